@@ -1,0 +1,52 @@
+# One static library per area: every .cpp of the area's folder (not its
+# subfolders, which are areas of their own). DEPS are the targets below it.
+function(zavek_area_library name)
+  cmake_parse_arguments(A "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    # An area whose first sources have not landed yet.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${A_DEPS})
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+endfunction()
+
+# The tests of one area: every .cpp in tests/<area> goes into one executable.
+function(zavek_area_tests area)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  if(NOT ZAVEK_BUILD_TESTS)
+    return()
+  endif()
+  string(REPLACE "/" "_" tname "test_${area}")
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${area}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${tname} ${srcs})
+  target_include_directories(${tname} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${tname} PRIVATE ZAVEK_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
+  target_link_libraries(${tname} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST
+                       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+                       PROPERTIES ENVIRONMENT "ZAVEK_TEST_DATA_DIR=${CMAKE_SOURCE_DIR}/tests/data")
+endfunction()
+
+# The benchmarks of one area: every .cpp in bench/<area> goes into one executable.
+function(zavek_area_bench area)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  if(NOT ZAVEK_BUILD_BENCH)
+    return()
+  endif()
+  string(REPLACE "/" "_" bname "bench_${area}")
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/${area}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${bname} ${srcs})
+  target_include_directories(${bname} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/bench)
+  target_link_libraries(${bname} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()

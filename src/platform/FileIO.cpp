@@ -1,0 +1,88 @@
+#include "platform/FileIO.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "platform/ByteStream.h"
+
+namespace zavek {
+namespace {
+
+[[noreturn]] void RaiseErrno(const std::string& what, const std::string& path) {
+  throw EStreamError(what + " \"" + path + "\": " + std::strerror(errno));
+}
+
+std::string RandomSuffix() {
+  static thread_local std::mt19937_64 rng{std::random_device{}()};
+  static const char kDigits[] = "0123456789abcdef";
+  std::string s;
+  uint64_t v = rng();
+  for (int i = 0; i < 12; ++i, v >>= 4) s.push_back(kDigits[v & 15]);
+  return s;
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path) {
+  TFileByteStream in(path, TFileOpenMode::fmOpenRead);
+  std::string data(static_cast<size_t>(in.Size()), '\0');
+  in.ReadExact(data.data(), data.size());
+  return data;
+}
+
+void WriteFileAtomic(const std::string& path, std::string_view bytes) {
+  TAtomicFile file(path);
+  file.Write(bytes);
+  file.Commit();
+}
+
+TAtomicFile::TAtomicFile(std::string path) : FPath(std::move(path)) {
+  for (int attempt = 0; attempt < 16 && FFd < 0; ++attempt) {
+    FTempPath = FPath + "." + RandomSuffix() + ".tmp";
+    FFd = ::open(FTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (FFd < 0 && errno != EEXIST) RaiseErrno("Cannot create file", FTempPath);
+  }
+  if (FFd < 0) RaiseErrno("Cannot create file", FTempPath);
+}
+
+TAtomicFile::~TAtomicFile() {
+  if (FFd >= 0) ::close(FFd);
+  if (!FCommitted) ::unlink(FTempPath.c_str());
+}
+
+void TAtomicFile::Write(std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t n = bytes.size();
+  while (n > 0) {
+    ssize_t put = ::write(FFd, p, n);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      RaiseErrno("Cannot write file", FTempPath);
+    }
+    p += put;
+    n -= static_cast<size_t>(put);
+  }
+}
+
+void TAtomicFile::Commit() {
+  if (::fsync(FFd) != 0) RaiseErrno("Cannot flush file", FTempPath);
+  int fd = FFd;
+  FFd = -1;
+  if (::close(fd) != 0) RaiseErrno("Cannot close file", FTempPath);
+  if (::rename(FTempPath.c_str(), FPath.c_str()) != 0) RaiseErrno("Cannot replace file", FPath);
+  FCommitted = true;
+}
+
+std::string ProgramFolder() {
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "./";
+  std::string path(buf, static_cast<size_t>(n));
+  return path.substr(0, path.rfind('/') + 1);
+}
+
+}  // namespace zavek

@@ -1,0 +1,54 @@
+#include "platform/DialogPresenter.h"
+
+#include <gtest/gtest.h>
+
+namespace zavek {
+namespace {
+
+TEST(DialogPresenter, UnattendedAnswerIsTheFirstButtonOrTheGivenDefault) {
+  struct Case {
+    unsigned buttons;
+    int defaultResult;
+    int expected;
+  };
+  const Case cases[] = {
+      {tbYes | tbNo, mrNone, mrYes},      {tbNo | tbCancel, mrNone, mrNo},   {tbOk, mrNone, mrOk},
+      {tbRetry | tbClose, mrNone, mrRetry}, {tbYes | tbNo, mrNo, mrNo},      {0, mrNone, mrNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.buttons);
+    TTaskMessage msg;
+    msg.Buttons = c.buttons;
+    msg.DefaultResult = c.defaultResult;
+    msg.Text = "Продолжить?";
+    EXPECT_EQ(ConsoleDialogPresenter().ShowTaskMessage(msg), c.expected);
+  }
+}
+
+TEST(DialogPresenter, CaptionsOfTheFourKinds) {
+  EXPECT_STREQ(TaskMessageCaption(tmkWarning), "Предупреждение");
+  EXPECT_STREQ(TaskMessageCaption(tmkError), "Ошибка");
+  EXPECT_STREQ(TaskMessageCaption(tmkInformation), "Информация");
+  EXPECT_STREQ(TaskMessageCaption(tmkConfirmation), "Подтверждение");
+}
+
+struct RecordingPresenter : DialogPresenter {
+  TTaskMessage Last;
+  int ShowTaskMessage(const TTaskMessage& msg) override {
+    Last = msg;
+    return mrCancel;
+  }
+};
+
+TEST(DialogPresenter, ShowErrorGoesThroughTheInstalledPresenter) {
+  RecordingPresenter rec;
+  SetDialogPresenter(&rec);
+  EXPECT_EQ(ShowError("Сбой", false, tbOk | tbCancel), mrCancel);
+  SetDialogPresenter(nullptr);
+  EXPECT_EQ(rec.Last.Caption, "Ошибка");
+  EXPECT_EQ(rec.Last.Kind, tmkError);
+  EXPECT_EQ(rec.Last.Text, "Сбой");
+}
+
+}  // namespace
+}  // namespace zavek
