@@ -1,0 +1,43 @@
+#include "platform/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/StrFormat.h"
+
+namespace zavek {
+namespace {
+
+class ECriticalForTest : public Exception {
+ public:
+  using Exception::Exception;
+  bool IsCritical() const noexcept override { return true; }
+};
+
+TEST(Exception, WrappingPutsTheOwnMessageFirstAndKeepsCriticalOnesWhole) {
+  try {
+    try {
+      throw EConvertError("inner");
+    } catch (...) {
+      RaiseWrapped("outer");
+    }
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "outer\r\ninner");
+  }
+  try {
+    try {
+      throw ECriticalForTest("critical");
+    } catch (...) {
+      RaiseWrapped("outer");
+    }
+  } catch (const ECriticalForTest& e) {
+    EXPECT_STREQ(e.what(), "critical");
+  }
+}
+
+TEST(StrFormat, FormatsLikePrintf) {
+  EXPECT_EQ(StrFormat("Файл %s: %d", "a.txt", 42), "Файл a.txt: 42");
+  EXPECT_EQ(StrFormat("%s", ""), "");
+}
+
+}  // namespace
+}  // namespace zavek
