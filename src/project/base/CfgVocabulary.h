@@ -12,7 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "Common/ValueVariant.h"
+#include "Common/EscapeCodec.h"   // the backslash escapes of CFG values and their table
+#include "Common/ValueVariant.h"  // the value variants of CHECKVALUE and their table
 #include "project/base/EnumSet.h"
 
 namespace zavek {

@@ -1,6 +1,7 @@
 #include "project/base/EnumText.h"
 
 #include "platform/Cp1251.h"
+#include "platform/Cp1251Case.h"
 
 namespace zavek {
 
@@ -10,50 +11,35 @@ std::string_view TrimControl(std::string_view text) {
   return text;
 }
 
-char32_t FoldChar(char32_t cp, TCaseFold fold) {
-  if (fold == TCaseFold::Exact) return cp;
-  if (cp >= U'a' && cp <= U'z') return cp - 32;
-  if (fold == TCaseFold::Latin) return cp;
-  // The lower-case letters that windows-1251 holds.
-  if (cp >= 0x0430 && cp <= 0x044F) return cp - 0x20;  // а-я
-  if (cp >= 0x0450 && cp <= 0x045F) return cp - 0x50;  // ѐ-џ, ё included
-  if (cp == 0x0491) return 0x0490;                     // ґ
-  return cp;
+unsigned char FoldByte(unsigned char b, TCaseFold fold) {
+  switch (fold) {
+    case TCaseFold::Exact:
+      return b;
+    case TCaseFold::Latin:
+      return b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 32) : b;
+    case TCaseFold::Locale:
+      return Cp1251Upper(b);
+  }
+  return b;
 }
 
 bool EqualsCode(std::string_view cp1251Text, std::string_view utf8Code, TCaseFold fold) {
   size_t at = 0;
   for (unsigned char b : cp1251Text) {
     if (at >= utf8Code.size()) return false;
-    char32_t code;
-    at += DecodeUtf8(utf8Code.data() + at, utf8Code.size() - at, code);
-    if (FoldChar(Cp1251ToUnicode(b), fold) != FoldChar(code, fold)) return false;
+    char32_t cp;
+    at += DecodeUtf8(utf8Code.data() + at, utf8Code.size() - at, cp);
+    const int codeByte = UnicodeToCp1251(cp);
+    if (codeByte < 0) return false;
+    if (FoldByte(b, fold) != FoldByte(static_cast<unsigned char>(codeByte), fold)) return false;
   }
   return at == utf8Code.size();
 }
 
-namespace {
-
-char32_t LowerChar(char32_t cp) {
-  if (cp >= U'A' && cp <= U'Z') return cp + 32;
-  if (cp >= 0x0410 && cp <= 0x042F) return cp + 0x20;
-  if (cp >= 0x0400 && cp <= 0x040F) return cp + 0x50;
-  if (cp == 0x0490) return 0x0491;
-  return cp;
-}
-
-}  // namespace
-
 std::string LowerCaseUtf8(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  size_t at = 0;
-  while (at < utf8.size()) {
-    char32_t cp;
-    at += DecodeUtf8(utf8.data() + at, utf8.size() - at, cp);
-    AppendUtf8(out, LowerChar(cp));
-  }
-  return out;
+  std::string text = Utf8ToCp1251(utf8);
+  for (char& c : text) c = static_cast<char>(Cp1251Lower(static_cast<unsigned char>(c)));
+  return Cp1251ToUtf8(text);
 }
 
 }  // namespace zavek

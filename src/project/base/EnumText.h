@@ -22,10 +22,11 @@ std::string_view TrimControl(std::string_view text);
 // Whether the windows-1251 text equals the UTF-8 code once both are folded.
 bool EqualsCode(std::string_view cp1251Text, std::string_view utf8Code, TCaseFold fold);
 
-// The code point of a letter upper-cased by the rules of `fold`.
-char32_t FoldChar(char32_t cp, TCaseFold fold);
+// A windows-1251 byte upper-cased by the rules of `fold`.
+unsigned char FoldByte(unsigned char b, TCaseFold fold);
 
-// The UTF-8 text with its letters lower-cased by windows-1251 rules.
+// The UTF-8 text with its letters lower-cased by windows-1251 rules (the
+// text's characters are those of the code page).
 std::string LowerCaseUtf8(std::string_view utf8);
 
 // How a parse routine normalises a text before it compares it with the codes.
