@@ -1,0 +1,105 @@
+#include "platform/Calendar.h"
+
+#include <cmath>
+#include <ctime>
+
+namespace zavek {
+namespace {
+
+constexpr int kDaysBeforeMonth[2][13] = {
+    {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
+    {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366},
+};
+
+// Milliseconds since 30.12.1899 00:00, split into a day number (days since
+// 01.01.0001, day 1 being that date) and the milliseconds of the day.
+void SplitValue(TDateTime value, int64_t& dayNumber, int64_t& msOfDay) {
+  const int64_t ms = std::llround(value * static_cast<double>(MSecsPerDay));
+  dayNumber = DateDelta + ms / MSecsPerDay;  // the whole part, truncated toward zero
+  msOfDay = (ms < 0 ? -ms : ms) % MSecsPerDay;
+}
+
+}  // namespace
+
+bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+int DaysInMonth(int year, int month) {
+  if (month < 1 || month > 12) return 0;
+  const int* t = kDaysBeforeMonth[IsLeapYear(year) ? 1 : 0];
+  return t[month] - t[month - 1];
+}
+
+bool TryEncodeDate(int year, int month, int day, TDateTime& value) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+    return false;
+  const int y = year - 1;
+  const int dayNumber = y * 365 + y / 4 - y / 100 + y / 400 + kDaysBeforeMonth[IsLeapYear(year) ? 1 : 0][month - 1] + day;
+  value = static_cast<TDateTime>(dayNumber - DateDelta);
+  return true;
+}
+
+bool TryEncodeTime(int hour, int minute, int second, int msec, TDateTime& value) {
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 || msec > 999)
+    return false;
+  const int64_t ms = ((hour * 60LL + minute) * 60 + second) * 1000 + msec;
+  value = static_cast<double>(ms) / static_cast<double>(MSecsPerDay);
+  return true;
+}
+
+TDateTime ComposeDateTime(TDateTime date, TDateTime time) { return date < 0 ? date - time : date + time; }
+
+void DecodeDate(TDateTime value, int& year, int& month, int& day) {
+  int64_t dayNumber, msOfDay;
+  SplitValue(value, dayNumber, msOfDay);
+  if (dayNumber <= 0) {
+    year = month = day = 0;
+    return;
+  }
+  int64_t d = dayNumber - 1;  // days since 01.01.0001
+  const int64_t n400 = d / 146097;
+  d %= 146097;
+  int64_t n100 = d / 36524;
+  if (n100 == 4) n100 = 3;
+  d -= n100 * 36524;
+  const int64_t n4 = d / 1461;
+  d %= 1461;
+  int64_t n1 = d / 365;
+  if (n1 == 4) n1 = 3;
+  d -= n1 * 365;
+  year = static_cast<int>(n400 * 400 + n100 * 100 + n4 * 4 + n1 + 1);
+  const int* t = kDaysBeforeMonth[IsLeapYear(year) ? 1 : 0];
+  month = 1;
+  while (d >= t[month]) ++month;
+  day = static_cast<int>(d - t[month - 1] + 1);
+}
+
+void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& msec) {
+  int64_t dayNumber, ms;
+  SplitValue(value, dayNumber, ms);
+  msec = static_cast<int>(ms % 1000);
+  ms /= 1000;
+  second = static_cast<int>(ms % 60);
+  ms /= 60;
+  minute = static_cast<int>(ms % 60);
+  hour = static_cast<int>(ms / 60);
+}
+
+TDateTime Now() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::tm tm{};
+  localtime_r(&ts.tv_sec, &tm);
+  TDateTime date = 0, time = 0;
+  TryEncodeDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, date);
+  TryEncodeTime(tm.tm_hour, tm.tm_min, tm.tm_sec > 59 ? 59 : tm.tm_sec, static_cast<int>(ts.tv_nsec / 1000000), time);
+  return ComposeDateTime(date, time);
+}
+
+int CurrentYear() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return tm.tm_year + 1900;
+}
+
+}  // namespace zavek

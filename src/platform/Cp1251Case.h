@@ -1,0 +1,18 @@
+#pragma once
+// Letter case of windows-1251 bytes by the code page's own rules (Latin and
+// Cyrillic letters, Ё/ё and the other Cyrillic letters above 0x80 included),
+// never by the machine's locale. For "locale upper/lower" comparisons of
+// 8-bit data; ASCII-only folding is a different rule and stays where it is used.
+#include <string_view>
+
+namespace zavek {
+
+unsigned char Cp1251Upper(unsigned char c);
+unsigned char Cp1251Lower(unsigned char c);
+// True for the Latin and Cyrillic letters of the code page.
+bool Cp1251IsLetter(unsigned char c);
+
+// Equal ignoring letter case by the rules above.
+bool Cp1251SameText(std::string_view a, std::string_view b);
+
+}  // namespace zavek

@@ -1,0 +1,37 @@
+#pragma once
+// Text encodings of data files: windows-1251 (the system's ANSI code page),
+// code page 866, UTF-8 and UTF-16 in either byte order. An encoding converts
+// its bytes to and from UTF-8; the shared instances live for the whole run
+// and are never freed by their users.
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zavek {
+
+class TEncoding {
+ public:
+  virtual ~TEncoding() = default;
+
+  // The code page number: 1251, 866, 1200 (UTF-16LE), 1201 (UTF-16BE), 65001.
+  virtual int CodePage() const = 0;
+  // The byte-order mark that starts a file of this encoding; empty for the
+  // 8-bit code pages.
+  virtual std::string_view Preamble() const = 0;
+  // Bytes of this encoding to UTF-8. Malformed sequences become U+FFFD.
+  virtual std::string ToUtf8(std::string_view bytes) const = 0;
+  // UTF-8 to this encoding; a character the encoding cannot hold becomes "?".
+  virtual std::string FromUtf8(std::string_view utf8) const = 0;
+
+  // The process-wide instances.
+  static const TEncoding& Ansi();  // windows-1251, never the Linux locale
+  static const TEncoding& UTF8();
+  static const TEncoding& Unicode();           // UTF-16 little-endian
+  static const TEncoding& BigEndianUnicode();  // UTF-16 big-endian
+};
+
+// A new 8-bit encoding of a code page: 1251 or 866. Any other number gives
+// nullptr.
+std::unique_ptr<TEncoding> CreateCodePageEncoding(int codePage);
+
+}  // namespace zavek
