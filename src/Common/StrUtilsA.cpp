@@ -5,6 +5,41 @@
 
 namespace zavek {
 
+bool TryStrToIntA(std::string_view word, int32_t& value) {
+  size_t i = 0;
+  while (i < word.size() && word[i] == ' ') ++i;
+  bool negative = false;
+  if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
+  unsigned base = 10;
+  if (i < word.size() && (word[i] == '$' || word[i] == 'x' || word[i] == 'X')) {
+    base = 16;
+    ++i;
+  } else if (i + 1 < word.size() && word[i] == '0' && (word[i + 1] == 'x' || word[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i >= word.size()) return false;
+  const uint64_t limit = negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1;
+  uint64_t v = 0;
+  for (; i < word.size(); ++i) {
+    const char c = word[i];
+    unsigned d;
+    if (c >= '0' && c <= '9') {
+      d = static_cast<unsigned>(c - '0');
+    } else if (base == 16 && c >= 'a' && c <= 'f') {
+      d = static_cast<unsigned>(c - 'a' + 10);
+    } else if (base == 16 && c >= 'A' && c <= 'F') {
+      d = static_cast<unsigned>(c - 'A' + 10);
+    } else {
+      return false;
+    }
+    v = v * base + d;
+    if (v > limit) return false;
+  }
+  value = negative ? static_cast<int32_t>(-static_cast<int64_t>(v)) : static_cast<int32_t>(v);
+  return true;
+}
+
 int StrWordCount(std::string_view text, const TByteSet& delims) {
   int count = 0;
   bool inWord = false;

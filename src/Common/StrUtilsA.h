@@ -39,6 +39,12 @@ using TStringArrayStrFunc = std::vector<std::string>;
 // Used as a set: callers test membership before adding.
 using TMDChecker_UniqueStringList = std::vector<std::string>;
 
+// An integer word: optional leading blanks, an optional "+" or "-", then
+// decimal digits or a hexadecimal number introduced by "$", "x", "X", "0x" or
+// "0X". The whole word must be consumed and the value fit in a signed 32-bit
+// integer; an empty word is invalid. False leaves value untouched.
+bool TryStrToIntA(std::string_view word, int32_t& value);
+
 // Words of a text; a delimiter is any byte of the set. Without skipEmpty,
 // empty words count: a leading delimiter makes an empty first word and every
 // delimiter that directly follows another one makes an empty word at its own

@@ -177,3 +177,31 @@ TEST(SaveText, WritesTheBytesOrRaises) {
 
 }  // namespace
 }  // namespace zavek
+
+namespace zavek {
+namespace {
+
+TEST(TryStrToIntA, ReadsThePlatformIntegerSyntax) {
+  struct Case {
+    const char* word;
+    bool ok;
+    int32_t value;
+  };
+  const Case cases[] = {
+      {"42", true, 42},           {"  -7", true, -7},         {"+5", true, 5},
+      {"$1F", true, 31},          {"x1f", true, 31},          {"0X10", true, 16},
+      {"-$10", true, -16},        {"2147483647", true, 2147483647}, {"-2147483648", true, INT32_MIN},
+      {"2147483648", false, 0},   {"$80000000", false, 0},    {"", false, 0},
+      {" ", false, 0},            {"-", false, 0},            {"$", false, 0},
+      {"12 ", false, 0},          {"1a", false, 0},           {"0x", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    int32_t v = 99;
+    EXPECT_EQ(TryStrToIntA(c.word, v), c.ok);
+    EXPECT_EQ(v, c.ok ? c.value : 99);
+  }
+}
+
+}  // namespace
+}  // namespace zavek

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Common/ExtendedX87.h"
+
 namespace zavek {
 
 // Days since 1899-12-30, the fraction being the time of day.
@@ -49,6 +51,7 @@ using TArrayOfInteger = std::vector<int32_t>;
 using TArrayOfString = std::vector<std::string>;      // windows-1251
 using TArrayOfAnsiString = std::vector<std::string>;  // windows-1251
 using TArrayOfWideString = std::vector<std::string>;  // UTF-8
+using TArrayOfExtended = std::vector<TExtendedX87>;
 using TArrayOfDouble = std::vector<double>;
 using TArrayOfPChar = std::vector<char*>;
 using PArrayOfChar = TArrayOfChar*;

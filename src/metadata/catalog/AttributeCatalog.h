@@ -1,0 +1,87 @@
+#pragma once
+// The attribute catalogue: every value a CFG file can hold is an attribute,
+// known by a fixed key (GUID text) with its title, description, the escape
+// kinds its value carries and the checks that may be switched off for it.
+// CFG files never contain the keys: the structure versions bind keys to
+// columns, and code asks for values by key, never by column.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "metadata/catalog/AttributeKeys.h"
+#include "metadata/catalog/AttributeTable.h"
+
+namespace zavek {
+
+class TMDIAttrInfo {
+ public:
+  TMDIAttrInfo() { Reset(); }
+  virtual ~TMDIAttrInfo() = default;
+  // Kind, Name and Note empty, CnvT the standard escapes, Chck empty.
+  virtual void Reset();
+
+  std::string Kind;  // the key
+  std::string Name;  // the title, UTF-8
+  std::string Note;  // UTF-8
+  TMDIAttrValConvertType CnvT = mdiAttrVC_ConvertMDL;
+  TMDIAttrValCheckOffTypeSet Chck = MDIAttrChOffNone;
+};
+
+class TMDIAttributes {
+ public:
+  TMDIAttributes() = default;
+  TMDIAttributes(const TMDIAttributes&) = delete;
+  TMDIAttributes& operator=(const TMDIAttributes&) = delete;
+
+  // A new empty entry appended to the catalogue.
+  TMDIAttrInfo* AddAttrInfo();
+  // Indexes every entry's key with its position, in catalogue order.
+  void RebuildIndex();
+  // The entry whose key equals kind without regard to the case of a-z, or
+  // nullptr. Constant time: the most frequent lookup of the metadata layer.
+  const TMDIAttrInfo* GetAttrInfoByKind(std::string_view kind) const;
+
+  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+  const TMDIAttrInfo* Item(int32_t index) const { return FItems[static_cast<size_t>(index)].get(); }
+  // For a self-check test: the list as it stands, entries replaceable.
+  std::vector<std::unique_ptr<TMDIAttrInfo>>& Items() { return FItems; }
+
+ private:
+  struct TFoldHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept;
+  };
+  struct TFoldEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept;
+  };
+
+  std::vector<std::unique_ptr<TMDIAttrInfo>> FItems;
+  std::unordered_map<std::string, int32_t, TFoldHash, TFoldEqual> FAttrIndex;
+};
+
+// A catalogue filled from rows: entries in row order, notes that the rows
+// leave out built from the title (or, for a section's opening entry, the
+// section's note), the index built.
+std::unique_ptr<TMDIAttributes> MakeMDIAttributes(std::span<const TMDIAttrRow> rows);
+
+// The self-check of a catalogue: no empty key or title, no key twice
+// (without regard to case). Raises with the catalogue's message.
+void CheckAttributesInfo(const TMDIAttributes& attributes);
+
+// The process-wide catalogue, built from the built-in rows and checked on
+// first use (at start-up, on the main thread): a failed build shows its
+// message under "Attributes Init", a failed check under "Attributes Info
+// check", and the program ends with a failure status. Read-only afterwards.
+const TMDIAttributes& MDIAttributes();
+// Builds and checks the catalogue now; the start-up calls it before the
+// structure-version history is built.
+void BuildMDIAttributes();
+// Drops the catalogue at program end; failures are ignored.
+void FreeMDIAttributes();
+
+}  // namespace zavek

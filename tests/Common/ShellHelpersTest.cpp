@@ -1,0 +1,73 @@
+#include "Common/ShellHelpers.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace zavek {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ShellHelpers, StringHashModSumsLengthAndCodeUnits) {
+  EXPECT_EQ(StringHashMod("ab", 7), 1);
+  EXPECT_EQ(StringHashMod("", 7), 0);
+  EXPECT_EQ(StringHashMod("Я", 1000), (1 + 0x42F) % 1000);
+  EXPECT_EQ(StringHashModCp1251("\xDF", 1000), (1 + 0x42F) % 1000);
+  EXPECT_EQ(IIFStr(true, "", "x"), "");
+  EXPECT_EQ(IIFStr(false, "", "x"), "x");
+  EXPECT_EQ(std::string(MenuAccessKeyChars).substr(0, 11), "1234567890A");
+}
+
+class DeleteFileOrFolderTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/zavek_delete_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root = tmpl;
+    outside = root + "_outside";
+    fs::create_directories(outside);
+    fs::create_directories(root + "/tree/sub");
+    std::ofstream(root + "/tree/sub/file.txt") << "x";
+    std::ofstream(outside + "/keep.txt") << "keep";
+    SetDeletableRoots({root});
+  }
+  void TearDown() override {
+    SetDeletableRoots({});
+    fs::remove_all(root);
+    fs::remove_all(outside);
+  }
+  std::string root, outside;
+};
+
+TEST_F(DeleteFileOrFolderTest, DeletesATreeInsideTheProgramsFolders) {
+  EXPECT_TRUE(DeleteFileOrFolder(root + "/tree/"));
+  EXPECT_FALSE(fs::exists(root + "/tree"));
+  EXPECT_FALSE(DeleteFileOrFolder(root + "/tree"));  // already gone
+}
+
+TEST_F(DeleteFileOrFolderTest, NeverFollowsLinksInsideTheTree) {
+  fs::create_directory_symlink(outside, root + "/tree/link");
+  EXPECT_TRUE(DeleteFileOrFolder(root + "/tree"));
+  EXPECT_TRUE(fs::exists(outside + "/keep.txt"));
+}
+
+TEST_F(DeleteFileOrFolderTest, RefusesWhatItMustNotTouch) {
+  fs::create_directory_symlink(outside, root + "/link");
+  const std::string cases[] = {"", "/", root, outside + "/keep.txt", root + "/link", root + "/../" +
+                               fs::path(outside).filename().string(), root + "/tree/.."};
+  for (const std::string& p : cases) {
+    SCOPED_TRACE(p);
+    EXPECT_FALSE(DeleteFileOrFolder(p));
+  }
+  EXPECT_TRUE(fs::exists(outside + "/keep.txt"));
+  EXPECT_TRUE(fs::exists(root + "/tree/sub/file.txt"));
+  EXPECT_TRUE(fs::is_symlink(root + "/link"));
+}
+
+}  // namespace
+}  // namespace zavek

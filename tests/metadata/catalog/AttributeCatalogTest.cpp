@@ -1,0 +1,117 @@
+#include "metadata/catalog/AttributeCatalog.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "metadata/catalog/SelfCheck.h"
+
+namespace zavek {
+namespace {
+
+TEST(AttributeCatalog, FindsEveryEntryByItsKeyInAnyLetterCase) {
+  const TMDIAttributes& attrs = MDIAttributes();
+  ASSERT_EQ(attrs.Count(), 511);
+  for (int32_t i = 0; i < attrs.Count(); ++i) {
+    std::string lower = attrs.Item(i)->Kind;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(attrs.GetAttrInfoByKind(lower), attrs.Item(i));
+  }
+}
+
+TEST(AttributeCatalog, AnswersNoneForKeysItDoesNotHold) {
+  const TMDIAttributes& attrs = MDIAttributes();
+  const std::string cases[] = {"", std::string("{") + attrKey_OM_01 + "}", "00000000-0000-0000-0000-000000000000",
+                               std::string(attrKey_OM_01).substr(1)};
+  for (const std::string& key : cases) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(attrs.GetAttrInfoByKind(key), nullptr);
+  }
+  const TMDIAttrInfo* placeholder = attrs.GetAttrInfoByKind(attrKey_NO_ATTRIBUTE);
+  ASSERT_NE(placeholder, nullptr);
+  EXPECT_EQ(placeholder->Name, "NO_ATTRIBUTE");
+  EXPECT_EQ(placeholder->Note, "Атрибут отсутствует.");
+}
+
+TEST(AttributeCatalog, FillsEntriesFromTheirRows) {
+  const TMDIAttributes& attrs = MDIAttributes();
+  struct Case {
+    const char* key;
+    const char* name;
+    const char* note;
+    TMDIAttrValConvertType cnvt;
+    bool maskOff;
+  };
+  const Case cases[] = {
+      {attrKey_ODSMD_DS_13, "4.13 Направление вывода выходных данных",
+       "Флаг направления вывода выходных данных: FILE|DB|ALL.", mdiAttrVC_ConvertMDL, false},
+      {attrKey_ODSMD_DS_05, "4.5 Разделитель строк/записей выходного файла", "Разделитель строк/записей выходного файла.",
+       mdiAttrVC_ConvertALL, false},
+      {attrKey_ODSMD_DS_01, "4.1 Идентификатор описания загружаемого набора данных",
+       "Идентификатор описания загружаемого набора данных.", mdiAttrVC_ConvertMDL, true},
+      {attrKey_ODSMD_DS_ERR_00, "OLMDATASETMETADATA\\DATASET\\ERRORS", "Описание регистрируемых сообщений.",
+       mdiAttrVC_ConvertMDL, false},
+      {attrKey_OM_10, "1.10 Флаг управления выполнением логического контроля.",
+       "Флаг управления выполнением логического контроля.", mdiAttrVC_ConvertMDL, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TMDIAttrInfo* info = attrs.GetAttrInfoByKind(c.key);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->Name, c.name);
+    EXPECT_EQ(info->Note, c.note);
+    EXPECT_EQ(info->CnvT, c.cnvt);
+    EXPECT_EQ(CheckOffContains(info->Chck, mdiAttrChOff_Mask), c.maskOff);
+  }
+}
+
+TEST(AttributeCatalog, SelfCheckReportsTheFaultOfADamagedCopy) {
+  struct Case {
+    int row;
+    const char* kind;  // nullptr: keep
+    const char* name;  // nullptr: keep
+    const char* message;
+  };
+  const std::string dupLower = [] {
+    std::string s = MDIAttributeTable[1].Kind;
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  }();
+  const std::string dupMessage = "В справочнике атрибутов обнаружен дубликат вида атрибута \"" + dupLower + "\".";
+  const std::string emptyNameMessage =
+      std::string("В справочнике атрибутов обнаружен атрибут с пустым наименованием \"") + MDIAttributeTable[7].Kind +
+      "\".";
+  const Case cases[] = {
+      {3, "", nullptr, "В справочнике атрибутов обнаружен атрибут с пустым признаком Вида атрибута."},
+      {7, nullptr, "", emptyNameMessage.c_str()},
+      {9, dupLower.c_str(), nullptr, dupMessage.c_str()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<TMDIAttrRow> rows(MDIAttributeTable.begin(), MDIAttributeTable.end());
+    if (c.kind) rows[c.row].Kind = c.kind;
+    if (c.name) rows[c.row].Name = c.name;
+    auto attrs = MakeMDIAttributes(rows);
+    try {
+      CheckAttributesInfo(*attrs);
+      ADD_FAILURE() << "no failure";
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  auto attrs = MakeMDIAttributes(MDIAttributeTable);
+  EXPECT_NO_THROW(CheckAttributesInfo(*attrs));
+  attrs->Items()[5].reset();
+  EXPECT_THROW(CheckAttributesInfo(*attrs), std::exception);
+}
+
+TEST(AttributeCatalogDeathTest, FailedStartupCheckStopsWithFailureStatus) {
+  std::vector<TMDIAttrRow> rows(MDIAttributeTable.begin(), MDIAttributeTable.end());
+  rows[20].Name = "";
+  auto attrs = MakeMDIAttributes(rows);
+  EXPECT_EXIT(RunSelfCheck("Attributes Info check", [&] { CheckAttributesInfo(*attrs); }),
+              testing::ExitedWithCode(SelfCheckExitCode), "Attributes Info check");
+}
+
+}  // namespace
+}  // namespace zavek
