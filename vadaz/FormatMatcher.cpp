@@ -25,7 +25,7 @@ void TFormatMatcher::Match(const TFormatProgram& program, std::string_view value
   FDepth = 0;
   FAborted = false;
   FTailPos = -1;
-  FSlots.assign(size_t(program.SlotCount), TSpan{});
+  if (program.SlotCount > 0 || !FSlots.empty()) FSlots.assign(size_t(program.SlotCount), TSpan{});
   FPresent = 0;
   FFarPos = -1;
   FFarCode = 0;
@@ -41,13 +41,13 @@ void TFormatMatcher::Match(const TFormatProgram& program, std::string_view value
     if (FAborted) break;
   }
 
-  result.Slots.clear();
+  if (!result.Slots.empty()) result.Slots.clear();
   result.SlotCount = 0;
   if (matched) {
     result.Error = veNone;
     result.ValuePos = FTailPos >= 0 ? FTailPos : N;
     result.FormatPos = program.FormatLength;
-    result.Slots = FSlots;
+    if (!FSlots.empty()) result.Slots = FSlots;
     result.Found = FPresent;
   } else if (N == 0 && !FAborted) {
     // An empty value that the format does not admit is left to the checks of
@@ -63,6 +63,7 @@ void TFormatMatcher::Match(const TFormatProgram& program, std::string_view value
     result.Found = FFarPresent;
     if (!FAborted && FFarCode == veValExtraCharacters) result.Slots = FFarSlots;
   }
+  if (result.Slots.empty()) return;
   for (size_t i = 0; i < result.Slots.size(); ++i)
     if (result.Slots[i].Start >= 0) result.SlotCount = int(i) + 1;
   result.Slots.resize(size_t(result.SlotCount));

@@ -6,7 +6,7 @@ namespace zavek::vadaz {
 
 namespace {
 
-void SetBit(TNode& n, unsigned char c) { n.Set[c >> 6] |= uint64_t(1) << (c & 63); }
+void SetBit(TNode& n, unsigned char c) { n.Set[c] = 1; }
 
 void SetRange(TNode& n, unsigned lo, unsigned hi) {
   for (unsigned c = lo; c <= hi; ++c) SetBit(n, static_cast<unsigned char>(c));
@@ -182,7 +182,7 @@ class TCompiler {
     TNode& n = P.Nodes[node];
     if (!any) throw TFault{veFmtEmptySet, int(open)};
     if (negate)
-      for (auto& w : n.Set) w = ~w;
+      for (auto& w : n.Set) w = uint8_t(w ^ 1);
     n.FailCode = veValNotInSet;
     return node;
   }

@@ -38,7 +38,7 @@ struct TNode {
   bool Quantified = false;
   bool Tail = false;  // a plain * that ends a top-level alternative
   uint8_t FailCode = 0;                // value error when the character test fails
-  std::array<uint64_t, 4> Set{};       // Class: the accepted bytes
+  std::array<uint8_t, 256> Set{};      // Class: 1 for each accepted byte
   std::string Text;                    // Literal
   std::vector<int> TextPos;            // Literal: format position of each character
   std::vector<TSequence> Alternatives;  // Group, Capture
@@ -48,7 +48,7 @@ struct TNode {
   // place where that text appears.
   std::string StopText;
 
-  bool Accepts(unsigned char c) const { return (Set[c >> 6] >> (c & 63)) & 1u; }
+  bool Accepts(unsigned char c) const { return Set[c] != 0; }
 };
 
 struct TFormatProgram {
