@@ -3,8 +3,9 @@
 // formats: "." as decimal separator, dates "dd.MM.yyyy" with the time
 // "hh:nn:ss.zzz" when the time of day is not zero.
 //
-// These are small stand-ins kept with the tree values until the shared 8-bit
-// number and date conversions of the project take their place.
+// Adapters over the shared 8-bit number and date conversions with the
+// program's formats fixed, so that tree files read and write the same text
+// whatever the process-wide settings hold.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,9 +28,5 @@ std::string SyTextFromDateTime(double dt);
 // Reads "d.M.yyyy" with an optional time "h:n[:s[.z]]"; false when the text
 // is not such a date.
 bool SyTextToDateTime(std::string_view s, double& dt);
-
-// Calendar helpers of the date texts.
-double SyEncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec);
-bool SyValidDate(int year, int month, int day);
 
 }  // namespace zavek
