@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "Common/NumTextA.h"
 #include "Common/StrUtilsA.h"
 
 namespace zavek {
@@ -354,6 +355,42 @@ bool TryTextToTimeHMSZ(std::string_view text, TDateTime& time, char separator) {
   for (int n = 0; n < 4; ++n)
     if (!WordInt(n + 1, text, delims, part[n])) return false;
   return TryEncodeTime(part[0], part[1], part[2], part[3], time);
+}
+
+bool TextToDateTimeByWords(std::string_view text, TExtendedX87& value, int requiredWords, char dateSeparator,
+                           char timeSeparator) {
+  TExtendedX87 number;
+  if (TextToExtendedA(text.data(), static_cast<int>(text.size()), number, FormatSettings())) {
+    value = number;
+    return true;
+  }
+  TByteSet delims;
+  delims.Include(dateSeparator).Include(timeSeparator).Include(' ');
+  int words = StrWordCount(text, delims);
+  // The failures carry no message to the caller: a false result is all it
+  // gets, so none is built.
+  if (words < requiredWords || words < 3) return false;
+  enum { kDay, kMonth, kYear, kHour, kMinute, kSecond, kMSec, kSlots };
+  int32_t slot[kSlots] = {};
+  int first = 0;
+  if (text.find(dateSeparator) == std::string_view::npos && text.find(' ') == std::string_view::npos) {
+    slot[kDay] = 30;
+    slot[kMonth] = 12;
+    slot[kYear] = 1899;
+    first = kHour;
+    words += 3;
+  }
+  if (requiredWords == 0) requiredWords = words;
+  // Only seven components exist: a text that asks for more is refused.
+  if (requiredWords > kSlots) return false;
+  for (int s = first, n = 1; s < requiredWords; ++s, ++n)
+    if (!TryStrToIntA(StrExtractWord(n, text, delims, false), slot[s])) return false;
+  TDateTime date, time;
+  if (!TryEncodeDate(slot[kYear], slot[kMonth], slot[kDay], date) ||
+      !TryEncodeTime(slot[kHour], slot[kMinute], slot[kSecond], slot[kMSec], time))
+    return false;
+  value = ComposeDateTime(date, time);
+  return true;
 }
 
 int DateTimeToTextA(char* buf, int bufSize, std::string_view format, TDateTime value,

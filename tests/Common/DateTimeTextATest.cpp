@@ -75,6 +75,41 @@ TEST(TryTextToTimeHMSZ, NeedsAllFourWords) {
   }
 }
 
+TEST(TextToDateTimeByWords, ReadsSerialNumbersAndDateTimeWords) {
+  SetProgramFormatSettings();
+  struct Case {
+    const char* text;
+    int required;
+    bool ok;
+    TDateTime value;
+  };
+  const Case cases[] = {
+      {"45000.5", 0, true, 45000.5},
+      {"01.02.2024 10:20", 0, true, At(2024, 2, 1, 10, 20)},
+      {"01.02.2024 10:20:30.456", 0, true, At(2024, 2, 1, 10, 20, 30, 456)},
+      {"01.02.2024 10:20:30", 4, true, At(2024, 2, 1, 10)},  // only the words asked for
+      {"10:20:30", 0, true, At(1899, 12, 30, 10, 20, 30)},
+      {"01.01.1800 00:00:00.000", 0, true, -36522},
+      {"29.12.1899 12:00", 0, true, -1.5},  // before 30.12.1899 the time still counts forward
+      {"01.02", 0, true, 1.02},  // a number first: "." is the program's decimal separator
+      {"01 02", 0, false, 0},    // fewer than three words
+      {"10:20", 0, false, 0},
+      {"01.02.2024", 5, false, 0},  // fewer words than required
+      {"01.02.2024 10:20:30.456.7", 0, false, 0},  // an eighth component does not exist
+      {"01.02.2024", 8, false, 0},
+      {"31.02.2024", 0, false, 0},
+      {"01.02.2024 25:00", 0, false, 0},
+      {"01.0x.2024", 0, false, 0},
+      {"", 0, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TExtendedX87 v = 7;
+    EXPECT_EQ(TextToDateTimeByWords(c.text, v, c.required, '.', ':'), c.ok);
+    EXPECT_EQ(v.ToDouble(), c.ok ? c.value : 7);
+  }
+}
+
 TEST(DateTimeToTextA, WritesEachDirective) {
   const TFormatSettings s = ProgramSettings();
   const TDateTime v = At(2024, 2, 9, 7, 5, 3, 4);   // a Friday
