@@ -155,24 +155,50 @@ int UInt32ToHexDigits(char* buffer, uint32_t value, int minDigits) { return UInt
 
 // ---- Text to integers ----------------------------------------------------
 
+namespace {
+
+// Eight ASCII digits loaded little-endian: all of them digits?
+inline bool AreEightDigits(uint64_t chunk) {
+  return ((chunk & 0xF0F0F0F0F0F0F0F0ull) | (((chunk + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) ==
+         0x3333333333333333ull;
+}
+
+// The value of eight ASCII digits loaded little-endian (first digit lowest).
+inline uint64_t EightDigitsValue(uint64_t chunk) {
+  chunk -= 0x3030303030303030ull;
+  chunk = (chunk * 10) + (chunk >> 8);
+  return (((chunk & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+          (((chunk >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+         32;
+}
+
+}  // namespace
+
 int64_t PCharToInt64(const char* p, int len) {
-  int i = 0;
-  bool negative = len > 0 && p[0] == '-';
-  if (negative) i = 1;
+  const bool negative = len > 0 && p[0] == '-';
+  const char* q = p + (negative ? 1 : 0);
+  int n = len - (negative ? 1 : 0);
   uint64_t v = 0;
-  // Up to 18 digits cannot leave the 64-bit range; the rest are checked.
-  int fast = len - i < 18 ? len : i + 18;
-  for (; i < fast; ++i) {
-    unsigned d = static_cast<unsigned char>(p[i] - '0');
-    if (d > 9) RaiseIntegerConversion(p, len);
-    v = v * 10 + d;
-  }
-  const uint64_t limit = negative ? 0x8000000000000000ull : 0x7FFFFFFFFFFFFFFFull;
-  for (; i < len; ++i) {
-    unsigned d = static_cast<unsigned char>(p[i] - '0');
-    if (d > 9) RaiseIntegerConversion(p, len);
-    if (v > (limit - d) / 10) RaiseIntegerConversion(p, len);
-    v = v * 10 + d;
+  if (n <= 18) {
+    // Up to 18 digits cannot leave the 64-bit range: eight at a time.
+    for (; n >= 8; n -= 8, q += 8) {
+      uint64_t chunk;
+      std::memcpy(&chunk, q, 8);
+      if (!AreEightDigits(chunk)) RaiseIntegerConversion(p, len);
+      v = v * 100000000ull + EightDigitsValue(chunk);
+    }
+    for (; n > 0; --n, ++q) {
+      unsigned d = static_cast<unsigned char>(*q - '0');
+      if (d > 9) RaiseIntegerConversion(p, len);
+      v = v * 10 + d;
+    }
+  } else {
+    const uint64_t limit = negative ? 0x8000000000000000ull : 0x7FFFFFFFFFFFFFFFull;
+    for (; n > 0; --n, ++q) {
+      unsigned d = static_cast<unsigned char>(*q - '0');
+      if (d > 9 || v > (limit - d) / 10) RaiseIntegerConversion(p, len);
+      v = v * 10 + d;
+    }
   }
   return negative ? static_cast<int64_t>(0ull - v) : static_cast<int64_t>(v);
 }

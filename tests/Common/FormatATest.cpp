@@ -39,6 +39,8 @@ class FormatBufATest : public testing::Test {
 
 TEST_F(FormatBufATest, WritesEveryDirective) {
   int dummy = 0;
+  const std::string yz = "y z";
+  const std::u16string wide = u"\u0416\u00E9\u20AC";
   struct Case {
     const char* pattern;
     std::vector<TFmtArg> args;
@@ -65,8 +67,8 @@ TEST_F(FormatBufATest, WritesEveryDirective) {
       {"%.20d", {5}, "5"},  // a precision above 16 is ignored for 32-bit integers
       {"%.20d", {5LL}, "00000000000000000005"},
       {"100%%", {}, "100%"},
-      {"%s|%s", {'x', std::string("y z")}, "x|y z"},
-      {"%s", {std::u16string(u"\u0416\u00E9\u20AC")}, "\xC6?\x88"},
+      {"%s|%s", {'x', yz}, "x|y z"},
+      {"%s", {wide}, "\xC6?\x88"},
       {"%s", {TFmtArg::ShortString("abc", 2)}, "ab"},
       {"%s", {static_cast<const char*>(nullptr)}, ""},
       {"%p", {static_cast<const void*>(&dummy)}, ""},  // checked below

@@ -1,0 +1,408 @@
+#include "buffers/BufferWriter.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "buffers/SystemQueries.h"
+#include "platform/Exception.h"
+#include "platform/FileIO.h"
+#include "platform/OSError.h"
+#include "platform/StrFormat.h"
+
+namespace zavek {
+namespace {
+
+constexpr const char kRecordOverflow[] = "Переполнение буфера записи.";
+
+// Writes all n bytes at the descriptor's position; false with errno set.
+bool WriteAll(int fd, const char* p, int64_t n) {
+  while (n > 0) {
+    ssize_t put = ::write(fd, p, static_cast<size_t>(n));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (put == 0) {
+      errno = EIO;
+      return false;
+    }
+    p += put;
+    n -= put;
+  }
+  return true;
+}
+
+bool PWriteAll(int fd, const char* p, int64_t n, int64_t offset) {
+  while (n > 0) {
+    ssize_t put = ::pwrite(fd, p, static_cast<size_t>(n), offset);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (put == 0) {
+      errno = EIO;
+      return false;
+    }
+    p += put;
+    n -= put;
+    offset += put;
+  }
+  return true;
+}
+
+std::string SiblingFolder() {
+  std::string folder = ProgramFolder() + "Temp/";
+  ::mkdir(folder.c_str(), 0755);  // normally made at start-up; an existing one is fine
+  return folder;
+}
+
+}  // namespace
+
+BufferWriter::BufferWriter(const char* FieldSep, const char* RowSep, int32_t BuffSize, const std::string& FileName,
+                           bool Rewrite) {
+  try {
+    if (BuffSize < kMinBuffSize)
+      throw Exception(StrFormat("Запрошенный размер буфера %s меньше допустимого %s.",
+                                keelson::FormatThousands(BuffSize).c_str(),
+                                keelson::FormatThousands(kMinBuffSize).c_str()));
+    FPosition = FPositionBlockPrev = 0;
+    FFileHndl = kNoFileHandle;
+    FAutoFlushBuffer = true;
+    FBuffSize = BuffSize;
+    void* p = ::mmap(nullptr, static_cast<size_t>(BuffSize), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) RaiseLastOSError();
+    FBuffer = static_cast<char*>(p);
+    FFieldSepStr = FieldSep ? FieldSep : "";
+    FRowSepStr = RowSep ? RowSep : "";
+    FRowSepLen = static_cast<int32_t>(FRowSepStr.size());
+    FSeparatorsLen = static_cast<int32_t>(FFieldSepStr.size()) + FRowSepLen;
+    FFillThreshold = FBuffSize - kFillReserve;
+    if (!FileName.empty()) {
+      OpenFile(FileName, Rewrite);
+    } else {
+      FOwnFile = false;
+      InitFileOnly();
+    }
+  } catch (...) {
+    Release();
+    RaiseWrapped(StrFormat("Ошибка создания BufferWriter-а размером %s в TBufferWriter.Create().",
+                           keelson::FormatThousands(BuffSize).c_str()));
+  }
+}
+
+BufferWriter::~BufferWriter() {
+  try {
+    if (FOwnFile && FFileHndl != kNoFileHandle) {
+      if (FAutoFlushBuffer)
+        FlushBuffer(true);
+      else
+        MoveSiblings(false);
+    }
+  } catch (...) {
+    // A destructor cannot report; owners flush before they free a writer
+    // whose data matters.
+  }
+  Release();
+}
+
+void BufferWriter::Release() noexcept {
+  if (FOwnFile && FFileHndl != kNoFileHandle) ::close(static_cast<int>(FFileHndl));
+  FOwnFile = false;
+  // Siblings left now can never be merged: they are removed, not left behind.
+  for (const std::string& name : FSiblings) ::unlink(name.c_str());
+  FSiblings.clear();
+  if (FBuffer) ::munmap(FBuffer, static_cast<size_t>(FBuffSize));
+  FBuffer = nullptr;
+}
+
+void BufferWriter::OpenFile(const std::string& name, bool rewrite) {
+  FFileName = name;
+  if (rewrite) ::unlink(name.c_str());
+  int fd = keelson::OpenFileDescriptor(name.c_str(), O_RDWR | O_CREAT);
+  if (fd < 0)
+    throw Exception(WrapMessage(StrFormat("Ошибка открытия файла \"%s\".", name.c_str()), SystemErrorMessage(errno)));
+  FFileHndl = static_cast<TFileHandle>(fd);
+  FOwnFile = true;
+  if (!rewrite && ::lseek(fd, 0, SEEK_END) < 0)
+    throw Exception(
+        WrapMessage(StrFormat("Ошибка позиционирования на конец файла \"%s\".", name.c_str()), SystemErrorMessage(errno)));
+}
+
+void BufferWriter::InitFileOnly() {
+  // A file the writer opened itself would otherwise stay open for good.
+  if (FOwnFile && FFileHndl != kNoFileHandle) ::close(static_cast<int>(FFileHndl));
+  FOwnFile = false;
+  FFileName.clear();
+  FFileHndl = kNoFileHandle;
+}
+
+void BufferWriter::BufferRestart() {
+  FPosition = FPositionBlockPrev = 0;
+  MoveSiblings(false);
+}
+
+void BufferWriter::DeleteLastBlock(bool bBlockClear) {
+  if (bBlockClear && FPosition > FPositionBlockPrev)
+    std::memset(FBuffer + FPositionBlockPrev, 0, static_cast<size_t>(FPosition - FPositionBlockPrev));
+  FPosition = FPositionBlockPrev;
+}
+
+void BufferWriter::PositionBlockFix() { FPositionBlockPrev = FPosition; }
+
+bool BufferWriter::BufferIsFull() { return FSeparatorsLen + FPosition >= FFillThreshold; }
+
+bool BufferWriter::IsEmpty() {
+  std::lock_guard<std::recursive_mutex> guard(FLock);
+  return FPosition <= 0 && FSiblings.empty();
+}
+
+// ---- appending ------------------------------------------------------------------
+
+void BufferWriter::Write(const char* BuffStr, int32_t BuffLen) {
+  if (BuffLen <= 0) return;
+  if (int64_t{FPosition} + BuffLen < FBuffSize) {
+    std::memcpy(FBuffer + FPosition, BuffStr, static_cast<size_t>(BuffLen));
+    FPosition += BuffLen;
+    return;
+  }
+  AppendSlow(TAppendOp::Write, BuffStr, BuffLen, nullptr, 0);
+}
+
+void BufferWriter::Write(const char* BuffStr) {
+  if (BuffStr) Write(BuffStr, static_cast<int32_t>(std::strlen(BuffStr)));
+}
+
+void BufferWriter::WriteData(const char* BuffStr, bool IsLastFieldOfRow) {
+  WriteData(BuffStr, BuffStr ? static_cast<int32_t>(std::strlen(BuffStr)) : 0, IsLastFieldOfRow);
+}
+
+void BufferWriter::WriteData(const char* BuffStr, int32_t BuffLen, bool IsLastFieldOfRow) {
+  const std::string& sep = IsLastFieldOfRow ? FRowSepStr : FFieldSepStr;
+  const int64_t n = BuffLen > 0 ? BuffLen : 0;
+  if (int64_t{FPosition} + n + FSeparatorsLen < FBuffSize) {
+    if (n) std::memcpy(FBuffer + FPosition, BuffStr, static_cast<size_t>(n));
+    std::memcpy(FBuffer + FPosition + n, sep.data(), sep.size());
+    FPosition += static_cast<int32_t>(n + static_cast<int64_t>(sep.size()));
+    return;
+  }
+  AppendSlow(TAppendOp::WriteData, BuffStr, n, sep.data(), static_cast<int64_t>(sep.size()));
+}
+
+void BufferWriter::WriteDataField(const char* BuffStr, int32_t BuffLen, bool WriteFieldSep) {
+  const int64_t n = BuffLen > 0 ? BuffLen : 0;
+  const int64_t sepLen = static_cast<int64_t>(FFieldSepStr.size());
+  if (int64_t{FPosition} + n + sepLen < FBuffSize) {
+    if (WriteFieldSep) {
+      std::memcpy(FBuffer + FPosition, FFieldSepStr.data(), static_cast<size_t>(sepLen));
+      FPosition += static_cast<int32_t>(sepLen);
+    }
+    if (n) std::memcpy(FBuffer + FPosition, BuffStr, static_cast<size_t>(n));
+    FPosition += static_cast<int32_t>(n);
+    return;
+  }
+  if (WriteFieldSep)
+    AppendSlow(TAppendOp::WriteDataField, FFieldSepStr.data(), sepLen, BuffStr, n);
+  else
+    AppendSlow(TAppendOp::WriteDataField, BuffStr, n, nullptr, 0);
+}
+
+void BufferWriter::AppendSlow(TAppendOp op, const char* first, int64_t firstLen, const char* second, int64_t secondLen) {
+  try {
+    if (!FAutoFlushBuffer || FFileHndl == kNoFileHandle) {
+      if (op == TAppendOp::Write) throw Exception("Переполнение буфера в TBufferWriter.Write().");
+      throw Exception(kRecordOverflow);
+    }
+    FlushBuffer(true);
+    // Each piece goes into the buffer when it fits, else straight to the
+    // file; a separator after a long value is therefore never placed past
+    // the buffer's end.
+    AppendFlushing(first, firstLen);
+    AppendFlushing(second, secondLen);
+  } catch (...) {
+    if (op == TAppendOp::WriteData) RaiseWrapped("Ошибка в TBufferWriter.WriteData().");
+    if (op == TAppendOp::WriteDataField) RaiseWrapped("Ошибка в TBufferWriter.WriteDataField().");
+    throw;
+  }
+}
+
+void BufferWriter::AppendFlushing(const char* p, int64_t n) {
+  if (n <= 0) return;
+  if (int64_t{FPosition} + n < FBuffSize) {
+    std::memcpy(FBuffer + FPosition, p, static_cast<size_t>(n));
+    FPosition += static_cast<int32_t>(n);
+    return;
+  }
+  if (FPosition > 0) FlushBuffer(true);
+  if (n < FBuffSize) {
+    std::memcpy(FBuffer, p, static_cast<size_t>(n));
+    FPosition = static_cast<int32_t>(n);
+    return;
+  }
+  std::lock_guard<std::recursive_mutex> guard(FLock);
+  try {
+    WriteToTarget(p, n);
+  } catch (...) {
+    RaiseWrapped(StrFormat("Ошибка записи данных из буфера в файл \"%s\".", FFileName.c_str()));
+  }
+}
+
+// ---- flushing and siblings ----------------------------------------------------
+
+void BufferWriter::WriteToTarget(const char* p, int64_t n) {
+  const int fd = static_cast<int>(FFileHndl);
+  const off_t end = ::lseek(fd, 0, SEEK_END);
+  if (end < 0) RaiseLastOSError();
+  if (!WriteAll(fd, p, n)) {
+    const int err = errno;
+    if (::ftruncate(fd, end) == 0) ::lseek(fd, end, SEEK_SET);
+    RaiseOSError(err);
+  }
+}
+
+void BufferWriter::FlushBuffer(bool WriteToFile) {
+  std::lock_guard<std::recursive_mutex> guard(FLock);
+  try {
+    // The siblings hold older content than the buffer, so they go first.
+    if (!FSiblings.empty()) MoveSiblings(WriteToFile);
+    if (FPosition > 0 && WriteToFile && FFileHndl != kNoFileHandle) WriteToTarget(FBuffer, FPosition);
+    FPosition = FPositionBlockPrev = 0;
+  } catch (...) {
+    RaiseWrapped(StrFormat("Ошибка записи данных из буфера в файл \"%s\".", FFileName.c_str()));
+  }
+}
+
+void BufferWriter::SaveToFile(const std::string& SFileName) {
+  if (FPosition <= 0) return;
+  int fd = keelson::OpenFileDescriptor(SFileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+  if (fd < 0) RaiseLastOSError();
+  const bool ok = WriteAll(fd, FBuffer, FPosition);
+  const int err = errno;
+  ::close(fd);
+  if (!ok) RaiseOSError(err);
+}
+
+std::string BufferWriter::SiblingFileName(int32_t KindCode) {
+  const std::string guid = keelson::NewGuidString();
+  switch (KindCode) {
+    case -1: return "BUFFER_" + guid + ".tmp";
+    case 0: return guid + "_DS.tmp";
+    case 1: return guid + "_KO.tmp";
+    case 2: return guid + "_ST.tmp";
+    default: return "UNKNOWN_" + guid + ".tmp";
+  }
+}
+
+void BufferWriter::AddSibling(int32_t KindCode) {
+  if (FPosition <= 0) return;
+  std::lock_guard<std::recursive_mutex> guard(FLock);
+  // Parking more would have to drop the buffer's content; the owner is told.
+  if (static_cast<int32_t>(FSiblings.size()) >= kMaxSiblings)
+    throw Exception(StrFormat("Превышено допустимое количество временных файлов (%d) в TBufferWriter.AddSibling().",
+                              kMaxSiblings));
+  const std::string name = SiblingFolder() + SiblingFileName(KindCode);
+  try {
+    SaveToFile(name);
+  } catch (...) {
+    ::unlink(name.c_str());
+    throw;
+  }
+  FSiblings.push_back(name);
+  std::memset(FBuffer, 0, static_cast<size_t>(FPosition));
+  FPosition = FPositionBlockPrev = 0;
+}
+
+std::vector<std::string> BufferWriter::Siblings() {
+  std::lock_guard<std::recursive_mutex> guard(FLock);
+  return FSiblings;
+}
+
+void BufferWriter::MoveSiblings(bool WriteToFile) {
+  std::lock_guard<std::recursive_mutex> guard(FLock);
+  if (!WriteToFile) {
+    for (const std::string& name : FSiblings) ::unlink(name.c_str());
+    FSiblings.clear();
+    return;
+  }
+  if (FSiblings.empty()) return;
+  const int target = static_cast<int>(FFileHndl);
+  const std::string mapFailure = StrFormat("Ошибка открытия файла для мапирования в память \"%s\".", FFileName.c_str());
+  struct stat st;
+  if (FFileHndl == kNoFileHandle) throw Exception(WrapMessage(mapFailure, SystemErrorMessage(EBADF)));
+  if (::fstat(target, &st) != 0) throw Exception(WrapMessage(mapFailure, SystemErrorMessage(errno)));
+  const int64_t start = st.st_size;
+  std::vector<int64_t> sizes;
+  int64_t total = start;
+  for (const std::string& name : FSiblings) {
+    int fd = keelson::OpenFileDescriptor(name.c_str(), O_RDONLY);
+    struct stat sst;
+    if (fd < 0 || ::fstat(fd, &sst) != 0) {
+      const int err = errno;
+      if (fd >= 0) ::close(fd);
+      throw Exception(WrapMessage(
+          StrFormat("Ошибка при определении размера файла \"%s\". Не удалось открыть файл.", name.c_str()),
+          SystemErrorMessage(err)));
+    }
+    ::close(fd);
+    sizes.push_back(sst.st_size);
+    total += sst.st_size;
+  }
+  if (::ftruncate(target, total) != 0) throw Exception(WrapMessage(mapFailure, SystemErrorMessage(errno)));
+  int64_t offset = start;
+  size_t merged = 0;
+  try {
+    for (; merged < FSiblings.size(); ++merged) {
+      MoveSiblingDataToMainFile(target, FSiblings[merged], offset, sizes[merged]);
+      ::unlink(FSiblings[merged].c_str());
+      offset += sizes[merged];
+    }
+  } catch (...) {
+    // The file keeps what was merged, in order, and nothing after it; the
+    // siblings not merged stay for another flush.
+    if (::ftruncate(target, offset) != 0) {
+      // Nothing more can be done here; the failure below is what is reported.
+    }
+    FSiblings.erase(FSiblings.begin(), FSiblings.begin() + static_cast<int64_t>(merged));
+    throw;
+  }
+  FSiblings.clear();
+  ::lseek(target, 0, SEEK_END);
+}
+
+void BufferWriter::MoveSiblingDataToMainFile(int target, const std::string& sibling, int64_t offset, int64_t size) {
+  if (size <= 0) return;
+  int fd = keelson::OpenFileDescriptor(sibling.c_str(), O_RDONLY);
+  void* src = fd < 0 ? MAP_FAILED : ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  if (src == MAP_FAILED) {
+    const int err = errno;
+    if (fd >= 0) ::close(fd);
+    throw Exception(WrapMessage(StrFormat("Не удалось спроецировать блок tmp файла в память \"%s\".", sibling.c_str()),
+                                SystemErrorMessage(err)));
+  }
+  const int64_t g = keelson::AllocationGranularity();
+  const int64_t base = offset / g * g;
+  const size_t viewLen = static_cast<size_t>(offset - base + size);
+  void* dst = ::mmap(nullptr, viewLen, PROT_READ | PROT_WRITE, MAP_SHARED, target, base);
+  bool ok = true;
+  int err = 0;
+  if (dst != MAP_FAILED) {
+    std::memcpy(static_cast<char*>(dst) + (offset - base), src, static_cast<size_t>(size));
+    ::munmap(dst, viewLen);
+  } else if (!PWriteAll(target, static_cast<const char*>(src), size, offset)) {
+    // A target the owner opened for writing only cannot be mapped; it is
+    // written instead, and only when that fails too is the merge refused.
+    ok = false;
+    err = errno;
+  }
+  ::munmap(src, static_cast<size_t>(size));
+  ::close(fd);
+  if (!ok)
+    throw Exception(WrapMessage(StrFormat("Не удалось спроецировать блок файла в память \"%s\".", FFileName.c_str()),
+                                SystemErrorMessage(err)));
+}
+
+}  // namespace zavek

@@ -1,0 +1,66 @@
+#pragma once
+// The buffer library's record writer: values are copied straight into one
+// large buffer, which goes to the end of the target file in buffer-sized
+// writes when it is full or when the owner flushes. Sibling files in the
+// program's "Temp" folder hold content the owner parked; a flush appends them
+// in the order they were made, then the buffer.
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "parsing/buffers/BufferWriter.h"
+
+namespace zavek {
+
+class BufferWriter final : public TBufferWriter {
+ public:
+  static constexpr int32_t kMinBuffSize = 1000000;
+  // BufferIsFull reports less room than this.
+  static constexpr int32_t kFillReserve = 100000;
+  static constexpr int32_t kMaxSiblings = 1000;
+
+  BufferWriter(const char* FieldSep, const char* RowSep, int32_t BuffSize, const std::string& FileName, bool Rewrite);
+  ~BufferWriter() override;
+
+  void InitFileOnly() override;
+  void BufferRestart() override;
+  void DeleteLastBlock(bool bBlockClear) override;
+  void PositionBlockFix() override;
+  void FlushBuffer(bool WriteToFile) override;
+  void SaveToFile(const std::string& SFileName) override;
+  void Write(const char* BuffStr, int32_t BuffLen) override;
+  void Write(const char* BuffStr) override;
+  void WriteData(const char* BuffStr, bool IsLastFieldOfRow) override;
+  void WriteData(const char* BuffStr, int32_t BuffLen, bool IsLastFieldOfRow) override;
+  void WriteDataField(const char* BuffStr, int32_t BuffLen, bool WriteFieldSep) override;
+  void AddSibling(int32_t KindCode) override;
+  bool BufferIsFull() override;
+  bool IsEmpty() override;
+
+  // The sibling files in order of creation.
+  std::vector<std::string> Siblings();
+  // The file name of a new sibling of the kind (without folder).
+  static std::string SiblingFileName(int32_t KindCode);
+
+ private:
+  enum class TAppendOp { Write, WriteData, WriteDataField };
+
+  void OpenFile(const std::string& name, bool rewrite);
+  void Release() noexcept;
+  // The value did not fit: flush and write it through, or refuse.
+  void AppendSlow(TAppendOp op, const char* first, int64_t firstLen, const char* second, int64_t secondLen);
+  void AppendFlushing(const char* p, int64_t n);
+  // Appends bytes at the end of the target file; on failure the file is cut
+  // back to where it ended, so a retry never duplicates a piece.
+  void WriteToTarget(const char* p, int64_t n);
+  void MoveSiblings(bool WriteToFile);
+  void MoveSiblingDataToMainFile(int target, const std::string& sibling, int64_t offset, int64_t size);
+
+  std::recursive_mutex FLock;
+  int32_t FFillThreshold = 0;
+  bool FOwnFile = false;
+  std::vector<std::string> FSiblings;
+};
+
+}  // namespace zavek

@@ -1,0 +1,384 @@
+#include "buffers/FileBuffManager.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "buffers/SystemQueries.h"
+#include "platform/Exception.h"
+#include "platform/OSError.h"
+#include "platform/StrFormat.h"
+
+namespace zavek {
+namespace {
+
+using keelson::AllocationGranularity;
+
+constexpr const char kBadOffset[] = "Запрос данных по некорректному смещению.";
+constexpr const char kNoBlockAddress[] = "Сбой сохранения блоков. Не определен адрес блока. Странная ошибка.";
+constexpr const char kBlockAllocFailure[] = "Сбой выделения памяти для блока данных.";
+
+long long LL(int64_t v) { return static_cast<long long>(v); }
+
+}  // namespace
+
+int32_t FileBuffManager::MaxBlockSize() {
+  const int32_t g = AllocationGranularity();
+  return kSequenceBlockSize / g * g;
+}
+
+FileBuffManager::FileBuffManager(const std::string& FileNames, TFileBufferOpenMode OpenMode) : FBlocks(this) {
+  FBlkSize = 0;
+  FBufStat = fbsClose;
+  FOpenMod = OpenMode;
+  SetReadMode(fbmReadSequence);
+  FileInfos.Init();
+  if (!FileNames.empty()) SetFilesText(FileNames);
+}
+
+FileBuffManager::~FileBuffManager() {
+  try {
+    Close();
+  } catch (...) {
+    // Nobody to tell: the views and descriptors go with the process anyway.
+  }
+  FileInfos.Init();
+}
+
+void FileBuffManager::SetFilesText(const std::string& FileNames) {
+  TProcessFileInfos names;
+  names.PrepByFiles(FileNames);
+  names.Check(FOpenMod);
+  FileInfos.PrepByFiles(names);
+}
+
+// ---- sizes and modes ----------------------------------------------------------
+
+void FileBuffManager::SetReadMode(TFileBufferReadMode Value) {
+  if (FBufStat != fbsClose) throw Exception("Запрещено менять режим чтения после инициализации BufferManager.");
+  FReadMod = Value;
+  if (Value == fbmReadRundom) {
+    SetBlockSize(kRandomBlockSize);
+    SetBuffSize(keelson::FreeVirtualMemory());
+  } else {
+    SetBlockSize(kSequenceBlockSize);
+    SetBuffSize(FBlkSize);
+  }
+}
+
+void FileBuffManager::SetBlockSize(int32_t Value) {
+  try {
+    // Blocks mapped by requests on a closed reader still carry the old size.
+    if (FBufStat != fbsClose || FBlocks.MappedCount() > 0)
+      throw Exception("Запрещено менять размер блока после инициализации BufferManager.");
+    const int32_t g = AllocationGranularity();
+    int32_t v = std::max(Value, g) / g * g;
+    FBlkSize = std::min(v, MaxBlockSize());
+    if (FBufSize < FBlkSize) FBufSize = FBlkSize;
+    SetBuffSize(FBufSize);
+  } catch (...) {
+    RaiseWrapped("Ошибка в FileBuffManager.SetBlockSize().");
+  }
+}
+
+void FileBuffManager::SetBuffSize(int64_t NewSize) {
+  try {
+    if (NewSize <= 0) throw Exception(StrFormat("Некорректный размер буфера %lld.", LL(NewSize)));
+    const int64_t blk = FBlkSize;
+    int64_t size = std::max(NewSize, blk) / blk * blk;
+    const int64_t avail = keelson::ScaleTrunc(keelson::FreePhysMemory(), 0.75);
+    if (size > avail) {
+      size = avail / blk * blk;
+      if (size <= 0)
+        throw Exception(StrFormat(
+            "Недостаточно памяти для выделения буфера под BufferManager (NewBuffSize %lld AvailableMem %lld).",
+            LL(NewSize), LL(avail)));
+    }
+    FBlocks.BlockCountSet(static_cast<uint64_t>(size / blk));
+    // The bookkeeping keeps the blocks still mapped and stays within the
+    // blocks that could be mapped, so the size follows its count.
+    FBufSize = static_cast<int64_t>(FBlocks.BlockCount()) * blk;
+  } catch (...) {
+    RaiseWrapped("Ошибка изменения размера буфера в FileBuffManager.SetBuffSize().");
+  }
+}
+
+// ---- files ----------------------------------------------------------------------
+
+void FileBuffManager::CreateDestFile(const std::string& FName) {
+  if (FOpenMod != fbomReadWrite) return;
+  struct stat st;
+  if (::stat(FName.c_str(), &st) == 0) return;
+  int fd = keelson::OpenFileDescriptor(FName.c_str(), O_WRONLY | O_CREAT);
+  if (fd < 0) {
+    throw Exception(WrapMessage(StrFormat("Ошибка создания файла \"%s\" в FileBuffManager.CreateDestFile().", FName.c_str()),
+                                SystemErrorMessage(errno)));
+  }
+  ::close(fd);
+}
+
+void FileBuffManager::OpenFileName(const std::string& Files, TFileBufferOpenMode OpMode) {
+  try {
+    Close();
+    if (Files.empty()) throw Exception("Имя файла (файлов) не определено.");
+    FOpenMod = OpMode;
+    SetFilesText(Files);
+    FBufStat = fbsOpen;
+  } catch (...) {
+    RaiseWrapped(StrFormat("Ошибка открытия буфера на файл(ы) \"%s\" в FileBuffManager.OpenFileName().", Files.c_str()));
+  }
+}
+
+void FileBuffManager::OpenFileHndl(TFileHandle FHndl, const std::string& FName) {
+  try {
+    Close();
+    if (FHndl == kNoFileHandle || FHndl == kInvalidFileHandle) throw Exception("Некорректный FileHandle.");
+    FOpenMod = fbomRead;
+    FileInfos.PrepByFileHandle(FHndl, FName);
+    OpenFMapp(0);
+    FBufStat = fbsOpen;
+  } catch (...) {
+    RaiseWrapped(StrFormat("Ошибка открытия буфера по FileHandle для файла \"%s\" в FileBuffManager.OpenFileHndl().",
+                           FName.c_str()));
+  }
+}
+
+void FileBuffManager::Open() {
+  try {
+    if (FileInfos.Count() == 0) throw Exception("Не указан читаемый файл (файлы).");
+    Close();
+    FBufStat = fbsOpen;
+  } catch (...) {
+    RaiseWrapped("Ошибка открытия BufferManager-а в FileBuffManager.Open().");
+  }
+}
+
+void FileBuffManager::Close() {
+  // Also on a closed reader: requests made before opening may have mapped
+  // blocks, which must not outlive it.
+  try {
+    FBufStat = fbsClose;
+    for (FBBlockInfo* b = FBlocks.Head(); b;) {
+      FBBlockInfo* next = b->Next;
+      if (!b->Address) throw Exception(kNoBlockAddress);
+      ReleaseBlock(b);
+      b = next;
+    }
+    FileInfos.CloseFiles();
+    FBlocks.ResetBLM();
+  } catch (...) {
+    RaiseWrapped("Ошибка освобождения буферов файлов в FileBuffManager.Close().");
+  }
+}
+
+void FileBuffManager::OpenFName(int32_t FIndx) {
+  TFileBufferFileInfo& file = *FileInfos.Items[static_cast<size_t>(FIndx)];
+  try {
+    file.CloseFile();
+    CreateDestFile(file.FileName);
+    int fd = keelson::OpenFileDescriptor(file.FileName.c_str(), FOpenMod == fbomReadWrite ? O_RDWR : O_RDONLY);
+    if (fd < 0) RaiseLastOSError();
+    file.FileHndl = static_cast<TFileHandle>(fd);
+    file.FAuClose = true;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) throw Exception("Ошибка определения размера файла.");
+    file.FileSize = static_cast<int64_t>(st.st_size);
+  } catch (...) {
+    RaiseWrapped(StrFormat("Ошибка открытия файла \"%s\" в FileBuffManager.OpenFName().", file.FileName.c_str()));
+  }
+}
+
+void FileBuffManager::OpenFMapp(int32_t FIndx) {
+  TFileBufferFileInfo& file = *FileInfos.Items[static_cast<size_t>(FIndx)];
+  try {
+    if (file.FileHndl == kNoFileHandle || file.FileHndl == kInvalidFileHandle ||
+        ::fcntl(static_cast<int>(file.FileHndl), F_GETFD) == -1)
+      throw Exception("Получен неверный хэндла файла.");
+    if (file.FileSize == 0) return;
+    int fd = ::fcntl(static_cast<int>(file.FileHndl), F_DUPFD_CLOEXEC, 1);
+    if (fd < 0) RaiseLastOSError();
+    file.FMapHndl = static_cast<TFileHandle>(fd);
+  } catch (...) {
+    RaiseWrapped(StrFormat("Ошибка создания отображения в память файла \"%s\" в FileBuffManager.OpenFMapp().",
+                           file.FileName.c_str()));
+  }
+}
+
+void FileBuffManager::FileSizeUp(int64_t NewSize) {
+  if (FOpenMod == fbomRead) return;
+  const int32_t cur_index = FileInfos.IndexCur;
+  if (cur_index < 0 || cur_index >= FileInfos.Count()) return;
+  TFileBufferFileInfo& file = *FileInfos.Items[static_cast<size_t>(cur_index)];
+  try {
+    // The size on disk counts, so a file not yet open is opened first.
+    if (file.FileHndl == kNoFileHandle) OpenFName(cur_index);
+    const int64_t cur = file.FileSize;
+    if (cur >= NewSize) return;
+    const int64_t b = FBlkSize;
+    const int64_t need = NewSize - cur;
+    int64_t inc = std::max(need - need % b + b, cur - cur % b + b);
+    inc = std::min(inc, kMaxGrowStep / b * b + b);
+    if (cur + inc < NewSize)
+      throw Exception(StrFormat("Из текущего размера %s исчисленным приращением %s не получить искомые %s.",
+                                keelson::FormatThousands(cur).c_str(), keelson::FormatThousands(inc).c_str(),
+                                keelson::FormatThousands(NewSize).c_str()));
+    if (file.FMapHndl != kNoFileHandle) {
+      // A mapped block of the old last part is shorter than a block: every
+      // block of the file is mapped again at its next request.
+      ReleaseBlocks(cur_index);
+      ::close(static_cast<int>(file.FMapHndl));
+      file.FMapHndl = kNoFileHandle;
+    }
+    if (::ftruncate(static_cast<int>(file.FileHndl), cur + inc) != 0) RaiseLastOSError();
+    file.FileSize += inc;
+  } catch (...) {
+    RaiseWrapped(StrFormat("Ошибка увеличения размера файла \"%s\" в FileBuffManager.FileSizeUp().", file.FileName.c_str()));
+  }
+}
+
+// ---- blocks ---------------------------------------------------------------------
+
+bool FileBuffManager::SkipLastPermBlock() {
+  FBBlockInfo* start = FBlocks.Tail();
+  if (FBlocks.MappedCount() == 0 || !start || !start->Address || FBlocks.PermanentCount() == 0) return true;
+  while (FBlocks.IsPermanent(FBlocks.Tail()->Address)) {
+    FBBlockInfo* tail = FBlocks.Tail();
+    FBlocks.BlockRelsDel(tail);
+    FBlocks.BlockRelsFst(tail);
+    if (FBlocks.Tail() == start) return false;
+  }
+  return true;
+}
+
+void FileBuffManager::PermBlckAdd(char* BPtr) { FBlocks.PermBlckAdd(BPtr); }
+
+void FileBuffManager::PermBlckDel(char* BPtr) { FBlocks.PermBlckDel(BPtr); }
+
+void FileBuffManager::ReleaseBlock(FBBlockInfo* block) {
+  if (FOnBlckDel) FOnBlckDel(block->FileIndx, block->Offset, block->Address);
+  try {
+    if (::munmap(block->Address, static_cast<size_t>(block->Length)) != 0) RaiseLastOSError();
+  } catch (...) {
+    RaiseWrapped("Ошибка освобождения блока памяти в TFileBufferManager.FileBuffManager().");
+  }
+  FBlocks.BlockInfoDel(block);
+}
+
+void FileBuffManager::BlockRelease(char* BPtr) {
+  if (!BPtr) return;
+  FBBlockInfo* block = FBlocks.FindByAddress(BPtr);
+  if (!block) {
+    try {
+      RaiseOSError(EINVAL);
+    } catch (...) {
+      RaiseWrapped("Ошибка освобождения блока памяти в TFileBufferManager.FileBuffManager().");
+    }
+  }
+  ReleaseBlock(block);
+}
+
+void FileBuffManager::ReleaseBlocks(int32_t FIndx) {
+  try {
+    for (FBBlockInfo* b = FBlocks.Head(); b;) {
+      FBBlockInfo* next = b->Next;
+      if (!b->Address) throw Exception(kNoBlockAddress);
+      if (b->FileIndx == FIndx) ReleaseBlock(b);
+      b = next;
+    }
+  } catch (...) {
+    RaiseWrapped("Ошибка освобождения блока памяти в FileBuffManager.BlockRelease().");
+  }
+}
+
+void FileBuffManager::LogWarning(const std::string& text) const {
+  if (LogMsgAdd) LogMsgAdd(text, false, llBoth);
+}
+
+std::string FileBuffManager::MemoryState() const {
+  return StrFormat("AvailVirtual: %lld  BlockSize: %d  BuffSize: %lld  BlocksCnt: %llu PermBlocksCnt: %llu",
+                   LL(keelson::FreeVirtualMemory()), FBlkSize, LL(FBufSize),
+                   static_cast<unsigned long long>(FBlocks.UsableCount()),
+                   static_cast<unsigned long long>(FBlocks.PermanentCount()));
+}
+
+void FileBuffManager::MapBlock(int32_t FIndx, TFileBufferFileInfo& file, int64_t base, int64_t len, char*& address) {
+  while (true) {
+    if (FBlocks.MappedCount() >= FBlocks.UsableCount()) {
+      if (SkipLastPermBlock()) {
+        ReleaseBlock(FBlocks.Tail());
+      } else {
+        LogWarning("Невозможно освободить блок памяти, все блоки являются перманентыми.\r\n(" + MemoryState() + ")");
+        // Every descriptor holds a permanent block: there is none to take.
+        if (FBlocks.StackCount() == 0) throw Exception(kBlockAllocFailure);
+      }
+    }
+    if (file.FileHndl == kNoFileHandle) OpenFName(FIndx);
+    if (file.FMapHndl == kNoFileHandle) OpenFMapp(FIndx);
+    int prot = PROT_READ;
+    int flags = MAP_SHARED;
+    if (FOpenMod == fbomReadWrite)
+      prot |= PROT_WRITE;
+    else if (FReadMod == fbmReadSequence)
+      flags |= MAP_POPULATE;  // every byte of the block will be read
+    void* p = ::mmap(nullptr, static_cast<size_t>(len), prot, flags, static_cast<int>(file.FMapHndl), base);
+    if (p != MAP_FAILED) {
+      address = static_cast<char*>(p);
+      try {
+        FBlocks.BlockInfoAdd(FIndx, base, address, len);
+      } catch (...) {
+        ::munmap(p, static_cast<size_t>(len));
+        throw;
+      }
+      return;
+    }
+    const int err = errno;
+    if (FBlocks.MappedCount() > FBlocks.PermanentCount()) {
+      FBlocks.SetUsableCount(FBlocks.MappedCount());
+      LogWarning("Невозможно выделить очередной блок памяти. Увеличение буфера остановлено.\r\n(" + MemoryState() +
+                 StrFormat(" FileName: \"%s\".)\r\n", file.FileName.c_str()) + SystemErrorText(err));
+      continue;
+    }
+    throw Exception(WrapMessage(kBlockAllocFailure, SystemErrorText(err)));
+  }
+}
+
+void FileBuffManager::GetDataPtr(int64_t FOffset, char*& DPtr, int32_t& DLen) { GetDataPtr(0, FOffset, DPtr, DLen); }
+
+void FileBuffManager::GetDataPtr(int32_t FIndx, int64_t FOffset, char*& DPtr, int32_t& DLen) {
+  if (FIndx < FileInfos.IndexLow || FIndx > FileInfos.IndexHig)
+    throw Exception(StrFormat("Некорректный индекс файла [%d] при фактических границах [%d..%d] в FileBuffManager.GetDataPtr().",
+                              FIndx, FileInfos.IndexLow, FileInfos.IndexHig));
+  FileInfos.IndexCur = FIndx;
+  TFileBufferFileInfo& file = *FileInfos.Items[static_cast<size_t>(FIndx)];
+  try {
+    if (FOffset < 0) throw Exception(kBadOffset);
+    if (FOffset >= file.FileSize) {
+      if (FOpenMod != fbomReadWrite) throw Exception(kBadOffset);
+      FileSizeUp(FOffset + 1);
+    }
+    const int64_t base = FOffset - FOffset % FBlkSize;
+    if (FBBlockInfo* hit = FBlocks.Find(FIndx, base)) {
+      if (hit != FBlocks.Head()) {
+        FBlocks.BlockRelsDel(hit);
+        FBlocks.BlockRelsFst(hit);
+      }
+      DPtr = hit->Address + (FOffset - base);
+      DLen = static_cast<int32_t>(hit->Length - (FOffset - base));
+      return;
+    }
+    const int64_t len = std::min<int64_t>(FBlkSize, file.FileSize - base);
+    char* address = nullptr;
+    MapBlock(FIndx, file, base, len, address);
+    DPtr = address + (FOffset - base);
+    DLen = static_cast<int32_t>(len - (FOffset - base));
+  } catch (...) {
+    RaiseWrapped(StrFormat("Ошибка в FileBuffManager.GetDataPtr() при получении данных из файла \"%s\" по смещению %lld.",
+                           file.FileName.c_str(), LL(FOffset)));
+  }
+}
+
+}  // namespace zavek

@@ -1,0 +1,279 @@
+#include "buffers/BufferWriter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "buffers/TestFiles.h"
+#include "platform/FileIO.h"
+
+namespace zavek {
+namespace {
+
+using testing::FileExists;
+using testing::ReadBytes;
+using testing::TTempFolder;
+using testing::WriteBytes;
+
+constexpr int32_t kSize = 1000000;
+
+std::string ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+std::string Contents(const BufferWriter& w) { return std::string(w.FBuffer, static_cast<size_t>(w.FPosition)); }
+
+class BufferWriterTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<BufferWriter> Writer(const char* fieldSep, const char* rowSep, const std::string& file = "",
+                                       bool rewrite = true, int32_t size = kSize) {
+    return std::make_unique<BufferWriter>(fieldSep, rowSep, size, file, rewrite);
+  }
+  TTempFolder folder;
+};
+
+TEST_F(BufferWriterTest, RefusesABufferBelowOneMillionBytes) {
+  const std::string nb = "\xC2\xA0";
+  EXPECT_EQ(ErrorOf([&] { Writer(";", "\r\n", "", true, 999999); }),
+            "Ошибка создания BufferWriter-а размером 999" + nb + "999 в TBufferWriter.Create().\r\n"
+            "Запрошенный размер буфера 999" + nb + "999 меньше допустимого 1" + nb + "000" + nb + "000.");
+  auto w = Writer(";", "\r\n");
+  EXPECT_EQ(w->FBuffSize, kSize);
+  EXPECT_TRUE(w->FAutoFlushBuffer);
+  EXPECT_EQ(w->FSeparatorsLen, 3);
+  EXPECT_EQ(w->FRowSepLen, 2);
+  w->FPosition = 899996;
+  EXPECT_FALSE(w->BufferIsFull());
+  w->FPosition = 899997;  // + 3 separator bytes reach 900,000
+  EXPECT_TRUE(w->BufferIsFull());
+}
+
+TEST_F(BufferWriterTest, WritesValuesWithTheirSeparators) {
+  struct Case {
+    const char* fieldSep;
+    const char* rowSep;
+    std::function<void(BufferWriter&)> write;
+    std::string expected;
+  } cases[] = {
+      {";", "\r\n", [](BufferWriter& w) { w.WriteData("a", false); w.WriteData("", false); w.WriteData("c", true); },
+       "a;;c\r\n"},
+      {nullptr, nullptr, [](BufferWriter& w) { w.WriteData("a", false); w.WriteData("b", true); }, "ab"},
+      {";", "\n", [](BufferWriter& w) { w.WriteDataField("x", 1, false); w.WriteDataField("yz", 2, true); }, "x;yz"},
+      {";", "\n", [](BufferWriter& w) { w.WriteData("abcdef", 3, true); w.Write("raw"); w.Write("xyz", 0); }, "abc\nraw"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    auto w = Writer(c.fieldSep, c.rowSep);
+    c.write(*w);
+    EXPECT_EQ(Contents(*w), c.expected);
+  }
+}
+
+TEST_F(BufferWriterTest, ValueLargerThanTheRoomIsWrittenThroughAndTheSeparatorStaysInside) {
+  // Values around the buffer size, each followed by its row separator: the
+  // file must hold them whole and in order, and the separator may never be
+  // placed past the buffer's end.
+  for (int64_t len : {int64_t{kSize} - 4, int64_t{kSize} - 3, int64_t{kSize} - 1, int64_t{kSize}, int64_t{kSize} + 1,
+                      2 * int64_t{kSize} + 7}) {
+    SCOPED_TRACE(len);
+    const std::string path = folder.File("through.txt");
+    std::vector<char> value = testing::PatternBytes(static_cast<size_t>(len));
+    {
+      auto w = Writer("|", "###", path);
+      w->WriteData("head", 4, false);
+      w->WriteData(value.data(), static_cast<int32_t>(len), true);
+      EXPECT_LE(w->FPosition, w->FBuffSize);
+      w->WriteDataField("tail", 4, true);
+      w->FlushBuffer(true);
+    }
+    std::string expected = "head|" + std::string(value.begin(), value.end()) + "###|tail";
+    EXPECT_TRUE(ReadBytes(path) == expected);
+  }
+}
+
+TEST_F(BufferWriterTest, WithoutAFileAFullBufferIsAnOverflow) {
+  auto w = Writer(";", "\n");
+  std::vector<char> big(kSize);
+  EXPECT_EQ(ErrorOf([&] { w->Write(big.data(), kSize); }), "Переполнение буфера в TBufferWriter.Write().");
+  EXPECT_EQ(ErrorOf([&] { w->WriteData(big.data(), kSize - 2, true); }),
+            "Ошибка в TBufferWriter.WriteData().\r\nПереполнение буфера записи.");
+  EXPECT_EQ(ErrorOf([&] { w->WriteDataField(big.data(), kSize - 1, true); }),
+            "Ошибка в TBufferWriter.WriteDataField().\r\nПереполнение буфера записи.");
+  EXPECT_EQ(w->FPosition, 0);
+  w->WriteData(big.data(), kSize - 3, true);  // value, 2 bytes of separators' room, then the row separator
+  EXPECT_EQ(w->FPosition, kSize - 2);
+}
+
+TEST_F(BufferWriterTest, AutomaticFlushingOffMeansOverflowEvenWithAFile) {
+  const std::string path = folder.File("noauto.txt");
+  auto w = Writer(";", "\n", path);
+  w->FAutoFlushBuffer = false;
+  std::vector<char> big(kSize);
+  EXPECT_EQ(ErrorOf([&] { w->Write(big.data(), kSize); }), "Переполнение буфера в TBufferWriter.Write().");
+}
+
+TEST_F(BufferWriterTest, FlushWithoutWritingDropsTheBuffer) {
+  const std::string path = folder.File("drop.txt");
+  auto w = Writer(";", "\n", path);
+  w->Write("dropped");
+  w->FlushBuffer(false);
+  EXPECT_EQ(w->FPosition, 0);
+  w->Write("kept");
+  w->FlushBuffer(true);
+  EXPECT_EQ(ReadBytes(path), "kept");
+}
+
+TEST_F(BufferWriterTest, SiblingsAreMergedInOrderBehindTheOldContent) {
+  const std::string path = folder.File("merged.txt");
+  WriteBytes(path, "old;");
+  std::string expected = "old;";
+  std::vector<std::string> siblings;
+  {
+    auto w = Writer(";", "\n", path, false);
+    EXPECT_TRUE(w->IsEmpty());
+    w->AddSibling(0);  // empty buffer: no file
+    EXPECT_TRUE(w->Siblings().empty());
+    int kind = 0;
+    for (int part = 0; part < 3; ++part) {
+      std::vector<char> bytes = testing::PatternBytes(static_cast<size_t>(70000 + 123 * part), static_cast<uint32_t>(part));
+      w->Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+      expected.append(bytes.begin(), bytes.end());
+      w->AddSibling(kind++);
+      EXPECT_EQ(w->FPosition, 0);
+      EXPECT_FALSE(w->IsEmpty());
+    }
+    siblings = w->Siblings();
+    ASSERT_EQ(siblings.size(), 3u);
+    const std::string temp = ProgramFolder() + "Temp/";
+    const char* suffixes[] = {"_DS.tmp", "_KO.tmp", "_ST.tmp"};
+    for (size_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(siblings[i]);
+      EXPECT_TRUE(FileExists(siblings[i]));
+      EXPECT_EQ(siblings[i].rfind(temp, 0), 0u);
+      EXPECT_EQ(siblings[i].size(), temp.size() + 32 + 7);
+      EXPECT_EQ(siblings[i].substr(siblings[i].size() - 7), suffixes[i]);
+    }
+    w->WriteData("last", true);
+    expected += "last\n";
+    w->FlushBuffer(true);
+    EXPECT_TRUE(w->IsEmpty());
+    EXPECT_TRUE(ReadBytes(path) == expected);
+    w->Write("after");
+    expected += "after";
+  }  // the destructor flushes the writer's own file
+  EXPECT_TRUE(ReadBytes(path) == expected);
+  for (const auto& s : siblings) EXPECT_FALSE(FileExists(s)) << s;
+}
+
+TEST_F(BufferWriterTest, SiblingNamesFollowTheirKind) {
+  struct Case { int32_t kind; const char* prefix; const char* suffix; } cases[] = {
+      {-1, "BUFFER_", ".tmp"}, {0, "", "_DS.tmp"}, {1, "", "_KO.tmp"}, {2, "", "_ST.tmp"}, {7, "UNKNOWN_", ".tmp"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::string name = BufferWriter::SiblingFileName(c.kind);
+    const std::string prefix = c.prefix, suffix = c.suffix;
+    ASSERT_EQ(name.size(), prefix.size() + 32 + suffix.size());
+    EXPECT_EQ(name.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(name.substr(name.size() - suffix.size()), suffix);
+    EXPECT_EQ(name.substr(prefix.size(), 32).find_first_not_of("0123456789ABCDEF"), std::string::npos);
+  }
+}
+
+TEST_F(BufferWriterTest, SiblingLimitIsReportedAndTheBufferKept) {
+  const std::string path = folder.File("limit.txt");
+  auto w = Writer(";", "\n", path);
+  std::string expected;
+  for (int i = 0; i < BufferWriter::kMaxSiblings; ++i) {
+    const std::string piece = std::to_string(i) + ",";
+    w->Write(piece.c_str());
+    expected += piece;
+    w->AddSibling(0);
+  }
+  w->Write("kept");
+  EXPECT_EQ(ErrorOf([&] { w->AddSibling(0); }),
+            "Превышено допустимое количество временных файлов (1000) в TBufferWriter.AddSibling().");
+  EXPECT_EQ(Contents(*w), "kept");
+  w->FlushBuffer(true);
+  EXPECT_TRUE(ReadBytes(path) == expected + "kept");
+  EXPECT_TRUE(w->Siblings().empty());
+}
+
+TEST_F(BufferWriterTest, RestartDiscardsBufferAndSiblings) {
+  auto w = Writer(";", "\n", folder.File("restart.txt"));
+  w->Write("a");
+  w->AddSibling(1);
+  const auto siblings = w->Siblings();
+  w->Write("b");
+  w->BufferRestart();
+  EXPECT_TRUE(w->IsEmpty());
+  EXPECT_FALSE(FileExists(siblings.at(0)));
+}
+
+TEST_F(BufferWriterTest, DeleteLastBlockDropsWhatFollowsTheFixedPosition) {
+  auto w = Writer(";", "\n");
+  w->WriteData("kept", true);
+  w->PositionBlockFix();
+  w->WriteData("gone", true);
+  w->DeleteLastBlock(true);
+  EXPECT_EQ(Contents(*w), "kept\n");
+  EXPECT_EQ(w->FBuffer[5], '\0');
+  w->WriteData("x", true);
+  w->DeleteLastBlock(false);
+  EXPECT_EQ(w->FPosition, 5);
+  EXPECT_EQ(w->FBuffer[5], 'x');
+}
+
+TEST_F(BufferWriterTest, OwnFileIsRewrittenOrAppendedTo) {
+  const std::string path = folder.File("own.txt");
+  WriteBytes(path, "old");
+  Writer(";", "\n", path, false)->Write("+new");
+  EXPECT_EQ(ReadBytes(path), "old+new");
+  Writer(";", "\n", path, true)->Write("fresh");
+  EXPECT_EQ(ReadBytes(path), "fresh");
+  const std::string bad = folder.File("no/such/folder.txt");
+  EXPECT_EQ(ErrorOf([&] { Writer(";", "\n", bad); }).rfind(
+                "Ошибка создания BufferWriter-а размером 1\xC2\xA0" "000\xC2\xA0" "000 в TBufferWriter.Create().\r\n"
+                "Ошибка открытия файла \"" + bad + "\".\r\n", 0),
+            0u);
+}
+
+TEST_F(BufferWriterTest, AFileTheOwnerOpenedIsWrittenButNeverClosed) {
+  const std::string path = folder.File("owner.txt");
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GT(fd, 0);
+  {
+    auto w = Writer(";", "\n");
+    w->FFileName = path;
+    w->FFileHndl = static_cast<TFileHandle>(fd);
+    w->WriteData("one", true);
+    w->AddSibling(2);
+    w->WriteData("two", true);
+    w->FlushBuffer(true);
+    w->WriteData("unflushed", true);
+  }  // neither flushed nor closed by the writer
+  EXPECT_EQ(ReadBytes(path), "one\ntwo\n");
+  EXPECT_NE(::fcntl(fd, F_GETFD), -1);
+  ::close(fd);
+}
+
+TEST_F(BufferWriterTest, SaveToFileWritesTheBufferAndKeepsIt) {
+  auto w = Writer(";", "\n");
+  const std::string path = folder.File("saved.txt");
+  w->SaveToFile(path);
+  EXPECT_FALSE(FileExists(path));
+  w->WriteData("v", true);
+  w->SaveToFile(path);
+  EXPECT_EQ(ReadBytes(path), "v\n");
+  EXPECT_EQ(Contents(*w), "v\n");
+}
+
+}  // namespace
+}  // namespace zavek
