@@ -262,11 +262,7 @@ void TSimpleSAXParserReader::ParseBuffer(const char* Data, size_t Size) {
     throw Exception(message);
   }
   // Only a complete read replaces the target's content.
-  FNode.Clear();
-  if (auto* target = dynamic_cast<TSyTreeNode*>(&FNode))
-    target->TakeContent(*FBuilt);
-  else
-    FNode.Assign(*FBuilt);
+  SyReplaceContent(FNode, *FBuilt);
 }
 
 int TSimpleSAXParserReader::getSAXWarningCount() const { return FSAXEventHandler->SAXWarningsCount(); }
