@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "Common/NumTextA.h"
@@ -70,6 +71,11 @@ class TDateTimeFormatter {
     if (FRounded) return;
     FRounded = true;
     const double x = FValue * static_cast<double>(MSecsPerDay);
+    if (!(std::fabs(x) < 0x1p62)) {  // NaN, infinities and values far beyond the calendar
+      FMs = 0;
+      FOutOfRange = true;
+      return;
+    }
     FMs = static_cast<int64_t>(x);  // toward zero first
     const double frac = x - static_cast<double>(FMs);
     FMs += static_cast<int64_t>(frac >= 0.5) - static_cast<int64_t>(frac <= -0.5);  // no branch: fractions are random
@@ -83,7 +89,7 @@ class TDateTimeFormatter {
     if (FDateSplit) return;
     FDateSplit = true;
     const int64_t dayNumber = DayNumber();
-    if (dayNumber <= 0 || dayNumber > 3652059) return;  // outside 01.01.0001..31.12.9999: zeros
+    if (FOutOfRange || dayNumber <= 0 || dayNumber > 3652059) return;  // outside 01.01.0001..31.12.9999: zeros
     // Days since 01.03.0000, counted in 400-year eras.
     const auto z = static_cast<uint32_t>(dayNumber + 305);
     const uint32_t era = z / 146097;
@@ -99,6 +105,7 @@ class TDateTimeFormatter {
     if (FTimeSplit) return;
     FTimeSplit = true;
     Round();
+    if (FOutOfRange) return;
     auto msOfDay = static_cast<uint32_t>((FMs < 0 ? -FMs : FMs) % MSecsPerDay);
     FMSec = static_cast<int>(msOfDay % 1000);
     msOfDay /= 1000;
@@ -331,6 +338,7 @@ class TDateTimeFormatter {
   const TDateTime FValue;
   int FLevel = 0;
   bool FRounded = false;
+  bool FOutOfRange = false;  // every field reads 0
   bool FDateSplit = false;
   bool FTimeSplit = false;
   int64_t FMs = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/Cp1251.h"
@@ -163,6 +164,15 @@ TEST(DateTimeToTextA, AgreesWithTheCalendarOverTheWholeRange) {
   EXPECT_EQ(Text("dd.mm.yyyy hh:nn", -1.25, s), "29.12.1899 06:00");
   EXPECT_EQ(Text("dd.mm.yyyy", -36522, s), "01.01.1800");
   EXPECT_EQ(Text("dddd", 45351, s), "\xF7\xE5\xF2\xE2\xE5\xF0\xE3");  // четверг
+}
+
+TEST(DateTimeToTextA, ValuesOutsideTheCalendarWriteZeros) {
+  const TFormatSettings s = ProgramSettings();
+  for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -693594.0 - 10}) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(Text("dd.mm.yyyy", v, s), "00.00.0000");
+  }
+  EXPECT_EQ(Text("hh:nn:ss.zzz", std::nan(""), s), "00:00:00.000");
 }
 
 TEST(DateTimeToTextA, NamedFormatsNestTwoLevelsOnly) {
