@@ -194,8 +194,17 @@ bool TFormatMatcher::MatchNode(const TNode& node, int pos, const TCont* k) {
       }
       return false;
     case TNodeKind::Group:
-    case TNodeKind::Capture:
-      return RepeatFrom(node, 0, pos, k);
+    case TNodeKind::Capture: {
+      if (node.Min != 1 || node.Max != 1) return RepeatFrom(node, 0, pos, k);
+      // taken once: no repetition frame
+      const TCont captureEnd{TContKind::CaptureEnd, nullptr, 0, &node, 0, pos, k};
+      const TCont* after = node.Kind == TNodeKind::Capture ? &captureEnd : k;
+      for (const TSequence& alt : node.Alternatives) {
+        if (MatchSequence(alt, 0, pos, after)) return true;
+        if (FAborted) return false;
+      }
+      return false;
+    }
   }
   return false;
 }

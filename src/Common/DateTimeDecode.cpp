@@ -183,7 +183,7 @@ bool DecodeDateTimeText(const char* data, int len, const TDateTimeFormat* f, TDa
       buf[1] = buf[0];
       buf[0] = '0';
       --pos;
-    } else if (part.PTyp == fctYY && part.PLen == 4 && (buf[2] == f->DtTmSep || std::char_traits<char>::length(buf) == 2)) {
+    } else if (part.PTyp == fctYY && part.PLen == 4 && (buf[2] == f->DtTmSep || (buf[0] && buf[1] && !buf[2]))) {
       buf[2] = buf[0];
       buf[3] = buf[1];
       buf[0] = century[0];

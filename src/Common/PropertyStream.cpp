@@ -165,6 +165,41 @@ TModelParallelogram TPropertyStream::ReadModelParallelogram(std::string_view nam
   return {};
 }
 
+void TPropertyStream::WriteVariant(std::string_view name, const TSyValue& value) {
+  const uint16_t vt = value.VType();
+  WriteInteger(std::string(name) + "_VarDataType", vt, 0);
+  switch (vt) {
+    case varSmallint:
+    case varInteger: WriteInteger(name, static_cast<int32_t>(value.AsInt64()), 0); break;
+    case varSingle: WriteDouble(name, static_cast<double>(static_cast<float>(value.AsDouble())), 0); break;
+    case varDouble:
+    case varCurrency:
+    case varDate: WriteDouble(name, value.AsDouble(), 0); break;
+    case varOleStr: WriteWideString(name, value.AsText(), ""); break;
+    case varBoolean: WriteBoolean(name, value.AsBoolean(), false); break;
+    case varByte: WriteByte(name, static_cast<uint8_t>(value.AsInt64()), 0); break;
+    case varString: WriteString(name, value.RawText(), ""); break;
+    default: break;
+  }
+}
+
+TSyValue TPropertyStream::ReadVariant(std::string_view name) {
+  const int32_t vt = ReadInteger(std::string(name) + "_VarDataType", 1);
+  switch (vt) {
+    case varSmallint:
+    case varInteger: return TSyValue::FromOrdinal(static_cast<TSyVarType>(vt), ReadInteger(name, 0));
+    case varSingle: return TSyValue::FromSingle(static_cast<float>(ReadDouble(name, 0)));
+    case varDouble: return TSyValue::FromDouble(ReadDouble(name, 0));
+    case varCurrency: return TSyValue::FromCurrency(std::llround(ReadDouble(name, 0) * 10000.0));
+    case varDate: return TSyValue::FromDate(ReadDouble(name, 0));
+    case varOleStr: return TSyValue::FromOleText(ReadWideString(name, ""));
+    case varBoolean: return TSyValue::FromBoolean(ReadBoolean(name, false));
+    case varByte: return TSyValue::FromOrdinal(varByte, ReadByte(name, 0));
+    case varString: return TSyValue::FromAnsi(ReadString(name, ""));
+    default: return TSyValue();
+  }
+}
+
 void TPropertyStream::WriteStrings(std::string_view name, const std::vector<std::string>* value) {
   if (!value) return;
   CreateDir(name);

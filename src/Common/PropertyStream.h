@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Common/Geometry.h"
+#include "Common/SyValue.h"
 #include "platform/ByteStream.h"
 #include "platform/Exception.h"
 
@@ -219,6 +220,12 @@ class TPropertyStream {
   bool ReadXYM(std::string_view name, double& x, double& y, double& m);
   void WriteFlatRect(std::string_view name, const TFlatRect& r) { WriteModelRect(name, r); }
   TFlatRect ReadFlatRect(std::string_view name) { return ReadModelRect(name); }
+  // A tagged value: its kind as the integer item name + "_VarDataType", then
+  // the value for the kinds a stream can hold (integers, floats, currency,
+  // dates, strings, Booleans, bytes); other kinds store only their kind and
+  // read back as empty.
+  void WriteVariant(std::string_view name, const TSyValue& value);
+  TSyValue ReadVariant(std::string_view name);
   // A directory with "Count" and "Value_<i>" (8-bit texts; the list is UTF-8).
   void WriteStrings(std::string_view name, const std::vector<std::string>* value);
   bool ReadStrings(std::string_view name, std::vector<std::string>* value);

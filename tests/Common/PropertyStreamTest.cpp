@@ -329,6 +329,27 @@ TEST(PropertyStream, CopyToCopiesValuesThatEqualTheirDefaults) {
   EXPECT_THROW(src.ps->CopyTo(nullptr, true), EPropertyStream);
 }
 
+TEST(PropertyStream, VariantsKeepTheirKind) {
+  TFreshStream s;
+  const std::pair<const char*, TSyValue> values[] = {
+      {"Int", TSyValue::FromInteger(-7)},       {"Small", TSyValue::FromOrdinal(varSmallint, 12)},
+      {"Dbl", TSyValue::FromDouble(2.25)},      {"Date", TSyValue::FromDate(45000.5)},
+      {"Cur", TSyValue::FromCurrency(123456)},  {"Ole", TSyValue::FromOleText("Текст")},
+      {"Bool", TSyValue::FromBoolean(true)},    {"Byte", TSyValue::FromOrdinal(varByte, 200)},
+      {"Ansi", TSyValue::FromAnsi("\xD2\xE5")}, {"Single", TSyValue::FromSingle(0.5f)},
+  };
+  for (const auto& [name, v] : values) s.ps->WriteVariant(name, v);
+  s.ps->WriteVariant("Empty", TSyValue());
+  EXPECT_FALSE(s.ps->ItemExists("Empty_VarDataType"));
+  auto ps = s.Reopen();
+  for (const auto& [name, v] : values) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ps->ReadVariant(name), v);
+  }
+  EXPECT_TRUE(ps->ReadVariant("Empty").IsEmpty());
+  EXPECT_TRUE(ps->ReadVariant("absent").IsEmpty());
+}
+
 TEST(PropertyStream, MissingListsAndFontsLeaveTheirTargets) {
   TFreshStream s;
   std::vector<std::string> list{"old"};

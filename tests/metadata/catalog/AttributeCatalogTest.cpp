@@ -4,12 +4,14 @@
 
 #include <vector>
 
+#include "metadata/catalog/CatalogueStartup.h"
 #include "metadata/catalog/SelfCheck.h"
 
 namespace zavek {
 namespace {
 
 TEST(AttributeCatalog, FindsEveryEntryByItsKeyInAnyLetterCase) {
+  InitMetadataCatalogues();  // the built-in tables pass their start-up checks
   const TMDIAttributes& attrs = MDIAttributes();
   ASSERT_EQ(attrs.Count(), 511);
   for (int32_t i = 0; i < attrs.Count(); ++i) {

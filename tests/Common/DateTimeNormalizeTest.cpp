@@ -1,0 +1,134 @@
+#include "Common/DateTimeNormalize.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Common/DateTimeDecode.h"
+
+namespace zavek {
+namespace {
+
+using NormalizeFn = unsigned (*)(char*, char*, int&, const TDateTimeFormat&);
+
+struct Case {
+  const char* mask;
+  const char* in;
+  const char* value;  // "" with century: written with "CC" for the century prefix
+  const char* work;   // nullptr: same as value
+  unsigned bits;
+};
+
+std::string WithCentury(const char* s) {
+  std::string r = s;
+  const size_t at = r.find("CC");
+  if (at != std::string::npos) r.replace(at, 2, CenturyPrefix(), 2);
+  return r;
+}
+
+void CheckNormalize(NormalizeFn fn, TDTFormatType kind, const Case& c) {
+  SCOPED_TRACE(std::string(c.mask) + " | " + c.in);
+  TDateTimeFormat f;
+  std::string err;
+  ASSERT_TRUE(PrepareDateTimeFormat(c.mask, &f, kind, err)) << err;
+  std::vector<char> value(std::strlen(c.in) + DateTimeNormalizeRoom, '#');
+  std::vector<char> work(value.size(), '#');
+  std::memcpy(value.data(), c.in, std::strlen(c.in));
+  int len = static_cast<int>(std::strlen(c.in));
+  const unsigned bits = fn(work.data(), value.data(), len, f);
+  EXPECT_EQ(WithCentury(c.value), std::string(value.data(), static_cast<size_t>(len)));
+  EXPECT_EQ('\0', value[static_cast<size_t>(len)]);
+  EXPECT_EQ(WithCentury(c.work ? c.work : c.value), std::string(work.data()));
+  EXPECT_EQ(c.bits, bits) << std::hex << bits;
+}
+
+TEST(NormalizeDate, CompletesPartsAndReportsWhatWasDropped) {
+  const Case cases[] = {
+      {"dd.mm.yyyy", "01.02.2020", "01.02.2020", nullptr, 0},
+      {"dd.mm.yyyy", "1.2.2020", "01.02.2020", nullptr, 0x40000},
+      {"dd.mm.yyyy", "01.02.20", "01.02.CC20", nullptr, 0x40000},
+      {"dd.mm.yyyy", "x01.02.2020y", "01.02.2020", nullptr, 0x400},
+      {"dd.mm.yyyy", "01.02.2020 5", "01.02.2020", nullptr, 0x200},
+      {"dd.mm.yyyy", "01 .02.2020", "01.02.2020", nullptr, 0x2},
+      {"dd.mm.yyyy", "01.0a2.2020", "01.02.2020", nullptr, 0x800},
+      {"dd.mm.yyyy", "01..02.2020", "01.02.2020", nullptr, 0x800},
+      {"dd.mm.yyyy", "01.2", "01.02", nullptr, 0x40000},
+      {"yyyymmdd", "20200201", "20200201", nullptr, 0},
+      {"dd.mm.yyyy", "abc", "", nullptr, 0x400},
+  };
+  for (const auto& c : cases) CheckNormalize(NormalizeDate, dtftDate, c);
+}
+
+TEST(NormalizeTime, ReadsFromTheRightAndCutsZeroSecondsFromTheWorkCopy) {
+  const Case cases[] = {
+      {"hh:nn:ss.zzz", "12:30:45", "12:30:45.000", "12:30:45", 0x40000},
+      {"hh:nn:ss.zzz", "12:30:45.5", "12:30:45.500", nullptr, 0x40000},
+      {"hh:nn:ss.zzz", "12:30:00.000", "12:30:00.000", "12:30", 0x80000},
+      {"hh:nn:ss.zzz", "12:30:15.000", "12:30:15.000", "12:30:15", 0x80000},
+      {"hh:nn:ss.zzz", "2:30:45.120", "02:30:45.120", nullptr, 0x40000},
+      {"hh:nn:ss.zzz", "12:30", "12:30:00.000", "12:30", 0x40000},
+      {"hh:nn:ss", "12:30", "12:30:00", "12:30", 0x40000},
+      {"hh:nn:ss", "12:30:00", "12:30:00", "12:30", 0x80000},
+      {"hh:nn:ss", "12:30:45", "12:30:45", nullptr, 0},
+      {"hh:nn:ss", "9 12:30:45", "12:30:45", nullptr, 0x2000},
+      {"hh:nn:ss", "12:3x0:45", "12:30:45", nullptr, 0x1000},
+      {"hh:nn:ss", "12 :30:45", "12:30:45", nullptr, 0x2},
+      {"hh:nn:ss", "t12:30:45", "12:30:45", nullptr, 0x400},
+      {"hh:nn:ss", "123045", "12:30:45", nullptr, 0x1000},  // digits where a separator belongs
+  };
+  for (const auto& c : cases) CheckNormalize(NormalizeTime, dtftTime, c);
+}
+
+TEST(NormalizeDateTime, CompletesTimeAndDateGroups) {
+  const Case cases[] = {
+      {"dd.mm.yyyy hh:nn:ss", "01.02.2020", "01.02.2020 00:00:00", nullptr, 0x8000},
+      {"dd.mm.yyyy hh:nn:ss", "01.02.2020 12:30", "01.02.2020 12:30:00", nullptr, 0x40000},
+      {"dd.mm.yyyy hh:nn:ss", "01.02.2020 12:30:45", "01.02.2020 12:30:45", nullptr, 0},
+      {"dd.mm.yyyy hh:nn:ss", "01.02.2020 12:30:00", "01.02.2020 12:30:00", "01.02.2020 12:30", 0x80000},
+      {"dd.mm.yyyy hh:nn:ss", "1.2.20 2:30:45", "01.02.CC20 02:30:45", nullptr, 0x40000},
+      {"dd.mm.yyyy hh:nn:ss", "01.02.202 12:30:45", "01.02.202 12:30:45", nullptr, 0x800},
+      {"dd.mm.yyyy hh:nn:ss", "01.02.2020  12:30:45", "01.02.2020 12:30:45", nullptr, 0x20},
+      {"dd.mm.yyyy hh:nn:ss", "01.02.2020 12:30:45xyz7", "01.02.2020 12:30:45", nullptr, 0x1000},
+      {"dd.mm.yyyy hh:nn:ss", "01.02.2020 12", "01.02.2020 12", nullptr, 0x800},
+      {"yyyy.mm.dd hh:nn:ss", "2020.02.01", "2020.02.01 00:00:00", nullptr, 0x8000},
+      {"hh:nn:ss dd.mm.yyyy", "01.02.2020", "00:00:00 01.02.2020", nullptr, 0x8000},
+      {"hh:nn:ss dd.mm.yyyy", "12:30:00 01.02.2020", "12:30:00 01.02.2020", "12:30 01.02.2020", 0x80000},
+      {"hh:nn dd.mm.yyyy", "12:30 01.02.2020", "12:30 01.02.2020", nullptr, 0},
+      {"dd.mm.yyyy hh:nn:ss.zzz", "01.02.2020 12:30:45", "01.02.2020 12:30:45.000", nullptr, 0x40000},
+      {"dd.mm.yyyy hh:nn:ss.zzz", "01.02.2020 12:30:45.000", "01.02.2020 12:30:45.000", "01.02.2020 12:30:45",
+       0x80000},
+      {"dd.mm.yyyy hh:nn:ss.zzz", "01.02.2020 12:30:00.000", "01.02.2020 12:30:00.000", "01.02.2020 12:30", 0x80000},
+      {"dd.mm.yyyy hh:nn:ss.zzz", "01.02.2020", "01.02.2020 00:00:00.000", nullptr, 0x8000},
+      {"hh:nn:ss.zzz dd.mm.yyyy", "12:30:45 01.02.2020", "12:30:45.000 01.02.2020", nullptr, 0x40000},
+  };
+  for (const auto& c : cases) CheckNormalize(NormalizeDateTime, dtftDtTm, c);
+}
+
+TEST(DateTimeNormalize, NormalisedTextsDecode) {
+  struct Pair { const char* mask; TDTFormatType kind; NormalizeFn fn; const char* in; };
+  const Pair pairs[] = {
+      {"dd.mm.yyyy", dtftDate, NormalizeDate, " 1.2.2020;"},
+      {"hh:nn:ss.zzz", dtftTime, NormalizeTime, "2:30:45.5"},
+      {"dd.mm.yyyy hh:nn:ss", dtftDtTm, NormalizeDateTime, "1.2.2020 9:05"},
+      {"hh:nn:ss dd.mm.yyyy", dtftDtTm, NormalizeDateTime, "01.02.2020"},
+      {"hh:nn:ss.zzz dd.mm.yyyy", dtftDtTm, NormalizeDateTime, "12:30:45 01.02.2020"},
+  };
+  for (const auto& p : pairs) {
+    SCOPED_TRACE(p.in);
+    TDateTimeFormat f;
+    std::string err;
+    ASSERT_TRUE(PrepareDateTimeFormat(p.mask, &f, p.kind, err));
+    char value[128] = {}, work[128] = {};
+    std::strcpy(value, p.in);
+    int len = static_cast<int>(std::strlen(p.in));
+    p.fn(work, value, len, f);
+    TDateTime v = 0;
+    EXPECT_TRUE(DecodeDateTimeText(value, len, &f, v, false)) << value;
+    EXPECT_EQ(f.FmtLen, len) << value;
+  }
+}
+
+}  // namespace
+}  // namespace zavek
