@@ -10,7 +10,6 @@
 
 #include "buffers/SystemQueries.h"
 #include "platform/Exception.h"
-#include "platform/OSError.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -30,8 +29,8 @@ void ReadWindow(int fd, char* buffer, int64_t len, int64_t offset) {
   while (len > 0) {
     ssize_t got = ::pread(fd, buffer, static_cast<size_t>(len), offset);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) RaiseLastOSError();
-    if (got == 0) RaiseOSError(EIO);
+    if (got < 0) keelson::RaiseLastOSError();
+    if (got == 0) keelson::RaiseOSError(EIO);
     buffer += got;
     len -= got;
     offset += got;
@@ -78,7 +77,7 @@ void FileBuffManager::SetReadMode(TFileBufferReadMode Value) {
   FReadMod = Value;
   if (Value == fbmReadRundom) {
     SetBlockSize(kRandomBlockSize);
-    SetBuffSize(keelson::FreeVirtualMemory());
+    SetBuffSize(static_cast<int64_t>(FreeVirtualMemory()));
   } else {
     SetBlockSize(kSequenceBlockSize);
     SetBuffSize(FBlkSize);
@@ -106,7 +105,7 @@ void FileBuffManager::SetBuffSize(int64_t NewSize) {
     if (NewSize <= 0) throw Exception(StrFormat("Некорректный размер буфера %lld.", LL(NewSize)));
     const int64_t blk = FBlkSize;
     int64_t size = std::max(NewSize, blk) / blk * blk;
-    const int64_t avail = keelson::ScaleTrunc(keelson::FreePhysMemory(), 0.75);
+    const int64_t avail = ScaleTrunc(static_cast<int64_t>(FreePhysMemory()), 0.75);
     if (size > avail) {
       size = avail / blk * blk;
       if (size <= 0)
@@ -132,7 +131,7 @@ void FileBuffManager::CreateDestFile(const std::string& FName) {
   int fd = keelson::OpenFileDescriptor(FName.c_str(), O_WRONLY | O_CREAT);
   if (fd < 0) {
     throw Exception(WrapMessage(StrFormat("Ошибка создания файла \"%s\" в FileBuffManager.CreateDestFile().", FName.c_str()),
-                                SystemErrorMessage(errno)));
+                                keelson::ErrorMessage(errno)));
   }
   ::close(fd);
 }
@@ -197,7 +196,7 @@ void FileBuffManager::OpenFName(int32_t FIndx) {
     file.CloseFile();
     CreateDestFile(file.FileName);
     int fd = keelson::OpenFileDescriptor(file.FileName.c_str(), FOpenMod == fbomReadWrite ? O_RDWR : O_RDONLY);
-    if (fd < 0) RaiseLastOSError();
+    if (fd < 0) keelson::RaiseLastOSError();
     file.FileHndl = static_cast<TFileHandle>(fd);
     file.FAuClose = true;
     struct stat st;
@@ -216,7 +215,7 @@ void FileBuffManager::OpenFMapp(int32_t FIndx) {
       throw Exception("Получен неверный хэндла файла.");
     if (file.FileSize == 0) return;
     int fd = ::fcntl(static_cast<int>(file.FileHndl), F_DUPFD_CLOEXEC, 1);
-    if (fd < 0) RaiseLastOSError();
+    if (fd < 0) keelson::RaiseLastOSError();
     file.FMapHndl = static_cast<TFileHandle>(fd);
   } catch (...) {
     RaiseWrapped(StrFormat("Ошибка создания отображения в память файла \"%s\" в FileBuffManager.OpenFMapp().",
@@ -249,7 +248,7 @@ void FileBuffManager::FileSizeUp(int64_t NewSize) {
       ::close(static_cast<int>(file.FMapHndl));
       file.FMapHndl = kNoFileHandle;
     }
-    if (::ftruncate(static_cast<int>(file.FileHndl), cur + inc) != 0) RaiseLastOSError();
+    if (::ftruncate(static_cast<int>(file.FileHndl), cur + inc) != 0) keelson::RaiseLastOSError();
     file.FileSize += inc;
   } catch (...) {
     RaiseWrapped(StrFormat("Ошибка увеличения размера файла \"%s\" в FileBuffManager.FileSizeUp().", file.FileName.c_str()));
@@ -305,7 +304,7 @@ void FileBuffManager::ReleaseBlock(FBBlockInfo* block) {
     if (block->Copy)
       GiveBuffer(block->Address);
     else if (::munmap(block->Address, static_cast<size_t>(block->Length)) != 0)
-      RaiseLastOSError();
+      keelson::RaiseLastOSError();
   } catch (...) {
     RaiseWrapped("Ошибка освобождения блока памяти в TFileBufferManager.FileBuffManager().");
   }
@@ -317,7 +316,7 @@ void FileBuffManager::BlockRelease(char* BPtr) {
   FBBlockInfo* block = FBlocks.FindByAddress(BPtr);
   if (!block) {
     try {
-      RaiseOSError(EINVAL);
+      keelson::RaiseOSError(EINVAL);
     } catch (...) {
       RaiseWrapped("Ошибка освобождения блока памяти в TFileBufferManager.FileBuffManager().");
     }
@@ -344,7 +343,7 @@ void FileBuffManager::LogWarning(const std::string& text) const {
 
 std::string FileBuffManager::MemoryState() const {
   return StrFormat("AvailVirtual: %lld  BlockSize: %d  BuffSize: %lld  BlocksCnt: %llu PermBlocksCnt: %llu",
-                   LL(keelson::FreeVirtualMemory()), FBlkSize, LL(FBufSize),
+                   LL(static_cast<int64_t>(FreeVirtualMemory())), FBlkSize, LL(FBufSize),
                    static_cast<unsigned long long>(FBlocks.UsableCount()),
                    static_cast<unsigned long long>(FBlocks.PermanentCount()));
 }
@@ -393,10 +392,10 @@ void FileBuffManager::MapBlock(int32_t FIndx, TFileBufferFileInfo& file, int64_t
     if (FBlocks.MappedCount() > FBlocks.PermanentCount()) {
       FBlocks.SetUsableCount(FBlocks.MappedCount());
       LogWarning("Невозможно выделить очередной блок памяти. Увеличение буфера остановлено.\r\n(" + MemoryState() +
-                 StrFormat(" FileName: \"%s\".)\r\n", file.FileName.c_str()) + SystemErrorText(err));
+                 StrFormat(" FileName: \"%s\".)\r\n", file.FileName.c_str()) + keelson::ErrorText(err));
       continue;
     }
-    throw Exception(WrapMessage(kBlockAllocFailure, SystemErrorText(err)));
+    throw Exception(WrapMessage(kBlockAllocFailure, keelson::ErrorText(err)));
   }
 }
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <random>
 
-#include "buffers/SystemQueries.h"
+#include "Common/SystemInfo.h"
 #include "buffers/TestFiles.h"
 
 namespace zavek {
@@ -258,12 +258,12 @@ TEST_F(FileBuffManagerTest, AFileThatShrankUnderASequentialReaderIsAFailureNotGa
   ASSERT_EQ(::truncate(path.c_str(), 70000), 0);
   const std::string error = ErrorOf([&] { m.GetDataPtr(140000, p, len); });
   EXPECT_EQ(error.rfind("Ошибка в FileBuffManager.GetDataPtr() при получении данных из файла \"" + path +
-                            "\" по смещению 140000.\r\nСистемная ошибка. Код: 5.",
+                            "\" по смещению 140000.\r\n5 - ",
                         0),
             0u)
       << error;
   // A window that can only be partly filled is refused too; a whole one is read.
-  EXPECT_NE(ErrorOf([&] { m.GetDataPtr(65536, p, len); }).find("Код: 5."), std::string::npos);
+  EXPECT_NE(ErrorOf([&] { m.GetDataPtr(65536, p, len); }).find("\r\n5 - "), std::string::npos);
   m.GetDataPtr(10, p, len);
   EXPECT_EQ(len, 65526);
   EXPECT_EQ(std::memcmp(p, bytes.data() + 10, 65526), 0);
@@ -348,7 +348,7 @@ TEST_F(FileBuffManagerTest, BlockAndBufferSizesFollowTheModeAndTheGranularity) {
   EXPECT_EQ(m.BlockSize(), kRndBlock);
   // Free memory moves between two readings: the cap is checked loosely.
   const auto capped = [](int64_t size) {
-    const int64_t free = keelson::FreePhysMemory();
+    const int64_t free = static_cast<int64_t>(FreePhysMemory());
     return size > free / 2 && size < free * 9 / 10;
   };
   EXPECT_TRUE(capped(m.BuffSize())) << m.BuffSize();
