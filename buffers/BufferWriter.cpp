@@ -77,6 +77,8 @@ BufferWriter::BufferWriter(const char* FieldSep, const char* RowSep, int32_t Buf
     void* p = ::mmap(nullptr, static_cast<size_t>(BuffSize), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) RaiseLastOSError();
     FBuffer = static_cast<char*>(p);
+    // Large pages: the buffer is swept end to end on every fill and flush.
+    ::madvise(p, static_cast<size_t>(BuffSize), MADV_HUGEPAGE);
     FFieldSepStr = FieldSep ? FieldSep : "";
     FRowSepStr = RowSep ? RowSep : "";
     FRowSepLen = static_cast<int32_t>(FRowSepStr.size());

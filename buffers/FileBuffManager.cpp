@@ -24,6 +24,20 @@ constexpr const char kBlockAllocFailure[] = "Сбой выделения пам�
 
 long long LL(int64_t v) { return static_cast<long long>(v); }
 
+// Reads the whole window; a file that became shorter meanwhile is a failure,
+// never a window with bytes that were not read.
+void ReadWindow(int fd, char* buffer, int64_t len, int64_t offset) {
+  while (len > 0) {
+    ssize_t got = ::pread(fd, buffer, static_cast<size_t>(len), offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) RaiseLastOSError();
+    if (got == 0) RaiseOSError(EIO);
+    buffer += got;
+    len -= got;
+    offset += got;
+  }
+}
+
 }  // namespace
 
 int32_t FileBuffManager::MaxBlockSize() {
@@ -46,6 +60,7 @@ FileBuffManager::~FileBuffManager() {
   } catch (...) {
     // Nobody to tell: the views and descriptors go with the process anyway.
   }
+  FreeSpareBuffers();
   FileInfos.Init();
 }
 
@@ -78,6 +93,7 @@ void FileBuffManager::SetBlockSize(int32_t Value) {
     const int32_t g = AllocationGranularity();
     int32_t v = std::max(Value, g) / g * g;
     FBlkSize = std::min(v, MaxBlockSize());
+    if (FSpareSize != FBlkSize) FreeSpareBuffers();
     if (FBufSize < FBlkSize) FBufSize = FBlkSize;
     SetBuffSize(FBufSize);
   } catch (...) {
@@ -258,10 +274,38 @@ void FileBuffManager::PermBlckAdd(char* BPtr) { FBlocks.PermBlckAdd(BPtr); }
 
 void FileBuffManager::PermBlckDel(char* BPtr) { FBlocks.PermBlckDel(BPtr); }
 
+char* FileBuffManager::TakeBuffer() {
+  if (!FSpareBuffers.empty()) {
+    char* buffer = FSpareBuffers.back();
+    FSpareBuffers.pop_back();
+    return buffer;
+  }
+  FSpareSize = FBlkSize;
+  void* p = ::mmap(nullptr, static_cast<size_t>(FSpareSize), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  ::madvise(p, static_cast<size_t>(FSpareSize), MADV_HUGEPAGE);  // fewer page-table walks over the window
+  return static_cast<char*>(p);
+}
+
+void FileBuffManager::GiveBuffer(char* buffer) {
+  if (FSpareBuffers.size() < FBlocks.BlockCount())
+    FSpareBuffers.push_back(buffer);
+  else
+    ::munmap(buffer, static_cast<size_t>(FSpareSize));
+}
+
+void FileBuffManager::FreeSpareBuffers() {
+  for (char* buffer : FSpareBuffers) ::munmap(buffer, static_cast<size_t>(FSpareSize));
+  FSpareBuffers.clear();
+}
+
 void FileBuffManager::ReleaseBlock(FBBlockInfo* block) {
   if (FOnBlckDel) FOnBlckDel(block->FileIndx, block->Offset, block->Address);
   try {
-    if (::munmap(block->Address, static_cast<size_t>(block->Length)) != 0) RaiseLastOSError();
+    if (block->Copy)
+      GiveBuffer(block->Address);
+    else if (::munmap(block->Address, static_cast<size_t>(block->Length)) != 0)
+      RaiseLastOSError();
   } catch (...) {
     RaiseWrapped("Ошибка освобождения блока памяти в TFileBufferManager.FileBuffManager().");
   }
@@ -318,22 +362,32 @@ void FileBuffManager::MapBlock(int32_t FIndx, TFileBufferFileInfo& file, int64_t
     }
     if (file.FileHndl == kNoFileHandle) OpenFName(FIndx);
     if (file.FMapHndl == kNoFileHandle) OpenFMapp(FIndx);
-    int prot = PROT_READ;
-    int flags = MAP_SHARED;
-    if (FOpenMod == fbomReadWrite)
-      prot |= PROT_WRITE;
-    else if (FReadMod == fbmReadSequence)
-      flags |= MAP_POPULATE;  // every byte of the block will be read
-    void* p = ::mmap(nullptr, static_cast<size_t>(len), prot, flags, static_cast<int>(file.FMapHndl), base);
-    if (p != MAP_FAILED) {
-      address = static_cast<char*>(p);
-      try {
-        FBlocks.BlockInfoAdd(FIndx, base, address, len);
-      } catch (...) {
-        ::munmap(p, static_cast<size_t>(len));
-        throw;
+    const int fd = static_cast<int>(file.FMapHndl);
+    if (CopiesBlocks()) {
+      if (char* buffer = TakeBuffer()) {
+        try {
+          ReadWindow(fd, buffer, len, base);
+          FBlocks.BlockInfoAdd(FIndx, base, buffer, len)->Copy = true;
+        } catch (...) {
+          GiveBuffer(buffer);
+          throw;
+        }
+        address = buffer;
+        return;
       }
-      return;
+    } else {
+      const int prot = FOpenMod == fbomReadWrite ? PROT_READ | PROT_WRITE : PROT_READ;
+      void* p = ::mmap(nullptr, static_cast<size_t>(len), prot, MAP_SHARED, fd, base);
+      if (p != MAP_FAILED) {
+        address = static_cast<char*>(p);
+        try {
+          FBlocks.BlockInfoAdd(FIndx, base, address, len);
+        } catch (...) {
+          ::munmap(p, static_cast<size_t>(len));
+          throw;
+        }
+        return;
+      }
     }
     const int err = errno;
     if (FBlocks.MappedCount() > FBlocks.PermanentCount()) {
