@@ -90,30 +90,37 @@ class TDateTimeFormatter {
     FDateSplit = true;
     const int64_t dayNumber = DayNumber();
     if (FOutOfRange || dayNumber <= 0 || dayNumber > 3652059) return;  // outside 01.01.0001..31.12.9999: zeros
-    // Days since 01.03.0000, counted in 400-year eras.
-    const auto z = static_cast<uint32_t>(dayNumber + 305);
-    const uint32_t era = z / 146097;
-    const uint32_t doe = z - era * 146097;
-    const uint32_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const uint32_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const uint32_t mp = (5 * doy + 2) / 153;
-    FDay = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    FMonth = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    FYear = static_cast<int>(yoe + era * 400) + (FMonth <= 2 ? 1 : 0);
+    // Days since 01.03.0000 split into century, year of the century, month
+    // and day by multiplications and shifts only (Neri and Schneider's
+    // Euclidean affine functions); years start in March so that the leap day
+    // comes last.
+    const auto n = static_cast<uint32_t>(dayNumber + 305);
+    const uint32_t n1 = 4 * n + 3;
+    const uint32_t century = n1 / 146097;
+    const uint32_t nc = n1 % 146097 / 4;
+    const uint64_t p2 = uint64_t{2939745} * (4 * nc + 3);
+    const auto yearOfCentury = static_cast<uint32_t>(p2 >> 32);
+    const uint32_t dayOfYear = static_cast<uint32_t>(p2) / 2939745 / 4;
+    const uint32_t n3 = 2141 * dayOfYear + 197913;
+    const uint32_t january = dayOfYear >= 306;
+    FYear = static_cast<int>(100 * century + yearOfCentury + january);
+    FMonth = static_cast<int>(january ? n3 / 65536 - 12 : n3 / 65536);
+    FDay = static_cast<int>(n3 % 65536 / 2141 + 1);
   }
   void SplitTime() {
     if (FTimeSplit) return;
     FTimeSplit = true;
     Round();
     if (FOutOfRange) return;
-    auto msOfDay = static_cast<uint32_t>((FMs < 0 ? -FMs : FMs) % MSecsPerDay);
+    // Each field straight from the milliseconds of the day, not one from
+    // another, so that the divisions do not wait for each other.
+    const auto msOfDay = static_cast<uint32_t>((FMs < 0 ? -FMs : FMs) % MSecsPerDay);
     FMSec = static_cast<int>(msOfDay % 1000);
-    msOfDay /= 1000;
-    FSec = static_cast<int>(msOfDay % 60);
-    msOfDay /= 60;
-    FMin = static_cast<int>(msOfDay % 60);
-    FHour = static_cast<int>(msOfDay / 60);
+    FSec = static_cast<int>(msOfDay / 1000 % 60);
+    FMin = static_cast<int>(msOfDay / 60000 % 60);
+    FHour = static_cast<int>(msOfDay / 3600000);
   }
+
   // 0 for Sunday, as the settings' day names are kept.
   int DayOfWeek() { return static_cast<int>(((DayNumber() % 7) + 7) % 7); }
 

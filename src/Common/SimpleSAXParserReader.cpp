@@ -1,6 +1,7 @@
 #include "Common/SimpleSAXParserReader.h"
 
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
 #include <cstring>
@@ -245,6 +246,12 @@ void TSimpleSAXParserReader::ParseBuffer(const char* Data, size_t Size) {
   FParserContext = ctxt.get();
   const int rc = xmlParseChunk(ctxt.get(), Data, static_cast<int>(Size), 1);
   FParserContext = nullptr;
+  // A document type declaration makes the parser keep a document of its
+  // own, which the caller frees.
+  if (ctxt->myDoc) {
+    xmlFreeDoc(ctxt->myDoc);
+    ctxt->myDoc = nullptr;
+  }
 
   if (!data.Failure.empty()) throw Exception(data.Failure);
   if (!FSAXEventHandler->StopMessage().empty()) throw Exception(FSAXEventHandler->StopMessage());
@@ -255,11 +262,7 @@ void TSimpleSAXParserReader::ParseBuffer(const char* Data, size_t Size) {
     throw Exception(message);
   }
   // Only a complete read replaces the target's content.
-  FNode.Clear();
-  if (auto* target = dynamic_cast<TSyTreeNode*>(&FNode))
-    target->TakeContent(*FBuilt);
-  else
-    FNode.Assign(*FBuilt);
+  SyReplaceContent(FNode, *FBuilt);
 }
 
 int TSimpleSAXParserReader::getSAXWarningCount() const { return FSAXEventHandler->SAXWarningsCount(); }

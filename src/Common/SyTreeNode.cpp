@@ -187,4 +187,14 @@ void TSyTreeNode::TakeContent(TSyTreeNode& Source) {
   Source.FParamsList.clear();
 }
 
+void SyReplaceContent(ISyTreeNode& Target, TSyTreeNode& Built) {
+  Target.Clear();
+  if (auto* target = dynamic_cast<TSyTreeNode*>(&Target)) {
+    target->TakeContent(Built);
+  } else {
+    Target.Assign(Built);
+    Built.Clear();
+  }
+}
+
 }  // namespace zavek

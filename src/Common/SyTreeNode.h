@@ -191,4 +191,9 @@ class TSyTreeNode final : public TSyCustomTreeNode {
   std::vector<TParamRec> FParamsList;
 };
 
+// Replaces Target's parameters and children with those of Built (a tree
+// built aside, left empty), so that a reader that fails never leaves a
+// half-built tree in Target.
+void SyReplaceContent(ISyTreeNode& Target, TSyTreeNode& Built);
+
 }  // namespace zavek

@@ -160,6 +160,16 @@ TEST(DateTimeToTextA, AgreesWithTheCalendarOverTheWholeRange) {
     std::snprintf(want, sizeof want, "%04d-%02d-%02d %02d:%02d:%02d.%03d", y, mo, d, h, mi, se, ms);
     ASSERT_EQ(Text("yyyy-mm-dd hh:nn:ss.zzz", v, s), want) << v;
   }
+  // Every day of the calendar.
+  for (int day = -693593; day <= 2958465; ++day) {
+    int y, mo, d;
+    DecodeDate(day, y, mo, d);
+    char buf[16];
+    ASSERT_EQ(DateTimeToTextA(buf, sizeof buf, "yyyymmdd", day, s), 8);
+    ASSERT_EQ(((buf[0] - '0') * 1000 + (buf[1] - '0') * 100 + (buf[2] - '0') * 10 + (buf[3] - '0')), y) << day;
+    ASSERT_EQ(((buf[4] - '0') * 10 + (buf[5] - '0')), mo) << day;
+    ASSERT_EQ(((buf[6] - '0') * 10 + (buf[7] - '0')), d) << day;
+  }
   EXPECT_EQ(Text("dd.mm.yyyy", 45351, s), "29.02.2024");
   EXPECT_EQ(Text("dd.mm.yyyy hh:nn", -1.25, s), "29.12.1899 06:00");
   EXPECT_EQ(Text("dd.mm.yyyy", -36522, s), "01.01.1800");
