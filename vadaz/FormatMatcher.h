@@ -11,11 +11,6 @@
 
 namespace zavek::vadaz {
 
-struct TSpan {
-  int Start = -1;  // -1: not extracted
-  int End = -1;
-};
-
 struct TMatchResult {
   int Error = 0;       // 0, 100 or 101..
   int ValuePos = 0;    // 1-based error position in the value; after success
@@ -34,7 +29,13 @@ class TFormatMatcher {
   static constexpr long kStepLimit = 4000000;
   static constexpr int kDepthLimit = 6000;
 
-  void Match(const TFormatProgram& program, std::string_view value, TMatchResult& result);
+  // The program's linear plan when it has one, else the general matcher.
+  void Match(const TFormatProgram& program, std::string_view value, TMatchResult& result) {
+    if (program.Linear.Usable)
+      MatchLinear(program, value, result);
+    else
+      MatchGeneral(program, value, result);
+  }
 
  private:
   enum class TContKind { Sequence, Repeat, CaptureEnd };
@@ -63,6 +64,12 @@ class TFormatMatcher {
   int FFarFmt = 0;
   int FFarPresent = 0;
   std::vector<TSpan> FFarSlots;  // taken for error 101
+  std::vector<int> FOpenPos;     // linear plan: where each open parameter began
+
+  void MatchGeneral(const TFormatProgram& program, std::string_view value, TMatchResult& result);
+  void MatchLinear(const TFormatProgram& program, std::string_view value, TMatchResult& result);
+  void WalkLinear(const TFormatProgram& program, std::string_view value, TMatchResult& result);
+  void SetResult(const TFormatProgram& program, bool matched, TMatchResult& result);
 
   bool MatchSequence(const TSequence& seq, size_t idx, int pos, const TCont* k);
   bool Continue(int pos, const TCont* k);

@@ -1,6 +1,7 @@
 // The library's five entry points and the one exported table that the
 // program resolves them through.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,6 +16,31 @@
 namespace zavek::vadaz {
 
 namespace {
+
+// Equal bytes; formats are short, and a call of memcmp per parse costs more
+// than comparing them here a few words at a time (the last word may overlap
+// the one before).
+inline __attribute__((always_inline)) bool SameText(const char* a, const char* b, size_t n) {
+  auto word = [](const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  };
+  auto half = [](const char* p) {
+    uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  };
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8)
+      if (word(a + i) != word(b + i)) return false;
+    return word(a + n - 8) == word(b + n - 8);
+  }
+  if (n >= 4) return half(a) == half(b) && half(a + n - 4) == half(b + n - 4);
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
 
 // Formats compiled for one instance. An owner (a parser, a table) parses many
 // fields, each by its own mask, so a few formats are kept compiled.
@@ -31,8 +57,8 @@ struct TInstance {
   int32_t BufferSize = 0;
   int MaxSlots = kMaxSlots;
   std::vector<std::unique_ptr<TCachedFormat>> Formats;
-  size_t LastHit = 0;
   size_t NextEvict = 0;
+  const TCachedFormat* Last = nullptr;  // the format of the last parse
   TFormatMatcher Matcher;
   TMatchResult Result;
   std::vector<char*> Items = std::vector<char*>(kMaxSlots, nullptr);
@@ -40,27 +66,26 @@ struct TInstance {
   std::string FormatCopy;  // f_in of a format too long for b_f
 
   const TCachedFormat& Compiled(std::string_view format) {
-    auto same = [&](const std::unique_ptr<TCachedFormat>& f) {
-      return f->Text.size() == format.size() && std::memcmp(f->Text.data(), format.data(), format.size()) == 0;
+    auto same = [&](const TCachedFormat& f) {
+      return f.Text.size() == format.size() && SameText(f.Text.data(), format.data(), format.size());
     };
-    if (LastHit < Formats.size() && same(Formats[LastHit])) return *Formats[LastHit];
-    for (size_t i = 0; i < Formats.size(); ++i)
-      if (same(Formats[i])) {
-        LastHit = i;
-        return *Formats[i];
+    if (Last && same(*Last)) return *Last;
+    for (const auto& f : Formats)
+      if (same(*f)) {
+        Last = f.get();
+        return *Last;
       }
     auto entry = std::make_unique<TCachedFormat>();
     entry->Text.assign(format);
     entry->Compile = CompileFormat(format, MaxSlots, entry->Program);
+    Last = entry.get();
     if (Formats.size() < kCachedFormats) {
       Formats.push_back(std::move(entry));
-      LastHit = Formats.size() - 1;
     } else {
-      LastHit = NextEvict;
       Formats[NextEvict] = std::move(entry);
       NextEvict = (NextEvict + 1) % kCachedFormats;
     }
-    return *Formats[LastHit];
+    return *Last;
   }
 };
 
@@ -70,6 +95,10 @@ TInstance* InstanceOf(STRFMT_COMMON_PRM_* common) {
 
 void KeepFormatText(TInstance& inst, STRFMT_COMMON_PRM_& common, std::string_view format) {
   if (format.size() < sizeof(common.b_f)) {
+    // The same format parse after parse is usually there already.
+    if (common.f_in == common.b_f && common.b_f[format.size()] == 0 &&
+        SameText(common.b_f, format.data(), format.size()))
+      return;
     std::memcpy(common.b_f, format.data(), format.size());
     common.b_f[format.size()] = 0;
     common.f_in = common.b_f;

@@ -135,7 +135,8 @@ const char* CenturyPrefix() {
 bool DecodeDateTimeText(const char* data, int len, const TDateTimeFormat* f, TDateTime& value, bool allowRestart) {
   value = 0;
   if (!f || !data || len < 0) return false;
-  if (len > 0 && len == f->Fast.Len && DecodeFastShape(reinterpret_cast<const unsigned char*>(data), *f, value)) return true;
+  if (len > 0 && len == f->Fast.Len && DecodeFastShape(reinterpret_cast<const unsigned char*>(data), *f, value))
+    return true;
   const char* century = CenturyPrefix();
   auto at = [&](int i) -> char { return i < len ? data[i] : '\0'; };
 
