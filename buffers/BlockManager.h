@@ -19,6 +19,7 @@ struct FBBlockInfo {
   int64_t Offset = 0;        // a multiple of the block size
   char* Address = nullptr;   // first byte of the mapped view; nullptr = free
   int64_t Length = 0;        // mapped length: a view is unmapped by its length
+  bool Copy = false;         // the window is a private copy, not a mapped view
   FBBlockInfo* Prev = nullptr;  // towards the most recently used end
   FBBlockInfo* Next = nullptr;  // towards the least recently used end
 

@@ -11,7 +11,6 @@
 #include "buffers/SystemQueries.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
-#include "platform/OSError.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -75,8 +74,10 @@ BufferWriter::BufferWriter(const char* FieldSep, const char* RowSep, int32_t Buf
     FAutoFlushBuffer = true;
     FBuffSize = BuffSize;
     void* p = ::mmap(nullptr, static_cast<size_t>(BuffSize), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) RaiseLastOSError();
+    if (p == MAP_FAILED) keelson::RaiseLastOSError();
     FBuffer = static_cast<char*>(p);
+    // Large pages: the buffer is swept end to end on every fill and flush.
+    ::madvise(p, static_cast<size_t>(BuffSize), MADV_HUGEPAGE);
     FFieldSepStr = FieldSep ? FieldSep : "";
     FRowSepStr = RowSep ? RowSep : "";
     FRowSepLen = static_cast<int32_t>(FRowSepStr.size());
@@ -125,12 +126,12 @@ void BufferWriter::OpenFile(const std::string& name, bool rewrite) {
   if (rewrite) ::unlink(name.c_str());
   int fd = keelson::OpenFileDescriptor(name.c_str(), O_RDWR | O_CREAT);
   if (fd < 0)
-    throw Exception(WrapMessage(StrFormat("Ошибка открытия файла \"%s\".", name.c_str()), SystemErrorMessage(errno)));
+    throw Exception(WrapMessage(StrFormat("Ошибка открытия файла \"%s\".", name.c_str()), keelson::ErrorMessage(errno)));
   FFileHndl = static_cast<TFileHandle>(fd);
   FOwnFile = true;
   if (!rewrite && ::lseek(fd, 0, SEEK_END) < 0)
     throw Exception(
-        WrapMessage(StrFormat("Ошибка позиционирования на конец файла \"%s\".", name.c_str()), SystemErrorMessage(errno)));
+        WrapMessage(StrFormat("Ошибка позиционирования на конец файла \"%s\".", name.c_str()), keelson::ErrorMessage(errno)));
 }
 
 void BufferWriter::InitFileOnly() {
@@ -256,11 +257,11 @@ void BufferWriter::AppendFlushing(const char* p, int64_t n) {
 void BufferWriter::WriteToTarget(const char* p, int64_t n) {
   const int fd = static_cast<int>(FFileHndl);
   const off_t end = ::lseek(fd, 0, SEEK_END);
-  if (end < 0) RaiseLastOSError();
+  if (end < 0) keelson::RaiseLastOSError();
   if (!WriteAll(fd, p, n)) {
     const int err = errno;
     if (::ftruncate(fd, end) == 0) ::lseek(fd, end, SEEK_SET);
-    RaiseOSError(err);
+    keelson::RaiseOSError(err);
   }
 }
 
@@ -279,15 +280,15 @@ void BufferWriter::FlushBuffer(bool WriteToFile) {
 void BufferWriter::SaveToFile(const std::string& SFileName) {
   if (FPosition <= 0) return;
   int fd = keelson::OpenFileDescriptor(SFileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
-  if (fd < 0) RaiseLastOSError();
+  if (fd < 0) keelson::RaiseLastOSError();
   const bool ok = WriteAll(fd, FBuffer, FPosition);
   const int err = errno;
   ::close(fd);
-  if (!ok) RaiseOSError(err);
+  if (!ok) keelson::RaiseOSError(err);
 }
 
 std::string BufferWriter::SiblingFileName(int32_t KindCode) {
-  const std::string guid = keelson::NewGuidString();
+  const std::string guid = NewGuidString();
   switch (KindCode) {
     case -1: return "BUFFER_" + guid + ".tmp";
     case 0: return guid + "_DS.tmp";
@@ -332,8 +333,8 @@ void BufferWriter::MoveSiblings(bool WriteToFile) {
   const int target = static_cast<int>(FFileHndl);
   const std::string mapFailure = StrFormat("Ошибка открытия файла для мапирования в память \"%s\".", FFileName.c_str());
   struct stat st;
-  if (FFileHndl == kNoFileHandle) throw Exception(WrapMessage(mapFailure, SystemErrorMessage(EBADF)));
-  if (::fstat(target, &st) != 0) throw Exception(WrapMessage(mapFailure, SystemErrorMessage(errno)));
+  if (FFileHndl == kNoFileHandle) throw Exception(WrapMessage(mapFailure, keelson::ErrorMessage(EBADF)));
+  if (::fstat(target, &st) != 0) throw Exception(WrapMessage(mapFailure, keelson::ErrorMessage(errno)));
   const int64_t start = st.st_size;
   std::vector<int64_t> sizes;
   int64_t total = start;
@@ -345,13 +346,13 @@ void BufferWriter::MoveSiblings(bool WriteToFile) {
       if (fd >= 0) ::close(fd);
       throw Exception(WrapMessage(
           StrFormat("Ошибка при определении размера файла \"%s\". Не удалось открыть файл.", name.c_str()),
-          SystemErrorMessage(err)));
+          keelson::ErrorMessage(err)));
     }
     ::close(fd);
     sizes.push_back(sst.st_size);
     total += sst.st_size;
   }
-  if (::ftruncate(target, total) != 0) throw Exception(WrapMessage(mapFailure, SystemErrorMessage(errno)));
+  if (::ftruncate(target, total) != 0) throw Exception(WrapMessage(mapFailure, keelson::ErrorMessage(errno)));
   int64_t offset = start;
   size_t merged = 0;
   try {
@@ -381,7 +382,7 @@ void BufferWriter::MoveSiblingDataToMainFile(int target, const std::string& sibl
     const int err = errno;
     if (fd >= 0) ::close(fd);
     throw Exception(WrapMessage(StrFormat("Не удалось спроецировать блок tmp файла в память \"%s\".", sibling.c_str()),
-                                SystemErrorMessage(err)));
+                                keelson::ErrorMessage(err)));
   }
   const int64_t g = keelson::AllocationGranularity();
   const int64_t base = offset / g * g;
@@ -402,7 +403,7 @@ void BufferWriter::MoveSiblingDataToMainFile(int target, const std::string& sibl
   ::close(fd);
   if (!ok)
     throw Exception(WrapMessage(StrFormat("Не удалось спроецировать блок файла в память \"%s\".", FFileName.c_str()),
-                                SystemErrorMessage(err)));
+                                keelson::ErrorMessage(err)));
 }
 
 }  // namespace zavek

@@ -10,7 +10,6 @@
 
 #include "buffers/SystemQueries.h"
 #include "platform/Exception.h"
-#include "platform/OSError.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -23,6 +22,20 @@ constexpr const char kNoBlockAddress[] = "Сбой сохранения блок
 constexpr const char kBlockAllocFailure[] = "Сбой выделения памяти для блока данных.";
 
 long long LL(int64_t v) { return static_cast<long long>(v); }
+
+// Reads the whole window; a file that became shorter meanwhile is a failure,
+// never a window with bytes that were not read.
+void ReadWindow(int fd, char* buffer, int64_t len, int64_t offset) {
+  while (len > 0) {
+    ssize_t got = ::pread(fd, buffer, static_cast<size_t>(len), offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) keelson::RaiseLastOSError();
+    if (got == 0) keelson::RaiseOSError(EIO);
+    buffer += got;
+    len -= got;
+    offset += got;
+  }
+}
 
 }  // namespace
 
@@ -46,6 +59,7 @@ FileBuffManager::~FileBuffManager() {
   } catch (...) {
     // Nobody to tell: the views and descriptors go with the process anyway.
   }
+  FreeSpareBuffers();
   FileInfos.Init();
 }
 
@@ -63,7 +77,7 @@ void FileBuffManager::SetReadMode(TFileBufferReadMode Value) {
   FReadMod = Value;
   if (Value == fbmReadRundom) {
     SetBlockSize(kRandomBlockSize);
-    SetBuffSize(keelson::FreeVirtualMemory());
+    SetBuffSize(static_cast<int64_t>(FreeVirtualMemory()));
   } else {
     SetBlockSize(kSequenceBlockSize);
     SetBuffSize(FBlkSize);
@@ -78,6 +92,7 @@ void FileBuffManager::SetBlockSize(int32_t Value) {
     const int32_t g = AllocationGranularity();
     int32_t v = std::max(Value, g) / g * g;
     FBlkSize = std::min(v, MaxBlockSize());
+    if (FSpareSize != FBlkSize) FreeSpareBuffers();
     if (FBufSize < FBlkSize) FBufSize = FBlkSize;
     SetBuffSize(FBufSize);
   } catch (...) {
@@ -90,7 +105,7 @@ void FileBuffManager::SetBuffSize(int64_t NewSize) {
     if (NewSize <= 0) throw Exception(StrFormat("Некорректный размер буфера %lld.", LL(NewSize)));
     const int64_t blk = FBlkSize;
     int64_t size = std::max(NewSize, blk) / blk * blk;
-    const int64_t avail = keelson::ScaleTrunc(keelson::FreePhysMemory(), 0.75);
+    const int64_t avail = ScaleTrunc(static_cast<int64_t>(FreePhysMemory()), 0.75);
     if (size > avail) {
       size = avail / blk * blk;
       if (size <= 0)
@@ -116,7 +131,7 @@ void FileBuffManager::CreateDestFile(const std::string& FName) {
   int fd = keelson::OpenFileDescriptor(FName.c_str(), O_WRONLY | O_CREAT);
   if (fd < 0) {
     throw Exception(WrapMessage(StrFormat("Ошибка создания файла \"%s\" в FileBuffManager.CreateDestFile().", FName.c_str()),
-                                SystemErrorMessage(errno)));
+                                keelson::ErrorMessage(errno)));
   }
   ::close(fd);
 }
@@ -181,7 +196,7 @@ void FileBuffManager::OpenFName(int32_t FIndx) {
     file.CloseFile();
     CreateDestFile(file.FileName);
     int fd = keelson::OpenFileDescriptor(file.FileName.c_str(), FOpenMod == fbomReadWrite ? O_RDWR : O_RDONLY);
-    if (fd < 0) RaiseLastOSError();
+    if (fd < 0) keelson::RaiseLastOSError();
     file.FileHndl = static_cast<TFileHandle>(fd);
     file.FAuClose = true;
     struct stat st;
@@ -200,7 +215,7 @@ void FileBuffManager::OpenFMapp(int32_t FIndx) {
       throw Exception("Получен неверный хэндла файла.");
     if (file.FileSize == 0) return;
     int fd = ::fcntl(static_cast<int>(file.FileHndl), F_DUPFD_CLOEXEC, 1);
-    if (fd < 0) RaiseLastOSError();
+    if (fd < 0) keelson::RaiseLastOSError();
     file.FMapHndl = static_cast<TFileHandle>(fd);
   } catch (...) {
     RaiseWrapped(StrFormat("Ошибка создания отображения в память файла \"%s\" в FileBuffManager.OpenFMapp().",
@@ -233,7 +248,7 @@ void FileBuffManager::FileSizeUp(int64_t NewSize) {
       ::close(static_cast<int>(file.FMapHndl));
       file.FMapHndl = kNoFileHandle;
     }
-    if (::ftruncate(static_cast<int>(file.FileHndl), cur + inc) != 0) RaiseLastOSError();
+    if (::ftruncate(static_cast<int>(file.FileHndl), cur + inc) != 0) keelson::RaiseLastOSError();
     file.FileSize += inc;
   } catch (...) {
     RaiseWrapped(StrFormat("Ошибка увеличения размера файла \"%s\" в FileBuffManager.FileSizeUp().", file.FileName.c_str()));
@@ -258,10 +273,38 @@ void FileBuffManager::PermBlckAdd(char* BPtr) { FBlocks.PermBlckAdd(BPtr); }
 
 void FileBuffManager::PermBlckDel(char* BPtr) { FBlocks.PermBlckDel(BPtr); }
 
+char* FileBuffManager::TakeBuffer() {
+  if (!FSpareBuffers.empty()) {
+    char* buffer = FSpareBuffers.back();
+    FSpareBuffers.pop_back();
+    return buffer;
+  }
+  FSpareSize = FBlkSize;
+  void* p = ::mmap(nullptr, static_cast<size_t>(FSpareSize), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  ::madvise(p, static_cast<size_t>(FSpareSize), MADV_HUGEPAGE);  // fewer page-table walks over the window
+  return static_cast<char*>(p);
+}
+
+void FileBuffManager::GiveBuffer(char* buffer) {
+  if (FSpareBuffers.size() < FBlocks.BlockCount())
+    FSpareBuffers.push_back(buffer);
+  else
+    ::munmap(buffer, static_cast<size_t>(FSpareSize));
+}
+
+void FileBuffManager::FreeSpareBuffers() {
+  for (char* buffer : FSpareBuffers) ::munmap(buffer, static_cast<size_t>(FSpareSize));
+  FSpareBuffers.clear();
+}
+
 void FileBuffManager::ReleaseBlock(FBBlockInfo* block) {
   if (FOnBlckDel) FOnBlckDel(block->FileIndx, block->Offset, block->Address);
   try {
-    if (::munmap(block->Address, static_cast<size_t>(block->Length)) != 0) RaiseLastOSError();
+    if (block->Copy)
+      GiveBuffer(block->Address);
+    else if (::munmap(block->Address, static_cast<size_t>(block->Length)) != 0)
+      keelson::RaiseLastOSError();
   } catch (...) {
     RaiseWrapped("Ошибка освобождения блока памяти в TFileBufferManager.FileBuffManager().");
   }
@@ -273,7 +316,7 @@ void FileBuffManager::BlockRelease(char* BPtr) {
   FBBlockInfo* block = FBlocks.FindByAddress(BPtr);
   if (!block) {
     try {
-      RaiseOSError(EINVAL);
+      keelson::RaiseOSError(EINVAL);
     } catch (...) {
       RaiseWrapped("Ошибка освобождения блока памяти в TFileBufferManager.FileBuffManager().");
     }
@@ -300,7 +343,7 @@ void FileBuffManager::LogWarning(const std::string& text) const {
 
 std::string FileBuffManager::MemoryState() const {
   return StrFormat("AvailVirtual: %lld  BlockSize: %d  BuffSize: %lld  BlocksCnt: %llu PermBlocksCnt: %llu",
-                   LL(keelson::FreeVirtualMemory()), FBlkSize, LL(FBufSize),
+                   LL(static_cast<int64_t>(FreeVirtualMemory())), FBlkSize, LL(FBufSize),
                    static_cast<unsigned long long>(FBlocks.UsableCount()),
                    static_cast<unsigned long long>(FBlocks.PermanentCount()));
 }
@@ -318,31 +361,41 @@ void FileBuffManager::MapBlock(int32_t FIndx, TFileBufferFileInfo& file, int64_t
     }
     if (file.FileHndl == kNoFileHandle) OpenFName(FIndx);
     if (file.FMapHndl == kNoFileHandle) OpenFMapp(FIndx);
-    int prot = PROT_READ;
-    int flags = MAP_SHARED;
-    if (FOpenMod == fbomReadWrite)
-      prot |= PROT_WRITE;
-    else if (FReadMod == fbmReadSequence)
-      flags |= MAP_POPULATE;  // every byte of the block will be read
-    void* p = ::mmap(nullptr, static_cast<size_t>(len), prot, flags, static_cast<int>(file.FMapHndl), base);
-    if (p != MAP_FAILED) {
-      address = static_cast<char*>(p);
-      try {
-        FBlocks.BlockInfoAdd(FIndx, base, address, len);
-      } catch (...) {
-        ::munmap(p, static_cast<size_t>(len));
-        throw;
+    const int fd = static_cast<int>(file.FMapHndl);
+    if (CopiesBlocks()) {
+      if (char* buffer = TakeBuffer()) {
+        try {
+          ReadWindow(fd, buffer, len, base);
+          FBlocks.BlockInfoAdd(FIndx, base, buffer, len)->Copy = true;
+        } catch (...) {
+          GiveBuffer(buffer);
+          throw;
+        }
+        address = buffer;
+        return;
       }
-      return;
+    } else {
+      const int prot = FOpenMod == fbomReadWrite ? PROT_READ | PROT_WRITE : PROT_READ;
+      void* p = ::mmap(nullptr, static_cast<size_t>(len), prot, MAP_SHARED, fd, base);
+      if (p != MAP_FAILED) {
+        address = static_cast<char*>(p);
+        try {
+          FBlocks.BlockInfoAdd(FIndx, base, address, len);
+        } catch (...) {
+          ::munmap(p, static_cast<size_t>(len));
+          throw;
+        }
+        return;
+      }
     }
     const int err = errno;
     if (FBlocks.MappedCount() > FBlocks.PermanentCount()) {
       FBlocks.SetUsableCount(FBlocks.MappedCount());
       LogWarning("Невозможно выделить очередной блок памяти. Увеличение буфера остановлено.\r\n(" + MemoryState() +
-                 StrFormat(" FileName: \"%s\".)\r\n", file.FileName.c_str()) + SystemErrorText(err));
+                 StrFormat(" FileName: \"%s\".)\r\n", file.FileName.c_str()) + keelson::ErrorText(err));
       continue;
     }
-    throw Exception(WrapMessage(kBlockAllocFailure, SystemErrorText(err)));
+    throw Exception(WrapMessage(kBlockAllocFailure, keelson::ErrorText(err)));
   }
 }
 

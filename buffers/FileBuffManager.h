@@ -6,11 +6,16 @@
 // read-write mode missing files are created and a file grows when a caller
 // asks for an offset beyond its end (the program's index files work so).
 //
-// Sequential mode keeps one large block mapped (its pages are mapped in one
-// go, since every byte will be read); random mode keeps as many smaller
-// blocks as 75% of the free physical memory allows.
+// Sequential mode keeps one large block; random mode keeps as many smaller
+// blocks as 75% of the free physical memory allows. A read-only sequential
+// reader fills its window with one read into a private buffer that it reuses
+// instead of mapping the file: every byte of such a window is read once, and
+// user access to freshly mapped file pages costs far more than the copy (it
+// reached a fifth of the speed of read(2) on the machines measured). The
+// window behaves the same to callers: valid until the block is released.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "buffers/BlockManager.h"
 #include "parsing/buffers/FileBufferManager.h"
@@ -59,10 +64,17 @@ class FileBuffManager final : public TFileBufferManager {
   // OnBlckDel, unmap, drop the descriptor.
   void ReleaseBlock(FBBlockInfo* block);
   void MapBlock(int32_t FIndx, TFileBufferFileInfo& file, int64_t base, int64_t len, char*& address);
+  bool CopiesBlocks() const { return FOpenMod == fbomRead && FReadMod == fbmReadSequence; }
+  // A private window buffer of FBlkSize bytes; nullptr with errno when none.
+  char* TakeBuffer();
+  void GiveBuffer(char* buffer);
+  void FreeSpareBuffers();
   void LogWarning(const std::string& text) const;
   std::string MemoryState() const;
 
   FBBlockManager FBlocks;
+  std::vector<char*> FSpareBuffers;  // window buffers of FSpareSize bytes not in use
+  int64_t FSpareSize = 0;
 };
 
 }  // namespace zavek

@@ -1,77 +1,17 @@
 #include "buffers/SystemQueries.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/sysinfo.h>
 #include <unistd.h>
-#include <uuid/uuid.h>
 
 #include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
 
 #include "platform/Cp1251.h"
 #include "platform/FormatSettings.h"
+#include "platform/StrFormat.h"
 
 namespace zavek::keelson {
-namespace {
 
-// A value in kB from a "Name: value kB" line of a /proc file; -1 when absent.
-int64_t ProcValueKb(const char* path, const char* name) {
-  FILE* f = std::fopen(path, "re");
-  if (!f) return -1;
-  char line[256];
-  const size_t n = std::strlen(name);
-  int64_t value = -1;
-  while (std::fgets(line, sizeof line, f)) {
-    if (std::strncmp(line, name, n) == 0 && line[n] == ':') {
-      long long v = 0;
-      if (std::sscanf(line + n + 1, "%lld", &v) == 1) value = v;
-      break;
-    }
-  }
-  std::fclose(f);
-  return value;
-}
-
-}  // namespace
-
-int64_t FreePhysMemory() {
-  int64_t kb = ProcValueKb("/proc/meminfo", "MemAvailable");
-  if (kb >= 0) return kb * 1024;
-  struct sysinfo si;
-  if (::sysinfo(&si) != 0) return 0;
-  return static_cast<int64_t>(si.freeram + si.bufferram) * si.mem_unit;
-}
-
-int64_t FreeVirtualMemory() {
-  // The user half of the 48-bit address space of x86-64, or a lower limit.
-  int64_t limit = int64_t{1} << 47;
-  struct rlimit rl;
-  if (::getrlimit(RLIMIT_AS, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY && static_cast<int64_t>(rl.rlim_cur) < limit)
-    limit = static_cast<int64_t>(rl.rlim_cur);
-  int64_t usedKb = ProcValueKb("/proc/self/status", "VmSize");
-  int64_t used = usedKb > 0 ? usedKb * 1024 : 0;
-  return limit > used ? limit - used : 0;
-}
-
-int64_t ScaleTrunc(int64_t value, double factor) {
-  return static_cast<int64_t>(std::trunc(static_cast<double>(value) * factor));
-}
-
-std::string NewGuidString() {
-  uuid_t id;
-  uuid_generate(id);
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(32);
-  for (unsigned char b : id) {
-    out.push_back(kHex[b >> 4]);
-    out.push_back(kHex[b & 15]);
-  }
-  return out;
-}
+std::string ErrorText(int code) { return StrFormat("%d - %s", code, ErrorMessage(code).c_str()); }
 
 std::string FormatThousands(int64_t value) {
   const std::string sep = Cp1251ToUtf8(std::string(1, FormatSettings().ThousandSeparator));

@@ -29,83 +29,38 @@ constexpr std::array<char, 256> MakeMaskLetters() {
 }
 constexpr std::array<char, 256> kMaskLetters = MakeMaskLetters();
 
-// A date's place in its year or month: the period's first day, the day the
-// next period starts, and the elapsed fraction of the period (80-bit).
-struct TPeriodPlace {
-  int Year, Month;          // the period's first day (month 1 for a year)
-  int NextYear, NextMonth;  // the next period's first day
-  TExtendedX87 Elapsed;
-};
-
-enum class TPeriod { Year, Month };
-
-TPeriodPlace PlaceIn(TDateTime value, TPeriod period) {
+// The date-time a whole number of months after value, the day kept or, where
+// the target month is shorter, moved to its last day; the time of day kept.
+bool AddMonths(TDateTime value, int64_t months, TDateTime& result) {
   int y, m, d, h, mi, s, ms;
   DecodeDate(value, y, m, d);
   DecodeTime(value, h, mi, s, ms);
-  const int64_t msOfDay = ((h * 60LL + mi) * 60 + s) * 1000 + ms;
-  TPeriodPlace p{};
-  int64_t elapsedDays, periodDays;
-  if (period == TPeriod::Year) {
-    TDateTime first = 0, self = 0;
-    TryEncodeDate(y, 1, 1, first);
-    TryEncodeDate(y, m, d, self);
-    elapsedDays = static_cast<int64_t>(self - first);
-    periodDays = IsLeapYear(y) ? 366 : 365;
-    p = {y, 1, y + 1, 1, {}};
-  } else {
-    elapsedDays = d - 1;
-    periodDays = DaysInMonth(y, m);
-    p = {y, m, m == 12 ? y + 1 : y, m == 12 ? 1 : m + 1, {}};
-  }
-  p.Elapsed = TExtendedX87(elapsedDays * MSecsPerDay + msOfDay) / TExtendedX87(periodDays * MSecsPerDay);
-  return p;
+  const int64_t index = y * 12LL + (m - 1) + months;
+  if (index < 12 || index > 9999 * 12LL + 11) return false;
+  const int ny = static_cast<int>(index / 12);
+  const int nm = static_cast<int>(index % 12) + 1;
+  TDateTime date = 0, time = 0;
+  if (!TryEncodeDate(ny, nm, std::min(d, DaysInMonth(ny, nm)), date) || !TryEncodeTime(h, mi, s, ms, time))
+    return false;
+  result = ComposeDateTime(date, time);
+  return true;
 }
 
-int DaysInYear(int year) { return IsLeapYear(year) ? 366 : 365; }
-
-// Steps shared by both spans: the partial periods at both ends, then the
-// whole days between the two period starts. A date lying exactly on a
-// period's start has no partial period: counting 1 - 0 for it would count its
-// first whole period twice.
-int32_t PeriodsBetween(TDateTime a, TDateTime b, TPeriod period) {
+// Whole calendar months from the earlier to the later date-time: the largest
+// n for which the earlier one moved on by n months does not pass the later.
+// (Counting by elapsed fractions of the two end periods gave 0 full years
+// between 15.03.2021 and 15.03.2022 and counted a period twice when the
+// earlier date lay on a period's first day.)
+int64_t WholeMonthsBetween(TDateTime a, TDateTime b) {
   const TDateTime low = std::min(a, b);
   const TDateTime high = std::max(a, b);
-  const TPeriodPlace l = PlaceIn(low, period);
-  const TPeriodPlace h = PlaceIn(high, period);
-  const bool lowAtStart = l.Elapsed.Value() == 0;
-  int ly = lowAtStart ? l.Year : l.NextYear;
-  int lm = lowAtStart ? l.Month : l.NextMonth;
-  TDateTime lStart = 0, hStart = 0;
-  if (!TryEncodeDate(ly, lm, 1, lStart) || !TryEncodeDate(h.Year, h.Month, 1, hStart)) return 0;
-  if (lStart > hStart) return 0;
-  int32_t result = 0;
-  if (!lowAtStart && X87CompareValue((TExtendedX87(1) - l.Elapsed) + h.Elapsed, TExtendedX87(1)) > 0) result = 1;
-  int64_t days = std::llround(hStart - lStart);
-  if (period == TPeriod::Year) {
-    while (days > 0) {
-      days -= DaysInYear(ly);
-      if (days < 0) break;
-      ++ly;
-      ++result;
-    }
-    return result;
-  }
-  while (days > 365) {
-    days -= DaysInYear(ly);
-    ++ly;
-    result += 12;
-  }
-  while (days > 0) {
-    days -= DaysInMonth(ly, lm);
-    if (days < 0) break;
-    if (++lm > 12) {
-      lm = 1;
-      ++ly;
-    }
-    ++result;
-  }
-  return result;
+  int ly, lm, ld, hy, hm, hd;
+  DecodeDate(low, ly, lm, ld);
+  DecodeDate(high, hy, hm, hd);
+  int64_t n = (hy - ly) * 12LL + (hm - lm);
+  TDateTime moved = 0;
+  if (n > 0 && (!AddMonths(low, n, moved) || moved > high)) --n;
+  return std::max<int64_t>(n, 0);
 }
 
 // Splits at delimiters outside double quotes; calls part(begin, end) for
@@ -144,8 +99,8 @@ std::string FormatMaskToRussian(std::string_view mask) {
   return out;
 }
 
-int32_t FullYearsBetween(TDateTime a, TDateTime b) { return PeriodsBetween(a, b, TPeriod::Year); }
-int32_t FullMonthsBetween(TDateTime a, TDateTime b) { return PeriodsBetween(a, b, TPeriod::Month); }
+int32_t FullYearsBetween(TDateTime a, TDateTime b) { return static_cast<int32_t>(WholeMonthsBetween(a, b) / 12); }
+int32_t FullMonthsBetween(TDateTime a, TDateTime b) { return static_cast<int32_t>(WholeMonthsBetween(a, b)); }
 
 bool IsDigitChar(char c) { return kDecimalDigits.find(c) != std::string_view::npos; }
 

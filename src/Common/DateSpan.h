@@ -23,9 +23,9 @@ void SplitSeconds(int64_t seconds, int32_t& hours, int32_t& minutes, int32_t& se
 // (dd.mm.yyyy -> дд.мм.гггг), windows-1251.
 std::string FormatMaskToRussian(std::string_view mask);
 
-// Whole years and whole months between two date-times, in either order. The
-// partial periods at both ends count together as one when their elapsed
-// fractions exceed a whole period.
+// Whole calendar years and months between two date-times, in either order:
+// the earlier one moved on by the count does not pass the later one (a day
+// missing from a shorter month counts as that month's last day).
 int32_t FullYearsBetween(TDateTime a, TDateTime b);
 int32_t FullMonthsBetween(TDateTime a, TDateTime b);
 

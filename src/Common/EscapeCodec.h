@@ -89,6 +89,13 @@ constexpr bool IsConvertControlChar(unsigned char c) { return c < 32 || c == 127
 // The longest escaped form of a source of len bytes (every byte as "\127").
 constexpr int EscapedMaxLen(int len) { return len * 4; }
 
+// Escaping takes the source as text that may already hold escape sequences:
+// a backslash the kinds do not escape passes through together with the byte
+// after it (so "\;" stays "\;"), and a backslash escaped without
+// doubleBackslash is written single. A literal backslash therefore comes back
+// unchanged only when cskBackSlash takes part and doubleBackslash is set, as
+// the CFG writer does.
+//
 // Writes the escaped form of src[0, len) into dst, at most dstSize bytes, no
 // NUL. Returns the length of the whole escaped text; when it exceeds dstSize
 // only the first dstSize bytes were written (size dst with EscapedMaxLen).

@@ -56,6 +56,14 @@ TEST(DateSpans, CountWholeYearsAndMonthsInEitherOrder) {
       {D(1, 3, 2021), D(20, 3, 2021), 0, 0},
       {D(1, 3, 2021), D(1, 4, 2021), 0, 1},
       {D(1, 1, 2020), D(5, 5, 2020), 0, 4},
+      // Exact anniversaries are whole periods, leap years included.
+      {D(15, 3, 2021), D(15, 3, 2022), 1, 12},
+      {D(15, 3, 2020), D(15, 3, 2021), 1, 12},
+      {D(29, 2, 2020), D(28, 2, 2021), 1, 12},
+      {D(31, 1, 2021), D(28, 2, 2021), 0, 1},
+      {D(31, 1, 2021), D(27, 2, 2021), 0, 0},
+      {D(15, 3, 2021), D(15, 3, 2021) + 0.5, 0, 0},
+      {D(15, 3, 2021) + 0.5, D(15, 3, 2022) + 0.25, 0, 11},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.a) + " .. " + std::to_string(c.b));

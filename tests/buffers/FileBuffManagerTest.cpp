@@ -8,7 +8,7 @@
 #include <cstring>
 #include <random>
 
-#include "buffers/SystemQueries.h"
+#include "Common/SystemInfo.h"
 #include "buffers/TestFiles.h"
 
 namespace zavek {
@@ -244,6 +244,31 @@ TEST_F(FileBuffManagerTest, AFileWhoseLastBlockGoesIsClosedUnlessItIsTheCurrentO
   EXPECT_EQ(std::string(p, 2), "aa");
 }
 
+TEST_F(FileBuffManagerTest, AFileThatShrankUnderASequentialReaderIsAFailureNotGarbage) {
+  const std::string path = folder.File("shrinks.bin");
+  std::vector<char> bytes = testing::PatternBytes(200000);
+  WriteBytes(path, bytes.data(), bytes.size());
+  FileBuffManager m(path, fbomRead);
+  m.SetBlockSize(65536);
+  m.Open();
+  char* p = nullptr;
+  int32_t len = 0;
+  m.GetDataPtr(0, p, len);
+  EXPECT_EQ(len, 65536);
+  ASSERT_EQ(::truncate(path.c_str(), 70000), 0);
+  const std::string error = ErrorOf([&] { m.GetDataPtr(140000, p, len); });
+  EXPECT_EQ(error.rfind("Ошибка в FileBuffManager.GetDataPtr() при получении данных из файла \"" + path +
+                            "\" по смещению 140000.\r\n5 - ",
+                        0),
+            0u)
+      << error;
+  // A window that can only be partly filled is refused too; a whole one is read.
+  EXPECT_NE(ErrorOf([&] { m.GetDataPtr(65536, p, len); }).find("\r\n5 - "), std::string::npos);
+  m.GetDataPtr(10, p, len);
+  EXPECT_EQ(len, 65526);
+  EXPECT_EQ(std::memcmp(p, bytes.data() + 10, 65526), 0);
+}
+
 TEST_F(FileBuffManagerTest, EmptyFileCannotBeReadAtAnyOffset) {
   const std::string path = folder.File("empty.txt");
   WriteBytes(path, "");
@@ -323,7 +348,7 @@ TEST_F(FileBuffManagerTest, BlockAndBufferSizesFollowTheModeAndTheGranularity) {
   EXPECT_EQ(m.BlockSize(), kRndBlock);
   // Free memory moves between two readings: the cap is checked loosely.
   const auto capped = [](int64_t size) {
-    const int64_t free = keelson::FreePhysMemory();
+    const int64_t free = static_cast<int64_t>(FreePhysMemory());
     return size > free / 2 && size < free * 9 / 10;
   };
   EXPECT_TRUE(capped(m.BuffSize())) << m.BuffSize();

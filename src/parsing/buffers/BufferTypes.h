@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "Common/SystemInfo.h"  // TLogLevel
+
 namespace zavek {
 
 enum TFileBufferReadMode : uint8_t { fbmReadSequence, fbmReadRundom };
@@ -23,10 +25,6 @@ enum TFileBufferStatus : uint8_t { fbsOpen, fbsClose };
 using TFileHandle = uintptr_t;
 constexpr TFileHandle kNoFileHandle = 0;
 constexpr TFileHandle kInvalidFileHandle = ~TFileHandle{0};
-
-// The program log a message goes to: both logs, the main log only, the short
-// log only.
-enum TLogLevel : uint8_t { llBoth, llMain, llCut };
 
 // The reader's log hook: the program points it at its program-log writer.
 // sMsg is UTF-8 and belongs to the library; the hook only reads it.

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <unordered_set>
 
+#include "Common/SystemInfo.h"
 #include "platform/Exception.h"
-#include "platform/OSError.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -35,13 +35,6 @@ bool SameTextAscii(std::string_view a, std::string_view b) {
 bool IsExistingFile(const std::string& name) {
   struct stat st;
   return !name.empty() && ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
-// Size of an existing file; -1 when there is none.
-int64_t ExistingFileSize(const std::string& name) {
-  struct stat st;
-  if (name.empty() || ::stat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
-  return static_cast<int64_t>(st.st_size);
 }
 
 }  // namespace
@@ -141,7 +134,7 @@ void TFileBufferFileInfo::CloseFile() {
   FBlckCnt = 0;
   if (failure) {
     try {
-      RaiseOSError(failure);
+      throw ESystemError(SystemErrorRec(failure));
     } catch (...) {
       RaiseWrapped(StrFormat("Сбой освобождения ресурсов для файла \"%s\".", FileName.c_str()));
     }
@@ -216,8 +209,10 @@ void TFileBufferFileInfos::PrepByFiles(const TProcessFileInfos& Files) {
       slot.FileIndx = e.FileIndx;
       slot.FileName = e.FileName;
       slot.FileExtn = StringToEnumFormatFile(FileNameExtension(e.FileName));
-      int64_t size = ExistingFileSize(e.FileName);
-      if (size >= 0) slot.FileSize = size;
+      if (!e.FileName.empty()) {
+        const int64_t size = GetFileSizeByName(e.FileName);
+        if (size >= 0) slot.FileSize = size;
+      }
     }
     IndexCur = GetFistIndex();
   } catch (...) {
@@ -236,7 +231,7 @@ void TFileBufferFileInfos::PrepByFileHandle(TFileHandle FHndl, const std::string
     slot.FileHndl = FHndl;
     slot.FAuClose = false;
     struct stat st;
-    if (::fstat(static_cast<int>(FHndl), &st) != 0) RaiseLastOSError();
+    if (::fstat(static_cast<int>(FHndl), &st) != 0) throw ESystemError(GetSystemErrorRec());
     slot.FileSize = static_cast<int64_t>(st.st_size);
     IndexCur = 0;
   } catch (...) {

@@ -13,6 +13,7 @@
 
 #include "parsing/buffers/BufferTypes.h"
 #include "parsing/buffers/FormatFile.h"
+#include "platform/Encoding.h"
 
 namespace zavek {
 
@@ -52,7 +53,7 @@ struct TFileBufferFileInfo {
   // handle is the caller's. 0 = no mapping.
   TFileHandle FMapHndl = kNoFileHandle;
   bool FAuClose = false;     // the reader opened FileHndl and closes it
-  const void* FileEncoding = nullptr;  // never set by the reader
+  const TEncoding* FileEncoding = nullptr;  // never set by the reader
 
   TFileBufferFileInfo() = default;
   TFileBufferFileInfo(const TFileBufferFileInfo&) = delete;

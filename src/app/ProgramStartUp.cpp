@@ -1,0 +1,35 @@
+#include "app/ProgramStartUp.h"
+
+#include "Common/StrDll.h"
+#include "metadata/catalog/CatalogueStartup.h"
+#include "metadata/catalog/ReservedErrors.h"
+#include "parsing/buffers/BufferLibrary.h"
+#include "platform/DialogPresenter.h"
+#include "platform/FormatSettings.h"
+
+namespace zavek {
+
+bool ProgramStartUp() {
+  InitMetadataCatalogues();
+  SetProgramFormatSettings();
+  if (!BufferLibraryLoad()) {
+    ShowTaskMessage("ZAVEK.exe - Системная ошибка",
+                    "Не удается продолжить выполнение кода, поскольку система не обнаружила Keelson.dll. Для "
+                    "устранения этой проблемы попробуйте переустановить программу.",
+                    tmkError, tbOk);
+    return false;
+  }
+  if (!BindCoverDllAtStartup()) {
+    BufferLibraryFree();
+    return false;
+  }
+  InitReservedErrors();
+  return true;
+}
+
+void ProgramShutDown() {
+  UnbindCoverDll();
+  BufferLibraryFree();
+}
+
+}  // namespace zavek
