@@ -75,6 +75,41 @@ int CompareMonthName(const TMonthInfo& m, const char* data, int len, int pos) {
   return m.Numb;
 }
 
+// The one-pass reading of a text that has exactly the digit shape of the
+// mask. True only when every digit and separator is in place, every part lies
+// in its range and the date and time exist; the value is then what the
+// general reading gives for the same text. Anything else is left to the
+// general reading, which also decides every refusal.
+bool DecodeFastShape(const unsigned char* s, const TDateTimeFormat& f, TDateTime& value) {
+  const TDTFastShape& shape = f.Fast;
+  for (int i = 0; i < shape.SepCount; ++i)
+    if (s[shape.SepPos[i]] != static_cast<unsigned char>(shape.SepChr[i])) return false;
+  int v[7];
+  for (int i = 0; i < 7; ++i) v[i] = f.InitMsk[i];
+  for (int i = 0; i < shape.PartCount; ++i) {
+    const TDTFastPart& p = shape.Parts[i];
+    const unsigned char* d = s + p.Pos;
+    unsigned n = 0;
+    for (int k = 0; k < p.Width; ++k) {
+      const unsigned digit = static_cast<unsigned>(d[k]) - '0';
+      if (digit > 9) return false;
+      n = n * 10 + digit;
+    }
+    int x = static_cast<int>(n);
+    if (p.ShortYear) x += x <= 50 ? 2000 : 1900;
+    v[p.Slot] = x;
+  }
+  // The ranges of the pattern table: a four-digit year below 1000 is refused.
+  if (v[diDay] < 1 || v[diDay] > 31 || v[diMonth] < 1 || v[diMonth] > 12 || v[diHour] > 23 || v[diMinute] > 59 ||
+      v[diSecond] > 59)
+    return false;
+  TDateTime date = 0, time = 0;
+  if (shape.HasDate && (v[diYear] < 1000 || !TryEncodeDate(v[diYear], v[diMonth], v[diDay], date))) return false;
+  if (shape.HasTime && !TryEncodeTime(v[diHour], v[diMinute], v[diSecond], v[diMSec], time)) return false;
+  value = shape.HasDate ? (shape.HasTime ? ComposeDateTime(date, time) : date) : time;
+  return true;
+}
+
 }  // namespace
 
 const TMonthInfo (&RussianMonths())[12] { return Months().infos[0]; }
@@ -100,6 +135,7 @@ const char* CenturyPrefix() {
 bool DecodeDateTimeText(const char* data, int len, const TDateTimeFormat* f, TDateTime& value, bool allowRestart) {
   value = 0;
   if (!f || !data || len < 0) return false;
+  if (len > 0 && len == f->Fast.Len && DecodeFastShape(reinterpret_cast<const unsigned char*>(data), *f, value)) return true;
   const char* century = CenturyPrefix();
   auto at = [&](int i) -> char { return i < len ? data[i] : '\0'; };
 

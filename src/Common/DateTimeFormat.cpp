@@ -65,6 +65,7 @@ void DateTimeFormatClear(TDateTimeFormat* f) {
   CopyInit(f->InitMsk, kInitUnprepared);
   f->PartSHB = -1;
   f->FmtStrChanged.clear();
+  f->Fast = TDTFastShape{};
 }
 
 void DateTimeFormatsFree(ADateTimeFormat& formats) {
@@ -99,6 +100,7 @@ bool PrepareDateTimeFormat(std::string_view mask, TDateTimeFormat* f, TDTFormatT
 bool TDateTimeWork::Prepare(const char* mask, std::string& errorText) {
   try {
     if (!FDTF) throw Exception("Не определена структура шаблона формата.");
+    FDTF->Fast = TDTFastShape{};
     const size_t len = mask ? std::strlen(mask) : 0;
     if (len == 0) throw Exception("Не определен формат календарного значения.");
     if (len > static_cast<size_t>(DTFormatMaxLen))
@@ -117,6 +119,7 @@ bool TDateTimeWork::Prepare(const char* mask, std::string& errorText) {
         FDTF->UseKind = fukFormatSeq;
     if (FDTF->UseKind == fukFormatSeq && !CheckSequential(errorText)) return false;
     CopyInit(FDTF->InitMsk, kInitPrepared);
+    FindFastShape();
     return true;
   } catch (...) {
     RaiseWrapped("Сбой разбора календарного формата.");
@@ -251,6 +254,42 @@ bool TDateTimeWork::CheckSequential(std::string& errorText) {
     prevIsValue = isValue;
   }
   return true;
+}
+
+void TDateTimeWork::FindFastShape() {
+  TDateTimeFormat& f = *FDTF;
+  TDTFastShape shape;
+  if (f.UseKind != fukFormatPos || f.FmtLen == 0 || f.FmtLen > DTFormatMaxLen) return;
+  static constexpr uint8_t kSlot[fctSP] = {diDay, diMonth, diYear, diHour, diMinute, diSecond, diMSec};
+  int pos = 0;
+  for (const auto& p : f.PartSeq) {
+    if (p.PTyp == fctSP) {
+      // A digit separator could be read as a part's digit by the general
+      // reading (a short part before it); such masks always take that way.
+      for (char c : p.PStr) {
+        if (c >= '0' && c <= '9') return;
+        shape.SepPos[shape.SepCount] = static_cast<uint8_t>(pos);
+        shape.SepChr[shape.SepCount] = c;
+        ++shape.SepCount;
+        ++pos;
+      }
+      continue;
+    }
+    // Month names and abbreviations are letters: not a digit shape.
+    if (p.PTyp == fctMM && p.PLen > 2) return;
+    if (shape.PartCount >= 7) return;
+    TDTFastPart& fp = shape.Parts[shape.PartCount++];
+    fp.Pos = static_cast<uint8_t>(pos);
+    fp.Width = static_cast<uint8_t>(p.PLen);
+    fp.Slot = kSlot[p.PTyp];
+    fp.ShortYear = p.PTyp == fctYY && p.PLen == 2;
+    if (PartKind(p) == fptDate) shape.HasDate = true;
+    if (PartKind(p) == fptTime) shape.HasTime = true;
+    pos += p.PLen;
+  }
+  if (shape.PartCount == 0 || pos != f.FmtLen) return;
+  shape.Len = static_cast<uint8_t>(pos);
+  f.Fast = shape;
 }
 
 int DTFormatPartsLength(const TDateTimeFormat& f, TDTFormatPattSet parts) {

@@ -63,6 +63,28 @@ inline constexpr int DTFormatMaxLen = 23;
 
 enum TDTInitIndex { diYear = 0, diMonth, diDay, diHour, diMinute, diSecond, diMSec };
 
+// The shape of a mask whose parts all have a fixed number of digits and whose
+// separators hold no digit (dd.mm.yyyy, yyyymmdd, dd.mm.yyyy hh:nn:ss.zzz).
+// Found once at preparation, it lets the decoder read a text of exactly the
+// mask's length in one pass; any text of another shape, and any text the
+// pass does not accept in full, goes to the general reading by parts.
+struct TDTFastPart {
+  uint8_t Pos = 0;    // first digit in the text
+  uint8_t Width = 0;  // 2, 3 or 4 digits
+  uint8_t Slot = 0;   // TDTInitIndex
+  bool ShortYear = false;  // yy: 0..50 is 20xx, 51..99 is 19xx
+};
+struct TDTFastShape {
+  uint8_t Len = 0;  // the mask's length; 0: no fast reading
+  uint8_t PartCount = 0;
+  uint8_t SepCount = 0;
+  bool HasDate = false;
+  bool HasTime = false;
+  TDTFastPart Parts[7];
+  uint8_t SepPos[DTFormatMaxLen] = {};  // positions of separator characters
+  char SepChr[DTFormatMaxLen] = {};     // and the characters expected there
+};
+
 // The prepared mask. Cleared (unprepared) it has PartSHB -1 and the 99s of
 // InitMsk; prepared it is only read.
 struct TDateTimeFormat {
@@ -78,6 +100,7 @@ struct TDateTimeFormat {
   int16_t PartSHB = -1;  // index of the last part
   TDTFormatPartInfoArr PartSeq;
   std::string FmtStrChanged;  // the parts' characters, millisecond parts written with z
+  TDTFastShape Fast;          // set by a successful preparation when the mask allows it
 
   int PartCount() const { return PartSHB + 1; }
   const TDTFormatPartInfo& Part(int i) const { return PartSeq[static_cast<size_t>(i)]; }
@@ -111,6 +134,7 @@ class TDateTimeWork {
   bool CheckParts(std::string& errorText);
   void FindSeparators();
   bool CheckSequential(std::string& errorText);
+  void FindFastShape();
 
   TDateTimeFormat* FDTF;
   TDTFormatType FDTFT;

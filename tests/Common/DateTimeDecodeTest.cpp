@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "platform/Cp1251.h"
@@ -149,6 +150,108 @@ TEST(DateTimeDecode, RestartsEndOnLongTexts) {
   const TDateTimeFormat lead = Prepared("-hh:nn", dtftTime);
   EXPECT_FALSE(DecodeDateTimeText("x12:30", 6, &lead, v, true));
   EXPECT_TRUE(DecodeDateTimeText("-12:30", 6, &lead, v, true));
+}
+
+// Masks of fixed-width digit parts are read in one pass when the text has
+// their exact shape; the rest goes the general way.
+TEST(DateTimeDecode, ChoosesTheOnePassReadingOnlyForDigitShapes) {
+  const struct {
+    const char* mask;
+    TDTFormatType kind;
+    bool fast;
+  } cases[] = {
+      {"dd.mm.yyyy", dtftDate, true},
+      {"yyyymmdd", dtftDate, true},
+      {"dd.mm.yy", dtftDate, true},
+      {"dd.mm.yyyy hh:nn:ss", dtftDtTm, true},
+      {"yyyy-mm-ddThh:nn:ss.zzz", dtftDtTm, true},
+      {"[hh:nn:ss.zzz]", dtftTime, true},
+      {"d.m.yyyy", dtftDate, false},       // single digits: parts found between separators
+      {"dd mmm yyyy", dtftDate, false},    // month abbreviation
+      {"mmmm yyyy", dtftDate, false},      // month name
+      {"dd1mm1yyyy", dtftDate, false},     // a digit separator
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mask);
+    const TDateTimeFormat f = Prepared(c.mask, c.kind);
+    EXPECT_EQ(c.fast, f.Fast.Len != 0);
+  }
+  TDateTimeFormat cleared;
+  EXPECT_EQ(0, cleared.Fast.Len);
+  TDateTimeFormat f = Prepared("dd.mm.yyyy", dtftDate);
+  DateTimeFormatClear(&f);
+  EXPECT_EQ(0, f.Fast.Len);
+}
+
+// The one-pass reading against the general one on many generated texts:
+// well-formed ones, out-of-range and non-existent values, wrong separators,
+// letters, NUL bytes, short and long texts, with and without restart.
+TEST(DateTimeDecode, OnePassReadingAgreesWithTheGeneralReading) {
+  const struct {
+    const char* mask;
+    TDTFormatType kind;
+  } masks[] = {
+      {"dd.mm.yyyy", dtftDate},          {"yyyymmdd", dtftDate},
+      {"dd.mm.yy", dtftDate},            {"yyyy-mm-dd", dtftDate},
+      {"mm/dd/yyyy", dtftDate},          {"dd.mm.yyyy hh:nn:ss", dtftDtTm},
+      {"dd.mm.yyyy hh:nn", dtftDtTm},    {"yyyy-mm-ddThh:nn:ss.zzz", dtftDtTm},
+      {"yyyymmddhhnnss", dtftDtTm},      {"hh:nn:ss", dtftTime},
+      {"hh:nn:ss.zzz", dtftTime},        {"[hh:nn:ss.zzz]", dtftTime},
+      {"hh:nn dd.mm.yyyy", dtftDtTm},    {"dd.mm", dtftDate},
+      {"mm.yyyy", dtftDate},             {"dd.mm.yy hh", dtftDtTm},
+  };
+  std::mt19937 rng(7);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const char noise[] = {'0', '5', '9', 'a', '.', ':', ' ', '-', '/', 'T', '\0', '\xC0'};
+  int fastTaken = 0;
+  for (const auto& m : masks) {
+    SCOPED_TRACE(m.mask);
+    const TDateTimeFormat fast = Prepared(m.mask, m.kind);
+    ASSERT_NE(0, fast.Fast.Len);
+    TDateTimeFormat general = fast;
+    general.Fast = TDTFastShape{};
+    for (int i = 0; i < 20000; ++i) {
+      // A text of the mask's shape: digits where the mask has parts, biased
+      // to values in range so that many texts are accepted.
+      std::string text(fast.FmtStr, fast.FmtLen);
+      for (int p = 0; p < fast.PartCount(); ++p) {
+        const TDTFormatPartInfo& part = fast.Part(p);
+        if (part.PTyp == fctSP) continue;
+        int n;
+        if (pick(4) == 0) {
+          n = pick(10000);
+        } else {
+          switch (part.PTyp) {
+            case fctDD: n = 1 + pick(31); break;
+            case fctMM: n = 1 + pick(12); break;
+            case fctYY: n = part.PLen == 2 ? pick(100) : 1 + pick(9999); break;
+            case fctHH: n = pick(25); break;
+            default: n = pick(part.PLen == 3 ? 1000 : 61); break;
+          }
+        }
+        for (int k = part.PLen - 1; k >= 0; --k, n /= 10) text[part.PPos + static_cast<size_t>(k)] = char('0' + n % 10);
+      }
+      const int damage = pick(8);
+      if (damage == 1 || damage == 2) text[static_cast<size_t>(pick(int(text.size())))] = noise[pick(sizeof noise)];
+      if (damage == 3) text.resize(static_cast<size_t>(pick(int(text.size()))));
+      if (damage == 4) text += noise[pick(sizeof noise)];
+      if (damage == 5) text.erase(static_cast<size_t>(pick(int(text.size()))), 1);
+      const bool restart = pick(2) == 0;
+      SCOPED_TRACE(text + (restart ? " | restart" : ""));
+      TDateTime a = -1, b = -1;
+      const bool okA = DecodeDateTimeText(text.data(), int(text.size()), &fast, a, restart);
+      const bool okB = DecodeDateTimeText(text.data(), int(text.size()), &general, b, restart);
+      ASSERT_EQ(okB, okA);
+      if (okA) {
+        ASSERT_EQ(0, std::memcmp(&a, &b, sizeof a));
+        if (int(text.size()) == fast.Fast.Len) ++fastTaken;
+      } else {
+        ASSERT_EQ(0, a);
+      }
+    }
+  }
+  // The generator must reach the one-pass reading, or the check says nothing.
+  EXPECT_GT(fastTaken, 30000);
 }
 
 TEST(MonthNames, TablesAndAbbreviations) {

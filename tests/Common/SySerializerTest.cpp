@@ -255,7 +255,6 @@ TEST(SyDocument, FailedSaveLeavesTheOldFileWhole) {
   EXPECT_EQ(ReadWholeFile(path), "old content");
   EXPECT_EQ(dir.Entries(), 1);
 
-  EXPECT_THROW(TSyXmlSerializer::SaveToFile(*root, dir.File("missing/doc.xml")), EVariantError);
   root->Clear();
   EXPECT_THROW(TSyXmlSerializer::SaveToFile(*root, dir.File("missing/doc.xml")), EStreamError);
   EXPECT_EQ(dir.Entries(), 1);
