@@ -45,6 +45,13 @@ class TTempFolder {
   const std::string& Path() const { return FPath; }
   // The path of a file or folder inside.
   std::string File(const std::string& name) const { return FPath + "/" + name; }
+  // The number of files and folders directly inside: a write that leaves a
+  // temporary sibling behind shows here.
+  int Entries() const {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(FPath)) ++n;
+    return n;
+  }
 
  private:
   std::string FPath;

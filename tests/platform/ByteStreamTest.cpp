@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "TestSupport.h"
 #include "platform/FileIO.h"
 
@@ -52,9 +50,7 @@ TEST_F(TempDir, AtomicWriteReplacesWholeFileAndLeavesNoSibling) {
   WriteFileAtomic(Path("f.txt"), "old");
   WriteFileAtomic(Path("f.txt"), "new contents");
   EXPECT_EQ(ReadWholeFile(Path("f.txt")), "new contents");
-  int files = 0;
-  for (auto& e : std::filesystem::directory_iterator(FFolder.Path())) (void)e, ++files;
-  EXPECT_EQ(files, 1);
+  EXPECT_EQ(FFolder.Entries(), 1);
 }
 
 TEST_F(TempDir, AbandonedAtomicFileKeepsTheOldOne) {
@@ -64,9 +60,7 @@ TEST_F(TempDir, AbandonedAtomicFileKeepsTheOldOne) {
     f.Write("half");
   }  // never committed: a failure midway
   EXPECT_EQ(ReadWholeFile(Path("f.txt")), "old");
-  int files = 0;
-  for (auto& e : std::filesystem::directory_iterator(FFolder.Path())) (void)e, ++files;
-  EXPECT_EQ(files, 1);
+  EXPECT_EQ(FFolder.Entries(), 1);
 }
 
 }  // namespace
