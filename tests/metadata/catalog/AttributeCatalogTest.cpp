@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "TestSupport.h"
 #include "metadata/catalog/CatalogueStartup.h"
 #include "metadata/catalog/SelfCheck.h"
 
@@ -126,12 +127,7 @@ TEST(AttributeCatalog, SelfCheckReportsTheFaultOfADamagedCopy) {
     if (c.kind) rows[c.row].Kind = c.kind;
     if (c.name) rows[c.row].Name = c.name;
     auto attrs = MakeMDIAttributes(rows);
-    try {
-      CheckAttributesInfo(*attrs);
-      ADD_FAILURE() << "no failure";
-    } catch (const std::exception& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
+    EXPECT_EQ(ErrorOf([&] { CheckAttributesInfo(*attrs); }), c.message);
   }
   auto attrs = MakeMDIAttributes(MDIAttributeTable);
   EXPECT_NO_THROW(CheckAttributesInfo(*attrs));
