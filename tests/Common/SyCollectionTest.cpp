@@ -230,6 +230,8 @@ TEST(SyCollection, IndexErrorsLeaveTheCollectionAlone) {
   EXPECT_THROW(t.Insert(NewField("x"), 2), EListError);
   EXPECT_THROW(t.Move(0, 1), EListError);
   EXPECT_THROW(t.Put(3, NewField("y")), EListError);
+  EXPECT_THROW(t.Add(nullptr), ESyException);
+  EXPECT_THROW(t.Put(0, nullptr), ESyException);
   EXPECT_EQ(t.Count(), 1);
   TSyCollectionEnumerator e = t.GetEnumerator();
   ASSERT_TRUE(e.MoveNext());
