@@ -9,6 +9,10 @@
 #include <cstring>
 #include <memory>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "Common/SimpleSAXParserReader.h"
 #include "Common/SyBinaryVariant.h"
 #include "Common/SyException.h"
@@ -63,13 +67,53 @@ inline char* PutEntity(char* d, unsigned char c) {
 constexpr size_t kSlice = 4096;
 constexpr size_t kSliceRoom = 6 * (kSlice + 4) + 8;
 
+// Copies 16 bytes at once while none of them needs work: returns the number
+// of leading bytes that were plain (16 when all were). The store is always
+// 16 bytes; the caller's room covers it.
+template <bool Markup, bool High>
+inline int CopyPlain16(char* d, const char* p) {
+#ifdef __SSE2__
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), x);
+  int mask = High ? _mm_movemask_epi8(x) : 0;
+  if constexpr (Markup) {
+    __m128i m = _mm_cmpeq_epi8(x, _mm_set1_epi8('"'));
+    m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8('<')));
+    m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8('>')));
+    m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8('&')));
+    m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8('\'')));
+    mask |= _mm_movemask_epi8(m);
+  }
+  return mask ? __builtin_ctz(static_cast<unsigned>(mask)) : 16;
+#else
+  int n = 0;
+  while (n < 16) {
+    const uint8_t kind = kByteKind[static_cast<unsigned char>(p[n])];
+    if ((Markup && kind == kMarkup) || (High && kind == kHigh)) break;
+    d[n] = p[n];
+    ++n;
+  }
+  return n;
+#endif
+}
+
 // UTF-8 to windows-1251 ('?' for what the code page lacks), markup escaped
 // when asked. Converts the sequences that start before stop; a sequence may
 // read on up to end.
 template <bool Escape>
 char* PutUtf8As1251(char* d, const char*& src, const char* stop, const char* end) {
   const char* p = src;
+  // Letters outside ASCII come every other byte in Cyrillic text: after a
+  // block that ended early, the next 16 bytes go byte by byte.
+  const char* blockFrom = p;
   while (p < stop) {
+    if (p >= blockFrom && stop - p >= 16) {
+      const int n = CopyPlain16<Escape, true>(d, p);
+      d += n;
+      p += n;
+      if (n == 16) continue;
+      if (n < 8) blockFrom = p + 16;
+    }
     const auto c = static_cast<unsigned char>(*p);
     const uint8_t kind = kByteKind[c];
     if (kind == kPlain || (!Escape && kind == kMarkup)) {
@@ -102,8 +146,14 @@ char* PutUtf8As1251(char* d, const char*& src, const char* stop, const char* end
 
 // windows-1251 bytes, markup escaped.
 char* PutEscaped1251(char* d, const char* p, const char* end) {
-  for (; p < end; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
+  while (p < end) {
+    if (end - p >= 16) {
+      const int n = CopyPlain16<true, false>(d, p);
+      d += n;
+      p += n;
+      if (n == 16) continue;
+    }
+    const auto c = static_cast<unsigned char>(*p++);
     if (kByteKind[c] == kMarkup)
       d = PutEntity(d, c);
     else
