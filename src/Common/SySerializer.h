@@ -37,6 +37,18 @@ class TSyOutput {
     if (FSink && !FBuf.empty()) Flush();
   }
   std::string Take() { return std::move(FBuf); }
+  // For writers that fill a buffer of their own: whether pieces go to a
+  // sink, and a finished piece handed over in order (to the sink, or to the
+  // whole-file buffer when there is none).
+  bool HasSink() const { return static_cast<bool>(FSink); }
+  void Put(std::string_view Piece) {
+    if (!FSink) {
+      FBuf.append(Piece);
+      return;
+    }
+    if (!FBuf.empty()) Flush();
+    FSink(Piece);
+  }
 
  private:
   static constexpr size_t kChunk = 1024 * 1024;
