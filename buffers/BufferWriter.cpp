@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -18,10 +19,16 @@ namespace {
 
 constexpr const char kRecordOverflow[] = "Переполнение буфера записи.";
 
+// The most one write call takes. A large buffer handed to the system in one
+// call was measured to stall for seconds now and then (a 10 MB buffer on a
+// loaded machine); pieces of 1 MB keep the cost even. The file gets the same
+// bytes in the same order either way.
+constexpr int64_t kWriteSlice = int64_t{1} << 20;
+
 // Writes all n bytes at the descriptor's position; false with errno set.
 bool WriteAll(int fd, const char* p, int64_t n) {
   while (n > 0) {
-    ssize_t put = ::write(fd, p, static_cast<size_t>(n));
+    ssize_t put = ::write(fd, p, static_cast<size_t>(std::min(n, kWriteSlice)));
     if (put < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -38,7 +45,7 @@ bool WriteAll(int fd, const char* p, int64_t n) {
 
 bool PWriteAll(int fd, const char* p, int64_t n, int64_t offset) {
   while (n > 0) {
-    ssize_t put = ::pwrite(fd, p, static_cast<size_t>(n), offset);
+    ssize_t put = ::pwrite(fd, p, static_cast<size_t>(std::min(n, kWriteSlice)), offset);
     if (put < 0) {
       if (errno == EINTR) continue;
       return false;

@@ -149,6 +149,9 @@ void BM_RandomRead_Manager(benchmark::State& state) {
   auto reader = NewFileBufferManager("", fbomRead);
   reader->SetReadMode(fbmReadRundom);
   reader->OpenFileName(DataFile(), fbomRead);
+  // Passes before timing map the blocks and let the system settle its page
+  // tables for them.
+  for (int pass = 0; pass < 3; ++pass) benchmark::DoNotOptimize(ReadRandom(*reader));
   for (auto _ : state) benchmark::DoNotOptimize(ReadRandom(*reader));
   state.SetBytesProcessed(state.iterations() * kRandomReads * int64_t{kRandomLen});
 }
@@ -169,6 +172,9 @@ void BM_RandomRead_ManagerCold(benchmark::State& state) {
 void BM_RandomRead_Pread(benchmark::State& state) {
   int fd = ::open(DataFile().c_str(), O_RDONLY);
   std::vector<char> buf(kRandomLen);
+  for (int pass = 0; pass < 3; ++pass)
+    for (int64_t off : RandomOffsets())
+      if (::pread(fd, buf.data(), kRandomLen, off) != kRandomLen) std::abort();
   for (auto _ : state) {
     uint64_t sum = 0;
     for (int64_t off : RandomOffsets()) {

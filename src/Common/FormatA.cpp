@@ -232,7 +232,7 @@ class TFormatEngine {
         break;
       case TFmtArgKind::Variant:
         if (type != 'S') RaiseInvalidFormat(pattern_, patternLength_);
-        converted = a.VVariant.ToText != nullptr ? a.VVariant.ToText(a.VVariant.Value) : std::string();
+        converted = a.VVariant != nullptr ? a.VVariant->AsAnsiText() : std::string();
         text = converted.data();
         length = static_cast<int>(converted.size());
         break;

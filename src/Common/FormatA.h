@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "Common/ExtendedX87.h"
+#include "Common/SyValue.h"
 
 namespace zavek {
 
@@ -32,7 +33,7 @@ enum class TFmtArgKind : uint8_t {
   AnsiString,     // counted 8-bit text
   UnicodeString,  // UTF-16 text, written in windows-1251
   Pointer,
-  Variant,        // a tagged value, written through its own text conversion
+  Variant,        // a tagged value (TSyValue), written as its windows-1251 text
   // Kinds the formatter refuses with the invalid-format error.
   Boolean,
   Object,
@@ -42,10 +43,6 @@ enum class TFmtArgKind : uint8_t {
   Interface,
   WideString,
 };
-
-// The text of a tagged value in windows-1251, as the owner of the value
-// converts it (strings as they are, numbers in the program's settings).
-using TFmtVariantToText = std::string (*)(const void* value);
 
 // One argument: a kind and a value or a pointer to it. Arguments only point
 // into the caller's data, which must outlive the call.
@@ -65,10 +62,7 @@ struct TFmtArg {
       int Len;
     } VWide;
     const void* VPointer;
-    struct {
-      const void* Value;
-      TFmtVariantToText ToText;
-    } VVariant;
+    const TSyValue* VVariant;
   };
 
   TFmtArg(int32_t v) : Kind(TFmtArgKind::Integer), VInteger(v) {}
@@ -90,6 +84,10 @@ struct TFmtArg {
   TFmtArg(char16_t) : Kind(TFmtArgKind::WideChar), VInt64(0) {}
   TFmtArg(const char16_t* v) : Kind(TFmtArgKind::PWideChar), VPointer(v) {}
   TFmtArg(const void* v) : Kind(TFmtArgKind::Pointer), VPointer(v) {}
+  // Type S only; the value converts itself (TSyValue::AsAnsiText): strings as
+  // they are, numbers with "." and 15 significant digits, empty as "", and a
+  // null value raises the value's conversion error.
+  TFmtArg(const TSyValue& v) : Kind(TFmtArgKind::Variant), VVariant(&v) {}
 
   static TFmtArg Currency(int64_t amount) {
     TFmtArg a(static_cast<long long>(amount));
@@ -99,12 +97,6 @@ struct TFmtArg {
   static TFmtArg ShortString(const char* p, int len) {
     TFmtArg a(std::string_view(p, static_cast<size_t>(len > 255 ? 255 : len)));
     a.Kind = TFmtArgKind::ShortString;
-    return a;
-  }
-  static TFmtArg Variant(const void* value, TFmtVariantToText toText) {
-    TFmtArg a(value);
-    a.Kind = TFmtArgKind::Variant;
-    a.VVariant = {value, toText};
     return a;
   }
   // An argument of a refused kind (object, class, interface …).

@@ -4,6 +4,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -137,7 +138,8 @@ void TSAXParserEventHandler::StartElement(const char* Name, int AttributeCount, 
     for (int i = 0; i < AttributeCount; ++i) {
       // localname, prefix, URI, value start, value end
       const char* const* a = Attributes + 5 * i;
-      paramName.assign("#");
+      paramName.clear();
+      paramName.push_back('#');
       paramName.append(a[0]);
       FCurrNode->AddParam(paramName, TSyValue::FromOleText(AttributeText(a[3], a[4])));
     }
@@ -244,7 +246,18 @@ void TSimpleSAXParserReader::ParseBuffer(const char* Data, size_t Size) {
   // No network, no DTD loading, no entity substitution.
   xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET);
   FParserContext = ctxt.get();
-  const int rc = xmlParseChunk(ctxt.get(), Data, static_cast<int>(Size), 1);
+  // Fed in pieces: the parser refuses a single piece beyond its look-up
+  // limit, and the pieces keep its input buffer small.
+  constexpr size_t kPiece = 256 * 1024;
+  int rc = 0;
+  size_t done = 0;
+  do {
+    const size_t n = std::min(kPiece, Size - done);
+    const bool last = done + n == Size;
+    rc = xmlParseChunk(ctxt.get(), Data + done, static_cast<int>(n), last ? 1 : 0);
+    done += n;
+  } while (rc == 0 && done < Size && !ctxt->disableSAX);
+  if (rc == 0 && done < Size) rc = xmlParseChunk(ctxt.get(), nullptr, 0, 1);
   FParserContext = nullptr;
   // A document type declaration makes the parser keep a document of its
   // own, which the caller frees.

@@ -57,19 +57,21 @@ void PutCp1251AsUtf16(std::string& out, std::string_view text) {
   for (char c : text) Put<uint16_t>(out, static_cast<uint16_t>(Cp1251ToUnicode(static_cast<unsigned char>(c))));
 }
 
-void PutNode(const ISyTreeNode& node, std::string& out) {
+void PutNode(const ISyTreeNode& node, TSyOutput& o) {
+  std::string& out = o.Buf();
   const int nodes = node.GetNodesCount();
   Put<int32_t>(out, nodes);
   for (int i = 0; i < nodes; ++i) {
     const ISyTreeNode& child = node.GetNode(i);
     PutUtf8AsUtf16(out, child.GetName());
-    PutNode(child, out);
+    PutNode(child, o);
   }
   const int params = node.GetParamsCount();
   Put<int32_t>(out, params);
   for (int i = 0; i < params; ++i) {
     PutUtf8AsUtf16(out, node.GetParamName(i));
     TSyBinarySerializer::AppendValue(node.GetParamValueRef(i), out);
+    o.Boundary();
   }
 }
 
@@ -207,11 +209,7 @@ void TSyBinarySerializer::AppendValue(const TSyValue& v, std::string& out) {
   }
 }
 
-std::string TSyBinarySerializer::TreeBytes(const ISyTreeNode& Node) {
-  std::string out;
-  PutNode(Node, out);
-  return out;
-}
+void TSyBinarySerializer::WriteTree(const ISyTreeNode& Node, TSyOutput& Out) { PutNode(Node, Out); }
 
 void TSyBinarySerializer::ReadTree(ISyTreeNode& Node, TByteStream& Stream) {
   const int64_t start = Stream.Position();

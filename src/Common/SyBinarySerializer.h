@@ -15,7 +15,8 @@ namespace zavek {
 
 class TSyBinarySerializer : public TSyBaseSerializer<TSyBinarySerializer> {
  public:
-  static std::string TreeBytes(const ISyTreeNode& Node);
+  using TSyBaseSerializer<TSyBinarySerializer>::WriteTree;
+  static void WriteTree(const ISyTreeNode& Node, TSyOutput& Out);
   // Clears Node and rebuilds it from the stream; stops at the end of the tree.
   static void ReadTree(ISyTreeNode& Node, TByteStream& Stream);
 

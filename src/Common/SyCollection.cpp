@@ -48,14 +48,22 @@ void TSyCollection::DoChangeAfter(TSyCollectionOnChangeType t) {
 
 TSyPersistent* TSyCollection::Get(int Index) const { return static_cast<TSyPersistent*>(FList.Get(Index)); }
 
+namespace {
+void CheckItem(const TSyPersistent* item) {
+  if (!item) throw ESyException("A collection holds no empty items");
+}
+}  // namespace
+
 void TSyCollection::Put(int Index, std::unique_ptr<TSyPersistent> Value) {
   if (Index < 0 || Index >= FList.Count()) RaiseListIndexError(Index);
+  CheckItem(Value.get());
   TSyPersistent* item = Value.release();
-  if (item) item->FParent = this;
+  item->FParent = this;
   FList.Put(Index, item);
 }
 
 int TSyCollection::Add(std::unique_ptr<TSyPersistent> AObject) {
+  CheckItem(AObject.get());
   DoChangeBefore(syoctAppend);
   TSyPersistent* item = AObject.release();
   const int index = FList.Add(item);
@@ -66,6 +74,7 @@ int TSyCollection::Add(std::unique_ptr<TSyPersistent> AObject) {
 
 void TSyCollection::Insert(std::unique_ptr<TSyPersistent> AObject, int Index) {
   if (Index < 0 || Index > FList.Count()) RaiseListIndexError(Index);
+  CheckItem(AObject.get());
   DoChangeBefore(syoctAppend);
   TSyPersistent* item = AObject.release();
   item->FParent = this;

@@ -39,7 +39,8 @@ class TSyPersistent : public TSyObject {
   void SaveToTree(ISyTreeNode& Node);
   // Sets the persisted state from the node, then raises event 8. A failure
   // is raised as "LoadTree: " with the node's description and the inner
-  // message; the object is then partly loaded.
+  // message; the object is then partly loaded (and no longer marked as
+  // loading).
   void LoadFromTree(ISyTreeNode& Node);
   // Copies Source into this object on the calling thread; both must be of
   // exactly the same class ("Cannot assign a %s to a %s", ESyConvertError,

@@ -167,7 +167,10 @@ void TSyTreeNode::DeleteNode(int Index) {
 
 void TSyTreeNode::AddParam(std::string_view Name, TSyValue Value) {
   if (Value.IsEmpty()) return;
-  FParamsList.push_back(TParamRec{std::string(Name), std::move(Value)});
+  // Nodes of the system's files hold a handful of parameters: start with
+  // room for four rather than growing one by one.
+  if (FParamsList.capacity() == 0) FParamsList.reserve(4);
+  FParamsList.emplace_back(std::string(Name), std::move(Value));
 }
 
 void TSyTreeNode::DeleteParam(int Index) {

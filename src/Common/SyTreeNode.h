@@ -178,6 +178,7 @@ class TSyTreeNode final : public TSyCustomTreeNode {
 
  private:
   struct TParamRec {
+    TParamRec(std::string&& name, TSyValue&& value) : Name(std::move(name)), Value(std::move(value)) {}
     std::string Name;
     TSyValue Value;
   };

@@ -30,7 +30,8 @@ extern std::atomic<bool> SyXmlParserOldBehavior;
 
 class TSyXmlSerializer : public TSyBaseSerializer<TSyXmlSerializer> {
  public:
-  static std::string TreeBytes(const ISyTreeNode& Node);
+  using TSyBaseSerializer<TSyXmlSerializer>::WriteTree;
+  static void WriteTree(const ISyTreeNode& Node, TSyOutput& Out);
   // The document reader: every child element of the document element, in
   // order, becomes a parameter (no attributes and text content only: its
   // text) or a child node (read the same way, then one "#" parameter per

@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/FileIO.h"
-#include "platform/ProgramLog.h"
 
 namespace zavek {
 namespace {
@@ -26,12 +25,6 @@ const TFileHashList kHInfoLines = {
 };
 
 std::string DataFile(const char* name) { return std::string(ZAVEK_TEST_DATA_DIR) + "/Common/" + name; }
-
-class RecordingLog : public ILogSink {
- public:
-  std::vector<std::pair<std::string, bool>> Entries;
-  void WriteEntry(const std::string& text, bool isExt, int) override { Entries.emplace_back(text, isExt); }
-};
 
 // Hashes given by the test; a file it does not know fails the test.
 class StrictHashTool : public IFileHashTool {
@@ -51,24 +44,15 @@ class StrictHashTool : public IFileHashTool {
 
 class Base64FileListTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/zavek-hinfo-XXXXXX";
-    FDir = std::string(mkdtemp(tmpl)) + "/";
-    SetLogSink(&FLog);
-  }
-  void TearDown() override {
-    SetLogSink(nullptr);
-    std::error_code ec;
-    fs::remove_all(FDir, ec);
-  }
   void Touch(const std::string& name) { std::ofstream(FDir + name) << name; }
   TFileHashList Load(const std::string& file) {
     TFileHashList l;
     LoadStringListBase64(l, file);
     return l;
   }
-  std::string FDir;
-  RecordingLog FLog;
+  TTempFolder FFolder{"zavek-hinfo"};
+  const std::string FDir = FFolder.Path() + "/";
+  TCapturedLog FLog;
 };
 
 TEST_F(Base64FileListTest, HInfoIsWrittenAndReadBackByteExact) {
@@ -95,9 +79,9 @@ TEST_F(Base64FileListTest, SavingLogsCreationThenChange) {
   list = {"a=2"};
   SaveStringListBase64(list, FDir + "L.dat");
   ASSERT_EQ(FLog.Entries.size(), 2u);
-  EXPECT_EQ(FLog.Entries[0].first, "Создан новый файл " + FDir + "L.dat");
-  EXPECT_EQ(FLog.Entries[1].first, "Изменилось содержание файла " + FDir + "L.dat");
-  EXPECT_TRUE(FLog.Entries[0].second);
+  EXPECT_EQ(FLog.Entries[0].Text, "Создан новый файл " + FDir + "L.dat");
+  EXPECT_EQ(FLog.Entries[1].Text, "Изменилось содержание файла " + FDir + "L.dat");
+  EXPECT_TRUE(FLog.Entries[0].IsExt);
 }
 
 TEST_F(Base64FileListTest, FolderListLeavesOutResultFilesAndItself) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "TestSupport.h"
 #include "platform/Exception.h"
 
 namespace zavek {
@@ -27,22 +28,18 @@ class FileInfoMainTest : public ::testing::Test {
     FHadTz = tz != nullptr;
     setenv("TZ", "UTC", 1);
     tzset();
-    char tmpl[] = "/tmp/zavek-fileinfo-XXXXXX";
-    FDir = mkdtemp(tmpl);
     SetProgramVersionText("0.0.0.0");
   }
   void TearDown() override {
     if (FHadTz) setenv("TZ", FOldTz.c_str(), 1); else unsetenv("TZ");
     tzset();
-    std::error_code ec;
-    fs::remove_all(FDir, ec);
   }
   std::string File(const std::string& name, const std::string& text = "") {
-    const std::string p = FDir + "/" + name;
+    const std::string p = FFolder.File(name);
     std::ofstream(p) << text;
     return p;
   }
-  std::string FDir;
+  TTempFolder FFolder{"zavek-fileinfo"};
 
  private:
   std::string FOldTz;
@@ -50,12 +47,12 @@ class FileInfoMainTest : public ::testing::Test {
 };
 
 TEST_F(FileInfoMainTest, MissingFileHasNamePartsButDoesNotExist) {
-  const auto info = ReadFullFileInfo(FDir + "/sub/report.final.XML");
+  const auto info = ReadFullFileInfo(FFolder.File("sub/report.final.XML"));
   EXPECT_FALSE(info->Exists);
   EXPECT_EQ(info->Name, "report.final.XML");
   EXPECT_EQ(info->Extension, ".XML");
   EXPECT_EQ(info->NameNoExt, "report.final");
-  EXPECT_EQ(info->Path, FDir + "/sub/");
+  EXPECT_EQ(info->Path, FFolder.Path() + "/sub/");
   EXPECT_EQ(info->ShortPath, info->Path);
   EXPECT_EQ(info->Drive, "");
   EXPECT_EQ(info->AssociatedFile, "Zavek.exe 0.0.0.0 x64");

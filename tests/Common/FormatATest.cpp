@@ -91,7 +91,6 @@ TEST_F(FormatBufATest, WritesEveryDirective) {
       {"a%5!b", {1}, "a"},
       {"a%.", {}, "a"},
       {"%5.d", {7}, "    7"},
-      {"%s", {TFmtArg::Variant(nullptr, [](const void*) { return std::string("v"); })}, "v"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
@@ -152,6 +151,39 @@ TEST_F(FormatBufATest, RefusesArgumentsOfTheWrongKindOrMissing) {
       EXPECT_STREQ(e.what(), c.message);
     }
   }
+}
+
+TEST_F(FormatBufATest, WritesTaggedValuesAsTheirOwnText) {
+  const TSyValue ansi = TSyValue::FromAnsi("\xC0\xE1\xE2");
+  const TSyValue utf8 = TSyValue::FromText("Жук");
+  const TSyValue integer = TSyValue::FromInteger(-42);
+  const TSyValue half = TSyValue::FromDouble(2.5);
+  const TSyValue large = TSyValue::FromDouble(1e20);
+  const TSyValue yes = TSyValue::FromBoolean(true);
+  const TSyValue empty;
+  struct Case {
+    const char* pattern;
+    const TSyValue& value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"%s", ansi, "\xC0\xE1\xE2"},  // 8-bit text as it is
+      {"%s", utf8, "\xC6\xF3\xEA"},  // UTF-8 text in windows-1251
+      {"%s", integer, "-42"},
+      {"%5s|", integer, "  -42|"},
+      {"%-5s|", half, "2.5  |"},
+      {"%.2s", ansi, "\xC0\xE1"},
+      {"%S", large, "1E20"},
+      {"%s", yes, "True"},
+      {"[%s]", empty, "[]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(Buf(c.pattern, {c.value}), c.text);
+    EXPECT_EQ(FormatA(c.pattern, {c.value}), c.text);
+  }
+  EXPECT_THROW(Buf("%d", {integer}), EConvertError);
+  EXPECT_THROW(Buf("%s", {TSyValue::Null()}), EVariantTypeCastError);
 }
 
 TEST_F(FormatBufATest, StrFmtAIsBoundedAndTerminated) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Common/PropertyStream.h"
+#include "TestSupport.h"
 #include "platform/ByteStream.h"
 
 namespace zavek {
@@ -69,12 +70,7 @@ TEST(RecordCollection, InsertsInvertsAndGuardsIndexes) {
   c.Delete(0);
   EXPECT_EQ(Letters(c), "XA");
   for (int32_t bad : {-1, 2}) {
-    try {
-      c.Delete(bad);
-      ADD_FAILURE();
-    } catch (const std::exception& e) {
-      EXPECT_STREQ(e.what(), "Выход индекса элемента коллекции за допустимый диапазон значений");
-    }
+    EXPECT_EQ(ErrorOf([&] { c.Delete(bad); }), "Выход индекса элемента коллекции за допустимый диапазон значений");
   }
   EXPECT_THROW(c.Insert(3, &a), std::exception);
   EXPECT_EQ(Letters(c), "XA");
@@ -104,12 +100,7 @@ TEST(RecordCollection, LoadsNarrowerAndOlderStreamForms) {
   // A wider stored element fails with an empty message and leaves it empty.
   m.Seek(0, TSeekOrigin::soBeginning);
   TRecordCollection tiny(0, 1, 1);
-  try {
-    tiny.LoadFromStream(m);
-    ADD_FAILURE();
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "");
-  }
+  EXPECT_EQ(ErrorOf([&] { tiny.LoadFromStream(m); }), "");
   EXPECT_EQ(tiny.Count(), 0);
 
   // A count that the stream cannot hold is refused before memory is taken.

@@ -1,12 +1,11 @@
 #include "Common/ShellHelpers.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "TestSupport.h"
 
 namespace zavek {
 namespace {
@@ -26,22 +25,16 @@ TEST(ShellHelpers, StringHashModSumsLengthAndCodeUnits) {
 class DeleteFileOrFolderTest : public testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/zavek_delete_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
-    outside = root + "_outside";
     fs::create_directories(outside);
     fs::create_directories(root + "/tree/sub");
     std::ofstream(root + "/tree/sub/file.txt") << "x";
     std::ofstream(outside + "/keep.txt") << "keep";
     SetDeletableRoots({root});
   }
-  void TearDown() override {
-    SetDeletableRoots({});
-    fs::remove_all(root);
-    fs::remove_all(outside);
-  }
-  std::string root, outside;
+  void TearDown() override { SetDeletableRoots({}); }
+  TTempFolder base{"zavek_delete"};
+  // A sibling whose name begins with the root's.
+  std::string root = base.File("root"), outside = root + "_outside";
 };
 
 TEST_F(DeleteFileOrFolderTest, DeletesATreeInsideTheProgramsFolders) {

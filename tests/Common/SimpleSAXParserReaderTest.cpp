@@ -94,6 +94,19 @@ TEST(SimpleSAXParserReader, LongTextArrivingInPiecesIsKeptWhole) {
   EXPECT_EQ(root->GetParamValueByName("A").AsText(), text);
 }
 
+TEST(SimpleSAXParserReader, DocumentsLargerThanTheParsersLookUpLimitAreRead) {
+  // More than 10 MB: the parser refuses to take that as one piece.
+  std::string body = "<ROOT>";
+  const std::string item = "<N><A>" + std::string(100, 'x') + "</A></N>";
+  const int count = 11 * 1024 * 1024 / static_cast<int>(item.size()) + 1;
+  body.reserve(static_cast<size_t>(count) * item.size() + 16);
+  for (int i = 0; i < count; ++i) body += item;
+  body += "</ROOT>";
+  auto root = TSyTreeNode::Create("ROOT");
+  Read(body, *root);
+  EXPECT_EQ(root->NodesCount(), count);
+}
+
 TEST(SimpleSAXParserReader, MalformedFileIsRefusedWithTheCountersAndLeavesTheTargetAlone) {
   auto root = TSyTreeNode::Create("ROOT");
   root->AddParam("Kept", TSyValue::FromInteger(1));

@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 
-#include <unistd.h>
-
+#include "TestSupport.h"
 #include "platform/FileIO.h"
 
 namespace zavek {
@@ -164,15 +162,13 @@ TEST(MonthNameGenitive, NamesTheTwelveMonths) {
 }
 
 TEST(SaveText, WritesTheBytesOrRaises) {
-  const auto dir = std::filesystem::temp_directory_path() / ("zavek_strutils_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string file = (dir / "out.txt").string();
+  const TTempFolder dir("zavek_strutils");
+  const std::string file = dir.File("out.txt");
   SaveTextToFileAnsi("Файл;\r\n", file);
   EXPECT_EQ(ReadWholeFile(file), "\xD4\xE0\xE9\xEB;\r\n");
   SaveAnsiTextToFile(std::string("a\0b", 3), file);
   EXPECT_EQ(ReadWholeFile(file), std::string("a\0b", 3));
-  EXPECT_ANY_THROW(SaveAnsiTextToFile("x", (dir / "missing" / "out.txt").string()));
-  std::filesystem::remove_all(dir);
+  EXPECT_ANY_THROW(SaveAnsiTextToFile("x", dir.File("missing/out.txt")));
 }
 
 }  // namespace

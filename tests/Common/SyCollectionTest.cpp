@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <vector>
 
 #include "Common/SyBinarySerializer.h"
@@ -11,6 +10,7 @@
 #include "Common/SyException.h"
 #include "Common/SyValueText.h"
 #include "SyTestClasses.h"
+#include "TestSupport.h"
 #include "platform/FileIO.h"
 
 namespace zavek {
@@ -18,29 +18,7 @@ namespace {
 
 using namespace sytest;
 
-std::string MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no exception";
-}
-
 std::string DataPath(const char* name) { return std::string(ZAVEK_TEST_DATA_DIR) + "/Common/" + name; }
-
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/zavek-sy-XXXXXX";
-    FPath = ::mkdtemp(tmpl);
-  }
-  ~TempDir() { std::filesystem::remove_all(FPath); }
-  std::string File(const char* name) const { return FPath + "/" + name; }
-
- private:
-  std::string FPath;
-};
 
 void FillThreeFields(TTestTable& table) {
   table.FTableName = "Клиенты";
@@ -68,7 +46,7 @@ void FillThreeFields(TTestTable& table) {
 
 TEST(SyCollection, ThreeFieldsSaveToTheExpectedBytesAndReloadInOrder) {
   TRegistration reg;
-  TempDir dir;
+  const TTempFolder dir("zavek-sy");
   const std::string path = dir.File("table.xml");
   TTestTable table;
   FillThreeFields(table);
@@ -96,15 +74,15 @@ TEST(SyCollection, ItemsOfUnregisteredClassesAreRefused) {
   TTestTable table;
   AddField(table, "A", 1);
   auto node = TSyTreeNode::Create("T");
-  EXPECT_EQ(MessageOf([&] { table.SaveToTree(*node); }), "Class TTestField not found");
+  EXPECT_EQ(ErrorOf([&] { table.SaveToTree(*node); }), "Class TTestField not found");
 
   TRegistration reg;
   auto tree = TSyTreeNode::Create("TABLEINFO");
   tree->AddNode("NOPE");
-  EXPECT_EQ(MessageOf([&] { table.LoadFromTree(*tree); }), "LoadTree: CLASS: TABLEINFO\r\nClass NOPE not found");
+  EXPECT_EQ(ErrorOf([&] { table.LoadFromTree(*tree); }), "LoadTree: CLASS: TABLEINFO\r\nClass NOPE not found");
   RegisterSyClass(&TSyObject::ClassInfo, "PLAIN");
   tree->GetNode(0).SetName("plain");
-  EXPECT_EQ(MessageOf([&] { table.LoadFromTree(*tree); }), "LoadTree: CLASS: TABLEINFO\r\nClass plain not found");
+  EXPECT_EQ(ErrorOf([&] { table.LoadFromTree(*tree); }), "LoadTree: CLASS: TABLEINFO\r\nClass plain not found");
   UnRegisterSyClass(&TSyObject::ClassInfo, "PLAIN");
 }
 
@@ -230,6 +208,8 @@ TEST(SyCollection, IndexErrorsLeaveTheCollectionAlone) {
   EXPECT_THROW(t.Insert(NewField("x"), 2), EListError);
   EXPECT_THROW(t.Move(0, 1), EListError);
   EXPECT_THROW(t.Put(3, NewField("y")), EListError);
+  EXPECT_THROW(t.Add(nullptr), ESyException);
+  EXPECT_THROW(t.Put(0, nullptr), ESyException);
   EXPECT_EQ(t.Count(), 1);
   TSyCollectionEnumerator e = t.GetEnumerator();
   ASSERT_TRUE(e.MoveNext());
@@ -250,7 +230,7 @@ TEST(SyCollection, MoveToRefusesItsOwnBranchAndAppendsOutsideTheRange) {
   EXPECT_FALSE(root.ExistInBranch(nullptr));
 
   for (TSyCollection* target : {static_cast<TSyCollection*>(&a), static_cast<TSyCollection*>(&deeper)}) {
-    EXPECT_EQ(MessageOf([&] { a.MoveTo(target, 0); }),
+    EXPECT_EQ(ErrorOf([&] { a.MoveTo(target, 0); }),
               "Циркулярная ссылка ! Родитель не должен быть дочерним элементов переносимого объекта.");
   }
   EXPECT_EQ(root.IndexOf(&a), 0);

@@ -9,20 +9,12 @@
 #include "Common/SyValueText.h"
 #include "Common/SyXmlSerializer.h"
 #include "SyTestClasses.h"
+#include "TestSupport.h"
 
 namespace zavek {
 namespace {
 
 using namespace sytest;
-
-std::string MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no exception";
-}
 
 // Listens to events 8 and 9 of an object.
 class TEventCounter : public TSyObject {
@@ -211,7 +203,7 @@ TEST(SyPersistent, LoadFailuresNameTheFieldAndTheNodePath) {
     auto node = TSyTreeNode::Create("FIELD");
     c.build(*node);
     TTestField f;
-    EXPECT_EQ(MessageOf([&] { f.LoadFromTree(*node); }), c.message);
+    EXPECT_EQ(ErrorOf([&] { f.LoadFromTree(*node); }), c.message);
     EXPECT_EQ(f.State(), 0);
   }
 
@@ -220,7 +212,7 @@ TEST(SyPersistent, LoadFailuresNameTheFieldAndTheNodePath) {
   auto table = TSyTreeNode::Create("TABLEINFO");
   table->AddNode("FIELD").AddNode("Format").AddParam("Mask", TSyValue::Null());
   TTestTable t;
-  EXPECT_EQ(MessageOf([&] { t.LoadFromTree(*table); }),
+  EXPECT_EQ(ErrorOf([&] { t.LoadFromTree(*table); }),
             "LoadTree: CLASS: TABLEINFO\r\nLoadTree: CLASS: FIELD\r\nSetObjectProp Error   (LoadTree: CLASS: "
             "Format\r\nField: Mask\r\nCould not convert variant of type (Null) into type (UnicodeString))");
 }
@@ -238,8 +230,8 @@ TEST(SyPersistent, AssignCopiesOnlyBetweenObjectsOfTheSameClass) {
 
   TTestFormat other;
   target.FName = "unchanged";
-  EXPECT_EQ(MessageOf([&] { target.Assign(&other); }), "Cannot assign a TTestFormat to a TTestField");
-  EXPECT_EQ(MessageOf([&] { target.Assign(nullptr); }), "Cannot assign a nil to a TTestField");
+  EXPECT_EQ(ErrorOf([&] { target.Assign(&other); }), "Cannot assign a TTestFormat to a TTestField");
+  EXPECT_EQ(ErrorOf([&] { target.Assign(nullptr); }), "Cannot assign a nil to a TTestField");
   EXPECT_THROW(target.Assign(&other), ESyConvertError);
   EXPECT_EQ(target.FName, "unchanged");
   EXPECT_EQ(target.State(), 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Common/SyException.h"
+#include "TestSupport.h"
 
 namespace zavek {
 namespace {
@@ -29,15 +30,6 @@ class SyRegistryTest : public ::testing::Test {
   }
 };
 
-std::string MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no exception";
-}
-
 TEST_F(SyRegistryTest, NamesIgnoreAsciiCaseAndTheLaterClassReplacesTheEarlier) {
   RegisterSyClass(&TRegA::ClassInfo, "FIELD");
   EXPECT_EQ(GetSyClass("field"), &TRegA::ClassInfo);
@@ -45,7 +37,7 @@ TEST_F(SyRegistryTest, NamesIgnoreAsciiCaseAndTheLaterClassReplacesTheEarlier) {
   EXPECT_EQ(GetSyClass("FIELD"), &TRegB::ClassInfo);
   EXPECT_EQ(FindSyClass("fIeLd"), &TRegB::ClassInfo);
   EXPECT_EQ(SyClassNameOf(&TRegB::ClassInfo), "FIELD");
-  EXPECT_EQ(MessageOf([] { SyClassNameOf(&TRegA::ClassInfo); }), "Class TRegA not found");
+  EXPECT_EQ(ErrorOf([] { SyClassNameOf(&TRegA::ClassInfo); }), "Class TRegA not found");
 }
 
 TEST_F(SyRegistryTest, ClassNameOfAnswersTheFirstRegisteredName) {
@@ -64,7 +56,7 @@ TEST_F(SyRegistryTest, LookupsOfMissingNames) {
   UnRegisterSyClass(&TRegA::ClassInfo);
   EXPECT_EQ(SyClassRegistryNode().GetParamsCount(), before);
   EXPECT_EQ(GetSyClass("Nothing"), nullptr);
-  EXPECT_EQ(MessageOf([] { FindSyClass("Nothing"); }), "Class Nothing not found");
+  EXPECT_EQ(ErrorOf([] { FindSyClass("Nothing"); }), "Class Nothing not found");
 }
 
 TEST_F(SyRegistryTest, ReferenceTextReadsBackOnlyIntoKnownClasses) {

@@ -11,27 +11,10 @@
 #include <limits>
 #include <string>
 
+#include "TestSupport.h"
+
 namespace zavek {
 namespace {
-
-namespace fs = std::filesystem;
-
-class TempFolder {
- public:
-  TempFolder() {
-    char tmpl[] = "/tmp/zavek-sysinfo-XXXXXX";
-    FPath = mkdtemp(tmpl);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(FPath, ec);
-  }
-  std::string File(const std::string& name) const { return FPath + "/" + name; }
-  const std::string& Path() const { return FPath; }
-
- private:
-  std::string FPath;
-};
 
 TEST(SystemInfo, NewGuidStringIs32UpperCaseHexDigits) {
   const std::string a = NewGuidString(), b = NewGuidString();
@@ -41,7 +24,7 @@ TEST(SystemInfo, NewGuidStringIs32UpperCaseHexDigits) {
 }
 
 TEST(SystemInfo, FileSizeOfMissingLargeAndFolder) {
-  TempFolder dir;
+  TTempFolder dir("zavek-sysinfo");
   EXPECT_EQ(GetFileSizeByName(dir.File("missing.txt")), -1);
   EXPECT_EQ(GetFileSizeByName(dir.File("missing/below.txt")), -1);
   const std::string big = dir.File("big.bin");
@@ -74,7 +57,7 @@ TEST(SystemInfo, LastSystemErrorTextAfterMissingFileBeginsWithCode2) {
 }
 
 TEST(SystemInfo, TruncateFileSetsTheLengthOrRaisesTheOpenError) {
-  TempFolder dir;
+  TTempFolder dir("zavek-sysinfo");
   const std::string f = dir.File("t.txt");
   { std::ofstream(f) << "0123456789"; }
   TruncateFile(f, 4);

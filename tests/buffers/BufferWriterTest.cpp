@@ -15,19 +15,9 @@ namespace {
 
 using testing::FileExists;
 using testing::ReadBytes;
-using testing::TTempFolder;
 using testing::WriteBytes;
 
 constexpr int32_t kSize = 1000000;
-
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 std::string Contents(const BufferWriter& w) { return std::string(w.FBuffer, static_cast<size_t>(w.FPosition)); }
 

@@ -15,20 +15,10 @@ namespace zavek {
 namespace {
 
 using testing::ReadBytes;
-using testing::TTempFolder;
 using testing::WriteBytes;
 
 constexpr int32_t kSeqBlock = 9961472;
 constexpr int32_t kRndBlock = 983040;
-
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 std::vector<std::string> gLog;
 void CollectLog(const std::string& sMsg, bool bToExtLog, TLogLevel LogLevel) {

@@ -1,36 +1,17 @@
 #pragma once
-// A temporary folder for file tests, removed with everything in it, and small
-// file helpers.
+// Small file helpers of the buffer library tests, beside the shared test
+// support (temporary folder, error text).
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
+
 namespace zavek::testing {
-
-class TTempFolder {
- public:
-  TTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zavek_buffers_XXXXXX").string();
-    FPath = ::mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~TTempFolder() {
-    std::error_code ec;
-    if (!FPath.empty()) std::filesystem::remove_all(FPath, ec);
-  }
-  TTempFolder(const TTempFolder&) = delete;
-  TTempFolder& operator=(const TTempFolder&) = delete;
-
-  std::string File(const std::string& name) const { return FPath + "/" + name; }
-  const std::string& Path() const { return FPath; }
-
- private:
-  std::string FPath;
-};
 
 // Bytes that differ from block to block and from byte to byte, so that a
 // misplaced window shows.

@@ -1,11 +1,8 @@
 #include "platform/ByteStream.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <filesystem>
-
+#include "TestSupport.h"
 #include "platform/FileIO.h"
 
 namespace zavek {
@@ -13,17 +10,8 @@ namespace {
 
 class TempDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    FDir = std::filesystem::temp_directory_path() /
-           ("zavek_bs_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(FDir);
-  }
-  void TearDown() override {
-    std::filesystem::permissions(FDir, std::filesystem::perms::owner_all);
-    std::filesystem::remove_all(FDir);
-  }
-  std::string Path(const char* name) const { return (FDir / name).string(); }
-  std::filesystem::path FDir;
+  std::string Path(const char* name) const { return FFolder.File(name); }
+  TTempFolder FFolder{"zavek_bs"};
 };
 
 TEST(MemoryByteStream, ReadsWritesAndSeeks) {
@@ -62,9 +50,7 @@ TEST_F(TempDir, AtomicWriteReplacesWholeFileAndLeavesNoSibling) {
   WriteFileAtomic(Path("f.txt"), "old");
   WriteFileAtomic(Path("f.txt"), "new contents");
   EXPECT_EQ(ReadWholeFile(Path("f.txt")), "new contents");
-  int files = 0;
-  for (auto& e : std::filesystem::directory_iterator(FDir)) (void)e, ++files;
-  EXPECT_EQ(files, 1);
+  EXPECT_EQ(FFolder.Entries(), 1);
 }
 
 TEST_F(TempDir, AbandonedAtomicFileKeepsTheOldOne) {
@@ -74,9 +60,7 @@ TEST_F(TempDir, AbandonedAtomicFileKeepsTheOldOne) {
     f.Write("half");
   }  // never committed: a failure midway
   EXPECT_EQ(ReadWholeFile(Path("f.txt")), "old");
-  int files = 0;
-  for (auto& e : std::filesystem::directory_iterator(FDir)) (void)e, ++files;
-  EXPECT_EQ(files, 1);
+  EXPECT_EQ(FFolder.Entries(), 1);
 }
 
 }  // namespace

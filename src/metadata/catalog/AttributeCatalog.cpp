@@ -40,7 +40,11 @@ std::atomic<const TMDIAttributes*> gReady{nullptr};
 
 }  // namespace
 
+constinit const TSyClassInfo TMDIAttrInfo::ClassInfo = SyClassInfo<TMDIAttrInfo, TMDObj>("TMDIAttrInfo");
+constinit const TSyClassInfo TMDIAttributes::ClassInfo = SyClassInfo<TMDIAttributes, TMDObj>("TMDIAttributes");
+
 void TMDIAttrInfo::Reset() {
+  TMDObj::Reset();
   Kind.clear();
   Name.clear();
   Note.clear();
@@ -61,26 +65,24 @@ bool TMDIAttributes::TFoldEqual::operator()(std::string_view a, std::string_view
   return true;
 }
 
-TMDIAttrInfo* TMDIAttributes::AddAttrInfo() {
-  FItems.push_back(std::make_unique<TMDIAttrInfo>());
-  return FItems.back().get();
-}
+TMDIAttrInfo* TMDIAttributes::AddAttrInfo() { return &AddNew<TMDIAttrInfo>(); }
 
 void TMDIAttributes::RebuildIndex() {
   FAttrIndex.clear();
-  FAttrIndex.reserve(FItems.size());
-  for (size_t i = 0; i < FItems.size(); ++i)
-    if (FItems[i]) FAttrIndex.emplace(FItems[i]->Kind, static_cast<int32_t>(i));
+  FAttrIndex.reserve(static_cast<size_t>(Count()));
+  for (int i = 0; i < Count(); ++i)
+    if (const TMDIAttrInfo* info = Item(i)) FAttrIndex.emplace(info->Kind, i);
 }
 
 const TMDIAttrInfo* TMDIAttributes::GetAttrInfoByKind(std::string_view kind) const {
   auto it = FAttrIndex.find(kind);
   if (it == FAttrIndex.end()) return nullptr;
-  return FItems[static_cast<size_t>(it->second)].get();
+  return Item(it->second);
 }
 
 std::unique_ptr<TMDIAttributes> MakeMDIAttributes(std::span<const TMDIAttrRow> rows) {
   auto attributes = std::make_unique<TMDIAttributes>();
+  attributes->SetCapacity(static_cast<int>(rows.size()));
   for (const TMDIAttrRow& row : rows) {
     TMDIAttrInfo* info = attributes->AddAttrInfo();
     info->Kind = row.Kind ? row.Kind : "";
@@ -95,7 +97,7 @@ std::unique_ptr<TMDIAttributes> MakeMDIAttributes(std::span<const TMDIAttrRow> r
 
 void CheckAttributesInfo(const TMDIAttributes& attributes) {
   std::unordered_set<std::string> seen;
-  for (int32_t i = 0; i < attributes.Count(); ++i) {
+  for (int i = 0; i < attributes.Count(); ++i) {
     const TMDIAttrInfo* info = attributes.Item(i);
     if (!info) throw Exception("В справочнике атрибутов обнаружен объект недопустимого типа.");
     if (info->Kind.empty())

@@ -4,25 +4,28 @@
 // kinds its value carries and the checks that may be switched off for it.
 // CFG files never contain the keys: the structure versions bind keys to
 // columns, and code asks for values by key, never by column.
-#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "metadata/catalog/AttributeKeys.h"
 #include "metadata/catalog/AttributeTable.h"
+#include "project/base/MDObj.h"
 
 namespace zavek {
 
-class TMDIAttrInfo {
+// One catalogue entry. The identity of the project object base (id, name,
+// caption) is not used: an entry is known by its key alone, and its id is
+// never asked for, so building the catalogue makes no GUID.
+class TMDIAttrInfo : public TMDObj {
  public:
-  TMDIAttrInfo() { Reset(); }
-  virtual ~TMDIAttrInfo() = default;
+  static const TSyClassInfo ClassInfo;
+  TSyClass ClassType() const override { return &ClassInfo; }
+
   // Kind, Name and Note empty, CnvT the standard escapes, Chck empty.
-  virtual void Reset();
+  void Reset() override;
 
   std::string Kind;  // the key
   std::string Name;  // the title, UTF-8
@@ -31,24 +34,24 @@ class TMDIAttrInfo {
   TMDIAttrValCheckOffTypeSet Chck = MDIAttrChOffNone;
 };
 
-class TMDIAttributes {
+// The catalogue: its entries are its children, in catalogue order, owned and
+// freed with it. A hashed index of the keys answers lookups.
+class TMDIAttributes : public TMDObj {
  public:
-  TMDIAttributes() = default;
-  TMDIAttributes(const TMDIAttributes&) = delete;
-  TMDIAttributes& operator=(const TMDIAttributes&) = delete;
+  static const TSyClassInfo ClassInfo;
+  TSyClass ClassType() const override { return &ClassInfo; }
 
   // A new empty entry appended to the catalogue.
   TMDIAttrInfo* AddAttrInfo();
   // Indexes every entry's key with its position, in catalogue order.
   void RebuildIndex();
   // The entry whose key equals kind without regard to the case of a-z, or
-  // nullptr. Constant time: the most frequent lookup of the metadata layer.
+  // nullptr. Constant time and no allocation: the most frequent lookup of the
+  // metadata layer.
   const TMDIAttrInfo* GetAttrInfoByKind(std::string_view kind) const;
 
-  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
-  const TMDIAttrInfo* Item(int32_t index) const { return FItems[static_cast<size_t>(index)].get(); }
-  // For a self-check test: the list as it stands, entries replaceable.
-  std::vector<std::unique_ptr<TMDIAttrInfo>>& Items() { return FItems; }
+  // The entry at a position; nullptr for a child that is not an entry.
+  const TMDIAttrInfo* Item(int index) const { return dynamic_cast<const TMDIAttrInfo*>(Get(index)); }
 
  private:
   struct TFoldHash {
@@ -60,8 +63,7 @@ class TMDIAttributes {
     bool operator()(std::string_view a, std::string_view b) const noexcept;
   };
 
-  std::vector<std::unique_ptr<TMDIAttrInfo>> FItems;
-  std::unordered_map<std::string, int32_t, TFoldHash, TFoldEqual> FAttrIndex;
+  std::unordered_map<std::string, int, TFoldHash, TFoldEqual> FAttrIndex;
 };
 
 // A catalogue filled from rows: entries in row order, notes that the rows

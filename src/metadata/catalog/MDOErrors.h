@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "metadata/catalog/FindByIntIdOption.h"
 #include "project/base/CfgVocabulary.h"
 #include "project/base/CommentedObject.h"
+#include "project/base/FindByIntIdOption.h"
 #include "project/base/Logger2PartType.h"
 #include "project/base/RunVocabulary.h"
 

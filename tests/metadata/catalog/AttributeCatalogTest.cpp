@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "TestSupport.h"
 #include "metadata/catalog/CatalogueStartup.h"
 #include "metadata/catalog/SelfCheck.h"
 
@@ -67,6 +68,38 @@ TEST(AttributeCatalog, FillsEntriesFromTheirRows) {
   }
 }
 
+TEST(AttributeCatalog, OwnsItsEntriesAsChildrenInCatalogueOrder) {
+  const TMDIAttributes& attrs = MDIAttributes();
+  auto e = attrs.GetEnumerator();
+  int position = 0;
+  while (e.MoveNext()) {
+    const TMDObj* child = e.Current();
+    ASSERT_EQ(child, attrs.Item(position));
+    EXPECT_EQ(child->ParMDObj(), &attrs);
+    EXPECT_EQ(child->ItemIndex(), position);
+    ++position;
+  }
+  EXPECT_EQ(position, MDIAttributeCount);
+  EXPECT_FALSE(e.MoveNext());
+  EXPECT_STREQ(attrs.ClassName(), "TMDIAttributes");
+  EXPECT_STREQ(attrs.Item(0)->ClassName(), "TMDIAttrInfo");
+}
+
+TEST(AttributeCatalog, ResetEmptiesAnEntry) {
+  TMDIAttributes attrs;
+  TMDIAttrInfo* info = attrs.AddAttrInfo();
+  EXPECT_EQ(info->ParMDObj(), &attrs);
+  info->Kind = "K";
+  info->Name = "N";
+  info->Note = "T";
+  info->CnvT = mdiAttrVC_ConvertALL;
+  info->Chck = MDIAttrChOffMaskSet;
+  info->Reset();
+  EXPECT_EQ(info->Kind + info->Name + info->Note, "");
+  EXPECT_EQ(info->CnvT, mdiAttrVC_ConvertMDL);
+  EXPECT_EQ(info->Chck, MDIAttrChOffNone);
+}
+
 TEST(AttributeCatalog, SelfCheckReportsTheFaultOfADamagedCopy) {
   struct Case {
     int row;
@@ -94,16 +127,11 @@ TEST(AttributeCatalog, SelfCheckReportsTheFaultOfADamagedCopy) {
     if (c.kind) rows[c.row].Kind = c.kind;
     if (c.name) rows[c.row].Name = c.name;
     auto attrs = MakeMDIAttributes(rows);
-    try {
-      CheckAttributesInfo(*attrs);
-      ADD_FAILURE() << "no failure";
-    } catch (const std::exception& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
+    EXPECT_EQ(ErrorOf([&] { CheckAttributesInfo(*attrs); }), c.message);
   }
   auto attrs = MakeMDIAttributes(MDIAttributeTable);
   EXPECT_NO_THROW(CheckAttributesInfo(*attrs));
-  attrs->Items()[5].reset();
+  attrs->Put(5, std::make_unique<TMDObj>());
   EXPECT_THROW(CheckAttributesInfo(*attrs), std::exception);
 }
 

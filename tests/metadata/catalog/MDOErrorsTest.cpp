@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "TestSupport.h"
 #include "platform/Cp1251.h"
 #include "platform/DialogPresenter.h"
 #include "platform/Exception.h"
@@ -131,14 +132,9 @@ TEST(MDOError, CriticalityAppliersReadNumbersAndLevels) {
     c.apply(c.value, &e);
     EXPECT_EQ(c.esd ? e.CriticalESD() : e.CriticalEVI, c.level);
   }
-  try {
-    ApplyCriticalESDNumeric("1", nullptr);
-    ADD_FAILURE();
-  } catch (const std::exception& ex) {
-    EXPECT_STREQ(ex.what(),
-                 "Сбой чтения атрибута \"9.6 Предопределенная критичность сообщения для ЭСД\". Значение: \"1\".\r\n"
-                 "Не указан объект.");
-  }
+  EXPECT_EQ(ErrorOf([] { ApplyCriticalESDNumeric("1", nullptr); }),
+            "Сбой чтения атрибута \"9.6 Предопределенная критичность сообщения для ЭСД\". Значение: \"1\".\r\n"
+            "Не указан объект.");
 }
 
 TEST(MDOError, PartKindTableAndCodes) {
@@ -166,12 +162,8 @@ TEST(MDOErrors, ErrorByCodeFindsTheFirstAndWrapsAMissingOne) {
   AddCode(list, 5);
   EXPECT_EQ(list.ErrorByCode(5), first);
   EXPECT_EQ(list.ErrorByCode(7), nullptr);
-  try {
-    list.ErrorByCode(7, {fbiExceptionIfNull});
-    ADD_FAILURE();
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "Сбой поиска сообщения с кодом \"7\".\r\nНе найдено сообщение с кодом \"7\".");
-  }
+  EXPECT_EQ(ErrorOf([&] { list.ErrorByCode(7, {fbiExceptionIfNull}); }),
+            "Сбой поиска сообщения с кодом \"7\".\r\nНе найдено сообщение с кодом \"7\".");
 }
 
 TEST(MDOErrors, ExecTableAnswersInsideItsRangeOnly) {

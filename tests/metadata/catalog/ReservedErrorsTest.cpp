@@ -1,35 +1,23 @@
 #include "metadata/catalog/ReservedErrors.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
 #include "Common/PropertyStream.h"
+#include "TestSupport.h"
 #include "metadata/catalog/SelfCheck.h"
 #include "platform/Base64.h"
 #include "platform/ByteStream.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
-#include "platform/ProgramLog.h"
 
 namespace zavek {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TCapturedLog : ILogSink {
-  std::vector<std::string> Entries;
-  void WriteEntry(const std::string& text, bool, int) override { Entries.push_back(text); }
-  bool Has(const std::string& part) const {
-    for (const auto& e : Entries)
-      if (e.find(part) != std::string::npos) return true;
-    return false;
-  }
-};
 
 TReservedErrorsArr BuiltIn() {
   TReservedErrorsArr items;
@@ -62,19 +50,9 @@ std::string FileText(const TReservedErrorsArr& items, const TFileShape& shape) {
 
 class ReservedErrorsFile : public testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/zavek_errors_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    file = dir + "/Errors.info";
-    SetLogSink(&log);
-  }
-  void TearDown() override {
-    SetLogSink(nullptr);
-    fs::remove_all(dir);
-  }
   void Write(const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
-  std::string dir, file;
+  TTempFolder dir{"zavek_errors"};
+  std::string file = dir.File("Errors.info");
   TCapturedLog log;
 };
 
@@ -185,12 +163,7 @@ TEST(ReservedErrorCatalogue, ChecksReportTheFirstFault) {
     SCOPED_TRACE(c.message);
     TReservedErrorsArr items = BuiltIn();
     c.damage(items);
-    try {
-      CheckReservedErrors(items);
-      ADD_FAILURE() << "no failure";
-    } catch (const std::exception& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
+    EXPECT_EQ(ErrorOf([&] { CheckReservedErrors(items); }), c.message);
   }
   // A spare slot without a description passes: it has no logic.
   TReservedErrorsArr items = BuiltIn();
@@ -370,12 +343,7 @@ TEST_F(ReservedErrorsFile, LoadsAFileWithoutTheLastDirectoryButTheCheckStops) {
   TReservedErrorsFileInfo info;
   EXPECT_TRUE(LoadReservedErrors(file, loaded, info));
   EXPECT_EQ(loaded[158].ErrorKind, errNONE);
-  try {
-    CheckReservedErrors(loaded);
-    ADD_FAILURE();
-  } catch (const std::exception& e) {
-    EXPECT_EQ(std::string(e.what()), "Для ошибки \"errReserved40\" не корректно указан Kind.");
-  }
+  EXPECT_EQ(ErrorOf([&] { CheckReservedErrors(loaded); }), "Для ошибки \"errReserved40\" не корректно указан Kind.");
 }
 
 TEST_F(ReservedErrorsFile, DuplicateCodeInTheFileIsRefused) {
@@ -386,12 +354,8 @@ TEST_F(ReservedErrorsFile, DuplicateCodeInTheFileIsRefused) {
   ReservedErrorsInit(loaded);
   TReservedErrorsFileInfo info;
   ASSERT_TRUE(LoadReservedErrors(file, loaded, info));
-  try {
-    CheckReservedErrors(loaded);
-    ADD_FAILURE();
-  } catch (const std::exception& e) {
-    EXPECT_EQ(std::string(e.what()), "Для сообщения \"errDBF_HEADER_DIFFERENCE\" обнаружен дубликат кода.");
-  }
+  EXPECT_EQ(ErrorOf([&] { CheckReservedErrors(loaded); }),
+            "Для сообщения \"errDBF_HEADER_DIFFERENCE\" обнаружен дубликат кода.");
   // At start-up the same file stops the program with a failure status.
   EXPECT_EXIT(InitReservedErrors(file), testing::ExitedWithCode(SelfCheckExitCode),
               "Reserved Errors Check\\.");

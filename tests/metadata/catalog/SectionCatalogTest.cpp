@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "TestSupport.h"
 #include "metadata/catalog/SelfCheck.h"
 
 namespace zavek {
@@ -68,12 +69,8 @@ TEST(SectionCatalog, ListsASetAsQuotedKeywordsInKindOrder) {
 TEST(SectionCatalog, SectionNameAllowsOnlyCapitalsDigitsAndBackslashes) {
   EXPECT_NO_THROW(CheckSectionName(""));
   EXPECT_NO_THROW(CheckSectionName("A1\\B2"));
-  try {
-    CheckSectionName("DATA SET");
-    FAIL();
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "В наименовании секции \"DATA SET\" обнаружен недопустимый сивмол.");
-  }
+  EXPECT_EQ(ErrorOf([] { CheckSectionName("DATA SET"); }),
+            "В наименовании секции \"DATA SET\" обнаружен недопустимый сивмол.");
 }
 
 TEST(SectionCatalog, BuiltInTablePassesItsSelfCheck) { EXPECT_NO_THROW(CheckSectionsInfo()); }
@@ -99,12 +96,7 @@ TEST(SectionCatalog, SelfCheckReportsTheFaultOfADamagedCopy) {
     std::vector<TMDISectionInfo> table(MDISectionsInfo.begin(), MDISectionsInfo.end());
     table[c.row].Name = c.name;
     if (c.kind >= 0) table[c.row].Kind = static_cast<TMDISectionKind>(c.kind);
-    try {
-      CheckSectionsInfo(table);
-      ADD_FAILURE() << "no failure";
-    } catch (const std::exception& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
+    EXPECT_EQ(ErrorOf([&] { CheckSectionsInfo(table); }), c.message);
   }
 }
 

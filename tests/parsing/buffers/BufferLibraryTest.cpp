@@ -10,7 +10,6 @@ namespace zavek {
 namespace {
 
 using testing::ReadBytes;
-using testing::TTempFolder;
 using testing::WriteBytes;
 
 class BufferLibraryTest : public ::testing::Test {

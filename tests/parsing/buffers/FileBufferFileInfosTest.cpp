@@ -5,24 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 #include "buffers/TestFiles.h"
 
 namespace zavek {
 namespace {
 
-using testing::TTempFolder;
 using testing::WriteBytes;
-
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 class FileBufferFileInfosTest : public ::testing::Test {
  protected:

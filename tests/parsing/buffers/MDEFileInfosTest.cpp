@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <thread>
 
 #include "buffers/TestFiles.h"
@@ -11,17 +10,7 @@
 namespace zavek {
 namespace {
 
-using testing::TTempFolder;
 using testing::WriteBytes;
-
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 // A carrier file as the project would link it: it names archive members by
 // a fixed rule and records that the description let go of it.

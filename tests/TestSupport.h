@@ -1,0 +1,89 @@
+#pragma once
+// Helpers shared by the test executables: the text of the error a call
+// raises, a temporary folder removed with everything in it, and a program-log
+// sink that records the entries written while it is installed.
+#include <stdlib.h>  // mkdtemp
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/ProgramLog.h"
+
+namespace zavek {
+
+// The message of the exception the call raises, or "(no exception)".
+inline std::string ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(no exception)";
+}
+
+// A new empty folder under the system's temporary folder, its name beginning
+// with the prefix. The destructor gives the owner back all rights on the
+// folder (a test may have taken them away) and removes it with its contents.
+class TTempFolder {
+ public:
+  explicit TTempFolder(const std::string& prefix = "zavek") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "_XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder " + pattern);
+    FPath = pattern;
+  }
+  ~TTempFolder() {
+    std::error_code ec;
+    std::filesystem::permissions(FPath, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(FPath, ec);
+  }
+  TTempFolder(const TTempFolder&) = delete;
+  TTempFolder& operator=(const TTempFolder&) = delete;
+
+  const std::string& Path() const { return FPath; }
+  // The path of a file or folder inside.
+  std::string File(const std::string& name) const { return FPath + "/" + name; }
+  // The number of files and folders directly inside: a write that leaves a
+  // temporary sibling behind shows here.
+  int Entries() const {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(FPath)) ++n;
+    return n;
+  }
+
+ private:
+  std::string FPath;
+};
+
+// Receives the program log while it lives; the sink installed before comes
+// back afterwards.
+class TCapturedLog final : public ILogSink {
+ public:
+  struct TEntry {
+    std::string Text;
+    bool IsExt;
+  };
+
+  TCapturedLog() : FPrevious(&LogSink()) { SetLogSink(this); }
+  ~TCapturedLog() override { SetLogSink(FPrevious); }
+  TCapturedLog(const TCapturedLog&) = delete;
+  TCapturedLog& operator=(const TCapturedLog&) = delete;
+
+  void WriteEntry(const std::string& text, bool isExt, int) override { Entries.push_back({text, isExt}); }
+
+  // Some entry holds the text.
+  bool Has(const std::string& part) const {
+    for (const TEntry& e : Entries)
+      if (e.Text.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  std::vector<TEntry> Entries;
+
+ private:
+  ILogSink* FPrevious;
+};
+
+}  // namespace zavek
