@@ -33,6 +33,14 @@ uint8_t TPropertyStream::ReadByte(std::string_view name, uint8_t defaultValue) {
 
 namespace {
 
+// A record stored as one binary item; the zero record when it is absent or
+// of another size.
+template <class T>
+T ReadRecord(TPropertyStream& stream, std::string_view name) {
+  T record;
+  return stream.ReadBinary(name, &record, sizeof record) ? record : T{};
+}
+
 // The whole memory of a memory stream, whatever its position; null for
 // other streams.
 const TMemoryByteStream* AsMemory(TByteStream* stream) {
@@ -94,41 +102,29 @@ bool TPropertyStream::BeginReadStream(std::string_view name, std::unique_ptr<TMe
 TIntegerPoint TPropertyStream::ReadPoint(std::string_view name) {
   TIntegerPoint p;
   if (ReadXYint(name, p.X, p.Y)) return p;
-  if (ReadBinary(name, &p, sizeof p)) return p;
-  return {};
+  return ReadRecord<TIntegerPoint>(*this, name);
 }
 
 TFlatPoint TPropertyStream::ReadFlatPoint(std::string_view name) {
   TFlatPoint p;
   if (ReadXY(name, p.X, p.Y)) return p;
-  if (ReadBinary(name, &p, sizeof p)) return p;
-  return {};
+  return ReadRecord<TFlatPoint>(*this, name);
 }
 
 TModelPoint TPropertyStream::ReadModelPoint(std::string_view name) {
   TModelPoint p;
   if (ReadXY(name, p.X, p.Y)) return p;
-  if (ReadBinary(name, &p, sizeof p)) return p;
-  return {};
+  return ReadRecord<TModelPoint>(*this, name);
 }
 
-TIntegerPoint3D TPropertyStream::ReadPoint3D(std::string_view name) {
-  TIntegerPoint3D p;
-  if (ReadBinary(name, &p, sizeof p)) return p;
-  return {};
-}
+TIntegerPoint3D TPropertyStream::ReadPoint3D(std::string_view name) { return ReadRecord<TIntegerPoint3D>(*this, name); }
 
-TSinglePoint3D TPropertyStream::ReadSinglePoint3D(std::string_view name) {
-  TSinglePoint3D p;
-  if (ReadBinary(name, &p, sizeof p)) return p;
-  return {};
-}
+TSinglePoint3D TPropertyStream::ReadSinglePoint3D(std::string_view name) { return ReadRecord<TSinglePoint3D>(*this, name); }
 
 TDoublePoint3D TPropertyStream::ReadDoublePoint3D(std::string_view name) {
   TDoublePoint3D p;
   if (ReadXYZ(name, p.X, p.Y, p.Z)) return p;
-  if (ReadBinary(name, &p, sizeof p)) return p;
-  return {};
+  return ReadRecord<TDoublePoint3D>(*this, name);
 }
 
 bool TPropertyStream::ReadXYM(std::string_view name, double& x, double& y, double& m) {
@@ -137,33 +133,17 @@ bool TPropertyStream::ReadXYM(std::string_view name, double& x, double& y, doubl
 }
 
 void TPropertyStream::WriteRect(std::string_view name, const TRect& r) { WriteBinary(name, &r, sizeof r); }
-TRect TPropertyStream::ReadRect(std::string_view name) {
-  TRect r;
-  if (ReadBinary(name, &r, sizeof r)) return r;
-  return {};
-}
+TRect TPropertyStream::ReadRect(std::string_view name) { return ReadRecord<TRect>(*this, name); }
 void TPropertyStream::WriteModelRect(std::string_view name, const TModelRect& r) { WriteBinary(name, &r, sizeof r); }
-TModelRect TPropertyStream::ReadModelRect(std::string_view name) {
-  TModelRect r;
-  if (ReadBinary(name, &r, sizeof r)) return r;
-  return {};
-}
+TModelRect TPropertyStream::ReadModelRect(std::string_view name) { return ReadRecord<TModelRect>(*this, name); }
 void TPropertyStream::WriteParallelogram(std::string_view name, const TParallelogram& p) {
   WriteBinary(name, &p, sizeof p);
 }
-TParallelogram TPropertyStream::ReadParallelogram(std::string_view name) {
-  TParallelogram p;
-  if (ReadBinary(name, &p, sizeof p)) return p;
-  return {};
-}
+TParallelogram TPropertyStream::ReadParallelogram(std::string_view name) { return ReadRecord<TParallelogram>(*this, name); }
 void TPropertyStream::WriteModelParallelogram(std::string_view name, const TModelParallelogram& p) {
   WriteBinary(name, &p, sizeof p);
 }
-TModelParallelogram TPropertyStream::ReadModelParallelogram(std::string_view name) {
-  TModelParallelogram p;
-  if (ReadBinary(name, &p, sizeof p)) return p;
-  return {};
-}
+TModelParallelogram TPropertyStream::ReadModelParallelogram(std::string_view name) { return ReadRecord<TModelParallelogram>(*this, name); }
 
 void TPropertyStream::WriteVariant(std::string_view name, const TSyValue& value) {
   const uint16_t vt = value.VType();

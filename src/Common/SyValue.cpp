@@ -154,26 +154,16 @@ TSyValue TSyValue::FromOrdinal(TSyVarType vt, int64_t i) {
   return v;
 }
 
-TSyValue TSyValue::FromSingle(float f) {
+TSyValue TSyValue::FromFloating(TSyVarType vt, double d) {
   TSyValue v;
-  v.FType = varSingle;
-  v.FData.Double = f;
-  return v;
-}
-
-TSyValue TSyValue::FromDouble(double d) {
-  TSyValue v;
-  v.FType = varDouble;
+  v.FType = vt;
   v.FData.Double = d;
   return v;
 }
 
-TSyValue TSyValue::FromDate(double d) {
-  TSyValue v;
-  v.FType = varDate;
-  v.FData.Double = d;
-  return v;
-}
+TSyValue TSyValue::FromSingle(float f) { return FromFloating(varSingle, f); }
+TSyValue TSyValue::FromDouble(double d) { return FromFloating(varDouble, d); }
+TSyValue TSyValue::FromDate(double d) { return FromFloating(varDate, d); }
 
 TSyValue TSyValue::FromCurrency(int64_t ticks) { return FromOrdinal(varCurrency, ticks); }
 

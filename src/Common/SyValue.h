@@ -146,6 +146,8 @@ class TSyValue {
   friend bool operator==(const TSyValue& a, const TSyValue& b);
 
  private:
+  // The floating kinds (single, double, date) keep their value as a double.
+  static TSyValue FromFloating(TSyVarType vt, double d);
   [[noreturn]] void RaiseCast(uint16_t to) const;
   void CopyFrom(const TSyValue& other);
 
