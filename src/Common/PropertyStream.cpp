@@ -7,6 +7,7 @@
 
 #include "Common/PropertyStreamOld.h"
 #include "platform/Cp1251.h"
+#include "platform/StrFormat.h"
 
 namespace zavek {
 
@@ -32,6 +33,10 @@ uint8_t TPropertyStream::ReadByte(std::string_view name, uint8_t defaultValue) {
 }
 
 namespace {
+
+// Empty entries of a string list are not stored; a list may hold this many
+// of them beyond its stored items.
+constexpr int32_t kMaxUnstoredStrings = 1 << 20;
 
 // A record stored as one binary item; the zero record when it is absent or
 // of another size.
@@ -198,10 +203,15 @@ bool TPropertyStream::ReadStrings(std::string_view name, std::vector<std::string
   if (!value) return false;
   value->clear();
   if (!OpenDir(name)) return false;
-  // A directory of n values holds at least n + 1 items: a damaged count
-  // never makes the list grow past what is stored.
-  int32_t n = ReadInteger("Count", 0);
-  if (n > GetCount()) n = GetCount();
+  // "Count" entries, whatever is stored: empty entries are written as
+  // nothing. Only a count that neither the stored items nor a plausible run
+  // of empty entries can explain is damage, refused before the list grows.
+  const int32_t n = ReadInteger("Count", 0);
+  if (n > GetCount() && n > kMaxUnstoredStrings) {
+    Close();
+    throw EPropertyStream(StrFormat("Число строк списка \"%.*s\" (%d) не соответствует содержимому потока свойств.",
+                                    static_cast<int>(name.size()), name.data(), n));
+  }
   for (int32_t i = 0; i < n; ++i) value->push_back(Cp1251ToUtf8(ReadString("Value_" + std::to_string(i), "")));
   Close();
   return true;

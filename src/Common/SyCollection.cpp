@@ -57,9 +57,9 @@ void CheckItem(const TSyPersistent* item) {
 void TSyCollection::Put(int Index, std::unique_ptr<TSyPersistent> Value) {
   if (Index < 0 || Index >= FList.Count()) RaiseListIndexError(Index);
   CheckItem(Value.get());
-  TSyPersistent* item = Value.release();
-  item->FParent = this;
-  FList.Put(Index, item);
+  // The new item's parent is left as it was: only Add, Insert and MoveTo
+  // make this collection an item's parent.
+  FList.Put(Index, Value.release());
 }
 
 int TSyCollection::Add(std::unique_ptr<TSyPersistent> AObject) {
@@ -125,6 +125,10 @@ void TSyCollection::Clear() {
 }
 
 void TSyCollection::Move(int CurIndex, int NewIndex) {
+  // Both indexes are checked before anything is reported: the list itself
+  // lets two equal indexes pass unchecked.
+  if (CurIndex < 0 || CurIndex >= FList.Count()) RaiseListIndexError(CurIndex);
+  if (NewIndex < 0 || NewIndex >= FList.Count()) RaiseListIndexError(NewIndex);
   DoChangeBefore(syoctModify);
   FList.Move(CurIndex, NewIndex);
   DoChangeAfter(syoctModify);

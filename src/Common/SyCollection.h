@@ -47,7 +47,7 @@ class TSyCollection : public TSyPersistent {
   // An index outside the items raises EListError.
   virtual TSyPersistent* Get(int Index) const;
   // Replaces the item (the old one is freed); events 2 and 1, no
-  // before/after notification.
+  // before/after notification. The new item's Parent is not set.
   void Put(int Index, std::unique_ptr<TSyPersistent> Value);
 
   // Appends the item and makes this collection its parent; returns the index.
@@ -68,6 +68,7 @@ class TSyCollection : public TSyPersistent {
   // (nullptr when it is not an item). The item keeps its Parent value.
   std::unique_ptr<TSyPersistent> RemoveWithoutFree(TSyPersistent* AObject, int* FormerIndex = nullptr);
   void Clear();
+  // An index outside the items raises EListError, also when both are equal.
   void Move(int CurIndex, int NewIndex);
   void Exchange(int Index1, int Index2);
   // Orders the items by Compare (negative, 0, positive).

@@ -387,7 +387,11 @@ TSyValue TSyValue::CastTo(uint16_t vt) const {
     case varBoolean: return FromBoolean(AsBoolean());
     case varOleStr: return FromOleText(AsText());
     case varUString: return FromText(AsText());
-    case varString: return FromAnsi(AsAnsiText());
+    case varString:
+      // A binary block asked for 8-bit text gives its hexadecimal digits as
+      // a UTF-16 string value.
+      if (FType == varSyBinary) return FromText(AsText());
+      return FromAnsi(AsAnsiText());
     case varSyBinary:
       if (IsString()) return TSyBinaryVariantType::HexToBin(AsText());
       RaiseCast(vt);

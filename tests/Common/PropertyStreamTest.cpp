@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Common/PropertyStreamOld.h"
+#include "TestSupport.h"
 
 namespace zavek {
 namespace {
@@ -359,6 +360,38 @@ TEST(PropertyStream, MissingListsAndFontsLeaveTheirTargets) {
   EXPECT_FALSE(s.ps->ReadFont("none", &font));
   EXPECT_EQ(font.Name, "Times");
   EXPECT_FALSE(s.ps->ReadStrings("none", nullptr));
+}
+
+TEST(PropertyStream, ListsWithEmptyEntriesReadBackWhole) {
+  // Empty entries are not stored, so a list may hold fewer items than its count.
+  const std::vector<std::string> lists[] = {
+      {"", ""}, {"x", "", ""}, {"", "a", "", "", "b", ""}, {"", "", "", "", "", "", "", "", "", "", "", ""}, {}};
+  TFreshStream s;
+  for (size_t i = 0; i < std::size(lists); ++i) s.ps->WriteStrings("L" + std::to_string(i), &lists[i]);
+  // Counts without a single stored entry: the empty entries still count.
+  s.ps->CreateDir("OnlyCount");
+  s.ps->WriteInteger("Count", 5, 0);
+  s.ps->Close();
+  s.ps->CreateDir("Damaged");
+  s.ps->WriteInteger("Count", 0x40000000, 0);
+  s.ps->WriteString("Value_0", "a", "");
+  s.ps->Close();
+  s.ps->WriteInteger("After", 1, 0);
+  auto ps = s.Reopen();
+  for (size_t i = 0; i < std::size(lists); ++i) {
+    SCOPED_TRACE(i);
+    std::vector<std::string> back{"old"};
+    EXPECT_TRUE(ps->ReadStrings("L" + std::to_string(i), &back));
+    EXPECT_EQ(back, lists[i]);
+  }
+  std::vector<std::string> back;
+  EXPECT_TRUE(ps->ReadStrings("OnlyCount", &back));
+  EXPECT_EQ(back, std::vector<std::string>(5));
+  // A count that no run of empty entries explains is refused, and the
+  // reader is back in the directory it was in.
+  EXPECT_EQ(ErrorOf([&] { ps->ReadStrings("Damaged", &back); }),
+            "Число строк списка \"Damaged\" (1073741824) не соответствует содержимому потока свойств.");
+  EXPECT_EQ(ps->ReadInteger("After", 0), 1);
 }
 
 TEST(PropertyStream, StreamsTravelAsBinaryBlocks) {

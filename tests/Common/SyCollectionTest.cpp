@@ -177,9 +177,18 @@ TEST(SyCollection, EveryChangeNotifiesBeforeAndAfterAndRaisesItemEvents) {
       {"Put",
        [](TTestTable& t) {
          t.Put(1, NewField("p"));
-         EXPECT_EQ(t.Get(1)->Parent(), &t);
+         // Only Add, Insert and MoveTo make the collection an item's parent.
+         EXPECT_EQ(t.Get(1)->Parent(), nullptr);
        },
        {"2:b", "1:p"}},
+      {"Put of an item taken from another collection",
+       [](TTestTable& t) {
+         TTestTable other;
+         other.Add(NewField("o"));
+         t.Put(0, other.RemoveWithoutFree(other.Get(0)));
+         EXPECT_EQ(t.Get(0)->Parent(), &other);
+       },
+       {"2:a", "1:o"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,6 +216,16 @@ TEST(SyCollection, IndexErrorsLeaveTheCollectionAlone) {
   EXPECT_THROW(t.Delete(-1), EListError);
   EXPECT_THROW(t.Insert(NewField("x"), 2), EListError);
   EXPECT_THROW(t.Move(0, 1), EListError);
+  // Two equal indexes outside the items raise too, and report no change.
+  TRecorder recorder(t);
+  for (int index : {1, -1}) {
+    SCOPED_TRACE(index);
+    EXPECT_THROW(t.Move(index, index), EListError);
+  }
+  EXPECT_THROW(t.Move(1, 0), EListError);
+  EXPECT_TRUE(recorder.Log.empty());
+  t.Move(0, 0);
+  EXPECT_EQ(recorder.Log, (std::vector<std::string>{"beforeModify", "afterModify"}));
   EXPECT_THROW(t.Put(3, NewField("y")), EListError);
   EXPECT_THROW(t.Add(nullptr), ESyException);
   EXPECT_THROW(t.Put(0, nullptr), ESyException);

@@ -46,6 +46,11 @@ TEST(SyBinaryVariant, HexTextRoundTripsAndShortensOddOrBadText) {
   EXPECT_EQ(TSyBinaryVariantType::BinToHex(v), "01ABFF");
   EXPECT_EQ(v.AsText(), "01ABFF");
   EXPECT_EQ(v.CastTo(varOleStr), TSyValue::FromOleText("01ABFF"));
+  // Asked for 8-bit text, a block gives its digits as a UTF-16 string value.
+  EXPECT_EQ(v.CastTo(varString).VType(), varUString);
+  EXPECT_EQ(v.CastTo(varString), TSyValue::FromText("01ABFF"));
+  // An 8-bit text converts back to the same block.
+  EXPECT_EQ(TSyValue::FromAnsi("01ABFF").CastTo(varSyBinary), v);
   EXPECT_EQ(TSyValue::FromText("01abff").CastTo(varSyBinary), v);
 
   struct Case {
