@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Common/PropertyStream.h"
+#include "GoldenFile.h"
 #include "TestSupport.h"
 #include "metadata/catalog/SelfCheck.h"
 #include "platform/Base64.h"
@@ -46,6 +47,28 @@ std::string FileText(const TReservedErrorsArr& items, const TFileShape& shape) {
     ps->Close();
   }
   return Base64Encode(memory.View());
+}
+
+// Every field the file stores is the same in both catalogues.
+void ExpectStoredFieldsEqual(const TReservedErrorsArr& a, const TReservedErrorsArr& b) {
+  for (int k = 0; k < ReservedErrorKindCount; ++k) {
+    SCOPED_TRACE(ReservedErrorKindName(static_cast<TReservedErrorKind>(k)));
+    const TReservedError &x = a[static_cast<size_t>(k)], &y = b[static_cast<size_t>(k)];
+    EXPECT_EQ(x.ErrorKind, y.ErrorKind);
+    EXPECT_EQ(x.ErrorCode, y.ErrorCode);
+    EXPECT_EQ(x.Description, y.Description);
+    EXPECT_EQ(x.HintCorrect, y.HintCorrect);
+    EXPECT_EQ(x.SearchStr, y.SearchStr);
+    for (size_t t = 0; t < 4; ++t) EXPECT_EQ(x.Critical[t].Level, y.Critical[t].Level);
+    EXPECT_EQ(x.ErrorState, y.ErrorState);
+    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(x.DescrParts[i].Text, y.DescrParts[i].Text);
+    for (size_t i = 0; i < 10; ++i) EXPECT_EQ(x.TextVariants[i].Text, y.TextVariants[i].Text);
+    EXPECT_EQ(x.ErrorLimited, y.ErrorLimited);
+    EXPECT_EQ(x.L2PartType, y.L2PartType);
+    EXPECT_EQ(x.StatIndex, y.StatIndex);
+    EXPECT_EQ(x.NoLogic, y.NoLogic);
+    EXPECT_EQ(x.CanSubErrors, y.CanSubErrors);
+  }
 }
 
 class ReservedErrorsFile : public testing::Test {
@@ -219,25 +242,7 @@ TEST_F(ReservedErrorsFile, MissingFileIsRebuiltAsBase64OfTheLegacyStream) {
   ASSERT_TRUE(LoadReservedErrors(file, reloaded, info));
   EXPECT_EQ(info.InnerVersion, 4);
   EXPECT_EQ(info.Version.size(), 23u);  // dd.MM.yyyy hh:nn:ss.zzz
-  const TReservedErrorsArr built = BuiltIn();
-  for (int k = 0; k < ReservedErrorKindCount; ++k) {
-    SCOPED_TRACE(k);
-    const TReservedError &x = reloaded[static_cast<size_t>(k)], &y = built[static_cast<size_t>(k)];
-    EXPECT_EQ(x.ErrorKind, y.ErrorKind);
-    EXPECT_EQ(x.ErrorCode, y.ErrorCode);
-    EXPECT_EQ(x.Description, y.Description);
-    EXPECT_EQ(x.HintCorrect, y.HintCorrect);
-    EXPECT_EQ(x.SearchStr, y.SearchStr);
-    for (size_t t = 0; t < 4; ++t) EXPECT_EQ(x.Critical[t].Level, y.Critical[t].Level);
-    EXPECT_EQ(x.ErrorState, y.ErrorState);
-    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(x.DescrParts[i].Text, y.DescrParts[i].Text);
-    for (size_t i = 0; i < 10; ++i) EXPECT_EQ(x.TextVariants[i].Text, y.TextVariants[i].Text);
-    EXPECT_EQ(x.ErrorLimited, y.ErrorLimited);
-    EXPECT_EQ(x.L2PartType, y.L2PartType);
-    EXPECT_EQ(x.StatIndex, y.StatIndex);
-    EXPECT_EQ(x.NoLogic, y.NoLogic);
-    EXPECT_EQ(x.CanSubErrors, y.CanSubErrors);
-  }
+  ExpectStoredFieldsEqual(reloaded, BuiltIn());
 
   // The main window's line about the rebuild.
   LogReservedErrorsRestored();
@@ -359,6 +364,67 @@ TEST_F(ReservedErrorsFile, DuplicateCodeInTheFileIsRefused) {
   // At start-up the same file stops the program with a failure status.
   EXPECT_EXIT(InitReservedErrors(file), testing::ExitedWithCode(SelfCheckExitCode),
               "Reserved Errors Check\\.");
+}
+
+// ---- "Errors.info" guarded by a committed file: the catalogue as a rebuild
+// writes it from the built-in list, with its time stamp fixed, and the same
+// file read back. The reserved-message configurator and earlier versions of
+// the program read this file.
+
+constexpr char kGolden[] = "metadata/catalog/golden/Errors.info";
+// The time stamp in the committed file; a rebuild writes the current time.
+constexpr char kVersion[] = "01.02.2024 10:00:00.000";
+// Where the time stamp text lies in the decoded stream: after the
+// signature, the top level, "Root", "ErrsCount" and the header of "Version".
+constexpr size_t kVersionAt = 63;
+
+TEST(ReservedErrorsGolden, WriterGivesTheGoldenBytes) {
+  ExpectGoldenBytes(kGolden, ReservedErrorsFileText(BuiltIn(), kVersion));
+}
+
+TEST(ReservedErrorsGolden, RebuildWritesTheGoldenFileWithItsOwnTimeStamp) {
+  const TTempFolder dir("zavek_errors");
+  const std::string file = dir.File("Errors.info");
+  TCapturedLog log;
+  InitReservedErrors(file);
+  ASSERT_TRUE(ReservedErrors.Rebuilt);
+  const std::string golden = Base64Decode(ReadGoldenFile(kGolden));
+  std::string written = Base64Decode(ReadWholeFile(file));
+  // Only the time stamp differs: the same length, at the same place.
+  ASSERT_EQ(written.size(), golden.size());
+  ASSERT_EQ(static_cast<unsigned char>(written[kVersionAt - 1]), sizeof kVersion - 1);
+  EXPECT_EQ(golden.substr(kVersionAt, sizeof kVersion - 1), kVersion);
+  written.replace(kVersionAt, sizeof kVersion - 1, kVersion);
+  ExpectGoldenBytes(kGolden, Base64Encode(written));
+  EXPECT_EQ(ReadWholeFile(file).size(), ReadGoldenFile(kGolden).size());
+}
+
+TEST(ReservedErrorsGolden, ReaderGivesTheBuiltInCatalogueBack) {
+  TReservedErrorsArr items;
+  ReservedErrorsInit(items);
+  TReservedErrorsFileInfo info;
+  TCapturedLog log;
+  ASSERT_TRUE(LoadReservedErrors(TestDataPath(kGolden), items, info));
+  EXPECT_TRUE(log.Entries.empty());  // no text lost its placeholders
+  EXPECT_EQ(info.Version, kVersion);
+  EXPECT_EQ(info.InnerVersion, ReservedInnerVersion);
+  ExpectStoredFieldsEqual(items, BuiltIn());
+  for (const TReservedError& e : items) {
+    // Not stored: the values the reset left.
+    EXPECT_EQ(e.NoSubErrors, 1);
+    EXPECT_EQ(e.Id, 0);
+  }
+}
+
+TEST(ReservedErrorsGolden, StartUpKeepsTheGoldenFile) {
+  const TTempFolder dir("zavek_errors");
+  const std::string file = dir.File("Errors.info");
+  std::filesystem::copy_file(TestDataPath(kGolden), file);
+  TCapturedLog log;
+  InitReservedErrors(file);
+  EXPECT_FALSE(ReservedErrors.Rebuilt);
+  EXPECT_EQ(ReservedErrors.Version, kVersion);
+  EXPECT_EQ(ReadWholeFile(file), ReadGoldenFile(kGolden));
 }
 
 }  // namespace
