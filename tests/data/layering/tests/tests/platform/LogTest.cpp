@@ -1,0 +1,3 @@
+#include "platform/Log.h"
+#include "TestSupport.h"
+#include "Common/SyValue.h"
