@@ -164,8 +164,10 @@ struct TChecker {
 
   // Where a quoted include is found: beside the file, then under the folders
   // the targets put on the include path (src/, the root, tests/ for tests),
-  // then in the folder of the area a test belongs to (vadaz/ for its tests).
-  // A source outside the tests finds test helpers last, to name them.
+  // then in the folder of the area a test belongs to, and last in any area's
+  // folder (a target may put its own folder on the include path, as the
+  // format engine does). A source outside the tests finds test helpers too, to
+  // name them.
   std::string Resolve(const std::string& rel, const TPlace& place, const std::string& name) const {
     std::vector<fs::path> tries{fs::path(rel).parent_path() / name, fs::path("src") / name, fs::path(name),
                                 fs::path("tests") / name};
@@ -173,6 +175,8 @@ struct TChecker {
       if (place.bench) tries.push_back(fs::path("bench") / name);
       if (!place.area.empty()) tries.push_back(fs::path(place.area) / name);
     }
+    for (const auto& a : table.areas)
+      if (!StartsWith(a, "tests")) tries.push_back(fs::path(a) / name);
     for (const auto& t : tries) {
       fs::path n = t.lexically_normal();
       if (!n.empty() && *n.begin() != ".." && Exists(n)) return n.generic_string();
