@@ -9,7 +9,7 @@
 #include <random>
 
 #include "Common/SystemInfo.h"
-#include "buffers/TestFiles.h"
+#include "parsing/buffers/TestFiles.h"
 
 namespace zavek {
 namespace {
