@@ -35,6 +35,26 @@ struct TCodeMatch {
   TCaseFold fold;
 };
 
+// The rules the parse routines use. Each table keeps the rule its texts have
+// always been read with; they differ from table to table.
+inline constexpr TCodeMatch kTrimLatin{true, TCaseFold::Latin};
+inline constexpr TCodeMatch kTrimLocale{true, TCaseFold::Locale};
+inline constexpr TCodeMatch kTrimExact{true, TCaseFold::Exact};
+inline constexpr TCodeMatch kLatin{false, TCaseFold::Latin};
+inline constexpr TCodeMatch kExact{false, TCaseFold::Exact};
+
+// The row of every table that gives a value its code (as written in the CFG
+// or on the command line) and its Russian caption: the two-valued switches,
+// the kinds of fields, data sets, masks and variables, control modes, output
+// directions, command-line keys. Tables with more columns have rows of their
+// own.
+template <class E>
+struct TCodeNoteInfo {
+  E Kind;
+  std::string_view Code;
+  std::string_view Note;  // the caption
+};
+
 // The common parse of an attribute text: empty (after the normalisation)
 // gives `none`; the first of rows [0, count) whose column equals the text
 // gives its Kind; anything else gives `unknown`.
@@ -46,6 +66,19 @@ E ParseByCode(std::string_view text, const Row* rows, int count, std::string_vie
   for (int i = 0; i < count; ++i)
     if (EqualsCode(text, rows[i].*column, match.fold)) return rows[i].Kind;
   return unknown;
+}
+
+// The parse of a table whose last two rows are its NONE and UNKNOWN values:
+// the rows before them are compared by `column` (Code unless given), an
+// empty text gives NONE, an unrecognised one UNKNOWN. The table is indexed by
+// its enumeration (see KindsInOrder), so the two values are its row numbers.
+template <class Row, size_t N>
+auto ParseCode(std::string_view text, const Row (&rows)[N], TCodeMatch match,
+               std::string_view Row::*column = &Row::Code) {
+  static_assert(N >= 2, "a table with NONE and UNKNOWN rows");
+  using E = decltype(Row::Kind);
+  return ParseByCode(text, rows, static_cast<int>(N - 2), column, match, static_cast<E>(N - 2),
+                     static_cast<E>(N - 1));
 }
 
 // Whether row i of a table has Kind i, so that the table can be indexed by
