@@ -13,7 +13,13 @@ struct TMessageQueue::TReply {
 
 TMessageQueue::TMessageQueue() : FOwner(std::this_thread::get_id()) {}
 
-TMessageQueue::~TMessageQueue() { Stop(); }
+TMessageQueue::~TMessageQueue() {
+  Stop();
+  // Senders released by the stop still have to leave the queue's lock before
+  // it goes away.
+  std::unique_lock lock(FLock);
+  (void)lock;
+}
 
 void TMessageQueue::SetHandler(THandler handler) {
   std::lock_guard lock(FLock);
@@ -53,7 +59,11 @@ bool TMessageQueue::Send(TMessage message) {
   if (FStopped) return false;
   FPending.push_back({std::move(message), reply});
   FArrived.notify_all();
+  ++FWaitingSenders;
   FAnswered.wait(lock, [&] { return reply->Done || reply->Failed; });
+  --FWaitingSenders;
+  // The destructor may be waiting for the last sender to leave.
+  FAnswered.notify_all();
   if (reply->Failed) return false;
   if (reply->Error) std::rethrow_exception(reply->Error);
   return true;
@@ -167,6 +177,11 @@ void TMessageQueue::Stop() {
 bool TMessageQueue::IsStopped() const {
   std::lock_guard lock(FLock);
   return FStopped;
+}
+
+int TMessageQueue::PendingCount() const {
+  std::lock_guard lock(FLock);
+  return static_cast<int>(FPending.size());
 }
 
 }  // namespace zavek

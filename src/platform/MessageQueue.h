@@ -62,7 +62,9 @@ class TMessageQueue {
   static constexpr std::chrono::milliseconds WaitStep{250};
 
   TMessageQueue();
-  // Stops the queue: senders still waiting are released with a failure.
+  // Stops the queue: senders still waiting are released with a failure, and
+  // the destructor returns once they have left. Threads that may post or send
+  // later must not outlive it.
   ~TMessageQueue();
   TMessageQueue(const TMessageQueue&) = delete;
   TMessageQueue& operator=(const TMessageQueue&) = delete;
@@ -107,6 +109,8 @@ class TMessageQueue {
   // queue; it stays stopped.
   void Stop();
   bool IsStopped() const;
+  // The messages waiting to be handled (posted and sent).
+  int PendingCount() const;
 
  private:
   struct TReply;
@@ -122,6 +126,7 @@ class TMessageQueue {
   std::deque<TEntry> FPending;
   THandler FHandler;
   std::thread::id FOwner;
+  int FWaitingSenders = 0;
   bool FStopped = false;
   bool FWoken = false;
 };

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,6 +127,21 @@ TEST(MessageQueue, AStoppedQueueRefusesPostsAndFailsSendsInsteadOfBlocking) {
   late.join();
   EXPECT_EQ(result.load(), 0);
   EXPECT_FALSE(queue.Synchronize([] {})) << "nothing runs on a stopped queue, not even on its owner";
+}
+
+TEST(MessageQueue, AQueueDestroyedUnderWaitingSendersReleasesThemFirst) {
+  // The owner ends and its queue goes while other threads still wait on it.
+  auto queue = std::make_unique<TMessageQueue>();
+  std::atomic<int> failed{0};
+  std::vector<std::thread> senders;
+  for (int i = 0; i < 3; ++i)
+    senders.emplace_back([&, q = queue.get()] {
+      if (!q->Send({1801})) ++failed;
+    });
+  while (queue->PendingCount() < 3) std::this_thread::sleep_for(1ms);
+  queue.reset();
+  for (std::thread& t : senders) t.join();
+  EXPECT_EQ(failed.load(), 3);
 }
 
 TEST(MessageQueue, WaitingLoopsEndWhenTheQueueStops) {
