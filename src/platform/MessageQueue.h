@@ -31,8 +31,6 @@
 #include <thread>
 #include <utility>
 
-#include "platform/Exception.h"
-
 namespace zavek {
 
 struct TMessage {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Event.h"
+#include "platform/Exception.h"
 
 namespace zavek {
 namespace {
