@@ -366,9 +366,12 @@ TEST_F(ReservedErrorsFile, DuplicateCodeInTheFileIsRefused) {
   ASSERT_TRUE(LoadReservedErrors(file, loaded, info));
   EXPECT_EQ(ErrorOf([&] { CheckReservedErrors(loaded); }),
             "Для сообщения \"errDBF_HEADER_DIFFERENCE\" обнаружен дубликат кода.");
-  // At start-up the same file stops the program with a failure status.
-  EXPECT_EXIT(InitReservedErrors(file), testing::ExitedWithCode(SelfCheckExitCode),
-              "Reserved Errors Check\\.");
+  // At start-up the same file stops the program with the self-check's status.
+  const TProgramStopSeen stop = ProgramStopOf([&] { InitReservedErrors(file); });
+  EXPECT_TRUE(stop.Raised);
+  EXPECT_EQ(stop.ExitCode, SelfCheckExitCode);
+  EXPECT_EQ(stop.Caption, "Reserved Errors Check.");
+  EXPECT_EQ(stop.Text, "Для сообщения \"errDBF_HEADER_DIFFERENCE\" обнаружен дубликат кода.");
 }
 
 // ---- "Errors.info" guarded by a committed file: the catalogue as a rebuild
