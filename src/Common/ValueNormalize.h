@@ -67,7 +67,8 @@ bool DecodeXmlEntities(char* value, int& len);
 
 // Brings a number text into the form the converters read: sign, digits, at
 // most the first allowed separator, no stray characters, no trailing zeros of
-// the fraction, no leading zeros. work: a buffer of the value's capacity.
+// the fraction, no leading zeros. The text can grow by one byte (",5" becomes
+// "0,5"): value and work both need len + 2 bytes.
 // Bits: 1 plus sign or leading zeros removed, "-0" made "0"; 2 a space
 // dropped; 0x40 characters before the number dropped (or no number at all);
 // 0x10000 other characters dropped; 0x20000 a "0" put in front of the
