@@ -42,7 +42,7 @@ bool Completes(F&& read) {
 inline std::string_view Head(std::string_view& text) {
   const size_t at = text.find('\0');
   const std::string_view head = text.substr(0, at);
-  text = at == std::string_view::npos ? std::string_view() : text.substr(at + 1);
+  text = at == std::string_view::npos ? text.substr(text.size()) : text.substr(at + 1);
   return head;
 }
 

@@ -41,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const int room = std::max(len, DateTimeNormalizeRoom);
   std::unique_ptr<char[]> work(new char[static_cast<size_t>(room)]), buf(new char[static_cast<size_t>(room)]);
+  if (len == 0) return 0;  // an empty value is left as it is, unterminated
   std::memcpy(buf.get(), value.data(), value.size());
   int n = len;
   switch (kind) {

@@ -80,7 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TReservedErrorsArr items;
   ReservedErrorsInit(items);
   TReservedErrorsFileInfo info;
-  const bool loaded = fuzz::Completes([&] { LoadReservedErrors(file, items, info); });
+  // As at start-up, a file read only in part is replaced by the built-in
+  // catalogue: only a complete read puts its texts to use.
+  bool loaded = false;
+  fuzz::Completes([&] { loaded = LoadReservedErrors(file, items, info); });
   std::remove(file.c_str());
   if (!loaded) {
     SetLogSink(nullptr);
