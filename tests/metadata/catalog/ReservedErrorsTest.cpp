@@ -324,6 +324,35 @@ TEST_F(ReservedErrorsFile, EditedFormatTextsMustKeepTheirPlaceholders) {
   EXPECT_TRUE(log.Has("errReserved5"));
 }
 
+TEST_F(ReservedErrorsFile, EditedPlaceholdersMustKeepTheirWidthAndPrecision) {
+  // 502 variant 2 is "Не удалось найти файл в папке "%s": %d - "%s"."
+  struct Case {
+    const char* text;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"Файл в папке \"%s\" не найден: %d - \"%s\".", true},
+      {"Файл в папке \"%S\" не найден: %D - \"%s\".", true},  // the type letter's case does not matter
+      {"Файл в папке \"%999999999s\" не найден: %d - \"%s\".", false},
+      {"Файл в папке \"%s\" не найден: %d - \"%.3s\".", false},
+      {"Файл в папке \"%-20s\" не найден: %d - \"%s\".", false},
+      {"Файл в папке \"%s\" не найден: %9d - \"%s\".", false},
+  };
+  const TReservedErrorsArr built = BuiltIn();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TReservedErrorsArr items = BuiltIn();
+    items[errPHYSICAL_INTEGRITY_FILE_NOTACCESS].TextVariants[1].Text = c.text;
+    Write(FileText(items, {}));
+    TReservedErrorsArr loaded;
+    ReservedErrorsInit(loaded);
+    TReservedErrorsFileInfo info;
+    ASSERT_TRUE(LoadReservedErrors(file, loaded, info));
+    EXPECT_EQ(loaded[errPHYSICAL_INTEGRITY_FILE_NOTACCESS].TextVariants[1].Text,
+              c.kept ? c.text : built[errPHYSICAL_INTEGRITY_FILE_NOTACCESS].TextVariants[1].Text);
+  }
+}
+
 TEST_F(ReservedErrorsFile, LookupsAnswerFromTheProcessTable) {
   InitReservedErrors(file);
   struct Case {
