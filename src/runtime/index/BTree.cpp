@@ -345,8 +345,8 @@ char* TBTree::PageGet(int64_t offset) {
   char* p = nullptr;
   int32_t len = 0;
   FBufMan->GetDataPtr(offset, p, len);
-  const int32_t n = Count(p);
-  if (len < kPageSize || n < 0 || n > kTreePw)
+  const int32_t n = len < kPageSize ? -1 : Count(p);
+  if (n < 0 || n > kTreePw)
     RaiseCorrupt(StrFormat("Некорректное количество ключей %d на странице по смещению %lld.", n, LL(offset)));
   return p;
 }

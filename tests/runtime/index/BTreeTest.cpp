@@ -187,6 +187,7 @@ TEST_F(BTreeTest, ManyRandomKeysStayOrderedAndFindable) {
   }
   const std::string file = ReadWholeFile(idx);
   ASSERT_GT(file.size(), 100u * 65536);
+  for (size_t page = 65536; page < file.size(); page += 65536) ASSERT_EQ(I64At(file, page + 4), 0) << page;
   std::vector<std::string> walked;
   InOrder(file, RootOffset(file), walked);
   EXPECT_TRUE(std::equal(walked.begin(), walked.end(), keys.begin(), keys.end()));
