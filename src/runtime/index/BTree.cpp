@@ -8,6 +8,7 @@
 
 #include "Common/SystemInfo.h"
 #include "parsing/buffers/BufferLibrary.h"
+#include "runtime/index/IndexesManager.h"
 #include "platform/Cp1251Case.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
@@ -156,6 +157,9 @@ TBTree::TBTree() {
 }
 
 TBTree::~TBTree() {
+  // An owner that forgot to take its tree off the list of open trees leaves
+  // no dangling entry there.
+  OpenBTrees().Remove(this);
   try {
     Close();
   } catch (const std::exception& e) {

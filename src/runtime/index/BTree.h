@@ -80,7 +80,8 @@ class TBTree {
   // A closed tree with its own buffer manager; the buffer library must be
   // bound.
   TBTree();
-  // Closes the tree (Close); a failure goes to the program log.
+  // Leaves the list of open trees and closes the tree (Close); a failure
+  // goes to the program log.
   ~TBTree();
   TBTree(const TBTree&) = delete;
   TBTree& operator=(const TBTree&) = delete;

@@ -1,6 +1,7 @@
 #include "runtime/index/IndexesManager.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 
 #include "parsing/buffers/MDEFileInfos.h"
@@ -55,13 +56,20 @@ void TIndexesManager::Open(PIndexManHndl Hndl, int64_t BuffSize) {
   }
 }
 
+// Every tree is closed even when one fails; the first failure is raised.
 void TIndexesManager::CloseAll() {
-  try {
-    for (const auto& h : FIMH) {
-      if (!h->IndexBT) continue;
-      std::unique_ptr<TBTree> tree = std::move(h->IndexBT);
+  std::exception_ptr failure;
+  for (const auto& h : FIMH) {
+    if (!h->IndexBT) continue;
+    std::unique_ptr<TBTree> tree = std::move(h->IndexBT);
+    try {
       tree->Close();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
     }
+  }
+  try {
+    if (failure) std::rethrow_exception(failure);
     if (!FIMH.empty()) LogText("Индексы операции закрыты.");
   } catch (...) {
     RaiseWrapped("Сбой закрытия индексов.");

@@ -74,7 +74,7 @@ class TIndexesManager {
 TIndexesManager& IndexesManager();
 
 // Trees entered by their owners while they are open. Not owning: an owner
-// takes its tree off before freeing it.
+// takes its tree off when it closes it, and a freed tree leaves by itself.
 class TBTreeList {
  public:
   void Add(TBTree* Tree);

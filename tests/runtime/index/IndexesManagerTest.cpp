@@ -128,6 +128,11 @@ TEST(IndexesManagerTest, OpenTreesListHoldsEachTreeOnce) {
   EXPECT_EQ(list.Items(), std::vector<TBTree*>{&b});
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
+  {
+    TBTree gone;
+    list.Add(&gone);
+  }
+  EXPECT_EQ(list.Count(), 0);  // a freed tree leaves the list
 }
 
 }  // namespace
