@@ -223,6 +223,8 @@ TEST_F(BTreeTest, KeyFindSafeGivesNeighboursBothWays) {
   BuildNumbered(idx, 10, 20000, 10);  // several levels
   TBTree reader;
   reader.Open(idx, kTestBuffer);
+  reader.SetBuffSize(100 * 65536);  // as the pipeline shares out memory: searching goes on
+  EXPECT_EQ(reader.BuffSize(), 100 * 65536);
   struct Case {
     int64_t probe;
     TBTFindMode mode;
