@@ -1,13 +1,10 @@
 #include "Common/FileInfoMain.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <mutex>
 
 #include "Common/SystemInfo.h"
 #include "platform/Exception.h"
+#include "platform/FileSystem.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -26,13 +23,6 @@ bool SameTextAscii(const std::string& a, const char* b) {
   for (; i < a.size() && b[i]; ++i)
     if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   return i == a.size() && b[i] == 0;
-}
-
-TDateTime StatxTime(const struct statx_timestamp& t) {
-  struct timespec ts{};
-  ts.tv_sec = t.tv_sec;
-  ts.tv_nsec = t.tv_nsec;
-  return FileTime2DateTime(ts);
 }
 
 }  // namespace
@@ -99,23 +89,20 @@ TFileInfoMain* ReadFullFileInfo(const std::string& fileName, TFileInfoMain* info
     info->AssociatedFile.clear();
     if (!SameTextAscii(info->Extension, ".exe")) info->AssociatedFile = GetAssociatedFile(info->Extension);
 
-    struct statx st{};
-    if (statx(AT_FDCWD, fileName.c_str(), AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) {
-      const int code = errno;
-      if (code != ENOENT && code != ENOTDIR) throw ESystemError(SystemErrorRec(code));
+    TFileStatus st;
+    if (!ReadFileStatus(fileName, st)) {
       info->Exists = false;
       return created ? created.release() : info;
     }
     info->Exists = true;
-    info->Size = int64_t(st.stx_size);
-    const mode_t mode = st.stx_mode;
-    info->Attributes.ReadOnly = (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    info->Size = st.Size;
+    info->Attributes.ReadOnly = !st.Writable;
     info->Attributes.Hidden = !info->Name.empty() && info->Name[0] == '.';
-    info->Attributes.System = !S_ISREG(mode) && !S_ISDIR(mode);
+    info->Attributes.System = st.Kind != TFileKind::File && st.Kind != TFileKind::Folder;
     info->Attributes.Archive = false;
-    info->CreateDate = StatxTime((st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_ctime);
-    info->ModifyDate = StatxTime(st.stx_mtime);
-    info->LastAccessDate = StatxTime(st.stx_atime);
+    info->CreateDate = FileTime2DateTime(st.Created);
+    info->ModifyDate = FileTime2DateTime(st.Modified);
+    info->LastAccessDate = FileTime2DateTime(st.Accessed);
   } catch (...) {
     RaiseWrapped("Ошибка в ReadFullFileInfo().");
   }

@@ -1,6 +1,5 @@
 #include "parsing/buffers/FileBufferFileInfos.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 
 #include "Common/SystemInfo.h"
 #include "platform/Exception.h"
+#include "platform/FileSystem.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -30,11 +30,6 @@ std::string UpperAscii(std::string_view s) {
 
 bool SameTextAscii(std::string_view a, std::string_view b) {
   return a.size() == b.size() && UpperAscii(a) == UpperAscii(b);
-}
-
-bool IsExistingFile(const std::string& name) {
-  struct stat st;
-  return !name.empty() && ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -230,9 +225,7 @@ void TFileBufferFileInfos::PrepByFileHandle(TFileHandle FHndl, const std::string
     slot.FileExtn = StringToEnumFormatFile(FileNameExtension(FName));
     slot.FileHndl = FHndl;
     slot.FAuClose = false;
-    struct stat st;
-    if (::fstat(static_cast<int>(FHndl), &st) != 0) throw ESystemError(GetSystemErrorRec());
-    slot.FileSize = static_cast<int64_t>(st.st_size);
+    if (!HandleSize(static_cast<int>(FHndl), slot.FileSize)) throw ESystemError(GetSystemErrorRec());
     IndexCur = 0;
   } catch (...) {
     RaiseWrapped("Сбой подготовки информации о файле по хэндлу.");
