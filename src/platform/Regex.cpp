@@ -29,7 +29,7 @@ uint32_t CompileOptions(uint32_t flags) {
 // pattern too deep for the machine-code stack is matched again by the
 // interpreter, which has the larger heap limit, so the answer never depends on
 // whether compilation to machine code succeeded.
-int RunMatch(pcre2_code* code, bool jit, const char* text, size_t length, size_t start, pcre2_match_data* data) {
+inline int RunMatch(pcre2_code* code, bool jit, const char* text, size_t length, size_t start, pcre2_match_data* data) {
   static const char kEmpty[] = "";
   const auto* subject = reinterpret_cast<PCRE2_SPTR>(text ? text : kEmpty);
   if (jit) {
@@ -37,6 +37,27 @@ int RunMatch(pcre2_code* code, bool jit, const char* text, size_t length, size_t
     if (rc != PCRE2_ERROR_JIT_STACKLIMIT) return rc;
   }
   return pcre2_match(code, subject, length, start, jit ? PCRE2_NO_JIT : 0, data, nullptr);
+}
+
+// Match data of the calling thread for yes-or-no answers (group 0 is all they
+// need). The pointer itself is plain so that the hot path reads it without a
+// guard; the owner frees it when the thread ends.
+thread_local pcre2_match_data* tScratch = nullptr;
+
+struct TScratchOwner {
+  ~TScratchOwner() {
+    if (tScratch) pcre2_match_data_free(tScratch);
+    tScratch = nullptr;
+  }
+};
+
+pcre2_match_data* ThreadScratch() {
+  if (pcre2_match_data* data = tScratch) return data;
+  thread_local TScratchOwner owner;
+  (void)owner;
+  tScratch = pcre2_match_data_create(1, nullptr);
+  if (!tScratch) throw std::bad_alloc();
+  return tScratch;
 }
 
 }  // namespace
@@ -95,11 +116,8 @@ bool TRegex::Search(const char* text, size_t length, size_t start, TRegexMatch& 
 }
 
 bool TRegex::Matches(const char* text, size_t length) const {
-  thread_local TRegexMatch scratch;
   if (!FCode) return false;
-  // Group 0 is all a yes-or-no answer needs.
-  scratch.Reserve(1);
-  return RunMatch(Code(FCode), FJit, text, length, 0, Data(scratch.FData)) >= 0;
+  return RunMatch(Code(FCode), FJit, text, length, 0, ThreadScratch()) >= 0;
 }
 
 // ---- TRegexMatch ----
