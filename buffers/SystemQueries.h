@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Common/SystemInfo.h"
+#include "Common/system/SystemInfo.h"
 
 namespace zavek::keelson {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Common/StrDllBlocks.h"
+#include "Common/strdll/StrDllBlocks.h"
 #include "ErrorCodes.h"
 #include "ErrorTexts.h"
 #include "FormatMatcher.h"

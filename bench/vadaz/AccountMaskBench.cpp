@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Common/StrDll.h"
+#include "Common/strdll/StrDll.h"
 #include "platform/Regex.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "app/ProgramStartUp.h"
 
-#include "Common/StrDll.h"
+#include "Common/strdll/StrDll.h"
 #include "metadata/catalog/CatalogueStartup.h"
 #include "metadata/catalog/ReservedErrors.h"
 #include "parsing/buffers/BufferLibrary.h"

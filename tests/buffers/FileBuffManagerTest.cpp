@@ -8,7 +8,7 @@
 #include <cstring>
 #include <random>
 
-#include "Common/SystemInfo.h"
+#include "Common/system/SystemInfo.h"
 #include "parsing/buffers/TestFiles.h"
 
 namespace zavek {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "Common/Base64FileList.h"
+#include "Common/system/Base64FileList.h"
 #include "FuzzSupport.h"
 #include "platform/Base64.h"
 #include "platform/ProgramLog.h"

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "Common/DateTimeDecode.h"
-#include "Common/DateTimeFormat.h"
-#include "Common/DateTimeNormalize.h"
-#include "Common/DateTimeTextA.h"
+#include "Common/kernel/DateTimeDecode.h"
+#include "Common/kernel/DateTimeFormat.h"
+#include "Common/kernel/DateTimeNormalize.h"
+#include "Common/kernel/DateTimeTextA.h"
 #include "FuzzSupport.h"
 
 using namespace zavek;

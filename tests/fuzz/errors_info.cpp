@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Common/FormatA.h"
+#include "Common/format/FormatA.h"
 #include "FuzzSupport.h"
 #include "metadata/catalog/ReservedErrors.h"
 #include "platform/Cp1251.h"

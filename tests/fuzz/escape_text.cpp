@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "Common/EscapeCodec.h"
+#include "Common/kernel/EscapeCodec.h"
 #include "FuzzSupport.h"
 
 using namespace zavek;

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "Common/CheckValue.h"
-#include "Common/FormatA.h"
-#include "Common/NumTextA.h"
-#include "Common/ValueNormalize.h"
+#include "Common/kernel/CheckValue.h"
+#include "Common/format/FormatA.h"
+#include "Common/kernel/NumTextA.h"
+#include "Common/kernel/ValueNormalize.h"
 #include "FuzzSupport.h"
 #include "platform/Exception.h"
 #include "platform/FormatSettings.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Common/PropertyStream.h"
+#include "Common/propstream/PropertyStream.h"
 #include "FuzzSupport.h"
 
 using namespace zavek;

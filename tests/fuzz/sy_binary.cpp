@@ -1,7 +1,7 @@
 // Sy binary trees: the reader over any bytes; a tree it builds writes back to
 // bytes that read to the same tree again, and writes as XML.
-#include "Common/SyBinarySerializer.h"
-#include "Common/SyXmlSerializer.h"
+#include "Common/Sy/SyBinarySerializer.h"
+#include "Common/Sy/SyXmlSerializer.h"
 #include "FuzzSupport.h"
 
 using namespace zavek;

@@ -1,9 +1,9 @@
 // Sy XML files: the document reader and the SAX reader over the same bytes;
 // whatever they build is written in both Sy formats, and the binary form
 // reads back to the same bytes.
-#include "Common/SimpleSAXParserReader.h"
-#include "Common/SyBinarySerializer.h"
-#include "Common/SyXmlSerializer.h"
+#include "Common/Sy/SimpleSAXParserReader.h"
+#include "Common/Sy/SyBinarySerializer.h"
+#include "Common/Sy/SyXmlSerializer.h"
 #include "FuzzSupport.h"
 
 using namespace zavek;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Common/StrDll.h"
+#include "Common/strdll/StrDll.h"
 #include "platform/Cp1251.h"
 
 namespace zavek::testing {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "Common/StrUtilsA.h"
+#include "Common/kernel/StrUtilsA.h"
 #include "metadata/catalog/AttributeCatalog.h"
 #include "platform/Cp1251.h"
 #include "platform/DialogPresenter.h"

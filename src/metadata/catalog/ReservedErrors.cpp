@@ -3,7 +3,7 @@
 #include <set>
 #include <vector>
 
-#include "Common/PropertyStream.h"
+#include "Common/propstream/PropertyStream.h"
 #include "metadata/catalog/SelfCheck.h"
 #include "platform/Base64.h"
 #include "platform/ByteStream.h"

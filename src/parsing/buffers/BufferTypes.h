@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "Common/SystemInfo.h"  // TLogLevel
+#include "Common/system/SystemInfo.h"  // TLogLevel
 
 namespace zavek {
 

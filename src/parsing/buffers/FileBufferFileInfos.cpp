@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <unordered_set>
 
-#include "Common/SystemInfo.h"
+#include "Common/system/SystemInfo.h"
 #include "platform/AsciiCase.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"

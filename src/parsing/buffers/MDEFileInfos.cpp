@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "Common/DateSpan.h"
-#include "Common/FileInfoMain.h"
-#include "Common/StrUtilsA.h"
+#include "Common/kernel/DateSpan.h"
+#include "Common/system/FileInfoMain.h"
+#include "Common/kernel/StrUtilsA.h"
 #include "platform/AsciiCase.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Common/FastHashedStringList.h"
+#include "Common/kernel/FastHashedStringList.h"
 #include "parsing/buffers/FormatFile.h"
 #include "platform/Calendar.h"
 #include "project/base/RunVocabulary.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "Common/EscapeCodec.h"   // the backslash escapes of CFG values and their table
-#include "Common/ValueVariant.h"  // the value variants of CHECKVALUE and their table
+#include "Common/kernel/EscapeCodec.h"   // the backslash escapes of CFG values and their table
+#include "Common/kernel/ValueVariant.h"  // the value variants of CHECKVALUE and their table
 #include "project/base/EnumSet.h"
 #include "project/base/EnumText.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Common/SyCollection.h"
+#include "Common/Sy/SyCollection.h"
 
 namespace zavek {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Common/ExtendedX87.h"
+#include "Common/kernel/ExtendedX87.h"
 
 namespace zavek {
 

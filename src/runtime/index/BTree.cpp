@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "Common/SystemInfo.h"
+#include "Common/system/SystemInfo.h"
 #include "parsing/buffers/BufferLibrary.h"
 #include "runtime/index/IndexesManager.h"
 #include "platform/Cp1251Case.h"

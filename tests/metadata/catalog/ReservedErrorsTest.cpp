@@ -6,7 +6,7 @@
 #include <fstream>
 #include <set>
 
-#include "Common/PropertyStream.h"
+#include "Common/propstream/PropertyStream.h"
 #include "GoldenFile.h"
 #include "TestSupport.h"
 #include "metadata/catalog/SelfCheck.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Common/SyRegistry.h"
-#include "Common/SyTreeNode.h"
+#include "Common/Sy/SyRegistry.h"
+#include "Common/Sy/SyTreeNode.h"
 #include "platform/AsciiCase.h"
 
 namespace zavek {

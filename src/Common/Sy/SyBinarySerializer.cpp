@@ -1,0 +1,231 @@
+#include "Common/Sy/SyBinarySerializer.h"
+
+#include <cstring>
+
+#include "Common/Sy/SyBinaryVariant.h"
+#include "Common/Sy/SyException.h"
+#include "platform/Cp1251.h"
+
+namespace zavek {
+namespace {
+
+// Trees nested deeper than this are refused when read (files are untrusted).
+constexpr int kMaxDepth = 1024;
+
+[[noreturn]] void RaiseInvalidVariant() { throw ESyException("Invalid variant type"); }
+[[noreturn]] void RaiseTruncated() { throw EStreamError("Unexpected end of stream"); }
+
+template <class T>
+void Put(std::string& out, T v) {
+  char b[sizeof(T)];
+  std::memcpy(b, &v, sizeof(T));  // x86-64 is little-endian
+  out.append(b, sizeof(T));
+}
+
+void PutUtf16(std::string& out, char32_t cp) {
+  if (cp >= 0x10000) {
+    cp -= 0x10000;
+    Put<uint16_t>(out, static_cast<uint16_t>(0xD800 + (cp >> 10)));
+    Put<uint16_t>(out, static_cast<uint16_t>(0xDC00 + (cp & 0x3FF)));
+  } else {
+    Put<uint16_t>(out, static_cast<uint16_t>(cp));
+  }
+}
+
+// int32 length in code units, then UTF-16LE.
+void PutUtf8AsUtf16(std::string& out, std::string_view utf8) {
+  const size_t lengthAt = out.size();
+  Put<int32_t>(out, 0);
+  const size_t start = out.size();
+  for (size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      Put<uint16_t>(out, c);
+      ++i;
+      continue;
+    }
+    char32_t cp;
+    i += DecodeUtf8(utf8.data() + i, utf8.size() - i, cp);
+    PutUtf16(out, cp);
+  }
+  const auto units = static_cast<int32_t>((out.size() - start) / 2);
+  std::memcpy(out.data() + lengthAt, &units, 4);
+}
+
+void PutCp1251AsUtf16(std::string& out, std::string_view text) {
+  Put<int32_t>(out, static_cast<int32_t>(text.size()));
+  for (char c : text) Put<uint16_t>(out, static_cast<uint16_t>(Cp1251ToUnicode(static_cast<unsigned char>(c))));
+}
+
+void PutNode(const ISyTreeNode& node, TSyOutput& o) {
+  std::string& out = o.Buf();
+  const int nodes = node.GetNodesCount();
+  Put<int32_t>(out, nodes);
+  for (int i = 0; i < nodes; ++i) {
+    const ISyTreeNode& child = node.GetNode(i);
+    PutUtf8AsUtf16(out, child.GetName());
+    PutNode(child, o);
+  }
+  const int params = node.GetParamsCount();
+  Put<int32_t>(out, params);
+  for (int i = 0; i < params; ++i) {
+    PutUtf8AsUtf16(out, node.GetParamName(i));
+    TSyBinarySerializer::AppendValue(node.GetParamValueRef(i), out);
+    o.Boundary();
+  }
+}
+
+// A bounded reader over the bytes of the stream.
+class TReader {
+ public:
+  TReader(const char* p, size_t n) : FPos(p), FEnd(p + n), FBegin(p) {}
+
+  template <class T>
+  T Get() {
+    if (static_cast<size_t>(FEnd - FPos) < sizeof(T)) RaiseTruncated();
+    T v;
+    std::memcpy(&v, FPos, sizeof(T));
+    FPos += sizeof(T);
+    return v;
+  }
+  int32_t Count() {
+    const int32_t n = Get<int32_t>();
+    if (n < 0) RaiseTruncated();
+    return n;
+  }
+  std::string Utf16Text() {
+    const int32_t units = Count();
+    if (static_cast<size_t>(FEnd - FPos) / 2 < static_cast<size_t>(units)) RaiseTruncated();
+    std::string out;
+    out.reserve(static_cast<size_t>(units));
+    for (int32_t i = 0; i < units; ++i) {
+      char32_t cp = Get<uint16_t>();
+      if (cp >= 0xD800 && cp <= 0xDBFF && FEnd - FPos >= 2 && i + 1 < units) {
+        uint16_t lo;
+        std::memcpy(&lo, FPos, 2);
+        if (lo >= 0xDC00 && lo <= 0xDFFF) {
+          FPos += 2;
+          ++i;
+          cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+        }
+      }
+      if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;  // an unpaired surrogate
+      AppendUtf8(out, cp);
+    }
+    return out;
+  }
+  TSyValue Binary() {
+    const int32_t size = Count();
+    if (static_cast<size_t>(FEnd - FPos) < static_cast<size_t>(size)) RaiseTruncated();
+    TSyValue v = TSyValue::FromBinary(FPos, size, false);
+    FPos += size;
+    return v;
+  }
+  size_t Consumed() const { return static_cast<size_t>(FPos - FBegin); }
+
+ private:
+  const char* FPos;
+  const char* FEnd;
+  const char* FBegin;
+};
+
+TSyValue GetValue(TReader& in) {
+  const uint16_t kind = in.Get<uint16_t>();
+  switch (kind) {
+    case varSmallint: return TSyValue::FromOrdinal(varSmallint, in.Get<int16_t>());
+    case varInteger: return TSyValue::FromOrdinal(varInteger, in.Get<int32_t>());
+    case varSingle: return TSyValue::FromDouble(in.Get<float>());
+    case varDouble: return TSyValue::FromDouble(in.Get<double>());
+    case varCurrency: return TSyValue::FromCurrency(in.Get<int64_t>());
+    case varDate: return TSyValue::FromDate(in.Get<double>());
+    case varOleStr: return TSyValue::FromOleText(in.Utf16Text());
+    case varBoolean: return TSyValue::FromBoolean(in.Get<uint8_t>() != 0);
+    case varShortInt: return TSyValue::FromOrdinal(varShortInt, in.Get<int8_t>());
+    case varByte: return TSyValue::FromOrdinal(varByte, in.Get<uint8_t>());
+    case varWord: return TSyValue::FromOrdinal(varWord, in.Get<uint16_t>());
+    case varLongWord: return TSyValue::FromOrdinal(varLongWord, in.Get<uint32_t>());
+    case varInt64: return TSyValue::FromInt64(in.Get<int64_t>());
+    case varString: return TSyValue::FromText(in.Utf16Text());
+    case varSyBinary: return in.Binary();
+    case varNull: RaiseInvalidVariant();
+    default: {
+      // Any other kind was written as its text.
+      TSyValue text = TSyValue::FromText(in.Utf16Text());
+      try {
+        return text.CastTo(kind);
+      } catch (const EVariantError&) {
+        RaiseInvalidVariant();
+      }
+    }
+  }
+}
+
+void GetNode(ISyTreeNode& node, TReader& in, int depth) {
+  if (depth > kMaxDepth) throw ESyException("The tree is nested too deeply");
+  const int32_t nodes = in.Count();
+  for (int32_t i = 0; i < nodes; ++i) {
+    std::string name = in.Utf16Text();
+    GetNode(node.AddNode(name), in, depth + 1);
+  }
+  const int32_t params = in.Count();
+  for (int32_t i = 0; i < params; ++i) {
+    std::string name = in.Utf16Text();
+    node.AddParam(name, GetValue(in));
+  }
+}
+
+}  // namespace
+
+void TSyBinarySerializer::AppendValue(const TSyValue& v, std::string& out) {
+  const uint16_t kind = v.VType();
+  switch (kind) {
+    case varNull: RaiseInvalidVariant();
+    case varSmallint: Put<uint16_t>(out, kind); Put<int16_t>(out, static_cast<int16_t>(v.RawInt())); return;
+    case varInteger: Put<uint16_t>(out, kind); Put<int32_t>(out, static_cast<int32_t>(v.RawInt())); return;
+    case varSingle: Put<uint16_t>(out, kind); Put<float>(out, static_cast<float>(v.RawDouble())); return;
+    case varDouble:
+    case varDate: Put<uint16_t>(out, kind); Put<double>(out, v.RawDouble()); return;
+    case varCurrency:
+    case varInt64: Put<uint16_t>(out, kind); Put<int64_t>(out, v.RawInt()); return;
+    case varOleStr: Put<uint16_t>(out, kind); PutUtf8AsUtf16(out, v.RawText()); return;
+    case varBoolean: Put<uint16_t>(out, kind); Put<uint8_t>(out, v.RawInt() ? 1 : 0); return;
+    case varShortInt: Put<uint16_t>(out, kind); Put<int8_t>(out, static_cast<int8_t>(v.RawInt())); return;
+    case varByte: Put<uint16_t>(out, kind); Put<uint8_t>(out, static_cast<uint8_t>(v.RawInt())); return;
+    case varWord: Put<uint16_t>(out, kind); Put<uint16_t>(out, static_cast<uint16_t>(v.RawInt())); return;
+    case varLongWord: Put<uint16_t>(out, kind); Put<uint32_t>(out, static_cast<uint32_t>(v.RawInt())); return;
+    case varString: Put<uint16_t>(out, kind); PutCp1251AsUtf16(out, v.RawText()); return;
+    case varSyBinary: Put<uint16_t>(out, kind); TSyBinaryVariantType::AppendStreamForm(v, out); return;
+    default: {
+      std::string text;
+      try {
+        text = v.AsText();
+      } catch (const EVariantError&) {
+        RaiseInvalidVariant();
+      }
+      Put<uint16_t>(out, kind);
+      PutUtf8AsUtf16(out, text);
+      return;
+    }
+  }
+}
+
+void TSyBinarySerializer::WriteTree(const ISyTreeNode& Node, TSyOutput& Out) { PutNode(Node, Out); }
+
+void TSyBinarySerializer::ReadTree(ISyTreeNode& Node, TByteStream& Stream) {
+  const int64_t start = Stream.Position();
+  std::string bytes(static_cast<size_t>(Stream.Size() - start), '\0');
+  Stream.ReadExact(bytes.data(), bytes.size());
+  TReader in(bytes.data(), bytes.size());
+  TSyRef<TSyTreeNode> built = TSyTreeNode::Create(Node.GetName());
+  try {
+    GetNode(*built, in, 0);
+  } catch (...) {
+    built->Clear();
+    throw;
+  }
+  SyReplaceContent(Node, *built);
+  // The tree may be followed by other data: leave the stream just after it.
+  Stream.Seek(start + static_cast<int64_t>(in.Consumed()), TSeekOrigin::soBeginning);
+}
+
+}  // namespace zavek

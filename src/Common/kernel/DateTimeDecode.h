@@ -1,0 +1,40 @@
+#pragma once
+// Reading date, time and date-time values of data files, rules and CFG checks
+// from windows-1251 text by a prepared mask. Understands single digits, two-
+// digit years, Russian and English month abbreviations and full month names,
+// and, on request, values that carry only the date or only the time of a
+// date-time mask.
+#include <cstdint>
+#include <string_view>
+
+#include "Common/kernel/DateTimeFormat.h"
+#include "platform/Calendar.h"
+
+namespace zavek {
+
+struct TMonthInfo {
+  std::string_view Name;  // windows-1251, lower case
+  uint8_t Leng;           // length of Name
+  uint8_t Numb;           // month number 1..12
+};
+
+// The Russian and English month names (windows-1251).
+const TMonthInfo (&RussianMonths())[12];
+const TMonthInfo (&EnglishMonths())[12];
+
+// The month of a three-letter abbreviation ("янв", "jan", ... "дек", "dec"),
+// letters compared without regard to case; nullptr when not listed.
+const TMonthInfo* FindMonthAbbreviation(const char* p3);
+
+// The two characters put in front of a two-digit year when a four-digit year
+// part is given only two digits: the first two digits of the current year,
+// taken once.
+const char* CenturyPrefix();
+
+// Decodes the first len bytes of data by the prepared mask. True with the
+// value set; false (value 0 or partly set) otherwise. With allowRestart a text
+// that holds only the time group (or only the date group) of a date-time mask
+// is read by the other group. Never raises, allocates nothing.
+bool DecodeDateTimeText(const char* data, int len, const TDateTimeFormat* f, TDateTime& value, bool allowRestart);
+
+}  // namespace zavek

@@ -1,0 +1,111 @@
+#pragma once
+// Conversion of 8-bit (windows-1251) number texts to and from signed integers,
+// 80-bit extended values and currency amounts (signed 64-bit counts of
+// 1/10000). Every field value of every record passes through here: the
+// routines work in caller-supplied buffers, never allocate, and compute float
+// steps in 80-bit arithmetic so that 18 significant digits survive a round
+// trip.
+//
+// Buffer sizes a caller provides for the writers (the writers do not check):
+//   signed 32-bit 12 bytes, signed 64-bit 21, unsigned 64-bit with sign 22,
+//   64-bit hexadecimal 17, float text kFloatTextBufferSize.
+#include <cstdint>
+
+#include "Common/kernel/ExtendedX87.h"
+#include "platform/FormatSettings.h"
+
+namespace zavek {
+
+// ---- Integers to text ----------------------------------------------------
+
+// Decimal text, "-" for negatives, NUL-terminated. Return the buffer.
+char* IntToPChar(char* buffer, int32_t value);
+char* Int64ToPChar(char* buffer, int64_t value);
+void IntToDigits(int32_t value, char* buffer);
+void Int64ToDigits(int64_t value, char* buffer);
+// "-" first when negative is set, then the digits of value, NUL. Return the
+// number of characters before the NUL.
+int UInt32ToDigits(char* buffer, uint32_t value, bool negative);
+int UInt64ToDigits(char* buffer, uint64_t value, bool negative);
+// Upper-case hexadecimal left-padded with "0" to minDigits, NUL-terminated.
+// Return the number of significant digits (at least 1).
+int UInt32ToHexDigits(char* buffer, uint32_t value, int minDigits);
+int UInt64ToHexDigits(char* buffer, uint64_t value, int minDigits);
+
+// ---- Text to integers ----------------------------------------------------
+
+// An optional "-" and decimal digits, nothing else (no blanks, no "+"). Empty
+// text and a lone "-" give 0. Any other byte, or a value outside the signed
+// 64-bit range, raises EConvertError "Ошибка преобразования текста "…" в целое
+// число.".
+int64_t PCharToInt64(const char* text);         // NUL-terminated
+int64_t PCharToInt64(const char* p, int len);   // explicit length
+
+// Trims 0x20 bytes at both ends in place: moves the rest to the start, stores
+// the new length and a NUL after it (the buffer must hold length + 1 bytes).
+char* PCharTrimSpaces(char* buffer, int& length);
+
+// ---- Text to floats ------------------------------------------------------
+
+enum TFloatValue : uint8_t { fvExtended = 0, fvCurrency = 1 };
+
+// Blanks around, optional sign, digits with an optional decimal separator of
+// the settings, an optional exponent "E"/"e". Return false on bad text or a
+// result out of range and leave the output unchanged; never raise.
+bool TextToExtendedA(const char* p, int len, TExtendedX87& value, const TFormatSettings& settings);
+bool TextToCurrencyA(const char* p, int len, int64_t& value, const TFormatSettings& settings);
+// value points to 10 bytes (fvExtended) or to a 64-bit currency amount (any
+// other value type). The text is NUL-terminated.
+bool TextToFloatFmtA(const char* text, void* value, TFloatValue valueType, const TFormatSettings& settings);
+bool TextToFloatA(const char* text, void* value, TFloatValue valueType);  // process-wide settings
+
+// ---- Floats to text ------------------------------------------------------
+
+enum TFloatFormat : uint8_t { ffGeneral = 0, ffExponent = 1, ffFixed = 2, ffNumber = 3, ffCurrency = 4 };
+
+// The longest float text and its NUL. The general format without exponent
+// writes one "0" per decimal place in front of the digits, so the longest is
+// that of the smallest 80-bit denormal (about 3.6E-4951): a sign, "0", the
+// separator, 4950 zeros and 18 digits. Every other form (a currency pattern
+// with the longest currency string included) is far shorter.
+inline constexpr int kFloatTextMaxLeadingZeros = 4950;
+inline constexpr int kFloatTextBufferSize = 3 + kFloatTextMaxLeadingZeros + 18 + 1;
+// Currency strings longer than this are cut in float texts.
+inline constexpr int kMaxCurrencyStringBytes = 24;
+
+// The decimal form of a value: Exponent is the number of digits before the
+// decimal point (0x7FFF infinity, -0x8000 NaN), Digits at most 18 significant
+// ASCII digits (19 for currency amounts), no trailing zeros, NUL-terminated.
+struct TFloatRecA {
+  int16_t Exponent;
+  bool Negative;
+  char Digits[21];
+};
+inline constexpr int16_t kFloatRecInfinity = 0x7FFF;
+inline constexpr int16_t kFloatRecNaN = static_cast<int16_t>(0x8000);
+
+// The digits of value, rounded half away from zero at min(decimals digits
+// after the point, precision significant digits).
+void FloatToDecimalX87(TFloatRecA& result, const TExtendedX87& value, int precision, int decimals);
+// The same for a currency amount, exactly from its integer count.
+void CurrencyToDecimalA(TFloatRecA& result, int64_t value, int precision, int decimals);
+
+// Writes value (10 bytes for fvExtended, a currency amount otherwise) in the
+// format, NUL-terminated; returns the length before the NUL.
+int FloatToTextA(char* buffer, const void* value, TFloatValue valueType, TFloatFormat format, int precision,
+                 int digits, const TFormatSettings& settings, bool allowExponent);
+inline int FloatToTextA(char* buffer, const TExtendedX87& value, TFloatFormat format, int precision, int digits,
+                        const TFormatSettings& settings, bool allowExponent) {
+  return FloatToTextA(buffer, &value, fvExtended, format, precision, digits, settings, allowExponent);
+}
+
+// value × 10^n through the power tables: at most three multiplications or
+// divisions. n >= 5120 gives +infinity, n <= -5120 gives +0.
+void X87ScaleByPower10(TExtendedX87& result, const TExtendedX87& value, int32_t n);
+long double X87ScaleByPower10(long double value, int32_t n);
+
+// 10^n as a currency amount (10^(n+4) units). Amounts below one unit give 0;
+// a power beyond the 64-bit range gives 10000 (one).
+int64_t Pow10AsCurrency(int32_t n);
+
+}  // namespace zavek
