@@ -9,6 +9,7 @@
 
 #include "Common/StrUtilsA.h"
 #include "Common/SystemInfo.h"
+#include "platform/AsciiCase.h"
 #include "platform/Base64.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
@@ -39,14 +40,12 @@ std::u16string ToUnits(std::string_view text) {
   return out;
 }
 
-char16_t FoldUnit(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - u'a' + u'A') : c; }
-
 // Compares over n units; a text shorter than n counts as ending in NULs, and
 // the comparison stops where both texts have a NUL.
 int CompareUnits(const std::u16string& a, const std::u16string& b, size_t n) {
   for (size_t i = 0; i < n; ++i) {
-    const char16_t ca = i < a.size() ? FoldUnit(a[i]) : 0;
-    const char16_t cb = i < b.size() ? FoldUnit(b[i]) : 0;
+    const char16_t ca = i < a.size() ? AsciiUpper(a[i]) : 0;
+    const char16_t cb = i < b.size() ? AsciiUpper(b[i]) : 0;
     if (ca != cb) return ca < cb ? -1 : 1;
     if (ca == 0) return 0;
   }
@@ -112,14 +111,7 @@ std::string JoinLines(const TFileHashList& lines) {
 }
 
 bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
-  if (s.size() < suffix.size()) return false;
-  s = s.substr(s.size() - suffix.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    char a = s[i];
-    if (a >= 'a' && a <= 'z') a = char(a - 'a' + 'A');
-    if (a != suffix[i]) return false;
-  }
-  return true;
+  return s.size() >= suffix.size() && AsciiSameText(s.substr(s.size() - suffix.size()), suffix);
 }
 
 struct TDirCloser {

@@ -218,8 +218,8 @@ NumberKind ConvertNumber(char* work1, char* work2, const char* value, int len, c
   int normLen = len;
   char sep = '\0';
   int fraction = 0;
-  const unsigned bits = NormalizeNumber(work1, work2, normLen, seps, sep, fraction);
-  if ((bits & ~0x20000u) != 0) return NumberKind::Invalid;
+  const TNormalizeFlags bits = NormalizeNumber(work1, work2, normLen, seps, sep, fraction);
+  if (HasAny(bits, ~TNormalizeFlags::NumberPartFixed)) return NumberKind::Invalid;
   if (sep != '\0')
     return TextToExtendedA(work2, normLen, extended, SettingsWithSeparator(sep)) ? NumberKind::Extended
                                                                                 : NumberKind::Invalid;

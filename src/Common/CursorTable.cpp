@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/AsciiCase.h"
 #include "platform/DialogPresenter.h"
 #include "platform/StrFormat.h"
 
@@ -189,10 +190,7 @@ std::string CursorDisplayName(const char* resourceName) {
       first = true;
       continue;
     }
-    char c = *p;
-    if (first && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (!first && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    out += c;
+    out += first ? AsciiUpper(*p) : AsciiLower(*p);
     first = false;
   }
   return out;

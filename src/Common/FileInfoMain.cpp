@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "Common/SystemInfo.h"
+#include "platform/AsciiCase.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
 
@@ -18,15 +19,6 @@ std::mutex gVersionMutex;
 std::string gVersion = "0.0.0.0";
 
 bool IsDelimiter(char c) { return c == '/' || c == '\\'; }
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool SameTextAscii(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i]; ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return i == a.size() && b[i] == 0;
-}
 
 TDateTime StatxTime(const struct statx_timestamp& t) {
   struct timespec ts{};
@@ -74,7 +66,7 @@ TDateTime FileTime2DateTime(const struct timespec& fileTime) {
 std::string GetAssociatedFile(const std::string& extension) {
   // Only ".xml" itself names the program: an empty or cut extension is no
   // file class of ours.
-  if (SameTextAscii(extension, ".xml"))
+  if (AsciiSameText(extension, ".xml"))
     return "Zavek.exe " + ProgramVersionText() + " " + GetPlatformName();
   return {};
 }
@@ -97,7 +89,7 @@ TFileInfoMain* ReadFullFileInfo(const std::string& fileName, TFileInfoMain* info
     info->ShortPath = info->Path;
     info->ShortName.clear();
     info->AssociatedFile.clear();
-    if (!SameTextAscii(info->Extension, ".exe")) info->AssociatedFile = GetAssociatedFile(info->Extension);
+    if (!AsciiSameText(info->Extension, ".exe")) info->AssociatedFile = GetAssociatedFile(info->Extension);
 
     struct statx st{};
     if (statx(AT_FDCWD, fileName.c_str(), AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) {

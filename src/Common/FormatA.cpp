@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Common/NumTextA.h"
+#include "platform/AsciiCase.h"
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
 #include "platform/FormatSettings.h"
@@ -162,8 +163,7 @@ class TFormatEngine {
       stop_ = true;
       return;
     }
-    char type = pattern_[pos_];
-    if (type >= 'a' && type <= 'z') type = static_cast<char>(type - 'a' + 'A');
+    const char type = AsciiUpper(pattern_[pos_]);
     if (type < 'A' || type > 'Z') {
       stop_ = true;
       return;

@@ -7,8 +7,10 @@
 #include "metadata/catalog/SelfCheck.h"
 #include "platform/Base64.h"
 #include "platform/ByteStream.h"
+#include "platform/AsciiCase.h"
 #include "platform/Calendar.h"
 #include "platform/Cp1251.h"
+#include "platform/Cp1251Case.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/FormatSettings.h"
@@ -28,19 +30,6 @@ namespace {
 std::string gReservedErrorsFile;
 
 std::string Num(const char* prefix, int n) { return prefix + std::to_string(n); }
-
-// Letter case of Latin and Cyrillic letters, folded in windows-1251.
-std::string FoldedText(const std::string& utf8) {
-  std::string s = Utf8ToCp1251(utf8);
-  for (char& ch : s) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 0x20);
-    else if (c >= 0xE0) c = static_cast<unsigned char>(c - 0x20);
-    else if (c == 0xB8) c = 0xA8;
-    ch = static_cast<char>(c);
-  }
-  return s;
-}
 
 // The time stamp written as "Version": the program's short date and long
 // time ("dd.MM.yyyy hh:nn:ss.zzz").
@@ -84,7 +73,7 @@ std::vector<std::string> Placeholders(std::string_view text) {
       ++j;
     }
     if (j < text.size() && ((text[j] >= 'a' && text[j] <= 'z') || (text[j] >= 'A' && text[j] <= 'Z'))) {
-      sig += static_cast<char>(text[j] | 0x20);
+      sig += AsciiLower(text[j]);
       i = j;
     } else {
       sig = "?";
@@ -325,7 +314,7 @@ void CheckReservedErrors(const TReservedErrorsArr& items) {
   std::set<std::string> searches;
   for (const TReservedError& e : items) {
     if (e.SearchStr.empty()) continue;
-    if (!searches.insert(FoldedText(e.SearchStr)).second)
+    if (!searches.insert(Cp1251UpperCopy(Utf8ToCp1251(e.SearchStr))).second)
       throw Exception(StrFormat("Поисковая строка \"%s\" имеет дубликат.", e.SearchStr.c_str()));
   }
 }

@@ -9,6 +9,7 @@
 #include "Common/DateSpan.h"
 #include "Common/FileInfoMain.h"
 #include "Common/StrUtilsA.h"
+#include "platform/AsciiCase.h"
 #include "platform/Exception.h"
 #include "platform/Guid.h"
 #include "platform/StrFormat.h"
@@ -69,17 +70,6 @@ bool IsExistingFile(const std::string& name) {
   return !name.empty() && ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-bool SameTextAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 std::string_view KeyOf(const char* Key, int Len) {
   if (!Key) return {};
   return Len > 0 ? std::string_view(Key, static_cast<size_t>(Len)) : std::string_view(Key);
@@ -88,7 +78,7 @@ std::string_view KeyOf(const char* Key, int Len) {
 }  // namespace
 
 bool SameFileInfoName(const std::string& a, const std::string& b, int Options) {
-  return a == b || ((Options & kFileInfoIgnoreCase) && SameTextAscii(a, b));
+  return a == b || ((Options & kFileInfoIgnoreCase) && AsciiSameText(a, b));
 }
 
 void RaiseFileInfoNotFound(const std::string& what, const std::string& name) {
@@ -268,7 +258,7 @@ void TMDEFileInfoHDR::AddToDict(std::string_view Key, const char* Value, int Val
 int TMDEFileInfoHDR::GetDictKeyIndex(const char* Key, int Len) const {
   const std::string_view key = KeyOf(Key, Len);
   for (int i = 0; i < FHeaderDataDict.Count(); ++i)
-    if (SameTextAscii(FHeaderDataDict.Strings(i), key)) return i;
+    if (AsciiSameText(FHeaderDataDict.Strings(i), key)) return i;
   return -1;
 }
 
@@ -309,7 +299,7 @@ void TMDEFileInfoHDR::AddToMap(std::string_view Key, int64_t Value) {
 
 int64_t TMDEFileInfoHDR::GetMapKeyVal(std::string_view Key) const {
   for (int i = 0; i < FTagLineMap.Count(); ++i)
-    if (SameTextAscii(FTagLineMap.Strings(i), Key))
+    if (AsciiSameText(FTagLineMap.Strings(i), Key))
       return static_cast<int64_t>(reinterpret_cast<intptr_t>(FTagLineMap.Objects(i)));
   return -1;
 }
@@ -403,7 +393,7 @@ std::string TMDEFileInfos::FormatStrByFileExt(std::string_view ResFmt, std::stri
     const TDTFormatByFormatFileKOInfo& row = DTFormatByFormatFile(fmt);
     const std::string text = DTType == 0 ? row.DateFormat : DTType == 1 ? row.TimeFormat : row.DtTmFormat;
     bool seen = false;
-    for (const std::string& u : used) seen = seen || SameTextAscii(u, text);
+    for (const std::string& u : used) seen = seen || AsciiSameText(u, text);
     if (seen) continue;
     used.push_back(text);
     // The one "%s" of the pattern takes the format; the pattern is never

@@ -181,6 +181,11 @@ TEST(ReservedErrorCatalogue, ChecksReportTheFirstFault) {
       {"Для сообщения \"errDBF_READ\" обнаружен дубликат кода.", [](TReservedErrorsArr& a) { a[errDBF_READ].ErrorCode = 501; }},
       {"Поисковая строка \"формат \" имеет дубликат.",
        [](TReservedErrorsArr& a) { a[errDBF_READ].SearchStr = "формат "; }},
+      // Letter case is ignored by the code page's rules, Ё/ё and Ї/ї included.
+      {"Поисковая строка \"ЁЇ x\" имеет дубликат.", [](TReservedErrorsArr& a) {
+         a[errDBF_READ].SearchStr = "ёї X";
+         a[errCODE_PAGE_MISMATCH].SearchStr = "ЁЇ x";
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
