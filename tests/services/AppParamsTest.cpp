@@ -4,23 +4,12 @@
 
 #include <fstream>
 
+#include "ServicesTestSupport.h"
 #include "TestSupport.h"
 #include "platform/DialogPresenter.h"
 
 namespace zavek {
 namespace {
-
-// Records the messages shown; answers with the default at once.
-class TRecordingDialogs final : public DialogPresenter {
- public:
-  TRecordingDialogs() { SetDialogPresenter(this); }
-  ~TRecordingDialogs() override { SetDialogPresenter(nullptr); }
-  int ShowTaskMessage(const TTaskMessage& msg) override {
-    Shown.push_back(msg);
-    return DefaultAnswer(msg);
-  }
-  std::vector<TTaskMessage> Shown;
-};
 
 struct TParsed {
   TRecordingDialogs dialogs;
