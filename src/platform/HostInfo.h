@@ -1,0 +1,15 @@
+#pragma once
+// What the program reports about the machine it runs on: the operating
+// system's name and release, the computer's name and the processor count.
+#include <string>
+
+namespace zavek {
+
+// "Linux 6.1.0-18-amd64" (the kernel's name and release).
+std::string OperatingSystemText();
+// The computer's network name, at most 255 characters; empty when unknown.
+std::string ComputerName();
+// Processors this process may run on (at least 1).
+int ProcessorCount();
+
+}  // namespace zavek

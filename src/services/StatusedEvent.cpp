@@ -1,0 +1,10 @@
+#include "services/StatusedEvent.h"
+
+namespace zavek {
+
+TStatusedEvent& SessionPauseEvent() {
+  static TStatusedEvent event(true);
+  return event;
+}
+
+}  // namespace zavek
