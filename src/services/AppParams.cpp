@@ -6,7 +6,7 @@
 #include <iterator>
 #include <memory>
 
-#include "Common/StrUtilsA.h"
+#include "Common/kernel/StrUtilsA.h"
 #include "platform/DialogPresenter.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"

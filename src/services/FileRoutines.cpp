@@ -4,9 +4,9 @@
 #include <ctime>
 #include <mutex>
 
-#include "Common/FileInfoMain.h"
-#include "Common/SyDocument.h"
-#include "Common/SyPersistent.h"
+#include "Common/system/FileInfoMain.h"
+#include "Common/Sy/SyDocument.h"
+#include "Common/Sy/SyPersistent.h"
 #include "platform/AsciiCase.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"

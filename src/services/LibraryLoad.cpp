@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "Common/FileInfoMain.h"
+#include "Common/system/FileInfoMain.h"
 #include "platform/AsciiCase.h"
 #include "platform/DialogPresenter.h"
 #include "platform/FileIO.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "Common/FileInfoMain.h"
-#include "Common/StrUtilsA.h"
+#include "Common/system/FileInfoMain.h"
+#include "Common/kernel/StrUtilsA.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/StrFormat.h"

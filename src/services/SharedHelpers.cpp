@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "Common/StrUtilsA.h"
-#include "Common/SystemInfo.h"
+#include "Common/kernel/StrUtilsA.h"
+#include "Common/system/SystemInfo.h"
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
 #include "platform/FormatSettings.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "Common/FileInfoMain.h"
+#include "Common/system/FileInfoMain.h"
 #include "platform/AsciiCase.h"
 #include "platform/Cp1251.h"
 #include "platform/Cp1251Case.h"

@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "Common/SystemInfo.h"
+#include "Common/system/SystemInfo.h"
 #include "platform/LockedFile.h"
 #include "platform/ProgramLog.h"
 

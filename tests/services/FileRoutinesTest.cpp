@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Common/SyPersistent.h"
-#include "Common/SyProperty.h"
+#include "Common/Sy/SyPersistent.h"
+#include "Common/Sy/SyProperty.h"
 #include "ServicesTestSupport.h"
 #include "TestSupport.h"
 #include "platform/FileIO.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <thread>
 
-#include "Common/FileInfoMain.h"
+#include "Common/system/FileInfoMain.h"
 #include "ServicesTestSupport.h"
 #include "TestSupport.h"
 #include "services/DiagnosticForms.h"
