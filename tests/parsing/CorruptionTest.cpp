@@ -7,6 +7,7 @@
 #include <random>
 
 #include "ParserFakes.h"
+#include "parsing/ControlTag.h"
 #include "project/base/Exceptions.h"
 
 namespace zavek {
@@ -18,6 +19,9 @@ using testing::TMemoryReader;
 using testing::TRecordingParser;
 
 const std::string kText = "id;name;sum\r\n1;\"Ив;анов\";10,5\r\n2;  Петров ;\"x\"\"y\"\r\n\r\n";
+const std::string kXml =
+    "<?xml version=\"1.0\"?>\r\n<Table len=\"$20\" nRec=\"2\">\r\n<Rec RecID=\"1\" len=\"30\"><Name a='1' b=\"2\" "
+    "b=\"3\">Ив&amp;</Name>\r\n<Sum/><!-- c --></Rec>\r\n<Rec RecID=\"x\"><P><Q>1</Q></P></Rec></Table>\r\n";
 const std::string kDbf = std::string(" 001Ivanov  ") + "*002Deleted " + " 003Petrov  " + "\x1a";
 
 void Configure(TRecordingParser& p, enumFormatFile fmt, TFakeAgent& agent, TFakeDataSetKO& ds) {
@@ -29,6 +33,16 @@ void Configure(TRecordingParser& p, enumFormatFile fmt, TFakeAgent& agent, TFake
   p.SetDelimRowTXT("\r\n");
   p.SetQuoteCH('"');
   p.SetDBFInfo(3, 12);
+  if (fmt == ffXML) {
+    auto control = std::make_unique<TMDControlTag>(p, nullptr, &agent, &ds);
+    control->SetTagNames("Table", "Rec");
+    control->AddNode("Name", 0);
+    control->AddNode("Sum", 1);
+    control->AddNode("P/Q", 2);
+    control->AddParentNode("Name");
+    control->AddMappedAttr("Name/@b", 3);
+    p.SetRecXML(std::move(control));
+  }
 }
 
 // Runs one damaged input both ways; a failure must be one of the parsers'
@@ -57,8 +71,8 @@ void RunDamaged(enumFormatFile fmt, const std::string& data, uint32_t seed) {
 
 TEST(Corruption, DamagedInputGivesFindingsNeverACrash) {
   const std::string inserts[] = {std::string(1, '\0'), "\x1a", "<", "\xD0", "\xE2\x82", "\xFF\xFE"};
-  for (enumFormatFile fmt : {ffTXT, ffDBF}) {
-    const std::string& base = fmt == ffTXT ? kText : kDbf;
+  for (enumFormatFile fmt : {ffTXT, ffDBF, ffXML}) {
+    const std::string& base = fmt == ffTXT ? kText : fmt == ffDBF ? kDbf : kXml;
     std::mt19937 rng(20261217);
     for (size_t cut = 0; cut <= base.size(); ++cut) RunDamaged(fmt, base.substr(0, cut), static_cast<uint32_t>(cut));
     for (uint32_t round = 0; round < 300; ++round) {

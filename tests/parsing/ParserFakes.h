@@ -61,7 +61,8 @@ class TFakeDataSetKO final : public IParserDataSetKO {
   int32_t DBFFieldCount() const override { return static_cast<int32_t>(DBFLens.size()); }
   int32_t DBFFieldLen(int32_t Index) const override { return DBFLens.at(static_cast<size_t>(Index)); }
   enumPageCode DeclaredPageCode() const override { return PageCode; }
-  TLogger2File* ServiceTagWriter() override { return nullptr; }
+  // A writer the parsers only pass on; never dereferenced.
+  TLogger2File* ServiceTagWriter() override { return reinterpret_cast<TLogger2File*>(&Processed); }
   void AddProcessedFileSize(int64_t Size) override { Processed += Size; }
 
   int32_t Fields = 300;
