@@ -4,6 +4,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "parsing/ControlTag.h"
 #include "parsing/SmartParser.h"
 
 using namespace zavek;
@@ -38,7 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TCountingParser p;
   TDbfFields fields;
   p.FDataSetKO = &fields;
-  p.InitFF(data[0] & 1 ? ffDBF : ffTXT);
+  const enumFormatFile fmt = data[0] & 1 ? ffDBF : data[0] & 0x40 ? ffXML : ffTXT;
+  p.InitFF(fmt);
+  if (fmt == ffXML) {
+    auto control = std::make_unique<TMDControlTag>(p, nullptr, nullptr, &fields);
+    control->SetTagNames("Table", "Rec");
+    control->AddNode("Name", 0);
+    control->AddNode("P/Q", 1);
+    control->AddParentNode("Name");
+    control->AddMappedAttr("Name/@b", 2);
+    control->TableTagInfo.XMLEdition = data[0] & 0x20 ? 1 : -1;
+    p.SetRecXML(std::move(control));
+  }
   p.SetDelimFldTXT(data[0] & 2 ? "||" : ";");
   p.SetDelimRowTXT("\r\n");
   p.SetQuoteCH(data[0] & 4 ? '"' : 0);
