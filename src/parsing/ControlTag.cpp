@@ -156,7 +156,7 @@ void TMDControlTag::IncAttrIndex() {
   }
 }
 
-int64_t TMDControlTag::FileOffset() const { return FOwner.FBlockOffs + FOwner.FCurrPos; }
+int64_t TMDControlTag::FileOffset() const { return FOwner.PosOffset(FOwner.FBlockOffs, FOwner.FCurrPos); }
 
 std::string TMDControlTag::RecPosition(int64_t Id) const { return StrFormat("RecID=%lld(%%s)", static_cast<long long>(Id)); }
 

@@ -227,6 +227,7 @@ const char* TFSmartParser::GetDataBlock(int32_t& BOMLen) {
     }
     FBuffStr = p;
     FBuffLen = FBuffLenNativ = len;
+    FConverted = false;
     FAtFileEnd = FFileOffset + len >= size;
     if (!FDataSetKO) return FBuffStr;
 
@@ -252,7 +253,7 @@ const char* TFSmartParser::GetDataBlock(int32_t& BOMLen) {
     const char* s = p + BOMLen;
     const int32_t n = len - BOMLen;
     LDecodeBuffer.resize(static_cast<size_t>(n));
-    LNativeLen.resize(static_cast<size_t>(n));
+    LNativeOff.resize(static_cast<size_t>(n) + 1);
     int32_t out = 0, i = 0;
     const int cp = fCurrEncoding->CodePage();
     while (i < n) {
@@ -287,10 +288,12 @@ const char* TFSmartParser::GetDataBlock(int32_t& BOMLen) {
       }
       const int b1251 = UnicodeToCp1251(u);
       LDecodeBuffer[static_cast<size_t>(out)] = b1251 < 0 ? '?' : static_cast<char>(b1251);
-      LNativeLen[static_cast<size_t>(out)] = static_cast<uint8_t>(used);
+      LNativeOff[static_cast<size_t>(out)] = i;
       ++out;
       i += used;
     }
+    LNativeOff[static_cast<size_t>(out)] = i;
+    FConverted = true;
     FBuffStr = LDecodeBuffer.data();
     FBuffLen = out;
     FBuffLenNativ = i;  // native bytes behind the converted ones
@@ -316,6 +319,8 @@ std::string TFSmartParser::Execute() {
         pos = 0;
         FParseLimit = FAtFileEnd ? FBuffLen : FBuffLen - kLookAhead;
         const int64_t blockOffs = FFileOffset + bom;
+        // The first row starts behind the byte-order mark.
+        if (FFileOffset == 0 && FormatFile == ffTXT) RecTXT.FRecOffset = blockOffs;
         bool skip = false;
         try {
           ExecuteBlockByFormat(block, FBuffLen, pos, blockOffs);
@@ -325,12 +330,7 @@ std::string TFSmartParser::Execute() {
         }
         ShowProgress(FFileOffset);
         // The bytes the parse consumed, in the file's encoding.
-        int64_t native = pos;
-        if (block == LDecodeBuffer.data() && !LDecodeBuffer.empty()) {
-          native = 0;
-          for (int32_t i = 0; i < pos; ++i) native += LNativeLen[static_cast<size_t>(i)];
-        }
-        FFileOffset += native + bom;
+        FFileOffset = PosOffset(blockOffs, pos);
         if (skip || FStopRead || Broken() || RowLimitReached()) break;
       }
       if (FFileOffset >= size) {
@@ -357,6 +357,7 @@ bool TFSmartParser::ExecuteBlock(const char* BuffStr, int32_t BuffLen, int32_t& 
   if (!InitBlockRead()) return false;
   FBuffStr = BuffStr;
   FBuffLen = FBuffLenNativ = BuffLen;
+  FConverted = false;
   FParseLimit = BuffLen;
   FAtFileEnd = IsLastBlock;
   bool result = false;
@@ -505,7 +506,7 @@ void TFSmartParser::TXTRowEnd(int64_t BuffOffs, int32_t Pos) {
   r.FQuoted = false;
   TXTFieldReset();
   r.FFldNumber = 0;
-  r.FRecOffset = BuffOffs + Pos;
+  r.FRecOffset = PosOffset(BuffOffs, Pos);
 }
 
 void TFSmartParser::TXTCloseAtEnd(int64_t BuffOffs, int32_t Pos) {
@@ -556,7 +557,7 @@ bool TFSmartParser::ExecuteBlockTXTDirt(const char* BuffStr, int32_t BuffLen, in
             if (r.FPendingEmptyRows++ == 0) r.FPendingEmptyOffset = r.FRecOffset;
             TXTFieldReset();
             r.FNewRecordCall = true;
-            r.FRecOffset = BuffOffs + CurrPos;
+            r.FRecOffset = PosOffset(BuffOffs, CurrPos);
             continue;
           }
           TXTFieldEnd();
@@ -626,7 +627,7 @@ bool TFSmartParser::ExecuteBlockDBFDirt(const char* BuffStr, int32_t /*BuffLen*/
       switch (r.FState) {
         case 0:
           if (FCurrCH == ' ') {
-            r.FRecOffset = BuffOffs + CurrPos - 1;
+            r.FRecOffset = PosOffset(BuffOffs, CurrPos - 1);
             r.FCharNum = r.fRealLength = 0;
             FDBFField->Reset();
             r.FTrimLeftFPos = -1;

@@ -209,6 +209,11 @@ class TFSmartParser {
   int32_t fBuffStrLen = 0;
   int64_t FBlockOffs = 0;  // file offset of the block being parsed
   int32_t FCurrPos = 0;    // position in it
+  // The file offset of a position in the block: a converted block maps its
+  // windows-1251 positions back to the bytes of the file.
+  int64_t PosOffset(int64_t BuffOffs, int32_t Pos) const {
+    return BuffOffs + (FConverted ? LNativeOff[static_cast<size_t>(Pos)] : Pos);
+  }
 
  private:
   const char* GetDataBlock(int32_t& BOMLen);
@@ -217,9 +222,10 @@ class TFSmartParser {
   int32_t FFileIndexBM = -1;
   const TEncoding* fCurrEncoding = nullptr;
   // Conversion of a non-ANSI block: the windows-1251 bytes and, per byte, the
-  // length of its character in the file.
+  // offset of its character in the read (one more entry for the end).
   std::vector<char> LDecodeBuffer;
-  std::vector<uint8_t> LNativeLen;
+  std::vector<int32_t> LNativeOff;
+  bool FConverted = false;
   // A few bytes carried from one block into the next when a block is too
   // short to leave room for the look-ahead.
   std::vector<char> FJoinBuff;

@@ -300,7 +300,7 @@ bool TFSmartParser::ExecuteBlockXMLDirt(const char* BuffStr, int32_t BuffLen, in
             return true;
           }
           x.fTableIsEnd = true;
-          x.TableTagInfo.TableEnd = BuffOffs + CurrPos;
+          x.TableTagInfo.TableEnd = x.FileOffset();
           x.TableTagInfo.TableEndNL = x.fCounterRowNum;
           if (FBlockDscr) FBlockDscr->CheckAbnomallyTableEnd(true);
           FStopRead = true;

@@ -2,6 +2,7 @@
 
 #include "ParserFakes.h"
 #include "TestSupport.h"
+#include "platform/Cp1251.h"
 
 namespace zavek {
 namespace {
@@ -134,6 +135,51 @@ TEST(TextParser, BreakBeforeExecuteReadsNothing) {
   p.OpenBuffMan(&reader);
   EXPECT_EQ(p.Execute(), "");
   EXPECT_EQ(p.Log, "");
+}
+
+}  // namespace
+}  // namespace zavek
+
+namespace zavek {
+namespace {
+
+// A KO parser converts a file of another encoding to windows-1251; a
+// character cut at the end of a read goes to the next read.
+TEST(TextParser, ConvertsUtf8AndUtf16WithCharactersCutAtBlockEnds) {
+  const std::string cp1251 = "\xC8\xE2\xE0\xED;\xCF\xB8\xF2\xF0\r\n\xC0\xE1\xE2;x\r\n";  // "Иван;Пётр", "Абв;x"
+  // Record offsets are those of the file's own bytes, behind the mark.
+  auto expected = [](int first, int second) {
+    return "1[\xC8\xE2\xE0\xED](0,4)2[\xCF\xB8\xF2\xF0](0,4) #1:2@" + std::to_string(first) +
+           "\n1[\xC0\xE1\xE2](0,3)2[x](0,1) #2:2@" + std::to_string(second) + "\n";
+  };
+  const std::string utf8 = "\xEF\xBB\xBF" + Cp1251ToUtf8(cp1251);
+  std::string utf16 = "\xFF\xFE";
+  for (unsigned char c : cp1251) {
+    const char32_t u = Cp1251ToUnicode(c);
+    utf16 += static_cast<char>(u & 0xFF);
+    utf16 += static_cast<char>(u >> 8);
+  }
+  struct Case { const char* name; enumPageCode page; const std::string* file; std::string log; } cases[] = {
+      {"UTF-8 with a mark", pcUTF8, &utf8, expected(3, 22)},
+      {"UTF-16LE with a mark", pcUTF16LE, &utf16, expected(2, 24)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (uint32_t seed = 1; seed <= 16; ++seed) {
+      TRecordingParser p;
+      testing::TFakeDataSetKO ds;
+      ds.PageCode = c.page;
+      p.FDataSetKO = &ds;
+      ConfigureText(p, {";", "\r\n", 0});
+      TMemoryReader reader(*c.file, seed <= 4 ? static_cast<int32_t>(seed) : 64, seed);
+      p.OpenBuffMan(&reader);
+      EXPECT_EQ(p.Execute(), "");
+      EXPECT_EQ(p.PageCode(), c.page);
+      EXPECT_TRUE(p.IsEOF());
+      EXPECT_EQ(ds.Processed, static_cast<int64_t>(c.file->size()));
+      ASSERT_EQ(p.Log, c.log) << "seed " << seed;
+    }
+  }
 }
 
 }  // namespace
