@@ -15,6 +15,13 @@ void TFSmartParserBuff::RaiseOverflow() const {
       kCapacity));
 }
 
+void TFSmartParserBuff::AppendBytes(const char* p, int32_t n) {
+  if (n <= 0) return;
+  if (FieldLen + n > kCapacity - 1) RaiseOverflow();
+  std::memcpy(BuffFld + FieldLen, p, static_cast<size_t>(n));
+  FieldLen += n;
+}
+
 void TFSmartParserBuff::SetParentTagName(const char* Name, int32_t Len) {
   if (Len > kCapacity - 1) Len = kCapacity - 1;
   std::memcpy(ParentTagNameBuf, Name, static_cast<size_t>(Len));

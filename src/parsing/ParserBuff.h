@@ -28,6 +28,8 @@ class TFSmartParserBuff {
     if (FieldLen >= kCapacity - 1) RaiseOverflow();
     BuffFld[FieldLen++] = c;
   }
+  // Appends n bytes at once (a DBF field); the same limit as AppendChar.
+  void AppendBytes(const char* p, int32_t n);
   // Drops the last n characters (a closing tag collected with a value).
   void Shrink(int32_t n) { FieldLen = n >= FieldLen ? 0 : FieldLen - n; }
   // The text, zero-terminated.

@@ -155,6 +155,10 @@ bool TFSmartParser::InitBlockRead() {
       r.FQuoted = false;
       r.FQuoteCount = 0;
       r.FPendingEmptyRows = 0;
+      FTXTSpecial.fill(false);
+      if (r.FDelimFld.Len > 0) FTXTSpecial[static_cast<unsigned char>(r.FDelimFld.Chars[0])] = true;
+      if (r.FDelimRow.Len > 0) FTXTSpecial[static_cast<unsigned char>(r.FDelimRow.Chars[0])] = true;
+      if (FQuoteCH != 0) FTXTSpecial[static_cast<unsigned char>(FQuoteCH)] = true;
       FCurRowInSess = 0;
       FRowNumber = 1;
       return true;
@@ -531,6 +535,24 @@ bool TFSmartParser::ExecuteBlockTXTDirt(const char* BuffStr, int32_t BuffLen, in
   char* buf = FBuffFld.data();
   try {
     while (CurrPos < FParseLimit) {
+      if (!r.FQuoted && r.FDelimFld.Nmb == 1 && r.FDelimRow.Nmb == 1 &&
+          !FTXTSpecial[static_cast<unsigned char>(BuffStr[CurrPos])]) {
+        // A run of plain bytes goes into the value at once.
+        const int32_t start = CurrPos;
+        const int32_t room = kFieldBuffSize - 1 - r.FFieldChPos;
+        const int32_t stop = std::min(FParseLimit, start + room);
+        while (CurrPos < stop && !FTXTSpecial[static_cast<unsigned char>(BuffStr[CurrPos])]) ++CurrPos;
+        const int32_t n = CurrPos - start;
+        if (n > 0) {
+          std::memcpy(buf + r.FFieldChPos + 1, BuffStr + start, static_cast<size_t>(n));
+          if (r.FOnlyBlanks)
+            for (int32_t i = start; i < CurrPos && r.FOnlyBlanks; ++i) r.FOnlyBlanks = BuffStr[i] == ' ';
+          r.FFieldChPos += n;
+          r.FNewRecordCall = false;
+          FCurrCH = BuffStr[CurrPos - 1];
+          continue;
+        }
+      }
       r.FNewRecordCall = false;
       const char c = BuffStr[CurrPos++];
       FCurrCH = c;
@@ -597,22 +619,23 @@ bool TFSmartParser::ExecuteBlockDBFDirt(const char* BuffStr, int32_t /*BuffLen*/
     if (!FDataSetKO || FDataSetKO->DBFFieldCount() <= 0) throw Exception("Не задан список полей 'dbf'-файла.");
     const int32_t fieldCount = FDataSetKO->DBFFieldCount();
     auto reportField = [&](int32_t fieldNo) {
-      if (r.FTrimLeftFPos == -1) r.FTrimLeftFPos = 0;
+      // Blanks around the value are measured, not removed.
+      const char* v = FDBFField->Data();
+      const int32_t n = r.FCharNum;
+      int32_t first = 0;
+      if (FTrimLeft)
+        while (first < n && v[first] == ' ') ++first;
+      int32_t last = n - 1;
+      while (last >= first && v[last] == ' ') --last;
+      if (first >= n || last < first) {
+        r.FTrimLeftFPos = 0;
+        r.fRealLength = 0;
+      } else {
+        r.FTrimLeftFPos = FTrimLeft ? first : 0;
+        r.fRealLength = FTrimLeft ? last - first + 1 : last + 1;
+      }
       const int32_t real = FTrimRight ? r.fRealLength : r.FCharNum - r.FTrimLeftFPos;
       NewField(fieldNo, FDBFField->ResultField(), r.FCharNum, r.FTrimLeftFPos, real);
-    };
-    auto trimStep = [&](int32_t index) {
-      if (FCurrCH == ' ') return;
-      if (FTrimLeft) {
-        if (r.FTrimLeftFPos == -1) {
-          r.FTrimLeftFPos = index;
-          r.fRealLength = 1;
-        } else {
-          r.fRealLength = index - r.FTrimLeftFPos + 1;
-        }
-      } else {
-        r.fRealLength = index + 1;
-      }
     };
     while (CurrPos < FParseLimit) {
       if (r.FSkip > 0) {
@@ -622,58 +645,52 @@ bool TFSmartParser::ExecuteBlockDBFDirt(const char* BuffStr, int32_t /*BuffLen*/
         r.FSkip -= take;
         continue;
       }
-      FCurrCH = BuffStr[CurrPos++];
-      bool fieldDone = false;
-      switch (r.FState) {
-        case 0:
-          if (FCurrCH == ' ') {
-            r.FRecOffset = PosOffset(BuffOffs, CurrPos - 1);
-            r.FCharNum = r.fRealLength = 0;
-            FDBFField->Reset();
-            r.FTrimLeftFPos = -1;
-            r.FFldNumber = 0;
-            r.FState = 1;
-          } else if (FCurrCH == '*') {
-            r.FSkip = std::max(r.FRecLen - 1, 0);
-            --r.FRecCount;
-          } else {
-            const int64_t read = FRowNumber - 1;
-            if (FCurrCH == 26 && read >= r.FRecCount) {
-              FStopRead = true;
-              return true;
-            }
-            if (fFLAgent) {
-              fFLAgent->AddError_KO(FOperation, FDataSetKO, errDBF_READ, llDECISION_MAKING, empNesootvS, false,
-                                    FRowNumber, "Нарушена структура предоставленного 'dbf'-файла.");
-              fFLAgent->AddError_KO(
-                  FOperation, FDataSetKO, errDBF_READ, llDEVELOPER, empNesootvS, true, FRowNumber,
-                  FCurrCH == 26 ? StrFormat("Обнаружен неожиданный конец 'dbf'-файла. Прочитано строк %lld из %lld.",
-                                            static_cast<long long>(read), static_cast<long long>(r.FRecCount))
-                                : StrFormat("В начале строки обнаружен символ ASCII(%d).",
-                                            static_cast<int>(static_cast<unsigned char>(FCurrCH))));
-            }
-          }
-          continue;
-        case 1: {
-          const int32_t index = r.FCharNum++;
-          trimStep(index);
-          FDBFField->AppendChar();
-          fieldDone = true;
-          break;
-        }
-        default:  // 2: the first byte of the next field
-          r.FCharNum = 1;
-          r.fRealLength = 0;
-          r.FTrimLeftFPos = -1;
-          trimStep(0);
+      if (r.FState == 0) {
+        FCurrCH = BuffStr[CurrPos++];
+        if (FCurrCH == ' ') {
+          r.FRecOffset = PosOffset(BuffOffs, CurrPos - 1);
+          r.FCharNum = r.fRealLength = 0;
           FDBFField->Reset();
-          FDBFField->AppendChar();
-          ++r.FFldNumber;
+          r.FTrimLeftFPos = -1;
+          r.FFldNumber = 0;
           r.FState = 1;
-          fieldDone = true;
-          break;
+        } else if (FCurrCH == '*') {
+          r.FSkip = std::max(r.FRecLen - 1, 0);
+          --r.FRecCount;
+        } else {
+          const int64_t read = FRowNumber - 1;
+          if (FCurrCH == 26 && read >= r.FRecCount) {
+            FStopRead = true;
+            return true;
+          }
+          if (fFLAgent) {
+            fFLAgent->AddError_KO(FOperation, FDataSetKO, errDBF_READ, llDECISION_MAKING, empNesootvS, false,
+                                  FRowNumber, "Нарушена структура предоставленного 'dbf'-файла.");
+            fFLAgent->AddError_KO(
+                FOperation, FDataSetKO, errDBF_READ, llDEVELOPER, empNesootvS, true, FRowNumber,
+                FCurrCH == 26 ? StrFormat("Обнаружен неожиданный конец 'dbf'-файла. Прочитано строк %lld из %lld.",
+                                          static_cast<long long>(read), static_cast<long long>(r.FRecCount))
+                              : StrFormat("В начале строки обнаружен символ ASCII(%d).",
+                                          static_cast<int>(static_cast<unsigned char>(FCurrCH))));
+          }
+        }
+        continue;
       }
-      if (!fieldDone || r.FCharNum != FDataSetKO->DBFFieldLen(r.FFldNumber)) continue;
+      if (r.FState == 2) {
+        // The first byte of the next field.
+        r.FCharNum = 0;
+        FDBFField->Reset();
+        ++r.FFldNumber;
+        r.FState = 1;
+      }
+      // The field's bytes, as many as this read holds, at once.
+      const int32_t need = FDataSetKO->DBFFieldLen(r.FFldNumber) - r.FCharNum;
+      const int32_t take = std::max(0, std::min(need, FParseLimit - CurrPos));
+      FDBFField->AppendBytes(BuffStr + CurrPos, take);
+      CurrPos += take;
+      r.FCharNum += take;
+      if (take > 0) FCurrCH = BuffStr[CurrPos - 1];
+      if (take < need) continue;
       if (r.FFldNumber + 1 < fieldCount) {
         reportField(r.FFldNumber + 1);
         r.FState = 2;

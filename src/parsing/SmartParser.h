@@ -194,6 +194,9 @@ class TFSmartParser {
   char FQuoteCH = 0;
   std::array<char, kFieldBuffSize + 1> FBuffFld{};
   TRecTXT RecTXT;
+  // Bytes that may start a delimiter or a quote: a run of other bytes is
+  // copied into the value at once.
+  std::array<bool, 256> FTXTSpecial{};
   TRecDBF RecDBF;
   std::unique_ptr<TFSmartParserBuff> FDBFField;
   std::unique_ptr<TMDControlTag> RecXML;
