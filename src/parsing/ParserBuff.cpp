@@ -18,7 +18,12 @@ void TFSmartParserBuff::RaiseOverflow() const {
 void TFSmartParserBuff::AppendBytes(const char* p, int32_t n) {
   if (n <= 0) return;
   if (FieldLen + n > kCapacity - 1) RaiseOverflow();
-  std::memcpy(BuffFld + FieldLen, p, static_cast<size_t>(n));
+  if (n < 32) {
+    // DBF fields are mostly short: a loop beats a call.
+    for (int32_t i = 0; i < n; ++i) BuffFld[FieldLen + i] = p[i];
+  } else {
+    std::memcpy(BuffFld + FieldLen, p, static_cast<size_t>(n));
+  }
   FieldLen += n;
 }
 

@@ -538,13 +538,19 @@ bool TFSmartParser::ExecuteBlockTXTDirt(const char* BuffStr, int32_t BuffLen, in
       if (!r.FQuoted && r.FDelimFld.Nmb == 1 && r.FDelimRow.Nmb == 1 &&
           !FTXTSpecial[static_cast<unsigned char>(BuffStr[CurrPos])]) {
         // A run of plain bytes goes into the value at once.
+        // Values are short: scanning and copying in one loop beats a call.
         const int32_t start = CurrPos;
         const int32_t room = kFieldBuffSize - 1 - r.FFieldChPos;
         const int32_t stop = std::min(FParseLimit, start + room);
-        while (CurrPos < stop && !FTXTSpecial[static_cast<unsigned char>(BuffStr[CurrPos])]) ++CurrPos;
+        char* out = buf + r.FFieldChPos + 1;
+        while (CurrPos < stop) {
+          const char b = BuffStr[CurrPos];
+          if (FTXTSpecial[static_cast<unsigned char>(b)]) break;
+          *out++ = b;
+          ++CurrPos;
+        }
         const int32_t n = CurrPos - start;
         if (n > 0) {
-          std::memcpy(buf + r.FFieldChPos + 1, BuffStr + start, static_cast<size_t>(n));
           if (r.FOnlyBlanks)
             for (int32_t i = start; i < CurrPos && r.FOnlyBlanks; ++i) r.FOnlyBlanks = BuffStr[i] == ' ';
           r.FFieldChPos += n;
