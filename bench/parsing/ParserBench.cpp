@@ -1,0 +1,381 @@
+// The block parsers against plain baselines on the same files in the page
+// cache, each side counting what it read (the counts must agree):
+//   - 10-field ";" windows-1251 records through Execute against a memchr
+//     splitter and against mawk -F';' '{n+=NF}' (mawk comes from
+//     run-bench.sh, never from the tests);
+//   - a 100 MB XML data file, parse and tag control, against libxml2's
+//     xmlTextReader with empty handling;
+//   - DBF records through Execute against a plain fixed-width record walk.
+// The ratio of a pair is the baseline's time divided by ours.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+#include <libxml/xmlreader.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "parsing/ControlTag.h"
+#include "parsing/SmartParser.h"
+#include "parsing/buffers/BufferLibraryBind.h"
+
+extern char** environ;
+
+namespace zavek {
+namespace {
+
+constexpr int kTextRecords = 1000000;
+constexpr int64_t kXmlBytes = 100LL << 20;
+constexpr int kDbfRecords = 1000000;
+constexpr int kDbfFieldLens[] = {1, 10, 20, 8, 12, 1, 6};
+
+std::string Folder() {
+  const char* dir = std::getenv("ZAVEK_BENCH_DIR");
+  std::string folder = dir && *dir ? dir : "/tmp/zavek_bench_parsing";
+  ::mkdir(folder.c_str(), 0755);
+  return folder + "/";
+}
+
+void WriteFile(const std::string& path, const std::string& data) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const char* p = data.data();
+  size_t n = data.size();
+  while (fd >= 0 && n > 0) {
+    const ssize_t put = ::write(fd, p, n);
+    if (put <= 0) break;
+    p += put;
+    n -= static_cast<size_t>(put);
+  }
+  if (fd >= 0) ::close(fd);
+}
+
+// The file's bytes mapped read-only (and so brought into the page cache).
+struct TMapped {
+  explicit TMapped(const std::string& path) {
+    fd = ::open(path.c_str(), O_RDONLY);
+    struct stat st;
+    ::fstat(fd, &st);
+    size = static_cast<size_t>(st.st_size);
+    data = static_cast<const char*>(::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0));
+  }
+  ~TMapped() {
+    ::munmap(const_cast<char*>(data), size);
+    ::close(fd);
+  }
+  int fd;
+  size_t size;
+  const char* data;
+};
+
+const std::string& TextFile() {
+  static const std::string path = [] {
+    std::string p = Folder() + "records_10f.txt";
+    std::string data;
+    std::mt19937 rng(11);
+    const char* words[] = {"\xC8\xE2\xE0\xED\xEE\xE2", "\xCF\xE5\xF2\xF0", "\xCC\xEE\xF1\xEA\xE2\xE0", "ABC", "12345"};
+    for (int r = 0; r < kTextRecords; ++r) {
+      for (int f = 0; f < 10; ++f) {
+        if (f) data += ';';
+        data += f % 3 == 0 ? std::to_string(rng() % 1000000) : words[rng() % 5];
+      }
+      data += "\r\n";
+    }
+    WriteFile(p, data);
+    return p;
+  }();
+  return path;
+}
+
+const std::string& XmlFile() {
+  static const std::string path = [] {
+    std::string p = Folder() + "data_100m.xml";
+    std::string data = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<Table>\r\n";
+    std::mt19937 rng(12);
+    for (int id = 1; static_cast<int64_t>(data.size()) < kXmlBytes; ++id) {
+      const std::string content = "<Name>\xC8\xE2\xE0\xED\xEE\xE2 " + std::to_string(rng() % 100000) +
+                                  "</Name><Sum>" + std::to_string(rng() % 1000000) + ".50</Sum><Date>2024-01-" +
+                                  std::to_string(10 + id % 18) + "</Date><Code>A" + std::to_string(id) + "</Code>";
+      data += "<Rec RecID=\"" + std::to_string(id) + "\" len=\"" + std::to_string(content.size()) + "\">" + content +
+              "</Rec>\r\n";
+    }
+    data += "</Table>\r\n";
+    WriteFile(p, data);
+    return p;
+  }();
+  return path;
+}
+
+int DbfRecLen() {
+  int n = 1;
+  for (int l : kDbfFieldLens) n += l;
+  return n;
+}
+
+const std::string& DbfFile() {
+  static const std::string path = [] {
+    std::string p = Folder() + "records.dbf";
+    std::string data;
+    std::mt19937 rng(13);
+    for (int r = 0; r < kDbfRecords; ++r) {
+      data += r % 50 == 7 ? '*' : ' ';
+      for (int l : kDbfFieldLens) {
+        std::string v = std::to_string(rng() % 100000);
+        v.resize(static_cast<size_t>(l), ' ');
+        data += v;
+      }
+    }
+    data += '\x1a';
+    WriteFile(p, data);
+    return p;
+  }();
+  return path;
+}
+
+class TCountingParser final : public TFSmartParser {
+ public:
+  void NewField(int32_t, const char*, int32_t, int32_t, int32_t) override { ++Fields; }
+  void NewRecord(int64_t, int32_t, int64_t) override { ++Records; }
+  int64_t Fields = 0, Records = 0;
+};
+
+class TQuietAgent final : public IParserAgent {
+ public:
+  void AddError_KO(IParserOperation*, IParserDataSetKO*, TReservedErrorKind, enumLogLevel, enumErrorMsgPrefix, bool,
+                   int64_t, const std::string&) override {
+    ++Count;
+  }
+  void AddError_ST(TLogger2File*, TReservedErrorKind, enumLogLevel, enumErrorMsgPrefix, bool, const std::string&,
+                   const std::string&, int64_t, const std::string&, int64_t, enumInBlock, int64_t, enumInBlock) override {
+    ++Count;
+  }
+  int64_t Count = 0;
+};
+
+class TBenchOperation final : public IParserOperation {
+ public:
+  enumTypeOperationData fTypeOperationDataMax() const override { return todESDasESD; }
+  enumTypeOperation TypeOperation() const override { return toSPLIT; }
+  void SetRowStateDSKO(enumRowState) override {}
+  bool IsThreadMode() const override { return false; }
+  int64_t& FDepRecsInLog() override { return Dep; }
+  int64_t Dep = 0;
+};
+
+class TBenchDataSet final : public IParserDataSetKO {
+ public:
+  int32_t FieldCount() const override { return 8; }
+  int32_t DBFFieldCount() const override { return static_cast<int32_t>(std::size(kDbfFieldLens)); }
+  int32_t DBFFieldLen(int32_t i) const override { return kDbfFieldLens[i]; }
+  enumPageCode DeclaredPageCode() const override { return pcWIN1251; }
+  TLogger2File* ServiceTagWriter() override { return reinterpret_cast<TLogger2File*>(&Size); }
+  void AddProcessedFileSize(int64_t s) override { Size += s; }
+  int64_t Size = 0;
+};
+
+void Report(benchmark::State& state, int64_t records, size_t bytes) {
+  state.counters["records"] = static_cast<double>(records);
+  state.counters["records/s"] = benchmark::Counter(static_cast<double>(records) * static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes) / 1e6 * static_cast<double>(state.iterations()),
+                                              benchmark::Counter::kIsRate);
+}
+
+// ---- Delimited text
+
+int64_t gTextFields = -1;
+
+void BM_Text_Execute(benchmark::State& state) {
+  BindBufferLibraryOrAbort();
+  const TMapped warm(TextFile());
+  int64_t records = 0;
+  for (auto _ : state) {
+    TCountingParser p;
+    p.InitFF(ffTXT);
+    p.SetDelimFldTXT(";");
+    p.SetDelimRowTXT("\r\n");
+    p.OpenFile(TextFile());
+    p.Execute();
+    p.CloseRead();
+    records = p.Records;
+    gTextFields = p.Fields;
+  }
+  if (records != kTextRecords) state.SkipWithError("record count differs");
+  Report(state, records, warm.size);
+}
+
+void BM_Text_MemchrSplitter(benchmark::State& state) {
+  const TMapped warm(TextFile());
+  int64_t records = 0, fields = 0;
+  for (auto _ : state) {
+    // Like the parser, each run maps the file afresh.
+    const TMapped m(TextFile());
+    records = fields = 0;
+    const char* p = m.data;
+    const char* end = m.data + m.size;
+    while (p < end) {
+      const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+      if (!eol) eol = end;
+      const char* q = p;
+      ++fields;
+      while ((q = static_cast<const char*>(std::memchr(q, ';', static_cast<size_t>(eol - q))))) {
+        ++fields;
+        ++q;
+      }
+      ++records;
+      p = eol + 1;
+    }
+    benchmark::DoNotOptimize(fields);
+  }
+  if (records != kTextRecords || (gTextFields >= 0 && fields != gTextFields)) state.SkipWithError("counts differ");
+  Report(state, records, warm.size);
+}
+
+void BM_Text_Mawk(benchmark::State& state) {
+  const std::string file = TextFile();
+  int64_t fields = 0;
+  for (auto _ : state) {
+    int out[2];
+    if (::pipe(out) != 0) return state.SkipWithError("no pipe");
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    const char* argv[] = {"mawk", "-F;", "{n+=NF} END{print n}", file.c_str(), nullptr};
+    pid_t pid;
+    if (posix_spawnp(&pid, "mawk", &fa, nullptr, const_cast<char**>(argv), environ) != 0) {
+      posix_spawn_file_actions_destroy(&fa);
+      return state.SkipWithError("mawk is missing: run bench/parsing/run-bench.sh");
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(out[1]);
+    char buf[64] = {};
+    const ssize_t got = ::read(out[0], buf, sizeof buf - 1);
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    fields = got > 0 ? std::atoll(buf) : -1;
+  }
+  if (gTextFields >= 0 && fields != gTextFields) state.SkipWithError("field count differs");
+  Report(state, kTextRecords, 0);
+}
+
+// ---- XML
+
+void BM_Xml_Execute(benchmark::State& state) {
+  BindBufferLibraryOrAbort();
+  const TMapped warm(XmlFile());
+  int64_t records = 0;
+  TQuietAgent agent;
+  TBenchOperation oper;
+  TBenchDataSet ds;
+  for (auto _ : state) {
+    TCountingParser p;
+    p.InitFF(ffXML);
+    auto control = std::make_unique<TMDControlTag>(p, &oper, &agent, &ds);
+    control->SetTagNames("Table", "Rec");
+    control->AddNode("Name", 0);
+    control->AddNode("Sum", 1);
+    control->AddNode("Date", 2);
+    control->AddNode("Code", 3);
+    p.SetRecXML(std::move(control));
+    p.OpenFile(XmlFile());
+    p.Execute();
+    p.CloseRead();
+    records = p.Records;
+  }
+  if (agent.Count > 2) state.SkipWithError("unexpected findings");
+  Report(state, records, warm.size);
+  state.counters["recs"] = static_cast<double>(records);
+}
+
+void BM_Xml_LibxmlTextReader(benchmark::State& state) {
+  const TMapped warm(XmlFile());
+  int64_t records = 0;
+  for (auto _ : state) {
+    const TMapped m(XmlFile());
+    records = 0;
+    xmlTextReaderPtr reader = xmlReaderForMemory(m.data, static_cast<int>(m.size), nullptr, nullptr, XML_PARSE_NONET);
+    while (xmlTextReaderRead(reader) == 1) {
+      if (xmlTextReaderNodeType(reader) == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(reader) == 1) ++records;
+    }
+    xmlFreeTextReader(reader);
+  }
+  Report(state, records, warm.size);
+  state.counters["recs"] = static_cast<double>(records);
+}
+
+// ---- DBF
+
+int64_t gDbfRecords = -1;
+
+void BM_Dbf_Execute(benchmark::State& state) {
+  BindBufferLibraryOrAbort();
+  const TMapped warm(DbfFile());
+  TBenchDataSet ds;
+  int64_t records = 0;
+  for (auto _ : state) {
+    TCountingParser p;
+    p.InitFF(ffDBF);
+    p.FDataSetKO = &ds;
+    p.SetDBFInfo(kDbfRecords, DbfRecLen());
+    p.OpenFile(DbfFile());
+    p.Execute();
+    p.CloseRead();
+    records = p.Records;
+  }
+  gDbfRecords = records;
+  Report(state, records, warm.size);
+}
+
+void BM_Dbf_FixedWidthWalk(benchmark::State& state) {
+  const TMapped warm(DbfFile());
+  const int recLen = DbfRecLen();
+  int64_t records = 0;
+  for (auto _ : state) {
+    const TMapped m(DbfFile());
+    records = 0;
+    int64_t used = 0;
+    for (size_t at = 0; at + static_cast<size_t>(recLen) <= m.size; at += static_cast<size_t>(recLen)) {
+      if (m.data[at] != ' ') continue;
+      const char* f = m.data + at + 1;
+      for (int l : kDbfFieldLens) {
+        int last = l - 1;
+        while (last >= 0 && f[last] == ' ') --last;
+        used += last + 1;
+        f += l;
+      }
+      ++records;
+    }
+    benchmark::DoNotOptimize(used);
+  }
+  if (gDbfRecords >= 0 && records != gDbfRecords) state.SkipWithError("record count differs");
+  Report(state, records, warm.size);
+}
+
+#define ONE_RUN(f) BENCHMARK(f)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime()
+ONE_RUN(BM_Text_Execute);
+ONE_RUN(BM_Text_MemchrSplitter);
+ONE_RUN(BM_Text_Mawk);
+ONE_RUN(BM_Xml_Execute);
+ONE_RUN(BM_Xml_LibxmlTextReader);
+ONE_RUN(BM_Dbf_Execute);
+ONE_RUN(BM_Dbf_FixedWidthWalk);
+
+}  // namespace
+}  // namespace zavek
+// Closing note (release build, page cache, 8 cores under a load average of
+// about 24 from parallel builds, so absolute times are noisy; ratio =
+// baseline time / ours):
+//   text, 1M 10-field records: memchr splitter 0.24 (goal 0.5), mawk 0.85
+//     (goal 2) — not met; the per-character state machine with parallel
+//     delimiter matching still costs about 26 ns a field;
+//   XML, 100 MB with tag control: libxml2 xmlTextReader 1.93 (goal 1.0);
+//   DBF, 1M records: fixed-width walk 0.27 (goal 0.5) — not met.

@@ -1,0 +1,86 @@
+#include "Common/BuffList.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/Exception.h"
+#include "platform/StrFormat.h"
+
+namespace zavek {
+
+TBuffList::TBuffList(int32_t BuffSize, int32_t Capacity) : FBuffSize(BuffSize) {
+  if (BuffSize < 1) throw Exception(StrFormat("Недопустимый размер строкового буфера \"%d\".", BuffSize));
+  if (Capacity > 0) Ensure(Capacity);
+}
+
+TBuffList::~TBuffList() {
+  // Message parts may hold data values: nothing stays behind in freed memory.
+  for (auto& item : FBuffArr) std::memset(item.Buff.get(), 0, static_cast<size_t>(FBuffSize));
+}
+
+void TBuffList::Ensure(int32_t n) {
+  const auto have = static_cast<int32_t>(FBuffArr.size());
+  if (n <= have) return;
+  const int32_t grown = std::max(n, have + 10);
+  FBuffArr.reserve(static_cast<size_t>(grown));
+  for (int32_t i = have; i < grown; ++i) {
+    TBuffListItem item;
+    item.Buff = std::make_unique<char[]>(static_cast<size_t>(FBuffSize));  // zero-filled
+    FBuffArr.push_back(std::move(item));
+  }
+}
+
+char* TBuffList::TakeNext() {
+  ++FBuffIndex;
+  Ensure(FBuffIndex + 1);
+  TBuffListItem& item = FBuffArr[static_cast<size_t>(FBuffIndex)];
+  item.Buff[0] = 0;
+  item.SLen = 0;
+  return item.Buff.get();
+}
+
+char* TBuffList::BuffFirst() {
+  FBuffIndex = -1;
+  return TakeNext();
+}
+
+char* TBuffList::BuffNext() { return TakeNext(); }
+
+char* TBuffList::BuffNextStr(const char* PStr, int32_t StrLen) {
+  char* buff = TakeNext();
+  if (StrLen <= 0) return buff;
+  if (StrLen > FBuffSize)
+    throw Exception(StrFormat("Длина добавляемой строки \"%s\" больше установленного размера буфера \"%s\".",
+                              std::to_string(StrLen).c_str(), std::to_string(FBuffSize).c_str()));
+  std::memcpy(buff, PStr, static_cast<size_t>(StrLen));
+  FBuffArr[static_cast<size_t>(FBuffIndex)].SLen = StrLen;
+  return buff;
+}
+
+char* TBuffList::BuffFindStr(const char* PStr, int32_t StrLen) const {
+  for (int32_t i = 0; i <= FBuffIndex; ++i) {
+    const TBuffListItem& item = FBuffArr[static_cast<size_t>(i)];
+    if (item.SLen == StrLen && (StrLen == 0 || std::memcmp(item.Buff.get(), PStr, static_cast<size_t>(StrLen)) == 0))
+      return item.Buff.get();
+  }
+  return nullptr;
+}
+
+void TBuffList::BuffsInit() {
+  for (int32_t i = 0; i <= FBuffIndex; ++i) {
+    FBuffArr[static_cast<size_t>(i)].Buff[0] = 0;
+    FBuffArr[static_cast<size_t>(i)].SLen = 0;
+  }
+  FBuffIndex = -1;
+}
+
+void TBuffList::BuffsReset() {
+  for (auto& item : FBuffArr) {
+    std::memset(item.Buff.get(), 0, static_cast<size_t>(FBuffSize));
+    item.SLen = 0;
+  }
+  FBuffIndex = -1;
+}
+
+}  // namespace zavek

@@ -1,0 +1,64 @@
+#include "parsing/BlockDescriptor.h"
+
+#include "parsing/buffers/MDEFileInfos.h"
+#include "platform/Encoding.h"
+
+namespace zavek {
+
+#define ZAVEK_RULE "-----------------------------------------------------"
+static_assert(sizeof(ZAVEK_RULE) - 1 == 53);
+
+const TEnumPlaceBlockInfo enumPlaceBlockInfos[pbNoneEnd + 1] = {
+    {pbStartFile, "\r\n" ZAVEK_RULE "\r\nНачало файла. Начало сбойного фрагмента:\r\n"},
+    {pbStartRecBlock, "\r\n" ZAVEK_RULE "\r\nНачало блока записей. Начало сбойного фрагмента:\r\n"},
+    {pbMiddleBegin, "\r\n" ZAVEK_RULE "\r\n<Rec RecID=\"%d\"...> ... </Rec> Начало сбойного фрагмента:\r\n"},
+    {pbMiddleEnd, "\r\nКонец сбойного фрагмента <Rec RecID=\"%d\"...> ... </Rec>\r\n" ZAVEK_RULE},
+    {pbEnd, "\r\nКонец сбойного фрагмента. Конец файла.\r\n" ZAVEK_RULE},
+    {pbEndRecBlock, "\r\nКонец сбойного фрагмента. Конец блока записей.\r\n" ZAVEK_RULE},
+    {pbNoneStart, "\r\n" ZAVEK_RULE "\r\nНачало сбойного фрагмента:\r\n"},
+    {pbNoneEnd, "\r\nКонец сбойного фрагмента\r\n" ZAVEK_RULE},
+};
+#undef ZAVEK_RULE
+
+void TOperThreadBlockDescriptor::AllocateMemInBuf(int32_t BufSize) {
+  FBuffIn = std::make_unique<char[]>(static_cast<size_t>(BufSize > 0 ? BufSize : 1));
+  FBuffLen = BufSize;
+}
+
+std::string TOperThreadBlockDescriptor::FileName() const {
+  if (!fFileInfo || !fFileInfo->Attrs()) return {};
+  const TMDEFileAttributes* a = fFileInfo->Attrs();
+  return a->TempFileName.empty() ? a->FullName() : a->TempFileName;
+}
+
+enumFormatFile TOperThreadBlockDescriptor::FileFmt() const {
+  return fFileInfo && fFileInfo->Attrs() ? fFileInfo->Attrs()->FileFmt() : ffNONE;
+}
+
+enumPageCode TOperThreadBlockDescriptor::ReadPageCode() const {
+  return fFileInfo && fFileInfo->Attrs() ? fFileInfo->Attrs()->PageCode() : pcNONE;
+}
+
+void TOperThreadBlockDescriptor::WritePageCode(enumPageCode APageCode) {
+  if (fFileInfo && fFileInfo->Attrs()) fFileInfo->Attrs()->SetPageCode(APageCode);
+}
+
+int64_t TOperThreadBlockDescriptor::RealSizeBuff() const {
+  if (!fEncoding) return FBuffLen;
+  return CalculateOffsetLen(FBuffIn.get(), FBuffLen, *fEncoding);
+}
+
+bool TOperThreadBlockDescriptor::InDeprecatedZone() const {
+  if (!fFileInfo || !fFileInfo->FTableAbnormalyEnd.load()) return false;
+  const int32_t minBlock = fFileInfo->MinBlockTableAbnormalyEnd();
+  return minBlock > 0 && minBlock < BlockNum;
+}
+
+void TOperThreadBlockDescriptor::CheckAbnomallyTableEnd(bool TableIsEnd) {
+  if (!fFileInfo) return;
+  // Workers report in any order: the flag only ever turns on.
+  if (TableIsEnd && !IsLast) fFileInfo->FTableAbnormalyEnd.store(true);
+  if (fFileInfo->FTableAbnormalyEnd.load()) fFileInfo->SetMinBlockTableAbnormalyEnd(static_cast<int32_t>(BlockNum));
+}
+
+}  // namespace zavek

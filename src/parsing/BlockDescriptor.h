@@ -1,0 +1,101 @@
+#pragma once
+// The unit of work of the multi-threaded pipeline: one record-aligned piece
+// of one data file with its own copy of the bytes, linked to the file's
+// description, and what cutting it found out (its place, its delimiters,
+// whether it starts in bad data). Also the separator texts that frame bad
+// fragments in the rejected-block files.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "parsing/buffers/FormatFile.h"
+#include "project/base/RunVocabulary.h"
+
+namespace zavek {
+
+class TEncoding;
+class TMDEFileInfo;
+
+// The place of a bad fragment in its file.
+enum enumPlaceBlock : uint8_t {
+  pbStartFile,
+  pbStartRecBlock,
+  pbMiddleBegin,
+  pbMiddleEnd,
+  pbEnd,
+  pbEndRecBlock,
+  pbNoneStart,
+  pbNoneEnd
+};
+struct TEnumPlaceBlockInfo {
+  enumPlaceBlock Kind;
+  std::string_view Info;  // UTF-8; "%d" is the RecID of the neighbouring valid record
+};
+extern const TEnumPlaceBlockInfo enumPlaceBlockInfos[pbNoneEnd + 1];
+
+class TOperThreadBlockDescriptor {
+ public:
+  int64_t BlckOff = 0;
+  bool IsFirst = false;
+  bool IsLast = false;
+  std::string RowDelim;      // 8-bit
+  std::string RowStart;      // 8-bit
+  std::string CommentStart;  // 8-bit
+  std::string CommentClose;  // 8-bit
+  int32_t TableDelimLen = 0;
+  int32_t RowDelimLen = 0;
+  int64_t BlockNum = 0;
+  bool BlockStartsFromBad = false;
+  bool BadStartsFromBlock = false;
+  int64_t* BadSizeRejectData = nullptr;
+  std::string TableDelim;  // 8-bit, "</table>"
+  std::string EndOfTable;  // 8-bit
+  int64_t BadBlocksLinesCount = 0;
+  int64_t LastGoodRecId = 0;
+
+  TOperThreadBlockDescriptor() = default;
+  TOperThreadBlockDescriptor(const TOperThreadBlockDescriptor&) = delete;
+  TOperThreadBlockDescriptor& operator=(const TOperThreadBlockDescriptor&) = delete;
+
+  TMDEFileInfo* FileInfo() const { return fFileInfo; }
+  void SetFileInfo(TMDEFileInfo* Value) { fFileInfo = Value; }
+  int32_t FileIndex() const { return fFileIndex; }
+  void SetFileIndex(int32_t Value) { fFileIndex = Value; }
+  const TEncoding* Encoding() const { return fEncoding; }
+  void SetEncoding(const TEncoding* Value) { fEncoding = Value; }
+
+  // Room for BufSize bytes, owned by the descriptor.
+  void AllocateMemInBuf(int32_t BufSize);
+  char* BuffIn() const { return FBuffIn.get(); }
+  int32_t BuffLen() const { return FBuffLen; }
+  void SetBuffLen(int32_t Value) { FBuffLen = Value; }
+
+  // The extracted copy when there is one, else the file's full name.
+  std::string FileName() const;
+  enumFormatFile FileFmt() const;
+  enumPageCode ReadPageCode() const;
+  void WritePageCode(enumPageCode APageCode);
+
+  bool Fictive() const { return fFictive; }
+  // Only the last block of a file can be fictive.
+  void SetFictive(bool Value) { fFictive = Value && IsLast; }
+
+  // Bytes that BuffLen bytes of 8-bit text take in the block's encoding.
+  int64_t RealSizeBuff() const;
+  // The block lies after a table end reported by an earlier block.
+  bool InDeprecatedZone() const;
+  // A table end met in this block, unless it is the file's last block,
+  // marks the file's table as ended abnormally from this block on.
+  void CheckAbnomallyTableEnd(bool TableIsEnd);
+
+ private:
+  TMDEFileInfo* fFileInfo = nullptr;
+  int32_t fFileIndex = -1;
+  std::unique_ptr<char[]> FBuffIn;
+  int32_t FBuffLen = 0;
+  const TEncoding* fEncoding = nullptr;
+  bool fFictive = false;
+};
+
+}  // namespace zavek

@@ -1,0 +1,524 @@
+#include "parsing/ControlTag.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "parsing/SmartParser.h"
+#include "platform/AsciiCase.h"
+#include "platform/StrFormat.h"
+#include "project/base/Exceptions.h"
+
+namespace zavek {
+
+namespace {
+
+// A whole 64-bit integer: leading blanks and a sign allowed; "$", "0x" or
+// "x" make it hexadecimal. False for anything else.
+bool ParseInt64(std::string_view s, int64_t& out) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  bool neg = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
+  int base = 10;
+  if (i < s.size() && s[i] == '$') {
+    base = 16;
+    ++i;
+  } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  } else if (i < s.size() && (s[i] == 'x' || s[i] == 'X')) {
+    base = 16;
+    ++i;
+  }
+  if (i >= s.size()) return false;
+  uint64_t v = 0;
+  for (; i < s.size(); ++i) {
+    int d;
+    const char c = s[i];
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return false;
+    if (v > (static_cast<uint64_t>(INT64_MAX) - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base)) return false;
+    v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+  }
+  out = neg ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+  return true;
+}
+
+}  // namespace
+
+TMDControlTag::TMDControlTag(TFSmartParser& Owner, IParserOperation* Operation, IParserAgent* Agent,
+                             IParserDataSetKO* DataSet)
+    : FOwner(Owner),
+      FOPI(Operation),
+      FLAgent(Agent),
+      fDSKOInfo(DataSet),
+      fOpenTagName(&Owner.FCurrCH, nullptr),
+      fCloseTagName(&Owner.FCurrCH, nullptr),
+      fField(&Owner.FCurrCH, this) {
+  for (int32_t i = 0; i <= kAttrSlots; ++i) fCollectAttr.push_back(std::make_unique<TMDItemAttr>(&Owner.FCurrCH, this));
+  // The set of fields seen in a record holds every field of the data set.
+  fProcessedIndexTagFields.assign(static_cast<size_t>(DataSet ? std::max(DataSet->FieldCount(), 1) : 256), 0);
+  ResetReadFileOrBlock();
+}
+
+TMDControlTag::~TMDControlTag() = default;
+
+void TMDControlTag::SetTagNames(std::string_view TableTag, std::string_view RowTag) {
+  fTableTagName = TableTag;
+  fRowTagName = RowTag;
+  TableTagInfo.TableTagLen = static_cast<int32_t>(TableTag.size());
+}
+
+void TMDControlTag::AddNode(std::string_view Name, int32_t FieldIndex) {
+  fNodeList.AddObject(Name, reinterpret_cast<void*>(static_cast<intptr_t>(fNodeNames.size())), false);
+  fNodeNames.emplace_back(Name);
+  fNodeField.push_back(FieldIndex);
+  fNodeDupLines.emplace_back();
+  if (FieldIndex >= static_cast<int32_t>(fProcessedIndexTagFields.size()))
+    fProcessedIndexTagFields.resize(static_cast<size_t>(FieldIndex) + 1, 0);
+}
+
+void TMDControlTag::AddParentNode(std::string_view Name) { fParentNodeList.Add(Name, false); }
+
+void TMDControlTag::AddMappedAttr(std::string_view Key, int32_t FieldIndex) {
+  fMappedRecAttrList.AddObject(Key, reinterpret_cast<void*>(static_cast<intptr_t>(fMappedField.size())), false);
+  fMappedField.push_back(FieldIndex);
+}
+
+void TMDControlTag::ClearCollections() {
+  fNodeList.Clear();
+  fParentNodeList.Clear();
+  fMappedRecAttrList.Clear();
+  fNodeNames.clear();
+  fNodeField.clear();
+  fNodeDupLines.clear();
+  fNodeDupTouched.clear();
+  fMappedField.clear();
+  fDuplicatedRecAttrs.clear();
+}
+
+void TMDControlTag::InitBlockState(TOperThreadBlockDescriptor* Dscr) {
+  ResetReadFileOrBlock();
+  ResetReedRecord();
+  fTagNewRecIsOpen = false;
+  fTableIsEnd = false;
+  fState = prStartRead;
+  fPrevState = prStartRead;
+  if (Dscr && Dscr->BlockStartsFromBad) fState = prBadBlockInStart;
+}
+
+void TMDControlTag::ResetReadFileOrBlock() {
+  fCounterRowNum = 0;
+  fRecId = fRecIdFirst = fRecIdLast = -1;
+  fRecIdRowNumbNL = 0;
+  fRecIdLastNL = 0;
+  fRecHasDuplicates = false;
+  fTagHasOneMoreRec = false;
+}
+
+void TMDControlTag::ResetReedField() {
+  fOpenTagName.Reset();
+  fCloseTagName.Reset();
+  fField.Reset();
+  fTextSize = fRealLength = 0;
+  fTrimLeftFPos = -1;
+  fIndexTagField = -1;
+  fFlagStartReadField = false;
+}
+
+void TMDControlTag::ResetReedRecord() {
+  ResetReedField();
+  fOpenTagName.ResetParentTagName();
+  fCloseTagName.ResetParentTagName();
+  fTagNewRecIsOpen = false;
+  fFldNumber = 0;
+  FErrorCount = 0;
+  std::fill(fProcessedIndexTagFields.begin(), fProcessedIndexTagFields.end(), 0);
+  for (int32_t i : fNodeDupTouched) fNodeDupLines[static_cast<size_t>(i)].clear();
+  fNodeDupTouched.clear();
+  fDuplicatedRecAttrs.clear();
+  fRecHasDuplicates = false;
+}
+
+void TMDControlTag::ResetAttrs() {
+  fIndexCurrAttr = 0;
+  fCollectAttr[0]->fNameAttr.Reset();
+  fCollectAttr[0]->fTextAttr.Reset();
+}
+
+void TMDControlTag::IncAttrIndex() {
+  if (fIndexCurrAttr < kAttrSlots) ++fIndexCurrAttr;
+  if (TMDItemAttr* a = CurrAttr()) {
+    a->fNameAttr.Reset();
+    a->fTextAttr.Reset();
+  }
+}
+
+int64_t TMDControlTag::FileOffset() const { return FOwner.PosOffset(FOwner.FBlockOffs, FOwner.FCurrPos); }
+
+std::string TMDControlTag::RecPosition(int64_t Id) const { return StrFormat("RecID=%lld(%%s)", static_cast<long long>(Id)); }
+
+void TMDControlTag::AddST(TReservedErrorKind Kind, enumErrorMsgPrefix Prefix, bool Critical, const std::string& Part1,
+                          const std::string& Part2, const std::string& Position, int64_t Line, bool Always) {
+  if (!FLAgent || (!Always && !ServiceFindings())) return;
+  ++FErrorCount;
+  FLAgent->AddError_ST(fDSKOInfo ? fDSKOInfo->ServiceTagWriter() : nullptr, Kind, llDECISION_MAKING, Prefix, Critical,
+                       Part1, Part2, Line, Position, Line, inBlockCurr, Line, inBlockCurr);
+}
+
+void TMDControlTag::AddKO(TReservedErrorKind Kind, int64_t Row, const std::string& Message) {
+  if (!FLAgent) return;
+  ++FErrorCount;
+  FLAgent->AddError_KO(FOPI, fDSKOInfo, Kind, llDECISION_MAKING, empNesootv, false, Row, Message);
+}
+
+void TMDControlTag::RowStructureError(const std::string& Part1, int64_t Line, int64_t Id) {
+  AddST(errXML_SERVICETAG_CONTENT_ROW_ERROR, empNesootvS, true, Part1, "", RecPosition(Id), Line);
+}
+
+int32_t TMDControlTag::LookupNode(const char* Name, int32_t Len) {
+  if (Len <= 0 || Len > TFastHashedStringList::kMaxStackKeyLen) return -1;
+  const int i = fNodeList.CaseInsensIndexOf(const_cast<char*>(Name), Len, true);
+  return i < 0 ? -1 : static_cast<int32_t>(reinterpret_cast<intptr_t>(fNodeList.Objects(i)));
+}
+
+bool TMDControlTag::InParentList(const char* Name, int32_t Len) {
+  if (Len <= 0 || Len > TFastHashedStringList::kMaxStackKeyLen) return false;
+  return fParentNodeList.CaseInsensIndexOf(const_cast<char*>(Name), Len, true) >= 0;
+}
+
+bool TMDControlTag::SameRowTag(const char* Name, int32_t Len, bool AdoptSpelling) {
+  const std::string_view name(Name, static_cast<size_t>(Len));
+  if (name == fRowTagName) return true;
+  if (!AsciiSameText(name, fRowTagName)) return false;
+  if (AdoptSpelling) fRowTagName = name;  // the data's spelling from now on
+  return true;
+}
+
+bool TMDControlTag::CheckTagName(bool ParentTag, bool FullParse) {
+  const char* name = fOpenTagName.ResultField();
+  const int32_t len = fOpenTagName.Len();
+  if (fTagNewRecIsOpen) {
+    if (SameRowTag(name, len, false)) {
+      if (FullParse) RowStructureError(fRowTagName, fCounterRowNum, fRecId);
+      return false;
+    }
+    if (FullParse)
+      CheckFieldStart(ParentTag, true);
+    else
+      fFlagStartReadField = true;
+    fCanGetAttr = ParentTag && InParentList(name, len);
+    if (fCanGetAttr) ResetAttrs();
+    return false;
+  }
+  if (!SameRowTag(name, len, true)) {
+    fCanGetAttr = false;
+    if (len == 3 && std::memcmp(name, "ERR", 3) == 0)
+      throw EParserErrorRead("В конце файла обнаружен блок некорректных данных. Данный блок удалён из логического контроля.",
+                             true);
+    return false;
+  }
+  ResetReedRecord();
+  fRowLine = fRecIdRowNumbNL = fCounterRowNum;
+  fTagNewRecIsOpen = true;
+  fTagHasOneMoreRec = true;
+  fCanGetAttr = true;
+  ResetAttrs();
+  fRecOffset = FileOffset() - (static_cast<int64_t>(fRowTagName.size()) + 2);
+  fRowStartOffset = FileOffset();
+  return true;
+}
+
+bool TMDControlTag::CheckFieldStart(bool ParentTag, bool DuplicateControl) {
+  if (fFlagStartReadField) return false;
+  const char* name = fOpenTagName.ResultField();
+  const int32_t len = fOpenTagName.Len();
+  if (ParentTag) {
+    if (!fControlTagParam || InParentList(name, len)) return false;
+    RowStructureError(fRowTagName, fCounterRowNum, fRecId);
+    return false;
+  }
+  int32_t node = LookupNode(name, len);
+  if (node < 0 && fOpenTagName.ParentTagLen() > 0) {
+    int32_t n = 0;
+    const char* full = fOpenTagName.FullTagName(n);
+    node = LookupNode(full, n);
+    if (node < 0) {
+      full = fOpenTagName.FullTagName2(n);
+      node = LookupNode(full, n);
+    }
+  }
+  if (node < 0) {
+    if (DuplicateControl) RowStructureError(fRowTagName, fCounterRowNum, fRecId);
+    return false;
+  }
+  fIndexTagField = fNodeField[static_cast<size_t>(node)];
+  if (DuplicateControl && fIndexTagField >= 0) {
+    uint8_t& seen = fProcessedIndexTagFields[static_cast<size_t>(fIndexTagField)];
+    if (seen) {
+      fRecHasDuplicates = true;
+      if (FOPI) FOPI->SetRowStateDSKO(rsNoValid);
+      std::string& lines = fNodeDupLines[static_cast<size_t>(node)];
+      if (lines.empty()) fNodeDupTouched.push_back(node);
+      lines += StrFormat("*%lld*, ", static_cast<long long>(fCounterRowNum));
+    } else {
+      seen = 1;
+    }
+  }
+  fField.Reset();
+  fTextSize = fRealLength = 0;
+  fTrimLeftFPos = -1;
+  fFlagStartReadField = true;
+  return true;
+}
+
+StatusReadXML TMDControlTag::CheckFieldEnd(int64_t RowNumber) {
+  const char* close = fCloseTagName.ResultField();
+  const int32_t closeLen = fCloseTagName.Len();
+  if (SameRowTag(close, closeLen, true)) {
+    if (fFlagStartReadField) RowStructureError(fRowTagName, fCounterRowNum, fRecId);
+    fFlagStartReadField = false;
+    fOpenTagName.ResetParentTagName();
+    if (fTagNewRecIsOpen) {
+      fRowEndOffset = FileOffset() - (static_cast<int64_t>(fRowTagName.size()) + 3);
+      fTagNewRecIsOpen = false;
+      return srxEndRecord;
+    }
+    RowStructureError(fRowTagName, fCounterRowNum, -1);
+    return srxNone;
+  }
+  if (!fTagNewRecIsOpen) {
+    fIndexTagField = -1;
+    if (std::string_view(close, static_cast<size_t>(closeLen)) == fTableTagName ||
+        AsciiSameText(std::string_view(close, static_cast<size_t>(closeLen)), fTableTagName))
+      return srxEndTable;
+    return srxNone;
+  }
+  const bool sameAsOpen = closeLen == fOpenTagName.Len() && std::memcmp(close, fOpenTagName.Data(), static_cast<size_t>(closeLen)) == 0;
+  if (fFlagStartReadField) {
+    if (sameAsOpen) {
+      fField.Shrink(closeLen + 3);
+      return srxNewField;
+    }
+    RowStructureError(fRowTagName, fCounterRowNum, fRecId);
+    ResetReedField();
+    return srxNone;
+  }
+  if (sameAsOpen) OpenedTagWillClosed = true;
+  if (LookupNode(close, closeLen) < 0 && !InParentList(close, closeLen) &&
+      !(fServiceTags && fServiceTags->IsServiceTag(std::string_view(close, static_cast<size_t>(closeLen))))) {
+    AddKO(errUNKNOWN_XML_TAG, RowNumber,
+          StrFormat("Обнаружен неизвестный тег данных %s.", std::string(close, static_cast<size_t>(closeLen)).c_str()));
+  }
+  if (!sameAsOpen && fOpenTagName.ParentTagLen() > 0) {
+    const bool isParent = closeLen == fOpenTagName.ParentTagLen() &&
+                          std::memcmp(close, fOpenTagName.ParentTagName(), static_cast<size_t>(closeLen)) == 0;
+    if (!isParent) {
+      if (!fTagHasOneMoreRec) return srxNone;
+      RowStructureError(fRowTagName, fCounterRowNum, fRecId);
+    } else if (fFlagStartReadField) {
+      RowStructureError(fRowTagName, fCounterRowNum, fRecId);
+    }
+    fOpenTagName.ResetParentTagName();
+  }
+  ResetReedField();
+  return srxNone;
+}
+
+void TMDControlTag::ExecControlAttrNRec() {
+  IndexRec = -1;
+  fRecId = -1;
+  fRecIdRowNumbNL = fCounterRowNum;
+  for (int32_t i = 0; i <= fIndexCurrAttr && i < kAttrSlots; ++i) {
+    TFSmartParserBuff& name = fCollectAttr[static_cast<size_t>(i)]->fNameAttr;
+    if (AsciiSameText(std::string_view(name.Data(), static_cast<size_t>(name.Len())), "RecID")) {
+      IndexRec = i;
+      break;
+    }
+  }
+  if (IndexRec >= 0)
+    ControlRecID(IndexRec);
+  else if (fControlTagParam)
+    AddST(errXML_SERVICETAG_PARAMVS_CONTENT_RECID, empNesootv, true, "", "", RecPosition(fRecId), fRowLine);
+  if (FOwner.FBlockDscr && FOwner.FBlockDscr->FileInfo()) ++FOwner.FBlockDscr->FileInfo()->FCounterSTParamRIdAll;
+}
+
+void TMDControlTag::ControlRecID(int32_t Slot) {
+  TFSmartParserBuff& value = fCollectAttr[static_cast<size_t>(Slot)]->fTextAttr;
+  int64_t id = -1;
+  if (!ParseInt64(std::string_view(value.Data(), static_cast<size_t>(value.Len())), id)) id = -1;
+  fRecId = id;
+  fRecIdRowNumbNL = fRowLine;
+  if (!fControlTagParam) {
+    if (fRecIdFirst == -1) fRecIdFirst = id;
+    fRecIdLast = id;
+    return;
+  }
+  if (id == -1) {
+    AddST(errXML_SERVICETAG_PARAMVS_FORMAT_RECID, empNesootv, true, "", "", RecPosition(fRecId), fRowLine);
+    return;
+  }
+  if (fRecIdFirst == -1) fRecIdFirst = id;
+  ExecControlNRecTag_RecID(fRecIdLast, id, fRecIdLastNL, inBlockCurr, fRowLine, inBlockCurr, false);
+  fRecIdLast = id;
+  fRecIdLastNL = fRowLine;
+}
+
+void TMDControlTag::ExecControlNRecTag_RecID(int64_t PrevId, int64_t CurId, int64_t PrevLine, enumInBlock PrevBlock,
+                                             int64_t CurLine, enumInBlock CurBlock, bool CheckFirst) {
+  if (PrevId == -1 || CurId == PrevId + 1) return;
+  if (!fDSKOInfo || !fDSKOInfo->ServiceTagWriter()) return;
+  if (FOPI && FOPI->IsThreadMode() && FOwner.FRowNumber <= 1 && !CheckFirst) return;
+  if (!FLAgent || !ServiceFindings()) return;
+  ++FErrorCount;
+  FLAgent->AddError_ST(fDSKOInfo->ServiceTagWriter(), errXML_SERVICETAG_PARAMVS_RECID, llDECISION_MAKING, empNesootv,
+                       true, "", "",
+                       CurLine,
+                       StrFormat("за RecID=%lld(%%s) следует RecID=%lld(%%s)", static_cast<long long>(PrevId),
+                                 static_cast<long long>(CurId)),
+                       PrevLine, PrevBlock, CurLine, CurBlock);
+}
+
+void TMDControlTag::ExecControlAttrLen() {
+  IndexLen = -1;
+  for (int32_t i = 0; i <= fIndexCurrAttr && i < kAttrSlots; ++i) {
+    TFSmartParserBuff& name = fCollectAttr[static_cast<size_t>(i)]->fNameAttr;
+    if (AsciiSameText(std::string_view(name.Data(), static_cast<size_t>(name.Len())), "len")) {
+      IndexLen = i;
+      break;
+    }
+  }
+  if (IndexLen >= 0)
+    ControlRecLen(IndexLen);
+  else
+    AddST(errXML_SERVICETAG_PARAMVS_CONTENT_LEN, empNesootv, true, "", "", RecPosition(fRecId), fRowLine);
+  if (FOwner.FBlockDscr && FOwner.FBlockDscr->FileInfo()) ++FOwner.FBlockDscr->FileInfo()->FCounterSTParamLenAll;
+}
+
+void TMDControlTag::ControlRecLen(int32_t Slot) {
+  if (!fControlTagParam) return;
+  TFSmartParserBuff& value = fCollectAttr[static_cast<size_t>(Slot)]->fTextAttr;
+  int64_t stated = 0;
+  if (!ParseInt64(std::string_view(value.Data(), static_cast<size_t>(value.Len())), stated)) {
+    AddST(errXML_SERVICETAG_PARAMVS_FORMAT_LEN, empNesootv, true, "", "", RecPosition(fRecId), fRowLine);
+    return;
+  }
+  const int64_t size = fRowEndOffset - fRowStartOffset;
+  if (stated != size)
+    AddST(errXML_SERVICETAG_PARAMVS_LEN_REC, empNesootv, true, std::to_string(size), std::to_string(stated),
+          RecPosition(fRecId), fRowLine);
+}
+
+void TMDControlTag::ExecControlTagTable(int64_t RecordsRead) {
+  if (!fControlTagParam) return;
+  if (!TableTagInfo.Exists) {
+    AddST(errXML_SERVICETAG_CONTENT_ROW_ERROR, empNesootvS, true, fTableTagName, "", "(Тег не найден)", 0);
+    return;
+  }
+  const std::string position = StrFormat("%s(%%s)", fTableTagName.c_str());
+  if (TableTagInfo.XMLEdition != 2) {
+    const int64_t size = TableTagInfo.TableEnd - TableTagInfo.TableStart - (TableTagInfo.TableTagLen + 3);
+    int64_t stated = 0;
+    if (TableTagInfo.AttrLen.empty())
+      AddST(errXML_SERVICETAG_PARAMVS_CONTENT_LEN, empNesootv, true, "", "", position, TableTagInfo.RecNum);
+    else if (!ParseInt64(TableTagInfo.AttrLen, stated))
+      AddST(errXML_SERVICETAG_PARAMVS_FORMAT_LEN, empNesootv, true, "", "", position, TableTagInfo.RecNum);
+    else if (stated != size)
+      AddST(errXML_SERVICETAG_PARAMVS_LEN_TABLE, empNesootv, true, std::to_string(size), std::to_string(stated),
+            position, TableTagInfo.RecNum);
+  }
+  int64_t nrec = 0;
+  if (TableTagInfo.AttrNRec.empty())
+    AddST(errXML_SERVICETAG_PARAMVS_CONTENT_NREC, empNesootv, true, "", "", position, TableTagInfo.RecNum);
+  else if (!ParseInt64(TableTagInfo.AttrNRec, nrec))
+    AddST(errXML_SERVICETAG_PARAMVS_FORMAT_NREC, empNesootv, true, "", "", position, TableTagInfo.RecNum);
+  else if (nrec != RecordsRead)
+    AddST(errXML_SERVICETAG_PARAMVS_NREC, empNesootv, true, std::to_string(RecordsRead), std::to_string(nrec),
+          position, TableTagInfo.RecNum);
+}
+
+void TMDControlTag::ExecuteEndOfFileTable(int64_t RecordsRead) {
+  if (fControlTagParam && fTableIsEnd) ExecControlTagTable(RecordsRead);
+}
+
+void TMDControlTag::ExecuteEndXML(int64_t RowsInSess) {
+  if (fFlagStartReadField || fTagNewRecIsOpen)
+    RowStructureError(fRowTagName, fRowLine, fRecId);
+  else if (!fTableIsEnd)
+    RowStructureError(fRowTagName, fCounterRowNum, fRecId);
+  if (RowsInSess == 0 && fControlTagParam && !fTableIsEnd)
+    AddST(errXML_SERVICETAG_CONTENT_ROW_ERROR, empNesootvS, true, fTableTagName, "",
+          StrFormat("%s(%%s)", fTableTagName.c_str()), fCounterRowNum);
+}
+
+void TMDControlTag::CheckAttrHasCopy() {
+  if (!fCanGetAttr || fIndexCurrAttr <= 0 || fIndexCurrAttr >= kAttrSlots) return;
+  TFSmartParserBuff& cur = fCollectAttr[static_cast<size_t>(fIndexCurrAttr)]->fNameAttr;
+  for (int32_t i = 0; i < fIndexCurrAttr; ++i) {
+    TFSmartParserBuff& other = fCollectAttr[static_cast<size_t>(i)]->fNameAttr;
+    if (other.Len() != cur.Len() || std::memcmp(other.Data(), cur.Data(), static_cast<size_t>(cur.Len())) != 0) continue;
+    fRecHasDuplicates = true;
+    if (FOPI) FOPI->SetRowStateDSKO(rsNoValid);
+    const std::string tag = fOpenTagName.Len() > 0 ? std::string(fOpenTagName.Data(), static_cast<size_t>(fOpenTagName.Len()))
+                                                   : fRowTagName;
+    auto it = std::find_if(fDuplicatedRecAttrs.begin(), fDuplicatedRecAttrs.end(),
+                           [&](const auto& e) { return e.first == tag; });
+    if (it == fDuplicatedRecAttrs.end()) {
+      fDuplicatedRecAttrs.emplace_back(tag, StrFormat("%lld|", static_cast<long long>(fCounterRowNum)));
+      it = fDuplicatedRecAttrs.end() - 1;
+    }
+    it->second.append(cur.Data(), static_cast<size_t>(cur.Len())).append(", ");
+    break;
+  }
+}
+
+void TMDControlTag::RegisterDuplicates() {
+  if (!fRecHasDuplicates) return;
+  for (auto& [tag, entry] : fDuplicatedRecAttrs) {
+    const size_t bar = entry.find('|');
+    std::string names = entry.substr(bar + 1);
+    if (names.size() >= 2) names.resize(names.size() - 2);
+    AddST(errXML_REC_PARAMS_DUPLICATE_ELEMENTS, empNesootvS, false,
+          StrFormat("%s(*%s*)", tag.c_str(), entry.substr(0, bar).c_str()), names, RecPosition(fRecId), fRowLine, true);
+  }
+  fDuplicatedRecAttrs.clear();
+  std::string text;
+  for (int32_t node : fNodeDupTouched) {
+    std::string& lines = fNodeDupLines[static_cast<size_t>(node)];
+    if (lines.size() >= 2) lines.resize(lines.size() - 2);
+    if (!text.empty()) text += ", ";
+    text += fNodeNames[static_cast<size_t>(node)] + "(" + lines + ")";
+    lines.clear();
+  }
+  fNodeDupTouched.clear();
+  if (!text.empty())
+    AddST(errXML_REC_DUPLICATE_ELEMENTS, empNesootvS, false, text, "", RecPosition(fRecId), fRowLine, true);
+  fRecHasDuplicates = false;
+}
+
+StatusReadXML TMDControlTag::MapAttribute() {
+  if (fMappedField.empty()) return srxNone;
+  TMDItemAttr* a = CurrAttr();
+  if (!a) return srxNone;
+  std::string key;
+  if (fOpenTagName.Len() == 0 || !fTagNewRecIsOpen || SameRowTag(fOpenTagName.Data(), fOpenTagName.Len(), false)) {
+    key.assign(a->fNameAttr.Data(), static_cast<size_t>(a->fNameAttr.Len()));
+    const int i = key.empty() ? -1 : fMappedRecAttrList.CaseInsensIndexOf(key.data(), static_cast<int>(key.size()), true);
+    if (i < 0) return srxNone;
+    fIndexTagField = fMappedField[static_cast<size_t>(reinterpret_cast<intptr_t>(fMappedRecAttrList.Objects(i)))];
+    return srxNewRecAttr;
+  }
+  key.assign(fOpenTagName.Data(), static_cast<size_t>(fOpenTagName.Len()));
+  key += "/@";
+  key.append(a->fNameAttr.Data(), static_cast<size_t>(a->fNameAttr.Len()));
+  const int i = static_cast<int>(key.size()) > TFastHashedStringList::kMaxStackKeyLen
+                    ? -1
+                    : fMappedRecAttrList.CaseInsensIndexOf(key.data(), static_cast<int>(key.size()), true);
+  if (i < 0) return srxNone;
+  fIndexTagField = fMappedField[static_cast<size_t>(reinterpret_cast<intptr_t>(fMappedRecAttrList.Objects(i)))];
+  return srxNewFieldAttr;
+}
+
+}  // namespace zavek

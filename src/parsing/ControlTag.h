@@ -1,0 +1,209 @@
+#pragma once
+// The XML structure control of a parser. The character parser asks it at
+// every opening and closing tag what the tag is (the row tag that opens and
+// closes a record, a known field tag, a parent tag that carries field
+// attributes, the table tag, or something unexpected); it keeps the record's
+// state and registers the structure findings of the service parameters:
+// RecID order, row and table len and nRec, repeated elements and attributes,
+// unknown tags, rows and tables left open.
+//
+// The KO data-set parser fills the node lists and the tag names from the
+// data set's description; the XML header reader fills the table tag's
+// attributes. TMDControlTagNoLog is the same control without findings, for
+// re-reading a record to depersonalise it.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Common/FastHashedStringList.h"
+#include "parsing/ParserBuff.h"
+#include "parsing/ParserSeams.h"
+
+namespace zavek {
+
+class TFSmartParser;
+
+enum TParserStates : uint8_t {
+  prNoneState,
+  prStartReadBlock,
+  prReadBlock,
+  prBadBlockInStart,
+  prStartRead,
+  prSkipEmptyData,
+  prStartRec,
+  prStartReadAttr,
+  prCheckReadAttrValue,
+  prFindStartValueAttr,
+  prStartDoubleQuotes,
+  prStartReadValueAttr,
+  prStopReadTag,
+  prGotoReadData,
+  prCheckEndTag,
+  prFindBeginTag,
+  prOpenTag,
+  prCloseTag,
+  prStopReadValueAttr,
+  prReadValueAttr,
+  prCheckCorrectTagName
+};
+
+enum StatusReadXML : uint8_t {
+  srxNone,
+  srxNewRecAttr,
+  srxNewFieldAttr,
+  srxNewField,
+  srxEndRecord,
+  srxEndTable,
+  srxInvalidBlock,
+  srxReturnFromInvalidBlock
+};
+
+enum TStatusRec : uint8_t { srNone, srStartRecord, srReadField };
+
+struct TMDTableTagInfo {
+  bool Exists = false;
+  std::string AttrLen, AttrNRec;  // 8-bit, empty when absent
+  int32_t TableStart = 0;
+  int32_t TableTagLen = 0;
+  int64_t TableEnd = 0, TableEndNL = 0;
+  int64_t RecNum = 0;
+  int32_t XMLEdition = -1;  // 1 lets "<" stand inside values; 2 has no len control
+};
+
+// One attribute slot of the tag being read.
+struct TMDItemAttr {
+  TMDItemAttr(const char* CurrCH, TMDControlTag* Owner) : fNameAttr(CurrCH, nullptr), fTextAttr(CurrCH, Owner) {}
+  TFSmartParserBuff fNameAttr;
+  TFSmartParserBuff fTextAttr;
+};
+
+class TMDControlTag {
+ public:
+  // Usable attribute slots; a 21st and further attributes are read and
+  // ignored.
+  static constexpr int32_t kAttrSlots = 20;
+
+  TMDControlTag(TFSmartParser& Owner, IParserOperation* Operation, IParserAgent* Agent, IParserDataSetKO* DataSet);
+  virtual ~TMDControlTag();
+  TMDControlTag(const TMDControlTag&) = delete;
+  TMDControlTag& operator=(const TMDControlTag&) = delete;
+
+  // The description: the row and table tag names (8-bit), the field tags
+  // (a name, "parent/name" or "parent/parent_name") with their field index,
+  // the tags that may carry field attributes, and mapped attributes (a row
+  // attribute's name, or "tag/@name") with their field index.
+  void SetTagNames(std::string_view TableTag, std::string_view RowTag);
+  void AddNode(std::string_view Name, int32_t FieldIndex);
+  void AddParentNode(std::string_view Name);
+  void AddMappedAttr(std::string_view Key, int32_t FieldIndex);
+  void SetServiceTagNames(const IServiceTagNames* Names) { fServiceTags = Names; }
+  void ClearCollections();
+
+  TMDTableTagInfo TableTagInfo;
+  bool fControlTagParam = true;
+
+  // Block start: the line counter and record ids of a worker block start
+  // afresh; Execute keeps them from block to block within one call.
+  void InitBlockState(TOperThreadBlockDescriptor* Dscr);
+  void ResetReadFileOrBlock();
+  void ResetReedField();
+  void ResetReedRecord();
+
+  virtual void ControlRecLen(int32_t Slot);
+  virtual void ControlRecID(int32_t Slot);
+  virtual void ExecControlAttrNRec();
+  virtual void ExecControlAttrLen();
+  virtual void ExecControlNRecTag_RecID(int64_t PrevId, int64_t CurId, int64_t PrevLine, enumInBlock PrevBlock,
+                                        int64_t CurLine, enumInBlock CurBlock, bool CheckFirst);
+  virtual void ExecControlTagTable(int64_t RecordsRead);
+  virtual bool CheckTagName(bool ParentTag, bool FullParse);
+  virtual bool CheckFieldStart(bool ParentTag, bool DuplicateControl);
+  virtual StatusReadXML CheckFieldEnd(int64_t RowNumber);
+  virtual void ExecuteEndXML(int64_t RowsInSess);
+
+  // After the last block of a file read by Execute.
+  void ExecuteEndOfFileTable(int64_t RecordsRead);
+  void CheckAttrHasCopy();
+  void RegisterDuplicates();
+  StatusReadXML MapAttribute();
+
+  int64_t FileOffset() const;
+  int32_t LookupNodePublic(const char* Name, int32_t Len) { return LookupNode(Name, Len); }
+  bool InParentListPublic(const char* Name, int32_t Len) { return InParentList(Name, Len); }
+  void AddKOPublic(TReservedErrorKind Kind, int64_t Row, const std::string& Message) { AddKO(Kind, Row, Message); }
+  void SetState(TParserStates State) {
+    fPrevState = fState;
+    fState = State;
+  }
+  TMDItemAttr* CurrAttr() {
+    return fIndexCurrAttr >= 0 && fIndexCurrAttr < kAttrSlots ? fCollectAttr[static_cast<size_t>(fIndexCurrAttr)].get()
+                                                               : nullptr;
+  }
+  void ResetAttrs();
+  void IncAttrIndex();
+
+  // The character parser's state, kept across the blocks of one call.
+  TFSmartParser& FOwner;
+  IParserOperation* FOPI;
+  IParserAgent* FLAgent;
+  IParserDataSetKO* fDSKOInfo;
+  TParserStates fState = prStartRead, fPrevState = prNoneState;
+  TStatusRec FStatusRec = srNone;
+  TFSmartParserBuff fOpenTagName, fCloseTagName, fField;
+  int32_t fTextSize = 0, fRealLength = 0, fTrimLeftFPos = -1;
+  bool fFlagStartReadField = false;
+  bool fTagNewRecIsOpen = false;
+  bool fTagHasOneMoreRec = false;
+  bool fRecHasDuplicates = false;
+  bool fTableIsEnd = false;
+  bool OpenedTagWillClosed = false;
+  bool fCanGetAttr = false;
+  int32_t fIndexCurrAttr = -1;
+  int32_t fIndexTagField = -1;
+  int32_t fFldNumber = 0;
+  int32_t FErrorCount = 0;
+  int32_t IndexLen = -1, IndexRec = -1;
+  int64_t fCounterRowNum = 0;
+  int64_t fRecOffset = 0;
+  int64_t fRecId = -1, fRecIdRowNumbNL = 0, fRecIdFirst = -1, fRecIdLast = -1, fRecIdLastNL = 0;
+  int64_t fRowStartOffset = 0, fRowEndOffset = 0;  // row content, for its len
+  int64_t fRowLine = 0;
+  std::string fRowTagName, fTableTagName;  // 8-bit; the row tag takes the data's spelling
+
+ protected:
+  bool ServiceFindings() const { return FOPI && FOPI->fTypeOperationDataMax() == todESDasESD; }
+  // A service-tag finding into the data set's writer.
+  virtual void AddST(TReservedErrorKind Kind, enumErrorMsgPrefix Prefix, bool Critical, const std::string& Part1,
+                     const std::string& Part2, const std::string& Position, int64_t Line, bool Always = false);
+  virtual void AddKO(TReservedErrorKind Kind, int64_t Row, const std::string& Message);
+  void RowStructureError(const std::string& Part1, int64_t Line, int64_t Id);
+  std::string RecPosition(int64_t Id) const;
+  int32_t LookupNode(const char* Name, int32_t Len);
+  bool InParentList(const char* Name, int32_t Len);
+  bool SameRowTag(const char* Name, int32_t Len, bool AdoptSpelling);
+
+  std::vector<std::unique_ptr<TMDItemAttr>> fCollectAttr;
+  TFastHashedStringList fNodeList{false}, fParentNodeList{false}, fMappedRecAttrList{false};
+  std::vector<std::string> fNodeNames;           // spelling of each node entry
+  std::vector<int32_t> fNodeField;               // field index of each node entry
+  std::vector<std::string> fNodeDupLines;        // "*line*, " per repeated occurrence
+  std::vector<int32_t> fNodeDupTouched;
+  std::vector<uint8_t> fProcessedIndexTagFields;  // sized by the data set's fields
+  std::vector<std::pair<std::string, std::string>> fDuplicatedRecAttrs;  // tag -> "name, "
+  std::vector<int32_t> fMappedField;
+  const IServiceTagNames* fServiceTags = nullptr;
+};
+
+class TMDControlTagNoLog : public TMDControlTag {
+ public:
+  using TMDControlTag::TMDControlTag;
+
+ protected:
+  void AddST(TReservedErrorKind, enumErrorMsgPrefix, bool, const std::string&, const std::string&, const std::string&,
+             int64_t, bool) override {}
+  void AddKO(TReservedErrorKind, int64_t, const std::string&) override {}
+};
+
+}  // namespace zavek

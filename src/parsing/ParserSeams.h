@@ -1,0 +1,121 @@
+#pragma once
+// What the parsers need of the run-time objects above them, as narrow
+// interfaces this area owns: the logger agent that registers findings, the
+// run-time operation, the KO data set whose file is read, the session's pause
+// and break, the rejected-block writer of a worker, and the service-tag names
+// of the XML header reader. The run-time, logging and header areas implement
+// them; a parser without a data set (a logger-file reader) sets none.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "metadata/catalog/ReservedErrorKind.h"
+#include "parsing/BlockDescriptor.h"
+#include "platform/Event.h"
+#include "project/base/CfgVocabulary.h"
+#include "project/base/RunVocabulary.h"
+
+namespace zavek {
+
+class TLogger2File;
+class IParserOperation;
+class IParserDataSetKO;
+
+// Whether a line number of a service-tag finding belongs to the block being
+// parsed or to the previous one (the pipeline relates sequence breaks across
+// blocks).
+enum enumInBlock : uint8_t { inBlockCurr, inBlockPrev };
+
+// The registration agent of a worker (or the session logger's own agent).
+class IParserAgent {
+ public:
+  virtual ~IParserAgent() = default;
+  // A finding of an external record; Message is UTF-8. ApplyCritical lets the
+  // agent apply the criticality it holds for the kind.
+  virtual void AddError_KO(IParserOperation* Oper, IParserDataSetKO* DSKO, TReservedErrorKind Kind,
+                           enumLogLevel Level, enumErrorMsgPrefix Prefix, bool ApplyCritical, int64_t RowNumber,
+                           const std::string& Message) = 0;
+  // A service-tag or structure finding into Writer. Part1, Part2 and Position
+  // are UTF-8; a "%s" left in Position is the agent's to fill.
+  virtual void AddError_ST(TLogger2File* Writer, TReservedErrorKind Kind, enumLogLevel Level, enumErrorMsgPrefix Prefix,
+                           bool Critical, const std::string& Part1, const std::string& Part2, int64_t RowFromFileStart,
+                           const std::string& Position, int64_t Row1, enumInBlock Block1, int64_t Row2,
+                           enumInBlock Block2) = 0;
+};
+
+// The session logger: its own agent registers findings that belong to no
+// worker.
+class IParserLogger {
+ public:
+  virtual ~IParserLogger() = default;
+  virtual IParserAgent& LAgent() = 0;
+};
+
+// The run-time operation a parser reads for.
+class IParserOperation {
+ public:
+  virtual ~IParserOperation() = default;
+  virtual enumTypeOperationData fTypeOperationDataMax() const = 0;
+  virtual enumTypeOperation TypeOperation() const = 0;
+  virtual void SetRowStateDSKO(enumRowState State) = 0;
+  virtual bool IsThreadMode() const = 0;
+  // Depersonalised records written into the program log; the parser grows it.
+  virtual int64_t& FDepRecsInLog() = 0;
+};
+
+// The run-time KO data set whose files a parser reads.
+class IParserDataSetKO {
+ public:
+  virtual ~IParserDataSetKO() = default;
+  // Fields of the data set's description: the XML control sizes its set of
+  // fields seen in a record by it.
+  virtual int32_t FieldCount() const = 0;
+  // The DBF field list: number of fields and each one's declared length.
+  virtual int32_t DBFFieldCount() const = 0;
+  virtual int32_t DBFFieldLen(int32_t Index) const = 0;
+  virtual enumPageCode DeclaredPageCode() const = 0;
+  // The writer of the service-tag findings.
+  virtual TLogger2File* ServiceTagWriter() = 0;
+  // FProcessedFileSizeSum grows by a file read to its end.
+  virtual void AddProcessedFileSize(int64_t Size) = 0;
+};
+
+// The rejected-block writer a worker attaches to its parser.
+class TFailedBlockWriter {
+ public:
+  virtual ~TFailedBlockWriter() = default;
+  virtual void ResetFile() = 0;
+  virtual void CloseFile() = 0;
+  virtual void SetCanWrite(bool Value) = 0;
+  virtual std::string FileName() const = 0;
+  virtual void WriteDelimString(int64_t RecId, enumPlaceBlock Place) = 0;
+};
+
+// The header reader's service-tag names: whether a name (8-bit) is one of
+// them, letter case ignored.
+class IServiceTagNames {
+ public:
+  virtual ~IServiceTagNames() = default;
+  virtual bool IsServiceTag(std::string_view Name) const = 0;
+};
+
+// The session's break and pause, shared by every parser of a run. Break is
+// polled as an atomic flag; a paused session resets Running and the parsers
+// wait on it at block and record boundaries.
+struct TParserSessionControl {
+  std::atomic<bool> Break{false};
+  std::atomic<bool> Paused{false};
+  TEvent Running{TEvent::Manual, true};
+
+  void Pause() {
+    Paused.store(true);
+    Running.ResetEvent();
+  }
+  void Resume() {
+    Paused.store(false);
+    Running.SetEvent();
+  }
+};
+
+}  // namespace zavek

@@ -1,0 +1,725 @@
+#include "parsing/SmartParser.h"
+
+#include <cstring>
+
+#include "parsing/ControlTag.h"
+#include "parsing/buffers/BufferLibrary.h"
+#include "parsing/buffers/MDEFileInfos.h"
+#include "platform/Cp1251.h"
+#include "platform/Encoding.h"
+#include "platform/StrFormat.h"
+#include "project/base/Exceptions.h"
+
+namespace zavek {
+
+namespace {
+
+// Characters beyond the parse limit that the formats look ahead at ("/>",
+// a doubled quote); a read leaves them to the next read unless the data ends.
+constexpr int32_t kLookAhead = 2;
+// A read shorter than this is joined with the following bytes, so that every
+// read holds whole characters of any encoding and room for the look-ahead.
+constexpr int32_t kMinRead = 16;
+
+}  // namespace
+
+TFSmartParser::TFSmartParser() : FDBFField(std::make_unique<TFSmartParserBuff>(&FCurrCH, nullptr)) {
+  InitRead();
+}
+
+TFSmartParser::~TFSmartParser() {
+  // A caller's reader may be gone already: only the own one is closed here.
+  try {
+    if (FOwnBuffMan) FOwnBuffMan->Close();
+  } catch (...) {
+    // A reader that fails to close has nothing left to give back.
+  }
+}
+
+void TFSmartParser::NewField(int32_t, const char*, int32_t, int32_t, int32_t) {}
+void TFSmartParser::NewRecord(int64_t, int32_t, int64_t) {}
+void TFSmartParser::ShowProgress(int64_t) {}
+
+void TFSmartParser::OpenFile(const std::string& FileName) {
+  if (FormatFile == ffNONE) throw Exception("Ошибка, необходимо предварительно вызвать Init");
+  if (!FBuffMan) {
+    // The own reader is made on first use, so that a parser that only reads
+    // through a caller's reader or worker blocks needs no buffer library.
+    FOwnBuffMan = NewFileBufferManager("", fbomRead);
+    FOwnBuffMan->LogMsgAdd = ProgramLogMsgAdd;
+    FBuffMan = FOwnBuffMan.get();
+  }
+  FBuffMan->OpenFileName(FileName, fbomRead);
+  FFileIndexBM = 0;
+}
+
+void TFSmartParser::OpenHandle(TFileHandle Handle, const std::string& FileName) {
+  if (Handle == 0 || Handle == static_cast<TFileHandle>(-1)) throw Exception("Не указан FileHandle.");
+  if (!FBuffMan) {
+    FOwnBuffMan = NewFileBufferManager("", fbomRead);
+    FOwnBuffMan->LogMsgAdd = ProgramLogMsgAdd;
+    FBuffMan = FOwnBuffMan.get();
+  }
+  FBuffMan->OpenFileHndl(Handle, FileName);
+  FFileIndexBM = 0;
+}
+
+void TFSmartParser::OpenBuffMan(TFileBufferManager* BM) {
+  if (!BM) throw Exception("Не указан BuffMan.");
+  FBuffMan = BM;
+  FFileIndexBM = 0;
+}
+
+void TFSmartParser::CloseRead() {
+  TFileBufferManager* bm = FBuffMan;
+  FBuffMan = FOwnBuffMan.get();
+  if (bm) bm->Close();
+}
+
+void TFSmartParser::InitRead() {
+  FBuffLen = 0;
+  FFileOffset = 0;
+  FBuffFld.fill(0);
+  RecTXT.FIsHeaderRow = RecTXT.FHdrRowsCnt > 0;
+  FStateNL = stnlYes;
+}
+
+void TFSmartParser::SetDelimFldTXT(std::string_view Value) {
+  if (Value.size() > TDelimiterTXT::kMaxLen)
+    throw Exception(StrFormat("Указанный разделитель слишком длинный.(Максимальная длина: %d  Длина указанного "
+                              "разделителя:%d  Указанный разделитель: %s).",
+                              TDelimiterTXT::kMaxLen, static_cast<int>(Value.size()), std::string(Value).c_str()));
+  std::memcpy(RecTXT.FDelimFld.Chars, Value.data(), Value.size());
+  RecTXT.FDelimFld.Len = static_cast<int32_t>(Value.size());
+}
+
+void TFSmartParser::SetDelimRowTXT(std::string_view Value) {
+  if (Value.size() > TDelimiterTXT::kMaxLen)
+    throw Exception(StrFormat("Указанный разделитель слишком длинный.(Максимальная длина: %d  Длина указанного "
+                              "разделителя:%d  Указанный разделитель: %s).",
+                              TDelimiterTXT::kMaxLen, static_cast<int>(Value.size()), std::string(Value).c_str()));
+  std::memcpy(RecTXT.FDelimRow.Chars, Value.data(), Value.size());
+  RecTXT.FDelimRow.Len = static_cast<int32_t>(Value.size());
+}
+
+std::string TFSmartParser::DelimFldTXT() const { return {RecTXT.FDelimFld.Chars, static_cast<size_t>(RecTXT.FDelimFld.Len)}; }
+std::string TFSmartParser::DelimRowTXT() const { return {RecTXT.FDelimRow.Chars, static_cast<size_t>(RecTXT.FDelimRow.Len)}; }
+
+void TFSmartParser::SetHdrRowsCntTXT(int64_t Value) {
+  RecTXT.FHdrRowsCnt = Value;
+  if (Value > 0) RecTXT.FIsHeaderRow = true;
+}
+
+void TFSmartParser::SetRowsInSess(int64_t Value) {
+  if (Value < 0) throw Exception(StrFormat("Некорректное количество читаемых за сеанс строк (%lld).", static_cast<long long>(Value)));
+  FRowsInSess = Value;
+}
+
+void TFSmartParser::SetDBFInfo(int64_t RecCount, int32_t RecLen) {
+  RecDBF.FRecCount = RecCount;
+  RecDBF.FRecLen = RecLen;
+}
+
+void TFSmartParser::SetIndexFieldList(std::vector<TIndexField> List, int32_t CountField) {
+  fIndexFieldList = std::move(List);
+  fCountField = CountField;
+}
+
+void TFSmartParser::SetRecXML(std::unique_ptr<TMDControlTag> Control) { RecXML = std::move(Control); }
+
+bool TFSmartParser::IsEOF() const {
+  if (!FBuffMan || FFileIndexBM < 0 || FFileIndexBM >= FBuffMan->FileInfos.Count()) return true;
+  return FFileOffset >= FBuffMan->FileInfos.Items[static_cast<size_t>(FFileIndexBM)]->FileSize;
+}
+
+std::string TFSmartParser::FileName() const {
+  if (fFailedXMLBlockWriter) return fFailedXMLBlockWriter->FileName();
+  if (FBlockDscr) return FBlockDscr->FileName();
+  if (!FBuffMan || FFileIndexBM < 0 || FFileIndexBM >= FBuffMan->FileInfos.Count()) return {};
+  return FBuffMan->FileInfos.Items[static_cast<size_t>(FFileIndexBM)]->FileName;
+}
+
+// ---- Block start -------------------------------------------------------------
+
+bool TFSmartParser::InitBlockRead() {
+  FStopRead = false;
+  switch (FormatFile) {
+    case ffTXT: {
+      FCurrCH = 0;
+      TRecTXT& r = RecTXT;
+      r.FDelimFld.Nmb = r.FDelimRow.Nmb = 1;
+      r.FFieldChPos = -1;
+      r.FFldNumber = 0;
+      r.FRecOffset = FFileOffset;
+      r.FOnlyBlanks = true;
+      r.FQuoted = false;
+      r.FQuoteCount = 0;
+      r.FPendingEmptyRows = 0;
+      FTXTSpecial.fill(false);
+      if (r.FDelimFld.Len > 0) FTXTSpecial[static_cast<unsigned char>(r.FDelimFld.Chars[0])] = true;
+      if (r.FDelimRow.Len > 0) FTXTSpecial[static_cast<unsigned char>(r.FDelimRow.Chars[0])] = true;
+      if (FQuoteCH != 0) FTXTSpecial[static_cast<unsigned char>(FQuoteCH)] = true;
+      FCurRowInSess = 0;
+      FRowNumber = 1;
+      return true;
+    }
+    case ffDBF:
+      FCurrCH = 0;
+      RecDBF.FFldNumber = RecDBF.FCharNum = RecDBF.fRealLength = 0;
+      RecDBF.FTrimLeftFPos = -1;
+      FCurRowInSess = 0;
+      FRowNumber = 1;
+      return true;
+    case ffXML:
+      try {
+        FCurrCH = 0;
+        FCurRowInSess = 0;
+        FRowNumber = 0;
+        if (RecXML) RecXML->InitBlockState(FBlockDscr);
+        if (fFailedXMLBlockWriter && FBlockDscr && FBlockDscr->BlockStartsFromBad)
+          fFailedXMLBlockWriter->SetCanWrite(!FBlockDscr->Fictive());
+      } catch (...) {
+        RaiseWrapped("Сбой инициализации парсинга XML-блока.");
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TFSmartParser::ExecuteBlockByFormat(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs) {
+  FBlockOffs = BuffOffs;
+  switch (FormatFile) {
+    case ffTXT:
+      return ExecuteBlockTXTDirt(BuffStr, BuffLen, CurrPos, BuffOffs);
+    case ffDBF:
+      return ExecuteBlockDBFDirt(BuffStr, BuffLen, CurrPos, BuffOffs);
+    case ffXML:
+      return ExecuteBlockXMLDirt(BuffStr, BuffLen, CurrPos, BuffOffs);
+    default:
+      return false;
+  }
+}
+
+// ---- Reading a whole file ------------------------------------------------------
+
+const char* TFSmartParser::GetDataBlock(int32_t& BOMLen) {
+  BOMLen = 0;
+  try {
+    const TFileBufferFileInfo& fi = *FBuffMan->FileInfos.Items[static_cast<size_t>(FFileIndexBM)];
+    const int64_t size = fi.FileSize;
+    char* p = nullptr;
+    int32_t len = 0;
+    FBuffMan->GetDataPtr(FFileIndexBM, FFileOffset, p, len);
+    if (len <= 0) throw Exception(StrFormat("Нет данных по смещению %lld.", static_cast<long long>(FFileOffset)));
+    if (len < kMinRead && FFileOffset + len < size) {
+      // Too short for whole characters and the look-ahead: copy it and a few
+      // following bytes (the next read may release this block).
+      FJoinBuff.assign(p, p + len);
+      int64_t at = FFileOffset + len;
+      while (static_cast<int32_t>(FJoinBuff.size()) < kMinRead && at < size) {
+        char* q = nullptr;
+        int32_t qlen = 0;
+        FBuffMan->GetDataPtr(FFileIndexBM, at, q, qlen);
+        if (qlen <= 0) break;
+        const int32_t take = std::min<int32_t>(qlen, kMinRead - static_cast<int32_t>(FJoinBuff.size()));
+        FJoinBuff.insert(FJoinBuff.end(), q, q + take);
+        at += take;
+      }
+      p = FJoinBuff.data();
+      len = static_cast<int32_t>(FJoinBuff.size());
+    }
+    FBuffStr = p;
+    FBuffLen = FBuffLenNativ = len;
+    FConverted = false;
+    FAtFileEnd = FFileOffset + len >= size;
+    if (!FDataSetKO) return FBuffStr;
+
+    if (FFileOffset == 0) {
+      bool mismatch = false;
+      const std::string_view first(p, static_cast<size_t>(std::min<int32_t>(len, 4)));
+      FPageCode = DetectPageCodeByBOM(first, FDataSetKO->DeclaredPageCode(), mismatch, true);
+      const TEncoding* enc = nullptr;
+      const int bom = PageCodeToEncoding(FPageCode, enc);
+      fCurrEncoding = enc;
+      const std::string_view pre = enc ? enc->Preamble() : std::string_view();
+      if (!pre.empty() && first.substr(0, pre.size()) == pre) BOMLen = bom;
+    }
+    if (!fCurrEncoding || fCurrEncoding == &TEncoding::Ansi() || fCurrEncoding->CodePage() == 1251) {
+      FBuffStr += BOMLen;
+      FBuffLen -= BOMLen;
+      FBuffLenNativ -= BOMLen;
+      return FBuffStr;
+    }
+    // Decode character by character, counting each one's bytes in the file,
+    // so that the offset of the next read is exact; a character cut at the
+    // end of the read is left to the next read.
+    const char* s = p + BOMLen;
+    const int32_t n = len - BOMLen;
+    LDecodeBuffer.resize(static_cast<size_t>(n));
+    LNativeOff.resize(static_cast<size_t>(n) + 1);
+    int32_t out = 0, i = 0;
+    const int cp = fCurrEncoding->CodePage();
+    while (i < n) {
+      char32_t u = 0;
+      int32_t used = 0;
+      if (cp == 65001) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        const int32_t need = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+        if (i + need > n && !FAtFileEnd) break;
+        used = static_cast<int32_t>(DecodeUtf8(s + i, static_cast<size_t>(n - i), u));
+      } else if (cp == 1200 || cp == 1201) {
+        if (i + 2 > n) {
+          if (!FAtFileEnd) break;
+          u = 0xFFFD;
+          used = 1;
+        } else {
+          const auto lo = static_cast<unsigned char>(s[i + (cp == 1200 ? 0 : 1)]);
+          const auto hi = static_cast<unsigned char>(s[i + (cp == 1200 ? 1 : 0)]);
+          u = static_cast<char32_t>(lo | (hi << 8));
+          used = 2;
+          if (u >= 0xD800 && u < 0xDC00) {
+            if (i + 4 > n && !FAtFileEnd) break;
+            used = i + 4 <= n ? 4 : 2;
+            u = 0xFFFD;  // no windows-1251 character outside the basic plane
+          }
+        }
+      } else {
+        // Code page 866: one byte, one character.
+        const std::string utf8 = fCurrEncoding->ToUtf8(std::string_view(s + i, 1));
+        DecodeUtf8(utf8.data(), utf8.size(), u);
+        used = 1;
+      }
+      const int b1251 = UnicodeToCp1251(u);
+      LDecodeBuffer[static_cast<size_t>(out)] = b1251 < 0 ? '?' : static_cast<char>(b1251);
+      LNativeOff[static_cast<size_t>(out)] = i;
+      ++out;
+      i += used;
+    }
+    LNativeOff[static_cast<size_t>(out)] = i;
+    FConverted = true;
+    FBuffStr = LDecodeBuffer.data();
+    FBuffLen = out;
+    FBuffLenNativ = i;  // native bytes behind the converted ones
+    if (i < n) FAtFileEnd = false;
+    return FBuffStr;
+  } catch (...) {
+    RaiseWrapped("Ощибка в TFSmartParser.GetDataBlock");
+  }
+}
+
+std::string TFSmartParser::Execute() {
+  std::string result;
+  if (Broken()) return result;
+  int32_t pos = 0;
+  try {
+    if (InitBlockRead() && FBuffMan && FBuffMan->BuffStat() == fbsOpen && FFileIndexBM >= 0 &&
+        FFileIndexBM < FBuffMan->FileInfos.Count()) {
+      const int64_t size = FBuffMan->FileInfos.Items[static_cast<size_t>(FFileIndexBM)]->FileSize;
+      while (FFileOffset < size) {
+        WaitWhilePaused();
+        int32_t bom = 0;
+        const char* block = GetDataBlock(bom);
+        pos = 0;
+        FParseLimit = FAtFileEnd ? FBuffLen : FBuffLen - kLookAhead;
+        const int64_t blockOffs = FFileOffset + bom;
+        // The first row starts behind the byte-order mark.
+        if (FFileOffset == 0 && FormatFile == ffTXT) RecTXT.FRecOffset = blockOffs;
+        bool skip = false;
+        try {
+          ExecuteBlockByFormat(block, FBuffLen, pos, blockOffs);
+        } catch (const EExceptionSkipBlock& e) {
+          result = e.what();
+          skip = true;
+        }
+        ShowProgress(FFileOffset);
+        // The bytes the parse consumed, in the file's encoding.
+        FFileOffset = PosOffset(blockOffs, pos);
+        if (skip || FStopRead || Broken() || RowLimitReached()) break;
+      }
+      if (FFileOffset >= size) {
+        // The end of the file: what is still open closes, the end checks run.
+        FParseLimit = 0;
+        if (FormatFile == ffTXT) TXTCloseAtEnd(FFileOffset, 0);
+        if (FormatFile == ffXML && RecXML) RecXML->ExecuteEndOfFileTable(FRowNumber);
+        ExecuteEnd();
+        ShowFinalProgress();
+        if (FDataSetKO) FDataSetKO->AddProcessedFileSize(size);
+      }
+    }
+  } catch (...) {
+    RaiseWrapped(StrFormat("Ошибка парсинга файла \"%s\" размером %lld (размером блока %d и текущей позицией %d) в "
+                           "TFSmartParser.Execute().",
+                           FileName().c_str(), static_cast<long long>(FBuffMan ? FBuffMan->FileInfos.GetAllFilSize() : 0),
+                           FBuffLen, pos));
+  }
+  return result;
+}
+
+bool TFSmartParser::ExecuteBlock(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs,
+                                 bool IsLastBlock) {
+  if (!InitBlockRead()) return false;
+  FBuffStr = BuffStr;
+  FBuffLen = FBuffLenNativ = BuffLen;
+  FConverted = false;
+  FParseLimit = BuffLen;
+  FAtFileEnd = IsLastBlock;
+  bool result = false;
+  const enumFormatFile fmt = FBlockDscr ? FBlockDscr->FileFmt() : FormatFile;
+  if (fmt == ffDBF || fmt == ffXML) {
+    result = ExecuteBlockByFormat(BuffStr, BuffLen, CurrPos, BuffOffs);
+  } else if (FBlockDscr && FBlockDscr->FileInfo() && FBlockDscr->FileInfo()->FileDataIsEmpty()) {
+    if (FLogger && FDataSetKO) {
+      const bool esd = FOperation && FOperation->fTypeOperationDataMax() == todESDasESD;
+      FLogger->LAgent().AddError_ST(
+          FDataSetKO->ServiceTagWriter(), errXML_SERVICETAG_EMPTYFILE, llDECISION_MAKING, empInformation, true,
+          esd ? "Предоставлен «пустой» файл электронного документа (информации)."
+              : "Предоставлен «пустой» файл электронного документа (информации)/ выборки информации (набора записей).",
+          "", 1, "%s", 0, inBlockCurr, 0, inBlockCurr);
+    }
+  } else {
+    result = ExecuteBlockByFormat(BuffStr, BuffLen, CurrPos, BuffOffs);
+    if (FormatFile == ffTXT) TXTCloseAtEnd(BuffOffs, CurrPos);
+  }
+  if (result && IsLastBlock) result = ExecuteEnd();
+  return result;
+}
+
+bool TFSmartParser::ExecuteEnd() {
+  try {
+    switch (FormatFile) {
+      case ffTXT:
+        return true;
+      case ffDBF:
+        if (FRowNumber == RecDBF.FRecCount + 1) FRowNumber = RecDBF.FRecCount;
+        return true;
+      case ffXML:
+        if (RecXML) RecXML->ExecuteEndXML(FRowsInSess);
+        return true;
+      default:
+        return false;
+    }
+  } catch (...) {
+    RaiseWrapped("Ошибка в TFSmartParser.ExecuteEnd");
+  }
+}
+
+void TFSmartParser::ShowFinalProgress() {
+  if (FRowsInSess != 0) return;
+  if (FormatFile == ffXML)
+    ShowProgress(FFileOffset);
+  else if (FormatFile == ffTXT || FormatFile == ffDBF)
+    ShowProgress(FFileOffset - 1);
+}
+
+// ---- Delimited text ------------------------------------------------------------
+
+namespace {
+
+// Matches c against the delimiter's expected character. On a mismatch the
+// longest tail of the partial match that, followed by c, begins the
+// delimiter becomes the new partial match (stored holds the value, its last
+// character at last). True when the delimiter is complete.
+inline bool MatchDelim(TDelimiterTXT& d, char c, const char* stored, int32_t last) {
+  if (d.Len == 0) return false;
+  if (c == d.Chars[d.Nmb - 1]) {
+    if (d.Nmb == d.Len) return true;
+    ++d.Nmb;
+    return false;
+  }
+  if (d.Nmb == 1) return false;
+  for (int32_t k = d.Nmb - 1; k >= 1; --k) {
+    if (d.Chars[k - 1] != c) continue;
+    if (k == 1 || std::memcmp(stored + last - (k - 2), d.Chars, static_cast<size_t>(k - 1)) == 0) {
+      d.Nmb = k + 1;
+      return false;
+    }
+  }
+  d.Nmb = 1;
+  return false;
+}
+
+}  // namespace
+
+void TFSmartParser::TXTFieldReset() {
+  TRecTXT& r = RecTXT;
+  r.FFieldChPos = -1;
+  r.FDelimFld.Nmb = r.FDelimRow.Nmb = 1;
+  r.FOnlyBlanks = true;
+  r.FQuoteCount = 0;
+}
+
+void TFSmartParser::TXTReportField(const char* Value, int32_t Len) {
+  TRecTXT& r = RecTXT;
+  ++r.FFldNumber;
+  // Blanks around the value are measured, not removed.
+  int32_t left = 0, real = 0;
+  if (Len > 0) {
+    int32_t first = 0;
+    if (FTrimLeft)
+      while (first < Len && Value[first] == ' ') ++first;
+    if (first < Len) {
+      int32_t lastNb = Len - 1;
+      if (FTrimRight)
+        while (lastNb > first && Value[lastNb] == ' ') --lastNb;
+      left = first;
+      real = lastNb - first + 1;
+    }
+  }
+  if (fIndexFieldList.empty()) {
+    NewField(r.FFldNumber, Value, Len, left, real);
+  } else if (r.FFldNumber <= fCountField && r.FFldNumber <= static_cast<int32_t>(fIndexFieldList.size())) {
+    const TIndexField& f = fIndexFieldList[static_cast<size_t>(r.FFldNumber - 1)];
+    if (!f.NotUsed) NewField(f.NumPosInMeta + 1, Value, Len, left, real);
+  }
+}
+
+void TFSmartParser::TXTFlushEmptyRows() {
+  TRecTXT& r = RecTXT;
+  for (int32_t i = 0; i < r.FPendingEmptyRows; ++i) {
+    r.FFldNumber = 0;
+    TXTReportField("", 0);  // the value being read stays in the field buffer
+    NewRecord(FRowNumber, r.FFldNumber, r.FPendingEmptyOffset + static_cast<int64_t>(i) * r.FDelimRow.Len);
+    FRowNumberCorr = FRowNumber;
+    ++FRowNumber;
+    ++FCurRowInSess;
+  }
+  r.FPendingEmptyRows = 0;
+  r.FFldNumber = 0;
+}
+
+void TFSmartParser::TXTFieldEnd() {
+  TRecTXT& r = RecTXT;
+  if (r.FPendingEmptyRows > 0) {
+    const int32_t fld = r.FFldNumber;
+    TXTFlushEmptyRows();
+    r.FFldNumber = fld;
+  }
+  FBuffFld[static_cast<size_t>(r.FFieldChPos + 1)] = 0;
+  TXTReportField(FBuffFld.data(), r.FFieldChPos + 1);
+  r.FQuoteCount = 0;
+}
+
+void TFSmartParser::TXTRowEnd(int64_t BuffOffs, int32_t Pos) {
+  TRecTXT& r = RecTXT;
+  NewRecord(FRowNumber, r.FFldNumber, r.FRecOffset);
+  FRowNumberCorr = FRowNumber;
+  ++FRowNumber;
+  ++FCurRowInSess;
+  r.FNewRecordCall = true;
+  r.FQuoted = false;
+  TXTFieldReset();
+  r.FFldNumber = 0;
+  r.FRecOffset = PosOffset(BuffOffs, Pos);
+}
+
+void TFSmartParser::TXTCloseAtEnd(int64_t BuffOffs, int32_t Pos) {
+  TRecTXT& r = RecTXT;
+  if (r.FFldNumber > 0 || r.FFieldChPos >= 0) {
+    // A last row without its delimiter; a partial delimiter match left in
+    // the value is data.
+    TXTFieldEnd();
+    TXTRowEnd(BuffOffs, Pos);
+  }
+  // Empty lines at the very end of the data give no rows; a worker block that
+  // is not the file's last holds whole rows, its empty lines included.
+  if (FAtFileEnd)
+    r.FPendingEmptyRows = 0;
+  else
+    TXTFlushEmptyRows();
+  r.FQuoted = false;
+}
+
+bool TFSmartParser::ExecuteBlockTXTDirt(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs) {
+  TRecTXT& r = RecTXT;
+  char* buf = FBuffFld.data();
+  try {
+    while (CurrPos < FParseLimit) {
+      if (!r.FQuoted && r.FDelimFld.Nmb == 1 && r.FDelimRow.Nmb == 1 &&
+          !FTXTSpecial[static_cast<unsigned char>(BuffStr[CurrPos])]) {
+        // A run of plain bytes goes into the value at once.
+        // Values are short: scanning and copying in one loop beats a call.
+        const int32_t start = CurrPos;
+        const int32_t room = kFieldBuffSize - 1 - r.FFieldChPos;
+        const int32_t stop = std::min(FParseLimit, start + room);
+        char* out = buf + r.FFieldChPos + 1;
+        while (CurrPos < stop) {
+          const char b = BuffStr[CurrPos];
+          if (FTXTSpecial[static_cast<unsigned char>(b)]) break;
+          *out++ = b;
+          ++CurrPos;
+        }
+        const int32_t n = CurrPos - start;
+        if (n > 0) {
+          if (r.FOnlyBlanks)
+            for (int32_t i = start; i < CurrPos && r.FOnlyBlanks; ++i) r.FOnlyBlanks = BuffStr[i] == ' ';
+          r.FFieldChPos += n;
+          r.FNewRecordCall = false;
+          FCurrCH = BuffStr[CurrPos - 1];
+          continue;
+        }
+      }
+      r.FNewRecordCall = false;
+      const char c = BuffStr[CurrPos++];
+      FCurrCH = c;
+      if (FQuoteCH != 0 && c == FQuoteCH) {
+        ++r.FQuoteCount;
+        if (!r.FQuoted) {
+          if (r.FOnlyBlanks && r.FQuoteCount == 1) r.FQuoted = true;
+        } else if (r.FQuoteCount % 2 == 0) {
+          const char next = CurrPos < BuffLen ? BuffStr[CurrPos] : 0;
+          if (next != FQuoteCH) r.FQuoted = false;
+        }
+      }
+      if (!r.FQuoted) {
+        if (MatchDelim(r.FDelimFld, c, buf, r.FFieldChPos)) {
+          r.FFieldChPos -= r.FDelimFld.Len - 1;
+          TXTFieldEnd();
+          TXTFieldReset();
+          continue;
+        }
+        if (MatchDelim(r.FDelimRow, c, buf, r.FFieldChPos)) {
+          r.FFieldChPos -= r.FDelimRow.Len - 1;
+          if (r.FFldNumber == 0 && r.FFieldChPos < 0) {
+            // An empty line: reported when data follows it.
+            if (r.FPendingEmptyRows++ == 0) r.FPendingEmptyOffset = r.FRecOffset;
+            TXTFieldReset();
+            r.FNewRecordCall = true;
+            r.FRecOffset = PosOffset(BuffOffs, CurrPos);
+            continue;
+          }
+          TXTFieldEnd();
+          TXTRowEnd(BuffOffs, CurrPos);
+          WaitWhilePaused();
+          if (Broken() || RowLimitReached()) return true;
+          continue;
+        }
+      }
+      if (r.FFieldChPos + 1 >= kFieldBuffSize) {
+        if (FOperation) FOperation->SetRowStateDSKO(rsCorrect);
+        throw EExceptionSkipBlock(StrFormat(
+            "Превышен допустимый размер строкового фрагмента (%d). Проверьте разделители.", kFieldBuffSize));
+      }
+      buf[++r.FFieldChPos] = c;
+      if (c != ' ') r.FOnlyBlanks = false;
+    }
+  } catch (const EExceptionSkipBlock&) {
+    throw;
+  } catch (...) {
+    const std::string row = StrFormat("\r\n Строка %lld", static_cast<long long>(FRowNumber));
+    try {
+      RaiseWrapped("Сбой парсинга TXT-блока в TFSmartParser.ExecuteBlockTXTDirt().");
+    } catch (const Exception& e) {
+      if (e.IsCritical()) throw;
+      throw Exception(e.what() + row);
+    }
+  }
+  return true;
+}
+
+// ---- DBF -----------------------------------------------------------------------
+
+bool TFSmartParser::ExecuteBlockDBFDirt(const char* BuffStr, int32_t /*BuffLen*/, int32_t& CurrPos, int64_t BuffOffs) {
+  TRecDBF& r = RecDBF;
+  try {
+    if (!FDataSetKO || FDataSetKO->DBFFieldCount() <= 0) throw Exception("Не задан список полей 'dbf'-файла.");
+    const int32_t fieldCount = FDataSetKO->DBFFieldCount();
+    auto reportField = [&](int32_t fieldNo) {
+      // Blanks around the value are measured, not removed.
+      const char* v = FDBFField->Data();
+      const int32_t n = r.FCharNum;
+      int32_t first = 0;
+      if (FTrimLeft)
+        while (first < n && v[first] == ' ') ++first;
+      int32_t last = n - 1;
+      while (last >= first && v[last] == ' ') --last;
+      if (first >= n || last < first) {
+        r.FTrimLeftFPos = 0;
+        r.fRealLength = 0;
+      } else {
+        r.FTrimLeftFPos = FTrimLeft ? first : 0;
+        r.fRealLength = FTrimLeft ? last - first + 1 : last + 1;
+      }
+      const int32_t real = FTrimRight ? r.fRealLength : r.FCharNum - r.FTrimLeftFPos;
+      NewField(fieldNo, FDBFField->ResultField(), r.FCharNum, r.FTrimLeftFPos, real);
+    };
+    while (CurrPos < FParseLimit) {
+      if (r.FSkip > 0) {
+        // The rest of a deleted record, possibly over several reads.
+        const int32_t take = std::min(r.FSkip, FParseLimit - CurrPos);
+        CurrPos += take;
+        r.FSkip -= take;
+        continue;
+      }
+      if (r.FState == 0) {
+        FCurrCH = BuffStr[CurrPos++];
+        if (FCurrCH == ' ') {
+          r.FRecOffset = PosOffset(BuffOffs, CurrPos - 1);
+          r.FCharNum = r.fRealLength = 0;
+          FDBFField->Reset();
+          r.FTrimLeftFPos = -1;
+          r.FFldNumber = 0;
+          r.FState = 1;
+        } else if (FCurrCH == '*') {
+          r.FSkip = std::max(r.FRecLen - 1, 0);
+          --r.FRecCount;
+        } else {
+          const int64_t read = FRowNumber - 1;
+          if (FCurrCH == 26 && read >= r.FRecCount) {
+            FStopRead = true;
+            return true;
+          }
+          if (fFLAgent) {
+            fFLAgent->AddError_KO(FOperation, FDataSetKO, errDBF_READ, llDECISION_MAKING, empNesootvS, false,
+                                  FRowNumber, "Нарушена структура предоставленного 'dbf'-файла.");
+            fFLAgent->AddError_KO(
+                FOperation, FDataSetKO, errDBF_READ, llDEVELOPER, empNesootvS, true, FRowNumber,
+                FCurrCH == 26 ? StrFormat("Обнаружен неожиданный конец 'dbf'-файла. Прочитано строк %lld из %lld.",
+                                          static_cast<long long>(read), static_cast<long long>(r.FRecCount))
+                              : StrFormat("В начале строки обнаружен символ ASCII(%d).",
+                                          static_cast<int>(static_cast<unsigned char>(FCurrCH))));
+          }
+        }
+        continue;
+      }
+      if (r.FState == 2) {
+        // The first byte of the next field.
+        r.FCharNum = 0;
+        FDBFField->Reset();
+        ++r.FFldNumber;
+        r.FState = 1;
+      }
+      // The field's bytes, as many as this read holds, at once.
+      const int32_t need = FDataSetKO->DBFFieldLen(r.FFldNumber) - r.FCharNum;
+      const int32_t take = std::max(0, std::min(need, FParseLimit - CurrPos));
+      FDBFField->AppendBytes(BuffStr + CurrPos, take);
+      CurrPos += take;
+      r.FCharNum += take;
+      if (take > 0) FCurrCH = BuffStr[CurrPos - 1];
+      if (take < need) continue;
+      if (r.FFldNumber + 1 < fieldCount) {
+        reportField(r.FFldNumber + 1);
+        r.FState = 2;
+        continue;
+      }
+      reportField(fieldCount);
+      r.FFldNumber = 0;
+      r.FState = 0;
+      NewRecord(FRowNumber, fieldCount, r.FRecOffset);
+      ++FRowNumber;
+      ++FCurRowInSess;
+      WaitWhilePaused();
+      if (Broken() || RowLimitReached()) return true;
+      if (FRowNumber - 1 >= r.FRecCount) {
+        // Every stated record is read: what follows is the end-of-file byte.
+        FStopRead = true;
+        return true;
+      }
+    }
+  } catch (...) {
+    RaiseWrapped("Сбой парсинга DBF-блока в TFSmartParser.ExecuteBlockDBFDirt().");
+  }
+  return true;
+}
+
+}  // namespace zavek

@@ -1,0 +1,237 @@
+#pragma once
+// The common reader of one controlled data file. It reads the file block by
+// block through a reader of the buffer library, turns a file that is not
+// windows-1251 into windows-1251, cuts delimited-text, XML and DBF records
+// into fields and reports them through virtual hooks: the KO data-set parser
+// and its passes and the logger-file readers override them.
+//
+// Values are reported by position and length in a reused buffer: a hook takes
+// what it needs before it returns.
+//
+// Execute reads the blocks of a whole file; they are not record-aligned, so a
+// record, a quoted value or a delimiter that crosses a block edge goes on in
+// the next block, and a row closes at a block end only at the end of the file
+// or on a stop. ExecuteBlock parses one record-aligned block of the worker
+// pipeline.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/BuffList.h"
+#include "parsing/BlockDescriptor.h"
+#include "parsing/ParserBuff.h"
+#include "parsing/ParserSeams.h"
+#include "parsing/buffers/FileBufferManager.h"
+#include "parsing/buffers/FormatFile.h"
+#include "parsing/buffers/MDEFileInfos.h"
+#include "project/base/RunVocabulary.h"
+
+namespace zavek {
+
+class TEncoding;
+class TMDControlTag;
+
+// A delimiter of delimited text: up to 100 characters, matched one
+// character at a time.
+struct TDelimiterTXT {
+  static constexpr int32_t kMaxLen = 100;
+  char Chars[kMaxLen] = {};
+  int32_t Len = 0;
+  int32_t Nmb = 1;  // index (from 1) of the character expected next
+};
+
+// The delimited-text state; it survives from one block to the next.
+struct TRecTXT {
+  int32_t FFldNumber = 0;
+  TDelimiterTXT FDelimFld, FDelimRow;
+  int32_t FFieldChPos = -1;
+  int64_t FRecOffset = 0;
+  int64_t FHdrRowsCnt = 0;
+  bool FNewRecordCall = false;
+  bool FIsHeaderRow = false;
+  bool FQuoted = false;
+  bool FOnlyBlanks = true;  // only blanks stored in the value so far
+  int32_t FQuoteCount = 0;
+  // Empty rows read but not yet reported: trailing empty lines of a file give
+  // no rows, so an empty row is reported only when data follows it.
+  int32_t FPendingEmptyRows = 0;
+  int64_t FPendingEmptyOffset = 0;
+};
+
+// The DBF state; a block starts in the state the previous one left.
+struct TRecDBF {
+  int64_t FRecCount = 0;
+  int32_t FRecLen = 0;
+  uint8_t FCodePage = 0;
+  int32_t FFldNumber = 0;
+  int64_t FRecNum = 0;
+  int32_t FCharNum = 0;
+  int32_t FState = 0;  // 0 record start, 1 inside a field, 2 next field
+  int64_t FRecOffset = 0;
+  int32_t FTrimLeftFPos = -1;
+  int32_t fRealLength = 0;
+  int32_t FSkip = 0;  // bytes of a deleted record still to skip
+};
+
+struct TIndexField {
+  std::string NameField;
+  int32_t NumPosInFile = 0;
+  int32_t NumPosInMeta = 0;
+  bool NotUsed = false;
+};
+
+class TFSmartParser {
+ public:
+  static constexpr int32_t kFieldBuffSize = 8002;
+
+  TFSmartParser();
+  virtual ~TFSmartParser();
+  TFSmartParser(const TFSmartParser&) = delete;
+  TFSmartParser& operator=(const TFSmartParser&) = delete;
+
+  // Hooks, in slot order.
+  virtual void NewField(int32_t FieldNo, const char* Value, int32_t Len, int32_t TrimLeftPos, int32_t RealLen);
+  virtual void NewRecord(int64_t RowNumber, int32_t FieldCount, int64_t RecOffset);
+  virtual void ReservedHook() {}
+  virtual void ShowProgress(int64_t FileOffset);
+  virtual bool ExecuteBlockTXTDirt(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs);
+
+  // What the parser works for; none of them is owned.
+  IParserAgent* fFLAgent = nullptr;
+  IParserOperation* FOperation = nullptr;
+  IParserDataSetKO* FDataSetKO = nullptr;  // set = a KO data-set parser
+  IParserLogger* FLogger = nullptr;
+  TParserSessionControl* FSession = nullptr;
+  TFailedBlockWriter* fFailedXMLBlockWriter = nullptr;
+
+  void InitFF(enumFormatFile Format) { FormatFile = Format; }
+  enumFormatFile Format() const { return FormatFile; }
+  // Opens the parser's own reader on the file.
+  void OpenFile(const std::string& FileName);
+  void OpenHandle(TFileHandle Handle, const std::string& FileName);
+  // Reads through the caller's reader until CloseRead.
+  void OpenBuffMan(TFileBufferManager* BM);
+  void CloseRead();
+  void InitRead();
+
+  // Reads the file from the current offset; the message of a skip-block
+  // failure, else empty text.
+  std::string Execute();
+  bool ExecuteBlock(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs, bool IsLastBlock);
+  bool ExecuteEnd();
+
+  // Delimiters are 8-bit texts of at most 100 characters.
+  void SetDelimFldTXT(std::string_view Value);
+  void SetDelimRowTXT(std::string_view Value);
+  std::string DelimFldTXT() const;
+  std::string DelimRowTXT() const;
+  void SetHdrRowsCntTXT(int64_t Value);
+  int64_t HdrRowsCntTXT() const { return RecTXT.FHdrRowsCnt; }
+  void SetRowsInSess(int64_t Value);
+  int64_t RowsInSess() const { return FRowsInSess; }
+  char QuoteCH() const { return FormatFile == ffTXT ? FQuoteCH : 0; }
+  void SetQuoteCH(char Value) { FQuoteCH = Value; }
+  bool IsEOF() const;
+  std::string FileName() const;
+  int64_t NumBlock() const { return FBlockDscr ? FBlockDscr->BlockNum : 0; }
+  void SetBlockDscr(TOperThreadBlockDescriptor* Value) { FBlockDscr = Value; }
+  TOperThreadBlockDescriptor* BlockDscr() const { return FBlockDscr; }
+  enumPageCode PageCode() const { return FPageCode; }
+  void SetPageCode(enumPageCode Value) { FPageCode = Value; }
+  // The DBF header's facts (the header reader sets them).
+  void SetDBFInfo(int64_t RecCount, int32_t RecLen);
+  // A delimited-text header's field list (the header reader sets it).
+  void SetIndexFieldList(std::vector<TIndexField> List, int32_t CountField);
+  // The XML control; the KO data-set parser creates it.
+  void SetRecXML(std::unique_ptr<TMDControlTag> Control);
+  TMDControlTag* RecXMLControl() const { return RecXML.get(); }
+
+  int64_t FFileOffset = 0;
+  int64_t FRowNumber = 0;
+  int64_t FRowNumberCorr = 0;
+  int64_t FCurRowInSess = 0;
+  bool FTrimLeft = true;
+  bool FTrimRight = true;
+  bool FIsCheckLastNullString = true;
+  enumXMLParseStateNL FStateNL = stnlYes;
+  int32_t fHeaderOffset = 0;
+
+ protected:
+  friend class TMDControlTag;
+  friend class TXMLBlockReader;
+
+  bool InitBlockRead();
+  bool ExecuteBlockByFormat(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs);
+  bool ExecuteBlockDBFDirt(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs);
+  bool ExecuteBlockXMLDirt(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs);
+  void ShowFinalProgress();
+  bool Broken() const { return FSession && FSession->Break.load(std::memory_order_relaxed); }
+  void WaitWhilePaused() const {
+    if (FSession && FSession->Paused.load(std::memory_order_relaxed)) FSession->Running.Wait();
+  }
+  bool RowLimitReached() const { return FRowsInSess > 0 && FCurRowInSess >= FRowsInSess; }
+
+  // The delimited-text steps.
+  void TXTFieldEnd();
+  void TXTReportField(const char* Value, int32_t Len);
+  void TXTRowEnd(int64_t BuffOffs, int32_t Pos);
+  void TXTFieldReset();
+  void TXTFlushEmptyRows();
+  void TXTCloseAtEnd(int64_t BuffOffs, int32_t Pos);
+
+  // The current block (after conversion) and where its parsing must stop:
+  // the characters from FParseLimit to FBuffLen are only looked ahead at,
+  // they belong to the next read.
+  const char* FBuffStr = nullptr;
+  int32_t FBuffLen = 0;
+  int32_t FBuffLenNativ = 0;
+  int32_t FParseLimit = 0;
+  bool FAtFileEnd = true;
+  bool FStopRead = false;  // the format found the end of the data (DBF count reached, XML table closed)  // the block ends the data (file end or a worker's last block)
+  char FCurrCH = 0, FNextCH = 0, FPrevCH = 0;
+  char FQuoteCH = 0;
+  std::array<char, kFieldBuffSize + 1> FBuffFld{};
+  TRecTXT RecTXT;
+  // Bytes that may start a delimiter or a quote: a run of other bytes is
+  // copied into the value at once.
+  std::array<bool, 256> FTXTSpecial{};
+  TRecDBF RecDBF;
+  std::unique_ptr<TFSmartParserBuff> FDBFField;
+  std::unique_ptr<TMDControlTag> RecXML;
+  TBuffList FBuffList{32008, 10};
+  std::vector<TIndexField> fIndexFieldList;
+  int32_t fCountField = 0;
+  TOperThreadBlockDescriptor* FBlockDscr = nullptr;
+  int64_t FRowsInSess = 0;
+  enumFormatFile FormatFile = ffNONE;
+  enumPageCode FPageCode = pcWIN1251;
+  int32_t FStartRec = 0;
+  int32_t FPosOpenTag = 0;
+  int32_t fBuffStrLen = 0;
+  int64_t FBlockOffs = 0;  // file offset of the block being parsed
+  int32_t FCurrPos = 0;    // position in it
+  // The file offset of a position in the block: a converted block maps its
+  // windows-1251 positions back to the bytes of the file.
+  int64_t PosOffset(int64_t BuffOffs, int32_t Pos) const {
+    return BuffOffs + (FConverted ? LNativeOff[static_cast<size_t>(Pos)] : Pos);
+  }
+
+ private:
+  const char* GetDataBlock(int32_t& BOMLen);
+  std::unique_ptr<TFileBufferManager> FOwnBuffMan;
+  TFileBufferManager* FBuffMan = nullptr;
+  int32_t FFileIndexBM = -1;
+  const TEncoding* fCurrEncoding = nullptr;
+  // Conversion of a non-ANSI block: the windows-1251 bytes and, per byte, the
+  // offset of its character in the read (one more entry for the end).
+  std::vector<char> LDecodeBuffer;
+  std::vector<int32_t> LNativeOff;
+  bool FConverted = false;
+  // A few bytes carried from one block into the next when a block is too
+  // short to leave room for the look-ahead.
+  std::vector<char> FJoinBuff;
+};
+
+}  // namespace zavek

@@ -1,0 +1,66 @@
+// Data-file blocks through the block parsers: the first byte chooses the
+// format (delimited text or DBF) and the quote, the rest is the block. A
+// failure may only be one of the parsers' own exceptions.
+#include <string>
+
+#include "FuzzSupport.h"
+#include "parsing/ControlTag.h"
+#include "parsing/SmartParser.h"
+
+using namespace zavek;
+
+namespace {
+
+class TDbfFields final : public IParserDataSetKO {
+ public:
+  int32_t FieldCount() const override { return 4; }
+  int32_t DBFFieldCount() const override { return 3; }
+  int32_t DBFFieldLen(int32_t Index) const override { return Index == 0 ? 1 : Index == 1 ? 3 : 8; }
+  enumPageCode DeclaredPageCode() const override { return pcWIN1251; }
+  TLogger2File* ServiceTagWriter() override { return nullptr; }
+  void AddProcessedFileSize(int64_t) override {}
+};
+
+class TCountingParser final : public TFSmartParser {
+ public:
+  void NewField(int32_t, const char* Value, int32_t Len, int32_t TrimLeft, int32_t Real) override {
+    if (Len < 0 || Len > kFieldBuffSize || TrimLeft < 0 || Real < 0 || TrimLeft + Real > Len)
+      fuzz::Fail("field outside its buffer");
+    for (int32_t i = 0; i < Len; ++i) Sum += static_cast<unsigned char>(Value[i]);
+  }
+  unsigned Sum = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1 || size > (1 << 16)) return 0;
+  const std::string_view block = fuzz::Bytes(data + 1, size - 1);
+  TCountingParser p;
+  TDbfFields fields;
+  p.FDataSetKO = &fields;
+  const enumFormatFile fmt = data[0] & 1 ? ffDBF : data[0] & 0x40 ? ffXML : ffTXT;
+  p.InitFF(fmt);
+  if (fmt == ffXML) {
+    auto control = std::make_unique<TMDControlTag>(p, nullptr, nullptr, &fields);
+    control->SetTagNames("Table", "Rec");
+    control->AddNode("Name", 0);
+    control->AddNode("P/Q", 1);
+    control->AddParentNode("Name");
+    control->AddMappedAttr("Name/@b", 2);
+    control->TableTagInfo.XMLEdition = data[0] & 0x20 ? 1 : -1;
+    p.SetRecXML(std::move(control));
+  }
+  p.SetDelimFldTXT(data[0] & 2 ? "||" : ";");
+  p.SetDelimRowTXT("\r\n");
+  p.SetQuoteCH(data[0] & 4 ? '"' : 0);
+  p.SetDBFInfo(data[0] >> 4, 13);
+  int32_t pos = 0;
+  try {
+    p.ExecuteBlock(block.data(), static_cast<int32_t>(block.size()), pos, 0, (data[0] & 8) != 0);
+  } catch (const Exception&) {
+    return 0;
+  }
+  if (pos < 0 || pos > static_cast<int32_t>(block.size())) fuzz::Fail("position outside the block");
+  return 0;
+}

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "ParserFakes.h"
+
+namespace zavek {
+namespace {
+
+using testing::TFakeAgent;
+using testing::TFakeDataSetKO;
+using testing::TMemoryReader;
+using testing::TRecordingParser;
+
+struct DbfRun {
+  std::string Log;
+  std::vector<std::string> Findings;
+};
+
+// Records after the header: each starts with its flag byte; field lengths
+// come from the data set's DBF field list. BlockMax 0 = one worker block.
+DbfRun ParseDbf(const std::string& records, int64_t stated, std::vector<int32_t> lens, int32_t blockMax,
+                uint32_t seed = 1) {
+  TRecordingParser p;
+  TFakeAgent agent;
+  TFakeDataSetKO ds;
+  ds.DBFLens = std::move(lens);
+  int32_t recLen = 1;
+  for (int32_t l : ds.DBFLens) recLen += l;
+  p.InitFF(ffDBF);
+  p.fFLAgent = &agent;
+  p.FDataSetKO = &ds;
+  p.SetDBFInfo(stated, recLen);
+  if (blockMax == 0) {
+    int32_t pos = 0;
+    p.ExecuteBlock(records.data(), static_cast<int32_t>(records.size()), pos, 0, true);
+  } else {
+    TMemoryReader reader(records, blockMax, seed);
+    p.OpenBuffMan(&reader);
+    EXPECT_EQ(p.Execute(), "");
+  }
+  DbfRun run{p.Log, {}};
+  for (const auto& f : agent.Findings)
+    run.Findings.push_back(std::to_string(f.Kind) + (f.Critical ? "! " : " ") + std::to_string(f.Row) + " " + f.Text);
+  return run;
+}
+
+struct DbfCase {
+  const char* name;
+  std::string records;
+  int64_t stated;
+  std::vector<int32_t> lens;
+  const char* log;
+  std::vector<std::string> findings;
+};
+
+const DbfCase kDbfCases[] = {
+    {"deleted record skipped, rows stay consecutive", " abcxy*zzzzz d  12\x1a", 3, {3, 2},
+     "1[abc](0,3)2[xy](0,2) #1:2@0\n1[d  ](0,1)2[12](0,2) #2:2@12\n", {}},
+    {"blank field and one-byte field", "    x\x1a", 1, {3, 1}, "1[   ](0,0)2[x](0,1) #1:2@0\n", {}},
+    {"end-of-file byte before the stated count",
+     std::string(" ab ab ab ab ab ab ab ab") + "\x1a",
+     10,
+     {2},
+     "1[ab](0,2) #1:1@0\n1[ab](0,2) #2:1@3\n1[ab](0,2) #3:1@6\n1[ab](0,2) #4:1@9\n1[ab](0,2) #5:1@12\n"
+     "1[ab](0,2) #6:1@15\n1[ab](0,2) #7:1@18\n1[ab](0,2) #8:1@21\n",
+     {"60 9 Нарушена структура предоставленного 'dbf'-файла.",
+      "60! 9 Обнаружен неожиданный конец 'dbf'-файла. Прочитано строк 8 из 10."}},
+    {"a letter where a record starts", "A ab\x1a", 1, {2}, "1[ab](0,2) #1:1@1\n",
+     {"60 1 Нарушена структура предоставленного 'dbf'-файла.", "60! 1 В начале строки обнаружен символ ASCII(65)."}},
+};
+
+TEST(DbfParser, CutsRecordsByTheDeclaredLengths) {
+  for (const DbfCase& c : kDbfCases) {
+    SCOPED_TRACE(c.name);
+    const DbfRun one = ParseDbf(c.records, c.stated, c.lens, 0);
+    EXPECT_EQ(one.Log, c.log);
+    EXPECT_EQ(one.Findings, c.findings);
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+      const DbfRun blocks = ParseDbf(c.records, c.stated, c.lens, seed <= 3 ? static_cast<int32_t>(seed) : 64, seed);
+      ASSERT_EQ(blocks.Log, c.log) << "seed " << seed;
+      ASSERT_EQ(blocks.Findings, c.findings) << "seed " << seed;
+    }
+  }
+}
+
+TEST(DbfParser, FieldLongerThanTheBufferFails) {
+  TRecordingParser p;
+  TFakeDataSetKO ds;
+  ds.DBFLens = {9000};
+  p.InitFF(ffDBF);
+  p.FDataSetKO = &ds;
+  p.SetDBFInfo(1, 9001);
+  const std::string rec = " " + std::string(9000, 'x');
+  int32_t pos = 0;
+  try {
+    p.ExecuteBlock(rec.data(), static_cast<int32_t>(rec.size()), pos, 0, true);
+    FAIL() << "no failure";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Сбой парсинга DBF-блока в TFSmartParser.ExecuteBlockDBFDirt().\r\nОшибка в TFSmartParserBuff.AppendChar()."
+              "\r\nПревышен допустимый размер строкового фрагмента (8002). Проверьте данные и настройки имен тегов.");
+  }
+}
+
+}  // namespace
+}  // namespace zavek

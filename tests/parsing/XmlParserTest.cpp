@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "ParserFakes.h"
+#include "TestSupport.h"
+#include "parsing/ControlTag.h"
+
+namespace zavek {
+namespace {
+
+using testing::TFakeAgent;
+using testing::TFakeDataSetKO;
+using testing::TFakeOperation;
+using testing::TMemoryReader;
+using testing::TRecordingParser;
+
+// A row: <Rec RecID="id" len="n">content</Rec> with n the content's size.
+std::string Row(int id, const std::string& content) {
+  return "<Rec RecID=\"" + std::to_string(id) + "\" len=\"" + std::to_string(content.size()) + "\">" + content +
+         "</Rec>\r\n";
+}
+
+struct XmlRun {
+  std::string Log;
+  std::vector<std::string> Findings;
+};
+
+class XmlParserTest : public ::testing::Test {
+ protected:
+  // The file read by Execute in reads of 1 to blockMax bytes (0: at once).
+  XmlRun Read(const std::string& rows, int32_t blockMax, uint32_t seed = 1, int64_t rowsInSess = 0) {
+    const std::string head = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<Table nRec=\"3\">\r\n";
+    const std::string file = head + rows + "</Table>\r\n";
+    TRecordingParser p;
+    TFakeAgent agent;
+    TFakeOperation oper;
+    TFakeDataSetKO ds;
+    ds.Fields = 2;
+    p.InitFF(ffXML);
+    p.fFLAgent = &agent;
+    p.FOperation = &oper;
+    auto control = std::make_unique<TMDControlTag>(p, &oper, &agent, &ds);
+    control->SetTagNames("Table", "Rec");
+    control->AddNode("Name", 0);
+    control->AddNode("Sum", 1);
+    control->TableTagInfo.Exists = true;
+    control->TableTagInfo.TableStart = static_cast<int32_t>(head.size());
+    control->TableTagInfo.AttrLen = std::to_string(rows.size() - 0);
+    control->TableTagInfo.AttrNRec = "3";
+    p.SetRecXML(std::move(control));
+    p.SetRowsInSess(rowsInSess);
+    TMemoryReader reader(file, blockMax, seed);
+    p.OpenBuffMan(&reader);
+    XmlRun run;
+    while (!p.IsEOF()) {
+      EXPECT_EQ(p.Execute(), "");
+      if (rowsInSess == 0) break;
+    }
+    run.Log = p.Log;
+    for (const auto& f : agent.Findings)
+      run.Findings.push_back(std::to_string(500 + f.Kind) + " " + std::to_string(f.Row) + " " + f.Text);
+    return run;
+  }
+};
+
+const std::string kRows = Row(5, "<Name>Ivan</Name><Sum> 10 </Sum>") + Row(7, "<Name>Petr</Name><X/>") +
+                          Row(8, "<Name>a</Name>\r\n<Name>b</Name>\r\n<Sum>1</Sum><Name>c</Name>");
+
+TEST_F(XmlParserTest, ReportsFieldsRecordsAndFindings) {
+  const XmlRun run = Read(kRows, 0);
+  EXPECT_EQ(run.Log,
+            "1[Ivan](0,4)2[ 10 ](1,2) #1:2@65\n"
+            "1[Petr](0,4) #2:1@129\n"
+            "1[a](0,1)1[b](0,1)2[1](0,1)1[c](0,1) #3:4@182\n");
+  EXPECT_EQ(run.Findings, (std::vector<std::string>{
+                              "548 3 ||за RecID=5(%s) следует RecID=7(%s)",
+                              "553 4 Rec||RecID=7(%s)",
+                              "617 2 Обнаружен неизвестный тег данных X.",
+                              "606 5 Name(*6*, *7*)||RecID=8(%s)",
+                          }));
+}
+
+TEST_F(XmlParserTest, BlocksOfAnySizeGiveTheHooksOfOneBlock) {
+  const XmlRun whole = Read(kRows, 0);
+  for (uint32_t seed = 1; seed <= 24; ++seed) {
+    const XmlRun blocks = Read(kRows, seed <= 4 ? static_cast<int32_t>(seed) : 64, seed);
+    ASSERT_EQ(blocks.Log, whole.Log) << "seed " << seed;
+    ASSERT_EQ(blocks.Findings, whole.Findings) << "seed " << seed;
+  }
+}
+
+TEST_F(XmlParserTest, SeenFieldSetHoldsEveryFieldOfTheDataSet) {
+  // A data set of 300 fields: repetitions of field 299 are found too.
+  TRecordingParser p;
+  TFakeAgent agent;
+  TFakeOperation oper;
+  TFakeDataSetKO ds;
+  ds.Fields = 300;
+  p.InitFF(ffXML);
+  auto control = std::make_unique<TMDControlTag>(p, &oper, &agent, &ds);
+  control->SetTagNames("Table", "Rec");
+  control->AddNode("F299", 299);
+  p.SetRecXML(std::move(control));
+  const std::string text = "<Table>" + Row(1, "<F299>a</F299><F299>b</F299>") + "</Table>";
+  int32_t pos = 0;
+  p.ExecuteBlock(text.data(), static_cast<int32_t>(text.size()), pos, 0, true);
+  ASSERT_FALSE(agent.Findings.empty());
+  EXPECT_EQ(agent.Findings.back().Kind, errXML_REC_DUPLICATE_ELEMENTS);
+  EXPECT_EQ(oper.RowStates, std::vector<enumRowState>{rsNoValid});
+}
+
+TEST_F(XmlParserTest, ValueLongerThanTheBufferFails) {
+  TRecordingParser p;
+  TFakeOperation oper;
+  TFakeDataSetKO ds;
+  p.InitFF(ffXML);
+  auto control = std::make_unique<TMDControlTag>(p, &oper, nullptr, &ds);
+  control->SetTagNames("Table", "Rec");
+  control->AddNode("Name", 0);
+  p.SetRecXML(std::move(control));
+  const std::string text = "<Table><Rec RecID=\"1\"><Name>" + std::string(8002, 'x') + "</Name></Rec></Table>";
+  int32_t pos = 0;
+  EXPECT_EQ(ErrorOf([&] { p.ExecuteBlock(text.data(), static_cast<int32_t>(text.size()), pos, 0, true); }),
+            "Ошибка в TFSmartParser.ExecuteBlockXMLDirt().\r\nОшибка в TFSmartParserBuff.AppendChar().\r\nПревышен "
+            "допустимый размер строкового фрагмента (8002). Проверьте данные и настройки имен тегов.");
+}
+
+}  // namespace
+}  // namespace zavek
