@@ -241,12 +241,13 @@ void FileBuffManager::FileSizeUp(int64_t NewSize) {
       throw Exception(StrFormat("Из текущего размера %s исчисленным приращением %s не получить искомые %s.",
                                 keelson::FormatThousands(cur).c_str(), keelson::FormatThousands(inc).c_str(),
                                 keelson::FormatThousands(NewSize).c_str()));
-    if (file.FMapHndl != kNoFileHandle) {
-      // A mapped block of the old last part is shorter than a block: every
-      // block of the file is mapped again at its next request.
-      ReleaseBlocks(cur_index);
-      ::close(static_cast<int>(file.FMapHndl));
-      file.FMapHndl = kNoFileHandle;
+    // A mapped block of the old last part is shorter than a block: it is
+    // mapped again whole at its next request. Whole blocks stay mapped, so a
+    // file that grows step by step (an index) keeps its working set.
+    for (FBBlockInfo* b = FBlocks.Head(); b;) {
+      FBBlockInfo* next = b->Next;
+      if (b->FileIndx == cur_index && b->Length < FBlkSize) ReleaseBlock(b);
+      b = next;
     }
     if (::ftruncate(static_cast<int>(file.FileHndl), cur + inc) != 0) keelson::RaiseLastOSError();
     file.FileSize += inc;

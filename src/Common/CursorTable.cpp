@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/AsciiCase.h"
-#include "platform/DialogPresenter.h"
+#include "platform/Exception.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -201,10 +201,9 @@ std::vector<TCursorName> LoadProgramCursors(ICursorLoader& loader) {
   for (const TCursorEntry& e : CustomCursors) {
     const std::string resource = std::string("CURSOR_") + e.Name;
     if (!loader.LoadCursor(resource, e.Id)) {
-      ShowTaskMessage("", StrFormat("Курсор \"%s\" в ресурсе отсутствует. Программа не может быть запущена",
-                                    resource.c_str()),
-                      tmkError, tbOk);
-      std::exit(EXIT_FAILURE);
+      throw EProgramStop(
+          "", StrFormat("Курсор \"%s\" в ресурсе отсутствует. Программа не может быть запущена", resource.c_str()),
+          EXIT_FAILURE);
     }
     names.push_back({CursorDisplayName(e.Name), e.Id});
   }

@@ -333,8 +333,9 @@ class TFormatEngine {
   int pos_ = 0;
   bool stop_ = false;
   int64_t index_ = -1;
-  // Integers need at most 22 bytes, pointers 17, floats kFloatTextBufferSize.
-  char scratch_[256];
+  // Integers need at most 22 bytes, pointers 17; a float in the general
+  // format of a tiny value needs kFloatTextBufferSize.
+  char scratch_[kFloatTextBufferSize];
 };
 
 }  // namespace

@@ -48,10 +48,12 @@ E Clamped(uint8_t value, E last) {
   return static_cast<E>(value > static_cast<uint8_t>(last) ? static_cast<uint8_t>(last) : value);
 }
 
-// The format directives of a text in order, each reduced to what decides
-// the arguments it takes: its index, its "*" markers and its type letter
-// (case folded). A "%" that starts no complete directive counts as one of
-// its own, so that it never passes for a literal.
+// The format directives of a text in order, each as written with its type
+// letter case folded: the index and "*" markers decide the arguments it
+// takes, and the width and precision how much text it makes (an edited
+// "%999999999s" would make every message a gigabyte of blanks). A "%" that
+// starts no complete directive counts as one of its own, so that it never
+// passes for a literal.
 std::vector<std::string> Placeholders(std::string_view text) {
   std::vector<std::string> out;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -68,10 +70,8 @@ std::vector<std::string> Placeholders(std::string_view text) {
       sig.append(text.substr(j, digits - j + 1));
       j = digits + 1;
     }
-    while (j < text.size() && (text[j] == '-' || text[j] == '.' || text[j] == '*' || (text[j] >= '0' && text[j] <= '9'))) {
-      if (text[j] == '*') sig += '*';
-      ++j;
-    }
+    while (j < text.size() && (text[j] == '-' || text[j] == '.' || text[j] == '*' || (text[j] >= '0' && text[j] <= '9')))
+      sig += text[j++];
     if (j < text.size() && ((text[j] >= 'a' && text[j] <= 'z') || (text[j] >= 'A' && text[j] <= 'Z'))) {
       sig += AsciiLower(text[j]);
       i = j;

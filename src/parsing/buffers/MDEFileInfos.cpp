@@ -369,8 +369,7 @@ std::string TMDEFileInfos::FileOSNamesAsStr() const {
   std::string pendingBreaks;  // line breaks of blank lines, written once a name follows
   bool first = true;
   for (int32_t i = 0; i < fCount; ++i) {
-    const TMDEFileAttributes* a = (*this)[i]->Attrs();
-    const std::string& name = a->UseArchExtrsManager ? a->TempFileName : a->FullName();
+    const std::string& name = (*this)[i]->Attrs()->OSName();
     if (!first) pendingBreaks += "\r\n";
     first = false;
     if (!IsExistingFile(name)) continue;

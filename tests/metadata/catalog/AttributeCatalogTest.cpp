@@ -130,12 +130,15 @@ TEST(AttributeCatalog, SelfCheckReportsTheFaultOfADamagedCopy) {
   EXPECT_THROW(CheckAttributesInfo(*attrs), std::exception);
 }
 
-TEST(AttributeCatalogDeathTest, FailedStartupCheckStopsWithFailureStatus) {
+TEST(AttributeCatalog, FailedStartupCheckRaisesAProgramStopWithTheSelfCheckStatus) {
   std::vector<TMDIAttrRow> rows(MDIAttributeTable.begin(), MDIAttributeTable.end());
   rows[20].Name = "";
   auto attrs = MakeMDIAttributes(rows);
-  EXPECT_EXIT(RunSelfCheck("Attributes Info check", [&] { CheckAttributesInfo(*attrs); }),
-              testing::ExitedWithCode(SelfCheckExitCode), "Attributes Info check");
+  const TProgramStopSeen stop =
+      ProgramStopOf([&] { RunSelfCheck("Attributes Info check", [&] { CheckAttributesInfo(*attrs); }); });
+  EXPECT_TRUE(stop.Raised);
+  EXPECT_EQ(stop.ExitCode, SelfCheckExitCode);
+  EXPECT_EQ(stop.Caption, "Attributes Info check");
 }
 
 }  // namespace
