@@ -461,19 +461,25 @@ std::unique_ptr<TMDIHist> gHist;
 std::atomic<const TMDIHist*> gHistReady{nullptr};
 }  // namespace
 
-void InitMDIHist() {
-  std::lock_guard lock(gHistLock);
-  if (gHist) return;
-  const TMDIAttributes& attributes = MDIAttributes();
+std::unique_ptr<TMDIHist> MakeMDIHistAtStartup(std::span<const TMDIVersionLayout> layouts,
+                                               const TMDIAttributes& attributes) {
+  std::unique_ptr<TMDIHist> hist;
   RunSelfCheck(TaskMessageCaption(tmkError), [&] {
     try {
-      gHist = std::make_unique<TMDIHist>(MDIVersionLayouts(), attributes);
+      hist = std::make_unique<TMDIHist>(layouts, attributes);
     } catch (const std::exception& e) {
       // The log keeps the reason even where the message cannot be shown.
       LogText(e.what(), true);
       throw;
     }
   });
+  return hist;
+}
+
+void InitMDIHist() {
+  std::lock_guard lock(gHistLock);
+  if (gHist) return;
+  gHist = MakeMDIHistAtStartup(MDIVersionLayouts(), MDIAttributes());
   gHistReady.store(gHist.get(), std::memory_order_release);
 }
 

@@ -8,6 +8,7 @@
 // reader selects the version of a file here; reader and writer then ask the
 // version's accessor (MDIStructVerInfo.h) for the column of each attribute.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -155,9 +156,13 @@ class TMDIHist {
   TMDIMaskSet FMasks;
 };
 
-// The process-wide history, built and checked on first use (at start-up, on
-// the main thread, right after the attribute catalogue). A failure is logged,
-// shown as "Ошибка" and stops the program with the self-check's status.
+// A history built and checked for the program's start-up: a failure is
+// logged first and raised as EProgramStop under the caption "Ошибка" with
+// the self-check's exit status, which the entry point shows and returns.
+std::unique_ptr<TMDIHist> MakeMDIHistAtStartup(std::span<const TMDIVersionLayout> layouts,
+                                               const TMDIAttributes& attributes);
+// The process-wide history, built on first use (at start-up, on the main
+// thread, right after the attribute catalogue) and read-only afterwards.
 const TMDIHist& MDIHist();
 void InitMDIHist();
 

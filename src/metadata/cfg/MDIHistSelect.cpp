@@ -100,7 +100,12 @@ bool TMDIHist::CheckStructRel(const TMDRData& data, const TMDIStructVer& ver, TM
     ok = false;
   };
   auto kindOf = [&](int32_t sect) { return sect == MDRNoSection ? mdiSect_NONE : sections[sect].SectKnd; };
-  auto nameOf = [&](int32_t sect) { return sect == MDRNoSection ? "" : MDISectionsInfo[sections[sect].SectKnd].Name; };
+  // A kind outside the table (a damaged read file) has no keyword.
+  auto nameOf = [&](int32_t sect) -> const char* {
+    if (sect == MDRNoSection) return "";
+    const auto kind = static_cast<size_t>(sections[sect].SectKnd);
+    return kind < MDISectionsInfo.size() ? MDISectionsInfo[kind].Name : "";
+  };
   auto lineOf = [&](int32_t sect) { return sect == MDRNoSection ? 0 : sections[sect].RowNum; };
 
   std::vector<TMDRSectPar> stack;

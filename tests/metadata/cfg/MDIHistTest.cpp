@@ -292,6 +292,30 @@ TEST(MDIHistMake, RefusesAnImpossibleDateAndAChangeOfAMissingAttribute) {
                        "Атрибут указанного типа не найден."));
 }
 
+TEST(MDIHistMake, StartUpFailureIsLoggedFirstAndStopsTheProgram) {
+  std::vector<TMDIVersionLayout> layouts(MDIVersionLayouts().begin(), MDIVersionLayouts().end());
+  layouts[30].StructGUID = layouts[29].StructGUID;
+  TCapturedLog log;
+  const TProgramStopSeen stop = ProgramStopOf([&] { MakeMDIHistAtStartup(layouts, MDIAttributes()); });
+  ASSERT_TRUE(stop.Raised);
+  EXPECT_EQ(stop.Caption, "Ошибка");
+  EXPECT_EQ(stop.ExitCode, 3);
+  EXPECT_EQ(stop.Text,
+            "Сбой контроля истории метаданных в TMDIHist.HistCheck().\r\n"
+            "Обнаружен дубликат идентификатора версии метаданных.");
+  ASSERT_EQ(log.Entries.size(), 1u);
+  EXPECT_EQ(log.Entries[0].Text, stop.Text);
+  EXPECT_TRUE(log.Entries[0].IsExt);
+
+  layouts[0].VersionMCD = "1.3";
+  layouts[0].VersionDat = "";
+  EXPECT_EQ(ProgramStopOf([&] { MakeMDIHistAtStartup(layouts, MDIAttributes()); }).Text,
+            "Сбой подготовки истории метаданных в TMDIHist.HistMake().\r\n"
+            "Структура \"AB9B437A-67BF-47CD-A888-40A928EF5E59\". Сбой подготовки информаци о датах структуры.\r\n"
+            "Не определена дата актуальности.");
+  EXPECT_NE(MakeMDIHistAtStartup(MDIVersionLayouts(), MDIAttributes()), nullptr);
+}
+
 TEST(MDIHistMake, DatePeriodsAndProgramVersionRanges) {
   std::vector<TMDIVersionLayout> layouts(MDIVersionLayouts().begin(), MDIVersionLayouts().begin() + 1);
   struct Case {
