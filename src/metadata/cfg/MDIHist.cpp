@@ -426,8 +426,8 @@ void TMDIHist::HistCheck(const TMDIStructVerArr& arr, TMDIMaskSet& masks) {
         const TMDISectVer& s = ver.SectionArr[j];
         if (!s.SectInf) throw Exception("Не определена информация о секции.");
         if (!s.SectPar) throw Exception("Не определена информация о родительской секции.");
+        CheckCircularity(ver, j);
       }
-      for (size_t j = 0; j < ver.SectionArr.size(); ++j) CheckCircularity(ver, j);
       TMDISectionKindSet kinds;
       for (const TMDISectVer& s : ver.SectionArr) {
         if (kinds.Contains(s.SectInf->Kind))
