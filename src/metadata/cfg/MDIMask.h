@@ -2,37 +2,25 @@
 // The value masks of the CFG structure versions: regular expressions in
 // windows-1251, compiled once when the history checks itself and kept for
 // the reader, which matches every value of an attribute against its mask.
+// A mask is found anywhere in the value; the masks anchor themselves with
+// "^" and "$" where they must cover it.
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/Regex.h"
+
 namespace zavek {
 
-class TMDIMask {
- public:
-  // Raises Exception with the engine's message when the pattern does not compile.
-  explicit TMDIMask(std::string_view pattern);
-  ~TMDIMask();
-  TMDIMask(const TMDIMask&) = delete;
-  TMDIMask& operator=(const TMDIMask&) = delete;
-
-  const std::string& Pattern() const { return FPattern; }
-  // Whether the pattern is found in the value (the masks anchor themselves
-  // with "^" and "$" where they must cover it). Safe from any thread.
-  bool Matches(std::string_view value) const;
-
- private:
-  std::string FPattern;
-  void* FCode = nullptr;
-};
+using TMDIMask = TRegex;
 
 // Each distinct mask compiled once. Filled on the main thread at start-up
-// and only read afterwards.
+// and only read afterwards, from any thread.
 class TMDIMaskSet {
  public:
   // The compiled mask of the pattern, compiled now when it is new; raises
-  // when it does not compile.
+  // ERegexError when it does not compile.
   const TMDIMask& Add(const std::string& pattern);
   // The compiled mask, or nullptr when the set does not hold it.
   const TMDIMask* Find(std::string_view pattern) const;
