@@ -3,6 +3,7 @@
 #include "Common/strdll/StrDll.h"
 #include "metadata/catalog/CatalogueStartup.h"
 #include "metadata/catalog/ReservedErrors.h"
+#include "metadata/cfg/MDIHist.h"
 #include "parsing/buffers/BufferLibrary.h"
 #include "platform/DialogPresenter.h"
 #include "platform/FormatSettings.h"
@@ -11,6 +12,7 @@ namespace zavek {
 
 bool ProgramStartUp() {
   InitMetadataCatalogues();
+  InitMDIHist();
   SetProgramFormatSettings();
   if (!BufferLibraryLoad()) {
     ShowTaskMessage("ZAVEK.exe - Системная ошибка",

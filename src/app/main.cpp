@@ -6,6 +6,7 @@
 #include "metadata/catalog/AttributeCatalog.h"
 #include "metadata/catalog/ReservedErrors.h"
 #include "metadata/catalog/SectionCatalog.h"
+#include "metadata/cfg/MDIHist.h"
 #include "platform/DialogPresenter.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
@@ -35,6 +36,8 @@ int RunProgram() {
   std::printf("ZAVEK: start-up complete.\n");
   std::printf("  CFG section keywords: %d\n", static_cast<int>(MDISectionsInfo.size()));
   std::printf("  CFG attributes: %d\n", MDIAttributes().Count());
+  std::printf("  CFG structure versions: %d (newest \"%s\")\n", static_cast<int>(MDIHist().Hist().size()),
+              MDIHist().StructVerLast()->VersionMCD.c_str());
   std::printf("  reserved messages: %d (%s\"%sErrors.info\")\n", reserved,
               ReservedErrors.Rebuilt ? "rebuilt into " : "loaded from ", ProgramFolder().c_str());
   std::printf("  buffer library and value-format library bound from %s\n", ProgramFolder().c_str());

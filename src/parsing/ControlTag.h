@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Common/FastHashedStringList.h"
+#include "Common/kernel/FastHashedStringList.h"
 #include "parsing/ParserBuff.h"
 #include "parsing/ParserSeams.h"
 

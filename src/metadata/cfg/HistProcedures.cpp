@@ -1,0 +1,115 @@
+#include "metadata/cfg/HistProcedures.h"
+
+#include <array>
+
+#include "metadata/catalog/MDOErrors.h"
+#include "platform/Exception.h"
+#include "platform/StrFormat.h"
+
+namespace zavek {
+namespace {
+
+// An apply procedure of the model, (value, T*), over any CFG object: an
+// object of another class reaches the procedure as no object, so it fails
+// with its own message for a missing target.
+template <class T, void (*F)(std::string_view, T*)>
+void ApplyOn(std::string_view value, TCommentedObject* target) {
+  F(value, dynamic_cast<T*>(target));
+}
+
+using P = TMDIProc;
+
+constexpr TMDIProcInfo Unbound(P id, const char* name, TMDIProcKind kind, const char* target) {
+  return {id, name, kind, target, nullptr, nullptr, nullptr};
+}
+constexpr TMDIProcInfo BoundApply(P id, const char* name, const char* target, TMDIAttrVerValApplyProc apply) {
+  return {id, name, mdiProcApply, target, nullptr, apply, nullptr};
+}
+
+// Indexed by identifier. The procedures of the data-set and metadata-root
+// models are bound here as their classes are built.
+constexpr std::array<TMDIProcInfo, MDIProcCount> kProcs = {{
+    Unbound(P::None, "", mdiProcNone, ""),
+    Unbound(P::VarRowComplete, "VarRowComplete", mdiProcRow, "TMDOVar"),
+    Unbound(P::RuleVarIdOutListApply, "RuleVarIdOutListApply", mdiProcApply, "TMDORule"),
+    Unbound(P::CheckKOFieldSynonyms, "CheckKOFieldSynonyms", mdiProcCheck, ""),
+    Unbound(P::ParseKOFieldSynonyms, "ParseKOFieldSynonyms", mdiProcApply, "TMDODatasetKOField"),
+    Unbound(P::ApplySetLegalValue1, "ApplySetLegalValue1", mdiProcApply, "TMDODatasetField"),
+    Unbound(P::ApplySetLegalValue2, "ApplySetLegalValue2", mdiProcApply, "TMDODatasetField"),
+    Unbound(P::ApplyNeDopZnach1, "ApplyNeDopZnach1", mdiProcApply, "TMDODatasetField"),
+    Unbound(P::ApplyNeDopZnach2, "ApplyNeDopZnach2", mdiProcApply, "TMDODatasetField"),
+    Unbound(P::ApplySetIgnoreSVal1, "ApplySetIgnoreSVal1", mdiProcApply, "TMDODatasetField"),
+    Unbound(P::ApplySetIgnoreSVal2, "ApplySetIgnoreSVal2", mdiProcApply, "TMDODatasetField"),
+    Unbound(P::ApplyVariantValueByName, "ApplyVariantValueByName", mdiProcApply, "TMDODatasetField"),
+    Unbound(P::ApplyVariantValue, "ApplyVariantValue", mdiProcApply, "TMDODatasetField"),
+    Unbound(P::ApplyVariantValueAnyType, "ApplyVariantValueAnyType", mdiProcApply, "TMDODatasetField"),
+    Unbound(P::ApplyOutDirectAttr, "ApplyOutDirectAttr", mdiProcApply, "TMDODataset"),
+    Unbound(P::CheckDefSessionName, "CheckDefSessionName", mdiProcCheck, ""),
+    Unbound(P::CheckDateFormatA1, "CheckDateFormatA1", mdiProcCheck, ""),
+    Unbound(P::CheckTimeFormatA1, "CheckTimeFormatA1", mdiProcCheck, ""),
+    Unbound(P::CheckDtTmFormatA1, "CheckDtTmFormatA1", mdiProcCheck, ""),
+    Unbound(P::CheckDateFormatA2, "CheckDateFormatA2", mdiProcCheck, ""),
+    Unbound(P::CheckTimeFormatA2, "CheckTimeFormatA2", mdiProcCheck, ""),
+    Unbound(P::CheckDtTmFormatA2, "CheckDtTmFormatA2", mdiProcCheck, ""),
+    Unbound(P::ApplyDateFormatA1, "ApplyDateFormatA1", mdiProcApply, "TMDOFileSetting"),
+    Unbound(P::ApplyTimeFormatA1, "ApplyTimeFormatA1", mdiProcApply, "TMDOFileSetting"),
+    Unbound(P::ApplyDtTmFormatA1, "ApplyDtTmFormatA1", mdiProcApply, "TMDOFileSetting"),
+    Unbound(P::ApplyDateFormatA2, "ApplyDateFormatA2", mdiProcApply, "TMDOFileSetting"),
+    Unbound(P::ApplyTimeFormatA2, "ApplyTimeFormatA2", mdiProcApply, "TMDOFileSetting"),
+    Unbound(P::ApplyDtTmFormatA2, "ApplyDtTmFormatA2", mdiProcApply, "TMDOFileSetting"),
+    Unbound(P::ApplyDecimalSepA1, "ApplyDecimalSepA1", mdiProcApply, "TMDOFileSetting"),
+    Unbound(P::ApplyXSDFileNames1, "ApplyXSDFileNames1", mdiProcApply, "TMDOFileSetting"),
+    BoundApply(P::ApplyCriticalESDNumeric, "ApplyCriticalESDNumeric", "TMDOError",
+               ApplyOn<TMDOError, ApplyCriticalESDNumeric>),
+    BoundApply(P::ApplyCriticalEVINumeric, "ApplyCriticalEVINumeric", "TMDOError",
+               ApplyOn<TMDOError, ApplyCriticalEVINumeric>),
+    BoundApply(P::ApplyCriticalESD, "ApplyCriticalESD", "TMDOError", ApplyOn<TMDOError, ApplyCriticalESD>),
+    BoundApply(P::ApplyCriticalEVI, "ApplyCriticalEVI", "TMDOError", ApplyOn<TMDOError, ApplyCriticalEVI>),
+}};
+
+constexpr bool RowsInIdOrder() {
+  for (int i = 0; i < MDIProcCount; ++i)
+    if (static_cast<int>(kProcs[static_cast<size_t>(i)].Id) != i) return false;
+  return true;
+}
+static_assert(RowsInIdOrder(), "the binding table is indexed by procedure identifier");
+
+[[noreturn]] void RaiseNotAvailable(const TMDIProcInfo& info) {
+  throw Exception(StrFormat("Процедура \"%s\" не подключена.", info.Name));
+}
+
+}  // namespace
+
+const TMDIProcInfo& MDIProcInfo(TMDIProc id) {
+  const auto i = static_cast<size_t>(id);
+  return kProcs[i < kProcs.size() ? i : 0];
+}
+
+bool MDIProcBound(TMDIProc id) {
+  const TMDIProcInfo& info = MDIProcInfo(id);
+  return info.Check || info.Apply || info.Row;
+}
+
+bool MDICheckValue(TMDIProc id, std::string_view AtrVal, std::string& ErrMsg) {
+  ErrMsg.clear();
+  if (id == TMDIProc::None) return true;
+  const TMDIProcInfo& info = MDIProcInfo(id);
+  if (!info.Check) RaiseNotAvailable(info);
+  return info.Check(AtrVal, ErrMsg);
+}
+
+void MDIApplyValue(TMDIProc id, std::string_view AtrVal, TCommentedObject* TrgObj) {
+  if (id == TMDIProc::None) return;
+  const TMDIProcInfo& info = MDIProcInfo(id);
+  if (!info.Apply) RaiseNotAvailable(info);
+  info.Apply(AtrVal, TrgObj);
+}
+
+void MDIApplyRow(TMDIProc id, TCommentedObject* SrcObj, TCommentedObject* TrgObj) {
+  if (id == TMDIProc::None) return;
+  const TMDIProcInfo& info = MDIProcInfo(id);
+  if (!info.Row) RaiseNotAvailable(info);
+  info.Row(SrcObj, TrgObj);
+}
+
+}  // namespace zavek

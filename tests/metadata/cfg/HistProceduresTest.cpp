@@ -1,0 +1,75 @@
+#include "metadata/cfg/HistProcedures.h"
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "metadata/catalog/MDOErrors.h"
+#include "metadata/cfg/MDIHist.h"
+
+namespace zavek {
+namespace {
+
+TEST(HistProcedures, CriticalityAppliersWorkOnMessageDescriptionsOnly) {
+  TMDOError error(nullptr);
+  MDIApplyValue(TMDIProc::ApplyCriticalESD, "3", &error);
+  EXPECT_EQ(error.CriticalESD(), eclStopOper);
+  MDIApplyValue(TMDIProc::ApplyCriticalEVINumeric, "1", &error);
+  EXPECT_EQ(error.CriticalEVI, eclRowSkeep);
+
+  // A CFG object of another class gets the procedure's own message.
+  TMDOErrors list(nullptr);
+  EXPECT_EQ(ErrorOf([&] { MDIApplyValue(TMDIProc::ApplyCriticalESD, "3", &list); }),
+            "Сбой чтения атрибута \"9.6 Предопределенная критичность сообщения для ЭСД\". Значение: \"3\".\r\n"
+            "Не указан объект.");
+  EXPECT_EQ(ErrorOf([&] { MDIApplyValue(TMDIProc::ApplyCriticalEVI, "1", nullptr); }),
+            "Сбой чтения атрибута \"9.8 Предопределенная критичность сообщения для ЭВИ\". Значение: \"1\".\r\n"
+            "Не указан объект.");
+}
+
+TEST(HistProcedures, NoneAcceptsAndUnboundProceduresRefuseOnlyWhenCalled) {
+  std::string why = "stale";
+  EXPECT_TRUE(MDICheckValue(TMDIProc::None, "x", why));
+  EXPECT_EQ(why, "");
+  MDIApplyValue(TMDIProc::None, "x", nullptr);
+  MDIApplyRow(TMDIProc::None, nullptr, nullptr);
+
+  EXPECT_FALSE(MDIProcBound(TMDIProc::VarRowComplete));
+  EXPECT_EQ(ErrorOf([] { MDIApplyRow(TMDIProc::VarRowComplete, nullptr, nullptr); }),
+            "Процедура \"VarRowComplete\" не подключена.");
+  EXPECT_EQ(ErrorOf([&] { MDICheckValue(TMDIProc::CheckDefSessionName, "", why); }),
+            "Процедура \"CheckDefSessionName\" не подключена.");
+  // A procedure called for another kind than its own.
+  EXPECT_EQ(ErrorOf([&] { MDICheckValue(TMDIProc::ApplyCriticalESD, "1", why); }),
+            "Процедура \"ApplyCriticalESD\" не подключена.");
+}
+
+// Every procedure a version names stands in the slot of its kind, so the
+// reader never calls a check as an apply procedure.
+TEST(HistProcedures, VersionsNameProceduresOfTheRightKind) {
+  for (int i = 0; i < MDIProcCount; ++i) EXPECT_EQ(static_cast<int>(MDIProcInfo(static_cast<TMDIProc>(i)).Id), i);
+  int named = 0;
+  for (const TMDIStructVer& v : MDIHist().Hist())
+    for (const TMDISectVer& s : v.SectionArr) {
+      if (s.RowAttr.ApplyProc != TMDIProc::None) {
+        EXPECT_EQ(MDIProcInfo(s.RowAttr.ApplyProc).Kind, mdiProcRow);
+        ++named;
+      }
+      for (const TMDIAttrVerArr* list : {&s.HdrAttr.AttrArr, &s.RowAttr.AttrArr})
+        for (const TMDIAttrVer& a : *list) {
+          if (a.CheckFunc != TMDIProc::None) {
+            EXPECT_EQ(MDIProcInfo(a.CheckFunc).Kind, mdiProcCheck);
+          }
+          if (a.ApplyProc != TMDIProc::None) {
+            EXPECT_EQ(MDIProcInfo(a.ApplyProc).Kind, mdiProcApply);
+          }
+          named += (a.CheckFunc != TMDIProc::None) + (a.ApplyProc != TMDIProc::None);
+        }
+    }
+  EXPECT_GT(named, 0);
+  for (TMDIProc p : {TMDIProc::ApplyCriticalESDNumeric, TMDIProc::ApplyCriticalEVINumeric, TMDIProc::ApplyCriticalESD,
+                     TMDIProc::ApplyCriticalEVI})
+    EXPECT_TRUE(MDIProcBound(p));
+}
+
+}  // namespace
+}  // namespace zavek
