@@ -111,7 +111,7 @@ TMDFile::TMDFile()
     : fTarGZArc(std::make_unique<TTagGzFileArc>()), fFileInfo(std::make_unique<TFileInfoMain>()) {}
 
 TMDFile::~TMDFile() {
-  for (TMDFileLink* link : fLinkList) link->FileReleased();
+  for (TMDFileLink* link : fReferrers) link->FileReleased();
   for (TMDEFileAttributes* attrs : fAttrs)
     if (attrs->LinkMDFile() == this) attrs->SetLinkMDFile(nullptr);
 }
@@ -432,9 +432,17 @@ std::string TMDFile::GetCommentText() const {
 TMDFileLink::~TMDFileLink() {
   // The file must not keep a link that is gone.
   if (fSourceObjFile) {
-    auto& links = fSourceObjFile->LinkList();
+    auto& links = fSourceObjFile->fLinkList;
     if (std::find(links.begin(), links.end(), this) != links.end()) fSourceObjFile->DelLink(this);
+    BindFile(nullptr);
   }
+}
+
+void TMDFileLink::BindFile(TMDFile* File) {
+  if (fSourceObjFile == File) return;
+  if (fSourceObjFile) std::erase(fSourceObjFile->fReferrers, this);
+  fSourceObjFile = File;
+  if (File) File->fReferrers.push_back(this);
 }
 
 void TMDFileLink::AssignedWithFile(TMDFile* AFile, int32_t AOrderForSort) {
@@ -443,7 +451,7 @@ void TMDFileLink::AssignedWithFile(TMDFile* AFile, int32_t AOrderForSort) {
     fOrderForSort = AOrderForSort;
     fSourceID = AFile->Id();
     fSourceLongID = AFile->FullName();
-    fSourceObjFile = AFile;
+    BindFile(AFile);
   } catch (const Exception&) {
     // A file whose names cannot be read stays unlinked.
   }
@@ -453,7 +461,7 @@ TMDFile* TMDFileLink::SourceObjFile() {
   if (!fSourceObjFile)
     if (ICarrierApplication* app = CarrierApplication())
       if (TMDCollectCarrier* carriers = app->CarrierSessionCarriers())
-        fSourceObjFile = carriers->GetFileById(fSourceID, fSourceLongID);
+        BindFile(carriers->GetFileById(fSourceID, fSourceLongID));
   return fSourceObjFile;
 }
 
@@ -464,7 +472,7 @@ void TMDFileLink::DoDeAssigned(bool Virtual) {
     else
       fSourceObjFile->DelLink(this);
   }
-  fSourceObjFile = nullptr;
+  BindFile(nullptr);
   if (!fSourceID.empty()) DeleteSelf();
 }
 

@@ -43,6 +43,8 @@ std::string GetFullFileName(const std::string& AArchFileName, const std::string&
 bool FileExistsOnDisk(const std::string& Name);
 
 class TMDFile : public TMDObj, public IMDEFileLink {
+  friend class TMDFileLink;
+
  public:
   static const TSyClassInfo ClassInfo;
   TSyClass ClassType() const override { return &ClassInfo; }
@@ -258,6 +260,7 @@ class TMDFile : public TMDObj, public IMDEFileLink {
   std::string fEncoding;
   std::string fPathWithArch, fPathWithArchForSort;
   std::vector<TMDFileLink*> fLinkList;  // not owned: the links live in their collections
+  std::vector<TMDFileLink*> fReferrers;  // every link resolved to the file, listed or not
   bool flagReadFileInfo = false;
   bool fIsNoAcessFile = false, fIsErrorCalcHash = false, fArchIsNoValid = false, fIsNoNameFromArch = false;
   bool fExtractedFromArch = false;
@@ -324,7 +327,7 @@ class TMDFileLink : public TMDObj {
   void AssignedWithFile(TMDFile* AFile, int32_t AOrderForSort);
   // The file, looked up in the carrier session's carriers when not resolved.
   TMDFile* SourceObjFile();
-  void SetSourceObjFile(TMDFile* Value) { fSourceObjFile = Value; }
+  void SetSourceObjFile(TMDFile* Value) { BindFile(Value); }
   // The file drops the link, the link forgets the file, and a link that
   // names a file deletes itself: do not use it afterwards.
   virtual void DeAssigned(bool DelCurrNode);
@@ -336,6 +339,9 @@ class TMDFileLink : public TMDObj {
  protected:
   friend struct TMDFileLinkAccess;
   void DoDeAssigned(bool Virtual);
+  // Points the link at the file; the file learns of it, so that it can let
+  // go of the link when it is freed first.
+  void BindFile(TMDFile* File);
 
   TMDCollectFiles* fOwner = nullptr;
   int32_t fOrderForSort = 0;
