@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 
 #include "buffers/SystemQueries.h"
 #include "platform/Exception.h"
+#include "platform/FileSystem.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -126,8 +126,7 @@ void FileBuffManager::SetBuffSize(int64_t NewSize) {
 
 void FileBuffManager::CreateDestFile(const std::string& FName) {
   if (FOpenMod != fbomReadWrite) return;
-  struct stat st;
-  if (::stat(FName.c_str(), &st) == 0) return;
+  if (FileKindOf(FName) != TFileKind::None) return;
   int fd = keelson::OpenFileDescriptor(FName.c_str(), O_WRONLY | O_CREAT);
   if (fd < 0) {
     throw Exception(WrapMessage(StrFormat("Ошибка создания файла \"%s\" в FileBuffManager.CreateDestFile().", FName.c_str()),
@@ -199,9 +198,7 @@ void FileBuffManager::OpenFName(int32_t FIndx) {
     if (fd < 0) keelson::RaiseLastOSError();
     file.FileHndl = static_cast<TFileHandle>(fd);
     file.FAuClose = true;
-    struct stat st;
-    if (::fstat(fd, &st) != 0) throw Exception("Ошибка определения размера файла.");
-    file.FileSize = static_cast<int64_t>(st.st_size);
+    if (!HandleSize(fd, file.FileSize)) throw Exception("Ошибка определения размера файла.");
   } catch (...) {
     RaiseWrapped(StrFormat("Ошибка открытия файла \"%s\" в FileBuffManager.OpenFName().", file.FileName.c_str()));
   }

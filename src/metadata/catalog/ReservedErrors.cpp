@@ -13,11 +13,10 @@
 #include "platform/Cp1251Case.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
+#include "platform/FileSystem.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
-
-#include <sys/stat.h>
 
 namespace zavek {
 
@@ -114,8 +113,7 @@ void GuardPlaceholders(TReservedErrorsArr& items, const std::string& fileName) {
 }
 
 bool FileExists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return FileKindOf(path) == TFileKind::File;
 }
 
 }  // namespace

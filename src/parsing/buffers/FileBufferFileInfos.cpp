@@ -1,6 +1,5 @@
 #include "parsing/buffers/FileBufferFileInfos.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "Common/SystemInfo.h"
 #include "platform/AsciiCase.h"
 #include "platform/Exception.h"
+#include "platform/FileSystem.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -20,11 +20,6 @@ std::string_view TrimBlanks(std::string_view s) {
   while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
   while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
   return s.substr(b, e - b);
-}
-
-bool IsExistingFile(const std::string& name) {
-  struct stat st;
-  return !name.empty() && ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -220,9 +215,7 @@ void TFileBufferFileInfos::PrepByFileHandle(TFileHandle FHndl, const std::string
     slot.FileExtn = StringToEnumFormatFile(FileNameExtension(FName));
     slot.FileHndl = FHndl;
     slot.FAuClose = false;
-    struct stat st;
-    if (::fstat(static_cast<int>(FHndl), &st) != 0) throw ESystemError(GetSystemErrorRec());
-    slot.FileSize = static_cast<int64_t>(st.st_size);
+    if (!HandleSize(static_cast<int>(FHndl), slot.FileSize)) throw ESystemError(GetSystemErrorRec());
     IndexCur = 0;
   } catch (...) {
     RaiseWrapped("Сбой подготовки информации о файле по хэндлу.");

@@ -1,9 +1,5 @@
 #include "parsing/buffers/MDEFileInfos.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-#include <sys/stat.h>
-
 #include <cstring>
 
 #include "Common/DateSpan.h"
@@ -11,47 +7,24 @@
 #include "Common/StrUtilsA.h"
 #include "platform/AsciiCase.h"
 #include "platform/Exception.h"
+#include "platform/FileSystem.h"
 #include "platform/Guid.h"
+#include "platform/Regex.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
 namespace {
 
-// A pattern the whole text must match.
-class TWholeMatch {
- public:
-  explicit TWholeMatch(const char* pattern) {
-    int error = 0;
-    PCRE2_SIZE offset = 0;
-    FCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
-                          PCRE2_ANCHORED | PCRE2_ENDANCHORED, &error, &offset, nullptr);
-  }
-  ~TWholeMatch() { pcre2_code_free(FCode); }
-  TWholeMatch(const TWholeMatch&) = delete;
-  TWholeMatch& operator=(const TWholeMatch&) = delete;
-
-  bool Matches(std::string_view text) const {
-    if (!FCode) return false;
-    pcre2_match_data* md = pcre2_match_data_create_from_pattern(FCode, nullptr);
-    const int rc = pcre2_match(FCode, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, md, nullptr);
-    pcre2_match_data_free(md);
-    return rc >= 0;
-  }
-
- private:
-  pcre2_code* FCode = nullptr;
-};
-
 // Seven Latin letters or digits: the number of the check at the start of an
 // archive's name.
-const TWholeMatch& CheckingNumPattern() {
-  static const TWholeMatch pattern("[a-zA-Z\\d]{7}");
+const TRegex& CheckingNumPattern() {
+  static const TRegex pattern("[a-zA-Z\\d]{7}", rxWhole);
   return pattern;
 }
 
 // Four digits, "_", four digits: a registration number in a file name.
-const TWholeMatch& KORegNumPattern() {
-  static const TWholeMatch pattern("\\d{4}_\\d{4}");
+const TRegex& KORegNumPattern() {
+  static const TRegex pattern("\\d{4}_\\d{4}", rxWhole);
   return pattern;
 }
 
@@ -64,11 +37,6 @@ size_t NamePartStart(std::string_view path) {
 
 std::string NamePart(std::string_view path) { return std::string(path.substr(NamePartStart(path))); }
 std::string FolderPart(std::string_view path) { return std::string(path.substr(0, NamePartStart(path))); }
-
-bool IsExistingFile(const std::string& name) {
-  struct stat st;
-  return !name.empty() && ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
 
 std::string_view KeyOf(const char* Key, int Len) {
   if (!Key) return {};
