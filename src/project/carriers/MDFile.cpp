@@ -7,6 +7,7 @@
 #include "platform/ByteStream.h"
 #include "platform/Calendar.h"
 #include "platform/Exception.h"
+#include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
@@ -91,17 +92,6 @@ constinit const TSyClassInfo TMDCollectMDFiles::ClassInfo =
     SyClassInfo<TMDCollectMDFiles, TMDObj>("TMDCollectMDFiles");
 constinit const TSyClassInfo TMDCollectFiles::ClassInfo =
     SyClassInfo<TMDCollectFiles, TMDObj>("TMDCollectFiles", TMDCollectFilesAccess::kProps);
-
-bool FileExistsOnDisk(const std::string& Name) {
-  if (Name.empty()) return false;
-  try {
-    TFileInfoMain info;
-    ReadFullFileInfo(Name, &info);
-    return info.Exists && !info.Attributes.System;
-  } catch (const Exception&) {
-    return false;
-  }
-}
 
 std::string TMDFile::TTagGzFileArc::ArcName() const { return IncludeTrailingPathDelimiter(FTarGZPath) + FTarGZFile; }
 
@@ -354,20 +344,20 @@ bool TMDFile::CheckExistsFile() {
     TArchExtrsManager& arc = GetArchExtrsManager();
     if (FArcIsTarGZ) {
       const std::string tar = fTarGZArc->ArcName();
-      found = FileExistsOnDisk(tar) && arc.FileExist(tar, PathInArch() + fName);
+      found = IsExistingFile(tar) && arc.FileExist(tar, PathInArch() + fName);
     } else if (!fArchFileName.empty()) {
       const std::string member = PathInArch() + fName;
       if (!fPathInArch.empty() && fArchFileName.find(member) == std::string::npos) {
         try {
-          found = FileExistsOnDisk(fArchFileName) && arc.FileExist(fArchFileName, FileNameInArc());
+          found = IsExistingFile(fArchFileName) && arc.FileExist(fArchFileName, FileNameInArc());
         } catch (const Exception&) {
           found = ExtractFileName(FullName()) == kNoNameFromArch;
         }
       } else {
-        found = FileExistsOnDisk(fArchFileName) && arc.FileExist(fArchFileName, fName);
+        found = IsExistingFile(fArchFileName) && arc.FileExist(fArchFileName, fName);
       }
     } else {
-      found = FileExistsOnDisk(fFullName);
+      found = IsExistingFile(fFullName);
     }
     fFlgFileNotFound = !found;
     if (!fArchFileName.empty())

@@ -39,9 +39,6 @@ inline constexpr const char* kNoNameFromArch = "Невозможно извле�
 std::string GetFullFileName(const std::string& AArchFileName, const std::string& APathInArch,
                             const std::string& AFileName);
 
-// The file lies on disk as a file (not a folder).
-bool FileExistsOnDisk(const std::string& Name);
-
 class TMDFile : public TMDObj, public IMDEFileLink {
   friend class TMDFileLink;
 

@@ -2,6 +2,7 @@
 
 #include "platform/AsciiCase.h"
 #include "platform/Exception.h"
+#include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "project/carriers/CarrierText.h"
 #include "project/carriers/EDocList.h"
@@ -182,15 +183,15 @@ void TMDCollectMasterFiles::AddInventoryRows(EDocList& List, EDoc& Doc) {
       std::string hash = f->HashCalc();
       std::string shown;
       if (!f->ArchFileName().empty()) {
-        if (FileExistsOnDisk(f->ArchFileName())) {
+        if (IsExistingFile(f->ArchFileName())) {
           shown = HtmlEscape(ExtractFileName(f->ArchFileName()) + "/" + f->Name());
-        } else if (f->ArcIsTarGZ() && FileExistsOnDisk(f->SourceArchFileName())) {
+        } else if (f->ArcIsTarGZ() && IsExistingFile(f->SourceArchFileName())) {
           shown = HtmlEscape(ExtractFileName(f->SourceArchFileName()) + "/" + f->PathInArch() + f->Name());
         } else {
           shown = kRed + HtmlEscape(ExtractFileName(f->ArchFileName()) + "/" + f->Name()) + " - Архив не найден</font>";
           hash = kNotFoundHash;
         }
-      } else if (FileExistsOnDisk(f->StoredFullName())) {
+      } else if (IsExistingFile(f->StoredFullName())) {
         shown = HtmlEscape(f->Name());
       } else {
         shown = kRed + HtmlEscape(f->Name()) + " - Файл не найден</font>";
