@@ -164,6 +164,11 @@ void TMDEFileAttributes::Assign(const TMDEFileAttributes* Src) {
 
 // ---- companions -----------------------------------------------------------------
 
+TMDEFileInfoCompanion::~TMDEFileInfoCompanion() {
+  if (FAttrs)
+    if (IMDEFileLink* link = FAttrs->LinkMDFile()) link->AttrsReleased(FAttrs.get());
+}
+
 TMDEFileAttributes* TMDEFileInfoCompanion::Attrs() {
   if (!FAttrs) FAttrs = std::make_unique<TMDEFileAttributes>();
   return FAttrs.get();

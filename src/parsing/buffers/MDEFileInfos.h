@@ -150,6 +150,11 @@ class TMDEFileAttributes {
 // A mandatory (OB) or optional (VO) companion file.
 class TMDEFileInfoCompanion {
  public:
+  TMDEFileInfoCompanion() = default;
+  // Tells the carrier file its description is gone, as a main file does.
+  ~TMDEFileInfoCompanion();
+  TMDEFileInfoCompanion(const TMDEFileInfoCompanion&) = delete;
+  TMDEFileInfoCompanion& operator=(const TMDEFileInfoCompanion&) = delete;
   TMDEFileAttributes* Attrs();  // made on first use
   void Assign(TMDEFileInfoCompanion* Src);
   void Init() {}
