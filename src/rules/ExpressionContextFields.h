@@ -77,6 +77,9 @@ class TExpressionContextFields {
   // Whether the entry's data-set field is a date, time or date-time.
   static bool FieldTypeIsDT(const TExpressionContextFieldInfo& field);
   void IncFieldsSize(int32_t bySize);
+  // Counts the first count entries of the storage as in use, for a filler
+  // that rewrites them in place with FieldUpdate.
+  void SetCount(int32_t count) { fCount = count; }
 
   int32_t FieldIndexByName(std::string_view fieldName) const;
   int32_t FieldIndexByNPP(int32_t fieldNPP) const;
