@@ -38,6 +38,15 @@ class IExpressionItemContext {
   virtual bool ConstIsAccount(std::string_view constId) = 0;
 };
 
+// The component directory of an expression: what it reads, each once. A
+// field's data set is the one its description belongs to.
+struct TExpressionSpr {
+  std::vector<const TMDODatasetField*> FieldsDS;
+  std::vector<const TMDODatasetKOField*> FieldsKO;
+  std::vector<const void*> Vars;    // the model's variables
+  std::vector<const void*> Consts;  // the model's constants
+};
+
 // A designer's name space.
 struct TExpressionContextDesigner {
   TExpressionContextFields Fields;

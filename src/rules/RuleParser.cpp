@@ -345,6 +345,23 @@ int32_t TRuleParser::MaxResultLength() {
   return total;
 }
 
+void TRuleParser::BuildExpressionSpr(TExpressionSpr& spr) const {
+  const auto addOnce = [](auto& list, auto* item) {
+    if (item && std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+  };
+  for (const TExpressionItem& item : FExpressionItems) {
+    if (item.ItemKind == eikFieldContextInfo) {
+      const auto* entry = static_cast<const TExpressionContextFieldInfo*>(item.ItemPtr);
+      addOnce(spr.FieldsDS, entry->FieldDS);
+      addOnce(spr.FieldsKO, entry->FieldKO);
+    } else if (item.ItemKind == eikVar) {
+      addOnce(spr.Vars, item.ItemPtr);
+    } else if (item.ItemKind == eikConst) {
+      addOnce(spr.Consts, item.ItemPtr);
+    }
+  }
+}
+
 bool TRuleParser::ContextItemCheck(std::string_view itemId) {
   if (!FContext) return true;
   TExpressionItemKind kind = eikUnknown;
@@ -450,6 +467,22 @@ bool RuleSyntaxCheckDesigner(std::string_view expression, int32_t& errPos, int32
     return ParseReporting(parser, expression, concatOnly, errPos, errLen, errMsg);
   } catch (...) {
     RaiseWrapped("Сбой формирования синтаксического контроля выражения.");
+  }
+}
+
+bool ExpressionSprBuild(std::string_view expression, IExpressionItemContext* context, TExpressionSpr& spr,
+                        bool concatOnly) {
+  if (IsPolishExpression(expression)) return false;
+  try {
+    spr = {};
+    TRuleParser parser;
+    parser.FContext = context;
+    parser.FExpressionItemCheck = TRuleParser::TItemCheck::Context;
+    const bool ok = parser.Parse(expression, concatOnly);
+    if (ok) parser.BuildExpressionSpr(spr);
+    return ok;
+  } catch (...) {
+    RaiseWrapped("Сбой формирования справочника составляющих по выражению.");
   }
 }
 

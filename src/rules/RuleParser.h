@@ -60,6 +60,7 @@ class TRuleParser {
   bool Parse(std::string_view expression, bool concatOnly);
   // After a successful Parse with a context.
   int32_t MaxResultLength();
+  void BuildExpressionSpr(TExpressionSpr& spr) const;
 
   bool ContextItemCheck(std::string_view itemId);
   bool DesignerItemCheck(std::string_view itemId);
@@ -95,6 +96,10 @@ bool RuleSyntaxCheckInfix(std::string_view expression, bool concatOnly, int32_t&
 bool RuleSyntaxCheckPolish(std::string_view expression, std::string& errMsg, IExpressionItemContext* context);
 bool RuleSyntaxCheckDesigner(std::string_view expression, int32_t& errPos, int32_t& errLen, std::string& errMsg,
                              PExpressionContextDesigner contextDesigner, bool concatOnly);
+// False at once for a Polish-form expression; otherwise spr is emptied and,
+// when the expression parses, filled.
+bool ExpressionSprBuild(std::string_view expression, IExpressionItemContext* context, TExpressionSpr& spr,
+                        bool concatOnly);
 bool ExpressionSprDesignerBuild(std::string_view expression, PExpressionContextDesigner contextDesigner,
                                 PExpressionSprDesigner sprDesigner, bool concatOnly);
 // 0 for a Polish-form or faulty expression; 23 unless concatOnly.

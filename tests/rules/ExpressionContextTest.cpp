@@ -309,5 +309,28 @@ TEST(ExpressionContext, ItemsByIdAndTheSyntaxControlOverThem) {
   EXPECT_TRUE(RuleSyntaxCheckInfix("A + XHDR1", false, pos, len, msg, &c));
 }
 
+TEST(ExpressionContext, ComponentDirectoryHoldsEachItemOnce) {
+  int fieldA = 0, fieldF = 0;
+  TFakeDescription ds;
+  ds.FId = "DS1";
+  ds.FFields = {{"F", 1, reinterpret_cast<const TMDODatasetField*>(&fieldF)},
+                {"A", 2, reinterpret_cast<const TMDODatasetField*>(&fieldA)}};
+  TFakeLists lists;
+  lists.Vars = {"V"};
+  TBuffListSeen seen;
+  TExpressionContext c(StrictBuffLists(seen));
+  c.FieldsPrep_DS(ds);
+  c.Lists = &lists;
+  c.MDHdrVarsPrfxs = {"HDR"};
+  TExpressionSpr spr;
+  spr.Vars = {nullptr};  // emptied first
+  ASSERT_TRUE(ExpressionSprBuild("A + V * A - F + XHDR1 + V", &c, spr, false));
+  EXPECT_EQ(spr.FieldsDS, (std::vector<const TMDODatasetField*>{ds.FFields[1].FieldDS, ds.FFields[0].FieldDS}));
+  EXPECT_TRUE(spr.FieldsKO.empty());
+  EXPECT_EQ(spr.Vars, (std::vector<const void*>{&lists.Vars[0]}));
+  EXPECT_FALSE(ExpressionSprBuild("++ A V", &c, spr, false));
+  EXPECT_EQ(spr.Vars.size(), 1u);
+}
+
 }  // namespace
 }  // namespace zavek
