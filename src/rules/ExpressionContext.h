@@ -1,0 +1,137 @@
+#pragma once
+// The evaluation context: the name space against which expressions are
+// checked, translated, loaded and run. Bound once to a data set, an external
+// data set or an operation (design time, the metadata checker) or to an
+// execution-time copy of one (preparation and run), it lists the fields that
+// expressions may name, finds variables, constants, rules and messages, and
+// hands out pointers into each field's live buffers so that a loaded program
+// binds every operand once and reads records without lookups.
+//
+//   TExpressionContext ctx(MakeBuffList);
+//   ctx.FieldsPrep_DSI(runDataSet);
+//   ctx.Lists = &lists;
+//   const long double* v = ctx.FieldValuePtrGet("SUMMA");
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Common/kernel/DateTimeFormat.h"
+#include "metadata/catalog/MDOErrors.h"
+#include "project/base/Logger2PartType.h"
+#include "rules/ContextSeams.h"
+#include "rules/ExpressionContextFields.h"
+#include "rules/ExpressionItems.h"
+
+namespace zavek {
+
+enum TExpressionContextKind : uint8_t {
+  eckDataSet,
+  eckDataSetKO,
+  eckOperation,
+  eckDataSetInfo,
+  eckDataSetKOInfo,
+  eckOperationInfo,
+  eckNone,
+};
+std::string_view ExpressionContextKindName(TExpressionContextKind kind);
+
+class TExpressionContext : public IExpressionItemContext {
+ public:
+  // The scratch buffers: 8002 bytes, 10 of them.
+  static constexpr int32_t kBuffSize = 8002;
+  static constexpr int32_t kBuffCount = 10;
+  explicit TExpressionContext(const TBuffListFactory& buffLists);
+  ~TExpressionContext() override;
+
+  void FieldsPrep_DS(const IContextDescription& ds);
+  void FieldsPrep_KO(const IContextDescription& ko);
+  void FieldsPrep_OP(const IContextOperation& op);
+  void FieldsPrep_DSI(const IRunDataSet& dsi);
+  void FieldsPrep_KOI(const IRunDataSetKO& dskoi);
+  void FieldsPrep_OPI(const IRunOperation& opi);
+
+  TExpressionContextKind Kind() const;
+  std::string Id() const;
+  char DecSep() const;
+  enumTypeSUBD GetSUBD() const;
+  const TExpressionContextFields& ContextFields() const { return FContextFields; }
+  IBuffList& BuffList() { return *FBuffList; }
+  const IContextDescription* DataSet() const { return FDataSet; }
+  const IContextDescription* DataSetKO() const { return FDataSetKO; }
+  const IContextOperation* Operation() const { return FOperation; }
+  const IRunDataSet* DataSetInfo() const { return FDataSetInfo; }
+  const IRunDataSetKO* DataSetKOInfo() const { return FDataSetKOInfo; }
+  const IRunOperation* OperationInfo() const { return FOperationInfo; }
+
+  bool FieldNameValid(std::string_view fieldName, std::string& errMsg, TTypeFieldKindSet checkType);
+  bool FieldNPPValid(int32_t fieldNPP, std::string& errMsg, TTypeFieldKindSet checkType);
+  bool FieldNameExist(std::string_view fieldName);
+  IRunField* FieldInfoByName(std::string_view fieldName);
+  IRunField* FieldInfoByNPP(int32_t fieldNPP);
+  std::string FieldNameByNPP(int32_t fieldNPP);
+  void FieldNamesAsArray(TArrayOfString& fieldsIdArr);
+  void VarsIdAsArray(TArrayOfString& varsIdArr);
+
+  const void* VarById(std::string_view varId) const;
+  const void* ConstById(std::string_view constId) const;
+  const void* RuleById(std::string_view ruleId) const;
+  TMDOError* ErrorByCode(int32_t errCode) const;
+
+  // The pointer getters: an item of the named field's live state; null in a
+  // design-time context.
+  void* FieldStatePtrGet(TFieldStateItem item, std::string_view fieldName);
+  void* FieldBuffStrPtrGet(std::string_view n) { return FieldStatePtrGet(fsiBuffStr, n); }
+  char* FieldBuffFChPtrGet(std::string_view n) { return As<char>(fsiBuffFCh, n); }
+  int32_t* FieldBuffLenPtrGet(std::string_view n) { return As<int32_t>(fsiBuffLen, n); }
+  long double* FieldValuePtrGet(std::string_view n) { return As<long double>(fsiValue, n); }
+  bool* FieldIsNonePtrGet(std::string_view n) { return As<bool>(fsiIsNone, n); }
+  uint8_t* FieldIsNullPtrGet(std::string_view n) { return As<uint8_t>(fsiIsNull, n); }
+  char* FieldValIsNullStrPtrGet(std::string_view n) { return As<char>(fsiValIsNullStr, n); }
+  int32_t* FieldValIsNullLenPtrGet(std::string_view n) { return As<int32_t>(fsiValIsNullLen, n); }
+  uint8_t* FieldIsEmptyPtrGet(std::string_view n) { return As<uint8_t>(fsiIsEmpty, n); }
+  char* FieldValIsEmptyStrPtrGet(std::string_view n) { return As<char>(fsiValIsEmptyStr, n); }
+  int32_t* FieldValIsEmptyLenPtrGet(std::string_view n) { return As<int32_t>(fsiValIsEmptyLen, n); }
+  uint8_t* FieldIsNepredPtrGet(std::string_view n) { return As<uint8_t>(fsiIsNepred, n); }
+  char* FieldValIsNepredStrPtrGet(std::string_view n) { return As<char>(fsiValIsNepredStr, n); }
+  int32_t* FieldValIsNepredLenPtrGet(std::string_view n) { return As<int32_t>(fsiValIsNepredLen, n); }
+  void* FieldVariantValuePtrGet(std::string_view n) { return FieldStatePtrGet(fsiVariantValue, n); }
+  TDecimalSepArrayOfBoolean* FieldDecimalSepArrPtrGet(std::string_view n) {
+    return As<TDecimalSepArrayOfBoolean>(fsiDecimalSepArr, n);
+  }
+
+  // IExpressionItemContext
+  const void* ItemById(std::string_view itemId, TExpressionItemKind& itemKind, std::string& errMsg) override;
+  const TArrayOfString& HdrVarsPrfxs() const override { return MDHdrVarsPrfxs; }
+  int32_t ItemMaxLength(const TExpressionItem& item, const std::string* substringLength) override;
+  bool ConstIsAccount(std::string_view constId) override;
+
+  // Filled by the creator and the logger.
+  int32_t InstIndex = -1;
+  std::string InstIndexS;
+  int32_t InstIndexL = 0;
+  int32_t StatIndex = -1;
+  const IContextItemLists* Lists = nullptr;  // Vars, Consts, Rules of the owner
+  const TMDOErrors* Errors = nullptr;
+  TArrayOfString MDHdrVarsPrfxs;
+  TLogger2PartType LogPartType = lptUnknown;
+
+ private:
+  template <class T>
+  T* As(TFieldStateItem item, std::string_view n) {
+    return static_cast<T*>(FieldStatePtrGet(item, n));
+  }
+  void AppendRunFields(const std::vector<IRunField*>& fields, const std::string& dataId, const std::string& indexId,
+                       bool external);
+
+  TExpressionContextFields FContextFields;
+  const IContextDescription* FDataSet = nullptr;
+  const IContextDescription* FDataSetKO = nullptr;
+  const IContextOperation* FOperation = nullptr;
+  const IRunDataSet* FDataSetInfo = nullptr;
+  const IRunDataSetKO* FDataSetKOInfo = nullptr;
+  const IRunOperation* FOperationInfo = nullptr;
+  std::unique_ptr<IBuffList> FBuffList;
+};
+
+}  // namespace zavek
