@@ -5,11 +5,17 @@
 #include <cstring>
 #include <mutex>
 
+#include "Common/PropertyStreamBinary.h"
 #include "Common/PropertyStreamOld.h"
+#include "Common/PropertyStreamXML.h"
 #include "platform/Cp1251.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
+
+void RaisePropertyStreamDamaged(int64_t position) {
+  throw EPropertyStream(StrFormat("Нарушена структура потока свойств в позиции %lld.", static_cast<long long>(position)));
+}
 
 // ---- TPropertyStream: operations shared by every format
 
@@ -383,6 +389,12 @@ void RegisterPropertyStreamClass(const TPropertyStreamClass* cls) {
   for (const TPropertyStreamClass* c : classes)
     if (c == cls) return;
   classes.push_back(cls);
+}
+
+void RegisterPropertyStreamFormats() {
+  RegisterPropertyStreamClass(&PropertyStreamOldClass);
+  RegisterPropertyStreamClass(&PropertyStreamBinaryClass);
+  RegisterPropertyStreamClass(&PropertyStreamXMLClass);
 }
 
 const TPropertyStreamClass* DefaultPropertyStreamClass() { return &PropertyStreamOldClass; }

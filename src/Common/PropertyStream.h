@@ -55,6 +55,10 @@ class EPropertyStream : public Exception {
   using Exception::Exception;
 };
 
+// A damaged or foreign stream: "Нарушена структура потока свойств в позиции
+// <position>." Every format refuses bad structure with it.
+[[noreturn]] void RaisePropertyStreamDamaged(int64_t position);
+
 // A GUID in its storage order (the first three fields little-endian).
 using TGuidBytes = std::array<uint8_t, 16>;
 
@@ -238,6 +242,9 @@ class TPropertyStream {
 
 // ---- Format registry and open functions
 
+// Registers the three formats in the order detection asks them: legacy,
+// binary, XML. The program calls it at start-up, with the catalogues.
+void RegisterPropertyStreamFormats();
 // Appends the format unless it is listed already.
 void RegisterPropertyStreamClass(const TPropertyStreamClass* cls);
 const TPropertyStreamClass* DefaultPropertyStreamClass();

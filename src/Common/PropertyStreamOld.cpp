@@ -8,6 +8,7 @@
 #include "Common/LocalHeap.h"
 #include "Common/ShellHelpers.h"
 #include "platform/Cp1251.h"
+#include "platform/Encoding.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -69,38 +70,6 @@ constexpr uint8_t kOtherSignatures[2][16] = {
     // {41807D81-108C-4B69-9AC8-34908F075086}
     {0x81, 0x7D, 0x80, 0x41, 0x8C, 0x10, 0x69, 0x4B, 0x9A, 0xC8, 0x34, 0x90, 0x8F, 0x07, 0x50, 0x86},
 };
-
-std::u16string Utf8ToUtf16(std::string_view s) {
-  std::u16string out;
-  size_t i = 0;
-  while (i < s.size()) {
-    char32_t cp = 0;
-    i += DecodeUtf8(s.data() + i, s.size() - i, cp);
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-  }
-  return out;
-}
-
-std::string Utf16ToUtf8(const std::u16string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    char32_t cp = s[i];
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
-    } else if (cp >= 0xD800 && cp < 0xE000) {
-      cp = 0xFFFD;
-    }
-    AppendUtf8(out, cp);
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -244,9 +213,7 @@ uint8_t TPropertyStreamOld::ReadU8() {
 }
 void TPropertyStreamOld::WriteU8(uint8_t v) { FStream.Write(&v, 1); }
 
-void TPropertyStreamOld::RaiseDamaged(int64_t position) const {
-  throw EPropertyStream(StrFormat("Нарушена структура потока свойств в позиции %lld.", static_cast<long long>(position)));
-}
+void TPropertyStreamOld::RaiseDamaged(int64_t position) const { RaisePropertyStreamDamaged(position); }
 
 int32_t TPropertyStreamOld::ReadBoundedSize(int64_t) {
   const int64_t at = FStream.Position();
