@@ -1,5 +1,8 @@
 # One static library per area: every .cpp of the area's folder (not its
-# subfolders, which are areas of their own). DEPS are the targets below it.
+# subfolders, which are areas of their own). DEPS are the targets below it
+# that its headers expose to its users (PUBLIC); PRIVATE_DEPS serve its sources
+# alone, outside libraries above all. What an area may link at all is the
+# layering table's (cmake/Layering.txt), checked at the end of configuring.
 function(zavek_area_library name)
   cmake_parse_arguments(A "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -49,4 +52,91 @@ function(zavek_area_bench area)
   add_executable(${bname} ${srcs})
   target_include_directories(${bname} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/bench)
   target_link_libraries(${bname} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# The configure step keeps the build graph to the layering table
+# (cmake/Layering.txt, also read by the layering test): every target made in
+# an area's folder may link only targets of the areas that area may use.
+# Outside libraries (imported targets, plain library names) are not areas.
+function(zavek_check_layering)
+  set(table ${CMAKE_SOURCE_DIR}/cmake/Layering.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
+  file(STRINGS ${table} rows)
+  set(section "")
+  set(areas "")
+  foreach(row IN LISTS rows)
+    string(REGEX REPLACE "#.*" "" row "${row}")
+    string(STRIP "${row}" row)
+    if(row MATCHES "^\\[")
+      set(section "${row}")
+    elseif(section STREQUAL "[arrows]" AND row MATCHES "^([^:]+):(.*)$")
+      string(STRIP "${CMAKE_MATCH_1}" area)
+      string(STRIP "${CMAKE_MATCH_2}" uses)
+      separate_arguments(uses UNIX_COMMAND "${uses}")
+      list(APPEND areas ${area})
+      set(uses_${area} ${uses})
+    endif()
+  endforeach()
+
+  # Every target of every folder, with the folders below it.
+  set(targets "")
+  set(dirs ${CMAKE_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(t DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(sub DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND targets ${t})
+    list(APPEND dirs ${sub})
+  endwhile()
+
+  foreach(target IN LISTS targets)
+    _zavek_area_of_target(${target} "${areas}" area)
+    if(NOT area)
+      continue()
+    endif()
+    # The areas this one may use: its arrows, followed step by step.
+    set(reach "")
+    set(todo ${uses_${area}})
+    while(todo)
+      list(POP_FRONT todo a)
+      if(NOT a IN_LIST reach)
+        list(APPEND reach ${a})
+        list(APPEND todo ${uses_${a}})
+      endif()
+    endwhile()
+    get_target_property(links ${target} LINK_LIBRARIES)
+    get_target_property(ilinks ${target} INTERFACE_LINK_LIBRARIES)
+    foreach(dep IN LISTS links ilinks)
+      if(NOT TARGET "${dep}")
+        continue()
+      endif()
+      _zavek_area_of_target(${dep} "${areas}" dep_area)
+      if(dep_area AND NOT dep_area STREQUAL area AND NOT dep_area IN_LIST reach)
+        message(FATAL_ERROR "${target} (${area}) links ${dep} (${dep_area}), but the arrow ${area} -> ${dep_area} "
+                            "is not in cmake/Layering.txt")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# The area of a target: the longest area of the table that holds the folder
+# the target is made in; empty for outside libraries and top-level targets.
+function(_zavek_area_of_target target areas out)
+  set(${out} "" PARENT_SCOPE)
+  get_target_property(imported ${target} IMPORTED)
+  get_target_property(aliased ${target} ALIASED_TARGET)
+  if(imported OR aliased)
+    return()
+  endif()
+  get_target_property(dir ${target} SOURCE_DIR)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
+  set(best "")
+  foreach(a IN LISTS areas)
+    string(LENGTH "${a}" n)
+    string(LENGTH "${best}" m)
+    if((rel STREQUAL a OR rel MATCHES "^${a}/") AND n GREATER m)
+      set(best ${a})
+    endif()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
 endfunction()

@@ -16,14 +16,14 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsValuePart(const TDTFormatPartInfo& p) { return p.PTyp != fctSP; }
 bool IsSep(const TDateTimeFormat& f, char c) { return f.SepArray[static_cast<unsigned char>(c)]; }
 
-// Non-digits at the start, then at the end, go (bit 0x400); a value without
+// Non-digits at the start, then at the end, go (EdgeNonDigits); a value without
 // any digit becomes empty.
-unsigned StripNonDigits(char* value, int& len) {
+TNormalizeFlags StripNonDigits(char* value, int& len) {
   int a = 0;
   while (a < len && !IsDigit(value[a])) ++a;
   int b = len;
   while (b > a && !IsDigit(value[b - 1])) --b;
-  const unsigned flags = (a > 0 || b < len) ? 0x400 : 0;
+  const TNormalizeFlags flags = (a > 0 || b < len) ? TNormalizeFlags::EdgeNonDigits : TNormalizeFlags::None;
   if (a > 0) std::memmove(value, value + a, static_cast<size_t>(b - a));
   len = b - a;
   return flags;
@@ -73,12 +73,12 @@ struct Forward {
   // Completes the part being read: a "0" in front of the single digit of a
   // two-character part, zeros after milliseconds, the century in front of a
   // year. With exactYear a four-digit year gets its century only when it
-  // misses exactly two digits; otherwise bit 0x800 marks it.
-  void Complete(const TDTFormatPartInfo& p, int start, int& count, bool exactYear, unsigned& flags) {
+  // misses exactly two digits; otherwise DateStray marks it.
+  void Complete(const TDTFormatPartInfo& p, int start, int& count, bool exactYear, TNormalizeFlags& flags) {
     if (count <= 0 || count >= p.PLen) return;
     if (p.PTyp == fctYY && p.PLen == 4) {
       if (exactYear && count != 2) {
-        flags |= 0x800;
+        flags |= TNormalizeFlags::DateStray;
         return;
       }
       Insert(start, CenturyPrefix(), 2);
@@ -94,15 +94,15 @@ struct Forward {
     } else {
       return;
     }
-    flags |= 0x40000;
+    flags |= TNormalizeFlags::PartCompleted;
   }
 };
 
 }  // namespace
 
-unsigned NormalizeDate(char* work, char* value, int& len, const TDateTimeFormat& f) {
-  if (len <= 0) return 0;
-  unsigned flags = StripNonDigits(value, len);
+TNormalizeFlags NormalizeDate(char* work, char* value, int& len, const TDateTimeFormat& f) {
+  if (len <= 0) return TNormalizeFlags::None;
+  TNormalizeFlags flags = StripNonDigits(value, len);
   Forward t;
   if (len > 0 && f.PartSHB >= 0) {
     int cur = 0, count = 0, start = 0, i = 0;
@@ -127,7 +127,7 @@ unsigned NormalizeDate(char* work, char* value, int& len, const TDateTimeFormat&
         continue;
       }
       if (c == ' ') {
-        flags |= 2;
+        flags |= TNormalizeFlags::InnerBlanks;
         continue;
       }
       if (isVal && count > 0 && IsSep(f, c)) {
@@ -148,18 +148,18 @@ unsigned NormalizeDate(char* work, char* value, int& len, const TDateTimeFormat&
         }
         continue;
       }
-      flags |= 0x800;
+      flags |= TNormalizeFlags::DateStray;
     }
-    if (stopped && i < len) flags |= 0x200;
+    if (stopped && i < len) flags |= TNormalizeFlags::AfterDate;
     if (!stopped) t.Complete(f.Part(cur), start, count, false, flags);
   }
   Store(work, value, len, t.buf, t.out);
   return flags;
 }
 
-unsigned NormalizeTime(char* work, char* value, int& len, const TDateTimeFormat& f) {
-  if (len <= 0) return 0;
-  unsigned flags = StripNonDigits(value, len);
+TNormalizeFlags NormalizeTime(char* work, char* value, int& len, const TDateTimeFormat& f) {
+  if (len <= 0) return TNormalizeFlags::None;
+  TNormalizeFlags flags = StripNonDigits(value, len);
   if (len == 0 || f.PartSHB < 0) {
     Store(work, value, len, value, len);
     return flags;
@@ -191,14 +191,14 @@ unsigned NormalizeTime(char* work, char* value, int& len, const TDateTimeFormat&
       continue;
     }
     if (c == ' ') {
-      flags |= 2;
+      flags |= TNormalizeFlags::InnerBlanks;
       continue;
     }
     if (!isVal && (IsDigit(c) || IsSep(f, c))) {
       // A digit or another separator where the mask expects its separator:
       // the mask's separator stands there, and a digit belongs to the part
       // before it.
-      flags |= 0x1000;
+      flags |= TNormalizeFlags::TimeStray;
       while (count < p.PLen) putFront(p.PStr[static_cast<size_t>(p.PLen - 1 - count++)]);
       if (cur == 0) {
         stopped = true;
@@ -219,7 +219,7 @@ unsigned NormalizeTime(char* work, char* value, int& len, const TDateTimeFormat&
       }
       const TDTFormatPartInfo& q = f.Part(cur);
       if (count == 0) {
-        flags |= 0x1000;
+        flags |= TNormalizeFlags::TimeStray;
         continue;
       }
       if (count < q.PLen) {
@@ -233,7 +233,7 @@ unsigned NormalizeTime(char* work, char* value, int& len, const TDateTimeFormat&
         } else {
           putFront('0');
         }
-        flags |= 0x40000;
+        flags |= TNormalizeFlags::PartCompleted;
       }
       const int sep = PrevSeparatorPart(f, cur);
       if (sep < 0) {
@@ -250,16 +250,16 @@ unsigned NormalizeTime(char* work, char* value, int& len, const TDateTimeFormat&
       }
       continue;
     }
-    flags |= 0x1000;
+    flags |= TNormalizeFlags::TimeStray;
   }
-  if (stopped && i >= 0) flags |= 0x2000;
+  if (stopped && i >= 0) flags |= TNormalizeFlags::BeforeTime;
 
   int unfilled = 0;  // value parts of the mask left empty at the front
   if (!stopped) {
     const TDTFormatPartInfo& p = f.Part(cur);
     if (IsValuePart(p) && count >= 1 && count < f.Part(0).PLen) {
       putFront('0');
-      flags |= 0x40000;
+      flags |= TNormalizeFlags::PartCompleted;
     }
     for (int k = 0; k < cur; ++k) unfilled += IsValuePart(f.Part(k));
     if (IsValuePart(p) && count == 0) ++unfilled;
@@ -277,10 +277,10 @@ unsigned NormalizeTime(char* work, char* value, int& len, const TDateTimeFormat&
   if (msMissing) {
     if (unfilled > 0) append(timeSep, "00");
     append(msecSep, "000");
-    flags |= 0x40000;
+    flags |= TNormalizeFlags::PartCompleted;
   } else if (unfilled == 1) {
     append(timeSep, "00");
-    flags |= 0x40000;
+    flags |= TNormalizeFlags::PartCompleted;
   }
   value[len] = '\0';
 
@@ -289,15 +289,15 @@ unsigned NormalizeTime(char* work, char* value, int& len, const TDateTimeFormat&
     const int cut = DTFormatZeroPartsLength(f, DTPatt(fctSS) | DTPatt(fctZZZ), work, textLen);
     if (cut > 0) {
       work[textLen - cut] = '\0';
-      flags |= 0x80000;
+      flags |= TNormalizeFlags::ZeroSecondsCut;
     }
   }
   return flags;
 }
 
-unsigned NormalizeDateTime(char* work, char* value, int& len, const TDateTimeFormat& f) {
-  if (len <= 0) return 0;
-  unsigned flags = StripNonDigits(value, len);
+TNormalizeFlags NormalizeDateTime(char* work, char* value, int& len, const TDateTimeFormat& f) {
+  if (len <= 0) return TNormalizeFlags::None;
+  TNormalizeFlags flags = StripNonDigits(value, len);
   if (len == 0 || f.PartSHB < 0) {
     Store(work, value, len, value, len);
     return flags;
@@ -386,18 +386,18 @@ unsigned NormalizeDateTime(char* work, char* value, int& len, const TDateTimeFor
       continue;
     }
     if (c == ' ') {
-      flags |= (isVal && count == 0 && lastSep == ' ') ? 0x20 : 2;
+      flags |= (isVal && count == 0 && lastSep == ' ') ? TNormalizeFlags::SeparatorSpace : TNormalizeFlags::InnerBlanks;
       continue;
     }
     const TDTFormatPartInfo* owner = isVal ? (count > 0 ? &p : nullptr) : (cur > 0 ? &f.Part(cur - 1) : nullptr);
     if (owner && PartKind(*owner) == fptTime)
-      flags |= 0x1000;
+      flags |= TNormalizeFlags::TimeStray;
     else if (owner && PartKind(*owner) == fptDate)
-      flags |= 0x800;
-    else if (!(flags & (0x800 | 0x1000)))
-      flags |= 0x400;
+      flags |= TNormalizeFlags::DateStray;
+    else if (!HasAny(flags, TNormalizeFlags::DateStray | TNormalizeFlags::TimeStray))
+      flags |= TNormalizeFlags::EdgeNonDigits;
   }
-  if (stopped && i < len) flags |= 0x1000;
+  if (stopped && i < len) flags |= TNormalizeFlags::TimeStray;
   if (!stopped && IsValuePart(f.Part(cur)) && count > 0) {
     t.Complete(f.Part(cur), start, count, false, flags);
     record(cur);
@@ -430,22 +430,25 @@ unsigned NormalizeDateTime(char* work, char* value, int& len, const TDateTimeFor
   };
   // A part the mask does not have counts as present.
   const bool h = present(fctHH), m = present(fctNN);
-  const bool s = present(fctSS) || PartIndex(f, fctSS) < 0, z = present(fctZZZ);
+  const bool maskHasSeconds = PartIndex(f, fctSS) >= 0;
+  const bool s = !maskHasSeconds || present(fctSS), z = present(fctZZZ);
   if (h && m && s) {
     if (maskHasMs && !z) {
       add(msecSep, "000");
-      insert(startsWithDate ? t.out : endOf(fctSS) + 1, text, n);
-      flags |= 0x40000;
+      // Only parts the mask has are looked up: without seconds the
+      // milliseconds follow the minutes.
+      insert(startsWithDate ? t.out : endOf(maskHasSeconds ? fctSS : fctNN) + 1, text, n);
+      flags |= TNormalizeFlags::PartCompleted;
     }
   } else if (h && m) {
     add(timeSep, "00");
     if (maskHasMs && !z) add(msecSep, "000");
     insert(startsWithDate ? t.out : endOf(fctNN) + 1, text, n);
-    flags |= 0x40000;
-  } else if (h != m && flags == 0) {
-    flags |= 0x800;
+    flags |= TNormalizeFlags::PartCompleted;
+  } else if (h != m && !Any(flags)) {
+    flags |= TNormalizeFlags::DateStray;
   } else if (present(fctDD) && present(fctMM) && present(fctYY)) {
-    flags |= 0x8000;
+    flags |= TNormalizeFlags::TimeAdded;
     if (startsWithDate) {
       t.out = std::max(endOf(fctDD), endOf(fctYY)) + 1;
       add(dtSep, "00");
@@ -477,13 +480,15 @@ unsigned NormalizeDateTime(char* work, char* value, int& len, const TDateTimeFor
   int cutFrom = -1, cutTo = -1;
   const int zi = PartIndex(f, fctZZZ), si = PartIndex(f, fctSS);
   bool msRemoved = false;
+  // A part goes together with the separator the mask has in front of it,
+  // which may be longer than one character or missing ("hhnnss.zzz").
   if (zi >= 0 && zeros(rec[zi])) {
-    cutFrom = rec[zi].start - 1;
+    cutFrom = std::max(0, rec[zi].start - DTFormatSeparatorLengthBefore(f, zi));
     cutTo = rec[zi].end + 1;
     msRemoved = true;
   }
   if ((msRemoved || zi < 0) && si >= 0 && zeros(rec[si])) {
-    cutFrom = rec[si].start - 1;
+    cutFrom = std::max(0, rec[si].start - DTFormatSeparatorLengthBefore(f, si));
     if (cutTo < 0) cutTo = rec[si].end + 1;
   }
   if (cutFrom >= 0) {
@@ -492,7 +497,7 @@ unsigned NormalizeDateTime(char* work, char* value, int& len, const TDateTimeFor
     } else {
       std::memmove(work + cutFrom, work + cutTo, static_cast<size_t>(len - cutTo + 1));
     }
-    flags |= 0x80000;
+    flags |= TNormalizeFlags::ZeroSecondsCut;
   }
   return flags;
 }

@@ -159,18 +159,20 @@ class TPropertyStream {
   virtual bool ReadBinary(std::string_view name, void* data, int32_t size) = 0;
   virtual void WriteGUID(std::string_view name, const TGuidBytes& guid) = 0;
   virtual bool ReadGUID(std::string_view name, TGuidBytes& guid) = 0;
-  virtual void WriteXY(std::string_view name, double x, double y) = 0;
-  virtual bool ReadXY(std::string_view name, double& x, double& y) = 0;
-  virtual void WriteXYZ(std::string_view name, double x, double y, double z) = 0;
-  virtual bool ReadXYZ(std::string_view name, double& x, double& y, double& z) = 0;
-  virtual void WriteXYZM(std::string_view name, double x, double y, double z, double m) = 0;
-  virtual bool ReadXYZM(std::string_view name, double& x, double& y, double& z, double& m) = 0;
-  virtual void WriteIDXY(std::string_view name, int32_t id, double x, double y) = 0;
-  virtual bool ReadIDXY(std::string_view name, int32_t& id, double& x, double& y) = 0;
-  virtual void WriteIDXYZ(std::string_view name, int32_t id, double x, double y, double z) = 0;
-  virtual bool ReadIDXYZ(std::string_view name, int32_t& id, double& x, double& y, double& z) = 0;
-  virtual void WriteIDXYZM(std::string_view name, int32_t id, double x, double y, double z, double m) = 0;
-  virtual bool ReadIDXYZM(std::string_view name, int32_t& id, double& x, double& y, double& z, double& m) = 0;
+  // Coordinates: the base stores them through WriteCoordinates and
+  // ReadCoordinates of the format.
+  virtual void WriteXY(std::string_view name, double x, double y);
+  virtual bool ReadXY(std::string_view name, double& x, double& y);
+  virtual void WriteXYZ(std::string_view name, double x, double y, double z);
+  virtual bool ReadXYZ(std::string_view name, double& x, double& y, double& z);
+  virtual void WriteXYZM(std::string_view name, double x, double y, double z, double m);
+  virtual bool ReadXYZM(std::string_view name, double& x, double& y, double& z, double& m);
+  virtual void WriteIDXY(std::string_view name, int32_t id, double x, double y);
+  virtual bool ReadIDXY(std::string_view name, int32_t& id, double& x, double& y);
+  virtual void WriteIDXYZ(std::string_view name, int32_t id, double x, double y, double z);
+  virtual bool ReadIDXYZ(std::string_view name, int32_t& id, double& x, double& y, double& z);
+  virtual void WriteIDXYZM(std::string_view name, int32_t id, double x, double y, double z, double m);
+  virtual bool ReadIDXYZM(std::string_view name, int32_t& id, double& x, double& y, double& z, double& m);
   virtual void WriteDate(std::string_view name, double value, double defaultValue) = 0;
   virtual double ReadDate(std::string_view name, double defaultValue) = 0;
   virtual void WriteXYint(std::string_view name, int32_t x, int32_t y) = 0;
@@ -235,6 +237,13 @@ class TPropertyStream {
   bool ReadStrings(std::string_view name, std::vector<std::string>* value);
   void WriteFont(std::string_view name, const TFontData* value);
   bool ReadFont(std::string_view name, TFontData* value);
+
+ protected:
+  // One coordinate item: kind pikXY to pikIDXYZM, the identifier (null for
+  // the kinds without one) and n floats in the order X, Y, Z, M.
+  virtual void WriteCoordinates(std::string_view name, uint8_t kind, const int32_t* id, const double* v, int n) = 0;
+  // False, and the outputs untouched, when there is no such item.
+  virtual bool ReadCoordinates(std::string_view name, uint8_t kind, int32_t* id, double* v, int n) = 0;
 
  private:
   std::string FStreamType;

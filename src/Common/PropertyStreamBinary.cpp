@@ -578,7 +578,7 @@ bool TPropertyStreamBinary::ReadGUID(std::string_view name, TGuidBytes& guid) {
   return true;
 }
 
-void TPropertyStreamBinary::WriteDoubles(std::string_view name, uint8_t kind, const int32_t* id, const double* v,
+void TPropertyStreamBinary::WriteCoordinates(std::string_view name, uint8_t kind, const int32_t* id, const double* v,
                                          int n) {
   std::string p;
   if (id) PutLE(p, *id);
@@ -586,7 +586,7 @@ void TPropertyStreamBinary::WriteDoubles(std::string_view name, uint8_t kind, co
   AddRecord(name, kind, p);
 }
 
-bool TPropertyStreamBinary::ReadDoubles(std::string_view name, uint8_t kind, int32_t* id, double* v, int n) {
+bool TPropertyStreamBinary::ReadCoordinates(std::string_view name, uint8_t kind, int32_t* id, double* v, int n) {
   const char* p = Find(name, kind);
   if (!p) return false;
   if (id) {
@@ -594,68 +594,6 @@ bool TPropertyStreamBinary::ReadDoubles(std::string_view name, uint8_t kind, int
     p += 4;
   }
   std::memcpy(v, p, static_cast<size_t>(n) * 8);
-  return true;
-}
-
-void TPropertyStreamBinary::WriteXY(std::string_view name, double x, double y) {
-  const double v[] = {x, y};
-  WriteDoubles(name, pikXY, nullptr, v, 2);
-}
-bool TPropertyStreamBinary::ReadXY(std::string_view name, double& x, double& y) {
-  double v[2];
-  if (!ReadDoubles(name, pikXY, nullptr, v, 2)) return false;
-  x = v[0], y = v[1];
-  return true;
-}
-void TPropertyStreamBinary::WriteXYZ(std::string_view name, double x, double y, double z) {
-  const double v[] = {x, y, z};
-  WriteDoubles(name, pikXYZ, nullptr, v, 3);
-}
-bool TPropertyStreamBinary::ReadXYZ(std::string_view name, double& x, double& y, double& z) {
-  double v[3];
-  if (!ReadDoubles(name, pikXYZ, nullptr, v, 3)) return false;
-  x = v[0], y = v[1], z = v[2];
-  return true;
-}
-void TPropertyStreamBinary::WriteXYZM(std::string_view name, double x, double y, double z, double m) {
-  const double v[] = {x, y, z, m};
-  WriteDoubles(name, pikXYZM, nullptr, v, 4);
-}
-bool TPropertyStreamBinary::ReadXYZM(std::string_view name, double& x, double& y, double& z, double& m) {
-  double v[4];
-  if (!ReadDoubles(name, pikXYZM, nullptr, v, 4)) return false;
-  x = v[0], y = v[1], z = v[2], m = v[3];
-  return true;
-}
-void TPropertyStreamBinary::WriteIDXY(std::string_view name, int32_t id, double x, double y) {
-  const double v[] = {x, y};
-  WriteDoubles(name, pikIDXY, &id, v, 2);
-}
-bool TPropertyStreamBinary::ReadIDXY(std::string_view name, int32_t& id, double& x, double& y) {
-  double v[2];
-  if (!ReadDoubles(name, pikIDXY, &id, v, 2)) return false;
-  x = v[0], y = v[1];
-  return true;
-}
-void TPropertyStreamBinary::WriteIDXYZ(std::string_view name, int32_t id, double x, double y, double z) {
-  const double v[] = {x, y, z};
-  WriteDoubles(name, pikIDXYZ, &id, v, 3);
-}
-bool TPropertyStreamBinary::ReadIDXYZ(std::string_view name, int32_t& id, double& x, double& y, double& z) {
-  double v[3];
-  if (!ReadDoubles(name, pikIDXYZ, &id, v, 3)) return false;
-  x = v[0], y = v[1], z = v[2];
-  return true;
-}
-void TPropertyStreamBinary::WriteIDXYZM(std::string_view name, int32_t id, double x, double y, double z, double m) {
-  const double v[] = {x, y, z, m};
-  WriteDoubles(name, pikIDXYZM, &id, v, 4);
-}
-bool TPropertyStreamBinary::ReadIDXYZM(std::string_view name, int32_t& id, double& x, double& y, double& z,
-                                       double& m) {
-  double v[4];
-  if (!ReadDoubles(name, pikIDXYZM, &id, v, 4)) return false;
-  x = v[0], y = v[1], z = v[2], m = v[3];
   return true;
 }
 

@@ -75,18 +75,6 @@ class TPropertyStreamBinary final : public TPropertyStream {
   bool ReadBinary(std::string_view name, void* data, int32_t size) override;
   void WriteGUID(std::string_view name, const TGuidBytes& guid) override;
   bool ReadGUID(std::string_view name, TGuidBytes& guid) override;
-  void WriteXY(std::string_view name, double x, double y) override;
-  bool ReadXY(std::string_view name, double& x, double& y) override;
-  void WriteXYZ(std::string_view name, double x, double y, double z) override;
-  bool ReadXYZ(std::string_view name, double& x, double& y, double& z) override;
-  void WriteXYZM(std::string_view name, double x, double y, double z, double m) override;
-  bool ReadXYZM(std::string_view name, double& x, double& y, double& z, double& m) override;
-  void WriteIDXY(std::string_view name, int32_t id, double x, double y) override;
-  bool ReadIDXY(std::string_view name, int32_t& id, double& x, double& y) override;
-  void WriteIDXYZ(std::string_view name, int32_t id, double x, double y, double z) override;
-  bool ReadIDXYZ(std::string_view name, int32_t& id, double& x, double& y, double& z) override;
-  void WriteIDXYZM(std::string_view name, int32_t id, double x, double y, double z, double m) override;
-  bool ReadIDXYZM(std::string_view name, int32_t& id, double& x, double& y, double& z, double& m) override;
   void WriteDate(std::string_view name, double value, double defaultValue) override;
   double ReadDate(std::string_view name, double defaultValue) override;
   void WriteXYint(std::string_view name, int32_t x, int32_t y) override;
@@ -96,6 +84,10 @@ class TPropertyStreamBinary final : public TPropertyStream {
   // 0 while the current directory is being written.
   int32_t GetItemSize(std::string_view name) override;
   bool ItemExists(std::string_view name) override;
+
+ protected:
+  void WriteCoordinates(std::string_view name, uint8_t kind, const int32_t* id, const double* v, int n) override;
+  bool ReadCoordinates(std::string_view name, uint8_t kind, int32_t* id, double* v, int n) override;
 
  private:
   struct TStackElement {
@@ -108,8 +100,6 @@ class TPropertyStreamBinary final : public TPropertyStream {
   // The record of a name and kind (pikUnknown: any), or null.
   const char* Find(std::string_view name, uint8_t kind, uint8_t* storedKind = nullptr);
   void AddRecord(std::string_view name, uint8_t kind, std::string_view payload);
-  void WriteDoubles(std::string_view name, uint8_t kind, const int32_t* id, const double* v, int n);
-  bool ReadDoubles(std::string_view name, uint8_t kind, int32_t* id, double* v, int n);
   void StartNewRoot();
   // Reads the block at position as the current directory, in reading mode.
   void LoadDirectory(int64_t position, int64_t contentFrom, int64_t contentTo);

@@ -8,6 +8,7 @@
 #include "Common/LocalHeap.h"
 #include "Common/ShellHelpers.h"
 #include "platform/Cp1251.h"
+#include "platform/Cp1251Case.h"
 #include "platform/Encoding.h"
 #include "platform/StrFormat.h"
 
@@ -20,25 +21,6 @@ constexpr int32_t kScanProgressThreshold = 1000;
 constexpr int32_t kScanProgressEvery = 200;
 constexpr int64_t kTopLevelRoot = 24;
 constexpr int64_t kRootDataPosition = 30;
-
-// Letter case as the names of one bucket compare: Latin and Cyrillic letters
-// of windows-1251.
-unsigned char FoldCase(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
-  if (c >= 0xE0) return static_cast<unsigned char>(c - 0x20);
-  if (c == 0xB8) return 0xA8;
-  return c;
-}
-
-int CompareFolded(std::string_view a, std::string_view b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned char x = FoldCase(static_cast<unsigned char>(a[i]));
-    const unsigned char y = FoldCase(static_cast<unsigned char>(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
 
 // Payload sizes of the kinds with a fixed payload; -1 for the others.
 int FixedPayload(int kind) {
@@ -91,8 +73,8 @@ class TPropertyStreamCache {
   void Add(std::string_view name8, uint8_t kind, int64_t offset) {
     auto& bucket = FSL[static_cast<size_t>(Bucket(name8))];
     auto it = std::lower_bound(bucket.begin(), bucket.end(), name8,
-                               [](const char* e, std::string_view n) { return CompareFolded(NameOf(e), n) < 0; });
-    if (it != bucket.end() && CompareFolded(NameOf(*it), name8) == 0) return;
+                               [](const char* e, std::string_view n) { return Cp1251CompareText(NameOf(e), n) < 0; });
+    if (it != bucket.end() && Cp1251CompareText(NameOf(*it), name8) == 0) return;
     char* e = static_cast<char*>(FHeap.GetMem(static_cast<int32_t>(6 + name8.size())));
     const int32_t off32 = static_cast<int32_t>(offset);
     e[0] = static_cast<char>(kind);
@@ -107,8 +89,8 @@ class TPropertyStreamCache {
     if (name8.size() > 255) return std::nullopt;
     const auto& bucket = FSL[static_cast<size_t>(Bucket(name8))];
     auto it = std::lower_bound(bucket.begin(), bucket.end(), name8,
-                               [](const char* e, std::string_view n) { return CompareFolded(NameOf(e), n) < 0; });
-    if (it == bucket.end() || CompareFolded(NameOf(*it), name8) != 0) return std::nullopt;
+                               [](const char* e, std::string_view n) { return Cp1251CompareText(NameOf(e), n) < 0; });
+    if (it == bucket.end() || Cp1251CompareText(NameOf(*it), name8) != 0) return std::nullopt;
     return RecordOf(*it);
   }
 
@@ -139,7 +121,7 @@ class TPropertyStreamCache {
     if (FAllStrings.empty()) {
       for (const auto& bucket : FSL) FAllStrings.insert(FAllStrings.end(), bucket.begin(), bucket.end());
       std::stable_sort(FAllStrings.begin(), FAllStrings.end(),
-                       [](const char* a, const char* b) { return CompareFolded(NameOf(a), NameOf(b)) < 0; });
+                       [](const char* a, const char* b) { return Cp1251CompareText(NameOf(a), NameOf(b)) < 0; });
     }
     if (index < 0 || static_cast<size_t>(index) >= FAllStrings.size()) return nullptr;
     return FAllStrings[static_cast<size_t>(index)];
@@ -679,7 +661,7 @@ bool TPropertyStreamOld::ReadGUID(std::string_view name, TGuidBytes& guid) {
   return true;
 }
 
-void TPropertyStreamOld::WriteDoubles(std::string_view name, uint8_t kind, const int32_t* id, const double* v, int n) {
+void TPropertyStreamOld::WriteCoordinates(std::string_view name, uint8_t kind, const int32_t* id, const double* v, int n) {
   const std::string n8 = Name8(name);
   if (Lookup(n8) >= 0) return;
   WriteHeader(kind, n8);
@@ -688,7 +670,7 @@ void TPropertyStreamOld::WriteDoubles(std::string_view name, uint8_t kind, const
   NoteEnd();
 }
 
-bool TPropertyStreamOld::ReadDoubles(std::string_view name, uint8_t kind, int32_t* id, double* v, int n) {
+bool TPropertyStreamOld::ReadCoordinates(std::string_view name, uint8_t kind, int32_t* id, double* v, int n) {
   if (Lookup(Name8(name)) != kind) return false;
   int32_t readId = 0;
   double values[4];
@@ -696,67 +678,6 @@ bool TPropertyStreamOld::ReadDoubles(std::string_view name, uint8_t kind, int32_
   for (int i = 0; i < n; ++i) values[i] = ReadF64();
   if (id) *id = readId;
   for (int i = 0; i < n; ++i) v[i] = values[i];
-  return true;
-}
-
-void TPropertyStreamOld::WriteXY(std::string_view name, double x, double y) {
-  const double v[] = {x, y};
-  WriteDoubles(name, pikXY, nullptr, v, 2);
-}
-bool TPropertyStreamOld::ReadXY(std::string_view name, double& x, double& y) {
-  double v[2];
-  if (!ReadDoubles(name, pikXY, nullptr, v, 2)) return false;
-  x = v[0], y = v[1];
-  return true;
-}
-void TPropertyStreamOld::WriteXYZ(std::string_view name, double x, double y, double z) {
-  const double v[] = {x, y, z};
-  WriteDoubles(name, pikXYZ, nullptr, v, 3);
-}
-bool TPropertyStreamOld::ReadXYZ(std::string_view name, double& x, double& y, double& z) {
-  double v[3];
-  if (!ReadDoubles(name, pikXYZ, nullptr, v, 3)) return false;
-  x = v[0], y = v[1], z = v[2];
-  return true;
-}
-void TPropertyStreamOld::WriteXYZM(std::string_view name, double x, double y, double z, double m) {
-  const double v[] = {x, y, z, m};
-  WriteDoubles(name, pikXYZM, nullptr, v, 4);
-}
-bool TPropertyStreamOld::ReadXYZM(std::string_view name, double& x, double& y, double& z, double& m) {
-  double v[4];
-  if (!ReadDoubles(name, pikXYZM, nullptr, v, 4)) return false;
-  x = v[0], y = v[1], z = v[2], m = v[3];
-  return true;
-}
-void TPropertyStreamOld::WriteIDXY(std::string_view name, int32_t id, double x, double y) {
-  const double v[] = {x, y};
-  WriteDoubles(name, pikIDXY, &id, v, 2);
-}
-bool TPropertyStreamOld::ReadIDXY(std::string_view name, int32_t& id, double& x, double& y) {
-  double v[2];
-  if (!ReadDoubles(name, pikIDXY, &id, v, 2)) return false;
-  x = v[0], y = v[1];
-  return true;
-}
-void TPropertyStreamOld::WriteIDXYZ(std::string_view name, int32_t id, double x, double y, double z) {
-  const double v[] = {x, y, z};
-  WriteDoubles(name, pikIDXYZ, &id, v, 3);
-}
-bool TPropertyStreamOld::ReadIDXYZ(std::string_view name, int32_t& id, double& x, double& y, double& z) {
-  double v[3];
-  if (!ReadDoubles(name, pikIDXYZ, &id, v, 3)) return false;
-  x = v[0], y = v[1], z = v[2];
-  return true;
-}
-void TPropertyStreamOld::WriteIDXYZM(std::string_view name, int32_t id, double x, double y, double z, double m) {
-  const double v[] = {x, y, z, m};
-  WriteDoubles(name, pikIDXYZM, &id, v, 4);
-}
-bool TPropertyStreamOld::ReadIDXYZM(std::string_view name, int32_t& id, double& x, double& y, double& z, double& m) {
-  double v[4];
-  if (!ReadDoubles(name, pikIDXYZM, &id, v, 4)) return false;
-  x = v[0], y = v[1], z = v[2], m = v[3];
   return true;
 }
 

@@ -181,7 +181,7 @@ TPropertyStreamXML::TPropertyStreamXML(TByteStream& stream, std::string streamTy
     FStream.ReadExact(bytes.data(), bytes.size());
     FStream.Seek(FStreamPosOnCreate, TSeekOrigin::soBeginning);
     try {
-      FXML = TXmlDocument::Parse(bytes);
+      FXML = TXmlTree::Parse(bytes);
     } catch (const EXmlParseError& e) {
       RaisePropertyStreamDamaged(FStreamPosOnCreate + e.Offset());
     }
@@ -222,7 +222,7 @@ bool TPropertyStreamXML::IsValidStream(TByteStream& stream, std::string_view str
     std::string bytes(static_cast<size_t>(size - pos), '\0');
     stream.ReadExact(bytes.data(), bytes.size());
     stream.Seek(pos, TSeekOrigin::soBeginning);
-    const TXmlDocument doc = TXmlDocument::Parse(bytes);
+    const TXmlTree doc = TXmlTree::Parse(bytes);
     const std::string expected = streamType.empty() ? "PropertyStream" : Cp1251ToUtf8(streamType);
     return doc.Root && doc.Root->Name == expected;
   } catch (...) {
@@ -490,16 +490,14 @@ bool TPropertyStreamXML::ReadImage(std::string_view name, TGraphicData& graphic)
 
 namespace {
 
-constexpr const char* kXY[] = {"X", "Y"};
-constexpr const char* kXYZ[] = {"X", "Y", "Z"};
-constexpr const char* kXYZM[] = {"X", "Y", "Z", "M"};
+constexpr const char* kCoordinateNames[] = {"X", "Y", "Z", "M"};
 
 bool NonZero(double v) { return std::isnan(v) || v != 0; }
 
 }  // namespace
 
-void TPropertyStreamXML::WriteCoordinates(std::string_view name, const int32_t* id, const double* v,
-                                          const char* const* names, int n) {
+void TPropertyStreamXML::WriteCoordinates(std::string_view name, uint8_t, const int32_t* id, const double* v, int n) {
+  const char* const* names = kCoordinateNames;
   bool any = id && *id != 0;
   for (int i = 0; i < n; ++i) any = any || NonZero(v[i]);
   if (!any) return;
@@ -509,8 +507,8 @@ void TPropertyStreamXML::WriteCoordinates(std::string_view name, const int32_t* 
     if (NonZero(v[i])) e.SetAttribute(names[i], FloatToCompactStrDot(v[i]));
 }
 
-bool TPropertyStreamXML::ReadCoordinates(std::string_view name, int32_t* id, double* v, const char* const* names,
-                                         int n) {
+bool TPropertyStreamXML::ReadCoordinates(std::string_view name, uint8_t, int32_t* id, double* v, int n) {
+  const char* const* names = kCoordinateNames;
   const TXmlElement* e = Find(name);
   if (!e) return false;
   if (id) {
@@ -521,68 +519,6 @@ bool TPropertyStreamXML::ReadCoordinates(std::string_view name, int32_t* id, dou
     const std::string* t = e->Attribute(names[i]);
     v[i] = t ? ValToFloatDef(*t, 0) : 0;
   }
-  return true;
-}
-
-void TPropertyStreamXML::WriteXY(std::string_view name, double x, double y) {
-  const double v[] = {x, y};
-  WriteCoordinates(name, nullptr, v, kXY, 2);
-}
-bool TPropertyStreamXML::ReadXY(std::string_view name, double& x, double& y) {
-  double v[2];
-  if (!ReadCoordinates(name, nullptr, v, kXY, 2)) return false;
-  x = v[0], y = v[1];
-  return true;
-}
-void TPropertyStreamXML::WriteXYZ(std::string_view name, double x, double y, double z) {
-  const double v[] = {x, y, z};
-  WriteCoordinates(name, nullptr, v, kXYZ, 3);
-}
-bool TPropertyStreamXML::ReadXYZ(std::string_view name, double& x, double& y, double& z) {
-  double v[3];
-  if (!ReadCoordinates(name, nullptr, v, kXYZ, 3)) return false;
-  x = v[0], y = v[1], z = v[2];
-  return true;
-}
-void TPropertyStreamXML::WriteXYZM(std::string_view name, double x, double y, double z, double m) {
-  const double v[] = {x, y, z, m};
-  WriteCoordinates(name, nullptr, v, kXYZM, 4);
-}
-bool TPropertyStreamXML::ReadXYZM(std::string_view name, double& x, double& y, double& z, double& m) {
-  double v[4];
-  if (!ReadCoordinates(name, nullptr, v, kXYZM, 4)) return false;
-  x = v[0], y = v[1], z = v[2], m = v[3];
-  return true;
-}
-void TPropertyStreamXML::WriteIDXY(std::string_view name, int32_t id, double x, double y) {
-  const double v[] = {x, y};
-  WriteCoordinates(name, &id, v, kXY, 2);
-}
-bool TPropertyStreamXML::ReadIDXY(std::string_view name, int32_t& id, double& x, double& y) {
-  double v[2];
-  if (!ReadCoordinates(name, &id, v, kXY, 2)) return false;
-  x = v[0], y = v[1];
-  return true;
-}
-void TPropertyStreamXML::WriteIDXYZ(std::string_view name, int32_t id, double x, double y, double z) {
-  const double v[] = {x, y, z};
-  WriteCoordinates(name, &id, v, kXYZ, 3);
-}
-bool TPropertyStreamXML::ReadIDXYZ(std::string_view name, int32_t& id, double& x, double& y, double& z) {
-  double v[3];
-  if (!ReadCoordinates(name, &id, v, kXYZ, 3)) return false;
-  x = v[0], y = v[1], z = v[2];
-  return true;
-}
-void TPropertyStreamXML::WriteIDXYZM(std::string_view name, int32_t id, double x, double y, double z, double m) {
-  const double v[] = {x, y, z, m};
-  WriteCoordinates(name, &id, v, kXYZM, 4);
-}
-bool TPropertyStreamXML::ReadIDXYZM(std::string_view name, int32_t& id, double& x, double& y, double& z,
-                                    double& m) {
-  double v[4];
-  if (!ReadCoordinates(name, &id, v, kXYZM, 4)) return false;
-  x = v[0], y = v[1], z = v[2], m = v[3];
   return true;
 }
 

@@ -66,18 +66,6 @@ class TPropertyStreamXML final : public TPropertyStream {
   bool ReadBinary(std::string_view name, void* data, int32_t size) override;
   void WriteGUID(std::string_view name, const TGuidBytes& guid) override;
   bool ReadGUID(std::string_view name, TGuidBytes& guid) override;
-  void WriteXY(std::string_view name, double x, double y) override;
-  bool ReadXY(std::string_view name, double& x, double& y) override;
-  void WriteXYZ(std::string_view name, double x, double y, double z) override;
-  bool ReadXYZ(std::string_view name, double& x, double& y, double& z) override;
-  void WriteXYZM(std::string_view name, double x, double y, double z, double m) override;
-  bool ReadXYZM(std::string_view name, double& x, double& y, double& z, double& m) override;
-  void WriteIDXY(std::string_view name, int32_t id, double x, double y) override;
-  bool ReadIDXY(std::string_view name, int32_t& id, double& x, double& y) override;
-  void WriteIDXYZ(std::string_view name, int32_t id, double x, double y, double z) override;
-  bool ReadIDXYZ(std::string_view name, int32_t& id, double& x, double& y, double& z) override;
-  void WriteIDXYZM(std::string_view name, int32_t id, double x, double y, double z, double m) override;
-  bool ReadIDXYZM(std::string_view name, int32_t& id, double& x, double& y, double& z, double& m) override;
   void WriteDate(std::string_view name, double value, double defaultValue) override;
   double ReadDate(std::string_view name, double defaultValue) override;
   void WriteXYint(std::string_view name, int32_t x, int32_t y) override;
@@ -95,6 +83,11 @@ class TPropertyStreamXML final : public TPropertyStream {
   int32_t GetItemSize(std::string_view name) override;
   bool ItemExists(std::string_view name) override;
 
+ protected:
+  // Each coordinate an attribute of its own, written only when it is not 0.
+  void WriteCoordinates(std::string_view name, uint8_t kind, const int32_t* id, const double* v, int n) override;
+  bool ReadCoordinates(std::string_view name, uint8_t kind, int32_t* id, double* v, int n) override;
+
  private:
   // The open directory; refuses the state without one.
   TXmlElement& Current();
@@ -102,14 +95,12 @@ class TPropertyStreamXML final : public TPropertyStream {
   TXmlElement& AddItem(std::string_view name);
   const TXmlElement* Find(std::string_view name);
   void Open(TXmlElement& element);
-  void WriteCoordinates(std::string_view name, const int32_t* id, const double* v, const char* const* names, int n);
-  bool ReadCoordinates(std::string_view name, int32_t* id, double* v, const char* const* names, int n);
 
   std::unique_ptr<TByteStream> FOwned;
   TByteStream& FStream;
   int64_t FStreamPosOnCreate = 0;
   bool FModified = false;
-  TXmlDocument FXML;
+  TXmlTree FXML;
   TXmlElement* FCurrentNode = nullptr;
   bool FAtDocument = false;  // the root was closed: the document node is current
   std::unique_ptr<TStringPack> FNames;

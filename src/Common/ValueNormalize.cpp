@@ -33,19 +33,19 @@ bool EndsWith(const char* value, int len, const char* text, int textLen) {
   return textLen <= len && std::memcmp(value + len - textLen, text, static_cast<size_t>(textLen)) == 0;
 }
 
-unsigned TrimLeadingBlanks(char* value, int& len) {
+TNormalizeFlags TrimLeadingBlanks(char* value, int& len) {
   int i = 0;
   while (i < len && IsBlankChar(value[i])) ++i;
-  if (i == 0) return 0;
+  if (i == 0) return TNormalizeFlags::None;
   Remove(value, len, 0, i);
-  return 1;
+  return TNormalizeFlags::EndsTrimmed;
 }
 
-unsigned TrimTrailingBlanks(char* value, int& len) {
-  unsigned flags = 0;
+TNormalizeFlags TrimTrailingBlanks(char* value, int& len) {
+  TNormalizeFlags flags = TNormalizeFlags::None;
   while (len > 0 && IsBlankChar(value[len - 1])) {
     --len;
-    flags = 1;
+    flags = TNormalizeFlags::EndsTrimmed;
   }
   return flags;
 }
@@ -57,14 +57,14 @@ bool IsBlankChar(char c) {
   return u <= 32 || u == 127;
 }
 
-unsigned TrimValue(char* value, int& len, const char* delimiter, char quote) {
-  if (len <= 0) return 0;
-  unsigned flags = TrimLeadingBlanks(value, len);
+TNormalizeFlags TrimValue(char* value, int& len, const char* delimiter, char quote) {
+  if (len <= 0) return TNormalizeFlags::None;
+  TNormalizeFlags flags = TrimLeadingBlanks(value, len);
   if (len > 1) {
     flags |= TrimTrailingBlanks(value, len);
     if (quote != '\0' && len > 0 && value[0] == quote) {
       Remove(value, len, 0, 1);
-      flags |= 4;
+      flags |= TNormalizeFlags::QuoteRemoved;
       const int delimLen = delimiter ? static_cast<int>(std::strlen(delimiter)) : 0;
       if (len > 0) {
         if (delimLen > 0 && !StartsWith(value, len, delimiter, delimLen)) flags |= TrimLeadingBlanks(value, len);
@@ -77,9 +77,9 @@ unsigned TrimValue(char* value, int& len, const char* delimiter, char quote) {
   return flags;
 }
 
-unsigned NormalizeSpaces(char* value, int& len, char quote) {
-  if (len <= 0) return 0;
-  unsigned flags = 0;
+TNormalizeFlags NormalizeSpaces(char* value, int& len, char quote) {
+  if (len <= 0) return TNormalizeFlags::None;
+  TNormalizeFlags flags = TNormalizeFlags::None;
   int out = 0;
   int spaces = 0;
   bool pendingQuote = false;  // one quote read, its partner not (yet)
@@ -87,12 +87,12 @@ unsigned NormalizeSpaces(char* value, int& len, char quote) {
   for (int i = 0; i < len; ++i) {
     const char c = value[i];
     if (IsControlChar(c)) {
-      flags |= 2;
+      flags |= TNormalizeFlags::InnerBlanks;
       continue;
     }
     if (pendingQuote && c != quote) {
       // A lone quote inside the text closes the value: what follows is not part of it.
-      flags |= 16;
+      flags |= TNormalizeFlags::OutsideQuotes;
       cut = true;
       break;
     }
@@ -102,7 +102,7 @@ unsigned NormalizeSpaces(char* value, int& len, char quote) {
     }
     if (spaces > 0) {
       if (spaces >= 2) {
-        if (!(i == len - 1 && quote != '\0' && c == quote)) flags |= 2;
+        if (!(i == len - 1 && quote != '\0' && c == quote)) flags |= TNormalizeFlags::InnerBlanks;
         spaces = 1;
       }
       for (; spaces > 0; --spaces) value[out++] = ' ';
@@ -110,7 +110,7 @@ unsigned NormalizeSpaces(char* value, int& len, char quote) {
     if (quote != '\0' && c == quote) {
       if (pendingQuote) {
         value[out++] = quote;
-        flags |= 8;
+        flags |= TNormalizeFlags::QuotePairs;
       }
       pendingQuote = !pendingQuote;
       continue;
@@ -140,7 +140,7 @@ void UnquoteValue(char* work, int& workLen, const char* src, int srcLen, int& le
   // Where the trimmed text starts in the source: its first non-blank character.
   int firstNonBlank = 0;
   while (firstNonBlank < srcLen && IsBlankChar(src[firstNonBlank])) ++firstNonBlank;
-  if (TrimValue(work, workLen, "", '\0') != 0) {
+  if (Any(TrimValue(work, workLen, "", '\0'))) {
     leading = firstNonBlank < srcLen ? firstNonBlank : srcLen;
     trailing = srcLen - leading - workLen;
     if (trailing < 0) trailing = 0;
@@ -248,16 +248,16 @@ bool DecodeXmlEntities(char* value, int& len) {
   return replaced;
 }
 
-unsigned NormalizeNumber(char* work, char* value, int& len, const TDecimalSepArrayOfBoolean& seps, char& sepFound,
-                         int& fractionDigits) {
-  if (len <= 0) return 0;
+TNormalizeFlags NormalizeNumber(char* work, char* value, int& len, const TDecimalSepArrayOfBoolean& seps,
+                                char& sepFound, int& fractionDigits) {
+  if (len <= 0) return TNormalizeFlags::None;
   if (len == 1 && IsDigitOrPoint(value[0])) {
     value[1] = '\0';
-    return 0;
+    return TNormalizeFlags::None;
   }
   auto allowed = [&](char c) { return seps[static_cast<unsigned char>(c)]; };
   fractionDigits = 0;
-  unsigned flags = 0;
+  TNormalizeFlags flags = TNormalizeFlags::None;
 
   // Where the number starts.
   int start = -1;
@@ -277,15 +277,15 @@ unsigned NormalizeNumber(char* work, char* value, int& len, const TDecimalSepArr
   if (start < 0) {
     len = 0;
     value[0] = '\0';
-    return 0x40;
+    return TNormalizeFlags::NumberLeadingJunk;
   }
-  if (start > 0) flags |= 0x40;
+  if (start > 0) flags |= TNormalizeFlags::NumberLeadingJunk;
 
   int out = 0;
   int i = start;
   bool found = false;
   if (plus) {
-    flags |= 1;
+    flags |= TNormalizeFlags::EndsTrimmed;
     ++i;
   } else if (value[i] == '-') {
     work[out++] = '-';
@@ -297,7 +297,7 @@ unsigned NormalizeNumber(char* work, char* value, int& len, const TDecimalSepArr
     work[out++] = value[i];
     sepFound = value[i];
     found = true;
-    flags |= 0x20000;
+    flags |= TNormalizeFlags::NumberPartFixed;
     ++i;
   }
   for (; i < len; ++i) {
@@ -312,9 +312,9 @@ unsigned NormalizeNumber(char* work, char* value, int& len, const TDecimalSepArr
     } else if (c == '.') {
       work[out++] = c;
     } else if (c == ' ') {
-      flags |= 2;
+      flags |= TNormalizeFlags::InnerBlanks;
     } else {
-      flags |= 0x10000;
+      flags |= TNormalizeFlags::NumberInnerJunk;
     }
   }
 
@@ -322,7 +322,7 @@ unsigned NormalizeNumber(char* work, char* value, int& len, const TDecimalSepArr
     while (fractionDigits > 0 && out > 0 && work[out - 1] == '0') {
       --out;
       --fractionDigits;
-      flags |= 0x20000;
+      flags |= TNormalizeFlags::NumberPartFixed;
     }
   if (out > 0 && work[out - 1] == sepFound) --out;
 
@@ -332,12 +332,12 @@ unsigned NormalizeNumber(char* work, char* value, int& len, const TDecimalSepArr
   if (zeros > 0) {
     std::memmove(work + sign, work + sign + zeros, static_cast<size_t>(out - sign - zeros));
     out -= zeros;
-    flags |= 1;
+    flags |= TNormalizeFlags::EndsTrimmed;
   }
   if (out == 2 && work[0] == '-' && work[1] == '0') {
     work[0] = '0';
     out = 1;
-    flags |= 1;
+    flags |= TNormalizeFlags::EndsTrimmed;
   }
 
   std::memcpy(value, work, static_cast<size_t>(out));

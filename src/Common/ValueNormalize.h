@@ -4,14 +4,15 @@
 // unquoting and quoting, replacement of listed substrings, XML entity
 // decoding, number-text normalisation and number-zero trimming. Every routine
 // works in the caller's buffer with an explicit length, writes a NUL after the
-// new length, allocates nothing, and returns a bit set of what it changed; the
-// caller turns the bits into findings about the value's form. A length of 0 or
-// less returns at once with nothing changed.
+// new length, allocates nothing, and returns the flags of what it changed
+// (TNormalizeFlags); the caller turns them into findings about the value's
+// form. A length of 0 or less returns at once with nothing changed.
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 #include "Common/DateTimeFormat.h"
+#include "Common/NormalizeFlags.h"
 
 namespace zavek {
 
@@ -27,18 +28,19 @@ extern const TMnemTypeInfo MnemTypeInfos[5];
 // Characters 0..32 and 127.
 bool IsBlankChar(char c);
 
-// Leading and trailing blanks (bit 1); a leading quote character (bit 4), then
-// blanks after it unless the delimiter text starts there, and trailing blanks
-// again unless the text ends with the delimiter (an empty delimiter counts as
-// present at both places). quote: NUL for none.
-unsigned TrimValue(char* value, int& len, const char* delimiter, char quote);
+// Leading and trailing blanks (EndsTrimmed); a leading quote character
+// (QuoteRemoved), then blanks after it unless the delimiter text starts there,
+// and trailing blanks again unless the text ends with the delimiter (an empty
+// delimiter counts as present at both places). quote: NUL for none.
+TNormalizeFlags TrimValue(char* value, int& len, const char* delimiter, char quote);
 
 // After TrimValue; the caller passes the quote character only when TrimValue
-// reported bit 4, NUL otherwise. Control characters other than TAB, LF, CR are
-// removed (bit 2); runs of spaces become one space (bit 2); doubled quotes
-// become one (bit 8); a lone quote followed by anything ends the value before
-// it (bit 16); a final lone quote goes silently; trailing blanks go (bit 1).
-unsigned NormalizeSpaces(char* value, int& len, char quote);
+// reported QuoteRemoved, NUL otherwise. Control characters other than TAB, LF,
+// CR are removed and runs of spaces become one space (InnerBlanks); doubled
+// quotes become one (QuotePairs); a lone quote followed by anything ends the
+// value before it (OutsideQuotes); a final lone quote goes silently; trailing
+// blanks go (EndsTrimmed).
+TNormalizeFlags NormalizeSpaces(char* value, int& len, char quote);
 
 // Takes the value out of its quotes. work receives the source value (it may be
 // the same buffer) and ends as the unquoted text; leading and trailing count
@@ -67,14 +69,16 @@ bool DecodeXmlEntities(char* value, int& len);
 
 // Brings a number text into the form the converters read: sign, digits, at
 // most the first allowed separator, no stray characters, no trailing zeros of
-// the fraction, no leading zeros. work: a buffer of the value's capacity.
-// Bits: 1 plus sign or leading zeros removed, "-0" made "0"; 2 a space
-// dropped; 0x40 characters before the number dropped (or no number at all);
-// 0x10000 other characters dropped; 0x20000 a "0" put in front of the
-// separator or fraction zeros removed. sepFound receives the separator found;
-// fractionDigits the number of digits after it.
-unsigned NormalizeNumber(char* work, char* value, int& len, const TDecimalSepArrayOfBoolean& seps, char& sepFound,
-                         int& fractionDigits);
+// the fraction, no leading zeros. The text can grow by one byte (",5" becomes
+// "0,5"): value and work both need len + 2 bytes.
+// Flags: EndsTrimmed plus sign or leading zeros removed, "-0" made "0";
+// InnerBlanks a space dropped; NumberLeadingJunk characters before the number
+// dropped (or no number at all); NumberInnerJunk other characters dropped;
+// NumberPartFixed a "0" put in front of the separator or fraction zeros
+// removed. sepFound receives the separator found; fractionDigits the number of
+// digits after it.
+TNormalizeFlags NormalizeNumber(char* work, char* value, int& len, const TDecimalSepArrayOfBoolean& seps,
+                                char& sepFound, int& fractionDigits);
 
 // The declared size of a numeric field.
 struct TDeclaredSize {

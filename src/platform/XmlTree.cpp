@@ -1,24 +1,22 @@
 #include "platform/XmlTree.h"
 
-#include <libxml/parser.h>
-#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
-#include <libxml/xmlsave.h>
 
 #include <climits>
 
 #include "platform/StrFormat.h"
+#include "platform/Xml.h"
 
 namespace zavek {
 
 const std::string* TXmlElement::Attribute(std::string_view name) const {
-  for (const TXmlAttribute& a : Attributes)
+  for (const TXmlTreeAttribute& a : Attributes)
     if (a.Name == name) return &a.Value;
   return nullptr;
 }
 
 void TXmlElement::SetAttribute(std::string_view name, std::string_view value) {
-  for (TXmlAttribute& a : Attributes)
+  for (TXmlTreeAttribute& a : Attributes)
     if (a.Name == name) {
       a.Value = value;
       return;
@@ -39,32 +37,38 @@ bool IsValidXmlName(std::string_view name) {
 
 namespace {
 
-struct TRefusal {
-  bool Refused = false;
-};
-
-TRefusal& RefusalOf(void* ctx) { return *static_cast<TRefusal*>(static_cast<xmlParserCtxtPtr>(ctx)->_private); }
-
-// An entity declared in the document is refused before it can be used.
-void RefuseEntityDecl(void* ctx, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
-  RefusalOf(ctx).Refused = true;
-  xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
-}
-
-void RefuseUnparsedEntityDecl(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*, const xmlChar*) {
-  RefusalOf(ctx).Refused = true;
-  xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
-}
-
-// A DOCTYPE that names an external DTD is refused; nothing is fetched.
-void CheckInternalSubset(void* ctx, const xmlChar* name, const xmlChar* externalId, const xmlChar* systemId) {
-  if (externalId || systemId) {
-    RefusalOf(ctx).Refused = true;
-    xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
-    return;
+// Builds the elements as the reader meets them; text between them carries
+// no meaning here.
+class TTreeBuilder final : public IXmlSaxHandler {
+ public:
+  explicit TTreeBuilder(TXmlTree& tree) : FTree(tree) {}
+  void StartElement(const char* name, const TXmlAttributes& attributes) override {
+    TXmlElement* e;
+    if (!FCurrent) {
+      FTree.Root = std::make_unique<TXmlElement>(name);
+      e = FTree.Root.get();
+    } else {
+      e = &FCurrent->AddChild(name);
+    }
+    for (int i = 0; i < attributes.Count(); ++i) e->Attributes.push_back({attributes.Name(i), attributes.Value(i)});
+    FCurrent = e;
   }
-  xmlSAX2InternalSubset(ctx, name, externalId, systemId);
-}
+  void EndElement(const char*) override { FCurrent = FCurrent ? FCurrent->Parent : nullptr; }
+  void Characters(const char*, size_t) override {}
+  void FatalError(int line, int column, const std::string& message) override {
+    if (FMessage.empty()) {
+      FLine = line;
+      FColumn = column;
+      FMessage = message;
+    }
+  }
+  int FLine = 0, FColumn = 0;
+  std::string FMessage;
+
+ private:
+  TXmlTree& FTree;
+  TXmlElement* FCurrent = nullptr;
+};
 
 int64_t OffsetOfLine(std::string_view bytes, int line, int column) {
   int64_t at = 0;
@@ -74,19 +78,9 @@ int64_t OffsetOfLine(std::string_view bytes, int line, int column) {
   return std::min<int64_t>(at, static_cast<int64_t>(bytes.size()));
 }
 
-void CopyElement(xmlNodePtr from, TXmlElement& to) {
-  for (xmlAttrPtr a = from->properties; a; a = a->next) {
-    xmlChar* v = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(a));
-    to.Attributes.push_back({reinterpret_cast<const char*>(a->name), v ? reinterpret_cast<const char*>(v) : ""});
-    xmlFree(v);
-  }
-  for (xmlNodePtr c = from->children; c; c = c->next)
-    if (c->type == XML_ELEMENT_NODE) CopyElement(c, to.AddChild(reinterpret_cast<const char*>(c->name)));
-}
-
 xmlNodePtr BuildElement(xmlDocPtr doc, const TXmlElement& from) {
   xmlNodePtr node = xmlNewDocNode(doc, nullptr, reinterpret_cast<const xmlChar*>(from.Name.c_str()), nullptr);
-  for (const TXmlAttribute& a : from.Attributes)
+  for (const TXmlTreeAttribute& a : from.Attributes)
     xmlNewProp(node, reinterpret_cast<const xmlChar*>(a.Name.c_str()), reinterpret_cast<const xmlChar*>(a.Value.c_str()));
   for (const auto& c : from.Children) xmlAddChild(node, BuildElement(doc, *c));
   return node;
@@ -94,39 +88,29 @@ xmlNodePtr BuildElement(xmlDocPtr doc, const TXmlElement& from) {
 
 }  // namespace
 
-TXmlDocument TXmlDocument::Parse(std::string_view bytes) {
-  if (bytes.size() > static_cast<size_t>(INT_MAX)) throw EXmlParseError("XML document too large", 0);
-  xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-  if (!ctxt) throw EXmlParseError("XML parser unavailable", 0);
-  TRefusal refusal;
-  ctxt->_private = &refusal;
-  ctxt->sax->entityDecl = RefuseEntityDecl;
-  ctxt->sax->unparsedEntityDecl = RefuseUnparsedEntityDecl;
-  ctxt->sax->internalSubset = CheckInternalSubset;
-  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
-  xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options);
-  if (!doc || refusal.Refused || !ctxt->wellFormed) {
-    const xmlError* err = xmlCtxtGetLastError(ctxt);
-    std::string message = refusal.Refused ? "XML document declares an entity or an external DTD"
-                          : err && err->message ? err->message
-                                                : "XML document is not well-formed";
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
-    const int64_t offset = err ? OffsetOfLine(bytes, err->line, err->int2) : 0;
-    if (doc) xmlFreeDoc(doc);
-    xmlFreeParserCtxt(ctxt);
-    throw EXmlParseError(message, offset);
+TXmlTree TXmlTree::Parse(std::string_view bytes) {
+  if (const size_t at = bytes.find("<!DOCTYPE"); at != std::string_view::npos)
+    throw EXmlParseError("The document carries a document type declaration", static_cast<int64_t>(at));
+  TXmlTree result;
+  TTreeBuilder builder(result);
+  TXmlSaxReader reader(builder);
+  bool ok = false;
+  try {
+    ok = reader.Parse(bytes.data(), bytes.size(), "");
+  } catch (const Exception& e) {
+    throw EXmlParseError(e.what(), 0);
   }
-  TXmlDocument result;
-  if (xmlNodePtr root = xmlDocGetRootElement(doc)) {
-    result.Root = std::make_unique<TXmlElement>(reinterpret_cast<const char*>(root->name));
-    CopyElement(root, *result.Root);
+  if (!ok || !result.Root) {
+    const std::string message = !builder.FMessage.empty()     ? builder.FMessage
+                                : !reader.ErrorMessage().empty() ? reader.ErrorMessage()
+                                                                 : "The document has no root element";
+    throw EXmlParseError(message, OffsetOfLine(bytes, builder.FLine, builder.FColumn));
   }
-  xmlFreeDoc(doc);
-  xmlFreeParserCtxt(ctxt);
   return result;
 }
 
-std::string TXmlDocument::Serialize(const char* encoding) const {
+std::string TXmlTree::Serialize(const char* encoding) const {
+  xmlInitParser();
   xmlDocPtr doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
   if (Root) xmlDocSetRootElement(doc, BuildElement(doc, *Root));
   xmlChar* mem = nullptr;

@@ -1,12 +1,12 @@
 #pragma once
-// A small XML document tree: elements with ordered attributes and child
-// elements, parsed from bytes and written back whole. Text content and
-// comments are not kept. Parsing is safe for untrusted input: nothing is
-// fetched from the network, no DTD is loaded, entities are never
-// substituted, and a document that declares an entity or names an external
-// DTD is refused.
+// A small changeable XML tree: elements with ordered attributes and child
+// elements, read from bytes through the platform's SAX reader (Xml.h: no
+// network, no DTD loaded, no entity substituted) and written back whole.
+// Text content and comments are not kept. A document with a document type
+// declaration is refused outright, so that no entity declaration and no
+// external DTD is ever looked at.
 //
-//   TXmlDocument doc = TXmlDocument::Parse(bytes);   // raises EXmlParseError
+//   TXmlTree doc = TXmlTree::Parse(bytes);   // raises EXmlParseError
 //   doc.Root->AddChild("Item").SetAttribute("Value", "1");
 //   std::string out = doc.Serialize("windows-1251");
 #include <cstdint>
@@ -31,7 +31,7 @@ class EXmlParseError : public Exception {
 };
 
 // Names and values are UTF-8.
-struct TXmlAttribute {
+struct TXmlTreeAttribute {
   std::string Name;
   std::string Value;
 };
@@ -48,17 +48,17 @@ class TXmlElement {
 
   std::string Name;
   TXmlElement* Parent;
-  std::vector<TXmlAttribute> Attributes;
+  std::vector<TXmlTreeAttribute> Attributes;
   std::vector<std::unique_ptr<TXmlElement>> Children;
 };
 
-class TXmlDocument {
+class TXmlTree {
  public:
   // The document element; null for an empty document.
   std::unique_ptr<TXmlElement> Root;
 
   // Any encoding the document declares that the parser knows.
-  static TXmlDocument Parse(std::string_view bytes);
+  static TXmlTree Parse(std::string_view bytes);
   // The declaration (version "1.0", the encoding), then the elements, one per
   // line, indented by two blanks per level. Characters the encoding lacks
   // become character references.

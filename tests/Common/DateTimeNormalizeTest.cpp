@@ -7,18 +7,21 @@
 #include <vector>
 
 #include "Common/DateTimeDecode.h"
+#include "Common/NormalizeFlagsPrint.h"
 
 namespace zavek {
 namespace {
 
-using NormalizeFn = unsigned (*)(char*, char*, int&, const TDateTimeFormat&);
+using enum TNormalizeFlags;
+
+using NormalizeFn = TNormalizeFlags (*)(char*, char*, int&, const TDateTimeFormat&);
 
 struct Case {
   const char* mask;
   const char* in;
   const char* value;  // "" with century: written with "CC" for the century prefix
   const char* work;   // nullptr: same as value
-  unsigned bits;
+  TNormalizeFlags bits;
 };
 
 std::string WithCentury(const char* s) {
@@ -37,71 +40,80 @@ void CheckNormalize(NormalizeFn fn, TDTFormatType kind, const Case& c) {
   std::vector<char> work(value.size(), '#');
   std::memcpy(value.data(), c.in, std::strlen(c.in));
   int len = static_cast<int>(std::strlen(c.in));
-  const unsigned bits = fn(work.data(), value.data(), len, f);
+  const TNormalizeFlags bits = fn(work.data(), value.data(), len, f);
   EXPECT_EQ(WithCentury(c.value), std::string(value.data(), static_cast<size_t>(len)));
   EXPECT_EQ('\0', value[static_cast<size_t>(len)]);
   EXPECT_EQ(WithCentury(c.work ? c.work : c.value), std::string(work.data()));
-  EXPECT_EQ(c.bits, bits) << std::hex << bits;
+  EXPECT_EQ(c.bits, bits);
 }
 
 TEST(NormalizeDate, CompletesPartsAndReportsWhatWasDropped) {
   const Case cases[] = {
-      {"dd.mm.yyyy", "01.02.2020", "01.02.2020", nullptr, 0},
-      {"dd.mm.yyyy", "1.2.2020", "01.02.2020", nullptr, 0x40000},
-      {"dd.mm.yyyy", "01.02.20", "01.02.CC20", nullptr, 0x40000},
-      {"dd.mm.yyyy", "x01.02.2020y", "01.02.2020", nullptr, 0x400},
-      {"dd.mm.yyyy", "01.02.2020 5", "01.02.2020", nullptr, 0x200},
-      {"dd.mm.yyyy", "01 .02.2020", "01.02.2020", nullptr, 0x2},
-      {"dd.mm.yyyy", "01.0a2.2020", "01.02.2020", nullptr, 0x800},
-      {"dd.mm.yyyy", "01..02.2020", "01.02.2020", nullptr, 0x800},
-      {"dd.mm.yyyy", "01.2", "01.02", nullptr, 0x40000},
-      {"yyyymmdd", "20200201", "20200201", nullptr, 0},
-      {"dd.mm.yyyy", "abc", "", nullptr, 0x400},
+      {"dd.mm.yyyy", "01.02.2020", "01.02.2020", nullptr, None},
+      {"dd.mm.yyyy", "1.2.2020", "01.02.2020", nullptr, PartCompleted},
+      {"dd.mm.yyyy", "01.02.20", "01.02.CC20", nullptr, PartCompleted},
+      {"dd.mm.yyyy", "x01.02.2020y", "01.02.2020", nullptr, EdgeNonDigits},
+      {"dd.mm.yyyy", "01.02.2020 5", "01.02.2020", nullptr, AfterDate},
+      {"dd.mm.yyyy", "01 .02.2020", "01.02.2020", nullptr, InnerBlanks},
+      {"dd.mm.yyyy", "01.0a2.2020", "01.02.2020", nullptr, DateStray},
+      {"dd.mm.yyyy", "01..02.2020", "01.02.2020", nullptr, DateStray},
+      {"dd.mm.yyyy", "01.2", "01.02", nullptr, PartCompleted},
+      {"yyyymmdd", "20200201", "20200201", nullptr, None},
+      {"dd.mm.yyyy", "abc", "", nullptr, EdgeNonDigits},
   };
   for (const auto& c : cases) CheckNormalize(NormalizeDate, dtftDate, c);
 }
 
 TEST(NormalizeTime, ReadsFromTheRightAndCutsZeroSecondsFromTheWorkCopy) {
   const Case cases[] = {
-      {"hh:nn:ss.zzz", "12:30:45", "12:30:45.000", "12:30:45", 0x40000},
-      {"hh:nn:ss.zzz", "12:30:45.5", "12:30:45.500", nullptr, 0x40000},
-      {"hh:nn:ss.zzz", "12:30:00.000", "12:30:00.000", "12:30", 0x80000},
-      {"hh:nn:ss.zzz", "12:30:15.000", "12:30:15.000", "12:30:15", 0x80000},
-      {"hh:nn:ss.zzz", "2:30:45.120", "02:30:45.120", nullptr, 0x40000},
-      {"hh:nn:ss.zzz", "12:30", "12:30:00.000", "12:30", 0x40000},
-      {"hh:nn:ss", "12:30", "12:30:00", "12:30", 0x40000},
-      {"hh:nn:ss", "12:30:00", "12:30:00", "12:30", 0x80000},
-      {"hh:nn:ss", "12:30:45", "12:30:45", nullptr, 0},
-      {"hh:nn:ss", "9 12:30:45", "12:30:45", nullptr, 0x2000},
-      {"hh:nn:ss", "12:3x0:45", "12:30:45", nullptr, 0x1000},
-      {"hh:nn:ss", "12 :30:45", "12:30:45", nullptr, 0x2},
-      {"hh:nn:ss", "t12:30:45", "12:30:45", nullptr, 0x400},
-      {"hh:nn:ss", "123045", "12:30:45", nullptr, 0x1000},  // digits where a separator belongs
+      {"hh:nn:ss.zzz", "12:30:45", "12:30:45.000", "12:30:45", PartCompleted},
+      {"hh:nn:ss.zzz", "12:30:45.5", "12:30:45.500", nullptr, PartCompleted},
+      {"hh:nn:ss.zzz", "12:30:00.000", "12:30:00.000", "12:30", ZeroSecondsCut},
+      {"hh:nn:ss.zzz", "12:30:15.000", "12:30:15.000", "12:30:15", ZeroSecondsCut},
+      {"hh:nn:ss.zzz", "2:30:45.120", "02:30:45.120", nullptr, PartCompleted},
+      {"hh:nn:ss.zzz", "12:30", "12:30:00.000", "12:30", PartCompleted},
+      {"hh:nn:ss", "12:30", "12:30:00", "12:30", PartCompleted},
+      {"hh:nn:ss", "12:30:00", "12:30:00", "12:30", ZeroSecondsCut},
+      {"hh:nn:ss", "12:30:45", "12:30:45", nullptr, None},
+      {"hh:nn:ss", "9 12:30:45", "12:30:45", nullptr, BeforeTime},
+      {"hh:nn:ss", "12:3x0:45", "12:30:45", nullptr, TimeStray},
+      {"hh:nn:ss", "12 :30:45", "12:30:45", nullptr, InnerBlanks},
+      {"hh:nn:ss", "t12:30:45", "12:30:45", nullptr, EdgeNonDigits},
+      {"hh:nn:ss", "123045", "12:30:45", nullptr, TimeStray},  // digits where a separator belongs
+      // The cut takes the separators the mask really has in front of a part.
+      {"hhnnss.zzz", "123000.000", "123000.000", "1230", ZeroSecondsCut},
+      {"hhnnss.zzz", "123015.000", "123015.000", "123015", ZeroSecondsCut},
   };
   for (const auto& c : cases) CheckNormalize(NormalizeTime, dtftTime, c);
 }
 
 TEST(NormalizeDateTime, CompletesTimeAndDateGroups) {
   const Case cases[] = {
-      {"dd.mm.yyyy hh:nn:ss", "01.02.2020", "01.02.2020 00:00:00", nullptr, 0x8000},
-      {"dd.mm.yyyy hh:nn:ss", "01.02.2020 12:30", "01.02.2020 12:30:00", nullptr, 0x40000},
-      {"dd.mm.yyyy hh:nn:ss", "01.02.2020 12:30:45", "01.02.2020 12:30:45", nullptr, 0},
-      {"dd.mm.yyyy hh:nn:ss", "01.02.2020 12:30:00", "01.02.2020 12:30:00", "01.02.2020 12:30", 0x80000},
-      {"dd.mm.yyyy hh:nn:ss", "1.2.20 2:30:45", "01.02.CC20 02:30:45", nullptr, 0x40000},
-      {"dd.mm.yyyy hh:nn:ss", "01.02.202 12:30:45", "01.02.202 12:30:45", nullptr, 0x800},
-      {"dd.mm.yyyy hh:nn:ss", "01.02.2020  12:30:45", "01.02.2020 12:30:45", nullptr, 0x20},
-      {"dd.mm.yyyy hh:nn:ss", "01.02.2020 12:30:45xyz7", "01.02.2020 12:30:45", nullptr, 0x1000},
-      {"dd.mm.yyyy hh:nn:ss", "01.02.2020 12", "01.02.2020 12", nullptr, 0x800},
-      {"yyyy.mm.dd hh:nn:ss", "2020.02.01", "2020.02.01 00:00:00", nullptr, 0x8000},
-      {"hh:nn:ss dd.mm.yyyy", "01.02.2020", "00:00:00 01.02.2020", nullptr, 0x8000},
-      {"hh:nn:ss dd.mm.yyyy", "12:30:00 01.02.2020", "12:30:00 01.02.2020", "12:30 01.02.2020", 0x80000},
-      {"hh:nn dd.mm.yyyy", "12:30 01.02.2020", "12:30 01.02.2020", nullptr, 0},
-      {"dd.mm.yyyy hh:nn:ss.zzz", "01.02.2020 12:30:45", "01.02.2020 12:30:45.000", nullptr, 0x40000},
+      {"dd.mm.yyyy hh:nn:ss", "01.02.2020", "01.02.2020 00:00:00", nullptr, TimeAdded},
+      {"dd.mm.yyyy hh:nn:ss", "01.02.2020 12:30", "01.02.2020 12:30:00", nullptr, PartCompleted},
+      {"dd.mm.yyyy hh:nn:ss", "01.02.2020 12:30:45", "01.02.2020 12:30:45", nullptr, None},
+      {"dd.mm.yyyy hh:nn:ss", "01.02.2020 12:30:00", "01.02.2020 12:30:00", "01.02.2020 12:30", ZeroSecondsCut},
+      {"dd.mm.yyyy hh:nn:ss", "1.2.20 2:30:45", "01.02.CC20 02:30:45", nullptr, PartCompleted},
+      {"dd.mm.yyyy hh:nn:ss", "01.02.202 12:30:45", "01.02.202 12:30:45", nullptr, DateStray},
+      {"dd.mm.yyyy hh:nn:ss", "01.02.2020  12:30:45", "01.02.2020 12:30:45", nullptr, SeparatorSpace},
+      {"dd.mm.yyyy hh:nn:ss", "01.02.2020 12:30:45xyz7", "01.02.2020 12:30:45", nullptr, TimeStray},
+      {"dd.mm.yyyy hh:nn:ss", "01.02.2020 12", "01.02.2020 12", nullptr, DateStray},
+      {"yyyy.mm.dd hh:nn:ss", "2020.02.01", "2020.02.01 00:00:00", nullptr, TimeAdded},
+      {"hh:nn:ss dd.mm.yyyy", "01.02.2020", "00:00:00 01.02.2020", nullptr, TimeAdded},
+      {"hh:nn:ss dd.mm.yyyy", "12:30:00 01.02.2020", "12:30:00 01.02.2020", "12:30 01.02.2020", ZeroSecondsCut},
+      {"hh:nn dd.mm.yyyy", "12:30 01.02.2020", "12:30 01.02.2020", nullptr, None},
+      {"dd.mm.yyyy hh:nn:ss.zzz", "01.02.2020 12:30:45", "01.02.2020 12:30:45.000", nullptr, PartCompleted},
       {"dd.mm.yyyy hh:nn:ss.zzz", "01.02.2020 12:30:45.000", "01.02.2020 12:30:45.000", "01.02.2020 12:30:45",
-       0x80000},
-      {"dd.mm.yyyy hh:nn:ss.zzz", "01.02.2020 12:30:00.000", "01.02.2020 12:30:00.000", "01.02.2020 12:30", 0x80000},
-      {"dd.mm.yyyy hh:nn:ss.zzz", "01.02.2020", "01.02.2020 00:00:00.000", nullptr, 0x8000},
-      {"hh:nn:ss.zzz dd.mm.yyyy", "12:30:45 01.02.2020", "12:30:45.000 01.02.2020", nullptr, 0x40000},
+       ZeroSecondsCut},
+      {"dd.mm.yyyy hh:nn:ss.zzz", "01.02.2020 12:30:00.000", "01.02.2020 12:30:00.000", "01.02.2020 12:30", ZeroSecondsCut},
+      {"dd.mm.yyyy hh:nn:ss.zzz", "01.02.2020", "01.02.2020 00:00:00.000", nullptr, TimeAdded},
+      {"hh:nn:ss.zzz dd.mm.yyyy", "12:30:45 01.02.2020", "12:30:45.000 01.02.2020", nullptr, PartCompleted},
+      // A mask without seconds: the milliseconds follow the minutes.
+      {"hh:nn.zzz", "12:30", "12:30.000", nullptr, PartCompleted},
+      {"hh:nn.zzz dd.mm.yyyy", "12:30 01.02.2020", "12:30.000 01.02.2020", nullptr, PartCompleted},
+      // Zero parts go with the separators the mask has in front of them.
+      {"dd.mm.yyyy hhnnss.zzz", "01.02.2020 123000.000", "01.02.2020 123000.000", "01.02.2020 1230", ZeroSecondsCut},
+      {"hhnnss.zzz dd.mm.yyyy", "123000.000 01.02.2020", "123000.000 01.02.2020", "1230 01.02.2020", ZeroSecondsCut},
   };
   for (const auto& c : cases) CheckNormalize(NormalizeDateTime, dtftDtTm, c);
 }

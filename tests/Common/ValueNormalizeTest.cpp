@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "Common/NormalizeFlagsPrint.h"
+
 namespace zavek {
 namespace {
+
+using enum TNormalizeFlags;
 
 // A value in a buffer with room to spare, as the record processing holds it.
 struct Buf {
@@ -22,17 +26,17 @@ struct Buf {
 };
 
 TEST(TrimValue, RemovesBlanksAndTheOpeningQuote) {
-  struct Case { const char* in; const char* delim; char quote; const char* out; unsigned bits; };
+  struct Case { const char* in; const char* delim; char quote; const char* out; TNormalizeFlags bits; };
   const Case cases[] = {
-      {"   qabq ", "", 'q', "abq", 1 | 4},
-      {"  ab  ", "", '"', "ab", 1},
-      {"\x7f\x01 x", "", '"', "x", 1},
-      {"\"  ab  \"", "", '"', "  ab  \"", 4},   // empty delimiter: present at both ends
-      {"\"  ab  ", ";", '"', "ab", 4 | 1},
-      {"\";ab  ;", ";", '"', ";ab  ;", 4},       // delimiter right after the quote and at the end
-      {"\"", "", '"', "\"", 0},                  // one character left: nothing more is done
-      {"\"\"", "", '"', "\"", 4},
-      {"abc", "", '\0', "abc", 0},
+      {"   qabq ", "", 'q', "abq", EndsTrimmed | QuoteRemoved},
+      {"  ab  ", "", '"', "ab", EndsTrimmed},
+      {"\x7f\x01 x", "", '"', "x", EndsTrimmed},
+      {"\"  ab  \"", "", '"', "  ab  \"", QuoteRemoved},   // empty delimiter: present at both ends
+      {"\"  ab  ", ";", '"', "ab", QuoteRemoved | EndsTrimmed},
+      {"\";ab  ;", ";", '"', ";ab  ;", QuoteRemoved},       // delimiter right after the quote and at the end
+      {"\"", "", '"', "\"", None},                  // one character left: nothing more is done
+      {"\"\"", "", '"', "\"", QuoteRemoved},
+      {"abc", "", '\0', "abc", None},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
@@ -44,18 +48,18 @@ TEST(TrimValue, RemovesBlanksAndTheOpeningQuote) {
 }
 
 TEST(NormalizeSpaces, CleansControlCharactersSpacesAndQuotes) {
-  struct Case { const char* in; char quote; const char* out; unsigned bits; };
+  struct Case { const char* in; char quote; const char* out; TNormalizeFlags bits; };
   const Case cases[] = {
-      {"abq", 'q', "ab", 0},           // the closing quote left by the trim goes silently
-      {"aqqb", 'q', "aqb", 8},
-      {"aqbc", 'q', "a", 16},
-      {"a  b", 'q', "a b", 2},
-      {"a\x07" "b\tc", '\0', "ab\tc", 2},
-      {"a   ", '\0', "a", 1},
-      {"a  q", 'q', "a", 1},            // run before the final quote: no bit 2, then the blank trails
-      {"aqq", 'q', "aq", 8},
-      {"a q b", 'q', "a", 16 | 1},      // a lone quote followed by a space ends the value
-      {"a\"\"b", '\0', "a\"\"b", 0},     // no quote character: quotes are text
+      {"abq", 'q', "ab", None},           // the closing quote left by the trim goes silently
+      {"aqqb", 'q', "aqb", QuotePairs},
+      {"aqbc", 'q', "a", OutsideQuotes},
+      {"a  b", 'q', "a b", InnerBlanks},
+      {"a\x07" "b\tc", '\0', "ab\tc", InnerBlanks},
+      {"a   ", '\0', "a", EndsTrimmed},
+      {"a  q", 'q', "a", EndsTrimmed},  // run before the final quote: no InnerBlanks, then the blank trails
+      {"aqq", 'q', "aq", QuotePairs},
+      {"a q b", 'q', "a", OutsideQuotes | EndsTrimmed},      // a lone quote followed by a space ends the value
+      {"a\"\"b", '\0', "a\"\"b", None},     // no quote character: quotes are text
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
@@ -68,9 +72,9 @@ TEST(NormalizeSpaces, CleansControlCharactersSpacesAndQuotes) {
 
 TEST(NormalizeSpaces, TrimThenNormaliseOfAQuotedValue) {
   Buf b("   qabq ");
-  const unsigned trimBits = TrimValue(b.p(), b.len, "", 'q');
-  ASSERT_EQ(1u | 4u, trimBits);
-  EXPECT_EQ(0u, NormalizeSpaces(b.p(), b.len, 'q'));
+  const TNormalizeFlags trimBits = TrimValue(b.p(), b.len, "", 'q');
+  ASSERT_EQ(EndsTrimmed | QuoteRemoved, trimBits);
+  EXPECT_EQ(None, NormalizeSpaces(b.p(), b.len, 'q'));
   EXPECT_EQ("ab", b.str());
 }
 
@@ -159,22 +163,22 @@ TEST(DecodeXmlEntities, DecodesOnceWalkingBackwards) {
 }
 
 TEST(NormalizeNumber, BringsNumberTextsIntoConvertibleForm) {
-  struct Case { const char* in; const char* out; unsigned bits; char sep; int fraction; };
+  struct Case { const char* in; const char* out; TNormalizeFlags bits; char sep; int fraction; };
   const Case cases[] = {
-      {"+12,50", "12,5", 1 | 0x20000, ',', 1},
-      {",5", "0,5", 0x20000, ',', 1},
-      {".5", "0.5", 0x20000, '.', 1},
-      {"-.5", "-0.5", 0x20000, '.', 1},
-      {"abc-007", "-7", 0x40 | 1, '?', 0},
-      {"1 2", "12", 2, '?', 0},
-      {"-0", "0", 1, '?', 0},
-      {"abc", "", 0x40, '?', 0},
-      {"12a", "12", 0x10000, '?', 0},
-      {"12.00", "12", 0x20000, '.', 0},
-      {"0012.340", "12.34", 1 | 0x20000, '.', 2},
-      {"1,2,3", "1,23", 0x10000, ',', 2},
-      {"-0,0", "0", 1 | 0x20000, ',', 0},
-      {"7", "7", 0, '?', -5},            // one digit: nothing touched
+      {"+12,50", "12,5", EndsTrimmed | NumberPartFixed, ',', 1},
+      {",5", "0,5", NumberPartFixed, ',', 1},
+      {".5", "0.5", NumberPartFixed, '.', 1},
+      {"-.5", "-0.5", NumberPartFixed, '.', 1},
+      {"abc-007", "-7", NumberLeadingJunk | EndsTrimmed, '?', 0},
+      {"1 2", "12", InnerBlanks, '?', 0},
+      {"-0", "0", EndsTrimmed, '?', 0},
+      {"abc", "", NumberLeadingJunk, '?', 0},
+      {"12a", "12", NumberInnerJunk, '?', 0},
+      {"12.00", "12", NumberPartFixed, '.', 0},
+      {"0012.340", "12.34", EndsTrimmed | NumberPartFixed, '.', 2},
+      {"1,2,3", "1,23", NumberInnerJunk, ',', 2},
+      {"-0,0", "0", EndsTrimmed | NumberPartFixed, ',', 0},
+      {"7", "7", None, '?', -5},            // one digit: nothing touched
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
@@ -197,7 +201,7 @@ TEST(NormalizeNumber, CommaThatIsNotAllowedIsDropped) {
   Buf work("", 64);
   char sep = 0;
   int fraction = 0;
-  EXPECT_EQ(0x10000u, NormalizeNumber(work.p(), b.p(), b.len, pointOnly, sep, fraction));
+  EXPECT_EQ(NumberInnerJunk, NormalizeNumber(work.p(), b.p(), b.len, pointOnly, sep, fraction));
   EXPECT_EQ("125", b.str());
 }
 
@@ -223,15 +227,32 @@ TEST(TrimNumberZeros, KeepsTheDeclaredDecimals) {
   }
 }
 
+// The tests above speak in names; this one pins the numbers, which the
+// findings of the record processing and the callers outside keep.
+TEST(NormalizeFlags, KeepTheirBitValues) {
+  struct Case { TNormalizeFlags flag; uint32_t bits; };
+  const Case cases[] = {
+      {EndsTrimmed, 0x1},          {InnerBlanks, 0x2},      {QuoteRemoved, 0x4},        {QuotePairs, 0x8},
+      {OutsideQuotes, 0x10},       {SeparatorSpace, 0x20},  {NumberLeadingJunk, 0x40},  {AfterDate, 0x200},
+      {EdgeNonDigits, 0x400},      {DateStray, 0x800},      {TimeStray, 0x1000},        {BeforeTime, 0x2000},
+      {TimeAdded, 0x8000},         {NumberInnerJunk, 0x10000}, {NumberPartFixed, 0x20000}, {PartCompleted, 0x40000},
+      {ZeroSecondsCut, 0x80000},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.bits, ToBits(c.flag)) << std::hex << c.bits;
+  EXPECT_EQ(0x20041u, ToBits(EndsTrimmed | NumberLeadingJunk | NumberPartFixed));
+  EXPECT_FALSE(HasAny(NumberPartFixed, ~NumberPartFixed));
+  EXPECT_TRUE(HasAny(NumberPartFixed | InnerBlanks, ~NumberPartFixed));
+}
+
 TEST(ValueNormalize, EmptyValuesAreLeftAlone) {
   Buf b("");
   Buf work("");
   char sep = 0;
   int fraction = 0;
-  EXPECT_EQ(0u, TrimValue(b.p(), b.len, "", '"'));
-  EXPECT_EQ(0u, NormalizeSpaces(b.p(), b.len, '"'));
+  EXPECT_EQ(None, TrimValue(b.p(), b.len, "", '"'));
+  EXPECT_EQ(None, NormalizeSpaces(b.p(), b.len, '"'));
   EXPECT_FALSE(DecodeXmlEntities(b.p(), b.len));
-  EXPECT_EQ(0u, NormalizeNumber(work.p(), b.p(), b.len, DefaultDecimalSeparators(), sep, fraction));
+  EXPECT_EQ(None, NormalizeNumber(work.p(), b.p(), b.len, DefaultDecimalSeparators(), sep, fraction));
   EXPECT_EQ(0, b.len);
 }
 

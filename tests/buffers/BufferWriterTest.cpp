@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "buffers/TestFiles.h"
+#include "parsing/buffers/TestFiles.h"
 #include "platform/FileIO.h"
 
 namespace zavek {

@@ -4,7 +4,7 @@
 // "Errors.info" is read in whichever form it was stored), the section table
 // checks itself, then the attribute catalogue is built and checked (before
 // the structure-version history is built on it).
-// A failure ends the program after its message. The reserved-message
+// A failure raises EProgramStop (SelfCheck.h). The reserved-message
 // catalogue starts later, through InitReservedErrors, once the run
 // parameters are set up.
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "project/base/EnumText.h"
+
 namespace zavek {
 
 enum enumAppExecKey : uint8_t {
@@ -58,11 +60,8 @@ enum enumAppExecKey : uint8_t {
   aekUNKNOWN,
 };
 
-struct TEnumAppExecKeyInfo {
-  enumAppExecKey Kind;
-  std::string_view Code;  // the key as typed, with its leading "-"
-  std::string_view Name;  // description
-};
+// Code: the key as typed, with its leading "-"; Note: its description.
+using TEnumAppExecKeyInfo = TCodeNoteInfo<enumAppExecKey>;
 
 extern const TEnumAppExecKeyInfo enumAppExecKeyInfos[aekUNKNOWN + 1];
 

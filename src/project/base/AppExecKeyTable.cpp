@@ -56,8 +56,8 @@ constexpr TEnumAppExecKeyInfo enumAppExecKeyInfos[aekUNKNOWN + 1] = {
 static_assert(KindsInOrder(enumAppExecKeyInfos));
 
 enumAppExecKey StrToAppExecKey(std::string_view argument) {
-  return ParseByCode(argument, enumAppExecKeyInfos, aekUNKNOWN, &TEnumAppExecKeyInfo::Code,
-                     TCodeMatch{true, TCaseFold::Latin}, aekUNKNOWN, aekUNKNOWN);
+  return ParseByCode(argument, enumAppExecKeyInfos, aekUNKNOWN, &TEnumAppExecKeyInfo::Code, kTrimLatin, aekUNKNOWN,
+                     aekUNKNOWN);
 }
 
 }  // namespace zavek

@@ -1,16 +1,11 @@
 #include "project/base/CfgVocabulary.h"
 
+#include "platform/AsciiCase.h"
 #include "project/base/EnumText.h"
 
 namespace zavek {
 
 namespace {
-
-constexpr TCodeMatch kTrimLatin{true, TCaseFold::Latin};
-constexpr TCodeMatch kTrimLocale{true, TCaseFold::Locale};
-constexpr TCodeMatch kTrimExact{true, TCaseFold::Exact};
-constexpr TCodeMatch kLatin{false, TCaseFold::Latin};
-constexpr TCodeMatch kExact{false, TCaseFold::Exact};
 
 // Newer structure versions write the use of an instance in Latin letters.
 struct TUsingVersionCFG01Code {
@@ -43,8 +38,7 @@ std::string BracketContents(std::string_view expression) {
   text.reserve(expression.size());
   for (char c : expression) {
     if (c == ' ') continue;
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    text.push_back(c);
+    text.push_back(AsciiUpper(c));
   }
   const size_t open = text.find('(');
   if (open == std::string::npos) return {};
@@ -57,8 +51,7 @@ std::string BracketContents(std::string_view expression) {
 }  // namespace
 
 enumTypeField StrToTypeField(std::string_view text) {
-  return ParseByCode(text, enumTypeFieldInfos, tfNONE, &TenumTypeFieldInfo::Code, kTrimLatin, tfNONE,
-                     tfUNKNOWN);
+  return ParseCode(text, enumTypeFieldInfos, kTrimLatin);
 }
 
 std::string_view TypeFieldToStr(enumTypeField kind) {
@@ -71,37 +64,31 @@ std::string_view TypeFieldToCaption(enumTypeField kind) {
 }
 
 enumTypeConst StrToTypeConst(std::string_view text) {
-  return ParseByCode(text, enumTypeConstInfos, tcNONE, &TenumTypeConstInfo::Code, kTrimLatin, tcNONE,
-                     tcUNKNOWN);
+  return ParseCode(text, enumTypeConstInfos, kTrimLatin);
 }
 
 enumTypeDataset StrToTypeDataset(std::string_view text) {
-  return ParseByCode(text, enumTypeDatasetInfos, tdNONE, &TenumTypeDatasetInfo::Code, kTrimLocale, tdNONE,
-                     tdUNKNOWN);
+  return ParseCode(text, enumTypeDatasetInfos, kTrimLocale);
 }
 
 enumTypeMask StrToTypeMask(std::string_view text) {
-  return ParseByCode(text, enumTypeMaskInfos, tmNONE, &TenumTypeMaskInfo::Code, kTrimLatin, tmNONE, tmUNKNOWN);
+  return ParseCode(text, enumTypeMaskInfos, kTrimLatin);
 }
 
 enumTypeOperation StrToTypeOperation(std::string_view text) {
-  return ParseByCode(text, enumTypeOperationInfos, toNONE, &TenumTypeOperationInfo::Code, kLatin, toNONE,
-                     toUNKNOWN);
+  return ParseCode(text, enumTypeOperationInfos, kLatin);
 }
 
 enumTypeOperation StrToTypeOperationEN(std::string_view text) {
-  return ParseByCode(text, enumTypeOperationInfos, toNONE, &TenumTypeOperationInfo::CodeEN, kLatin, toNONE,
-                     toUNKNOWN);
+  return ParseCode(text, enumTypeOperationInfos, kLatin, &TenumTypeOperationInfo::CodeEN);
 }
 
 enumTypeSUBD StrToTypeSUBD(std::string_view text) {
-  return ParseByCode(text, enumTypeSUBDInfos, tsubdNONE, &TenumTypeSUBDInfo::Code, kTrimLatin, tsubdNONE,
-                     tsubdUNKNOWN);
+  return ParseCode(text, enumTypeSUBDInfos, kTrimLatin);
 }
 
 enumUsingVersion StrToUsingVersion(std::string_view text) {
-  return ParseByCode(text, enumUsingVersionInfos, uvNONE, &TenumUsingVersionInfo::Code, kTrimLocale, uvNONE,
-                     uvUNKNOWN);
+  return ParseCode(text, enumUsingVersionInfos, kTrimLocale);
 }
 
 enumUsingVersion StrToUsingVersionCFG01(std::string_view text) {
@@ -110,105 +97,103 @@ enumUsingVersion StrToUsingVersionCFG01(std::string_view text) {
 }
 
 enumVarKind StrToVarKind(std::string_view text) {
-  return ParseByCode(text, enumVarKindInfos, vkNONE, &TEnumVarKindInfo::Code, kTrimLatin, vkNONE, vkUNKNOWN);
+  return ParseCode(text, enumVarKindInfos, kTrimLatin);
 }
 
 enumCriticalUses StrToCriticalUses(std::string_view text) {
-  return ParseByCode(text, enumCriticalUsesInfos, 2, &TenumCriticalUsesInfo::Code, kTrimLocale, cusNONE, cusUNKNOWN);
+  return ParseCode(text, enumCriticalUsesInfos, kTrimLocale);
 }
 
 enumIndexLinkObligat StrToIndexLinkObligat(std::string_view text) {
-  return ParseByCode(text, enumIndexLinkObligatInfos, 2, &TenumIndexLinkObligatInfo::Code, kLatin, iloNONE, iloUNKNOWN);
+  return ParseCode(text, enumIndexLinkObligatInfos, kLatin);
 }
 
 enumRuleActive StrToRuleActive(std::string_view text) {
-  return ParseByCode(text, enumRuleActiveInfos, 2, &TEnumRuleActiveInfo::Code, kTrimLatin, raNONE, raUNKNOWN);
+  return ParseCode(text, enumRuleActiveInfos, kTrimLatin);
 }
 
 enumRuleVarErrorRS StrToRuleVarErrorRS(std::string_view text) {
-  return ParseByCode(text, enumRuleVarErrorRSInfos, 2, &TEnumRuleVarErrorRS::Code, kTrimLatin, rveNONE, rveUNKNOWN);
+  return ParseCode(text, enumRuleVarErrorRSInfos, kTrimLatin);
 }
 
 enumVarErrorOut StrToVarErrorOut(std::string_view text) {
-  return ParseByCode(text, enumVarErrorOutInfos, 2, &TEnumVarErrorOutInfo::Code, kExact, veoNONE, veoUNKNOWN);
+  return ParseCode(text, enumVarErrorOutInfos, kExact);
 }
 
 enumVarFlagSetValue StrToVarFlagSetValue(std::string_view text) {
-  return ParseByCode(text, enumVarFlagSetValueInfos, 2, &TEnumVarFlagSetValueInfo::Code, kTrimLatin, fsvNONE, fsvUNKNOWN);
+  return ParseCode(text, enumVarFlagSetValueInfos, kTrimLatin);
 }
 
 enumFileLogicControl StrToFileLogicControl(std::string_view text) {
-  return ParseByCode(text, enumFileLogicControlInfos, 2, &TenumFileLogicControlInfo::Code, kTrimLatin, flcNONE, flcUNKNOWN);
+  return ParseCode(text, enumFileLogicControlInfos, kTrimLatin);
 }
 
 enumFilePhysicControl StrToFilePhysicControl(std::string_view text) {
-  return ParseByCode(text, enumFilePhysicControlInfos, 2, &TenumFilePhysicControlInfo::Code, kTrimLatin, fpcNONE, fpcUNKNOWN);
+  return ParseCode(text, enumFilePhysicControlInfos, kTrimLatin);
 }
 
 enumFlagBadFile StrToFlagBadFile(std::string_view text) {
-  return ParseByCode(text, enumFlagBadFileInfos, 2, &TEnumFlagBadFileInfo::Code, kTrimLatin, fbfNONE, fbfUNKNOWN);
+  return ParseCode(text, enumFlagBadFileInfos, kTrimLatin);
 }
 
 enumFlagExclFile StrToFlagExclFile(std::string_view text) {
-  return ParseByCode(text, enumFlagExclFileInfos, 2, &TEnumFlagExclFileInfo::Code, kTrimLatin, fxfNONE, fxfUNKNOWN);
+  return ParseCode(text, enumFlagExclFileInfos, kTrimLatin);
 }
 
 enumFlagNegativeFile StrToFlagNegativeFile(std::string_view text) {
-  return ParseByCode(text, enumFlagNegativeFileInfos, 2, &TEnumFlagNegativeFileInfo::Code, kTrimLatin, fngNONE, fngUNKNOWN);
+  return ParseCode(text, enumFlagNegativeFileInfos, kTrimLatin);
 }
 
 enumFlagExtendedStat StrToFlagExtendedStat(std::string_view text) {
-  return ParseByCode(text, enumFlagExtendedStatInfos, 2, &TEnumFlagExtendedStatInfo::Code, kTrimLatin, fesNONE, fesUNKNOWN);
+  return ParseCode(text, enumFlagExtendedStatInfos, kTrimLatin);
 }
 
 enumFlagReadHeaderEnd StrToFlagReadHeaderEnd(std::string_view text) {
-  return ParseByCode(text, enumFlagReadHeaderEndInfos, 2, &TEnumFlagReadFileEndInfo::Code, kTrimLatin, frheNONE, frheUNKNOWN);
+  return ParseCode(text, enumFlagReadHeaderEndInfos, kTrimLatin);
 }
 
 enumFlagGenerateFile StrToFlagGenerateFile(std::string_view text) {
-  return ParseByCode(text, enumFlagGenerateFileInfos, 2, &TEnumFlagGenerateFileInfo::Code, kTrimLatin, fgfNONE, fgfUNKNOWN);
+  return ParseCode(text, enumFlagGenerateFileInfos, kTrimLatin);
 }
 
 enumFlagHashSum StrToFlagHashSum(std::string_view text) {
-  return ParseByCode(text, enumFlagHashSumInfos, 2, &TEnumFlagHashSumInfo::Code, kTrimLatin, fhsNONE, fhsUNKNOWN);
+  return ParseCode(text, enumFlagHashSumInfos, kTrimLatin);
 }
 
 enumFlagLogicControl StrToFlagLogicControl(std::string_view text) {
-  return ParseByCode(text, enumFlagLogicControlInfos, 2, &TEnumFlagLogicControlInfo::Code, kTrimLatin, eflcNONE, eflcUNKNOWN);
+  return ParseCode(text, enumFlagLogicControlInfos, kTrimLatin);
 }
 
 enumFlagQuotedFields StrToFlagQuotedFields(std::string_view text) {
-  return ParseByCode(text, enumFlagQuotedFieldsInfos, 2, &TEnumFlagQuotedFieldsInfo::Code, kTrimLatin, efqfNONE, efqfUNKNOWN);
+  return ParseCode(text, enumFlagQuotedFieldsInfos, kTrimLatin);
 }
 
 enumFlagIgnoreField StrToFlagIgnoreField(std::string_view text) {
-  return ParseByCode(text, enumFlagIgnoreFieldInfos, 2, &TEnumFlagIgnoreFieldInfo::Code, kTrimLocale, efafNONE, efafUNKNOWN);
+  return ParseCode(text, enumFlagIgnoreFieldInfos, kTrimLocale);
 }
 
 enumFlagXSDControl StrToFlagXSDControl(std::string_view text) {
-  return ParseByCode(text, enumFlagXSDControlInfos, 2, &TEnumFlagXSDControlInfo::Code, kTrimLatin, fxsdNONE, fxsdUNKNOWN);
+  return ParseCode(text, enumFlagXSDControlInfos, kTrimLatin);
 }
 
 enumFlagDateAdd StrToFlagDateAdd(std::string_view text) {
-  return ParseByCode(text, enumFlagDateAddInfos, 2, &TEnumFlagDateAddInfo::Code, kTrimLatin, efdaNONE, efdaUNKNOWN);
+  return ParseCode(text, enumFlagDateAddInfos, kTrimLatin);
 }
 
 enumFormatDefOn StrToFormatDefOn(std::string_view text) {
-  return ParseByCode(text, enumFormatDefOnInfos, 2, &TEnumFormatDefOnInfo::Code, kTrimLatin, fdoNONE, fdoUNKNOWN);
+  return ParseCode(text, enumFormatDefOnInfos, kTrimLatin);
 }
+
 enumHashSumGOST StrToHashSumGOST(std::string_view text) {
-  return ParseByCode(text, enumHashSumGOSTInfos, hsNONE, &TenumHashSumGOSTInfo::Code, kExact, hsNONE,
-                     hsUNKNOWN);
+  return ParseCode(text, enumHashSumGOSTInfos, kExact);
 }
 
 enumHashSumLEN StrToHashSumLEN(std::string_view text) {
-  return ParseByCode(text, enumHashSumLENInfos, hsLenNONE, &TenumHashSumLENInfo::Code, kExact, hsLenNONE,
-                     hsLenUNKNOWN);
+  return ParseCode(text, enumHashSumLENInfos, kExact);
 }
 
 enumFileNameTempl StrToFileNameTempl(std::string_view text) {
-  return ParseByCode(text, enumFileNameTemplInfos, fntNONE, &TenumFileNameTemplInfo::Code, kTrimExact, fntNONE,
-                     fntUNKNOWN);
+  return ParseCode(text, enumFileNameTemplInfos, kTrimExact);
 }
 
 enumAggrKind StrToAggrKind(std::string_view text) {

@@ -4,6 +4,18 @@
 
 namespace zavek {
 
+namespace {
+
+// A two-valued switch: its rows in declaration order, four of them, and the
+// codes "0" and "1" on the two meaningful ones (in either order).
+template <class E, size_t N>
+constexpr bool IsSwitchTable(const TCodeNoteInfo<E> (&rows)[N]) {
+  return N == 4 && KindsInOrder(rows) &&
+         ((rows[0].Code == "0" && rows[1].Code == "1") || (rows[0].Code == "1" && rows[1].Code == "0"));
+}
+
+}  // namespace
+
 constexpr TenumTypeFieldInfo enumTypeFieldInfos[tfUNKNOWN + 1] = {
     {tfDATE, "DATE", "дата"},
     {tfTIME, "TIME", "время"},
@@ -98,7 +110,7 @@ constexpr TenumCriticalUsesInfo enumCriticalUsesInfos[cusUNKNOWN + 1] = {
     {cusNONE, "", "NONE"},
     {cusUNKNOWN, "", "UNKNOWN"},
 };
-static_assert(KindsInOrder(enumCriticalUsesInfos));
+static_assert(IsSwitchTable(enumCriticalUsesInfos));
 
 constexpr TenumIndexLinkObligatInfo enumIndexLinkObligatInfos[iloUNKNOWN + 1] = {
     {iloObligatOff, "0", "Связь записей по индексу НЕ ОБЯЗАТЕЛЬНА."},
@@ -106,7 +118,7 @@ constexpr TenumIndexLinkObligatInfo enumIndexLinkObligatInfos[iloUNKNOWN + 1] = 
     {iloNONE, "", "NONE"},
     {iloUNKNOWN, "", "UNKNOWN"},
 };
-static_assert(KindsInOrder(enumIndexLinkObligatInfos));
+static_assert(IsSwitchTable(enumIndexLinkObligatInfos));
 
 constexpr TEnumRuleActiveInfo enumRuleActiveInfos[raUNKNOWN + 1] = {
     {raActiveOn, "1", "правило включено"},
@@ -114,7 +126,7 @@ constexpr TEnumRuleActiveInfo enumRuleActiveInfos[raUNKNOWN + 1] = {
     {raNONE, "NONE", ""},
     {raUNKNOWN, "UNKNOWN", ""},
 };
-static_assert(KindsInOrder(enumRuleActiveInfos));
+static_assert(IsSwitchTable(enumRuleActiveInfos));
 
 constexpr TEnumRuleVarErrorRS enumRuleVarErrorRSInfos[rveUNKNOWN + 1] = {
     {rveOFF, "0", "Отключить учет зерезервированных сообщений VAR."},
@@ -122,7 +134,7 @@ constexpr TEnumRuleVarErrorRS enumRuleVarErrorRSInfos[rveUNKNOWN + 1] = {
     {rveNONE, "NONE", ""},
     {rveUNKNOWN, "UNKNOWN", ""},
 };
-static_assert(KindsInOrder(enumRuleVarErrorRSInfos));
+static_assert(IsSwitchTable(enumRuleVarErrorRSInfos));
 
 constexpr TEnumVarErrorOutInfo enumVarErrorOutInfos[veoUNKNOWN + 1] = {
     {veoErrorOutByFalse, "0", "сообщение выводится в протокол если результат вычисления переменной \"ложь\""},
@@ -130,7 +142,7 @@ constexpr TEnumVarErrorOutInfo enumVarErrorOutInfos[veoUNKNOWN + 1] = {
     {veoNONE, "NONE", ""},
     {veoUNKNOWN, "UNKNOWN", ""},
 };
-static_assert(KindsInOrder(enumVarErrorOutInfos));
+static_assert(IsSwitchTable(enumVarErrorOutInfos));
 
 constexpr TEnumVarFlagSetValueInfo enumVarFlagSetValueInfos[fsvUNKNOWN + 1] = {
     {fsvSetOff, "0", "одиночное значение"},
@@ -138,7 +150,7 @@ constexpr TEnumVarFlagSetValueInfo enumVarFlagSetValueInfos[fsvUNKNOWN + 1] = {
     {fsvNONE, "NONE", ""},
     {fsvUNKNOWN, "UNKNOWN", ""},
 };
-static_assert(KindsInOrder(enumVarFlagSetValueInfos));
+static_assert(IsSwitchTable(enumVarFlagSetValueInfos));
 
 constexpr TenumFileLogicControlInfo enumFileLogicControlInfos[flcUNKNOWN + 1] = {
     {flcControlOff, "0", "Не выполнять логический контроль файла."},
@@ -146,7 +158,7 @@ constexpr TenumFileLogicControlInfo enumFileLogicControlInfos[flcUNKNOWN + 1] = 
     {flcNONE, "", "NONE"},
     {flcUNKNOWN, "", "UNKNOWN"},
 };
-static_assert(KindsInOrder(enumFileLogicControlInfos));
+static_assert(IsSwitchTable(enumFileLogicControlInfos));
 
 constexpr TenumFilePhysicControlInfo enumFilePhysicControlInfos[fpcUNKNOWN + 1] = {
     {fpcControlOff, "0", "Не выполнять физический контроль файла."},
@@ -154,7 +166,7 @@ constexpr TenumFilePhysicControlInfo enumFilePhysicControlInfos[fpcUNKNOWN + 1] 
     {fpcNONE, "", "NONE"},
     {fpcUNKNOWN, "", "UNKNOWN"},
 };
-static_assert(KindsInOrder(enumFilePhysicControlInfos));
+static_assert(IsSwitchTable(enumFilePhysicControlInfos));
 
 constexpr TEnumFlagBadFileInfo enumFlagBadFileInfos[fbfUNKNOWN + 1] = {
     {fbfSetOff, "0", "Создание выходного файла с отбракованными записями отключено"},
@@ -162,7 +174,7 @@ constexpr TEnumFlagBadFileInfo enumFlagBadFileInfos[fbfUNKNOWN + 1] = {
     {fbfNONE, "NONE", ""},
     {fbfUNKNOWN, "UNKNOWN", ""},
 };
-static_assert(KindsInOrder(enumFlagBadFileInfos));
+static_assert(IsSwitchTable(enumFlagBadFileInfos));
 
 constexpr TEnumFlagExclFileInfo enumFlagExclFileInfos[fxfUNKNOWN + 1] = {
     {fxfSetOff, "0", "Создание выходного файла с исключенными из обработки записями отключено"},
@@ -170,7 +182,7 @@ constexpr TEnumFlagExclFileInfo enumFlagExclFileInfos[fxfUNKNOWN + 1] = {
     {fxfNONE, "NONE", ""},
     {fxfUNKNOWN, "UNKNOWN", ""},
 };
-static_assert(KindsInOrder(enumFlagExclFileInfos));
+static_assert(IsSwitchTable(enumFlagExclFileInfos));
 
 constexpr TEnumFlagNegativeFileInfo enumFlagNegativeFileInfos[fngUNKNOWN + 1] = {
     {fngSetOff, "0", "Создание выходного файла с NEGATIVE записями отключено"},
@@ -178,7 +190,7 @@ constexpr TEnumFlagNegativeFileInfo enumFlagNegativeFileInfos[fngUNKNOWN + 1] = 
     {fngNONE, "NONE", ""},
     {fngUNKNOWN, "UNKNOWN", ""},
 };
-static_assert(KindsInOrder(enumFlagNegativeFileInfos));
+static_assert(IsSwitchTable(enumFlagNegativeFileInfos));
 
 constexpr TEnumFlagExtendedStatInfo enumFlagExtendedStatInfos[fesUNKNOWN + 1] = {
     {fesSetOff, "0", "Расширенная статистика логического контроля отключена"},
@@ -186,7 +198,7 @@ constexpr TEnumFlagExtendedStatInfo enumFlagExtendedStatInfos[fesUNKNOWN + 1] = 
     {fesNONE, "NONE", ""},
     {fesUNKNOWN, "UNKNOWN", ""},
 };
-static_assert(KindsInOrder(enumFlagExtendedStatInfos));
+static_assert(IsSwitchTable(enumFlagExtendedStatInfos));
 
 constexpr TEnumFlagReadFileEndInfo enumFlagReadHeaderEndInfos[frheUNKNOWN + 1] = {
     {frheSetOff, "0", "Дочитывание заголовка Xml-файла после блока данных отключено"},
@@ -194,7 +206,7 @@ constexpr TEnumFlagReadFileEndInfo enumFlagReadHeaderEndInfos[frheUNKNOWN + 1] =
     {frheNONE, "NONE", ""},
     {frheUNKNOWN, "UNKNOWN", ""},
 };
-static_assert(KindsInOrder(enumFlagReadHeaderEndInfos));
+static_assert(IsSwitchTable(enumFlagReadHeaderEndInfos));
 
 constexpr TEnumFlagGenerateFileInfo enumFlagGenerateFileInfos[fgfUNKNOWN + 1] = {
     {fgfSetOff, "0", "Создание выходного файла отключено"},
@@ -202,7 +214,7 @@ constexpr TEnumFlagGenerateFileInfo enumFlagGenerateFileInfos[fgfUNKNOWN + 1] = 
     {fgfNONE, "NONE", ""},
     {fgfUNKNOWN, "UNKNOWN", ""},
 };
-static_assert(KindsInOrder(enumFlagGenerateFileInfos));
+static_assert(IsSwitchTable(enumFlagGenerateFileInfos));
 
 constexpr TEnumFlagHashSumInfo enumFlagHashSumInfos[fhsUNKNOWN + 1] = {
     {fhsSetOff, "0", "Вычисление хэш суммы на выходные файлы отключено"},
@@ -210,7 +222,7 @@ constexpr TEnumFlagHashSumInfo enumFlagHashSumInfos[fhsUNKNOWN + 1] = {
     {fhsNONE, "NONE", ""},
     {fhsUNKNOWN, "UNKNOWN", ""},
 };
-static_assert(KindsInOrder(enumFlagHashSumInfos));
+static_assert(IsSwitchTable(enumFlagHashSumInfos));
 
 constexpr TEnumFlagLogicControlInfo enumFlagLogicControlInfos[eflcUNKNOWN + 1] = {
     {eflcSetOff, "0", "Логический контроль предоставленной информации отключен"},
@@ -218,7 +230,7 @@ constexpr TEnumFlagLogicControlInfo enumFlagLogicControlInfos[eflcUNKNOWN + 1] =
     {eflcNONE, "NONE", ""},
     {eflcUNKNOWN, "UNKNOWN", ""},
 };
-static_assert(KindsInOrder(enumFlagLogicControlInfos));
+static_assert(IsSwitchTable(enumFlagLogicControlInfos));
 
 constexpr TEnumFlagQuotedFieldsInfo enumFlagQuotedFieldsInfos[efqfUNKNOWN + 1] = {
     {efqfSetOff, "0", "Возможность использования обрамления в файле данных для текстовых полей отключена"},
@@ -226,7 +238,7 @@ constexpr TEnumFlagQuotedFieldsInfo enumFlagQuotedFieldsInfos[efqfUNKNOWN + 1] =
     {efqfNONE, "NONE", ""},
     {efqfUNKNOWN, "UNKNOWN", ""},
 };
-static_assert(KindsInOrder(enumFlagQuotedFieldsInfos));
+static_assert(IsSwitchTable(enumFlagQuotedFieldsInfos));
 
 constexpr TEnumFlagIgnoreFieldInfo enumFlagIgnoreFieldInfos[efafUNKNOWN + 1] = {
     {efafSetOff, "0", "Возможность вывода поля в загружаемый набор данных включена"},
@@ -234,7 +246,7 @@ constexpr TEnumFlagIgnoreFieldInfo enumFlagIgnoreFieldInfos[efafUNKNOWN + 1] = {
     {efafNONE, "NONE", ""},
     {efafUNKNOWN, "UNKNOWN", ""},
 };
-static_assert(KindsInOrder(enumFlagIgnoreFieldInfos));
+static_assert(IsSwitchTable(enumFlagIgnoreFieldInfos));
 
 constexpr TEnumFlagXSDControlInfo enumFlagXSDControlInfos[fxsdUNKNOWN + 1] = {
     {fxsdSetOff, "0", "Контроль информации, предоставленной в виде файлов формата XML, на соответствие XSD схемам отключен"},
@@ -242,7 +254,7 @@ constexpr TEnumFlagXSDControlInfo enumFlagXSDControlInfos[fxsdUNKNOWN + 1] = {
     {fxsdNONE, "NONE", ""},
     {fxsdUNKNOWN, "UNKNOWN", ""},
 };
-static_assert(KindsInOrder(enumFlagXSDControlInfos));
+static_assert(IsSwitchTable(enumFlagXSDControlInfos));
 
 constexpr TEnumFlagDateAddInfo enumFlagDateAddInfos[efdaUNKNOWN + 1] = {
     {efdaSetOff, "0", "Не добавлять дату к полю типа \"ВРЕМЯ\"."},
@@ -250,7 +262,7 @@ constexpr TEnumFlagDateAddInfo enumFlagDateAddInfos[efdaUNKNOWN + 1] = {
     {efdaNONE, "", "NONE"},
     {efdaUNKNOWN, "", "UNKNOWN"},
 };
-static_assert(KindsInOrder(enumFlagDateAddInfos));
+static_assert(IsSwitchTable(enumFlagDateAddInfos));
 
 constexpr TEnumFormatDefOnInfo enumFormatDefOnInfos[fdoUNKNOWN + 1] = {
     {fdoSetOff, "0", "Разбор строки файла с использованием разделителя параметров"},
@@ -258,7 +270,7 @@ constexpr TEnumFormatDefOnInfo enumFormatDefOnInfos[fdoUNKNOWN + 1] = {
     {fdoNONE, "", ""},
     {fdoUNKNOWN, "", ""},
 };
-static_assert(KindsInOrder(enumFormatDefOnInfos));
+static_assert(IsSwitchTable(enumFormatDefOnInfos));
 
 constexpr TenumHashSumGOSTInfo enumHashSumGOSTInfos[hsUNKNOWN + 1] = {
     {hsGOST94, "94", "ГОСТ Р 34.11 94"},

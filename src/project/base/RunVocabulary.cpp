@@ -11,13 +11,6 @@
 
 namespace zavek {
 
-namespace {
-
-constexpr TCodeMatch kTrimLatin{true, TCaseFold::Latin};
-constexpr TCodeMatch kLatin{false, TCaseFold::Latin};
-
-}  // namespace
-
 enumErrorCriticalLevel StrToErrorCriticalLevel(std::string_view text) {
   // The eclSkipFile row's code "5" is not read: a CFG cannot ask for it.
   return ParseByCode(text, enumErrorCriticalLevelInfos, eclSkipFile, &TErrorCriticalLevelInfo::Code, kTrimLatin,
@@ -46,7 +39,7 @@ enumLogLevel StrToLogLevel(std::string_view text) {
 }
 
 enumOutDirect StrToOutDirect(std::string_view text) {
-  return ParseByCode(text, enumOutDirectInfos, oudNONE, &TenumOutDirectInfo::Code, kLatin, oudNONE, oudUNKNOWN);
+  return ParseCode(text, enumOutDirectInfos, kLatin);
 }
 
 enumPageCode StrToPageCode(std::string_view text) {

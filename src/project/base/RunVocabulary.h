@@ -13,6 +13,7 @@
 #include "platform/Encoding.h"
 #include "project/base/CfgVocabulary.h"
 #include "project/base/EnumSet.h"
+#include "project/base/EnumText.h"
 
 namespace zavek {
 
@@ -89,21 +90,13 @@ enum enumModeControl : uint8_t {
   mcNONE,
   mcUNKNOWN,
 };
-struct TenumModeControlInfo {
-  enumModeControl Kind;
-  std::string_view Code;
-  std::string_view Note;
-};
+using TenumModeControlInfo = TCodeNoteInfo<enumModeControl>;
 extern const TenumModeControlInfo enumModeControlInfos[mcUNKNOWN + 1];
 
 enum enumOutDirect : uint8_t {
   odrFile, odrDB, odrAll, odrTable, odrFileDB, odrDBAll, odrDBStandAlone, oudNONE, oudUNKNOWN
 };
-struct TenumOutDirectInfo {
-  enumOutDirect Kind;
-  std::string_view Code;
-  std::string_view Note;
-};
+using TenumOutDirectInfo = TCodeNoteInfo<enumOutDirect>;
 extern const TenumOutDirectInfo enumOutDirectInfos[oudUNKNOWN + 1];
 // Not trimmed; Latin letters compared ignoring case.
 enumOutDirect StrToOutDirect(std::string_view text);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "buffers/TestFiles.h"
+#include "parsing/buffers/TestFiles.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 
-#include "buffers/TestFiles.h"
+#include "parsing/buffers/TestFiles.h"
 
 namespace zavek {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "buffers/TestFiles.h"
+#include "parsing/buffers/TestFiles.h"
 #include "platform/Cp1251.h"
 
 namespace zavek {

@@ -14,10 +14,10 @@ TEST(AppExecKey, EveryKeyRoundTripsThroughTheParser) {
     if (row.Kind == aekUNKNOWN) continue;
     SCOPED_TRACE(std::string(row.Code));
     EXPECT_EQ(row.Code.front(), '-');
-    EXPECT_FALSE(row.Name.empty());
+    EXPECT_FALSE(row.Note.empty());
   }
   EXPECT_EQ(enumAppExecKeyInfos[aekUNKNOWN].Code, "");
-  EXPECT_EQ(enumAppExecKeyInfos[aekUNKNOWN].Name, " ");
+  EXPECT_EQ(enumAppExecKeyInfos[aekUNKNOWN].Note, " ");
 }
 
 TEST(AppExecKey, KeysAreTrimmedCaseFoldedAndMatchedWhole) {

@@ -66,23 +66,23 @@ TEST(CfgVocabulary, EverySwitchTableRoundTripsZeroAndOne) {
 TEST(CfgVocabulary, SwitchRowsKeepTheirOwnOrderAndNoneUnknownForm) {
   // The rule switch lists "on" first; its codes still say 1 = on.
   EXPECT_EQ(enumRuleActiveInfos[raActiveOn].Code, "1");
-  EXPECT_EQ(enumRuleActiveInfos[raActiveOn].Name, "правило включено");
+  EXPECT_EQ(enumRuleActiveInfos[raActiveOn].Note, "правило включено");
   EXPECT_EQ(enumRuleActiveInfos[raActiveOff].Code, "0");
   // Code "1" of the ignore flag leaves the field out: its caption says so.
-  EXPECT_EQ(enumFlagIgnoreFieldInfos[efafSetOn].Name, "Возможность вывода поля в загружаемый набор данных отключена");
+  EXPECT_EQ(enumFlagIgnoreFieldInfos[efafSetOn].Note, "Возможность вывода поля в загружаемый набор данных отключена");
   // NONE/UNKNOWN rows: captions (form A), codes (form B), or nothing (form C).
   EXPECT_EQ(enumCriticalUsesInfos[cusNONE].Code, "");
   EXPECT_EQ(enumCriticalUsesInfos[cusUNKNOWN].Note, "UNKNOWN");
-  EXPECT_EQ(enumFlagDateAddInfos[efdaNONE].Name, "NONE");
+  EXPECT_EQ(enumFlagDateAddInfos[efdaNONE].Note, "NONE");
   EXPECT_EQ(enumFlagBadFileInfos[fbfNONE].Code, "NONE");
-  EXPECT_EQ(enumFlagBadFileInfos[fbfUNKNOWN].Name, "");
+  EXPECT_EQ(enumFlagBadFileInfos[fbfUNKNOWN].Note, "");
   EXPECT_EQ(enumFormatDefOnInfos[fdoUNKNOWN].Code, "");
-  EXPECT_EQ(enumFormatDefOnInfos[fdoUNKNOWN].Name, "");
+  EXPECT_EQ(enumFormatDefOnInfos[fdoUNKNOWN].Note, "");
   // Delimiters keep the backslash form of the CFG.
   EXPECT_EQ(enumVarDelimFieldInfos[rf4927].Code.size(), 5u);
   EXPECT_EQ(enumVarDelimNextRecInfos[rz4927].Code.size(), 7u);
   EXPECT_EQ(enumVarDelimNextRecInfos[rz3462].Code, "\\r\\n");
-  EXPECT_EQ(enumVarDelimFieldInfos[rfSlash].Name, "\\");
+  EXPECT_EQ(enumVarDelimFieldInfos[rfSlash].Note, "\\");
 }
 
 TEST(CfgVocabulary, ParseRoutinesApplyTheirOwnTrimmingAndCaseRules) {

@@ -1,0 +1,3 @@
+#include <string>
+#include <libxml/tree.h>
+#include "pcre2.h"

@@ -1,0 +1,3 @@
+#include "parsing/buffers/Files.h"
+#include "Common/SystemInfo.h"
+#include "app/Main.h"

@@ -1,0 +1,3 @@
+#include "parsing/buffers/Files.h"
+
+#include "metadata/catalog/Errors.h"

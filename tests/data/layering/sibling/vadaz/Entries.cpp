@@ -1,0 +1,3 @@
+#include "Entries.h"
+#include "Common/SystemInfo.h"
+#include "parsing/buffers/Files.h"

@@ -1,0 +1,2 @@
+#include "Common/SyValue.h"
+#include "TestSupport.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/Log.h"
+#include "Common/SyValue.h"

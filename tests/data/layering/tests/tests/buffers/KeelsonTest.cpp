@@ -1,0 +1,3 @@
+#include "parsing/buffers/Fakes.h"
+#include "buffers/TestFiles.h"
+#include "Common/SyValue.h"

@@ -1,0 +1,3 @@
+#include "FormatMatcher.h"
+#include "Common/SyValue.h"
+#include "TestSupport.h"

@@ -1,0 +1,2 @@
+#include "Fakes.h"
+#include "buffers/TestFiles.h"

@@ -1,0 +1,2 @@
+#include "platform/Clock.h"
+#include "Common/SyValue.h"
