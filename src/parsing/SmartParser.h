@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "Common/BuffList.h"
+#include "Common/kernel/BuffList.h"
 #include "parsing/BlockDescriptor.h"
 #include "parsing/ParserBuff.h"
 #include "parsing/ParserSeams.h"

@@ -117,6 +117,21 @@ std::string Cp1251ToUtf8(std::string_view text) {
   return out;
 }
 
+std::u16string Cp1251ToUtf16(std::string_view text) {
+  std::u16string out(text.size(), u'\0');
+  for (size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char16_t>(Cp1251ToUnicode(static_cast<unsigned char>(text[i])));
+  return out;
+}
+
+std::string Utf16ToCp1251(std::u16string_view text) {
+  std::string out(text.size(), '\0');
+  for (size_t i = 0; i < text.size(); ++i) {
+    const int b = UnicodeToCp1251(text[i]);
+    out[i] = b < 0 ? '?' : static_cast<char>(b);
+  }
+  return out;
+}
+
 std::string Utf8ToCp1251(std::string_view text) {
   std::string out;
   out.reserve(text.size());

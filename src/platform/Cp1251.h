@@ -21,6 +21,10 @@ std::string Cp1251ToUtf8(std::string_view text);
 // become '?' one byte at a time.
 std::string Utf8ToCp1251(std::string_view text);
 
+// One UTF-16 code unit per byte and back; a unit the code page lacks (a
+// surrogate among them) becomes '?'.
+std::u16string Cp1251ToUtf16(std::string_view text);
+std::string Utf16ToCp1251(std::u16string_view text);
 // Decodes one UTF-8 sequence at p (at most n bytes). Returns the number of
 // bytes used (at least 1 when n > 0); cp receives U+FFFD for a malformed one.
 size_t DecodeUtf8(const char* p, size_t n, char32_t& cp);

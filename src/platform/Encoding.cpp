@@ -92,40 +92,18 @@ class TUtf16Encoding final : public TEncoding {
   std::string_view Preamble() const override { return FBigEndian ? "\xFE\xFF" : "\xFF\xFE"; }
 
   std::string ToUtf8(std::string_view bytes) const override {
-    std::string out;
-    out.reserve(bytes.size());
-    const size_t units = bytes.size() / 2;
-    for (size_t i = 0; i < units; ++i) {
-      char32_t u = Unit(bytes, i);
-      if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
-        const char32_t low = Unit(bytes, i + 1);
-        if (low >= 0xDC00 && low <= 0xDFFF) {
-          AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-          ++i;
-          continue;
-        }
-      }
-      AppendUtf8(out, u >= 0xD800 && u <= 0xDFFF ? char32_t(0xFFFD) : u);
-    }
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < units.size(); ++i) units[i] = static_cast<char16_t>(Unit(bytes, i));
+    std::string out = Utf16ToUtf8(units);
     if (bytes.size() % 2 != 0) AppendUtf8(out, 0xFFFD);  // a lone trailing byte
     return out;
   }
 
   std::string FromUtf8(std::string_view utf8) const override {
+    const std::u16string units = Utf8ToUtf16(utf8);
     std::string out;
-    out.reserve(utf8.size() * 2);
-    size_t at = 0;
-    while (at < utf8.size()) {
-      char32_t cp;
-      at += DecodeUtf8(utf8.data() + at, utf8.size() - at, cp);
-      if (cp >= 0x10000) {
-        cp -= 0x10000;
-        PutUnit(out, static_cast<char16_t>(0xD800 + (cp >> 10)));
-        PutUnit(out, static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-      } else {
-        PutUnit(out, static_cast<char16_t>(cp));
-      }
-    }
+    out.reserve(units.size() * 2);
+    for (char16_t u : units) PutUnit(out, u);
     return out;
   }
 
@@ -149,6 +127,42 @@ class TUtf16Encoding final : public TEncoding {
 };
 
 }  // namespace
+
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+  std::u16string out;
+  out.reserve(utf8.size());
+  size_t at = 0;
+  while (at < utf8.size()) {
+    char32_t cp;
+    at += DecodeUtf8(utf8.data() + at, utf8.size() - at, cp);
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+  }
+  return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view units) {
+  std::string out;
+  out.reserve(units.size());
+  for (size_t i = 0; i < units.size(); ++i) {
+    char32_t u = units[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size()) {
+      const char32_t low = units[i + 1];
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        ++i;
+        continue;
+      }
+    }
+    AppendUtf8(out, u >= 0xD800 && u <= 0xDFFF ? char32_t(0xFFFD) : u);
+  }
+  return out;
+}
 
 const TEncoding& TEncoding::Ansi() {
   static const TCp1251Encoding encoding;

@@ -30,6 +30,10 @@ class TEncoding {
   static const TEncoding& BigEndianUnicode();  // UTF-16 big-endian
 };
 
+// UTF-8 to UTF-16 code units and back; a lone surrogate becomes U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view units);
+
 // A new 8-bit encoding of a code page: 1251 or 866. Any other number gives
 // nullptr.
 std::unique_ptr<TEncoding> CreateCodePageEncoding(int codePage);

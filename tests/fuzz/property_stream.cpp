@@ -1,6 +1,7 @@
-// Property streams (the legacy format and whatever other format is
-// registered): every item of every directory read by its kind, then the
-// whole stream copied into a new one, which must read back the same way.
+// Property streams in each of their formats (legacy, binary, XML, found by
+// detection as at start-up): every item of every directory read by its
+// kind, then the whole stream copied into a new one, which must read back
+// the same way.
 #include <memory>
 #include <string>
 
@@ -69,6 +70,8 @@ int Walk(TPropertyStream& ps, int depth) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool registered = (RegisterPropertyStreamFormats(), true);
+  (void)registered;
   TMemoryByteStream source(fuzz::Bytes(data, size));
   TMemoryByteStream copy;
   const bool read = fuzz::Completes([&] {

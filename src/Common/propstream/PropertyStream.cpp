@@ -5,11 +5,17 @@
 #include <cstring>
 #include <mutex>
 
+#include "Common/propstream/PropertyStreamBinary.h"
 #include "Common/propstream/PropertyStreamOld.h"
+#include "Common/propstream/PropertyStreamXML.h"
 #include "platform/Cp1251.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
+
+void RaisePropertyStreamDamaged(int64_t position) {
+  throw EPropertyStream(StrFormat("Нарушена структура потока свойств в позиции %lld.", static_cast<long long>(position)));
+}
 
 // ---- TPropertyStream: operations shared by every format
 
@@ -22,6 +28,67 @@ void TPropertyStream::WriteDouble(std::string_view name, double value, double de
   const bool vNaN = std::isnan(value), dNaN = std::isnan(defaultValue);
   if (vNaN && dNaN) return;
   if (vNaN != dNaN || !SameDouble(value, defaultValue)) WriteDoubleDirect(name, value);
+}
+
+void TPropertyStream::WriteXY(std::string_view name, double x, double y) {
+  const double v[] = {x, y};
+  WriteCoordinates(name, pikXY, nullptr, v, 2);
+}
+bool TPropertyStream::ReadXY(std::string_view name, double& x, double& y) {
+  double v[2];
+  if (!ReadCoordinates(name, pikXY, nullptr, v, 2)) return false;
+  x = v[0], y = v[1];
+  return true;
+}
+void TPropertyStream::WriteXYZ(std::string_view name, double x, double y, double z) {
+  const double v[] = {x, y, z};
+  WriteCoordinates(name, pikXYZ, nullptr, v, 3);
+}
+bool TPropertyStream::ReadXYZ(std::string_view name, double& x, double& y, double& z) {
+  double v[3];
+  if (!ReadCoordinates(name, pikXYZ, nullptr, v, 3)) return false;
+  x = v[0], y = v[1], z = v[2];
+  return true;
+}
+void TPropertyStream::WriteXYZM(std::string_view name, double x, double y, double z, double m) {
+  const double v[] = {x, y, z, m};
+  WriteCoordinates(name, pikXYZM, nullptr, v, 4);
+}
+bool TPropertyStream::ReadXYZM(std::string_view name, double& x, double& y, double& z, double& m) {
+  double v[4];
+  if (!ReadCoordinates(name, pikXYZM, nullptr, v, 4)) return false;
+  x = v[0], y = v[1], z = v[2], m = v[3];
+  return true;
+}
+void TPropertyStream::WriteIDXY(std::string_view name, int32_t id, double x, double y) {
+  const double v[] = {x, y};
+  WriteCoordinates(name, pikIDXY, &id, v, 2);
+}
+bool TPropertyStream::ReadIDXY(std::string_view name, int32_t& id, double& x, double& y) {
+  double v[2];
+  if (!ReadCoordinates(name, pikIDXY, &id, v, 2)) return false;
+  x = v[0], y = v[1];
+  return true;
+}
+void TPropertyStream::WriteIDXYZ(std::string_view name, int32_t id, double x, double y, double z) {
+  const double v[] = {x, y, z};
+  WriteCoordinates(name, pikIDXYZ, &id, v, 3);
+}
+bool TPropertyStream::ReadIDXYZ(std::string_view name, int32_t& id, double& x, double& y, double& z) {
+  double v[3];
+  if (!ReadCoordinates(name, pikIDXYZ, &id, v, 3)) return false;
+  x = v[0], y = v[1], z = v[2];
+  return true;
+}
+void TPropertyStream::WriteIDXYZM(std::string_view name, int32_t id, double x, double y, double z, double m) {
+  const double v[] = {x, y, z, m};
+  WriteCoordinates(name, pikIDXYZM, &id, v, 4);
+}
+bool TPropertyStream::ReadIDXYZM(std::string_view name, int32_t& id, double& x, double& y, double& z, double& m) {
+  double v[4];
+  if (!ReadCoordinates(name, pikIDXYZM, &id, v, 4)) return false;
+  x = v[0], y = v[1], z = v[2], m = v[3];
+  return true;
 }
 
 void TPropertyStream::WriteByte(std::string_view name, uint8_t value, uint8_t defaultValue) {
@@ -383,6 +450,12 @@ void RegisterPropertyStreamClass(const TPropertyStreamClass* cls) {
   for (const TPropertyStreamClass* c : classes)
     if (c == cls) return;
   classes.push_back(cls);
+}
+
+void RegisterPropertyStreamFormats() {
+  RegisterPropertyStreamClass(&PropertyStreamOldClass);
+  RegisterPropertyStreamClass(&PropertyStreamBinaryClass);
+  RegisterPropertyStreamClass(&PropertyStreamXMLClass);
 }
 
 const TPropertyStreamClass* DefaultPropertyStreamClass() { return &PropertyStreamOldClass; }

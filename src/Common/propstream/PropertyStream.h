@@ -55,6 +55,10 @@ class EPropertyStream : public Exception {
   using Exception::Exception;
 };
 
+// A damaged or foreign stream: "Нарушена структура потока свойств в позиции
+// <position>." Every format refuses bad structure with it.
+[[noreturn]] void RaisePropertyStreamDamaged(int64_t position);
+
 // A GUID in its storage order (the first three fields little-endian).
 using TGuidBytes = std::array<uint8_t, 16>;
 
@@ -155,18 +159,20 @@ class TPropertyStream {
   virtual bool ReadBinary(std::string_view name, void* data, int32_t size) = 0;
   virtual void WriteGUID(std::string_view name, const TGuidBytes& guid) = 0;
   virtual bool ReadGUID(std::string_view name, TGuidBytes& guid) = 0;
-  virtual void WriteXY(std::string_view name, double x, double y) = 0;
-  virtual bool ReadXY(std::string_view name, double& x, double& y) = 0;
-  virtual void WriteXYZ(std::string_view name, double x, double y, double z) = 0;
-  virtual bool ReadXYZ(std::string_view name, double& x, double& y, double& z) = 0;
-  virtual void WriteXYZM(std::string_view name, double x, double y, double z, double m) = 0;
-  virtual bool ReadXYZM(std::string_view name, double& x, double& y, double& z, double& m) = 0;
-  virtual void WriteIDXY(std::string_view name, int32_t id, double x, double y) = 0;
-  virtual bool ReadIDXY(std::string_view name, int32_t& id, double& x, double& y) = 0;
-  virtual void WriteIDXYZ(std::string_view name, int32_t id, double x, double y, double z) = 0;
-  virtual bool ReadIDXYZ(std::string_view name, int32_t& id, double& x, double& y, double& z) = 0;
-  virtual void WriteIDXYZM(std::string_view name, int32_t id, double x, double y, double z, double m) = 0;
-  virtual bool ReadIDXYZM(std::string_view name, int32_t& id, double& x, double& y, double& z, double& m) = 0;
+  // Coordinates: the base stores them through WriteCoordinates and
+  // ReadCoordinates of the format.
+  virtual void WriteXY(std::string_view name, double x, double y);
+  virtual bool ReadXY(std::string_view name, double& x, double& y);
+  virtual void WriteXYZ(std::string_view name, double x, double y, double z);
+  virtual bool ReadXYZ(std::string_view name, double& x, double& y, double& z);
+  virtual void WriteXYZM(std::string_view name, double x, double y, double z, double m);
+  virtual bool ReadXYZM(std::string_view name, double& x, double& y, double& z, double& m);
+  virtual void WriteIDXY(std::string_view name, int32_t id, double x, double y);
+  virtual bool ReadIDXY(std::string_view name, int32_t& id, double& x, double& y);
+  virtual void WriteIDXYZ(std::string_view name, int32_t id, double x, double y, double z);
+  virtual bool ReadIDXYZ(std::string_view name, int32_t& id, double& x, double& y, double& z);
+  virtual void WriteIDXYZM(std::string_view name, int32_t id, double x, double y, double z, double m);
+  virtual bool ReadIDXYZM(std::string_view name, int32_t& id, double& x, double& y, double& z, double& m);
   virtual void WriteDate(std::string_view name, double value, double defaultValue) = 0;
   virtual double ReadDate(std::string_view name, double defaultValue) = 0;
   virtual void WriteXYint(std::string_view name, int32_t x, int32_t y) = 0;
@@ -232,12 +238,22 @@ class TPropertyStream {
   void WriteFont(std::string_view name, const TFontData* value);
   bool ReadFont(std::string_view name, TFontData* value);
 
+ protected:
+  // One coordinate item: kind pikXY to pikIDXYZM, the identifier (null for
+  // the kinds without one) and n floats in the order X, Y, Z, M.
+  virtual void WriteCoordinates(std::string_view name, uint8_t kind, const int32_t* id, const double* v, int n) = 0;
+  // False, and the outputs untouched, when there is no such item.
+  virtual bool ReadCoordinates(std::string_view name, uint8_t kind, int32_t* id, double* v, int n) = 0;
+
  private:
   std::string FStreamType;
 };
 
 // ---- Format registry and open functions
 
+// Registers the three formats in the order detection asks them: legacy,
+// binary, XML. The program calls it at start-up, with the catalogues.
+void RegisterPropertyStreamFormats();
 // Appends the format unless it is listed already.
 void RegisterPropertyStreamClass(const TPropertyStreamClass* cls);
 const TPropertyStreamClass* DefaultPropertyStreamClass();

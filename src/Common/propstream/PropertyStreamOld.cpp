@@ -9,6 +9,7 @@
 #include "Common/system/ShellHelpers.h"
 #include "platform/Cp1251.h"
 #include "platform/Cp1251Case.h"
+#include "platform/Encoding.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -51,38 +52,6 @@ constexpr uint8_t kOtherSignatures[2][16] = {
     // {41807D81-108C-4B69-9AC8-34908F075086}
     {0x81, 0x7D, 0x80, 0x41, 0x8C, 0x10, 0x69, 0x4B, 0x9A, 0xC8, 0x34, 0x90, 0x8F, 0x07, 0x50, 0x86},
 };
-
-std::u16string Utf8ToUtf16(std::string_view s) {
-  std::u16string out;
-  size_t i = 0;
-  while (i < s.size()) {
-    char32_t cp = 0;
-    i += DecodeUtf8(s.data() + i, s.size() - i, cp);
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-  }
-  return out;
-}
-
-std::string Utf16ToUtf8(const std::u16string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    char32_t cp = s[i];
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
-    } else if (cp >= 0xD800 && cp < 0xE000) {
-      cp = 0xFFFD;
-    }
-    AppendUtf8(out, cp);
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -226,9 +195,7 @@ uint8_t TPropertyStreamOld::ReadU8() {
 }
 void TPropertyStreamOld::WriteU8(uint8_t v) { FStream.Write(&v, 1); }
 
-void TPropertyStreamOld::RaiseDamaged(int64_t position) const {
-  throw EPropertyStream(StrFormat("Нарушена структура потока свойств в позиции %lld.", static_cast<long long>(position)));
-}
+void TPropertyStreamOld::RaiseDamaged(int64_t position) const { RaisePropertyStreamDamaged(position); }
 
 int32_t TPropertyStreamOld::ReadBoundedSize(int64_t) {
   const int64_t at = FStream.Position();
@@ -694,7 +661,7 @@ bool TPropertyStreamOld::ReadGUID(std::string_view name, TGuidBytes& guid) {
   return true;
 }
 
-void TPropertyStreamOld::WriteDoubles(std::string_view name, uint8_t kind, const int32_t* id, const double* v, int n) {
+void TPropertyStreamOld::WriteCoordinates(std::string_view name, uint8_t kind, const int32_t* id, const double* v, int n) {
   const std::string n8 = Name8(name);
   if (Lookup(n8) >= 0) return;
   WriteHeader(kind, n8);
@@ -703,7 +670,7 @@ void TPropertyStreamOld::WriteDoubles(std::string_view name, uint8_t kind, const
   NoteEnd();
 }
 
-bool TPropertyStreamOld::ReadDoubles(std::string_view name, uint8_t kind, int32_t* id, double* v, int n) {
+bool TPropertyStreamOld::ReadCoordinates(std::string_view name, uint8_t kind, int32_t* id, double* v, int n) {
   if (Lookup(Name8(name)) != kind) return false;
   int32_t readId = 0;
   double values[4];
@@ -711,67 +678,6 @@ bool TPropertyStreamOld::ReadDoubles(std::string_view name, uint8_t kind, int32_
   for (int i = 0; i < n; ++i) values[i] = ReadF64();
   if (id) *id = readId;
   for (int i = 0; i < n; ++i) v[i] = values[i];
-  return true;
-}
-
-void TPropertyStreamOld::WriteXY(std::string_view name, double x, double y) {
-  const double v[] = {x, y};
-  WriteDoubles(name, pikXY, nullptr, v, 2);
-}
-bool TPropertyStreamOld::ReadXY(std::string_view name, double& x, double& y) {
-  double v[2];
-  if (!ReadDoubles(name, pikXY, nullptr, v, 2)) return false;
-  x = v[0], y = v[1];
-  return true;
-}
-void TPropertyStreamOld::WriteXYZ(std::string_view name, double x, double y, double z) {
-  const double v[] = {x, y, z};
-  WriteDoubles(name, pikXYZ, nullptr, v, 3);
-}
-bool TPropertyStreamOld::ReadXYZ(std::string_view name, double& x, double& y, double& z) {
-  double v[3];
-  if (!ReadDoubles(name, pikXYZ, nullptr, v, 3)) return false;
-  x = v[0], y = v[1], z = v[2];
-  return true;
-}
-void TPropertyStreamOld::WriteXYZM(std::string_view name, double x, double y, double z, double m) {
-  const double v[] = {x, y, z, m};
-  WriteDoubles(name, pikXYZM, nullptr, v, 4);
-}
-bool TPropertyStreamOld::ReadXYZM(std::string_view name, double& x, double& y, double& z, double& m) {
-  double v[4];
-  if (!ReadDoubles(name, pikXYZM, nullptr, v, 4)) return false;
-  x = v[0], y = v[1], z = v[2], m = v[3];
-  return true;
-}
-void TPropertyStreamOld::WriteIDXY(std::string_view name, int32_t id, double x, double y) {
-  const double v[] = {x, y};
-  WriteDoubles(name, pikIDXY, &id, v, 2);
-}
-bool TPropertyStreamOld::ReadIDXY(std::string_view name, int32_t& id, double& x, double& y) {
-  double v[2];
-  if (!ReadDoubles(name, pikIDXY, &id, v, 2)) return false;
-  x = v[0], y = v[1];
-  return true;
-}
-void TPropertyStreamOld::WriteIDXYZ(std::string_view name, int32_t id, double x, double y, double z) {
-  const double v[] = {x, y, z};
-  WriteDoubles(name, pikIDXYZ, &id, v, 3);
-}
-bool TPropertyStreamOld::ReadIDXYZ(std::string_view name, int32_t& id, double& x, double& y, double& z) {
-  double v[3];
-  if (!ReadDoubles(name, pikIDXYZ, &id, v, 3)) return false;
-  x = v[0], y = v[1], z = v[2];
-  return true;
-}
-void TPropertyStreamOld::WriteIDXYZM(std::string_view name, int32_t id, double x, double y, double z, double m) {
-  const double v[] = {x, y, z, m};
-  WriteDoubles(name, pikIDXYZM, &id, v, 4);
-}
-bool TPropertyStreamOld::ReadIDXYZM(std::string_view name, int32_t& id, double& x, double& y, double& z, double& m) {
-  double v[4];
-  if (!ReadDoubles(name, pikIDXYZM, &id, v, 4)) return false;
-  x = v[0], y = v[1], z = v[2], m = v[3];
   return true;
 }
 

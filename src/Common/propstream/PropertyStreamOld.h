@@ -61,18 +61,6 @@ class TPropertyStreamOld final : public TPropertyStream {
   bool ReadBinary(std::string_view name, void* data, int32_t size) override;
   void WriteGUID(std::string_view name, const TGuidBytes& guid) override;
   bool ReadGUID(std::string_view name, TGuidBytes& guid) override;
-  void WriteXY(std::string_view name, double x, double y) override;
-  bool ReadXY(std::string_view name, double& x, double& y) override;
-  void WriteXYZ(std::string_view name, double x, double y, double z) override;
-  bool ReadXYZ(std::string_view name, double& x, double& y, double& z) override;
-  void WriteXYZM(std::string_view name, double x, double y, double z, double m) override;
-  bool ReadXYZM(std::string_view name, double& x, double& y, double& z, double& m) override;
-  void WriteIDXY(std::string_view name, int32_t id, double x, double y) override;
-  bool ReadIDXY(std::string_view name, int32_t& id, double& x, double& y) override;
-  void WriteIDXYZ(std::string_view name, int32_t id, double x, double y, double z) override;
-  bool ReadIDXYZ(std::string_view name, int32_t& id, double& x, double& y, double& z) override;
-  void WriteIDXYZM(std::string_view name, int32_t id, double x, double y, double z, double m) override;
-  bool ReadIDXYZM(std::string_view name, int32_t& id, double& x, double& y, double& z, double& m) override;
   void WriteDate(std::string_view name, double value, double defaultValue) override;
   double ReadDate(std::string_view name, double defaultValue) override;
   void WriteXYint(std::string_view name, int32_t x, int32_t y) override;
@@ -92,6 +80,10 @@ class TPropertyStreamOld final : public TPropertyStream {
   bool ReadIPicture(std::string_view name, TGraphicData& picture);
 
   TByteStream& Stream() { return FStream; }
+
+ protected:
+  void WriteCoordinates(std::string_view name, uint8_t kind, const int32_t* id, const double* v, int n) override;
+  bool ReadCoordinates(std::string_view name, uint8_t kind, int32_t* id, double* v, int n) override;
 
  private:
   struct TState {
@@ -123,8 +115,6 @@ class TPropertyStreamOld final : public TPropertyStream {
   void WriteF64(double v);
   uint8_t ReadU8();
   void WriteU8(uint8_t v);
-  void WriteDoubles(std::string_view name, uint8_t kind, const int32_t* id, const double* v, int n);
-  bool ReadDoubles(std::string_view name, uint8_t kind, int32_t* id, double* v, int n);
 
   std::unique_ptr<TByteStream> FOwned;
   TByteStream& FStream;

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Common/propstream/PropertyStream.h"
+#include "Common/propstream/PropertyStreamXML.h"
 #include "GoldenFile.h"
 #include "TestSupport.h"
 #include "metadata/catalog/SelfCheck.h"
@@ -462,6 +463,42 @@ TEST(ReservedErrorsGolden, StartUpKeepsTheGoldenFile) {
   EXPECT_FALSE(ReservedErrors.Rebuilt);
   EXPECT_EQ(ReservedErrors.Version, kVersion);
   EXPECT_EQ(ReadWholeFile(file), ReadGoldenFile(kGolden));
+}
+
+}  // namespace
+}  // namespace zavek
+
+namespace zavek {
+namespace {
+
+// An administrator may keep the catalogue in the XML form of the property
+// stream: the start-up registration lets the loader find it by detection.
+TEST(ReservedErrorsXmlForm, LoadsThroughDetectionAsTheBuiltInCatalogue) {
+  RegisterPropertyStreamFormats();
+  TMemoryByteStream memory;
+  {
+    TPropertyStreamXML ps(memory, "");
+    ps.WriteInteger("ErrsCount", ReservedErrorKindCount, 0);
+    ps.WriteString("Version", "01.02.2024 10:00:00.000", "");
+    ps.WriteInteger("innerVersion", ReservedInnerVersion, 0);
+    for (const TReservedError& e : BuiltIn()) {
+      ps.CreateDir("Dir" + std::to_string(e.ErrorKind));
+      SaveReservedErrorEntry(e, ps);
+      ps.Close();
+    }
+    ps.Save();
+  }
+  ASSERT_EQ(std::string(memory.View()).rfind("<?xml", 0), 0u);
+  const TTempFolder dir("zavek_errors");
+  WriteFileAtomic(dir.File("Errors.info"), Base64Encode(memory.View()));
+  TReservedErrorsArr items;
+  ReservedErrorsInit(items);
+  TReservedErrorsFileInfo info;
+  TCapturedLog log;
+  ASSERT_TRUE(LoadReservedErrors(dir.File("Errors.info"), items, info));
+  EXPECT_TRUE(log.Entries.empty());
+  EXPECT_EQ(info.InnerVersion, ReservedInnerVersion);
+  ExpectStoredFieldsEqual(items, BuiltIn());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "Common/BuffList.h"
+#include "Common/kernel/BuffList.h"
 
 #include <algorithm>
 #include <cstring>
