@@ -7,6 +7,9 @@
 
 #include "Common/NumTextA.h"
 #include "Common/StrUtilsA.h"
+#include "platform/Cp1251.h"
+#include "platform/Exception.h"
+#include "platform/StrFormat.h"
 
 namespace zavek {
 namespace {
@@ -419,6 +422,20 @@ int DateTimeToTextA(char* buf, int bufSize, std::string_view format, TDateTime v
 
 int DateTimeToTextA(char* buf, int bufSize, std::string_view format, TDateTime value) {
   return DateTimeToTextA(buf, bufSize, format, value, FormatSettings());
+}
+
+TExtendedX87 StrToTimeA(std::string_view text) {
+  TExtendedX87 value{0.0L};
+  if (!TextToDateTimeByWords(text, value, 0, '.', ':'))
+    throw EConvertError(StrFormat("'%s' is not a valid time", Cp1251ToUtf8(text).c_str()));
+  return value;
+}
+
+TExtendedX87 StrToDateTimeA(std::string_view text) {
+  TExtendedX87 value{0.0L};
+  if (!TextToDateTimeByWords(text, value, 0, '.', ':'))
+    throw EConvertError(StrFormat("'%s' is not a valid date and time", Cp1251ToUtf8(text).c_str()));
+  return value;
 }
 
 }  // namespace zavek

@@ -1,0 +1,41 @@
+#include "metadata/model/ModelSupport.h"
+
+#include "Common/DateTimeTextA.h"
+#include "Common/FixedConstsA.h"
+#include "metadata/catalog/AttributeCatalog.h"
+#include "platform/Cp1251.h"
+#include "project/base/EnumText.h"
+
+namespace zavek {
+
+bool SameIdLatin(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldByte(static_cast<unsigned char>(a[i]), TCaseFold::Latin) !=
+        FoldByte(static_cast<unsigned char>(b[i]), TCaseFold::Latin))
+      return false;
+  return true;
+}
+
+std::string MsgText(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
+
+std::string AttrTitle(const char* key) {
+  const TMDIAttrInfo* info = MDIAttributes().GetAttrInfoByKind(key);
+  return info ? info->Name : std::string();
+}
+
+std::string AttrTitle8(const char* key) { return To8(AttrTitle(key)); }
+
+std::string To8(std::string_view utf8) { return Utf8ToCp1251(utf8); }
+
+std::string StartMomentText(std::string_view pattern) {
+  char buf[128];
+  const int n = DateTimeToTextA(buf, sizeof buf, pattern, StartupDateTime().ToDouble());
+  return std::string(buf, static_cast<size_t>(n));
+}
+
+std::string StartDateText() { return StartMomentText("dd.mm.yyyy"); }
+std::string StartTimeText() { return StartMomentText("hh:nn:ss.zzz"); }
+std::string StartDateTimeText() { return StartMomentText("dd.mm.yyyy hh:nn:ss.zzz"); }
+
+}  // namespace zavek
