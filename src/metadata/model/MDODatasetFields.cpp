@@ -66,6 +66,27 @@ TExtendedX87 ConvertNotAllowedEntry(enumTypeField type, const char* text, int32_
   }
 }
 
+// X87SameValue, deciding the common cases from the bits: two values well
+// inside the range of a double are the same when their bits are, never when
+// sign or binary exponent differ, and, from 1024 up, never when their
+// mantissas are more than two units apart (both tolerances are then below one
+// unit of the mantissa). Everything else takes the full comparison.
+bool InPlainRange(uint16_t signExp) {
+  const int e = signExp & 0x7FFF;
+  return e > 16383 - 1000 && e < 16383 + 1000;
+}
+
+bool SameX87(const TExtendedX87& entry, const TExtendedX87& value) {
+  const uint16_t a = entry.AsExtRec80.SignExp, b = value.AsExtRec80.SignExp;
+  if (InPlainRange(a) && InPlainRange(b)) {
+    if (a != b) return false;
+    const uint64_t fa = entry.AsExtRec80.Mantissa(), fb = value.AsExtRec80.Mantissa();
+    if (fa == fb) return true;
+    if ((a & 0x7FFF) >= 16383 + 10 && (fa > fb ? fa - fb : fb - fa) > 2) return false;
+  }
+  return X87SameValue(entry, value);
+}
+
 bool SameText(const char* entry, int32_t entryLen, const std::vector<char>& value, int32_t valueLen) {
   return entryLen == valueLen && std::memcmp(entry, value.data(), static_cast<size_t>(valueLen)) == 0;
 }
@@ -332,7 +353,7 @@ bool TMDODatasetField::SignValueCheck() const {
     return false;
   }
   for (int32_t i = 0; i <= CountLegalValues; ++i)
-    if (X87SameValue(AExtendedLegalValues[i], ValueCurrency)) return true;
+    if (SameX87(AExtendedLegalValues[i], ValueCurrency)) return true;
   return false;
 }
 
@@ -343,7 +364,7 @@ bool TMDODatasetField::NoSignValueCheck() const {
     return false;
   }
   for (int32_t i = 0; i < CountNeDopZnachValues; ++i)
-    if (X87SameValue(AExtendedNeDopZnachValues[i], ValueCurrency)) return true;
+    if (SameX87(AExtendedNeDopZnachValues[i], ValueCurrency)) return true;
   return false;
 }
 

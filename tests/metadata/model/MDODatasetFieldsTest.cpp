@@ -262,3 +262,30 @@ TEST(MDODatasetFields, ApplyProceduresReadBothListFormatsAndTheAmountRule) {
 
 }  // namespace
 }  // namespace zavek
+
+namespace zavek {
+namespace {
+
+// The numeric checks decide most comparisons from the bits; on values near
+// and far from the entries they must agree with X87SameValue.
+TEST(MDODatasetField, NumericChecksAgreeWithTheToleratedComparison) {
+  TFieldFixture x(tfREAL);
+  x.f->SetLegalValue = {"0", "1e-18", "0.1", "1", "1024", "123456789", "-5.5", "1e300"};
+  x.f->Prep();
+  uint64_t s = 99;
+  for (int i = 0; i < 20000; ++i) {
+    s = s * 6364136223846793005ull + 1442695040888963407ull;
+    const TExtendedX87& base = x.f->AExtendedLegalValues[(s >> 20) % 8];
+    TExtendedX87 v = base;
+    const int64_t step = static_cast<int64_t>((s >> 40) % 200) - 100;
+    v.AsExtRec80.Frac += static_cast<uint64_t>(step);  // a few units of the mantissa away
+    if ((s >> 33) % 5 == 0) v.AsExtRec80.SignExp ^= 1;
+    x.f->ValueCurrency = v;
+    bool expected = false;
+    for (const TExtendedX87& e : x.f->AExtendedLegalValues) expected = expected || X87SameValue(e, v);
+    ASSERT_EQ(x.f->SignValueCheck(), expected) << i;
+  }
+}
+
+}  // namespace
+}  // namespace zavek
