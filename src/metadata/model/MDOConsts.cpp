@@ -9,8 +9,6 @@ namespace zavek {
 
 namespace {
 
-constexpr uint32_t kNodeAdded = TFormNotice::kWmUser + 9;
-constexpr uint32_t kDeleteRequest = TFormNotice::kWmUser + 10;
 constexpr const char* kNodeAttributes[3] = {attrKey_ODSMD_DS_CON_03, attrKey_ODSMD_DS_CON_04,
                                             attrKey_ODSMD_DS_CON_05};
 
@@ -122,24 +120,16 @@ void TMDOConst::SetValueFromTree(int32_t index, std::string_view newText) {
 
 void TMDOConst::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
   TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
-  menuItem.Items.push_back({"Добавить константу", 0, {}, 6});
-  menuItem.Items.push_back({"-", -1, {}, -1});
-  menuItem.Items.push_back({"Удалить константу", 1, {}, 8});
+  AddItemCommands(menuItem, "Добавить константу", "Удалить константу", 8);
 }
 
 TFormNotices TMDOConst::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
-  TFormNotices out;
-  TMDOConsts* parent = Parent();
-  if (menuItem.Command == 0 && parent) {
-    TMDOConst* added = parent->Add();
+  TMDOConst* added = nullptr;
+  if (TMDOConsts* parent = Parent(); menuItem.Command == 0 && parent) {
+    added = parent->Add();
     added->Id = StrFormat("$CONST%d", parent->GetCount());
-    out.push_back({kNodeAdded, added, 1});
-  } else if (menuItem.Command == 1) {
-    out.push_back({kDeleteRequest, this, 1});
   }
-  TFormNotices base = TCommentedAtt::DoPopUpMenuCommand(menuItem);
-  out.insert(out.end(), base.begin(), base.end());
-  return out;
+  return ItemCommandNotices(menuItem.Command, added, this, 1, TCommentedAtt::DoPopUpMenuCommand(menuItem));
 }
 
 // ---- TMDOConsts
@@ -222,23 +212,15 @@ std::string TMDOConsts::SetValuesToTree(int32_t column, int32_t) { return column
 
 void TMDOConsts::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
   TCommentedObject::PopUpMenuItems(menuItem, tree, node);
-  menuItem.Items.push_back({"Добавить константу", 0, {}, 6});
-  menuItem.Items.push_back({"-", -1, {}, -1});
-  menuItem.Items.push_back({"Удалить все константы", 1, {}, 7});
+  AddItemCommands(menuItem, "Добавить константу", "Удалить все константы", 7);
 }
 
 TFormNotices TMDOConsts::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
-  TFormNotices out;
   if (menuItem.Command == 0) {
     TMDOConst* added = Add();
     added->Id = StrFormat("$CONST%d", GetCount());
-    out.push_back({kNodeAdded, this, 11});
-  } else if (menuItem.Command == 1) {
-    out.push_back({kDeleteRequest, this, 11});
   }
-  TFormNotices base = TCommentedObject::DoPopUpMenuCommand(menuItem);
-  out.insert(out.end(), base.begin(), base.end());
-  return out;
+  return ItemCommandNotices(menuItem.Command, this, this, 11, TCommentedObject::DoPopUpMenuCommand(menuItem));
 }
 
 }  // namespace zavek

@@ -38,4 +38,20 @@ std::string StartDateText() { return StartMomentText("dd.mm.yyyy"); }
 std::string StartTimeText() { return StartMomentText("hh:nn:ss.zzz"); }
 std::string StartDateTimeText() { return StartMomentText("dd.mm.yyyy hh:nn:ss.zzz"); }
 
+void AddItemCommands(TMenuItemDescr& menuItem, const char* addCaption, const char* deleteCaption,
+                     int32_t deleteImage) {
+  menuItem.Items.push_back({addCaption, 0, {}, 6});
+  menuItem.Items.push_back({"-", -1, {}, -1});
+  menuItem.Items.push_back({deleteCaption, 1, {}, deleteImage});
+}
+
+TFormNotices ItemCommandNotices(int32_t command, TCommentedObject* announced, TCommentedObject* self,
+                                intptr_t code, TFormNotices base) {
+  TFormNotices out;
+  if (command == 0 && announced) out.push_back({TFormNotice::kWmUser + 9, announced, code});
+  if (command == 1) out.push_back({TFormNotice::kWmUser + 10, self, code});
+  out.insert(out.end(), base.begin(), base.end());
+  return out;
+}
+
 }  // namespace zavek

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "project/base/CommentedObject.h"
 #include "project/base/EnumSet.h"
 
 namespace zavek {
@@ -45,6 +46,16 @@ std::string StartTimeText();
 std::string StartDateTimeText();
 // The start moment written by a date-time pattern of a data set.
 std::string StartMomentText(std::string_view pattern);
+
+// The pop-up commands of a model list and of its items: add (0, image 6), a
+// separator, delete (1) with the image of deleting one item (8) or all (7).
+void AddItemCommands(TMenuItemDescr& menuItem, const char* addCaption, const char* deleteCaption,
+                     int32_t deleteImage);
+// Their notices: node-added (WM_USER+9) announcing the new item or the list
+// that received it, or delete-request (WM_USER+10) for the object itself,
+// both with the class's code; then the base's notices.
+TFormNotices ItemCommandNotices(int32_t command, TCommentedObject* announced, TCommentedObject* self,
+                                intptr_t code, TFormNotices base);
 
 // The items of a model list: owned, in CFG order. `Delete` takes an item out
 // and hands it to the caller; `Renumber` gives every item its position from 1.

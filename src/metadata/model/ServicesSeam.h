@@ -6,6 +6,7 @@
 // linked, this header becomes an include of it and ServicesSeam.cpp goes.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "project/base/SharedTypes.h"
 
@@ -13,5 +14,9 @@ namespace zavek {
 
 // "dd.mm.yyyy" read by fixed positions (day 1-2, month 4-5, year 7-10).
 TDateTime ParseDateDDMMYYYY(std::string_view text);
+// "%3d" with blanks as zeros: 7 gives "007".
+std::string IntToStr3(int value);
+// The text split at every "//", empty pieces kept.
+std::vector<std::string> SplitByDoubleSlash(std::string_view text);
 
 }  // namespace zavek
