@@ -76,15 +76,24 @@ bool InPlainRange(uint16_t signExp) {
   return e > 16383 - 1000 && e < 16383 + 1000;
 }
 
-bool SameX87(const TExtendedX87& entry, const TExtendedX87& value) {
-  const uint16_t a = entry.AsExtRec80.SignExp, b = value.AsExtRec80.SignExp;
-  if (InPlainRange(a) && InPlainRange(b)) {
-    if (a != b) return false;
-    const uint64_t fa = entry.AsExtRec80.Mantissa(), fb = value.AsExtRec80.Mantissa();
-    if (fa == fb) return true;
-    if ((a & 0x7FFF) >= 16383 + 10 && (fa > fb ? fa - fb : fb - fa) > 2) return false;
+// Whether one of the entries is the same value by X87SameValue.
+bool AnySameX87(const std::vector<TExtendedX87>& entries, int32_t count, const TExtendedX87& value) {
+  const uint16_t b = value.AsExtRec80.SignExp;
+  const uint64_t fb = value.AsExtRec80.Mantissa();
+  const bool plain = InPlainRange(b);
+  const bool wide = (b & 0x7FFF) >= 16383 + 10;
+  const TExtendedX87* e = entries.data();
+  for (int32_t i = 0; i < count; ++i) {
+    const uint16_t a = e[i].AsExtRec80.SignExp;
+    if (plain && InPlainRange(a)) {
+      if (a != b) continue;
+      const uint64_t fa = e[i].AsExtRec80.Mantissa();
+      if (fa == fb) return true;
+      if (wide && (fa > fb ? fa - fb : fb - fa) > 2) continue;
+    }
+    if (X87SameValue(e[i], value)) return true;
   }
-  return X87SameValue(entry, value);
+  return false;
 }
 
 bool SameText(const char* entry, int32_t entryLen, const std::vector<char>& value, int32_t valueLen) {
@@ -352,9 +361,7 @@ bool TMDODatasetField::SignValueCheck() const {
       if (SameText(AStringLegalValues[i], ALengthStrLegal[i], ValueStrOut, ValueStrOutLen)) return true;
     return false;
   }
-  for (int32_t i = 0; i <= CountLegalValues; ++i)
-    if (SameX87(AExtendedLegalValues[i], ValueCurrency)) return true;
-  return false;
+  return AnySameX87(AExtendedLegalValues, CountLegalValues + 1, ValueCurrency);
 }
 
 bool TMDODatasetField::NoSignValueCheck() const {
@@ -363,9 +370,7 @@ bool TMDODatasetField::NoSignValueCheck() const {
       if (SameText(AStringNeDopZnachValues[i], ALengthStrNeDopZnach[i], ValueStrOut, ValueStrOutLen)) return true;
     return false;
   }
-  for (int32_t i = 0; i < CountNeDopZnachValues; ++i)
-    if (SameX87(AExtendedNeDopZnachValues[i], ValueCurrency)) return true;
-  return false;
+  return AnySameX87(AExtendedNeDopZnachValues, CountNeDopZnachValues, ValueCurrency);
 }
 
 bool TMDODatasetField::VerifyByMaskStringFieldDigital() const {
