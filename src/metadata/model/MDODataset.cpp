@@ -31,7 +31,8 @@ TMDODataset::TMDODataset(TCommentedObject* owner)
       fVars(std::make_unique<TMDOVars>(this)),
       fRules(std::make_unique<TMDORules>(this)),
       fFields(std::make_unique<TMDODatasetFields>(this)),
-      fErrors(std::make_unique<TMDOErrors>(this)) {}
+      fErrors(std::make_unique<TMDOErrors>(this)),
+      fIndexes(std::make_unique<TMDOIndexes>(this)) {}
 
 TMDODataset::~TMDODataset() = default;
 
@@ -63,6 +64,7 @@ void TMDODataset::Prep() {
         e->CriticalEVI2 = e->CriticalEVI;
       }
     }
+    fIndexes->Prep();
   } catch (...) {
     RaiseWrapped(StrFormat("Сбой подготовки загружаемого набора \"%s\" к выполнению.", MsgText(Id).c_str()));
   }
@@ -76,6 +78,7 @@ void TMDODataset::AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) {
   if (fConsts->GetCount()) fConsts->AddVirtualNode(tree, node);
   if (fRules->GetCount()) fRules->AddVirtualNode(tree, node);
   if (fErrors->GetCount()) fErrors->AddVirtualNode(tree, node);
+  if (fIndexes->GetCount()) fIndexes->AddVirtualNode(tree, node);
 }
 
 void TMDODataset::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
@@ -87,6 +90,7 @@ void TMDODataset::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgT
   menuItem.Items.push_back({"Добавить секцию правил", 3, {}, -1});
   menuItem.Items.push_back({"Добавить секцию сообщений", 5, {}, -1});
   menuItem.Items.push_back({"Добавить секцию полей", 4, {}, -1});
+  menuItem.Items.push_back({"Добавить секцию индексов", 7, {}, -1});
 }
 
 TFormNotices TMDODataset::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
@@ -119,13 +123,17 @@ TFormNotices TMDODataset::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
       added->Id = StrFormat("$CONST%d", fConsts->GetCount());
       break;
     }
+    case 7: {
+      auto* added = fIndexes->Add();
+      added->Id = StrFormat("INDEX%d", fIndexes->GetCount());
+      break;
+    }
     case 6:
-    case 7:
     case 8:
       throw Exception(StrFormat("Секция с командой %d не поддерживается описанием набора данных.", tag));
     default: break;
   }
-  if (tag == 2 || tag == 3 || tag == 4 || tag == 5 || tag == 11) out.push_back({kNodeAdded, this, tag});
+  if (tag == 2 || tag == 3 || tag == 4 || tag == 5 || tag == 7 || tag == 11) out.push_back({kNodeAdded, this, tag});
   Append(out, TCommentedAtt::DoPopUpMenuCommand(menuItem));
   return out;
 }

@@ -11,6 +11,7 @@
 #include "metadata/catalog/MDOErrors.h"
 #include "metadata/model/MDOConsts.h"
 #include "metadata/model/MDODatasetFields.h"
+#include "metadata/model/MDOIndexes.h"
 #include "metadata/model/MDORules.h"
 #include "metadata/model/MDOVar.h"
 #include "metadata/model/ModelSupport.h"
@@ -40,6 +41,7 @@ class TMDODataset : public TCommentedAtt {
   TMDORules& Rules() const { return *fRules; }
   TMDODatasetFields& Fields() const { return *fFields; }
   TMDOErrors& Errors() const { return *fErrors; }
+  TMDOIndexes& Indexes() const { return *fIndexes; }
   TMDODatasets* Parent() const;
   // A data set without fields.
   bool IsVirtual() const { return fFields->GetCount() == 0; }
@@ -61,6 +63,7 @@ class TMDODataset : public TCommentedAtt {
   std::unique_ptr<TMDORules> fRules;
   std::unique_ptr<TMDODatasetFields> fFields;
   std::unique_ptr<TMDOErrors> fErrors;
+  std::unique_ptr<TMDOIndexes> fIndexes;
 };
 
 // The dialog "Создание датасета ЗНД", in which the administrator ticks the

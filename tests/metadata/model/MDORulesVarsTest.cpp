@@ -266,3 +266,41 @@ TEST(MDODatasets, DataSetsAndRuleListsGiveTheirMessagesToTheirItems) {
 
 }  // namespace
 }  // namespace zavek
+
+namespace zavek {
+namespace {
+
+TEST(MDOIndexes, LookupCopyAndPreparation) {
+  TMDOIndexes indexes(nullptr);
+  TMDOIndex* idx = indexes.Add();
+  idx->Id = "IDX";
+  EXPECT_EQ(indexes.IndexByID("idx", {fbsIgnoreCase}), idx);
+  EXPECT_EQ(indexes.IndexByID("idx"), nullptr);
+  EXPECT_EQ(ErrorOf([&] { indexes.IndexByID("Q", {fbsExceptionIfNull}); }),
+            "Сбой поиска индекса с идентификатором \"Q\".\r\nНе найден индекс с идентификатором \"Q\".");
+
+  idx->KeyExpressions().Add()->Expression = "A+$SEP+B";
+  idx->Vars().Add()->Id = "$V";
+  idx->Rules().Add()->ID = "R";
+  TMDOIndex copy(nullptr);
+  copy.Assign(*idx);
+  EXPECT_EQ(copy.KeyExpressions().Items(0)->Expression, "A+$SEP+B");
+  EXPECT_EQ(copy.Rules().Items(0)->ID, "R");
+  indexes.Prep();  // a key expression is compiled by the run-time index only
+
+  TMDODataset ds(nullptr);
+  ds.Id = "DS";
+  ds.DateFormat = "dd.mm.yyyy";
+  ds.TimeFormat = "hh:nn:ss";
+  ds.DtTmFormat = "dd.mm.yyyy hh:nn:ss";
+  TMenuItemDescr item;
+  item.Command = 7;
+  const TFormNotices n = ds.DoPopUpMenuCommand(item);
+  ASSERT_EQ(n.size(), 2u);
+  EXPECT_EQ(n[0].Param, 7);
+  EXPECT_EQ(ds.Indexes().Items(0)->Id, "INDEX1");
+  ds.Prep();
+}
+
+}  // namespace
+}  // namespace zavek

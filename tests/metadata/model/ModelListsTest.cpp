@@ -42,6 +42,14 @@ TEST(ModelLists, AssignAppendsOrReplacesAndDeleteRenumbersPerFamily) {
        [](TCommentedObject& l) { As<TMDORules>(l).Add(); },
        [](TCommentedObject& l, int32_t i) { return As<TMDORules>(l).Items(i)->NPP; },
        [](TCommentedObject& l, int32_t i) { As<TMDORules>(l).Delete(i); }, 2, 2},
+      {"indexes", [] { return std::make_unique<TMDOIndexes>(nullptr); },
+       [](TCommentedObject& l) { As<TMDOIndexes>(l).Add(); },
+       nullptr,  // indexes carry no number
+       [](TCommentedObject& l, int32_t i) { As<TMDOIndexes>(l).Delete(i); }, 5, 2},
+      {"key expressions", [] { return std::make_unique<TMDOIndexKeyExpressions>(nullptr); },
+       [](TCommentedObject& l) { As<TMDOIndexKeyExpressions>(l).Add(); },
+       [](TCommentedObject& l, int32_t i) { return As<TMDOIndexKeyExpressions>(l).Items(i)->NPP; },
+       [](TCommentedObject& l, int32_t i) { As<TMDOIndexKeyExpressions>(l).Delete(i); }, 2, 3},
       {"errors", [] { return std::make_unique<TMDOErrors>(nullptr); },
        [](TCommentedObject& l) { As<TMDOErrors>(l).Add(); },
        [](TCommentedObject& l, int32_t i) { return As<TMDOErrors>(l).Item(i)->NPP; },
@@ -60,7 +68,7 @@ TEST(ModelLists, AssignAppendsOrReplacesAndDeleteRenumbersPerFamily) {
     for (int i = 0; i < 3; ++i) f.add(*list);
     f.remove(*list, 0);
     ASSERT_EQ(list->GetCount(), 2);
-    EXPECT_EQ(f.npp(*list, 1), f.lastNppAfterDelete);
+    if (f.npp) EXPECT_EQ(f.npp(*list, 1), f.lastNppAfterDelete);
   }
 }
 
