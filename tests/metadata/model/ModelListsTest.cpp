@@ -68,7 +68,9 @@ TEST(ModelLists, AssignAppendsOrReplacesAndDeleteRenumbersPerFamily) {
     for (int i = 0; i < 3; ++i) f.add(*list);
     f.remove(*list, 0);
     ASSERT_EQ(list->GetCount(), 2);
-    if (f.npp) EXPECT_EQ(f.npp(*list, 1), f.lastNppAfterDelete);
+    if (f.npp) {
+      EXPECT_EQ(f.npp(*list, 1), f.lastNppAfterDelete);
+    }
   }
 }
 
