@@ -32,7 +32,8 @@ TMDODataset::TMDODataset(TCommentedObject* owner)
       fRules(std::make_unique<TMDORules>(this)),
       fFields(std::make_unique<TMDODatasetFields>(this)),
       fErrors(std::make_unique<TMDOErrors>(this)),
-      fIndexes(std::make_unique<TMDOIndexes>(this)) {}
+      fIndexes(std::make_unique<TMDOIndexes>(this)),
+      fTables(std::make_unique<TMDOTables>(this)) {}
 
 TMDODataset::~TMDODataset() = default;
 
@@ -64,6 +65,7 @@ void TMDODataset::Prep() {
         e->CriticalEVI2 = e->CriticalEVI;
       }
     }
+    fTables->Prep();
     fIndexes->Prep();
   } catch (...) {
     RaiseWrapped(StrFormat("Сбой подготовки загружаемого набора \"%s\" к выполнению.", MsgText(Id).c_str()));
@@ -78,6 +80,7 @@ void TMDODataset::AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) {
   if (fConsts->GetCount()) fConsts->AddVirtualNode(tree, node);
   if (fRules->GetCount()) fRules->AddVirtualNode(tree, node);
   if (fErrors->GetCount()) fErrors->AddVirtualNode(tree, node);
+  if (fTables->GetCount()) fTables->AddVirtualNode(tree, node);
   if (fIndexes->GetCount()) fIndexes->AddVirtualNode(tree, node);
 }
 
@@ -91,6 +94,7 @@ void TMDODataset::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgT
   menuItem.Items.push_back({"Добавить секцию сообщений", 5, {}, -1});
   menuItem.Items.push_back({"Добавить секцию полей", 4, {}, -1});
   menuItem.Items.push_back({"Добавить секцию индексов", 7, {}, -1});
+  menuItem.Items.push_back({"Добавить секцию таблиц", 8, {}, -1});
 }
 
 TFormNotices TMDODataset::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
@@ -128,12 +132,16 @@ TFormNotices TMDODataset::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
       added->Id = StrFormat("INDEX%d", fIndexes->GetCount());
       break;
     }
+    case 8: {
+      auto* added = fTables->Add();
+      added->Id = StrFormat("TABLE%d", fTables->GetCount());
+      break;
+    }
     case 6:
-    case 8:
       throw Exception(StrFormat("Секция с командой %d не поддерживается описанием набора данных.", tag));
     default: break;
   }
-  if (tag == 2 || tag == 3 || tag == 4 || tag == 5 || tag == 7 || tag == 11) out.push_back({kNodeAdded, this, tag});
+  if (tag == 2 || tag == 3 || tag == 4 || tag == 5 || tag == 7 || tag == 8 || tag == 11) out.push_back({kNodeAdded, this, tag});
   Append(out, TCommentedAtt::DoPopUpMenuCommand(menuItem));
   return out;
 }

@@ -12,6 +12,7 @@
 #include "metadata/model/MDOConsts.h"
 #include "metadata/model/MDODatasetFields.h"
 #include "metadata/model/MDOIndexes.h"
+#include "metadata/model/MDOTables.h"
 #include "metadata/model/MDORules.h"
 #include "metadata/model/MDOVar.h"
 #include "metadata/model/ModelSupport.h"
@@ -42,6 +43,7 @@ class TMDODataset : public TCommentedAtt {
   TMDODatasetFields& Fields() const { return *fFields; }
   TMDOErrors& Errors() const { return *fErrors; }
   TMDOIndexes& Indexes() const { return *fIndexes; }
+  TMDOTables& Tables() const { return *fTables; }
   TMDODatasets* Parent() const;
   // A data set without fields.
   bool IsVirtual() const { return fFields->GetCount() == 0; }
@@ -64,6 +66,7 @@ class TMDODataset : public TCommentedAtt {
   std::unique_ptr<TMDODatasetFields> fFields;
   std::unique_ptr<TMDOErrors> fErrors;
   std::unique_ptr<TMDOIndexes> fIndexes;
+  std::unique_ptr<TMDOTables> fTables;
 };
 
 // The dialog "Создание датасета ЗНД", in which the administrator ticks the

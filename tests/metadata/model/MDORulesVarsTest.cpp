@@ -304,3 +304,46 @@ TEST(MDOIndexes, LookupCopyAndPreparation) {
 
 }  // namespace
 }  // namespace zavek
+
+namespace zavek {
+namespace {
+
+struct TNodes : ICfgTree {
+  std::vector<std::string> descr;
+  TCfgTreeNode AddChild(TCfgTreeNode, const TStateInfo& info) override {
+    descr.push_back(info.Descr);
+    return reinterpret_cast<TCfgTreeNode>(descr.size());
+  }
+};
+
+TEST(MDOTables, AggregateFieldsTreeSpellingsAndPreparation) {
+  TMDOTables tables(nullptr);
+  TMDOTable* t = tables.Add();
+  t->Id = "T";
+  TMDOTableField* f = t->Fields().Add();
+  for (const char* code : {"CNT", "LST"}) {
+    f->SetValueFromTree(5, code);
+    EXPECT_TRUE(f->IsAggrField()) << code;
+  }
+  f->SetValueFromTree(5, "AVG");  // not a function: unchanged
+  EXPECT_EQ(f->AggrKind, akLST);
+  f->AggrKind = akUNKNOWN;
+  EXPECT_FALSE(f->IsAggrField());
+  EXPECT_EQ(f->SetValuesToTree(1, 5), "UNKNOWN");
+  f->SetValueFromTree(3, "string");
+  EXPECT_EQ(f->TypeField, tfSTRING);
+
+  TNodes tree;
+  t->Fields().AddVirtualNode(tree, nullptr);
+  EXPECT_EQ(tree.descr[0], "TABLEFILEDS");
+  EXPECT_EQ(t->Fields().SetValuesToTree(0, 0), "TABLEFIEELDS");
+
+  t->Vars().Add()->Id = "$V";
+  t->Vars().Items(0)->VarKind = vkVarExpression;
+  tables.Prep();
+  t->Rules().Add()->ActionTrue = "nowhere";
+  tables.Prep();  // an unknown successor is no failure
+}
+
+}  // namespace
+}  // namespace zavek
