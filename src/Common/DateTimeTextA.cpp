@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "Common/NumTextA.h"
 #include "Common/StrUtilsA.h"
@@ -426,7 +427,18 @@ int DateTimeToTextA(char* buf, int bufSize, std::string_view format, TDateTime v
 
 TExtendedX87 StrToTimeA(std::string_view text) {
   TExtendedX87 value{0.0L};
-  if (!TextToDateTimeByWords(text, value, 0, '.', ':'))
+  bool ok;
+  if (const size_t point = text.find('.'); point != std::string_view::npos) {
+    // Milliseconds after "." belong to the time, not to a date.
+    std::string words(text);
+    words[point] = ':';
+    TDateTime time = 0;
+    ok = TryTextToTimeHMSZ(words, time, ':');
+    if (ok) value = TExtendedX87(static_cast<long double>(time));
+  } else {
+    ok = TextToDateTimeByWords(text, value, 0, '.', ':');
+  }
+  if (!ok)
     throw EConvertError(StrFormat("'%s' is not a valid time", Cp1251ToUtf8(text).c_str()));
   return value;
 }
