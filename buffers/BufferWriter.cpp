@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
+#include <sys/stat.h>  // mkdir
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "buffers/SystemQueries.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
+#include "platform/FileSystem.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -339,16 +340,15 @@ void BufferWriter::MoveSiblings(bool WriteToFile) {
   if (FSiblings.empty()) return;
   const int target = static_cast<int>(FFileHndl);
   const std::string mapFailure = StrFormat("Ошибка открытия файла для мапирования в память \"%s\".", FFileName.c_str());
-  struct stat st;
+  int64_t start = 0;
   if (FFileHndl == kNoFileHandle) throw Exception(WrapMessage(mapFailure, keelson::ErrorMessage(EBADF)));
-  if (::fstat(target, &st) != 0) throw Exception(WrapMessage(mapFailure, keelson::ErrorMessage(errno)));
-  const int64_t start = st.st_size;
+  if (!HandleSize(target, start)) throw Exception(WrapMessage(mapFailure, keelson::ErrorMessage(errno)));
   std::vector<int64_t> sizes;
   int64_t total = start;
   for (const std::string& name : FSiblings) {
     int fd = keelson::OpenFileDescriptor(name.c_str(), O_RDONLY);
-    struct stat sst;
-    if (fd < 0 || ::fstat(fd, &sst) != 0) {
+    int64_t size = 0;
+    if (fd < 0 || !HandleSize(fd, size)) {
       const int err = errno;
       if (fd >= 0) ::close(fd);
       throw Exception(WrapMessage(
@@ -356,8 +356,8 @@ void BufferWriter::MoveSiblings(bool WriteToFile) {
           keelson::ErrorMessage(err)));
     }
     ::close(fd);
-    sizes.push_back(sst.st_size);
-    total += sst.st_size;
+    sizes.push_back(size);
+    total += size;
   }
   if (::ftruncate(target, total) != 0) throw Exception(WrapMessage(mapFailure, keelson::ErrorMessage(errno)));
   int64_t offset = start;

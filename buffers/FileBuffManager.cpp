@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 
 #include "buffers/SystemQueries.h"
 #include "platform/Exception.h"
+#include "platform/FileSystem.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -126,8 +126,7 @@ void FileBuffManager::SetBuffSize(int64_t NewSize) {
 
 void FileBuffManager::CreateDestFile(const std::string& FName) {
   if (FOpenMod != fbomReadWrite) return;
-  struct stat st;
-  if (::stat(FName.c_str(), &st) == 0) return;
+  if (FileKindOf(FName) != TFileKind::None) return;
   int fd = keelson::OpenFileDescriptor(FName.c_str(), O_WRONLY | O_CREAT);
   if (fd < 0) {
     throw Exception(WrapMessage(StrFormat("Ошибка создания файла \"%s\" в FileBuffManager.CreateDestFile().", FName.c_str()),
@@ -199,9 +198,7 @@ void FileBuffManager::OpenFName(int32_t FIndx) {
     if (fd < 0) keelson::RaiseLastOSError();
     file.FileHndl = static_cast<TFileHandle>(fd);
     file.FAuClose = true;
-    struct stat st;
-    if (::fstat(fd, &st) != 0) throw Exception("Ошибка определения размера файла.");
-    file.FileSize = static_cast<int64_t>(st.st_size);
+    if (!HandleSize(fd, file.FileSize)) throw Exception("Ошибка определения размера файла.");
   } catch (...) {
     RaiseWrapped(StrFormat("Ошибка открытия файла \"%s\" в FileBuffManager.OpenFName().", file.FileName.c_str()));
   }
@@ -241,12 +238,13 @@ void FileBuffManager::FileSizeUp(int64_t NewSize) {
       throw Exception(StrFormat("Из текущего размера %s исчисленным приращением %s не получить искомые %s.",
                                 keelson::FormatThousands(cur).c_str(), keelson::FormatThousands(inc).c_str(),
                                 keelson::FormatThousands(NewSize).c_str()));
-    if (file.FMapHndl != kNoFileHandle) {
-      // A mapped block of the old last part is shorter than a block: every
-      // block of the file is mapped again at its next request.
-      ReleaseBlocks(cur_index);
-      ::close(static_cast<int>(file.FMapHndl));
-      file.FMapHndl = kNoFileHandle;
+    // A mapped block of the old last part is shorter than a block: it is
+    // mapped again whole at its next request. Whole blocks stay mapped, so a
+    // file that grows step by step (an index) keeps its working set.
+    for (FBBlockInfo* b = FBlocks.Head(); b;) {
+      FBBlockInfo* next = b->Next;
+      if (b->FileIndx == cur_index && b->Length < FBlkSize) ReleaseBlock(b);
+      b = next;
     }
     if (::ftruncate(static_cast<int>(file.FileHndl), cur + inc) != 0) keelson::RaiseLastOSError();
     file.FileSize += inc;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build needs, only those that are missing.
-# Runs as root on a fresh machine; fetches nothing but Debian packages.
+# Given package names, installs those instead (a benchmark's own script passes
+# the tools only it needs). Runs as root on a fresh machine; fetches nothing
+# but Debian packages.
 set -euo pipefail
 
 packages=(
@@ -8,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libxml2-dev libpcre2-dev uuid-dev zlib1g-dev
 )
+if (($#)); then packages=("$@"); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Exception.h"
 #include "platform/ProgramLog.h"
 
 namespace zavek {
@@ -22,6 +23,24 @@ inline std::string ErrorOf(const std::function<void()>& f) {
     return e.what();
   }
   return "(no exception)";
+}
+
+// What the program stop raised by a call says; Raised is false when the call
+// returned or raised something else.
+struct TProgramStopSeen {
+  bool Raised = false;
+  std::string Caption;
+  std::string Text;
+  int ExitCode = 0;
+};
+inline TProgramStopSeen ProgramStopOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const EProgramStop& e) {
+    return {true, e.Caption(), e.what(), e.ExitCode()};
+  } catch (...) {
+  }
+  return {};
 }
 
 // A new empty folder under the system's temporary folder, its name beginning

@@ -20,7 +20,7 @@ namespace {
 // Equal bytes; formats are short, and a call of memcmp per parse costs more
 // than comparing them here a few words at a time (the last word may overlap
 // the one before).
-inline __attribute__((always_inline)) bool SameText(const char* a, const char* b, size_t n) {
+inline __attribute__((always_inline)) bool SameBytes(const char* a, const char* b, size_t n) {
   auto word = [](const char* p) {
     uint64_t w;
     std::memcpy(&w, p, sizeof w);
@@ -67,7 +67,7 @@ struct TInstance {
 
   const TCachedFormat& Compiled(std::string_view format) {
     auto same = [&](const TCachedFormat& f) {
-      return f.Text.size() == format.size() && SameText(f.Text.data(), format.data(), format.size());
+      return f.Text.size() == format.size() && SameBytes(f.Text.data(), format.data(), format.size());
     };
     if (Last && same(*Last)) return *Last;
     for (const auto& f : Formats)
@@ -97,7 +97,7 @@ void KeepFormatText(TInstance& inst, STRFMT_COMMON_PRM_& common, std::string_vie
   if (format.size() < sizeof(common.b_f)) {
     // The same format parse after parse is usually there already.
     if (common.f_in == common.b_f && common.b_f[format.size()] == 0 &&
-        SameText(common.b_f, format.data(), format.size()))
+        SameBytes(common.b_f, format.data(), format.size()))
       return;
     std::memcpy(common.b_f, format.data(), format.size());
     common.b_f[format.size()] = 0;

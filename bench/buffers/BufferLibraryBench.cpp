@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "parsing/buffers/BufferLibraryBind.h"
 #include "parsing/buffers/BufferLibrary.h"
 
 namespace zavek {
@@ -70,17 +71,10 @@ const std::string& DataFile() {
   return path;
 }
 
-void BindLibrary() {
-  if (!TFileBufferManagerCreate && !BufferLibraryLoad()) {
-    std::fprintf(stderr, "%s\n", BufferLibraryError().c_str());
-    std::abort();
-  }
-}
-
 // ---- sequential reading -----------------------------------------------------
 
 void BM_SequentialRead_Manager(benchmark::State& state) {
-  BindLibrary();
+  BindBufferLibraryOrAbort();
   const std::string& path = DataFile();
   auto reader = NewFileBufferManager("", fbomRead);
   for (auto _ : state) {
@@ -145,7 +139,7 @@ uint64_t ReadRandom(TFileBufferManager& reader) {
 // The reader stays open, as the index files keep theirs: after the first
 // pass the blocks touched are mapped.
 void BM_RandomRead_Manager(benchmark::State& state) {
-  BindLibrary();
+  BindBufferLibraryOrAbort();
   auto reader = NewFileBufferManager("", fbomRead);
   reader->SetReadMode(fbmReadRundom);
   reader->OpenFileName(DataFile(), fbomRead);
@@ -158,7 +152,7 @@ void BM_RandomRead_Manager(benchmark::State& state) {
 
 // A new reader for every pass: each block touched is mapped anew.
 void BM_RandomRead_ManagerCold(benchmark::State& state) {
-  BindLibrary();
+  BindBufferLibraryOrAbort();
   auto reader = NewFileBufferManager("", fbomRead);
   reader->SetReadMode(fbmReadRundom);
   for (auto _ : state) {
@@ -192,7 +186,7 @@ void BM_RandomRead_Pread(benchmark::State& state) {
 std::string OutFile() { return Folder() + "out_1g.bin"; }
 
 void BM_WriteRecords_Writer(benchmark::State& state) {
-  BindLibrary();
+  BindBufferLibraryOrAbort();
   const int32_t bufferSize = static_cast<int32_t>(state.range(0));
   char record[kRecordLen];
   for (int i = 0; i < kRecordLen; ++i) record[i] = static_cast<char>('a' + i % 26);

@@ -1,6 +1,7 @@
 // A 20-digit account checked by its mask through the value-format library,
 // against PCRE2 (JIT) matching the equivalent regular expression on the same
-// values.
+// values: bare, as the baseline, and through the program's regex layer, which
+// the rules and parsers use.
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <benchmark/benchmark.h>
 #include <pcre2.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "Common/StrDll.h"
+#include "platform/Regex.h"
 
 namespace {
 
@@ -86,14 +88,31 @@ void RunPcre2(benchmark::State& state, const char* pattern) {
   pcre2_code_free(re);
 }
 
+void RunRegexLayer(benchmark::State& state, const char* pattern) {
+  const zavek::TRegex re(pattern);
+  const auto& values = Accounts();
+  size_t i = 0;
+  long good = 0;
+  for (auto _ : state) {
+    const std::string& v = values[i++ & 4095];
+    good += re.Matches(v.data(), v.size());
+  }
+  benchmark::DoNotOptimize(good);
+  state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
 void BM_Vadaz_Account20(benchmark::State& s) { RunVadaz(s, "#{20}"); }
 void BM_Pcre2Jit_Account20(benchmark::State& s) { RunPcre2(s, "\\A[0-9]{20}\\z"); }
+void BM_Regex_Account20(benchmark::State& s) { RunRegexLayer(s, "\\A[0-9]{20}\\z"); }
 void BM_Vadaz_AccountCurrency(benchmark::State& s) { RunVadaz(s, "#{5}(810|840|978)#{12}"); }
 void BM_Pcre2Jit_AccountCurrency(benchmark::State& s) { RunPcre2(s, "\\A[0-9]{5}(?:810|840|978)[0-9]{12}\\z"); }
+void BM_Regex_AccountCurrency(benchmark::State& s) { RunRegexLayer(s, "\\A[0-9]{5}(?:810|840|978)[0-9]{12}\\z"); }
 
 BENCHMARK(BM_Vadaz_Account20);
 BENCHMARK(BM_Pcre2Jit_Account20);
+BENCHMARK(BM_Regex_Account20);
 BENCHMARK(BM_Vadaz_AccountCurrency);
 BENCHMARK(BM_Pcre2Jit_AccountCurrency);
+BENCHMARK(BM_Regex_AccountCurrency);
 
 }  // namespace

@@ -1,17 +1,14 @@
 #include "Common/Base64FileList.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <memory>
 
 #include "Common/StrUtilsA.h"
 #include "Common/SystemInfo.h"
+#include "platform/AsciiCase.h"
 #include "platform/Base64.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
+#include "platform/FileSystem.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 
@@ -39,14 +36,12 @@ std::u16string ToUnits(std::string_view text) {
   return out;
 }
 
-char16_t FoldUnit(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - u'a' + u'A') : c; }
-
 // Compares over n units; a text shorter than n counts as ending in NULs, and
 // the comparison stops where both texts have a NUL.
 int CompareUnits(const std::u16string& a, const std::u16string& b, size_t n) {
   for (size_t i = 0; i < n; ++i) {
-    const char16_t ca = i < a.size() ? FoldUnit(a[i]) : 0;
-    const char16_t cb = i < b.size() ? FoldUnit(b[i]) : 0;
+    const char16_t ca = i < a.size() ? AsciiUpper(a[i]) : 0;
+    const char16_t cb = i < b.size() ? AsciiUpper(b[i]) : 0;
     if (ca != cb) return ca < cb ? -1 : 1;
     if (ca == 0) return 0;
   }
@@ -112,19 +107,8 @@ std::string JoinLines(const TFileHashList& lines) {
 }
 
 bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
-  if (s.size() < suffix.size()) return false;
-  s = s.substr(s.size() - suffix.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    char a = s[i];
-    if (a >= 'a' && a <= 'z') a = char(a - 'a' + 'A');
-    if (a != suffix[i]) return false;
-  }
-  return true;
+  return s.size() >= suffix.size() && AsciiSameText(s.substr(s.size() - suffix.size()), suffix);
 }
-
-struct TDirCloser {
-  void operator()(DIR* d) const { closedir(d); }
-};
 
 }  // namespace
 
@@ -166,8 +150,7 @@ int FindSortedPrefix(const TFileHashList& list, std::string_view key, int& inser
 
 void SaveStringListBase64(TFileHashList& list, const std::string& fileName) {
   list = SplitLines(Base64Encode(JoinLines(list), kBase64LineLength, "\r\n"));
-  struct stat st{};
-  const bool existed = stat(fileName.c_str(), &st) == 0;
+  const bool existed = FileKindOf(fileName) != TFileKind::None;
   WriteFileAtomic(fileName, JoinLines(list));
   LogText(StrFormat(existed ? "Изменилось содержание файла %s" : "Создан новый файл %s", fileName.c_str()), true, 0);
 }
@@ -182,32 +165,20 @@ void SaveFolderFileList(const std::string& folder, const std::string& listFileNa
                         IFileHashTool& hashTool) {
   // The list file may lie in the folder it lists: its old contents are no
   // delivered file and would never match the list written now.
-  struct stat listStat{};
-  const bool listExists = stat(listFileName.c_str(), &listStat) == 0;
+  TFileId listId;
+  const bool listExists = GetFileId(listFileName, listId);
 
-  std::unique_ptr<DIR, TDirCloser> dir(opendir(folder.c_str()));
-  if (!dir) throw ESystemError(GetSystemErrorRec());
   TFileHashList list;
-  for (;;) {
-    errno = 0;
-    const dirent* e = readdir(dir.get());
-    if (!e) {
-      if (errno != 0) throw ESystemError(GetSystemErrorRec());
-      break;
-    }
-    const std::string_view name = e->d_name;
-    if (name == "." || name == "..") continue;
+  for (const std::string& name : ListFolder(folder)) {
     if (EndsWithNoCase(name, "_BAD.TXT") || EndsWithNoCase(name, "_EXCLUDE.TXT")) continue;
     if (listExists) {
-      struct stat st{};
-      if (fstatat(dirfd(dir.get()), e->d_name, &st, 0) == 0 && st.st_dev == listStat.st_dev &&
-          st.st_ino == listStat.st_ino)
-        continue;
+      TFileId id;
+      if (GetFileId(folder + name, id) && id == listId) continue;
     }
     int insertAt = -1;
     if (FindSortedPrefix(list, FileListKey(name), insertAt, false) >= 0) continue;
-    const std::string hash = hashTool.CalcFileHashByTool(folder + std::string(name), hashKind);
-    list.insert(list.begin() + insertAt, StrFormat("%s=%s", e->d_name, hash.c_str()));
+    const std::string hash = hashTool.CalcFileHashByTool(folder + name, hashKind);
+    list.insert(list.begin() + insertAt, StrFormat("%s=%s", name.c_str(), hash.c_str()));
   }
   if (!list.empty()) SaveStringListBase64(list, listFileName);
 }

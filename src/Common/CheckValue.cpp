@@ -7,6 +7,7 @@
 #include "platform/Cp1251Case.h"
 #include "platform/Exception.h"
 #include "platform/FormatSettings.h"
+#include "platform/StrFormat.h"
 
 namespace zavek {
 namespace {
@@ -210,9 +211,12 @@ const TFormatSettings& SettingsWithSeparator(char sep) {
 enum class NumberKind { Invalid, Integer, Extended };
 
 // Normalises and converts the value as CheckNumberValue does.
-NumberKind ConvertNumber(char* work1, char* work2, const char* value, int len, const TDecimalSepArrayOfBoolean& seps,
-                         int64_t& integer, TExtendedX87& extended) {
+NumberKind ConvertNumber(char* work1, char* work2, int workSize, const char* value, int len,
+                         const TDecimalSepArrayOfBoolean& seps, int64_t& integer, TExtendedX87& extended) {
   if (len < 0) return NumberKind::Invalid;
+  if (workSize < CheckValueWorkSize(len))
+    throw Exception(StrFormat("Рабочий буфер контроля значения (%d байт) меньше нужных %d байт.", workSize,
+                              CheckValueWorkSize(len)));
   std::memmove(work2, value, static_cast<size_t>(len));
   work2[len] = '\0';
   int normLen = len;
@@ -228,17 +232,19 @@ NumberKind ConvertNumber(char* work1, char* work2, const char* value, int len, c
 
 }  // namespace
 
-bool CheckNumberValue(char* work1, char* work2, const char* value, int len, const TDecimalSepArrayOfBoolean* seps) {
+bool CheckNumberValue(char* work1, char* work2, int workSize, const char* value, int len,
+                      const TDecimalSepArrayOfBoolean* seps) {
   int64_t integer = 0;
   TExtendedX87 extended;
-  return ConvertNumber(work1, work2, value, len, seps ? *seps : DefaultDecimalSeparators(), integer, extended) !=
-         NumberKind::Invalid;
+  return ConvertNumber(work1, work2, workSize, value, len, seps ? *seps : DefaultDecimalSeparators(), integer,
+                       extended) != NumberKind::Invalid;
 }
 
-bool CheckNumberSign(char* work1, char* work2, const char* value, int len, int mode) {
+bool CheckNumberSign(char* work1, char* work2, int workSize, const char* value, int len, int mode) {
   int64_t integer = 0;
   TExtendedX87 extended;
-  const NumberKind kind = ConvertNumber(work1, work2, value, len, DefaultDecimalSeparators(), integer, extended);
+  const NumberKind kind =
+      ConvertNumber(work1, work2, workSize, value, len, DefaultDecimalSeparators(), integer, extended);
   if (kind == NumberKind::Invalid) return false;
   const int sign = kind == NumberKind::Integer ? (integer > 0) - (integer < 0)
                                                : (extended.Value() > 0.0L) - (extended.Value() < 0.0L);
@@ -251,8 +257,8 @@ bool CheckNumberSign(char* work1, char* work2, const char* value, int len, int m
   }
 }
 
-bool StCheckValue(char* work1, char* work2, EnumVariantValue kind, const char* value, int len, const char* value2,
-                  int len2) {
+bool StCheckValue(char* work1, char* work2, int workSize, EnumVariantValue kind, const char* value, int len,
+                  const char* value2, int len2) {
   if (len <= 0) return false;
   try {
     switch (kind) {
@@ -263,7 +269,7 @@ bool StCheckValue(char* work1, char* work2, EnumVariantValue kind, const char* v
         return TryInt64(value, len, v) && v != -1;
       }
       case vvACCOUNT: return CheckAccount(value, len, value2, len2);
-      case vvSUM: return CheckNumberValue(work1, work2, value, len, nullptr);
+      case vvSUM: return CheckNumberValue(work1, work2, workSize, value, len, nullptr);
       case vvSCO: return CheckCashSymbols(value, len);
       case vvCOUNTRY: return CheckCountry(value, len);
       case vvSWIFT: return len == 8 || len == 11;
@@ -272,10 +278,10 @@ bool StCheckValue(char* work1, char* work2, EnumVariantValue kind, const char* v
       case vvOGRN: return CheckStateRegistrationNumber(value, len);
       case vvACCOUNT_NFO: return (len == 20 || len == 25) && AllDigits(value, len);
       case vvUID: return CheckContractId(value, len);
-      case vvGZERO: return CheckNumberSign(work1, work2, value, len, nsmGreater);
-      case vvGEZERO: return CheckNumberSign(work1, work2, value, len, nsmGreaterOrEqual);
-      case vvLZERO: return CheckNumberSign(work1, work2, value, len, nsmLess);
-      case vvLEZERO: return CheckNumberSign(work1, work2, value, len, nsmLessOrEqual);
+      case vvGZERO: return CheckNumberSign(work1, work2, workSize, value, len, nsmGreater);
+      case vvGEZERO: return CheckNumberSign(work1, work2, workSize, value, len, nsmGreaterOrEqual);
+      case vvLZERO: return CheckNumberSign(work1, work2, workSize, value, len, nsmLess);
+      case vvLEZERO: return CheckNumberSign(work1, work2, workSize, value, len, nsmLessOrEqual);
       case vvSNILS: return CheckInsuranceNumber(value, len);
       case vvUNKNOWN: return false;
       case vvNONE: return true;

@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-#include "platform/DialogPresenter.h"
+#include "platform/AsciiCase.h"
+#include "platform/Exception.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -189,10 +190,7 @@ std::string CursorDisplayName(const char* resourceName) {
       first = true;
       continue;
     }
-    char c = *p;
-    if (first && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (!first && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    out += c;
+    out += first ? AsciiUpper(*p) : AsciiLower(*p);
     first = false;
   }
   return out;
@@ -203,10 +201,9 @@ std::vector<TCursorName> LoadProgramCursors(ICursorLoader& loader) {
   for (const TCursorEntry& e : CustomCursors) {
     const std::string resource = std::string("CURSOR_") + e.Name;
     if (!loader.LoadCursor(resource, e.Id)) {
-      ShowTaskMessage("", StrFormat("Курсор \"%s\" в ресурсе отсутствует. Программа не может быть запущена",
-                                    resource.c_str()),
-                      tmkError, tbOk);
-      std::exit(EXIT_FAILURE);
+      throw EProgramStop(
+          "", StrFormat("Курсор \"%s\" в ресурсе отсутствует. Программа не может быть запущена", resource.c_str()),
+          EXIT_FAILURE);
     }
     names.push_back({CursorDisplayName(e.Name), e.Id});
   }

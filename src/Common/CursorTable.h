@@ -38,9 +38,9 @@ class ICursorLoader {
 };
 
 // Loads every custom cursor and returns the name list (standard names, then
-// the loaded ones). A missing resource shows "Курсор "%s" в ресурсе
-// отсутствует. Программа не может быть запущена" and ends the program with a
-// failure status.
+// the loaded ones). A missing resource raises EProgramStop with "Курсор "%s" в
+// ресурсе отсутствует. Программа не может быть запущена" and the failure
+// status EXIT_FAILURE: the program cannot be started.
 std::vector<TCursorName> LoadProgramCursors(ICursorLoader& loader);
 
 }  // namespace zavek

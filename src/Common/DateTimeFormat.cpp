@@ -310,6 +310,12 @@ int DTFormatPartPos(const TDateTimeFormat& f, TDTFormatPattType patt) {
   return -1;
 }
 
+int DTFormatSeparatorLengthBefore(const TDateTimeFormat& f, int part) {
+  int n = 0;
+  for (int k = part - 1; k >= 0 && f.Part(k).PTyp == fctSP; --k) n += f.Part(k).PLen;
+  return n;
+}
+
 int DTFormatZeroPartsLength(const TDateTimeFormat& f, TDTFormatPattSet parts, const char* value, int len) {
   parts &= ~DTPatt(fctSP);
   int cut = 0;
@@ -322,7 +328,7 @@ int DTFormatZeroPartsLength(const TDateTimeFormat& f, TDTFormatPattSet parts, co
     for (int k = 0; k < p.PLen; ++k)
       if (value[p.PPos + k] != '0') zeros = false;
     if (!zeros) break;
-    cut += p.PLen + 1;
+    cut += p.PLen + DTFormatSeparatorLengthBefore(f, i);
     parts &= ~DTPatt(p.PTyp);
   }
   return cut;

@@ -145,9 +145,13 @@ class TDateTimeWork {
 int DTFormatPartsLength(const TDateTimeFormat& f, TDTFormatPattSet parts);
 // PPos of the last part with the pattern; -1 when none.
 int DTFormatPartPos(const TDateTimeFormat& f, TDTFormatPattType patt);
+// The number of separator characters the mask has right in front of the part
+// (0 for the first part and for parts that follow another part directly).
+int DTFormatSeparatorLengthBefore(const TDateTimeFormat& f, int part);
 // The length to cut from the end of a value written by this mask to drop its
-// all-zero trailing parts of the set (with their separators), walking the
-// parts from the last and stopping at the first such part that is not zeros.
+// all-zero trailing parts of the set (with the separators in front of them),
+// walking the parts from the last and stopping at the first such part that
+// is not zeros.
 int DTFormatZeroPartsLength(const TDateTimeFormat& f, TDTFormatPattSet parts, const char* value, int len);
 
 // Decimal separators accepted by default: "." and ",".

@@ -430,11 +430,14 @@ TNormalizeFlags NormalizeDateTime(char* work, char* value, int& len, const TDate
   };
   // A part the mask does not have counts as present.
   const bool h = present(fctHH), m = present(fctNN);
-  const bool s = present(fctSS) || PartIndex(f, fctSS) < 0, z = present(fctZZZ);
+  const bool maskHasSeconds = PartIndex(f, fctSS) >= 0;
+  const bool s = !maskHasSeconds || present(fctSS), z = present(fctZZZ);
   if (h && m && s) {
     if (maskHasMs && !z) {
       add(msecSep, "000");
-      insert(startsWithDate ? t.out : endOf(fctSS) + 1, text, n);
+      // Only parts the mask has are looked up: without seconds the
+      // milliseconds follow the minutes.
+      insert(startsWithDate ? t.out : endOf(maskHasSeconds ? fctSS : fctNN) + 1, text, n);
       flags |= TNormalizeFlags::PartCompleted;
     }
   } else if (h && m) {
@@ -477,13 +480,15 @@ TNormalizeFlags NormalizeDateTime(char* work, char* value, int& len, const TDate
   int cutFrom = -1, cutTo = -1;
   const int zi = PartIndex(f, fctZZZ), si = PartIndex(f, fctSS);
   bool msRemoved = false;
+  // A part goes together with the separator the mask has in front of it,
+  // which may be longer than one character or missing ("hhnnss.zzz").
   if (zi >= 0 && zeros(rec[zi])) {
-    cutFrom = rec[zi].start - 1;
+    cutFrom = std::max(0, rec[zi].start - DTFormatSeparatorLengthBefore(f, zi));
     cutTo = rec[zi].end + 1;
     msRemoved = true;
   }
   if ((msRemoved || zi < 0) && si >= 0 && zeros(rec[si])) {
-    cutFrom = rec[si].start - 1;
+    cutFrom = std::max(0, rec[si].start - DTFormatSeparatorLengthBefore(f, si));
     if (cutTo < 0) cutTo = rec[si].end + 1;
   }
   if (cutFrom >= 0) {

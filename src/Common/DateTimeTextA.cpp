@@ -8,6 +8,7 @@
 
 #include "Common/NumTextA.h"
 #include "Common/StrUtilsA.h"
+#include "platform/AsciiCase.h"
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
@@ -20,13 +21,7 @@ bool WordInt(int n, std::string_view text, const TByteSet& delims, int32_t& valu
 }
 
 bool StartsWithNoCase(const char* p, const char* end, std::string_view word) {
-  if (end - p < static_cast<ptrdiff_t>(word.size())) return false;
-  for (size_t i = 0; i < word.size(); ++i) {
-    char c = p[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    if (c != word[i]) return false;
-  }
-  return true;
+  return end - p >= static_cast<ptrdiff_t>(word.size()) && AsciiSameText(std::string_view(p, word.size()), word);
 }
 
 // Bytes of a pattern: copied as they are, copied but remembered as the last
@@ -35,8 +30,8 @@ enum TPatternByte : uint8_t { pbCopy = 0, pbLetter = 1, pbDirective = 2 };
 
 constexpr std::array<uint8_t, 256> MakePatternBytes() {
   std::array<uint8_t, 256> t{};
-  for (int c = 'A'; c <= 'Z'; ++c) t[c] = t[c + 32] = pbLetter;
-  for (char c : std::string_view("YMDEGHNSZTAC")) t[static_cast<unsigned char>(c)] = t[static_cast<unsigned char>(c + 32)] = pbDirective;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = t[AsciiLower(c)] = pbLetter;
+  for (char c : std::string_view("YMDEGHNSZTAC")) t[static_cast<unsigned char>(c)] = t[static_cast<unsigned char>(AsciiLower(c))] = pbDirective;
   t['/'] = t[':'] = t['\''] = t['"'] = pbDirective;
   return t;
 }
@@ -179,12 +174,11 @@ class TDateTimeFormatter {
       const char starter = *f++;
       const uint8_t kind = kPatternBytes[static_cast<unsigned char>(starter)];
       if (kind != pbDirective) {
-        if (kind == pbLetter) lastToken = static_cast<char>(starter & ~0x20);
+        if (kind == pbLetter) lastToken = AsciiUpper(starter);
         put(starter);
         continue;
       }
-      char token = starter;
-      if (token >= 'a' && token <= 'z') token = static_cast<char>(token - 32);
+      char token = AsciiUpper(starter);
       if (token >= 'A' && token <= 'Z') {
         if (token == 'M' && lastToken == 'H') token = 'N';
         lastToken = token;

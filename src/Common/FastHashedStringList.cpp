@@ -2,13 +2,10 @@
 
 #include <cstring>
 
+#include "platform/AsciiCase.h"
+
 namespace zavek {
 namespace {
-
-void UpperAscii(char* p, size_t len) {
-  for (size_t i = 0; i < len; ++i)
-    if (p[i] >= 'a' && p[i] <= 'z') p[i] = static_cast<char>(p[i] - 32);
-}
 
 // The item up to its first NUL, as the key copies hold it.
 std::string_view UpToNul(const std::string& s) { return std::string_view(s.c_str()); }
@@ -27,7 +24,7 @@ void TFastHashedStringList::Clear() {
 
 void TFastHashedStringList::AddKey(int index) {
   std::string& key = MutableString(index);
-  if (!CaseSensitive()) UpperAscii(key.data(), key.size());
+  if (!CaseSensitive()) AsciiUpperInPlace(key.data(), key.size());
   if (!FValueHash->emplace(key, index).second) throw EDuplicateKey();
   if (key.size() > FMaxKeyLen) FMaxKeyLen = key.size();
 }
@@ -72,7 +69,7 @@ int TFastHashedStringList::CaseInsensIndexOf(char* key, int len, bool withCopyBu
   if (!FValueHash) UpdateValueHash();
   const auto n = static_cast<size_t>(len < 0 ? 0 : len);
   if (!withCopyBuff) {
-    if (!CaseSensitive()) UpperAscii(key, n);
+    if (!CaseSensitive()) AsciiUpperInPlace(key, n);
     return Lookup(std::string_view(key, n));
   }
   // A key longer than every key in the hash cannot be found; a longer one than
@@ -81,11 +78,11 @@ int TFastHashedStringList::CaseInsensIndexOf(char* key, int len, bool withCopyBu
   if (n <= static_cast<size_t>(kMaxStackKeyLen)) {
     char copy[kMaxStackKeyLen + 1];
     std::memcpy(copy, key, n);
-    UpperAscii(copy, n);
+    AsciiUpperInPlace(copy, n);
     return Lookup(std::string_view(copy, n));
   }
   std::string copy(key, n);
-  UpperAscii(copy.data(), n);
+  AsciiUpperInPlace(copy.data(), n);
   return Lookup(copy);
 }
 
@@ -99,7 +96,7 @@ void TFastHashedStringList::InnerCopy() {
   FKeysLengths.assign(static_cast<size_t>(Count()), 0);
   for (int i = 0; i < Count(); ++i) {
     std::string key(UpToNul(Strings(i)));
-    if (!CaseSensitive()) UpperAscii(key.data(), key.size());
+    if (!CaseSensitive()) AsciiUpperInPlace(key.data(), key.size());
     FKeysLengths[static_cast<size_t>(i)] = static_cast<int>(key.size());
     FKeysCopy[static_cast<size_t>(i)] = std::move(key);
     ++FKeysLen;
@@ -111,7 +108,7 @@ int TFastHashedStringList::CaseInsensIndexOf2(char* buff, int len) {
   if (!CaseSensitive()) {
     size_t n = 0;
     while (n < static_cast<size_t>(len) && buff[n] != '\0') ++n;
-    UpperAscii(buff, n);
+    AsciiUpperInPlace(buff, n);
   }
   if (FKeysLen == 0) InnerCopy();
   for (int i = 0; i < FKeysLen; ++i) {
@@ -123,7 +120,7 @@ int TFastHashedStringList::CaseInsensIndexOf2(char* buff, int len) {
 
 bool TFastHashedStringList::KeyExists(char* key) {
   const size_t len = std::strlen(key);
-  UpperAscii(key, len);
+  AsciiUpperInPlace(key, len);
   const std::string_view k(key, len);
   for (int i = 0; i < Count(); ++i)
     if (Strings(i) == k) return true;

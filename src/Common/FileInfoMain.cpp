@@ -1,13 +1,11 @@
 #include "Common/FileInfoMain.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <mutex>
 
 #include "Common/SystemInfo.h"
+#include "platform/AsciiCase.h"
 #include "platform/Exception.h"
+#include "platform/FileSystem.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -18,22 +16,6 @@ std::mutex gVersionMutex;
 std::string gVersion = "0.0.0.0";
 
 bool IsDelimiter(char c) { return c == '/' || c == '\\'; }
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool SameTextAscii(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i]; ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return i == a.size() && b[i] == 0;
-}
-
-TDateTime StatxTime(const struct statx_timestamp& t) {
-  struct timespec ts{};
-  ts.tv_sec = t.tv_sec;
-  ts.tv_nsec = t.tv_nsec;
-  return FileTime2DateTime(ts);
-}
 
 }  // namespace
 
@@ -74,7 +56,7 @@ TDateTime FileTime2DateTime(const struct timespec& fileTime) {
 std::string GetAssociatedFile(const std::string& extension) {
   // Only ".xml" itself names the program: an empty or cut extension is no
   // file class of ours.
-  if (SameTextAscii(extension, ".xml"))
+  if (AsciiSameText(extension, ".xml"))
     return "Zavek.exe " + ProgramVersionText() + " " + GetPlatformName();
   return {};
 }
@@ -97,25 +79,22 @@ TFileInfoMain* ReadFullFileInfo(const std::string& fileName, TFileInfoMain* info
     info->ShortPath = info->Path;
     info->ShortName.clear();
     info->AssociatedFile.clear();
-    if (!SameTextAscii(info->Extension, ".exe")) info->AssociatedFile = GetAssociatedFile(info->Extension);
+    if (!AsciiSameText(info->Extension, ".exe")) info->AssociatedFile = GetAssociatedFile(info->Extension);
 
-    struct statx st{};
-    if (statx(AT_FDCWD, fileName.c_str(), AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) {
-      const int code = errno;
-      if (code != ENOENT && code != ENOTDIR) throw ESystemError(SystemErrorRec(code));
+    TFileStatus st;
+    if (!ReadFileStatus(fileName, st)) {
       info->Exists = false;
       return created ? created.release() : info;
     }
     info->Exists = true;
-    info->Size = int64_t(st.stx_size);
-    const mode_t mode = st.stx_mode;
-    info->Attributes.ReadOnly = (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    info->Size = st.Size;
+    info->Attributes.ReadOnly = !st.Writable;
     info->Attributes.Hidden = !info->Name.empty() && info->Name[0] == '.';
-    info->Attributes.System = !S_ISREG(mode) && !S_ISDIR(mode);
+    info->Attributes.System = st.Kind != TFileKind::File && st.Kind != TFileKind::Folder;
     info->Attributes.Archive = false;
-    info->CreateDate = StatxTime((st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_ctime);
-    info->ModifyDate = StatxTime(st.stx_mtime);
-    info->LastAccessDate = StatxTime(st.stx_atime);
+    info->CreateDate = FileTime2DateTime(st.Created);
+    info->ModifyDate = FileTime2DateTime(st.Modified);
+    info->LastAccessDate = FileTime2DateTime(st.Accessed);
   } catch (...) {
     RaiseWrapped("Ошибка в ReadFullFileInfo().");
   }

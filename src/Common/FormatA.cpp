@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Common/NumTextA.h"
+#include "platform/AsciiCase.h"
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
 #include "platform/FormatSettings.h"
@@ -162,8 +163,7 @@ class TFormatEngine {
       stop_ = true;
       return;
     }
-    char type = pattern_[pos_];
-    if (type >= 'a' && type <= 'z') type = static_cast<char>(type - 'a' + 'A');
+    const char type = AsciiUpper(pattern_[pos_]);
     if (type < 'A' || type > 'Z') {
       stop_ = true;
       return;
@@ -333,8 +333,9 @@ class TFormatEngine {
   int pos_ = 0;
   bool stop_ = false;
   int64_t index_ = -1;
-  // Integers need at most 22 bytes, pointers 17, floats kFloatTextBufferSize.
-  char scratch_[256];
+  // Integers need at most 22 bytes, pointers 17; a float in the general
+  // format of a tiny value needs kFloatTextBufferSize.
+  char scratch_[kFloatTextBufferSize];
 };
 
 }  // namespace

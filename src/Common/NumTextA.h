@@ -67,9 +67,13 @@ bool TextToFloatA(const char* text, void* value, TFloatValue valueType);  // pro
 
 enum TFloatFormat : uint8_t { ffGeneral = 0, ffExponent = 1, ffFixed = 2, ffNumber = 3, ffCurrency = 4 };
 
-// The largest float text, a currency pattern with the longest currency string
-// included, and its NUL.
-inline constexpr int kFloatTextBufferSize = 96;
+// The longest float text and its NUL. The general format without exponent
+// writes one "0" per decimal place in front of the digits, so the longest is
+// that of the smallest 80-bit denormal (about 3.6E-4951): a sign, "0", the
+// separator, 4950 zeros and 18 digits. Every other form (a currency pattern
+// with the longest currency string included) is far shorter.
+inline constexpr int kFloatTextMaxLeadingZeros = 4950;
+inline constexpr int kFloatTextBufferSize = 3 + kFloatTextMaxLeadingZeros + 18 + 1;
 // Currency strings longer than this are cut in float texts.
 inline constexpr int kMaxCurrencyStringBytes = 24;
 

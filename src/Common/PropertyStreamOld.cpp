@@ -8,6 +8,7 @@
 #include "Common/LocalHeap.h"
 #include "Common/ShellHelpers.h"
 #include "platform/Cp1251.h"
+#include "platform/Cp1251Case.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -19,25 +20,6 @@ constexpr int32_t kScanProgressThreshold = 1000;
 constexpr int32_t kScanProgressEvery = 200;
 constexpr int64_t kTopLevelRoot = 24;
 constexpr int64_t kRootDataPosition = 30;
-
-// Letter case as the names of one bucket compare: Latin and Cyrillic letters
-// of windows-1251.
-unsigned char FoldCase(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
-  if (c >= 0xE0) return static_cast<unsigned char>(c - 0x20);
-  if (c == 0xB8) return 0xA8;
-  return c;
-}
-
-int CompareFolded(std::string_view a, std::string_view b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned char x = FoldCase(static_cast<unsigned char>(a[i]));
-    const unsigned char y = FoldCase(static_cast<unsigned char>(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
 
 // Payload sizes of the kinds with a fixed payload; -1 for the others.
 int FixedPayload(int kind) {
@@ -122,8 +104,8 @@ class TPropertyStreamCache {
   void Add(std::string_view name8, uint8_t kind, int64_t offset) {
     auto& bucket = FSL[static_cast<size_t>(Bucket(name8))];
     auto it = std::lower_bound(bucket.begin(), bucket.end(), name8,
-                               [](const char* e, std::string_view n) { return CompareFolded(NameOf(e), n) < 0; });
-    if (it != bucket.end() && CompareFolded(NameOf(*it), name8) == 0) return;
+                               [](const char* e, std::string_view n) { return Cp1251CompareText(NameOf(e), n) < 0; });
+    if (it != bucket.end() && Cp1251CompareText(NameOf(*it), name8) == 0) return;
     char* e = static_cast<char*>(FHeap.GetMem(static_cast<int32_t>(6 + name8.size())));
     const int32_t off32 = static_cast<int32_t>(offset);
     e[0] = static_cast<char>(kind);
@@ -138,8 +120,8 @@ class TPropertyStreamCache {
     if (name8.size() > 255) return std::nullopt;
     const auto& bucket = FSL[static_cast<size_t>(Bucket(name8))];
     auto it = std::lower_bound(bucket.begin(), bucket.end(), name8,
-                               [](const char* e, std::string_view n) { return CompareFolded(NameOf(e), n) < 0; });
-    if (it == bucket.end() || CompareFolded(NameOf(*it), name8) != 0) return std::nullopt;
+                               [](const char* e, std::string_view n) { return Cp1251CompareText(NameOf(e), n) < 0; });
+    if (it == bucket.end() || Cp1251CompareText(NameOf(*it), name8) != 0) return std::nullopt;
     return RecordOf(*it);
   }
 
@@ -170,7 +152,7 @@ class TPropertyStreamCache {
     if (FAllStrings.empty()) {
       for (const auto& bucket : FSL) FAllStrings.insert(FAllStrings.end(), bucket.begin(), bucket.end());
       std::stable_sort(FAllStrings.begin(), FAllStrings.end(),
-                       [](const char* a, const char* b) { return CompareFolded(NameOf(a), NameOf(b)) < 0; });
+                       [](const char* a, const char* b) { return Cp1251CompareText(NameOf(a), NameOf(b)) < 0; });
     }
     if (index < 0 || static_cast<size_t>(index) >= FAllStrings.size()) return nullptr;
     return FAllStrings[static_cast<size_t>(index)];

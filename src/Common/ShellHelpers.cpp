@@ -1,9 +1,6 @@
 #include "Common/ShellHelpers.h"
 
-#include <fcntl.h>
-#include <ftw.h>
 #include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +10,7 @@
 
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
+#include "platform/FileSystem.h"
 
 namespace zavek {
 
@@ -40,11 +38,6 @@ bool InsideRoot(const std::string& canonical, const std::string& root) {
   if (root.empty() || root == "/") return false;
   return canonical.size() > root.size() && canonical.compare(0, root.size(), root) == 0 &&
          canonical[root.size()] == '/';
-}
-
-int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*) {
-  const int rc = (type == FTW_DP) ? rmdir(path) : unlink(path);
-  return rc == 0 ? 0 : -1;
 }
 
 }  // namespace
@@ -90,9 +83,8 @@ bool DeleteFileOrFolder(const std::string& path) {
     std::string p = path;
     while (p.size() > 1 && p.back() == '/') p.pop_back();
     if (p == "/" || p == "." || p == "..") return false;
-    struct stat st;
-    if (lstat(p.c_str(), &st) != 0) return false;
-    if (S_ISLNK(st.st_mode)) return false;
+    const TFileKind kind = FileKindOf(p, false);
+    if (kind == TFileKind::None || kind == TFileKind::Link) return false;
     // The folder that holds the item, resolved; the item itself is not
     // resolved, so a link in its place is never followed.
     const auto cut = p.rfind('/');
@@ -108,8 +100,8 @@ bool DeleteFileOrFolder(const std::string& path) {
       if (InsideRoot(canonical, r)) allowed = true;
     }
     if (!allowed) return false;
-    if (!S_ISDIR(st.st_mode)) return unlink(canonical.c_str()) == 0;
-    return nftw(canonical.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT) == 0;
+    if (kind != TFileKind::Folder) return unlink(canonical.c_str()) == 0;
+    return RemoveFolderTree(canonical);
   } catch (...) {
     return false;
   }

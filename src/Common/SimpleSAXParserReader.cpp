@@ -1,12 +1,6 @@
 #include "Common/SimpleSAXParserReader.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-#include <libxml/xmlerror.h>
-
-#include <algorithm>
 #include <cstring>
-#include <memory>
 
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
@@ -16,105 +10,6 @@ namespace zavek {
 namespace {
 
 constexpr std::string_view kOldLineBreak = "#13#10";
-
-const char* Str(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
-
-// Without entity substitution the parser hands attribute values over with
-// every ampersand written as "&#38;" (all other references are already
-// resolved, and undeclared ones refused): turn them back.
-std::string AttributeText(const char* begin, const char* end) {
-  std::string_view v(begin, static_cast<size_t>(end - begin));
-  constexpr std::string_view kAmp = "&#38;";
-  if (v.find('&') == std::string_view::npos) return std::string(v);
-  std::string out;
-  out.reserve(v.size());
-  for (size_t pos = 0;;) {
-    size_t hit = v.find(kAmp, pos);
-    out.append(v.substr(pos, hit == std::string_view::npos ? std::string_view::npos : hit - pos));
-    if (hit == std::string_view::npos) break;
-    out.push_back('&');
-    pos = hit + kAmp.size();
-  }
-  return out;
-}
-
-// ---- libxml2 callbacks: no exception may cross the C parser ----
-
-struct TCallbackData {
-  TSAXParserEventHandler* Handler;
-  TSimpleSAXParserReader* Reader;
-  std::string Failure;  // an exception caught inside a callback
-};
-
-template <class F>
-void Guarded(void* ctx, F&& f) {
-  auto* d = static_cast<TCallbackData*>(ctx);
-  if (!d->Failure.empty()) return;
-  try {
-    f(*d->Handler);
-  } catch (const std::exception& e) {
-    d->Failure = e.what();
-    if (d->Failure.empty()) d->Failure = "Unknown exception";
-  }
-}
-
-void OnStartElementNs(void* ctx, const xmlChar* localname, const xmlChar*, const xmlChar*, int, const xmlChar**,
-                      int nbAttributes, int, const xmlChar** attributes) {
-  Guarded(ctx, [&](TSAXParserEventHandler& h) {
-    h.StartElement(Str(localname), nbAttributes, reinterpret_cast<const char* const*>(attributes));
-  });
-}
-
-void OnEndElementNs(void* ctx, const xmlChar* localname, const xmlChar*, const xmlChar*) {
-  Guarded(ctx, [&](TSAXParserEventHandler& h) { h.EndElement(Str(localname)); });
-}
-
-void OnCharacters(void* ctx, const xmlChar* ch, int len) {
-  Guarded(ctx, [&](TSAXParserEventHandler& h) { h.Characters(Str(ch), static_cast<size_t>(len)); });
-}
-
-void OnEndDocument(void* ctx) {
-  Guarded(ctx, [&](TSAXParserEventHandler& h) { h.EndDocument(); });
-}
-
-std::string ErrorText(const xmlError* error) {
-  std::string text = error->message ? error->message : "";
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
-}
-
-void OnStructuredError(void* ctx, xmlErrorPtr error) {
-  if (!error) return;
-  Guarded(ctx, [&](TSAXParserEventHandler& h) {
-    switch (error->level) {
-      case XML_ERR_WARNING: h.Warning(); break;
-      case XML_ERR_ERROR: h.Error(); break;
-      case XML_ERR_FATAL: h.FatalError(error->line, error->int2, ErrorText(error)); break;
-      default: break;
-    }
-  });
-}
-
-xmlSAXHandler MakeHandler() {
-  xmlSAXHandler sax;
-  std::memset(&sax, 0, sizeof sax);
-  sax.initialized = XML_SAX2_MAGIC;
-  sax.startElementNs = OnStartElementNs;
-  sax.endElementNs = OnEndElementNs;
-  sax.characters = OnCharacters;
-  sax.cdataBlock = OnCharacters;
-  sax.endDocument = OnEndDocument;
-  sax.serror = OnStructuredError;
-  return sax;
-}
-
-void InitParserOnce() {
-  static const bool done = [] {
-    xmlInitParser();
-    return true;
-  }();
-  (void)done;
-}
 
 }  // namespace
 
@@ -128,7 +23,8 @@ void TSAXParserEventHandler::Stop(std::string Message) {
   FOwner.StopParser();
 }
 
-void TSAXParserEventHandler::StartElement(const char* Name, int AttributeCount, const char* const* Attributes) {
+void TSAXParserEventHandler::StartElement(const char* Name, const TXmlAttributes& Attributes) {
+  const int AttributeCount = Attributes.Count();
   FStackElements.push_back(Name);
   if (FirstElement && std::strcmp(Name, FCurrNode->GetName().c_str()) != 0) ++FSAXWarningsCount;
   if (FCurrElemName) FCurrNode = &FCurrNode->AddNode(FCurrElemName);
@@ -136,12 +32,10 @@ void TSAXParserEventHandler::StartElement(const char* Name, int AttributeCount, 
     FCurrNode = &FCurrNode->AddNode(Name);
     std::string paramName;
     for (int i = 0; i < AttributeCount; ++i) {
-      // localname, prefix, URI, value start, value end
-      const char* const* a = Attributes + 5 * i;
       paramName.clear();
       paramName.push_back('#');
-      paramName.append(a[0]);
-      FCurrNode->AddParam(paramName, TSyValue::FromOleText(AttributeText(a[3], a[4])));
+      paramName.append(Attributes.Name(i));
+      FCurrNode->AddParam(paramName, TSyValue::FromOleText(Attributes.Value(i)));
     }
   }
   FCurrElemName = (FirstElement || AttributeCount > 0) ? nullptr : Name;
@@ -214,7 +108,6 @@ void TSAXParserEventHandler::FatalError(int Line, int Column, const std::string&
 TSimpleSAXParserReader::TSimpleSAXParserReader(std::string AFileName, ISyTreeNode& ANode, bool ParserOldBehavior)
     : FFileName(std::move(AFileName)), FNode(ANode), fOldBehavior(ParserOldBehavior) {
   try {
-    InitParserOnce();
     FBuilt = TSyTreeNode::Create(FNode.GetName());
     FSAXEventHandler = new TSAXParserEventHandler(*this, *FBuilt);
   } catch (...) {
@@ -228,7 +121,7 @@ TSimpleSAXParserReader::~TSimpleSAXParserReader() {
 }
 
 void TSimpleSAXParserReader::StopParser() {
-  if (FParserContext) xmlStopParser(static_cast<xmlParserCtxtPtr>(FParserContext));
+  if (FParser) FParser->Stop();
 }
 
 void TSimpleSAXParserReader::Parse() {
@@ -237,43 +130,18 @@ void TSimpleSAXParserReader::Parse() {
 }
 
 void TSimpleSAXParserReader::ParseBuffer(const char* Data, size_t Size) {
-  if (Size > static_cast<size_t>(INT32_MAX)) throw Exception("The document is too large");
-  xmlSAXHandler sax = MakeHandler();
-  TCallbackData data{FSAXEventHandler, this, {}};
-  std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> ctxt(
-      xmlCreatePushParserCtxt(&sax, &data, nullptr, 0, FFileName.c_str()), xmlFreeParserCtxt);
-  if (!ctxt) throw Exception("Cannot create the XML parser");
-  // No network, no DTD loading, no entity substitution.
-  xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET);
-  FParserContext = ctxt.get();
-  // Fed in pieces: the parser refuses a single piece beyond its look-up
-  // limit, and the pieces keep its input buffer small.
-  constexpr size_t kPiece = 256 * 1024;
-  int rc = 0;
-  size_t done = 0;
-  do {
-    const size_t n = std::min(kPiece, Size - done);
-    const bool last = done + n == Size;
-    rc = xmlParseChunk(ctxt.get(), Data + done, static_cast<int>(n), last ? 1 : 0);
-    done += n;
-  } while (rc == 0 && done < Size && !ctxt->disableSAX);
-  if (rc == 0 && done < Size) rc = xmlParseChunk(ctxt.get(), nullptr, 0, 1);
-  FParserContext = nullptr;
-  // A document type declaration makes the parser keep a document of its
-  // own, which the caller frees.
-  if (ctxt->myDoc) {
-    xmlFreeDoc(ctxt->myDoc);
-    ctxt->myDoc = nullptr;
+  TXmlSaxReader parser(*FSAXEventHandler);
+  FParser = &parser;
+  bool ok = false;
+  try {
+    ok = parser.Parse(Data, Size, FFileName);
+  } catch (...) {
+    FParser = nullptr;
+    throw;
   }
-
-  if (!data.Failure.empty()) throw Exception(data.Failure);
+  FParser = nullptr;
   if (!FSAXEventHandler->StopMessage().empty()) throw Exception(FSAXEventHandler->StopMessage());
-  if (rc != 0 || !ctxt->wellFormed) {
-    const xmlError* last = xmlCtxtGetLastError(ctxt.get());
-    std::string message = last ? ErrorText(last) : std::string();
-    if (message.empty()) message = StrFormat("XML parser error %d", rc);
-    throw Exception(message);
-  }
+  if (!ok) throw Exception(parser.ErrorMessage());
   // Only a complete read replaces the target's content.
   SyReplaceContent(FNode, *FBuilt);
 }

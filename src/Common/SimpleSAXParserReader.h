@@ -20,23 +20,24 @@
 #include <vector>
 
 #include "Common/SyTreeNode.h"
+#include "platform/Xml.h"
 
 namespace zavek {
 
 class TSimpleSAXParserReader;
 
 // Builds the tree from the parser's events and counts the parser's reports.
-class TSAXParserEventHandler {
+class TSAXParserEventHandler : public IXmlSaxHandler {
  public:
   TSAXParserEventHandler(TSimpleSAXParserReader& Owner, TSyTreeNode& Root);
 
-  void StartElement(const char* Name, int AttributeCount, const char* const* Attributes);
-  void Characters(const char* Text, size_t Length);
-  void EndElement(const char* Name);
-  void EndDocument();
-  void Warning() { ++FSAXWarningsCount; }
-  void Error() { ++FSAXErrorsCount; }
-  void FatalError(int Line, int Column, const std::string& Message);
+  void StartElement(const char* Name, const TXmlAttributes& Attributes) override;
+  void Characters(const char* Text, size_t Length) override;
+  void EndElement(const char* Name) override;
+  void EndDocument() override;
+  void Warning() override { ++FSAXWarningsCount; }
+  void Error() override { ++FSAXErrorsCount; }
+  void FatalError(int Line, int Column, const std::string& Message) override;
 
   int SAXWarningsCount() const { return FSAXWarningsCount; }
   int SAXErrorsCount() const { return FSAXErrorsCount; }
@@ -102,7 +103,7 @@ class TSimpleSAXParserReader {
   ISyTreeNode& FNode;
   TSyRef<TSyTreeNode> FBuilt;
   TSAXParserEventHandler* FSAXEventHandler = nullptr;
-  void* FParserContext = nullptr;
+  TXmlSaxReader* FParser = nullptr;  // the read in progress
   bool fOldBehavior;
 };
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Common/SyRegistry.h"
+#include "platform/AsciiCase.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -42,7 +43,7 @@ TSyValue SyInvokeMethod(TSyObject& Instance, std::string_view MethodName, std::s
   const TSyMethodInfo* method = nullptr;
   for (TSyClass c = Instance.ClassType(); c && !method; c = c->Parent)
     for (const TSyMethodInfo& m : c->Methods)
-      if (SySameName(m.Name, MethodName)) {
+      if (AsciiSameText(m.Name, MethodName)) {
         method = &m;
         break;
       }

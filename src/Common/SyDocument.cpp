@@ -1,8 +1,7 @@
 #include "Common/SyDocument.h"
 
-#include <sys/stat.h>
-
 #include "Common/SyXmlSerializer.h"
+#include "platform/FileSystem.h"
 
 namespace zavek {
 
@@ -16,8 +15,7 @@ TSyDocument::~TSyDocument() { FRootNode->Clear(); }
 
 TSyXmlFile::TSyXmlFile(std::string AFileName, std::string_view ARootNode, bool ALoadExisting)
     : TSyDocument(std::move(AFileName), ARootNode) {
-  struct stat st;
-  if (ALoadExisting && ::stat(FFileName.c_str(), &st) == 0 && S_ISREG(st.st_mode)) LoadFile();
+  if (ALoadExisting && FileKindOf(FFileName) == TFileKind::File) LoadFile();
 }
 
 void TSyXmlFile::LoadFile() { TSyXmlSerializer::LoadFromFile_SAX(*FRootNode, FFileName); }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <vector>
 
+#include "platform/AsciiCase.h"
+
 namespace zavek {
 namespace {
 
@@ -27,8 +29,7 @@ std::string SyPointerToText(const void* p) {
   char buf[2 + 2 * sizeof(void*)];
   buf[0] = '$';
   auto res = std::to_chars(buf + 1, buf + sizeof buf, reinterpret_cast<uintptr_t>(p), 16);
-  for (char* c = buf + 1; c < res.ptr; ++c)
-    if (*c >= 'a' && *c <= 'f') *c = static_cast<char>(*c - 32);
+  AsciiUpperInPlace(buf + 1, static_cast<size_t>(res.ptr - (buf + 1)));  // hexadecimal digits only
   return std::string(buf, res.ptr);
 }
 

@@ -3,6 +3,7 @@
 #include "Common/SyBinarySerializer.h"
 #include "Common/SyException.h"
 #include "Common/SyValueText.h"
+#include "platform/AsciiCase.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -25,7 +26,7 @@ class TStateScope {
 };
 
 bool IsDateType(const TSyPropInfo& p) {
-  return p.Kind == tkFloat && (SySameName(p.TypeName, "TDateTime") || SySameName(p.TypeName, "TDate"));
+  return p.Kind == tkFloat && (AsciiSameText(p.TypeName, "TDateTime") || AsciiSameText(p.TypeName, "TDate"));
 }
 
 bool NeverPersisted(TSyPropKind kind) { return kind == tkMethod || kind == tkInterface || kind == tkDynArray; }
@@ -84,7 +85,7 @@ TSyValue ValueFromTree(const TSyPropInfo& p, const TSyValue& v) {
         const std::string name = v.AsText();
         ord = -1;
         for (size_t i = 0; i < p.EnumNames.size(); ++i)
-          if (SySameName(p.EnumNames[i], name)) ord = static_cast<int64_t>(i);
+          if (AsciiSameText(p.EnumNames[i], name)) ord = static_cast<int64_t>(i);
         if (ord < 0) throw EConvertError(StrFormat("Invalid property element: %s", name.c_str()));
       } else {
         ord = v.VType() == varBoolean ? v.RawInt() : v.AsInt64();
@@ -124,7 +125,7 @@ bool ReadsAsNotAssigned(const ISyTreeNode& node) {
   if (v.IsOrdinal()) return v.RawInt() == 0;
   if (v.IsString()) {
     const std::string text = v.AsText();
-    return SySameName(text, "False") || text == "0";
+    return AsciiSameText(text, "False") || text == "0";
   }
   return false;
 }
@@ -161,7 +162,7 @@ constinit const TSyClassInfo TSyPersistent::ClassInfo =
 const TSyPropInfo* SyFindProp(TSyClass cls, std::string_view Name) {
   for (; cls; cls = cls->Parent)
     for (const TSyPropInfo& p : cls->Props)
-      if (SySameName(p.Name, Name)) return &p;
+      if (AsciiSameText(p.Name, Name)) return &p;
   return nullptr;
 }
 

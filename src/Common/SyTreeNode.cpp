@@ -2,23 +2,12 @@
 
 #include "Common/SyException.h"
 #include "Common/SyObject.h"
+#include "platform/AsciiCase.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
 
 void RaiseListIndexError(int index) { throw EListError(StrFormat("List index out of bounds (%d)", index)); }
-
-bool SySameName(std::string_view a, std::string_view b) noexcept {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x == y) continue;
-    if ((x | 0x20) != (y | 0x20)) return false;
-    const unsigned char lower = x | 0x20;
-    if (lower < 'a' || lower > 'z') return false;
-  }
-  return true;
-}
 
 // ---- TSyCustomTreeNode ----
 
@@ -30,7 +19,7 @@ ISyTreeNode& TSyCustomTreeNode::GetNodeByName(std::string_view Name) {
 int TSyCustomTreeNode::GetNodeIndex(std::string_view Name) const {
   const int n = GetNodesCount();
   for (int i = 0; i < n; ++i)
-    if (SySameName(GetNode(i).GetName(), Name)) return i;
+    if (AsciiSameText(GetNode(i).GetName(), Name)) return i;
   return -1;
 }
 
@@ -51,7 +40,7 @@ void TSyCustomTreeNode::SetParamValueByName(std::string_view Name, TSyValue Valu
 int TSyCustomTreeNode::GetParamIndex(std::string_view Name) const {
   const int n = GetParamsCount();
   for (int i = 0; i < n; ++i)
-    if (SySameName(GetParamName(i), Name)) return i;
+    if (AsciiSameText(GetParamName(i), Name)) return i;
   return -1;
 }
 

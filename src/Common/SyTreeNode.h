@@ -23,9 +23,6 @@
 
 namespace zavek {
 
-// Compares two names, folding ASCII a-z only.
-bool SySameName(std::string_view a, std::string_view b) noexcept;
-
 // A counted reference to a node.
 template <class T>
 class TSyRef {

@@ -8,22 +8,13 @@
 #include "Common/SyBinaryVariant.h"
 #include "Common/SyObject.h"
 #include "Common/SyValueText.h"
+#include "platform/AsciiCase.h"
 #include "platform/Cp1251.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
 namespace {
 
-bool SameTextAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 struct TOrdinalRange {
   int64_t Min;
@@ -305,8 +296,8 @@ bool TSyValue::AsBoolean() const {
       return FData.Int != 0;
     case varSingle: case varDouble: case varDate: return FData.Double != 0;
     case varOleStr: case varUString: case varString: {
-      if (SameTextAscii(FText, "True")) return true;
-      if (SameTextAscii(FText, "False")) return false;
+      if (AsciiSameText(FText, "True")) return true;
+      if (AsciiSameText(FText, "False")) return false;
       double d = 0;
       if (SyTextToFloat(FText, d)) return d != 0;
       break;

@@ -1,8 +1,5 @@
 #include "Common/SyXmlSerializer.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -17,6 +14,7 @@
 #include "Common/SyBinaryVariant.h"
 #include "Common/SyException.h"
 #include "platform/Cp1251.h"
+#include "platform/Xml.h"
 
 namespace zavek {
 
@@ -339,50 +337,48 @@ void WriteNode(TXmlWriter& w, const TNode& node, std::string_view name) {
 
 // ---- reading with the document reader ----
 
-const char* Str(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
-
 [[noreturn]] void RaiseEntity() { throw ESyException("Entity references are not supported"); }
 
 // The text of an element whose content is text only; false otherwise.
-bool TextContent(const xmlNode* elem, std::string& text) {
+bool TextContent(TXmlNode elem, std::string& text) {
   text.clear();
-  for (const xmlNode* c = elem->children; c; c = c->next) {
-    if (c->type == XML_ENTITY_REF_NODE) RaiseEntity();
-    if (c->type != XML_TEXT_NODE && c->type != XML_CDATA_SECTION_NODE) return false;
-    if (c->content) text.append(Str(c->content));
+  for (TXmlNode c = elem.FirstChild(); c; c = c.Next()) {
+    if (c.Kind() == TXmlNode::xkEntityRef) RaiseEntity();
+    if (c.Kind() != TXmlNode::xkText && c.Kind() != TXmlNode::xkCData) return false;
+    if (c.Content()) text.append(c.Content());
   }
   return true;
 }
 
-std::string AttributeValue(const xmlAttr* a) {
+std::string AttributeValue(TXmlNode a) {
   std::string v;
-  for (const xmlNode* c = a->children; c; c = c->next) {
-    if (c->type == XML_ENTITY_REF_NODE) RaiseEntity();
-    if (c->content) v.append(Str(c->content));
+  for (TXmlNode c = a.FirstChild(); c; c = c.Next()) {
+    if (c.Kind() == TXmlNode::xkEntityRef) RaiseEntity();
+    if (c.Content()) v.append(c.Content());
   }
   return v;
 }
 
-void ReadElementContent(const xmlNode* elem, ISyTreeNode& node, int depth) {
+void ReadElementContent(TXmlNode elem, ISyTreeNode& node, int depth) {
   std::string text;
-  for (const xmlNode* c = elem->children; c; c = c->next) {
-    if (c->type == XML_ENTITY_REF_NODE) RaiseEntity();
-    if (c->type == XML_CDATA_SECTION_NODE && c->content) {
-      std::string_view cdata = Str(c->content);
+  for (TXmlNode c = elem.FirstChild(); c; c = c.Next()) {
+    if (c.Kind() == TXmlNode::xkEntityRef) RaiseEntity();
+    if (c.Kind() == TXmlNode::xkCData && c.Content()) {
+      std::string_view cdata = c.Content();
       const size_t colon = cdata.find(':');
       if (colon != std::string_view::npos && colon > 0)
         node.AddParam(cdata.substr(0, colon), TSyBinaryVariantType::HexToBin(cdata.substr(colon + 1)));
       continue;
     }
-    if (c->type != XML_ELEMENT_NODE) continue;
-    if (!c->properties && TextContent(c, text)) {
-      node.AddParam(Str(c->name), TSyValue::FromText(text));
+    if (c.Kind() != TXmlNode::xkElement) continue;
+    if (!c.FirstAttribute() && TextContent(c, text)) {
+      node.AddParam(c.Name(), TSyValue::FromText(text));
       continue;
     }
-    ISyTreeNode& sub = node.AddNode(Str(c->name));
+    ISyTreeNode& sub = node.AddNode(c.Name());
     ReadElementContent(c, sub, depth + 1);
-    for (const xmlAttr* a = c->properties; a; a = a->next)
-      sub.AddParam(std::string("#") + Str(a->name), TSyValue::FromOleText(AttributeValue(a)));
+    for (TXmlNode a = c.FirstAttribute(); a; a = a.Next())
+      sub.AddParam(std::string("#") + a.Name(), TSyValue::FromOleText(AttributeValue(a)));
   }
 }
 
@@ -402,21 +398,9 @@ void TSyXmlSerializer::WriteTree(const ISyTreeNode& Node, TSyOutput& Out) {
 void TSyXmlSerializer::ReadTree(ISyTreeNode& Node, TByteStream& Stream) {
   std::string bytes(static_cast<size_t>(Stream.Size() - Stream.Position()), '\0');
   Stream.ReadExact(bytes.data(), bytes.size());
-  if (bytes.size() > static_cast<size_t>(INT32_MAX)) throw ESyException("The document is too large");
-  std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> ctxt(xmlNewParserCtxt(), xmlFreeParserCtxt);
-  if (!ctxt) throw ESyException("Cannot create the XML parser");
-  // No network, no DTD loading, no entity substitution, nothing printed.
-  std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
-      xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
-      xmlFreeDoc);
-  if (!doc) {
-    const xmlError* e = xmlCtxtGetLastError(ctxt.get());
-    std::string message = e && e->message ? e->message : "XML parser error";
-    while (!message.empty() && message.back() == '\n') message.pop_back();
-    throw ESyException(message);
-  }
-  const xmlNode* root = xmlDocGetRootElement(doc.get());
+  TXmlDocument doc;
+  if (!doc.Load(bytes.data(), bytes.size())) throw ESyException(doc.ErrorMessage());
+  const TXmlNode root = doc.Root();
   TSyRef<TSyTreeNode> built = TSyTreeNode::Create(Node.GetName());
   if (root) ReadElementContent(root, *built, 0);
   SyReplaceContent(Node, *built);

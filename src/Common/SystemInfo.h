@@ -1,31 +1,18 @@
 #pragma once
 // Small operating-system services shared across the program: a GUID as a
 // compact identifier, file sizes, free memory, the last system error, setting
-// the length of a file, and the selector of the program logs.
+// the length of a file, and the selector of the program logs. The system calls
+// behind them live in the platform layer (SystemError.h with TSystemError,
+// ESystemError and the last-error routines; FileSystem.h; Memory.h; Guid.h).
 #include <cstdint>
 #include <string>
 
-#include "platform/Exception.h"
+#include "platform/SystemError.h"
 
 namespace zavek {
 
-struct TSystemError {
-  uint32_t Code = 0;  // errno
-  std::string Text;   // the system's message for it
-};
-
 // Selects the program log a message goes to.
 enum TLogLevel { llBoth = 0, llMain = 1, llCut = 2 };
-
-// A failed system call; the message is LastSystemErrorText's form.
-class ESystemError : public Exception {
- public:
-  ESystemError(const TSystemError& error);
-  uint32_t Code() const { return FCode; }
-
- private:
-  uint32_t FCode;
-};
 
 // A new GUID as 32 upper-case hexadecimal characters, no braces or hyphens.
 std::string NewGuidString();
@@ -45,12 +32,6 @@ uint64_t FreeVirtualMemory();
 // value × factor, truncated toward zero; clamped to the 64-bit range (a
 // factor that is not a number gives 0).
 int64_t ScaleTrunc(int64_t value, double factor);
-
-// The calling thread's last system error (errno), and its text "%d - %s".
-// Call right after the failing call.
-TSystemError GetSystemErrorRec();
-TSystemError SystemErrorRec(int code);
-std::string LastSystemErrorText();
 
 // Sets the end of an existing file at newLength. A failure raises the system
 // error; the file is closed in every case.

@@ -69,7 +69,8 @@ bool DecodeXmlEntities(char* value, int& len);
 
 // Brings a number text into the form the converters read: sign, digits, at
 // most the first allowed separator, no stray characters, no trailing zeros of
-// the fraction, no leading zeros. work: a buffer of the value's capacity.
+// the fraction, no leading zeros. The text can grow by one byte (",5" becomes
+// "0,5"): value and work both need len + 2 bytes.
 // Flags: EndsTrimmed plus sign or leading zeros removed, "-0" made "0";
 // InnerBlanks a space dropped; NumberLeadingJunk characters before the number
 // dropped (or no number at all); NumberInnerJunk other characters dropped;

@@ -1,5 +1,7 @@
 #include "Common/ValueVariant.h"
 
+#include "platform/AsciiCase.h"
+
 namespace zavek {
 
 const TEnumVariantValueInfo EnumVariantValueInfos[EnumVariantValueCount] = {
@@ -50,23 +52,12 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// Equal after upper-casing the Latin letters of the text; the codes are upper case.
-bool EqualsLatinUpper(std::string_view text, std::string_view code) {
-  if (text.size() != code.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != code[i]) return false;
-  }
-  return true;
-}
-
 template <class Column>
 EnumVariantValue Parse(std::string_view text, Column column) {
   text = Trim(text);
   if (text.empty()) return vvNONE;
   for (int i = 0; i < vvNONE; ++i)
-    if (EqualsLatinUpper(text, column(i))) return static_cast<EnumVariantValue>(i);
+    if (AsciiSameText(text, column(i))) return static_cast<EnumVariantValue>(i);
   return vvUNKNOWN;
 }
 

@@ -7,8 +7,8 @@
 namespace zavek {
 
 // False when a step failed; its message has been shown and logged and the
-// program must not go on. A failed self-check of a catalogue ends the
-// program itself with a failure status.
+// program must not go on. A failed self-check of a catalogue raises
+// EProgramStop, which the entry point shows and turns into the exit status.
 bool ProgramStartUp();
 // Unloads what ProgramStartUp loaded.
 void ProgramShutDown();

@@ -6,9 +6,27 @@
 #include "metadata/catalog/AttributeCatalog.h"
 #include "metadata/catalog/ReservedErrors.h"
 #include "metadata/catalog/SectionCatalog.h"
+#include "platform/DialogPresenter.h"
+#include "platform/Exception.h"
 #include "platform/FileIO.h"
+#include "platform/ProgramLog.h"
 
-int main() {
+namespace {
+
+// The one place where a stop raised anywhere in the program ends the process:
+// its message is shown under its caption and its status returned.
+int ShowProgramStop(const zavek::EProgramStop& stop) {
+  using namespace zavek;
+  try {
+    ShowTaskMessage(stop.Caption(), stop.what(), tmkError, tbOk);
+  } catch (...) {
+    // The message could not be shown; the log still tells why the program stopped.
+    LogText(stop.Caption() + ": " + stop.what());
+  }
+  return stop.ExitCode();
+}
+
+int RunProgram() {
   using namespace zavek;
   if (!ProgramStartUp()) return 1;
   int reserved = 0;
@@ -23,4 +41,16 @@ int main() {
   std::printf("No control session is built yet.\n");
   ProgramShutDown();
   return 0;
+}
+
+}  // namespace
+
+int main() {
+  try {
+    return RunProgram();
+  } catch (const zavek::EProgramStop& stop) {
+    const int status = ShowProgramStop(stop);
+    zavek::ProgramShutDown();
+    return status;
+  }
 }

@@ -58,4 +58,22 @@ bool Cp1251SameText(std::string_view a, std::string_view b) {
   return true;
 }
 
+int Cp1251CompareText(std::string_view a, std::string_view b) {
+  const Tables& t = CaseTables();
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char x = t.upper[static_cast<unsigned char>(a[i])];
+    const unsigned char y = t.upper[static_cast<unsigned char>(b[i])];
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+std::string Cp1251UpperCopy(std::string_view s) {
+  const Tables& t = CaseTables();
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(t.upper[static_cast<unsigned char>(c)]);
+  return r;
+}
+
 }  // namespace zavek

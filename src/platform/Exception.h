@@ -22,6 +22,24 @@ class EConvertError : public Exception {
   using Exception::Exception;
 };
 
+// The program cannot go on (a built-in catalogue failed its self-check, a
+// resource the program needs is missing). Library code raises it in place of
+// ending the process; only the program's entry point shows it, under its
+// caption, and ends with its exit status. Critical, so no wrapper changes it.
+class EProgramStop : public Exception {
+ public:
+  EProgramStop(const std::string& caption, const std::string& message, int exitCode)
+      : Exception(message), FCaption(caption), FExitCode(exitCode) {}
+  bool IsCritical() const noexcept override { return true; }
+  const std::string& Caption() const noexcept { return FCaption; }
+  // Never 0: a script that runs the program must see the failure.
+  int ExitCode() const noexcept { return FExitCode; }
+
+ private:
+  std::string FCaption;
+  int FExitCode;
+};
+
 // "%s\r\n%s" of the two texts.
 std::string WrapMessage(const std::string& message, const std::string& inner);
 

@@ -12,4 +12,17 @@ std::string NewGUIDText() {
   return std::string("{") + text + "}";
 }
 
+std::string NewGuidHex() {
+  uuid_t id;
+  uuid_generate_random(id);
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(32);
+  for (unsigned char b : id) {
+    out.push_back(kHex[b >> 4]);
+    out.push_back(kHex[b & 15]);
+  }
+  return out;
+}
+
 }  // namespace zavek

@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/Cp1251.h"
+#include "platform/Exception.h"
 
 namespace zavek {
 namespace {
@@ -17,9 +19,12 @@ struct Case {
   const char* bic = nullptr;
 };
 
+// Work buffers of exactly the size the contract asks for, on the heap, so
+// that a write past them is caught by the sanitizer build.
 bool Check(EnumVariantValue kind, const std::string& value, const char* bic = nullptr) {
-  char work1[128], work2[128];
-  return StCheckValue(work1, work2, kind, value.data(), static_cast<int>(value.size()), bic,
+  const int size = CheckValueWorkSize(static_cast<int>(value.size()));
+  std::vector<char> work1(static_cast<size_t>(size)), work2(static_cast<size_t>(size));
+  return StCheckValue(work1.data(), work2.data(), size, kind, value.data(), static_cast<int>(value.size()), bic,
                       bic ? static_cast<int>(std::strlen(bic)) : 0);
 }
 
@@ -146,7 +151,8 @@ TEST(StCheckValue, AmountsAndSigns) {
   CheckAll({
       {vvSUM, "12,50", true},
       {vvSUM, "0.5", true},
-      {vvSUM, ",5", true},
+      {vvSUM, ",5", true},   // grows to "0,5" in the work buffers
+      {vvGZERO, ",5", true},
       {vvSUM, "1 2", false},
       {vvSUM, "12a", false},
       {vvSUM, "+12", false},
@@ -182,6 +188,19 @@ TEST(StCheckValue, FixedAnswersAndEmptyValues) {
   EXPECT_TRUE(Check(static_cast<EnumVariantValue>(42), "x"));
 }
 
+TEST(CheckNumberValue, RefusesWorkBuffersSmallerThanTheValueNeeds) {
+  char work1[4], work2[4];
+  EXPECT_TRUE(CheckNumberValue(work1, work2, 4, ",5", 2, nullptr));
+  EXPECT_THROW(CheckNumberValue(work1, work2, 3, ",5", 2, nullptr), Exception);
+  EXPECT_THROW(CheckNumberSign(work1, work2, 3, "-,5", 3, nsmLess), Exception);
+  try {
+    StCheckValue(work1, work2, 3, vvSUM, ",5", 2, nullptr, 0);
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Сбой контроля StCheckValue.\r\n", 0), 0u) << e.what();
+  }
+}
+
 TEST(CheckNumberValue, UsesTheGivenSeparators) {
   char work1[32], work2[32];
   TDecimalSepArrayOfBoolean comma{};
@@ -195,7 +214,7 @@ TEST(CheckNumberValue, UsesTheGivenSeparators) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    EXPECT_EQ(c.ok, CheckNumberValue(work1, work2, c.value, static_cast<int>(std::strlen(c.value)), c.seps));
+    EXPECT_EQ(c.ok, CheckNumberValue(work1, work2, 32, c.value, static_cast<int>(std::strlen(c.value)), c.seps));
   }
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
+
+#include "TestSupport.h"
 
 namespace zavek {
 namespace {
@@ -41,7 +44,10 @@ TEST(CursorTable, LoadsEveryCursorOrStopsTheProgram) {
   EXPECT_EQ(names.size(), 23u + 159u);
   EXPECT_EQ(names[23].Name, "CursorPan");
   loader.missing = "CURSOR_ZOOM_OUT";
-  EXPECT_EXIT(LoadProgramCursors(loader), testing::ExitedWithCode(EXIT_FAILURE), "CURSOR_ZOOM_OUT");
+  const TProgramStopSeen stop = ProgramStopOf([&] { LoadProgramCursors(loader); });
+  EXPECT_TRUE(stop.Raised);
+  EXPECT_EQ(stop.ExitCode, EXIT_FAILURE);
+  EXPECT_EQ(stop.Text, "Курсор \"CURSOR_ZOOM_OUT\" в ресурсе отсутствует. Программа не может быть запущена");
 }
 
 }  // namespace

@@ -80,6 +80,9 @@ TEST(NormalizeTime, ReadsFromTheRightAndCutsZeroSecondsFromTheWorkCopy) {
       {"hh:nn:ss", "12 :30:45", "12:30:45", nullptr, InnerBlanks},
       {"hh:nn:ss", "t12:30:45", "12:30:45", nullptr, EdgeNonDigits},
       {"hh:nn:ss", "123045", "12:30:45", nullptr, TimeStray},  // digits where a separator belongs
+      // The cut takes the separators the mask really has in front of a part.
+      {"hhnnss.zzz", "123000.000", "123000.000", "1230", ZeroSecondsCut},
+      {"hhnnss.zzz", "123015.000", "123015.000", "123015", ZeroSecondsCut},
   };
   for (const auto& c : cases) CheckNormalize(NormalizeTime, dtftTime, c);
 }
@@ -105,6 +108,12 @@ TEST(NormalizeDateTime, CompletesTimeAndDateGroups) {
       {"dd.mm.yyyy hh:nn:ss.zzz", "01.02.2020 12:30:00.000", "01.02.2020 12:30:00.000", "01.02.2020 12:30", ZeroSecondsCut},
       {"dd.mm.yyyy hh:nn:ss.zzz", "01.02.2020", "01.02.2020 00:00:00.000", nullptr, TimeAdded},
       {"hh:nn:ss.zzz dd.mm.yyyy", "12:30:45 01.02.2020", "12:30:45.000 01.02.2020", nullptr, PartCompleted},
+      // A mask without seconds: the milliseconds follow the minutes.
+      {"hh:nn.zzz", "12:30", "12:30.000", nullptr, PartCompleted},
+      {"hh:nn.zzz dd.mm.yyyy", "12:30 01.02.2020", "12:30.000 01.02.2020", nullptr, PartCompleted},
+      // Zero parts go with the separators the mask has in front of them.
+      {"dd.mm.yyyy hhnnss.zzz", "01.02.2020 123000.000", "01.02.2020 123000.000", "01.02.2020 1230", ZeroSecondsCut},
+      {"hhnnss.zzz dd.mm.yyyy", "123000.000 01.02.2020", "123000.000 01.02.2020", "1230 01.02.2020", ZeroSecondsCut},
   };
   for (const auto& c : cases) CheckNormalize(NormalizeDateTime, dtftDtTm, c);
 }

@@ -107,6 +107,25 @@ TEST_F(FormatBufATest, WritesEveryDirective) {
   }
 }
 
+TEST_F(FormatBufATest, TinyFloatsInTheGeneralFormatKeepEveryZero) {
+  // "%g" never switches to an exponent here: a tiny value is written with
+  // one "0" per decimal place, in full when the caller's buffer is large
+  // enough and cut at its end when it is not.
+  struct Case {
+    long double v;
+    int zeros;
+  };
+  const Case cases[] = {{1e-99L, 98}, {1e-300L, 299}, {-1e-4000L, 3999}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zeros);
+    const std::string want = (c.v < 0 ? "-0." : "0.") + std::string(size_t(c.zeros), '0') + "1";
+    EXPECT_EQ(Buf("%g", {c.v}, 5000), want);
+    EXPECT_EQ(Buf("%g", {c.v}, 64), want.substr(0, 64));
+    std::vector<char> big(want.size() + 1, '#');
+    EXPECT_STREQ(StrFmtA(big.data(), static_cast<int>(big.size()), "%g", {c.v}), want.c_str());
+  }
+}
+
 TEST_F(FormatBufATest, StopsQuietlyAtTheEndOfTheBuffer) {
   EXPECT_EQ(Buf("abcdef", {}, 4), "abcd");
   EXPECT_EQ(Buf("ab%5dxy", {42}, 5), "ab   ");

@@ -345,6 +345,32 @@ TEST(FloatToText, WritesEveryFormat) {
   }
 }
 
+TEST(FloatToText, TinyValuesWithoutExponentWriteEveryLeadingZero) {
+  // One "0" per decimal place: the text of a tiny value is long, and the
+  // buffer of kFloatTextBufferSize bytes holds the longest.
+  struct Case {
+    long double v;
+    int precision;
+    int zeros;
+    const char* digits;
+  };
+  const Case cases[] = {
+      {1e-99L, 15, 98, "1"},
+      {-1e-300L, 15, 299, "1"},
+      {1.5e-4000L, 18, 3999, "15"},
+      {std::numeric_limits<long double>::denorm_min(), 3, kFloatTextMaxLeadingZeros, "365"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zeros);
+    const std::string sign = c.v < 0 ? "-" : "";
+    EXPECT_EQ(Text(c.v, ffGeneral, c.precision, 0, false), sign + "0." + std::string(size_t(c.zeros), '0') + c.digits);
+  }
+  const std::string longest = Text(-std::numeric_limits<long double>::denorm_min(), ffGeneral, 18, 0, false);
+  EXPECT_LT(static_cast<int>(longest.size()), kFloatTextBufferSize);
+  EXPECT_EQ(longest.substr(0, 3 + size_t(kFloatTextMaxLeadingZeros)),
+            "-0." + std::string(size_t(kFloatTextMaxLeadingZeros), '0'));
+}
+
 TEST(FloatToText, CurrencyFollowsThePatternOfTheSettings) {
   TFormatSettings s = DotSettings();
   s.CurrencyString = "\xF0.";  // "р."

@@ -83,6 +83,23 @@ TEST(PropertyStreamOld, NamesMatchWithoutCaseWithinTheirBucket) {
   EXPECT_EQ(s.ps->ReadInteger("A", 0), 4);
 }
 
+// Cyrillic letters fold by the code page's rules, Ё/ё and the letters
+// outside Russian included. Each pair of names has the same code-unit sum, so
+// they share a bucket.
+TEST(PropertyStreamOld, CyrillicNamesMatchWithoutCaseWithinTheirBucket) {
+  struct Case { const char* first; const char* second; };
+  const Case cases[] = {{"Ёё", "ёЁ"}, {"ЯЯ", "яя"}, {"ЇЇЇЇ", "їїїї"}, {"ЎЎЎЎ", "ўўўў"}};
+  TFreshStream s;
+  int value = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    s.ps->WriteInteger(c.first, ++value, 0);
+    s.ps->WriteInteger(c.second, -1, 0);  // the same item: not added again
+    EXPECT_EQ(s.ps->ReadInteger(c.second, 0), value);
+  }
+  EXPECT_EQ(s.ps->GetCount(), value);
+}
+
 TEST(PropertyStreamOld, StringsChooseShortOrLongKindByLength) {
   TFreshStream s;
   const std::string s255(255, 'x'), s256(256, '\xC0');

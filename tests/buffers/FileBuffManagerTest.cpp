@@ -300,6 +300,30 @@ TEST_F(FileBuffManagerTest, ReadWriteModeGrowsTheFileBeforeMappingBeyondItsEnd) 
   }
 }
 
+// Growing keeps whole blocks where they are; only the short block at the old
+// end goes, to come back whole.
+TEST_F(FileBuffManagerTest, GrowingKeepsWholeBlocksMapped) {
+  const std::string path = folder.File("grow.idx");
+  std::vector<char> bytes = testing::PatternBytes(kRndBlock + 1000);
+  WriteBytes(path, bytes.data(), bytes.size());
+  auto m = RandomReader(path, 8);
+  m->OpenFileName(path, fbomReadWrite);
+  char* whole = Block(*m, 0);
+  char* tail = nullptr;
+  int32_t len = 0;
+  m->GetDataPtr(kRndBlock, tail, len);
+  EXPECT_EQ(len, 1000);
+  released.clear();
+  m->FileSizeUp(int64_t{3} * kRndBlock);
+  ASSERT_EQ(released.size(), 1u);
+  EXPECT_EQ(released[0].offset, kRndBlock);
+  EXPECT_EQ(Block(*m, 0), whole);
+  EXPECT_EQ(std::memcmp(whole, bytes.data(), kRndBlock), 0);
+  m->GetDataPtr(kRndBlock, tail, len);
+  EXPECT_EQ(len, kRndBlock);
+  EXPECT_EQ(std::memcmp(tail, bytes.data() + kRndBlock, 1000), 0);
+}
+
 TEST_F(FileBuffManagerTest, ReadWriteModeCreatesAMissingFile) {
   const std::string path = folder.File("new.idx");
   FileBuffManager m("", fbomRead);

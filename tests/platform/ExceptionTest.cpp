@@ -34,6 +34,21 @@ TEST(Exception, WrappingPutsTheOwnMessageFirstAndKeepsCriticalOnesWhole) {
   }
 }
 
+TEST(Exception, AProgramStopPassesEveryWrapperWithItsCaptionAndStatus) {
+  try {
+    try {
+      throw EProgramStop("Sections Info check", "damaged", 3);
+    } catch (...) {
+      RaiseWrapped("outer");
+    }
+  } catch (const EProgramStop& e) {
+    EXPECT_TRUE(e.IsCritical());
+    EXPECT_STREQ(e.what(), "damaged");
+    EXPECT_EQ(e.Caption(), "Sections Info check");
+    EXPECT_EQ(e.ExitCode(), 3);
+  }
+}
+
 TEST(StrFormat, FormatsLikePrintf) {
   EXPECT_EQ(StrFormat("Файл %s: %d", "a.txt", 42), "Файл a.txt: 42");
   EXPECT_EQ(StrFormat("%s", ""), "");

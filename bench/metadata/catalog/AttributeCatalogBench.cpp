@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "metadata/catalog/AttributeCatalog.h"
+#include "platform/AsciiCase.h"
 
 namespace zavek {
 namespace {
@@ -25,10 +26,7 @@ void BM_GetAttrInfoByKind(benchmark::State& state) {
   const auto attributes = MakeMDIAttributes(MDIAttributeTable);
   std::vector<std::string> keys;
   for (size_t i = 0; i < MDIAttributeTable.size(); ++i) {
-    std::string key = MDIAttributeTable[i].Kind;
-    if (i % 2)
-      for (char& c : key) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    keys.push_back(std::move(key));
+    keys.push_back(i % 2 ? AsciiLowerCopy(MDIAttributeTable[i].Kind) : std::string(MDIAttributeTable[i].Kind));
   }
   for (auto _ : state)
     for (const std::string& key : keys) benchmark::DoNotOptimize(attributes->GetAttrInfoByKind(key));

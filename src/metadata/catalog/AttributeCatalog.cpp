@@ -6,14 +6,13 @@
 
 #include "metadata/catalog/SectionCatalog.h"
 #include "metadata/catalog/SelfCheck.h"
+#include "platform/AsciiCase.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
 
 namespace {
-
-char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A note for an entry whose row gives none: the section's own note for the
 // entry titled with a section keyword, else the title without its item
@@ -54,15 +53,12 @@ void TMDIAttrInfo::Reset() {
 
 size_t TMDIAttributes::TFoldHash::operator()(std::string_view s) const noexcept {
   size_t h = 1469598103934665603ull;
-  for (char c : s) h = (h ^ static_cast<unsigned char>(Fold(c))) * 1099511628211ull;
+  for (char c : s) h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
   return h;
 }
 
 bool TMDIAttributes::TFoldEqual::operator()(std::string_view a, std::string_view b) const noexcept {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  return true;
+  return AsciiSameText(a, b);
 }
 
 TMDIAttrInfo* TMDIAttributes::AddAttrInfo() { return &AddNew<TMDIAttrInfo>(); }
@@ -105,9 +101,7 @@ void CheckAttributesInfo(const TMDIAttributes& attributes) {
     if (info->Name.empty())
       throw Exception(
           StrFormat("В справочнике атрибутов обнаружен атрибут с пустым наименованием \"%s\".", info->Kind.c_str()));
-    std::string folded = info->Kind;
-    for (char& c : folded) c = Fold(c);
-    if (!seen.insert(folded).second)
+    if (!seen.insert(AsciiUpperCopy(info->Kind)).second)
       throw Exception(StrFormat("В справочнике атрибутов обнаружен дубликат вида атрибута \"%s\".", info->Kind.c_str()));
   }
 }

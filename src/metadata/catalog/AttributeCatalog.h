@@ -76,9 +76,9 @@ std::unique_ptr<TMDIAttributes> MakeMDIAttributes(std::span<const TMDIAttrRow> r
 void CheckAttributesInfo(const TMDIAttributes& attributes);
 
 // The process-wide catalogue, built from the built-in rows and checked on
-// first use (at start-up, on the main thread): a failed build shows its
-// message under "Attributes Init", a failed check under "Attributes Info
-// check", and the program ends with a failure status. Read-only afterwards.
+// first use (at start-up, on the main thread): a failed build raises
+// EProgramStop under the caption "Attributes Init", a failed check under
+// "Attributes Info check", both with the self-check's exit status. Read-only afterwards.
 const TMDIAttributes& MDIAttributes();
 // Builds and checks the catalogue now; the start-up calls it before the
 // structure-version history is built.

@@ -1,8 +1,5 @@
 #include "metadata/catalog/MDOErrors.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
 #include <algorithm>
 #include <climits>
 
@@ -11,6 +8,7 @@
 #include "platform/Cp1251.h"
 #include "platform/DialogPresenter.h"
 #include "platform/Exception.h"
+#include "platform/Regex.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -22,24 +20,9 @@ namespace {
 // first "]".
 constexpr char kReferencePattern[] = "(FIELD|VAR|CONST)\\[([$A-Z_]{1}[(,)A-Z0-9\\-_]*?){1}\\]{1}?";
 
-class TReferenceRegex {
- public:
-  TReferenceRegex() {
-    int error = 0;
-    PCRE2_SIZE offset = 0;
-    FCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kReferencePattern), PCRE2_ZERO_TERMINATED, 0, &error, &offset,
-                          nullptr);
-  }
-  ~TReferenceRegex() { pcre2_code_free(FCode); }
-  const pcre2_code* Code() const { return FCode; }
-
- private:
-  pcre2_code* FCode = nullptr;
-};
-
-const pcre2_code* ReferenceRegex() {
-  static const TReferenceRegex regex;
-  return regex.Code();
+const TRegex& ReferenceRegex() {
+  static const TRegex regex(kReferencePattern);
+  return regex;
 }
 
 std::string To8(std::string_view utf8) { return Utf8ToCp1251(utf8); }
@@ -158,23 +141,19 @@ void TMDOError::UnPrep_Descr() {
 
 void TMDOError::Prep_Descr() {
   if (Description.empty()) return;
-  const pcre2_code* re = ReferenceRegex();
-  pcre2_match_data* md = pcre2_match_data_create_from_pattern(re, nullptr);
-  std::unique_ptr<pcre2_match_data, void (*)(pcre2_match_data*)> guard(md, pcre2_match_data_free);
-  const auto* subject = reinterpret_cast<PCRE2_SPTR>(Description.data());
+  const TRegex& re = ReferenceRegex();
+  TRegexMatch m;
   const size_t length = Description.size();
   TErrorDescr_PartArr parts;
   size_t p = 0;
   size_t start = 0;
   bool any = false;
-  while (start <= length &&
-         pcre2_match(re, subject, length, start, 0, md, nullptr) >= 0) {
-    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
-    const size_t mStart = ov[0], mEnd = ov[1];
+  while (re.Search(Description, start, m)) {
+    const size_t mStart = m.Start(0), mEnd = m.End(0);
     any = true;
     if (p < mStart) parts.push_back({edpkSTRING, {}, 0, Description.substr(p, mStart - p), nullptr});
-    const std::string_view keyword(Description.data() + ov[2], ov[3] - ov[2]);
-    const std::string_view content(Description.data() + ov[4], ov[5] - ov[4]);
+    const std::string_view keyword = m.Group(1);
+    const std::string_view content = m.Group(2);
     TErrorDescr_PartItem ref;
     ref.Kind = keyword == "FIELD" ? edpkFIELD : keyword == "VAR" ? edpkVAR : keyword == "CONST" ? edpkCONST : edpkUNKNOWN;
     const size_t comma = content.find(',');

@@ -7,15 +7,16 @@
 #include "metadata/catalog/SelfCheck.h"
 #include "platform/Base64.h"
 #include "platform/ByteStream.h"
+#include "platform/AsciiCase.h"
 #include "platform/Calendar.h"
 #include "platform/Cp1251.h"
+#include "platform/Cp1251Case.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
+#include "platform/FileSystem.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
-
-#include <sys/stat.h>
 
 namespace zavek {
 
@@ -28,19 +29,6 @@ namespace {
 std::string gReservedErrorsFile;
 
 std::string Num(const char* prefix, int n) { return prefix + std::to_string(n); }
-
-// Letter case of Latin and Cyrillic letters, folded in windows-1251.
-std::string FoldedText(const std::string& utf8) {
-  std::string s = Utf8ToCp1251(utf8);
-  for (char& ch : s) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 0x20);
-    else if (c >= 0xE0) c = static_cast<unsigned char>(c - 0x20);
-    else if (c == 0xB8) c = 0xA8;
-    ch = static_cast<char>(c);
-  }
-  return s;
-}
 
 // The time stamp written as "Version": the program's short date and long
 // time ("dd.MM.yyyy hh:nn:ss.zzz").
@@ -59,10 +47,12 @@ E Clamped(uint8_t value, E last) {
   return static_cast<E>(value > static_cast<uint8_t>(last) ? static_cast<uint8_t>(last) : value);
 }
 
-// The format directives of a text in order, each reduced to what decides
-// the arguments it takes: its index, its "*" markers and its type letter
-// (case folded). A "%" that starts no complete directive counts as one of
-// its own, so that it never passes for a literal.
+// The format directives of a text in order, each as written with its type
+// letter case folded: the index and "*" markers decide the arguments it
+// takes, and the width and precision how much text it makes (an edited
+// "%999999999s" would make every message a gigabyte of blanks). A "%" that
+// starts no complete directive counts as one of its own, so that it never
+// passes for a literal.
 std::vector<std::string> Placeholders(std::string_view text) {
   std::vector<std::string> out;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -79,12 +69,10 @@ std::vector<std::string> Placeholders(std::string_view text) {
       sig.append(text.substr(j, digits - j + 1));
       j = digits + 1;
     }
-    while (j < text.size() && (text[j] == '-' || text[j] == '.' || text[j] == '*' || (text[j] >= '0' && text[j] <= '9'))) {
-      if (text[j] == '*') sig += '*';
-      ++j;
-    }
+    while (j < text.size() && (text[j] == '-' || text[j] == '.' || text[j] == '*' || (text[j] >= '0' && text[j] <= '9')))
+      sig += text[j++];
     if (j < text.size() && ((text[j] >= 'a' && text[j] <= 'z') || (text[j] >= 'A' && text[j] <= 'Z'))) {
-      sig += static_cast<char>(text[j] | 0x20);
+      sig += AsciiLower(text[j]);
       i = j;
     } else {
       sig = "?";
@@ -125,8 +113,7 @@ void GuardPlaceholders(TReservedErrorsArr& items, const std::string& fileName) {
 }
 
 bool FileExists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return FileKindOf(path) == TFileKind::File;
 }
 
 }  // namespace
@@ -325,7 +312,7 @@ void CheckReservedErrors(const TReservedErrorsArr& items) {
   std::set<std::string> searches;
   for (const TReservedError& e : items) {
     if (e.SearchStr.empty()) continue;
-    if (!searches.insert(FoldedText(e.SearchStr)).second)
+    if (!searches.insert(Cp1251UpperCopy(Utf8ToCp1251(e.SearchStr))).second)
       throw Exception(StrFormat("Поисковая строка \"%s\" имеет дубликат.", e.SearchStr.c_str()));
   }
 }

@@ -83,10 +83,10 @@ extern std::array<const TReservedError*, ReservedCodeMax - ReservedCodeMin + 1> 
 
 // The start-up sequence over "Errors.info" in the program folder: reset,
 // load, rebuild and save when the file is missing, unreadable or older than
-// the inner version, check, index by code. A failed step shows its message
+// the inner version, check, index by code. A failed step raises EProgramStop
 // under the step's caption ("Reserved Errors Init.", "Reserved Errors Fill.",
-// "Reserved Errors Check.", "Reserved Errors prepare.") and ends the program
-// with a failure status. The application calls it once, after the run
+// "Reserved Errors Check.", "Reserved Errors prepare.") with the self-check's
+// exit status. The application calls it once, after the run
 // parameters are set up and before any start mode runs.
 void InitReservedErrors();
 // The same over a given file.

@@ -3,27 +3,13 @@
 #include <set>
 
 #include "metadata/catalog/SelfCheck.h"
+#include "platform/AsciiCase.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
 
 namespace {
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameTextAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  return true;
-}
-
-std::string UpperAsciiCopy(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = UpperAscii(c);
-  return r;
-}
 
 // Blanks and control characters at both ends.
 std::string_view TrimControls(std::string_view s) {
@@ -37,7 +23,7 @@ std::string_view TrimControls(std::string_view s) {
 TMDISectionKind SectionKindByName(std::string_view name) {
   // 53 short keywords: a linear pass is cheaper than any index here.
   for (const TMDISectionInfo& row : MDISectionsInfo)
-    if (SameTextAscii(row.Name, name)) return row.Kind;
+    if (AsciiSameText(row.Name, name)) return row.Kind;
   return mdiSect_NONE;
 }
 
@@ -76,7 +62,7 @@ void CheckSectionsInfo(std::span<const TMDISectionInfo> table) {
           "В справочнике секций обнаружено расхождение вида секции для индекса списка и описания элемента.");
     if (seenKinds.Contains(row.Kind)) throw Exception("В справочнике секций обнаружен дубликат вида секции.");
     seenKinds.Include(row.Kind);
-    if (!seenNames.insert(UpperAsciiCopy(name)).second)
+    if (!seenNames.insert(AsciiUpperCopy(name)).second)
       throw Exception(StrFormat("В справочнике секций обнаружен дубликат наименования секции \"%.*s\".",
                                 static_cast<int>(name.size()), name.data()));
   }

@@ -120,8 +120,8 @@ void CheckSectionName(std::string_view name);
 // so that a damaged copy can be checked as well as the built-in one.
 void CheckSectionsInfo(std::span<const TMDISectionInfo> table = MDISectionsInfo);
 
-// Start-up form: a failed check shows its message under the caption
-// "Sections Info check" and ends the program with a failure status.
+// Start-up form: a failed check raises EProgramStop under the caption
+// "Sections Info check" with the self-check's exit status.
 void CheckSectionsInfoAtStartup();
 
 }  // namespace zavek

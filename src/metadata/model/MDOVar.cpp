@@ -9,6 +9,7 @@
 #include "metadata/catalog/AttributeKeys.h"
 #include "metadata/catalog/MDOErrors.h"
 #include "metadata/model/MDODataset.h"
+#include "platform/AsciiCase.h"
 #include "platform/Cp1251Case.h"
 #include "platform/Exception.h"
 #include "platform/FormatSettings.h"
@@ -227,7 +228,7 @@ std::unique_ptr<TMDOVar> TMDOVar::CreateFromHeader(std::string_view name, std::s
   auto var = std::make_unique<TMDOVar>(nullptr);
   var->NPP = -1;
   var->Id = std::string(name);
-  for (char& c : var->Id) c = static_cast<char>(FoldByte(static_cast<unsigned char>(c), TCaseFold::Latin));
+  AsciiUpperInPlace(var->Id.data(), var->Id.size());
   var->VarKind = vkVarHeader;
   var->ErrorCode = -1;
   var->fFromHeader = true;

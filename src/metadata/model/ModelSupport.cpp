@@ -4,18 +4,8 @@
 #include "Common/FixedConstsA.h"
 #include "metadata/catalog/AttributeCatalog.h"
 #include "platform/Cp1251.h"
-#include "project/base/EnumText.h"
 
 namespace zavek {
-
-bool SameIdLatin(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldByte(static_cast<unsigned char>(a[i]), TCaseFold::Latin) !=
-        FoldByte(static_cast<unsigned char>(b[i]), TCaseFold::Latin))
-      return false;
-  return true;
-}
 
 std::string MsgText(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
 

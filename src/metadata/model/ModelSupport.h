@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/AsciiCase.h"
 #include "project/base/CommentedObject.h"
 #include "project/base/EnumSet.h"
 
@@ -24,7 +25,7 @@ using TOptionFindByStrIdSet = TEnumSet<TOptionFindByStrId, uint8_t>;
 inline bool SameIdExact(std::string_view a, std::string_view b) { return a == b; }
 // Whether they are equal once the Latin letters a to z are folded; every other
 // byte, Cyrillic included, must be equal.
-bool SameIdLatin(std::string_view a, std::string_view b);
+inline bool SameIdLatin(std::string_view a, std::string_view b) { return AsciiSameText(a, b); }
 // The lookup rule of the model lists: exact, or with fbsIgnoreCase also
 // without the case of a to z.
 inline bool IdMatches(std::string_view id, std::string_view wanted, TOptionFindByStrIdSet options) {

@@ -48,6 +48,10 @@ void BufferLibraryFree();
 // Why the last BufferLibraryLoad failed.
 const std::string& BufferLibraryError();
 
+// The program log as the log hook of a buffer manager: every reader the
+// program creates writes its warnings there.
+void ProgramLogMsgAdd(const std::string& sMsg, bool bToExtLog, TLogLevel LogLevel);
+
 // Owning handles over the bound factories; raise Exception when the library
 // is not bound.
 std::unique_ptr<TFileBufferManager> NewFileBufferManager(const std::string& FileNames, TFileBufferOpenMode OpenMode);

@@ -1,6 +1,5 @@
 #include "parsing/buffers/FileBufferFileInfos.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,7 +7,9 @@
 #include <unordered_set>
 
 #include "Common/SystemInfo.h"
+#include "platform/AsciiCase.h"
 #include "platform/Exception.h"
+#include "platform/FileSystem.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -19,22 +20,6 @@ std::string_view TrimBlanks(std::string_view s) {
   while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
   while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
   return s.substr(b, e - b);
-}
-
-std::string UpperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-bool SameTextAscii(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && UpperAscii(a) == UpperAscii(b);
-}
-
-bool IsExistingFile(const std::string& name) {
-  struct stat st;
-  return !name.empty() && ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -82,7 +67,7 @@ void TProcessFileInfos::Check(TFileBufferOpenMode OpMode) const {
       if (e.FileIndx < 0) throw Exception(StrFormat("Некорректный индекс файла \"%d\".", e.FileIndx));
       if (OpMode == fbomRead && !IsExistingFile(e.FileName))
         throw Exception(StrFormat("Файл для чтения не найден. \"%s\".", e.FileName.c_str()));
-      if (!names.insert(UpperAscii(trimmed)).second)
+      if (!names.insert(AsciiUpperCopy(trimmed)).second)
         throw Exception(StrFormat("Дублирование имени файла в списке. \"%s\".", e.FileName.c_str()));
       if (!indexes.insert(e.FileIndx).second)
         throw Exception(StrFormat("Дублирование индекса файла в списке. \"%d\".", e.FileIndx));
@@ -184,7 +169,7 @@ int32_t TFileBufferFileInfos::GetFistIndex() const {
 TFileBufferFileInfo* TFileBufferFileInfos::ItemByFileName(const std::string& FName) const {
   for (int32_t i = 0; i < fCount; ++i) {
     TFileBufferFileInfo* item = Items[static_cast<size_t>(i)].get();
-    if (SameTextAscii(item->FileName, FName)) return item;
+    if (AsciiSameText(item->FileName, FName)) return item;
   }
   return nullptr;
 }
@@ -230,9 +215,7 @@ void TFileBufferFileInfos::PrepByFileHandle(TFileHandle FHndl, const std::string
     slot.FileExtn = StringToEnumFormatFile(FileNameExtension(FName));
     slot.FileHndl = FHndl;
     slot.FAuClose = false;
-    struct stat st;
-    if (::fstat(static_cast<int>(FHndl), &st) != 0) throw ESystemError(GetSystemErrorRec());
-    slot.FileSize = static_cast<int64_t>(st.st_size);
+    if (!HandleSize(static_cast<int>(FHndl), slot.FileSize)) throw ESystemError(GetSystemErrorRec());
     IndexCur = 0;
   } catch (...) {
     RaiseWrapped("Сбой подготовки информации о файле по хэндлу.");

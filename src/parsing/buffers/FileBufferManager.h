@@ -9,7 +9,8 @@
 // A reader hands out direct pointers into memory-mapped windows (blocks) of
 // its files, addressed by file index and byte offset. A pointer stays valid
 // until its block is released (replacement, BlockRelease, ReleaseBlocks,
-// FileSizeUp, Close); OnBlckDel announces each release. A reader has no lock:
+// Close, and FileSizeUp for a block shorter than the block size, which
+// ends at the old end of the file); OnBlckDel announces each release. A reader has no lock:
 // one thread at a time.
 #include <cstdint>
 #include <string>
@@ -50,7 +51,8 @@ class TFileBufferManager {
   virtual void OpenFileName(const std::string& Files, TFileBufferOpenMode OpMode) = 0;
   // Takes one file the caller opened, read only; the caller keeps the handle.
   virtual void OpenFileHndl(TFileHandle FHndl, const std::string& FName) = 0;
-  // Grows the current file to at least NewSize bytes (read-write mode).
+  // Grows the current file to at least NewSize bytes (read-write mode); whole
+  // blocks stay mapped.
   virtual void FileSizeUp(int64_t NewSize) = 0;
   // Makes the least recently used block one that may be released; false when
   // every mapped block is permanent.

@@ -1,20 +1,8 @@
 #include "parsing/buffers/FormatFile.h"
 
+#include "platform/AsciiCase.h"
+
 namespace zavek {
-namespace {
-
-bool SameTextAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 const TenumFormatFileInfo& FormatFileInfo(enumFormatFile kind) {
   auto rows = enumFormatFileInfos();
@@ -28,9 +16,9 @@ const TDTFormatByFormatFileKOInfo& DTFormatByFormatFile(enumFormatFile kind) {
 
 enumFormatFile StringToEnumFormatFile(std::string_view Ext) {
   if (Ext.empty()) return ffNONE;
-  if (SameTextAscii(Ext, ".CSV")) return ffTXT;
+  if (AsciiSameText(Ext, ".CSV")) return ffTXT;
   for (const auto& row : enumFormatFileInfos()) {
-    if (*row.Code && SameTextAscii(Ext, row.Code)) return row.Kind;
+    if (*row.Code && AsciiSameText(Ext, row.Code)) return row.Kind;
   }
   return ffUNKNOWN;
 }

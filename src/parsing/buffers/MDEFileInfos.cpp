@@ -1,56 +1,30 @@
 #include "parsing/buffers/MDEFileInfos.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-#include <sys/stat.h>
-
 #include <cstring>
 
 #include "Common/DateSpan.h"
 #include "Common/FileInfoMain.h"
 #include "Common/StrUtilsA.h"
+#include "platform/AsciiCase.h"
 #include "platform/Exception.h"
+#include "platform/FileSystem.h"
 #include "platform/Guid.h"
+#include "platform/Regex.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
 namespace {
 
-// A pattern the whole text must match.
-class TWholeMatch {
- public:
-  explicit TWholeMatch(const char* pattern) {
-    int error = 0;
-    PCRE2_SIZE offset = 0;
-    FCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
-                          PCRE2_ANCHORED | PCRE2_ENDANCHORED, &error, &offset, nullptr);
-  }
-  ~TWholeMatch() { pcre2_code_free(FCode); }
-  TWholeMatch(const TWholeMatch&) = delete;
-  TWholeMatch& operator=(const TWholeMatch&) = delete;
-
-  bool Matches(std::string_view text) const {
-    if (!FCode) return false;
-    pcre2_match_data* md = pcre2_match_data_create_from_pattern(FCode, nullptr);
-    const int rc = pcre2_match(FCode, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, md, nullptr);
-    pcre2_match_data_free(md);
-    return rc >= 0;
-  }
-
- private:
-  pcre2_code* FCode = nullptr;
-};
-
 // Seven Latin letters or digits: the number of the check at the start of an
 // archive's name.
-const TWholeMatch& CheckingNumPattern() {
-  static const TWholeMatch pattern("[a-zA-Z\\d]{7}");
+const TRegex& CheckingNumPattern() {
+  static const TRegex pattern("[a-zA-Z\\d]{7}", rxWhole);
   return pattern;
 }
 
 // Four digits, "_", four digits: a registration number in a file name.
-const TWholeMatch& KORegNumPattern() {
-  static const TWholeMatch pattern("\\d{4}_\\d{4}");
+const TRegex& KORegNumPattern() {
+  static const TRegex pattern("\\d{4}_\\d{4}", rxWhole);
   return pattern;
 }
 
@@ -64,22 +38,6 @@ size_t NamePartStart(std::string_view path) {
 std::string NamePart(std::string_view path) { return std::string(path.substr(NamePartStart(path))); }
 std::string FolderPart(std::string_view path) { return std::string(path.substr(0, NamePartStart(path))); }
 
-bool IsExistingFile(const std::string& name) {
-  struct stat st;
-  return !name.empty() && ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
-bool SameTextAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 std::string_view KeyOf(const char* Key, int Len) {
   if (!Key) return {};
   return Len > 0 ? std::string_view(Key, static_cast<size_t>(Len)) : std::string_view(Key);
@@ -88,7 +46,7 @@ std::string_view KeyOf(const char* Key, int Len) {
 }  // namespace
 
 bool SameFileInfoName(const std::string& a, const std::string& b, int Options) {
-  return a == b || ((Options & kFileInfoIgnoreCase) && SameTextAscii(a, b));
+  return a == b || ((Options & kFileInfoIgnoreCase) && AsciiSameText(a, b));
 }
 
 void RaiseFileInfoNotFound(const std::string& what, const std::string& name) {
@@ -268,7 +226,7 @@ void TMDEFileInfoHDR::AddToDict(std::string_view Key, const char* Value, int Val
 int TMDEFileInfoHDR::GetDictKeyIndex(const char* Key, int Len) const {
   const std::string_view key = KeyOf(Key, Len);
   for (int i = 0; i < FHeaderDataDict.Count(); ++i)
-    if (SameTextAscii(FHeaderDataDict.Strings(i), key)) return i;
+    if (AsciiSameText(FHeaderDataDict.Strings(i), key)) return i;
   return -1;
 }
 
@@ -309,7 +267,7 @@ void TMDEFileInfoHDR::AddToMap(std::string_view Key, int64_t Value) {
 
 int64_t TMDEFileInfoHDR::GetMapKeyVal(std::string_view Key) const {
   for (int i = 0; i < FTagLineMap.Count(); ++i)
-    if (SameTextAscii(FTagLineMap.Strings(i), Key))
+    if (AsciiSameText(FTagLineMap.Strings(i), Key))
       return static_cast<int64_t>(reinterpret_cast<intptr_t>(FTagLineMap.Objects(i)));
   return -1;
 }
@@ -379,8 +337,7 @@ std::string TMDEFileInfos::FileOSNamesAsStr() const {
   std::string pendingBreaks;  // line breaks of blank lines, written once a name follows
   bool first = true;
   for (int32_t i = 0; i < fCount; ++i) {
-    const TMDEFileAttributes* a = (*this)[i]->Attrs();
-    const std::string& name = a->UseArchExtrsManager ? a->TempFileName : a->FullName();
+    const std::string& name = (*this)[i]->Attrs()->OSName();
     if (!first) pendingBreaks += "\r\n";
     first = false;
     if (!IsExistingFile(name)) continue;
@@ -403,7 +360,7 @@ std::string TMDEFileInfos::FormatStrByFileExt(std::string_view ResFmt, std::stri
     const TDTFormatByFormatFileKOInfo& row = DTFormatByFormatFile(fmt);
     const std::string text = DTType == 0 ? row.DateFormat : DTType == 1 ? row.TimeFormat : row.DtTmFormat;
     bool seen = false;
-    for (const std::string& u : used) seen = seen || SameTextAscii(u, text);
+    for (const std::string& u : used) seen = seen || AsciiSameText(u, text);
     if (seen) continue;
     used.push_back(text);
     // The one "%s" of the pattern takes the format; the pattern is never

@@ -86,6 +86,9 @@ class TMDEFileAttributes {
   const std::string& FullName() const { return FFullName; }
   void SetFullName(const std::string& Value) { FFullName = Value; }
   const std::string& FileName() const { return FFileName; }
+  // The name the program reads: the extracted copy of an archive member,
+  // else the full name.
+  const std::string& OSName() const { return UseArchExtrsManager ? TempFileName : FFullName; }
   void SetFileName(const std::string& Value) { FFileName = Value; }
   // From the extension of FileName on first use; a name without extension
   // stays ffNONE and is asked again each time.

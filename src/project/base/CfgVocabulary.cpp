@@ -1,5 +1,6 @@
 #include "project/base/CfgVocabulary.h"
 
+#include "platform/AsciiCase.h"
 #include "project/base/EnumText.h"
 
 namespace zavek {
@@ -37,8 +38,7 @@ std::string BracketContents(std::string_view expression) {
   text.reserve(expression.size());
   for (char c : expression) {
     if (c == ' ') continue;
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    text.push_back(c);
+    text.push_back(AsciiUpper(c));
   }
   const size_t open = text.find('(');
   if (open == std::string::npos) return {};

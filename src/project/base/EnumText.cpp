@@ -1,26 +1,31 @@
 #include "project/base/EnumText.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Cp1251.h"
 #include "platform/Cp1251Case.h"
 
 namespace zavek {
+namespace {
+
+// A windows-1251 byte upper-cased by the rules of `fold`.
+unsigned char Folded(unsigned char b, TCaseFold fold) {
+  switch (fold) {
+    case TCaseFold::Exact:
+      return b;
+    case TCaseFold::Latin:
+      return AsciiUpper(b);
+    case TCaseFold::Locale:
+      return Cp1251Upper(b);
+  }
+  return b;
+}
+
+}  // namespace
 
 std::string_view TrimControl(std::string_view text) {
   while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
   while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
   return text;
-}
-
-unsigned char FoldByte(unsigned char b, TCaseFold fold) {
-  switch (fold) {
-    case TCaseFold::Exact:
-      return b;
-    case TCaseFold::Latin:
-      return b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 32) : b;
-    case TCaseFold::Locale:
-      return Cp1251Upper(b);
-  }
-  return b;
 }
 
 bool EqualsCode(std::string_view cp1251Text, std::string_view utf8Code, TCaseFold fold) {
@@ -31,7 +36,7 @@ bool EqualsCode(std::string_view cp1251Text, std::string_view utf8Code, TCaseFol
     at += DecodeUtf8(utf8Code.data() + at, utf8Code.size() - at, cp);
     const int codeByte = UnicodeToCp1251(cp);
     if (codeByte < 0) return false;
-    if (FoldByte(b, fold) != FoldByte(static_cast<unsigned char>(codeByte), fold)) return false;
+    if (Folded(b, fold) != Folded(static_cast<unsigned char>(codeByte), fold)) return false;
   }
   return at == utf8Code.size();
 }

@@ -12,8 +12,8 @@ namespace zavek {
 // How letters are folded before two texts are compared.
 enum class TCaseFold : unsigned char {
   Exact,   // case-sensitive
-  Latin,   // a-z upper-cased only: Cyrillic must match as written
-  Locale,  // windows-1251 rules: Latin and Cyrillic letters upper-cased
+  Latin,   // a-z upper-cased only (AsciiCase.h): Cyrillic must match as written
+  Locale,  // windows-1251 rules (Cp1251Case.h): Latin and Cyrillic letters upper-cased
 };
 
 // Removes leading and trailing characters with codes 0 to 32.
@@ -21,9 +21,6 @@ std::string_view TrimControl(std::string_view text);
 
 // Whether the windows-1251 text equals the UTF-8 code once both are folded.
 bool EqualsCode(std::string_view cp1251Text, std::string_view utf8Code, TCaseFold fold);
-
-// A windows-1251 byte upper-cased by the rules of `fold`.
-unsigned char FoldByte(unsigned char b, TCaseFold fold);
 
 // The UTF-8 text with its letters lower-cased by windows-1251 rules (the
 // text's characters are those of the code page).

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/AsciiCase.h"
 #include "platform/Exception.h"
 #include "platform/Guid.h"
 #include "platform/StrFormat.h"
@@ -15,15 +16,6 @@ constexpr TSyPropInfo kMDObjProps[] = {
     SyProp<&TMDObj::GetId, &TMDObj::SetId>("Id"),
     SyProp<&TMDObj::GetMDName, &TMDObj::SetMDName>("MDName"),
 };
-
-bool SameTextLatin(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldByte(static_cast<unsigned char>(a[i]), TCaseFold::Latin) !=
-        FoldByte(static_cast<unsigned char>(b[i]), TCaseFold::Latin))
-      return false;
-  return true;
-}
 
 // The number that a name part reads as, or -1 when it is not one.
 int64_t NamePartNumber(std::string_view text) {
@@ -141,7 +133,7 @@ void TMDObj::DeleteSelf() {
 TMDObj* TMDObj::GetItemById(std::string_view AId) const {
   for (int i = 0; i < Count(); ++i) {
     TMDObj* child = Items(i);
-    if (child && SameTextLatin(child->GetId(), AId)) return child;
+    if (child && AsciiSameText(child->GetId(), AId)) return child;
   }
   return nullptr;
 }
@@ -171,7 +163,7 @@ std::unique_ptr<TMDObjList> TMDObj::BranchToHSList(std::string_view ClsName, boo
 TMDObj* TMDObj::GetItemByName(std::string_view AName) const {
   for (int i = 0; i < Count(); ++i) {
     TMDObj* child = Items(i);
-    if (child && SameTextLatin(child->GetMDName(), AName)) return child;
+    if (child && AsciiSameText(child->GetMDName(), AName)) return child;
   }
   return nullptr;
 }

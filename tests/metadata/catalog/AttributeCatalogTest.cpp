@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "metadata/catalog/CatalogueStartup.h"
 #include "metadata/catalog/SelfCheck.h"
+#include "platform/AsciiCase.h"
 
 namespace zavek {
 namespace {
@@ -16,9 +17,7 @@ TEST(AttributeCatalog, FindsEveryEntryByItsKeyInAnyLetterCase) {
   const TMDIAttributes& attrs = MDIAttributes();
   ASSERT_EQ(attrs.Count(), 511);
   for (int32_t i = 0; i < attrs.Count(); ++i) {
-    std::string lower = attrs.Item(i)->Kind;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    EXPECT_EQ(attrs.GetAttrInfoByKind(lower), attrs.Item(i));
+    EXPECT_EQ(attrs.GetAttrInfoByKind(AsciiLowerCopy(attrs.Item(i)->Kind)), attrs.Item(i));
   }
 }
 
@@ -107,11 +106,7 @@ TEST(AttributeCatalog, SelfCheckReportsTheFaultOfADamagedCopy) {
     const char* name;  // nullptr: keep
     const char* message;
   };
-  const std::string dupLower = [] {
-    std::string s = MDIAttributeTable[1].Kind;
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  }();
+  const std::string dupLower = AsciiLowerCopy(MDIAttributeTable[1].Kind);
   const std::string dupMessage = "В справочнике атрибутов обнаружен дубликат вида атрибута \"" + dupLower + "\".";
   const std::string emptyNameMessage =
       std::string("В справочнике атрибутов обнаружен атрибут с пустым наименованием \"") + MDIAttributeTable[7].Kind +
@@ -135,12 +130,15 @@ TEST(AttributeCatalog, SelfCheckReportsTheFaultOfADamagedCopy) {
   EXPECT_THROW(CheckAttributesInfo(*attrs), std::exception);
 }
 
-TEST(AttributeCatalogDeathTest, FailedStartupCheckStopsWithFailureStatus) {
+TEST(AttributeCatalog, FailedStartupCheckRaisesAProgramStopWithTheSelfCheckStatus) {
   std::vector<TMDIAttrRow> rows(MDIAttributeTable.begin(), MDIAttributeTable.end());
   rows[20].Name = "";
   auto attrs = MakeMDIAttributes(rows);
-  EXPECT_EXIT(RunSelfCheck("Attributes Info check", [&] { CheckAttributesInfo(*attrs); }),
-              testing::ExitedWithCode(SelfCheckExitCode), "Attributes Info check");
+  const TProgramStopSeen stop =
+      ProgramStopOf([&] { RunSelfCheck("Attributes Info check", [&] { CheckAttributesInfo(*attrs); }); });
+  EXPECT_TRUE(stop.Raised);
+  EXPECT_EQ(stop.ExitCode, SelfCheckExitCode);
+  EXPECT_EQ(stop.Caption, "Attributes Info check");
 }
 
 }  // namespace

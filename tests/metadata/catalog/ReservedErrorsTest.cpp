@@ -181,6 +181,11 @@ TEST(ReservedErrorCatalogue, ChecksReportTheFirstFault) {
       {"Для сообщения \"errDBF_READ\" обнаружен дубликат кода.", [](TReservedErrorsArr& a) { a[errDBF_READ].ErrorCode = 501; }},
       {"Поисковая строка \"формат \" имеет дубликат.",
        [](TReservedErrorsArr& a) { a[errDBF_READ].SearchStr = "формат "; }},
+      // Letter case is ignored by the code page's rules, Ё/ё and Ї/ї included.
+      {"Поисковая строка \"ЁЇ x\" имеет дубликат.", [](TReservedErrorsArr& a) {
+         a[errDBF_READ].SearchStr = "ёї X";
+         a[errCODE_PAGE_MISMATCH].SearchStr = "ЁЇ x";
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -319,6 +324,35 @@ TEST_F(ReservedErrorsFile, EditedFormatTextsMustKeepTheirPlaceholders) {
   EXPECT_TRUE(log.Has("errReserved5"));
 }
 
+TEST_F(ReservedErrorsFile, EditedPlaceholdersMustKeepTheirWidthAndPrecision) {
+  // 502 variant 2 is "Не удалось найти файл в папке "%s": %d - "%s"."
+  struct Case {
+    const char* text;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"Файл в папке \"%s\" не найден: %d - \"%s\".", true},
+      {"Файл в папке \"%S\" не найден: %D - \"%s\".", true},  // the type letter's case does not matter
+      {"Файл в папке \"%999999999s\" не найден: %d - \"%s\".", false},
+      {"Файл в папке \"%s\" не найден: %d - \"%.3s\".", false},
+      {"Файл в папке \"%-20s\" не найден: %d - \"%s\".", false},
+      {"Файл в папке \"%s\" не найден: %9d - \"%s\".", false},
+  };
+  const TReservedErrorsArr built = BuiltIn();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TReservedErrorsArr items = BuiltIn();
+    items[errPHYSICAL_INTEGRITY_FILE_NOTACCESS].TextVariants[1].Text = c.text;
+    Write(FileText(items, {}));
+    TReservedErrorsArr loaded;
+    ReservedErrorsInit(loaded);
+    TReservedErrorsFileInfo info;
+    ASSERT_TRUE(LoadReservedErrors(file, loaded, info));
+    EXPECT_EQ(loaded[errPHYSICAL_INTEGRITY_FILE_NOTACCESS].TextVariants[1].Text,
+              c.kept ? c.text : built[errPHYSICAL_INTEGRITY_FILE_NOTACCESS].TextVariants[1].Text);
+  }
+}
+
 TEST_F(ReservedErrorsFile, LookupsAnswerFromTheProcessTable) {
   InitReservedErrors(file);
   struct Case {
@@ -361,9 +395,12 @@ TEST_F(ReservedErrorsFile, DuplicateCodeInTheFileIsRefused) {
   ASSERT_TRUE(LoadReservedErrors(file, loaded, info));
   EXPECT_EQ(ErrorOf([&] { CheckReservedErrors(loaded); }),
             "Для сообщения \"errDBF_HEADER_DIFFERENCE\" обнаружен дубликат кода.");
-  // At start-up the same file stops the program with a failure status.
-  EXPECT_EXIT(InitReservedErrors(file), testing::ExitedWithCode(SelfCheckExitCode),
-              "Reserved Errors Check\\.");
+  // At start-up the same file stops the program with the self-check's status.
+  const TProgramStopSeen stop = ProgramStopOf([&] { InitReservedErrors(file); });
+  EXPECT_TRUE(stop.Raised);
+  EXPECT_EQ(stop.ExitCode, SelfCheckExitCode);
+  EXPECT_EQ(stop.Caption, "Reserved Errors Check.");
+  EXPECT_EQ(stop.Text, "Для сообщения \"errDBF_HEADER_DIFFERENCE\" обнаружен дубликат кода.");
 }
 
 // ---- "Errors.info" guarded by a committed file: the catalogue as a rebuild

@@ -100,11 +100,14 @@ TEST(SectionCatalog, SelfCheckReportsTheFaultOfADamagedCopy) {
   }
 }
 
-TEST(SectionCatalogDeathTest, FailedStartupCheckStopsWithFailureStatus) {
+TEST(SectionCatalog, FailedStartupCheckRaisesACriticalStopWithTheSelfCheckStatus) {
   std::vector<TMDISectionInfo> table(MDISectionsInfo.begin(), MDISectionsInfo.end());
   table[2].Name = "dbwriteinfo";
-  EXPECT_EXIT(RunSelfCheck("Sections Info check", [&] { CheckSectionsInfo(table); }),
-              testing::ExitedWithCode(SelfCheckExitCode), "Sections Info check");
+  const TProgramStopSeen stop = ProgramStopOf([&] { RunSelfCheck("Sections Info check", [&] { CheckSectionsInfo(table); }); });
+  EXPECT_TRUE(stop.Raised);
+  EXPECT_EQ(stop.ExitCode, SelfCheckExitCode);
+  EXPECT_EQ(stop.Caption, "Sections Info check");
+  EXPECT_EQ(stop.Text, ErrorOf([&] { CheckSectionsInfo(table); }));
 }
 
 }  // namespace

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-
 #include "Common/SyRegistry.h"
 #include "Common/SyTreeNode.h"
+#include "platform/AsciiCase.h"
 
 namespace zavek {
 namespace {
@@ -107,9 +106,7 @@ TEST(MDObj, IdentifiersAreMadeOnFirstReadFromAGuid) {
   EXPECT_EQ(id[23], '-');
   EXPECT_EQ(a.Id(), id);  // kept
   EXPECT_NE(b.Id(), id);
-  std::string lower = b.Id();
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  EXPECT_EQ(root.GetItemById(lower), &b);
+  EXPECT_EQ(root.GetItemById(AsciiLowerCopy(b.Id())), &b);
   a.SetId("ID1");
   EXPECT_EQ(a.Id(), "ID1");
 }

@@ -1,0 +1,144 @@
+#include "platform/FileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+#include <memory>
+#include <string_view>
+
+namespace zavek {
+
+namespace {
+
+TFileKind KindOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return TFileKind::File;
+  if (S_ISDIR(mode)) return TFileKind::Folder;
+  if (S_ISLNK(mode)) return TFileKind::Link;
+  return TFileKind::Other;
+}
+
+struct timespec TimeOf(const struct statx_timestamp& t) {
+  struct timespec ts{};
+  ts.tv_sec = t.tv_sec;
+  ts.tv_nsec = t.tv_nsec;
+  return ts;
+}
+
+bool IsMissing(int code) { return code == ENOENT || code == ENOTDIR; }
+
+struct TDirCloser {
+  void operator()(DIR* d) const { closedir(d); }
+};
+
+class TFd {
+ public:
+  explicit TFd(int fd) : FFd(fd) {}
+  ~TFd() {
+    if (FFd >= 0) close(FFd);
+  }
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+  int Get() const { return FFd; }
+
+ private:
+  int FFd;
+};
+
+int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*) {
+  const int rc = (type == FTW_DP) ? rmdir(path) : unlink(path);
+  return rc == 0 ? 0 : -1;
+}
+
+}  // namespace
+
+bool ReadFileStatus(const std::string& path, TFileStatus& status, bool followLinks) {
+  struct statx st{};
+  const int flags = AT_STATX_SYNC_AS_STAT | (followLinks ? 0 : AT_SYMLINK_NOFOLLOW);
+  if (statx(AT_FDCWD, path.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) {
+    const int code = errno;
+    if (IsMissing(code)) return false;
+    throw ESystemError(SystemErrorRec(code));
+  }
+  status.Kind = KindOfMode(st.stx_mode);
+  status.Size = int64_t(st.stx_size);
+  status.Writable = (st.stx_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+  status.Created = TimeOf((st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_ctime);
+  status.Modified = TimeOf(st.stx_mtime);
+  status.Accessed = TimeOf(st.stx_atime);
+  return true;
+}
+
+TFileKind FileKindOf(const std::string& path, bool followLinks) {
+  if (path.empty()) return TFileKind::None;
+  struct stat st;
+  const int rc = followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+  return rc == 0 ? KindOfMode(st.st_mode) : TFileKind::None;
+}
+
+bool IsExistingFile(const std::string& path) {
+  const TFileKind kind = FileKindOf(path);
+  return kind != TFileKind::None && kind != TFileKind::Folder;
+}
+
+bool HandleSize(int fd, int64_t& size) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return false;
+  size = int64_t(st.st_size);
+  return true;
+}
+
+bool GetFileId(const std::string& path, TFileId& id) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  id.Device = uint64_t(st.st_dev);
+  id.Inode = uint64_t(st.st_ino);
+  return true;
+}
+
+uint64_t FreeDiskSpace(const std::string& path) {
+  struct statvfs st{};
+  if (::statvfs(path.c_str(), &st) != 0) throw ESystemError(GetSystemErrorRec());
+  return uint64_t(st.f_bavail) * uint64_t(st.f_frsize);
+}
+
+std::vector<std::string> ListFolder(const std::string& folder) {
+  std::unique_ptr<DIR, TDirCloser> dir(opendir(folder.c_str()));
+  if (!dir) throw ESystemError(GetSystemErrorRec());
+  std::vector<std::string> names;
+  for (;;) {
+    errno = 0;
+    const dirent* e = readdir(dir.get());
+    if (!e) {
+      if (errno != 0) throw ESystemError(GetSystemErrorRec());
+      break;
+    }
+    const std::string_view name = e->d_name;
+    if (name == "." || name == "..") continue;
+    names.emplace_back(name);
+  }
+  return names;
+}
+
+void SetFileEnd(int fd, uint64_t newLength) {
+  if (newLength > uint64_t(std::numeric_limits<off_t>::max())) throw ESystemError(SystemErrorRec(EFBIG));
+  if (lseek(fd, off_t(newLength), SEEK_SET) < 0 || ftruncate(fd, off_t(newLength)) != 0)
+    throw ESystemError(GetSystemErrorRec());
+}
+
+void SetFileEnd(const std::string& path, uint64_t newLength) {
+  const TFd fd(open(path.c_str(), O_WRONLY | O_CLOEXEC));
+  if (fd.Get() < 0) throw ESystemError(GetSystemErrorRec());
+  SetFileEnd(fd.Get(), newLength);
+}
+
+bool RemoveFolderTree(const std::string& path) {
+  return nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT) == 0;
+}
+
+}  // namespace zavek

@@ -1,0 +1,56 @@
+#include "platform/Memory.h"
+
+#include <sys/resource.h>
+#include <sys/sysinfo.h>
+
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace zavek {
+
+namespace {
+
+// The first number of the line "<key> <number> kB" of a /proc file, in bytes.
+bool ReadProcKb(const char* file, std::string_view key, uint64_t& bytes) {
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, key.size(), key) != 0) continue;
+    uint64_t kb = 0;
+    bool any = false;
+    for (char c : line.substr(key.size())) {
+      if (c >= '0' && c <= '9') {
+        kb = kb * 10 + uint64_t(c - '0');
+        any = true;
+      } else if (any) {
+        break;
+      }
+    }
+    bytes = kb * 1024;
+    return any;
+  }
+  return false;
+}
+
+}  // namespace
+
+uint64_t AvailablePhysicalMemory() {
+  uint64_t bytes = 0;
+  if (ReadProcKb("/proc/meminfo", "MemAvailable:", bytes)) return bytes;
+  struct sysinfo si{};
+  if (sysinfo(&si) != 0) return 0;
+  return (uint64_t(si.freeram) + uint64_t(si.bufferram)) * si.mem_unit;
+}
+
+uint64_t AvailableAddressSpace() {
+  // the user half of the x86-64 address space, or the process's own limit
+  uint64_t total = uint64_t(1) << 47;
+  struct rlimit rl{};
+  if (getrlimit(RLIMIT_AS, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY && rl.rlim_cur < total) total = rl.rlim_cur;
+  uint64_t used = 0;
+  ReadProcKb("/proc/self/status", "VmSize:", used);
+  return used < total ? total - used : 0;
+}
+
+}  // namespace zavek
