@@ -4,10 +4,14 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "Common/kernel/NumTextA.h"
 #include "Common/kernel/StrUtilsA.h"
 #include "platform/AsciiCase.h"
+#include "platform/Cp1251.h"
+#include "platform/Exception.h"
+#include "platform/StrFormat.h"
 
 namespace zavek {
 namespace {
@@ -413,6 +417,31 @@ int DateTimeToTextA(char* buf, int bufSize, std::string_view format, TDateTime v
 
 int DateTimeToTextA(char* buf, int bufSize, std::string_view format, TDateTime value) {
   return DateTimeToTextA(buf, bufSize, format, value, FormatSettings());
+}
+
+TExtendedX87 StrToTimeA(std::string_view text) {
+  TExtendedX87 value{0.0L};
+  bool ok;
+  if (const size_t point = text.find('.'); point != std::string_view::npos) {
+    // Milliseconds after "." belong to the time, not to a date.
+    std::string words(text);
+    words[point] = ':';
+    TDateTime time = 0;
+    ok = TryTextToTimeHMSZ(words, time, ':');
+    if (ok) value = TExtendedX87(static_cast<long double>(time));
+  } else {
+    ok = TextToDateTimeByWords(text, value, 0, '.', ':');
+  }
+  if (!ok)
+    throw EConvertError(StrFormat("'%s' is not a valid time", Cp1251ToUtf8(text).c_str()));
+  return value;
+}
+
+TExtendedX87 StrToDateTimeA(std::string_view text) {
+  TExtendedX87 value{0.0L};
+  if (!TextToDateTimeByWords(text, value, 0, '.', ':'))
+    throw EConvertError(StrFormat("'%s' is not a valid date and time", Cp1251ToUtf8(text).c_str()));
+  return value;
 }
 
 }  // namespace zavek

@@ -28,6 +28,12 @@ bool TryTextToTimeHMSZ(std::string_view text, TDateTime& time, char separator);
 bool TextToDateTimeByWords(std::string_view text, TExtendedX87& value, int requiredWords, char dateSeparator,
                            char timeSeparator);
 
+// A time, or a date and time, in the program's fixed forms ("." between the
+// date parts, ":" between the time parts, "." before the milliseconds):
+// EConvertError "'<text>' is not a valid time" ("... date and time").
+TExtendedX87 StrToTimeA(std::string_view text);
+TExtendedX87 StrToDateTimeA(std::string_view text);
+
 // Writes the date-time by the pattern into buf: at most bufSize - 1 bytes and
 // a NUL; returns the length written. An empty pattern means "C". Day and
 // month names and the AM/PM texts come from the settings as windows-1251.

@@ -683,4 +683,17 @@ int FloatToTextA(char* buffer, const void* value, TFloatValue valueType, TFloatF
   return static_cast<int>(w.out - buffer);
 }
 
+TExtendedX87 StrToFloatPointA(const char* p, int len) {
+  static const TFormatSettings kPoint = [] {
+    TFormatSettings s = TFormatSettings::UserDefault();
+    s.DecimalSeparator = '.';
+    return s;
+  }();
+  TExtendedX87 value{0.0L};
+  if (!TextToExtendedA(p, len, value, kPoint))
+    throw EConvertError(StrFormat("'%s' is not a valid floating point value",
+                                  Cp1251ToUtf8(std::string_view(p, static_cast<size_t>(len))).c_str()));
+  return value;
+}
+
 }  // namespace zavek

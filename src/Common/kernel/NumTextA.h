@@ -53,6 +53,10 @@ enum TFloatValue : uint8_t { fvExtended = 0, fvCurrency = 1 };
 // the settings, an optional exponent "E"/"e". Return false on bad text or a
 // result out of range and leave the output unchanged; never raise.
 bool TextToExtendedA(const char* p, int len, TExtendedX87& value, const TFormatSettings& settings);
+// A decimal number with "." as separator at full 80-bit precision, the same
+// reading as the parser's; EConvertError "'<text>' is not a valid floating
+// point value" otherwise.
+TExtendedX87 StrToFloatPointA(const char* p, int len);
 bool TextToCurrencyA(const char* p, int len, int64_t& value, const TFormatSettings& settings);
 // value points to 10 bytes (fvExtended) or to a 64-bit currency amount (any
 // other value type). The text is NUL-terminated.

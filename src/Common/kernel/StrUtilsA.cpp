@@ -1,9 +1,18 @@
 #include "Common/kernel/StrUtilsA.h"
 
 #include "platform/Cp1251.h"
+#include "platform/Exception.h"
+#include "platform/StrFormat.h"
 #include "platform/FileIO.h"
 
 namespace zavek {
+
+int32_t StrToIntA(std::string_view word) {
+  int32_t value = 0;
+  if (!TryStrToIntA(word, value))
+    throw EConvertError(StrFormat("'%s' is not a valid integer value", Cp1251ToUtf8(word).c_str()));
+  return value;
+}
 
 bool TryStrToIntA(std::string_view word, int32_t& value) {
   size_t i = 0;

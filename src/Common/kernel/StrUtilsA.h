@@ -44,6 +44,8 @@ using TMDChecker_UniqueStringList = std::vector<std::string>;
 // "0X". The whole word must be consumed and the value fit in a signed 32-bit
 // integer; an empty word is invalid. False leaves value untouched.
 bool TryStrToIntA(std::string_view word, int32_t& value);
+// The same, raising EConvertError "'<word>' is not a valid integer value".
+int32_t StrToIntA(std::string_view word);
 
 // Words of a text; a delimiter is any byte of the set. Without skipEmpty,
 // empty words count: a leading delimiter makes an empty first word and every

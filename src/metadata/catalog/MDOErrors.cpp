@@ -233,10 +233,7 @@ std::optional<TEditControlDescr> TMDOError::AddControlEdit(int32_t index) {
 void TMDOError::SetValueFromTree(int32_t index, std::string_view newText) {
   switch (index) {
     case 1: {
-      int32_t code = 0;
-      if (!TryStrToIntA(newText, code))
-        throw EConvertError(StrFormat("'%s' is not a valid integer value", Cp1251ToUtf8(newText).c_str()));
-      ErrorCode = code;
+      ErrorCode = StrToIntA(newText);
       return;
     }
     case 2: Description = std::string(newText); return;
@@ -264,7 +261,7 @@ void TMDOError::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTre
   menuItem.Items.push_back({"Удалить сообшение", 1, {}});
 }
 
-std::optional<TFormNotice> TMDOError::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
+TFormNotices TMDOError::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   // The removed description stays alive until its own handling is done.
   std::unique_ptr<TMDOError> removed;
   if (menuItem.Command == 1 && fOwner) {
@@ -402,7 +399,7 @@ void TMDOErrors::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTr
   menuItem.Items.push_back({"Удалить все сообшения", 1, {}});
 }
 
-std::optional<TFormNotice> TMDOErrors::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
+TFormNotices TMDOErrors::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   if (menuItem.Command == 0) {
     int32_t highest = -2147483647;
     for (const auto& item : fItems) highest = std::max(highest, item->ErrorCode);

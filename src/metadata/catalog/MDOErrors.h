@@ -103,7 +103,7 @@ class TMDOError : public TCommentedAtt {
   std::optional<TEditControlDescr> AddControlEdit(int32_t index) override;
   void SetValueFromTree(int32_t index, std::string_view newText) override;
   void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
-  std::optional<TFormNotice> DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
  private:
   friend class TMDOErrors;
@@ -151,7 +151,7 @@ class TMDOErrors : public TCommentedObject {
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
-  std::optional<TFormNotice> DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
   // Most slots a direct code table may take beyond the list's own size.
   static constexpr int64_t kMaxDirectSlots = 65536;

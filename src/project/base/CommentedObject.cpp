@@ -58,8 +58,8 @@ std::string TCommentedObject::GetCaption() const {
   throw Exception(StrFormat("Отсутствует Cpation в %s", ClassName().c_str()));
 }
 
-std::optional<TFormNotice> TCommentedObject::DoPopUpMenuCommand(const TMenuItemDescr&) {
-  return TFormNotice{TFormNotice::kWmUser + 8, this, 0};
+TFormNotices TCommentedObject::DoPopUpMenuCommand(const TMenuItemDescr&) {
+  return {TFormNotice{TFormNotice::kWmUser + 8, this, 0}};
 }
 
 TEditControlDescr TCommentedObject::CreateEdit() const {

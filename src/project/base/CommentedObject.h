@@ -53,6 +53,11 @@ struct TEditControlDescr {
   bool AutoSize = false;
   bool Visible = false;
   std::vector<TComboItem> Items;  // combo box
+  // The current value the object fills in: the text of an edit, the selected
+  // item of a combo box (-1 none), whether a combo box takes no free text.
+  std::string Text;
+  int32_t ItemIndex = -1;
+  bool DropDownList = false;
   bool RightButtonVisible = false;  // buttoned edit
   int32_t RightButtonImageIndex = -1;  // in the last image list of the active form
 };
@@ -62,6 +67,7 @@ struct TMenuItemDescr {
   std::string Caption;
   int32_t Command = 0;
   std::vector<TMenuItemDescr> Items;
+  int32_t ImageIndex = -1;  // in the editor's image list; -1 no image
 };
 
 // A message the model sends to the active form after a pop-up-menu command;
@@ -72,6 +78,10 @@ struct TFormNotice {
   TCommentedObject* Obj = nullptr;      // first parameter
   intptr_t Param = 0;                   // second parameter
 };
+// The notices of one command, in the order the form is to receive them: an
+// add command that also appends parts to the new item announces each part
+// after the item, and every command ends with the repaint (WM_USER+8).
+using TFormNotices = std::vector<TFormNotice>;
 
 class TCommentedObject {
  public:
@@ -99,9 +109,10 @@ class TCommentedObject {
   // Caption in the CFG tree editor; every concrete class overrides it. The
   // base raises "Отсутствует Cpation в %s" with the class name.
   virtual std::string GetCaption() const;
-  // The notice the active form receives for a pop-up-menu command: the base
-  // sends WM_USER+8 with the object.
-  virtual std::optional<TFormNotice> DoPopUpMenuCommand(const TMenuItemDescr& MenuItem);
+  // The notices the active form receives for a pop-up-menu command, in
+  // order: a subclass does its work, appends its own notices and ends with
+  // the base, which appends WM_USER+8 with the object.
+  virtual TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& MenuItem);
   // Descriptions of the five kinds of in-place edit controls, hidden, for
   // AddControlEdit of the subclasses.
   virtual TEditControlDescr CreateEdit() const;

@@ -132,11 +132,11 @@ TEST(CommentedObject, BaseOperationsRaiseOrDescribeAsTheClassesExpect) {
   EXPECT_EQ(att.SetValuesToTree(1, 5), "");
   EXPECT_EQ(att.Count(), -1);
 
-  const auto notice = att.DoPopUpMenuCommand(TMenuItemDescr{"Удалить", 1, {}});
-  ASSERT_TRUE(notice.has_value());
-  EXPECT_EQ(notice->Message, 1032u);
-  EXPECT_EQ(notice->Obj, &att);
-  EXPECT_EQ(notice->Param, 0);
+  const TFormNotices notices = att.DoPopUpMenuCommand(TMenuItemDescr{"Удалить", 1, {}});
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].Message, 1032u);
+  EXPECT_EQ(notices[0].Obj, &att);
+  EXPECT_EQ(notices[0].Param, 0);
 
   const TEditControlDescr combo = att.CreateComboBox();
   EXPECT_EQ(combo.Kind, TEditControlDescr::ecComboBox);

@@ -1,0 +1,562 @@
+#include "metadata/model/MDODatasetFields.h"
+
+#include <cstring>
+
+#include "Common/kernel/DateSpan.h"
+#include "Common/kernel/DateTimeTextA.h"
+#include "Common/kernel/EscapeCodec.h"
+#include "Common/kernel/NumTextA.h"
+#include "Common/kernel/StrUtilsA.h"
+#include "Common/kernel/StringDelimitedIterator.h"
+#include "metadata/catalog/AttributeKeys.h"
+#include "metadata/model/MDODataset.h"
+#include "metadata/model/ServicesSeam.h"
+#include "platform/Exception.h"
+#include "platform/StrFormat.h"
+
+namespace zavek {
+
+namespace {
+
+// The attributes of the field's tree nodes 1 to 19, in catalogue order.
+constexpr const char* kNodeAttributes[19] = {
+    attrKey_ODSMD_DS_FLD_03, attrKey_ODSMD_DS_FLD_04, attrKey_ODSMD_DS_FLD_05, attrKey_ODSMD_DS_FLD_06,
+    attrKey_ODSMD_DS_FLD_07, attrKey_ODSMD_DS_FLD_08, attrKey_ODSMD_DS_FLD_09, attrKey_ODSMD_DS_FLD_10,
+    attrKey_ODSMD_DS_FLD_11, attrKey_ODSMD_DS_FLD_12, attrKey_ODSMD_DS_FLD_13, attrKey_ODSMD_DS_FLD_14,
+    attrKey_ODSMD_DS_FLD_15, attrKey_ODSMD_DS_FLD_16, attrKey_ODSMD_DS_FLD_17, attrKey_ODSMD_DS_FLD_18,
+    attrKey_ODSMD_DS_FLD_19, attrKey_ODSMD_DS_FLD_20, attrKey_ODSMD_DS_FLD_21};
+
+char* CopyZ(std::string_view text) {
+  char* p = new char[text.size() + 1];
+  std::memcpy(p, text.data(), text.size());
+  p[text.size()] = 0;
+  return p;
+}
+
+void FreeCopies(std::vector<char*>& copies) {
+  for (char* p : copies) delete[] p;
+  copies.clear();
+}
+
+// One entry of a legal or not-allowed list as its 80-bit value.
+TExtendedX87 ConvertLegalEntry(enumTypeField type, const char* text, int32_t len) {
+  const std::string_view v(text, static_cast<size_t>(len));
+  switch (type) {
+    case tfDATE: return TExtendedX87(static_cast<long double>(ParseDateDDMMYYYY(v)));
+    case tfTIME: return StrToTimeA(v);
+    case tfDATETIME: return StrToDateTimeA(v);
+    case tfREAL: return StrToFloatPointA(text, len);
+    case tfINT: return TExtendedX87(static_cast<long double>(StrToIntA(v)));
+    default: return TExtendedX87(0.0L);
+  }
+}
+
+TExtendedX87 ConvertNotAllowedEntry(enumTypeField type, const char* text, int32_t len) {
+  const std::string_view v(text, static_cast<size_t>(len));
+  switch (type) {
+    case tfREAL: {
+      TExtendedX87 out{0.0L};
+      if (!TextToFloatA(text, &out, fvExtended))
+        throw EConvertError(
+            StrFormat("Ошибка преобразования текста \"%s\" в число с плавающей точкой.", MsgText(v).c_str()));
+      return out;
+    }
+    case tfINT: return TExtendedX87(static_cast<long double>(PCharToInt64(text, len)));
+    default: return ConvertLegalEntry(type, text, len);
+  }
+}
+
+// X87SameValue, deciding the common cases from the bits: two values well
+// inside the range of a double are the same when their bits are, never when
+// sign or binary exponent differ, and, from 1024 up, never when their
+// mantissas are more than two units apart (both tolerances are then below one
+// unit of the mantissa). Everything else takes the full comparison.
+bool InPlainRange(uint16_t signExp) {
+  const int e = signExp & 0x7FFF;
+  return e > 16383 - 1000 && e < 16383 + 1000;
+}
+
+// Whether one of the entries is the same value by X87SameValue.
+bool AnySameX87(const std::vector<TExtendedX87>& entries, int32_t count, const TExtendedX87& value) {
+  const uint16_t b = value.AsExtRec80.SignExp;
+  const uint64_t fb = value.AsExtRec80.Mantissa();
+  const bool plain = InPlainRange(b);
+  const bool wide = (b & 0x7FFF) >= 16383 + 10;
+  const TExtendedX87* e = entries.data();
+  for (int32_t i = 0; i < count; ++i) {
+    const uint16_t a = e[i].AsExtRec80.SignExp;
+    if (plain && InPlainRange(a)) {
+      if (a != b) continue;
+      const uint64_t fa = e[i].AsExtRec80.Mantissa();
+      if (fa == fb) return true;
+      if (wide && (fa > fb ? fa - fb : fb - fa) > 2) continue;
+    }
+    if (X87SameValue(e[i], value)) return true;
+  }
+  return false;
+}
+
+bool SameText(const char* entry, int32_t entryLen, const std::vector<char>& value, int32_t valueLen) {
+  return entryLen == valueLen && std::memcmp(entry, value.data(), static_cast<size_t>(valueLen)) == 0;
+}
+
+}  // namespace
+
+// ---- TMDODatasetField
+
+TMDODatasetField::TMDODatasetField(TCommentedObject* owner) : TCommentedAtt(owner) { Init(); }
+
+TMDODatasetField::~TMDODatasetField() { Init(); }
+
+TMDODatasetFields* TMDODatasetField::Parent() const { return dynamic_cast<TMDODatasetFields*>(Owner()); }
+
+void TMDODatasetField::Init() {
+  NPP = 0;
+  Id.clear();
+  Name.clear();
+  TypeField = tfNONE;
+  Width.clear();
+  WidthRec = TWidthRec{};
+  Dimension = -999;
+  Maska.clear();
+  InitValue.clear();
+  fInitValuePrep.clear();
+  InitValuePtr = nullptr;
+  InitValueLen = 0;
+  VariantValue = vvNONE;
+  SetLegalValue.clear();
+  NeDopZnach.clear();
+  EmptyValue = true;
+  SetIgnoreSVal.clear();
+  MaskDopust.clear();
+  ValIsNull.clear();
+  ValIsNullPrep.clear();
+  ValIsNullPrepPtr = nullptr;
+  ValIsNullPrepLen = 0;
+  ValIsNullSet = false;
+  ValIsEmpty.clear();
+  ValIsEmptyPrep.clear();
+  ValIsEmptyPrepPtr = nullptr;
+  ValIsEmptyPrepLen = 0;
+  ValIsEmptySet = false;
+  ValNepredORACLE.clear();
+  ValNepredPtrORACLE = nullptr;
+  ValNepredLenORACLE = 0;
+  ValNepredSetORACLE = false;
+  ValNepredMSSQL.clear();
+  ValNepredPtrMSSQL = nullptr;
+  ValNepredLenMSSQL = 0;
+  ValNepredSetMSSQL = false;
+  MaskIzvlObSost.clear();
+  ValObSost.clear();
+  ValObSostPrep.clear();
+  ValObSostPrepPtr = nullptr;
+  ValObSostPrepLen = 0;
+  ValObSostSet = false;
+  IgnoreInDS = efafNONE;
+  PresentInDB = false;
+  PRecDataset = nullptr;
+  IdLen = 0;
+  FieldNote.clear();
+  FieldNoteFmt.clear();
+  PFieldsKOInfo.clear();
+  POldFieldForLnk = nullptr;
+  PFieldKOInfoActive = nullptr;
+  PFieldKOAssigned = false;
+  AssignedAfterRow = false;
+  PValueStrSrc = PValueString = nullptr;
+  PValueStrSrcLen = PValueStringLen = nullptr;
+  ValueStrOutDB.clear();
+  ValueStrOutLenDB = 0;
+  ValueStrOut.clear();
+  ValueStrOutLen = 0;
+  ValueStrOutNotDB.clear();
+  ValueStrOutNotDBLen = 0;
+  ValueCurrency = TExtendedX87(0.0L);
+  FieldIsNull = 1;
+  FieldIsEmpty = FieldIsNepred = FieldIsIgnoreVal = 0;
+  FieldIsNone = true;
+  FractionLen = 0;
+  FormatConvPos = -1;
+  CountVariantMask = -1;
+  FreeMaskVariants(AMaskVariantMD);
+  SignAssignLegalValues = false;
+  CountLegalValues = -1;
+  SignStringValuesLegal = false;
+  FreeCopies(AStringLegalValues);
+  AExtendedLegalValues.clear();
+  ALengthStrLegal.clear();
+  SignAssignIgnoreSVal = false;
+  CountIgnoreSVal = -1;
+  FreeCopies(AIgnoreSVal);
+  ALengthStrIgnoreSVal.clear();
+  SignAssignNeDopZnachValues = false;
+  CountNeDopZnachValues = -1;
+  SignStringValuesNeDopZnach = false;
+  FreeCopies(AStringNeDopZnachValues);
+  AExtendedNeDopZnachValues.clear();
+  ALengthStrNeDopZnach.clear();
+  FieldUsedAsSaveVAR = false;
+  ValueStrEmptyDef = fEmptyDef;
+  ValueStrEmptyDefLen = 0;
+}
+
+void TMDODatasetField::Assign(const TCommentedObject& source) {
+  const auto* src = dynamic_cast<const TMDODatasetField*>(&source);
+  TCommentedAtt::Assign(source);
+  if (!src || src == this) return;
+  Init();
+  NPP = src->NPP;
+  Id = src->Id;
+  IdLen = src->IdLen;
+  Name = src->Name;
+  TypeField = src->TypeField;
+  Width = src->Width;
+  WidthRec = src->WidthRec;
+  Dimension = src->Dimension;
+  Maska = src->Maska;
+  IgnoreInDS = src->IgnoreInDS;
+  InitValue = src->InitValue;
+  VariantValue = src->VariantValue;
+  PresentInDB = src->PresentInDB;
+  SetLegalValue = src->SetLegalValue;
+  NeDopZnach = src->NeDopZnach;
+  SetIgnoreSVal = src->SetIgnoreSVal;
+  EmptyValue = src->EmptyValue;
+  MaskDopust = src->MaskDopust;
+  ValIsNull = src->ValIsNull;
+  ValIsEmpty = src->ValIsEmpty;
+  ValNepredORACLE = src->ValNepredORACLE;
+  ValNepredMSSQL = src->ValNepredMSSQL;
+  MaskIzvlObSost = src->MaskIzvlObSost;
+  ValObSost = src->ValObSost;
+}
+
+void TMDODatasetField::Prep() {
+  try {
+    if (!PRecDataset) throw Exception("Не определен родительский набор.");
+    PValueStrSrc = PValueString = &ValueStrEmptyDef;
+    PValueStrSrcLen = PValueStringLen = &ValueStrEmptyDefLen;
+    PrepSpecialValues();
+    PrepInitValue();
+    if (TypeField == tfSTRING && !Maska.empty()) {
+      ParseMaskVariants(Maska, AMaskVariantMD);
+      CountVariantMask = static_cast<int32_t>(AMaskVariantMD.size()) - 1;
+    }
+    PrepLegalValues();
+    PrepIgnoredValues();
+    PrepNotAllowedValues();
+    IdLen = static_cast<int32_t>(Id.size());
+    ValueStrOut.assign(kValueBufferSize, 0);
+    ValueStrOutDB.assign(kValueBufferSize, 0);
+    ValueStrOutNotDB.assign(kValueBufferSize, 0);
+  } catch (...) {
+    RaiseWrapped(StrFormat("Сбой поготовки поля \"%s\" к выполнению.", MsgText(Id).c_str()));
+  }
+}
+
+void TMDODatasetField::PrepSpecialValues() {
+  struct TSpecial {
+    const std::string& value;
+    std::string& prep;
+    const char*& ptr;
+    int32_t& len;
+    bool& set;
+  };
+  for (TSpecial s : {TSpecial{ValIsNull, ValIsNullPrep, ValIsNullPrepPtr, ValIsNullPrepLen, ValIsNullSet},
+                     TSpecial{ValIsEmpty, ValIsEmptyPrep, ValIsEmptyPrepPtr, ValIsEmptyPrepLen, ValIsEmptySet},
+                     TSpecial{ValObSost, ValObSostPrep, ValObSostPrepPtr, ValObSostPrepLen, ValObSostSet}}) {
+    s.set = !s.value.empty();
+    // A single NUL byte in the CFG stands for the empty text.
+    s.prep = s.value.size() == 1 && s.value[0] == 0 ? std::string() : s.value;
+    s.ptr = s.prep.empty() ? nullptr : s.prep.c_str();
+    s.len = static_cast<int32_t>(s.prep.size());
+  }
+  ValNepredSetORACLE = !ValNepredORACLE.empty();
+  ValNepredPtrORACLE = ValNepredORACLE.empty() ? nullptr : ValNepredORACLE.c_str();
+  ValNepredLenORACLE = static_cast<int32_t>(ValNepredORACLE.size());
+  ValNepredSetMSSQL = !ValNepredMSSQL.empty();
+  ValNepredPtrMSSQL = ValNepredMSSQL.empty() ? nullptr : ValNepredMSSQL.c_str();
+  ValNepredLenMSSQL = static_cast<int32_t>(ValNepredMSSQL.size());
+}
+
+void TMDODatasetField::PrepInitValue() {
+  fInitValuePrep = InitValue;
+  if (InitValue == "$NOW") {
+    switch (TypeField) {
+      case tfDATE: fInitValuePrep = StartMomentText(PRecDataset->DateFormat); break;
+      case tfTIME: fInitValuePrep = StartMomentText(PRecDataset->TimeFormat); break;
+      case tfDATETIME: fInitValuePrep = StartMomentText(PRecDataset->DtTmFormat); break;
+      default: break;
+    }
+  } else if (InitValue == "$EMPTY") {
+    switch (TypeField) {
+      case tfREAL: fInitValuePrep = "0.0"; break;
+      case tfINT: fInitValuePrep = "0"; break;
+      case tfSTRING: fInitValuePrep.clear(); break;
+      default: break;
+    }
+  } else if (InitValue == "$NULL") {
+    fInitValuePrep.clear();
+  }
+  InitValueLen = static_cast<int32_t>(fInitValuePrep.size());
+  InitValuePtr = fInitValuePrep.empty() ? nullptr : fInitValuePrep.c_str();
+}
+
+void TMDODatasetField::PrepLegalValues() {
+  if (SetLegalValue.empty()) return;
+  for (const std::string& v : SetLegalValue) {
+    if (v.empty()) continue;
+    AStringLegalValues.push_back(CopyZ(v));
+    ALengthStrLegal.push_back(static_cast<int32_t>(v.size()));
+    AExtendedLegalValues.emplace_back(0.0L);
+    CountLegalValues = static_cast<int32_t>(AStringLegalValues.size()) - 1;
+  }
+  if (CountLegalValues == -1) throw Exception("Список не пуст, но дает ни одного элемента.");
+  SignAssignLegalValues = true;
+  try {
+    if (TypeField == tfSTRING) SignStringValuesLegal = true;
+    for (int32_t i = 0; i <= CountLegalValues; ++i)
+      AExtendedLegalValues[i] = ConvertLegalEntry(TypeField, AStringLegalValues[i], ALengthStrLegal[i]);
+  } catch (...) {
+    RaiseWrapped("Список допустимых значений не корректен.");
+  }
+}
+
+void TMDODatasetField::PrepIgnoredValues() {
+  for (const std::string& v : SetIgnoreSVal) {
+    if (v.empty()) continue;
+    AIgnoreSVal.push_back(CopyZ(v));
+    ALengthStrIgnoreSVal.push_back(static_cast<int32_t>(v.size()));
+  }
+  CountIgnoreSVal = static_cast<int32_t>(AIgnoreSVal.size()) - 1;
+  SignAssignIgnoreSVal = !AIgnoreSVal.empty();
+}
+
+void TMDODatasetField::PrepNotAllowedValues() {
+  if (NeDopZnach.empty()) return;
+  CountNeDopZnachValues = 0;
+  for (const std::string& v : NeDopZnach) {
+    if (v.empty()) continue;
+    AStringNeDopZnachValues.push_back(CopyZ(v));
+    ALengthStrNeDopZnach.push_back(static_cast<int32_t>(v.size()));
+    AExtendedNeDopZnachValues.emplace_back(0.0L);
+    ++CountNeDopZnachValues;
+  }
+  if (CountNeDopZnachValues == 0) throw Exception("Список не пуст, но дает ни одного элемента.");
+  SignAssignNeDopZnachValues = true;
+  try {
+    if (TypeField == tfSTRING) SignStringValuesNeDopZnach = true;
+    for (int32_t i = 0; i < CountNeDopZnachValues; ++i)
+      AExtendedNeDopZnachValues[i] =
+          ConvertNotAllowedEntry(TypeField, AStringNeDopZnachValues[i], ALengthStrNeDopZnach[i]);
+  } catch (...) {
+    RaiseWrapped("Список недопустимых значений не корректен.");
+  }
+}
+
+bool TMDODatasetField::SignValueCheck() const {
+  if (SignStringValuesLegal) {
+    for (int32_t i = 0; i <= CountLegalValues; ++i)
+      if (SameText(AStringLegalValues[i], ALengthStrLegal[i], ValueStrOut, ValueStrOutLen)) return true;
+    return false;
+  }
+  return AnySameX87(AExtendedLegalValues, CountLegalValues + 1, ValueCurrency);
+}
+
+bool TMDODatasetField::NoSignValueCheck() const {
+  if (SignStringValuesNeDopZnach) {
+    for (int32_t i = 0; i < CountNeDopZnachValues; ++i)
+      if (SameText(AStringNeDopZnachValues[i], ALengthStrNeDopZnach[i], ValueStrOut, ValueStrOutLen)) return true;
+    return false;
+  }
+  return AnySameX87(AExtendedNeDopZnachValues, CountNeDopZnachValues, ValueCurrency);
+}
+
+bool TMDODatasetField::VerifyByMaskStringFieldDigital() const {
+  if (CountVariantMask < 0) return true;
+  for (int32_t i = 0; i < ValueStrOutLen; ++i)
+    if (ValueStrOut[i] < '0' || ValueStrOut[i] > '9') return false;
+  return true;
+}
+
+bool TMDODatasetField::VerifyByMaskStringFieldLength() const {
+  if (CountVariantMask < 0) return true;
+  for (int32_t i = 0; i <= CountVariantMask; ++i) {
+    const TStrMaskD& v = *AMaskVariantMD[i];
+    if (v.SignBetween ? v.MinCounter <= ValueStrOutLen && ValueStrOutLen <= v.MaxCounter
+                      : ValueStrOutLen == v.MinCounter)
+      return true;
+  }
+  return false;
+}
+
+std::string TMDODatasetField::GetNote() const {
+  try {
+    const std::string caption = To8(TypeFieldToCaption(TypeField));
+    std::string detail;
+    switch (TypeField) {
+      case tfDATE:
+      case tfTIME:
+      case tfDATETIME: {
+        if (!PRecDataset) throw Exception("Не определен родительский набор.");
+        const std::string& format = TypeField == tfDATE   ? PRecDataset->DateFormat
+                                    : TypeField == tfTIME ? PRecDataset->TimeFormat
+                                                          : PRecDataset->DtTmFormat;
+        detail = "'" + FormatMaskToRussian(format) + "'";
+        break;
+      }
+      case tfREAL:
+      case tfINT: detail = Width; break;
+      case tfSTRING:
+        detail = Width;
+        for (PStrMaskD v : AMaskVariantMD) {
+          const std::string text = v->SignBetween ? StrFormat("%d-%d", v->MinCounter, v->MaxCounter)
+                                                  : StrFormat("%d", v->MinCounter);
+          if (text == Width) continue;
+          detail += detail.empty() ? text : ", " + text;
+        }
+        break;
+      default: break;
+    }
+    std::string note = "'" + caption + "'{" + detail + "}";
+    if ((TypeField == tfREAL || TypeField == tfINT) && Dimension != -999 && Dimension != 0)
+      note += "x" + ScaleText(Dimension);
+    return note;
+  } catch (...) {
+    RaiseWrapped(StrFormat("Сбой получения описания поля \"%s\".", MsgText(Id).c_str()));
+  }
+}
+
+std::string TMDODatasetField::GetNoteTmp() const {
+  return "'" + To8(TypeFieldToCaption(TypeField)) + "'{%s}";
+}
+
+std::string TMDODatasetField::GetNodeCaption(int32_t index) const {
+  if (index == 0) return Id;
+  if (index >= 1 && index <= 19) return AttrTitle8(kNodeAttributes[index - 1]);
+  return std::string();
+}
+
+// ---- TMDODatasetFields
+
+TMDODatasetFields::TMDODatasetFields(TCommentedObject* owner) : TCommentedObject(owner) {}
+
+TMDODatasetField* TMDODatasetFields::Add() {
+  TMDODatasetField* f = fItems.Append(std::make_unique<TMDODatasetField>(this));
+  f->NPP = fItems.Size();
+  return f;
+}
+
+void TMDODatasetFields::Assign(const TCommentedObject& source) {
+  const auto* src = dynamic_cast<const TMDODatasetFields*>(&source);
+  TCommentedObject::Assign(source);
+  if (!src || src == this) return;
+  for (const auto& f : src->fItems) Add()->Assign(*f);
+}
+
+TMDODatasetField* TMDODatasetFields::FieldByID(std::string_view id, TOptionFindByStrIdSet options) const {
+  try {
+    for (const auto& f : fItems)
+      if (IdMatches(f->Id, id, options)) return f.get();
+    if (options.Contains(fbsExceptionIfNull))
+      throw Exception(StrFormat("Не найдено поле с идентификатором \"%s\".", MsgText(id).c_str()));
+    return nullptr;
+  } catch (...) {
+    RaiseWrapped(StrFormat("Сбой поиска поля ЗНД с идентификатором \"%s\".", MsgText(id).c_str()));
+  }
+}
+
+TMDODatasetField* TMDODatasetFields::FieldByNPP(int32_t npp, TOptionFindByStrIdSet options) const {
+  try {
+    for (const auto& f : fItems)
+      if (f->NPP == npp) return f.get();
+    if (options.Contains(fbsExceptionIfNull)) throw Exception(StrFormat("Не найдено поле с номером \"%d\".", npp));
+    return nullptr;
+  } catch (...) {
+    RaiseWrapped("Сбой поиска поля по номеру.");
+  }
+}
+
+std::string TMDODatasetFields::GetFieldsName() const {
+  std::string out;
+  for (const auto& f : fItems) out += ",\"" + f->Id + "\"";
+  return out.empty() ? out : out.substr(1);
+}
+
+// ---- Apply procedures
+
+namespace {
+
+// The value list of an attribute: pieces between the delimiter, empty ones
+// dropped, escapes kept whole while splitting and undone afterwards.
+std::vector<std::string> ReadValueList(std::string_view text, std::string_view delim, bool codeOneIsSemicolon) {
+  std::vector<std::string> out;
+  auto it = NewStringDelimitedIterator(text, delim,
+                                       TStringDelimitedIteratorModeSet{sdiNoStrNoItems, sdiSkeepEmpty, sdiEkranOn},
+                                       TConvertStrKindSet());
+  while (it->MoveNext()) {
+    std::string piece = it->Current();
+    if (codeOneIsSemicolon)
+      for (char& c : piece)
+        if (c == '\x01') c = ';';
+    out.push_back(UnEscapeStr(piece, TConvertStrKindSet()));
+  }
+  return out;
+}
+
+void ApplyList(std::string_view text, TMDODatasetField* field, std::vector<std::string> TMDODatasetField::*list,
+               const char* attrKey, int format) {
+  try {
+    if (!field) throw Exception("Не задан объект применения атрибута.");
+    field->*list = format == 1 ? ReadValueList(text, std::string_view("\x02", 1), true)
+                               : ReadValueList(text, "//", false);
+  } catch (...) {
+    RaiseWrapped(StrFormat("Сбой разбора и присвоения атрибута \"%s\". Версия процедуры: %d.",
+                           AttrTitle(attrKey).c_str(), format));
+  }
+}
+
+// Before the any-type variant, an amount applies to text fields only.
+void AmountRule(TMDODatasetField* field) {
+  if (field->VariantValue == vvSUM && field->TypeField != tfSTRING) field->VariantValue = vvNONE;
+}
+
+}  // namespace
+
+void ApplySetLegalValue1(std::string_view text, TMDODatasetField* field) {
+  ApplyList(text, field, &TMDODatasetField::SetLegalValue, attrKey_ODSMD_DS_FLD_11, 1);
+}
+void ApplyNeDopZnach1(std::string_view text, TMDODatasetField* field) {
+  ApplyList(text, field, &TMDODatasetField::NeDopZnach, attrKey_ODSMD_DS_FLD_12, 1);
+}
+void ApplySetIgnoreSVal1(std::string_view text, TMDODatasetField* field) {
+  ApplyList(text, field, &TMDODatasetField::SetIgnoreSVal, attrKey_ODSMD_DS_FLD_14, 1);
+}
+void ApplySetLegalValue2(std::string_view text, TMDODatasetField* field) {
+  ApplyList(text, field, &TMDODatasetField::SetLegalValue, attrKey_ODSMD_DS_FLD_11, 2);
+}
+void ApplyNeDopZnach2(std::string_view text, TMDODatasetField* field) {
+  ApplyList(text, field, &TMDODatasetField::NeDopZnach, attrKey_ODSMD_DS_FLD_12, 2);
+}
+void ApplySetIgnoreSVal2(std::string_view text, TMDODatasetField* field) {
+  ApplyList(text, field, &TMDODatasetField::SetIgnoreSVal, attrKey_ODSMD_DS_FLD_14, 2);
+}
+
+void ApplyVariantValueByName(std::string_view text, TMDODatasetField* field) {
+  if (!field) return;
+  field->VariantValue = StrToVariantValueByName(text);
+  AmountRule(field);
+}
+
+void ApplyVariantValue(std::string_view text, TMDODatasetField* field) {
+  if (!field) return;
+  field->VariantValue = StrToVariantValue(text);
+  AmountRule(field);
+}
+
+void ApplyVariantValueAnyType(std::string_view text, TMDODatasetField* field) {
+  if (field) field->VariantValue = StrToVariantValue(text);
+}
+
+}  // namespace zavek

@@ -1,0 +1,220 @@
+#pragma once
+// The fields of a data set to be loaded: declared attributes as read from the
+// CFG, the forms Prep computes once before a run (zero-terminated copies with
+// their lengths, 80-bit values, mask variants, output buffers) and the state
+// of the current record that the parser writes. The four per-record checks
+// run for every field of every record on the worker threads: they compare
+// prepared data only, allocate nothing and convert nothing.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Common/kernel/ExtendedX87.h"
+#include "metadata/model/MaskVariants.h"
+#include "metadata/model/ModelSupport.h"
+#include "project/base/CfgVocabulary.h"
+#include "project/base/CommentedObject.h"
+#include "project/base/SharedTypes.h"
+
+namespace zavek {
+
+class TMDODataset;
+class TMDODatasetFields;
+
+// A binding of a field to a field of the external data set; the parser and
+// the execution-time copies own its meaning.
+struct TFieldKOInfo {
+  void* FieldKO = nullptr;
+  int32_t Index = -1;
+};
+
+class TMDODatasetField : public TCommentedAtt {
+ public:
+  // Values on the processing path fit the parser's field buffers.
+  static constexpr int32_t kValueBufferSize = 8002;
+
+  explicit TMDODatasetField(TCommentedObject* owner);
+  ~TMDODatasetField() override;
+
+  // Declared attributes (8-bit texts).
+  int32_t NPP = 0;
+  std::string Id;
+  std::string Name;
+  enumTypeField TypeField = tfNONE;
+  std::string Width;
+  TWidthRec WidthRec;
+  int32_t Dimension = -999;
+  std::string Maska;
+  std::string InitValue;
+  EnumVariantValue VariantValue = vvNONE;
+  std::vector<std::string> SetLegalValue;
+  std::vector<std::string> NeDopZnach;
+  bool EmptyValue = true;
+  std::vector<std::string> SetIgnoreSVal;
+  std::string MaskDopust;
+  std::string ValIsNull;
+  std::string ValIsEmpty;
+  std::string ValNepredORACLE;
+  std::string ValNepredMSSQL;
+  std::string MaskIzvlObSost;
+  std::string ValObSost;
+  enumFlagIgnoreField IgnoreInDS = efafNONE;
+  bool PresentInDB = false;
+
+  // The parent data set (formats); set by the data set before Prep.
+  TMDODataset* PRecDataset = nullptr;
+
+  // Prepared forms.
+  const char* InitValuePtr = nullptr;
+  int32_t InitValueLen = 0;
+  std::string ValIsNullPrep;
+  const char* ValIsNullPrepPtr = nullptr;
+  int32_t ValIsNullPrepLen = 0;
+  bool ValIsNullSet = false;
+  std::string ValIsEmptyPrep;
+  const char* ValIsEmptyPrepPtr = nullptr;
+  int32_t ValIsEmptyPrepLen = 0;
+  bool ValIsEmptySet = false;
+  const char* ValNepredPtrORACLE = nullptr;
+  int32_t ValNepredLenORACLE = 0;
+  bool ValNepredSetORACLE = false;
+  const char* ValNepredPtrMSSQL = nullptr;
+  int32_t ValNepredLenMSSQL = 0;
+  bool ValNepredSetMSSQL = false;
+  std::string ValObSostPrep;
+  const char* ValObSostPrepPtr = nullptr;
+  int32_t ValObSostPrepLen = 0;
+  bool ValObSostSet = false;
+  int32_t IdLen = 0;
+  std::string FieldNote;
+  std::string FieldNoteFmt;
+
+  // Bindings to the delivered data, written by the parser and the run-time.
+  std::vector<TFieldKOInfo> PFieldsKOInfo;
+  void* POldFieldForLnk = nullptr;
+  TFieldKOInfo* PFieldKOInfoActive = nullptr;
+  bool PFieldKOAssigned = false;
+  bool AssignedAfterRow = false;
+
+  // The current record.
+  char** PValueStrSrc = nullptr;
+  int32_t* PValueStrSrcLen = nullptr;
+  char** PValueString = nullptr;
+  int32_t* PValueStringLen = nullptr;
+  int32_t BeforeAddValueStringLen = 0;
+  std::vector<char> ValueStrOutDB;
+  int32_t ValueStrOutLenDB = 0;
+  std::vector<char> ValueStrOut;
+  int32_t ValueStrOutLen = 0;
+  std::vector<char> ValueStrOutNotDB;
+  int32_t ValueStrOutNotDBLen = 0;
+  TExtendedX87 ValueCurrency{0.0L};
+  uint8_t FieldIsNull = 1;
+  uint8_t FieldIsEmpty = 0;
+  uint8_t FieldIsNepred = 0;
+  uint8_t FieldIsIgnoreVal = 0;
+  bool FieldIsNone = true;
+  int32_t FractionLen = 0;
+  int32_t FormatConvPos = -1;
+
+  // Prepared checks. The Count... of the legal, ignored and mask lists are
+  // the index of the last entry (-1 none); CountNeDopZnachValues is a count.
+  int32_t CountVariantMask = -1;
+  AMaskVariant AMaskVariantMD;
+  bool SignAssignLegalValues = false;
+  int32_t CountLegalValues = -1;
+  bool SignStringValuesLegal = false;
+  std::vector<char*> AStringLegalValues;
+  std::vector<TExtendedX87> AExtendedLegalValues;
+  std::vector<int32_t> ALengthStrLegal;
+  bool SignAssignIgnoreSVal = false;
+  int32_t CountIgnoreSVal = -1;
+  std::vector<char*> AIgnoreSVal;
+  std::vector<int32_t> ALengthStrIgnoreSVal;
+  bool SignAssignNeDopZnachValues = false;
+  int32_t CountNeDopZnachValues = -1;
+  bool SignStringValuesNeDopZnach = false;
+  std::vector<char*> AStringNeDopZnachValues;
+  std::vector<TExtendedX87> AExtendedNeDopZnachValues;
+  std::vector<int32_t> ALengthStrNeDopZnach;
+  bool FieldUsedAsSaveVAR = false;
+  char* ValueStrEmptyDef = fEmptyDef;
+  int32_t ValueStrEmptyDefLen = 0;
+
+  TMDODatasetFields* Parent() const;
+
+  // Defaults, and frees the prepared copies and mask variants.
+  void Init();
+  // The declared attributes only: a copy has no parent and is prepared again.
+  void Assign(const TCommentedObject& source) override;
+  void Prep();
+
+  // Per record, on ValueStrOut/ValueStrOutLen and ValueCurrency.
+  bool SignValueCheck() const;
+  bool NoSignValueCheck() const;
+  bool VerifyByMaskStringFieldDigital() const;
+  bool VerifyByMaskStringFieldLength() const;
+
+  // The description of the field in protocol messages ("'число'{10}x100"),
+  // and its template with "%s" for the width; 8-bit.
+  std::string GetNote() const;
+  std::string GetNoteTmp() const;
+  std::string GetNodeCaption(int32_t index) const;
+
+  std::string GetCaption() const override { return Id; }
+  // The field's nodes belong to the field editor of the tree.
+  void AddVirtualNode(ICfgTree&, TCfgTreeNode) override {}
+
+ private:
+  void PrepSpecialValues();
+  void PrepInitValue();
+  void PrepLegalValues();
+  void PrepIgnoredValues();
+  void PrepNotAllowedValues();
+
+  std::string fInitValuePrep;
+  char fEmptyDef[1] = {0};
+};
+
+class TMDODatasetFields : public TCommentedObject {
+ public:
+  explicit TMDODatasetFields(TCommentedObject* owner);
+
+  TMDODatasetField* Add();
+  // Appends a copy of every source field; the list is not emptied first.
+  void Assign(const TCommentedObject& source) override;
+  void Clear() { fItems.Clear(); }
+  std::unique_ptr<TMDODatasetField> Delete(int32_t index) { return fItems.Delete(index); }
+  std::unique_ptr<TMDODatasetField> Delete(const TMDODatasetField* field) { return Delete(IndexOf(field)); }
+  int32_t IndexOf(const TMDODatasetField* field) const { return fItems.IndexOf(field); }
+  TMDODatasetField* Items(int32_t index) const { return fItems.At(index); }
+  int32_t GetCount() const override { return fItems.Size(); }
+  TMDODatasetField* FieldByID(std::string_view id, TOptionFindByStrIdSet options = {}) const;
+  TMDODatasetField* FieldByNPP(int32_t npp, TOptionFindByStrIdSet options = {}) const;
+  // "\"A\",\"B\"".
+  std::string GetFieldsName() const;
+
+  std::string GetCaption() const override { return "FIELDS"; }
+  void AddVirtualNode(ICfgTree&, TCfgTreeNode) override {}
+
+ private:
+  TMDOItems<TMDODatasetField> fItems;
+};
+
+// Apply procedures of the FIELDS attributes, attached per structure version:
+// the value lists in format 1 (items split at the byte 2, the byte 1 standing
+// for ";") and format 2 (items split at "//"), and the value variant by its
+// old name, its code, or its code for any type.
+void ApplySetLegalValue1(std::string_view text, TMDODatasetField* field);
+void ApplyNeDopZnach1(std::string_view text, TMDODatasetField* field);
+void ApplySetIgnoreSVal1(std::string_view text, TMDODatasetField* field);
+void ApplySetLegalValue2(std::string_view text, TMDODatasetField* field);
+void ApplyNeDopZnach2(std::string_view text, TMDODatasetField* field);
+void ApplySetIgnoreSVal2(std::string_view text, TMDODatasetField* field);
+void ApplyVariantValueByName(std::string_view text, TMDODatasetField* field);
+void ApplyVariantValue(std::string_view text, TMDODatasetField* field);
+void ApplyVariantValueAnyType(std::string_view text, TMDODatasetField* field);
+
+}  // namespace zavek

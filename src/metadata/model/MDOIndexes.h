@@ -1,0 +1,111 @@
+#pragma once
+// The index descriptions of a data set: each with its key expressions and
+// its own variables, constants and rules, which choose the records to index
+// and the expression that builds their key. The run-time index compiles them.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "metadata/model/MDOConsts.h"
+#include "metadata/model/MDORules.h"
+#include "metadata/model/MDOVar.h"
+#include "metadata/model/ModelSupport.h"
+#include "project/base/CommentedObject.h"
+
+namespace zavek {
+
+class TMDOIndexKeyExpressions;
+class TMDOIndexes;
+
+class TMDOIndexKeyExpression : public TCommentedAtt {
+ public:
+  using TCommentedAtt::TCommentedAtt;
+
+  int32_t NPP = 0;
+  std::string Expression;
+  std::string RuleID;  // the rule of the index that selects the records; empty: the default expression
+
+  TMDOIndexKeyExpressions* Parent() const;
+  void Clear();
+  void Assign(const TCommentedObject& source) override;
+  // A key expression is compiled by the run-time index only.
+  void Prep() {}
+
+  std::string GetCaption() const override { return "KEYEXPRESSION"; }
+  void AddVirtualNode(ICfgTree&, TCfgTreeNode) override {}
+};
+
+class TMDOIndexKeyExpressions : public TCommentedObject {
+ public:
+  using TCommentedObject::TCommentedObject;
+
+  TMDOIndexKeyExpression* Add();
+  void Clear() { fItems.Clear(); }
+  // Takes the entry out; the numbers of the others stay.
+  std::unique_ptr<TMDOIndexKeyExpression> Delete(int32_t index) { return fItems.Delete(index); }
+  int32_t IndexOf(const TMDOIndexKeyExpression* e) const { return fItems.IndexOf(e); }
+  TMDOIndexKeyExpression* Items(int32_t index) const { return fItems.At(index); }
+  int32_t GetCount() const override { return fItems.Size(); }
+  // Replaces the list; the copies keep the source numbers.
+  void Assign(const TCommentedObject& source) override;
+  void Prep();
+
+  std::string GetCaption() const override { return "INDEXKEYEXPRESSIONS"; }
+  void AddVirtualNode(ICfgTree&, TCfgTreeNode) override {}
+
+ private:
+  TMDOItems<TMDOIndexKeyExpression> fItems;
+};
+
+class TMDOIndex : public TCommentedAtt {
+ public:
+  explicit TMDOIndex(TCommentedObject* owner);
+  ~TMDOIndex() override;
+
+  std::string Id;
+  std::string Name;
+
+  TMDOIndexKeyExpressions& KeyExpressions() const { return *fKeyExpressions; }
+  TMDORules& Rules() const { return *fRules; }
+  TMDOConsts& Consts() const { return *fConsts; }
+  TMDOVars& Vars() const { return *fVars; }
+  TMDOIndexes* Parent() const;
+
+  // Key expressions, constants and rules replace, variables append.
+  void Assign(const TCommentedObject& source) override;
+  void Prep();
+
+  std::string GetCaption() const override { return Id; }
+  void AddVirtualNode(ICfgTree&, TCfgTreeNode) override {}
+
+ private:
+  std::unique_ptr<TMDOVars> fVars;
+  std::unique_ptr<TMDORules> fRules;
+  std::unique_ptr<TMDOConsts> fConsts;
+  std::unique_ptr<TMDOIndexKeyExpressions> fKeyExpressions;
+};
+
+class TMDOIndexes : public TCommentedObject {
+ public:
+  using TCommentedObject::TCommentedObject;
+
+  TMDOIndex* Add() { return fItems.Append(std::make_unique<TMDOIndex>(this)); }
+  void Clear() { fItems.Clear(); }
+  std::unique_ptr<TMDOIndex> Delete(int32_t index) { return fItems.Delete(index); }
+  int32_t IndexOf(const TMDOIndex* index) const { return fItems.IndexOf(index); }
+  TMDOIndex* Items(int32_t index) const { return fItems.At(index); }
+  int32_t GetCount() const override { return fItems.Size(); }
+  TMDOIndex* IndexByID(std::string_view id, TOptionFindByStrIdSet options = {}) const;
+  // Appends copies of the source's indexes.
+  void Assign(const TCommentedObject& source) override;
+  void Prep();
+
+  std::string GetCaption() const override { return "INDEXES"; }
+  void AddVirtualNode(ICfgTree&, TCfgTreeNode) override {}
+
+ private:
+  TMDOItems<TMDOIndex> fItems;
+};
+
+}  // namespace zavek

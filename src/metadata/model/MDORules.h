@@ -1,0 +1,140 @@
+#pragma once
+// The control rules of a data set, instance, analytic table, index or
+// operation: an expression evaluated per record, the message registered when
+// it is true, and the rule that follows a true and a false result. A rule
+// without a list also holds the single expression of a run-time table field
+// or index key.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Common/kernel/ExtendedX87.h"
+#include "metadata/model/ExpressionEngine.h"
+#include "metadata/model/ModelSupport.h"
+#include "project/base/CfgVocabulary.h"
+#include "project/base/CommentedObject.h"
+
+namespace zavek {
+
+class TMDODatasetField;
+class TMDORules;
+class TMDOVar;
+class TMDOVars;
+
+class TMDORule : public TCommentedAtt {
+ public:
+  explicit TMDORule(TCommentedObject* owner);
+  ~TMDORule() override;
+
+  int32_t NPP = 0;
+  std::string ID;
+  std::string Description;
+  int32_t ErrorCode = -1;
+  std::vector<std::string> VarIDOutList;
+  std::string ActionTrue;
+  std::string ActionFalse;
+  enumRuleActive IsActive = raNONE;
+  enumRuleVarErrorRS VarErrorRS = rveOFF;
+  int32_t Index = -1;
+  std::vector<bool> VarIDOutArr;
+  std::string Expression;
+  TMDORule* ActionTrueNextRule = nullptr;
+  TMDORule* ActionFalseNextRule = nullptr;
+  bool ActionTrueStop = false;
+  bool ActionFalseStop = false;
+  std::unique_ptr<TPiProc> PiCod;
+  TMDOVar* PRecVarSet = nullptr;
+  bool PRecVarSetAssign = false;
+  std::vector<TMDODatasetField*> ADataSetFields;
+  std::vector<TMDOVar*> AVarsRule;
+  TMDORule* IndexKeyRule = nullptr;
+  TExtendedX87 ResultCurrency{0.0L};
+  const char* ResultStrPtr = nullptr;
+  int32_t ResultStrLen = 0;
+
+  TMDORules* Parent() const;
+  const std::string& RecursiveFieldList() const { return fRecursiveFieldList; }
+
+  void Init();
+  void Assign(const TCommentedObject& source) override;
+  // "RULE_%s" with the number as three digits.
+  static std::string GetID(int numb);
+  std::string VarIdOutListAsStr() const;
+  // One flag per variable: its Id is in VarIDOutList.
+  void Prep(const TMDOVars* vars);
+  // Compiles the expression for the context once; a load that reports a
+  // fault keeps no program.
+  void Prep_Expression(TExpressionContext& context, bool isStrExpr);
+  void BuildRecursiveFieldList();
+
+  std::string GetNodeCaption(int32_t index) const;
+  std::string GetCaption() const override { return ID; }
+  void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
+  std::string SetValuesToTree(int32_t column, int32_t index) override;
+  std::optional<TEditControlDescr> AddControlEdit(int32_t index) override;
+  void SetValueFromTree(int32_t index, std::string_view newText) override;
+  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
+
+ private:
+  std::string fRecursiveFieldList;
+};
+
+class TMDORules : public TCommentedObject {
+ public:
+  explicit TMDORules(TCommentedObject* owner);
+
+  // The first active rule after Prep; where the chain starts.
+  TMDORule* RuleStart = nullptr;
+
+  void Init();
+  void Clear() { Init(); }
+  TMDORule* Add();
+  std::unique_ptr<TMDORule> Delete(int32_t index);
+  std::unique_ptr<TMDORule> Delete(const TMDORule* rule) { return Delete(IndexOf(rule)); }
+  void Renumber() { fItems.Renumber(); }
+  int32_t IndexOf(const TMDORule* rule) const { return fItems.IndexOf(rule); }
+  int32_t RuleIndexOf(const TMDORule* rule) const;
+  TMDORule* Items(int32_t index) const { return fItems.At(index); }
+  int32_t GetCount() const override { return fItems.Size(); }
+  TMDORule* RuleByID(std::string_view id, TOptionFindByStrIdSet options = {}) const;
+  TMDORule* RuleByNPP(int32_t npp, TOptionFindByStrIdSet options = {}) const;
+  TMDORule* RuleByErrorCode(int32_t errorCode, TOptionFindByStrIdSet options = {}) const;
+  // Replaces the list with copies of the source's rules.
+  void Assign(const TCommentedObject& source) override;
+  void Prep(const TMDOVars* vars);
+
+  // The messages of the owner that the rules register.
+  TMDOErrors* OwnedErrors() override;
+
+  std::string GetCaption() const override { return "RULES"; }
+  void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
+  std::string SetValuesToTree(int32_t column, int32_t index) override;
+  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
+
+ private:
+  TMDOItems<TMDORule> fItems;
+};
+
+// The run-time form of a rule: the model rule, its set-valued variable found
+// and its expression compiled for the context.
+class TMDERule {
+ public:
+  TMDORule* Rule = nullptr;
+  void Init() { Rule = nullptr; }
+  void Assign(const TMDERule* source) {
+    if (!source) return;
+    Init();
+    Rule = source->Rule;
+  }
+  void PrepBy(TMDORule* rec, TExpressionContext& context);
+};
+
+// The apply procedure of the output-variable attribute: the text cut at "//"
+// (empty pieces kept), each piece unescaped and appended.
+void RuleVarIdOutListApply(std::string_view text, TMDORule* rule);
+
+}  // namespace zavek

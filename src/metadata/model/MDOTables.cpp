@@ -1,0 +1,220 @@
+#include "metadata/model/MDOTables.h"
+
+#include <algorithm>
+
+#include "metadata/catalog/AttributeKeys.h"
+#include "platform/Cp1251Case.h"
+#include "platform/Exception.h"
+#include "platform/StrFormat.h"
+
+namespace zavek {
+
+namespace {
+
+constexpr const char* kNodeAttributes[5] = {attrKey_ODSMD_DS_TABS_TAB_FLD_03, attrKey_ODSMD_DS_TABS_TAB_FLD_04,
+                                            attrKey_ODSMD_DS_TABS_TAB_FLD_05, attrKey_ODSMD_DS_TABS_TAB_FLD_06,
+                                            attrKey_ODSMD_DS_TABS_TAB_FLD_07};
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(Cp1251Upper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+// ---- TMDOTableField
+
+TMDOTableFields* TMDOTableField::Parent() const { return dynamic_cast<TMDOTableFields*>(Owner()); }
+
+void TMDOTableField::Clear() {
+  NPP = 0;
+  Id.clear();
+  Name.clear();
+  Expression.clear();
+  AggrExpression.clear();
+  TypeField = tfNONE;
+  AggrKind = akNONE;
+}
+
+void TMDOTableField::Assign(const TCommentedObject& source) {
+  const auto* src = dynamic_cast<const TMDOTableField*>(&source);
+  if (!src || src == this) return;
+  TCommentedAtt::Assign(source);
+  Clear();
+  NPP = src->NPP;
+  Id = src->Id;
+  Name = src->Name;
+  TypeField = src->TypeField;
+  Expression = src->Expression;
+  AggrKind = src->AggrKind;
+  AggrExpression = src->AggrExpression;
+}
+
+std::string TMDOTableField::GetNodeCaption(int32_t index) const {
+  if (index == 0) return Id;
+  if (index >= 1 && index <= 5) return AttrTitle8(kNodeAttributes[index - 1]);
+  return std::string();
+}
+
+void TMDOTableField::AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) {
+  TCfgTreeNode own = AddTreeNode(tree, node, 0, "FIELDS", this);
+  for (int32_t i = 1; i <= 5; ++i) AddTreeNode(tree, own, i, GetNodeCaption(i), this);
+}
+
+std::string TMDOTableField::SetValuesToTree(int32_t column, int32_t index) {
+  if (column == 0) return GetNodeCaption(index);
+  if (column != 1) return std::string();
+  switch (index) {
+    case 1: return Id;
+    case 2: return Name;
+    case 3: return To8(enumTypeFieldInfos[std::min<int>(TypeField, tfUNKNOWN)].Code);
+    case 4: return Expression;
+    case 5: {
+      const enumAggrKind k = std::min<enumAggrKind>(AggrKind, akUNKNOWN);
+      return k == akNONE ? "NONE" : k == akUNKNOWN ? "UNKNOWN" : To8(enumAggrKindInfos[k].Code);
+    }
+    default: return std::string();
+  }
+}
+
+void TMDOTableField::SetValueFromTree(int32_t index, std::string_view newText) {
+  switch (index) {
+    case 1: Id = std::string(newText); return;
+    case 2: Name = std::string(newText); return;
+    case 3: {
+      const std::string upper = Upper(newText);
+      for (const TenumTypeFieldInfo& row : enumTypeFieldInfos)
+        if (!row.Code.empty() && upper == row.Code) TypeField = row.Kind;
+      return;
+    }
+    case 4: Expression = std::string(newText); return;
+    case 5: {
+      const std::string upper = Upper(newText);
+      for (const TenumAggrKindInfo& row : enumAggrKindInfos)
+        if (row.Kind < akNONE && upper == row.Code) AggrKind = row.Kind;
+      return;
+    }
+    default: return;
+  }
+}
+
+void TMDOTableField::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
+  TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
+  AddItemCommands(menuItem, "Добавить поле", "Удалить поле", 8);
+}
+
+TFormNotices TMDOTableField::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
+  TMDOTableField* added = nullptr;
+  if (TMDOTableFields* parent = Parent(); menuItem.Command == 0 && parent) {
+    added = parent->Add();
+    added->Id = StrFormat("FIELD%d", parent->GetCount());
+  }
+  return ItemCommandNotices(menuItem.Command, added, this, 16, TCommentedAtt::DoPopUpMenuCommand(menuItem));
+}
+
+// ---- TMDOTableFields
+
+TMDOTableField* TMDOTableFields::Add() {
+  TMDOTableField* f = fItems.Append(std::make_unique<TMDOTableField>(this));
+  f->NPP = fItems.Size();
+  return f;
+}
+
+void TMDOTableFields::Assign(const TCommentedObject& source) {
+  const auto* src = dynamic_cast<const TMDOTableFields*>(&source);
+  TCommentedObject::Assign(source);
+  if (!src || src == this) return;
+  Clear();
+  for (const auto& f : src->fItems) Add()->Assign(*f);
+}
+
+void TMDOTableFields::Prep() {
+  try {
+    for (const auto& f : fItems) f->Prep();
+  } catch (...) {
+    RaiseWrapped("Сбой подготовки полей.");
+  }
+}
+
+void TMDOTableFields::AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) {
+  TCfgTreeNode own = AddTreeNode(tree, node, 0, "TABLEFILEDS", this);
+  for (const auto& f : fItems) f->AddVirtualNode(tree, own);
+}
+
+std::string TMDOTableFields::SetValuesToTree(int32_t column, int32_t) {
+  return column == 0 ? "TABLEFIEELDS" : std::string();
+}
+
+void TMDOTableFields::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
+  TCommentedObject::PopUpMenuItems(menuItem, tree, node);
+  AddItemCommands(menuItem, "Добавить поле", "Удалить все поля", 7);
+}
+
+TFormNotices TMDOTableFields::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
+  if (menuItem.Command == 0) {
+    TMDOTableField* added = Add();
+    added->Id = StrFormat("FIELD%d", GetCount());
+  }
+  return ItemCommandNotices(menuItem.Command, this, this, 16, TCommentedObject::DoPopUpMenuCommand(menuItem));
+}
+
+// ---- TMDOTable
+
+TMDOTable::TMDOTable(TCommentedObject* owner)
+    : TCommentedAtt(owner),
+      fFields(std::make_unique<TMDOTableFields>(this)),
+      fVars(std::make_unique<TMDOVars>(this)),
+      fConsts(std::make_unique<TMDOConsts>(this)),
+      fRules(std::make_unique<TMDORules>(this)) {}
+
+TMDOTable::~TMDOTable() = default;
+
+void TMDOTable::Assign(const TCommentedObject& source) {
+  const auto* src = dynamic_cast<const TMDOTable*>(&source);
+  if (!src || src == this) return;
+  TCommentedAtt::Assign(source);
+  Id = src->Id;
+  Name = src->Name;
+  fFields->Assign(*src->fFields);
+  fVars->Assign(*src->fVars);
+  fConsts->Assign(*src->fConsts);
+  fRules->Assign(*src->fRules);
+}
+
+void TMDOTable::Prep() {
+  try {
+    fFields->Prep();
+    fVars->Prep();
+    fConsts->Prep();
+    fRules->Prep(fVars.get());
+  } catch (...) {
+    RaiseWrapped(StrFormat("Сбой подготовки таблицы выборки \"%s\".", MsgText(Id).c_str()));
+  }
+}
+
+// ---- TMDOTables
+
+TMDOTable* TMDOTables::Add() {
+  TMDOTable* t = fItems.Append(std::make_unique<TMDOTable>(this));
+  t->NPP = fItems.Size();
+  return t;
+}
+
+void TMDOTables::Assign(const TCommentedObject& source) {
+  const auto* src = dynamic_cast<const TMDOTables*>(&source);
+  TCommentedObject::Assign(source);
+  if (!src || src == this) return;
+  Clear();
+  for (const auto& t : src->fItems) Add()->Assign(*t);
+}
+
+void TMDOTables::Prep() {
+  try {
+    for (const auto& t : fItems) t->Prep();
+  } catch (...) {
+    RaiseWrapped("Сбой подготовки таблиц для выполнения.");
+  }
+}
+
+}  // namespace zavek

@@ -1,0 +1,123 @@
+#pragma once
+// The analytic tables of a data set: each a set of fields computed per record
+// by expressions, with its own variables, constants and rules. A table with
+// an aggregate field groups records by its other fields.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "metadata/model/MDOConsts.h"
+#include "metadata/model/MDORules.h"
+#include "metadata/model/MDOVar.h"
+#include "metadata/model/ModelSupport.h"
+#include "project/base/CfgVocabulary.h"
+#include "project/base/CommentedObject.h"
+
+namespace zavek {
+
+class TMDOTableFields;
+
+class TMDOTableField : public TCommentedAtt {
+ public:
+  using TCommentedAtt::TCommentedAtt;
+
+  int32_t NPP = 0;
+  std::string Id;
+  std::string Name;
+  enumTypeField TypeField = tfNONE;
+  std::string Expression;
+  enumAggrKind AggrKind = akNONE;
+  std::string AggrExpression;
+
+  TMDOTableFields* Parent() const;
+  void Clear();
+  void Assign(const TCommentedObject& source) override;
+  // The run-time table prepares the expression; the model holds nothing.
+  void Prep() {}
+  // One of the eight aggregate functions.
+  bool IsAggrField() const { return AggrKind < akNONE; }
+
+  std::string GetNodeCaption(int32_t index) const;
+  std::string GetCaption() const override { return Id; }
+  void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
+  std::string SetValuesToTree(int32_t column, int32_t index) override;
+  void SetValueFromTree(int32_t index, std::string_view newText) override;
+  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
+};
+
+class TMDOTableFields : public TCommentedObject {
+ public:
+  using TCommentedObject::TCommentedObject;
+
+  TMDOTableField* Add();
+  void Clear() { fItems.Clear(); }
+  std::unique_ptr<TMDOTableField> Delete(int32_t index) { return fItems.Delete(index); }
+  int32_t IndexOf(const TMDOTableField* f) const { return fItems.IndexOf(f); }
+  TMDOTableField* Items(int32_t index) const { return fItems.At(index); }
+  int32_t GetCount() const override { return fItems.Size(); }
+  // Replaces the list.
+  void Assign(const TCommentedObject& source) override;
+  void Prep();
+
+  std::string GetCaption() const override { return "TABLEFIEELDS"; }
+  // The node is described "TABLEFILEDS" and shows "TABLEFIEELDS": the two
+  // spellings are the program's own.
+  void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
+  std::string SetValuesToTree(int32_t column, int32_t index) override;
+  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
+
+ private:
+  TMDOItems<TMDOTableField> fItems;
+};
+
+class TMDOTable : public TCommentedAtt {
+ public:
+  explicit TMDOTable(TCommentedObject* owner);
+  ~TMDOTable() override;
+
+  std::string Id;
+  std::string Name;
+  int32_t NPP = 0;
+
+  TMDOTableFields& Fields() const { return *fFields; }
+  TMDOVars& Vars() const { return *fVars; }
+  TMDOConsts& Consts() const { return *fConsts; }
+  TMDORules& Rules() const { return *fRules; }
+
+  void Assign(const TCommentedObject& source) override;
+  void Prep();
+
+  std::string GetCaption() const override { return Id; }
+  void AddVirtualNode(ICfgTree&, TCfgTreeNode) override {}
+
+ private:
+  std::unique_ptr<TMDOTableFields> fFields;
+  std::unique_ptr<TMDOVars> fVars;
+  std::unique_ptr<TMDOConsts> fConsts;
+  std::unique_ptr<TMDORules> fRules;
+};
+
+class TMDOTables : public TCommentedObject {
+ public:
+  using TCommentedObject::TCommentedObject;
+
+  TMDOTable* Add();
+  void Clear() { fItems.Clear(); }
+  std::unique_ptr<TMDOTable> Delete(int32_t index) { return fItems.Delete(index); }
+  TMDOTable* Items(int32_t index) const { return fItems.At(index); }
+  int32_t GetCount() const override { return fItems.Size(); }
+  // Replaces the list.
+  void Assign(const TCommentedObject& source) override;
+  void Prep();
+
+  std::string GetCaption() const override { return "TABLES"; }
+  void AddVirtualNode(ICfgTree&, TCfgTreeNode) override {}
+
+ private:
+  TMDOItems<TMDOTable> fItems;
+};
+
+}  // namespace zavek

@@ -1,0 +1,160 @@
+#pragma once
+// The variables of a data set, instance, analytic table, index or operation:
+// named values computed per record by a directory lookup, an expression, a
+// mask extraction or a tag of the data file's header. A variable may hold a
+// set of up to eight values over which a rule is evaluated value by value.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Common/kernel/ExtendedX87.h"
+#include "metadata/model/ExpressionEngine.h"
+#include "metadata/model/ModelSupport.h"
+#include "project/base/CfgVocabulary.h"
+#include "project/base/CommentedObject.h"
+#include "project/base/RunVocabulary.h"
+
+namespace zavek {
+
+class TMDODatasetField;
+class TMDOVars;
+
+// The reference directory a directory variable looks values up in.
+enum enumVarSprav : uint8_t { vsGLMX, vsF202R, vsNONE, vsUNKNOWN };
+// "GLMX", "F202_R"; empty for vsNONE and vsUNKNOWN.
+std::string_view VarSpravCode(enumVarSprav sprav);
+
+class TMDOVar : public TCommentedAtt {
+ public:
+  // The values of a set: slots 1 to 8.
+  static constexpr int kSetSlots = 8;
+  // The text of the value for messages, and the message buffer.
+  static constexpr int32_t kValueForLogSize = 24006;
+  static constexpr int32_t kErrMsgBuffSize = 512;
+  // The text of one value of a set.
+  static constexpr int32_t kStrValueSize = 23;
+
+  explicit TMDOVar(TCommentedObject* owner);
+  ~TMDOVar() override;
+
+  int32_t NPP = 0;
+  std::string Id;
+  enumVarFlagSetValue FlagSetValue = fsvNONE;
+  enumVarSprav IdSprav = vsNONE;
+  std::string IdFieldSprVal;
+  std::string IdFieldDatCmp;
+  std::string IdFieldSprCmp;
+  std::string IdFieldDatDate;
+  std::string IdFieldSprDBeg;
+  std::string IdFieldSprDEnd;
+  std::string Expression;
+  enumVarKind VarKind = vkNONE;
+  int32_t ErrorCode = 0;
+  enumVarErrorOut ErrorOut = veoNONE;
+  int32_t Index = -1;
+  char SeparateSetValue = 0;
+  std::array<bool, kSetSlots + 1> AValueIsNone{};  // slots 1 to 8
+  std::vector<TMDOVar*> AChildVars;
+  uint8_t CurCountSubField = 0;
+  std::unique_ptr<TVarExecInfo> LoadedVar;
+  TExtendedX87 ValueCurrency{0.0L};
+  bool ValueIsExtended = false;
+  std::vector<char> ValueForLog;  // empty until Prep or CreateFromHeader
+  bool ValueIsNone = true;
+  std::unique_ptr<TPiProc> PiCod;
+  bool SaveValueBuffOn = false;
+  char* SaveValueBuffStr = nullptr;
+  int32_t* SaveValueBuffLen = nullptr;
+  void* SaveValueCurr = nullptr;
+  bool ExecNotTrusted = false;
+  bool ExecErrorRS = false;
+  bool ExecErrorDS = false;
+  enumErrorCriticalLevel ExecCriticalLevel = eclNONE;
+  bool ExecVarUsage = false;
+  std::vector<char> ErrMsgBuff;
+  std::array<std::array<char, kStrValueSize>, kSetSlots + 1> StrValueCurrency{};  // slots 1 to 8
+  std::vector<TMDODatasetField*> ADataSetFields;
+
+  TMDOVars* Parent() const;
+  bool FromHeader() const { return fFromHeader; }
+  bool FoundInHeader() const { return fFoundInHeader; }
+  void SetFoundInHeader(bool value) { fFoundInHeader = value; }
+
+  void Init();
+  void Assign(const TCommentedObject& source) override;
+  // The set separator from "FIELD[;]", the message buffers.
+  void Prep();
+  // The executable form for the context, made once.
+  void GetLoadedVar(TExpressionContext& context);
+  void Prep_LoadVar(TExpressionContext& context);
+  void Prep_Expression(TExpressionContext& context);
+  void FindChildsVars(std::string_view expression, const std::vector<std::string>& varIds, TMDOVars& contextVars);
+  enumResType GetRezType() const;
+
+  // A header variable named after the tag (a to z upper-cased), with its value.
+  static std::unique_ptr<TMDOVar> CreateFromHeader(std::string_view name, std::string_view value,
+                                                   TExpressionContext* context);
+  // The value of a header variable; other kinds ignore it. Texts longer than
+  // the value buffers are cut to them.
+  void SetValue(std::string_view value, TExpressionContext* context);
+
+  // Slots 1 to 8; another index raises.
+  TExtendedX87 GetAValueExtended(int index) const;
+  void SetAValueExtended(int index, const TExtendedX87& value);
+
+  std::string GetNodeCaption(int32_t index) const;
+  std::string GetCaption() const override { return Id; }
+  void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
+  std::string SetValuesToTree(int32_t column, int32_t index) override;
+  std::optional<TEditControlDescr> AddControlEdit(int32_t index) override;
+  void SetValueFromTree(int32_t index, std::string_view newText) override;
+  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
+
+ private:
+  std::array<TExtendedX87, kSetSlots + 1> fAValueExtended{};
+  bool fFromHeader = false;
+  bool fFoundInHeader = false;
+};
+
+class TMDOVars : public TCommentedObject {
+ public:
+  explicit TMDOVars(TCommentedObject* owner);
+
+  bool HasHeaderVars = false;
+
+  TMDOVar* Add();
+  TMDOVar* AddNew(std::unique_ptr<TMDOVar> var);
+  void Clear() { fItems.Clear(); }
+  std::unique_ptr<TMDOVar> Delete(int32_t index);
+  std::unique_ptr<TMDOVar> Delete(const TMDOVar* var) { return Delete(IndexOf(var)); }
+  int32_t IndexOf(const TMDOVar* var) const { return fItems.IndexOf(var); }
+  TMDOVar* Items(int32_t index) const { return fItems.At(index); }
+  int32_t GetCount() const override { return fItems.Size(); }
+  TMDOVar* VarByID(std::string_view id, TOptionFindByStrIdSet options = {}) const;
+  TMDOVar* VarByErrorCode(int32_t errorCode, TOptionFindByStrIdSet options = {}) const;
+  // Appends copies of the source's variables; the list is not emptied.
+  void Assign(const TCommentedObject& source) override;
+  void Prep();
+  std::vector<std::string> IdsAsArray() const;
+
+  std::string GetCaption() const override { return "VARS"; }
+  void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
+  std::string SetValuesToTree(int32_t column, int32_t index) override;
+  void SetValueFromTree(int32_t, std::string_view) override {}
+  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
+
+ private:
+  TMDOItems<TMDOVar> fItems;
+};
+
+// The row procedure of the VARS rows of old structure versions, which carry
+// neither the kind nor the message output: the kind from the expression and
+// the message code, and the codes -777 and -778 as -1.
+void VarRowComplete(TMDOVar* var);
+
+}  // namespace zavek

@@ -1,0 +1,47 @@
+#include "metadata/model/ModelSupport.h"
+
+#include "Common/kernel/DateTimeTextA.h"
+#include "Common/kernel/FixedConstsA.h"
+#include "metadata/catalog/AttributeCatalog.h"
+#include "platform/Cp1251.h"
+
+namespace zavek {
+
+std::string MsgText(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
+
+std::string AttrTitle(const char* key) {
+  const TMDIAttrInfo* info = MDIAttributes().GetAttrInfoByKind(key);
+  return info ? info->Name : std::string();
+}
+
+std::string AttrTitle8(const char* key) { return To8(AttrTitle(key)); }
+
+std::string To8(std::string_view utf8) { return Utf8ToCp1251(utf8); }
+
+std::string StartMomentText(std::string_view pattern) {
+  char buf[128];
+  const int n = DateTimeToTextA(buf, sizeof buf, pattern, StartupDateTime().ToDouble());
+  return std::string(buf, static_cast<size_t>(n));
+}
+
+std::string StartDateText() { return StartMomentText("dd.mm.yyyy"); }
+std::string StartTimeText() { return StartMomentText("hh:nn:ss.zzz"); }
+std::string StartDateTimeText() { return StartMomentText("dd.mm.yyyy hh:nn:ss.zzz"); }
+
+void AddItemCommands(TMenuItemDescr& menuItem, const char* addCaption, const char* deleteCaption,
+                     int32_t deleteImage) {
+  menuItem.Items.push_back({addCaption, 0, {}, 6});
+  menuItem.Items.push_back({"-", -1, {}, -1});
+  menuItem.Items.push_back({deleteCaption, 1, {}, deleteImage});
+}
+
+TFormNotices ItemCommandNotices(int32_t command, TCommentedObject* announced, TCommentedObject* self,
+                                intptr_t code, TFormNotices base) {
+  TFormNotices out;
+  if (command == 0 && announced) out.push_back({TFormNotice::kWmUser + 9, announced, code});
+  if (command == 1) out.push_back({TFormNotice::kWmUser + 10, self, code});
+  out.insert(out.end(), base.begin(), base.end());
+  return out;
+}
+
+}  // namespace zavek

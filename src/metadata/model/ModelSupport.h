@@ -1,0 +1,103 @@
+#pragma once
+// What the lists and items of the data-set model share: the lookup options,
+// the comparison of identifiers, the owned item list every model list keeps,
+// the texts of the program's start moment and the bridges between the 8-bit
+// model texts and the UTF-8 messages and catalogue titles.
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/AsciiCase.h"
+#include "project/base/CommentedObject.h"
+#include "project/base/EnumSet.h"
+
+namespace zavek {
+
+// Options of the lookups by string Id: raise when nothing is found; also
+// accept a match that ignores the case of the Latin letters a to z.
+enum TOptionFindByStrId : uint8_t { fbsExceptionIfNull = 0, fbsIgnoreCase = 1 };
+using TOptionFindByStrIdSet = TEnumSet<TOptionFindByStrId, uint8_t>;
+
+// Whether two identifiers are equal byte for byte.
+inline bool SameIdExact(std::string_view a, std::string_view b) { return a == b; }
+// Whether they are equal once the Latin letters a to z are folded; every other
+// byte, Cyrillic included, must be equal.
+inline bool SameIdLatin(std::string_view a, std::string_view b) { return AsciiSameText(a, b); }
+// The lookup rule of the model lists: exact, or with fbsIgnoreCase also
+// without the case of a to z.
+inline bool IdMatches(std::string_view id, std::string_view wanted, TOptionFindByStrIdSet options) {
+  return SameIdExact(id, wanted) || (options.Contains(fbsIgnoreCase) && SameIdLatin(id, wanted));
+}
+
+// A model text (windows-1251) as it goes into a message (UTF-8).
+std::string MsgText(std::string_view cp1251);
+// The catalogue title of an attribute: UTF-8 for messages, 8-bit for the tree.
+std::string AttrTitle(const char* key);
+std::string AttrTitle8(const char* key);
+// A UTF-8 literal (caption, code) as a model text.
+std::string To8(std::string_view utf8);
+
+// The program's start moment with the program's formats: "dd.mm.yyyy",
+// "hh:nn:ss.zzz" and the two joined by a blank.
+std::string StartDateText();
+std::string StartTimeText();
+std::string StartDateTimeText();
+// The start moment written by a date-time pattern of a data set.
+std::string StartMomentText(std::string_view pattern);
+
+// The pop-up commands of a model list and of its items: add (0, image 6), a
+// separator, delete (1) with the image of deleting one item (8) or all (7).
+void AddItemCommands(TMenuItemDescr& menuItem, const char* addCaption, const char* deleteCaption,
+                     int32_t deleteImage);
+// Their notices: node-added (WM_USER+9) announcing the new item or the list
+// that received it, or delete-request (WM_USER+10) for the object itself,
+// both with the class's code; then the base's notices.
+TFormNotices ItemCommandNotices(int32_t command, TCommentedObject* announced, TCommentedObject* self,
+                                intptr_t code, TFormNotices base);
+
+// The items of a model list: owned, in CFG order. `Delete` takes an item out
+// and hands it to the caller; `Renumber` gives every item its position from 1.
+template <class TItem>
+class TMDOItems {
+ public:
+  int32_t Size() const { return static_cast<int32_t>(FItems.size()); }
+  TItem* At(int32_t index) const {
+    if (index < 0 || index >= Size()) throw std::out_of_range("List index out of bounds");
+    return FItems[static_cast<size_t>(index)].get();
+  }
+  TItem* Append(std::unique_ptr<TItem> item) {
+    FItems.push_back(std::move(item));
+    return FItems.back().get();
+  }
+  int32_t IndexOf(const TItem* item) const {
+    for (size_t i = 0; i < FItems.size(); ++i)
+      if (FItems[i].get() == item) return static_cast<int32_t>(i);
+    return -1;
+  }
+  std::unique_ptr<TItem> Delete(int32_t index) {
+    if (index < 0 || index >= Size()) throw std::out_of_range("List index out of bounds");
+    std::unique_ptr<TItem> out = std::move(FItems[static_cast<size_t>(index)]);
+    FItems.erase(FItems.begin() + index);
+    return out;
+  }
+  // The list cut to its first count items (the rest freed) and room for count.
+  void Truncate(int32_t count) {
+    if (count < 0) throw std::out_of_range("Argument out of range");
+    if (Size() > count) FItems.resize(static_cast<size_t>(count));
+    FItems.reserve(static_cast<size_t>(count));
+  }
+  void Renumber() {
+    for (size_t i = 0; i < FItems.size(); ++i) FItems[i]->NPP = static_cast<int32_t>(i + 1);
+  }
+  void Clear() { FItems.clear(); }
+  auto begin() const { return FItems.begin(); }
+  auto end() const { return FItems.end(); }
+
+ private:
+  std::vector<std::unique_ptr<TItem>> FItems;
+};
+
+}  // namespace zavek

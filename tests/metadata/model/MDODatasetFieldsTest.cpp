@@ -1,0 +1,291 @@
+#include "metadata/model/MDODatasetFields.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Common/kernel/NumTextA.h"
+#include "TestSupport.h"
+#include "metadata/model/MDODataset.h"
+#include "platform/Cp1251.h"
+
+namespace zavek {
+namespace {
+
+// A data set with one field, and a way to put a record value into the field.
+struct TFieldFixture {
+  TMDODataset ds{nullptr};
+  TMDODatasetField* f = ds.Fields().Add();
+  TFieldFixture(enumTypeField type) {
+    ds.Id = "DS";
+    ds.DateFormat = "dd.mm.yyyy";
+    ds.TimeFormat = "hh:nn:ss";
+    ds.DtTmFormat = "dd.mm.yyyy hh:nn:ss";
+    f->Id = "F";
+    f->TypeField = type;
+    f->PRecDataset = &ds;
+  }
+  void Value(const char* text, long double number = 0) {
+    const int len = static_cast<int>(std::strlen(text));
+    std::memcpy(f->ValueStrOut.data(), text, static_cast<size_t>(len) + 1);
+    f->ValueStrOutLen = len;
+    f->ValueCurrency = TExtendedX87(number);
+  }
+};
+
+TEST(MDODatasetField, IntLegalValuesFollowTheIntegerRuleNotAllowedTheDigitRule) {
+  {
+    TFieldFixture x(tfINT);
+    x.f->SetLegalValue = {"$1F", "123456789"};
+    x.f->Prep();
+    x.Value("31", 31);
+    EXPECT_TRUE(x.f->SignValueCheck());
+    x.Value("123456789", 123456789);
+    EXPECT_TRUE(x.f->SignValueCheck());
+    x.Value("32", 32);
+    EXPECT_FALSE(x.f->SignValueCheck());
+  }
+  {
+    TFieldFixture x(tfINT);
+    x.f->SetLegalValue = {"2147483648"};
+    EXPECT_EQ(ErrorOf([&] { x.f->Prep(); }),
+              "Сбой поготовки поля \"F\" к выполнению.\r\nСписок допустимых значений не корректен.\r\n"
+              "'2147483648' is not a valid integer value");
+  }
+  {
+    // Not-allowed values take 64-bit decimal numbers only.
+    TFieldFixture x(tfINT);
+    x.f->NeDopZnach = {"4294967296"};
+    x.f->Prep();
+    x.Value("4294967296", 4294967296.0L);
+    EXPECT_TRUE(x.f->NoSignValueCheck());
+    x.Value("1", 1);
+    EXPECT_FALSE(x.f->NoSignValueCheck());
+  }
+}
+
+TEST(MDODatasetField, ANotAllowedHexValueFailsTheListPrepWithEveryContextLine) {
+  TMDODatasets list(nullptr);
+  TMDODataset* ds = list.Add();
+  ds->Id = "DS";
+  ds->DateFormat = "dd.mm.yyyy";
+  ds->TimeFormat = "hh:nn:ss";
+  ds->DtTmFormat = "dd.mm.yyyy hh:nn:ss";
+  TMDODatasetField* f = ds->Fields().Add();
+  f->Id = "F";
+  f->TypeField = tfINT;
+  f->NeDopZnach = {"$1F"};
+  EXPECT_EQ(ErrorOf([&] { list.Prep(); }),
+            "Сбой подготовки ЗНД-х для выполнения.\r\n"
+            "Сбой подготовки загружаемого набора \"DS\" к выполнению.\r\n"
+            "Сбой поготовки поля \"F\" к выполнению.\r\n"
+            "Список недопустимых значений не корректен.\r\n"
+            "Ошибка преобразования текста \"$1F\" в целое число.");
+}
+
+TEST(MDODatasetField, ListsOfOnlyEmptyElementsAndAMissingParentFailPrep) {
+  struct Case {
+    bool legal;
+    bool parent;
+    const char* inner;
+  } cases[] = {
+      {true, true, "Список не пуст, но дает ни одного элемента."},
+      {false, true, "Список не пуст, но дает ни одного элемента."},
+      {true, false, "Не определен родительский набор."},
+  };
+  for (const Case& c : cases) {
+    TFieldFixture x(tfSTRING);
+    (c.legal ? x.f->SetLegalValue : x.f->NeDopZnach) = {"", ""};
+    if (!c.parent) x.f->PRecDataset = nullptr;
+    EXPECT_EQ(ErrorOf([&] { x.f->Prep(); }), std::string("Сбой поготовки поля \"F\" к выполнению.\r\n") + c.inner);
+  }
+}
+
+TEST(MDODatasetField, ChecksCompareExactTextAndNumbers) {
+  TFieldFixture s(tfSTRING);
+  s.f->SetLegalValue = {"abc"};
+  s.f->Prep();
+  for (const char* v : {"ABC", "abc ", ""}) {
+    s.Value(v);
+    EXPECT_FALSE(s.f->SignValueCheck()) << v;
+  }
+  s.Value("abc");
+  EXPECT_TRUE(s.f->SignValueCheck());
+
+  TFieldFixture r(tfREAL);
+  r.f->SetLegalValue = {"0.1"};
+  r.f->Prep();
+  r.f->ValueCurrency = StrToFloatPointA("0.1", 3);  // the parser's reading
+  EXPECT_TRUE(r.f->SignValueCheck());
+
+  TFieldFixture empty(tfINT);
+  empty.f->Prep();
+  EXPECT_FALSE(empty.f->SignAssignLegalValues);
+  EXPECT_FALSE(empty.f->SignValueCheck());
+}
+
+TEST(MDODatasetField, MaskVariantsBoundLengthAndDigits) {
+  TFieldFixture x(tfSTRING);
+  x.f->Width = "20";
+  x.f->Maska = "\\d{10}|\\d{1,5}";
+  x.f->Prep();
+  struct Case {
+    const char* value;
+    bool length;
+    bool digits;
+  } cases[] = {{"1", true, true},         {"12345", true, true},    {"1234567890", true, true},
+               {"", false, true},         {"123456", false, true},  {"12345678901", false, true},
+               {"12a45", true, false},    {"12 45", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    x.Value(c.value);
+    EXPECT_EQ(x.f->VerifyByMaskStringFieldLength(), c.length);
+    EXPECT_EQ(x.f->VerifyByMaskStringFieldDigital(), c.digits);
+  }
+  EXPECT_EQ(Cp1251ToUtf8(x.f->GetNote()), "'текст'{20, 10, 1-5}");
+
+  TFieldFixture none(tfSTRING);
+  none.f->Prep();
+  none.Value("a b");
+  EXPECT_TRUE(none.f->VerifyByMaskStringFieldLength());
+  EXPECT_TRUE(none.f->VerifyByMaskStringFieldDigital());
+}
+
+TEST(MDODatasetField, NotesShowWidthScaleAndFormats) {
+  SetProgramFormatSettings();  // scales are written with the program's "."
+  struct Case {
+    enumTypeField type;
+    const char* width;
+    int32_t dimension;
+    const char* mask;
+    const char* note;
+  } cases[] = {
+      {tfINT, "10", 2, "", "'число'{10}x100"},
+      {tfREAL, "10.3", -3, "", "'число'{10.3}x0.001"},
+      {tfREAL, "10", 0, "", "'число'{10}"},
+      {tfINT, "10", -999, "", "'число'{10}"},
+      {tfSTRING, "10", -999, "\\d{10}", "'текст'{10}"},
+      {tfDATE, "", -999, "", "'дата'{'дд.мм.гггг'}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    TFieldFixture x(c.type);
+    x.f->Width = c.width;
+    x.f->Dimension = c.dimension;
+    x.f->Maska = c.mask;
+    x.f->Prep();
+    EXPECT_EQ(Cp1251ToUtf8(x.f->GetNote()), c.note);
+  }
+}
+
+TEST(MDODatasetField, SpecialAndInitialValuesArePreparedAsPointerAndLength) {
+  TFieldFixture x(tfREAL);
+  x.f->ValIsNull = std::string(1, '\0');
+  x.f->InitValue = "$EMPTY";
+  x.f->Prep();
+  EXPECT_TRUE(x.f->ValIsNullSet);
+  EXPECT_EQ(x.f->ValIsNullPrepLen, 0);
+  EXPECT_EQ(x.f->ValIsNullPrepPtr, nullptr);
+  EXPECT_FALSE(x.f->ValIsEmptySet);
+  EXPECT_EQ(std::string(x.f->InitValuePtr, x.f->InitValueLen), "0.0");
+
+  struct Case {
+    enumTypeField type;
+    const char* init;
+    const char* prepared;
+  } cases[] = {{tfINT, "$NULL", ""}, {tfDATE, "$EMPTY", "$EMPTY"}, {tfINT, "$NOW", "$NOW"}};
+  for (const Case& c : cases) {
+    TFieldFixture y(c.type);
+    y.f->InitValue = c.init;
+    y.f->Prep();
+    EXPECT_EQ(y.f->InitValueLen, static_cast<int32_t>(std::strlen(c.prepared))) << c.init;
+  }
+  TFieldFixture d(tfDATE);
+  d.f->InitValue = "$NOW";
+  d.f->Prep();
+  EXPECT_EQ(d.f->InitValueLen, 10);
+}
+
+TEST(MDODatasetField, ACopyIsUnpreparedWithoutParent) {
+  TFieldFixture x(tfINT);
+  x.f->SetLegalValue = {"1"};
+  x.f->Prep();
+  TMDODatasetField copy(nullptr);
+  copy.Assign(*x.f);
+  EXPECT_EQ(copy.SetLegalValue, x.f->SetLegalValue);
+  EXPECT_FALSE(copy.SignAssignLegalValues);
+  EXPECT_TRUE(copy.AStringLegalValues.empty());
+  EXPECT_EQ(ErrorOf([&] { copy.Prep(); }),
+            "Сбой поготовки поля \"F\" к выполнению.\r\nНе определен родительский набор.");
+}
+
+TEST(MDODatasetFields, AssignAppendsAndLookupsWrapTheirFailure) {
+  TMDODatasetFields a(nullptr), b(nullptr);
+  for (const char* id : {"A", "B", "C"}) a.Add()->Id = id;
+  for (const char* id : {"d", "Ж"}) b.Add()->Id = Utf8ToCp1251(id);
+  a.Assign(b);
+  ASSERT_EQ(a.GetCount(), 5);
+  EXPECT_EQ(a.Items(4)->Id, Utf8ToCp1251("Ж"));
+  EXPECT_EQ(a.Items(4)->NPP, 2);  // the copy keeps the source's number
+  EXPECT_EQ(a.FieldByID("D", {fbsIgnoreCase}), a.Items(3));
+  EXPECT_EQ(a.FieldByID(Utf8ToCp1251("ж"), {fbsIgnoreCase}), nullptr);  // Cyrillic stays exact
+  EXPECT_EQ(a.FieldByID("Q"), nullptr);
+  EXPECT_EQ(ErrorOf([&] { a.FieldByID("Q", {fbsExceptionIfNull}); }),
+            "Сбой поиска поля ЗНД с идентификатором \"Q\".\r\nНе найдено поле с идентификатором \"Q\".");
+  EXPECT_EQ(ErrorOf([&] { a.FieldByNPP(9, {fbsExceptionIfNull}); }),
+            "Сбой поиска поля по номеру.\r\nНе найдено поле с номером \"9\".");
+  EXPECT_EQ(a.GetFieldsName().substr(0, 12), "\"A\",\"B\",\"C\",");
+}
+
+TEST(MDODatasetFields, ApplyProceduresReadBothListFormatsAndTheAmountRule) {
+  TMDODatasetField f(nullptr);
+  ApplySetLegalValue1(std::string("a\x01" "b\x02" "c", 5), &f);
+  EXPECT_EQ(f.SetLegalValue, (std::vector<std::string>{"a;b", "c"}));
+  ApplyNeDopZnach2("a//b//", &f);
+  EXPECT_EQ(f.NeDopZnach, (std::vector<std::string>{"a", "b"}));
+  ApplySetIgnoreSVal2("x\\//y", &f);
+  EXPECT_EQ(f.SetIgnoreSVal, (std::vector<std::string>{"x//y"}));  // an escaped slash never splits
+
+  f.TypeField = tfINT;
+  ApplyVariantValue("AMOUNT", &f);
+  EXPECT_EQ(f.VariantValue, vvNONE);
+  ApplyVariantValueByName("sum", &f);
+  EXPECT_EQ(f.VariantValue, vvNONE);
+  ApplyVariantValueAnyType("AMOUNT", &f);
+  EXPECT_EQ(f.VariantValue, vvSUM);
+  f.TypeField = tfSTRING;
+  ApplyVariantValue("AMOUNT", &f);
+  EXPECT_EQ(f.VariantValue, vvSUM);
+  ApplyVariantValue("what", &f);
+  EXPECT_EQ(f.VariantValue, vvUNKNOWN);
+}
+
+}  // namespace
+}  // namespace zavek
+
+namespace zavek {
+namespace {
+
+// The numeric checks decide most comparisons from the bits; on values near
+// and far from the entries they must agree with X87SameValue.
+TEST(MDODatasetField, NumericChecksAgreeWithTheToleratedComparison) {
+  TFieldFixture x(tfREAL);
+  x.f->SetLegalValue = {"0", "1e-18", "0.1", "1", "1024", "123456789", "-5.5", "1e300"};
+  x.f->Prep();
+  uint64_t s = 99;
+  for (int i = 0; i < 20000; ++i) {
+    s = s * 6364136223846793005ull + 1442695040888963407ull;
+    const TExtendedX87& base = x.f->AExtendedLegalValues[(s >> 20) % 8];
+    TExtendedX87 v = base;
+    const int64_t step = static_cast<int64_t>((s >> 40) % 200) - 100;
+    v.AsExtRec80.Frac += static_cast<uint64_t>(step);  // a few units of the mantissa away
+    if ((s >> 33) % 5 == 0) v.AsExtRec80.SignExp ^= 1;
+    x.f->ValueCurrency = v;
+    bool expected = false;
+    for (const TExtendedX87& e : x.f->AExtendedLegalValues) expected = expected || X87SameValue(e, v);
+    ASSERT_EQ(x.f->SignValueCheck(), expected) << i;
+  }
+}
+
+}  // namespace
+}  // namespace zavek
