@@ -18,7 +18,7 @@ TMessageQueue::~TMessageQueue() {
   // Senders released by the stop still have to leave the queue's lock before
   // it goes away.
   std::unique_lock lock(FLock);
-  (void)lock;
+  FAnswered.wait(lock, [this] { return FWaitingSenders == 0; });
 }
 
 void TMessageQueue::SetHandler(THandler handler) {
