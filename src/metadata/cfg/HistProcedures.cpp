@@ -3,6 +3,8 @@
 #include <array>
 
 #include "metadata/catalog/MDOErrors.h"
+#include "metadata/model/MDODatasetFields.h"
+#include "metadata/model/MDORules.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
 
@@ -31,18 +33,19 @@ constexpr TMDIProcInfo BoundApply(P id, const char* name, const char* target, TM
 constexpr std::array<TMDIProcInfo, MDIProcCount> kProcs = {{
     Unbound(P::None, "", mdiProcNone, ""),
     Unbound(P::VarRowComplete, "VarRowComplete", mdiProcRow, "TMDOVar"),
-    Unbound(P::RuleVarIdOutListApply, "RuleVarIdOutListApply", mdiProcApply, "TMDORule"),
+    BoundApply(P::RuleVarIdOutListApply, "RuleVarIdOutListApply", "TMDORule",
+               ApplyOn<TMDORule, RuleVarIdOutListApply>),
     Unbound(P::CheckKOFieldSynonyms, "CheckKOFieldSynonyms", mdiProcCheck, ""),
     Unbound(P::ParseKOFieldSynonyms, "ParseKOFieldSynonyms", mdiProcApply, "TMDODatasetKOField"),
-    Unbound(P::ApplySetLegalValue1, "ApplySetLegalValue1", mdiProcApply, "TMDODatasetField"),
-    Unbound(P::ApplySetLegalValue2, "ApplySetLegalValue2", mdiProcApply, "TMDODatasetField"),
-    Unbound(P::ApplyNeDopZnach1, "ApplyNeDopZnach1", mdiProcApply, "TMDODatasetField"),
-    Unbound(P::ApplyNeDopZnach2, "ApplyNeDopZnach2", mdiProcApply, "TMDODatasetField"),
-    Unbound(P::ApplySetIgnoreSVal1, "ApplySetIgnoreSVal1", mdiProcApply, "TMDODatasetField"),
-    Unbound(P::ApplySetIgnoreSVal2, "ApplySetIgnoreSVal2", mdiProcApply, "TMDODatasetField"),
-    Unbound(P::ApplyVariantValueByName, "ApplyVariantValueByName", mdiProcApply, "TMDODatasetField"),
-    Unbound(P::ApplyVariantValue, "ApplyVariantValue", mdiProcApply, "TMDODatasetField"),
-    Unbound(P::ApplyVariantValueAnyType, "ApplyVariantValueAnyType", mdiProcApply, "TMDODatasetField"),
+    BoundApply(P::ApplySetLegalValue1, "ApplySetLegalValue1", "TMDODatasetField", ApplyOn<TMDODatasetField, ApplySetLegalValue1>),
+    BoundApply(P::ApplySetLegalValue2, "ApplySetLegalValue2", "TMDODatasetField", ApplyOn<TMDODatasetField, ApplySetLegalValue2>),
+    BoundApply(P::ApplyNeDopZnach1, "ApplyNeDopZnach1", "TMDODatasetField", ApplyOn<TMDODatasetField, ApplyNeDopZnach1>),
+    BoundApply(P::ApplyNeDopZnach2, "ApplyNeDopZnach2", "TMDODatasetField", ApplyOn<TMDODatasetField, ApplyNeDopZnach2>),
+    BoundApply(P::ApplySetIgnoreSVal1, "ApplySetIgnoreSVal1", "TMDODatasetField", ApplyOn<TMDODatasetField, ApplySetIgnoreSVal1>),
+    BoundApply(P::ApplySetIgnoreSVal2, "ApplySetIgnoreSVal2", "TMDODatasetField", ApplyOn<TMDODatasetField, ApplySetIgnoreSVal2>),
+    BoundApply(P::ApplyVariantValueByName, "ApplyVariantValueByName", "TMDODatasetField", ApplyOn<TMDODatasetField, ApplyVariantValueByName>),
+    BoundApply(P::ApplyVariantValue, "ApplyVariantValue", "TMDODatasetField", ApplyOn<TMDODatasetField, ApplyVariantValue>),
+    BoundApply(P::ApplyVariantValueAnyType, "ApplyVariantValueAnyType", "TMDODatasetField", ApplyOn<TMDODatasetField, ApplyVariantValueAnyType>),
     Unbound(P::ApplyOutDirectAttr, "ApplyOutDirectAttr", mdiProcApply, "TMDODataset"),
     Unbound(P::CheckDefSessionName, "CheckDefSessionName", mdiProcCheck, ""),
     Unbound(P::CheckDateFormatA1, "CheckDateFormatA1", mdiProcCheck, ""),

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "metadata/catalog/MDOErrors.h"
 #include "metadata/cfg/MDIHist.h"
+#include "metadata/model/MDODatasetFields.h"
 
 namespace zavek {
 namespace {
@@ -24,6 +25,16 @@ TEST(HistProcedures, CriticalityAppliersWorkOnMessageDescriptionsOnly) {
   EXPECT_EQ(ErrorOf([&] { MDIApplyValue(TMDIProc::ApplyCriticalEVI, "1", nullptr); }),
             "Сбой чтения атрибута \"9.8 Предопределенная критичность сообщения для ЭВИ\". Значение: \"1\".\r\n"
             "Не указан объект.");
+}
+
+TEST(HistProcedures, FieldProceduresReachTheModelThroughTheHistory) {
+  TMDODatasetField field(nullptr);
+  MDIApplyValue(TMDIProc::ApplyNeDopZnach2, "a//b//", &field);
+  EXPECT_EQ(field.NeDopZnach, (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(MDIProcBound(TMDIProc::ApplySetLegalValue1));
+  // A message description is no field: the procedure gets no object.
+  TMDOError error(nullptr);
+  EXPECT_NE(ErrorOf([&] { MDIApplyValue(TMDIProc::ApplyNeDopZnach2, "a", &error); }), "(no exception)");
 }
 
 TEST(HistProcedures, NoneAcceptsAndUnboundProceduresRefuseOnlyWhenCalled) {
