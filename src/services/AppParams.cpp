@@ -114,7 +114,7 @@ void TAppParams::ApplyKey(enumAppExecKey key, const std::string* value) {
     case aekConsole: SetConsole(true); break;
     case aekProtocolInitValues: ProtocolInitialValues = true; break;
     case aekProtocolShowControl: ProtocolShowControl = true; break;
-    case aekProtocolSpecification: ProtocolSpecificationOff = false; ProtocolSpecificationEnabled = false; break;
+    case aekProtocolSP: ProtocolSPOff = false; ProtocolSPEnabled = false; break;
     case aekProtocolDeveloper: ProtocolDeveloper = false; ProtocolDeveloperEnabled = false; break;
     case aekProtocolInformation: ProtocolInformationOn = true; ProtocolInformationEnabled = false; break;
     case aekRulesCheckRSCorrectOnly: RulesCheckRSCorrectOnly = false; break;

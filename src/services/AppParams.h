@@ -90,8 +90,8 @@ class TAppParams {
   bool MThreadsOFF = false;
   bool ProtocolMainOff = true;
   bool ProtocolMainEnabled = true;
-  bool ProtocolSpecificationOff = true;
-  bool ProtocolSpecificationEnabled = true;
+  bool ProtocolSPOff = true;
+  bool ProtocolSPEnabled = true;
   bool ProtocolDeveloper = true;
   bool ProtocolDeveloperEnabled = true;
   bool ProtocolInformationOn = false;

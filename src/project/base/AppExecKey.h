@@ -42,7 +42,7 @@ enum enumAppExecKey : uint8_t {
   aekConsole,
   aekProtocolInitValues,
   aekProtocolShowControl,
-  aekProtocolSpecification,
+  aekProtocolSP,
   aekProtocolDeveloper,
   aekProtocolInformation,
   aekRulesCheckRSCorrectOnly,

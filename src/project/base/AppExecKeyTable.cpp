@@ -37,7 +37,7 @@ constexpr TEnumAppExecKeyInfo enumAppExecKeyInfos[aekUNKNOWN + 1] = {
     {aekConsole, "-CONSOLE", "Выводить отладочную информацию в консоль"},
     {aekProtocolInitValues, "-PIVAL", "Выводить в протокол: False - обработанную информацию (новый вариант); True - выводить исходную информацию (старый вариант)"},
     {aekProtocolShowControl, "-SHCO", "Включить в окне логического контроля возможность в ручную отключать протоколоы"},
-    {aekProtocolSpecification, "-SPECOFF", "Выключить формирование протоколов уровня llSPECIFICATION"},
+    {aekProtocolSP, "-SPECOFF", "Выключить формирование протоколов уровня llSPECIFICATION"},
     {aekProtocolDeveloper, "-DEVOFF", "Выключить формирование протоколов уровня llDEVELOPER"},
     {aekProtocolInformation, "-INFON", "Включить вывод в протоколы ИНФОРМАЦИИ"},
     {aekRulesCheckRSCorrectOnly, "-RCRO", "Включить проверку правил только для корректных записей ЗНД"},
