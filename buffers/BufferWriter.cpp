@@ -172,70 +172,50 @@ bool BufferWriter::IsEmpty() {
 
 // ---- appending ------------------------------------------------------------------
 
-void BufferWriter::Write(const char* BuffStr, int32_t BuffLen) {
-  if (BuffLen <= 0) return;
-  if (int64_t{FPosition} + BuffLen < FBuffSize) {
-    std::memcpy(FBuffer + FPosition, BuffStr, static_cast<size_t>(BuffLen));
-    FPosition += BuffLen;
-    return;
-  }
-  AppendSlow(TAppendOp::Write, BuffStr, BuffLen, nullptr, 0);
-}
-
-void BufferWriter::Write(const char* BuffStr) {
-  if (BuffStr) Write(BuffStr, static_cast<int32_t>(std::strlen(BuffStr)));
-}
-
-void BufferWriter::WriteData(const char* BuffStr, bool IsLastFieldOfRow) {
-  WriteData(BuffStr, BuffStr ? static_cast<int32_t>(std::strlen(BuffStr)) : 0, IsLastFieldOfRow);
-}
-
-void BufferWriter::WriteData(const char* BuffStr, int32_t BuffLen, bool IsLastFieldOfRow) {
-  const std::string& sep = IsLastFieldOfRow ? FRowSepStr : FFieldSepStr;
-  const int64_t n = BuffLen > 0 ? BuffLen : 0;
-  if (int64_t{FPosition} + n + FSeparatorsLen < FBuffSize) {
-    if (n) std::memcpy(FBuffer + FPosition, BuffStr, static_cast<size_t>(n));
-    std::memcpy(FBuffer + FPosition + n, sep.data(), sep.size());
-    FPosition += static_cast<int32_t>(n + static_cast<int64_t>(sep.size()));
-    return;
-  }
-  AppendSlow(TAppendOp::WriteData, BuffStr, n, sep.data(), static_cast<int64_t>(sep.size()));
-}
-
-void BufferWriter::WriteDataField(const char* BuffStr, int32_t BuffLen, bool WriteFieldSep) {
-  const int64_t n = BuffLen > 0 ? BuffLen : 0;
-  const int64_t sepLen = static_cast<int64_t>(FFieldSepStr.size());
-  if (int64_t{FPosition} + n + sepLen < FBuffSize) {
-    if (WriteFieldSep) {
-      std::memcpy(FBuffer + FPosition, FFieldSepStr.data(), static_cast<size_t>(sepLen));
-      FPosition += static_cast<int32_t>(sepLen);
-    }
-    if (n) std::memcpy(FBuffer + FPosition, BuffStr, static_cast<size_t>(n));
-    FPosition += static_cast<int32_t>(n);
-    return;
-  }
-  if (WriteFieldSep)
-    AppendSlow(TAppendOp::WriteDataField, FFieldSepStr.data(), sepLen, BuffStr, n);
-  else
-    AppendSlow(TAppendOp::WriteDataField, BuffStr, n, nullptr, 0);
-}
-
-void BufferWriter::AppendSlow(TAppendOp op, const char* first, int64_t firstLen, const char* second, int64_t secondLen) {
+void BufferWriter::AppendOverflow(TAppendKind Kind, const char* First, int64_t FirstLen, const char* Second,
+                                  int64_t SecondLen) {
   try {
     if (!FAutoFlushBuffer || FFileHndl == kNoFileHandle) {
-      if (op == TAppendOp::Write) throw Exception("Переполнение буфера в TBufferWriter.Write().");
+      if (Kind == TAppendKind::akWrite) throw Exception("Переполнение буфера в TBufferWriter.Write().");
       throw Exception(kRecordOverflow);
     }
-    FlushBuffer(true);
+    FlushFull();
     // Each piece goes into the buffer when it fits, else straight to the
     // file; a separator after a long value is therefore never placed past
     // the buffer's end.
-    AppendFlushing(first, firstLen);
-    AppendFlushing(second, secondLen);
+    AppendFlushing(First, FirstLen);
+    AppendFlushing(Second, SecondLen);
   } catch (...) {
-    if (op == TAppendOp::WriteData) RaiseWrapped("Ошибка в TBufferWriter.WriteData().");
-    if (op == TAppendOp::WriteDataField) RaiseWrapped("Ошибка в TBufferWriter.WriteDataField().");
+    if (Kind == TAppendKind::akWriteData) RaiseWrapped("Ошибка в TBufferWriter.WriteData().");
+    if (Kind == TAppendKind::akWriteDataField) RaiseWrapped("Ошибка в TBufferWriter.WriteDataField().");
     throw;
+  }
+}
+
+void BufferWriter::FlushFull() {
+  std::lock_guard<std::recursive_mutex> guard(FLock);
+  try {
+    if (!FSiblings.empty()) MoveSiblings(true);
+    const int fd = static_cast<int>(FFileHndl);
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    if (end < 0) keelson::RaiseLastOSError();
+    // A write that ends inside a page makes the next one start there, and
+    // both then touch that page; ending every automatic flush on a page
+    // boundary of the file keeps each page written once. The few bytes past
+    // the boundary stay in the buffer and lead the next flush, so the file
+    // gets the same bytes in the same order.
+    constexpr int64_t kPage = 4096;
+    const int64_t fileEnd = static_cast<int64_t>(end) + FPosition;
+    int64_t put = fileEnd / kPage * kPage - static_cast<int64_t>(end);
+    if (put <= 0) put = FPosition;
+    WriteToTarget(FBuffer, put);
+    const int64_t carry = FPosition - put;
+    if (carry > 0) std::memmove(FBuffer, FBuffer + put, static_cast<size_t>(carry));
+    // The carried bytes were appended before the flush, as those written
+    // to the file were: they belong to no open block.
+    FPosition = FPositionBlockPrev = static_cast<int32_t>(carry);
+  } catch (...) {
+    RaiseWrapped(StrFormat("Ошибка записи данных из буфера в файл \"%s\".", FFileName.c_str()));
   }
 }
 

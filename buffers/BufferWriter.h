@@ -29,11 +29,6 @@ class BufferWriter final : public TBufferWriter {
   void PositionBlockFix() override;
   void FlushBuffer(bool WriteToFile) override;
   void SaveToFile(const std::string& SFileName) override;
-  void Write(const char* BuffStr, int32_t BuffLen) override;
-  void Write(const char* BuffStr) override;
-  void WriteData(const char* BuffStr, bool IsLastFieldOfRow) override;
-  void WriteData(const char* BuffStr, int32_t BuffLen, bool IsLastFieldOfRow) override;
-  void WriteDataField(const char* BuffStr, int32_t BuffLen, bool WriteFieldSep) override;
   void AddSibling(int32_t KindCode) override;
   bool BufferIsFull() override;
   bool IsEmpty() override;
@@ -44,12 +39,14 @@ class BufferWriter final : public TBufferWriter {
   static std::string SiblingFileName(int32_t KindCode);
 
  private:
-  enum class TAppendOp { Write, WriteData, WriteDataField };
-
   void OpenFile(const std::string& name, bool rewrite);
   void Release() noexcept;
   // The value did not fit: flush and write it through, or refuse.
-  void AppendSlow(TAppendOp op, const char* first, int64_t firstLen, const char* second, int64_t secondLen);
+  void AppendOverflow(TAppendKind Kind, const char* First, int64_t FirstLen, const char* Second,
+                      int64_t SecondLen) override;
+  // The automatic flush of a full buffer: siblings, then the buffer up to the
+  // last page boundary of the file; the rest is carried to the buffer's start.
+  void FlushFull();
   void AppendFlushing(const char* p, int64_t n);
   // Appends bytes at the end of the target file; on failure the file is cut
   // back to where it ended, so a retry never duplicates a piece.

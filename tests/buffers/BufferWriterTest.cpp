@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "parsing/buffers/TestFiles.h"
@@ -219,6 +220,37 @@ TEST_F(BufferWriterTest, DeleteLastBlockDropsWhatFollowsTheFixedPosition) {
   w->DeleteLastBlock(false);
   EXPECT_EQ(w->FPosition, 5);
   EXPECT_EQ(w->FBuffer[5], 'x');
+}
+
+TEST_F(BufferWriterTest, AutomaticFlushEndsOnAPageBoundaryAndKeepsEveryByteInOrder) {
+  // Records of 100 bytes into a file that already holds 10 bytes: every
+  // automatic flush must leave the file at a page boundary, the bytes past it
+  // lead the next flush, and a block opened before the flush can drop only
+  // its own bytes, never the carried ones.
+  const std::string path = folder.File("paged.txt");
+  WriteBytes(path, "0123456789");
+  std::string expected = "0123456789";
+  auto w = Writer(nullptr, nullptr, path, false);
+  std::vector<char> record = testing::PatternBytes(100);
+  int flushes = 0;
+  int64_t fileSize = 10;
+  for (int i = 0; i < 25000; ++i) {
+    w->PositionBlockFix();
+    w->Write(record.data(), 100);
+    expected.append(record.data(), 100);
+    const int64_t now = static_cast<int64_t>(std::filesystem::file_size(path));
+    if (now != fileSize) {
+      ++flushes;
+      EXPECT_EQ(now % 4096, 0) << now;
+      fileSize = now;
+      // The record that overflowed is the open block; the carried bytes
+      // before it are not.
+      EXPECT_EQ(w->FPositionBlockPrev, w->FPosition - 100);
+    }
+  }
+  EXPECT_GE(flushes, 2);
+  w->FlushBuffer(true);
+  EXPECT_TRUE(ReadBytes(path) == expected);
 }
 
 TEST_F(BufferWriterTest, OwnFileIsRewrittenOrAppendedTo) {

@@ -20,6 +20,7 @@
 // Appending takes no lock (one thread fills a writer); flushing and the
 // sibling files are serialised by the writer's own lock.
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "parsing/buffers/BufferTypes.h"
@@ -57,14 +58,58 @@ class TBufferWriter {
   virtual void FlushBuffer(bool WriteToFile) = 0;
   // Writes the buffer's content into a new file; the buffer stays.
   virtual void SaveToFile(const std::string& SFileName) = 0;
-  virtual void Write(const char* BuffStr, int32_t BuffLen) = 0;
-  virtual void Write(const char* BuffStr) = 0;
+  // The appends run once per value of every record, so the common case — the
+  // bytes fit — is inline here and copies straight into the buffer without a
+  // call into the library; only an append that does not fit goes to the
+  // library (AppendOverflow), which flushes or refuses.
+  void Write(const char* BuffStr, int32_t BuffLen) {
+    if (BuffLen <= 0) return;
+    if (int64_t{FPosition} + BuffLen < FBuffSize) {
+      std::memcpy(FBuffer + FPosition, BuffStr, static_cast<size_t>(BuffLen));
+      FPosition += BuffLen;
+      return;
+    }
+    AppendOverflow(TAppendKind::akWrite, BuffStr, BuffLen, nullptr, 0);
+  }
+  void Write(const char* BuffStr) {
+    if (BuffStr) Write(BuffStr, static_cast<int32_t>(std::strlen(BuffStr)));
+  }
   // A value and then the row separator (IsLastFieldOfRow) or the field
   // separator.
-  virtual void WriteData(const char* BuffStr, bool IsLastFieldOfRow) = 0;
-  virtual void WriteData(const char* BuffStr, int32_t BuffLen, bool IsLastFieldOfRow) = 0;
+  void WriteData(const char* BuffStr, bool IsLastFieldOfRow) {
+    WriteData(BuffStr, BuffStr ? static_cast<int32_t>(std::strlen(BuffStr)) : 0, IsLastFieldOfRow);
+  }
+  void WriteData(const char* BuffStr, int32_t BuffLen, bool IsLastFieldOfRow) {
+    const std::string& sep = IsLastFieldOfRow ? FRowSepStr : FFieldSepStr;
+    const int64_t n = BuffLen > 0 ? BuffLen : 0;
+    if (int64_t{FPosition} + n + FSeparatorsLen < FBuffSize) {
+      char* at = FBuffer + FPosition;
+      if (n) std::memcpy(at, BuffStr, static_cast<size_t>(n));
+      std::memcpy(at + n, sep.data(), sep.size());
+      FPosition += static_cast<int32_t>(n + static_cast<int64_t>(sep.size()));
+      return;
+    }
+    AppendOverflow(TAppendKind::akWriteData, BuffStr, n, sep.data(), static_cast<int64_t>(sep.size()));
+  }
   // A value, preceded by the field separator when WriteFieldSep.
-  virtual void WriteDataField(const char* BuffStr, int32_t BuffLen, bool WriteFieldSep) = 0;
+  void WriteDataField(const char* BuffStr, int32_t BuffLen, bool WriteFieldSep) {
+    const int64_t n = BuffLen > 0 ? BuffLen : 0;
+    const int64_t sepLen = static_cast<int64_t>(FFieldSepStr.size());
+    if (int64_t{FPosition} + n + sepLen < FBuffSize) {
+      char* at = FBuffer + FPosition;
+      if (WriteFieldSep) {
+        std::memcpy(at, FFieldSepStr.data(), static_cast<size_t>(sepLen));
+        at += sepLen;
+      }
+      if (n) std::memcpy(at, BuffStr, static_cast<size_t>(n));
+      FPosition = static_cast<int32_t>(at + n - FBuffer);
+      return;
+    }
+    if (WriteFieldSep)
+      AppendOverflow(TAppendKind::akWriteDataField, FFieldSepStr.data(), sepLen, BuffStr, n);
+    else
+      AppendOverflow(TAppendKind::akWriteDataField, BuffStr, n, nullptr, 0);
+  }
   // Moves the buffer's content into a new sibling file of the kind: -1
   // "BUFFER_", 0 "_DS", 1 "_KO", 2 "_ST", any other "UNKNOWN_".
   virtual void AddSibling(int32_t KindCode) = 0;
@@ -72,6 +117,14 @@ class TBufferWriter {
   virtual bool BufferIsFull() = 0;
   // Nothing buffered and no sibling file.
   virtual bool IsEmpty() = 0;
+
+ protected:
+  enum class TAppendKind { akWrite, akWriteData, akWriteDataField };
+  // The pieces did not fit behind FPosition: the first, then the second, go
+  // to the buffer or the file in order; the kind names the caller in the
+  // failure text.
+  virtual void AppendOverflow(TAppendKind Kind, const char* First, int64_t FirstLen, const char* Second,
+                              int64_t SecondLen) = 0;
 };
 
 }  // namespace zavek
