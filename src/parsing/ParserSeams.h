@@ -19,6 +19,8 @@
 namespace zavek {
 
 class TLogger2File;
+class TFSmartParser;
+class TMDEFileInfoHDR;
 class IParserOperation;
 class IParserDataSetKO;
 
@@ -98,6 +100,18 @@ class IServiceTagNames {
  public:
   virtual ~IServiceTagNames() = default;
   virtual bool IsServiceTag(std::string_view Name) const = 0;
+};
+
+// The reader of a file's head, which the header area implements: it reads
+// the header out of the parser's first block (windows-1251, converted) and
+// sets the parser's structure information from it (the column list of a
+// text file, the DBF geometry, the XML table tag and line count). The result
+// is the header's length in the block; the parser moves behind it.
+class IParserHeaderReader {
+ public:
+  virtual ~IParserHeaderReader() = default;
+  virtual int32_t ReadHeader(TFSmartParser& Parser, const char* Block, int32_t Len, bool XMLHdrCheck,
+                             TMDEFileInfoHDR* MDEFileInfoHDR) = 0;
 };
 
 // The session's break and pause, shared by every parser of a run. Break is

@@ -27,6 +27,7 @@
 #include "parsing/buffers/FormatFile.h"
 #include "parsing/buffers/MDEFileInfos.h"
 #include "project/base/RunVocabulary.h"
+#include "project/base/SharedTypes.h"
 
 namespace zavek {
 
@@ -75,13 +76,6 @@ struct TRecDBF {
   int32_t FSkip = 0;  // bytes of a deleted record still to skip
 };
 
-struct TIndexField {
-  std::string NameField;
-  int32_t NumPosInFile = 0;
-  int32_t NumPosInMeta = 0;
-  bool NotUsed = false;
-};
-
 class TFSmartParser {
  public:
   static constexpr int32_t kFieldBuffSize = 8002;
@@ -116,6 +110,14 @@ class TFSmartParser {
   void CloseRead();
   void InitRead();
 
+  // A KO data-set parser reads the file's head first: the code page is
+  // decided from the first bytes (a page that differs from the declared one
+  // is a finding), the header reader reads the head, and the parser moves
+  // behind it. Nothing happens for an empty file.
+  void ReadHeader(IParserHeaderReader& Reader, bool XMLHdrCheck, TMDEFileInfoHDR* MDEFileInfoHDR);
+  // The code page and encoding of the file from its first bytes.
+  void ReadForEncoding();
+
   // Reads the file from the current offset; the message of a skip-block
   // failure, else empty text.
   std::string Execute();
@@ -141,7 +143,7 @@ class TFSmartParser {
   enumPageCode PageCode() const { return FPageCode; }
   void SetPageCode(enumPageCode Value) { FPageCode = Value; }
   // The DBF header's facts (the header reader sets them).
-  void SetDBFInfo(int64_t RecCount, int32_t RecLen);
+  void SetDBFInfo(int64_t RecCount, int32_t RecLen, uint8_t CodePage = 0);
   // A delimited-text header's field list (the header reader sets it).
   void SetIndexFieldList(std::vector<TIndexField> List, int32_t CountField);
   // The XML control; the KO data-set parser creates it.
