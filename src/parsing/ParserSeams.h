@@ -2,9 +2,9 @@
 // What the parsers need of the run-time objects above them, as narrow
 // interfaces this area owns: the logger agent that registers findings, the
 // run-time operation, the KO data set whose file is read, the session's pause
-// and break, the rejected-block writer of a worker, and the service-tag names
-// of the XML header reader. The run-time, logging and header areas implement
-// them; a parser without a data set (a logger-file reader) sets none.
+// and break, the rejected-block writer of a worker, and the reader of a
+// file's head. The run-time, logging and header areas implement them; a
+// parser without a data set (a logger-file reader) sets none.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -92,14 +92,6 @@ class TFailedBlockWriter {
   virtual void SetCanWrite(bool Value) = 0;
   virtual std::string FileName() const = 0;
   virtual void WriteDelimString(int64_t RecId, enumPlaceBlock Place) = 0;
-};
-
-// The header reader's service-tag names: whether a name (8-bit) is one of
-// them, letter case ignored.
-class IServiceTagNames {
- public:
-  virtual ~IServiceTagNames() = default;
-  virtual bool IsServiceTag(std::string_view Name) const = 0;
 };
 
 // The reader of a file's head, which the header area implements: it reads

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,11 @@ class TFSmartParser {
   TOperThreadBlockDescriptor* BlockDscr() const { return FBlockDscr; }
   enumPageCode PageCode() const { return FPageCode; }
   void SetPageCode(enumPageCode Value) { FPageCode = Value; }
+  // A record's bytes (Len from Start in Block) with every data value masked,
+  // for the program log; the note that the record is not in the block when
+  // it is not.
+  std::string ChangeSourceXML(const char* Block, int32_t Start, int32_t Len) const;
+
   // The DBF header's facts (the header reader sets them).
   void SetDBFInfo(int64_t RecCount, int32_t RecLen, uint8_t CodePage = 0);
   // A delimited-text header's field list (the header reader sets it).
@@ -169,6 +175,13 @@ class TFSmartParser {
   bool ExecuteBlockDBFDirt(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs);
   bool ExecuteBlockXMLDirt(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs);
   void ShowFinalProgress();
+  // A record with findings, masked, into the extended program log: at most
+  // 100 per operation unless the limit is lifted.
+  void LogDepersonalizedRecord(const char* Block, int32_t Start, int32_t Len);
+  // Behind the table's end in a worker block: the header's service elements
+  // that stand again in the rest of the block are findings. False when an
+  // element the header does not know follows (the block then goes on).
+  bool CheckHeaderDuplicates(const char* Block, int32_t Len, int32_t Pos);
   bool Broken() const { return FSession && FSession->Break.load(std::memory_order_relaxed); }
   void WaitWhilePaused() const {
     if (FSession && FSession->Paused.load(std::memory_order_relaxed)) FSession->Running.Wait();
@@ -210,6 +223,8 @@ class TFSmartParser {
   enumFormatFile FormatFile = ffNONE;
   enumPageCode FPageCode = pcWIN1251;
   int32_t FStartRec = 0;
+  int32_t fRecStartInBlock = -1;  // the "<" of the open record in this block, -1: not in it
+  std::mutex fCriticalDepers;
   int32_t FPosOpenTag = 0;
   int32_t fBuffStrLen = 0;
   int64_t FBlockOffs = 0;  // file offset of the block being parsed

@@ -1,6 +1,7 @@
 #include "parsing/buffers/ESDFileName.h"
 
 #include "platform/Path.h"
+#include "platform/Regex.h"
 
 namespace zavek {
 
@@ -16,6 +17,11 @@ int32_t ESDFileNameKind(std::string_view FileName) {
     }
   }
   return words == 8 ? 2 : 1;
+}
+
+bool IsRSHeaderFileName(std::string_view FileName) {
+  static const TRegex kKind("[A-Z]+_\\d{4}_\\d{4}_[F]\\d{8}_[L]\\d{8}_[C]\\d{8}_\\d{4}_[A-Z\\d]+.xml", rxCaseless);
+  return kKind.Matches(ExtractFileName(FileName));
 }
 
 }  // namespace zavek

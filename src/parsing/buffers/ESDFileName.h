@@ -12,4 +12,9 @@ namespace zavek {
 // in the last word), else 1.
 int32_t ESDFileNameKind(std::string_view FileName);
 
+// Whether the name, without its folder, is one of the document kind whose
+// XML header is dcm/RSHEADER (letters, "_", four digits twice, the F, L and C
+// dates, a four-digit number, a last word and "xml"; letter case ignored).
+bool IsRSHeaderFileName(std::string_view FileName);
+
 }  // namespace zavek

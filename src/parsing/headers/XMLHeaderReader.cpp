@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "parsing/buffers/ESDFileName.h"
 #include "parsing/headers/HeaderTexts.h"
 #include "platform/AsciiCase.h"
 #include "platform/Cp1251.h"
 #include "platform/Cp1251Case.h"
-#include "platform/Path.h"
-#include "platform/Regex.h"
 #include "platform/StrFormat.h"
 #include "project/base/Exceptions.h"
 
@@ -424,9 +423,7 @@ bool TMDXMLHeaderReader::Start(const char* ABuffStr, int32_t BuffLen, const std:
     bool result = false;
     if (fHeaderEnd) {
       // The second header kind is told by the file name.
-      static const TRegex kSecondKind("[A-Z]+_\\d{4}_\\d{4}_[F]\\d{8}_[L]\\d{8}_[C]\\d{8}_\\d{4}_[A-Z\\d]+.xml",
-                                      rxCaseless);
-      if (kSecondKind.Matches(ExtractFileName(FFileName)))
+      if (IsRSHeaderFileName(FFileName))
         ControlHeaderTag2();
       else
         ControlHeaderTag();

@@ -70,6 +70,19 @@ TEST(ParserHeader, AFileInAnotherCodePageIsAFindingAndReadBehindItsMark) {
             "\"UTF-8\" (по информации предоставленного файла).");
 }
 
+TEST(ParserHeader, EncodingIsReadFromTheMarkWithoutMovingTheParser) {
+  THeaderDataSet ds;
+  TRecordingParser p;
+  p.InitFF(ffTXT);
+  p.FDataSetKO = &ds;
+  TMemoryReader reader(std::string("\xFF\xFE" "A\0;\0", 6), 0);
+  p.OpenBuffMan(&reader);
+  p.FFileOffset = 2;
+  p.ReadForEncoding();
+  EXPECT_EQ(p.PageCode(), pcUTF16LE);
+  EXPECT_EQ(p.FFileOffset, 2);
+}
+
 TEST(ParserHeader, UnsupportedCodePageIsRefused) {
   THeaderDataSet ds;
   ds.SetIds({"A"});
