@@ -193,6 +193,17 @@ void TMDXMLHeaderReader::BNFXMLTree(const char* Buff, int32_t Len, bool Full) {
   const char* lt = Len > 0 ? static_cast<const char*>(std::memchr(Buff, '<', static_cast<size_t>(Len))) : nullptr;
   if (!lt) return;
   int32_t pos = static_cast<int32_t>(lt - Buff) - 1;
+  // However the scan ends, the new nodes keep their own copy of the bytes
+  // they refer to: the caller's block may be released before the tree is
+  // used again (the header piece at the end of the file, a later lookup).
+  struct TAdopt {
+    TMDXMLHeaderReader& R;
+    size_t First;
+    const char* Buff;
+    int32_t Len;
+    const int32_t& Pos;
+    ~TAdopt() { R.AdoptBuffer(First, Buff, std::min(Len, Pos + 1)); }
+  } adopt{*this, firstNew, Buff, Len, pos};
   const int32_t limit = std::min(Len, kScanLimit);
   while (pos < limit && !fBreakParser) {
     ++pos;
@@ -373,12 +384,10 @@ void TMDXMLHeaderReader::BNFXMLTree(const char* Buff, int32_t Len, bool Full) {
                                 true);
     }
   }
-  fScanEnd = std::min(Len, pos + 1);
   if (Full)
     FResultTree.NodesCount = newNodes;
   else
     FResultTree.NodesCount += newNodes;
-  (void)firstNew;
 }
 
 // ---- Reading ------------------------------------------------------------------
@@ -404,7 +413,10 @@ bool TMDXMLHeaderReader::Start(const char* ABuffStr, int32_t BuffLen, const std:
   int32_t N = 0;
   struct TClear {
     TMDXMLHeaderReader* R;
-    ~TClear() { R->FBuffStr = nullptr; }
+    ~TClear() {
+      R->FBuffStr = nullptr;
+      R->FResultTree.fData = nullptr;
+    }
   } clear{this};
   try {
     if (esd) {
@@ -418,8 +430,6 @@ bool TMDXMLHeaderReader::Start(const char* ABuffStr, int32_t BuffLen, const std:
       }
     }
     BNFXMLTree(FBuffStr, L, true);
-    AdoptBuffer(0, FBuffStr, fScanEnd);
-    FResultTree.fData = FResultTree.Nodes.empty() ? nullptr : FResultTree.Nodes.front().Data;
     bool result = false;
     if (fHeaderEnd) {
       // The second header kind is told by the file name.
@@ -465,12 +475,13 @@ bool TMDXMLHeaderReader::StartReadEnd(const char* ABuffStr, int32_t BuffLen) {
   FBuffLen = std::max(BuffLen, 0);
   struct TClear {
     TMDXMLHeaderReader* R;
-    ~TClear() { R->FBuffStr = nullptr; }
+    ~TClear() {
+      R->FBuffStr = nullptr;
+      R->FResultTree.fData = nullptr;
+    }
   } clear{this};
   try {
-    const size_t first = FResultTree.Nodes.size();
     BNFXMLTree(FBuffStr, std::min(FBuffLen, kScanLimit), false);
-    AdoptBuffer(first, FBuffStr, fScanEnd);
     if (!fHeaderEnd) return false;
     if (HeaderIsValid()) CheckHeaderDuplicates(true);
     return true;

@@ -171,7 +171,6 @@ class TMDXMLHeaderReader {
   bool fSearchingRECMode = false;
   enumPageCode FPageCode = pcWIN1251;
   int32_t FXMLEdition = -1;
-  int32_t fScanEnd = 0;
 };
 
 // A service-parameter integer: leading blanks, a sign, then decimal digits

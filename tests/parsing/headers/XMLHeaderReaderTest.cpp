@@ -161,6 +161,11 @@ TEST_F(XMLHeaderReaderTest, AttributeValuesAreBoundedBelowTheFragmentSize) {
   EXPECT_EQ(Start("<a v=\"" + std::string(8002, 'x') + "\"/><TABLE len='1' nRec='1'>"),
             "skip: Ошибка в TMDXMLHeaderReader.BNFXMLTree().\r\n"
             "Превышен допустимый размер фрагмента заголовка (8002). Проверьте данные и настройки имен тегов.");
+  // The nodes read before the refusal outlive the block.
+  buffer = std::string();
+  buffer.shrink_to_fit();
+  ASSERT_NE(r().FindNode("a", false), nullptr);
+  EXPECT_EQ(r().GetAttrName(*r().FindNode("a", false), 0), "v");
 }
 
 TEST_F(XMLHeaderReaderTest, RepeatedElementsAndAttributesSkipTheFile) {
@@ -175,7 +180,8 @@ TEST_F(XMLHeaderReaderTest, RepeatedElementsAndAttributesSkipTheFile) {
 
 TEST_F(XMLHeaderReaderTest, ReadEndContinuesTheTreeBehindTheTable) {
   ASSERT_EQ(Start("<?xml version='1.0'?>\r\n<TABLE len='1' nRec='1'>\r\n<REC>"), "");
-  buffer.clear();  // the first block is gone before the end is read
+  buffer = std::string();  // the first block is gone before the end is read
+  buffer.shrink_to_fit();
   std::string tail = "</TABLE>\r\n<FOOTER n='1'>x</FOOTER>\r\n";
   EXPECT_TRUE(reader.ReadEnd(tail.data(), static_cast<int32_t>(tail.size())));
   const TXMLNode* footer = r().FindNode("FOOTER", false);
