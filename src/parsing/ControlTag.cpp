@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "parsing/SmartParser.h"
+#include "parsing/buffers/XMLServiceNames.h"
 #include "platform/AsciiCase.h"
 #include "platform/StrFormat.h"
 #include "project/base/Exceptions.h"
@@ -308,7 +309,7 @@ StatusReadXML TMDControlTag::CheckFieldEnd(int64_t RowNumber) {
   }
   if (sameAsOpen) OpenedTagWillClosed = true;
   if (LookupNode(close, closeLen) < 0 && !InParentList(close, closeLen) &&
-      !(fServiceTags && fServiceTags->IsServiceTag(std::string_view(close, static_cast<size_t>(closeLen))))) {
+      !IsServiceTag(std::string_view(close, static_cast<size_t>(closeLen)))) {
     AddKO(errUNKNOWN_XML_TAG, RowNumber,
           StrFormat("Обнаружен неизвестный тег данных %s.", std::string(close, static_cast<size_t>(closeLen)).c_str()));
   }

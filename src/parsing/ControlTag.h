@@ -98,7 +98,6 @@ class TMDControlTag {
   void AddNode(std::string_view Name, int32_t FieldIndex);
   void AddParentNode(std::string_view Name);
   void AddMappedAttr(std::string_view Key, int32_t FieldIndex);
-  void SetServiceTagNames(const IServiceTagNames* Names) { fServiceTags = Names; }
   void ClearCollections();
 
   TMDTableTagInfo TableTagInfo;
@@ -193,7 +192,6 @@ class TMDControlTag {
   std::vector<uint8_t> fProcessedIndexTagFields;  // sized by the data set's fields
   std::vector<std::pair<std::string, std::string>> fDuplicatedRecAttrs;  // tag -> "name, "
   std::vector<int32_t> fMappedField;
-  const IServiceTagNames* fServiceTags = nullptr;
 };
 
 class TMDControlTagNoLog : public TMDControlTag {

@@ -2,9 +2,9 @@
 // What the parsers need of the run-time objects above them, as narrow
 // interfaces this area owns: the logger agent that registers findings, the
 // run-time operation, the KO data set whose file is read, the session's pause
-// and break, the rejected-block writer of a worker, and the service-tag names
-// of the XML header reader. The run-time, logging and header areas implement
-// them; a parser without a data set (a logger-file reader) sets none.
+// and break, the rejected-block writer of a worker, and the reader of a
+// file's head. The run-time, logging and header areas implement them; a
+// parser without a data set (a logger-file reader) sets none.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -19,6 +19,8 @@
 namespace zavek {
 
 class TLogger2File;
+class TFSmartParser;
+class TMDEFileInfoHDR;
 class IParserOperation;
 class IParserDataSetKO;
 
@@ -92,12 +94,16 @@ class TFailedBlockWriter {
   virtual void WriteDelimString(int64_t RecId, enumPlaceBlock Place) = 0;
 };
 
-// The header reader's service-tag names: whether a name (8-bit) is one of
-// them, letter case ignored.
-class IServiceTagNames {
+// The reader of a file's head, which the header area implements: it reads
+// the header out of the parser's first block (windows-1251, converted) and
+// sets the parser's structure information from it (the column list of a
+// text file, the DBF geometry, the XML table tag and line count). The result
+// is the header's length in the block; the parser moves behind it.
+class IParserHeaderReader {
  public:
-  virtual ~IServiceTagNames() = default;
-  virtual bool IsServiceTag(std::string_view Name) const = 0;
+  virtual ~IParserHeaderReader() = default;
+  virtual int32_t ReadHeader(TFSmartParser& Parser, const char* Block, int32_t Len, bool XMLHdrCheck,
+                             TMDEFileInfoHDR* MDEFileInfoHDR) = 0;
 };
 
 // The session's break and pause, shared by every parser of a run. Break is

@@ -1,5 +1,6 @@
 #include "parsing/SmartParser.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "parsing/ControlTag.h"
@@ -115,9 +116,10 @@ void TFSmartParser::SetRowsInSess(int64_t Value) {
   FRowsInSess = Value;
 }
 
-void TFSmartParser::SetDBFInfo(int64_t RecCount, int32_t RecLen) {
+void TFSmartParser::SetDBFInfo(int64_t RecCount, int32_t RecLen, uint8_t CodePage) {
   RecDBF.FRecCount = RecCount;
   RecDBF.FRecLen = RecLen;
+  RecDBF.FCodePage = CodePage;
 }
 
 void TFSmartParser::SetIndexFieldList(std::vector<TIndexField> List, int32_t CountField) {
@@ -306,6 +308,49 @@ const char* TFSmartParser::GetDataBlock(int32_t& BOMLen) {
   } catch (...) {
     RaiseWrapped("Ощибка в TFSmartParser.GetDataBlock");
   }
+}
+
+void TFSmartParser::ReadForEncoding() {
+  if (!FDataSetKO || !FBuffMan || FFileIndexBM < 0 || FFileIndexBM >= FBuffMan->FileInfos.Count()) return;
+  char* p = nullptr;
+  int32_t len = 0;
+  FBuffMan->GetDataPtr(FFileIndexBM, 0, p, len);
+  bool mismatch = false;
+  FPageCode = DetectPageCodeByBOM(std::string_view(p, static_cast<size_t>(std::clamp(len, 0, 4))),
+                                  FDataSetKO->DeclaredPageCode(), mismatch, true);
+  const TEncoding* enc = nullptr;
+  PageCodeToEncoding(FPageCode, enc);
+  fCurrEncoding = enc;
+}
+
+void TFSmartParser::ReadHeader(IParserHeaderReader& Reader, bool XMLHdrCheck, TMDEFileInfoHDR* MDEFileInfoHDR) {
+  if (!FDataSetKO || !FBuffMan || FFileIndexBM < 0 || FFileIndexBM >= FBuffMan->FileInfos.Count()) return;
+  if (FBuffMan->FileInfos.Items[static_cast<size_t>(FFileIndexBM)]->FileSize <= 0) return;
+  FFileOffset = 0;
+  int32_t bom = 0;
+  const char* block = GetDataBlock(bom);
+  if (FPageCode != pcWIN1251 && FPageCode != pcDOS866 && FPageCode != pcUTF16LE && FPageCode != pcUTF8)
+    throw Exception(StrFormat("Кодировка \"%s\" файла \"%s\" не поддерживается.",
+                              std::string(enumPageCodeInfos[FPageCode].Value).c_str(), FileName().c_str()));
+  const enumPageCode declared = FDataSetKO->DeclaredPageCode();
+  if (FPageCode != declared && fFLAgent)
+    fFLAgent->AddError_KO(
+        FOperation, FDataSetKO, errCODE_PAGE_MISMATCH, llDECISION_MAKING, empNesootv, true, 0,
+        StrFormat("Установленная расшифровкой предоставленных файлов кодировка (кодовая страница) отличается от "
+                  "кодировки (кодовой страницы) информации предоставленого файла: \"%s\" (по расшифровке), \"%s\" "
+                  "(по информации предоставленного файла).",
+                  std::string(enumPageCodeInfos[declared].Value).c_str(),
+                  std::string(enumPageCodeInfos[FPageCode].Value).c_str()));
+  if (FormatFile == ffXML && RecXML) {
+    RecXML->ResetReadFileOrBlock();
+    RecXML->ResetReedRecord();
+  }
+  const int32_t pos = std::clamp(Reader.ReadHeader(*this, block, FBuffLen, XMLHdrCheck, MDEFileInfoHDR), 0, FBuffLen);
+  // The bytes of the file behind the header: the mark, then the header's
+  // characters in the file's own encoding, exact for every character.
+  FFileOffset = PosOffset(bom, pos);
+  fHeaderOffset = pos;
+  ShowProgress(FFileOffset);
 }
 
 std::string TFSmartParser::Execute() {

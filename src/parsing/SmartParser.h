@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "parsing/buffers/FormatFile.h"
 #include "parsing/buffers/MDEFileInfos.h"
 #include "project/base/RunVocabulary.h"
+#include "project/base/SharedTypes.h"
 
 namespace zavek {
 
@@ -75,13 +77,6 @@ struct TRecDBF {
   int32_t FSkip = 0;  // bytes of a deleted record still to skip
 };
 
-struct TIndexField {
-  std::string NameField;
-  int32_t NumPosInFile = 0;
-  int32_t NumPosInMeta = 0;
-  bool NotUsed = false;
-};
-
 class TFSmartParser {
  public:
   static constexpr int32_t kFieldBuffSize = 8002;
@@ -116,6 +111,14 @@ class TFSmartParser {
   void CloseRead();
   void InitRead();
 
+  // A KO data-set parser reads the file's head first: the code page is
+  // decided from the first bytes (a page that differs from the declared one
+  // is a finding), the header reader reads the head, and the parser moves
+  // behind it. Nothing happens for an empty file.
+  void ReadHeader(IParserHeaderReader& Reader, bool XMLHdrCheck, TMDEFileInfoHDR* MDEFileInfoHDR);
+  // The code page and encoding of the file from its first bytes.
+  void ReadForEncoding();
+
   // Reads the file from the current offset; the message of a skip-block
   // failure, else empty text.
   std::string Execute();
@@ -140,8 +143,13 @@ class TFSmartParser {
   TOperThreadBlockDescriptor* BlockDscr() const { return FBlockDscr; }
   enumPageCode PageCode() const { return FPageCode; }
   void SetPageCode(enumPageCode Value) { FPageCode = Value; }
+  // A record's bytes (Len from Start in Block) with every data value masked,
+  // for the program log; the note that the record is not in the block when
+  // it is not.
+  std::string ChangeSourceXML(const char* Block, int32_t Start, int32_t Len) const;
+
   // The DBF header's facts (the header reader sets them).
-  void SetDBFInfo(int64_t RecCount, int32_t RecLen);
+  void SetDBFInfo(int64_t RecCount, int32_t RecLen, uint8_t CodePage = 0);
   // A delimited-text header's field list (the header reader sets it).
   void SetIndexFieldList(std::vector<TIndexField> List, int32_t CountField);
   // The XML control; the KO data-set parser creates it.
@@ -167,6 +175,13 @@ class TFSmartParser {
   bool ExecuteBlockDBFDirt(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs);
   bool ExecuteBlockXMLDirt(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs);
   void ShowFinalProgress();
+  // A record with findings, masked, into the extended program log: at most
+  // 100 per operation unless the limit is lifted.
+  void LogDepersonalizedRecord(const char* Block, int32_t Start, int32_t Len);
+  // Behind the table's end in a worker block: the header's service elements
+  // that stand again in the rest of the block are findings. False when an
+  // element the header does not know follows (the block then goes on).
+  bool CheckHeaderDuplicates(const char* Block, int32_t Len, int32_t Pos);
   bool Broken() const { return FSession && FSession->Break.load(std::memory_order_relaxed); }
   void WaitWhilePaused() const {
     if (FSession && FSession->Paused.load(std::memory_order_relaxed)) FSession->Running.Wait();
@@ -208,6 +223,8 @@ class TFSmartParser {
   enumFormatFile FormatFile = ffNONE;
   enumPageCode FPageCode = pcWIN1251;
   int32_t FStartRec = 0;
+  int32_t fRecStartInBlock = -1;  // the "<" of the open record in this block, -1: not in it
+  std::mutex fCriticalDepers;
   int32_t FPosOpenTag = 0;
   int32_t fBuffStrLen = 0;
   int64_t FBlockOffs = 0;  // file offset of the block being parsed

@@ -7,8 +7,17 @@
 
 #include "parsing/ControlTag.h"
 #include "parsing/SmartParser.h"
+#include "parsing/buffers/ESDFileName.h"
+#include "parsing/buffers/MDEFileInfos.h"
+#include "parsing/buffers/XMLServiceNames.h"
+#include "platform/Cp1251Case.h"
+#include "platform/Cp1251.h"
 #include "platform/StrFormat.h"
 #include "project/base/Exceptions.h"
+#include "services/AppParams.h"
+#include "services/Depersonalize.h"
+#include "services/SharedHelpers.h"
+#include "services/ZavekLog.h"
 
 namespace zavek {
 
@@ -27,6 +36,8 @@ bool TFSmartParser::ExecuteBlockXMLDirt(const char* BuffStr, int32_t BuffLen, in
   if (FDataSetKO && FOperation && FOperation->TypeOperation() == toCONV && CurrPos == 0)
     FOperation->SetRowStateDSKO(rsCorrect);
   if (x.FStatusRec == srNone) x.FStatusRec = srStartRecord;
+  // A record that began in an earlier read is not in this block.
+  fRecStartInBlock = -1;
   auto at = [&](int32_t i) -> char { return i < BuffLen ? BuffStr[i] : 0; };
 
   // The end of an opening tag's attribute list.
@@ -76,6 +87,7 @@ bool TFSmartParser::ExecuteBlockXMLDirt(const char* BuffStr, int32_t BuffLen, in
             x.FStatusRec = srReadField;
             if (x.CheckTagName(IsBlank(c), true)) {
               FStartRec = CurrPos - static_cast<int32_t>(x.fRowTagName.size()) - 1;
+              fRecStartInBlock = FStartRec - 1;  // its "<"
               ++FRowNumber;
             }
             x.SetState(IsBlank(c) ? prStartReadAttr : prGotoReadData);
@@ -288,6 +300,9 @@ bool TFSmartParser::ExecuteBlockXMLDirt(const char* BuffStr, int32_t BuffLen, in
           if (x.fControlTagParam && x.TableTagInfo.XMLEdition != 2) x.ExecControlAttrLen();
           x.RegisterDuplicates();
           NewRecord(FRowNumber, x.fFldNumber, x.fRecOffset);
+          if (x.FErrorCount > 0 && GetAppParams().LogExtSave)
+            LogDepersonalizedRecord(BuffStr, fRecStartInBlock, fRecStartInBlock < 0 ? 0 : CurrPos - fRecStartInBlock);
+          fRecStartInBlock = -1;
           x.ResetReedRecord();
           ++FCurRowInSess;
           x.FStatusRec = srStartRecord;
@@ -303,6 +318,9 @@ bool TFSmartParser::ExecuteBlockXMLDirt(const char* BuffStr, int32_t BuffLen, in
           x.TableTagInfo.TableEnd = x.FileOffset();
           x.TableTagInfo.TableEndNL = x.fCounterRowNum;
           if (FBlockDscr) FBlockDscr->CheckAbnomallyTableEnd(true);
+          // Service elements repeated behind the table; an element the
+          // header does not know lets the block go on.
+          if (FDataSetKO && !CheckHeaderDuplicates(BuffStr, BuffLen, CurrPos)) break;
           FStopRead = true;
           return true;
         default:
@@ -316,6 +334,118 @@ bool TFSmartParser::ExecuteBlockXMLDirt(const char* BuffStr, int32_t BuffLen, in
   if (FBlockDscr) FBlockDscr->LastGoodRecId = x.fRecIdLast;
   if (fFailedXMLBlockWriter && FBlockDscr) fFailedXMLBlockWriter->CloseFile();
   return true;
+}
+
+// ---- Service elements behind the table -------------------------------------------------
+
+bool TFSmartParser::CheckHeaderDuplicates(const char* Block, int32_t Len, int32_t Pos) {
+  if (!FBlockDscr || !FBlockDscr->FileInfo() || !RecXML) return true;
+  TMDControlTag& x = *RecXML;
+  TMDEFileInfoHDR& hdr = FBlockDscr->FileInfo()->FileInfoHDR();
+  struct TElement {
+    std::string Name, Open;  // the name, and "<" with the name upper-cased
+    std::string Lines;       // the header's line, then each further one
+    bool Known;
+  };
+  std::vector<TElement> elements;
+  for (std::string_view name : {std::string_view("TRANSPORT"), std::string_view(x.fTableTagName),
+                                std::string_view(IsRSHeaderFileName(FBlockDscr->FileName()) ? "RSHEADER" : "THEADER")}) {
+    const int64_t line = hdr.GetMapKeyVal(name);
+    elements.push_back({std::string(name), "<" + Cp1251UpperCopy(name), std::to_string(line), line != -1});
+  }
+  int64_t line = x.fCounterRowNum;
+  bool result = true;
+  // Pieces end at a ">" followed by a line end or a "<".
+  auto piece = [&](int32_t From, int32_t To) {
+    const std::string upper = Cp1251UpperCopy(std::string_view(Block + From, static_cast<size_t>(To - From)));
+    for (TElement& e : elements) {
+      if (upper.find(e.Open) == std::string::npos) continue;
+      if (!e.Known) return false;
+      e.Lines += ", " + std::to_string(line);
+    }
+    return true;
+  };
+  int32_t start = Pos;
+  for (int32_t i = Pos; i < Len && result; ++i) {
+    const char c = Block[i];
+    const char next = i + 1 < Len ? Block[i + 1] : 0;
+    if (c == '>' && (next == '\n' || next == '\r' || next == '<' || next == 0)) {
+      result = piece(start, i + 1);
+      start = i + 1;
+    }
+    if (c == '\n' || (c == '\r' && next != '\n')) ++line;
+  }
+  if (result && start < Len) result = piece(start, Len);
+  if (fFLAgent)
+    for (const TElement& e : elements)
+      if (e.Lines.find(", ") != std::string::npos)
+        fFLAgent->AddError_ST(FDataSetKO ? FDataSetKO->ServiceTagWriter() : nullptr, errXML_HDR_DUPLICATE_ELEMENTS,
+                              llDECISION_MAKING, empNesootvS, true, Cp1251ToUtf8(e.Name), e.Lines, 0, "%s", 0,
+                              inBlockCurr, 0, inBlockCurr);
+  return result;
+}
+
+// ---- Depersonalised records ---------------------------------------------------------
+
+std::string TFSmartParser::ChangeSourceXML(const char* Block, int32_t Start, int32_t Len) const {
+  bool found = false;
+  std::string text = CopyFieldBytes(Block, Len, Start, found);
+  if (!found) return text;
+  try {
+    // Element text and attribute values are data: masked. Tag and attribute
+    // names, the service attributes' values and what stands between the
+    // marks of a tag stay, so that the record's structure can be read.
+    enum { kText, kTag, kValue } state = kText;
+    char quote = 0;
+    size_t nameStart = 0;
+    bool maskValue = true;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      switch (state) {
+        case kText:
+          if (c == '<')
+            state = kTag;
+          else
+            text[i] = DepersonalizeChar(c);
+          break;
+        case kTag:
+          if (c == '>') {
+            state = kText;
+          } else if (c == '"' || c == '\'') {
+            // The attribute's name ends at its "=" before the quote.
+            size_t end = i;
+            while (end > 0 && (text[end - 1] == '=' || text[end - 1] == ' ')) --end;
+            nameStart = end;
+            while (nameStart > 0 && text[nameStart - 1] != ' ' && text[nameStart - 1] != '<') --nameStart;
+            maskValue = !IsServiceAttribute(std::string_view(text).substr(nameStart, end - nameStart));
+            quote = c;
+            state = kValue;
+          }
+          break;
+        case kValue:
+          if (c == quote)
+            state = kTag;
+          else if (maskValue)
+            text[i] = DepersonalizeChar(c);
+          break;
+      }
+    }
+  } catch (const std::exception& e) {
+    return StrFormat("Ошибка в процедуре обезличивания данных TFSmartParser.ChangeSourceXML: %s.", e.what());
+  }
+  return text + "\r\n";
+}
+
+void TFSmartParser::LogDepersonalizedRecord(const char* Block, int32_t Start, int32_t Len) {
+  if (!FDataSetKO || !FOperation) return;
+  int64_t& written = FOperation->FDepRecsInLog();
+  if (written >= 100 && !GetAppParams().LogUnlimRecs) return;
+  ++written;
+  const std::string text = ChangeSourceXML(Block, Start, Len);
+  if (text.empty()) return;
+  std::lock_guard<std::mutex> lock(fCriticalDepers);
+  LogWriteData(Utf8ToCp1251(StrFormat("Вывод обезличенной записи из файла \"%s\" :\r\n", FileName().c_str())), text,
+               true, ltBoth);
 }
 
 }  // namespace zavek

@@ -3,6 +3,10 @@
 #include "ParserFakes.h"
 #include "TestSupport.h"
 #include "parsing/ControlTag.h"
+#include "parsing/buffers/MDEFileInfos.h"
+#include "platform/Cp1251.h"
+#include "services/AppParams.h"
+#include "services/ZavekLog.h"
 
 namespace zavek {
 namespace {
@@ -106,6 +110,77 @@ TEST_F(XmlParserTest, SeenFieldSetHoldsEveryFieldOfTheDataSet) {
   ASSERT_FALSE(agent.Findings.empty());
   EXPECT_EQ(agent.Findings.back().Kind, errXML_REC_DUPLICATE_ELEMENTS);
   EXPECT_EQ(oper.RowStates, std::vector<enumRowState>{rsNoValid});
+}
+
+TEST_F(XmlParserTest, RecordsWithFindingsGoMaskedIntoTheExtendedLog) {
+  TRecordingParser p;
+  TFakeAgent agent;
+  TFakeOperation oper;
+  TFakeDataSetKO ds;
+  ds.Fields = 2;
+  p.InitFF(ffXML);
+  p.fFLAgent = &agent;
+  p.FOperation = &oper;
+  p.FDataSetKO = &ds;
+  auto control = std::make_unique<TMDControlTag>(p, &oper, &agent, &ds);
+  control->SetTagNames("Table", "Rec");
+  control->AddNode("Name", 0);
+  p.SetRecXML(std::move(control));
+  const std::string text = "<Table>" + Row(1, "<Name>Ivan</Name>") + Row(2, "<Name>Petr 12</Name><X/>") + "</Table>";
+  int32_t pos = 0;
+  GetAppParams().LogExtSave = true;
+  BeginLogCapture();
+  p.ExecuteBlock(text.data(), static_cast<int32_t>(text.size()), pos, 0, true);
+  const std::string log = Cp1251ToUtf8(EndLogCapture());
+  GetAppParams().LogExtSave = false;
+  EXPECT_NE(log.find("Вывод обезличенной записи из файла"), std::string::npos);
+  EXPECT_NE(log.find("<Rec RecID=\"0\" len=\"24\"><Name>Zzzz 00</Name><X/></Rec>\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Ivan"), std::string::npos);  // only the record with a finding
+  EXPECT_EQ(oper.DepRecs, 1);
+  EXPECT_EQ(Cp1251ToUtf8(p.ChangeSourceXML(text.data(), -1, 5)),
+            "Не определена. Возможно, находится в другом блоке данных, либо отсутствует.");
+}
+
+TEST_F(XmlParserTest, HeaderElementsRepeatedBehindTheTableAreFindings) {
+  struct Case {
+    bool transportKnown;
+    std::string tail;
+    std::vector<std::string> findings;
+  } cases[] = {
+      {true, "<THEADER a='1'>\r\n</THEADER>\r\n<Table>", {"608 0 Table|5, 6|%s", "608 0 THEADER|3, 4|%s"}},
+      // An element the header does not know ends the check.
+      {false, "<THEADER/>\r\n<TRANSPORT>\r\n<THEADER/>", {"608 0 THEADER|3, 4|%s"}},
+      {true, "<Table>\r\n<RSHEADER/>\r\n", {"608 0 Table|5, 4|%s"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    TMDEFileInfo file;
+    file.Attrs()->SetFullName("/in/f.xml");
+    if (c.transportKnown) file.FileInfoHDR().AddToMap("TRANSPORT", 2);
+    file.FileInfoHDR().AddToMap("THEADER", 3);
+    file.FileInfoHDR().AddToMap("Table", 5);
+    TRecordingParser p;
+    TFakeAgent agent;
+    TFakeOperation oper;
+    TFakeDataSetKO ds;
+    p.InitFF(ffXML);
+    p.fFLAgent = &agent;
+    p.FDataSetKO = &ds;
+    TOperThreadBlockDescriptor block;
+    block.SetFileInfo(&file);
+    p.SetBlockDscr(&block);
+    auto control = std::make_unique<TMDControlTag>(p, &oper, &agent, &ds);
+    control->SetTagNames("Table", "Rec");
+    control->AddNode("Name", 0);
+    p.SetRecXML(std::move(control));
+    const std::string text = "<Table>\r\n" + Row(1, "<Name>a</Name>") + "</Table>\r\n" + c.tail;
+    int32_t pos = 0;
+    p.ExecuteBlock(text.data(), static_cast<int32_t>(text.size()), pos, 0, false);
+    std::vector<std::string> findings;
+    for (const auto& f : agent.Findings)
+      if (f.Kind == errXML_HDR_DUPLICATE_ELEMENTS) findings.push_back("608 " + std::to_string(f.Row) + " " + f.Text);
+    EXPECT_EQ(findings, c.findings);
+  }
 }
 
 TEST_F(XmlParserTest, ValueLongerThanTheBufferFails) {

@@ -65,10 +65,6 @@ void BufferLibraryFree() {
 
 const std::string& BufferLibraryError() { return LastError(); }
 
-void ProgramLogMsgAdd(const std::string& sMsg, bool bToExtLog, TLogLevel LogLevel) {
-  LogText(sMsg, bToExtLog, static_cast<int>(LogLevel));
-}
-
 std::unique_ptr<TFileBufferManager> NewFileBufferManager(const std::string& FileNames, TFileBufferOpenMode OpenMode) {
   if (!TFileBufferManagerCreate) throw Exception(kNotBound);
   return std::unique_ptr<TFileBufferManager>(TFileBufferManagerCreate(FileNames.c_str(), OpenMode));
