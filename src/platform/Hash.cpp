@@ -1,0 +1,99 @@
+#include "platform/Hash.h"
+
+#include <fcntl.h>
+#include <rhash.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <vector>
+
+#include "platform/Exception.h"
+#include "platform/SystemError.h"
+
+namespace zavek {
+namespace {
+
+unsigned RhashId(THashAlgorithm algorithm) {
+  switch (algorithm) {
+    case THashAlgorithm::Gost12_256: return RHASH_GOST12_256;
+    case THashAlgorithm::Gost12_512: return RHASH_GOST12_512;
+    case THashAlgorithm::Sha512: return RHASH_SHA512;
+  }
+  return RHASH_SHA512;
+}
+
+void LibraryInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { rhash_library_init(); });
+}
+
+rhash NewContext(THashAlgorithm algorithm) {
+  LibraryInit();
+  rhash ctx = rhash_init(RhashId(algorithm));
+  if (!ctx) throw Exception("Не удалось создать контекст вычисления хэш-функции.");
+  return ctx;
+}
+
+}  // namespace
+
+struct THasher::TState {
+  rhash ctx = nullptr;
+  ~TState() {
+    if (ctx) rhash_free(ctx);
+  }
+};
+
+THasher::THasher(THashAlgorithm algorithm) : FAlgorithm(algorithm), FState(std::make_unique<TState>()) {
+  FState->ctx = NewContext(algorithm);
+}
+
+THasher::~THasher() = default;
+
+void THasher::Update(const void* data, size_t size) {
+  if (size) rhash_update(FState->ctx, data, size);
+}
+
+std::string THasher::FinalHex(bool upperCase) {
+  rhash_final(FState->ctx, nullptr);
+  char out[256];
+  const size_t n = rhash_print(out, FState->ctx, RhashId(FAlgorithm), RHPR_HEX | (upperCase ? RHPR_UPPERCASE : 0));
+  rhash_reset(FState->ctx);
+  return std::string(out, n);
+}
+
+std::string HashHex(THashAlgorithm algorithm, const void* data, size_t size, bool upperCase) {
+  THasher hasher(algorithm);
+  hasher.Update(data, size);
+  return hasher.FinalHex(upperCase);
+}
+
+bool HashFileHex(const std::string& path, THashAlgorithm algorithm, std::string& hex, std::string& error,
+                 bool upperCase) {
+  hex.clear();
+  error.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = LastSystemErrorText();
+    return false;
+  }
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  THasher hasher(algorithm);
+  std::vector<char> buffer(size_t{1} << 20);
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      error = LastSystemErrorText();
+      ::close(fd);
+      return false;
+    }
+    if (got == 0) break;
+    hasher.Update(buffer.data(), static_cast<size_t>(got));
+  }
+  ::close(fd);
+  hex = hasher.FinalHex(upperCase);
+  return true;
+}
+
+}  // namespace zavek
