@@ -38,8 +38,6 @@ constexpr const char* kStruct41 = "Ошибка структуры кода (4.1
 constexpr const char* kStruct51 = "Ошибка структуры кода (5.1)";
 constexpr const char* kStruct6 = "Ошибка структуры кода (6)";
 // Faults no translator writes; refused rather than read outside the arrays.
-constexpr const char* kStruct71 = "Ошибка структуры кода (71)";   // fewer names than cells
-constexpr const char* kStruct81 = "Ошибка структуры кода (81)";   // fewer classes than cells
 constexpr const char* kStructCell = "Ошибка структуры кода (90)";  // a cell number outside the cells
 constexpr const char* kStructJump = "Ошибка структуры кода (91)";  // a jump not forward inside the lexemes
 constexpr const char* kStructOper = "Ошибка структуры кода (92)";  // an operation outside 0..39
@@ -191,12 +189,13 @@ void TLoader::Load(std::string_view text) {
   P.MVarName = SplitOutsideQuotes(Lines[3]);
   for (auto& name : P.MVarName) AsciiUpperInPlace(name.data(), name.size());
   if (static_cast<int32_t>(P.MVarName.size()) > N) throw EPiStructure{kStruct70};
-  if (static_cast<int32_t>(P.MVarName.size()) < N) throw EPiStructure{kStruct71};
+  // Fewer names or classes than cells read as empty ones (a single unnamed
+  // cell has an empty names line).
+  P.MVarName.resize(N);
   const auto classes = SplitOutsideQuotes(Lines[4]);
   if (static_cast<int32_t>(classes.size()) > N) throw EPiStructure{kStruct80};
-  if (static_cast<int32_t>(classes.size()) < N) throw EPiStructure{kStruct81};
-  P.MVarClass.resize(N);
-  for (int32_t i = 0; i < N; ++i) {
+  P.MVarClass.assign(N, 0);
+  for (size_t i = 0; i < classes.size(); ++i) {
     int32_t sum = 0;
     for (char ch : classes[i]) sum += static_cast<unsigned char>(ch);
     P.MVarClass[i] = sum;
