@@ -9,6 +9,7 @@
 
 #include "PiTestRig.h"
 #include "metadata/catalog/MDOErrors.h"
+#include "metadata/model/MDOConsts.h"
 #include "metadata/model/MDORules.h"
 #include "metadata/model/MDOVar.h"
 #include "platform/StrFormat.h"
@@ -91,6 +92,13 @@ class TModelRig {
     r->ActionFalse = actionFalse;
     return *r;
   }
+  void AddConst(const std::string& id, enumTypeConst type, const std::string& value) {
+    TMDOConst* c = Consts.Add();
+    c->Id = id;
+    c->TypeConst = type;
+    c->SetValue(value);
+    c->LengthConst = static_cast<int32_t>(value.size());
+  }
   TMDOVar& AddVar(const std::string& id, enumVarKind kind) {
     TMDOVar* v = Vars.Add();
     v->Id = id;
@@ -121,7 +129,8 @@ class TModelRig {
   TMDOVars Vars{nullptr};
   TMDORules Rules{nullptr};
   TMDOErrors Errors{nullptr};
-  TModelItemLists Lists{&Vars, nullptr, &Rules};
+  TMDOConsts Consts{nullptr};
+  TModelItemLists Lists{&Vars, &Consts, &Rules};
   TExpressionContext Context;
   TRecordingDataSet DSI;
 };
