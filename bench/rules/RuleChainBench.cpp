@@ -8,6 +8,9 @@
 // timing. Report: ns per record; the ratio is Chain / Lambdas.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <new>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +20,22 @@
 
 #include "rules/ModelRig.h"
 #include "rules/PiFunctions.h"
+
+namespace {
+std::atomic<uint64_t> gAllocations{0};
+}  // namespace
+
+// Counts the allocations of the timed loops ("allocs/record").
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace zavek::test {
 namespace {
@@ -240,12 +259,15 @@ TChainRun& Chain() {
 void BM_RuleChain(benchmark::State& state) {
   TChainRun& c = Chain();
   uint64_t acc = 0;
+  const uint64_t allocs = gAllocations.load();
   for (auto _ : state)
     for (const TRecord& r : Records()) {
       c.Load(r);
       acc += c.Run();
     }
   benchmark::DoNotOptimize(acc);
+  state.counters["allocs/record"] = static_cast<double>(gAllocations.load() - allocs) /
+                                    (static_cast<double>(kRecords) * static_cast<double>(state.iterations()));
   state.counters["ns/record"] = benchmark::Counter(static_cast<double>(kRecords) * static_cast<double>(state.iterations()),
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -254,12 +276,15 @@ BENCHMARK(BM_RuleChain)->Unit(benchmark::kMillisecond);
 void BM_Lambdas(benchmark::State& state) {
   TChainRun& c = Chain();
   uint64_t acc = 0;
+  const uint64_t allocs = gAllocations.load();
   for (auto _ : state)
     for (const TRecord& r : Records()) {
       c.Load(r);
       acc += Lambdas(c.F);
     }
   benchmark::DoNotOptimize(acc);
+  state.counters["allocs/record"] = static_cast<double>(gAllocations.load() - allocs) /
+                                    (static_cast<double>(kRecords) * static_cast<double>(state.iterations()));
   state.counters["ns/record"] = benchmark::Counter(static_cast<double>(kRecords) * static_cast<double>(state.iterations()),
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
