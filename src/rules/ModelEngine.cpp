@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <typeinfo>
 
 #include "Common/kernel/StrUtilsA.h"
 #include "Common/kernel/ValueVariant.h"
@@ -154,8 +155,8 @@ TModelPiProc::~TModelPiProc() { Program.reset(); }
 enumResType TModelPiProc::ResultType() const { return pi::PiProcResultType(Program.get()); }
 
 pi::TPiProc* EngineProgram(TPiProc* proc) {
-  auto* model = dynamic_cast<TModelPiProc*>(proc);
-  return model ? model->Program.get() : nullptr;
+  // TModelPiProc is final: an exact type test serves every record's rules.
+  return proc && typeid(*proc) == typeid(TModelPiProc) ? static_cast<TModelPiProc*>(proc)->Program.get() : nullptr;
 }
 
 pi::IPiVar* PiVarOf(TMDOVar& var) {

@@ -1,5 +1,6 @@
 #include "rules/RuleChain.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +20,15 @@ namespace zavek {
 namespace {
 
 constexpr uint8_t kOpSTRFMT = 29;
+
+// Not the same as 0 by the program's tolerant comparison; the common cases
+// (exactly 0, or at least 1 in size) need no tolerance.
+bool NonZero(const TExtendedX87& value) {
+  const long double v = value.Value();
+  if (v == 0) return false;
+  if (std::fabs(v) >= 1) return true;
+  return !X87SameValue(value, TExtendedX87(0));
+}
 
 // A deferred failure of criticality eclStopOper: the rule's run ends.
 struct TRunAbandoned {};
@@ -97,7 +107,7 @@ bool RuleExecute(TExpressionContext& context, TMDORule& rule, enumErrorCriticalL
       rule.ResultCurrency = pi::PiProcExecute(*program, text, len, strDll);
       rule.ResultStrPtr = text;
       if (program->SignStrExpression || pi::PiProcResultType(program) == rtString) rule.ResultStrLen = text ? len : 0;
-      fulfilled = RuleVarErrorsCheck(rule, critical) || !X87SameValue(rule.ResultCurrency, TExtendedX87(0));
+      fulfilled = RuleVarErrorsCheck(rule, critical) || NonZero(rule.ResultCurrency);
     } else {
       TMDOVar* set = rule.PRecVarSet;
       if (!set) return false;
@@ -108,7 +118,7 @@ bool RuleExecute(TExpressionContext& context, TMDORule& rule, enumErrorCriticalL
         const char* text = nullptr;
         int32_t len = 0;
         rule.ResultCurrency = pi::PiProcExecute(*program, text, len, strDll);
-        if (RuleVarErrorsCheck(rule, local) || !X87SameValue(rule.ResultCurrency, TExtendedX87(0))) {
+        if (RuleVarErrorsCheck(rule, local) || NonZero(rule.ResultCurrency)) {
           fulfilled = true;
           if (local == eclRowSkeep) {
             critical = eclRowSkeep;
@@ -161,7 +171,7 @@ void RulesChainRun(TExpressionContext& context, IRunDataSetControl& dsi, int64_t
   thread_local TChainVisits visits;
   visits.NextRecord();
   for (TMDORule* rule = rules->RuleStart; rule;) {
-    if (!visits.Visit(rules->IndexOf(rule))) return;
+    if (!visits.Visit(rule->Index)) return;  // Index: the rule's position, set by the list's Prep
     if (rule->IsActive == raActiveOn && RuleCheckRow(context, dsi, rowNumber, *rule, strDll)) {
       if (rule->ActionTrueStop) return;
       rule = rule->ActionTrueNextRule;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "Common/kernel/ExtendedX87.h"
@@ -37,7 +38,7 @@ struct TVarFieldPart {
 // by a comma raises "Ошибка имени  "%s".".
 void VarFieldPartParse(std::string& name, std::string_view text, TVarFieldPart& part);
 
-class TVarExecInfoRec : public TVarExecInfo {
+class TVarExecInfoRec final : public TVarExecInfo {
  public:
   static constexpr int32_t kDataSize = 10000;
 
@@ -79,6 +80,17 @@ class TVarExecInfoRec : public TVarExecInfo {
   }
   bool FieldIsNone() const { return FieldIsNonePtr && *FieldIsNonePtr; }
 };
+
+// The full record of a variable's execution record, or null: an exact type
+// test, as evaluation asks it for every variable on every record.
+inline TVarExecInfoRec* FullRecordOf(TVarExecInfo* info) {
+  return info && typeid(*info) == typeid(TVarExecInfoRec) ? static_cast<TVarExecInfoRec*>(info) : nullptr;
+}
+inline TVarExecInfoMulti* SimpleRecordOf(TVarExecInfo* info) {
+  if (!info || typeid(*info) == typeid(TVarExecInfoRec)) return nullptr;
+  return typeid(*info) == typeid(TVarExecInfoMulti) ? static_cast<TVarExecInfoMulti*>(info)
+                                                    : dynamic_cast<TVarExecInfoMulti*>(info);
+}
 
 // The full record of a directory (vkVarSprav) or mask (vkVarMetalang)
 // variable, bound to the context's field buffers.

@@ -31,7 +31,7 @@ constexpr const char* kVarErrorTexts[] = {
 };
 constexpr int32_t kMaxText = TVarExecInfoRec::kDataSize - 1;  // Data keeps its terminator
 
-TVarExecInfoRec* RecOf(TMDOVar& var) { return dynamic_cast<TVarExecInfoRec*>(var.LoadedVar.get()); }
+TVarExecInfoRec* RecOf(TMDOVar& var) { return FullRecordOf(var.LoadedVar.get()); }
 
 bool IsFieldNone(TMDOVar& var) {
   const TVarExecInfoRec* rec = RecOf(var);
@@ -172,7 +172,7 @@ bool RunVarExpression(TMDOVar& var, TStrDll* strDll, TExpressionContext* context
   int32_t len = 0;
   var.ValueCurrency = pi::PiProcExecute(*program, text, len, strDll);
   var.ValueIsNone = false;
-  auto* multi = dynamic_cast<TVarExecInfoMulti*>(var.LoadedVar.get());
+  TVarExecInfoMulti* multi = SimpleRecordOf(var.LoadedVar.get());
   char* data = multi ? multi->Value.data() : nullptr;
   int32_t* dataLen = multi ? &multi->ValueLen : nullptr;
   const int32_t room = multi ? static_cast<int32_t>(multi->Value.size()) : 0;
