@@ -225,6 +225,18 @@ int32_t TModelItemLists::ItemMaxLength(const TExpressionItem& item, const std::s
   }
 }
 
+std::string TModelDataSetDescription::Id() const { return FDataSet.Id; }
+
+std::vector<TContextFieldDescription> TModelDataSetDescription::Fields() const {
+  std::vector<TContextFieldDescription> fields;
+  const TMDODatasetFields& list = FDataSet.Fields();
+  for (int32_t i = 0; i < list.GetCount(); ++i) {
+    const TMDODatasetField* f = list.Items(i);
+    fields.push_back({f->Id, f->NPP, f, nullptr, f->TypeField});
+  }
+  return fields;
+}
+
 void ContextBindModel(TExpressionContext& context, TModelItemLists& lists, TMDOVars* vars, TMDORules* rules) {
   context.Lists = &lists;
   context.ModelVars = vars;

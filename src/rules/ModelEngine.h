@@ -17,6 +17,7 @@
 namespace zavek {
 
 class TExpressionContext;
+class TMDODataset;
 class TMDOConsts;
 class TMDORule;
 class TMDORules;
@@ -59,6 +60,25 @@ class TModelItemLists final : public IContextItemLists {
   TMDOVars* FVars;
   TMDOConsts* FConsts;
   TMDORules* FRules;
+};
+
+// A data set of the model as a design-time context reads it. The decimal
+// separator and the DBMS kind belong to the metadata root above the data
+// set, so its creator passes them.
+class TModelDataSetDescription final : public IContextDescription {
+ public:
+  TModelDataSetDescription(const TMDODataset& dataSet, char decimalSep, enumTypeSUBD subd)
+      : FDataSet(dataSet), FDecimalSep(decimalSep), FSUBD(subd) {}
+  std::string Id() const override;
+  std::vector<TContextFieldDescription> Fields() const override;
+  TArrayOfString IndexIds() const override { return {}; }
+  char DecimalSep() const override { return FDecimalSep; }
+  enumTypeSUBD SUBD() const override { return FSUBD; }
+
+ private:
+  const TMDODataset& FDataSet;
+  char FDecimalSep;
+  enumTypeSUBD FSUBD;
 };
 
 // Binds a context to the model lists of its owner: the lists above, and the
