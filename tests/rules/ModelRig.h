@@ -10,6 +10,8 @@
 #include "PiTestRig.h"
 #include "metadata/catalog/MDOErrors.h"
 #include "metadata/model/MDOConsts.h"
+#include "metadata/model/MDODataset.h"
+#include "metadata/model/MDODatasetFields.h"
 #include "metadata/model/MDORules.h"
 #include "metadata/model/MDOVar.h"
 #include "platform/StrFormat.h"
@@ -55,6 +57,28 @@ class TRecordingDataSet final : public IRunDataSetControl, public ILoggerAgentDS
   }
 };
 
+// A field of the rig whose description is a real field of the model's data
+// set, so that evaluation may read the description's attributes.
+struct TModelField : pi::test::TRigField {
+  TModelField(TMDODatasetField& description, int32_t npp, enumTypeField type)
+      : TRigField(description.Id, npp, type), Description(description) {}
+  const TMDODatasetField* FieldDS() const override { return &Description; }
+  TMDODatasetField& Description;
+};
+
+struct TModelRunDataSet : IRunDataSet {
+  std::deque<TModelField> FFields;
+  std::string DescriptionId() const override { return "DS"; }
+  std::string IdMDEDS() const override { return "DS"; }
+  std::vector<IRunField*> Fields() const override {
+    std::vector<IRunField*> out;
+    for (auto& f : FFields) out.push_back(const_cast<TModelField*>(&f));
+    return out;
+  }
+  char DecimalSep() const override { return '.'; }
+  enumTypeSUBD SUBD() const override { return tsubdMSSQL; }
+};
+
 class TModelRig {
  public:
   TModelRig() : Context([](int32_t size, int32_t count) { return std::make_unique<pi::test::TRigBuffList>(size, count); }) {
@@ -63,11 +87,15 @@ class TModelRig {
     Context.Errors = &Errors;
   }
 
-  pi::test::TRigField& AddField(const std::string& id, enumTypeField type = tfSTRING) {
-    DataSet.FFields.emplace_back(id, static_cast<int32_t>(DataSet.FFields.size()) + 1, type);
+  TModelField& AddField(const std::string& id, enumTypeField type = tfSTRING) {
+    TMDODatasetField* description = Model.Fields().Add();
+    description->Id = id;
+    description->TypeField = type;
+    description->NPP = Model.Fields().GetCount();
+    DataSet.FFields.emplace_back(*description, description->NPP, type);
     return DataSet.FFields.back();
   }
-  pi::test::TRigField& Field(const std::string& id) {
+  TModelField& Field(const std::string& id) {
     for (auto& f : DataSet.FFields)
       if (f.FId == id) return f;
     throw std::runtime_error("no field " + id);
@@ -125,7 +153,8 @@ class TModelRig {
   }
 
   enumErrorCriticalLevel Continue = eclContinue;
-  pi::test::TRigDataSet DataSet;
+  TMDODataset Model{nullptr};  // the descriptions of the fields
+  TModelRunDataSet DataSet;
   TMDOVars Vars{nullptr};
   TMDORules Rules{nullptr};
   TMDOErrors Errors{nullptr};

@@ -216,6 +216,25 @@ TEST(VarRun, OwnMessageOfAVariable) {
   EXPECT_TRUE(v.ExecErrorDS);
 }
 
+TEST(VarRun, AnalyticTableEvaluatesOnlyTheSavedVariablesAndWhatTheyRead) {
+  TModelRig rig;
+  rig.AddField("A", tfINT).SetNumber("4");
+  rig.AddField("TOTAL", tfINT).Description.FieldUsedAsSaveVAR = true;
+  TMDOVar& base = rig.AddVar("$BASE", vkVarExpression);
+  base.Expression = "A + 1";
+  TMDOVar& other = rig.AddVar("$OTHER", vkVarExpression);
+  other.Expression = "A + 2";
+  TMDOVar& total = rig.AddVar("$TOTAL", vkVarExpression);
+  total.Expression = "$BASE * 10";
+  rig.Prepare();
+  rig.DSI.Out = odrTable;
+  RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr);
+  EXPECT_EQ(total.ValueCurrency.Value(), 50.0L);
+  EXPECT_EQ(base.ValueCurrency.Value(), 5.0L);
+  EXPECT_EQ(other.ValueCurrency.Value(), 0.0L);  // not evaluated
+  EXPECT_TRUE(rig.DSI.Calls.empty());
+}
+
 TEST(VarRun, ValueSetsSplitIntoElements) {
   struct Case {
     const char* text;
