@@ -164,7 +164,28 @@ bool VarChildVarsTrusted(const TMDOVar& var) {
   return true;
 }
 
-bool RunVarExpression(TMDOVar& var, TStrDll* strDll, TExpressionContext* context) {
+// A text longer than the variable's buffer is not cut silently: the
+// variable fails for the record as any evaluation that cannot give a value.
+bool TextTooLong(TMDOVar& var, int32_t len, TRowControl* row) {
+  if (len <= kMaxText) return false;
+  var.ExecErrorRS = true;
+  var.ValueIsNone = true;
+  if (row) {
+    var.ExecCriticalLevel = row->DSI.ReservedCritical(errDS_VAR_ERROR);
+    if (row->Registers()) {
+      const std::string id = Cp1251ToUtf8(var.Id);
+      auto add = [&](enumLogLevel level, const std::string& text) {
+        row->DSI.LAgent().AddError_DS(row->DSI, errDS_VAR_ERROR, level, empNesootvS, false, row->RowNumber, nullptr,
+                                      text, {}, id, row->Context, -1);
+      };
+      add(llDECISION_MAKING, StrFormat(kVarErrorTexts[0], id.c_str()));
+      add(llDEVELOPER, StrFormat("Значение переменной \"%s\" длиннее %d символов (%d).", id.c_str(), kMaxText, len));
+    }
+  }
+  return true;
+}
+
+bool RunVarExpression(TMDOVar& var, TStrDll* strDll, TExpressionContext* context, TRowControl* row) {
   var.ExecNotTrusted = !VarChildVarsTrusted(var);
   pi::TPiProc* program = EngineProgram(var.PiCod.get());
   if (!program) throw Exception(StrFormat("Переменная не подготовлена к выполнению \"%s\".", Cp1251ToUtf8(var.Id).c_str()));
@@ -182,6 +203,10 @@ bool RunVarExpression(TMDOVar& var, TStrDll* strDll, TExpressionContext* context
   const enumResType rt = var.GetRezType();
   if (rt == rtString) {
     var.ValueIsExtended = false;
+    if (text && TextTooLong(var, len, row)) {
+      setData("", 0);
+      return false;
+    }
     if (text) {
       setData(text, len);
       if (var.SaveValueBuffStr) {
@@ -485,7 +510,7 @@ void RunVarALL(TExpressionContext& context, TStrDll* strDll) {
             if (IsFieldNone(var)) continue;
             result = RunVarSprav(var, nullptr);
             break;
-          case vkVarExpression: result = RunVarExpression(var, strDll, nullptr); break;
+          case vkVarExpression: result = RunVarExpression(var, strDll, nullptr, nullptr); break;
           case vkVarMetalang:
             if (IsFieldNone(var)) continue;
             result = RunVarMetalang(var, strDll);
@@ -525,7 +550,7 @@ void RunVarALL_DataSetRowControl(TExpressionContext& context, IRunDataSetControl
           case vkVarSprav:
             result = !IsFieldNone(var) && RunVarSprav(var, &row);
             break;
-          case vkVarExpression: result = RunVarExpression(var, strDll, &context); break;
+          case vkVarExpression: result = RunVarExpression(var, strDll, &context, &row); break;
           case vkVarMetalang:
             result = !IsFieldNone(var) && RunVarMetalangRow(var, strDll, row);
             break;

@@ -302,6 +302,27 @@ TEST(VarRun, ExpressionVariablesKeepValueAndText) {
   EXPECT_FALSE(twice.ExecNotTrusted);
 }
 
+TEST(VarRun, TextLongerThanTheValueBufferFailsTheVariable) {
+  TModelRig rig;
+  rig.AddField("A");
+  rig.AddConst("$L", tcSTRING, std::string(4000, 'x'));
+  rig.AddConst("$E", tcSTRING, "");
+  TMDOVar& fits = rig.AddVar("$FITS", vkVarExpression);
+  fits.Expression = "CONCAT($L,$L,$E)";
+  TMDOVar& big = rig.AddVar("$BIG", vkVarExpression);
+  big.Expression = "CONCAT($L,$L,$L)";
+  rig.Prepare();
+  RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr);
+  EXPECT_EQ(dynamic_cast<TVarExecInfoMulti*>(fits.LoadedVar.get())->ValueLen, 8000);
+  EXPECT_FALSE(fits.ExecErrorRS);
+  EXPECT_TRUE(big.ExecErrorRS);
+  EXPECT_EQ(big.ExecCriticalLevel, eclRowSkeep);
+  EXPECT_EQ(dynamic_cast<TVarExecInfoMulti*>(big.LoadedVar.get())->ValueLen, 0);
+  EXPECT_EQ(rig.DSI.Calls,
+            (Calls{"DS 102 L0 P1 - row 42 [Ошибка вычисления значения переменной для параметра \"$BIG\".] [] [$BIG] rule -1",
+                   "DS 102 L2 P1 - row 42 [Значение переменной \"$BIG\" длиннее 9999 символов (12000).] [] [$BIG] rule -1"}));
+}
+
 TEST(VarRun, UnpreparedVariableFailsThePass) {
   TModelRig rig;
   rig.AddField("ACC");
