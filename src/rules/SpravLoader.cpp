@@ -155,7 +155,11 @@ TSpravLoader::TSpravLoader(std::string folder) : FFolder(std::move(folder)) {}
 TSpravLoader::~TSpravLoader() = default;
 
 std::unique_ptr<TRecSpravLoadStruct> TSpravLoader::LoadSprav(enumVarSprav kind, const std::string& path) {
-  const std::string all = ReadWholeFile(path);
+  return LoadSpravText(kind, ReadWholeFile(path), path);
+}
+
+std::unique_ptr<TRecSpravLoadStruct> TSpravLoader::LoadSpravText(enumVarSprav kind, std::string_view all,
+                                                                const std::string& path) {
   std::vector<TSpravHistoryRec> versions;
   std::string_view rest = all;
   int lineNo = 0;

@@ -90,6 +90,9 @@ class TSpravLoader {
   // Reads one directory file. Raises with the line number and the path over
   // the line's own message.
   static std::unique_ptr<TRecSpravLoadStruct> LoadSprav(enumVarSprav kind, const std::string& path);
+  // The same for the file's bytes; path names the file in the messages.
+  static std::unique_ptr<TRecSpravLoadStruct> LoadSpravText(enumVarSprav kind, std::string_view all,
+                                                            const std::string& path);
 
  private:
   PRecSpravLoadStruct Registered(enumVarSprav kind) const;
