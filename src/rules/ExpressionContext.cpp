@@ -294,6 +294,16 @@ void TExpressionContext::VarsIdAsArray(TArrayOfString& varsIdArr) {
   });
 }
 
+std::vector<std::string> TExpressionContext::FieldNamesAsArray() const {
+  std::vector<std::string> names;
+  FContextFields.FieldNamesAsArray(names);
+  return names;
+}
+
+std::vector<std::string> TExpressionContext::VarsIdAsArray() const {
+  return Lists ? Lists->VarIds() : std::vector<std::string>();
+}
+
 // Without the lists set nothing is found.
 const void* TExpressionContext::VarById(std::string_view varId) const { return Lists ? Lists->VarById(varId) : nullptr; }
 const void* TExpressionContext::ConstById(std::string_view constId) const {

@@ -18,6 +18,7 @@
 
 #include "Common/kernel/DateTimeFormat.h"
 #include "metadata/catalog/MDOErrors.h"
+#include "metadata/model/ExpressionEngine.h"
 #include "project/base/Logger2PartType.h"
 #include "rules/ContextSeams.h"
 #include "rules/ExpressionContextFields.h"
@@ -25,18 +26,11 @@
 
 namespace zavek {
 
-enum TExpressionContextKind : uint8_t {
-  eckDataSet,
-  eckDataSetKO,
-  eckOperation,
-  eckDataSetInfo,
-  eckDataSetKOInfo,
-  eckOperationInfo,
-  eckNone,
-};
 std::string_view ExpressionContextKindName(TExpressionContextKind kind);
 
-class TExpressionContext : public IExpressionItemContext {
+// It is also the model's view of a context (IExpressionContext), through
+// which the model's rules and variables compile against it.
+class TExpressionContext : public IExpressionItemContext, public IExpressionContext {
  public:
   // The scratch buffers: 8002 bytes, 10 of them.
   static constexpr int32_t kBuffSize = 8002;
@@ -73,6 +67,16 @@ class TExpressionContext : public IExpressionItemContext {
   void FieldNamesAsArray(TArrayOfString& fieldsIdArr);
   void VarsIdAsArray(TArrayOfString& varsIdArr);
 
+  // IExpressionContext
+  std::vector<std::string> FieldNamesAsArray() const override;
+  std::vector<std::string> VarsIdAsArray() const override;
+  std::vector<std::string> MDHdrVarsPrfxs() const override { return FMDHdrVarsPrfxs; }
+  TMDOVars* Vars() const override { return ModelVars; }
+  std::string GetId() const override { return Id(); }
+  TExpressionContextKind GetKind() const override { return Kind(); }
+  TMDODataset* DataSetModel() const override { return ModelDataSet; }
+  void SetMDHdrVarsPrfxs(TArrayOfString prefixes) { FMDHdrVarsPrfxs = std::move(prefixes); }
+
   const void* VarById(std::string_view varId) const;
   const void* ConstById(std::string_view constId) const;
   const void* RuleById(std::string_view ruleId) const;
@@ -102,7 +106,7 @@ class TExpressionContext : public IExpressionItemContext {
 
   // IExpressionItemContext
   const void* ItemById(std::string_view itemId, TExpressionItemKind& itemKind, std::string& errMsg) override;
-  const TArrayOfString& HdrVarsPrfxs() const override { return MDHdrVarsPrfxs; }
+  const TArrayOfString& HdrVarsPrfxs() const override { return FMDHdrVarsPrfxs; }
   int32_t ItemMaxLength(const TExpressionItem& item, const std::string* substringLength) override;
   bool ConstIsAccount(std::string_view constId) override;
 
@@ -110,10 +114,11 @@ class TExpressionContext : public IExpressionItemContext {
   int32_t InstIndex = -1;
   std::string InstIndexS;
   int32_t InstIndexL = 0;
-  int32_t StatIndex = -1;
   const IContextItemLists* Lists = nullptr;  // Vars, Consts, Rules of the owner
   const TMDOErrors* Errors = nullptr;
-  TArrayOfString MDHdrVarsPrfxs;
+  // The model's objects behind Lists, for the model's compile seam.
+  TMDOVars* ModelVars = nullptr;
+  TMDODataset* ModelDataSet = nullptr;
   TLogger2PartType LogPartType = lptUnknown;
 
  private:
@@ -132,6 +137,7 @@ class TExpressionContext : public IExpressionItemContext {
   const IRunDataSetKO* FDataSetKOInfo = nullptr;
   const IRunOperation* FOperationInfo = nullptr;
   std::unique_ptr<IBuffList> FBuffList;
+  TArrayOfString FMDHdrVarsPrfxs;
 };
 
 }  // namespace zavek

@@ -166,5 +166,4 @@ std::string_view TrimText(std::string_view text) {
   return text.substr(b, e - b);
 }
 
-
 }  // namespace zavek

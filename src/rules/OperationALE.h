@@ -68,8 +68,7 @@ bool CheckOperandChars(std::string_view text, char& bad);
 // The element kind of a Polish token or of the text of a call.
 enumElementType ElementKindOfToken(std::string_view token);
 
-// Polish prefix form or infix form. The data-set model defines it: the model
-// asks it when it compiles, the syntax control here when it checks.
+// Polish prefix form or infix form (the model's rule, defined there).
 bool IsPolishExpression(std::string_view expression);
 
 // The text without bytes up to the blank (control characters and blanks) at

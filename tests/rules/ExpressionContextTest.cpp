@@ -305,7 +305,7 @@ TEST(ExpressionContext, ItemsByIdAndTheSyntaxControlOverThem) {
   EXPECT_TRUE(RuleSyntaxCheckInfix("A + abc", false, pos, len, msg, &c));
   EXPECT_FALSE(RuleSyntaxCheckInfix("A + X1", false, pos, len, msg, &c));
   EXPECT_EQ(pos, 5);
-  c.MDHdrVarsPrfxs = {"HDR"};
+  c.SetMDHdrVarsPrfxs({"HDR"});
   EXPECT_TRUE(RuleSyntaxCheckInfix("A + XHDR1", false, pos, len, msg, &c));
 }
 
@@ -321,7 +321,7 @@ TEST(ExpressionContext, ComponentDirectoryHoldsEachItemOnce) {
   TExpressionContext c(StrictBuffLists(seen));
   c.FieldsPrep_DS(ds);
   c.Lists = &lists;
-  c.MDHdrVarsPrfxs = {"HDR"};
+  c.SetMDHdrVarsPrfxs({"HDR"});
   TExpressionSpr spr;
   spr.Vars = {nullptr};  // emptied first
   ASSERT_TRUE(ExpressionSprBuild("A + V * A - F + XHDR1 + V", &c, spr, false));

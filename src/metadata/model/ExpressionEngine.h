@@ -33,9 +33,9 @@ enum TExpressionContextKind : uint8_t {
 
 // The evaluation context of an expression (a data set, external data set or
 // operation, or its run-time form): the names it offers and its variables.
-class TExpressionContext {
+class IExpressionContext {
  public:
-  virtual ~TExpressionContext() = default;
+  virtual ~IExpressionContext() = default;
   virtual std::vector<std::string> FieldNamesAsArray() const = 0;
   virtual std::vector<std::string> VarsIdAsArray() const = 0;
   // The prefixes that mark a name as a variable of the data file's header.
@@ -49,7 +49,7 @@ class TExpressionContext {
 };
 
 // The components an expression names.
-struct TExpressionSpr {
+struct TExpressionComponents {
   std::vector<TMDODatasetField*> FieldsDS;
   std::vector<void*> FieldsKO;
   std::vector<TMDOVar*> Vars;
@@ -92,7 +92,7 @@ class IExpressionTranslator {
   virtual bool RuleTranslate(std::string_view expression, const std::vector<std::string>& fieldNames,
                              const std::vector<std::string>& headerVarPrefixes, std::vector<std::string>& varIds,
                              std::string& piCodeText) = 0;
-  virtual bool ExpressionSprBuild(std::string_view expression, TExpressionContext& context, TExpressionSpr& spr,
+  virtual bool ExpressionSprBuild(std::string_view expression, IExpressionContext& context, TExpressionComponents& spr,
                                   int flag) = 0;
 };
 
@@ -104,8 +104,8 @@ class IPiCodeLoader {
   // (and a rule's AVarsRule) the loader fills. A structural fault of the text
   // comes back in errorText.
   virtual std::unique_ptr<TPiProc> PiCodeLoad(std::string_view piCodeText, std::string& errorText, TMDORule* rule,
-                                              TMDOVar* var, bool isStrExpr, TExpressionContext& context) = 0;
-  virtual std::unique_ptr<TVarExecInfo> VarExecInfoCreate(TMDOVar& var, TExpressionContext& context) = 0;
+                                              TMDOVar* var, bool isStrExpr, IExpressionContext& context) = 0;
+  virtual std::unique_ptr<TVarExecInfo> VarExecInfoCreate(TMDOVar& var, IExpressionContext& context) = 0;
 };
 
 // Installed once at start-up by the rule engine; none until then.

@@ -156,7 +156,7 @@ void TMDORule::Prep(const TMDOVars* vars) {
   }
 }
 
-void TMDORule::Prep_Expression(TExpressionContext& context, bool isStrExpr) {
+void TMDORule::Prep_Expression(IExpressionContext& context, bool isStrExpr) {
   if (PiCod) return;
   IExpressionTranslator* translator = ExpressionTranslator();
   IPiCodeLoader* loader = PiCodeLoader();
@@ -408,7 +408,7 @@ TFormNotices TMDORules::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
 
 // ---- TMDERule
 
-void TMDERule::PrepBy(TMDORule* rec, TExpressionContext& context) {
+void TMDERule::PrepBy(TMDORule* rec, IExpressionContext& context) {
   try {
     Init();
     Rule = rec;
@@ -429,7 +429,7 @@ void TMDERule::PrepBy(TMDORule* rec, TExpressionContext& context) {
     } else {
       IExpressionTranslator* translator = ExpressionTranslator();
       if (!translator) RaiseNoExpressionEngine();
-      TExpressionSpr spr;
+      TExpressionComponents spr;
       if (!translator->ExpressionSprBuild(rec->Expression, context, spr, 0))
         throw Exception("Сбой получения справочника выражения.");
       for (TMDOVar* v : spr.Vars)

@@ -66,7 +66,7 @@ class TMDORule : public TCommentedAtt {
   void Prep(const TMDOVars* vars);
   // Compiles the expression for the context once; a load that reports a
   // fault keeps no program.
-  void Prep_Expression(TExpressionContext& context, bool isStrExpr);
+  void Prep_Expression(IExpressionContext& context, bool isStrExpr);
   void BuildRecursiveFieldList();
 
   std::string GetNodeCaption(int32_t index) const;
@@ -130,7 +130,7 @@ class TMDERule {
     Init();
     Rule = source->Rule;
   }
-  void PrepBy(TMDORule* rec, TExpressionContext& context);
+  void PrepBy(TMDORule* rec, IExpressionContext& context);
 };
 
 // The apply procedure of the output-variable attribute: the text cut at "//"

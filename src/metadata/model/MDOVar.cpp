@@ -135,7 +135,7 @@ void TMDOVar::Prep() {
   }
 }
 
-void TMDOVar::GetLoadedVar(TExpressionContext& context) {
+void TMDOVar::GetLoadedVar(IExpressionContext& context) {
   if (LoadedVar) return;
   switch (VarKind) {
     case vkVarSprav:
@@ -154,13 +154,13 @@ void TMDOVar::GetLoadedVar(TExpressionContext& context) {
   }
 }
 
-void TMDOVar::Prep_LoadVar(TExpressionContext& context) {
+void TMDOVar::Prep_LoadVar(IExpressionContext& context) {
   GetLoadedVar(context);
   // Saving a variable's value into a field of the same name belongs to the
   // run-time data set, which binds the field's buffers after this call.
 }
 
-void TMDOVar::Prep_Expression(TExpressionContext& context) {
+void TMDOVar::Prep_Expression(IExpressionContext& context) {
   if (PiCod) return;
   IExpressionTranslator* translator = ExpressionTranslator();
   IPiCodeLoader* loader = PiCodeLoader();
@@ -224,7 +224,7 @@ enumResType TMDOVar::GetRezType() const {
 }
 
 std::unique_ptr<TMDOVar> TMDOVar::CreateFromHeader(std::string_view name, std::string_view value,
-                                                   TExpressionContext* context) {
+                                                   IExpressionContext* context) {
   auto var = std::make_unique<TMDOVar>(nullptr);
   var->NPP = -1;
   var->Id = std::string(name);
@@ -242,7 +242,7 @@ std::unique_ptr<TMDOVar> TMDOVar::CreateFromHeader(std::string_view name, std::s
   return var;
 }
 
-void TMDOVar::SetValue(std::string_view value, TExpressionContext* context) {
+void TMDOVar::SetValue(std::string_view value, IExpressionContext* context) {
   if (VarKind != vkVarHeader) return;
   ValueIsNone = value.empty();
   if (value.empty()) return;

@@ -88,18 +88,18 @@ class TMDOVar : public TCommentedAtt {
   // The set separator from "FIELD[;]", the message buffers.
   void Prep();
   // The executable form for the context, made once.
-  void GetLoadedVar(TExpressionContext& context);
-  void Prep_LoadVar(TExpressionContext& context);
-  void Prep_Expression(TExpressionContext& context);
+  void GetLoadedVar(IExpressionContext& context);
+  void Prep_LoadVar(IExpressionContext& context);
+  void Prep_Expression(IExpressionContext& context);
   void FindChildsVars(std::string_view expression, const std::vector<std::string>& varIds, TMDOVars& contextVars);
   enumResType GetRezType() const;
 
   // A header variable named after the tag (a to z upper-cased), with its value.
   static std::unique_ptr<TMDOVar> CreateFromHeader(std::string_view name, std::string_view value,
-                                                   TExpressionContext* context);
+                                                   IExpressionContext* context);
   // The value of a header variable; other kinds ignore it. Texts longer than
   // the value buffers are cut to them.
-  void SetValue(std::string_view value, TExpressionContext* context);
+  void SetValue(std::string_view value, IExpressionContext* context);
 
   // Slots 1 to 8; another index raises.
   TExtendedX87 GetAValueExtended(int index) const;

@@ -79,7 +79,7 @@ TEST(MDORules, DependentFieldsFollowVariablesOnceDepthFirst) {
 }
 
 // A context over a data set's lists for the compile tests.
-class TContext : public TExpressionContext {
+class TContext : public IExpressionContext {
  public:
   explicit TContext(TMDODataset& ds) : FDs(ds) {}
   std::vector<std::string> FieldNamesAsArray() const override { return {"A"}; }
@@ -108,14 +108,14 @@ struct TEngine : IExpressionTranslator, IPiCodeLoader {
     text = "pi";
     return true;
   }
-  bool ExpressionSprBuild(std::string_view, TExpressionContext&, TExpressionSpr&, int) override { return true; }
+  bool ExpressionSprBuild(std::string_view, IExpressionContext&, TExpressionComponents&, int) override { return true; }
   std::unique_ptr<TPiProc> PiCodeLoad(std::string_view, std::string& errorText, TMDORule*, TMDOVar*, bool,
-                                      TExpressionContext&) override {
+                                      IExpressionContext&) override {
     ++loads;
     errorText = fault;
     return std::make_unique<TProgram>();
   }
-  std::unique_ptr<TVarExecInfo> VarExecInfoCreate(TMDOVar&, TExpressionContext&) override { return nullptr; }
+  std::unique_ptr<TVarExecInfo> VarExecInfoCreate(TMDOVar&, IExpressionContext&) override { return nullptr; }
 };
 
 TEST(MDORules, CompilingNeedsTheEngineAndKeepsNoProgramOfAFaultyLoad) {

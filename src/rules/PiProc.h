@@ -1,0 +1,212 @@
+#pragma once
+// A loaded Pi-code program: numbered memory cells (an 80-bit numeric slot and
+// a string slot each), the instructions (lexemes) that read and write them,
+// and the evaluation context their operands are bound to. Loading binds every
+// operand once to a pointer: a cell, a field buffer of the context, or a
+// variable's value; the interpreter then runs the lexemes per record without
+// any lookup by name.
+//
+//   std::string msg;
+//   auto proc = PiCodeLoad(text, msg, &ruleOwner, nullptr, false, ctx, &names);
+//   const char* s; int32_t len;
+//   TExtendedX87 r = PiProcExecute(*proc, s, len, &strDll);
+//
+// The data model lives in its own namespace so that it never meets the
+// model's abstract program seam (which a bridge in the rule chain implements
+// over it).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Common/kernel/DateTimeFormat.h"
+#include "Common/kernel/ExtendedX87.h"
+#include "Common/kernel/ValueVariant.h"
+#include "project/base/CfgVocabulary.h"
+#include "project/base/RunVocabulary.h"
+
+namespace zavek {
+class TExpressionContext;
+class TMDODatasetField;
+class TStrDll;
+}  // namespace zavek
+
+namespace zavek::pi {
+
+// An operand: the 80-bit value a lexeme reads or writes.
+using TPPOperand = TExtendedX87*;
+// A string slot: the first character of a cell's text, or null.
+using TStrSlot = const char*;
+
+// ---- What a program reads of the objects its context owns. The model sits
+// below this library; the rule chain implements these over its variables,
+// constants and the rule or variable being compiled.
+
+// A variable of the context as a program binds it. The pointers stay valid
+// (and the buffers in place) for the life of every program bound to it.
+class IPiVar {
+ public:
+  virtual ~IPiVar() = default;
+  virtual const std::string& PiVarId() const = 0;
+  virtual enumVarKind PiVarKind() const = 0;
+  virtual TExtendedX87* PiValuePtr() = 0;  // ValueCurrency
+  virtual bool* PiIsNonePtr() = 0;         // ValueIsNone
+  virtual bool* PiUsagePtr() = 0;          // ExecVarUsage
+  // The characters of its loaded value and their live length; both null
+  // while the variable has no loaded form.
+  virtual const char* PiLoadedChars() = 0;
+  virtual int32_t* PiLoadedLenPtr() = 0;
+  // The data field the loaded form reads (directory and mask variables);
+  // empty for the other kinds or while not loaded.
+  virtual std::string PiSourceField() = 0;
+  // The type of its value, the variable loaded for the context first.
+  virtual enumResType PiRezType(TExpressionContext& context) = 0;
+};
+
+struct TPiConstInfo {
+  std::string Id;
+  enumTypeConst TypeConst = tcNONE;
+  std::string Value;  // GetValue: "$NOW" already read as the start moment
+};
+
+// The variables and constants of the context's owner.
+class IPiCodeNames {
+ public:
+  virtual ~IPiCodeNames() = default;
+  // Exact id first, then ignoring case. Absent: null, or with raise the
+  // model's lookup failure.
+  virtual IPiVar* PiVarByID(std::string_view id, bool raise) = 0;
+  // Ignoring case. Absent: false, or with raise the model's lookup failure.
+  virtual bool PiConstByID(std::string_view id, TPiConstInfo& info, bool raise) = 0;
+};
+
+// The rule or the variable being compiled: it learns which data-set fields
+// and variables its expression uses.
+class IPiCodeOwner {
+ public:
+  virtual ~IPiCodeOwner() = default;
+  virtual void PiFieldsClear() = 0;                           // its ADataSetFields
+  virtual void PiFieldUse(const TMDODatasetField* field) = 0;  // appended once
+  virtual void PiVarUse(IPiVar* var) = 0;                     // AVarsRule or the child variables, once
+};
+
+// ---- The program
+
+enum TPiCellClass : int32_t { pcTemp = 84, pcConst = 67, pcField = 70, pcVar = 86 };
+
+// One instruction. Only BufferString is owned; every pointer is borrowed from
+// the program, the context or a variable.
+struct TLexema {
+  TExtendedX87 DT1, DT2;
+  TPPOperand rez = nullptr;
+  TStrSlot* rezStr = nullptr;
+  int32_t* rezLen = nullptr;  // the result cell's text length
+  TPPOperand arg1 = nullptr;
+  TStrSlot* arg1Str = nullptr;
+  const int32_t** arg1Len = nullptr;  // the operand cell's length pointer slot
+  uint8_t oper = 0;
+  TPPOperand arg2 = nullptr;
+  TStrSlot* arg2Str = nullptr;
+  const int32_t** arg2Len = nullptr;
+  TStrSlot* arg3Str = nullptr;
+  const char* copyfor1 = nullptr;
+  enumResType rezType = rtNONE;
+  // The bound field's buffers.
+  const char* ValueBuffStrPtr = nullptr;
+  const char* ValueBuffFChPtr = nullptr;  // or the characters of the mode constant
+  int32_t* ValueBuffLenPtr = nullptr;
+  uint8_t* ValueIsNullPtr = nullptr;
+  const char* ValueValIsNullStrPtr = nullptr;
+  int32_t* ValueValIsNullLenPtr = nullptr;
+  uint8_t* ValueIsEmptyPtr = nullptr;
+  const char* ValueValIsEmptyStrPtr = nullptr;
+  int32_t* ValueValIsEmptyLenPtr = nullptr;
+  uint8_t* ValueIsNepredPtr = nullptr;
+  const char* ValueValIsNepredStrPtr = nullptr;
+  int32_t* ValueValIsNepredLenPtr = nullptr;
+  EnumVariantValue* ValueVariantValuePtr = nullptr;
+  TDecimalSepArrayOfBoolean* ValueDecimalSepArrPtr = nullptr;
+  int32_t copyfor2 = -1, copyfor3 = -1, copyfor_point_zero = -1;
+  const char* strfuncfor1 = nullptr;
+  int32_t* lenptrstrfuncfor1 = nullptr;
+  const char* strfuncfor2 = nullptr;
+  int32_t* lenptrstrfuncfor2 = nullptr;
+  int32_t* lenptrstrfuncfor3 = nullptr;
+  // COPY: the source field's empty flag (strfuncfor2 in the original layout).
+  const uint8_t* copyIsEmptyPtr = nullptr;
+  bool bool_isnone_arg1 = false, bool_isnone_arg2 = false;
+  bool* pbool_isnone_arg1 = nullptr;
+  bool* pbool_isnone_arg2 = nullptr;
+  int32_t gotonumberlex = 0;
+  TExtendedX87 gotoflag;
+  IPiVar* Var1Arg = nullptr;
+  IPiVar* Var2Arg = nullptr;
+  IPiVar* Var3Arg = nullptr;
+  // The usage marks of Var1Arg..Var3Arg, taken once at load time.
+  bool* Var1Usage = nullptr;
+  bool* Var2Usage = nullptr;
+  bool* Var3Usage = nullptr;
+  EnumVariantValue VariantValue_2arg = vvNONE;
+  // The own result buffer of a text result (string '+', COPY, CONCAT,
+  // GETDATE, GETTIME): two such results in one expression never share one.
+  std::string BufferString;
+
+  TLexema() : pbool_isnone_arg1(&bool_isnone_arg1), pbool_isnone_arg2(&bool_isnone_arg2) {}
+  TLexema(const TLexema&) = delete;
+  TLexema& operator=(const TLexema&) = delete;
+};
+
+struct TPiProc {
+  std::string MDExpression;
+  std::vector<TExtendedX87> MMod;
+  std::vector<TStrSlot> CVArr;
+  // Per cell: its text length (-1: up to the terminating zero) and the
+  // pointer to the live length the string slot goes with.
+  std::vector<int32_t> CVLen;
+  std::vector<const int32_t*> CVLenPtr;
+  int32_t lenMMod_1 = -1;
+  std::unique_ptr<TLexema[]> PCod;
+  int32_t i_Lex = 0;
+  int32_t lenPCod_1 = -1;
+  std::vector<std::string> MVarName;
+  std::vector<int32_t> MVarClass;
+  std::vector<std::string> MOverFunExpr;
+  std::string StrTemp1, strTemp2;
+  TExpressionContext* FContext = nullptr;
+  IPiCodeOwner* fMDRule = nullptr;
+  IPiCodeOwner* fMDVar = nullptr;
+  IPiCodeNames* FNames = nullptr;
+  int32_t STRPARTCOUNT_poz_pev_razd = 0;
+  bool SignStrExpression = false;
+  std::string StrBuff;
+  // Kept constant texts and their upper-cased ids; a deque-like list of
+  // owned strings, so their characters never move.
+  std::vector<std::unique_ptr<std::string>> AConstValsZaVeK;
+  std::vector<std::string> AConstNamesZaVeK;
+  // The usage marks of the variables the rule registered; a run clears them.
+  std::vector<bool*> RuleVarUsage;
+  // The date-time separators of the context's data set.
+  char DateSep = '.', TimeSep = ':', DtTmSep = ' ';
+
+  TPiProc() = default;
+  TPiProc(const TPiProc&) = delete;
+  TPiProc& operator=(const TPiProc&) = delete;
+  ~TPiProc();
+};
+using TPiProcPtr = std::unique_ptr<TPiProc>;
+
+// rtString for a string expression or a program without lexemes; otherwise
+// the result type of the last lexeme.
+enumResType PiProcResultType(const TPiProc* proc);
+// Releases the program (nothing for null) and sets the reference to null.
+void PiProcFree(TPiProcPtr& proc);
+
+// Use registration (only in a context of the data-set control part).
+void PiProcFieldUseRegister(TPiProc& proc, std::string_view fieldName);
+void PiProcVarUseRegister(TPiProc& proc, IPiVar* var);
+// Kept constant texts: one copy per constant id (ignoring case).
+const char* PiProcConstTextAdd(TPiProc& proc, std::string_view constId, std::string_view text, int32_t& len);
+bool PiProcConstTextFind(const TPiProc& proc, std::string_view constId, const char*& chars, int32_t& len);
+
+}  // namespace zavek::pi

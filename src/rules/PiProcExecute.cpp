@@ -1,0 +1,568 @@
+#include "rules/PiProcExecute.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Common/kernel/CheckValue.h"
+#include "Common/kernel/DateTimeTextA.h"
+#include "Common/kernel/FixedConstsA.h"
+#include "Common/kernel/NumTextA.h"
+#include "Common/strdll/StrDll.h"
+#include "platform/Cp1251.h"
+#include "platform/Cp1251Case.h"
+#include "platform/Exception.h"
+#include "platform/StrFormat.h"
+#include "rules/ExpressionContext.h"
+#include "rules/PiCodeSupport.h"
+#include "rules/PiFunctions.h"
+
+namespace zavek::pi {
+
+namespace {
+
+using LD = long double;
+
+// A value that is infinite or not a number once converted to double: an
+// 80-bit value beyond the double range counts as well.
+inline bool IsSpecial(LD v) { return !std::isfinite(static_cast<double>(v)); }
+
+inline LD Get(const TPPOperand p) { return p->Value(); }
+inline void Put(TPPOperand p, LD v) {
+  if (p) p->Store(v);
+}
+inline void Mark(bool* usage) {
+  if (usage) *usage = true;
+}
+
+// The special-result rule of the four arithmetic operations: an unknown or
+// special operand drops out and the other one passes unchanged.
+inline LD Special(LD r, LD a, LD b) {
+  if (!IsSpecial(r)) return r;
+  const bool sa = IsSpecial(a), sb = IsSpecial(b);
+  if (sb && !sa) return a;
+  if (sa && !sb) return b;
+  if (sa && sb) return kExtendedInfinity.Value();
+  return r;
+}
+
+inline bool EqualsZero(const TExtendedX87& v) { return X87SameValue(v, TExtendedX87()); }
+inline bool EqualsOne(const TExtendedX87& v) { return X87SameValue(v, TExtendedX87(1)); }
+
+// The text of an operand cell: its string slot, with the cell's length or,
+// without one, up to its terminating zero.
+inline std::string_view CellText(TStrSlot* slot, const int32_t** lenSlot) {
+  if (!slot || !*slot) return {};
+  const int32_t* lp = lenSlot ? *lenSlot : nullptr;
+  return std::string_view(*slot, lp && *lp >= 0 ? static_cast<size_t>(*lp) : std::strlen(*slot));
+}
+
+inline std::string_view ArgText(const char* chars, const int32_t* len) {
+  if (!chars || !len || *len <= 0) return {};
+  return std::string_view(chars, static_cast<size_t>(*len));
+}
+
+// A text result: the lexeme's own buffer becomes the result cell's text.
+inline void PutText(TLexema& L, const char* text, int32_t len) {
+  if (L.rezStr) *L.rezStr = text;
+  if (L.rezLen) *L.rezLen = len;
+}
+
+void SetBuffer(TLexema& L, std::string_view a, std::string_view b = {}, std::string_view c = {}) {
+  L.BufferString.assign(a);
+  L.BufferString.append(b);
+  L.BufferString.append(c);
+  PutText(L, L.BufferString.c_str(), static_cast<int32_t>(L.BufferString.size()));
+}
+
+// A work string that holds at least n bytes and a zero after them.
+char* Room(std::string& s, size_t n) {
+  if (s.size() < n + 1) s.resize(n + 1);
+  return s.data();
+}
+
+[[noreturn]] void FunctionFailure(const char* function, const std::string& reason) {
+  throw Exception(WrapMessage(StrFormat("Ошибка функции %s.", function), reason));
+}
+
+bool DateFromText(TPiProc& P, std::string_view text, TExtendedX87& value) {
+  try {
+    return TextToDateTimeByWords(text, value, 0, P.DateSep, P.TimeSep);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// DTDIFF and DTRNDDIFF: the operands an execution points at its working
+// values are set back when it ends, so the next record converts afresh.
+struct TDateOperands {
+  TLexema& L;
+  bool Pointed1 = false, Pointed2 = false;
+  ~TDateOperands() {
+    if (Pointed1) L.arg1 = nullptr;
+    if (Pointed2) L.arg2 = nullptr;
+  }
+};
+
+void DateArg(TPiProc& P, TLexema& L, int k, bool variableFallback, const char* function, bool& pointed) {
+  TPPOperand& operand = k == 1 ? L.arg1 : L.arg2;
+  if (operand) return;
+  const std::string_view text = ArgText(k == 1 ? L.strfuncfor1 : L.strfuncfor2, k == 1 ? L.lenptrstrfuncfor1
+                                                                                      : L.lenptrstrfuncfor2);
+  TExtendedX87& work = k == 1 ? L.DT1 : L.DT2;
+  if (!text.empty()) {
+    std::string& copy = k == 1 ? P.StrTemp1 : P.strTemp2;
+    copy.assign(text);
+    operand = &work;
+    pointed = true;
+    if (!DateFromText(P, copy, work)) FunctionFailure(function, "Невозможно преобразовать аргумент к типу ДАТА");
+    return;
+  }
+  IPiVar* var = k == 1 ? L.Var1Arg : L.Var2Arg;
+  if (!variableFallback) FunctionFailure(function, "Невозможно преобразовать аргумент к типу ДАТА");
+  if (!var || X87SameValue(*var->PiValuePtr(), kExtendedInfinity))
+    FunctionFailure(function, k == 1 ? "Неизвестное значение аргумента 1" : "Неизвестное значение аргумента 2");
+  operand = var->PiValuePtr();
+  pointed = true;
+}
+
+int64_t UnitDiff(LD a, LD b, char unit, const char* function) {
+  try {
+    return DateTimeDiffByUnit(a, b, unit);
+  } catch (const std::exception& e) {
+    FunctionFailure(function, e.what());
+  }
+}
+
+TExtendedX87 NumberFromText(std::string_view text) {
+  TExtendedX87 v;
+  if (text.empty() || !TextToExtendedA(text.data(), static_cast<int>(text.size()), v, FixedNumberSettings()))
+    return TExtendedX87();
+  return v;
+}
+
+int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
+  if (a.empty() && b.empty()) return 0;
+  if (a.empty() || b.empty()) return -1;
+  return CollateCompare(a, b, ignoreCase);
+}
+
+void ExecEqs(TLexema& L, bool ignoreCase) {
+  Put(L.rez, -1);
+  const char* n8 = L.ValueBuffFChPtr;
+  try {
+    if (n8) L.copyfor_point_zero = static_cast<int32_t>(PCharToInt64(n8));
+  } catch (const EConvertError&) {
+  }
+  const int32_t len1 = L.lenptrstrfuncfor1 ? *L.lenptrstrfuncfor1 : 0;
+  const int32_t len2 = L.lenptrstrfuncfor2 ? *L.lenptrstrfuncfor2 : 0;
+  int32_t n = L.copyfor_point_zero;
+  if (len1 > 0 && len2 > 0 && n > 0) {
+    n = std::min(n, std::max(len1, len2));
+    L.copyfor_point_zero = n;
+    const std::string_view a(L.strfuncfor1, std::min(n, len1)), b(L.strfuncfor2, std::min(n, len2));
+    Put(L.rez, CollateCompare(a, b, ignoreCase) == 0 ? 1 : 0);
+  } else {
+    Put(L.rez, len1 <= 0 && len2 <= 0 && n == 0 ? 0 : -1);
+  }
+  Mark(L.Var1Usage);
+  Mark(L.Var2Usage);
+}
+
+void ExecCheckValue(TPiProc& P, TLexema& L) {
+  const char* value = L.ValueBuffStrPtr;
+  const int32_t len = L.ValueBuffLenPtr ? *L.ValueBuffLenPtr : 0;
+  IBuffList& buffs = P.FContext->BuffList();
+  char* w1 = buffs.BuffFirst();
+  char* w2 = buffs.BuffNext();
+  const int size = TExpressionContext::kBuffSize;
+  const EnumVariantValue kind =
+      L.copyfor2 < 0 ? (L.ValueVariantValuePtr ? *L.ValueVariantValuePtr : vvNONE) : L.VariantValue_2arg;
+  bool ok;
+  if (L.strfuncfor2 || L.lenptrstrfuncfor2) {
+    const std::string_view extra = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
+    ok = StCheckValue(w1, w2, size, kind, value ? value : "", len, extra.data(), static_cast<int>(extra.size()));
+  } else if (kind == vvSUM) {
+    ok = CheckNumberValue(w1, w2, size, value ? value : "", len, L.ValueDecimalSepArrPtr);
+  } else {
+    ok = StCheckValue(w1, w2, size, kind, value ? value : "", len, nullptr, 0);
+  }
+  Put(L.rez, ok ? 1 : 0);
+}
+
+void ExecCopy(TPiProc& P, TLexema& L) {
+  if ((L.copyIsEmptyPtr && *L.copyIsEmptyPtr) || *L.pbool_isnone_arg1) {
+    Put(L.rez, 0);
+    return;
+  }
+  // Only the field's current value is read: positions beyond it are absent.
+  const int32_t cur = L.ValueBuffLenPtr ? *L.ValueBuffLenPtr : 0;
+  const int32_t start = std::max(L.copyfor2, 0);
+  const int32_t n = std::max(0, std::min(L.copyfor3, cur - start));
+  const std::string_view part = L.ValueBuffStrPtr && n > 0 ? std::string_view(L.ValueBuffStrPtr + start, n)
+                                                           : std::string_view();
+  SetBuffer(L, part);
+  if (P.SignStrExpression) return;
+  std::string_view number = part;
+  if (const size_t slash = number.find('/'); slash != std::string_view::npos) number = number.substr(0, slash);
+  Put(L.rez, NumberFromText(number).Value());
+}
+
+void ExecLtrComp(TPiProc& P, TLexema& L) {
+  Put(L.rez, -1);
+  const std::string_view a = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
+  const std::string_view b = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
+  if (a.empty() || b.empty()) {
+    Put(L.rez, a.empty() && b.empty() ? 0 : -1);
+  } else {
+    char* t1 = Room(P.StrTemp1, a.size());
+    char* t2 = Room(P.strTemp2, b.size());
+    std::memcpy(t1, a.data(), a.size());
+    std::memcpy(t2, b.data(), b.size());
+    int32_t n1 = static_cast<int32_t>(a.size()), n2 = static_cast<int32_t>(b.size());
+    LetterCompareNormalize(t1, n1);
+    LetterCompareNormalize(t2, n2);
+    Put(L.rez, CollateCompare({t1, static_cast<size_t>(n1)}, {t2, static_cast<size_t>(n2)}, true));
+  }
+  Mark(L.Var1Usage);
+  Mark(L.Var2Usage);
+}
+
+void ExecCount(TPiProc& P, TLexema& L, bool parts) {
+  Put(L.rez, 0);
+  const std::string_view pat = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
+  const std::string_view text = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
+  int64_t count = 0;
+  P.STRPARTCOUNT_poz_pev_razd = 0;
+  if (!pat.empty() && pat.size() <= text.size()) {
+    size_t p = 0;
+    while (p + pat.size() <= text.size()) {
+      if (text[p] == pat[0] && text.compare(p, pat.size(), pat) == 0) {
+        ++count;
+        p += pat.size();
+        P.STRPARTCOUNT_poz_pev_razd = static_cast<int32_t>(p);
+      } else {
+        ++p;
+      }
+    }
+  }
+  if (parts) {
+    const int32_t after = P.STRPARTCOUNT_poz_pev_razd;
+    if (after > 0 && after <= static_cast<int32_t>(text.size())) ++count;
+    if (count == 0 && !text.empty()) count = 1;
+  }
+  Put(L.rez, static_cast<LD>(count));
+  Mark(L.Var1Usage);
+  Mark(L.Var2Usage);
+}
+
+void ExecFind(TLexema& L) {
+  const std::string_view text = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
+  const std::string_view pat = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
+  LD r = 0;
+  if (text.empty() && pat.empty()) {
+    r = 1;
+  } else if (!text.empty() && !pat.empty() && text.size() >= pat.size()) {
+    const size_t at = text.find(pat);
+    r = at == std::string_view::npos ? 0 : static_cast<LD>(at + 1);
+  }
+  Put(L.rez, r);
+  Mark(L.Var1Usage);
+  Mark(L.Var2Usage);
+}
+
+void ExecDtDiff(TPiProc& P, TLexema& L, bool rounded) {
+  const char* function = rounded ? "DTRNDDIFF" : "DTDIFF";
+  TDateOperands undo{L};
+  DateArg(P, L, 1, !rounded, function, undo.Pointed1);
+  DateArg(P, L, 2, !rounded, function, undo.Pointed2);
+  const char unit = L.ValueBuffFChPtr ? L.ValueBuffFChPtr[0] : '\0';
+  const LD a = Get(L.arg1), b = Get(L.arg2);
+  int64_t r;
+  if (rounded) {
+    const int64_t d = UnitDiff(a, 0, unit, function) - UnitDiff(b, 0, unit, function);
+    r = d < 0 ? -d : d;
+  } else {
+    r = UnitDiff(a, b, unit, function);
+  }
+  Put(L.rez, static_cast<LD>(r));
+  Mark(L.Var1Usage);
+  Mark(L.Var2Usage);
+}
+
+void ExecGetDateTime(TPiProc& P, TLexema& L, bool date) {
+  if (*L.pbool_isnone_arg1) {
+    Put(L.rez, 0);
+    Mark(L.Var1Usage);
+    return;
+  }
+  const std::string_view text = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
+  P.StrTemp1.assign(text);
+  TExtendedX87 v;
+  if (!DateFromText(P, P.StrTemp1, v))
+    FunctionFailure(date ? "GETDATE" : "GETTIME", "Невозможно преобразовать аргумент к типу ДАТАВРЕМЯ");
+  const size_t k = text.find(P.DtTmSep);
+  if (date) {
+    Put(L.rez, static_cast<LD>(X87Trunc(v)));
+    SetBuffer(L, k == std::string_view::npos ? text : text.substr(0, k));
+  } else {
+    TExtendedX87 frac;
+    X87Frac(frac, v);
+    Put(L.rez, frac.Value());
+    SetBuffer(L, k == std::string_view::npos ? text : text.substr(k + 1));
+  }
+  Mark(L.Var1Usage);
+}
+
+void ExecStrSml(TPiProc& P, TLexema& L) {
+  Put(L.rez, 0);
+  const std::string_view a = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
+  const std::string_view b = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
+  if (a.empty() && b.empty()) {
+    Put(L.rez, 1);
+  } else if (!a.empty() && !b.empty()) {
+    P.StrTemp1.assign(a);
+    P.strTemp2.assign(b);
+    for (char& c : P.StrTemp1) c = static_cast<char>(Cp1251Upper(static_cast<unsigned char>(c)));
+    for (char& c : P.strTemp2) c = static_cast<char>(Cp1251Upper(static_cast<unsigned char>(c)));
+    Put(L.rez, WordSimilarity(P.StrTemp1, P.strTemp2).Value());
+  }
+  Mark(L.Var1Usage);
+  Mark(L.Var2Usage);
+}
+
+// STRFMT: true when the run stops here (a format error in a rule).
+bool ExecStrFmt(TPiProc& P, TLexema& L, TStrDll* strDll) {
+  if (!strDll) throw Exception("Библиотека форматов значений не подключена.");
+  const std::string_view text = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
+  const char* format = L.ValueBuffFChPtr ? L.ValueBuffFChPtr : "";
+  strDll->ResultStringFormat(text.empty() ? "" : text.data(), static_cast<int>(text.size()), format);
+  const int32_t err = strDll->fStrFmt->err;
+  Put(L.rez, err);
+  if (P.fMDRule && err > 0 && err < 100) return true;
+  Mark(L.Var1Usage);
+  return false;
+}
+
+// INTLEN and MNTLEN of a field or a variable (its value and text) or of a
+// constant (its text).
+void ExecNumLen(TLexema& L, bool integral) {
+  Put(L.rez, 0);
+  const std::string_view text = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
+  LD r;
+  if (L.arg1) {
+    const bool zero = EqualsZero(*L.arg1);
+    if (integral) {
+      const size_t dot = text.find('.');
+      r = zero ? (!text.empty() && text[0] == '0' ? 1 : 0)
+               : static_cast<LD>(dot == std::string_view::npos ? text.size() : dot);
+    } else {
+      const size_t dot = text.rfind('.');
+      r = zero || dot == std::string_view::npos ? 0 : static_cast<LD>(text.size() - dot - 1);
+    }
+  } else {
+    const size_t dot = text.find('.');
+    if (integral)
+      r = static_cast<LD>(dot == std::string_view::npos ? text.size() : dot);
+    else
+      r = dot == std::string_view::npos ? 0 : static_cast<LD>(text.size() - dot - 1);
+  }
+  Put(L.rez, r);
+  Mark(L.Var1Usage);
+}
+
+void ExecEqn(TLexema& L) {
+  Put(L.rez, -1);
+  const TExtendedX87 eps = NumberFromText(L.ValueBuffFChPtr ? std::string_view(L.ValueBuffFChPtr) : "");
+  // Constant arguments are converted once and kept.
+  if (!L.arg1) {
+    L.DT1 = NumberFromText(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1));
+    L.arg1 = &L.DT1;
+  }
+  if (!L.arg2) {
+    L.DT2 = NumberFromText(ArgText(L.strfuncfor2, L.lenptrstrfuncfor2));
+    L.arg2 = &L.DT2;
+  }
+  Put(L.rez, X87SameValueEps(*L.arg1, *L.arg2, eps) ? 1 : 0);
+  Mark(L.Var1Usage);
+  Mark(L.Var2Usage);
+}
+
+inline void Compare(TLexema& L, int8_t lo, int8_t hi) {
+  LD r;
+  if (*L.pbool_isnone_arg1 || *L.pbool_isnone_arg2) {
+    r = 1;
+  } else {
+    const int8_t c = X87CompareValue(*L.arg1, *L.arg2);
+    r = c >= lo && c <= hi ? 1 : 0;
+  }
+  Put(L.rez, r);
+  Mark(L.Var1Usage);
+  Mark(L.Var2Usage);
+}
+
+inline void Arith(TLexema& L, LD r) {
+  Put(L.rez, Special(r, Get(L.arg1), Get(L.arg2)));
+  Mark(L.Var1Usage);
+  Mark(L.Var2Usage);
+}
+
+}  // namespace
+
+TExtendedX87 PiProcExecute(TPiProc& P, const char*& resultText, int32_t& resultLen, TStrDll* strDll) {
+  resultText = nullptr;
+  resultLen = 0;
+  for (bool* usage : P.RuleVarUsage) *usage = false;
+  TLexema* cur = nullptr;
+  int32_t i = 0;
+  const int32_t last = P.lenPCod_1;
+  try {
+    while (i <= last) {
+      TLexema& L = P.PCod[i];
+      cur = &L;
+      switch (L.oper) {
+        case 0:
+          if (Get(L.arg1) == L.gotoflag.Value()) {
+            i = L.gotonumberlex;
+            continue;
+          }
+          break;
+        case 1: Arith(L, Get(L.arg1) * Get(L.arg2)); break;
+        case 2: Arith(L, Get(L.arg1) / Get(L.arg2)); break;
+        case 3:
+          if (P.SignStrExpression || L.rezType == rtString) {
+            if (!L.arg2Str || !*L.arg2Str) {
+              const std::string_view a = CellText(L.arg1Str, L.arg1Len);
+              PutText(L, L.arg1Str ? *L.arg1Str : nullptr, static_cast<int32_t>(a.size()));
+            } else {
+              SetBuffer(L, CellText(L.arg1Str, L.arg1Len), CellText(L.arg2Str, L.arg2Len));
+            }
+            Mark(L.Var1Usage);
+            Mark(L.Var2Usage);
+          } else {
+            Arith(L, Get(L.arg1) + Get(L.arg2));
+          }
+          break;
+        case 4: Arith(L, Get(L.arg1) - Get(L.arg2)); break;
+        case 5: Compare(L, -1, -1); break;
+        case 6: Compare(L, 1, 1); break;
+        case 7: Compare(L, 0, 1); break;
+        case 8: Compare(L, -1, 0); break;
+        case 9:
+        case 10: {
+          LD r = 1;
+          if (!*L.pbool_isnone_arg1 && !*L.pbool_isnone_arg2)
+            r = X87SameValue(*L.arg1, *L.arg2) == (L.oper == 9) ? 1 : 0;
+          Put(L.rez, r);
+          Mark(L.Var1Usage);
+          Mark(L.Var2Usage);
+          break;
+        }
+        case 11:
+          Put(L.rez, EqualsZero(*L.arg1) && EqualsZero(*L.arg2) ? 0 : 1);
+          Mark(L.Var1Usage);
+          Mark(L.Var2Usage);
+          break;
+        case 12:
+          Put(L.rez, EqualsZero(*L.arg1) || EqualsZero(*L.arg2) ? 0 : 1);
+          Mark(L.Var1Usage);
+          Mark(L.Var2Usage);
+          break;
+        case 13: ExecCopy(P, L); break;
+        case 14: ExecCheckValue(P, L); break;
+        case 15: {
+          LD r = L.ValueIsEmptyPtr ? *L.ValueIsEmptyPtr : 0;
+          if (r == 0 && L.ValueValIsEmptyStrPtr && L.ValueValIsEmptyLenPtr && L.ValueBuffLenPtr) {
+            const int32_t n = *L.ValueBuffLenPtr;
+            if (n == *L.ValueValIsEmptyLenPtr &&
+                (n <= 0 || (L.ValueBuffStrPtr && std::memcmp(L.ValueBuffStrPtr, L.ValueValIsEmptyStrPtr, n) == 0)))
+              r = 1;
+          }
+          Put(L.rez, r);
+          break;
+        }
+        case 16: Put(L.rez, L.ValueIsNullPtr && *L.ValueIsNullPtr ? 1 : 0); break;
+        case 17:
+          Put(L.rez, EqualsZero(*L.arg1) ? 1 : 0);
+          Mark(L.Var1Usage);
+          break;
+        case 18:
+          Put(L.rez, EqualsOne(*L.arg1) != EqualsOne(*L.arg2) ? 1 : 0);
+          Mark(L.Var1Usage);
+          Mark(L.Var2Usage);
+          break;
+        case 19:
+          Put(L.rez, CompareTexts(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1),
+                                  ArgText(L.strfuncfor2, L.lenptrstrfuncfor2), false));
+          Mark(L.Var1Usage);
+          Mark(L.Var2Usage);
+          break;
+        case 20: ExecCount(P, L, false); break;
+        case 21: ExecCount(P, L, true); break;
+        case 22:
+          Put(L.rez, static_cast<LD>(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1).size()));
+          Mark(L.Var1Usage);
+          break;
+        case 23: ExecLtrComp(P, L); break;
+        case 24: ExecDtDiff(P, L, false); break;
+        case 25: ExecDtDiff(P, L, true); break;
+        case 26: ExecGetDateTime(P, L, true); break;
+        case 27: ExecGetDateTime(P, L, false); break;
+        case 28: ExecStrSml(P, L); break;
+        case 29:
+          if (ExecStrFmt(P, L, strDll)) {
+            ++i;
+            goto stopped;
+          }
+          break;
+        case 30: ExecFind(L); break;
+        case 31:
+          if (*L.pbool_isnone_arg1) {
+            PutText(L, nullptr, 0);
+          } else {
+            const std::string_view t = CellText(L.arg1Str, L.arg1Len);
+            PutText(L, L.arg1Str ? *L.arg1Str : nullptr, static_cast<int32_t>(t.size()));
+          }
+          break;
+        case 32: ExecNumLen(L, true); break;
+        case 33: ExecNumLen(L, false); break;
+        case 34:
+          SetBuffer(L, ArgText(L.strfuncfor1, L.lenptrstrfuncfor1), ArgText(L.strfuncfor2, L.lenptrstrfuncfor2),
+                    ArgText(L.copyfor1, L.lenptrstrfuncfor3));
+          Mark(L.Var1Usage);
+          Mark(L.Var2Usage);
+          Mark(L.Var3Usage);
+          break;
+        case 35: Put(L.rez, L.ValueIsNepredPtr && *L.ValueIsNepredPtr ? 1 : 0); break;
+        case 36:
+          Put(L.rez, std::fabs(L.arg1 ? Get(L.arg1)
+                                      : NumberFromText(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1)).Value()));
+          Mark(L.Var1Usage);
+          break;
+        case 37: ExecEqn(L); break;
+        case 38: ExecEqs(L, false); break;
+        case 39: ExecEqs(L, true); break;
+        default: break;
+      }
+      ++i;
+    }
+  stopped:;
+  } catch (...) {
+    P.i_Lex = i;
+    RaiseWrapped(StrFormat("Ошибка калькулятора при вычисления выражения \"%s\".",
+                           Cp1251ToUtf8(P.MDExpression).c_str()));
+  }
+  P.i_Lex = i - 1;
+  if (!cur) return TExtendedX87();
+  if (cur->rezStr && *cur->rezStr) {
+    resultText = *cur->rezStr;
+    resultLen = cur->rezLen && *cur->rezLen >= 0 ? *cur->rezLen : static_cast<int32_t>(std::strlen(resultText));
+  }
+  return cur->rez ? *cur->rez : TExtendedX87();
+}
+
+TExtendedX87 PiProcExecute(TPiProc& proc, const char*& resultText, TStrDll* strDll) {
+  int32_t len = 0;
+  return PiProcExecute(proc, resultText, len, strDll);
+}
+
+}  // namespace zavek::pi

@@ -1,0 +1,23 @@
+#pragma once
+// The Pi-code interpreter: one pass over the lexemes of a loaded program for
+// the record its context holds now, dispatching on each lexeme's opcode and
+// reading operands only through the pointers bound at load time. No name is
+// looked up and nothing is allocated per record but the text results of the
+// string functions, which reuse their buffers once grown.
+//
+// Floating-point exceptions are masked on every thread, so 5 / 0 gives
+// +infinity (and then the special-result rule) wherever the program runs.
+#include <cstdint>
+
+#include "rules/PiProc.h"
+
+namespace zavek::pi {
+
+// The numeric value of the last executed lexeme's result cell, and its text
+// (pointer and length; null and 0 when it has none). A program without
+// lexemes gives 0 and null. Failures raise "Ошибка калькулятора при
+// вычисления выражения "%s"." with the cause; the program stays usable.
+TExtendedX87 PiProcExecute(TPiProc& proc, const char*& resultText, int32_t& resultLen, TStrDll* strDll);
+TExtendedX87 PiProcExecute(TPiProc& proc, const char*& resultText, TStrDll* strDll);
+
+}  // namespace zavek::pi
