@@ -75,7 +75,7 @@ TMDCheckContext::TMDCheckContext(std::string datasetId, std::vector<TMDCheckFiel
   c.FieldsPrep_DS(FImpl->Description);
   c.Lists = &FImpl->Lists;
   c.Errors = errors;
-  c.MDHdrVarsPrfxs = hdrVarsPrfxs;
+  c.SetMDHdrVarsPrfxs(hdrVarsPrfxs);
 }
 
 TMDCheckContext::~TMDCheckContext() = default;

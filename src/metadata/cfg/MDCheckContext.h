@@ -5,9 +5,8 @@
 // bound to the rule engine's evaluation context. It lives for the checks of
 // that level and owns nothing of the structure.
 //
-// The data-set model declares an evaluation context of its own for compiling
-// at run time; the two cannot meet in one translation unit, so this face
-// speaks in plain values and the model side hands in its lists as lookups.
+// The face speaks in plain values, so the section checks need none of the
+// rule engine's headers: the model side hands in its lists as lookups.
 #include <cstdint>
 #include <functional>
 #include <memory>

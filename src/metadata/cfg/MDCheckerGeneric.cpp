@@ -12,6 +12,7 @@
 #include "metadata/model/MDORules.h"
 #include "metadata/model/MDOVar.h"
 #include "platform/AsciiCase.h"
+#include "rules/SpravInfo.h"
 #include "metadata/cfg/MDCheckContext.h"
 
 namespace zavek {
@@ -124,8 +125,23 @@ void TMDChecker::CheckVars(TMDCheckContext& Context, TMDOVars& Vars, std::string
                                  vi, T(attrKey_SHARED_14).c_str()));
           if (!v.IdFieldDatCmp.empty()) fieldValid(TMDCheckContext::StripBrackets(v.IdFieldDatCmp), aDatCmp, v.IdFieldDatCmp);
           if (!v.IdFieldDatDate.empty()) fieldValid(v.IdFieldDatDate, T(attrKey_SHARED_18), v.IdFieldDatDate);
-          // The field names of the two directories are judged once their
-          // table joins the rule engine.
+          if (v.IdSprav == vsNONE || v.IdSprav == vsUNKNOWN) break;
+          // The directory's field names compare exactly with the value's
+          // Unicode form.
+          const TEnumVarSpravFieldInfo& dir = EnumVarSpravInfos[v.IdSprav].FieldInf;
+          const auto listed = [&](const std::string& value, bool ok, const char* key, const char* tail) {
+            if (value.empty()) return;
+            CheckCondition(ok, SectMsg(SectKind, ". Объект \"%s\". Var \"%s\". Атрибут \"%s\". Значение \"%s\". %s", o,
+                                       vi, T(key).c_str(), U(value).c_str(), tail));
+          };
+          listed(v.IdFieldSprVal, SpravFieldListed(dir.FieldSprValSearch, U(v.IdFieldSprVal)), attrKey_SHARED_15,
+                 "Недопустимый идентификатор справочника.");
+          listed(v.IdFieldSprCmp, SpravFieldListed(dir.FieldSprCmp, U(v.IdFieldSprCmp)), attrKey_SHARED_17,
+                 "Задано неизвестное поле справочника для сравнения.");
+          listed(v.IdFieldSprDBeg, U(v.IdFieldSprDBeg) == dir.FieldSprDBeg, attrKey_SHARED_19,
+                 "Задано неизвестное поле справочника c начальной датой.");
+          listed(v.IdFieldSprDEnd, U(v.IdFieldSprDEnd) == dir.FieldSprDEnd, attrKey_SHARED_20,
+                 "Задано неизвестное поле справочника c конечной датой.");
           break;
         }
         default:

@@ -128,6 +128,31 @@ TEST(CheckerLists, VariablesTheirKindsAndExpressions) {
                       "текущем контексте не найдено.."}));
 }
 
+TEST(CheckerLists, DirectoryVariablesNameTheDirectorysOwnFields) {
+  TMDODatasets list(nullptr);
+  TMDODataset* ds = AddDataset(list, "D1", 1);
+  TMDOVar* v = AddVar(ds->Vars(), "S", vkVarSprav, "");
+  v->IdSprav = vsGLMX;
+  v->IdFieldDatCmp = "F1";
+  v->IdFieldDatDate = "F1";
+  v->IdFieldSprVal = "CODEOB1";  // searchable
+  v->IdFieldSprCmp = "LIST";     // comparable
+  v->IdFieldSprDBeg = "D_BEG";
+  v->IdFieldSprDEnd = "D_END";
+  EXPECT_EQ(Findings(list), Msgs{});
+  v->IdFieldSprVal = "BAL";
+  v->IdFieldSprCmp = "codeob1";
+  v->IdFieldSprDEnd = "DATE_OUT";  // the other directory's
+  const std::string p = "Раздел OLMDATASETMETADATA\\DATASET\\VARS. Объект \"D1\". Var \"S\". Атрибут \"";
+  EXPECT_EQ(Findings(list),
+            (Msgs{p + "Идентификатор поля справочника для получения значения переменной\". Значение \"BAL\". "
+                      "Недопустимый идентификатор справочника.",
+                  p + "Идентификатор поля справочника для поиска\". Значение \"codeob1\". Задано неизвестное поле "
+                      "справочника для сравнения.",
+                  p + "Идентификатор поля справочника c конечной датой актуальности записи\". Значение \"DATE_OUT\". "
+                      "Задано неизвестное поле справочника c конечной датой."}));
+}
+
 TEST(CheckerLists, SyntaxMessagesAreTheRuleEnginesAndOnlyTheDataSetLevelCanSilenceThem) {
   TMDODatasets list(nullptr);
   TMDODataset* ds = AddDataset(list, "D1", 1);
