@@ -6,6 +6,7 @@
 #include "Common/kernel/DateTimeDecode.h"
 #include "Common/kernel/DateTimeTextA.h"
 #include "Common/kernel/NumTextA.h"
+#include "metadata/catalog/AttributeKeys.h"
 #include "metadata/cfg/MDCheckerSupport.h"
 #include "metadata/model/MDODataset.h"
 #include "platform/FormatSettings.h"
@@ -192,9 +193,47 @@ void TMDChecker::CheckSections(TMDODatasets* MTD, bool WithoutExpressionControl)
 void TMDChecker::CheckDataset(TMDODataset& Dataset, const TArrayOfString& hdrVarsPrfxs,
                               bool WithoutExpressionControl) {
   checker::InSection(mdiSect_ODSMD_DS, [&] {
+    CheckDatasetAttributes(Dataset);
     CheckFields(Dataset);
     CheckDatasetSubSections(Dataset, hdrVarsPrfxs, WithoutExpressionControl);
   });
+}
+
+void TMDChecker::CheckDatasetAttributes(TMDODataset& Dataset) {
+  constexpr TMDISectionKind kDs = mdiSect_ODSMD_DS;
+  const std::string ds = U(Dataset.Id);
+  const auto undefined = [&](const char* key) {
+    return checker::SectMsg(kDs, ". Набор \"%s\". Атрибут \"%s\". Значение не определено.", ds.c_str(),
+                            AttrTitle(key).c_str());
+  };
+  CheckCondition(!Dataset.Id.empty(), checker::SectMsg(kDs, ". Атрибут \"%s\". Значение не определено.",
+                                                       AttrTitle(attrKey_ODSMD_DS_01).c_str()));
+  CheckCondition(!Dataset.Name.empty(), undefined(attrKey_ODSMD_DS_02));
+  // The delimiters, value variants and code page join here once the data
+  // set holds them.
+  CheckCondition(!Dataset.DateFormat.empty(), undefined(attrKey_ODSMD_DS_07));
+  CheckCondition(!Dataset.TimeFormat.empty(), undefined(attrKey_ODSMD_DS_08));
+  CheckCondition(!Dataset.DtTmFormat.empty(), undefined(attrKey_ODSMD_DS_09));
+  // Each given mask is prepared for the initial values of this data set's
+  // fields; a mask the preparation rewrites is stored rewritten. An empty
+  // mask leaves the previous data set's format in place.
+  struct TMask {
+    std::string* Text;
+    TDateTimeFormat* Format;
+    TDTFormatType Kind;
+    const char* Key;
+  };
+  const TMask masks[] = {{&Dataset.DateFormat, &DtFormat_CurrDS, dtftDate, attrKey_ODSMD_DS_07},
+                         {&Dataset.TimeFormat, &TmFormat_CurrDS, dtftTime, attrKey_ODSMD_DS_08},
+                         {&Dataset.DtTmFormat, &DtTmFormat_CurrDS, dtftDtTm, attrKey_ODSMD_DS_09}};
+  for (const TMask& m : masks) {
+    if (m.Text->empty()) continue;
+    std::string error;
+    const bool ok = PrepareDateTimeFormat(*m.Text, m.Format, m.Kind, error);
+    if (!m.Format->FmtStrChanged.empty()) *m.Text = m.Format->FmtStrChanged;
+    CheckCondition(ok, checker::SectMsg(kDs, ". Набор \"%s\". Атрибут \"%s\". Некорректная маска \"%s\". %s.",
+                                        ds.c_str(), AttrTitle(m.Key).c_str(), U(*m.Text).c_str(), error.c_str()));
+  }
 }
 
 // ---- shared rules

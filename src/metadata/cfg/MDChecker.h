@@ -139,7 +139,12 @@ class TMDChecker {
 
  private:
   void CheckDataset(TMDODataset& Dataset, const TArrayOfString& hdrVarsPrfxs, bool WithoutExpressionControl);
+  // The data set's own attributes; prepares the three current formats.
+  void CheckDatasetAttributes(TMDODataset& Dataset);
   void CheckDatasetErrorRefs(TMDODataset& Dataset, const TArrayOfString& hdrVarsPrfxs);
+  template <class TList, class TCheckItem>
+  void CheckContainer(TList& list, TMDISectionKind kind, const char* countKey, const char* idKey,
+                      TCheckItem&& checkItem);
   void CheckTables(TMDODataset& Dataset);
   void CheckTable(TMDODataset& Dataset, TMDOTable& Table);
   void CheckIndexes(TMDODataset& Dataset);

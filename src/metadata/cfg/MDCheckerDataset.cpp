@@ -38,6 +38,28 @@ bool IsHeaderVarRef(std::string_view id, const TArrayOfString& hdrVarsPrfxs) {
 
 }  // namespace
 
+// The lists of instances, tables and indexes: the header count, then each
+// item's own check and, for an item with an Id, that no earlier item has it.
+template <class TList, class TCheckItem>
+void TMDChecker::CheckContainer(TList& list, TMDISectionKind kind, const char* countKey, const char* idKey,
+                                TCheckItem&& checkItem) {
+  checker::InSection(kind, [&] {
+    CheckCondition(list.CountInCFG() == list.GetCount(),
+                   SectMsg(kind, ". Атрибут \"%s\". Значение \"%d\" не соответствует метаданным \"%d\".",
+                           T(countKey).c_str(), list.CountInCFG(), list.GetCount()));
+    TMDChecker_UniqueStringList seen;
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+      auto& item = *list.Items(i);
+      checkItem(item);
+      if (item.Id.empty()) continue;
+      CheckCondition(!UniqueListContains(seen, item.Id),
+                     SectMsg(kind, ". Набор \"%s\". Атрибут \"%s\". Дублирование идентификатора.", U(item.Id).c_str(),
+                             T(idKey).c_str()));
+      UniqueListAdd(seen, item.Id);
+    }
+  });
+}
+
 // The context of one level: the data set's fields and the level's lists.
 static TMDCheckContext LevelContext(const TMDODataset& Dataset, TMDOVars& Vars, TMDOConsts& Consts, TMDORules& Rules,
                              const TMDOErrors* Errors, const TArrayOfString& hdrVarsPrfxs) {
@@ -122,23 +144,8 @@ void TMDChecker::CheckDatasetErrorRefs(TMDODataset& Dataset, const TArrayOfStrin
 // ---- analytic tables
 
 void TMDChecker::CheckTables(TMDODataset& Dataset) {
-  constexpr TMDISectionKind kTabs = mdiSect_ODSMD_DS_TABS;
-  checker::InSection(kTabs, [&] {
-    TMDOTables& tables = Dataset.Tables();
-    CheckCondition(tables.CountInCFG() == tables.GetCount(),
-                   SectMsg(kTabs, ". Атрибут \"%s\". Значение \"%d\" не соответствует метаданным \"%d\".",
-                           T(attrKey_ODSMD_DS_TABS_01).c_str(), tables.CountInCFG(), tables.GetCount()));
-    TMDChecker_UniqueStringList seen;
-    for (int32_t i = 0; i < tables.GetCount(); ++i) {
-      TMDOTable& table = *tables.Items(i);
-      CheckTable(Dataset, table);
-      if (table.Id.empty()) continue;
-      CheckCondition(!UniqueListContains(seen, table.Id),
-                     SectMsg(kTabs, ". Набор \"%s\". Атрибут \"%s\". Дублирование идентификатора.", U(table.Id).c_str(),
-                             T(attrKey_ODSMD_DS_TABS_TAB_01).c_str()));
-      UniqueListAdd(seen, table.Id);
-    }
-  });
+  CheckContainer(Dataset.Tables(), mdiSect_ODSMD_DS_TABS, attrKey_ODSMD_DS_TABS_01, attrKey_ODSMD_DS_TABS_TAB_01,
+                 [&](TMDOTable& table) { CheckTable(Dataset, table); });
 }
 
 void TMDChecker::CheckTable(TMDODataset& Dataset, TMDOTable& Table) {
@@ -274,23 +281,8 @@ void TMDChecker::CheckTableFields(TMDCheckContext& Context, TMDOTable& Table) {
 // ---- indexes
 
 void TMDChecker::CheckIndexes(TMDODataset& Dataset) {
-  constexpr TMDISectionKind kIdxs = mdiSect_ODSMD_DS_IDXS;
-  checker::InSection(kIdxs, [&] {
-    TMDOIndexes& indexes = Dataset.Indexes();
-    CheckCondition(indexes.CountInCFG() == indexes.GetCount(),
-                   SectMsg(kIdxs, ". Атрибут \"%s\". Значение \"%d\" не соответствует метаданным \"%d\".",
-                           T(attrKey_ODSMD_DS_IDXS_01).c_str(), indexes.CountInCFG(), indexes.GetCount()));
-    TMDChecker_UniqueStringList seen;
-    for (int32_t i = 0; i < indexes.GetCount(); ++i) {
-      TMDOIndex& index = *indexes.Items(i);
-      CheckIndex(Dataset, index);
-      if (index.Id.empty()) continue;
-      CheckCondition(!UniqueListContains(seen, index.Id),
-                     SectMsg(kIdxs, ". Набор \"%s\". Атрибут \"%s\". Дублирование идентификатора.", U(index.Id).c_str(),
-                             T(attrKey_ODSMD_DS_IDXS_IDX_01).c_str()));
-      UniqueListAdd(seen, index.Id);
-    }
-  });
+  CheckContainer(Dataset.Indexes(), mdiSect_ODSMD_DS_IDXS, attrKey_ODSMD_DS_IDXS_01, attrKey_ODSMD_DS_IDXS_IDX_01,
+                 [&](TMDOIndex& index) { CheckIndex(Dataset, index); });
 }
 
 void TMDChecker::CheckIndex(TMDODataset& Dataset, TMDOIndex& Index) {

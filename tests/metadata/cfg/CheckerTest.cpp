@@ -219,17 +219,36 @@ TEST(CheckerRules, InitialValuesAndTheirConstants) {
   }
 }
 
-TEST(CheckerRules, DatesFollowTheFormatOfTheDataSetBeingChecked) {
+TEST(CheckerDataset, InitialDatesFollowTheMasksOfTheirOwnDataSet) {
   TMDODatasets list(nullptr);
-  TMDODatasetField& f = *AddDataset(list, "D1", 1)->Fields().Items(0);
-  f.TypeField = tfDATE;
-  TMDChecker checker;
-  std::string err;
-  ASSERT_TRUE(PrepareDateTimeFormat("yyyymmdd", &checker.DtFormat_CurrDS, dtftDate, err)) << err;
-  f.InitValue = "20201231";
-  EXPECT_TRUE(checker.CheckFieldInitValue(f, list.Items(0)->Consts()));
-  f.InitValue = "31.12.2020";
-  EXPECT_FALSE(checker.CheckFieldInitValue(f, list.Items(0)->Consts()));
+  for (const char* id : {"D1", "D2", "D3"}) {
+    TMDODataset* ds = AddDataset(list, id, 1);
+    TMDODatasetField& f = *ds->Fields().Items(0);
+    f.TypeField = tfDATE;
+    f.Width.clear();
+    f.InitValue = "20201231";
+  }
+  list.Items(0)->DateFormat = "yyyymmdd";
+  list.Items(1)->DateFormat.clear();  // keeps the format of the data set before
+  const std::string d = "Раздел OLMDATASETMETADATA\\DATASET";
+  EXPECT_EQ(Findings(list),
+            (std::vector<std::string>{
+                d + ". Набор \"D2\". Атрибут \"4.7 Маска запрашиваемого формата даты\". Значение не определено.",
+                d + "\\FIELDS. Набор \"D3\". Поле \"1;F1\". Атрибут \"6.9 Значение для инициализации поля\". Указанное "
+                    "значение \"20201231\" для инициализации поля не соответствует типу поля \"DATE\"."}));
+}
+
+TEST(CheckerDataset, AMaskThatDoesNotPrepareIsReportedWithTheRulesMessage) {
+  TMDODatasets list(nullptr);
+  TMDODataset* ds = AddDataset(list, "D1", 1);
+  ds->TimeFormat = "hh:nn:hh";  // the hours twice
+  const std::vector<std::string> found = Findings(list);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].rfind("Раздел OLMDATASETMETADATA\\DATASET. Набор \"D1\". Атрибут \"4.8 Маска запрашиваемого "
+                           "формата времени\". Некорректная маска \"hh:nn:hh\". ",
+                           0),
+            0u)
+      << found[0];
 }
 
 TEST(CheckerRules, SetVariablesAreCountedWordByWord) {

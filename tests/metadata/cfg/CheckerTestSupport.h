@@ -32,6 +32,9 @@ inline TMDODataset* AddDataset(TMDODatasets& list, const char* id, int fields) {
   TMDODataset* ds = list.Add();
   ds->Id = id;
   ds->Name = id;
+  ds->DateFormat = "dd.mm.yyyy";
+  ds->TimeFormat = "hh:nn:ss";
+  ds->DtTmFormat = "dd.mm.yyyy hh:nn:ss";
   for (int i = 1; i <= fields; ++i) AddField(*ds, ("F" + std::to_string(i)).c_str());
   return ds;
 }
