@@ -82,7 +82,8 @@ void TMDChecker::CheckDatasetSubSections(TMDODataset& Dataset, const TArrayOfStr
   {
     TMDCheckContext ctx = LevelContext(Dataset, Dataset.Vars(), Dataset.Consts(), Dataset.Rules(), &Dataset.Errors(),
                                        hdrVarsPrfxs);
-    CheckConsts(Dataset.Consts(), Dataset.Id, mdiSect_ODSMD_DS_CON);
+    checker::InSection(mdiSect_ODSMD_DS_CON,
+                       [&] { CheckConsts(Dataset.Consts(), Dataset.Id, mdiSect_ODSMD_DS_CON); });
     checker::InSection(mdiSect_ODSMD_DS_VAR, [&] {
       CheckVars(ctx, Dataset.Vars(), Dataset.Id, mdiSect_ODSMD_DS_VAR, WithoutExpressionControl);
       const TMDOVars& vars = Dataset.Vars();
@@ -169,7 +170,8 @@ void TMDChecker::CheckTable(TMDODataset& Dataset, TMDOTable& Table) {
                                ti, U(v.Id).c_str(), T(attrKey_ODSMD_DS_TABS_TAB_VAR_14).c_str(), v.ErrorCode));
       }
     });
-    CheckConsts(Table.Consts(), Table.Id, mdiSect_ODSMD_DS_TABS_TAB_CON);
+    checker::InSection(mdiSect_ODSMD_DS_TABS_TAB_CON,
+                       [&] { CheckConsts(Table.Consts(), Table.Id, mdiSect_ODSMD_DS_TABS_TAB_CON); });
     checker::InSection(mdiSect_ODSMD_DS_TABS_TAB_RUL, [&] {
       CheckRules(ctx, Table.Vars(), Table.Rules(), Table.Id, mdiSect_ODSMD_DS_TABS_TAB_RUL, false);
       for (int32_t i = 0; i < Table.Rules().GetCount(); ++i) {
@@ -304,7 +306,8 @@ void TMDChecker::CheckIndex(TMDODataset& Dataset, TMDOIndex& Index) {
                                ds.c_str(), ix.c_str(), U(v.Id).c_str(), T(attrKey_ODSMD_DS_VAR_14).c_str(), v.ErrorCode));
       }
     });
-    CheckConsts(Index.Consts(), Index.Id, mdiSect_ODSMD_DS_IDXS_IDX_CON);
+    checker::InSection(mdiSect_ODSMD_DS_IDXS_IDX_CON,
+                       [&] { CheckConsts(Index.Consts(), Index.Id, mdiSect_ODSMD_DS_IDXS_IDX_CON); });
     checker::InSection(mdiSect_ODSMD_DS_IDXS_IDX_RUL, [&] {
       CheckRules(ctx, Index.Vars(), Index.Rules(), Index.Id, mdiSect_ODSMD_DS_IDXS_IDX_RUL, false);
       for (int32_t i = 0; i < Index.Rules().GetCount(); ++i) {

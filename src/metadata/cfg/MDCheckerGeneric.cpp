@@ -255,7 +255,7 @@ void TMDChecker::CheckRules(TMDCheckContext& Context, const TMDOVars& ContextVar
         const bool self = act == r.ID;
         CheckCondition(!self, withValue(attr, shown, "Переход правила на себя запрещен."));
         if (!target || self) return;
-        CheckCondition(Rules.IndexOf(target) > i, withValue(attr, shown, previousText));
+        CheckCondition(Rules.RuleIndexOf(target) > i, withValue(attr, shown, previousText));
         CheckCondition(target->IsActive == raActiveOn, withValue(attr, shown, "Переход на неактивное правило запрещен."));
       };
       action(r.ActionTrue, attrKey_SHARED_39, "Переход на правила предыдущее в списке запрещен.");
