@@ -26,6 +26,8 @@
 
 namespace zavek {
 
+class TMDORules;
+
 std::string_view ExpressionContextKindName(TExpressionContextKind kind);
 
 // It is also the model's view of a context (IExpressionContext), through
@@ -118,6 +120,7 @@ class TExpressionContext : public IExpressionItemContext, public IExpressionCont
   const TMDOErrors* Errors = nullptr;
   // The model's objects behind Lists, for the model's compile seam.
   TMDOVars* ModelVars = nullptr;
+  TMDORules* ModelRules = nullptr;  // the rule chain starts at its RuleStart
   TMDODataset* ModelDataSet = nullptr;
   TLogger2PartType LogPartType = lptUnknown;
 

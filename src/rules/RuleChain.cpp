@@ -1,0 +1,175 @@
+#include "rules/RuleChain.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Common/strdll/StrDll.h"
+#include "Common/strdll/StrDllBlocks.h"
+#include "metadata/model/MDORules.h"
+#include "metadata/model/MDOVar.h"
+#include "platform/Cp1251.h"
+#include "platform/Exception.h"
+#include "platform/StrFormat.h"
+#include "rules/ExpressionContext.h"
+#include "rules/ModelEngine.h"
+#include "rules/PiProcExecute.h"
+
+namespace zavek {
+namespace {
+
+constexpr uint8_t kOpSTRFMT = 29;
+
+// A deferred failure of criticality eclStopOper: the rule's run ends.
+struct TRunAbandoned {};
+
+// Which rules ran for the current record, by their index: a stamp per rule,
+// so nothing is cleared or allocated per record once the table has grown.
+class TChainVisits {
+ public:
+  void NextRecord() {
+    if (++FStamp == 0) {
+      std::fill(FSeen.begin(), FSeen.end(), 0);
+      FStamp = 1;
+    }
+  }
+  // False when the rule ran already for this record.
+  bool Visit(int32_t index) {
+    if (index < 0) return true;
+    if (static_cast<size_t>(index) >= FSeen.size()) FSeen.resize(static_cast<size_t>(index) + 1, 0);
+    if (FSeen[static_cast<size_t>(index)] == FStamp) return false;
+    FSeen[static_cast<size_t>(index)] = FStamp;
+    return true;
+  }
+
+ private:
+  std::vector<uint32_t> FSeen;
+  uint32_t FStamp = 0;
+};
+
+void RegisterStrFmt(TExpressionContext& context, IRunDataSetControl& dsi, int64_t rowNumber, const TMDORule& rule,
+                    TStrDll* strDll) {
+  ILoggerAgentDS& agent = dsi.LAgent();
+  const int32_t iF = strDll && strDll->fStrFmt ? strDll->fStrFmt->i_f : 0;
+  const int32_t err = strDll && strDll->fStrFmt ? strDll->fStrFmt->err : 0;
+  const char* fIn = strDll && strDll->fStrFmt_common_prm ? strDll->fStrFmt_common_prm->f_in : nullptr;
+  char* position = context.BuffList().BuffFirst();
+  std::snprintf(position, TExpressionContext::kBuffSize, "%d", iF);
+  const std::string reason = strDll ? strDll->StrError(err) : std::string();
+  agent.AddError_DS(dsi, errDS_RULE_FUNC_STRFMT_FMT, llDECISION_MAKING, empNesootvS, false, rowNumber, nullptr, {}, {},
+                    {}, context, rule.Index);
+  agent.AddError_DS(dsi, errDS_RULE_FUNC_STRFMT_FMT, llSPECIFICATION, empNesootvS, false, rowNumber, nullptr, position,
+                    {}, reason, context, rule.Index);
+  agent.AddError_DS(dsi, errDS_RULE_FUNC_STRFMT_FMT, llDEVELOPER, empNesootvS, true, rowNumber, nullptr,
+                    fIn ? Cp1251ToUtf8(fIn) : std::string(), {}, {}, context, rule.Index);
+}
+
+}  // namespace
+
+bool RuleVarErrorsCheck(TMDORule& rule, enumErrorCriticalLevel& critical) {
+  if (rule.VarErrorRS != rveON) return false;
+  bool counted = false;
+  for (const TMDOVar* var : rule.AVarsRule) {
+    if (!var || !var->ExecVarUsage || !var->ExecErrorRS) continue;
+    counted = true;
+    if (var->ExecCriticalLevel == eclRowSkeep) {
+      if (critical == eclContinue) critical = eclRowSkeep;
+      return true;
+    }
+    if (var->ExecCriticalLevel == eclStopOper) {
+      if (critical == eclContinue || critical == eclRowSkeep) critical = eclStopOper;
+      throw TRunAbandoned{};
+    }
+  }
+  return counted;
+}
+
+bool RuleExecute(TExpressionContext& context, TMDORule& rule, enumErrorCriticalLevel& critical, TStrDll* strDll) {
+  (void)context;  // the program is bound to it since loading
+  bool fulfilled = false;
+  critical = eclContinue;
+  try {
+    pi::TPiProc* program = EngineProgram(rule.PiCod.get());
+    if (!program) return false;
+    if (!rule.PRecVarSetAssign) {
+      const char* text = nullptr;
+      int32_t len = 0;
+      rule.ResultCurrency = pi::PiProcExecute(*program, text, len, strDll);
+      rule.ResultStrPtr = text;
+      if (program->SignStrExpression || pi::PiProcResultType(program) == rtString) rule.ResultStrLen = text ? len : 0;
+      fulfilled = RuleVarErrorsCheck(rule, critical) || !X87SameValue(rule.ResultCurrency, TExtendedX87(0));
+    } else {
+      TMDOVar* set = rule.PRecVarSet;
+      if (!set) return false;
+      enumErrorCriticalLevel local = eclContinue;
+      for (int i = 1; i <= set->CurCountSubField; ++i) {
+        set->ValueCurrency = set->GetAValueExtended(i);
+        set->ValueIsNone = set->AValueIsNone[static_cast<size_t>(i)];
+        const char* text = nullptr;
+        int32_t len = 0;
+        rule.ResultCurrency = pi::PiProcExecute(*program, text, len, strDll);
+        if (RuleVarErrorsCheck(rule, local) || !X87SameValue(rule.ResultCurrency, TExtendedX87(0))) {
+          fulfilled = true;
+          if (local == eclRowSkeep) {
+            critical = eclRowSkeep;
+            break;
+          }
+        }
+      }
+    }
+    if (fulfilled && program->i_Lex >= 0 && program->i_Lex <= program->lenPCod_1 &&
+        program->PCod[static_cast<size_t>(program->i_Lex)].oper == kOpSTRFMT &&
+        X87CompareValue(TExtendedX87(100), rule.ResultCurrency) == 1)
+      critical = eclStopOper;
+  } catch (...) {
+    // A failed run is not a finding and carries no message of its own.
+  }
+  return fulfilled;
+}
+
+bool RuleCheckRow(TExpressionContext& context, IRunDataSetControl& dsi, int64_t rowNumber, TMDORule& rule,
+                  TStrDll* strDll) {
+  enumErrorCriticalLevel critical = eclContinue;
+  if (!RuleExecute(context, rule, critical, strDll)) return false;
+  if (rule.ErrorCode == -1) {
+    dsi.SetRowState(rsExclude);
+    return true;
+  }
+  if (critical == eclRowSkeep) dsi.SetRowState(rsNoValid);
+  if (critical == eclStopOper) {
+    RegisterStrFmt(context, dsi, rowNumber, rule, strDll);
+    return true;
+  }
+  TMDOError* err = context.ErrorByCode(rule.ErrorCode);
+  if (!err)
+    throw Exception(StrFormat("Код сообщения %d правила \"%s\" отсутствует в списке сообщений контекста.",
+                              rule.ErrorCode, Cp1251ToUtf8(rule.ID).c_str()));
+  enumLogLevel level;
+  switch (dsi.TypeOperationData()) {
+    case todEVIasEVI: level = err->LogLevelEVI; break;
+    case todESDasESD:
+    case todESDasEVI: level = err->LogLevelESD; break;
+    default: return true;
+  }
+  dsi.LAgent().AddError_DS_RUL(dsi, level, rowNumber, rule, context);
+  return true;
+}
+
+void RulesChainRun(TExpressionContext& context, IRunDataSetControl& dsi, int64_t rowNumber, TStrDll* strDll) {
+  const TMDORules* rules = context.ModelRules;
+  if (!rules) return;
+  thread_local TChainVisits visits;
+  visits.NextRecord();
+  for (TMDORule* rule = rules->RuleStart; rule;) {
+    if (!visits.Visit(rules->IndexOf(rule))) return;
+    if (rule->IsActive == raActiveOn && RuleCheckRow(context, dsi, rowNumber, *rule, strDll)) {
+      if (rule->ActionTrueStop) return;
+      rule = rule->ActionTrueNextRule;
+    } else {
+      if (rule->ActionFalseStop) return;
+      rule = rule->ActionFalseNextRule;
+    }
+  }
+}
+
+}  // namespace zavek

@@ -1,0 +1,544 @@
+#include "rules/VarRun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "Common/kernel/DateTimeTextA.h"
+#include "Common/kernel/NumTextA.h"
+#include "Common/strdll/StrDll.h"
+#include "Common/strdll/StrDllBlocks.h"
+#include "metadata/model/MDODataset.h"
+#include "metadata/model/MDODatasetFields.h"
+#include "platform/Cp1251.h"
+#include "platform/FormatSettings.h"
+#include "platform/Exception.h"
+#include "platform/ProgramLog.h"
+#include "platform/StrFormat.h"
+#include "rules/ExpressionContext.h"
+#include "rules/ModelEngine.h"
+#include "rules/PiProcExecute.h"
+
+namespace zavek {
+namespace {
+
+// The texts of errDS_VAR_ERROR that evaluation formats itself.
+constexpr const char* kVarErrorTexts[] = {
+    "Ошибка вычисления значения переменной для параметра \"%s\".",
+    "Ошибка вычисления ключа: \"%s\" не является целым числом.",
+    "Переменная \"%s\" не может быть вычислена, т.к. в поле недопустимые символы.",
+};
+constexpr int32_t kMaxText = TVarExecInfoRec::kDataSize - 1;  // Data keeps its terminator
+
+TVarExecInfoRec* RecOf(TMDOVar& var) { return dynamic_cast<TVarExecInfoRec*>(var.LoadedVar.get()); }
+
+bool IsFieldNone(TMDOVar& var) {
+  const TVarExecInfoRec* rec = RecOf(var);
+  return rec && rec->FieldIsNone();
+}
+
+void Prepare(TMDOVar& var, bool resetTrust) {
+  if (var.FlagSetValue == fsvSetOff) {
+    var.ValueCurrency = TExtendedX87(0);
+    var.ValueIsNone = true;
+  } else {
+    var.CurCountSubField = 1;
+    var.SetAValueExtended(1, TExtendedX87(0));
+    var.AValueIsNone[1] = true;
+  }
+  var.ExecErrorRS = false;
+  var.ExecErrorDS = false;
+  var.ExecCriticalLevel = eclContinue;
+  if (resetTrust) var.ExecNotTrusted = false;
+}
+
+bool MessageDue(const TMDOVar& var, bool result) {
+  return var.ErrorCode > 0 && ((!result && var.ErrorOut == veoErrorOutByFalse) ||
+                               (result && var.ErrorOut == veoErrorOutByTrue));
+}
+
+// The registration context of a data-set control run; null in RunVarALL.
+struct TRowControl {
+  TExpressionContext& Context;
+  IRunDataSetControl& DSI;
+  int64_t RowNumber;
+
+  bool Registers() const { return Context.LogPartType == lptControlByDS && DSI.OutDirect() != odrTable; }
+  void VarError(const TVarExecInfoRec& rec, enumLogLevel level, const std::string& text) {
+    DSI.LAgent().AddError_DS(DSI, errDS_VAR_ERROR, level, empNesootvS, false, RowNumber, rec.Field, text, {}, U(rec.Id),
+                             Context, -1);
+  }
+  // The two failure messages: the field, then the cause.
+  void VarErrorPair(const TVarExecInfoRec& rec, int variant, std::string_view subject) {
+    if (!Registers()) return;
+    VarError(rec, llDECISION_MAKING, StrFormat(kVarErrorTexts[0], U(rec.FieldName).c_str()));
+    VarError(rec, llDEVELOPER, StrFormat(kVarErrorTexts[variant], U(subject).c_str()));
+  }
+  // The variable's own message; the agent sets the row state.
+  void OwnMessage(TMDOVar& var, std::string_view name) {
+    TMDOError* err = Context.ErrorByCode(var.ErrorCode);
+    var.ExecErrorDS = true;
+    if (DSI.OutDirect() == odrTable) return;
+    if (!err) throw Exception(StrFormat("Код сообщения %d отсутствует в списке сообщений контекста.", var.ErrorCode));
+    enumLogLevel level;
+    switch (DSI.TypeOperationData()) {
+      case todEVIasEVI:
+        if (err->CriticalEVIPtr) var.ExecCriticalLevel = *err->CriticalEVIPtr;
+        level = err->LogLevelEVI;
+        break;
+      case todESDasESD:
+      case todESDasEVI:
+        if (err->CriticalESDPtr) var.ExecCriticalLevel = *err->CriticalESDPtr;
+        level = err->LogLevelESD;
+        break;
+      default: return;
+    }
+    DSI.LAgent().AddError_DS_VAR(DSI, level, RowNumber, var.ErrorCode, name, Context);
+  }
+  static std::string U(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
+};
+
+// The key text of a directory variable in the caller's scratch: the part
+// (clipped to the field's current value, never past it) or the whole value
+// without blanks at its ends.
+std::string_view KeyText(const TVarExecInfoRec& rec) {
+  std::string_view text = rec.FieldText();
+  if (rec.Part.Start >= 0) {
+    const size_t start = std::min<size_t>(static_cast<size_t>(rec.Part.Start), text.size());
+    const size_t len = rec.Part.Len < 0 ? text.npos : static_cast<size_t>(rec.Part.Len);
+    return text.substr(start, len);
+  }
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+bool KeyToInt(std::string_view text, int32_t& key) {
+  try {
+    key = static_cast<int32_t>(PCharToInt64(text.data(), static_cast<int>(text.size())));
+    return true;
+  } catch (const EConvertError&) {
+    return false;
+  }
+}
+
+bool RunVarSprav(TMDOVar& var, TRowControl* row) {
+  try {
+    TVarExecInfoRec& rec = *RecOf(var);
+    const std::string_view text = KeyText(rec);
+    int32_t key = 0;
+    if (!KeyToInt(text, key)) {
+      var.ExecErrorRS = true;
+      if (row) {
+        var.ExecCriticalLevel = row->DSI.ReservedCritical(errDS_VAR_ERROR);
+        row->VarErrorPair(rec, 1, text);
+      }
+      return false;
+    }
+    const bool found = VarSpravFind(var, rec, key);
+    var.ValueIsNone = !found;
+    return found;
+  } catch (...) {
+    RaiseWrapped(StrFormat("Сбой вычисления переменной \"%s\" по справочнику.", Cp1251ToUtf8(var.Id).c_str()));
+  }
+}
+
+// Copies a text into a buffer of room bytes, cut to room - 1 and terminated.
+int32_t CopyCut(char* to, int32_t room, const char* from, int32_t len) {
+  const int32_t n = std::clamp(len, 0, room - 1);
+  if (n > 0) std::memmove(to, from, static_cast<size_t>(n));
+  to[n] = 0;
+  return n;
+}
+
+void VarSaveValueCurr(TMDOVar& var, TExpressionContext* context) {
+  if (!var.SaveValueBuffOn || !var.SaveValueCurr) return;
+  *static_cast<TExtendedX87*>(var.SaveValueCurr) = var.ValueCurrency;
+  (void)context;  // the saved field's flags belong to the run-time data set, which clears them on save
+}
+
+bool VarChildVarsTrusted(const TMDOVar& var) {
+  for (const TMDOVar* child : var.AChildVars)
+    if (child && (child->ExecErrorRS || child->ExecErrorDS || child->ExecNotTrusted)) return false;
+  return true;
+}
+
+bool RunVarExpression(TMDOVar& var, TStrDll* strDll, TExpressionContext* context) {
+  var.ExecNotTrusted = !VarChildVarsTrusted(var);
+  pi::TPiProc* program = EngineProgram(var.PiCod.get());
+  if (!program) throw Exception(StrFormat("Переменная не подготовлена к выполнению \"%s\".", Cp1251ToUtf8(var.Id).c_str()));
+  const char* text = nullptr;
+  int32_t len = 0;
+  var.ValueCurrency = pi::PiProcExecute(*program, text, len, strDll);
+  var.ValueIsNone = false;
+  auto* multi = dynamic_cast<TVarExecInfoMulti*>(var.LoadedVar.get());
+  char* data = multi ? multi->Value.data() : nullptr;
+  int32_t* dataLen = multi ? &multi->ValueLen : nullptr;
+  const int32_t room = multi ? static_cast<int32_t>(multi->Value.size()) : 0;
+  auto setData = [&](const char* s, int32_t n) {
+    if (data) *dataLen = CopyCut(data, room, s, n);
+  };
+  const enumResType rt = var.GetRezType();
+  if (rt == rtString) {
+    var.ValueIsExtended = false;
+    if (text) {
+      setData(text, len);
+      if (var.SaveValueBuffStr) {
+        *var.SaveValueBuffLen = CopyCut(var.SaveValueBuffStr, TVarExecInfoMulti::kValueSize, text, len);
+        var.ValueCurrency = TExtendedX87(0);
+      }
+      if (context && context->DataSetModel() && len > 0) {
+        TExtendedX87 d;
+        if (TextToDateTimeByWords(std::string_view(text, static_cast<size_t>(len)), d, 0, '.', ':') &&
+            d.Value() != 0)
+          var.ValueCurrency = d;
+      }
+    }
+  } else if (rt == rtNumeric || rt == rtDate || rt == rtTime || rt == rtDtTm) {
+    var.ValueIsExtended = rt == rtNumeric;
+    const long double v = var.ValueCurrency.Value();
+    if (!std::isfinite(static_cast<double>(v))) {
+      setData("", 0);
+      var.ValueIsNone = true;
+    } else if (rt == rtNumeric) {
+      char buf[64];
+      const int n = FloatToTextA(buf, var.ValueCurrency, ffGeneral, 18, 0, FormatSettings(), true);
+      setData(buf, n);
+    } else {
+      char buf[257];
+      const char* pattern = rt == rtDate ? "dd.mm.yyyy" : rt == rtTime ? "hh:nn:ss" : "dd.mm.yyyy hh:nn:ss";
+      var.ValueCurrency = TExtendedX87(static_cast<double>(v));
+      const int n = DateTimeToTextA(buf, sizeof buf, pattern, static_cast<double>(v));
+      setData(buf, n);
+    }
+    if (var.SaveValueBuffStr && dataLen && *dataLen > 0)
+      *var.SaveValueBuffLen = CopyCut(var.SaveValueBuffStr, TVarExecInfoMulti::kValueSize, data, *dataLen);
+  }
+  VarSaveValueCurr(var, context);
+  return !X87SameValue(var.ValueCurrency, TExtendedX87(0));
+}
+
+bool VarMaskExtract(TMDOVar& var, TVarExecInfoRec& rec, TStrDll& strDll, int32_t& code) {
+  rec.DataLen = 0;
+  rec.Data[0] = 0;
+  const std::string_view source = rec.FieldText();
+  const int n = strDll.ResultStringFormat(source.data(), static_cast<int>(source.size()), rec.Mask.c_str());
+  code = strDll.fStrFmt->err;
+  if (code != 0) return false;
+  bool ok = false;
+  if (n >= 1) {
+    // Only the first component: a mask variable takes one value.
+    const char* item = strDll.ParamItem(0, "");
+    const int32_t len = static_cast<int32_t>(std::strlen(item));
+    if (len > 0) rec.DataLen = CopyCut(rec.Data.data(), TVarExecInfoRec::kDataSize, item, len);
+    var.ValueIsNone = false;
+    ok = true;
+  }
+  strDll.fStrFmt->err = 0;
+  return ok;
+}
+
+// The component cut to the variable's part, in place.
+void CutToPart(TVarExecInfoRec& rec) {
+  if (rec.Part.Start < 0) return;
+  const int32_t start = std::min(rec.Part.Start, rec.DataLen);
+  const int32_t len = rec.Part.Len < 0 ? rec.DataLen - start : std::min(rec.Part.Len, rec.DataLen - start);
+  rec.DataLen = CopyCut(rec.Data.data(), TVarExecInfoRec::kDataSize, rec.Data.data() + start, len);
+}
+
+bool RunVarMetalangRow(TMDOVar& var, TStrDll* strDll, TRowControl& row) {
+  TVarExecInfoRec& rec = *RecOf(var);
+  try {
+    if (!strDll) throw Exception("Библиотека форматов не подключена.");
+    int32_t code = 0;
+    const bool ok = VarMaskExtract(var, rec, *strDll, code);
+    if (ok) {
+      bool converted = false;
+      if (rec.Part.Start >= 0) {
+        CutToPart(rec);
+        int32_t value = 0;
+        if (KeyToInt(std::string_view(rec.Data.data(), static_cast<size_t>(rec.DataLen)), value)) {
+          var.ValueCurrency = TExtendedX87(static_cast<long double>(
+              PCharToInt64(rec.Data.data(), rec.DataLen)));
+          var.ValueIsExtended = true;
+          converted = true;
+        } else {
+          var.ExecErrorRS = true;
+          var.ExecCriticalLevel = row.DSI.ReservedCritical(errDS_VAR_ERROR);
+          row.VarErrorPair(rec, 1, std::string_view(rec.Data.data(), static_cast<size_t>(rec.DataLen)));
+        }
+      } else if (rec.Field) {
+        const std::string_view data(rec.Data.data(), static_cast<size_t>(rec.DataLen));
+        switch (rec.Field->TypeField()) {
+          case tfREAL:
+          case tfINT:
+            try {
+              var.ValueCurrency = TExtendedX87(static_cast<long double>(PCharToInt64(data.data(), rec.DataLen)));
+              var.ValueIsExtended = true;
+            } catch (const EConvertError&) {
+            }
+            break;
+          case tfDATE:
+          case tfTIME:
+          case tfDATETIME: {
+            TExtendedX87 x;
+            if (TextToDateTimeByWords(data, x, 0, '.', ':')) {
+              var.ValueCurrency = x;
+              var.ValueIsExtended = false;
+            }
+            break;
+          }
+          default: break;
+        }
+      }
+      if (row.Context.Kind() == eckDataSetInfo && var.SaveValueBuffOn && var.SaveValueBuffStr && rec.DataLen > 0) {
+        *var.SaveValueBuffLen =
+            CopyCut(var.SaveValueBuffStr, TVarExecInfoMulti::kValueSize, rec.Data.data(), rec.DataLen);
+        if (converted) VarSaveValueCurr(var, &row.Context);
+      }
+      return true;
+    }
+    if (code == 100) return false;
+    var.ExecErrorRS = true;
+    var.ValueCurrency = TExtendedX87(0);
+    VarSaveValueCurr(var, &row.Context);
+    const bool formatFault = code < 100;
+    const TReservedErrorKind kind =
+        formatFault ? errDS_VAR_VALUE_METALANG_MASK_GET_PART_FMT : errDS_VAR_VALUE_METALANG_MASK_GET_PART_DAT;
+    var.ExecCriticalLevel = row.DSI.ReservedCritical(kind);
+    const int32_t iF = strDll->fStrFmt->i_f, iS = strDll->fStrFmt->i_s;
+    const std::string reason = strDll->StrError(code);
+    const std::string fieldName = Cp1251ToUtf8(rec.FieldName), mask = Cp1251ToUtf8(rec.Mask);
+    const std::string id = Cp1251ToUtf8(rec.Id);
+    const int64_t rowNumber = row.DSI.RowCountSaved() + 1;
+    ILoggerAgentDS& agent = row.DSI.LAgent();
+    auto add = [&](enumLogLevel level, enumErrorMsgPrefix prefix, bool apply, const std::string& msg,
+                   const std::string& add1) {
+      agent.AddError_DS(row.DSI, kind, level, prefix, apply, rowNumber, rec.Field, msg, add1, id, row.Context, -1);
+    };
+    if (formatFault) {
+      add(llDECISION_MAKING, empNesootvS, false, fieldName, {});
+      add(llSPECIFICATION, empNesootvS, false, std::to_string(iF), reason);
+      add(llDEVELOPER, empNesootvS, true, mask,
+          StrFormat("Код(по Vadaz.dll): %d, строка: %s, маска: %s, индекс в строке %d, индекс в формате %d.", code,
+                    Cp1251ToUtf8(rec.FieldText()).c_str(), mask.c_str(), iS, iF));
+    } else {
+      add(llDECISION_MAKING, empPredupr, false, fieldName, {});
+      add(llSPECIFICATION, empPredupr, false, std::to_string(iS), reason);
+      add(llDEVELOPER, empPredupr, false, std::to_string(iF), mask);
+    }
+    return false;
+  } catch (...) {
+    RaiseWrapped(StrFormat("Сбой выделения состаляющей для переменной \"%s\".", Cp1251ToUtf8(var.Id).c_str()));
+  }
+}
+
+bool RunVarMetalang(TMDOVar& var, TStrDll* strDll) {
+  TVarExecInfoRec& rec = *RecOf(var);
+  int32_t code = 0;
+  if (!strDll || !VarMaskExtract(var, rec, *strDll, code)) {
+    var.ExecErrorRS = true;
+    LogText(StrFormat("Ошибка получения значения по маске в переменной %s.", Cp1251ToUtf8(var.Id).c_str()));
+    return false;
+  }
+  CutToPart(rec);
+  const std::string_view text(rec.Data.data(), static_cast<size_t>(rec.DataLen));
+  int32_t probe = 0;
+  TExtendedX87 x;
+  if (!text.empty() && KeyToInt(text, probe)) {
+    var.ValueCurrency = TExtendedX87(static_cast<long double>(PCharToInt64(text.data(), rec.DataLen)));
+    var.ValueIsExtended = true;
+  } else if (TextToDateTimeByWords(text, x, 0, '.', ':')) {
+    var.ValueCurrency = x;
+    var.ValueIsExtended = false;
+  } else {
+    var.ExecErrorRS = true;
+    LogText(StrFormat("Ошибка преобразования получения значения %s в переменной %s.", Cp1251ToUtf8(text).c_str(),
+                      Cp1251ToUtf8(var.Id).c_str()));
+  }
+  return true;
+}
+
+// Splits a value-set field into up to eight integer keys. A list longer
+// than the variable holds ends as a failure after the eighth element.
+void RunVarSetValue(TMDOVar& var, TRowControl* row) {
+  TVarExecInfoRec& rec = *RecOf(var);
+  try {
+    const std::string_view text = rec.FieldText();
+    const int32_t L = static_cast<int32_t>(text.size());
+    int32_t start = 0;
+    while (start < L && text[static_cast<size_t>(start)] == ' ') ++start;
+    if (start == L) start = 0;
+    int32_t last = L - 1;
+    bool trailing = false;
+    int count = 0;
+    int failure = 0;  // 1: not an integer, 2: invalid characters
+    std::string_view failedText;
+    for (int32_t j = start; j <= L - 1; ++j) {
+      const char c = text[static_cast<size_t>(j)];
+      if (c == ' ') {
+        if (j == 0) break;
+        last = j;
+        trailing = true;
+      }
+      if (c != var.SeparateSetValue && j != last) continue;
+      const char first = start < L ? text[static_cast<size_t>(start)] : 0;
+      if (first < '0' || first > '9') {
+        failure = 2;
+        break;
+      }
+      int32_t k = j - start + ((j == last && !trailing) ? 1 : 0);
+      std::string_view element = text.substr(static_cast<size_t>(start), static_cast<size_t>(std::max(k, 0)));
+      while (!element.empty() && element.front() == ' ') element.remove_prefix(1);
+      while (!element.empty() && element.back() == ' ') element.remove_suffix(1);
+      start = j + 1;
+      int32_t key = 0;
+      if (!KeyToInt(element, key)) {
+        failure = 1;
+        failedText = element;
+        break;
+      }
+      if (count == TMDOVar::kSetSlots) {
+        failure = 1;
+        failedText = element;
+        break;
+      }
+      ++count;
+      var.SetAValueExtended(count, TExtendedX87(0));
+      var.AValueIsNone[static_cast<size_t>(count)] = true;
+      if (rec.HasSprav) {
+        var.ValueCurrency = TExtendedX87(0);
+        const bool found = VarSpravFind(var, rec, key);
+        var.AValueIsNone[static_cast<size_t>(count)] = !found;
+        var.SetAValueExtended(count, var.ValueCurrency);
+        if (row && row->Context.LogPartType == lptControlByDS && MessageDue(var, found)) row->OwnMessage(var, rec.Id);
+      } else {
+        var.SetAValueExtended(count, TExtendedX87(key));
+        var.ValueIsNone = false;
+      }
+      if (j == last) break;
+    }
+    var.CurCountSubField = static_cast<uint8_t>(count);
+    if (failure) {
+      var.ExecErrorRS = true;
+      if (row) {
+        var.ExecCriticalLevel = row->DSI.ReservedCritical(errDS_VAR_ERROR);
+        if (failure == 2)
+          row->VarErrorPair(rec, 2, var.Id);
+        else
+          row->VarErrorPair(rec, 1, failedText);
+      }
+    }
+  } catch (...) {
+    const std::string id = Cp1251ToUtf8(var.Id);
+    if (row) RaiseWrapped(StrFormat("Сбой вычисления множественной переменной \"%s\".", id.c_str()));
+    RaiseWrapped(StrFormat("Сбой вычисления множественной переменной \"%s\" в процедуре RunVarOne_SetValue().", id.c_str()));
+  }
+}
+
+void RequireLoaded(const TMDOVar& var, bool expressionNeedsNothing) {
+  if (var.LoadedVar || var.PiCod) return;
+  if (expressionNeedsNothing && var.VarKind == vkVarExpression) return;
+  throw Exception(StrFormat("Переменная не подготовлена к выполнению \"%s\".", Cp1251ToUtf8(var.Id).c_str()));
+}
+
+// The variables an analytic-table data set evaluates: those saved into its
+// fields and, depth first, the variables they read.
+void AddWithChildren(const TMDOVar* var, std::vector<const TMDOVar*>& list) {
+  if (!var || std::find(list.begin(), list.end(), var) != list.end()) return;
+  for (const TMDOVar* child : var->AChildVars) AddWithChildren(child, list);
+  list.push_back(var);
+}
+
+}  // namespace
+
+bool VarSpravFind(TMDOVar& var, const TVarExecInfoRec& rec, int32_t key) {
+  const TSpravHistoryRec* version = key > 0 && rec.SpravInfo ? rec.SpravInfo->Slot(key) : nullptr;
+  if (!version) {
+    var.ValueCurrency = TExtendedX87(0);
+    return false;
+  }
+  const TExtendedX87 date(rec.DateValuePtr ? *rec.DateValuePtr : 0.0L);
+  for (; version; version = reinterpret_cast<const TSpravHistoryRec*>(version->FieldAt(rec.NextOffset))) {
+    const TExtendedX87 dBeg(version->FieldAt(rec.OffsetSprDBeg) / 10000.0);
+    const TExtendedX87 dEnd(version->FieldAt(rec.OffsetSprDEnd) / 10000.0);
+    if (X87CompareValue(date, dBeg) < 0 || X87CompareValue(date, dEnd) > 0) continue;
+    var.ValueCurrency = TExtendedX87(version->FieldAt(rec.OffsetSprVal) / 10000.0);
+    var.ValueIsExtended = true;
+    return true;
+  }
+  return false;
+}
+
+void RunVarALL(TExpressionContext& context, TStrDll* strDll) {
+  try {
+    TMDOVars* vars = context.Vars();
+    for (int32_t i = 0; vars && i < vars->GetCount(); ++i) {
+      TMDOVar& var = *vars->Items(i);
+      RequireLoaded(var, false);
+      Prepare(var, true);
+      if (var.FlagSetValue == fsvSetOff) {
+        bool result = false;
+        switch (var.VarKind) {
+          case vkVarSprav:
+            if (IsFieldNone(var)) continue;
+            result = RunVarSprav(var, nullptr);
+            break;
+          case vkVarExpression: result = RunVarExpression(var, strDll, nullptr); break;
+          case vkVarMetalang:
+            if (IsFieldNone(var)) continue;
+            result = RunVarMetalang(var, strDll);
+            break;
+          default: throw Exception("Неизвестный вид переменной.");
+        }
+        if (MessageDue(var, result)) var.ExecErrorDS = true;
+      } else if (var.FlagSetValue == fsvSetOn && RecOf(var) && !IsFieldNone(var)) {
+        RunVarSetValue(var, nullptr);
+      }
+    }
+  } catch (...) {
+    RaiseWrapped("Сбой вычисления переменных в процедуре RunVarALL().");
+  }
+}
+
+void RunVarALL_DataSetRowControl(TExpressionContext& context, IRunDataSetControl& dsi, int64_t rowNumber,
+                                 TStrDll* strDll) {
+  try {
+    TRowControl row{context, dsi, rowNumber};
+    TMDOVars* vars = context.Vars();
+    std::vector<const TMDOVar*> selection;
+    if (dsi.OutDirect() == odrTable && vars) {
+      for (const TExpressionContextFieldInfo& f : context.ContextFields().Fields())
+        if (f.FieldDS && f.FieldDS->FieldUsedAsSaveVAR) AddWithChildren(vars->VarByID("$" + f.FieldDS->Id), selection);
+    }
+    for (int32_t i = 0; vars && i < vars->GetCount(); ++i) {
+      TMDOVar& var = *vars->Items(i);
+      if (!selection.empty() && std::find(selection.begin(), selection.end(), &var) == selection.end()) continue;
+      if (var.VarKind != vkVarExpression && !var.LoadedVar)
+        throw Exception(StrFormat("Переменная не подготовлена к выполнению \"%s\".", Cp1251ToUtf8(var.Id).c_str()));
+      Prepare(var, false);
+      const std::string_view name = RecOf(var) ? std::string_view(RecOf(var)->Id) : std::string_view(var.Id);
+      if (var.FlagSetValue == fsvSetOff) {
+        bool result = false;
+        switch (var.VarKind) {
+          case vkVarSprav:
+            result = !IsFieldNone(var) && RunVarSprav(var, &row);
+            break;
+          case vkVarExpression: result = RunVarExpression(var, strDll, &context); break;
+          case vkVarMetalang:
+            result = !IsFieldNone(var) && RunVarMetalangRow(var, strDll, row);
+            break;
+          default: throw Exception("Неизвестный вид переменной.");
+        }
+        if (context.LogPartType == lptControlByDS && MessageDue(var, result)) row.OwnMessage(var, name);
+      } else if (var.FlagSetValue == fsvSetOn && RecOf(var) && !IsFieldNone(var)) {
+        RunVarSetValue(var, &row);
+      }
+    }
+  } catch (...) {
+    RaiseWrapped("Сбой вычисления переменных в процедуре RunVarALL_DataSetRowControl().");
+  }
+}
+
+}  // namespace zavek

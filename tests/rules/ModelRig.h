@@ -1,0 +1,138 @@
+#pragma once
+// A run-time context over the model's variables, rules and messages, with
+// the rule engine installed behind the model's compile seam, a data set
+// under control whose logger agent records every call (a strict fake: the
+// test compares the whole list), and live field buffers set per record.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "PiTestRig.h"
+#include "metadata/catalog/MDOErrors.h"
+#include "metadata/model/MDOConsts.h"
+#include "metadata/model/MDORules.h"
+#include "metadata/model/MDOVar.h"
+#include "platform/StrFormat.h"
+#include "rules/ModelEngine.h"
+#include "rules/RuleChain.h"
+#include "rules/VarRun.h"
+
+namespace zavek::test {
+
+class TRecordingDataSet final : public IRunDataSetControl, public ILoggerAgentDS {
+ public:
+  std::vector<std::string> Calls;
+  enumOutDirect Out = odrFile;
+  enumTypeOperationData TypeData = todEVIasEVI;
+  int64_t Saved = 41;
+
+  void SetRowState(enumRowState state) override { Calls.push_back(StrFormat("SetRowState %d", state)); }
+  int64_t RowCountSaved() const override { return Saved; }
+  enumOutDirect OutDirect() const override { return Out; }
+  enumTypeOperationData TypeOperationData() const override { return TypeData; }
+  enumErrorCriticalLevel ReservedCritical(TReservedErrorKind kind) const override {
+    return kind == errDS_VAR_VALUE_METALANG_MASK_GET_PART_FMT ? eclStopOper
+           : kind == errDS_VAR_ERROR                          ? eclRowSkeep
+                                                              : eclContinue;
+  }
+  ILoggerAgentDS& LAgent() override { return *this; }
+
+  void AddError_DS(IRunDataSetControl&, TReservedErrorKind kind, enumLogLevel level, enumErrorMsgPrefix prefix,
+                   bool apply, int64_t row, const IRunField*, std::string_view msg, std::string_view add1,
+                   std::string_view add2, TExpressionContext&, int32_t ruleIndex) override {
+    Calls.push_back(StrFormat("DS %d L%d P%d %s row %lld [%s] [%s] [%s] rule %d", kind, level, prefix,
+                              apply ? "apply" : "-", static_cast<long long>(row), std::string(msg).c_str(),
+                              std::string(add1).c_str(), std::string(add2).c_str(), ruleIndex));
+  }
+  void AddError_DS_RUL(IRunDataSetControl&, enumLogLevel level, int64_t row, TMDORule& rule,
+                       TExpressionContext&) override {
+    Calls.push_back(StrFormat("RUL %s L%d row %lld", rule.ID.c_str(), level, static_cast<long long>(row)));
+  }
+  void AddError_DS_VAR(IRunDataSetControl&, enumLogLevel level, int64_t row, int32_t code, std::string_view name,
+                       TExpressionContext&) override {
+    Calls.push_back(StrFormat("VAR %s %d L%d row %lld", std::string(name).c_str(), code, level,
+                              static_cast<long long>(row)));
+  }
+};
+
+class TModelRig {
+ public:
+  TModelRig() : Context([](int32_t size, int32_t count) { return std::make_unique<pi::test::TRigBuffList>(size, count); }) {
+    InstallExpressionEngine();
+    ContextBindModel(Context, Lists, &Vars, &Rules);
+    Context.Errors = &Errors;
+  }
+
+  pi::test::TRigField& AddField(const std::string& id, enumTypeField type = tfSTRING) {
+    DataSet.FFields.emplace_back(id, static_cast<int32_t>(DataSet.FFields.size()) + 1, type);
+    return DataSet.FFields.back();
+  }
+  pi::test::TRigField& Field(const std::string& id) {
+    for (auto& f : DataSet.FFields)
+      if (f.FId == id) return f;
+    throw std::runtime_error("no field " + id);
+  }
+  // A message of the context: logged at the decision-making level.
+  void AddMessage(int32_t code) {
+    TMDOError* e = Errors.Add();
+    e->ErrorCode = code;
+    e->LogLevelEVI = llDECISION_MAKING;
+    e->LogLevelESD = llSPECIFICATION;
+    e->CriticalEVIPtr = &Continue;
+    e->CriticalESDPtr = &Continue;
+  }
+  TMDORule& AddRule(const std::string& id, const std::string& expression, int32_t code,
+                    const std::string& actionTrue = "", const std::string& actionFalse = "") {
+    TMDORule* r = Rules.Add();
+    r->ID = id;
+    r->Expression = expression;
+    r->ErrorCode = code;
+    r->IsActive = raActiveOn;
+    r->ActionTrue = actionTrue;
+    r->ActionFalse = actionFalse;
+    return *r;
+  }
+  void AddConst(const std::string& id, enumTypeConst type, const std::string& value) {
+    TMDOConst* c = Consts.Add();
+    c->Id = id;
+    c->TypeConst = type;
+    c->SetValue(value);
+    c->LengthConst = static_cast<int32_t>(value.size());
+  }
+  TMDOVar& AddVar(const std::string& id, enumVarKind kind) {
+    TMDOVar* v = Vars.Add();
+    v->Id = id;
+    v->VarKind = kind;
+    v->FlagSetValue = fsvSetOff;
+    return *v;
+  }
+  // Binds the fields, loads the variables and compiles the rules.
+  void Prepare() {
+    Context.FieldsPrep_DSI(DataSet);
+    Context.LogPartType = lptControlByDS;
+    for (int32_t i = 0; i < Vars.GetCount(); ++i) {
+      Vars.Items(i)->Index = i;
+      Vars.Items(i)->Prep();
+      Vars.Items(i)->GetLoadedVar(Context);
+    }
+    Rules.Prep(&Vars);
+    for (int32_t i = 0; i < Rules.GetCount(); ++i) Rules.Items(i)->Prep_Expression(Context, false);
+  }
+  // One record: the variables, then the chain.
+  void Run() {
+    RunVarALL_DataSetRowControl(Context, DSI, DSI.Saved + 1, nullptr);
+    RulesChainRun(Context, DSI, DSI.Saved + 1, nullptr);
+  }
+
+  enumErrorCriticalLevel Continue = eclContinue;
+  pi::test::TRigDataSet DataSet;
+  TMDOVars Vars{nullptr};
+  TMDORules Rules{nullptr};
+  TMDOErrors Errors{nullptr};
+  TMDOConsts Consts{nullptr};
+  TModelItemLists Lists{&Vars, &Consts, &Rules};
+  TExpressionContext Context;
+  TRecordingDataSet DSI;
+};
+
+}  // namespace zavek::test

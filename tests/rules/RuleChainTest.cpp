@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "ModelRig.h"
+#include "TestSupport.h"
+
+namespace zavek::test {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+TEST(RuleChain, FulfilledRuleIsRegisteredAndStopEndsTheChain) {
+  TModelRig rig;
+  rig.AddField("A", tfINT).SetNumber("7");
+  rig.AddMessage(1001);
+  rig.AddMessage(1002);
+  rig.AddRule("R1", "A > 5", 1001, "STOP");
+  rig.AddRule("R2", "A > 1", 1002);
+  rig.Prepare();
+  rig.Run();
+  EXPECT_EQ(rig.DSI.Calls, (Calls{"RUL R1 L0 row 42"}));
+  EXPECT_EQ(rig.Rules.Items(0)->ResultCurrency.Value(), 1.0L);
+
+  // Not fulfilled: the chain goes on to the next rule of the list.
+  rig.DSI.Calls.clear();
+  rig.Field("A").SetNumber("3");
+  rig.Run();
+  EXPECT_EQ(rig.DSI.Calls, (Calls{"RUL R2 L0 row 42"}));
+}
+
+TEST(RuleChain, ExclusionRuleSetsTheRowStateOnly) {
+  TModelRig rig;
+  rig.AddField("A", tfINT).SetNumber("7");
+  rig.AddMessage(1002);
+  rig.AddRule("EXCL", "A > 5", -1);
+  rig.AddRule("R2", "A = 7", 1002);
+  rig.Prepare();
+  rig.Run();
+  EXPECT_EQ(rig.DSI.Calls, (Calls{StrFormat("SetRowState %d", rsExclude), "RUL R2 L0 row 42"}));
+}
+
+TEST(RuleChain, InactiveRulesAndUnknownValues) {
+  TModelRig rig;
+  rig.AddField("A", tfINT).SetNone();
+  rig.AddField("B", tfINT).SetNumber("0");
+  rig.AddMessage(1001);
+  rig.AddMessage(1002);
+  rig.AddMessage(1003);
+  rig.AddRule("OFF", "B = 0", 1001).IsActive = raActiveOff;
+  rig.AddRule("UNKNOWN", "A < 5", 1002);  // a none operand gives +infinity: fulfilled
+  rig.AddRule("ZERO", "B * 3", 1003);     // exactly 0: not fulfilled
+  rig.Prepare();
+  rig.Run();
+  EXPECT_EQ(rig.DSI.Calls, (Calls{"RUL UNKNOWN L0 row 42"}));
+  // The first active rule starts the chain; an inactive one met by a link is
+  // not fulfilled.
+  EXPECT_EQ(rig.Rules.RuleStart, rig.Rules.Items(1));
+}
+
+TEST(RuleChain, CycleOfLinksEndsWhenARuleRecurs) {
+  TModelRig rig;
+  rig.AddField("A", tfINT).SetNumber("7");
+  rig.AddMessage(1001);
+  rig.AddMessage(1002);
+  rig.AddRule("R1", "A > 5", 1001, "R2");
+  rig.AddRule("R2", "A > 6", 1002, "R1");
+  rig.Prepare();
+  rig.Run();
+  EXPECT_EQ(rig.DSI.Calls, (Calls{"RUL R1 L0 row 42", "RUL R2 L0 row 42"}));
+  // The next record runs the chain again from its start.
+  rig.DSI.Calls.clear();
+  rig.Run();
+  EXPECT_EQ(rig.DSI.Calls.size(), 2u);
+}
+
+TEST(RuleChain, MessageCodeMissingFromTheContextIsRefusedByName) {
+  TModelRig rig;
+  rig.AddField("A", tfINT).SetNumber("7");
+  rig.AddRule("R1", "A > 5", 4242);
+  rig.Prepare();
+  EXPECT_EQ(ErrorOf([&] { RulesChainRun(rig.Context, rig.DSI, 1, nullptr); }),
+            "Код сообщения 4242 правила \"R1\" отсутствует в списке сообщений контекста.");
+}
+
+// A value set of accounts looked up in the chart of accounts the program
+// carries: the type of each account on the record's date.
+TMDOVar& AddAccountSet(TModelRig& rig, const std::string& accounts) {
+  rig.AddField("LIST").Set(accounts);
+  rig.AddField("DT", tfDATE).Set("01.01.2020", 43831);
+  TMDOVar& set = rig.AddVar("$S", vkVarSprav);
+  set.FlagSetValue = fsvSetOn;
+  set.IdSprav = vsGLMX;
+  set.IdFieldDatCmp = "LIST[;]";
+  set.IdFieldSprVal = "SIGN";
+  set.IdFieldSprCmp = "CODEOB1";
+  set.IdFieldDatDate = "DT";
+  set.IdFieldSprDBeg = "D_BEG";
+  set.IdFieldSprDEnd = "D_END";
+  return set;
+}
+
+TEST(RuleChain, PerElementRuleKeepsTheLastElementsResult) {
+  TModelRig rig;
+  TMDOVar& set = AddAccountSet(rig, "20202;40702;40817");  // active, passive, passive
+  rig.AddMessage(1001);
+  rig.AddRule("R1", "$S = 1", 1001);
+  rig.Prepare();
+  TMDORule& rule = *rig.Rules.Items(0);
+  rule.PRecVarSet = &set;
+  rule.PRecVarSetAssign = true;
+  rig.Run();
+  ASSERT_EQ(set.CurCountSubField, 3);
+  EXPECT_EQ(set.GetAValueExtended(2).Value(), 2.0L);
+  EXPECT_EQ(rig.DSI.Calls, (Calls{"RUL R1 L0 row 42"}));
+  EXPECT_EQ(rule.ResultCurrency.Value(), 0.0L);  // the third element's result
+  // No elements: not fulfilled.
+  rig.Field("LIST").Set("");
+  rig.DSI.Calls.clear();
+  rig.Run();
+  EXPECT_TRUE(rig.DSI.Calls.empty());
+}
+
+TEST(RuleChain, DeferredVariableFailureFulfilsTheRuleAndInvalidatesTheRow) {
+  TModelRig rig;
+  rig.AddField("LIST").Set("1;x");
+  rig.AddMessage(1001);
+  TMDOVar& set = rig.AddVar("$S", vkVarSprav);
+  set.FlagSetValue = fsvSetOn;
+  set.IdFieldDatCmp = "LIST[;]";
+  TMDORule& rule = rig.AddRule("R1", "$S > 5", 1001);
+  rule.VarErrorRS = rveON;
+  rig.Prepare();
+  rig.Run();
+  ASSERT_GE(rig.DSI.Calls.size(), 3u);
+  EXPECT_EQ(rig.DSI.Calls[rig.DSI.Calls.size() - 2], StrFormat("SetRowState %d", rsNoValid));
+  EXPECT_EQ(rig.DSI.Calls.back(), "RUL R1 L0 row 42");
+  // With the switch off only the expression counts.
+  rule.VarErrorRS = rveOFF;
+  rig.DSI.Calls.clear();
+  rig.Run();
+  EXPECT_EQ(rig.DSI.Calls.size(), 2u);  // the variable's own two failure messages
+}
+
+}  // namespace
+}  // namespace zavek::test

@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include "ModelRig.h"
+#include "TestSupport.h"
+#include "rules/VarExecInfo.h"
+
+namespace zavek::test {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+TEST(VarFieldPart, SplitsNameAndPart) {
+  struct Case {
+    const char* text;
+    const char* name;
+    int32_t start, len;
+  } cases[] = {{"CODE", "CODE", -1, 0},      {"CODE{1,5}", "CODE", 0, 5},   {"CODE{x,5}", "CODE", -2, 5},
+               {"CODE{2,}", "CODE", 1, -1},  {"CODE{$A,2}", "CODE", 9, 2}, {"\"A{B\"", "\"A{B\"", -1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string name;
+    TVarFieldPart part;
+    VarFieldPartParse(name, c.text, part);
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(part.Start, c.start);
+    if (c.start != -1) {
+      EXPECT_EQ(part.Len, c.len);
+      EXPECT_EQ(part.LenPlus1, c.len + 1);
+    }
+  }
+  std::string name;
+  TVarFieldPart part;
+  EXPECT_EQ(ErrorOf([&] { VarFieldPartParse(name, "CODE{2}", part); }), "Ошибка имени  \"CODE{2}\".");
+  EXPECT_EQ(ErrorOf([&] { VarFieldPartParse(name, "CODE{1,2,3}", part); }), "Ошибка имени  \"CODE{1,2,3}\".");
+  EXPECT_EQ(ErrorOf([&] { VarFieldPartParse(name, "", part); }), "Не указано поле базового набора.");
+}
+
+// A directory variable over the chart of accounts the program carries.
+TMDOVar& AddAccountVar(TModelRig& rig, const std::string& cmp = "ACC") {
+  rig.AddField("ACC");
+  rig.AddField("DT", tfDATE).Set("01.01.2020", 43831);
+  TMDOVar& v = rig.AddVar("$V", vkVarSprav);
+  v.IdSprav = vsGLMX;
+  v.IdFieldDatCmp = cmp;
+  v.IdFieldSprVal = "SIGN";
+  v.IdFieldSprCmp = "CODEOB1";
+  v.IdFieldDatDate = "DT";
+  v.IdFieldSprDBeg = "D_BEG";
+  v.IdFieldSprDEnd = "D_END";
+  return v;
+}
+
+TEST(VarExecInfo, RecordsResolveWhatEachKindReads) {
+  TModelRig rig;
+  TMDOVar& sprav = AddAccountVar(rig, "ACC{1,5}");
+  TMDOVar& plain = rig.AddVar("$P", vkVarSprav);
+  plain.IdFieldDatCmp = "ACC";
+  TMDOVar& mask = rig.AddVar("$M", vkVarMetalang);
+  mask.IdFieldDatCmp = "ACC";
+  mask.Expression = "!5";
+  rig.Prepare();
+  auto* rec = dynamic_cast<TVarExecInfoRec*>(sprav.LoadedVar.get());
+  ASSERT_NE(rec, nullptr);
+  EXPECT_TRUE(rec->HasSprav);
+  EXPECT_EQ(rec->FieldName, "ACC");
+  EXPECT_EQ(rec->Part.Len, 5);
+  EXPECT_EQ(rec->OffsetSprVal, 24);
+  EXPECT_EQ(rec->OffsetSprCmp, 0);
+  EXPECT_EQ(rec->OffsetSprDBeg, 8);
+  EXPECT_EQ(rec->OffsetSprDEnd, 16);
+  EXPECT_EQ(rec->NextOffset, 32);
+  EXPECT_EQ(rec->DateValuePtr, &rig.Field("DT").Value);
+  EXPECT_EQ(rec->ValueStrPtr, rig.Field("ACC").Buff.data());
+  EXPECT_NE(rec->Field, nullptr);
+  EXPECT_TRUE(rec->Data.empty());
+  auto* p = dynamic_cast<TVarExecInfoRec*>(plain.LoadedVar.get());
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(p->HasSprav);
+  EXPECT_EQ(p->SpravInfo, nullptr);
+  EXPECT_EQ(p->DateValuePtr, nullptr);
+  auto* m = dynamic_cast<TVarExecInfoRec*>(mask.LoadedVar.get());
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Data.size(), 10000u);
+  EXPECT_EQ(m->ValueStrPtr, m->Data.data());
+  EXPECT_EQ(m->ValueLenPtr, nullptr);
+  EXPECT_EQ(m->Mask, "!5");
+}
+
+TEST(VarExecInfo, BadReferencesFailTheLoad) {
+  struct Case {
+    const char* cmp;
+    const char* sprVal;
+    const char* expected;
+  } cases[] = {
+      {"NOFIELD", "SIGN", "Поле \"NOFIELD\" в текущем контексте не найдено."},
+      {"ACC", "NAMEOB", "Нет такого поля \"NAMEOB\"."},
+      {"ACC{2}", "SIGN", "Ошибка имени  \"ACC{2}\"."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cmp);
+    TModelRig rig;
+    TMDOVar& v = AddAccountVar(rig, c.cmp);
+    v.IdFieldSprVal = c.sprVal;
+    rig.Context.FieldsPrep_DSI(rig.DataSet);
+    rig.Context.LogPartType = lptControlByDS;
+    EXPECT_EQ(ErrorOf([&] { VarExecInfoCreate(v, rig.Context); }), c.expected);
+  }
+}
+
+// A directory of one code with versions built by hand: fixed-point values.
+struct THandDirectory {
+  TRecSpravLoadStruct Sprav;
+  TSpravHistoryRec Versions[2]{};
+  THandDirectory() {
+    Sprav.FSpace.reset(new const TSpravHistoryRec*[TRecSpravLoadStruct::kSlots]());
+    Sprav.PBeginVAddressSpace = Sprav.FSpace.get();
+    // 1.1.2000 - 31.12.2010 of value 1234567, then from 1.1.2005 on of value 20000.
+    Versions[0] = {7 * 10000LL, 36526 * 10000LL, 40543 * 10000LL, 1234567, nullptr};
+    Versions[1] = {7 * 10000LL, 38353 * 10000LL, 2958465 * 10000LL, 20000, &Versions[0]};
+    Sprav.FSpace[7] = &Versions[1];
+  }
+};
+
+TEST(VarSprav, FindsTheVersionValidOnTheRecordsDate) {
+  THandDirectory dir;
+  TMDOVar var(nullptr);
+  TVarExecInfoRec rec;
+  rec.SpravInfo = &dir.Sprav;
+  rec.OffsetSprVal = 24;
+  rec.OffsetSprDBeg = 8;
+  rec.OffsetSprDEnd = 16;
+  rec.NextOffset = 32;
+  long double date = 0;
+  rec.DateValuePtr = &date;
+  struct Case {
+    int32_t key;
+    long double date;
+    bool found;
+    long double value;
+  } cases[] = {{7, 37000, true, 123.4567L},  // only the first version covers it
+               {7, 39000, true, 2.0L},       // both do: the later begin date wins
+               {7, 36000, false, 0},         {8, 37000, false, 0},
+               {100000, 37000, false, 0},    {-7, 37000, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    date = c.date;
+    var.ValueCurrency = TExtendedX87(0);
+    EXPECT_EQ(VarSpravFind(var, rec, c.key), c.found);
+    EXPECT_EQ(static_cast<double>(var.ValueCurrency.Value()), static_cast<double>(c.value));
+  }
+}
+
+TEST(VarRun, DirectoryKeysByRecord) {
+  struct Case {
+    const char* cmp;
+    const char* text;  // null: the field is none
+    bool none;
+    long double value;
+    bool failed;
+  } cases[] = {{"ACC", " 20202 ", false, 1, false},  {"ACC{3,5}", "0020202810", false, 1, false},
+               {"ACC", "40702", false, 2, false},    {"ACC", "12345", true, 0, false},
+               {"ACC", "99999999", true, 0, false},  {"ACC", "2x", true, 0, true},
+               {"ACC{3,50}", "0020202", false, 1, false},  // a part past the value reads only the value
+               {"ACC", nullptr, true, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text ? c.text : "(none)");
+    TModelRig rig;
+    TMDOVar& v = AddAccountVar(rig, c.cmp);
+    rig.Prepare();
+    if (c.text)
+      rig.Field("ACC").Set(c.text);
+    else
+      rig.Field("ACC").SetNone();
+    RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr);
+    EXPECT_EQ(v.ValueIsNone, c.none);
+    EXPECT_EQ(v.ValueCurrency.Value(), c.value);
+    EXPECT_EQ(v.ExecErrorRS, c.failed);
+    if (c.failed) {
+      EXPECT_EQ(v.ExecCriticalLevel, eclRowSkeep);
+      EXPECT_EQ(rig.DSI.Calls,
+                (Calls{"DS 102 L0 P1 - row 42 [Ошибка вычисления значения переменной для параметра \"ACC\".] [] [$V] rule -1",
+                       "DS 102 L2 P1 - row 42 [Ошибка вычисления ключа: \"2x\" не является целым числом.] [] [$V] rule -1"}));
+    } else {
+      EXPECT_TRUE(rig.DSI.Calls.empty());
+    }
+  }
+}
+
+TEST(VarRun, OwnMessageOfAVariable) {
+  TModelRig rig;
+  TMDOVar& v = AddAccountVar(rig);
+  v.ErrorCode = 1001;
+  v.ErrorOut = veoErrorOutByFalse;
+  rig.AddMessage(1001);
+  rig.Prepare();
+  // A key field that is none counts as false for the message in row control.
+  rig.Field("ACC").SetNone();
+  RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr);
+  EXPECT_EQ(rig.DSI.Calls, (Calls{"VAR $V 1001 L0 row 42"}));
+  EXPECT_TRUE(v.ExecErrorDS);
+  // ...while the run without registration leaves it alone.
+  rig.DSI.Calls.clear();
+  RunVarALL(rig.Context, nullptr);
+  EXPECT_FALSE(v.ExecErrorDS);
+  // A found key is no finding; a missing one is.
+  rig.Field("ACC").Set("20202");
+  RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr);
+  EXPECT_TRUE(rig.DSI.Calls.empty());
+  rig.Field("ACC").Set("12345");
+  RunVarALL(rig.Context, nullptr);
+  EXPECT_TRUE(v.ExecErrorDS);
+  // An analytic-table data set registers no variable message.
+  rig.DSI.Out = odrTable;
+  RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr);
+  EXPECT_TRUE(rig.DSI.Calls.empty());
+  EXPECT_TRUE(v.ExecErrorDS);
+}
+
+TEST(VarRun, ValueSetsSplitIntoElements) {
+  struct Case {
+    const char* text;
+    std::vector<long double> elements;
+    int failure;  // 0 none, 1 not an integer (with the element's text), 2 invalid characters
+    const char* failedText;
+  } cases[] = {
+      {"12;34;56", {12, 34, 56}, 0, ""},
+      {"1;2", {1, 2}, 0, ""},
+      {" 7;8  ", {7, 8}, 0, ""},
+      {"1 ;2", {1}, 0, ""},
+      {"1;;2", {1}, 2, ""},
+      {"1;x", {1}, 2, ""},
+      {"1;2;", {1}, 1, "2;"},
+      {"", {}, 0, ""},
+      {"   ", {}, 0, ""},
+      {"1;2;3;4;5;6;7;8;9", {1, 2, 3, 4, 5, 6, 7, 8}, 1, "9"},  // the variable holds eight
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TModelRig rig;
+    rig.AddField("LIST");
+    TMDOVar& set = rig.AddVar("$S", vkVarSprav);
+    set.FlagSetValue = fsvSetOn;
+    set.IdFieldDatCmp = "LIST[;]";
+    rig.Prepare();
+    rig.Field("LIST").Set(c.text);
+    RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr);
+    ASSERT_EQ(set.CurCountSubField, c.elements.size());
+    for (size_t i = 0; i < c.elements.size(); ++i)
+      EXPECT_EQ(set.GetAValueExtended(static_cast<int>(i) + 1).Value(), c.elements[i]);
+    EXPECT_EQ(set.ExecErrorRS, c.failure != 0);
+    if (c.failure == 0) {
+      EXPECT_TRUE(rig.DSI.Calls.empty());
+    } else {
+      ASSERT_EQ(rig.DSI.Calls.size(), 2u);
+      EXPECT_EQ(rig.DSI.Calls[1],
+                c.failure == 2
+                    ? "DS 102 L2 P1 - row 42 [Переменная \"$S\" не может быть вычислена, т.к. в поле недопустимые символы.] [] [$S] rule -1"
+                    : StrFormat("DS 102 L2 P1 - row 42 [Ошибка вычисления ключа: \"%s\" не является целым числом.] [] [$S] rule -1",
+                                c.failedText));
+    }
+  }
+}
+
+TEST(VarRun, ExpressionVariablesKeepValueAndText) {
+  TModelRig rig;
+  rig.AddField("A", tfINT);
+  TMDOVar& sum = rig.AddVar("$SUM", vkVarExpression);
+  sum.Expression = "A + 1";
+  TMDOVar& inf = rig.AddVar("$INF", vkVarExpression);
+  inf.Expression = "A / 0";
+  TMDOVar& twice = rig.AddVar("$TWICE", vkVarExpression);
+  twice.Expression = "$SUM * 2";
+  rig.Prepare();
+  rig.Field("A").SetNumber("4");
+  RunVarALL(rig.Context, nullptr);
+  auto* data = dynamic_cast<TVarExecInfoMulti*>(sum.LoadedVar.get());
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(sum.ValueCurrency.Value(), 5.0L);
+  EXPECT_EQ(std::string(data->Value.data(), static_cast<size_t>(data->ValueLen)), "5");
+  EXPECT_TRUE(inf.ValueIsNone);  // +infinity has no text
+  EXPECT_EQ(dynamic_cast<TVarExecInfoMulti*>(inf.LoadedVar.get())->ValueLen, 0);
+  EXPECT_EQ(twice.ValueCurrency.Value(), 10.0L);
+  EXPECT_FALSE(twice.ExecNotTrusted);
+}
+
+TEST(VarRun, UnpreparedVariableFailsThePass) {
+  TModelRig rig;
+  rig.AddField("ACC");
+  TMDOVar& v = rig.AddVar("$V", vkVarSprav);
+  v.IdFieldDatCmp = "ACC";
+  rig.Context.FieldsPrep_DSI(rig.DataSet);
+  EXPECT_EQ(ErrorOf([&] { RunVarALL(rig.Context, nullptr); }),
+            "Сбой вычисления переменных в процедуре RunVarALL().\r\nПеременная не подготовлена к выполнению \"$V\".");
+}
+
+}  // namespace
+}  // namespace zavek::test
