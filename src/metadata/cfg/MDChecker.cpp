@@ -335,6 +335,25 @@ bool TMDChecker::FieldRefsExist(const std::function<bool(int32_t)>& fieldByNPP, 
   return result;
 }
 
+bool TMDChecker::CheckOutDirect(enumOutDirect& OutDirect, TAppMode mode, std::string_view versionMCD) {
+  bool result = OutDirect < oudNONE;
+  const bool inRange =
+      CompareVersions(versionMCD, "1.17.6.267") >= 0 && CompareVersions(versionMCD, "1.17.7.101") < 0;
+  const bool dbMode = mode == apmZAVEKOLM || mode == apmZAVEKTORV;
+  if (dbMode) {
+    if (OutDirect == odrAll) OutDirect = odrDBAll;
+    if (OutDirect == odrDBStandAlone) {
+      if (!inRange) return false;
+      OutDirect = odrDB;
+    }
+  } else {
+    OutDirect = odrFile;
+  }
+  if (OutDirect == odrDB) result = result && dbMode;
+  if (mode == apmZAVEKOLM) result = result && OutDirect != odrTable;
+  return result;
+}
+
 bool TMDChecker::CheckConstValue(enumTypeConst TypeConst, std::string_view Text) {
   TDateTime dt = 0;
   switch (TypeConst) {

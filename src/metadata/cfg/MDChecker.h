@@ -25,7 +25,9 @@
 #include "metadata/catalog/SectionCatalog.h"
 #include "project/base/CfgVocabulary.h"
 #include "project/base/EnumSet.h"
+#include "project/base/RunVocabulary.h"
 #include "project/base/SharedTypes.h"
+#include "services/AppParams.h"
 
 namespace zavek {
 
@@ -105,6 +107,12 @@ class TMDChecker {
   // that fieldByNPP finds; false when no reference is closed.
   static bool FieldRefsExist(const std::function<bool(int32_t)>& fieldByNPP, std::string_view FormatDef);
   static bool CheckConstValue(enumTypeConst TypeConst, std::string_view Text);
+  // Whether a data set's output direction is known and fits the work mode,
+  // adjusting it to the mode first: ОЛМ and ТОРВ read ALL as DBALL and, for
+  // structures of the versions that introduced it, DBSTANDALONE as DB; ПЛ
+  // writes files only. versionMCD is the program version that introduced the
+  // selected structure version.
+  static bool CheckOutDirect(enumOutDirect& OutDirect, TAppMode mode, std::string_view versionMCD);
   // Records its own messages for a constant that does not exist or has
   // another type, then returns true; otherwise whether the value fits.
   bool CheckFieldInitValue(const TMDODatasetField& Field, TMDOConsts& Consts);

@@ -136,6 +136,35 @@ TEST(CheckerRules, CompareVersionsReturnsThePositionOfTheFirstDifference) {
   EXPECT_EQ(ErrorOf([] { TMDChecker::CompareVersions("1.x", "1.2"); }), "'x' is not a valid integer value");
 }
 
+TEST(CheckerRules, OutputDirectionsByWorkMode) {
+  struct Case {
+    TAppMode mode;
+    enumOutDirect in;
+    const char* version;
+    bool ok;
+    enumOutDirect out;
+  } cases[] = {
+      {apmZAVEKKO, odrDB, "1.17.7.101", true, odrFile},
+      {apmZAVEKKO, oudUNKNOWN, "1.17.7.101", false, odrFile},
+      {apmZAVEKOLM, odrAll, "1.17.7.101", true, odrDBAll},
+      {apmZAVEKOLM, odrTable, "1.17.7.101", false, odrTable},
+      {apmZAVEKTORV, odrTable, "1.17.7.101", true, odrTable},
+      {apmZAVEKTORV, odrDB, "1.17.7.101", true, odrDB},
+      {apmZAVEKOLM, odrDBStandAlone, "1.17.6.300", true, odrDB},
+      {apmZAVEKOLM, odrDBStandAlone, "1.17.7.101", false, odrDBStandAlone},
+      {apmZAVEKOLM, odrDBStandAlone, "1.17.6.266", false, odrDBStandAlone},
+      // A later first part compares as equal to both bounds: outside the range.
+      {apmZAVEKOLM, odrDBStandAlone, "2.0.0.0", false, odrDBStandAlone},
+      {apmZAVEKOLM, oudNONE, "1.17.7.101", false, oudNONE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.in) + " " + c.version);
+    enumOutDirect od = c.in;
+    EXPECT_EQ(TMDChecker::CheckOutDirect(od, c.mode, c.version), c.ok);
+    EXPECT_EQ(od, c.out);
+  }
+}
+
 TEST(CheckerRules, RepeatMasksNeedIntegerBoundsInEveryBrace) {
   struct Case {
     const char* mask;
