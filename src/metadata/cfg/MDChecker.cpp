@@ -236,6 +236,27 @@ void TMDChecker::CheckDatasetAttributes(TMDODataset& Dataset) {
   }
 }
 
+void TMDChecker::CheckRequestInfo(std::string_view Date, std::string_view PointDatePlan, std::string_view PointDateFact,
+                                  std::string_view ObjName, TMDISectionKind SectKind) {
+  checker::InSection(SectKind, [&] {
+    static const TDateTimeFormat dayMonthYear = [] {
+      TDateTimeFormat f;
+      std::string error;
+      if (!PrepareDateTimeFormat("dd.mm.yyyy", &f, dtftDate, error)) throw Exception(error);
+      return f;
+    }();
+    const std::pair<std::string_view, const char*> dates[] = {
+        {Date, attrKey_SHARED_03}, {PointDatePlan, attrKey_SHARED_05}, {PointDateFact, attrKey_SHARED_06}};
+    for (const auto& [text, key] : dates) {
+      if (text.empty()) continue;
+      TDateTime v = 0;
+      CheckCondition(DecodeDateTimeText(text.data(), static_cast<int>(text.size()), &dayMonthYear, v, false),
+                     checker::SectMsg(SectKind, ". Набор \"%s\". Атрибут \"%s\". Значение \"%s\". Некорректное значение.",
+                                      U(ObjName).c_str(), AttrTitle(key).c_str(), U(text).c_str()));
+    }
+  });
+}
+
 // ---- shared rules
 
 int TMDChecker::CompareVersions(std::string_view A, std::string_view B) {

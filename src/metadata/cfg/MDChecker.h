@@ -126,6 +126,10 @@ class TMDChecker {
                   TMDISectionKind SectKind, bool WithoutExpressionControl);
   void CheckErrors(TMDORules& Rules, TMDOVars& Vars, TMDOErrors& Errors, std::string_view ObjName,
                    TMDISectionKind SectKind);
+  // The request dates of a data set or an instance: each given one must read
+  // as "dd.mm.yyyy" whatever the system's settings.
+  void CheckRequestInfo(std::string_view Date, std::string_view PointDatePlan, std::string_view PointDateFact,
+                        std::string_view ObjName, TMDISectionKind SectKind);
   void CheckFields(TMDODataset& Dataset);
   void CheckTableFields(TMDCheckContext& Context, TMDOTable& Table);
   void CheckIndexKeyExpressions(TMDCheckContext& Context, TMDODataset& Dataset, TMDOIndex& Index);

@@ -136,6 +136,18 @@ TEST(CheckerRules, CompareVersionsReturnsThePositionOfTheFirstDifference) {
   EXPECT_EQ(ErrorOf([] { TMDChecker::CompareVersions("1.x", "1.2"); }), "'x' is not a valid integer value");
 }
 
+TEST(CheckerDataset, RequestDatesReadDayMonthYearOnly) {
+  TMDChecker checker;
+  checker.CheckRequestInfo("31.12.2020", "", "2020-12-31", "D1", mdiSect_ODSMD_DS_RQ);
+  checker.CheckRequestInfo("32.12.2020", "01.01.2021", "", "I1", mdiSect_ODSMD_DS_INSTS_INST_RQ);
+  EXPECT_EQ(checker.CheckErrs(),
+            (std::vector<std::string>{
+                "Раздел OLMDATASETMETADATA\\DATASET\\REQUESTINFO. Набор \"D1\". Атрибут \"Фактическая дата "
+                "предоставления информации.\". Значение \"2020-12-31\". Некорректное значение.",
+                "Раздел OLMDATASETMETADATA\\DATASET\\INSTANCES\\INSTANCE\\REQUESTINFO. Набор \"I1\". Атрибут \"Дата "
+                "заявки.\". Значение \"32.12.2020\". Некорректное значение."}));
+}
+
 TEST(CheckerRules, OutputDirectionsByWorkMode) {
   struct Case {
     TAppMode mode;
