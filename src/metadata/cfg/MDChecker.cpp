@@ -1,0 +1,455 @@
+#include "metadata/cfg/MDChecker.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "Common/kernel/DateTimeDecode.h"
+#include "Common/kernel/DateTimeTextA.h"
+#include "Common/kernel/NumTextA.h"
+#include "metadata/catalog/AttributeKeys.h"
+#include "metadata/cfg/MDCheckerSupport.h"
+#include "metadata/model/MDODataset.h"
+#include "platform/FormatSettings.h"
+#include "project/base/Exceptions.h"
+#include "services/ZavekLog.h"
+
+namespace zavek {
+
+using checker::U;
+
+namespace checker {
+
+std::string SectMsg(TMDISectionKind kind, const char* suffix, ...) {
+  va_list args;
+  va_start(args, suffix);
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(nullptr, 0, suffix, copy);
+  va_end(copy);
+  std::string tail(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0) std::vsnprintf(tail.data(), tail.size() + 1, suffix, args);
+  va_end(args);
+  return std::string("Раздел ") + Keyword(kind) + tail;
+}
+
+}  // namespace checker
+
+namespace {
+
+IClassFixedError* gErrorList = nullptr;
+
+void ReportToErrorList(const std::string& text, const char* className) {
+  if (gErrorList) gErrorList->Add(text, className);
+}
+
+// The report reaches the log even while logging is switched off; the log is
+// switched off again afterwards, also when the write fails.
+void LogForced(const std::string& text) {
+  const bool wasEnabled = IsLogEnabled();
+  if (!wasEnabled) LogEnable();
+  try {
+    LogMsg(text);
+  } catch (...) {
+    if (!wasEnabled) LogDisable();
+    throw;
+  }
+  if (!wasEnabled) LogDisable();
+}
+
+class TCMDChecker final : public IMDChecker {
+ public:
+  explicit TCMDChecker(const TMDChecker& checker) : FChecker(checker) {}
+  std::string MDVerFindWarning() const override { return FChecker.MDVerFindWarning(); }
+
+ private:
+  const TMDChecker& FChecker;
+};
+
+// A whole number in the 64-bit range, written as the 32-bit words are
+// (TryStrToIntA): leading blanks, a sign, decimal digits or "$", "x", "0x"
+// and hexadecimal digits.
+bool TryStrToInt64Word(std::string_view w, int64_t& value) {
+  size_t i = 0;
+  while (i < w.size() && w[i] == ' ') ++i;
+  bool neg = false;
+  if (i < w.size() && (w[i] == '+' || w[i] == '-')) neg = w[i++] == '-';
+  int base = 10;
+  if (i < w.size() && w[i] == '$') {
+    base = 16, ++i;
+  } else if (i < w.size() && (w[i] == 'x' || w[i] == 'X')) {
+    base = 16, ++i;
+  } else if (i + 1 < w.size() && w[i] == '0' && (w[i + 1] == 'x' || w[i + 1] == 'X')) {
+    base = 16, i += 2;
+  }
+  if (i >= w.size()) return false;
+  const uint64_t limit = neg ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+  uint64_t v = 0;
+  for (; i < w.size(); ++i) {
+    const char c = w[i];
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return false;
+    if (v > (limit - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base)) return false;
+    v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+  }
+  value = neg ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
+  return true;
+}
+
+// An 8-bit real number with a decimal point.
+bool IsRealText(std::string_view t) {
+  static const TFormatSettings pointSettings = [] {
+    TFormatSettings s = FormatSettings();
+    s.DecimalSeparator = '.';
+    return s;
+  }();
+  TExtendedX87 v{0.0L};
+  return TextToExtendedA(t.data(), static_cast<int>(t.size()), v, pointSettings);
+}
+
+bool IsInt32Text(std::string_view t) {
+  int32_t v = 0;
+  return TryStrToIntA(t, v);
+}
+
+}  // namespace
+
+void SetErrorListFromBD(IClassFixedError* list) { gErrorList = list; }
+IClassFixedError* ErrorListFromBD() { return gErrorList; }
+
+TMDChecker::TMDChecker() = default;
+TMDChecker::~TMDChecker() = default;
+
+IMDChecker& TMDChecker::Com() {
+  if (!fCom) fCom = std::make_unique<TCMDChecker>(*this);
+  return *fCom;
+}
+
+bool TMDChecker::CheckCondition(bool ok, std::string msg) {
+  if (!ok) FCheckErrs.push_back(std::move(msg));
+  return ok;
+}
+
+void TMDChecker::Check(TMDODatasets* MTD, bool WithoutExpressionControl) {
+  try {
+    if (!MTD) throw Exception("Не указана контролируемая модель.");
+    FMTD = MTD;
+    RunCheck(MTD, WithoutExpressionControl);
+  } catch (const ExceptionCheckCFG&) {
+    throw;
+  } catch (const std::exception&) {
+    RaiseWrapped("Сбой контроля модели метаданных.");
+  }
+}
+
+void TMDChecker::RunCheck(TMDODatasets* MTD, bool WithoutExpressionControl) {
+  try {
+    if (!FMTD) throw Exception("Метаданные не загружены.");
+    FCheckErrs.clear();
+    CheckSections(MTD, WithoutExpressionControl);
+    if (FCheckErrs.empty()) return;
+    RaiseReport();
+  } catch (const ExceptionCheckCFG& e) {
+    ReportToErrorList(e.what(), "ExceptionCheckCFG");
+    throw;
+  } catch (const Exception& e) {
+    if (e.IsCritical()) throw;
+    ReportToErrorList(e.what(), "Exception");
+    LogMsg(e.what());
+    RaiseWrapped("Сбой контроля метаданных.");
+  } catch (const std::exception& e) {
+    ReportToErrorList(e.what(), "Exception");
+    LogMsg(e.what());
+    RaiseWrapped("Сбой контроля метаданных.");
+  }
+}
+
+void TMDChecker::RaiseReport() {
+  std::string s = StrFormat("Логический контроль метаданных выявил ошибки в количестве: %d",
+                            static_cast<int>(FCheckErrs.size()));
+  for (size_t i = 0; i < FCheckErrs.size(); ++i)
+    s += StrFormat("\r\n%d. %s", static_cast<int>(i + 1), FCheckErrs[i].c_str());
+  if (!FMDVerFindWarning.empty())
+    s = "\r\nДетальная информация процедуры подбора актуальной версии метаданных:\r\n" + FMDVerFindWarning +
+        "\r\n\r\n" + s;
+  if (FMDError.Contains(tmErrorForUser)) {
+    LogForced(s);
+    throw ExceptionCheckCFG("Загрузка выбранной конфигурации метаданных в режиме ПЛ не допускается.");
+  }
+  throw Exception(s);
+}
+
+void TMDChecker::CheckSections(TMDODatasets* MTD, bool WithoutExpressionControl) {
+  // The header-variable names come from the file settings, which are not
+  // checked here yet: no data-set message names a header variable.
+  const TArrayOfString hdrVarsPrfxs;
+  checker::InSection(mdiSect_ODSMD, [&] {
+    for (int32_t i = 0; i < MTD->GetCount(); ++i) CheckDataset(*MTD->Items(i), hdrVarsPrfxs, WithoutExpressionControl);
+  });
+}
+
+void TMDChecker::CheckDataset(TMDODataset& Dataset, const TArrayOfString& hdrVarsPrfxs,
+                              bool WithoutExpressionControl) {
+  checker::InSection(mdiSect_ODSMD_DS, [&] {
+    CheckDatasetAttributes(Dataset);
+    CheckFields(Dataset);
+    CheckDatasetSubSections(Dataset, hdrVarsPrfxs, WithoutExpressionControl);
+  });
+}
+
+void TMDChecker::CheckDatasetAttributes(TMDODataset& Dataset) {
+  constexpr TMDISectionKind kDs = mdiSect_ODSMD_DS;
+  const std::string ds = U(Dataset.Id);
+  const auto undefined = [&](const char* key) {
+    return checker::SectMsg(kDs, ". Набор \"%s\". Атрибут \"%s\". Значение не определено.", ds.c_str(),
+                            AttrTitle(key).c_str());
+  };
+  CheckCondition(!Dataset.Id.empty(), checker::SectMsg(kDs, ". Атрибут \"%s\". Значение не определено.",
+                                                       AttrTitle(attrKey_ODSMD_DS_01).c_str()));
+  CheckCondition(!Dataset.Name.empty(), undefined(attrKey_ODSMD_DS_02));
+  // The delimiters, value variants and code page join here once the data
+  // set holds them.
+  CheckCondition(!Dataset.DateFormat.empty(), undefined(attrKey_ODSMD_DS_07));
+  CheckCondition(!Dataset.TimeFormat.empty(), undefined(attrKey_ODSMD_DS_08));
+  CheckCondition(!Dataset.DtTmFormat.empty(), undefined(attrKey_ODSMD_DS_09));
+  // Each given mask is prepared for the initial values of this data set's
+  // fields; a mask the preparation rewrites is stored rewritten. An empty
+  // mask leaves the previous data set's format in place.
+  struct TMask {
+    std::string* Text;
+    TDateTimeFormat* Format;
+    TDTFormatType Kind;
+    const char* Key;
+  };
+  const TMask masks[] = {{&Dataset.DateFormat, &DtFormat_CurrDS, dtftDate, attrKey_ODSMD_DS_07},
+                         {&Dataset.TimeFormat, &TmFormat_CurrDS, dtftTime, attrKey_ODSMD_DS_08},
+                         {&Dataset.DtTmFormat, &DtTmFormat_CurrDS, dtftDtTm, attrKey_ODSMD_DS_09}};
+  for (const TMask& m : masks) {
+    if (m.Text->empty()) continue;
+    std::string error;
+    const bool ok = PrepareDateTimeFormat(*m.Text, m.Format, m.Kind, error);
+    if (!m.Format->FmtStrChanged.empty()) *m.Text = m.Format->FmtStrChanged;
+    CheckCondition(ok, checker::SectMsg(kDs, ". Набор \"%s\". Атрибут \"%s\". Некорректная маска \"%s\". %s.",
+                                        ds.c_str(), AttrTitle(m.Key).c_str(), U(*m.Text).c_str(), error.c_str()));
+  }
+}
+
+void TMDChecker::CheckRequestInfo(std::string_view Date, std::string_view PointDatePlan, std::string_view PointDateFact,
+                                  std::string_view ObjName, TMDISectionKind SectKind) {
+  checker::InSection(SectKind, [&] {
+    static const TDateTimeFormat dayMonthYear = [] {
+      TDateTimeFormat f;
+      std::string error;
+      if (!PrepareDateTimeFormat("dd.mm.yyyy", &f, dtftDate, error)) throw Exception(error);
+      return f;
+    }();
+    const std::pair<std::string_view, const char*> dates[] = {
+        {Date, attrKey_SHARED_03}, {PointDatePlan, attrKey_SHARED_05}, {PointDateFact, attrKey_SHARED_06}};
+    for (const auto& [text, key] : dates) {
+      if (text.empty()) continue;
+      TDateTime v = 0;
+      CheckCondition(DecodeDateTimeText(text.data(), static_cast<int>(text.size()), &dayMonthYear, v, false),
+                     checker::SectMsg(SectKind, ". Набор \"%s\". Атрибут \"%s\". Значение \"%s\". Некорректное значение.",
+                                      U(ObjName).c_str(), AttrTitle(key).c_str(), U(text).c_str()));
+    }
+  });
+}
+
+// ---- shared rules
+
+int TMDChecker::CompareVersions(std::string_view A, std::string_view B) {
+  const auto parts = [](std::string_view v) {
+    std::vector<std::string_view> out;
+    for (;;) {
+      const size_t p = v.find('.');
+      out.push_back(v.substr(0, p));
+      if (p == std::string_view::npos) break;
+      v.remove_prefix(p + 1);
+    }
+    return out;
+  };
+  const auto a = parts(A), b = parts(B);
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t x = StrToIntA(a[i]), y = StrToIntA(b[i]);
+    if (x > y) return static_cast<int>(i);
+    if (x < y) return -static_cast<int>(i);
+  }
+  return 0;
+}
+
+bool TMDChecker::IsRepeatMaskValid(std::string_view Mask) {
+  const auto trimmed = [](std::string_view t) {
+    while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
+    while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
+    return t;
+  };
+  std::string s(trimmed(Mask));
+  for (const char* cut : {"||", "\\d"})
+    for (size_t p; (p = s.find(cut)) != std::string::npos;) s.erase(p, 2);
+  for (;;) {
+    const size_t open = s.find('{'), close = s.find('}'), comma = s.find(',');
+    if (open == std::string::npos || close == std::string::npos) return false;
+    std::string a = "0", b;
+    if (comma != std::string::npos && comma > open && comma < close) {
+      a = s.substr(open + 1, comma - open - 1);
+      b = s.substr(comma + 1, close - comma - 1);
+    } else if (close > open) {
+      b = s.substr(open + 1, close - open - 1);
+    }
+    if (!IsInt32Text(a) || !IsInt32Text(b)) return false;
+    s.erase(0, close + 1);
+    if (s.empty()) return true;
+  }
+}
+
+namespace {
+
+// The number of set-valued variables the words of the expression name,
+// stopping once limit is reached.
+int CountSetVars(const TMDOVars& Vars, std::string_view Expression, int limit) {
+  int found = 0;
+  for (size_t i = 0; i < Expression.size() && found < limit;) {
+    const size_t end = std::min(Expression.find(' ', i), Expression.size());
+    if (end > i) {
+      const TMDOVar* v = Vars.VarByID(Expression.substr(i, end - i));
+      if (v && v->FlagSetValue == fsvSetOn) ++found;
+    }
+    i = end + 1;
+  }
+  return found;
+}
+
+}  // namespace
+
+bool TMDChecker::HasSetVar(const TMDOVars& Vars, std::string_view Expression) {
+  return CountSetVars(Vars, Expression, 1) >= 1;
+}
+
+bool TMDChecker::AtMostOneSetVar(const TMDOVars& Vars, std::string_view Expression) {
+  return CountSetVars(Vars, Expression, 2) < 2;
+}
+
+bool TMDChecker::FieldRefsExist(const std::function<bool(int32_t)>& fieldByNPP, std::string_view FormatDef) {
+  bool result = false, open = false;
+  std::string digits;
+  for (const char c : FormatDef) {
+    if (c == '!') {
+      open = true;
+      digits.clear();
+      continue;
+    }
+    if (!open) continue;
+    if (c >= '0' && c <= '9') {
+      digits += c;
+      continue;
+    }
+    open = false;
+    int32_t npp = 0;
+    if (!digits.empty() && TryStrToIntA(digits, npp)) {
+      if (!fieldByNPP(npp)) return false;
+      result = true;
+    }
+  }
+  return result;
+}
+
+bool TMDChecker::CheckOutDirect(enumOutDirect& OutDirect, TAppMode mode, std::string_view versionMCD) {
+  bool result = OutDirect < oudNONE;
+  const bool inRange =
+      CompareVersions(versionMCD, "1.17.6.267") >= 0 && CompareVersions(versionMCD, "1.17.7.101") < 0;
+  const bool dbMode = mode == apmZAVEKOLM || mode == apmZAVEKTORV;
+  if (dbMode) {
+    if (OutDirect == odrAll) OutDirect = odrDBAll;
+    if (OutDirect == odrDBStandAlone) {
+      if (!inRange) return false;
+      OutDirect = odrDB;
+    }
+  } else {
+    OutDirect = odrFile;
+  }
+  if (OutDirect == odrDB) result = result && dbMode;
+  if (mode == apmZAVEKOLM) result = result && OutDirect != odrTable;
+  return result;
+}
+
+bool TMDChecker::CheckConstValue(enumTypeConst TypeConst, std::string_view Text) {
+  TDateTime dt = 0;
+  switch (TypeConst) {
+    case tcDATE:
+      return TryTextToDateDMY(Text, dt, '.');
+    case tcTIME: {
+      // Milliseconds may be left out.
+      if (CountChar(':', Text) == 2) return TryTextToTimeHMSZ(std::string(Text) + ":0", dt, ':');
+      return TryTextToTimeHMSZ(Text, dt, ':');
+    }
+    case tcDATETIME: {
+      TExtendedX87 v{0.0L};
+      return TextToDateTimeByWords(Text, v, 0, '.', ':');
+    }
+    case tcREAL:
+      return IsRealText(Text);
+    case tcINT: {
+      int64_t v = 0;
+      return TryStrToInt64Word(Text, v);
+    }
+    case tcSTRING:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TMDChecker::CheckFieldInitValue(const TMDODatasetField& Field, TMDOConsts& Consts) {
+  const std::string& init = Field.InitValue;
+  std::string t = UnEscapeStr(init, {});
+  if (!init.empty() && init[0] == '$') {
+    if (init == "$NOW") {
+      t = StartDateText();
+    } else if (init == "$NOW_TIME") {
+      t = StartTimeText();
+    } else {
+      t.clear();
+      for (int32_t i = 0; i < Consts.GetCount(); ++i) {
+        const TMDOConst* c = Consts.Items(i);
+        if (c->Id != init) continue;
+        if (static_cast<int>(c->TypeConst) != static_cast<int>(Field.TypeField)) {
+          CheckCondition(false, StrFormat("Не совпадение типов. Тип поля %s.%s не совпадает с типом костанты %s.%s",
+                                          U(Field.Id).c_str(), std::string(enumTypeFieldInfos[Field.TypeField].Code).c_str(),
+                                          U(c->Id).c_str(), std::string(enumTypeConstInfos[c->TypeConst].Code).c_str()));
+          return true;
+        }
+        t = c->GetValue();
+        break;
+      }
+      if (t.empty()) {
+        CheckCondition(false, StrFormat("Неизвестный параметр инициализации %s", U(init).c_str()));
+        return true;
+      }
+    }
+  }
+  switch (Field.TypeField) {
+    case tfDATE:
+    case tfTIME:
+    case tfDATETIME: {
+      if (init == "$NOW" || init == "$EMPTY") return true;
+      const TDateTimeFormat* f = Field.TypeField == tfDATE   ? &DtFormat_CurrDS
+                                 : Field.TypeField == tfTIME ? &TmFormat_CurrDS
+                                                             : &DtTmFormat_CurrDS;
+      TDateTime v = 0;
+      return DecodeDateTimeText(t.data(), static_cast<int>(t.size()), f, v, false);
+    }
+    case tfREAL:
+      return IsRealText(t);
+    case tfINT:
+      return IsInt32Text(t);
+    case tfSTRING:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace zavek

@@ -1,0 +1,174 @@
+#pragma once
+// The logical check of a built metadata structure. Every section kind has
+// one coded check; a failed condition records one numbered Russian message
+// and the check goes on, so a refused CFG shows everything wrong with it at
+// once. When anything was found, `Check` raises one exception that carries
+// the whole list:
+//
+//   TMDChecker checker;
+//   checker.SetMDVerFindWarning(reader.FindWarning());
+//   checker.Check(&datasets, /*WithoutExpressionControl=*/false);  // raises
+//
+// Messages are UTF-8; the model's texts (windows-1251) are converted where
+// they enter a message. The checker also readies a few things of the
+// structure on its way: `ValIsNullSet` of fields and the virtual "$NOW"
+// constant that a message text may name.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Common/kernel/DateTimeFormat.h"
+#include "Common/kernel/StrUtilsA.h"
+#include "metadata/catalog/SectionCatalog.h"
+#include "project/base/CfgVocabulary.h"
+#include "project/base/EnumSet.h"
+#include "project/base/RunVocabulary.h"
+#include "project/base/SharedTypes.h"
+#include "services/AppParams.h"
+
+namespace zavek {
+
+class TMDCheckContext;
+class TMDOConsts;
+class TMDODataset;
+class TMDODatasetField;
+class TMDODatasets;
+class TMDOErrors;
+class TMDOIndex;
+class TMDORules;
+class TMDOTable;
+class TMDOVars;
+
+enum TMDListError : uint8_t { tmNone, tmFatal, tmFatalForUser, tmError, tmErrorForUser };
+using TMDListErrors = TEnumSet<TMDListError, uint8_t>;
+
+// The application's list of failures that an automation client reads. The
+// automation server installs it at start-up; until then failures go to the
+// program log only.
+class IClassFixedError {
+ public:
+  virtual ~IClassFixedError() = default;
+  virtual void Add(const std::string& text, const std::string& className) = 0;
+};
+void SetErrorListFromBD(IClassFixedError* list);
+IClassFixedError* ErrorListFromBD();
+
+// The checker as an automation client sees it.
+class IMDChecker {
+ public:
+  virtual ~IMDChecker() = default;
+  virtual std::string MDVerFindWarning() const = 0;
+};
+
+class TMDChecker {
+ public:
+  TMDChecker();
+  virtual ~TMDChecker();
+  TMDChecker(const TMDChecker&) = delete;
+  TMDChecker& operator=(const TMDChecker&) = delete;
+
+  // The detail of the reader's structure-version search; shown before the
+  // report when not empty.
+  void SetMDVerFindWarning(std::string detail) { FMDVerFindWarning = std::move(detail); }
+  const std::string& MDVerFindWarning() const { return FMDVerFindWarning; }
+
+  // Checks the structure. Returns when nothing was found; raises otherwise:
+  // "Сбой контроля модели метаданных." over "Сбой контроля метаданных." over
+  // the report, or, when the ПЛ work mode refuses the structure,
+  // ExceptionCheckCFG with the short text alone (the report goes to the log).
+  // The data-set list stands for the metadata root until the root's other
+  // sections are checked here too.
+  void Check(TMDODatasets* MTD, bool WithoutExpressionControl);
+
+  IMDChecker& Com();
+
+  // Records msg (UTF-8) when ok is false; returns ok.
+  bool CheckCondition(bool ok, std::string msg);
+  const std::vector<std::string>& CheckErrs() const { return FCheckErrs; }
+  void SetMDError(TMDListErrors value) { FMDError = value; }
+  TMDListErrors MDError() const { return FMDError; }
+
+  // ---- Rules several section checks share.
+  // The index of the first differing part, negative when A's is smaller;
+  // 0 when all compared parts are equal (and when the first part differs).
+  // A part that is no integer raises EConvertError.
+  static int CompareVersions(std::string_view A, std::string_view B);
+  // Groups "{a,b}" or "{b}" (joined by "||", each after "\d") with integer
+  // bounds; a mask without braces is invalid.
+  static bool IsRepeatMaskValid(std::string_view Mask);
+  // Whether a word of the expression names a set-valued variable.
+  static bool HasSetVar(const TMDOVars& Vars, std::string_view Expression);
+  // False once a second set-valued variable is named (a repeat counts).
+  static bool AtMostOneSetVar(const TMDOVars& Vars, std::string_view Expression);
+  // Whether every closed "!<digits>" reference of the format names a field
+  // that fieldByNPP finds; false when no reference is closed.
+  static bool FieldRefsExist(const std::function<bool(int32_t)>& fieldByNPP, std::string_view FormatDef);
+  static bool CheckConstValue(enumTypeConst TypeConst, std::string_view Text);
+  // Whether a data set's output direction is known and fits the work mode,
+  // adjusting it to the mode first: ОЛМ and ТОРВ read ALL as DBALL and, for
+  // structures of the versions that introduced it, DBSTANDALONE as DB; ПЛ
+  // writes files only. versionMCD is the program version that introduced the
+  // selected structure version.
+  static bool CheckOutDirect(enumOutDirect& OutDirect, TAppMode mode, std::string_view versionMCD);
+  // Records its own messages for a constant that does not exist or has
+  // another type, then returns true; otherwise whether the value fits.
+  bool CheckFieldInitValue(const TMDODatasetField& Field, TMDOConsts& Consts);
+
+  // ---- Section checks. Each wraps a failure with its own section line.
+  void CheckVars(TMDCheckContext& Context, TMDOVars& Vars, std::string_view ObjName, TMDISectionKind SectKind,
+                 bool WithoutExpressionControl);
+  void CheckConsts(TMDOConsts& Consts, std::string_view ObjName, TMDISectionKind SectKind);
+  // ContextVars are the variables of the context's level.
+  void CheckRules(TMDCheckContext& Context, const TMDOVars& ContextVars, TMDORules& Rules, std::string_view ObjName,
+                  TMDISectionKind SectKind, bool WithoutExpressionControl);
+  void CheckErrors(TMDORules& Rules, TMDOVars& Vars, TMDOErrors& Errors, std::string_view ObjName,
+                   TMDISectionKind SectKind);
+  // The request dates of a data set or an instance: each given one must read
+  // as "dd.mm.yyyy" whatever the system's settings.
+  void CheckRequestInfo(std::string_view Date, std::string_view PointDatePlan, std::string_view PointDateFact,
+                        std::string_view ObjName, TMDISectionKind SectKind);
+  void CheckFields(TMDODataset& Dataset);
+  void CheckTableFields(TMDCheckContext& Context, TMDOTable& Table);
+  void CheckIndexKeyExpressions(TMDCheckContext& Context, TMDODataset& Dataset, TMDOIndex& Index);
+  // The data set's own sub-sections after its fields: constants, variables,
+  // rules and messages, then tables and indexes. hdrVarsPrfxs are the block
+  // names of the file settings (header variables of message texts).
+  void CheckDatasetSubSections(TMDODataset& Dataset, const TArrayOfString& hdrVarsPrfxs,
+                               bool WithoutExpressionControl);
+
+  // The prepared formats of the data set being checked, read by the
+  // initial-value rule.
+  TDateTimeFormat DtFormat_CurrDS;
+  TDateTimeFormat TmFormat_CurrDS;
+  TDateTimeFormat DtTmFormat_CurrDS;
+
+ protected:
+  virtual void CheckSections(TMDODatasets* MTD, bool WithoutExpressionControl);
+  virtual void RunCheck(TMDODatasets* MTD, bool WithoutExpressionControl);
+
+ private:
+  void CheckDataset(TMDODataset& Dataset, const TArrayOfString& hdrVarsPrfxs, bool WithoutExpressionControl);
+  // The data set's own attributes; prepares the three current formats.
+  void CheckDatasetAttributes(TMDODataset& Dataset);
+  void CheckDatasetErrorRefs(TMDODataset& Dataset, const TArrayOfString& hdrVarsPrfxs);
+  template <class TList, class TCheckItem>
+  void CheckContainer(TList& list, TMDISectionKind kind, const char* countKey, const char* idKey,
+                      TCheckItem&& checkItem);
+  void CheckTables(TMDODataset& Dataset);
+  void CheckTable(TMDODataset& Dataset, TMDOTable& Table);
+  void CheckIndexes(TMDODataset& Dataset);
+  void CheckIndex(TMDODataset& Dataset, TMDOIndex& Index);
+  // Makes the report, logs it and raises as the work mode asks.
+  [[noreturn]] void RaiseReport();
+
+  TMDODatasets* FMTD = nullptr;
+  std::vector<std::string> FCheckErrs;
+  std::string FMDVerFindWarning;
+  std::unique_ptr<IMDChecker> fCom;
+  TMDListErrors FMDError{tmNone};
+};
+
+}  // namespace zavek
