@@ -167,6 +167,8 @@ class TLoader {
   enumResType ResultType(TLexema& lex, const std::vector<std::string>& fields, int32_t lexIndex);
 
   std::vector<std::string> ArgList(int32_t cell, std::string& callText);
+  // Argument argNo of the call, trimmed; a missing or empty one raises.
+  std::string Argument(int32_t cell, int32_t argNo, std::string& callText);
   TArg ArgBind(int32_t cell, int32_t argNo, TArgKind kind);
   void StoreStrArg(TLexema& lex, int slot, const TArg& a);
   void StoreDateOrNumArg(TLexema& lex, int slot, const TArg& a, TArgKind kind);
@@ -409,13 +411,17 @@ bool DateConstValid(std::string_view text, char dateSep, char timeSep) {
   return TextToDateTimeByWords(text, v, 0, dateSep, timeSep);
 }
 
-TArg TLoader::ArgBind(int32_t cell, int32_t argNo, TArgKind kind) {
-  std::string callText;
+std::string TLoader::Argument(int32_t cell, int32_t argNo, std::string& callText) {
   const auto words = ArgList(cell, callText);
   if (argNo < 0 || static_cast<int32_t>(words.size()) < argNo + 1)
     throw Exception(StrFormat(kArgList, U(callText).c_str()));
-  const std::string& arg = words[argNo];
-  if (arg.empty()) throw Exception(StrFormat(kArgBad, U(callText).c_str()));
+  if (words[argNo].empty()) throw Exception(StrFormat(kArgBad, U(callText).c_str()));
+  return words[argNo];
+}
+
+TArg TLoader::ArgBind(int32_t cell, int32_t argNo, TArgKind kind) {
+  std::string callText;
+  const std::string arg = Argument(cell, argNo, callText);
   TArg a;
   TPiConstInfo ci;
   if (arg[0] == '$' && ConstById(arg, ci, false)) {
@@ -518,11 +524,7 @@ void TLoader::StoreDateOrNumArg(TLexema& lex, int slot, const TArg& a, TArgKind 
 
 void TLoader::ModeConstBind(int32_t cell, int32_t argNo, TLexema& lex) {
   std::string callText;
-  const auto words = ArgList(cell, callText);
-  if (argNo < 0 || static_cast<int32_t>(words.size()) < argNo + 1)
-    throw Exception(StrFormat(kArgList, U(callText).c_str()));
-  const std::string& arg = words[argNo];
-  if (arg.empty()) throw Exception(StrFormat(kArgBad, U(callText).c_str()));
+  const std::string arg = Argument(cell, argNo, callText);
   TPiConstInfo ci;
   if (!ConstById(arg, ci, false)) throw Exception(StrFormat(kArgBad, U(arg).c_str()));
   int32_t len = 0;
@@ -593,8 +595,11 @@ void TLoader::BindFunction(TLexema& lex, const std::vector<std::string>& f) {
   lex.arg1 = lex.arg2 = nullptr;
   lex.arg1Str = lex.arg2Str = nullptr;
   const int32_t oper = lex.oper;
-  if (oper == 31) {  // GETSTR, from its operand cell
-    const int32_t c = CellNumber(f[1]);
+  if (oper == 31) {  // GETSTR
+    // The translator writes the variable's cell as the call's argument
+    // (CopyArg1_) and no operand; an operand cell, where a text gives one,
+    // comes first.
+    const int32_t c = CellNumber(StrToIntA(TrimText(f[1])) >= 0 ? f[1] : f[4]);
     if (P.MVarClass[c] != pcVar) throw Exception(kGetStr);
     IPiVar* v = VarById(P.MVarName[c]);
     lex.Var1Arg = v;

@@ -1,5 +1,7 @@
 #include "rules/PiProcExecute.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -150,7 +152,7 @@ void ExecEqs(TLexema& L, bool ignoreCase) {
   Put(L.rez, -1);
   const char* n8 = L.ValueBuffFChPtr;
   try {
-    if (n8) L.copyfor_point_zero = static_cast<int32_t>(PCharToInt64(n8));
+    if (n8) L.copyfor_point_zero = static_cast<int32_t>(std::min<int64_t>(PCharToInt64(n8), INT32_MAX));
   } catch (const EConvertError&) {
   }
   const int32_t len1 = L.lenptrstrfuncfor1 ? *L.lenptrstrfuncfor1 : 0;
