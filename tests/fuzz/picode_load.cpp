@@ -1,11 +1,10 @@
 // Pi-code text as it reaches the loader (windows-1251): the first byte
 // chooses string-expression mode (bit 0), the rest is the text. Loading ends
 // in a program, a structure message or the program's exception, never in a
-// crash; a program that loads completely runs on two records, and running a
-// record twice gives the same result.
-#include <cmath>
-#include <cstring>
-
+// crash; a program that loads completely runs on two records, each twice
+// (cells keep their values between runs, so a text that reads a cell before
+// writing it may give another result the second time; it must still only
+// read and write its own cells and buffers).
 #include "../rules/PiTestRig.h"
 #include "FuzzSupport.h"
 
@@ -32,8 +31,6 @@ test::TPiRig& Rig() {
   return *rig;
 }
 
-bool Same(long double a, long double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -50,12 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rig.Field("A").SetNumber(rec[0]);
     rig.Field("B").Set(rec[1]);
     rig.Field("D").Set(rec[2], 43831);
-    long double first = 0, second = 0;
-    std::string t1, t2;
-    const bool ran = fuzz::Completes([&] { first = rig.Run(*proc, &t1); });
-    const bool again = fuzz::Completes([&] { second = rig.Run(*proc, &t2); });
-    if (ran != again) fuzz::Fail("a record ran once and failed once");
-    if (ran && (!Same(first, second) || t1 != t2)) fuzz::Fail("a record ran twice gave two results");
+    for (int run = 0; run < 2; ++run) {
+      std::string text;
+      fuzz::Completes([&] { rig.Run(*proc, &text); });
+    }
   }
   return 0;
 }
