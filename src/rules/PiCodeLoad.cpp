@@ -348,9 +348,10 @@ enumResType TLoader::OperandType(std::string_view operand, int32_t lexIndex) {
   const std::string& name = P.MVarName[c];
   switch (P.MVarClass[c]) {
     case pcField: {
-      const TExpressionContextFieldInfo* info =
-          const_cast<TExpressionContextFields&>(Ctx.ContextFields()).FieldContextInfoByName(name);
-      if (!info) return rtNONE;
+      const TExpressionContextFields& fields = Ctx.ContextFields();
+      const int32_t i = fields.FieldIndexByName(name);
+      if (i < 0) return rtNONE;
+      const TExpressionContextFieldInfo* info = &fields.Fields()[i];
       if (info->FieldInf) return TypeOfField(static_cast<const IRunField*>(info->FieldInf)->TypeField());
       if (info->FieldDS) return TypeOfField(info->TypeFieldDS);
       return rtNONE;
