@@ -86,7 +86,11 @@ char* Room(std::string& s, size_t n) {
   throw Exception(WrapMessage(StrFormat("Ошибка функции %s.", function), reason));
 }
 
+// A number with the program's decimal point is the date-time number itself,
+// whatever the process-wide settings say; other texts are read by words.
 bool DateFromText(TPiProc& P, std::string_view text, TExtendedX87& value) {
+  if (!text.empty() && TextToExtendedA(text.data(), static_cast<int>(text.size()), value, FixedNumberSettings()))
+    return true;
   try {
     return TextToDateTimeByWords(text, value, 0, P.DateSep, P.TimeSep);
   } catch (const std::exception&) {

@@ -198,6 +198,10 @@ TEST(PiCodeLoad, ConstantCellsTakeTheirValues) {
   EXPECT_EQ(rig.Eval("$R * 2"), 5.0L);
   EXPECT_EQ(rig.Eval("$D + 0"), 3.0L);
   EXPECT_EQ(rig.Eval("STRLEN($S)"), 3.0L);
+  // A constant used twice is held once, and both lexemes read those characters.
+  auto twice = rig.Compile("STRLEN($S) + STRLEN($S)");
+  EXPECT_EQ(twice->AConstValsZaVeK.size(), 1u);
+  EXPECT_EQ(twice->PCod[0].strfuncfor1, twice->PCod[1].strfuncfor1);
   EXPECT_EQ(ErrorOf([&] { rig.Eval("$BAD + 1"); }),
             "Ошибка вычисления константы \"$BAD\" со значением \"2,5\":\r\n"
             "Ошибка преобразования текста \"2,5\" в число с плавающей точкой.");
