@@ -9,6 +9,7 @@
 #include "PiTestRig.h"
 #include "TestSupport.h"
 #include "rules/PiCodeOptimize.h"
+#include "rules/PiCompare.h"
 #include "rules/PiCodeSupport.h"
 #include "rules/PiFunctions.h"
 #include "Common/strdll/StrDll.h"
@@ -287,6 +288,33 @@ TEST(PiCodeLoad, StringModeBindsTheFieldsCharacters) {
 }
 
 // ---- interpreter
+
+TEST(PiCompare, InlineAnswersAgreeWithTheKernel) {
+  // Values around the tolerances, the powers of two, zero, one and the
+  // special values, each with its next neighbours.
+  std::vector<long double> base = {0.0L, 1.0L, 2.0L, 0.5L, 12.5L, 1e-17L, 1e-18L, 1e-19L, 1e-30L, 1e-4940L, 1e17L,
+                                   1e19L, 1e300L, 1e308L * 10, 123456789.123456789L, kInf,
+                                   std::numeric_limits<long double>::quiet_NaN()};
+  std::vector<long double> values;
+  for (long double b : base)
+    for (long double v : {b, -b}) {
+      values.push_back(v);
+      values.push_back(std::nextafter(v, kInf));
+      values.push_back(std::nextafter(v, -kInf));
+      values.push_back(v + v * 1e-19L);
+      values.push_back(v + 1e-17L);
+    }
+  for (long double a : values) {
+    const TExtendedX87 x(a);
+    EXPECT_EQ(EqualsZero(x), X87SameValue(x, TExtendedX87())) << static_cast<double>(a);
+    EXPECT_EQ(EqualsOne(x), X87SameValue(x, TExtendedX87(1))) << static_cast<double>(a);
+    for (long double b : values) {
+      const TExtendedX87 y(b);
+      ASSERT_EQ(CompareValues(x, y), X87CompareValue(x, y)) << static_cast<double>(a) << " " << static_cast<double>(b);
+      ASSERT_EQ(SameValues(x, y), X87SameValue(x, y)) << static_cast<double>(a) << " " << static_cast<double>(b);
+    }
+  }
+}
 
 TEST(PiProcExecute, NoneAndUnknownOperands) {
   TPiRig rig;
