@@ -487,29 +487,20 @@ void TLoader::StoreStrArg(TLexema& lex, int slot, const TArg& a) {
     len = ownLen;
   }
   bool* usage = a.Var ? a.Var->PiUsagePtr() : nullptr;
-  switch (slot) {
-    case 1:
-      lex.strfuncfor1 = a.Chars;
-      lex.lenptrstrfuncfor1 = len;
-      if (a.None) lex.pbool_isnone_arg1 = a.None;
-      lex.Var1Arg = a.Var;
-      lex.Var1Usage = usage;
-      break;
-    case 2:
-      lex.strfuncfor2 = a.Chars;
-      lex.lenptrstrfuncfor2 = len;
-      if (a.None) lex.pbool_isnone_arg2 = a.None;
-      lex.Var2Arg = a.Var;
-      lex.Var2Usage = usage;
-      break;
-    default:
-      lex.copyfor1 = a.Chars;
-      lex.lenptrstrfuncfor3 = len;
-      if (a.None) lex.pbool_isnone_arg2 = a.None;
-      lex.Var3Arg = a.Var;
-      lex.Var3Usage = usage;
-      break;
-  }
+  const auto assign = [&](const char*& chars, int32_t*& lenPtr, bool*& none, IPiVar*& var, bool*& varUsage) {
+    chars = a.Chars;
+    lenPtr = len;
+    if (a.None) none = a.None;
+    var = a.Var;
+    varUsage = usage;
+  };
+  // The third argument shares the second one's none flag.
+  if (slot == 1)
+    assign(lex.strfuncfor1, lex.lenptrstrfuncfor1, lex.pbool_isnone_arg1, lex.Var1Arg, lex.Var1Usage);
+  else if (slot == 2)
+    assign(lex.strfuncfor2, lex.lenptrstrfuncfor2, lex.pbool_isnone_arg2, lex.Var2Arg, lex.Var2Usage);
+  else
+    assign(lex.copyfor1, lex.lenptrstrfuncfor3, lex.pbool_isnone_arg2, lex.Var3Arg, lex.Var3Usage);
 }
 
 // Date and numeric arguments: the 80-bit value of a field (and, for the
