@@ -167,6 +167,8 @@ class TLoader {
   enumResType ResultType(TLexema& lex, const std::vector<std::string>& fields, int32_t lexIndex);
 
   std::vector<std::string> ArgList(int32_t cell, std::string& callText);
+  // Argument argNo of the call, trimmed; a missing or empty one raises.
+  std::string Argument(int32_t cell, int32_t argNo, std::string& callText);
   TArg ArgBind(int32_t cell, int32_t argNo, TArgKind kind);
   void StoreStrArg(TLexema& lex, int slot, const TArg& a);
   void StoreDateOrNumArg(TLexema& lex, int slot, const TArg& a, TArgKind kind);
@@ -346,9 +348,10 @@ enumResType TLoader::OperandType(std::string_view operand, int32_t lexIndex) {
   const std::string& name = P.MVarName[c];
   switch (P.MVarClass[c]) {
     case pcField: {
-      const TExpressionContextFieldInfo* info =
-          const_cast<TExpressionContextFields&>(Ctx.ContextFields()).FieldContextInfoByName(name);
-      if (!info) return rtNONE;
+      const TExpressionContextFields& fields = Ctx.ContextFields();
+      const int32_t i = fields.FieldIndexByName(name);
+      if (i < 0) return rtNONE;
+      const TExpressionContextFieldInfo* info = &fields.Fields()[i];
       if (info->FieldInf) return TypeOfField(static_cast<const IRunField*>(info->FieldInf)->TypeField());
       if (info->FieldDS) return TypeOfField(info->TypeFieldDS);
       return rtNONE;
@@ -409,13 +412,17 @@ bool DateConstValid(std::string_view text, char dateSep, char timeSep) {
   return TextToDateTimeByWords(text, v, 0, dateSep, timeSep);
 }
 
-TArg TLoader::ArgBind(int32_t cell, int32_t argNo, TArgKind kind) {
-  std::string callText;
+std::string TLoader::Argument(int32_t cell, int32_t argNo, std::string& callText) {
   const auto words = ArgList(cell, callText);
   if (argNo < 0 || static_cast<int32_t>(words.size()) < argNo + 1)
     throw Exception(StrFormat(kArgList, U(callText).c_str()));
-  const std::string& arg = words[argNo];
-  if (arg.empty()) throw Exception(StrFormat(kArgBad, U(callText).c_str()));
+  if (words[argNo].empty()) throw Exception(StrFormat(kArgBad, U(callText).c_str()));
+  return words[argNo];
+}
+
+TArg TLoader::ArgBind(int32_t cell, int32_t argNo, TArgKind kind) {
+  std::string callText;
+  const std::string arg = Argument(cell, argNo, callText);
   TArg a;
   TPiConstInfo ci;
   if (arg[0] == '$' && ConstById(arg, ci, false)) {
@@ -480,29 +487,20 @@ void TLoader::StoreStrArg(TLexema& lex, int slot, const TArg& a) {
     len = ownLen;
   }
   bool* usage = a.Var ? a.Var->PiUsagePtr() : nullptr;
-  switch (slot) {
-    case 1:
-      lex.strfuncfor1 = a.Chars;
-      lex.lenptrstrfuncfor1 = len;
-      if (a.None) lex.pbool_isnone_arg1 = a.None;
-      lex.Var1Arg = a.Var;
-      lex.Var1Usage = usage;
-      break;
-    case 2:
-      lex.strfuncfor2 = a.Chars;
-      lex.lenptrstrfuncfor2 = len;
-      if (a.None) lex.pbool_isnone_arg2 = a.None;
-      lex.Var2Arg = a.Var;
-      lex.Var2Usage = usage;
-      break;
-    default:
-      lex.copyfor1 = a.Chars;
-      lex.lenptrstrfuncfor3 = len;
-      if (a.None) lex.pbool_isnone_arg2 = a.None;
-      lex.Var3Arg = a.Var;
-      lex.Var3Usage = usage;
-      break;
-  }
+  const auto assign = [&](const char*& chars, int32_t*& lenPtr, bool*& none, IPiVar*& var, bool*& varUsage) {
+    chars = a.Chars;
+    lenPtr = len;
+    if (a.None) none = a.None;
+    var = a.Var;
+    varUsage = usage;
+  };
+  // The third argument shares the second one's none flag.
+  if (slot == 1)
+    assign(lex.strfuncfor1, lex.lenptrstrfuncfor1, lex.pbool_isnone_arg1, lex.Var1Arg, lex.Var1Usage);
+  else if (slot == 2)
+    assign(lex.strfuncfor2, lex.lenptrstrfuncfor2, lex.pbool_isnone_arg2, lex.Var2Arg, lex.Var2Usage);
+  else
+    assign(lex.copyfor1, lex.lenptrstrfuncfor3, lex.pbool_isnone_arg2, lex.Var3Arg, lex.Var3Usage);
 }
 
 // Date and numeric arguments: the 80-bit value of a field (and, for the
@@ -518,11 +516,7 @@ void TLoader::StoreDateOrNumArg(TLexema& lex, int slot, const TArg& a, TArgKind 
 
 void TLoader::ModeConstBind(int32_t cell, int32_t argNo, TLexema& lex) {
   std::string callText;
-  const auto words = ArgList(cell, callText);
-  if (argNo < 0 || static_cast<int32_t>(words.size()) < argNo + 1)
-    throw Exception(StrFormat(kArgList, U(callText).c_str()));
-  const std::string& arg = words[argNo];
-  if (arg.empty()) throw Exception(StrFormat(kArgBad, U(callText).c_str()));
+  const std::string arg = Argument(cell, argNo, callText);
   TPiConstInfo ci;
   if (!ConstById(arg, ci, false)) throw Exception(StrFormat(kArgBad, U(arg).c_str()));
   int32_t len = 0;
@@ -593,8 +587,11 @@ void TLoader::BindFunction(TLexema& lex, const std::vector<std::string>& f) {
   lex.arg1 = lex.arg2 = nullptr;
   lex.arg1Str = lex.arg2Str = nullptr;
   const int32_t oper = lex.oper;
-  if (oper == 31) {  // GETSTR, from its operand cell
-    const int32_t c = CellNumber(f[1]);
+  if (oper == 31) {  // GETSTR
+    // The translator writes the variable's cell as the call's argument
+    // (CopyArg1_) and no operand; an operand cell, where a text gives one,
+    // comes first.
+    const int32_t c = CellNumber(StrToIntA(TrimText(f[1])) >= 0 ? f[1] : f[4]);
     if (P.MVarClass[c] != pcVar) throw Exception(kGetStr);
     IPiVar* v = VarById(P.MVarName[c]);
     lex.Var1Arg = v;

@@ -4,13 +4,10 @@
 #include <string_view>
 #include <vector>
 
+#include "Common/kernel/StrUtilsA.h"  // SplitTextLines
 #include "platform/FormatSettings.h"
 
 namespace zavek::pi {
-
-// The lines of a text, split at CR LF, LF or CR; a final line break adds no
-// empty line.
-std::vector<std::string> SplitTextLines(std::string_view text);
 
 // Parts split at sep outside double quotes (a quote toggles the quoted state
 // and stays in the part). A non-empty text with k separators gives k + 1

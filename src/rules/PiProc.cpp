@@ -26,9 +26,9 @@ void PiProcFieldUseRegister(TPiProc& proc, std::string_view fieldName) {
   if (!RegistersUse(proc)) return;
   IPiCodeOwner* owner = proc.fMDRule ? proc.fMDRule : proc.fMDVar;
   if (!owner) return;
-  const TExpressionContextFieldInfo* info =
-      const_cast<TExpressionContextFields&>(proc.FContext->ContextFields()).FieldContextInfoByName(fieldName);
-  if (info && info->FieldDS) owner->PiFieldUse(info->FieldDS);
+  const TExpressionContextFields& fields = proc.FContext->ContextFields();
+  const int32_t i = fields.FieldIndexByName(fieldName);
+  if (i >= 0 && fields.Fields()[i].FieldDS) owner->PiFieldUse(fields.Fields()[i].FieldDS);
 }
 
 void PiProcVarUseRegister(TPiProc& proc, IPiVar* var) {

@@ -1,5 +1,7 @@
 #include "rules/PiProcExecute.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +16,7 @@
 #include "platform/StrFormat.h"
 #include "rules/ExpressionContext.h"
 #include "rules/PiCodeSupport.h"
+#include "rules/PiCompare.h"
 #include "rules/PiFunctions.h"
 
 namespace zavek::pi {
@@ -21,10 +24,6 @@ namespace zavek::pi {
 namespace {
 
 using LD = long double;
-
-// A value that is infinite or not a number once converted to double: an
-// 80-bit value beyond the double range counts as well.
-inline bool IsSpecial(LD v) { return !std::isfinite(static_cast<double>(v)); }
 
 inline LD Get(const TPPOperand p) { return p->Value(); }
 inline void Put(TPPOperand p, LD v) {
@@ -45,8 +44,6 @@ inline LD Special(LD r, LD a, LD b) {
   return r;
 }
 
-inline bool EqualsZero(const TExtendedX87& v) { return X87SameValue(v, TExtendedX87()); }
-inline bool EqualsOne(const TExtendedX87& v) { return X87SameValue(v, TExtendedX87(1)); }
 
 // The text of an operand cell: its string slot, with the cell's length or,
 // without one, up to its terminating zero.
@@ -84,7 +81,11 @@ char* Room(std::string& s, size_t n) {
   throw Exception(WrapMessage(StrFormat("Ошибка функции %s.", function), reason));
 }
 
+// A number with the program's decimal point is the date-time number itself,
+// whatever the process-wide settings say; other texts are read by words.
 bool DateFromText(TPiProc& P, std::string_view text, TExtendedX87& value) {
+  if (!text.empty() && TextToExtendedA(text.data(), static_cast<int>(text.size()), value, FixedNumberSettings()))
+    return true;
   try {
     return TextToDateTimeByWords(text, value, 0, P.DateSep, P.TimeSep);
   } catch (const std::exception&) {
@@ -150,7 +151,7 @@ void ExecEqs(TLexema& L, bool ignoreCase) {
   Put(L.rez, -1);
   const char* n8 = L.ValueBuffFChPtr;
   try {
-    if (n8) L.copyfor_point_zero = static_cast<int32_t>(PCharToInt64(n8));
+    if (n8) L.copyfor_point_zero = static_cast<int32_t>(std::min<int64_t>(PCharToInt64(n8), INT32_MAX));
   } catch (const EConvertError&) {
   }
   const int32_t len1 = L.lenptrstrfuncfor1 ? *L.lenptrstrfuncfor1 : 0;
@@ -387,12 +388,12 @@ void ExecEqn(TLexema& L) {
   Mark(L.Var2Usage);
 }
 
-inline void Compare(TLexema& L, int8_t lo, int8_t hi) {
+__attribute__((always_inline)) inline void Compare(TLexema& L, int8_t lo, int8_t hi) {
   LD r;
   if (*L.pbool_isnone_arg1 || *L.pbool_isnone_arg2) {
     r = 1;
   } else {
-    const int8_t c = X87CompareValue(*L.arg1, *L.arg2);
+    const int8_t c = CompareValues(*L.arg1, *L.arg2);
     r = c >= lo && c <= hi ? 1 : 0;
   }
   Put(L.rez, r);
@@ -400,10 +401,146 @@ inline void Compare(TLexema& L, int8_t lo, int8_t hi) {
   Mark(L.Var2Usage);
 }
 
-inline void Arith(TLexema& L, LD r) {
+__attribute__((always_inline)) inline void Arith(TLexema& L, LD r) {
   Put(L.rez, Special(r, Get(L.arg1), Get(L.arg2)));
   Mark(L.Var1Usage);
   Mark(L.Var2Usage);
+}
+
+// The run proper: the index of the last executed lexeme, -1 for none. Kept
+// apart from the failure wrapping so that the loop's state stays in
+// registers; a lexeme that may fail records its index in i_Lex first.
+int32_t RunLexemes(TPiProc& P, TStrDll* strDll) {
+  TLexema* const code = P.PCod.get();
+  const int32_t last = P.lenPCod_1;
+  int32_t i = 0;
+  while (i <= last) {
+    TLexema& L = code[i];
+    if (L.oper >= 13) P.i_Lex = i;
+    switch (L.oper) {
+      case 0:
+        if (Get(L.arg1) == L.gotoflag.Value()) {
+          i = L.gotonumberlex;
+          continue;
+        }
+        break;
+      case 1: Arith(L, Get(L.arg1) * Get(L.arg2)); break;
+      case 2: Arith(L, Get(L.arg1) / Get(L.arg2)); break;
+      case 3:
+        if (P.SignStrExpression || L.rezType == rtString) {
+          if (!L.arg2Str || !*L.arg2Str) {
+            const std::string_view a = CellText(L.arg1Str, L.arg1Len);
+            PutText(L, L.arg1Str ? *L.arg1Str : nullptr, static_cast<int32_t>(a.size()));
+          } else {
+            SetBuffer(L, CellText(L.arg1Str, L.arg1Len), CellText(L.arg2Str, L.arg2Len));
+          }
+          Mark(L.Var1Usage);
+          Mark(L.Var2Usage);
+        } else {
+          Arith(L, Get(L.arg1) + Get(L.arg2));
+        }
+        break;
+      case 4: Arith(L, Get(L.arg1) - Get(L.arg2)); break;
+      case 5: Compare(L, -1, -1); break;
+      case 6: Compare(L, 1, 1); break;
+      case 7: Compare(L, 0, 1); break;
+      case 8: Compare(L, -1, 0); break;
+      case 9:
+      case 10: {
+        LD r = 1;
+        if (!*L.pbool_isnone_arg1 && !*L.pbool_isnone_arg2)
+          r = SameValues(*L.arg1, *L.arg2) == (L.oper == 9) ? 1 : 0;
+        Put(L.rez, r);
+        Mark(L.Var1Usage);
+        Mark(L.Var2Usage);
+        break;
+      }
+      case 11:
+        Put(L.rez, EqualsZero(*L.arg1) && EqualsZero(*L.arg2) ? 0 : 1);
+        Mark(L.Var1Usage);
+        Mark(L.Var2Usage);
+        break;
+      case 12:
+        Put(L.rez, EqualsZero(*L.arg1) || EqualsZero(*L.arg2) ? 0 : 1);
+        Mark(L.Var1Usage);
+        Mark(L.Var2Usage);
+        break;
+      case 13: ExecCopy(P, L); break;
+      case 14: ExecCheckValue(P, L); break;
+      case 15: {
+        LD r = L.ValueIsEmptyPtr ? *L.ValueIsEmptyPtr : 0;
+        if (r == 0 && L.ValueValIsEmptyStrPtr && L.ValueValIsEmptyLenPtr && L.ValueBuffLenPtr) {
+          const int32_t n = *L.ValueBuffLenPtr;
+          if (n == *L.ValueValIsEmptyLenPtr &&
+              (n <= 0 || (L.ValueBuffStrPtr && std::memcmp(L.ValueBuffStrPtr, L.ValueValIsEmptyStrPtr, n) == 0)))
+            r = 1;
+        }
+        Put(L.rez, r);
+        break;
+      }
+      case 16: Put(L.rez, L.ValueIsNullPtr && *L.ValueIsNullPtr ? 1 : 0); break;
+      case 17:
+        Put(L.rez, EqualsZero(*L.arg1) ? 1 : 0);
+        Mark(L.Var1Usage);
+        break;
+      case 18:
+        Put(L.rez, EqualsOne(*L.arg1) != EqualsOne(*L.arg2) ? 1 : 0);
+        Mark(L.Var1Usage);
+        Mark(L.Var2Usage);
+        break;
+      case 19:
+        Put(L.rez, CompareTexts(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1),
+                                ArgText(L.strfuncfor2, L.lenptrstrfuncfor2), false));
+        Mark(L.Var1Usage);
+        Mark(L.Var2Usage);
+        break;
+      case 20: ExecCount(P, L, false); break;
+      case 21: ExecCount(P, L, true); break;
+      case 22:
+        Put(L.rez, static_cast<LD>(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1).size()));
+        Mark(L.Var1Usage);
+        break;
+      case 23: ExecLtrComp(P, L); break;
+      case 24: ExecDtDiff(P, L, false); break;
+      case 25: ExecDtDiff(P, L, true); break;
+      case 26: ExecGetDateTime(P, L, true); break;
+      case 27: ExecGetDateTime(P, L, false); break;
+      case 28: ExecStrSml(P, L); break;
+      case 29:
+        if (ExecStrFmt(P, L, strDll)) return i;
+        break;
+      case 30: ExecFind(L); break;
+      case 31:
+        if (*L.pbool_isnone_arg1) {
+          PutText(L, nullptr, 0);
+        } else {
+          const std::string_view t = CellText(L.arg1Str, L.arg1Len);
+          PutText(L, L.arg1Str ? *L.arg1Str : nullptr, static_cast<int32_t>(t.size()));
+        }
+        break;
+      case 32: ExecNumLen(L, true); break;
+      case 33: ExecNumLen(L, false); break;
+      case 34:
+        SetBuffer(L, ArgText(L.strfuncfor1, L.lenptrstrfuncfor1), ArgText(L.strfuncfor2, L.lenptrstrfuncfor2),
+                  ArgText(L.copyfor1, L.lenptrstrfuncfor3));
+        Mark(L.Var1Usage);
+        Mark(L.Var2Usage);
+        Mark(L.Var3Usage);
+        break;
+      case 35: Put(L.rez, L.ValueIsNepredPtr && *L.ValueIsNepredPtr ? 1 : 0); break;
+      case 36:
+        Put(L.rez, std::fabs(L.arg1 ? Get(L.arg1)
+                                    : NumberFromText(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1)).Value()));
+        Mark(L.Var1Usage);
+        break;
+      case 37: ExecEqn(L); break;
+      case 38: ExecEqs(L, false); break;
+      case 39: ExecEqs(L, true); break;
+      default: break;
+    }
+    ++i;
+  }
+  return i - 1;
 }
 
 }  // namespace
@@ -412,152 +549,22 @@ TExtendedX87 PiProcExecute(TPiProc& P, const char*& resultText, int32_t& resultL
   resultText = nullptr;
   resultLen = 0;
   for (bool* usage : P.RuleVarUsage) *usage = false;
-  TLexema* cur = nullptr;
-  int32_t i = 0;
-  const int32_t last = P.lenPCod_1;
+  P.i_Lex = 0;
+  int32_t lastRun = -1;
   try {
-    while (i <= last) {
-      TLexema& L = P.PCod[i];
-      cur = &L;
-      switch (L.oper) {
-        case 0:
-          if (Get(L.arg1) == L.gotoflag.Value()) {
-            i = L.gotonumberlex;
-            continue;
-          }
-          break;
-        case 1: Arith(L, Get(L.arg1) * Get(L.arg2)); break;
-        case 2: Arith(L, Get(L.arg1) / Get(L.arg2)); break;
-        case 3:
-          if (P.SignStrExpression || L.rezType == rtString) {
-            if (!L.arg2Str || !*L.arg2Str) {
-              const std::string_view a = CellText(L.arg1Str, L.arg1Len);
-              PutText(L, L.arg1Str ? *L.arg1Str : nullptr, static_cast<int32_t>(a.size()));
-            } else {
-              SetBuffer(L, CellText(L.arg1Str, L.arg1Len), CellText(L.arg2Str, L.arg2Len));
-            }
-            Mark(L.Var1Usage);
-            Mark(L.Var2Usage);
-          } else {
-            Arith(L, Get(L.arg1) + Get(L.arg2));
-          }
-          break;
-        case 4: Arith(L, Get(L.arg1) - Get(L.arg2)); break;
-        case 5: Compare(L, -1, -1); break;
-        case 6: Compare(L, 1, 1); break;
-        case 7: Compare(L, 0, 1); break;
-        case 8: Compare(L, -1, 0); break;
-        case 9:
-        case 10: {
-          LD r = 1;
-          if (!*L.pbool_isnone_arg1 && !*L.pbool_isnone_arg2)
-            r = X87SameValue(*L.arg1, *L.arg2) == (L.oper == 9) ? 1 : 0;
-          Put(L.rez, r);
-          Mark(L.Var1Usage);
-          Mark(L.Var2Usage);
-          break;
-        }
-        case 11:
-          Put(L.rez, EqualsZero(*L.arg1) && EqualsZero(*L.arg2) ? 0 : 1);
-          Mark(L.Var1Usage);
-          Mark(L.Var2Usage);
-          break;
-        case 12:
-          Put(L.rez, EqualsZero(*L.arg1) || EqualsZero(*L.arg2) ? 0 : 1);
-          Mark(L.Var1Usage);
-          Mark(L.Var2Usage);
-          break;
-        case 13: ExecCopy(P, L); break;
-        case 14: ExecCheckValue(P, L); break;
-        case 15: {
-          LD r = L.ValueIsEmptyPtr ? *L.ValueIsEmptyPtr : 0;
-          if (r == 0 && L.ValueValIsEmptyStrPtr && L.ValueValIsEmptyLenPtr && L.ValueBuffLenPtr) {
-            const int32_t n = *L.ValueBuffLenPtr;
-            if (n == *L.ValueValIsEmptyLenPtr &&
-                (n <= 0 || (L.ValueBuffStrPtr && std::memcmp(L.ValueBuffStrPtr, L.ValueValIsEmptyStrPtr, n) == 0)))
-              r = 1;
-          }
-          Put(L.rez, r);
-          break;
-        }
-        case 16: Put(L.rez, L.ValueIsNullPtr && *L.ValueIsNullPtr ? 1 : 0); break;
-        case 17:
-          Put(L.rez, EqualsZero(*L.arg1) ? 1 : 0);
-          Mark(L.Var1Usage);
-          break;
-        case 18:
-          Put(L.rez, EqualsOne(*L.arg1) != EqualsOne(*L.arg2) ? 1 : 0);
-          Mark(L.Var1Usage);
-          Mark(L.Var2Usage);
-          break;
-        case 19:
-          Put(L.rez, CompareTexts(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1),
-                                  ArgText(L.strfuncfor2, L.lenptrstrfuncfor2), false));
-          Mark(L.Var1Usage);
-          Mark(L.Var2Usage);
-          break;
-        case 20: ExecCount(P, L, false); break;
-        case 21: ExecCount(P, L, true); break;
-        case 22:
-          Put(L.rez, static_cast<LD>(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1).size()));
-          Mark(L.Var1Usage);
-          break;
-        case 23: ExecLtrComp(P, L); break;
-        case 24: ExecDtDiff(P, L, false); break;
-        case 25: ExecDtDiff(P, L, true); break;
-        case 26: ExecGetDateTime(P, L, true); break;
-        case 27: ExecGetDateTime(P, L, false); break;
-        case 28: ExecStrSml(P, L); break;
-        case 29:
-          if (ExecStrFmt(P, L, strDll)) {
-            ++i;
-            goto stopped;
-          }
-          break;
-        case 30: ExecFind(L); break;
-        case 31:
-          if (*L.pbool_isnone_arg1) {
-            PutText(L, nullptr, 0);
-          } else {
-            const std::string_view t = CellText(L.arg1Str, L.arg1Len);
-            PutText(L, L.arg1Str ? *L.arg1Str : nullptr, static_cast<int32_t>(t.size()));
-          }
-          break;
-        case 32: ExecNumLen(L, true); break;
-        case 33: ExecNumLen(L, false); break;
-        case 34:
-          SetBuffer(L, ArgText(L.strfuncfor1, L.lenptrstrfuncfor1), ArgText(L.strfuncfor2, L.lenptrstrfuncfor2),
-                    ArgText(L.copyfor1, L.lenptrstrfuncfor3));
-          Mark(L.Var1Usage);
-          Mark(L.Var2Usage);
-          Mark(L.Var3Usage);
-          break;
-        case 35: Put(L.rez, L.ValueIsNepredPtr && *L.ValueIsNepredPtr ? 1 : 0); break;
-        case 36:
-          Put(L.rez, std::fabs(L.arg1 ? Get(L.arg1)
-                                      : NumberFromText(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1)).Value()));
-          Mark(L.Var1Usage);
-          break;
-        case 37: ExecEqn(L); break;
-        case 38: ExecEqs(L, false); break;
-        case 39: ExecEqs(L, true); break;
-        default: break;
-      }
-      ++i;
-    }
-  stopped:;
+    lastRun = RunLexemes(P, strDll);
   } catch (...) {
-    P.i_Lex = i;
     RaiseWrapped(StrFormat("Ошибка калькулятора при вычисления выражения \"%s\".",
                            Cp1251ToUtf8(P.MDExpression).c_str()));
   }
-  P.i_Lex = i - 1;
-  if (!cur) return TExtendedX87();
-  if (cur->rezStr && *cur->rezStr) {
-    resultText = *cur->rezStr;
-    resultLen = cur->rezLen && *cur->rezLen >= 0 ? *cur->rezLen : static_cast<int32_t>(std::strlen(resultText));
+  P.i_Lex = lastRun;
+  if (lastRun < 0) return TExtendedX87();
+  const TLexema& cur = P.PCod[lastRun];
+  if (cur.rezStr && *cur.rezStr) {
+    resultText = *cur.rezStr;
+    resultLen = cur.rezLen && *cur.rezLen >= 0 ? *cur.rezLen : static_cast<int32_t>(std::strlen(resultText));
   }
-  return cur->rez ? *cur->rez : TExtendedX87();
+  return cur.rez ? *cur.rez : TExtendedX87();
 }
 
 TExtendedX87 PiProcExecute(TPiProc& proc, const char*& resultText, TStrDll* strDll) {

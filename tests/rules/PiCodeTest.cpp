@@ -1,13 +1,33 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <new>
 
 #include "PiTestRig.h"
 #include "TestSupport.h"
 #include "rules/PiCodeOptimize.h"
+#include "rules/PiCompare.h"
 #include "rules/PiCodeSupport.h"
 #include "rules/PiFunctions.h"
+#include "Common/strdll/StrDll.h"
+
+// Every allocation of the test binary is counted, so that a test can show a
+// loop that allocates nothing.
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+void* operator new(std::size_t n) {
+  ++gAllocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+// Kept out of line: inlined into a delete expression, the compiler would
+// see a free of what it takes for a new-expression's memory.
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace zavek::pi::test {
 namespace {
@@ -181,6 +201,10 @@ TEST(PiCodeLoad, ConstantCellsTakeTheirValues) {
   EXPECT_EQ(rig.Eval("$R * 2"), 5.0L);
   EXPECT_EQ(rig.Eval("$D + 0"), 3.0L);
   EXPECT_EQ(rig.Eval("STRLEN($S)"), 3.0L);
+  // A constant used twice is held once, and both lexemes read those characters.
+  auto twice = rig.Compile("STRLEN($S) + STRLEN($S)");
+  EXPECT_EQ(twice->AConstValsZaVeK.size(), 1u);
+  EXPECT_EQ(twice->PCod[0].strfuncfor1, twice->PCod[1].strfuncfor1);
   EXPECT_EQ(ErrorOf([&] { rig.Eval("$BAD + 1"); }),
             "Ошибка вычисления константы \"$BAD\" со значением \"2,5\":\r\n"
             "Ошибка преобразования текста \"2,5\" в число с плавающей точкой.");
@@ -244,6 +268,14 @@ TEST(PiCodeLoad, RefusesArgumentsItCannotBind) {
             "Некорректно задан аргумент для функции GETSTR.");
 }
 
+TEST(PiCodeLoad, FirstOperationOfAText) {
+  EXPECT_EQ(PiCodeFirstOperation(PiText({"e", "2", "0;A", ";", "T;F", "1", "0;-1; 13 ;-1;1;1;5"})), 13);
+  for (const auto& text : {PiText({"e", "2", "0;A", ";", "T;F", "1"}), PiText({"e", "1", "0", "", "T", "1", "0;1"})}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ErrorOf([&] { PiCodeFirstOperation(text); }), "Ошибка структуры кода (6)");
+  }
+}
+
 TEST(PiCodeLoad, StringModeBindsTheFieldsCharacters) {
   TPiRig rig;
   rig.AddField("A");
@@ -256,6 +288,33 @@ TEST(PiCodeLoad, StringModeBindsTheFieldsCharacters) {
 }
 
 // ---- interpreter
+
+TEST(PiCompare, InlineAnswersAgreeWithTheKernel) {
+  // Values around the tolerances, the powers of two, zero, one and the
+  // special values, each with its next neighbours.
+  std::vector<long double> base = {0.0L, 1.0L, 2.0L, 0.5L, 12.5L, 1e-17L, 1e-18L, 1e-19L, 1e-30L, 1e-4940L, 1e17L,
+                                   1e19L, 1e300L, 1e308L * 10, 123456789.123456789L, kInf,
+                                   std::numeric_limits<long double>::quiet_NaN()};
+  std::vector<long double> values;
+  for (long double b : base)
+    for (long double v : {b, -b}) {
+      values.push_back(v);
+      values.push_back(std::nextafter(v, kInf));
+      values.push_back(std::nextafter(v, -kInf));
+      values.push_back(v + v * 1e-19L);
+      values.push_back(v + 1e-17L);
+    }
+  for (long double a : values) {
+    const TExtendedX87 x(a);
+    EXPECT_EQ(EqualsZero(x), X87SameValue(x, TExtendedX87())) << static_cast<double>(a);
+    EXPECT_EQ(EqualsOne(x), X87SameValue(x, TExtendedX87(1))) << static_cast<double>(a);
+    for (long double b : values) {
+      const TExtendedX87 y(b);
+      ASSERT_EQ(CompareValues(x, y), X87CompareValue(x, y)) << static_cast<double>(a) << " " << static_cast<double>(b);
+      ASSERT_EQ(SameValues(x, y), X87SameValue(x, y)) << static_cast<double>(a) << " " << static_cast<double>(b);
+    }
+  }
+}
 
 TEST(PiProcExecute, NoneAndUnknownOperands) {
   TPiRig rig;
@@ -304,6 +363,35 @@ TEST(PiProcExecute, OrSkipsItsRightOperandWhenTheLeftDecides) {
   right.Value = 5;
   EXPECT_EQ(rig.Run(*p), 0.0L);
   EXPECT_TRUE(right.Usage);
+}
+
+TEST(PiProcExecute, RunsRecordsWithoutAllocating) {
+  TPiRig rig;
+  rig.AddField("A", tfINT);
+  rig.AddField("B");
+  rig.AddConst("$C", tcSTRING, "xyz");
+  rig.AddConst("$E", tcSTRING, "");
+  rig.AddConst("$D1", tcSTRING, "31.12.2020 23:59");
+  rig.AddConst("$U", tcSTRING, "m");
+  auto numeric = rig.Compile("(A * 2 + 1 > 5 AND STRCOMP(B,$C) = 0) OR DTDIFF($D1,B,$U) > 1 OR STRLEN(B) < A");
+  auto text = rig.Compile("CONCAT(B,$C,B) + B{1,2}", true);
+  const char* values[] = {"01.01.2021 00:01", "xyz", "", "02.01.2021"};
+  const char* s = nullptr;
+  int32_t len = 0;
+  for (const char* v : values) {  // the first records may grow the work buffers
+    rig.Field("A").SetNumber("3");
+    rig.Field("B").Set(v);
+    PiProcExecute(*numeric, s, len, nullptr);
+    PiProcExecute(*text, s, len, nullptr);
+  }
+  const long before = gAllocations.load();
+  for (int i = 0; i < 1000; ++i) {
+    rig.Field("A").Set(i % 2 ? "1" : "7", i % 2 ? 1 : 7);
+    rig.Field("B").Set(values[i % 4]);
+    PiProcExecute(*numeric, s, len, nullptr);
+    PiProcExecute(*text, s, len, nullptr);
+  }
+  EXPECT_EQ(gAllocations.load() - before, 0);
 }
 
 TEST(PiProcExecute, EmptyProgramGivesZeroAndNoText) {
@@ -454,6 +542,72 @@ TEST(PiFunctions, DateFailuresAndTheNextRecord) {
             "Ошибка функции DTDIFF.\r\nНеизвестное значение аргумента 1");
   v.Value = TExtendedX87(44200.0L);
   EXPECT_EQ(rig.Run(*q), 3.0L);
+}
+
+TEST(PiFunctions, FieldStateAndVariableText) {
+  TPiRig rig;
+  rig.AddField("A", tfINT);
+  rig.AddField("B");
+  TRigVar& v = rig.AddVar("$V");
+  rig.AddConst("$GZ", tcSTRING, "GZERO");
+  TRigField& a = rig.Field("A");
+  std::strcpy(a.EmptyStr, "-");
+  a.EmptyLen = 1;
+  a.Set("-");
+  a.IsEmpty = 0;
+  EXPECT_EQ(rig.Eval("ISEMPTY(A)"), 1.0L);  // the empty-equivalent text
+  a.Set("5", 5);
+  EXPECT_EQ(rig.Eval("ISEMPTY(A)"), 0.0L);
+  a.IsNull = 1;
+  EXPECT_EQ(rig.Eval("ISNULL(A)"), 1.0L);
+  EXPECT_EQ(rig.Eval("CHECKVALUE(A,$GZ)"), 1.0L);
+  a.Set("0", 0);
+  EXPECT_EQ(rig.Eval("CHECKVALUE(A,$GZ)"), 0.0L);
+  // A third argument is the check's extra text: the account's bank code.
+  rig.AddConst("$ACC", tcSTRING, "ACCOUNT");
+  auto acc = rig.Compile("CHECKVALUE(B,$ACC,A)");
+  EXPECT_EQ(acc->PCod[0].VariantValue_2arg, vvACCOUNT);
+  EXPECT_EQ(acc->PCod[0].strfuncfor2, a.Buff.data());
+
+  auto s = rig.Compile("GETSTR($V)", true);
+  v.SetText("abc");
+  std::string text;
+  rig.Run(*s, &text);
+  EXPECT_EQ(text, "abc");
+  v.IsNone = true;
+  rig.Run(*s, &text);
+  EXPECT_EQ(text, "(nil)");
+
+  auto d = rig.Compile("GETDATE(B)", true);
+  auto t = rig.Compile("GETTIME(B)", true);
+  rig.Field("B").Set("01.02.2020 12:00");
+  EXPECT_EQ(rig.Run(*d, &text), 43862.0L);
+  EXPECT_EQ(text, "01.02.2020");
+  EXPECT_EQ(rig.Run(*t, &text), 0.5L);
+  EXPECT_EQ(text, "12:00");
+  rig.Field("B").Set("01.02.2020");
+  EXPECT_EQ(rig.Run(*t, &text), 0.0L);
+  EXPECT_EQ(text, "01.02.2020");  // no separator: the whole text
+}
+
+TEST(PiFunctions, FormatErrorStopsARuleButNotAVariable) {
+  if (!CoverDllBound()) {
+    ASSERT_TRUE(BindCoverDll());
+  }
+  TStrDll dll;
+  TPiRig rig;
+  rig.AddField("A");
+  rig.AddConst("$F", tcSTRING, "(");  // a bracket not closed: format error 2
+  rig.Field("A").Set("12");
+  const std::string pi = rig.Translate("STRFMT(A,$F)+7");
+  TRigOwner rule;
+  auto inRule = rig.Load(pi, false, &rule);
+  const char* s = nullptr;
+  EXPECT_EQ(PiProcExecute(*inRule, s, &dll).Value(), 2.0L);
+  EXPECT_EQ(inRule->i_Lex, 0);  // the format lexeme was the last one run
+  TRigOwner var;
+  auto inVar = rig.Load(pi, false, nullptr, &var);
+  EXPECT_EQ(PiProcExecute(*inVar, s, &dll).Value(), 9.0L);
 }
 
 TEST(PiFunctions, HelpersOnTheirOwn) {

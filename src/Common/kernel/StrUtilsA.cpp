@@ -90,6 +90,19 @@ std::string_view StrExtractWord(int n, std::string_view text, const TByteSet& de
   return text.substr(start, end - start);
 }
 
+std::vector<std::string> SplitTextLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.emplace_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
 std::string_view ExtractDelimitedItem(std::string_view text, std::string_view delim, int n) {
   if (delim.empty() || text.find(delim) == std::string_view::npos) return text;
   if (n < 1) return {};

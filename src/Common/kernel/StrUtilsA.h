@@ -56,6 +56,9 @@ int StrWordCount(std::string_view text, const TByteSet& delims);
 int StrWordPosition(int n, std::string_view text, const TByteSet& delims, bool skipEmpty);
 std::string_view StrExtractWord(int n, std::string_view text, const TByteSet& delims, bool skipEmpty);
 
+// Lines separated by CR LF, LF or CR; a final break makes no empty line.
+std::vector<std::string> SplitTextLines(std::string_view text);
+
 // Item n (1-based) of the pieces between the delimiter's occurrences; the
 // whole text when the delimiter does not occur, whatever n is.
 std::string_view ExtractDelimitedItem(std::string_view text, std::string_view delim, int n);

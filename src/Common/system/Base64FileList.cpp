@@ -83,19 +83,6 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
-// Lines separated by CR LF, LF or CR; a final break makes no empty line.
-TFileHashList SplitLines(std::string_view text) {
-  TFileHashList lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
-  return lines;
-}
 
 std::string JoinLines(const TFileHashList& lines) {
   std::string out;
@@ -149,7 +136,7 @@ int FindSortedPrefix(const TFileHashList& list, std::string_view key, int& inser
 }
 
 void SaveStringListBase64(TFileHashList& list, const std::string& fileName) {
-  list = SplitLines(Base64Encode(JoinLines(list), kBase64LineLength, "\r\n"));
+  list = SplitTextLines(Base64Encode(JoinLines(list), kBase64LineLength, "\r\n"));
   const bool existed = FileKindOf(fileName) != TFileKind::None;
   WriteFileAtomic(fileName, JoinLines(list));
   LogText(StrFormat(existed ? "Изменилось содержание файла %s" : "Создан новый файл %s", fileName.c_str()), true, 0);
@@ -158,7 +145,7 @@ void SaveStringListBase64(TFileHashList& list, const std::string& fileName) {
 void LoadStringListBase64(TFileHashList& list, const std::string& fileName) {
   const std::string bytes = Base64Decode(ReadWholeFile(fileName));
   const std::string text = (!bytes.empty() && IsValidUtf8(bytes)) ? bytes : Cp1251ToUtf8(bytes);
-  list = SplitLines(text);
+  list = SplitTextLines(text);
 }
 
 void SaveFolderFileList(const std::string& folder, const std::string& listFileName, uint8_t hashKind,
