@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "metadata/model/ModelTestSupport.h"
 #include "metadata/model/MDODataset.h"
 #include "platform/Cp1251.h"
 #include "services/AppParams.h"
@@ -204,21 +205,13 @@ TEST(MDODatasetInstances, PartsOnFirstUseLookupAndChainedFailure) {
       << err;
 }
 
-struct TRecordingTree : ICfgTree {
-  std::vector<TStateInfo> nodes;
-  TCfgTreeNode AddChild(TCfgTreeNode, const TStateInfo& info) override {
-    nodes.push_back(info);
-    return &nodes;
-  }
-};
-
 TEST(MDODataset, TreeShowsRequestInfoAlwaysAndEditsAttributes) {
   TRunMode mode(apmZAVEKOLM, false);
   TMDODataset ds(nullptr);
   TRecordingTree tree;
   ds.AddVirtualNode(tree, nullptr);
   ASSERT_EQ(tree.nodes.size(), 15u + 8u);  // attributes, then REQUESTINFO and its seven values
-  EXPECT_EQ(tree.nodes[15].Descr, "REQUESTINFO");
+  EXPECT_EQ(tree.nodes[15].Info.Descr, "REQUESTINFO");
 
   ds.SetValueFromTree(10, ";x");
   EXPECT_EQ(ds.DecimalSep, ';');
@@ -268,6 +261,41 @@ TEST(MDODataset, AutomationFacesReachTheModel) {
   item->SetSaveBadDataToFile(-1);
   EXPECT_TRUE(ds->SaveBadDataToFile);
   EXPECT_EQ(ErrorOf([&] { face->GetItems(3); }), "List index out of bounds");
+}
+
+TEST(MDODataset, IndexAndTableTreesNestTheirNonEmptyParts) {
+  TMDODataset ds(nullptr);
+  ds.Fields().Add()->Id = "F";
+  TMDOIndexes& indexes = ds.Indexes();
+  indexes.DoPopUpMenuCommand({"", 0, {}, 6});
+  TMDOIndex* index = indexes.Items(0);
+  EXPECT_EQ(index->Id, "INDEX1");
+  const TFormNotices added = index->DoPopUpMenuCommand({"", 20, {}, -1});  // a key-expression section
+  ASSERT_EQ(added.size(), 2u);
+  EXPECT_EQ(added[0].Param, 20);
+  index->KeyExpressions().Items(0)->SetValueFromTree(1, "A + B");
+  const TFormNotices sibling = index->DoPopUpMenuCommand({"", -1, {}, 6});  // "Добавить индекс"
+  EXPECT_EQ(indexes.Items(1)->Id, "INDEX2");
+  EXPECT_EQ(sibling[0].Obj, indexes.Items(1));
+  EXPECT_EQ(sibling[0].Param, 7);
+  ds.Tables().DoPopUpMenuCommand({"", 0, {}, 6});
+  ds.Tables().Items(0)->DoPopUpMenuCommand({"", 4, {}, -1});
+
+  TRecordingTree tree;
+  ds.AddVirtualNode(tree, nullptr);
+  intptr_t idx = -1, tbl = -1;
+  for (size_t i = 0; i < tree.nodes.size(); ++i) {
+    if (tree.nodes[i].Info.Obj == index && tree.nodes[i].Info.Index == 0) idx = static_cast<intptr_t>(i);
+    if (tree.nodes[i].Info.Obj == ds.Tables().Items(0) && tree.nodes[i].Info.Index == 0) tbl = static_cast<intptr_t>(i);
+  }
+  ASSERT_GE(idx, 0);
+  ASSERT_GE(tbl, 0);
+  EXPECT_EQ(tree.Children(idx), (std::vector<std::string>{To8("33.1 Идентификатор индекса"),
+                                                          To8("33.2 Описание индекса"), "INDEXKEYEXPRESSIONS"}));
+  EXPECT_EQ(tree.Children(tbl), (std::vector<std::string>{To8("18.1 Идентификатор выборки информации"),
+                                                          To8("18.2 Описание выборки информации"), "TABLEFILEDS"}));
+  EXPECT_EQ(index->KeyExpressions().Items(0)->SetValuesToTree(1, 1), "A + B");
+  EXPECT_EQ(ds.Tables().Items(0)->Fields().Items(0)->Id, "FIELD1");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "metadata/model/ModelTestSupport.h"
 #include "metadata/model/MDOFileSettings.h"
 #include "platform/Cp1251.h"
 #include "services/AppINI.h"
@@ -168,14 +169,6 @@ TEST_F(FileSettingsList, DelHandsTheEntryToTheCaller) {
   EXPECT_EQ(list.GetCount(), 0);
   EXPECT_EQ(ErrorOf([&] { list.Del(0); }), "List index out of bounds");
 }
-
-struct TRecordingTree : ICfgTree {
-  std::vector<TStateInfo> nodes;
-  TCfgTreeNode AddChild(TCfgTreeNode, const TStateInfo& info) override {
-    nodes.push_back(info);
-    return &nodes;
-  }
-};
 
 TEST_F(FileSettingsList, TreeShowsTwentyOneValuesAndEditsThroughCaptions) {
   TMDOFileSetting* fs = Add("KO");
