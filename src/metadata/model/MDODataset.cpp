@@ -502,6 +502,18 @@ void TMDODatasets::AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) {
   }
 }
 
+std::string TMDODatasets::SetValuesToTree(int32_t column, int32_t index) {
+  if (column == 0) {
+    if (index == 1) return To8("Версия");
+    if (index == 2) return "DATASETS";
+    if (index == 3) return To8("Минимальная версия ЗавеК");
+    return std::string();
+  }
+  const auto* root = dynamic_cast<const IMetadataVersions*>(Owner());
+  if (column != 1 || !root) return std::string();
+  return index == 1 ? root->MetadataVersion() : index == 3 ? root->MetadataMinZavekVersion() : std::string();
+}
+
 void TMDODatasets::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
   TCommentedObject::PopUpMenuItems(menuItem, tree, node);
   menuItem.Items.push_back({"Добавить датасет", 0, {}, 6});

@@ -172,6 +172,15 @@ class IDatasetSectionsDialog {
 };
 void SetDatasetSectionsDialog(IDatasetSectionsDialog* dialog);
 
+// What the data-set list shows of the metadata root in the tree: the CFG's
+// version and the least program version it needs. The root implements it.
+class IMetadataVersions {
+ public:
+  virtual ~IMetadataVersions() = default;
+  virtual std::string MetadataVersion() const = 0;
+  virtual std::string MetadataMinZavekVersion() const = 0;
+};
+
 class TMDODatasets : public TCommentedObject {
  public:
   explicit TMDODatasets(TCommentedObject* owner);
@@ -199,6 +208,9 @@ class TMDODatasets : public TCommentedObject {
 
   std::string GetCaption() const override { return "OLMDATASETMETADATA"; }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
+  // Column 0: "Версия", "DATASETS", "Минимальная версия ЗавеК" for the
+  // indexes 1 to 3; column 1 the root's two versions for 1 and 3.
+  std::string SetValuesToTree(int32_t column, int32_t index) override;
   void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   // "Добавить датасет": a new data set with the sections the dialog ticks,
   // announced first, then each section in the dialog's order.

@@ -247,6 +247,26 @@ TEST(MDODataset, TreeShowsRequestInfoAlwaysAndEditsAttributes) {
   EXPECT_EQ(instTree.nodes.size(), 5u);  // no request information under an instance
 }
 
+// A root that shows its versions through the data-set list.
+struct TVersionedRoot : TCommentedObject, IMetadataVersions {
+  TVersionedRoot() : TCommentedObject(nullptr) {}
+  int32_t GetCount() const override { return 0; }
+  void AddVirtualNode(ICfgTree&, TCfgTreeNode) override {}
+  std::string MetadataVersion() const override { return "1.17.7.140"; }
+  std::string MetadataMinZavekVersion() const override { return "3.0"; }
+};
+
+TEST(MDODatasets, TreeRowsShowTheRootVersions) {
+  TVersionedRoot root;
+  TMDODatasets list(&root);
+  EXPECT_EQ(Cp1251ToUtf8(list.SetValuesToTree(0, 3)), "Минимальная версия ЗавеК");
+  EXPECT_EQ(list.SetValuesToTree(1, 1), "1.17.7.140");
+  EXPECT_EQ(list.SetValuesToTree(1, 3), "3.0");
+  EXPECT_EQ(list.SetValuesToTree(1, 2), "");
+  TMDODatasets orphan(nullptr);
+  EXPECT_EQ(orphan.SetValuesToTree(1, 1), "");
+}
+
 TEST(MDODataset, AutomationFacesReachTheModel) {
   TMDODatasets list(nullptr);
   TMDODataset* ds = list.Add();
