@@ -7,6 +7,7 @@
 #include "Common/kernel/NumTextA.h"
 #include "TestSupport.h"
 #include "metadata/model/MDODataset.h"
+#include "platform/FormatSettings.h"
 #include "platform/Cp1251.h"
 
 namespace zavek {
@@ -282,6 +283,7 @@ TEST(MDODatasetField, NumericChecksAgreeWithTheToleratedComparison) {
       {tfINT, {"1", "2", "3", "5", "8", "13", "21", "34", "55", "89", "144", "233", "377", "610", "987", "1597",
                "2584", "4181"}},
   };
+  SetProgramFormatSettings();  // the not-allowed lists read reals with the program's separator
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entries.front());
     for (bool notAllowed : {false, true}) {
