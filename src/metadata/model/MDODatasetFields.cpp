@@ -1,5 +1,6 @@
 #include "metadata/model/MDODatasetFields.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Common/kernel/DateSpan.h"
@@ -96,6 +97,21 @@ bool AnySameX87(const std::vector<TExtendedX87>& entries, int32_t count, const T
   return false;
 }
 
+// A value whose magnitude is below 2^63 and has no fraction, as an integer.
+bool WholeNumber(const TExtendedX87& x, int64_t& out) {
+  const uint16_t se = x.AsExtRec80.SignExp;
+  const uint64_t m = x.AsExtRec80.Frac;
+  if ((se & 0x7FFF) == 0) {
+    out = 0;
+    return m == 0;
+  }
+  const int e = (se & 0x7FFF) - 16383;
+  if (e < 0 || e > 62 || (m >> 63) == 0 || (m << (e + 1)) != 0) return false;
+  const uint64_t mag = m >> (63 - e);
+  out = (se & 0x8000) ? -static_cast<int64_t>(mag) : static_cast<int64_t>(mag);
+  return true;
+}
+
 bool SameText(const char* entry, int32_t entryLen, const std::vector<char>& value, int32_t valueLen) {
   return entryLen == valueLen && std::memcmp(entry, value.data(), static_cast<size_t>(valueLen)) == 0;
 }
@@ -185,6 +201,7 @@ void TMDODatasetField::Init() {
   SignStringValuesLegal = false;
   FreeCopies(AStringLegalValues);
   AExtendedLegalValues.clear();
+  LegalValueSet.Clear();
   ALengthStrLegal.clear();
   SignAssignIgnoreSVal = false;
   CountIgnoreSVal = -1;
@@ -195,6 +212,7 @@ void TMDODatasetField::Init() {
   SignStringValuesNeDopZnach = false;
   FreeCopies(AStringNeDopZnachValues);
   AExtendedNeDopZnachValues.clear();
+  NeDopZnachValueSet.Clear();
   ALengthStrNeDopZnach.clear();
   FieldUsedAsSaveVAR = false;
   ValueStrEmptyDef = fEmptyDef;
@@ -318,6 +336,7 @@ void TMDODatasetField::PrepLegalValues() {
     if (TypeField == tfSTRING) SignStringValuesLegal = true;
     for (int32_t i = 0; i <= CountLegalValues; ++i)
       AExtendedLegalValues[i] = ConvertLegalEntry(TypeField, AStringLegalValues[i], ALengthStrLegal[i]);
+    LegalValueSet.Build(AExtendedLegalValues, CountLegalValues + 1);
   } catch (...) {
     RaiseWrapped("Список допустимых значений не корректен.");
   }
@@ -350,9 +369,75 @@ void TMDODatasetField::PrepNotAllowedValues() {
     for (int32_t i = 0; i < CountNeDopZnachValues; ++i)
       AExtendedNeDopZnachValues[i] =
           ConvertNotAllowedEntry(TypeField, AStringNeDopZnachValues[i], ALengthStrNeDopZnach[i]);
+    NeDopZnachValueSet.Build(AExtendedNeDopZnachValues, CountNeDopZnachValues);
   } catch (...) {
     RaiseWrapped("Список недопустимых значений не корректен.");
   }
+}
+
+// ---- TX87ValueSet
+
+void TX87ValueSet::Clear() {
+  fAll.clear();
+  fKeys.clear();
+  fInts.clear();
+  fWhole = false;
+}
+
+void TX87ValueSet::Build(const std::vector<TExtendedX87>& entries, int32_t count) {
+  Clear();
+  fAll.assign(entries.begin(), entries.begin() + count);
+  fWhole = true;
+  for (const TExtendedX87& e : fAll) {
+    int64_t x = 0;
+    fWhole = fWhole && WholeNumber(e, x);
+    fInts.push_back(x);
+  }
+  std::sort(fInts.begin(), fInts.end());
+  // The bit index serves when every entry lies in the plain range, where
+  // sign and exponent decide alone.
+  for (const TExtendedX87& e : fAll) {
+    if (!InPlainRange(e.AsExtRec80.SignExp)) {
+      fKeys.clear();
+      return;
+    }
+    fKeys.push_back({e.AsExtRec80.SignExp, e.AsExtRec80.Frac});
+  }
+  std::sort(fKeys.begin(), fKeys.end(), [](const TKey& a, const TKey& b) {
+    return a.SignExp != b.SignExp ? a.SignExp < b.SignExp : a.Frac < b.Frac;
+  });
+}
+
+bool TX87ValueSet::Contains(const TExtendedX87& value) const {
+  int64_t whole = 0;
+  if (fWhole && WholeNumber(value, whole)) {
+    // Two different whole numbers below 2^63 are never within the tolerance:
+    // the absolute one is far below 1 and the relative one, of a magnitude
+    // below 2^63, too.
+    if (fInts.size() <= 16) {
+      bool hit = false;
+      for (int64_t e : fInts) hit |= e == whole;
+      return hit;
+    }
+    return std::binary_search(fInts.begin(), fInts.end(), whole);
+  }
+  const uint16_t se = value.AsExtRec80.SignExp;
+  if (fKeys.empty() || !InPlainRange(se)) return AnySameX87(fAll, static_cast<int32_t>(fAll.size()), value);
+  const uint64_t m = value.AsExtRec80.Frac;
+  const auto it = std::lower_bound(fKeys.begin(), fKeys.end(), TKey{se, m}, [](const TKey& a, const TKey& b) {
+    return a.SignExp != b.SignExp ? a.SignExp < b.SignExp : a.Frac < b.Frac;
+  });
+  // Within one sign and exponent the distance grows faster than the
+  // tolerance, so only the nearest entry on either side can be the same.
+  // From 64 up both tolerances are below two units of the mantissa.
+  const bool wide = (se & 0x7FFF) >= 16383 + 6;
+  for (auto c : {it, it == fKeys.begin() ? fKeys.end() : it - 1}) {
+    if (c == fKeys.end() || c->SignExp != se) continue;
+    if (c->Frac == m) return true;
+    if (wide && (c->Frac > m ? c->Frac - m : m - c->Frac) > 2) continue;
+    if (X87SameValue(TExtendedX87::FromParts((se & 0x8000) != 0, se & 0x7FFF, c->Frac), value)) return true;
+  }
+  return false;
 }
 
 bool TMDODatasetField::SignValueCheck() const {
@@ -361,7 +446,7 @@ bool TMDODatasetField::SignValueCheck() const {
       if (SameText(AStringLegalValues[i], ALengthStrLegal[i], ValueStrOut, ValueStrOutLen)) return true;
     return false;
   }
-  return AnySameX87(AExtendedLegalValues, CountLegalValues + 1, ValueCurrency);
+  return LegalValueSet.Contains(ValueCurrency);
 }
 
 bool TMDODatasetField::NoSignValueCheck() const {
@@ -370,7 +455,7 @@ bool TMDODatasetField::NoSignValueCheck() const {
       if (SameText(AStringNeDopZnachValues[i], ALengthStrNeDopZnach[i], ValueStrOut, ValueStrOutLen)) return true;
     return false;
   }
-  return AnySameX87(AExtendedNeDopZnachValues, CountNeDopZnachValues, ValueCurrency);
+  return NeDopZnachValueSet.Contains(ValueCurrency);
 }
 
 bool TMDODatasetField::VerifyByMaskStringFieldDigital() const {

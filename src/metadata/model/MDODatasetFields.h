@@ -30,6 +30,27 @@ struct TFieldKOInfo {
   int32_t Index = -1;
 };
 
+// The numeric entries of a legal or not-allowed list, prepared so that the
+// per-record check finds whether one is the same value (X87SameValue) as the
+// field's value without walking the list: the entries' bits sorted, and for
+// lists of whole numbers the entries as integers.
+class TX87ValueSet {
+ public:
+  void Build(const std::vector<TExtendedX87>& entries, int32_t count);
+  void Clear();
+  bool Contains(const TExtendedX87& value) const;
+
+ private:
+  struct TKey {
+    uint16_t SignExp;
+    uint64_t Frac;
+  };
+  std::vector<TExtendedX87> fAll;  // list order, for values the index cannot decide
+  std::vector<TKey> fKeys;         // by sign and exponent, then mantissa; empty when unusable
+  std::vector<int64_t> fInts;      // sorted; used only when every entry is a whole number
+  bool fWhole = false;
+};
+
 class TMDODatasetField : public TCommentedAtt {
  public:
   // Values on the processing path fit the parser's field buffers.
@@ -128,6 +149,7 @@ class TMDODatasetField : public TCommentedAtt {
   bool SignStringValuesLegal = false;
   std::vector<char*> AStringLegalValues;
   std::vector<TExtendedX87> AExtendedLegalValues;
+  TX87ValueSet LegalValueSet;  // AExtendedLegalValues prepared for the check
   std::vector<int32_t> ALengthStrLegal;
   bool SignAssignIgnoreSVal = false;
   int32_t CountIgnoreSVal = -1;
@@ -138,6 +160,7 @@ class TMDODatasetField : public TCommentedAtt {
   bool SignStringValuesNeDopZnach = false;
   std::vector<char*> AStringNeDopZnachValues;
   std::vector<TExtendedX87> AExtendedNeDopZnachValues;
+  TX87ValueSet NeDopZnachValueSet;
   std::vector<int32_t> ALengthStrNeDopZnach;
   bool FieldUsedAsSaveVAR = false;
   char* ValueStrEmptyDef = fEmptyDef;

@@ -7,6 +7,7 @@
 #include "Common/kernel/NumTextA.h"
 #include "TestSupport.h"
 #include "metadata/model/MDODataset.h"
+#include "platform/FormatSettings.h"
 #include "platform/Cp1251.h"
 
 namespace zavek {
@@ -269,21 +270,45 @@ namespace {
 // The numeric checks decide most comparisons from the bits; on values near
 // and far from the entries they must agree with X87SameValue.
 TEST(MDODatasetField, NumericChecksAgreeWithTheToleratedComparison) {
-  TFieldFixture x(tfREAL);
-  x.f->SetLegalValue = {"0", "1e-18", "0.1", "1", "1024", "123456789", "-5.5", "1e300"};
-  x.f->Prep();
-  uint64_t s = 99;
-  for (int i = 0; i < 20000; ++i) {
-    s = s * 6364136223846793005ull + 1442695040888963407ull;
-    const TExtendedX87& base = x.f->AExtendedLegalValues[(s >> 20) % 8];
-    TExtendedX87 v = base;
-    const int64_t step = static_cast<int64_t>((s >> 40) % 200) - 100;
-    v.AsExtRec80.Frac += static_cast<uint64_t>(step);  // a few units of the mantissa away
-    if ((s >> 33) % 5 == 0) v.AsExtRec80.SignExp ^= 1;
-    x.f->ValueCurrency = v;
-    bool expected = false;
-    for (const TExtendedX87& e : x.f->AExtendedLegalValues) expected = expected || X87SameValue(e, v);
-    ASSERT_EQ(x.f->SignValueCheck(), expected) << i;
+  // Lists the prepared index decides alone (plain range, whole numbers) and
+  // lists it must leave to the full comparison (zero, huge values).
+  struct Case {
+    enumTypeField type;
+    std::vector<std::string> entries;
+  } cases[] = {
+      {tfREAL, {"0", "1e-18", "0.1", "1", "1024", "123456789", "-5.5", "1e300"}},
+      {tfREAL, {"0.5", "1.25", "3.75", "10.1", "64", "99.99", "-250.25", "1000.125"}},
+      {tfREAL, {"7", "15", "-100", "256", "4096", "65535", "999999", "4611686018427387904"}},
+      {tfINT, {"0", "7", "-15", "100", "256", "4096", "65535", "2147483647"}},
+      {tfINT, {"1", "2", "3", "5", "8", "13", "21", "34", "55", "89", "144", "233", "377", "610", "987", "1597",
+               "2584", "4181"}},
+  };
+  SetProgramFormatSettings();  // the not-allowed lists read reals with the program's separator
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entries.front());
+    for (bool notAllowed : {false, true}) {
+      TFieldFixture x(c.type);
+      (notAllowed ? x.f->NeDopZnach : x.f->SetLegalValue) = c.entries;
+      x.f->Prep();
+      const auto& entries = notAllowed ? x.f->AExtendedNeDopZnachValues : x.f->AExtendedLegalValues;
+      uint64_t s = 99;
+      for (int i = 0; i < 20000; ++i) {
+        s = s * 6364136223846793005ull + 1442695040888963407ull;
+        const TExtendedX87& base = entries[(s >> 20) % entries.size()];
+        TExtendedX87 v = base;
+        switch ((s >> 50) % 3) {
+          case 0: v.AsExtRec80.Frac += static_cast<uint64_t>(static_cast<int64_t>((s >> 40) % 200) - 100); break;
+          case 1: v = TExtendedX87(base.Value() + static_cast<long double>(static_cast<int64_t>((s >> 40) % 5) - 2));
+            break;
+          default: break;  // the entry itself
+        }
+        if ((s >> 33) % 5 == 0) v.AsExtRec80.SignExp ^= 1;
+        x.f->ValueCurrency = v;
+        bool expected = false;
+        for (const TExtendedX87& e : entries) expected = expected || X87SameValue(e, v);
+        ASSERT_EQ(notAllowed ? x.f->NoSignValueCheck() : x.f->SignValueCheck(), expected) << i;
+      }
+    }
   }
 }
 
