@@ -4,6 +4,7 @@
 
 #include "metadata/catalog/MDOErrors.h"
 #include "metadata/model/MDODatasetFields.h"
+#include "metadata/model/MDODatasetKOFields.h"
 #include "metadata/model/MDORules.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
@@ -35,8 +36,9 @@ constexpr std::array<TMDIProcInfo, MDIProcCount> kProcs = {{
     Unbound(P::VarRowComplete, "VarRowComplete", mdiProcRow, "TMDOVar"),
     BoundApply(P::RuleVarIdOutListApply, "RuleVarIdOutListApply", "TMDORule",
                ApplyOn<TMDORule, RuleVarIdOutListApply>),
-    Unbound(P::CheckKOFieldSynonyms, "CheckKOFieldSynonyms", mdiProcCheck, ""),
-    Unbound(P::ParseKOFieldSynonyms, "ParseKOFieldSynonyms", mdiProcApply, "TMDODatasetKOField"),
+    {P::CheckKOFieldSynonyms, "CheckKOFieldSynonyms", mdiProcCheck, "", CheckKOFieldSynonyms, nullptr, nullptr},
+    BoundApply(P::ParseKOFieldSynonyms, "ParseKOFieldSynonyms", "TMDODatasetKOField",
+               ApplyOn<TMDODatasetKOField, ParseKOFieldSynonyms>),
     BoundApply(P::ApplySetLegalValue1, "ApplySetLegalValue1", "TMDODatasetField", ApplyOn<TMDODatasetField, ApplySetLegalValue1>),
     BoundApply(P::ApplySetLegalValue2, "ApplySetLegalValue2", "TMDODatasetField", ApplyOn<TMDODatasetField, ApplySetLegalValue2>),
     BoundApply(P::ApplyNeDopZnach1, "ApplyNeDopZnach1", "TMDODatasetField", ApplyOn<TMDODatasetField, ApplyNeDopZnach1>),
