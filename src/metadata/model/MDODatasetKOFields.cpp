@@ -475,18 +475,19 @@ void TMDODatasetKOField::Replace(int32_t index) {
     int32_t rlen = s.DstLen;
     const int32_t vlen = std::max(ValueStringLen, 0);
     for (const TSynonimPos& p : s.PosDst) {
-      if (vlen < p.Pos) continue;  // the value has no character there
       if (p.Spec == '?') {
-        r[p.Pos - 1] = value[p.Pos - 1];
+        if (p.Pos <= vlen) r[p.Pos - 1] = value[p.Pos - 1];  // else the value has no character there
         continue;
       }
-      // The star takes the rest of the value; what precedes it in the
-      // result keeps the characters the "?" marks took.
+      // The star takes the rest of the value from its position, which may be
+      // nothing; it never stays in the result as a character. What precedes
+      // it keeps the characters the "?" marks took.
+      const int32_t taken = std::max(vlen - p.Pos + 1, 0);
       const int32_t tail = s.DstLen - p.Pos;
-      CheckFits(int64_t{vlen} + tail);
-      std::memcpy(r + vlen, s.DstStr.data() + p.Pos, static_cast<size_t>(tail));
-      std::memcpy(r + p.Pos - 1, value + p.Pos - 1, static_cast<size_t>(vlen - p.Pos + 1));
-      rlen = vlen + tail;
+      CheckFits(int64_t{p.Pos - 1} + taken + tail);
+      std::memcpy(r + p.Pos - 1 + taken, s.DstStr.data() + p.Pos, static_cast<size_t>(tail));
+      std::memcpy(r + p.Pos - 1, value + p.Pos - 1, static_cast<size_t>(taken));
+      rlen = p.Pos - 1 + taken + tail;
       break;
     }
     std::memcpy(value, r, static_cast<size_t>(rlen));
