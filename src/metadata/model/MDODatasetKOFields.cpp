@@ -402,16 +402,19 @@ void TMDODatasetKOField::SynonimPrepare() {
         if (c == '*') s.FlagStarDst = true;
       }
       s.FlagStar = s.FlagStarSrc || s.FlagStarDst;
+      s.SrcHeadLen = s.PosSrc.empty() ? s.SrcLen : s.PosSrc.front().Pos - 1;
     }
   } catch (const Exception&) {
     RaiseWrapped(StrFormat("Сбой подготовки списка синонимов для поля \"%s\".", MsgText(Id).c_str()));
   }
 }
 
-// Whether the value m[0, len) matches the source of the pair. m is the work
-// copy: a star source marks its special positions in it and cuts out what a
-// star stands for, so that a match leaves m equal to the source text.
-bool TMDODatasetKOField::SynonimMatches(const TMDODataSetKOFiledSynonim& s, char* m, int32_t len) const {
+// Whether the value[0, len) matches the source of the pair. A star source
+// works on the work copy: it marks its special positions in it and cuts out
+// what a star stands for, so that a match leaves the copy equal to the source
+// text. Nothing before the first special character changes, so a value
+// without the source's literal head is refused before anything is copied.
+bool TMDODatasetKOField::SynonimMatches(const TMDODataSetKOFiledSynonim& s, const char* value, int32_t len) {
   const char* src = s.SrcStr.data();
   if (!s.FlagStarSrc) {
     if (len != s.SrcLen) return false;
@@ -419,11 +422,14 @@ bool TMDODatasetKOField::SynonimMatches(const TMDODataSetKOFiledSynonim& s, char
     int32_t from = 0;
     for (const TSynonimPos& p : s.PosSrc) {
       const int32_t to = p.Pos - 1;
-      if (std::memcmp(m + from, src + from, static_cast<size_t>(to - from)) != 0) return false;
+      if (std::memcmp(value + from, src + from, static_cast<size_t>(to - from)) != 0) return false;
       from = p.Pos;
     }
-    return std::memcmp(m + from, src + from, static_cast<size_t>(len - from)) == 0;
+    return std::memcmp(value + from, src + from, static_cast<size_t>(len - from)) == 0;
   }
+  if (len < s.SrcHeadLen || std::memcmp(value, src, static_cast<size_t>(s.SrcHeadLen)) != 0) return false;
+  char* m = ValueSrcDstMix.data();
+  std::memcpy(m, value, static_cast<size_t>(len));
   int32_t mlen = len;
   for (const TSynonimPos& p : s.PosSrc) {
     // A mark just past the end extends the copy, as it would over the
@@ -520,12 +526,8 @@ bool TMDODatasetKOField::SynonimReplace(char qChar, bool extMaskUsed) {
       ValueString[static_cast<size_t>(len)] = 0;
     }
     const int32_t len = std::max(ValueStringLen, 0);
-    char* m = ValueSrcDstMix.data();
     for (int32_t i = 0; i <= SynonimArrHB; ++i) {
-      const TMDODataSetKOFiledSynonim& s = SynonimArr[static_cast<size_t>(i)];
-      if (!s.FlagStarSrc && len != s.SrcLen) continue;
-      std::memcpy(m, ValueString.data(), static_cast<size_t>(len));
-      if (!SynonimMatches(s, m, len)) continue;
+      if (!SynonimMatches(SynonimArr[static_cast<size_t>(i)], ValueString.data(), len)) continue;
       Replace(i);
       // The quotes go back around the new value; a removed value stays
       // removed.

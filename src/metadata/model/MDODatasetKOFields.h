@@ -39,6 +39,9 @@ struct TMDODataSetKOFiledSynonim {
   bool FlagStarSrc = false;
   bool FlagStarDst = false;
   bool FlagStar = false;
+  // The length of the source's literal head, before its first special
+  // character: a value that does not begin with it cannot match.
+  int32_t SrcHeadLen = 0;
   // Positions of the special characters, ascending; built once by
   // SynonimPrepare so that the per-record replacement never scans the texts.
   std::vector<TSynonimPos> PosSrc;
@@ -168,7 +171,7 @@ class TMDODatasetKOField : public TCommentedAtt {
 
  private:
   bool SetExternalValue(const char* value, size_t len);
-  bool SynonimMatches(const TMDODataSetKOFiledSynonim& s, char* m, int32_t len) const;
+  bool SynonimMatches(const TMDODataSetKOFiledSynonim& s, const char* value, int32_t len);
   void Replace(int32_t index);
 
   TArrayOfChar fValueStringTemp;
