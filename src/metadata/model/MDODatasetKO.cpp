@@ -1,6 +1,9 @@
 #include "metadata/model/MDODatasetKO.h"
 
+#include <algorithm>
+
 #include "metadata/catalog/AttributeKeys.h"
+#include "platform/Cp1251Case.h"
 #include "metadata/model/MDOMetadata.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
@@ -76,6 +79,68 @@ void TMDODatasetKO::Prep(TMDOMetadata* metadata) {
     fIndexes->Prep();
   } catch (const Exception&) {
     RaiseWrapped(StrFormat("Сбой подготовки к выполнению внешнего набора данных \"%s\".", MsgText(Id).c_str()));
+  }
+}
+
+namespace {
+
+// The masks of a supplementary file list, in case-insensitive order.
+std::vector<std::string> SortedMasks(const TMDOFileSettingsDOP& list) {
+  std::vector<std::string> masks;
+  for (const auto& item : list.Items) masks.push_back(item->FileMask);
+  std::stable_sort(masks.begin(), masks.end(), [](const std::string& a, const std::string& b) {
+    return Cp1251UpperCopy(a) < Cp1251UpperCopy(b);
+  });
+  return masks;
+}
+
+bool SameSupplementaryFiles(const TMDOFileSettingsDOP& a, const TMDOFileSettingsDOP& b) {
+  return a.Items.size() == b.Items.size() && a.PhysControl == b.PhysControl && a.LogicControl == b.LogicControl &&
+         SortedMasks(a) == SortedMasks(b);
+}
+
+std::string FormatsText(const std::vector<std::string>& formats) { return FormatArrToStr(formats, "%s", "\r\n", false); }
+
+}  // namespace
+
+bool TMDODatasetKO::IsEqual(const TMDODatasetKO* dsko1, const TMDODatasetKO* dsko2, enumFormatFileSet ffs,
+                            bool checkOB, bool checkVO) {
+  try {
+    if (!dsko1) throw Exception("Не определено описание набора 1.");
+    if (!dsko2) throw Exception("Не определено описание набора 2.");
+    // Delimited text unless the descriptions are meant for DBF and XML only.
+    const bool text = !(ffs == enumFormatFileSet{ffDBF} || ffs == enumFormatFileSet{ffXML} ||
+                        ffs == enumFormatFileSet{ffDBF, ffXML});
+    const TMDODatasetKOFields& f1 = dsko1->Fields();
+    const TMDODatasetKOFields& f2 = dsko2->Fields();
+    if (dsko1->TypeDatasetKO != dsko2->TypeDatasetKO || f1.GetCount() != f2.GetCount()) return false;
+    if (text)
+      for (int32_t i = 0; i < f1.GetCount(); ++i)
+        if (f1.Items(i)->Id != f2.Items(i)->Id) return false;
+    for (int32_t i = 0; i < f1.GetCount(); ++i) {
+      const TMDODatasetKOField* other = f2.FieldByID(f1.Items(i)->Id);
+      if (!other || !TMDODatasetKOField::IsEqual(f1.Items(i), other)) return false;
+    }
+    TMDOFileSetting* s1 = dsko1->FileSetting;
+    TMDOFileSetting* s2 = dsko2->FileSetting;
+    if (!s1 || !s2) return false;
+    if (s1->FileMask != s2->FileMask || s1->FileNameTmpl != s2->FileNameTmpl ||
+        s1->GetPageCode() != s2->GetPageCode() || FormatsText(s1->DateFormatA) != FormatsText(s2->DateFormatA) ||
+        FormatsText(s1->TimeFormatA) != FormatsText(s2->TimeFormatA) ||
+        FormatsText(s1->DtTmFormatA) != FormatsText(s2->DtTmFormatA) || s1->PhysControl != s2->PhysControl ||
+        s1->LogicControl != s2->LogicControl || s1->AllowQuotedFields != s2->AllowQuotedFields ||
+        s1->QuoteChars != s2->QuoteChars)
+      return false;
+    if (text && (s1->DelimFields != s2->DelimFields || s1->DelimRecords != s2->DelimRecords ||
+                 s1->SkeepHeaderRows != s2->SkeepHeaderRows || s1->HeaderPos != s2->HeaderPos ||
+                 !DecimalSepA_IsEqual(s1->DecimalSepA, s2->DecimalSepA) || s1->FormatDefOn != s2->FormatDefOn ||
+                 s1->FormatDef != s2->FormatDef))
+      return false;
+    if (checkOB && !SameSupplementaryFiles(s1->FileSettingsOB(), s2->FileSettingsOB())) return false;
+    if (checkVO && !SameSupplementaryFiles(s1->FileSettingsVO(), s2->FileSettingsVO())) return false;
+    return true;
+  } catch (const Exception&) {
+    RaiseWrapped("Сбой сравнения описаний наборов ПЛ.");
   }
 }
 

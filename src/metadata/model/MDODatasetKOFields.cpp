@@ -11,7 +11,9 @@
 #include "metadata/catalog/AttributeKeys.h"
 #include "metadata/model/MDODatasetKO.h"
 #include "parsing/buffers/MDEFileInfos.h"
+#include "Common/kernel/DateSpan.h"
 #include "Common/kernel/DateTimeTextA.h"
+#include "metadata/model/MDOFileSettings.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
 
@@ -201,6 +203,40 @@ void TMDODatasetKOField::Prep(TMDODatasetKO* dataSetKO) {
 void TMDODatasetKOField::PrepareMaskVariants() {
   if (!Maska.empty()) ParseMaskVariants(Maska, AMaskVariantMD);
   CountVariantMask = static_cast<int32_t>(AMaskVariantMD.size()) - 1;
+}
+
+std::string TMDODatasetKOField::GetNote(const TMDEFileInfos* files) const {
+  try {
+    std::string detail;
+    switch (TypeField) {
+      case tfDATE:
+      case tfTIME:
+      case tfDATETIME: {
+        const TMDOFileSetting* fs = PRecDatasetKO ? PRecDatasetKO->FileSetting : nullptr;
+        if (!fs) throw Exception("Не определены настройки файлов набора.");
+        const int kind = TypeField == tfDATE ? 0 : TypeField == tfTIME ? 1 : 2;
+        const bool empty = kind == 0 ? fs->DateFormatEmp : kind == 1 ? fs->TimeFormatEmp : fs->DtTmFormatEmp;
+        // No formats of its own: the defaults of the run's file formats.
+        if (empty) {
+          detail = files ? files->FormatStrByFileExt("'%s'", ", ", true, kind) : std::string();
+        } else {
+          detail = FormatArrToStr(kind == 0 ? fs->DateFormatA : kind == 1 ? fs->TimeFormatA : fs->DtTmFormatA, "'%s'",
+                                  ", ", true);
+        }
+        break;
+      }
+      case tfREAL:
+      case tfINT: detail = Width; break;
+      case tfSTRING: detail = MaskVariantsNote(Width, AMaskVariantMD); break;
+      default: break;
+    }
+    std::string note = "'" + To8(TypeFieldToCaption(TypeField)) + "'{" + detail + "}";
+    if ((TypeField == tfREAL || TypeField == tfINT) && Dimension != -999 && Dimension != 0)
+      note += "x" + ScaleText(Dimension);
+    return note;
+  } catch (const Exception&) {
+    RaiseWrapped(StrFormat("Сбой получения описания поля \"%s\".", MsgText(Id).c_str()));
+  }
 }
 
 std::string TMDODatasetKOField::GetNoteTmp() const { return "'" + To8(TypeFieldToCaption(TypeField)) + "'{%s}"; }
