@@ -2,8 +2,8 @@
 // sources and destinations) on 1,000,000 generated values, against PCRE2 with
 // JIT on the same values: each pair as an anchored pattern tried in order,
 // the first match rewritten by pcre2_substitute. Ours copies the value into
-// the field's raw and current buffers, as the parser leaves them, and calls SynonimReplace. The results
-// of both are checked equal before timing.
+// the field's raw and current buffers, as the parser leaves them, and calls
+// SynonimReplace. The results of both are checked equal before timing.
 #include <benchmark/benchmark.h>
 
 #define PCRE2_CODE_UNIT_WIDTH 8

@@ -183,6 +183,20 @@ TEST(MetadataRoot, DuplicateIsPreparedAndHoldsItsOwnFileLists) {
   SetMDEOperationsFactory(nullptr);
 }
 
+TEST(MetadataRoot, TheVersionCommandSetsAnEmptyVersionAndTheTreeShowsTheSections) {
+  TMDOMetadata md;
+  TMenuItemDescr menu;
+  md.PopUpMenuItems(menu, nullptr, nullptr);
+  ASSERT_FALSE(menu.Items.empty());
+  EXPECT_EQ(menu.Items.back().Caption, "Назначить текущую версию");
+  md.DoPopUpMenuCommand(menu.Items.back());
+  EXPECT_FALSE(md.Version.empty());
+  EXPECT_EQ(md.SetValuesToTree(0, 3), "OLMDATASETKOMETADATA");
+  EXPECT_EQ(md.SetValuesToTree(1, 3), "");
+  md.SetValueFromTree(3, "1.2");
+  EXPECT_EQ(md.MinZavekVersion, "1.2");
+}
+
 TEST(MetadataRoot, OutDirectForDBFollowsTheDescriptionPath) {
   TMDOMetadata md;
   EXPECT_FALSE(md.GetOutDirectForDB());
