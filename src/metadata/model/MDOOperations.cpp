@@ -50,14 +50,10 @@ void TMDOOperation::Assign(const TCommentedObject& source) {
   fRules->Assign(*src->fRules);
 }
 
-void TMDOOperation::Prep() {
-  // Nothing of its own to ready: its rules, variables and links are compiled
-  // when the execution-time operation is built from it.
-  try {
-  } catch (const Exception&) {
-    RaiseWrapped("Сбой подготовки к выполнению операции.");
-  }
-}
+// Nothing of its own to ready: its rules, variables and links are compiled
+// when the execution-time operation is built from it. Work added here fails
+// as "Сбой подготовки к выполнению операции." with the inner message.
+void TMDOOperation::Prep() {}
 
 void TMDOOperation::AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) {
   TCfgTreeNode own = AddTreeNode(tree, node, 1, AttrTitle8(attrKey_OMD_ODS_02), this);
