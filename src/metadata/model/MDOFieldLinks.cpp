@@ -1,6 +1,7 @@
 #include "metadata/model/MDOFieldLinks.h"
 
 #include "metadata/catalog/AttributeKeys.h"
+#include "metadata/model/FieldNameSyntax.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -14,6 +15,14 @@ constexpr const char* kNodeAttributes[] = {attrKey_OMD_ODS_04, attrKey_OMD_ODS_0
 }  // namespace
 
 TMDOFieldLinks* TMDOFieldLink::Parent() const { return dynamic_cast<TMDOFieldLinks*>(Owner()); }
+
+std::string TMDOFieldLink::FieldNameFullDS() const {
+  return TFieldNameInExpressionSyntax::FieldNameEncode(DatasetId, "", DatasetFieldId);
+}
+
+std::string TMDOFieldLink::FieldNameFullKO() const {
+  return TFieldNameInExpressionSyntax::FieldNameEncode(DatasetKOId, DatasetKOIndexId, DatasetKOFieldId);
+}
 
 void TMDOFieldLink::Init() {
   NPP = 0;

@@ -32,6 +32,10 @@ class TMDOFieldLink : public TCommentedAtt {
   bool LinkIsConst = false;
 
   TMDOFieldLinks* Parent() const;
+  // The target field in the expression syntax: "DS.FIELD".
+  std::string FieldNameFullDS() const;
+  // The source field: "KO.FIELD", or "KO.INDEX:FIELD" through an index.
+  std::string FieldNameFullKO() const;
   void Init();
   void Assign(const TCommentedObject& source) override;
 

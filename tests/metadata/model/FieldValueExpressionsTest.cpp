@@ -72,12 +72,13 @@ TEST(FieldValueExpressions, CheckFieldExpressionAcceptsMappingsAndFileAttributes
     SCOPED_TRACE(c.expression);
     std::string message;
     EXPECT_EQ(CheckFieldExpression(c.expression, message), c.ok);
-    if (!c.ok)
+    if (!c.ok) {
       EXPECT_EQ(message,
                 "Выражение для значения поля должно иметь одно из следующих значений: MappData(<строка маппинга>), "
                 "$FileKO.Name, $FileKO.FullName, $FileKO.GUID, $FileKO.DateCreate, $FileKO.DateModify, "
                 "$FileKO.DateOpen, $FileKO.HashCalc, $FileKO.HashEntry, $FileArchKO.Name, $FileArchKO.FullName, "
                 "$FileArchKO.GUID, $FileArchKO.DateCreate, $FileArchKO.DateModify, $FileArchKO.DateOpen.");
+    }
   }
 }
 

@@ -102,15 +102,13 @@ TEST(DatasetsKO, IsEqualComparesMandatoryMasksInAnyOrderButExactly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.masks2.front());
     TTwoDescriptions t;
-    for (const char* m : {"a*.xml", "b*.xml"})
-      t.m1.FileSettings().Items(0)->FileSettingsOB().Items.push_back(std::make_unique<TMDOFilesettingDOP>(nullptr));
-    t.m1.FileSettings().Items(0)->FileSettingsOB().Items[0]->FileMask = "a*.xml";
-    t.m1.FileSettings().Items(0)->FileSettingsOB().Items[1]->FileMask = "b*.xml";
-    for (const std::string& m : c.masks2) {
+    auto addMask = [](TMDOMetadata& md, const std::string& mask) {
       auto item = std::make_unique<TMDOFilesettingDOP>(nullptr);
-      item->FileMask = m;
-      t.m2.FileSettings().Items(0)->FileSettingsOB().Items.push_back(std::move(item));
-    }
+      item->FileMask = mask;
+      md.FileSettings().Items(0)->FileSettingsOB().Items.push_back(std::move(item));
+    };
+    for (const char* m : {"a*.xml", "b*.xml"}) addMask(t.m1, m);
+    for (const std::string& m : c.masks2) addMask(t.m2, m);
     EXPECT_EQ(t.Equal({ffXML}, true), c.equal);
   }
 }

@@ -52,6 +52,18 @@ TEST(FieldLinks, AssignReplacesAndKeepsTheSourceNumbersAndConstFlag) {
   EXPECT_EQ(target.Items(0)->DatasetKOFieldId, "$C");
 }
 
+TEST(FieldLinks, FullNamesPutTheIndexBeforeTheSourceField) {
+  TMDOFieldLink l(nullptr);
+  l.DatasetId = "DS";
+  l.DatasetFieldId = "F";
+  l.DatasetKOId = "KO";
+  l.DatasetKOFieldId = "S";
+  EXPECT_EQ(l.FieldNameFullDS(), "DS.F");
+  EXPECT_EQ(l.FieldNameFullKO(), "KO.S");
+  l.DatasetKOIndexId = "IX";
+  EXPECT_EQ(l.FieldNameFullKO(), "KO.IX:S");
+}
+
 TEST(Operations, CopiesCarryNoNumberNorFieldKeyLinksUntilPrepNumbersThem) {
   TMDOOperations source(nullptr);
   for (int i = 0; i < 2; ++i) {
