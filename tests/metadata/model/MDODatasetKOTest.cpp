@@ -38,6 +38,34 @@ TEST(DatasetsKO, DSKOByIDFoldsLatinLettersOnlyAndWrapsItsRaise) {
   EXPECT_EQ(list.GetDSKONames(), Utf8ToCp1251("\"ABC\",\"Ж\",\"\""));
 }
 
+TEST(DatasetsKO, ACopyTakesTheDescriptionButNotTheBinding) {
+  TMDOMetadata md;
+  TMDODatasetKO* src = md.DatasetsKO().Add();
+  src->Id = "K";
+  src->TypeDatasetKO = tdEVI;
+  src->Name = "N";
+  src->Fields().Add()->Id = "F";
+  src->Indexes().Add()->Id = "I";
+  md.FileSettings().Add()->DatasetKOId = "K";
+  src->Prep(&md);
+  ASSERT_NE(src->FileSetting, nullptr);
+  src->IsMain = true;
+
+  TMDODatasetsKO copy(nullptr);
+  copy.Assign(md.DatasetsKO());
+  const TMDODatasetKO& c = *copy.Items(0);
+  EXPECT_EQ(c.Id, "K");
+  EXPECT_EQ(c.TypeDatasetKO, tdEVI);
+  EXPECT_EQ(c.Name, "N");
+  EXPECT_EQ(c.Fields().Items(0)->Id, "F");
+  EXPECT_EQ(c.Indexes().Items(0)->Id, "I");
+  EXPECT_EQ(c.FileSetting, nullptr);
+  EXPECT_FALSE(c.IsMain);
+  EXPECT_EQ(c.Parent, &copy);
+  // The copied field is unprepared: it has no buffers until its own Prep.
+  EXPECT_TRUE(c.Fields().Items(0)->ValueString.empty());
+}
+
 TEST(DatasetsKO, PrepFailuresNameTheMissingRootAndTheDataSet) {
   TMDODatasetsKO list(nullptr);
   EXPECT_EQ(ErrorOf([&] { list.Prep(nullptr); }),
