@@ -9,6 +9,7 @@
 #include "Common/system/FileInfoMain.h"
 #include "GoldenFile.h"
 #include "TestSupport.h"
+#include "metadata/catalog/AttributeKeys.h"
 #include "metadata/cfg/MDReader.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
@@ -39,7 +40,9 @@ struct TReadFixture {
   TMDReader Reader;
   int Built = 0;
   bool NoBuild = false;
-  std::string MinVersion = "0.0.0.0";
+  // The demanded program version the builder stores; empty: the file's own,
+  // as the builder of the root section takes it.
+  std::string MinVersion;
   TMDIAttrValCheckOffTypeSet CheckOff = MDIAttrChOffNone;
   std::string Error;
 
@@ -51,7 +54,11 @@ struct TReadFixture {
         void RunCreate() override {
           if (F->NoBuild) ADD_FAILURE() << "the builder ran";
           ++F->Built;
-          R->SetMinZavekVersion(F->MinVersion);
+          std::string demanded = F->MinVersion;
+          if (demanded.empty())
+            if (PMDRRow row = R->GetRowFirst(R->GetSectFirst(mdiSect_ODSMD)))
+              demanded = R->GetRowAttr(row, attrKey_ODSMD_03);
+          R->SetMinZavekVersion(demanded.empty() ? "0.0.0.0" : demanded);
         }
       };
       auto c = std::make_unique<TCounting>();
