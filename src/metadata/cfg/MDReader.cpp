@@ -3,7 +3,9 @@
 // the iterators over the records.
 #include "metadata/cfg/MDReader.h"
 
+#include <algorithm>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "Common/kernel/StrUtilsA.h"
@@ -30,11 +32,23 @@ double FileTimeToDateTime(const struct timespec& t) {
   return kUnixEpoch + (static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9) / 86400.0;
 }
 
+size_t ShortestKeyword() {
+  size_t n = std::string::npos;
+  for (size_t k = 1; k < MDISectionsInfo.size(); ++k) n = std::min(n, std::char_traits<char>::length(MDISectionsInfo[k].Name));
+  return n;
+}
+
 // The text before the first ";" of a trimmed line names a section only when
 // it is a keyword path as it stands (a blank before the ";" counts).
 TMDISectionKind SectKindOfLine(std::string_view trimmed) {
   const size_t semi = trimmed.find(';');
   const std::string_view word = semi == std::string_view::npos ? trimmed : trimmed.substr(0, semi);
+  // Most lines are rows: a keyword path is at least as long as the shortest
+  // keyword and holds letters and backslashes only.
+  static const size_t shortest = ShortestKeyword();
+  if (word.size() < shortest) return mdiSect_NONE;
+  for (char c : word)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '\\')) return mdiSect_NONE;
   return SectionKindByName(word);
 }
 
