@@ -12,6 +12,7 @@
 
 #include "metadata/cfg/MDIHist.h"
 #include "metadata/cfg/MDReader.h"
+#include "metadata/model/MDOMetadata.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
 
@@ -53,9 +54,9 @@ void BM_TMDReaderRead(benchmark::State& state) {
   reader.SetCreaterFactory([](TMDIMDCreateProc, TMDReader&, TMDIStructVerInfo&, TMDOMetadata*) {
     return std::unique_ptr<IMDCreater>(new TNoBuild);
   });
-  int token = 0;
+  TMDOMetadata target;
   for (auto _ : state) {
-    bool ok = reader.Read(BenchFile(), reinterpret_cast<TMDOMetadata*>(&token), MDIAttrChOffNone, false);
+    bool ok = reader.Read(BenchFile(), &target, MDIAttrChOffNone, false);
     benchmark::DoNotOptimize(ok);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(GeneratedCfg().size()));

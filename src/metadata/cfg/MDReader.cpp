@@ -190,8 +190,9 @@ bool TMDReader::Read(const std::string& MDFName, TMDOMetadata* MData, TMDIAttrVa
 }
 
 void TMDReader::SplitLines(std::string_view text) {
-  FMDRData.Init();
+  // The file's name, size and date stay: only the records are made anew.
   TMDRSectArr& sects = FMDRData.Sections();
+  sects.clear();
   TMDRCommentArr pending;
   int32_t n = 0;
   ForEachCfgLine(text, [&](std::string_view line) {
