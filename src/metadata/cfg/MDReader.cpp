@@ -26,12 +26,6 @@ TMDCreaterFactory& DefaultCreaterSlot() {
   return slot;
 }
 
-// Seconds since 1970 as days since 1899-12-30.
-double FileTimeToDateTime(const struct timespec& t) {
-  constexpr double kUnixEpoch = 25569.0;
-  return kUnixEpoch + (static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9) / 86400.0;
-}
-
 size_t ShortestKeyword() {
   size_t n = std::string::npos;
   for (size_t k = 1; k < MDISectionsInfo.size(); ++k) n = std::min(n, std::char_traits<char>::length(MDISectionsInfo[k].Name));
@@ -110,6 +104,13 @@ class TRowsIterator final : public IMDReaderSectRowsIterator {
 
 }  // namespace
 
+double CfgFileDate(const std::string& path) {
+  constexpr double kUnixEpoch = 25569.0;  // 1970-01-01 as days since 1899-12-30
+  TFileStatus st;
+  if (!ReadFileStatus(path, st) || st.Kind != TFileKind::File) return 0;
+  return kUnixEpoch + (static_cast<double>(st.Modified.tv_sec) + st.Modified.tv_nsec / 1e9) / 86400.0;
+}
+
 std::string MDRPositionMessage(bool header, size_t pos, size_t count) {
   return header ? StrFormat("Порядковый номер атрибута %d превышает допустимое количество атрибутов заголовка секции %d.",
                             static_cast<int>(pos + 1), static_cast<int>(count))
@@ -150,7 +151,7 @@ bool TMDReader::Read(const std::string& MDFName, TMDOMetadata* MData, TMDIAttrVa
     FMDRData.MDFSize = static_cast<int32_t>(
         std::min<int64_t>(status.Size, std::numeric_limits<int32_t>::max()));
     if (status.Size == 0) throw Exception("Файл пуст.");
-    FMDRData.MDFDate = FileTimeToDateTime(status.Modified);
+    FMDRData.MDFDate = CfgFileDate(MDFName);
     const std::string text = ReadWholeFile(MDFName);
     SplitLines(text);
     RepairOldFileSettings();

@@ -23,11 +23,6 @@ namespace {
 // "верcия" is written with a Latin c in these texts: logs and tools compare them.
 constexpr char kVersionWord[] = "вер" "c" "ия";
 
-double FileTimeToDateTime(const struct timespec& t) {
-  constexpr double kUnixEpoch = 25569.0;
-  return kUnixEpoch + (static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9) / 86400.0;
-}
-
 }  // namespace
 
 TMetadataTAMBRIX::TMetadataTAMBRIX() : FMDR(std::make_unique<TMDReader>(this)) {}
@@ -51,10 +46,7 @@ int64_t TMetadataTAMBRIX::FileSize() const {
   return ReadFileStatus(fFileName, st) && st.Kind == TFileKind::File ? st.Size : 0;
 }
 
-double TMetadataTAMBRIX::FileDate() const {
-  TFileStatus st;
-  return ReadFileStatus(fFileName, st) && st.Kind == TFileKind::File ? FileTimeToDateTime(st.Modified) : 0;
-}
+double TMetadataTAMBRIX::FileDate() const { return CfgFileDate(fFileName); }
 
 void TMetadataTAMBRIX::MD_Clear() {
   FMetadata.reset();
