@@ -314,3 +314,41 @@ TEST(MDReaderRead, StampedVersionThatDoesNotFitIsReplacedAndExplained) {
 
 }  // namespace
 }  // namespace zavek
+
+namespace zavek {
+namespace {
+
+// The early versions wrote the descriptions of mandatory and optional files
+// as extra FILESETTINGS rows; they move into ADDFILES sections of their own.
+TEST(MDReaderRepair, OldFileSettingsRowsMoveIntoAddFiles) {
+  const std::string fs14 = "F1;a;b;c;d;e;f;g;h;i;j;k;l;m\n";
+  auto text = [&](const char* stamp) {
+    return std::string("OLMDATASETMETADATA\n") + stamp + ";1\nDATAFILEMETADATA\n2\nDATAFILEMETADATA\\FILESETTINGS\n" +
+           fs14 + "F1;OB;m1;1;1\nF1;VO;m2;1;1\nDATAFILEMETADATA\\FILESETTINGS\n" + fs14 + "OPERATIONSMETADATA\n1\n";
+  };
+  TMDReader reader;
+  reader.SplitLines(text("1.3.15.63"));
+  reader.RepairOldFileSettings();
+  const TMDRSectArr& s = reader.MDRData().Sections();
+  ASSERT_EQ(s.size(), 6u);
+  EXPECT_EQ(s[2].SectKnd, mdiSect_DFMD_FS);
+  EXPECT_EQ(s[2].RowArr.size(), 1u);
+  EXPECT_EQ(s[3].SectKnd, mdiSect_DFMD_FS_ADD_OLD);
+  EXPECT_THAT(s[3].AttArr, ElementsAre("DATAFILEMETADATA\\FILESETTINGS\\ADDFILES"));
+  EXPECT_EQ(s[3].RowNum, 0);
+  ASSERT_EQ(s[3].RowArr.size(), 2u);
+  EXPECT_EQ(s[3].RowArr[1].AttArr[2], "m2");
+  // A section with one row gets no ADDFILES section.
+  EXPECT_EQ(s[4].SectKnd, mdiSect_DFMD_FS);
+  EXPECT_EQ(s[5].SectKnd, mdiSect_OMD);
+
+  // The same layout under a later stamp is left as it is.
+  TMDReader later;
+  later.SplitLines(text("1.17.12.0088"));
+  later.RepairOldFileSettings();
+  EXPECT_EQ(later.MDRData().Sections().size(), 5u);
+  EXPECT_EQ(later.MDRData().Sections()[2].RowArr.size(), 3u);
+}
+
+}  // namespace
+}  // namespace zavek
