@@ -1,5 +1,6 @@
 #include "metadata/cfg/MDSaver.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "Common/kernel/EscapeCodec.h"
@@ -11,7 +12,12 @@
 #include "metadata/model/MDOTables.h"
 #include "metadata/model/MDOVar.h"
 #include "platform/Cp1251.h"
+#include "platform/ByteStream.h"
 #include "platform/Exception.h"
+#include "platform/FileIO.h"
+#include "platform/FileSystem.h"
+#include "platform/StrFormat.h"
+#include "platform/SystemError.h"
 
 namespace zavek {
 
@@ -37,6 +43,37 @@ std::string ConvertCfgValue(std::string_view value, TMDIAttrValConvertType cnvT)
 
 void RaiseSectionFailure(TMDISectionKind kind) {
   RaiseWrapped(std::string("Сбой формирования секции \"") + MDISectionsInfo[kind].Name + "\".");
+}
+
+void ReplaceFileContents(const std::string& path, std::string_view bytes) {
+  // The system error is taken inside each handler, while the temporary
+  // sibling still stands: removing it must not change the reported error.
+  std::optional<TAtomicFile> file;
+  try {
+    file.emplace(path);
+  } catch (const EStreamError&) {
+    throw ESystemError(GetSystemErrorRec());
+  }
+  try {
+    file->Write(bytes);
+    file->Commit();
+  } catch (const EStreamError&) {
+    throw ESystemError(GetSystemErrorRec());
+  }
+}
+
+void TMDSaver::SaveToFile() const {
+  try {
+    try {
+      ReplaceFileContents(FFileName, Text());
+    } catch (const ESystemError& e) {
+      throw Exception(StrFormat("Ошибка: \"%s\".", e.what()));
+    }
+    if (!IsExistingFile(FFileName))
+      throw Exception(StrFormat("Ошибка: \"%s\".", LastSystemErrorText().c_str()));
+  } catch (...) {
+    RaiseWrapped(StrFormat("Сбой сохранения метаданных в файл \"%s\".", FFileName.c_str()));
+  }
 }
 
 void TMDSaver::Init(PMDIStructVer version, std::string fileName) {

@@ -51,6 +51,10 @@ class TMDSaver {
   const std::vector<std::string>& Lines() const { return FMTDSL; }
   // The lines as the file holds them.
   std::string Text() const;
+  // Writes Text() over the bound file. A failure raises
+  // "Сбой сохранения метаданных в файл "<file>"." + "Ошибка: "<%d - %s>"."
+  // and keeps the old file.
+  void SaveToFile() const;
 
   // ---- Section writers. Each appends its lines; the parent looks the
   // child's description up and decides whether the child is written at all.
@@ -182,6 +186,11 @@ class TMDSaver {
 // The section description, or a failure naming the section when the version
 // has none.
 PMDISectVer RequireSect(PMDISectVer sect, TMDISectionKind kind);
+
+// Replaces the file with the bytes through a temporary sibling, so that a
+// failed write keeps the old file. A failure raises ESystemError, whose text
+// is the system error as "%d - %s".
+void ReplaceFileContents(const std::string& path, std::string_view bytes);
 
 // The escaped form of a value by the conversion type of its attribute: the
 // standard escapes, or every kind without doubling backslashes.
