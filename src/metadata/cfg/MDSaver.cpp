@@ -107,36 +107,28 @@ void TMDSaver::AddComments(const std::string& comments) {
 // ---- List families
 
 void TMDSaver::SaveSect_Vars(TCfgListOwner owner, const TMDOVars& vars, PMDISectVer sect) {
-  try {
+  Guarded(kCfgVarSections[owner].Kind, [&] {
     WriteList(kCfgVarSections[owner], vars, sect);
-  } catch (...) {
-    RaiseSectionFailure(kCfgVarSections[owner].Kind);
-  }
+  });
 }
 
 void TMDSaver::SaveSect_Consts(TCfgListOwner owner, const TMDOConsts& consts, PMDISectVer sect) {
-  try {
+  Guarded(kCfgConstSections[owner].Kind, [&] {
     WriteList(kCfgConstSections[owner], consts, sect);
-  } catch (...) {
-    RaiseSectionFailure(kCfgConstSections[owner].Kind);
-  }
+  });
 }
 
 void TMDSaver::SaveSect_Rules(TCfgListOwner owner, const TMDORules& rules, PMDISectVer sect) {
-  try {
+  Guarded(kCfgRuleSections[owner].Kind, [&] {
     WriteList(kCfgRuleSections[owner], rules, sect);
-  } catch (...) {
-    RaiseSectionFailure(kCfgRuleSections[owner].Kind);
-  }
+  });
 }
 
 void TMDSaver::SaveSect_Errors(TCfgListOwner owner, const TMDOErrors& errors, PMDISectVer sect) {
   const auto& def = kCfgErrorSections.at(owner);
-  try {
+  Guarded(def.Kind, [&] {
     WriteList(def, errors, sect);
-  } catch (...) {
-    RaiseSectionFailure(def.Kind);
-  }
+  });
 }
 
 void TMDSaver::SaveOwnedLists(TCfgListOwner owner, const TMDOVars& vars, const TMDOConsts& consts,
@@ -178,11 +170,9 @@ std::string TMDSaver::GetSect_ODSMD_DS_INST_ERROR(const TMDOError& e) const {
 // ---- Fields of a data set
 
 void TMDSaver::SaveSect_ODSMD_DS_FLD(const TMDODatasetFields& fields, PMDISectVer sect) {
-  try {
+  Guarded(mdiSect_ODSMD_DS_FLD, [&] {
     WriteList(kCfgDatasetFieldSection, fields, sect);
-  } catch (...) {
-    RaiseSectionFailure(mdiSect_ODSMD_DS_FLD);
-  }
+  });
 }
 std::string TMDSaver::GetSect_ODSMD_DS_FLDS(const TMDODatasetFields& fields) const {
   return HeaderLine(kCfgDatasetFieldSection, fields);
@@ -194,33 +184,27 @@ std::string TMDSaver::GetSect_ODSMD_DS_FLD(const TMDODatasetField& field) const 
 // ---- Analytic tables
 
 void TMDSaver::SaveSect_ODSMD_DS_TABS(const TMDOTables& tables, PMDISectVer sect) {
-  try {
+  Guarded(mdiSect_ODSMD_DS_TABS, [&] {
     WriteSingle(kCfgTablesSection, tables, sect);
     for (int32_t i = 0; i < tables.GetCount(); ++i)
       SaveSect_ODSMD_DS_TABS_TAB(*tables.Items(i), FMDInfo.GetSect(mdiSect_ODSMD_DS_TABS_TAB));
-  } catch (...) {
-    RaiseSectionFailure(mdiSect_ODSMD_DS_TABS);
-  }
+  });
 }
 
 void TMDSaver::SaveSect_ODSMD_DS_TABS_TAB(const TMDOTable& table, PMDISectVer sect) {
-  try {
+  Guarded(mdiSect_ODSMD_DS_TABS_TAB, [&] {
     WriteSingle(kCfgTableSection, table, sect);
     // A table always shows its fields, an empty list with the count 0.
     SaveSect_ODSMD_DS_TABS_TAB_FLD(table.Fields(), FMDInfo.GetSect(mdiSect_ODSMD_DS_TABS_TAB_FLD));
     SaveOwnedLists(cloTable, table.Vars(), table.Consts(), table.Rules());
     AddEmptyLine();
-  } catch (...) {
-    RaiseSectionFailure(mdiSect_ODSMD_DS_TABS_TAB);
-  }
+  });
 }
 
 void TMDSaver::SaveSect_ODSMD_DS_TABS_TAB_FLD(const TMDOTableFields& fields, PMDISectVer sect) {
-  try {
+  Guarded(mdiSect_ODSMD_DS_TABS_TAB_FLD, [&] {
     WriteList(kCfgTableFieldSection, fields, sect);
-  } catch (...) {
-    RaiseSectionFailure(mdiSect_ODSMD_DS_TABS_TAB_FLD);
-  }
+  });
 }
 
 std::string TMDSaver::GetSect_ODSMD_DS_TABLES(const TMDOTables& tables) const {
@@ -240,35 +224,29 @@ std::string TMDSaver::GetSect_ODSMD_DS_TAB_FLD(const TMDOTableField& field) cons
 
 void TMDSaver::SaveSect_Indexes(bool external, const TMDOIndexes& indexes, PMDISectVer sect) {
   const auto& def = kCfgIndexesSections[external];
-  try {
+  Guarded(def.Kind, [&] {
     WriteSingle(def, indexes, sect);
     for (int32_t i = 0; i < indexes.GetCount(); ++i)
       SaveSect_Index(external, *indexes.Items(i), FMDInfo.GetSect(kCfgIndexSections[external].Kind));
-  } catch (...) {
-    RaiseSectionFailure(def.Kind);
-  }
+  });
 }
 
 void TMDSaver::SaveSect_Index(bool external, const TMDOIndex& index, PMDISectVer sect) {
   const auto& def = kCfgIndexSections[external];
-  try {
+  Guarded(def.Kind, [&] {
     WriteSingle(def, index, sect);
     // An index always shows its key expressions, an empty list with the count 0.
     SaveSect_IndexKeys(external, index.KeyExpressions(), FMDInfo.GetSect(kCfgKeyExprSections[external].Kind));
     SaveOwnedLists(external ? cloIndexKO : cloIndex, index.Vars(), index.Consts(), index.Rules());
     AddEmptyLine();
-  } catch (...) {
-    RaiseSectionFailure(def.Kind);
-  }
+  });
 }
 
 void TMDSaver::SaveSect_IndexKeys(bool external, const TMDOIndexKeyExpressions& keys, PMDISectVer sect) {
   const auto& def = kCfgKeyExprSections[external];
-  try {
+  Guarded(def.Kind, [&] {
     WriteList(def, keys, sect);
-  } catch (...) {
-    RaiseSectionFailure(def.Kind);
-  }
+  });
 }
 
 std::string TMDSaver::GetSect_ODSMD_DS_INDEXES(const TMDOIndexes& l) const {

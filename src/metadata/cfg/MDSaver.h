@@ -20,11 +20,38 @@
 
 #include "metadata/cfg/MDIStructVerInfo.h"
 #include "metadata/cfg/MDSaverColumns.h"
+#include "metadata/cfg/MetadataSeams.h"
 #include "project/base/CommentedObject.h"
 
 namespace zavek {
 
 class TMDODataset;
+class TMDODatasetInfo;
+class TMDODatasetInstance;
+class TMDODatasetInstances;
+class TMDODatasetKO;
+class TMDODatasetKOField;
+class TMDODatasetKOFields;
+class TMDODatasets;
+class TMDODatasetsKO;
+class TMDODBWriteInfo;
+class TMDOFieldKeyLink;
+class TMDOFieldKeyLinks;
+class TMDOFieldLink;
+class TMDOFileSetting;
+class TMDOFileSettings;
+class TMDOFileSettingsDOP;
+class TMDOFileSettingsOB;
+class TMDOFileSettingsVO;
+class TMDOFilesettingDOP;
+class TMDOIndexLink;
+class TMDOIndexLinks;
+class TMDOMetadata;
+class TMDOOperation;
+class TMDOOperationModes;
+class TMDOOperations;
+class TMDORequestInfo;
+class TMDOSessionInfo;
 
 // The item at a position of a model list, for the list walk.
 const TMDOVar& CfgListItem(const TMDOVars& list, int32_t index);
@@ -34,6 +61,21 @@ const TMDOError& CfgListItem(const TMDOErrors& list, int32_t index);
 const TMDODatasetField& CfgListItem(const TMDODatasetFields& list, int32_t index);
 const TMDOTableField& CfgListItem(const TMDOTableFields& list, int32_t index);
 const TMDOIndexKeyExpression& CfgListItem(const TMDOIndexKeyExpressions& list, int32_t index);
+const TMDODatasetKOField& CfgListItem(const TMDODatasetKOFields& list, int32_t index);
+const TMDOFilesettingDOP& CfgListItem(const TMDOFileSettingsDOP& list, int32_t index);
+const TMDOFieldKeyLink& CfgListItem(const TMDOFieldKeyLinks& list, int32_t index);
+const TMDOIndexLink& CfgListItem(const TMDOIndexLinks& list, int32_t index);
+// An operation's header stands over the rows of its field links.
+const TMDOFieldLink& CfgListItem(const TMDOOperation& op, int32_t index);
+int32_t CfgListCount(const TMDOOperation& op);
+template <class L>
+int32_t CfgListCount(const L& list) {
+  return list.GetCount();
+}
+
+// "Сбой формирования секции "<path>"." wrapped around the failure being
+// handled; call inside a catch block.
+[[noreturn]] void RaiseSectionFailure(TMDISectionKind kind);
 
 // The keyword of a section line: the catalogue title of its keyword
 // attribute, which is the section path, as 8-bit text.
@@ -43,9 +85,13 @@ class TMDSaver {
  public:
   TMDSaver() = default;
 
-  // Binds the version and the target file (empty for the comparison) and
-  // clears the lines. Repeatable.
+  // Binds the metadata, the version and the target file (empty for the
+  // comparison) and clears the lines. Repeatable.
+  void Init(TMDOMetadata* Metadata, const TMDIStructVer* StructVer, const std::string& FileName);
   void Init(PMDIStructVer version, std::string fileName);
+  // The lines of the bound metadata, then the file. Any failure raises
+  // "Сбой сохранения метаданных в файл." followed by the cause.
+  void Save();
 
   // The lines of the last run, each without its line break.
   const std::vector<std::string>& Lines() const { return FMTDSL; }
@@ -58,6 +104,28 @@ class TMDSaver {
 
   // ---- Section writers. Each appends its lines; the parent looks the
   // child's description up and decides whether the child is written at all.
+  void SaveSections(const TMDOMetadata& md);
+  void SaveSect_OM(const TMDOOperationModes& modes);
+  void SaveSect_DBWRI(const TMDODBWriteInfo& info);
+  void SaveSect_ODSMD(const TMDODatasets& datasets);
+  void SaveSect_ODSMD_DS(const TMDODataset& dataset, PMDISectVer sect);
+  void SaveSect_ODSMD_DS_RQ(const TMDORequestInfo& info, PMDISectVer sect);
+  void SaveSect_ODSMD_DS_INSTS(const TMDODatasetInstances& instances, PMDISectVer sect);
+  void SaveSect_ODSMD_DS_INSTS_INST(const TMDODatasetInstance& instance, PMDISectVer sect);
+  void SaveSect_ODSMD_DS_INSTS_INST_RQ(const TMDORequestInfo& info, PMDISectVer sect);
+  void SaveSect_ODSKOMD(const TMDODatasetsKO& datasets);
+  void SaveSect_ODSKOMD_DSKO(const TMDODatasetKO& dataset, PMDISectVer sect);
+  void SaveSect_ODSKOMD_DSKO_FLD(const TMDODatasetKOFields& fields, PMDISectVer sect);
+  void SaveSect_DFMD(const TMDOFileSettings& settings);
+  void SaveSect_DFMD_FS(const TMDOFileSetting& setting, PMDISectVer sect);
+  void SaveSect_DFMD_FS_OB(const TMDOFileSettingsOB& files, PMDISectVer sect);
+  void SaveSect_DFMD_FS_VO(const TMDOFileSettingsVO& files, PMDISectVer sect);
+  void SaveSect_OMD(const TMDOOperations& operations);
+  void SaveSect_OMD_ODS(const TMDOOperation& operation, PMDISectVer sect);
+  void SaveSect_OMD_ODS_DSINFO(const TMDODatasetInfo& info, PMDISectVer sect);
+  void SaveSect_OMD_ODS_LINK(const TMDOFieldKeyLinks& links, PMDISectVer sect);
+  void SaveSect_OMD_ODS_LINKBYIDX(const TMDOIndexLinks& links, PMDISectVer sect);
+  void SaveSect_SI(const TMDOSessionInfo& info);
   void SaveSect_ODSMD_DS_FLD(const TMDODatasetFields& fields, PMDISectVer sect);
   void SaveSect_Vars(TCfgListOwner owner, const TMDOVars& vars, PMDISectVer sect);
   void SaveSect_Consts(TCfgListOwner owner, const TMDOConsts& consts, PMDISectVer sect);
@@ -73,6 +141,33 @@ class TMDSaver {
   void SaveSect_IndexKeys(bool external, const TMDOIndexKeyExpressions& keys, PMDISectVer sect);
 
   // ---- Row producers of the comparison: one line, no comments.
+  std::string GetSect_OM(const TMDOOperationModes& modes) const;
+  std::string GetSect_ODSMD(const TMDODatasets& datasets) const;
+  std::string GetSect_ODSMD_DS(const TMDODataset& dataset) const;
+  std::string GetSect_ODSMD_DS_REQINFO(const TMDORequestInfo& info) const;
+  std::string GetSect_ODSMD_DS_INSTANCES(const TMDODatasetInstances& instances) const;
+  std::string GetSect_ODSMD_DS_INSTANCE(const TMDODatasetInstance& instance) const;
+  std::string GetSect_ODSMD_DS_INST_REQINFO(const TMDORequestInfo& info) const;
+  std::string GetSect_ODSKOMD(const TMDODatasetsKO& datasets) const;
+  std::string GetSect_ODSKOMD_DSKO(const TMDODatasetKO& dataset) const;
+  std::string GetSect_ODSKOMD_DSKO_FLDS(const TMDODatasetKOFields& fields) const;
+  // Differs from the written row: the name is compared with every escape.
+  std::string GetSect_ODSKOMD_DSKO_FLD(const TMDODatasetKOField& field) const;
+  std::string GetSect_DFMD(const TMDOFileSettings& settings) const;
+  // Differs from the written row: the XSD names in full, joined by "//".
+  std::string GetSect_DFMD_FS(const TMDOFileSetting& setting) const;
+  std::string GetSect_DFMD_FS_OB_HDR(const TMDOFileSettingsOB& files) const;
+  std::string GetSect_DFMD_FS_OB(const TMDOFilesettingDOP& file) const;
+  std::string GetSect_DFMD_FS_VO_HDR(const TMDOFileSettingsVO& files) const;
+  std::string GetSect_DFMD_FS_VO(const TMDOFilesettingDOP& file) const;
+  std::string GetSect_OMD(const TMDOOperations& operations) const;
+  std::string GetSect_OMD_DS(const TMDOOperation& operation) const;
+  std::string GetSect_OMD_DS_FL(const TMDOFieldLink& link) const;
+  std::string GetSect_OMD_ODS_FKLINKS(const TMDOFieldKeyLinks& links) const;
+  std::string GetSect_OMD_ODS_FKLINK(const TMDOFieldKeyLink& link) const;
+  std::string GetSect_OMD_ODS_FIndLinks(const TMDOIndexLinks& links) const;
+  std::string GetSect_OMD_ODS_FIndLink(const TMDOIndexLink& link) const;
+  std::string GetSect_SI(const TMDOSessionInfo& info) const;
   std::string GetSect_ODSMD_DS_FLDS(const TMDODatasetFields& fields) const;
   std::string GetSect_ODSMD_DS_FLD(const TMDODatasetField& field) const;
 
@@ -155,9 +250,21 @@ class TMDSaver {
   template <class T>
   void WriteSingle(const TCfgSection<T, T>& def, const T& obj, PMDISectVer sect);
   // A list section: the list's section comments and header, then per item its
-  // row comments and row. Items for which skip answers true get neither.
+  // row comments and row (and an empty line after each with emptyAfterRow).
+  // Items for which skip answers true get neither.
   template <class L, class I>
-  void WriteList(const TCfgSection<L, I>& def, const L& list, PMDISectVer sect, bool (*skip)(const I&) = nullptr);
+  void WriteList(const TCfgSection<L, I>& def, const L& list, PMDISectVer sect, bool (*skip)(const I&) = nullptr,
+                 bool emptyAfterRow = false);
+  // Runs a section writer's body; any failure inside arrives wrapped with
+  // the section's path.
+  template <class F>
+  static void Guarded(TMDISectionKind kind, F&& body) {
+    try {
+      body();
+    } catch (...) {
+      RaiseSectionFailure(kind);
+    }
+  }
   void AddComments(const std::string& comments);
   void AddLine(std::string line) { FMTDSL.push_back(std::move(line)); }
   void AddEmptyLine() { FMTDSL.emplace_back(); }
@@ -174,14 +281,11 @@ class TMDSaver {
   // list holds an item.
   void SaveOwnedLists(TCfgListOwner owner, const TMDOVars& vars, const TMDOConsts& consts, const TMDORules& rules);
 
+  TMDOMetadata* FMTD = nullptr;
   TMDIStructVerInfo FMDInfo;
   std::string FFileName;
   std::vector<std::string> FMTDSL;
 };
-
-// "Сбой формирования секции "<path>"." wrapped around the failure being
-// handled; call inside a catch block.
-[[noreturn]] void RaiseSectionFailure(TMDISectionKind kind);
 
 // The section description, or a failure naming the section when the version
 // has none.
@@ -245,16 +349,18 @@ void TMDSaver::WriteSingle(const TCfgSection<T, T>& def, const T& obj, PMDISectV
 }
 
 template <class L, class I>
-void TMDSaver::WriteList(const TCfgSection<L, I>& def, const L& list, PMDISectVer sect, bool (*skip)(const I&)) {
+void TMDSaver::WriteList(const TCfgSection<L, I>& def, const L& list, PMDISectVer sect, bool (*skip)(const I&),
+                         bool emptyAfterRow) {
   RequireSect(sect, def.Kind);
   AddComments(list.GetComments(ecdSect));
   AddLine(BuildLine<L>(sect->HdrAttr.AttrArr, def.Header, list));
-  const int32_t count = list.GetCount();
+  const int32_t count = CfgListCount(list);
   for (int32_t i = 0; i < count; ++i) {
     const I& item = CfgListItem(list, i);
     if (skip && skip(item)) continue;
     AddComments(item.GetComments(ecdAttr));
     AddLine(BuildLine<I>(sect->RowAttr.AttrArr, def.Row, item));
+    if (emptyAfterRow) AddEmptyLine();
   }
 }
 

@@ -264,6 +264,27 @@ TEST_F(WriterSections, OnlyKnownAttributesMakeColumns) {
   EXPECT_EQ(TMDSaver::BuildLine<TMDOConst>(none, kCfgConstSections[cloDataset].Row, *c), "");
 }
 
+// An older version writes its own columns: the rules of version 5 have no
+// identifier and no chain control, its fields no ignore flag.
+TEST_F(WriterSections, OlderVersionsWriteTheirOwnColumns) {
+  TMDORules rules(nullptr);
+  TMDORule* r = rules.Add();
+  r->ID = "RULE001";
+  r->Expression = "A > 0";
+  r->ErrorCode = 20001;
+  r->VarIDOutList = {"$A", "$B"};
+  r->IsActive = raActiveOn;
+  TMDODatasetFields fields(nullptr);
+  TMDODatasetField* f = fields.Add();
+  f->Id = "F";
+  f->IgnoreInDS = efafSetOn;
+  TMDSaver v5;
+  v5.Init(Version(5), "");
+  EXPECT_EQ(v5.GetSect_ODSMD_DS_RULE(*r), "1;A > 0;;20001;$A//$B");
+  EXPECT_EQ(v5.GetSect_ODSMD_DS_FLD(*f), "1;F;;;;;;;;;;1;;;;;;;;");
+  EXPECT_EQ(saver.GetSect_ODSMD_DS_FLD(*f), "1;F;;;;;;;;;;1;;;;;;;;;1");
+}
+
 TEST_F(WriterSections, FailuresNameTheSectionChain) {
   TMDSaver unbound;
   EXPECT_EQ(ErrorOf([&] { unbound.GetSect_ODSMD_DS_VARS(TMDOVars(nullptr)); }),
