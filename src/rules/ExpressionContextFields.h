@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "metadata/model/FieldNameSyntax.h"
 #include "project/base/CfgVocabulary.h"
 #include "project/base/SharedTypes.h"
 
@@ -25,15 +26,6 @@ namespace zavek {
 // list only carries and compares the references.
 class TMDODatasetField;
 class TMDODatasetKOField;
-
-class TFieldNameInExpressionSyntax {
- public:
-  // Syntax check; on failure errMsg holds the reason, on success it is empty.
-  static bool FieldNameCheck(std::string_view fieldName, std::string& errMsg);
-  static void FieldNameDecode(std::string_view fieldName, std::string& dataId, std::string& indexId,
-                              std::string& fieldId);
-  static std::string FieldNameEncode(std::string_view dataId, std::string_view indexId, std::string_view fieldId);
-};
 
 struct TExpressionContextFieldInfo {
   std::string DataId;

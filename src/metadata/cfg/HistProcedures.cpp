@@ -3,8 +3,12 @@
 #include <array>
 
 #include "metadata/catalog/MDOErrors.h"
+#include "metadata/model/MDODataset.h"
 #include "metadata/model/MDODatasetFields.h"
+#include "metadata/model/MDOFileSettings.h"
 #include "metadata/model/MDORules.h"
+#include "metadata/model/MDOSession.h"
+#include "metadata/model/MDOVar.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
 
@@ -19,10 +23,22 @@ void ApplyOn(std::string_view value, TCommentedObject* target) {
   F(value, dynamic_cast<T*>(target));
 }
 
+// The row procedure of a model class works on the object the row built.
+template <class T, void (*F)(T*)>
+void RowOn(TCommentedObject*, TCommentedObject* target) {
+  F(dynamic_cast<T*>(target));
+}
+
 using P = TMDIProc;
 
 constexpr TMDIProcInfo Unbound(P id, const char* name, TMDIProcKind kind, const char* target) {
   return {id, name, kind, target, nullptr, nullptr, nullptr};
+}
+constexpr TMDIProcInfo BoundCheck(P id, const char* name, TMDIAttrVerValCheckFunc check) {
+  return {id, name, mdiProcCheck, "", check, nullptr, nullptr};
+}
+constexpr TMDIProcInfo BoundRow(P id, const char* name, const char* target, TMDIObjVerApplyProc row) {
+  return {id, name, mdiProcRow, target, nullptr, nullptr, row};
 }
 constexpr TMDIProcInfo BoundApply(P id, const char* name, const char* target, TMDIAttrVerValApplyProc apply) {
   return {id, name, mdiProcApply, target, nullptr, apply, nullptr};
@@ -32,7 +48,7 @@ constexpr TMDIProcInfo BoundApply(P id, const char* name, const char* target, TM
 // models are bound here as their classes are built.
 constexpr std::array<TMDIProcInfo, MDIProcCount> kProcs = {{
     Unbound(P::None, "", mdiProcNone, ""),
-    Unbound(P::VarRowComplete, "VarRowComplete", mdiProcRow, "TMDOVar"),
+    BoundRow(P::VarRowComplete, "VarRowComplete", "TMDOVar", RowOn<TMDOVar, VarRowComplete>),
     BoundApply(P::RuleVarIdOutListApply, "RuleVarIdOutListApply", "TMDORule",
                ApplyOn<TMDORule, RuleVarIdOutListApply>),
     Unbound(P::CheckKOFieldSynonyms, "CheckKOFieldSynonyms", mdiProcCheck, ""),
@@ -46,22 +62,22 @@ constexpr std::array<TMDIProcInfo, MDIProcCount> kProcs = {{
     BoundApply(P::ApplyVariantValueByName, "ApplyVariantValueByName", "TMDODatasetField", ApplyOn<TMDODatasetField, ApplyVariantValueByName>),
     BoundApply(P::ApplyVariantValue, "ApplyVariantValue", "TMDODatasetField", ApplyOn<TMDODatasetField, ApplyVariantValue>),
     BoundApply(P::ApplyVariantValueAnyType, "ApplyVariantValueAnyType", "TMDODatasetField", ApplyOn<TMDODatasetField, ApplyVariantValueAnyType>),
-    Unbound(P::ApplyOutDirectAttr, "ApplyOutDirectAttr", mdiProcApply, "TMDODataset"),
-    Unbound(P::CheckDefSessionName, "CheckDefSessionName", mdiProcCheck, ""),
-    Unbound(P::CheckDateFormatA1, "CheckDateFormatA1", mdiProcCheck, ""),
-    Unbound(P::CheckTimeFormatA1, "CheckTimeFormatA1", mdiProcCheck, ""),
-    Unbound(P::CheckDtTmFormatA1, "CheckDtTmFormatA1", mdiProcCheck, ""),
-    Unbound(P::CheckDateFormatA2, "CheckDateFormatA2", mdiProcCheck, ""),
-    Unbound(P::CheckTimeFormatA2, "CheckTimeFormatA2", mdiProcCheck, ""),
-    Unbound(P::CheckDtTmFormatA2, "CheckDtTmFormatA2", mdiProcCheck, ""),
-    Unbound(P::ApplyDateFormatA1, "ApplyDateFormatA1", mdiProcApply, "TMDOFileSetting"),
-    Unbound(P::ApplyTimeFormatA1, "ApplyTimeFormatA1", mdiProcApply, "TMDOFileSetting"),
-    Unbound(P::ApplyDtTmFormatA1, "ApplyDtTmFormatA1", mdiProcApply, "TMDOFileSetting"),
-    Unbound(P::ApplyDateFormatA2, "ApplyDateFormatA2", mdiProcApply, "TMDOFileSetting"),
-    Unbound(P::ApplyTimeFormatA2, "ApplyTimeFormatA2", mdiProcApply, "TMDOFileSetting"),
-    Unbound(P::ApplyDtTmFormatA2, "ApplyDtTmFormatA2", mdiProcApply, "TMDOFileSetting"),
-    Unbound(P::ApplyDecimalSepA1, "ApplyDecimalSepA1", mdiProcApply, "TMDOFileSetting"),
-    Unbound(P::ApplyXSDFileNames1, "ApplyXSDFileNames1", mdiProcApply, "TMDOFileSetting"),
+    BoundApply(P::ApplyOutDirectAttr, "ApplyOutDirectAttr", "TMDODataset", ApplyOn<TMDODataset, ApplyOutDirectAttr>),
+    BoundCheck(P::CheckDefSessionName, "CheckDefSessionName", CheckDefSessionName),
+    BoundCheck(P::CheckDateFormatA1, "CheckDateFormatA1", CheckDateFormatA1),
+    BoundCheck(P::CheckTimeFormatA1, "CheckTimeFormatA1", CheckTimeFormatA1),
+    BoundCheck(P::CheckDtTmFormatA1, "CheckDtTmFormatA1", CheckDtTmFormatA1),
+    BoundCheck(P::CheckDateFormatA2, "CheckDateFormatA2", CheckDateFormatA2),
+    BoundCheck(P::CheckTimeFormatA2, "CheckTimeFormatA2", CheckTimeFormatA2),
+    BoundCheck(P::CheckDtTmFormatA2, "CheckDtTmFormatA2", CheckDtTmFormatA2),
+    BoundApply(P::ApplyDateFormatA1, "ApplyDateFormatA1", "TMDOFileSetting", ApplyOn<TMDOFileSetting, ApplyDateFormatA1>),
+    BoundApply(P::ApplyTimeFormatA1, "ApplyTimeFormatA1", "TMDOFileSetting", ApplyOn<TMDOFileSetting, ApplyTimeFormatA1>),
+    BoundApply(P::ApplyDtTmFormatA1, "ApplyDtTmFormatA1", "TMDOFileSetting", ApplyOn<TMDOFileSetting, ApplyDtTmFormatA1>),
+    BoundApply(P::ApplyDateFormatA2, "ApplyDateFormatA2", "TMDOFileSetting", ApplyOn<TMDOFileSetting, ApplyDateFormatA2>),
+    BoundApply(P::ApplyTimeFormatA2, "ApplyTimeFormatA2", "TMDOFileSetting", ApplyOn<TMDOFileSetting, ApplyTimeFormatA2>),
+    BoundApply(P::ApplyDtTmFormatA2, "ApplyDtTmFormatA2", "TMDOFileSetting", ApplyOn<TMDOFileSetting, ApplyDtTmFormatA2>),
+    BoundApply(P::ApplyDecimalSepA1, "ApplyDecimalSepA1", "TMDOFileSetting", ApplyOn<TMDOFileSetting, ApplyDecimalSepA1>),
+    BoundApply(P::ApplyXSDFileNames1, "ApplyXSDFileNames1", "TMDOFileSetting", ApplyOn<TMDOFileSetting, ApplyXSDFileNames1>),
     BoundApply(P::ApplyCriticalESDNumeric, "ApplyCriticalESDNumeric", "TMDOError",
                ApplyOn<TMDOError, ApplyCriticalESDNumeric>),
     BoundApply(P::ApplyCriticalEVINumeric, "ApplyCriticalEVINumeric", "TMDOError",

@@ -33,6 +33,15 @@ enum TExpressionContextKind : uint8_t {
 
 // The evaluation context of an expression (a data set, external data set or
 // operation, or its run-time form): the names it offers and its variables.
+// The live buffers of a field of an execution-time data set: its characters,
+// their length and its numeric value, and the field's description.
+struct TSaveFieldBuffers {
+  char* Str = nullptr;
+  int32_t* Len = nullptr;
+  long double* Value = nullptr;
+  TMDODatasetField* Field = nullptr;
+};
+
 class TExpressionContext {
  public:
   virtual ~TExpressionContext() = default;
@@ -45,6 +54,10 @@ class TExpressionContext {
   virtual TExpressionContextKind GetKind() const = 0;
   // The model of the context's execution-time data set, or none.
   virtual TMDODataset* DataSetModel() const { return nullptr; }
+  // The buffers of the context's field of this name (FieldNameValid), for a
+  // variable that saves every value it computes into the field; false when
+  // the context knows no such field.
+  virtual bool SaveFieldBuffers(std::string_view, TSaveFieldBuffers&) const { return false; }
   int32_t StatIndex = -1;
 };
 

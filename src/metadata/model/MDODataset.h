@@ -12,15 +12,40 @@
 #include "metadata/model/MDOConsts.h"
 #include "metadata/model/MDODatasetFields.h"
 #include "metadata/model/MDOIndexes.h"
+#include "metadata/model/MDOInstances.h"
 #include "metadata/model/MDOTables.h"
 #include "metadata/model/MDORules.h"
 #include "metadata/model/MDOVar.h"
 #include "metadata/model/ModelSupport.h"
 #include "project/base/CommentedObject.h"
+#include "project/base/RunVocabulary.h"
 
 namespace zavek {
 
 class TMDODatasets;
+
+class TMDODataset;
+
+// The data set as automation clients see it. Booleans are the automation
+// kind: -1 true, 0 false; texts UTF-8.
+class IMDODataSet {
+ public:
+  virtual ~IMDODataSet() = default;
+  virtual int16_t GetSaveBadDataToFile() const = 0;
+  virtual void SetSaveBadDataToFile(int16_t value) = 0;
+  virtual std::string GetID() const = 0;
+  virtual void SetID(std::string_view value) = 0;
+  virtual int16_t GetSaveExcludedDataToFile() const = 0;
+  virtual void SetSaveExcludedDataToFile(int16_t value) = 0;
+  virtual int16_t IsVirtual() const = 0;
+};
+
+class IMDODataSets {
+ public:
+  virtual ~IMDODataSets() = default;
+  virtual int32_t GetCount() const = 0;
+  virtual std::shared_ptr<IMDODataSet> GetItems(int32_t index) const = 0;
+};
 
 class TMDODataset : public TCommentedAtt {
  public:
@@ -29,32 +54,88 @@ class TMDODataset : public TCommentedAtt {
 
   std::string Id;
   std::string Name;
+  enumUsingVersion UsingVersion = uvNONE;
+  enumTypeDataset TypeDataset = tdNONE;
+  std::string DelimRecords;  // raw characters
+  std::string DelimFields;   // raw characters
   std::string DateFormat;
   std::string TimeFormat;
   std::string DtTmFormat;
+  char DecimalSep = '.';
+  enumPageCode PageCode = pcWIN1251;
+  enumCriticalUses CriticalUses = cusGeneral;
+  std::string FramingValue;
+  std::string DelimChangeValue;
+  // The output side, set by the reader.
+  std::string DelimFields4Out;
+  std::string DateFormat4Out;
+  std::string TimeFormat4Out;
+  std::string DtTmFormat4Out;
   // The three masks parsed by Prep.
   TDateTimeFormat DateFormatRec;
   TDateTimeFormat TimeFormatRec;
   TDateTimeFormat DtTmFormatRec;
+  // Characters accepted as decimal separator; Prep sets DecimalSep's.
+  TDecimalSepArrayOfBoolean DecimalSepArr = {};
+  // Filled by the data-file parser when it prepares a pass.
+  std::string DateOraclePrefix;
+  std::string DateMSSQLPrefix;
+  std::vector<std::string> NormDelimArr;  // longest first
+  std::vector<int32_t> NormDelimLenArr;
+  std::string OutORACLEFieldIsNepredDateActFmt, OutORACLEFieldIsNepredTimeActFmt,
+      OutORACLEFieldIsNepredDateTimeActFmt, OutORACLEFieldIsNepredNumberActSep;
+  std::string OutMSSQLFieldIsNepredDateActFmt, OutMSSQLFieldIsNepredTimeActFmt, OutMSSQLFieldIsNepredDateTimeActFmt,
+      OutMSSQLFieldIsNepredNumberActSep;
+  int32_t OutORACLEFieldIsNepredDateActFmtLen = 0, OutORACLEFieldIsNepredTimeActFmtLen = 0,
+          OutORACLEFieldIsNepredDateTimeActFmtLen = 0, OutORACLEFieldIsNepredNumberActSepLen = 0;
+  int32_t OutMSSQLFieldIsNepredDateActFmtLen = 0, OutMSSQLFieldIsNepredTimeActFmtLen = 0,
+          OutMSSQLFieldIsNepredDateTimeActFmtLen = 0, OutMSSQLFieldIsNepredNumberActSepLen = 0;
+  // Written to files even when the direction alone writes none.
+  bool SaveBadDataToFile = false;
+  bool SaveExcludedDataToFile = false;
+  // The project data set matched with this description; not owned.
+  void* OwnerMD = nullptr;
+  bool ArchiveNameMatchesDirName = false;
 
   TMDOConsts& Consts() const { return *fConsts; }
   TMDOVars& Vars() const { return *fVars; }
   TMDORules& Rules() const { return *fRules; }
   TMDODatasetFields& Fields() const { return *fFields; }
+  TMDORequestInfo& RequestInfo() const { return *fRequestInfo; }
   TMDOErrors& Errors() const { return *fErrors; }
+  TMDODatasetInstances& Instances() const { return *fInstances; }
   TMDOIndexes& Indexes() const { return *fIndexes; }
   TMDOTables& Tables() const { return *fTables; }
   TMDODatasets* Parent() const;
   // A data set without fields.
   bool IsVirtual() const { return fFields->GetCount() == 0; }
   bool FindConstByID(std::string_view constId) const { return fConsts->ConstByID(constId) != nullptr; }
+  // The position in the owner list; -1 without one or when absent.
+  int32_t GetIndex() const;
 
+  enumOutDirect OutDirect() const { return fOutDirect; }
+  // A new direction clears both save flags, except DB in an automation
+  // server started by a client.
+  void SetOutDirect(enumOutDirect value);
+
+  // The attributes to their initial values; the parts, the save flags, the
+  // separator table and the project's links stay.
+  void Init();
+  // Init with the formats and delimiters a new data set starts with.
+  void InitDefault();
+  // A deep copy: attributes and every part; nothing prepared is copied.
+  void Assign(const TCommentedObject& source) override;
+  void Assign_Attr(const TMDODataset* source);
   // Readies the data set and its parts for a run.
   void Prep();
+  std::shared_ptr<IMDODataSet> Com();
 
   TMDOErrors* OwnedErrors() override { return fErrors.get(); }
   std::string GetCaption() const override { return Id; }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
+  std::string SetValuesToTree(int32_t column, int32_t index) override;
+  std::optional<TEditControlDescr> AddControlEdit(int32_t index) override;
+  void SetValueFromTree(int32_t index, std::string_view newText) override;
   void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   // Deletes (1034) or adds the first item of a section (1033), then repaints.
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
@@ -64,10 +145,18 @@ class TMDODataset : public TCommentedAtt {
   std::unique_ptr<TMDOVars> fVars;
   std::unique_ptr<TMDORules> fRules;
   std::unique_ptr<TMDODatasetFields> fFields;
+  std::unique_ptr<TMDORequestInfo> fRequestInfo;
   std::unique_ptr<TMDOErrors> fErrors;
+  std::unique_ptr<TMDODatasetInstances> fInstances;
   std::unique_ptr<TMDOIndexes> fIndexes;
   std::unique_ptr<TMDOTables> fTables;
+  enumOutDirect fOutDirect = odrFile;
+  std::shared_ptr<IMDODataSet> fCom;
 };
+
+// The apply procedure of the output direction: the code read, then FILE in
+// the work mode for supervised organisations, and ALL read as DBALL.
+void ApplyOutDirectAttr(std::string_view atrVal, TMDODataset* target);
 
 // The dialog "Создание датасета ЗНД", in which the administrator ticks the
 // sections a new data set starts with. The designers implement it; the
@@ -88,12 +177,25 @@ class TMDODatasets : public TCommentedObject {
   explicit TMDODatasets(TCommentedObject* owner);
 
   TMDODataset* Add();
+  // Takes the entry out; the caller owns it. Below 0 or above the count
+  // raises "Индекс элемента выходит за границы списка %d.".
+  std::unique_ptr<TMDODataset> Del(int32_t index);
   TMDODataset* Items(int32_t index) const { return fItems.At(index); }
   int32_t GetCount() const override { return fItems.Size(); }
   int32_t IndexOf(const TMDODataset* ds) const { return fItems.IndexOf(ds); }
   TMDODataset* DSByID(std::string_view id, TOptionFindByStrIdSet options = {}) const;
+  int32_t DSIndexOf(const TMDODataset* ds, TOptionFindByStrIdSet options = {}) const;
+  bool FindConstByID(std::string_view dsId, std::string_view constId) const;
+  // "\"A\",\"B\"": the Ids quoted and joined by commas.
+  std::string GetDSName() const;
+  // Whether some data set loads the database.
+  bool GetOutDirectForBD() const;
+  bool OutDirectForBD() const { return GetOutDirectForBD(); }
   void Clear() { fItems.Clear(); }
+  // Replaces the list with deep copies of the source's data sets.
+  void Assign(const TCommentedObject& source) override;
   void Prep();
+  std::shared_ptr<IMDODataSets> Com();
 
   std::string GetCaption() const override { return "OLMDATASETMETADATA"; }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
@@ -102,8 +204,12 @@ class TMDODatasets : public TCommentedObject {
   // announced first, then each section in the dialog's order.
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
+  auto begin() const { return fItems.begin(); }
+  auto end() const { return fItems.end(); }
+
  private:
   TMDOItems<TMDODataset> fItems;
+  std::shared_ptr<IMDODataSets> fCom;
 };
 
 }  // namespace zavek

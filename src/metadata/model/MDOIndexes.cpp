@@ -1,5 +1,6 @@
 #include "metadata/model/MDOIndexes.h"
 
+#include "metadata/catalog/AttributeKeys.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
 
@@ -119,6 +120,193 @@ void TMDOIndexes::Prep() {
   } catch (...) {
     RaiseWrapped("Сбой подготовки индексов внешнего набора данных к выполнению.");
   }
+}
+
+}  // namespace zavek
+
+// ---- Tree face
+
+namespace zavek {
+
+namespace {
+
+constexpr uint32_t kNodeAdded = TFormNotice::kWmUser + 9;
+constexpr uint32_t kDeleteRequest = TFormNotice::kWmUser + 10;
+// The editor's kind codes.
+constexpr intptr_t kIndexCode = 7, kIndexesCode = 15, kExpressionCode = 19, kExpressionsCode = 20;
+
+TFormNotices Then(TFormNotices out, const TFormNotices& base) {
+  out.insert(out.end(), base.begin(), base.end());
+  return out;
+}
+
+std::optional<TEditControlDescr> EditWith(TEditControlDescr d, const std::string& text) {
+  d.Text = text;
+  return d;
+}
+
+}  // namespace
+
+void TMDOIndexKeyExpression::AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) {
+  TCfgTreeNode own = AddTreeNode(tree, node, 0, "KEYEXPRESSION", this);
+  AddTreeNode(tree, own, 1, AttrTitle8(attrKey_ODSKOMD_DSKO_IDXS_IDX_KEYS_03), this);
+  AddTreeNode(tree, own, 2, AttrTitle8(attrKey_ODSKOMD_DSKO_IDXS_IDX_KEYS_04), this);
+}
+
+std::string TMDOIndexKeyExpression::SetValuesToTree(int32_t column, int32_t index) {
+  if (column == 0) {
+    if (index == 0) return std::to_string(NPP);
+    if (index == 1) return AttrTitle8(attrKey_ODSKOMD_DSKO_IDXS_IDX_KEYS_03);
+    if (index == 2) return AttrTitle8(attrKey_ODSKOMD_DSKO_IDXS_IDX_KEYS_04);
+    return std::string();
+  }
+  if (column != 1) return std::string();
+  return index == 1 ? Expression : index == 2 ? RuleID : std::string();
+}
+
+std::optional<TEditControlDescr> TMDOIndexKeyExpression::AddControlEdit(int32_t index) {
+  if (index == 1) return EditWith(CreateEdit(), Expression);
+  if (index == 2) return EditWith(CreateEdit(), RuleID);
+  return std::nullopt;
+}
+
+void TMDOIndexKeyExpression::SetValueFromTree(int32_t index, std::string_view newText) {
+  if (index == 1) Expression = std::string(newText);
+  else if (index == 2) RuleID = std::string(newText);
+}
+
+void TMDOIndexKeyExpression::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
+  TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
+  AddItemCommands(menuItem, "Добавить выражение", "Удалить выражение", 8);
+}
+
+TFormNotices TMDOIndexKeyExpression::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
+  TMDOIndexKeyExpression* added = menuItem.Command == 0 && Parent() ? Parent()->Add() : nullptr;
+  return ItemCommandNotices(menuItem.Command, added, this, kExpressionCode,
+                            TCommentedAtt::DoPopUpMenuCommand(menuItem));
+}
+
+void TMDOIndexKeyExpressions::AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) {
+  TCfgTreeNode own = AddTreeNode(tree, node, 0, "INDEXKEYEXPRESSIONS", this);
+  for (const auto& e : fItems) e->AddVirtualNode(tree, own);
+}
+
+std::string TMDOIndexKeyExpressions::SetValuesToTree(int32_t column, int32_t) {
+  return column == 0 ? std::string("INDEXKEYEXPRESSIONS") : std::string();
+}
+
+void TMDOIndexKeyExpressions::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
+  TCommentedObject::PopUpMenuItems(menuItem, tree, node);
+  AddItemCommands(menuItem, "Добавить выражение", "Удалить все выражения", 7);
+}
+
+TFormNotices TMDOIndexKeyExpressions::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
+  if (menuItem.Command == 0) Add();
+  return ItemCommandNotices(menuItem.Command, this, this, kExpressionsCode,
+                            TCommentedObject::DoPopUpMenuCommand(menuItem));
+}
+
+void TMDOIndex::AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) {
+  TCfgTreeNode own = AddTreeNode(tree, node, 0, "INDEXES", this);
+  AddTreeNode(tree, own, 1, AttrTitle8(attrKey_ODSKOMD_DSKO_IDXS_IDX_01), this);
+  AddTreeNode(tree, own, 2, AttrTitle8(attrKey_ODSKOMD_DSKO_IDXS_IDX_02), this);
+  if (fKeyExpressions->GetCount()) fKeyExpressions->AddVirtualNode(tree, own);
+  if (fVars->GetCount()) fVars->AddVirtualNode(tree, own);
+  if (fConsts->GetCount()) fConsts->AddVirtualNode(tree, own);
+  if (fRules->GetCount()) fRules->AddVirtualNode(tree, own);
+}
+
+std::string TMDOIndex::SetValuesToTree(int32_t column, int32_t index) {
+  if (column == 0) {
+    if (index == 0) return Id;
+    if (index == 1) return AttrTitle8(attrKey_ODSKOMD_DSKO_IDXS_IDX_01);
+    if (index == 2) return AttrTitle8(attrKey_ODSKOMD_DSKO_IDXS_IDX_02);
+    return std::string();
+  }
+  if (column != 1) return std::string();
+  return index == 1 ? Id : index == 2 ? Name : std::string();
+}
+
+std::optional<TEditControlDescr> TMDOIndex::AddControlEdit(int32_t index) {
+  if (index == 1) return EditWith(CreateEdit(), Id);
+  if (index == 2) return EditWith(CreateEdit(), Name);
+  return std::nullopt;
+}
+
+void TMDOIndex::SetValueFromTree(int32_t index, std::string_view newText) {
+  if (index == 1) Id = std::string(newText);
+  else if (index == 2) Name = std::string(newText);
+}
+
+void TMDOIndex::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
+  TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
+  menuItem.Items.push_back({"Добавить индекс", -1, {}, 6});
+  menuItem.Items.push_back({"Удалить индекс", 0, {}, 8});
+  menuItem.Items.push_back({"-", -1, {}, -1});
+  menuItem.Items.push_back({"Добавить секцию выражений", 20, {}, -1});
+  menuItem.Items.push_back({"Добавить секцию переменных", 2, {}, -1});
+  menuItem.Items.push_back({"Добавить секцию констант", 1, {}, -1});
+  menuItem.Items.push_back({"Добавить секцию правил", 3, {}, -1});
+}
+
+TFormNotices TMDOIndex::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
+  TFormNotices out;
+  switch (menuItem.Command) {
+    case -1:
+      if (TMDOIndexes* list = Parent()) {
+        TMDOIndex* added = list->Add();
+        added->Id = StrFormat("INDEX%d", list->GetCount());
+        out.push_back({kNodeAdded, added, kIndexCode});
+      }
+      break;
+    case 0: out.push_back({kDeleteRequest, this, kIndexCode}); break;
+    case 1: {
+      TMDOConst* added = fConsts->Add();
+      added->Id = StrFormat("$CONST%d", fConsts->GetCount());
+      out.push_back({kNodeAdded, this, 11});
+      break;
+    }
+    case 2: {
+      TMDOVar* added = fVars->Add();
+      added->Id = StrFormat("$VAR%d", fVars->GetCount());
+      out.push_back({kNodeAdded, this, 2});
+      break;
+    }
+    case 3: {
+      TMDORule* added = fRules->Add();
+      added->ID = StrFormat("RULE%d", fRules->GetCount());
+      out.push_back({kNodeAdded, this, 3});
+      break;
+    }
+    case 20:
+      fKeyExpressions->Add();
+      out.push_back({kNodeAdded, this, kExpressionsCode});
+      break;
+    default: break;
+  }
+  return Then(std::move(out), TCommentedAtt::DoPopUpMenuCommand(menuItem));
+}
+
+void TMDOIndexes::AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) {
+  TCfgTreeNode own = AddTreeNode(tree, node, 0, "INDEXES", this);
+  for (const auto& index : fItems) index->AddVirtualNode(tree, own);
+}
+
+std::string TMDOIndexes::SetValuesToTree(int32_t column, int32_t) {
+  return column == 0 ? std::string("INDEXES") : std::string();
+}
+
+void TMDOIndexes::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
+  TCommentedObject::PopUpMenuItems(menuItem, tree, node);
+  AddItemCommands(menuItem, "Добавить индекс", "Удалить все индексы", 7);
+}
+
+TFormNotices TMDOIndexes::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
+  if (menuItem.Command == 0) {
+    TMDOIndex* added = Add();
+    added->Id = StrFormat("INDEX%d", GetCount());
+  }
+  return ItemCommandNotices(menuItem.Command, this, this, kIndexesCode, TCommentedObject::DoPopUpMenuCommand(menuItem));
 }
 
 }  // namespace zavek

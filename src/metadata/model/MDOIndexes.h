@@ -33,7 +33,12 @@ class TMDOIndexKeyExpression : public TCommentedAtt {
   void Prep() {}
 
   std::string GetCaption() const override { return "KEYEXPRESSION"; }
-  void AddVirtualNode(ICfgTree&, TCfgTreeNode) override {}
+  void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
+  std::string SetValuesToTree(int32_t column, int32_t index) override;
+  std::optional<TEditControlDescr> AddControlEdit(int32_t index) override;
+  void SetValueFromTree(int32_t index, std::string_view newText) override;
+  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 };
 
 class TMDOIndexKeyExpressions : public TCommentedObject {
@@ -52,7 +57,10 @@ class TMDOIndexKeyExpressions : public TCommentedObject {
   void Prep();
 
   std::string GetCaption() const override { return "INDEXKEYEXPRESSIONS"; }
-  void AddVirtualNode(ICfgTree&, TCfgTreeNode) override {}
+  void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
+  std::string SetValuesToTree(int32_t column, int32_t index) override;
+  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
  private:
   TMDOItems<TMDOIndexKeyExpression> fItems;
@@ -77,7 +85,12 @@ class TMDOIndex : public TCommentedAtt {
   void Prep();
 
   std::string GetCaption() const override { return Id; }
-  void AddVirtualNode(ICfgTree&, TCfgTreeNode) override {}
+  void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
+  std::string SetValuesToTree(int32_t column, int32_t index) override;
+  std::optional<TEditControlDescr> AddControlEdit(int32_t index) override;
+  void SetValueFromTree(int32_t index, std::string_view newText) override;
+  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
  private:
   std::unique_ptr<TMDOVars> fVars;
@@ -102,7 +115,10 @@ class TMDOIndexes : public TCommentedObject {
   void Prep();
 
   std::string GetCaption() const override { return "INDEXES"; }
-  void AddVirtualNode(ICfgTree&, TCfgTreeNode) override {}
+  void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
+  std::string SetValuesToTree(int32_t column, int32_t index) override;
+  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
  private:
   TMDOItems<TMDOIndex> fItems;

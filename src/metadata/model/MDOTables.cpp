@@ -217,4 +217,107 @@ void TMDOTables::Prep() {
   }
 }
 
+// ---- Tree face of the tables
+
+std::string TMDOTable::SetValuesToTree(int32_t column, int32_t index) {
+  if (column == 0) {
+    if (index == 0) return Id;
+    if (index == 1) return AttrTitle8(attrKey_ODSMD_DS_TABS_TAB_01);
+    if (index == 2) return AttrTitle8(attrKey_ODSMD_DS_TABS_TAB_02);
+    return std::string();
+  }
+  if (column != 1) return std::string();
+  return index == 1 ? Id : index == 2 ? Name : std::string();
+}
+
+void TMDOTable::AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) {
+  TCfgTreeNode own = AddTreeNode(tree, node, 0, "TABLES", this);
+  AddTreeNode(tree, own, 1, AttrTitle8(attrKey_ODSMD_DS_TABS_TAB_01), this);
+  AddTreeNode(tree, own, 2, AttrTitle8(attrKey_ODSMD_DS_TABS_TAB_02), this);
+  if (fFields->GetCount()) fFields->AddVirtualNode(tree, own);
+  if (fVars->GetCount()) fVars->AddVirtualNode(tree, own);
+  if (fConsts->GetCount()) fConsts->AddVirtualNode(tree, own);
+  if (fRules->GetCount()) fRules->AddVirtualNode(tree, own);
+}
+
+std::optional<TEditControlDescr> TMDOTable::AddControlEdit(int32_t index) {
+  if (index != 1 && index != 2) return std::nullopt;
+  TEditControlDescr d = CreateEdit();
+  d.Text = index == 1 ? Id : Name;
+  return d;
+}
+
+void TMDOTable::SetValueFromTree(int32_t index, std::string_view newText) {
+  if (index == 1) Id = std::string(newText);
+  else if (index == 2) Name = std::string(newText);
+}
+
+void TMDOTable::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
+  TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
+  menuItem.Items.push_back({"Удалить таблицу", 0, {}, -1});
+  menuItem.Items.push_back({"-", -1, {}, -1});
+  menuItem.Items.push_back({"Добавить секцию полей", 4, {}, -1});
+  menuItem.Items.push_back({"Добавить секцию переменных", 2, {}, -1});
+  menuItem.Items.push_back({"Добавить секцию констант", 1, {}, -1});
+  menuItem.Items.push_back({"Добавить секцию правил", 3, {}, -1});
+}
+
+TFormNotices TMDOTable::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
+  constexpr uint32_t kNodeAdded = TFormNotice::kWmUser + 9;
+  TFormNotices out;
+  switch (menuItem.Command) {
+    case 0: out.push_back({TFormNotice::kWmUser + 10, this, 0}); break;
+    case 1: {
+      TMDOConst* added = fConsts->Add();
+      added->Id = StrFormat("$CONST%d", fConsts->GetCount());
+      out.push_back({kNodeAdded, this, 11});
+      break;
+    }
+    case 2: {
+      TMDOVar* added = fVars->Add();
+      added->Id = StrFormat("$VAR%d", fVars->GetCount());
+      out.push_back({kNodeAdded, this, 2});
+      break;
+    }
+    case 3: {
+      TMDORule* added = fRules->Add();
+      added->ID = StrFormat("RULE%d", fRules->GetCount());
+      out.push_back({kNodeAdded, this, 3});
+      break;
+    }
+    case 4: {
+      TMDOTableField* added = fFields->Add();
+      added->Id = StrFormat("FIELD%d", fFields->GetCount());
+      out.push_back({kNodeAdded, this, 4});
+      break;
+    }
+    default: break;
+  }
+  const TFormNotices base = TCommentedAtt::DoPopUpMenuCommand(menuItem);
+  out.insert(out.end(), base.begin(), base.end());
+  return out;
+}
+
+void TMDOTables::AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) {
+  TCfgTreeNode own = AddTreeNode(tree, node, 0, "TABLES", this);
+  for (const auto& t : fItems) t->AddVirtualNode(tree, own);
+}
+
+std::string TMDOTables::SetValuesToTree(int32_t column, int32_t) {
+  return column == 0 ? std::string("TABLES") : std::string();
+}
+
+void TMDOTables::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
+  TCommentedObject::PopUpMenuItems(menuItem, tree, node);
+  AddItemCommands(menuItem, "Добавить таблицу", "Удалить все таблицы", 7);
+}
+
+TFormNotices TMDOTables::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
+  if (menuItem.Command == 0) {
+    TMDOTable* added = Add();
+    added->Id = StrFormat("TABLE%d", GetCount());
+  }
+  return ItemCommandNotices(menuItem.Command, this, this, 16, TCommentedObject::DoPopUpMenuCommand(menuItem));
+}
+
 }  // namespace zavek

@@ -91,7 +91,12 @@ class TMDOTable : public TCommentedAtt {
   void Prep();
 
   std::string GetCaption() const override { return Id; }
-  void AddVirtualNode(ICfgTree&, TCfgTreeNode) override {}
+  void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
+  std::string SetValuesToTree(int32_t column, int32_t index) override;
+  std::optional<TEditControlDescr> AddControlEdit(int32_t index) override;
+  void SetValueFromTree(int32_t index, std::string_view newText) override;
+  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
  private:
   std::unique_ptr<TMDOTableFields> fFields;
@@ -114,7 +119,10 @@ class TMDOTables : public TCommentedObject {
   void Prep();
 
   std::string GetCaption() const override { return "TABLES"; }
-  void AddVirtualNode(ICfgTree&, TCfgTreeNode) override {}
+  void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
+  std::string SetValuesToTree(int32_t column, int32_t index) override;
+  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
  private:
   TMDOItems<TMDOTable> fItems;

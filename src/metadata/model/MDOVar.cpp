@@ -156,8 +156,17 @@ void TMDOVar::GetLoadedVar(TExpressionContext& context) {
 
 void TMDOVar::Prep_LoadVar(TExpressionContext& context) {
   GetLoadedVar(context);
-  // Saving a variable's value into a field of the same name belongs to the
-  // run-time data set, which binds the field's buffers after this call.
+  if (context.GetKind() != eckDataSetInfo) return;
+  // A variable whose name (without "$") is a field of the running data set
+  // writes every value it computes into that field as well.
+  const std::string_view name = !Id.empty() && Id.front() == '$' ? std::string_view(Id).substr(1) : std::string_view(Id);
+  TSaveFieldBuffers field;
+  if (!context.SaveFieldBuffers(name, field)) return;
+  SaveValueBuffOn = true;
+  SaveValueBuffStr = field.Str;
+  SaveValueBuffLen = field.Len;
+  SaveValueCurr = field.Value;
+  if (field.Field) field.Field->FieldUsedAsSaveVAR = true;
 }
 
 void TMDOVar::Prep_Expression(TExpressionContext& context) {

@@ -13,6 +13,7 @@
 #include "platform/AsciiCase.h"
 #include "project/base/CommentedObject.h"
 #include "project/base/EnumSet.h"
+#include "project/base/EnumText.h"
 
 namespace zavek {
 
@@ -57,6 +58,37 @@ void AddItemCommands(TMenuItemDescr& menuItem, const char* addCaption, const cha
 // both with the class's code; then the base's notices.
 TFormNotices ItemCommandNotices(int32_t command, TCommentedObject* announced, TCommentedObject* self,
                                 intptr_t code, TFormNotices base);
+
+// Which text of a vocabulary row an editor's selection list shows.
+enum class TRowLabel { Code, Note, CodeAndNote };
+
+// A selection list (no free text) of the vocabulary rows that have a code
+// (and, for CodeAndNote, a caption), each item carrying its value; the item
+// of the current value is selected.
+template <class Row, size_t N, class E>
+TEditControlDescr EnumListControl(TEditControlDescr d, const Row (&rows)[N], E value, TRowLabel label) {
+  d.DropDownList = true;
+  for (const Row& row : rows) {
+    if (row.Code.empty() || (label == TRowLabel::CodeAndNote && row.Note.empty())) continue;
+    const std::string text = label == TRowLabel::Code   ? std::string(row.Code)
+                             : label == TRowLabel::Note ? std::string(row.Note)
+                                                        : std::string(row.Code) + " - " + std::string(row.Note);
+    d.Items.push_back({To8(text), static_cast<int64_t>(row.Kind)});
+    if (row.Kind == value) d.ItemIndex = static_cast<int32_t>(d.Items.size()) - 1;
+  }
+  return d;
+}
+
+// The last row whose column equals the 8-bit text an editor committed; rows
+// with an empty column take part only when matchEmpty. None when no row does.
+template <class Row, size_t N>
+const Row* RowByText(std::string_view text, const Row (&rows)[N], std::string_view Row::*column, TCaseFold fold,
+                     bool matchEmpty = false) {
+  const Row* found = nullptr;
+  for (const Row& row : rows)
+    if ((matchEmpty || !(row.*column).empty()) && EqualsCode(text, row.*column, fold)) found = &row;
+  return found;
+}
 
 // The items of a model list: owned, in CFG order. `Delete` takes an item out
 // and hands it to the caller; `Renumber` gives every item its position from 1.

@@ -6,6 +6,8 @@
 #include "metadata/catalog/MDOErrors.h"
 #include "metadata/cfg/MDIHist.h"
 #include "metadata/model/MDODatasetFields.h"
+#include "metadata/model/MDOFileSettings.h"
+#include "metadata/model/MDOVar.h"
 
 namespace zavek {
 namespace {
@@ -44,14 +46,37 @@ TEST(HistProcedures, NoneAcceptsAndUnboundProceduresRefuseOnlyWhenCalled) {
   MDIApplyValue(TMDIProc::None, "x", nullptr);
   MDIApplyRow(TMDIProc::None, nullptr, nullptr);
 
-  EXPECT_FALSE(MDIProcBound(TMDIProc::VarRowComplete));
-  EXPECT_EQ(ErrorOf([] { MDIApplyRow(TMDIProc::VarRowComplete, nullptr, nullptr); }),
-            "Процедура \"VarRowComplete\" не подключена.");
-  EXPECT_EQ(ErrorOf([&] { MDICheckValue(TMDIProc::CheckDefSessionName, "", why); }),
-            "Процедура \"CheckDefSessionName\" не подключена.");
+  // A procedure whose model class is not built yet refuses when called.
+  for (int i = 1; i < MDIProcCount; ++i) {
+    const TMDIProcInfo& info = MDIProcInfo(static_cast<TMDIProc>(i));
+    if (MDIProcBound(info.Id) || info.Kind != mdiProcApply) continue;
+    EXPECT_EQ(ErrorOf([&] { MDIApplyValue(info.Id, "", nullptr); }),
+              std::string("Процедура \"") + info.Name + "\" не подключена.");
+  }
   // A procedure called for another kind than its own.
   EXPECT_EQ(ErrorOf([&] { MDICheckValue(TMDIProc::ApplyCriticalESD, "1", why); }),
             "Процедура \"ApplyCriticalESD\" не подключена.");
+}
+
+TEST(HistProcedures, SessionFileSettingAndVariableProceduresAreBound) {
+  std::string why;
+  EXPECT_FALSE(MDICheckValue(TMDIProc::CheckDefSessionName, "  ", why));
+  EXPECT_EQ(why, "Атрибут не может иметь пустое значение");
+  EXPECT_FALSE(MDICheckValue(TMDIProc::CheckDateFormatA2, "dd.mm.yyyy//", why));
+  EXPECT_EQ(why, "В списке форматов 2-й элемент содержит пустую строку.");
+  TMDOFileSetting fs(nullptr);
+  MDIApplyValue(TMDIProc::ApplyDecimalSepA1, ".,.", &fs);
+  EXPECT_EQ(DecimalSepA_ToStr(fs.DecimalSepA), ".,");
+  MDIApplyValue(TMDIProc::ApplyTimeFormatA1, "hh\x01nn", &fs);
+  EXPECT_EQ(fs.TimeFormatA, std::vector<std::string>{"hh;nn"});
+  TMDOVar var(nullptr);
+  var.Expression = "A";
+  var.ErrorCode = -777;
+  MDIApplyRow(TMDIProc::VarRowComplete, nullptr, &var);
+  EXPECT_EQ(var.VarKind, vkVarMetalang);
+  EXPECT_EQ(var.ErrorCode, -1);
+  // The row procedure refuses an object that is no variable.
+  EXPECT_NE(ErrorOf([&] { MDIApplyRow(TMDIProc::VarRowComplete, nullptr, &fs); }), "(no exception)");
 }
 
 // Every procedure a version names stands in the slot of its kind, so the

@@ -81,17 +81,28 @@ TEST(MDORules, DependentFieldsFollowVariablesOnceDepthFirst) {
 // A context over a data set's lists for the compile tests.
 class TContext : public TExpressionContext {
  public:
-  explicit TContext(TMDODataset& ds) : FDs(ds) {}
+  explicit TContext(TMDODataset& ds, TExpressionContextKind kind = eckDataSet) : FDs(ds), FKind(kind) {}
   std::vector<std::string> FieldNamesAsArray() const override { return {"A"}; }
   std::vector<std::string> VarsIdAsArray() const override { return FDs.Vars().IdsAsArray(); }
   std::vector<std::string> MDHdrVarsPrfxs() const override { return {"$HDR_"}; }
   TMDOVars* Vars() const override { return &FDs.Vars(); }
   std::string GetId() const override { return "DS_" + FDs.Id; }
-  TExpressionContextKind GetKind() const override { return eckDataSet; }
+  TExpressionContextKind GetKind() const override { return FKind; }
   TMDODataset* DataSetModel() const override { return &FDs; }
+  // The data set's fields, each with one set of buffers.
+  bool SaveFieldBuffers(std::string_view name, TSaveFieldBuffers& out) const override {
+    TMDODatasetField* f = FDs.Fields().FieldByID(name);
+    if (!f) return false;
+    out = {FStr, &FLen, &FValue, f};
+    return true;
+  }
+  mutable char FStr[16] = {};
+  mutable int32_t FLen = 0;
+  mutable long double FValue = 0;
 
  private:
   TMDODataset& FDs;
+  TExpressionContextKind FKind;
 };
 
 // A translator that names one header variable, and a loader whose answer
@@ -117,6 +128,31 @@ struct TEngine : IExpressionTranslator, IPiCodeLoader {
   }
   std::unique_ptr<TVarExecInfo> VarExecInfoCreate(TMDOVar&, TExpressionContext&) override { return nullptr; }
 };
+
+TEST(MDOVars, RunningDataSetBindsAVariableToTheFieldOfItsName) {
+  TMDODataset ds(nullptr);
+  TMDODatasetField* sum = ds.Fields().Add();
+  sum->Id = "SUM";
+  for (TExpressionContextKind kind : {eckDataSet, eckDataSetInfo}) {
+    TContext context(ds, kind);
+    TMDOVar* v = ds.Vars().Add();
+    v->Id = "$SUM";
+    v->VarKind = vkVarHeader;
+    TMDOVar* other = ds.Vars().Add();
+    other->Id = "$NOFIELD";
+    other->VarKind = vkVarHeader;
+    v->Prep_LoadVar(context);
+    other->Prep_LoadVar(context);
+    EXPECT_NE(v->LoadedVar, nullptr);
+    const bool bound = kind == eckDataSetInfo;  // design-time contexts bind nothing
+    EXPECT_EQ(v->SaveValueBuffOn, bound);
+    EXPECT_EQ(v->SaveValueBuffLen, bound ? &context.FLen : nullptr);
+    EXPECT_EQ(v->SaveValueCurr, bound ? static_cast<void*>(&context.FValue) : nullptr);
+    EXPECT_EQ(sum->FieldUsedAsSaveVAR, bound);
+    EXPECT_FALSE(other->SaveValueBuffOn);
+    ds.Vars().Clear();
+  }
+}
 
 TEST(MDORules, CompilingNeedsTheEngineAndKeepsNoProgramOfAFaultyLoad) {
   TMDODataset ds(nullptr);
