@@ -381,14 +381,7 @@ bool TMDODatasetField::VerifyByMaskStringFieldDigital() const {
 }
 
 bool TMDODatasetField::VerifyByMaskStringFieldLength() const {
-  if (CountVariantMask < 0) return true;
-  for (int32_t i = 0; i <= CountVariantMask; ++i) {
-    const TStrMaskD& v = *AMaskVariantMD[i];
-    if (v.SignBetween ? v.MinCounter <= ValueStrOutLen && ValueStrOutLen <= v.MaxCounter
-                      : ValueStrOutLen == v.MinCounter)
-      return true;
-  }
-  return false;
+  return CountVariantMask < 0 || MaskVariantsAccept(AMaskVariantMD, ValueStrOutLen);
 }
 
 std::string TMDODatasetField::GetNote() const {
@@ -409,13 +402,7 @@ std::string TMDODatasetField::GetNote() const {
       case tfREAL:
       case tfINT: detail = Width; break;
       case tfSTRING:
-        detail = Width;
-        for (PStrMaskD v : AMaskVariantMD) {
-          const std::string text = v->SignBetween ? StrFormat("%d-%d", v->MinCounter, v->MaxCounter)
-                                                  : StrFormat("%d", v->MinCounter);
-          if (text == Width) continue;
-          detail += detail.empty() ? text : ", " + text;
-        }
+        detail = MaskVariantsNote(Width, AMaskVariantMD);
         break;
       default: break;
     }

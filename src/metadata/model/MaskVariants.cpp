@@ -4,6 +4,7 @@
 
 #include "Common/kernel/StrUtilsA.h"
 #include "platform/Cp1251Case.h"
+#include "platform/StrFormat.h"
 #include "project/base/EnumText.h"
 
 namespace zavek {
@@ -35,6 +36,28 @@ void ParseMaskVariants(std::string_view mask, AMaskVariant& variants) {
 void FreeMaskVariants(AMaskVariant& variants) {
   for (PStrMaskD v : variants) delete v;
   variants.clear();
+}
+
+}  // namespace zavek
+
+namespace zavek {
+
+bool MaskVariantsAccept(const AMaskVariant& variants, int32_t length) {
+  if (variants.empty()) return true;
+  for (const PStrMaskD v : variants)
+    if (v->SignBetween ? v->MinCounter <= length && length <= v->MaxCounter : length == v->MinCounter) return true;
+  return false;
+}
+
+std::string MaskVariantsNote(const std::string& width, const AMaskVariant& variants) {
+  std::string detail = width;
+  for (const PStrMaskD v : variants) {
+    const std::string text =
+        v->SignBetween ? StrFormat("%d-%d", v->MinCounter, v->MaxCounter) : StrFormat("%d", v->MinCounter);
+    if (text == width) continue;
+    detail += detail.empty() ? text : ", " + text;
+  }
+  return detail;
 }
 
 }  // namespace zavek

@@ -30,4 +30,11 @@ enum TMDOFieldKind : uint8_t {
 void ParseMaskVariants(std::string_view mask, AMaskVariant& variants);
 void FreeMaskVariants(AMaskVariant& variants);
 
+// Whether a value of the length passes the variants: no variants pass all; a
+// range takes MinCounter..MaxCounter, a single variant exactly MinCounter.
+bool MaskVariantsAccept(const AMaskVariant& variants, int32_t length);
+// The width text of a protocol note followed by each variant ("2-5" or "8")
+// that differs from it, joined by ", ".
+std::string MaskVariantsNote(const std::string& width, const AMaskVariant& variants);
+
 }  // namespace zavek

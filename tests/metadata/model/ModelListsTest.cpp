@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "metadata/model/MDODataset.h"
+#include "metadata/model/MDODatasetKO.h"
+#include "metadata/model/MDOOperations.h"
 
 namespace zavek {
 namespace {
@@ -62,6 +64,30 @@ TEST(ModelLists, AssignAppendsOrReplacesAndDeleteRenumbersPerFamily) {
        [](TCommentedObject& l) { As<TMDOErrors>(l).Add(); },
        [](TCommentedObject& l, int32_t i) { return As<TMDOErrors>(l).Item(i)->NPP; },
        [](TCommentedObject& l, int32_t i) { As<TMDOErrors>(l).Delete(i); }, 2, 2},
+      {"index links", [] { return std::make_unique<TMDOIndexLinks>(nullptr); },
+       [](TCommentedObject& l) { As<TMDOIndexLinks>(l).Add(); },
+       [](TCommentedObject& l, int32_t i) { return As<TMDOIndexLinks>(l).Items(i)->NPP; },
+       [](TCommentedObject& l, int32_t i) { As<TMDOIndexLinks>(l).Delete(i); }, 2, 2},
+      {"field key links", [] { return std::make_unique<TMDOFieldKeyLinks>(nullptr); },
+       [](TCommentedObject& l) { As<TMDOFieldKeyLinks>(l).Add(); },
+       [](TCommentedObject& l, int32_t i) { return As<TMDOFieldKeyLinks>(l).Items(i)->NPP; },
+       [](TCommentedObject& l, int32_t i) { As<TMDOFieldKeyLinks>(l).Delete(i); }, 2, 3},
+      {"field links", [] { return std::make_unique<TMDOFieldLinks>(nullptr); },
+       [](TCommentedObject& l) { As<TMDOFieldLinks>(l).Add(); },
+       [](TCommentedObject& l, int32_t i) { return As<TMDOFieldLinks>(l).Items(i)->NPP; },
+       [](TCommentedObject& l, int32_t i) { As<TMDOFieldLinks>(l).Delete(i); }, 2, 2},
+      {"operations", [] { return std::make_unique<TMDOOperations>(nullptr); },
+       [](TCommentedObject& l) { As<TMDOOperations>(l).Add(); },
+       [](TCommentedObject& l, int32_t i) { return As<TMDOOperations>(l).Items(i)->NPP; },
+       [](TCommentedObject& l, int32_t i) { As<TMDOOperations>(l).Delete(i); }, 5, 3},
+      {"external fields", [] { return std::make_unique<TMDODatasetKOFields>(nullptr); },
+       [](TCommentedObject& l) { As<TMDODatasetKOFields>(l).Add(); },
+       [](TCommentedObject& l, int32_t i) { return As<TMDODatasetKOFields>(l).Items(i)->NPP; },
+       [](TCommentedObject& l, int32_t i) { As<TMDODatasetKOFields>(l).Delete(i); }, 2, 3},
+      {"external data sets", [] { return std::make_unique<TMDODatasetsKO>(nullptr); },
+       [](TCommentedObject& l) { As<TMDODatasetsKO>(l).Add(); },
+       nullptr,  // external data sets carry no number
+       [](TCommentedObject& l, int32_t i) { As<TMDODatasetsKO>(l).Delete(i); }, 2, 0},
   };
   for (const TFamily& f : families) {
     SCOPED_TRACE(f.name);

@@ -1,0 +1,105 @@
+#pragma once
+// The external data sets of a metadata ("ВНД"): each describes one kind of
+// data file the supervised organisation delivers — its kind of presentation,
+// its fields and indexes — and is tied by its Id to the file setting that
+// tells how its files are named and laid out.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "metadata/model/MDODatasetKOFields.h"
+#include "metadata/model/MDOIndexes.h"
+#include "metadata/model/ModelSupport.h"
+#include "parsing/buffers/FormatFile.h"
+#include "project/base/CfgVocabulary.h"
+#include "project/base/CommentedObject.h"
+#include "project/base/EnumSet.h"
+
+namespace zavek {
+
+class TMDODatasetsKO;
+class TMDOFileSetting;
+class TMDOMetadata;
+class TMDEFileInfo;
+
+using enumFormatFileSet = TEnumSet<enumFormatFile, uint8_t>;
+
+class TMDODatasetKO : public TCommentedAtt {
+ public:
+  explicit TMDODatasetKO(TCommentedObject* owner);
+  ~TMDODatasetKO() override;
+
+  std::string Id;
+  enumTypeDataset TypeDatasetKO = tdNONE;
+  std::string Name;
+  // The file setting of the same Id; bound by Prep.
+  TMDOFileSetting* FileSetting = nullptr;
+  // The data file being processed; set by CalcExprFields.
+  TMDEFileInfo* FCurrentFileInfo = nullptr;
+  // The main data set of an operation run; chosen by the run-time list.
+  bool IsMain = false;
+  TMDODatasetsKO* Parent = nullptr;
+  // The project-side counterpart, set by the project editor; not owned.
+  TCommentedObject* OwnerMD = nullptr;
+
+  TMDOIndexes& Indexes() const { return *fIndexes; }
+  TMDODatasetKOFields& Fields() const { return *fFields; }
+
+  void Clear();
+  void Assign(const TCommentedObject& source) override;
+  void Prep(TMDOMetadata* metadata);
+  void CalcExprFields(TMDEFileInfo* fileInfo);
+  std::string GetBadMappingText() const;
+  // What the fields read of the bound file setting: the row tag and the
+  // first format of a date or time type (empty: the formatter's default).
+  std::string RowTagName() const;
+  std::string FirstFormatFor(enumTypeField type) const;
+  std::string GetFieldsName() const { return fFields->GetFieldsName(); }
+  // Whether two descriptions describe the same files; ffs are the file
+  // formats they are meant for.
+  static bool IsEqual(const TMDODatasetKO* dsko1, const TMDODatasetKO* dsko2, enumFormatFileSet ffs, bool checkOB,
+                      bool checkVO);
+
+  std::string GetCaption() const override { return Id; }
+  void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
+  std::string SetValuesToTree(int32_t column, int32_t index) override;
+  void SetValueFromTree(int32_t index, std::string_view newText) override;
+
+ private:
+  std::unique_ptr<TMDODatasetKOFields> fFields;
+  std::unique_ptr<TMDOIndexes> fIndexes;
+};
+
+class TMDODatasetsKO : public TCommentedObject {
+ public:
+  using TCommentedObject::TCommentedObject;
+
+  TMDODatasetKO* Add();
+  void Clear() { fItems.Clear(); }
+  // Takes the data set out; the caller frees it.
+  std::unique_ptr<TMDODatasetKO> Del(int32_t index);
+  std::unique_ptr<TMDODatasetKO> Delete(int32_t index) { return fItems.Delete(index); }
+  std::unique_ptr<TMDODatasetKO> Delete(const TMDODatasetKO* ds) { return Delete(IndexOf(ds)); }
+  int32_t IndexOf(const TMDODatasetKO* ds) const { return fItems.IndexOf(ds); }
+  int32_t DSIndexOf(const TMDODatasetKO* ds, bool exceptionIfNull) const;
+  TMDODatasetKO* Items(int32_t index) const { return fItems.At(index); }
+  int32_t GetCount() const override { return fItems.Size(); }
+  TMDODatasetKO* DSKOByID(std::string_view id, TOptionFindByStrIdSet options = {}) const;
+  // "\"A\",\"B\"".
+  std::string GetDSKONames() const;
+  void Prep(TMDOMetadata* metadata);
+  // Replaces the list with copies.
+  void Assign(const TCommentedObject& source) override;
+
+  std::string GetCaption() const override { return "OLMDATASETKOMETADATA"; }
+  void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
+  std::string SetValuesToTree(int32_t column, int32_t) override {
+    return column == 0 ? "DATASETSKO" : std::string();
+  }
+
+ private:
+  TMDOItems<TMDODatasetKO> fItems;
+};
+
+}  // namespace zavek

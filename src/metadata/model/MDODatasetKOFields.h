@@ -1,0 +1,225 @@
+#pragma once
+// The fields of an external data set: their description as the CFG states it,
+// where each value comes from (a mapping into the delivered XML, a header
+// item or an attribute of the delivered file), the prepared special values,
+// and the per-record state the parser converts and checks in place: the raw
+// and current value buffers, the synonym replacement and the mask checks.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "metadata/model/MaskVariants.h"
+#include "metadata/model/ModelSupport.h"
+#include "project/base/CfgVocabulary.h"
+#include "project/base/CommentedObject.h"
+#include "project/base/SharedTypes.h"
+#include "platform/AsciiCase.h"
+
+namespace zavek {
+
+class TMDODatasetKO;
+class TMDODatasetKOFields;
+class TMDODatasetField;
+class TMDEFileInfos;
+
+// The special characters of a synonym text: "?" one character, "*" a run.
+struct TSynonimPos {
+  int32_t Pos = 0;  // 1-based character position
+  char Spec = 0;
+};
+
+// One synonym pair: a value as it may occur in the data, and its replacement.
+struct TMDODataSetKOFiledSynonim {
+  std::string SrcStr;  // " " means the empty value (emptied by SynonimPrepare)
+  int32_t SrcLen = 0;
+  std::string DstStr;  // "" or " ": the value is removed
+  int32_t DstLen = 0;
+  bool FlagStarSrc = false;
+  bool FlagStarDst = false;
+  bool FlagStar = false;
+  // The length of the source's literal head, before its first special
+  // character: a value that does not begin with it cannot match.
+  int32_t SrcHeadLen = 0;
+  // Positions of the special characters, ascending; built once by
+  // SynonimPrepare so that the per-record replacement never scans the texts.
+  std::vector<TSynonimPos> PosSrc;
+  std::vector<TSynonimPos> PosDst;
+};
+using TKOFieldSynonims = std::vector<TMDODataSetKOFiledSynonim>;
+
+class TMDODatasetKOField : public TCommentedAtt {
+ public:
+  // Every value buffer holds a value of up to 8,001 bytes and its #0.
+  static constexpr int32_t kValueBufferSize = 8002;
+
+  explicit TMDODatasetKOField(TCommentedObject* owner);
+  ~TMDODatasetKOField() override;
+
+  // Description (8-bit texts).
+  int32_t NPP = 0;
+  std::string Id;
+  std::string Origin;  // where the parser finds the value; from the mapping
+  std::string Name;
+  enumTypeField TypeField = tfNONE;
+  std::string Width;
+  TWidthRec WidthRec;
+  int32_t Dimension = -999;
+  std::string Maska;
+  std::string MaskP1ExtFmt;
+  std::string ValIsNull;  // " " stands for the empty text
+  std::string ValIsEmpty;  // " " stands for the empty text
+  std::string NoValueNeeded;
+  std::string MappingXML;  // the text inside "MappData(...)"
+  std::string Expression;
+  TMDOFieldKind FieldKind = fkUnknown;
+  bool ValidMapping = true;
+  TKOFieldSynonims SynonimArr;
+  int32_t SynonimArrHB = -1;
+
+  // Bindings.
+  TMDODatasetKO* PRecDatasetKO = nullptr;
+  TMDODatasetField* PRecField = nullptr;
+  bool PRecFieldAssigned = false;
+  int32_t IdLen = 0;
+  std::string FieldNote;
+  std::string FieldNoteFmt;
+
+  // Prepared special values: pointer and length pairs the parser compares
+  // byte-wise.
+  bool MaskP1ExtFmtSet = false;
+  const char* MaskP1ExtFmtPtr = nullptr;
+  std::string ValIsNullPrep;
+  const char* ValIsNullPrepPtr = nullptr;
+  int32_t ValIsNullPrepLen = 0;
+  bool ValIsNullSet = false;
+  std::string ValIsEmptyPrep;
+  const char* ValIsEmptyPrepPtr = nullptr;
+  int32_t ValIsEmptyPrepLen = 0;
+  bool ValIsEmptySet = false;
+  bool ValIsEmptyStrEmpty = false;
+  const char* NoValueNeededPtr = nullptr;
+  int32_t NoValueNeededLen = 0;
+  bool NoValueNeededSet = false;
+
+  // The current record; the buffers get kValueBufferSize bytes from Prep.
+  TArrayOfChar ValueStrSrc;
+  int32_t ValueStrSrcLen = 0;
+  TArrayOfChar ValueString;
+  int32_t ValueStringLen = 0;  // -1: no value (a synonym removed it)
+  int32_t BeforeAddValueStringLen = 0;
+  TArrayOfChar ExternalCalcVal;
+  int32_t ExternalCalcLen = 0;
+  TExtendedX87 ValueCurrency{0.0L};
+  uint8_t FieldIsNull = 1;
+  uint8_t FieldIsEmpty = 0;
+  uint8_t FieldIsIgnoreVal = 0;
+  bool FieldIsNone = true;
+  int32_t DimensionDiff = 0;
+  int64_t Multiplier = 10000;  // fixed point, four decimals: 1.0000
+  int32_t MaxSize = 0;
+  int32_t CountVariantMask = -1;
+  AMaskVariant AMaskVariantMD;
+  TArrayOfChar ValueSrcDstMix;
+  TArrayOfChar OutValue;
+  char DecimalSepAct = 0;
+  bool isZeroINN = false;
+  int32_t FormatConvPos = -1;
+  uint8_t FieldIsNepred = 0;
+
+  TMDODatasetKOFields* Parent() const;
+  const std::string& SrcSynonym() const { return fSrcSynonym; }
+  bool IsVirtual() const { return !Id.empty() && Id[0] == '$'; }
+  // Evaluated per record by the rule language: "{...}" or a date difference.
+  bool DifficultMapping() const;
+
+  void Init();
+  // The description only; the copy is unprepared.
+  void Assign(const TCommentedObject& source) override;
+  // Readies the field of the data set for a run.
+  void Prep(TMDODatasetKO* dataSetKO);
+
+  std::string GetNote(const TMDEFileInfos* files) const;
+  std::string GetNoteTmp() const;
+  // Whether two descriptions are the same; raises for a missing one.
+  static bool IsEqual(const TMDODatasetKOField* f1, const TMDODatasetKOField* f2);
+  // The value of a header or file-attribute field for the data set's
+  // current file, into ExternalCalcVal; false when it cannot be had.
+  bool CalcExprValue();
+  bool VerifyByMaskStringFieldKODigit() const;
+  bool VerifyByMaskStringFieldKOLength() const;
+  void PrepareMaskVariants();
+
+  void SynonimPrepare();
+  // Replaces the current value by the destination of the first matching
+  // synonym; works in the prepared buffers and allocates nothing.
+  bool SynonimReplace(char qChar, bool extMaskUsed);
+  void PushValueString();
+  void PopValueString();
+
+  std::string GetBadMappingText() const { return Id + ": " + MappingXML; }
+  std::string GetFieldsName() const { return std::string(); }
+
+  std::string GetCaption() const override { return Id; }
+  void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
+  std::string SetValuesToTree(int32_t column, int32_t index) override;
+  void SetValueFromTree(int32_t index, std::string_view newText) override;
+
+  // Replaces the synonyms by those of the attribute text.
+  friend void ParseKOFieldSynonyms(std::string_view text, TMDODatasetKOField* field);
+
+ private:
+  bool SetExternalValue(const char* value, size_t len);
+  bool SynonimMatches(const TMDODataSetKOFiledSynonim& s, const char* value, int32_t len);
+  void Replace(int32_t index);
+
+  TArrayOfChar fValueStringTemp;
+  int32_t fValueStringLenTemp = 0;
+  std::string fSrcSynonym;
+};
+
+class TMDODatasetKOFields : public TCommentedObject {
+ public:
+  explicit TMDODatasetKOFields(TCommentedObject* owner);
+
+  // A new field numbered with the new count.
+  TMDODatasetKOField* Add();
+  void Clear();
+  std::unique_ptr<TMDODatasetKOField> Delete(int32_t index) { return fItems.Delete(index); }
+  std::unique_ptr<TMDODatasetKOField> Delete(const TMDODatasetKOField* f) { return Delete(IndexOf(f)); }
+  int32_t IndexOf(const TMDODatasetKOField* f) const { return fItems.IndexOf(f); }
+  TMDODatasetKOField* Items(int32_t index) const { return fItems.At(index); }
+  int32_t GetCount() const override { return fItems.Size(); }
+  // Replaces the fields with copies that keep the source numbers.
+  void Assign(const TCommentedObject& source) override;
+  void Prep(TMDODatasetKO* dataSetKO);
+  TMDODatasetKOField* FieldByID(std::string_view id, TOptionFindByStrIdSet options = {}) const;
+  TMDODatasetKOField* FieldByNPP(int32_t npp, bool exceptionIfNull = false) const;
+  // Computes every field's header or file value; the failures are listed in
+  // BadMappedFields.
+  void CalcExprFields();
+  const std::vector<TMDODatasetKOField*>& BadMappedFields() const { return fBadMappedFields; }
+  // "\"A\",\"B\"".
+  std::string GetFieldsName() const;
+
+  std::string GetCaption() const override { return "DATASETKOFIELDS"; }
+  void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
+  std::string SetValuesToTree(int32_t column, int32_t index) override;
+
+ private:
+  TMDOItems<TMDODatasetKOField> fItems;
+  std::vector<TMDODatasetKOField*> fBadMappedFields;
+};
+
+// The names of the delivered file's attributes a value function may name
+// ("$FileKO.Name" ...), in their fixed order.
+const std::vector<std::string>& FileAttributeNames();
+
+// The synonym attribute: destination first, "D1//S1//D2//S2".
+std::string KOFieldSynonymsToStr(const TKOFieldSynonims& synonyms);
+void ParseKOFieldSynonyms(std::string_view text, TMDODatasetKOField* field);
+// False with the finding in message (UTF-8) for a text the attribute refuses.
+bool CheckKOFieldSynonyms(std::string_view text, std::string& message);
+
+}  // namespace zavek
