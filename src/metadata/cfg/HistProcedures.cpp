@@ -52,7 +52,7 @@ constexpr std::array<TMDIProcInfo, MDIProcCount> kProcs = {{
     BoundRow(P::VarRowComplete, "VarRowComplete", "TMDOVar", RowOn<TMDOVar, VarRowComplete>),
     BoundApply(P::RuleVarIdOutListApply, "RuleVarIdOutListApply", "TMDORule",
                ApplyOn<TMDORule, RuleVarIdOutListApply>),
-    {P::CheckKOFieldSynonyms, "CheckKOFieldSynonyms", mdiProcCheck, "", CheckKOFieldSynonyms, nullptr, nullptr},
+    BoundCheck(P::CheckKOFieldSynonyms, "CheckKOFieldSynonyms", CheckKOFieldSynonyms),
     BoundApply(P::ParseKOFieldSynonyms, "ParseKOFieldSynonyms", "TMDODatasetKOField",
                ApplyOn<TMDODatasetKOField, ParseKOFieldSynonyms>),
     BoundApply(P::ApplySetLegalValue1, "ApplySetLegalValue1", "TMDODatasetField", ApplyOn<TMDODatasetField, ApplySetLegalValue1>),
