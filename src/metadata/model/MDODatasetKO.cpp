@@ -1,6 +1,7 @@
 #include "metadata/model/MDODatasetKO.h"
 
 #include "metadata/catalog/AttributeKeys.h"
+#include "metadata/model/MDOMetadata.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
 
@@ -57,15 +58,20 @@ std::string TMDODatasetKO::GetBadMappingText() const {
   return out;
 }
 
-// The file settings join the model with the settings of the delivered files;
-// until then a data set reads no row tag and no formats, and its Prep binds
-// none.
-std::string TMDODatasetKO::RowTagName() const { return std::string(); }
+std::string TMDODatasetKO::RowTagName() const { return FileSetting ? FileSetting->RowTagName : std::string(); }
 
-std::string TMDODatasetKO::FirstFormatFor(enumTypeField) const { return std::string(); }
+std::string TMDODatasetKO::FirstFormatFor(enumTypeField type) const {
+  if (!FileSetting) return std::string();
+  const std::vector<std::string>* formats = type == tfDATE       ? &FileSetting->DateFormatA
+                                            : type == tfTIME     ? &FileSetting->TimeFormatA
+                                            : type == tfDATETIME ? &FileSetting->DtTmFormatA
+                                                                 : nullptr;
+  return formats && !formats->empty() ? formats->front() : std::string();
+}
 
-void TMDODatasetKO::Prep(TMDOMetadata*) {
+void TMDODatasetKO::Prep(TMDOMetadata* metadata) {
   try {
+    FileSetting = metadata->FileSettings().FileSettingByID(Id, {fbsExceptionIfNull});
     fFields->Prep(this);
     fIndexes->Prep();
   } catch (const Exception&) {

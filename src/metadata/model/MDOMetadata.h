@@ -14,17 +14,16 @@
 
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDODatasetKO.h"
+#include "metadata/model/MDODBWriteInfo.h"
+#include "metadata/model/MDOFileSettings.h"
+#include "metadata/model/MDOOperationModes.h"
 #include "metadata/model/MDOOperations.h"
+#include "metadata/model/MDOSession.h"
 #include "project/base/CommentedObject.h"
 
 namespace zavek {
 
 class TMDOMetadata;
-class TMDOFileSettings;
-class TMDOOperationModes;
-class TMDODBWriteInfo;
-class TMDOSessionInfo;
-class TMDOSessionParams;
 class TMDEFileInfos;
 
 // The execution-time operations built from the model operations. The run-time
@@ -51,8 +50,8 @@ void SetMDEOperationsFactory(TMDEOperationsFactory factory);
 class IMetadata {
  public:
   virtual ~IMetadata() = default;
-  virtual TMDOOperationModes& MDOOperationModes() = 0;
-  virtual TMDODatasets& MDODataSets() = 0;
+  virtual std::shared_ptr<IMDOOperationModes> MDOOperationModes() = 0;
+  virtual std::shared_ptr<IMDODataSets> MDODataSets() = 0;
 };
 
 // The label of the place where two compared models differ.
@@ -144,17 +143,17 @@ class TMDOMetadata : public TCommentedAtt {
   bool ViewReports = false;
   bool ViewStatistic = false;
 
-  TMDODBWriteInfo& DBWriteInfo() const;
-  TMDOFileSettings& FileSettings() const;
+  TMDODBWriteInfo& DBWriteInfo() const { return *fDBWriteInfo; }
+  TMDOFileSettings& FileSettings() const { return *fFileSettings; }
   TMDODatasetsKO& DatasetsKO() const { return *fDatasetsKO; }
   TMDOOperations& Operations() const { return *fOperations; }
-  TMDOSessionParams& SessionParams() const;
+  TMDOSessionParams& SessionParams() const { return *fSessionParams; }
   // None until the run-time has installed its factory.
   IMDEOperations* OperationsExec() const { return fOperationsExec.get(); }
   TMDEFileInfos& FilesUnknown() const { return *fFilesUnknown; }
   TMDODatasets& Datasets() const { return *fDatasets; }
-  TMDOOperationModes& OperationModes() const;
-  TMDOSessionInfo& SessionInfo() const;
+  TMDOOperationModes& OperationModes() const { return *fOperationModes; }
+  TMDOSessionInfo& SessionInfo() const { return *fSessionInfo; }
 
   // Some data set writes to the database, or a description path is set.
   bool GetOutDirectForDB() const;
@@ -183,11 +182,18 @@ class TMDOMetadata : public TCommentedAtt {
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
  private:
+  // Declared in the CFG's section order; created in the order the program
+  // has always made them (see the constructor).
+  std::unique_ptr<TMDODBWriteInfo> fDBWriteInfo;
+  std::unique_ptr<TMDOFileSettings> fFileSettings;
   std::unique_ptr<TMDODatasetsKO> fDatasetsKO;
   std::unique_ptr<TMDOOperations> fOperations;
+  std::unique_ptr<TMDOSessionParams> fSessionParams;
   std::unique_ptr<IMDEOperations> fOperationsExec;
   std::unique_ptr<TMDEFileInfos> fFilesUnknown;
   std::unique_ptr<TMDODatasets> fDatasets;
+  std::unique_ptr<TMDOOperationModes> fOperationModes;
+  std::unique_ptr<TMDOSessionInfo> fSessionInfo;
   std::unique_ptr<IMetadata> fCom;
 };
 
