@@ -166,11 +166,4 @@ std::string_view TrimText(std::string_view text) {
   return text.substr(b, e - b);
 }
 
-bool IsPolishExpression(std::string_view expression) {
-  const std::string_view t = TrimText(expression);
-  if (t.size() < 2) return false;
-  if (t[0] == '-' && t[1] != '-') return false;
-  return std::string_view("*/+-<>=!|&^").find(t[0]) != std::string_view::npos;
-}
-
 }  // namespace zavek

@@ -68,7 +68,8 @@ bool CheckOperandChars(std::string_view text, char& bad);
 // The element kind of a Polish token or of the text of a call.
 enumElementType ElementKindOfToken(std::string_view token);
 
-// Polish prefix form or infix form.
+// Polish prefix form or infix form; the model's expression engine defines
+// it, so that the model and the translator read an expression alike.
 bool IsPolishExpression(std::string_view expression);
 
 // The text without bytes up to the blank (control characters and blanks) at

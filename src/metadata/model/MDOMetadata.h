@@ -128,9 +128,28 @@ class ICfgLineProducer {
   virtual ~ICfgLineProducer() = default;
   virtual std::string GetSect(TSectProducer producer, const TCommentedObject& object) = 0;
 };
-// Installed by the metadata writer; CompareBy makes one producer per model.
+// Installed by the metadata writer; CompareBy makes one producer per model,
+// bound to it in the newest structure version.
 using TCfgLineProducerFactory = std::unique_ptr<ICfgLineProducer> (*)(const TMDOMetadata& metadata);
 void SetCfgLineProducerFactory(TCfgLineProducerFactory factory);
+
+// The shared date prefixes saved on creation and put back on destruction:
+// reading or writing a reference CFG for a comparison must not change the
+// prefixes the loaded metadata's operation modes set for the session.
+class TDatePrefixesKeeper {
+ public:
+  TDatePrefixesKeeper() : fOracle(GlobalDateOraclePrefix()), fMSSQL(GlobalDateMSSQLPrefix()) {}
+  ~TDatePrefixesKeeper() {
+    GlobalDateOraclePrefix() = fOracle;
+    GlobalDateMSSQLPrefix() = fMSSQL;
+  }
+  TDatePrefixesKeeper(const TDatePrefixesKeeper&) = delete;
+  TDatePrefixesKeeper& operator=(const TDatePrefixesKeeper&) = delete;
+
+ private:
+  std::string fOracle;
+  std::string fMSSQL;
+};
 
 class TMDOMetadata : public TCommentedAtt {
  public:
@@ -168,10 +187,12 @@ class TMDOMetadata : public TCommentedAtt {
   std::unique_ptr<TMDOMetadata> Duplicate() const;
   IMetadata& Com();
 
-  // Compares this (current) metadata with the reference, appending the lines
-  // of this one to result1 and those of the reference to result2; true when
-  // no difference was found.
-  bool CompareBy(const TMDOMetadata& cmpMetadata, TCompareLines& result1, TCompareLines& result2) const;
+  // Compares this (current) metadata with the reference as the CFG text they
+  // write, appending the lines of this one to result1 and those of the
+  // reference to result2; true when no difference was found. The sections of
+  // instances and the supplementary file lists are made on first access, as
+  // everywhere else; nothing else in either model changes.
+  bool CompareBy(TMDOMetadata& cmpMetadata, TCompareLines& result1, TCompareLines& result2);
 
   std::string GetCaption() const override { return "METADATA"; }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
