@@ -185,9 +185,8 @@ std::string TMDSaver::GetSect_ODSMD_DS_FLD(const TMDODatasetField& field) const 
 
 void TMDSaver::SaveSect_ODSMD_DS_TABS(const TMDOTables& tables, PMDISectVer sect) {
   Guarded(mdiSect_ODSMD_DS_TABS, [&] {
-    WriteSingle(kCfgTablesSection, tables, sect);
-    for (int32_t i = 0; i < tables.GetCount(); ++i)
-      SaveSect_ODSMD_DS_TABS_TAB(*tables.Items(i), FMDInfo.GetSect(mdiSect_ODSMD_DS_TABS_TAB));
+    WriteContainer(kCfgTablesSection, tables, sect, mdiSect_ODSMD_DS_TABS_TAB,
+                   [&](const auto& item, PMDISectVer child) { SaveSect_ODSMD_DS_TABS_TAB(item, child); });
   });
 }
 
@@ -225,9 +224,8 @@ std::string TMDSaver::GetSect_ODSMD_DS_TAB_FLD(const TMDOTableField& field) cons
 void TMDSaver::SaveSect_Indexes(bool external, const TMDOIndexes& indexes, PMDISectVer sect) {
   const auto& def = kCfgIndexesSections[external];
   Guarded(def.Kind, [&] {
-    WriteSingle(def, indexes, sect);
-    for (int32_t i = 0; i < indexes.GetCount(); ++i)
-      SaveSect_Index(external, *indexes.Items(i), FMDInfo.GetSect(kCfgIndexSections[external].Kind));
+    WriteContainer(def, indexes, sect, kCfgIndexSections[external].Kind,
+                   [&](const auto& item, PMDISectVer child) { SaveSect_Index(external, item, child); });
   });
 }
 

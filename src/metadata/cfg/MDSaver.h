@@ -14,6 +14,7 @@
 // no BOM. Each section writer wraps any failure inside it as
 // "Сбой формирования секции "<path>"." so that a deep failure reads as the
 // chain of sections, outermost first.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@
 
 namespace zavek {
 
+class ICfgLineProducer;
 class TMDODataset;
 class TMDODatasetInfo;
 class TMDODatasetInstance;
@@ -81,17 +83,17 @@ int32_t CfgListCount(const L& list) {
 // attribute, which is the section path, as 8-bit text.
 std::string CfgKeyword(const TMDIAttrInfo& attr);
 
-class TMDSaver {
+class TMDSaver : public IMDSaver {
  public:
   TMDSaver() = default;
 
   // Binds the metadata, the version and the target file (empty for the
   // comparison) and clears the lines. Repeatable.
-  void Init(TMDOMetadata* Metadata, const TMDIStructVer* StructVer, const std::string& FileName);
+  void Init(TMDOMetadata* Metadata, const TMDIStructVer* StructVer, const std::string& FileName) override;
   void Init(PMDIStructVer version, std::string fileName);
   // The lines of the bound metadata, then the file. Any failure raises
   // "Сбой сохранения метаданных в файл." followed by the cause.
-  void Save();
+  void Save() override;
 
   // The lines of the last run, each without its line break.
   const std::vector<std::string>& Lines() const { return FMTDSL; }
@@ -249,6 +251,14 @@ class TMDSaver {
   // from the one object.
   template <class T>
   void WriteSingle(const TCfgSection<T, T>& def, const T& obj, PMDISectVer sect);
+  // A container: its one row (usually the count), then each item as a
+  // section of its own, written by writeChild with the child's description.
+  template <class L, class F>
+  void WriteContainer(const TCfgSection<L, L>& def, const L& list, PMDISectVer sect, TMDISectionKind childKind,
+                      F&& writeChild) {
+    WriteSingle(def, list, sect);
+    for (int32_t i = 0; i < list.GetCount(); ++i) writeChild(*list.Items(i), FMDInfo.GetSect(childKind));
+  }
   // A list section: the list's section comments and header, then per item its
   // row comments and row (and an empty line after each with emptyAfterRow).
   // Items for which skip answers true get neither.
@@ -286,6 +296,12 @@ class TMDSaver {
   std::string FFileName;
   std::vector<std::string> FMTDSL;
 };
+
+// The comparison's source of single lines: a writer in the newest version.
+std::unique_ptr<ICfgLineProducer> MakeSaverLineProducer(const TMDOMetadata& metadata);
+// Installs the writer where the metadata facade saves and the comparison
+// asks for lines; the program's start-up calls it once.
+void InstallMDSaver();
 
 // The section description, or a failure naming the section when the version
 // has none.
