@@ -216,5 +216,24 @@ TEST(WriterRoot, TheComparisonAsksTheWriterForItsLines) {
   EXPECT_THROW(lines->GetSect(TSectProducer::GetSect_OM, md.SessionInfo()), std::exception);
 }
 
+// Installed, the writer serves the comparison of two roots: a variable that
+// differs shows in the lines of both sides.
+TEST(WriterRoot, ComparisonOfTwoRootsRunsOnTheWritersLines) {
+  InstallMDSaver();
+  TMDOMetadata a, b;
+  for (TMDOMetadata* md : {&a, &b}) md->Datasets().Add()->Vars().Add()->Id = "$V";
+  TCompareLines left, right;
+  EXPECT_TRUE(a.CompareBy(b, left, right));
+  b.Datasets().Items(0)->Vars().Items(0)->Expression = "X";
+  left.clear();
+  right.clear();
+  EXPECT_FALSE(a.CompareBy(b, left, right));
+  auto has = [](const TCompareLines& lines, const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(), [&](const TCompareLine& l) { return l.Text == text; });
+  };
+  EXPECT_TRUE(has(right, "1;$V;NONE;;;;;;;;X;NONE;0;NONE"));
+  EXPECT_TRUE(has(left, "1;$V;NONE;;;;;;;;;NONE;0;NONE"));
+}
+
 }  // namespace
 }  // namespace zavek
