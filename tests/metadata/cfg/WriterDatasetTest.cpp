@@ -117,5 +117,28 @@ TEST(WriterDataset, InstancesInAVersionWithoutThemFailFromTheTopDown) {
             "Секция \"OLMDATASETMETADATA\\DATASET\\INSTANCES\" отсутствует в выбранной версии структуры метаданных.");
 }
 
+// The oldest versions as the writer makes them: version 1 has no session
+// section, so a save in it fails there; version 5 lists request columns in
+// the data-set row that the writer does not know, and they add nothing.
+TEST(WriterDataset, TheOldestVersionsAsWritten) {
+  TMDOMetadata md;
+  TMDSaver v1;
+  v1.Init(&md, &MDIHist().Hist()[0], "");
+  EXPECT_EQ(ErrorOf([&] { v1.SaveSections(md); }),
+            "Сбой формирования секции \"SESSIONINFO\".\r\n"
+            "Секция \"SESSIONINFO\" отсутствует в выбранной версии структуры метаданных.");
+  EXPECT_EQ(v1.Lines().back(), "0");  // everything before it was written
+
+  TMDODataset* ds = md.Datasets().Add();
+  ds->Id = "DS";
+  ds->UsingVersion = uvSPECIFICATION;
+  ds->TypeDataset = tdPaper;
+  ds->DelimFields = ";";
+  ds->DecimalSep = '.';
+  TMDSaver v5;
+  v5.Init(&md, &MDIHist().Hist()[4], "");
+  EXPECT_EQ(v5.GetSect_ODSMD_DS(*ds), Cp("DS;;В;БД;;\\;;;;;.;1251"));
+}
+
 }  // namespace
 }  // namespace zavek
