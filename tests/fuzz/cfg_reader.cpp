@@ -9,6 +9,7 @@
 #include "FuzzSupport.h"
 #include "metadata/catalog/AttributeKeys.h"
 #include "metadata/cfg/MDReader.h"
+#include "metadata/model/MDOMetadata.h"
 #include "platform/FileIO.h"
 
 using namespace zavek;
@@ -43,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w->R = &r;
     return std::unique_ptr<IMDCreater>(std::move(w));
   });
-  int token = 0;
-  fuzz::Completes([&] { reader.Read(ScratchFile(), reinterpret_cast<TMDOMetadata*>(&token), 0, false); });
+  TMDOMetadata target;
+  fuzz::Completes([&] { reader.Read(ScratchFile(), &target, 0, false); });
   const TMDRSectArr& sects = reader.MDRData().Sections();
   for (size_t i = 0; i < sects.size(); ++i)
     if (sects[i].SectPar >= static_cast<int32_t>(i)) fuzz::Fail("a section's parent is not an earlier section");

@@ -125,10 +125,15 @@ void SplitEscapedA(std::string_view text, std::string_view delim, TStringArraySt
   }
   size_t itemStart = 0;
   size_t i = 0;
+  // Only a backslash can open an escape and only the delimiter's first byte
+  // can start a delimiter: every other byte is passed at the cost of two
+  // comparisons, which keeps the split of a whole CFG file linear and cheap.
+  const char d0 = delim[0];
   while (i < text.size()) {
-    if (escapesOn && i + 1 < text.size() && IsEscapePair(text[i], text[i + 1], kinds)) {
+    const char c = text[i];
+    if (c == '\\' && escapesOn && i + 1 < text.size() && IsEscapePair(c, text[i + 1], kinds)) {
       i += 2;
-    } else if (text.compare(i, delim.size(), delim) == 0) {
+    } else if (c == d0 && text.compare(i, delim.size(), delim) == 0) {
       items.emplace_back(text.substr(itemStart, i - itemStart));
       i += delim.size();
       itemStart = i;

@@ -3,7 +3,9 @@
 // the iterators over the records.
 #include "metadata/cfg/MDReader.h"
 
+#include <algorithm>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "Common/kernel/StrUtilsA.h"
@@ -24,10 +26,10 @@ TMDCreaterFactory& DefaultCreaterSlot() {
   return slot;
 }
 
-// Seconds since 1970 as days since 1899-12-30.
-double FileTimeToDateTime(const struct timespec& t) {
-  constexpr double kUnixEpoch = 25569.0;
-  return kUnixEpoch + (static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9) / 86400.0;
+size_t ShortestKeyword() {
+  size_t n = std::string::npos;
+  for (size_t k = 1; k < MDISectionsInfo.size(); ++k) n = std::min(n, std::char_traits<char>::length(MDISectionsInfo[k].Name));
+  return n;
 }
 
 // The text before the first ";" of a trimmed line names a section only when
@@ -35,6 +37,12 @@ double FileTimeToDateTime(const struct timespec& t) {
 TMDISectionKind SectKindOfLine(std::string_view trimmed) {
   const size_t semi = trimmed.find(';');
   const std::string_view word = semi == std::string_view::npos ? trimmed : trimmed.substr(0, semi);
+  // Most lines are rows: a keyword path is at least as long as the shortest
+  // keyword and holds letters and backslashes only.
+  static const size_t shortest = ShortestKeyword();
+  if (word.size() < shortest) return mdiSect_NONE;
+  for (char c : word)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '\\')) return mdiSect_NONE;
   return SectionKindByName(word);
 }
 
@@ -96,6 +104,13 @@ class TRowsIterator final : public IMDReaderSectRowsIterator {
 
 }  // namespace
 
+double CfgFileDate(const std::string& path) {
+  constexpr double kUnixEpoch = 25569.0;  // 1970-01-01 as days since 1899-12-30
+  TFileStatus st;
+  if (!ReadFileStatus(path, st) || st.Kind != TFileKind::File) return 0;
+  return kUnixEpoch + (static_cast<double>(st.Modified.tv_sec) + st.Modified.tv_nsec / 1e9) / 86400.0;
+}
+
 std::string MDRPositionMessage(bool header, size_t pos, size_t count) {
   return header ? StrFormat("Порядковый номер атрибута %d превышает допустимое количество атрибутов заголовка секции %d.",
                             static_cast<int>(pos + 1), static_cast<int>(count))
@@ -136,7 +151,7 @@ bool TMDReader::Read(const std::string& MDFName, TMDOMetadata* MData, TMDIAttrVa
     FMDRData.MDFSize = static_cast<int32_t>(
         std::min<int64_t>(status.Size, std::numeric_limits<int32_t>::max()));
     if (status.Size == 0) throw Exception("Файл пуст.");
-    FMDRData.MDFDate = FileTimeToDateTime(status.Modified);
+    FMDRData.MDFDate = CfgFileDate(MDFName);
     const std::string text = ReadWholeFile(MDFName);
     SplitLines(text);
     RepairOldFileSettings();
@@ -176,8 +191,9 @@ bool TMDReader::Read(const std::string& MDFName, TMDOMetadata* MData, TMDIAttrVa
 }
 
 void TMDReader::SplitLines(std::string_view text) {
-  FMDRData.Init();
+  // The file's name, size and date stay: only the records are made anew.
   TMDRSectArr& sects = FMDRData.Sections();
+  sects.clear();
   TMDRCommentArr pending;
   int32_t n = 0;
   ForEachCfgLine(text, [&](std::string_view line) {

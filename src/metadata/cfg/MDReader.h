@@ -138,6 +138,10 @@ class TMDReader {
 void SetDefaultMDCreaterFactory(TMDCreaterFactory factory);
 const TMDCreaterFactory& DefaultMDCreaterFactory();
 
+// The modification time of a file in days since 1899-12-30; 0 when it is
+// not a file.
+double CfgFileDate(const std::string& path);
+
 // "Порядковый номер атрибута ...": a column beyond the values of a header or
 // row line (pos from 0).
 std::string MDRPositionMessage(bool header, size_t pos, size_t count);

@@ -2,6 +2,7 @@
 // file between cutting it up and handing it to the section builder, and the
 // two program-version checks around the build.
 #include <string>
+#include <unordered_map>
 
 #include "Common/kernel/EscapeCodec.h"
 #include "Common/system/FileInfoMain.h"
@@ -24,9 +25,16 @@ namespace {
 // FILESETTINGS layout.
 constexpr char kLastOldFileSettingsVersion[] = "1.3.37.463";
 
-std::string Decoded(std::string_view value, const TMDIAttrVer& attr) {
+TConvertStrKindSet KindsOf(const TMDIAttrVer& attr) {
   const bool all = attr.AttrInfo && attr.AttrInfo->CnvT == mdiAttrVC_ConvertALL;
-  return all ? UnEscapeStr(value, TConvertStrKindSet{}) : UnEscapeStrStd(value);
+  return all ? TConvertStrKindSet{} : kConvertStrStdSet;
+}
+
+// Decoding never lengthens a value, so it is done in place, and only where
+// there is a backslash at all.
+void DecodeInPlace(std::string& value, const TMDIAttrVer& attr) {
+  if (value.find('\\') == std::string::npos) return;
+  value.resize(static_cast<size_t>(UnEscapeStrInPlace(value.data(), static_cast<int>(value.size()), KindsOf(attr))));
 }
 
 // Every value of the file with its description in the version in force:
@@ -149,9 +157,7 @@ void TMDReader::CheckAttrCounts() const {
 void TMDReader::ConvertSpecialChars() {
   Wrapped("Сбой конвертации предопределенных кобинаций символов в значениях атрибутов.", [&] {
     WalkValues(FMDInfo, FMDRData.Sections(),
-               [](std::string& value, const TMDIAttrVer& attr, int32_t, bool, TMDRSect&) {
-                 value = Decoded(value, attr);
-               });
+               [](std::string& value, const TMDIAttrVer& attr, int32_t, bool, TMDRSect&) { DecodeInPlace(value, attr); });
   });
 }
 
@@ -173,38 +179,44 @@ void TMDReader::CheckAttributes() const {
     const TMDIHist& hist = MDIHist();
     const bool maskOffAsked = CheckOffContains(FCheckOffAttr, mdiAttrChOff_Mask);
     std::vector<std::string> lines;
+    // Each attribute's compiled mask, looked up once per read, not per value.
+    std::unordered_map<const TMDIAttrVer*, const TMDIMask*> masks;
     WalkValues(FMDInfo, FMDRData.Sections(),
                [&](const std::string& value, const TMDIAttrVer& attr, int32_t line, bool header, const TMDRSect& s) {
-                 const std::string name = attr.AttrInfo ? attr.AttrInfo->Name : std::string();
-                 const std::string head = StrFormat("Секция \"%s\". Cтрока №%d. Атрибут \"%s\". ",
-                                                    MDISectionsInfo[s.SectKnd].Name, line, name.c_str());
-                 const std::string shown = Cp1251ToUtf8(value);
-                 if (value.empty() && attr.CanValue == aceMustValue) lines.push_back(head + "Не определено значение.");
+                 // The texts of a finding are built only when there is one.
+                 auto head = [&] {
+                   return StrFormat("Секция \"%s\". Cтрока №%d. Атрибут \"%s\". ", MDISectionsInfo[s.SectKnd].Name, line,
+                                    attr.AttrInfo ? attr.AttrInfo->Name.c_str() : "");
+                 };
+                 auto shown = [&] { return Cp1251ToUtf8(value); };
+                 if (value.empty() && attr.CanValue == aceMustValue) lines.push_back(head() + "Не определено значение.");
                  if (!value.empty() && attr.CanValue == aceMustEmpty)
-                   lines.push_back(head + StrFormat("Значение \"%s\". Для текущей версии метаданных значение не "
+                   lines.push_back(head() + StrFormat("Значение \"%s\". Для текущей версии метаданных значение не "
                                                     "допускается.",
-                                                    shown.c_str()));
+                                                    shown().c_str()));
                  if (attr.MaxLength > 0 && value.size() > static_cast<size_t>(attr.MaxLength))
-                   lines.push_back(head + StrFormat("Значение \"%s\". Длина значения \"%d\" превышает допустимую "
+                   lines.push_back(head() + StrFormat("Значение \"%s\". Длина значения \"%d\" превышает допустимую "
                                                     "длину \"%d\".",
-                                                    shown.c_str(), static_cast<int>(value.size()), attr.MaxLength));
+                                                    shown().c_str(), static_cast<int>(value.size()), attr.MaxLength));
                  const bool maskOff =
                      maskOffAsked && attr.AttrInfo && CheckOffContains(attr.AttrInfo->Chck, mdiAttrChOff_Mask);
                  if (!attr.CheckMask.empty() && !value.empty() && !maskOff) {
-                   const TMDIMask* mask = hist.Mask(attr);
+                   auto cached = masks.try_emplace(&attr, nullptr);
+                   if (cached.second) cached.first->second = hist.Mask(attr);
+                   const TMDIMask* mask = cached.first->second;
                    if (mask && !mask->Matches(value))
-                     lines.push_back(head + (header ? StrFormat("Значение \"%s\". Некорректное значение.", shown.c_str())
+                     lines.push_back(head() + (header ? StrFormat("Значение \"%s\". Некорректное значение.", shown().c_str())
                                                     : StrFormat("Значение \"%s\". Значение не соответствует маске "
                                                                 "\"%s\".",
-                                                                shown.c_str(), Cp1251ToUtf8(attr.CheckMask).c_str())));
+                                                                shown().c_str(), Cp1251ToUtf8(attr.CheckMask).c_str())));
                  }
                  // A procedure whose model class is not part of this build
                  // yet cannot judge the value; the checker judges it later.
                  if (attr.CheckFunc != TMDIProc::None && !value.empty() && MDIProcBound(attr.CheckFunc)) {
                    std::string why;
                    if (!MDICheckValue(attr.CheckFunc, value, why))
-                     lines.push_back(head + StrFormat("Значение \"%s\". Некорректно составленное значение.",
-                                                      shown.c_str()) +
+                     lines.push_back(head() + StrFormat("Значение \"%s\". Некорректно составленное значение.",
+                                                      shown().c_str()) +
                                      (why.empty() ? std::string() : "\r\n" + why));
                  }
                });
@@ -216,8 +228,10 @@ void TMDReader::ApplyDefaults() {
   Wrapped("Сбой присвоения атрибутам значений по умолчанию.", [&] {
     WalkValues(FMDInfo, FMDRData.Sections(),
                [](std::string& value, const TMDIAttrVer& attr, int32_t, bool, TMDRSect&) {
-                 if (value.empty() && attr.CanValue == aceValOrEmpty && !attr.DefValue.empty())
-                   value = Decoded(attr.DefValue, attr);
+                 if (value.empty() && attr.CanValue == aceValOrEmpty && !attr.DefValue.empty()) {
+                   value = attr.DefValue;
+                   DecodeInPlace(value, attr);
+                 }
                });
   });
 }

@@ -158,6 +158,9 @@ TEST(MDReaderRead, FullFixtureReadsWithItsVersionDecodedAndCompleted) {
   EXPECT_EQ(r.MDInfo().Info()->StructGUID, "F066B01A-F587-41CE-9EB9-6F90825B63BC");
   EXPECT_TRUE(r.FindWarning().empty());
   EXPECT_EQ(r.MDRData().VersMCD, "1.17.12.0088");
+  EXPECT_EQ(r.FileName(), TestDataPath("cfg/full31.cfg"));
+  EXPECT_GT(r.FileSize(), 1000);
+  EXPECT_GT(r.FileDate(), 40000.0);
 
   // Every section has its parent; rows point at their sections.
   PMDRSect ds = r.GetSectFirst(mdiSect_ODSMD_DS);

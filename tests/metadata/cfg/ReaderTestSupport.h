@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "metadata/catalog/AttributeKeys.h"
 #include "metadata/cfg/MDReader.h"
+#include "metadata/model/MDOMetadata.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
 #include "services/AppParams.h"
@@ -69,8 +70,7 @@ struct TReadFixture {
   }
 
   void ExpectNoBuild() { NoBuild = true; }
-  // The builder never looks at the target here; any address serves.
-  TMDOMetadata* Target() { return reinterpret_cast<TMDOMetadata*>(&FToken); }
+  TMDOMetadata* Target() { return &FTarget; }
 
   static std::string FullText() { return ReadWholeFile(TestDataPath("cfg/full31.cfg")); }
 
@@ -102,7 +102,7 @@ struct TReadFixture {
   }
 
  private:
-  int FToken = 0;
+  TMDOMetadata FTarget;
 };
 
 }  // namespace zavek

@@ -1,0 +1,182 @@
+// The builder's run, the integer rule and the root sections.
+#include "metadata/cfg/MDCreater.h"
+
+#include <limits>
+
+#include "metadata/catalog/AttributeKeys.h"
+#include "metadata/cfg/HistFailure.h"
+#include "metadata/model/MDODBWriteInfo.h"
+#include "metadata/model/MDODataset.h"
+#include "metadata/model/MDOMetadata.h"
+#include "metadata/model/MDOOperationModes.h"
+#include "metadata/model/MDOSession.h"
+#include "platform/FileIO.h"
+#include "platform/Path.h"
+#include "platform/StrFormat.h"
+#include "project/base/CfgVocabulary.h"
+#include "services/AppParams.h"
+#include "services/FileRoutines.h"
+
+namespace zavek {
+namespace {
+
+// The whole text as an integer of up to `bits` bits, or false.
+bool ParseWhole(std::string_view t, int bits, int64_t& out) {
+  size_t i = 0;
+  while (i < t.size() && t[i] == ' ') ++i;
+  bool neg = false;
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) neg = t[i++] == '-';
+  bool hex = false;
+  if (i < t.size() && t[i] == '$') {
+    hex = true;
+    ++i;
+  } else if (i + 1 < t.size() && t[i] == '0' && (t[i + 1] == 'x' || t[i + 1] == 'X')) {
+    hex = true;
+    i += 2;
+  } else if (i < t.size() && (t[i] == 'x' || t[i] == 'X')) {
+    hex = true;
+    ++i;
+  }
+  if (i >= t.size()) return false;
+  uint64_t v = 0;
+  const uint64_t hexMax = bits == 64 ? std::numeric_limits<uint64_t>::max() : 0xFFFFFFFFull;
+  const uint64_t decMax = bits == 64 ? static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + (neg ? 1 : 0)
+                                     : static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) + (neg ? 1 : 0);
+  for (; i < t.size(); ++i) {
+    const char c = t[i];
+    unsigned d;
+    if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
+    else if (hex && c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
+    else if (hex && c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
+    else return false;
+    const uint64_t base = hex ? 16 : 10;
+    const uint64_t limit = hex ? hexMax : decMax;
+    if (v > (limit - d) / base) return false;
+    v = v * base + d;
+  }
+  if (hex) {
+    // The digits are the two's-complement pattern of the value.
+    int64_t s = bits == 64 ? static_cast<int64_t>(v) : static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(v)));
+    out = neg ? -s : s;
+  } else {
+    out = neg ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
+  }
+  return true;
+}
+
+// Runs one section operation; a failure names the section over its cause.
+template <class F>
+void Section(TMDISectionKind kind, F&& f) {
+  try {
+    f();
+  } catch (...) {
+    RaiseWrapped(StrFormat("Сбой создания раздела \"%s\".", MDISectionsInfo[kind].Name));
+  }
+}
+
+}  // namespace
+
+int32_t MDCIntDef(std::string_view text, int32_t D) {
+  int64_t v = 0;
+  return ParseWhole(text, 32, v) ? static_cast<int32_t>(v) : D;
+}
+
+int64_t MDCInt64Def(std::string_view text, int64_t D) {
+  int64_t v = 0;
+  return ParseWhole(text, 64, v) ? v : D;
+}
+
+TMDCreater::TMDCreater(TMDReader& reader, TMDIStructVerInfo& info, TMDOMetadata& target)
+    : FMDR(reader), FMDI(info), FMTD(target) {}
+
+void TMDCreater::CreateMetadata() {
+  Wrapped("Сбой создания целевой структуры метаданых.", [&] {
+    FMTD.SessionParams().InitAppMode();
+    if (PMDRSect s = FMDR.GetSectFirst(mdiSect_OM)) CreateSect_OM(s);
+    if (PMDRSect s = FMDR.GetSectFirst(mdiSect_DBWRI)) CreateSect_DBWRI(s);
+    if (PMDRSect s = FMDR.GetSectFirst(mdiSect_ODSMD)) CreateSect_ODSMD(FMTD.Datasets(), s);
+    // The sections of file settings, external data sets and operations are
+    // built by their own operations, which this builder does not have yet.
+    if (PMDRSect s = FMDR.GetSectFirst(mdiSect_SI)) CreateSect_SI(s);
+  });
+}
+
+void TMDCreater::CreateSect_OM(PMDRSect Sect) {
+  TMDOOperationModes& om = FMTD.OperationModes();
+  om.AddMDComments(Sect->CommArr, ecdSect);
+  Section(mdiSect_OM, [&] {
+    if (FMDR.GetSectRowsCount(Sect) <= 0) return;
+    PMDRRow r = FMDR.GetRowFirst(Sect);
+    om.ErrorLimit = MDCInt64Def(FMDR.GetRowAttr(r, attrKey_OM_01));
+    om.FlagGenFile = StrToFlagGenerateFile(FMDR.GetRowAttr(r, attrKey_OM_02));
+    om.SUBD = StrToTypeSUBD(FMDR.GetRowAttr(r, attrKey_OM_03));
+    om.FlagBadFile = StrToFlagBadFile(FMDR.GetRowAttr(r, attrKey_OM_04));
+    om.FlagNegativeFile = StrToFlagNegativeFile(FMDR.GetRowAttr(r, attrKey_OM_12));
+    om.FlagExclFile = StrToFlagExclFile(FMDR.GetRowAttr(r, attrKey_OM_05));
+    om.FlagHashSum = StrToFlagHashSum(FMDR.GetRowAttr(r, attrKey_OM_06));
+    om.HashSumGOST = StrToHashSumGOST(FMDR.GetRowAttr(r, attrKey_OM_07));
+    om.SetHashSumLEN(StrToHashSumLEN(FMDR.GetRowAttr(r, attrKey_OM_08)));
+    om.FlagXSDControl = StrToFlagXSDControl(FMDR.GetRowAttr(r, attrKey_OM_09));
+    om.FlagLogicControl = StrToFlagLogicControl(FMDR.GetRowAttr(r, attrKey_OM_10));
+    om.FlagAddDateToTime = StrToFlagDateAdd(FMDR.GetRowAttr(r, attrKey_OM_11));
+    om.FlagExtendedStat = StrToFlagExtendedStat(FMDR.GetRowAttr(r, attrKey_OM_13));
+    om.FlagReadHeaderInEnd = StrToFlagReadHeaderEnd(FMDR.GetRowAttr(r, attrKey_OM_14));
+    om.AddMDComments(r->CommArr, ecdAttr);
+    om.PrepareParams();
+  });
+}
+
+void TMDCreater::CreateSect_DBWRI(PMDRSect Sect) {
+  const TAppParams& app = GetAppParams();
+  if (app.Embedding && !app.ExecAUTO) return;
+  TMDODBWriteInfo& db = FMTD.DBWriteInfo();
+  db.AddMDComments(Sect->CommArr, ecdSect);
+  Section(mdiSect_DBWRI, [&] {
+    if (FMDR.GetSectRowsCount(Sect) <= 0) return;
+    PMDRRow r = FMDR.GetRowFirst(Sect);
+    const std::string value = FMDR.GetRowAttr(r, attrKey_DBWRI_01);
+    db.SetMetaDB_XML(value);
+    // A bare file name stands beside the CFG file; relative paths resolve
+    // against the program's folder, which the program keeps as its current one.
+    if (value.find_first_of("\\:") == std::string::npos) {
+      const std::string folder = IncludeTrailingPathDelimiter(ExtractFilePath(FMDR.FileName()));
+      db.SetMetaDB_XML(app.ExecAUTO ? ExpandRelativePath(ProgramFolder(), folder + value) : folder + value);
+    }
+    db.AddMDComments(r->CommArr, ecdAttr);
+  });
+}
+
+void TMDCreater::CreateSect_ODSMD(TMDODatasets& Target, PMDRSect Sect) {
+  Target.AddMDComments(Sect->CommArr, ecdSect);
+  Section(mdiSect_ODSMD, [&] {
+    if (FMDR.GetSectRowsCount(Sect) > 0) {
+      PMDRRow r = FMDR.GetRowFirst(Sect);
+      FMTD.Version = FMDR.GetRowAttr(r, attrKey_ODSMD_01);
+      FMTD.MinZavekVersion = FMDR.GetRowAttr(r, attrKey_ODSMD_03);
+      Target.SetCountInCFG(MDCIntDef(FMDR.GetRowAttr(r, attrKey_ODSMD_02)));
+      Target.AddMDComments(r->CommArr, ecdAttr);
+    }
+    FMDR.SetMinZavekVersion(FMTD.MinZavekVersion.empty() ? "0.0.0.0" : FMTD.MinZavekVersion);
+  });
+}
+
+void TMDCreater::CreateSect_SI(PMDRSect Sect) {
+  TMDOSessionInfo& si = FMTD.SessionInfo();
+  si.AddMDComments(Sect->CommArr, ecdSect);
+  Section(mdiSect_SI, [&] {
+    if (FMDR.GetSectRowsCount(Sect) <= 0) return;
+    PMDRRow r = FMDR.GetRowFirst(Sect);
+    si.KOName = FMDR.GetRowAttr(r, attrKey_SI_01);
+    si.KORegN = FMDR.GetRowAttr(r, attrKey_SI_02);
+    si.FilName = FMDR.GetRowAttr(r, attrKey_SI_03);
+    si.FilNumb = FMDR.GetRowAttr(r, attrKey_SI_04);
+    si.PodrName = FMDR.GetRowAttr(r, attrKey_SI_05);
+    si.DefSessionName = FMDR.GetRowAttr(r, attrKey_SI_06);
+    si.CheckStartDate = FMDR.GetRowAttr(r, attrKey_SI_07);
+    si.IdIvsTorv = FMDR.GetRowAttr(r, attrKey_SI_08);
+    si.NeedFillSessionInfoByXML = si.KOName.empty();
+    si.AddMDComments(r->CommArr, ecdAttr);
+  });
+}
+
+}  // namespace zavek

@@ -1,0 +1,102 @@
+#include "metadata/cfg/MDCreater.h"
+
+#include <gtest/gtest.h>
+
+#include "metadata/cfg/ReaderTestSupport.h"
+#include "metadata/model/MDODBWriteInfo.h"
+#include "metadata/model/MDODataset.h"
+#include "metadata/model/MDOMetadata.h"
+#include "metadata/model/MDOOperationModes.h"
+#include "metadata/model/MDOSession.h"
+#include "platform/Path.h"
+
+namespace zavek {
+namespace {
+
+TEST(MDCreater, IntegerWithDefault) {
+  struct Case {
+    const char* text;
+    int64_t as32;
+    int64_t as64;
+  };
+  const Case cases[] = {
+      {"", -1, -1},
+      {"25", 25, 25},
+      {" 25", 25, 25},
+      {"$19", 25, 25},
+      {"0x1A", 26, 26},
+      {"x1a", 26, 26},
+      {"+7", 7, 7},
+      {"-5", -5, -5},
+      {"25 ", -1, -1},
+      {"abc", -1, -1},
+      {"$", -1, -1},
+      {"-", -1, -1},
+      {"2147483647", 2147483647, 2147483647},
+      {"2147483648", -1, 2147483648},
+      {"-2147483648", -2147483648LL, -2147483648LL},
+      {"$FFFFFFFF", -1, 4294967295LL},
+      {"$100000000", -1, 4294967296LL},
+      {"9223372036854775807", -1, 9223372036854775807LL},
+      {"9223372036854775808", -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(MDCIntDef(c.text), c.as32);
+    EXPECT_EQ(MDCInt64Def(c.text), c.as64);
+  }
+  EXPECT_EQ(MDCIntDef("", 0), 0);
+}
+
+struct TBuildFixture : TReadFixture {
+  TBuildFixture() {
+    Reader.SetCreaterFactory([](TMDIMDCreateProc, TMDReader& r, TMDIStructVerInfo& i, TMDOMetadata* md) {
+      return std::unique_ptr<IMDCreater>(new TMDCreater(r, i, *md));
+    });
+  }
+};
+
+TEST(MDCreater, RootSectionsTakeTheFirstRow) {
+  TBuildFixture f;
+  ASSERT_TRUE(f.ReadFile(TestDataPath("cfg/full31.cfg"))) << f.Error;
+  TMDOMetadata& md = *f.Target();
+  EXPECT_EQ(md.OperationModes().ErrorLimit, 10);
+  EXPECT_EQ(md.OperationModes().SUBD, tsubdORACLE);
+  EXPECT_EQ(md.Version, "1.17.12.0088");
+  EXPECT_EQ(md.MinZavekVersion, "0.0.0.0");
+  EXPECT_EQ(md.Datasets().CountInCFG(), 2);
+  EXPECT_EQ(md.SessionInfo().DefSessionName, Utf8ToCp1251("Проверка клиентов"));
+  EXPECT_FALSE(md.SessionInfo().NeedFillSessionInfoByXML);
+  // A path with a folder part is used as written.
+  EXPECT_EQ(md.DBWriteInfo().MetaDB_XML(), "Import\\settings.xml");
+}
+
+TEST(MDCreater, BareDatabaseDescriptionStandsBesideTheCfg) {
+  TBuildFixture f;
+  std::string text = TReadFixture::FullText();
+  text.replace(text.find("Import\\settings.xml"), 19, "meta.xml");
+  ASSERT_TRUE(f.ReadBytes(text)) << f.Error;
+  EXPECT_EQ(f.Target()->DBWriteInfo().MetaDB_XML(), IncludeTrailingPathDelimiter(f.Dir.Path()) + "meta.xml");
+}
+
+TEST(MDCreater, FailureNamesTheSectionAndTheBuild) {
+  TBuildFixture f;
+  struct TBroken final : TMDCreater {
+    using TMDCreater::TMDCreater;
+    void CreateSect_SI(PMDRSect) override {
+      FMDR.GetRowAttr(nullptr, attrKey_SI_01);
+    }
+  };
+  f.Reader.SetCreaterFactory([](TMDIMDCreateProc, TMDReader& r, TMDIStructVerInfo& i, TMDOMetadata* md) {
+    return std::unique_ptr<IMDCreater>(new TBroken(r, i, *md));
+  });
+  EXPECT_EQ(ErrorOf([&] { f.ReadRaw(TReadFixture::FullText()); }),
+            "Сбой чтения файла с метаданными.\r\n"
+            "Сбой применения создания метаданных с учетом их версии.\r\n"
+            "Сбой создания целевой структуры метаданых.\r\n"
+            "Сбой получения атрибута \"Фирменное наименование поднадзорной организации\".\r\n"
+            "Не определена строка.");
+}
+
+}  // namespace
+}  // namespace zavek
