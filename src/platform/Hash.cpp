@@ -68,15 +68,9 @@ std::string HashHex(THashAlgorithm algorithm, const void* data, size_t size, boo
   return hasher.FinalHex(upperCase);
 }
 
-bool HashFileHex(const std::string& path, THashAlgorithm algorithm, std::string& hex, std::string& error,
-                 bool upperCase) {
-  hex.clear();
-  error.clear();
+std::string FileHashHex(const std::string& path, THashAlgorithm algorithm, bool upperCase) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = LastSystemErrorText();
-    return false;
-  }
+  if (fd < 0) throw ESystemError(GetSystemErrorRec());
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   THasher hasher(algorithm);
   std::vector<char> buffer(size_t{1} << 20);
@@ -84,16 +78,28 @@ bool HashFileHex(const std::string& path, THashAlgorithm algorithm, std::string&
     const ssize_t got = ::read(fd, buffer.data(), buffer.size());
     if (got < 0) {
       if (errno == EINTR) continue;
-      error = LastSystemErrorText();
+      const TSystemError err = GetSystemErrorRec();
       ::close(fd);
-      return false;
+      throw ESystemError(err);
     }
     if (got == 0) break;
     hasher.Update(buffer.data(), static_cast<size_t>(got));
   }
   ::close(fd);
-  hex = hasher.FinalHex(upperCase);
-  return true;
+  return hasher.FinalHex(upperCase);
+}
+
+bool HashFileHex(const std::string& path, THashAlgorithm algorithm, std::string& hex, std::string& error,
+                 bool upperCase) {
+  hex.clear();
+  error.clear();
+  try {
+    hex = FileHashHex(path, algorithm, upperCase);
+    return true;
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
 }
 
 }  // namespace zavek

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace zavek {
 
@@ -31,9 +32,24 @@ class THasher {
 // The digest of a whole text.
 std::string HashHex(THashAlgorithm algorithm, const void* data, size_t size, bool upperCase = false);
 
-// The digest of a file's content, read in large pieces. False with the
-// system's text in error when the file cannot be opened or read.
+// The digest of a file's content, read in large pieces while others may keep
+// the file open. Raises ESystemError with the system's reason when the file
+// cannot be opened or read.
+std::string FileHashHex(const std::string& path, THashAlgorithm algorithm, bool upperCase = false);
+
+// The same, reporting a failure as false with the system's text in error.
 bool HashFileHex(const std::string& path, THashAlgorithm algorithm, std::string& hex, std::string& error,
                  bool upperCase = false);
+
+// SHA-512, the digest of the loaded metadata file, of index keys and of
+// project files: 128 lower-case hex digits.
+class TSha512 : public THasher {
+ public:
+  TSha512() : THasher(THashAlgorithm::Sha512) {}
+  using THasher::Update;
+  void Update(std::string_view data) { THasher::Update(data.data(), data.size()); }
+};
+inline std::string Sha512Hex(std::string_view data) { return HashHex(THashAlgorithm::Sha512, data.data(), data.size()); }
+inline std::string FileSha512Hex(const std::string& path) { return FileHashHex(path, THashAlgorithm::Sha512); }
 
 }  // namespace zavek

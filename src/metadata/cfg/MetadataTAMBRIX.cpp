@@ -8,7 +8,7 @@
 #include "metadata/model/MDOSession.h"
 #include "platform/Cp1251.h"
 #include "platform/DialogPresenter.h"
-#include "platform/FileHash.h"
+#include "platform/Hash.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"

@@ -5,7 +5,7 @@
 
 #include "metadata/cfg/ReaderTestSupport.h"
 #include "metadata/model/MDOMetadata.h"
-#include "platform/FileHash.h"
+#include "platform/Hash.h"
 #include "project/base/Exceptions.h"
 
 namespace zavek {

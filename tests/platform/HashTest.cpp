@@ -1,4 +1,4 @@
-#include "platform/FileHash.h"
+#include "platform/Hash.h"
 
 #include <gtest/gtest.h>
 
