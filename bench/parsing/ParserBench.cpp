@@ -372,10 +372,16 @@ ONE_RUN(BM_Dbf_FixedWidthWalk);
 }  // namespace
 }  // namespace zavek
 // Closing note (release build, page cache, 8 cores under a load average of
-// about 24 from parallel builds, so absolute times are noisy; ratio =
-// baseline time / ours):
-//   text, 1M 10-field records: memchr splitter 0.24 (goal 0.5), mawk 0.85
-//     (goal 2) — not met; the per-character state machine with parallel
-//     delimiter matching still costs about 26 ns a field;
+// about 25 from parallel builds, so absolute times are noisy and swing by a
+// factor of three; ratio = baseline time / ours, medians of five runs that
+// alternate with the previous parser build):
+//   text, 1M 10-field records: memchr splitter 0.37 (was 0.24, goal 0.5) —
+//     not met; mawk 2.66 (was 0.86, goal 2). Plain runs are scanned sixteen
+//     bytes at a time and one-byte field and whole row delimiters bypass the
+//     general matching; what is left is the per-field hook call and
+//     bookkeeping and the block reads, which copy where the splitter maps;
 //   XML, 100 MB with tag control: libxml2 xmlTextReader 1.93 (goal 1.0);
-//   DBF, 1M records: fixed-width walk 0.27 (goal 0.5) — not met.
+//   DBF, 1M records: fixed-width walk 0.42 (was 0.30, goal 0.5) — not met;
+//     records held whole in a read go field by field with widths asked once a
+//     block, short fields copied in two moves, trailing blanks found eight at
+//     a time.

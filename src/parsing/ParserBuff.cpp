@@ -15,18 +15,6 @@ void TFSmartParserBuff::RaiseOverflow() const {
       kCapacity));
 }
 
-void TFSmartParserBuff::AppendBytes(const char* p, int32_t n) {
-  if (n <= 0) return;
-  if (FieldLen + n > kCapacity - 1) RaiseOverflow();
-  if (n < 32) {
-    // DBF fields are mostly short: a loop beats a call.
-    for (int32_t i = 0; i < n; ++i) BuffFld[FieldLen + i] = p[i];
-  } else {
-    std::memcpy(BuffFld + FieldLen, p, static_cast<size_t>(n));
-  }
-  FieldLen += n;
-}
-
 void TFSmartParserBuff::SetParentTagName(const char* Name, int32_t Len) {
   if (Len > kCapacity - 1) Len = kCapacity - 1;
   std::memcpy(ParentTagNameBuf, Name, static_cast<size_t>(Len));

@@ -4,6 +4,7 @@
 // parser's current character (it keeps a pointer to it), so the XML states
 // and the DBF field walk need no argument per character.
 #include <cstdint>
+#include <cstring>
 
 namespace zavek {
 
@@ -29,7 +30,27 @@ class TFSmartParserBuff {
     BuffFld[FieldLen++] = c;
   }
   // Appends n bytes at once (a DBF field); the same limit as AppendChar.
-  void AppendBytes(const char* p, int32_t n);
+  // Fields are mostly short: up to 32 bytes go as two overlapping moves.
+  void AppendBytes(const char* p, int32_t n) {
+    if (n <= 0) return;
+    if (FieldLen + n > kCapacity - 1) RaiseOverflow();
+    char* d = BuffFld + FieldLen;
+    if (n > 16 && n <= 32) {
+      std::memcpy(d, p, 16);
+      std::memcpy(d + n - 16, p + n - 16, 16);
+    } else if (n >= 8 && n <= 16) {
+      std::memcpy(d, p, 8);
+      std::memcpy(d + n - 8, p + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(d, p, 4);
+      std::memcpy(d + n - 4, p + n - 4, 4);
+    } else if (n < 4) {
+      for (int32_t i = 0; i < n; ++i) d[i] = p[i];
+    } else {
+      std::memcpy(d, p, static_cast<size_t>(n));
+    }
+    FieldLen += n;
+  }
   // Drops the last n characters (a closing tag collected with a value).
   void Shrink(int32_t n) { FieldLen = n >= FieldLen ? 0 : FieldLen - n; }
   // The text, zero-terminated.

@@ -1,7 +1,12 @@
 #include "parsing/SmartParser.h"
 
+#include <endian.h>
+
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "parsing/ControlTag.h"
 #include "parsing/buffers/BufferLibrary.h"
@@ -157,10 +162,18 @@ bool TFSmartParser::InitBlockRead() {
       r.FQuoted = false;
       r.FQuoteCount = 0;
       r.FPendingEmptyRows = 0;
-      FTXTSpecial.fill(false);
-      if (r.FDelimFld.Len > 0) FTXTSpecial[static_cast<unsigned char>(r.FDelimFld.Chars[0])] = true;
-      if (r.FDelimRow.Len > 0) FTXTSpecial[static_cast<unsigned char>(r.FDelimRow.Chars[0])] = true;
-      if (FQuoteCH != 0) FTXTSpecial[static_cast<unsigned char>(FQuoteCH)] = true;
+      FTXTSpecial.Clear();
+      if (r.FDelimFld.Len > 0) FTXTSpecial.Add(r.FDelimFld.Chars[0]);
+      if (r.FDelimRow.Len > 0) FTXTSpecial.Add(r.FDelimRow.Chars[0]);
+      if (FQuoteCH != 0) FTXTSpecial.Add(FQuoteCH);
+      FTXTFldCH = r.FDelimFld.Len == 1 && r.FDelimFld.Chars[0] != FQuoteCH
+                      ? static_cast<unsigned char>(r.FDelimFld.Chars[0])
+                      : -1;
+      FTXTRowFast = FTXTFldCH >= 0 && r.FDelimRow.Len > 0;
+      for (int32_t i = 0; i < r.FDelimRow.Len; ++i)
+        if (static_cast<unsigned char>(r.FDelimRow.Chars[i]) == FTXTFldCH ||
+            (FQuoteCH != 0 && r.FDelimRow.Chars[i] == FQuoteCH))
+          FTXTRowFast = false;
       FCurRowInSess = 0;
       FRowNumber = 1;
       return true;
@@ -484,9 +497,52 @@ inline bool MatchDelim(TDelimiterTXT& d, char c, const char* stored, int32_t las
   return false;
 }
 
+// Finds the end of a run of bytes that start no delimiter or quote. Copy
+// copies the bytes of s from Pos up to the first special byte or Stop into
+// Out and returns where it stopped. The vector scan reads and writes whole
+// 16-byte groups: it reads no further than MemEnd (the end of the block's
+// memory) and writes no further than OutEnd; the bytes written behind the
+// run lie behind the value's end.
+class TPlainScan {
+ public:
+  explicit TPlainScan(const TTXTSpecialBytes& Special) : sp(Special) {
+#if defined(__SSE2__)
+    a = _mm_set1_epi8(sp.Chars[0]);
+    b = _mm_set1_epi8(sp.Chars[sp.Count > 1 ? 1 : 0]);
+    c = _mm_set1_epi8(sp.Chars[sp.Count > 2 ? 2 : 0]);
+#endif
+  }
+
+  int32_t Copy(const char* s, int32_t Pos, int32_t Stop, int32_t MemEnd, char* Out, const char* OutEnd) const {
+#if defined(__SSE2__)
+    if (sp.Count > 0) {
+      while (Pos < Stop && Pos + 16 <= MemEnd && OutEnd - Out >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + Pos));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), x);
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, a), _mm_cmpeq_epi8(x, b)), _mm_cmpeq_epi8(x, c));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        const int32_t n = std::min(mask ? __builtin_ctz(mask) : 16, Stop - Pos);
+        Pos += n;
+        Out += n;
+        if (n < 16) return Pos;
+      }
+    }
+#endif
+    while (Pos < Stop && !sp.Table[static_cast<unsigned char>(s[Pos])]) *Out++ = s[Pos++];
+    return Pos;
+  }
+
+ private:
+  const TTXTSpecialBytes& sp;
+#if defined(__SSE2__)
+  __m128i a, b, c;
+#endif
+};
+
 }  // namespace
 
-void TFSmartParser::TXTFieldReset() {
+inline void TFSmartParser::TXTFieldReset() {
   TRecTXT& r = RecTXT;
   r.FFieldChPos = -1;
   r.FDelimFld.Nmb = r.FDelimRow.Nmb = 1;
@@ -494,7 +550,7 @@ void TFSmartParser::TXTFieldReset() {
   r.FQuoteCount = 0;
 }
 
-void TFSmartParser::TXTReportField(const char* Value, int32_t Len) {
+inline void TFSmartParser::TXTReportField(const char* Value, int32_t Len) {
   TRecTXT& r = RecTXT;
   ++r.FFldNumber;
   // Blanks around the value are measured, not removed.
@@ -533,7 +589,7 @@ void TFSmartParser::TXTFlushEmptyRows() {
   r.FFldNumber = 0;
 }
 
-void TFSmartParser::TXTFieldEnd() {
+inline void TFSmartParser::TXTFieldEnd() {
   TRecTXT& r = RecTXT;
   if (r.FPendingEmptyRows > 0) {
     const int32_t fld = r.FFldNumber;
@@ -578,31 +634,56 @@ void TFSmartParser::TXTCloseAtEnd(int64_t BuffOffs, int32_t Pos) {
 bool TFSmartParser::ExecuteBlockTXTDirt(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs) {
   TRecTXT& r = RecTXT;
   char* buf = FBuffFld.data();
+  const char* const bufEnd = buf + FBuffFld.size();
+  const TPlainScan scan(FTXTSpecial);
   try {
     while (CurrPos < FParseLimit) {
-      if (!r.FQuoted && r.FDelimFld.Nmb == 1 && r.FDelimRow.Nmb == 1 &&
-          !FTXTSpecial[static_cast<unsigned char>(BuffStr[CurrPos])]) {
-        // A run of plain bytes goes into the value at once.
-        // Values are short: scanning and copying in one loop beats a call.
-        const int32_t start = CurrPos;
-        const int32_t room = kFieldBuffSize - 1 - r.FFieldChPos;
-        const int32_t stop = std::min(FParseLimit, start + room);
-        char* out = buf + r.FFieldChPos + 1;
-        while (CurrPos < stop) {
-          const char b = BuffStr[CurrPos];
-          if (FTXTSpecial[static_cast<unsigned char>(b)]) break;
-          *out++ = b;
-          ++CurrPos;
-        }
-        const int32_t n = CurrPos - start;
-        if (n > 0) {
-          if (r.FOnlyBlanks)
-            for (int32_t i = start; i < CurrPos && r.FOnlyBlanks; ++i) r.FOnlyBlanks = BuffStr[i] == ' ';
-          r.FFieldChPos += n;
-          r.FNewRecordCall = false;
+      if (!r.FQuoted && r.FDelimFld.Nmb == 1 && r.FDelimRow.Nmb == 1) {
+        // Runs of plain bytes go into the value at once, and a one-byte field
+        // delimiter that is not the quote ends the value without the general
+        // matching below. Stops at any other special byte or a full value.
+        int32_t len = r.FFieldChPos + 1;  // bytes in the value
+        for (;;) {
+          const int32_t start = CurrPos;
+          const int32_t stop = std::min(FParseLimit, start + (kFieldBuffSize - len));
+          const int32_t at = scan.Copy(BuffStr, start, stop, BuffLen, buf + len, bufEnd);
+          if (at > start) {
+            if (r.FOnlyBlanks)
+              for (int32_t i = start; i < at && r.FOnlyBlanks; ++i) r.FOnlyBlanks = BuffStr[i] == ' ';
+            len += at - start;
+            r.FNewRecordCall = false;
+            FCurrCH = BuffStr[at - 1];
+          }
+          CurrPos = at;
+          if (at >= FParseLimit) break;
+          if (static_cast<unsigned char>(BuffStr[at]) == FTXTFldCH) {
+            FCurrCH = BuffStr[at];
+            CurrPos = at + 1;
+            r.FNewRecordCall = false;
+            r.FFieldChPos = len - 1;
+            TXTFieldEnd();
+            TXTFieldReset();
+            len = 0;
+            continue;
+          }
+          // A whole row delimiter after data (an empty line and a value near
+          // the size limit take the general way).
+          const int32_t rowLen = r.FDelimRow.Len;
+          if (!FTXTRowFast || (r.FFldNumber == 0 && len == 0) || at + rowLen > FParseLimit ||
+              len + rowLen > kFieldBuffSize || std::memcmp(BuffStr + at, r.FDelimRow.Chars, static_cast<size_t>(rowLen)))
+            break;
+          CurrPos = at + rowLen;
           FCurrCH = BuffStr[CurrPos - 1];
-          continue;
+          r.FNewRecordCall = false;
+          r.FFieldChPos = len - 1;
+          TXTFieldEnd();
+          TXTRowEnd(BuffOffs, CurrPos);
+          len = 0;
+          WaitWhilePaused();
+          if (Broken() || RowLimitReached()) return true;
         }
+        r.FFieldChPos = len - 1;
+        if (CurrPos >= FParseLimit) break;
       }
       r.FNewRecordCall = false;
       const char c = BuffStr[CurrPos++];
@@ -664,11 +745,40 @@ bool TFSmartParser::ExecuteBlockTXTDirt(const char* BuffStr, int32_t BuffLen, in
 
 // ---- DBF -----------------------------------------------------------------------
 
+namespace {
+
+// The index of the last byte from First to Len - 1 that is not a blank, or
+// First - 1; padded DBF values end in long runs of blanks, taken eight at a
+// time.
+inline int32_t LastNonBlank(const char* v, int32_t First, int32_t Len) {
+  constexpr uint64_t kBlanks = 0x2020202020202020ULL;
+  int32_t last = Len - 1;
+  while (last - 7 >= First) {
+    uint64_t w;
+    std::memcpy(&w, v + last - 7, sizeof w);
+    w = le64toh(w) ^ kBlanks;  // a byte that is not a blank is not zero
+    if (w != 0) return last - 7 + (63 - __builtin_clzll(w)) / 8;
+    last -= 8;
+  }
+  while (last >= First && v[last] == ' ') --last;
+  return last;
+}
+
+}  // namespace
+
 bool TFSmartParser::ExecuteBlockDBFDirt(const char* BuffStr, int32_t /*BuffLen*/, int32_t& CurrPos, int64_t BuffOffs) {
   TRecDBF& r = RecDBF;
   try {
     if (!FDataSetKO || FDataSetKO->DBFFieldCount() <= 0) throw Exception("Не задан список полей 'dbf'-файла.");
     const int32_t fieldCount = FDataSetKO->DBFFieldCount();
+    // The field widths, asked once a block; a negative width reads nothing.
+    FDBFFieldLens.resize(static_cast<size_t>(fieldCount));
+    int32_t liveLen = 1;  // the bytes of a live record: its mark and its fields
+    for (int32_t i = 0; i < fieldCount; ++i) {
+      FDBFFieldLens[static_cast<size_t>(i)] = std::max(0, FDataSetKO->DBFFieldLen(i));
+      liveLen += FDBFFieldLens[static_cast<size_t>(i)];
+    }
+    const int32_t* lens = FDBFFieldLens.data();
     auto reportField = [&](int32_t fieldNo) {
       // Blanks around the value are measured, not removed.
       const char* v = FDBFField->Data();
@@ -676,8 +786,7 @@ bool TFSmartParser::ExecuteBlockDBFDirt(const char* BuffStr, int32_t /*BuffLen*/
       int32_t first = 0;
       if (FTrimLeft)
         while (first < n && v[first] == ' ') ++first;
-      int32_t last = n - 1;
-      while (last >= first && v[last] == ' ') --last;
+      const int32_t last = LastNonBlank(v, first, n);
       if (first >= n || last < first) {
         r.FTrimLeftFPos = 0;
         r.fRealLength = 0;
@@ -696,58 +805,77 @@ bool TFSmartParser::ExecuteBlockDBFDirt(const char* BuffStr, int32_t /*BuffLen*/
         r.FSkip -= take;
         continue;
       }
-      if (r.FState == 0) {
+      if (r.FState == 0 && BuffStr[CurrPos] == ' ' && liveLen <= FParseLimit - CurrPos) {
+        // A whole live record in this read: its fields one after another.
+        r.FRecOffset = PosOffset(BuffOffs, CurrPos);
         FCurrCH = BuffStr[CurrPos++];
-        if (FCurrCH == ' ') {
-          r.FRecOffset = PosOffset(BuffOffs, CurrPos - 1);
-          r.FCharNum = r.fRealLength = 0;
+        r.FTrimLeftFPos = -1;
+        for (int32_t f = 0; f < fieldCount; ++f) {
+          r.FFldNumber = f;
+          const int32_t n = lens[f];
           FDBFField->Reset();
-          r.FTrimLeftFPos = -1;
-          r.FFldNumber = 0;
-          r.FState = 1;
-        } else if (FCurrCH == '*') {
-          r.FSkip = std::max(r.FRecLen - 1, 0);
-          --r.FRecCount;
-        } else {
-          const int64_t read = FRowNumber - 1;
-          if (FCurrCH == 26 && read >= r.FRecCount) {
-            FStopRead = true;
-            return true;
-          }
-          if (fFLAgent) {
-            fFLAgent->AddError_KO(FOperation, FDataSetKO, errDBF_READ, llDECISION_MAKING, empNesootvS, false,
-                                  FRowNumber, "Нарушена структура предоставленного 'dbf'-файла.");
-            fFLAgent->AddError_KO(
-                FOperation, FDataSetKO, errDBF_READ, llDEVELOPER, empNesootvS, true, FRowNumber,
-                FCurrCH == 26 ? StrFormat("Обнаружен неожиданный конец 'dbf'-файла. Прочитано строк %lld из %lld.",
-                                          static_cast<long long>(read), static_cast<long long>(r.FRecCount))
-                              : StrFormat("В начале строки обнаружен символ ASCII(%d).",
-                                          static_cast<int>(static_cast<unsigned char>(FCurrCH))));
-          }
+          FDBFField->AppendBytes(BuffStr + CurrPos, n);
+          CurrPos += n;
+          r.FCharNum = n;
+          if (n > 0) FCurrCH = BuffStr[CurrPos - 1];
+          reportField(f + 1);
         }
-        continue;
+      } else {
+        if (r.FState == 0) {
+          FCurrCH = BuffStr[CurrPos++];
+          if (FCurrCH == ' ') {
+            r.FRecOffset = PosOffset(BuffOffs, CurrPos - 1);
+            r.FCharNum = r.fRealLength = 0;
+            FDBFField->Reset();
+            r.FTrimLeftFPos = -1;
+            r.FFldNumber = 0;
+            r.FState = 1;
+          } else if (FCurrCH == '*') {
+            r.FSkip = std::max(r.FRecLen - 1, 0);
+            --r.FRecCount;
+          } else {
+            const int64_t read = FRowNumber - 1;
+            if (FCurrCH == 26 && read >= r.FRecCount) {
+              FStopRead = true;
+              return true;
+            }
+            if (fFLAgent) {
+              fFLAgent->AddError_KO(FOperation, FDataSetKO, errDBF_READ, llDECISION_MAKING, empNesootvS, false,
+                                    FRowNumber, "Нарушена структура предоставленного 'dbf'-файла.");
+              fFLAgent->AddError_KO(
+                  FOperation, FDataSetKO, errDBF_READ, llDEVELOPER, empNesootvS, true, FRowNumber,
+                  FCurrCH == 26 ? StrFormat("Обнаружен неожиданный конец 'dbf'-файла. Прочитано строк %lld из %lld.",
+                                            static_cast<long long>(read), static_cast<long long>(r.FRecCount))
+                                : StrFormat("В начале строки обнаружен символ ASCII(%d).",
+                                            static_cast<int>(static_cast<unsigned char>(FCurrCH))));
+            }
+          }
+          continue;
+        }
+        if (r.FState == 2) {
+          // The first byte of the next field.
+          r.FCharNum = 0;
+          FDBFField->Reset();
+          ++r.FFldNumber;
+          r.FState = 1;
+        }
+        // The field's bytes, as many as this read holds, at once.
+        const int32_t width =
+            r.FFldNumber < fieldCount ? lens[r.FFldNumber] : FDataSetKO->DBFFieldLen(r.FFldNumber);
+        const int32_t need = width - r.FCharNum;
+        const int32_t take = std::max(0, std::min(need, FParseLimit - CurrPos));
+        FDBFField->AppendBytes(BuffStr + CurrPos, take);
+        CurrPos += take;
+        r.FCharNum += take;
+        if (take > 0) FCurrCH = BuffStr[CurrPos - 1];
+        if (take < need) continue;
+        if (r.FFldNumber + 1 < fieldCount) {
+          reportField(r.FFldNumber + 1);
+          r.FState = 2;
+          continue;
+        }
+        reportField(fieldCount);
       }
-      if (r.FState == 2) {
-        // The first byte of the next field.
-        r.FCharNum = 0;
-        FDBFField->Reset();
-        ++r.FFldNumber;
-        r.FState = 1;
-      }
-      // The field's bytes, as many as this read holds, at once.
-      const int32_t need = FDataSetKO->DBFFieldLen(r.FFldNumber) - r.FCharNum;
-      const int32_t take = std::max(0, std::min(need, FParseLimit - CurrPos));
-      FDBFField->AppendBytes(BuffStr + CurrPos, take);
-      CurrPos += take;
-      r.FCharNum += take;
-      if (take > 0) FCurrCH = BuffStr[CurrPos - 1];
-      if (take < need) continue;
-      if (r.FFldNumber + 1 < fieldCount) {
-        reportField(r.FFldNumber + 1);
-        r.FState = 2;
-        continue;
-      }
-      reportField(fieldCount);
       r.FFldNumber = 0;
       r.FState = 0;
       NewRecord(FRowNumber, fieldCount, r.FRecOffset);

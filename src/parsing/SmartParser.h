@@ -44,6 +44,23 @@ struct TDelimiterTXT {
   int32_t Nmb = 1;  // index (from 1) of the character expected next
 };
 
+// The bytes that may start a delimiter or a quote (at most three
+// different ones), as a table and as a list for a vector scan.
+struct TTXTSpecialBytes {
+  std::array<bool, 256> Table{};
+  std::array<char, 3> Chars{};
+  int32_t Count = 0;
+  void Clear() {
+    Table.fill(false);
+    Count = 0;
+  }
+  void Add(char c) {
+    if (Table[static_cast<unsigned char>(c)]) return;
+    Table[static_cast<unsigned char>(c)] = true;
+    Chars[static_cast<size_t>(Count++)] = c;
+  }
+};
+
 // The delimited-text state; it survives from one block to the next.
 struct TRecTXT {
   int32_t FFldNumber = 0;
@@ -211,9 +228,16 @@ class TFSmartParser {
   TRecTXT RecTXT;
   // Bytes that may start a delimiter or a quote: a run of other bytes is
   // copied into the value at once.
-  std::array<bool, 256> FTXTSpecial{};
+  TTXTSpecialBytes FTXTSpecial;
+  // The field delimiter when it is one byte and not the quote, else -1: such
+  // a byte ends the value without the general matching.
+  int32_t FTXTFldCH = -1;
+  // The row delimiter shares no byte with that field delimiter nor with the
+  // quote: after data it ends the row without the general matching.
+  bool FTXTRowFast = false;
   TRecDBF RecDBF;
   std::unique_ptr<TFSmartParserBuff> FDBFField;
+  std::vector<int32_t> FDBFFieldLens;  // the field widths of the block being parsed
   std::unique_ptr<TMDControlTag> RecXML;
   TBuffList FBuffList{32008, 10};
   std::vector<TIndexField> fIndexFieldList;

@@ -3,6 +3,7 @@
 #include "ParserFakes.h"
 #include "TestSupport.h"
 #include "platform/Cp1251.h"
+#include "project/base/Exceptions.h"
 
 namespace zavek {
 namespace {
@@ -64,6 +65,9 @@ const TextCase kTextCases[] = {
     {"empty field delimiter keeps the row whole", {"", "\n", 0}, "a;b\n", "1[a;b](0,3) #1:1@0\n"},
     {"row delimiter half seen is data", {";", "\r\n", 0}, "a\rb;c\r\n", "1[a\rb](0,3)2[c](0,1) #1:2@0\n"},
     {"quote after data is data", {";", "\n", '"'}, "a\"b;c\n", "1[a\"b](0,3)2[c](0,1) #1:2@0\n"},
+    {"values longer than a scan step, quoted and not", {";", "\r\n", '"'},
+     "0123456789abcdefghij;\"long;quoted value over 16\";k\r\nx\r\n",
+     "1[0123456789abcdefghij](0,20)2[\"long;quoted value over 16\"](0,27)3[k](0,1) #1:3@0\n1[x](0,1) #2:1@52\n"},
 };
 
 TEST(TextParser, CutsFieldsAndRowsAsOneBlock) {
@@ -86,6 +90,18 @@ TEST(TextParser, BlocksOfAnySizeGiveTheHooksOfOneBlock) {
 TEST(TextParser, OverlongValueSkipsTheBlock) {
   const std::string fits(8002, 'x');
   EXPECT_EQ(ParseOneBlock({";", "\n", 0}, fits + "\n"), "1[" + fits + "](0,8002) #1:1@0\n");
+
+  // Each byte of a row delimiter but its last is stored with the value
+  // before the delimiter is known: a two-byte one needs one byte of room.
+  const std::string almost(8001, 'x');
+  EXPECT_EQ(ParseOneBlock({";", "\r\n", 0}, almost + "\r\n"), "1[" + almost + "](0,8001) #1:1@0\n");
+  {
+    TRecordingParser p;
+    ConfigureText(p, {";", "\r\n", 0});
+    int32_t pos = 0;
+    const std::string text = fits + "\r\n";
+    EXPECT_THROW(p.ExecuteBlock(text.data(), static_cast<int32_t>(text.size()), pos, 0, true), EExceptionSkipBlock);
+  }
 
   TRecordingParser p;
   ConfigureText(p, {";", "\n", 0});
