@@ -4,9 +4,11 @@
 #include "metadata/catalog/CatalogueStartup.h"
 #include "metadata/catalog/ReservedErrors.h"
 #include "metadata/cfg/MDIHist.h"
+#include "metadata/cfg/MDSaver.h"
 #include "parsing/buffers/BufferLibrary.h"
 #include "platform/DialogPresenter.h"
 #include "platform/FormatSettings.h"
+#include "rules/ModelEngine.h"
 
 namespace zavek {
 
@@ -26,6 +28,10 @@ bool ProgramStartUp() {
     return false;
   }
   InitReservedErrors();
+  // The model compiles rules and variables through the rule engine, and the
+  // facade and the comparison write CFG text through the writer.
+  InstallExpressionEngine();
+  InstallMDSaver();
   return true;
 }
 
