@@ -24,6 +24,22 @@ std::string Logger2FileName(const std::string& TempFolder, int64_t FileNumber, i
   return s;
 }
 
+std::string Logger2XsdMessage(std::string_view Msg) {
+  std::string s;
+  s.reserve(Msg.size());
+  for (size_t i = 0; i < Msg.size(); ++i) {
+    if (Msg[i] == '\r' && i + 1 < Msg.size() && Msg[i + 1] == '\n') {
+      s += ' ';
+      ++i;
+    } else {
+      s += Msg[i];
+    }
+  }
+  if (!s.empty() && s.back() == ' ') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  return s;
+}
+
 TLogger2File& TLogger2FileList::Add(std::unique_ptr<TLogger2File> File) {
   FList.push_back(std::move(File));
   return *FList.back();

@@ -19,6 +19,11 @@ namespace zavek {
 std::string Logger2FileName(const std::string& TempFolder, int64_t FileNumber, int OperPosition,
                             std::string_view OperTypeCode, TLogger2PartType PartType, std::string_view Name);
 
+// The validator's message as a 7XD record keeps it: on one line (every CR LF
+// pair one blank), without the trailing blank and then the trailing dot, so
+// the protocol can put its own punctuation after it.
+std::string Logger2XsdMessage(std::string_view Msg);
+
 class TLogger2File {
  public:
   TLogger2File(std::string FileName, TLogger2PartType PartType, std::string BuffPlaceId)

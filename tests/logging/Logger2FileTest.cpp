@@ -33,6 +33,25 @@ TEST(Logger2File, NamesCarryNumberOperationTypePartAndName) {
             "Неопределенный вид части протокола.");
 }
 
+TEST(Logger2File, XsdMessagesComeOnOneLineWithoutTheFinalDot) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"Element 'a': missing.\r\n", "Element 'a': missing"},
+      {"one\r\ntwo", "one two"},
+      {"lone\rCR and\nLF stay.", "lone\rCR and\nLF stay"},
+      {"two dots..", "two dots."},
+      {"blanks  ", "blanks "},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(Logger2XsdMessage(c.in), c.out);
+  }
+}
+
 TEST(Logger2File, IteratorFiltersByPartAndByWhatIsOnDisk) {
   TTempFolder dir;
   TLogger2FileList list;
