@@ -1,0 +1,23 @@
+#pragma once
+// The field and row delimiters of every logger file, fixed once at program
+// start: the bytes 1 and 2 unless the settings file names others.
+#include <string>
+
+namespace zavek {
+
+const std::string& L2FieldDelim();
+const std::string& L2RowDelim();
+
+// Reads "LoggerFieldDelim" and "LoggerRowDelim" of section TuwMainWindow4 of
+// "zavek.ini" in the program folder (the name in any letter case: users are
+// told "ZAVEK.INI"), undoing their backslash escapes. Nothing is read when
+// the file is absent or when both the "AUTO" and "INI" switches are given.
+// Two equal delimiters would make records unreadable: that stops the program
+// (EProgramStop) before anything is logged.
+void LoggerDelimitersLoad(const std::string& ProgramFolder, bool ExecAuto, bool IniSet);
+
+// The settings file of the folder, found whatever the letter case of its
+// name; empty when there is none.
+std::string FindZavekIni(const std::string& ProgramFolder);
+
+}  // namespace zavek
