@@ -95,8 +95,10 @@ void TMDCreater::CreateMetadata() {
     if (PMDRSect s = FMDR.GetSectFirst(mdiSect_OM)) CreateSect_OM(s);
     if (PMDRSect s = FMDR.GetSectFirst(mdiSect_DBWRI)) CreateSect_DBWRI(s);
     if (PMDRSect s = FMDR.GetSectFirst(mdiSect_ODSMD)) CreateSect_ODSMD(FMTD.Datasets(), s);
-    // The sections of file settings, external data sets and operations are
-    // built by their own operations, which this builder does not have yet.
+    // File settings first: the external fields look up the setting of their data set.
+    if (PMDRSect s = FMDR.GetSectFirst(mdiSect_DFMD)) CreateSect_DFMD(FMTD.FileSettings(), s);
+    if (PMDRSect s = FMDR.GetSectFirst(mdiSect_ODSKOMD)) CreateSect_ODSKOMD(FMTD.DatasetsKO(), s);
+    if (PMDRSect s = FMDR.GetSectFirst(mdiSect_OMD)) CreateSect_OMD(FMTD.Operations(), s);
     if (PMDRSect s = FMDR.GetSectFirst(mdiSect_SI)) CreateSect_SI(s);
   });
 }
