@@ -54,6 +54,17 @@ void TArchiveReader::Refuse() const {
 }
 
 void TArchiveReader::Open(int fd, std::string_view bytes) {
+  try {
+    OpenArchive(fd, bytes);
+  } catch (...) {
+    // A refused archive leaves no reader whose destructor would free it.
+    if (FArchive) archive_read_free(FArchive);
+    FArchive = nullptr;
+    throw;
+  }
+}
+
+void TArchiveReader::OpenArchive(int fd, std::string_view bytes) {
   TUtf8NamesScope names;
   FArchive = archive_read_new();
   if (!FArchive) throw std::bad_alloc();

@@ -44,6 +44,7 @@ class TArchiveReader {
 
  private:
   void Open(int fd, std::string_view bytes);
+  void OpenArchive(int fd, std::string_view bytes);
   [[noreturn]] void Refuse() const;
 
   TArchiveKind FKind;
