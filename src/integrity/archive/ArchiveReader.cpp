@@ -1,0 +1,152 @@
+#include "integrity/archive/ArchiveReader.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <locale.h>
+
+#include "platform/StrFormat.h"
+#include "project/base/Exceptions.h"
+
+namespace zavek {
+
+namespace {
+
+// The library turns stored names into the character set of the calling
+// thread's locale. Names are wanted in UTF-8 whatever locale the process runs
+// in, so every call that reads names runs under a UTF-8 locale of the thread
+// alone; the process locale stays untouched.
+class TUtf8NamesScope {
+ public:
+  TUtf8NamesScope() {
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (utf8) FPrevious = uselocale(utf8);
+  }
+  ~TUtf8NamesScope() {
+    if (FPrevious) uselocale(FPrevious);
+  }
+  TUtf8NamesScope(const TUtf8NamesScope&) = delete;
+  TUtf8NamesScope& operator=(const TUtf8NamesScope&) = delete;
+
+ private:
+  locale_t FPrevious = nullptr;
+};
+
+constexpr size_t kBlockSize = 64 * 1024;
+
+}  // namespace
+
+TArchiveReader::TArchiveReader(TArchiveKind kind, int fd, const std::string& shownName)
+    : FKind(kind), FShownName(shownName) {
+  Open(fd, {});
+}
+
+TArchiveReader::TArchiveReader(TArchiveKind kind, std::string_view bytes, const std::string& shownName)
+    : FKind(kind), FShownName(shownName) {
+  Open(-1, bytes);
+}
+
+TArchiveReader::~TArchiveReader() {
+  if (FArchive) archive_read_free(FArchive);
+}
+
+void TArchiveReader::Refuse() const {
+  throw EArchiveException(StrFormat("Не поддерживаемй архив \"%s\"", FShownName.c_str()));
+}
+
+void TArchiveReader::Open(int fd, std::string_view bytes) {
+  try {
+    OpenArchive(fd, bytes);
+  } catch (...) {
+    // A refused archive leaves no reader whose destructor would free it.
+    if (FArchive) archive_read_free(FArchive);
+    FArchive = nullptr;
+    throw;
+  }
+}
+
+void TArchiveReader::OpenArchive(int fd, std::string_view bytes) {
+  TUtf8NamesScope names;
+  FArchive = archive_read_new();
+  if (!FArchive) throw std::bad_alloc();
+  switch (FKind) {
+    case TArchiveKind::Zip:
+      // The central directory, not the local headers a stream reader trusts.
+      archive_read_support_format_zip_seekable(FArchive);
+      // Names without the UTF-8 flag were written by DOS-era Russian tools.
+      archive_read_set_format_option(FArchive, "zip", "hdrcharset", "CP866");
+      break;
+    case TArchiveKind::SevenZip:
+      archive_read_support_format_7zip(FArchive);
+      break;
+    case TArchiveKind::Rar:
+      archive_read_support_format_rar(FArchive);
+      archive_read_support_format_rar5(FArchive);
+      break;
+    case TArchiveKind::Tar:
+      archive_read_support_format_tar(FArchive);
+      break;
+    case TArchiveKind::GzStream:
+      archive_read_support_filter_gzip(FArchive);
+      archive_read_support_format_raw(FArchive);
+      break;
+    case TArchiveKind::XzStream:
+      archive_read_support_filter_xz(FArchive);
+      archive_read_support_format_raw(FArchive);
+      break;
+  }
+  int rc = fd >= 0 ? archive_read_open_fd(FArchive, fd, kBlockSize)
+                   : archive_read_open_memory(FArchive, bytes.data(), bytes.size());
+  if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN) Refuse();
+  // A raw stream takes any bytes: only the expected packing makes it ours.
+  if (FKind == TArchiveKind::GzStream && archive_filter_code(FArchive, 0) != ARCHIVE_FILTER_GZIP) Refuse();
+  if (FKind == TArchiveKind::XzStream && archive_filter_code(FArchive, 0) != ARCHIVE_FILTER_XZ) Refuse();
+}
+
+bool TArchiveReader::Next(TArchiveMember& member) {
+  TUtf8NamesScope names;
+  struct archive_entry* entry = nullptr;
+  int rc = archive_read_next_header(FArchive, &entry);
+  if (rc == ARCHIVE_EOF) return false;
+  if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN) {
+    const char* why = archive_error_string(FArchive);
+    throw EArchiveException(
+        StrFormat("Не поддерживаемй архив \"%s\": %s", FShownName.c_str(), why ? why : "damaged directory"));
+  }
+  member = {};
+  bool stream = FKind == TArchiveKind::GzStream || FKind == TArchiveKind::XzStream;
+  if (!stream) {
+    // The stream reader calls every stream "data"; that is no stored name.
+    const char* name = archive_entry_pathname_utf8(entry);
+    if (!name) name = archive_entry_pathname(entry);
+    if (name) member.Name = name;
+  }
+  for (char& c : member.Name)
+    if (c == '\\') c = '/';
+  while (member.Name.size() > 1 && member.Name.back() == '/') member.Name.pop_back();
+  member.HasSize = archive_entry_size_is_set(entry) && !stream;
+  member.Size = member.HasSize ? archive_entry_size(entry) : 0;
+  if (member.Size < 0) member.Size = 0, member.HasSize = false;
+  switch (archive_entry_filetype(entry)) {
+    case AE_IFREG:
+      member.Kind = archive_entry_hardlink(entry) ? TMemberKind::Other : TMemberKind::File;
+      break;
+    case AE_IFDIR:
+      member.Kind = TMemberKind::Folder;
+      break;
+    default:
+      member.Kind = TMemberKind::Other;
+      break;
+  }
+  return true;
+}
+
+size_t TArchiveReader::Read(char* buffer, size_t size) {
+  la_ssize_t n = archive_read_data(FArchive, buffer, size);
+  if (n < 0) {
+    const char* why = archive_error_string(FArchive);
+    throw EArchiveException(why ? why : "damaged data");
+  }
+  return static_cast<size_t>(n);
+}
+
+}  // namespace zavek

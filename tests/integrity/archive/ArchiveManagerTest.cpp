@@ -1,0 +1,293 @@
+#include "integrity/archive/ArchiveManager.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "ArchiveFixtures.h"
+#include "TestSupport.h"
+#include "platform/FileIO.h"
+
+namespace zavek {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TMemberSpec;
+using test::TWriteKind;
+
+std::vector<std::string> Names(const TArcEntryList& list) {
+  std::vector<std::string> names;
+  for (const TArcEntry& e : list) names.push_back(e.Name);
+  return names;
+}
+
+// Every entry below the folder, relative to it.
+std::vector<std::string> Tree(const std::string& folder) {
+  std::vector<std::string> found;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) found.push_back(fs::relative(e.path(), folder));
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+TEST(ArchiveNames, KindComesFromTheExtensionWhateverItsCase) {
+  struct {
+    std::string Name;
+    TArcExtType Type;
+    std::string Ext;
+    bool Archive;
+  } cases[] = {
+      {"data.Tgz", aeTgz, ".Tgz", true},        {"DATA.TAR.GZ", aeTarGZ, ".TAR.GZ", true},
+      {"x.gz", aeGZ, ".gz", true},              {"x.tar.xz", aeTarXZ, ".tar.xz", true},
+      {"x.xz", aeXZ, ".xz", true},              {"a/b.ZIP", aeZip, ".ZIP", true},
+      {"x.7z", ae7z, ".7z", true},              {"x.arj", aeArj, ".arj", true},
+      {"x.txt", aeNone, "", false},             {"x.", aeNone, ".", true},
+      {"gz", aeNone, "", false},                {"отчёт.rar", aeRar, ".rar", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(CheckExtType(c.Name), c.Type);
+    EXPECT_EQ(ExtractExtFileExtended(c.Name), c.Ext);
+    EXPECT_EQ(CheckOnArchive(c.Name), c.Archive);
+  }
+}
+
+class ArchiveManagerTest : public ::testing::Test {
+ protected:
+  std::string Make(const std::string& name, TWriteKind kind, const std::vector<TMemberSpec>& members) {
+    std::string path = Dir.File(name);
+    test::WriteArchive(path, kind, members);
+    return path;
+  }
+  std::string Out() const { return Dir.File("out"); }
+
+  TTempFolder Dir{"zavek_arc"};
+  TArchiveManager Manager;
+  TCapturedLog Log;
+};
+
+TEST_F(ArchiveManagerTest, ListsAndExtractsMembersOfEveryMultiMemberKind) {
+  const std::vector<TMemberSpec> members = {
+      {"dir", "", AE_IFDIR}, {"dir/f.txt", "hello"}, {"top.bin", std::string(3000, 'z')}};
+  for (auto [name, kind] : {std::pair{"a.tar", TWriteKind::Tar}, {"a.zip", TWriteKind::Zip},
+                            {"a.7z", TWriteKind::SevenZip}}) {
+    SCOPED_TRACE(name);
+    std::string arch = Make(name, kind, members);
+    // The order is the archive's own (the 7z writer puts folders last).
+    std::unique_ptr<TArcEntryList> list = Manager.GetFileNamesInArc(arch);
+    std::sort(list->begin(), list->end(), [](const TArcEntry& a, const TArcEntry& b) { return a.Name < b.Name; });
+    ASSERT_EQ(Names(*list), (std::vector<std::string>{"dir", "dir/f.txt", "top.bin"}));
+    EXPECT_EQ((*list)[0].Attr, kArcEntryDirectory);
+    EXPECT_EQ((*list)[1].Attr, kArcEntryArchive);
+    EXPECT_EQ((*list)[2].Size, 3000);
+    EXPECT_TRUE(Manager.FileExist(arch, "dir/f.txt"));
+    EXPECT_FALSE(Manager.FileExist(arch, "DIR/f.txt"));
+    EXPECT_EQ(Manager.GetFileSize(arch, "top.bin"), 3000);
+
+    std::string out = Dir.File(std::string("out_") + name);
+    EXPECT_EQ(Manager.ExtractFile(arch, "dir/f.txt", out), out + "/dir/f.txt");
+    EXPECT_EQ(ReadWholeFile(out + "/dir/f.txt"), "hello");
+    int top = 0, dir = 0;
+    for (int i = 0; i < 3; ++i) {
+      if (Manager.GetFileNamesInArc(arch)->at(i).Name == "top.bin") top = i;
+      if (Manager.GetFileNamesInArc(arch)->at(i).Name == "dir") dir = i;
+    }
+    EXPECT_EQ(Manager.ExtractFile(arch, top, out + "/"), out + "/top.bin");
+    EXPECT_EQ(ReadWholeFile(out + "/top.bin"), std::string(3000, 'z'));
+    EXPECT_EQ(Manager.ExtractFile(arch, dir, out), "") << "a folder is no member to extract";
+  }
+}
+
+TEST_F(ArchiveManagerTest, TarListingKeepsFoldersAndHidesExtendedHeaders) {
+  // A name past the plain header's 100 bytes makes the writer add an
+  // extended header entry before it.
+  std::string longName = "d/" + std::string(120, 'n') + ".txt";
+  std::string arch = Make("pax.tar", TWriteKind::Tar, {{"d", "", AE_IFDIR}, {longName, "x"}});
+  EXPECT_EQ(Names(*Manager.GetFileNamesInArc(arch)), (std::vector<std::string>{"d", longName}));
+}
+
+TEST_F(ArchiveManagerTest, ZipNamesWithoutTheUtf8FlagAreCodePage866) {
+  std::string arch = Dir.File("names.zip");
+  test::WriteRawZip(arch, {{"\x8F\xE0\xA8\xA2\xA5\xE2.txt", "a"},            // "Привет" in 866
+                           {"\xD0\xB4\xD0\xB0.txt", "b", 0x800},             // "да" flagged UTF-8
+                           {"win\\sub\\f.txt", "c"}});
+  EXPECT_EQ(Names(*Manager.GetFileNamesInArc(arch)),
+            (std::vector<std::string>{"Привет.txt", "да.txt", "win/sub/f.txt"}));
+  EXPECT_EQ(Manager.ExtractFile(arch, "Привет.txt", Out()), Out() + "/Привет.txt");
+  EXPECT_EQ(ReadWholeFile(Out() + "/Привет.txt"), "a");
+}
+
+TEST_F(ArchiveManagerTest, SingleStreamsAreNamedAfterTheArchive) {
+  std::string tarBytes;
+  {
+    std::string tar = Make("inner.tar", TWriteKind::Tar, {{"dir/f.txt", "inside"}});
+    tarBytes = ReadWholeFile(tar);
+  }
+  struct {
+    std::string Name;
+    TWriteKind Kind;
+    std::string Expected;
+  } cases[] = {
+      {"data.tar.gz", TWriteKind::GzStream, "data.tar"}, {"data.Tgz", TWriteKind::GzStream, "data.tar"},
+      {"data.tar.xz", TWriteKind::XzStream, "data.tar"}, {"data.xz", TWriteKind::XzStream, "data"},
+      {"data.gz", TWriteKind::GzStream, "data.gz.tar"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string arch = Make(c.Name, c.Kind, {{"data", tarBytes}});
+    std::string out = Dir.File("out_" + c.Name);
+    EXPECT_EQ(Manager.ExtractFile(arch, 0, out), out + "/" + c.Expected);
+    EXPECT_EQ(ReadWholeFile(out + "/" + c.Expected), tarBytes);
+    ASSERT_EQ(Manager.GetFileNamesInArc(arch)->size(), 1u);
+  }
+  // By name the member is looked up in the tar the stream holds; the tar stays.
+  std::string out = Dir.File("byname");
+  EXPECT_EQ(Manager.ExtractFile(Dir.File("data.tar.gz"), "dir/f.txt", out), out + "/dir/f.txt");
+  EXPECT_EQ(Tree(out), (std::vector<std::string>{"data.tar", "dir", "dir/f.txt"}));
+  // An xz stream is the member itself, whatever name is asked for.
+  EXPECT_TRUE(Manager.FileExist(Dir.File("data.xz"), "anything"));
+  EXPECT_FALSE(Manager.FileExist(Dir.File("data.tar.xz"), "anything"));
+  EXPECT_EQ(Manager.ExtractFile(Dir.File("data.xz"), "anything", Dir.File("xz")), Dir.File("xz") + "/data");
+}
+
+TEST_F(ArchiveManagerTest, MissingMembersAndArchivesAreAnswersNotFailures) {
+  std::string arch = Make("a.zip", TWriteKind::Zip, {{"f.txt", "x"}});
+  EXPECT_EQ(Manager.ExtractFile(arch, "g.txt", Out()), "");
+  EXPECT_FALSE(fs::exists(Out()));
+  EXPECT_EQ(Manager.GetFileSize(arch, "g.txt"), -1);
+  EXPECT_EQ(Manager.GetFileSize(Dir.File("none.zip"), "f.txt"), -1);
+  EXPECT_FALSE(Manager.FileExist(Dir.File("plain.txt"), "f.txt"));
+  EXPECT_EQ(ErrorOf([&] { Manager.ExtractFile(arch, 5, Out()); }), "List index out of bounds (5)");
+  EXPECT_TRUE(Manager.CheckExtractFileToDisk(Dir.Path(), arch, "f.txt"));
+  EXPECT_FALSE(Manager.CheckExtractFileToDisk(Dir.Path(), arch, "g.txt"));
+}
+
+TEST_F(ArchiveManagerTest, UnreadableOrForeignArchivesRaiseTheirTexts) {
+  std::string text = Dir.File("text.zip");
+  WriteFileAtomic(text, "not an archive at all");
+  for (const char* name : {"a.arj", "a.wim", "a.txt"}) WriteFileAtomic(Dir.File(name), "x");
+  struct {
+    std::string Arch;
+    std::string Error;
+  } cases[] = {
+      {Dir.File("a.arj"), "Неизвестный формат архивного файла \"" + Dir.File("a.arj") + "\""},
+      {Dir.File("a.wim"), "Неизвестный формат архивного файла \"" + Dir.File("a.wim") + "\""},
+      {Dir.File("a.txt"), "Неизвестный формат архивного файла \"" + Dir.File("a.txt") + "\""},
+      {text, "Не поддерживаемй архив \"" + text + "\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Arch);
+    EXPECT_EQ(ErrorOf([&] { Manager.GetFileNamesInArc(c.Arch); }), c.Error);
+  }
+  // A gzip stream named as an xz one is not taken for raw bytes.
+  std::string gz = Make("x.gz", TWriteKind::GzStream, {{"data", "abc"}});
+  fs::rename(gz, Dir.File("x.xz"));
+  EXPECT_EQ(ErrorOf([&] { Manager.ExtractFile(Dir.File("x.xz"), 0, Out()); }),
+            "Не поддерживаемй архив \"" + Dir.File("x.xz") + "\"");
+
+  std::string missing = Dir.File("none.zip");
+  EXPECT_EQ(ErrorOf([&] { Manager.ExtractFile(missing, "f", Out()); }),
+            "Архивный файл \"" + missing + "\" не существует.");
+  if (::geteuid() != 0) {
+    std::string locked = Make("locked.zip", TWriteKind::Zip, {{"f", "x"}});
+    ::chmod(locked.c_str(), 0);
+    EXPECT_THROW(Manager.ExtractFile(locked, "f", Out()), EAccessDenied);
+  }
+  EXPECT_FALSE(fs::exists(Out()));
+}
+
+// Members that try to reach outside OutDir: each is refused and nothing is
+// written outside (the archive's folder holds only what the test put there).
+TEST_F(ArchiveManagerTest, HostileMembersWriteNothingOutsideOutDir) {
+  std::string arch = Make("evil.tar", TWriteKind::Tar,
+                          {{"../x", "1"},
+                           {"/tmp/zavek_abs_x", "2"},
+                           {"a/../../x", "3"},
+                           {"lnk", "", AE_IFLNK, Dir.Path()},
+                           {"hard", "", AE_IFREG, "../victim", true},
+                           {"dev", "", AE_IFCHR},
+                           {"ok/planted/x", "4"},
+                           {"ok/leaf.txt", "5"}});
+  for (const std::string member : {"../x", "/tmp/zavek_abs_x", "a/../../x", "lnk", "hard", "dev"}) {
+    SCOPED_TRACE(member);
+    EXPECT_THROW(Manager.ExtractFile(arch, member, Out()), EErrorExtractFile);
+    EXPECT_EQ(Manager.CurrentError(), "Ошибка извлечения файла " + member + " из архива " + arch);
+  }
+  EXPECT_FALSE(fs::exists("/tmp/zavek_abs_x"));
+  EXPECT_FALSE(fs::exists(Out())) << "a failed extraction removes OutDir";
+
+  // Links already in OutDir are neither followed on the way nor written
+  // through at the end.
+  std::string victim = Dir.File("victim");
+  WriteFileAtomic(victim, "keep");
+  fs::create_directories(Out() + "/ok");
+  fs::create_directory_symlink(Dir.Path(), Out() + "/ok/planted");
+  fs::create_symlink(victim, Out() + "/ok/leaf.txt");
+  EXPECT_THROW(Manager.ExtractFile(arch, "ok/planted/x", Out()), EErrorExtractFile);
+  fs::create_directories(Out() + "/ok");
+  fs::create_symlink(victim, Out() + "/ok/leaf.txt");
+  EXPECT_EQ(Manager.ExtractFile(arch, "ok/leaf.txt", Out()), Out() + "/ok/leaf.txt");
+  EXPECT_EQ(ReadWholeFile(victim), "keep");
+  EXPECT_EQ(ReadWholeFile(Out() + "/ok/leaf.txt"), "5");
+  EXPECT_FALSE(fs::exists(Dir.File("x")));
+  EXPECT_EQ(Tree(Dir.Path()),
+            (std::vector<std::string>{"evil.tar", "out", "out/ok", "out/ok/leaf.txt", "victim"}));
+}
+
+TEST_F(ArchiveManagerTest, BombsStopAtTheListedSizeOrTheFreeSpace) {
+  // The directory lists 10 bytes for a member whose data is 100 KB.
+  std::string liar = Dir.File("liar.zip");
+  test::WriteRawZip(liar, {{"f.bin", std::string(100000, 'b'), 0, 10}});
+  // The library itself notices only after the whole data: no byte past the
+  // listed size may reach the disk before.
+  int64_t written = 0;
+  Manager.SetProgress([&](int64_t done, int64_t) { written = done; });
+  EXPECT_THROW(Manager.ExtractFile(liar, "f.bin", Out()), EErrorExtractFile);
+  EXPECT_LE(written, 10);
+  EXPECT_FALSE(fs::exists(Out()));
+
+  // A small stream that unpacks to more than the disk is said to hold.
+  std::string bomb = Make("bomb.tar.gz", TWriteKind::GzStream, {{"data", std::string(4 << 20, '\0')}});
+  Manager.SetFreeSpaceProbe([](const std::string&) { return uint64_t{1} << 20; });
+  EXPECT_EQ(ErrorOf([&] { Manager.ExtractFile(bomb, 0, Out()); }), "Ошибка извлечения файла из архива " + bomb);
+  EXPECT_EQ(Manager.CurrentError(), "Ошибка извлечения файла из архива " + bomb);
+  EXPECT_TRUE(Tree(Out()).empty()) << "the partial file is removed";
+  EXPECT_TRUE(Log.Has("Ошибка извлечения файла из архива " + bomb));
+  EXPECT_EQ(Tree(Dir.Path()), (std::vector<std::string>{"bomb.tar.gz", "liar.zip", "out"}));
+}
+
+TEST_F(ArchiveManagerTest, AbortStopsAtTheNextBlockAndCleansOutDir) {
+  std::string arch = Make("big.tar", TWriteKind::Tar, {{"d/big.bin", std::string(1 << 20, 'q')}});
+  int blocks = 0;
+  Manager.SetProgress([&](int64_t, int64_t max) {
+    EXPECT_EQ(max, 1 << 20);
+    if (++blocks == 1) Manager.Abort();
+  });
+  std::string expected = "Извлечение файла d/big.bin из архива " + arch + " было прервано пользователем.";
+  try {
+    Manager.ExtractFile(arch, "d/big.bin", Out());
+    ADD_FAILURE() << "no stop";
+  } catch (const EExtractAborted& e) {
+    EXPECT_EQ(std::string(e.what()), expected);
+  }
+  EXPECT_EQ(blocks, 1);
+  EXPECT_TRUE(Log.Has(expected));
+  EXPECT_FALSE(fs::exists(Out()));
+
+  // A stop given while nothing runs does not reach the next extraction.
+  Manager.SetProgress(nullptr);
+  Manager.Abort();
+  EXPECT_EQ(Manager.ExtractFile(arch, "d/big.bin", Out()), Out() + "/d/big.bin");
+  EXPECT_EQ(fs::file_size(Out() + "/d/big.bin"), 1u << 20);
+}
+
+TEST_F(ArchiveManagerTest, InstalledManagerServesTheCarriers) {
+  std::string arch = Make("a.tar", TWriteKind::Tar, {{"f.txt", "x"}});
+  SetArchExtrsManager(&Manager);
+  EXPECT_TRUE(GetArchExtrsManager().FileExist(arch, "f.txt"));
+  SetArchExtrsManager(nullptr);
+}
+
+}  // namespace
+}  // namespace zavek
