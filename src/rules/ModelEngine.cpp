@@ -10,6 +10,10 @@
 #include "metadata/model/MDOConsts.h"
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDODatasetFields.h"
+#include "metadata/model/MDODatasetKO.h"
+#include "metadata/model/MDOMetadata.h"
+#include "metadata/model/MDOOperationModes.h"
+#include "metadata/model/MDOOperations.h"
 #include "metadata/model/MDORules.h"
 #include "metadata/model/MDOVar.h"
 #include "platform/Cp1251.h"
@@ -236,6 +240,58 @@ std::vector<TContextFieldDescription> TModelDataSetDescription::Fields() const {
   }
   return fields;
 }
+
+std::string TModelDataSetKODescription::Id() const { return FDataSetKO.Id; }
+
+std::vector<TContextFieldDescription> TModelDataSetKODescription::Fields() const {
+  std::vector<TContextFieldDescription> fields;
+  const TMDODatasetKOFields& list = FDataSetKO.Fields();
+  for (int32_t i = 0; i < list.GetCount(); ++i) {
+    const TMDODatasetKOField* f = list.Items(i);
+    fields.push_back({f->Id, f->NPP, nullptr, f});
+  }
+  return fields;
+}
+
+TArrayOfString TModelDataSetKODescription::IndexIds() const {
+  TArrayOfString ids;
+  const TMDOIndexes& list = FDataSetKO.Indexes();
+  for (int32_t i = 0; i < list.GetCount(); ++i) ids.push_back(list.Items(i)->Id);
+  return ids;
+}
+
+TModelOperation::TModelOperation(const TMDOOperation& operation, const TMDOMetadata& root)
+    : FOperation(operation), FRoot(root) {}
+TModelOperation::~TModelOperation() = default;
+
+int32_t TModelOperation::NPP() const { return FOperation.NPP; }
+
+TArrayOfString TModelOperation::LinkedDataSetKOIds() const {
+  TArrayOfString ids;
+  const TMDOFieldLinks& fieldLinks = FOperation.FieldLinks();
+  for (int32_t i = 0; i < fieldLinks.GetCount(); ++i) ids.push_back(fieldLinks.Items(i)->DatasetKOId);
+  const TMDOFieldKeyLinks& keyLinks = FOperation.FieldKeyLinks();
+  for (int32_t i = 0; i < keyLinks.GetCount(); ++i) {
+    ids.push_back(keyLinks.Items(i)->DatasetKO1Id);
+    ids.push_back(keyLinks.Items(i)->DatasetKO2Id);
+  }
+  const TMDOIndexLinks& indexLinks = FOperation.IndexLinks();
+  for (int32_t i = 0; i < indexLinks.GetCount(); ++i) {
+    ids.push_back(indexLinks.Items(i)->DatasetKO1Id);
+    ids.push_back(indexLinks.Items(i)->DatasetKO2Id);
+  }
+  return ids;
+}
+
+const IContextDescription* TModelOperation::DSKOByID(std::string_view id) const {
+  const TMDODatasetKO* ko = FRoot.DatasetsKO().DSKOByID(id);
+  if (!ko) return nullptr;
+  auto& description = FDescriptions[ko];
+  if (!description) description = std::make_unique<TModelDataSetKODescription>(*ko, SUBD());
+  return description.get();
+}
+
+enumTypeSUBD TModelOperation::SUBD() const { return FRoot.OperationModes().SUBD; }
 
 void ContextBindModel(TExpressionContext& context, TModelItemLists& lists, TMDOVars* vars, TMDORules* rules) {
   context.Lists = &lists;

@@ -8,6 +8,7 @@
 //   InstallExpressionEngine();
 //   rule.Prep_Expression(context, false);          // context: TExpressionContext
 //   pi::TPiProc* program = EngineProgram(rule.PiCod.get());
+#include <map>
 #include <memory>
 
 #include "metadata/model/ExpressionEngine.h"
@@ -18,6 +19,9 @@ namespace zavek {
 
 class TExpressionContext;
 class TMDODataset;
+class TMDODatasetKO;
+class TMDOMetadata;
+class TMDOOperation;
 class TMDOConsts;
 class TMDORule;
 class TMDORules;
@@ -79,6 +83,41 @@ class TModelDataSetDescription final : public IContextDescription {
   const TMDODataset& FDataSet;
   char FDecimalSep;
   enumTypeSUBD FSUBD;
+};
+
+// An external data set of the model as a design-time context reads it:
+// its fields, and its indexes in list order. Contexts over external data
+// have no decimal separator of their own; the DBMS kind is the root's.
+class TModelDataSetKODescription final : public IContextDescription {
+ public:
+  TModelDataSetKODescription(const TMDODatasetKO& dataSetKO, enumTypeSUBD subd) : FDataSetKO(dataSetKO), FSUBD(subd) {}
+  std::string Id() const override;
+  std::vector<TContextFieldDescription> Fields() const override;
+  TArrayOfString IndexIds() const override;
+  char DecimalSep() const override { return '.'; }
+  enumTypeSUBD SUBD() const override { return FSUBD; }
+
+ private:
+  const TMDODatasetKO& FDataSetKO;
+  enumTypeSUBD FSUBD;
+};
+
+// An operation of the model with the metadata root that holds it: the
+// external data sets its links name are looked up in the root's list. The
+// descriptions it hands out live as long as the adapter.
+class TModelOperation final : public IContextOperation {
+ public:
+  TModelOperation(const TMDOOperation& operation, const TMDOMetadata& root);
+  ~TModelOperation() override;
+  int32_t NPP() const override;
+  TArrayOfString LinkedDataSetKOIds() const override;
+  const IContextDescription* DSKOByID(std::string_view id) const override;
+  enumTypeSUBD SUBD() const override;
+
+ private:
+  const TMDOOperation& FOperation;
+  const TMDOMetadata& FRoot;
+  mutable std::map<const TMDODatasetKO*, std::unique_ptr<TModelDataSetKODescription>> FDescriptions;
 };
 
 // Binds a context to the model lists of its owner: the lists above, and the

@@ -4,6 +4,10 @@
 #include "TestSupport.h"
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDODatasetFields.h"
+#include "metadata/model/MDODatasetKO.h"
+#include "metadata/model/MDOMetadata.h"
+#include "metadata/model/MDOOperationModes.h"
+#include "metadata/model/MDOOperations.h"
 #include "rules/RuleParser.h"
 
 namespace zavek::test {
@@ -80,6 +84,81 @@ TEST(ModelEngine, RulesCompileThroughTheModelsSeam) {
   other.Expression = "1 + 1";
   EXPECT_NE(ErrorOf([&] { other.Prep_Expression(foreign, false); }).find("Контекст выражения не поддерживается"),
             std::string::npos);
+}
+
+// A root with an indexed external data set KO1 (A, B; indexes I1, I2), an
+// unindexed KO2 (C) and KO3 that no link names; the operation names KO2 by
+// a field link, KO1 and a missing KOX by an index link.
+struct TOperationRig {
+  TOperationRig() {
+    InstallExpressionEngine();
+    Root.OperationModes().SUBD = tsubdORACLE;
+    AddKO("KO1", {"A", "B"}, {"I1", "I2"});
+    AddKO("KO2", {"C"}, {});
+    AddKO("KO3", {"D"}, {});
+    Operation = Root.Operations().Add();
+    TMDOFieldLink* field = Operation->FieldLinks().Add();
+    field->DatasetKOId = "KO2";
+    TMDOIndexLink* index = Operation->IndexLinks().Add();
+    index->DatasetKO1Id = "KOX";
+    index->DatasetKO2Id = "KO1";
+  }
+  void AddKO(const std::string& id, std::vector<std::string> fields, std::vector<std::string> indexes) {
+    TMDODatasetKO* ko = Root.DatasetsKO().Add();
+    ko->Id = id;
+    for (const auto& f : fields) {
+      TMDODatasetKOField* field = ko->Fields().Add();
+      field->Id = f;
+      field->TypeField = tfINT;
+    }
+    for (const auto& i : indexes) ko->Indexes().Add()->Id = i;
+  }
+  void* FieldKO(int32_t ko, int32_t field) const {
+    return Root.DatasetsKO().Items(ko)->Fields().Items(field);
+  }
+  TMDOMetadata Root;
+  TMDOOperation* Operation = nullptr;
+  TExpressionContext Context{
+      [](int32_t size, int32_t count) { return std::make_unique<pi::test::TRigBuffList>(size, count); }};
+};
+
+TEST(ModelEngine, RuleOfAnOperationTranslatesAgainstTheLinkedExternalFields) {
+  TOperationRig rig;
+  TModelOperation op(*rig.Operation, rig.Root);
+  EXPECT_EQ(op.SUBD(), tsubdORACLE);
+  EXPECT_EQ(op.NPP(), 1);
+  EXPECT_EQ(op.DSKOByID("ko1"), nullptr);  // exact ids
+  EXPECT_EQ(op.DSKOByID("KO1"), op.DSKOByID("KO1"));
+  rig.Context.FieldsPrep_OP(op);
+  // KOX has no description; KO3 is not linked.
+  const std::vector<std::string> names = rig.Context.FieldNamesAsArray();
+  EXPECT_EQ(names, (std::vector<std::string>{"KO1.I1:A", "KO1.I1:B", "KO1.I2:A", "KO1.I2:B", "KO2.C"}));
+  std::vector<std::string> varIds;
+  std::string piCode;
+  EXPECT_TRUE(RuleTranslate("KO1.I2:B + KO2.C > 0", names, {}, varIds, piCode));
+  EXPECT_NE(ErrorOf([&] { RuleTranslate("KO3.D > 0", names, {}, varIds, piCode); }), "");
+  // The components are the model's own external fields.
+  TExpressionComponents spr;
+  ASSERT_TRUE(ExpressionTranslator()->ExpressionSprBuild("KO1.I2:B + KO2.C", rig.Context, spr, 0));
+  EXPECT_EQ(spr.FieldsKO, (std::vector<void*>{rig.FieldKO(0, 1), rig.FieldKO(1, 0)}));
+  EXPECT_TRUE(spr.FieldsDS.empty());
+}
+
+TEST(ModelEngine, KeyExpressionOfAnExternalIndexTranslatesAgainstItsDataSet) {
+  TOperationRig rig;
+  const TMDODatasetKO& ko1 = *rig.Root.DatasetsKO().Items(0);
+  TModelDataSetKODescription description(ko1, tsubdMSSQL);
+  EXPECT_EQ(description.IndexIds(), (TArrayOfString{"I1", "I2"}));
+  rig.Context.FieldsPrep_KO(description);
+  const std::vector<std::string> names = rig.Context.FieldNamesAsArray();
+  EXPECT_EQ(names, (std::vector<std::string>{"KO1.A", "KO1.B"}));
+  std::vector<std::string> varIds;
+  std::string piCode;
+  EXPECT_TRUE(RuleTranslate("A + KO1.B", names, {}, varIds, piCode));
+  EXPECT_NE(ErrorOf([&] { RuleTranslate("A + C", names, {}, varIds, piCode); }), "");
+  TExpressionComponents spr;
+  ASSERT_TRUE(ExpressionTranslator()->ExpressionSprBuild("B + A + B", rig.Context, spr, 0));
+  EXPECT_EQ(spr.FieldsKO, (std::vector<void*>{rig.FieldKO(0, 1), rig.FieldKO(0, 0)}));
 }
 
 }  // namespace

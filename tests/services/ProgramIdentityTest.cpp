@@ -58,6 +58,21 @@ TEST(LibraryLoad, MissingFilesAreRestoredFromTheCarriedTable) {
   EXPECT_TRUE(log.Has("Файл " + dir.File("Lantern.dll") + " не обнаружен. Выполнено восстановление файла."));
 }
 
+TEST(LibraryLoad, DefaultReferenceDirectoriesAreRestoredByteIdentical) {
+  // The names as the start-up check spells them and in upper case.
+  for (const char* name : {"GLMX.txt", "F202_R.txt", "GLMX.TXT", "F202_R.TXT"}) {
+    SCOPED_TRACE(name);
+    TTempFolder dir;
+    const std::string path = dir.File(name);
+    ASSERT_TRUE(RestoreFileFromResource(path));
+    std::string source(name);
+    source.replace(source.size() - 3, 3, "txt");
+    const std::string original = ReadWholeFile(std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sprav/" + source);
+    ASSERT_FALSE(original.empty());
+    EXPECT_EQ(ReadWholeFile(path), original);
+  }
+}
+
 TEST(LibraryLoad, MissingLibraryWithoutResourceGivesTheDialogAndNoHandle) {
   TTempFolder dir;
   TRecordingDialogs dialogs;
