@@ -28,6 +28,13 @@ void* operator new(std::size_t n) {
 // see a free of what it takes for a new-expression's memory.
 __attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
 __attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// The library's no-throw forms (std::stable_sort's scratch buffer) must come
+// from the same heap as the frees above.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  ++gAllocations;
+  return std::malloc(n ? n : 1);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace zavek::pi::test {
 namespace {
