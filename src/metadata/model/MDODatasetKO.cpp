@@ -4,6 +4,7 @@
 
 #include "metadata/catalog/AttributeKeys.h"
 #include "platform/Cp1251Case.h"
+#include "metadata/model/MDOFileSettings.h"
 #include "metadata/model/MDOMetadata.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
@@ -248,6 +249,179 @@ void TMDODatasetsKO::Assign(const TCommentedObject& source) {
 void TMDODatasetsKO::AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) {
   TCfgTreeNode own = AddTreeNode(tree, node, 0, "DATASETSKO", this);
   for (const auto& ds : fItems) ds->AddVirtualNode(tree, own);
+}
+
+// ---- Designer rows
+
+namespace {
+
+// A free-text combo of delimiter texts in their escaped form: the owner's
+// value selects its item, or stands as the text when it is none of them.
+template <class Row, size_t N>
+TEditControlDescr DelimiterCombo(TEditControlDescr d, const Row (&rows)[N], size_t count, const std::string& value) {
+  for (size_t i = 0; i < count; ++i) {
+    d.Items.push_back({std::string(rows[i].Code), static_cast<int64_t>(rows[i].Kind)});
+    if (rows[i].Code == value) d.ItemIndex = static_cast<int32_t>(d.Items.size()) - 1;
+  }
+  if (d.ItemIndex < 0) d.Text = value;
+  return d;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\r\n" : "") + lines[i];
+  return out;
+}
+
+}  // namespace
+
+std::optional<TEditControlDescr> TMDODatasetKO::AddControlEdit(int32_t index) {
+  const auto* owner = dynamic_cast<const IDatasetKOOwner*>(OwnerMD);
+  if (!owner) return std::nullopt;
+  auto edit = [this](std::string text) {
+    TEditControlDescr d = CreateEdit();
+    d.Text = std::move(text);
+    return d;
+  };
+  switch (index) {
+    case 1: {
+      TEditControlDescr d = CreateComboBox();
+      d.DropDownList = true;
+      d.Text = Id;
+      const auto* root = Parent ? dynamic_cast<const TMDOMetadata*>(Parent->Owner()) : nullptr;
+      if (root) {
+        const TMDOFileSettings& settings = root->FileSettings();
+        for (int32_t i = 0; i < settings.GetCount(); ++i) {
+          d.Items.push_back({settings.Items(i)->DatasetKOId, i});
+          if (settings.Items(i)->DatasetKOId == Id) d.ItemIndex = static_cast<int32_t>(d.Items.size()) - 1;
+        }
+      }
+      return d;
+    }
+    case 2:
+      return EnumListControl(CreateComboBox(), enumTypeDatasetInfos, owner->OwnerTypeDataset(),
+                             TRowLabel::CodeAndNote);
+    case 3: return edit(Name);
+    case 50: return edit(owner->OwnerMDName());
+    case 51: return edit(owner->OwnerMDCaption());
+    default: break;
+  }
+  const TDatasetKOOwnerFileSetting* fs = owner->OwnerFileSetting();
+  if (!fs) return std::nullopt;
+  switch (index) {
+    case 4: {
+      TEditControlDescr d = CreateComboBox();
+      d.DropDownList = true;
+      for (const auto& row : enumPageCodeInfos) {
+        if (row.Code.empty()) continue;
+        d.Items.push_back({To8(std::string(row.Code) + " - " + std::string(row.Note)), row.Kind});
+        if (row.Kind == fs->PageCode) d.ItemIndex = static_cast<int32_t>(d.Items.size()) - 1;
+      }
+      return d;
+    }
+    case 5: return DelimiterCombo(CreateComboBox(), enumVarDelimFieldInfos, rfNONE, fs->DelimFields);
+    case 6: return DelimiterCombo(CreateComboBox(), enumVarDelimNextRecInfos, rzNONE, fs->DelimRecords);
+    case 12: return edit(fs->FileMask);
+    case 13: {
+      TEditControlDescr d = EnumListControl(CreateComboBox(), enumFileNameTemplInfos, fs->FileNameTmpl,
+                                            TRowLabel::CodeAndNote);
+      d.Items.push_back({To8("<Отсутствует>"), fntNONE});
+      if (fs->FileNameTmpl == fntNONE) d.ItemIndex = static_cast<int32_t>(d.Items.size()) - 1;
+      return d;
+    }
+    case 17: return edit(StrFormat("%d", fs->SkeepHeaderRows));
+    case 18: return edit(JoinLines(fs->DateFormat));
+    case 19: return edit(JoinLines(fs->TimeFormat));
+    case 20: return edit(JoinLines(fs->DateTimeFormat));
+    case 21: return edit(fs->DecimalSep);
+    // The captions pass unchanged through an escape with no kinds chosen.
+    case 22:
+      return EnumListControl(CreateComboBox(), enumFormatDefOnInfos, fs->RegExParser ? fdoSetOn : fdoSetOff,
+                             TRowLabel::CodeAndNote);
+    case 23: return edit(fs->FormatDef);
+    case 26: return edit(fs->TableTagName);
+    case 27: return edit(fs->RowTagName);
+    case 28: {
+      TEditControlDescr d = CreateButtonedEdit();
+      d.RightButtonImageIndex = 4;
+      d.Text = fs->XSDFiles;
+      return d;
+    }
+    case 30: return edit(fs->QuoteChars);
+    case 31: return edit(fs->MasksOB);
+    case 41: return edit(fs->MasksVO);
+    case 40: return edit(fs->MDBlockTagName);
+    case 171: return edit(StrFormat("%d", fs->HeaderPos));
+    default: return std::nullopt;
+  }
+}
+
+// ---- Pop-up commands
+
+namespace {
+
+// The node kinds the form inserts or deletes for the external data sets.
+constexpr intptr_t kDatasetsKOCode = 22;
+constexpr intptr_t kDatasetKOCode = 21;
+constexpr int32_t kAddFieldsSection = 23;
+constexpr int32_t kAddIndexesSection = 15;
+
+}  // namespace
+
+void TMDODatasetKO::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
+  TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
+  // "датсет" is how the editor has always named it here.
+  menuItem.Items.push_back({"Добавить датсет ВНД", 0, {}, 6});
+  menuItem.Items.push_back({"Удалить датсет ВНД", 1, {}, 8});
+  menuItem.Items.push_back({"-", -1, {}, -1});
+  menuItem.Items.push_back({"Добавить секцию полей", kAddFieldsSection, {}, 8, fFields->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию индексов", kAddIndexesSection, {}, 8, fIndexes->GetCount() == 0});
+}
+
+TFormNotices TMDODatasetKO::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
+  TFormNotices out;
+  switch (menuItem.Command) {
+    case 0:
+      if (Parent) {
+        TMDODatasetKO* added = Parent->Add();
+        added->Id = StrFormat("DataSetKO%d", Parent->GetCount());
+        out.push_back({TFormNotice::kWmUser + 9, added, kDatasetKOCode});
+      }
+      break;
+    case 1: out.push_back({TFormNotice::kWmUser + 10, this, kDatasetKOCode}); break;
+    // A section exists once it has an item; a second click adds nothing.
+    case kAddFieldsSection:
+      if (fFields->GetCount() == 0) {
+        TMDODatasetKOField* added = fFields->Add();
+        added->Id = StrFormat("Field%d", fFields->GetCount());
+        out.push_back({TFormNotice::kWmUser + 9, this, kAddFieldsSection});
+      }
+      break;
+    case kAddIndexesSection:
+      if (fIndexes->GetCount() == 0) {
+        TMDOIndex* added = fIndexes->Add();
+        added->Id = StrFormat("INDEX%d", fIndexes->GetCount());
+        out.push_back({TFormNotice::kWmUser + 9, this, kAddIndexesSection});
+      }
+      break;
+    default: break;
+  }
+  TFormNotices base = TCommentedAtt::DoPopUpMenuCommand(menuItem);
+  out.insert(out.end(), base.begin(), base.end());
+  return out;
+}
+
+void TMDODatasetsKO::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
+  TCommentedObject::PopUpMenuItems(menuItem, tree, node);
+  AddItemCommands(menuItem, "Добавить датасет ВНД", "Удалить все датасеты", 7);
+}
+
+TFormNotices TMDODatasetsKO::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
+  if (menuItem.Command == 0) {
+    TMDODatasetKO* added = Add();
+    added->Id = StrFormat("DataSetKO%d", GetCount());
+  }
+  return ItemCommandNotices(menuItem.Command, this, this, kDatasetsKOCode, TCommentedObject::DoPopUpMenuCommand(menuItem));
 }
 
 }  // namespace zavek

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "metadata/model/MDODatasetKOFields.h"
 #include "metadata/model/MDOIndexes.h"
@@ -15,6 +16,7 @@
 #include "project/base/CfgVocabulary.h"
 #include "project/base/CommentedObject.h"
 #include "project/base/EnumSet.h"
+#include "project/base/RunVocabulary.h"
 
 namespace zavek {
 
@@ -24,6 +26,38 @@ class TMDOMetadata;
 class TMDEFileInfo;
 
 using enumFormatFileSet = TEnumSet<enumFormatFile, uint8_t>;
+
+// What the external data-set designer edits besides the data set itself:
+// the project-side data set (the object in OwnerMD implements it) and the
+// values of its file setting. Texts are model (8-bit) texts; the delimiters
+// keep their escaped form.
+struct TDatasetKOOwnerFileSetting {
+  enumPageCode PageCode = pcNONE;
+  std::string DelimFields;
+  std::string DelimRecords;
+  std::string FileMask;
+  enumFileNameTempl FileNameTmpl = fntNONE;
+  int32_t SkeepHeaderRows = 0;
+  int32_t HeaderPos = 0;
+  std::vector<std::string> DateFormat, TimeFormat, DateTimeFormat;
+  std::string DecimalSep;
+  bool RegExParser = false;
+  std::string FormatDef;
+  std::string TableTagName, RowTagName, MDBlockTagName;
+  std::string XSDFiles;
+  std::string QuoteChars;
+  std::string MasksOB, MasksVO;  // the mask lists of the supplementary files
+};
+
+class IDatasetKOOwner {
+ public:
+  virtual ~IDatasetKOOwner() = default;
+  virtual enumTypeDataset OwnerTypeDataset() const = 0;
+  virtual std::string OwnerMDName() const = 0;
+  virtual std::string OwnerMDCaption() const = 0;
+  // None while the project-side data set has no file setting.
+  virtual const TDatasetKOOwnerFileSetting* OwnerFileSetting() const = 0;
+};
 
 class TMDODatasetKO : public TCommentedAtt {
  public:
@@ -65,6 +99,11 @@ class TMDODatasetKO : public TCommentedAtt {
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   void SetValueFromTree(int32_t index, std::string_view newText) override;
+  // The rows of the tree (1 to 3) and the designer's own row codes; none
+  // without a project-side owner or for a code the designer does not know.
+  std::optional<TEditControlDescr> AddControlEdit(int32_t index) override;
+  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
  private:
   std::unique_ptr<TMDODatasetKOFields> fFields;
@@ -97,6 +136,8 @@ class TMDODatasetsKO : public TCommentedObject {
   std::string SetValuesToTree(int32_t column, int32_t) override {
     return column == 0 ? "DATASETSKO" : std::string();
   }
+  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
  private:
   TMDOItems<TMDODatasetKO> fItems;

@@ -165,6 +165,8 @@ class TMDODatasetKOField : public TCommentedAtt {
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   void SetValueFromTree(int32_t index, std::string_view newText) override;
+  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
   // Replaces the synonyms by those of the attribute text.
   friend void ParseKOFieldSynonyms(std::string_view text, TMDODatasetKOField* field);
@@ -206,6 +208,8 @@ class TMDODatasetKOFields : public TCommentedObject {
   std::string GetCaption() const override { return "DATASETKOFIELDS"; }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
+  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
  private:
   TMDOItems<TMDODatasetKOField> fItems;

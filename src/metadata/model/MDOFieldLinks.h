@@ -43,6 +43,8 @@ class TMDOFieldLink : public TCommentedAtt {
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   void SetValueFromTree(int32_t index, std::string_view newText) override;
+  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 };
 
 class TMDOFieldLinks : public TCommentedObject {
@@ -64,6 +66,8 @@ class TMDOFieldLinks : public TCommentedObject {
 
   std::string GetCaption() const override { return "FIELDLINKS"; }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
+  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
  private:
   TMDOItems<TMDOFieldLink> fItems;

@@ -37,6 +37,8 @@ class TMDOIndexLink : public TCommentedAtt {
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   void SetValueFromTree(int32_t index, std::string_view newText) override;
+  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 };
 
 class TMDOIndexLinks : public TCommentedObject {
@@ -59,6 +61,8 @@ class TMDOIndexLinks : public TCommentedObject {
 
   std::string GetCaption() const override { return "INDEXLINKS"; }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
+  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
  private:
   TMDOItems<TMDOIndexLink> fItems;
@@ -102,6 +106,8 @@ class TMDOFieldKeyLinks : public TCommentedObject {
 
   std::string GetCaption() const override { return "DATASETKOLINK"; }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
+  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
  private:
   TMDOItems<TMDOFieldKeyLink> fItems;

@@ -2,6 +2,7 @@
 
 #include "metadata/catalog/AttributeKeys.h"
 #include "platform/Exception.h"
+#include "platform/StrFormat.h"
 
 namespace zavek {
 
@@ -119,6 +120,97 @@ void TMDOOperations::Prep() {
 
 void TMDOOperations::AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) {
   for (const auto& op : fItems) op->AddVirtualNode(tree, node);
+}
+
+// ---- Pop-up commands
+
+namespace {
+
+constexpr intptr_t kOperationsCode = 17;
+constexpr intptr_t kOperationCode = 18;
+
+// The section commands: each adds the first item of one list of the
+// operation, and the form inserts it under the operation by the command's
+// own number.
+enum : int32_t {
+  kAddVars = 2,
+  kAddRules = 3,
+  kAddConsts = 11,
+  kAddFieldLinks = 28,
+  kAddFieldKeyLinks = 30,
+  kAddIndexLinks = 32,
+};
+
+}  // namespace
+
+void TMDOOperation::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
+  TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
+  menuItem.Items.push_back({"Добавить операцию", 0, {}, 6});
+  menuItem.Items.push_back({"Удалить операцию", 1, {}, 8});
+  menuItem.Items.push_back({"-", -1, {}, -1});
+  menuItem.Items.push_back({"Добавить секцию констант", kAddConsts, {}, -1, fConsts->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию переменных", kAddVars, {}, -1, fVars->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию правил", kAddRules, {}, -1, fRules->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию связей", kAddFieldLinks, {}, -1, fFieldLinks->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию связей KO", kAddIndexLinks, {}, -1, fIndexLinks->GetCount() == 0});
+  menuItem.Items.push_back(
+      {"Добавить секцию выборок", kAddFieldKeyLinks, {}, -1, fFieldKeyLinks->GetCount() == 0});
+}
+
+TFormNotices TMDOOperation::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
+  TFormNotices out;
+  const int32_t command = menuItem.Command;
+  // A section exists once it has an item; a second click adds nothing.
+  bool sectionAdded = false;
+  switch (command) {
+    case 0:
+      if (fParent) out.push_back({TFormNotice::kWmUser + 9, fParent->Add(), kOperationCode});
+      break;
+    case 1: out.push_back({TFormNotice::kWmUser + 10, this, kOperationCode}); break;
+    case kAddConsts:
+      if ((sectionAdded = fConsts->GetCount() == 0)) {
+        auto* added = fConsts->Add();
+        added->Id = StrFormat("$CONST%d", fConsts->GetCount());
+      }
+      break;
+    case kAddVars:
+      if ((sectionAdded = fVars->GetCount() == 0)) {
+        auto* added = fVars->Add();
+        added->Id = StrFormat("$VAR%d", fVars->GetCount());
+      }
+      break;
+    case kAddRules:
+      if ((sectionAdded = fRules->GetCount() == 0)) {
+        auto* added = fRules->Add();
+        added->ID = StrFormat("RULE%d", fRules->GetCount());
+      }
+      break;
+    case kAddFieldLinks:
+      if ((sectionAdded = fFieldLinks->GetCount() == 0)) fFieldLinks->Add();
+      break;
+    case kAddIndexLinks:
+      if ((sectionAdded = fIndexLinks->GetCount() == 0)) fIndexLinks->Add();
+      break;
+    case kAddFieldKeyLinks:
+      if ((sectionAdded = fFieldKeyLinks->GetCount() == 0)) fFieldKeyLinks->Add();
+      break;
+    default: break;
+  }
+  if (sectionAdded) out.push_back({TFormNotice::kWmUser + 9, this, command});
+  TFormNotices base = TCommentedAtt::DoPopUpMenuCommand(menuItem);
+  out.insert(out.end(), base.begin(), base.end());
+  return out;
+}
+
+void TMDOOperations::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
+  TCommentedObject::PopUpMenuItems(menuItem, tree, node);
+  AddItemCommands(menuItem, "Добавить операцию", "Удалить все операции", 7);
+}
+
+TFormNotices TMDOOperations::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
+  if (menuItem.Command == 0) Add();
+  return ItemCommandNotices(menuItem.Command, this, this, kOperationsCode,
+                            TCommentedObject::DoPopUpMenuCommand(menuItem));
 }
 
 }  // namespace zavek

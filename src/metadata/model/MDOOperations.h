@@ -72,6 +72,8 @@ class TMDOOperation : public TCommentedAtt {
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   std::optional<TEditControlDescr> AddControlEdit(int32_t index) override;
   void SetValueFromTree(int32_t index, std::string_view newText) override;
+  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
  private:
   std::unique_ptr<TMDODatasetInfo> fDatasetInfo;
@@ -105,6 +107,8 @@ class TMDOOperations : public TCommentedObject {
 
   std::string GetCaption() const override { return "OPERATIONS"; }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
+  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
  private:
   TMDOItems<TMDOOperation> fItems;

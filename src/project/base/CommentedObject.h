@@ -68,6 +68,7 @@ struct TMenuItemDescr {
   int32_t Command = 0;
   std::vector<TMenuItemDescr> Items;
   int32_t ImageIndex = -1;  // in the editor's image list; -1 no image
+  bool Enabled = true;      // a greyed entry the user cannot choose
 };
 
 // A message the model sends to the active form after a pop-up-menu command;
