@@ -10,11 +10,17 @@
 #include <string_view>
 
 #include "metadata/cfg/MDReader.h"
+#include "metadata/cfg/MDSaverColumns.h"
 
 namespace zavek {
 
 class TMDOMetadata;
 class TMDODatasets;
+class TMDODataset;
+class TMDODatasetInstance;
+class TMDODatasetInstances;
+class TMDORequestInfo;
+class TMDOErrors;
 
 // The rule "integer with default D" of numeric attributes: leading blanks
 // skipped, an optional sign, decimal digits or hexadecimal ones after "$",
@@ -34,6 +40,43 @@ class TMDCreater : public IMDCreater {
   virtual void CreateSect_DBWRI(PMDRSect Sect);
   virtual void CreateSect_ODSMD(TMDODatasets& Target, PMDRSect Sect);
   virtual void CreateSect_SI(PMDRSect Sect);
+
+  // One data set and the sections under it.
+  virtual void CreateSect_ODSMD_DS(TMDODataset& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_RQ(TMDORequestInfo& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_FLD(TMDODatasetFields& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_VAR(TMDOVars& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_CON(TMDOConsts& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_RUL(TMDORules& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_ERR(TMDOErrors& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_INSTS(TMDODatasetInstances& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_INSTS_INST(TMDODatasetInstances& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_INSTS_INST_RQ(TMDORequestInfo& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_INSTS_INST_VAR(TMDOVars& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_INSTS_INST_CON(TMDOConsts& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_INSTS_INST_RUL(TMDORules& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_INSTS_INST_ERR(TMDOErrors& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_TABS(TMDOTables& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_TABS_TAB(TMDOTables& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_TABS_TAB_FLD(TMDOTableFields& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_TABS_TAB_VAR(TMDOVars& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_TABS_TAB_CON(TMDOConsts& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_TABS_TAB_RUL(TMDORules& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_IDXS(TMDOIndexes& Target, PMDRSect Sect);
+  // The index level of data sets has no later replacement.
+  void CreateSect_ODSMD_DS_IDXS_IDX(TMDOIndexes& Target, PMDRSect Sect);
+  void CreateSect_ODSMD_DS_IDXS_IDX_KEYS(TMDOIndexKeyExpressions& Target, PMDRSect Sect);
+  void CreateSect_ODSMD_DS_IDXS_IDX_VAR(TMDOVars& Target, PMDRSect Sect);
+  void CreateSect_ODSMD_DS_IDXS_IDX_CON(TMDOConsts& Target, PMDRSect Sect);
+  void CreateSect_ODSMD_DS_IDXS_IDX_RUL(TMDORules& Target, PMDRSect Sect);
+
+  // The list families that stand under several owners (data sets,
+  // instances, tables, indexes of both kinds, operations): one algorithm
+  // each, the owner picks the attribute keys and the section named on
+  // failure. Rules of data sets keep identifier and expression upper-cased.
+  void CreateSect_Vars(TCfgListOwner Owner, TMDOVars& Target, PMDRSect Sect);
+  void CreateSect_Consts(TCfgListOwner Owner, TMDOConsts& Target, PMDRSect Sect);
+  void CreateSect_Rules(TCfgListOwner Owner, TMDORules& Target, PMDRSect Sect);
 
  protected:
   TMDReader& FMDR;
