@@ -10,10 +10,13 @@
 #include <string_view>
 
 #include "metadata/cfg/MDReader.h"
+#include "metadata/cfg/HistFailure.h"
 #include "metadata/cfg/MDSaverColumns.h"
+#include "platform/StrFormat.h"
 
 namespace zavek {
 
+class TCommentedObject;
 class TMDOMetadata;
 class TMDODatasets;
 class TMDODataset;
@@ -28,6 +31,16 @@ class TMDOErrors;
 // after the last digit; anything else, an empty text included, gives D.
 int32_t MDCIntDef(std::string_view text, int32_t D = -1);
 int64_t MDCInt64Def(std::string_view text, int64_t D = -1);
+
+// Runs one section operation; a failure names the section over its cause.
+template <class F>
+void MDCSection(TMDISectionKind kind, F&& f) {
+  try {
+    f();
+  } catch (...) {
+    RaiseWrapped(StrFormat("Сбой создания раздела \"%s\".", MDISectionsInfo[kind].Name));
+  }
+}
 
 class TMDCreater : public IMDCreater {
  public:
@@ -79,9 +92,23 @@ class TMDCreater : public IMDCreater {
   void CreateSect_Rules(TCfgListOwner Owner, TMDORules& Target, PMDRSect Sect);
 
  protected:
+  // Fetches the row attribute and hands it to the apply procedure the
+  // structure version in force attaches to it, if any.
+  void ApplyAttr(TMDISectionKind Kind, PMDRRow Row, const char* Key, TCommentedObject* Target);
+
   TMDReader& FMDR;
   TMDIStructVerInfo& FMDI;
   TMDOMetadata& FMTD;
+
+ private:
+  template <class F>
+  void ForChildren(PMDRSect Sect, F&& f);
+  template <class L, class F>
+  void CreateContainer(TMDISectionKind Kind, const char* CountKey, TMDISectionKind ItemKind, L& Target,
+                       PMDRSect Sect, F&& Item);
+  void CreateRequestInfo(TMDISectionKind Kind, const char* const (&Keys)[8], TMDORequestInfo& Target,
+                         PMDRSect Sect);
+  void CreateErrors(int Owner, TMDOErrors& Target, PMDRSect Sect);
 };
 
 }  // namespace zavek
