@@ -104,6 +104,15 @@ TEST(CreaterDataset, RuleExpressionsOfDataSetsAreUpperCasedOthersKeptAsRead) {
   EXPECT_EQ(ds.Indexes().Items(0)->Rules().Items(0)->Expression, Utf8ToCp1251("Правило индекса"));
 }
 
+TEST(CreaterDataset, HugeConstantCountIsStoredNotReserved) {
+  // A count is what the file says; it never decides how much is allocated.
+  TDatasetFixture f;
+  ASSERT_TRUE(f.ReadWith("DATASET\\CONSTS;2", "DATASET\\CONSTS;2147483647")) << f.Error;
+  TMDOConsts& consts = f.Target()->Datasets().Items(0)->Consts();
+  EXPECT_EQ(consts.CountInCFG(), 2147483647);
+  EXPECT_EQ(consts.GetCount(), 2);
+}
+
 TEST(CreaterDataset, AggregateTexts) {
   struct Case {
     const char* text;
