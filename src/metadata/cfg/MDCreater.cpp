@@ -64,16 +64,6 @@ bool ParseWhole(std::string_view t, int bits, int64_t& out) {
   return true;
 }
 
-// Runs one section operation; a failure names the section over its cause.
-template <class F>
-void Section(TMDISectionKind kind, F&& f) {
-  try {
-    f();
-  } catch (...) {
-    RaiseWrapped(StrFormat("Сбой создания раздела \"%s\".", MDISectionsInfo[kind].Name));
-  }
-}
-
 }  // namespace
 
 int32_t MDCIntDef(std::string_view text, int32_t D) {
@@ -106,7 +96,7 @@ void TMDCreater::CreateMetadata() {
 void TMDCreater::CreateSect_OM(PMDRSect Sect) {
   TMDOOperationModes& om = FMTD.OperationModes();
   om.AddMDComments(Sect->CommArr, ecdSect);
-  Section(mdiSect_OM, [&] {
+  MDCSection(mdiSect_OM, [&] {
     if (FMDR.GetSectRowsCount(Sect) <= 0) return;
     PMDRRow r = FMDR.GetRowFirst(Sect);
     om.ErrorLimit = MDCInt64Def(FMDR.GetRowAttr(r, attrKey_OM_01));
@@ -133,7 +123,7 @@ void TMDCreater::CreateSect_DBWRI(PMDRSect Sect) {
   if (app.Embedding && !app.ExecAUTO) return;
   TMDODBWriteInfo& db = FMTD.DBWriteInfo();
   db.AddMDComments(Sect->CommArr, ecdSect);
-  Section(mdiSect_DBWRI, [&] {
+  MDCSection(mdiSect_DBWRI, [&] {
     if (FMDR.GetSectRowsCount(Sect) <= 0) return;
     PMDRRow r = FMDR.GetRowFirst(Sect);
     const std::string value = FMDR.GetRowAttr(r, attrKey_DBWRI_01);
@@ -150,7 +140,7 @@ void TMDCreater::CreateSect_DBWRI(PMDRSect Sect) {
 
 void TMDCreater::CreateSect_ODSMD(TMDODatasets& Target, PMDRSect Sect) {
   Target.AddMDComments(Sect->CommArr, ecdSect);
-  Section(mdiSect_ODSMD, [&] {
+  MDCSection(mdiSect_ODSMD, [&] {
     if (FMDR.GetSectRowsCount(Sect) > 0) {
       PMDRRow r = FMDR.GetRowFirst(Sect);
       FMTD.Version = FMDR.GetRowAttr(r, attrKey_ODSMD_01);
@@ -158,6 +148,8 @@ void TMDCreater::CreateSect_ODSMD(TMDODatasets& Target, PMDRSect Sect) {
       Target.SetCountInCFG(MDCIntDef(FMDR.GetRowAttr(r, attrKey_ODSMD_02)));
       Target.AddMDComments(r->CommArr, ecdAttr);
     }
+    for (auto it = FMDR.GetMDReaderSectChldByParIterator(Sect); it->MoveNext();)
+      if (it->Current()->SectKnd == mdiSect_ODSMD_DS) CreateSect_ODSMD_DS(*Target.Add(), it->Current());
     FMDR.SetMinZavekVersion(FMTD.MinZavekVersion.empty() ? "0.0.0.0" : FMTD.MinZavekVersion);
   });
 }
@@ -165,7 +157,7 @@ void TMDCreater::CreateSect_ODSMD(TMDODatasets& Target, PMDRSect Sect) {
 void TMDCreater::CreateSect_SI(PMDRSect Sect) {
   TMDOSessionInfo& si = FMTD.SessionInfo();
   si.AddMDComments(Sect->CommArr, ecdSect);
-  Section(mdiSect_SI, [&] {
+  MDCSection(mdiSect_SI, [&] {
     if (FMDR.GetSectRowsCount(Sect) <= 0) return;
     PMDRRow r = FMDR.GetRowFirst(Sect);
     si.KOName = FMDR.GetRowAttr(r, attrKey_SI_01);

@@ -10,12 +10,15 @@
 #include <string_view>
 
 #include "metadata/cfg/MDReader.h"
+#include "metadata/cfg/HistFailure.h"
+#include "metadata/cfg/MDSaverColumns.h"
+#include "platform/StrFormat.h"
 
 namespace zavek {
 
+class TCommentedObject;
 class TMDOMetadata;
 class TMDODatasets;
-class TCommentedObject;
 class TMDODatasetsKO;
 class TMDODatasetKO;
 class TMDODatasetKOFields;
@@ -26,6 +29,11 @@ class TMDOFileSettings;
 class TMDOFileSetting;
 class TMDOOperations;
 class TMDOOperation;
+class TMDODataset;
+class TMDODatasetInstance;
+class TMDODatasetInstances;
+class TMDORequestInfo;
+class TMDOErrors;
 
 // The rule "integer with default D" of numeric attributes: leading blanks
 // skipped, an optional sign, decimal digits or hexadecimal ones after "$",
@@ -40,6 +48,15 @@ void MDCHeaderRows(std::string_view text, int32_t& SkeepHeaderRows, int32_t& Hea
 // The first piece of a key expression that reads as a number, or empty:
 // numbers belong in constants so that the expression stays valid per data set.
 std::string MDCNumericLiteral(std::string_view expression);
+// Runs one section operation; a failure names the section over its cause.
+template <class F>
+void MDCSection(TMDISectionKind kind, F&& f) {
+  try {
+    f();
+  } catch (...) {
+    RaiseWrapped(StrFormat("Сбой создания раздела \"%s\".", MDISectionsInfo[kind].Name));
+  }
+}
 
 class TMDCreater : public IMDCreater {
  public:
@@ -71,11 +88,64 @@ class TMDCreater : public IMDCreater {
   // Hands one row attribute to the apply procedure that the structure
   // version in force attaches to it; without one the text is dropped.
   void ApplyAttrProc(PMDRSect Sect, PMDRRow Row, std::string_view AttrKind, TCommentedObject* Target);
+  // One data set and the sections under it.
+  virtual void CreateSect_ODSMD_DS(TMDODataset& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_RQ(TMDORequestInfo& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_FLD(TMDODatasetFields& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_VAR(TMDOVars& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_CON(TMDOConsts& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_RUL(TMDORules& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_ERR(TMDOErrors& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_INSTS(TMDODatasetInstances& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_INSTS_INST(TMDODatasetInstances& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_INSTS_INST_RQ(TMDORequestInfo& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_INSTS_INST_VAR(TMDOVars& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_INSTS_INST_CON(TMDOConsts& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_INSTS_INST_RUL(TMDORules& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_INSTS_INST_ERR(TMDOErrors& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_TABS(TMDOTables& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_TABS_TAB(TMDOTables& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_TABS_TAB_FLD(TMDOTableFields& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_TABS_TAB_VAR(TMDOVars& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_TABS_TAB_CON(TMDOConsts& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_TABS_TAB_RUL(TMDORules& Target, PMDRSect Sect);
+  virtual void CreateSect_ODSMD_DS_IDXS(TMDOIndexes& Target, PMDRSect Sect);
+  // The index level of data sets has no later replacement.
+  void CreateSect_ODSMD_DS_IDXS_IDX(TMDOIndexes& Target, PMDRSect Sect);
+  void CreateSect_ODSMD_DS_IDXS_IDX_KEYS(TMDOIndexKeyExpressions& Target, PMDRSect Sect);
+  void CreateSect_ODSMD_DS_IDXS_IDX_VAR(TMDOVars& Target, PMDRSect Sect);
+  void CreateSect_ODSMD_DS_IDXS_IDX_CON(TMDOConsts& Target, PMDRSect Sect);
+  void CreateSect_ODSMD_DS_IDXS_IDX_RUL(TMDORules& Target, PMDRSect Sect);
+
+  // The list families that stand under several owners (data sets,
+  // instances, tables, indexes of both kinds, operations): one algorithm
+  // each, the owner picks the attribute keys and the section named on
+  // failure. Rules of data sets keep identifier and expression upper-cased.
+  void CreateSect_Vars(TCfgListOwner Owner, TMDOVars& Target, PMDRSect Sect);
+  void CreateSect_Consts(TCfgListOwner Owner, TMDOConsts& Target, PMDRSect Sect);
+  void CreateSect_Rules(TCfgListOwner Owner, TMDORules& Target, PMDRSect Sect);
+  // The variable, constant and rule sections under one owner, in file order.
+  void BuildListSections(PMDRSect Sect, TCfgListOwner Owner, TMDISectionKind VarKind, TMDISectionKind ConKind,
+                         TMDISectionKind RulKind, TMDOVars& Vars, TMDOConsts& Consts, TMDORules& Rules);
 
  protected:
+  // Fetches the row attribute and hands it to the apply procedure the
+  // structure version in force attaches to it, if any.
+  void ApplyAttr(TMDISectionKind Kind, PMDRRow Row, const char* Key, TCommentedObject* Target);
+
   TMDReader& FMDR;
   TMDIStructVerInfo& FMDI;
   TMDOMetadata& FMTD;
+
+ private:
+  template <class F>
+  void ForChildren(PMDRSect Sect, F&& f);
+  template <class L, class F>
+  void CreateContainer(TMDISectionKind Kind, const char* CountKey, TMDISectionKind ItemKind, L& Target,
+                       PMDRSect Sect, F&& Item);
+  void CreateRequestInfo(TMDISectionKind Kind, const char* const (&Keys)[8], TMDORequestInfo& Target,
+                         PMDRSect Sect);
+  void CreateErrors(int Owner, TMDOErrors& Target, PMDRSect Sect);
 };
 
 }  // namespace zavek

@@ -35,7 +35,7 @@ void Built(TMDISectionKind kind, F&& f) {
 
 // Every child of Sect of the kind, in file order.
 template <class F>
-void ForChildren(TMDReader& reader, PMDRSect Sect, TMDISectionKind kind, F&& f) {
+void ForChildSections(TMDReader& reader, PMDRSect Sect, TMDISectionKind kind, F&& f) {
   for (auto it = reader.GetMDReaderSectChldByParIterator(Sect); it->MoveNext();)
     if (it->Current()->SectKnd == kind) f(it->Current());
 }
@@ -146,7 +146,7 @@ void TMDCreater::CreateSect_ODSKOMD(TMDODatasetsKO& Target, PMDRSect Sect) {
       Target.SetCountInCFG(MDCIntDef(FMDR.GetRowAttr(r, attrKey_ODSKOMD_01)));
       Target.AddMDComments(r->CommArr, ecdAttr);
     }
-    ForChildren(FMDR, Sect, mdiSect_ODSKOMD_DSKO, [&](PMDRSect c) { CreateSect_ODSKOMD_DSKO(*Target.Add(), c); });
+    ForChildSections(FMDR, Sect, mdiSect_ODSKOMD_DSKO, [&](PMDRSect c) { CreateSect_ODSKOMD_DSKO(*Target.Add(), c); });
   });
 }
 
@@ -201,9 +201,20 @@ void TMDCreater::CreateSect_ODSKOMD_DSKO_IDXS(TMDOIndexes& Target, PMDRSect Sect
     PMDRRow r = FMDR.GetRowFirst(Sect);
     Target.SetCountInCFG(MDCIntDef(FMDR.GetRowAttr(r, attrKey_ODSKOMD_DSKO_IDXS_01)));
     Target.AddMDComments(r->CommArr, ecdAttr);
-    ForChildren(FMDR, Sect, mdiSect_ODSKOMD_DSKO_IDXS_IDX,
+    ForChildSections(FMDR, Sect, mdiSect_ODSKOMD_DSKO_IDXS_IDX,
                 [&](PMDRSect c) { CreateSect_ODSKOMD_DSKO_IDXS_IDX(*Target.Add(), c); });
   });
+}
+
+void TMDCreater::BuildListSections(PMDRSect Sect, TCfgListOwner Owner, TMDISectionKind VarKind,
+                                   TMDISectionKind ConKind, TMDISectionKind RulKind, TMDOVars& Vars,
+                                   TMDOConsts& Consts, TMDORules& Rules) {
+  for (auto it = FMDR.GetMDReaderSectChldByParIterator(Sect); it->MoveNext();) {
+    PMDRSect c = it->Current();
+    if (c->SectKnd == VarKind) CreateSect_Vars(Owner, Vars, c);
+    else if (c->SectKnd == ConKind) CreateSect_Consts(Owner, Consts, c);
+    else if (c->SectKnd == RulKind) CreateSect_Rules(Owner, Rules, c);
+  }
 }
 
 void TMDCreater::CreateSect_ODSKOMD_DSKO_IDXS_IDX(TMDOIndex& Target, PMDRSect Sect) {
@@ -213,9 +224,9 @@ void TMDCreater::CreateSect_ODSKOMD_DSKO_IDXS_IDX(TMDOIndex& Target, PMDRSect Se
     Target.Id = FMDR.GetRowAttr(r, attrKey_ODSKOMD_DSKO_IDXS_IDX_01);
     Target.Name = FMDR.GetRowAttr(r, attrKey_ODSKOMD_DSKO_IDXS_IDX_02);
     Target.AddMDComments(r->CommArr, ecdAttr);
-    // The variables, constants and rules of an index are built by the list
-    // builders once they are part of this builder set.
-    ForChildren(FMDR, Sect, mdiSect_ODSKOMD_DSKO_IDXS_IDX_KEYS,
+    BuildListSections(Sect, cloIndexKO, mdiSect_ODSKOMD_DSKO_IDXS_IDX_VAR, mdiSect_ODSKOMD_DSKO_IDXS_IDX_CON,
+                      mdiSect_ODSKOMD_DSKO_IDXS_IDX_RUL, Target.Vars(), Target.Consts(), Target.Rules());
+    ForChildSections(FMDR, Sect, mdiSect_ODSKOMD_DSKO_IDXS_IDX_KEYS,
                 [&](PMDRSect c) { CreateSect_ODSKOMD_DSKO_IDXS_IDX_KEYS(Target.KeyExpressions(), c); });
   });
 }
@@ -250,7 +261,7 @@ void TMDCreater::CreateSect_DFMD(TMDOFileSettings& Target, PMDRSect Sect) {
       Target.SetCountInCFG(MDCIntDef(FMDR.GetRowAttr(r, attrKey_DFMD_01)));
       Target.AddMDComments(r->CommArr, ecdAttr);
     }
-    ForChildren(FMDR, Sect, mdiSect_DFMD_FS, [&](PMDRSect c) { CreateSect_DFMD_FS(Target, c); });
+    ForChildSections(FMDR, Sect, mdiSect_DFMD_FS, [&](PMDRSect c) { CreateSect_DFMD_FS(Target, c); });
   });
 }
 
@@ -327,7 +338,7 @@ void TMDCreater::CreateSect_OMD(TMDOOperations& Target, PMDRSect Sect) {
       Target.SetCountInCFG(MDCIntDef(FMDR.GetRowAttr(r, attrKey_OMD_01)));
       Target.AddMDComments(r->CommArr, ecdAttr);
     }
-    ForChildren(FMDR, Sect, mdiSect_OMD_ODS, [&](PMDRSect c) { CreateSect_OMD_ODS(Target, c); });
+    ForChildSections(FMDR, Sect, mdiSect_OMD_ODS, [&](PMDRSect c) { CreateSect_OMD_ODS(Target, c); });
   });
 }
 
@@ -357,8 +368,8 @@ void TMDCreater::CreateSect_OMD_ODS(TMDOOperations& Target, PMDRSect Sect) {
       op.DatasetInfo().AddMDComments(r->CommArr, ecdAttr);
       break;
     }
-    // The variables, constants and rules of an operation are built by the
-    // list builders once they are part of this builder set.
+    BuildListSections(Sect, cloOperation, mdiSect_OMD_ODS_VAR, mdiSect_OMD_ODS_CON, mdiSect_OMD_ODS_RUL, op.Vars(),
+                      op.Consts(), op.Rules());
     if (PMDRSect c = FirstChild(FMDR, Sect, mdiSect_OMD_ODS_LINK)) CreateSect_OMD_ODS_LINK(op, c);
     if (PMDRSect c = FirstChild(FMDR, Sect, mdiSect_OMD_ODS_LINKBYIDX)) CreateSect_OMD_ODS_LINKBYIDX(op, c);
   });
