@@ -85,9 +85,6 @@ class TMDCreater : public IMDCreater {
   virtual void CreateSect_OMD_ODS_LINK(TMDOOperation& Target, PMDRSect Sect);
   virtual void CreateSect_OMD_ODS_LINKBYIDX(TMDOOperation& Target, PMDRSect Sect);
 
-  // Hands one row attribute to the apply procedure that the structure
-  // version in force attaches to it; without one the text is dropped.
-  void ApplyAttrProc(PMDRSect Sect, PMDRRow Row, std::string_view AttrKind, TCommentedObject* Target);
   // One data set and the sections under it.
   virtual void CreateSect_ODSMD_DS(TMDODataset& Target, PMDRSect Sect);
   virtual void CreateSect_ODSMD_DS_RQ(TMDORequestInfo& Target, PMDRSect Sect);

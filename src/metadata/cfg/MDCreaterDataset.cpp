@@ -52,7 +52,8 @@ std::string AggrNormal(std::string_view text) {
 void TMDCreater::ApplyAttr(TMDISectionKind Kind, PMDRRow Row, const char* Key, TCommentedObject* Target) {
   try {
     const std::string value = FMDR.GetRowAttr(Row, Key);
-    if (PMDIAttrVer a = FMDI.GetRowAttrInfo(Kind, Key)) MDIApplyValue(a->ApplyProc, value, Target);
+    PMDIAttrVer a = FMDI.GetRowAttrInfo(Kind, Key);
+    if (a && a->ApplyProc != TMDIProc::None) MDIApplyValue(a->ApplyProc, value, Target);
   } catch (...) {
     const TMDIAttrInfo* info = MDIAttributes().GetAttrInfoByKind(Key);
     RaiseWrapped(StrFormat("Сбой чтения и применения атрибута \"%s\" с учетом версии его интерпретации (ApplyProc).",

@@ -27,12 +27,6 @@
 namespace zavek {
 namespace {
 
-// Runs one section operation; a failure names the section over its cause.
-template <class F>
-void Built(TMDISectionKind kind, F&& f) {
-  Wrapped(StrFormat("Сбой создания раздела \"%s\".", MDISectionsInfo[kind].Name).c_str(), f);
-}
-
 // Every child of Sect of the kind, in file order.
 template <class F>
 void ForChildSections(TMDReader& reader, PMDRSect Sect, TMDISectionKind kind, F&& f) {
@@ -124,23 +118,11 @@ std::string MDCNumericLiteral(std::string_view expression) {
   return {};
 }
 
-void TMDCreater::ApplyAttrProc(PMDRSect Sect, PMDRRow Row, std::string_view AttrKind, TCommentedObject* Target) {
-  const TMDIAttrInfo* info = MDIAttributes().GetAttrInfoByKind(AttrKind);
-  const std::string name = info ? info->Name : std::string(AttrKind);
-  Wrapped(StrFormat("Сбой чтения и применения атрибута \"%s\" с учетом версии его интерпретации (ApplyProc).", name.c_str())
-              .c_str(),
-          [&] {
-            const std::string value = FMDR.GetRowAttr(Row, AttrKind);
-            PMDIAttrVer attr = FMDI.GetRowAttrInfo(Sect->SectKnd, AttrKind);
-            if (attr && attr->ApplyProc != TMDIProc::None) MDIApplyValue(attr->ApplyProc, value, Target);
-          });
-}
-
 // ---- External data sets
 
 void TMDCreater::CreateSect_ODSKOMD(TMDODatasetsKO& Target, PMDRSect Sect) {
   Target.AddMDComments(Sect->CommArr, ecdSect);
-  Built(mdiSect_ODSKOMD, [&] {
+  MDCSection(mdiSect_ODSKOMD, [&] {
     if (FMDR.GetSectRowsCount(Sect) > 0) {
       PMDRRow r = FMDR.GetRowFirst(Sect);
       Target.SetCountInCFG(MDCIntDef(FMDR.GetRowAttr(r, attrKey_ODSKOMD_01)));
@@ -152,7 +134,7 @@ void TMDCreater::CreateSect_ODSKOMD(TMDODatasetsKO& Target, PMDRSect Sect) {
 
 void TMDCreater::CreateSect_ODSKOMD_DSKO(TMDODatasetKO& Target, PMDRSect Sect) {
   Target.AddMDComments(Sect->CommArr, ecdSect);
-  Built(mdiSect_ODSKOMD_DSKO, [&] {
+  MDCSection(mdiSect_ODSKOMD_DSKO, [&] {
     if (FMDR.GetSectRowsCount(Sect) > 0) {
       PMDRRow r = FMDR.GetRowFirst(Sect);
       Target.Id = FMDR.GetRowAttr(r, attrKey_ODSKOMD_DSKO_01);
@@ -170,7 +152,7 @@ void TMDCreater::CreateSect_ODSKOMD_DSKO(TMDODatasetKO& Target, PMDRSect Sect) {
 
 void TMDCreater::CreateSect_ODSKOMD_DSKO_FLD(TMDODatasetKOFields& Target, PMDRSect Sect, TMDODatasetKO& Dataset) {
   Target.AddMDComments(Sect->CommArr, ecdSect);
-  Built(mdiSect_ODSKOMD_DSKO_FLD, [&] {
+  MDCSection(mdiSect_ODSKOMD_DSKO_FLD, [&] {
     Target.SetCountInCFG(MDCIntDef(FMDR.GetSectAttr(Sect, attrKey_ODSKOMD_DSKO_FLD_01)));
     ForRows(FMDR, Sect, [&](PMDRRow r) {
       TMDODatasetKOField& f = *Target.Add();
@@ -190,14 +172,14 @@ void TMDCreater::CreateSect_ODSKOMD_DSKO_FLD(TMDODatasetKOFields& Target, PMDRSe
       f.Expression = FMDR.GetRowAttr(r, attrKey_ODSKOMD_DSKO_FLD_14);
       f.FieldKind = DefineFieldKind(FMTD, Dataset, f);
       f.AddMDComments(r->CommArr, ecdAttr);
-      ApplyAttrProc(Sect, r, attrKey_ODSKOMD_DSKO_FLD_13, &f);
+      ApplyAttr(Sect->SectKnd, r, attrKey_ODSKOMD_DSKO_FLD_13, &f);
     });
   });
 }
 
 void TMDCreater::CreateSect_ODSKOMD_DSKO_IDXS(TMDOIndexes& Target, PMDRSect Sect) {
   Target.AddMDComments(Sect->CommArr, ecdSect);
-  Built(mdiSect_ODSKOMD_DSKO_IDXS, [&] {
+  MDCSection(mdiSect_ODSKOMD_DSKO_IDXS, [&] {
     PMDRRow r = FMDR.GetRowFirst(Sect);
     Target.SetCountInCFG(MDCIntDef(FMDR.GetRowAttr(r, attrKey_ODSKOMD_DSKO_IDXS_01)));
     Target.AddMDComments(r->CommArr, ecdAttr);
@@ -219,7 +201,7 @@ void TMDCreater::BuildListSections(PMDRSect Sect, TCfgListOwner Owner, TMDISecti
 
 void TMDCreater::CreateSect_ODSKOMD_DSKO_IDXS_IDX(TMDOIndex& Target, PMDRSect Sect) {
   Target.AddMDComments(Sect->CommArr, ecdSect);
-  Built(mdiSect_ODSKOMD_DSKO_IDXS_IDX, [&] {
+  MDCSection(mdiSect_ODSKOMD_DSKO_IDXS_IDX, [&] {
     PMDRRow r = FMDR.GetRowFirst(Sect);
     Target.Id = FMDR.GetRowAttr(r, attrKey_ODSKOMD_DSKO_IDXS_IDX_01);
     Target.Name = FMDR.GetRowAttr(r, attrKey_ODSKOMD_DSKO_IDXS_IDX_02);
@@ -233,7 +215,7 @@ void TMDCreater::CreateSect_ODSKOMD_DSKO_IDXS_IDX(TMDOIndex& Target, PMDRSect Se
 
 void TMDCreater::CreateSect_ODSKOMD_DSKO_IDXS_IDX_KEYS(TMDOIndexKeyExpressions& Target, PMDRSect Sect) {
   Target.AddMDComments(Sect->CommArr, ecdSect);
-  Built(mdiSect_ODSKOMD_DSKO_IDXS_IDX_KEYS, [&] {
+  MDCSection(mdiSect_ODSKOMD_DSKO_IDXS_IDX_KEYS, [&] {
     Target.SetCountInCFG(MDCIntDef(FMDR.GetSectAttr(Sect, attrKey_ODSKOMD_DSKO_IDXS_IDX_KEYS_01)));
     ForRows(FMDR, Sect, [&](PMDRRow r) {
       TMDOIndexKeyExpression& k = *Target.Add();
@@ -255,7 +237,7 @@ void TMDCreater::CreateSect_ODSKOMD_DSKO_IDXS_IDX_KEYS(TMDOIndexKeyExpressions& 
 
 void TMDCreater::CreateSect_DFMD(TMDOFileSettings& Target, PMDRSect Sect) {
   Target.AddMDComments(Sect->CommArr, ecdSect);
-  Built(mdiSect_DFMD, [&] {
+  MDCSection(mdiSect_DFMD, [&] {
     if (FMDR.GetSectRowsCount(Sect) > 0) {
       PMDRRow r = FMDR.GetRowFirst(Sect);
       Target.SetCountInCFG(MDCIntDef(FMDR.GetRowAttr(r, attrKey_DFMD_01)));
@@ -266,7 +248,7 @@ void TMDCreater::CreateSect_DFMD(TMDOFileSettings& Target, PMDRSect Sect) {
 }
 
 void TMDCreater::CreateSect_DFMD_FS(TMDOFileSettings& Target, PMDRSect Sect) {
-  Built(mdiSect_DFMD_FS, [&] {
+  MDCSection(mdiSect_DFMD_FS, [&] {
     TMDOFileSetting* last = nullptr;
     ForRows(FMDR, Sect, [&](PMDRRow r) {
       TMDOFileSetting& s = *Target.Add();
@@ -279,17 +261,17 @@ void TMDCreater::CreateSect_DFMD_FS(TMDOFileSettings& Target, PMDRSect Sect) {
       s.DelimFields = FMDR.GetRowAttr(r, attrKey_DFMD_FS_05);
       s.DelimRecords = FMDR.GetRowAttr(r, attrKey_DFMD_FS_06);
       MDCHeaderRows(FMDR.GetRowAttr(r, attrKey_DFMD_FS_07), s.SkeepHeaderRows, s.HeaderPos);
-      ApplyAttrProc(Sect, r, attrKey_DFMD_FS_08, &s);
-      ApplyAttrProc(Sect, r, attrKey_DFMD_FS_09, &s);
-      ApplyAttrProc(Sect, r, attrKey_DFMD_FS_10, &s);
-      ApplyAttrProc(Sect, r, attrKey_DFMD_FS_11, &s);
+      ApplyAttr(Sect->SectKnd, r, attrKey_DFMD_FS_08, &s);
+      ApplyAttr(Sect->SectKnd, r, attrKey_DFMD_FS_09, &s);
+      ApplyAttr(Sect->SectKnd, r, attrKey_DFMD_FS_10, &s);
+      ApplyAttr(Sect->SectKnd, r, attrKey_DFMD_FS_11, &s);
       s.FormatDefOn = StrToFormatDefOn(FMDR.GetRowAttr(r, attrKey_DFMD_FS_12));
       s.FormatDef = FMDR.GetRowAttr(r, attrKey_DFMD_FS_13);
       s.PhysControl = StrToFilePhysicControl(FMDR.GetRowAttr(r, attrKey_DFMD_FS_14));
       s.LogicControl = StrToFileLogicControl(FMDR.GetRowAttr(r, attrKey_DFMD_FS_15));
       s.SetTableTagName(FMDR.GetRowAttr(r, attrKey_DFMD_FS_16));
       s.RowTagName = FMDR.GetRowAttr(r, attrKey_DFMD_FS_17);
-      ApplyAttrProc(Sect, r, attrKey_DFMD_FS_18, &s);
+      ApplyAttr(Sect->SectKnd, r, attrKey_DFMD_FS_18, &s);
       s.AllowQuotedFields = StrToFlagQuotedFields(FMDR.GetRowAttr(r, attrKey_DFMD_FS_19));
       s.QuoteChars = FMDR.GetRowAttr(r, attrKey_DFMD_FS_20);
       s.MDBlockName = FMDR.GetRowAttr(r, attrKey_DFMD_FS_21);
@@ -332,7 +314,7 @@ void TMDCreater::CreateSect_DFMD_FS_OBVO(TMDOFileSetting& Target, PMDRSect Sect)
 
 void TMDCreater::CreateSect_OMD(TMDOOperations& Target, PMDRSect Sect) {
   Target.AddMDComments(Sect->CommArr, ecdSect);
-  Built(mdiSect_OMD, [&] {
+  MDCSection(mdiSect_OMD, [&] {
     if (FMDR.GetSectRowsCount(Sect) > 0) {
       PMDRRow r = FMDR.GetRowFirst(Sect);
       Target.SetCountInCFG(MDCIntDef(FMDR.GetRowAttr(r, attrKey_OMD_01)));
@@ -343,7 +325,7 @@ void TMDCreater::CreateSect_OMD(TMDOOperations& Target, PMDRSect Sect) {
 }
 
 void TMDCreater::CreateSect_OMD_ODS(TMDOOperations& Target, PMDRSect Sect) {
-  Built(mdiSect_OMD_ODS, [&] {
+  MDCSection(mdiSect_OMD_ODS, [&] {
     TMDOOperation& op = *Target.Add();
     op.FieldLinks().SetCountInCFG(MDCIntDef(FMDR.GetSectAttr(Sect, attrKey_OMD_ODS_01)));
     op.TypeOperation = StrToTypeOperation(FMDR.GetSectAttr(Sect, attrKey_OMD_ODS_02));
@@ -378,7 +360,7 @@ void TMDCreater::CreateSect_OMD_ODS(TMDOOperations& Target, PMDRSect Sect) {
 void TMDCreater::CreateSect_OMD_ODS_LINK(TMDOOperation& Target, PMDRSect Sect) {
   TMDOFieldKeyLinks& links = Target.FieldKeyLinks();
   links.AddMDComments(Sect->CommArr, ecdSect);
-  Built(mdiSect_OMD_ODS_LINK, [&] {
+  MDCSection(mdiSect_OMD_ODS_LINK, [&] {
     links.SetCountInCFG(MDCIntDef(FMDR.GetSectAttr(Sect, attrKey_OMD_ODS_LINK_01)));
     ForRows(FMDR, Sect, [&](PMDRRow r) {
       TMDOFieldKeyLink& l = *links.Add();
@@ -396,7 +378,7 @@ void TMDCreater::CreateSect_OMD_ODS_LINK(TMDOOperation& Target, PMDRSect Sect) {
 void TMDCreater::CreateSect_OMD_ODS_LINKBYIDX(TMDOOperation& Target, PMDRSect Sect) {
   TMDOIndexLinks& links = Target.IndexLinks();
   links.AddMDComments(Sect->CommArr, ecdSect);
-  Built(mdiSect_OMD_ODS_LINKBYIDX, [&] {
+  MDCSection(mdiSect_OMD_ODS_LINKBYIDX, [&] {
     links.SetCountInCFG(MDCIntDef(FMDR.GetSectAttr(Sect, attrKey_OMD_ODS_LINKBYIDX_01)));
     ForRows(FMDR, Sect, [&](PMDRRow r) {
       TMDOIndexLink& l = *links.Add();
