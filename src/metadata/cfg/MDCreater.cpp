@@ -1,5 +1,6 @@
 // The builder's run, the integer rule and the root sections.
 #include "metadata/cfg/MDCreater.h"
+#include "metadata/cfg/MDCreater01.h"
 
 #include <limits>
 
@@ -7,6 +8,8 @@
 #include "metadata/cfg/HistFailure.h"
 #include "metadata/model/MDODBWriteInfo.h"
 #include "metadata/model/MDODataset.h"
+#include "metadata/model/MDOFieldLinks.h"
+#include "metadata/model/MDOOperations.h"
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDOOperationModes.h"
 #include "metadata/model/MDOSession.h"
@@ -88,9 +91,56 @@ void TMDCreater::CreateMetadata() {
     // File settings first: the external fields look up the setting of their data set.
     if (PMDRSect s = FMDR.GetSectFirst(mdiSect_DFMD)) CreateSect_DFMD(FMTD.FileSettings(), s);
     if (PMDRSect s = FMDR.GetSectFirst(mdiSect_ODSKOMD)) CreateSect_ODSKOMD(FMTD.DatasetsKO(), s);
-    if (PMDRSect s = FMDR.GetSectFirst(mdiSect_OMD)) CreateSect_OMD(FMTD.Operations(), s);
+    if (PMDRSect s = FMDR.GetSectFirst(mdiSect_OMD)) {
+      CreateSect_OMD(FMTD.Operations(), s);
+      DetectConstFieldLinks(FMTD);
+    }
     if (PMDRSect s = FMDR.GetSectFirst(mdiSect_SI)) CreateSect_SI(s);
   });
+}
+
+void DetectConstFieldLinks(TMDOMetadata& Metadata) {
+  const TMDOOperations& ops = Metadata.Operations();
+  for (int32_t i = 0; i < ops.GetCount(); ++i) {
+    const TMDOFieldLinks& links = ops.Items(i)->FieldLinks();
+    for (int32_t j = 0; j < links.GetCount(); ++j) {
+      TMDOFieldLink& l = *links.Items(j);
+      l.LinkIsConst = Metadata.Datasets().FindConstByID(l.DatasetId, l.DatasetKOFieldId);
+    }
+  }
+}
+
+int DSInfoIndexOf(const TMDCreate01_DSInfoArr& DSInfo, std::string_view Id) {
+  for (size_t i = 0; i < DSInfo.size(); ++i)
+    if (DSInfo[i].DataSetID == Id) return static_cast<int>(i);
+  return -1;
+}
+
+void TMDCreater::CollectDSInfo(PMDRSect SectPar, TMDCreate01_DSInfoArr& DSInfo) {
+  DSInfo.clear();
+  ForChildren(SectPar, [&](PMDRSect c) {
+    if (c->SectKnd != mdiSect_ODSMD_DS || FMDR.GetSectRowsCount(c) <= 0) return;
+    std::string id = FMDR.GetRowAttr(FMDR.GetRowFirst(c), attrKey_ODSMD_DS_01);
+    if (id.empty()) return;
+    int i = DSInfoIndexOf(DSInfo, id);
+    if (i < 0) {
+      DSInfo.push_back({std::move(id), {}});
+      i = static_cast<int>(DSInfo.size()) - 1;
+    }
+    DSInfo[static_cast<size_t>(i)].SectArr.push_back(c);
+  });
+}
+
+std::string TMDCreater::DatasetIdByInstanceId(std::string_view InstanceId) {
+  PMDRSect root = FMDR.GetSectChldFirst(nullptr, mdiSect_ODSMD);
+  if (!root) return "UNKNOWN";
+  for (auto it = FMDR.GetMDReaderSectChldByParIterator(root); it->MoveNext();) {
+    PMDRSect c = it->Current();
+    if (c->SectKnd != mdiSect_ODSMD_DS) continue;
+    PMDRRow r = FMDR.GetRowFirst(c);
+    if (FMDR.GetRowAttr(r, attrKey_ODSMD_DS_16) == InstanceId) return FMDR.GetRowAttr(r, attrKey_ODSMD_DS_01);
+  }
+  return "UNKNOWN";
 }
 
 void TMDCreater::CreateSect_OM(PMDRSect Sect) {
@@ -141,17 +191,22 @@ void TMDCreater::CreateSect_DBWRI(PMDRSect Sect) {
 void TMDCreater::CreateSect_ODSMD(TMDODatasets& Target, PMDRSect Sect) {
   Target.AddMDComments(Sect->CommArr, ecdSect);
   MDCSection(mdiSect_ODSMD, [&] {
-    if (FMDR.GetSectRowsCount(Sect) > 0) {
-      PMDRRow r = FMDR.GetRowFirst(Sect);
-      FMTD.Version = FMDR.GetRowAttr(r, attrKey_ODSMD_01);
-      FMTD.MinZavekVersion = FMDR.GetRowAttr(r, attrKey_ODSMD_03);
-      Target.SetCountInCFG(MDCIntDef(FMDR.GetRowAttr(r, attrKey_ODSMD_02)));
-      Target.AddMDComments(r->CommArr, ecdAttr);
-    }
-    for (auto it = FMDR.GetMDReaderSectChldByParIterator(Sect); it->MoveNext();)
-      if (it->Current()->SectKnd == mdiSect_ODSMD_DS) CreateSect_ODSMD_DS(*Target.Add(), it->Current());
-    FMDR.SetMinZavekVersion(FMTD.MinZavekVersion.empty() ? "0.0.0.0" : FMTD.MinZavekVersion);
+    ReadDatasetsRow(Target, Sect);
+    ForChildren(Sect, [&](PMDRSect c) {
+      if (c->SectKnd == mdiSect_ODSMD_DS) CreateSect_ODSMD_DS(*Target.Add(), c);
+    });
   });
+}
+
+void TMDCreater::ReadDatasetsRow(TMDODatasets& Target, PMDRSect Sect) {
+  if (FMDR.GetSectRowsCount(Sect) > 0) {
+    PMDRRow r = FMDR.GetRowFirst(Sect);
+    FMTD.Version = FMDR.GetRowAttr(r, attrKey_ODSMD_01);
+    FMTD.MinZavekVersion = FMDR.GetRowAttr(r, attrKey_ODSMD_03);
+    Target.SetCountInCFG(MDCIntDef(FMDR.GetRowAttr(r, attrKey_ODSMD_02)));
+    Target.AddMDComments(r->CommArr, ecdAttr);
+  }
+  FMDR.SetMinZavekVersion(FMTD.MinZavekVersion.empty() ? "0.0.0.0" : FMTD.MinZavekVersion);
 }
 
 void TMDCreater::CreateSect_SI(PMDRSect Sect) {
@@ -180,7 +235,7 @@ std::unique_ptr<IMDCreater> MakeMDCreater(TMDIMDCreateProc proc, TMDReader& read
     case cpvProcDef:
       return std::make_unique<TMDCreater>(reader, info, *target);
     case cpvProcVer01:
-      break;
+      return std::make_unique<TMDCreater01>(reader, info, *target);
   }
   return nullptr;
 }

@@ -8,7 +8,9 @@
 // tree reads from the outermost section down to its cause.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "metadata/cfg/MDReader.h"
 #include "metadata/cfg/HistFailure.h"
@@ -58,6 +60,21 @@ void MDCSection(TMDISectionKind kind, F&& f) {
     RaiseWrapped(StrFormat("Сбой создания раздела \"%s\".", MDISectionsInfo[kind].Name));
   }
 }
+
+// The DATASET sections of one data-set Id, in file order: the early
+// structure versions write a data set with instances as one such section
+// per instance.
+struct TMDCreate01_DSInfo {
+  std::string DataSetID;
+  std::vector<PMDRSect> SectArr;
+};
+using TMDCreate01_DSInfoArr = std::vector<TMDCreate01_DSInfo>;
+
+// The first record with exactly this Id, or -1.
+int DSInfoIndexOf(const TMDCreate01_DSInfoArr& DSInfo, std::string_view Id);
+// Marks the field links that name a constant of their data set instead of a
+// field; needs the data sets and the operations built.
+void DetectConstFieldLinks(TMDOMetadata& Metadata);
 
 class TMDCreater : public IMDCreater {
  public:
@@ -126,7 +143,32 @@ class TMDCreater : public IMDCreater {
   void BuildListSections(PMDRSect Sect, TCfgListOwner Owner, TMDISectionKind VarKind, TMDISectionKind ConKind,
                          TMDISectionKind RulKind, TMDOVars& Vars, TMDOConsts& Consts, TMDORules& Rules);
 
+  // Groups the DATASET children of SectPar that have rows and a data-set Id
+  // by that Id, in order of first appearance.
+  void CollectDSInfo(PMDRSect SectPar, TMDCreate01_DSInfoArr& DSInfo);
+  // The data-set Id of the DATASET row that carries the instance Id, or
+  // "UNKNOWN".
+  std::string DatasetIdByInstanceId(std::string_view InstanceId);
+
  protected:
+  // The version, program minimum, count and comments of the data-set list
+  // from the OLMDATASETMETADATA row; the demanded program version goes to
+  // the reader.
+  void ReadDatasetsRow(TMDODatasets& Target, PMDRSect Sect);
+  // The output forms of the data set's delimiter and formats: the OLM
+  // mode's own settings there, the data set's input forms elsewhere.
+  void SetOutputFormats(TMDODataset& Target);
+  // Hands the object a row built to the row procedure the version in force
+  // attaches to the section, if any.
+  void ApplyObjProc(PMDRSect Sect, TCommentedObject* SrcObj, TCommentedObject* TrgObj);
+  // The variable rows of data sets (WithRowProc: completed by the section's
+  // row procedure) and the message rows (ApplyCriticals: the predefined
+  // criticalities through their apply procedures, the changed ones copied).
+  void CreateVars(TCfgListOwner Owner, TMDOVars& Target, PMDRSect Sect, bool WithRowProc);
+  void CreateErrors(int Owner, TMDOErrors& Target, PMDRSect Sect, bool ApplyCriticals = false);
+  template <class F>
+  void ForChildren(PMDRSect Sect, F&& f);
+
   // Fetches the row attribute and hands it to the apply procedure the
   // structure version in force attaches to it, if any.
   void ApplyAttr(TMDISectionKind Kind, PMDRRow Row, const char* Key, TCommentedObject* Target);
@@ -136,15 +178,17 @@ class TMDCreater : public IMDCreater {
   TMDOMetadata& FMTD;
 
  private:
-  template <class F>
-  void ForChildren(PMDRSect Sect, F&& f);
   template <class L, class F>
   void CreateContainer(TMDISectionKind Kind, const char* CountKey, TMDISectionKind ItemKind, L& Target,
                        PMDRSect Sect, F&& Item);
   void CreateRequestInfo(TMDISectionKind Kind, const char* const (&Keys)[8], TMDORequestInfo& Target,
                          PMDRSect Sect);
-  void CreateErrors(int Owner, TMDOErrors& Target, PMDRSect Sect);
 };
+
+template <class F>
+void TMDCreater::ForChildren(PMDRSect Sect, F&& f) {
+  for (auto it = FMDR.GetMDReaderSectChldByParIterator(Sect); it->MoveNext();) f(it->Current());
+}
 
 // The builder of the program for a version's create procedure, or nullptr
 // when the procedure has none.

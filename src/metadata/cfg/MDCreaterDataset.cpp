@@ -61,9 +61,25 @@ void TMDCreater::ApplyAttr(TMDISectionKind Kind, PMDRRow Row, const char* Key, T
   }
 }
 
-template <class F>
-void TMDCreater::ForChildren(PMDRSect Sect, F&& f) {
-  for (auto it = FMDR.GetMDReaderSectChldByParIterator(Sect); it->MoveNext();) f(it->Current());
+void TMDCreater::SetOutputFormats(TMDODataset& Target) {
+  if (FMTD.SessionParams().AppMode == apmZAVEKOLM) {
+    // The loader of the OLM mode writes in the formats its own settings name.
+    Target.DelimFields4Out = OlmParam(MPR_ZAVEK_OLM_DELIMFIELDS);
+    Target.DateFormat4Out = OlmParam(MPR_ZAVEK_OLM_DATEFORMAT);
+    Target.DtTmFormat4Out = OlmParam(MPR_ZAVEK_OLM_DTTMFORMAT);
+  } else {
+    Target.DelimFields4Out = Target.DelimFields;
+    Target.DateFormat4Out = Target.DateFormat;
+    Target.DtTmFormat4Out = Target.DtTmFormat;
+  }
+  Target.TimeFormat4Out = Target.TimeFormat;
+}
+
+void TMDCreater::ApplyObjProc(PMDRSect Sect, TCommentedObject* SrcObj, TCommentedObject* TrgObj) {
+  Wrapped("Сбой применения атрибутов для Объекта в целом.", [&] {
+    PMDISectVer v = FMDI.GetSect(Sect->SectKnd);
+    if (v) MDIApplyRow(v->RowAttr.ApplyProc, SrcObj, TrgObj);
+  });
 }
 
 void TMDCreater::CreateSect_ODSMD_DS(TMDODataset& Target, PMDRSect Sect) {
@@ -80,17 +96,7 @@ void TMDCreater::CreateSect_ODSMD_DS(TMDODataset& Target, PMDRSect Sect) {
       Target.DateFormat = FMDR.GetRowAttr(r, attrKey_ODSMD_DS_07);
       Target.TimeFormat = FMDR.GetRowAttr(r, attrKey_ODSMD_DS_08);
       Target.DtTmFormat = FMDR.GetRowAttr(r, attrKey_ODSMD_DS_09);
-      if (FMTD.SessionParams().AppMode == apmZAVEKOLM) {
-        // The loader of the OLM mode writes in the formats its own settings name.
-        Target.DelimFields4Out = OlmParam(MPR_ZAVEK_OLM_DELIMFIELDS);
-        Target.DateFormat4Out = OlmParam(MPR_ZAVEK_OLM_DATEFORMAT);
-        Target.DtTmFormat4Out = OlmParam(MPR_ZAVEK_OLM_DTTMFORMAT);
-      } else {
-        Target.DelimFields4Out = Target.DelimFields;
-        Target.DateFormat4Out = Target.DateFormat;
-        Target.DtTmFormat4Out = Target.DtTmFormat;
-      }
-      Target.TimeFormat4Out = Target.TimeFormat;
+      SetOutputFormats(Target);
       // An empty text never reaches past its end: the separator keeps its value.
       const std::string sep = FMDR.GetRowAttr(r, attrKey_ODSMD_DS_10);
       if (!sep.empty()) Target.DecimalSep = sep[0];
@@ -196,7 +202,7 @@ void TMDCreater::CreateSect_ODSMD_DS_FLD(TMDODatasetFields& Target, PMDRSect Sec
 
 // ---- Messages: two placements, keys from the writer's placement table.
 
-void TMDCreater::CreateErrors(int Owner, TMDOErrors& Target, PMDRSect Sect) {
+void TMDCreater::CreateErrors(int Owner, TMDOErrors& Target, PMDRSect Sect, bool ApplyCriticals) {
   const auto& s = kCfgErrorSections[Owner];
   Target.AddMDComments(Sect->CommArr, ecdSect);
   MDCSection(s.Kind, [&] {
@@ -209,10 +215,17 @@ void TMDCreater::CreateErrors(int Owner, TMDOErrors& Target, PMDRSect Sect) {
       e.ErrorCode = MDCIntDef(at(1));
       e.Description = at(2);
       e.HintCorrect = at(3);
-      e.SetCriticalESD(StrToErrorCriticalLevel(at(4)));
-      e.CriticalESD2 = StrToErrorCriticalLevel(at(5));
-      e.CriticalEVI = StrToErrorCriticalLevel(at(6));
-      e.CriticalEVI2 = StrToErrorCriticalLevel(at(7));
+      if (ApplyCriticals) {
+        ApplyAttr(s.Kind, r, s.Row[4].Key, &e);
+        ApplyAttr(s.Kind, r, s.Row[6].Key, &e);
+        e.CriticalESD2 = e.CriticalESD();
+        e.CriticalEVI2 = e.CriticalEVI;
+      } else {
+        e.SetCriticalESD(StrToErrorCriticalLevel(at(4)));
+        e.CriticalESD2 = StrToErrorCriticalLevel(at(5));
+        e.CriticalEVI = StrToErrorCriticalLevel(at(6));
+        e.CriticalEVI2 = StrToErrorCriticalLevel(at(7));
+      }
       e.LogLevelESD = StrToLogLevel(at(8));
       e.LogLevelEVI = StrToLogLevel(at(9));
       e.AddMDComments(r->CommArr, ecdAttr);
@@ -372,6 +385,10 @@ void TMDCreater::CreateSect_ODSMD_DS_IDXS_IDX_KEYS(TMDOIndexKeyExpressions& Targ
 // so reading and writing one placement can never disagree on a column.
 
 void TMDCreater::CreateSect_Vars(TCfgListOwner Owner, TMDOVars& Target, PMDRSect Sect) {
+  CreateVars(Owner, Target, Sect, false);
+}
+
+void TMDCreater::CreateVars(TCfgListOwner Owner, TMDOVars& Target, PMDRSect Sect, bool WithRowProc) {
   const auto& s = kCfgVarSections[Owner];
   Target.AddMDComments(Sect->CommArr, ecdSect);
   MDCSection(s.Kind, [&] {
@@ -395,6 +412,7 @@ void TMDCreater::CreateSect_Vars(TCfgListOwner Owner, TMDOVars& Target, PMDRSect
       v.ErrorCode = MDCIntDef(at(12));
       v.ErrorOut = StrToVarErrorOut(at(13));
       v.AddMDComments(r->CommArr, ecdAttr);
+      if (WithRowProc) ApplyObjProc(Sect, nullptr, &v);
     }
   });
 }

@@ -279,7 +279,8 @@ void TMDCreater::CreateSect_DFMD_FS(TMDOFileSettings& Target, PMDRSect Sect) {
     });
     if (last) {
       CreateSect_DFMD_FS_OBVO(*last, Sect);
-    } else if (FirstChild(FMDR, Sect, mdiSect_DFMD_FS_OB) || FirstChild(FMDR, Sect, mdiSect_DFMD_FS_VO)) {
+    } else if (FirstChild(FMDR, Sect, mdiSect_DFMD_FS_OB) || FirstChild(FMDR, Sect, mdiSect_DFMD_FS_VO) ||
+               FirstChild(FMDR, Sect, mdiSect_DFMD_FS_ADD_OLD)) {
       // Lists of supplementary files with no file setting to own them would
       // be lost silently.
       Wrapped("Сбой подготовки информации по дополнительным файлам.",

@@ -5,6 +5,8 @@
 #include "metadata/cfg/ReaderTestSupport.h"
 #include "metadata/model/MDODBWriteInfo.h"
 #include "metadata/model/MDODataset.h"
+#include "metadata/model/MDOFieldLinks.h"
+#include "metadata/model/MDOOperations.h"
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDOOperationModes.h"
 #include "metadata/model/MDOSession.h"
@@ -96,6 +98,27 @@ TEST(MDCreater, FailureNamesTheSectionAndTheBuild) {
             "Сбой создания целевой структуры метаданых.\r\n"
             "Сбой получения атрибута \"Фирменное наименование поднадзорной организации\".\r\n"
             "Не определена строка.");
+}
+
+TEST(MDCreater, FieldLinksNamingAConstantOfTheirDataSetAreMarked) {
+  struct Case {
+    const char* link;
+    bool isConst;
+  };
+  const Case cases[] = {
+      {"1;KO_CLIENTS;;$SEP;CLIENTS;ID;", true},      // a constant of CLIENTS
+      {"1;KO_CLIENTS;;F1;CLIENTS;ID;", false},       // a field
+      {"1;KO_CLIENTS;;$SEP;ACCOUNTS;ACC;", false},   // a constant of another data set
+      {"1;KO_CLIENTS;;$SEP;NOSUCHSET;ID;", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    TBuildFixture f;
+    std::string text = TReadFixture::FullText();
+    text.replace(text.find("1;KO_CLIENTS;;F1;CLIENTS;ID;"), 28, c.link);
+    ASSERT_TRUE(f.ReadBytes(text)) << f.Error;
+    EXPECT_EQ(f.Target()->Operations().Items(0)->FieldLinks().Items(0)->LinkIsConst, c.isConst);
+  }
 }
 
 }  // namespace
