@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "Common/system/Base64FileList.h"
 #include "metadata/cfg/HistFailure.h"
 #include "metadata/model/MDODatasetFields.h"
 #include "metadata/model/MDOMetadata.h"
+#include "metadata/model/MDOOperationModes.h"
 #include "metadata/model/MDOSession.h"
 #include "platform/Cp1251.h"
 #include "platform/DialogPresenter.h"
@@ -14,6 +16,7 @@
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
 #include "project/base/Exceptions.h"
+#include "project/base/SessionShow.h"
 #include "services/AppParams.h"
 #include "services/ZavekLog.h"
 
@@ -230,5 +233,114 @@ bool TMetadataTAMBRIX::LoadMetadataFileIsModified(const std::string& FN) {
 void TMetadataTAMBRIX::ComLoadMetadata(const std::string& FileName) {
   if (!LoadMetadata(FileName, true)) throw Exception("Ошибка загрузки файла \"" + FileName + "\"");
 }
+
+// ---- Session services on execution-time operations
+
+namespace {
+
+// The variant of a data set of the type ds fed from an external data set of
+// the type ko.
+enumTypeOperationData PairVariant(enumTypeDataset ds, enumTypeDataset ko) {
+  if (ds == tdESD && ko == tdESD) return todESDasESD;
+  if (ds == tdEVI && ko == tdEVI) return todEVIasEVI;
+  if (ds == tdESD && ko == tdEVI) return todESDasEVI;
+  if (ds == tdEVI && ko == tdESD) return todEVIasEVI;
+  return todUNKNOWN;
+}
+
+}  // namespace
+
+void TMetadataTAMBRIX::GetHashSummForDS(IMDERunOperation& OPI) {
+  Wrapped("Сбой расчета хэш суммы для выходных файлов операции.", [&] {
+    if (!FMetadata) throw Exception("Метаданные не загружены.");
+    const std::shared_ptr<ISessionShow>& show = FMetadata->SessionParams().FSessionShow();
+    const bool windowed = show && show->GetSessionShowMode() != ssmNo;
+    const std::shared_ptr<IMDWaitIndicator> wait = windowed ? MDWaitIndicator() : nullptr;
+    if (wait) wait->StartWait("Выполняется расчет хэш-суммы...");
+    const TMDOOperationModes& modes = FMetadata->OperationModes();
+    for (int i = 0; i < OPI.DatasetCount(); ++i) {
+      IMDERunDataset& ds = OPI.Dataset(i);
+      if (modes.FlagHashSum != fhsSetOn || !IsExistingFile(ds.FileNameSave())) {
+        ds.SetOutputFileHash("", "");
+        continue;
+      }
+      const std::shared_ptr<IFileHashTool> tool = MDFileHashTool();
+      if (!tool) throw Exception("Расчет хэш-суммы не подключен.");
+      const enumHashSumLEN len = modes.HashSumLEN();
+      ds.SetOutputFileHash(tool->CalcFileHashByTool(ds.FileNameSave(), static_cast<uint8_t>(len)),
+                           std::to_string(static_cast<int>(len)));
+      LogMsg("Рассчитан ХЭШ для выходного файла \"" + ds.FileNameSave_Log() + "\".");
+    }
+    if (wait) wait->StopWait();
+  });
+}
+
+void TMetadataTAMBRIX::TypeOperationDataCalc(IMDERunOperation& OPI) {
+  Wrapped("Сбой вычисления Варианта представления данных ПЛ.", [&] {
+    OPI.SetTypeOperationDataMax(todUNKNOWN);
+    if (OPI.DatasetCount() <= 0 || OPI.DatasetKOCount() <= 0) return;
+    const enumTypeDataset ko = OPI.DatasetKO(0).TypeDatasetKO();
+    switch (OPI.TypeOperation()) {
+      case toSPLIT:
+        for (int i = 0; i < OPI.DatasetCount(); ++i)
+          OPI.Dataset(i).SetTypeOperationData(PairVariant(OPI.Dataset(i).TypeDataset(), ko));
+        break;
+      case toJOIN: {
+        const enumTypeDataset t = OPI.Dataset(0).TypeDataset();
+        OPI.Dataset(0).SetTypeOperationData(t == tdESD ? todESDasEVI : t == tdEVI ? todEVIasEVI : todUNKNOWN);
+        break;
+      }
+      case toCONV:
+        OPI.Dataset(0).SetTypeOperationData(PairVariant(OPI.Dataset(0).TypeDataset(), ko));
+        break;
+      default:
+        break;
+    }
+    OPI.TODMaxUpdate();
+  });
+}
+
+void TMetadataTAMBRIX::TypeOperationsDataCalc(const std::vector<IMDERunOperation*>& Operations) {
+  Wrapped("Сбой вычисления варианта предоставления операций сеанса.", [&] {
+    for (IMDERunOperation* op : Operations) TypeOperationDataCalc(*op);
+  });
+}
+
+bool TMetadataTAMBRIX::TypeOperationDataValid(IMDERunOperation& OPI) {
+  for (int i = 0; i < OPI.DatasetCount(); ++i)
+    if (OPI.Dataset(i).TypeOperationData() == todUNKNOWN) return false;
+  return true;
+}
+
+void TMetadataTAMBRIX::CheckHashInSession(const std::vector<IMDERunOperation*>& Operations) {
+  try {
+    for (IMDERunOperation* op : Operations)
+      for (int k = 0; k < op->DatasetKOCount(); ++k) {
+        IMDERunDatasetKO& ko = op->DatasetKO(k);
+        for (int f = 0; f < ko.FileCount(); ++f)
+          LogMsg("файл \"" + ko.FileName(f) + "\" не была посчитана хэш-сумма.");
+      }
+  } catch (const std::exception&) {
+    LogMsg("Сбой вывода списка файлов в zavek.log");
+  }
+}
+
+// ---- Run-time seams
+
+namespace {
+std::shared_ptr<IFileHashTool>& HashToolSlot() {
+  static std::shared_ptr<IFileHashTool> slot;
+  return slot;
+}
+std::shared_ptr<IMDWaitIndicator>& WaitSlot() {
+  static std::shared_ptr<IMDWaitIndicator> slot;
+  return slot;
+}
+}  // namespace
+
+void SetMDFileHashTool(std::shared_ptr<IFileHashTool> tool) { HashToolSlot() = std::move(tool); }
+std::shared_ptr<IFileHashTool> MDFileHashTool() { return HashToolSlot(); }
+void SetMDWaitIndicator(std::shared_ptr<IMDWaitIndicator> indicator) { WaitSlot() = std::move(indicator); }
+std::shared_ptr<IMDWaitIndicator> MDWaitIndicator() { return WaitSlot(); }
 
 }  // namespace zavek

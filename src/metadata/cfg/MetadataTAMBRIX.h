@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "metadata/cfg/MDReader.h"
+#include "metadata/cfg/MetadataRunSeams.h"
 #include "metadata/cfg/MetadataSeams.h"
 
 namespace zavek {
@@ -61,6 +63,20 @@ class TMetadataTAMBRIX {
   void MD_Save(const std::string& FileName);
   // True when the file has the SHA-512 of FileNameLoaded.
   bool LoadMetadataFileIsModified(const std::string& FN);
+
+  // ---- Session services on the execution-time operations the session
+  // engine hands in.
+  // The hash sums of the operation's output files, when the structure asks
+  // for them; otherwise each data set's hash is emptied.
+  void GetHashSummForDS(IMDERunOperation& OPI);
+  // The data-presentation variant of each data set of the operation, from
+  // its type and the type of the operation's first external data set.
+  void TypeOperationDataCalc(IMDERunOperation& OPI);
+  void TypeOperationsDataCalc(const std::vector<IMDERunOperation*>& Operations);
+  // True when no data set of the operation has an unknown variant.
+  static bool TypeOperationDataValid(IMDERunOperation& OPI);
+  // Lists the input files whose hash sum was not computed; never raises.
+  void CheckHashInSession(const std::vector<IMDERunOperation*>& Operations);
 
   // The automation member LoadMetadata: the load with the check on, whose
   // False result is reported as a failure so that the client sees it.

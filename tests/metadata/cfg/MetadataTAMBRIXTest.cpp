@@ -5,7 +5,12 @@
 
 #include "metadata/cfg/MDCreater.h"
 #include "metadata/cfg/ReaderTestSupport.h"
+#include "Common/system/Base64FileList.h"
+#include "metadata/model/MDODataset.h"
 #include "metadata/model/MDOMetadata.h"
+#include "metadata/model/MDOOperationModes.h"
+#include "platform/Path.h"
+#include "rules/ModelEngine.h"
 #include "platform/Hash.h"
 #include "project/base/Exceptions.h"
 
@@ -163,6 +168,167 @@ TEST(MetadataTAMBRIX, LoadedFileHashFollowsTheLoadedName) {
   EXPECT_FALSE(f.MD.LoadMetadataFileIsModified(c));
   f.MD.SetFileNameLoaded(c);
   EXPECT_TRUE(f.MD.LoadMetadataFileIsModified(c));
+}
+
+TEST(MetadataTAMBRIX, ReloadGivesKeptOutputDirectionsBackByPosition) {
+  struct TNoRunOperations final : IMDEOperations {
+    void PrepBy(TMDOOperations&, TMDOMetadata&) override {}
+    int32_t GetCount() const override { return 0; }
+    void AssignRunState(const IMDEOperations&) override {}
+  };
+  SetMDEOperationsFactory([] { return std::unique_ptr<IMDEOperations>(new TNoRunOperations); });
+  InstallExpressionEngine();
+  InstallMDCreater();
+  TFacadeFixture f;
+  const std::string full = TestDataPath("cfg/full31.cfg");
+  // The same file without its first data set.
+  std::string text = ReadWholeFile(full);
+  const size_t from = text.find("OLMDATASETMETADATA\\DATASET\r\n");
+  const size_t to = text.find(Utf8ToCp1251("# Набор данных счетов"));
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  const std::string one = f.Dir.File("one.cfg");
+  WriteFileAtomic(one, text.substr(0, from) + text.substr(to));
+
+  // A first load keeps nothing and gives nothing back.
+  ASSERT_TRUE(f.MD.LoadMetadata(full, false));
+  TMDODatasets* sets = &f.MD.Metadata()->Datasets();
+  EXPECT_EQ(sets->Items(0)->OutDirect(), odrFile);
+  sets->Items(0)->SetOutDirect(odrTable);
+  sets->Items(1)->SetOutDirect(odrDB);
+  ASSERT_TRUE(f.MD.LoadMetadata(full, false));
+  sets = &f.MD.Metadata()->Datasets();
+  EXPECT_EQ(sets->Items(0)->OutDirect(), odrTable);
+  EXPECT_EQ(sets->Items(1)->OutDirect(), odrDB);
+  // Fewer data sets: the first takes the first record, whatever its Id.
+  ASSERT_TRUE(f.MD.LoadMetadata(one, false));
+  sets = &f.MD.Metadata()->Datasets();
+  ASSERT_EQ(sets->GetCount(), 1);
+  EXPECT_EQ(sets->Items(0)->Id, "ACCOUNTS");
+  EXPECT_EQ(sets->Items(0)->OutDirect(), odrTable);
+  SetDefaultMDCreaterFactory(nullptr);
+  SetMDEOperationsFactory(nullptr);
+}
+
+// ---- Session services on execution-time operations
+
+struct TRunDataset final : IMDERunDataset {
+  enumTypeDataset Type = tdESD;
+  enumTypeOperationData Variant = todUNKNOWN;
+  std::string File;
+  std::string Hash = "old", VersionHash = "old";
+  std::string Id() const override { return "DS"; }
+  enumTypeDataset TypeDataset() const override { return Type; }
+  void SetTypeOperationData(enumTypeOperationData v) override { Variant = v; }
+  enumTypeOperationData TypeOperationData() const override { return Variant; }
+  std::string FileNameSave() const override { return File; }
+  std::string FileNameSave_Log() const override { return "log:" + File; }
+  void SetOutputFileHash(const std::string& h, const std::string& v) override {
+    Hash = h;
+    VersionHash = v;
+  }
+};
+
+struct TRunDatasetKO final : IMDERunDatasetKO {
+  enumTypeDataset Type = tdESD;
+  std::vector<std::string> Files;
+  enumTypeDataset TypeDatasetKO() const override { return Type; }
+  int FileCount() const override { return static_cast<int>(Files.size()); }
+  std::string FileName(int i) const override { return Files.at(static_cast<size_t>(i)); }
+};
+
+struct TRunOperation final : IMDERunOperation {
+  enumTypeOperation Type = toCONV;
+  std::vector<TRunDataset> Sets;
+  std::vector<TRunDatasetKO> KOs;
+  enumTypeOperationData Max = todESDasESD;
+  int MaxUpdates = 0;
+  enumTypeOperation TypeOperation() const override { return Type; }
+  int DatasetCount() const override { return static_cast<int>(Sets.size()); }
+  IMDERunDataset& Dataset(int i) override { return Sets.at(static_cast<size_t>(i)); }
+  int DatasetKOCount() const override { return static_cast<int>(KOs.size()); }
+  IMDERunDatasetKO& DatasetKO(int i) override { return KOs.at(static_cast<size_t>(i)); }
+  void SetTypeOperationDataMax(enumTypeOperationData v) override { Max = v; }
+  void TODMaxUpdate() override { ++MaxUpdates; }
+};
+
+TEST(MetadataTAMBRIX, DataPresentationVariantOfAnOperation) {
+  struct Case {
+    const char* name;
+    enumTypeOperation type;
+    std::vector<enumTypeDataset> sets;
+    std::vector<enumTypeDataset> kos;
+    std::vector<enumTypeOperationData> expected;  // todUNKNOWN also for "not set"
+    bool valid;
+  };
+  const Case cases[] = {
+      {"split: every set by its pair", toSPLIT, {tdESD, tdEVI, tdESD}, {tdEVI}, {todESDasEVI, todEVIasEVI, todESDasEVI}, true},
+      {"split: ESD from ESD", toSPLIT, {tdESD}, {tdESD, tdEVI}, {todESDasESD}, true},
+      {"join: the first set only", toJOIN, {tdESD, tdEVI}, {tdESD}, {todESDasEVI, todUNKNOWN}, false},
+      {"join: EVI", toJOIN, {tdEVI}, {tdESD}, {todEVIasEVI}, true},
+      {"conv: EVI from ESD", toCONV, {tdEVI}, {tdESD}, {todEVIasEVI}, true},
+      {"conv: paper fits no pair", toCONV, {tdPaper}, {tdESD}, {todUNKNOWN}, false},
+      {"no external sets: nothing set", toCONV, {tdESD}, {}, {todUNKNOWN}, false},
+      {"unknown type: nothing set", toUNKNOWN, {tdESD}, {tdESD}, {todUNKNOWN}, false},
+  };
+  TMetadataTAMBRIX md;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRunOperation op;
+    op.Type = c.type;
+    for (enumTypeDataset t : c.sets) op.Sets.emplace_back().Type = t;
+    for (enumTypeDataset t : c.kos) op.KOs.emplace_back().Type = t;
+    md.TypeOperationsDataCalc({&op});
+    for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(op.Sets[i].Variant, c.expected[i]) << i;
+    EXPECT_EQ(md.TypeOperationDataValid(op), c.valid);
+    EXPECT_EQ(op.MaxUpdates, c.kos.empty() ? 0 : 1);
+    if (c.kos.empty()) {
+      EXPECT_EQ(op.Max, todUNKNOWN);
+    }
+  }
+}
+
+TEST(MetadataTAMBRIX, HashSumsOfOutputFilesComeFromTheInstalledTool) {
+  struct TTool final : IFileHashTool {
+    std::vector<std::string> Calls;
+    std::string CalcFileHashByTool(const std::string& path, uint8_t kind) override {
+      Calls.push_back(ExtractFileName(path) + "/" + std::to_string(kind));
+      return "H(" + ExtractFileName(path) + ")";
+    }
+  };
+  TFacadeFixture f;
+  f.MD.SetMetadata(std::make_unique<TMDOMetadata>());
+  TMDOOperationModes& modes = f.MD.Metadata()->OperationModes();
+  modes.SetHashSumLEN(hsLEN512);
+  TRunOperation op;
+  op.Sets.resize(2);
+  op.Sets[0].File = f.File("out.txt", "data");
+  op.Sets[1].File = f.Dir.File("missing.txt");
+
+  // Switched off: every hash is emptied, the tool is not asked.
+  modes.FlagHashSum = fhsSetOff;
+  f.MD.GetHashSummForDS(op);
+  EXPECT_EQ(op.Sets[0].Hash, "");
+  EXPECT_EQ(op.Sets[0].VersionHash, "");
+
+  modes.FlagHashSum = fhsSetOn;
+  EXPECT_EQ(ErrorOf([&] { f.MD.GetHashSummForDS(op); }),
+            "Сбой расчета хэш суммы для выходных файлов операции.\r\nРасчет хэш-суммы не подключен.");
+  auto tool = std::make_shared<TTool>();
+  SetMDFileHashTool(tool);
+  f.MD.GetHashSummForDS(op);
+  SetMDFileHashTool(nullptr);
+  EXPECT_EQ(tool->Calls, (std::vector<std::string>{"out.txt/1"}));
+  EXPECT_EQ(op.Sets[0].Hash, "H(out.txt)");
+  EXPECT_EQ(op.Sets[0].VersionHash, "1");
+  EXPECT_EQ(op.Sets[1].Hash, "");  // no output file
+  EXPECT_TRUE(f.Log.Has("Рассчитан ХЭШ для выходного файла \"log:" + op.Sets[0].File + "\"."));
+
+  // The files of the external sets are listed as not hashed.
+  op.KOs.resize(1);
+  op.KOs[0].Files = {"in1.txt", "in2.txt"};
+  f.MD.CheckHashInSession({&op});
+  EXPECT_TRUE(f.Log.Has("файл \"in2.txt\" не была посчитана хэш-сумма."));
 }
 
 }  // namespace
