@@ -14,6 +14,8 @@
 #include "metadata/model/MDORules.h"
 #include "metadata/model/MDOTables.h"
 #include "metadata/model/MDOVar.h"
+#include "services/AppINI.h"
+#include "services/AppParams.h"
 
 namespace zavek {
 namespace {
@@ -156,6 +158,58 @@ TEST(CreaterDataset, FailingFieldRowNamesEveryEnclosingSection) {
                      "Сбой создания раздела \"OLMDATASETMETADATA\\DATASET\\FIELDS\".\r\n"),
             std::string::npos)
       << err;
+}
+
+TEST(CreaterDataset, OutputFormatsAndDirectionFollowTheWorkMode) {
+  struct Case {
+    const char* name;
+    TAppMode mode;
+    const char* direction;
+    enumOutDirect expected;
+    const char* note;  // the log's note on a changed direction, or none
+  };
+  const Case cases[] = {
+      {"OLM: ALL becomes DBALL", apmZAVEKOLM, "ALL", odrDBAll,
+       "Значение параметра OutDirect \"ALL\" у набора данных \"CLIENTS\" является устаревшим либо недопустимым и "
+       "было считано как \"DBALL\"."},
+      {"KO: every direction is FILE", apmZAVEKKO, "ALL", odrFile,
+       "Значение параметра OutDirect \"ALL\" у набора данных \"CLIENTS\" является устаревшим либо недопустимым и "
+       "было считано как \"FILE\"."},
+      {"OLM: FILE stays", apmZAVEKOLM, "FILE", odrFile, nullptr},
+  };
+  TMDAppINIParams& params = AppINIRoot().Params();
+  AppINIRoot().CompleteDefaults();
+  params.GetParamByCode(MPR_ZAVEK_OLM_DELIMFIELDS)->ValS = "#";
+  params.GetParamByCode(MPR_ZAVEK_OLM_DATEFORMAT)->ValS = "yyyymmdd";
+  params.GetParamByCode(MPR_ZAVEK_OLM_DTTMFORMAT)->ValS = "yyyymmddhhnnss";
+  const TAppMode before = GetAppParams().AppMode();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GetAppParams().SetAppMode(c.mode);
+    TCapturedLog log;
+    TDatasetFixture f;
+    ASSERT_TRUE(f.ReadWith(";1251;0;FILE;;", std::string(";1251;0;") + c.direction + ";;")) << f.Error;
+    const TMDODataset& ds = *f.Target()->Datasets().Items(0);
+    EXPECT_EQ(ds.OutDirect(), c.expected);
+    if (c.note) {
+      EXPECT_TRUE(log.Has(c.note));
+    } else {
+      EXPECT_FALSE(log.Has("OutDirect"));
+    }
+    EXPECT_EQ(ds.DelimFields, "\t");
+    EXPECT_EQ(ds.DateFormat, "dd.mm.yyyy");
+    EXPECT_EQ(ds.TimeFormat4Out, ds.TimeFormat);
+    if (c.mode == apmZAVEKOLM) {
+      EXPECT_EQ(ds.DelimFields4Out, "#");
+      EXPECT_EQ(ds.DateFormat4Out, "yyyymmdd");
+      EXPECT_EQ(ds.DtTmFormat4Out, "yyyymmddhhnnss");
+    } else {
+      EXPECT_EQ(ds.DelimFields4Out, ds.DelimFields);
+      EXPECT_EQ(ds.DateFormat4Out, ds.DateFormat);
+      EXPECT_EQ(ds.DtTmFormat4Out, ds.DtTmFormat);
+    }
+  }
+  GetAppParams().SetAppMode(before);
 }
 
 }  // namespace
