@@ -3,6 +3,7 @@
 #include "Common/strdll/StrDll.h"
 #include "metadata/catalog/CatalogueStartup.h"
 #include "metadata/catalog/ReservedErrors.h"
+#include "metadata/cfg/MDCreater.h"
 #include "metadata/cfg/MDIHist.h"
 #include "metadata/cfg/MDSaver.h"
 #include "parsing/buffers/BufferLibrary.h"
@@ -28,9 +29,11 @@ bool ProgramStartUp() {
     return false;
   }
   InitReservedErrors();
-  // The model compiles rules and variables through the rule engine, and the
-  // facade and the comparison write CFG text through the writer.
+  // The model compiles rules and variables through the rule engine, the
+  // reader builds the model through the section builders, and the facade and
+  // the comparison write CFG text through the writer.
   InstallExpressionEngine();
+  InstallMDCreater();
   InstallMDSaver();
   return true;
 }

@@ -173,4 +173,18 @@ void TMDCreater::CreateSect_SI(PMDRSect Sect) {
   });
 }
 
+std::unique_ptr<IMDCreater> MakeMDCreater(TMDIMDCreateProc proc, TMDReader& reader, TMDIStructVerInfo& info,
+                                          TMDOMetadata* target) {
+  if (!target) return nullptr;
+  switch (proc) {
+    case cpvProcDef:
+      return std::make_unique<TMDCreater>(reader, info, *target);
+    case cpvProcVer01:
+      break;
+  }
+  return nullptr;
+}
+
+void InstallMDCreater() { SetDefaultMDCreaterFactory(&MakeMDCreater); }
+
 }  // namespace zavek

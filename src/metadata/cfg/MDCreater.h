@@ -7,6 +7,7 @@
 // Every operation names its section when it fails, so a failure deep in the
 // tree reads from the outermost section down to its cause.
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "metadata/cfg/MDReader.h"
@@ -144,5 +145,13 @@ class TMDCreater : public IMDCreater {
                          PMDRSect Sect);
   void CreateErrors(int Owner, TMDOErrors& Target, PMDRSect Sect);
 };
+
+// The builder of the program for a version's create procedure, or nullptr
+// when the procedure has none.
+std::unique_ptr<IMDCreater> MakeMDCreater(TMDIMDCreateProc proc, TMDReader& reader, TMDIStructVerInfo& info,
+                                          TMDOMetadata* target);
+// Installs the program's builders as every reader's default; the program's
+// start-up calls it once.
+void InstallMDCreater();
 
 }  // namespace zavek

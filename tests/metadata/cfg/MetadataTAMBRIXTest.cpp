@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "metadata/cfg/MDCreater.h"
 #include "metadata/cfg/ReaderTestSupport.h"
 #include "metadata/model/MDOMetadata.h"
 #include "platform/Hash.h"
@@ -86,6 +87,17 @@ TEST(MetadataTAMBRIX, LaterFailuresNameTheVersionFoundAndCheckingNeedsAChecker) 
                         "\". Актуальная верcия: \"F066B01A-F587-41CE-9EB9-6F90825B63BC\"."));
   EXPECT_TRUE(f.Log.Has("Всего загружено наборов данных: 0."));
   EXPECT_THAT(f.MD.FileName(), HasSubstr("WorkMetadata.cfg"));
+}
+
+TEST(MetadataTAMBRIX, InstalledBuildersBuildTheModelOfARealRead) {
+  InstallMDCreater();
+  TFacadeFixture f;
+  const std::string full = TestDataPath("cfg/full31.cfg");
+  ASSERT_TRUE(f.MD.LoadMetadataForDesigned(full, true, true, false));
+  ASSERT_NE(f.MD.Metadata(), nullptr);
+  EXPECT_EQ(f.MD.Metadata()->Datasets().CountInCFG(), 2);
+  EXPECT_TRUE(f.Log.Has("Всего загружено наборов данных: 2."));
+  SetDefaultMDCreaterFactory(nullptr);
 }
 
 TEST(MetadataTAMBRIX, CheckedLoadRunsTheInstalledChecker) {
