@@ -13,9 +13,7 @@ namespace {
 
 TEST(RoundTripCheck, TheDefaultMetadataPassesTheCheck) {
   TMDReader reader;
-  reader.SetCreaterFactory([](TMDIMDCreateProc, TMDReader& r, TMDIStructVerInfo& info, TMDOMetadata* md) {
-    return std::unique_ptr<IMDCreater>(new TMDCreater(r, info, *md));
-  });
+  reader.SetCreaterFactory(&MakeMDCreater);
   TMDOMetadata md;
   const std::string path = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Metadata/Default.cfg";
   ASSERT_EQ(ErrorOf([&] { reader.Read(path, &md, MDIAttrChOffNone, false); }), "(no exception)");

@@ -33,11 +33,7 @@ class WriterRoundTrip : public ::testing::Test {
  protected:
   // Every reader here, the one "-MDEF" makes included, builds the model with
   // the program's builders.
-  static void SetUpTestSuite() {
-    SetDefaultMDCreaterFactory([](TMDIMDCreateProc, TMDReader& r, TMDIStructVerInfo& info, TMDOMetadata* md) {
-      return std::unique_ptr<IMDCreater>(new TMDCreater(r, info, *md));
-    });
-  }
+  static void SetUpTestSuite() { InstallMDCreater(); }
   static void TearDownTestSuite() { SetDefaultMDCreaterFactory(nullptr); }
 
   // The file read into a new model; the reader's warning and version kept.
