@@ -71,9 +71,15 @@ TCfgCell ErrCode(const TMDOError& e) { return Int(e.ErrorCode); }
 TCfgCell ErrDescription(const TMDOError& e) { return Text(e.Description); }
 TCfgCell ErrHint(const TMDOError& e) { return Text(e.HintCorrect); }
 TCfgCell ErrCriticalESD(const TMDOError& e) { return Code(enumErrorCriticalLevelInfos[e.CriticalESD()].Code); }
-TCfgCell ErrCriticalESD2(const TMDOError& e) { return Code(enumErrorCriticalLevelInfos[e.CriticalESD2].Code); }
+// A changed criticality column admits no "4": the reader makes the information
+// level of an empty one, so that level goes back empty and the file stays
+// readable.
+TCfgCell ChangedCritical(enumErrorCriticalLevel level) {
+  return level == eclInformation ? AsIs("") : Code(enumErrorCriticalLevelInfos[level].Code);
+}
+TCfgCell ErrCriticalESD2(const TMDOError& e) { return ChangedCritical(e.CriticalESD2); }
 TCfgCell ErrCriticalEVI(const TMDOError& e) { return Code(enumErrorCriticalLevelInfos[e.CriticalEVI].Code); }
-TCfgCell ErrCriticalEVI2(const TMDOError& e) { return Code(enumErrorCriticalLevelInfos[e.CriticalEVI2].Code); }
+TCfgCell ErrCriticalEVI2(const TMDOError& e) { return ChangedCritical(e.CriticalEVI2); }
 // The CFG code of the level ("1"), not its protocol code ("DM").
 TCfgCell ErrLogLevelESD(const TMDOError& e) { return Code(enumLogLevelInfos[e.LogLevelESD].CodeCFG); }
 TCfgCell ErrLogLevelEVI(const TMDOError& e) { return Code(enumLogLevelInfos[e.LogLevelEVI].CodeCFG); }

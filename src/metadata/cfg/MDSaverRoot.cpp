@@ -174,6 +174,7 @@ TCfgCell FsHeaderRows(const TMDOFileSetting& s) {
   return Text(std::to_string(s.SkeepHeaderRows) + "." + std::to_string(s.HeaderPos));
 }
 TCfgCell FsHeaderRowsAsIs(const TMDOFileSetting& s) { return AsIs(FsHeaderRows(s).Text); }
+TCfgCell FsSkipRowsOnly(const TMDOFileSetting& s) { return Text(std::to_string(s.SkeepHeaderRows)); }
 TCfgCell FsDates(const TMDOFileSetting& s) { return Text(JoinStrArray(s.DateFormatA)); }
 TCfgCell FsTimes(const TMDOFileSetting& s) { return Text(JoinStrArray(s.TimeFormatA)); }
 TCfgCell FsDateTimes(const TMDOFileSetting& s) { return Text(JoinStrArray(s.DtTmFormatA)); }
@@ -205,9 +206,22 @@ constexpr TCfgColumn<TMDOFileSetting> kFsHdr[] = {{attrKey_DFMD_FS_00, nullptr}}
   }
 constexpr TCfgColumn<TMDOFileSetting> kFsRow[] = ZAVEK_FS_ROW(FsHeaderRows, FsXsd);
 constexpr TCfgColumn<TMDOFileSetting> kFsRowCompared[] = ZAVEK_FS_ROW(FsHeaderRowsAsIs, FsXsdCompared);
+constexpr TCfgColumn<TMDOFileSetting> kFsRowSkipOnly[] = ZAVEK_FS_ROW(FsSkipRowsOnly, FsXsd);
 #undef ZAVEK_FS_ROW
 constexpr TCfgSection<TMDOFileSetting, TMDOFileSetting> kFs = {mdiSect_DFMD_FS, kFsHdr, kFsRow};
 constexpr TCfgSection<TMDOFileSetting, TMDOFileSetting> kFsCompared = {mdiSect_DFMD_FS, kFsHdr, kFsRowCompared};
+constexpr TCfgSection<TMDOFileSetting, TMDOFileSetting> kFsSkipOnly = {mdiSect_DFMD_FS, kFsHdr, kFsRowSkipOnly};
+
+// Versions from before the header position take the skip count alone: the
+// mask of their column admits digits only, and "1.1" would make the file
+// unreadable.
+bool TakesHeaderPos(PMDISectVer sect) {
+  if (!sect) return true;
+  for (const TMDIAttrVer& attr : sect->RowAttr.AttrArr)
+    if (attr.AttrInfo && std::string_view(attr.AttrInfo->Kind) == attrKey_DFMD_FS_07)
+      return attr.CheckMask.find('.') != std::string::npos;
+  return true;
+}
 
 TCfgCell DopPhys(const TMDOFileSettingsDOP& l) { return CodeAsIs(enumFilePhysicControlInfos[l.PhysControl].Code); }
 TCfgCell DopLogic(const TMDOFileSettingsDOP& l) { return CodeAsIs(enumFileLogicControlInfos[l.LogicControl].Code); }
@@ -394,7 +408,7 @@ void TMDSaver::SaveSect_DFMD(const TMDOFileSettings& settings) {
 
 void TMDSaver::SaveSect_DFMD_FS(const TMDOFileSetting& setting, PMDISectVer sect) {
   Guarded(mdiSect_DFMD_FS, [&] {
-    WriteSingle(kFs, setting, sect);
+    WriteSingle(TakesHeaderPos(sect) ? kFs : kFsSkipOnly, setting, sect);
     // The two lists are made on first use; asking for them changes nothing written.
     TMDOFileSetting& lists = const_cast<TMDOFileSetting&>(setting);
     if (lists.FileSettingsOB().GetCount() > 0) SaveSect_DFMD_FS_OB(lists.FileSettingsOB(), FMDInfo.GetSect(mdiSect_DFMD_FS_OB));

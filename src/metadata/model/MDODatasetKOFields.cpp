@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <set>
 
 #include "Common/kernel/EscapeCodec.h"
@@ -690,26 +691,110 @@ std::string TMDODatasetKOField::SetValuesToTree(int32_t column, int32_t index) {
   }
 }
 
+namespace {
+
+std::mutex gSynonymsEditorLock;
+TKOFieldSynonymsEditor gSynonymsEditor;
+
+TKOFieldSynonymsEditor SynonymsEditor() {
+  std::lock_guard<std::mutex> lock(gSynonymsEditorLock);
+  return gSynonymsEditor;
+}
+
+// A special value as its editor and column show it.
+std::string ShownSpecialValue(const std::string& value) { return EscapeStr(value, TConvertStrKindSet(), false); }
+
+// Escaping lets a backslash that already forms an escape ("\t") pass as it
+// is, so undoing the shown text would change such a value although nobody
+// edited it: a text equal to what was shown keeps the stored bytes.
+void TakeSpecialValue(std::string& value, std::string_view text) {
+  if (text == ShownSpecialValue(value)) return;
+  value = UnEscapeStr(text, TConvertStrKindSet());
+}
+
+}  // namespace
+
+void SetKOFieldSynonymsEditor(TKOFieldSynonymsEditor editor) {
+  std::lock_guard<std::mutex> lock(gSynonymsEditorLock);
+  gSynonymsEditor = std::move(editor);
+}
+
+void TMDODatasetKOField::SetSynonymsFromEditor(std::string_view text) {
+  if (text == KOFieldSynonymsToStr(SynonimArr)) return;
+  // The attribute's apply procedure leaves the synonyms alone for an empty
+  // text, as a field without the attribute has none; an editor that was
+  // emptied means the synonyms are gone.
+  if (text.empty()) {
+    SynonimArr.clear();
+    SynonimArrHB = -1;
+    fSrcSynonym.clear();
+    return;
+  }
+  ParseKOFieldSynonyms(text, this);
+  // An editor shows both sides escaped, so both sides come back unescaped;
+  // a source kept as typed would gain a backslash at every edit.
+  for (TMDODataSetKOFiledSynonim& s : SynonimArr) {
+    s.SrcStr = UnEscapeStr(s.SrcStr, TConvertStrKindSet());
+    s.SrcLen = static_cast<int32_t>(s.SrcStr.size());
+  }
+}
+
+std::optional<TEditControlDescr> TMDODatasetKOField::AddControlEdit(int32_t index) {
+  auto edit = [this](std::string text) {
+    TEditControlDescr d = CreateEdit();
+    d.Text = std::move(text);
+    return d;
+  };
+  switch (index) {
+    case 1: return edit(Id);
+    case 2: return edit(Name);
+    case 3: return EnumListControl(CreateComboBox(), enumTypeFieldInfos, TypeField, TRowLabel::Code);
+    case 4: return edit(Width);
+    case 5: {
+      TEditControlDescr d = CreateSpinEdit();
+      d.MinValue = -2;
+      d.MaxValue = 2147483647;
+      d.Text = std::to_string(Dimension);
+      return d;
+    }
+    case 6: return edit(Maska);
+    case 7: return edit(MaskP1ExtFmt);
+    case 8: return edit(ShownSpecialValue(ValIsNull));
+    case 9: return edit(ShownSpecialValue(ValIsEmpty));
+    case 10: return edit(ShownSpecialValue(NoValueNeeded));
+    case 11: {
+      TEditControlDescr d = CreateButtonedEdit();
+      d.Text = KOFieldSynonymsToStr(SynonimArr);
+      d.OnRightButton = [this](const TEditControlDescr::TCellRect& cell) {
+        TKOFieldSynonymsEditor editor = SynonymsEditor();
+        if (!editor) throw Exception("Редактор синонимов значения поля не подключен.");
+        SetSynonymsFromEditor(editor(*this, cell));
+        return KOFieldSynonymsToStr(SynonimArr);
+      };
+      return d;
+    }
+    case 12: return edit(Expression);
+    default: return std::nullopt;
+  }
+}
+
 void TMDODatasetKOField::SetValueFromTree(int32_t index, std::string_view newText) {
   switch (index) {
     case 1: Id = newText; break;
     case 2: Name = newText; break;
     case 3: {
-      static constexpr const char* kCodes[] = {"DATE", "TIME", "DATETIME", "REAL", "INT", "STRING"};
-      std::string upper(newText);
-      AsciiUpperInPlace(upper.data(), upper.size());
-      for (int i = 0; i < 6; ++i)
-        if (upper == kCodes[i]) TypeField = static_cast<enumTypeField>(i);
+      if (const auto* row = RowByText(newText, enumTypeFieldInfos, &TenumTypeFieldInfo::Code, TCaseFold::Latin))
+        TypeField = row->Kind;
       break;
     }
     case 4: Width = newText; break;
     case 5: Dimension = StrToIntA(newText); break;
     case 6: Maska = newText; break;
     case 7: MaskP1ExtFmt = newText; break;
-    case 8: ValIsNull = UnEscapeStr(newText, TConvertStrKindSet()); break;
-    case 9: ValIsEmpty = UnEscapeStr(newText, TConvertStrKindSet()); break;
-    case 10: NoValueNeeded = UnEscapeStr(newText, TConvertStrKindSet()); break;
-    case 11: ParseKOFieldSynonyms(newText, this); break;
+    case 8: TakeSpecialValue(ValIsNull, newText); break;
+    case 9: TakeSpecialValue(ValIsEmpty, newText); break;
+    case 10: TakeSpecialValue(NoValueNeeded, newText); break;
+    case 11: SetSynonymsFromEditor(newText); break;
     case 12: Expression = newText; break;
     default: break;
   }

@@ -5,7 +5,9 @@
 // and the per-record state the parser converts and checks in place: the raw
 // and current value buffers, the synonym replacement and the mask checks.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -164,6 +166,11 @@ class TMDODatasetKOField : public TCommentedAtt {
   std::string GetCaption() const override { return Id; }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
+  // The in-place editors of the nodes 1 to 12; the synonyms' right button
+  // opens the synonym editor of the window program.
+  std::optional<TEditControlDescr> AddControlEdit(int32_t index) override;
+  // Takes back an edited text; a special value committed as the editor
+  // showed it keeps its stored bytes.
   void SetValueFromTree(int32_t index, std::string_view newText) override;
   void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
@@ -173,6 +180,8 @@ class TMDODatasetKOField : public TCommentedAtt {
 
  private:
   bool SetExternalValue(const char* value, size_t len);
+  // The synonyms an editor committed: an empty text means none.
+  void SetSynonymsFromEditor(std::string_view text);
   bool SynonimMatches(const TMDODataSetKOFiledSynonim& s, const char* value, int32_t len);
   void Replace(int32_t index);
 
@@ -219,6 +228,14 @@ class TMDODatasetKOFields : public TCommentedObject {
 // The names of the delivered file's attributes a value function may name
 // ("$FileKO.Name" ...), in their fixed order.
 const std::vector<std::string>& FileAttributeNames();
+
+// The synonym editor of the window program: it shows the field's synonyms
+// under the cell rectangle and returns the edited text on OK, the unchanged
+// text on Cancel. Until the window program installs it, the right button of
+// the synonyms' editor fails with our message.
+using TKOFieldSynonymsEditor =
+    std::function<std::string(TMDODatasetKOField& field, const TEditControlDescr::TCellRect& cell)>;
+void SetKOFieldSynonymsEditor(TKOFieldSynonymsEditor editor);
 
 // The synonym attribute: destination first, "D1//S1//D2//S2".
 std::string KOFieldSynonymsToStr(const TKOFieldSynonims& synonyms);

@@ -8,6 +8,7 @@
 // the window binding turns into widgets and messages; tree nodes are added
 // through the ICfgTree interface that the binding implements.
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -60,6 +61,17 @@ struct TEditControlDescr {
   bool DropDownList = false;
   bool RightButtonVisible = false;  // buttoned edit
   int32_t RightButtonImageIndex = -1;  // in the last image list of the active form
+  // A spin edit's range; equal bounds leave the control's own.
+  int64_t MinValue = 0;
+  int64_t MaxValue = 0;
+  // Where the control sits, in client coordinates of the active form.
+  struct TCellRect {
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  };
+  // What the right button of a buttoned edit does, when the object gives it
+  // an action: the action gets the control's rectangle and returns the text
+  // the edit shows afterwards, all of it selected.
+  std::function<std::string(const TCellRect&)> OnRightButton;
 };
 
 // One entry of a pop-up menu; `Command` tells the model which one was chosen.

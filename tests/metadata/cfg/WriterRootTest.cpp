@@ -147,6 +147,12 @@ TEST(WriterRoot, FileSettingRowAndItsFileLists) {
   EXPECT_EQ(p.GetSect_DFMD_FS_OB_HDR(fs->FileSettingsOB()), "DATAFILEMETADATA\\FILESETTINGS\\FILESOB;2;1;0");
   EXPECT_EQ(p.GetSect_DFMD_FS_OB(ob1), "1;a\\/b");
   EXPECT_EQ(p.GetSect_DFMD(md.FileSettings()), "1");
+
+  // A version from before the header position takes the skip count alone.
+  TMDSaver old;
+  old.Init(&md, MDIHist().StructVerFindByVersion("1.4.38.600"), "");
+  old.SaveSect_DFMD(md.FileSettings());
+  EXPECT_EQ(old.Lines()[3].substr(0, 25), "KO;in\\/*.txt;;;\\t;\\r\\n;1;");
 }
 
 // The operation blocks with their fixed empty lines.

@@ -115,6 +115,12 @@ TEST_F(WriterSections, ConstantRuleAndMessageLines) {
   e->LogLevelEVI = llNONE;
   EXPECT_EQ(saver.GetSect_ODSMD_DS_INST_ERROR(*e),
             Cp("4;-1;Отсутствует ИНН (КИО) клиента кредитной организации (ее филиала);;;1;1;1;1;NONE"));
+  // The changed criticality columns admit no "4": the information level an
+  // empty one reads as goes back empty; the main columns keep their code.
+  e->SetCriticalESD(eclInformation);
+  e->CriticalESD2 = e->CriticalEVI = e->CriticalEVI2 = eclInformation;
+  EXPECT_EQ(saver.GetSect_ODSMD_DS_INST_ERROR(*e),
+            Cp("4;-1;Отсутствует ИНН (КИО) клиента кредитной организации (ее филиала);;4;;4;;1;NONE"));
 }
 
 TEST_F(WriterSections, ConstantsSectionLeavesTheVirtualConstantOut) {
