@@ -9,6 +9,7 @@
 #include "platform/DialogPresenter.h"
 #include "platform/FormatSettings.h"
 #include "rules/ModelEngine.h"
+#include "runtime/TableFileManager.h"
 
 namespace zavek {
 
@@ -32,6 +33,8 @@ bool ProgramStartUp() {
   // facade and the comparison write CFG text through the writer.
   InstallExpressionEngine();
   InstallMDSaver();
+  // A metadata load empties the pool of analytic-table files.
+  InstallTableFiles();
   return true;
 }
 

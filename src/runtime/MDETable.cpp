@@ -19,6 +19,7 @@
 #include "rules/RuleChain.h"
 #include "rules/RuleParser.h"
 #include "rules/VarRun.h"
+#include "runtime/MDEIndex.h"
 #include "runtime/TableFileInfo.h"
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDOTables.h"
@@ -40,38 +41,24 @@ constexpr int32_t kCountWidth = 23;
 // Dates and times are formatted into at most this many bytes.
 constexpr int32_t kDateTextSize = 256;
 
-// The scratch buffers of a table's context.
-class TTableBuffList final : public IBuffList {
- public:
-  TTableBuffList(int32_t size, int32_t count)
-      : FBuffs(static_cast<size_t>(std::max(count, 1)), std::vector<char>(static_cast<size_t>(std::max(size, 1)))) {}
-  char* BuffFirst() override {
-    FNext = 0;
-    return BuffNext();
-  }
-  char* BuffNext() override {
-    std::vector<char>& b = FBuffs[FNext++ % FBuffs.size()];
-    std::fill(b.begin(), b.end(), '\0');
-    return b.data();
-  }
-
- private:
-  std::vector<std::vector<char>> FBuffs;
-  size_t FNext = 0;
-};
-
 // The decimal digits of the integer part, "-" before a negative one; false
 // when the value has no integer part that fits.
 bool IntegerDigits(long double v, char* out, int32_t& len) {
-  if (!std::isfinite(v)) return false;
-  const long double t = std::trunc(v);
-  if (t <= -9223372036854775808.0L || t >= 9223372036854775808.0L) return false;
-  const int64_t i = static_cast<int64_t>(t);
+  int64_t i = 0;
+  if (!IntegerPartOf(v, i)) return false;
   len = UInt64ToDigits(out, i < 0 ? 0 - static_cast<uint64_t>(i) : static_cast<uint64_t>(i), i < 0);
   return true;
 }
 
 }  // namespace
+
+bool IntegerPartOf(long double v, int64_t& out) {
+  if (!std::isfinite(v)) return false;
+  const long double t = std::trunc(v);
+  if (t < -9223372036854775808.0L || t >= 9223372036854775808.0L) return false;
+  out = static_cast<int64_t>(t);
+  return true;
+}
 
 // ---- TMDETableField -------------------------------------------------------------
 
@@ -330,10 +317,7 @@ void TMDETable::PrepBy(TMDOTable* Rec, const IRunDataSet& PDataSetInfo, const TM
     fModel = Rec;
     Bind(Rec, DataSet, FileNameSave);
     if (!Rec || !DataSet) throw Exception("Не задано описание выборки или набора данных.");
-    fContext = std::make_unique<TExpressionContext>(
-        buffLists ? buffLists : TBuffListFactory([](int32_t size, int32_t count) {
-          return std::make_unique<TTableBuffList>(size, count);
-        }));
+    fContext = std::make_unique<TExpressionContext>(buffLists ? buffLists : RunTimeBuffLists());
     fContext->FieldsPrep_DSI(PDataSetInfo);
     TMDOVars& vars = Rec->Vars();
     TMDORules& rules = Rec->Rules();

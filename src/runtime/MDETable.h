@@ -30,6 +30,10 @@ class TModelItemLists;
 class TStrDll;
 class TTableFileManager;
 
+// The integer part of a value as an Int64; false when it has none that fits
+// (not finite, or beyond the 64-bit range).
+bool IntegerPartOf(long double v, int64_t& out);
+
 class TMDETableField {
  public:
   // An argument of SUMMAXFOR/SUMMINFOR: the data-set field it names.

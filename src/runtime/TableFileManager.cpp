@@ -11,6 +11,7 @@
 #include "Common/kernel/ExtendedX87.h"
 #include "Common/kernel/NumTextA.h"
 #include "Common/system/SystemInfo.h"
+#include "metadata/cfg/MetadataSeams.h"
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDODatasetFields.h"
 #include "metadata/model/MDOTables.h"
@@ -79,19 +80,9 @@ void PutExt(char* p, long double v) {
 
 bool IsFinite(long double v) { return std::isfinite(v); }
 
-// The integer part of a value as an Int64, or false when the value has none
-// that fits (not finite, or beyond the 64-bit range).
-bool IntegerPart(long double v, int64_t& out) {
-  if (!IsFinite(v)) return false;
-  const long double t = std::trunc(v);
-  if (t < -9223372036854775808.0L || t >= 9223372036854775808.0L) return false;
-  out = static_cast<int64_t>(t);
-  return true;
-}
-
 void PutIntSlot(char* p, long double v) {
   int64_t i = 0;
-  if (IntegerPart(v, i))
+  if (IntegerPartOf(v, i))
     PutI64(p, i);
   else
     std::memcpy(p, kNoInt, sizeof kNoInt);
@@ -875,6 +866,8 @@ void TTableFileManagerPool::ForgetTable(const TMDETable* table) {
   std::lock_guard<std::mutex> lock(Pool().Lock);
   for (auto& [key, manager] : Pool().Items) manager->ForgetTable(table);
 }
+
+void InstallTableFiles() { SetTableFilesClearer(&TTableFileManagerPool::ClearAll); }
 
 void SetTableMessagesHook(std::function<void()> hook, std::chrono::milliseconds interval) {
   MessagesHook() = {std::move(hook), interval};

@@ -176,6 +176,10 @@ class TTableFileManagerPool {
   static void ForgetTable(const TMDETable* table);
 };
 
+// Lets a metadata load clear the pool (the facade's table-files seam).
+// Called once at start-up.
+void InstallTableFiles();
+
 // Long conversions keep the program's messages flowing: the hook runs at
 // most once per interval (10 seconds unless given). Installed once at
 // start-up; empty means nothing runs.

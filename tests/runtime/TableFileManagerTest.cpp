@@ -8,6 +8,7 @@
 
 #include "Common/kernel/ExtendedX87.h"
 #include "TableTestSupport.h"
+#include "metadata/cfg/MetadataSeams.h"
 #include "metadata/model/MDODatasetFields.h"
 #include "platform/Path.h"
 #include "project/base/SessionShow.h"
@@ -302,8 +303,11 @@ TEST(TableFileManagerTest, PoolFindsManagersByOperationDataSetAndTable) {
     EXPECT_EQ(m->TableInfo(), &copy.Table);
   }
   EXPECT_EQ(m->TableInfo(), nullptr);  // a freed copy is never read
-  TTableFileManagerPool::ClearAll();
+  // A metadata load clears the pool through the facade's seam.
+  InstallTableFiles();
+  ClearTableFiles();
   EXPECT_EQ(TTableFileManagerPool::Count(), 0);
+  SetTableFilesClearer(nullptr);
 }
 
 // A display that records the secondary progress of a conversion.
