@@ -10,6 +10,7 @@
 #include "platform/DialogPresenter.h"
 #include "platform/FormatSettings.h"
 #include "rules/ModelEngine.h"
+#include "runtime/TableFileManager.h"
 
 namespace zavek {
 
@@ -35,6 +36,8 @@ bool ProgramStartUp() {
   InstallExpressionEngine();
   InstallMDCreater();
   InstallMDSaver();
+  // A metadata load empties the pool of analytic-table files.
+  InstallTableFiles();
   return true;
 }
 

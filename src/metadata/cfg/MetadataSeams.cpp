@@ -13,7 +13,16 @@ TMDSaverFactory& SaverFactorySlot() {
   static TMDSaverFactory slot;
   return slot;
 }
+std::function<void()>& TableFilesClearerSlot() {
+  static std::function<void()> slot;
+  return slot;
+}
 }  // namespace
+
+void SetTableFilesClearer(std::function<void()> clearer) { TableFilesClearerSlot() = std::move(clearer); }
+void ClearTableFiles() {
+  if (TableFilesClearerSlot()) TableFilesClearerSlot()();
+}
 
 void SetMDCheckerFactory(TMDCheckerFactory factory) { CheckerFactorySlot() = std::move(factory); }
 void SetMDSaverFactory(TMDSaverFactory factory) { SaverFactorySlot() = std::move(factory); }

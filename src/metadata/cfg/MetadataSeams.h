@@ -45,4 +45,10 @@ void SetMDSaverFactory(TMDSaverFactory factory);
 const TMDCheckerFactory& MDCheckerFactory();
 const TMDSaverFactory& MDSaverFactory();
 
+// A structure loaded for control sessions starts without the analytic-table
+// files the last session left pooled: the run-time installs the pool's
+// clearing here at start-up; until then clearing does nothing.
+void SetTableFilesClearer(std::function<void()> clearer);
+void ClearTableFiles();
+
 }  // namespace zavek

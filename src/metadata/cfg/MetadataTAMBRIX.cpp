@@ -136,6 +136,7 @@ bool TMetadataTAMBRIX::LoadMetadata(const std::string& FNameLoad, bool WithCheck
       return false;
     }
     if (WithCheck) RunChecker(true, GetAppParams().AppMode() != apmZAVEKKO);
+    ClearTableFiles();
     MD_Prepare();
     LogMsg(LoadedLine(FNameLoad));
     LogLoaded();

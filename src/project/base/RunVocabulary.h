@@ -202,6 +202,9 @@ enum enumReportPartKinds : uint8_t { rpkMain, rpkPart1, rpkPart2, rpkPart3, rpkP
 // (rejected-records file), excluded (excluded-records file), not to be saved
 // (its source text goes to the NEGATIVE-records file).
 enum enumRowState : uint8_t { rsCorrect, rsNoValid, rsExclude, rsSkipSaving };
+// How a data-set field taken from the B record of a join fared for the
+// current record.
+enum TFieldCalcStatus : uint8_t { fcsNone, fcsCalcOk, fcsCalcBad, fcsCalcDone };
 enum enumCheckCondResult : uint8_t { ccrNone, ccrTrue, ccrFalse };
 // The level of a control session by work mode.
 enum enumSessionType : uint8_t { stLvlKO, stLvlOLM, stLvlTORV };
