@@ -13,4 +13,35 @@ namespace zavek {
 // system's text ("%d - %s") when it cannot be started or waited for.
 int RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments);
 
+// A started program that the starter watches: it waits in steps, so that it
+// can notice a stop of its own and end the program. The destructor ends a
+// program still running and collects it, so no process is left behind.
+class TChildProcess {
+ public:
+  // Starts the program (a path, never looked up on PATH) with the arguments;
+  // raises Exception with "%d - %s" when it cannot be started.
+  TChildProcess(const std::string& program, const std::vector<std::string>& arguments);
+  ~TChildProcess();
+  TChildProcess(const TChildProcess&) = delete;
+  TChildProcess& operator=(const TChildProcess&) = delete;
+
+  // Waits up to the milliseconds; true once the program has ended.
+  bool WaitFor(int milliseconds);
+  // Ends the program at once (SIGKILL); the exit status then reads as the
+  // given code. Does nothing once it has ended.
+  void Kill(int exitCode);
+  bool Running() const { return !FEnded; }
+  // The exit status (128 + the signal for a signal not sent by Kill).
+  int ExitCode() const { return FExitCode; }
+  int Pid() const { return FPid; }
+
+ private:
+  bool Reap(bool block);
+  int FPid = -1;
+  bool FEnded = false;
+  bool FKilled = false;
+  int FKillCode = 0;
+  int FExitCode = -1;
+};
+
 }  // namespace zavek

@@ -1,0 +1,39 @@
+#pragma once
+// Helpers the integrity stages share: catalogue texts formatted with their
+// arguments, the display of a stage run without one, and the name inserts of
+// short messages.
+#include <string>
+
+#include "integrity/ControlIntegrity.h"
+#include "platform/Path.h"
+#include "platform/StrFormat.h"
+
+namespace zavek::integrity_detail {
+
+// The text variant of a kind, formatted when arguments are given (catalogue
+// texts keep their placeholders: the catalogue replaces an edited text that
+// lost them).
+template <class... Args>
+std::string Variant(TReservedErrorKind kind, int variant, Args... args) {
+  const std::string& text = ReservedVariant(kind, variant);
+  if constexpr (sizeof...(Args) == 0) {
+    return text;
+  } else {
+    return StrFormat(text.c_str(), args...);
+  }
+}
+
+// Shows nothing and never asks to stop.
+class TNoDisplay final : public IIntegrityDisplay {
+ public:
+  std::string GetCaption() override { return {}; }
+  void SetCaption(const std::string&) override {}
+  void SetStatusText(const std::string&, int) override {}
+  void ShowAuxProgress(int64_t) override {}
+  void SetAuxPosition(int64_t) override {}
+  void HideAuxProgress() override {}
+  bool StopRequested() override { return false; }
+  void ProcessMessages() override {}
+};
+
+}  // namespace zavek::integrity_detail
