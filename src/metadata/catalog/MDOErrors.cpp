@@ -175,6 +175,11 @@ void TMDOError::Prep_Descr() {
   DescrComplex = true;
 }
 
+void TMDOError::SelectCriticals(bool alternative) {
+  CriticalESDPtr = alternative ? &CriticalESD2 : &fCriticalESD;
+  CriticalEVIPtr = alternative ? &CriticalEVI2 : &CriticalEVI;
+}
+
 enumErrorCriticalLevel TMDOError::GetCritical(enumTypeDataset typeDataset, enumCriticalUses use) const {
   if (typeDataset == tdESD) return use == cusGeneral ? fCriticalESD : use == cusUserSet ? CriticalESD2 : eclNONE;
   if (typeDataset == tdEVI) return use == cusGeneral ? CriticalEVI : use == cusUserSet ? CriticalEVI2 : eclNONE;

@@ -95,6 +95,9 @@ class TMDOError : public TCommentedAtt {
   void Prep_Descr();
   void UnPrep_Descr();
   enumErrorCriticalLevel GetCritical(enumTypeDataset typeDataset, enumCriticalUses use) const;
+  // Points CriticalESDPtr and CriticalEVIPtr at the main pair, or with
+  // alternative at the second pair, for a control run.
+  void SelectCriticals(bool alternative);
 
   // CFG tree editor.
   std::string GetCaption() const override;
@@ -141,6 +144,8 @@ class TMDOErrors : public TCommentedObject {
   int32_t CodeMin() const { return fCodeMin; }
   int32_t CodeMax() const { return fCodeMax; }
   bool ExecTableIsDirect() const { return fExecSorted.empty(); }
+  // Slots of the direct table, one per code from CodeMin to CodeMax.
+  int32_t ExecTableSize() const { return static_cast<int32_t>(fItemsExec.size()); }
 
   const std::vector<std::unique_ptr<TMDOError>>& Items() const { return fItems; }
   TMDOError* Item(int32_t index) const { return fItems[static_cast<size_t>(index)].get(); }

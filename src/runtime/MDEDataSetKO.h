@@ -1,0 +1,182 @@
+#pragma once
+// Run-time external data sets: the delivered files of one structure that an
+// operation reads, with their fields, their indexes, the text-format settings
+// copied from the file settings, the default calendar formats chosen by the
+// format of the file being read, and, for every index, a private copy of the
+// set through which the index reads and converts the records it finds, so
+// that its field buffers never disturb those of the set.
+//
+//   TMDEDataSetsKO sets;
+//   sets.PrepBy(&operation.FieldLinks(), &operation.IndexLinks(), &metadata.DatasetsKO());
+//   sets.DSKOI_A_Set();
+//   sets.DSKOI_A->FileFormat_Prep(ffDBF);   // a file opens
+//   ...
+//   sets.DSKOI_A->FileFormat_Clear();       // and closes
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "metadata/model/MDODatasetKO.h"
+#include "parsing/ParserSeams.h"
+#include "parsing/buffers/MDEFileInfos.h"
+#include "rules/ContextSeams.h"
+#include "runtime/MDEFields.h"
+#include "runtime/MDEList.h"
+
+namespace zavek {
+
+class TMDEDataSetKO;
+class TMDOFieldLinks;
+class TMDOIndexLinks;
+class TLogger2File;
+
+// A run-time index as its external data set sees it. The index side builds
+// it; the index owns its private copy of the set and the copy's model, and
+// frees both with itself or when it is given another pair.
+class IMDEIndexKO : public IRunIndex {
+ public:
+  virtual TMDEDataSetKO* OwnDataSetKO() const = 0;  // PDataSetKOInfo
+  virtual void SetOwnDataSetKO(std::unique_ptr<TMDODatasetKO> model, std::unique_ptr<TMDEDataSetKO> copy) = 0;
+  virtual void FreeOwnDataSetKO() = 0;
+};
+
+// The run-time indexes of an external data set.
+class IMDEIndexesKO {
+ public:
+  virtual ~IMDEIndexesKO() = default;
+  virtual void Init() = 0;
+  virtual void PrepBy_KO(TMDOIndexes& rec, TMDEDataSetKO& owner) = 0;
+  virtual void Assign(const IMDEIndexesKO& src) = 0;
+  virtual int32_t Count() const = 0;
+  virtual IMDEIndexKO* Item(int32_t index) const = 0;
+  // Without raising; null when absent.
+  virtual IMDEIndexKO* IndexByID(std::string_view id) const = 0;
+};
+
+// Makes the index list of a new external data set. The index side installs
+// its maker at start-up; without one a set has no indexes.
+using TMDEIndexesKOFactory = std::function<std::unique_ptr<IMDEIndexesKO>()>;
+void InstallMDEIndexesKOFactory(TMDEIndexesKOFactory factory);
+
+class TMDEDataSetKO : public IParserDataSetKO {
+ public:
+  TMDEDataSetKO();
+  TMDEDataSetKO(const TMDEDataSetKO&) = delete;
+  TMDEDataSetKO& operator=(const TMDEDataSetKO&) = delete;
+  ~TMDEDataSetKO() override;
+
+  TMDEFields Fields;
+  // The fields in the order the current file holds them; not owned.
+  std::vector<TMDEField*> FieldsUsed;
+  std::unique_ptr<IMDEIndexesKO> Indexes;
+  TMDEFileInfos Files;
+  int32_t NumbInOper = -1;
+  std::string NumbInOperS;
+  enumPageCode PageCode = pcNONE;
+  std::string DelimFields;
+  std::string DelimRecords;
+  int32_t SkeepHeaderRows = 0;
+  int32_t HeaderRowPos = 0;
+  char QuoteCH = 0;
+  enumFormatDefOn FormatDefOn = fdoSetOff;
+  std::string FormatDef;
+  int32_t FormatDefLen = 0;
+  // Registration records of the service tags and of the set; the logging
+  // area owns them.
+  TLogger2File* BuffWriteLogST = nullptr;
+  TLogger2File* BuffWriteLogKO = nullptr;
+  int64_t RowNumber = 0;
+  int64_t* XMLRecId = nullptr;
+  int64_t* XMLRecIdRowNumbNL = nullptr;
+  int64_t FTotalFileSizeSum = 0;
+  int64_t FProcessedFileSizeSum = 0;
+  // The calendar formats as messages list them (8-bit).
+  std::string DateFormatLogStr;
+  std::string TimeFormatLogStr;
+  std::string DtTmFormatLogStr;
+  // The declared widths of the DBF file's fields, set by its header reader.
+  std::vector<int32_t> DBFFieldLens;
+  bool HasMappedOrCalcFields = false;
+
+  void Init();
+  // Raises "Сбой подготовки DataSetKOInfo: ..." over the step that failed.
+  void PrepBy(TMDODatasetKO& rec);
+  void Assign(const TMDEDataSetKO* src);
+  void AssignFiles(const TMDEFileInfos& files) { Files.Assign(files); }
+  // The position in the operation's list, for the set and its index copies,
+  // which are made before the set is placed.
+  void SetNumbInOper(int32_t value);
+
+  // A file of the set opens (its format) and closes.
+  void FileFormat_Prep(enumFormatFile fileFormat);
+  void FileFormat_Clear();
+
+  const std::string& IdMDEKO() const { return fIdMDEKO; }
+  TMDODatasetKO* DataSetKO() const { return fDataSetKO; }
+  int32_t FileIndex() const { return fFileIndex; }
+  void SetFileIndex(int32_t value) { fFileIndex = value; }
+  // The file whose header is read; the current file when none is set.
+  int32_t HdrFileIndex() const { return fHdrFileIndex == -1 ? fFileIndex : fHdrFileIndex; }
+  void SetHdrFileIndex(int32_t value) { fHdrFileIndex = value; }
+  int64_t XMLRecId_Def() const { return fXMLRecId_Def; }
+  int64_t XMLRecIdRowNumbNL_Def() const { return fXMLRecIdRowNumbNL_Def; }
+  void SetXMLRecIdRowNumbNL_Def(int64_t value) { fXMLRecIdRowNumbNL_Def = value; }
+  void XMLRecIdRowNumbNL_SetDef() { XMLRecIdRowNumbNL = &fXMLRecIdRowNumbNL_Def; }
+  int32_t BIndexesCount() const { return fBIndexesCount; }
+  void SetBIndexesCount(int32_t value) { fBIndexesCount = value; }
+  // Fields whose Id begins with "$"; counted again while the count is 0.
+  int32_t VirtualFieldsCount();
+
+  // The run-time data set as the evaluation context reads it.
+  IRunDataSetKO& RunView() { return *fRunView; }
+  const IRunDataSetKO& RunView() const { return *fRunView; }
+
+  // IParserDataSetKO
+  int32_t FieldCount() const override { return Fields.Count(); }
+  int32_t DBFFieldCount() const override { return static_cast<int32_t>(DBFFieldLens.size()); }
+  int32_t DBFFieldLen(int32_t index) const override;
+  enumPageCode DeclaredPageCode() const override { return PageCode; }
+  TLogger2File* ServiceTagWriter() override { return BuffWriteLogST; }
+  void AddProcessedFileSize(int64_t size) override { FProcessedFileSizeSum += size; }
+
+ private:
+  class TRunView;
+
+  void PrepIndexCopies(TMDODatasetKO& rec);
+
+  std::string fIdMDEKO;
+  TMDODatasetKO* fDataSetKO = nullptr;
+  int32_t fFileIndex = 0;
+  int32_t fHdrFileIndex = -1;
+  int64_t fXMLRecId_Def = 0;
+  int64_t fXMLRecIdRowNumbNL_Def = 0;
+  int32_t fBIndexesCount = 0;
+  int32_t fVirtualFieldsCount = 0;
+  std::unique_ptr<IRunDataSetKO> fRunView;
+};
+
+// The external data sets of one operation, and the one that drives its pass.
+class TMDEDataSetsKO : public TMDEList<TMDEDataSetKO> {
+ public:
+  TMDEDataSetKO* DSKOI_A = nullptr;
+
+  void Init() {
+    TMDEList<TMDEDataSetKO>::Init();
+    DSKOI_A = nullptr;
+  }
+  void Assign(const TMDEDataSetsKO& src);
+  // A set for every external data set (of rec) that the operation's field
+  // links name, then that its index links name (first, then second), in
+  // that order, each once. Null field links stand for a missing operation.
+  void PrepBy(const TMDOFieldLinks* fieldLinks, const TMDOIndexLinks* indexLinks, TMDODatasetsKO* rec);
+  TMDEDataSetKO* DSKOByDSKOId(std::string_view id, TOptionFindByStrIdSet options = {}) const;
+  TMDEDataSetKO* DSKOIByDSKOEId(std::string_view idMDEKO, TOptionFindByStrIdSet options = {}) const;
+  // The first set with an index that heads a chain, else the first set; its
+  // model becomes the main one. An empty list chooses nothing.
+  void DSKOI_A_Set();
+};
+
+}  // namespace zavek

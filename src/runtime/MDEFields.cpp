@@ -1,0 +1,290 @@
+#include "runtime/MDEFields.h"
+
+#include "metadata/model/MDODataset.h"
+#include "metadata/model/MDODatasetKO.h"
+#include "platform/Cp1251Case.h"
+#include "platform/Exception.h"
+
+namespace zavek {
+
+namespace {
+
+// A buffer emptied for the next record: its first byte and its length.
+template <class Buffer>
+void EmptyBuffer(Buffer& buffer, int32_t& len) {
+  if (!buffer.empty()) buffer[0] = 0;
+  len = 0;
+}
+
+const std::string* IdOfDS(const TMDEField& f) { return f.fFieldDS ? &f.fFieldDS->Id : nullptr; }
+const std::string* IdOfKO(const TMDEField& f) { return f.fFieldKO ? &f.fFieldKO->Id : nullptr; }
+const TMDODatasetField* ModelOfDS(const TMDEField& f) { return f.fFieldDS; }
+const TMDODatasetKOField* ModelOfKO(const TMDEField& f) { return f.fFieldKO; }
+
+}  // namespace
+
+// ---- TMDEField
+
+TMDEField::~TMDEField() { FreeOwned(); }
+
+void TMDEField::FreeOwned() {
+  if (Owns) {
+    delete fFieldKO;
+    delete fFieldDS;
+    fFieldKO = nullptr;
+    fFieldDS = nullptr;
+  }
+  Owns = false;
+}
+
+void TMDEField::Assign(const TMDEField& src) {
+  if (&src == this) return;
+  FreeOwned();
+  fFieldDS = src.fFieldDS;
+  fFieldKO = src.fFieldKO;
+  LinkIsConst = src.LinkIsConst;
+  IndexDSField = src.IndexDSField;
+  // A copy refers to the source's model objects; only their maker frees them.
+  Owns = false;
+}
+
+void TMDEField::Duplicate(const TMDEField& src, TMDODatasetKO* dataSetKO, TMDODataset* dataSet) {
+  auto ds = std::make_unique<TMDODatasetField>(nullptr);
+  if (src.fFieldDS) ds->Assign(*src.fFieldDS);
+  ds->PRecDataset = dataSet;
+  if (!src.fFieldDS && dataSet) ds->Prep();
+  auto ko = std::make_unique<TMDODatasetKOField>(nullptr);
+  if (src.fFieldKO) {
+    ko->Assign(*src.fFieldKO);
+    ko->PRecDatasetKO = src.fFieldKO->PRecDatasetKO;
+    ko->ValueStrSrc.assign(TMDODatasetKOField::kValueBufferSize, 0);
+    ko->ValueString.assign(TMDODatasetKOField::kValueBufferSize, 0);
+  } else {
+    ko->Prep(dataSetKO);
+  }
+  const bool linkIsConst = src.LinkIsConst;
+  const int32_t indexDSField = src.IndexDSField;
+  FreeOwned();
+  fFieldDS = ds.release();
+  fFieldKO = ko.release();
+  LinkIsConst = linkIsConst;
+  IndexDSField = indexDSField;
+  Owns = true;
+}
+
+void TMDEField::InitAfterRow_DS() {
+  TMDODatasetField& f = *fFieldDS;
+  EmptyBuffer(f.ValueStrOut, f.ValueStrOutLen);
+  EmptyBuffer(f.ValueStrOutDB, f.ValueStrOutLenDB);
+  EmptyBuffer(f.ValueStrOutNotDB, f.ValueStrOutNotDBLen);
+  f.FieldIsNull = 1;
+  f.FieldIsEmpty = 0;
+  f.FieldIsNepred = 0;
+  f.FieldIsIgnoreVal = 0;
+  f.FieldIsNone = true;
+  f.ValueCurrency = TExtendedX87(0.0L);
+  f.FractionLen = 0;
+  f.FormatConvPos = -1;
+}
+
+void TMDEField::InitAfterRow_KO() {
+  TMDODatasetKOField& f = *fFieldKO;
+  EmptyBuffer(f.ValueStrSrc, f.ValueStrSrcLen);
+  EmptyBuffer(f.ValueString, f.ValueStringLen);
+  f.ValueCurrency = TExtendedX87(0.0L);
+  f.FieldIsNull = 1;
+  f.FieldIsNepred = 0;
+  f.FieldIsEmpty = 0;
+  f.FieldIsIgnoreVal = 0;
+  f.FieldIsNone = true;
+  f.FormatConvPos = -1;
+}
+
+void TMDEField::LinkInit_DS(bool fieldAssigned) {
+  TMDODatasetField& f = *fFieldDS;
+  if (!fieldAssigned) {
+    f.PFieldsKOInfo.clear();
+    if (f.POldFieldForLnk) f.PFieldsKOInfo.push_back({f.POldFieldForLnk, -1});
+  }
+  f.PFieldKOInfoActive = nullptr;
+  f.PFieldKOAssigned = fieldAssigned;
+  f.AssignedAfterRow = false;
+  f.PValueStrSrc = f.PValueString = &f.ValueStrEmptyDef;
+  f.PValueStrSrcLen = f.PValueStringLen = &f.ValueStrEmptyDefLen;
+}
+
+void TMDEField::LinkInit_KO() {
+  fFieldKO->PRecField = nullptr;
+  fFieldKO->PRecFieldAssigned = false;
+}
+
+char** TMDEField::ValueStrSrcData() {
+  fSrcData = fFieldKO->ValueStrSrc.data();
+  return &fSrcData;
+}
+
+char** TMDEField::ValueStringData() {
+  fStringData = fFieldKO->ValueString.data();
+  return &fStringData;
+}
+
+std::string TMDEField::Id() const {
+  if (fFieldKO) return fFieldKO->Id;
+  return fFieldDS ? fFieldDS->Id : std::string();
+}
+
+int32_t TMDEField::NPP() const {
+  if (fFieldKO) return fFieldKO->NPP;
+  return fFieldDS ? fFieldDS->NPP : 0;
+}
+
+enumTypeField TMDEField::TypeField() const {
+  if (fFieldKO) return fFieldKO->TypeField;
+  return fFieldDS ? fFieldDS->TypeField : tfUNKNOWN;
+}
+
+void* TMDEField::StateItem(TFieldStateItem item, bool externalSide, enumTypeSUBD subd) {
+  if (externalSide) {
+    if (!fFieldKO) throw Exception("Поле не найдено.");
+    TMDODatasetKOField& f = *fFieldKO;
+    switch (item) {
+      case fsiBuffStr: return &f.ValueString;
+      case fsiBuffFCh: return f.ValueString.empty() ? nullptr : f.ValueString.data();
+      case fsiBuffLen: return &f.ValueStringLen;
+      case fsiValue: return &f.ValueCurrency;
+      case fsiIsNone: return &f.FieldIsNone;
+      case fsiIsNull: return &f.FieldIsNull;
+      case fsiValIsNullStr: return const_cast<char*>(f.ValIsNullPrepPtr);
+      case fsiValIsNullLen: return &f.ValIsNullPrepLen;
+      case fsiIsEmpty: return &f.FieldIsEmpty;
+      case fsiValIsEmptyStr: return const_cast<char*>(f.ValIsEmptyPrepPtr);
+      case fsiValIsEmptyLen: return &f.ValIsEmptyPrepLen;
+      case fsiIsNepred: return &f.FieldIsNepred;
+      case fsiValIsNepredStr: return const_cast<char*>(f.NoValueNeededPtr);
+      case fsiValIsNepredLen: return &f.NoValueNeededLen;
+      case fsiVariantValue:
+      case fsiDecimalSepArr: throw Exception("Отсутсвует в данном контексте.");
+    }
+    return nullptr;
+  }
+  if (!fFieldDS) throw Exception("Поле не найдено.");
+  TMDODatasetField& f = *fFieldDS;
+  const bool mssql = subd == tsubdMSSQL;
+  switch (item) {
+    case fsiBuffStr: return &f.ValueStrOut;
+    case fsiBuffFCh: return f.ValueStrOut.empty() ? nullptr : f.ValueStrOut.data();
+    case fsiBuffLen: return &f.ValueStrOutLen;
+    case fsiValue: return &f.ValueCurrency;
+    case fsiIsNone: return &f.FieldIsNone;
+    case fsiIsNull: return &f.FieldIsNull;
+    case fsiValIsNullStr: return const_cast<char*>(f.ValIsNullPrepPtr);
+    case fsiValIsNullLen: return &f.ValIsNullPrepLen;
+    case fsiIsEmpty: return &f.FieldIsEmpty;
+    case fsiValIsEmptyStr: return const_cast<char*>(f.ValIsEmptyPrepPtr);
+    case fsiValIsEmptyLen: return &f.ValIsEmptyPrepLen;
+    case fsiIsNepred: return &f.FieldIsNepred;
+    case fsiValIsNepredStr: {
+      // An unset text reads as the empty one, never as a null pointer.
+      const char* p = mssql ? f.ValNepredPtrMSSQL : f.ValNepredPtrORACLE;
+      return const_cast<char*>(p ? p : "");
+    }
+    case fsiValIsNepredLen: return mssql ? &f.ValNepredLenMSSQL : &f.ValNepredLenORACLE;
+    case fsiVariantValue: return &f.VariantValue;
+    case fsiDecimalSepArr:
+      if (!f.PRecDataset) throw Exception("Не определен набор-родитель для поля.");
+      return &f.PRecDataset->DecimalSepArr;
+  }
+  return nullptr;
+}
+
+// ---- TMDEFields
+
+void TMDEFields::Assign(const TMDEFields& src) {
+  if (&src == this) return;
+  Init();
+  Reserve(src.Count());
+  for (const auto& item : src) Add()->Assign(*item);
+}
+
+void TMDEFields::PrepBy_DS(TMDODatasetFields& rec) {
+  try {
+    Init();
+    Reserve(rec.GetCount());
+    for (int32_t i = 0; i < rec.GetCount(); ++i) {
+      TMDODatasetField* field = rec.Items(i);
+      try {
+        Add()->PrepBy_DS(field);
+      } catch (...) {
+        RaiseMDEPrepItem(mlkFieldsDS, field->Id);
+      }
+    }
+  } catch (...) {
+    RaiseMDEPrepList(mlkFieldsDS);
+  }
+}
+
+void TMDEFields::PrepBy_KO(TMDODatasetKOFields& rec) {
+  try {
+    Init();
+    Reserve(rec.GetCount());
+    for (int32_t i = 0; i < rec.GetCount(); ++i) {
+      TMDODatasetKOField* field = rec.Items(i);
+      try {
+        Add()->PrepBy_KO(field);
+      } catch (...) {
+        RaiseMDEPrepItem(mlkFieldsKO, field->Id);
+      }
+    }
+  } catch (...) {
+    RaiseMDEPrepList(mlkFieldsKO);
+  }
+}
+
+TMDEField* TMDEFields::FieldByID_DS(std::string_view id, TOptionFindByStrIdSet options) const {
+  return FindById(mlkFieldsDS, id, options, IdOfDS);
+}
+
+TMDEField* TMDEFields::FieldByNPP_DS(int32_t npp, TOptionFindByStrIdSet options) const {
+  return FindByNumber(mlkFieldsDS, npp, options, ModelOfDS);
+}
+
+TMDEField* TMDEFields::FieldByID_KO(std::string_view id, TOptionFindByStrIdSet options) const {
+  return FindById(mlkFieldsKO, id, options, IdOfKO);
+}
+
+TMDEField* TMDEFields::FieldByNPP_KO(int32_t npp, TOptionFindByStrIdSet options) const {
+  return FindByNumber(mlkFieldsKO, npp, options, ModelOfKO);
+}
+
+int32_t TMDEFields::GetIndexFieldByName(std::string_view nameField) const {
+  for (int32_t i = 0; i < Count(); ++i) {
+    const TMDEField& f = *fItems[static_cast<size_t>(i)];
+    if (f.fFieldKO && Cp1251UpperCopy(f.fFieldKO->Id) == nameField) return i;
+  }
+  return -1;
+}
+
+bool TMDEFields::GetMissingFields(const std::vector<TIndexField>& fileHeader, std::string& missFld) const {
+  missFld.clear();
+  for (const auto& item : fItems) {
+    const TMDODatasetKOField* f = item->fFieldKO;
+    if (!f || f->IsVirtual()) continue;
+    bool present = false;
+    for (const TIndexField& h : fileHeader)
+      if (h.NameField == f->Id) {
+        present = true;
+        break;
+      }
+    if (present) continue;
+    missFld += '"';
+    missFld += f->Id;
+    missFld += ": ";
+    missFld += f->Name;
+    missFld += "\", ";
+  }
+  if (missFld.empty()) return false;
+  missFld.resize(missFld.size() - 2);
+  return true;
+}
+
+}  // namespace zavek

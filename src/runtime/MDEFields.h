@@ -1,0 +1,112 @@
+#pragma once
+// Run-time fields: the companion of a data-set field or of an external
+// data-set field for one operation and one worker copy of the metadata. The
+// model field keeps the definition and the value buffers; the run-time field
+// resets those buffers between records and binds a data-set field to the
+// external field that supplies its value, by pointer, so that a linked value
+// is never copied.
+//
+//   TMDEFields fields;
+//   fields.PrepBy_KO(dataSetKO.Fields());
+//   TMDEField* f = fields.FieldByID_KO("INN", {fbsIgnoreCase});
+//   f->InitAfterRow_KO();  // per record: first byte and length only
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "metadata/model/MDODatasetFields.h"
+#include "metadata/model/MDODatasetKOFields.h"
+#include "project/base/EnumSet.h"
+#include "project/base/SharedTypes.h"
+#include "rules/ContextSeams.h"
+#include "runtime/MDEList.h"
+
+namespace zavek {
+
+class TMDODataset;
+class TMDODatasetKO;
+
+// How an external field is used by the operation: by a field link or a rule
+// or variable, by the key or rules of an index with children (A-index), by
+// those of an index with a parent (B-index).
+enum TMDEField_UsedKind : uint8_t { fukDSKOFieldData, fukDSKOFieldIndexA, fukDSKOFieldIndexB };
+using TMDEField_UsedKindSet = TEnumSet<TMDEField_UsedKind, uint8_t>;
+
+class TMDEField : public IRunField {
+ public:
+  TMDEField() = default;
+  TMDEField(const TMDEField&) = delete;
+  TMDEField& operator=(const TMDEField&) = delete;
+  ~TMDEField() override;
+
+  // A data-set field has fFieldDS, an external one fFieldKO; only a
+  // duplicate has both, and owns both.
+  TMDODatasetKOField* fFieldKO = nullptr;
+  TMDODatasetField* fFieldDS = nullptr;
+  TMDEField_UsedKindSet FieldUsed;
+  bool LinkIsConst = false;
+  // NPP of the data-set field this field was duplicated for; -1 otherwise.
+  int32_t IndexDSField = -1;
+  bool Owns = false;
+
+  // The references and flags of Src; never its model objects.
+  void Assign(const TMDEField& src);
+  void PrepBy_DS(TMDODatasetField* rec) { fFieldDS = rec; }
+  void PrepBy_KO(TMDODatasetKOField* rec) { fFieldKO = rec; }
+  // Makes this field own fresh model objects: a data-set field of dataSet
+  // copied from Src's (or prepared empty), an external field copied from
+  // Src's with buffers of its own (or prepared for dataSetKO).
+  void Duplicate(const TMDEField& src, TMDODatasetKO* dataSetKO, TMDODataset* dataSet);
+
+  // Per record: only the first byte and the length of each buffer change.
+  void InitAfterRow_DS();
+  void InitAfterRow_KO();
+  // Undoes the links of a data-set field; with fieldAssigned the supplier
+  // list stays as it is.
+  void LinkInit_DS(bool fieldAssigned);
+  void LinkInit_KO();
+
+  // The address of the data pointer of the external field's source and
+  // converted buffers: a linked data-set field reads through it. The
+  // buffers never move once prepared.
+  char** ValueStrSrcData();
+  char** ValueStringData();
+
+  // IRunField
+  const TMDODatasetField* FieldDS() const override { return fFieldDS; }
+  const TMDODatasetKOField* FieldKO() const override { return fFieldKO; }
+  std::string Id() const override;
+  int32_t NPP() const override;
+  enumTypeField TypeField() const override;
+  void* StateItem(TFieldStateItem item, bool externalSide, enumTypeSUBD subd) override;
+
+ private:
+  void FreeOwned();
+
+  char* fSrcData = nullptr;
+  char* fStringData = nullptr;
+};
+
+class TMDEFields : public TMDEList<TMDEField> {
+ public:
+  void Assign(const TMDEFields& src);
+  void PrepBy_DS(TMDODatasetFields& rec);
+  void PrepBy_KO(TMDODatasetKOFields& rec);
+
+  TMDEField* FieldByID_DS(std::string_view id, TOptionFindByStrIdSet options = {}) const;
+  TMDEField* FieldByNPP_DS(int32_t npp, TOptionFindByStrIdSet options = {}) const;
+  TMDEField* FieldByID_KO(std::string_view id, TOptionFindByStrIdSet options = {}) const;
+  TMDEField* FieldByNPP_KO(int32_t npp, TOptionFindByStrIdSet options = {}) const;
+
+  // Position of the first field whose external Id, upper-cased by the code
+  // page's rules, is nameField (given upper-cased); -1 when none.
+  int32_t GetIndexFieldByName(std::string_view nameField) const;
+  // The fields a file header lacks, virtual ones ("$...") aside, as
+  // "\"Id: Name\", ..." (8-bit); true when there is one. A header entry
+  // answers by its NameField.
+  bool GetMissingFields(const std::vector<TIndexField>& fileHeader, std::string& missFld) const;
+};
+
+}  // namespace zavek
