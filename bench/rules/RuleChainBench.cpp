@@ -97,7 +97,7 @@ class TCountingDataSet final : public IRunDataSetControl, public ILoggerAgentDS 
   uint32_t Mask = 0;
   uint64_t Findings = 0;
   void SetRowState(enumRowState) override {}
-  int64_t RowCountSaved() const override { return 0; }
+  int64_t GetRowCountSaved() const override { return 0; }
   enumOutDirect OutDirect() const override { return odrFile; }
   enumTypeOperationData TypeOperationData() const override { return todEVIasEVI; }
   enumErrorCriticalLevel ReservedCritical(TReservedErrorKind) const override { return eclContinue; }

@@ -44,7 +44,7 @@ class IRunDataSetControl {
   // A data set whose output goes to an analytic table ignores every state
   // but rsCorrect.
   virtual void SetRowState(enumRowState state) = 0;
-  virtual int64_t RowCountSaved() const = 0;
+  virtual int64_t GetRowCountSaved() const = 0;  // RowCountSaved
   virtual enumOutDirect OutDirect() const = 0;                  // fOutDirect of its description
   virtual enumTypeOperationData TypeOperationData() const = 0;  // fTypeOperationData
   // The criticality of a reserved message for the data set's operation type.

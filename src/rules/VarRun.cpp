@@ -336,7 +336,7 @@ bool RunVarMetalangRow(TMDOVar& var, TStrDll* strDll, TRowControl& row) {
     const std::string reason = strDll->StrError(code);
     const std::string fieldName = Cp1251ToUtf8(rec.FieldName), mask = Cp1251ToUtf8(rec.Mask);
     const std::string id = Cp1251ToUtf8(rec.Id);
-    const int64_t rowNumber = row.DSI.RowCountSaved() + 1;
+    const int64_t rowNumber = row.DSI.GetRowCountSaved() + 1;
     ILoggerAgentDS& agent = row.DSI.LAgent();
     auto add = [&](enumLogLevel level, enumErrorMsgPrefix prefix, bool apply, const std::string& msg,
                    const std::string& add1) {

@@ -7,8 +7,8 @@
 // (its execution record); per record only key, element and value texts are
 // copied, and messages are formatted only for failures.
 //
-//   RunVarALL_DataSetRowControl(context, dataSet, dataSet.RowCountSaved() + 1, &strDll);
-//   RulesChainRun(context, dataSet, dataSet.RowCountSaved() + 1, &strDll);
+//   RunVarALL_DataSetRowControl(context, dataSet, dataSet.GetRowCountSaved() + 1, &strDll);
+//   RulesChainRun(context, dataSet, dataSet.GetRowCountSaved() + 1, &strDll);
 #include <cstdint>
 
 #include "rules/RunSeams.h"

@@ -29,7 +29,7 @@ class TRecordingDataSet final : public IRunDataSetControl, public ILoggerAgentDS
   int64_t Saved = 41;
 
   void SetRowState(enumRowState state) override { Calls.push_back(StrFormat("SetRowState %d", state)); }
-  int64_t RowCountSaved() const override { return Saved; }
+  int64_t GetRowCountSaved() const override { return Saved; }
   enumOutDirect OutDirect() const override { return Out; }
   enumTypeOperationData TypeOperationData() const override { return TypeData; }
   enumErrorCriticalLevel ReservedCritical(TReservedErrorKind kind) const override {

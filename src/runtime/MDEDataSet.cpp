@@ -1,0 +1,440 @@
+#include "runtime/MDEDataSet.h"
+
+#include <cstring>
+
+#include "Common/kernel/DateTimeFormat.h"
+#include "Common/kernel/NumTextA.h"
+#include "Common/kernel/ValueNormalize.h"
+#include "metadata/model/MDODataset.h"
+#include "metadata/model/MDODatasetFields.h"
+#include "metadata/model/MDODatasetKO.h"
+#include "metadata/model/MDODatasetKOFields.h"
+#include "platform/Cp1251.h"
+#include "platform/Cp1251Case.h"
+#include "platform/Exception.h"
+#include "platform/FormatSettings.h"
+#include "platform/StrFormat.h"
+#include "services/AppParams.h"
+#include "services/FileRoutines.h"
+#include "services/SharedHelpers.h"
+
+namespace zavek {
+
+namespace {
+
+constexpr const char* kAssembleFailed = "Сбой формрования строки данных.";
+constexpr const char* kSaveRecFailed = "Сбой сохранения информации в файл в процедуре TMDEDataSets.SaveRec().";
+
+bool GoesToDatabase(enumOutDirect od) { return od == odrDB || od == odrAll || od == odrDBAll; }
+
+// Rejected rows that go to the database carry a row id in front.
+bool RejectedRowsCarryId(enumOutDirect od) {
+  const TAppMode mode = GetAppParams().AppMode();
+  return (mode == apmZAVEKOLM || mode == apmZAVEKTORV) && GoesToDatabase(od);
+}
+
+// Takes the additions of the value conversion off an output text again: the
+// seconds or milliseconds a date-time conversion put in (at their place in
+// the data set's date-time format), or whatever followed the original text.
+void TrimConversionAdditions(const TMDODataset& ds, const TMDODatasetField& f, std::vector<char>& text,
+                             int32_t& len) {
+  const int32_t b = f.BeforeAddValueStringLen;
+  const int32_t d = len - b;
+  if (d <= 0 || static_cast<size_t>(b) >= text.size()) return;
+  if (f.TypeField == tfDATETIME) {
+    const int p = DTFormatPartPos(ds.DtTmFormatRec, d == 4 ? fctZZZ : fctSS);
+    // The part's position names the separator in front of it when counted
+    // from 1, so the separator leaves with the added digits.
+    if (p >= 1 && p - 1 + d <= len) {
+      char* at = text.data() + (p - 1);
+      std::memmove(at, at + d, static_cast<size_t>(len - (p - 1 + d)));
+    }
+  }
+  len = b;
+  text[static_cast<size_t>(b)] = '\0';
+}
+
+class TCMDEDataSet final : public IMDEDataSet {
+ public:
+  explicit TCMDEDataSet(TMDEDataSet& ds) : fDS(ds) {}
+  std::shared_ptr<IMDODataSet> DataSet() override {
+    if (!fDS.DataSet) throw Exception("Не определено описание набора данных.");
+    return fDS.DataSet->Com();
+  }
+
+ private:
+  TMDEDataSet& fDS;
+};
+
+class TCMDEDataSets final : public IMDEDataSets {
+ public:
+  explicit TCMDEDataSets(TMDEDataSets& list) : fList(list) {}
+  int32_t GetCount() const override { return fList.Count(); }
+  IMDEDataSet& GetItems(int32_t index) override {
+    if (index < 0 || index >= fList.Count())
+      throw Exception(StrFormat("Индекс элемента %d выходит за границы списка.", index));
+    return fList.Items(index)->Com();
+  }
+
+ private:
+  TMDEDataSets& fList;
+};
+
+}  // namespace
+
+// ---- TMDEDataSet ----------------------------------------------------------
+
+TMDEDataSet::TMDEDataSet() = default;
+TMDEDataSet::~TMDEDataSet() = default;
+
+enumOutDirect TMDEDataSet::OutDirect() const { return DataSet ? DataSet->OutDirect() : odrFile; }
+
+void TMDEDataSet::SetRowState(enumRowState state) {
+  if (state != rsCorrect && OutDirect() == odrTable) return;
+  fRowState = state;
+}
+
+enumErrorCriticalLevel TMDEDataSet::ReservedCritical(TReservedErrorKind kind) const {
+  if (!FLAgent) throw Exception("Не определен агент регистрации набора данных.");
+  return FLAgent->ReservedCritical(kind, fTypeOperationData);
+}
+
+ILoggerAgentDS& TMDEDataSet::LAgent() {
+  if (!FLAgent) throw Exception("Не определен агент регистрации набора данных.");
+  return *FLAgent;
+}
+
+void TMDEDataSet::HeaderRowSaveTXT(TBufferWriter* buffer, bool isBad) {
+  if (!buffer) return;
+  if (isBad && RejectedRowsCarryId(OutDirect())) buffer->WriteData("ROWGUID", 7, false);
+  // A field the CFG leaves without the ignore flag (or with an invalid one)
+  // is an ordinary column here, as in the record text: only a field ignored
+  // in the data set and absent from the database has no column.
+  const int32_t count = static_cast<int32_t>(OutFields.size());
+  int32_t n = 0;
+  for (const TMDODatasetField* f : OutFields)
+    if (f->IgnoreInDS == efafSetOn && !f->PresentInDB) ++n;
+  int32_t s = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const TMDODatasetField& f = *OutFields[static_cast<size_t>(i)];
+    if (f.IgnoreInDS == efafSetOn && !f.PresentInDB) {
+      ++s;
+      continue;
+    }
+    buffer->WriteData(f.Id.data(), static_cast<int32_t>(f.Id.size()), i + 1 == count - n + s);
+  }
+  FlushOutBuffer(buffer, true);
+}
+
+void TMDEDataSet::HeaderRowSaveTXTKO(const TMDODatasetKO& dataSetKO) {
+  if (!BuffNegative) return;
+  const int32_t count = dataSetKO.Fields().GetCount();
+  for (int32_t i = 0; i < count; ++i) {
+    const std::string& id = dataSetKO.Fields().Items(i)->Id;
+    BuffNegative->WriteData(id.data(), static_cast<int32_t>(id.size()), i + 1 == count);
+  }
+  FlushOutBuffer(BuffNegative.get(), true);
+}
+
+void TMDEDataSet::FlushOutBuffer(TBufferWriter* buffer, bool withWrite) {
+  if (!buffer) return;
+  if (!withWrite || buffer->FPosition <= 0) {
+    buffer->FlushBuffer(false);
+    return;
+  }
+  if (DataSet && DataSet->PageCode == pcUTF16LE) {
+    const auto* p = reinterpret_cast<const unsigned char*>(buffer->FBuffer);
+    const int32_t n = buffer->FPosition;
+    fUtf16.resize(static_cast<size_t>(n) * 2);
+    for (int32_t i = 0; i < n; ++i) {
+      const char32_t cp = Cp1251ToUnicode(p[i]);
+      fUtf16[static_cast<size_t>(i) * 2] = static_cast<char>(cp & 0xFF);
+      fUtf16[static_cast<size_t>(i) * 2 + 1] = static_cast<char>((cp >> 8) & 0xFF);
+    }
+    buffer->BufferRestart();
+    // The preamble starts a file once: a file that already holds bytes gets
+    // only the converted ones.
+    if (!buffer->FFileName.empty() && GetFileSizeByAttributes(buffer->FFileName) <= 0) buffer->Write("\xFF\xFE", 2);
+    buffer->Write(fUtf16.data(), static_cast<int32_t>(fUtf16.size()));
+  }
+  buffer->FlushBuffer(true);
+}
+
+IMDEDataSet& TMDEDataSet::Com() {
+  if (!fCom) fCom = std::make_unique<TCMDEDataSet>(*this);
+  return *fCom;
+}
+
+void TMDEDataSet::AssignFiles(const TMDEDataSet& src) {
+  fFileNameSave = src.fFileNameSave;
+  fFileNameSaveTmpl = src.fFileNameSaveTmpl;
+  FileNameSave_Log = src.FileNameSave_Log;
+  FileSaveBadNameTmpl = src.FileSaveBadNameTmpl;
+  FileSaveBadName = src.FileSaveBadName;
+  FileSaveBadName_Log = src.FileSaveBadName_Log;
+  FileSaveBadIsEmpty = src.FileSaveBadIsEmpty;
+  FileNegativeIsEmpty = src.FileNegativeIsEmpty;
+  fFileNameNegative = src.fFileNameNegative;
+  FileSaveExclNameTmpl = src.FileSaveExclNameTmpl;
+  FileSaveExclName = src.FileSaveExclName;
+  FileSaveExclName_Log = src.FileSaveExclName_Log;
+  FileSaveExlcIsEmpty = src.FileSaveExlcIsEmpty;
+}
+
+// ---- TMDEDataSets ---------------------------------------------------------
+
+TMDEDataSets::TMDEDataSets(TMDEOperation* parent)
+    : fParent(parent), fTempStr(new char[static_cast<size_t>(kTempStrSize)]) {
+  fTempStr[0] = '\0';
+}
+
+TMDEDataSets::~TMDEDataSets() = default;
+
+IMDEDataSets& TMDEDataSets::Com() {
+  if (!fCom) fCom = std::make_unique<TCMDEDataSets>(*this);
+  return *fCom;
+}
+
+TMDEDataSet* TMDEDataSets::Add() {
+  fItems.push_back(std::make_unique<TMDEDataSet>());
+  fItems.back()->Owner = this;
+  return fItems.back().get();
+}
+
+void TMDEDataSets::Init() {
+  fItems.clear();
+  fDSI = nullptr;
+}
+
+TMDEDataSet* TMDEDataSets::DSByDSId(std::string_view id, TOptionFindByStrIdSet options) const {
+  for (const auto& ds : fItems) {
+    if (!ds->DataSet) continue;
+    const std::string& own = ds->DataSet->Id;
+    if (own == id || (options.Contains(fbsIgnoreCase) && Cp1251SameText(own, id))) return ds.get();
+  }
+  if (options.Contains(fbsExceptionIfNull)) {
+    const std::string u = Cp1251ToUtf8(id);
+    throw Exception(WrapMessage(
+        StrFormat("Сбой поиска связанного с операцией ЗНД с идентификатором \"%s\".", u.c_str()),
+        StrFormat("Не найден связанный с операцией ЗНД с идентификатором \"%s\".", u.c_str())));
+  }
+  return nullptr;
+}
+
+const std::string& TMDEDataSets::FldSep() {
+  if (!fFldSepSet) {
+    TMDEDataSet* ds = fDSI ? fDSI : (fItems.empty() ? nullptr : fItems.front().get());
+    if (ds) {
+      TBufferWriter* w = ds->BuffWrite       ? ds->BuffWrite.get()
+                         : ds->BuffWriteBad  ? ds->BuffWriteBad.get()
+                         : ds->BuffWriteExcl ? ds->BuffWriteExcl.get()
+                                             : ds->BuffNegative.get();
+      if (w)
+        fFldSep = w->FFieldSepStr;
+      else if (ds->DataSet)
+        fFldSep = ds->DataSet->DelimFields;
+    }
+    fFldSepLen = static_cast<int32_t>(fFldSep.size());
+    fFldSepSet = true;
+  }
+  return fFldSep;
+}
+
+int32_t TMDEDataSets::GetOriginalValue(char* buffer, int32_t capacity) const {
+  if (!SourceKO) return 0;
+  const int32_t delimLen = static_cast<int32_t>(SourceDelim.size());
+  const int32_t count = SourceKO->Fields().GetCount();
+  int32_t pos = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const TMDODatasetKOField& f = *SourceKO->Fields().Items(i);
+    const int32_t len = f.ValueStrSrcLen > 0 ? f.ValueStrSrcLen : 0;
+    if (int64_t{pos} + len + delimLen >= capacity) throw Exception(kAssembleFailed);
+    if (len) std::memcpy(buffer + pos, f.ValueStrSrc.data(), static_cast<size_t>(len));
+    pos += len;
+    std::memcpy(buffer + pos, SourceDelim.data(), static_cast<size_t>(delimLen));
+    pos += delimLen;
+  }
+  if (count > 0) pos -= delimLen;
+  buffer[pos] = '\0';
+  return pos;
+}
+
+int32_t TMDEDataSets::AssembleRecord(TMDEDataSet& ds) {
+  const TMDODataset& model = *ds.DataSet;
+  const std::string& sep = FldSep();
+  const char* sepData = sep.data();
+  const int32_t sepLen = fFldSepLen;
+  const enumOutDirect od = model.OutDirect();
+  const bool toFile = od == odrFile || od == odrTable;
+  const bool correct = ds.RowState() == rsCorrect;
+  char* const buf = fTempStr.get();
+  int32_t pos = 0;
+  // Room for n more bytes, a separator and the closing 0 byte.
+  auto ensure = [&](int64_t n) {
+    if (pos + n + sepLen + 1 > kTempStrSize) throw Exception(kAssembleFailed);
+  };
+  auto append = [&](const char* p, int32_t n) {
+    ensure(n);
+    std::memcpy(buf + pos, p, static_cast<size_t>(n));
+    pos += n;
+  };
+  auto appendSep = [&] {
+    ensure(0);
+    std::memcpy(buf + pos, sepData, static_cast<size_t>(sepLen));
+    pos += sepLen;
+  };
+
+  for (TMDODatasetField* fp : ds.OutFields) {
+    TMDODatasetField& f = *fp;
+    if (f.IgnoreInDS == efafSetOn) {
+      if (f.PresentInDB) appendSep();
+      continue;
+    }
+    std::vector<char>& outText = toFile ? f.ValueStrOutNotDB : f.ValueStrOutDB;
+    const int32_t outLen = toFile ? f.ValueStrOutNotDBLen : f.ValueStrOutLenDB;
+
+    // A linked field left empty in a record that is not correct shows what
+    // the data file held, less the normalisation texts.
+    if (f.PFieldKOAssigned && !correct && outLen == 0) {
+      if (X87IsFinite(f.ValueCurrency) && f.PValueStrSrc && f.PValueStrSrcLen && *f.PValueStrSrcLen > 0) {
+        char* src = *f.PValueStrSrc;
+        int len = *f.PValueStrSrcLen;
+        if (!model.NormDelimArr.empty()) {
+          fNormViews.clear();
+          for (const std::string& s : model.NormDelimArr) fNormViews.emplace_back(s);
+          // Removing only shortens the text, so its own length bounds it.
+          ReplaceSubstrings(src, len, len + 1, fNormViews, nullptr);
+          *f.PValueStrSrcLen = len;
+        }
+        append(src, len);
+      }
+      appendSep();
+      continue;
+    }
+
+    if (f.BeforeAddValueStringLen > 0) {
+      TrimConversionAdditions(model, f, f.ValueStrOut, f.ValueStrOutLen);
+      TrimConversionAdditions(model, f, f.ValueStrOutNotDB, f.ValueStrOutNotDBLen);
+      const int32_t b = f.BeforeAddValueStringLen;
+      if (b < f.ValueStrOutLenDB && f.TypeField == tfREAL && !f.FieldIsNull && !f.FieldIsNepred && !f.FieldIsEmpty &&
+          static_cast<size_t>(b) < f.ValueStrOutDB.size()) {
+        f.ValueStrOutLenDB = b;
+        f.ValueStrOutDB[static_cast<size_t>(b)] = '\0';
+      }
+    }
+
+    const int32_t lenNow = toFile ? f.ValueStrOutNotDBLen : f.ValueStrOutLenDB;
+    const int32_t l =
+        lenNow > 0 && !outText.empty()
+            ? static_cast<int32_t>(::strnlen(outText.data(), std::min(static_cast<size_t>(lenNow), outText.size())))
+            : 0;
+    const bool finite = X87IsFinite(f.ValueCurrency);
+    if (l > 0 && (f.PFieldKOAssigned || f.TypeField == tfSTRING || finite)) {
+      append(outText.data(), l);
+    } else if (!f.PFieldKOAssigned && finite) {
+      ensure(kFloatTextBufferSize);
+      pos += FloatToTextA(buf + pos, f.ValueCurrency, ffGeneral, 18, 0, FormatSettings(), true);
+    }
+    appendSep();
+  }
+  if (pos >= sepLen) pos -= sepLen;
+  buf[pos] = '\0';
+  return pos;
+}
+
+void TMDEDataSets::SaveRecOne(TMDEDataSet& ds, int32_t blockNum, bool& stop) {
+  const enumRowState state = ds.RowState();
+  if (state == rsSkipSaving) {
+    if (ds.BuffNegative) {
+      const int32_t len = GetOriginalValue(fTempStr.get(), kTempStrSize);
+      if (len != 0) {
+        ds.FileNegativeIsEmpty = false;
+        ds.BuffNegative->WriteData(fTempStr.get(), len, true);
+      }
+    }
+    ++ds.RowCountSkiped;
+    return;
+  }
+  if (state == rsNoValid && !ds.BuffWriteBad) {
+    ++ds.RowCountBAD;
+    stop = true;
+    return;
+  }
+  if (state == rsExclude && !ds.BuffWriteExcl) {
+    ++ds.RowCountEXCL;
+    stop = true;
+    return;
+  }
+
+  int32_t len = 0;
+  if (state != rsCorrect || ds.BuffWrite) {
+    try {
+      len = AssembleRecord(ds);
+    } catch (const Exception& e) {
+      if (e.IsCritical()) throw;
+      throw Exception(kAssembleFailed);
+    } catch (...) {
+      throw Exception(kAssembleFailed);
+    }
+  }
+
+  const enumOutDirect od = ds.OutDirect();
+  switch (state) {
+    case rsCorrect: {
+      if (ds.BuffWrite && len > 0) {
+        TBufferWriter& w = *ds.BuffWrite;
+        const bool indexed = ds.OutputSinks && ds.OutputSinks->HasIndexes();
+        int64_t offset = 0;
+        if (indexed) {
+          // The key points at the record in the result file: the bytes the
+          // writer has already flushed there, header included, plus those it
+          // holds.
+          const int64_t inFile = w.FFileName.empty() ? 0 : GetFileSizeByAttributes(w.FFileName);
+          offset = (inFile > 0 ? inFile : 0) + w.FPosition;
+        }
+        w.WriteData(fTempStr.get(), len, true);
+        if (indexed) ds.OutputSinks->IndexesMakeDS(offset, ds.RowCountSaved + 2);
+      }
+      ++ds.RowCountSaved;
+      if ((od == odrFile || od == odrTable) && ds.OutputSinks && ds.OutputSinks->HasTables())
+        ds.OutputSinks->TablesMakeNewRecord(blockNum);
+      break;
+    }
+    case rsNoValid: {
+      TBufferWriter& w = *ds.BuffWriteBad;
+      if (RejectedRowsCarryId(od)) {
+        const std::string id = "ID" + NewGuidText();
+        w.Write(id.data(), static_cast<int32_t>(id.size()));
+        w.Write(FldSep().data(), fFldSepLen);
+      }
+      w.WriteData(fTempStr.get(), len, true);
+      ++ds.RowCountBAD;
+      ds.FileSaveBadIsEmpty = false;
+      break;
+    }
+    case rsExclude:
+      if (len > 0) {
+        ds.BuffWriteExcl->WriteData(fTempStr.get(), len, true);
+        ds.FileSaveExlcIsEmpty = false;
+      }
+      ++ds.RowCountEXCL;
+      break;
+    case rsSkipSaving:
+      break;
+  }
+}
+
+void TMDEDataSets::SaveRec(int32_t blockNum) {
+  try {
+    for (const auto& ds : fItems) {
+      fDSI = ds.get();
+      bool stop = false;
+      SaveRecOne(*ds, blockNum, stop);
+      if (stop) return;
+    }
+  } catch (...) {
+    RaiseWrapped(kSaveRecFailed);
+  }
+}
+
+}  // namespace zavek

@@ -1,0 +1,248 @@
+#pragma once
+// The run-time data set of an operation (the target of its field links) and
+// the operation's data-set list. The data set holds the four record writers
+// (result, rejected, excluded, negative), their file names, the state of the
+// current record and the output counters; the list assembles one record per
+// call of SaveRec in one reused buffer and writes it, by the record's state,
+// into the writer it belongs to.
+//
+//   TMDEDataSets& list = operation.DataSets();
+//   list.Items(0)->SetRowState(rsNoValid);   // the parser, per record
+//   list.SaveRec(blockNum);                  // the record text goes out
+//
+// Per record nothing is allocated but the row-id prefix of a rejected record
+// that goes to the database.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "metadata/model/ModelSupport.h"
+#include "parsing/buffers/BufferWriter.h"
+#include "project/base/CfgVocabulary.h"
+#include "project/base/RunVocabulary.h"
+#include "rules/RunSeams.h"
+
+namespace zavek {
+
+class TMDODataset;
+class TMDODatasetField;
+class TMDODatasetKO;
+class TMDODatasets;
+class TMDODatasetInstance;
+class TMDOMetadata;
+class TMDEOperation;
+class TMDEDataSets;
+
+// The registration agent of a worker as the run-time objects hold it: the
+// findings of a data set, and the criticality the agent applies to a
+// reserved message for the data set's relation of requested and delivered
+// data. The logging area implements it.
+class IMDEAgent : public ILoggerAgentDS {
+ public:
+  virtual enumErrorCriticalLevel ReservedCritical(TReservedErrorKind kind,
+                                                  enumTypeOperationData typeOperationData) const = 0;
+  // After each record: the statistics entry forgets its link bound.
+  virtual void Stat02InfoELinkInit(int32_t statIndex) = 0;
+};
+
+// Where the record output of a data set reaches the run-time indexes and
+// analytic tables of its description. The run-time indexes and tables
+// implement it; a data set without either has none.
+class IMDEDataSetOutputSinks {
+ public:
+  virtual ~IMDEDataSetOutputSinks() = default;
+  // The description has indexes / analytic tables.
+  virtual bool HasIndexes() const = 0;
+  virtual bool HasTables() const = 0;
+  // The keys of the current record, stored with its byte offset in the
+  // result file and its row number.
+  virtual void IndexesMakeDS(int64_t filePosition, int64_t rowNumber) = 0;
+  virtual void TablesMakeNewRecord(int32_t blockNum) = 0;
+  // Every run-time index creates / closes its index file.
+  virtual void InitIndexObjects() = 0;
+  virtual void CloseIndexObjects() = 0;
+  // Every analytic table flushes its record writer.
+  virtual void FlushTableFiles() = 0;
+};
+
+class IMDODataSet;
+
+// The data sets of an operation as automation clients see them.
+class IMDEDataSet {
+ public:
+  virtual ~IMDEDataSet() = default;
+  // The description's own automation face.
+  virtual std::shared_ptr<IMDODataSet> DataSet() = 0;
+};
+
+class IMDEDataSets {
+ public:
+  virtual ~IMDEDataSets() = default;
+  virtual int32_t GetCount() const = 0;
+  // The data set at a position from 0; a position outside the list raises.
+  virtual IMDEDataSet& GetItems(int32_t index) = 0;
+};
+
+class TMDEDataSet final : public IRunDataSetControl {
+ public:
+  TMDEDataSet();
+  ~TMDEDataSet() override;
+  TMDEDataSet(const TMDEDataSet&) = delete;
+  TMDEDataSet& operator=(const TMDEDataSet&) = delete;
+
+  std::string IdMDEDS;              // "ID" + 32 characters of a GUID text
+  TMDODataset* DataSet = nullptr;   // the definition; not owned
+  int32_t NumbInOper = 0;
+  std::string NumbInOperS;
+  // Request information: the model's zero-terminated texts, none when empty.
+  const char* RequestID = nullptr;
+  const char* RequestNumb = nullptr;
+  const char* RequestDate = nullptr;
+  const char* RequestPointNumb = nullptr;
+  const char* RequestDatePlan = nullptr;
+  const char* RequestDateFact = nullptr;
+  const char* RequestFilePathInfo = nullptr;
+  const char* RequestComment = nullptr;
+  const enumUsingVersion* UsingVersionPtr = nullptr;
+  const enumTypeDataset* TypeDatasetPtr = nullptr;
+  // The registration records of the data set; owned by the registration.
+  TBufferWriter* BuffWriteLog = nullptr;
+  std::string FileNameSave_Log;
+  std::string FileSaveBadNameTmpl, FileSaveBadName, FileSaveBadName_Log;
+  bool FileSaveBadIsEmpty = true;
+  std::string FileSaveExclNameTmpl, FileSaveExclName, FileSaveExclName_Log;
+  bool FileSaveExlcIsEmpty = true;
+  bool FileNegativeIsEmpty = true;
+  // Output counters; SaveRec keeps RowCountSaved, RowCountBAD, RowCountEXCL
+  // and RowCountSkiped, the parser and the session the others.
+  int64_t RowCount = 0, RowCountSaved = 0, RowCountBAD = 0, RowCountEXCL = 0, RowErrorCount = 0,
+          RowCountSkiped = 0, CountNesootvS = 0, RowCountPassControl = 0, RowCountPassControlDSKO = 0,
+          RowDSShowCount = 0, RowErrorNumbCurr = 0;
+  // The result file's hash value and the version of the hash (the session).
+  std::string FileSaveHash, FileSaveHashVer;
+  std::unique_ptr<TBufferWriter> BuffWrite, BuffWriteBad, BuffWriteExcl, BuffNegative;
+  bool FlagFinish = false;
+  bool CurrRecHasError = false;
+  IMDEAgent* FLAgent = nullptr;  // the worker's agent; not owned
+  // The run-time indexes and analytic tables the output feeds; not owned.
+  IMDEDataSetOutputSinks* OutputSinks = nullptr;
+  bool FHeaderRowTXTIsOut = true;
+
+  enumTypeOperationData TypeOperationData() const override { return fTypeOperationData; }
+  void SetTypeOperationData(enumTypeOperationData value) { fTypeOperationData = value; }
+  const std::string& FileNameSave() const { return fFileNameSave; }
+  void SetFileNameSave(const std::string& value) { fFileNameSave = value; }
+  const std::string& FileNameSaveTmpl() const { return fFileNameSaveTmpl; }
+  void SetFileNameSaveTmpl(const std::string& value) { fFileNameSaveTmpl = value; }
+  // Before the operation starts it holds the template.
+  const std::string& FileNameNegative() const { return fFileNameNegative; }
+  void SetFileNameNegative(const std::string& value) { fFileNameNegative = value; }
+  enumRowState RowState() const { return fRowState; }
+
+  // An output to an analytic table keeps every record: a state other than
+  // rsCorrect is ignored there.
+  void SetRowState(enumRowState state) override;
+  int64_t GetRowCountSaved() const override { return RowCountSaved; }
+  enumOutDirect OutDirect() const override;
+  enumErrorCriticalLevel ReservedCritical(TReservedErrorKind kind) const override;
+  ILoggerAgentDS& LAgent() override;
+
+  // The header row of Ids into the writer (none: nothing); isBad puts the
+  // "ROWGUID" column first where rejected rows carry a row id.
+  void HeaderRowSaveTXT(TBufferWriter* buffer, bool isBad);
+  // The Ids of the fields of the external data set into the negative-records
+  // writer.
+  void HeaderRowSaveTXTKO(const TMDODatasetKO& dataSetKO);
+  // Writes (WithWrite) or discards what the writer holds; a UTF-16LE data set
+  // converts the held bytes first, with the preamble at the start of a file.
+  void FlushOutBuffer(TBufferWriter* buffer, bool withWrite);
+  // Copies the output file names, templates and emptiness flags of a worker's
+  // source.
+  void AssignFiles(const TMDEDataSet& src);
+
+  IMDEDataSet& Com();
+
+  // Builds the run-time data set from its description (and instance) for
+  // the operation of the given number.
+  void PrepBy(TMDODataset* rec, TMDODatasetInstance* inst, TMDOMetadata* metadata, int32_t operNumber);
+  // The model, id, parts and output files of the source.
+  void Assign(const TMDEDataSet* src);
+
+  // The model fields in output order, bound once the fields are prepared.
+  std::vector<TMDODatasetField*> OutFields;
+
+  // The owner list; set when the data set is added.
+  TMDEDataSets* Owner = nullptr;
+
+ private:
+  enumTypeOperationData fTypeOperationData = todUNKNOWN;
+  std::string fFileNameSave;
+  std::string fFileNameSaveTmpl;
+  std::string fFileNameNegative;
+  enumRowState fRowState = rsCorrect;
+  std::string fUtf16;  // reused conversion buffer of FlushOutBuffer
+  std::unique_ptr<IMDEDataSet> fCom;
+};
+
+class TMDEDataSets {
+ public:
+  // The one record text buffer of a list.
+  static constexpr int32_t kTempStrSize = 5242880;
+
+  explicit TMDEDataSets(TMDEOperation* parent = nullptr);
+  ~TMDEDataSets();
+  TMDEDataSets(const TMDEDataSets&) = delete;
+  TMDEDataSets& operator=(const TMDEDataSets&) = delete;
+
+  int32_t Count() const { return static_cast<int32_t>(fItems.size()); }
+  TMDEDataSet* Items(int32_t index) const { return fItems[static_cast<size_t>(index)].get(); }
+  TMDEOperation* Parent() const { return fParent; }
+  TMDEDataSet* Add();
+  void Init();
+  // Count 0, then a copy of every source data set (model, id and files).
+  void Assign(const TMDEDataSets& src);
+  // The first data set of the description's Id; fbsIgnoreCase also accepts
+  // a match ignoring case, fbsExceptionIfNull raises when there is none.
+  TMDEDataSet* DSByDSId(std::string_view id, TOptionFindByStrIdSet options = {}) const;
+
+  // The operation's data set (the target of its first field link), with the
+  // operation's instance when the operation names one.
+  void PrepBy(TMDEOperation* operation, TMDODatasets* datasets, TMDOMetadata* metadata);
+
+  // Writes the current record of every data set by its state.
+  void SaveRec(int32_t blockNum);
+  // The field separator of record output, fixed on first use.
+  const std::string& FldSep();
+  int32_t FldSepLen() const { return fFldSepLen; }
+
+  // The operation's first external data set and its field delimiter: the
+  // source record of a negative record is read from its fields.
+  const TMDODatasetKO* SourceKO = nullptr;
+  std::string SourceDelim;
+  // The source record as it was read (per field its text, then the
+  // delimiter) into buffer; its length without the last delimiter. Raises
+  // the text-assembly failure when it does not fit.
+  int32_t GetOriginalValue(char* buffer, int32_t capacity) const;
+  char* TempStr() const { return fTempStr.get(); }
+  IMDEDataSets& Com();
+  TMDEDataSet* DSI() const { return fDSI; }
+
+ private:
+  // The data-set text of DSI into TempStr; its length.
+  int32_t AssembleRecord(TMDEDataSet& ds);
+  void SaveRecOne(TMDEDataSet& ds, int32_t blockNum, bool& stop);
+
+  TMDEOperation* fParent;
+  std::vector<std::unique_ptr<TMDEDataSet>> fItems;
+  std::unique_ptr<char[]> fTempStr;
+  std::string fFldSep;
+  int32_t fFldSepLen = 0;
+  bool fFldSepSet = false;
+  TMDEDataSet* fDSI = nullptr;
+  std::vector<std::string_view> fNormViews;  // reused: the normalisation texts
+  std::unique_ptr<IMDEDataSets> fCom;
+};
+
+}  // namespace zavek

@@ -1,0 +1,340 @@
+#include "runtime/MDEOperation.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "metadata/model/MDODataset.h"
+#include "metadata/model/MDODatasetKO.h"
+#include "metadata/model/MDODatasetKOFields.h"
+#include "metadata/model/MDOFieldLinks.h"
+#include "metadata/model/MDOFileSettings.h"
+#include "metadata/model/MDOMetadata.h"
+#include "metadata/model/MDOOperationModes.h"
+#include "metadata/model/MDOOperations.h"
+#include "parsing/buffers/BufferLibrary.h"
+#include "platform/Cp1251.h"
+#include "platform/Cp1251Case.h"
+#include "platform/Exception.h"
+#include "platform/StrFormat.h"
+#include "project/base/Exceptions.h"
+#include "services/AppParams.h"
+#include "services/FileRoutines.h"
+#include "services/ZavekLog.h"
+
+namespace zavek {
+
+namespace {
+
+class TCMDEOperation final : public IMDEOperation {
+ public:
+  explicit TCMDEOperation(TMDEOperation& op) : fOp(op) {}
+  IMDEDataSets& DataSets() override { return fOp.DataSets().Com(); }
+
+ private:
+  TMDEOperation& fOp;
+};
+
+long long LL(int64_t v) { return static_cast<long long>(v); }
+
+// Ids joined as a sorted 8-bit string list writes them: ascending ignoring
+// case, each once, quoted when it holds a blank or a double quote.
+std::string JoinSortedIds(std::vector<std::string> ids) {
+  std::stable_sort(ids.begin(), ids.end(),
+                   [](const std::string& a, const std::string& b) { return Cp1251CompareText(a, b) < 0; });
+  ids.erase(std::unique(ids.begin(), ids.end(),
+                        [](const std::string& a, const std::string& b) { return Cp1251CompareText(a, b) == 0; }),
+            ids.end());
+  std::string out;
+  for (const std::string& id : ids) {
+    if (!out.empty()) out += '+';
+    if (id.find_first_of(" \"") != std::string::npos) {
+      out += '"';
+      for (char c : id) {
+        if (c == '"') out += '"';
+        out += c;
+      }
+      out += '"';
+    } else {
+      out += id;
+    }
+  }
+  return out;
+}
+
+// Files made by a run, counted for the closing log lines.
+struct TFileTotals {
+  int32_t Count = 0;
+  int64_t Size = 0;
+};
+
+}  // namespace
+
+TMDEOperation::TMDEOperation() : fDataSets(std::make_unique<TMDEDataSets>(this)) { Init(); }
+
+TMDEOperation::~TMDEOperation() = default;
+
+std::mutex& TMDEOperation::OperationLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+void TMDEOperation::Init() {
+  fOperation = nullptr;
+  fControlTehnologyStep = ctsNone;
+  fTODMax = todUNKNOWN;
+  fCanExec = true;
+  fStopExec = false;
+  OperID.clear();
+  NumbInSess = -1;
+  fStatIndex = -1;
+  fRowStateDSKO = rsCorrect;
+  FLAgent = nullptr;
+  RowCountDSKO = 0;
+  FStartTime = 0.0;
+  fIsThreadMode = false;
+  fDepRecsInLog = 0;
+}
+
+void TMDEOperation::Assign(const TMDEOperation* src) {
+  if (!src) return;
+  Init();
+  fOperation = src->fOperation;
+  fMetadata = src->fMetadata;
+  fDataSets->Assign(*src->fDataSets);
+  OperID = src->OperID;
+}
+
+enumTypeOperation TMDEOperation::TypeOperation() const { return fOperation ? fOperation->TypeOperation : toNONE; }
+
+void TMDEOperation::SetRowStateDSKO(enumRowState state) {
+  if (state != rsCorrect && fDataSets->Count() > 0 && fDataSets->Items(0)->OutDirect() == odrTable) return;
+  fRowStateDSKO = state;
+}
+
+void TMDEOperation::TypeOperationDataDowngrade() {
+  for (int32_t i = 0; i < fDataSets->Count(); ++i) {
+    TMDEDataSet& ds = *fDataSets->Items(i);
+    if (ds.TypeOperationData() == todESDasESD) ds.SetTypeOperationData(todESDasEVI);
+  }
+  TODMaxUpdate();
+}
+
+TMDODatasetKO* TMDEOperation::FirstDataSetKO() const {
+  if (!fOperation || !fMetadata || fOperation->FieldLinks().GetCount() == 0) return nullptr;
+  return fMetadata->DatasetsKO().DSKOByID(fOperation->FieldLinks().Items(0)->DatasetKOId);
+}
+
+std::string TMDEOperation::FirstDataSetKODelimFields() const {
+  const TMDODatasetKO* ko = FirstDataSetKO();
+  return ko && ko->FileSetting ? ko->FileSetting->DelimFields : std::string();
+}
+
+void TMDEOperation::PrepBy(TMDOOperation* rec, TMDOMetadata* metadata) {
+  try {
+    if (!rec) throw Exception("Не определено описание операции.");
+    if (!metadata) throw Exception("Не определено описание метаданных.");
+    Init();
+    fOperation = rec;
+    fMetadata = metadata;
+    fDataSets->PrepBy(this, &metadata->Datasets(), metadata);
+  } catch (...) {
+    RaiseWrapped(StrFormat("Сбой подготовки OperationInfo №%d.", rec ? rec->NPP : 0));
+  }
+}
+
+// ---- record writers -------------------------------------------------------
+
+void TMDEOperation::BuffOutPrep(const TMDOOperationModes& om, int32_t bSize) {
+  const TAppMode mode = GetAppParams().AppMode();
+  for (int32_t i = 0; i < fDataSets->Count(); ++i) {
+    TMDEDataSet& d = *fDataSets->Items(i);
+    try {
+      const TMDODataset& m = *d.DataSet;
+      const enumOutDirect od = m.OutDirect();
+      std::string masked;
+      d.SetFileNameSave(ReplaceFileNameMacros(d.FileNameSaveTmpl(), masked));
+      d.FileNameSave_Log = masked;
+      const bool au = mode == apmZAVEKOLM && od == odrDB && GetAppParams().Embedding;
+      const std::string& fieldSep = mode == apmZAVEKOLM ? m.DelimFields4Out : m.DelimFields;
+      const std::string& rowSep = m.DelimRecords;
+      auto newWriter = [&](const char* fs, const std::string& fileName) {
+        return NewBufferWriter(fs, rowSep.c_str(), bSize, fileName, true);
+      };
+      d.FileNegativeIsEmpty = true;
+
+      // Negative records: the source record of the first external data set.
+      d.BuffNegative.reset();
+      if (om.FlagNegativeFile == fngSetOn && od != odrTable) {
+        d.SetFileNameNegative(ReplaceFileNameMacros(d.FileNameNegative(), masked));
+        d.BuffNegative = newWriter(FirstDataSetKODelimFields().c_str(), d.FileNameNegative());
+        if (d.FHeaderRowTXTIsOut)
+          if (const TMDODatasetKO* ko = FirstDataSetKO()) d.HeaderRowSaveTXTKO(*ko);
+      } else {
+        d.SetFileNameNegative(std::string());
+      }
+
+      // The result.
+      d.BuffWrite.reset();
+      if (au || (om.FlagGenFile == fgfSetOn && mode != apmZAVEKKO)) {
+        if (od == odrFile || od == odrAll || od == odrTable || od == odrFileDB || od == odrDBAll)
+          d.BuffWrite = newWriter(fieldSep.c_str(), d.FileNameSave());
+        else if (od == odrDB)
+          d.BuffWrite = newWriter(fieldSep.c_str(), std::string());
+        if (d.FHeaderRowTXTIsOut) d.HeaderRowSaveTXT(d.BuffWrite.get(), false);
+        if (d.OutputSinks) d.OutputSinks->InitIndexObjects();
+      }
+
+      // Rejected and excluded records: a file where the direction writes
+      // files or the description asks for one, none for the database alone.
+      auto prepSide = [&](bool asked, bool saveToFile, const std::string& tmpl, std::string& name,
+                          std::string& nameLog, std::unique_ptr<TBufferWriter>& writer, bool& isEmpty, bool isBad) {
+        writer.reset();
+        if (au || (asked && mode != apmZAVEKKO)) {
+          name = ReplaceFileNameMacros(tmpl, nameLog);
+          if (od == odrFile || od == odrAll || od == odrFileDB || od == odrDBAll || saveToFile)
+            writer = newWriter(fieldSep.c_str(), name);
+          else if (od == odrDB)
+            writer = newWriter(fieldSep.c_str(), std::string());
+          isEmpty = true;
+          if (d.FHeaderRowTXTIsOut) d.HeaderRowSaveTXT(writer.get(), isBad);
+        } else {
+          name.clear();
+          isEmpty = true;
+        }
+      };
+      prepSide(om.FlagBadFile == fbfSetOn, m.SaveBadDataToFile, d.FileSaveBadNameTmpl, d.FileSaveBadName,
+               d.FileSaveBadName_Log, d.BuffWriteBad, d.FileSaveBadIsEmpty, true);
+      prepSide(om.FlagExclFile == fxfSetOn, m.SaveExcludedDataToFile, d.FileSaveExclNameTmpl, d.FileSaveExclName,
+               d.FileSaveExclName_Log, d.BuffWriteExcl, d.FileSaveExlcIsEmpty, false);
+      d.FileSaveBadIsEmpty = true;
+      d.FileSaveExlcIsEmpty = true;
+    } catch (const EZavekException&) {
+      throw;
+    } catch (...) {
+      RaiseWrapped("Сбой инициализации выходного буфера парсера набора ПЛ.");
+    }
+  }
+  // The negative records read the first external record.
+  fDataSets->SourceKO = FirstDataSetKO();
+  fDataSets->SourceDelim = FirstDataSetKODelimFields();
+}
+
+void TMDEOperation::BuffOutFree() {
+  TFileTotals bad, excl;
+  std::string firstError;
+  // A writer is freed in any case; a file that cannot be deleted is
+  // reported after every writer has been freed.
+  auto deleteFile = [&](const std::string& name) {
+    std::string error;
+    if (!DeleteFileIfExists(name, error) && firstError.empty()) firstError = error;
+  };
+  // Frees the writer; deletes its file when nothing went into it; logs the
+  // file when it is still there and returns its size (-1: none).
+  auto freeWriter = [&](std::unique_ptr<TBufferWriter>& writer, const std::string& fileName, bool nothingWritten) {
+    if (!writer) return int64_t{-1};
+    const std::string name = writer->FFileName.empty() ? fileName : writer->FFileName;
+    writer.reset();
+    if (name.empty()) return int64_t{-1};
+    if (nothingWritten && FileExists(name)) deleteFile(name);
+    return FileExists(name) ? GetFileSizeByAttributes(name) : int64_t{-1};
+  };
+
+  for (int32_t i = 0; i < fDataSets->Count(); ++i) {
+    TMDEDataSet& d = *fDataSets->Items(i);
+    const std::string id = d.DataSet ? Cp1251ToUtf8(d.DataSet->Id) : std::string();
+    try {
+      int64_t size = freeWriter(d.BuffWrite, d.FileNameSave(), d.RowCountSaved == 0);
+      if (size >= 0)
+        LogFmtU(false, ltBoth, "Сформирован файл \"%s\" [%s, записей: %lld, размер: %lld байт]",
+                d.FileNameSave_Log.c_str(), id.c_str(), LL(d.RowCountSaved), LL(size));
+      if (d.OutputSinks) {
+        d.OutputSinks->FlushTableFiles();
+        d.OutputSinks->CloseIndexObjects();
+      }
+      size = freeWriter(d.BuffWriteBad, d.FileSaveBadName, d.FileSaveBadIsEmpty);
+      if (size >= 0) {
+        LogFmtU(true, ltBoth, "Сформирован файл с отклонёнными записями  \"%s\" [%s, записей: %lld, размер: %lld байт]",
+                d.FileSaveBadName_Log.c_str(), id.c_str(), LL(d.RowCountBAD), LL(size));
+        ++bad.Count;
+        bad.Size += size;
+      }
+      size = freeWriter(d.BuffWriteExcl, d.FileSaveExclName, d.FileSaveExlcIsEmpty);
+      if (size >= 0) {
+        LogFmtU(true, ltBoth, "Сформирован файл с исключенными записями  \"%s\" [%s, записей: %lld, размер: %lld байт]",
+                d.FileSaveExclName_Log.c_str(), id.c_str(), LL(d.RowCountEXCL), LL(size));
+        ++excl.Count;
+        excl.Size += size;
+      }
+      size = freeWriter(d.BuffNegative, d.FileNameNegative(), d.FileNegativeIsEmpty);
+      if (size >= 0) {
+        LogFmtU(true, ltBoth, "Сформирован файл с негативными записями  \"%s\" [%s, записей: %lld, размер: %lld байт]",
+                d.FileNameNegative().c_str(), id.c_str(), LL(d.RowCountSkiped), LL(size));
+        ++excl.Count;
+        excl.Size += size;
+      }
+    } catch (...) {
+      // Whatever failed, the writers of this and the following data sets
+      // are still freed before the failure is raised.
+      for (int32_t j = i; j < fDataSets->Count(); ++j) {
+        TMDEDataSet& rest = *fDataSets->Items(j);
+        rest.BuffWrite.reset();
+        rest.BuffWriteBad.reset();
+        rest.BuffWriteExcl.reset();
+        rest.BuffNegative.reset();
+      }
+      RaiseWrapped("Сбой освобождения выходных буферов.");
+    }
+  }
+  LogFmtU(true, ltBoth, "Всего сформировано файлов с отклонёнными записями: %d, общий размер: %lld", bad.Count,
+          LL(bad.Size));
+  LogFmtU(true, ltBoth, "Всего сформировано файлов с исключенными записями: %d, общий размер: %lld", excl.Count,
+          LL(excl.Size));
+  if (!firstError.empty()) throw Exception(WrapMessage("Сбой освобождения выходных буферов.", firstError));
+}
+
+void TMDEOperation::LogStatELinkInit() {
+  try {
+    if (FLAgent) FLAgent->Stat02InfoELinkInit(fStatIndex);
+  } catch (...) {
+    RaiseWrapped("Сбой инициализации статистики.");
+  }
+}
+
+// ---- identifiers and relations --------------------------------------------
+
+enumTypeOperationData TMDEOperation::CalcTODMax() const {
+  enumTypeOperationData result = todEVIasEVI;
+  for (int32_t i = 0; i < fDataSets->Count() && result != todESDasESD; ++i) {
+    const enumTypeOperationData t = fDataSets->Items(i)->TypeOperationData();
+    if (result == todEVIasEVI && (t == todESDasESD || t == todESDasEVI))
+      result = t;
+    else if (result == todESDasEVI && t == todESDasESD)
+      result = t;
+  }
+  return result;
+}
+
+std::string TMDEOperation::CalcUniqueID() const {
+  if (!fOperation) return std::string();
+  const TMDOFieldLinks& links = fOperation->FieldLinks();
+  std::vector<std::string> ds, ko;
+  for (int32_t i = 0; i < links.GetCount(); ++i) {
+    ds.push_back(links.Items(i)->DatasetId);
+    ko.push_back(links.Items(i)->DatasetKOId);
+  }
+  const enumTypeOperation t = fOperation->TypeOperation;
+  const std::string code = t <= toUNKNOWN ? std::string(enumTypeOperationInfos[t].CodeEN) : std::string();
+  return code + "." + JoinSortedIds(std::move(ds)) + "." + JoinSortedIds(std::move(ko));
+}
+
+bool TMDEOperation::XSDNeedControl() const {
+  const TMDODatasetKO* ko = FirstDataSetKO();
+  return ko && ko->FileSetting && !ko->FileSetting->XSDFileNames.empty();
+}
+
+IMDEOperation& TMDEOperation::Com() {
+  if (!fCom) fCom = std::make_unique<TCMDEOperation>(*this);
+  return *fCom;
+}
+
+}  // namespace zavek

@@ -1,0 +1,133 @@
+#pragma once
+// One operation of the loaded metadata made ready to run: the run-time data
+// set that receives the records, the external data sets that are read, the
+// field links between them and the operation's own rules. PrepBy builds them
+// from the model in a fixed order; BuffOutPrep and BuffOutFree make and free
+// the record writers of the data set around a run. Every worker runs on its
+// own copy (the metadata's Duplicate), so nothing here is locked.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "parsing/ParserSeams.h"
+#include "project/base/CfgVocabulary.h"
+#include "project/base/RunVocabulary.h"
+#include "runtime/MDEDataSet.h"
+
+namespace zavek {
+
+class TMDOOperation;
+class TMDOOperationModes;
+class TMDOMetadata;
+class TMDODatasetKO;
+class TMDEOperation;
+class TMDEDataSets;
+
+// The operation as automation clients see it.
+class IMDEOperation {
+ public:
+  virtual ~IMDEOperation() = default;
+  virtual IMDEDataSets& DataSets() = 0;
+};
+
+// Writer buffer sizes of the two ways of running.
+inline constexpr int32_t kBuffOutSizeSingleThread = 10000000;
+inline constexpr int32_t kBuffOutSizePipeline = 1000000;
+
+class TMDEOperation final : public IParserOperation {
+ public:
+  TMDEOperation();
+  ~TMDEOperation() override;
+  TMDEOperation(const TMDEOperation&) = delete;
+  TMDEOperation& operator=(const TMDEOperation&) = delete;
+
+  std::string OperID;        // "ID" + 32 characters of a GUID text per session
+  int32_t NumbInSess = -1;   // position in the operation list from 0
+  IMDEAgent* FLAgent = nullptr;  // the worker's registration agent; not owned
+  int64_t RowCountDSKO = 0;
+  double FStartTime = 0.0;   // TDateTime of the run's start
+
+  int32_t StatIndex() const { return fStatIndex; }
+  void SetStatIndex(int32_t value) { fStatIndex = value; }
+  int32_t RecsInLogCount() const { return static_cast<int32_t>(fDepRecsInLog); }
+  TMDEDataSets& DataSets() { return *fDataSets; }
+  const TMDEDataSets& DataSets() const { return *fDataSets; }
+  TMDOOperation* Operation() const { return fOperation; }
+  void SetOperation(TMDOOperation* value) { fOperation = value; }
+  bool CanExec() const { return fCanExec; }
+  void SetCanExec(bool value) { fCanExec = value; }
+  bool StopExec() const { return fStopExec; }
+  void SetStopExec(bool value) { fStopExec = value; }
+  enumTypeOperationData TypeOperationDataMax() const { return fTODMax; }
+  enumRowState RowStateDSKO() const { return fRowStateDSKO; }
+  enumControlTehnologyStepKind ControlTehnologyStep() const { return fControlTehnologyStep; }
+  void SetControlTehnologyStep(enumControlTehnologyStepKind value) { fControlTehnologyStep = value; }
+  bool IsIndexesMode() const { return fIsIndexesMode; }
+  void SetIsIndexesMode(bool value) { fIsIndexesMode = value; }
+  void SetIsThreadMode(bool value) { fIsThreadMode = value; }
+  // The metadata the operation was prepared from; not owned.
+  TMDOMetadata* Metadata() const { return fMetadata; }
+
+  // The first external data set of the operation and its field delimiter:
+  // its record is the source of negative records and its Ids their header.
+  TMDODatasetKO* FirstDataSetKO() const;
+  std::string FirstDataSetKODelimFields() const;
+
+  // What the parsers and header readers use.
+  enumTypeOperationData fTypeOperationDataMax() const override { return fTODMax; }
+  enumTypeOperation TypeOperation() const override;
+  void SetRowStateDSKO(enumRowState state) override;
+  bool IsThreadMode() const override { return fIsThreadMode; }
+  int64_t& FDepRecsInLog() override { return fDepRecsInLog; }
+  // Every data set delivered as an electronic document is controlled as an
+  // information extract from now on (a header that says so).
+  void TypeOperationDataDowngrade();
+
+  void Init();
+  // The model operation, the field links, the data sets and the external
+  // data sets and the operation id of the source; rules and context are not
+  // copied.
+  void Assign(const TMDEOperation* src);
+  void PrepBy(TMDOOperation* rec, TMDOMetadata* metadata);
+
+  // Makes the record writers of every data set for a run; bSize is the
+  // writers' buffer size.
+  void BuffOutPrep(const TMDOOperationModes& om, int32_t bSize);
+  // Frees every writer, deletes the files nothing was written to and logs
+  // the files made. A file that cannot be deleted does not keep the other
+  // writers open: all are freed first, then the first failure is raised.
+  void BuffOutFree();
+  // The log of the index links after each record: the statistics entries of
+  // the operation and the data sets reset their link bounds.
+  void LogStatELinkInit();
+
+  enumTypeOperationData CalcTODMax() const;
+  void TODMaxUpdate() { fTODMax = CalcTODMax(); }
+  // "SPLIT", "JOIN" or "CONV", the data sets and the external data sets:
+  // "JOIN.D1.K1+K2".
+  std::string CalcUniqueID() const;
+  bool XSDNeedControl() const;
+
+  IMDEOperation& Com();
+
+  // The process-wide lock of the rejected-block writers of all workers.
+  static std::mutex& OperationLock();
+
+ private:
+  std::unique_ptr<TMDEDataSets> fDataSets;
+  TMDOOperation* fOperation = nullptr;
+  TMDOMetadata* fMetadata = nullptr;
+  int32_t fStatIndex = -1;
+  int64_t fDepRecsInLog = 0;
+  bool fIsThreadMode = false;
+  bool fCanExec = true;
+  bool fStopExec = false;
+  enumTypeOperationData fTODMax = todUNKNOWN;
+  enumRowState fRowStateDSKO = rsCorrect;
+  enumControlTehnologyStepKind fControlTehnologyStep = ctsNone;
+  bool fIsIndexesMode = false;
+  std::unique_ptr<IMDEOperation> fCom;
+};
+
+}  // namespace zavek

@@ -1,0 +1,182 @@
+// Record output of a run-time data set: the record text, the choice of the
+// writer by the record's state, header rows, counters and UTF-16 output.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "MDEOperationRig.h"
+
+namespace zavek::test {
+namespace {
+
+std::string W(const char* utf8) { return Utf8ToCp1251(utf8); }
+
+// Four records of every state through the fixture's operation, written by
+// the work mode that makes every writer.
+TEST(MDEDataSetOutput, GoldenFilesOfEveryRecordState) {
+  TAppModeScope mode(apmZAVEKTORV);
+  TOutputRig r;
+  r.Field("INDB").PresentInDB = true;
+  r.DS->DataSet->NormDelimArr = {"\"", "~"};
+  r.Prep();
+  for (int i = 0; i < 5; ++i) r.Bind(std::vector<const char*>{"ID", "NAME", "NOTE", "AMOUNT", "OPENED"}[i], i);
+
+  // 1: correct; the date-time conversion added milliseconds, which leave
+  // the text again with their separator.
+  r.SetOut("ID", "1", 1);
+  r.SetOut("NAME", W("Иванов"));
+  r.SetOut("NOTE", "n1");
+  r.SetOut("AMOUNT", "10.50", 10.5L);
+  r.SetOut("OPENED", "01.02.2025 10:11:12.000");
+  r.Field("OPENED").BeforeAddValueStringLen = 19;
+  r.DS->SetRowState(rsCorrect);
+  r.Op->DataSets().SaveRec(1);
+
+  // 2: rejected; the empty linked name shows the source text without the
+  // normalisation texts, the rest their output.
+  r.SetSource(1, W("\"Пет~ров\""));
+  r.SetOut("ID", "2", 2);
+  r.SetOut("NAME", "");
+  r.SetOut("NOTE", "");
+  r.SetOut("AMOUNT", "", 7);
+  r.SetOut("OPENED", "");
+  r.SetSource(2, "");
+  r.DS->SetRowState(rsNoValid);
+  r.Op->DataSets().SaveRec(1);
+
+  // 3: excluded; an unlinked numeric field without text writes its value.
+  r.Field("AMOUNT").PFieldKOAssigned = false;
+  r.SetOut("ID", "3", 3);
+  r.SetOut("NAME", "C");
+  r.SetOut("AMOUNT", "", 12.5L);
+  r.DS->SetRowState(rsExclude);
+  r.Op->DataSets().SaveRec(2);
+
+  // 4: negative; the source record as it was read.
+  for (int i = 0; i < 5; ++i) r.SetSource(i, std::vector<std::string>{"4", W("Сидоров"), "", "1.00", "x"}[i]);
+  r.DS->SetRowState(rsSkipSaving);
+  r.Op->DataSets().SaveRec(2);
+
+  EXPECT_EQ(r.DS->RowCountSaved, 1);
+  EXPECT_EQ(r.DS->RowCountBAD, 1);
+  EXPECT_EQ(r.DS->RowCountEXCL, 1);
+  EXPECT_EQ(r.DS->RowCountSkiped, 1);
+  TCapturedLog log;
+  const bool ext = GetAppParams().LogExtSave;
+  GetAppParams().LogExtSave = true;
+  r.Op->BuffOutFree();
+  GetAppParams().LogExtSave = ext;
+  ExpectGoldenBytes("runtime/output_result.txt", r.Read("result.txt"));
+  ExpectGoldenBytes("runtime/output_bad.txt", r.Read("bad.txt"));
+  ExpectGoldenBytes("runtime/output_excl.txt", r.Read("excl.txt"));
+  ExpectGoldenBytes("runtime/output_negative.txt", r.Read("negative.txt"));
+  EXPECT_TRUE(log.Has("Сформирован файл с отклонёнными записями  \"" + r.Dir.File("bad.txt") +
+                      "\" [CLIENTS, записей: 1, размер: "));
+  EXPECT_TRUE(log.Has("Всего сформировано файлов с исключенными записями: 2, общий размер: "));
+}
+
+TEST(MDEDataSetOutput, RejectedRowsForTheDatabaseCarryARowId) {
+  TAppModeScope mode(apmZAVEKOLM);
+  TOutputRig r;
+  r.DS->DataSet->SetOutDirect(odrAll);
+  r.Prep();
+  r.SetOut("ID", "5", 5);
+  r.DS->SetRowState(rsNoValid);
+  r.Op->DataSets().SaveRec(1);
+  r.Op->BuffOutFree();
+  const std::string text = r.Read("bad.txt");
+  // The work mode's own output separator.
+  const std::regex row("ROWGUID#\\$ID#\\$NAME#\\$NOTE#\\$AMOUNT#\\$OPENED\r\n"
+                       "ID[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{8}#\\$5#\\$0#\\$0#\\$0#\\$0\r\n");
+  EXPECT_TRUE(std::regex_match(text, row)) << text;
+}
+
+TEST(MDEDataSetOutput, MissingRejectedOrExcludedWriterCountsOnly) {
+  TAppModeScope mode(apmZAVEKOLM);
+  TOutputRig r;
+  r.Md->OperationModes().FlagBadFile = fbfSetOff;
+  r.Md->OperationModes().FlagExclFile = fxfSetOff;
+  r.Prep();
+  ASSERT_EQ(r.DS->BuffWriteBad, nullptr);
+  for (enumRowState s : {rsNoValid, rsNoValid, rsExclude}) {
+    r.DS->SetRowState(s);
+    r.Op->DataSets().SaveRec(1);
+  }
+  EXPECT_EQ(r.DS->RowCountBAD, 2);
+  EXPECT_EQ(r.DS->RowCountEXCL, 1);
+  EXPECT_TRUE(r.DS->FileSaveBadIsEmpty);
+  EXPECT_EQ(r.DS->BuffWrite->FPosition, 0);  // the header went out, nothing since
+  r.Op->BuffOutFree();
+  EXPECT_FALSE(FileExists(r.Dir.File("bad.txt")));
+  // The result had no record: its file is gone, and so is the empty
+  // negative file.
+  EXPECT_FALSE(FileExists(r.Dir.File("result.txt")));
+  EXPECT_FALSE(FileExists(r.Dir.File("negative.txt")));
+}
+
+TEST(MDEDataSetOutput, ControlOnlyWorkModeWritesNegativeRecordsAlone) {
+  TOutputRig r;  // apmZAVEKKO
+  r.Prep();
+  EXPECT_EQ(r.DS->BuffWrite, nullptr);
+  EXPECT_EQ(r.DS->BuffWriteBad, nullptr);
+  EXPECT_EQ(r.DS->BuffWriteExcl, nullptr);
+  ASSERT_NE(r.DS->BuffNegative, nullptr);
+  for (enumRowState s : {rsCorrect, rsNoValid, rsSkipSaving}) {
+    r.DS->SetRowState(s);
+    r.Op->DataSets().SaveRec(1);
+  }
+  EXPECT_EQ(r.DS->RowCountSaved, 1);
+  EXPECT_EQ(r.DS->RowCountBAD, 1);
+  EXPECT_EQ(r.DS->RowCountSkiped, 1);
+  r.Op->BuffOutFree();
+  // Five empty source fields still make a record of four delimiters.
+  EXPECT_EQ(r.Read("negative.txt"), "F1|F2|F3|F4|F5\r\n||||\r\n");
+}
+
+TEST(MDEDataSetOutput, Utf16FileGetsThePreambleOnce) {
+  TAppModeScope mode(apmZAVEKTORV);
+  TOutputRig r;
+  r.DS->DataSet->PageCode = pcUTF16LE;
+  r.Prep();
+  for (int i = 0; i < 5; ++i) r.Bind(std::vector<const char*>{"ID", "NAME", "NOTE", "AMOUNT", "OPENED"}[i], i);
+  for (const char* id : {"7", "8"}) {
+    r.SetOut("ID", id, 7);
+    r.SetOut("NAME", W("Я"));
+    r.SetOut("AMOUNT", "7", 7);
+    r.Op->DataSets().SaveRec(1);
+    r.DS->FlushOutBuffer(r.DS->BuffWrite.get(), true);
+  }
+  r.Op->BuffOutFree();
+  const std::u16string text = u"\uFEFFID|NAME|NOTE|AMOUNT|OPENED\r\n7|Я||7|\r\n8|Я||7|\r\n";
+  EXPECT_EQ(r.Read("result.txt"), std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2));
+}
+
+TEST(MDEDataSetOutput, RecordBeyondTheBufferFailsWithItsText) {
+  TAppModeScope mode(apmZAVEKOLM);
+  TOutputRig r;
+  r.Prep();
+  TMDODatasetField& name = r.Field("NAME");
+  name.ValueStrOutNotDB.assign(TMDEDataSets::kTempStrSize + 10, 'x');
+  name.ValueStrOutNotDBLen = TMDEDataSets::kTempStrSize;
+  EXPECT_EQ(ErrorOf([&] { r.Op->DataSets().SaveRec(1); }),
+            "Сбой сохранения информации в файл в процедуре TMDEDataSets.SaveRec().\r\n"
+            "Сбой формрования строки данных.");
+  EXPECT_EQ(r.DS->RowCountSaved, 0);
+}
+
+TEST(MDEDataSetOutput, TableOutputKeepsEveryRecordCorrect) {
+  TOutputRig r;
+  r.DS->SetRowState(rsExclude);
+  EXPECT_EQ(r.DS->RowState(), rsExclude);
+  r.DS->DataSet->SetOutDirect(odrTable);
+  for (enumRowState s : {rsNoValid, rsSkipSaving}) {
+    r.DS->SetRowState(rsCorrect);
+    r.DS->SetRowState(s);
+    EXPECT_EQ(r.DS->RowState(), rsCorrect);
+    r.Op->SetRowStateDSKO(s);
+    EXPECT_EQ(r.Op->RowStateDSKO(), rsCorrect);
+  }
+}
+
+}  // namespace
+}  // namespace zavek::test

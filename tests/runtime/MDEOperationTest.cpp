@@ -1,0 +1,131 @@
+// The execution-time operation: its record writers around a run, its ids and
+// the relation of requested and delivered data.
+#include <gtest/gtest.h>
+
+#include "MDEOperationRig.h"
+#include "metadata/model/MDOFieldLinks.h"
+#include "metadata/model/MDOFileSettings.h"
+#include "metadata/model/MDOOperations.h"
+
+namespace zavek::test {
+namespace {
+
+// A deletion that fails does not leave writers open: every writer is freed
+// and every empty file removed first, then the failure is raised.
+TEST(MDEOperationWriters, FailedDeletionFreesEveryWriterFirst) {
+  TAppModeScope mode(apmZAVEKTORV);
+  TOutputRig r;
+  r.Prep();
+  ASSERT_NE(r.DS->BuffWriteBad, nullptr);
+  // Nothing is written: the result, rejected, excluded and negative files
+  // are all to be deleted, and the rejected one cannot be.
+  r.DS->BuffWriteBad->FFileName = "/proc/version";
+  const std::string error = ErrorOf([&] { r.Op->BuffOutFree(); });
+  EXPECT_EQ(error.rfind("Сбой освобождения выходных буферов.\r\n", 0), 0u) << error;
+  EXPECT_NE(error.find(" - "), std::string::npos) << error;
+  EXPECT_EQ(r.DS->BuffWrite, nullptr);
+  EXPECT_EQ(r.DS->BuffWriteBad, nullptr);
+  EXPECT_EQ(r.DS->BuffWriteExcl, nullptr);
+  EXPECT_EQ(r.DS->BuffNegative, nullptr);
+  EXPECT_FALSE(FileExists(r.Dir.File("excl.txt")));
+  EXPECT_FALSE(FileExists(r.Dir.File("negative.txt")));
+}
+
+TEST(MDEOperationWriters, WritersByWorkModeAndDirection) {
+  struct Case {
+    TAppMode mode;
+    enumOutDirect od;
+    bool saveBadToFile;
+    bool result, resultFile, bad, badFile, negative;
+  } cases[] = {
+      {apmZAVEKKO, odrFile, false, false, false, false, false, true},
+      {apmZAVEKTORV, odrFile, false, true, true, true, true, true},
+      {apmZAVEKTORV, odrDB, false, true, false, true, false, true},
+      {apmZAVEKTORV, odrDB, true, true, false, true, true, true},
+      {apmZAVEKTORV, odrTable, false, true, true, false, false, false},
+      {apmZAVEKTORV, odrDBStandAlone, false, false, false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.od) * 10 + c.mode);
+    TAppModeScope mode(c.mode);
+    TOutputRig r;
+    r.DS->DataSet->SetOutDirect(c.od);
+    r.DS->DataSet->SaveBadDataToFile = c.saveBadToFile;
+    r.Prep();
+    EXPECT_EQ(r.DS->BuffWrite != nullptr, c.result);
+    if (r.DS->BuffWrite) {
+      EXPECT_EQ(!r.DS->BuffWrite->FFileName.empty(), c.resultFile);
+    }
+    EXPECT_EQ(r.DS->BuffWriteBad != nullptr, c.bad);
+    if (r.DS->BuffWriteBad) {
+      EXPECT_EQ(!r.DS->BuffWriteBad->FFileName.empty(), c.badFile);
+    }
+    EXPECT_EQ(r.DS->BuffNegative != nullptr, c.negative);
+    EXPECT_EQ(r.DS->FileNameNegative().empty(), !c.negative);
+    r.Op->BuffOutFree();
+  }
+}
+
+TEST(MDEOperationWriters, ResultFileWithoutRecordsIsDeletedSilently) {
+  TAppModeScope mode(apmZAVEKTORV);
+  TOutputRig r;
+  r.Prep();
+  TCapturedLog log;
+  r.Op->BuffOutFree();
+  EXPECT_FALSE(FileExists(r.Dir.File("result.txt")));
+  EXPECT_FALSE(log.Has("Сформирован файл \""));
+}
+
+TEST(MDEOperationIds, UniqueIdListsEachSetOnceSorted) {
+  TOutputRig r;
+  TMDOOperation& op = *r.Op->Operation();
+  EXPECT_EQ(r.Op->CalcUniqueID(), "CONV.CLIENTS.KO_CL");
+  op.TypeOperation = toJOIN;
+  op.FieldLinks().Items(1)->DatasetKOId = "K2";
+  op.FieldLinks().Items(2)->DatasetKOId = "a b";
+  op.FieldLinks().Items(3)->DatasetKOId = "k2";  // the same id in another case
+  EXPECT_EQ(r.Op->CalcUniqueID(), "JOIN.CLIENTS.\"a b\"+K2+KO_CL");
+}
+
+TEST(MDEOperationIds, HighestDataRelationOfTheDataSets) {
+  struct Case {
+    std::vector<enumTypeOperationData> sets;
+    enumTypeOperationData max;
+  } cases[] = {
+      {{}, todEVIasEVI},
+      {{todUNKNOWN, todEVIasEVI}, todEVIasEVI},
+      {{todEVIasEVI, todESDasEVI}, todESDasEVI},
+      {{todESDasEVI, todESDasESD, todEVIasEVI}, todESDasESD},
+      {{todESDasESD, todESDasEVI}, todESDasESD},
+  };
+  for (const Case& c : cases) {
+    TMDEOperation op;
+    for (enumTypeOperationData t : c.sets) op.DataSets().Add()->SetTypeOperationData(t);
+    EXPECT_EQ(op.CalcTODMax(), c.max);
+    op.TODMaxUpdate();
+    EXPECT_EQ(op.fTypeOperationDataMax(), c.max);
+  }
+}
+
+TEST(MDEOperationIds, PreparationBindsTheDataSetOfTheFirstLink) {
+  TOutputRig r;
+  EXPECT_EQ(r.Op->NumbInSess, 0);
+  ASSERT_EQ(r.Op->DataSets().Count(), 1);
+  EXPECT_EQ(r.DS->DataSet->Id, "CLIENTS");
+  EXPECT_EQ(r.DS->NumbInOperS, "0");
+  EXPECT_EQ(r.DS->IdMDEDS.size(), 34u);
+  EXPECT_EQ(r.DS->OutFields.size(), 7u);
+  EXPECT_EQ(r.Op->DataSets().DSByDSId("clients"), nullptr);
+  EXPECT_EQ(r.Op->DataSets().DSByDSId("clients", {fbsIgnoreCase}), r.DS);
+  EXPECT_EQ(ErrorOf([&] { r.Op->DataSets().DSByDSId("X", {fbsExceptionIfNull}); }),
+            "Сбой поиска связанного с операцией ЗНД с идентификатором \"X\".\r\n"
+            "Не найден связанный с операцией ЗНД с идентификатором \"X\".");
+  std::vector<std::string>& xsd = r.KO->FileSetting->XSDFileNames;
+  xsd.clear();
+  EXPECT_FALSE(r.Op->XSDNeedControl());
+  xsd.push_back("a.xsd");
+  EXPECT_TRUE(r.Op->XSDNeedControl());
+}
+
+}  // namespace
+}  // namespace zavek::test
