@@ -788,7 +788,9 @@ void TLoggerAgent::AddError_DS_VAR8(ILoggerDataSet& dsi, enumLogLevel LogLevel, 
     a.ToGrey = out || (FOPI && FOPI->ControlStep() == ctsControlByDSCalcRULE && FGreyVarErrExist);
     a.FileLogFormat = true;
     WriteRecord(a);
-    if (!a.ToGrey && FOPI && FOPI->DSKOI_A()) FDSRowErrCurr = FOPI->DSKOI_A()->Position().RowNumber;
+    // Within its own limit the record makes the row erroneous, even when it
+    // followed the record's grey variable messages into the grey buffer.
+    if (!out && FOPI && FOPI->DSKOI_A()) FDSRowErrCurr = FOPI->DSKOI_A()->Position().RowNumber;
   } catch (const EZavekException&) {
     throw;
   } catch (...) {
@@ -903,7 +905,9 @@ void TLoggerAgent::AddError_DS_RUL8(ILoggerDataSet& dsi, enumLogLevel LogLevel, 
       a.ErrorIdx = E->StatIndex;
     }
     WriteRecord(a);
-    if (!a.ToGrey && FOPI && FOPI->DSKOI_A()) FDSRowErrCurr = FOPI->DSKOI_A()->Position().RowNumber;
+    // Within its own limit the record makes the row erroneous, even when it
+    // followed the record's grey variable messages into the grey buffer.
+    if (!out && FOPI && FOPI->DSKOI_A()) FDSRowErrCurr = FOPI->DSKOI_A()->Position().RowNumber;
   } catch (const EZavekException&) {
     throw;
   } catch (...) {
