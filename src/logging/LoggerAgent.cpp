@@ -147,6 +147,16 @@ void TLoggerAgent::ScratchReset() {
 }
 
 void TLoggerAgent::Part(int32_t i, std::string_view Text) {
+  // Texts that are not values (names, identifiers, messages) keep their tabs
+  // and line breaks, but no control byte, so no field holds a delimiter.
+  if (TLoggerConvertVal::NeedsConversion(Text.data(), static_cast<int32_t>(Text.size()), true)) {
+    PartConv(i, Text, true);
+    return;
+  }
+  PartRaw(i, Text);
+}
+
+void TLoggerAgent::PartRaw(int32_t i, std::string_view Text) {
   if (i >= static_cast<int32_t>(FMsgArr.size())) {
     const size_t grown = FMsgArr.size() + static_cast<size_t>(std::max(kMsgPartAddDelta, i + 1 - MsgArrIdxMax()));
     FMsgArr.resize(grown, TLogger2MsgPart{});
@@ -179,20 +189,20 @@ char* TLoggerAgent::Scratch(int32_t Len) {
 void TLoggerAgent::PartNum(int32_t i, int64_t Value) {
   char* p = Scratch(24);
   const auto r = std::to_chars(p, p + 24, Value);
-  Part(i, std::string_view(p, static_cast<size_t>(r.ptr - p)));
+  PartRaw(i, std::string_view(p, static_cast<size_t>(r.ptr - p)));
 }
 
 void TLoggerAgent::PartConv(int32_t i, std::string_view Value, bool WithoutFmtChars) {
   const int32_t len = static_cast<int32_t>(Value.size());
   if (len == 0) {
-    Part(i, {});
+    PartRaw(i, {});
     return;
   }
   const int32_t cap = TLoggerConvertVal::ConvertedCapacity(len);
   char* p = Scratch(cap);
   const int32_t n = WithoutFmtChars ? TLoggerConvertVal::ConvertLogChrToPrnNewWithoutFmtChars(Value.data(), len, p, cap)
                                     : TLoggerConvertVal::ConvertLogChrToPrnNew(Value.data(), len, p, cap);
-  Part(i, std::string_view(p, static_cast<size_t>(n)));
+  PartRaw(i, std::string_view(p, static_cast<size_t>(n)));
 }
 
 std::string_view TLoggerAgent::Utf8To1251(std::string_view Text) {
@@ -557,7 +567,15 @@ bool TLoggerAgent::AddError_XSD(TBufferWriter* BWLogXSD, TReservedErrorKind, enu
       ErrMsg.resize(n);
       if (!ErrMsg.empty() && ErrMsg.back() == ' ') ErrMsg.pop_back();
       if (!ErrMsg.empty() && ErrMsg.back() == '.') ErrMsg.pop_back();
-      BWLogXSD->WriteData(ErrMsg.data(), static_cast<int32_t>(ErrMsg.size()), true);
+      std::string_view text = ErrMsg;
+      if (TLoggerConvertVal::NeedsConversion(ErrMsg.data(), static_cast<int32_t>(ErrMsg.size()), true)) {
+        ScratchReset();
+        const int32_t cap = TLoggerConvertVal::ConvertedCapacity(static_cast<int32_t>(ErrMsg.size()));
+        char* p = Scratch(cap);
+        text = {p, static_cast<size_t>(TLoggerConvertVal::ConvertLogChrToPrnNewWithoutFmtChars(
+                       ErrMsg.data(), static_cast<int32_t>(ErrMsg.size()), p, cap))};
+      }
+      BWLogXSD->WriteData(text.data(), static_cast<int32_t>(text.size()), true);
       written = true;
     }
     if (FLogger2) FLogger2->IncSAXErrorCount(1);

@@ -220,6 +220,7 @@ class TLoggerAgent final : public ILoggerAgentDS, public IParserAgent {
     TLoggerAgent& A;
   };
   void Part(int32_t i, std::string_view Text);
+  void PartRaw(int32_t i, std::string_view Text);
   void PartNum(int32_t i, int64_t Value);
   void PartConv(int32_t i, std::string_view Value, bool WithoutFmtChars = false);
   char* Scratch(int32_t Len);
