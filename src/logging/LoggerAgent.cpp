@@ -264,46 +264,59 @@ void TLoggerAgent::WriteRecord(const TWriteArgs& A) {
   const char level = static_cast<char>('0' + A.LogLevel);
   const char prefix = static_cast<char>('0' + A.MsgPrfx);
 
+  // The record as the writer's delimiters join it: the time field (empty),
+  // code, level and prefix digits, then the parts, the last closing the row.
+  static const std::string kNone;
+  const std::string& fs = A.W ? A.W->FFieldSepStr : kNone;
+  const std::string& rs = A.W ? A.W->FRowSepStr : kNone;
+  int64_t need = 2 + static_cast<int64_t>(code.size()) + 3 * static_cast<int64_t>(fs.size());
+  for (int32_t i = 0; i <= FMsgArrIdxLast; ++i) need += std::max(0, FMsgArr[static_cast<size_t>(i)].MsgLen);
+  need += FMsgArrIdxLast < 0 ? static_cast<int64_t>(rs.size())
+                             : (FMsgArrIdxLast + 1) * static_cast<int64_t>(fs.size()) + static_cast<int64_t>(rs.size());
+  auto assemble = [&](char* p) {
+    auto put = [&](const char* s, size_t n) {
+      std::memcpy(p, s, n);
+      p += n;
+    };
+    const bool noParts = FMsgArrIdxLast < 0;
+    put(fs.data(), fs.size());
+    put(code.data(), code.size());
+    put(fs.data(), fs.size());
+    *p++ = level;
+    put(fs.data(), fs.size());
+    *p++ = prefix;
+    if (noParts) put(rs.data(), rs.size());
+    for (int32_t i = 0; i <= FMsgArrIdxLast; ++i) {
+      const TLogger2MsgPart& m = FMsgArr[static_cast<size_t>(i)];
+      put(fs.data(), fs.size());
+      put(m.MsgStr, static_cast<size_t>(std::max(0, m.MsgLen)));
+    }
+    if (!noParts) put(rs.data(), rs.size());
+    return p;
+  };
+
   if (A.ToGrey) {
     if (A.GreyKind == gkNone) return;  // no grey buffer for this part: dropped
     TGrey& g = Grey(A.GreyKind);
-    if (g.Len > kGreyBuffFull) return;
-    const std::string& fs = A.W ? A.W->FFieldSepStr : std::string();
-    const std::string& rs = A.W ? A.W->FRowSepStr : std::string();
-    int64_t need = 3 + static_cast<int64_t>(code.size()) + 4 * static_cast<int64_t>(fs.size());
-    for (int32_t i = 0; i <= FMsgArrIdxLast; ++i)
-      need += FMsgArr[static_cast<size_t>(i)].MsgLen + static_cast<int64_t>(i < FMsgArrIdxLast ? fs.size() : rs.size());
     // A record that does not fit whole is dropped: never written past the
     // buffer's end, never cut in the middle.
-    if (g.Len + need > kGreyBuffSize) return;
-    char* p = g.Buff.get() + g.Len;
-    auto put = [&](std::string_view s) {
-      std::memcpy(p, s.data(), s.size());
-      p += s.size();
-    };
-    put(fs);
-    put(code);
-    put(fs);
-    *p++ = level;
-    put(fs);
-    *p++ = prefix;
-    put(fs);
-    for (int32_t i = 0; i <= FMsgArrIdxLast; ++i) {
-      const TLogger2MsgPart& m = FMsgArr[static_cast<size_t>(i)];
-      put(std::string_view(m.MsgStr, static_cast<size_t>(std::max(0, m.MsgLen))));
-      put(i < FMsgArrIdxLast ? std::string_view(fs) : std::string_view(rs));
-    }
-    g.Len = static_cast<int32_t>(p - g.Buff.get());
+    if (g.Len > kGreyBuffFull || g.Len + need > kGreyBuffSize) return;
+    g.Len = static_cast<int32_t>(assemble(g.Buff.get() + g.Len) - g.Buff.get());
   } else if (A.W) {
     TBufferWriter& w = *A.W;
-    const bool noParts = FMsgArrIdxLast < 0;
-    w.WriteData(nullptr, 0, false);
-    w.WriteData(code.data(), static_cast<int32_t>(code.size()), false);
-    w.WriteData(&level, 1, false);
-    w.WriteData(&prefix, 1, noParts);
-    for (int32_t i = 0; i <= FMsgArrIdxLast; ++i) {
-      const TLogger2MsgPart& m = FMsgArr[static_cast<size_t>(i)];
-      w.WriteData(m.MsgStr, m.MsgLen, i == FMsgArrIdxLast);
+    if (int64_t{w.FPosition} + need < w.FBuffSize) {
+      // The common case: the whole record goes into the buffer at once.
+      w.FPosition = static_cast<int32_t>(assemble(w.FBuffer + w.FPosition) - w.FBuffer);
+    } else {
+      const bool noParts = FMsgArrIdxLast < 0;
+      w.WriteData(nullptr, 0, false);
+      w.WriteData(code.data(), static_cast<int32_t>(code.size()), false);
+      w.WriteData(&level, 1, false);
+      w.WriteData(&prefix, 1, noParts);
+      for (int32_t i = 0; i <= FMsgArrIdxLast; ++i) {
+        const TLogger2MsgPart& m = FMsgArr[static_cast<size_t>(i)];
+        w.WriteData(m.MsgStr, m.MsgLen, i == FMsgArrIdxLast);
+      }
     }
   }
 
@@ -323,6 +336,15 @@ void TLoggerAgent::PrepareNewTempLogFile(TBufferWriter* W, enumLogType LogType) 
   } catch (...) {
     RaiseWrapped("Ошибка в TLoggerAgent.PrepareNewTempLogFile");
   }
+}
+
+void TLoggerAgent::MakeRoom(TBufferWriter* W, enumLogType LogType) {
+  // A writer that flushes into its own file makes room by itself; parking
+  // its buffer in a sibling would only copy every byte twice. Writers
+  // without a file (a worker's block buffers, appended later in block
+  // order) park it.
+  if (!W || (W->FAutoFlushBuffer && !W->FFileName.empty())) return;
+  if (W->BufferIsFull()) PrepareNewTempLogFile(W, LogType);
 }
 
 void TLoggerAgent::RegisterNotifier(TErrorNotifier* Syn) {
@@ -421,7 +443,7 @@ void TLoggerAgent::AddError_ST(TBufferWriter* BWLogST, TReservedErrorKind ErrorK
     PartNum(6, RowNumNL2);
     Part(7, Flag(InBlock2 == inBlockPrev));
     Part(8, Flag(out));
-    if (BWLogST && BWLogST->BufferIsFull()) PrepareNewTempLogFile(BWLogST, ltST);
+    MakeRoom(BWLogST, ltST);
     WriteRecord({BWLogST, R.ErrorCode, LogLevel, MsgPrfx, ErrMsg1, c, &R, nullptr, out, m.LimitLogIsOut(), gkST});
     if (!out && !ErrPosition.empty()) {
       // The record the message is about: the number between "=" and "(".
@@ -525,7 +547,7 @@ void TLoggerAgent::AddError_KO(ILoggerOperation* opi, ILoggerDataSetKO* dskoi, T
         Part(10, {});
       Part(11, Flag(out));
       TBufferWriter* w = dskoi->BuffWriteLogKO();
-      if (w && w->BufferIsFull()) PrepareNewTempLogFile(w, ltKO);
+      MakeRoom(w, ltKO);
       WriteRecord({w, R.ErrorCode, LogLevel, MsgPrfx, ErrMessage, c, &R, nullptr, out, m.LimitLogIsOut(), gkKO});
       if (!out) FDSKORowErrCurr = RowNumberKO;
     } else if (c == eclStopOper) {
@@ -748,7 +770,7 @@ void TLoggerAgent::AddError_DS8(ILoggerDataSet& dsi, TReservedErrorKind ErrorKin
       }
       Part(15, {});
       TBufferWriter* w = dsi.BuffWriteLog();
-      if (w && w->BufferIsFull()) PrepareNewTempLogFile(w, ltDS);
+      MakeRoom(w, ltDS);
       TWriteArgs a{w, R.ErrorCode, LogLevel, MsgPrfx, ErrMessage, c, &R, nullptr, out, m.LimitLogIsOut(), gkDS};
       a.StatIdx = statIdx;
       a.ErrorIdx = R.StatIndex;
@@ -801,7 +823,7 @@ void TLoggerAgent::AddError_DS_VAR8(ILoggerDataSet& dsi, enumLogLevel LogLevel, 
     int32_t next = 11;
     MsgPartsDescrAdd(*E, next);
     TBufferWriter* w = dsi.BuffWriteLog();
-    if (w && w->BufferIsFull()) PrepareNewTempLogFile(w, ltDS);
+    MakeRoom(w, ltDS);
     TWriteArgs a{w, ErrorCode, LogLevel, prfx, {}, eclContinue, nullptr, E, out, m.LimitLogIsOut(), gkDS};
     a.ToGrey = out || (FOPI && FOPI->ControlStep() == ctsControlByDSCalcRULE && FGreyVarErrExist);
     a.FileLogFormat = true;
@@ -914,7 +936,7 @@ void TLoggerAgent::AddError_DS_RUL8(ILoggerDataSet& dsi, enumLogLevel LogLevel, 
     }
     MsgPartsDescrAdd(*E, next);
     TBufferWriter* w = dsi.BuffWriteLog();
-    if (w && w->BufferIsFull()) PrepareNewTempLogFile(w, ltDS);
+    MakeRoom(w, ltDS);
     TWriteArgs a{w, Rule.ErrorCode, LogLevel, prfx, E->Description, c, nullptr, E, out, m.LimitLogIsOut(), gkDS};
     a.ToGrey = out || (FOPI && FOPI->ControlStep() == ctsControlByDSCalcRULE && FGreyVarErrExist);
     a.FileLogFormat = true;

@@ -172,6 +172,8 @@ class TLoggerAgent final : public ILoggerAgentDS, public IParserAgent {
   void RegisterNotifier(TErrorNotifier* Syn);
   void UnregisterNotifier(TErrorNotifier* Syn);
   void PrepareNewTempLogFile(TBufferWriter* W, enumLogType LogType);
+  // Before a record: a writer near its end continues in a sibling file.
+  void MakeRoom(TBufferWriter* W, enumLogType LogType);
 
   // Per-record state, for the record's end and for tests.
   int32_t GreyLen(TGreyKind Kind) const;
