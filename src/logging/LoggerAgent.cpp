@@ -275,6 +275,7 @@ void TLoggerAgent::WriteRecord(const TWriteArgs& A) {
                              : (FMsgArrIdxLast + 1) * static_cast<int64_t>(fs.size()) + static_cast<int64_t>(rs.size());
   auto assemble = [&](char* p) {
     auto put = [&](const char* s, size_t n) {
+      if (n == 0) return;  // an empty part may point nowhere
       std::memcpy(p, s, n);
       p += n;
     };

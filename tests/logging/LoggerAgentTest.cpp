@@ -210,6 +210,24 @@ TEST_F(AgentFixture, ServiceTagRecordWithoutALogEntryButNotifiersAreTold) {
   agent->UnregisterNotifier(&n);
 }
 
+TEST_F(AgentFixture, SeamsHandUtf8TextsThatReachTheRecordsIn1251) {
+  IParserAgent& parserSide = *agent;
+  parserSide.AddError_KO(&op, op.KO[0].get(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, empNesootv,
+                         true, 7, "Запись без поля");
+  ILoggerAgentDS& ruleSide = *agent;
+  for (auto& c : agent->FReservedErrors[errDS_VAR_ERROR].Critical) c.Level = eclContinue;
+  ruleSide.AddError_DS(*op.DS[0], errDS_VAR_ERROR, llDECISION_MAKING, empNesootv, true, 7, nullptr, "Поле пусто",
+                       "доп. 1", "доп. 2", *op.DS[0]->Ctx, -1);
+  const auto ko = Records(koW.Text());
+  ASSERT_EQ(ko.size(), 1u);
+  EXPECT_EQ(ko[0][8], Utf8ToCp1251("Запись без поля"));
+  const auto ds = Records(dsW.Text());
+  ASSERT_EQ(ds.size(), 1u);
+  EXPECT_EQ(ds[0][6], Utf8ToCp1251("Поле пусто"));
+  EXPECT_EQ(ds[0][7], Utf8ToCp1251("доп. 1"));
+  EXPECT_EQ(ds[0][8], Utf8ToCp1251("доп. 2"));
+}
+
 class DSMessages : public AgentFixture {
  protected:
   void SetUp() override {
