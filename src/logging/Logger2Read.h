@@ -13,12 +13,14 @@
 //   pi.Init(loi);
 //   for (int32_t i : *pi.GetFileInfoRowsByFName(name)) show(pi.GetLogInfoArrItem(i));
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "logging/FSmartParserReadLog2.h"
+#include "metadata/catalog/ReservedErrorKind.h"
 #include "project/base/Logger2PartType.h"
 #include "project/base/RunVocabulary.h"
 
@@ -76,6 +78,8 @@ class TLogger2ReadBase {
   // Parses every existing logger file of the part of the operation; a
   // failure names the file being read.
   void ReadAllFiles(TLogger2OperInfo& LOI, TLogger2PartType Part);
+  // Parses one logger file from its start.
+  void ParseFile(const std::string& FileName);
   // The common head of the record in the buffers.
   std::string Field(int32_t FieldNo) const { return FFldVals.Value(FieldNo); }
   int32_t Code() const;
@@ -184,5 +188,89 @@ class TLogger2Read_ControlLogicalIntegrity : public TLogger2ReadBase {
   ILogReadReport* FReport = nullptr;
   std::vector<TLogger2Read_ControlLogicalIntegrityItem> FLogInfoArr;
 };
+
+}  // namespace zavek
+
+
+namespace zavek {
+
+class ILoggerOperation;
+class TLogger2;
+struct TReservedError;
+
+struct TLogger2Read_ControlServiseTagsItem {
+  TReservedErrorKind ErrKind = errNONE;
+  enumLogLevel LogLevel = llDECISION_MAKING;
+  enumErrorMsgPrefix MsgPrefix = empNONE;
+  std::string ErrMsg1;
+  std::string ErrMsg2;
+  std::string ErrPosition;
+};
+
+// The service-tag findings of one XML file, record by record, with the row
+// numbers of worker blocks made file rows again; the limit rule drops the
+// records over the error limit except those of a record already shown.
+class TLogger2Read_ControlServiceTags : public TLogger2ReadBase {
+ public:
+  using TItemProc = std::function<void(TLogger2Read_ControlServiseTagsItem&)>;
+
+  explicit TLogger2Read_ControlServiceTags(TLogger2& L2);
+  // The logger file of the data file; the operation and the data set whose
+  // statistics decide what is limited; the item procedure; OnLimited is
+  // called for every record dropped over the limit (the protocol then says
+  // that messages were limited).
+  void Init(const std::string& LogFileName, ILoggerOperation* Op, ILoggerDataSet* DS, TItemProc Proc,
+            std::function<void()> OnLimited = {});
+  // Reads the whole file.
+  void Execute();
+  // The file's header holds a duplicate-element finding in file rows.
+  bool Has608InFileHeader() const { return f608inHeader; }
+  int64_t TotalRowsInProt() const { return FTotalRowsInProt; }
+  void RowRead(int64_t RowNumber, int32_t FieldCount, int64_t RecOffset) override;
+
+ private:
+  bool IsOutOfLimit(const TReservedError& RE, enumErrorMsgPrefix Prefix, int64_t RecId);
+  std::string Position(bool Relative);
+
+  TLogger2& FL2;
+  std::string FLogFileName;
+  ILoggerOperation* FOp = nullptr;
+  ILoggerDataSet* FDS = nullptr;
+  TItemProc FSTItemProcessProc;
+  std::function<void()> FOnLimited;
+  int64_t FRowNumberStartBlock = 0, FRowNumberNLStartBlock = 0;
+  int64_t FRowNumberStartBlockPrev = 0, FRowNumberNLStartBlockPrev = 0;
+  int64_t FLastErrorRecIDInProt = -1;
+  int64_t FTotalRowsInProt = 0;
+  bool f608inHeader = false;
+};
+
+struct TLogger2Read_Control_XSDItem {
+  std::string LineNumber;
+  std::string ColumnNumber;
+  std::string ErrCode;
+  std::string ErrMessage;
+};
+
+// The XSD findings of one XML file, record by record, as written.
+class TLogger2Read_XSDTags : public TLogger2ReadBase {
+ public:
+  using TItemProc = std::function<void(TLogger2Read_Control_XSDItem&)>;
+
+  explicit TLogger2Read_XSDTags(int32_t MsgArrIdxMax = 100) : TLogger2ReadBase(MsgArrIdxMax + 4) {}
+  void Init(const std::string& LogFileName, TItemProc Proc);
+  void Execute();
+  void RowRead(int64_t RowNumber, int32_t FieldCount, int64_t RecOffset) override;
+
+ private:
+  std::string FLogFileName;
+  TItemProc FXSDItemProcessProc;
+};
+
+// The numbers written between "(*" and "*)" become file rows: each loses its
+// asterisks and gets Start added, the text around them kept.
+std::string ShiftMarkedRows(std::string Text, int64_t Start);
+// A list "a, n1, n2": every element after the first, trimmed, gets Start added.
+std::string ShiftRowList(const std::string& Text, int64_t Start);
 
 }  // namespace zavek

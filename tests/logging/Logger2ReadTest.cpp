@@ -148,3 +148,108 @@ TEST_F(ReadFixture, MissingFilesGiveNothingAndAShiftedRecordNamesTheFile) {
 
 }  // namespace
 }  // namespace zavek::testing
+
+namespace zavek::testing {
+namespace {
+
+std::string Code(TReservedErrorKind k) { return std::to_string(ReservedErrors.Items[k].ErrorCode); }
+
+// A 3ST record: head, two texts, absolute flag, position format, two rows
+// with their block references, over-limit flag.
+std::string ST(TReservedErrorKind k, const std::string& prefix, const std::string& msg1, const std::string& msg2,
+               const std::string& abs, const std::string& fmt, const std::string& n1, const std::string& r1,
+               const std::string& n2 = "0", const std::string& r2 = "2", const std::string& over = "0") {
+  return Rec({"", Code(k), "0", prefix, msg1, msg2, abs, fmt, n1, r1, n2, r2, over});
+}
+
+class ServiceTagFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CatalogueForTests();
+    TErrorsReport::FreeInstance();
+    file = dir.Path() + "/L2_3_1_CONV_3ST.LOG";
+    L2.FMetadata = &md;
+  }
+  void TearDown() override { TErrorsReport::FreeInstance(); }
+  std::vector<TLogger2Read_ControlServiseTagsItem> Read(const std::string& text) {
+    WriteFileAtomic(file, text);
+    std::vector<TLogger2Read_ControlServiseTagsItem> items;
+    reader.Init(file, &op, nullptr, [&](TLogger2Read_ControlServiseTagsItem& i) { items.push_back(i); },
+                [&] { ++limited; });
+    reader.Execute();
+    return items;
+  }
+
+  TTempFolder dir;
+  std::string file;
+  TMDOMetadata md;
+  TLogger2 L2;
+  TFakeOperation op{"U1"};
+  TLogger2Read_ControlServiceTags reader{L2};
+  int limited = 0;
+};
+
+TEST_F(ServiceTagFixture, BlockRowsBecomeFileRows) {
+  const auto items = Read(
+      ST(errXML_SERVICETAG_THREAD_BLOCK_ROW_NUMBER_NL, "6", "", "", "0", "", "100", "") +
+      ST(errXML_SERVICETAG_THREAD_BLOCK_ROW_NUMBER_NL, "6", "", "", "0", "", "2000", "") +
+      ST(errXML_REC_DUPLICATE_ELEMENTS, "1", "rows (*15*) and (*16*)", "(*1*)", "0", "%s-%s", "12", "0", "7", "1") +
+      ST(errXML_REC_DUPLICATE_ELEMENTS, "1", "x", "", "0", "%s-%s", "12", "2", "7", "5") +
+      ST(errXML_HDR_DUPLICATE_ELEMENTS, "1", "h", "Doc, 3, 4", "0", "%s", "1", "0") +
+      ST(errXML_HDR_DUPLICATE_ELEMENTS, "1", "h", "Doc, 3", "1", "%s", "9", "0"));
+  ASSERT_EQ(items.size(), 4u) << "block-start records are consumed";
+  EXPECT_EQ(items[0].ErrKind, errXML_REC_DUPLICATE_ELEMENTS);
+  EXPECT_EQ(items[0].ErrMsg1, "rows (2015) and (2016)");
+  EXPECT_EQ(items[0].ErrMsg2, "(2001)");
+  EXPECT_EQ(items[0].ErrPosition, "2012-107") << "the current block, then the previous one";
+  EXPECT_EQ(items[1].ErrPosition, "0-0") << "any other block reference";
+  EXPECT_EQ(items[2].ErrMsg2, "Doc, 2003, 2004");
+  EXPECT_EQ(items[3].ErrMsg2, "Doc, 3") << "file rows stay";
+  EXPECT_EQ(items[3].ErrPosition, "9");
+  EXPECT_TRUE(reader.Has608InFileHeader());
+}
+
+TEST_F(ServiceTagFixture, RowsOfOneStartedRecordPassTheLimit) {
+  md.OperationModes().ErrorLimit = 2;
+  SetKind(errXML_REC_DUPLICATE_ELEMENTS, eclContinue, true);
+  op.AddDS("ACCOUNTS");
+  TFakeOperations ops;
+  ops.Ops = {&op};
+  L2.StatsInfos.Init(&md, &ReservedErrors.Items);
+  L2.StatsInfos.Stat02Create(&ops);
+  L2.StatsInfos.Stat02InfoCalc(op.StatIndex(), errXML_REC_DUPLICATE_ELEMENTS, empNesootv, false, -1);
+  auto rec = [](const char* id) {
+    return ST(errXML_REC_DUPLICATE_ELEMENTS, "0", id, "", "1", std::string("RecID=") + id + " (%s)", "1", "0");
+  };
+  const auto items = Read(rec("1") + rec("2") + rec("2") + rec("3"));
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[2].ErrMsg1, "2") << "the third record belongs to the record already shown";
+  EXPECT_EQ(limited, 1);
+  EXPECT_EQ(reader.TotalRowsInProt(), 2);
+}
+
+TEST_F(ServiceTagFixture, AMarkThatIsNoNumberIsRefused) {
+  const std::string err =
+      ErrorOf([&] { Read(ST(errXML_REC_DUPLICATE_ELEMENTS, "1", "(*x*)", "", "0", "%s", "1", "0")); });
+  EXPECT_NE(err.find("'x' is not a valid integer value"), std::string::npos) << err;
+}
+
+TEST(XSDReader, EveryRecordAsWritten) {
+  TTempFolder dir;
+  const std::string file = dir.Path() + "/L2_4_1_CONV_7XD.LOG";
+  WriteFileAtomic(file, Rec({"12", "5", "1871", "missing child"}) + Rec({"13", "1", "1872", "b"}) +
+                            Rec({"14", "", "1873", ""}));
+  std::vector<TLogger2Read_Control_XSDItem> items;
+  TLogger2Read_XSDTags reader;
+  reader.Init(file, [&](TLogger2Read_Control_XSDItem& i) { items.push_back(i); });
+  reader.Execute();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].LineNumber, "12");
+  EXPECT_EQ(items[0].ColumnNumber, "5");
+  EXPECT_EQ(items[0].ErrCode, "1871");
+  EXPECT_EQ(items[0].ErrMessage, "missing child");
+  EXPECT_EQ(items[2].ColumnNumber, "");
+}
+
+}  // namespace
+}  // namespace zavek::testing
