@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <stdexcept>
 
 #include "TestSupport.h"
 #include "logging/FSmartParserReadLog2.h"
 #include "parsing/ParserFakes.h"
+#include "platform/FileIO.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -117,6 +119,61 @@ TEST(ReadLog2, ABigFieldGrowsTheBuffer) {
   const std::string big(100000, 'q');
   const std::string log = Parse(kDefault, big + "\2", 4096, 7);
   EXPECT_TRUE(log == "1[" + big + "](0,100000) #1:1@0\n") << log.size();
+}
+
+}  // namespace
+}  // namespace zavek
+
+namespace zavek {
+namespace {
+
+// Every part as the registration writes it reads back field for field.
+TEST(ReadLog2, TheWrittenLoggerFilesReadBackFieldForField) {
+  for (const char* name : {"every_part/L2_1_1_CONV_1PI.LOG", "every_part/L2_2_1_CONV_2LF.LOG",
+                           "every_part/L2_3_1_CONV_3ST.LOG", "every_part/L2_4_1_CONV_7XD.LOG",
+                           "every_part/L2_5_1_CONV_4LI.LOG", "every_part/L2_6_1_CONV_5KO.LOG",
+                           "every_part/L2_7_1_CONV_6DS_ACCOUNTS.LOG", "two_sets/L2_12_1_CONV_5KO_A.LOG"}) {
+    SCOPED_TRACE(name);
+    const std::string text = ReadWholeFile(std::string(ZAVEK_TEST_DATA_DIR) + "/logging/" + name);
+    std::string want;
+    int32_t field = 0;
+    int64_t row = 1;
+    std::string value;
+    for (char c : text) {
+      if (c != '\1' && c != '\2') {
+        value += c;
+        continue;
+      }
+      want += StrFormat("%d[", ++field) + value + "]";
+      value.clear();
+      if (c == '\2') {
+        want += StrFormat(" #%lld:%d\n", static_cast<long long>(row++), field);
+        field = 0;
+      }
+    }
+    std::string got = Parse(kDefault, text, 7, 3);
+    // Trims and offsets are checked elsewhere; here the values and counts.
+    got = std::regex_replace(got, std::regex(R"(\]\(\d+,\d+\))"), "]");
+    got = std::regex_replace(got, std::regex(R"(@\d+)"), "");
+    EXPECT_EQ(got, want);
+  }
+}
+
+// A file cut anywhere inside its last record yields exactly the records
+// before it.
+TEST(ReadLog2, ACutLastRecordYieldsTheRecordsBeforeIt) {
+  std::string text;
+  for (const char* name : {"every_part/L2_6_1_CONV_5KO.LOG", "every_part/L2_1_1_CONV_1PI.LOG",
+                           "every_part/L2_7_1_CONV_6DS_ACCOUNTS.LOG"})
+    text += ReadWholeFile(std::string(ZAVEK_TEST_DATA_DIR) + "/logging/" + name);
+  const size_t lastStart = text.rfind('\2', text.size() - 2) + 1;
+  const std::string whole = Parse(kDefault, text);
+  const std::string before = whole.substr(0, whole.rfind(" #2:") + whole.substr(whole.rfind(" #2:")).find('\n') + 1);
+  for (size_t cut = lastStart; cut < text.size(); ++cut) {
+    const std::string got = Parse(kDefault, text.substr(0, cut), 5, static_cast<uint32_t>(cut));
+    ASSERT_EQ(got.substr(0, before.size()), before) << cut;
+    EXPECT_EQ(got.find(" #3:"), std::string::npos) << cut;
+  }
 }
 
 }  // namespace
