@@ -1,6 +1,8 @@
 #include "app/ProgramStartUp.h"
 
 #include "Common/strdll/StrDll.h"
+#include "logging/Logger2.h"
+#include "logging/LoggerDelimiters.h"
 #include "metadata/catalog/CatalogueStartup.h"
 #include "metadata/catalog/ReservedErrors.h"
 #include "metadata/cfg/MDCreater.h"
@@ -8,9 +10,11 @@
 #include "metadata/cfg/MDSaver.h"
 #include "parsing/buffers/BufferLibrary.h"
 #include "platform/DialogPresenter.h"
+#include "platform/FileIO.h"
 #include "platform/FormatSettings.h"
 #include "rules/ModelEngine.h"
 #include "runtime/TableFileManager.h"
+#include "services/AppParams.h"
 
 namespace zavek {
 
@@ -38,10 +42,16 @@ bool ProgramStartUp() {
   InstallMDSaver();
   // A metadata load empties the pool of analytic-table files.
   InstallTableFiles();
+  // Every logger file is written with the delimiters fixed here, so the
+  // session logger comes after them.
+  LoggerDelimitersLoad(ProgramFolder(), GetAppParams().AutoFile, GetAppParams().ZavekINISet);
+  GlobalLogger2Create();
   return true;
 }
 
 void ProgramShutDown() {
+  // The logger's agents and writers live in the buffer library.
+  GlobalLogger2Free();
   UnbindCoverDll();
   BufferLibraryFree();
 }

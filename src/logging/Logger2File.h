@@ -11,8 +11,12 @@
 #include <vector>
 
 #include "logging/Logger2Vocabulary.h"
+#include "parsing/buffers/BufferWriter.h"
 
 namespace zavek {
+
+class ILoggerDataSetKO;
+class TLogger2OperInfo;
 
 // The full name of a logger file. A file without a part cannot be named:
 // "Неопределенный вид части протокола." is raised for lptUnknown.
@@ -26,12 +30,33 @@ std::string Logger2XsdMessage(std::string_view Msg);
 
 class TLogger2File {
  public:
-  TLogger2File(std::string FileName, TLogger2PartType PartType, std::string BuffPlaceId)
-      : FFileName(std::move(FileName)), FPartType(PartType), FBuffPlaceID(std::move(BuffPlaceId)) {}
+  TLogger2File(std::string FileName, TLogger2PartType PartType, std::string BuffPlaceId,
+               TLogger2OperInfo* LOI = nullptr)
+      : FFileName(std::move(FileName)), FPartType(PartType), FBuffPlaceID(std::move(BuffPlaceId)), FLOI(LOI) {}
+  ~TLogger2File();
+  TLogger2File(const TLogger2File&) = delete;
+  TLogger2File& operator=(const TLogger2File&) = delete;
 
   const std::string& FileName() const { return FFileName; }
   TLogger2PartType PartType() const { return FPartType; }
   const std::string& BuffPlaceId() const { return FBuffPlaceID; }
+  TLogger2OperInfo* LOI() const { return FLOI; }
+  // "OperationId: %s"
+  std::string Info() const;
+
+  // Opens the writer (appending to an existing file) and binds it to the
+  // object the file belongs to. "Имя файла не определено." for a blank name,
+  // every failure under "Сбой создания буфера для файла "%s".".
+  void LogBuffCreate();
+  // Closes the writer, unbinds it and removes the file when it stayed empty.
+  void LogBuffFree(bool NilBuffWriteLogKO);
+  // Binds the writer (or none) to the operation, external data set or data
+  // set of the file's place.
+  void BuffPlace(TBufferWriter* Writer, bool NilBuffWriteLogKO);
+  TBufferWriter* BuffWrite() const { return FBuffWrite.get(); }
+
+  // For a 5KO file: the external data set it belongs to.
+  ILoggerDataSetKO* DataSetKO = nullptr;
   // The delivered file a 3ST or 7XD logger file belongs to.
   std::string FileXmlST;
   std::string FileXmlXSD;
@@ -48,6 +73,8 @@ class TLogger2File {
   std::string FFileName;
   TLogger2PartType FPartType;
   std::string FBuffPlaceID;
+  TLogger2OperInfo* FLOI;
+  std::unique_ptr<TBufferWriter> FBuffWrite;
 };
 
 enum TLogger2FileFilter : uint8_t { lfAll, lfNotExists, lfExists, lfExistsEmpty, lfExistsNotEmpty };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "parsing/ParserSeams.h"
 #include "project/base/Logger2PartType.h"
 #include "project/base/RunVocabulary.h"
 
@@ -27,7 +28,8 @@ using TLogger2MsgPartArr = std::vector<TLogger2MsgPart>;
 using TLogger2File_CounterSTErrArr = std::array<int64_t, empNONE + 1>;
 
 // Where the line number of a service-tag message lies; written as its digit.
-enum TLogger2_AddErrorST_RowNumNL_InBlock : uint8_t { inBlockCurr, inBlockPrev };
+// The parsers own the enumeration: they are the ones that relate the lines.
+using TLogger2_AddErrorST_RowNumNL_InBlock = enumInBlock;
 
 struct TVarsNamesAttachInfo {
   std::string Name;  // identifier of the variable the message was about

@@ -43,6 +43,16 @@ inline int LenOf(uint8_t c, bool keepFmt) {
   return keepFmt && e.Fmt ? 0 : e.Len;
 }
 
+}  // namespace
+
+bool TLoggerConvertVal::NeedsConversion(const char* Src, int SrcLen, bool WithoutFmtChars) {
+  for (int p = 0; p < SrcLen; ++p)
+    if (LenOf(static_cast<uint8_t>(Src[p]), WithoutFmtChars) != 0) return true;
+  return false;
+}
+
+namespace {
+
 int Convert(const char* src, int srcLen, char* dst, int dstCap, bool keepFmt) {
   if (dstCap <= 0) return 0;
   const int limit = dstCap - 1;  // room for the zero byte

@@ -19,6 +19,10 @@ class TLoggerConvertVal {
 
   // Copies Src into Dst (DstCap bytes) converting every control byte; returns
   // the converted length and leaves a zero byte behind it.
+  // Whether the text holds a byte the conversion replaces: a text without
+  // one goes into a record as it stands.
+  static bool NeedsConversion(const char* Src, int SrcLen, bool WithoutFmtChars);
+
   static int ConvertLogChrToPrnNew(const char* Src, int SrcLen, char* Dst, int DstCap);
   // The same, keeping tabs and line breaks: for texts that are read as texts
   // (messages of logical integrity).

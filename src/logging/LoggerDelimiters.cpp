@@ -61,6 +61,24 @@ std::string FindZavekIni(const std::string& ProgramFolder) {
   return {};
 }
 
+bool LoggerDelimitersFromText(const std::string& Text, std::string& Field, std::string& Row) {
+  constexpr TConvertStrKindSet kAllKinds{cskTZ, cskCH9, cskCH10, cskCH13, cskBackSlash, cskSlash, cskCharByCode,
+                                         cskCharByNull};
+  Field = "\x01";
+  Row = "\x02";
+  // A value that undoes to nothing would glue the fields together: the
+  // default stays for it.
+  auto read = [&](std::string_view key, std::string* delim) {
+    std::string raw;
+    if (!ReadIniValue(Text, kSection, key, &raw)) return;
+    std::string v = UnEscapeStr(raw, kAllKinds);
+    if (!v.empty()) *delim = std::move(v);
+  };
+  read("LoggerFieldDelim", &Field);
+  read("LoggerRowDelim", &Row);
+  return Field != Row;
+}
+
 void LoggerDelimitersLoad(const std::string& ProgramFolder, bool ExecAuto, bool IniSet) {
   if (ExecAuto && IniSet) return;
   const std::string path = FindZavekIni(ProgramFolder);
@@ -68,20 +86,8 @@ void LoggerDelimitersLoad(const std::string& ProgramFolder, bool ExecAuto, bool 
   std::ifstream f(path, std::ios::binary);
   std::ostringstream text;
   text << f.rdbuf();
-  constexpr TConvertStrKindSet kAllKinds{cskTZ, cskCH9, cskCH10, cskCH13, cskBackSlash, cskSlash, cskCharByCode,
-                                         cskCharByNull};
-  std::string field = "\x01", row = "\x02";
-  // A value that undoes to nothing would glue the fields together: the
-  // default stays for it.
-  auto read = [&](std::string_view key, std::string* delim) {
-    std::string raw;
-    if (!ReadIniValue(text.str(), kSection, key, &raw)) return;
-    std::string v = UnEscapeStr(raw, kAllKinds);
-    if (!v.empty()) *delim = std::move(v);
-  };
-  read("LoggerFieldDelim", &field);
-  read("LoggerRowDelim", &row);
-  if (field == row)
+  std::string field, row;
+  if (!LoggerDelimitersFromText(text.str(), field, row))
     throw EProgramStop("Ошибка контроля служебных параметров.",
                        "Разделители строк и полей совпадают. Внесите исправления в zavek.ini в секцию "
                        "TuwMainWindow4, параметры LoggerFieldDelim и LoggerRowDelim.",

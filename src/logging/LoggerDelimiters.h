@@ -16,6 +16,10 @@ const std::string& L2RowDelim();
 // (EProgramStop) before anything is logged.
 void LoggerDelimitersLoad(const std::string& ProgramFolder, bool ExecAuto, bool IniSet);
 
+// The two delimiters a settings text gives (the defaults for keys that are
+// missing or undo to nothing); false when they are equal.
+bool LoggerDelimitersFromText(const std::string& Text, std::string& Field, std::string& Row);
+
 // The settings file of the folder, found whatever the letter case of its
 // name; empty when there is none.
 std::string FindZavekIni(const std::string& ProgramFolder);

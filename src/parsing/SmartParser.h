@@ -22,6 +22,7 @@
 
 #include "Common/kernel/BuffList.h"
 #include "parsing/BlockDescriptor.h"
+#include "parsing/PlainScan.h"
 #include "parsing/ParserBuff.h"
 #include "parsing/ParserSeams.h"
 #include "parsing/buffers/FileBufferManager.h"
@@ -42,23 +43,6 @@ struct TDelimiterTXT {
   char Chars[kMaxLen] = {};
   int32_t Len = 0;
   int32_t Nmb = 1;  // index (from 1) of the character expected next
-};
-
-// The bytes that may start a delimiter or a quote (at most three
-// different ones), as a table and as a list for a vector scan.
-struct TTXTSpecialBytes {
-  std::array<bool, 256> Table{};
-  std::array<char, 3> Chars{};
-  int32_t Count = 0;
-  void Clear() {
-    Table.fill(false);
-    Count = 0;
-  }
-  void Add(char c) {
-    if (Table[static_cast<unsigned char>(c)]) return;
-    Table[static_cast<unsigned char>(c)] = true;
-    Chars[static_cast<size_t>(Count++)] = c;
-  }
 };
 
 // The delimited-text state; it survives from one block to the next.

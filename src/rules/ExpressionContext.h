@@ -113,6 +113,7 @@ class TExpressionContext : public IExpressionItemContext, public IExpressionCont
   bool ConstIsAccount(std::string_view constId) override;
 
   // Filled by the creator and the logger.
+  int32_t StatIndex = -1;  // the context's entry in the session statistics
   int32_t InstIndex = -1;
   std::string InstIndexS;
   int32_t InstIndexL = 0;

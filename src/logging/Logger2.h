@@ -1,0 +1,184 @@
+#pragma once
+// The session logger: one per program (GlobalLogger2, made by start-up). It
+// keeps the logging state of every operation of the session, creates the
+// registration agents and merges their statistics into the session's under
+// one re-entrant lock, counts the XSD validation results, and at the end of
+// the session has the protocols made.
+//
+//   logger.Start(&metadata, &operations);     // old ".LOG" files removed
+//   logger.OperLogStart(&op, mcCOMPLETE_COMPOSITION);
+//   TLoggerAgent* a = logger.AgentNew(&metadata, &op);   // one per worker
+//   ... a->AddError_KO(...) on the worker's thread ...
+//   logger.AgentGetInfo(*a, true);            // merged, and copied back
+//   logger.OperLogStop();
+//   logger.ReportMake();
+//   logger.Stop();                            // statistics checked and dropped
+//
+// A thread that must keep merges out for a while (the rejected-block
+// handling) clears CanGetInfo; merging threads then wait on a condition
+// variable until it is set again.
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "logging/Logger2OperInfo.h"
+#include "logging/LoggerAgent.h"
+#include "logging/LoggerStats.h"
+
+namespace zavek {
+
+class TMDOMetadata;
+
+enum TLogger2Mode : uint8_t { l2mStart, l2mStop };
+
+// Per-code counters the logger-file readers keep.
+class TErrorLoggerInfo {
+ public:
+  explicit TErrorLoggerInfo(int32_t AErrorCode) : fErrorCode(AErrorCode) { Clear(); }
+  void Clear() {
+    fCountByPrefixes.fill(0);
+    IsOverlimPresent = false;
+  }
+  int64_t GetPrfxCount(enumErrorMsgPrefix Prfx) const { return fCountByPrefixes[Prfx]; }
+  int64_t IncPrfxCount(enumErrorMsgPrefix Prfx) {
+    ++fErrorCount;
+    return ++fCountByPrefixes[Prfx];
+  }
+  int32_t ErrorCode() const { return fErrorCode; }
+  int64_t ErrorCount() const { return fErrorCount; }
+  bool IsOverlimPresent = false;
+
+ private:
+  int32_t fErrorCode;
+  int64_t fErrorCount = 0;
+  std::array<int64_t, empNONE + 1> fCountByPrefixes{};
+};
+
+// Database upload counters of one data set.
+struct TUploadDataSet {
+  int64_t Upload = 0;
+  int64_t UploadProcesed = 0;
+  int64_t UploadBAD = 0;
+  int64_t UploadEXCL = 0;
+  std::string UploadName;
+};
+
+// The protocols at the three detail levels and the output-info file: made by
+// the report area above this one, which installs itself here.
+class ILogger2Reports {
+ public:
+  virtual ~ILogger2Reports() = default;
+  // Makes the protocol of the level; FileName is the protocol's file (empty
+  // when none was produced), Appendices the file names of its used parts
+  // that exist.
+  virtual void Make(enumLogLevel Level, std::string& FileName, std::vector<std::string>& Appendices) = 0;
+  virtual void OutInfoSave() = 0;
+};
+
+class TLogger2 {
+ public:
+  TLogger2();
+  ~TLogger2();
+  TLogger2(const TLogger2&) = delete;
+  TLogger2& operator=(const TLogger2&) = delete;
+
+  // The folder of the logger files: the program's "Temp" folder unless set.
+  const std::string& TempFolder() const { return FTempFolder; }
+  void SetTempFolder(std::string Folder) { FTempFolder = std::move(Folder); }
+  int64_t NextFileNumber() { return ++FFileCounter; }
+  int64_t FileCounter() const { return FFileCounter; }
+
+  void Start(TMDOMetadata* mtd, ILoggerOperationList* Ops);
+  void Stop();
+  void OperLogStart(ILoggerOperation* opi, enumModeControl MC);
+  void OperLogStop();
+  TLogger2OperInfo* LOIAct() const { return FLOIAct; }
+  int32_t OperInfoCount() const { return static_cast<int32_t>(FSLLOI.size()); }
+  TLogger2OperInfo& OperInfo(int32_t Index) const;
+
+  // Agents live until AgentDel or AgentsClear; the logger owns them.
+  TLoggerAgent* AgentNew(TMDOMetadata* mtd, ILoggerOperation* opi);
+  TLoggerAgent* AgentDel(TLoggerAgent* LA);
+  void AgentsClear();
+  void AgentGetInfo(TLoggerAgent& pla, bool WithSynchronize);
+  void AgentRefreshInfo(TLoggerAgent& pla, bool ChangePRV);
+  bool CanGetInfo() const;
+  void SetCanGetInfo(bool Value);
+
+  // The operation infos that ran the control mode, in order:
+  //   for (auto it = logger.GetLogOperInfoIterator(mc); it.MoveNext();) use(it.Current());
+  class TOperInfoIterator {
+   public:
+    TOperInfoIterator(const TLogger2& L, enumModeControl MC) : FL(L), FMC(MC) {}
+    bool MoveNext();
+    TLogger2OperInfo& Current() const { return FL.OperInfo(Index); }
+
+   private:
+    const TLogger2& FL;
+    enumModeControl FMC;
+    int32_t Index = -1;
+  };
+  TOperInfoIterator GetLogOperInfoIterator(enumModeControl MC) const { return TOperInfoIterator(*this, MC); }
+
+  void SetReports(ILogger2Reports* Reports) { FReports = Reports; }
+  void ReportMake();
+  void ClearUploadInfo();
+
+  void InitSAXStat();
+  void IncSAXErrorCount(int64_t Value);
+  void IncSAXElementCount(int64_t Value);
+  void IncAllCountFilesXSD(int32_t Value) { FAllCountFilesXSD += Value; }
+  void IncBadCountFilesXSD(int32_t Value) { FBadCountFilesXSD += Value; }
+  int64_t SAXErrorCount() const;
+  int64_t SAXElementCount() const;
+  int32_t AllCountFilesXSD() const { return FAllCountFilesXSD; }
+  int32_t BadCountFilesXSD() const { return FBadCountFilesXSD; }
+
+  int32_t MsgArrIdxMax() const { return FMsgArrIdxMax; }
+
+  TMDOMetadata* FMetadata = nullptr;
+  TLogger2Mode FMode = l2mStop;
+  TLoggerStatsInfos StatsInfos;
+  TLoggerAgent* LAgent = nullptr;
+  TLoggerAgent* LAgent_Row = nullptr;
+  double HashSummCalcStart = 0, HashSummCalcFinish = 0;
+  double OperationsStart = 0, OperationsFinish = 0;
+  bool AllFileAvailable = true;
+  bool ISHashCalculated = false;
+  bool IsCarrierContSess = false;
+  std::map<std::string, std::unique_ptr<TUploadDataSet>> UploadAllDataSet;
+  std::map<std::string, std::unique_ptr<TErrorLoggerInfo>> ErrorsInfo;
+
+ private:
+  void OperInfosClear();
+  // Blocks while merging is held back; called under the merge lock.
+  void WaitPermission();
+
+  std::string FTempFolder;
+  ILoggerOperationList* FOps = nullptr;
+  std::vector<std::unique_ptr<TLogger2OperInfo>> FSLLOI;
+  TLogger2OperInfo* FLOIAct = nullptr;
+  int64_t FFileCounter = 0;
+  int32_t FMsgArrIdxMax = 100;
+  std::vector<std::unique_ptr<TLoggerAgent>> FAgents;
+  std::recursive_mutex GetInfoCriticalSection;
+  mutable std::mutex FPermissionLock;
+  std::condition_variable FPermission;
+  bool fCanGetInfo = true;
+  mutable std::mutex FSAXErrCntCritSect, FSAXElemCntCritSect;
+  int64_t FSAXErrorCount = 0, FSAXElementCount = 0;
+  int32_t FAllCountFilesXSD = 0, FBadCountFilesXSD = 0;
+  ILogger2Reports* FReports = nullptr;
+};
+
+// The program's session logger; start-up makes it (GlobalLogger2Create)
+// after the delimiters are fixed, and it lives to the program's end.
+TLogger2* GlobalLogger2();
+TLogger2& GlobalLogger2Create();
+void GlobalLogger2Free();
+
+}  // namespace zavek

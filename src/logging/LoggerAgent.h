@@ -1,0 +1,269 @@
+#pragma once
+// The registration agent: every finding of a parser, block worker or
+// validation reader goes through the agent of its owner, on the owner's
+// thread. The agent filters by prefix, counts the finding in its copy of the
+// statistics, picks the criticality, assembles the logger record from parts
+// that point at the caller's texts and at reused scratch buffers, and writes
+// it into the writer of its logger file. A message already past its error
+// limit goes into a grey buffer inside the agent instead; at the end of the
+// record the grey records are written only when the record also had a
+// message within the limit (FlushGreyBuffersIfNeed).
+//
+// Texts of the native calls are windows-1251 bytes; the seams of the rule
+// engine and the parsers hand UTF-8, which the agent converts into its
+// scratch buffers. Nothing is allocated per finding once the scratch buffers
+// have grown to the longest texts seen.
+//
+// Unless the run parameter LogUndepSave is on, every text echoed into the
+// program log is masked character by character: callers put field values in
+// their messages.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "logging/Logger2Vocabulary.h"
+#include "logging/LoggerConvertVal.h"
+#include "logging/LoggerSeams.h"
+#include "logging/LoggerStats.h"
+#include "metadata/catalog/MDOErrors.h"
+#include "metadata/catalog/ReservedErrors.h"
+#include "parsing/ParserSeams.h"
+#include "rules/RunSeams.h"
+#include "services/StatusedEvent.h"
+
+namespace zavek {
+
+class TBufferWriter;
+class TLogger2;
+class TMDOMetadata;
+class TMDORule;
+class TMDOVar;
+
+// A field of an external record as a 5KO record shows it (8-bit texts).
+struct TLoggerKOField {
+  std::string_view Id;
+  std::string_view ValueStrSrc;  // as delivered
+  std::string_view ValueString;  // normalised
+};
+
+// Where a rejected-block registration takes its file position from.
+struct TParams605Keeper {
+  int32_t FileIndex = -1;
+  int64_t XMLErrorRowNumNL = 0;
+  int64_t XMLErrorRecId = -1;
+};
+
+// A field of a data set as a 6DS record shows it (8-bit texts).
+struct TLoggerDSField {
+  std::string_view Id;           // field identifier
+  std::string_view StatKey;      // key of its per-field statistics
+  bool KOAssigned = false;       // linked to an external field
+  std::string_view KOId;         // identifier of the linked external field
+  std::string_view KOValueString;  // normalised value of the linked field
+  std::string_view ValueStrSrc;  // source value
+  std::string_view ValueStrOut;  // output value
+};
+
+// What the agent needs of a data set's objects when it composes 6DS records:
+// the fields, constants and variable values a message or rule refers to.
+// The run-time data set implements it; a data set without one shows the
+// identifiers with empty values.
+class ILoggerDSValues {
+ public:
+  virtual ~ILoggerDSValues() = default;
+  virtual bool FieldForLog(std::string_view Id, TLoggerDSField& Out) = 0;
+  virtual std::string_view ConstValueForLog(std::string_view Id) = 0;
+  // The value text of a variable (for a set-valued one the sub-value of
+  // Index, all of them for Index < 1).
+  virtual std::string_view VarValueForLog(TMDOVar& Var, int32_t Index) = 0;
+};
+
+enum TGreyKind : uint8_t { gkNone, gkDS, gkKO, gkST };
+
+class TLoggerAgent final : public ILoggerAgentDS, public IParserAgent {
+ public:
+  static constexpr int32_t kGreyBuffSize = 1'000'000;
+  // A grey buffer that already holds more drops every further record.
+  static constexpr int32_t kGreyBuffFull = 995'000;
+
+  TLoggerAgent();
+  ~TLoggerAgent() override;
+  TLoggerAgent(const TLoggerAgent&) = delete;
+  TLoggerAgent& operator=(const TLoggerAgent&) = delete;
+
+  // ---- Set by the creator (the session logger).
+  TMDOMetadata* FMTD = nullptr;
+  ILoggerOperation* FOPI = nullptr;
+  TLogger2* FLogger2 = nullptr;
+  TLoggerStatsInfos FStatInfo;
+  TReservedErrorsArr FReservedErrors;
+  TPrefix599Error F599Counter;
+  TEnumControlTehnologySteps FControlTehnologySteps;
+
+  // External records with errors and shown, merged into the operation's
+  // logging state by the session logger.
+  int64_t FDSKORowErrCount = 0;
+  int64_t FDSKORowShowCount = 0;
+
+  int32_t MsgArrIdxMax() const { return static_cast<int32_t>(FMsgArr.size()); }
+
+  // ---- Registrations (8-bit texts).
+  void AddError_PI(TBufferWriter* BW, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
+                   enumErrorMsgPrefix MsgPrfx, bool CriticalApply, std::string_view FileName,
+                   std::string_view IdStorage, std::string_view IdStorUnq, std::string_view ErrMessage);
+  void AddError_LF(TBufferWriter* BW, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
+                   enumErrorMsgPrefix MsgPrfx, bool CriticalApply, std::string_view FileName,
+                   std::string_view ErrMessage, ILoggerDataSet& dsi);
+  void AddError_LI(TBufferWriter* BW, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
+                   enumErrorMsgPrefix MsgPrfx, bool CriticalApply, ILoggerDataSet& dsi, std::string_view FieldID,
+                   std::string_view DataSetKOID, std::string_view FieldKOID, std::string_view ErrMessage);
+  void AddError_ST(TBufferWriter* BWLogST, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
+                   enumErrorMsgPrefix MsgPrfx, bool CriticalApply, std::string_view ErrMsg1,
+                   std::string_view ErrMsg2, bool RowNumIsABS, std::string_view ErrPosition, int64_t RowNumNL1,
+                   TLogger2_AddErrorST_RowNumNL_InBlock InBlock1, int64_t RowNumNL2,
+                   TLogger2_AddErrorST_RowNumNL_InBlock InBlock2);
+  void AddError_KO(ILoggerOperation* opi, ILoggerDataSetKO* dskoi, TReservedErrorKind ErrorKind,
+                   enumLogLevel LogLevel, enumErrorMsgPrefix MsgPrfx, bool CriticalApply, int64_t RowNumberKO,
+                   std::string_view ErrMessage, std::string_view ErrMsgAdd1, std::string_view ErrMsgAdd2,
+                   std::string_view ErrMsgParts, const TLoggerKOField* FieldKO, const TParams605Keeper* Params605);
+  // True when the record was written. ErrMsg is cleaned in place.
+  bool AddError_XSD(TBufferWriter* BWLogXSD, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
+                    enumErrorMsgPrefix MsgPrfx, int64_t LineNumber, int64_t ColumnNumber, int32_t ErrorCode,
+                    std::string& ErrMsg);
+
+  // ---- Data-set messages (6DS).
+  void AddError_DS8(ILoggerDataSet& dsi, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
+                    enumErrorMsgPrefix MsgPrfx, bool CriticalApply, int64_t RowNumber, std::string_view ErrMessage,
+                    std::string_view ErrMsgAdd1, std::string_view ErrMsgAdd2, const TLoggerDSField* FieldDS,
+                    TExpressionContext& Context, int32_t RuleIndex);
+  void AddError_DS_VAR8(ILoggerDataSet& dsi, enumLogLevel LogLevel, int64_t RowNumber, int32_t ErrorCode,
+                        std::string_view NameVar, TExpressionContext& Context);
+  void AddError_DS_RUL8(ILoggerDataSet& dsi, enumLogLevel LogLevel, int64_t RowNumber, TMDORule& Rule,
+                        TExpressionContext& Context);
+  // The record is finished: grey records go out when it also had a record
+  // within the limit, else they are dropped and the variable messages no
+  // failing rule took up leave the statistics.
+  void FlushGreyBuffersIfNeed(ILoggerDataSet& dsi, int64_t CurrRowNumber, TBufferWriter* BuffDS,
+                              TBufferWriter* BuffKO, TBufferWriter* BuffST);
+
+  // The values behind the 6DS groups; none until the run-time sets them.
+  ILoggerDSValues* DSValues = nullptr;
+
+  // ---- Seams: the rule engine's and the parsers' registrations (UTF-8).
+  void AddError_DS(IRunDataSetControl& dsi, TReservedErrorKind errorKind, enumLogLevel logLevel,
+                   enumErrorMsgPrefix msgPrfx, bool criticalApply, int64_t rowNumber, const IRunField* fieldDS,
+                   std::string_view errMessage, std::string_view errMsgAdd1, std::string_view errMsgAdd2,
+                   TExpressionContext& context, int32_t ruleIndex) override;
+  void AddError_DS_RUL(IRunDataSetControl& dsi, enumLogLevel logLevel, int64_t rowNumber, TMDORule& rule,
+                       TExpressionContext& context) override;
+  void AddError_DS_VAR(IRunDataSetControl& dsi, enumLogLevel logLevel, int64_t rowNumber, int32_t errorCode,
+                       std::string_view varName, TExpressionContext& context) override;
+  void AddError_KO(IParserOperation* Oper, IParserDataSetKO* DSKO, TReservedErrorKind Kind, enumLogLevel Level,
+                   enumErrorMsgPrefix Prefix, bool ApplyCritical, int64_t RowNumber,
+                   const std::string& Message) override;
+  void AddError_ST(TLogger2File* Writer, TReservedErrorKind Kind, enumLogLevel Level, enumErrorMsgPrefix Prefix,
+                   bool Critical, const std::string& Part1, const std::string& Part2, int64_t RowFromFileStart,
+                   const std::string& Position, int64_t Row1, enumInBlock Block1, int64_t Row2,
+                   enumInBlock Block2) override;
+
+  void RegisterNotifier(TErrorNotifier* Syn);
+  void UnregisterNotifier(TErrorNotifier* Syn);
+  void PrepareNewTempLogFile(TBufferWriter* W, enumLogType LogType);
+  // Before a record: a writer near its end continues in a sibling file.
+  void MakeRoom(TBufferWriter* W, enumLogType LogType);
+
+  // Per-record state, for the record's end and for tests.
+  int32_t GreyLen(TGreyKind Kind) const;
+  int64_t FDSKORowErrCurr = -1;
+  int64_t FDSRowErrCurr = -1;
+  int64_t FSTRowErrCurr = -1;
+  bool FGreyVarErrExist = false;
+
+ private:
+  struct TGrey {
+    std::unique_ptr<char[]> Buff;
+    int32_t Len = 0;
+  };
+  struct TWriteArgs {
+    TBufferWriter* W = nullptr;
+    int32_t Code = 0;
+    enumLogLevel LogLevel = llNONE;
+    enumErrorMsgPrefix MsgPrfx = empNONE;
+    std::string_view MsgText;
+    enumErrorCriticalLevel Criticality = eclContinue;
+    const TReservedError* R = nullptr;  // reserved messages
+    const TMDOError* E = nullptr;       // configuration messages
+    bool ToGrey = false;
+    bool LogLimit = false;
+    TGreyKind GreyKind = gkNone;
+    int32_t StatIdx = -1;
+    int32_t ErrorIdx = -1;
+    bool FileLogFormat = false;  // echo always names the current file
+  };
+
+  bool PrefixCounted(enumErrorMsgPrefix MsgPrfx) const;
+  bool PrefixShown(enumErrorMsgPrefix MsgPrfx) const;
+  enumErrorCriticalLevel ReservedCriticality(const TReservedError& R, bool CriticalApply,
+                                             enumTypeOperationData Tod) const;
+  void SetBreakRead();
+  [[noreturn]] void RaiseCritical(int32_t Code, const std::string& Descr, const std::string& Hint, bool SkipFile);
+
+  // Parts and scratch space of the record being built.
+  void PartsReset();
+  void ScratchReset();
+  // While a seam's converted texts sit in the scratch blocks, the
+  // registration it calls keeps them.
+  struct TKeepScratch {
+    explicit TKeepScratch(TLoggerAgent& a) : A(a) { A.FKeepScratch = true; }
+    ~TKeepScratch() { A.FKeepScratch = false; }
+    TLoggerAgent& A;
+  };
+  void Part(int32_t i, std::string_view Text);
+  void PartRaw(int32_t i, std::string_view Text);
+  void PartNum(int32_t i, int64_t Value);
+  void PartConv(int32_t i, std::string_view Value, bool WithoutFmtChars = false);
+  char* Scratch(int32_t Len);
+  std::string_view Utf8To1251(std::string_view Text);
+  std::string_view DSKORowInfoMake();
+  std::string_view RowText(ILoggerDataSetKO& KO);
+  void MsgPartsDescrAdd(const TMDOError& E, int32_t& Next);
+  void AddDSFieldGroup(int32_t& Next, const TLoggerDSField& F, bool SrcWhenLinked, bool EmptyWhenNoValue);
+  std::string_view GetRuleVarIdList(TMDORule& Rule);
+
+  // The common course of the operation-wide parts (1PI, 2LF, 4LI).
+  template <class FillParts>
+  void AddErrorCommon(TBufferWriter* BW, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
+                      enumErrorMsgPrefix MsgPrfx, bool CriticalApply, enumTypeOperationData Tod, int32_t StatIdx,
+                      std::string_view ErrMessage, FillParts&& Fill);
+  void WriteRecord(const TWriteArgs& A);
+  void EchoToLog(const TWriteArgs& A);
+  std::string_view CurrentFileNameKO() const;
+  std::string_view StepCode() const;
+  int32_t ReservedCode(TReservedErrorKind Kind) const { return FReservedErrors[Kind].ErrorCode; }
+  void RowErrorCountDSKO(int32_t FileIndex, int64_t Row, ILoggerDataSetKO* DataSetKO, bool Force);
+  void RowErrorCountDS(ILoggerDataSet& dsi, int64_t RowNumber);
+  TGrey& Grey(TGreyKind Kind);
+
+  TLogger2MsgPartArr FMsgArr;
+  int32_t FMsgArrIdxLast = -1;
+  std::vector<std::unique_ptr<char[]>> FScratchBlocks;
+  std::vector<int32_t> FScratchSizes;
+  size_t FScratchBlock = 0;
+  int32_t FScratchPos = 0;
+  bool FKeepScratch = false;
+  std::array<char, 64> FErrorCodBuff{};
+  std::array<TGrey, 4> FGrey;
+  // Identifiers already put into the current 6DS record.
+  std::vector<std::string_view> FDSFieldIDList, FDSVarIDList, FDSConstIDList;
+  std::string FRuleVarList;
+  std::vector<TErrorNotifier*> FNotifyList;
+  // The last external row counted as erroneous.
+  uint64_t fLocRowErrCurr = 0;
+  int64_t FFileIndex = -1;
+  ILoggerDataSetKO* FDSKOCurr = nullptr;
+};
+
+}  // namespace zavek

@@ -1,0 +1,178 @@
+#include "logging/Logger2.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "LoggingFakes.h"
+#include "TestSupport.h"
+#include "parsing/buffers/BufferLibrary.h"
+
+namespace zavek::testing {
+namespace {
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The protocols of the detail levels the work mode and switches ask for.
+class TRecordingReports final : public ILogger2Reports {
+ public:
+  void Make(enumLogLevel Level, std::string& FileName, std::vector<std::string>& Appendices) override {
+    Levels.push_back(Level);
+    FileName = Level == llDECISION_MAKING ? "" : "P" + std::to_string(Level);
+    Appendices = {"A" + std::to_string(Level)};
+  }
+  void OutInfoSave() override { ++Saved; }
+  std::vector<enumLogLevel> Levels;
+  int Saved = 0;
+};
+
+class SessionFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CatalogueForTests();
+    SetKind(errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, eclContinue, true);
+    op.AddKO("KO", {"/in/data.txt"});
+    op.AddDS("ACCOUNTS");
+    ops.Ops = {&op};
+    md.OperationModes().ErrorLimit = 0;
+    logger.SetTempFolder(dir.Path());
+  }
+
+  TTempFolder dir;
+  TMDOMetadata md;
+  TFakeOperation op{"OP1"};
+  TFakeOperations ops;
+  TLogger2 logger;
+};
+
+TEST_F(SessionFixture, StartAndStopRemoveEveryLoggerFileOfTheFolder) {
+  { std::ofstream(dir.File("L2_1_1_CONV_1PI.LOG")) << "left by a broken session"; }
+  { std::ofstream(dir.File("keep.txt")) << "x"; }
+  logger.Start(&md, &ops);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("L2_1_1_CONV_1PI.LOG")));
+  logger.OperLogStart(&op, mcCOMPLETE_COMPOSITION);
+  op.KO[0]->BuffWriteLogKO()->WriteData("r", 1, true);
+  logger.OperLogStop();
+  EXPECT_TRUE(std::filesystem::exists(dir.File("L2_6_1_CONV_5KO.LOG")));
+  logger.Stop();
+  EXPECT_EQ(dir.Entries(), 1);
+  TRecordingReports reports;
+  logger.SetReports(&reports);
+  logger.ReportMake();  // after the stop: nothing
+  EXPECT_TRUE(reports.Levels.empty());
+}
+
+TEST_F(SessionFixture, ASecondControlModeReusesTheOperationAndAppends) {
+  logger.Start(&md, &ops);
+  for (enumModeControl mc : {mcLOGICAL_INTEGRITY, mcCOMPLETE_COMPOSITION}) {
+    logger.OperLogStart(&op, mc);
+    op.KO[0]->BuffWriteLogKO()->WriteData("r", 1, true);
+    logger.OperLogStop();
+  }
+  EXPECT_EQ(logger.OperInfoCount(), 1);
+  EXPECT_EQ(ReadFile(dir.File("L2_6_1_CONV_5KO.LOG")), "r\x02r\x02");
+  int n = 0;
+  for (auto it = logger.GetLogOperInfoIterator(mcCOMPLETE_COMPOSITION); it.MoveNext();) ++n;
+  EXPECT_EQ(n, 1);
+  EXPECT_FALSE(logger.GetLogOperInfoIterator(mcXSD_CONTROL).MoveNext());
+  logger.Stop();
+}
+
+TEST_F(SessionFixture, MergingWaitsWhileItIsHeldBack) {
+  logger.Start(&md, &ops);
+  TLoggerAgent& a = *logger.AgentNew(&md, &op);
+  a.FDSKORowErrCount = 3;
+  logger.OperLogStart(&op, mcCOMPLETE_COMPOSITION);
+  logger.SetCanGetInfo(false);
+  std::atomic<bool> merged{false};
+  std::thread t([&] {
+    logger.AgentGetInfo(a, true);
+    merged = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(merged.load());
+  logger.SetCanGetInfo(true);
+  t.join();
+  EXPECT_TRUE(merged.load());
+  EXPECT_EQ(logger.LOIAct()->FDSKORowErrCount, 3);
+  EXPECT_EQ(a.FDSKORowErrCount, 0);
+  logger.OperLogStop();
+  logger.Stop();
+}
+
+// Eight workers with their own agents and logger files register at once and
+// merge every 1,000 findings; every finding lands once, and the session
+// statistics count them all.
+TEST_F(SessionFixture, EightWorkersRegisterAndMergeConcurrently) {
+  constexpr int kThreads = 8, kRows = 50'000, kMergeEvery = 1'000;
+  logger.Start(&md, &ops);
+  std::vector<TLoggerAgent*> agents;
+  std::vector<std::unique_ptr<TFakeKO>> sets;
+  std::vector<std::unique_ptr<TBufferWriter>> writers;
+  for (int t = 0; t < kThreads; ++t) {
+    agents.push_back(logger.AgentNew(&md, &op));
+    sets.push_back(std::make_unique<TFakeKO>("KO", std::vector<std::string>{"/in/data.txt"}));
+    writers.push_back(NewBufferWriter("\x01", "\x02", 1 << 20, dir.File("w" + std::to_string(t) + ".LOG"), true));
+    sets.back()->BuffWriteLogKO() = writers.back().get();
+  }
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      const std::string who = std::to_string(t);
+      for (int r = 1; r <= kRows; ++r) {
+        agents[t]->AddError_KO(&op, sets[t].get(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING,
+                               empNesootv, true, r, who, "", "", "", nullptr, nullptr);
+        if (r % kMergeEvery == 0) logger.AgentGetInfo(*agents[t], true);
+      }
+    });
+  for (auto& th : threads) th.join();
+  writers.clear();  // flushed to the files
+  std::set<std::pair<std::string, std::string>> seen;
+  size_t total = 0;
+  for (int t = 0; t < kThreads; ++t)
+    for (const auto& rec : Records(ReadFile(dir.File("w" + std::to_string(t) + ".LOG")))) {
+      ASSERT_EQ(rec.size(), 16u);
+      seen.insert({rec[8], rec[4]});
+      ++total;
+    }
+  EXPECT_EQ(total, size_t{kThreads} * kRows);
+  EXPECT_EQ(seen.size(), total);
+  EXPECT_EQ(logger.StatsInfos.Message(op.StatIndex(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT).ErrorCount(),
+            int64_t{kThreads} * kRows);
+  logger.Stop();
+}
+
+TEST_F(SessionFixture, ProtocolsFollowTheWorkModeAndSwitches) {
+  const TAppMode mode = GetAppParams().AppMode();
+  const bool sp = GetAppParams().ProtocolSPOff, dv = GetAppParams().ProtocolDeveloper;
+  GetAppParams().SetAppMode(apmZAVEKTORV);
+  GetAppParams().ProtocolSPOff = false;
+  GetAppParams().ProtocolDeveloper = true;
+  TRecordingReports reports;
+  logger.SetReports(&reports);
+  logger.Start(&md, &ops);
+  logger.ReportMake();
+  EXPECT_EQ(reports.Levels, (std::vector<enumLogLevel>{llDECISION_MAKING, llDEVELOPER}));
+  EXPECT_EQ(md.SessionParams().ProtocolNameDM, "");  // no file: no appendices either
+  EXPECT_TRUE(md.SessionParams().ProtocolNameDMApp.empty());
+  EXPECT_EQ(md.SessionParams().ProtocolNameDV, "P2");
+  EXPECT_EQ(reports.Saved, 1);
+  logger.Stop();
+  GetAppParams().SetAppMode(mode);
+  GetAppParams().ProtocolSPOff = sp;
+  GetAppParams().ProtocolDeveloper = dv;
+}
+
+}  // namespace
+}  // namespace zavek::testing

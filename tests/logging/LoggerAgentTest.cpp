@@ -1,0 +1,337 @@
+#include "logging/LoggerAgent.h"
+
+#include <gtest/gtest.h>
+
+#include "LoggingFakes.h"
+#include "TestSupport.h"
+#include "metadata/model/MDORules.h"
+#include "metadata/model/MDOVar.h"
+#include "platform/Cp1251.h"
+#include "project/base/Exceptions.h"
+
+namespace zavek::testing {
+namespace {
+
+// The run parameters a test changes come back afterwards.
+struct TAppParamsScope {
+  TAppParamsScope() : Mode(GetAppParams().AppMode()), Ext(GetAppParams().LogExtSave), Undep(GetAppParams().LogUndepSave) {}
+  ~TAppParamsScope() {
+    GetAppParams().SetAppMode(Mode);
+    GetAppParams().LogExtSave = Ext;
+    GetAppParams().LogUndepSave = Undep;
+  }
+  TAppMode Mode;
+  bool Ext, Undep;
+};
+
+// One operation: external set KO (file "/in/data.txt", code "0"), data set
+// ACCOUNTS with message 612 and the code-599 kind as messages; a session
+// logger started over it with error limit 1, one agent, memory writers.
+class AgentFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CatalogueForTests();
+    for (TReservedErrorKind k : {errPHYSICAL_INTEGRITY_FILE_NOTACCESS, errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT,
+                                 errDS_VAR_VALUE_METALANG_MASK_GET_PART_DAT, errXML_SERVICETAG_PARAMVS_CONTENT_RECID,
+                                 errLOGICAL_INTEGRITY_FILES_FORMAT})
+      SetKind(k, eclContinue, true);
+    ReservedErrors.Items[errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT].L2PartType = lptControlByKO;
+    ReservedErrors.Items[errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT].NoSubErrors = 0;
+    TFakeKO& ko = op.AddKO("KO", {"/in/data.txt"});
+    ko.Files()[0].FileNameCode = "0";
+    ko.Pos = {0, 7, -1, 0};
+    TFakeDS& ds = op.AddDS("ACCOUNTS");
+    ds.AddMessage(612, "Правило 612", eclContinue);
+    ops.Ops = {&op};
+    md.OperationModes().ErrorLimit = 1;
+    md.SessionParams().ProtocolInformOn = true;
+    logger.SetTempFolder(dir.Path());
+    logger.Start(&md, &ops);
+    agent = logger.AgentNew(&md, &op);
+    ko.BuffWriteLogKO() = &koW;
+    ko.BuffWriteLogST() = &stW;
+    ds.BuffWriteLog() = &dsW;
+    ds.Agent = agent;
+  }
+  void TearDown() override { logger.Stop(); }
+
+  TLoggerStat02InfoError& Msg(int32_t entry, int32_t idx) { return agent->FStatInfo.Message(entry, idx); }
+  void KO(enumErrorMsgPrefix p, std::string_view msg, const TLoggerKOField* f = nullptr, int64_t row = 7) {
+    agent->AddError_KO(&op, op.KO[0].get(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, p, true, row,
+                       msg, "", "", "", f, nullptr);
+  }
+
+  TTempFolder dir;
+  TAppParamsScope params;
+  TMDOMetadata md;
+  TFakeOperation op{"OP1"};
+  TFakeOperations ops;
+  TLogger2 logger;
+  TLoggerAgent* agent = nullptr;
+  TMemoryWriter koW, stW, dsW, piW;
+};
+
+TEST_F(AgentFixture, KORecordHasItsFieldsWithValuesConverted) {
+  const TLoggerKOField f{"F1", std::string_view("A\x01" "B\t", 4), ""};
+  KO(empNesootv, "Ошибка", &f);
+  const auto recs = Records(koW.Text());
+  ASSERT_EQ(recs.size(), 1u);
+  const std::string code = std::to_string(ReservedErrors.Items[errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT].ErrorCode);
+  const std::vector<std::string> expected = {
+      "", code, "0", "0", "7", "F1", "A\\1B\\t", "", "Ошибка", "", "", "", "0", "", "", "0"};
+  EXPECT_EQ(recs[0], expected);
+  EXPECT_EQ(agent->FDSKORowErrCount, 1);
+  EXPECT_EQ(Msg(op.StatIndex(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT).InsideErrors->at("F1")->fErrorCount, 1);
+}
+
+TEST_F(AgentFixture, PrefixFiltersCountAndShow) {
+  struct Case {
+    TAppMode mode;
+    bool informOn, warnOn;
+    enumErrorMsgPrefix prefix;
+    int64_t counted;
+    size_t written;
+  };
+  const Case cases[] = {
+      {apmZAVEKKO, false, true, empInformation, 0, 0},  // no trace at all
+      {apmZAVEKKO, true, false, empPredupr, 1, 0},      // counted, not written
+      {apmZAVEKOLM, false, true, empInformation, 1, 0},  // other modes count everything
+      {apmZAVEKKO, true, true, empInformation, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.prefix));
+    GetAppParams().SetAppMode(c.mode);
+    md.SessionParams().ProtocolInformOn = c.informOn;
+    md.SessionParams().ProtocolWarnOn = c.warnOn;
+    TLoggerAgent& a = *logger.AgentNew(&md, &op);
+    TMemoryWriter w;
+    a.AddError_PI(&w, errPHYSICAL_INTEGRITY_FILE_NOTACCESS, llDECISION_MAKING, c.prefix, true, "f", "s", "u", "m");
+    EXPECT_EQ(a.FStatInfo.Message(op.StatIndex(), errPHYSICAL_INTEGRITY_FILE_NOTACCESS).ErrorCount(), c.counted);
+    EXPECT_EQ(Records(w.Text()).size(), c.written);
+    logger.AgentDel(&a);
+  }
+}
+
+TEST_F(AgentFixture, OverTheLimitPIIsDroppedSilentlyButKOGoesGreyAndStops) {
+  SetKind(errPHYSICAL_INTEGRITY_FILE_NOTACCESS, eclStopOper, true);
+  agent->FReservedErrors[errPHYSICAL_INTEGRITY_FILE_NOTACCESS] = ReservedErrors.Items[errPHYSICAL_INTEGRITY_FILE_NOTACCESS];
+  auto pi = [&] {
+    agent->AddError_PI(&piW, errPHYSICAL_INTEGRITY_FILE_NOTACCESS, llDECISION_MAKING, empNesootv, true, "f", "", "",
+                       "m");
+  };
+  EXPECT_THROW(pi(), EZavekException);  // within the limit: written, then stops
+  EXPECT_NO_THROW(pi());                // past it: neither written nor raised
+  EXPECT_EQ(Records(piW.Text()).size(), 1u);
+
+  TReservedError& r = agent->FReservedErrors[errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT];
+  for (auto& c : r.Critical) c.Level = eclStopOper;
+  EXPECT_THROW(KO(empNesootv, "first"), EZavekException);
+  EXPECT_EQ(ErrorOf([&] { KO(empNesootv, "second"); }),
+            "Критическая ошибка: " + std::to_string(r.ErrorCode) + " - " + r.Description + " " + r.HintCorrect);
+  EXPECT_EQ(Records(koW.Text()).size(), 1u);
+  EXPECT_GT(agent->GreyLen(gkKO), 0);
+  EXPECT_TRUE(md.SessionParams().BreakRead);
+}
+
+TEST_F(AgentFixture, GreyRecordsThatDoNotFitAreDropped) {
+  KO(empNesootv, "within");  // the limit is 1: what follows goes grey
+  KO(empNesootv, "");
+  const int32_t head = agent->GreyLen(gkKO);  // a grey record with an empty message
+  struct Case {
+    int32_t filled;
+    bool accepted;
+  };
+  for (const Case c : {Case{995'000, true}, Case{995'001, false}}) {
+    SCOPED_TRACE(c.filled);
+    TLoggerAgent& a = *logger.AgentNew(&md, &op);
+    TLoggerStat02InfoError& m = a.FStatInfo.Message(op.StatIndex(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT);
+    m.fLimitIsOut = true;
+    const std::string big(static_cast<size_t>(c.filled - head), 'x');
+    a.AddError_KO(&op, op.KO[0].get(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, empNesootv, true,
+                  7, big, "", "", "", nullptr, nullptr);
+    ASSERT_EQ(a.GreyLen(gkKO), c.filled);
+    a.AddError_KO(&op, op.KO[0].get(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, empNesootv, true,
+                  7, "next", "", "", "", nullptr, nullptr);
+    EXPECT_EQ(a.GreyLen(gkKO) > c.filled, c.accepted);
+    // A record that would overrun the buffer is never cut in.
+    a.AddError_KO(&op, op.KO[0].get(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, empNesootv, true,
+                  7, std::string(10'000, 'y'), "", "", "", nullptr, nullptr);
+    EXPECT_LE(a.GreyLen(gkKO), TLoggerAgent::kGreyBuffSize);
+    logger.AgentDel(&a);
+  }
+}
+
+TEST_F(AgentFixture, GreyKORecordsGoOutOnlyWithTheirRow) {
+  KO(empNesootv, "within", nullptr, 7);
+  KO(empNesootv, "grey of 7", nullptr, 7);
+  agent->FlushGreyBuffersIfNeed(*op.DS[0], 7, &dsW, &koW, &stW);
+  KO(empNesootv, "grey of 8", nullptr, 8);
+  agent->FlushGreyBuffersIfNeed(*op.DS[0], 8, &dsW, &koW, &stW);
+  const auto recs = Records(koW.Text());
+  ASSERT_EQ(recs.size(), 2u);
+  EXPECT_EQ(recs[0][8], "within");
+  EXPECT_EQ(recs[1][8], "grey of 7");
+  EXPECT_EQ(recs[1][15], "1");  // written with its over-limit flag
+}
+
+TEST_F(AgentFixture, XSDLimitCountsEveryMessageButWritesUpToIt) {
+  md.OperationModes().ErrorLimit = 3;
+  logger.InitSAXStat();
+  TMemoryWriter xw;
+  int written = 0;
+  for (int i = 0; i < 5; ++i) {
+    std::string msg = "Element 'a': bad.\r\n";
+    written += agent->AddError_XSD(&xw, errNONE, llDECISION_MAKING, empNesootv, 10 + i, 5, -1072897500, msg);
+  }
+  EXPECT_EQ(written, 3);
+  EXPECT_EQ(logger.SAXErrorCount(), 5);
+  const auto recs = Records(xw.Text());
+  ASSERT_EQ(recs.size(), 3u);
+  EXPECT_EQ(recs[0], (std::vector<std::string>{"10", "5", "-1072897500", "Element 'a': bad"}));
+}
+
+TEST_F(AgentFixture, ServiceTagRecordWithoutALogEntryButNotifiersAreTold) {
+  GetAppParams().LogExtSave = true;
+  TCapturedLog log;
+  int told = 0;
+  TErrorNotifier n;
+  n.OnEvent = [&](TErrorNotifier&) { ++told; };
+  agent->RegisterNotifier(&n);
+  agent->RegisterNotifier(&n);
+  agent->AddError_ST(&stW, errXML_SERVICETAG_PARAMVS_CONTENT_RECID, llDECISION_MAKING, empNesootv, true, "m1", "m2",
+                     true, "Строка =12(", 3, inBlockPrev, 4, inBlockCurr);
+  const auto recs = Records(stW.Text());
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(recs[0], (std::vector<std::string>{"", std::to_string(ReservedErrors.Items[42].ErrorCode), "0", "0", "m1",
+                                               "m2", "1", "Строка =12(", "3", "1", "4", "0", "0"}));
+  EXPECT_TRUE(log.Entries.empty());
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(agent->FSTRowErrCurr, 12);
+  agent->UnregisterNotifier(&n);
+}
+
+TEST_F(AgentFixture, SeamsHandUtf8TextsThatReachTheRecordsIn1251) {
+  IParserAgent& parserSide = *agent;
+  parserSide.AddError_KO(&op, op.KO[0].get(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, empNesootv,
+                         true, 7, "Запись без поля");
+  ILoggerAgentDS& ruleSide = *agent;
+  for (auto& c : agent->FReservedErrors[errDS_VAR_ERROR].Critical) c.Level = eclContinue;
+  ruleSide.AddError_DS(*op.DS[0], errDS_VAR_ERROR, llDECISION_MAKING, empNesootv, true, 7, nullptr, "Поле пусто",
+                       "доп. 1", "доп. 2", *op.DS[0]->Ctx, -1);
+  const auto ko = Records(koW.Text());
+  ASSERT_EQ(ko.size(), 1u);
+  EXPECT_EQ(ko[0][8], Utf8ToCp1251("Запись без поля"));
+  const auto ds = Records(dsW.Text());
+  ASSERT_EQ(ds.size(), 1u);
+  EXPECT_EQ(ds[0][6], Utf8ToCp1251("Поле пусто"));
+  EXPECT_EQ(ds[0][7], Utf8ToCp1251("доп. 1"));
+  EXPECT_EQ(ds[0][8], Utf8ToCp1251("доп. 2"));
+}
+
+class DSMessages : public AgentFixture {
+ protected:
+  void SetUp() override {
+    AgentFixture::SetUp();
+    // Record 1 uses up the limit of the variable message.
+    Var(1);
+    agent->FlushGreyBuffersIfNeed(*op.DS[0], 1, &dsW, &koW, &stW);
+  }
+  void Var(int64_t row) {
+    // A new record: the data set forgets the last one's error.
+    op.DS[0]->Counters.CurrRecHasError = false;
+    op.KO[0]->Pos.RowNumber = row;
+    op.Step = ctsControlByDSCalcVAR;
+    agent->AddError_DS8(*op.DS[0], errDS_VAR_VALUE_METALANG_MASK_GET_PART_DAT, llDECISION_MAKING, empPredupr, true,
+                        row, "Маска", "", "V1", nullptr, *op.DS[0]->Ctx, -1);
+  }
+  int64_t Count599() {
+    return logger.StatsInfos.Message(op.DS[0]->Ctx->StatIndex, errDS_VAR_VALUE_METALANG_MASK_GET_PART_DAT)
+        .Prefixes()[empPredupr]
+        .Count;
+  }
+};
+
+TEST_F(DSMessages, VariableMessagesAloneOverTheLimitLeaveNothing) {
+  Var(2);
+  agent->FlushGreyBuffersIfNeed(*op.DS[0], 2, &dsW, &koW, &stW);
+  logger.AgentGetInfo(*agent, true);
+  EXPECT_EQ(Records(dsW.Text()).size(), 1u);
+  EXPECT_EQ(Count599(), 1);
+}
+
+TEST_F(DSMessages, AFailingRuleUsingTheVariableBringsBothOutInOrder) {
+  Var(2);
+  TMDOVar v(nullptr);
+  v.Id = "V1";
+  v.Index = 0;
+  v.ExecVarUsage = true;
+  v.ExecErrorDS = true;
+  TMDORule rule(nullptr);
+  rule.ErrorCode = 612;
+  rule.Index = 4;
+  rule.VarIDOutArr = {true};
+  rule.AVarsRule = {&v};
+  op.Step = ctsControlByDSCalcRULE;
+  agent->AddError_DS_RUL8(*op.DS[0], llDECISION_MAKING, 2, rule, *op.DS[0]->Ctx);
+  EXPECT_EQ(Records(dsW.Text()).size(), 1u);  // both held back so far
+  agent->FlushGreyBuffersIfNeed(*op.DS[0], 2, &dsW, &koW, &stW);
+  logger.AgentGetInfo(*agent, true);
+  const auto recs = Records(dsW.Text());
+  ASSERT_EQ(recs.size(), 3u);
+  EXPECT_EQ(recs[1][6], "Маска");
+  EXPECT_EQ(recs[2][1], "612");
+  EXPECT_EQ(recs[2][7], "4");    // the rule's index
+  EXPECT_EQ(recs[2][11], "V1");  // the variable it took up
+  EXPECT_EQ(recs[2][5], "0|2||");
+  EXPECT_EQ(Count599(), 2);
+}
+
+TEST_F(DSMessages, FieldMessageWithoutAFieldKeepsItsEmptyGroup) {
+  op.Step = ctsControlByDS;
+  for (auto& c : agent->FReservedErrors[errDS_VAR_ERROR].Critical) c.Level = eclContinue;
+  agent->AddError_DS8(*op.DS[0], errDS_VAR_ERROR, llDECISION_MAKING, empNesootv, true, 5, "m", "a1", "a2", nullptr,
+                      *op.DS[0]->Ctx, -1);
+  const auto recs = Records(dsW.Text());
+  ASSERT_EQ(recs.size(), 2u);
+  ASSERT_EQ(recs[1].size(), 20u);
+  for (int i : {11, 12, 13, 15, 16, 17, 18, 19}) EXPECT_EQ(recs[1][static_cast<size_t>(i)], "") << i;
+  EXPECT_EQ(recs[1][10], "DS");
+  EXPECT_EQ(recs[1][14], "0");
+}
+
+TEST_F(AgentFixture, FieldValuesReachTheLogOnlyWhenAskedUnmasked) {
+  GetAppParams().LogExtSave = true;
+  SetKind(errDS_VAR_ERROR, eclStopOper, false);
+  agent->FReservedErrors[errDS_VAR_ERROR] = ReservedErrors.Items[errDS_VAR_ERROR];
+  md.OperationModes().ErrorLimit = 0;
+  const std::string name8 = Utf8ToCp1251("Иванов Иван");
+  auto everyRegistration = [&] {
+    agent->AddError_PI(&piW, errPHYSICAL_INTEGRITY_FILE_NOTACCESS, llDECISION_MAKING, empNesootv, false, "f", "", "",
+                       name8);
+    agent->AddError_LF(&piW, errLOGICAL_INTEGRITY_FILES_FORMAT, llDECISION_MAKING, empNesootv, false, "f", name8,
+                       *op.DS[0]);
+    agent->AddError_LI(&piW, errLOGICAL_INTEGRITY_FILES_FORMAT, llDECISION_MAKING, empNesootv, false, *op.DS[0], "",
+                       "", "", name8);
+    agent->AddError_ST(&stW, errDS_VAR_ERROR, llDECISION_MAKING, empNesootv, false, name8, "", true, "", 1,
+                       inBlockCurr, 1, inBlockCurr);
+    KO(empNesootv, name8);
+    EXPECT_THROW(agent->AddError_DS(*op.DS[0], errDS_VAR_ERROR, llDECISION_MAKING, empNesootv, true, 7, nullptr,
+                                    "Иванов Иван", "Иванов Иван", "", *op.DS[0]->Ctx, -1),
+                 EZavekException);
+  };
+  for (bool undep : {false, true}) {
+    SCOPED_TRACE(undep);
+    GetAppParams().LogUndepSave = undep;
+    TCapturedLog log;
+    everyRegistration();
+    ASSERT_GE(log.Entries.size(), 6u);
+    EXPECT_TRUE(log.Has("останавливается"));
+    for (const char* word : {"Иванов", "Иван"}) {
+      EXPECT_EQ(log.Has(word), undep) << word;
+      EXPECT_FALSE(log.Has(Utf8ToCp1251(word)));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zavek::testing
