@@ -141,7 +141,7 @@ class TFakeDS final : public ILoggerDataSet, public IRunDataSetControl {
   const TMDOErrors* Errors() const override { return &FErrors; }
 
   // IRunDataSetControl
-  int64_t RowCountSaved() const override { return 0; }
+  int64_t GetRowCountSaved() const override { return 0; }
   enumOutDirect OutDirect() const override { return odrFile; }
   enumErrorCriticalLevel ReservedCritical(TReservedErrorKind) const override { return eclContinue; }
   ILoggerAgentDS& LAgent() override { return *Agent; }
