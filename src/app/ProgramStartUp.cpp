@@ -3,6 +3,7 @@
 #include "Common/strdll/StrDll.h"
 #include "metadata/catalog/CatalogueStartup.h"
 #include "metadata/catalog/ReservedErrors.h"
+#include "metadata/cfg/MDChecker.h"
 #include "metadata/cfg/MDIHist.h"
 #include "metadata/cfg/MDSaver.h"
 #include "parsing/buffers/BufferLibrary.h"
@@ -29,9 +30,11 @@ bool ProgramStartUp() {
   }
   InitReservedErrors();
   // The model compiles rules and variables through the rule engine, and the
-  // facade and the comparison write CFG text through the writer.
+  // facade and the comparison write CFG text through the writer; loads and
+  // re-checks run the checker.
   InstallExpressionEngine();
   InstallMDSaver();
+  InstallMDChecker();
   return true;
 }
 
