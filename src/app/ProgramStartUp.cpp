@@ -6,6 +6,7 @@
 #include "metadata/catalog/CatalogueStartup.h"
 #include "metadata/catalog/ReservedErrors.h"
 #include "metadata/cfg/MDCreater.h"
+#include "metadata/cfg/MDChecker.h"
 #include "metadata/cfg/MDIHist.h"
 #include "metadata/cfg/MDSaver.h"
 #include "parsing/buffers/BufferLibrary.h"
@@ -35,11 +36,13 @@ bool ProgramStartUp() {
   }
   InitReservedErrors();
   // The model compiles rules and variables through the rule engine, the
-  // reader builds the model through the section builders, and the facade and
-  // the comparison write CFG text through the writer.
+  // reader builds the model through the section builders, the facade and the
+  // comparison write CFG text through the writer, and loads and re-checks run
+  // the checker.
   InstallExpressionEngine();
   InstallMDCreater();
   InstallMDSaver();
+  InstallMDChecker();
   // A metadata load empties the pool of analytic-table files.
   InstallTableFiles();
   // Every logger file is written with the delimiters fixed here, so the

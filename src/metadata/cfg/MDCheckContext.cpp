@@ -1,7 +1,10 @@
 #include "metadata/cfg/MDCheckContext.h"
 
 #include "Common/kernel/BuffList.h"
+#include "metadata/model/MDODataset.h"
+#include "metadata/model/MDOMetadata.h"
 #include "rules/ExpressionContext.h"
+#include "rules/ModelEngine.h"
 #include "rules/RuleParser.h"
 
 namespace zavek {
@@ -20,62 +23,43 @@ class TCheckBuffList final : public IBuffList {
   TBuffList FList;
 };
 
-class TDescription final : public IContextDescription {
- public:
-  TDescription(std::string id, std::vector<TMDCheckField> fields) : FId(std::move(id)), FFields(std::move(fields)) {}
-  std::string Id() const override { return FId; }
-  std::vector<TContextFieldDescription> Fields() const override {
-    std::vector<TContextFieldDescription> out;
-    out.reserve(FFields.size());
-    for (const TMDCheckField& f : FFields) out.push_back({f.Id, f.NPP, f.Field, nullptr, f.TypeField});
-    return out;
-  }
-  TArrayOfString IndexIds() const override { return {}; }
-  // Only names and syntax are examined: neither the separator nor the DBMS.
-  char DecimalSep() const override { return '.'; }
-  enumTypeSUBD SUBD() const override { return tsubdNONE; }
-
- private:
-  std::string FId;
-  std::vector<TMDCheckField> FFields;
-};
-
-class TLists final : public IContextItemLists {
- public:
-  explicit TLists(TMDCheckLists lists) : FLists(std::move(lists)) {}
-  const void* VarById(std::string_view id) const override { return FLists.VarById(id); }
-  const void* ConstById(std::string_view id) const override { return FLists.ConstById(id); }
-  const void* RuleById(std::string_view id) const override { return FLists.RuleById(id); }
-  TArrayOfString VarIds() const override { return FLists.VarIds(); }
-  // The value kinds of constants are known to the run-time only.
-  bool ConstIsAccount(std::string_view) const override { return false; }
-  int32_t ItemMaxLength(const TExpressionItem&, const std::string*) const override { return 0; }
-
- private:
-  TMDCheckLists FLists;
-};
-
 }  // namespace
 
 class TMDCheckContext::TImpl {
  public:
-  TImpl(std::string datasetId, std::vector<TMDCheckField> fields, TMDCheckLists lists)
-      : Description(std::move(datasetId), std::move(fields)),
-        Lists(std::move(lists)),
-        Context([](int32_t size, int32_t count) { return std::make_unique<TCheckBuffList>(size, count); }) {}
-  TDescription Description;
-  TLists Lists;
+  explicit TImpl(const TMDCheckLevel& level)
+      : Lists(level.Vars, level.Consts, level.Rules),
+        Context([](int32_t size, int32_t count) { return std::make_unique<TCheckBuffList>(size, count); }) {
+    ContextBindModel(Context, Lists, level.Vars, level.Rules);
+    Context.Errors = level.Errors;
+    Context.SetMDHdrVarsPrfxs(level.HdrVarsPrfxs);
+  }
+  TModelItemLists Lists;
+  // What the field list was prepared from; declared before the context so
+  // that it outlives it.
+  std::unique_ptr<IContextDescription> Description;
+  std::unique_ptr<IContextOperation> Operation;
   TExpressionContext Context;
 };
 
-TMDCheckContext::TMDCheckContext(std::string datasetId, std::vector<TMDCheckField> fields, TMDCheckLists lists,
-                                 const TMDOErrors* errors, const TArrayOfString& hdrVarsPrfxs)
-    : FImpl(std::make_unique<TImpl>(std::move(datasetId), std::move(fields), std::move(lists))), FErrors(errors) {
-  TExpressionContext& c = FImpl->Context;
-  c.FieldsPrep_DS(FImpl->Description);
-  c.Lists = &FImpl->Lists;
-  c.Errors = errors;
-  c.SetMDHdrVarsPrfxs(hdrVarsPrfxs);
+// Only names and syntax are examined: neither the separator nor the DBMS of
+// a data set matters here.
+TMDCheckContext::TMDCheckContext(const TMDODataset& dataset, TMDCheckLevel level)
+    : FImpl(std::make_unique<TImpl>(level)), FErrors(level.Errors) {
+  FImpl->Description = std::make_unique<TModelDataSetDescription>(dataset, '.', tsubdNONE);
+  FImpl->Context.FieldsPrep_DS(*FImpl->Description);
+}
+
+TMDCheckContext::TMDCheckContext(const TMDODatasetKO& datasetKO, TMDCheckLevel level)
+    : FImpl(std::make_unique<TImpl>(level)), FErrors(level.Errors) {
+  FImpl->Description = std::make_unique<TModelDataSetKODescription>(datasetKO, tsubdNONE);
+  FImpl->Context.FieldsPrep_KO(*FImpl->Description);
+}
+
+TMDCheckContext::TMDCheckContext(const TMDOOperation& operation, const TMDOMetadata& root, TMDCheckLevel level)
+    : FImpl(std::make_unique<TImpl>(level)), FErrors(level.Errors) {
+  FImpl->Operation = std::make_unique<TModelOperation>(operation, root);
+  FImpl->Context.FieldsPrep_OP(*FImpl->Operation);
 }
 
 TMDCheckContext::~TMDCheckContext() = default;

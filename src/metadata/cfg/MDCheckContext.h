@@ -1,47 +1,47 @@
 #pragma once
-// The name space in which the checker examines the expressions of one level
-// of a data set (the data set itself, an analytic table, an index): the data
-// set's fields and the level's variables, constants, rules and messages,
-// bound to the rule engine's evaluation context. It lives for the checks of
-// that level and owns nothing of the structure.
+// The name space in which the checker examines the expressions of one level:
+// a level of a data set (the data set itself, an instance, an analytic
+// table, an index) with the data set's fields, an index of an external data
+// set with that data set's fields, or an operation with the fields of the
+// data sets its links name; each with the level's variables, constants,
+// rules and messages, bound to the rule engine's evaluation context. It
+// lives for the checks of that level and owns nothing of the structure.
 //
 // The face speaks in plain values, so the section checks need none of the
-// rule engine's headers: the model side hands in its lists as lookups.
-#include <cstdint>
-#include <functional>
+// rule engine's headers.
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "project/base/CfgVocabulary.h"
 #include "project/base/SharedTypes.h"
 
 namespace zavek {
 
-class TMDODatasetField;
+class TMDOConsts;
+class TMDODataset;
+class TMDODatasetKO;
 class TMDOErrors;
+class TMDOMetadata;
+class TMDOOperation;
+class TMDORules;
+class TMDOVars;
 
-struct TMDCheckField {
-  std::string Id;
-  int32_t NPP = 0;
-  const TMDODatasetField* Field = nullptr;
-  enumTypeField TypeField = tfUNKNOWN;
-};
-
-// The level's lists: each lookup answers the model object or null.
-struct TMDCheckLists {
-  std::function<const void*(std::string_view)> VarById;    // Latin letters folded
-  std::function<const void*(std::string_view)> ConstById;  // Latin letters folded; "$NOW" made on first use
-  std::function<const void*(std::string_view)> RuleById;   // exact
-  std::function<TArrayOfString()> VarIds;
+// The lists of one level; errors and the header-variable names only where
+// the level has messages.
+struct TMDCheckLevel {
+  TMDOVars* Vars = nullptr;
+  TMDOConsts* Consts = nullptr;
+  TMDORules* Rules = nullptr;
+  const TMDOErrors* Errors = nullptr;
+  TArrayOfString HdrVarsPrfxs;
 };
 
 class TMDCheckContext {
  public:
-  // errors may be null (levels without messages).
-  TMDCheckContext(std::string datasetId, std::vector<TMDCheckField> fields, TMDCheckLists lists,
-                  const TMDOErrors* errors, const TArrayOfString& hdrVarsPrfxs);
+  TMDCheckContext(const TMDODataset& dataset, TMDCheckLevel level);
+  TMDCheckContext(const TMDODatasetKO& datasetKO, TMDCheckLevel level);
+  TMDCheckContext(const TMDOOperation& operation, const TMDOMetadata& root, TMDCheckLevel level);
   ~TMDCheckContext();
   TMDCheckContext(const TMDCheckContext&) = delete;
   TMDCheckContext& operator=(const TMDCheckContext&) = delete;

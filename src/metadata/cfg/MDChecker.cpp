@@ -8,7 +8,12 @@
 #include "Common/kernel/NumTextA.h"
 #include "metadata/catalog/AttributeKeys.h"
 #include "metadata/cfg/MDCheckerSupport.h"
+#include "metadata/cfg/MDIHist.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDODataset.h"
+#include "metadata/model/MDODatasetKOFields.h"
+#include "metadata/model/MDODatasetKO.h"
+#include "metadata/model/MDOMetadata.h"
 #include "platform/FormatSettings.h"
 #include "project/base/Exceptions.h"
 #include "services/ZavekLog.h"
@@ -56,13 +61,17 @@ void LogForced(const std::string& text) {
   if (!wasEnabled) LogDisable();
 }
 
+// The automation object over a checker: it reads and drives the checker it
+// was made for.
 class TCMDChecker final : public IMDChecker {
  public:
-  explicit TCMDChecker(const TMDChecker& checker) : FChecker(checker) {}
+  explicit TCMDChecker(TMDChecker& checker) : FChecker(checker) {}
+  void SetMDVerFindWarning(const std::string& w) override { FChecker.SetMDVerFindWarning(w); }
   std::string MDVerFindWarning() const override { return FChecker.MDVerFindWarning(); }
+  void Check(TMDOMetadata* MTD, bool WithoutExpressionControl) override { FChecker.Check(MTD, WithoutExpressionControl); }
 
  private:
-  const TMDChecker& FChecker;
+  TMDChecker& FChecker;
 };
 
 // A whole number in the 64-bit range, written as the 32-bit words are
@@ -119,7 +128,7 @@ bool IsInt32Text(std::string_view t) {
 void SetErrorListFromBD(IClassFixedError* list) { gErrorList = list; }
 IClassFixedError* ErrorListFromBD() { return gErrorList; }
 
-TMDChecker::TMDChecker() = default;
+TMDChecker::TMDChecker(TMetadataTAMBRIX* aParent) : fParent(aParent) {}
 TMDChecker::~TMDChecker() = default;
 
 IMDChecker& TMDChecker::Com() {
@@ -132,11 +141,11 @@ bool TMDChecker::CheckCondition(bool ok, std::string msg) {
   return ok;
 }
 
-void TMDChecker::Check(TMDODatasets* MTD, bool WithoutExpressionControl) {
+void TMDChecker::Check(TMDOMetadata* MTD, bool WithoutExpressionControl) {
   try {
     if (!MTD) throw Exception("Не указана контролируемая модель.");
     FMTD = MTD;
-    RunCheck(MTD, WithoutExpressionControl);
+    RunCheck(*MTD, WithoutExpressionControl);
   } catch (const ExceptionCheckCFG&) {
     throw;
   } catch (const std::exception&) {
@@ -144,7 +153,7 @@ void TMDChecker::Check(TMDODatasets* MTD, bool WithoutExpressionControl) {
   }
 }
 
-void TMDChecker::RunCheck(TMDODatasets* MTD, bool WithoutExpressionControl) {
+void TMDChecker::RunCheck(TMDOMetadata& MTD, bool WithoutExpressionControl) {
   try {
     if (!FMTD) throw Exception("Метаданные не загружены.");
     FCheckErrs.clear();
@@ -181,80 +190,23 @@ void TMDChecker::RaiseReport() {
   throw Exception(s);
 }
 
-void TMDChecker::CheckSections(TMDODatasets* MTD, bool WithoutExpressionControl) {
-  // The header-variable names come from the file settings, which are not
-  // checked here yet: no data-set message names a header variable.
-  const TArrayOfString hdrVarsPrfxs;
-  checker::InSection(mdiSect_ODSMD, [&] {
-    for (int32_t i = 0; i < MTD->GetCount(); ++i) CheckDataset(*MTD->Items(i), hdrVarsPrfxs, WithoutExpressionControl);
-  });
+std::string TMDChecker::SelectedVersionMCD() const {
+  PMDIStructVer ver = fParent ? fParent->MDR().MDInfo().Info() : nullptr;
+  if (!ver) ver = MDIHist().StructVerLast();
+  // A version introduced by several program versions lists them with ";";
+  // the first is the one it came with.
+  const std::string& v = ver->VersionMCD;
+  return v.substr(0, v.find(';'));
 }
 
-void TMDChecker::CheckDataset(TMDODataset& Dataset, const TArrayOfString& hdrVarsPrfxs,
-                              bool WithoutExpressionControl) {
-  checker::InSection(mdiSect_ODSMD_DS, [&] {
-    CheckDatasetAttributes(Dataset);
-    CheckFields(Dataset);
-    CheckDatasetSubSections(Dataset, hdrVarsPrfxs, WithoutExpressionControl);
-  });
-}
-
-void TMDChecker::CheckDatasetAttributes(TMDODataset& Dataset) {
-  constexpr TMDISectionKind kDs = mdiSect_ODSMD_DS;
-  const std::string ds = U(Dataset.Id);
-  const auto undefined = [&](const char* key) {
-    return checker::SectMsg(kDs, ". Набор \"%s\". Атрибут \"%s\". Значение не определено.", ds.c_str(),
-                            AttrTitle(key).c_str());
-  };
-  CheckCondition(!Dataset.Id.empty(), checker::SectMsg(kDs, ". Атрибут \"%s\". Значение не определено.",
-                                                       AttrTitle(attrKey_ODSMD_DS_01).c_str()));
-  CheckCondition(!Dataset.Name.empty(), undefined(attrKey_ODSMD_DS_02));
-  // The delimiters, value variants and code page join here once the data
-  // set holds them.
-  CheckCondition(!Dataset.DateFormat.empty(), undefined(attrKey_ODSMD_DS_07));
-  CheckCondition(!Dataset.TimeFormat.empty(), undefined(attrKey_ODSMD_DS_08));
-  CheckCondition(!Dataset.DtTmFormat.empty(), undefined(attrKey_ODSMD_DS_09));
-  // Each given mask is prepared for the initial values of this data set's
-  // fields; a mask the preparation rewrites is stored rewritten. An empty
-  // mask leaves the previous data set's format in place.
-  struct TMask {
-    std::string* Text;
-    TDateTimeFormat* Format;
-    TDTFormatType Kind;
-    const char* Key;
-  };
-  const TMask masks[] = {{&Dataset.DateFormat, &DtFormat_CurrDS, dtftDate, attrKey_ODSMD_DS_07},
-                         {&Dataset.TimeFormat, &TmFormat_CurrDS, dtftTime, attrKey_ODSMD_DS_08},
-                         {&Dataset.DtTmFormat, &DtTmFormat_CurrDS, dtftDtTm, attrKey_ODSMD_DS_09}};
-  for (const TMask& m : masks) {
-    if (m.Text->empty()) continue;
-    std::string error;
-    const bool ok = PrepareDateTimeFormat(*m.Text, m.Format, m.Kind, error);
-    if (!m.Format->FmtStrChanged.empty()) *m.Text = m.Format->FmtStrChanged;
-    CheckCondition(ok, checker::SectMsg(kDs, ". Набор \"%s\". Атрибут \"%s\". Некорректная маска \"%s\". %s.",
-                                        ds.c_str(), AttrTitle(m.Key).c_str(), U(*m.Text).c_str(), error.c_str()));
-  }
-}
-
-void TMDChecker::CheckRequestInfo(std::string_view Date, std::string_view PointDatePlan, std::string_view PointDateFact,
-                                  std::string_view ObjName, TMDISectionKind SectKind) {
-  checker::InSection(SectKind, [&] {
-    static const TDateTimeFormat dayMonthYear = [] {
-      TDateTimeFormat f;
-      std::string error;
-      if (!PrepareDateTimeFormat("dd.mm.yyyy", &f, dtftDate, error)) throw Exception(error);
-      return f;
-    }();
-    const std::pair<std::string_view, const char*> dates[] = {
-        {Date, attrKey_SHARED_03}, {PointDatePlan, attrKey_SHARED_05}, {PointDateFact, attrKey_SHARED_06}};
-    for (const auto& [text, key] : dates) {
-      if (text.empty()) continue;
-      TDateTime v = 0;
-      CheckCondition(DecodeDateTimeText(text.data(), static_cast<int>(text.size()), &dayMonthYear, v, false),
-                     checker::SectMsg(SectKind, ". Набор \"%s\". Атрибут \"%s\". Значение \"%s\". Некорректное значение.",
-                                      U(ObjName).c_str(), AttrTitle(key).c_str(), U(text).c_str()));
-    }
-  });
+void TMDChecker::CheckSections(TMDOMetadata& MTD, bool WithoutExpressionControl) {
+  CheckOperationModes(MTD.OperationModes());
+  CheckDBWriteInfo(&MTD.DBWriteInfo());
+  CheckDatasetMetadata(MTD.Datasets(), MTD.FileSettings(), WithoutExpressionControl);
+  CheckDatasetsKO(MTD.DatasetsKO());
+  CheckDataFileMetadata(MTD.FileSettings());
+  CheckOperations(MTD.Operations());
+  CheckSessionInfo(MTD.SessionInfo());
 }
 
 // ---- shared rules
@@ -356,6 +308,10 @@ bool TMDChecker::FieldRefsExist(const std::function<bool(int32_t)>& fieldByNPP, 
   return result;
 }
 
+bool TMDChecker::FieldRefsExist(const TMDODatasetKO& DatasetKO, std::string_view FormatDef) {
+  return FieldRefsExist([&](int32_t npp) { return DatasetKO.Fields().FieldByNPP(npp) != nullptr; }, FormatDef);
+}
+
 bool TMDChecker::CheckOutDirect(enumOutDirect& OutDirect, TAppMode mode, std::string_view versionMCD) {
   bool result = OutDirect < oudNONE;
   const bool inRange =
@@ -450,6 +406,13 @@ bool TMDChecker::CheckFieldInitValue(const TMDODatasetField& Field, TMDOConsts& 
     default:
       return false;
   }
+}
+
+void InstallMDChecker() {
+  SetMDCheckerFactory([](TMetadataTAMBRIX& parent, bool OldChecker) -> std::unique_ptr<IMDChecker> {
+    if (OldChecker) return std::make_unique<TMDChecker>(&parent);
+    return std::make_unique<TMDCheckerForEditor>(&parent);
+  });
 }
 
 }  // namespace zavek

@@ -5,14 +5,16 @@
 // once. When anything was found, `Check` raises one exception that carries
 // the whole list:
 //
-//   TMDChecker checker;
+//   TMDChecker checker(&facade);
 //   checker.SetMDVerFindWarning(reader.FindWarning());
-//   checker.Check(&datasets, /*WithoutExpressionControl=*/false);  // raises
+//   checker.Check(&metadata, /*WithoutExpressionControl=*/false);  // raises
 //
 // Messages are UTF-8; the model's texts (windows-1251) are converted where
 // they enter a message. The checker also readies a few things of the
-// structure on its way: `ValIsNullSet` of fields and the virtual "$NOW"
-// constant that a message text may name.
+// structure on its way: the output directions for the work mode, the date
+// and time masks in their normal form, `ValIsNullSet` of fields, the virtual
+// "$NOW" constant that a message text may name, and the mapping state of
+// external fields.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "Common/kernel/DateTimeFormat.h"
 #include "Common/kernel/StrUtilsA.h"
 #include "metadata/catalog/SectionCatalog.h"
+#include "metadata/cfg/MetadataSeams.h"
 #include "project/base/CfgVocabulary.h"
 #include "project/base/EnumSet.h"
 #include "project/base/RunVocabulary.h"
@@ -33,14 +36,30 @@ namespace zavek {
 
 class TMDCheckContext;
 class TMDOConsts;
+class TMDODBWriteInfo;
 class TMDODataset;
 class TMDODatasetField;
+class TMDODatasetInstance;
+class TMDODatasetKO;
+class TMDODatasetKOField;
+class TMDODatasetKOFields;
 class TMDODatasets;
+class TMDODatasetsKO;
 class TMDOErrors;
+class TMDOFileSetting;
+class TMDOFileSettings;
+class TMDOFileSettingsDOP;
 class TMDOIndex;
+class TMDOMetadata;
+class TMDOOperation;
+class TMDOOperationModes;
+class TMDOOperations;
+class TMDORequestInfo;
 class TMDORules;
+class TMDOSessionInfo;
 class TMDOTable;
 class TMDOVars;
+class TMetadataTAMBRIX;
 
 enum TMDListError : uint8_t { tmNone, tmFatal, tmFatalForUser, tmError, tmErrorForUser };
 using TMDListErrors = TEnumSet<TMDListError, uint8_t>;
@@ -56,32 +75,25 @@ class IClassFixedError {
 void SetErrorListFromBD(IClassFixedError* list);
 IClassFixedError* ErrorListFromBD();
 
-// The checker as an automation client sees it.
-class IMDChecker {
+class TMDChecker : public IMDChecker {
  public:
-  virtual ~IMDChecker() = default;
-  virtual std::string MDVerFindWarning() const = 0;
-};
-
-class TMDChecker {
- public:
-  TMDChecker();
-  virtual ~TMDChecker();
+  // aParent is the facade whose reader selected the structure version; a
+  // structure made without a read (null) is taken to be of the newest one.
+  explicit TMDChecker(TMetadataTAMBRIX* aParent = nullptr);
+  ~TMDChecker() override;
   TMDChecker(const TMDChecker&) = delete;
   TMDChecker& operator=(const TMDChecker&) = delete;
 
   // The detail of the reader's structure-version search; shown before the
   // report when not empty.
-  void SetMDVerFindWarning(std::string detail) { FMDVerFindWarning = std::move(detail); }
-  const std::string& MDVerFindWarning() const { return FMDVerFindWarning; }
+  void SetMDVerFindWarning(const std::string& detail) override { FMDVerFindWarning = detail; }
+  std::string MDVerFindWarning() const override { return FMDVerFindWarning; }
 
   // Checks the structure. Returns when nothing was found; raises otherwise:
   // "Сбой контроля модели метаданных." over "Сбой контроля метаданных." over
   // the report, or, when the ПЛ work mode refuses the structure,
   // ExceptionCheckCFG with the short text alone (the report goes to the log).
-  // The data-set list stands for the metadata root until the root's other
-  // sections are checked here too.
-  void Check(TMDODatasets* MTD, bool WithoutExpressionControl);
+  void Check(TMDOMetadata* MTD, bool WithoutExpressionControl) override;
 
   IMDChecker& Com();
 
@@ -106,6 +118,7 @@ class TMDChecker {
   // Whether every closed "!<digits>" reference of the format names a field
   // that fieldByNPP finds; false when no reference is closed.
   static bool FieldRefsExist(const std::function<bool(int32_t)>& fieldByNPP, std::string_view FormatDef);
+  static bool FieldRefsExist(const TMDODatasetKO& DatasetKO, std::string_view FormatDef);
   static bool CheckConstValue(enumTypeConst TypeConst, std::string_view Text);
   // Whether a data set's output direction is known and fits the work mode,
   // adjusting it to the mode first: ОЛМ and ТОРВ read ALL as DBALL and, for
@@ -118,6 +131,10 @@ class TMDChecker {
   bool CheckFieldInitValue(const TMDODatasetField& Field, TMDOConsts& Consts);
 
   // ---- Section checks. Each wraps a failure with its own section line.
+  void CheckOperationModes(const TMDOOperationModes& OperationModes);
+  void CheckDBWriteInfo(const TMDODBWriteInfo* DBWriteInfo);
+  void CheckDatasetMetadata(TMDODatasets& Datasets, const TMDOFileSettings& FileSettings,
+                            bool WithoutExpressionControl);
   void CheckVars(TMDCheckContext& Context, TMDOVars& Vars, std::string_view ObjName, TMDISectionKind SectKind,
                  bool WithoutExpressionControl);
   void CheckConsts(TMDOConsts& Consts, std::string_view ObjName, TMDISectionKind SectKind);
@@ -128,16 +145,19 @@ class TMDChecker {
                    TMDISectionKind SectKind);
   // The request dates of a data set or an instance: each given one must read
   // as "dd.mm.yyyy" whatever the system's settings.
-  void CheckRequestInfo(std::string_view Date, std::string_view PointDatePlan, std::string_view PointDateFact,
-                        std::string_view ObjName, TMDISectionKind SectKind);
+  void CheckRequestInfo(const TMDORequestInfo& RequestInfo, std::string_view ObjName, TMDISectionKind SectKind);
   void CheckFields(TMDODataset& Dataset);
   void CheckTableFields(TMDCheckContext& Context, TMDOTable& Table);
   void CheckIndexKeyExpressions(TMDCheckContext& Context, TMDODataset& Dataset, TMDOIndex& Index);
   // The data set's own sub-sections after its fields: constants, variables,
-  // rules and messages, then tables and indexes. hdrVarsPrfxs are the block
-  // names of the file settings (header variables of message texts).
+  // rules and messages, then instances, tables and indexes. hdrVarsPrfxs are
+  // the block names of the file settings (header variables of message texts).
   void CheckDatasetSubSections(TMDODataset& Dataset, const TArrayOfString& hdrVarsPrfxs,
                                bool WithoutExpressionControl);
+  void CheckDatasetsKO(TMDODatasetsKO& DatasetsKO);
+  void CheckDataFileMetadata(TMDOFileSettings& FileSettings);
+  void CheckOperations(TMDOOperations& Operations);
+  void CheckSessionInfo(const TMDOSessionInfo& SessionInfo);
 
   // The prepared formats of the data set being checked, read by the
   // initial-value rule.
@@ -146,29 +166,70 @@ class TMDChecker {
   TDateTimeFormat DtTmFormat_CurrDS;
 
  protected:
-  virtual void CheckSections(TMDODatasets* MTD, bool WithoutExpressionControl);
-  virtual void RunCheck(TMDODatasets* MTD, bool WithoutExpressionControl);
+  virtual void CheckSections(TMDOMetadata& MTD, bool WithoutExpressionControl);
+  virtual void RunCheck(TMDOMetadata& MTD, bool WithoutExpressionControl);
 
  private:
   void CheckDataset(TMDODataset& Dataset, const TArrayOfString& hdrVarsPrfxs, bool WithoutExpressionControl);
-  // The data set's own attributes; prepares the three current formats.
-  void CheckDatasetAttributes(TMDODataset& Dataset);
-  void CheckDatasetErrorRefs(TMDODataset& Dataset, const TArrayOfString& hdrVarsPrfxs);
+  // The data set's own attributes; prepares the three current formats and
+  // adjusts the output direction to the work mode.
+  void CheckDatasetAttributes(TMDODataset& Dataset, bool WithoutExpressionControl);
+  // The references in message texts: to the data set's fields and to the
+  // variables and constants of the level (the data set or an instance).
+  void CheckErrorRefs(const TMDODataset& Dataset, TMDOErrors& Errors, TMDOVars& Vars, TMDOConsts& Consts,
+                      std::string_view ObjName, const char* objWord, TMDISectionKind SectKind,
+                      const TArrayOfString& hdrVarsPrfxs);
   template <class TList, class TCheckItem>
-  void CheckContainer(TList& list, TMDISectionKind kind, const char* countKey, const char* idKey,
-                      TCheckItem&& checkItem);
+  void CheckContainer(TList& list, TMDISectionKind countKind, TMDISectionKind itemKind, const char* countKey,
+                      const char* idKey, TCheckItem&& checkItem);
+  void CheckInstances(TMDODataset& Dataset, const TArrayOfString& hdrVarsPrfxs);
+  void CheckInstance(TMDODataset& Dataset, TMDODatasetInstance& Instance, const TArrayOfString& hdrVarsPrfxs);
   void CheckTables(TMDODataset& Dataset);
   void CheckTable(TMDODataset& Dataset, TMDOTable& Table);
   void CheckIndexes(TMDODataset& Dataset);
   void CheckIndex(TMDODataset& Dataset, TMDOIndex& Index);
+  void CheckDatasetKO(TMDODatasetKO& DatasetKO);
+  void CheckDatasetKOFields(TMDODatasetKO& DatasetKO);
+  void CheckKOIndex(TMDODatasetKO& DatasetKO, TMDOIndex& Index);
+  void CheckFileSetting(TMDOFileSetting& FileSetting);
+  void CheckFilesDOP(TMDOFileSettingsDOP& Files, bool mandatory);
+  void CheckOperation(TMDOOperation& Operation);
+  void CheckFieldKeyLinks(TMDOOperation& Operation);
+  void CheckIndexLinks(TMDOOperation& Operation);
+  // The variables and rules of a level that carries no messages of its own
+  // name no message code, and its rules no message variables. prefix names
+  // the level (". Набор \"D1\". Index \"I1\". "); tail ends the message of a
+  // variable's code.
+  void CheckVarsWithoutCodes(const TMDOVars& Vars, TMDISectionKind SectKind, const std::string& prefix,
+                             const char* codeKey, const char* tail);
+  void CheckRulesWithoutCodes(const TMDORules& Rules, TMDISectionKind SectKind, const std::string& prefix,
+                              const char* codeKey, const char* varsKey);
+  // The program version that introduced the structure version being checked.
+  std::string SelectedVersionMCD() const;
   // Makes the report, logs it and raises as the work mode asks.
   [[noreturn]] void RaiseReport();
 
-  TMDODatasets* FMTD = nullptr;
+  TMDOMetadata* FMTD = nullptr;
   std::vector<std::string> FCheckErrs;
   std::string FMDVerFindWarning;
   std::unique_ptr<IMDChecker> fCom;
+  TMetadataTAMBRIX* fParent = nullptr;
   TMDListErrors FMDError{tmNone};
 };
+
+// The checker the metadata editor uses: the full check, then the operation
+// links: every data set with fields and every external data set must be
+// linked by some operation.
+class TMDCheckerForEditor : public TMDChecker {
+ public:
+  using TMDChecker::TMDChecker;
+
+ protected:
+  void CheckSections(TMDOMetadata& MTD, bool WithoutExpressionControl) override;
+};
+
+// Installs the checkers behind the facade: the full one for loads and
+// re-checks, the editor's where the facade asks for it.
+void InstallMDChecker();
 
 }  // namespace zavek

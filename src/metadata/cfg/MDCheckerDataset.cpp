@@ -1,6 +1,8 @@
 // The sub-sections of one data set after its fields: its own constants,
-// variables, rules and messages, then its analytic tables and indexes, each
-// level with the expression context of its own lists.
+// variables, rules and messages, then its instances, analytic tables and
+// indexes, each level with the expression context of its own lists; and the
+// checks that several levels share (containers, key expressions, levels
+// without message codes).
 #include "metadata/catalog/AttributeKeys.h"
 #include "metadata/catalog/MDOErrors.h"
 #include "metadata/cfg/MDCheckContext.h"
@@ -38,91 +40,92 @@ bool IsHeaderVarRef(std::string_view id, const TArrayOfString& hdrVarsPrfxs) {
 
 }  // namespace
 
-// The lists of instances, tables and indexes: the header count, then each
-// item's own check and, for an item with an Id, that no earlier item has it.
-template <class TList, class TCheckItem>
-void TMDChecker::CheckContainer(TList& list, TMDISectionKind kind, const char* countKey, const char* idKey,
-                                TCheckItem&& checkItem) {
-  checker::InSection(kind, [&] {
-    CheckCondition(list.CountInCFG() == list.GetCount(),
-                   SectMsg(kind, ". Атрибут \"%s\". Значение \"%d\" не соответствует метаданным \"%d\".",
-                           T(countKey).c_str(), list.CountInCFG(), list.GetCount()));
-    TMDChecker_UniqueStringList seen;
-    for (int32_t i = 0; i < list.GetCount(); ++i) {
-      auto& item = *list.Items(i);
-      checkItem(item);
-      if (item.Id.empty()) continue;
-      CheckCondition(!UniqueListContains(seen, item.Id),
-                     SectMsg(kind, ". Набор \"%s\". Атрибут \"%s\". Дублирование идентификатора.", U(item.Id).c_str(),
-                             T(idKey).c_str()));
-      UniqueListAdd(seen, item.Id);
-    }
-  });
+void TMDChecker::CheckVarsWithoutCodes(const TMDOVars& Vars, TMDISectionKind SectKind, const std::string& prefix,
+                                       const char* codeKey, const char* tail) {
+  for (int32_t i = 0; i < Vars.GetCount(); ++i) {
+    const TMDOVar& v = *Vars.Items(i);
+    CheckCondition(v.ErrorCode == -1, SectMsg(SectKind, "%sVar \"%s\". Атрибут \"%s\". Значение \"%d\". %s", prefix.c_str(),
+                                              U(v.Id).c_str(), T(codeKey).c_str(), v.ErrorCode, tail));
+  }
 }
 
-// The context of one level: the data set's fields and the level's lists.
-static TMDCheckContext LevelContext(const TMDODataset& Dataset, TMDOVars& Vars, TMDOConsts& Consts, TMDORules& Rules,
-                             const TMDOErrors* Errors, const TArrayOfString& hdrVarsPrfxs) {
-  std::vector<TMDCheckField> fields;
-  const TMDODatasetFields& list = Dataset.Fields();
-  for (int32_t i = 0; i < list.GetCount(); ++i) {
-    const TMDODatasetField* f = list.Items(i);
-    fields.push_back({f->Id, f->NPP, f, f->TypeField});
+void TMDChecker::CheckRulesWithoutCodes(const TMDORules& Rules, TMDISectionKind SectKind, const std::string& prefix,
+                                        const char* codeKey, const char* varsKey) {
+  for (int32_t i = 0; i < Rules.GetCount(); ++i) {
+    const TMDORule& r = *Rules.Items(i);
+    const std::string id = U(r.ID);
+    CheckCondition(r.ErrorCode == -1,
+                   SectMsg(SectKind,
+                           "%sRule \"%s\". Атрибут \"%s\". Значение \"%d\". Атрибут в данном контексте не заполняется.",
+                           prefix.c_str(), id.c_str(), T(codeKey).c_str(), r.ErrorCode));
+    CheckCondition(r.VarIDOutList.empty(),
+                   SectMsg(SectKind,
+                           "%sRule \"%s\". Атрибут \"%s\". Значение \"%s\". Атрибут в данном контексте не заполняется.",
+                           prefix.c_str(), id.c_str(), T(varsKey).c_str(), U(r.VarIdOutListAsStr()).c_str()));
   }
-  TMDCheckLists lists{
-      [&Vars](std::string_view id) -> const void* { return Vars.VarByID(id, {fbsIgnoreCase}); },
-      [&Consts](std::string_view id) -> const void* { return Consts.ConstByID(id, {fbsIgnoreCase}); },
-      [&Rules](std::string_view id) -> const void* { return Rules.RuleByID(id); },
-      [&Vars] { return Vars.IdsAsArray(); }};
-  return TMDCheckContext(Dataset.Id, std::move(fields), std::move(lists), Errors, hdrVarsPrfxs);
 }
+
+namespace {
+
+// The context of one level of a data set: the data set's fields and the
+// level's lists.
+TMDCheckLevel Level(TMDOVars& Vars, TMDOConsts& Consts, TMDORules& Rules, const TMDOErrors* Errors = nullptr,
+                    const TArrayOfString& hdrVarsPrfxs = {}) {
+  return {&Vars, &Consts, &Rules, Errors, hdrVarsPrfxs};
+}
+
+// A variable with a message code finds that message in its level's list.
+void CheckVarCodesKnown(TMDChecker& c, const TMDOVars& vars, const TMDOErrors& errors, TMDISectionKind kind,
+                        const char* objWord, const std::string& obj) {
+  for (int32_t i = 0; i < vars.GetCount(); ++i) {
+    const TMDOVar& v = *vars.Items(i);
+    if (v.ErrorCode == -1) continue;
+    c.CheckCondition(errors.ErrorByCode(v.ErrorCode) != nullptr,
+                     SectMsg(kind, ". %s \"%s\". Var \"%s\". Атрибут \"%s\". Значение \"%d\". Неизвестный код.", objWord,
+                             obj.c_str(), U(v.Id).c_str(), T(attrKey_ODSMD_DS_VAR_14).c_str(), v.ErrorCode));
+  }
+}
+
+}  // namespace
 
 void TMDChecker::CheckDatasetSubSections(TMDODataset& Dataset, const TArrayOfString& hdrVarsPrfxs,
                                          bool WithoutExpressionControl) {
   {
-    TMDCheckContext ctx = LevelContext(Dataset, Dataset.Vars(), Dataset.Consts(), Dataset.Rules(), &Dataset.Errors(),
-                                       hdrVarsPrfxs);
+    TMDCheckContext ctx(Dataset, Level(Dataset.Vars(), Dataset.Consts(), Dataset.Rules(), &Dataset.Errors(), hdrVarsPrfxs));
     checker::InSection(mdiSect_ODSMD_DS_CON,
                        [&] { CheckConsts(Dataset.Consts(), Dataset.Id, mdiSect_ODSMD_DS_CON); });
     checker::InSection(mdiSect_ODSMD_DS_VAR, [&] {
       CheckVars(ctx, Dataset.Vars(), Dataset.Id, mdiSect_ODSMD_DS_VAR, WithoutExpressionControl);
-      const TMDOVars& vars = Dataset.Vars();
-      for (int32_t i = 0; i < vars.GetCount(); ++i) {
-        const TMDOVar& v = *vars.Items(i);
-        if (v.ErrorCode == -1) continue;
-        CheckCondition(Dataset.Errors().ErrorByCode(v.ErrorCode) != nullptr,
-                       SectMsg(mdiSect_ODSMD_DS_VAR,
-                               ". Набор \"%s\". Var \"%s\". Атрибут \"%s\". Значение \"%d\". Неизвестный код.",
-                               U(Dataset.Id).c_str(), U(v.Id).c_str(), T(attrKey_ODSMD_DS_VAR_14).c_str(),
-                               v.ErrorCode));
-      }
+      CheckVarCodesKnown(*this, Dataset.Vars(), Dataset.Errors(), mdiSect_ODSMD_DS_VAR, "Набор", U(Dataset.Id));
     });
     checker::InSection(mdiSect_ODSMD_DS_RUL, [&] {
       CheckRules(ctx, Dataset.Vars(), Dataset.Rules(), Dataset.Id, mdiSect_ODSMD_DS_RUL, WithoutExpressionControl);
     });
     checker::InSection(mdiSect_ODSMD_DS_ERR, [&] {
       CheckErrors(Dataset.Rules(), Dataset.Vars(), Dataset.Errors(), Dataset.Id, mdiSect_ODSMD_DS_ERR);
-      CheckDatasetErrorRefs(Dataset, hdrVarsPrfxs);
+      CheckErrorRefs(Dataset, Dataset.Errors(), Dataset.Vars(), Dataset.Consts(), Dataset.Id, "Набор",
+                     mdiSect_ODSMD_DS_ERR, hdrVarsPrfxs);
     });
   }
+  CheckInstances(Dataset, hdrVarsPrfxs);
   CheckTables(Dataset);
   CheckIndexes(Dataset);
 }
 
-void TMDChecker::CheckDatasetErrorRefs(TMDODataset& Dataset, const TArrayOfString& hdrVarsPrfxs) {
-  constexpr TMDISectionKind kErr = mdiSect_ODSMD_DS_ERR;
-  const std::string ds = U(Dataset.Id);
+void TMDChecker::CheckErrorRefs(const TMDODataset& Dataset, TMDOErrors& Errors, TMDOVars& Vars, TMDOConsts& Consts,
+                                std::string_view ObjName, const char* objWord, TMDISectionKind SectKind,
+                                const TArrayOfString& hdrVarsPrfxs) {
+  const std::string obj = U(ObjName);
   const std::string attr = T(attrKey_ODSMD_DS_ERR_04);
-  TMDOErrors& errors = Dataset.Errors();
-  for (int32_t i = 0; i < errors.GetCount(); ++i) {
-    TMDOError& e = *errors.Item(i);
+  for (int32_t i = 0; i < Errors.GetCount(); ++i) {
+    TMDOError& e = *Errors.Item(i);
     TDescrSplit split(e);
     if (!e.DescrComplex) continue;
     for (const TErrorDescr_PartItem& part : e.DescrPartArr) {
       const std::string id = U(part.Id);
       const auto unknown = [&](const char* what) {
-        return SectMsg(kErr, ". Набор \"%s\". Код \"%d\". Атрибут \"%s\". Обнаружен неизвестный идентификатор %s \"%s\".",
-                       ds.c_str(), e.ErrorCode, attr.c_str(), what, id.c_str());
+        return SectMsg(SectKind, ". %s \"%s\". Код \"%d\". Атрибут \"%s\". Обнаружен неизвестный идентификатор %s \"%s\".",
+                       objWord, obj.c_str(), e.ErrorCode, attr.c_str(), what, id.c_str());
       };
       switch (part.Kind) {
         case edpkFIELD:
@@ -130,10 +133,10 @@ void TMDChecker::CheckDatasetErrorRefs(TMDODataset& Dataset, const TArrayOfStrin
           break;
         case edpkVAR:
           if (IsHeaderVarRef(part.Id, hdrVarsPrfxs)) break;
-          CheckCondition(Dataset.Vars().VarByID(part.Id) != nullptr, unknown("переменной"));
+          CheckCondition(Vars.VarByID(part.Id) != nullptr, unknown("переменной"));
           break;
         case edpkCONST:
-          CheckCondition(Dataset.Consts().ConstByID(part.Id) != nullptr, unknown("константы"));
+          CheckCondition(Consts.ConstByID(part.Id) != nullptr, unknown("константы"));
           break;
         default:
           break;
@@ -142,10 +145,52 @@ void TMDChecker::CheckDatasetErrorRefs(TMDODataset& Dataset, const TArrayOfStrin
   }
 }
 
+// ---- instances
+
+void TMDChecker::CheckInstances(TMDODataset& Dataset, const TArrayOfString& hdrVarsPrfxs) {
+  CheckContainer(Dataset.Instances(), mdiSect_ODSMD_DS_INSTS, mdiSect_ODSMD_DS_INSTS, attrKey_ODSMD_DS_INSTS_01,
+                 attrKey_ODSMD_DS_INSTS_INST_01,
+                 [&](TMDODatasetInstance& instance) { CheckInstance(Dataset, instance, hdrVarsPrfxs); });
+}
+
+void TMDChecker::CheckInstance(TMDODataset& Dataset, TMDODatasetInstance& Instance,
+                               const TArrayOfString& hdrVarsPrfxs) {
+  constexpr TMDISectionKind kInst = mdiSect_ODSMD_DS_INSTS_INST;
+  checker::InSection(kInst, [&] {
+    const std::string id = U(Instance.ID);
+    const char* ii = id.c_str();
+    CheckCondition(!Instance.ID.empty(), SectMsg(kInst, ". Атрибут \"%s\". Значение не определено.",
+                                                 T(attrKey_ODSMD_DS_INSTS_INST_01).c_str()));
+    CheckCondition(!Instance.Name.empty(), SectMsg(kInst, ". Набор \"%s\". Атрибут \"%s\". Значение не определено.", ii,
+                                                   T(attrKey_ODSMD_DS_INSTS_INST_02).c_str()));
+    CheckCondition(Instance.UsingVersion < uvNONE, SectMsg(kInst, ". Набор \"%s\". Атрибут \"%s\". Некорректное значение.",
+                                                           ii, T(attrKey_ODSMD_DS_INSTS_INST_03).c_str()));
+    CheckCondition(Instance.TypeDataset < tdNONE, SectMsg(kInst, ". Набор \"%s\". Атрибут \"%s\". Некорректное значение.",
+                                                          ii, T(attrKey_ODSMD_DS_INSTS_INST_04).c_str()));
+    CheckRequestInfo(Instance.RequestInfo(), Instance.ID, mdiSect_ODSMD_DS_INSTS_INST_RQ);
+    TMDCheckContext ctx(Dataset,
+                        Level(Instance.Vars(), Instance.Consts(), Instance.Rules(), &Instance.Errors(), hdrVarsPrfxs));
+    checker::InSection(mdiSect_ODSMD_DS_INSTS_INST_VAR, [&] {
+      CheckVars(ctx, Instance.Vars(), Instance.ID, mdiSect_ODSMD_DS_INSTS_INST_VAR, false);
+      CheckVarCodesKnown(*this, Instance.Vars(), Instance.Errors(), mdiSect_ODSMD_DS_INSTS_INST_VAR, "Экземпляр", id);
+    });
+    checker::InSection(mdiSect_ODSMD_DS_INSTS_INST_CON,
+                       [&] { CheckConsts(Instance.Consts(), Instance.ID, mdiSect_ODSMD_DS_INSTS_INST_CON); });
+    checker::InSection(mdiSect_ODSMD_DS_INSTS_INST_RUL, [&] {
+      CheckRules(ctx, Instance.Vars(), Instance.Rules(), Instance.ID, mdiSect_ODSMD_DS_INSTS_INST_RUL, false);
+    });
+    checker::InSection(mdiSect_ODSMD_DS_INSTS_INST_ERR, [&] {
+      CheckErrors(Instance.Rules(), Instance.Vars(), Instance.Errors(), Instance.ID, mdiSect_ODSMD_DS_INSTS_INST_ERR);
+      CheckErrorRefs(Dataset, Instance.Errors(), Instance.Vars(), Instance.Consts(), Instance.ID, "Экземпляр",
+                     mdiSect_ODSMD_DS_INSTS_INST_ERR, hdrVarsPrfxs);
+    });
+  });
+}
+
 // ---- analytic tables
 
 void TMDChecker::CheckTables(TMDODataset& Dataset) {
-  CheckContainer(Dataset.Tables(), mdiSect_ODSMD_DS_TABS, attrKey_ODSMD_DS_TABS_01, attrKey_ODSMD_DS_TABS_TAB_01,
+  CheckContainer(Dataset.Tables(), mdiSect_ODSMD_DS_TABS, mdiSect_ODSMD_DS_TABS, attrKey_ODSMD_DS_TABS_01, attrKey_ODSMD_DS_TABS_TAB_01,
                  [&](TMDOTable& table) { CheckTable(Dataset, table); });
 }
 
@@ -158,36 +203,19 @@ void TMDChecker::CheckTable(TMDODataset& Dataset, TMDOTable& Table) {
                    SectMsg(kTab, ". Атрибут \"%s\". Значение не определено.", T(attrKey_ODSMD_DS_TABS_TAB_01).c_str()));
     CheckCondition(!Table.Name.empty(), SectMsg(kTab, ". Набор \"%s\". Атрибут \"%s\". Значение не определено.", ti,
                                                  T(attrKey_ODSMD_DS_TABS_TAB_02).c_str()));
-    TMDCheckContext ctx = LevelContext(Dataset, Table.Vars(), Table.Consts(), Table.Rules(), nullptr, {});
+    TMDCheckContext ctx(Dataset, Level(Table.Vars(), Table.Consts(), Table.Rules()));
+    const std::string tablePrefix = ". Таблица \"" + id + "\". ";
     checker::InSection(mdiSect_ODSMD_DS_TABS_TAB_VAR, [&] {
       CheckVars(ctx, Table.Vars(), Table.Id, mdiSect_ODSMD_DS_TABS_TAB_VAR, false);
-      for (int32_t i = 0; i < Table.Vars().GetCount(); ++i) {
-        const TMDOVar& v = *Table.Vars().Items(i);
-        CheckCondition(v.ErrorCode == -1,
-                       SectMsg(mdiSect_ODSMD_DS_TABS_TAB_VAR,
-                               ". Таблица \"%s\". Var \"%s\". Атрибут \"%s\". Значение \"%d\". Непустое значение кода "
-                               "недопустимо.",
-                               ti, U(v.Id).c_str(), T(attrKey_ODSMD_DS_TABS_TAB_VAR_14).c_str(), v.ErrorCode));
-      }
+      CheckVarsWithoutCodes(Table.Vars(), mdiSect_ODSMD_DS_TABS_TAB_VAR, tablePrefix, attrKey_ODSMD_DS_TABS_TAB_VAR_14,
+                            "Непустое значение кода недопустимо.");
     });
     checker::InSection(mdiSect_ODSMD_DS_TABS_TAB_CON,
                        [&] { CheckConsts(Table.Consts(), Table.Id, mdiSect_ODSMD_DS_TABS_TAB_CON); });
     checker::InSection(mdiSect_ODSMD_DS_TABS_TAB_RUL, [&] {
       CheckRules(ctx, Table.Vars(), Table.Rules(), Table.Id, mdiSect_ODSMD_DS_TABS_TAB_RUL, false);
-      for (int32_t i = 0; i < Table.Rules().GetCount(); ++i) {
-        const TMDORule& r = *Table.Rules().Items(i);
-        CheckCondition(r.ErrorCode == -1,
-                       SectMsg(mdiSect_ODSMD_DS_TABS_TAB_RUL,
-                               ". Table \"%s\". Rule \"%s\". Атрибут \"%s\". Значение \"%d\". Атрибут в данном "
-                               "контексте не заполняется.",
-                               ti, U(r.ID).c_str(), T(attrKey_ODSMD_DS_TABS_TAB_RUL_06).c_str(), r.ErrorCode));
-        CheckCondition(r.VarIDOutList.empty(),
-                       SectMsg(mdiSect_ODSMD_DS_TABS_TAB_RUL,
-                               ". Table \"%s\". Rule \"%s\". Атрибут \"%s\". Значение \"%s\". Атрибут в данном "
-                               "контексте не заполняется.",
-                               ti, U(r.ID).c_str(), T(attrKey_ODSMD_DS_TABS_TAB_RUL_07).c_str(),
-                               U(r.VarIdOutListAsStr()).c_str()));
-      }
+      CheckRulesWithoutCodes(Table.Rules(), mdiSect_ODSMD_DS_TABS_TAB_RUL, ". Table \"" + id + "\". ",
+                             attrKey_ODSMD_DS_TABS_TAB_RUL_06, attrKey_ODSMD_DS_TABS_TAB_RUL_07);
     });
     CheckTableFields(ctx, Table);
   });
@@ -283,7 +311,7 @@ void TMDChecker::CheckTableFields(TMDCheckContext& Context, TMDOTable& Table) {
 // ---- indexes
 
 void TMDChecker::CheckIndexes(TMDODataset& Dataset) {
-  CheckContainer(Dataset.Indexes(), mdiSect_ODSMD_DS_IDXS, attrKey_ODSMD_DS_IDXS_01, attrKey_ODSMD_DS_IDXS_IDX_01,
+  CheckContainer(Dataset.Indexes(), mdiSect_ODSMD_DS_IDXS, mdiSect_ODSMD_DS_IDXS, attrKey_ODSMD_DS_IDXS_01, attrKey_ODSMD_DS_IDXS_IDX_01,
                  [&](TMDOIndex& index) { CheckIndex(Dataset, index); });
 }
 
@@ -292,57 +320,47 @@ void TMDChecker::CheckIndex(TMDODataset& Dataset, TMDOIndex& Index) {
   checker::InSection(kIdx, [&] {
     CheckCondition(!Index.Id.empty(),
                    SectMsg(kIdx, ". Атрибут \"%s\". Значение не определено.", T(attrKey_ODSMD_DS_IDXS_IDX_01).c_str()));
-    TMDCheckContext ctx = LevelContext(Dataset, Index.Vars(), Index.Consts(), Index.Rules(), nullptr, {});
+    TMDCheckContext ctx(Dataset, Level(Index.Vars(), Index.Consts(), Index.Rules()));
     CheckIndexKeyExpressions(ctx, Dataset, Index);
-    const std::string ds = U(Dataset.Id), ix = U(Index.Id);
+    const std::string prefix = ". Набор \"" + U(Dataset.Id) + "\". Index \"" + U(Index.Id) + "\". ";
     checker::InSection(mdiSect_ODSMD_DS_IDXS_IDX_VAR, [&] {
       CheckVars(ctx, Index.Vars(), Index.Id, mdiSect_ODSMD_DS_IDXS_IDX_VAR, false);
-      for (int32_t i = 0; i < Index.Vars().GetCount(); ++i) {
-        const TMDOVar& v = *Index.Vars().Items(i);
-        CheckCondition(v.ErrorCode == -1,
-                       SectMsg(mdiSect_ODSMD_DS_IDXS_IDX_VAR,
-                               ". Набор \"%s\". Index \"%s\". Var \"%s\". Атрибут \"%s\". Значение \"%d\". Атрибут в "
-                               "данном контексте не заполняется.",
-                               ds.c_str(), ix.c_str(), U(v.Id).c_str(), T(attrKey_ODSMD_DS_VAR_14).c_str(), v.ErrorCode));
-      }
+      CheckVarsWithoutCodes(Index.Vars(), mdiSect_ODSMD_DS_IDXS_IDX_VAR, prefix, attrKey_ODSMD_DS_VAR_14,
+                            "Атрибут в данном контексте не заполняется.");
     });
     checker::InSection(mdiSect_ODSMD_DS_IDXS_IDX_CON,
                        [&] { CheckConsts(Index.Consts(), Index.Id, mdiSect_ODSMD_DS_IDXS_IDX_CON); });
     checker::InSection(mdiSect_ODSMD_DS_IDXS_IDX_RUL, [&] {
       CheckRules(ctx, Index.Vars(), Index.Rules(), Index.Id, mdiSect_ODSMD_DS_IDXS_IDX_RUL, false);
-      for (int32_t i = 0; i < Index.Rules().GetCount(); ++i) {
-        const TMDORule& r = *Index.Rules().Items(i);
-        CheckCondition(r.ErrorCode == -1,
-                       SectMsg(mdiSect_ODSMD_DS_IDXS_IDX_RUL,
-                               ". Набор \"%s\". Index \"%s\". Rule \"%s\". Атрибут \"%s\". Значение \"%d\". Атрибут в "
-                               "данном контексте не заполняется.",
-                               ds.c_str(), ix.c_str(), U(r.ID).c_str(), T(attrKey_ODSMD_DS_IDXS_IDX_RUL_06).c_str(),
-                               r.ErrorCode));
-        CheckCondition(r.VarIDOutList.empty(),
-                       SectMsg(mdiSect_ODSMD_DS_IDXS_IDX_RUL,
-                               ". Набор \"%s\". Index \"%s\". Rule \"%s\". Атрибут \"%s\". Значение \"%s\". Атрибут в "
-                               "данном контексте не заполняется.",
-                               ds.c_str(), ix.c_str(), U(r.ID).c_str(), T(attrKey_ODSMD_DS_IDXS_IDX_RUL_07).c_str(),
-                               U(r.VarIdOutListAsStr()).c_str()));
-      }
+      CheckRulesWithoutCodes(Index.Rules(), mdiSect_ODSMD_DS_IDXS_IDX_RUL, prefix, attrKey_ODSMD_DS_IDXS_IDX_RUL_06,
+                             attrKey_ODSMD_DS_IDXS_IDX_RUL_07);
     });
   });
 }
 
 void TMDChecker::CheckIndexKeyExpressions(TMDCheckContext& Context, TMDODataset& Dataset, TMDOIndex& Index) {
-  constexpr TMDISectionKind kKeys = mdiSect_ODSMD_DS_IDXS_IDX_KEYS;
+  checker::CheckKeyExpressions(*this, Context, Dataset.Id, Index, mdiSect_ODSMD_DS_IDXS_IDX_KEYS,
+                               {attrKey_ODSMD_DS_IDXS_IDX_KEYS_01, attrKey_ODSMD_DS_IDXS_IDX_KEYS_02,
+                                attrKey_ODSMD_DS_IDXS_IDX_KEYS_03, attrKey_ODSMD_DS_IDXS_IDX_KEYS_04});
+}
+
+namespace checker {
+
+void CheckKeyExpressions(TMDChecker& c, TMDCheckContext& Context, std::string_view DatasetId, TMDOIndex& Index,
+                         TMDISectionKind kKeys, const TKeyExpressionAttrs& attrs) {
+  const auto CheckCondition = [&c](bool ok, std::string msg) { return c.CheckCondition(ok, std::move(msg)); };
   checker::InSection(kKeys, [&] {
-    const std::string ds = U(Dataset.Id), ix = U(Index.Id);
+    const std::string ds = U(DatasetId), ix = U(Index.Id);
     const char* d = ds.c_str();
     const char* x = ix.c_str();
     TMDOIndexKeyExpressions& keys = Index.KeyExpressions();
-    const std::string aNpp = T(attrKey_ODSMD_DS_IDXS_IDX_KEYS_02), aExpr = T(attrKey_ODSMD_DS_IDXS_IDX_KEYS_03),
-                      aRule = T(attrKey_ODSMD_DS_IDXS_IDX_KEYS_04);
+    const std::string aNpp = T(attrs.Npp), aExpr = T(attrs.Expression),
+                      aRule = T(attrs.RuleId);
     CheckCondition(keys.CountInCFG() == keys.GetCount(),
                    SectMsg(kKeys,
                            ". Набор \"%s\". Индекс \"%s\". Атрибут \"%s\". Значение \"%d\" не соответствует метаданным "
                            "\"%d\".",
-                           d, x, T(attrKey_ODSMD_DS_IDXS_IDX_KEYS_01).c_str(), keys.CountInCFG(), keys.GetCount()));
+                           d, x, T(attrs.Count).c_str(), keys.CountInCFG(), keys.GetCount()));
     bool unconditional = false, effect = false;
     TMDChecker_UniqueStringList usedRules;
     for (int32_t p = 0; p < keys.GetCount(); ++p) {
@@ -399,5 +417,7 @@ void TMDChecker::CheckIndexKeyExpressions(TMDCheckContext& Context, TMDODataset&
                                    d, x));
   });
 }
+
+}  // namespace checker
 
 }  // namespace zavek

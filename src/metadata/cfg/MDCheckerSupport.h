@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "metadata/catalog/SectionCatalog.h"
+#include "metadata/cfg/MDChecker.h"
+#include "metadata/model/MDOInstances.h"
 #include "metadata/model/ModelSupport.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
@@ -33,4 +35,50 @@ void InSection(TMDISectionKind kind, F&& body) {
   }
 }
 
+
+// The catalogue keys of an index's key-expression section.
+struct TKeyExpressionAttrs {
+  const char* Count;
+  const char* Npp;
+  const char* Expression;
+  const char* RuleId;
+};
+// The key expressions of an index of a data set or of an external data set.
+void CheckKeyExpressions(TMDChecker& c, TMDCheckContext& Context, std::string_view DatasetId, TMDOIndex& Index,
+                         TMDISectionKind kKeys, const TKeyExpressionAttrs& attrs);
+
+inline std::string ItemId(const TMDODatasetInstance& i) { return i.ID; }
+template <class T>
+std::string ItemId(const T& item) {
+  return item.Id;
+}
+
 }  // namespace zavek::checker
+
+namespace zavek {
+
+// The lists of instances, tables, indexes and external data sets: the header
+// count, then each item's own check and, for an item with an Id, that no
+// earlier item has it.
+template <class TList, class TCheckItem>
+void TMDChecker::CheckContainer(TList& list, TMDISectionKind countKind, TMDISectionKind itemKind, const char* countKey,
+                                const char* idKey, TCheckItem&& checkItem) {
+  checker::InSection(countKind, [&] {
+    CheckCondition(list.CountInCFG() == list.GetCount(),
+                   checker::SectMsg(countKind, ". Атрибут \"%s\". Значение \"%d\" не соответствует метаданным \"%d\".",
+                           AttrTitle(countKey).c_str(), list.CountInCFG(), list.GetCount()));
+    TMDChecker_UniqueStringList seen;
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+      auto& item = *list.Items(i);
+      checkItem(item);
+      const std::string id = checker::ItemId(item);
+      if (id.empty()) continue;
+      CheckCondition(!UniqueListContains(seen, id),
+                     checker::SectMsg(itemKind, ". Набор \"%s\". Атрибут \"%s\". Дублирование идентификатора.", checker::U(id).c_str(),
+                             AttrTitle(idKey).c_str()));
+      UniqueListAdd(seen, id);
+    }
+  });
+}
+
+}  // namespace zavek

@@ -20,6 +20,8 @@ class IMDChecker {
   virtual ~IMDChecker() = default;
   // The reader's explanation of the version search, reported with the findings.
   virtual void SetMDVerFindWarning(const std::string& warning) = 0;
+  // What the automation client reads of the checker: the detail it was given.
+  virtual std::string MDVerFindWarning() const { return {}; }
   // Returns when nothing was found; raises ExceptionCheckCFG or Exception
   // with the collected findings otherwise.
   virtual void Check(TMDOMetadata* MTD, bool WithoutExpressionControl) = 0;

@@ -86,22 +86,22 @@ TEST(CheckerFields, EachStepReportsItsFaultOnAFieldThatOtherwisePasses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TMDODatasets list(nullptr);
-    c.spoil(*AddDataset(list, "D1", 1)->Fields().Items(0));
-    EXPECT_EQ(Findings(list), c.out);
+    TCheckRoot md;
+    c.spoil(*AddDataset(md, "D1", 1)->Fields().Items(0));
+    EXPECT_EQ(Findings(md), c.out);
   }
 }
 
 TEST(CheckerFields, NumbersAndIdentifiersWithinOneDataSet) {
-  TMDODatasets list(nullptr);
-  TMDODataset* ds = AddDataset(list, "D1", 0);
+  TCheckRoot md;
+  TMDODataset* ds = AddDataset(md, "D1", 0);
   for (const char* id : {"A", "a", "A", "", ""}) AddField(*ds, id);
   ds->Fields().Items(4)->Name.clear();
   ds->Fields().Items(1)->NPP = 3;
-  AddDataset(list, "D2", 0);
-  AddField(*list.Items(1), "A");  // another data set: no repetition
+  AddDataset(md, "D2", 0);
+  AddField(*md.Datasets().Items(1), "A");  // another data set: no repetition
   const std::string p = "Раздел OLMDATASETMETADATA\\DATASET\\FIELDS. Набор \"D1\". Поле \"";
-  EXPECT_EQ(Findings(list), (Msgs{p + "3;a\". Атрибут \"6.2 Порядковый номер поля\". Не по порядку.",
+  EXPECT_EQ(Findings(md), (Msgs{p + "3;a\". Атрибут \"6.2 Порядковый номер поля\". Не по порядку.",
                                   p + "3;A\". Атрибут \"6.3 Идентификатор поля\". Значение \"A\". Обнаружено повторение.",
                                   p + "4;\". Атрибут \"6.3 Идентификатор поля\". Значение не определено.",
                                   p + "5;\". Атрибут \"6.3 Идентификатор поля\". Значение не определено.",
@@ -111,14 +111,14 @@ TEST(CheckerFields, NumbersAndIdentifiersWithinOneDataSet) {
 // ---- variables, constants, rules and messages
 
 TEST(CheckerLists, VariablesTheirKindsAndExpressions) {
-  TMDODatasets list(nullptr);
-  TMDODataset* ds = AddDataset(list, "D1", 1);
+  TCheckRoot md;
+  TMDODataset* ds = AddDataset(md, "D1", 1);
   AddVar(ds->Vars(), "$NOW", vkVarMetalang, "\\d{2}");
   AddVar(ds->Vars(), "$NOW", vkVarHeader, "");
   AddVar(ds->Vars(), "E", vkVarExpression, "F1 + 1");
   AddVar(ds->Vars(), "M", vkVarMetalang, "\\d")->IdFieldDatCmp = "F9[1]";
   const std::string p = "Раздел OLMDATASETMETADATA\\DATASET\\VARS. Объект \"D1\". ";
-  EXPECT_EQ(Findings(list),
+  EXPECT_EQ(Findings(md),
             (Msgs{p + "Атрибут \"Идентификатор переменной\". Поле \"1;$NOW\". Значение не определено либо недопустимо.",
                   p + "Атрибут \"Идентификатор переменной\". Поле \"2;$NOW\". Значение не определено либо недопустимо.",
                   p + "Атрибут \"Идентификатор переменной\". Значение \"$NOW\". Обнаружено повторение.",
@@ -129,8 +129,8 @@ TEST(CheckerLists, VariablesTheirKindsAndExpressions) {
 }
 
 TEST(CheckerLists, DirectoryVariablesNameTheDirectorysOwnFields) {
-  TMDODatasets list(nullptr);
-  TMDODataset* ds = AddDataset(list, "D1", 1);
+  TCheckRoot md;
+  TMDODataset* ds = AddDataset(md, "D1", 1);
   TMDOVar* v = AddVar(ds->Vars(), "S", vkVarSprav, "");
   v->IdSprav = vsGLMX;
   v->IdFieldDatCmp = "F1";
@@ -139,12 +139,12 @@ TEST(CheckerLists, DirectoryVariablesNameTheDirectorysOwnFields) {
   v->IdFieldSprCmp = "LIST";     // comparable
   v->IdFieldSprDBeg = "D_BEG";
   v->IdFieldSprDEnd = "D_END";
-  EXPECT_EQ(Findings(list), Msgs{});
+  EXPECT_EQ(Findings(md), Msgs{});
   v->IdFieldSprVal = "BAL";
   v->IdFieldSprCmp = "codeob1";
   v->IdFieldSprDEnd = "DATE_OUT";  // the other directory's
   const std::string p = "Раздел OLMDATASETMETADATA\\DATASET\\VARS. Объект \"D1\". Var \"S\". Атрибут \"";
-  EXPECT_EQ(Findings(list),
+  EXPECT_EQ(Findings(md),
             (Msgs{p + "Идентификатор поля справочника для получения значения переменной\". Значение \"BAL\". "
                       "Недопустимый идентификатор справочника.",
                   p + "Идентификатор поля справочника для поиска\". Значение \"codeob1\". Задано неизвестное поле "
@@ -154,15 +154,15 @@ TEST(CheckerLists, DirectoryVariablesNameTheDirectorysOwnFields) {
 }
 
 TEST(CheckerLists, SyntaxMessagesAreTheRuleEnginesAndOnlyTheDataSetLevelCanSilenceThem) {
-  TMDODatasets list(nullptr);
-  TMDODataset* ds = AddDataset(list, "D1", 1);
+  TCheckRoot md;
+  TMDODataset* ds = AddDataset(md, "D1", 1);
   AddVar(ds->Vars(), "V", vkVarExpression, "A NOT");
   AddRule(ds->Rules(), "R1", "");
   TMDOTable* t = ds->Tables().Add();
   t->Id = "T1", t->Name = "t";
   ds->Tables().SetCountInCFG(1);
   AddRule(t->Rules(), "R1", "F1 NOT");
-  const Msgs all = Findings(list);
+  const Msgs all = Findings(md);
   ASSERT_EQ(all.size(), 3u) << ::testing::PrintToString(all);
   EXPECT_EQ(all[0].rfind("Раздел OLMDATASETMETADATA\\DATASET\\VARS. Объект \"D1\". Var \"V\". Атрибут \"Правило "
                          "получения значения переменной\". Значение \"A NOT\". ",
@@ -176,12 +176,12 @@ TEST(CheckerLists, SyntaxMessagesAreTheRuleEnginesAndOnlyTheDataSetLevelCanSilen
                          0),
             0u)
       << all[2];
-  EXPECT_EQ(Findings(list, true), Msgs{all[2]});
+  EXPECT_EQ(Findings(md, true), Msgs{all[2]});
 }
 
 TEST(CheckerLists, RuleIdentifiersAndTransitions) {
-  TMDODatasets list(nullptr);
-  TMDORules& rules = AddDataset(list, "D1", 1)->Rules();
+  TCheckRoot md;
+  TMDORules& rules = AddDataset(md, "D1", 1)->Rules();
   AddRule(rules, "", "F1 = 1");
   AddRule(rules, "", "F1 = 1");
   AddRule(rules, "R3", "F1 = 1")->ActionTrue = "stop";
@@ -191,7 +191,7 @@ TEST(CheckerLists, RuleIdentifiersAndTransitions) {
   AddRule(rules, "R5", "F1 = 1")->IsActive = raActiveOff;
   AddRule(rules, "R6", "F1 = 1")->ActionFalse = "R6";
   const std::string p = "Раздел OLMDATASETMETADATA\\DATASET\\RULES. Объект \"D1\". Правило №\"";
-  EXPECT_EQ(Findings(list),
+  EXPECT_EQ(Findings(md),
             (Msgs{p + "1\". Атрибут \"Идентификатор правила\". Значение не определено.",
                   p + "2\". Атрибут \"Идентификатор правила\". Значение не определено.",
                   p + "2\". Атрибут \"Идентификатор правила\". Значение \"\". Обнаружен дубликат.",
@@ -225,21 +225,21 @@ TEST(CheckerLists, MessageCodesAndTheirRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.codes.back());
-    TMDODatasets list(nullptr);
-    TMDODataset* ds = AddDataset(list, "D1", 1);
+    TCheckRoot md;
+    TMDODataset* ds = AddDataset(md, "D1", 1);
     for (int32_t code : c.codes) AddError(ds->Errors(), code);
-    EXPECT_EQ(Findings(list), c.out);
+    EXPECT_EQ(Findings(md), c.out);
   }
 }
 
 TEST(CheckerLists, CodeSharedByAVariableAndARule) {
-  TMDODatasets list(nullptr);
-  TMDODataset* ds = AddDataset(list, "D1", 1);
+  TCheckRoot md;
+  TMDODataset* ds = AddDataset(md, "D1", 1);
   AddError(ds->Errors(), 1500);
   AddVar(ds->Vars(), "V", vkVarExpression, "F1")->ErrorCode = 1500;
   AddVar(ds->Vars(), "W", vkVarExpression, "F1")->ErrorCode = 1600;
   AddRule(ds->Rules(), "R1", "F1 = 1")->ErrorCode = 1500;
-  EXPECT_EQ(Findings(list),
+  EXPECT_EQ(Findings(md),
             (Msgs{"Раздел OLMDATASETMETADATA\\DATASET\\VARS. Набор \"D1\". Var \"W\". Атрибут \"6.14 Код сообщения\". "
                   "Значение \"1600\". Неизвестный код.",
                   "Раздел OLMDATASETMETADATA\\DATASET\\ERRORS. Экземпляр \"D1\". Атрибут \"Код сообщения\". Значение "
@@ -247,8 +247,8 @@ TEST(CheckerLists, CodeSharedByAVariableAndARule) {
 }
 
 TEST(CheckerLists, ConstantValuesMustReadAsTheirType) {
-  TMDODatasets list(nullptr);
-  TMDOConsts& consts = AddDataset(list, "D1", 1)->Consts();
+  TCheckRoot md;
+  TMDOConsts& consts = AddDataset(md, "D1", 1)->Consts();
   for (const char* v : {"31.12.2020", "31.02.2020"}) {
     TMDOConst* c = consts.Add();
     c->Id = "C" + std::to_string(consts.GetCount());
@@ -256,13 +256,13 @@ TEST(CheckerLists, ConstantValuesMustReadAsTheirType) {
     c->SetValue(v);
   }
   consts.SetCountInCFG(2);
-  EXPECT_EQ(Findings(list), Msgs{"Раздел OLMDATASETMETADATA\\DATASET\\CONSTS. Объект \"D1\". Атрибут \"Значение "
+  EXPECT_EQ(Findings(md), Msgs{"Раздел OLMDATASETMETADATA\\DATASET\\CONSTS. Объект \"D1\". Атрибут \"Значение "
                                  "константы\" у элемента \"2;C2\". Ошибка преобразования текста \"31.02.2020\" в Дата."});
 }
 
 TEST(CheckerLists, ReferencesInMessageTextsResolveInTheirLevel) {
-  TMDODatasets list(nullptr);
-  TMDODataset* ds = AddDataset(list, "D1", 1);
+  TCheckRoot md;
+  TMDODataset* ds = AddDataset(md, "D1", 1);
   AddError(ds->Errors(), 1001, "FIELD[F1] VAR[V1] VAR[$H_X] CONST[$NOW]");
   AddError(ds->Errors(), 1002, "VAR[$H_Y] VAR[V2] FIELD[F2] CONST[C9]");
   TMDChecker checker;
@@ -294,8 +294,8 @@ TMDOTableField* AddTableField(TMDOTable& t, const char* id, enumTypeField type, 
 }
 
 TEST(CheckerTables, AggregatesTheirArgumentsAndTypes) {
-  TMDODatasets list(nullptr);
-  TMDODataset* ds = AddDataset(list, "D1", 2);
+  TCheckRoot md;
+  TMDODataset* ds = AddDataset(md, "D1", 2);
   TMDOTable* t = ds->Tables().Add();
   t->Id = "T1", t->Name = "t";
   ds->Tables().SetCountInCFG(1);
@@ -307,7 +307,7 @@ TEST(CheckerTables, AggregatesTheirArgumentsAndTypes) {
   AddTableField(*t, "D", tfSTRING, "F1 + V", akNONE, "");
   AddTableField(*t, "E", tfDATE, "F1", akMAX, "MAX");
   AddTableField(*t, "A", tfSTRING, "F1", akSUM, "SUM(F1)");
-  const Msgs all = Findings(list);
+  const Msgs all = Findings(md);
   const std::string p = "Раздел OLMDATASETMETADATA\\DATASET\\TABLES\\TABLE\\FIELDS. Таблица \"T1\". ";
   Msgs fields;
   for (const std::string& m : all)
@@ -354,8 +354,8 @@ TEST(CheckerIndexes, KeyExpressionsTheirRulesAndTheirEffect) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TMDODatasets list(nullptr);
-    TMDODataset* ds = AddDataset(list, "D1", 1);
+    TCheckRoot md;
+    TMDODataset* ds = AddDataset(md, "D1", 1);
     TMDOIndex* ix = ds->Indexes().Add();
     ix->Id = "I1";
     ds->Indexes().SetCountInCFG(1);
@@ -372,7 +372,7 @@ TEST(CheckerIndexes, KeyExpressionsTheirRulesAndTheirEffect) {
     for (const std::string& m : c.out)
       expected.push_back("Раздел OLMDATASETMETADATA\\DATASET\\INDEXES\\INDEX\\KEYEXPRESSIONS. Набор \"D1\". Индекс "
                          "\"I1\". " + m);
-    EXPECT_EQ(Findings(list), expected);
+    EXPECT_EQ(Findings(md), expected);
   }
 }
 

@@ -44,21 +44,21 @@ class TErrorListSeen final : public IClassFixedError {
 };
 
 TEST(Checker, ASoundStructurePassesWithoutMessages) {
-  TMDODatasets list(nullptr);
-  AddDataset(list, "D1", 3);
+  TCheckRoot md;
+  AddDataset(md, "D1", 3);
   TMDChecker checker;
-  EXPECT_EQ(ErrorOf([&] { checker.Check(&list, false); }), "(no exception)");
+  EXPECT_EQ(ErrorOf([&] { checker.Check(&md, false); }), "(no exception)");
   EXPECT_TRUE(checker.CheckErrs().empty());
 }
 
 TEST(Checker, AFindingRefusesTheStructureWithTheNumberedReport) {
-  TMDODatasets list(nullptr);
-  AddDataset(list, "D1", 4)->Fields().SetCountInCFG(5);
+  TCheckRoot md;
+  AddDataset(md, "D1", 4)->Fields().SetCountInCFG(5);
   TLogSeen log;
   TErrorListSeen errorList;
   TMDChecker checker;
   const std::string report = std::string("Логический контроль метаданных выявил ошибки в количестве: 1\r\n1. ") + kCountMsg;
-  EXPECT_EQ(ErrorOf([&] { checker.Check(&list, false); }),
+  EXPECT_EQ(ErrorOf([&] { checker.Check(&md, false); }),
             "Сбой контроля модели метаданных.\r\nСбой контроля метаданных.\r\n" + report);
   ASSERT_EQ(log.Entries.size(), 1u);
   EXPECT_EQ(log.Entries[0].Text, report);
@@ -66,24 +66,26 @@ TEST(Checker, AFindingRefusesTheStructureWithTheNumberedReport) {
 }
 
 TEST(Checker, EqualFindingsAreNumberedApartAndTheSearchDetailComesFirst) {
-  TMDODatasets list(nullptr);
-  AddDataset(list, "D1", 4)->Fields().SetCountInCFG(5);
-  AddDataset(list, "D1", 4)->Fields().SetCountInCFG(5);
-  TLogSeen log;
+  TCheckRoot md;
+  AddDataset(md, "", 1)->Name = "A";
+  AddDataset(md, "", 1)->Name = "B";
+  const std::string noId = "Раздел OLMDATASETMETADATA\\DATASET. Атрибут \"4.1 Идентификатор описания загружаемого набора "
+                           "данных\". Значение не определено.";
+  TCapturedLog log;
   TMDChecker checker;
   checker.SetMDVerFindWarning("version 31 chosen");
-  EXPECT_EQ(ErrorOf([&] { checker.Check(&list, false); }),
-            std::string("Сбой контроля модели метаданных.\r\nСбой контроля метаданных.\r\n"
-                        "\r\nДетальная информация процедуры подбора актуальной версии метаданных:\r\n"
-                        "version 31 chosen\r\n\r\n"
-                        "Логический контроль метаданных выявил ошибки в количестве: 2\r\n1. ") +
-                kCountMsg + "\r\n2. " + kCountMsg);
+  EXPECT_EQ(ErrorOf([&] { checker.Check(&md, false); }),
+            "Сбой контроля модели метаданных.\r\nСбой контроля метаданных.\r\n"
+            "\r\nДетальная информация процедуры подбора актуальной версии метаданных:\r\n"
+            "version 31 chosen\r\n\r\n"
+            "Логический контроль метаданных выявил ошибки в количестве: 2\r\n1. " +
+                noId + "\r\n2. " + noId);
   EXPECT_EQ(checker.Com().MDVerFindWarning(), "version 31 chosen");
 }
 
 TEST(Checker, TheWorkModeRefusalHidesTheListButLogsItEvenWithTheLogOff) {
-  TMDODatasets list(nullptr);
-  AddDataset(list, "D1", 4)->Fields().SetCountInCFG(5);
+  TCheckRoot md;
+  AddDataset(md, "D1", 4)->Fields().SetCountInCFG(5);
   TLogSeen log;
   TErrorListSeen errorList;
   LogDisable();
@@ -91,7 +93,7 @@ TEST(Checker, TheWorkModeRefusalHidesTheListButLogsItEvenWithTheLogOff) {
   checker.SetMDError({tmNone, tmErrorForUser});
   bool refused = false;
   try {
-    checker.Check(&list, false);
+    checker.Check(&md, false);
   } catch (const ExceptionCheckCFG& e) {
     refused = true;
     EXPECT_STREQ(e.what(), "Загрузка выбранной конфигурации метаданных в режиме ПЛ не допускается.");
@@ -106,11 +108,11 @@ TEST(Checker, TheWorkModeRefusalHidesTheListButLogsItEvenWithTheLogOff) {
 }
 
 TEST(Checker, FailuresInsideASectionCarryOneLinePerEnclosingSection) {
-  TMDODatasets list(nullptr);
-  TMDODataset* ds = AddDataset(list, "D1", 1);
+  TCheckRoot md;
+  TMDODataset* ds = AddDataset(md, "D1", 1);
   AddError(ds->Errors(), 1001, "see VAR[V1,X]");  // a reference index that is no number
   TMDChecker checker;
-  EXPECT_EQ(ErrorOf([&] { checker.Check(&list, false); }),
+  EXPECT_EQ(ErrorOf([&] { checker.Check(&md, false); }),
             "Сбой контроля модели метаданных.\r\nСбой контроля метаданных.\r\n"
             "Сбой контроля раздела \"OLMDATASETMETADATA\".\r\n"
             "Сбой контроля раздела \"OLMDATASETMETADATA\\DATASET\".\r\n"
@@ -137,10 +139,14 @@ TEST(CheckerRules, CompareVersionsReturnsThePositionOfTheFirstDifference) {
 }
 
 TEST(CheckerDataset, RequestDatesReadDayMonthYearOnly) {
-  TMDChecker checker;
-  checker.CheckRequestInfo("31.12.2020", "", "2020-12-31", "D1", mdiSect_ODSMD_DS_RQ);
-  checker.CheckRequestInfo("32.12.2020", "01.01.2021", "", "I1", mdiSect_ODSMD_DS_INSTS_INST_RQ);
-  EXPECT_EQ(checker.CheckErrs(),
+  TCheckRoot md;
+  TMDODataset* ds = AddDataset(md, "D1", 1);
+  ds->RequestInfo().Date = "31.12.2020";
+  ds->RequestInfo().PointDateFact = "2020-12-31";
+  TMDODatasetInstance* inst = AddInstance(*ds, "I1");
+  inst->RequestInfo().Date = "32.12.2020";
+  inst->RequestInfo().PointDatePlan = "01.01.2021";
+  EXPECT_EQ(Findings(md),
             (std::vector<std::string>{
                 "Раздел OLMDATASETMETADATA\\DATASET\\REQUESTINFO. Набор \"D1\". Атрибут \"Фактическая дата "
                 "предоставления информации.\". Значение \"2020-12-31\". Некорректное значение.",
@@ -227,8 +233,8 @@ TEST(CheckerRules, ConstantValuesByType) {
 }
 
 TEST(CheckerRules, InitialValuesAndTheirConstants) {
-  TMDODatasets list(nullptr);
-  TMDODataset* ds = AddDataset(list, "D1", 1);
+  TCheckRoot md;
+  TMDODataset* ds = AddDataset(md, "D1", 1);
   TMDOConst* c = ds->Consts().Add();
   c->Id = "$C";
   c->TypeConst = tcINT;
@@ -261,18 +267,18 @@ TEST(CheckerRules, InitialValuesAndTheirConstants) {
 }
 
 TEST(CheckerDataset, InitialDatesFollowTheMasksOfTheirOwnDataSet) {
-  TMDODatasets list(nullptr);
+  TCheckRoot md;
   for (const char* id : {"D1", "D2", "D3"}) {
-    TMDODataset* ds = AddDataset(list, id, 1);
+    TMDODataset* ds = AddDataset(md, id, 1);
     TMDODatasetField& f = *ds->Fields().Items(0);
     f.TypeField = tfDATE;
     f.Width.clear();
     f.InitValue = "20201231";
   }
-  list.Items(0)->DateFormat = "yyyymmdd";
-  list.Items(1)->DateFormat.clear();  // keeps the format of the data set before
+  md.Datasets().Items(0)->DateFormat = "yyyymmdd";
+  md.Datasets().Items(1)->DateFormat.clear();  // keeps the format of the data set before
   const std::string d = "Раздел OLMDATASETMETADATA\\DATASET";
-  EXPECT_EQ(Findings(list),
+  EXPECT_EQ(Findings(md),
             (std::vector<std::string>{
                 d + ". Набор \"D2\". Атрибут \"4.7 Маска запрашиваемого формата даты\". Значение не определено.",
                 d + "\\FIELDS. Набор \"D3\". Поле \"1;F1\". Атрибут \"6.9 Значение для инициализации поля\". Указанное "
@@ -280,10 +286,10 @@ TEST(CheckerDataset, InitialDatesFollowTheMasksOfTheirOwnDataSet) {
 }
 
 TEST(CheckerDataset, AMaskThatDoesNotPrepareIsReportedWithTheRulesMessage) {
-  TMDODatasets list(nullptr);
-  TMDODataset* ds = AddDataset(list, "D1", 1);
+  TCheckRoot md;
+  TMDODataset* ds = AddDataset(md, "D1", 1);
   ds->TimeFormat = "hh:nn:hh";  // the hours twice
-  const std::vector<std::string> found = Findings(list);
+  const std::vector<std::string> found = Findings(md);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].rfind("Раздел OLMDATASETMETADATA\\DATASET. Набор \"D1\". Атрибут \"4.8 Маска запрашиваемого "
                            "формата времени\". Некорректная маска \"hh:nn:hh\". ",

@@ -7,9 +7,23 @@
 #include "metadata/catalog/MDOErrors.h"
 #include "metadata/cfg/MDChecker.h"
 #include "metadata/model/MDODataset.h"
+#include "metadata/model/MDOMetadata.h"
 #include "platform/Cp1251.h"
+#include "services/AppParams.h"
 
 namespace zavek::checkertest {
+
+// The work mode for one test; the previous one comes back afterwards.
+class TWorkMode {
+ public:
+  explicit TWorkMode(TAppMode mode) : FOld(GetAppParams().AppMode()) { GetAppParams().SetAppMode(mode); }
+  ~TWorkMode() { GetAppParams().SetAppMode(FOld); }
+  TWorkMode(const TWorkMode&) = delete;
+  TWorkMode& operator=(const TWorkMode&) = delete;
+
+ private:
+  TAppMode FOld;
+};
 
 // A UTF-8 literal as a model text.
 inline std::string W(const char* utf8) { return Utf8ToCp1251(utf8); }
@@ -28,15 +42,39 @@ inline TMDODatasetField* AddField(TMDODataset& ds, const char* id) {
   return f;
 }
 
+// A root whose sections pass as long as the data sets added to it do.
+class TCheckRoot : public TMDOMetadata {
+ public:
+  TCheckRoot() { Version = "1.17.12.0088"; }
+};
+
 inline TMDODataset* AddDataset(TMDODatasets& list, const char* id, int fields) {
   TMDODataset* ds = list.Add();
+  list.SetCountInCFG(list.GetCount());
   ds->Id = id;
   ds->Name = id;
+  ds->UsingVersion = uvDECISION_MAKING;
+  ds->TypeDataset = tdESD;
+  ds->DelimRecords = "\r\n";
+  ds->DelimFields = ";";
   ds->DateFormat = "dd.mm.yyyy";
   ds->TimeFormat = "hh:nn:ss";
   ds->DtTmFormat = "dd.mm.yyyy hh:nn:ss";
   for (int i = 1; i <= fields; ++i) AddField(*ds, ("F" + std::to_string(i)).c_str());
   return ds;
+}
+inline TMDODataset* AddDataset(TMDOMetadata& md, const char* id, int fields) {
+  return AddDataset(md.Datasets(), id, fields);
+}
+
+inline TMDODatasetInstance* AddInstance(TMDODataset& ds, const char* id) {
+  TMDODatasetInstance* inst = ds.Instances().Add();
+  ds.Instances().SetCountInCFG(ds.Instances().GetCount());
+  inst->ID = id;
+  inst->Name = id;
+  inst->UsingVersion = uvSPECIFICATION;
+  inst->TypeDataset = tdEVI;
+  return inst;
 }
 
 inline TMDOVar* AddVar(TMDOVars& vars, const char* id, enumVarKind kind, const char* expression) {
@@ -79,10 +117,10 @@ inline TMDOError* AddError(TMDOErrors& errors, int32_t code, const char* text = 
 }
 
 // The messages a check of the list records, in order (empty when it passes).
-inline std::vector<std::string> Findings(TMDODatasets& list, bool withoutExpressionControl = false) {
+inline std::vector<std::string> Findings(TMDOMetadata& md, bool withoutExpressionControl = false) {
   TMDChecker checker;
   try {
-    checker.Check(&list, withoutExpressionControl);
+    checker.Check(&md, withoutExpressionControl);
   } catch (const std::exception&) {
     if (checker.CheckErrs().empty()) throw;
   }
