@@ -7,7 +7,7 @@
 #include "metadata/model/MDOFileSettings.h"
 #include "metadata/model/MDOIndexLinks.h"
 #include "metadata/model/MDOMetadata.h"
-#include "runtime/MDEIndexFakes.h"
+#include "runtime/MDETestFakes.h"
 
 namespace zavek {
 namespace {
