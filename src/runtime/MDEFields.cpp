@@ -202,45 +202,37 @@ void* TMDEField::StateItem(TFieldStateItem item, bool externalSide, enumTypeSUBD
 
 // ---- TMDEFields
 
-void TMDEFields::Assign(const TMDEFields& src) {
-  if (&src == this) return;
-  Init();
-  Reserve(src.Count());
-  for (const auto& item : src) Add()->Assign(*item);
-}
+void TMDEFields::Assign(const TMDEFields& src) { AssignItems(src); }
 
-void TMDEFields::PrepBy_DS(TMDODatasetFields& rec) {
+namespace {
+
+// One run-time field per model field, in model order, each wrapping it.
+template <class Rec, class Prep>
+void PrepFieldList(TMDEFields& fields, Rec& rec, TMDEListKind kind, Prep prep) {
   try {
-    Init();
-    Reserve(rec.GetCount());
+    fields.Init();
+    fields.Reserve(rec.GetCount());
     for (int32_t i = 0; i < rec.GetCount(); ++i) {
-      TMDODatasetField* field = rec.Items(i);
+      auto* field = rec.Items(i);
       try {
-        Add()->PrepBy_DS(field);
+        prep(*fields.Add(), field);
       } catch (...) {
-        RaiseMDEPrepItem(mlkFieldsDS, field->Id);
+        RaiseMDEPrepItem(kind, field->Id);
       }
     }
   } catch (...) {
-    RaiseMDEPrepList(mlkFieldsDS);
+    RaiseMDEPrepList(kind);
   }
+}
+
+}  // namespace
+
+void TMDEFields::PrepBy_DS(TMDODatasetFields& rec) {
+  PrepFieldList(*this, rec, mlkFieldsDS, [](TMDEField& f, TMDODatasetField* m) { f.PrepBy_DS(m); });
 }
 
 void TMDEFields::PrepBy_KO(TMDODatasetKOFields& rec) {
-  try {
-    Init();
-    Reserve(rec.GetCount());
-    for (int32_t i = 0; i < rec.GetCount(); ++i) {
-      TMDODatasetKOField* field = rec.Items(i);
-      try {
-        Add()->PrepBy_KO(field);
-      } catch (...) {
-        RaiseMDEPrepItem(mlkFieldsKO, field->Id);
-      }
-    }
-  } catch (...) {
-    RaiseMDEPrepList(mlkFieldsKO);
-  }
+  PrepFieldList(*this, rec, mlkFieldsKO, [](TMDEField& f, TMDODatasetKOField* m) { f.PrepBy_KO(m); });
 }
 
 TMDEField* TMDEFields::FieldByID_DS(std::string_view id, TOptionFindByStrIdSet options) const {
