@@ -49,10 +49,8 @@ void TMDEError::PrepBy(TMDOError* rec) {
 
 void TMDEErrors::Assign(const TMDEErrors& src) {
   if (&src == this) return;
-  Init();
+  AssignItems(src);
   Errors = src.Errors;
-  Reserve(src.Count());
-  for (const auto& item : src) Add()->Assign(*item);
 }
 
 void TMDEErrors::PrepBy(TMDOErrors& rec, TExpressionContext& context) {

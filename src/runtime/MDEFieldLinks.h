@@ -67,7 +67,10 @@ class TMDEFieldLink {
   TLinkCalcStatus CalcStatus() const { return fCalcStatus; }
   // lcsCalcOk and lcsCalcBad never overwrite each other.
   void SetCalcStatus(TLinkCalcStatus value);
-  // Binds the target to the source by pointer and sets the scale.
+  // Binds the target to the source by pointer and sets the scale. The
+  // target's suppliers (PFieldsKOInfo, POldFieldForLnk) hold run-time
+  // external fields (TMDEField*); the source's back link is the target's
+  // model field.
   void MakeLink();
 
  private:
@@ -84,6 +87,7 @@ class TMDEFieldLinks {
 
   // The operation's context, in which the rules and variables run.
   TExpressionContext* Context = nullptr;
+  // Set before PrepBy: the links of a join replace the suppliers.
   bool IsJoinOper = false;
   // The first link of every chain of alternatives chosen per record.
   std::vector<TMDEFieldLink*> ItemsCalc;

@@ -143,37 +143,17 @@ enumTypeField TMDEField::TypeField() const {
   return fFieldDS ? fFieldDS->TypeField : tfUNKNOWN;
 }
 
-void* TMDEField::StateItem(TFieldStateItem item, bool externalSide, enumTypeSUBD subd) {
-  if (externalSide) {
-    if (!fFieldKO) throw Exception("Поле не найдено.");
-    TMDODatasetKOField& f = *fFieldKO;
-    switch (item) {
-      case fsiBuffStr: return &f.ValueString;
-      case fsiBuffFCh: return f.ValueString.empty() ? nullptr : f.ValueString.data();
-      case fsiBuffLen: return &f.ValueStringLen;
-      case fsiValue: return &f.ValueCurrency;
-      case fsiIsNone: return &f.FieldIsNone;
-      case fsiIsNull: return &f.FieldIsNull;
-      case fsiValIsNullStr: return const_cast<char*>(f.ValIsNullPrepPtr);
-      case fsiValIsNullLen: return &f.ValIsNullPrepLen;
-      case fsiIsEmpty: return &f.FieldIsEmpty;
-      case fsiValIsEmptyStr: return const_cast<char*>(f.ValIsEmptyPrepPtr);
-      case fsiValIsEmptyLen: return &f.ValIsEmptyPrepLen;
-      case fsiIsNepred: return &f.FieldIsNepred;
-      case fsiValIsNepredStr: return const_cast<char*>(f.NoValueNeededPtr);
-      case fsiValIsNepredLen: return &f.NoValueNeededLen;
-      case fsiVariantValue:
-      case fsiDecimalSepArr: throw Exception("Отсутсвует в данном контексте.");
-    }
-    return nullptr;
-  }
-  if (!fFieldDS) throw Exception("Поле не найдено.");
-  TMDODatasetField& f = *fFieldDS;
-  const bool mssql = subd == tsubdMSSQL;
+namespace {
+
+// The items both sides keep under the same names; buff and len are the
+// side's value buffer and its length. Null with common false for the rest.
+template <class Field>
+void* CommonStateItem(Field& f, TFieldStateItem item, std::vector<char>& buff, int32_t& len, bool& common) {
+  common = true;
   switch (item) {
-    case fsiBuffStr: return &f.ValueStrOut;
-    case fsiBuffFCh: return f.ValueStrOut.empty() ? nullptr : f.ValueStrOut.data();
-    case fsiBuffLen: return &f.ValueStrOutLen;
+    case fsiBuffStr: return &buff;
+    case fsiBuffFCh: return buff.empty() ? nullptr : buff.data();
+    case fsiBuffLen: return &len;
     case fsiValue: return &f.ValueCurrency;
     case fsiIsNone: return &f.FieldIsNone;
     case fsiIsNull: return &f.FieldIsNull;
@@ -183,61 +163,76 @@ void* TMDEField::StateItem(TFieldStateItem item, bool externalSide, enumTypeSUBD
     case fsiValIsEmptyStr: return const_cast<char*>(f.ValIsEmptyPrepPtr);
     case fsiValIsEmptyLen: return &f.ValIsEmptyPrepLen;
     case fsiIsNepred: return &f.FieldIsNepred;
+    default: common = false; return nullptr;
+  }
+}
+
+}  // namespace
+
+void* TMDEField::StateItem(TFieldStateItem item, bool externalSide, enumTypeSUBD subd) {
+  bool common = false;
+  if (externalSide) {
+    if (!fFieldKO) throw Exception("Поле не найдено.");
+    TMDODatasetKOField& f = *fFieldKO;
+    void* p = CommonStateItem(f, item, f.ValueString, f.ValueStringLen, common);
+    if (common) return p;
+    if (item == fsiValIsNepredStr) return const_cast<char*>(f.NoValueNeededPtr);
+    if (item == fsiValIsNepredLen) return &f.NoValueNeededLen;
+    throw Exception("Отсутсвует в данном контексте.");
+  }
+  if (!fFieldDS) throw Exception("Поле не найдено.");
+  TMDODatasetField& f = *fFieldDS;
+  void* p = CommonStateItem(f, item, f.ValueStrOut, f.ValueStrOutLen, common);
+  if (common) return p;
+  const bool mssql = subd == tsubdMSSQL;
+  switch (item) {
     case fsiValIsNepredStr: {
       // An unset text reads as the empty one, never as a null pointer.
-      const char* p = mssql ? f.ValNepredPtrMSSQL : f.ValNepredPtrORACLE;
-      return const_cast<char*>(p ? p : "");
+      const char* text = mssql ? f.ValNepredPtrMSSQL : f.ValNepredPtrORACLE;
+      return const_cast<char*>(text ? text : "");
     }
     case fsiValIsNepredLen: return mssql ? &f.ValNepredLenMSSQL : &f.ValNepredLenORACLE;
     case fsiVariantValue: return &f.VariantValue;
     case fsiDecimalSepArr:
       if (!f.PRecDataset) throw Exception("Не определен набор-родитель для поля.");
       return &f.PRecDataset->DecimalSepArr;
+    default: return nullptr;
   }
-  return nullptr;
 }
 
 // ---- TMDEFields
 
-void TMDEFields::Assign(const TMDEFields& src) {
-  if (&src == this) return;
-  Init();
-  Reserve(src.Count());
-  for (const auto& item : src) Add()->Assign(*item);
-}
+void TMDEFields::Assign(const TMDEFields& src) { AssignItems(src); }
 
-void TMDEFields::PrepBy_DS(TMDODatasetFields& rec) {
+namespace {
+
+// One run-time field per model field, in model order, each wrapping it.
+template <class Rec, class Prep>
+void PrepFieldList(TMDEFields& fields, Rec& rec, TMDEListKind kind, Prep prep) {
   try {
-    Init();
-    Reserve(rec.GetCount());
+    fields.Init();
+    fields.Reserve(rec.GetCount());
     for (int32_t i = 0; i < rec.GetCount(); ++i) {
-      TMDODatasetField* field = rec.Items(i);
+      auto* field = rec.Items(i);
       try {
-        Add()->PrepBy_DS(field);
+        prep(*fields.Add(), field);
       } catch (...) {
-        RaiseMDEPrepItem(mlkFieldsDS, field->Id);
+        RaiseMDEPrepItem(kind, field->Id);
       }
     }
   } catch (...) {
-    RaiseMDEPrepList(mlkFieldsDS);
+    RaiseMDEPrepList(kind);
   }
+}
+
+}  // namespace
+
+void TMDEFields::PrepBy_DS(TMDODatasetFields& rec) {
+  PrepFieldList(*this, rec, mlkFieldsDS, [](TMDEField& f, TMDODatasetField* m) { f.PrepBy_DS(m); });
 }
 
 void TMDEFields::PrepBy_KO(TMDODatasetKOFields& rec) {
-  try {
-    Init();
-    Reserve(rec.GetCount());
-    for (int32_t i = 0; i < rec.GetCount(); ++i) {
-      TMDODatasetKOField* field = rec.Items(i);
-      try {
-        Add()->PrepBy_KO(field);
-      } catch (...) {
-        RaiseMDEPrepItem(mlkFieldsKO, field->Id);
-      }
-    }
-  } catch (...) {
-    RaiseMDEPrepList(mlkFieldsKO);
-  }
+  PrepFieldList(*this, rec, mlkFieldsKO, [](TMDEField& f, TMDODatasetKOField* m) { f.PrepBy_KO(m); });
 }
 
 TMDEField* TMDEFields::FieldByID_DS(std::string_view id, TOptionFindByStrIdSet options) const {

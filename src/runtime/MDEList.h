@@ -97,6 +97,20 @@ class TMDEList {
   }
   // Room for count items, for lists sized to their model before filling.
   void Reserve(int32_t count) { fItems.reserve(count > 0 ? static_cast<size_t>(count) : 0); }
+  // Init, then a new item per source item that takes the source item's
+  // model reference and links (the item's Assign); nothing is deep-copied.
+  void AssignItems(const TMDEList& src) {
+    if (&src == this) return;
+    Init();
+    Reserve(src.Count());
+    for (const auto& item : src.fItems) {
+      TItem* copy = Add();
+      if constexpr (requires { copy->Assign(item.get()); })
+        copy->Assign(item.get());
+      else
+        copy->Assign(*item);
+    }
+  }
 
   // The first item whose identifier (GetId: item -> const std::string* or
   // null for an item without a model) answers; null, or with

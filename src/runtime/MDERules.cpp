@@ -15,12 +15,7 @@ const std::string* IdOfConst(const TMDEConst& c) { return c.ConstRec ? &c.ConstR
 
 // ---- TMDERules
 
-void TMDERules::Assign(const TMDERules& src) {
-  if (&src == this) return;
-  Init();
-  Reserve(src.Count());
-  for (const auto& item : src) Add()->Assign(item.get());
-}
+void TMDERules::Assign(const TMDERules& src) { AssignItems(src); }
 
 void TMDERules::PrepBy(TMDORules& rec, IExpressionContext& context) {
   try {
@@ -53,12 +48,7 @@ void TMDEVar::PrepBy(TMDOVar* rec, IExpressionContext& context) {
   }
 }
 
-void TMDEVars::Assign(const TMDEVars& src) {
-  if (&src == this) return;
-  Init();
-  Reserve(src.Count());
-  for (const auto& item : src) Add()->Assign(*item);
-}
+void TMDEVars::Assign(const TMDEVars& src) { AssignItems(src); }
 
 void TMDEVars::PrepBy(TMDOVars& rec, IExpressionContext& context) {
   try {
@@ -101,12 +91,7 @@ TMDEVar* TMDEVars::VarByNPP(int32_t npp, TOptionFindByStrIdSet options) const {
 
 // ---- TMDEConsts
 
-void TMDEConsts::Assign(const TMDEConsts& src) {
-  if (&src == this) return;
-  Init();
-  Reserve(src.Count());
-  for (const auto& item : src) Add()->Assign(item.get());
-}
+void TMDEConsts::Assign(const TMDEConsts& src) { AssignItems(src); }
 
 void TMDEConsts::PrepBy(TMDOConsts& rec) {
   try {

@@ -7,7 +7,7 @@
 #include "metadata/model/MDOFileSettings.h"
 #include "metadata/model/MDOIndexLinks.h"
 #include "metadata/model/MDOMetadata.h"
-#include "runtime/MDEIndexFakes.h"
+#include "runtime/MDETestFakes.h"
 
 namespace zavek {
 namespace {
@@ -147,6 +147,26 @@ TEST(MDEDataSetKO, OperationListHoldsEachNamedSetOnce) {
   EXPECT_EQ(ErrorOf([&] { sets.PrepBy(&fieldLinks, nullptr, &fx.md.DatasetsKO()); })
                 .rfind("Сбой подготовки DataSetsKOInfo.\r\n", 0),
             0u);
+}
+
+TEST(MDEDataSetKO, WorkerCopySharesModelsAndKeepsPositionsAndDriver) {
+  KOFixture fx;
+  fx.AddSet("K1");
+  fx.AddSet("K2");
+  TMDOFieldLinks fieldLinks(nullptr);
+  fieldLinks.Add()->DatasetKOId = "K1";
+  fieldLinks.Add()->DatasetKOId = "K2";
+  TMDEDataSetsKO sets;
+  sets.PrepBy(&fieldLinks, nullptr, &fx.md.DatasetsKO());
+  sets.DSKOI_A_Set();
+  TMDEDataSetsKO copy;
+  copy.Assign(sets);
+  ASSERT_EQ(copy.Count(), 2);
+  EXPECT_EQ(copy.DSKOI_A, copy.Items(0));
+  EXPECT_EQ(copy.Items(1)->IdMDEKO(), sets.Items(1)->IdMDEKO());
+  EXPECT_EQ(copy.Items(1)->NumbInOper, 1);
+  EXPECT_EQ(copy.Items(1)->Fields.Items(0)->fFieldKO, sets.Items(1)->Fields.Items(0)->fFieldKO);
+  EXPECT_FALSE(copy.Items(1)->Fields.Items(0)->Owns);
 }
 
 TEST(MDEDataSetKO, EveryIndexReadsThroughItsOwnCopyFreedWithIt) {

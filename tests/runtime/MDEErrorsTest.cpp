@@ -5,18 +5,10 @@
 #include "TestSupport.h"
 #include "metadata/model/MDODataset.h"
 #include "rules/ExpressionContext.h"
+#include "runtime/MDETestFakes.h"
 
 namespace zavek {
 namespace {
-
-// A run-time data set without fields: enough for a context of its kind.
-struct TNoFieldsDataSet : IRunDataSet {
-  std::string DescriptionId() const override { return "DS"; }
-  std::string IdMDEDS() const override { return "ID1"; }
-  std::vector<IRunField*> Fields() const override { return {}; }
-  char DecimalSep() const override { return '.'; }
-  enumTypeSUBD SUBD() const override { return tsubdMSSQL; }
-};
 
 // The owner's lists: one constant "C1".
 struct TOneConst : IContextItemLists {
@@ -33,7 +25,7 @@ struct ErrorsFixture {
   TMDODataset dataSet{nullptr};
   TNoFieldsDataSet runDataSet;
   TOneConst lists;
-  TExpressionContext context{[](int32_t, int32_t) { return std::unique_ptr<IBuffList>(); }};
+  TExpressionContext context{MakeTestBuffs};
 
   explicit ErrorsFixture(bool dataSetContext = true) {
     if (dataSetContext) context.FieldsPrep_DSI(runDataSet);

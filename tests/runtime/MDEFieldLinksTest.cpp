@@ -12,28 +12,10 @@
 #include "rules/ExpressionContext.h"
 #include "rules/ModelEngine.h"
 #include "runtime/MDEDataSetKO.h"
-#include "runtime/MDEIndexFakes.h"
+#include "runtime/MDETestFakes.h"
 
 namespace zavek {
 namespace {
-
-struct TBuffs : IBuffList {
-  std::vector<char> Buff = std::vector<char>(TExpressionContext::kBuffSize);
-  char* BuffFirst() override { return BuffNext(); }
-  char* BuffNext() override {
-    std::fill(Buff.begin(), Buff.end(), '\0');
-    return Buff.data();
-  }
-};
-
-// A data set with no fields: the context the link rules compile in.
-struct TEmptyRunDataSet : IRunDataSet {
-  std::string DescriptionId() const override { return "D"; }
-  std::string IdMDEDS() const override { return "ID"; }
-  std::vector<IRunField*> Fields() const override { return {}; }
-  char DecimalSep() const override { return '.'; }
-  enumTypeSUBD SUBD() const override { return tsubdMSSQL; }
-};
 
 // An operation of one external data set K (fields X1 with scale 2, X2, X3
 // without scale) and one data set D (fields T1, T2 with scale 0, constant
@@ -47,8 +29,8 @@ struct TLinkRig : IMDELinkTargets {
   TMDORules modelRules{nullptr};
   TMDOVars modelVars{nullptr};
   TModelItemLists lists{&modelVars, nullptr, &modelRules};
-  TEmptyRunDataSet runDataSet;
-  TExpressionContext context{[](int32_t, int32_t) { return std::make_unique<TBuffs>(); }};
+  TNoFieldsDataSet runDataSet;
+  TExpressionContext context{MakeTestBuffs};
   TMDEFields targets;
   TMDEDataSetsKO sets;
   TMDERules rules;

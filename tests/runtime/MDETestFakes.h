@@ -1,15 +1,36 @@
 #pragma once
-// The index side as an external data set sees it, for the tests of the sets
-// and the links: an index named "HEAD" heads a chain, any other reads
-// through its own copy of the set; each index keeps the copy it is given and
-// counts the copies it frees.
+// Stand-ins for the run-time tests: the index side as an external data set
+// sees it (an index named "HEAD" heads a chain, any other reads through its
+// own copy of the set; each index keeps the copy it is given and counts the
+// copies it frees), and a run-time data set without fields with the scratch
+// buffers of its context.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "rules/ExpressionContext.h"
 #include "runtime/MDEDataSetKO.h"
 
 namespace zavek {
+
+struct TTestBuffs : IBuffList {
+  std::vector<char> Buff = std::vector<char>(TExpressionContext::kBuffSize);
+  char* BuffFirst() override { return BuffNext(); }
+  char* BuffNext() override {
+    std::fill(Buff.begin(), Buff.end(), '\0');
+    return Buff.data();
+  }
+};
+inline std::unique_ptr<IBuffList> MakeTestBuffs(int32_t, int32_t) { return std::make_unique<TTestBuffs>(); }
+
+struct TNoFieldsDataSet : IRunDataSet {
+  std::string DescriptionId() const override { return "D"; }
+  std::string IdMDEDS() const override { return "ID1"; }
+  std::vector<IRunField*> Fields() const override { return {}; }
+  char DecimalSep() const override { return '.'; }
+  enumTypeSUBD SUBD() const override { return tsubdMSSQL; }
+};
 
 struct TFakeIndex final : IMDEIndexKO {
   TFakeIndex(std::string id, bool head, int* freed) : Id(std::move(id)), Head(head), Freed(freed) {}
