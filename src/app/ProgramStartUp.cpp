@@ -9,6 +9,7 @@
 #include "platform/DialogPresenter.h"
 #include "platform/FormatSettings.h"
 #include "rules/ModelEngine.h"
+#include "runtime/MDEIndex.h"
 #include "runtime/TableFileManager.h"
 
 namespace zavek {
@@ -35,6 +36,8 @@ bool ProgramStartUp() {
   InstallMDSaver();
   // A metadata load empties the pool of analytic-table files.
   InstallTableFiles();
+  // External data sets build their indexes through the run-time indexes.
+  InstallMDEIndexes();
   return true;
 }
 
