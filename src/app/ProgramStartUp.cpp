@@ -14,6 +14,7 @@
 #include "platform/FileIO.h"
 #include "platform/FormatSettings.h"
 #include "rules/ModelEngine.h"
+#include "runtime/MDEIndex.h"
 #include "runtime/TableFileManager.h"
 #include "services/AppParams.h"
 
@@ -45,6 +46,8 @@ bool ProgramStartUp() {
   InstallMDChecker();
   // A metadata load empties the pool of analytic-table files.
   InstallTableFiles();
+  // External data sets build their indexes through the run-time indexes.
+  InstallMDEIndexes();
   // Every logger file is written with the delimiters fixed here, so the
   // session logger comes after them.
   LoggerDelimitersLoad(ProgramFolder(), GetAppParams().AutoFile, GetAppParams().ZavekINISet);

@@ -22,6 +22,7 @@
 #include "rules/RuleChain.h"
 #include "rules/RuleParser.h"
 #include "rules/VarRun.h"
+#include "metadata/model/MDODatasetKO.h"
 #include "runtime/MDEKeyDigest.h"
 #include "runtime/index/BTree.h"
 #include "runtime/index/IndexesManager.h"
@@ -267,6 +268,7 @@ TMDEIndex::~TMDEIndex() {
     CloseIndexObject();
   } catch (...) {
   }
+  FreeOwnDataSetKO();
 }
 
 void TMDEIndex::Init() {
@@ -282,8 +284,7 @@ void TMDEIndex::Init() {
   KeyStrSrcLen = 0;
   RelationsClear();
   ObligatoryChildLink = false;
-  PDataSetKOInfo = nullptr;
-  OwnedDataSetKO.reset();
+  FreeOwnDataSetKO();
   SPJBReader = nullptr;
   fKeyExpressions.Init();
   fLists.reset();
@@ -291,7 +292,25 @@ void TMDEIndex::Init() {
 
 void TMDEIndex::Assign(const TMDEIndex& source) {
   IndexRec = source.IndexRec;
+  fVars.Assign(source.fVars);
+  fConsts.Assign(source.fConsts);
+  fRules.Assign(source.fRules);
   ObligatoryChildLink = source.ObligatoryChildLink;
+}
+
+IRunDataSetKO* TMDEIndex::OwnCopy() const { return PDataSetKOInfo ? &PDataSetKOInfo->RunView() : nullptr; }
+
+void TMDEIndex::SetOwnDataSetKO(std::unique_ptr<TMDODatasetKO> model, std::unique_ptr<TMDEDataSetKO> copy) {
+  FreeOwnDataSetKO();
+  fOwnModelKO = std::move(model);
+  fOwnDataSetKO = std::move(copy);
+  PDataSetKOInfo = fOwnDataSetKO.get();
+}
+
+void TMDEIndex::FreeOwnDataSetKO() {
+  PDataSetKOInfo = nullptr;
+  fOwnDataSetKO.reset();
+  fOwnModelKO.reset();
 }
 
 std::string TMDEIndex::IndexId() const { return IndexRec ? IndexRec->Id : std::string(); }
@@ -332,13 +351,12 @@ void TMDEIndex::PrepBy(const char*) {
     ContextBindModel(*Context, *fLists, &vars, &rules);
     // Variables, constants and rules of the index, then the key expressions.
     vars.Prep();
-    for (int32_t i = 0; i < vars.GetCount(); ++i) {
-      vars.Items(i)->Index = i;
-      vars.Items(i)->Prep_LoadVar(*Context);
-    }
+    for (int32_t i = 0; i < vars.GetCount(); ++i) vars.Items(i)->Index = i;
+    fVars.PrepBy(vars, *Context);
     IndexRec->Consts().Prep();
+    fConsts.PrepBy(IndexRec->Consts());
     rules.Prep(&vars);
-    for (int32_t i = 0; i < rules.GetCount(); ++i) rules.Items(i)->Prep_Expression(*Context, false);
+    fRules.PrepBy(rules, *Context);
     fKeyExpressions.PrepBy(IndexRec, *Context);
     KeysLenMax = 0;
     KeyRuleBezIF = nullptr;
@@ -522,6 +540,25 @@ void TMDEIndexes::PrepBy_DS(const std::vector<TMDOIndex*>& Recs, const IRunDataS
   } catch (...) {
     RaiseWrapped("Сбой подготовки информации об индексах в TMDEIndexes.PrepBy_DS().");
   }
+}
+
+void TMDEIndexes::PrepBy_KO(TMDOIndexes& rec, TMDEDataSetKO& owner) {
+  std::vector<TMDOIndex*> recs;
+  for (int32_t i = 0; i < rec.GetCount(); ++i) recs.push_back(rec.Items(i));
+  PrepBy_KO(recs, owner.RunView());
+}
+
+void TMDEIndexes::Assign(const IMDEIndexesKO& src) {
+  const auto* other = dynamic_cast<const TMDEIndexes*>(&src);
+  if (!other || other == this) return;
+  Init();
+  for (const auto& i : other->Items) Add()->Assign(*i);
+}
+
+IMDEIndexKO* TMDEIndexes::IndexByID(std::string_view id) const { return IndexByID(id, 0); }
+
+void InstallMDEIndexes() {
+  InstallMDEIndexesKOFactory([] { return std::unique_ptr<IMDEIndexesKO>(std::make_unique<TMDEIndexes>()); });
 }
 
 void TMDEIndexes::PrepBy_KO(const std::vector<TMDOIndex*>& Recs, const IRunDataSetKO& PKOInfo,

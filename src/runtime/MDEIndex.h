@@ -23,6 +23,8 @@
 #include "metadata/catalog/ReservedErrorKind.h"
 #include "project/base/RunVocabulary.h"
 #include "rules/ContextSeams.h"
+#include "runtime/MDEDataSetKO.h"
+#include "runtime/MDERules.h"
 
 namespace zavek {
 
@@ -32,6 +34,7 @@ class TExpressionContext;
 class TKeyDigest;
 class TMDEIndex;
 class TMDOIndex;
+class TMDOIndexes;
 class TMDOIndexKeyExpression;
 class TMDORule;
 class TModelItemLists;
@@ -169,7 +172,7 @@ class IJoinParser {
 
 enum TMDEIndexStateUsing : uint8_t { isuUsed = 1, isuIndexA = 2, isuIndexB = 4 };
 
-class TMDEIndex : public IRunIndex {
+class TMDEIndex : public IMDEIndexKO {
  public:
   static constexpr int32_t kKeyBuffSize = 65536;
   static constexpr int32_t kKeyLen = 128;
@@ -209,7 +212,15 @@ class TMDEIndex : public IRunIndex {
   // IRunIndex
   std::string IndexId() const override;
   bool HeadsChain() const override { return (StateUsing() & isuIndexA) != 0; }
-  IRunDataSetKO* OwnCopy() const override { return PDataSetKOInfo; }
+  IRunDataSetKO* OwnCopy() const override;
+  // IMDEIndexKO: the per-index copy of the external data set and its model,
+  // owned by the index.
+  TMDEDataSetKO* OwnDataSetKO() const override { return PDataSetKOInfo; }
+  void SetOwnDataSetKO(std::unique_ptr<TMDODatasetKO> model, std::unique_ptr<TMDEDataSetKO> copy) override;
+  void FreeOwnDataSetKO() override;
+  TMDEVars& Vars() { return fVars; }
+  TMDEConsts& Consts() { return fConsts; }
+  TMDERules& Rules() { return fRules; }
 
   TMDOIndex* IndexRec = nullptr;
   int32_t KeysLenMax = 0;
@@ -227,8 +238,7 @@ class TMDEIndex : public IRunIndex {
   std::vector<TMDEIndex*> IndexChilds;
   bool ObligatoryChildLink = false;
   TMDEIndex* IndexANext = nullptr;
-  IRunDataSetKO* PDataSetKOInfo = nullptr;  // owned through OwnedDataSetKO
-  std::unique_ptr<IRunDataSetKO> OwnedDataSetKO;
+  TMDEDataSetKO* PDataSetKOInfo = nullptr;  // the own copy, or none
   IJoinBReader* SPJBReader = nullptr;
   std::unique_ptr<TBTree> IndexBT;
   TFieldInfoList fZndFieldList{false};
@@ -241,6 +251,11 @@ class TMDEIndex : public IRunIndex {
   void AddKey(TBTree& tree, int64_t Ref1, int64_t Ref2, int64_t Ref3);
 
   TMDEIndexKeyExpressions fKeyExpressions;
+  TMDEVars fVars;
+  TMDEConsts fConsts;
+  TMDERules fRules;
+  std::unique_ptr<TMDODatasetKO> fOwnModelKO;
+  std::unique_ptr<TMDEDataSetKO> fOwnDataSetKO;
   std::unique_ptr<TModelItemLists> fLists;
   std::unique_ptr<TStrDll> StrDll;
   std::unique_ptr<TKeyDigest> fDigest;
@@ -248,12 +263,19 @@ class TMDEIndex : public IRunIndex {
 
 // ---- The index list of a data set ------------------------------------------------------------
 
-class TMDEIndexes {
+class TMDEIndexes : public IMDEIndexesKO {
  public:
   TMDEIndexes();
-  ~TMDEIndexes();
+  ~TMDEIndexes() override;
 
-  void Init();
+  // IMDEIndexesKO: the indexes of an external data set.
+  void Init() override;
+  void PrepBy_KO(TMDOIndexes& rec, TMDEDataSetKO& owner) override;
+  void Assign(const IMDEIndexesKO& src) override;
+  int32_t Count() const override { return GetCount(); }
+  IMDEIndexKO* Item(int32_t index) const override { return Get(index); }
+  IMDEIndexKO* IndexByID(std::string_view id) const override;
+
   TMDEIndex* Add();
   int32_t GetCount() const { return static_cast<int32_t>(Items.size()); }
   TMDEIndex* Get(int32_t i) const { return Items[static_cast<size_t>(i)].get(); }
@@ -278,6 +300,9 @@ class TMDEIndexes {
   TMDEIndex* IndexAStart = nullptr;
   TFieldInfoList fFieldsCalbByInd{true};
 };
+
+// Lets every new external data set build its indexes here; once at start-up.
+void InstallMDEIndexes();
 
 // The scratch buffers of a run-time context (an index's, a table's) whose
 // owner gives none.

@@ -325,13 +325,12 @@ void TMDETable::PrepBy(TMDOTable* Rec, const IRunDataSet& PDataSetInfo, const TM
     ContextBindModel(*fContext, *fLists, &vars, &rules);
     // The table's variables come first: field expressions may read them.
     vars.Prep();
-    for (int32_t i = 0; i < vars.GetCount(); ++i) {
-      vars.Items(i)->Index = i;
-      vars.Items(i)->Prep_LoadVar(*fContext);
-    }
+    for (int32_t i = 0; i < vars.GetCount(); ++i) vars.Items(i)->Index = i;
+    fVars.PrepBy(vars, *fContext);
     Rec->Consts().Prep();
+    fConsts.PrepBy(Rec->Consts());
     rules.Prep(&vars);
-    for (int32_t i = 0; i < rules.GetCount(); ++i) rules.Items(i)->Prep_Expression(*fContext, false);
+    fRules.PrepBy(rules, *fContext);
     fFields.PrepBy(*Rec, *fContext, *DataSet);
     for (int32_t i = 0; i < fFields.Count(); ++i)
       if (fFields.Item(i).IsAggrField()) InAggrMode = true;
@@ -392,6 +391,23 @@ void TMDETable::SaveTableData() {
     RaiseWrapped(StrFormat("Ошибка сохранения данных таблицы \"%s\" в TXT-форматe в TMDETable.SaveTableData().",
                            MsgText(Id()).c_str()));
   }
+}
+
+void TMDETable::Assign(const TMDETable& source) {
+  fFields.Init();
+  for (int32_t i = 0; i < source.fFields.Count(); ++i) {
+    const TMDETableField& from = source.fFields.Item(i);
+    TMDETableField* to = fFields.Add();
+    to->Bind(from.TableField(), from.MaxExprResultLen);
+    to->FmtSettings = from.FmtSettings;
+    to->DateTimeFormat = from.DateTimeFormat;
+    to->FloatFormat = from.FloatFormat;
+    to->FuncArgFieldVals = from.FuncArgFieldVals;
+  }
+  fVars.Assign(source.fVars);
+  fConsts.Assign(source.fConsts);
+  fRules.Assign(source.fRules);
+  InAggrMode = source.InAggrMode;
 }
 
 void TMDETable::Bind(const TMDOTable* table, const TMDODataset* dataSet, const std::string* fileNameSave) {

@@ -15,6 +15,7 @@
 
 #include "platform/FormatSettings.h"
 #include "rules/ContextSeams.h"
+#include "runtime/MDERules.h"
 #include "project/base/CfgVocabulary.h"
 
 namespace zavek {
@@ -122,6 +123,12 @@ class TMDETable {
   // there are rows.
   void SaveTableData();
   TExpressionContext* Context() const { return fContext.get(); }
+  // Fields, variables, constants, rules and the mode of another copy; the
+  // model reference and the manager stay.
+  void Assign(const TMDETable& source);
+  TMDEVars& Vars() { return fVars; }
+  TMDEConsts& Consts() { return fConsts; }
+  TMDERules& Rules() { return fRules; }
 
   // The model table, the data set whose records it selects (separators and
   // formats) and the data set's result file name, which names the table's
@@ -164,6 +171,9 @@ class TMDETable {
   std::unique_ptr<TModelItemLists> fLists;
   std::unique_ptr<TStrDll> StrDll;
   TMDETableFields fFields;
+  TMDEVars fVars;
+  TMDEConsts fConsts;
+  TMDERules fRules;
   TMDOTable* fModel = nullptr;
   const TMDOTable* fTableRec = nullptr;
   const TMDODataset* fDataSet = nullptr;

@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 #include "metadata/catalog/ReservedErrors.h"
+#include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDOIndexes.h"
 #include "metadata/model/MDORules.h"
 #include "parsing/buffers/BufferLibrary.h"
@@ -338,6 +339,18 @@ TEST(MDEIndexTest, JoinFailsWhenABIndexHasNoTree) {
   const std::string e = ErrorOf([&] { j.Indexes.IndexesARun(j.Join); });
   EXPECT_EQ(e.rfind("Ошибка в TMDEIndexes.IndexesARun().\r\nKey=" + Digest("k1") + "\r\nKeyLen=128\r\n", 0), 0u) << e;
   EXPECT_NE(e.find("Получена ссылка на индекс из менеджера индексов равная nil."), std::string::npos);
+}
+
+TEST(MDEIndexTest, OwnsTheCopyOfItsExternalDataSet) {
+  TMDEIndex index;
+  index.SetOwnDataSetKO(std::make_unique<TMDODatasetKO>(nullptr), std::make_unique<TMDEDataSetKO>());
+  ASSERT_NE(index.OwnDataSetKO(), nullptr);
+  EXPECT_EQ(index.OwnCopy(), &index.OwnDataSetKO()->RunView());
+  // A second pair replaces the first; Init frees what the index holds.
+  index.SetOwnDataSetKO(std::make_unique<TMDODatasetKO>(nullptr), std::make_unique<TMDEDataSetKO>());
+  index.Init();
+  EXPECT_EQ(index.OwnDataSetKO(), nullptr);
+  EXPECT_EQ(index.OwnCopy(), nullptr);
 }
 
 TEST(MDEIndexTest, ListLookupsAndTheirFailures) {
