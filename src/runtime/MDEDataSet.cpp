@@ -10,10 +10,12 @@
 #include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDODatasetKOFields.h"
 #include "platform/Cp1251.h"
-#include "platform/Cp1251Case.h"
 #include "platform/Exception.h"
 #include "platform/FormatSettings.h"
 #include "platform/StrFormat.h"
+#include "metadata/model/MDOMetadata.h"
+#include "rules/ExpressionContext.h"
+#include "runtime/MDEList.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "services/SharedHelpers.h"
@@ -82,9 +84,32 @@ class TCMDEDataSets final : public IMDEDataSets {
 
 }  // namespace
 
+// A record that does not fit the buffer it is assembled in.
+struct TMDEDataSets::TNoRoom {};
+
 // ---- TMDEDataSet ----------------------------------------------------------
 
-TMDEDataSet::TMDEDataSet() = default;
+class TMDEDataSet::TRunView final : public IRunDataSet {
+ public:
+  explicit TRunView(TMDEDataSet& owner) : fOwner(owner) {}
+  std::string DescriptionId() const override { return fOwner.DataSet ? fOwner.DataSet->Id : std::string(); }
+  std::string IdMDEDS() const override { return fOwner.IdMDEDS; }
+  std::vector<IRunField*> Fields() const override {
+    std::vector<IRunField*> out;
+    out.reserve(static_cast<size_t>(fOwner.Fields.Count()));
+    for (const auto& f : fOwner.Fields) out.push_back(f.get());
+    return out;
+  }
+  char DecimalSep() const override { return fOwner.DataSet ? fOwner.DataSet->DecimalSep : '.'; }
+  enumTypeSUBD SUBD() const override {
+    return fOwner.fMetadata ? fOwner.fMetadata->OperationModes().SUBD : tsubdNONE;
+  }
+
+ private:
+  TMDEDataSet& fOwner;
+};
+
+TMDEDataSet::TMDEDataSet() : fRunView(std::make_unique<TRunView>(*this)) {}
 TMDEDataSet::~TMDEDataSet() = default;
 
 enumOutDirect TMDEDataSet::OutDirect() const { return DataSet ? DataSet->OutDirect() : odrFile; }
@@ -207,18 +232,14 @@ void TMDEDataSets::Init() {
 }
 
 TMDEDataSet* TMDEDataSets::DSByDSId(std::string_view id, TOptionFindByStrIdSet options) const {
-  for (const auto& ds : fItems) {
-    if (!ds->DataSet) continue;
-    const std::string& own = ds->DataSet->Id;
-    if (own == id || (options.Contains(fbsIgnoreCase) && Cp1251SameText(own, id))) return ds.get();
-  }
-  if (options.Contains(fbsExceptionIfNull)) {
-    const std::string u = Cp1251ToUtf8(id);
-    throw Exception(WrapMessage(
-        StrFormat("Сбой поиска связанного с операцией ЗНД с идентификатором \"%s\".", u.c_str()),
-        StrFormat("Не найден связанный с операцией ЗНД с идентификатором \"%s\".", u.c_str())));
-  }
+  for (const auto& ds : fItems)
+    if (ds->DataSet && MDEIdMatches(mlkDataSets, ds->DataSet->Id, id, options)) return ds.get();
+  if (options.Contains(fbsExceptionIfNull)) RaiseMDENotFoundId(mlkDataSets, id);
   return nullptr;
+}
+
+TMDEField* TMDEDataSets::LinkTargetField(std::string_view dataSetId, std::string_view fieldId) {
+  return DSByDSId(dataSetId, {fbsExceptionIfNull})->Fields.FieldByID_DS(fieldId, {fbsExceptionIfNull});
 }
 
 const std::string& TMDEDataSets::FldSep() {
@@ -259,7 +280,7 @@ int32_t TMDEDataSets::GetOriginalValue(char* buffer, int32_t capacity) const {
   return pos;
 }
 
-int32_t TMDEDataSets::AssembleRecord(TMDEDataSet& ds) {
+int32_t TMDEDataSets::AssembleRecord(TMDEDataSet& ds, char* const buf, const int64_t cap) {
   const TMDODataset& model = *ds.DataSet;
   const std::string& sep = FldSep();
   const char* sepData = sep.data();
@@ -267,11 +288,11 @@ int32_t TMDEDataSets::AssembleRecord(TMDEDataSet& ds) {
   const enumOutDirect od = model.OutDirect();
   const bool toFile = od == odrFile || od == odrTable;
   const bool correct = ds.RowState() == rsCorrect;
-  char* const buf = fTempStr.get();
+  const char sep0 = sepLen > 0 ? sepData[0] : '\0';
   int32_t pos = 0;
   // Room for n more bytes, a separator and the closing 0 byte.
   auto ensure = [&](int64_t n) {
-    if (pos + n + sepLen + 1 > kTempStrSize) throw Exception(kAssembleFailed);
+    if (pos + n + sepLen + 1 > cap) throw TNoRoom{};
   };
   auto append = [&](const char* p, int32_t n) {
     ensure(n);
@@ -280,6 +301,10 @@ int32_t TMDEDataSets::AssembleRecord(TMDEDataSet& ds) {
   };
   auto appendSep = [&] {
     ensure(0);
+    if (sepLen == 1) {
+      buf[pos++] = sep0;
+      return;
+    }
     std::memcpy(buf + pos, sepData, static_cast<size_t>(sepLen));
     pos += sepLen;
   };
@@ -367,9 +392,24 @@ void TMDEDataSets::SaveRecOne(TMDEDataSet& ds, int32_t blockNum, bool& stop) {
   }
 
   int32_t len = 0;
+  // A correct record is assembled right in the result writer's buffer when
+  // it fits behind what the writer holds, and so is copied once; otherwise
+  // (and for every other state) in the list's record buffer.
+  bool inWriter = false;
   if (state != rsCorrect || ds.BuffWrite) {
     try {
-      len = AssembleRecord(ds);
+      if (state == rsCorrect) {
+        TBufferWriter& w = *ds.BuffWrite;
+        const int64_t room = int64_t{w.FBuffSize} - w.FPosition - w.FSeparatorsLen;
+        if (room > 0) {
+          try {
+            len = AssembleRecord(ds, w.FBuffer + w.FPosition, room);
+            inWriter = true;
+          } catch (const TNoRoom&) {
+          }
+        }
+      }
+      if (!inWriter) len = AssembleRecord(ds, fTempStr.get(), kTempStrSize);
     } catch (const Exception& e) {
       if (e.IsCritical()) throw;
       throw Exception(kAssembleFailed);
@@ -392,7 +432,12 @@ void TMDEDataSets::SaveRecOne(TMDEDataSet& ds, int32_t blockNum, bool& stop) {
           const int64_t inFile = w.FFileName.empty() ? 0 : GetFileSizeByAttributes(w.FFileName);
           offset = (inFile > 0 ? inFile : 0) + w.FPosition;
         }
-        w.WriteData(fTempStr.get(), len, true);
+        if (inWriter) {
+          std::memcpy(w.FBuffer + w.FPosition + len, w.FRowSepStr.data(), w.FRowSepStr.size());
+          w.FPosition += len + static_cast<int32_t>(w.FRowSepStr.size());
+        } else {
+          w.WriteData(fTempStr.get(), len, true);
+        }
         if (indexed) ds.OutputSinks->IndexesMakeDS(offset, ds.RowCountSaved + 2);
       }
       ++ds.RowCountSaved;

@@ -22,7 +22,12 @@
 #include "parsing/buffers/BufferWriter.h"
 #include "project/base/CfgVocabulary.h"
 #include "project/base/RunVocabulary.h"
+#include "rules/ContextSeams.h"
 #include "rules/RunSeams.h"
+#include "runtime/MDEErrors.h"
+#include "runtime/MDEFieldLinks.h"
+#include "runtime/MDEFields.h"
+#include "runtime/MDERules.h"
 
 namespace zavek {
 
@@ -33,6 +38,7 @@ class TMDODatasets;
 class TMDODatasetInstance;
 class TMDOMetadata;
 class TMDEOperation;
+class TMDEDataSet;
 class TMDEDataSets;
 
 // The registration agent of a worker as the run-time objects hold it: the
@@ -85,6 +91,40 @@ class IMDEDataSets {
   virtual IMDEDataSet& GetItems(int32_t index) = 0;
 };
 
+class TExpressionContext;
+
+// A new evaluation context of the run-time objects, with its own scratch
+// buffers.
+std::unique_ptr<TExpressionContext> NewRunContext();
+// The block names of the metadata's file settings, each once (exact), in
+// order: the prefixes of header variables.
+std::vector<std::string> GetUniqueMDBlockNames(const TMDOMetadata& metadata);
+
+// The run-time instance of a data set: its own context and lists.
+class TMDEDataSetInstance {
+ public:
+  TMDEDataSetInstance();
+  ~TMDEDataSetInstance();
+
+  TMDODatasetInstance* Instance = nullptr;  // the model; not owned
+  std::unique_ptr<TExpressionContext> Context;
+  TMDEErrors& Errors();
+  TMDEVars& Vars();
+  TMDEConsts& Consts();
+  TMDERules& Rules();
+
+  void Init();
+  void PrepBy(TMDODatasetInstance* inst, TMDEDataSet& dataSet, TMDOMetadata* metadata);
+  void Assign(const TMDEDataSetInstance* src);
+
+ private:
+  std::unique_ptr<TMDEErrors> fErrors;
+  std::unique_ptr<TMDEVars> fVars;
+  std::unique_ptr<TMDEConsts> fConsts;
+  std::unique_ptr<TMDERules> fRules;
+  std::unique_ptr<IContextItemLists> fLists;
+};
+
 class TMDEDataSet final : public IRunDataSetControl {
  public:
   TMDEDataSet();
@@ -94,6 +134,13 @@ class TMDEDataSet final : public IRunDataSetControl {
 
   std::string IdMDEDS;              // "ID" + 32 characters of a GUID text
   TMDODataset* DataSet = nullptr;   // the definition; not owned
+  TMDEFields Fields;
+  TMDEVars Vars;
+  TMDEConsts Consts;
+  TMDERules Rules;
+  TMDEErrors Errors;
+  TMDEDataSetInstance Instance;
+  std::unique_ptr<TExpressionContext> Context;
   int32_t NumbInOper = 0;
   std::string NumbInOperS;
   // Request information: the model's zero-terminated texts, none when empty.
@@ -170,8 +217,13 @@ class TMDEDataSet final : public IRunDataSetControl {
   // The model, id, parts and output files of the source.
   void Assign(const TMDEDataSet* src);
 
-  // The model fields in output order, bound once the fields are prepared.
+  // The model fields of Fields in output order, bound when they are
+  // prepared: the record text walks them without a look-up.
   std::vector<TMDODatasetField*> OutFields;
+
+  // The run-time data set as the evaluation context reads it.
+  const IRunDataSet& RunView() const { return *fRunView; }
+  TMDOMetadata* Metadata() const { return fMetadata; }
 
   // The owner list; set when the data set is added.
   TMDEDataSets* Owner = nullptr;
@@ -184,15 +236,19 @@ class TMDEDataSet final : public IRunDataSetControl {
   enumRowState fRowState = rsCorrect;
   std::string fUtf16;  // reused conversion buffer of FlushOutBuffer
   std::unique_ptr<IMDEDataSet> fCom;
+  class TRunView;
+  std::unique_ptr<IRunDataSet> fRunView;
+  std::unique_ptr<IContextItemLists> fLists;
+  TMDOMetadata* fMetadata = nullptr;
 };
 
-class TMDEDataSets {
+class TMDEDataSets final : public IMDELinkTargets {
  public:
   // The one record text buffer of a list.
   static constexpr int32_t kTempStrSize = 5242880;
 
   explicit TMDEDataSets(TMDEOperation* parent = nullptr);
-  ~TMDEDataSets();
+  ~TMDEDataSets() override;
   TMDEDataSets(const TMDEDataSets&) = delete;
   TMDEDataSets& operator=(const TMDEDataSets&) = delete;
 
@@ -206,6 +262,8 @@ class TMDEDataSets {
   // The first data set of the description's Id; fbsIgnoreCase also accepts
   // a match ignoring case, fbsExceptionIfNull raises when there is none.
   TMDEDataSet* DSByDSId(std::string_view id, TOptionFindByStrIdSet options = {}) const;
+  // The target field of a field link: data set and field, both raising.
+  TMDEField* LinkTargetField(std::string_view dataSetId, std::string_view fieldId) override;
 
   // The operation's data set (the target of its first field link), with the
   // operation's instance when the operation names one.
@@ -230,8 +288,10 @@ class TMDEDataSets {
   TMDEDataSet* DSI() const { return fDSI; }
 
  private:
-  // The data-set text of DSI into TempStr; its length.
-  int32_t AssembleRecord(TMDEDataSet& ds);
+  struct TNoRoom;
+  // The data-set text of the data set into buf (cap bytes); its length.
+  // Raises TNoRoom when it does not fit.
+  int32_t AssembleRecord(TMDEDataSet& ds, char* buf, int64_t cap);
   void SaveRecOne(TMDEDataSet& ds, int32_t blockNum, bool& stop);
 
   TMDEOperation* fParent;

@@ -1,8 +1,11 @@
 // Preparation of the run-time data set of an operation from the model: its
 // fields, request information and the data-set list of the operation.
+#include <algorithm>
 #include <string>
 
+#include "Common/kernel/BuffList.h"
 #include "metadata/model/MDODataset.h"
+#include "metadata/model/MDOFileSettings.h"
 #include "metadata/model/MDODatasetFields.h"
 #include "metadata/model/MDOFieldLinks.h"
 #include "metadata/model/MDOInstances.h"
@@ -11,7 +14,10 @@
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
+#include "rules/ExpressionContext.h"
+#include "rules/ModelEngine.h"
 #include "runtime/MDEDataSet.h"
+#include "runtime/MDEList.h"
 #include "runtime/MDEOperation.h"
 #include "services/SharedHelpers.h"
 
@@ -22,17 +28,127 @@ namespace {
 // A request text of the model, none when it is empty.
 const char* RequestText(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
+class TRunBuffList final : public IBuffList {
+ public:
+  TRunBuffList(int32_t size, int32_t count) : fList(size, count) {}
+  char* BuffFirst() override { return fList.BuffFirst(); }
+  char* BuffNext() override { return fList.BuffNext(); }
+
+ private:
+  TBuffList fList;
+};
+
+// A data set's (or instance's) context: its fields, its model lists and the
+// header-variable prefixes of the metadata.
+void PrepDataSetContext(TExpressionContext& ctx, const TMDEDataSet& ds, TMDOVars& vars, TMDOConsts& consts,
+                        TMDORules& rules, TMDOErrors& errors, TMDOMetadata* metadata,
+                        std::unique_ptr<IContextItemLists>& lists, int32_t instIndex) {
+  ctx.InstIndex = instIndex;
+  ctx.InstIndexS = std::to_string(instIndex);
+  ctx.InstIndexL = static_cast<int32_t>(ctx.InstIndexS.size());
+  ctx.FieldsPrep_DSI(ds.RunView());
+  lists = std::make_unique<TModelItemLists>(&vars, &consts, &rules);
+  ctx.Lists = lists.get();
+  ctx.Errors = &errors;
+  ctx.ModelVars = &vars;
+  ctx.ModelRules = &rules;
+  ctx.ModelDataSet = ds.DataSet;
+  ctx.LogPartType = lptControlByDS;
+  if (metadata) ctx.SetMDHdrVarsPrfxs(GetUniqueMDBlockNames(*metadata));
+}
+
 }  // namespace
 
+std::unique_ptr<TExpressionContext> NewRunContext() {
+  return std::make_unique<TExpressionContext>(
+      [](int32_t size, int32_t count) { return std::make_unique<TRunBuffList>(size, count); });
+}
+
+std::vector<std::string> GetUniqueMDBlockNames(const TMDOMetadata& metadata) {
+  std::vector<std::string> names;
+  const TMDOFileSettings& fs = metadata.FileSettings();
+  for (int32_t i = 0; i < fs.GetCount(); ++i) {
+    const std::string& name = fs.Items(i)->MDBlockName;
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  return names;
+}
+
+// ---- TMDEDataSetInstance ---------------------------------------------------
+
+TMDEDataSetInstance::TMDEDataSetInstance() = default;
+TMDEDataSetInstance::~TMDEDataSetInstance() { Init(); }
+
+void TMDEDataSetInstance::Init() { Instance = nullptr; }
+
+TMDEErrors& TMDEDataSetInstance::Errors() {
+  if (!fErrors) fErrors = std::make_unique<TMDEErrors>();
+  return *fErrors;
+}
+TMDEVars& TMDEDataSetInstance::Vars() {
+  if (!fVars) fVars = std::make_unique<TMDEVars>();
+  return *fVars;
+}
+TMDEConsts& TMDEDataSetInstance::Consts() {
+  if (!fConsts) fConsts = std::make_unique<TMDEConsts>();
+  return *fConsts;
+}
+TMDERules& TMDEDataSetInstance::Rules() {
+  if (!fRules) fRules = std::make_unique<TMDERules>();
+  return *fRules;
+}
+
+void TMDEDataSetInstance::PrepBy(TMDODatasetInstance* inst, TMDEDataSet& dataSet, TMDOMetadata* metadata) {
+  try {
+    Instance = inst;
+    Context = NewRunContext();
+    PrepDataSetContext(*Context, dataSet, inst->Vars(), inst->Consts(), inst->Rules(), inst->Errors(), metadata,
+                       fLists, -1);
+    Vars().PrepBy(inst->Vars(), *Context);
+    Consts().PrepBy(inst->Consts());
+    Rules().PrepBy(inst->Rules(), *Context);
+    Errors().PrepBy(inst->Errors(), *Context);
+  } catch (...) {
+    RaiseWrapped(StrFormat("Сбой подготовки InstanceInfo: \"%s\".", inst ? Cp1251ToUtf8(inst->ID).c_str() : ""));
+  }
+}
+
+void TMDEDataSetInstance::Assign(const TMDEDataSetInstance* src) {
+  if (!src) return;
+  Instance = src->Instance;
+  if (src->fErrors) Errors().Assign(*src->fErrors);
+  if (src->fVars) Vars().Assign(*src->fVars);
+  if (src->fConsts) Consts().Assign(*src->fConsts);
+  if (src->fRules) Rules().Assign(*src->fRules);
+}
+
 void TMDEDataSet::PrepBy(TMDODataset* rec, TMDODatasetInstance* inst, TMDOMetadata* metadata, int32_t operNumber) {
-  (void)metadata;
   (void)operNumber;
   try {
     if (!rec) throw Exception("Не определено описание набора данных.");
     DataSet = rec;
+    fMetadata = metadata;
     IdMDEDS = NewUniqueID();
+    Fields.PrepBy_DS(rec->Fields());
     OutFields.clear();
-    for (int32_t i = 0; i < rec->Fields().GetCount(); ++i) OutFields.push_back(rec->Fields().Items(i));
+    for (const auto& f : Fields) OutFields.push_back(f->fFieldDS);
+
+    Context = NewRunContext();
+    PrepDataSetContext(*Context, *this, rec->Vars(), rec->Consts(), rec->Rules(), rec->Errors(), metadata, fLists,
+                       -1);
+    Vars.PrepBy(rec->Vars(), *Context);
+    Consts.PrepBy(rec->Consts());
+    Rules.PrepBy(rec->Rules(), *Context);
+    Errors.PrepBy(rec->Errors(), *Context);
+
+    Instance.Init();
+    if (inst) {
+      Instance.PrepBy(inst, *this, metadata);
+      const int32_t at = rec->Instances().IndexOf(inst);
+      Instance.Context->InstIndex = at;
+      Instance.Context->InstIndexS = std::to_string(at);
+      Instance.Context->InstIndexL = static_cast<int32_t>(Instance.Context->InstIndexS.size());
+    }
 
     // Request information: the instance's when there is one, else the data
     // set's own; empty texts stay none.
@@ -48,7 +164,7 @@ void TMDEDataSet::PrepBy(TMDODataset* rec, TMDODatasetInstance* inst, TMDOMetada
     UsingVersionPtr = inst ? &inst->UsingVersion : &rec->UsingVersion;
     TypeDatasetPtr = inst ? &inst->TypeDataset : &rec->TypeDataset;
   } catch (...) {
-    RaiseWrapped(StrFormat("Сбой подготовки DataSetInfo: \"%s\".", rec ? Cp1251ToUtf8(rec->Id).c_str() : ""));
+    RaiseMDEPrepItem(mlkDataSets, rec ? std::string_view(rec->Id) : std::string_view());
   }
 }
 
@@ -56,7 +172,14 @@ void TMDEDataSet::Assign(const TMDEDataSet* src) {
   if (!src) return;
   IdMDEDS = src->IdMDEDS;
   DataSet = src->DataSet;
+  fMetadata = src->fMetadata;
+  Fields.Assign(src->Fields);
   OutFields = src->OutFields;
+  Vars.Assign(src->Vars);
+  Consts.Assign(src->Consts);
+  Rules.Assign(src->Rules);
+  Errors.Assign(src->Errors);
+  Instance.Assign(&src->Instance);
   RequestID = src->RequestID;
   RequestNumb = src->RequestNumb;
   RequestDate = src->RequestDate;
@@ -90,7 +213,7 @@ void TMDEDataSets::PrepBy(TMDEOperation* operation, TMDODatasets* datasets, TMDO
     ds->PrepBy(rec, inst, metadata, op.NPP);
     ds->NumbInOperS = std::to_string(ds->NumbInOper);
   } catch (...) {
-    RaiseWrapped("Сбой подготовки DataSetsInfo.");
+    RaiseMDEPrepList(mlkDataSets);
   }
 }
 

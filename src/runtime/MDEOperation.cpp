@@ -17,6 +17,9 @@
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
 #include "project/base/Exceptions.h"
+#include "rules/ExpressionContext.h"
+#include "rules/ModelEngine.h"
+#include "runtime/MDEList.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "services/ZavekLog.h"
@@ -69,7 +72,31 @@ struct TFileTotals {
 
 }  // namespace
 
-TMDEOperation::TMDEOperation() : fDataSets(std::make_unique<TMDEDataSets>(this)) { Init(); }
+class TMDEOperation::TRunView final : public IRunOperation {
+ public:
+  explicit TRunView(TMDEOperation& owner) : fOwner(owner) {}
+  std::string CalcUniqueID() const override { return fOwner.CalcUniqueID(); }
+  std::string OperID() const override { return fOwner.OperID; }
+  const IRunDataSetKO* DSKOI_A() const override {
+    return fOwner.fDataSetsKO.DSKOI_A ? &fOwner.fDataSetsKO.DSKOI_A->RunView() : nullptr;
+  }
+  std::vector<IRunDataSetKO*> Items() const override {
+    std::vector<IRunDataSetKO*> out;
+    for (const auto& ko : fOwner.fDataSetsKO) out.push_back(&ko->RunView());
+    return out;
+  }
+  enumTypeSUBD SUBD() const override {
+    return fOwner.fMetadata ? fOwner.fMetadata->OperationModes().SUBD : tsubdNONE;
+  }
+
+ private:
+  TMDEOperation& fOwner;
+};
+
+TMDEOperation::TMDEOperation()
+    : fDataSets(std::make_unique<TMDEDataSets>(this)), fRunView(std::make_unique<TRunView>(*this)) {
+  Init();
+}
 
 TMDEOperation::~TMDEOperation() = default;
 
@@ -100,7 +127,9 @@ void TMDEOperation::Assign(const TMDEOperation* src) {
   Init();
   fOperation = src->fOperation;
   fMetadata = src->fMetadata;
+  fFieldLinks.Assign(src->fFieldLinks);
   fDataSets->Assign(*src->fDataSets);
+  fDataSetsKO.Assign(src->fDataSetsKO);
   OperID = src->OperID;
 }
 
@@ -120,13 +149,13 @@ void TMDEOperation::TypeOperationDataDowngrade() {
 }
 
 TMDODatasetKO* TMDEOperation::FirstDataSetKO() const {
-  if (!fOperation || !fMetadata || fOperation->FieldLinks().GetCount() == 0) return nullptr;
-  return fMetadata->DatasetsKO().DSKOByID(fOperation->FieldLinks().Items(0)->DatasetKOId);
+  const TMDEDataSetKO* ko = fDataSetsKO.Items(0);
+  return ko ? ko->DataSetKO() : nullptr;
 }
 
 std::string TMDEOperation::FirstDataSetKODelimFields() const {
-  const TMDODatasetKO* ko = FirstDataSetKO();
-  return ko && ko->FileSetting ? ko->FileSetting->DelimFields : std::string();
+  const TMDEDataSetKO* ko = fDataSetsKO.Items(0);
+  return ko ? ko->DelimFields : std::string();
 }
 
 void TMDEOperation::PrepBy(TMDOOperation* rec, TMDOMetadata* metadata) {
@@ -136,9 +165,39 @@ void TMDEOperation::PrepBy(TMDOOperation* rec, TMDOMetadata* metadata) {
     Init();
     fOperation = rec;
     fMetadata = metadata;
+    fFieldLinks.IsJoinOper = rec->TypeOperation == toJOIN;
+    fFieldLinks.PrepBy(rec->FieldLinks());
     fDataSets->PrepBy(this, &metadata->Datasets(), metadata);
+    fDataSetsKO.PrepBy(&rec->FieldLinks(), &rec->IndexLinks(), &metadata->DatasetsKO());
+    // The parent and child relations of the external indexes and the A-index
+    // chain are the run-time indexes' (IndexLinksPrep): until they are
+    // installed an operation has no index relations.
+    fDataSetsKO.DSKOI_A_Set();
+
+    fContext = NewRunContext();
+    fContext->FieldsPrep_OPI(*fRunView);
+    fLists = std::make_unique<TModelItemLists>(&rec->Vars(), &rec->Consts(), &rec->Rules());
+    fContext->Lists = fLists.get();
+    fContext->ModelVars = &rec->Vars();
+    fContext->ModelRules = &rec->Rules();
+    fVars.PrepBy(rec->Vars(), *fContext);
+    fConsts.PrepBy(rec->Consts());
+    fRules.PrepBy(rec->Rules(), *fContext);
+
+    fFieldLinks.Prep(fDataSetsKO, *fDataSets, fRules, *metadata);
   } catch (...) {
-    RaiseWrapped(StrFormat("Сбой подготовки OperationInfo №%d.", rec ? rec->NPP : 0));
+    RaiseMDEPrepItem(mlkOperations, rec ? rec->NPP : 0);
+  }
+}
+
+void TMDEOperation::Finish() {
+  try {
+    for (int32_t i = 0; i < fDataSets->Count(); ++i)
+      for (const auto& f : fDataSets->Items(i)->Fields) f->LinkInit_DS(false);
+    for (const auto& ko : fDataSetsKO)
+      for (const auto& f : ko->Fields) f->LinkInit_KO();
+  } catch (...) {
+    RaiseWrapped("Сбой очистки операции после выполнения.");
   }
 }
 

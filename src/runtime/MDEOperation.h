@@ -14,6 +14,9 @@
 #include "project/base/CfgVocabulary.h"
 #include "project/base/RunVocabulary.h"
 #include "runtime/MDEDataSet.h"
+#include "runtime/MDEDataSetKO.h"
+#include "runtime/MDEFieldLinks.h"
+#include "runtime/MDERules.h"
 
 namespace zavek {
 
@@ -53,6 +56,15 @@ class TMDEOperation final : public IParserOperation {
   int32_t RecsInLogCount() const { return static_cast<int32_t>(fDepRecsInLog); }
   TMDEDataSets& DataSets() { return *fDataSets; }
   const TMDEDataSets& DataSets() const { return *fDataSets; }
+  TMDEDataSetsKO& DataSetsKO() { return fDataSetsKO; }
+  const TMDEDataSetsKO& DataSetsKO() const { return fDataSetsKO; }
+  TMDEFieldLinks& FieldLinks() { return fFieldLinks; }
+  TMDEVars& Vars() { return fVars; }
+  TMDEConsts& Consts() { return fConsts; }
+  TMDERules& Rules() { return fRules; }
+  TExpressionContext* Context() const { return fContext.get(); }
+  // The operation as the evaluation context reads it.
+  const IRunOperation& RunView() const { return *fRunView; }
   TMDOOperation* Operation() const { return fOperation; }
   void SetOperation(TMDOOperation* value) { fOperation = value; }
   bool CanExec() const { return fCanExec; }
@@ -90,6 +102,9 @@ class TMDEOperation final : public IParserOperation {
   // copied.
   void Assign(const TMDEOperation* src);
   void PrepBy(TMDOOperation* rec, TMDOMetadata* metadata);
+  // Undoes the links after the operation: every field of the data sets,
+  // the external data sets and their per-index copies.
+  void Finish();
 
   // Makes the record writers of every data set for a run; bSize is the
   // writers' buffer size.
@@ -115,7 +130,16 @@ class TMDEOperation final : public IParserOperation {
   static std::mutex& OperationLock();
 
  private:
+  class TRunView;
   std::unique_ptr<TMDEDataSets> fDataSets;
+  TMDEDataSetsKO fDataSetsKO;
+  TMDEFieldLinks fFieldLinks;
+  TMDEVars fVars;
+  TMDEConsts fConsts;
+  TMDERules fRules;
+  std::unique_ptr<TExpressionContext> fContext;
+  std::unique_ptr<IContextItemLists> fLists;
+  std::unique_ptr<IRunOperation> fRunView;
   TMDOOperation* fOperation = nullptr;
   TMDOMetadata* fMetadata = nullptr;
   int32_t fStatIndex = -1;

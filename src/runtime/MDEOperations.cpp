@@ -3,6 +3,7 @@
 #include "metadata/model/MDOOperations.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
+#include "runtime/MDEList.h"
 #include "services/SharedHelpers.h"
 
 namespace zavek {
@@ -48,9 +49,7 @@ void TMDEOperations::Assign(const TMDEOperations* src) {
 
 TMDEOperation* TMDEOperations::ODSByNPP(int32_t n, TOptionFindByIntIdSet options) const {
   if (n >= 1 && n <= Count()) return Items(n - 1);
-  if (options.Contains(fbiExceptionIfNull))
-    throw Exception(WrapMessage("Сбой получения операции по прядковому номеру.",
-                                StrFormat("Операция с номером \"%d\" не найдена.", n)));
+  if (options.Contains(fbiExceptionIfNull)) RaiseMDENotFoundNPP(mlkOperations, n);
   return nullptr;
 }
 
@@ -81,7 +80,7 @@ void TMDEOperations::PrepBy(TMDOOperations& operations, TMDOMetadata& metadata) 
       op->NumbInSess = i;
     }
   } catch (...) {
-    RaiseWrapped("Сбой подготовки OperationInfos.");
+    RaiseMDEPrepList(mlkOperations);
   }
 }
 
@@ -95,6 +94,8 @@ void TMDEOperations::AssignRunState(const IMDEOperations& source) {
     TMDEDataSets& dds = d.DataSets();
     const TMDEDataSets& ods = o.DataSets();
     const int32_t m = std::min(dds.Count(), ods.Count());
+    const int32_t k = std::min(d.DataSetsKO().Count(), o.DataSetsKO().Count());
+    for (int32_t j = 0; j < k; ++j) d.DataSetsKO().Items(j)->AssignFiles(o.DataSetsKO().Items(j)->Files);
     for (int32_t j = 0; j < m; ++j) dds.Items(j)->AssignFiles(*ods.Items(j));
     d.SetStatIndex(o.StatIndex());
     d.OperID = o.OperID;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/strdll/StrDll.h"
 #include "GoldenFile.h"
 #include "TestSupport.h"
 #include "metadata/cfg/MDCreater.h"
@@ -50,6 +51,7 @@ class TAppModeScope {
 // A CFG file read and prepared, with the run-time operations installed.
 inline std::unique_ptr<TMDOMetadata> LoadPreparedMetadata(const std::string& path) {
   SetProgramFormatSettings();  // as start-up: "." is the decimal separator
+  if (!CoverDllBound()) BindCoverDll();
   InstallExpressionEngine();
   InstallMDEOperations();
   auto md = std::make_unique<TMDOMetadata>(nullptr);

@@ -5,6 +5,8 @@
 #include "MDEOperationRig.h"
 #include "metadata/model/MDOFieldLinks.h"
 #include "metadata/model/MDOFileSettings.h"
+#include "metadata/model/MDOInstances.h"
+#include "rules/ExpressionContext.h"
 #include "metadata/model/MDOOperations.h"
 
 namespace zavek::test {
@@ -125,6 +127,62 @@ TEST(MDEOperationIds, PreparationBindsTheDataSetOfTheFirstLink) {
   EXPECT_FALSE(r.Op->XSDNeedControl());
   xsd.push_back("a.xsd");
   EXPECT_TRUE(r.Op->XSDNeedControl());
+}
+
+}  // namespace
+}  // namespace zavek::test
+
+namespace zavek::test {
+namespace {
+
+TEST(MDEDataSetPrep, InstanceGivesRequestInformationAndItsOwnContext) {
+  TOutputRig r;
+  TMDODataset& model = *r.DS->DataSet;
+  model.RequestInfo().ID = "REQ";
+  model.RequestInfo().Comment = "data set";
+  TMDODatasetInstance* other = model.Instances().Add();
+  other->ID = "I0";
+  TMDODatasetInstance* inst = model.Instances().Add();
+  inst->ID = "I1";
+  inst->RequestInfo().Comment = "instance";
+  inst->UsingVersion = uvNONE;
+  r.Op->Operation()->SetInstanceId("I1");
+  r.Op->PrepBy(r.Op->Operation(), r.Md.get());
+  TMDEDataSet& ds = *r.Op->DataSets().Items(0);
+  EXPECT_EQ(ds.Instance.Instance, inst);
+  ASSERT_NE(ds.Instance.Context, nullptr);
+  EXPECT_EQ(ds.Instance.Context->InstIndexS, "1");
+  EXPECT_EQ(ds.Context->InstIndexS, "-1");
+  EXPECT_STREQ(ds.RequestComment, "instance");
+  EXPECT_EQ(ds.RequestID, nullptr);  // the instance's own texts, empty here
+  EXPECT_EQ(ds.UsingVersionPtr, &inst->UsingVersion);
+  // The fields the links bound are the data set's run-time fields.
+  ASSERT_EQ(ds.Fields.Count(), 7);
+  EXPECT_EQ(ds.OutFields[1], ds.Fields.Items(1)->fFieldDS);
+  EXPECT_EQ(r.Op->FieldLinks().Count(), 5);
+  EXPECT_EQ(r.Op->DataSetsKO().Count(), 1);
+}
+
+TEST(MDEDataSetPrep, MissingInstanceFailsInsideTheDataSetList) {
+  TOutputRig r;
+  r.Op->Operation()->SetInstanceId("NOPE");
+  EXPECT_EQ(ErrorOf([&] { r.Op->PrepBy(r.Op->Operation(), r.Md.get()); }),
+            "Сбой подготовки OperationInfo №1.\r\n"
+            "Сбой подготовки DataSetsInfo.\r\n"
+            "Сбой поиска экземпляра ЗНД с идентификатором \"NOPE\".\r\n"
+            "Не найден экземпляр с идентификатором \"NOPE\".");
+}
+
+// After the operation the links are undone: the data-set fields read their
+// own empty defaults again.
+TEST(MDEOperationFinish, UndoesTheLinksOfEveryField) {
+  TOutputRig r;
+  TMDODatasetField& name = r.Field("NAME");
+  ASSERT_TRUE(name.PValueStrSrc);
+  r.Op->Finish();
+  EXPECT_FALSE(name.PFieldKOAssigned);
+  EXPECT_EQ(*name.PValueStrSrc, name.ValueStrEmptyDef);
+  EXPECT_EQ(r.FieldKO(1).PRecField, nullptr);
 }
 
 }  // namespace
