@@ -59,12 +59,14 @@ std::string HashToolResultFile(const THashToolCall& call) {
 
 void WriteHashToolList(const THashToolCall& call) {
   const std::string listFile = HashToolListFile(call);
-  // The path's own bytes: the tool reads them back unchanged.
-  try {
-    WriteFileAtomic(listFile, call.FileName + "\r\n");
-  } catch (const std::exception&) {
-    RaiseWrapped(StrFormat("Ошибка подготовки файла источника \"%s\".", listFile.c_str()));
-  }
+  // The path's own bytes: the tool reads them back unchanged. The file lives
+  // in the call's own folder and only the tool reads it, so it is written
+  // plainly, without the flush to disk of the program's saved files: that
+  // flush would cost more than hashing a small file.
+  std::ofstream out(listFile, std::ios::binary | std::ios::trunc);
+  out << call.FileName << "\r\n";
+  out.close();
+  if (!out) throw Exception(StrFormat("Ошибка подготовки файла источника \"%s\".", listFile.c_str()));
 }
 
 bool RunHashTool(const THashToolCall& call, std::string& value, std::string* hashedName) {
