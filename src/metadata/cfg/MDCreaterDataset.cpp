@@ -429,9 +429,9 @@ void TMDCreater::CreateSect_Consts(TCfgListOwner Owner, TMDOConsts& Target, PMDR
       c.Id = FMDR.GetRowAttr(r, s.Row[1].Key);
       c.TypeConst = StrToTypeConst(FMDR.GetRowAttr(r, s.Row[2].Key));
       const std::string value = FMDR.GetRowAttr(r, s.Row[3].Key);
-      // The CFG form escapes every kind but leaves a backslash single, so the
-      // character codes written in the file survive a save unchanged.
-      c.CfgValue = EscapeStr(value, TConvertStrKindSet{}, false);
+      // The CFG form is kept as read; the writer escapes it once, so a value
+      // holding escaped characters is written back as it stood.
+      c.CfgValue = value;
       c.SetValue(DecodeCharCodes(value));
       c.AddMDComments(r->CommArr, ecdAttr);
     }

@@ -60,10 +60,11 @@ TEST(CreaterDataset, FullFixtureBuildsEveryBranch) {
 
   ASSERT_EQ(ds.Vars().GetCount(), 1);
   EXPECT_EQ(ds.Vars().Items(0)->Expression, "SUM(ID)");
-  // The escaped semicolon: run-time value a;b, CFG form a\;b, trailing blanks kept.
+  // The escaped semicolon: run-time value a;b, kept as read for the writer
+  // to escape once, trailing blanks kept.
   ASSERT_EQ(ds.Consts().GetCount(), 2);
   EXPECT_EQ(ds.Consts().Items(0)->StoredValue(), "a;b  ");
-  EXPECT_EQ(ds.Consts().Items(0)->CfgValue, "a\\;b  ");
+  EXPECT_EQ(ds.Consts().Items(0)->CfgValue, "a;b  ");
   EXPECT_EQ(ds.Consts().Items(1)->TypeConst, tcINT);
   ASSERT_EQ(ds.Rules().GetCount(), 1);
   EXPECT_EQ(ds.Rules().Items(0)->ID, "R_ID");

@@ -18,7 +18,7 @@ TEST(RoundTripCheck, TheDefaultMetadataPassesTheCheck) {
   const std::string path = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Metadata/Default.cfg";
   ASSERT_EQ(ErrorOf([&] { reader.Read(path, &md, MDIAttrChOffNone, false); }), "(no exception)");
   TMDChecker checker;
-  EXPECT_EQ(ErrorOf([&] { checker.Check(&md.Datasets(), false); }), "(no exception)");
+  EXPECT_EQ(ErrorOf([&] { checker.Check(&md, false); }), "(no exception)");
   EXPECT_TRUE(checker.CheckErrs().empty());
 }
 

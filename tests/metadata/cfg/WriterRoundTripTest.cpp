@@ -98,11 +98,9 @@ TEST_F(WriterRoundTrip, TheFullFixtureSettlesAfterOneSave) {
   EXPECT_EQ(Written(*again, MDIHist().StructVerLast()), first);
 }
 
-// A constant's value holds escapable characters. The builder keeps the value
-// escaped again in the constant's CFG text, and the writer escapes that text
-// once more, so "a\;b" is written "a\\;b", which the reader then splits into
-// two columns. Enable once the builder keeps the value as read.
-TEST_F(WriterRoundTrip, DISABLED_AConstantWithEscapesWritesBackUnchanged) {
+// A constant's value holds escapable characters: written back as it stood,
+// never escaped twice (which the reader would split into more columns).
+TEST_F(WriterRoundTrip, AConstantWithEscapesWritesBackUnchanged) {
   const std::string row = "1;$C;STRING;a\\;b\\/c\\t\\r\\n\\0\\1";
   std::string text = ReadWholeFile(kData + "/cfg/writer/comments.cfg");
   text.replace(text.find("1;$C;STRING;abc"), 15, row);
