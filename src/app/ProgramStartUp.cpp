@@ -15,6 +15,7 @@
 #include "platform/FormatSettings.h"
 #include "rules/ModelEngine.h"
 #include "runtime/MDEIndex.h"
+#include "runtime/MDEOperations.h"
 #include "runtime/TableFileManager.h"
 #include "services/AppParams.h"
 
@@ -46,8 +47,10 @@ bool ProgramStartUp() {
   InstallMDChecker();
   // A metadata load empties the pool of analytic-table files.
   InstallTableFiles();
-  // External data sets build their indexes through the run-time indexes.
+  // External data sets build their indexes through the run-time indexes, and
+  // the metadata prepares its operations through the run-time operations.
   InstallMDEIndexes();
+  InstallMDEOperations();
   // Every logger file is written with the delimiters fixed here, so the
   // session logger comes after them.
   LoggerDelimitersLoad(ProgramFolder(), GetAppParams().AutoFile, GetAppParams().ZavekINISet);
