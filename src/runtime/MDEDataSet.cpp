@@ -353,10 +353,10 @@ int32_t TMDEDataSets::AssembleRecord(TMDEDataSet& ds, char* const buf, const int
         lenNow > 0 && !outText.empty()
             ? static_cast<int32_t>(::strnlen(outText.data(), std::min(static_cast<size_t>(lenNow), outText.size())))
             : 0;
-    const bool finite = X87IsFinite(f.ValueCurrency);
-    if (l > 0 && (f.PFieldKOAssigned || f.TypeField == tfSTRING || finite)) {
+    // The value is read only where the text alone does not decide.
+    if (l > 0 && (f.PFieldKOAssigned || f.TypeField == tfSTRING || X87IsFinite(f.ValueCurrency))) {
       append(outText.data(), l);
-    } else if (!f.PFieldKOAssigned && finite) {
+    } else if (!f.PFieldKOAssigned && X87IsFinite(f.ValueCurrency)) {
       ensure(kFloatTextBufferSize);
       pos += FloatToTextA(buf + pos, f.ValueCurrency, ffGeneral, 18, 0, FormatSettings(), true);
     }
