@@ -15,7 +15,10 @@
 #include "platform/StrFormat.h"
 #include "metadata/model/MDOMetadata.h"
 #include "rules/ExpressionContext.h"
+#include "runtime/MDEIndex.h"
 #include "runtime/MDEList.h"
+#include "runtime/MDETable.h"
+#include "runtime/TableFileManager.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "services/SharedHelpers.h"
@@ -109,7 +112,43 @@ class TMDEDataSet::TRunView final : public IRunDataSet {
   TMDEDataSet& fOwner;
 };
 
-TMDEDataSet::TMDEDataSet() : fRunView(std::make_unique<TRunView>(*this)) {}
+// The output sinks of a data set over its own run-time indexes and tables.
+class TOwnOutputSinks final : public IMDEDataSetOutputSinks {
+ public:
+  explicit TOwnOutputSinks(TMDEDataSet& ds) : fDS(ds) {}
+  bool HasIndexes() const override { return fDS.Indexes().GetCount() > 0; }
+  bool HasTables() const override { return fDS.Tables().Count() > 0; }
+  void IndexesMakeDS(int64_t filePosition, int64_t rowNumber) override {
+    fDS.Indexes().IndexesMakeDS(filePosition, rowNumber);
+  }
+  void TablesMakeNewRecord(int32_t blockNum) override { fDS.Tables().MakeNewRecord(blockNum); }
+  // A key stores a position in the result file: without a result file
+  // there is nothing for it to point at, so no index file is made.
+  void InitIndexObjects() override {
+    if (fDS.FileNameSave().empty()) return;
+    TMDEIndexes& list = fDS.Indexes();
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+      if (list.Get(i)->NeedCreate) list.Get(i)->InitIndexObject(fDS.FileNameSave());
+  }
+  void CloseIndexObjects() override {
+    TMDEIndexes& list = fDS.Indexes();
+    for (int32_t i = 0; i < list.GetCount(); ++i) list.Get(i)->CloseIndexObject();
+  }
+  void FlushTableFiles() override {
+    for (const auto& t : fDS.Tables()) t->FlushFileBuffers();
+  }
+
+ private:
+  TMDEDataSet& fDS;
+};
+
+TMDEDataSet::TMDEDataSet()
+    : fRunView(std::make_unique<TRunView>(*this)),
+      fIndexes(std::make_unique<TMDEIndexes>()),
+      fTables(std::make_unique<TMDETables>()),
+      fOwnSinks(std::make_unique<TOwnOutputSinks>(*this)) {
+  OutputSinks = fOwnSinks.get();
+}
 TMDEDataSet::~TMDEDataSet() = default;
 
 enumOutDirect TMDEDataSet::OutDirect() const { return DataSet ? DataSet->OutDirect() : odrFile; }
@@ -424,14 +463,9 @@ void TMDEDataSets::SaveRecOne(TMDEDataSet& ds, int32_t blockNum, bool& stop) {
       if (ds.BuffWrite && len > 0) {
         TBufferWriter& w = *ds.BuffWrite;
         const bool indexed = ds.OutputSinks && ds.OutputSinks->HasIndexes();
-        int64_t offset = 0;
-        if (indexed) {
-          // The key points at the record in the result file: the bytes the
-          // writer has already flushed there, header included, plus those it
-          // holds.
-          const int64_t inFile = w.FFileName.empty() ? 0 : GetFileSizeByAttributes(w.FFileName);
-          offset = (inFile > 0 ? inFile : 0) + w.FPosition;
-        }
+        // The key points at the record in the result file, not at its
+        // place in the writer's buffer, which restarts at every flush.
+        const int64_t offset = indexed ? ResultRecordOffset(w) : 0;
         if (inWriter) {
           std::memcpy(w.FBuffer + w.FPosition + len, w.FRowSepStr.data(), w.FRowSepStr.size());
           w.FPosition += len + static_cast<int32_t>(w.FRowSepStr.size());

@@ -40,6 +40,8 @@ class TMDOMetadata;
 class TMDEOperation;
 class TMDEDataSet;
 class TMDEDataSets;
+class TMDEIndexes;
+class TMDETables;
 
 // The registration agent of a worker as the run-time objects hold it: the
 // findings of a data set, and the criticality the agent applies to a
@@ -173,7 +175,8 @@ class TMDEDataSet final : public IRunDataSetControl {
   bool FlagFinish = false;
   bool CurrRecHasError = false;
   IMDEAgent* FLAgent = nullptr;  // the worker's agent; not owned
-  // The run-time indexes and analytic tables the output feeds; not owned.
+  // Where the output feeds keys and table rows: the data set's own indexes
+  // and tables unless another sink is installed; not owned.
   IMDEDataSetOutputSinks* OutputSinks = nullptr;
   bool FHeaderRowTXTIsOut = true;
 
@@ -228,6 +231,11 @@ class TMDEDataSet final : public IRunDataSetControl {
   // The owner list; set when the data set is added.
   TMDEDataSets* Owner = nullptr;
 
+  // The run-time indexes (none in the external-data-set control mode) and
+  // analytic tables of the description, made by PrepBy.
+  TMDEIndexes& Indexes() const { return *fIndexes; }
+  TMDETables& Tables() const { return *fTables; }
+
  private:
   enumTypeOperationData fTypeOperationData = todUNKNOWN;
   std::string fFileNameSave;
@@ -240,6 +248,11 @@ class TMDEDataSet final : public IRunDataSetControl {
   std::unique_ptr<IRunDataSet> fRunView;
   std::unique_ptr<IContextItemLists> fLists;
   TMDOMetadata* fMetadata = nullptr;
+  // Declared last: they read the run view and the result file name, so they
+  // go first.
+  std::unique_ptr<TMDEIndexes> fIndexes;
+  std::unique_ptr<TMDETables> fTables;
+  std::unique_ptr<IMDEDataSetOutputSinks> fOwnSinks;
 };
 
 class TMDEDataSets final : public IMDELinkTargets {

@@ -17,8 +17,11 @@
 #include "rules/ExpressionContext.h"
 #include "rules/ModelEngine.h"
 #include "runtime/MDEDataSet.h"
+#include "runtime/MDEIndex.h"
 #include "runtime/MDEList.h"
+#include "runtime/MDETable.h"
 #include "runtime/MDEOperation.h"
+#include "services/AppParams.h"
 #include "services/SharedHelpers.h"
 
 namespace zavek {
@@ -123,7 +126,6 @@ void TMDEDataSetInstance::Assign(const TMDEDataSetInstance* src) {
 }
 
 void TMDEDataSet::PrepBy(TMDODataset* rec, TMDODatasetInstance* inst, TMDOMetadata* metadata, int32_t operNumber) {
-  (void)operNumber;
   try {
     if (!rec) throw Exception("Не определено описание набора данных.");
     DataSet = rec;
@@ -163,6 +165,19 @@ void TMDEDataSet::PrepBy(TMDODataset* rec, TMDODatasetInstance* inst, TMDOMetada
     RequestComment = RequestText(ri.Comment);
     UsingVersionPtr = inst ? &inst->UsingVersion : &rec->UsingVersion;
     TypeDatasetPtr = inst ? &inst->TypeDataset : &rec->TypeDataset;
+
+    // The tables name their files after the result file, read when a file
+    // is made, so they hold its name, not a copy.
+    fTables->Init();
+    if (rec->Tables().GetCount() > 0)
+      fTables->PrepBy(rec->Tables(), RunView(), rec, &fFileNameSave, operNumber);
+    // The control of external data sets writes no result file to index.
+    fIndexes->Init();
+    if (GetAppParams().AppMode() != apmZAVEKKO && rec->Indexes().GetCount() > 0) {
+      std::vector<TMDOIndex*> recs;
+      for (int32_t i = 0; i < rec->Indexes().GetCount(); ++i) recs.push_back(rec->Indexes().Items(i));
+      fIndexes->PrepBy_DS(recs, RunView());
+    }
   } catch (...) {
     RaiseMDEPrepItem(mlkDataSets, rec ? std::string_view(rec->Id) : std::string_view());
   }

@@ -20,6 +20,8 @@
 #include "rules/ExpressionContext.h"
 #include "rules/ModelEngine.h"
 #include "runtime/MDEList.h"
+#include "runtime/MDETable.h"
+#include "runtime/TableFileManager.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "services/ZavekLog.h"
@@ -276,6 +278,18 @@ void TMDEOperation::BuffOutPrep(const TMDOOperationModes& om, int32_t bSize) {
   // The negative records read the first external record.
   fDataSets->SourceKO = FirstDataSetKO();
   fDataSets->SourceDelim = FirstDataSetKODelimFields();
+}
+
+void TMDEOperation::InitTableFileBuffers() {
+  for (int32_t i = 0; i < fDataSets->Count(); ++i) {
+    TMDEDataSet& d = *fDataSets->Items(i);
+    const enumOutDirect od = d.OutDirect();
+    if (od != odrFile && od != odrTable) continue;
+    for (const auto& t : d.Tables()) {
+      TTableFileManager* m = t->TableFileManager;
+      if (m && !m->CheckInit() && m->GetIsInitializing()) m->InitFileBuffers();
+    }
+  }
 }
 
 void TMDEOperation::BuffOutFree() {

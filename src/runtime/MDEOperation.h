@@ -113,6 +113,9 @@ class TMDEOperation final : public IParserOperation {
   // the files made. A file that cannot be deleted does not keep the other
   // writers open: all are freed first, then the first failure is raised.
   void BuffOutFree();
+  // Opens the record files of the analytic tables of every data set that
+  // writes a result file or a table, where their manager has not yet.
+  void InitTableFileBuffers();
   // The log of the index links after each record: the statistics entries of
   // the operation and the data sets reset their link bounds.
   void LogStatELinkInit();

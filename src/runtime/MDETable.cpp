@@ -454,4 +454,44 @@ std::string TMDETable::TextFileName() const { return FileNameWith(".TXT"); }
 std::string TMDETable::IndexFileName() const { return FileNameWith(".IDX"); }
 std::string TMDETable::InfoFileName() const { return FileNameWith("_INF.XML"); }
 
+// ---- TMDETables ------------------------------------------------------------
+
+void TMDETables::PrepBy(TMDOTables& Recs, const IRunDataSet& PDataSetInfo, const TMDODataset* DataSet,
+                        const std::string* FileNameSave, int32_t npp, const TBuffListFactory& buffLists) {
+  try {
+    Init();
+    Reserve(Recs.GetCount());
+    for (int32_t i = 0; i < Recs.GetCount(); ++i)
+      Add()->PrepBy(Recs.Items(i), PDataSetInfo, DataSet, FileNameSave, npp, buffLists);
+  } catch (...) {
+    RaiseMDEPrepList(mlkTables);
+  }
+}
+
+TMDETable* TMDETables::TableByID(std::string_view Id, TOptionFindByStrIdSet Options) const {
+  return FindById(mlkTables, Id, Options,
+                  [](const TMDETable& t) { return t.TableRec() ? &t.TableRec()->Id : nullptr; });
+}
+
+void TMDETables::Del(int32_t Idx) {
+  try {
+    if (Idx < 0 || Idx >= Count()) throw Exception("Индекс элемента AMDETables[] выходит за границы списка.");
+    fItems.erase(fItems.begin() + Idx);
+  } catch (...) {
+    RaiseWrapped("Сбой удаления информации о таблице из списка.");
+  }
+}
+
+void TMDETables::MakeNewRecord(int32_t BlockNum) {
+  for (const auto& t : fItems) t->MakeNewRecord(BlockNum);
+}
+
+void TMDETables::SaveTablesData() {
+  try {
+    for (const auto& t : fItems) t->SaveTableData();
+  } catch (...) {
+    RaiseWrapped("Сбой формирования конвертации таблиц из DAT в TXT формат.");
+  }
+}
+
 }  // namespace zavek

@@ -15,6 +15,7 @@
 
 #include "platform/FormatSettings.h"
 #include "rules/ContextSeams.h"
+#include "runtime/MDEList.h"
 #include "runtime/MDERules.h"
 #include "project/base/CfgVocabulary.h"
 
@@ -27,6 +28,7 @@ class TMDODatasetField;
 class TMDORule;
 class TMDOTable;
 class TMDOTableField;
+class TMDOTables;
 class TModelItemLists;
 class TStrDll;
 class TTableFileManager;
@@ -179,6 +181,24 @@ class TMDETable {
   const TMDODataset* fDataSet = nullptr;
   const std::string* fFileNameSave = nullptr;
   int64_t FRowCount = 0;
+};
+
+// The analytic tables of a run-time data set, one per table of its model.
+class TMDETables : public TMDEList<TMDETable> {
+ public:
+  // Every model table, prepared for the data set as operation number npp.
+  void PrepBy(TMDOTables& Recs, const IRunDataSet& PDataSetInfo, const TMDODataset* DataSet,
+              const std::string* FileNameSave, int32_t npp, const TBuffListFactory& buffLists = {});
+  // The first table of the id (options as the list pattern's).
+  TMDETable* TableByID(std::string_view Id, TOptionFindByStrIdSet Options = {}) const;
+  // Frees the table at Idx; an index outside the list raises.
+  void Del(int32_t Idx);
+  // Every table computes and stores a row for the current record.
+  void MakeNewRecord(int32_t BlockNum);
+  // Every table converts its record file into its text file.
+  void SaveTablesData();
+  // Copies of the tables of another data set (fields, variables, rules).
+  void Assign(const TMDETables& src) { AssignItems(src); }
 };
 
 }  // namespace zavek

@@ -173,5 +173,45 @@ TEST(MDETableTest, PreparationFailuresNameTheTableAndTheField) {
   TTableFileManagerPool::ClearAll();
 }
 
+TEST(MDETableTest, TableListPreparesEveryModelTableFindsAndDeletes) {
+  TTableFileManagerPool::ClearAll();
+  TTableRig t;
+  for (const char* id : {"T", "U"}) {
+    TMDOTable* m = t.Rig.Model.Tables().Add();
+    m->Id = id;
+    TMDOTableField* f = m->Fields().Add();
+    f->Id = "G";
+    f->Name = "G";
+    f->TypeField = tfSTRING;
+    f->AggrKind = akNONE;
+    f->Expression = "G";
+    f->NPP = 1;
+  }
+  TMDETables tables;
+  tables.PrepBy(t.Rig.Model.Tables(), t.Rig.DataSet, &t.Rig.Model, &t.ResultName, 3);
+  ASSERT_EQ(tables.Count(), 2);
+  EXPECT_EQ(tables.Items(1)->Id(), "U");
+  EXPECT_NE(tables.Items(0)->TableFileManager, tables.Items(1)->TableFileManager);
+  EXPECT_EQ(tables.TableByID("u"), nullptr);
+  EXPECT_EQ(tables.TableByID("u", {fbsIgnoreCase}), tables.Items(1));
+  EXPECT_EQ(ErrorOf([&] { tables.TableByID("V", {fbsExceptionIfNull}); }),
+            "Сбой поиска Table, связанной с операцией по идентификатору \"V\".\r\n"
+            "Не найдена Table связанная с операцией по идентификатору \"V\".");
+
+  for (int32_t bad : {-1, 2})
+    EXPECT_EQ(ErrorOf([&] { tables.Del(bad); }),
+              "Сбой удаления информации о таблице из списка.\r\n"
+              "Индекс элемента AMDETables[] выходит за границы списка.");
+  tables.Del(0);
+  ASSERT_EQ(tables.Count(), 1);
+  EXPECT_EQ(tables.Items(0)->Id(), "U");
+
+  // A table that cannot be prepared fails inside the list's text.
+  t.Rig.Model.Tables().Items(1)->Fields().Items(0)->Expression = "NOSUCHFIELD";
+  const std::string e = ErrorOf([&] { tables.PrepBy(t.Rig.Model.Tables(), t.Rig.DataSet, &t.Rig.Model, &t.ResultName, 3); });
+  EXPECT_EQ(e.rfind("Сбой подготовки выборок в TMDETables.PrepBy().\r\nОшибка подготовки полей выборки \"U\".", 0), 0u) << e;
+  TTableFileManagerPool::ClearAll();
+}
+
 }  // namespace
 }  // namespace zavek
