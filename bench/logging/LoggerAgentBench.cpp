@@ -22,28 +22,12 @@
 #include <thread>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "logging/Logger2.h"
 #include "logging/LoggerSeams.h"
 #include "metadata/model/MDOMetadata.h"
 #include "parsing/buffers/BufferLibrary.h"
 #include "rules/ExpressionContext.h"
-
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}  // namespace
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace zavek::bench {
 namespace {

@@ -18,28 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "rules/ModelRig.h"
 #include "rules/PiFunctions.h"
-
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}  // namespace
-
-// Counts the allocations of the timed loops ("allocs/record").
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-// The library's no-throw forms (std::stable_sort's scratch buffer) must come
-// from the same heap as the frees above.
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace zavek::test {
 namespace {

@@ -22,26 +22,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "Common/kernel/NumTextA.h"
 #include "metadata/model/MDODataset.h"
 #include "platform/FormatSettings.h"
-
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}  // namespace
-
-// The replaced operators pair malloc with free themselves; g++ cannot see
-// that the delete it checks belongs to this new.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace zavek {
 namespace {
