@@ -53,6 +53,9 @@ class TMDEOperation final : public IParserOperation {
 
   int32_t StatIndex() const { return fStatIndex; }
   void SetStatIndex(int32_t value) { fStatIndex = value; }
+  // The statistics registration sets the index through the operation's
+  // logging view.
+  int32_t& StatIndexRef() { return fStatIndex; }
   int32_t RecsInLogCount() const { return static_cast<int32_t>(fDepRecsInLog); }
   TMDEDataSets& DataSets() { return *fDataSets; }
   const TMDEDataSets& DataSets() const { return *fDataSets; }
