@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "logging/LoggingFakes.h"
 #include "logging/Logger2.h"
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDOMetadata.h"
@@ -156,6 +157,7 @@ class SessionRig : public ::testing::Test {
  protected:
   void SetUp() override {
     test::EnsureBufferLibrary();
+    CatalogueForTests();
     TAppParams& p = GetAppParams();
     p.ModeSilent = true;
     p.LogExtSave = true;
