@@ -42,6 +42,11 @@ bool InsideTempDir(const std::string& folder) {
 
 }  // namespace
 
+int64_t& PreIndexingBufferLimit() {
+  static int64_t limit = 0;
+  return limit;
+}
+
 std::string PreIndexFileBase(const std::string& DataSetKOId, int32_t NumbInOper, const std::string& IndexId,
                              int32_t NumbInSess) {
   return StrFormat("%s_%d_%s_%d", DataSetKOId.c_str(), NumbInOper, IndexId.c_str(), NumbInSess);
@@ -101,6 +106,7 @@ bool TOperationIndex::RunSteps() {
   const int64_t free = static_cast<int64_t>(GetAvailPhysMemory());
   int64_t buff = static_cast<int64_t>(0.75 * static_cast<double>(free)) - 10'000'000;
   if (!built.empty()) buff /= static_cast<int64_t>(built.size());
+  if (PreIndexingBufferLimit() > 0 && buff > PreIndexingBufferLimit()) buff = PreIndexingBufferLimit();
   for (TMDEIndex* idx : built) {
     const std::string base = OutputDir() + CurrentSessionDir() +
                              ReplaceDateTimeMacro("?DATATIME?") +

@@ -51,6 +51,10 @@ class TOperationIndex {
   TSessionServices& FServices;
 };
 
+// The largest B+tree buffer one index gets; 0 (the program's setting) leaves
+// the share of free memory as it is. Tests keep it small.
+int64_t& PreIndexingBufferLimit();
+
 bool IndexDataSet(TMDEOperation& Operation, TMDEDataSetKO& DataSetKO, TMDOMetadata& Metadata, TLogger2& Logger,
                   TSessionServices& Services = SessionServices());
 bool PreliminaryIndexing(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger,
