@@ -13,6 +13,7 @@
 #include "metadata/model/MDOFileSettings.h"
 #include "metadata/model/MDOOperationModes.h"
 #include "parsing/ControlTag.h"
+#include "platform/AsciiCase.h"
 #include "platform/Calendar.h"
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
@@ -268,6 +269,12 @@ void TFSmartParserDataSetKO::InitXMLNodeList() {
   if (!RecXML || !FDSKOI) return;
   TMDControlTag& x = *RecXML;
   x.ClearCollections();
+  // The lists answer look-ups once they are complete; what is in them so far
+  // is kept here.
+  std::vector<std::string> nodes, parents;
+  auto has = [](const std::vector<std::string>& list, std::string_view name) {
+    return std::any_of(list.begin(), list.end(), [&](const std::string& n) { return AsciiSameText(n, name); });
+  };
   int32_t p = 0;
   for (const auto& f : FDSKOI->Fields) {
     const TMDODatasetKOField* k = f->fFieldKO;
@@ -289,11 +296,15 @@ void TFSmartParserDataSetKO::InitXMLNodeList() {
           key = brace == std::string::npos ? k->Id : k->Origin.substr(0, brace);
         } else
           key = k->Origin;
-        if (key.empty() || x.LookupNodePublic(key.data(), static_cast<int32_t>(key.size())) >= 0) break;
+        if (key.empty() || has(nodes, key)) break;
         x.AddNode(key, pos);
+        nodes.push_back(key);
         if (const size_t slash = key.find('/'); slash != std::string::npos) {
           const std::string parent = key.substr(0, slash);
-          if (!x.InParentListPublic(parent.data(), static_cast<int32_t>(parent.size()))) x.AddParentNode(parent);
+          if (!has(parents, parent)) {
+            x.AddParentNode(parent);
+            parents.push_back(parent);
+          }
         }
         break;
       }
@@ -304,6 +315,7 @@ void TFSmartParserDataSetKO::InitXMLNodeList() {
   }
   // A field number past the last field: the pass stops on this element.
   if (FDSKOI->Fields.Count() > 0) x.AddNode(kRcrExceptionTag, FDSKOI->Fields.Count());
+  x.CollectionsReady();
 }
 
 // ---- Per-record helpers ----------------------------------------------------------------

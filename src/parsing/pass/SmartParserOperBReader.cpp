@@ -23,7 +23,7 @@ void TFSmartParserOperBReader::Init(TMDEOperation* ropi, TMDEDataSetKO* dskoi, i
   SetRowsInSess(1);
   fBfSize = BfSize;
   if (fBM) {
-    fBM->SetReadMode(fbmReadRundom);
+    if (fBM->BuffStat() != fbsOpen && fBM->ReadMode() != fbmReadRundom) fBM->SetReadMode(fbmReadRundom);
     if (BfSize > 0) fBM->SetBuffSize(BfSize);
   }
   TFSmartParserDataSetKO::Init(ropi, dskoi, PLAgent, true);
@@ -35,7 +35,8 @@ void TFSmartParserOperBReader::BindReader(TFileBufferManager* BM, std::unique_pt
   fOwnBM = std::move(OwnBM);
   fBM = fOwnBM ? fOwnBM.get() : BM;
   if (!fBM) return;
-  fBM->SetReadMode(fbmReadRundom);
+  // An open reader keeps its mode: the pass switched it before opening.
+  if (fBM->BuffStat() != fbsOpen && fBM->ReadMode() != fbmReadRundom) fBM->SetReadMode(fbmReadRundom);
   if (fBfSize > 0) fBM->SetBuffSize(fBfSize);
   OpenBuffMan(fBM);
   SetHdrRowsCntTXT(0);
@@ -62,7 +63,8 @@ void TFSmartParserOperBReader::ReadRecord(TMDEIndex& BIndex, int64_t Ref1, int64
       throw Exception(StrFormat("Некорректный индекс файла набора-Б (%d).", fileIndex));
     // The B files of a set may come in different formats.
     const enumFormatFile fmt = fBM->FileInfos.Items[static_cast<size_t>(fileIndex)]->FileExtn;
-    if (fmt != Format()) {
+    // A name without a known extension keeps the format of the set.
+    if (fmt != Format() && fmt != ffNONE && fmt != ffUNKNOWN) {
       InitFF(fmt);
       if (fmt == ffTXT) SetHdrRowsCntTXT(0);
     }
