@@ -117,6 +117,20 @@ enumErrorCriticalLevel TLoggerAgent::ReservedCriticality(const TReservedError& R
   return R.Critical[std::min<size_t>(Tod, todUNKNOWN)].Level;
 }
 
+enumErrorCriticalLevel TLoggerAgent::ReservedCritical(TReservedErrorKind kind,
+                                                      enumTypeOperationData typeOperationData) const {
+  return ReservedCriticality(FReservedErrors[kind], true, typeOperationData);
+}
+
+void TLoggerAgent::Stat02InfoELinkInit(int32_t statIndex) {
+  if (statIndex >= 0) FStatInfo.Stat02InfoELinkInit(statIndex);
+}
+
+ILoggerDataSet* TLoggerAgent::DataSetView(IRunDataSetControl& dsi) const {
+  if (ILoggerDataSet* ds = dynamic_cast<ILoggerDataSet*>(&dsi)) return ds;
+  return FOPI ? FOPI->DataSetViewOf(&dsi) : nullptr;
+}
+
 void TLoggerAgent::SetBreakRead() {
   if (FMTD) FMTD->SessionParams().BreakRead = true;
 }
@@ -998,7 +1012,7 @@ void TLoggerAgent::AddError_DS(IRunDataSetControl& dsi, TReservedErrorKind error
                                enumErrorMsgPrefix msgPrfx, bool criticalApply, int64_t rowNumber,
                                const IRunField* fieldDS, std::string_view errMessage, std::string_view errMsgAdd1,
                                std::string_view errMsgAdd2, TExpressionContext& context, int32_t ruleIndex) {
-  ILoggerDataSet* ds = dynamic_cast<ILoggerDataSet*>(&dsi);
+  ILoggerDataSet* ds = DataSetView(dsi);
   if (!ds) {
     // A data set without a logging view still gets the criticality applied.
     if (criticalApply && dsi.ReservedCritical(errorKind) == eclRowSkeep) dsi.SetRowState(rsNoValid);
@@ -1021,12 +1035,12 @@ void TLoggerAgent::AddError_DS(IRunDataSetControl& dsi, TReservedErrorKind error
 
 void TLoggerAgent::AddError_DS_RUL(IRunDataSetControl& dsi, enumLogLevel logLevel, int64_t rowNumber,
                                    TMDORule& rule, TExpressionContext& context) {
-  if (ILoggerDataSet* ds = dynamic_cast<ILoggerDataSet*>(&dsi)) AddError_DS_RUL8(*ds, logLevel, rowNumber, rule, context);
+  if (ILoggerDataSet* ds = DataSetView(dsi)) AddError_DS_RUL8(*ds, logLevel, rowNumber, rule, context);
 }
 
 void TLoggerAgent::AddError_DS_VAR(IRunDataSetControl& dsi, enumLogLevel logLevel, int64_t rowNumber,
                                    int32_t errorCode, std::string_view varName, TExpressionContext& context) {
-  if (ILoggerDataSet* ds = dynamic_cast<ILoggerDataSet*>(&dsi))
+  if (ILoggerDataSet* ds = DataSetView(dsi))
     AddError_DS_VAR8(*ds, logLevel, rowNumber, errorCode, varName, context);
 }
 
@@ -1034,12 +1048,27 @@ void TLoggerAgent::AddError_KO(IParserOperation* Oper, IParserDataSetKO* DSKO, T
                                enumLogLevel Level, enumErrorMsgPrefix Prefix, bool ApplyCritical, int64_t RowNumber,
                                const std::string& Message) {
   ILoggerOperation* op = dynamic_cast<ILoggerOperation*>(Oper);
+  if (!op && FOPI && FOPI->ViewOf(Oper)) op = FOPI;
   ILoggerDataSetKO* ko = dynamic_cast<ILoggerDataSetKO*>(DSKO);
+  if (!ko && op) ko = op->DataSetKOViewOf(DSKO);
   if (!op || !ko) return;
   ScratchReset();
   const std::string_view m = Utf8To1251(Message);
   TKeepScratch keep(*this);
   AddError_KO(op, ko, Kind, Level, Prefix, ApplyCritical, RowNumber, m, {}, {}, {}, nullptr, nullptr);
+}
+
+void TLoggerAgent::AddError_KOParts(IParserOperation* Oper, IParserDataSetKO* DSKO, TReservedErrorKind Kind,
+                                    enumLogLevel Level, enumErrorMsgPrefix Prefix, bool ApplyCritical,
+                                    int64_t RowNumber, const std::string& Message, const std::string& Part1,
+                                    const std::string& Part2) {
+  ILoggerOperation* op = dynamic_cast<ILoggerOperation*>(Oper);
+  ILoggerDataSetKO* ko = dynamic_cast<ILoggerDataSetKO*>(DSKO);
+  if (!op || !ko) return;
+  ScratchReset();
+  const std::string_view m = Utf8To1251(Message), p1 = Utf8To1251(Part1), p2 = Utf8To1251(Part2);
+  TKeepScratch keep(*this);
+  AddError_KO(op, ko, Kind, Level, Prefix, ApplyCritical, RowNumber, m, p1, p2, {}, nullptr, nullptr);
 }
 
 void TLoggerAgent::AddError_ST(TLogger2File* Writer, TReservedErrorKind Kind, enumLogLevel Level,

@@ -32,6 +32,7 @@
 #include "metadata/catalog/ReservedErrors.h"
 #include "parsing/ParserSeams.h"
 #include "rules/RunSeams.h"
+#include "runtime/MDEDataSet.h"
 #include "services/StatusedEvent.h"
 
 namespace zavek {
@@ -83,7 +84,7 @@ class ILoggerDSValues {
 
 enum TGreyKind : uint8_t { gkNone, gkDS, gkKO, gkST };
 
-class TLoggerAgent final : public ILoggerAgentDS, public IParserAgent {
+class TLoggerAgent final : public IMDEAgent, public IParserAgent {
  public:
   static constexpr int32_t kGreyBuffSize = 1'000'000;
   // A grey buffer that already holds more drops every further record.
@@ -164,10 +165,18 @@ class TLoggerAgent final : public ILoggerAgentDS, public IParserAgent {
   void AddError_KO(IParserOperation* Oper, IParserDataSetKO* DSKO, TReservedErrorKind Kind, enumLogLevel Level,
                    enumErrorMsgPrefix Prefix, bool ApplyCritical, int64_t RowNumber,
                    const std::string& Message) override;
+  void AddError_KOParts(IParserOperation* Oper, IParserDataSetKO* DSKO, TReservedErrorKind Kind, enumLogLevel Level,
+                        enumErrorMsgPrefix Prefix, bool ApplyCritical, int64_t RowNumber, const std::string& Message,
+                        const std::string& Part1, const std::string& Part2) override;
   void AddError_ST(TLogger2File* Writer, TReservedErrorKind Kind, enumLogLevel Level, enumErrorMsgPrefix Prefix,
                    bool Critical, const std::string& Part1, const std::string& Part2, int64_t RowFromFileStart,
                    const std::string& Position, int64_t Row1, enumInBlock Block1, int64_t Row2,
                    enumInBlock Block2) override;
+
+  // ---- What the run-time data sets and operations ask of their agent.
+  enumErrorCriticalLevel ReservedCritical(TReservedErrorKind kind,
+                                          enumTypeOperationData typeOperationData) const override;
+  void Stat02InfoELinkInit(int32_t statIndex) override;
 
   void RegisterNotifier(TErrorNotifier* Syn);
   void UnregisterNotifier(TErrorNotifier* Syn);
@@ -203,6 +212,11 @@ class TLoggerAgent final : public ILoggerAgentDS, public IParserAgent {
     int32_t ErrorIdx = -1;
     bool FileLogFormat = false;  // echo always names the current file
   };
+
+  // The logging view of an object handed in through a seam: the object
+  // itself when it implements the view, else the current operation's view
+  // of it; null when there is none.
+  ILoggerDataSet* DataSetView(IRunDataSetControl& dsi) const;
 
   bool PrefixCounted(enumErrorMsgPrefix MsgPrfx) const;
   bool PrefixShown(enumErrorMsgPrefix MsgPrfx) const;

@@ -16,6 +16,9 @@
 
 namespace zavek {
 
+class IParserDataSetKO;
+class IParserOperation;
+class IRunDataSetControl;
 class TBufferWriter;
 class TExpressionContext;
 class TLogger2File;
@@ -105,6 +108,12 @@ class ILoggerOperation {
   virtual ILoggerDataSetKO* DSKOI_A() const = 0;  // the main external data set
   virtual int32_t DataSetCount() const = 0;
   virtual ILoggerDataSet* DataSet(int32_t Index) const = 0;
+  // Where the run-time objects cannot implement these views themselves, the
+  // operation's view finds the view of an object that the rule engine or a
+  // parser hands in through its own interface.
+  virtual bool ViewOf(const IParserOperation*) const { return false; }
+  virtual ILoggerDataSet* DataSetViewOf(const IRunDataSetControl*) const { return nullptr; }
+  virtual ILoggerDataSetKO* DataSetKOViewOf(const IParserDataSetKO*) const { return nullptr; }
 };
 
 // The execution-time operations of a metadata, in list order.

@@ -1,5 +1,6 @@
 #include "runtime/MDEDataSet.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Common/kernel/DateTimeFormat.h"
@@ -224,6 +225,41 @@ void TMDEDataSet::FlushOutBuffer(TBufferWriter* buffer, bool withWrite) {
   buffer->FlushBuffer(true);
 }
 
+bool TMDEDataSet::WritesUtf16(const TBufferWriter& w) const {
+  return DataSet && DataSet->PageCode == pcUTF16LE && w.FAutoFlushBuffer && w.FFileHndl != kNoFileHandle;
+}
+
+void TMDEDataSet::WriteOut(TBufferWriter& w, const char* data, int32_t len, const std::string* sep) {
+  if (!WritesUtf16(w)) {
+    if (sep == &w.FRowSepStr) {
+      w.WriteData(data, len, true);
+    } else {
+      w.Write(data, len);
+      if (sep) w.Write(sep->data(), static_cast<int32_t>(sep->size()));
+    }
+    return;
+  }
+  // The writer would flush a full buffer by itself, with the 8-bit bytes
+  // as they stand: the data set flushes first, converting. A text longer
+  // than the buffer goes in pieces, each converted with the buffer it
+  // filled; the conversion is byte by byte, so the pieces join exactly.
+  auto append = [&](const char* p, int64_t n) {
+    while (n > 0) {
+      const int64_t room = int64_t{w.FBuffSize} - w.FPosition - 1;
+      if (room <= 0) {
+        FlushOutBuffer(&w, true);
+        continue;
+      }
+      const int32_t k = static_cast<int32_t>(std::min(n, room));
+      w.Write(p, k);
+      p += k;
+      n -= k;
+    }
+  };
+  append(data, len > 0 ? len : 0);
+  if (sep) append(sep->data(), static_cast<int64_t>(sep->size()));
+}
+
 IMDEDataSet& TMDEDataSet::Com() {
   if (!fCom) fCom = std::make_unique<TCMDEDataSet>(*this);
   return *fCom;
@@ -413,7 +449,7 @@ void TMDEDataSets::SaveRecOne(TMDEDataSet& ds, int32_t blockNum, bool& stop) {
       const int32_t len = GetOriginalValue(fTempStr.get(), kTempStrSize);
       if (len != 0) {
         ds.FileNegativeIsEmpty = false;
-        ds.BuffNegative->WriteData(fTempStr.get(), len, true);
+        ds.WriteOut(*ds.BuffNegative, fTempStr.get(), len, &ds.BuffNegative->FRowSepStr);
       }
     }
     ++ds.RowCountSkiped;
@@ -470,7 +506,7 @@ void TMDEDataSets::SaveRecOne(TMDEDataSet& ds, int32_t blockNum, bool& stop) {
           std::memcpy(w.FBuffer + w.FPosition + len, w.FRowSepStr.data(), w.FRowSepStr.size());
           w.FPosition += len + static_cast<int32_t>(w.FRowSepStr.size());
         } else {
-          w.WriteData(fTempStr.get(), len, true);
+          ds.WriteOut(w, fTempStr.get(), len, &w.FRowSepStr);
         }
         if (indexed) ds.OutputSinks->IndexesMakeDS(offset, ds.RowCountSaved + 2);
       }
@@ -483,17 +519,16 @@ void TMDEDataSets::SaveRecOne(TMDEDataSet& ds, int32_t blockNum, bool& stop) {
       TBufferWriter& w = *ds.BuffWriteBad;
       if (RejectedRowsCarryId(od)) {
         const std::string id = "ID" + NewGuidText();
-        w.Write(id.data(), static_cast<int32_t>(id.size()));
-        w.Write(FldSep().data(), fFldSepLen);
+        ds.WriteOut(w, id.data(), static_cast<int32_t>(id.size()), &FldSep());
       }
-      w.WriteData(fTempStr.get(), len, true);
+      ds.WriteOut(w, fTempStr.get(), len, &w.FRowSepStr);
       ++ds.RowCountBAD;
       ds.FileSaveBadIsEmpty = false;
       break;
     }
     case rsExclude:
       if (len > 0) {
-        ds.BuffWriteExcl->WriteData(fTempStr.get(), len, true);
+        ds.WriteOut(*ds.BuffWriteExcl, fTempStr.get(), len, &ds.BuffWriteExcl->FRowSepStr);
         ds.FileSaveExlcIsEmpty = false;
       }
       ++ds.RowCountEXCL;

@@ -208,6 +208,12 @@ class TMDEDataSet final : public IRunDataSetControl {
   // Writes (WithWrite) or discards what the writer holds; a UTF-16LE data set
   // converts the held bytes first, with the preamble at the start of a file.
   void FlushOutBuffer(TBufferWriter* buffer, bool withWrite);
+  // Appends a text and then the separator (none: nothing) to one of the
+  // data set's writers. A UTF-16LE data set never lets the writer flush a
+  // full buffer by itself: its bytes would reach the file unconverted.
+  void WriteOut(TBufferWriter& w, const char* data, int32_t len, const std::string* sep);
+  // The writer's bytes are converted to UTF-16LE whenever they go to its file.
+  bool WritesUtf16(const TBufferWriter& w) const;
   // Copies the output file names, templates and emptiness flags of a worker's
   // source.
   void AssignFiles(const TMDEDataSet& src);

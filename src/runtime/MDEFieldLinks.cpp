@@ -12,6 +12,7 @@
 #include "rules/RuleChain.h"
 #include "rules/VarRun.h"
 #include "runtime/MDEDataSetKO.h"
+#include "runtime/MDEIndex.h"
 
 namespace zavek {
 
@@ -27,6 +28,26 @@ int64_t ScaleMultiplier(int32_t diff) {
   const double scaled = static_cast<double>(power) * kCurrencyOne;
   if (!std::isfinite(scaled) || std::fabs(scaled) > 9.2e18) return kCurrencyOne;
   return std::llround(scaled);
+}
+
+// Whether a B-index can still supply a data-set field for this record: a
+// member of one of its competitor groups when the group's next competitor
+// is that field, any other field when the index calculates it.
+bool IndexCanSupply(const TMDEIndex& index, std::string_view field) {
+  const TFieldInfoList& list = index.fZndFieldList;
+  const int32_t c = list.FieldInCompListPos(field);
+  if (c >= 0) {
+    const TCompetitorsFields& group = *list.GetItemComp(c);
+    return group.CalcCompetitorByIndex(group.fActiveCompetitorInd + 1) == field;
+  }
+  return list.FieldInListPos(field) >= 0;
+}
+
+// A field the index still owes: not yet taken from another index, and the
+// active one of its competitors.
+bool FieldOwed(const TFieldInfoList& list, const TMDEFieldIndInfo& entry) {
+  return (entry.fFieldCalcStatus == fcsNone || entry.fFieldCalcStatus == fcsCalcOk) &&
+         list.FieldIsReadyForLink(entry.fDSFieldName);
 }
 
 // A constant's type as the field type in the same position.
@@ -272,6 +293,68 @@ void TMDEFieldLinks::FieldLinksStatusClear() {
 void TMDEFieldLinks::SetIsCalcForLink(std::string_view indexName) {
   for (const auto& link : fItems)
     if (link->FieldLink && link->FieldLink->DatasetKOIndexId == indexName) link->SetCalcStatus(lcsCalcOk);
+}
+
+const std::vector<TMDEFieldLink*>& TMDEFieldLinks::GetLinksByIndexName(TMDEIndex& index) {
+  fLinksByIndex.clear();
+  const std::string id = index.IndexId();
+  TFieldInfoList& list = index.fZndFieldList;
+  for (int32_t k = 0; k < list.GetCount(); ++k) {
+    TMDEFieldIndInfo& entry = *list.GetItem(k);
+    if (!FieldOwed(list, entry)) continue;
+    for (const auto& link : fItems) {
+      const TMDOFieldLink* m = link->FieldLink;
+      if (m && m->DatasetKOIndexId == id && !m->DatasetFieldId.empty() && m->DatasetFieldId == entry.fDSFieldName &&
+          link->CalcStatus() == lcsCalcOk)
+        fLinksByIndex.push_back(link.get());
+    }
+    entry.fFieldCalcStatus = fcsCalcDone;
+  }
+  return fLinksByIndex;
+}
+
+void TMDEFieldLinks::HasLinkedField(TMDEIndex& indexI, TMDEIndex& indexC) {
+  const std::string cId = indexC.IndexId();
+  TFieldInfoList& list = indexC.fZndFieldList;
+  for (int32_t k = 0; k < list.GetCount(); ++k) {
+    TMDEFieldIndInfo& entry = *list.GetItem(k);
+    if (!FieldOwed(list, entry)) continue;
+    entry.fFieldCalcStatus = fcsCalcBad;
+    // The B-indexes still to run this record, in the order they run.
+    auto supplies = [&](const TMDEIndex* b) {
+      if (IndexCanSupply(*b, entry.fDSFieldName)) entry.fFieldCalcStatus = fcsCalcOk;
+      return entry.fFieldCalcStatus == fcsCalcOk;
+    };
+    bool found = false;
+    const auto& kids = indexI.IndexChilds;
+    auto at = std::find(kids.begin(), kids.end(), &indexC);
+    if (at != kids.end())
+      for (++at; at != kids.end() && !found; ++at) found = supplies(*at);
+    for (const TMDEIndex* a = indexI.IndexANext; a && !found; a = a->IndexANext)
+      for (const TMDEIndex* b : a->IndexChilds)
+        if ((found = supplies(b))) break;
+    for (const auto& link : fItems) {
+      const TMDOFieldLink* m = link->FieldLink;
+      if (m && m->DatasetFieldId == entry.fDSFieldName && m->DatasetKOIndexId == cId) link->SetCalcStatus(lcsCalcBad);
+    }
+  }
+}
+
+// ---- TTempList
+
+TTempClass* TTempList::Add(TMDEIndex* index, int32_t currCompInd) {
+  fItems.push_back(std::make_unique<TTempClass>(TTempClass{index, currCompInd}));
+  return fItems.back().get();
+}
+
+int32_t TTempList::IndexOf(const TMDEIndex* index) const {
+  for (size_t i = 0; i < fItems.size(); ++i)
+    if (fItems[i]->Index == index) return static_cast<int32_t>(i);
+  return -1;
+}
+
+TTempClass* TTempList::ItemByIndex(int32_t position) const {
+  return position >= 0 && position < Count() ? fItems[static_cast<size_t>(position)].get() : nullptr;
 }
 
 }  // namespace zavek

@@ -25,6 +25,7 @@ namespace zavek {
 
 class TExpressionContext;
 class TMDEDataSetsKO;
+class TMDEIndex;
 class TMDOMetadata;
 class TStrDll;
 
@@ -115,6 +116,16 @@ class TMDEFieldLinks {
   TMDEFieldLink* FieldLinkByKOId(std::string_view dataSetKOId, std::string_view fieldKOId) const;
   void FieldLinksStatusClear();
   void SetIsCalcForLink(std::string_view indexName);
+  // The links through which a B-index that found its record feeds the
+  // data-set fields it still owes (ready for linking, not yet taken from
+  // another index); those fields are then done. The list is the link list's
+  // and is reused by the next call.
+  const std::vector<TMDEFieldLink*>& GetLinksByIndexName(TMDEIndex& index);
+  // indexC, a child of the A-index indexI, found no record: the fields it
+  // owed go bad unless a later B-index (a following child of indexI, then
+  // a child of a later A-index in the chain) can still supply them, and its
+  // links for those fields go bad.
+  void HasLinkedField(TMDEIndex& indexI, TMDEIndex& indexC);
 
  private:
   void PrepLink(TMDEFieldLink& link, TMDEDataSetsKO& dataSetsKO, IMDELinkTargets& targets, TMDERules& rules,
@@ -122,6 +133,27 @@ class TMDEFieldLinks {
 
   std::vector<std::unique_ptr<TMDEFieldLink>> fItems;
   std::unique_ptr<TStrDll> fStrDll;
+  std::vector<TMDEFieldLink*> fLinksByIndex;
+};
+
+// A run-time index and the competitor number it stood at, kept while the
+// indexes of a record are walked.
+struct TTempClass {
+  TMDEIndex* Index = nullptr;
+  int32_t CurrCompInd = 0;
+};
+
+class TTempList {
+ public:
+  TTempClass* Add(TMDEIndex* index, int32_t currCompInd);
+  int32_t Count() const { return static_cast<int32_t>(fItems.size()); }
+  // The position of the entry for index; -1 when none.
+  int32_t IndexOf(const TMDEIndex* index) const;
+  // The entry at a position; none outside the list.
+  TTempClass* ItemByIndex(int32_t position) const;
+
+ private:
+  std::vector<std::unique_ptr<TTempClass>> fItems;
 };
 
 }  // namespace zavek

@@ -301,6 +301,10 @@ class TMDEIndexes : public IMDEIndexesKO {
   TFieldInfoList fFieldsCalbByInd{true};
 };
 
+// The run-time indexes of an external data set; none while the index side
+// is not installed.
+inline TMDEIndexes* IndexesOf(const TMDEDataSetKO& ko) { return dynamic_cast<TMDEIndexes*>(ko.Indexes.get()); }
+
 // Lets every new external data set build its indexes here; once at start-up.
 void InstallMDEIndexes();
 

@@ -6,7 +6,12 @@
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDODatasetKOFields.h"
+#include "metadata/model/FieldNameSyntax.h"
 #include "metadata/model/MDOFieldLinks.h"
+#include "metadata/model/MDOIndexLinks.h"
+#include "metadata/model/MDOIndexes.h"
+#include "metadata/model/MDORules.h"
+#include "metadata/model/MDOVar.h"
 #include "metadata/model/MDOFileSettings.h"
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDOOperationModes.h"
@@ -19,6 +24,8 @@
 #include "project/base/Exceptions.h"
 #include "rules/ExpressionContext.h"
 #include "rules/ModelEngine.h"
+#include "rules/RuleParser.h"
+#include "runtime/MDEIndex.h"
 #include "runtime/MDEList.h"
 #include "runtime/MDETable.h"
 #include "runtime/TableFileManager.h"
@@ -64,6 +71,17 @@ std::string JoinSortedIds(std::vector<std::string> ids) {
     }
   }
   return out;
+}
+
+constexpr int32_t kIndexRaise = 1;  // IndexByID: raise when absent
+
+// The external fields an expression reads in a context, as model fields.
+std::vector<const TMDODatasetKOField*> ExpressionFieldsKO(std::string_view expression, TExpressionContext& context,
+                                                          bool concatOnly) {
+  TExpressionSpr spr;
+  if (expression.empty()) return {};
+  ExpressionSprBuild(expression, &context, spr, concatOnly);
+  return spr.FieldsKO;
 }
 
 // Files made by a run, counted for the closing log lines.
@@ -171,9 +189,7 @@ void TMDEOperation::PrepBy(TMDOOperation* rec, TMDOMetadata* metadata) {
     fFieldLinks.PrepBy(rec->FieldLinks());
     fDataSets->PrepBy(this, &metadata->Datasets(), metadata);
     fDataSetsKO.PrepBy(&rec->FieldLinks(), &rec->IndexLinks(), &metadata->DatasetsKO());
-    // The parent and child relations of the external indexes and the A-index
-    // chain are the run-time indexes' (IndexLinksPrep): until they are
-    // installed an operation has no index relations.
+    IndexLinksPrep();
     fDataSetsKO.DSKOI_A_Set();
 
     fContext = NewRunContext();
@@ -187,8 +203,206 @@ void TMDEOperation::PrepBy(TMDOOperation* rec, TMDOMetadata* metadata) {
     fRules.PrepBy(rec->Rules(), *fContext);
 
     fFieldLinks.Prep(fDataSetsKO, *fDataSets, fRules, *metadata);
+    IndexFieldsUsedPrep();
+    FieldsUsedPrep();
+    FieldsUsedCopy();
   } catch (...) {
     RaiseMDEPrepItem(mlkOperations, rec ? rec->NPP : 0);
+  }
+}
+
+// ---- index relations and field usage -------------------------------------
+
+void TMDEOperation::IndexLinksPrep() {
+  try {
+    for (const auto& ko : fDataSetsKO) {
+      TMDEIndexes* xs = IndexesOf(*ko);
+      if (!xs) continue;
+      for (const auto& x : xs->Items) x->RelationsClear();
+      xs->IndexAExists = false;
+      xs->IndexAStart = nullptr;
+    }
+    if (!fOperation) return;
+    // A B-index gets the field infos of its links once, however many index
+    // links name it.
+    std::vector<std::string> seenB;
+    const TMDOIndexLinks& links = fOperation->IndexLinks();
+    const TMDOFieldLinks& fieldLinks = fOperation->FieldLinks();
+    auto indexOf = [&](const std::string& dsId, const std::string& indexId) -> TMDEIndex* {
+      TMDEDataSetKO* ko = fDataSetsKO.DSKOByDSKOId(dsId, {fbsExceptionIfNull});
+      TMDEIndexes* xs = IndexesOf(*ko);
+      if (!xs) throw Exception("Не определен список индексов ВНД.");
+      return xs->IndexByID(indexId, kIndexRaise);
+    };
+    for (int32_t i = 0; i < links.GetCount(); ++i) {
+      const TMDOIndexLink& l = *links.Items(i);
+      TMDEIndex* a = indexOf(l.DatasetKO1Id, l.DatasetKO1IndexId);
+      TMDEIndex* b = indexOf(l.DatasetKO2Id, l.DatasetKO2IndexId);
+      TMDEIndexes& aList = *IndexesOf(*fDataSetsKO.DSKOByDSKOId(l.DatasetKO1Id, {fbsExceptionIfNull}));
+      if (std::find(seenB.begin(), seenB.end(), l.DatasetKO2IndexId) == seenB.end()) {
+        seenB.push_back(l.DatasetKO2IndexId);
+        for (int32_t k = 0; k < fieldLinks.GetCount(); ++k) {
+          const TMDOFieldLink& fl = *fieldLinks.Items(k);
+          if (fl.DatasetKOIndexId != l.DatasetKO2IndexId) continue;
+          TMDEFieldIndInfo* fi = aList.AddFieldInfo(fl.DatasetKOFieldId, fl.DatasetFieldId);
+          if (b->fZndFieldList.FieldInListPos(fi->fDSFieldName) < 0) b->fZndFieldList.Add(fi);
+        }
+      }
+      a->IndexChilds.push_back(b);
+      b->IndexParent = a;
+      b->ObligatoryChildLink = l.Obligatory == iloObligatOn;
+    }
+    // One chain of the A-indexes over every set, in order.
+    TMDEIndex* last = nullptr;
+    for (const auto& ko : fDataSetsKO) {
+      TMDEIndexes* xs = IndexesOf(*ko);
+      if (!xs) continue;
+      for (const auto& x : xs->Items) {
+        if (!(x->StateUsing() & isuIndexA)) continue;
+        if (last)
+          last->IndexANext = x.get();
+        else
+          xs->IndexAStart = x.get();
+        last = x.get();
+      }
+    }
+    for (const auto& ko : fDataSetsKO)
+      if (TMDEIndexes* xs = IndexesOf(*ko)) xs->IndexAExists = xs->IndexAStart != nullptr;
+  } catch (...) {
+    RaiseWrapped("Сбой подготовки связей по индексам ВНД.");
+  }
+}
+
+TMDEField& TMDEOperation::SetFieldOf(const TMDODatasetKOField& field) {
+  auto holds = [&](const TMDEDataSetKO& ko) {
+    for (const auto& f : ko.Fields)
+      if (f->fFieldKO == &field) return true;
+    return false;
+  };
+  for (const auto& ko : fDataSetsKO) {
+    bool mine = holds(*ko);
+    if (!mine)
+      if (const TMDEIndexes* xs = IndexesOf(*ko))
+        for (const auto& x : xs->Items)
+          if (const TMDEDataSetKO* copy = x->OwnDataSetKO(); copy && holds(*copy)) {
+            mine = true;
+            break;
+          }
+    if (mine) return *ko->Fields.FieldByID_KO(field.Id, {fbsExceptionIfNull});
+  }
+  RaiseMDENotFoundId(mlkFieldsKO, field.Id);
+}
+
+void TMDEOperation::IndexFieldsUsedPrep() {
+  try {
+    for (const auto& ko : fDataSetsKO) {
+      ko->SetBIndexesCount(0);
+      TMDEIndexes* xs = IndexesOf(*ko);
+      if (!xs) continue;
+      for (const auto& xp : xs->Items) {
+        TMDEIndex& x = *xp;
+        const uint8_t using_ = x.StateUsing();
+        if (!(using_ & isuUsed) || !x.IndexRec || !x.Context) continue;
+        const TMDEField_UsedKind kind = (using_ & isuIndexB) ? fukDSKOFieldIndexB : fukDSKOFieldIndexA;
+        if (kind == fukDSKOFieldIndexB) ko->SetBIndexesCount(ko->BIndexesCount() + 1);
+        auto mark = [&](std::string_view fieldId) {
+          if (!fieldId.empty()) ko->Fields.FieldByID_KO(fieldId, {fbsExceptionIfNull})->FieldUsed.Include(kind);
+        };
+        auto markExpression = [&](std::string_view expression, bool concatOnly) {
+          for (const TMDODatasetKOField* f : ExpressionFieldsKO(expression, *x.Context, concatOnly)) mark(f->Id);
+        };
+        const TMDOIndex& rec = *x.IndexRec;
+        bool defaultTaken = false;
+        const TMDOIndexKeyExpressions& keys = rec.KeyExpressions();
+        for (int32_t k = 0; k < keys.GetCount(); ++k) {
+          const TMDOIndexKeyExpression& e = *keys.Items(k);
+          if (!e.RuleID.empty()) {
+            if (rec.Rules().RuleByID(e.RuleID, {fbsExceptionIfNull})->IsActive != raActiveOn) continue;
+          } else {
+            if (defaultTaken) continue;
+            defaultTaken = true;
+          }
+          markExpression(e.Expression, true);
+        }
+        for (int32_t k = 0; k < rec.Rules().GetCount(); ++k) {
+          const TMDORule& r = *rec.Rules().Items(k);
+          if (r.IsActive == raActiveOn) markExpression(r.Expression, false);
+        }
+        for (int32_t k = 0; k < rec.Vars().GetCount(); ++k) {
+          const TMDOVar& v = *rec.Vars().Items(k);
+          if (v.VarKind == vkVarSprav) {
+            mark(IdStripBrackets(v.IdFieldDatCmp));
+            mark(v.IdFieldDatDate);
+          } else if (v.VarKind == vkVarExpression) {
+            markExpression(v.Expression, false);
+          } else if (v.VarKind == vkVarMetalang) {
+            mark(IdStripBrackets(v.IdFieldDatCmp));
+          }
+        }
+      }
+    }
+  } catch (...) {
+    RaiseWrapped("Сбой подготовки признака используемости поля ВНД в индексах ВНД.");
+  }
+}
+
+void TMDEOperation::FieldsUsedPrep() {
+  try {
+    if (!fOperation) return;
+    const TMDOFieldLinks& links = fOperation->FieldLinks();
+    for (int32_t i = 0; i < links.GetCount(); ++i) {
+      const TMDOFieldLink& fl = *links.Items(i);
+      TMDEField& f = *fDataSetsKO.DSKOByDSKOId(fl.DatasetKOId, {fbsExceptionIfNull})
+                          ->Fields.FieldByID_KO(fl.DatasetKOFieldId, {fbsExceptionIfNull});
+      f.FieldUsed.Include(fukDSKOFieldData);
+      // The source the run-time link reads may be its own duplicate.
+      if (const TMDEFieldLink* run = fFieldLinks.Items(i); run && run->FieldKO) run->FieldKO->FieldUsed = f.FieldUsed;
+    }
+    auto markName = [&](std::string_view name) {
+      if (name.empty()) return;
+      std::string dataId, indexId, fieldId;
+      TFieldNameInExpressionSyntax::FieldNameDecode(name, dataId, indexId, fieldId);
+      fDataSetsKO.DSKOByDSKOId(dataId, {fbsExceptionIfNull})
+          ->Fields.FieldByID_KO(fieldId, {fbsExceptionIfNull})
+          ->FieldUsed.Include(fukDSKOFieldData);
+    };
+    auto markExpression = [&](std::string_view expression) {
+      if (!fContext) return;
+      for (const TMDODatasetKOField* f : ExpressionFieldsKO(expression, *fContext, false))
+        SetFieldOf(*f).FieldUsed.Include(fukDSKOFieldData);
+    };
+    for (int32_t k = 0; k < fOperation->Rules().GetCount(); ++k) {
+      const TMDORule& r = *fOperation->Rules().Items(k);
+      if (r.IsActive == raActiveOn) markExpression(r.Expression);
+    }
+    const TMDOVars& vars = fOperation->Vars();
+    for (int32_t k = 0; k < vars.GetCount(); ++k)
+      if (vars.Items(k)->VarKind == vkVarExpression) markExpression(vars.Items(k)->Expression);
+    for (int32_t k = 0; k < vars.GetCount(); ++k) {
+      const TMDOVar& v = *vars.Items(k);
+      if (v.VarKind != vkVarSprav && v.VarKind != vkVarMetalang) continue;
+      markName(IdStripBrackets(v.IdFieldDatCmp));
+      if (v.VarKind == vkVarSprav) markName(v.IdFieldDatDate);
+    }
+  } catch (...) {
+    RaiseWrapped("Сбой подготовки признака использования полей.");
+  }
+}
+
+void TMDEOperation::FieldsUsedCopy() {
+  try {
+    for (const auto& ko : fDataSetsKO) {
+      const TMDEIndexes* xs = IndexesOf(*ko);
+      if (!xs) continue;
+      for (const auto& x : xs->Items) {
+        TMDEDataSetKO* copy = x->OwnDataSetKO();
+        if (!copy) continue;
+        for (const auto& f : copy->Fields)
+          f->FieldUsed = ko->Fields.FieldByID_KO(f->Id(), {fbsExceptionIfNull})->FieldUsed;
+      }
+    }
+  } catch (...) {
+    RaiseWrapped("Сбой копирования признаков использования полей.");
   }
 }
 
@@ -303,9 +517,13 @@ void TMDEOperation::BuffOutFree() {
   };
   // Frees the writer; deletes its file when nothing went into it; logs the
   // file when it is still there and returns its size (-1: none).
-  auto freeWriter = [&](std::unique_ptr<TBufferWriter>& writer, const std::string& fileName, bool nothingWritten) {
+  auto freeWriter = [&](TMDEDataSet& d, std::unique_ptr<TBufferWriter>& writer, const std::string& fileName,
+                        bool nothingWritten) {
     if (!writer) return int64_t{-1};
     const std::string name = writer->FFileName.empty() ? fileName : writer->FFileName;
+    // The writer's own last flush would write a UTF-16LE data set's bytes
+    // unconverted.
+    if (d.WritesUtf16(*writer) && writer->FPosition > 0) d.FlushOutBuffer(writer.get(), true);
     writer.reset();
     if (name.empty()) return int64_t{-1};
     if (nothingWritten && FileExists(name)) deleteFile(name);
@@ -316,7 +534,7 @@ void TMDEOperation::BuffOutFree() {
     TMDEDataSet& d = *fDataSets->Items(i);
     const std::string id = d.DataSet ? Cp1251ToUtf8(d.DataSet->Id) : std::string();
     try {
-      int64_t size = freeWriter(d.BuffWrite, d.FileNameSave(), d.RowCountSaved == 0);
+      int64_t size = freeWriter(d, d.BuffWrite, d.FileNameSave(), d.RowCountSaved == 0);
       if (size >= 0)
         LogFmtU(false, ltBoth, "Сформирован файл \"%s\" [%s, записей: %lld, размер: %lld байт]",
                 d.FileNameSave_Log.c_str(), id.c_str(), LL(d.RowCountSaved), LL(size));
@@ -324,21 +542,21 @@ void TMDEOperation::BuffOutFree() {
         d.OutputSinks->FlushTableFiles();
         d.OutputSinks->CloseIndexObjects();
       }
-      size = freeWriter(d.BuffWriteBad, d.FileSaveBadName, d.FileSaveBadIsEmpty);
+      size = freeWriter(d, d.BuffWriteBad, d.FileSaveBadName, d.FileSaveBadIsEmpty);
       if (size >= 0) {
         LogFmtU(true, ltBoth, "Сформирован файл с отклонёнными записями  \"%s\" [%s, записей: %lld, размер: %lld байт]",
                 d.FileSaveBadName_Log.c_str(), id.c_str(), LL(d.RowCountBAD), LL(size));
         ++bad.Count;
         bad.Size += size;
       }
-      size = freeWriter(d.BuffWriteExcl, d.FileSaveExclName, d.FileSaveExlcIsEmpty);
+      size = freeWriter(d, d.BuffWriteExcl, d.FileSaveExclName, d.FileSaveExlcIsEmpty);
       if (size >= 0) {
         LogFmtU(true, ltBoth, "Сформирован файл с исключенными записями  \"%s\" [%s, записей: %lld, размер: %lld байт]",
                 d.FileSaveExclName_Log.c_str(), id.c_str(), LL(d.RowCountEXCL), LL(size));
         ++excl.Count;
         excl.Size += size;
       }
-      size = freeWriter(d.BuffNegative, d.FileNameNegative(), d.FileNegativeIsEmpty);
+      size = freeWriter(d, d.BuffNegative, d.FileNameNegative(), d.FileNegativeIsEmpty);
       if (size >= 0) {
         LogFmtU(true, ltBoth, "Сформирован файл с негативными записями  \"%s\" [%s, записей: %lld, размер: %lld байт]",
                 d.FileNameNegative().c_str(), id.c_str(), LL(d.RowCountSkiped), LL(size));

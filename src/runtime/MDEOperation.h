@@ -24,6 +24,7 @@ class TMDOOperation;
 class TMDOOperationModes;
 class TMDOMetadata;
 class TMDODatasetKO;
+class TMDODatasetKOField;
 class TMDEOperation;
 class TMDEDataSets;
 
@@ -53,6 +54,9 @@ class TMDEOperation final : public IParserOperation {
 
   int32_t StatIndex() const { return fStatIndex; }
   void SetStatIndex(int32_t value) { fStatIndex = value; }
+  // The statistics registration sets the index through the operation's
+  // logging view.
+  int32_t& StatIndexRef() { return fStatIndex; }
   int32_t RecsInLogCount() const { return static_cast<int32_t>(fDepRecsInLog); }
   TMDEDataSets& DataSets() { return *fDataSets; }
   const TMDEDataSets& DataSets() const { return *fDataSets; }
@@ -102,6 +106,16 @@ class TMDEOperation final : public IParserOperation {
   // copied.
   void Assign(const TMDEOperation* src);
   void PrepBy(TMDOOperation* rec, TMDOMetadata* metadata);
+  // The parent and child relations of the external indexes that the
+  // operation's index links make, the field infos each B-index calculates
+  // and the chain of A-indexes.
+  void IndexLinksPrep();
+  // Which external fields the operation uses, and how: by the keys, rules
+  // and variables of its A- and B-indexes; by its field links, rules and
+  // variables; the per-index copies take the usage of their set.
+  void IndexFieldsUsedPrep();
+  void FieldsUsedPrep();
+  void FieldsUsedCopy();
   // Undoes the links after the operation: every field of the data sets,
   // the external data sets and their per-index copies.
   void Finish();
@@ -134,6 +148,10 @@ class TMDEOperation final : public IParserOperation {
 
  private:
   class TRunView;
+  // The run-time external field of one of the operation's sets that a model
+  // field of the set (or of one of its per-index copies) stands for.
+  TMDEField& SetFieldOf(const TMDODatasetKOField& field);
+
   std::unique_ptr<TMDEDataSets> fDataSets;
   TMDEDataSetsKO fDataSetsKO;
   TMDEFieldLinks fFieldLinks;

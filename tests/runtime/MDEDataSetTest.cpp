@@ -151,6 +151,37 @@ TEST(MDEDataSetOutput, Utf16FileGetsThePreambleOnce) {
   EXPECT_EQ(r.Read("result.txt"), std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2));
 }
 
+// Records beyond one buffer: the writer must never flush the 8-bit bytes
+// itself, so the file is the UTF-16LE form of every byte, preamble once.
+TEST(MDEDataSetOutput, Utf16OutputOverSeveralBuffersIsConvertedWhole) {
+  TAppModeScope mode(apmZAVEKTORV);
+  TOutputRig r;
+  r.DS->DataSet->PageCode = pcUTF16LE;
+  r.Prep(kBuffOutSizePipeline);  // the smallest writer buffer
+  for (int i = 0; i < 5; ++i) r.Bind(std::vector<const char*>{"ID", "NAME", "NOTE", "AMOUNT", "OPENED"}[i], i);
+  std::string expected = "ID|NAME|NOTE|AMOUNT|OPENED\r\n";
+  const std::string name = W("ЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯ");
+  // The record that no longer fits behind the buffered ones is the one the
+  // writer would have flushed by itself.
+  const std::string note(20, 'n');
+  for (int i = 0; i < 30000; ++i) {
+    const std::string id = std::to_string(i);
+    r.SetOut("ID", id, i);
+    r.SetOut("NAME", name);
+    r.SetOut("NOTE", note);
+    r.SetOut("AMOUNT", "7", 7);
+    r.DS->SetRowState(rsCorrect);
+    r.Op->DataSets().SaveRec(1);
+    expected += id + "|" + name + "|" + note + "|7|\r\n";
+  }
+  r.Op->BuffOutFree();
+  ASSERT_GT(expected.size(), static_cast<size_t>(kBuffOutSizePipeline));
+  const std::u16string text = u"\uFEFF" + Cp1251ToUtf16(expected);
+  const std::string got = r.Read("result.txt");
+  ASSERT_EQ(got.size(), text.size() * 2);
+  EXPECT_TRUE(got == std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2));
+}
+
 TEST(MDEDataSetOutput, RecordBeyondTheBufferFailsWithItsText) {
   TAppModeScope mode(apmZAVEKOLM);
   TOutputRig r;

@@ -1,0 +1,826 @@
+#include "session/ControlSession.h"
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+
+#include "logging/ErrorsReport.h"
+#include "logging/Logger2.h"
+#include "logging/Logger2OperInfo.h"
+#include "logging/LoggerRunViews.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
+#include "metadata/model/MDODataset.h"
+#include "metadata/model/MDODatasetKO.h"
+#include "metadata/model/MDOFileSettings.h"
+#include "metadata/model/MDOMetadata.h"
+#include "metadata/model/MDOOperationModes.h"
+#include "metadata/model/MDOSession.h"
+#include "metadata/model/MDOTables.h"
+#include "platform/Calendar.h"
+#include "platform/Cp1251.h"
+#include "platform/FileOps.h"
+#include "platform/FileSystem.h"
+#include "platform/MessageQueue.h"
+#include "platform/StrFormat.h"
+#include "project/base/EnumText.h"
+#include "project/base/Exceptions.h"
+#include "runtime/MDEOperations.h"
+#include "runtime/MDETable.h"
+#include "runtime/TableFileManager.h"
+#include "runtime/index/IndexesManager.h"
+#include "services/AppINI.h"
+#include "services/AppParams.h"
+#include "services/FileRoutines.h"
+#include "services/LibraryLoad.h"
+#include "services/ZavekLog.h"
+#include "session/OperationRun.h"
+#include "session/PreIndexing.h"
+#include "session/SplitOptimisation.h"
+
+namespace zavek {
+
+std::atomic<uint8_t>& LogicControlStatus() {
+  static std::atomic<uint8_t> status{soLCUnknown};
+  return status;
+}
+
+TSessionServices& SessionServices() {
+  static TSessionServices services;
+  return services;
+}
+
+namespace {
+
+void SetStatus(TLogicControlStatus s) { LogicControlStatus().store(s); }
+
+std::string Res() { return GetSystemResourcesText(false); }
+
+uint32_t TickCount() {
+  return static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
+std::string Trim(const std::string& s) { return std::string(TrimControl(s)); }
+
+// The working folders, made where missing; the check after it tells what
+// cannot be used.
+void EnsureWorkingDirs() {
+  std::string error;
+  MakeFolders(OutputDir(), error);
+  MakeFolders(TempDir(), error);
+}
+
+std::string BuiltInErrorInfo(TMDAppINIErrorCode code) {
+  const TMDAppINIError* e = AppINIRoot().Errors().GetErrByCode(code);
+  return e ? e->GetInfo() : std::string();
+}
+std::string BuiltInErrorText(TMDAppINIErrorCode code) {
+  const TMDAppINIError* e = AppINIRoot().Errors().GetErrByCode(code);
+  return e ? e->Text : std::string();
+}
+
+// The distinct names of the operation's data sets, quoted, in list order.
+std::string DataSetNames(TMDEOperation& op) {
+  std::string out;
+  std::set<std::string> seen;
+  TMDEDataSets& dss = op.DataSets();
+  for (int32_t i = 0; i < dss.Count(); ++i) {
+    const TMDODataset* d = dss.Items(i)->DataSet;
+    if (!d || !seen.insert(d->Id).second) continue;
+    if (!out.empty()) out += ',';
+    out += "\"" + Cp1251ToUtf8(d->Name) + "\"";  // model texts are 8-bit
+  }
+  return out;
+}
+
+const char* TypeCode(const TMDEOperation& op) { return enumTypeOperationInfos[op.TypeOperation()].Code.data(); }
+std::string TypeCaption(const TMDEOperation& op) { return std::string(enumTypeOperationInfos[op.TypeOperation()].Note); }
+
+std::string ExceptionText() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "Неизвестная ошибка.";
+  }
+}
+
+// The kinds of the message tallies, in the order they are logged.
+struct TTallyKind {
+  TOperationData::TDict TOperationData::*Dict;
+  const char* Word;
+  const char* WordLower;
+};
+constexpr TTallyKind kTallyKinds[] = {
+    {&TOperationData::NSDictionary, "НЕСООТВЕТСТВИЙ", "несоответствий"},
+    {&TOperationData::NSSDictionary, "СУЩЕСТВЕННЫХ НЕСООТВЕТСТВИЙ", "существенных несоответствий"},
+    {&TOperationData::PRDictionary, "ПРЕДУПРЕЖДЕНИЙ", "предупреждений"},
+    {&TOperationData::SPRDictionary, "СУЩЕСТВЕННЫХ ПРЕДУПРЕЖДЕНИЙ", "существенных предупреждений"},
+    {&TOperationData::INFDictionary, "ИНФОРМАЦИОННЫХ СООБЩЕНИЙ", "информационных сообщений"},
+};
+
+void LogErrorTally(const TTallyKind& kind, const TOperationData::TDict& dict) {
+  if (dict.empty()) return;
+  int64_t total = 0;
+  for (const auto& [code, item] : dict) total += item->Count();
+  LogMsg(StrFormat("Всего выявлено %s: %lld из них:", kind.WordLower, static_cast<long long>(total)), true);
+  for (const auto& [code, item] : dict)
+    LogMsg(StrFormat("%lld %s с кодом %d", static_cast<long long>(item->Count()), kind.Word, item->ErrorCode()), true);
+}
+
+// The output-name templates of a data set: {Out}{Session}?DATATIME?_{Id}_{Type}_{N}
+// with the run's ending.
+void SetTemplates(TMDEDataSet& ds, const TMDEOperation& op, bool autoRun) {
+  const std::string base = OutputDir() + CurrentSessionDir() + "?DATATIME?_" + (ds.DataSet ? ds.DataSet->Id : "") +
+                           "_" + std::string(enumTypeOperationInfos[op.TypeOperation()].CodeEN) + "_" +
+                           std::to_string(op.NumbInSess);
+  const std::string comp = autoRun ? "" : "_?COMPNAME?";
+  ds.SetFileNameSaveTmpl(base + comp + ".TXT");
+  ds.SetFileNameNegative(base + comp + "_NEGATIVE.TXT");
+  ds.FileSaveBadNameTmpl = base + comp + "_BAD.TXT";
+  ds.FileSaveExclNameTmpl = base + comp + "_EXCLUDE.TXT";
+}
+
+template <class Fn>
+void ForEachKOFile(TMDEOperation& op, Fn&& fn) {
+  TMDEDataSetsKO& kos = op.DataSetsKO();
+  for (int32_t k = 0; k < kos.Count(); ++k) fn(*kos.Items(k));
+}
+
+}  // namespace
+
+// ---- Runner
+
+TOperationMetadata::TOperationMetadata(TMetadataTAMBRIX& Facade, TSessionServices& Services, TLogger2* Logger)
+    : FMDTambrix(Facade), FServices(Services), FLogger(Logger ? *Logger : GlobalLogger2Create()) {}
+
+TOperationMetadata::~TOperationMetadata() = default;
+
+TMDOMetadata& TOperationMetadata::MD() const {
+  TMDOMetadata* md = FMDTambrix.Metadata();
+  if (!md) throw Exception("Метаданные не загружены.");
+  return *md;
+}
+
+TMDEOperations& TOperationMetadata::Ops() const {
+  auto* ops = dynamic_cast<TMDEOperations*>(MD().OperationsExec());
+  if (!ops) throw Exception("Не подготовлен список операций.");
+  return *ops;
+}
+
+ISessionShow& TOperationMetadata::Show() const {
+  ISessionShow* show = MD().SessionParams().FSessionShow().get();
+  if (!show) throw Exception("Не определено отображение сеанса контроля.");
+  return *show;
+}
+
+TLoggerOperationView& TOperationMetadata::View(TMDEOperation& Op) const {
+  TLoggerOperationView* v = FViews ? FViews->ViewOf(&Op) : nullptr;
+  if (!v) throw Exception("Операция не найдена в списке операций логера.");
+  return *v;
+}
+
+void TOperationMetadata::OperLogStart(TMDEOperation& Op, enumModeControl MC) {
+  TLoggerOperationView& v = View(Op);
+  FLogger.OperLogStart(&v, MC);
+  v.ToRunTime();
+  // The main agent registers for the operation run on the main thread.
+  if (FLogger.LAgent) {
+    FLogger.LAgent->DSValues = v.DSValues();
+    Op.FLAgent = FLogger.LAgent;
+    TMDEDataSets& dss = Op.DataSets();
+    for (int32_t i = 0; i < dss.Count(); ++i) dss.Items(i)->FLAgent = FLogger.LAgent;
+  }
+}
+
+void TOperationMetadata::OperLogStopGuarded() {
+  try {
+    FLogger.OperLogStop();
+  } catch (const std::exception& e) {
+    LogMsg(e.what());
+  }
+}
+
+void TOperationMetadata::AgentGetInfo() {
+  if (FLogger.LAgent) FLogger.AgentGetInfo(*FLogger.LAgent, true);
+}
+
+// ---- File lists and executability
+
+void TOperationMetadata::SetFilesChecked(bool Value) {
+  TMDEOperations& ops = Ops();
+  for (int32_t i = 0; i < ops.Count(); ++i) {
+    TMDEOperation& op = *ops.Items(i);
+    if (!op.CanExec()) continue;
+    ForEachKOFile(op, [&](TMDEDataSetKO& ko) {
+      for (int32_t f = 0; f < ko.Files.Count(); ++f) {
+        TMDEFileInfo& fi = *ko.Files[f];
+        fi.Attrs()->Checked = Value;
+        for (int32_t j = 0; j < fi.FilesOB().Count(); ++j) fi.FilesOB()[j]->Attrs()->Checked = Value;
+        for (int32_t j = 0; j < fi.FilesVO().Count(); ++j) fi.FilesVO()[j]->Attrs()->Checked = Value;
+      }
+    });
+  }
+  TMDEFileInfos& unknown = MD().FilesUnknown();
+  for (int32_t f = 0; f < unknown.Count(); ++f) unknown[f]->Attrs()->Checked = Value;
+}
+
+void TOperationMetadata::DeleteUncheckedFiles() {
+  TMDEOperations& ops = Ops();
+  for (int32_t i = 0; i < ops.Count(); ++i) {
+    TMDEOperation& op = *ops.Items(i);
+    if (!op.CanExec()) continue;
+    ForEachKOFile(op, [&](TMDEDataSetKO& ko) {
+      for (int32_t f = 0; f < ko.Files.Count();) {
+        TMDEFileInfo& fi = *ko.Files[f];
+        if (!fi.Attrs()->Checked) {
+          ko.Files.Del(f);
+          continue;
+        }
+        for (int32_t j = 0; j < fi.FilesOB().Count();)
+          fi.FilesOB()[j]->Attrs()->Checked ? void(++j) : fi.FilesOB().Del(j);
+        for (int32_t j = 0; j < fi.FilesVO().Count();)
+          fi.FilesVO()[j]->Attrs()->Checked ? void(++j) : fi.FilesVO().Del(j);
+        ++f;
+      }
+    });
+  }
+}
+
+void TOperationMetadata::ApplyFileLogicControl() {
+  TMDEOperations& ops = Ops();
+  for (int32_t i = 0; i < ops.Count(); ++i) {
+    TMDEOperation& op = *ops.Items(i);
+    if (!op.CanExec()) continue;
+    ForEachKOFile(op, [&](TMDEDataSetKO& ko) {
+      const TMDOFileSetting* fs = ko.DataSetKO() ? ko.DataSetKO()->FileSetting : nullptr;
+      if (!fs) return;
+      if (fs->LogicControl != flcControlOn) {
+        ko.Files.Init();
+        return;
+      }
+      auto* setting = const_cast<TMDOFileSetting*>(fs);
+      const bool clearOB = setting->FileSettingsOB().LogicControl != flcControlOn;
+      const bool clearVO = setting->FileSettingsVO().LogicControl != flcControlOn;
+      for (int32_t f = 0; f < ko.Files.Count(); ++f) {
+        if (clearOB) ko.Files[f]->FilesOB().Init();
+        if (clearVO) ko.Files[f]->FilesVO().Init();
+      }
+    });
+  }
+}
+
+void TOperationMetadata::SetDataSetsFinished(TMDEOperation& Op, bool Value) {
+  TMDEDataSets& dss = Op.DataSets();
+  for (int32_t i = 0; i < dss.Count(); ++i) dss.Items(i)->FlagFinish = Value;
+}
+
+void TOperationMetadata::SetAllCanExec(bool Value) {
+  TMDEOperations& ops = Ops();
+  for (int32_t i = 0; i < ops.Count(); ++i) ops.Items(i)->SetCanExec(Value);
+}
+
+void TOperationMetadata::CanExecByOperationType() {
+  TMDEOperations& ops = Ops();
+  for (int32_t i = 0; i < ops.Count(); ++i) {
+    TMDEOperation& op = *ops.Items(i);
+    const enumTypeOperation t = op.TypeOperation();
+    if (t != toSPLIT && t != toJOIN && t != toCONV) op.SetCanExec(false);
+  }
+}
+
+void TOperationMetadata::CanExecByFiles() {
+  TMDEOperations& ops = Ops();
+  for (int32_t i = 0; i < ops.Count(); ++i) {
+    TMDEOperation& op = *ops.Items(i);
+    if (!op.CanExec()) continue;
+    TMDEDataSetsKO& kos = op.DataSetsKO();
+    for (int32_t k = 0; k < kos.Count(); ++k) {
+      op.SetCanExec(kos.Items(k)->Files.Count() > 0);
+      if (!op.CanExec()) break;
+    }
+  }
+}
+
+void TOperationMetadata::CanExecByTypeOperationData() {
+  if (!FServices.Facade) return;
+  TMDEOperations& ops = Ops();
+  for (int32_t i = 0; i < ops.Count(); ++i) {
+    TMDEOperation& op = *ops.Items(i);
+    if (!op.CanExec()) continue;
+    FServices.Facade->TypeOperationDataCalc(op);
+    if (!FServices.Facade->TypeOperationDataValid(op)) op.SetCanExec(false);
+  }
+}
+
+void TOperationMetadata::OperationsCanExecCalc_BeforeStart() {
+  try {
+    SetAllCanExec(true);
+    CanExecByOperationType();
+    CanExecByFiles();
+    if (FServices.Facade) FServices.Facade->TypeOperationsDataCalc();
+  } catch (...) {
+    LogMsg("Ошибка при вызове OperationsCanExecCalc_BeforeStart");
+    throw;
+  }
+}
+
+int32_t TOperationMetadata::OperationsCanExecCount() const {
+  int32_t n = 0;
+  TMDEOperations& ops = Ops();
+  for (int32_t i = 0; i < ops.Count(); ++i) n += ops.Items(i)->CanExec() ? 1 : 0;
+  return n;
+}
+
+// ---- Stages
+
+void TOperationMetadata::PhysicalIntegrity() {
+  try {
+    LogMsg(StrFormat("Контроль физической целостности файлов. СТАРТ. %s", Res().c_str()));
+    ISessionShow& show = Show();
+    TMDEOperations& ops = Ops();
+    for (int32_t i = 0; i < ops.Count(); ++i) {
+      TMDEOperation& op = *ops.Items(i);
+      if (!op.CanExec()) continue;
+      if (show.GetBreakExecSns()) break;
+      try {
+        LogMsg(StrFormat("Контроль физической целостности файлов набора данных: %s", DataSetNames(op).c_str()));
+        OperLogStart(op, mcPHYSICAL_INTEGRITY_FILES);
+        if (FServices.Integrity) {
+          FServices.Integrity->SetFilesNotAvailable(false);
+          FServices.Integrity->PhysicalIntegrityFiles(op, show);
+          if (FServices.Integrity->FilesNotAvailable()) {
+            op.SetCanExec(false);
+            FLogger.AllFileAvailable = false;
+          }
+        }
+        AgentGetInfo();
+        FLogger.OperLogStop();
+        if (show.GetBreakExecSns()) break;
+      } catch (const EZavekException& e) {
+        op.SetCanExec(false);
+        AgentGetInfo();
+        LogMsg(WrapMessage(StrFormat("Сбой физического контроля файлов операции %s.", TypeCode(op)), e.what()));
+        OperLogStopGuarded();
+      }
+    }
+    if (show.GetBreakExecSns() || ops.Count() == 0) return;
+    try {
+      if (MD().FilesUnknown().Count() > 0)
+        LogMsg("Контроль физической целостности файлов произвольных электронных документов", true);
+      OperLogStart(*ops.Items(ops.Count() - 1), mcPHYSICAL_INTEGRITY_FILES);
+      if (FServices.Integrity) FServices.Integrity->PhysicalIntegrityFilesUnknown(show);
+      if (show.GetBreakExecSns()) return;
+      AgentGetInfo();
+      FLogger.OperLogStop();
+    } catch (const EZavekException& e) {
+      LogMsg(WrapMessage("Сбой физического контроля файлов с неизвестной структурой.", e.what()));
+      OperLogStopGuarded();
+    }
+    LogMsg(StrFormat("Контроль физической целостности файлов. ФИНИШ. %s\r\n", Res().c_str()));
+  } catch (...) {
+    RaiseWrapped("Сбой выполнения этапа контроля физической целостности.");
+  }
+}
+
+void TOperationMetadata::StageOverOperations(const TStageTexts& Texts, enumModeControl MC,
+                                             const std::function<void(TMDEOperation&)>& Check) {
+  TMDEOperations& ops = Ops();
+  for (int32_t i = 0; i < ops.Count(); ++i) {
+    TMDEOperation& op = *ops.Items(i);
+    if (!op.CanExec()) continue;
+    const std::string names = DataSetNames(op);
+    try {
+      LogMsg(StrFormat(Texts.Start, names.c_str(), Res().c_str()));
+      OperLogStart(op, MC);
+      Check(op);
+      AgentGetInfo();
+      FLogger.OperLogStop();
+      LogMsg(StrFormat(Texts.Finish, names.c_str(), Res().c_str()));
+    } catch (const EZavekException& e) {
+      op.SetCanExec(false);
+      AgentGetInfo();
+      LogMsg(WrapMessage(StrFormat(Texts.OperationFailure, TypeCode(op)), e.what()));
+      OperLogStopGuarded();
+    }
+  }
+}
+
+void TOperationMetadata::LogicalIntegrityFiles() {
+  static constexpr TStageTexts kTexts{
+      "Контроль формата файлов, формата наименований файлов и состава параметров в наименованиях файлов набора "
+      "данных %s. СТАРТ. %s",
+      "Контроль формата файлов, формата наименований файлов и состава параметров в наименованиях файлов набора "
+      "данных %s. ФИНИШ. %s",
+      "Сбой логического контроля файлов операции %s."};
+  try {
+    ISessionShow& show = Show();
+    StageOverOperations(kTexts, mcLOGICAL_INTEGRITY_FILES, [&](TMDEOperation& op) {
+      if (FServices.Integrity) FServices.Integrity->LogicalIntegrityFiles(op, show);
+    });
+  } catch (...) {
+    RaiseWrapped("Сбой выполнения этапа контроля логической целостности файлов.");
+  }
+}
+
+void TOperationMetadata::OperationLogicalIntegrity() {
+  static constexpr TStageTexts kTexts{"Контроль описаний форматов предоставляемого набора данных %s. СТАРТ. %s",
+                                      "Контроль описаний форматов предоставляемого набора данных %s. ФИНИШ. %s",
+                                      "Сбой логического контроля описаний операции %s."};
+  try {
+    StageOverOperations(kTexts, mcLOGICAL_INTEGRITY, [&](TMDEOperation& op) {
+      if (FServices.Integrity) FServices.Integrity->LogicalIntegrity(op);
+    });
+  } catch (...) {
+    RaiseWrapped("Сбой выполнения этапа контроля логической целостности описаний.");
+  }
+}
+
+// ---- The session
+
+bool TOperationMetadata::CheckOutputDirs() {
+  EnsureWorkingDirs();
+  struct TDir {
+    std::string Folder;
+    TMDAppINIErrorCode Code;
+  };
+  for (const TDir& d : {TDir{Trim(OutputDir()), MER_00014}, TDir{Trim(TempDir()), MER_00015}}) {
+    std::string error;
+    if (CheckDirWritable(d.Folder, error)) continue;
+    LogMsg(WrapMessage(BuiltInErrorInfo(d.Code), error));
+    const std::string text = BuiltInErrorText(d.Code);
+    LogMsg(text, true);
+    if (FServices.ShowError) FServices.ShowError("Ошибка", text);
+    return false;
+  }
+  return true;
+}
+
+void TOperationMetadata::SetOutputTemplates(TMDEOperation& Op) {
+  TMDEDataSets& dss = Op.DataSets();
+  for (int32_t i = 0; i < dss.Count(); ++i) SetTemplates(*dss.Items(i), Op, GetAppParams().ExecAUTO);
+}
+
+void TOperationMetadata::MakeTallies(TOperationData& Data) {
+  TErrorsReport::NewInstance().MakeReport(FLogger.StatsInfos);
+  for (const TTallyKind& k : kTallyKinds) LogErrorTally(k, Data.*(k.Dict));
+}
+
+void TOperationMetadata::RunOperationSteps(TMDEOperation& Op, TOperationData& Data) {
+  TMDOMetadata& md = MD();
+  TMDOSessionParams& sp = md.SessionParams();
+  TMDEOperations& ops = Ops();
+  ISessionShow& show = Show();
+  const std::string names = DataSetNames(Op);
+  LogMsg(StrFormat("Контроль состава и формата представления электронной информации файлов набора данных %s. "
+                   "Операция %s. СТАРТ. %s",
+                   names.c_str(), TypeCode(Op), Res().c_str()));
+  if (md.OperationModes().FlagReadHeaderInEnd == frheSetOn) {
+    const TMDODatasetKO* first = Op.FirstDataSetKO();
+    const std::string tag = first && first->FileSetting ? first->FileSetting->TableTagName() : std::string();
+    LogMsg(StrFormat("Пользователем включена обработка полей заголовка после %s.", Cp1251ToUtf8(tag).c_str()));
+  }
+  ops.ActiveOper = &Op;
+  SetDataSetsFinished(Op, false);
+  SetOutputTemplates(Op);
+  OperLogStart(Op, mcCOMPLETE_COMPOSITION);
+  if (TLogger2OperInfo* loi = FLogger.LOIAct()) {
+    loi->OperationStart = Now();
+    loi->OperationFinish = 0;
+    loi->FileNameKOListFill();
+    View(Op).ToRunTime();
+  }
+  Op.Finish();
+  Op.FieldLinks().CalcNoRule();
+  if (!PreliminaryIndexing(Op, md, FLogger, FServices)) show.SetCurrentOper(&Op);
+  if (!sp.BreakRead) {
+    show.BeginOperation(&Op);
+    show.SetTimerEnabled(true);
+    auto afterRun = [&] {
+      show.SetTimerEnabled(false);
+      show.EndOperation(&Op);
+      IndexesManager().CloseAll();
+      DeleteTempIndexFiles(Op);
+    };
+    try {
+      RunOperation(Op, md, FLogger, FServices);
+    } catch (...) {
+      afterRun();
+      throw;
+    }
+    afterRun();
+  }
+  View(Op).ToRunTime();
+  if (!sp.BreakRead) {
+    TMDEDataSets& dss = Op.DataSets();
+    bool anyTable = false;
+    for (int32_t i = 0; i < dss.Count(); ++i) {
+      TMDEDataSet& ds = *dss.Items(i);
+      ds.Tables().SaveTablesData();
+      anyTable = anyTable || ds.Tables().Count() > 0;
+    }
+    if (anyTable) LogMsg("Сформированы аналитические выборки в TXT формате.");
+    if (GetAppParams().AppMode() == apmZAVEKKO)
+      for (int32_t i = 0; i < dss.Count(); ++i)
+        dss.Items(i)->CountNesootvS += FLogger.StatsInfos.Stat02InfoErrorCountErrorRSPrefixes(
+            Op.StatIndex(), TReservedErrorKindSet{errDSKO_SIGNIFICANT_FORMAT_VIOLATION},
+            TenumErrorMsgPrefixes{empNesootvS});
+  }
+  if (!sp.BreakRead && md.OperationModes().FlagHashSum == fhsSetOn && FServices.Facade)
+    FServices.Facade->GetHashSummForDS(Op);
+  if (TLogger2OperInfo* loi = FLogger.LOIAct()) loi->OperationFinish = Now();
+  FLogger.OperLogStop();
+  Op.Finish();
+  if (sp.BreakRead) return;
+  SetDataSetsFinished(Op, true);
+  LogMsg(StrFormat("Контроль состава и формата представления электронной информации файлов набора данных %s. "
+                   "Операция %s. ФИНИШ. %s",
+                   names.c_str(), TypeCode(Op), Res().c_str()));
+  ops.ActiveOper = nullptr;
+  (void)Data;
+}
+
+void TOperationMetadata::RunOneOperation(int32_t Index, ISessionShow* Form) {
+  TMDEOperations& ops = Ops();
+  TMDEOperation& op = *ops.Items(Index);
+  ISessionShow& show = Show();
+  const std::string descr = fMDProject ? fMDProject->GetOperationDescr(op) : std::string();
+  TOperationData& data = TErrorsReport::NewInstance().AddOperationData(op.OperID, descr);
+  if (!op.CanExec()) {
+    TErrorsReport::NewInstance().MakeReport(FLogger.StatsInfos);
+    show.BeginOperation(&op);
+    if (Form) Form->RefreshCounters();
+    show.EndOperation(&op);
+    return;
+  }
+  ++ops.CurExecOper;
+  try {
+    RunOperationSteps(op, data);
+  } catch (const EDBStructureError&) {
+    MakeTallies(data);
+    throw;
+  } catch (const EZavekException& e) {
+    LogMsg(WrapMessage(StrFormat("Сбой операции %s.", TypeCaption(op).c_str()), e.what()));
+    try {
+      if (TLogger2OperInfo* loi = FLogger.LOIAct()) loi->OperationFinish = Now();
+      FLogger.OperLogStop();
+    } catch (const std::exception& e2) {
+      LogMsg(e2.what());
+    }
+    ops.ActiveOper = nullptr;
+  } catch (...) {
+    MakeTallies(data);
+    throw;
+  }
+  MakeTallies(data);
+}
+
+void TOperationMetadata::MakeProtocols() {
+  TMDOMetadata& md = MD();
+  TMDOSessionParams& sp = md.SessionParams();
+  ISessionShow& show = Show();
+  FLogger.OperationsFinish = Now();
+  SetStatus(soLCProtStart);
+  TMDEOperations& ops = Ops();
+  if (FServices.TableReport)
+    for (int32_t i = 0; i < ops.Count(); ++i) {
+      TMDEDataSets& dss = ops.Items(i)->DataSets();
+      for (int32_t j = 0; j < dss.Count(); ++j) {
+        TMDEDataSet& ds = *dss.Items(j);
+        const enumOutDirect od = ds.OutDirect();
+        if (ds.FlagFinish && (od == odrFile || od == odrTable)) FServices.TableReport->MakeReport(ds);
+      }
+    }
+  const bool autoRun = GetAppParams().ExecAUTO;
+  try {
+    LogMsg("ФОРМИРОВАНИЕ ПРОТОКОЛОВ");
+    show.SetCaption("Формирование протоколов...");
+    sp.ModeControlCurrent = mcMAKE_PROTOCOL;
+    if (fMDProject) {
+      FLogger.ISHashCalculated = fMDProject->CheckHashInSession(true);
+      FLogger.IsCarrierContSess = fMDProject->IsWorkWithCarrier();
+    } else if (autoRun && FServices.Facade) {
+      FServices.Facade->CheckHashInSession();
+    }
+    FLogger.ReportMake();
+    TTableFileManagerPool::ClearAll();
+  } catch (...) {
+    show.StopSession(sp.BreakRead);
+    throw;
+  }
+  show.StopSession(sp.BreakRead);
+  if (sp.BreakRead) {
+    show.SetCaption("Формирование протоколов прервано");
+    LogMsg("Формирование протоколов прервано.");
+  } else {
+    show.SetCaption("Протоколы сформированы");
+    LogMsg("ПРОТОКОЛЫ СФОРМИРОВАНЫ.");
+    if (GetAppParams().AppMode() == apmZAVEKKO &&
+        ((fMDProject && !FLogger.ISHashCalculated) || (!fMDProject && autoRun && FServices.Facade)))
+      LogMsg("Создание носителя невозможно. Не была посчитана хэш-сумма.");
+  }
+  SetStatus(soLCProtStop);
+}
+
+void TOperationMetadata::OperationsRun(ISessionShow* Form) {
+  TMDOMetadata& md = MD();
+  TMDOSessionParams& sp = md.SessionParams();
+  ISessionApplication* app = FServices.Application;
+  LogMsg(" СТАРТ сеанса контроля TOperationMetadata.OperationsRun.");
+  md.ViewStatistic = false;
+  SetStatus(soLCPrepare);
+  if (app) app->SetStatus(sasSessionStarted);
+  if (!CheckOutputDirs()) return;
+  FLoggerStopped = false;
+  try {
+    try {
+      TMDEOperations& ops = Ops();
+      ISessionShow& show = Show();
+      FViews = std::make_unique<TLoggerOperationListView>(ops);
+      FLogger.Start(&md, FViews.get());
+      OperationsCanExecCalc_BeforeStart();
+      if (sp.ProtocolPIExist) sp.ProtocolPIExist = FServices.Facade && FServices.Facade->AnyHashCalculated();
+      TErrorsReport::NewInstance().ClearReport();
+      // Stage 1.
+      sp.ModeControlCurrent = mcPHYSICAL_INTEGRITY_FILES;
+      SetFilesChecked(true);
+      PhysicalIntegrity();
+      DeleteUncheckedFiles();
+      CanExecByTypeOperationData();
+      ApplyFileLogicControl();
+      CanExecByFiles();
+      const TMDOOperationModes& om = md.OperationModes();
+      LogMsg(StrFormat("Контроль логической целостности электронной информации. СТАРТ. %s", Res().c_str()), true);
+      auto onOff = [](bool on, const char* yes, const char* no) { return on ? yes : no; };
+      LogMsg(StrFormat("%s формирование файла с отклонёнными записями",
+                       onOff(om.FlagBadFile == fbfSetOn, "Включено", "Отключено")),
+             true);
+      LogMsg(StrFormat("%s формирование файла с Negative записями",
+                       onOff(om.FlagNegativeFile == fngSetOn, "Включено", "Отключено")),
+             true);
+      LogMsg(StrFormat("%s вывод в протокол предупреждений", onOff(sp.ProtocolWarnOn, "Включен", "Отключен")), true);
+      LogMsg(StrFormat("%s вывод в протокол несоответствий", onOff(sp.ProtocolNesootvOn(), "Включен", "Отключен")),
+             true);
+      LogMsg(StrFormat("%s вывод в протокол информации", onOff(sp.ProtocolInformOn, "Включен", "Отключен")), true);
+      const std::string limit = om.ErrorLimit > 0
+                                    ? std::to_string(om.ErrorLimit) + " сообщений"
+                                    : std::string("все сообщения");
+      LogMsg(StrFormat("Установлен параметр протоколирования \"Показывать %s каждого вида\"", limit.c_str()), true);
+      // Stage 2.
+      sp.ModeControlCurrent = mcLOGICAL_INTEGRITY_FILES;
+      SetFilesChecked(true);
+      LogicalIntegrityFiles();
+      DeleteUncheckedFiles();
+      CanExecByFiles();
+      // Stage 3.
+      sp.ModeControlCurrent = mcLOGICAL_INTEGRITY;
+      OperationLogicalIntegrity();
+      IndexesManager().Init();
+      FLogger.OperationsStart = Now();
+      SplitOptimizationRun(&md);
+      ops.CanExecCount += OperationsCanExecCount();
+      SetStatus(soLCExecute);
+      if (GetAppParams().Embedding && app) {
+        if (FServices.MainQueue)
+          FServices.MainQueue->ProcessUntil([&] { return app->Started(); });
+      }
+      FMDTambrix.FSessionWorkTime = static_cast<uint32_t>(TickCount());
+      for (int32_t i = 0; i < ops.Count(); ++i) {
+        RunOneOperation(i, Form);
+        if (sp.BreakRead) break;
+      }
+      LogMsg(StrFormat("Контроль логической целостности электронной информации. ФИНИШ. %s\r\n", Res().c_str()),
+             true);
+      SetStatus(soLCDone);
+      if (!sp.BreakRead) md.ViewStatistic = true;
+      const int32_t executed = ops.CurExecOper - (sp.BreakRead ? 1 : 0);
+      if (executed > 0) show.SetStatusText(StrFormat("Всего выполнено операций: %d", executed), 1);
+      IndexesManager().Init();
+      if (!sp.BreakExecSns) MakeProtocols();
+      if (GetAppParams().LogStatSave)
+        FLogger.StatsInfos.SaveToFile(OutputDir() + CurrentSessionDir() + "ProtocolStatInfo.txt");
+      // Counted before the stop: the statistics go with the logger.
+      const bool significant =
+          FLogger.StatsInfos.Stat02CountErrorRSPrefixes(TenumErrorMsgPrefixes{empNesootvS, empPreduprS}) > 0;
+      FLogger.Stop();
+      FLoggerStopped = true;
+      show.ProgressDone();
+      if (!sp.BreakExecSns && !significant && GetAppParams().AppMode() == apmZAVEKKO && sp.CopyInDataToOUT &&
+          FServices.CopyInputFiles) {
+        try {
+          FServices.CopyInputFiles(md);
+        } catch (const std::exception& e) {
+          LogMsg(e.what());
+        }
+      }
+      if (sp.BreakExecSns)
+        LogMsg("Выполнение сеанса контроля ПРЕРВАНО пользователем!");
+      else
+        LogMsg(StrFormat("Выполнение сеанса контроля завершено. %s", Res().c_str()));
+      if (app) {
+        app->SetStatus(sasSessionEnded);
+        app->SetStarted(false);
+      }
+    } catch (const EDBStructureError& e) {
+      SetStatus(soLCUnknown);
+      if (app) {
+        app->SetStatus(sasDBStructure);
+        app->AddDBError(e.what(), "EDBStructureError");
+      }
+      throw;
+    } catch (const ESQLBDException& e) {
+      if (app) app->AddDBError(e.what(), "ESQLBDException");
+    } catch (...) {
+      const std::string inner = ExceptionText();
+      if (app) app->SetStatus(sasSessionFailed);
+      FMDTambrix.FSessionErrInfo =
+          "TOperationMetadata.OperationsRun: " + BuiltInErrorInfo(MER_00001) + "\r\n" + inner;
+      LogDeveloperInfo(FMDTambrix.FSessionErrInfo,
+                       "TOperationMetadata.OperationsRun: " + BuiltInErrorText(MER_00001),
+                       GetAppParams().AlwaysShowSignMsgs());
+      try {
+        if (TLogger2OperInfo* loi = FLogger.LOIAct()) {
+          loi->OperationFinish = Now();
+          FLogger.OperLogStop();
+        }
+        sp.ErrLogicalControl = true;
+        if (!FLoggerStopped) {
+          FLogger.Stop();
+          FLoggerStopped = true;
+        }
+        if (!GetAppParams().Embedding && app) app->Terminate();
+      } catch (const std::exception& e) {
+        LogMsg(e.what());
+      }
+    }
+  } catch (...) {
+    FMDTambrix.FSessionWorkTime = static_cast<uint32_t>(TickCount()) - FMDTambrix.FSessionWorkTime;
+    throw;
+  }
+  FMDTambrix.FSessionWorkTime = static_cast<uint32_t>(TickCount()) - FMDTambrix.FSessionWorkTime;
+}
+
+// ---- Session start
+
+bool SessionStart(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Project, TSessionServices& Services,
+                  TLogger2* Logger) {
+  TMDOMetadata* md = Facade.Metadata();
+  const TAppParams& ap = GetAppParams();
+  try {
+    if (CurrentSessionDir().empty()) CreateSessionDirectory(false);
+    if (!Facade.FileNameLoaded().empty())
+      std::filesystem::copy_file(Facade.FileNameLoaded(), OutputDir() + CurrentSessionDir() + "WorkMetadata.cfg",
+                                 std::filesystem::copy_options::skip_existing);
+    const std::string sessionDir = OutputDir() + CurrentSessionDir();
+    if (Facade.FileNameLoaded().empty())
+      LogMsg(StrFormat("Выбранный CFG-файл не был скопирован в папку \"%s\"", sessionDir.c_str()));
+    if (!FileExists(sessionDir + "WorkMetadata.cfg"))
+      LogMsg(StrFormat("Не найден файл \"%s\"", (sessionDir + "WorkMetadata.cfg").c_str()));
+    if (md && md->GetOutDirectForDB() && Services.Database)
+      GetAppParams().SetisConnectedToDB(Services.Database->CheckConnect());
+  } catch (...) {
+  }
+  if (GetAppParams().isConnectedToDB() && Services.Database && !Services.Database->CheckDBImportCondition()) {
+    if (Services.Application) Services.Application->SetStatus(sasDBStructure);
+    return false;
+  }
+  if (!ap.ModeSilent || ap.LogicControlShowFormTrue) Silent = false;
+  bool result = false;
+  std::shared_ptr<ISessionShow> kept;
+  try {
+    if (!md) throw Exception("Метаданные не загружены.");
+    TMDOSessionParams& sp = md->SessionParams();
+    sp.BreakRead = false;
+    sp.BreakExecSns = false;
+    TOperationMetadata runner(Facade, Services, Logger);
+    runner.fMDProject = Project;
+    if (!Silent && Services.Window) {
+      std::shared_ptr<ISessionShow> window = Services.Window->Create(runner);
+      sp.SetFSessionShow(window);
+      window->Prepare(&runner, Logger ? Logger : GlobalLogger2());
+      window->ShowModal();
+      kept = window;
+    } else {
+      if (!Services.SilentShowNew) throw Exception("Отображение сеанса контроля без окна не подключено.");
+      sp.SetFSessionShow(Services.SilentShowNew());
+      runner.OperationsRun(nullptr);
+    }
+    result = !sp.BreakExecSns;
+  } catch (const std::exception& e) {
+    LogDeveloperInfo("SessionStart: " + BuiltInErrorInfo(MER_00001) + "\r\n" + e.what(),
+                     "SessionStart: " + BuiltInErrorText(MER_00001), ap.AlwaysShowSignMsgs());
+    result = false;
+  }
+  if (md) {
+    TMDOSessionParams& sp = md->SessionParams();
+    sp.SetFSessionShow(nullptr);
+    sp.BreakRead = false;
+    sp.BreakExecSns = false;
+  }
+  kept.reset();
+  return result;
+}
+
+}  // namespace zavek

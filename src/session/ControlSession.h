@@ -1,0 +1,115 @@
+#pragma once
+// The control session: the session start on the metadata facade, and the
+// session runner with its three integrity stages, the executability rules of
+// the operations, the run of every executable operation with its log lines
+// and message tallies, the protocols and the end of the session. Everything
+// runs on the main thread; what stands above this area (integrity checks,
+// protocols, the project, the database, the progress window) is reached
+// through the session services.
+//
+//   SessionStart(facade, /*Silent=*/true, nullptr);   // batch run
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "session/SessionSeams.h"
+
+namespace zavek {
+
+class TLogger2;
+class TLoggerOperationListView;
+class TLoggerOperationView;
+class TMDEOperation;
+class TMDEOperations;
+class TMDOMetadata;
+class TMetadataTAMBRIX;
+class TOperationData;
+
+// The session's progress as the automation property Status reports it.
+enum TLogicControlStatus : uint8_t {
+  soLCUnknown = 0,
+  soLCPrepare = 1,
+  soLCExecute = 2,
+  soLCDone = 3,
+  soLCProtStart = 4,
+  soLCProtStop = 5,
+};
+// One byte for the process: the automation side reads it from its own thread.
+std::atomic<uint8_t>& LogicControlStatus();
+
+class TOperationMetadata {
+ public:
+  // Logger: the session logger (the program's when none is given).
+  explicit TOperationMetadata(TMetadataTAMBRIX& Facade, TSessionServices& Services = SessionServices(),
+                              TLogger2* Logger = nullptr);
+  ~TOperationMetadata();
+  TOperationMetadata(const TOperationMetadata&) = delete;
+  TOperationMetadata& operator=(const TOperationMetadata&) = delete;
+
+  // The project that started the session; none for a batch start.
+  ISessionProject* fMDProject = nullptr;
+
+  // The session. Form is the progress window when it runs the session; all
+  // progress goes to the session parameters' display.
+  void OperationsRun(ISessionShow* Form);
+  void OperationsCanExecCalc_BeforeStart();
+  int32_t OperationsCanExecCount() const;
+
+  TMetadataTAMBRIX& Facade() const { return FMDTambrix; }
+
+ private:
+  TMDOMetadata& MD() const;
+  TMDEOperations& Ops() const;
+  ISessionShow& Show() const;
+  TLoggerOperationView& View(TMDEOperation& Op) const;
+
+  bool CheckOutputDirs();
+  void OperLogStart(TMDEOperation& Op, enumModeControl MC);
+  void OperLogStopGuarded();
+  void AgentGetInfo();
+
+  void RunOneOperation(int32_t Index, ISessionShow* Form);
+  void RunOperationSteps(TMDEOperation& Op, TOperationData& Data);
+  void MakeTallies(TOperationData& Data);
+  void MakeProtocols();
+  void SetOutputTemplates(TMDEOperation& Op);
+
+  // Stages. Stages 2 and 3 run one check per executable operation between
+  // their start and finish lines; an operation that fails critically drops
+  // out of the session.
+  struct TStageTexts {
+    const char* Start;
+    const char* Finish;
+    const char* OperationFailure;
+  };
+  void StageOverOperations(const TStageTexts& Texts, enumModeControl MC,
+                           const std::function<void(TMDEOperation&)>& Check);
+  void PhysicalIntegrity();
+  void LogicalIntegrityFiles();
+  void OperationLogicalIntegrity();
+
+  // File lists and executability.
+  void SetFilesChecked(bool Value);
+  void DeleteUncheckedFiles();
+  void ApplyFileLogicControl();
+  void SetDataSetsFinished(TMDEOperation& Op, bool Value);
+  void SetAllCanExec(bool Value);
+  void CanExecByOperationType();
+  void CanExecByFiles();
+  void CanExecByTypeOperationData();
+
+  TMetadataTAMBRIX& FMDTambrix;
+  TSessionServices& FServices;
+  TLogger2& FLogger;
+  std::unique_ptr<TLoggerOperationListView> FViews;
+  bool FLoggerStopped = false;
+};
+
+// Runs a session on the facade's metadata: true when it ran to its end
+// without a user break of the session.
+bool SessionStart(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Project,
+                  TSessionServices& Services = SessionServices(), TLogger2* Logger = nullptr);
+
+}  // namespace zavek

@@ -1,0 +1,586 @@
+#include "session/FailedBlocks.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+#include "metadata/catalog/ReservedMessages.h"
+#include "platform/Cp1251.h"
+#include "platform/FileOps.h"
+#include "platform/FileSystem.h"
+#include "platform/StrFormat.h"
+#include "services/FileRoutines.h"
+#include "services/ZavekLog.h"
+
+namespace zavek {
+
+namespace {
+
+std::mutex gClockLock;
+TFailedClock gClock;
+
+TFailedClockTime LocalNow() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  return {tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms)};
+}
+
+TFailedClockTime ClockNow() {
+  TFailedClock clock;
+  {
+    std::lock_guard lock(gClockLock);
+    clock = gClock;
+  }
+  return clock ? clock() : LocalNow();
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The name up to its last "_".
+std::string UpToLastUnderscore(const std::string& name) {
+  const size_t u = name.find_last_of('_');
+  return u == std::string::npos ? name : name.substr(0, u);
+}
+
+int64_t ToInt(const std::string& s) {
+  try {
+    return std::stoll(s);
+  } catch (...) {
+    return 0;
+  }
+}
+
+const TReservedMessageTexts& Texts605() {
+  for (const TReservedMessageTexts& t : ReservedMessageTextTable)
+    if (t.Kind == errDSKO_SIGNIFICANT_FORMAT_VIOLATION) return t;
+  throw Exception("errDSKO_SIGNIFICANT_FORMAT_VIOLATION");
+}
+
+constexpr int64_t kToFileEnd = 2147483647;
+
+}  // namespace
+
+void SetFailedBlockClock(TFailedClock clock) {
+  std::lock_guard lock(gClockLock);
+  gClock = std::move(clock);
+}
+
+std::string FailedFileName(const std::string& Folder, const std::string& DataFileName, char Sep,
+                           const TFailedClockTime& t) {
+  // The piece template with its number replaced by the time stamp.
+  return Folder + NameOf(DataFileName) + "_FAILED_" +
+         StrFormat("%02d%c%02d%c%02d%c%03d", t.Hour, Sep, t.Minute, Sep, t.Second, Sep, t.Millisecond) + ".TXT";
+}
+
+// ---------------------------------------------------------------- writer
+
+TFailedBlockFileWriter::TFailedBlockFileWriter(std::string OutFolder, std::mutex& OperationLock)
+    : FLock(OperationLock), FOutFolder(std::move(OutFolder)) {
+  InitBuffer();
+}
+
+TFailedBlockFileWriter::~TFailedBlockFileWriter() {
+  try {
+    FlushBuffer(nullptr);
+    fBuff.clear();
+    CloseFile(false);
+  } catch (...) {
+    // A destructor keeps what it could write.
+  }
+}
+
+void TFailedBlockFileWriter::OpenFailedFileLocked() {
+  if (fStream) return;
+  fFileNativePath = FolderOf(FFileName);
+  const std::string folder = FOutFolder.empty() ? OutputDir() + CurrentSessionDir() : FOutFolder;
+  std::string name = FailedFileName(folder, FFileName, '-', ClockNow());
+  // Two pieces of one millisecond: wait for the next one.
+  while (IsExistingFile(name)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    name = FailedFileName(folder, FFileName, '-', ClockNow());
+  }
+  fStream = std::make_unique<TFileByteStream>(name, TFileOpenMode::fmCreate);
+  fFailedName = name;
+}
+
+void TFailedBlockFileWriter::WriteLocked(const char* p, int64_t n) {
+  OpenFailedFileLocked();
+  if (n > 0) fStream->Write(p, static_cast<size_t>(n));
+}
+
+void TFailedBlockFileWriter::SaveBlock(const char* BuffIn, int64_t Len, int64_t* SizeSave) {
+  std::lock_guard lock(FLock);
+  if (!fCanWrite) return;
+  WriteLocked(BuffIn, Len);
+  if (SizeSave) *SizeSave += Len;
+}
+
+void TFailedBlockFileWriter::WriteDelimString(int64_t RecId, enumPlaceBlock Place) {
+  const std::string text = StrFormat(std::string(enumPlaceBlockInfos[Place].Info).c_str(), static_cast<int>(RecId));
+  const std::string bytes = Utf8ToCp1251(text);
+  SaveBlock(bytes.data(), static_cast<int64_t>(bytes.size()), nullptr);
+}
+
+void TFailedBlockFileWriter::InitBuffer() {
+  fBuff.assign(1025, 0);
+  fBufPos = 0;
+}
+
+void TFailedBlockFileWriter::AppendedChar(char c) {
+  if (fBuff.empty()) InitBuffer();
+  if (static_cast<size_t>(fBufPos) + 1 >= fBuff.size()) fBuff.resize(fBuff.size() * 2, 0);
+  fBuff[static_cast<size_t>(fBufPos++)] = c;
+  fBuff[static_cast<size_t>(fBufPos)] = 0;
+  if (fCanFlush && fBufPos > 1024) {
+    if (fBadSizeInc) *fBadSizeInc += fBufPos;
+    {
+      std::lock_guard lock(FLock);
+      if (fCanWrite) WriteLocked(fBuff.data(), fBufPos);
+    }
+    InitBuffer();
+  }
+}
+
+void TFailedBlockFileWriter::FlushBuffer(int64_t* SizeSave) {
+  std::lock_guard lock(FLock);
+  if (!fCanWrite) return;
+  OpenFailedFileLocked();
+  if (!fCanFlush || fBuff.empty()) return;
+  WriteLocked(fBuff.data(), fBufPos);
+  if (SizeSave) *SizeSave += fBufPos;
+  InitBuffer();
+}
+
+void TFailedBlockFileWriter::DecPosition(int32_t Value) {
+  if (fBufPos > 0) fBufPos = std::max(fBufPos - Value, 0);
+  if (!fBuff.empty()) fBuff[static_cast<size_t>(fBufPos)] = 0;
+}
+
+bool TFailedBlockFileWriter::FindTag(std::string_view TagName) const {
+  if (fBuff.empty()) return false;
+  const std::string_view text(fBuff.data(), strnlen(fBuff.data(), static_cast<size_t>(fBufPos)));
+  return text.find(TagName) != std::string_view::npos;
+}
+
+void TFailedBlockFileWriter::DeleteBlockFromEnd(int64_t Len) {
+  FlushBuffer(nullptr);
+  std::lock_guard lock(FLock);
+  if (!fStream) return;
+  const int64_t size = std::max<int64_t>(fStream->Size() + Len, 0);
+  fStream->SetSize(size);
+  fStream->Seek(0, TSeekOrigin::soEnd);
+}
+
+void TFailedBlockFileWriter::ResetFile() {
+  std::lock_guard lock(FLock);
+  // A piece still open belongs to no block any more: it goes, so that no
+  // empty or half-written file stays behind under a forgotten name.
+  if (fStream) {
+    fStream.reset();
+    std::string error;
+    RemoveFileEntry(fFailedName, error);
+  }
+  fFailedName.clear();
+  fCanWrite = true;
+  fCanFlush = true;
+}
+
+bool TFailedBlockFileWriter::CloseFile(bool ForceDelete) {
+  std::lock_guard lock(FLock);
+  if (!fStream && (fFailedName.empty() || !IsExistingFile(fFailedName))) return true;
+  int64_t size = 0;
+  if (fStream) {
+    size = fStream->Size();
+    fStream.reset();
+  } else {
+    TFileStatus st;
+    if (ReadFileStatus(fFailedName, st)) size = st.Size;
+  }
+  if (ForceDelete || size == 0) {
+    std::string error;
+    RemoveFileEntry(fFailedName, error);
+    fFailedName.clear();
+    return true;
+  }
+  return false;
+}
+
+void TFailedBlockFileWriter::SetStartRecId(int64_t RowNumNL, int64_t RowNum, int64_t RecId) {
+  fStartRowNum.push_back(std::to_string(RowNum));
+  fStartRowNumNL.push_back(std::to_string(RowNumNL));
+  fStartRecId.push_back(std::to_string(RecId));
+}
+
+void TFailedBlockFileWriter::SetEndRecId(int64_t RowNumNL, int64_t RecId) {
+  fEndRecId.push_back(std::to_string(RecId));
+  fEndRowNumNL.push_back(std::to_string(RowNumNL));
+}
+
+void TFailedBlockFileWriter::ClearRec() {
+  fStartRowNumNL.clear();
+  fStartRowNum.clear();
+  fStartRecId.clear();
+  fEndRowNumNL.clear();
+  fEndRecId.clear();
+}
+
+// ---------------------------------------------------------------- manager
+
+TFailedManager::TFailedManager(std::mutex& OperationLock) : FLock(OperationLock) {}
+
+TFailedManager::~TFailedManager() {
+  try {
+    LogMsg(StrFormat("Всего сформировано файлов с отклонёнными записями с существенным нарушением структуры: %d, "
+                     "общий размер: %lld байт.",
+                     fFailedFilesCount, static_cast<long long>(fFailedFilesSize)));
+  } catch (...) {
+  }
+}
+
+void TFailedManager::AddFileInfo(const TFailedBlockFileWriter& Source, int32_t aBlockId) {
+  std::lock_guard lock(FLock);
+  if (Source.FailedName().empty() || !IsExistingFile(Source.FailedName())) return;
+  fFailedList.push_back({FolderOf(Source.FileName()), Source.FailedName(), aBlockId});
+}
+
+void TFailedManager::AddGoodBlock(int64_t LastRecId, const std::string& aFileName, int32_t BlockNum) {
+  if (LastRecId == -1) return;
+  std::lock_guard lock(FLock);
+  TGoodFileInfo* g = nullptr;
+  for (auto& p : fGoodFileInfoList)
+    if (p->FileName == aFileName) g = p.get();
+  if (!g) {
+    fGoodFileInfoList.push_back(std::make_unique<TGoodFileInfo>());
+    g = fGoodFileInfoList.back().get();
+    g->FileName = aFileName;
+  }
+  size_t at = 0;
+  while (at < g->BlockIdx.size() && ToInt(g->BlockIdx[at]) <= BlockNum) ++at;
+  g->LastGoodRecId.insert(g->LastGoodRecId.begin() + static_cast<ptrdiff_t>(at), std::to_string(LastRecId));
+  g->BlockIdx.insert(g->BlockIdx.begin() + static_cast<ptrdiff_t>(at), std::to_string(BlockNum));
+}
+
+void TFailedManager::AddBadBlock(const TFailedBlockFileWriter& Source, const std::string& aFileName, int32_t BlockNum,
+                                 int32_t aFileIndex) {
+  std::lock_guard lock(FLock);
+  TFailedFileInfo* f = nullptr;
+  for (auto& p : fFailedFileInfoList)
+    if (p->FileName == aFileName) f = p.get();
+  const std::string block = std::to_string(BlockNum);
+  if (!f) {
+    fFailedFileInfoList.push_back(std::make_unique<TFailedFileInfo>());
+    f = fFailedFileInfoList.back().get();
+    f->FileName = aFileName;
+    f->FileIndex = aFileIndex;
+    f->RecIn = Source.StartRecsIds();
+    f->RowNumbNL = Source.StartRowNumNL();
+    f->RowNumb = Source.StartRowNum();
+    f->RecOut = Source.EndRecsIds();
+    f->RowNumbNLOut = Source.EndRowNumNL();
+    f->BlockIdx.assign(Source.StartRecsIds().size(), block);
+    return;
+  }
+  size_t p = 0;
+  while (p < f->BlockIdx.size() && ToInt(f->BlockIdx[p]) <= BlockNum) ++p;
+  for (size_t j = 0; j < Source.StartRecsIds().size(); ++j) {
+    const auto at = static_cast<ptrdiff_t>(std::min(p + j, f->RecIn.size()));
+    f->RecIn.insert(f->RecIn.begin() + at, Source.StartRecsIds()[j]);
+    f->RowNumbNL.insert(f->RowNumbNL.begin() + at, Source.StartRowNumNL()[j]);
+    f->RowNumb.insert(f->RowNumb.begin() + at, Source.StartRowNum()[j]);
+    f->BlockIdx.insert(f->BlockIdx.begin() + at, block);
+  }
+  for (size_t j = 0; j < Source.EndRecsIds().size(); ++j) {
+    const auto at = static_cast<ptrdiff_t>(std::min(p + j, f->RecOut.size()));
+    f->RecOut.insert(f->RecOut.begin() + at, Source.EndRecsIds()[j]);
+    f->RowNumbNLOut.insert(f->RowNumbNLOut.begin() + at, Source.EndRowNumNL()[j]);
+  }
+}
+
+TFailedManager::TGoodFileInfo* TFailedManager::FindGoodCurrentFile(const std::string& aFileName, bool WithDel) {
+  for (auto it = fGoodFileInfoList.begin(); it != fGoodFileInfoList.end(); ++it)
+    if ((*it)->FileName == aFileName) {
+      if (!WithDel) return it->get();
+      fGoodFileInfoList.erase(it);
+      return nullptr;
+    }
+  return nullptr;
+}
+
+TFailedManager::TFailedFileInfo* TFailedManager::FindFailedFile(const std::string& aFileName, bool WithDel) {
+  for (auto it = fFailedFileInfoList.begin(); it != fFailedFileInfoList.end(); ++it)
+    if ((*it)->FileName == aFileName) {
+      if (!WithDel) return it->get();
+      fFailedFileInfoList.erase(it);
+      return nullptr;
+    }
+  return nullptr;
+}
+
+void TFailedManager::ForgetFile(const std::string& aFileName) {
+  FindGoodCurrentFile(aFileName, true);
+  FindFailedFile(aFileName, true);
+}
+
+bool TFailedManager::FailedDeleteFor(const std::string& APath, const std::string& AName, int32_t BlockId) {
+  std::lock_guard lock(FLock);
+  if (fFailedList.empty()) return false;
+  const std::string prefix = FolderOf(fFailedList.front().FileName) + AName + "_FAILED";
+  for (size_t i = fFailedList.size(); i-- > 0;) {
+    const TFileInfo& piece = fFailedList[i];
+    if (piece.SourcePath != APath || piece.BlockId != BlockId || UpToLastUnderscore(piece.FileName) != prefix)
+      continue;
+    std::string error;
+    if (IsExistingFile(piece.FileName)) RemoveFileEntry(piece.FileName, error);
+    fFailedList.erase(fFailedList.begin() + static_cast<ptrdiff_t>(i));
+  }
+  return false;
+}
+
+void TFailedManager::Concat(const std::string& aFileName) {
+  std::lock_guard lock(FLock);
+  if (fFailedList.empty()) return;
+  const std::string dataFolder = FolderOf(aFileName);
+  const std::string outFolder = FolderOf(fFailedList.front().FileName);
+  const std::string prefix = outFolder + NameOf(aFileName) + "_FAILED";
+  auto mine = [&](const TFileInfo& p) {
+    return !p.FileName.empty() && p.SourcePath == dataFolder && UpToLastUnderscore(p.FileName) == prefix;
+  };
+  bool any = false;
+  for (const TFileInfo& p : fFailedList)
+    if (mine(p) && IsExistingFile(p.FileName)) any = true;
+  if (!any) return;
+
+  std::string glued = FailedFileName(outFolder, aFileName, '_', ClockNow());
+  while (IsExistingFile(glued)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    glued = FailedFileName(outFolder, aFileName, '_', ClockNow());
+  }
+  std::stable_sort(fFailedList.begin(), fFailedList.end(),
+                   [](const TFileInfo& a, const TFileInfo& b) { return a.BlockId < b.BlockId; });
+  int appended = 0;
+  int64_t size = 0;
+  {
+    TFileByteStream out(glued, TFileOpenMode::fmCreate);
+    for (TFileInfo& p : fFailedList) {
+      if (!mine(p)) continue;
+      std::unique_ptr<TFileByteStream> in;
+      try {
+        in = std::make_unique<TFileByteStream>(p.FileName, TFileOpenMode::fmOpenRead);
+      } catch (...) {
+        continue;  // cannot be opened: stays listed
+      }
+      int64_t copied = 0;
+      try {
+        std::vector<char> buf(1 << 20);
+        for (size_t got; (got = in->Read(buf.data(), buf.size())) > 0;) {
+          out.Write(buf.data(), got);
+          copied += static_cast<int64_t>(got);
+        }
+      } catch (const std::exception& e) {
+        // The piece keeps the only whole copy of its data: it stays on disk.
+        LogMsg(StrFormat("Не удалось дописать фрагмент \"%s\" в файл \"%s\": %s", p.FileName.c_str(), glued.c_str(),
+                         e.what()));
+        size += copied;
+        continue;
+      }
+      in.reset();
+      size += copied;
+      ++appended;
+      std::string error;
+      RemoveFileEntry(p.FileName, error);
+      p.FileName.clear();
+    }
+  }
+  if (appended > 0) {
+    ++fFailedFilesCount;
+    fFailedFilesSize += size;
+    LogMsg(StrFormat("Сформирован файл с отклонёнными записями с существенным нарушением структуры \"%s\". Размер "
+                     "файла: %lld байт. %s",
+                     glued.c_str(), static_cast<long long>(size), GetSystemResourcesText(false).c_str()));
+  } else {
+    std::string error;
+    RemoveFileEntry(glued, error);
+  }
+  std::erase_if(fFailedList, [](const TFileInfo& p) { return p.FileName.empty(); });
+}
+
+void TFailedManager::AddErrorToLog(IFailed605Sink& Sink) {
+  // The merge permission comes back on every way out, so that no merging
+  // thread waits for it forever.
+  struct TMergeHold {
+    IFailed605Sink& S;
+    explicit TMergeHold(IFailed605Sink& s) : S(s) { S.SetCanMergeAgents(false); }
+    ~TMergeHold() {
+      try {
+        S.SetCanMergeAgents(true);
+      } catch (...) {
+      }
+    }
+  };
+  try {
+    std::lock_guard lock(FLock);
+    TMergeHold hold(Sink);
+    const std::string fileName = Sink.DataFileName();
+    TFailedFileInfo* F = FindFailedFile(fileName, false);
+    TGoodFileInfo* G = FindGoodCurrentFile(fileName, false);
+    if (!F || F->RecIn.empty()) {
+      Sink.MergeAgent();
+      return;
+    }
+    const bool headerValid = Sink.HeaderIsValid();
+    F->Keeper.FileIndex = F->FileIndex;
+    LogMsg(StrFormat("Вывод сообщений по 605-м ошибкам для файла \"%s\"", fileName.c_str()));
+    const size_t n = F->RecIn.size();
+    auto blockOf = [&](size_t i) { return i < F->BlockIdx.size() ? ToInt(F->BlockIdx[i]) : 0; };
+    auto goodAt = [](const std::vector<std::string>& list, int64_t c) -> int64_t {
+      return c >= 0 && c < static_cast<int64_t>(list.size()) ? ToInt(list[static_cast<size_t>(c)]) : 0;
+    };
+
+    // Unknown starts.
+    for (size_t i = 0; i < n; ++i) {
+      if (F->RecIn[i] != "-1") continue;
+      const int64_t block = blockOf(i);
+      if (block == 1) {
+        F->RecIn[i] = "0";
+        continue;
+      }
+      if (!G) continue;
+      const bool hasEnd = i < F->RecOut.size();
+      const int64_t end = hasEnd ? ToInt(F->RecOut[i]) : 0;
+      int64_t best = -1, bestBlock = -1;
+      for (size_t g = 0; g < G->BlockIdx.size(); ++g) {
+        const int64_t gb = ToInt(G->BlockIdx[g]);
+        const int64_t last = ToInt(G->LastGoodRecId[g]);
+        if (gb >= block || (hasEnd && last >= end)) continue;
+        if (gb >= bestBlock) {
+          bestBlock = gb;
+          best = last;
+        }
+      }
+      F->RecIn[i] = std::to_string(best >= 0 ? best + 1 : 0);
+    }
+    // Ends.
+    F->RecOutFact.assign(n, std::to_string(kToFileEnd));
+    F->RowNLOutFact.assign(n, std::to_string(kToFileEnd));
+    for (size_t i = 0; i < n; ++i) {
+      const int64_t start = ToInt(F->RecIn[i]);
+      for (size_t k = 0; k < F->RecOut.size(); ++k)
+        if (ToInt(F->RecOut[k]) >= start) {
+          F->RecOutFact[i] = F->RecOut[k];
+          F->RowNLOutFact[i] = k < F->RowNumbNLOut.size() ? F->RowNumbNLOut[k] : "0";
+          break;
+        }
+    }
+    // Nested fragments.
+    std::vector<bool> dropped(n, false);
+    for (size_t i = 0; i < n; ++i)
+      for (size_t k = 0; k < i; ++k) {
+        if (dropped[i] || dropped[k]) continue;
+        const int64_t si = ToInt(F->RecIn[i]), sk = ToInt(F->RecIn[k]);
+        const int64_t ei = ToInt(F->RecOutFact[i]), ek = ToInt(F->RecOutFact[k]);
+        if (si >= sk && ek >= ei)
+          dropped[i] = true;
+        else if (sk >= si && ei >= ek)
+          dropped[k] = true;
+      }
+    for (size_t i = 0; i < n; ++i)
+      if (dropped[i]) F->RecIn[i] = "-99";
+
+    // Positions and messages.
+    const TReservedMessageTexts& texts = Texts605();
+    int64_t c = -1, run = 0, prevBlock = -1;
+    for (size_t i = 0; i < n; ++i) {
+      const int64_t block = blockOf(i);
+      const int64_t fragRow = i < F->RowNumb.size() ? ToInt(F->RowNumb[i]) : 0;
+      const int64_t fragLine = i < F->RowNumbNL.size() ? ToInt(F->RowNumbNL[i]) : 0;
+      const std::string& startText = F->RecIn[i];
+      int64_t rowNumber = 0, j = 0;
+      auto runStep = [&] {
+        if (block == prevBlock) {
+          ++run;
+          c -= run;
+        } else {
+          run = 0;
+        }
+      };
+      if (!G || (block == 1 && startText == "0")) {
+        ++c;
+        F->Keeper.XMLErrorRecId = 0;
+        F->Keeper.XMLErrorRowNumNL = 0;
+        rowNumber = 0;
+      } else if (i < G->BlockIdx.size() && ToInt(G->BlockIdx[i]) == block && fragRow != 0) {
+        ++c;
+        runStep();
+        F->Keeper.XMLErrorRowNumNL = fragLine + goodAt(G->FirstRowNL, c);
+        rowNumber = fragRow + goodAt(G->LastGoodRow, c);
+        F->Keeper.XMLErrorRecId = ToInt(startText);
+        j = c;
+      } else {
+        while (c < static_cast<int64_t>(G->BlockIdx.size()) &&
+               (c < 0 || ToInt(G->BlockIdx[static_cast<size_t>(c)]) <= block))
+          ++c;
+        runStep();
+        const int64_t lastBlock = G->BlockIdx.empty() ? 0 : ToInt(G->BlockIdx.back());
+        if (fragRow == 0 && block <= lastBlock) --c;
+        if (block == 1) c = 0;
+        c = std::max<int64_t>(c, 0);
+        j = std::min<int64_t>(c, static_cast<int64_t>(G->FirstRowNL.size()) - 1);
+        F->Keeper.XMLErrorRowNumNL =
+            fragLine > 0 ? fragLine + goodAt(G->FirstRowNL, j) : goodAt(G->LastGoodRowNL, c + 1);
+        rowNumber = fragRow > 0 ? goodAt(G->LastGoodRow, c) + fragRow : goodAt(G->LastGoodRow, c + 1);
+        F->Keeper.XMLErrorRecId = ToInt(startText);
+      }
+      prevBlock = block;
+      if (dropped[i]) continue;
+
+      const int64_t start = ToInt(startText);
+      const std::string& endRec = F->RecOutFact[i];
+      const bool toEnd = ToInt(endRec) == kToFileEnd;
+      const int64_t startLineRaw = F->Keeper.XMLErrorRowNumNL > 0 ? F->Keeper.XMLErrorRowNumNL : fragLine;
+      const int64_t endLine = ToInt(F->RowNLOutFact[i]) + (G ? goodAt(G->FirstRowNL, j) : 0);
+      const int startLine = static_cast<int>(std::max<int64_t>(startLineRaw - (Sink.FieldCountKO() + 2), 0));
+      const std::string startRec = std::to_string(start > 0 ? start - 1 : start);
+      int part = headerValid ? (start == 0 ? 3 : 5) : 1;
+      if (toEnd) ++part;
+      std::string interval;
+      const char* fmt = texts.Parts[static_cast<size_t>(part - 1)];
+      if (fmt) {
+        switch (part) {
+          case 1: interval = StrFormat(fmt, endRec.c_str(), static_cast<int>(endLine)); break;
+          case 3: interval = StrFormat(fmt, 1, endRec.c_str(), static_cast<int>(endLine)); break;
+          case 4: interval = StrFormat(fmt, 1); break;
+          case 5:
+            interval = StrFormat(fmt, startRec.c_str(), startLine, endRec.c_str(), static_cast<int>(endLine));
+            break;
+          case 6: interval = StrFormat(fmt, startRec.c_str(), startLine); break;
+          default: interval = fmt; break;
+        }
+      }
+      if (interval.empty()) interval = "(неопределенный интервал);";
+      Sink.Register605(StrFormat(texts.Variants[1], interval.c_str()), rowNumber, F->Keeper);
+    }
+    Sink.FlushKOLogWriter();
+    ForgetFile(fileName);
+    Sink.SetCanMergeAgents(true);
+    Sink.MergeAgent();
+  } catch (...) {
+    RaiseWrapped("Ошибка в методе TFailedManager.AddErrorToLog().");
+  }
+}
+
+}  // namespace zavek

@@ -1,0 +1,175 @@
+#pragma once
+// The file visor walks the data files of an operation's controlled data set
+// one after the other and cuts each into blocks that end on a record
+// boundary. It detects the code page by the byte-order mark, converts every
+// block in place to the windows-1251 bytes the parsers read (a character cut
+// by the block end is read again at the start of the next block), has the
+// file header read, and hands the block over in a block descriptor. What
+// cannot be aligned on a record boundary goes to the rejected-block files
+// instead of to a parser.
+//
+//   TOperThreadFVisor visor(files, host);
+//   descriptor.AllocateMemInBuf(size + 1);
+//   for (;;) {
+//     descriptor.SetBuffLen(size);
+//     bool good = visor.GetBlock(descriptor, writer);   // EExceptionSkipBlock skips a file
+//     if (descriptor.BuffLen() == 0 && descriptor.IsLast && !visor.HasNextInfo()) break;
+//     if (good) parse(descriptor);
+//   }
+//
+// What the visor needs of the run (the data set's delimiters, the header
+// reader, the registrations, archive members) comes through IFVisorHost.
+// One thread at a time cuts; HasNextInfo may be asked from any thread.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "parsing/BlockDescriptor.h"
+#include "parsing/buffers/MDEFileInfos.h"
+#include "platform/ByteStream.h"
+#include "platform/Exception.h"
+#include "project/base/RunVocabulary.h"
+#include "session/FailedBlocks.h"
+
+namespace zavek {
+
+class TOperThreadWorker;
+
+// A data file's bytes that are not valid in its encoding.
+class EEncodingError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// How the records of a file are laid out.
+struct TFVisorFormat {
+  enumFormatFile Fmt = ffTXT;
+  std::string RowDelim;      // text: the record delimiter (8-bit)
+  std::string RowTagName;    // XML: record tag
+  std::string TableTagName;  // XML: table tag
+  int32_t DBFRecordLen = 0;  // DBF: from the file's header
+  enumPageCode DeclaredPage = pcWIN1251;
+};
+
+// What the header reader found in the first block.
+struct TFVisorHeader {
+  int64_t Position = 0;  // length of the header in the converted block; 0: none
+  bool Valid = false;
+  bool Empty = true;
+  enumXMLParseStateNL StateNL = stnlUNKNOWN;
+  int32_t DBFRecordLen = 0;  // DBF: record length read from the header
+};
+
+class IFVisorHost {
+ public:
+  virtual ~IFVisorHost() = default;
+  // The file became current: the data set's current and header file index.
+  virtual void FileSelected(int32_t FileIndex, TMDEFileInfo& File) = 0;
+  virtual TFVisorFormat FileFormat(TMDEFileInfo& File) = 0;
+  // Reads the header out of the converted first block of the file (and
+  // registers a code-page mismatch and the header's findings). May raise.
+  virtual TFVisorHeader ReadFileHeader(TOperThreadBlockDescriptor& Block, enumPageCode Found) = 0;
+  // The file's bytes are not valid in its encoding: the finding.
+  virtual void EncodingError(TMDEFileInfo& File) = 0;
+  // A block was rejected whole (the supervisor's progress).
+  virtual void BlockRejected() {}
+  // The operation is told to stop.
+  virtual bool StopExec() = 0;
+  // Extracts an archive member into Folder; returns the extracted file's
+  // name. Raises when it cannot.
+  virtual std::string ExtractFile(TMDEFileInfo& File, const std::string& Folder);
+  // Called while the session is paused; returns when it may go on.
+  virtual void WaitWhilePaused() {}
+};
+
+class TOperThreadFVisor {
+ public:
+  // TempFolder: where archive members are extracted, one new folder per
+  // file, with its trailing delimiter; empty: the program's Temp folder.
+  TOperThreadFVisor(TMDEFileInfos& Files, IFVisorHost& Host, std::string TempFolder = {});
+  ~TOperThreadFVisor();
+  TOperThreadFVisor(const TOperThreadFVisor&) = delete;
+  TOperThreadFVisor& operator=(const TOperThreadFVisor&) = delete;
+
+  // Opens the next usable file; nothing while one is being worked on.
+  void Open();
+  void Close();
+  bool HasInfo() const { return fStream != nullptr; }
+  bool HasNextInfo();
+  bool IsOperationStopExec() { return FHost.StopExec(); }
+  // Fills the descriptor with the next block; its BuffLen on entry is the
+  // block size (its buffer holds one byte more). True: a good block; false:
+  // no file is left (IsLast, BuffLen 0) or the file's last block was
+  // rejected. A file that cannot be read raises EExceptionSkipBlock (with
+  // the worker), after which the next call goes on with the next file.
+  bool GetBlock(TOperThreadBlockDescriptor& Block, TFailedBlockFileWriter& Writer,
+                TOperThreadWorker* Worker = nullptr);
+
+  TMDEFileInfos& FileInfos() { return FFileInfos; }
+  TMDEFileInfo* FileInfo() const { return FFileInfo; }
+  int32_t FileIndex() const { return FFileIndex; }
+  int32_t BlockIndex() const { return FBlockIndex; }
+  TFailedManager& FailedMan() { return FFailedMan; }
+  bool IsWorkingNow() const { return FWorking; }
+  bool LastFileCorrupted() const { return fLastFileCorrupted; }
+  const TEncoding* FileEncoding() const { return fFileEncoding; }
+  bool IsTableClosed() const { return fIsTableClosed; }
+  enumXMLParseStateNL StateNL() const { return FStateNL; }
+  uint64_t TotalFileSizeSum() const { return FTotalFileSizeSum; }
+  uint64_t ProcessedFileSizeSum() const { return FProcessedFileSizeSum; }
+  void AddProcessedFileSize(int64_t Size) { FProcessedFileSizeSum += static_cast<uint64_t>(Size); }
+  int64_t RejectedFileSizeSum() const { return FRejectedFileSizeSum; }
+  std::vector<int32_t>& FilesIndIgnored() { return FFilesIndIgnored; }
+
+ private:
+  void FileIndexNextExistsSet();
+  bool GetBlockInner(TOperThreadBlockDescriptor& d, TFailedBlockFileWriter& w);
+  // Reads one physical block and converts it in place.
+  void ReadConverted(TOperThreadBlockDescriptor& d, int32_t want, bool firstOfFile);
+  void SetFileDelimiters(TOperThreadBlockDescriptor& d);
+  bool AlignToRowDelim(TOperThreadBlockDescriptor& d);
+  bool AlignToRowDelimLast(TOperThreadBlockDescriptor& d, TFailedBlockFileWriter& w);
+  void RejectBlock(TOperThreadBlockDescriptor& d, TFailedBlockFileWriter& w);
+  int32_t SkipBlanksAndComments(const TOperThreadBlockDescriptor& d, int32_t start) const;
+  bool StartsWithRecord(const TOperThreadBlockDescriptor& d) const;
+  // Bytes the first Chars converted characters of the last read took in the
+  // file.
+  int64_t RawLenOfChars(int64_t Chars) const;
+  // Moves the stream back over the converted bytes cut from the block end.
+  void UnreadTail(int32_t ConvertedLen, int32_t TailLen);
+
+  TMDEFileInfos& FFileInfos;
+  IFVisorHost& FHost;
+  std::string FTempFolder;
+  std::unique_ptr<TFileByteStream> fStream;
+  TMDEFileInfo* FFileInfo = nullptr;
+  int32_t FFileIndex = -1;
+  std::mutex HasInfoCriticalSection;
+  bool fFileOpened = false;
+  int32_t FBlockIndex = 0;
+  bool FWorking = false;
+  TFailedManager FFailedMan;
+  const TEncoding* fFileEncoding = nullptr;
+  enumPageCode fPageCode = pcWIN1251;
+  int32_t fMarkLen = 0;
+  TFVisorFormat fFormat;
+  bool fLastFileCorrupted = false;
+  int64_t fNextBlockOffset = 0;
+  bool fIsTableClosed = false;
+  bool fPrevBlockIsBad = false;
+  bool fHeaderValid = false;
+  uint64_t FTotalFileSizeSum = 0;
+  uint64_t FProcessedFileSizeSum = 0;
+  int64_t FRejectedFileSizeSum = 0;
+  std::vector<int32_t> FFilesIndIgnored;
+  enumXMLParseStateNL FStateNL = stnlUNKNOWN;
+  std::string fExtractFolder;  // the folder made for the current archive member
+  // The file bytes of the last read, before conversion, and how many of them
+  // the converted block covers.
+  std::vector<char> fRaw;
+  int64_t fRawUsed = 0;
+};
+
+}  // namespace zavek

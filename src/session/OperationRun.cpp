@@ -1,0 +1,176 @@
+#include "session/OperationRun.h"
+
+#include "logging/Logger2.h"
+#include "metadata/model/MDODataset.h"
+#include "metadata/model/MDOIndexes.h"
+#include "metadata/model/MDOMetadata.h"
+#include "metadata/model/MDOOperationModes.h"
+#include "metadata/model/MDOSession.h"
+#include "platform/StrFormat.h"
+#include "project/base/Exceptions.h"
+#include "runtime/MDEOperations.h"
+#include "services/AppParams.h"
+#include "session/SessionWrap.h"
+
+namespace zavek {
+
+namespace {
+
+std::string TypeCaption(const TMDEOperation& op) {
+  return std::string(enumTypeOperationInfos[op.TypeOperation()].Note);
+}
+
+ISessionRunKinds& RunKinds(TSessionServices& s) {
+  if (!s.RunKinds) throw Exception("Выполнение операций не подключено.");
+  return *s.RunKinds;
+}
+
+}  // namespace
+
+TOperationRun::TOperationRun(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger,
+                             TSessionServices& Services)
+    : FOperation(Operation), FMetadata(Metadata), FLogger(Logger), FServices(Services) {}
+
+ISessionShow* TOperationRun::Show() const { return FMetadata.SessionParams().FSessionShow().get(); }
+
+bool TOperationRun::CanRunThreaded() const {
+  const enumTypeOperation t = FOperation.TypeOperation();
+  if (t != toSPLIT && t != toJOIN && t != toCONV) return false;
+  const TMDEDataSets& dss = FOperation.DataSets();
+  for (int32_t i = 0; i < dss.Count(); ++i) {
+    const TMDEDataSet* ds = dss.Items(i);
+    if (ds->DataSet && ds->DataSet->Indexes().Count() > 0) return false;
+  }
+  return true;
+}
+
+void TOperationRun::Run() {
+  TMDOSessionParams& sp = FMetadata.SessionParams();
+  try {
+    try {
+      const TAppParams& ap = GetAppParams();
+      FOperation.SetIsThreadMode(CanRunThreaded() && !ap.MThreadsOFF);
+      const auto* ops = dynamic_cast<const TMDEOperations*>(FMetadata.OperationsExec());
+      const bool threadWord = ap.MThreadsCntCount() == 0 && ap.MTWorkersCntCount() == 0;
+      if (ISessionShow* show = Show())
+        show->SetStatusText(StrFormat("Выполняется операция %d из %d в %s%s режиме...", ops ? ops->CurExecOper : 0,
+                                      ops ? ops->CanExecCount : 0, threadWord ? "многопоточном " : "", "x64"),
+                            1);
+      const TMDOOperationModes& om = FMetadata.OperationModes();
+      if (om.FlagXSDControl == fxsdSetOn) {
+        sp.ModeControlCurrent = mcXSD_CONTROL;
+        try {
+          RunSAXParsing();
+        } catch (...) {
+          sp.ModeControlCurrent = mcCOMPLETE_COMPOSITION;
+          throw;
+        }
+        sp.ModeControlCurrent = mcCOMPLETE_COMPOSITION;
+      }
+      bool logic = true;
+      if (sp.BreakRead) {
+        // An unattended run has no one to ask: the logical control is skipped.
+        logic = FServices.Confirm &&
+                FServices.Confirm("Контроль по XSD-схемам был прерван пользователем, осуществлять логический контроль?");
+        if (logic) sp.BreakRead = false;
+      }
+      if (logic && om.FlagLogicControl == eflcSetOn) {
+        if (FOperation.IsThreadMode())
+          RunThreads();
+        else
+          RunSimple();
+        if (om.FlagGenFile == fgfSetOn && ap.AppMode() != apmZAVEKKO && FServices.LoadTimeEstimate)
+          FServices.LoadTimeEstimate(FOperation);
+      }
+    } catch (...) {
+      if (FLogger.LAgent) FLogger.AgentGetInfo(*FLogger.LAgent, true);
+      if (ISessionShow* show = Show()) show->RefreshCounters();
+      throw;
+    }
+    if (FLogger.LAgent) FLogger.AgentGetInfo(*FLogger.LAgent, true);
+    if (ISessionShow* show = Show()) show->RefreshCounters();
+  } catch (...) {
+    WrapUnless<EDBStructureError, EZavekException, EExceptionSkipBlock>(
+        StrFormat("Сбой выполнения операции \"%s\" в TOperationRun.Run().", TypeCaption(FOperation).c_str()));
+  }
+}
+
+void TOperationRun::RunSimple() {
+  try {
+    RunKinds(FServices).RunSimple(FOperation, FMetadata);
+  } catch (...) {
+    WrapUnless<EZavekException, EExceptionSkipBlock>("Сбой выполнения однопоточных расчетов TOperationRun.RunSimple().");
+  }
+}
+
+void TOperationRun::RunSAXParsing() {
+  try {
+    RunKinds(FServices).RunSAXParsing(FOperation, FMetadata);
+  } catch (...) {
+    WrapUnless<EZavekException>("Ошибка выполнения операции потокового SAX-парсинга TOperationRun.RunSAXParsing()");
+  }
+}
+
+void TOperationRun::RunThreads() {
+  try {
+    ISessionRunKinds& kinds = RunKinds(FServices);
+    try {
+      kinds.SVisorCreate(FOperation, FMetadata);
+    } catch (...) {
+      throw Exception("Ошибка созадения TOperThreadSVisor.CreateInst");
+    }
+    std::unique_ptr<ISessionDBWriter> db = FServices.DBWriterNew ? FServices.DBWriterNew() : nullptr;
+    const TMDEDataSets& dss = FOperation.DataSets();
+    const TMDEDataSet* first = dss.Count() > 0 ? dss.Items(0) : nullptr;
+    const std::string firstId = first && first->DataSet ? first->DataSet->Id : std::string();
+    bool toDB = false;
+    auto freeAll = [&] {
+      try {
+        kinds.SVisorFree();
+        db.reset();
+        FOperation.SetIsThreadMode(false);
+      } catch (...) {
+        throw Exception("Ошибка уничтожения классов");
+      }
+    };
+    try {
+      if (db && db->CheckOperationModes(FMetadata) && first) {
+        const enumOutDirect od = first->OutDirect();
+        toDB = (od == odrDB || od == odrAll || od == odrDBAll) && db->CheckConnection();
+      }
+      if (toDB) {
+        db->Init(FMetadata, true);
+        db->PrepareDB(FMetadata, FOperation);
+      }
+      kinds.SVisorInit();
+      if (toDB) db->ExecAdditionalScript(estBeforeLoad, firstId, false);
+      auto afterLoad = [&] {
+        if (!toDB) return;
+        const auto* ops = dynamic_cast<const TMDEOperations*>(FMetadata.OperationsExec());
+        db->ExecAdditionalScript(estAfterLoad, firstId, ops && ops->CurExecOper == ops->CanExecCount);
+        db->UnPrepareDB(FMetadata, FOperation);
+      };
+      try {
+        kinds.SVisorRun();
+      } catch (...) {
+        afterLoad();
+        throw;
+      }
+      afterLoad();
+    } catch (...) {
+      freeAll();
+      throw;
+    }
+    freeAll();
+  } catch (...) {
+    WrapUnless<EDBStructureError, EZavekException>(
+        "Сбой выполнения многопоточных расчетов в TOperationRun.RunThreads().");
+  }
+}
+
+void RunOperation(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger, TSessionServices& Services) {
+  TOperationRun run(Operation, Metadata, Logger, Services);
+  run.Run();
+}
+
+}  // namespace zavek

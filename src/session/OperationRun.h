@@ -1,0 +1,47 @@
+#pragma once
+// The run of one operation after its stages and preliminary indexes: the XSD
+// validation of its XML files when the operation modes ask for it, then the
+// logical control of its records, multi-threaded through the block pipeline
+// or single-threaded, and the load-time estimate where data go to the OLM
+// system. The three kinds of run are reached through the session services.
+//
+//   RunOperation(operation, metadata, logger);
+#include "session/SessionSeams.h"
+
+namespace zavek {
+
+class TLogger2;
+class TMDEOperation;
+class TMDOMetadata;
+
+class TOperationRun {
+ public:
+  TOperationRun(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger,
+                TSessionServices& Services = SessionServices());
+
+  TMDEOperation& Operation() const { return FOperation; }
+  TMDOMetadata& Metadata() const { return FMetadata; }
+
+  // Passes EDBStructureError, EZavekException and EExceptionSkipBlock on;
+  // any other failure comes wrapped in the operation's text.
+  void Run();
+  // A SPLIT, JOIN or CONV operation none of whose data sets has an index.
+  bool CanRunThreaded() const;
+
+ private:
+  void RunSimple();
+  void RunThreads();
+  void RunSAXParsing();
+  ISessionShow* Show() const;
+
+  TMDEOperation& FOperation;
+  TMDOMetadata& FMetadata;
+  TLogger2& FLogger;
+  TSessionServices& FServices;
+};
+
+// Runs the operation through a TOperationRun made for it.
+void RunOperation(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger,
+                  TSessionServices& Services = SessionServices());
+
+}  // namespace zavek

@@ -1,0 +1,65 @@
+#pragma once
+// Preliminary indexing: before an operation runs, every external data set of
+// it with run-time indexes has the keys of its B-indexes (the B side of a
+// join) written into B+tree index files registered with the index manager.
+// An index already completed over the same data set, index and file list in
+// this session is reused; one left incomplete by a failure refuses to be
+// built again. The reading itself (the virtual operation and the indexing
+// parser) is reached through the session services.
+//
+//   if (!PreliminaryIndexing(operation, metadata, logger)) show.SetCurrentOper(&operation);
+//   ...                                  // the operation runs
+//   DeleteTempIndexFiles(operation);     // extracted copies go
+#include <cstdint>
+#include <string>
+
+#include "session/SessionSeams.h"
+
+namespace zavek {
+
+class TLogger2;
+class TMDEDataSetKO;
+class TMDEOperation;
+class TMDOMetadata;
+
+// The index file's name without folder and extension: "%s_%d_%s_%d" of the
+// external data set's id, its position in the operation, the index id and
+// the operation's position in the session.
+std::string PreIndexFileBase(const std::string& DataSetKOId, int32_t NumbInOper, const std::string& IndexId,
+                             int32_t NumbInSess);
+
+// Whether the index of the set must be built now: a B-index with no handle
+// in the index manager. A completed handle is reused (false); an incomplete
+// one raises.
+bool IndexNeedsCreate(TMDEDataSetKO& DataSetKO, const std::string& IndexId);
+
+class TOperationIndex {
+ public:
+  TOperationIndex(TMDEOperation& Operation, TMDEDataSetKO& DataSetKO, TMDOMetadata& Metadata, TLogger2& Logger,
+                  TSessionServices& Services = SessionServices());
+  // False when a file failed; the other files are still read.
+  bool Run();
+
+ private:
+  bool RunSteps();
+  void ExtractFiles();
+
+  TMDEOperation& FOPI;
+  TMDEDataSetKO& FDSKOI;
+  TMDOMetadata& FMetadata;
+  TLogger2& FLogger;
+  TSessionServices& FServices;
+};
+
+// The largest B+tree buffer one index gets; 0 (the program's setting) leaves
+// the share of free memory as it is. Tests keep it small.
+int64_t& PreIndexingBufferLimit();
+
+bool IndexDataSet(TMDEOperation& Operation, TMDEDataSetKO& DataSetKO, TMDOMetadata& Metadata, TLogger2& Logger,
+                  TSessionServices& Services = SessionServices());
+bool PreliminaryIndexing(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger,
+                         TSessionServices& Services = SessionServices());
+// The copies extracted for the indexing, and their folders.
+void DeleteTempIndexFiles(TMDEOperation& Operation);
+
+}  // namespace zavek

@@ -1,0 +1,187 @@
+#pragma once
+// What the control session needs of the areas that stand above it or are
+// not built yet, as narrow interfaces this area owns: the integrity stages,
+// the table protocol, the project that started the session, the metadata
+// facade's per-operation computations, the database block writer, the kinds
+// of operation run, the progress window and the steps of other parts of the
+// session (load-time estimate, copy of input files). The areas above plug
+// adapters in; tests plug strict fakes. A session without a service skips
+// what the service would do only where that is said below.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "project/base/RunVocabulary.h"
+#include "project/base/SessionShow.h"
+
+namespace zavek {
+
+class TMDEDataSet;
+class TMDEOperation;
+class TMDOMetadata;
+class TLogger2;
+class TMessageQueue;
+class TOperationMetadata;
+
+// The integrity checker of a session (three stages).
+class ISessionIntegrity {
+ public:
+  virtual ~ISessionIntegrity() = default;
+  // Set by the physical stage when a file of the operation is not there.
+  virtual bool FilesNotAvailable() const = 0;
+  virtual void SetFilesNotAvailable(bool Value) = 0;
+  virtual void PhysicalIntegrityFiles(TMDEOperation& Operation, ISessionShow& Show) = 0;
+  virtual void PhysicalIntegrityFilesUnknown(ISessionShow& Show) = 0;
+  virtual void LogicalIntegrityFiles(TMDEOperation& Operation, ISessionShow& Show) = 0;
+  virtual void LogicalIntegrity(TMDEOperation& Operation) = 0;
+};
+
+// The table protocol of a finished data set's analytic tables.
+class ISessionTableReport {
+ public:
+  virtual ~ISessionTableReport() = default;
+  virtual void MakeReport(TMDEDataSet& DataSet) = 0;
+};
+
+// The project that started the session; none in a batch start.
+class ISessionProject {
+ public:
+  virtual ~ISessionProject() = default;
+  virtual bool CheckHashInSession(bool Value) = 0;
+  // The ids of the external data sets separated by ",", " -> " and the id of
+  // the first data set.
+  virtual std::string GetOperationDescr(TMDEOperation& Operation) = 0;
+  virtual bool IsWorkWithCarrier() = 0;
+};
+
+// The metadata facade's computations over run-time operations.
+class ISessionFacade {
+ public:
+  virtual ~ISessionFacade() = default;
+  // The data-presentation variants of all operations / of one.
+  virtual void TypeOperationsDataCalc() = 0;
+  virtual void TypeOperationDataCalc(TMDEOperation& Operation) = 0;
+  virtual bool TypeOperationDataValid(TMDEOperation& Operation) = 0;
+  virtual void GetHashSummForDS(TMDEOperation& Operation) = 0;
+  // An automatic run without a project asks the facade.
+  virtual void CheckHashInSession() = 0;
+  // A file of an executable operation or an unknown file has a computed
+  // hash value.
+  virtual bool AnyHashCalculated() = 0;
+};
+
+// The database block writer of a multi-threaded run.
+class ISessionDBWriter {
+ public:
+  virtual ~ISessionDBWriter() = default;
+  virtual bool CheckOperationModes(TMDOMetadata& Metadata) = 0;
+  virtual bool CheckConnection() = 0;
+  virtual void Init(TMDOMetadata& Metadata, bool ForThreads) = 0;
+  virtual void PrepareDB(TMDOMetadata& Metadata, TMDEOperation& Operation) = 0;
+  virtual void ExecAdditionalScript(enumDBScriptType Moment, const std::string& DataSetId, bool LastOperation) = 0;
+  virtual void UnPrepareDB(TMDOMetadata& Metadata, TMDEOperation& Operation) = 0;
+};
+
+// The three kinds of run of one operation. The single-threaded run, the
+// block pipeline and the XSD validation plug in here.
+class ISessionRunKinds {
+ public:
+  virtual ~ISessionRunKinds() = default;
+  virtual void RunSimple(TMDEOperation& Operation, TMDOMetadata& Metadata) = 0;
+  // The pipeline supervisor: made, initialised, run, freed.
+  virtual void SVisorCreate(TMDEOperation& Operation, TMDOMetadata& Metadata) = 0;
+  virtual void SVisorInit() = 0;
+  virtual void SVisorRun() = 0;
+  virtual void SVisorFree() = 0;
+  virtual void RunSAXParsing(TMDEOperation& Operation, TMDOMetadata& Metadata) = 0;
+};
+
+class TMDEDataSetKO;
+class TMDEFileInfo;
+class TMDEIndex;
+
+// The reading of preliminary indexing: the virtual operation over an
+// external data set and the indexing parser, which add the keys of every
+// index with NeedCreate to its tree.
+class ISessionIndexReader {
+ public:
+  virtual ~ISessionIndexReader() = default;
+  // The virtual operation for the set; the file headers it reads go back to
+  // the set's files with the same code when Finish is called.
+  virtual void Start(TMDEOperation& Operation, TMDEDataSetKO& DataSetKO, TMDOMetadata& Metadata) = 0;
+  virtual void ReadFile(int32_t FileIndex, TMDEFileInfo& File) = 0;
+  virtual void Finish() = 0;
+  // The member of an archive extracted into the folder; the path of the copy.
+  virtual std::string ExtractFile(TMDEFileInfo& File, const std::string& Folder) = 0;
+};
+
+// The database connection test and the import conditions at the session
+// start (the conditions ask the user).
+class ISessionDatabase {
+ public:
+  virtual ~ISessionDatabase() = default;
+  virtual bool CheckConnect() = 0;
+  virtual bool CheckDBImportCondition() = 0;
+};
+
+// The window program's progress window: shown modally, it runs the session
+// on its first activation.
+class ISessionWindow {
+ public:
+  virtual ~ISessionWindow() = default;
+  virtual std::shared_ptr<ISessionShow> Create(TOperationMetadata& Runner) = 0;
+};
+
+// What the automation status of the application reports.
+enum TSessionAppStatus : uint8_t {
+  sasSessionEnded = 3,
+  sasSessionStarted = 5,
+  sasSessionFailed = 6,
+  sasDBStructure = 7,
+};
+
+// The application object of an automation client, when one exists.
+class ISessionApplication {
+ public:
+  virtual ~ISessionApplication() = default;
+  virtual void SetStatus(TSessionAppStatus Status) = 0;
+  virtual void AddDBError(const std::string& Message, const std::string& ClassName) = 0;
+  // The automation property that starts the operations of an embedded run.
+  virtual bool Started() = 0;
+  virtual void SetStarted(bool Value) = 0;
+  virtual void Terminate() = 0;
+};
+
+// Everything the session reaches above itself; every member may be empty.
+struct TSessionServices {
+  ISessionIntegrity* Integrity = nullptr;
+  ISessionTableReport* TableReport = nullptr;
+  ISessionProject* Project = nullptr;
+  ISessionFacade* Facade = nullptr;
+  ISessionRunKinds* RunKinds = nullptr;
+  ISessionIndexReader* IndexReader = nullptr;
+  // Made per multi-threaded run.
+  std::function<std::unique_ptr<ISessionDBWriter>()> DBWriterNew;
+  ISessionDatabase* Database = nullptr;
+  ISessionWindow* Window = nullptr;
+  ISessionApplication* Application = nullptr;
+  // The window-less display of an unattended session.
+  std::function<std::shared_ptr<ISessionShow>()> SilentShowNew;
+  // The load-duration estimate of an operation, logged after its run.
+  std::function<void(TMDEOperation&)> LoadTimeEstimate;
+  // The copy of the input files into the session folder.
+  std::function<void(TMDOMetadata&)> CopyInputFiles;
+  // A question with Yes and No; an unattended run answers without a person.
+  std::function<bool(const std::string&)> Confirm;
+  // The error dialog of the window program; the log has the text already.
+  std::function<void(const std::string& Caption, const std::string& Text)> ShowError;
+  // The main thread's queue: served while the session waits and between the
+  // blocks of a single-threaded run.
+  TMessageQueue* MainQueue = nullptr;
+};
+
+// The services of the program; the areas above fill them at start-up.
+TSessionServices& SessionServices();
+
+}  // namespace zavek

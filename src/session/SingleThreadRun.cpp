@@ -1,0 +1,250 @@
+#include "session/SingleThreadRun.h"
+
+#include "logging/Logger2.h"
+#include "logging/LoggerAgent.h"
+#include "metadata/model/MDODataset.h"
+#include "metadata/model/MDOMetadata.h"
+#include "metadata/model/MDOOperationModes.h"
+#include "metadata/model/MDOSession.h"
+#include "platform/Calendar.h"
+#include "platform/MessageQueue.h"
+#include "platform/StrFormat.h"
+#include "project/base/Exceptions.h"
+#include "runtime/MDEOperation.h"
+#include "services/AppParams.h"
+#include "services/FileRoutines.h"
+#include "session/SessionWrap.h"
+
+namespace zavek {
+
+TSimpleRunParts& SimpleRunParts() {
+  static TSimpleRunParts parts;
+  return parts;
+}
+
+namespace {
+
+// A catalogue text with its one "%s" filled (the texts are data, never a
+// format of their own).
+std::string FillVariant(const std::string& text, const std::string& value) {
+  const size_t p = text.find("%s");
+  return p == std::string::npos ? text : text.substr(0, p) + value + text.substr(p + 2);
+}
+
+bool OutDirectIn(enumOutDirect od, std::initializer_list<enumOutDirect> set) {
+  for (enumOutDirect e : set)
+    if (e == od) return true;
+  return false;
+}
+
+}  // namespace
+
+TOperSimpleWorker::TOperSimpleWorker(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger,
+                                     TSessionServices& Services, TSimpleRunParts& Parts)
+    : FOperation(Operation), FMetadata(Metadata), FLogger(Logger), FServices(Services), FParts(Parts) {}
+
+TOperSimpleWorker::~TOperSimpleWorker() = default;
+
+ISessionShow* TOperSimpleWorker::Show() const { return FMetadata.SessionParams().FSessionShow().get(); }
+
+TOperThreadBlockDescriptor& TOperSimpleWorker::GetBlockDscr() {
+  if (!FFBlockDscr) FFBlockDscr = std::make_unique<TOperThreadBlockDescriptor>();
+  return *FFBlockDscr;
+}
+
+void TOperSimpleWorker::FlushOutputBuffers(bool PrevFileFailed) {
+  const TAppMode mode = GetAppParams().AppMode();
+  if (mode != apmZAVEKOLM && mode != apmZAVEKTORV) return;
+  const TMDOOperationModes& om = FMetadata.OperationModes();
+  TMDEDataSets& dss = FOperation.DataSets();
+  for (int32_t i = 0; i < dss.Count(); ++i) {
+    TMDEDataSet& ds = *dss.Items(i);
+    const enumOutDirect od = ds.OutDirect();
+    const bool saveBad = ds.DataSet && ds.DataSet->SaveBadDataToFile;
+    const bool saveExcl = ds.DataSet && ds.DataSet->SaveExcludedDataToFile;
+    struct TBuffer {
+      TBufferWriter* W;
+      bool Keep;
+    };
+    const TBuffer buffers[] = {
+        {ds.BuffWrite.get(),
+         om.FlagGenFile == fgfSetOn && OutDirectIn(od, {odrFile, odrAll, odrTable, odrFileDB, odrDBAll})},
+        {ds.BuffWriteBad.get(),
+         om.FlagBadFile == fbfSetOn && (OutDirectIn(od, {odrFile, odrAll, odrFileDB, odrDBAll}) || saveBad)},
+        {ds.BuffWriteExcl.get(),
+         om.FlagExclFile == fxfSetOn && (OutDirectIn(od, {odrFile, odrAll, odrFileDB, odrDBAll}) || saveExcl)},
+    };
+    for (const TBuffer& b : buffers) {
+      if (!b.W) continue;
+      if (!b.Keep)
+        b.W->BufferRestart();
+      else
+        ds.FlushOutBuffer(b.W, !PrevFileFailed);
+    }
+  }
+}
+
+void TOperSimpleWorker::RegisterFileFailure(const std::string& ErrorText) {
+  TLoggerAgent& agent = *FLogger.LAgent;
+  TMDEDataSetKO& ko = *FOperation.DataSetsKO().Items(0);
+  const TReservedError& r = agent.FReservedErrors[errDSKO_SIGNIFICANT_FORMAT_VIOLATION];
+  IParserAgent& parserSide = agent;
+  const int64_t row = FSP->RowNumber();
+  // The decision-maker's text has no technical part: its place stays empty.
+  parserSide.AddError_KO(&FOperation, &ko, errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDECISION_MAKING, empNesootvS,
+                         false, row, FillVariant(r.TextVariants[0].Text, ""));
+  parserSide.AddError_KO(&FOperation, &ko, errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDEVELOPER, empNesootvS, false, row,
+                         FillVariant(r.TextVariants[2].Text, ErrorText));
+  ++agent.FDSKORowShowCount;
+}
+
+void TOperSimpleWorker::DeleteExtractedFiles() {
+  TMDEDataSetsKO& kos = FOperation.DataSetsKO();
+  for (int32_t k = 0; k < kos.Count(); ++k) {
+    TMDEFileInfos& files = kos.Items(k)->Files;
+    for (int32_t i = 0; i < files.Count(); ++i) {
+      TMDEFileAttributes& a = *files[i]->Attrs();
+      if (a.TempFileName.empty()) continue;
+      std::string error;
+      if (!DeleteFileIfExists(a.TempFileName, error))
+        throw Exception(StrFormat("Не удалось удалить файл \"%s\".", a.TempFileName.c_str()));
+      a.TempFileName.clear();
+    }
+  }
+}
+
+void TOperSimpleWorker::Run() {
+  if (!FParts.ParserNew || !FParts.VisorNew) throw Exception("Однопоточный расчет не подключен.");
+  if (!FLogger.LAgent) throw Exception("Логер сеанса контроля не запущен.");
+  if (FOperation.DataSetsKO().Count() == 0) return;
+  TMDOSessionParams& sp = FMetadata.SessionParams();
+  TMDEDataSetKO& ko = *FOperation.DataSetsKO().Items(0);
+  TOperThreadBlockDescriptor& d = GetBlockDscr();
+  const int32_t bufSize = FParts.InputBufferSize;
+  d.AllocateMemInBuf(bufSize);
+  FSP = FParts.ParserNew(FMetadata);
+  std::unique_ptr<ISimpleRunVisor> visor = FParts.VisorNew(FMetadata, FOperation);
+  ISessionShow* show = Show();
+  TMessageQueue* queue = FServices.MainQueue;
+
+  FSP->Init(FOperation, *FLogger.LAgent, d);
+  FOperation.BuffOutPrep(FMetadata.OperationModes(), kOutputBufferSize);
+  FOperation.FStartTime = Now();
+  int64_t total = 0;
+  for (int32_t i = 0; i < ko.Files.Count(); ++i) total += ko.Files[i]->Attrs()->FileSize;
+  if (show) show->SetFileProgress(total, 0, FOperation.FStartTime, 0);
+
+  auto close = [&] {
+    d.SetBuffLen(0);
+    FSP->OperReset();
+    FOperation.BuffOutFree();
+    visor.reset();
+  };
+  try {
+    bool prevFailed = false;
+    for (int32_t i = 0; i < ko.Files.Count(); ++i) {
+      while (sp.Paused() && queue && !queue->IsStopped()) queue->ProcessMessagesFor(TMessageQueue::WaitStep);
+      TMDEFileInfo& file = *ko.Files[i];
+      FSP->SetRowNumber(0);
+      FlushOutputBuffers(prevFailed);
+      if (i == 0 || prevFailed) visor->Open();
+      std::string errorText;
+      if (sp.FileProcessingMode != fpmSequence) ko.SetFileIndex(i);
+      const enumFormatFile fmt = file.Attrs()->FileFmt();
+      if (FSP->Format() != fmt) FSP->InitFF(fmt);
+      FSP->InitRead();
+      FOperation.LogStatELinkInit();
+      d.SetFileInfo(&file);
+      d.SetFileIndex(i - 1);
+      bool first = true;
+      int32_t prevIndex = -1;
+      while (errorText.empty()) {
+        if (sp.BreakRead) {
+          if (show) show->FileDone(&FOperation, &file);
+          close();
+          return;
+        }
+        d.SetBuffLen(bufSize);
+        try {
+          if (!visor->GetBlock(d)) {
+            errorText = "Не удалось получить блок данных в файле " + file.Attrs()->FullName();
+            break;
+          }
+          ko.SetFileIndex(d.FileIndex());
+          if (first) {
+            file.FTotalBlockCounter = 0;
+            file.FNextForSavingdBlockNum = 1;
+            if (show) show->AddFileRow(&FOperation, &file);
+          }
+          if (first || d.FileIndex() > prevIndex) ko.FileFormat_Prep(d.FileFmt());
+          ++file.FTotalBlockCounter;
+          if (FSP->Format() != d.FileFmt()) FSP->InitFF(d.FileFmt());
+          if (first)
+            FSP->FirstBlock(visor->HeaderLen());
+          else
+            FSP->SetFileOffset(d.BlckOff);
+          FSP->ExecuteBlock(d.BuffIn(), d.BuffLen(), d.BlckOff, d.IsLast);
+        } catch (const EExceptionSkipBlock& e) {
+          errorText = e.what();
+          break;
+        }
+        ko.FProcessedFileSizeSum += d.RealSizeBuff();
+        if (show) show->SetFileProgress(total, ko.FProcessedFileSizeSum, 0, 0);
+        if (queue) queue->ProcessMessages();
+        prevIndex = d.FileIndex();
+        first = false;
+        if (d.IsLast) break;
+      }
+      if (!errorText.empty()) RegisterFileFailure(errorText);
+      if (show) show->FileDone(&FOperation, &file);
+      if (file.Attrs()->UseArchExtrsManager && !file.Attrs()->TempFileName.empty()) {
+        std::string error;
+        DeleteFileIfExists(file.Attrs()->TempFileName, error);
+      }
+      prevFailed = !errorText.empty();
+    }
+  } catch (...) {
+    close();
+    throw;
+  }
+  close();
+  DeleteExtractedFiles();
+}
+
+void TOperSimpleWorker::Execute() {
+  try {
+    Run();
+  } catch (const EExceptionSkipBlock&) {
+    // A skipped block that reaches the run ends it quietly.
+  } catch (...) {
+    WrapUnless<EZavekException>(
+        StrFormat("Сбой операции \"%s\" в методе TOperSimpleWorker.Execute().",
+                  std::string(enumTypeOperationInfos[FOperation.TypeOperation()].Note).c_str()));
+  }
+}
+
+// ---- Kinds of run
+
+void TSessionRunKinds::RunSimple(TMDEOperation& Operation, TMDOMetadata& Metadata) {
+  TOperSimpleWorker worker(Operation, Metadata, FLogger);
+  worker.Execute();
+}
+
+ISessionRunKinds& TSessionRunKinds::PipelineOrRaise() {
+  if (!Pipeline) throw Exception("Многопоточный расчет не подключен.");
+  return *Pipeline;
+}
+
+void TSessionRunKinds::SVisorCreate(TMDEOperation& Operation, TMDOMetadata& Metadata) {
+  PipelineOrRaise().SVisorCreate(Operation, Metadata);
+}
+void TSessionRunKinds::SVisorInit() { PipelineOrRaise().SVisorInit(); }
+void TSessionRunKinds::SVisorRun() { PipelineOrRaise().SVisorRun(); }
+void TSessionRunKinds::SVisorFree() {
+  if (Pipeline) Pipeline->SVisorFree();
+}
+void TSessionRunKinds::RunSAXParsing(TMDEOperation& Operation, TMDOMetadata& Metadata) {
+  PipelineOrRaise().RunSAXParsing(Operation, Metadata);
+}
+
+}  // namespace zavek

@@ -1,0 +1,123 @@
+#pragma once
+// The single-threaded run: every file of the operation's first external data
+// set is cut into blocks by the file visor and each block is parsed right
+// after it is cut, on the main thread. One input buffer is reused for every
+// block of every file; the output writers are flushed per file, not per
+// block; the main thread's queue is served after every block, so that the
+// display's stop and pause take effect between blocks.
+//
+// The operation-pass parser and the file visor are reached through the
+// narrow interfaces below until their own classes stand here.
+//
+//   TOperSimpleWorker w(operation, metadata, logger);
+//   w.Execute();
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "parsing/BlockDescriptor.h"
+#include "parsing/buffers/FormatFile.h"
+#include "session/SessionSeams.h"
+
+namespace zavek {
+
+class TLoggerAgent;
+class TLogger2;
+class TMDEOperation;
+class TMDOMetadata;
+
+// What the run needs of the operation-pass parser.
+class ISimpleRunParser {
+ public:
+  virtual ~ISimpleRunParser() = default;
+  // For the operation's first external data set, registering through the
+  // agent; the parser reads the descriptor's blocks.
+  virtual void Init(TMDEOperation& Operation, TLoggerAgent& Agent, TOperThreadBlockDescriptor& Descriptor) = 0;
+  virtual enumFormatFile Format() const = 0;
+  virtual void InitFF(enumFormatFile Format) = 0;
+  virtual void InitRead() = 0;
+  virtual int64_t RowNumber() const = 0;
+  virtual void SetRowNumber(int64_t Value) = 0;
+  // The first block of a file: the header the visor read (its length, -1
+  // without one) moves the parser behind it.
+  virtual void FirstBlock(int64_t HeaderLen) = 0;
+  virtual void SetFileOffset(int64_t Offset) = 0;
+  virtual void ExecuteBlock(const char* Buff, int32_t Len, int64_t Offset, bool IsLast) = 0;
+  virtual void OperReset() = 0;
+};
+
+// What the run needs of the file visor.
+class ISimpleRunVisor {
+ public:
+  virtual ~ISimpleRunVisor() = default;
+  // From the current file on, after a file that ended in an error.
+  virtual void Open() = 0;
+  // The next block into the descriptor (file, index, place, bytes); false
+  // when no block can be had.
+  virtual bool GetBlock(TOperThreadBlockDescriptor& Descriptor) = 0;
+  // The length of the header read with the current file's first block; -1
+  // when none was read.
+  virtual int64_t HeaderLen() const = 0;
+};
+
+struct TSimpleRunParts {
+  std::function<std::unique_ptr<ISimpleRunParser>(TMDOMetadata&)> ParserNew;
+  std::function<std::unique_ptr<ISimpleRunVisor>(TMDOMetadata&, TMDEOperation&)> VisorNew;
+  // The input buffer; tests make it small, the program keeps the default.
+  int32_t InputBufferSize = 16'000'000;
+};
+TSimpleRunParts& SimpleRunParts();
+
+class TOperSimpleWorker {
+ public:
+  static constexpr int32_t kOutputBufferSize = 10'000'000;
+
+  TOperSimpleWorker(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger,
+                    TSessionServices& Services = SessionServices(), TSimpleRunParts& Parts = SimpleRunParts());
+  ~TOperSimpleWorker();
+
+  // Passes EZavekException on; a skipped block that reaches this level ends
+  // the run quietly; other failures come wrapped in the operation's text.
+  void Execute();
+  TOperThreadBlockDescriptor& GetBlockDscr();
+
+ private:
+  void Run();
+  void FlushOutputBuffers(bool PrevFileFailed);
+  // The two significant-format-violation findings of a file whose reading
+  // failed.
+  void RegisterFileFailure(const std::string& ErrorText);
+  void DeleteExtractedFiles();
+  ISessionShow* Show() const;
+
+  TMDEOperation& FOperation;
+  TMDOMetadata& FMetadata;
+  TLogger2& FLogger;
+  TSessionServices& FServices;
+  TSimpleRunParts& FParts;
+  std::unique_ptr<ISimpleRunParser> FSP;
+  std::unique_ptr<TOperThreadBlockDescriptor> FFBlockDscr;
+};
+
+// The kinds of run the session uses: the single-threaded run made here, the
+// pipeline and the XSD validation through the parts installed for them.
+class TSessionRunKinds final : public ISessionRunKinds {
+ public:
+  explicit TSessionRunKinds(TLogger2& Logger) : FLogger(Logger) {}
+  void RunSimple(TMDEOperation& Operation, TMDOMetadata& Metadata) override;
+  void SVisorCreate(TMDEOperation& Operation, TMDOMetadata& Metadata) override;
+  void SVisorInit() override;
+  void SVisorRun() override;
+  void SVisorFree() override;
+  void RunSAXParsing(TMDEOperation& Operation, TMDOMetadata& Metadata) override;
+
+  // Where the pipeline and the XSD validation plug in.
+  ISessionRunKinds* Pipeline = nullptr;
+
+ private:
+  ISessionRunKinds& PipelineOrRaise();
+  TLogger2& FLogger;
+};
+
+}  // namespace zavek

@@ -1,0 +1,231 @@
+#include "logging/LoggerRunViews.h"
+
+#include <gtest/gtest.h>
+
+#include "LoggingFakes.h"
+#include "TestSupport.h"
+#include "logging/ErrorsReport.h"
+#include "logging/Logger2OperInfo.h"
+#include "logging/Logger2Read.h"
+#include "metadata/model/ExpressionEngine.h"
+#include "platform/Cp1251.h"
+#include "runtime/MDEOperationRig.h"
+
+namespace zavek::testing {
+namespace {
+
+using test::LoadPreparedMetadata;
+
+class TDMReport final : public ILogReadReport {
+ public:
+  enumLogLevel LogLevel() const override { return llDECISION_MAKING; }
+  const std::string& ReportFileName() const override { return Name; }
+  int32_t PartsCount() const override { return 2; }
+  bool LIShowRows() const override { return Shown; }
+  void SetLIShowRows() override { Shown = true; }
+  bool ValidateFixedMessage(enumErrorMsgPrefix) const override { return true; }
+  std::string Name = "ProtocolDM.txt";
+  bool Shown = false;
+};
+
+std::string LogFileOf(TLogger2OperInfo& loi, TLogger2PartType part) {
+  for (auto it = loi.LogFileList().GetLogFilesIterator({part}, lfAll); it.MoveNext();) return it.Current().FileName();
+  return {};
+}
+
+// The fixture CFG's one CONV operation (external set KO_CL with one
+// delivered file, data set CLIENTS) with its logger files opened by a session
+// logger through the views, and the logger's agent installed on the run-time
+// objects as a worker has it.
+class RunViewsFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::EnsureBufferLibrary();
+    CatalogueForTests();
+    for (TReservedErrorKind k :
+         {errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, errDS_VAR_ERROR, errLOGICAL_INTEGRITY_FILES_FORMAT})
+      SetKind(k, eclContinue, true);
+    md = LoadPreparedMetadata(TestDataPath("runtime/output.cfg"));
+    md->OperationModes().ErrorLimit = 0;
+    ops = dynamic_cast<TMDEOperations*>(md->OperationsExec());
+    op = ops->Items(0);
+    ko = op->DataSetsKO().Items(0);
+    ds = op->DataSets().Items(0);
+    ko->Files.Add()->Attrs()->SetFullName(dir.File("CL_1.TXT"));
+    views = std::make_unique<TLoggerOperationListView>(*ops);
+    view = &views->View(0);
+    logger.SetTempFolder(dir.Path());
+    logger.Start(md.get(), views.get());
+    logger.OperLogStart(view, mcCOMPLETE_COMPOSITION);
+    logger.LOIAct()->FileNameKOListFill();
+    view->ToRunTime();
+    agent = logger.AgentNew(md.get(), view);
+    agent->DSValues = view->DSValues();
+    op->FLAgent = agent;
+    ds->FLAgent = agent;
+    TErrorsReport::FreeInstance();
+    TOperationData& data = TErrorsReport::NewInstance().AddOperationData(view->UniqueID(), "");
+    data.AddError(ReservedErrors.Items[errLOGICAL_INTEGRITY_FILES_FORMAT].ErrorCode, "", "", empNesootv);
+  }
+  void TearDown() override {
+    TErrorsReport::FreeInstance();
+    logger.Stop();
+  }
+
+  TTempFolder dir{"runviews"};
+  std::unique_ptr<TMDOMetadata> md;
+  TMDEOperations* ops = nullptr;
+  TMDEOperation* op = nullptr;
+  TMDEDataSetKO* ko = nullptr;
+  TMDEDataSet* ds = nullptr;
+  std::unique_ptr<TLoggerOperationListView> views;
+  TLoggerOperationView* view = nullptr;
+  TLogger2 logger;
+  TLoggerAgent* agent = nullptr;
+};
+
+TEST_F(RunViewsFixture, FindingsOfTheRunTimeObjectsReachTheirLoggerFilesAndReadBack) {
+  // The logger's file codes and service-tag files reach the run-time files.
+  EXPECT_EQ(ko->Files[0]->FileNameCode, "0");
+  EXPECT_NE(ko->Files[0]->Log2FileST, nullptr);
+  EXPECT_EQ(view->UniqueID(), "CONV.CLIENTS.KO_CL");
+
+  ko->SetFileIndex(0);
+  ko->RowNumber = 7;
+  // The parser's seam, handed the run-time operation and external set.
+  IParserAgent& parserSide = *agent;
+  parserSide.AddError_KO(op, ko, errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, empNesootv, true, 7,
+                         "Запись без поля");
+  // The rule engine's seam, reached through the run-time data set itself.
+  ds->LAgent().AddError_DS(*ds, errDS_VAR_ERROR, llDECISION_MAKING, empNesootv, true, 7, nullptr, "Поле пусто", "",
+                           "", *ds->Context, -1);
+  // The operation-wide parts, with the data set's view.
+  TLogger2OperInfo& loi = *logger.LOIAct();
+  agent->AddError_LF(loi.PLogWriteBuff_LF, errLOGICAL_INTEGRITY_FILES_FORMAT, llDECISION_MAKING, empNesootv, false,
+                     "CL_1.TXT", Utf8ToCp1251("формат"), *view->DataSetView(0));
+  agent->AddError_LI(loi.PLogWriteBuff_LI, errLOGICAL_INTEGRITY_FILES_FORMAT, llDECISION_MAKING, empNesootv, false,
+                     *view->DataSetView(0), "NAME", "KO_CL", "F2", Utf8ToCp1251("описание"));
+  logger.AgentGetInfo(*agent, true);
+  // Statistics are kept under the index the logger gave the run-time operation.
+  ASSERT_GE(op->StatIndex(), 0);
+  EXPECT_EQ(logger.StatsInfos.Message(op->StatIndex(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT).ErrorCount(), 1);
+  logger.OperLogStop();
+  view->ToRunTime();
+  EXPECT_EQ(ds->RowErrorCount, 1) << "the data set's error rows reach the run-time data set";
+
+  const auto koRecs = Records(ReadWholeFile(LogFileOf(loi, lptControlByKO)));
+  ASSERT_EQ(koRecs.size(), 1u);
+  EXPECT_EQ(koRecs[0][4], "7");
+  EXPECT_EQ(koRecs[0][8], Utf8ToCp1251("Запись без поля"));
+  EXPECT_EQ(koRecs[0][12], "0") << "the delivered file's code";
+  const auto dsRecs = Records(ReadWholeFile(LogFileOf(loi, lptControlByDS)));
+  ASSERT_EQ(dsRecs.size(), 1u);
+  EXPECT_EQ(dsRecs[0][6], Utf8ToCp1251("Поле пусто"));
+
+  TDMReport dm;
+  TLogger2Read_ControlLogicalIntegrityFiles lf;
+  lf.Init(loi, view->DataSetView(0), &dm);
+  ASSERT_EQ(lf.LogInfoArrCount(), 1);
+  EXPECT_EQ(Cp1251ToUtf8(lf.GetLogInfoArrItem(0).ErrMessage), "формат");
+  TLogger2Read_ControlLogicalIntegrity li;
+  li.Init(loi, "CLIENTS", dm);
+  ASSERT_EQ(li.LogInfoArrCount(), 1);
+  EXPECT_EQ(li.GetLogInfoArrItem(0).FieldKOId, "F2");
+  EXPECT_EQ(Cp1251ToUtf8(li.GetLogInfoArrItem(0).ErrMessage), "описание");
+}
+
+TEST_F(RunViewsFixture, TheRunTimeDataSetTakesItsCriticalityFromTheAgent) {
+  // A kind that skips the record in the data set's presentation variant.
+  TReservedError& r = agent->FReservedErrors[errDS_VAR_ERROR];
+  for (auto& c : r.Critical) c.Level = eclContinue;
+  r.Critical[ds->TypeOperationData()].Level = eclRowSkeep;
+  EXPECT_EQ(ds->ReservedCritical(errDS_VAR_ERROR), eclRowSkeep);
+  ds->LAgent().AddError_DS(*ds, errDS_VAR_ERROR, llDECISION_MAKING, empNesootv, true, 1, nullptr, "x", "", "",
+                           *ds->Context, -1);
+  EXPECT_EQ(ds->RowState(), rsNoValid);
+}
+
+TEST_F(RunViewsFixture, ALinkedFieldShowsItsSourceAndExternalField) {
+  TMDEField* name = ds->Fields.FieldByID_DS("NAME");
+  TMDEField* f2 = ko->Fields.FieldByID_KO("F2");
+  ASSERT_TRUE(name && f2);
+  TMDODatasetKOField& k = *f2->fFieldKO;
+  const std::string src = "  Ivanov ", norm = "Ivanov";
+  k.ValueStrSrc.assign(src.begin(), src.end());
+  k.ValueStrSrcLen = static_cast<int32_t>(src.size());
+  k.ValueString.assign(norm.begin(), norm.end());
+  k.ValueStringLen = static_cast<int32_t>(norm.size());
+  TMDODatasetField& d = *name->fFieldDS;
+  char* srcData = k.ValueStrSrc.data();
+  TFieldKOInfo info{f2, 0};
+  d.PFieldKOAssigned = true;
+  d.PFieldKOInfoActive = &info;
+  d.PValueStrSrc = &srcData;
+  d.PValueStrSrcLen = &k.ValueStrSrcLen;
+  d.ValueStrOut.assign(norm.begin(), norm.end());
+  d.ValueStrOutLen = static_cast<int32_t>(norm.size());
+
+  TLoggerDSField out;
+  ASSERT_TRUE(view->DataSetView(0)->FieldForLog("NAME", out));
+  EXPECT_TRUE(out.KOAssigned);
+  EXPECT_EQ(out.KOId, "F2");
+  EXPECT_EQ(out.ValueStrSrc, src);
+  EXPECT_EQ(out.KOValueString, norm);
+  EXPECT_EQ(out.ValueStrOut, norm);
+  EXPECT_FALSE(view->DataSetView(0)->FieldForLog("NOSUCH", out));
+  d.PFieldKOInfoActive = nullptr;
+  d.PValueStrSrc = nullptr;
+}
+
+TEST(LoggerDSValues, VariableValueTexts) {
+  TMDEDataSet ds;
+  TLoggerDataSetView view(ds);
+  auto setVar = [](TMDOVar& v, std::initializer_list<const char*> values) {
+    v.FlagSetValue = fsvSetOn;
+    v.CurCountSubField = 0;
+    for (const char* s : values) {
+      auto& slot = v.StrValueCurrency[++v.CurCountSubField];
+      slot.fill(0);
+      std::copy_n(s, strlen(s), slot.data());
+    }
+  };
+  struct Case {
+    const char* name;
+    std::function<void(TMDOVar&)> set;
+    int32_t index;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"set, one index", [&](TMDOVar& v) { setVar(v, {"a", "b"}); }, 2, "b"},
+      {"set, all", [&](TMDOVar& v) { setVar(v, {"a", "", "c"}); }, 0, "a,,c"},
+      {"set, empty index", [&](TMDOVar& v) { setVar(v, {"a", ""}); }, 2,
+       "\"" + Utf8ToCp1251("ОШИБКА! Множественная переменная V1 не имеет значения для индекса 2") + "\""},
+      {"no value", [](TMDOVar& v) { v.ValueIsNone = true; }, 0, std::string(1, '\0')},
+      {"number", [](TMDOVar& v) {
+         v.ValueIsNone = false;
+         v.ValueIsExtended = true;
+         v.ValueCurrency = TExtendedX87(12.5L);
+       }, 0, "12.5"},
+      {"text of the loaded source", [](TMDOVar& v) {
+         v.ValueIsNone = false;
+         auto m = std::make_unique<TVarExecInfoMulti>("V1");
+         std::copy_n("abc", 3, m->Value.data());
+         m->ValueLen = 3;
+         v.LoadedVar = std::move(m);
+       }, 0, "abc"},
+  };
+  SetProgramFormatSettings();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMDOVar var(nullptr);
+    var.Id = "V1";
+    c.set(var);
+    EXPECT_EQ(std::string(view.VarValueForLog(var, c.index)), c.text);
+    EXPECT_EQ(std::string(var.ValueForLog.data(), strnlen(var.ValueForLog.data(), var.ValueForLog.size())),
+              c.text.substr(0, c.text.find('\0')))
+        << "the variable keeps its value text";
+  }
+}
+
+}  // namespace
+}  // namespace zavek::testing

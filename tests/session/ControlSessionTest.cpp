@@ -1,0 +1,193 @@
+#include "session/ControlSession.h"
+
+#include <gtest/gtest.h>
+
+#include "SessionFakes.h"
+#include "logging/Logger2OperInfo.h"
+#include "metadata/model/MDOOperationModes.h"
+#include "parsing/ParserSeams.h"
+
+namespace zavek::testing {
+namespace {
+
+using ControlSession = SessionRig;
+
+TEST_F(ControlSession, UnwritableOutputFolderEndsTheSessionBeforeTheLogger) {
+  WriteFileAtomic(dir.File("plain"), "not a folder");
+  SetOutputDir(dir.File("plain") + "/");
+  std::vector<std::string> dialogs;
+  services.ShowError = [&](const std::string& caption, const std::string& text) {
+    dialogs.push_back(caption + "|" + text);
+  };
+  tambrix.FSessionWorkTime = 1234;
+  const std::string log = Run();
+  const std::string text = "Указанный для вывода файлов сеанса контроля каталог недоступен для чтения и(или) записи.";
+  EXPECT_TRUE(Contains(log, "ОШИБКА: MER_00014 - " + text + "\r\n")) << log;
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"Ошибка|" + text}));
+  EXPECT_TRUE(result) << "the session start still succeeds";
+  EXPECT_EQ(tambrix.FSessionWorkTime, 1234u);
+  EXPECT_EQ(logger.OperInfoCount(), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.File("L2"))) << "no logger file";
+  EXPECT_EQ(integrity.Physical, 0);
+  EXPECT_EQ(LogicControlStatus().load(), soLCPrepare);
+}
+
+TEST_F(ControlSession, AnExternalSetWithoutFilesMakesItsOperationNotExecutable) {
+  // Operation 1 gets a second external set without files; operation 2 loses
+  // the files of its only set.
+  Ops().Items(0)->DataSetsKO().Add();
+  Ops().Items(1)->DataSetsKO().Items(0)->Files.Init();
+  TOperationMetadata runner(tambrix, services, &logger);
+  runner.OperationsCanExecCalc_BeforeStart();
+  EXPECT_FALSE(Ops().Items(0)->CanExec());
+  EXPECT_FALSE(Ops().Items(1)->CanExec());
+  EXPECT_TRUE(Ops().Items(2)->CanExec());
+  EXPECT_EQ(runner.OperationsCanExecCount(), 1);
+}
+
+TEST_F(ControlSession, ABreakInThePhysicalStageSkipsItsFinishButNotTheOtherStages) {
+  show->BreakAfter = 1;  // the poll after the first operation's check
+  const std::string log = Run();
+  EXPECT_TRUE(Contains(log, "Контроль физической целостности файлов. СТАРТ. ")) << log;
+  EXPECT_FALSE(Contains(log, "Контроль физической целостности файлов. ФИНИШ."));
+  EXPECT_EQ(integrity.Physical, 1);
+  EXPECT_EQ(integrity.Unknown, 0);
+  EXPECT_TRUE(Contains(log, "Контроль формата файлов, формата наименований файлов и состава параметров в "
+                            "наименованиях файлов набора данных \"Клиенты\". СТАРТ. "));
+  EXPECT_EQ(integrity.LogicalFiles, 3);
+  EXPECT_EQ(integrity.Logical, 3);
+  // The display's break ends the stage only; the session's own break is not set.
+  EXPECT_TRUE(Contains(log, "Выполнение сеанса контроля завершено. "));
+}
+
+TEST_F(ControlSession, AUserBreakOfTheSessionSkipsTheProtocols) {
+  runs.OnSimple = [&](TMDEOperation&) { MD().SessionParams().BreakExecSns = true; };
+  const std::string log = Run();
+  EXPECT_FALSE(Contains(log, "ФОРМИРОВАНИЕ ПРОТОКОЛОВ"));
+  EXPECT_TRUE(Contains(log, "Выполнение сеанса контроля ПРЕРВАНО пользователем!"));
+  EXPECT_FALSE(result);
+  EXPECT_EQ(LogicControlStatus().load(), soLCDone);
+  EXPECT_FALSE(MD().SessionParams().BreakExecSns) << "cleared after the session";
+}
+
+TEST_F(ControlSession, TheErrorLimitNamesTheMessagesShown) {
+  struct Case {
+    int64_t limit;
+    const char* line;
+  };
+  for (const Case& c : {Case{0, "Установлен параметр протоколирования \"Показывать все сообщения каждого вида\""},
+                        Case{50, "Установлен параметр протоколирования \"Показывать 50 сообщений каждого вида\""}}) {
+    SCOPED_TRACE(c.limit);
+    MD().OperationModes().ErrorLimit = c.limit;
+    EXPECT_TRUE(Contains(Run(), c.line));
+  }
+}
+
+TEST_F(ControlSession, ACriticalErrorEndsOnlyItsOperation) {
+  int n = 0;
+  runs.OnSimple = [&](TMDEOperation&) {
+    if (++n == 2) throw EZavekException("Критическая ошибка: 77 - Стоп");
+  };
+  const std::string log = Run();
+  EXPECT_EQ(runs.Runs, (std::vector<std::string>{"simple", "simple", "simple"})) << "the third operation runs";
+  EXPECT_TRUE(Contains(log, "Сбой операции Конвертация.\r\nКритическая ошибка: 77 - Стоп")) << log;
+  EXPECT_EQ(Ops().CurExecOper, 3);
+  EXPECT_TRUE(show->Has("Status1:Всего выполнено операций: 3"));
+  // Two operations reach their finish line, the failed one does not.
+  size_t finishes = 0;
+  for (size_t p = 0; (p = log.find("Операция КОНВ. ФИНИШ.", p)) != std::string::npos; ++p) ++finishes;
+  EXPECT_EQ(finishes, 2u);
+  EXPECT_TRUE(Contains(log, "ПРОТОКОЛЫ СФОРМИРОВАНЫ."));
+  EXPECT_TRUE(Contains(log, "Выполнение сеанса контроля завершено. "));
+  EXPECT_EQ(LogicControlStatus().load(), soLCProtStop);
+  EXPECT_TRUE(result);
+}
+
+TEST_F(ControlSession, AnOtherFailureEndsTheSessionWithTheDeveloperBlock) {
+  runs.OnSimple = [&](TMDEOperation&) { throw Exception("диск"); };
+  const std::string log = Run();
+  EXPECT_EQ(runs.Runs.size(), 1u);
+  EXPECT_TRUE(Contains(tambrix.FSessionErrInfo,
+                       "TOperationMetadata.OperationsRun: ОШИБКА: MER_00001 - Обнаружена программная ошибка.\r\n"
+                       "Сбой выполнения операции \"Конвертация\" в TOperationRun.Run().\r\n"
+                       "Сбой выполнения однопоточных расчетов TOperationRun.RunSimple().\r\nдиск"))
+      << tambrix.FSessionErrInfo;
+  EXPECT_TRUE(MD().SessionParams().ErrLogicalControl);
+  EXPECT_FALSE(Contains(log, "ПРОТОКОЛЫ СФОРМИРОВАНЫ."));
+}
+
+TEST_F(ControlSession, InputFilesAreCopiedOnlyInTheControlModeWithoutSignificantFindings) {
+  struct Case {
+    const char* name;
+    TAppMode mode;
+    bool significant;
+    bool copied;
+  };
+  for (const Case& c : {Case{"control mode", apmZAVEKKO, false, true}, Case{"load mode", apmZAVEKOLM, false, false},
+                        Case{"significant finding", apmZAVEKKO, true, false}}) {
+    SCOPED_TRACE(c.name);
+    GetAppParams().SetAppMode(c.mode);
+    MD().SessionParams().CopyInDataToOUT = true;
+    int copies = 0;
+    services.CopyInputFiles = [&](TMDOMetadata&) { ++copies; };
+    runs.OnSimple = [&](TMDEOperation& op) {
+      if (!c.significant) return;
+      IParserAgent& agent = *logger.LAgent;
+      agent.AddError_KO(&op, op.DataSetsKO().Items(0), errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDECISION_MAKING,
+                        empNesootvS, false, 1, "сбой");
+    };
+    Run();
+    EXPECT_EQ(copies, c.copied ? 1 : 0);
+  }
+}
+
+TEST_F(ControlSession, TheLogRunsFromStartToEndInOrder) {
+  const std::string log = Run();
+  const std::vector<std::string> order = {
+      " СТАРТ сеанса контроля TOperationMetadata.OperationsRun.",
+      "Контроль физической целостности файлов. СТАРТ. ",
+      "Контроль физической целостности файлов набора данных: \"Клиенты\"",
+      "Контроль физической целостности файлов. ФИНИШ. ",
+      "Контроль логической целостности электронной информации. СТАРТ. ",
+      "Включено формирование файла с отклонёнными записями",
+      "Включено формирование файла с Negative записями",
+      "Контроль описаний форматов предоставляемого набора данных \"Клиенты\". ФИНИШ. ",
+      "Контроль состава и формата представления электронной информации файлов набора данных \"Клиенты\". Операция "
+      "КОНВ. СТАРТ. ",
+      "Контроль логической целостности электронной информации. ФИНИШ. ",
+      "ФОРМИРОВАНИЕ ПРОТОКОЛОВ",
+      "ПРОТОКОЛЫ СФОРМИРОВАНЫ.",
+      "Выполнение сеанса контроля завершено. Размер доступного дискового пространства: ",
+  };
+  size_t at = 0;
+  for (const std::string& line : order) {
+    SCOPED_TRACE(line);
+    const size_t p = log.find(line, at);
+    ASSERT_NE(p, std::string::npos) << log;
+    at = p;
+  }
+  EXPECT_TRUE(result);
+  EXPECT_EQ(show->Begun, 3);
+  EXPECT_EQ(show->Ended, 3);
+  EXPECT_TRUE(show->Has("Caption:Протоколы сформированы"));
+  // The data sets' output names follow the session folder and the operation.
+  const TMDEDataSet& ds = *Ops().Items(1)->DataSets().Items(0);
+  EXPECT_EQ(ds.FileNameSaveTmpl(),
+            OutputDir() + CurrentSessionDir() + "?DATATIME?_CLIENTS_CONV_1_?COMPNAME?.TXT");
+  EXPECT_EQ(ds.FileSaveBadNameTmpl, OutputDir() + CurrentSessionDir() + "?DATATIME?_CLIENTS_CONV_1_?COMPNAME?_BAD.TXT");
+}
+
+TEST_F(ControlSession, TalliesCountTheOperationsMessagesByKind) {
+  runs.OnSimple = [&](TMDEOperation& op) {
+    IParserAgent& agent = *logger.LAgent;
+    for (int r = 1; r <= 2; ++r)
+      agent.AddError_KO(&op, op.DataSetsKO().Items(0), errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDECISION_MAKING,
+                        empNesootvS, false, r, "сбой");
+  };
+  const std::string log = Run();
+  EXPECT_TRUE(Contains(log, "Всего выявлено существенных несоответствий: 2 из них:")) << log;
+  EXPECT_TRUE(Contains(log, "2 СУЩЕСТВЕННЫХ НЕСООТВЕТСТВИЙ с кодом "));
+}
+
+}  // namespace
+}  // namespace zavek::testing

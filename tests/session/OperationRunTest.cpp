@@ -1,0 +1,267 @@
+#include "session/OperationRun.h"
+
+#include <gtest/gtest.h>
+
+#include "SessionFakes.h"
+#include "metadata/model/MDOOperationModes.h"
+#include "session/PreIndexing.h"
+#include "session/SplitOptimisation.h"
+#include "metadata/model/MDOIndexes.h"
+#include "runtime/MDEIndex.h"
+#include "runtime/index/IndexesManager.h"
+
+namespace zavek::testing {
+namespace {
+
+// One operation of the fixture run directly, its display the fake.
+class OperationRunFixture : public SessionRig {
+ protected:
+  void SetUp() override {
+    SessionRig::SetUp();
+    MD().SessionParams().SetFSessionShow(show);
+    MD().OperationModes().FlagXSDControl = fxsdSetOff;
+    Ops().CanExecCount = 3;
+    Ops().CurExecOper = 2;
+  }
+  void TearDown() override {
+    MD().SessionParams().SetFSessionShow(nullptr);
+    SessionRig::TearDown();
+  }
+  std::string RunError() {
+    return ErrorOf([&] { RunOperation(*Ops().Items(0), MD(), logger, services); });
+  }
+};
+
+using OperationRun = OperationRunFixture;
+
+TEST_F(OperationRun, TheStatusTextNamesTheThreadedModeUnlessCountsAreGiven) {
+  struct Case {
+    int32_t threads, workers;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, 0, "Status1:Выполняется операция 2 из 3 в многопоточном x64 режиме..."},
+                        Case{2, 0, "Status1:Выполняется операция 2 из 3 в x64 режиме..."},
+                        Case{0, 4, "Status1:Выполняется операция 2 из 3 в x64 режиме..."}}) {
+    SCOPED_TRACE(c.text);
+    GetAppParams().SetMThreadsCntCount(c.threads);
+    GetAppParams().SetMTWorkersCntCount(c.workers);
+    show->Calls.clear();
+    RunOperation(*Ops().Items(0), MD(), logger, services);
+    EXPECT_TRUE(show->Has(c.text)) << show->Calls.front();
+  }
+}
+
+TEST_F(OperationRun, ThreadsOffOrAnIndexedDataSetRunSingleThreaded) {
+  TMDEOperation& op = *Ops().Items(0);
+  GetAppParams().MThreadsOFF = false;
+  RunOperation(op, MD(), logger, services);
+  EXPECT_EQ(runs.Runs, (std::vector<std::string>{"create", "init", "threads", "free"}));
+  EXPECT_FALSE(op.IsThreadMode()) << "cleared after the pipeline";
+  runs.Runs.clear();
+  GetAppParams().MThreadsOFF = true;
+  RunOperation(op, MD(), logger, services);
+  EXPECT_EQ(runs.Runs, (std::vector<std::string>{"simple"}));
+
+  // A data set with an index: never through the pipeline.
+  GetAppParams().MThreadsOFF = false;
+  Load("runtime/indexed.cfg");
+  TOperationRun run(*Ops().Items(0), MD(), logger, services);
+  EXPECT_FALSE(run.CanRunThreaded());
+}
+
+TEST_F(OperationRun, FailuresOfEachKindOfRunAreWrappedInTheirTexts) {
+  const std::string top = "Сбой выполнения операции \"Конвертация\" в TOperationRun.Run().\r\n";
+  struct Case {
+    const char* name;
+    bool threads, xsd;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"single-threaded", false, false, top + "Сбой выполнения однопоточных расчетов TOperationRun.RunSimple().\r\nввод"},
+      {"pipeline", true, false, top + "Сбой выполнения многопоточных расчетов в TOperationRun.RunThreads().\r\nввод"},
+      {"XSD validation", false, true,
+       top + "Ошибка выполнения операции потокового SAX-парсинга TOperationRun.RunSAXParsing()\r\nввод"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GetAppParams().MThreadsOFF = !c.threads;
+    MD().OperationModes().FlagXSDControl = c.xsd ? fxsdSetOn : fxsdSetOff;
+    runs.OnSimple = [](TMDEOperation&) { throw Exception("ввод"); };
+    runs.OnThreads = [] { throw Exception("ввод"); };
+    runs.OnSAX = [] { throw Exception("ввод"); };
+    EXPECT_EQ(RunError(), c.text);
+  }
+  EXPECT_EQ(MD().SessionParams().ModeControlCurrent, mcCOMPLETE_COMPOSITION) << "after the XSD step, also failed";
+  // A critical error passes every level unchanged.
+  MD().OperationModes().FlagXSDControl = fxsdSetOff;
+  GetAppParams().MThreadsOFF = true;
+  runs.OnSimple = [](TMDEOperation&) { throw EZavekException("Критическая ошибка: 1 - x"); };
+  EXPECT_EQ(RunError(), "Критическая ошибка: 1 - x");
+}
+
+TEST_F(OperationRun, ABrokenXSDValidationAsksBeforeTheLogicalControl) {
+  MD().OperationModes().FlagXSDControl = fxsdSetOn;
+  std::vector<std::string> asked;
+  for (bool yes : {false, true}) {
+    SCOPED_TRACE(yes);
+    runs.Runs.clear();
+    runs.OnSAX = [&] { MD().SessionParams().BreakRead = true; };
+    services.Confirm = [&](const std::string& q) {
+      asked.push_back(q);
+      return yes;
+    };
+    RunOperation(*Ops().Items(0), MD(), logger, services);
+    const std::vector<std::string> expected = yes ? std::vector<std::string>{"sax", "simple"}
+                                                  : std::vector<std::string>{"sax"};
+    EXPECT_EQ(runs.Runs, expected);
+    EXPECT_EQ(MD().SessionParams().BreakRead.load(), !yes);
+  }
+  EXPECT_EQ(asked.front(), "Контроль по XSD-схемам был прерван пользователем, осуществлять логический контроль?");
+}
+
+// A recording database writer: the pipeline's run writes through it.
+class TFakeDB final : public ISessionDBWriter {
+ public:
+  explicit TFakeDB(std::vector<std::string>& log) : Log(log) {}
+  bool CheckOperationModes(TMDOMetadata&) override { return true; }
+  bool CheckConnection() override { return true; }
+  void Init(TMDOMetadata&, bool) override { Log.push_back("init"); }
+  void PrepareDB(TMDOMetadata&, TMDEOperation&) override { Log.push_back("prepare"); }
+  void ExecAdditionalScript(enumDBScriptType m, const std::string& id, bool last) override {
+    Log.push_back(std::string(m == estBeforeLoad ? "before " : "after ") + id + (last ? " last" : ""));
+  }
+  void UnPrepareDB(TMDOMetadata&, TMDEOperation&) override { Log.push_back("unprepare"); }
+  std::vector<std::string>& Log;
+};
+
+TEST_F(OperationRun, AFailingUploadStillRunsTheAfterLoadScriptAndFreesEverything) {
+  GetAppParams().MThreadsOFF = false;
+  std::vector<std::string> db;
+  services.DBWriterNew = [&] { return std::make_unique<TFakeDB>(db); };
+  TMDEOperation& op = *Ops().Items(0);
+  op.DataSets().Items(0)->DataSet->SetOutDirect(odrDB);
+  Ops().CurExecOper = 3;
+  runs.OnThreads = [] { throw Exception("сеть"); };
+  EXPECT_EQ(RunError(),
+            "Сбой выполнения операции \"Конвертация\" в TOperationRun.Run().\r\n"
+            "Сбой выполнения многопоточных расчетов в TOperationRun.RunThreads().\r\nсеть");
+  EXPECT_EQ(db, (std::vector<std::string>{"init", "prepare", "before CLIENTS", "after CLIENTS last", "unprepare"}));
+  EXPECT_EQ(runs.Runs.back(), "free");
+  EXPECT_FALSE(op.IsThreadMode());
+}
+
+TEST_F(OperationRun, SplitOptimisationIsASwitchableSearchWithoutEffect) {
+  GetAppParams().SplitOptim = false;
+  EXPECT_FALSE(SplitOptimizationRun(&MD()));
+  TSplitOptimization so;
+  so.Init(&MD());
+  EXPECT_FALSE(so.Run()) << "the search's result is not passed on";
+  ASSERT_EQ(so.Groups().size(), 1u);
+  EXPECT_EQ(so.Groups()[0], (std::vector<TMDODatasetKO*>{Ops().Items(0)->DataSetsKO().Items(0)->DataSetKO()}));
+  GetAppParams().SplitOptim = true;
+  EXPECT_FALSE(SplitOptimizationRun(&MD()));
+  EXPECT_EQ(ErrorOf([] { SplitOptimizationRun(nullptr); }),
+            "Сбой SPLIT оптимизации.\r\nМетаданные не загружены.");
+}
+
+TEST(PreIndexing, IndexFileNamesJoinSetPositionIndexAndOperation) {
+  EXPECT_EQ(PreIndexFileBase("KO_CL", 0, "BYINN", 2), "KO_CL_0_BYINN_2");
+}
+
+TEST_F(OperationRun, AnOperationWithoutIndexedSetsIndexesNothing) {
+  EXPECT_TRUE(PreliminaryIndexing(*Ops().Items(0), MD(), logger, services));
+  EXPECT_FALSE(show->Has("Status1:Идет предварительное индексирование..."));
+}
+
+}  // namespace
+}  // namespace zavek::testing
+
+namespace zavek::testing {
+namespace {
+
+// The reading of preliminary indexing, recorded; a file may fail.
+class TFakeIndexReader final : public ISessionIndexReader {
+ public:
+  void Start(TMDEOperation&, TMDEDataSetKO&, TMDOMetadata&) override { Calls.push_back("start"); }
+  void ReadFile(int32_t i, TMDEFileInfo&) override {
+    Calls.push_back("read " + std::to_string(i));
+    if (i == FailAt) throw Exception("обрыв");
+  }
+  void Finish() override { Calls.push_back("finish"); }
+  std::string ExtractFile(TMDEFileInfo&, const std::string&) override { return {}; }
+  std::vector<std::string> Calls;
+  int32_t FailAt = -1;
+};
+
+// The external sets of the first two operations (the same files) get a
+// chain of two indexes: BYKEY is the B side, read by preliminary indexing.
+class PreIndex : public OperationRunFixture {
+ protected:
+  void SetUp() override {
+    OperationRunFixture::SetUp();
+    IndexesManager().Init();
+    PreIndexingBufferLimit() = 256 * 65536;
+    services.IndexReader = &reader;
+    for (int32_t i = 0; i < 2; ++i) {
+      TMDEDataSetKO& k = *Ops().Items(i)->DataSetsKO().Items(0);
+      k.Files.Init();
+      k.Files.Add()->Attrs()->SetFullName(dir.File("CL_0.TXT"));
+      auto list = std::make_unique<TMDEIndexes>();
+      TMDEIndex* a = list->Add();
+      TMDEIndex* b = list->Add();
+      a->IndexRec = &modelA;
+      b->IndexRec = &modelB;
+      b->IndexParent = a;
+      b->KeysLenMax = 128;
+      a->IndexChilds.push_back(b);
+      k.Indexes = std::move(list);
+    }
+    modelA.Id = "BYID";
+    modelB.Id = "BYKEY";
+  }
+  void TearDown() override {
+    IndexesManager().Init();
+    PreIndexingBufferLimit() = 0;
+    for (int32_t i = 0; i < 2; ++i) Ops().Items(i)->DataSetsKO().Items(0)->Indexes.reset();
+    OperationRunFixture::TearDown();
+  }
+  TFakeIndexReader reader;
+  TMDOIndex modelA{nullptr}, modelB{nullptr};
+};
+
+TEST_F(PreIndex, TheBIndexIsBuiltOnceAndReusedByTheNextOperation) {
+  ASSERT_TRUE(PreliminaryIndexing(*Ops().Items(0), MD(), logger, services));
+  EXPECT_EQ(reader.Calls, (std::vector<std::string>{"start", "read 0", "finish"}));
+  EXPECT_TRUE(show->Has("Status1:Идет предварительное индексирование..."));
+  EXPECT_TRUE(show->Has("Status1:Предварительное индексирование завершено."));
+  ASSERT_EQ(IndexesManager().Count(), 1) << "the A index is not built";
+  PIndexManHndl h = IndexesManager().GetItems(0);
+  EXPECT_TRUE(h->IndexCreated);
+  EXPECT_EQ(h->IndexBT, nullptr) << "the tree is finished";
+  const std::string name = std::filesystem::path(h->IndexFileName).filename().string();
+  ASSERT_GT(name.size(), 15u);
+  EXPECT_EQ(name.substr(15), "KO_CL_0_BYKEY_0.IDX") << "after the time stamp";
+  EXPECT_TRUE(std::filesystem::exists(h->IndexFileName));
+  EXPECT_EQ(ReadWholeFile(h->IndexFileList), "0=" + dir.File("CL_0.TXT") + "\r\n");
+  EXPECT_FALSE(Ops().Items(0)->IsIndexesMode());
+
+  reader.Calls.clear();
+  ASSERT_TRUE(PreliminaryIndexing(*Ops().Items(1), MD(), logger, services));
+  EXPECT_TRUE(reader.Calls.empty()) << "no file is read again";
+  EXPECT_EQ(IndexesManager().Count(), 1);
+}
+
+TEST_F(PreIndex, AFailedFileLowersTheResultAndAnAbortedIndexRefusesToBeBuiltAgain) {
+  reader.FailAt = 0;
+  EXPECT_FALSE(PreliminaryIndexing(*Ops().Items(0), MD(), logger, services));
+  EXPECT_EQ(reader.Calls, (std::vector<std::string>{"start", "read 0", "finish"}));
+  PIndexManHndl h = IndexesManager().GetItems(0);
+  h->IndexCreated = false;  // as a build that broke off
+  EXPECT_EQ(ErrorOf([&] { PreliminaryIndexing(*Ops().Items(1), MD(), logger, services); }),
+            "Сбой создания индексов для набора \"KO_CL\".\r\nСбой формирования индексов в TOperationIndex.Run().\r\n"
+            "Создание необходимого индекса ранее завершилось аварийно. (\"" +
+                h->IndexFileName + "\")");
+}
+
+}  // namespace
+}  // namespace zavek::testing

@@ -1,0 +1,221 @@
+#pragma once
+// Strict fakes of what the session reaches above itself, and a rig that runs
+// a silent session over a fixture CFG in a temporary output folder with the
+// program log captured.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "logging/LoggingFakes.h"
+#include "logging/Logger2.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
+#include "metadata/model/MDOMetadata.h"
+#include "metadata/model/MDOSession.h"
+#include "platform/Cp1251.h"
+#include "platform/FileIO.h"
+#include "platform/ProgramLog.h"
+#include "project/base/Exceptions.h"
+#include "runtime/MDEOperationRig.h"
+#include "runtime/MDEOperations.h"
+#include "services/AppParams.h"
+#include "services/FileRoutines.h"
+#include "services/ZavekLog.h"
+#include "session/ControlSession.h"
+#include "session/SessionSeams.h"
+
+namespace zavek::testing {
+
+// The display of a silent session; the calls a session makes are recorded,
+// any other call fails the test.
+class TFakeShow final : public ISessionShow {
+ public:
+  TSessionShowMode GetSessionShowMode() override { return ssmNo; }
+  void Prepare(TOperationMetadata*, TLogger2*) override { Unexpected("Prepare"); }
+  void SetCaption(const std::string& c) override { Calls.push_back("Caption:" + c); }
+  std::string GetCaption() override { return {}; }
+  void FileStarted(const std::string&, int64_t) override { Unexpected("FileStarted"); }
+  void SetStatusText(const std::string& t, int panel) override {
+    Calls.push_back("Status" + std::to_string(panel) + ":" + t);
+  }
+  void SetFileProgress(int64_t, int64_t, TDateTime, int64_t) override {}
+  void SetProgress(int64_t, int64_t) override {}
+  void ProgressDone() override { Calls.push_back("ProgressDone"); }
+  void RefreshCounters() override {}
+  int32_t ShowModal() override { return 0; }
+  void Show() override { Unexpected("Show"); }
+  void StopSession(bool) override { Calls.push_back("StopSession"); }
+  void BeginOperation(TMDEOperation*) override { ++Begun; }
+  void EndOperation(TMDEOperation*) override { ++Ended; }
+  void AddFileRow(TMDEOperation*, TMDEFileInfo*) override {}
+  void FileDone(TMDEOperation*, TMDEFileInfo*) override {}
+  void SetProtocolProgress(int64_t, int64_t) override {}
+  void ShowAuxProgress(int64_t, bool) override {}
+  void HideAuxProgress() override {}
+  void SetAuxPosition(int64_t) override {}
+  int32_t GetProtocolPercent() override { return 0; }
+  void SetCurrentOper(TMDEOperation*) override { Calls.push_back("SetCurrentOper"); }
+  TMDEOperation* GetCurrentOper() override { return nullptr; }
+  bool GetBreakExecSns() override { return BreakAfter >= 0 && Polls++ >= BreakAfter; }
+  void SetBreakExecSns(bool) override { Unexpected("SetBreakExecSns"); }
+  TWindowHandle GetHandle() override { return 0; }
+  ISessionShow* GetForm() override { return nullptr; }
+  void SetTimerEnabled(bool) override {}
+  int64_t GetProgressFileSize() override { return 0; }
+  int64_t GetProgressFileOffset() override { return 0; }
+  void SetCurrentNodeData(TTreeNodeData*) override {}
+  TTreeNodeData* GetCurrentNodeData() override { return nullptr; }
+
+  bool Has(const std::string& call) const {
+    for (const auto& c : Calls)
+      if (c == call) return true;
+    return false;
+  }
+
+  std::vector<std::string> Calls;
+  int Begun = 0, Ended = 0;
+  // The user's break shows from this poll on (-1: never).
+  int BreakAfter = -1;
+  int Polls = 0;
+
+ private:
+  static void Unexpected(const char* what) { ADD_FAILURE() << "unexpected display call " << what; }
+};
+
+class TFakeIntegrity final : public ISessionIntegrity {
+ public:
+  bool FilesNotAvailable() const override { return FNA; }
+  void SetFilesNotAvailable(bool v) override { FNA = v; }
+  void PhysicalIntegrityFiles(TMDEOperation&, ISessionShow&) override { ++Physical; }
+  void PhysicalIntegrityFilesUnknown(ISessionShow&) override { ++Unknown; }
+  void LogicalIntegrityFiles(TMDEOperation&, ISessionShow&) override { ++LogicalFiles; }
+  void LogicalIntegrity(TMDEOperation&) override { ++Logical; }
+  bool FNA = false;
+  int Physical = 0, Unknown = 0, LogicalFiles = 0, Logical = 0;
+};
+
+class TFakeFacade final : public ISessionFacade {
+ public:
+  void TypeOperationsDataCalc() override {}
+  void TypeOperationDataCalc(TMDEOperation&) override {}
+  bool TypeOperationDataValid(TMDEOperation&) override { return true; }
+  void GetHashSummForDS(TMDEOperation&) override { ADD_FAILURE() << "hash sums are off"; }
+  void CheckHashInSession() override {}
+  bool AnyHashCalculated() override { return false; }
+};
+
+// The kinds of run: each call recorded; a test may make a run fail.
+class TFakeRunKinds final : public ISessionRunKinds {
+ public:
+  void RunSimple(TMDEOperation& op, TMDOMetadata&) override {
+    Runs.push_back("simple");
+    if (OnSimple) OnSimple(op);
+  }
+  void SVisorCreate(TMDEOperation&, TMDOMetadata&) override { Runs.push_back("create"); }
+  void SVisorInit() override { Runs.push_back("init"); }
+  void SVisorRun() override {
+    Runs.push_back("threads");
+    if (OnThreads) OnThreads();
+  }
+  void SVisorFree() override { Runs.push_back("free"); }
+  void RunSAXParsing(TMDEOperation&, TMDOMetadata&) override {
+    Runs.push_back("sax");
+    if (OnSAX) OnSAX();
+  }
+  std::vector<std::string> Runs;
+  std::function<void(TMDEOperation&)> OnSimple;
+  std::function<void()> OnThreads, OnSAX;
+};
+
+// The program parameters a test changes, restored afterwards.
+struct TParamsScope {
+  TAppParams& P = GetAppParams();
+  bool ModeSilent = P.ModeSilent, LogExtSave = P.LogExtSave, MThreadsOFF = P.MThreadsOFF, SplitOptim = P.SplitOptim,
+       LogStatSave = P.LogStatSave;
+  TAppMode Mode = P.AppMode();
+  int32_t Threads = P.MThreadsCntCount(), Workers = P.MTWorkersCntCount();
+  ~TParamsScope() {
+    P.ModeSilent = ModeSilent;
+    P.LogExtSave = LogExtSave;
+    P.MThreadsOFF = MThreadsOFF;
+    P.SplitOptim = SplitOptim;
+    P.LogStatSave = LogStatSave;
+    P.SetAppMode(Mode);
+    P.SetMThreadsCntCount(Threads);
+    P.SetMTWorkersCntCount(Workers);
+  }
+};
+
+// A silent session over the fixture CFG: every operation's external set has
+// one delivered file, the output folder and the logger files are temporary.
+class SessionRig : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::EnsureBufferLibrary();
+    CatalogueForTests();
+    TAppParams& p = GetAppParams();
+    p.ModeSilent = true;
+    p.LogExtSave = true;
+    p.MThreadsOFF = true;
+    p.SetAppMode(apmZAVEKOLM);
+    SetOutputDir(dir.File("Out") + "/");
+    CreateSessionDirectory(true);
+    logger.SetTempFolder(dir.File("L2"));
+    std::filesystem::create_directories(dir.File("L2"));
+    Load(Cfg());
+    services.Integrity = &integrity;
+    services.Facade = &facadeFake;
+    services.RunKinds = &runs;
+    services.SilentShowNew = [this] { return show; };
+  }
+  void TearDown() override { SetOutputDir(savedOut); }
+
+  virtual const char* Cfg() const { return "session/three.cfg"; }
+
+  void Load(const char* cfg) {
+    auto md = test::LoadPreparedMetadata(TestDataPath(cfg));
+    tambrix.SetMetadata(std::move(md));
+    TMDEOperations& ops = Ops();
+    for (int32_t i = 0; i < ops.Count(); ++i) {
+      TMDEDataSetsKO& kos = ops.Items(i)->DataSetsKO();
+      for (int32_t k = 0; k < kos.Count(); ++k) {
+        const std::string name = dir.File("CL_" + std::to_string(i) + ".TXT");
+        WriteFileAtomic(name, "1|A\r\n");
+        kos.Items(k)->Files.Add()->Attrs()->SetFullName(name);
+      }
+    }
+  }
+  TMDOMetadata& MD() { return *tambrix.Metadata(); }
+  TMDEOperations& Ops() { return *dynamic_cast<TMDEOperations*>(MD().OperationsExec()); }
+
+  // The session's log text (UTF-8), captured from the program log.
+  std::string Run() {
+    SetLogSink(&TZavekLog::Program());
+    BeginLogCapture();
+    result = SessionStart(tambrix, true, nullptr, services, &logger);
+    std::string text = Cp1251ToUtf8(EndLogCapture());
+    SetLogSink(nullptr);
+    return text;
+  }
+
+  TParamsScope params;
+  std::string savedOut = OutputDir();
+  TTempFolder dir{"session"};
+  TMetadataTAMBRIX tambrix;
+  TLogger2 logger;
+  std::shared_ptr<TFakeShow> show = std::make_shared<TFakeShow>();
+  TFakeIntegrity integrity;
+  TFakeFacade facadeFake;
+  TFakeRunKinds runs;
+  TSessionServices services;
+  bool result = false;
+};
+
+inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace zavek::testing
