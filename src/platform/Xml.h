@@ -10,10 +10,8 @@
 //    element, without building a tree (large configuration and data files);
 //  - TXmlDocument parses a document in memory into a read-only tree walked
 //    through TXmlNode views.
-// Validation against a schema belongs here too: a later TXmlSchema (compiled
-// once, shared read-only) is to be handed to TXmlSaxReader::SetSchema and
-// checked while the events flow, its findings reported through the handler's
-// Error/FatalError.
+// Validation against XSD schemas streams documents the same way through
+// TXmlValidatingReader (XmlSchema.h).
 #include <cstddef>
 #include <string>
 #include <string_view>
