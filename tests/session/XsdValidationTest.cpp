@@ -259,6 +259,22 @@ TEST(XsdValidation, UserBreakReturnsQuietlyAfterEveryThreadEnded) {
   EXPECT_EQ(host.LiveRegistrations, 0);
 }
 
+// Past the end of the document the parser's complaint is a finding of the
+// file, not a failure of the validation.
+TEST(XsdValidation, GarbageAfterTheDocumentIsAFindingNotAFailure) {
+  TFakeHost host;
+  host.AddFile("tail.xml");
+  host.AddFile("good.xml");
+  {
+    TSAXParserSVisor manager(host);
+    manager.Init();
+    EXPECT_NO_THROW(manager.Run());
+  }
+  EXPECT_EQ(host.FindingsOf(0, empNesootvS), 1);
+  EXPECT_EQ(host.AllFiles, 2);
+  EXPECT_EQ(host.BadFiles, 1);
+}
+
 TEST(XsdValidation, NoXmlFileMeansNothingToDo) {
   TFakeHost host;
   host.AddFile("data.txt", false);
