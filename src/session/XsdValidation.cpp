@@ -190,6 +190,11 @@ void TSAXParserThread::WaitFor() {
 void TSAXParserThread::Execute() {
   try {
     fEvent.Wait();
+    // Stopped before its file was begun: nothing to report.
+    if (FTerminated.load()) {
+      FSPR.FState = stTerminated;
+      return;
+    }
     FSPR.FState = stExecuting;
     FSPR.Parse();
     if (FTerminated.load()) {
@@ -200,6 +205,11 @@ void TSAXParserThread::Execute() {
     FManager.Post(TMessage(TSAXParserSVisor::kMsgThreadComplete, FThreadNum));
   } catch (...) {
     TCaught c = CaughtNow();
+    // A read ended by the manager's stop is no failure of the file.
+    if (FTerminated.load()) {
+      FSPR.FState = stTerminated;
+      return;
+    }
     FSPR.FIsZavekException = c.IsZavek;
     FSPR.FExceptionMessage = c.Text;
     FSPR.FState = stExcepted;

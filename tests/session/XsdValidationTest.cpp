@@ -55,6 +55,7 @@ class TFakeHost : public IXsdValidationHost {
   }
   void LogBuffCreateXSD(const TXsdFile& f) override {
     std::lock_guard<std::mutex> g(Lock);
+    if (PausePolls <= PausedPolls) ADD_FAILURE() << "a file begun while the session is paused";
     if (!OpenBuffers.insert(f.Info).second) ADD_FAILURE() << "buffer made twice";
   }
   void LogBuffFreeXSD(const TXsdFile& f) override {
@@ -72,7 +73,7 @@ class TFakeHost : public IXsdValidationHost {
   }
   std::string TempFolder() override { return Temp.Path() + "/"; }
   bool BreakRead() override { return BreakAfter >= 0 && ++BreakPolls > BreakAfter; }
-  bool Paused() override { return false; }
+  bool Paused() override { return ++PausePolls <= PausedPolls; }
   void ShowProgress(int64_t Total, int64_t Processed, TDateTime) override { Progress.push_back({Total, Processed}); }
   void ShowCaption(const std::string& c) override { Caption = c; }
   void InitSAXStat() override { ++StatInits; }
@@ -105,6 +106,7 @@ class TFakeHost : public IXsdValidationHost {
   std::atomic<int64_t> Elements{0};
   int LiveRegistrations = 0, Registrations = 0, Freed = 0, StatInits = 0, AllFiles = 0, BadFiles = 0;
   int BreakAfter = -1, BreakPolls = 0;
+  int PausedPolls = 0, PausePolls = 0;
   bool RaiseCritical = false, ExtractFails = false, ExtractOutside = false;
   std::vector<std::string> Folders;
   std::vector<std::pair<int64_t, int64_t>> Progress;
@@ -273,6 +275,17 @@ TEST(XsdValidation, GarbageAfterTheDocumentIsAFindingNotAFailure) {
   EXPECT_EQ(host.FindingsOf(0, empNesootvS), 1);
   EXPECT_EQ(host.AllFiles, 2);
   EXPECT_EQ(host.BadFiles, 1);
+}
+
+TEST(XsdValidation, APausedSessionBeginsNoFileUntilItGoesOn) {
+  TFakeHost host;
+  host.PausedPolls = 2;
+  host.AddFile("good.xml");
+  TSAXParserSVisor manager(host);
+  manager.Init();
+  manager.Run();
+  EXPECT_GT(host.PausePolls, 2);
+  EXPECT_EQ(host.AllFiles, 1);
 }
 
 TEST(XsdValidation, NoXmlFileMeansNothingToDo) {
