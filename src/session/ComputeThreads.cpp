@@ -1,0 +1,347 @@
+#include "session/ComputeThreads.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "Common/kernel/ExtendedX87.h"
+#include "platform/StrFormat.h"
+#include "platform/ThreadAffinity.h"
+#include "project/base/Exceptions.h"
+
+namespace zavek {
+
+std::string AffinityMaskText(uint64_t Mask, int32_t Cores) {
+  std::string text;
+  for (int32_t i = 0; i < Cores; ++i) text += i < 64 && (Mask & (uint64_t{1} << i)) ? '1' : '0';
+  return text;
+}
+
+// ---- TOperThread ----
+
+TOperThread::TOperThread(uint32_t ThreadIndex, TMessageQueue& Supervisor, IOperWorkerPool& WorkerPool,
+                         TOperThreadPool& Pool)
+    : FThreadIndex(ThreadIndex),
+      FSupervisor(Supervisor),
+      FOTWPool(WorkerPool),
+      FOTHPool(Pool),
+      fCPUIndex(uint64_t{1} << (ThreadIndex & 31)) {}
+
+TOperThread::~TOperThread() {
+  Terminate();
+  FEvent.SetEvent();
+  WaitFor();
+}
+
+void TOperThread::WaitFor() {
+  if (FThread.joinable()) FThread.join();
+}
+
+void TOperThread::SetFOTW(IOperThreadWorker* Worker) {
+  FFOTW.store(Worker);
+  if (Worker) Worker->SetOwner(this);
+}
+
+void TOperThread::Init(TMessageQueue* Writer, IOperThreadWorker* Worker, uint64_t ThreadNum) {
+  FWriter = Writer;
+  FThreadNum.store(ThreadNum);
+  Worker->Init(ThreadNum);
+  SetFOTW(Worker);
+  if (!Started()) Start();
+}
+
+void TOperThread::Start() { FThread = std::thread([this] { Execute(); }); }
+
+void TOperThread::SetStateRaw(TThreadObjectState State) {
+  FState.store(State);
+  if (State == stExecuting)
+    FEvent.EventSet();
+  else
+    FEvent.EventReset();
+}
+
+void TOperThread::Execute() {
+  // The parsers and rules compute in 80-bit precision; the caller's control
+  // word comes back when the thread ends.
+  const uint16_t savedControlWord = X87GetControlWord();
+  X87PrepareThread();
+  // On a small machine each thread keeps to the core of its index (when the
+  // process may use it); a refused binding leaves the thread unbound.
+  if (FOTHPool.LogicalProcessors < TOperThreadPool::kBindBelowProcessors) {
+    TSystemError ignored;
+    SetCurrentThreadAffinity(fCPUIndex & ProcessAffinityMask(), ignored);
+  }
+  while (!Terminated()) {
+    FEvent.Wait();
+    if (Terminated()) break;
+    try {
+      Turn();
+    } catch (...) {
+      OnFailure();
+    }
+    std::this_thread::yield();
+  }
+  FOTHPool.SetOTHState(*this, stTerminated);
+  X87SetControlWord(savedControlWord);
+  if (IOperThreadWorker* w = FOTW()) FOTWPool.SetOTWState(*w, stTerminated);
+  FFinished.store(true);
+  FSupervisor.Wake();
+}
+
+// The report of a finished turn: to the writer, or, with the writer off,
+// to the supervisor, waiting until it has saved what can be saved.
+static void ReportDone(TOperThread& T, TMessageQueue& Supervisor, TMessageQueue* Writer) {
+  if (Writer)
+    Writer->Post(TMessage(kMsgBlockDone, &T));
+  else
+    (void)Supervisor.Send(TMessage(kMsgBlockDone, &T));
+}
+
+void TOperThread::Turn() {
+  IOperThreadWorker* w = FOTW();
+  if (!w) throw Exception("Нет блока данных для обработки.");
+  FOTWPool.SetOTWState(*w, stExecuting);
+  w->Execute();
+  if (Terminated()) return;
+  FOTWPool.SetOTWState(*w, stDone);
+  FFOTW.store(nullptr);
+  FOTHPool.SetOTHState(*this, stDone);
+  ReportDone(*this, FSupervisor, FWriter);
+}
+
+void TOperThread::OnFailure() {
+  std::string text = "Unknown exception";
+  bool isZavek = false, isSkip = false, isHeader = false;
+  try {
+    throw;
+  } catch (const EZavekException& e) {
+    text = e.what();
+    isZavek = true;
+  } catch (const EExceptionSkipBlock& e) {
+    text = e.what();
+    isSkip = true;
+  } catch (const EHeaderException& e) {
+    text = e.what();
+    isHeader = true;
+  } catch (const std::exception& e) {
+    text = e.what();
+  } catch (...) {
+  }
+  const std::string message = WrapMessage("Ошибка в TOperThread.Execute().", text);
+  IOperThreadWorker* w = FOTW();
+  if (w && w->State() == stDeprecated) {
+    // The block lost its validity while it ran: its data already went to the
+    // rejected blocks, and the save pass releases the worker in its turn.
+    // The thread lets it go and reports the turn over, so that the block is
+    // not run again and the thread becomes free.
+    FFOTW.store(nullptr);
+    FOTHPool.SetOTHState(*this, stDone);
+    ReportDone(*this, FSupervisor, FWriter);
+    return;
+  }
+  TMessage report;
+  bool toSupervisor = true;
+  if (w) {
+    FOTWPool.SetOTWState(*w, stExcepted);
+    w->SetFailure(isSkip, isZavek, isHeader, message);
+    FOTHPool.SetOTHState(*this, stExcepted);
+    report = isSkip ? TMessage(kMsgBlockSkipped, this) : TMessage(kMsgBlockFailed, FThreadNum.load());
+    toSupervisor = FWriter == nullptr;
+  } else {
+    FIsSkipBlockException = isSkip;
+    FIsZavekException = isZavek;
+    FExceptionMessage = message;
+    FOTHPool.SetOTHState(*this, stExcepted);
+    report = TMessage(kMsgBlockFailed, FThreadNum.load());
+  }
+  if (toSupervisor)
+    FSupervisor.Post(std::move(report));
+  else
+    FWriter->Post(std::move(report));
+}
+
+// ---- TOperThreadPool ----
+
+TOperThreadPool::TOperThreadPool(TMessageQueue& Supervisor)
+    : LogicalProcessors(static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()))),
+      FSupervisor(Supervisor) {}
+
+TOperThreadPool::~TOperThreadPool() {
+  try {
+    DestroyThreads();
+  } catch (...) {
+  }
+}
+
+void TOperThreadPool::Init(int32_t Count, TMessageQueue* Writer, IOperWorkerPool& WorkerPool) {
+  FWriter = Writer;
+  FOTWPool = &WorkerPool;
+  for (int32_t i = 0; i < Count; ++i)
+    FOTHList.push_back(std::make_unique<TOperThread>(static_cast<uint32_t>(i), FSupervisor, WorkerPool, *this));
+  FEmptyOTHCount.store(Count);
+}
+
+TOperThread* TOperThreadPool::GetItem(int32_t Index) const {
+  if (Index < 0 || Index >= Count()) return nullptr;
+  return FOTHList[static_cast<size_t>(Index)].get();
+}
+
+TOperThread* TOperThreadPool::OperThreadByNum(uint64_t Num) {
+  std::lock_guard<std::recursive_mutex> g(FOTHListCritSect);
+  for (auto& t : FOTHList)
+    if (t->ThreadNum() == Num) return t.get();
+  return nullptr;
+}
+
+bool TOperThreadPool::IsIdle(const TOperThread& T) const {
+  const TThreadObjectState s = T.State();
+  return s == stSuspended || s == stEmpty;
+}
+
+bool TOperThreadPool::OnStack(const TOperThread& T) const {
+  return std::find(FStackExceptedOTH.begin(), FStackExceptedOTH.end(), &T) != FStackExceptedOTH.end();
+}
+
+void TOperThreadPool::SetOTHState(TOperThread& Thread, TThreadObjectState State) {
+  std::lock_guard<std::recursive_mutex> g(FOTHStateCritSect);
+  const bool wasIdle = IsIdle(Thread);
+  const bool becomesIdle = State == stSuspended || State == stEmpty;
+  if (State == stEmpty && !wasIdle) ++FEmptyOTHCount;
+  if (wasIdle && !becomesIdle) --FEmptyOTHCount;
+  Thread.SetStateRaw(State);
+}
+
+TOperThread* TOperThreadPool::GetEmptyOTH(bool WithLock) {
+  std::lock_guard<std::recursive_mutex> g(FOTHListCritSect);
+  for (auto& t : FOTHList) {
+    if (!IsIdle(*t) || OnStack(*t)) continue;
+    if (WithLock) SetOTHState(*t, stBusy);
+    return t.get();
+  }
+  return nullptr;
+}
+
+void TOperThreadPool::SetEmptyOTH(uint64_t Num) {
+  TOperThread* t = OperThreadByNum(Num);
+  if (t && t->State() != stExcepted) SetOTHState(*t, stEmpty);
+}
+
+void TOperThreadPool::StartNewThread() {
+  try {
+    IOperThreadWorker* w = FOTWPool->GetFirstReadyOTW(true);
+    if (!w) return;
+    if (w->InDeprecatedZone()) {
+      // Not run: numbered apart from every pairing, deprecated (its block
+      // goes to the rejected blocks) and saved in its turn.
+      w->SetOwnerThreadNum(IncTotalThreadCounter());
+      FOTWPool->SetOTWState(*w, stReady);
+      FOTWPool->SetOTWStateDeprecated(*w, true);
+      if (!FWriter)
+        FOTWPool->ThreadWorkersSave(&FEmptyOTHCount);
+      else
+        FWriter->Post(TMessage(kMsgBlockFailed, uint64_t{0}));
+      return;
+    }
+    TOperThread* t = GetEmptyOTH(true);
+    if (!t) {
+      FOTWPool->SetOTWState(*w, stReady);
+      return;
+    }
+    t->Init(FWriter, w, IncTotalThreadCounter());
+    SetOTHState(*t, stExecuting);
+  } catch (const EHeaderException&) {
+    throw;
+  } catch (...) {
+    RaiseWrapped("Ошибка при запуске в поток очередного блока.");
+  }
+}
+
+void TOperThreadPool::PauseThreads() {
+  for (auto& t : FOTHList) {
+    if (t->State() == stSuspended || t->State() == stTerminated) continue;
+    t->Event().ResetEvent();  // the recorded status stays for the resume
+    if (IOperThreadWorker* w = t->FOTW()) w->SetPaused(true);
+  }
+}
+
+void TOperThreadPool::ResumeThreads() {
+  for (auto& t : FOTHList) {
+    if (t->State() == stSuspended || t->State() == stTerminated) continue;
+    if (t->Event().Status() != stSeted) continue;
+    t->Event().SetEvent();
+    if (IOperThreadWorker* w = t->FOTW()) w->SetPaused(false);
+  }
+}
+
+void TOperThreadPool::WaitForThreads(const std::vector<TOperThread*>& Threads) {
+  auto allEnded = [&] {
+    return std::all_of(Threads.begin(), Threads.end(), [](TOperThread* t) { return t->Finished(); });
+  };
+  if (FSupervisor.IsOwnerThread() && !FSupervisor.IsStopped()) FSupervisor.ProcessUntil(allEnded);
+  for (TOperThread* t : Threads) t->WaitFor();
+}
+
+void TOperThreadPool::StopThreads() {
+  try {
+    std::lock_guard<std::recursive_mutex> g(FOTHListCritSect);
+    std::vector<TOperThread*> running;
+    for (auto& t : FOTHList) {
+      if (t->State() == stSuspended || t->State() == stTerminated) continue;
+      if (IOperThreadWorker* w = t->FOTW()) w->SetBreakRead();
+      t->Terminate();
+    }
+    for (auto& t : FOTHList) {
+      t->Event().SetEvent();
+      if (t->Started()) running.push_back(t.get());
+    }
+    WaitForThreads(running);
+  } catch (...) {
+    RaiseWrapped("Ошибка в методе TOperThreadPool.StopThreads().");
+  }
+}
+
+void TOperThreadPool::StopEmptyThreads() {
+  std::lock_guard<std::recursive_mutex> g(FOTHListCritSect);
+  std::vector<TOperThread*> ended;
+  for (auto& t : FOTHList) {
+    if (!IsIdle(*t)) continue;
+    const bool wasEmpty = t->State() == stEmpty;
+    SetOTHState(*t, stTerminated);
+    if (!wasEmpty) continue;
+    t->Terminate();
+    t->Event().SetEvent();
+    if (t->Started()) ended.push_back(t.get());
+  }
+  WaitForThreads(ended);
+}
+
+void TOperThreadPool::SetThreadAffinity(TOperThread& Thread, uint64_t Mask) {
+  TSystemError e;
+  bool bound = false;
+  if (Thread.FThread.joinable())
+    bound = zavek::SetThreadAffinity(Thread.FThread, Mask, e);
+  else
+    e = SystemErrorRec(ESRCH);
+  if (!bound)
+    throw Exception(StrFormat("Ошибка привязки рабочих потоков к ядрам процессора по маске %s.",
+                              AffinityMaskText(Mask, LogicalProcessors).c_str()) +
+                    "\r\n" + ESystemError(e).what());
+}
+
+void TOperThreadPool::OTHListClear() {
+  try {
+    while (!FOTHList.empty()) FOTHList.pop_back();
+  } catch (...) {
+    RaiseWrapped("Ошибка в методе TOperThreadPool.OTHListClear().");
+  }
+}
+
+void TOperThreadPool::DestroyThreads() {
+  try {
+    StopThreads();
+    OTHListClear();
+  } catch (...) {
+    RaiseWrapped("Ошибка в методе TOperThreadPool.DestroyThreads().");
+  }
+}
+
+}  // namespace zavek

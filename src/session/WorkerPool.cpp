@@ -1,0 +1,236 @@
+#include "session/WorkerPool.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "project/base/Exceptions.h"
+
+namespace zavek {
+
+namespace {
+
+bool IsWorking(TThreadObjectState S) { return S >= stBusy && S <= stExcepted; }
+
+bool IsSettled(TThreadObjectState S) { return S == stDeprecated || S == stDone || S == stExcepted; }
+
+IPoolWorker& AsPoolWorker(IOperThreadWorker& W) { return static_cast<IPoolWorker&>(W); }
+
+}  // namespace
+
+void TThreadWorkerPool::Init(std::vector<IPoolWorker*> Workers) {
+  FOTWList = std::move(Workers);
+  FReadyOTWCounter = 0;
+  FReadyOTWCount = 0;
+  for (IPoolWorker* w : FOTWList) w->StoreState(stEmpty);
+  FEmptyOTWCount = Count();
+}
+
+IPoolWorker* TThreadWorkerPool::GetItem(int32_t Index) const {
+  return Index >= 0 && Index < Count() ? FOTWList[static_cast<size_t>(Index)] : nullptr;
+}
+
+bool TThreadWorkerPool::OnFailedStack(const IPoolWorker& W) const {
+  return std::find(FFailedOTWStack.begin(), FFailedOTWStack.end(), &W) != FFailedOTWStack.end();
+}
+
+IPoolWorker* TThreadWorkerPool::GetEmptyOTW(bool WithLock) {
+  std::lock_guard<std::recursive_mutex> g(FOTWListCritSect);
+  for (IPoolWorker* w : FOTWList) {
+    if (w->State() != stEmpty || OnFailedStack(*w)) continue;
+    if (WithLock) SetOTWState(*w, stBusy);
+    return w;
+  }
+  return nullptr;
+}
+
+IOperThreadWorker* TThreadWorkerPool::GetFirstReadyOTW(bool WithLock) {
+  std::lock_guard<std::recursive_mutex> g(FOTWListCritSect);
+  IPoolWorker* first = nullptr;
+  for (IPoolWorker* w : FOTWList)
+    if (w->State() == stReady && (!first || w->ReadyOTWNum() < first->ReadyOTWNum())) first = w;
+  if (first && WithLock) SetOTWState(*first, stBusy);
+  return first;
+}
+
+IPoolWorker* TThreadWorkerPool::OTWByThreadNum(uint64_t Num) {
+  for (IPoolWorker* w : FOTWList)
+    if (w->OwnerThreadNum() == Num) return w;
+  return nullptr;
+}
+
+std::atomic<int32_t>* TThreadWorkerPool::CounterOf(TThreadObjectState State) {
+  switch (State) {
+    case stEmpty: return &FEmptyOTWCount;
+    case stBusy: return &FBusyOTWCount;
+    case stReady: return &FReadyOTWCount;
+    case stExecuting: return &FExecutingOTWCount;
+    case stDeprecated: return &FDeprecatedOTWCount;
+    case stDone: return &FDoneOTWCount;
+    case stExcepted: return &FExceptedOTWCount;
+    default: return nullptr;
+  }
+}
+
+void TThreadWorkerPool::SetOTWState(IOperThreadWorker& Worker, TThreadObjectState State) {
+  IPoolWorker& w = AsPoolWorker(Worker);
+  std::lock_guard<std::recursive_mutex> g(FOTWStateCritSect);
+  const TThreadObjectState old = w.State();
+  if (old == State) return;
+  // A block that lost its validity is only ever released.
+  if (old == stDeprecated && State != stEmpty) return;
+  if (auto* c = CounterOf(old)) --*c;
+  if (IsWorking(old)) --FWorkingOTWCount;
+  if (auto* c = CounterOf(State)) ++*c;
+  if (IsWorking(State)) ++FWorkingOTWCount;
+  switch (State) {
+    case stEmpty:
+      w.SetReadyOTWNum(0);
+      w.SetFileBlockNum(kNoBlockNum);
+      w.OnEmpty();
+      break;
+    case stReady:
+      w.SetReadyOTWNum(++FReadyOTWCounter);
+      break;
+    case stDeprecated:
+      w.OnDeprecated();
+      break;
+    default:
+      break;
+  }
+  w.StoreState(State);
+}
+
+void TThreadWorkerPool::SetOTWStateDeprecated(IOperThreadWorker& Worker, bool WithWriteBad) {
+  IPoolWorker& w = AsPoolWorker(Worker);
+  std::lock_guard<std::recursive_mutex> g(FOTWSetDeprecateCritSect);
+  const TThreadObjectState s = w.State();
+  if (s == stEmpty || s == stBusy) return;
+  if (WithWriteBad && s != stDeprecated) w.WriteBadBlock();
+  SetOTWState(w, stDeprecated);
+  w.RestartBuffers();
+}
+
+void TThreadWorkerPool::SetDeprecatedOTWPool(IPoolWorker& Failed) {
+  std::lock_guard<std::recursive_mutex> g(FOTWListCritSect);
+  FBadFileIndex = Failed.FileIndex();
+  SetOTWState(Failed, stExcepted);
+  Failed.SetSkipBlock();
+  for (IPoolWorker* w : FOTWList) {
+    if (w == &Failed || w->FileIndex() != Failed.FileIndex() || w->BlockNum() <= Failed.BlockNum()) continue;
+    const TThreadObjectState s = w->State();
+    if (s == stReady || s == stExecuting || s == stDone || s == stExcepted) SetOTWStateDeprecated(*w, true);
+  }
+}
+
+void TThreadWorkerPool::WaitWorkersIdle(const std::atomic<int32_t>* EmptyThreadCount) {
+  for (IPoolWorker* w : FOTWList) {
+    for (;;) {
+      const TThreadObjectState s = w->State();
+      const bool threadsIdle = EmptyThreadCount && EmptyThreadCount->load() > 0;
+      if (!(s == stExecuting || ((s == stBusy || s == stReady) && threadsIdle) ||
+            (s == stEmpty && FHost.HasNextFile())))
+        break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+}
+
+void TThreadWorkerPool::PrepareSaveQueue(std::vector<IPoolWorker*>& Queue,
+                                         const std::atomic<int32_t>* EmptyThreadCount) {
+  for (IPoolWorker* w : FOTWList) {
+    if (FHost.CanExec() && w->BreakRead()) {
+      // The user broke the run: blocks up to the earliest position that saw
+      // the break are saved, later ones are dropped without rejected-block
+      // output.
+      int32_t f = w->FileIndex();
+      int32_t b = w->FileBlockNum();
+      FHost.SetCanExec(false);
+      WaitWorkersIdle(EmptyThreadCount);
+      for (IPoolWorker* x : FOTWList) {
+        if (!x->BreakRead()) continue;
+        if (x->FileIndex() < f) {
+          f = x->FileIndex();
+          b = x->FileBlockNum();
+        } else if (x->FileIndex() == f) {
+          b = std::min(b, x->FileBlockNum());
+        }
+      }
+      // The queue is made anew from the whole list, each worker once.
+      Queue.clear();
+      for (IPoolWorker* x : FOTWList) {
+        if (x->FileIndex() > f || (x->FileIndex() == f && x->FileBlockNum() > b))
+          SetOTWStateDeprecated(*x, false);
+        else if (IsWorking(x->State()) && x->FileIndex() != -1)
+          Queue.push_back(x);
+      }
+      break;
+    }
+    if (w->InDeprecatedZone()) SetOTWStateDeprecated(*w, true);
+    if (IsWorking(w->State()) && w->FileIndex() != -1) Queue.push_back(w);
+  }
+  if (Queue.empty()) return;
+  std::stable_sort(Queue.begin(), Queue.end(), [](IPoolWorker* a, IPoolWorker* b) {
+    return a->FileIndex() != b->FileIndex() ? a->FileIndex() < b->FileIndex() : a->FileBlockNum() < b->FileBlockNum();
+  });
+  // The next block to save is not finished yet.
+  IPoolWorker* first = Queue.front();
+  const int32_t next = FHost.NextForSavingBlockNum(first->FileIndex());
+  if (first->State() == stDone && first->FileBlockNum() != next && next != 0) {
+    Queue.clear();
+    return;
+  }
+  // Only the longest head that can be saved now stays.
+  auto follows = [&](int32_t prev, int32_t file) {
+    if (file <= prev) return false;
+    for (int32_t i = prev + 1; i < file; ++i)
+      if (!FHost.IsAbandonedFile(i)) return false;
+    return true;
+  };
+  int32_t p = -1, n = -1;
+  size_t head = 0;
+  for (; head < Queue.size(); ++head) {
+    IPoolWorker* w = Queue[head];
+    const TThreadObjectState s = w->State();
+    if (!IsSettled(s)) break;
+    if (head > 0) {
+      const int32_t blk = w->FileBlockNum();
+      const bool sameFile = w->FileIndex() == p && (blk == n + 1 || s == stDeprecated);
+      const bool nextFile =
+          follows(p, w->FileIndex()) && (blk == 1 || (s == stExcepted && (blk < 1 || blk == kNoBlockNum)));
+      if (!sameFile && !nextFile) break;
+    }
+    p = w->FileIndex();
+    if (s != stDeprecated) n = w->FileBlockNum();
+  }
+  Queue.resize(head);
+}
+
+void TThreadWorkerPool::ThreadWorkersSave(const std::atomic<int32_t>* EmptyThreadCount) {
+  std::lock_guard<std::recursive_mutex> g(FOTWSaveCritSect);
+  try {
+    if (!FHost.CanExec()) return;
+    std::vector<IPoolWorker*> queue;
+    PrepareSaveQueue(queue, EmptyThreadCount);
+    for (IPoolWorker* w : queue) {
+      FHost.WaitWhilePaused();
+      if (w->State() != stDeprecated) w->SaveData(w->State() == stDone && w->FileIndex() != FBadFileIndex);
+      // A deprecated block takes its turn too, so that the next one follows.
+      FHost.SetNextForSavingBlockNum(w->FileIndex(), FHost.NextForSavingBlockNum(w->FileIndex()) + 1);
+      FHost.AddProcessedSize(w->RealSizeBuff());
+      FHost.BlockSaved();
+      if (w->IsLastBlock()) FHost.FileFinished(*w);
+      if (w->State() == stExcepted && !w->IsSkipBlock() && !w->IsHeaderError()) {
+        FHost.WorkerFailed(w->OwnerThreadNum());
+      } else {
+        if (w->State() == stExcepted) w->ClearFailureFlags();
+        SetOTWState(*w, stEmpty);
+      }
+      if (TOperThread* t = w->Owner(); t && t->State() == stExcepted) FHost.ReleaseThread(*t);
+    }
+  } catch (...) {
+    RaiseWrapped("Ошибка в методе TThreadWorkerPool.ThreadWorkersSave().");
+  }
+}
+
+}  // namespace zavek

@@ -1,0 +1,141 @@
+#pragma once
+// The worker pool of a multi-threaded run: it owns the state machine of the
+// block workers with its counters, hands out empty and ready workers, takes
+// the validity of blocks that follow a failed block of the same file, and
+// saves finished workers strictly in block order: block 1 of a file before
+// block 2, the last block of a file before the first block of the next one.
+// Whatever the computing threads finish in parallel, the output receives the
+// blocks' rows in file order.
+//
+// What the pool needs of a block worker beyond the computing threads' view
+// is IPoolWorker; what it needs of the files, the file visor, the supervisor
+// and the thread pool is IWorkerPoolHost. The block worker and the pipeline
+// implement them.
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "session/ComputeThreads.h"
+
+namespace zavek {
+
+class IPoolWorker : public IOperThreadWorker {
+ public:
+  // Keeps the state the pool gives; SetOTWState is its only caller.
+  virtual void StoreState(TThreadObjectState State) = 0;
+  virtual uint64_t ReadyOTWNum() const = 0;
+  virtual void SetReadyOTWNum(uint64_t Value) = 0;
+  virtual uint64_t OwnerThreadNum() const = 0;
+  // The file of the block (-1 before the first) and the block's number in
+  // the save order of its file (FFileBlockNum).
+  virtual int32_t FileIndex() const = 0;
+  virtual int32_t FileBlockNum() const = 0;
+  virtual void SetFileBlockNum(int32_t Value) = 0;
+  // The descriptor's block number and whether it is its file's last.
+  virtual int32_t BlockNum() const = 0;
+  virtual bool IsLastBlock() const = 0;
+  virtual bool IsSkipBlock() const = 0;
+  virtual void SetSkipBlock() = 0;
+  virtual bool IsHeaderError() const = 0;
+  // Clears both flags and empties the worker's message.
+  virtual void ClearFailureFlags() = 0;
+  // The user break as the worker's copy of the session parameters has it.
+  virtual bool BreakRead() const = 0;
+  // Entering stEmpty: the descriptor's buffer length back to the input
+  // buffer size, the XML table end forgotten, the rows-in-session limit
+  // restored.
+  virtual void OnEmpty() = 0;
+  // Entering stDeprecated: the rows-in-session limit saved and set to 1, the
+  // worker's message emptied.
+  virtual void OnDeprecated() = 0;
+  // The whole block goes to the rejected-block file of its file.
+  virtual void WriteBadBlock() = 0;
+  // Every output and logger buffer restarted, their rows discarded.
+  virtual void RestartBuffers() = 0;
+  virtual void SaveData(bool SaveResults) = 0;
+  // The block's size in the file's encoding.
+  virtual int64_t RealSizeBuff() const = 0;
+};
+
+class IWorkerPoolHost {
+ public:
+  virtual ~IWorkerPoolHost() = default;
+  // The running operation's CanExec, which gates saving.
+  virtual bool CanExec() = 0;
+  virtual void SetCanExec(bool Value) = 0;
+  // The next block of the file to save, from 1 (FNextForSavingdBlockNum).
+  virtual int32_t NextForSavingBlockNum(int32_t FileIndex) = 0;
+  virtual void SetNextForSavingBlockNum(int32_t FileIndex, int32_t Value) = 0;
+  // The file was abandoned after a skip-block failure.
+  virtual bool IsAbandonedFile(int32_t FileIndex) = 0;
+  virtual bool HasNextFile() = 0;
+  virtual void AddProcessedSize(int64_t Size) = 0;
+  // Returns when the session is not paused.
+  virtual void WaitWhilePaused() = 0;
+  // A block was saved (2001 posted to the supervisor).
+  virtual void BlockSaved() = 0;
+  // The last block of a file was saved: the file's rejected blocks are
+  // registered and joined, 4103 posted, 2001 sent, the log told.
+  virtual void FileFinished(IPoolWorker& LastBlock) = 0;
+  // A failed worker reached its turn: 2002 sent to the supervisor with its
+  // owner thread number.
+  virtual void WorkerFailed(uint64_t OwnerThreadNum) = 0;
+  // A failed computing thread whose worker was saved becomes idle again.
+  virtual void ReleaseThread(TOperThread& Thread) = 0;
+};
+
+class TThreadWorkerPool final : public IOperWorkerPool {
+ public:
+  static constexpr int32_t kNoBlockNum = 2'147'483'647;
+
+  explicit TThreadWorkerPool(IWorkerPoolHost& Host) : FHost(Host) {}
+
+  // The workers, in creation order; the pool does not own them here (the
+  // pipeline does); each starts empty.
+  void Init(std::vector<IPoolWorker*> Workers);
+
+  int32_t Count() const { return static_cast<int32_t>(FOTWList.size()); }
+  IPoolWorker* GetItem(int32_t Index) const;
+  void ClearBadIndex() { FBadFileIndex = -1; }
+  int32_t BadFileIndex() const { return FBadFileIndex; }
+  std::vector<IPoolWorker*>& FailedOTWStack() { return FFailedOTWStack; }
+
+  IPoolWorker* GetEmptyOTW(bool WithLock);
+  IOperThreadWorker* GetFirstReadyOTW(bool WithLock) override;
+  IPoolWorker* OTWByThreadNum(uint64_t Num);
+
+  void SetOTWState(IOperThreadWorker& Worker, TThreadObjectState State) override;
+  void SetOTWStateDeprecated(IOperThreadWorker& Worker, bool WithWriteBad) override;
+  // The worker's file failed at its block: later blocks of the file lose
+  // their validity.
+  void SetDeprecatedOTWPool(IPoolWorker& Failed);
+  void ThreadWorkersSave(const std::atomic<int32_t>* EmptyThreadCount) override;
+
+  // Counters, read without locks as a rough picture.
+  int32_t EmptyOTWCount() const { return FEmptyOTWCount; }
+  int32_t ReadyOTWCount() const { return FReadyOTWCount; }
+  int32_t BusyOTWCount() const { return FBusyOTWCount; }
+  int32_t ExecutingOTWCount() const { return FExecutingOTWCount; }
+  int32_t DoneOTWCount() const { return FDoneOTWCount; }
+  int32_t ExceptedOTWCount() const { return FExceptedOTWCount; }
+  int32_t WorkingOTWCount() const { return FWorkingOTWCount; }
+  int32_t DeprecatedOTWCount() const { return FDeprecatedOTWCount; }
+
+ private:
+  std::atomic<int32_t>* CounterOf(TThreadObjectState State);
+  bool OnFailedStack(const IPoolWorker& W) const;
+  void PrepareSaveQueue(std::vector<IPoolWorker*>& Queue, const std::atomic<int32_t>* EmptyThreadCount);
+  void WaitWorkersIdle(const std::atomic<int32_t>* EmptyThreadCount);
+
+  IWorkerPoolHost& FHost;
+  std::vector<IPoolWorker*> FOTWList;
+  std::recursive_mutex FOTWSaveCritSect, FOTWStateCritSect, FOTWListCritSect, FOTWSetDeprecateCritSect;
+  std::atomic<int32_t> FBadFileIndex{-1};
+  std::vector<IPoolWorker*> FFailedOTWStack;
+  uint64_t FReadyOTWCounter = 0;
+  std::atomic<int32_t> FEmptyOTWCount{0}, FReadyOTWCount{0}, FBusyOTWCount{0}, FExecutingOTWCount{0},
+      FDoneOTWCount{0}, FExceptedOTWCount{0}, FWorkingOTWCount{0}, FDeprecatedOTWCount{0};
+};
+
+}  // namespace zavek

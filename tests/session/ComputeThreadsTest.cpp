@@ -1,0 +1,343 @@
+#include "session/ComputeThreads.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Common/kernel/ExtendedX87.h"
+#include "TestSupport.h"
+#include "platform/ThreadAffinity.h"
+#include "project/base/Exceptions.h"
+
+namespace zavek {
+namespace {
+
+using namespace std::chrono_literals;
+
+class TFakeWorker : public IOperThreadWorker {
+ public:
+  TThreadObjectState State() const override { return St.load(); }
+  void Init(uint64_t ThreadNum) override { OwnerNum = ThreadNum; }
+  void SetOwnerThreadNum(uint64_t ThreadNum) override { OwnerNum = ThreadNum; }
+  void SetOwner(TOperThread* O) override { Own = O; }
+  TOperThread* Owner() const override { return Own; }
+  bool InDeprecatedZone() const override { return Zone; }
+  void Execute() override {
+    ++Runs;
+    if (Body) Body(*this);
+  }
+  void SetFailure(bool IsSkipBlock, bool IsZavek, bool IsHeader, const std::string& Message) override {
+    Failure = std::string(IsSkipBlock ? "S" : "-") + (IsZavek ? "Z" : "-") + (IsHeader ? "H" : "-") + " " + Message;
+  }
+  void SetPaused(bool Value) override { Paused = Value; }
+  void SetBreakRead() override { Break = true; }
+
+  std::atomic<TThreadObjectState> St{stReady};
+  std::atomic<uint64_t> OwnerNum{0};
+  std::atomic<TOperThread*> Own{nullptr};
+  bool Zone = false;
+  std::function<void(TFakeWorker&)> Body;
+  std::atomic<int> Runs{0};
+  std::string Failure;
+  std::atomic<bool> Paused{false}, Break{false};
+};
+
+// The worker pool's state rule as far as the threads rely on it: a
+// deprecated worker changes only to empty.
+class TFakeWorkerPool : public IOperWorkerPool {
+ public:
+  IOperThreadWorker* GetFirstReadyOTW(bool) override {
+    for (TFakeWorker* w : Workers)
+      if (w->St == stReady) {
+        w->St = stBusy;
+        return w;
+      }
+    return nullptr;
+  }
+  void SetOTWState(IOperThreadWorker& W, TThreadObjectState S) override {
+    auto& w = static_cast<TFakeWorker&>(W);
+    if (w.St == stDeprecated && S != stEmpty) return;
+    w.St = S;
+  }
+  void SetOTWStateDeprecated(IOperThreadWorker& W, bool WithWriteBad) override {
+    static_cast<TFakeWorker&>(W).St = stDeprecated;
+    DeprecatedWithWriteBad += WithWriteBad;
+  }
+  void ThreadWorkersSave(const std::atomic<int32_t>* C) override {
+    ++Saves;
+    SaveCounter = C;
+  }
+  std::vector<TFakeWorker*> Workers;
+  int DeprecatedWithWriteBad = 0, Saves = 0;
+  const std::atomic<int32_t>* SaveCounter = nullptr;
+};
+
+// The queues are processed by the test's thread; every message is recorded.
+struct TRecordedQueue {
+  TMessageQueue Queue;
+  std::vector<TMessage> Seen;
+  std::function<void(TMessage&)> OnMessage;
+  TRecordedQueue() {
+    Queue.SetHandler([this](TMessage& m) {
+      Seen.push_back(m);
+      if (OnMessage) OnMessage(m);
+    });
+  }
+  void WaitFor(size_t n) {
+    Queue.ProcessUntil([&] { return Seen.size() >= n; });
+  }
+};
+
+class ComputeThreadsTest : public ::testing::Test {
+ protected:
+  TRecordedQueue Supervisor, Writer;
+  TFakeWorkerPool Workers;
+  std::vector<std::unique_ptr<TFakeWorker>> Owned;
+  TOperThreadPool Pool{Supervisor.Queue};
+
+  TFakeWorker& AddWorker(std::function<void(TFakeWorker&)> body = {}) {
+    Owned.push_back(std::make_unique<TFakeWorker>());
+    Owned.back()->Body = std::move(body);
+    Workers.Workers.push_back(Owned.back().get());
+    return *Owned.back();
+  }
+  void Init(int threads, bool writerOn) { Pool.Init(threads, writerOn ? &Writer.Queue : nullptr, Workers); }
+};
+
+TEST_F(ComputeThreadsTest, PairsReadyWorkersWithIdleThreadsUnderFreshNumbers) {
+  Init(2, true);
+  TFakeWorker& a = AddWorker();
+  TFakeWorker& b = AddWorker();
+  TFakeWorker& c = AddWorker();
+  EXPECT_EQ(Pool.EmptyOTHCount().load(), 2);
+  Pool.StartNewThread();
+  Pool.StartNewThread();
+  Pool.StartNewThread();  // no idle thread: back to ready
+  EXPECT_EQ(c.St.load(), stReady);
+  EXPECT_EQ(c.Runs.load(), 0);
+  Writer.WaitFor(2);
+  EXPECT_EQ(Writer.Seen[0].Kind, kMsgBlockDone);
+  EXPECT_EQ(a.St.load(), stDone);
+  EXPECT_EQ(b.St.load(), stDone);
+  EXPECT_EQ(a.OwnerNum.load() + b.OwnerNum.load(), 3u);
+  EXPECT_EQ(Pool.EmptyOTHCount().load(), 0);
+  EXPECT_TRUE(Supervisor.Seen.empty());
+
+  // The save side frees the thread of the first report; the waiting worker
+  // gets it under the next number.
+  TOperThread* t = Writer.Seen[0].Get<TOperThread*>();
+  EXPECT_EQ(t->State(), stDone);
+  EXPECT_EQ(t->FOTW(), nullptr);
+  Pool.SetEmptyOTH(t->ThreadNum());
+  EXPECT_EQ(Pool.EmptyOTHCount().load(), 1);
+  Pool.StartNewThread();
+  Writer.WaitFor(3);
+  EXPECT_EQ(c.OwnerNum.load(), 3u);
+  EXPECT_EQ(c.Own.load(), t);
+  EXPECT_EQ(Pool.OperThreadByNum(3), t);
+  EXPECT_EQ(Pool.OperThreadByNum(99), nullptr);
+}
+
+// With the writer off the thread sends its report and waits until the
+// supervisor has handled it.
+TEST_F(ComputeThreadsTest, WithoutWriterTheReportIsSentAndWaitedFor) {
+  Init(1, false);
+  TFakeWorker& w = AddWorker();
+  std::atomic<bool> handledWhileWaiting{false};
+  Supervisor.OnMessage = [&](TMessage& m) {
+    TOperThread* t = m.Get<TOperThread*>();
+    std::this_thread::sleep_for(20ms);
+    handledWhileWaiting = t->State() == stDone && !t->Finished();
+    Pool.SetEmptyOTH(t->ThreadNum());
+  };
+  Pool.StartNewThread();
+  Supervisor.WaitFor(1);
+  EXPECT_EQ(Supervisor.Seen[0].Kind, kMsgBlockDone);
+  EXPECT_TRUE(handledWhileWaiting.load());
+  EXPECT_EQ(w.St.load(), stDone);
+  EXPECT_EQ(Pool.EmptyOTHCount().load(), 1);
+}
+
+TEST_F(ComputeThreadsTest, AFailedBlockIsRecordedOnItsWorkerAndReported) {
+  struct Case {
+    const char* name;
+    std::function<void()> raise;
+    bool writerOn;
+    int kind;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"ordinary", [] { throw Exception("сбой"); }, true, kMsgBlockFailed,
+       "--- Ошибка в TOperThread.Execute().\r\nсбой"},
+      {"skip block", [] { throw EExceptionSkipBlock("пропуск"); }, true, kMsgBlockSkipped,
+       "S-- Ошибка в TOperThread.Execute().\r\nпропуск"},
+      {"critical", [] { throw EZavekException("крит"); }, true, kMsgBlockFailed,
+       "-Z- Ошибка в TOperThread.Execute().\r\nкрит"},
+      {"header", [] { throw EHeaderException("заголовок"); }, false, kMsgBlockFailed,
+       "--H Ошибка в TOperThread.Execute().\r\nзаголовок"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRecordedQueue supervisor, writer;
+    TFakeWorkerPool workers;
+    TFakeWorker w;
+    w.Body = [&](TFakeWorker&) { c.raise(); };
+    workers.Workers.push_back(&w);
+    TOperThreadPool pool(supervisor.Queue);
+    pool.Init(1, c.writerOn ? &writer.Queue : nullptr, workers);
+    pool.StartNewThread();
+    TRecordedQueue& target = c.writerOn ? writer : supervisor;
+    target.WaitFor(1);
+    const TMessage& m = target.Seen[0];
+    EXPECT_EQ(m.Kind, c.kind);
+    if (c.kind == kMsgBlockFailed)
+      EXPECT_EQ(m.Get<uint64_t>(), 1u);
+    else
+      EXPECT_EQ(m.Get<TOperThread*>(), pool.GetItem(0));
+    EXPECT_EQ(w.St.load(), stExcepted);
+    EXPECT_EQ(w.Failure, c.failure);
+    EXPECT_EQ(pool.GetItem(0)->State(), stExcepted);
+    EXPECT_FALSE(pool.GetItem(0)->Event().IsSet());
+    EXPECT_EQ(pool.GetEmptyOTH(false), nullptr);
+  }
+}
+
+// A block deprecated while it ran and then failing is not run again: the
+// thread lets the worker go (the save pass releases it) and is free again.
+TEST_F(ComputeThreadsTest, AFailingDeprecatedWorkerIsReleasedNotRunAgain) {
+  Init(1, true);
+  TFakeWorker& w = AddWorker([](TFakeWorker& self) {
+    self.St = stDeprecated;
+    throw Exception("поздний сбой");
+  });
+  Pool.StartNewThread();
+  Writer.WaitFor(1);
+  EXPECT_EQ(Writer.Seen[0].Kind, kMsgBlockDone);
+  TOperThread* t = Pool.GetItem(0);
+  EXPECT_EQ(t->State(), stDone);
+  EXPECT_EQ(t->FOTW(), nullptr);
+  EXPECT_EQ(w.St.load(), stDeprecated);
+  EXPECT_TRUE(w.Failure.empty());
+  std::this_thread::sleep_for(30ms);
+  EXPECT_EQ(w.Runs.load(), 1);
+  Pool.SetEmptyOTH(t->ThreadNum());
+  EXPECT_EQ(Pool.GetEmptyOTH(false), t);
+}
+
+TEST_F(ComputeThreadsTest, AWorkerInTheDeprecatedZoneIsNotRunButSavedInItsTurn) {
+  for (const bool writerOn : {false, true}) {
+    SCOPED_TRACE(writerOn);
+    TRecordedQueue supervisor, writer;
+    TFakeWorkerPool workers;
+    TFakeWorker w;
+    w.Zone = true;
+    workers.Workers.push_back(&w);
+    TOperThreadPool pool(supervisor.Queue);
+    pool.Init(2, writerOn ? &writer.Queue : nullptr, workers);
+    pool.StartNewThread();
+    EXPECT_EQ(w.Runs.load(), 0);
+    EXPECT_EQ(w.St.load(), stDeprecated);
+    EXPECT_EQ(workers.DeprecatedWithWriteBad, 1);
+    EXPECT_EQ(w.OwnerNum.load(), 1u);
+    EXPECT_EQ(pool.OperThreadByNum(1), nullptr);
+    EXPECT_EQ(pool.EmptyOTHCount().load(), 2);
+    if (writerOn) {
+      EXPECT_EQ(workers.Saves, 0);
+      ASSERT_EQ(writer.Queue.PendingCount(), 1);
+      writer.WaitFor(1);
+      EXPECT_EQ(writer.Seen[0].Kind, kMsgBlockFailed);
+      EXPECT_EQ(writer.Seen[0].Get<uint64_t>(), 0u);
+    } else {
+      EXPECT_EQ(workers.Saves, 1);
+      EXPECT_EQ(workers.SaveCounter, &pool.EmptyOTHCount());
+    }
+  }
+}
+
+TEST_F(ComputeThreadsTest, PauseHoldsRunningThreadsAndResumeWakesOnlyThem) {
+  Init(3, true);
+  std::atomic<bool> release{false};
+  TFakeWorker& slow = AddWorker([&](TFakeWorker&) {
+    while (!release) std::this_thread::sleep_for(1ms);
+  });
+  TFakeWorker& quick = AddWorker();
+  Pool.StartNewThread();
+  Pool.StartNewThread();
+  Writer.WaitFor(1);  // the quick one is done and idle
+  TOperThread* busy = slow.Own.load();
+  TOperThread* idle = quick.Own.load();
+  Pool.PauseThreads();
+  EXPECT_FALSE(busy->Event().IsSet());
+  EXPECT_EQ(busy->Event().Status(), stSeted);
+  EXPECT_TRUE(slow.Paused.load());
+  Pool.ResumeThreads();
+  EXPECT_TRUE(busy->Event().IsSet());
+  EXPECT_FALSE(slow.Paused.load());
+  EXPECT_FALSE(idle->Event().IsSet());
+  EXPECT_EQ(Pool.GetItem(2)->State(), stSuspended);
+  release = true;
+  Writer.WaitFor(2);
+}
+
+TEST_F(ComputeThreadsTest, StopBreaksTheBlocksInFlightAndEndsEveryThread) {
+  Init(2, true);
+  AddWorker([](TFakeWorker& self) {
+    while (!self.Break) std::this_thread::sleep_for(1ms);
+  });
+  Pool.StartNewThread();
+  std::this_thread::sleep_for(10ms);
+  Pool.StopThreads();
+  EXPECT_EQ(Pool.GetItem(0)->State(), stTerminated);
+  EXPECT_TRUE(Pool.GetItem(0)->Finished());
+  EXPECT_EQ(Pool.GetItem(1)->State(), stSuspended);
+  EXPECT_EQ(Owned[0]->St.load(), stTerminated);
+  EXPECT_EQ(Writer.Queue.PendingCount(), 0);
+}
+
+// Below 16 logical processors a thread runs on the core of its index (when
+// the process may use it); from 16 on it is not bound.
+TEST_F(ComputeThreadsTest, ThreadsBindToTheirCoreOnlyOnSmallMachines) {
+  const uint64_t process = ProcessAffinityMask();
+  for (const int32_t processors : {8, 16}) {
+    SCOPED_TRACE(processors);
+    TRecordedQueue supervisor, writer;
+    TFakeWorkerPool workers;
+    TOperThreadPool pool(supervisor.Queue);
+    pool.LogicalProcessors = processors;
+    std::atomic<uint64_t> seen{0};
+    std::atomic<uint16_t> controlWord{0};
+    TFakeWorker w;
+    w.Body = [&](TFakeWorker&) {
+      seen = CurrentThreadAffinityMask();
+      controlWord = X87GetControlWord();
+    };
+    workers.Workers.push_back(&w);
+    pool.Init(2, &writer.Queue, workers);
+    pool.SetOTHState(*pool.GetItem(0), stBusy);
+    pool.StartNewThread();
+    writer.WaitFor(1);
+    EXPECT_EQ(pool.GetItem(1)->CPUIndex(), 2u);
+    const uint64_t own = 2u & process;
+    EXPECT_EQ(seen.load(), processors < 16 && own ? own : process);
+    EXPECT_EQ(controlWord.load() & 0x0300, 0x0300);
+  }
+  Init(2, true);
+  AddWorker();
+  Pool.LogicalProcessors = 4;
+  EXPECT_NE(ErrorOf([&] { Pool.SetThreadAffinity(*Pool.GetItem(0), 5); }).find("по маске 1010.\r\n"),
+            std::string::npos);
+  Pool.StartNewThread();
+  Writer.WaitFor(1);
+  EXPECT_EQ(ErrorOf([&] { Pool.SetThreadAffinity(*Pool.GetItem(0), 0); })
+                .find("Ошибка привязки рабочих потоков к ядрам процессора по маске 0000.\r\n"),
+            0u);
+  EXPECT_EQ(AffinityMaskText(uint64_t{1} << 33, 36), "000000000000000000000000000000000100");
+}
+
+}  // namespace
+}  // namespace zavek
