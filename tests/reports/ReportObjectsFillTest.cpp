@@ -1,7 +1,8 @@
 // The integrity readers of the logging area fill the report objects from
 // small logger files: the physical-integrity section, the file groups of the
-// logical check of files and the findings of the logical check; the protocol
-// state answers the readers as the protocol switches say.
+// logical check of files and the findings of the logical check; the session
+// logger gets the protocols and their used appendices, and an appendix shows
+// the index its kind and operation.
 #include "reports/ReportObjectsFill.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,18 @@
 namespace zavek::testing {
 namespace {
 
-// The logger files are parsed by the buffer library.
-class BufferLibraryEnv : public ::testing::Environment {
+// The protocol being built, as the readers see it.
+class TProtocolOfLevel final : public ILogReadReport {
  public:
-  void SetUp() override { ASSERT_TRUE(BufferLibraryLoad()) << BufferLibraryError(); }
-  void TearDown() override { BufferLibraryFree(); }
+  enumLogLevel LogLevel() const override { return llDECISION_MAKING; }
+  const std::string& ReportFileName() const override { return Name; }
+  int32_t PartsCount() const override { return 0; }
+  bool LIShowRows() const override { return Shown; }
+  void SetLIShowRows() override { Shown = true; }
+  bool ValidateFixedMessage(enumErrorMsgPrefix) const override { return true; }
+  std::string Name;
+  bool Shown = false;
 };
-const ::testing::Environment* const kLibrary = ::testing::AddGlobalTestEnvironment(new BufferLibraryEnv);
 
 std::string Rec(std::initializer_list<std::string> fields) {
   std::string r;
@@ -38,6 +44,7 @@ std::string Code(TReservedErrorKind k) { return std::to_string(ReservedErrors.It
 class FillFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(BufferLibraryLoad()) << BufferLibraryError();  // the logger files are parsed by it
     CatalogueForTests();
     logger.SetTempFolder(dir.Path());
     op.AddKO("KO", {"/in/a.xml"});
@@ -47,7 +54,7 @@ class FillFixture : public ::testing::Test {
     SetProtocolFolder(dir.Path());
     TErrorsReport::FreeInstance();
     TErrorsReport::NewInstance().AddOperationData("U1", "");
-    state.fReportFName = dir.Path() + "/ProtocolDM.txt";
+    state.Name = dir.Path() + "/ProtocolDM.txt";
   }
   void TearDown() override {
     TErrorsReport::FreeInstance();
@@ -65,7 +72,7 @@ class FillFixture : public ::testing::Test {
   TLogger2 logger;
   TFakeOperation op{"U1"};
   TLogger2OperInfo loi;
-  TLogReadReportState state;
+  TProtocolOfLevel state;
 };
 
 TEST_F(FillFixture, PhysicalIntegrityGivesOneEntryPerFileAndCarrierWithItsLastMessage) {
@@ -166,7 +173,7 @@ TEST_F(FillFixture, LogicalCheckSortsFindingsByKODataSetAndField) {
                 Rec({"10:00:04", "615", "0", "0", "ACCOUNTS", "", "KO", "", " "}));
   TLogger2Read_ControlLogicalIntegrity li;
   li.Init(loi, "ACCOUNTS", state);
-  EXPECT_TRUE(state.LIShowRows());
+  EXPECT_TRUE(state.Shown);
 
   ALIDSKOColl coll;
   ALIDSKO& ko = coll.AddLIDSKO();
@@ -198,23 +205,7 @@ TEST_F(FillFixture, LogicalCheckSortsFindingsByKODataSetAndField) {
   EXPECT_EQ(ko2.LIFieldErrorsColl().Count(), 1);
 }
 
-TEST(LogReadReportState, ConclusionsAndUnmarkedMessagesCountOnlyWithASwitchOn) {
-  TLogReadReportState s;
-  for (enumErrorMsgPrefix p : {empNesootv, empNesootvS, empPredupr, empPreduprS, empInformation})
-    EXPECT_TRUE(s.ValidateFixedMessage(p)) << p;
-  EXPECT_FALSE(s.ValidateFixedMessage(empZakluch));
-  EXPECT_FALSE(s.ValidateFixedMessage(empNONE));
-  for (bool TLogReadReportState::*sw :
-       {&TLogReadReportState::ProtocolNesootvOn, &TLogReadReportState::ProtocolWarnOn,
-        &TLogReadReportState::ProtocolInformOn}) {
-    TLogReadReportState on;
-    on.*sw = true;
-    EXPECT_TRUE(on.ValidateFixedMessage(empZakluch));
-    EXPECT_TRUE(on.ValidateFixedMessage(empNONE));
-  }
-}
-
-TEST(LogReadReportState, SessionLoggerGetsTheUsedAppendicesThatExist) {
+TEST(ReportFaces, SessionLoggerGetsTheUsedAppendicesThatExist) {
   TTempFolder dir;
   AReportPartsColl parts;
   const std::string kept = dir.Path() + "/ProtocolDMP1.txt";
@@ -243,7 +234,7 @@ TEST(LogReadReportState, SessionLoggerGetsTheUsedAppendicesThatExist) {
   EXPECT_EQ(saved, 1);
 }
 
-TEST(LogReadReportState, AnAppendixShowsTheIndexItsKindAndOperation) {
+TEST(ReportFaces, AnAppendixShowsTheIndexItsKindAndOperation) {
   TFakeOperation op{"U1"};
   TLogger2 logger;
   TLogger2OperInfo loi;
