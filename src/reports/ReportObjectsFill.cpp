@@ -23,7 +23,11 @@ std::string CaptionedMessage(enumErrorMsgPrefix Prefix, const std::string& Messa
   return ErrPrefixCaption(Prefix) + ". " + Message;
 }
 
-int32_t ReservedCode(TReservedErrorKind Kind) { return ReservedErrors.Items[Kind].ErrorCode; }
+// The codes of the two record kinds that shape the file groups.
+struct TFileGroupCodes {
+  int32_t Group = ReservedErrors.Items[errLOGICAL_INTEGRITY_FILES_FILEGROUP].ErrorCode;
+  int32_t Info = ReservedErrors.Items[errLOGICAL_INTEGRITY_FILES_FILEINFO].ErrorCode;
+};
 
 // The physical-integrity messages of the operation that a file group shows:
 // those of the file (or of every file when FileName is null) within the
@@ -120,14 +124,13 @@ void FillLogicalFilesEVI(ALIFGroups& Groups, const TLogger2Read_ControlLogicalIn
   try {
     ALIFGroup& group = Groups.AddLIFGroup();
     if (PI) AddPhysicalMessages(group, *PI, nullptr, Level);
-    const int32_t groupCode = ReservedCode(errLOGICAL_INTEGRITY_FILES_FILEGROUP);
-    const int32_t infoCode = ReservedCode(errLOGICAL_INTEGRITY_FILES_FILEINFO);
+    const TFileGroupCodes codes;
     for (int32_t i = 0; i < LF.LogInfoArrCount(); ++i) {
       const TLogger2Read_ControlLogicalIntegrityFilesItem& r = LF.GetLogInfoArrItem(i);
       if (r.LogLevel > Level) continue;
       const int32_t code = ReportStrToInt(r.ErrCode);
-      if (code == groupCode) continue;
-      if (code == infoCode)
+      if (code == codes.Group) continue;
+      if (code == codes.Info)
         group.LIFGroupFiles().AddLIFGroupFile().FileMessage = r.ErrMessage;
       else
         group.LIFGroupMessages().AddLIFGroupMessage().LogMessage = CaptionedMessage(r.MsgPrefix, r.ErrMessage);
@@ -141,17 +144,16 @@ void FillLogicalFilesESD(ALIFGroups& Groups, const TLogger2Read_ControlLogicalIn
                          const TLogger2Read_ControlPhysicalIntegrityFiles* PI, enumLogLevel Level) {
   try {
     ALIFGroup* group = nullptr;
-    const int32_t groupCode = ReservedCode(errLOGICAL_INTEGRITY_FILES_FILEGROUP);
-    const int32_t infoCode = ReservedCode(errLOGICAL_INTEGRITY_FILES_FILEINFO);
+    const TFileGroupCodes codes;
     for (int32_t i = 0; i < LF.LogInfoArrCount(); ++i) {
       const TLogger2Read_ControlLogicalIntegrityFilesItem& r = LF.GetLogInfoArrItem(i);
       if (r.LogLevel > Level) continue;
       const int32_t code = ReportStrToInt(r.ErrCode);
-      if (code == groupCode) {
+      if (code == codes.Group) {
         group = &Groups.AddLIFGroup();
       } else if (!group) {
         continue;  // a message before the first group has no place
-      } else if (code == infoCode) {
+      } else if (code == codes.Info) {
         if (PI) AddPhysicalMessages(*group, *PI, &r.FileName, Level);
         group->LIFGroupFiles().AddLIFGroupFile().FileMessage = r.ErrMessage;
       } else {
