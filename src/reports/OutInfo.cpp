@@ -5,8 +5,17 @@
 #include "Common/Sy/SimpleSAXParserReader.h"
 #include "Common/Sy/SyRegistry.h"
 #include "Common/Sy/SyXmlSerializer.h"
+#include "Common/kernel/EscapeCodec.h"
+#include "metadata/model/MDODataset.h"
+#include "metadata/model/MDOIndexes.h"
+#include "metadata/model/MDOInstances.h"
+#include "metadata/model/MDOTables.h"
 #include "parsing/buffers/MDEFileInfos.h"
+#include "runtime/MDEDataSet.h"
+#include "runtime/MDEIndex.h"
+#include "runtime/MDETable.h"
 #include "platform/Calendar.h"
+#include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
 #include "services/FileRoutines.h"
@@ -362,6 +371,61 @@ TFLDataset::TFLDataset()
       DATASETSKO(std::make_unique<TFLCollectDatasetsKO>()) {}
 TFLDataset::~TFLDataset() = default;
 
+void TFLDataset::InitRec(const TMDEDataSet& D, const std::vector<TFLKODataSetFiles>& KOs) {
+  const auto text = [](const char* p) { return p ? std::string(p) : std::string(); };
+  RequestInfo->ID = text(D.RequestID);
+  RequestInfo->NUMB = text(D.RequestNumb);
+  RequestInfo->DATE = text(D.RequestDate);
+  RequestInfo->POINT = text(D.RequestPointNumb);
+  const enumOutDirect out = D.OutDirect();
+  TABLES->Clear();
+  if (out == odrFile || out == odrTable)
+    for (int32_t i = 0; i < D.Tables().Count(); ++i) {
+      const TMDETable& t = *D.Tables().Items(i);
+      TFLItemTable& item = TABLES->AddTable();
+      item.ID = t.Id();
+      if (t.TableRec()) item.TABLENAME = t.TableRec()->Name;
+      item.FILENAME = t.TextFileName();
+      item.REPORT = ChangeFileExt(item.FILENAME, "_REP.TXT");
+    }
+  INDEXES->Clear();
+  for (int32_t i = 0; i < D.Indexes().GetCount(); ++i) {
+    const TMDEIndex& x = *D.Indexes().Get(i);
+    TFLItemIndex& item = INDEXES->AddIndex();
+    if (x.IndexRec) {
+      item.ID = x.IndexRec->Id;
+      item.INDEXNAME = x.IndexRec->Name;
+    }
+    item.FILENAME = x.IndexFileName;
+  }
+  DATASETSKO->Clear();
+  for (const TFLKODataSetFiles& ko : KOs) DATASETSKO->AddDatasetKO().InitRec(ko.Id, ko.Files);
+  FileTrue->FILENAME = IsExistingFile(D.FileNameSave()) ? D.FileNameSave() : std::string();
+  FileTrue->HASH = D.FileSaveHash;
+  const TMDODataset* desc = D.DataSet;
+  ID = desc ? desc->Id : std::string();
+  IDINSTANCE = D.Instance.Instance ? D.Instance.Instance->ID : std::string();
+  if (desc) {
+    DATASETNAME = desc->Name;
+    ROWDELIMITER = EscapeStr(desc->DelimRecords, TConvertStrKindSet{}, false);
+    FIELDDELIMITER = EscapeStr(desc->DelimFields4Out, TConvertStrKindSet{}, false);
+    DATEFORMAT = desc->DateFormat4Out;
+    TIMEFORMAT = desc->TimeFormat4Out;
+    DATETIMEFORMAT = desc->DtTmFormat4Out;
+    DECIMALSEPARATOR = std::string(1, desc->DecimalSep);
+    CHARSET = desc->PageCode < pcNONE ? std::string(enumPageCodeInfos[desc->PageCode].Code) : std::string();
+    ISVIRTUAL = desc->IsVirtual();
+  }
+  ROWCOUNT = D.RowCountSaved;
+  ROWCOUNTBAD = D.RowCountBAD;
+  ROWCOUNTEXCL = D.RowCountEXCL;
+  COUNTNESOOTVS = D.CountNesootvS;
+  ROWCOUNTSKIP = D.RowCountSkiped;
+  FLAGFINISH = D.FlagFinish ? 1 : 0;
+  if (IsExistingFile(D.FileSaveBadName)) FILEBAD = D.FileSaveBadName;
+  if (IsExistingFile(D.FileSaveExclName)) FILEEXCLUDE = D.FileSaveExclName;
+}
+
 TFLDataset* TFLCollectDS::GetItemDataset(int Index) const { return ItemAt<TFLDataset>(*this, Index); }
 
 int32_t TFLCollectDS::CountNonVirtual() const {
@@ -450,6 +514,15 @@ TFLOutInfo::TFLOutInfo()
 }
 
 TFLOutInfo::~TFLOutInfo() { UnRegisterOutInfoClasses(); }
+
+TFLDataset& TFLOutInfo::InitSessionParams(const TMDEDataSet& D, const std::vector<TFLKODataSetFiles>& KOs,
+                                          int32_t OperationNumber, bool ArchiveNameMatchesDirName) {
+  TFLDataset& ds = DATASETS->AddDataset();
+  ds.InitRec(D, KOs);
+  ds.OPERATIONNUMB = std::to_string(OperationNumber);
+  ds.ArchiveNameMatchesDirName = ArchiveNameMatchesDirName;
+  return ds;
+}
 
 void TFLOutInfo::InitArchInfo(const std::vector<TMDEFileInfo*>& Files, std::vector<std::string>& Known) {
   for (TMDEFileInfo* f : Files) {

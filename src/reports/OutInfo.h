@@ -24,7 +24,15 @@
 
 namespace zavek {
 
+class TMDEDataSet;
 class TMDEFileInfo;
+
+// A KO data set of an operation as the records list it: its identifier and
+// its delivered files.
+struct TFLKODataSetFiles {
+  std::string Id;
+  std::vector<TMDEFileInfo*> Files;
+};
 
 #define ZAVEK_OUTINFO_CLASS              \
  public:                                 \
@@ -209,6 +217,10 @@ class TFLDataset : public TMDRootOutInfo {
   int64_t ROWCOUNT = 0, ROWCOUNTBAD = 0, ROWCOUNTEXCL = 0, ROWCOUNTSKIP = 0, COUNTNESOOTVS = 0;
   bool ISVIRTUAL = false;
   bool ArchiveNameMatchesDirName = false;
+  // Request, tables (only for output to a file or a table), indexes, the
+  // operation's KO data sets, the result file and hash, the description's
+  // names, delimiters (escaped), formats, code page and counters.
+  void InitRec(const TMDEDataSet& D, const std::vector<TFLKODataSetFiles>& KOs);
 };
 class TFLCollectDS : public TMDRootOutInfo {
   ZAVEK_OUTINFO_CLASS
@@ -299,6 +311,10 @@ class TFLOutInfo : public TMDRootOutInfo {
   int32_t NotPassedDSCnt = 0;
   bool ArchiveNameMatchesDirName = false;
 
+  // A DATASET for the run-time data set of the operation numbered
+  // OperationNumber in the CFG; the archive-name flag of its project data set.
+  TFLDataset& InitSessionParams(const TMDEDataSet& D, const std::vector<TFLKODataSetFiles>& KOs,
+                                int32_t OperationNumber, bool ArchiveNameMatchesDirName = false);
   // The archives of the files, each once: Known holds the archive
   // identifiers already listed and gets the new ones.
   void InitArchInfo(const std::vector<TMDEFileInfo*>& Files, std::vector<std::string>& Known);

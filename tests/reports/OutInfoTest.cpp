@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "GoldenFile.h"
 #include "TestSupport.h"
+#include "metadata/model/MDODataset.h"
 #include "parsing/buffers/MDEFileInfos.h"
 #include "platform/Calendar.h"
 #include "platform/FileIO.h"
 #include "reports/OutInfoSessions.h"
+#include "runtime/MDEDataSet.h"
 
 namespace zavek {
 namespace {
@@ -230,6 +234,62 @@ TEST(OutInfo, ArchiveMatchOfTheDataSetsIsWorkedOutOnce) {
       EXPECT_EQ(ds.ArchiveNameMatchesDirName(), c.match) << "kept after the first read";
     }
   }
+}
+
+}  // namespace
+}  // namespace zavek
+
+namespace zavek {
+namespace {
+
+TEST(OutInfo, ADataSetRecordTakesTheRunValuesAndOnlyFilesThatExist) {
+  TTempFolder dir;
+  TMDODataset desc(nullptr);
+  desc.Id = "ACCOUNTS";
+  desc.Name = "Счета";
+  desc.DelimRecords = "\r\n";
+  desc.DelimFields4Out = "\t";
+  desc.DateFormat4Out = "dd.MM.yyyy";
+  desc.DecimalSep = ',';
+  desc.PageCode = pcUTF8;
+  TMDEDataSet run;
+  run.DataSet = &desc;
+  const std::string result = dir.Path() + "/r.txt";
+  WriteFileAtomic(result, "x");
+  run.SetFileNameSave(result);
+  run.FileSaveHash = "H";
+  run.FileSaveBadName = dir.Path() + "/r_bad.txt";  // never written
+  run.RowCountSaved = 9;
+  run.RowCountSkiped = 2;
+  run.CountNesootvS = 1;
+  run.FlagFinish = true;
+  const char* numb = "12";
+  run.RequestNumb = numb;
+  auto file = File("a.xml", "01.01.2023", "31.01.2023", 4);
+
+  TFLOutInfo info;
+  TFLDataset& ds = info.InitSessionParams(run, {{"KO", {file.get()}}}, 3, true);
+  EXPECT_EQ(ds.ID, "ACCOUNTS");
+  EXPECT_EQ(ds.OPERATIONNUMB, "3");
+  EXPECT_TRUE(ds.ArchiveNameMatchesDirName);
+  EXPECT_EQ(ds.ROWDELIMITER, "\\r\\n");
+  EXPECT_EQ(ds.FIELDDELIMITER, "\\t");
+  EXPECT_EQ(ds.DECIMALSEPARATOR, ",");
+  EXPECT_EQ(ds.CHARSET, "65001");
+  EXPECT_EQ(ds.FLAGFINISH, 1);
+  EXPECT_EQ(ds.ROWCOUNT, 9);
+  EXPECT_EQ(ds.ROWCOUNTSKIP, 2);
+  EXPECT_EQ(ds.COUNTNESOOTVS, 1);
+  EXPECT_EQ(ds.FILEBAD, "") << "no rejected-records file";
+  EXPECT_EQ(ds.FileTrue->FILENAME, result);
+  EXPECT_EQ(ds.RequestInfo->NUMB, "12");
+  ASSERT_EQ(ds.DATASETSKO->Count(), 1);
+  EXPECT_EQ(dynamic_cast<TFLItemDatasetKO&>(*ds.DATASETSKO->Get(0)).CollectFilesInfo()->ROWSCOUNT, "4");
+
+  std::remove(result.c_str());
+  TFLDataset& missing = info.InitSessionParams(run, {}, 1);
+  EXPECT_EQ(missing.FileTrue->FILENAME, "") << "a missing result file keeps only its hash";
+  EXPECT_EQ(missing.FileTrue->HASH, "H");
 }
 
 }  // namespace
