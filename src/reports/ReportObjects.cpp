@@ -1,0 +1,220 @@
+#include "reports/ReportObjects.h"
+
+#include <array>
+
+#include "Common/Sy/SyRegistry.h"
+#include "platform/Cp1251.h"
+#include "platform/Exception.h"
+#include "platform/StrFormat.h"
+#include "reports/ADataSet.h"
+#include "reports/AFileChecks.h"
+#include "reports/ARowErrors.h"
+
+namespace zavek {
+
+std::string ReportAnsi(std::string_view Utf8) { return Utf8ToCp1251(Utf8); }
+
+std::string RowCountWord(int64_t Count, bool IsEVI, TRowWordCase Case) {
+  struct TWords {
+    const char* GenPlural;
+    const char* GenSingular;
+    const char* PrepSingular;
+    const char* PrepPlural;
+  };
+  static const TWords kEVI{"записей", "записи", "записи", "записях"};
+  static const TWords kRows{"строк", "строки", "строке", "строках"};
+  const TWords& w = IsEVI ? kEVI : kRows;
+  const int64_t d = Count % 10, t = (Count / 10) % 10;
+  bool plural;
+  if (Count == 0)
+    return ReportAnsi(w.GenPlural);
+  else if (d != 1)
+    plural = true;
+  else if (Count == 1)
+    plural = false;
+  else
+    plural = t < 2;
+  if (Case == rwcGenitive) return ReportAnsi(plural ? w.GenPlural : w.GenSingular);
+  return ReportAnsi(plural ? w.PrepPlural : w.PrepSingular);
+}
+
+std::string ErrorsDetailText(const TPrefixCounters& C, bool WithInformation) {
+  const std::pair<int64_t, enumErrorMsgPrefix> order[] = {
+      {C.NS, empNesootvS}, {C.PS, empPreduprS}, {C.N, empNesootv}, {C.P, empPredupr}, {C.I, empInformation}};
+  std::string text;
+  for (const auto& [count, prefix] : order) {
+    if (prefix == empInformation && !WithInformation) break;
+    if (count <= 0) continue;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(count) + " " + GetErrorMsgPrefixByCount(prefix, count, true);
+  }
+  return ReportAnsi(text);
+}
+
+std::string ErrPrefixCaption(enumErrorMsgPrefix Prefix) {
+  if (Prefix >= empNONE) return {};
+  return ReportAnsi(enumErrorMsgPrefixInfos[Prefix].Code);
+}
+
+int32_t ReportStrToInt(const std::string& Text) {
+  const auto fail = [&]() -> int32_t {
+    throw EConvertError(StrFormat("'%s' is not a valid integer value", Text.c_str()));
+  };
+  size_t i = 0;
+  while (i < Text.size() && Text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < Text.size() && (Text[i] == '-' || Text[i] == '+')) negative = Text[i++] == '-';
+  int base = 10;
+  if (i < Text.size() && Text[i] == '$') {
+    base = 16;
+    ++i;
+  } else if (i + 1 < Text.size() && Text[i] == '0' && (Text[i + 1] == 'x' || Text[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  } else if (i < Text.size() && (Text[i] == 'x' || Text[i] == 'X')) {
+    base = 16;
+    ++i;
+  }
+  if (i >= Text.size()) return fail();
+  int64_t value = 0;
+  for (; i < Text.size(); ++i) {
+    const char c = Text[i];
+    int digit;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      return fail();
+    value = value * base + digit;
+    // A hexadecimal number names the 32 bits, so $FFFFFFFF is -1.
+    if (value > (base == 16 ? int64_t{0xFFFFFFFF} : int64_t{0x80000000})) return fail();
+  }
+  if (base == 16) value = static_cast<int32_t>(static_cast<uint32_t>(value));
+  if (negative) value = -value;
+  if (value > INT32_MAX || value < INT32_MIN) return fail();
+  return static_cast<int32_t>(value);
+}
+
+void TReportMessage::Reset() {
+  TMDSource::Reset();
+  TimeNow.clear();
+  ErrCode = 0;
+  LogLevel = llNONE;
+  MsgPrefix = empNONE;
+  ErrPrefix.clear();
+  ErrMessage.clear();
+}
+
+void TReportMessage::Assign(int32_t Code, enumLogLevel Level, enumErrorMsgPrefix Prefix, std::string Message) {
+  ErrCode = Code;
+  LogLevel = Level;
+  MsgPrefix = Prefix;
+  ErrPrefix = ErrPrefixCaption(Prefix);
+  ErrMessage = std::move(Message);
+}
+
+constinit const TSyClassInfo TReportMessage::ClassInfo =
+    SyClassInfo<TReportMessage, TMDSource>("TReportMessage");
+
+namespace {
+
+constexpr TSyClass kRegistered[] = {
+    &APIFiles::ClassInfo,
+    &APIFile::ClassInfo,
+    &APIFileMessage::ClassInfo,
+    &ADataSets::ClassInfo,
+    &ADataSet::ClassInfo,
+    &ALIFGroups::ClassInfo,
+    &ALIFGroup::ClassInfo,
+    &ALIFGroupFiles::ClassInfo,
+    &ALIFGroupFile::ClassInfo,
+    &ALIFGroupMessages::ClassInfo,
+    &ALIFGroupMessage::ClassInfo,
+    &ASTFiles::ClassInfo,
+    &ASTFile::ClassInfo,
+    &ASTFileMessagesPart1::ClassInfo,
+    &ASTFileMessagesPart2::ClassInfo,
+    &ASTFileMessagesPart3::ClassInfo,
+    &ASTFileMessage::ClassInfo,
+    &AErrorsLimitsColl::ClassInfo,
+    &AErrorsLimits::ClassInfo,
+    &AXSDFiles::ClassInfo,
+    &AXSDFile::ClassInfo,
+    &AXSDFileMessagesPart::ClassInfo,
+    &AXSDErrMessage::ClassInfo,
+    &ALIDSKOColl::ClassInfo,
+    &ALIDSKO::ClassInfo,
+    &ALIErrorColl::ClassInfo,
+    &ALIError::ClassInfo,
+    &ALIFieldErrorsColl::ClassInfo,
+    &ALIFieldErrors::ClassInfo,
+    &ALIFieldErrorColl::ClassInfo,
+    &ALIFieldError::ClassInfo,
+    &AReportPartsColl::ClassInfo,
+    &AReportPart::ClassInfo,
+    &AReportPartVars::ClassInfo,
+    &ADSKORowErrorsColl::ClassInfo,
+    &ADSKORowErrors::ClassInfo,
+    &ADSKORowErrorColl::ClassInfo,
+    &ADSKORowError::ClassInfo,
+    &ADSKOFldErrorColl::ClassInfo,
+    &ADSKOFldError::ClassInfo,
+    &ADSKOFldErrorMsgColl::ClassInfo,
+    &ADSKOFldErrorMsg::ClassInfo,
+    &ADSKORowZaklColl::ClassInfo,
+    &ADSKORowZakl::ClassInfo,
+    &ADSRowErrorsColl::ClassInfo,
+    &ADSRowErrors::ClassInfo,
+    &ADSFldErrorColl::ClassInfo,
+    &ADSFldError::ClassInfo,
+    &ADSFldErrorMsgColl::ClassInfo,
+    &ADSFldErrorMsg::ClassInfo,
+    &ADSVarErrorColl::ClassInfo,
+    &ADSVarErrorMsg::ClassInfo,
+    &ADSRuleErrorColl::ClassInfo,
+    &ADSRuleError::ClassInfo,
+    &ADSRuleVarErrorMsgColl::ClassInfo,
+    &ADSRuleVarErrorMsg::ClassInfo,
+    &ADSRuleErrorMsgColl::ClassInfo,
+    &ADSRuleErrorMsg::ClassInfo,
+    &ADSRuleFldColl::ClassInfo,
+    &ADSRuleFld::ClassInfo,
+    &ARuleChangedColl::ClassInfo,
+    &ARuleChanged::ClassInfo,
+};
+static_assert(std::size(kRegistered) == 62, "every report object class but the base-set conclusions");
+
+std::array<TReportStreamFactory, rskDSRows + 1>& StreamFactories() {
+  static std::array<TReportStreamFactory, rskDSRows + 1> factories;
+  return factories;
+}
+
+}  // namespace
+
+void RegisterReportObjectClasses() {
+  for (TSyClass c : kRegistered) RegisterSyClass(c);
+}
+void UnRegisterReportObjectClasses() {
+  for (TSyClass c : kRegistered) UnRegisterSyClass(c);
+}
+std::span<const TSyClass> ReportObjectClasses() { return kRegistered; }
+
+void SetReportStreamFactory(TReportStreamKind Kind, TReportStreamFactory Factory) {
+  StreamFactories()[Kind] = std::move(Factory);
+}
+const TReportStreamFactory& ReportStreamFactory(TReportStreamKind Kind) { return StreamFactories()[Kind]; }
+
+TMDSourceIteratorRef ReportStreamIterator(TReportStreamKind Kind, TMDSource& Collection, const char* OwnLine) {
+  try {
+    const TReportStreamFactory& make = ReportStreamFactory(Kind);
+    if (!make) throw Exception("Чтение файлов протоколирования для этого раздела не подключено.");
+    return make(Collection);
+  } catch (...) {
+    RaiseWrapped(OwnLine);
+  }
+}
+
+}  // namespace zavek
