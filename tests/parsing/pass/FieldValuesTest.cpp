@@ -262,5 +262,98 @@ TEST_F(FieldValues, MasksReduceOrRejectTheValue) {
   }
 }
 
+TEST_F(FieldValues, CalendarValuesTakeTheOutputFormats) {
+  DS.DateFormat4Out = "dd.mm.yyyy";
+  DS.DtTmFormat4Out = "dd.mm.yyyy hh:nn:ss";
+  struct Case {
+    const char* name;
+    enumTypeField outType, koType;
+    const char* koText;
+    long double value;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"empty date-time of value 0 is day 2", tfDATETIME, tfDATETIME, "", 0.0L, "01.01.1900 00:00:00"},
+      {"date-time cut to its date", tfDATE, tfDATETIME, "15.03.2023 18:00:00", 45000.75L, "15.03.2023"},
+      {"time of day only gets day 2", tfDATETIME, tfTIME, "18:00:00", 0.75L, "01.01.1900 18:00:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host.Seen.clear();
+    TMDODatasetField& f = Out(c.outType, 20, 0);
+    TMDEField& k = KO("K", c.koType, c.koText);
+    k.fFieldKO->FieldIsNull = 0;
+    k.fFieldKO->ValueCurrency = c.value;
+    Link(f, {&k});
+    Process(f);
+    EXPECT_EQ(OutText(f), c.out);
+    EXPECT_EQ(Host.Seen, Calls{});
+  }
+}
+
+TEST_F(FieldValues, RegistryDelimitersLeaveTextValues) {
+  DS.NormDelimArr = {";"};
+  struct Case {
+    const char* name;
+    enumOutDirect direct;
+    const char* change;
+    const char* out;
+    const char* fileText;
+    Calls calls;
+  };
+  const Case cases[] = {
+      {"removed for a database", odrDB, "", "ab", "", {"evi", "DS F 584 DM P C [5] [ab] [] "}},
+      {"replaced in a file",
+       odrFile,
+       "_",
+       "a;b",
+       "a_b",
+       {"evi", "DS F 584 DM P C [5] [a_b] [\"\\;\" заменены на \"_\"] "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host.Seen.clear();
+    DS.SetOutDirect(c.direct);
+    DS.DelimChangeValue = c.change;
+    Env.DataSet = &DS;
+    TMDODatasetField& f = Out(tfSTRING, 20, 0);
+    TMDEField& k = KO("K", tfSTRING, "a;b");
+    Link(f, {&k});
+    Process(f);
+    EXPECT_EQ(OutText(f), c.out);
+    EXPECT_EQ(std::string(f.ValueStrOutNotDB.data(), static_cast<size_t>(f.ValueStrOutNotDBLen)), c.fileText);
+    EXPECT_EQ(Host.Seen, c.calls);
+  }
+}
+
+TEST_F(FieldValues, DefaultMarkersFollowTheFileFormat) {
+  struct Case {
+    enumFormatFile format;
+    enumTypeField type;
+    const char* text;
+    int isNull, isNepred, isEmpty;
+  };
+  const Case cases[] = {
+      {ffDBF, tfREAL, "0.0000001", 0, 1, 0}, {ffTXT, tfREAL, "0.0000001", 0, 0, 0},
+      {ffTXT, tfREAL, "-", 0, 1, 0},         {ffDBF, tfREAL, "-0.0000001", 1, 0, 0},
+      {ffTXT, tfINT, "", 1, 0, 0},           {ffTXT, tfINT, "0", 0, 0, 1},
+      {ffXML, tfSTRING, "", 1, 0, 0},        {ffTXT, tfSTRING, " ", 0, 0, 1},
+      {ffDBF, tfDATE, "18000101", 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.format));
+    Env.FileFormat = c.format;
+    TMDODatasetField& f = Out(c.type, 20, 7);
+    f.Prep();
+    std::strcpy(f.ValueStrOut.data(), c.text);
+    f.ValueStrOutLen = static_cast<int32_t>(std::strlen(c.text));
+    TDSFieldValues values(Env);
+    values.ClassifyOutputValue(f);
+    EXPECT_EQ(f.FieldIsNull, c.isNull);
+    EXPECT_EQ(f.FieldIsNepred, c.isNepred);
+    EXPECT_EQ(f.FieldIsEmpty, c.isEmpty);
+  }
+}
+
 }  // namespace
 }  // namespace zavek::testing
