@@ -225,9 +225,12 @@ void TDSFieldChecks::ExtractObSost(TMDODatasetField& F) {
   }
   bool allAbsent = true;
   if (found > 0) {
+    // Every component the mask defines keeps its place, a trailing absent
+    // one too, with the text that marks an absent component.
+    const int count = std::max(found, dll.fStrFmt->nmb);
     char* w = fWork1.get();
     int32_t n = 0;
-    for (int i = 0; i < found; ++i) {
+    for (int i = 0; i < count; ++i) {
       const char* p = dll.ParamItem(i, absent);
       const int32_t pLen = p ? static_cast<int32_t>(std::strlen(p)) : 0;
       if (i > 0 && n + 2 < kBuff) {

@@ -85,11 +85,55 @@ void FillPattern(std::string& out, std::string_view pattern, std::string_view ar
   out.append(pattern.substr(0, at)).append(arg).append(pattern.substr(at + 2));
 }
 
+// Whether a number text as NormalizeNumber leaves it stands for zero: 1
+// when it holds digits and all of them are 0, 0 when it holds another digit,
+// -1 when it is not such a text.
+int PlainZero(const char* p, int32_t len, char sep) {
+  bool digit = false, nonZero = false;
+  for (int32_t i = 0; i < len; ++i) {
+    const char c = p[i];
+    if (c >= '0' && c <= '9') {
+      digit = true;
+      nonZero = nonZero || c != '0';
+    } else if (c != sep && !(i == 0 && c == '-')) {
+      return -1;
+    }
+  }
+  return !digit ? -1 : nonZero ? 0 : 1;
+}
+
 constexpr std::string_view kInnIds[] = {"DT_EXT_INN", "KT_EXT_INN", "DBE_C_INN", "CRE_C_INN"};
 
 }  // namespace
 
 long double KOValueNone() { return std::numeric_limits<long double>::quiet_NaN(); }
+
+bool ReadNormalizedNumber(const char* P, int32_t Len, char Sep, TExtendedX87& Value) {
+  // Nineteen characters hold at most nineteen digits: the mantissa stays
+  // exact in 64 bits, as in the general reader, whose scaling it shares.
+  if (Len <= 0 || Len > 19) return false;
+  int32_t i = P[0] == '-' ? 1 : 0;
+  const bool negative = i == 1;
+  uint64_t m = 0;
+  int32_t digits = 0, fraction = -1;
+  for (; i < Len; ++i) {
+    const char c = P[i];
+    if (c >= '0' && c <= '9') {
+      m = m * 10 + static_cast<unsigned>(c - '0');
+      ++digits;
+      if (fraction >= 0) ++fraction;
+    } else if (c == Sep && fraction < 0) {
+      fraction = 0;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
+  long double r = static_cast<long double>(m);
+  if (fraction > 0) r = X87ScaleByPower10(r, -fraction);
+  Value = TExtendedX87(r * (negative ? -1.0L : 1.0L));
+  return true;
+}
 
 struct TKOFieldConverter::TState {
   bool ExtUsed = false;    // the extraction mask was applied
@@ -663,6 +707,9 @@ bool TKOFieldConverter::EmptyTest(TMDODatasetKOField& F, const TState& S) {
   auto valueIsZero = [&] {
     TExtendedX87 x;
     if (len <= 0) return false;
+    const char sep =
+        F.DecimalSepAct != 0 ? F.DecimalSepAct : (fEnv.FormatSettings ? fEnv.FormatSettings->DecimalSeparator : '.');
+    if (const int zero = PlainZero(v, len, sep); zero >= 0) return zero == 1;
     if (fEnv.FormatSettings && TextToExtendedA(v, len, x, *fEnv.FormatSettings)) return X87SameValue(x, 0.0L);
     return ReadPointNumber(v, len, x) && X87SameValue(x, 0.0L);
   };
@@ -759,7 +806,8 @@ void TKOFieldConverter::CheckNumberWidth(TMDODatasetKOField& F) {
   const int32_t len = F.ValueStringLen;
   v[len] = 0;
   TExtendedX87 x;
-  const bool read = fEnv.FormatSettings && TextToFloatFmtA(v, &x, fvExtended, *fEnv.FormatSettings);
+  const bool read = fEnv.FormatSettings && (ReadNormalizedNumber(v, len, fEnv.FormatSettings->DecimalSeparator, x) ||
+                                            TextToFloatFmtA(v, &x, fvExtended, *fEnv.FormatSettings));
   if (read) F.ValueCurrency = x;
   if (fEnv.TableOutput) return;
   if (read) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "Common/kernel/DateTimeFormat.h"
+#include "Common/kernel/ExtendedX87.h"
 #include "Common/kernel/NormalizeFlags.h"
 #include "metadata/catalog/ReservedErrorKind.h"
 #include "parsing/buffers/FormatFile.h"
@@ -219,5 +220,12 @@ class TKOFieldConverter {
 
 // The 80-bit value of a number that could not be read.
 long double KOValueNone();
+
+// Reads a number text as the normaliser leaves it (an optional "-", digits,
+// at most one separator Sep) into the value the general reader
+// (TextToExtendedA) gives for it, bit for bit; false for any other text and
+// for texts longer than 19 characters, which the caller reads the general
+// way.
+bool ReadNormalizedNumber(const char* P, int32_t Len, char Sep, TExtendedX87& Value);
 
 }  // namespace zavek

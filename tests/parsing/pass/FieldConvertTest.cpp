@@ -3,6 +3,7 @@
 // extraction mask, and where the decimal separator of the data is kept.
 #include <gtest/gtest.h>
 
+#include "Common/kernel/NumTextA.h"
 #include "Common/strdll/StrDll.h"
 #include "parsing/pass/FieldPassFakes.h"
 
@@ -277,6 +278,32 @@ TEST_F(ConvertField, NullNumberTakesTheScaleOfItsOutputField) {
   Convert(*f, "0.0");
   EXPECT_EQ(f->FieldIsNull, 1);
   EXPECT_EQ(WorkText(*f), "0.000");
+}
+
+TEST(ReadNormalizedNumber, GivesTheGeneralReadersValueBitForBit) {
+  TFormatSettings point = PointFormat();
+  uint64_t state = 12345;
+  auto next = [&state] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 11; };
+  std::vector<std::string> texts = {"0",  "-0", "7", "-12.5", "0.1", "9999999999999999999", "1234567890.123456789",
+                                    ".5", "5."};
+  for (int i = 0; i < 20000; ++i) {
+    std::string t = (next() % 3 == 0 ? "-" : "") + std::to_string(next() % 100000000000ull);
+    if (next() % 2) t.insert(t.size() - std::min<size_t>(t.size() - (t[0] == '-' ? 1 : 0), next() % 12), ".");
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(t);
+    TExtendedX87 fast, general;
+    const int len = static_cast<int>(t.size());
+    if (!ReadNormalizedNumber(t.data(), len, '.', fast)) continue;
+    ASSERT_TRUE(TextToExtendedA(t.data(), len, general, point));
+    EXPECT_EQ(std::memcmp(fast.AsBytes, general.AsBytes, 10), 0);
+  }
+  TExtendedX87 v;
+  EXPECT_FALSE(ReadNormalizedNumber("1e5", 3, '.', v));
+  EXPECT_FALSE(ReadNormalizedNumber("1.2.3", 5, '.', v));
+  EXPECT_FALSE(ReadNormalizedNumber("-", 1, '.', v));
+  EXPECT_FALSE(ReadNormalizedNumber("12345678901234567890", 20, '.', v));
 }
 
 }  // namespace
