@@ -661,10 +661,9 @@ void TKOFieldConverter::NormalizeNumberField(TMDODatasetKOField& F, TState& S) {
     if (HasAny(r, NF::NumberPartFixed)) fParts.Set(3);
     if (HasAny(r, NF::NumberLeadingJunk)) fParts.Set(4);
     if (HasAny(r, NF::NumberInnerJunk)) fParts.Set(5);
-    std::memcpy(fValueForFile.get(), v, static_cast<size_t>(len));
-    fValueForFileLen = len;
-    fValueForFile[static_cast<size_t>(len)] = 0;
+    // The number before zeros are appended is the head of the working text.
     const int32_t zeros = PadFractionZeros(F, frac, false);
+    const int32_t beforeZeros = zeros > 0 ? F.BeforeAddValueStringLen : F.ValueStringLen;
     if (fParts.Any()) {
       if (fParts.Has(4) || fParts.Has(5)) {
         Significant();
@@ -681,7 +680,7 @@ void TKOFieldConverter::NormalizeNumberField(TMDODatasetKOField& F, TState& S) {
       } else {
         Add(Finding(errDSKO_FIELD_VALUE_NORMALIZE_NUMBER)
                 .As(empInformation)
-                .Msg(std::string_view(fValueForFile.get(), static_cast<size_t>(fValueForFileLen)))
+                .Msg(std::string_view(v, static_cast<size_t>(beforeZeros)))
                 .Items(fParts.Text()),
             F);
       }

@@ -311,7 +311,8 @@ bool TDSFieldValues::ConvertNumber(TMDODatasetField& F, TMDODatasetKOField& K) {
       return false;
     }
   }
-  F.ValueCurrency = TExtendedX87(F.ValueCurrency.Value() * (static_cast<long double>(K.Multiplier) / 10000.0L));
+  if (K.Multiplier != 10000)
+    F.ValueCurrency = TExtendedX87(F.ValueCurrency.Value() * (static_cast<long double>(K.Multiplier) / 10000.0L));
   // The separator the text holds: the one found in the data, else the one
   // the conversion appended with its zeros.
   char sep0 = K.DecimalSepAct;
