@@ -231,11 +231,8 @@ void TFSmartParserDataSetKO::OpenHandle(TFileHandle FFilHndl, const std::string&
 }
 
 void TFSmartParserDataSetKO::Detach() {
-  if (FDSKOI) {
-    // The data set must not point into a control that goes with the parser.
-    FDSKOI->XMLRecId = nullptr;
-    FDSKOI->XMLRecIdRowNumbNL = nullptr;
-  }
+  // The data set must not point into a control that goes with the parser.
+  if (FDSKOI && RecXML && FDSKOI->XMLRecId == &RecXML->fRecId) FDSKOI->XMLRecId_SetDef();
   GibridContext.reset();
   FCurrFieldKO = nullptr;
   FOPI = nullptr;
