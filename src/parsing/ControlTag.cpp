@@ -88,6 +88,14 @@ void TMDControlTag::AddMappedAttr(std::string_view Key, int32_t FieldIndex) {
   fMappedField.push_back(FieldIndex);
 }
 
+void TMDControlTag::CollectionsReady() {
+  fNodeList.UpdateValueHash();
+  fParentNodeList.UpdateValueHash();
+  fMappedRecAttrList.UpdateValueHash();
+  fNodeList.InnerCopy();
+  fParentNodeList.InnerCopy();
+}
+
 void TMDControlTag::ClearCollections() {
   fNodeList.Clear();
   fParentNodeList.Clear();

@@ -99,6 +99,8 @@ class TMDControlTag {
   void AddParentNode(std::string_view Name);
   void AddMappedAttr(std::string_view Key, int32_t FieldIndex);
   void ClearCollections();
+  // After the lists are filled: their look-up hashes.
+  void CollectionsReady();
 
   TMDTableTagInfo TableTagInfo;
   bool fControlTagParam = true;
@@ -130,6 +132,8 @@ class TMDControlTag {
 
   int64_t FileOffset() const;
   int32_t LookupNodePublic(const char* Name, int32_t Len) { return LookupNode(Name, Len); }
+  // The field index of a node entry (LookupNodePublic's result).
+  int32_t NodeField(int32_t Entry) const { return fNodeField.at(static_cast<size_t>(Entry)); }
   bool InParentListPublic(const char* Name, int32_t Len) { return InParentList(Name, Len); }
   void AddKOPublic(TReservedErrorKind Kind, int64_t Row, const std::string& Message) { AddKO(Kind, Row, Message); }
   void SetState(TParserStates State) {

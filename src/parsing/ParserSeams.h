@@ -38,6 +38,16 @@ class IParserAgent {
   virtual void AddError_KO(IParserOperation* Oper, IParserDataSetKO* DSKO, TReservedErrorKind Kind,
                            enumLogLevel Level, enumErrorMsgPrefix Prefix, bool ApplyCritical, int64_t RowNumber,
                            const std::string& Message) = 0;
+  // The same with the two additional texts a protocol shows beside the
+  // message (UTF-8). An agent that keeps no parts registers the message.
+  virtual void AddError_KOParts(IParserOperation* Oper, IParserDataSetKO* DSKO, TReservedErrorKind Kind,
+                                enumLogLevel Level, enumErrorMsgPrefix Prefix, bool ApplyCritical,
+                                int64_t RowNumber, const std::string& Message, const std::string& Part1,
+                                const std::string& Part2) {
+    (void)Part1;
+    (void)Part2;
+    AddError_KO(Oper, DSKO, Kind, Level, Prefix, ApplyCritical, RowNumber, Message);
+  }
   // A service-tag or structure finding into Writer. Part1, Part2 and Position
   // are UTF-8; a "%s" left in Position is the agent's to fill.
   virtual void AddError_ST(TLogger2File* Writer, TReservedErrorKind Kind, enumLogLevel Level, enumErrorMsgPrefix Prefix,

@@ -80,6 +80,16 @@ void TFSmartParser::CloseRead() {
   if (bm) bm->Close();
 }
 
+void TFSmartParser::ReleaseReader() {
+  const bool own = FBuffMan && FBuffMan == FOwnBuffMan.get();
+  FBuffMan = FOwnBuffMan.get();
+  if (own) FBuffMan->Close();
+}
+
+void TFSmartParser::RecordReset() {
+  if (FOperation) FOperation->SetRowStateDSKO(rsCorrect);
+}
+
 void TFSmartParser::InitRead() {
   FBuffLen = 0;
   FFileOffset = 0;
@@ -677,7 +687,7 @@ bool TFSmartParser::ExecuteBlockTXTDirt(const char* BuffStr, int32_t BuffLen, in
         }
       }
       if (r.FFieldChPos + 1 >= kFieldBuffSize) {
-        if (FOperation) FOperation->SetRowStateDSKO(rsCorrect);
+        RecordReset();
         throw EExceptionSkipBlock(StrFormat(
             "Превышен допустимый размер строкового фрагмента (%d). Проверьте разделители.", kFieldBuffSize));
       }

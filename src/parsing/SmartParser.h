@@ -93,6 +93,11 @@ class TFSmartParser {
   virtual void ReservedHook() {}
   virtual void ShowProgress(int64_t FileOffset);
   virtual bool ExecuteBlockTXTDirt(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs);
+  // A record is abandoned (a value too long for the field buffer, an XML
+  // block of a conversion restarting): the per-record state goes back to the
+  // start of a record. A KO data-set parser without per-record processing
+  // only resets the operation's KO row state.
+  virtual void RecordReset();
 
   // What the parser works for; none of them is owned.
   IParserAgent* fFLAgent = nullptr;
@@ -110,6 +115,13 @@ class TFSmartParser {
   // Reads through the caller's reader until CloseRead.
   void OpenBuffMan(TFileBufferManager* BM);
   void CloseRead();
+  // Back to the parser's own reader; a reader of the caller's stays open
+  // (it may be shared), the parser's own one closes.
+  void ReleaseReader();
+  // The file of the reader the parser reads (a B record names its file).
+  int32_t FileIndexBM() const { return FFileIndexBM; }
+  void SetFileIndexBM(int32_t Value) { FFileIndexBM = Value; }
+  TFileBufferManager* BuffMan() const { return FBuffMan; }
   void InitRead();
 
   // A KO data-set parser reads the file's head first: the code page is

@@ -34,7 +34,7 @@ bool TFSmartParser::ExecuteBlockXMLDirt(const char* BuffStr, int32_t BuffLen, in
   fBuffStrLen = BuffLen;
   if (fFailedXMLBlockWriter && FBlockDscr) fFailedXMLBlockWriter->ResetFile();
   if (FDataSetKO && FOperation && FOperation->TypeOperation() == toCONV && CurrPos == 0)
-    FOperation->SetRowStateDSKO(rsCorrect);
+    RecordReset();
   if (x.FStatusRec == srNone) x.FStatusRec = srStartRecord;
   // A record that began in an earlier read is not in this block.
   fRecStartInBlock = -1;
