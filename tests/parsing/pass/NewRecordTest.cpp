@@ -5,55 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <limits>
 #include <set>
 
-#include "metadata/catalog/ReservedErrors.h"
-#include "metadata/model/MDODataset.h"
-#include "metadata/model/MDOIndexes.h"
-#include "platform/StrFormat.h"
+#include "NewRecordRig.h"
 #include "project/base/Exceptions.h"
-#include "runtime/MDEIndex.h"
-#include "runtime/MDEOperationRig.h"
 #include "runtime/index/BTree.h"
 #include "runtime/index/IndexesManager.h"
 
 namespace zavek::test {
 namespace {
 
-using Calls = std::vector<std::string>;
-
-int32_t CodeOf(TReservedErrorKind kind) { return ReservedErrors.Items[kind].ErrorCode; }
-
-// The agent behind the data sets: records what the control registers.
-class TRecordingAgent final : public IMDEAgent {
- public:
-  Calls Seen;
-  void AddError_DS(IRunDataSetControl& dsi, TReservedErrorKind kind, enumLogLevel, enumErrorMsgPrefix, bool apply,
-                   int64_t row, const IRunField*, std::string_view, std::string_view, std::string_view,
-                   TExpressionContext&, int32_t) override {
-    Seen.push_back(StrFormat("%s: %d%s row %lld", Name(dsi).c_str(), CodeOf(kind), apply ? " critical" : "",
-                             static_cast<long long>(row)));
-  }
-  void AddError_DS_RUL(IRunDataSetControl& dsi, enumLogLevel, int64_t, TMDORule& rule, TExpressionContext&) override {
-    Seen.push_back(Name(dsi) + ": rule " + rule.ID);
-  }
-  void AddError_DS_VAR(IRunDataSetControl&, enumLogLevel, int64_t, int32_t, std::string_view,
-                       TExpressionContext&) override {}
-  enumErrorCriticalLevel ReservedCritical(TReservedErrorKind, enumTypeOperationData) const override {
-    return eclContinue;
-  }
-  void Stat02InfoELinkInit(int32_t) override {}
-
- private:
-  static std::string Name(IRunDataSetControl& dsi) { return static_cast<TMDEDataSet&>(dsi).DataSet->Id; }
-};
-
 // The parser side. A KO finding whose kind is listed in RejectKO rejects the
 // external record, as the agent does for a kind of criticality eclRowSkeep.
-// Field values are the external record's texts in field order; a value
-// "BAD" fails a critical check whose kind rejects the record.
 class TRecordingHost : public INewRecordHost {
  public:
   Calls Seen;
@@ -62,25 +25,7 @@ class TRecordingHost : public INewRecordHost {
   TMDODatasetKO* KO = nullptr;
 
   void ProcessHeaderAndMapFields() override { Seen.push_back("mapped fields"); }
-  void DataSetFieldValues(TMDEDataSet& DS) override {
-    for (size_t i = 0; i < DS.OutFields.size(); ++i) {
-      TMDODatasetField& f = *DS.OutFields[i];
-      const TMDODatasetKOField& k = *KO->Fields().Items(static_cast<int32_t>(i));
-      const std::string text(k.ValueStrSrc.data(), static_cast<size_t>(k.ValueStrSrcLen));
-      for (std::vector<char>* v : {&f.ValueStrOut, &f.ValueStrOutNotDB, &f.ValueStrOutDB}) {
-        v->assign(text.begin(), text.end());
-        v->resize(TMDODatasetField::kValueBufferSize, '\0');
-      }
-      f.ValueStrOutLen = f.ValueStrOutNotDBLen = f.ValueStrOutLenDB = static_cast<int32_t>(text.size());
-      f.FieldIsNone = text.empty();
-      f.FieldIsNull = 0;
-      f.FieldIsEmpty = text.empty() ? 1 : 0;
-      // A field without a value has no number either.
-      f.ValueCurrency = TExtendedX87(text.empty() ? std::numeric_limits<long double>::quiet_NaN()
-                                                  : static_cast<long double>(std::atoi(text.c_str())));
-      if (text == "BAD") DS.SetRowState(rsNoValid);
-    }
-  }
+  void DataSetFieldValues(TMDEDataSet& DS) override { ValuesByPosition(*KO, DS); }
   void RefreshSavedVarFields(TMDEDataSet&) override {}
   void AddError_KO(TReservedErrorKind kind, enumLogLevel, enumErrorMsgPrefix, bool critical, const std::string& p1,
                    const std::string& p2) override {
@@ -91,40 +36,13 @@ class TRecordingHost : public INewRecordHost {
   void AddKORowShown(TMDEDataSet&) override { Seen.push_back("KO shown"); }
 };
 
-// The fixture CFG's operation with a second data set beside the first, each
-// writing every output into the rig's folder.
-struct TPassRig {
-  TTempFolder Dir{"newrec"};
-  std::unique_ptr<TMDOMetadata> Md;
-  TMDEOperation* Op = nullptr;
-  TMDODatasetKO* KO = nullptr;
-  TRecordingAgent Agent;
+// The record rig driven record by record, as the parser would.
+struct TDrivenRig : TRecordRig {
   TRecordingHost Host;
   TNewRecordPass Pass;
   int64_t Row = 0;
 
-  explicit TPassRig(const char* cfg, const char* secondDataSet) {
-    EnsureBufferLibrary();
-    if (CodeOf(errDSKO_RECORD_IS_NOT_VALID) <= 0) BuildReservedErrors(ReservedErrors.Items);
-    InstallMDEIndexes();
-    Md = LoadPreparedMetadata(TestDataPath(cfg));
-    Op = dynamic_cast<TMDEOperations*>(Md->OperationsExec())->Items(0);
-    KO = Op->DataSetsKO().DSKOI_A->DataSetKO();
-    TMDEDataSet* second = Op->DataSets().Add();
-    second->NumbInOper = 1;
-    second->PrepBy(Md->Datasets().DSByID(secondDataSet), nullptr, Md.get(), Op->Operation()->NPP);
-    for (int32_t i = 0; i < Op->DataSets().Count(); ++i) {
-      TMDEDataSet& d = *Op->DataSets().Items(i);
-      const std::string n = std::to_string(i + 1);
-      d.SetFileNameSaveTmpl(Dir.File("result" + n + ".txt"));
-      d.FileSaveBadNameTmpl = Dir.File("bad" + n + ".txt");
-      d.FileSaveExclNameTmpl = Dir.File("excl" + n + ".txt");
-      d.SetFileNameNegative(Dir.File("negative" + n + ".txt"));
-      d.FLAgent = &Agent;
-    }
-    Op->BuffOutPrep(Md->OperationModes(), kBuffOutSizePipeline);
-    // The links made once before the run, as the session makes them.
-    Op->FieldLinks().CalcNoRule();
+  TDrivenRig(const char* cfg, const char* secondDataSet) : TRecordRig(cfg, secondDataSet) {
     Host.Op = Op;
     Host.KO = KO;
     Pass.Oper = Op;
@@ -147,13 +65,6 @@ struct TPassRig {
     }
     NewRecord(Pass, ++Row, static_cast<int32_t>(fields.size()));
   }
-  TMDEDataSet& DS(int32_t i) { return *Op->DataSets().Items(i); }
-  // Frees the writers; the content of an output file, "-" when none was left.
-  void Finish() { Op->BuffOutFree(); }
-  std::string Out(const std::string& name) {
-    const std::string path = Dir.File(name);
-    return FileExists(path) ? ReadWholeFile(path) : "-";
-  }
 };
 
 struct TRcroScope {
@@ -166,8 +77,6 @@ struct TRcroScope {
   bool fOld;
 };
 
-constexpr char kHeader[] = "ID|NAME|NOTE\r\n";
-constexpr char kKOHeader[] = "F1|F2|F3\r\n";
 
 // The field count of a delimited record: one field short is reported once
 // and the record still controlled and saved in both data sets; a record of
@@ -175,7 +84,7 @@ constexpr char kKOHeader[] = "F1|F2|F3\r\n";
 // file alone, the second data set saving it as usual.
 TEST(NewRecord, FieldCountOfADelimitedRecord) {
   TAppModeScope mode(apmZAVEKTORV);
-  TPassRig r("pass/record.cfg", "COPY");
+  TDrivenRig r("pass/record.cfg", "COPY");
   r.Record({"1", "A", "n"});
   r.Record({"2", "B"});
   r.Record({"9"});
@@ -198,7 +107,7 @@ TEST(NewRecord, FieldCountOfADelimitedRecord) {
 // as NEGATIVE, and nothing of it is controlled.
 TEST(NewRecord, RejectingFieldCountSendsTheRecordToEveryNegativeFile) {
   TAppModeScope mode(apmZAVEKTORV);
-  TPassRig r("pass/record.cfg", "COPY");
+  TDrivenRig r("pass/record.cfg", "COPY");
   r.Host.RejectKO = {errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT};
   r.Record({"2", "B"});
   EXPECT_EQ(r.Host.Seen, (Calls{"KO 564 [2] [3]", "KO 581 [] []"}));
@@ -231,7 +140,7 @@ TEST(NewRecord, RulesOfARejectedRecordFollowTheRunParameter) {
     SCOPED_TRACE(c.correctOnly);
     TAppModeScope mode(apmZAVEKTORV);
     TRcroScope rcro(c.correctOnly);
-    TPassRig r("pass/record.cfg", "COPY");
+    TDrivenRig r("pass/record.cfg", "COPY");
     r.Record({"3", "BAD", "x"});
     EXPECT_EQ(r.Agent.Seen, c.seen);
     r.Finish();
@@ -245,7 +154,7 @@ TEST(NewRecord, RulesOfARejectedRecordFollowTheRunParameter) {
 // of the first data set only; other records pass.
 TEST(NewRecord, ExcludingRuleOfOneDataSet) {
   TAppModeScope mode(apmZAVEKTORV);
-  TPassRig r("pass/record.cfg", "COPY");
+  TDrivenRig r("pass/record.cfg", "COPY");
   r.Record({"3", "C", "x"});
   r.Record({"4", "D", "y"});
   EXPECT_TRUE(r.Agent.Seen.empty());
@@ -283,7 +192,7 @@ class TJoinParser final : public IJoinParser {
 // every data set, reported once, with no field control and no rules.
 TEST(NewRecord, FailedAIndexSendsTheRecordToEveryNegativeFile) {
   TAppModeScope mode(apmZAVEKTORV);
-  TPassRig r("runtime/join.cfg", "D");
+  TDrivenRig r("runtime/join.cfg", "D");
   TMDEIndex* ib = IndexesOf(*r.Op->DataSetsKO().DSKOByDSKOId("KB"))->IndexByID("IB", 0);
   ASSERT_NE(ib, nullptr);
   // B's index holds no key at all.
@@ -336,7 +245,7 @@ TEST(NewRecord, FailureTextNamesTheRowAndTheMaskedValues) {
     TAppModeScope mode(apmZAVEKTORV);
     const bool old = GetAppParams().LogUndepSave;
     GetAppParams().LogUndepSave = c.undep;
-    TPassRig r("pass/record.cfg", "COPY");
+    TDrivenRig r("pass/record.cfg", "COPY");
     TThrowingHost host;
     host.Op = r.Op;
     host.KO = r.KO;
@@ -362,7 +271,7 @@ TEST(NewRecord, CriticalAndSkipFailuresPassUnchanged) {
     }
   };
   TAppModeScope mode(apmZAVEKTORV);
-  TPassRig r("pass/record.cfg", "COPY");
+  TDrivenRig r("pass/record.cfg", "COPY");
   TFailingHost host;
   host.Op = r.Op;
   r.Pass.Host = &host;
