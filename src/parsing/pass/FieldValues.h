@@ -1,0 +1,92 @@
+#pragma once
+// The output value of every field of a data set for the current record:
+// taken from the external field that feeds it (or chosen among several),
+// from a constant or from the field's initial value; classified (no value,
+// not presented, empty, ignored); converted to the data set's number scale,
+// decimal separator and calendar formats; checked (FieldChecks.h); and
+// copied into the texts the file and database outputs write. Every
+// normalisation and failed conversion is a finding.
+//
+// Values move between the fields' fixed buffers; only the texts of findings
+// and the candidate list of an ambiguous field allocate.
+//
+//   TDSFieldValues values(env);           // per data set of the operation
+//   for (each field F of the data set)     // per record
+//     values.ProcessField(F);
+//   ... variables run ...
+//   values.RefreshSavedVarFields(fields);
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "parsing/pass/FieldChecks.h"
+
+namespace zavek {
+
+class TMDEField;
+class TMDODatasetFields;
+
+class TDSFieldValues {
+ public:
+  explicit TDSFieldValues(const TDSFieldEnv& Env);
+  ~TDSFieldValues();
+  TDSFieldValues(const TDSFieldValues&) = delete;
+  TDSFieldValues& operator=(const TDSFieldValues&) = delete;
+
+  void Reset(const TDSFieldEnv& Env);
+
+  // The whole course for one field: source, conversion, checks, output
+  // copy.
+  void ProcessField(TMDODatasetField& F);
+
+  // The source among several: JOIN takes the first with a value; other
+  // operations take the first with a value and report differing values as
+  // ambiguous (614, no value). Null when none qualifies.
+  TMDEField* ChooseFieldKO(TMDODatasetField& F);
+  // Points F's value texts at K's buffers and sets K's scale difference.
+  static void BindFieldKO(TMDEField& K, TMDODatasetField& F);
+  void ApplyInitValue(TMDODatasetField& F);
+  void ClassifyOutputValue(TMDODatasetField& F);
+  void CopyOutputTexts(TMDODatasetField& F);
+  // After the variables ran: the fields they filled are classified and
+  // copied again.
+  void RefreshSavedVarFields(TMDODatasetFields& Fields);
+
+  // The default markers of the file format for F's output text.
+  bool IsNullByFormat(const TMDODatasetField& F) const;
+  bool IsNepredByFormat(const TMDODatasetField& F) const;
+  bool IsEmptyByFormat(const TMDODatasetField& F) const;
+
+  // Moves the decimal point of the number text S by D places (D < 0: to
+  // the left), writing Sep as the separator; Sep0 is the separator S holds
+  // (NUL: none). Out needs Len + |D| + 3 bytes. Returns the new length.
+  static int32_t ShiftDecimalPoint(const char* S, int32_t Len, char Sep0, int32_t D, char Sep, char* Out);
+
+ private:
+  bool TableOutput() const;
+  TMDODatasetKOField* ActiveKO(const TMDODatasetField& F) const;
+  void ByState(TMDODatasetField& F, TMDODatasetKOField& K, bool& Done);
+  bool ConvertNumber(TMDODatasetField& F, TMDODatasetKOField& K);
+  void ConvertText(TMDODatasetField& F, TMDODatasetKOField& K);
+  bool ConvertCalendar(TMDODatasetField& F, TMDODatasetKOField& K);
+  bool DecodeOrFail(TMDODatasetField& F, TMDODatasetKOField& K, const TDateTimeFormat& Fmt);
+  void FormatCalendar(TMDODatasetField& F, TMDODatasetKOField& K, std::string_view Fmt);
+  void Unification(TMDODatasetField& F, std::string_view Value, std::string_view Note);
+  void ConvertFailed(TMDODatasetField& F, TMDODatasetKOField& K);
+  void SetOut(TMDODatasetField& F, const char* P, int32_t Len);
+  void SetOutDB(TMDODatasetField& F, const char* P, int32_t Len);
+  bool EqualsText(const TMDODatasetField& F, const char* P, int32_t Len) const;
+
+  TDSFieldEnv fEnv;
+  TDSFieldChecks fChecks;
+  TDSFieldFlags fFlags;
+  bool fIsText = false;
+  std::unique_ptr<char[]> fWork;
+  std::vector<std::string_view> fDelims;  // the registry delimiters a text must not hold
+  std::string fList;                      // candidates of an ambiguous field
+  std::string fNote;
+};
+
+}  // namespace zavek
