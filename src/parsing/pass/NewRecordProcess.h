@@ -12,6 +12,8 @@
 // the record's end come from objects beside the parser: a pass without them
 // (the index pass, a test) leaves the fields as the links made them.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "parsing/pass/NewRecord.h"
 #include "parsing/pass/SmartParserOper.h"
@@ -26,6 +28,23 @@ class IDataSetFieldControl {
   virtual void FieldValues(TFSmartParserOper& Parser, TMDEDataSet& DS) = 0;
   // After the variables: the fields they filled as saved variables.
   virtual void RefreshSavedVarFields(TFSmartParserOper& Parser, TMDEDataSet& DS) = 0;
+};
+
+// The values and checks of the data-set fields (FieldValues.h) over the
+// operation pass: findings of a data set go to its agent under the number
+// the record will have in it, findings of the external record to the
+// parser's agent. One value engine per data set, made on first use.
+class TDataSetFieldControl final : public IDataSetFieldControl {
+ public:
+  TDataSetFieldControl();
+  ~TDataSetFieldControl() override;
+  void FieldValues(TFSmartParserOper& Parser, TMDEDataSet& DS) override;
+  void RefreshSavedVarFields(TFSmartParserOper& Parser, TMDEDataSet& DS) override;
+
+ private:
+  class TDataSetHost;
+  TDataSetHost& HostOf(TFSmartParserOper& Parser, TMDEDataSet& DS);
+  std::vector<std::unique_ptr<TDataSetHost>> fHosts;
 };
 
 // The registration's end of a record: grey records of a data set and the

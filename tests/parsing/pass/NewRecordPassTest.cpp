@@ -77,3 +77,50 @@ TEST(NewRecordPass, DelimitedRowsThroughTheOperationPass) {
 
 }  // namespace
 }  // namespace zavek::test
+
+namespace zavek::test {
+namespace {
+
+// The values and checks of the data-set fields over the pass: the linked
+// data set takes the converted external values; the data set without links
+// has none for its obligatory fields, reported to its agent under the number
+// the record will have in it.
+TEST(NewRecordPass, DataSetFieldControlTakesTheLinkedValues) {
+  TAppModeScope mode(apmZAVEKTORV);
+  TRecordRig r("pass/record.cfg", "COPY");
+  TRecordingAgent agent;
+  TFSmartParserOper parser(r.Md.get());
+  parser.Init(r.Op, r.Op->DataSetsKO().DSKOI_A, &agent, false);
+  parser.InitFF(ffTXT);
+  // The external record as its conversion leaves it.
+  const char* texts[] = {"7", "A", "n"};
+  for (int32_t i = 0; i < 3; ++i) {
+    TMDODatasetKOField& k = *r.KO->Fields().Items(i);
+    for (std::vector<char>* v : {&k.ValueStrSrc, &k.ValueString}) {
+      v->assign(texts[i], texts[i] + 1);
+      v->resize(TMDODatasetKOField::kValueBufferSize, '\0');
+    }
+    k.ValueStrSrcLen = k.ValueStringLen = 1;
+    k.FieldIsNone = false;
+    k.FieldIsNull = 0;
+    k.FieldIsEmpty = 0;
+  }
+  r.KO->Fields().Items(0)->ValueCurrency = TExtendedX87(7.0L);
+
+  TDataSetFieldControl values;
+  values.FieldValues(parser, r.DS(0));
+  for (int32_t i = 0; i < 3; ++i) {
+    const TMDODatasetField& f = *r.DS(0).OutFields[static_cast<size_t>(i)];
+    EXPECT_EQ(std::string(f.ValueStrOut.data(), static_cast<size_t>(f.ValueStrOutLen)), texts[i]);
+  }
+
+  r.Agent.Seen.clear();
+  r.DS(1).RowCountSaved = 4;
+  values.FieldValues(parser, r.DS(1));
+  EXPECT_EQ(r.Agent.Seen, (Calls(3, "COPY: 587 critical row 5")));
+  parser.Reset();
+  r.Finish();
+}
+
+}  // namespace
+}  // namespace zavek::test
