@@ -1,6 +1,6 @@
 #include "parsing/pass/NewRecord.h"
 
-#include <exception>
+#include <algorithm>
 
 #include "logging/Logger2File.h"
 #include "metadata/model/MDODataset.h"
