@@ -1045,14 +1045,14 @@ void TLoggerAgent::AddError_KO(IParserOperation* Oper, IParserDataSetKO* DSKO, T
 void TLoggerAgent::AddError_KOParts(IParserOperation* Oper, IParserDataSetKO* DSKO, TReservedErrorKind Kind,
                                     enumLogLevel Level, enumErrorMsgPrefix Prefix, bool ApplyCritical,
                                     int64_t RowNumber, const std::string& Message, const std::string& Part1,
-                                    const std::string& Part2) {
+                                    const std::string& Part2, std::string_view MsgParts) {
   ILoggerOperation* op = dynamic_cast<ILoggerOperation*>(Oper);
   ILoggerDataSetKO* ko = dynamic_cast<ILoggerDataSetKO*>(DSKO);
   if (!op || !ko) return;
   ScratchReset();
   const std::string_view m = Utf8To1251(Message), p1 = Utf8To1251(Part1), p2 = Utf8To1251(Part2);
   TKeepScratch keep(*this);
-  AddError_KO(op, ko, Kind, Level, Prefix, ApplyCritical, RowNumber, m, p1, p2, {}, nullptr, nullptr);
+  AddError_KO(op, ko, Kind, Level, Prefix, ApplyCritical, RowNumber, m, p1, p2, MsgParts, nullptr, nullptr);
 }
 
 void TLoggerAgent::AddError_ST(TLogger2File* Writer, TReservedErrorKind Kind, enumLogLevel Level,

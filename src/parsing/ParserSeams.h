@@ -39,13 +39,16 @@ class IParserAgent {
                            enumLogLevel Level, enumErrorMsgPrefix Prefix, bool ApplyCritical, int64_t RowNumber,
                            const std::string& Message) = 0;
   // The same with the two additional texts a protocol shows beside the
-  // message (UTF-8). An agent that keeps no parts registers the message.
+  // message (UTF-8) and the items of the kind's message that apply ("0"/"1"
+  // per item, empty for none). An agent that keeps no parts registers the
+  // message.
   virtual void AddError_KOParts(IParserOperation* Oper, IParserDataSetKO* DSKO, TReservedErrorKind Kind,
                                 enumLogLevel Level, enumErrorMsgPrefix Prefix, bool ApplyCritical,
                                 int64_t RowNumber, const std::string& Message, const std::string& Part1,
-                                const std::string& Part2) {
+                                const std::string& Part2, std::string_view MsgParts) {
     (void)Part1;
     (void)Part2;
+    (void)MsgParts;
     AddError_KO(Oper, DSKO, Kind, Level, Prefix, ApplyCritical, RowNumber, Message);
   }
   // A service-tag or structure finding into Writer. Part1, Part2 and Position

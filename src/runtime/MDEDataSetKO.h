@@ -125,6 +125,12 @@ class TMDEDataSetKO : public IParserDataSetKO {
   int64_t XMLRecIdRowNumbNL_Def() const { return fXMLRecIdRowNumbNL_Def; }
   void SetXMLRecIdRowNumbNL_Def(int64_t value) { fXMLRecIdRowNumbNL_Def = value; }
   void XMLRecIdRowNumbNL_SetDef() { XMLRecIdRowNumbNL = &fXMLRecIdRowNumbNL_Def; }
+  // Back to the set's own cells when the parser that lent its XML control's
+  // cells goes.
+  void XMLRecId_SetDef() {
+    XMLRecId = &fXMLRecId_Def;
+    XMLRecIdRowNumbNL_SetDef();
+  }
   int32_t BIndexesCount() const { return fBIndexesCount; }
   void SetBIndexesCount(int32_t value) { fBIndexesCount = value; }
   // Fields whose Id begins with "$"; counted again while the count is 0.

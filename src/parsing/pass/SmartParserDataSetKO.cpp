@@ -197,6 +197,8 @@ void TFSmartParserDataSetKO::InitFF(enumFormatFile Format) {
     if (Format == ffNONE || Format == ffUNKNOWN) throw Exception("Неизвестный формат файла.");
     if (FDSKOI) FDSKOI->FileFormat_Prep(Format);
     TFSmartParser::InitFF(Format);
+    // The formats and separators of the conversion follow the file.
+    PrepConverter();
   } catch (...) {
     const auto infos = enumFormatFileInfos();
     const char* code = static_cast<size_t>(Format) < infos.size() ? infos[Format].Code : "";
@@ -229,11 +231,8 @@ void TFSmartParserDataSetKO::OpenHandle(TFileHandle FFilHndl, const std::string&
 }
 
 void TFSmartParserDataSetKO::Detach() {
-  if (FDSKOI) {
-    // The data set must not point into a control that goes with the parser.
-    FDSKOI->XMLRecId = nullptr;
-    FDSKOI->XMLRecIdRowNumbNL = nullptr;
-  }
+  // The data set must not point into a control that goes with the parser.
+  if (FDSKOI && RecXML && FDSKOI->XMLRecId == &RecXML->fRecId) FDSKOI->XMLRecId_SetDef();
   GibridContext.reset();
   FCurrFieldKO = nullptr;
   FOPI = nullptr;
@@ -349,8 +348,59 @@ void TFSmartParserDataSetKO::ProcessMapNewFields() {
 }
 
 void TFSmartParserDataSetKO::ConvertField() {
-  // CONVERSION-SEAM: the field conversion and control of the pass
-  // (FieldConvert.h) is called here once it is in the tree.
+  if (!fConverter) PrepConverter();
+  fConverter->ConvertField(*FCurrFieldKO->fFieldKO);
+}
+
+void TFSmartParserDataSetKO::PrepConverter() {
+  TKOFieldConvertEnv& e = fConvertEnv;
+  e = TKOFieldConvertEnv();
+  e.FileFormat = Format() == ffNONE || Format() == ffUNKNOWN ? ffTXT : Format();
+  e.QuoteCH = QuoteCH();
+  if (FDSKOI) {
+    e.DelimFields = FDSKOI->DelimFields;
+    e.DateFormatLogStr = FDSKOI->DateFormatLogStr;
+    e.TimeFormatLogStr = FDSKOI->TimeFormatLogStr;
+    e.DtTmFormatLogStr = FDSKOI->DtTmFormatLogStr;
+  }
+  if (TMDOFileSetting* fs = FileSetting()) {
+    e.DateFormats = &fs->DateFormatArr;
+    e.TimeFormats = &fs->TimeFormatArr;
+    e.DtTmFormats = &fs->DtTmFormatArr;
+    e.DecimalSeps = fs->DecimalSepArr;
+    e.DecimalSepList = fs->DecimalSepA;
+  }
+  if (FOPI && FOPI->DataSets().Count() > 0) {
+    const TMDEDataSet& first = *FOPI->DataSets().Items(0);
+    e.TableOutput = first.OutDirect() == odrTable;
+    if (first.DataSet) e.OutDecimalSep = first.DataSet->DecimalSep;
+  }
+  e.FormatSettings = &fFormatSettingsKOParser;
+  e.StrDll = fStrDll.get();
+  e.Host = this;
+  if (fConverter)
+    fConverter->Reset(e);
+  else
+    fConverter = std::make_unique<TKOFieldConverter>(e);
+}
+
+void TFSmartParserDataSetKO::AddError_KO(const TFieldFinding& Finding, const TMDODatasetKOField&) {
+  if (!fFLAgent) return;
+  fFLAgent->AddError_KOParts(FOperation, FDataSetKO, Finding.Kind, Finding.Level, Finding.Prefix, Finding.Critical,
+                             FRowNumber, Cp1251ToUtf8(Finding.Message), Cp1251ToUtf8(Finding.Add1Text),
+                             Cp1251ToUtf8(Finding.Add2Text), Finding.Parts);
+}
+
+void TFSmartParserDataSetKO::ControlStepByKO() {
+  if (FOPI) FOPI->SetControlTehnologyStep(ctsControlByKO);
+}
+
+void TFSmartParserDataSetKO::RowSkipKO() {
+  if (FOPI) FOPI->SetRowStateDSKO(rsSkipSaving);
+}
+
+void TFSmartParserDataSetKO::DowngradePresentation() {
+  if (FOPI) FOPI->TypeOperationDataDowngrade();
 }
 
 void TFSmartParserDataSetKO::DBFFieldTextBounds(enumTypeField FieldType, int32_t& Start, int32_t& Len,
@@ -415,7 +465,7 @@ void TFSmartParserDataSetKO::AddKO(TReservedErrorKind Kind, enumLogLevel Level, 
                                    const std::string& Part2) {
   if (!fFLAgent) return;
   fFLAgent->AddError_KOParts(FOperation, FDataSetKO, Kind, Level, Prefix, Critical, FRowNumber, Message, Part1,
-                             Part2);
+                             Part2, {});
 }
 
 void TFSmartParserDataSetKO::NewFieldByFormatDef(const char* Value, int32_t Len, TFormatDefDetail Detail,

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "parsing/SmartParser.h"
+#include "parsing/pass/FieldConvert.h"
 #include "platform/FormatSettings.h"
 #include "runtime/MDEFields.h"
 #include "services/StatusedEvent.h"
@@ -51,7 +52,7 @@ using TDBFFieldNumberValueIsNepredInfo = TDBFFieldNumberValueIsNullInfo;
 // The element that marks a record the delivering system could not export.
 inline constexpr char kRcrExceptionTag[] = "RCR_EXCEPTION";
 
-class TFSmartParserDataSetKO : public TFSmartParser {
+class TFSmartParserDataSetKO : public TFSmartParser, public IKOFieldHost {
  public:
   static constexpr int32_t kValueBuffSize = 8002;
 
@@ -86,6 +87,12 @@ class TFSmartParserDataSetKO : public TFSmartParser {
   // Converts and checks the current field (FCurrFieldKO) whose raw and
   // working texts are set; findings go to the agent.
   virtual void ConvertField();
+
+  // IKOFieldHost: what the conversion of a field needs of the pass.
+  void AddError_KO(const TFieldFinding& Finding, const TMDODatasetKOField& Field) override;
+  void ControlStepByKO() override;
+  void RowSkipKO() override;
+  void DowngradePresentation() override;
   // Frees the XML control and makes one bound to this parser.
   virtual void CreateRecXML();
 
@@ -150,6 +157,10 @@ class TFSmartParserDataSetKO : public TFSmartParser {
   std::vector<TDBFFieldNumberValueIsNullInfo> FDBFFieldNumberValueIsNullArr;
   std::vector<TDBFFieldNumberValueIsNepredInfo> FDBFFieldNumberValueIsNepredArr;
   std::unique_ptr<TStrDll> fStrDll;
+  // The conversion of the file being read, made when its format is set.
+  TKOFieldConvertEnv fConvertEnv;
+  std::unique_ptr<TKOFieldConverter> fConverter;
+  void PrepConverter();
 };
 
 }  // namespace zavek

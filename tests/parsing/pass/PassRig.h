@@ -22,7 +22,7 @@ struct TKOFinding {
   TReservedErrorKind Kind;
   enumLogLevel Level;
   bool Critical;
-  std::string Message, Part1, Part2;
+  std::string Message, Part1, Part2, MsgParts;
 };
 
 class TRecordingAgent final : public IParserAgent {
@@ -30,18 +30,18 @@ class TRecordingAgent final : public IParserAgent {
   void AddError_KO(IParserOperation* Oper, IParserDataSetKO* DSKO, TReservedErrorKind Kind, enumLogLevel Level,
                    enumErrorMsgPrefix Prefix, bool ApplyCritical, int64_t RowNumber,
                    const std::string& Message) override {
-    AddError_KOParts(Oper, DSKO, Kind, Level, Prefix, ApplyCritical, RowNumber, Message, "", "");
+    AddError_KOParts(Oper, DSKO, Kind, Level, Prefix, ApplyCritical, RowNumber, Message, "", "", {});
   }
   void AddError_KOParts(IParserOperation* Oper, IParserDataSetKO*, TReservedErrorKind Kind, enumLogLevel Level,
                         enumErrorMsgPrefix, bool ApplyCritical, int64_t, const std::string& Message,
-                        const std::string& Part1, const std::string& Part2) override {
-    Findings.push_back({Kind, Level, ApplyCritical, Message, Part1, Part2});
+                        const std::string& Part1, const std::string& Part2, std::string_view MsgParts) override {
+    Findings.push_back({Kind, Level, ApplyCritical, Message, Part1, Part2, std::string(MsgParts)});
     if (ApplyCritical && Rejecting && Oper) Oper->SetRowStateDSKO(rsSkipSaving);
   }
   void AddError_ST(TLogger2File*, TReservedErrorKind Kind, enumLogLevel Level, enumErrorMsgPrefix, bool Critical,
                    const std::string& Part1, const std::string& Part2, int64_t, const std::string&, int64_t,
                    enumInBlock, int64_t, enumInBlock) override {
-    Findings.push_back({Kind, Level, Critical, "", Part1, Part2});
+    Findings.push_back({Kind, Level, Critical, "", Part1, Part2, ""});
   }
   std::vector<TReservedErrorKind> Kinds() const {
     std::vector<TReservedErrorKind> out;

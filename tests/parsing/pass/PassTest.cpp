@@ -274,3 +274,31 @@ TEST(OperPrep, RefusesADrivingSetWithoutReaderUnlessFilesAreReadInSequence) {
 
 }  // namespace
 }  // namespace zavek::test
+
+namespace zavek::test {
+namespace {
+
+TEST(Passes, TheOperationPassConvertsEachFieldItTakes) {
+  TPassRig rig;
+  rig.SetUses({kData, kNone, kNone, kNone, kNone});
+  TFSmartParserOper oper(rig.Md.get());
+  oper.Init(rig.Op, rig.KO, &rig.Agent, false);
+  oper.InitFF(ffTXT);
+  oper.SetHdrRowsCntTXT(0);
+  TMemoryReader reader("12,0|b\r\nx7|b\r\n", 0);
+  oper.OpenBuffMan(&reader);
+  oper.InitRead();
+  EXPECT_EQ(oper.Execute(), "");
+  // F1 is an INT: "12,0" is normalised to "12", a finding of the row; the
+  // second row's value is no number at all.
+  ASSERT_EQ(rig.Agent.Findings.size(), 2u);
+  EXPECT_EQ(rig.Agent.Findings[0].Kind, errDSKO_FIELD_VALUE_NORMALIZE_NUMBER);
+  EXPECT_EQ(rig.Agent.Findings[0].Message, "12");
+  EXPECT_EQ(rig.Agent.Findings[1].Message, "x7");
+  EXPECT_EQ(rig.Op->ControlTehnologyStep(), ctsControlByKO);
+  const TMDODatasetKOField& f1 = *rig.Field(0).fFieldKO;
+  EXPECT_EQ(std::string(f1.ValueStrSrc.data(), static_cast<size_t>(f1.ValueStrSrcLen)), "x7");
+}
+
+}  // namespace
+}  // namespace zavek::test
