@@ -35,7 +35,7 @@ class TDataSetFieldControl::TDataSetHost final : public IDSFieldHost {
     if (IParserAgent* agent = fParser->fFLAgent)
       agent->AddError_KOParts(fParser->Operation(), fParser->DataSetKO(), f.Kind, f.Level, f.Prefix, f.Critical,
                               fParser->FRowNumber, std::string(f.Message), std::string(f.Add1Text),
-                              std::string(f.Add2Text));
+                              std::string(f.Add2Text), f.Parts);
   }
   enumRowState RowState() const override { return fDS.RowState(); }
   void SetRowState(enumRowState state) override { fDS.SetRowState(state); }
@@ -136,7 +136,8 @@ void TNewRecordProcess::RefreshSavedVarFields(TMDEDataSet& DS) {
 void TNewRecordProcess::AddError_KO(TReservedErrorKind Kind, enumLogLevel Level, enumErrorMsgPrefix Prefix,
                                     bool Critical, const std::string& Part1, const std::string& Part2) {
   if (IParserAgent* agent = fParser->fFLAgent)
-    agent->AddError_KOParts(fPass.Oper, fPass.DSKO, Kind, Level, Prefix, Critical, fPass.RowNumber, {}, Part1, Part2);
+    agent->AddError_KOParts(fPass.Oper, fPass.DSKO, Kind, Level, Prefix, Critical, fPass.RowNumber, {}, Part1, Part2,
+                            {});
 }
 
 void TNewRecordProcess::FlushGreyBuffersIfNeed(TMDEDataSet& DS, int64_t RowNumber) {

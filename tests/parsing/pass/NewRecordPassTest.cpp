@@ -124,3 +124,35 @@ TEST(NewRecordPass, DataSetFieldControlTakesTheLinkedValues) {
 
 }  // namespace
 }  // namespace zavek::test
+
+namespace zavek::test {
+namespace {
+
+// The whole course through the pass: fields converted as read, the values
+// and checks of the data-set fields, the record control and its outputs. A
+// row a field short is reported and saved with its last field empty.
+TEST(NewRecordPass, RowsThroughConversionValuesAndControl) {
+  TAppModeScope mode(apmZAVEKTORV);
+  TRecordRig r("pass/record.cfg", "COPY");
+  TRecordingAgent agent;
+  TDataSetFieldControl values;
+  TNewRecordProcess process;
+  process.FieldControl = &values;
+  TFSmartParserOper parser(r.Md.get());
+  parser.RecordProcess = &process;
+  parser.Init(r.Op, r.Op->DataSetsKO().DSKOI_A, &agent, false);
+  parser.InitFF(ffTXT);
+  parser.SetHdrRowsCntTXT(0);
+  TMemoryReader reader("1|A|n\r\n2|B\r\n", 5, 7);
+  parser.OpenBuffMan(&reader);
+  parser.InitRead();
+  EXPECT_EQ(parser.Execute(), "");
+  parser.Reset();
+  r.Finish();
+  EXPECT_EQ(agent.Kinds(), std::vector<TReservedErrorKind>{errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT});
+  EXPECT_EQ(r.Out("result1.txt"), std::string(kHeader) + "1|A|n\r\n2|B|\r\n");
+  EXPECT_EQ(r.DS(0).RowCountSaved, 2);
+}
+
+}  // namespace
+}  // namespace zavek::test
