@@ -11,6 +11,8 @@
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDODatasetFields.h"
 #include "metadata/model/MDODatasetKO.h"
+#include "metadata/model/MDODatasetKOFields.h"
+#include "metadata/model/MDOFileSettings.h"
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDOOperationModes.h"
 #include "metadata/model/MDOOperations.h"
@@ -208,23 +210,43 @@ int32_t TModelItemLists::ItemMaxLength(const TExpressionItem& item, const std::s
     case eikConst: return static_cast<const TMDOConst*>(item.ItemPtr)->LengthConst;
     case eikFieldContextInfo: {
       const auto* entry = static_cast<const TExpressionContextFieldInfo*>(item.ItemPtr);
-      const TMDODatasetField* f = entry->FieldDS;
-      if (!f) return 0;
-      auto formatLen = [&](const std::string TMDODataset::*format, int32_t otherwise) {
-        return f->PRecDataset && !(f->PRecDataset->*format).empty()
-                   ? static_cast<int32_t>((f->PRecDataset->*format).size())
-                   : otherwise;
-      };
-      switch (f->TypeField) {
-        case tfDATE: return formatLen(&TMDODataset::DateFormat, 10);
-        case tfTIME: return formatLen(&TMDODataset::TimeFormat, 12);
-        case tfDATETIME: return formatLen(&TMDODataset::DtTmFormat, 23);
-        case tfREAL:
-        case tfINT: return f->WidthRec.m;
-        case tfSTRING: return substringLength ? StrToIntA(*substringLength) : f->WidthRec.m;
-        default: return 0;
-      }
+      return DataSetFieldMaxLength(entry->FieldDS, substringLength) + ExternalFieldMaxLength(entry->FieldKO);
     }
+    default: return 0;
+  }
+}
+
+int32_t TModelItemLists::DataSetFieldMaxLength(const TMDODatasetField* f, const std::string* substringLength) {
+  if (!f) return 0;
+  auto formatLen = [&](const std::string TMDODataset::*format, int32_t otherwise) {
+    return f->PRecDataset && !(f->PRecDataset->*format).empty() ? static_cast<int32_t>((f->PRecDataset->*format).size())
+                                                                : otherwise;
+  };
+  switch (f->TypeField) {
+    case tfDATE: return formatLen(&TMDODataset::DateFormat, 10);
+    case tfTIME: return formatLen(&TMDODataset::TimeFormat, 12);
+    case tfDATETIME: return formatLen(&TMDODataset::DtTmFormat, 23);
+    case tfREAL:
+    case tfINT: return f->WidthRec.m;
+    case tfSTRING: return substringLength ? StrToIntA(*substringLength) : f->WidthRec.m;
+    default: return 0;
+  }
+}
+
+int32_t TModelItemLists::ExternalFieldMaxLength(const TMDODatasetKOField* f) {
+  if (!f) return 0;
+  // A calendar field is as long as the longest format its file setting
+  // lists, when the setting lists any.
+  const TMDOFileSetting* fs = f->PRecDatasetKO ? f->PRecDatasetKO->FileSetting : nullptr;
+  auto formatLen = [&](bool TMDOFileSetting::*empty, const std::vector<std::string> TMDOFileSetting::*formats,
+                       int32_t otherwise) { return fs && !(fs->*empty) ? TMDOFileSetting::DTFormatMaxLen(fs->*formats) : otherwise; };
+  switch (f->TypeField) {
+    case tfDATE: return formatLen(&TMDOFileSetting::DateFormatEmp, &TMDOFileSetting::DateFormatA, 10);
+    case tfTIME: return formatLen(&TMDOFileSetting::TimeFormatEmp, &TMDOFileSetting::TimeFormatA, 20);
+    case tfDATETIME: return formatLen(&TMDOFileSetting::DtTmFormatEmp, &TMDOFileSetting::DtTmFormatA, 23);
+    case tfREAL:
+    case tfINT:
+    case tfSTRING: return f->WidthRec.m;
     default: return 0;
   }
 }

@@ -19,6 +19,8 @@ namespace zavek {
 
 class TExpressionContext;
 class TMDODataset;
+class TMDODatasetField;
+class TMDODatasetKOField;
 class TMDODatasetKO;
 class TMDOMetadata;
 class TMDOOperation;
@@ -58,9 +60,13 @@ class TModelItemLists final : public IContextItemLists {
   const void* RuleById(std::string_view id) const override;
   TArrayOfString VarIds() const override;
   bool ConstIsAccount(std::string_view constId) const override;
+  // A field entry counts its data-set field and its external field.
   int32_t ItemMaxLength(const TExpressionItem& item, const std::string* substringLength) const override;
 
  private:
+  static int32_t DataSetFieldMaxLength(const TMDODatasetField* f, const std::string* substringLength);
+  static int32_t ExternalFieldMaxLength(const TMDODatasetKOField* f);
+
   TMDOVars* FVars;
   TMDOConsts* FConsts;
   TMDORules* FRules;

@@ -228,23 +228,21 @@ void TMDEOperation::IndexLinksPrep() {
     std::vector<std::string> seenB;
     const TMDOIndexLinks& links = fOperation->IndexLinks();
     const TMDOFieldLinks& fieldLinks = fOperation->FieldLinks();
-    auto indexOf = [&](const std::string& dsId, const std::string& indexId) -> TMDEIndex* {
-      TMDEDataSetKO* ko = fDataSetsKO.DSKOByDSKOId(dsId, {fbsExceptionIfNull});
-      TMDEIndexes* xs = IndexesOf(*ko);
-      if (!xs) throw Exception("Не определен список индексов ВНД.");
-      return xs->IndexByID(indexId, kIndexRaise);
-    };
     for (int32_t i = 0; i < links.GetCount(); ++i) {
       const TMDOIndexLink& l = *links.Items(i);
-      TMDEIndex* a = indexOf(l.DatasetKO1Id, l.DatasetKO1IndexId);
-      TMDEIndex* b = indexOf(l.DatasetKO2Id, l.DatasetKO2IndexId);
-      TMDEIndexes& aList = *IndexesOf(*fDataSetsKO.DSKOByDSKOId(l.DatasetKO1Id, {fbsExceptionIfNull}));
+      TMDEIndexes* aList = IndexesOf(*fDataSetsKO.DSKOByDSKOId(l.DatasetKO1Id, {fbsExceptionIfNull}));
+      TMDEIndexes* bList = IndexesOf(*fDataSetsKO.DSKOByDSKOId(l.DatasetKO2Id, {fbsExceptionIfNull}));
+      // Without the index side installed no set has run-time indexes to
+      // relate.
+      if (!aList || !bList) continue;
+      TMDEIndex* a = aList->IndexByID(l.DatasetKO1IndexId, kIndexRaise);
+      TMDEIndex* b = bList->IndexByID(l.DatasetKO2IndexId, kIndexRaise);
       if (std::find(seenB.begin(), seenB.end(), l.DatasetKO2IndexId) == seenB.end()) {
         seenB.push_back(l.DatasetKO2IndexId);
         for (int32_t k = 0; k < fieldLinks.GetCount(); ++k) {
           const TMDOFieldLink& fl = *fieldLinks.Items(k);
           if (fl.DatasetKOIndexId != l.DatasetKO2IndexId) continue;
-          TMDEFieldIndInfo* fi = aList.AddFieldInfo(fl.DatasetKOFieldId, fl.DatasetFieldId);
+          TMDEFieldIndInfo* fi = aList->AddFieldInfo(fl.DatasetKOFieldId, fl.DatasetFieldId);
           if (b->fZndFieldList.FieldInListPos(fi->fDSFieldName) < 0) b->fZndFieldList.Add(fi);
         }
       }

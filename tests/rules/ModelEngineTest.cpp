@@ -5,6 +5,8 @@
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDODatasetFields.h"
 #include "metadata/model/MDODatasetKO.h"
+#include "metadata/model/MDODatasetKOFields.h"
+#include "metadata/model/MDOFileSettings.h"
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDOOperationModes.h"
 #include "metadata/model/MDOOperations.h"
@@ -57,6 +59,52 @@ TEST(ModelEngine, DesignTimeContextOverAModelDataSet) {
   v.IdFieldDatCmp = "NOFIELD";
   VarFieldDSLink(rig.Context, v);
   EXPECT_EQ(v.ADataSetFields.size(), 1u);
+}
+
+// An external field is as long as its width, a calendar one as its file
+// setting's longest format; without a setting the defaults hold.
+TEST(ModelEngine, ExternalFieldsGiveTheirLengthToAConcatenation) {
+  InstallExpressionEngine();
+  TMDODatasetKO ko{nullptr};
+  TMDOFileSetting setting{nullptr};
+  struct Field {
+    const char* id;
+    enumTypeField type;
+    int32_t width;
+  };
+  for (const Field& f : {Field{"S", tfSTRING, 12}, Field{"D", tfDATE, 0}, Field{"T", tfTIME, 0}}) {
+    TMDODatasetKOField* k = ko.Fields().Add();
+    k->Id = f.id;
+    k->NPP = ko.Fields().GetCount();
+    k->TypeField = f.type;
+    k->WidthRec.m = f.width;
+    k->PRecDatasetKO = &ko;
+  }
+  TModelDataSetKODescription description{ko, tsubdMSSQL};
+  TMDOVars vars{nullptr};
+  TMDORules rules{nullptr};
+  TModelItemLists lists{&vars, nullptr, &rules};
+  TExpressionContext context([](int32_t size, int32_t count) { return std::make_unique<pi::test::TRigBuffList>(size, count); });
+  context.FieldsPrep_KO(description);
+  ContextBindModel(context, lists, &vars, &rules);
+  struct Case {
+    const char* expression;
+    bool withSetting;
+    int32_t length;
+  };
+  const Case cases[] = {
+      {"S", false, 12}, {"D", false, 10}, {"T", false, 20}, {"S+D+T", false, 42},
+      {"D", true, 13},  // "yyyy-mm-dd hh", the longer of the two
+      {"T", true, 20},  // its list is empty
+  };
+  setting.DateFormatA = {"dd.mm.yyyy", "yyyy-mm-dd hh"};
+  setting.DateFormatEmp = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expression);
+    ko.FileSetting = c.withSetting ? &setting : nullptr;
+    EXPECT_EQ(RuleMaxResultLength(c.expression, &context, true), c.length);
+  }
+  ko.FileSetting = nullptr;
 }
 
 TEST(ModelEngine, RulesCompileThroughTheModelsSeam) {
