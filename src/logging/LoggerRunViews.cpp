@@ -1,5 +1,7 @@
 #include "logging/LoggerRunViews.h"
 
+#include "logging/Logger2.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -274,6 +276,13 @@ TLoggerOperationView* TLoggerOperationListView::ViewOf(const TMDEOperation* Op) 
   for (const auto& v : fItems)
     if (&v->RunTime() == Op) return v.get();
   return nullptr;
+}
+
+// ---- Session logger
+
+IParserAgent& TLogger2ParserView::LAgent() {
+  if (!FLogger.LAgent) throw Exception("Логер сеанса контроля не запущен.");
+  return *FLogger.LAgent;
 }
 
 }  // namespace zavek

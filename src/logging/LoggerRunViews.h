@@ -32,6 +32,7 @@ class TMDEDataSet;
 class TMDEDataSetKO;
 class TMDEOperation;
 class TMDEOperations;
+class TLogger2;
 
 class TLoggerDataSetKOView final : public ILoggerDataSetKO {
  public:
@@ -160,6 +161,18 @@ class TLoggerOperationListView final : public ILoggerOperationList {
 
  private:
   std::vector<std::unique_ptr<TLoggerOperationView>> fItems;
+};
+
+// The session logger as the parsers see it: its main agent registers what
+// belongs to no worker.
+class TLogger2ParserView final : public IParserLogger {
+ public:
+  explicit TLogger2ParserView(TLogger2& Logger) : FLogger(Logger) {}
+  // Raises while the logger is not started.
+  IParserAgent& LAgent() override;
+
+ private:
+  TLogger2& FLogger;
 };
 
 }  // namespace zavek

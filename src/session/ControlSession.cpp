@@ -33,8 +33,11 @@
 #include "services/FileRoutines.h"
 #include "services/LibraryLoad.h"
 #include "services/ZavekLog.h"
+#include "session/InputCopy.h"
+#include "session/LoadEstimate.h"
 #include "session/OperationRun.h"
 #include "session/PreIndexing.h"
+#include "session/SessionShowNo.h"
 #include "session/SplitOptimisation.h"
 
 namespace zavek {
@@ -45,7 +48,19 @@ std::atomic<uint8_t>& LogicControlStatus() {
 }
 
 TSessionServices& SessionServices() {
-  static TSessionServices services;
+  static TSessionServices services = [] {
+    TSessionServices s;
+    s.SilentShowNew = [] { return std::shared_ptr<ISessionShow>(std::make_shared<TSessionShowNo>()); };
+    s.LoadTimeEstimate = [](TMDEOperation& op) {
+      if (op.Metadata()) EstimateOperationLoadDuration(*op.Metadata(), op);
+    };
+    s.CopyInputFiles = [](TMDOMetadata& md) {
+      auto* ops = dynamic_cast<TMDEOperations*>(md.OperationsExec());
+      ISessionShow* show = md.SessionParams().FSessionShow().get();
+      if (ops && show) CopyInputFilesToResults(*ops, OutputDir() + CurrentSessionDir(), *show);
+    };
+    return s;
+  }();
   return services;
 }
 
@@ -156,7 +171,17 @@ void ForEachKOFile(TMDEOperation& op, Fn&& fn) {
 TOperationMetadata::TOperationMetadata(TMetadataTAMBRIX& Facade, TSessionServices& Services, TLogger2* Logger)
     : FMDTambrix(Facade), FServices(Services), FLogger(Logger ? *Logger : GlobalLogger2Create()) {}
 
-TOperationMetadata::~TOperationMetadata() = default;
+TOperationMetadata::~TOperationMetadata() {
+  // A session that ended on a database failure leaves the logger running;
+  // its operation infos point into the views that go with the runner.
+  if (FViews && FLogger.FMode != l2mStop) {
+    try {
+      FLogger.Stop();
+    } catch (const std::exception& e) {
+      LogMsg(e.what());
+    }
+  }
+}
 
 TMDOMetadata& TOperationMetadata::MD() const {
   TMDOMetadata* md = FMDTambrix.Metadata();

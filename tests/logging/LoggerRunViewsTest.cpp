@@ -177,6 +177,14 @@ TEST_F(RunViewsFixture, ALinkedFieldShowsItsSourceAndExternalField) {
   d.PValueStrSrc = nullptr;
 }
 
+TEST_F(RunViewsFixture, TheParsersReachTheSessionLoggersMainAgent) {
+  TLogger2ParserView face(logger);
+  EXPECT_EQ(&face.LAgent(), static_cast<IParserAgent*>(logger.LAgent));
+  TLogger2 stopped;
+  TLogger2ParserView none(stopped);
+  EXPECT_EQ(ErrorOf([&] { none.LAgent(); }), "Логер сеанса контроля не запущен.");
+}
+
 TEST(LoggerDSValues, VariableValueTexts) {
   TMDEDataSet ds;
   TLoggerDataSetView view(ds);

@@ -32,6 +32,12 @@ TEST_F(ControlSession, UnwritableOutputFolderEndsTheSessionBeforeTheLogger) {
   EXPECT_EQ(LogicControlStatus().load(), soLCPrepare);
 }
 
+TEST(SessionServicesTest, AnUnattendedSessionShowsItselfWithoutAWindow) {
+  const std::shared_ptr<ISessionShow> show = SessionServices().SilentShowNew();
+  ASSERT_NE(show, nullptr);
+  EXPECT_EQ(show->GetSessionShowMode(), ssmNo);
+}
+
 TEST_F(ControlSession, AnExternalSetWithoutFilesMakesItsOperationNotExecutable) {
   // Operation 1 gets a second external set without files; operation 2 loses
   // the files of its only set.
@@ -114,6 +120,35 @@ TEST_F(ControlSession, AnOtherFailureEndsTheSessionWithTheDeveloperBlock) {
       << tambrix.FSessionErrInfo;
   EXPECT_TRUE(MD().SessionParams().ErrLogicalControl);
   EXPECT_FALSE(Contains(log, "ПРОТОКОЛЫ СФОРМИРОВАНЫ."));
+}
+
+// A table protocol that fails with a database command's failure.
+class TFailingTableReport final : public ISessionTableReport {
+ public:
+  void MakeReport(TMDEDataSet&) override { throw ESQLBDException("нет связи"); }
+};
+
+TEST_F(ControlSession, DatabaseFailuresEndTheSessionAndReachTheApplication) {
+  TFakeApplication app;
+  services.Application = &app;
+  TFailingTableReport tables;
+  services.TableReport = &tables;
+  const std::string log = Run();
+  EXPECT_EQ(app.DBErrors, (std::vector<std::string>{"нет связи|ESQLBDException"}));
+  EXPECT_FALSE(Contains(log, "ФОРМИРОВАНИЕ ПРОТОКОЛОВ"));
+  EXPECT_EQ(logger.FMode, l2mStop) << "the logger does not outlive the session's views";
+  EXPECT_EQ(app.Terminated, 0);
+
+  // The pipeline lets a structure failure through; it ends the session start.
+  services.TableReport = nullptr;
+  app.DBErrors.clear();
+  GetAppParams().MThreadsOFF = false;
+  runs.OnThreads = [] { throw EDBStructureError("нет таблицы"); };
+  Run();
+  EXPECT_FALSE(result);
+  EXPECT_EQ(app.DBErrors, (std::vector<std::string>{"нет таблицы|EDBStructureError"}));
+  EXPECT_EQ(app.Statuses.back(), sasDBStructure);
+  EXPECT_EQ(LogicControlStatus().load(), soLCUnknown);
 }
 
 TEST_F(ControlSession, InputFilesAreCopiedOnlyInTheControlModeWithoutSignificantFindings) {

@@ -132,6 +132,18 @@ class TFakeRunKinds final : public ISessionRunKinds {
   std::function<void()> OnThreads, OnSAX;
 };
 
+class TFakeApplication final : public ISessionApplication {
+ public:
+  void SetStatus(TSessionAppStatus s) override { Statuses.push_back(s); }
+  void AddDBError(const std::string& m, const std::string& c) override { DBErrors.push_back(m + "|" + c); }
+  bool Started() override { return true; }
+  void SetStarted(bool) override {}
+  void Terminate() override { ++Terminated; }
+  std::vector<int> Statuses;
+  std::vector<std::string> DBErrors;
+  int Terminated = 0;
+};
+
 // The program parameters a test changes, restored afterwards.
 struct TParamsScope {
   TAppParams& P = GetAppParams();
