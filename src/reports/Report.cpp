@@ -7,10 +7,19 @@
 #include <cstring>
 #include <string>
 
+#include <ctime>
+
+#include "platform/Cp1251.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "platform/StrFormat.h"
+#include "reports/ADataSet.h"
+#include "reports/ARowErrors.h"
 #include "reports/TemplateReport.h"
+#include "services/FileRoutines.h"
+#include "services/ZavekLog.h"
 
 namespace zavek {
 
@@ -89,6 +98,26 @@ TLineSpot FindLine(int fd, std::string_view Marker, int LineLimit, const std::st
     at = end + (head[end] == '\r' && end + 1 < head.size() && head[end + 1] == '\n' ? 2 : 1);
   }
   return {};
+}
+
+// The time of day as protocols print it.
+std::string TimeOfDayText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%H:%M:%S", &local);
+  return text;
+}
+
+// A decimal text of an appendix variable; anything else reads as 0.
+int64_t CountOf(const std::string& text) {
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+  }
+  return value;
 }
 
 }  // namespace
@@ -182,6 +211,198 @@ bool CheckProtocolTemplateFile(const std::string& FileName) {
 bool ValidateFixedMessage(enumErrorMsgPrefix Prefix, const TProtocolSwitches& Switches) {
   return Switches.NesootvOn || Prefix == empNesootv || Prefix == empNesootvS || Switches.WarnOn ||
          Prefix == empPredupr || Prefix == empPreduprS || Switches.InformOn || Prefix == empInformation;
+}
+
+// ---- The builder
+
+TReport::TReport() : MDReport(std::make_unique<TMDReport>()), FormsFolder(ProgramFolder() + "Forms/") {
+  MDReport->Report = this;
+}
+
+TReport::~TReport() = default;
+
+void TReport::Init(TLogger2* Logger, enumLogLevel Level, const std::string& SessionFolder) {
+  try {
+    FLogLevel = Level;
+    ReportFName = SessionFolder + std::string(ReportFileNamePattern(Level, rpkMain));
+    FL2 = Logger;
+  } catch (...) {
+    RaiseWrapped("Сбой инициализации модели протокола.");
+  }
+}
+
+AReportPartsColl* TReport::ReportParts() const { return MDReport->Resource().ChildOf<AReportPartsColl>(); }
+
+AReportPart* TReport::CurrentRP() const {
+  if (!SavedReportPartVars) return nullptr;
+  for (TMDObj* o = SavedReportPartVars->ParMDObj(); o; o = o->ParMDObj())
+    if (dynamic_cast<TMDResource*>(o)) {
+      TMDReport* report = SourceMDReport(*o);
+      return report ? dynamic_cast<AReportPart*>(report->ReportPart) : nullptr;
+    }
+  throw Exception("Не найден корневой объект протокола \"TMDResource\".");
+}
+
+AReportPart& TReport::NewReportPart(ADataSet& DataSet) {
+  try {
+    TMDResource* root = nullptr;
+    for (TMDObj* o = DataSet.ParMDObj(); o && !root; o = o->ParMDObj()) root = dynamic_cast<TMDResource*>(o);
+    if (!root) throw Exception("Не найден корневой объект протокола \"TMDResource\".");
+    auto* parts = root->ChildOf<AReportPartsColl>();
+    if (!parts) throw Exception("Не найдена коллекция с информацией о приложениях \"AReportPartsColl\".");
+    AReportPart& part = parts->AddReportPart();
+    part.SetNumber(std::to_string(parts->Count()));
+    part.ADS = &DataSet;
+    part.LogLevel = FLogLevel;
+    ++FCountPart;
+    return part;
+  } catch (...) {
+    RaiseWrapped("Сбой создания объекта \"AReportPart\"");
+  }
+}
+
+void TReport::ExecMakeParts() {
+  try {
+    AReportPartsColl* parts = ReportParts();
+    if (!parts) throw Exception("Не найдена коллекция с информацией о приложениях \"AReportPartsColl\".");
+    int64_t running = 1;
+    for (int i = 0; i < parts->Count(); ++i) {
+      auto* part = dynamic_cast<AReportPart*>(parts->Get(i));
+      if (!part)
+        throw Exception(StrFormat("В коллекции приложений обнаружен \"чужой\" объект класса \"%s\".",
+                                  parts->Get(i)->ClassName()));
+      const std::string pattern(ReportFileNamePattern(FLogLevel, part->PartKind));
+      LogFmtU(true, ltBoth, "Формирование приложения к протоколу контроля электронной информации \"%s\". СТАРТ. %s",
+              ExpandPartMarker(pattern, CountOf(part->GetNumber())).c_str(), GetSystemResourcesText(false).c_str());
+      MakePart(*part, running);
+      LogFmtU(false, ltBoth, "Приложение к протоколу контроля электронной информации \"%s\" сформировано",
+              ExtractFileName(part->FileName).c_str());
+    }
+  } catch (...) {
+    RaiseWrapped(StrFormat("Сбой формирования приложений к протоколу \"%s\".", ExtractFileName(ReportFName).c_str()));
+  }
+}
+
+void TReport::MakePartVars(TMDReport& Template, AReportPart& Part) {
+  try {
+    auto& vars = Template.Resource().AddNew<AReportPartVars>();
+    SavedReportPartVars = &vars;
+    vars.NUMBER = Part.GetNumber();
+    vars.TIME = TimeOfDayText();
+    vars.NAMEDS = Part.NameDS;
+    vars.IsEVI = Part.IsEVI;
+    vars.ROWSCOUNT = std::to_string(Part.RowsCount);
+    vars.ROWSERRCOUNT = std::to_string(Part.RowsErrCount);
+    vars.ROWSDSSHOWCOUNT = std::to_string(Part.RowsDSShowCount);
+    vars.ROWSDSKOSHOWCOUNT = std::to_string(Part.RowsDSKOShowCount);
+    vars.IsASSIGNROWDSSHOW = Part.RowsDSShowCount > 0 && ErrorLimit != 0;
+    vars.IsASSIGNROWDSKOSHOW = Part.RowsDSKOShowCount > 0 && ErrorLimit != 0;
+    vars.RowErrCountNameInPrepCase = Part.RowsErrCountNameInPrepCase;
+    vars.RowCountPassControl = std::to_string(Part.RowCountPassControl);
+    vars.RowCountNotPassControl = std::to_string(Part.RowCountNotPassControl);
+    vars.ALLFILESCONTROLXSD = std::to_string(Part.AllCountFilesXSD);
+    vars.BADFILESCONTROLXSD = std::to_string(Part.BadCountFilesXSD);
+    vars.XSDSchemesList = Part.XSDSchemesList;
+    vars.ErrorsDetail = Part.ErrorDetail;
+    vars.Limits = ErrorLimit;
+    vars.LimitsDS = vars.Limits_DSKO = false;
+  } catch (...) {
+    RaiseWrapped("Сбой подготовки переменных приложения.");
+  }
+}
+
+void TReport::MakePart(AReportPart& Part, int64_t& RunningNumber) {
+  const std::string createdNumber = Part.GetNumber();
+  try {
+    TMDReport templ;
+    templ.Report = this;
+    templ.ReportPart = &Part;
+    const std::string templateName(ReportTemplateName(Part.PartKind));
+    if (!LoadProtocolTemplate(templ, FormsFolder + templateName))
+      throw Exception(StrFormat("Сбой чтения шаблона протокола из файла \"%s\".", templateName.c_str()));
+    MakePartVars(templ, Part);
+    ADataSet* ds = Part.ADS;
+    try {
+      switch (Part.PartKind) {
+        case rpkPart1:
+          if (ds) templ.Resource().Add(ds->LIDSKOColl().Clone());
+          break;
+        case rpkPart2: {
+          auto& rows = templ.Resource().AddNew<ADSKORowErrorsColl>();
+          if (ds) rows.LOI = ds->LOI, rows.DSI = ds->DSI;
+          break;
+        }
+        case rpkPart3: {
+          auto& rows = templ.Resource().AddNew<ADSRowErrorsColl>();
+          if (ds) rows.LOI = ds->LOI, rows.DSI = ds->DSI;
+          break;
+        }
+        case rpkPart4: {
+          auto& files = templ.Resource().AddNew<AXSDFiles>(ds);
+          if (ds) files.LOI = ds->LOI, files.DSI = ds->DSI;
+          break;
+        }
+        default:
+          break;
+      }
+    } catch (...) {
+      RaiseWrapped("Сбой подготовки объектной модели приложения.");
+    }
+    Part.SetNumber(std::to_string(RunningNumber));
+    const std::string path = ExtractFilePath(ReportFName) +
+                             ExpandPartMarker(ReportFileNamePattern(FLogLevel, Part.PartKind), RunningNumber);
+    ++RunningNumber;
+    if (IsExistingFile(path)) throw Exception(StrFormat("Файл уже существует \"%s\".", path.c_str()));
+    if (FLogLevel == llDECISION_MAKING && (Part.PartKind == rpkPart2 || Part.PartKind == rpkPart3))
+      DSKOShowRows = DSShowRows = false;
+    templ.SaveResultToFile(path);
+
+    AReportPartVars& vars = *SavedReportPartVars;
+    const std::string marker = Utf8ToCp1251("Сведения о выявленных несоответствиях в части");
+    auto patchCount = [&](int64_t shown, const std::string& word) {
+      PatchLine(path, marker,
+                Utf8ToCp1251(StrFormat("Сведения о выявленных несоответствиях в части %lld %s приведены ниже.",
+                                       static_cast<long long>(shown), Cp1251ToUtf8(word).c_str())));
+    };
+    if (Part.PartKind == rpkPart2) {
+      const int64_t shown = CountOf(vars.ROWSDSKOSHOWCOUNT);
+      if (ds) ds->DSKORowShowCount = shown;
+      Part.RowsDSKOShowCount = shown;
+      patchCount(shown, vars.ROWSDSKOSHOWCOUNTNAME());
+    } else if (Part.PartKind == rpkPart3) {
+      const int64_t shown = CountOf(vars.ROWSDSSHOWCOUNT);
+      if (ds) ds->DSRowShowCount = shown, ds->DSRowErrCount = CountOf(vars.ROWSERRCOUNT);
+      Part.RowsDSShowCount = shown;
+      patchCount(shown, vars.ROWSDSSHOWCOUNTNAME());
+      if (ds && vars.ErrorsExists() && ds->DSErrorsDetail() != vars.ErrorsDetail) {
+        Part.RowsErrCount = CountOf(vars.ROWSERRCOUNT);
+        vars.ErrorsDetail = ds->DSErrorsDetail();
+        const char* what = vars.IsEVI ? "запрошенной выборки информации (набора записей)"
+                                      : "запрошенного электронного документа (информации)";
+        PatchLine(path, Utf8ToCp1251("Проверено соответствие предоставляемых файлов расшифровке"),
+                  Utf8ToCp1251(StrFormat("Проверено соответствие предоставляемых файлов расшифровке (описаниям "
+                                         "форматов) %s, всего проверено записей - %s, из них не прошедших контроль %s "
+                                         "(при этом в %s %s выявлено %s).",
+                                         what, vars.ROWSCOUNT.c_str(), vars.RowCountNotPassControl.c_str(),
+                                         vars.ROWSERRCOUNT.c_str(),
+                                         Cp1251ToUtf8(ds->DSRowErrCountNameInPrepCase()).c_str(),
+                                         Cp1251ToUtf8(ds->DSErrorsDetail()).c_str())));
+      }
+    }
+    const bool empty = (Part.PartKind == rpkPart1 && !FLIShowRows) ||
+                       (Part.PartKind == rpkPart2 && !DSKOShowRows) || (Part.PartKind == rpkPart3 && !DSShowRows);
+    if (empty) {
+      std::string error;
+      if (!DeleteFileIfExists(path, error)) throw Exception(error);
+      --RunningNumber;
+      Part.IsNotUsed = true;
+      LogFmtU(false, ltBoth, "Фaйл приложения к протоколу контроля электронной информации \"%s\" был удален, так как он пуст.",
+              path.c_str());
+    }
+    Part.FileName = path;
+  } catch (...) {
+    RaiseWrapped(StrFormat("Сбой формирования приложения %s.", createdNumber.c_str()));
+  }
 }
 
 }  // namespace zavek

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "TestSupport.h"
 #include "parsing/buffers/BufferLibrary.h"
+#include "platform/Cp1251.h"
 #include "platform/FileIO.h"
+#include "platform/FileSystem.h"
+#include "reports/ADataSet.h"
 #include "reports/TemplateReport.h"
 
 namespace zavek {
@@ -99,6 +103,68 @@ TEST(ReportLoadProtocolTemplate, JoinsLinesAndTakesAMissingFileAsEmpty) {
     EXPECT_EQ(ReadWholeFile(folder.File("out.txt")), c.out) << c.file;
   }
   EXPECT_TRUE(CheckProtocolTemplateFile(folder.File("logtemplp1.dat")));
+}
+
+// Appendices of one protocol built from small templates of a forms folder.
+class ReportAppendicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(BufferLibraryLoad()) << BufferLibraryError();
+    std::filesystem::create_directories(Folder.File("forms"));
+    std::filesystem::create_directories(Folder.File("out"));
+    WriteFileAtomic(Folder.File("forms/logtemplp1.dat"), "P1 N=$AReportPartVars.NUMBER$");
+    WriteFileAtomic(Folder.File("forms/logtemplp4.dat"), "P4 N=$AReportPartVars.NUMBER$");
+    WriteFileAtomic(Folder.File("forms/logtemplp2.dat"),
+                    Utf8ToCp1251("Head\r\nСведения о выявленных несоответствиях в части X\r\nNext line\r\n"));
+    Report.FormsFolder = Folder.File("forms/");
+    Report.Init(nullptr, llSPECIFICATION, Folder.File("out/"));
+    Report.MDReport->Resource().AddNew<AReportPartsColl>();
+    DataSet = &Report.MDReport->Resource().AddNew<ADataSets>().AddDataset();
+  }
+  AReportPart& AddPart(enumReportPartKinds kind) {
+    AReportPart& part = Report.NewReportPart(*DataSet);
+    part.PartKind = kind;
+    return part;
+  }
+
+  TTempFolder Folder{"parts"};
+  TReport Report;
+  ADataSet* DataSet = nullptr;
+};
+
+TEST_F(ReportAppendicesTest, AnEmptyAppendixPassesItsNumberToTheNext) {
+  AReportPart& logical = AddPart(rpkPart1);  // no shown logical-check row: empty
+  AReportPart& xsd = AddPart(rpkPart4);
+  Report.ExecMakeParts();
+  EXPECT_TRUE(logical.IsNotUsed);
+  EXPECT_EQ(logical.FileName, Folder.File("out/ProtocolSPP1.txt"));
+  EXPECT_EQ(xsd.GetNumber(), "1");
+  EXPECT_EQ(xsd.FileName, Folder.File("out/ProtocolSPP1.txt"));
+  // The heading keeps the number the appendix got when it was created.
+  EXPECT_EQ(ReadWholeFile(xsd.FileName), "P4 N=2");
+  EXPECT_EQ(Report.FCountPart, 2);
+}
+
+TEST_F(ReportAppendicesTest, AnExistingAppendixFileStopsTheProtocol) {
+  AddPart(rpkPart4);
+  AddPart(rpkPart4);
+  WriteFileAtomic(Folder.File("out/ProtocolSPP1.txt"), "old");
+  EXPECT_EQ(ErrorOf([&] { Report.ExecMakeParts(); }),
+            "Сбой формирования приложений к протоколу \"ProtocolSP.txt\".\r\nСбой формирования приложения 1.\r\n"
+            "Файл уже существует \"" + Folder.File("out/ProtocolSPP1.txt") + "\".");
+  EXPECT_EQ(ReadWholeFile(Folder.File("out/ProtocolSPP1.txt")), "old");
+  EXPECT_FALSE(IsExistingFile(Folder.File("out/ProtocolSPP2.txt")));
+}
+
+TEST_F(ReportAppendicesTest, TheShownRowCountIsPatchedInWithoutHarmToTheNextLine) {
+  AReportPart& ko = AddPart(rpkPart2);
+  ko.RowsDSKOShowCount = 21;
+  Report.DSKOShowRows = true;  // a row reader showed a row
+  Report.ExecMakeParts();
+  EXPECT_FALSE(ko.IsNotUsed);
+  EXPECT_EQ(Cp1251ToUtf8(ReadWholeFile(Folder.File("out/ProtocolSPP1.txt"))),
+            "Head\r\nСведения о выявленных несоответствиях в части 21 записи приведены ниже.\r\nNext line");
+  EXPECT_EQ(DataSet->DSKORowShowCount, 21);
 }
 
 }  // namespace
