@@ -1,21 +1,8 @@
 #include "reports/AFileChecks.h"
 
-#include "platform/Exception.h"
 #include "reports/ADataSet.h"
 
 namespace zavek {
-
-// The iterator of a collection that reads its items while it is walked; any
-// failure is raised again under the collection's own line.
-TMDSourceIteratorRef ReportStreamIterator(TReportStreamKind Kind, TMDSource& Collection, const char* OwnLine) {
-  try {
-    const TReportStreamFactory& make = ReportStreamFactory(Kind);
-    if (!make) throw Exception("Чтение файлов протоколирования для этого раздела не подключено.");
-    return make(Collection);
-  } catch (...) {
-    RaiseWrapped(OwnLine);
-  }
-}
 
 namespace {
 

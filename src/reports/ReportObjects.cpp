@@ -207,4 +207,14 @@ void SetReportStreamFactory(TReportStreamKind Kind, TReportStreamFactory Factory
 }
 const TReportStreamFactory& ReportStreamFactory(TReportStreamKind Kind) { return StreamFactories()[Kind]; }
 
+TMDSourceIteratorRef ReportStreamIterator(TReportStreamKind Kind, TMDSource& Collection, const char* OwnLine) {
+  try {
+    const TReportStreamFactory& make = ReportStreamFactory(Kind);
+    if (!make) throw Exception("Чтение файлов протоколирования для этого раздела не подключено.");
+    return make(Collection);
+  } catch (...) {
+    RaiseWrapped(OwnLine);
+  }
+}
+
 }  // namespace zavek
