@@ -208,11 +208,6 @@ bool CheckProtocolTemplateFile(const std::string& FileName) {
   return LoadProtocolTemplate(report, FileName);
 }
 
-bool ValidateFixedMessage(enumErrorMsgPrefix Prefix, const TProtocolSwitches& Switches) {
-  return Switches.NesootvOn || Prefix == empNesootv || Prefix == empNesootvS || Switches.WarnOn ||
-         Prefix == empPredupr || Prefix == empPreduprS || Switches.InformOn || Prefix == empInformation;
-}
-
 // ---- The builder
 
 TReport::TReport() : MDReport(std::make_unique<TMDReport>()), FormsFolder(ProgramFolder() + "Forms/") {
@@ -224,14 +219,12 @@ TReport::~TReport() = default;
 void TReport::Init(TLogger2* Logger, enumLogLevel Level, const std::string& SessionFolder) {
   try {
     FLogLevel = Level;
-    ReportFName = SessionFolder + std::string(ReportFileNamePattern(Level, rpkMain));
+    fReportFName = SessionFolder + std::string(ReportFileNamePattern(Level, rpkMain));
     FL2 = Logger;
   } catch (...) {
     RaiseWrapped("Сбой инициализации модели протокола.");
   }
 }
-
-AReportPartsColl* TReport::ReportParts() const { return MDReport->Resource().ChildOf<AReportPartsColl>(); }
 
 AReportPart* TReport::CurrentRP() const {
   if (!SavedReportPartVars) return nullptr;
@@ -263,7 +256,8 @@ AReportPart& TReport::NewReportPart(ADataSet& DataSet) {
 
 void TReport::ExecMakeParts() {
   try {
-    AReportPartsColl* parts = ReportParts();
+    ReportParts = MDReport->Resource().ChildOf<AReportPartsColl>();
+    AReportPartsColl* parts = ReportParts;
     if (!parts) throw Exception("Не найдена коллекция с информацией о приложениях \"AReportPartsColl\".");
     int64_t running = 1;
     for (int i = 0; i < parts->Count(); ++i) {
@@ -279,7 +273,7 @@ void TReport::ExecMakeParts() {
               ExtractFileName(part->FileName).c_str());
     }
   } catch (...) {
-    RaiseWrapped(StrFormat("Сбой формирования приложений к протоколу \"%s\".", ExtractFileName(ReportFName).c_str()));
+    RaiseWrapped(StrFormat("Сбой формирования приложений к протоколу \"%s\".", ExtractFileName(fReportFName).c_str()));
   }
 }
 
@@ -349,12 +343,12 @@ void TReport::MakePart(AReportPart& Part, int64_t& RunningNumber) {
       RaiseWrapped("Сбой подготовки объектной модели приложения.");
     }
     Part.SetNumber(std::to_string(RunningNumber));
-    const std::string path = ExtractFilePath(ReportFName) +
+    const std::string path = ExtractFilePath(fReportFName) +
                              ExpandPartMarker(ReportFileNamePattern(FLogLevel, Part.PartKind), RunningNumber);
     ++RunningNumber;
     if (IsExistingFile(path)) throw Exception(StrFormat("Файл уже существует \"%s\".", path.c_str()));
     if (FLogLevel == llDECISION_MAKING && (Part.PartKind == rpkPart2 || Part.PartKind == rpkPart3))
-      DSKOShowRows = DSShowRows = false;
+      fDSKOShowRows = fDSShowRows = false;
     templ.SaveResultToFile(path);
 
     AReportPartVars& vars = *SavedReportPartVars;
@@ -389,8 +383,8 @@ void TReport::MakePart(AReportPart& Part, int64_t& RunningNumber) {
                                          Cp1251ToUtf8(ds->DSErrorsDetail()).c_str())));
       }
     }
-    const bool empty = (Part.PartKind == rpkPart1 && !FLIShowRows) ||
-                       (Part.PartKind == rpkPart2 && !DSKOShowRows) || (Part.PartKind == rpkPart3 && !DSShowRows);
+    const bool empty = (Part.PartKind == rpkPart1 && !fLIShowRows) ||
+                       (Part.PartKind == rpkPart2 && !fDSKOShowRows) || (Part.PartKind == rpkPart3 && !fDSShowRows);
     if (empty) {
       std::string error;
       if (!DeleteFileIfExists(path, error)) throw Exception(error);

@@ -4,15 +4,15 @@
 // ("ProtocolDM.txt", "ProtocolSP.txt", "ProtocolDV.txt") and its appendix
 // files, rendered from the templates of the forms folder.
 //
-// This unit also holds the services the logger-file readers call while the
-// appendices render (ValidateFixedMessage, ExpandPartMarker) and the loading
-// of template files shared with the start-up check of the forms folder.
+// This unit also holds the appendix file names the logger-file readers use
+// (ExpandPartMarker) and the loading of template files shared with the
+// start-up check of the forms folder.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "logging/Logger2Read.h"
+#include "reports/ReportObjectsFill.h"
 #include "project/base/RunVocabulary.h"
 
 namespace zavek {
@@ -20,7 +20,6 @@ namespace zavek {
 class ADataSet;
 class AReportPart;
 class AReportPartVars;
-class AReportPartsColl;
 class TLogger2;
 class TMDReport;
 
@@ -49,25 +48,15 @@ bool LoadProtocolTemplate(TMDReport& Report, const std::string& FileName);
 // The same into a report of its own, for the start-up check of the forms.
 bool CheckProtocolTemplateFile(const std::string& FileName);
 
-// The protocol switches of a session: which kinds of messages go into the
-// protocols.
-struct TProtocolSwitches {
-  bool NesootvOn = true;
-  bool WarnOn = true;
-  bool InformOn = false;
-};
-
-// Whether a message of the prefix counts as shown in a protocol: every
-// prefix but a conclusion or a message without prefix always does; those two
-// only while at least one switch is on.
-bool ValidateFixedMessage(enumErrorMsgPrefix Prefix, const TProtocolSwitches& Switches);
-
 // The protocol of one detail level. Built for one level and used once.
 // This builder covers the main template's report and the appendices; the
 // sections filled from the session (physical integrity, data sets, report
 // variables) are added to MDReport's root by the session side before
 // ExecMakeParts runs.
-class TReport : public ILogReadReport {
+//
+// The state the logger-file readers consult and set (level, file name,
+// shown-row flags, protocol switches) is the base's.
+class TReport : public TLogReadReportState {
  public:
   TReport();
   ~TReport() override;
@@ -87,42 +76,25 @@ class TReport : public ILogReadReport {
   // stops the protocol with "Файл уже существует "%s".".
   void ExecMakeParts();
 
-  // The root's appendix list, or nullptr.
-  AReportPartsColl* ReportParts() const;
   // The appendix being built: the one whose root holds SavedReportPartVars.
   AReportPart* CurrentRP() const;
-
-  // ---- ILogReadReport
-  enumLogLevel LogLevel() const override { return FLogLevel; }
-  const std::string& ReportFileName() const override { return ReportFName; }
-  int32_t PartsCount() const override { return static_cast<int32_t>(FCountPart); }
-  bool LIShowRows() const override { return FLIShowRows; }
-  void SetLIShowRows() override { FLIShowRows = true; }
-  bool ValidateFixedMessage(enumErrorMsgPrefix Prefix) const override {
-    return zavek::ValidateFixedMessage(Prefix, Switches);
-  }
+  const std::string& ReportFName() const { return fReportFName; }
 
   std::unique_ptr<TMDReport> MDReport;
-  std::string ReportFName;
   // Where the templates are read; the program's forms folder by default.
   std::string FormsFolder;
-  TProtocolSwitches Switches;
   // The message limit of the operation modes (0: none).
   int64_t ErrorLimit = 0;
   // Counts kept 64-bit: a protocol of more than 2^31 appendices or rows must
   // not wrap.
   int64_t FCountPart = 0;
   AReportPartVars* SavedReportPartVars = nullptr;
-  bool DSShowRows = false;
-  bool DSKOShowRows = false;
 
  private:
   void MakePart(AReportPart& Part, int64_t& RunningNumber);
   void MakePartVars(TMDReport& Template, AReportPart& Part);
 
   TLogger2* FL2 = nullptr;
-  enumLogLevel FLogLevel = llNONE;
-  bool FLIShowRows = false;
 };
 
 }  // namespace zavek

@@ -266,7 +266,7 @@ TMDSource* TMDVariable::GetResultObjSource() {
 
 void TMDVariable::AppendText(std::string& Out) {
   if (TMDSource* source = GetResultObjSource()) {
-    AppendSourceValue(*source, NameTargetObj(), Out);
+    AppendSourceValue(*source, NameTargetObj(), Out, fAttribute);
     return;
   }
   if (const std::string* value = OwnerReport().UserVariables().FindValue(NameTargetObj())) Out += *value;

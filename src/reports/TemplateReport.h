@@ -114,6 +114,7 @@ class TMDVariable : public TMDMacroCommand {
   TMDMacroCommand* fScope = nullptr;
   TMDCycleFor* fScopeLoop = nullptr;  // fScope when it is a loop
   bool fScopeResolved = false;
+  TAttributeCache fAttribute;
 };
 
 // A command with an operand: the container of a loop, the condition of an

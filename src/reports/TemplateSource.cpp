@@ -70,23 +70,50 @@ bool IsValueKind(TSyPropKind k) {
 
 constinit const TSyClassInfo TMDResource::ClassInfo = SyClassInfo<TMDResource, TMDSource>("TMDResource");
 
-void AppendSourceValue(const TMDSource& Source, std::string_view AttrName, std::string& Out) {
-  // The most derived table is asked first, each in declaration order, so
-  // that a redefinition hides the base's attribute.
+// The first property of the name that holds a value and is stored for the
+// object now; the most derived table is asked first, each in declaration
+// order, so that a redefinition hides the base's attribute.
+const TSyPropInfo* FindAttribute(const TMDSource& Source, std::string_view AttrName) {
   for (TSyClass cls = Source.ClassType(); cls; cls = cls->Parent) {
     for (const TSyPropInfo& p : cls->Props) {
       if (!p.GetValue || !IsValueKind(p.Kind)) continue;
       if (AttrName != p.Name) continue;
       if (p.Stored && !p.Stored(Source)) continue;
-      AppendPropText(Source, p, Out);
-      return;
+      return &p;
     }
   }
+  return nullptr;
+}
+
+void AppendNotFound(const TMDSource& Source, std::string_view AttrName, std::string& Out) {
   Out += Utf8ToCp1251("{Атрибут не найден $");
   Out += Source.ClassName();
   Out += '.';
   Out += AttrName;
   Out += "$}";
+}
+
+void AppendSourceValue(const TMDSource& Source, std::string_view AttrName, std::string& Out) {
+  if (const TSyPropInfo* p = FindAttribute(Source, AttrName))
+    AppendPropText(Source, *p, Out);
+  else
+    AppendNotFound(Source, AttrName, Out);
+}
+
+void AppendSourceValue(const TMDSource& Source, std::string_view AttrName, std::string& Out, TAttributeCache& Cache) {
+  // Only a property stored always is kept: whether another is stored may
+  // change from object to object.
+  const TSyPropInfo* p;
+  if (Cache.Class == Source.ClassType()) {
+    p = Cache.Prop;
+  } else {
+    p = FindAttribute(Source, AttrName);
+    Cache = p && !p->Stored ? TAttributeCache{Source.ClassType(), p} : TAttributeCache{};
+  }
+  if (p)
+    AppendPropText(Source, *p, Out);
+  else
+    AppendNotFound(Source, AttrName, Out);
 }
 
 std::string GetSourceValue(const TMDSource& Source, std::string_view AttrName) {

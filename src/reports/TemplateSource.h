@@ -19,6 +19,14 @@ class TMDReport;
 // ordinal, integers their decimal text, strings their text in the 8-bit code
 // page. Without such a property: "{Атрибут не найден $<class>.<name>$}".
 void AppendSourceValue(const TMDSource& Source, std::string_view AttrName, std::string& Out);
+
+// Which property answered a name for a class: a value reference in a loop
+// asks objects of one class again and again, and keeps the answer.
+struct TAttributeCache {
+  TSyClass Class = nullptr;
+  const TSyPropInfo* Prop = nullptr;
+};
+void AppendSourceValue(const TMDSource& Source, std::string_view AttrName, std::string& Out, TAttributeCache& Cache);
 std::string GetSourceValue(const TMDSource& Source, std::string_view AttrName);
 
 // The nearest report above the object, or nullptr.

@@ -77,17 +77,6 @@ TEST(ReportFileNames, FollowTheLevelAndTheAppendixNumber) {
   EXPECT_EQ(ReportTemplateName(rpkPart4), "logtemplp4.dat");
 }
 
-TEST(ReportValidateFixedMessage, ConclusionsNeedASwitchOthersAlwaysCount) {
-  const TProtocolSwitches allOff{false, false, false};
-  const TProtocolSwitches onlyInform{false, false, true};
-  for (enumErrorMsgPrefix p : {empNesootv, empNesootvS, empPredupr, empPreduprS, empInformation})
-    EXPECT_TRUE(ValidateFixedMessage(p, allOff)) << int(p);
-  for (enumErrorMsgPrefix p : {empZakluch, empNONE}) {
-    EXPECT_FALSE(ValidateFixedMessage(p, allOff)) << int(p);
-    EXPECT_TRUE(ValidateFixedMessage(p, onlyInform)) << int(p);
-  }
-}
-
 TEST(ReportLoadProtocolTemplate, JoinsLinesAndTakesAMissingFileAsEmpty) {
   ASSERT_TRUE(BufferLibraryLoad()) << BufferLibraryError();
   TTempFolder folder("forms");
@@ -159,7 +148,7 @@ TEST_F(ReportAppendicesTest, AnExistingAppendixFileStopsTheProtocol) {
 TEST_F(ReportAppendicesTest, TheShownRowCountIsPatchedInWithoutHarmToTheNextLine) {
   AReportPart& ko = AddPart(rpkPart2);
   ko.RowsDSKOShowCount = 21;
-  Report.DSKOShowRows = true;  // a row reader showed a row
+  Report.fDSKOShowRows = true;  // a row reader showed a row
   Report.ExecMakeParts();
   EXPECT_FALSE(ko.IsNotUsed);
   EXPECT_EQ(Cp1251ToUtf8(ReadWholeFile(Folder.File("out/ProtocolSPP1.txt"))),

@@ -34,6 +34,7 @@ class TemplateReportTest : public ::testing::Test {
     auto& gapped = Report.Resource().AddNew<TGappedRows>();
     gapped.AddRow("x", 1);
     gapped.AddRow("y", 1);
+    gapped.AddNew<TTestRows>();  // an item of another class last
     const char* vars[][2] = {{"YES", "True"},    {"NO", "False"},        {"low", "true"},
                              {"LimitsST", "False"}, {"DF_P2PN", "1"},   {"RP_BREAKEXEC", "False"}};
     for (const auto& v : vars) Report.UserVariables().AddUserVariable(v[0], v[1]);
@@ -89,7 +90,8 @@ TEST_F(TemplateReportTest, RendersTemplatesByteExactly) {
       {"bare loop variable asks the item", "${for Name in TTestRows do $Name$}", "ab"},
       {"root object by class name", "$TTestRows.IsNotNullCountItems$", "True"},
       {"middle part of a name is ignored", "$TTestRows.x.Number$", "1"},
-      {"empty steps are skipped", "${for R in TGappedRows do [$R.Name$]}", "[x][y]"},
+      {"empty steps are skipped, items of another class asked anew", "${for R in TGappedRows do [$R.Name$]}",
+       "[x][y][{Атрибут не найден $TTestRows.Name$}]"},
       {"loop over an object without items", "${for R in TTestRows do ${for C in R do !}}", ""},
       {"a dollar right after do is its delimiter", "${for R in TTestRows do$R.Name$}", "R.NameR.Name"},
       {"failing attribute", "${for R in TTestRows do $R.Broken$}",
