@@ -11,6 +11,20 @@ extern const unsigned char kEmbeddedGLMX[];
 extern const size_t kEmbeddedGLMXSize;
 extern const unsigned char kEmbeddedF202R[];
 extern const size_t kEmbeddedF202RSize;
+extern const unsigned char kEmbeddedForm_logtempl[];
+extern const size_t kEmbeddedForm_logtemplSize;
+extern const unsigned char kEmbeddedForm_logtemplp1[];
+extern const size_t kEmbeddedForm_logtemplp1Size;
+extern const unsigned char kEmbeddedForm_logtemplp2[];
+extern const size_t kEmbeddedForm_logtemplp2Size;
+extern const unsigned char kEmbeddedForm_logtemplp3[];
+extern const size_t kEmbeddedForm_logtemplp3Size;
+extern const unsigned char kEmbeddedForm_logtemplp4[];
+extern const size_t kEmbeddedForm_logtemplp4Size;
+extern const unsigned char kEmbeddedForm_logtemplp5[];
+extern const size_t kEmbeddedForm_logtemplp5Size;
+extern const unsigned char kEmbeddedForm_tabtempl[];
+extern const size_t kEmbeddedForm_tabtemplSize;
 
 std::span<const TEmbeddedFile> EmbeddedFiles() {
   // Inside the function: the sizes live in another unit, and a caller
@@ -18,6 +32,13 @@ std::span<const TEmbeddedFile> EmbeddedFiles() {
   static const TEmbeddedFile files[] = {
       {"GLMXTXT", kEmbeddedGLMX, kEmbeddedGLMXSize},      // Sprav/GLMX.txt
       {"F202_RTXT", kEmbeddedF202R, kEmbeddedF202RSize},  // Sprav/F202_R.txt
+      {"LOGTEMPLDAT", kEmbeddedForm_logtempl, kEmbeddedForm_logtemplSize},  // Forms/logtempl.dat
+      {"LOGTEMPLP1DAT", kEmbeddedForm_logtemplp1, kEmbeddedForm_logtemplp1Size},  // Forms/logtemplp1.dat
+      {"LOGTEMPLP2DAT", kEmbeddedForm_logtemplp2, kEmbeddedForm_logtemplp2Size},  // Forms/logtemplp2.dat
+      {"LOGTEMPLP3DAT", kEmbeddedForm_logtemplp3, kEmbeddedForm_logtemplp3Size},  // Forms/logtemplp3.dat
+      {"LOGTEMPLP4DAT", kEmbeddedForm_logtemplp4, kEmbeddedForm_logtemplp4Size},  // Forms/logtemplp4.dat
+      {"LOGTEMPLP5DAT", kEmbeddedForm_logtemplp5, kEmbeddedForm_logtemplp5Size},  // Forms/logtemplp5.dat
+      {"TABTEMPLDAT", kEmbeddedForm_tabtempl, kEmbeddedForm_tabtemplSize},  // Forms/tabtempl.dat
   };
   return files;
 }

@@ -1,0 +1,45 @@
+#pragma once
+// What the template language reads of the objects a template names: their
+// attributes by exact name, the report they hang under, and the root object
+// of a report.
+#include <string>
+#include <string_view>
+
+#include "reports/MDSource.h"
+
+namespace zavek {
+
+class TMDReport;
+
+// The named attribute of the object as windows-1251 text, appended to Out:
+// the first published property of that exact name that is stored for the
+// object now and holds a value (not an object, a bound method or an
+// interface). A class that redefines an attribute of its base answers with
+// its own. Booleans read "True" or "False", other enumerations their
+// ordinal, integers their decimal text, strings their text in the 8-bit code
+// page. Without such a property: "{Атрибут не найден $<class>.<name>$}".
+void AppendSourceValue(const TMDSource& Source, std::string_view AttrName, std::string& Out);
+
+// Which property answered a name for a class: a value reference in a loop
+// asks objects of one class again and again, and keeps the answer.
+struct TAttributeCache {
+  TSyClass Class = nullptr;
+  const TSyPropInfo* Prop = nullptr;
+};
+void AppendSourceValue(const TMDSource& Source, std::string_view AttrName, std::string& Out, TAttributeCache& Cache);
+std::string GetSourceValue(const TMDSource& Source, std::string_view AttrName);
+
+// The nearest report above the object, or nullptr.
+TMDReport* SourceMDReport(const TMDObj& Source);
+
+// The root source object of a report: the report is its owner, though the
+// root is not one of the report's commands.
+class TMDResource : public TMDSource {
+ public:
+  static const TSyClassInfo ClassInfo;
+  TSyClass ClassType() const override { return &ClassInfo; }
+
+  explicit TMDResource(TMDObj* Owner = nullptr) { FParent = Owner; }
+};
+
+}  // namespace zavek
