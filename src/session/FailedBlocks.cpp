@@ -73,6 +73,18 @@ const TReservedMessageTexts& Texts605() {
 
 constexpr int64_t kToFileEnd = 2147483647;
 
+// The first info of the data file, or none; WithDel removes it instead.
+template <class TInfo>
+TInfo* FindInfo(std::vector<std::unique_ptr<TInfo>>& list, const std::string& aFileName, bool WithDel) {
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if ((*it)->FileName == aFileName) {
+      if (!WithDel) return it->get();
+      list.erase(it);
+      return nullptr;
+    }
+  return nullptr;
+}
+
 }  // namespace
 
 void SetFailedBlockClock(TFailedClock clock) {
@@ -255,15 +267,16 @@ TFailedManager::~TFailedManager() {
 void TFailedManager::AddFileInfo(const TFailedBlockFileWriter& Source, int32_t aBlockId) {
   std::lock_guard lock(FLock);
   if (Source.FailedName().empty() || !IsExistingFile(Source.FailedName())) return;
+  // A piece is listed once, however often its writer is closed.
+  for (const TFileInfo& p : fFailedList)
+    if (p.FileName == Source.FailedName()) return;
   fFailedList.push_back({FolderOf(Source.FileName()), Source.FailedName(), aBlockId});
 }
 
 void TFailedManager::AddGoodBlock(int64_t LastRecId, const std::string& aFileName, int32_t BlockNum) {
   if (LastRecId == -1) return;
   std::lock_guard lock(FLock);
-  TGoodFileInfo* g = nullptr;
-  for (auto& p : fGoodFileInfoList)
-    if (p->FileName == aFileName) g = p.get();
+  TGoodFileInfo* g = FindInfo(fGoodFileInfoList, aFileName, false);
   if (!g) {
     fGoodFileInfoList.push_back(std::make_unique<TGoodFileInfo>());
     g = fGoodFileInfoList.back().get();
@@ -278,9 +291,7 @@ void TFailedManager::AddGoodBlock(int64_t LastRecId, const std::string& aFileNam
 void TFailedManager::AddBadBlock(const TFailedBlockFileWriter& Source, const std::string& aFileName, int32_t BlockNum,
                                  int32_t aFileIndex) {
   std::lock_guard lock(FLock);
-  TFailedFileInfo* f = nullptr;
-  for (auto& p : fFailedFileInfoList)
-    if (p->FileName == aFileName) f = p.get();
+  TFailedFileInfo* f = FindInfo(fFailedFileInfoList, aFileName, false);
   const std::string block = std::to_string(BlockNum);
   if (!f) {
     fFailedFileInfoList.push_back(std::make_unique<TFailedFileInfo>());
@@ -312,23 +323,11 @@ void TFailedManager::AddBadBlock(const TFailedBlockFileWriter& Source, const std
 }
 
 TFailedManager::TGoodFileInfo* TFailedManager::FindGoodCurrentFile(const std::string& aFileName, bool WithDel) {
-  for (auto it = fGoodFileInfoList.begin(); it != fGoodFileInfoList.end(); ++it)
-    if ((*it)->FileName == aFileName) {
-      if (!WithDel) return it->get();
-      fGoodFileInfoList.erase(it);
-      return nullptr;
-    }
-  return nullptr;
+  return FindInfo(fGoodFileInfoList, aFileName, WithDel);
 }
 
 TFailedManager::TFailedFileInfo* TFailedManager::FindFailedFile(const std::string& aFileName, bool WithDel) {
-  for (auto it = fFailedFileInfoList.begin(); it != fFailedFileInfoList.end(); ++it)
-    if ((*it)->FileName == aFileName) {
-      if (!WithDel) return it->get();
-      fFailedFileInfoList.erase(it);
-      return nullptr;
-    }
-  return nullptr;
+  return FindInfo(fFailedFileInfoList, aFileName, WithDel);
 }
 
 void TFailedManager::ForgetFile(const std::string& aFileName) {

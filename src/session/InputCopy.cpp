@@ -75,10 +75,10 @@ std::string CopyInputFile(const std::string& Name, const std::string& Folder, co
   std::string target = ResultsFolder + Name;
   if (std::filesystem::exists(target)) target = MakeUniqueFileName(target, "_", 1);
   const std::string source = Folder + Name;
-  TFileStatus status;
-  Show.SetProgress(ReadFileStatus(source, status) ? status.Size : 0, 0);
-  Show.SetCaption("Копирование файла: " + Name);
   try {
+    TFileStatus status;
+    Show.SetProgress(ReadFileStatus(source, status) ? status.Size : 0, 0);
+    Show.SetCaption("Копирование файла: " + Name);
     CopyChunked(source, target, Show);
   } catch (...) {
     throw Exception(StrFormat("Сбой копирования файла \"%s%s\" в файл \"%s\".", Folder.c_str(), Name.c_str(),

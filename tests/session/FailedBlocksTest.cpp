@@ -1,0 +1,235 @@
+#include "session/FailedBlocks.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "TestSupport.h"
+#include "platform/Cp1251.h"
+#include "platform/FileIO.h"
+
+namespace zavek {
+namespace {
+
+const std::string kRule(53, '-');
+
+// A clock that gives the times of a list, then repeats the last one.
+class TFixedClock {
+ public:
+  explicit TFixedClock(std::vector<TFailedClockTime> times) : FTimes(std::move(times)) {
+    SetFailedBlockClock([this] { return FTimes[std::min(FNext++, FTimes.size() - 1)]; });
+  }
+  ~TFixedClock() { SetFailedBlockClock(nullptr); }
+
+ private:
+  std::vector<TFailedClockTime> FTimes;
+  size_t FNext = 0;
+};
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class FailedBlocks : public ::testing::Test {
+ protected:
+  std::string Out() { return dir.Path() + "/"; }
+  TTempFolder dir;
+};
+
+TEST_F(FailedBlocks, PieceNameCarriesTheTimeAndNeverRepeats) {
+  TFixedClock clock({{10, 15, 30, 123}, {10, 15, 30, 123}, {10, 15, 30, 124}});
+  TFailedBlockFileWriter a(Out()), b(Out());
+  a.SetFileName("/data/a.xml");
+  b.SetFileName("/data/a.xml");
+  a.SaveBlock("x", 1, nullptr);
+  b.SaveBlock("y", 1, nullptr);  // the same millisecond: waits for the next
+  EXPECT_EQ(a.FailedName(), Out() + "a.xml_FAILED_10-15-30-123.TXT");
+  EXPECT_EQ(b.FailedName(), Out() + "a.xml_FAILED_10-15-30-124.TXT");
+}
+
+TEST_F(FailedBlocks, WriterThatWroteNothingLeavesNoPiece) {
+  TFailedBlockFileWriter w(Out());
+  w.SetFileName("/data/a.txt");
+  EXPECT_TRUE(w.CloseFile(false));
+  w.ResetFile();
+  w.FlushBuffer(nullptr);  // opens an empty piece
+  EXPECT_TRUE(w.CloseFile(false));
+  EXPECT_TRUE(FilesIn(Out()).empty());
+  w.SaveBlock("abc", 3, nullptr);
+  EXPECT_FALSE(w.CloseFile(false));
+  EXPECT_EQ(FilesIn(Out()).size(), 1u);
+  w.SetCanWrite(false);
+  w.ResetFile();  // allows writing again
+  EXPECT_TRUE(w.CanWrite());
+}
+
+TEST_F(FailedBlocks, PlaceTextsAreWrittenInWindows1251) {
+  TFailedBlockFileWriter w(Out());
+  w.SetFileName("/data/a.xml");
+  int64_t rejected = 0;
+  w.WriteDelimString(-1, pbNoneStart);
+  w.SaveBlock("tail", 4, &rejected);
+  w.WriteDelimString(-1, pbEnd);
+  w.WriteDelimString(42, pbMiddleEnd);
+  const std::string name = w.FailedName();
+  ASSERT_FALSE(w.CloseFile(false));
+  EXPECT_EQ(rejected, 4);
+  EXPECT_EQ(ReadWholeFile(name),
+            Utf8ToCp1251("\r\n" + kRule + "\r\nНачало сбойного фрагмента:\r\ntail\r\nКонец сбойного фрагмента. Конец "
+                         "файла.\r\n" + kRule + "\r\nКонец сбойного фрагмента <Rec RecID=\"42\"...> ... </Rec>\r\n" +
+                         kRule));
+}
+
+TEST_F(FailedBlocks, BufferOfSkippedCharactersFlushesOnlyWhenAllowed) {
+  TFailedBlockFileWriter w(Out());
+  w.SetFileName("/data/a.xml");
+  int64_t counted = 0;
+  w.SetBadSizeInc(&counted);
+  for (int i = 0; i < 2000; ++i) w.AppendedChar('a');  // flushing is off until reset
+  EXPECT_EQ(w.GetBufLen(), 2000);
+  EXPECT_TRUE(w.FindTag("aaa"));
+  w.DecPosition(5000);
+  EXPECT_EQ(w.GetBufLen(), 0);
+  w.ResetFile();
+  for (int i = 0; i < 1100; ++i) w.AppendedChar(i % 2 ? '<' : '>');
+  EXPECT_EQ(counted, 1025);
+  EXPECT_EQ(w.GetBufLen(), 75);
+  w.FlushBuffer(&counted);
+  EXPECT_EQ(counted, 1100);
+  const std::string name = w.FailedName();
+  w.DeleteBlockFromEnd(-100);
+  w.CloseFile(false);
+  EXPECT_EQ(ReadWholeFile(name).size(), 1000u);
+}
+
+TEST_F(FailedBlocks, ConcatGluesPiecesInBlockOrder) {
+  TFixedClock clock({{9, 0, 0, 1}, {9, 0, 0, 2}, {10, 15, 31, 7}});
+  TFailedManager man;
+  TFailedBlockFileWriter w(Out());
+  w.SetFileName(dir.File("a.xml"));
+  for (int block : {3, 1}) {
+    w.ResetFile();
+    const std::string bytes = "block" + std::to_string(block);
+    w.SaveBlock(bytes.data(), static_cast<int64_t>(bytes.size()), nullptr);
+    ASSERT_FALSE(w.CloseFile(false));
+    man.AddFileInfo(w, block);
+  }
+  TCapturedLog log;
+  man.Concat(dir.File("b.xml"));  // another data file: nothing
+  EXPECT_EQ(FilesIn(Out()).size(), 2u);
+  EXPECT_FALSE(log.Has("Сформирован файл"));
+  man.Concat(dir.File("a.xml"));
+  EXPECT_EQ(FilesIn(Out()), std::vector<std::string>{"a.xml_FAILED_10_15_31_007.TXT"});
+  EXPECT_EQ(ReadWholeFile(Out() + "a.xml_FAILED_10_15_31_007.TXT"), "block1block3");
+  EXPECT_EQ(man.FailedFilesCount(), 1);
+  EXPECT_EQ(man.FailedFilesSize(), 12);
+  EXPECT_TRUE(log.Has("Сформирован файл с отклонёнными записями с существенным нарушением структуры \"" + Out() +
+                      "a.xml_FAILED_10_15_31_007.TXT\". Размер файла: 12 байт."));
+  EXPECT_TRUE(man.Pieces().empty());
+}
+
+TEST_F(FailedBlocks, DroppedBlockLosesItsPieces) {
+  TFixedClock clock({{9, 0, 0, 1}, {9, 0, 0, 2}});
+  TFailedManager man;
+  TFailedBlockFileWriter w(Out());
+  w.SetFileName(dir.File("a.xml"));
+  for (int block : {1, 2}) {
+    w.ResetFile();
+    w.SaveBlock("z", 1, nullptr);
+    w.CloseFile(false);
+    man.AddFileInfo(w, block);
+  }
+  man.FailedDeleteFor(dir.Path() + "/", "a.xml", 2);
+  EXPECT_EQ(FilesIn(Out()), std::vector<std::string>{"a.xml_FAILED_09-00-00-001.TXT"});
+  ASSERT_EQ(man.Pieces().size(), 1u);
+  EXPECT_EQ(man.Pieces()[0].BlockId, 1);
+}
+
+// Records the 605 registrations of one data file.
+class TRecording605 final : public IFailed605Sink {
+ public:
+  std::string DataFileName() override { return "/data/a.xml"; }
+  bool HeaderIsValid() override { return Valid; }
+  int32_t FieldCountKO() override { return 3; }
+  void Register605(const std::string& Message, int64_t RowNumber, const TParams605Keeper& Keeper) override {
+    if (FailRegister) throw Exception("registration failed");
+    Messages.push_back(Message);
+    Rows.push_back(RowNumber);
+    RecIds.push_back(Keeper.XMLErrorRecId);
+  }
+  void FlushKOLogWriter() override { ++Flushes; }
+  void SetCanMergeAgents(bool Value) override { CanMerge = Value; }
+  void MergeAgent() override { ++Merges; }
+
+  bool Valid = false;
+  bool FailRegister = false;
+  bool CanMerge = true;
+  int Flushes = 0, Merges = 0;
+  std::vector<std::string> Messages;
+  std::vector<int64_t> Rows;
+  std::vector<int64_t> RecIds;
+};
+
+std::string Interval(const std::string& message) {
+  const std::string open = "расположенный ";
+  const size_t b = message.find(open) + open.size();
+  return message.substr(b, message.find(", который") - b);
+}
+
+TEST_F(FailedBlocks, FragmentMessagesNameTheirInterval) {
+  struct Case {
+    const char* name;
+    bool header;
+    std::vector<int64_t> startIds;  // -1: unknown
+    std::vector<int64_t> endIds;
+    std::vector<std::string> intervals;
+  };
+  const Case cases[] = {
+      {"unknown start in block 1, no header, up to a record", false, {-1}, {5},
+       {"от начала файла и до корректной записи RecID=5(4)"}},
+      {"unknown start in block 1, no header, to the end", false, {-1}, {}, {"от начала файла и до конца файла"}},
+      {"header, up to a record", true, {-1}, {5}, {"между корректным заголовком(1) и корректной записью RecID=5(4)"}},
+      {"header, to the end", true, {-1}, {}, {"между корректным заголовком(1) и концом файла"}},
+      {"between records", true, {7}, {9}, {"между корректными записями RecID=6(0) и RecID=9(4)"}},
+      {"nested fragment dropped", true, {7, 8}, {9, 20}, {"между корректными записями RecID=6(0) и RecID=9(4)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFailedManager man;
+    TFailedBlockFileWriter w(Out());
+    for (int64_t id : c.startIds) w.SetStartRecId(2, 1, id);
+    for (int64_t id : c.endIds) w.SetEndRecId(4, id);
+    man.AddBadBlock(w, "/data/a.xml", 1, 0);
+    TRecording605 sink;
+    sink.Valid = c.header;
+    man.AddErrorToLog(sink);
+    std::vector<std::string> intervals;
+    for (const std::string& m : sink.Messages) intervals.push_back(Interval(m));
+    EXPECT_EQ(intervals, c.intervals);
+    EXPECT_TRUE(sink.CanMerge);
+    EXPECT_EQ(sink.Merges, 1);
+    // The data file is finished: a second call has nothing to say.
+    sink.Messages.clear();
+    man.AddErrorToLog(sink);
+    EXPECT_TRUE(sink.Messages.empty());
+  }
+}
+
+TEST_F(FailedBlocks, FailedRegistrationGivesMergingBack) {
+  TFailedManager man;
+  TFailedBlockFileWriter w(Out());
+  w.SetStartRecId(2, 1, 3);
+  man.AddBadBlock(w, "/data/a.xml", 2, 0);
+  TRecording605 sink;
+  sink.FailRegister = true;
+  const std::string error = ErrorOf([&] { man.AddErrorToLog(sink); });
+  EXPECT_EQ(error, "Ошибка в методе TFailedManager.AddErrorToLog().\r\nregistration failed");
+  EXPECT_TRUE(sink.CanMerge);
+}
+
+}  // namespace
+}  // namespace zavek

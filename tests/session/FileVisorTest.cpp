@@ -1,0 +1,291 @@
+#include "session/FileVisor.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "TestSupport.h"
+#include "platform/Cp1251.h"
+#include "platform/Encoding.h"
+#include "platform/FileIO.h"
+#include "project/base/CodePage866.h"
+#include "project/base/Exceptions.h"
+
+namespace zavek {
+namespace {
+
+const std::string kRule(53, '-');
+
+// The run as the visor sees it: one format for every file, a header of a
+// fixed length (or none) and a record of what it was told.
+class TFakeHost final : public IFVisorHost {
+ public:
+  void FileSelected(int32_t FileIndex, TMDEFileInfo&) override { Selected.push_back(FileIndex); }
+  TFVisorFormat FileFormat(TMDEFileInfo&) override { return Format; }
+  TFVisorHeader ReadFileHeader(TOperThreadBlockDescriptor& Block, enumPageCode Found) override {
+    Pages.push_back(Found);
+    TFVisorHeader h;
+    h.Position = HeaderToBlockEnd ? Block.BuffLen() : HeaderLen;
+    h.Valid = h.Position > 0;
+    h.Empty = h.Position == 0;
+    return h;
+  }
+  void EncodingError(TMDEFileInfo& File) override { EncodingErrors.push_back(File.Attrs()->FullName()); }
+  void BlockRejected() override { ++Rejected; }
+  bool StopExec() override { return false; }
+
+  TFVisorFormat Format;
+  int64_t HeaderLen = 0;
+  bool HeaderToBlockEnd = false;
+  std::vector<int32_t> Selected;
+  std::vector<enumPageCode> Pages;
+  std::vector<std::string> EncodingErrors;
+  int Rejected = 0;
+};
+
+// What cutting a file list gave.
+struct TCut {
+  std::vector<std::string> Good;   // good blocks, in order
+  std::vector<std::string> Other;  // blocks handed out as not good
+  std::vector<std::string> Skips;  // texts of the skipped files
+  int64_t Rejected = 0;            // bytes the visor wrote to rejected-block files
+  uint64_t Processed = 0;
+  std::string GoodText() const {
+    std::string all;
+    for (const std::string& b : Good) all += b;
+    return all;
+  }
+};
+
+class FileVisor : public ::testing::Test {
+ protected:
+  FileVisor() {
+    std::filesystem::create_directories(dir.File("out"));
+    std::filesystem::create_directories(dir.File("tmp"));
+    host.Format.RowDelim = "\r\n";
+  }
+  ~FileVisor() override { SetFailedBlockClock(nullptr); }
+
+  std::string Out() { return dir.File("out") + "/"; }
+  std::string AddFile(const std::string& name, const std::string& bytes) {
+    const std::string path = dir.File(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    TMDEFileInfo* f = files.Add();
+    f->Attrs()->SetFullName(path);
+    f->Attrs()->SetFileName(name);
+    f->Attrs()->FileSize = static_cast<int64_t>(bytes.size());
+    return path;
+  }
+  TCut CutAll(int32_t blockSize, TOperThreadFVisor* keep = nullptr) {
+    TCut cut;
+    std::unique_ptr<TOperThreadFVisor> own;
+    if (!keep) own = std::make_unique<TOperThreadFVisor>(files, host, dir.File("tmp"));
+    TOperThreadFVisor& visor = keep ? *keep : *own;
+    TOperThreadBlockDescriptor d;
+    d.AllocateMemInBuf(blockSize + 1);
+    TFailedBlockFileWriter w(Out());
+    for (int guard = 0; guard < 100000; ++guard) {
+      d.SetBuffLen(blockSize);
+      try {
+        const bool good = visor.GetBlock(d, w);
+        if (!good && d.IsLast && d.BuffLen() == 0 && !visor.HasNextInfo()) break;
+        (good ? cut.Good : cut.Other).emplace_back(d.BuffIn(), static_cast<size_t>(d.BuffLen()));
+        if (!w.CloseFile(false)) visor.FailedMan().AddFileInfo(w, static_cast<int32_t>(d.BlockNum));
+      } catch (const EExceptionSkipBlock& e) {
+        cut.Skips.push_back(e.what());
+      }
+    }
+    cut.Rejected = visor.RejectedFileSizeSum();
+    cut.Processed = visor.ProcessedFileSizeSum();
+    return cut;
+  }
+
+  TTempFolder dir;
+  TMDEFileInfos files;
+  TFakeHost host;
+};
+
+// Records with Cyrillic letters, so that every multi-byte encoding has
+// characters cut by block ends.
+std::string Records(int n) {
+  std::string text;
+  for (int i = 1; i <= n; ++i) text += std::to_string(i) + ";Запись №" + std::to_string(i) + ";ёЁжЖ\r\n";
+  return text;
+}
+
+std::string Utf16Le(const std::string& utf8) {
+  std::string bytes;
+  for (char16_t u : Utf8ToUtf16(utf8)) {
+    bytes += static_cast<char>(u & 0xFF);
+    bytes += static_cast<char>(u >> 8);
+  }
+  return bytes;
+}
+
+TEST_F(FileVisor, EveryEncodingGivesTheSameAlignedBlocks) {
+  const std::string text = Records(40);
+  const std::string ansi = Utf8ToCp1251(text);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    enumPageCode declared;
+    enumPageCode found;
+  };
+  const Case cases[] = {
+      {"windows-1251", ansi, pcWIN1251, pcWIN1251},
+      {"cp866 declared", GetEncoding866().FromUtf8(text), pcDOS866, pcDOS866},
+      {"UTF-8 with mark", "\xEF\xBB\xBF" + text, pcWIN1251, pcUTF8},
+      {"UTF-8 declared, no mark", text, pcUTF8, pcUTF8},
+      {"UTF-16LE with mark", "\xFF\xFE" + Utf16Le(text), pcWIN1251, pcUTF16LE},
+  };
+  for (const Case& c : cases)
+    for (int32_t size : {8, 9, 13, 31, 64, 1 << 16}) {
+      SCOPED_TRACE(std::string(c.name) + ", block " + std::to_string(size));
+      files.Init();
+      host.Format.DeclaredPage = c.declared;
+      AddFile("a.txt", c.bytes);
+      const TCut cut = CutAll(size);
+      EXPECT_TRUE(cut.Skips.empty());
+      // Every byte lands in exactly one block, good or rejected.
+      std::string all;
+      for (const std::string& b : cut.Good) all += b;
+      EXPECT_EQ(static_cast<int64_t>(all.size()) + cut.Rejected, static_cast<int64_t>(ansi.size()));
+      if (size >= 64) {
+        EXPECT_EQ(all, ansi);
+        for (size_t i = 0; i + 1 < cut.Good.size(); ++i) EXPECT_TRUE(cut.Good[i].ends_with("\r\n")) << i;
+        // The first block leaves room for a byte-order mark.
+        EXPECT_LE(cut.Good[0].size(), static_cast<size_t>(size - 4));
+      }
+      EXPECT_EQ(files[0]->Attrs()->PageCode(), c.found);
+      ASSERT_FALSE(host.Pages.empty());
+      EXPECT_EQ(host.Pages.back(), c.found);
+    }
+}
+
+TEST_F(FileVisor, HeaderIsNoPartOfAnyBlockUnlessItFillsTheFirst) {
+  const std::string head = "N;NAME;LETTERS\r\n";
+  const std::string body = Utf8ToCp1251(Records(10));
+  AddFile("a.txt", "\xEF\xBB\xBF" + head + Records(10));
+  host.HeaderLen = static_cast<int64_t>(head.size());
+  TCut cut = CutAll(128);
+  EXPECT_EQ(cut.GoodText(), body);
+
+  // A header that takes the whole first block is read again as data.
+  host.HeaderToBlockEnd = true;
+  files.Init();
+  AddFile("b.txt", Utf8ToCp1251(head + Records(10)));
+  cut = CutAll(128);
+  EXPECT_EQ(cut.GoodText(), Utf8ToCp1251(head) + body);
+}
+
+TEST_F(FileVisor, UnreadableFilesAreSkippedWithTheirTexts) {
+  const std::string be = AddFile("be.txt", std::string("\xFE\xFF\x00\x41\x00\x0D\x00\x0A", 8));
+  const std::string empty = AddFile("empty.txt", "");
+  const std::string bad = AddFile("bad.txt", "\xEF\xBB\xBFok\r\n\xC3\x28\r\n");
+  const std::string good = AddFile("good.txt", "1;a\r\n");
+  const TCut cut = CutAll(64);
+  EXPECT_EQ(cut.Skips, (std::vector<std::string>{
+                           "**Сбой чтения заголовка файла. Кодировка файла \"UTF-16BE(юникод)\" не поддерживается.",
+                           "Файл " + empty + " имеет нулевой размер, пропускаем его",
+                           "",
+                       }));
+  EXPECT_EQ(host.EncodingErrors, std::vector<std::string>{bad});
+  EXPECT_EQ(cut.GoodText(), "1;a\r\n");
+  // The refused file counts as processed, whole.
+  EXPECT_GE(cut.Processed, 8u);
+}
+
+TEST_F(FileVisor, MissingAndCorruptedFilesAreSkipped) {
+  bool corrupted = true;
+  AddFile("first.txt", "1;a\r\n");
+  TMDEFileInfo* gone = files.Add();
+  gone->Attrs()->SetFullName(dir.File("gone.txt"));
+  AddFile("last.txt", "2;b\r\n");
+  files[2]->Attrs()->SetPCorrupted(&corrupted);
+  TOperThreadFVisor visor(files, host, dir.File("tmp"));
+  const TCut cut = CutAll(64, &visor);
+  EXPECT_EQ(cut.GoodText(), "1;a\r\n");
+  EXPECT_TRUE(visor.LastFileCorrupted());
+  EXPECT_EQ(host.Selected, std::vector<int32_t>{0});
+}
+
+class XmlVisor : public FileVisor {
+ protected:
+  XmlVisor() {
+    host.Format.Fmt = ffXML;
+    host.Format.RowTagName = "Rec";
+    host.Format.TableTagName = "TABLE";
+    // The listed times, then one millisecond more on every call.
+    SetFailedBlockClock([this] {
+      TFailedClockTime t = Times[std::min(next, std::size(Times) - 1)];
+      if (next >= std::size(Times)) t.Millisecond += static_cast<int>(next - std::size(Times) + 1);
+      ++next;
+      return t;
+    });
+  }
+  static std::string Xml(const std::string& records, const std::string& tail) {
+    return "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<TRANSPORT>\r\n<TABLE>\r\n" + records + tail;
+  }
+  TFailedClockTime Times[2] = {{10, 15, 30, 123}, {10, 15, 31, 7}};
+  size_t next = 0;
+};
+
+const std::string kRecs = "<Rec RecID=\"1\"><F>a</F></Rec>\r\n<Rec RecID=\"2\"><F>b</F></Rec>\r\n";
+
+TEST_F(XmlVisor, GarbageAfterTheLastRecordGoesToTheFailedFile) {
+  const std::string tail = "GARBAGE here\r\n</TABLE>\r\n</TRANSPORT>";
+  const std::string path = AddFile("a.xml", Xml(kRecs, tail));
+  TOperThreadFVisor visor(files, host, dir.File("tmp"));
+  const TCut cut = CutAll(4096, &visor);
+  ASSERT_EQ(cut.Good.size(), 1u);
+  EXPECT_EQ(cut.Good[0], Xml(kRecs, ""));
+  visor.FailedMan().Concat(path);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(Out())) names.push_back(e.path().filename().string());
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_TRUE(std::regex_match(names[0], std::regex(R"(a\.xml_FAILED_10_15_3\d_\d{3}\.TXT)"))) << names[0];
+  EXPECT_EQ(ReadWholeFile(Out() + names[0]),
+            Utf8ToCp1251("\r\n" + kRule + "\r\nНачало сбойного фрагмента:\r\n" + tail +
+                         "\r\nКонец сбойного фрагмента. Конец файла.\r\n" + kRule));
+  EXPECT_EQ(cut.Rejected, static_cast<int64_t>(tail.size()));
+}
+
+TEST_F(XmlVisor, BlanksAndCommentsBeforeTheClosingTagsPass) {
+  const std::string whole = Xml(kRecs, "  <!-- end of records -->\r\n\t</table>\r\n</TRANSPORT>\r\n");
+  AddFile("a.xml", whole);
+  const TCut cut = CutAll(4096);
+  EXPECT_EQ(cut.GoodText(), whole);
+  EXPECT_EQ(cut.Rejected, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(Out()));
+}
+
+TEST_F(XmlVisor, BlockWithoutRecordEndIsRejectedWhole) {
+  const std::string longRec = "<Rec RecID=\"2\"><F>" + std::string(150, 'x') + "</F></Rec>\r\n";
+  const std::string recs = "<Rec RecID=\"1\"><F>a</F></Rec>\r\n" + longRec + "<Rec RecID=\"3\"><F>c</F></Rec>\r\n";
+  const std::string path = AddFile("a.xml", Xml(recs, "</TABLE>\r\n</TRANSPORT>"));
+  TOperThreadFVisor visor(files, host, dir.File("tmp"));
+  const TCut cut = CutAll(64, &visor);
+  EXPECT_GT(host.Rejected, 0);
+  EXPECT_GT(cut.Rejected, 0);
+  // Nothing is lost and nothing is handed out twice.
+  EXPECT_EQ(static_cast<int64_t>(cut.GoodText().size()) + cut.Rejected,
+            static_cast<int64_t>(Xml(recs, "</TABLE>\r\n</TRANSPORT>").size()));
+  visor.FailedMan().Concat(path);
+  std::vector<std::string> glued;
+  for (const auto& e : std::filesystem::directory_iterator(Out())) glued.push_back(ReadWholeFile(e.path().string()));
+  ASSERT_EQ(glued.size(), 1u);
+  // The first rejected block opens at the file's start (no valid header);
+  // a later one after a good block opens a fragment of its own. Blocks that
+  // start inside bad data are marked for their parser, which closes the
+  // fragment.
+  const std::string fileStart = Utf8ToCp1251("\r\n" + kRule + "\r\nНачало файла. Начало сбойного фрагмента:\r\n");
+  const std::string noneStart = Utf8ToCp1251("\r\n" + kRule + "\r\nНачало сбойного фрагмента:\r\n");
+  EXPECT_TRUE(glued[0].starts_with(fileStart + "<?xml"));
+  EXPECT_NE(glued[0].find(noneStart + "\r\n<Rec RecID=\"2\"><F>xxx"), std::string::npos);
+  EXPECT_EQ(glued[0].find(Utf8ToCp1251("Конец сбойного фрагмента")), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zavek
