@@ -24,23 +24,6 @@ constexpr const char* kItemDateFormat = "ItemDateFormat";
 constexpr const char* kItemTimeFormat = "ItemTimeFormat";
 constexpr const char* kItemDateTimeFormat = "ItemDateTimeFormat";
 
-// The comment lines a metadata object carries for one kind of position,
-// as one row when there are any.
-void AddComments(TCfgRows& List, const TCommentedObject* Info, enumCommentDest Dest) {
-  if (!Info) return;
-  std::string Text = Info->GetComments(Dest);
-  if (!Text.empty()) List.push_back(std::move(Text));
-}
-
-std::string Join(const std::vector<std::string>& Lines, std::string_view Sep) {
-  std::string s;
-  for (size_t i = 0; i < Lines.size(); ++i) {
-    if (i) s += Sep;
-    s += Lines[i];
-  }
-  return s;
-}
-
 // Only characters up to the blank: a mask of spaces or control characters
 // names no file.
 bool IsBlank(std::string_view s) {
@@ -113,7 +96,7 @@ void TMDFileSettingsAdd::InitRecord(TMDOFileSettingsDOP& RecFileSettingAdd) {
 
 void TMDFileSettingsAdd::GetResultMetadataInfo(TCfgRows& AList, const std::string& Sect) const {
   if (fListMasks.empty()) return;
-  AddComments(AList, MDCommentInfo, ecdSect);
+  AddObjComments(AList, *this, ecdSect);
   const auto Written = std::count_if(fListMasks.begin(), fListMasks.end(),
                                      [](const TMask& m) { return !IsBlank(m.Text); });
   AList.push_back(Sect + ";" + std::to_string(Written) + ";" + Flag(fPhysicalIntegrity) + ";" +
@@ -121,7 +104,7 @@ void TMDFileSettingsAdd::GetResultMetadataInfo(TCfgRows& AList, const std::strin
   int Npp = 0;
   for (const TMask& m : fListMasks) {
     if (IsBlank(m.Text)) continue;
-    AddComments(AList, m.Item, ecdAttr);
+    if (m.Item) AddCommentText(AList, m.Item->GetComments(ecdAttr));
     AList.push_back(std::to_string(++Npp) + ";" + EscapeStrStd(m.Text));
   }
 }
@@ -204,8 +187,8 @@ bool TMDFileSetting::IsGroupFilesExists(enumTypeMask ATypeMask) const {
 }
 
 void TMDFileSetting::GetResultMetadataInfo(TCfgRows& List) const {
-  AddComments(List, MDCommentInfo, ecdAttr);
-  const std::string Fields[] = {
+  AddObjComments(List, *this, ecdAttr);
+  const std::vector<std::string> Fields = {
       EscapeStrStd(DatasetKOName()),
       EscapeStrStd(FFileMask),
       EscapeStrStd(Utf8ToCp1251(enumFileNameTemplInfos[std::min(FFileNameTmpl, fntUNKNOWN)].Code)),
@@ -213,9 +196,9 @@ void TMDFileSetting::GetResultMetadataInfo(TCfgRows& List) const {
       EscapeStrStd(fDelimFields),
       EscapeStrStd(fDelimRecords),
       std::to_string(FSkeepHeaderRows) + "." + std::to_string(FHeaderPos),
-      EscapeStrStd(Join(fDateFormat, "//")),
-      EscapeStrStd(Join(fTimeFormat, "//")),
-      EscapeStrStd(Join(fDateTimeFormat, "//")),
+      EscapeStrStd(TCommentedObject::JoinValueList(fDateFormat)),
+      EscapeStrStd(TCommentedObject::JoinValueList(fTimeFormat)),
+      EscapeStrStd(TCommentedObject::JoinValueList(fDateTimeFormat)),
       EscapeStrStd(fDecimalSep),
       Flag(FRegExParser),
       EscapeStrStd(FFormatDef),
@@ -228,7 +211,9 @@ void TMDFileSetting::GetResultMetadataInfo(TCfgRows& List) const {
       EscapeStrStd(fQuoteChars),
       EscapeStrStd(fMDBlockTagName),
   };
-  List.push_back(Join(std::vector<std::string>(std::begin(Fields), std::end(Fields)), ";"));
+  std::string Row;
+  for (size_t i = 0; i < Fields.size(); ++i) Row += (i ? ";" : "") + Fields[i];
+  List.push_back(std::move(Row));
   fFileSettingsOB->GetResultMetadataInfo(List, "DATAFILEMETADATA\\FILESETTINGS\\FILESOB");
   fFileSettingsVO->GetResultMetadataInfo(List, "DATAFILEMETADATA\\FILESETTINGS\\FILESVO");
 }

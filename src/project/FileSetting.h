@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "project/DataSet.h"
 #include "project/base/CfgVocabulary.h"
 #include "project/base/MDObj.h"
 #include "project/base/RunVocabulary.h"
@@ -16,9 +17,6 @@ namespace zavek {
 
 class TMDOFileSetting;
 class TMDOFileSettingsDOP;
-
-// Rows of a CFG being written: windows-1251 texts, one per line.
-using TCfgRows = std::vector<std::string>;
 
 // One list of additional files of a setting.
 class TMDFileSettingsAdd : public TMDObj {
