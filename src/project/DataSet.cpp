@@ -10,6 +10,8 @@
 #include "metadata/model/MDOInstances.h"
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
+#include "project/MasterStepStatus.h"
+#include "project/SessionParamsMTE.h"
 #include "services/AppParams.h"
 #include "services/SharedHelpers.h"
 
@@ -27,12 +29,9 @@ constexpr const char* kOutDirectNames[] = {"odrFile",         "odrDB",   "odrAll
 constexpr const char* kTypeFieldNames[] = {"tfDATE", "tfTIME",   "tfDATETIME", "tfREAL",
                                            "tfINT",  "tfSTRING", "tfNONE",     "tfUNKNOWN"};
 
-// A wide (UTF-8) text as an escaped 8-bit CFG value.
-std::string StdCell(const std::string& Utf8) { return EscapeStrStd(Utf8ToCp1251(Utf8)); }
 // The delimiters: TAB, LF and CR as their escapes; escapes already there stay.
 constexpr TConvertStrKindSet kDelimKinds{cskCH9, cskCH10, cskCH13};
 constexpr TConvertStrKindSet kFieldDelimKinds{cskTZ, cskCH9, cskCH10, cskCH13};
-std::string EscapeAll(std::string_view Text) { return EscapeStr(Text, TConvertStrKindSet(), false); }
 
 // The type-of-data-set texts of the data-set row.
 constexpr const char* kTypeDatasetRowTexts[] = {"ЭСД", "ЭВИ", "БД", "ЭД", "NONE", "UNKNOWN"};
@@ -44,15 +43,6 @@ std::string Format(const char* Fmt, int A, int B = 0, int C = 0) {
 }
 
 }  // namespace
-
-void AddObjComments(TCfgRows& List, const TMDObj& Obj, enumCommentDest Dest) {
-  if (!Obj.MDCommentInfo) return;
-  AddCommentText(List, Obj.MDCommentInfo->GetComments(Dest));
-}
-
-void AddCommentText(TCfgRows& List, const std::string& Text) {
-  if (!Text.empty()) List.push_back(Text);
-}
 
 // ---- Instance ----------------------------------------------------------------------
 
@@ -169,7 +159,7 @@ void TMDDatasetBase::GetResultMetadataInfo(TCfgRows& List) const {
   const std::string cells[] = {
       StdCell(MDName()),
       StdCell(MDCaption()),
-      EscapeStrStd(enumUsingVersionInfos[inst.UsingVersion].Code),
+      EscapeStrStd(Utf8ToCp1251(enumUsingVersionInfos[inst.UsingVersion].Code)),
       EscapeStrStd(Utf8ToCp1251(kTypeDatasetRowTexts[inst.TypeDataset])),
       EscapeAll(Utf8ToCp1251(DelimRecords)),
       EscapeStr(Utf8ToCp1251(DelimFields), kFieldDelimKinds, false),
@@ -322,12 +312,14 @@ std::string TMDField::ResultMDInfo() const {
 struct TMDDataSetAccess {
   static constexpr TSyPropInfo kProps[] = {
       SyProp<&TMDDataSet::FEnabled>("EnabledAccessibilityByOperation"),
+      SyProp<&TMDObj::GetMDCaption, &TMDObj::SetMDCaption>("MDCaption"),
   };
 };
 
 struct TMDItemInstanceAccess {
   using A = TMDItemInstance;
   static constexpr TSyPropInfo kProps[] = {
+      SyProp<&TMDObj::GetMDCaption, &TMDObj::SetMDCaption>("MDCaption"),
       SyEnumProp<&A::UsingVersion>("UsingVersion", kUsingVersionNames, "enumUsingVersion"),
       SyEnumProp<&A::TypeDataset>("TypeDataset", kTypeDatasetNames, "enumTypeDataset"),
       SyProp<&A::fRequestInfo>("RequestInfo"),
@@ -370,17 +362,15 @@ struct TMDFieldAccess {
       SyProp<&A::Dimension>("Dimension"),
       SyProp<&A::Maska>("Maska"),
       SyProp<&A::KeyValue>("KeyValue"),
+      SyProp<&TMDObj::GetMDCaption, &TMDObj::SetMDCaption>("MDCaption"),
   };
 };
 
-constinit const TSyClassInfo TMDRowCollection::ClassInfo =
-    SyClassInfo<TMDRowCollection, TMDObj>("TMDRowCollection");
 #define ZAVEK_ROW_COLLECTION_INFO(Name) \
   constinit const TSyClassInfo Name::ClassInfo = SyClassInfo<Name, TMDRowCollection>(#Name);
 ZAVEK_ROW_COLLECTION_INFO(TMDCollectVars)
 ZAVEK_ROW_COLLECTION_INFO(TMDCollectConsts)
 ZAVEK_ROW_COLLECTION_INFO(TMDCollectRules)
-ZAVEK_ROW_COLLECTION_INFO(TMDCollectErrors)
 ZAVEK_ROW_COLLECTION_INFO(TMDCollectInstances)
 ZAVEK_ROW_COLLECTION_INFO(TMDCollectTables)
 ZAVEK_ROW_COLLECTION_INFO(TMDCollectIndexes)
@@ -399,10 +389,11 @@ void RegisterDataSetClasses() {
   static const TSyClassInfo* const kClasses[] = {
       &TMDFieldAttributeDS::ClassInfo, &TMDFieldAttributeDSKO::ClassInfo, &TMDRequestInfo::ClassInfo,
       &TMDDatasetOptions::ClassInfo,   &TMDRowCollection::ClassInfo,      &TMDCollectVars::ClassInfo,
-      &TMDCollectConsts::ClassInfo,    &TMDCollectRules::ClassInfo,       &TMDCollectErrors::ClassInfo,
+      &TMDCollectConsts::ClassInfo,    &TMDCollectRules::ClassInfo,       &TMDCollectErrors::ClassInfo, &TMDError::ClassInfo,
       &TMDCollectInstances::ClassInfo, &TMDCollectTables::ClassInfo,      &TMDCollectIndexes::ClassInfo,
       &TMDCollectIndexLinks::ClassInfo, &TMDItemInstance::ClassInfo,      &TMDDataSet::ClassInfo,
-      &TMDDatasetBase::ClassInfo,      &TMDField::ClassInfo};
+      &TMDDatasetBase::ClassInfo,      &TMDField::ClassInfo,
+      &TMDMasterStepStatus::ClassInfo, &TMDSessionPatamsMTE::ClassInfo};
   for (const TSyClassInfo* c : kClasses)
     if (!GetSyClass(c->Name)) RegisterSyClass(c);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "project/FieldAttribute.h"
+#include "project/MessageList.h"
 #include "project/base/CommentedObject.h"
 #include "project/base/RunVocabulary.h"
 #include "project/base/SharedTypes.h"
@@ -21,22 +22,6 @@ class TMDODatasetField;
 class TMDODatasetKOField;
 class TMDField;
 
-using TCfgRows = std::vector<std::string>;
-
-// Row writers of the project model: the comments of the given kind of the
-// object's CFG source as one row, when there are any.
-void AddObjComments(TCfgRows& List, const TMDObj& Obj, enumCommentDest Dest);
-// An 8-bit comment text as one row when not empty.
-void AddCommentText(TCfgRows& List, const std::string& Text);
-
-// A collection that writes its own CFG rows under the keyword in its caption.
-class TMDRowCollection : public TMDObj {
- public:
-  static const TSyClassInfo ClassInfo;
-  TSyClass ClassType() const override { return &ClassInfo; }
-  virtual void GetResultMetadataInfo(TCfgRows& List) const { (void)List; }
-};
-
 #define ZAVEK_ROW_COLLECTION(Name)                                  \
   class Name : public TMDRowCollection {                            \
    public:                                                          \
@@ -46,7 +31,6 @@ class TMDRowCollection : public TMDObj {
 ZAVEK_ROW_COLLECTION(TMDCollectVars)
 ZAVEK_ROW_COLLECTION(TMDCollectConsts)
 ZAVEK_ROW_COLLECTION(TMDCollectRules)
-ZAVEK_ROW_COLLECTION(TMDCollectErrors)
 ZAVEK_ROW_COLLECTION(TMDCollectInstances)
 ZAVEK_ROW_COLLECTION(TMDCollectTables)
 ZAVEK_ROW_COLLECTION(TMDCollectIndexes)
@@ -62,7 +46,7 @@ class TMDItemInstance : public TMDObj {
   TMDItemInstance();
 
   enumUsingVersion UsingVersion = uvDECISION_MAKING;
-  enumTypeDataset TypeDataset = tdNONE;
+  enumTypeDataset TypeDataset = tdESD;
   TMDRequestInfo& RequestInfo() const { return *fRequestInfo; }
   TMDCollectVars& CollectVars() const { return *fCollectVars; }
   TMDCollectConsts& CollectConsts() const { return *fCollectConsts; }
@@ -183,7 +167,7 @@ class TMDField : public TMDObj {
   int32_t WidthRecN = 0;
   int32_t Dimension = 0;
   std::string Maska;
-  enumFlagIgnoreField IgnoreInDS = efafNONE;
+  enumFlagIgnoreField IgnoreInDS = efafSetOff;
   int32_t KeyValue = -1;
   std::string Width;
   bool Enabled = false;

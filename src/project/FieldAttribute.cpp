@@ -14,10 +14,6 @@ namespace zavek {
 
 namespace {
 
-// Every escape kind, a backslash written single.
-std::string EscapeAll(std::string_view Text) { return EscapeStr(Text, TConvertStrKindSet(), false); }
-// A wide (UTF-8) text as an escaped 8-bit CFG value.
-std::string StdCell(const std::string& Utf8) { return EscapeStrStd(Utf8ToCp1251(Utf8)); }
 std::string JoinCell(const std::vector<std::string>& Lines) {
   return StdCell(TCommentedObject::JoinValueList(Lines));
 }

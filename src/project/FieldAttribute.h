@@ -41,7 +41,7 @@ class TMDFieldAttributeDS : public TMDObj {
   TCodedValue ValNeizv, ValPusto, ValNeobjazatORACLE, ValNeobjazatMSSQL;
   std::string MaskIzvlObSost;
   std::string ValObSost;
-  enumFlagIgnoreField IgnoreInDS = efafNONE;
+  enumFlagIgnoreField IgnoreInDS = efafSetOff;
 
   void InitRecord(const TMDODatasetField& Field);
   // The part appended to the field's CFG row, starting with ";".
@@ -132,7 +132,8 @@ class TMDDatasetOptions : public TMDObj {
   void Clear() { DatasetID.clear(); InstanceId.clear(); }
 };
 
-// Registers the classes of the data-set model with the persistence layer.
+// Registers the classes of the data-set model, the wizard step and the
+// thread settings with the persistence layer.
 void RegisterDataSetClasses();
 
 }  // namespace zavek
