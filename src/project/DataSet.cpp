@@ -1,0 +1,401 @@
+#include "project/DataSet.h"
+
+#include <cstdio>
+
+#include "Common/Sy/SyRegistry.h"
+#include "Common/kernel/EscapeCodec.h"
+#include "metadata/model/MDODataset.h"
+#include "metadata/model/MDODatasetFields.h"
+#include "metadata/model/MDODatasetKOFields.h"
+#include "metadata/model/MDOInstances.h"
+#include "platform/Cp1251.h"
+#include "platform/Exception.h"
+#include "project/MasterStepStatus.h"
+#include "project/SessionParamsMTE.h"
+#include "services/AppParams.h"
+#include "services/SharedHelpers.h"
+
+namespace zavek {
+
+namespace {
+
+constexpr const char* kUsingVersionNames[] = {"uvDECISION_MAKING", "uvSPECIFICATION", "uvNONE", "uvUNKNOWN"};
+constexpr const char* kTypeDatasetNames[] = {"tdESD", "tdEVI", "tdPaper", "tdUnkStruct", "tdNONE", "tdUNKNOWN"};
+constexpr const char* kPageCodeNames[] = {"pcWIN1251", "pcDOS866", "pcUTF16LE", "pcUTF16BE",
+                                          "pcUTF8",    "pcNONE",   "pcUNKNOWN"};
+constexpr const char* kCriticalUsesNames[] = {"cusGeneral", "cusUserSet", "cusNONE", "cusUNKNOWN"};
+constexpr const char* kOutDirectNames[] = {"odrFile",         "odrDB",   "odrAll",     "odrTable", "odrFileDB",
+                                           "odrDBAll",        "odrDBStandAlone", "oudNONE", "oudUNKNOWN"};
+constexpr const char* kTypeFieldNames[] = {"tfDATE", "tfTIME",   "tfDATETIME", "tfREAL",
+                                           "tfINT",  "tfSTRING", "tfNONE",     "tfUNKNOWN"};
+
+// The delimiters: TAB, LF and CR as their escapes; escapes already there stay.
+constexpr TConvertStrKindSet kDelimKinds{cskCH9, cskCH10, cskCH13};
+constexpr TConvertStrKindSet kFieldDelimKinds{cskTZ, cskCH9, cskCH10, cskCH13};
+
+// The type-of-data-set texts of the data-set row.
+constexpr const char* kTypeDatasetRowTexts[] = {"ЭСД", "ЭВИ", "БД", "ЭД", "NONE", "UNKNOWN"};
+
+std::string Format(const char* Fmt, int A, int B = 0, int C = 0) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, Fmt, A, B, C);
+  return buf;
+}
+
+}  // namespace
+
+// ---- Instance ----------------------------------------------------------------------
+
+TMDItemInstance::TMDItemInstance()
+    : fRequestInfo(std::make_unique<TMDRequestInfo>()),
+      fCollectVars(std::make_unique<TMDCollectVars>()),
+      fCollectConsts(std::make_unique<TMDCollectConsts>()),
+      fCollectRules(std::make_unique<TMDCollectRules>()),
+      fCollectErrors(std::make_unique<TMDCollectErrors>()) {}
+
+// ---- Data set ----------------------------------------------------------------------
+
+TMDDataSet::TMDDataSet() = default;
+
+TMDField* TMDDataSet::GetField(int Index) const {
+  if (Index < 0 || Index >= Count()) return nullptr;
+  return dynamic_cast<TMDField*>(Items(Index));
+}
+
+TMDField* TMDDataSet::FindField(const std::string& AFieldID) const {
+  const int i = FindIndex(AFieldID);
+  return i < 0 ? nullptr : GetField(i);
+}
+
+int TMDDataSet::FindIndex(const std::string& AFieldID) const {
+  for (int i = 0; i < Count(); ++i)
+    if (TMDField* f = GetField(i); f && f->MDName() == AFieldID) return i;
+  return -1;
+}
+
+void TMDDataSet::SetPropFieldEnabled(bool AValue) {
+  for (int i = 0; i < Count(); ++i)
+    if (TMDField* f = GetField(i)) f->Enabled = AValue;
+}
+
+// ---- Requested data set ----------------------------------------------------------
+
+TMDDatasetBase::TMDDatasetBase()
+    : fItemInstance(std::make_unique<TMDItemInstance>()),
+      fCollectInstances(std::make_unique<TMDCollectInstances>()),
+      fCollectTables(std::make_unique<TMDCollectTables>()),
+      fCollectIndexes(std::make_unique<TMDCollectIndexes>()) {
+  fItemInstance->SetMDName("");
+  fItemInstance->SetMDCaption("");
+  fItemInstance->RequestInfo().SetMDCaption("OLMDATASETMETADATA\\DATASET\\REQUESTINFO");
+  fItemInstance->CollectVars().SetMDCaption("OLMDATASETMETADATA\\DATASET\\VARS");
+  fItemInstance->CollectConsts().SetMDCaption("OLMDATASETMETADATA\\DATASET\\CONSTS");
+  fItemInstance->CollectRules().SetMDCaption("OLMDATASETMETADATA\\DATASET\\RULES");
+  fItemInstance->CollectErrors().SetMDCaption("OLMDATASETMETADATA\\DATASET\\ERRORS");
+  fCollectInstances->SetMDCaption("OLMDATASETMETADATA\\DATASET\\INSTANCES");
+  fCollectTables->SetMDCaption("OLMDATASETMETADATA\\DATASET\\TABLES");
+  fCollectIndexes->SetMDCaption("OLMDATASETMETADATA\\DATASET\\INDEXES");
+  Reset();
+}
+
+std::string TMDDatasetBase::GetMDName() const { return fItemInstance->MDName(); }
+void TMDDatasetBase::SetMDName(const std::string& Value) { fItemInstance->SetMDName(Value); }
+std::string TMDDatasetBase::GetMDCaption() const { return fItemInstance->MDCaption(); }
+void TMDDatasetBase::SetMDCaption(const std::string& Value) { fItemInstance->SetMDCaption(Value); }
+
+void TMDDatasetBase::Reset() {
+  SetMDCaption("");
+  fItemInstance->UsingVersion = uvDECISION_MAKING;
+  DelimRecords = "\r\n";
+  DelimFields = "\t";
+  DateFormat = "dd.mm.yyyy";
+  TimeFormat = "hh:nn:ss.zzz";
+  DateTimeFormat = "dd.mm.yyyy hh:nn:ss.zzz";
+  DecimalSep = ".";
+  PageCode = pcWIN1251;
+  CriticalUses = cusGeneral;
+  OutDirect = GetAppParams().AppMode() == apmZAVEKOLM ? odrFileDB : odrFile;
+  FramingValue.clear();
+  DelimChangeValue.clear();
+}
+
+TMDField* TMDDatasetBase::AddField() {
+  auto owned = std::make_unique<TMDField>(this);
+  TMDField* f = owned.get();
+  Add(std::move(owned));
+  return f;
+}
+
+void TMDDatasetBase::InitRecord(const TMDODataset& PRecDS) {
+  MDCommentInfo = const_cast<TMDODataset*>(&PRecDS);
+  CommentCfg = &PRecDS.Fields();
+  SetId(NewUniqueID());
+  fItemInstance->SetMDName(Cp1251ToUtf8(PRecDS.Id));
+  fItemInstance->SetMDCaption(Cp1251ToUtf8(PRecDS.Name));
+  fItemInstance->UsingVersion = PRecDS.UsingVersion;
+  fItemInstance->TypeDataset = PRecDS.TypeDataset;
+  DelimRecords = Cp1251ToUtf8(EscapeStr(PRecDS.DelimRecords, kDelimKinds, false));
+  DelimFields = Cp1251ToUtf8(EscapeStr(PRecDS.DelimFields, kDelimKinds, false));
+  DateFormat = Cp1251ToUtf8(PRecDS.DateFormat);
+  TimeFormat = Cp1251ToUtf8(PRecDS.TimeFormat);
+  DateTimeFormat = Cp1251ToUtf8(PRecDS.DtTmFormat);
+  DecimalSep = Cp1251ToUtf8(std::string(1, PRecDS.DecimalSep));
+  PageCode = PRecDS.PageCode;
+  CriticalUses = PRecDS.CriticalUses;
+  OutDirect = PRecDS.OutDirect();
+  FramingValue = Cp1251ToUtf8(PRecDS.FramingValue);
+  DelimChangeValue = Cp1251ToUtf8(PRecDS.DelimChangeValue);
+  fItemInstance->RequestInfo().InitRecord(PRecDS.RequestInfo());
+  for (int i = 0; i < PRecDS.Fields().GetCount(); ++i) AddField()->InitRecord(*PRecDS.Fields().Items(i));
+  IsVirtual = PRecDS.IsVirtual();
+}
+
+void TMDDatasetBase::GetResultMetadataInfo(TCfgRows& List) const {
+  List.emplace_back();
+  AddObjComments(List, *this, ecdSect);
+  List.emplace_back("OLMDATASETMETADATA\\DATASET");
+  AddObjComments(List, *this, ecdAttr);
+  const TMDItemInstance& inst = *fItemInstance;
+  const std::string cells[] = {
+      StdCell(MDName()),
+      StdCell(MDCaption()),
+      EscapeStrStd(Utf8ToCp1251(enumUsingVersionInfos[inst.UsingVersion].Code)),
+      EscapeStrStd(Utf8ToCp1251(kTypeDatasetRowTexts[inst.TypeDataset])),
+      EscapeAll(Utf8ToCp1251(DelimRecords)),
+      EscapeStr(Utf8ToCp1251(DelimFields), kFieldDelimKinds, false),
+      StdCell(DateFormat),
+      StdCell(TimeFormat),
+      StdCell(DateTimeFormat),
+      StdCell(DecimalSep),
+      std::string(enumPageCodeInfos[PageCode].Code),
+      std::to_string(static_cast<int>(CriticalUses)),
+      std::string(enumOutDirectInfos[OutDirect].Code),
+      StdCell(FramingValue),
+      EscapeAll(Utf8ToCp1251(DelimChangeValue)),
+  };
+  std::string row = cells[0];
+  for (size_t i = 1; i < std::size(cells); ++i) row += ';' + cells[i];
+  List.push_back(row);
+
+  const TMDRequestInfo& rq = inst.RequestInfo();
+  if (!rq.IsEmpty()) {
+    AddObjComments(List, rq, ecdSect);
+    List.emplace_back("OLMDATASETMETADATA\\DATASET\\REQUESTINFO");
+    AddObjComments(List, rq, ecdAttr);
+    List.push_back(rq.GetResultMDInfo());
+  }
+  if (CountField() > 0) {
+    if (CommentCfg) AddCommentText(List, CommentCfg->GetComments(ecdSect));
+    List.push_back("OLMDATASETMETADATA\\DATASET\\FIELDS;" + std::to_string(CountField()));
+    for (int i = 0; i < CountField(); ++i) {
+      const TMDField* f = GetField(i);
+      if (!f) continue;
+      AddObjComments(List, *f, ecdAttr);
+      List.push_back(f->ResultMDInfo());
+    }
+  }
+  for (const TMDRowCollection* c : {static_cast<const TMDRowCollection*>(&inst.CollectVars()),
+                                    static_cast<const TMDRowCollection*>(&inst.CollectConsts()),
+                                    static_cast<const TMDRowCollection*>(&inst.CollectRules()),
+                                    static_cast<const TMDRowCollection*>(&inst.CollectErrors()),
+                                    static_cast<const TMDRowCollection*>(fCollectInstances.get()),
+                                    static_cast<const TMDRowCollection*>(fCollectTables.get()),
+                                    static_cast<const TMDRowCollection*>(fCollectIndexes.get())})
+    c->GetResultMetadataInfo(List);
+}
+
+// ---- Field ---------------------------------------------------------------------------
+
+TMDField::TMDField(TMDObj* ParentObj) {
+  if (!ParentObj) throw Exception("Parent is null");
+  if (dynamic_cast<TMDDatasetBase*>(ParentObj))
+    Add(std::make_unique<TMDFieldAttributeDS>());
+  else
+    Add(std::make_unique<TMDFieldAttributeDSKO>());
+  Reset();
+}
+
+void TMDField::InitRecord(const TMDODatasetField& RecDSField) {
+  MDCommentInfo = const_cast<TMDODatasetField*>(&RecDSField);
+  SetMDName(Cp1251ToUtf8(RecDSField.Id));
+  SetMDCaption(Cp1251ToUtf8(RecDSField.Name));
+  TypeField = RecDSField.TypeField;
+  Width = Cp1251ToUtf8(RecDSField.Width);
+  WidthRecM = RecDSField.WidthRec.m;
+  WidthRecN = RecDSField.WidthRec.n;
+  Dimension = RecDSField.Dimension;
+  Maska = Cp1251ToUtf8(RecDSField.Maska);
+  IgnoreInDS = RecDSField.IgnoreInDS;
+  auto attr = std::make_unique<TMDFieldAttributeDS>();
+  attr->InitRecord(RecDSField);
+  SetAttributeDS(std::move(attr));
+}
+
+void TMDField::InitRecord(const TMDODatasetKOField& RecDSField) {
+  MDCommentInfo = const_cast<TMDODatasetKOField*>(&RecDSField);
+  SetMDName(Cp1251ToUtf8(RecDSField.Id));
+  SetMDCaption(Cp1251ToUtf8(RecDSField.Name));
+  TypeField = RecDSField.TypeField;
+  Width = Cp1251ToUtf8(RecDSField.Width);
+  WidthRecM = RecDSField.WidthRec.m;
+  WidthRecN = RecDSField.WidthRec.n;
+  Dimension = RecDSField.Dimension;
+  Maska = Cp1251ToUtf8(RecDSField.Maska);
+  auto attr = std::make_unique<TMDFieldAttributeDSKO>();
+  attr->InitRecord(RecDSField);
+  SetAttributeDSKO(std::move(attr));
+}
+
+void TMDField::SetAttributeDS(std::unique_ptr<TMDFieldAttributeDS> Attr) {
+  Clear();
+  Add(std::move(Attr));
+}
+
+void TMDField::SetAttributeDSKO(std::unique_ptr<TMDFieldAttributeDSKO> Attr) {
+  Clear();
+  Add(std::move(Attr));
+}
+
+TMDFieldAttributeDS* TMDField::AttributeDS() const {
+  if (Count() == 0) throw Exception("Ошибка тип поля неопределен");
+  return dynamic_cast<TMDFieldAttributeDS*>(Items(0));
+}
+
+TMDFieldAttributeDSKO* TMDField::AttributeDSKO() const {
+  if (Count() == 0) throw Exception("Ошибка тип поля неопределен");
+  return dynamic_cast<TMDFieldAttributeDSKO*>(Items(0));
+}
+
+TMDDataSet* TMDField::ParentDataset() const { return dynamic_cast<TMDDataSet*>(ParMDObj()); }
+
+int TMDField::ImageIndex() const {
+  if (!Enabled) return 10;
+  return dynamic_cast<TMDDatasetBase*>(ParMDObj()) ? 9 : 8;
+}
+
+std::string TMDField::WidthRec() const { return Format("%d.%d", WidthRecM, WidthRecN); }
+
+std::string TMDField::TypeInfo() const {
+  switch (TypeField) {
+    case tfDATE: return "Дата";
+    case tfTIME: return "Время";
+    case tfDATETIME: return "Дата и время";
+    case tfREAL: return Format("Число(%d.%d):%d", WidthRecM, WidthRecN, Dimension);
+    case tfINT: return Format("Целое(%d):%d", WidthRecM, Dimension);
+    case tfSTRING: return Format("Строка(%d)", WidthRecM);
+    default: return "Неопределенный";
+  }
+}
+
+std::string TMDField::ResultMDInfo() const {
+  const bool known = TypeField != tfNONE && TypeField != tfUNKNOWN;
+  std::string row = std::to_string(ItemIndex() + 1) + ';' + StdCell(MDName()) + ';' + StdCell(MDCaption()) + ';' +
+                    (known ? std::string(enumTypeFieldInfos[TypeField].Code) : std::string()) + ';';
+  switch (TypeField) {
+    case tfDATE:
+    case tfTIME:
+    case tfDATETIME: row += ";;"; break;
+    case tfSTRING: row += std::to_string(WidthRecM) + ";;" + StdCell(Maska); break;
+    default: row += EscapeStrStd(WidthRec()) + ';' + std::to_string(Dimension) + ';' + StdCell(Maska); break;
+  }
+  if (Count() > 0) {
+    if (auto* ds = dynamic_cast<const TMDFieldAttributeDS*>(Items(0)))
+      row += ds->GetResultMDInfo();
+    else if (auto* ko = dynamic_cast<const TMDFieldAttributeDSKO*>(Items(0)))
+      row += ko->GetResultMDInfo();
+  }
+  return row;
+}
+
+// ---- Persistence ------------------------------------------------------------------
+
+struct TMDDataSetAccess {
+  static constexpr TSyPropInfo kProps[] = {
+      SyProp<&TMDDataSet::FEnabled>("EnabledAccessibilityByOperation"),
+      SyProp<&TMDObj::GetMDCaption, &TMDObj::SetMDCaption>("MDCaption"),
+  };
+};
+
+struct TMDItemInstanceAccess {
+  using A = TMDItemInstance;
+  static constexpr TSyPropInfo kProps[] = {
+      SyProp<&TMDObj::GetMDCaption, &TMDObj::SetMDCaption>("MDCaption"),
+      SyEnumProp<&A::UsingVersion>("UsingVersion", kUsingVersionNames, "enumUsingVersion"),
+      SyEnumProp<&A::TypeDataset>("TypeDataset", kTypeDatasetNames, "enumTypeDataset"),
+      SyProp<&A::fRequestInfo>("RequestInfo"),
+      SyProp<&A::fCollectVars>("CollectVars"),
+      SyProp<&A::fCollectConsts>("CollectConsts"),
+      SyProp<&A::fCollectRules>("CollectRules"),
+      SyProp<&A::fCollectErrors>("CollectErrors"),
+  };
+};
+
+struct TMDDatasetBaseAccess {
+  using A = TMDDatasetBase;
+  static constexpr TSyPropInfo kProps[] = {
+      SyProp<&A::fItemInstance>("DefaultInstance"),
+      SyProp<&A::fCollectInstances>("CollectInstances"),
+      SyProp<&A::fCollectTables>("CollectTables"),
+      SyProp<&A::fCollectIndexes>("CollectIndexes"),
+      SyProp<&A::DelimRecords>("DelimRecords"),
+      SyProp<&A::DelimFields>("DelimFields"),
+      SyProp<&A::DateFormat>("DateFormat"),
+      SyProp<&A::TimeFormat>("TimeFormat"),
+      SyProp<&A::DateTimeFormat>("DateTimeFormat"),
+      SyProp<&A::DecimalSep>("DecimalSep"),
+      SyEnumProp<&A::PageCode>("PageCode", kPageCodeNames, "enumPageCode"),
+      SyEnumProp<&A::CriticalUses>("CriticalUses", kCriticalUsesNames, "enumCriticalUses"),
+      SyEnumProp<&A::OutDirect>("OutDirect", kOutDirectNames, "enumOutDirect"),
+      SyProp<&A::FramingValue>("FramingValue"),
+      SyProp<&A::DelimChangeValue>("DelimChangeValue"),
+      SyProp<&A::IsVirtual>("IsVirtual"),
+      SyProp<&A::ArchiveNameMatchesDirName>("ArchiveNameMatchesDirName"),
+  };
+};
+
+struct TMDFieldAccess {
+  using A = TMDField;
+  static constexpr TSyPropInfo kProps[] = {
+      SyEnumProp<&A::TypeField>("TypeField", kTypeFieldNames, "enumTypeField"),
+      SyProp<&A::WidthRecM>("WidthRecM"),
+      SyProp<&A::WidthRecN>("WidthRecN"),
+      SyProp<&A::Dimension>("Dimension"),
+      SyProp<&A::Maska>("Maska"),
+      SyProp<&A::KeyValue>("KeyValue"),
+      SyProp<&TMDObj::GetMDCaption, &TMDObj::SetMDCaption>("MDCaption"),
+  };
+};
+
+#define ZAVEK_ROW_COLLECTION_INFO(Name) \
+  constinit const TSyClassInfo Name::ClassInfo = SyClassInfo<Name, TMDRowCollection>(#Name);
+ZAVEK_ROW_COLLECTION_INFO(TMDCollectVars)
+ZAVEK_ROW_COLLECTION_INFO(TMDCollectConsts)
+ZAVEK_ROW_COLLECTION_INFO(TMDCollectRules)
+ZAVEK_ROW_COLLECTION_INFO(TMDCollectInstances)
+ZAVEK_ROW_COLLECTION_INFO(TMDCollectTables)
+ZAVEK_ROW_COLLECTION_INFO(TMDCollectIndexes)
+ZAVEK_ROW_COLLECTION_INFO(TMDCollectIndexLinks)
+#undef ZAVEK_ROW_COLLECTION_INFO
+
+constinit const TSyClassInfo TMDItemInstance::ClassInfo =
+    SyClassInfo<TMDItemInstance, TMDObj>("TMDItemInstance", TMDItemInstanceAccess::kProps);
+constinit const TSyClassInfo TMDDataSet::ClassInfo =
+    SyClassInfo<TMDDataSet, TMDObj>("TMDDataSet", TMDDataSetAccess::kProps);
+constinit const TSyClassInfo TMDDatasetBase::ClassInfo =
+    SyClassInfo<TMDDatasetBase, TMDDataSet>("TMDDatasetBase", TMDDatasetBaseAccess::kProps);
+constinit const TSyClassInfo TMDField::ClassInfo = SyClassInfo<TMDField, TMDObj>("TMDField", TMDFieldAccess::kProps);
+
+void RegisterDataSetClasses() {
+  static const TSyClassInfo* const kClasses[] = {
+      &TMDFieldAttributeDS::ClassInfo, &TMDFieldAttributeDSKO::ClassInfo, &TMDRequestInfo::ClassInfo,
+      &TMDDatasetOptions::ClassInfo,   &TMDRowCollection::ClassInfo,      &TMDCollectVars::ClassInfo,
+      &TMDCollectConsts::ClassInfo,    &TMDCollectRules::ClassInfo,       &TMDCollectErrors::ClassInfo, &TMDError::ClassInfo,
+      &TMDCollectInstances::ClassInfo, &TMDCollectTables::ClassInfo,      &TMDCollectIndexes::ClassInfo,
+      &TMDCollectIndexLinks::ClassInfo, &TMDItemInstance::ClassInfo,      &TMDDataSet::ClassInfo,
+      &TMDDatasetBase::ClassInfo,      &TMDField::ClassInfo,
+      &TMDMasterStepStatus::ClassInfo, &TMDSessionPatamsMTE::ClassInfo};
+  for (const TSyClassInfo* c : kClasses)
+    if (!GetSyClass(c->Name)) RegisterSyClass(c);
+}
+
+}  // namespace zavek

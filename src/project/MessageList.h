@@ -1,0 +1,46 @@
+#pragma once
+// The message descriptions of a data-set instance: the code a rule raises,
+// its text, the correction hint, the criticalities and protocol levels.
+#include <cstdint>
+#include <string>
+
+#include "project/RowCollection.h"
+#include "project/base/RunVocabulary.h"
+
+namespace zavek {
+
+class TMDOError;
+
+class TMDError : public TMDObj {
+ public:
+  static const TSyClassInfo ClassInfo;
+  TSyClass ClassType() const override { return &ClassInfo; }
+
+  void InitError(const TMDOError& AError);
+  // The row after the number: code, texts, criticalities, levels.
+  std::string GetResultMDInfo(int Npp) const;
+
+  int32_t CodeError = 0;
+  std::string Description;
+  std::string HintCorrection;
+  enumErrorCriticalLevel CriticalErrorESD = eclRulePredupr, CriticalErrorEVI = eclRulePredupr,
+                         CriticalErrorESD2 = eclRulePredupr, CriticalErrorEVI2 = eclRulePredupr;
+  enumLogLevel LevelLogESD = llDECISION_MAKING, LevelLogEVI = llDECISION_MAKING;
+};
+
+class TMDCollectErrors : public TMDRowCollection {
+ public:
+  static const TSyClassInfo ClassInfo;
+  TSyClass ClassType() const override { return &ClassInfo; }
+
+  TMDError* GetError(int Index) const;
+  TMDError* AddNewError() { return AddNewErrorIncreaseCode(0, false); }
+  // The first code from StartCodeError up that no message holds yet.
+  TMDError* AddNewErrorIncreaseCode(int32_t StartCodeError) { return AddNewErrorIncreaseCode(StartCodeError, true); }
+  void GetResultMetadataInfo(TCfgRows& List) const override;
+
+ private:
+  TMDError* AddNewErrorIncreaseCode(int32_t StartCodeError, bool Increase);
+};
+
+}  // namespace zavek
