@@ -53,6 +53,11 @@ void AddPhysicalMessages(ALIFGroup& Group, const TLogger2Read_ControlPhysicalInt
 
 }  // namespace
 
+bool TLogReadReportState::ValidateFixedMessage(enumErrorMsgPrefix Prefix) const {
+  return ProtocolNesootvOn || Prefix == empNesootv || Prefix == empNesootvS || ProtocolWarnOn ||
+         Prefix == empPredupr || Prefix == empPreduprS || ProtocolInformOn || Prefix == empInformation;
+}
+
 std::vector<std::string> UsedAppendixFiles(const AReportPartsColl& Parts) {
   std::vector<std::string> files;
   for (int i = 0; i < Parts.Count(); ++i) {

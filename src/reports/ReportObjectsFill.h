@@ -18,6 +18,28 @@
 
 namespace zavek {
 
+// What one protocol (one detail level) tells the readers and learns from
+// them while its appendices are built.
+class TLogReadReportState : public ILogReadReport {
+ public:
+  enumLogLevel FLogLevel = llDECISION_MAKING;
+  std::string fReportFName;
+  AReportPartsColl* ReportParts = nullptr;  // the protocol's appendices
+  bool fLIShowRows = false, fDSShowRows = false, fDSKOShowRows = false;
+  // The protocol switches of the session.
+  bool ProtocolNesootvOn = false, ProtocolWarnOn = false, ProtocolInformOn = false;
+
+  enumLogLevel LogLevel() const override { return FLogLevel; }
+  const std::string& ReportFileName() const override { return fReportFName; }
+  int32_t PartsCount() const override { return ReportParts ? ReportParts->Count() : 0; }
+  bool LIShowRows() const override { return fLIShowRows; }
+  void SetLIShowRows() override { fLIShowRows = true; }
+  // Whether a message of the prefix counts as shown: every prefix but
+  // conclusions and unmarked messages always, those two only while one of
+  // the three switches is on.
+  bool ValidateFixedMessage(enumErrorMsgPrefix Prefix) const override;
+};
+
 // The file names of a protocol's appendices that were used and exist, in
 // the order of the list.
 std::vector<std::string> UsedAppendixFiles(const AReportPartsColl& Parts);
