@@ -11,6 +11,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
 #include "project/MasterStepStatus.h"
+#include "project/SessionInfo.h"
 #include "project/SessionParamsMTE.h"
 #include "services/AppParams.h"
 #include "services/SharedHelpers.h"
@@ -393,7 +394,8 @@ void RegisterDataSetClasses() {
       &TMDCollectInstances::ClassInfo, &TMDCollectTables::ClassInfo,      &TMDCollectIndexes::ClassInfo,
       &TMDCollectIndexLinks::ClassInfo, &TMDItemInstance::ClassInfo,      &TMDDataSet::ClassInfo,
       &TMDDatasetBase::ClassInfo,      &TMDField::ClassInfo,
-      &TMDMasterStepStatus::ClassInfo, &TMDSessionPatamsMTE::ClassInfo};
+      &TMDMasterStepStatus::ClassInfo, &TMDSessionPatamsMTE::ClassInfo,
+      &TMDSessionInfo::ClassInfo};
   for (const TSyClassInfo* c : kClasses)
     if (!GetSyClass(c->Name)) RegisterSyClass(c);
 }
