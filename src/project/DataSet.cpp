@@ -34,8 +34,12 @@ constexpr const char* kTypeFieldNames[] = {"tfDATE", "tfTIME",   "tfDATETIME", "
 constexpr TConvertStrKindSet kDelimKinds{cskCH9, cskCH10, cskCH13};
 constexpr TConvertStrKindSet kFieldDelimKinds{cskTZ, cskCH9, cskCH10, cskCH13};
 
-// The type-of-data-set texts of the data-set row.
-constexpr const char* kTypeDatasetRowTexts[] = {"ЭСД", "ЭВИ", "БД", "ЭД", "NONE", "UNKNOWN"};
+// The type of data set in its row: the code, or "NONE"/"UNKNOWN" for the
+// two values without one.
+std::string TypeDatasetRowText(enumTypeDataset Type) {
+  const auto& info = enumTypeDatasetInfos[Type];
+  return std::string(info.Code.empty() ? info.Note : info.Code);
+}
 
 std::string Format(const char* Fmt, int A, int B = 0, int C = 0) {
   char buf[64];
@@ -161,7 +165,7 @@ void TMDDatasetBase::GetResultMetadataInfo(TCfgRows& List) const {
       StdCell(MDName()),
       StdCell(MDCaption()),
       EscapeStrStd(Utf8ToCp1251(enumUsingVersionInfos[inst.UsingVersion].Code)),
-      EscapeStrStd(Utf8ToCp1251(kTypeDatasetRowTexts[inst.TypeDataset])),
+      EscapeStrStd(Utf8ToCp1251(TypeDatasetRowText(inst.TypeDataset))),
       EscapeAll(Utf8ToCp1251(DelimRecords)),
       EscapeStr(Utf8ToCp1251(DelimFields), kFieldDelimKinds, false),
       StdCell(DateFormat),

@@ -57,6 +57,11 @@ TEST(ProjectDataSet, NewAndBuiltFromMetadataWriteTheSameRow) {
   EXPECT_EQ(freshRows, expected);
   EXPECT_EQ(builtRows, expected);  // no fields: no FIELDS section
   EXPECT_NE(built.Id().rfind("ID", 0), std::string::npos);
+
+  built.ItemInstance().TypeDataset = tdNONE;
+  builtRows.clear();
+  built.GetResultMetadataInfo(builtRows);
+  EXPECT_NE(builtRows.at(2).find(";NONE;"), std::string::npos);
 }
 
 TEST(ProjectDataSet, OutputDirectionFollowsTheWorkMode) {
