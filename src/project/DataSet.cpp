@@ -375,7 +375,6 @@ struct TMDFieldAccess {
   constinit const TSyClassInfo Name::ClassInfo = SyClassInfo<Name, TMDRowCollection>(#Name);
 ZAVEK_ROW_COLLECTION_INFO(TMDCollectVars)
 ZAVEK_ROW_COLLECTION_INFO(TMDCollectConsts)
-ZAVEK_ROW_COLLECTION_INFO(TMDCollectRules)
 ZAVEK_ROW_COLLECTION_INFO(TMDCollectInstances)
 ZAVEK_ROW_COLLECTION_INFO(TMDCollectTables)
 ZAVEK_ROW_COLLECTION_INFO(TMDCollectIndexes)
@@ -394,7 +393,7 @@ void RegisterDataSetClasses() {
   static const TSyClassInfo* const kClasses[] = {
       &TMDFieldAttributeDS::ClassInfo, &TMDFieldAttributeDSKO::ClassInfo, &TMDRequestInfo::ClassInfo,
       &TMDDatasetOptions::ClassInfo,   &TMDRowCollection::ClassInfo,      &TMDCollectVars::ClassInfo,
-      &TMDCollectConsts::ClassInfo,    &TMDCollectRules::ClassInfo,       &TMDCollectErrors::ClassInfo, &TMDError::ClassInfo,
+      &TMDCollectConsts::ClassInfo,    &TMDCollectRules::ClassInfo,       &TMDCollectErrors::ClassInfo, &TMDError::ClassInfo, &TMDRule::ClassInfo,
       &TMDCollectInstances::ClassInfo, &TMDCollectTables::ClassInfo,      &TMDCollectIndexes::ClassInfo,
       &TMDCollectIndexLinks::ClassInfo, &TMDItemInstance::ClassInfo,      &TMDDataSet::ClassInfo,
       &TMDDatasetBase::ClassInfo,      &TMDField::ClassInfo,

@@ -10,6 +10,7 @@
 
 #include "project/FieldAttribute.h"
 #include "project/MessageList.h"
+#include "project/RuleList.h"
 #include "project/base/CommentedObject.h"
 #include "project/base/RunVocabulary.h"
 #include "project/base/SharedTypes.h"
@@ -30,7 +31,6 @@ class TMDField;
   };
 ZAVEK_ROW_COLLECTION(TMDCollectVars)
 ZAVEK_ROW_COLLECTION(TMDCollectConsts)
-ZAVEK_ROW_COLLECTION(TMDCollectRules)
 ZAVEK_ROW_COLLECTION(TMDCollectInstances)
 ZAVEK_ROW_COLLECTION(TMDCollectTables)
 ZAVEK_ROW_COLLECTION(TMDCollectIndexes)
