@@ -374,7 +374,6 @@ struct TMDFieldAccess {
 #define ZAVEK_ROW_COLLECTION_INFO(Name) \
   constinit const TSyClassInfo Name::ClassInfo = SyClassInfo<Name, TMDRowCollection>(#Name);
 ZAVEK_ROW_COLLECTION_INFO(TMDCollectVars)
-ZAVEK_ROW_COLLECTION_INFO(TMDCollectConsts)
 ZAVEK_ROW_COLLECTION_INFO(TMDCollectInstances)
 ZAVEK_ROW_COLLECTION_INFO(TMDCollectTables)
 ZAVEK_ROW_COLLECTION_INFO(TMDCollectIndexes)
@@ -393,7 +392,7 @@ void RegisterDataSetClasses() {
   static const TSyClassInfo* const kClasses[] = {
       &TMDFieldAttributeDS::ClassInfo, &TMDFieldAttributeDSKO::ClassInfo, &TMDRequestInfo::ClassInfo,
       &TMDDatasetOptions::ClassInfo,   &TMDRowCollection::ClassInfo,      &TMDCollectVars::ClassInfo,
-      &TMDCollectConsts::ClassInfo,    &TMDCollectRules::ClassInfo,       &TMDCollectErrors::ClassInfo, &TMDError::ClassInfo, &TMDRule::ClassInfo,
+      &TMDCollectConsts::ClassInfo,    &TMDCollectRules::ClassInfo,       &TMDCollectErrors::ClassInfo, &TMDError::ClassInfo, &TMDRule::ClassInfo, &TMDConst::ClassInfo,
       &TMDCollectInstances::ClassInfo, &TMDCollectTables::ClassInfo,      &TMDCollectIndexes::ClassInfo,
       &TMDCollectIndexLinks::ClassInfo, &TMDItemInstance::ClassInfo,      &TMDDataSet::ClassInfo,
       &TMDDatasetBase::ClassInfo,      &TMDField::ClassInfo,
