@@ -4,7 +4,10 @@
 
 #include "Common/Sy/SyRegistry.h"
 #include "Common/kernel/EscapeCodec.h"
+#include "metadata/catalog/MDOErrors.h"
+#include "metadata/model/MDOConsts.h"
 #include "metadata/model/MDODataset.h"
+#include "metadata/model/MDORules.h"
 #include "metadata/model/MDODatasetFields.h"
 #include "metadata/model/MDODatasetKOFields.h"
 #include "metadata/model/MDOInstances.h"
@@ -152,6 +155,10 @@ void TMDDatasetBase::InitRecord(const TMDODataset& PRecDS) {
   DelimChangeValue = Cp1251ToUtf8(PRecDS.DelimChangeValue);
   fItemInstance->RequestInfo().InitRecord(PRecDS.RequestInfo());
   for (int i = 0; i < PRecDS.Fields().GetCount(); ++i) AddField()->InitRecord(*PRecDS.Fields().Items(i));
+  // Variables, instances, tables and indexes are not built here yet.
+  fItemInstance->CollectConsts().InitRecord(PRecDS.Consts());
+  fItemInstance->CollectRules().InitRecord(PRecDS.Rules());
+  fItemInstance->CollectErrors().InitRecord(PRecDS.Errors());
   IsVirtual = PRecDS.IsVirtual();
 }
 
