@@ -4,13 +4,17 @@
 
 #include "Common/Sy/SyRegistry.h"
 #include "Common/kernel/EscapeCodec.h"
+#include "metadata/catalog/MDOErrors.h"
+#include "metadata/model/MDOConsts.h"
 #include "metadata/model/MDODataset.h"
+#include "metadata/model/MDORules.h"
 #include "metadata/model/MDODatasetFields.h"
 #include "metadata/model/MDODatasetKOFields.h"
 #include "metadata/model/MDOInstances.h"
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
 #include "project/MasterStepStatus.h"
+#include "project/SessionInfo.h"
 #include "project/SessionParamsMTE.h"
 #include "services/AppParams.h"
 #include "services/SharedHelpers.h"
@@ -33,8 +37,12 @@ constexpr const char* kTypeFieldNames[] = {"tfDATE", "tfTIME",   "tfDATETIME", "
 constexpr TConvertStrKindSet kDelimKinds{cskCH9, cskCH10, cskCH13};
 constexpr TConvertStrKindSet kFieldDelimKinds{cskTZ, cskCH9, cskCH10, cskCH13};
 
-// The type-of-data-set texts of the data-set row.
-constexpr const char* kTypeDatasetRowTexts[] = {"ЭСД", "ЭВИ", "БД", "ЭД", "NONE", "UNKNOWN"};
+// The type of data set in its row: the code, or "NONE"/"UNKNOWN" for the
+// two values without one.
+std::string TypeDatasetRowText(enumTypeDataset Type) {
+  const auto& info = enumTypeDatasetInfos[Type];
+  return std::string(info.Code.empty() ? info.Note : info.Code);
+}
 
 std::string Format(const char* Fmt, int A, int B = 0, int C = 0) {
   char buf[64];
@@ -147,6 +155,10 @@ void TMDDatasetBase::InitRecord(const TMDODataset& PRecDS) {
   DelimChangeValue = Cp1251ToUtf8(PRecDS.DelimChangeValue);
   fItemInstance->RequestInfo().InitRecord(PRecDS.RequestInfo());
   for (int i = 0; i < PRecDS.Fields().GetCount(); ++i) AddField()->InitRecord(*PRecDS.Fields().Items(i));
+  // Variables, instances, tables and indexes are not built here yet.
+  fItemInstance->CollectConsts().InitRecord(PRecDS.Consts());
+  fItemInstance->CollectRules().InitRecord(PRecDS.Rules());
+  fItemInstance->CollectErrors().InitRecord(PRecDS.Errors());
   IsVirtual = PRecDS.IsVirtual();
 }
 
@@ -160,7 +172,7 @@ void TMDDatasetBase::GetResultMetadataInfo(TCfgRows& List) const {
       StdCell(MDName()),
       StdCell(MDCaption()),
       EscapeStrStd(Utf8ToCp1251(enumUsingVersionInfos[inst.UsingVersion].Code)),
-      EscapeStrStd(Utf8ToCp1251(kTypeDatasetRowTexts[inst.TypeDataset])),
+      EscapeStrStd(Utf8ToCp1251(TypeDatasetRowText(inst.TypeDataset))),
       EscapeAll(Utf8ToCp1251(DelimRecords)),
       EscapeStr(Utf8ToCp1251(DelimFields), kFieldDelimKinds, false),
       StdCell(DateFormat),
@@ -369,8 +381,6 @@ struct TMDFieldAccess {
 #define ZAVEK_ROW_COLLECTION_INFO(Name) \
   constinit const TSyClassInfo Name::ClassInfo = SyClassInfo<Name, TMDRowCollection>(#Name);
 ZAVEK_ROW_COLLECTION_INFO(TMDCollectVars)
-ZAVEK_ROW_COLLECTION_INFO(TMDCollectConsts)
-ZAVEK_ROW_COLLECTION_INFO(TMDCollectRules)
 ZAVEK_ROW_COLLECTION_INFO(TMDCollectInstances)
 ZAVEK_ROW_COLLECTION_INFO(TMDCollectTables)
 ZAVEK_ROW_COLLECTION_INFO(TMDCollectIndexes)
@@ -389,11 +399,12 @@ void RegisterDataSetClasses() {
   static const TSyClassInfo* const kClasses[] = {
       &TMDFieldAttributeDS::ClassInfo, &TMDFieldAttributeDSKO::ClassInfo, &TMDRequestInfo::ClassInfo,
       &TMDDatasetOptions::ClassInfo,   &TMDRowCollection::ClassInfo,      &TMDCollectVars::ClassInfo,
-      &TMDCollectConsts::ClassInfo,    &TMDCollectRules::ClassInfo,       &TMDCollectErrors::ClassInfo, &TMDError::ClassInfo,
+      &TMDCollectConsts::ClassInfo,    &TMDCollectRules::ClassInfo,       &TMDCollectErrors::ClassInfo, &TMDError::ClassInfo, &TMDRule::ClassInfo, &TMDConst::ClassInfo,
       &TMDCollectInstances::ClassInfo, &TMDCollectTables::ClassInfo,      &TMDCollectIndexes::ClassInfo,
       &TMDCollectIndexLinks::ClassInfo, &TMDItemInstance::ClassInfo,      &TMDDataSet::ClassInfo,
       &TMDDatasetBase::ClassInfo,      &TMDField::ClassInfo,
-      &TMDMasterStepStatus::ClassInfo, &TMDSessionPatamsMTE::ClassInfo};
+      &TMDMasterStepStatus::ClassInfo, &TMDSessionPatamsMTE::ClassInfo,
+      &TMDSessionInfo::ClassInfo};
   for (const TSyClassInfo* c : kClasses)
     if (!GetSyClass(c->Name)) RegisterSyClass(c);
 }

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "project/FieldAttribute.h"
+#include "project/ConstList.h"
 #include "project/MessageList.h"
+#include "project/RuleList.h"
 #include "project/base/CommentedObject.h"
 #include "project/base/RunVocabulary.h"
 #include "project/base/SharedTypes.h"
@@ -29,8 +31,6 @@ class TMDField;
     TSyClass ClassType() const override { return &ClassInfo; }      \
   };
 ZAVEK_ROW_COLLECTION(TMDCollectVars)
-ZAVEK_ROW_COLLECTION(TMDCollectConsts)
-ZAVEK_ROW_COLLECTION(TMDCollectRules)
 ZAVEK_ROW_COLLECTION(TMDCollectInstances)
 ZAVEK_ROW_COLLECTION(TMDCollectTables)
 ZAVEK_ROW_COLLECTION(TMDCollectIndexes)

@@ -77,6 +77,11 @@ TMDError* TMDCollectErrors::AddNewErrorIncreaseCode(int32_t StartCodeError, bool
   return e;
 }
 
+void TMDCollectErrors::InitRecord(const TMDOErrors& RecErrors) {
+  MDCommentInfo = const_cast<TMDOErrors*>(&RecErrors);
+  for (const auto& e : RecErrors.Items()) AddNewError()->InitError(*e);
+}
+
 void TMDCollectErrors::GetResultMetadataInfo(TCfgRows& List) const {
   WriteItemRows(List, [](const TMDObj& Item, int Npp) {
     return static_cast<const TMDError&>(Item).GetResultMDInfo(Npp);

@@ -10,6 +10,7 @@
 namespace zavek {
 
 class TMDOError;
+class TMDOErrors;
 
 class TMDError : public TMDObj {
  public:
@@ -34,6 +35,7 @@ class TMDCollectErrors : public TMDRowCollection {
   TSyClass ClassType() const override { return &ClassInfo; }
 
   TMDError* GetError(int Index) const;
+  void InitRecord(const TMDOErrors& RecErrors);
   TMDError* AddNewError() { return AddNewErrorIncreaseCode(0, false); }
   // The first code from StartCodeError up that no message holds yet.
   TMDError* AddNewErrorIncreaseCode(int32_t StartCodeError) { return AddNewErrorIncreaseCode(StartCodeError, true); }

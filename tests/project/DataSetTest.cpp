@@ -4,6 +4,7 @@
 
 #include "Common/Sy/SyXmlSerializer.h"
 #include "TestSupport.h"
+#include "metadata/model/MDOConsts.h"
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDODatasetFields.h"
 #include "platform/Cp1251.h"
@@ -57,6 +58,11 @@ TEST(ProjectDataSet, NewAndBuiltFromMetadataWriteTheSameRow) {
   EXPECT_EQ(freshRows, expected);
   EXPECT_EQ(builtRows, expected);  // no fields: no FIELDS section
   EXPECT_NE(built.Id().rfind("ID", 0), std::string::npos);
+
+  built.ItemInstance().TypeDataset = tdNONE;
+  builtRows.clear();
+  built.GetResultMetadataInfo(builtRows);
+  EXPECT_NE(builtRows.at(2).find(";NONE;"), std::string::npos);
 }
 
 TEST(ProjectDataSet, OutputDirectionFollowsTheWorkMode) {
@@ -164,8 +170,15 @@ TEST(ProjectDataSet, BuiltFromMetadataCarriesFieldsAndTheirChecks) {
   f.ValIsNull = ";";
   f.EmptyValue = false;
   f.SetLegalValue = {"1", "2"};
+  TMDOConst& c = *d.Consts().Add();
+  c.Id = "K";
+  c.TypeConst = tcINT;
+  c.CfgValue = "5";
   TMDDatasetBase ds;
   ds.InitRecord(d);
+  TCfgRows rows;
+  ds.GetResultMetadataInfo(rows);
+  EXPECT_EQ(rows.back(), "1;K;INT;5");
   ASSERT_EQ(ds.CountField(), 1);
   EXPECT_EQ(ds.GetField(0)->ResultMDInfo(),
             "1;SUM;" + Utf8ToCp1251("Сумма") + ";REAL;17.2;2;;;;1//2;;0;;;\\;;;;;;;NONE");

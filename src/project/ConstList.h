@@ -1,0 +1,42 @@
+#pragma once
+// The constants of a data-set instance, an analytic table, an index or an
+// operation.
+#include <string>
+#include <vector>
+
+#include "project/RowCollection.h"
+#include "project/base/CfgVocabulary.h"
+
+namespace zavek {
+
+class TMDOConst;
+class TMDOConsts;
+
+class TMDConst : public TMDObj {
+ public:
+  static const TSyClassInfo ClassInfo;
+  TSyClass ClassType() const override { return &ClassInfo; }
+
+  void InitConst(const TMDOConst& AConst);
+  std::string TypeInfo() const;
+  std::string GetResultMDInfo(int Npp) const;
+
+  enumTypeConst TypeConst = tcDATE;
+  // As it stood in the CFG, escapes included.
+  std::string Value;
+};
+
+class TMDCollectConsts : public TMDRowCollection {
+ public:
+  static const TSyClassInfo ClassInfo;
+  TSyClass ClassType() const override { return &ClassInfo; }
+
+  TMDConst* GetConst(int Index) const;
+  TMDConst* AddConst();
+  void InitRecord(const TMDOConsts& RecConsts);
+  // The names in order, 8-bit.
+  std::vector<std::string> ArrConstsNames() const;
+  void GetResultMetadataInfo(TCfgRows& List) const override;
+};
+
+}  // namespace zavek

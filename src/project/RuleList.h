@@ -1,0 +1,81 @@
+#pragma once
+// The control rules of a data-set instance, an analytic table, an index or an
+// operation, and the count of those switched on.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "project/RowCollection.h"
+#include "project/base/CfgVocabulary.h"
+#include "project/base/RunVocabulary.h"
+
+namespace zavek {
+
+class TMDORule;
+class TMDORules;
+
+// The last syntax check of a rule; -1, -1, empty: no error found.
+struct TStatisticContolExpression {
+  int32_t PosErrorStr = -1;
+  int32_t LenErrorStr = -1;
+  std::string ErrMsg;
+};
+
+class TMDRule : public TMDObj {
+ public:
+  static const TSyClassInfo ClassInfo;
+  TSyClass ClassType() const override { return &ClassInfo; }
+  std::string GetDefaultMDName() const override { return "RULE"; }
+
+  void InitRule(const TMDORule& ARule);
+  // The row; its number is ExternalItemIndex unless that is -1.
+  std::string GetResultMDInfo(int Npp, int ExternalItemIndex = -1) const;
+  bool IsEmpty() const { return Pravilo.empty(); }
+  bool IsExistSyntaxError() const {
+    return StatisticContolExpression.PosErrorStr != -1 || !StatisticContolExpression.ErrMsg.empty();
+  }
+  bool IsPraviloInPolyakRec() const;
+
+  bool IsActive() const { return FIsActive; }
+  // A change moves the owning collection's count of active rules, never
+  // below 0.
+  void SetIsActive(bool Value);
+
+  void SaveItemsToTree(ISyTreeNode& Node) override;
+  void LoadItemsFromTree(ISyTreeNode& Node) override;
+
+  std::string Pravilo;
+  std::string Description;
+  int32_t CodeError = 0;
+  std::vector<std::string> VarIDOutList;
+  std::string ActionTrue, ActionFalse;
+  enumRuleVarErrorRS CheckVarErrorRS = rveOFF;
+  enumErrorCriticalLevel CriticalError = eclRulePredupr;
+  TStatisticContolExpression StatisticContolExpression;
+
+ private:
+  friend struct TMDRuleAccess;
+  bool FIsActive = false;
+};
+
+class TMDCollectRules : public TMDRowCollection {
+ public:
+  static const TSyClassInfo ClassInfo;
+  TSyClass ClassType() const override { return &ClassInfo; }
+  enum TRuleState { rsNoAllActive, rsAllActive, rsPartActive };
+
+  TMDRule* GetRule(int Index) const;
+  TMDRule* AddRule();
+  virtual void InitRecord(const TMDORules& RecRules);
+  void GetResultMetadataInfo(TCfgRows& List) const override;
+
+  int32_t CountActiveRule() const { return fCountActiveRule; }
+  void SetCountActiveRule(int32_t Value) { fCountActiveRule = Value < 0 ? 0 : Value; }
+  TRuleState ActiveRule() const;
+  bool NoTurninOfAllRules = false;
+
+ private:
+  int32_t fCountActiveRule = 0;
+};
+
+}  // namespace zavek
