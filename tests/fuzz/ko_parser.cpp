@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "QuietAgent.h"
 #include "../parsing/ParserFakes.h"
 #include "FuzzSupport.h"
 #include "Common/strdll/StrDll.h"
@@ -27,20 +28,6 @@
 using namespace zavek;
 
 namespace {
-
-class TQuietAgent final : public IParserAgent {
- public:
-  void AddError_KO(IParserOperation*, IParserDataSetKO*, TReservedErrorKind, enumLogLevel, enumErrorMsgPrefix, bool,
-                   int64_t, const std::string& Message) override {
-    Sum += Message.size();
-  }
-  void AddError_ST(TLogger2File*, TReservedErrorKind, enumLogLevel, enumErrorMsgPrefix, bool, const std::string& Part1,
-                   const std::string& Part2, int64_t, const std::string&, int64_t, enumInBlock, int64_t,
-                   enumInBlock) override {
-    Sum += Part1.size() + Part2.size();
-  }
-  size_t Sum = 0;
-};
 
 struct TFixture {
   std::unique_ptr<TMDOMetadata> Md;

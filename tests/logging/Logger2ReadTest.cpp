@@ -27,13 +27,6 @@ class TReportOfLevel final : public ILogReadReport {
 };
 
 // Records in the logger format: fields ended by 0x01, records by 0x02.
-std::string Rec(std::initializer_list<std::string> fields) {
-  std::string r;
-  for (const std::string& f : fields) r += f + "\x01";
-  r.back() = '\x02';
-  return r;
-}
-
 // One operation with its logger files in a temporary folder; a test writes
 // the part it reads.
 class ReadFixture : public ::testing::Test {
@@ -52,11 +45,7 @@ class ReadFixture : public ::testing::Test {
     SetProtocolFolder("");
   }
   void WritePart(TLogger2PartType part, const std::string& text) {
-    for (auto it = loi.LogFileList().GetLogFilesIterator({part}, lfAll); it.MoveNext();) {
-      WriteFileAtomic(it.Current().FileName(), text);
-      return;
-    }
-    FAIL() << "no file of the part";
+    ASSERT_TRUE(WriteLogPart(loi, part, text)) << "no file of the part";
   }
 
   TTempFolder dir;
@@ -151,8 +140,6 @@ TEST_F(ReadFixture, MissingFilesGiveNothingAndAShiftedRecordNamesTheFile) {
 
 namespace zavek::testing {
 namespace {
-
-std::string Code(TReservedErrorKind k) { return std::to_string(ReservedErrors.Items[k].ErrorCode); }
 
 // A 3ST record: head, two texts, absolute flag, position format, two rows
 // with their block references, over-limit flag.

@@ -3,17 +3,20 @@
 // files, data sets with contexts and message descriptions, and a writer that
 // keeps its records in memory.
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "logging/Logger2.h"
+#include "logging/Logger2OperInfo.h"
 #include "logging/LoggerSeams.h"
 #include "metadata/catalog/MDOErrors.h"
 #include "metadata/catalog/ReservedErrors.h"
 #include "metadata/model/MDOMetadata.h"
 #include "parsing/ParserSeams.h"
 #include "parsing/buffers/BufferWriter.h"
+#include "platform/FileIO.h"
 #include "rules/ExpressionContext.h"
 #include "rules/RunSeams.h"
 #include "services/AppParams.h"
@@ -241,6 +244,27 @@ inline void SetKind(TReservedErrorKind k, enumErrorCriticalLevel crit, bool limi
   TReservedError& r = ReservedErrors.Items[k];
   for (auto& c : r.Critical) c.Level = crit;
   r.ErrorLimited = limited;
+}
+
+// One logger-file record as the agent writes it under the default
+// delimiters: fields closed by 0x01, the last one by 0x02.
+inline std::string Rec(std::initializer_list<std::string> fields) {
+  std::string r;
+  for (const std::string& f : fields) r += f + "\x01";
+  r.back() = '\x02';
+  return r;
+}
+
+// The catalogue code of a reserved kind, as a record's head writes it.
+inline std::string Code(TReservedErrorKind k) { return std::to_string(ReservedErrors.Items[k].ErrorCode); }
+
+// Writes the first logger file of the part; false when the operation has none.
+inline bool WriteLogPart(TLogger2OperInfo& loi, TLogger2PartType part, const std::string& text) {
+  for (auto it = loi.LogFileList().GetLogFilesIterator({part}, lfAll); it.MoveNext();) {
+    WriteFileAtomic(it.Current().FileName(), text);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace zavek::testing

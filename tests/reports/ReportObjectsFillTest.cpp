@@ -31,16 +31,8 @@ class TProtocolOfLevel final : public ILogReadReport {
   bool Shown = false;
 };
 
-std::string Rec(std::initializer_list<std::string> fields) {
-  std::string r;
-  for (const std::string& f : fields) r += f + "\x01";
-  r.back() = '\x02';
-  return r;
-}
 std::string A(const char* utf8) { return Utf8ToCp1251(utf8); }
 std::string U(const std::string& cp1251) { return Cp1251ToUtf8(cp1251); }
-std::string Code(TReservedErrorKind k) { return std::to_string(ReservedErrors.Items[k].ErrorCode); }
-
 class FillFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -61,11 +53,7 @@ class FillFixture : public ::testing::Test {
     SetProtocolFolder("");
   }
   void WritePart(TLogger2PartType part, const std::string& text) {
-    for (auto it = loi.LogFileList().GetLogFilesIterator({part}, lfAll); it.MoveNext();) {
-      WriteFileAtomic(it.Current().FileName(), text);
-      return;
-    }
-    FAIL() << "no file of the part";
+    ASSERT_TRUE(WriteLogPart(loi, part, text)) << "no file of the part";
   }
 
   TTempFolder dir;

@@ -22,6 +22,20 @@ class TValuesByPosition final : public IDataSetFieldControl {
   void RefreshSavedVarFields(TFSmartParserOper&, TMDEDataSet&) override {}
 };
 
+// Reads the delimited rows through the operation pass with the record
+// processing installed; the parser is left open so a test can look at the
+// operation before the reset.
+void ReadRows(TFSmartParserOper& Parser, TRecordRig& R, TRecordingAgent& Agent, TNewRecordProcess& Process,
+              TMemoryReader& Reader) {
+  Parser.RecordProcess = &Process;
+  Parser.Init(R.Op, R.Op->DataSetsKO().DSKOI_A, &Agent, false);
+  Parser.InitFF(ffTXT);
+  Parser.SetHdrRowsCntTXT(0);
+  Parser.OpenBuffMan(&Reader);
+  Parser.InitRead();
+  EXPECT_EQ(Parser.Execute(), "");
+}
+
 TEST(NewRecordPass, DelimitedRowsThroughTheOperationPass) {
   struct Case {
     bool rejecting;  // every critical KO finding rejects the record
@@ -50,14 +64,8 @@ TEST(NewRecordPass, DelimitedRowsThroughTheOperationPass) {
     TNewRecordProcess process;
     process.FieldControl = &values;
     TFSmartParserOper parser(r.Md.get());
-    parser.RecordProcess = &process;
-    parser.Init(r.Op, r.Op->DataSetsKO().DSKOI_A, &agent, false);
-    parser.InitFF(ffTXT);
-    parser.SetHdrRowsCntTXT(0);
     TMemoryReader reader("1|A|n\r\n2|B\r\n9\r\n", 5, 7);
-    parser.OpenBuffMan(&reader);
-    parser.InitRead();
-    EXPECT_EQ(parser.Execute(), "");
+    ReadRows(parser, r, agent, process, reader);
 
     EXPECT_EQ(agent.Kinds(), c.kinds);
     ASSERT_FALSE(agent.Findings.empty());
@@ -139,14 +147,8 @@ TEST(NewRecordPass, RowsThroughConversionValuesAndControl) {
   TNewRecordProcess process;
   process.FieldControl = &values;
   TFSmartParserOper parser(r.Md.get());
-  parser.RecordProcess = &process;
-  parser.Init(r.Op, r.Op->DataSetsKO().DSKOI_A, &agent, false);
-  parser.InitFF(ffTXT);
-  parser.SetHdrRowsCntTXT(0);
   TMemoryReader reader("1|A|n\r\n2|B\r\n", 5, 7);
-  parser.OpenBuffMan(&reader);
-  parser.InitRead();
-  EXPECT_EQ(parser.Execute(), "");
+  ReadRows(parser, r, agent, process, reader);
   parser.Reset();
   r.Finish();
   EXPECT_EQ(agent.Kinds(), std::vector<TReservedErrorKind>{errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT});
