@@ -257,8 +257,6 @@ TLogger2Read_ControlLogicalIntegrityItem TLogger2Read_ControlLogicalIntegrity::G
 
 // ---- 3ST
 
-namespace {
-
 // A decimal integer with an optional sign; false for anything else.
 bool TryInt64(std::string_view t, int64_t& v) {
   if (!t.empty() && t.front() == '+') t.remove_prefix(1);
@@ -272,18 +270,20 @@ int64_t Int64OrRaise(std::string_view t) {
   return v;
 }
 
+namespace {
+
 std::string_view Trimmed(std::string_view t) {
   while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
   while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
   return t;
 }
 
+}  // namespace
+
 const TReservedError* CatalogueEntry(int32_t Code) {
   if (Code < ReservedCodeMin || Code > ReservedCodeMax) return nullptr;
   return ReservedErrorByCode[static_cast<size_t>(Code - ReservedCodeMin)];
 }
-
-}  // namespace
 
 std::string ShiftMarkedRows(std::string Text, int64_t Start) {
   for (;;) {
@@ -327,32 +327,38 @@ void TLogger2Read_ControlServiceTags::Init(const std::string& LogFileName, ILogg
 
 void TLogger2Read_ControlServiceTags::Execute() { ParseFile(FLogFileName); }
 
+bool ReservedKindCounted(TLogger2& L2, ILoggerOperation* Op, ILoggerDataSet* DS, TReservedErrorKind Kind) {
+  const TLoggerStatsInfos& stats = L2.StatsInfos;
+  TReservedErrorKindSet kinds;
+  kinds.set(Kind);
+  auto counts = [&](int32_t idx) {
+    return idx >= 0 && idx < stats.Count() && stats.Stat02InfoErrorCountErrorRSPrefixes(idx, kinds, {}) > 0;
+  };
+  if (Op && counts(Op->StatIndex())) return true;
+  if (!DS) return false;
+  return counts(DS->Context().StatIndex) || (DS->InstanceContext() && counts(DS->InstanceContext()->StatIndex));
+}
+
+bool CountOutOfLimit(TLogger2& L2, int64_t Limit, int32_t Code, const std::string& Key, enumErrorMsgPrefix Prefix,
+                     bool FlaggedOver, bool SameRecord) {
+  auto& slot = L2.ErrorsInfo[Key];
+  if (!slot) slot = std::make_unique<TErrorLoggerInfo>(Code);
+  const int64_t n = slot->IncPrfxCount(Prefix);
+  if (n > Limit || FlaggedOver) slot->IsOverlimPresent = true;
+  // A record already started in the protocol is shown whole.
+  if (slot->IsOverlimPresent && SameRecord) return false;
+  return n > Limit;
+}
+
+int64_t SessionErrorLimit(const TLogger2& L2) { return L2.FMetadata ? L2.FMetadata->OperationModes().ErrorLimit : 0; }
+
 bool TLogger2Read_ControlServiceTags::IsOutOfLimit(const TReservedError& RE, enumErrorMsgPrefix Prefix,
                                                    int64_t RecId) {
   try {
-    const int64_t limit = FL2.FMetadata ? FL2.FMetadata->OperationModes().ErrorLimit : 0;
-    if (limit <= 0 || !RE.ErrorLimited) return false;
-    // Only a kind that the statistics of the operation, the data set or its
-    // instance count is limited.
-    const TLoggerStatsInfos& stats = FL2.StatsInfos;
-    TReservedErrorKindSet kinds;
-    kinds.set(RE.ErrorKind);
-    auto counts = [&](int32_t idx) {
-      return idx >= 0 && idx < stats.Count() && stats.Stat02InfoErrorCountErrorRSPrefixes(idx, kinds, {}) > 0;
-    };
-    bool counted = FOp && counts(FOp->StatIndex());
-    if (!counted && FDS) {
-      counted = counts(FDS->Context().StatIndex);
-      if (!counted && FDS->InstanceContext()) counted = counts(FDS->InstanceContext()->StatIndex);
-    }
-    if (!counted) return false;
-    auto& slot = FL2.ErrorsInfo[std::to_string(RE.ErrorCode)];
-    if (!slot) slot = std::make_unique<TErrorLoggerInfo>(RE.ErrorCode);
-    const int64_t n = slot->IncPrfxCount(Prefix);
-    if (n > limit || std::strcmp(FFldVals.Value(13), "1") == 0) slot->IsOverlimPresent = true;
-    // A record already started in the protocol is shown whole.
-    if (slot->IsOverlimPresent && RecId == FLastErrorRecIDInProt) return false;
-    return n > limit;
+    const int64_t limit = SessionErrorLimit(FL2);
+    if (limit <= 0 || !RE.ErrorLimited || !ReservedKindCounted(FL2, FOp, FDS, RE.ErrorKind)) return false;
+    return CountOutOfLimit(FL2, limit, RE.ErrorCode, std::to_string(RE.ErrorCode), Prefix,
+                           std::strcmp(FFldVals.Value(13), "1") == 0, RecId == FLastErrorRecIDInProt);
   } catch (...) {
     RaiseWrapped("Сбой в процедуре лимитирования ошибок - TLogger2Read_ControlServiceTags.IsOutOfLimit.");
   }

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "logging/FSmartParserReadLog2.h"
@@ -266,6 +267,26 @@ class TLogger2Read_XSDTags : public TLogger2ReadBase {
   std::string FLogFileName;
   TItemProc FXSDItemProcessProc;
 };
+
+// ---- Shared by the readers of parts 3ST, 5KO and 6DS
+
+// A decimal integer with an optional sign; false for anything else.
+bool TryInt64(std::string_view Text, int64_t& Value);
+// The same, "'%s' is not a valid integer value" for anything else.
+int64_t Int64OrRaise(std::string_view Text);
+// The catalogue entry of a reserved code, or nullptr.
+const TReservedError* CatalogueEntry(int32_t Code);
+// The error limit of the session's operation modes; 0: none.
+int64_t SessionErrorLimit(const TLogger2& L2);
+// Whether the statistics of the operation, the data set or its instance
+// count errors of the kind: only such a kind is limited.
+bool ReservedKindCounted(TLogger2& L2, ILoggerOperation* Op, ILoggerDataSet* DS, TReservedErrorKind Kind);
+// One more message of the key and prefix in the session logger's counters;
+// true when it is over the limit. FlaggedOver: the writer marked the record
+// over the limit; SameRecord: it belongs to the source record last shown,
+// which is then shown whole once the key went over.
+bool CountOutOfLimit(TLogger2& L2, int64_t Limit, int32_t Code, const std::string& Key, enumErrorMsgPrefix Prefix,
+                     bool FlaggedOver, bool SameRecord);
 
 // The numbers written between "(*" and "*)" become file rows: each loses its
 // asterisks and gets Start added, the text around them kept.

@@ -1,0 +1,140 @@
+#include "logging/Logger2ReadStream.h"
+
+#include "Common/format/FormatA.h"
+#include "logging/LoggerReportPartIndex.h"
+#include "logging/Logger2.h"
+#include "logging/Logger2File.h"
+#include "logging/Logger2OperInfo.h"
+#include "metadata/model/MDOMetadata.h"
+#include "platform/Cp1251.h"
+#include "platform/DialogPresenter.h"
+#include "platform/Exception.h"
+#include "platform/FileSystem.h"
+#include "platform/StrFormat.h"
+#include "services/AppParams.h"
+
+namespace zavek {
+
+namespace {
+
+std::string& SupportAddressSlot() {
+  static std::string address;
+  return address;
+}
+
+// The usual cause of a failed read: values holding the logger separators.
+constexpr const char* kSeparatorAdvice =
+    "При формировании протокола контроля, в процессе чтения служебного файла произошла критическая ошибка парсера. Вероятной причиной ошибки является наличие в значениях входных файлов символов, совпадающих со служебными разделителями сигнатур сообщений об ошибках (коды символов значений по умолчанию: \"\\1\" и \"\\2\"). Для исправления проблемы необходимо закрыть ЗаВеК, открыть текстовым редактором файл ZAVEK.INI (в директории расположения zavek.exe) и в секции \"[TuwMainWindow4]\" добавить 2 параметра: LoggerFieldDelim и LoggerRowDelim со значениями разделителей сигнатур, отличных от значений по умолчанию. Поддерживаются многосимвольные разделители, например: \r\n\r\nLoggerFieldDelim=\\1\\2\\3\r\n\r\nLoggerRowDelim=\\3\\2\\1\r\n\r\nПосле этого необходимо выполнить сеанс контроля повторно. По завершении сеанса дописанные в служебный файл zavek.ini параметры нужно удалить, либо удалить весь файл целиком (так как многосимвольные разделители увеличивают время формирования протокола).";
+
+}  // namespace
+
+std::string PrefixCaptionAnsi(enumErrorMsgPrefix Prefix) {
+  if (Prefix >= empNONE) return {};
+  return Utf8ToCp1251(enumErrorMsgPrefixInfos[Prefix].Code);
+}
+
+std::string LevelPrefixAnsi(enumLogLevel Level, enumErrorMsgPrefix Prefix) {
+  switch (Level) {
+    case llSPECIFICATION:
+      return Utf8ToCp1251("РЕКОМЕНДАЦИИ");
+    case llDEVELOPER:
+      return Utf8ToCp1251("ОШИБКА");
+    default:
+      return PrefixCaptionAnsi(Prefix);
+  }
+}
+
+std::string CatalogueTextAnsi(const std::string& Utf8, const std::vector<std::string>& Args) {
+  const std::string pattern = Utf8ToCp1251(Utf8);
+  if (Args.empty()) return pattern;
+  std::vector<TFmtArg> args;
+  args.reserve(Args.size());
+  for (const std::string& a : Args) args.emplace_back(a);
+  return FormatA(pattern, TFmtArgs(args.data(), args.size()));
+}
+
+void SetLogReadSupportAddress(std::string Address) { SupportAddressSlot() = std::move(Address); }
+
+std::string SeparatorDialogText() {
+  std::string text = kSeparatorAdvice;
+  if (!SupportAddressSlot().empty())
+    text += StrFormat(" Сообщить о проблеме можно по адресу: %s.", SupportAddressSlot().c_str());
+  return text;
+}
+
+// ---- The pull frame
+
+TLogger2ReadStream::TLogger2ReadStream(TLogger2OperInfo& LOI, ILoggerDataSet* DSI, ILogReadValueReport& Report,
+                                       int32_t Buffers)
+    : TLogger2ReadBase(Buffers), FLOI(LOI), FL2(*LOI.Logger2()), FDSI(DSI), FReport(Report) {
+  // The limit counters start afresh for every value appendix.
+  FL2.ErrorsInfo.clear();
+}
+
+TLogger2ReadStream::~TLogger2ReadStream() = default;
+
+void TLogger2ReadStream::CollectFiles(TLogger2PartType Part, const std::function<bool(const TLogger2File&)>& Accept) {
+  for (auto it = FLOI.LogFileList().GetLogFilesIterator({Part}, lfAll); it.MoveNext();) {
+    TLogger2File& f = it.Current();
+    if (!IsExistingFile(f.FileName()) || !Accept(f)) continue;
+    FSLFiles.push_back(f.FileName());
+    FSLLogFiles.push_back(&f);
+  }
+}
+
+bool TLogger2ReadStream::SessionBroken() const {
+  return FL2.FMetadata && FL2.FMetadata->SessionParams().BreakRead;
+}
+
+bool TLogger2ReadStream::ParserAtEnd() const { return !FSParser || FSParser->IsEOF(); }
+
+bool TLogger2ReadStream::HasNext() {
+  bool more = false;
+  if (!SessionBroken()) more = (FSParser && !ParserAtEnd()) || HasPending() || OpenNextFile();
+  if (!more) CloseIndexBuffer();
+  return more;
+}
+
+bool TLogger2ReadStream::OpenNextFile() {
+  FSParser.reset();
+  FCurrentLogFile = nullptr;
+  while (++FSLIndex < static_cast<int32_t>(FSLFiles.size())) {
+    FFileName = FSLFiles[static_cast<size_t>(FSLIndex)];
+    FCurrentLogFile = FSLLogFiles[static_cast<size_t>(FSLIndex)];
+    FSParser = std::make_unique<TFSmartParserReadLog2_Reader>(*this, FFileName);
+    try {
+      FSParser->Init();
+    } catch (...) {
+      RaiseWrapped("Сбой инициализации парсера чтения файла журнала.");
+    }
+    FSParser->OpenFile(FFileName);
+    FileStarted();
+    if (!FSParser->IsEOF()) return true;
+  }
+  FSParser.reset();
+  FCurrentLogFile = nullptr;
+  return false;
+}
+
+void TLogger2ReadStream::ExecuteStep() {
+  if (!FSParser) return;
+  FSParser->SetRowsInSess(0);
+  const std::string skipped = FSParser->Execute();
+  if (!skipped.empty()) throw Exception(skipped);
+}
+
+void TLogger2ReadStream::StopAfterThisRecord() {
+  if (FSParser) FSParser->SetRowsInSess(1);
+}
+
+void TLogger2ReadStream::CloseIndexBuffer() {
+  if (TLoggerReportPartIndex* index = ReportPartIndexCurrent()) index->BufferClose();
+}
+
+void TLogger2ReadStream::RaisePullFailure() {
+  const TAppParams& ap = GetAppParams();
+  if (!ap.ModeSilent && !ap.ControlSilens) ShowError(SeparatorDialogText(), true, tbOk, kSeparatorDialogCaption);
+  RaiseWrapped("Сбой чтения следующей строки.");
+}
+
+}  // namespace zavek
