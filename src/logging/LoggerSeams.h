@@ -87,6 +87,13 @@ class ILoggerDataSet {
   virtual TExpressionContext* InstanceContext() { return nullptr; }
   virtual const TMDOErrors* InstanceErrors() const { return nullptr; }
   virtual std::string InstanceId() const { return {}; }
+  // The description of the rule of the index in the data set (InstIndex -1)
+  // or its instance, windows-1251; empty when unknown.
+  virtual std::string RuleText(int32_t InstIndex, int32_t RuleIndex) const {
+    (void)InstIndex;
+    (void)RuleIndex;
+    return {};
+  }
 };
 
 class ILoggerOperation {

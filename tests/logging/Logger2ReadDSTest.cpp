@@ -1,0 +1,145 @@
+#include "logging/Logger2ReadDS.h"
+
+#include <gtest/gtest.h>
+
+#include "LoggingFakes.h"
+#include "TestSupport.h"
+#include "ValueReportFake.h"
+#include "logging/ErrorsReport.h"
+#include "platform/Cp1251.h"
+
+namespace zavek::testing {
+namespace {
+
+// A 6DS record: head, saved number, external-row list, text, the two
+// additional texts, instance index, stage, the rule's variables and fields,
+// its variable switch, the over-limit flag, then one part group of Field.
+struct TDSRec {
+  std::string code = "1", level = "0", prefix = "0", saved = "1", rows = "0|1||0", text = "m", arg8 = "", arg9 = "",
+              stage = "FC", ruleVars = "", ruleFields = "", varMes = "", over = "0", field = "";
+  std::string Text() const {
+    std::string r = Rec({"", code, level, prefix, saved, rows, text, arg8, arg9, "-1", stage, ruleVars, ruleFields,
+                         varMes, over, "1", field, "v" + field, "K" + field});
+    return r;
+  }
+};
+
+class DSReadFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CatalogueForTests();
+    logger.SetTempFolder(dir.Path());
+    logger.FMetadata = &md;
+    op.AddKO("KO", {"/in/a.txt"});
+    ds = &op.AddDS("ACCOUNTS");
+    loi.Init(&logger, &op);
+    loi.FileNameKOListFill();
+    TErrorsReport::FreeInstance();
+    od = &TErrorsReport::NewInstance().AddOperationData("U1", "");
+    for (auto p : {empNesootv, empNesootvS, empPredupr})
+      for (int code : {1, 2, 3}) od->AddError(code, "", "", p);
+  }
+  void TearDown() override { TErrorsReport::FreeInstance(); }
+
+  // The published records; pulls that show nothing are left out.
+  std::vector<TLogReadDSRow> ReadAll(const std::vector<TDSRec>& recs) {
+    std::string text;
+    for (const TDSRec& r : recs) text += r.Text();
+    EXPECT_TRUE(WriteLogPart(loi, lptControlByDS, text));
+    TLogger2Read_ControlValueByDS reader(loi, *ds, report);
+    std::vector<TLogReadDSRow> rows;
+    while (reader.HasNext())
+      if (const TLogReadDSRow* r = reader.MDSource()) rows.push_back(*r);
+    return rows;
+  }
+
+  TTempFolder dir;
+  TMDOMetadata md;
+  TLogger2 logger;
+  TFakeOperation op{"U1"};
+  TFakeDS* ds = nullptr;
+  TLogger2OperInfo loi;
+  TOperationData* od = nullptr;
+  TValueReport report;
+};
+
+TEST(DSKORowInfos, ListsSplitInFoursAndFlagDuplicates) {
+  const auto items = ParseDSKORowInfos("0|5|R1|12|0|5|R1|12|1|x");
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_FALSE(items[0].HasDuplicate);
+  EXPECT_TRUE(items[1].HasDuplicate);
+  EXPECT_EQ(items[2].RowNumb, 0) << "not a number";
+  EXPECT_EQ(items[2].XMLRecId, "") << "a short last group";
+  EXPECT_EQ(DSKORowInfosAsStr(items), "0|5|R1|12|0|5|R1|12|1|0||0");
+  EXPECT_TRUE(ParseDSKORowInfos("").empty());
+}
+
+TEST_F(DSReadFixture, MessagesOfOneSavedRecordMakeOneItemAndBlockStartsApply) {
+  TDSRec start{.code = Code(errDS_THREAD_BLOCK_ROW_NUMBER), .saved = "500", .rows = "0|1000||0"};
+  const auto rows = ReadAll({start, {.saved = "3", .rows = "0|5|R9|0|0|5|R9|0", .text = "a", .field = "F1"},
+                             {.saved = "3", .rows = "0|5|R9|0|0|5|R9|0", .text = "b", .field = "F1"},
+                             {.code = "2", .saved = "4", .rows = "0|6||0", .text = "whole row"}});
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].RowNumber, "503");
+  EXPECT_EQ(Cp1251ToUtf8(rows[0].DSKORowInfo), "файл \"a.txt\", запись № 1005 RecID=R9") << "the duplicate is shown once";
+  EXPECT_EQ(rows[0].DSKORowInfoAsStr, "0|1005|R9|0|0|5|R9|0");
+  ASSERT_EQ(rows[0].Fields.size(), 1u);
+  EXPECT_EQ(rows[0].Fields[0].FieldValue, "vF1");
+  EXPECT_EQ(rows[0].Fields[0].FieldNameKO, "KF1");
+  ASSERT_EQ(rows[0].Fields[0].Messages.size(), 2u);
+  EXPECT_EQ(rows[0].Fields[0].Messages[1].ErrMessage, "b.");
+  EXPECT_EQ(rows[1].RowNumber, "504");
+  ASSERT_EQ(rows[1].Conclusions.size(), 1u);
+  EXPECT_EQ(rows[1].Conclusions[0].ErrMessage, "whole row.");
+  EXPECT_EQ(report.RowsDSShow, 2);
+  EXPECT_TRUE(report.DSShown);
+}
+
+TEST_F(DSReadFixture, ARecordOfOnlyVariableMessagesIsHiddenAndWithdrawn) {
+  const auto rows = ReadAll({{.code = "2", .saved = "1", .arg9 = "V1", .stage = "VR"},
+                             {.code = "3", .saved = "2", .rows = "0|2||0", .field = "F1"}});
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].RowNumber, "2");
+  EXPECT_EQ(report.Decremented[empNesootv], 1);
+  EXPECT_EQ(report.RowsErrLowered, 1);
+}
+
+TEST_F(DSReadFixture, ARuleTakesUpItsVariableMessages) {
+  const auto rows = ReadAll({{.code = "2", .saved = "1", .arg9 = "V1", .stage = "VR"},
+                             {.code = "2", .saved = "1", .arg9 = "V2", .stage = "VR"},
+                             {.code = "3", .saved = "1", .arg8 = "0", .stage = "RU", .ruleVars = "V1\r\nV3",
+                              .ruleFields = "F1", .varMes = "1", .field = "F1"}});
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_EQ(rows[0].Rules.size(), 1u);
+  const TLogReadDSRule& rule = rows[0].Rules[0];
+  ASSERT_EQ(rule.VarMessages.size(), 1u);
+  ASSERT_EQ(rule.Fields.size(), 1u);
+  EXPECT_EQ(rule.Fields[0].FieldValue, "vF1");
+  ASSERT_EQ(rule.Messages.size(), 1u);
+  ASSERT_EQ(rows[0].VarMessages.size(), 2u);
+  EXPECT_TRUE(rows[0].VarMessages[0].Attached);
+  EXPECT_TRUE(rows[0].VarMessages[1].Banned) << "no rule took it up";
+  EXPECT_EQ(report.Decremented[empNesootv], 1);
+  EXPECT_EQ(report.RowsErrLowered, 0);
+}
+
+TEST_F(DSReadFixture, OverLimitMessagesNeverShowARecordByThemselves) {
+  md.OperationModes().ErrorLimit = 1;
+  ds->AddMessage(2, "limited", eclContinue, true);
+  TFakeOperations ops;
+  ops.Ops = {&op};
+  logger.StatsInfos.Init(&md, &ReservedErrors.Items);
+  logger.StatsInfos.Stat02Create(&ops);
+  const auto rows = ReadAll({{.code = "2", .saved = "1", .rows = "0|1||0", .field = "F1"},
+                             {.code = "2", .saved = "2", .rows = "0|2||0", .field = "F1"},
+                             {.code = "3", .saved = "3", .rows = "0|3||0", .field = "F2"},
+                             {.code = "2", .saved = "3", .rows = "0|3||0", .field = "F1"}});
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].RowNumber, "1");
+  EXPECT_EQ(rows[1].RowNumber, "3");
+  EXPECT_EQ(rows[1].Fields.size(), 2u) << "a shown record keeps its messages over the limit";
+  EXPECT_EQ(report.RowsDSShow, 2);
+}
+
+}  // namespace
+}  // namespace zavek::testing
