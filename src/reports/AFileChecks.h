@@ -184,7 +184,7 @@ class AXSDFile : public TMDSource {
   AXSDFileMessagesPart& XSDFileMessagesPart() const { return *ChildOf<AXSDFileMessagesPart>(); }
 
   std::string FileName;
-  int32_t FileSize = 0;
+  int64_t FileSize = 0;  // a validated file may pass 2 GB
   int32_t FileCounter = 0;
   std::string Log2File;
   TReport* Report = nullptr;

@@ -7,6 +7,7 @@
 #include "services/FileRoutines.h"
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
+#include "reports/ReportStreams.h"
 
 namespace zavek {
 
@@ -70,6 +71,9 @@ std::vector<std::string> UsedAppendixFiles(const AReportPartsColl& Parts) {
 
 void TLogger2ReportsOfSession::Make(enumLogLevel Level, std::string& FileName, std::vector<std::string>& Appendices) {
   const AReportPartsColl* parts = nullptr;
+  // The value appendices and file sections read the logger files while
+  // they render.
+  InstallReportStreams();
   FileName = FMakeLevel(Level, parts);
   Appendices = parts ? UsedAppendixFiles(*parts) : std::vector<std::string>{};
 }
