@@ -132,6 +132,19 @@ TEST_F(KOReadFixture, TheLimitDropsRowsOverItButShowsAStartedRowWhole) {
   EXPECT_EQ(total, 2);
 }
 
+TEST_F(KOReadFixture, RecordsBeyondTheBuffersAreReadWithinThem) {
+  // A value holding a custom separator can shift a record into many more
+  // fields than the reader has buffers, and a message can be longer than one.
+  std::string wide = KO("1", "0", "0", "1", "", std::string(40000, 'x'));
+  wide.pop_back();
+  for (int i = 0; i < 300; ++i) wide += "\x01extra";
+  wide += '\x02';
+  const auto rows = ReadAll(wide + KO("1", "0", "0", "2", "", "short"));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].RowErrors[0].ErrMessage.size(), 40000u);
+  EXPECT_EQ(rows[1].RowErrors[0].ErrMessage, "short");
+}
+
 TEST_F(KOReadFixture, NoFilesGiveNothing) {
   TLogger2Read_ControlValueByDSKO reader(loi, op.DS[0].get(), report);
   EXPECT_FALSE(reader.HasNext());
