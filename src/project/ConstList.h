@@ -16,6 +16,7 @@ class TMDConst : public TMDObj {
  public:
   static const TSyClassInfo ClassInfo;
   TSyClass ClassType() const override { return &ClassInfo; }
+  TMDConst() { SetMDCaption("Описание константы"); }
 
   void InitConst(const TMDOConst& AConst);
   std::string TypeInfo() const;
@@ -33,6 +34,9 @@ class TMDCollectConsts : public TMDRowCollection {
 
   TMDConst* GetConst(int Index) const;
   TMDConst* AddConst();
+  // Named unique among the items (NewName, or the default name when empty)
+  // before it is added.
+  TMDConst* AddNewConst(const std::string& NewName = {});
   void InitRecord(const TMDOConsts& RecConsts);
   // The names in order, 8-bit.
   std::vector<std::string> ArrConstsNames() const;
