@@ -10,6 +10,7 @@
 
 #include "SessionFakes.h"
 #include "logging/ErrorsReport.h"
+#include "runtime/MDEIndex.h"
 #include "session/MTEParams.h"
 
 namespace zavek::testing {
@@ -48,16 +49,17 @@ class BatchSession : public ::testing::Test {
 
   void Load(const char* cfg) {
     const std::string path = TestDataPath(cfg);
+    InstallMDEIndexes();  // as start-up does
     tambrix.SetMetadata(test::LoadPreparedMetadata(path));
     tambrix.SetFileNameLoaded(path);
   }
   TMDEOperations& Ops() { return *dynamic_cast<TMDEOperations*>(tambrix.Metadata()->OperationsExec()); }
   // Copies the fixture data file into the test's folder and delivers it to
   // the external data set.
-  void Deliver(int32_t op, int32_t ko, const char* fixture, const std::string& name) {
+  void Deliver(int32_t op, const char* ko, const char* fixture, const std::string& name) {
     const std::string path = dir.File(name);
-    fs::copy_file(TestDataPath(fixture), path);
-    TMDEFileInfo* f = Ops().Items(op)->DataSetsKO().Items(ko)->Files.Add();
+    if (!fs::exists(path)) fs::copy_file(TestDataPath(fixture), path);
+    TMDEFileInfo* f = Ops().Items(op)->DataSetsKO().DSKOByDSKOId(ko)->Files.Add();
     f->Attrs()->SetFullName(path);
     f->Attrs()->SetFileName(name);
     f->Attrs()->FileSize = static_cast<int64_t>(fs::file_size(path));
@@ -91,7 +93,7 @@ class BatchSession : public ::testing::Test {
 
 TEST_F(BatchSession, ConversionWritesResultStatisticsAndTheGoldenLog) {
   Load("session/conv.cfg");
-  Deliver(0, 0, "session/CL_conv.TXT", "CL_1.TXT");
+  Deliver(0, "KO_CL", "session/CL_conv.TXT", "CL_1.TXT");
   const std::string log = Run();
   EXPECT_TRUE(result);
 
@@ -110,6 +112,37 @@ TEST_F(BatchSession, ConversionWritesResultStatisticsAndTheGoldenLog) {
   const std::string golden = ReadWholeFile(TestDataPath("session/conv.log"));
   if (getenv("ZAVEK_WRITE_GOLDEN")) WriteFileAtomic(TestDataPath("session/conv.log"), Masked(log));
   EXPECT_EQ(Masked(log), golden) << log;
+}
+
+// Two joins of set A with set B through B's index: the index is built by
+// the first operation and looked up by both.
+TEST_F(BatchSession, JoinBuildsTheIndexOnceAndBothOperationsLookItUp) {
+  Load("session/join.cfg");
+  for (int32_t op = 0; op < 2; ++op) {
+    Deliver(op, "KA", "session/A_join.TXT", "A_1.TXT");
+    Deliver(op, "KB", "session/B_join.TXT", "B_1.TXT");
+  }
+  auto show = std::make_shared<TFakeShow>();
+  services.SilentShowNew = [show] { return show; };
+  const std::string log = Run();
+  EXPECT_TRUE(result) << log;
+
+  int indexed = 0;
+  for (const std::string& c : show->Calls) indexed += c.rfind("Caption:Индексирование файла: ", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(indexed, 1) << "B's one file is read for the index once";
+  for (int32_t op = 0; op < 2; ++op) {
+    SCOPED_TRACE(op);
+    const std::string base = R"(\d{8} \d{6}_D_JOIN_)" + std::to_string(op);
+    const auto results = Outputs(base + R"(\.TXT)");
+    const auto negative = Outputs(base + R"(_NEGATIVE\.TXT)");
+    ASSERT_EQ(results.size(), 1u) << log;
+    ASSERT_EQ(negative.size(), 1u) << log;
+    EXPECT_EQ(Cp1251ToUtf8(ReadWholeFile(results[0])),
+              "DKEY#$DNAME#$DVAL\r\n1#$Анна#$первый\r\n2#$Борис#$второй\r\n");
+    // A record whose key set B does not hold goes to the NEGATIVE file (its
+    // fields the operation does not use are not read).
+    EXPECT_EQ(Cp1251ToUtf8(ReadWholeFile(negative[0])).rfind("KEY|NAME|AFLAG\r\n3|Вера|", 0), 0u);
+  }
 }
 
 }  // namespace
