@@ -11,6 +11,7 @@
 #include "SessionFakes.h"
 #include "logging/ErrorsReport.h"
 #include "runtime/MDEIndex.h"
+#include "session/FailedBlocks.h"
 #include "session/MTEParams.h"
 
 namespace zavek::testing {
@@ -43,6 +44,7 @@ class BatchSession : public ::testing::Test {
   }
   void TearDown() override {
     GetAppParams().ExecAUTO = savedAuto;
+    GetAppParams().LogUndepSave = savedUndep;
     SetOutputDir(savedOut);
     SetMTETestBlockSize(0);
   }
@@ -79,6 +81,7 @@ class BatchSession : public ::testing::Test {
 
   TParamsScope params;
   bool savedAuto = GetAppParams().ExecAUTO;
+  bool savedUndep = GetAppParams().LogUndepSave;
   std::string savedOut = OutputDir();
   TTempFolder dir{"batch"};
   TMetadataTAMBRIX tambrix;
@@ -143,6 +146,39 @@ TEST_F(BatchSession, JoinBuildsTheIndexOnceAndBothOperationsLookItUp) {
     // fields the operation does not use are not read).
     EXPECT_EQ(Cp1251ToUtf8(ReadWholeFile(negative[0])).rfind("KEY|NAME|AFLAG\r\n3|Вера|", 0), 0u);
   }
+}
+
+// Damaged XML files through the whole session: garbage behind the last
+// record of one file is kept in its "_FAILED_" file and reported, the
+// records before it are converted; a UTF-16BE file is refused with its two
+// findings and the session goes on.
+TEST_F(BatchSession, DamagedXmlFilesAreKeptAsideAndReported) {
+  SetFailedBlockClock([] { return TFailedClockTime{10, 15, 30, 123}; });
+  GetAppParams().LogUndepSave = true;  // the findings' texts reach the log unmasked
+  Load("session/xmlconv.cfg");
+  Deliver(0, "KO_X", "session/tail.xml", "a.xml");
+  Deliver(0, "KO_X", "session/utf16be.xml", "b.xml");
+  const std::string log = Run();
+  SetFailedBlockClock(nullptr);
+  EXPECT_TRUE(result) << log;
+
+  const auto results = Outputs(R"(\d{8} \d{6}_OUT_CONV_0\.TXT)");
+  ASSERT_EQ(results.size(), 1u) << log;
+  EXPECT_EQ(ReadWholeFile(results[0]), "V\r\na\r\nb\r\n");
+  const std::string rule(53, '-');
+  EXPECT_EQ(ReadWholeFile(SessionDir() + "a.xml_FAILED_10_15_30_123.TXT"),
+            Utf8ToCp1251("\r\n" + rule + "\r\nНачало сбойного фрагмента:\r\nGARBAGE here\r\n</TABLE>\r\n</TRANSPORT>" +
+                         "\r\nКонец сбойного фрагмента. Конец файла.\r\n" + rule));
+  EXPECT_TRUE(Contains(log, "Всего сформировано файлов с отклонёнными записями с существенным нарушением структуры: 1, "
+                            "общий размер: 216 байт."))
+      << log;
+  // The refused file's two findings: the decision-maker's without a
+  // technical part, the developer's with the reason.
+  EXPECT_TRUE(Contains(log, "b.xml\", ОШИБКА(код:605): Зарегистрирован сбой обработки данных.")) << log;
+  EXPECT_TRUE(Contains(log, "b.xml\", ОШИБКА(код:605): Техническая информация об ошибке:\r\n\t**Сбой чтения заголовка "
+                            "файла. Кодировка файла \"UTF-16BE(юникод)\" не поддерживается."))
+      << log;
+  EXPECT_TRUE(Contains(log, "СУЩЕСТВЕННЫХ НЕСООТВЕТСТВИЙ с кодом 605")) << log;
 }
 
 }  // namespace
