@@ -10,6 +10,9 @@
 
 #include "SessionFakes.h"
 #include "logging/ErrorsReport.h"
+#include "metadata/model/MDODatasetKO.h"
+#include "metadata/model/MDOFileSettings.h"
+#include "metadata/model/MDOOperationModes.h"
 #include "runtime/MDEIndex.h"
 #include "session/FailedBlocks.h"
 #include "session/MTEParams.h"
@@ -179,6 +182,24 @@ TEST_F(BatchSession, DamagedXmlFilesAreKeptAsideAndReported) {
                             "файла. Кодировка файла \"UTF-16BE(юникод)\" не поддерживается."))
       << log;
   EXPECT_TRUE(Contains(log, "СУЩЕСТВЕННЫХ НЕСООТВЕТСТВИЙ с кодом 605")) << log;
+}
+
+// The XSD validation of a session's XML files through the session's own
+// host: every file is validated against the file setting's schema, a file
+// with errors counts as bad, and the logical control is left off here.
+TEST_F(BatchSession, XmlFilesAreValidatedAgainstTheSettingsSchema) {
+  Load("session/xmlconv.cfg");
+  TMDOMetadata& md = *tambrix.Metadata();
+  md.OperationModes().FlagXSDControl = fxsdSetOn;
+  md.OperationModes().FlagLogicControl = eflcSetOff;
+  Ops().Items(0)->FirstDataSetKO()->FileSetting->XSDFileNames = {TestDataPath("session/xsd/persons.xsd")};
+  Deliver(0, "KO_X", "session/xsd/good.xml", "good.xml");
+  Deliver(0, "KO_X", "session/xsd/bad.xml", "bad.xml");
+  const std::string log = Run();
+  EXPECT_TRUE(result) << log;
+  EXPECT_EQ(logger.AllCountFilesXSD(), 2);
+  EXPECT_EQ(logger.BadCountFilesXSD(), 1);
+  EXPECT_GE(logger.SAXErrorCount(), 2) << "the age out of range and the zero identifier";
 }
 
 }  // namespace
