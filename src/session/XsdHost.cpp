@@ -25,7 +25,8 @@ namespace {
 // logger with the registration.
 class TOwnAgentRegistration final : public xsd::ISAXParserRegistration {
  public:
-  TOwnAgentRegistration(TLogger2& Logger, TLoggerAgent& Agent) : fLogger(Logger), fAgent(Agent), fInner(Agent, Logger) {}
+  TOwnAgentRegistration(TLogger2& Logger, TLoggerAgent& Agent)
+      : fLogger(Logger), fAgent(Agent), fInner(Agent, Logger) {}
   ~TOwnAgentRegistration() override {
     try {
       fLogger.AgentGetInfo(fAgent, true);
