@@ -137,9 +137,15 @@ void TLogger2::WaitPermission() {
   FPermission.wait(g, [&] { return fCanGetInfo; });
 }
 
-void TLogger2::AgentGetInfo(TLoggerAgent& pla, bool WithSynchronize) {
+void TLogger2::AgentGetInfo(TLoggerAgent& pla, bool WithSynchronize) { AgentMerge(pla, WithSynchronize, true); }
+
+void TLogger2::AgentGetInfoHoldingPermission(TLoggerAgent& pla, bool WithSynchronize) {
+  AgentMerge(pla, WithSynchronize, false);
+}
+
+void TLogger2::AgentMerge(TLoggerAgent& pla, bool WithSynchronize, bool WaitForPermission) {
   std::lock_guard<std::recursive_mutex> g(GetInfoCriticalSection);
-  WaitPermission();
+  if (WaitForPermission) WaitPermission();
   if (FLOIAct) {
     FLOIAct->FDSKORowErrCount += pla.FDSKORowErrCount;
     FLOIAct->FDSKORowShowCount += pla.FDSKORowShowCount;
@@ -147,7 +153,7 @@ void TLogger2::AgentGetInfo(TLoggerAgent& pla, bool WithSynchronize) {
   pla.FDSKORowErrCount = 0;
   pla.FDSKORowShowCount = 0;
   StatsInfos.GetInfo(pla.FStatInfo);
-  if (WithSynchronize) AgentRefreshInfo(pla, true);
+  if (WithSynchronize) StatsInfos.RefreshStat(pla.FStatInfo, true);
   FMsgArrIdxMax = std::max(FMsgArrIdxMax, pla.MsgArrIdxMax());
 }
 

@@ -105,6 +105,9 @@ class TLogger2 {
   TLoggerAgent* AgentDel(TLoggerAgent* LA);
   void AgentsClear();
   void AgentGetInfo(TLoggerAgent& pla, bool WithSynchronize);
+  // The same for the one who has held merging back (SetCanGetInfo(false)):
+  // it merges its own agent without waiting for itself.
+  void AgentGetInfoHoldingPermission(TLoggerAgent& pla, bool WithSynchronize);
   void AgentRefreshInfo(TLoggerAgent& pla, bool ChangePRV);
   bool CanGetInfo() const;
   void SetCanGetInfo(bool Value);
@@ -157,6 +160,7 @@ class TLogger2 {
   void OperInfosClear();
   // Blocks while merging is held back; called under the merge lock.
   void WaitPermission();
+  void AgentMerge(TLoggerAgent& pla, bool WithSynchronize, bool WaitForPermission);
 
   std::string FTempFolder;
   ILoggerOperationList* FOps = nullptr;

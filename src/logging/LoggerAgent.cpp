@@ -1044,14 +1044,21 @@ void TLoggerAgent::AddError_DS_VAR(IRunDataSetControl& dsi, enumLogLevel logLeve
     AddError_DS_VAR8(*ds, logLevel, rowNumber, errorCode, varName, context);
 }
 
+bool TLoggerAgent::KOViews(IParserOperation* Oper, IParserDataSetKO* DSKO, ILoggerOperation*& Op,
+                           ILoggerDataSetKO*& KO) const {
+  Op = dynamic_cast<ILoggerOperation*>(Oper);
+  if (!Op && FOPI && FOPI->ViewOf(Oper)) Op = FOPI;
+  KO = dynamic_cast<ILoggerDataSetKO*>(DSKO);
+  if (!KO && Op) KO = Op->DataSetKOViewOf(DSKO);
+  return Op && KO;
+}
+
 void TLoggerAgent::AddError_KO(IParserOperation* Oper, IParserDataSetKO* DSKO, TReservedErrorKind Kind,
                                enumLogLevel Level, enumErrorMsgPrefix Prefix, bool ApplyCritical, int64_t RowNumber,
                                const std::string& Message) {
-  ILoggerOperation* op = dynamic_cast<ILoggerOperation*>(Oper);
-  if (!op && FOPI && FOPI->ViewOf(Oper)) op = FOPI;
-  ILoggerDataSetKO* ko = dynamic_cast<ILoggerDataSetKO*>(DSKO);
-  if (!ko && op) ko = op->DataSetKOViewOf(DSKO);
-  if (!op || !ko) return;
+  ILoggerOperation* op = nullptr;
+  ILoggerDataSetKO* ko = nullptr;
+  if (!KOViews(Oper, DSKO, op, ko)) return;
   ScratchReset();
   const std::string_view m = Utf8To1251(Message);
   TKeepScratch keep(*this);
@@ -1062,9 +1069,9 @@ void TLoggerAgent::AddError_KOParts(IParserOperation* Oper, IParserDataSetKO* DS
                                     enumLogLevel Level, enumErrorMsgPrefix Prefix, bool ApplyCritical,
                                     int64_t RowNumber, const std::string& Message, const std::string& Part1,
                                     const std::string& Part2, std::string_view MsgParts) {
-  ILoggerOperation* op = dynamic_cast<ILoggerOperation*>(Oper);
-  ILoggerDataSetKO* ko = dynamic_cast<ILoggerDataSetKO*>(DSKO);
-  if (!op || !ko) return;
+  ILoggerOperation* op = nullptr;
+  ILoggerDataSetKO* ko = nullptr;
+  if (!KOViews(Oper, DSKO, op, ko)) return;
   ScratchReset();
   const std::string_view m = Utf8To1251(Message), p1 = Utf8To1251(Part1), p2 = Utf8To1251(Part2);
   TKeepScratch keep(*this);

@@ -217,6 +217,9 @@ class TLoggerAgent final : public IMDEAgent, public IParserAgent {
   // itself when it implements the view, else the current operation's view
   // of it; null when there is none.
   ILoggerDataSet* DataSetView(IRunDataSetControl& dsi) const;
+  // The views of a run-time operation and external data set handed in
+  // through the parsers' seam: false when either has none.
+  bool KOViews(IParserOperation* Oper, IParserDataSetKO* DSKO, ILoggerOperation*& Op, ILoggerDataSetKO*& KO) const;
 
   bool PrefixCounted(enumErrorMsgPrefix MsgPrfx) const;
   bool PrefixShown(enumErrorMsgPrefix MsgPrfx) const;

@@ -490,6 +490,8 @@ void TMDEOperation::BuffOutPrep(const TMDOOperationModes& om, int32_t bSize) {
   // The negative records read the first external record.
   fDataSets->SourceKO = FirstDataSetKO();
   fDataSets->SourceDelim = FirstDataSetKODelimFields();
+  // The analytic tables' record files are ready before the first record.
+  InitTableFileBuffers();
 }
 
 void TMDEOperation::InitTableFileBuffers() {

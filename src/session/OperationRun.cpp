@@ -11,6 +11,7 @@
 #include "runtime/MDEOperations.h"
 #include "services/AppParams.h"
 #include "session/SessionWrap.h"
+#include "session/SingleThreadRun.h"
 
 namespace zavek {
 
@@ -20,9 +21,12 @@ std::string TypeCaption(const TMDEOperation& op) {
   return std::string(enumTypeOperationInfos[op.TypeOperation()].Note);
 }
 
-ISessionRunKinds& RunKinds(TSessionServices& s) {
-  if (!s.RunKinds) throw Exception("Выполнение операций не подключено.");
-  return *s.RunKinds;
+// Without kinds of run installed the session runs its operations
+// single-threaded on the real parser, visor and validation.
+ISessionRunKinds& RunKinds(TSessionServices& s, std::unique_ptr<ISessionRunKinds>& own, TLogger2& logger) {
+  if (s.RunKinds) return *s.RunKinds;
+  if (!own) own = std::make_unique<TSessionRunKinds>(logger);
+  return *own;
 }
 
 }  // namespace
@@ -97,7 +101,7 @@ void TOperationRun::Run() {
 
 void TOperationRun::RunSimple() {
   try {
-    RunKinds(FServices).RunSimple(FOperation, FMetadata);
+    RunKinds(FServices, FOwnKinds, FLogger).RunSimple(FOperation, FMetadata);
   } catch (...) {
     WrapUnless<EZavekException, EExceptionSkipBlock>("Сбой выполнения однопоточных расчетов TOperationRun.RunSimple().");
   }
@@ -105,7 +109,7 @@ void TOperationRun::RunSimple() {
 
 void TOperationRun::RunSAXParsing() {
   try {
-    RunKinds(FServices).RunSAXParsing(FOperation, FMetadata);
+    RunKinds(FServices, FOwnKinds, FLogger).RunSAXParsing(FOperation, FMetadata);
   } catch (...) {
     WrapUnless<EZavekException>("Ошибка выполнения операции потокового SAX-парсинга TOperationRun.RunSAXParsing()");
   }
@@ -113,7 +117,7 @@ void TOperationRun::RunSAXParsing() {
 
 void TOperationRun::RunThreads() {
   try {
-    ISessionRunKinds& kinds = RunKinds(FServices);
+    ISessionRunKinds& kinds = RunKinds(FServices, FOwnKinds, FLogger);
     try {
       kinds.SVisorCreate(FOperation, FMetadata);
     } catch (...) {

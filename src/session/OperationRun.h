@@ -6,6 +6,8 @@
 // system. The three kinds of run are reached through the session services.
 //
 //   RunOperation(operation, metadata, logger);
+#include <memory>
+
 #include "session/SessionSeams.h"
 
 namespace zavek {
@@ -38,6 +40,7 @@ class TOperationRun {
   TMDOMetadata& FMetadata;
   TLogger2& FLogger;
   TSessionServices& FServices;
+  std::unique_ptr<ISessionRunKinds> FOwnKinds;
 };
 
 // Runs the operation through a TOperationRun made for it.

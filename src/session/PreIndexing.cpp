@@ -1,6 +1,7 @@
 #include "session/PreIndexing.h"
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "logging/Logger2.h"
@@ -19,6 +20,7 @@
 #include "services/FileRoutines.h"
 #include "services/SharedHelpers.h"
 #include "services/ZavekLog.h"
+#include "session/OperIndexReader.h"
 #include "session/SessionWrap.h"
 
 namespace zavek {
@@ -127,8 +129,10 @@ bool TOperationIndex::RunSteps() {
 
   bool result = true;
   TMDOSessionParams& sp = FMetadata.SessionParams();
-  if (!FServices.IndexReader) throw Exception("Чтение файлов для индексирования не подключено.");
-  ISessionIndexReader& reader = *FServices.IndexReader;
+  // Without a reader installed the session reads with the real index pass.
+  std::unique_ptr<ISessionIndexReader> own;
+  if (!FServices.IndexReader) own = std::make_unique<TOperIndexReader>(FLogger);
+  ISessionIndexReader& reader = FServices.IndexReader ? *FServices.IndexReader : *own;
   reader.Start(FOPI, FDSKOI, FMetadata);
   for (int32_t i = 0; i < FDSKOI.Files.Count() && !sp.BreakRead; ++i) {
     TMDEFileInfo& f = *FDSKOI.Files[i];

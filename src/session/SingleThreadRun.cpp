@@ -13,12 +13,19 @@
 #include "runtime/MDEOperation.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
+#include "session/MTEParams.h"
+#include "session/OperRunAdapters.h"
 #include "session/SessionWrap.h"
+#include "session/XsdHost.h"
 
 namespace zavek {
 
 TSimpleRunParts& SimpleRunParts() {
-  static TSimpleRunParts parts;
+  static TSimpleRunParts parts = [] {
+    TSimpleRunParts p;
+    InstallOperRunParts(p);
+    return p;
+  }();
   return parts;
 }
 
@@ -120,14 +127,16 @@ void TOperSimpleWorker::Run() {
   TMDOSessionParams& sp = FMetadata.SessionParams();
   TMDEDataSetKO& ko = *FOperation.DataSetsKO().Items(0);
   TOperThreadBlockDescriptor& d = GetBlockDscr();
-  const int32_t bufSize = FParts.InputBufferSize;
-  d.AllocateMemInBuf(bufSize);
+  const int32_t bufSize = MTETestBlockSize() > 0 ? MTETestBlockSize() : FParts.InputBufferSize;
+  // The visor may look one byte past the block.
+  d.AllocateMemInBuf(bufSize + 1);
   FSP = FParts.ParserNew(FMetadata);
-  std::unique_ptr<ISimpleRunVisor> visor = FParts.VisorNew(FMetadata, FOperation);
+  std::unique_ptr<ISimpleRunVisor> visor = FParts.VisorNew(FMetadata, FOperation, *FLogger.LAgent);
   ISessionShow* show = Show();
   TMessageQueue* queue = FServices.MainQueue;
 
   FSP->Init(FOperation, *FLogger.LAgent, d);
+  FSP->Attach(*visor);
   FOperation.BuffOutPrep(FMetadata.OperationModes(), kOutputBufferSize);
   FOperation.FStartTime = Now();
   int64_t total = 0;
@@ -184,6 +193,7 @@ void TOperSimpleWorker::Run() {
           else
             FSP->SetFileOffset(d.BlckOff);
           FSP->ExecuteBlock(d.BuffIn(), d.BuffLen(), d.BlckOff, d.IsLast);
+          visor->BlockDone(d);
         } catch (const EExceptionSkipBlock& e) {
           errorText = e.what();
           break;
@@ -201,6 +211,7 @@ void TOperSimpleWorker::Run() {
         std::string error;
         DeleteFileIfExists(file.Attrs()->TempFileName, error);
       }
+      visor->FileDone(file);
       prevFailed = !errorText.empty();
     }
   } catch (...) {
@@ -244,7 +255,10 @@ void TSessionRunKinds::SVisorFree() {
   if (Pipeline) Pipeline->SVisorFree();
 }
 void TSessionRunKinds::RunSAXParsing(TMDEOperation& Operation, TMDOMetadata& Metadata) {
-  PipelineOrRaise().RunSAXParsing(Operation, Metadata);
+  if (Pipeline)
+    Pipeline->RunSAXParsing(Operation, Metadata);
+  else
+    RunXsdValidation(Operation, Metadata, FLogger);
 }
 
 }  // namespace zavek

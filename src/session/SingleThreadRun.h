@@ -7,7 +7,8 @@
 // display's stop and pause take effect between blocks.
 //
 // The operation-pass parser and the file visor are reached through the
-// narrow interfaces below until their own classes stand here.
+// narrow interfaces below; the real ones (OperRunAdapters.h) are the
+// default parts, tests may install others.
 //
 //   TOperSimpleWorker w(operation, metadata, logger);
 //   w.Execute();
@@ -27,6 +28,11 @@ class TLogger2;
 class TMDEOperation;
 class TMDOMetadata;
 
+class ISimpleRunVisor;
+class TFReadHeader;
+class TFailedBlockFileWriter;
+class TMDEFileInfo;
+
 // What the run needs of the operation-pass parser.
 class ISimpleRunParser {
  public:
@@ -45,6 +51,9 @@ class ISimpleRunParser {
   virtual void SetFileOffset(int64_t Offset) = 0;
   virtual void ExecuteBlock(const char* Buff, int32_t Len, int64_t Offset, bool IsLast) = 0;
   virtual void OperReset() = 0;
+  // The visor of the run is made: the parser takes what it shares with it
+  // (the header reader, the rejected-block writer).
+  virtual void Attach(ISimpleRunVisor& Visor) { (void)Visor; }
 };
 
 // What the run needs of the file visor.
@@ -59,11 +68,18 @@ class ISimpleRunVisor {
   // The length of the header read with the current file's first block; -1
   // when none was read.
   virtual int64_t HeaderLen() const = 0;
+  // What the parser shares with the visor; none by default.
+  virtual TFReadHeader* HeaderReader() { return nullptr; }
+  virtual TFailedBlockFileWriter* FailedWriter() { return nullptr; }
+  // A block was parsed: its good and bad fragments are noted.
+  virtual void BlockDone(TOperThreadBlockDescriptor& Descriptor) { (void)Descriptor; }
+  // A file is finished: its rejected fragments are registered and glued.
+  virtual void FileDone(TMDEFileInfo& File) { (void)File; }
 };
 
 struct TSimpleRunParts {
   std::function<std::unique_ptr<ISimpleRunParser>(TMDOMetadata&)> ParserNew;
-  std::function<std::unique_ptr<ISimpleRunVisor>(TMDOMetadata&, TMDEOperation&)> VisorNew;
+  std::function<std::unique_ptr<ISimpleRunVisor>(TMDOMetadata&, TMDEOperation&, TLoggerAgent&)> VisorNew;
   // The input buffer; tests make it small, the program keeps the default.
   int32_t InputBufferSize = 16'000'000;
 };
@@ -112,7 +128,8 @@ class TSessionRunKinds final : public ISessionRunKinds {
   void SVisorFree() override;
   void RunSAXParsing(TMDEOperation& Operation, TMDOMetadata& Metadata) override;
 
-  // Where the pipeline and the XSD validation plug in.
+  // Where the pipeline plugs in; it may bring its own XSD validation,
+  // else the validation of XsdHost.h runs.
   ISessionRunKinds* Pipeline = nullptr;
 
  private:

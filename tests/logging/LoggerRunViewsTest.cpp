@@ -96,6 +96,10 @@ TEST_F(RunViewsFixture, FindingsOfTheRunTimeObjectsReachTheirLoggerFilesAndReadB
   IParserAgent& parserSide = *agent;
   parserSide.AddError_KO(op, ko, errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, empNesootv, true, 7,
                          "Запись без поля");
+  // The same with the parts a protocol shows beside the message: the pass
+  // registers record findings this way.
+  parserSide.AddError_KOParts(op, ko, errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, empNesootv, true, 7,
+                              "Запись с частями", "3", "5", {});
   // The rule engine's seam, reached through the run-time data set itself.
   ds->LAgent().AddError_DS(*ds, errDS_VAR_ERROR, llDECISION_MAKING, empNesootv, true, 7, nullptr, "Поле пусто", "",
                            "", *ds->Context, -1);
@@ -108,15 +112,16 @@ TEST_F(RunViewsFixture, FindingsOfTheRunTimeObjectsReachTheirLoggerFilesAndReadB
   logger.AgentGetInfo(*agent, true);
   // Statistics are kept under the index the logger gave the run-time operation.
   ASSERT_GE(op->StatIndex(), 0);
-  EXPECT_EQ(logger.StatsInfos.Message(op->StatIndex(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT).ErrorCount(), 1);
+  EXPECT_EQ(logger.StatsInfos.Message(op->StatIndex(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT).ErrorCount(), 2);
   logger.OperLogStop();
   view->ToRunTime();
   EXPECT_EQ(ds->RowErrorCount, 1) << "the data set's error rows reach the run-time data set";
 
   const auto koRecs = Records(ReadWholeFile(LogFileOf(loi, lptControlByKO)));
-  ASSERT_EQ(koRecs.size(), 1u);
+  ASSERT_EQ(koRecs.size(), 2u);
   EXPECT_EQ(koRecs[0][4], "7");
   EXPECT_EQ(koRecs[0][8], Utf8ToCp1251("Запись без поля"));
+  EXPECT_EQ(koRecs[1][8], Utf8ToCp1251("Запись с частями"));
   EXPECT_EQ(koRecs[0][12], "0") << "the delivered file's code";
   const auto dsRecs = Records(ReadWholeFile(LogFileOf(loi, lptControlByDS)));
   ASSERT_EQ(dsRecs.size(), 1u);

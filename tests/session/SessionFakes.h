@@ -163,22 +163,39 @@ struct TParamsScope {
   }
 };
 
+// A silent, single-threaded session in the OLM work mode with the extended
+// log: the output folder and the logger files in the test's folder.
+inline void PrepareSilentSession(TTempFolder& dir, TLogger2& logger) {
+  test::EnsureBufferLibrary();
+  CatalogueForTests();
+  TAppParams& p = GetAppParams();
+  p.ModeSilent = true;
+  p.LogExtSave = true;
+  p.MThreadsOFF = true;
+  p.SetAppMode(apmZAVEKOLM);
+  SetOutputDir(dir.File("Out") + "/");
+  CreateSessionDirectory(true);
+  logger.SetTempFolder(dir.File("L2"));
+  std::filesystem::create_directories(dir.File("L2"));
+}
+
+// Runs a silent session; its log text (UTF-8), captured from the program log.
+inline std::string RunSilentSession(TMetadataTAMBRIX& tambrix, TSessionServices& services, TLogger2& logger,
+                                    bool& result) {
+  SetLogSink(&TZavekLog::Program());
+  BeginLogCapture();
+  result = SessionStart(tambrix, true, nullptr, services, &logger);
+  std::string text = Cp1251ToUtf8(EndLogCapture());
+  SetLogSink(nullptr);
+  return text;
+}
+
 // A silent session over the fixture CFG: every operation's external set has
 // one delivered file, the output folder and the logger files are temporary.
 class SessionRig : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::EnsureBufferLibrary();
-    CatalogueForTests();
-    TAppParams& p = GetAppParams();
-    p.ModeSilent = true;
-    p.LogExtSave = true;
-    p.MThreadsOFF = true;
-    p.SetAppMode(apmZAVEKOLM);
-    SetOutputDir(dir.File("Out") + "/");
-    CreateSessionDirectory(true);
-    logger.SetTempFolder(dir.File("L2"));
-    std::filesystem::create_directories(dir.File("L2"));
+    PrepareSilentSession(dir, logger);
     Load(Cfg());
     services.Integrity = &integrity;
     services.Facade = &facadeFake;
@@ -205,15 +222,7 @@ class SessionRig : public ::testing::Test {
   TMDOMetadata& MD() { return *tambrix.Metadata(); }
   TMDEOperations& Ops() { return *dynamic_cast<TMDEOperations*>(MD().OperationsExec()); }
 
-  // The session's log text (UTF-8), captured from the program log.
-  std::string Run() {
-    SetLogSink(&TZavekLog::Program());
-    BeginLogCapture();
-    result = SessionStart(tambrix, true, nullptr, services, &logger);
-    std::string text = Cp1251ToUtf8(EndLogCapture());
-    SetLogSink(nullptr);
-    return text;
-  }
+  std::string Run() { return RunSilentSession(tambrix, services, logger, result); }
 
   TParamsScope params;
   std::string savedOut = OutputDir();

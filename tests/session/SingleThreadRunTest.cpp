@@ -135,7 +135,7 @@ class SimpleRun : public SessionRig {
       parser = ownParser.get();
       return std::make_unique<TParserRef>(*parser);
     };
-    parts.VisorNew = [this](TMDOMetadata&, TMDEOperation&) {
+    parts.VisorNew = [this](TMDOMetadata&, TMDEOperation&, TLoggerAgent&) {
       ownVisor = std::make_unique<TScriptVisor>(script, *ko, queue, handled);
       visor = ownVisor.get();
       return std::make_unique<TVisorRef>(*visor);

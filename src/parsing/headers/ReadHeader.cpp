@@ -381,6 +381,31 @@ bool TFReadHeader::ReadHeaderTXT() {
 
 // ---- The single-pass parser's header -----------------------------------------------
 
+void TFReadHeader::SetParserFromHeader(TFSmartParser& Parser) {
+  if (!FHeaderReaded) return;
+  SetParserInfo(Parser, FDSKOI);
+  if (FFileFormat == ffTXT) {
+    // The parser looks the columns up by their position in the file; a
+    // position without a name (an empty one) is not used.
+    // Without a header row the columns are the file fields in order.
+    std::vector<TIndexField> byPosition;
+    if (FDSKOI && FDSKOI->HeaderRowPos() == 0) {
+      byPosition = fIndexFieldList;
+    } else {
+      for (const TIndexField& f : fIndexFieldList) {
+        if (f.NumPosInFile >= static_cast<int32_t>(byPosition.size()))
+          byPosition.resize(static_cast<size_t>(f.NumPosInFile) + 1, TIndexField{"", 0, -1, true});
+        byPosition[static_cast<size_t>(f.NumPosInFile)] = f;
+      }
+    }
+    const auto count = static_cast<int32_t>(byPosition.size());
+    Parser.SetIndexFieldList(std::move(byPosition), count);
+  } else if (FFileFormat == ffXML) {
+    if (TMDControlTag* control = Parser.RecXMLControl()) control->fCounterRowNum = FCounterRowNum;
+    Parser.FStateNL = FStateNL;
+  }
+}
+
 int32_t TParserHeaderReader::ReadHeader(TFSmartParser& Parser, const char* Block, int32_t Len, bool XMLHdrCheck,
                                         TMDEFileInfoHDR* MDEFileInfoHDR) {
   const enumFormatFile fmt = Parser.Format();
@@ -391,27 +416,7 @@ int32_t TParserHeaderReader::ReadHeader(TFSmartParser& Parser, const char* Block
     FReader.ReadHeader(Block, Len, fmt, Parser.FileName(), nullptr, nullptr, pcUNKNOWN);
   }
   if (!FReader.FHeaderReaded) return 0;
-  FReader.SetParserInfo(Parser, FDSKOI);
-  if (fmt == ffTXT) {
-    // The parser looks the columns up by their position in the file; a
-    // position without a name (an empty one) is not used.
-    // Without a header row the columns are the file fields in order.
-    std::vector<TIndexField> byPosition;
-    if (FDSKOI && FDSKOI->HeaderRowPos() == 0) {
-      byPosition = FReader.IndexFieldList();
-    } else {
-      for (const TIndexField& f : FReader.IndexFieldList()) {
-        if (f.NumPosInFile >= static_cast<int32_t>(byPosition.size()))
-          byPosition.resize(static_cast<size_t>(f.NumPosInFile) + 1, TIndexField{"", 0, -1, true});
-        byPosition[static_cast<size_t>(f.NumPosInFile)] = f;
-      }
-    }
-    const auto count = static_cast<int32_t>(byPosition.size());
-    Parser.SetIndexFieldList(std::move(byPosition), count);
-  } else if (fmt == ffXML) {
-    if (TMDControlTag* control = Parser.RecXMLControl()) control->fCounterRowNum = FReader.FCounterRowNum;
-    Parser.FStateNL = FReader.FStateNL;
-  }
+  FReader.SetParserFromHeader(Parser);
   return FReader.FPosition;
 }
 

@@ -43,6 +43,10 @@ class TFReadHeader {
   void SetParserOffset(TFSmartParser& SP, const TEncoding& Encod) const;
   // What the parser must know of the file's structure.
   void SetParserInfo(TFSmartParser& SP, IHeaderDataSetKO* DSKOI);
+  // After a header was read: the structure information, the column order of
+  // a text file and the line state of an XML file, for the reader's own
+  // data set.
+  void SetParserFromHeader(TFSmartParser& Parser);
 
   const std::vector<TIndexField>& IndexFieldList() const { return fIndexFieldList; }
   TOperThreadBlockDescriptor* BlockDescr() const { return fBlockDescr; }
