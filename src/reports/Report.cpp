@@ -7,14 +7,15 @@
 #include <cstring>
 #include <string>
 
-#include <ctime>
-
+#include "platform/Calendar.h"
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
+#include "logging/ErrorsReport.h"
+#include "logging/Logger2OperInfo.h"
 #include "reports/ADataSet.h"
 #include "reports/ARowErrors.h"
 #include "reports/TemplateReport.h"
@@ -98,16 +99,6 @@ TLineSpot FindLine(int fd, std::string_view Marker, int LineLimit, const std::st
     at = end + (head[end] == '\r' && end + 1 < head.size() && head[end + 1] == '\n' ? 2 : 1);
   }
   return {};
-}
-
-// The time of day as protocols print it.
-std::string TimeOfDayText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%H:%M:%S", &local);
-  return text;
 }
 
 // A decimal text of an appendix variable; anything else reads as 0.
@@ -210,8 +201,12 @@ bool CheckProtocolTemplateFile(const std::string& FileName) {
 
 // ---- The builder
 
-TReport::TReport() : MDReport(std::make_unique<TMDReport>()), FormsFolder(ProgramFolder() + "Forms/") {
+TReport::TReport(TMDOMetadata* Metadata)
+    : MDReport(std::make_unique<TMDReport>()), FormsFolder(ProgramFolder() + "Forms/"), FMetadata(Metadata) {
   MDReport->Report = this;
+  // The logical-check appendix is a deep copy, which finds the report
+  // classes by name.
+  RegisterReportObjectClasses();
 }
 
 TReport::~TReport() = default;
@@ -265,6 +260,8 @@ void TReport::ExecMakeParts() {
       if (!part)
         throw Exception(StrFormat("В коллекции приложений обнаружен \"чужой\" объект класса \"%s\".",
                                   parts->Get(i)->ClassName()));
+      if (part->ADS && part->ADS->LOI && part->ADS->LOI->OPI())
+        TErrorsReport::NewInstance().SetCurOperDataByOperId(part->ADS->LOI->OPI()->UniqueID());
       const std::string pattern(ReportFileNamePattern(FLogLevel, part->PartKind));
       LogFmtU(true, ltBoth, "Формирование приложения к протоколу контроля электронной информации \"%s\". СТАРТ. %s",
               ExpandPartMarker(pattern, CountOf(part->GetNumber())).c_str(), GetSystemResourcesText(false).c_str());
@@ -282,7 +279,7 @@ void TReport::MakePartVars(TMDReport& Template, AReportPart& Part) {
     auto& vars = Template.Resource().AddNew<AReportPartVars>();
     SavedReportPartVars = &vars;
     vars.NUMBER = Part.GetNumber();
-    vars.TIME = TimeOfDayText();
+    vars.TIME = ReportTimeText(Now());
     vars.NAMEDS = Part.NameDS;
     vars.IsEVI = Part.IsEVI;
     vars.ROWSCOUNT = std::to_string(Part.RowsCount);

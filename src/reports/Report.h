@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "reports/ReportObjectsFill.h"
+#include "reports/ReportRunInfo.h"
 #include "project/base/RunVocabulary.h"
 
 namespace zavek {
@@ -21,6 +22,7 @@ class ADataSet;
 class AReportPart;
 class AReportPartVars;
 class TLogger2;
+class TMDOMetadata;
 class TMDReport;
 
 // The file name of a protocol or appendix of a level; "@" stands for the
@@ -28,6 +30,10 @@ class TMDReport;
 std::string_view ReportFileNamePattern(enumLogLevel Level, enumReportPartKinds Kind);
 // The template of an appendix kind ("logtempl.dat", "logtemplp1.dat" ...).
 std::string_view ReportTemplateName(enumReportPartKinds Kind);
+
+// A time of day as protocols print it ("hh:nn:ss") and a date ("dd.mm.yyyy").
+std::string ReportTimeText(double DateTime);
+std::string ReportDateText(double DateTime);
 
 // The pattern with every "@" replaced by the number.
 std::string ExpandPartMarker(std::string_view Pattern, int64_t Number);
@@ -48,17 +54,22 @@ bool LoadProtocolTemplate(TMDReport& Report, const std::string& FileName);
 // The same into a report of its own, for the start-up check of the forms.
 bool CheckProtocolTemplateFile(const std::string& FileName);
 
-// The protocol of one detail level. Built for one level and used once.
-// This builder covers the main template's report and the appendices; the
-// sections filled from the session (physical integrity, data sets, report
-// variables) are added to MDReport's root by the session side before
-// ExecMakeParts runs.
+// The protocol of one detail level. Built for one level and used once:
+//
+//   TReport report(&metadata);
+//   report.Init(&logger, llSPECIFICATION, sessionFolder);
+//   report.Exec();        // "ProtocolSP.txt" and its appendices
+//
+// Exec reads the session's logger files through the readers of the logging
+// area, fills the report objects under MDReport's root (physical integrity,
+// the appendix list, the data sets), builds the appendices one at a time,
+// then renders the main template, and last the appendix of changed rules.
 //
 // The state the logger-file readers consult and set (level, file name,
 // shown-row flags, protocol switches) is the base's.
 class TReport : public TLogReadReportState {
  public:
-  TReport();
+  explicit TReport(TMDOMetadata* Metadata = nullptr);
   ~TReport() override;
 
   // The main protocol's path from the session folder (with its trailing
@@ -75,6 +86,10 @@ class TReport : public TLogReadReportState {
   // running number to the next one; an appendix file that exists already
   // stops the protocol with "Файл уже существует "%s".".
   void ExecMakeParts();
+  // Builds and writes the whole protocol; needs the metadata and the logger.
+  // Any failure is raised under "Сбой формирования протокола с уровнем
+  // детализации для "%s"." with the level's caption.
+  void Exec();
 
   // The appendix being built: the one whose root holds SavedReportPartVars.
   AReportPart* CurrentRP() const;
@@ -89,12 +104,30 @@ class TReport : public TLogReadReportState {
   // not wrap.
   int64_t FCountPart = 0;
   AReportPartVars* SavedReportPartVars = nullptr;
+  TMDOMetadata* FMetadata = nullptr;
+  // Where the run-time answers come from: the session's objects unless a
+  // caller sets its own.
+  IReportRunInfo* RunInfo = nullptr;
 
  private:
   void MakePart(AReportPart& Part, int64_t& RunningNumber);
   void MakePartVars(TMDReport& Template, AReportPart& Part);
+  void ExecMakeVars();
+  void ExecMakePhysicalFiles();
+  void ExecMakeDataSets();
+  void FillDataSet(ADataSet& DS, TLogger2OperInfo& LOI, ILoggerDataSet& DSI);
+  void FillLogicalCheckSection(ADataSet& DS, TLogger2OperInfo& LOI, ILoggerDataSet& DSI,
+                               const std::vector<TReportKOInfo>& KOs, const TReportDataSetInfo& Info);
+  void FillValueControlSections(ADataSet& DS, TLogger2OperInfo& LOI, ILoggerDataSet& DSI,
+                                const TReportDataSetInfo& Info);
+  AReportPart& NewPartOfKind(ADataSet& DS, enumReportPartKinds Kind, const TReportDataSetInfo& Info);
+  void MakeRuleChangedPart();
+  // The answers of RunInfo, or of the session's objects.
+  IReportRunInfo& Run();
+  TLogger2& Logger() const;
 
   TLogger2* FL2 = nullptr;
+  std::unique_ptr<IReportRunInfo> FOwnRunInfo;
 };
 
 }  // namespace zavek

@@ -8,6 +8,9 @@
 #include "platform/Exception.h"
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
+#include "platform/FileIO.h"
+#include "reports/TemplateReport.h"
+#include "runtime/MDEDataSet.h"
 #include "runtime/MDETable.h"
 
 namespace zavek {
@@ -131,12 +134,46 @@ std::unique_ptr<TRepTableInfo> TRepTableInfo::CreateInst(const TRepTableSource& 
 void TTableReport::MakeReport(const std::vector<TRepTableSource>& Tables, const TTableTemplateRender& Render) {
   try {
     for (const TRepTableSource& t : Tables) {
-      std::unique_ptr<TRepTableInfo> info = TRepTableInfo::CreateInst(t);
-      Render(*info, t.ProtocolFileName());
+      Render(TRepTableInfo::CreateInst(t), t.ProtocolFileName());
     }
   } catch (...) {
     RaiseWrapped("Ошибка в методе TTableReport.MakeReport() при подготовке данных протокола.");
   }
+}
+
+void TTableReport::MakeReport(const std::vector<TRepTableSource>& Tables, const std::string& FormsFolder) {
+  std::unique_ptr<TTableTemplateRenderer> render;
+  try {
+    render = std::make_unique<TTableTemplateRenderer>(FormsFolder + "tabtempl.dat");
+  } catch (...) {
+    RaiseWrapped("Ошибка в методе TTableReport.MakeReport() при подготовке данных протокола.");
+  }
+  MakeReport(Tables, [&](std::unique_ptr<TRepTableInfo> Table, const std::string& File) {
+    (*render)(std::move(Table), File);
+  });
+}
+
+TTableTemplateRenderer::TTableTemplateRenderer(const std::string& TemplateFile)
+    : FReport(std::make_unique<TMDReport>()) {
+  FReport->LoadReportTextFromFile(TemplateFile);
+}
+
+TTableTemplateRenderer::~TTableTemplateRenderer() = default;
+
+void TTableTemplateRenderer::operator()(std::unique_ptr<TRepTableInfo> Table, const std::string& ProtocolFile) {
+  TMDResource& root = FReport->Resource();
+  while (root.Count() > 0) root.DeleteLast();
+  root.Add(std::move(Table));
+  FReport->SaveResultToFile(ProtocolFile);
+}
+
+TSessionTableReport::TSessionTableReport() : FormsFolder(ProgramFolder() + "Forms/") {}
+
+void TSessionTableReport::MakeReport(TMDEDataSet& DataSet) {
+  std::vector<TRepTableSource> tables;
+  const TMDETables& list = DataSet.Tables();
+  for (int32_t i = 0; i < list.Count(); ++i) tables.push_back(RepTableSourceOf(*list.Items(i)));
+  TTableReport::MakeReport(tables, FormsFolder);
 }
 
 }  // namespace zavek

@@ -9,14 +9,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "reports/ReportObjects.h"
+#include "session/SessionSeams.h"
 
 namespace zavek {
 
+class TMDEDataSet;
 class TMDETable;
+class TMDReport;
 
 // What a table protocol shows of a run-time table.
 struct TRepTableSource {
@@ -101,14 +105,39 @@ class TRepTableInfo : public TMDSource {
   std::string FTableId;
 };
 
-// Renders one table's protocol: the template side parses "tabtempl.dat"
-// once, puts the table object alone under its root and writes the file.
-using TTableTemplateRender = std::function<void(TRepTableInfo& Table, const std::string& ProtocolFile)>;
+// Renders one table's protocol into the file; it takes the table object.
+using TTableTemplateRender =
+    std::function<void(std::unique_ptr<TRepTableInfo> Table, const std::string& ProtocolFile)>;
 
 class TTableReport {
  public:
   // One protocol per table, in order; the first failure stops the rest.
   static void MakeReport(const std::vector<TRepTableSource>& Tables, const TTableTemplateRender& Render);
+  // The same from "tabtempl.dat" of the forms folder (with its trailing
+  // separator), parsed once for all tables.
+  static void MakeReport(const std::vector<TRepTableSource>& Tables, const std::string& FormsFolder);
+};
+
+// The template side of the table protocols: the template is parsed once;
+// each table object is put alone under the report's root and rendered.
+class TTableTemplateRenderer {
+ public:
+  // A missing or unreadable template raises.
+  explicit TTableTemplateRenderer(const std::string& TemplateFile);
+  ~TTableTemplateRenderer();
+  void operator()(std::unique_ptr<TRepTableInfo> Table, const std::string& ProtocolFile);
+
+ private:
+  std::unique_ptr<TMDReport> FReport;
+};
+
+// The table protocols of a finished data set, as the session asks for them:
+// one per analytic table, from the program's forms folder.
+class TSessionTableReport final : public ISessionTableReport {
+ public:
+  TSessionTableReport();
+  void MakeReport(TMDEDataSet& DataSet) override;
+  std::string FormsFolder;
 };
 
 }  // namespace zavek

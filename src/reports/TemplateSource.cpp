@@ -24,6 +24,30 @@ void AppendDecimal(int64_t v, std::string& out) {
 // The property's value as a variant converts it to text: Booleans by name,
 // every other ordinal by number, strings to the 8-bit code page.
 void AppendPropText(const TSyPersistent& obj, const TSyPropInfo& p, std::string& out) {
+  // Most attributes are texts and numbers held by the object: they are read
+  // without a variant copy.
+  if (p.GetTextView && p.Kind == tkLString) {
+    out += p.GetTextView(obj);
+    return;
+  }
+  if (p.GetOrdinal) {
+    switch (p.Kind) {
+      case tkEnumeration:
+        if (IsBoolean(p)) {
+          out += p.GetOrdinal(obj) != 0 ? "True" : "False";
+          return;
+        }
+        AppendDecimal(p.GetOrdinal(obj), out);
+        return;
+      case tkInteger:
+      case tkInt64:
+      case tkSet:
+        AppendDecimal(p.GetOrdinal(obj), out);
+        return;
+      default:
+        break;
+    }
+  }
   const TSyValue v = p.GetValue(obj);
   switch (p.Kind) {
     case tkEnumeration:

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "parsing/buffers/BufferLibrary.h"
+#include "platform/Cp1251.h"
 #include "platform/FileIO.h"
+#include "platform/FileSystem.h"
 
 namespace zavek {
 namespace {
@@ -74,22 +77,52 @@ TEST(TableReport, EachTableGetsItsOwnProtocolAndAFailureStopsTheRest) {
   TTempFolder dir;
   std::vector<std::string> written;
   TTableReport::MakeReport({Table(dir.Path(), "T1", 1), Table(dir.Path(), "T2", 1)},
-                           [&](TRepTableInfo& info, const std::string& file) {
-                             EXPECT_EQ(info.Parent(), nullptr);
-                             written.push_back(info.Id() + " " + file);
+                           [&](std::unique_ptr<TRepTableInfo> info, const std::string& file) {
+                             EXPECT_EQ(info->Parent(), nullptr);
+                             written.push_back(info->Id() + " " + file);
                            });
   EXPECT_EQ(written, (std::vector<std::string>{"T1 " + dir.Path() + "/r_TABLE_T1_REP.TXT",
                                                "T2 " + dir.Path() + "/r_TABLE_T2_REP.TXT"}));
   int calls = 0;
   EXPECT_EQ(ErrorOf([&] {
               TTableReport::MakeReport({Table(dir.Path(), "T1", 1), Table(dir.Path(), "T2", 1)},
-                                       [&](TRepTableInfo&, const std::string&) {
+                                       [&](std::unique_ptr<TRepTableInfo>, const std::string&) {
                                          ++calls;
                                          throw Exception("нет шаблона");
                                        });
             }),
             "Ошибка в методе TTableReport.MakeReport() при подготовке данных протокола.\r\nнет шаблона");
   EXPECT_EQ(calls, 1);
+}
+
+TEST(TableReport, TheTemplateSeesOnlyItsOwnTableAndItsRows) {
+  ASSERT_TRUE(BufferLibraryLoad()) << BufferLibraryError();
+  TTempFolder dir;
+  WriteFileAtomic(dir.File("tabtempl.dat"),
+                  Utf8ToCp1251("Таблица $TRepTableInfo.Id$ ($TRepTableInfo.NameZND$), записей $TRepTableInfo.RowCount$: "
+                               "${for F in TRepTableInfo.TRepTableFields do $F.Id$=$F.Name$;}"
+                               "${for R in TRepTableInfo.TRepTableRows do [$R.Text$]}"));
+  // The model's names are windows-1251.
+  TRepTableSource full = Table(dir.Path(), "T1", 1), empty = Table(dir.Path(), "T2", 0);
+  for (TRepTableSource* t : {&full, &empty}) {
+    t->DataSetName = Utf8ToCp1251(t->DataSetName);
+    t->Fields[0].Name = Utf8ToCp1251(t->Fields[0].Name);
+  }
+  WriteFileAtomic(full.TextFileName, "AAAAAA;BBBBB;CCCC\r\n1234567890;12345;12345678\r\n");
+  TTableReport::MakeReport({full, empty}, dir.Path() + "/");
+  EXPECT_EQ(Cp1251ToUtf8(ReadWholeFile(full.ProtocolFileName())),
+            "Таблица T1 (Счета), записей 1: A=Поле A;B=B;C=C;[AAAAAA;BBBBB;CCCC][1234567890;12345;12345678]");
+  EXPECT_EQ(Cp1251ToUtf8(ReadWholeFile(empty.ProtocolFileName())),
+            "Таблица T2 (Счета), записей 0: A=Поле A;B=B;C=C;")
+      << "a table without records walks no rows";
+}
+
+TEST(TableReport, AMissingTemplateFailsBeforeAnyProtocol) {
+  ASSERT_TRUE(BufferLibraryLoad()) << BufferLibraryError();
+  TTempFolder dir;
+  const std::string err = ErrorOf([&] { TTableReport::MakeReport({Table(dir.Path(), "T1", 0)}, dir.Path() + "/"); });
+  EXPECT_EQ(err.rfind("Ошибка в методе TTableReport.MakeReport() при подготовке данных протокола.\r\n", 0), 0u) << err;
+  EXPECT_FALSE(IsExistingFile(dir.Path() + "/r_TABLE_T1_REP.TXT"));
 }
 
 }  // namespace

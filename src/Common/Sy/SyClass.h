@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <type_traits>
 
 #include "Common/Sy/SyValue.h"
@@ -63,6 +64,12 @@ struct TSyPropInfo {
   int64_t MinValue = 0;                       // range of integer, character and set kinds
   uint64_t MaxValue = 0;
   bool (*Stored)(const TSyPersistent&) = nullptr;  // nullptr: always stored
+  // Reads without a variant, for readers that go over many objects (the
+  // template renderer): a text held in a data member as a view of it, an
+  // ordinal (integer, Boolean, enumeration, character) as its number.
+  // nullptr where the property has no such read.
+  std::string_view (*GetTextView)(const TSyPersistent&) = nullptr;
+  int64_t (*GetOrdinal)(const TSyPersistent&) = nullptr;
 };
 
 // One operation that can be invoked by name (SyInvokeMethod).

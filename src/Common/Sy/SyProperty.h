@@ -146,6 +146,28 @@ TSyValue GetValue(const TSyPersistent& o) {
     return ToValue((c.*Get)());
 }
 
+template <auto Get>
+std::string_view GetTextView(const TSyPersistent& o) {
+  using A = TAccess<Get>;
+  return static_cast<const typename A::Class&>(o).*Get;
+}
+
+template <auto Get>
+int64_t GetOrdinal(const TSyPersistent& o) {
+  using A = TAccess<Get>;
+  using T = typename A::Type;
+  const auto& c = static_cast<const typename A::Class&>(o);
+  T v;
+  if constexpr (A::kIsField)
+    v = c.*Get;
+  else
+    v = (c.*Get)();
+  if constexpr (std::is_same_v<T, char>)
+    return static_cast<unsigned char>(v);
+  else
+    return static_cast<int64_t>(v);
+}
+
 template <auto Get, auto Set>
 void SetValue(TSyPersistent& o, const TSyValue& v) {
   using A = TAccess<Get>;
@@ -235,6 +257,8 @@ constexpr TSyPropInfo SyProp(const char* Name, TSyPropKind Kind, const char* Typ
     p.ObjectClass = &U::ClassInfo;  // its name serves as the type name
   } else {
     p.GetValue = &sy_prop::GetValue<Get>;
+    if constexpr (A::kIsField && std::is_same_v<T, std::string>) p.GetTextView = &sy_prop::GetTextView<Get>;
+    if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) p.GetOrdinal = &sy_prop::GetOrdinal<Get>;
     if constexpr (A::kIsField || !std::is_same_v<decltype(Set), std::nullptr_t>)
       p.SetValue = &sy_prop::SetValue<Get, Set>;
     p.MinValue = sy_prop::MinOf<T>();
