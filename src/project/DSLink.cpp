@@ -166,6 +166,53 @@ std::string TMDDSLink::OperationCodeText() const {
   return {};
 }
 
+std::string TMDDSLink::GetViewInfoIndexLink(const TMDDatasetURL* ParentDSURL) const {
+  std::string Text;
+  if (fCollectIndexLinks->Count() > 0) {
+    const auto* KO = ParentDSURL ? dynamic_cast<const TMDDataSetKO*>(ParentDSURL->GetDataset()) : nullptr;
+    const bool AllIndexed = IsAllDatasetHaveIndex();
+    const bool Qualified = TypeLink() == tlJoin && AllIndexed;
+    const auto Pair = [Qualified](const std::string& Ds1, const std::string& Ix1, const std::string& Ds2,
+                                  const std::string& Ix2) {
+      return Qualified ? Ds1 + "." + Ix1 + "=" + Ds2 + "." + Ix2 : Ix1 + "=" + Ix2;
+    };
+    for (int i = 0; i < fCollectIndexLinks->Count(); ++i) {
+      const TMDItemIndexLinks* l = fCollectIndexLinks->GetItemIndexLinks(i);
+      if (!l) continue;
+      std::string Piece;
+      if (KO && !AllIndexed) {
+        if (l->DatasetKO1Id == KO->MDName())
+          Piece = Pair(l->DatasetKO1Id, l->DatasetKO1IndexId, l->DatasetKO2Id, l->DatasetKO2IndexId);
+        else if (l->DatasetKO2Id == KO->MDName())
+          Piece = Pair(l->DatasetKO2Id, l->DatasetKO2IndexId, l->DatasetKO1Id, l->DatasetKO1IndexId);
+      } else {
+        Piece = Pair(l->DatasetKO1Id, l->DatasetKO1IndexId, l->DatasetKO2Id, l->DatasetKO2IndexId);
+      }
+      // Links that do not concern the reference add no separator either.
+      if (!Piece.empty()) Text += (Text.empty() ? "" : ", ") + Piece;
+    }
+  }
+  if (!Text.empty()) return Text;
+  for (int i = 0; i < CountDS(); ++i) {
+    const TMDDatasetURL* Ref = GetDSURL(i);
+    if (Ref != ParentDSURL || Ref->IsDatasetBase()) continue;
+    if (const auto* KO = dynamic_cast<const TMDDataSetKO*>(Ref->GetDataset()))
+      for (int j = 0; j < KO->CollectIndexes().Count(); ++j)
+        if (const TMDObj* ix = KO->CollectIndexes().Items(j)) Text += (Text.empty() ? "" : ", ") + ix->MDName();
+    break;
+  }
+  return Text;
+}
+
+std::vector<IIndexLinkOperation::TDataSetIndexes> TMDDSLink::ExternalDataSets() const {
+  std::vector<TDataSetIndexes> Sets;
+  for (int i = 0; i < CountDS(); ++i) {
+    if (GetDSURL(i)->IsDatasetBase()) continue;
+    if (auto* KO = dynamic_cast<TMDDataSetKO*>(GetDS(i))) Sets.push_back({KO->MDName(), &KO->CollectIndexes()});
+  }
+  return Sets;
+}
+
 // ---- Data sets -----------------------------------------------------------------------
 
 void TMDDSLink::InitDatasetForRandomDocuments() {
@@ -474,14 +521,12 @@ void TMDDSLink::InitRecord(const std::vector<TMDODatasetKO*>& RecDSKO, const TMD
     NumberOtherKeyFields(RecDSKO, Rec, *M);
   }
 
-  // The index links themselves are built by their collection; the data sets
-  // they join belong to the operation either way.
-  for (int i = 0; i < Rec.IndexLinks().GetCount(); ++i) {
-    const TMDOIndexLink& il = *Rec.IndexLinks().Items(i);
-    AddReferenceOnce(Cp1251ToUtf8(il.DatasetKO1Id), kTypeDataSetKO);
-    AddReferenceOnce(Cp1251ToUtf8(il.DatasetKO2Id), kTypeDataSetKO);
-  }
-  fCollectIndexLinks->MDCommentInfo = &Rec.IndexLinks();
+  fCollectIndexLinks->InitRecord(Rec.IndexLinks());
+  for (int i = 0; i < fCollectIndexLinks->Count(); ++i)
+    if (const TMDItemIndexLinks* il = fCollectIndexLinks->GetItemIndexLinks(i)) {
+      AddReferenceOnce(il->DatasetKO1Id, kTypeDataSetKO);
+      AddReferenceOnce(il->DatasetKO2Id, kTypeDataSetKO);
+    }
 
   fCollectFieldLinks->InitRecord(KeyLinks);
   for (int i = 0; i < KeyLinks.GetCount(); ++i) {
@@ -492,7 +537,7 @@ void TMDDSLink::InitRecord(const std::vector<TMDODatasetKO*>& RecDSKO, const TMD
   FDSBaseURL = GetDSBaseURL("");
   if (FDSBaseURL) FDSBaseURL->MDCommentInfo = &Rec.DatasetInfo();
   fCollectConsts->InitRecord(Rec.Consts());
-  fCollectVars->MDCommentInfo = &Rec.Vars();
+  fCollectVars->InitRecord(Rec.Vars());
   fCollectRules->InitRecord(Rec.Rules());
 }
 

@@ -17,6 +17,7 @@
 #include "project/DataSet.h"
 #include "project/DatasetURL.h"
 #include "project/FieldLink.h"
+#include "project/IndexList.h"
 #include "project/RuleList.h"
 
 namespace zavek {
@@ -52,7 +53,7 @@ class TMDCollectOperRules : public TMDCollectRules {
   TMDDSLink* fLink = nullptr;
 };
 
-class TMDDSLink : public TMDObj {
+class TMDDSLink : public TMDObj, public IIndexLinkOperation {
  public:
   static const TSyClassInfo ClassInfo;
   TSyClass ClassType() const override { return &ClassInfo; }
@@ -83,6 +84,13 @@ class TMDDSLink : public TMDObj {
   // "РАЗД", "СЛ" or "КОНВ" (empty for none); "СЛ" whenever there are index
   // links.
   std::string OperationCodeText() const;
+  // The index links that concern the reference as the designer shows them
+  // beside it; without any, the names of its data set's indexes.
+  std::string GetViewInfoIndexLink(const TMDDatasetURL* ParentDSURL) const;
+
+  // What the index links ask of their operation.
+  bool IsJoin() const override { return TypeLink() == tlJoin; }
+  std::vector<TDataSetIndexes> ExternalDataSets() const override;
 
   // ---- Build from metadata and CFG rows
   // RecDSKO: the metadata external data sets in metadata order.

@@ -15,6 +15,7 @@
 #include "platform/Calendar.h"
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
+#include "project/IndexList.h"
 #include "project/ProjectRoot.h"
 #include "project/carriers/MDFile.h"
 #include "services/SharedHelpers.h"
@@ -276,8 +277,7 @@ void TMDDataSetKO::InitRecord(const TMetadataTAMBRIX& MetadataTAMBRIX, TMDODatas
   const int n = DateTimeToTextA(Date, sizeof Date, FormatSettings().ShortDateFormat, Now());
   CreateDate = Cp1251ToUtf8(std::string(Date, static_cast<size_t>(n)));
   for (int i = 0; i < RecDatasetKO.Fields().GetCount(); ++i) AddField()->InitRecord(*RecDatasetKO.Fields().Items(i));
-  // The indexes come from the metadata indexes once their collection builds
-  // itself from them.
+  fCollectIndexes->InitRecord(RecDatasetKO.Indexes());
   // A metadata without a file setting for this data set leaves the defaults:
   // the delivered files are then read with the standard layout.
   if (TMDOMetadata* md = MetadataTAMBRIX.Metadata())

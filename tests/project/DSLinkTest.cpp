@@ -53,7 +53,7 @@ TEST(OperationLinkKind, IndexLinksMakeItAJoin) {
   TMDDSLink link;
   AddRef(link, "R", kTypeDatasetBase);
   AddRef(link, "K", kTypeDataSetKO);
-  link.CollectIndexLinks().AddNew<TMDObj>();
+  link.CollectIndexLinks().AddItemIndexLinks();
   EXPECT_EQ(link.OperationCodeText(), "СЛ");
 }
 
@@ -160,6 +160,46 @@ TEST_F(OperationEditing, KeyCountsAndIndexesOfAJoin) {
   EXPECT_FALSE(Link.IsCountKeyValueEqual());
   K.AddKeyField(K.GetField(1));
   EXPECT_TRUE(Link.IsCountKeyValueEqual());
+}
+
+TEST_F(OperationEditing, IndexLinkTextsBesideAReference) {
+  TMDDataSetKO& K2 = P.AddDSKO("K2", {"X"});
+  K.CollectIndexes().AddItemIndex("IA");
+  K.CollectIndexes().AddItemIndex("IB");
+  Link.AppentDS(R1, false);
+  Link.AppentDS(K, false);
+  Link.AppentDS(K2, false);
+  // No index links: the names of the data set's indexes.
+  EXPECT_EQ(Link.GetViewInfoIndexLink(Link.GetDSURL(1)), "IA, IB");
+
+  TMDItemIndexLinks& il = *Link.CollectIndexLinks().AddItemIndexLinks();
+  il.DatasetKO1Id = "K";
+  il.DatasetKO1IndexId = "IA";
+  il.DatasetKO2Id = "K2";
+  il.DatasetKO2IndexId = "IX";
+  EXPECT_EQ(Link.GetViewInfoIndexLink(Link.GetDSURL(1)), "IA=IX");
+  EXPECT_EQ(Link.GetViewInfoIndexLink(Link.GetDSURL(2)), "IX=IA");  // seen from the second data set
+  K.AddKeyField(K.GetField(0));  // a JOIN whose data sets have keys names the data sets
+  EXPECT_EQ(Link.GetViewInfoIndexLink(Link.GetDSURL(2)), "K.IA=K2.IX");
+}
+
+TEST_F(OperationEditing, KeyIndexesOfAJoinBecomeIndexLinksToTheFirstDataSet) {
+  TMDDataSetKO& D = P.AddDSKO("D", {"X"});
+  for (TMDDataSetKO* ko : {&K, &D}) {
+    TMDItemIndex& ix = *ko->CollectIndexes().AddItemIndex("I" + ko->MDName());
+    ko->CollectIndexes().AddKeyIndex(ix);
+  }
+  Link.AppentDS(R1, false);
+  Link.AppentDS(K, false);
+  Link.AppentDS(D, false);
+  Link.CollectIndexLinks().PrepareToExport(&Link);
+  ASSERT_EQ(Link.CollectIndexLinks().Count(), 2);
+  const auto pair = [&](int i) {
+    const TMDItemIndexLinks& l = *Link.CollectIndexLinks().GetItemIndexLinks(i);
+    return l.DatasetKO1Id + "." + l.DatasetKO1IndexId + "-" + l.DatasetKO2Id + "." + l.DatasetKO2IndexId;
+  };
+  EXPECT_EQ(pair(0), "K.IK-K.IK");
+  EXPECT_EQ(pair(1), "K.IK-D.ID");
 }
 
 TEST(DataSetReference, ResolvesOnlyInsideAProject) {

@@ -117,6 +117,26 @@ TEST(OperationBuild, AJoinKeepsItsRequestedDataSetFirstAndNumbersKeysAlike) {
   EXPECT_TRUE(k1.EnabledAccessibilityByOperation());  // the build leaves it
 }
 
+TEST(OperationBuild, IndexLinksBringTheirDataSetsAndTheJoinCode) {
+  TFakeProject p;
+  p.AddDS("R");
+  p.AddDSKO("K1", {"A"});
+  p.AddDSKO("K2", {"X"});
+  TMetaOperation m;
+  m.KO("K1").KO("K2").FieldLink("R", "F", "K1", "A");
+  TMDOIndexLink& il = *m.Op.IndexLinks().Add();
+  il.DatasetKO1Id = "K1";
+  il.DatasetKO1IndexId = "I1";
+  il.DatasetKO2Id = "K2";
+  il.DatasetKO2IndexId = "I2";
+  TMDDSLink& link = p.AddLink();
+  Build(p, link, m);
+  EXPECT_EQ(RefNames(link), (std::vector<std::string>{"R", "K1", "K2"}));
+  ASSERT_EQ(link.CollectIndexLinks().Count(), 1);
+  EXPECT_EQ(link.CollectIndexLinks().GetItemIndexLinks(0)->DatasetKO2Id, "K2");  // names, not Ids
+  EXPECT_EQ(Rows(link)[0], "OPERATIONSMETADATA\\OPERATIONSONDATASET;1;" + Utf8ToCp1251("СЛ"));
+}
+
 TEST(OperationBuild, RefusesKeysItCannotNumber) {
   struct TCase {
     const char* What;
@@ -182,7 +202,11 @@ TEST(OperationRows, ASharedRuleIsWrittenOnceAndIndexLinksWriteTheJoinCode) {
   EXPECT_EQ(tail, (TCfgRows{"", "OPERATIONSMETADATA\\OPERATIONSONDATASET\\RULES;1",
                             link.GetFieldLink(0)->Rule().GetResultMDInfo(1)}));
 
-  link.CollectIndexLinks().AddNew<TMDObj>();
+  TMDItemIndexLinks& il = *link.CollectIndexLinks().AddItemIndexLinks();
+  il.DatasetKO1Id = "K";
+  il.DatasetKO1IndexId = "IX";
+  il.DatasetKO2Id = "K";
+  il.DatasetKO2IndexId = "IX";
   rows = Rows(link);
   EXPECT_EQ(rows[0], "OPERATIONSMETADATA\\OPERATIONSONDATASET;2;" + Utf8ToCp1251("СЛ"));
   EXPECT_EQ(rows[1], "1;K;IX;A;R;F1;RL\\;1");  // the index only for an operation with index links
