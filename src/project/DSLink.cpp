@@ -448,6 +448,21 @@ void TMDDSLink::ClearLinks() {
   for (int i = 0; i < CountDS(); ++i) GetDSURL(i)->CollectFilesMaster().ClearLinks();
 }
 
+bool TMDDSLink::ReplaceIdForFileLink(const std::string& OldId, const std::string& NewId) {
+  for (int i = 0; i < CountDS(); ++i) {
+    const TMDCollectMasterFiles& Files = GetDSURL(i)->CollectFilesMaster();
+    for (int j = 0; j < Files.Count(); ++j) {
+      TMDMasterFileLink* l = Files.GetItemFile(j);
+      if (!l || l->SourceID() != OldId) continue;
+      // A link names its file through its published identifier; binding it
+      // to a file object is the carriers' business.
+      SyFindProp(l->ClassType(), "SourceID")->SetValue(*l, TSyValue::FromText(NewId));
+      return true;
+    }
+  }
+  return false;
+}
+
 void TMDDSLink::PrepareMDTambrixForRun(const TMDEOperation& RecOperationInfo) {
   for (int i = 0; i < CountDS(); ++i) {
     TMDDatasetURL* Ref = GetDSURL(i);
@@ -682,6 +697,13 @@ bool TMDCollectLinks::IsExistsEnabledLink() const {
   for (int i = 0; i < Count(); ++i)
     if (const TMDDSLink* l = GetItemLink(i); l && l->EnabledLink) return true;
   return false;
+}
+
+bool TMDCollectLinks::ReplaceIdForFileLink(const std::string& OldId, const std::string& NewId) {
+  bool Replaced = false;
+  for (int i = 0; i < Count(); ++i)
+    if (TMDDSLink* l = GetItemLink(i)) Replaced = l->ReplaceIdForFileLink(OldId, NewId) || Replaced;
+  return Replaced;
 }
 
 void TMDCollectLinks::ClearFileLink() {

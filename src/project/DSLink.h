@@ -140,6 +140,9 @@ class TMDDSLink : public TMDObj, public IIndexLinkOperation {
   // ---- Files
   void ClearFileLink();
   void ClearLinks();
+  // The first master file link, over the references in order, that points
+  // at OldId is pointed at NewId; false when none does.
+  bool ReplaceIdForFileLink(const std::string& OldId, const std::string& NewId);
   // Each external reference gets the operation's run-time data set of its
   // data set's name; a missing one raises the reference's "Param is NULL".
   void PrepareMDTambrixForRun(const TMDEOperation& RecOperationInfo);
@@ -182,6 +185,8 @@ class TMDCollectLinks : public TMDObj {
   bool IsEmpty() const;
   int CountNonVirtual() const;
   bool IsExistsEnabledLink() const;
+  // Every link is asked; true when one replaced.
+  bool ReplaceIdForFileLink(const std::string& OldId, const std::string& NewId);
   void ClearFileLink();
   void ClearLinks();
 };

@@ -5,6 +5,7 @@
 #include "FakeProject.h"
 #include "TestSupport.h"
 #include "platform/Cp1251.h"
+#include "project/carriers/MasterFileLink.h"
 #include "services/ServicesTestSupport.h"
 
 namespace zavek {
@@ -200,6 +201,21 @@ TEST_F(OperationEditing, KeyIndexesOfAJoinBecomeIndexLinksToTheFirstDataSet) {
   };
   EXPECT_EQ(pair(0), "K.IK-K.IK");
   EXPECT_EQ(pair(1), "K.IK-D.ID");
+}
+
+TEST_F(OperationEditing, AFileLinkTakesTheNewFileIdentifier) {
+  TMDFile file;
+  Link.AppentDS(R1, false);
+  Link.AppentDS(K, false);
+  EXPECT_TRUE(Link.IsEmpty());
+  TMDMasterFileLink* fl = Link.GetDSURL(1)->CollectFilesMaster().AddFile(&file, nullptr);
+  ASSERT_NE(fl, nullptr);
+  EXPECT_FALSE(Link.IsEmpty());
+  EXPECT_TRUE(Link.IsExistFileLink());
+  const std::string old = file.Id();
+  EXPECT_TRUE(Link.ReplaceIdForFileLink(old, "NEW"));
+  EXPECT_EQ(fl->SourceID(), "NEW");
+  EXPECT_FALSE(Link.ReplaceIdForFileLink(old, "OTHER"));
 }
 
 TEST(DataSetReference, ResolvesOnlyInsideAProject) {

@@ -3,6 +3,7 @@
 // compared byte for byte with the committed golden file.
 #include <gtest/gtest.h>
 
+#include "Common/Sy/SyTreeNode.h"
 #include "FakeProject.h"
 #include "GoldenFile.h"
 #include "platform/Cp1251.h"
@@ -91,6 +92,18 @@ TEST(OperationGolden, AProjectWritesItsRows) {
   std::string text;
   for (const std::string& row : rows) text += row + "\r\n";
   ExpectGoldenBytes("project/operations.cfg", text);
+
+  // Kept in Project.xml and read back, each operation writes the same rows.
+  for (TMDDSLink* link : {&split, &join}) {
+    auto node = TSyTreeNode::Create("TMDDSLink");
+    link->SaveToTree(*node);
+    TMDDSLink& back = p.AddLink();
+    back.LoadFromTree(*node);
+    TCfgRows before, after;
+    link->GetResultMetadataInfo(before);
+    back.GetResultMetadataInfo(after);
+    EXPECT_EQ(after, before);
+  }
 }
 
 }  // namespace
