@@ -60,9 +60,7 @@ std::vector<std::string> TMDCollectConsts::ArrConstsNames() const {
 }
 
 void TMDCollectConsts::GetResultMetadataInfo(TCfgRows& List) const {
-  WriteItemRows(List, [](const TMDObj& Item, int Npp) {
-    return static_cast<const TMDConst&>(Item).GetResultMDInfo(Npp);
-  });
+  WriteItemRows<TMDConst>(List, [](const TMDConst& Item, int Npp) { return Item.GetResultMDInfo(Npp); });
 }
 
 namespace {

@@ -16,6 +16,7 @@ class TMDConst : public TMDObj {
  public:
   static const TSyClassInfo ClassInfo;
   TSyClass ClassType() const override { return &ClassInfo; }
+  TMDConst() { SetMDCaption("Описание константы"); }
 
   void InitConst(const TMDOConst& AConst);
   std::string TypeInfo() const;

@@ -94,7 +94,7 @@ TMDDatasetBase::TMDDatasetBase()
   fCollectTables->SetMDCaption("OLMDATASETMETADATA\\DATASET\\TABLES");
   fCollectIndexes->SetMDCaption("OLMDATASETMETADATA\\DATASET\\INDEXES");
   TMDRowCollection::SetOwners(this, {fCollectInstances.get(), fCollectTables.get(), fCollectIndexes.get()});
-  fItemInstance->SetOwner(this);
+  fItemInstance->SetDataSet(this);
   Reset();
 }
 
@@ -185,12 +185,14 @@ void TMDDatasetBase::GetResultMetadataInfo(TCfgRows& List) const {
   List.push_back(row);
 
   WriteRequestInfoBlock(List, inst.RequestInfo(), "OLMDATASETMETADATA\\DATASET\\REQUESTINFO");
-  if (CountField() > 0) {
+  // Only fields have rows here, whatever else a project file put among them.
+  std::vector<const TMDField*> fields;
+  for (int i = 0; i < CountField(); ++i)
+    if (const TMDField* f = GetField(i)) fields.push_back(f);
+  if (!fields.empty()) {
     if (CommentCfg) AddCommentText(List, CommentCfg->GetComments(ecdSect));
-    List.push_back("OLMDATASETMETADATA\\DATASET\\FIELDS;" + std::to_string(CountField()));
-    for (int i = 0; i < CountField(); ++i) {
-      const TMDField* f = GetField(i);
-      if (!f) continue;
+    List.push_back("OLMDATASETMETADATA\\DATASET\\FIELDS;" + std::to_string(fields.size()));
+    for (const TMDField* f : fields) {
       AddObjComments(List, *f, ecdAttr);
       List.push_back(f->ResultMDInfo());
     }

@@ -40,8 +40,8 @@ void TMDCollectIndexKeyExpressions::InitRecord(const TMDOIndexKeyExpressions& Re
 }
 
 void TMDCollectIndexKeyExpressions::GetResultMetadataInfo(TCfgRows& List) const {
-  WriteSection(List, [](const TMDObj& Item, int Npp) {
-    return static_cast<const TMDItemKeyExpressions&>(Item).GetResultMDInfo(Npp);
+  WriteSection<TMDItemKeyExpressions>(List, [](const TMDItemKeyExpressions& Item, int Npp) {
+    return Item.GetResultMDInfo(Npp);
   });
 }
 
@@ -168,11 +168,12 @@ void TMDCollectIndexes::InitRecord(const TMDOIndexes& RecIndexes) {
 }
 
 void TMDCollectIndexes::GetResultMetadataInfo(TCfgRows& List) const {
-  if (Count() == 0) return;
+  const std::vector<TMDItemIndex*> items = ItemsOf<TMDItemIndex>();
+  if (items.empty()) return;
   List.emplace_back();
-  WriteBlockHeader(List);
-  for (int i = 0; i < Count(); ++i) {
-    if (TMDItemIndex* x = GetItemIndex(i)) x->GetResultMetadataInfo(List);
+  WriteBlockHeader(List, items.size());
+  for (TMDItemIndex* x : items) {
+    x->GetResultMetadataInfo(List);
     List.emplace_back();
   }
 }
@@ -231,9 +232,8 @@ void TMDCollectIndexLinks::InitRecord(const TMDOIndexLinks& RecLinks) {
 }
 
 void TMDCollectIndexLinks::GetResultMetadataInfo(TCfgRows& List) const {
-  WriteItemRows(List, [](const TMDObj& Item, int Npp) {
-    return static_cast<const TMDItemIndexLinks&>(Item).GetResultMDInfo(Npp);
-  });
+  WriteItemRows<TMDItemIndexLinks>(List,
+                                   [](const TMDItemIndexLinks& Item, int Npp) { return Item.GetResultMDInfo(Npp); });
 }
 
 void TMDCollectIndexLinks::PrepareToImport(const IIndexLinkOperation* DSLink) {

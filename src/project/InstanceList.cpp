@@ -72,10 +72,10 @@ void TMDCollectInstances::InitRecord(const TMDODatasetInstances& RecInstances) {
 }
 
 void TMDCollectInstances::GetResultMetadataInfo(TCfgRows& List) const {
-  if (Count() == 0) return;
-  WriteBlockHeader(List);
-  for (int i = 0; i < Count(); ++i)
-    if (const TMDItemInstance* x = GetItemInstances(i)) x->GetResultMetadataInfo(List);
+  const std::vector<const TMDItemInstance*> items = ItemsOf<const TMDItemInstance>();
+  if (items.empty()) return;
+  WriteBlockHeader(List, items.size());
+  for (const TMDItemInstance* x : items) x->GetResultMetadataInfo(List);
 }
 
 namespace {

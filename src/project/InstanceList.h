@@ -28,8 +28,11 @@ class TMDItemInstance : public TMDObj {
   // The identifier is the instance's CFG identifier.
   void InitRecord(const TMDODatasetInstance& Inst);
   void GetResultMetadataInfo(TCfgRows& List) const;
-  // The default instance answers ParMDObj with its data set.
-  void SetOwner(TMDObj* Owner) { FParent = Owner; }
+  // The object above: the owner, or for the default instance (held by its
+  // data set, not a child of it, so that its name is not made unique among
+  // the data set's fields) that data set.
+  TMDObj* OwnerObj() const { return ParMDObj() ? ParMDObj() : fDataSet; }
+  void SetDataSet(TMDObj* DataSet) { fDataSet = DataSet; }
 
   enumUsingVersion UsingVersion = uvDECISION_MAKING;
   enumTypeDataset TypeDataset = tdESD;
@@ -46,6 +49,7 @@ class TMDItemInstance : public TMDObj {
   std::unique_ptr<TMDCollectConsts> fCollectConsts;
   std::unique_ptr<TMDCollectRules> fCollectRules;
   std::unique_ptr<TMDCollectErrors> fCollectErrors;
+  TMDObj* fDataSet = nullptr;
 };
 
 // The request-info keyword and row, when the info is not empty.

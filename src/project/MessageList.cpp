@@ -62,9 +62,7 @@ void TMDCollectErrors::InitRecord(const TMDOErrors& RecErrors) {
 }
 
 void TMDCollectErrors::GetResultMetadataInfo(TCfgRows& List) const {
-  WriteItemRows(List, [](const TMDObj& Item, int Npp) {
-    return static_cast<const TMDError&>(Item).GetResultMDInfo(Npp);
-  });
+  WriteItemRows<TMDError>(List, [](const TMDError& Item, int Npp) { return Item.GetResultMDInfo(Npp); });
 }
 
 TMDCollectErrors* TMDError::GetParentCollectError() const { return dynamic_cast<TMDCollectErrors*>(ParMDObj()); }
@@ -82,9 +80,11 @@ void TMDCollectErrors::ResetListConnectField() {
 void TMDCollectErrors::ExecuteActualizationListConnectField() {
   TMDDatasetBase* ds = nullptr;
   TMDItemInstance* inst = nullptr;
-  for (TMDObj* p = ParMDObj(); p && !(ds && inst); p = p->ParMDObj()) {
+  for (TMDObj* p = ParMDObj(); p && !(ds && inst);) {
     if (!ds) ds = dynamic_cast<TMDDatasetBase*>(p);
-    if (!inst) inst = dynamic_cast<TMDItemInstance*>(p);
+    auto* i = dynamic_cast<TMDItemInstance*>(p);
+    if (!inst) inst = i;
+    p = i ? i->OwnerObj() : p->ParMDObj();
   }
   if (!ds || !inst) throw Exception("Ошибка инициализации Parent объектов");
   TExpressionContextFields fields;

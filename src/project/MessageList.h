@@ -20,6 +20,7 @@ class TMDError : public TMDObj {
  public:
   static const TSyClassInfo ClassInfo;
   TSyClass ClassType() const override { return &ClassInfo; }
+  TMDError() { SetMDCaption("Описание сообщения об ошибке"); }
 
   void InitError(const TMDOError& AError);
   // The row after the number: code, texts, criticalities, levels.

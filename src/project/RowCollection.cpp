@@ -10,30 +10,11 @@ void AddCommentText(TCfgRows& List, const std::string& Text) {
   if (!Text.empty()) List.push_back(Text);
 }
 
-void TMDRowCollection::WriteItemRows(TCfgRows& List,
-                                     const std::function<std::string(const TMDObj&, int)>& Row) const {
-  if (Count() == 0) return;
-  List.emplace_back();
-  WriteSection(List, Row);
-}
-
-void TMDRowCollection::WriteSection(TCfgRows& List,
-                                    const std::function<std::string(const TMDObj&, int)>& Row) const {
-  AddObjComments(List, *this, ecdSect);
-  List.push_back(Utf8ToCp1251(MDCaption()) + ';' + std::to_string(Count()));
-  for (int i = 0; i < Count(); ++i) {
-    const TMDObj* item = Items(i);
-    if (!item) continue;
-    AddObjComments(List, *item, ecdAttr);
-    List.push_back(Row(*item, i + 1));
-  }
-}
-
-void TMDRowCollection::WriteBlockHeader(TCfgRows& List) const {
+void TMDRowCollection::WriteBlockHeader(TCfgRows& List, size_t ItemCount) const {
   AddObjComments(List, *this, ecdSect);
   List.push_back(Utf8ToCp1251(MDCaption()));
   AddObjComments(List, *this, ecdAttr);
-  List.push_back(std::to_string(Count()));
+  List.push_back(std::to_string(ItemCount));
 }
 
 void TMDRowCollection::NameNewItem(TMDObj& Item, const std::string& NewName) const {

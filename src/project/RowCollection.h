@@ -1,7 +1,6 @@
 #pragma once
 // The row writers every project object shares, and a collection that writes
 // its own CFG rows under the keyword in its caption.
-#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -59,16 +58,37 @@ class TMDRowCollection : public TMDObj {
     Add(std::move(owned));
     return item;
   }
+  // The items that are of class T, in order; an item of another class (a
+  // project file may hold anything) has no row here.
+  template <class T>
+  std::vector<T*> ItemsOf() const {
+    std::vector<T*> items;
+    for (int i = 0; i < Count(); ++i)
+      if (auto* item = dynamic_cast<T*>(Items(i))) items.push_back(item);
+    return items;
+  }
   // The head of a section of item blocks: the section comments, the keyword
   // in the caption, the row comments and the item count, each a row.
-  void WriteBlockHeader(TCfgRows& List) const;
-  // Nothing for no items; else an empty line, the section comments, the
-  // keyword with the item count, then per item its row comments and the row
-  // made for it with its number from 1.
-  void WriteItemRows(TCfgRows& List, const std::function<std::string(const TMDObj&, int)>& Row) const;
-  // The keyword with the count, then per item its row comments and row;
-  // written also without items.
-  void WriteSection(TCfgRows& List, const std::function<std::string(const TMDObj&, int)>& Row) const;
+  void WriteBlockHeader(TCfgRows& List, size_t ItemCount) const;
+  // The keyword with the count, then per item its row comments and the row
+  // made for it with its number from 1; written also without items.
+  template <class T, class F>
+  void WriteSection(TCfgRows& List, F&& Row) const {
+    const std::vector<const T*> items = ItemsOf<const T>();
+    AddObjComments(List, *this, ecdSect);
+    List.push_back(Utf8ToCp1251(MDCaption()) + ';' + std::to_string(items.size()));
+    for (size_t i = 0; i < items.size(); ++i) {
+      AddObjComments(List, *items[i], ecdAttr);
+      List.push_back(Row(*items[i], static_cast<int>(i) + 1));
+    }
+  }
+  // Nothing for no items; else an empty line and the section.
+  template <class T, class F>
+  void WriteItemRows(TCfgRows& List, F&& Row) const {
+    if (ItemsOf<const T>().empty()) return;
+    List.emplace_back();
+    WriteSection<T>(List, Row);
+  }
   // Names a new item before it is added: unique among the items, NewName or
   // the item's default name.
   void NameNewItem(TMDObj& Item, const std::string& NewName) const;

@@ -109,9 +109,7 @@ TMDCollectRules::TRuleState TMDCollectRules::ActiveRule() const {
 }
 
 void TMDCollectRules::GetResultMetadataInfo(TCfgRows& List) const {
-  WriteItemRows(List, [](const TMDObj& Item, int Npp) {
-    return static_cast<const TMDRule&>(Item).GetResultMDInfo(Npp);
-  });
+  WriteItemRows<TMDRule>(List, [](const TMDRule& Item, int Npp) { return Item.GetResultMDInfo(Npp); });
 }
 
 namespace {

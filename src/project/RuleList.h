@@ -28,6 +28,7 @@ class TMDRule : public TMDObj {
  public:
   static const TSyClassInfo ClassInfo;
   TSyClass ClassType() const override { return &ClassInfo; }
+  TMDRule() { SetMDCaption("Описание правил отбора записей"); }
   std::string GetDefaultMDName() const override { return "RULE"; }
 
   void InitRule(const TMDORule& ARule);

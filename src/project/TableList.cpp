@@ -39,8 +39,8 @@ void TMDCollectTablesFields::InitRecord(const TMDOTableFields& RecFields) {
 }
 
 void TMDCollectTablesFields::GetResultMetadataInfo(TCfgRows& List) const {
-  WriteSection(List, [](const TMDObj& Item, int Npp) {
-    return static_cast<const TMDItemTablesFields&>(Item).GetResultMDInfo(Npp);
+  WriteSection<TMDItemTablesFields>(List, [](const TMDItemTablesFields& Item, int Npp) {
+    return Item.GetResultMDInfo(Npp);
   });
 }
 
@@ -93,10 +93,10 @@ void TMDCollectTables::InitRecord(const TMDOTables& RecTables) {
 }
 
 void TMDCollectTables::GetResultMetadataInfo(TCfgRows& List) const {
-  if (Count() == 0) return;
-  WriteBlockHeader(List);
-  for (int i = 0; i < Count(); ++i)
-    if (const TMDItemTable* t = GetItemTable(i)) t->GetResultMetadataInfo(List);
+  const std::vector<const TMDItemTable*> items = ItemsOf<const TMDItemTable>();
+  if (items.empty()) return;
+  WriteBlockHeader(List, items.size());
+  for (const TMDItemTable* t : items) t->GetResultMetadataInfo(List);
 }
 
 // ---- Persistence ------------------------------------------------------------------

@@ -87,9 +87,7 @@ std::vector<std::string> TMDCollectVars::ArrVarsNames() const {
 }
 
 void TMDCollectVars::GetResultMetadataInfo(TCfgRows& List) const {
-  WriteItemRows(List, [](const TMDObj& Item, int Npp) {
-    return static_cast<const TMDVar&>(Item).GetResultMDInfo(Npp);
-  });
+  WriteItemRows<TMDVar>(List, [](const TMDVar& Item, int Npp) { return Item.GetResultMDInfo(Npp); });
 }
 
 namespace {

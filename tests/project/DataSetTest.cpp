@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Common/Sy/SyXmlSerializer.h"
+#include "ModelDatasetFixture.h"
 #include "TestSupport.h"
 #include "metadata/model/MDOConsts.h"
 #include "metadata/model/MDODataset.h"
@@ -22,20 +23,6 @@ const std::string kDefaultRow = "D1;" + Utf8ToCp1251("Набор") + ";" + Utf8T
 // flag and the ignore flag.
 constexpr const char* kNewAttrPart = ";;;;;1;;;;;;;;;0";
 
-TMDODataset& AddModelDataset(TMDODatasets& all) {
-  TMDODataset& d = *all.Add();
-  d.Id = "D1";
-  d.Name = Utf8ToCp1251("Набор");
-  d.UsingVersion = uvDECISION_MAKING;
-  d.TypeDataset = tdESD;
-  d.DelimRecords = "\r\n";
-  d.DelimFields = "\t";
-  d.DateFormat = "dd.mm.yyyy";
-  d.TimeFormat = "hh:nn:ss.zzz";
-  d.DtTmFormat = "dd.mm.yyyy hh:nn:ss.zzz";
-  d.DecimalSep = '.';
-  return d;
-}
 
 TEST(ProjectDataSet, NewAndBuiltFromMetadataWriteTheSameRow) {
   TMDDatasetBase fresh;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+#include "project/DataSet.h"
+
 namespace zavek {
 namespace {
 
@@ -45,6 +48,45 @@ TEST(ProjectRules, PrefixNotationNeedsADoubledOperatorAndAnOperatorFirst) {
     r.Pravilo = c.Expr;
     EXPECT_EQ(r.IsPraviloInPolyakRec(), c.Prefix) << c.Expr;
   }
+}
+
+TEST(ProjectRules, SyntaxControlChecksAgainstTheDataSetAndInstanceNames) {
+  TMDDatasetBase ds;
+  ds.SetMDName("D1");
+  ds.AddField()->SetMDName("ACC");
+  TMDItemInstance& inst = ds.ItemInstance();
+  inst.CollectVars().AddNewVar("V1");
+  TMDRule& r = *inst.CollectRules().AddNewRule("R");
+
+  r.Pravilo = "ACC > V1";
+  EXPECT_TRUE(r.ExecSyntaxControl(&ds, &inst));
+  EXPECT_FALSE(r.IsExistSyntaxError());
+  EXPECT_EQ(r.ExpressionContextFields.Count(), 1);
+
+  r.Pravilo = "ACC > NOPE";
+  EXPECT_TRUE(r.ExecSyntaxControl(&ds, &inst));
+  EXPECT_TRUE(r.IsExistSyntaxError());
+  EXPECT_EQ(r.StatisticContolExpression.PosErrorStr, 7);  // counted from 1
+  EXPECT_EQ(r.StatisticContolExpression.LenErrorStr, 4);
+  EXPECT_FALSE(r.StatisticContolExpression.ErrMsg.empty());
+
+  // Without an instance nothing is checked and no error is kept.
+  EXPECT_FALSE(r.ExecSyntaxControl(&ds, nullptr));
+  EXPECT_FALSE(r.IsExistSyntaxError());
+
+  r.StatisticContolExpression.PosErrorStr = 3;
+  TMDDataSet other;
+  for (TMDDataSet* wrong : {&other, static_cast<TMDDataSet*>(nullptr)})
+    EXPECT_EQ(ErrorOf([&] { r.ExecSyntaxControl(wrong, &inst); }),
+              "Кажется надо переписать метод GetExpressionContextFields в TMDDataset");
+  EXPECT_EQ(r.StatisticContolExpression.PosErrorStr, 3);  // nothing changed
+}
+
+TEST(ProjectRules, NewRulesAreAddedThenNamedUniquely) {
+  TMDCollectRules rules;
+  EXPECT_EQ(rules.AddNewRule()->MDName(), "RULE");
+  EXPECT_NE(rules.AddNewRule()->MDName(), "RULE");
+  EXPECT_EQ(rules.AddNewRule("X")->MDName(), "X");
 }
 
 }  // namespace
