@@ -1,0 +1,106 @@
+#pragma once
+// The root of a control project: what a user prepares for a control session,
+// built from a loaded CFG, written back as CFG rows, kept as "Project.xml",
+// watched for changes of its CFG file and run.
+//
+// The CFG watch: the project keeps the SHA-512 of its CFG file as loaded and
+// watches the file's folder through the one program-wide watcher. Dialogs
+// suspend the watch by a lock count (LockControlFile/UnLockControlFile in
+// pairs); when the last lock goes, a change made meanwhile shows as a hash
+// difference and the user is asked whether to go on or restart. All of it
+// runs on the main thread.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "project/MasterStepStatus.h"
+#include "project/SessionInfo.h"
+#include "project/SessionParamsMTE.h"
+#include "project/base/MDObj.h"
+
+namespace zavek {
+
+class TMetadataTAMBRIX;
+class TShellNotification;
+
+// The main form's message that closes the active modal form and reopens the
+// work-mode and CFG choice.
+constexpr int kMsgChooseOtherCfg = 1035;
+
+class TMDProject : public TMDObj {
+ public:
+  static const TSyClassInfo ClassInfo;
+  TSyClass ClassType() const override { return &ClassInfo; }
+  TMDProject();
+  ~TMDProject() override;
+
+  // ---- Owned parts
+  TMDSessionPatamsMTE& SessionPatamsMTE() { return *FSessionPatamsMTE; }
+  TMDMasterStepStatus& MasterStep() { return *FMasterStep; }
+  TMDSessionInfo& SessionInfo() { return *FSessionInfo; }
+  TMetadataTAMBRIX& MDTambrix() { return *FMDTambrix; }
+
+  const std::string& MetadataFileName() const { return FMetadataFileName; }
+  void SetMetadataFileName(const std::string& Value) {
+    if (FMetadataFileName != Value) FMetadataFileName = Value;
+  }
+  // SHA-512 of the CFG file at load, 128 lower-case hex digits; empty when
+  // none was taken.
+  const std::string& HashCfgFileInClass() const { return FHashCfgFileInClass; }
+  bool ForEditor = false;
+
+  std::function<void(TMDProject&)> OnLoadCFGFile;
+  std::function<void(TMDProject&)> OnBuildTambrix;
+
+  // ---- Loading
+  // Loads a CFG file into the facade for the editor or for a run. The run
+  // parameter LogUndepSave is on for the duration and restored on every
+  // path. An unreadable file gives false, or with OldChecker raises
+  // TErrorLoadCFGException; a failed logical check passes on.
+  bool LoadMetadataTambrix(const std::string& AFileName, bool ForDesigner, bool OldChecker);
+  // Builds the project from the facade's loaded metadata.
+  void BuildMDTambrix();
+
+  // ---- CFG watch
+  void LockControlFile();
+  void UnLockControlFile();
+  void CheckLockCount();
+  void UpdateHASHForCFG();
+  // True when there is no difference to report: no file, no stored hash, or
+  // an equal hash.
+  bool CheckDifferentHASH();
+  bool ReloadCFG(const std::string& FileName, bool PrevSession);
+  bool ReloadDeletedCFG(const std::string& FileName);
+  int LockCount() const { return fLockCount; }
+  // The program-wide watcher bound to this project; nullptr when the program
+  // has no main thread queue to deliver its events.
+  TShellNotification* Shell();
+
+  void Reset() override;
+  void Clean();
+
+ private:
+  friend struct TMDProjectAccess;
+  void ShellFileUpdate(const std::string& Name);
+  void UnbindShell();
+  std::string CurrentCfgFileName() const;
+  void ShellItemGone();
+  bool RestartWithCfg(const std::string& FileName);
+
+  std::unique_ptr<TMDSessionPatamsMTE> FSessionPatamsMTE;
+  std::unique_ptr<TMDMasterStepStatus> FMasterStep;
+  std::unique_ptr<TMDSessionInfo> FSessionInfo;
+  std::unique_ptr<TMetadataTAMBRIX> FMDTambrix;
+  std::string FMetadataFileName;
+  std::string FHashCfgFileInClass;
+  bool fStopCheckFile = false;
+  int32_t fLockCount = 0;
+  // A probe project that only proves a CFG loads never takes the watcher.
+  bool FNoWatch = false;
+};
+
+// Frees the program-wide watcher (program end); the next Shell() makes a new
+// one on the main thread queue then installed.
+void FreeProjectShell();
+
+}  // namespace zavek
