@@ -1,6 +1,7 @@
 #include "project/Project.h"
 
 #include "metadata/cfg/MetadataTAMBRIX.h"
+#include "project/DataSet.h"
 #include "platform/StrFormat.h"
 #include "project/base/Exceptions.h"
 #include "services/AppParams.h"
@@ -12,7 +13,10 @@ TMDProject::TMDProject()
     : FSessionPatamsMTE(std::make_unique<TMDSessionPatamsMTE>()),
       FMasterStep(std::make_unique<TMDMasterStepStatus>()),
       FSessionInfo(std::make_unique<TMDSessionInfo>()),
-      FMDTambrix(std::make_unique<TMetadataTAMBRIX>()) {
+      FMDTambrix(std::make_unique<TMetadataTAMBRIX>()),
+      FOperationModes(std::make_unique<TMDOperationModes>()),
+      FDBWriteInfo(std::make_unique<TMDDBWriteInfo>()),
+      FListDS(std::make_unique<TMDObj>()) {
   Reset();
 }
 
@@ -29,6 +33,32 @@ void TMDProject::Clean() {
   FSessionInfo->ClearRecord();
   FSessionInfo->CFGName.clear();
   FSessionInfo->HashValue.clear();
+  FDBWriteInfo->Clear();
+  FListDS->Clear();
+}
+
+TMDDataSet* TMDProject::FindDS(const std::string& AValue) const {
+  for (int i = 0; i < FListDS->Count(); ++i)
+    if (auto* ds = dynamic_cast<TMDDataSet*>(FListDS->Items(i)); ds && ds->Id() == AValue) return ds;
+  return nullptr;
+}
+
+int TMDProject::FindDSIndexByMDName(const std::string& AValue) const {
+  for (int i = 0; i < FListDS->Count(); ++i)
+    if (auto* ds = dynamic_cast<TMDDataSet*>(FListDS->Items(i)); ds && ds->MDName() == AValue) return i;
+  return -1;
+}
+
+TMDDataSet* TMDProject::FindDSByMDName(const std::string& AValue) const {
+  int i = FindDSIndexByMDName(AValue);
+  return i < 0 ? nullptr : dynamic_cast<TMDDataSet*>(FListDS->Items(i));
+}
+
+std::string TMDProject::GenVirtualDSName() const {
+  for (int n = 1;; ++n) {
+    std::string name = StrFormat("VDATASET%03d", n);
+    if (FindDSIndexByMDName(name) < 0) return name;
+  }
 }
 
 bool TMDProject::LoadMetadataTambrix(const std::string& AFileName, bool ForDesigner, bool OldChecker) {
@@ -81,6 +111,9 @@ struct TMDProjectAccess {
   static constexpr TSyPropInfo kProps[] = {
       SyProp<&A::FSessionPatamsMTE>("SessionPatamsMTE"),
       SyProp<&A::FSessionInfo>("SessionInfo"),
+      SyProp<&A::FListDS>("ListDS"),
+      SyProp<&A::FOperationModes>("OperationModes"),
+      SyProp<&A::FDBWriteInfo>("DBWriteInfo"),
       SyProp<&A::FMasterStep>("MasterStep"),
       SyProp<&A::FMetadataFileName>("MetadataFileName"),
       SyProp<&A::FHashCfgFileInClass>("HashCfgFileInClass"),

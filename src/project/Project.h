@@ -14,6 +14,7 @@
 #include <string>
 
 #include "project/MasterStepStatus.h"
+#include "project/OperationModes.h"
 #include "project/SessionInfo.h"
 #include "project/SessionParamsMTE.h"
 #include "project/base/MDObj.h"
@@ -21,6 +22,7 @@
 namespace zavek {
 
 class TMetadataTAMBRIX;
+class TMDDataSet;
 class TShellNotification;
 
 // The main form's message that closes the active modal form and reopens the
@@ -39,6 +41,22 @@ class TMDProject : public TMDObj {
   TMDMasterStepStatus& MasterStep() { return *FMasterStep; }
   TMDSessionInfo& SessionInfo() { return *FSessionInfo; }
   TMetadataTAMBRIX& MDTambrix() { return *FMDTambrix; }
+  TMDOperationModes& OperationModes() { return *FOperationModes; }
+  TMDDBWriteInfo& DBWriteInfo() { return *FDBWriteInfo; }
+  // The requested data sets (TMDDatasetBase items); owned by the project but
+  // not one of its own children.
+  TMDObj& ListDS() { return *FListDS; }
+
+  // ---- Lookups
+  int CountDataSet() const { return FListDS->Count(); }
+  // The first requested data set with the identifier (exact); external data
+  // sets are not searched.
+  TMDDataSet* FindDS(const std::string& AValue) const;
+  TMDDataSet* FindDSByMDName(const std::string& AValue) const;
+  int FindDSIndexByMDName(const std::string& AValue) const;
+  // "VDATASET" and the first three-digit number from 001 that no requested
+  // data set carries as its name.
+  std::string GenVirtualDSName() const;
 
   const std::string& MetadataFileName() const { return FMetadataFileName; }
   void SetMetadataFileName(const std::string& Value) {
@@ -91,6 +109,9 @@ class TMDProject : public TMDObj {
   std::unique_ptr<TMDMasterStepStatus> FMasterStep;
   std::unique_ptr<TMDSessionInfo> FSessionInfo;
   std::unique_ptr<TMetadataTAMBRIX> FMDTambrix;
+  std::unique_ptr<TMDOperationModes> FOperationModes;
+  std::unique_ptr<TMDDBWriteInfo> FDBWriteInfo;
+  std::unique_ptr<TMDObj> FListDS;
   std::string FMetadataFileName;
   std::string FHashCfgFileInClass;
   bool fStopCheckFile = false;
