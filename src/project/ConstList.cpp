@@ -33,10 +33,7 @@ std::string TMDConst::GetResultMDInfo(int Npp) const {
          StdCell(Value);
 }
 
-TMDConst* TMDCollectConsts::GetConst(int Index) const {
-  if (Index < 0 || Index >= Count()) return nullptr;
-  return dynamic_cast<TMDConst*>(Items(Index));
-}
+TMDConst* TMDCollectConsts::GetConst(int Index) const { return ItemAs<TMDConst>(Index); }
 
 TMDConst* TMDCollectConsts::AddConst() {
   auto owned = std::make_unique<TMDConst>();
@@ -45,7 +42,12 @@ TMDConst* TMDCollectConsts::AddConst() {
   return c;
 }
 
+TMDConst* TMDCollectConsts::AddNewConst(const std::string& NewName) {
+  return AddNamedItem<TMDConst>(NewName);
+}
+
 void TMDCollectConsts::InitRecord(const TMDOConsts& RecConsts) {
+  Clear();
   MDCommentInfo = const_cast<TMDOConsts*>(&RecConsts);
   for (int i = 0; i < RecConsts.GetCount(); ++i) AddConst()->InitConst(*RecConsts.Items(i));
 }

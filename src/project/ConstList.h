@@ -33,6 +33,9 @@ class TMDCollectConsts : public TMDRowCollection {
 
   TMDConst* GetConst(int Index) const;
   TMDConst* AddConst();
+  // Named unique among the items (NewName, or the default name when empty)
+  // before it is added.
+  TMDConst* AddNewConst(const std::string& NewName = {});
   void InitRecord(const TMDOConsts& RecConsts);
   // The names in order, 8-bit.
   std::vector<std::string> ArrConstsNames() const;

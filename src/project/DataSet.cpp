@@ -12,10 +12,13 @@
 #include "metadata/model/MDODatasetKOFields.h"
 #include "metadata/model/MDOInstances.h"
 #include "platform/Cp1251.h"
+#include "project/EnumPropNames.h"
 #include "platform/Exception.h"
+#include "project/DataSetList.h"
 #include "project/MasterStepStatus.h"
 #include "project/SessionInfo.h"
 #include "project/SessionParamsMTE.h"
+#include "rules/ExpressionContextFields.h"
 #include "services/AppParams.h"
 #include "services/SharedHelpers.h"
 
@@ -23,15 +26,11 @@ namespace zavek {
 
 namespace {
 
-constexpr const char* kUsingVersionNames[] = {"uvDECISION_MAKING", "uvSPECIFICATION", "uvNONE", "uvUNKNOWN"};
-constexpr const char* kTypeDatasetNames[] = {"tdESD", "tdEVI", "tdPaper", "tdUnkStruct", "tdNONE", "tdUNKNOWN"};
 constexpr const char* kPageCodeNames[] = {"pcWIN1251", "pcDOS866", "pcUTF16LE", "pcUTF16BE",
                                           "pcUTF8",    "pcNONE",   "pcUNKNOWN"};
 constexpr const char* kCriticalUsesNames[] = {"cusGeneral", "cusUserSet", "cusNONE", "cusUNKNOWN"};
 constexpr const char* kOutDirectNames[] = {"odrFile",         "odrDB",   "odrAll",     "odrTable", "odrFileDB",
                                            "odrDBAll",        "odrDBStandAlone", "oudNONE", "oudUNKNOWN"};
-constexpr const char* kTypeFieldNames[] = {"tfDATE", "tfTIME",   "tfDATETIME", "tfREAL",
-                                           "tfINT",  "tfSTRING", "tfNONE",     "tfUNKNOWN"};
 
 // The delimiters: TAB, LF and CR as their escapes; escapes already there stay.
 constexpr TConvertStrKindSet kDelimKinds{cskCH9, cskCH10, cskCH13};
@@ -51,15 +50,6 @@ std::string Format(const char* Fmt, int A, int B = 0, int C = 0) {
 }
 
 }  // namespace
-
-// ---- Instance ----------------------------------------------------------------------
-
-TMDItemInstance::TMDItemInstance()
-    : fRequestInfo(std::make_unique<TMDRequestInfo>()),
-      fCollectVars(std::make_unique<TMDCollectVars>()),
-      fCollectConsts(std::make_unique<TMDCollectConsts>()),
-      fCollectRules(std::make_unique<TMDCollectRules>()),
-      fCollectErrors(std::make_unique<TMDCollectErrors>()) {}
 
 // ---- Data set ----------------------------------------------------------------------
 
@@ -103,6 +93,8 @@ TMDDatasetBase::TMDDatasetBase()
   fCollectInstances->SetMDCaption("OLMDATASETMETADATA\\DATASET\\INSTANCES");
   fCollectTables->SetMDCaption("OLMDATASETMETADATA\\DATASET\\TABLES");
   fCollectIndexes->SetMDCaption("OLMDATASETMETADATA\\DATASET\\INDEXES");
+  TMDRowCollection::SetOwners(this, {fCollectInstances.get(), fCollectTables.get(), fCollectIndexes.get()});
+  fItemInstance->SetOwner(this);
   Reset();
 }
 
@@ -155,10 +147,13 @@ void TMDDatasetBase::InitRecord(const TMDODataset& PRecDS) {
   DelimChangeValue = Cp1251ToUtf8(PRecDS.DelimChangeValue);
   fItemInstance->RequestInfo().InitRecord(PRecDS.RequestInfo());
   for (int i = 0; i < PRecDS.Fields().GetCount(); ++i) AddField()->InitRecord(*PRecDS.Fields().Items(i));
-  // Variables, instances, tables and indexes are not built here yet.
+  fItemInstance->CollectVars().InitRecord(PRecDS.Vars());
   fItemInstance->CollectConsts().InitRecord(PRecDS.Consts());
   fItemInstance->CollectRules().InitRecord(PRecDS.Rules());
   fItemInstance->CollectErrors().InitRecord(PRecDS.Errors());
+  fCollectInstances->InitRecord(PRecDS.Instances());
+  fCollectTables->InitRecord(PRecDS.Tables());
+  fCollectIndexes->InitRecord(PRecDS.Indexes());
   IsVirtual = PRecDS.IsVirtual();
 }
 
@@ -189,13 +184,7 @@ void TMDDatasetBase::GetResultMetadataInfo(TCfgRows& List) const {
   for (size_t i = 1; i < std::size(cells); ++i) row += ';' + cells[i];
   List.push_back(row);
 
-  const TMDRequestInfo& rq = inst.RequestInfo();
-  if (!rq.IsEmpty()) {
-    AddObjComments(List, rq, ecdSect);
-    List.emplace_back("OLMDATASETMETADATA\\DATASET\\REQUESTINFO");
-    AddObjComments(List, rq, ecdAttr);
-    List.push_back(rq.GetResultMDInfo());
-  }
+  WriteRequestInfoBlock(List, inst.RequestInfo(), "OLMDATASETMETADATA\\DATASET\\REQUESTINFO");
   if (CountField() > 0) {
     if (CommentCfg) AddCommentText(List, CommentCfg->GetComments(ecdSect));
     List.push_back("OLMDATASETMETADATA\\DATASET\\FIELDS;" + std::to_string(CountField()));
@@ -214,6 +203,16 @@ void TMDDatasetBase::GetResultMetadataInfo(TCfgRows& List) const {
                                     static_cast<const TMDRowCollection*>(fCollectTables.get()),
                                     static_cast<const TMDRowCollection*>(fCollectIndexes.get())})
     c->GetResultMetadataInfo(List);
+}
+
+TExpressionContextFields& TMDDatasetBase::GetExpressionContextFields(TExpressionContextFields& List) const {
+  List.Reset();
+  const std::string dataId = Utf8ToCp1251(MDName());
+  List.IncFieldsSize(CountField());
+  for (int i = 0; i < CountField(); ++i)
+    if (const TMDField* f = GetField(i))
+      List.FieldAdd(dataId, "", Utf8ToCp1251(f->MDName()), i + 1, nullptr, nullptr, nullptr);
+  return List;
 }
 
 // ---- Field ---------------------------------------------------------------------------
@@ -300,9 +299,8 @@ std::string TMDField::TypeInfo() const {
 }
 
 std::string TMDField::ResultMDInfo() const {
-  const bool known = TypeField != tfNONE && TypeField != tfUNKNOWN;
   std::string row = std::to_string(ItemIndex() + 1) + ';' + StdCell(MDName()) + ';' + StdCell(MDCaption()) + ';' +
-                    (known ? std::string(enumTypeFieldInfos[TypeField].Code) : std::string()) + ';';
+                    TypeFieldRowCode(TypeField) + ';';
   switch (TypeField) {
     case tfDATE:
     case tfTIME:
@@ -325,20 +323,6 @@ struct TMDDataSetAccess {
   static constexpr TSyPropInfo kProps[] = {
       SyProp<&TMDDataSet::FEnabled>("EnabledAccessibilityByOperation"),
       SyProp<&TMDObj::GetMDCaption, &TMDObj::SetMDCaption>("MDCaption"),
-  };
-};
-
-struct TMDItemInstanceAccess {
-  using A = TMDItemInstance;
-  static constexpr TSyPropInfo kProps[] = {
-      SyProp<&TMDObj::GetMDCaption, &TMDObj::SetMDCaption>("MDCaption"),
-      SyEnumProp<&A::UsingVersion>("UsingVersion", kUsingVersionNames, "enumUsingVersion"),
-      SyEnumProp<&A::TypeDataset>("TypeDataset", kTypeDatasetNames, "enumTypeDataset"),
-      SyProp<&A::fRequestInfo>("RequestInfo"),
-      SyProp<&A::fCollectVars>("CollectVars"),
-      SyProp<&A::fCollectConsts>("CollectConsts"),
-      SyProp<&A::fCollectRules>("CollectRules"),
-      SyProp<&A::fCollectErrors>("CollectErrors"),
   };
 };
 
@@ -368,7 +352,7 @@ struct TMDDatasetBaseAccess {
 struct TMDFieldAccess {
   using A = TMDField;
   static constexpr TSyPropInfo kProps[] = {
-      SyEnumProp<&A::TypeField>("TypeField", kTypeFieldNames, "enumTypeField"),
+      SyEnumProp<&A::TypeField>("TypeField", kTypeFieldPropNames, "enumTypeField"),
       SyProp<&A::WidthRecM>("WidthRecM"),
       SyProp<&A::WidthRecN>("WidthRecN"),
       SyProp<&A::Dimension>("Dimension"),
@@ -378,17 +362,6 @@ struct TMDFieldAccess {
   };
 };
 
-#define ZAVEK_ROW_COLLECTION_INFO(Name) \
-  constinit const TSyClassInfo Name::ClassInfo = SyClassInfo<Name, TMDRowCollection>(#Name);
-ZAVEK_ROW_COLLECTION_INFO(TMDCollectVars)
-ZAVEK_ROW_COLLECTION_INFO(TMDCollectInstances)
-ZAVEK_ROW_COLLECTION_INFO(TMDCollectTables)
-ZAVEK_ROW_COLLECTION_INFO(TMDCollectIndexes)
-ZAVEK_ROW_COLLECTION_INFO(TMDCollectIndexLinks)
-#undef ZAVEK_ROW_COLLECTION_INFO
-
-constinit const TSyClassInfo TMDItemInstance::ClassInfo =
-    SyClassInfo<TMDItemInstance, TMDObj>("TMDItemInstance", TMDItemInstanceAccess::kProps);
 constinit const TSyClassInfo TMDDataSet::ClassInfo =
     SyClassInfo<TMDDataSet, TMDObj>("TMDDataSet", TMDDataSetAccess::kProps);
 constinit const TSyClassInfo TMDDatasetBase::ClassInfo =
@@ -397,13 +370,17 @@ constinit const TSyClassInfo TMDField::ClassInfo = SyClassInfo<TMDField, TMDObj>
 
 void RegisterDataSetClasses() {
   static const TSyClassInfo* const kClasses[] = {
-      &TMDFieldAttributeDS::ClassInfo, &TMDFieldAttributeDSKO::ClassInfo, &TMDRequestInfo::ClassInfo,
-      &TMDDatasetOptions::ClassInfo,   &TMDRowCollection::ClassInfo,      &TMDCollectVars::ClassInfo,
-      &TMDCollectConsts::ClassInfo,    &TMDCollectRules::ClassInfo,       &TMDCollectErrors::ClassInfo, &TMDError::ClassInfo, &TMDRule::ClassInfo, &TMDConst::ClassInfo,
-      &TMDCollectInstances::ClassInfo, &TMDCollectTables::ClassInfo,      &TMDCollectIndexes::ClassInfo,
-      &TMDCollectIndexLinks::ClassInfo, &TMDItemInstance::ClassInfo,      &TMDDataSet::ClassInfo,
-      &TMDDatasetBase::ClassInfo,      &TMDField::ClassInfo,
-      &TMDMasterStepStatus::ClassInfo, &TMDSessionPatamsMTE::ClassInfo,
+      &TMDDataSet::ClassInfo,          &TMDDatasetBase::ClassInfo,         &TMDRequestInfo::ClassInfo,
+      &TMDField::ClassInfo,            &TMDCollectDS::ClassInfo,           &TMDCollectDSKO::ClassInfo,
+      &TMDFieldAttributeDS::ClassInfo, &TMDFieldAttributeDSKO::ClassInfo,  &TMDVar::ClassInfo,
+      &TMDConst::ClassInfo,            &TMDRule::ClassInfo,                &TMDError::ClassInfo,
+      &TMDCollectVars::ClassInfo,      &TMDCollectConsts::ClassInfo,       &TMDCollectErrors::ClassInfo,
+      &TMDCollectRules::ClassInfo,     &TMDCollectTables::ClassInfo,       &TMDItemTable::ClassInfo,
+      &TMDCollectTablesFields::ClassInfo, &TMDItemTablesFields::ClassInfo, &TMDCollectIndexes::ClassInfo,
+      &TMDItemIndex::ClassInfo,        &TMDCollectIndexKeyExpressions::ClassInfo,
+      &TMDItemKeyExpressions::ClassInfo, &TMDCollectInstances::ClassInfo,  &TMDItemInstance::ClassInfo,
+      &TMDCollectIndexLinks::ClassInfo, &TMDItemIndexLinks::ClassInfo,     &TMDDatasetOptions::ClassInfo,
+      &TMDRowCollection::ClassInfo,    &TMDMasterStepStatus::ClassInfo,    &TMDSessionPatamsMTE::ClassInfo,
       &TMDSessionInfo::ClassInfo};
   for (const TSyClassInfo* c : kClasses)
     if (!GetSyClass(c->Name)) RegisterSyClass(c);

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "project/FieldAttribute.h"
-#include "project/ConstList.h"
-#include "project/MessageList.h"
-#include "project/RuleList.h"
+#include "project/IndexList.h"
+#include "project/InstanceList.h"
+#include "project/TableList.h"
 #include "project/base/CommentedObject.h"
 #include "project/base/RunVocabulary.h"
 #include "project/base/SharedTypes.h"
@@ -23,44 +23,7 @@ class TMDODataset;
 class TMDODatasetField;
 class TMDODatasetKOField;
 class TMDField;
-
-#define ZAVEK_ROW_COLLECTION(Name)                                  \
-  class Name : public TMDRowCollection {                            \
-   public:                                                          \
-    static const TSyClassInfo ClassInfo;                            \
-    TSyClass ClassType() const override { return &ClassInfo; }      \
-  };
-ZAVEK_ROW_COLLECTION(TMDCollectVars)
-ZAVEK_ROW_COLLECTION(TMDCollectInstances)
-ZAVEK_ROW_COLLECTION(TMDCollectTables)
-ZAVEK_ROW_COLLECTION(TMDCollectIndexes)
-ZAVEK_ROW_COLLECTION(TMDCollectIndexLinks)
-#undef ZAVEK_ROW_COLLECTION
-
-// An instance of a requested data set; the default one carries the data
-// set's name, caption, version, type, request info and lists.
-class TMDItemInstance : public TMDObj {
- public:
-  static const TSyClassInfo ClassInfo;
-  TSyClass ClassType() const override { return &ClassInfo; }
-  TMDItemInstance();
-
-  enumUsingVersion UsingVersion = uvDECISION_MAKING;
-  enumTypeDataset TypeDataset = tdESD;
-  TMDRequestInfo& RequestInfo() const { return *fRequestInfo; }
-  TMDCollectVars& CollectVars() const { return *fCollectVars; }
-  TMDCollectConsts& CollectConsts() const { return *fCollectConsts; }
-  TMDCollectRules& CollectRules() const { return *fCollectRules; }
-  TMDCollectErrors& CollectErrors() const { return *fCollectErrors; }
-
- private:
-  friend struct TMDItemInstanceAccess;
-  std::unique_ptr<TMDRequestInfo> fRequestInfo;
-  std::unique_ptr<TMDCollectVars> fCollectVars;
-  std::unique_ptr<TMDCollectConsts> fCollectConsts;
-  std::unique_ptr<TMDCollectRules> fCollectRules;
-  std::unique_ptr<TMDCollectErrors> fCollectErrors;
-};
+class TExpressionContextFields;
 
 class TMDDataSet : public TMDObj {
  public:
@@ -109,6 +72,9 @@ class TMDDatasetBase : public TMDDataSet {
   bool IsRequestExist() const { return false; }
   bool IsExists(const std::string&) const { return false; }
   int CountDSKO() const { return -1; }
+  // Clears the list, then one entry per field: the data set's name, no
+  // index, the field's name and position (8-bit names).
+  TExpressionContextFields& GetExpressionContextFields(TExpressionContextFields& List) const;
   void GetResultMetadataInfo(TCfgRows& List) const;
 
   TMDItemInstance& ItemInstance() const { return *fItemInstance; }

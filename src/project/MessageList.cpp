@@ -3,30 +3,11 @@
 #include "Common/kernel/EscapeCodec.h"
 #include "metadata/catalog/MDOErrors.h"
 #include "platform/Cp1251.h"
+#include "platform/Exception.h"
+#include "project/DataSet.h"
+#include "rules/RuleParser.h"
 
 namespace zavek {
-
-void AddObjComments(TCfgRows& List, const TMDObj& Obj, enumCommentDest Dest) {
-  if (Obj.MDCommentInfo) AddCommentText(List, Obj.MDCommentInfo->GetComments(Dest));
-}
-
-void AddCommentText(TCfgRows& List, const std::string& Text) {
-  if (!Text.empty()) List.push_back(Text);
-}
-
-void TMDRowCollection::WriteItemRows(TCfgRows& List,
-                                     const std::function<std::string(const TMDObj&, int)>& Row) const {
-  if (Count() == 0) return;
-  List.emplace_back();
-  AddObjComments(List, *this, ecdSect);
-  List.push_back(Utf8ToCp1251(MDCaption()) + ';' + std::to_string(Count()));
-  for (int i = 0; i < Count(); ++i) {
-    const TMDObj* item = Items(i);
-    if (!item) continue;
-    AddObjComments(List, *item, ecdAttr);
-    List.push_back(Row(*item, i + 1));
-  }
-}
 
 // ---- Messages ---------------------------------------------------------------------
 
@@ -57,10 +38,7 @@ std::string TMDError::GetResultMDInfo(int Npp) const {
   return r;
 }
 
-TMDError* TMDCollectErrors::GetError(int Index) const {
-  if (Index < 0 || Index >= Count()) return nullptr;
-  return dynamic_cast<TMDError*>(Items(Index));
-}
+TMDError* TMDCollectErrors::GetError(int Index) const { return ItemAs<TMDError>(Index); }
 
 TMDError* TMDCollectErrors::AddNewErrorIncreaseCode(int32_t StartCodeError, bool Increase) {
   int32_t code = StartCodeError;
@@ -78,6 +56,7 @@ TMDError* TMDCollectErrors::AddNewErrorIncreaseCode(int32_t StartCodeError, bool
 }
 
 void TMDCollectErrors::InitRecord(const TMDOErrors& RecErrors) {
+  Clear();
   MDCommentInfo = const_cast<TMDOErrors*>(&RecErrors);
   for (const auto& e : RecErrors.Items()) AddNewError()->InitError(*e);
 }
@@ -86,6 +65,51 @@ void TMDCollectErrors::GetResultMetadataInfo(TCfgRows& List) const {
   WriteItemRows(List, [](const TMDObj& Item, int Npp) {
     return static_cast<const TMDError&>(Item).GetResultMDInfo(Npp);
   });
+}
+
+TMDCollectErrors* TMDError::GetParentCollectError() const { return dynamic_cast<TMDCollectErrors*>(ParMDObj()); }
+
+TMDCollectRules* TMDCollectErrors::GetCollectRulesFromParent() const {
+  auto* inst = dynamic_cast<TMDItemInstance*>(ParMDObj());
+  return inst ? &inst->CollectRules() : nullptr;
+}
+
+void TMDCollectErrors::ResetListConnectField() {
+  for (int i = 0; i < Count(); ++i)
+    if (TMDError* e = GetError(i)) e->ListConnectField.clear();
+}
+
+void TMDCollectErrors::ExecuteActualizationListConnectField() {
+  TMDDatasetBase* ds = nullptr;
+  TMDItemInstance* inst = nullptr;
+  for (TMDObj* p = ParMDObj(); p && !(ds && inst); p = p->ParMDObj()) {
+    if (!ds) ds = dynamic_cast<TMDDatasetBase*>(p);
+    if (!inst) inst = dynamic_cast<TMDItemInstance*>(p);
+  }
+  if (!ds || !inst) throw Exception("Ошибка инициализации Parent объектов");
+  TExpressionContextFields fields;
+  TExpressionContextDesigner designer;
+  designer.Fields = ds->GetExpressionContextFields(fields);
+  designer.Vars = inst->CollectVars().ArrVarsNames();
+  designer.Consts = inst->CollectConsts().ArrConstsNames();
+  const TMDCollectRules& rules = inst->CollectRules();
+  for (int i = 0; i < Count(); ++i) {
+    TMDError* e = GetError(i);
+    if (!e) continue;
+    e->ListConnectField.clear();
+    for (int r = 0; r < rules.Count(); ++r) {
+      const TMDRule* rule = rules.GetRule(r);
+      if (!rule || rule->CodeError != e->CodeError) continue;
+      TExpressionSprDesigner spr;
+      // A rule the analysis cannot read adds nothing; the others still do.
+      try {
+        if (!ExpressionSprDesignerBuild(Utf8ToCp1251(rule->Pravilo), &designer, &spr, false)) continue;
+      } catch (const std::exception&) {
+        continue;
+      }
+      for (const auto& f : spr.Fields) e->ListConnectField.insert(Cp1251ToUtf8(f.FieldId));
+    }
+  }
 }
 
 namespace {
@@ -106,7 +130,6 @@ constexpr TSyPropInfo kErrorProps[] = {
 };
 }  // namespace
 
-constinit const TSyClassInfo TMDRowCollection::ClassInfo = SyClassInfo<TMDRowCollection, TMDObj>("TMDRowCollection");
 constinit const TSyClassInfo TMDError::ClassInfo = SyClassInfo<TMDError, TMDObj>("TMDError", kErrorProps);
 constinit const TSyClassInfo TMDCollectErrors::ClassInfo =
     SyClassInfo<TMDCollectErrors, TMDRowCollection>("TMDCollectErrors");

@@ -2,11 +2,14 @@
 // The row writers every project object shares, and a collection that writes
 // its own CFG rows under the keyword in its caption.
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Common/kernel/EscapeCodec.h"
 #include "platform/Cp1251.h"
+#include "project/base/CfgVocabulary.h"
 #include "project/base/CommentedObject.h"
 #include "project/base/MDObj.h"
 
@@ -25,18 +28,50 @@ inline std::string StdCell(const std::string& Utf8) { return EscapeStrStd(Utf8To
 // Every escape kind, a backslash written single.
 inline std::string EscapeAll(std::string_view Text) { return EscapeStr(Text, TConvertStrKindSet(), false); }
 
+// The type code of a field in a row; empty for NONE and UNKNOWN.
+std::string TypeFieldRowCode(enumTypeField Type);
+
 // A collection that writes its own CFG rows under the keyword in its caption.
 class TMDRowCollection : public TMDObj {
  public:
   static const TSyClassInfo ClassInfo;
   TSyClass ClassType() const override { return &ClassInfo; }
   virtual void GetResultMetadataInfo(TCfgRows& List) const { (void)List; }
+  // A collection held as a property of an object (not as its child) still
+  // answers ParMDObj with that object.
+  void SetOwner(TMDObj* Owner) { FParent = Owner; }
+  static void SetOwners(TMDObj* Owner, std::initializer_list<TMDRowCollection*> Parts) {
+    for (TMDRowCollection* p : Parts) p->SetOwner(Owner);
+  }
 
  protected:
+  // The item at the index as T, or nullptr.
+  template <class T>
+  T* ItemAs(int Index) const {
+    return Index < 0 || Index >= Count() ? nullptr : dynamic_cast<T*>(Items(Index));
+  }
+  // A new item named by NameNewItem, then appended.
+  template <class T>
+  T* AddNamedItem(const std::string& NewName) {
+    auto owned = std::make_unique<T>();
+    T* item = owned.get();
+    NameNewItem(*item, NewName);
+    Add(std::move(owned));
+    return item;
+  }
+  // The head of a section of item blocks: the section comments, the keyword
+  // in the caption, the row comments and the item count, each a row.
+  void WriteBlockHeader(TCfgRows& List) const;
   // Nothing for no items; else an empty line, the section comments, the
   // keyword with the item count, then per item its row comments and the row
   // made for it with its number from 1.
   void WriteItemRows(TCfgRows& List, const std::function<std::string(const TMDObj&, int)>& Row) const;
+  // The keyword with the count, then per item its row comments and row;
+  // written also without items.
+  void WriteSection(TCfgRows& List, const std::function<std::string(const TMDObj&, int)>& Row) const;
+  // Names a new item before it is added: unique among the items, NewName or
+  // the item's default name.
+  void NameNewItem(TMDObj& Item, const std::string& NewName) const;
 };
 
 }  // namespace zavek

@@ -2,6 +2,9 @@
 
 #include "Common/Sy/SyTreeNode.h"
 #include "metadata/model/MDORules.h"
+#include "platform/Exception.h"
+#include "project/DataSet.h"
+#include "rules/RuleParser.h"
 #include "services/SharedHelpers.h"
 
 namespace zavek {
@@ -49,6 +52,24 @@ bool TMDRule::IsPraviloInPolyakRec() const {
   return std::string_view("!&*+-/<=>^|").find(Pravilo[0]) != std::string_view::npos;
 }
 
+bool TMDRule::ExecSyntaxControl(TMDDataSet* ParentDS, TMDItemInstance* ParentInstance) {
+  auto* ds = dynamic_cast<TMDDatasetBase*>(ParentDS);
+  if (!ds) throw Exception("Кажется надо переписать метод GetExpressionContextFields в TMDDataset");
+  if (!ParentInstance) {
+    StatisticContolExpression = TStatisticContolExpression();
+    return false;
+  }
+  TExpressionContextDesigner designer;
+  designer.Fields = ds->GetExpressionContextFields(ExpressionContextFields);
+  designer.Vars = ParentInstance->CollectVars().ArrVarsNames();
+  designer.Consts = ParentInstance->CollectConsts().ArrConstsNames();
+  TStatisticContolExpression result;
+  RuleSyntaxCheckDesigner(Utf8ToCp1251(Pravilo), result.PosErrorStr, result.LenErrorStr, result.ErrMsg, &designer,
+                          false);
+  StatisticContolExpression = result;
+  return true;
+}
+
 void TMDRule::SaveItemsToTree(ISyTreeNode& Node) {
   TMDObj::SaveItemsToTree(Node);
   for (const std::string& v : VarIDOutList) Node.AddParam("ItemVarIDOutList", TSyValue::FromText(v));
@@ -60,10 +81,7 @@ void TMDRule::LoadItemsFromTree(ISyTreeNode& Node) {
     if (Node.GetParamName(i) == "ItemVarIDOutList") VarIDOutList.push_back(Node.GetParamValue(i).AsText());
 }
 
-TMDRule* TMDCollectRules::GetRule(int Index) const {
-  if (Index < 0 || Index >= Count()) return nullptr;
-  return dynamic_cast<TMDRule*>(Items(Index));
-}
+TMDRule* TMDCollectRules::GetRule(int Index) const { return ItemAs<TMDRule>(Index); }
 
 TMDRule* TMDCollectRules::AddRule() {
   auto owned = std::make_unique<TMDRule>();
@@ -72,7 +90,15 @@ TMDRule* TMDCollectRules::AddRule() {
   return r;
 }
 
+TMDRule* TMDCollectRules::AddNewRule(const std::string& NewName) {
+  TMDRule* r = AddRule();
+  r->SetMDName(GetUniqMDName(r->Id(), NewName.empty() ? r->MDName() : NewName));
+  return r;
+}
+
 void TMDCollectRules::InitRecord(const TMDORules& RecRules) {
+  Clear();
+  SetCountActiveRule(0);
   MDCommentInfo = const_cast<TMDORules*>(&RecRules);
   for (int i = 0; i < RecRules.GetCount(); ++i) AddRule()->InitRule(*RecRules.Items(i));
 }

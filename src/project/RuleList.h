@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "project/RowCollection.h"
+#include "rules/ExpressionContextFields.h"
 #include "project/base/CfgVocabulary.h"
 #include "project/base/RunVocabulary.h"
 
@@ -13,6 +14,8 @@ namespace zavek {
 
 class TMDORule;
 class TMDORules;
+class TMDDataSet;
+class TMDItemInstance;
 
 // The last syntax check of a rule; -1, -1, empty: no error found.
 struct TStatisticContolExpression {
@@ -35,6 +38,11 @@ class TMDRule : public TMDObj {
     return StatisticContolExpression.PosErrorStr != -1 || !StatisticContolExpression.ErrMsg.empty();
   }
   bool IsPraviloInPolyakRec() const;
+  // The designer's syntax check against the fields of ParentDS (a requested
+  // data set, else it raises) and the names of ParentInstance; the result
+  // goes to StatisticContolExpression. False, with no error kept, without
+  // an instance.
+  bool ExecSyntaxControl(TMDDataSet* ParentDS, TMDItemInstance* ParentInstance);
 
   bool IsActive() const { return FIsActive; }
   // A change moves the owning collection's count of active rules, never
@@ -52,6 +60,8 @@ class TMDRule : public TMDObj {
   enumRuleVarErrorRS CheckVarErrorRS = rveOFF;
   enumErrorCriticalLevel CriticalError = eclRulePredupr;
   TStatisticContolExpression StatisticContolExpression;
+  // The field names the last syntax check offered; not saved.
+  TExpressionContextFields ExpressionContextFields;
 
  private:
   friend struct TMDRuleAccess;
@@ -66,6 +76,9 @@ class TMDCollectRules : public TMDRowCollection {
 
   TMDRule* GetRule(int Index) const;
   TMDRule* AddRule();
+  // Added first, then named unique among the items (NewName, or the
+  // default name when empty).
+  TMDRule* AddNewRule(const std::string& NewName = {});
   virtual void InitRecord(const TMDORules& RecRules);
   void GetResultMetadataInfo(TCfgRows& List) const override;
 
