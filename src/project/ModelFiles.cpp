@@ -8,6 +8,11 @@
 #include "platform/StrFormat.h"
 #include "project/ConstList.h"
 #include "project/DataSet.h"
+#include "project/DataSetList.h"
+#include "project/IndexList.h"
+#include "project/InstanceList.h"
+#include "project/TableList.h"
+#include "project/VarList.h"
 #include "project/FieldAttribute.h"
 #include "project/FileSetting.h"
 #include "project/MessageList.h"
@@ -91,8 +96,8 @@ void RegisterProjectClasses() {
       {"TMDFieldLink", nullptr},
       {"TMDFieldURL", nullptr},
       {"TMDDSLink", nullptr},
-      {"TMDCollectDS", nullptr},
-      {"TMDCollectDSKO", nullptr},
+      {"TMDCollectDS", &TMDCollectDS::ClassInfo},
+      {"TMDCollectDSKO", &TMDCollectDSKO::ClassInfo},
       {"TMDCollectResourceDSKO", nullptr},
       {"TMDCollectDatasetURL", nullptr},
       {"TMDFileSetting", &TMDFileSetting::ClassInfo},
@@ -105,11 +110,11 @@ void RegisterProjectClasses() {
       {"TMDCollectMDFiles", &TMDCollectMDFiles::ClassInfo},
       {"TMDFieldAttributeDS", &TMDFieldAttributeDS::ClassInfo},
       {"TMDFieldAttributeDSKO", &TMDFieldAttributeDSKO::ClassInfo},
-      {"TMDVar", nullptr},
+      {"TMDVar", &TMDVar::ClassInfo},
       {"TMDConst", &TMDConst::ClassInfo},
       {"TMDRule", &TMDRule::ClassInfo},
       {"TMDError", &TMDError::ClassInfo},
-      {"TMDCollectVars", nullptr},
+      {"TMDCollectVars", &TMDCollectVars::ClassInfo},
       {"TMDCollectConsts", &TMDCollectConsts::ClassInfo},
       {"TMDCollectErrors", &TMDCollectErrors::ClassInfo},
       {"TMDCollectMasterFiles", &TMDCollectMasterFiles::ClassInfo},
@@ -117,18 +122,18 @@ void RegisterProjectClasses() {
       {"TMDSessionMetadata", &TMDSessionMetadata::ClassInfo},
       {"TMDFileNotExist", &TMDFileNotExist::ClassInfo},
       {"TMDFileForCrasher", &TMDFileForCrasher::ClassInfo},
-      {"TMDCollectTables", nullptr},
-      {"TMDItemTable", nullptr},
-      {"TMDCollectTablesFields", nullptr},
-      {"TMDItemTablesFields", nullptr},
-      {"TMDCollectIndexes", nullptr},
-      {"TMDItemIndex", nullptr},
-      {"TMDCollectIndexKeyExpressions", nullptr},
-      {"TMDItemKeyExpressions", nullptr},
-      {"TMDCollectInstances", nullptr},
+      {"TMDCollectTables", &TMDCollectTables::ClassInfo},
+      {"TMDItemTable", &TMDItemTable::ClassInfo},
+      {"TMDCollectTablesFields", &TMDCollectTablesFields::ClassInfo},
+      {"TMDItemTablesFields", &TMDItemTablesFields::ClassInfo},
+      {"TMDCollectIndexes", &TMDCollectIndexes::ClassInfo},
+      {"TMDItemIndex", &TMDItemIndex::ClassInfo},
+      {"TMDCollectIndexKeyExpressions", &TMDCollectIndexKeyExpressions::ClassInfo},
+      {"TMDItemKeyExpressions", &TMDItemKeyExpressions::ClassInfo},
+      {"TMDCollectInstances", &TMDCollectInstances::ClassInfo},
       {"TMDItemInstance", &TMDItemInstance::ClassInfo},
-      {"TMDCollectIndexLinks", nullptr},
-      {"TMDItemIndexLinks", nullptr},
+      {"TMDCollectIndexLinks", &TMDCollectIndexLinks::ClassInfo},
+      {"TMDItemIndexLinks", &TMDItemIndexLinks::ClassInfo},
       {"TMDCollectFieldKeyLinks", nullptr},
       {"TMDItemFieldKeyLinks", nullptr},
       {"TMDDatasetOptions", &TMDDatasetOptions::ClassInfo},

@@ -16,7 +16,8 @@ TMDProject::TMDProject()
       FMDTambrix(std::make_unique<TMetadataTAMBRIX>()),
       FOperationModes(std::make_unique<TMDOperationModes>()),
       FDBWriteInfo(std::make_unique<TMDDBWriteInfo>()),
-      FListDS(std::make_unique<TMDObj>()) {
+      FListDS(std::make_unique<TMDCollectDS>()),
+      FListDSKO(std::make_unique<TMDCollectDSKO>()) {
   Reset();
 }
 
@@ -35,6 +36,7 @@ void TMDProject::Clean() {
   FSessionInfo->HashValue.clear();
   FDBWriteInfo->Clear();
   FListDS->Clear();
+  FListDSKO->Clear();
 }
 
 TMDDataSet* TMDProject::FindDS(const std::string& AValue) const {
@@ -112,6 +114,7 @@ struct TMDProjectAccess {
       SyProp<&A::FSessionPatamsMTE>("SessionPatamsMTE"),
       SyProp<&A::FSessionInfo>("SessionInfo"),
       SyProp<&A::FListDS>("ListDS"),
+      SyProp<&A::FListDSKO>("ListDSKO"),
       SyProp<&A::FOperationModes>("OperationModes"),
       SyProp<&A::FDBWriteInfo>("DBWriteInfo"),
       SyProp<&A::FMasterStep>("MasterStep"),

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "project/DataSetList.h"
 #include "project/MasterStepStatus.h"
 #include "project/OperationModes.h"
 #include "project/SessionInfo.h"
@@ -43,9 +44,10 @@ class TMDProject : public TMDObj {
   TMetadataTAMBRIX& MDTambrix() { return *FMDTambrix; }
   TMDOperationModes& OperationModes() { return *FOperationModes; }
   TMDDBWriteInfo& DBWriteInfo() { return *FDBWriteInfo; }
-  // The requested data sets (TMDDatasetBase items); owned by the project but
-  // not one of its own children.
-  TMDObj& ListDS() { return *FListDS; }
+  // The requested and the external data sets; owned by the project but not
+  // among its own children.
+  TMDCollectDS& ListDS() { return *FListDS; }
+  TMDCollectDSKO& ListDSKO() { return *FListDSKO; }
 
   // ---- Lookups
   int CountDataSet() const { return FListDS->Count(); }
@@ -111,7 +113,8 @@ class TMDProject : public TMDObj {
   std::unique_ptr<TMetadataTAMBRIX> FMDTambrix;
   std::unique_ptr<TMDOperationModes> FOperationModes;
   std::unique_ptr<TMDDBWriteInfo> FDBWriteInfo;
-  std::unique_ptr<TMDObj> FListDS;
+  std::unique_ptr<TMDCollectDS> FListDS;
+  std::unique_ptr<TMDCollectDSKO> FListDSKO;
   std::string FMetadataFileName;
   std::string FHashCfgFileInClass;
   bool fStopCheckFile = false;
