@@ -2,6 +2,8 @@
 
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "project/DataSet.h"
+#include "project/ProjectSessionFace.h"
+#include "session/ControlSession.h"
 #include "platform/StrFormat.h"
 #include "project/base/Exceptions.h"
 #include "services/AppParams.h"
@@ -17,7 +19,9 @@ TMDProject::TMDProject()
       FOperationModes(std::make_unique<TMDOperationModes>()),
       FDBWriteInfo(std::make_unique<TMDDBWriteInfo>()),
       FListDS(std::make_unique<TMDCollectDS>()),
-      FListDSKO(std::make_unique<TMDCollectDSKO>()) {
+      FListDSKO(std::make_unique<TMDCollectDSKO>()),
+      FOperationMetadata(std::make_unique<TOperationMetadata>(*FMDTambrix)),
+      FSessionFace(MakeProjectSessionFace(*this)) {
   Reset();
 }
 

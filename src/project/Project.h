@@ -22,8 +22,11 @@
 
 namespace zavek {
 
+class IProjectLinks;
+class ISessionProject;
 class TMetadataTAMBRIX;
 class TMDDataSet;
+class TOperationMetadata;
 class TShellNotification;
 
 // The main form's message that closes the active modal form and reopens the
@@ -81,6 +84,35 @@ class TMDProject : public TMDObj {
   // Builds the project from the facade's loaded metadata.
   void BuildMDTambrix();
 
+  // ---- Control run
+  // The operation links as a run sees them (not owned); nullptr: none.
+  IProjectLinks* Links = nullptr;
+  // The session runner over the project's facade.
+  TOperationMetadata& OperationMetadata() { return *FOperationMetadata; }
+  // The project as the session sees it.
+  ISessionProject& SessionFace() { return *FSessionFace; }
+  // Writes the CFG copy, loads it and hands the run-time objects what the
+  // project knows; runs once per run. False when the preparation failed
+  // (logged and shown) or was declined.
+  bool PrepareRun();
+  bool Run(bool WithPrepare);
+  // Saves the session's service files once per run; a second call in the
+  // same run saves nothing, a third saves again.
+  void CalcResult();
+  // The loaded metadata's session parameters take the protocol switches.
+  void InitSeansParam();
+  // Every linked file has its computed hash; with AddToLog each one missing
+  // is logged, else the first ends the walk.
+  bool CheckHashInSession(bool AddToLog);
+  // The project's CFG rows, regenerated on every read.
+  TCfgRows ResultMetaData() const;
+  // The rows as an 8-bit CFG file with CR LF line ends.
+  void SaveAsCFG(const std::string& AFileName, bool WithoutDisabledLinks);
+  // The folder of the executable's "mdata.dat".
+  static std::string CfgCopyFileName();
+  bool IsPrepared() const { return FIsPrepared; }
+  bool IsCalcResult() const { return fCalcResult; }
+
   // ---- CFG watch
   void LockControlFile();
   void UnLockControlFile();
@@ -115,6 +147,10 @@ class TMDProject : public TMDObj {
   std::unique_ptr<TMDDBWriteInfo> FDBWriteInfo;
   std::unique_ptr<TMDCollectDS> FListDS;
   std::unique_ptr<TMDCollectDSKO> FListDSKO;
+  std::unique_ptr<TOperationMetadata> FOperationMetadata;
+  std::unique_ptr<ISessionProject> FSessionFace;
+  bool FIsPrepared = false;
+  bool fCalcResult = false;
   std::string FMetadataFileName;
   std::string FHashCfgFileInClass;
   bool fStopCheckFile = false;

@@ -8,6 +8,7 @@
 
 namespace zavek {
 
+class TMDCarrierSession;
 class TMDProject;
 
 // How a new session treats what the previous one loaded.
@@ -23,6 +24,8 @@ class IProjectApplication {
   virtual void NewSession(TNewSessionMode Mode) = 0;
   // The loaded file name of the application's metadata facade.
   virtual void SetLoadedCfgFileName(const std::string& FileName) = 0;
+  // The carriers of the session (their request register); nullptr: none.
+  virtual TMDCarrierSession* CarrierSession() = 0;
 };
 
 // The installed application (not owned), or nullptr.

@@ -20,6 +20,7 @@ class TFakeProjectApplication final : public IProjectApplication {
   bool CarrierSessionHasFiles() override { return HasFiles; }
   void NewSession(TNewSessionMode Mode) override { NewSessions.push_back(Mode); }
   void SetLoadedCfgFileName(const std::string& FileName) override { LoadedCfg = FileName; }
+  TMDCarrierSession* CarrierSession() override { return nullptr; }
 
   TMDProject* Project;
   bool HasFiles = false;
