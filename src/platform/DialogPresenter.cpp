@@ -38,9 +38,11 @@ int ButtonResult(unsigned button) {
 
 int DefaultAnswer(const TTaskMessage& msg) {
   if (msg.DefaultResult != mrNone) return msg.DefaultResult;
+  for (const auto& c : msg.CustomButtons)
+    if (c.IsDefault) return c.Result;
   for (const auto& b : kButtons)
     if (msg.Buttons & b.Button) return b.Result;
-  return mrNone;
+  return msg.CustomButtons.empty() ? mrNone : msg.CustomButtons.front().Result;
 }
 
 int ConsoleDialogPresenter::ShowTaskMessage(const TTaskMessage& msg) {
@@ -48,6 +50,7 @@ int ConsoleDialogPresenter::ShowTaskMessage(const TTaskMessage& msg) {
   std::string line = caption;
   if (!msg.Title.empty()) line += ": " + msg.Title;
   line += "\n" + msg.Text;
+  for (const auto& c : msg.CustomButtons) line += "\n[" + c.Caption + "]";
   std::fprintf(stderr, "%s\n", line.c_str());
   LogText(line);
   return DefaultAnswer(msg);

@@ -3,6 +3,7 @@
 // dialogs; batch and silent runs and tests answer them on the console without
 // waiting, so an unattended run never stops for a person.
 #include <string>
+#include <vector>
 
 namespace zavek {
 
@@ -16,6 +17,14 @@ enum TModalResult : int {
   mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7, mrClose = 8
 };
 
+// A button of the dialog's own (beside or instead of the common ones): its
+// caption, the modal result it gives, and whether it is the default.
+struct TTaskCustomButton {
+  std::string Caption;
+  int Result = mrNone;
+  bool IsDefault = false;
+};
+
 struct TTaskMessage {
   std::string Caption;  // empty: the kind's own caption
   std::string Text;
@@ -25,13 +34,18 @@ struct TTaskMessage {
   // The answer an unattended run gives; mrNone means the first button of the
   // set in the order Да, Нет, ОК, Отмена, Прервать, Повторить, Пропустить, Закрыть.
   int DefaultResult = mrNone;
+  // Shown after the common buttons; the default custom button's result is
+  // the unattended answer unless DefaultResult is set.
+  std::vector<TTaskCustomButton> CustomButtons;
 };
 
 // "Предупреждение", "Ошибка", "Информация", "Подтверждение" for the kinds 0 to 3.
 const char* TaskMessageCaption(int kind);
 // The modal result of one button; mrNone for an unknown bit.
 int ButtonResult(unsigned button);
-// The answer an unattended run gives to the message.
+// The answer an unattended run gives to the message: DefaultResult, else the
+// default custom button, else the first common button, else the first custom
+// button.
 int DefaultAnswer(const TTaskMessage& msg);
 
 class DialogPresenter {

@@ -23,6 +23,11 @@ bool RemoveFileEntry(const std::string& path, std::string& error) {
   return Fail(error, errno);
 }
 
+bool AddNameNoReplace(const std::string& path, const std::string& newName, std::string& error) {
+  if (::link(path.c_str(), newName.c_str()) == 0) return true;
+  return Fail(error, errno);
+}
+
 bool RemoveEmptyFolder(const std::string& path, std::string& error) {
   if (::rmdir(path.c_str()) == 0) return true;
   return Fail(error, errno);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace zavek {
 namespace {
 
@@ -10,16 +12,24 @@ TEST(DialogPresenter, UnattendedAnswerIsTheFirstButtonOrTheGivenDefault) {
     unsigned buttons;
     int defaultResult;
     int expected;
+    std::vector<TTaskCustomButton> custom = {};
   };
   const Case cases[] = {
       {tbYes | tbNo, mrNone, mrYes},      {tbNo | tbCancel, mrNone, mrNo},   {tbOk, mrNone, mrOk},
       {tbRetry | tbClose, mrNone, mrRetry}, {tbYes | tbNo, mrNo, mrNo},      {0, mrNone, mrNone},
+      // The dialog's own buttons: the default one wins over common ones,
+      // the first one answers when nothing else would.
+      {tbCancel, mrNone, mrIgnore, {{"Продолжить", mrYes, false}, {"Перезапустить", mrIgnore, true}}},
+      {0, mrNone, mrYes, {{"Продолжить", mrYes, false}, {"Перезапустить", mrIgnore, false}}},
+      {tbCancel, mrNone, mrCancel, {{"Продолжить", mrYes, false}}},
+      {0, mrNo, mrNo, {{"Продолжить", mrYes, true}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.buttons);
     TTaskMessage msg;
     msg.Buttons = c.buttons;
     msg.DefaultResult = c.defaultResult;
+    msg.CustomButtons = c.custom;
     msg.Text = "Продолжить?";
     EXPECT_EQ(ConsoleDialogPresenter().ShowTaskMessage(msg), c.expected);
   }

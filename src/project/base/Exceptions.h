@@ -151,4 +151,11 @@ class EMissingFile : public Exception {
   using Exception::Exception;
 };
 
+// A CFG file could not be loaded into a project; the text names the file and
+// where the details were logged (in a batch run: the inner message alone).
+class TErrorLoadCFGException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 }  // namespace zavek

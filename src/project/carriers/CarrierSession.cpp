@@ -15,6 +15,7 @@ ICarrierApplication* CarrierApplication() { return gApp.load(); }
 void SetCarrierApplication(ICarrierApplication* App) { gApp.store(App); }
 
 void SetMainThreadQueue(TMessageQueue* Queue) { gMainQueue.store(Queue); }
+TMessageQueue* MainThreadQueue() { return gMainQueue.load(); }
 
 void RunOnMainThread(const std::function<void()>& Call) {
   TMessageQueue* q = gMainQueue.load();

@@ -59,6 +59,7 @@ void SetCarrierApplication(ICarrierApplication* App);
 
 // The main thread's queue (not owned); nullptr: events run on the caller.
 void SetMainThreadQueue(TMessageQueue* Queue);
+TMessageQueue* MainThreadQueue();
 // Runs the call on the main thread and waits for it. A call from the main
 // thread, or with no queue installed, runs at once; a stopped queue drops it.
 void RunOnMainThread(const std::function<void()>& Call);

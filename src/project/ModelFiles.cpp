@@ -1,0 +1,147 @@
+#include "project/ModelFiles.h"
+
+#include "Common/Sy/SyDocument.h"
+#include "Common/Sy/SyRegistry.h"
+#include "platform/FileOps.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "platform/StrFormat.h"
+#include "project/ConstList.h"
+#include "project/DataSet.h"
+#include "project/DataSetList.h"
+#include "project/IndexList.h"
+#include "project/InstanceList.h"
+#include "project/TableList.h"
+#include "project/VarList.h"
+#include "project/FieldAttribute.h"
+#include "project/FileSetting.h"
+#include "project/MessageList.h"
+#include "project/OperationModes.h"
+#include "project/Project.h"
+#include "project/RuleList.h"
+#include "project/SessionMetadata.h"
+#include "project/base/Exceptions.h"
+#include "project/carriers/MDCarrier.h"
+#include "project/carriers/MDFile.h"
+#include "project/carriers/MasterFileLink.h"
+#include "services/Dialogs.h"
+#include "services/ZavekLog.h"
+
+namespace zavek {
+
+namespace {
+
+void CheckAccess(const std::string& FileName) {
+  if (!WaitFileAccessible(FileName)) throw ExceptionAccessDenied(StrFormat("Отсутствует доступ к файлу %s", FileName.c_str()));
+}
+
+// Keeps the file about to be replaced as "old_<name>". A backup already
+// there is left alone, the older state being the one worth keeping; the
+// file itself stays in place until the new one is renamed over it.
+void KeepBackup(const std::string& FileName) {
+  if (!IsExistingFile(FileName)) return;
+  std::string error;
+  (void)AddNameNoReplace(FileName, ExtractFilePath(FileName) + "old_" + ExtractFileName(FileName), error);
+}
+
+}  // namespace
+
+void SaveModelToXmlFile(const std::string& FileName, TMDObj& Obj, const std::string& RootName) {
+  try {
+    CheckAccess(FileName);
+    KeepBackup(FileName);
+    // The old content is not read: a damaged file must not stop its own
+    // replacement, and the tree is cleared before the object is written.
+    TSyXmlFile doc(FileName, RootName.empty() ? Obj.ClassType()->Name : RootName, false);
+    Obj.SaveToTree(doc.RootNode());
+    doc.UpdateFile();
+  } catch (const std::exception& e) {
+    throw Exception(StrFormat("Сбой сохранения модели в файл. %s", e.what()));
+  }
+}
+
+std::string LoadModelFromXmlFile(const std::string& FileName, TMDObj& Obj) {
+  CheckAccess(FileName);
+  if (!IsExistingFile(FileName)) return StrFormat("Файл %s не найден", FileName.c_str());
+  try {
+    TSyXmlFile doc(FileName, Obj.ClassType()->Name, true);
+    Obj.LoadFromTree(doc.RootNode());
+    // Only a tree that was read whole goes back to the file.
+    doc.UpdateFile();
+  } catch (const std::exception& e) {
+    LogMsg(e.what());
+    throw;
+  }
+  return {};
+}
+
+void RegisterProjectClasses() {
+  // In the program's order; nullptr marks a class that is not built yet.
+  struct TEntry {
+    const char* Name;
+    TSyClass Class;
+  };
+  static const TEntry kClasses[] = {
+      {"TMDVirtualDatasetKOURL", nullptr},
+      {"TMDVirtualDatasetURL", nullptr},
+      {"TMDDatasetKOURLFake", nullptr},
+      {"TMDDatasetBaseURLFake", nullptr},
+      {"TMDProject", &TMDProject::ClassInfo},
+      {"TMDDataSet", &TMDDataSet::ClassInfo},
+      {"TMDDatasetBase", &TMDDatasetBase::ClassInfo},
+      {"TMDDataSetKO", nullptr},
+      {"TMDDatasetURL", nullptr},
+      {"TMDRequestInfo", &TMDRequestInfo::ClassInfo},
+      {"TMDField", &TMDField::ClassInfo},
+      {"TMDFieldLink", nullptr},
+      {"TMDFieldURL", nullptr},
+      {"TMDDSLink", nullptr},
+      {"TMDCollectDS", &TMDCollectDS::ClassInfo},
+      {"TMDCollectDSKO", &TMDCollectDSKO::ClassInfo},
+      {"TMDCollectResourceDSKO", nullptr},
+      {"TMDCollectDatasetURL", nullptr},
+      {"TMDFileSetting", &TMDFileSetting::ClassInfo},
+      {"TMDMasterFileLink", &TMDMasterFileLink::ClassInfo},
+      {"TMDCollectCarrier", &TMDCollectCarrier::ClassInfo},
+      {"TMDCarrier", &TMDCarrier::ClassInfo},
+      {"TMDFile", &TMDFile::ClassInfo},
+      {"TMDFileLink", &TMDFileLink::ClassInfo},
+      {"TMDCollectFiles", &TMDCollectFiles::ClassInfo},
+      {"TMDCollectMDFiles", &TMDCollectMDFiles::ClassInfo},
+      {"TMDFieldAttributeDS", &TMDFieldAttributeDS::ClassInfo},
+      {"TMDFieldAttributeDSKO", &TMDFieldAttributeDSKO::ClassInfo},
+      {"TMDVar", &TMDVar::ClassInfo},
+      {"TMDConst", &TMDConst::ClassInfo},
+      {"TMDRule", &TMDRule::ClassInfo},
+      {"TMDError", &TMDError::ClassInfo},
+      {"TMDCollectVars", &TMDCollectVars::ClassInfo},
+      {"TMDCollectConsts", &TMDCollectConsts::ClassInfo},
+      {"TMDCollectErrors", &TMDCollectErrors::ClassInfo},
+      {"TMDCollectMasterFiles", &TMDCollectMasterFiles::ClassInfo},
+      {"TMDCarrierSession", &TMDCarrierSession::ClassInfo},
+      {"TMDSessionMetadata", &TMDSessionMetadata::ClassInfo},
+      {"TMDFileNotExist", &TMDFileNotExist::ClassInfo},
+      {"TMDFileForCrasher", &TMDFileForCrasher::ClassInfo},
+      {"TMDCollectTables", &TMDCollectTables::ClassInfo},
+      {"TMDItemTable", &TMDItemTable::ClassInfo},
+      {"TMDCollectTablesFields", &TMDCollectTablesFields::ClassInfo},
+      {"TMDItemTablesFields", &TMDItemTablesFields::ClassInfo},
+      {"TMDCollectIndexes", &TMDCollectIndexes::ClassInfo},
+      {"TMDItemIndex", &TMDItemIndex::ClassInfo},
+      {"TMDCollectIndexKeyExpressions", &TMDCollectIndexKeyExpressions::ClassInfo},
+      {"TMDItemKeyExpressions", &TMDItemKeyExpressions::ClassInfo},
+      {"TMDCollectInstances", &TMDCollectInstances::ClassInfo},
+      {"TMDItemInstance", &TMDItemInstance::ClassInfo},
+      {"TMDCollectIndexLinks", &TMDCollectIndexLinks::ClassInfo},
+      {"TMDItemIndexLinks", &TMDItemIndexLinks::ClassInfo},
+      {"TMDCollectFieldKeyLinks", nullptr},
+      {"TMDItemFieldKeyLinks", nullptr},
+      {"TMDDatasetOptions", &TMDDatasetOptions::ClassInfo},
+      {"TMDOperationModes", &TMDOperationModes::ClassInfo},
+      {"TMDRequestInfo", &TMDRequestInfo::ClassInfo},
+  };
+  for (const TEntry& e : kClasses)
+    if (e.Class) RegisterSyClass(e.Class, e.Name);
+}
+
+}  // namespace zavek

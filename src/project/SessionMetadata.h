@@ -1,0 +1,63 @@
+#pragma once
+// The owners of the files a session keeps: the session's project
+// ("Project.xml" in the program folder, with a copy as last loaded to tell
+// whether it changed) and the carriers of the session ("ReestrQuery.xml").
+#include <memory>
+#include <string>
+
+#include "project/Project.h"
+#include "project/carriers/MDCarrier.h"
+
+namespace zavek {
+
+class TMDSessionMetadata : public TMDObj {
+ public:
+  static const TSyClassInfo ClassInfo;
+  TSyClass ClassType() const override { return &ClassInfo; }
+  TMDSessionMetadata();
+
+  TMDProject& ProjectLink() { return *FProjectLink; }
+  TMDProject& ProjectLinkOriginal() { return *FProjectLinkOriginal; }
+  const std::string& ProjectFilePath() const { return FProjectFilePath; }
+  std::string ProjectPath;
+
+  // "Project.xml" of the program folder.
+  static std::string ProjectFileName();
+  // Reads "Project.xml" into a project that has no data sets yet; false when
+  // the file could not be read (the project then keeps what was read before
+  // the failure and the file stays as it was).
+  bool LoadProject();
+  void SaveProject();
+  // The project has at least one requested data set.
+  bool IsProjectLoaded() const;
+  // Loaded, and some persisted property differs from the copy as loaded.
+  bool IsProjectChanged();
+
+ private:
+  friend struct TMDSessionMetadataAccess;
+  std::unique_ptr<TMDProject> FProjectLink;
+  std::unique_ptr<TMDProject> FProjectLinkOriginal;
+  std::string FProjectFilePath;
+};
+
+class TMDCarrierSession : public TMDObj {
+ public:
+  static const TSyClassInfo ClassInfo;
+  TSyClass ClassType() const override { return &ClassInfo; }
+  TMDCarrierSession() : FCollectCarrier(std::make_unique<TMDCollectCarrier>()) {}
+
+  TMDCollectCarrier& CollectCarrier() { return *FCollectCarrier; }
+  // Some carrier holds files.
+  bool IsFileExists() const;
+  // A missing file raises "Файл не найден: <name>".
+  void LoadListQuery(const std::string& sFileName);
+  // "ReestrQuery.xml" in Path (which must be an existing folder: "Путь не
+  // найден: <path>"), or in the program folder when Path is empty.
+  void SaveListQuery(const std::string& Path = {});
+
+ private:
+  friend struct TMDCarrierSessionAccess;
+  std::unique_ptr<TMDCollectCarrier> FCollectCarrier;
+};
+
+}  // namespace zavek

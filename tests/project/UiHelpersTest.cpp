@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ProjectTestSupport.h"
+#include "project/TrackTaskDialog.h"
+#include "project/WorkAnimate.h"
+
+namespace zavek {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(WorkAnimate, ThePanelWidensForLongCaptions) {
+  struct Case {
+    int caption, panel;
+  };
+  for (const Case& c : {Case{0, 225}, Case{175, 225}, Case{176, 251}, Case{300, 375}}) {
+    SCOPED_TRACE(c.caption);
+    EXPECT_EQ(WorkAnimatePanelWidth(c.caption), c.panel);
+  }
+  EXPECT_EQ(ElapsedText(3723999), "01:02:03");
+}
+
+// Records what the animation drew, all on the main thread.
+struct TRecordingHook final : IWorkAnimateHook {
+  bool Can = true;
+  int Shown = 0, Hidden = 0, Width = 0;
+  std::vector<std::string> Captions;
+  std::thread::id Main = std::this_thread::get_id();
+  bool OffMain = false;
+  void Check() { OffMain |= std::this_thread::get_id() != Main; }
+  bool CanAnimate() override { return Check(), Can; }
+  void ShowPanel() override { Check(), ++Shown; }
+  int CaptionWidth(const std::string& c) override { return Check(), static_cast<int>(c.size()) * 10; }
+  void SetPanelWidth(int w) override { Check(), Width = w; }
+  void DrawFrame(const std::string& c, const std::string&, int) override { Check(), Captions.push_back(c); }
+  void HidePanel() override { Check(), ++Hidden; }
+};
+
+struct THookGuard {
+  explicit THookGuard(IWorkAnimateHook* h) { SetWorkAnimateHook(h); }
+  ~THookGuard() {
+    StopWorkAnimate();
+    SetWorkAnimateHook(nullptr);
+  }
+};
+
+TEST(WorkAnimate, OneAnimationWhoseCaptionASecondStartChanges) {
+  TMainThreadGuard main;
+  TRecordingHook hook;
+  THookGuard guard(&hook);
+  StartWorkAnimate(std::string(30, 'a'));  // 300 px
+  StartWorkAnimate("second");
+  main.Queue.ProcessMessagesFor(350ms);
+  ASSERT_TRUE(IsWorkAnimateRunning());
+  StopWorkAnimate();
+  EXPECT_FALSE(IsWorkAnimateRunning());
+  EXPECT_EQ(hook.Shown, 1);
+  EXPECT_EQ(hook.Hidden, 1);
+  ASSERT_GE(hook.Captions.size(), 2u);
+  EXPECT_EQ(hook.Captions.back(), "second");
+  EXPECT_FALSE(hook.OffMain);
+}
+
+TEST(WorkAnimate, NothingStartsWithoutAHookOrAnActiveForm) {
+  TMainThreadGuard main;
+  StartWorkAnimate("no hook");
+  EXPECT_FALSE(IsWorkAnimateRunning());
+  TRecordingHook hook;
+  hook.Can = false;
+  THookGuard guard(&hook);
+  StartWorkAnimate("no form");
+  EXPECT_FALSE(IsWorkAnimateRunning());
+  EXPECT_EQ(hook.Shown, 0);
+}
+
+// A presenter that answers on the main thread only, or fails.
+struct TThreadCheckingPresenter final : DialogPresenter {
+  std::thread::id Main = std::this_thread::get_id();
+  bool Throw = false;
+  int LockSeen = -1;
+  TMDProject* Project = nullptr;
+  explicit TThreadCheckingPresenter(TMDProject* p) : Project(p) { SetDialogPresenter(this); }
+  ~TThreadCheckingPresenter() override { SetDialogPresenter(nullptr); }
+  int ShowTaskMessage(const TTaskMessage&) override {
+    EXPECT_EQ(std::this_thread::get_id(), Main);
+    LockSeen = Project->LockCount();
+    if (Throw) throw std::runtime_error("presenter failed");
+    return mrIgnore;
+  }
+};
+
+TEST(TrackTaskDialog, RunsOnTheMainThreadUnderTheControlFileLock) {
+  for (bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "the presenter throws" : "answered");
+    TMainThreadGuard main;
+    TMDProject project;
+    TFakeProjectApplication app(&project);
+    TThreadCheckingPresenter presenter(&project);
+    presenter.Throw = fails;
+    project.LockControlFile();  // a lock held outside stays held
+    TTrackTaskDialog dlg;
+    dlg.AddButton("Продолжить", mrYes, true);
+    dlg.AddButton("Перезапустить", mrIgnore, false);
+    std::atomic<bool> done{false};
+    bool threw = false, ran = false;
+    std::thread worker([&] {
+      try {
+        ran = dlg.Execute();
+      } catch (const std::exception&) {
+        threw = true;
+      }
+      done = true;
+      main.Queue.Wake();
+    });
+    main.Queue.ProcessUntil([&] { return done.load(); });
+    worker.join();
+    EXPECT_EQ(presenter.LockSeen, 2);
+    EXPECT_EQ(project.LockCount(), 1);
+    EXPECT_EQ(threw, fails);
+    if (!fails) {
+      EXPECT_TRUE(ran);
+      ASSERT_NE(dlg.Button(), nullptr);
+      EXPECT_EQ(dlg.Button()->Caption, "Перезапустить");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zavek
