@@ -25,6 +25,8 @@ const char* const kWorkingDirs[8] = {"Temp/", "Out/", "Data/", "Metadata/", "Spr
 namespace {
 
 std::atomic<bool> gTempCleanUp{false};
+// Prepared and not yet closed down: the close-down runs once per preparation.
+std::atomic<bool> gEnvironmentUp{false};
 std::string gStartFolder;
 
 constexpr const char* kLogBusyText =
@@ -82,6 +84,7 @@ bool InitProgramEnvironment(const std::vector<std::string>& args, TExitCode* ref
       LogMsg(text);
       return refuse(dynamic_cast<const EProgramAlreadyRunning*>(&e) ? ecAlreadyRunning : ecStartFailed);
     }
+    gEnvironmentUp.store(true);
     if (p.MetadataDef) p.MetadataDef = PrepareMetadataDefault(true, p.MetadataVer, ProgramFolder());
     return true;
   } catch (const EProgramStop&) {
@@ -93,6 +96,7 @@ bool InitProgramEnvironment(const std::vector<std::string>& args, TExitCode* ref
 }
 
 void DoneProgramEnvironment() {
+  if (!gEnvironmentUp.exchange(false)) return;
   TAppParams& p = GetAppParams();
   try {
     if (p.ZavekINISave) AppINIRoot().Save();

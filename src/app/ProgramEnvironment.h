@@ -32,7 +32,8 @@ bool InitProgramEnvironment(const std::vector<std::string>& args, TExitCode* ref
 
 // Saves the parameters file as "ZAVEKINI.xml" when "-AIS" asked for it,
 // removes the "Temp" folder when a batch run unpacked into it, and stops the
-// program log. Never raises: the close-down runs on failure paths too.
+// program log. Never raises: the close-down runs on failure paths too. Runs
+// once for each prepared environment; a second call does nothing.
 void DoneProgramEnvironment();
 
 // Set by a batch run that unpacks an archive into "Temp": the folder goes at

@@ -127,6 +127,11 @@ int RunProgram(const std::vector<std::string>& args) {
   p.ProtocolNesOff = false;
   TExitCode refusal = ecStartFailed;
   if (!InitProgramEnvironment(args, &refusal)) return refusal;
+  // A stop raised by a later step still closes the environment: the log
+  // gets its stop record.
+  struct TEnvironmentCloser {
+    ~TEnvironmentCloser() { DoneProgramEnvironment(); }
+  } closer;
   ProgramServicesInstall();
   p.BeginUpdate();
   const int status = RunStartMode();

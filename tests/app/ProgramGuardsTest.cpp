@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "app/ProgramRun.h"
 #include "platform/FileIO.h"
 #include "services/ServicesTestSupport.h"
 
@@ -93,6 +94,27 @@ TEST(SleepInhibitor, NeverStopsTheProgram) {
   TSleepInhibitor inhibitor;
   if (!std::filesystem::exists("/run/systemd/system")) {
     EXPECT_FALSE(inhibitor.Active());
+  }
+}
+
+}  // namespace
+}  // namespace zavek
+
+namespace zavek {
+namespace {
+
+TEST(StartSwitches, ASwitchIsADashOrSlashAndItsNameInAnyCase) {
+  struct Case {
+    std::vector<std::string> Args;
+    bool Present;
+  };
+  const Case cases[] = {
+      {{"-AUTO"}, true},   {{"/auto"}, true},  {{"x", "-Auto"}, true}, {{"AUTO"}, false},
+      {{"-AUTOX"}, false}, {{"-"}, false},     {{"--AUTO"}, false},    {{}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Args.empty() ? "" : c.Args.back());
+    EXPECT_EQ(HasSwitch(c.Args, "AUTO"), c.Present);
   }
 }
 
