@@ -1,6 +1,7 @@
 #include "app/ProgramStartUp.h"
 
 #include "Common/strdll/StrDll.h"
+#include "integrity/archive/ArchiveManager.h"
 #include "logging/Logger2.h"
 #include "logging/LoggerDelimiters.h"
 #include "metadata/catalog/CatalogueStartup.h"
@@ -21,7 +22,7 @@
 
 namespace zavek {
 
-bool ProgramStartUp() {
+bool ProgramLibrariesLoad() {
   InitMetadataCatalogues();
   InitMDIHist();
   SetProgramFormatSettings();
@@ -36,6 +37,10 @@ bool ProgramStartUp() {
     BufferLibraryFree();
     return false;
   }
+  return true;
+}
+
+void ProgramServicesInstall() {
   InitReservedErrors();
   // The model compiles rules and variables through the rule engine, the
   // reader builds the model through the section builders, the facade and the
@@ -51,14 +56,18 @@ bool ProgramStartUp() {
   // the metadata prepares its operations through the run-time operations.
   InstallMDEIndexes();
   InstallMDEOperations();
+  // Files linked from archives are read through the one archive manager of
+  // the process.
+  static TArchiveManager archives;
+  SetArchExtrsManager(&archives);
   // Every logger file is written with the delimiters fixed here, so the
   // session logger comes after them.
   LoggerDelimitersLoad(ProgramFolder(), GetAppParams().AutoFile, GetAppParams().ZavekINISet);
   GlobalLogger2Create();
-  return true;
 }
 
 void ProgramShutDown() {
+  SetArchExtrsManager(nullptr);
   // The logger's agents and writers live in the buffer library.
   GlobalLogger2Free();
   UnbindCoverDll();

@@ -140,7 +140,8 @@ bool IsDirWritable(const std::string& folder) {
 bool IsWorkFileExcluded(const std::string& path) {
   const std::string name = AsciiUpperCopy(ExtractFileName(path));
   const std::string folder = ToSlashes(ExtractFilePath(path));
-  for (const char* part : {"ZAVEK.EXE", "ZAVEK_DLL.LOG", "DLL", "ZAVEK.LOG"})
+  // The installation's lock file is held by the running program itself.
+  for (const char* part : {"ZAVEK.EXE", "ZAVEK_DLL.LOG", "DLL", "ZAVEK.LOG", "{91E43ACC-329A-47D0-92A3-704680D30158}.LOCK"})
     if (name.find(part) != std::string::npos) return true;
   // The program's own executable and shared libraries under their Linux names.
   if (name == "ZAVEK" || (name.size() > 3 && name.ends_with(".SO")) || name.find(".SO.") != std::string::npos)

@@ -36,7 +36,7 @@ bool FileExistsAndWritable(const std::string& path);
 // True for a missing folder; otherwise a probe file can be made and removed.
 bool IsDirWritable(const std::string& folder);
 // The program's own files that the checks leave out: the executable, its
-// libraries, its logs and the "ПУРЦБ" folders.
+// libraries, its logs, its lock file and the "ПУРЦБ" folders.
 bool IsWorkFileExcluded(const std::string& path);
 
 // ---- Retry-or-stop prompts ("Повторить" checks again, anything else: False)

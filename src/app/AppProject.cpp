@@ -1,0 +1,41 @@
+#include "app/AppProject.h"
+
+#include <mutex>
+
+#include "platform/FileIO.h"
+#include "platform/StrFormat.h"
+#include "services/FileRoutines.h"
+#include "services/ZavekLog.h"
+
+namespace zavek {
+
+namespace {
+
+std::mutex gFactoryLock;
+TAppProjectFactory gFactory;
+
+}  // namespace
+
+void SetAppProjectFactory(TAppProjectFactory factory) {
+  std::lock_guard lock(gFactoryLock);
+  gFactory = std::move(factory);
+}
+
+std::unique_ptr<IAppProject> NewAppProject() {
+  std::lock_guard lock(gFactoryLock);
+  if (gFactory) return gFactory();
+  return std::make_unique<TCfgFileProject>();
+}
+
+bool TCfgFileProject::LoadMetadataTambrix(const std::string& cfgFile) {
+  if (!FileExists(cfgFile)) {
+    LogMsg(StrFormat("Файл не найден \"%s\".", cfgFile.c_str()));
+    return false;
+  }
+  FCfgFile = cfgFile;
+  return true;
+}
+
+void TCfgFileProject::SaveAsCFG(const std::string& fileName) { WriteFileAtomic(fileName, ReadWholeFile(FCfgFile)); }
+
+}  // namespace zavek

@@ -1,0 +1,59 @@
+#pragma once
+// What the application object and the batch run need of the current project:
+// load a CFG into it, build its model, write the project's own copy of the
+// CFG, and read or clean its service files. The project area implements it;
+// until a project is plugged in, the program works on the CFG file itself
+// (TCfgFileProject): the copy is the file as it stands.
+//
+//   SetAppProjectFactory([] { return std::make_unique<TProjectAdapter>(); });
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace zavek {
+
+class IAppProject {
+ public:
+  virtual ~IAppProject() = default;
+  // Empties the project for a new session.
+  virtual void Clean() = 0;
+  // False when the project refuses the CFG; the loader has said why.
+  virtual bool LoadMetadataTambrix(const std::string& cfgFile) = 0;
+  // The project's model from the loaded metadata.
+  virtual void BuildMDTambrix() = 0;
+  // Writes the project as a CFG file.
+  virtual void SaveAsCFG(const std::string& fileName) = 0;
+  // Loads "OperationModes.xml" into the operation modes; false when the file
+  // is damaged. A missing file is no failure.
+  virtual bool LoadOperationModes(const std::string& fileName) = 0;
+  // Loads the project file of the session; false when it is damaged.
+  virtual bool LoadProject() = 0;
+  // The project file's name, for the list of damaged service files.
+  virtual std::string ProjectFileName() const = 0;
+};
+
+using TAppProjectFactory = std::function<std::unique_ptr<IAppProject>()>;
+// The project area installs its maker at start-up; nullptr brings back the
+// CFG-file project.
+void SetAppProjectFactory(TAppProjectFactory factory);
+std::unique_ptr<IAppProject> NewAppProject();
+
+// The project of a program without the project area: the loaded CFG is the
+// file itself, read through the metadata facade of the run.
+class TCfgFileProject final : public IAppProject {
+ public:
+  void Clean() override { FCfgFile.clear(); }
+  // The file must exist and be readable.
+  bool LoadMetadataTambrix(const std::string& cfgFile) override;
+  void BuildMDTambrix() override {}
+  // A byte copy of the loaded file, written through a temporary sibling.
+  void SaveAsCFG(const std::string& fileName) override;
+  bool LoadOperationModes(const std::string&) override { return true; }
+  bool LoadProject() override { return true; }
+  std::string ProjectFileName() const override { return "Project.xml"; }
+
+ private:
+  std::string FCfgFile;
+};
+
+}  // namespace zavek

@@ -1,0 +1,256 @@
+#include "app/ApplicationInit.h"
+
+#include <atomic>
+
+#include "platform/Exception.h"
+#include "platform/FileIO.h"
+#include "platform/FileOps.h"
+#include "platform/MessageQueue.h"
+#include "platform/StrFormat.h"
+#include "services/AppParams.h"
+#include "services/FileRoutines.h"
+#include "services/LibraryLoad.h"
+#include "services/ZavekLog.h"
+
+namespace zavek {
+
+namespace {
+
+std::atomic<TMDApplicationInit*> gInstance{nullptr};
+std::atomic<int32_t> gUpdateNestingCount{0};
+
+// The resource is among the files this build carries.
+bool IsCarried(const std::string& resourceName) {
+  for (const TEmbeddedFile& f : EmbeddedFiles())
+    if (resourceName == f.ResourceName) return true;
+  return false;
+}
+
+// A carried file of a folder and the text that names it when it cannot be
+// restored.
+struct TCarriedFile {
+  const char* Folder;
+  const char* Name;
+  const char* MissingText;  // "%s": the bare name
+};
+
+constexpr const char* kMissingTemplate = "Отсутствует шаблон протокола %s";
+constexpr const char* kMissingSprav = "Отсутствует справочник кассовых операций %s";
+
+constexpr TCarriedFile kCarriedFiles[] = {
+    {"Forms/", "invtempled.dat", kMissingTemplate},   {"Forms/", "invtemplvnd.dat", kMissingTemplate},
+    {"Forms/", "invtempled_css.dat", kMissingTemplate}, {"Forms/", "invtemplvnd_css.dat", kMissingTemplate},
+    {"Forms/", "logtempl.dat", kMissingTemplate},     {"Forms/", "logtemplp1.dat", kMissingTemplate},
+    {"Forms/", "logtemplp2.dat", kMissingTemplate},   {"Forms/", "logtemplp3.dat", kMissingTemplate},
+    {"Forms/", "logtemplp4.dat", kMissingTemplate},   {"Forms/", "logtemplp5.dat", kMissingTemplate},
+    {"Forms/", "tabtempl.dat", kMissingTemplate},     {"Sprav/", "F202_R.txt", kMissingSprav},
+    {"Sprav/", "GLMX.txt", kMissingSprav},
+};
+
+// The default CFG files and schemas of "Metadata/", by folder.
+struct TDefaultMetadata {
+  const char* Dir;
+  const char* Name;
+  bool DatabaseModesOnly;  // only in the modes that upload to a database
+};
+
+constexpr TDefaultMetadata kDefaultMetadata[] = {
+    {"KO", "4927UMSSQL.cfg", true},          {"KO", "DefaultMSSQL.cfg", true},
+    {"KO", "METADB_MSSQL_Default.XML", true}, {"KO", "METADB_MSSQL_4927U.XML", true},
+    {"KO", "6406u.cfg", false},              {"KO", "Default.cfg", false},
+    {"KO", "Clients.cfg", false},            {"KO", "4927U.cfg", false},
+    {"KO", "MPL_UTF.cfg", false},            {"KO", "MPL_WIN.cfg", false},
+    {"KO", "SERB_SDRB_UTF.cfg", false},      {"KO", "SERB_SDRB_WIN.cfg", false},
+    {"KO", "SNTx_UTF.cfg", false},           {"KO", "SNTx_WIN.cfg", false},
+    {"KO", "STCP_STTR_UTF.cfg", false},      {"KO", "STCP_STTR_WIN.cfg", false},
+    {"ПДН", "PDN_KO_UTF.cfg", false},        {"ПДН", "PDN_KO_WIN.cfg", false},
+    {"ПДН", "PDN_MFO_UTF.cfg", false},       {"ПДН", "PDN_MFO_WIN.cfg", false},
+    {"РЗМФО", "RZMFO_PL.cfg", false},        {"РКТФЛ", "RKTFL_PL (28.11.2024).cfg", false},
+    {"XSD", "LSOp.xsd", false},              {"XSD", "LSOp_6406.xsd", false},
+    {"XSD", "LSOs.xsd", false},              {"XSD", "LSOs_6406.xsd", false},
+    {"XSD", "LSOZ.xsd", false},              {"XSD", "LSOZ_6406.xsd", false},
+    {"XSD", "STL.xsd", false},
+};
+
+// The name without ".", blanks and brackets, letters as they stand.
+std::string StrippedName(const std::string& name) {
+  std::string out;
+  for (char c : name)
+    if (c != '.' && c != ' ' && c != '(' && c != ')') out += c;
+  return out;
+}
+
+std::string UpperAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+void MakeFolder(const std::string& path) {
+  std::string error;
+  MakeFolders(path, error);
+}
+
+}  // namespace
+
+TMDApplicationInit* ApplicationInitInstance() { return gInstance.load(); }
+int32_t UpdateNestingCount() { return gUpdateNestingCount.load(); }
+
+TMDApplicationInit::TMDApplicationInit(TMessageQueue* mainQueue) : FMainQueue(mainQueue) {
+  fStatus = soNone;
+  FProject = NewAppProject();
+  gInstance.store(this);
+  fStatus = soUnknown;
+}
+
+TMDApplicationInit::~TMDApplicationInit() {
+  TMDApplicationInit* self = this;
+  gInstance.compare_exchange_strong(self, nullptr);
+}
+
+IAppProject* TMDApplicationInit::GetCurrProject() {
+  try {
+    return FProject.get();
+  } catch (...) {
+    RaiseWrapped("Ошибка получения текущего проекта TMDApplicationInit.GetCurrProject");
+  }
+}
+
+void TMDApplicationInit::NewProject() { FProject = NewAppProject(); }
+
+void TMDApplicationInit::SetFilesErrorLoad(const std::string& Value) {
+  if (FFilestErrorLoad.empty()) FFilestErrorCount = 0;
+  if (Value == FFilestErrorLoad) return;
+  FFilestErrorLoad = Value;
+  ++FFilestErrorCount;
+}
+
+void TMDApplicationInit::DamagedServiceFile(const std::string& fileName, bool& result) {
+  LogMsg(StrFormat("Служебный файл %s поврежден.\r\nВыполнена очистка текущего сеанса.", fileName.c_str()));
+  std::string error;
+  DeleteFileIfExists(ProgramFolder() + fileName, error);
+  SetFilesErrorLoad(FFilestErrorLoad + "• " + fileName + "\r\n");
+  result = false;
+}
+
+bool TMDApplicationInit::Init(bool LoadProjectXml) {
+  bool result = true;
+  CheckTemplates(false);
+  IAppProject* project = GetCurrProject();
+  const std::string modes = ProgramFolder() + "OperationModes.xml";
+  bool modesLoaded = false;
+  try {
+    modesLoaded = !FileExists(modes) || project->LoadOperationModes(modes);
+  } catch (const std::exception&) {
+    modesLoaded = false;
+  }
+  if (!modesLoaded) DamagedServiceFile("OperationModes.xml", result);
+  const TAppParams& p = GetAppParams();
+  switch (p.AppMode()) {
+    case apmZAVEKTORV:
+      fSessionType = stLvlTORV;
+      break;
+    case apmZAVEKOLM:
+      fSessionType = stLvlOLM;
+      break;
+    default:
+      fSessionType = stLvlKO;
+      if (!p.ConfigLoaded && !p.Embedding && LoadProjectXml) {
+        bool loaded = false;
+        try {
+          loaded = project->LoadProject();
+        } catch (const std::exception&) {
+          loaded = false;
+        }
+        if (!loaded) DamagedServiceFile(project->ProjectFileName(), result);
+      }
+  }
+  return result;
+}
+
+void TMDApplicationInit::RunOnMain(const std::function<void()>& call) {
+  if (!FMainQueue || FMainQueue->IsOwnerThread()) {
+    call();
+    return;
+  }
+  // A stopped queue means the program is ending: nobody is left to show it.
+  (void)FMainQueue->Synchronize(call);
+}
+
+void TMDApplicationInit::BeginProgress(int32_t Max, const std::string& Caption) {
+  if (OnBeginProgress) RunOnMain([&] { OnBeginProgress(Max, Caption); });
+}
+
+void TMDApplicationInit::IncProgress(int32_t Value) {
+  if (OnIncProgress) RunOnMain([&] { OnIncProgress(Value); });
+}
+
+void TMDApplicationInit::EndProgress() {
+  if (OnEndProgress) RunOnMain([&] { OnEndProgress(); });
+}
+
+void TMDApplicationInit::SetCaptionProgress(const std::string& Value, int32_t Max) {
+  if (OnSetCaptionProgress) RunOnMain([&] { OnSetCaptionProgress(Value, Max); });
+}
+
+void TMDApplicationInit::BeginUpdate() {
+  ++gUpdateNestingCount;
+  if (OnBeginUpdate) RunOnMain([&] { OnBeginUpdate(*this); });
+}
+
+void TMDApplicationInit::EndUpdate() {
+  int32_t n = gUpdateNestingCount.load();
+  while (n > 0 && !gUpdateNestingCount.compare_exchange_weak(n, n - 1)) {
+  }
+  if (OnEndUpdate) RunOnMain([&] { OnEndUpdate(*this); });
+}
+
+void TMDApplicationInit::CheckTemplates(bool Replace) {
+  const std::string root = ProgramFolder();
+  MakeFolder(root + "Forms/");
+  for (const TCarriedFile& f : kCarriedFiles) {
+    const std::string path = root + f.Folder + f.Name;
+    if (FileExists(path)) continue;
+    // A file of a part this build does not carry is that part's to bring.
+    if (!IsCarried(ResourceNameOf(f.Name))) continue;
+    MakeFolder(root + f.Folder);
+    if (!zavek::RestoreFileFromResource(path)) throw Exception(StrFormat(f.MissingText, f.Name));
+    LogMsg(StrFormat("Восстановлен файл: %s", path.c_str()));
+  }
+  for (const char* dir : {"ПУРЦБ", "KO", "РКТФЛ"}) MakeFolder(root + "Metadata/" + dir + "/");
+  const bool databaseModes = GetAppParams().AppMode() != apmZAVEKKO;
+  for (const TDefaultMetadata& m : kDefaultMetadata) {
+    if (m.DatabaseModesOnly && !databaseModes) continue;
+    if (std::string(m.Dir) == "XSD") MakeFolder(root + "Metadata/XSD/");
+    if (!IsCarried(UpperAscii("F" + StrippedName(m.Name)))) continue;
+    RestoreFileFromResource(m.Name, m.Dir, Replace);
+  }
+}
+
+void TMDApplicationInit::RestoreFileFromResource(const std::string& ResName, const std::string& DirName,
+                                                 bool Replace) {
+  const std::string root = ProgramFolder();
+  const std::string target = root + "Metadata/" + DirName + "/" + ResName;
+  std::string error;
+  if (Replace) DeleteFileIfExists(target, error);
+  if (!Replace && FileExists(target)) return;
+  const std::string tempDir = root + "Temp/" + DirName + "/";
+  try {
+    MakeFolder(root + "Metadata/" + DirName + "/");
+    MakeFolder(tempDir);
+    // The carried file's resource name is that of the stripped name, which
+    // has no "." left: "F" + the name, upper-cased.
+    const std::string temp = tempDir + "F" + StrippedName(ResName);
+    if (!zavek::RestoreFileFromResource(temp)) throw Exception(StrFormat("Отсутствуют метаданные %s", target.c_str()));
+    // Never over a file that appeared meanwhile: the copy does not replace.
+    if (FileExists(target)) throw Exception(StrFormat("Файл уже существует \"%s\".", target.c_str()));
+    WriteFileAtomic(target, ReadWholeFile(temp));
+    LogMsg(StrFormat("Восстановлен файл: %s", target.c_str()));
+  } catch (...) {
+    ShellDeleteFolder(tempDir);
+    throw;
+  }
+  ShellDeleteFolder(tempDir);
+}
+
+}  // namespace zavek

@@ -1,0 +1,121 @@
+#pragma once
+// The application object: the owner of the current session state (the
+// current project) in every start mode, reached by the batch run, the
+// protocols and the project through ApplicationInitInstance. It checks at
+// start that the templates, reference directories and default CFG files the
+// program carries are present, restores the missing ones, and raises the
+// progress and update events of long work on the main thread whatever thread
+// reports them.
+//
+//   TMDApplicationInit app(&mainQueue);       // publishes itself
+//   if (!app.Init(false)) ShowDamaged(app.FilesErrorLoad());
+//   app.GetCurrProject()->LoadMetadataTambrix(cfg);
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/AppProject.h"
+#include "project/base/RunVocabulary.h"
+
+namespace zavek {
+
+class TMessageQueue;
+
+// The application status (the names of the automation status, plus 8 and 9
+// for a database that the output needs but that is not connected).
+enum TAppStatus : int32_t {
+  soNone = 0,
+  soSelectFolder = 1,
+  soLinkData = 2,
+  soUnknown = 3,
+  soClose = 4,
+  soStartControl = 5,
+  soError = 6,
+  soCanceled = 7,
+};
+
+class TMDApplicationInit {
+ public:
+  using TBeginProgress = std::function<void(int32_t Max, const std::string& Caption)>;
+  using TIncProgress = std::function<void(int32_t Value)>;
+  using TEndProgress = std::function<void()>;
+  using TSetCaptionProgress = std::function<void(const std::string& Value, int32_t Max)>;
+  using TNotifyEvent = std::function<void(TMDApplicationInit& Sender)>;
+
+  // mainQueue: the queue the main thread serves; events raised on another
+  // thread are handed to it and waited for. Without one, every event runs on
+  // the thread that raises it. Publishes the instance and sets Status 3.
+  explicit TMDApplicationInit(TMessageQueue* mainQueue = nullptr);
+  // Withdraws the instance when it is the published one, so nobody reaches
+  // a freed object through ApplicationInitInstance.
+  ~TMDApplicationInit();
+  TMDApplicationInit(const TMDApplicationInit&) = delete;
+  TMDApplicationInit& operator=(const TMDApplicationInit&) = delete;
+
+  // Checks the carried files (CheckTemplates, whose failure passes), loads
+  // the service files of the current project and sets the session type from
+  // the work mode. False when a service file was damaged: it is logged,
+  // removed and listed in FilesErrorLoad.
+  bool Init(bool LoadProjectXml);
+
+  // The current project; raises "Ошибка получения текущего проекта
+  // TMDApplicationInit.GetCurrProject" when it cannot be had.
+  IAppProject* GetCurrProject();
+  // A new project from the installed factory replaces the current one.
+  void NewProject();
+
+  int32_t Status() const { return fStatus; }
+  void SetStatus(int32_t value) { fStatus = value; }
+  enumSessionType SessionType() const { return fSessionType; }
+
+  const std::string& FilesErrorLoad() const { return FFilestErrorLoad; }
+  // An empty stored list restarts the count; a different text replaces it
+  // and counts one more.
+  void SetFilesErrorLoad(const std::string& Value);
+  int32_t FilesErrorCount() const { return FFilestErrorCount; }
+
+  // ---- Events of long work, always run on the main thread.
+  TBeginProgress OnBeginProgress;
+  TIncProgress OnIncProgress;
+  TEndProgress OnEndProgress;
+  TSetCaptionProgress OnSetCaptionProgress;
+  TNotifyEvent OnBeginUpdate;
+  TNotifyEvent OnEndUpdate;
+  void BeginProgress(int32_t Max, const std::string& Caption);
+  void IncProgress(int32_t Value);
+  void EndProgress();
+  void SetCaptionProgress(const std::string& Value, int32_t Max);
+  // Count the open updates (UpdateNestingCount) and raise their events.
+  void BeginUpdate();
+  void EndUpdate();
+
+  // Restores the carried files that are missing: the templates in "Forms/",
+  // the reference directories in "Sprav/", the default CFG files and schemas
+  // in "Metadata/" (those rewritten when Replace). A carried file that cannot
+  // be restored raises "Отсутствует шаблон протокола %s" (or the text of its
+  // kind). Files of parts this build does not carry are left to those parts.
+  static void CheckTemplates(bool Replace);
+  // "Metadata/<DirName>/<ResName>" from the resource "F" + the name without
+  // ".", blanks and brackets, upper-cased. Raises "Отсутствуют метаданные %s"
+  // when there is no such resource or it cannot be written.
+  static void RestoreFileFromResource(const std::string& ResName, const std::string& DirName, bool Replace);
+
+ private:
+  void RunOnMain(const std::function<void()>& call);
+  void DamagedServiceFile(const std::string& fileName, bool& result);
+
+  TMessageQueue* FMainQueue;
+  std::unique_ptr<IAppProject> FProject;
+  enumSessionType fSessionType = stLvlKO;
+  int32_t fStatus = soNone;
+  std::string FFilestErrorLoad;
+  int32_t FFilestErrorCount = 0;
+};
+
+// The published instance; null before the first one and after it is gone.
+TMDApplicationInit* ApplicationInitInstance();
+// The count of open BeginUpdate calls, never below 0.
+int32_t UpdateNestingCount();
+
+}  // namespace zavek

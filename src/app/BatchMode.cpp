@@ -1,0 +1,303 @@
+#include "app/BatchMode.h"
+
+#include "app/ApplicationInit.h"
+#include "app/ProgramEnvironment.h"
+#include "app/SessionTests.h"
+#include "integrity/archive/ArchiveManager.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
+#include "metadata/model/MDODatasetKO.h"
+#include "metadata/model/MDOMetadata.h"
+#include "metadata/model/MDOOperationModes.h"
+#include "metadata/model/MDOSession.h"
+#include "platform/AsciiCase.h"
+#include "platform/FileIO.h"
+#include "platform/StrFormat.h"
+#include "runtime/MDEDataSetKO.h"
+#include "runtime/MDEOperation.h"
+#include "runtime/MDEOperations.h"
+#include "services/AppINI.h"
+#include "services/AppParams.h"
+#include "services/Dialogs.h"
+#include "services/FileRoutines.h"
+#include "services/ZavekLog.h"
+#include "session/ControlSession.h"
+
+namespace zavek {
+
+namespace {
+
+// The text of a parameter read as a Boolean: "True" (any case) or a number
+// other than 0.
+bool ParamAsBool(TMDAppINIParamCode code) {
+  const TMDAppINIParam* p = AppINIRoot().Params().GetParamByCode(code);
+  if (!p) return false;
+  if (AsciiSameText(p->ValS, "true")) return true;
+  if (AsciiSameText(p->ValS, "false") || p->ValS.empty()) return false;
+  return AppParamNumber(p->ValS) != 0;
+}
+
+// The application object of the set-up: the published one in an automation
+// start, otherwise one of its own for the time of the set-up.
+class TSetUpApplication {
+ public:
+  TSetUpApplication() {
+    if (GetAppParams().Embedding && ApplicationInitInstance()) {
+      FApp = ApplicationInitInstance();
+    } else {
+      FOwn = std::make_unique<TMDApplicationInit>();
+      FApp = FOwn.get();
+    }
+  }
+  TMDApplicationInit& operator*() const { return *FApp; }
+  TMDApplicationInit* operator->() const { return FApp; }
+
+ private:
+  std::unique_ptr<TMDApplicationInit> FOwn;
+  TMDApplicationInit* FApp = nullptr;
+};
+
+TMDEOperations* ExecOperations(TMetadataTAMBRIX& md) {
+  return md.Metadata() ? dynamic_cast<TMDEOperations*>(md.Metadata()->OperationsExec()) : nullptr;
+}
+
+}  // namespace
+
+bool TAppAutoInit::AppAutoInit() {
+  try {
+    Prepare();
+    return FMD->Metadata() != nullptr;
+  } catch (const EBatchCfgLoad& e) {
+    throw EBatchCfgLoad(WrapMessage("Сбой чтения конфигурационного файла.", e.what()));
+  } catch (const std::exception& e) {
+    throw Exception(WrapMessage("Сбой инициализации пакетного режима.", e.what()));
+  }
+}
+
+void TAppAutoInit::Prepare() {
+  FDSKOI.clear();
+  LogMsg("СТАРТ инициализации сеанса контроля в пакетном режиме.");
+  const TMDAppINIParam* cfg = AppINIRoot().Params().GetParamByCode(MPR_AUTO_METADATAFILE);
+  if (!cfg || !cfg->FIsSetted) throw Exception("Не указан файл метаданных для сеанса контроля в пакетном режиме.");
+  const std::string cfgFile = cfg->ValS;
+  if (!FileExists(cfgFile)) throw Exception(StrFormat("Файл не найден \"%s\".", cfgFile.c_str()));
+  {
+    TSetUpApplication app;
+    app->Init(false);
+    IAppProject* project = app->GetCurrProject();
+    project->Clean();
+    bool loaded = false;
+    try {
+      loaded = project->LoadMetadataTambrix(cfgFile);
+    } catch (const std::exception& e) {
+      throw EBatchCfgLoad(e.what());
+    }
+    if (!loaded) return;
+    project->BuildMDTambrix();
+    // The session runs on the project's copy of the CFG and names the file
+    // the parameters file gave.
+    const std::string copy = ProgramFolder() + "mdata.dat";
+    project->SaveAsCFG(copy);
+    bool read = false;
+    try {
+      read = FMD->LoadMetadata(copy, true);
+    } catch (const std::exception& e) {
+      throw EBatchCfgLoad(e.what());
+    }
+    if (!read) return;
+    FMD->SetFileNameLoaded(cfgFile);
+  }
+  LinkFiles();
+  SetSessionParams();
+  LogMsg("ФИНИШ инициализации сеанса контроля в пакетном режиме.");
+}
+
+void TAppAutoInit::LinkFiles() {
+  TMDSesINIOperations* entries = AppINIRoot().Operations();
+  TMDEOperations* ops = ExecOperations(*FMD);
+  if (!entries || !ops) return;
+  for (int i = 0; i < entries->Count(); ++i) {
+    auto* entry = dynamic_cast<TMDSesINIOperation*>(entries->Items(i));
+    if (!entry) continue;
+    TMDEOperation* op = ops->ODSByNPP(entry->NPP);
+    if (!op) {
+      LogMsg(StrFormat("Операция с порядковым номером \"%d\" в сеансе не найдена.", entry->NPP));
+      continue;
+    }
+    for (int j = 0; j < entry->Count(); ++j) {
+      auto* dsEntry = dynamic_cast<TMDSesINIDataSetKO*>(entry->Items(j));
+      if (!dsEntry) continue;
+      TMDEDataSetKO* ds = FindDataSetKO(*op, dsEntry->DSKOID);
+      if (!ds) {
+        LogMsg(StrFormat("В операции с порядковым номером \"%d\" описание внешнего набора данных с идентификатором "
+                         "\"%s\" не найдено.",
+                         entry->NPP, dsEntry->DSKOID.c_str()),
+               true);
+        continue;
+      }
+      if (TMDSesINIArchives* archives = dsEntry->GetArchives()) LinkArchives(*ds, *archives);
+      if (auto* files = dsEntry->Child<TMDSesINIFiles>()) LinkPlainFiles(*ds, *files);
+    }
+  }
+}
+
+void TAppAutoInit::LinkArchives(TMDEDataSetKO& DataSet, TMDSesINIArchives& Archives) {
+  const bool checkExists = ParamAsBool(MPR_CHECK_FILEEXISTS);
+  for (int i = 0; i < Archives.Count(); ++i) {
+    auto* arch = dynamic_cast<TMDSesINIArchive*>(Archives.Items(i));
+    if (!arch) continue;
+    if (checkExists && !FileExists(arch->ArchName))
+      throw Exception(StrFormat("Архивный файл \"%s\" не существует.", arch->ArchName.c_str()));
+    auto* files = arch->Child<TMDSesINIFiles>();
+    if (!files) continue;
+    TArchiveManager manager;
+    std::unique_ptr<TArcEntryList> list;
+    if (CheckExtType(arch->ArchName) == aeTarGZ) {
+      // The packed tar is unpacked once into "Temp", which goes at the end
+      // of the run; its members are then read from the tar.
+      SetTempFolderCleanUp(true);
+      const std::string tar = manager.ExtractFile(arch->ArchName, 0, TempDir());
+      if (!tar.empty()) {
+        list = manager.GetFileNamesInArc(tar);
+        arch->ArchName = tar;
+      }
+    } else {
+      list = manager.GetFileNamesInArc(arch->ArchName);
+    }
+    if (!list) throw Exception("Не найдено ни одного годного архиватора, необходимого для данного теста.");
+    for (int j = 0; j < files->Count(); ++j) {
+      auto* file = dynamic_cast<TMDSesINIFile*>(files->Items(j));
+      if (!file) continue;
+      TMDEFileInfo* info = DataSet.Files.Add();
+      TMDEFileAttributes& a = *info->Attrs();
+      a.SetFullName(file->FileName);
+      a.ArchFullName = arch->ArchName;
+      a.ArchGUID = arch->FArchGUID;
+      a.UseArchExtrsManager = true;
+      const TArcEntry* found = nullptr;
+      for (const TArcEntry& e : *list)
+        if (e.Name == file->FileName) {
+          found = &e;
+          break;
+        }
+      if (!found)
+        throw Exception(StrFormat("Файл \"%s\" не найден в архиве \"%s\".", file->FileName.c_str(),
+                                  arch->ArchName.c_str()));
+      a.FileSize = found->Size;
+      a.Prep();
+    }
+  }
+}
+
+void TAppAutoInit::LinkPlainFiles(TMDEDataSetKO& DataSet, TMDSesINIFiles& Files) {
+  const bool checkExists = ParamAsBool(MPR_CHECK_FILEEXISTS);
+  auto check = [&](const std::string& name, const char* text) {
+    if (checkExists && !FileExists(name)) throw Exception(StrFormat(text, name.c_str()));
+  };
+  for (int i = 0; i < Files.Count(); ++i) {
+    auto* file = dynamic_cast<TMDSesINIFile*>(Files.Items(i));
+    if (!file) continue;
+    check(file->FileName, "Указанный как основной файл \"%s\" не существует.");
+    TMDEFileInfo* info = DataSet.Files.Add();
+    info->Attrs()->SetFullName(file->FileName);
+    info->Attrs()->Prep();
+    for (int k = 0; k < file->GetFilesOB().Count(); ++k) {
+      auto* ob = dynamic_cast<TMDSesINIFile*>(file->GetFilesOB().Items(k));
+      if (!ob) continue;
+      check(ob->FileName, "Указанный как обязательный Файл \"%s\" не существует.");
+      TMDEFileAttributes* a = info->FilesOB().Add()->Attrs();
+      a->SetFullName(ob->FileName);
+      a->Prep();
+    }
+    for (int k = 0; k < file->GetFilesVO().Count(); ++k) {
+      auto* vo = dynamic_cast<TMDSesINIFile*>(file->GetFilesVO().Items(k));
+      if (!vo) continue;
+      check(vo->FileName, "Указанный как возможный Файл \"%s\" не существует.");
+      TMDEFileAttributes* a = info->FilesVO().Add()->Attrs();
+      a->SetFullName(vo->FileName);
+      a->Prep();
+    }
+  }
+}
+
+void TAppAutoInit::SetSessionParams() {
+  const TAppParams& p = GetAppParams();
+  TMDOSessionParams& sp = FMD->Metadata()->SessionParams();
+  sp.UsingVersion = uvDECISION_MAKING;
+  sp.ProtocolWarnOn = !p.ProtocolWarnOff;
+  sp.SetProtocolNesootvOn(!p.ProtocolNesOff);
+  sp.ProtocolInformOn = p.ProtocolInformationOn;
+  sp.ProtocolHeader = true;
+  sp.ProtocolPIExist = false;
+  sp.ProtocolDwnLst = true;
+  const bool addDate = FMD->Metadata()->OperationModes().FlagAddDateToTime == efdaSetOn;
+  GlobalDateOraclePrefix() = addDate ? "01.01.1900" : "";
+  GlobalDateMSSQLPrefix() = addDate ? "01.01.1900" : "";
+}
+
+TMDEDataSetKO* TAppAutoInit::FindDataSetKO(TMDEOperation& Operation, const std::string& Id) {
+  try {
+    TMDEDataSetKO* last = nullptr;
+    for (const auto& item : Operation.DataSetsKO()) {
+      TMDEDataSetKO* ds = item.get();
+      if (!ds->DataSetKO() || !AsciiSameText(ds->DataSetKO()->Id, Id)) continue;
+      last = ds;
+      if (std::find(FDSKOI.begin(), FDSKOI.end(), ds) == FDSKOI.end()) {
+        FDSKOI.push_back(ds);
+        return ds;
+      }
+    }
+    return last;
+  } catch (...) {
+    RaiseWrapped(StrFormat("Сбой поиска DSKOInfo для \"%s\".", Id.c_str()));
+  }
+}
+
+bool RunAppAutoInit(TMetadataTAMBRIX& Facade) {
+  TAppAutoInit init;
+  init.Init(Facade);
+  return init.AppAutoInit();
+}
+
+void ShowBatchError(const std::string& Text) {
+  LogMsg(WrapMessage(AppErrorInfo(MER_00016), Text));
+  if (GetAppParams().AlwaysShowSignMsgs()) ShowError(WrapMessage(AppErrorText(MER_00016), Text));
+}
+
+bool StartControlSession(TMetadataTAMBRIX& Facade, bool Silent) { return SessionStart(Facade, Silent, nullptr); }
+
+TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start) {
+  const TAppParams& p = GetAppParams();
+  TMetadataTAMBRIX facade;
+  bool done = false;
+  try {
+    CreateSessionDirectory(true);
+    if (RunAppAutoInit(facade)) {
+      if (!p.ModeSilent || ForceWindow) {
+        // The progress window belongs to the window program, which this
+        // build does not have: the session runs without it.
+        ShowInformation("Окно хода контроля в этой сборке отсутствует: сеанс контроля выполняется без него.");
+      }
+      // A session that ended on an error has left its information: the run
+      // did not do its job, whatever the engine's own result says.
+      done = Start(facade, true) && facade.FSessionErrInfo.empty();
+    }
+  } catch (const EBatchCfgLoad& e) {
+    ShowBatchError(e.what());
+  } catch (const std::exception& e) {
+    facade.FSessionErrInfo = WrapMessage(AppErrorText(MER_00016), e.what());
+    ShowBatchError(e.what());
+  }
+  TExitCode status = done ? ecSuccess : ecBatchFailed;
+  try {
+    if (AppINIRoot().GetTestsExists()) RunSessionTests(OutputDir() + CurrentSessionDir(), facade);
+  } catch (const std::exception& e) {
+    // The result file is missing, so the driver must learn it from the
+    // status; the environment is closed down all the same.
+    LogMsg(e.what());
+    status = ecSelfTestFailed;
+  }
+  DoneProgramEnvironment();
+  return status;
+}
+
+}  // namespace zavek

@@ -1,0 +1,77 @@
+#pragma once
+// The batch run ("-AUTO -INI <file>"): one whole control session without a
+// person. The parameters file names the CFG and the data files of each
+// external data set per operation (directly or inside archives); the CFG is
+// loaded into the current project, the project's copy of it into the
+// session's metadata facade, the files are linked, the session runs, the
+// self-test block writes its result file, and the environment is closed down.
+//
+//   return RunBatchSession(/*ForceWindow=*/false);   // the exit status
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ExitCodes.h"
+#include "platform/Exception.h"
+
+namespace zavek {
+
+class IAppProject;
+class TMDEDataSetKO;
+class TMDEOperation;
+class TMetadataTAMBRIX;
+
+// A failure while reading the CFG: the project's loader or the facade's.
+class EBatchCfgLoad : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Turns the parameters file into a prepared session of the facade.
+class TAppAutoInit {
+ public:
+  TAppAutoInit() = default;
+  void Init(TMetadataTAMBRIX& MData) { FMD = &MData; }
+  // True when the session is prepared; false when the project refused the
+  // CFG. Raises on every other failure, wrapped in "Сбой инициализации
+  // пакетного режима." (or, for a CFG that could not be read, "Сбой чтения
+  // конфигурационного файла." as EBatchCfgLoad).
+  bool AppAutoInit();
+  // The n-th entry of an identifier binds the n-th external data set of that
+  // identifier (letter case ignored); surplus entries add to the last one.
+  TMDEDataSetKO* FindDataSetKO(TMDEOperation& Operation, const std::string& Id);
+
+ private:
+  void Prepare();
+  void LinkFiles();
+  void LinkArchives(TMDEDataSetKO& DataSet, class TMDSesINIArchives& Archives);
+  void LinkPlainFiles(TMDEDataSetKO& DataSet, class TMDSesINIFiles& Files);
+  void SetSessionParams();
+
+  TMetadataTAMBRIX* FMD = nullptr;
+  std::vector<TMDEDataSetKO*> FDSKOI;
+};
+
+// Runs TAppAutoInit on the facade; exceptions pass through.
+bool RunAppAutoInit(TMetadataTAMBRIX& Facade);
+
+// Logs "%s\r\n%s" with the information line of MER_00016 and the text, and
+// shows the error when final messages are shown at all (never with "-AUTO"
+// and "-NOSTOP" or "-SILENT").
+void ShowBatchError(const std::string& Text);
+
+// The session of a prepared facade: true when it ran to its end. Silent
+// runs without the progress window.
+using TBatchSessionStart = std::function<bool(TMetadataTAMBRIX& Facade, bool Silent)>;
+// The control session of the program.
+bool StartControlSession(TMetadataTAMBRIX& Facade, bool Silent);
+
+// The whole batch run: ecSuccess when the session was prepared and ran to
+// its end, ecBatchFailed for every failure of set-up or session (reported),
+// ecSelfTestFailed when the self-test block could not write its result. The
+// close-down of the environment runs in every case, after a failed
+// self-test block too.
+TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start = StartControlSession);
+
+}  // namespace zavek

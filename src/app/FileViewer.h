@@ -1,0 +1,90 @@
+#pragma once
+// The program's side of the file viewer plug-in and of the integrity-hash
+// tool. The viewer ("liblantern.so" in the program folder) shows protocols,
+// data files and files taken out of archives, one page per file; it gets a
+// list of "KEY" 0x1D "value" texts:
+//
+//   "FILENAME" a file to open, "CFGNAME" the CFG of the shown data, "STRING"
+//   a text line, "FINSSTR" a text to find at once, "FINFLD" a field to find.
+//
+// The hash tool computes the integrity hash of one file through the
+// integrity area's exchange (a list file, a result file and the tool's
+// command line), in a folder of its own under "Temp/" for each call.
+//
+//   ShowFilesInViewer({ViewerParam("FILENAME", protocol)}, pcUNKNOWN, owner);
+//   std::string hash = CalcFileHashByTool(path, hsLEN256);   // "" when none
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/SharedLibrary.h"
+#include "project/base/CfgVocabulary.h"
+#include "project/base/RunVocabulary.h"
+
+namespace zavek {
+
+// Set when the program is closing: a running outside tool is stopped. It
+// only ever goes from off to on.
+std::atomic<bool>& ProgramClosing();
+
+// The viewer's entries as the program calls them. params holds count UTF-8
+// texts "KEY" 0x1D "value"; the call returns when the user has closed the
+// viewer, 0 when it was shown.
+using TViewerShowFiles = int (*)(uintptr_t appWindow, uintptr_t ownerWindow, const char* const* params, int count,
+                                 int pageCode);
+using TViewerFreeForm = void (*)();
+using TViewerGetHandleWindow = uintptr_t (*)();
+
+// "KEY" 0x1D "value".
+std::string ViewerParam(const std::string& key, const std::string& value);
+
+// The viewer library and its three entries, bound on first use.
+class TViewerBinding {
+ public:
+  // path: the library's full path.
+  explicit TViewerBinding(std::string path);
+  // Loads the library (restored from the carried files when missing) and
+  // binds the entries; a missing entry raises the system's error text.
+  void Bind();
+  // Shows the list; FreeForm follows every call, also a failed one.
+  void ShowFiles(uintptr_t owner, const std::vector<std::string>& params, enumPageCode pageCode);
+  // Releases the viewer window when bound (the end of the program).
+  void Release() noexcept;
+
+ private:
+  std::string FPath;
+  TSharedLibrary FLibrary;
+  TViewerShowFiles FShowFiles = nullptr;
+  TViewerFreeForm FFreeForm = nullptr;
+  TViewerGetHandleWindow FGetHandleWindow = nullptr;
+};
+
+// The program's viewer: "liblantern.so" of the program folder.
+TViewerBinding& ProgramViewer();
+
+// Shows the files in the viewer. owner 0: the main window, which this build
+// has not; then "Отсутствует TApplication.MainForm, просмотр протоколов не
+// доступен." Any failure is shown as an error and gives false.
+bool ShowFilesInViewer(const std::vector<std::string>& params, enumPageCode pageCode, uintptr_t owner = 0,
+                       TViewerBinding& viewer = ProgramViewer());
+
+// Asks whether to unpack the archived file into "Temp/", shows it and
+// removes it again. Always false: every outcome has been shown.
+bool ShowArchivedFile(const std::string& name, const std::string& archive, const std::string& folderInArchive,
+                      enumPageCode pageCode, const std::string& extra1, const std::string& extra2,
+                      uintptr_t owner = 0, TViewerBinding& viewer = ProgramViewer());
+
+// The hash value of one file by the tool "tallyx" of the program folder (or
+// the one given); "" when none was computed. A missing tool raises; every
+// other failure writes the developer block with MER_00004, shows its text
+// and gives "". A call stopped by ProgramClosing gives "".
+std::string CalcFileHashByTool(const std::string& filePath, enumHashSumLEN len, const std::string& toolPath = {});
+
+// Runs the program with the arguments and waits for it in steps of 200 ms,
+// ending it with exit code 258 once ProgramClosing is set. True when it ran
+// to its end or was stopped. Raises "Сбой выполнения строки "%s". %s" when it
+// cannot be started.
+bool RunProcessWaitCancellable(const std::string& program, const std::vector<std::string>& arguments);
+
+}  // namespace zavek

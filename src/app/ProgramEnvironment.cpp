@@ -1,0 +1,119 @@
+#include "app/ProgramEnvironment.h"
+
+#include <unistd.h>
+
+#include <atomic>
+
+#include "Common/Sy/SyXmlSerializer.h"
+#include "metadata/cfg/MetadataDefault.h"
+#include "platform/Exception.h"
+#include "platform/FileIO.h"
+#include "platform/FileOps.h"
+#include "platform/FormatSettings.h"
+#include "platform/ProgramLog.h"
+#include "services/AppINI.h"
+#include "services/AppParams.h"
+#include "services/FileRoutines.h"
+#include "services/LibraryLoad.h"
+#include "services/ZavekLog.h"
+#include "session/MTEParams.h"
+
+namespace zavek {
+
+const char* const kWorkingDirs[8] = {"Temp/", "Out/", "Data/", "Metadata/", "Sprav/", "Statinfo/", "Forms/", "Forms/MDS/"};
+
+namespace {
+
+std::atomic<bool> gTempCleanUp{false};
+// Prepared and not yet closed down: the close-down runs once per preparation.
+std::atomic<bool> gEnvironmentUp{false};
+std::string gStartFolder;
+
+constexpr const char* kLogBusyText =
+    "Журнал выполнения программы занят другим процессом (возможно другим пользователем). Для запуска создайте "
+    "отдельную копию каталога с программой. ";
+
+void SetProtocolDefaults(TAppParams& p) {
+  p.ProtocolMainOff = true;
+  p.ProtocolMainEnabled = true;
+  p.ProtocolDeveloper = true;
+  p.ProtocolDeveloperEnabled = true;
+  p.ProtocolSPOff = true;
+  p.ProtocolSPEnabled = true;
+  p.ProtocolShowControl = false;
+  p.ProtocolInformationOn = false;
+  p.ProtocolInformationEnabled = true;
+  p.RulesCheckRSCorrectOnly = true;
+}
+
+}  // namespace
+
+void EnsureWorkingDirs() {
+  const std::string root = ProgramFolder();
+  for (const char* dir : kWorkingDirs) {
+    if (DirectoryExists(root + dir)) continue;
+    std::string error;
+    MakeFolders(root + dir, error);
+  }
+}
+
+bool InitProgramEnvironment(const std::vector<std::string>& args, TExitCode* refusal) {
+  auto refuse = [&](TExitCode code) {
+    if (refusal) *refusal = code;
+    return false;
+  };
+  try {
+    char cwd[4096];
+    gStartFolder = ::getcwd(cwd, sizeof cwd) ? cwd : "";
+    SetProgramFormatSettings();
+    SetOutputDir(ProgramFolder() + "Out/");
+    EnsureWorkingDirs();
+    TAppParams& p = GetAppParams();
+    SetProtocolDefaults(p);
+    // Element texts of the program's own XML files lose their leading line
+    // breaks; the parameters file switches this off while it loads.
+    SyXmlParserOldBehavior.store(true);
+    if (!p.ParseCommandLine(args)) return refuse(ecStartFailed);
+    MTEParamsCreate();
+    if (!p.ControlSilens) AppINIRoot().Load();
+    try {
+      if (!p.LogContinue) DeleteLogFiles();
+      LogStart();
+    } catch (const std::exception& e) {
+      const std::string text = WrapMessage(kLogBusyText, e.what());
+      LogMsg(text);
+      return refuse(dynamic_cast<const EProgramAlreadyRunning*>(&e) ? ecAlreadyRunning : ecStartFailed);
+    }
+    gEnvironmentUp.store(true);
+    if (p.MetadataDef) p.MetadataDef = PrepareMetadataDefault(true, p.MetadataVer, ProgramFolder());
+    return true;
+  } catch (const EProgramStop&) {
+    throw;
+  } catch (const std::exception& e) {
+    LogDeveloperInfo(WrapMessage(AppErrorInfo(MER_00005), e.what()), AppErrorText(MER_00005), true);
+    return refuse(ecStartFailed);
+  }
+}
+
+void DoneProgramEnvironment() {
+  if (!gEnvironmentUp.exchange(false)) return;
+  TAppParams& p = GetAppParams();
+  try {
+    if (p.ZavekINISave) AppINIRoot().Save();
+  } catch (const std::exception& e) {
+    LogText(e.what());
+  }
+  if (gTempCleanUp.exchange(false)) ShellDeleteFolder(TempDir());
+  try {
+    LogStop();
+  } catch (const std::exception& e) {
+    LogText(e.what());
+  }
+}
+
+void SetTempFolderCleanUp(bool value) { gTempCleanUp.store(value); }
+bool TempFolderCleanUp() { return gTempCleanUp.load(); }
+
+const std::string& StartFolder() { return gStartFolder; }
+
+}  // namespace zavek

@@ -1,0 +1,178 @@
+#include "app/ProgramRun.h"
+
+#include <fenv.h>
+#include <fpu_control.h>
+
+#include <cstdio>
+
+#include "app/ApplicationInit.h"
+#include "app/BatchMode.h"
+#include "app/ExitCodes.h"
+#include "app/FileViewer.h"
+#include "app/ProgramEnvironment.h"
+#include "app/ProgramGuards.h"
+#include "app/ProgramStartUp.h"
+#include "metadata/catalog/AttributeCatalog.h"
+#include "metadata/catalog/ReservedErrors.h"
+#include "metadata/catalog/SectionCatalog.h"
+#include "metadata/cfg/MDIHist.h"
+#include "platform/AsciiCase.h"
+#include "platform/DialogPresenter.h"
+#include "platform/Exception.h"
+#include "platform/FileIO.h"
+#include "platform/ProgramLog.h"
+#include "services/AppParams.h"
+#include "services/Dialogs.h"
+#include "services/ProgramIdentity.h"
+
+namespace zavek {
+
+namespace {
+
+// The floating-point mode of the run: every exception masked, the x87 unit
+// at 64-bit extended precision; the mode found at entry comes back on every
+// exit.
+class TFloatingPointMode {
+ public:
+  TFloatingPointMode() {
+    fegetenv(&FSaved);
+    feholdexcept(&FHeld);
+    fpu_control_t cw;
+    _FPU_GETCW(cw);
+    cw = static_cast<fpu_control_t>((cw & ~_FPU_EXTENDED) | _FPU_EXTENDED | _FPU_MASK_IM | _FPU_MASK_DM |
+                                    _FPU_MASK_ZM | _FPU_MASK_OM | _FPU_MASK_UM | _FPU_MASK_PM);
+    _FPU_SETCW(cw);
+  }
+  ~TFloatingPointMode() { fesetenv(&FSaved); }
+  TFloatingPointMode(const TFloatingPointMode&) = delete;
+  TFloatingPointMode& operator=(const TFloatingPointMode&) = delete;
+
+ private:
+  fenv_t FSaved;
+  fenv_t FHeld;
+};
+
+// The libraries and services stay loaded until the program leaves, on every
+// path.
+class TLoadedLibraries {
+ public:
+  bool Load() { return FLoaded = ProgramLibrariesLoad(); }
+  ~TLoadedLibraries() {
+    if (FLoaded) ProgramShutDown();
+  }
+
+ private:
+  bool FLoaded = false;
+};
+
+void PrintStartUpSummary() {
+  int reserved = 0;
+  for (const auto& e : ReservedErrors.Items)
+    if (!e.NoLogic) ++reserved;
+  std::printf("ZAVEK: start-up complete.\n");
+  std::printf("  CFG section keywords: %d\n", static_cast<int>(MDISectionsInfo.size()));
+  std::printf("  CFG attributes: %d\n", MDIAttributes().Count());
+  std::printf("  CFG structure versions: %d (newest \"%s\")\n", static_cast<int>(MDIHist().Hist().size()),
+              MDIHist().StructVerLast()->VersionMCD.c_str());
+  std::printf("  reserved messages: %d (%s\"%sErrors.info\")\n", reserved,
+              ReservedErrors.Rebuilt ? "rebuilt into " : "loaded from ", ProgramFolder().c_str());
+  std::printf("  buffer library and value-format library bound from %s\n", ProgramFolder().c_str());
+}
+
+// A start mode whose part this build does not have.
+int ModeUnavailable(const char* what) {
+  ShowInformation(std::string(what) + " в этой сборке программы отсутствует.");
+  DoneProgramEnvironment();
+  return ecModeUnavailable;
+}
+
+int RunStartMode() {
+  TAppParams& p = GetAppParams();
+  if (p.Embedding) return ModeUnavailable("Сервер автоматизации");
+  if (p.ExecAUTO) return RunBatchSession(false);
+  if (p.isCfgEdit && !p.CfgNameToEdit.empty()) return ModeUnavailable("Редактор CFG-файлов");
+  if (p.ControlSilens) return ModeUnavailable("Скрытый запуск контроля");
+  // The interactive start: the application object checks the carried files
+  // and loads the service files; the main window is not part of this build,
+  // so the start reports what it loaded and ends as a successful run.
+  TMDApplicationInit app;
+  app.Init(true);
+  PrintStartUpSummary();
+  std::printf("The window program is not part of this build; no control session is started.\n");
+  DoneProgramEnvironment();
+  return ecSuccess;
+}
+
+int RunProgram(const std::vector<std::string>& args) {
+  TFloatingPointMode fpu;
+  TProgramGuards guards(ProgramFolder());
+  TSleepInhibitor noSleep;
+  InstallProgramDialogs(nullptr);
+  // Several batch runs may start side by side; each stops at the program log
+  // if they share a folder.
+  const bool batch = HasSwitch(args, "AUTO") && HasSwitch(args, "INI");
+  if (!batch) {
+    if (guards.Acquire() != gaAcquired) return ecAlreadyRunning;
+    if (!CheckProgramDirsWritable({"Out", "_OutCD", "Forms", "Forms/MDS", "Temp", "Data", "Metadata", "Statinfo"}) ||
+        !CheckProgramFilesAccessible(2))
+      return ecStartFailed;
+  }
+  if (!CheckStartFreeSpace(ProgramFolder())) return ecNoFreeSpace;
+  InitProgramVersion();
+  TLoadedLibraries libraries;
+  if (!libraries.Load()) return ecStartFailed;
+  TAppParams& p = GetAppParams();
+  p.Embedding = HasSwitch(args, "Embedding");
+  p.ProtocolWarnOff = false;
+  p.ProtocolNesOff = false;
+  TExitCode refusal = ecStartFailed;
+  if (!InitProgramEnvironment(args, &refusal)) return refusal;
+  // A stop raised by a later step still closes the environment: the log
+  // gets its stop record.
+  struct TEnvironmentCloser {
+    ~TEnvironmentCloser() { DoneProgramEnvironment(); }
+  } closer;
+  ProgramServicesInstall();
+  p.BeginUpdate();
+  const int status = RunStartMode();
+  p.EndUpdate();
+  ProgramViewer().Release();
+  return status;
+}
+
+}  // namespace
+
+std::vector<std::string> CommandLineArgs(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return args;
+}
+
+bool HasSwitch(const std::vector<std::string>& args, const char* name) {
+  for (const std::string& a : args)
+    if (a.size() > 1 && (a[0] == '-' || a[0] == '/') && AsciiSameText(std::string_view(a).substr(1), name))
+      return true;
+  return false;
+}
+
+int ProgramMain(const std::vector<std::string>& args) {
+  try {
+    return RunProgram(args);
+  } catch (const EProgramStop& stop) {
+    // The one place where a stop raised anywhere in the program ends the
+    // process: its message is shown under its caption and its status
+    // returned. The guards have already been released on the way out.
+    try {
+      ShowTaskMessage(stop.Caption(), stop.what(), tmkError, tbOk);
+    } catch (...) {
+      LogText(stop.Caption() + ": " + stop.what());
+    }
+    return stop.ExitCode();
+  } catch (const std::exception& e) {
+    LogText(e.what());
+    std::fprintf(stderr, "%s\n", e.what());
+    return ecStartFailed;
+  }
+}
+
+}  // namespace zavek

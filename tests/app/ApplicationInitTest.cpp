@@ -1,0 +1,95 @@
+#include "app/ApplicationInit.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/MessageQueue.h"
+
+namespace zavek {
+namespace {
+
+TEST(ApplicationObject, PublishesItselfUntilItIsGone) {
+  {
+    TMDApplicationInit app;
+    EXPECT_EQ(ApplicationInitInstance(), &app);
+    EXPECT_EQ(app.Status(), soUnknown);
+    EXPECT_NE(app.GetCurrProject(), nullptr);
+  }
+  EXPECT_EQ(ApplicationInitInstance(), nullptr);
+}
+
+TEST(ApplicationObject, ProgressEventsOfAWorkerRunOnTheMainThreadWhileTheWorkerWaits) {
+  TMessageQueue mainQueue;
+  TMDApplicationInit app(&mainQueue);
+  const auto mainId = std::this_thread::get_id();
+  std::vector<std::string> seen;
+  bool allOnMain = true;
+  auto record = [&](const std::string& what) {
+    allOnMain = allOnMain && std::this_thread::get_id() == mainId;
+    seen.push_back(what);
+  };
+  app.OnBeginProgress = [&](int32_t max, const std::string& caption) { record("begin " + std::to_string(max) + caption); };
+  app.OnIncProgress = [&](int32_t v) { record("inc " + std::to_string(v)); };
+  app.OnSetCaptionProgress = [&](const std::string& v, int32_t max) { record("caption " + v + std::to_string(max)); };
+  app.OnEndProgress = [&] { record("end"); };
+  std::atomic<bool> done{false};
+  std::vector<size_t> seenWhenReturned;
+  std::thread worker([&] {
+    app.BeginProgress(3, " хэш");
+    seenWhenReturned.push_back(seen.size());  // the handler ran before the call returned
+    app.IncProgress(1);
+    app.SetCaptionProgress("файл", 2);
+    app.EndProgress();
+    done = true;
+    mainQueue.Wake();
+  });
+  ASSERT_TRUE(mainQueue.ProcessUntil([&] { return done.load(); }));
+  worker.join();
+  EXPECT_TRUE(allOnMain);
+  EXPECT_EQ(seen, (std::vector<std::string>{"begin 3 хэш", "inc 1", "caption файл2", "end"}));
+  EXPECT_EQ(seenWhenReturned, std::vector<size_t>{1});
+  // On the main thread itself the handler runs at once.
+  app.IncProgress(7);
+  EXPECT_EQ(seen.back(), "inc 7");
+}
+
+TEST(ApplicationObject, UpdateCountNeverGoesBelowZeroButEndUpdateStillTells) {
+  TMDApplicationInit app;
+  std::vector<std::string> events;
+  app.OnBeginUpdate = [&](TMDApplicationInit&) { events.push_back("begin"); };
+  app.OnEndUpdate = [&](TMDApplicationInit&) { events.push_back("end"); };
+  const int32_t start = UpdateNestingCount();
+  app.EndUpdate();
+  EXPECT_EQ(UpdateNestingCount(), start > 0 ? start - 1 : 0);
+  app.BeginUpdate();
+  app.BeginUpdate();
+  app.EndUpdate();
+  EXPECT_EQ(UpdateNestingCount(), (start > 0 ? start - 1 : 0) + 1);
+  app.EndUpdate();
+  EXPECT_EQ(events, (std::vector<std::string>{"end", "begin", "begin", "end", "end"}));
+}
+
+TEST(ApplicationObject, DamagedFileListCountsChangesAndRestartsWhenEmptied) {
+  struct Step {
+    const char* Value;
+    int32_t Count;
+  };
+  const Step steps[] = {
+      {"• a\r\n", 1},
+      {"• a\r\n", 1},            // the same text changes nothing
+      {"• a\r\n• b\r\n", 2},
+      {"", 3},                   // emptied: still a change
+      {"• c\r\n", 1},            // an empty list restarts the count
+  };
+  TMDApplicationInit app;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Value);
+    app.SetFilesErrorLoad(s.Value);
+    EXPECT_EQ(app.FilesErrorLoad(), s.Value);
+    EXPECT_EQ(app.FilesErrorCount(), s.Count);
+  }
+}
+
+}  // namespace
+}  // namespace zavek

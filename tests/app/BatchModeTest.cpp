@@ -1,0 +1,102 @@
+// The batch set-up against a strict fake project: what it asks of the
+// project, in which order, and how a refused or unreadable CFG ends the run.
+#include "app/BatchMode.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "app/AppProject.h"
+#include "platform/FileIO.h"
+#include "services/AppINI.h"
+#include "services/FileRoutines.h"
+#include "services/ServicesTestSupport.h"
+
+namespace zavek {
+namespace {
+
+using ::testing::InSequence;
+using ::testing::Return;
+using ::testing::StrictMock;
+using ::testing::Throw;
+
+class TFakeProject : public IAppProject {
+ public:
+  MOCK_METHOD(void, Clean, (), (override));
+  MOCK_METHOD(bool, LoadMetadataTambrix, (const std::string&), (override));
+  MOCK_METHOD(void, BuildMDTambrix, (), (override));
+  MOCK_METHOD(void, SaveAsCFG, (const std::string&), (override));
+  MOCK_METHOD(bool, LoadOperationModes, (const std::string&), (override));
+  MOCK_METHOD(bool, LoadProject, (), (override));
+  MOCK_METHOD(std::string, ProjectFileName, (), (const, override));
+};
+
+class BatchSetUp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetOutputDir(dir.Path() + "/");
+    WriteFileAtomic(cfg, "# CFG");
+    TMDAppINIParam& p = *AppINIRoot().Params().GetParamByCode(MPR_AUTO_METADATAFILE);
+    p.ValS = cfg;
+    p.FIsSetted = true;
+    SetAppProjectFactory([this] {
+      auto project = std::make_unique<StrictMock<TFakeProject>>();
+      expect(*project);
+      return project;
+    });
+  }
+  void TearDown() override {
+    SetAppProjectFactory(nullptr);
+    TMDAppINIParam& p = *AppINIRoot().Params().GetParamByCode(MPR_AUTO_METADATAFILE);
+    p.ValS.clear();
+    p.FIsSetted = false;
+    SetOutputDir({});
+  }
+  TExitCode Run() {
+    return RunBatchSession(false, [this](TMetadataTAMBRIX&, bool silent) {
+      ++sessions;
+      EXPECT_TRUE(silent);
+      return true;
+    });
+  }
+
+  TTempFolder dir{"zavek_batch"};
+  std::string cfg = dir.File("my.cfg");
+  std::function<void(StrictMock<TFakeProject>&)> expect;
+  int sessions = 0;
+  TParamsGuard params;
+  TRecordingDialogs dialogs;
+  TCapturedLog log;
+};
+
+TEST_F(BatchSetUp, ARefusedCfgEndsTheRunWithoutASession) {
+  expect = [this](StrictMock<TFakeProject>& p) {
+    InSequence order;
+    EXPECT_CALL(p, Clean());
+    EXPECT_CALL(p, LoadMetadataTambrix(cfg)).WillOnce(Return(false));
+  };
+  EXPECT_EQ(Run(), ecBatchFailed);
+  EXPECT_EQ(sessions, 0);
+  EXPECT_TRUE(log.Has("СТАРТ инициализации сеанса контроля в пакетном режиме."));
+  EXPECT_FALSE(log.Has("ФИНИШ инициализации"));
+}
+
+TEST_F(BatchSetUp, AnUnreadableCfgIsReportedAsACfgReadFailureAndShownToNobody) {
+  TParamsGuard::P().ExecAUTO = true;
+  TParamsGuard::P().NoStopMsg = true;
+  expect = [](StrictMock<TFakeProject>& p) {
+    InSequence order;
+    EXPECT_CALL(p, Clean());
+    EXPECT_CALL(p, LoadMetadataTambrix(::testing::_)).WillOnce(Throw(Exception("Строка 3: нет раздела.")));
+  };
+  EXPECT_EQ(Run(), ecBatchFailed);
+  TParamsGuard::P().NoStopMsg = false;
+  EXPECT_EQ(sessions, 0);
+  EXPECT_TRUE(log.Has("ОШИБКА: MER_00016 - Ошибка запуска ЗаВеК в пакетном режиме.\r\nСбой чтения "
+                      "конфигурационного файла.\r\nСтрока 3: нет раздела."));
+  EXPECT_TRUE(dialogs.Shown.empty());
+  EXPECT_FALSE(CurrentSessionDir().empty());  // the run made its session folder first
+}
+
+}  // namespace
+}  // namespace zavek

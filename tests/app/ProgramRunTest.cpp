@@ -1,0 +1,185 @@
+// The program as a whole, run as a real process in a folder of its own: the
+// plain start, two instances, the exit status of refused starts and batch
+// runs, and the batch run on the fixture delivery.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "AppTestSupport.h"
+#include "app/ExitCodes.h"
+#include "app/ProgramGuards.h"
+#include "services/AppINI.h"
+#include "services/ZavekLog.h"
+
+namespace zavek {
+namespace {
+
+constexpr const char* kLogBusy =
+    "Журнал выполнения программы занят другим процессом (возможно другим пользователем). Для запуска создайте "
+    "отдельную копию каталога с программой. ";
+
+class ProgramRun : public ::testing::Test {
+ protected:
+  // A parameters file in the program folder: the CFG (when given), the
+  // files of data set KO_CL of operation 1 and a self-test block.
+  std::string WriteParams(const std::string& cfg, const std::vector<std::string>& files,
+                          const std::string& archive = {}, bool withTests = true) {
+    TMDAppINIRoot root;
+    root.CompleteDefaults();
+    if (!cfg.empty()) root.Params().GetParamByCode(MPR_AUTO_METADATAFILE)->ValS = cfg;
+    if (!files.empty()) {
+      TMDSesINIDataSetKO& ds = root.AddOperations().OperationAdd(1).DataSetKOAdd("KO_CL");
+      if (archive.empty()) {
+        for (const std::string& f : files) ds.GetFiles().FileAdd(f);
+      } else {
+        TMDSesINIFiles& inner = ds.AddArchives().ArchAdd(archive).GetFiles();
+        for (const std::string& f : files) inner.FileAdd(f);
+      }
+    }
+    if (withTests) {
+      root.AddTests().Comment = "Пакетный запуск";
+      root.Tests()->TestAdd("T1", "ProtocolDM.txt", "Итого");
+    }
+    const std::string file = program.File("p.xml");
+    root.SaveToFile(file);
+    // A parameter not named in the file counts as not given: drop the CFG
+    // entry when none was asked for.
+    if (cfg.empty()) {
+      std::string text = ReadWholeFile(file);
+      const size_t at = text.find("MPR_AUTO_METADATAFILE");
+      const size_t open = text.rfind("<PARAM>", at);
+      const size_t close = text.find("</PARAM>", at) + std::string("</PARAM>").size();
+      text.erase(open, close - open);
+      WriteFileAtomic(file, text);
+    }
+    return file;
+  }
+
+  TInstalledProgram::TRun Batch(const std::string& params) {
+    return program.Run({"-AUTO", "-INI", params, "-SILENT", "-NOSTOP"});
+  }
+
+  std::string ResultFile() const { return Cp1251ToUtf8(ReadWholeFile(program.File("ZAVEKTEST.xml"))); }
+
+  TInstalledProgram program;
+};
+
+TEST_F(ProgramRun, PlainStartRunsTheStartUpRestoresCarriedFilesAndLeavesNoLock) {
+  const auto run = program.Run({});
+  EXPECT_EQ(run.Status, ecSuccess) << run.Err;
+  EXPECT_NE(run.Out.find("ZAVEK: start-up complete."), std::string::npos);
+  for (const char* dir : {"Temp", "Out", "Data", "Metadata", "Sprav", "Statinfo", "Forms", "Forms/MDS", "Metadata/KO"})
+    EXPECT_TRUE(program.Exists(dir)) << dir;
+  EXPECT_TRUE(program.Exists("Forms/logtempl.dat"));
+  EXPECT_TRUE(program.Exists("Sprav/GLMX.txt"));
+  EXPECT_FALSE(program.Exists("Temp/_Lock.tmp"));
+  const std::string log = program.Log();
+  EXPECT_NE(log.find("Восстановлен файл: "), std::string::npos);
+  EXPECT_NE(log.find("СТОП."), std::string::npos);
+}
+
+TEST_F(ProgramRun, SecondInstanceIsRefusedAndLeavesTheFirstAlone) {
+  // The test process is the first instance: it holds the installation, the
+  // folder and the log of the program folder.
+  TProgramGuards first(program.Folder());
+  ASSERT_EQ(first.Acquire(), gaAcquired);
+  TZavekLog log(program.File("zavek.log"), program.File("zavek_CUT.LOG"));
+  log.LogStart();
+  log.LogMsg("Первый экземпляр работает.");
+  const std::string before = ReadWholeFile(program.File("zavek.log"));
+
+  const auto plain = program.Run({});
+  EXPECT_EQ(plain.Status, ecAlreadyRunning);
+  EXPECT_NE(plain.Err.find("Программа уже запущена."), std::string::npos) << plain.Err;
+
+  // A batch run skips the installation guards and stops at the held log.
+  const std::string params = WriteParams(AppData("delivery.cfg"), {});
+  const auto batch = Batch(params);
+  EXPECT_EQ(batch.Status, ecAlreadyRunning);
+  EXPECT_NE(batch.Err.find(kLogBusy), std::string::npos) << batch.Err;
+
+  EXPECT_EQ(ReadWholeFile(program.File("zavek.log")), before);
+  EXPECT_TRUE(program.Exists("Temp/_Lock.tmp"));  // still the first one's
+  log.LogStop();
+  first.Release();
+  EXPECT_FALSE(program.Exists("Temp/_Lock.tmp"));
+}
+
+TEST_F(ProgramRun, RefusedStartsEndWithTheirOwnStatus) {
+  struct Case {
+    std::vector<std::string> Args;
+    int Status;
+  };
+  const Case cases[] = {
+      // The parameters file named does not exist: the command line is refused.
+      {{"-AUTO", "-INI", program.File("missing.xml"), "-SILENT", "-NOSTOP"}, ecStartFailed},
+      // A start mode whose part is not in this build.
+      {{"-LCE", program.File("any.cfg")}, ecModeUnavailable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Args[0]);
+    const auto run = program.Run(c.Args);
+    EXPECT_EQ(run.Status, c.Status) << run.Err;
+    EXPECT_FALSE(program.Exists("Temp/_Lock.tmp"));
+  }
+}
+
+TEST_F(ProgramRun, BatchWithoutCfgParameterFailsAndSaysSoInTheResultFile) {
+  const auto run = Batch(WriteParams("", {}));
+  EXPECT_EQ(run.Status, ecBatchFailed) << run.Err;
+  const std::string result = ResultFile();
+  EXPECT_NE(result.find("Ошибка запуска ЗаВеК в пакетном режиме.\r\nСбой инициализации пакетного режима.\r\nНе "
+                        "указан файл метаданных для сеанса контроля в пакетном режиме."),
+            std::string::npos)
+      << result;
+  const std::string log = program.Log();
+  EXPECT_NE(log.find("СТАРТ инициализации сеанса контроля в пакетном режиме."), std::string::npos);
+  EXPECT_NE(log.find("СТАРТ блока тестов. Пакетный запуск."), std::string::npos);
+  EXPECT_NE(log.find("СТОП."), std::string::npos);  // the environment was closed down
+}
+
+TEST_F(ProgramRun, FailedSelfTestBlockStillClosesTheEnvironment) {
+  // A folder in place of the result file: the block cannot write it.
+  std::filesystem::create_directories(program.File("ZAVEKTEST.xml/inside"));
+  const auto run = Batch(WriteParams("", {}));
+  EXPECT_EQ(run.Status, ecSelfTestFailed) << run.Err;
+  const std::string log = program.Log();
+  EXPECT_NE(log.find("Сбой выполнения тестов."), std::string::npos);
+  EXPECT_NE(log.find("СТОП."), std::string::npos);
+}
+
+TEST_F(ProgramRun, MissingDataFileFailsTheBatchWithTheWrappedText) {
+  const auto run = Batch(WriteParams(AppData("delivery.cfg"), {program.File("CL_9.TXT")}));
+  EXPECT_EQ(run.Status, ecBatchFailed) << run.Err;
+  EXPECT_NE(ResultFile().find("Сбой инициализации пакетного режима.\r\nУказанный как основной файл"),
+            std::string::npos);
+}
+
+TEST_F(ProgramRun, BatchRunsTheSessionOnTheFixtureDelivery) {
+  std::filesystem::copy_file(AppData("CL_1.TXT"), program.File("CL_1.TXT"));
+  const auto run = Batch(WriteParams(AppData("delivery.cfg"), {program.File("CL_1.TXT")}));
+  const std::string log = program.Log();
+  EXPECT_NE(log.find("СТАРТ инициализации сеанса контроля в пакетном режиме."), std::string::npos);
+  EXPECT_NE(log.find("ФИНИШ инициализации сеанса контроля в пакетном режиме."), std::string::npos) << log;
+  // The session ran its stages on the linked file.
+  EXPECT_NE(log.find("Контроль состава и формата представления электронной информации файлов набора данных "
+                     "\"Клиенты\". Операция КОНВ. СТАРТ."),
+            std::string::npos)
+      << log;
+  const std::string result = ResultFile();
+  EXPECT_NE(result.find("<ResultPath>" + program.Folder() + "Out/"), std::string::npos) << result;
+  // Success only when the session left no error information behind.
+  EXPECT_EQ(run.Status, result.find("<ResultInfo>") == std::string::npos ? ecSuccess : ecBatchFailed) << result;
+}
+
+TEST_F(ProgramRun, PackedTarIsUnpackedIntoTempWhichGoesAtTheEnd) {
+  const auto run = Batch(WriteParams(AppData("delivery.cfg"), {"CL_1.TXT"}, AppData("delivery.tar.gz")));
+  const std::string log = program.Log();
+  EXPECT_NE(log.find("ФИНИШ инициализации сеанса контроля в пакетном режиме."), std::string::npos) << log;
+  EXPECT_FALSE(program.Exists("Temp"));
+  (void)run;
+}
+
+}  // namespace
+}  // namespace zavek

@@ -1,0 +1,33 @@
+// A stand-in for the file viewer plug-in: it shows nothing and records what
+// the program handed it, so the tests can read the calls back.
+#include <cstdint>
+#include <string>
+
+namespace {
+
+std::string gCalls;
+
+}  // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) int ShowFiles(uintptr_t, uintptr_t owner, const char* const* params, int count,
+                                                     int pageCode) {
+  gCalls += "ShowFiles owner=" + std::to_string(owner) + " page=" + std::to_string(pageCode);
+  for (int i = 0; i < count; ++i) gCalls += std::string(" [") + params[i] + "]";
+  gCalls += "\n";
+  return 0;
+}
+
+__attribute__((visibility("default"))) void FreeForm() { gCalls += "FreeForm\n"; }
+
+__attribute__((visibility("default"))) uintptr_t GetHandleWindow() { return 0; }
+
+// Test side: the calls so far, emptied by the read.
+__attribute__((visibility("default"))) const char* LanternStubCalls() {
+  static std::string last;
+  last = gCalls;
+  gCalls.clear();
+  return last.c_str();
+}
+}
