@@ -25,6 +25,20 @@ extern const unsigned char kEmbeddedForm_logtemplp5[];
 extern const size_t kEmbeddedForm_logtemplp5Size;
 extern const unsigned char kEmbeddedForm_tabtempl[];
 extern const size_t kEmbeddedForm_tabtemplSize;
+extern const unsigned char kEmbeddedSampleCfg[];
+extern const size_t kEmbeddedSampleCfgSize;
+extern const unsigned char kEmbeddedSampleXml[];
+extern const size_t kEmbeddedSampleXmlSize;
+extern const unsigned char kEmbeddedSampleCL[];
+extern const size_t kEmbeddedSampleCLSize;
+extern const unsigned char kEmbeddedSampleACC[];
+extern const size_t kEmbeddedSampleACCSize;
+extern const unsigned char kEmbeddedSampleRT1[];
+extern const size_t kEmbeddedSampleRT1Size;
+extern const unsigned char kEmbeddedSampleRT2[];
+extern const size_t kEmbeddedSampleRT2Size;
+extern const unsigned char kEmbeddedSampleHashes[];
+extern const size_t kEmbeddedSampleHashesSize;
 
 std::span<const TEmbeddedFile> EmbeddedFiles() {
   // Inside the function: the sizes live in another unit, and a caller
@@ -39,6 +53,13 @@ std::span<const TEmbeddedFile> EmbeddedFiles() {
       {"LOGTEMPLP4DAT", kEmbeddedForm_logtemplp4, kEmbeddedForm_logtemplp4Size},  // Forms/logtemplp4.dat
       {"LOGTEMPLP5DAT", kEmbeddedForm_logtemplp5, kEmbeddedForm_logtemplp5Size},  // Forms/logtemplp5.dat
       {"TABTEMPLDAT", kEmbeddedForm_tabtempl, kEmbeddedForm_tabtemplSize},  // Forms/tabtempl.dat
+      {"SAMPLECFG", kEmbeddedSampleCfg, kEmbeddedSampleCfgSize},  // Sample/Sample.cfg
+      {"SAMPLEXML", kEmbeddedSampleXml, kEmbeddedSampleXmlSize},  // Sample/Sample.xml
+      {"CL_20250301XML", kEmbeddedSampleCL, kEmbeddedSampleCLSize},  // Sample/delivery/CL_20250301.XML
+      {"ACC_20250301TXT", kEmbeddedSampleACC, kEmbeddedSampleACCSize},  // Sample/delivery/ACC_20250301.TXT
+      {"RT_20250301DBF", kEmbeddedSampleRT1, kEmbeddedSampleRT1Size},  // Sample/delivery/RT_20250301.DBF
+      {"RT_20250302DBF", kEmbeddedSampleRT2, kEmbeddedSampleRT2Size},  // Sample/delivery/RT_20250302.DBF
+      {"HASHESTXT", kEmbeddedSampleHashes, kEmbeddedSampleHashesSize},  // Sample/delivery/HASHES.TXT
   };
   return files;
 }
