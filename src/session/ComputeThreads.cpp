@@ -71,7 +71,9 @@ void TOperThread::Execute() {
     SetCurrentThreadAffinity(fCPUIndex & ProcessAffinityMask(), ignored);
   }
   while (!Terminated()) {
-    FEvent.Wait();
+    // A state change on another thread may reset the event right after a
+    // stop set it; the bounded wait sees the stop all the same.
+    if (!FEvent.WaitFor(TMessageQueue::WaitStep)) continue;
     if (Terminated()) break;
     try {
       Turn();
@@ -141,8 +143,10 @@ void TOperThread::OnFailure() {
   TMessage report;
   bool toSupervisor = true;
   if (w) {
-    FOTWPool.SetOTWState(*w, stExcepted);
+    // The failure is known before the state says so: a save pass that meets
+    // the failed worker must see what kind of failure it was.
     w->SetFailure(isSkip, isZavek, isHeader, message);
+    FOTWPool.SetOTWState(*w, stExcepted);
     FOTHPool.SetOTHState(*this, stExcepted);
     report = isSkip ? TMessage(kMsgBlockSkipped, this) : TMessage(kMsgBlockFailed, FThreadNum.load());
     toSupervisor = FWriter == nullptr;

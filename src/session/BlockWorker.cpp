@@ -1,0 +1,207 @@
+#include "session/BlockWorker.h"
+
+#include "parsing/buffers/BufferLibrary.h"
+#include "parsing/buffers/MDEFileInfos.h"
+#include "platform/StrFormat.h"
+#include "project/base/Exceptions.h"
+#include "services/SharedHelpers.h"
+
+namespace zavek {
+
+std::unique_ptr<TBufferWriter> WorkerWriterFor(const TBufferWriter& Session, int32_t BuffSize) {
+  try {
+    std::unique_ptr<TBufferWriter> w =
+        NewBufferWriter(Session.FFieldSepStr.c_str(), Session.FRowSepStr.c_str(), BuffSize, std::string(), true);
+    w->FFileName = Session.FFileName;
+    w->FFileHndl = Session.FFileHndl;
+    w->FAutoFlushBuffer = false;
+    return w;
+  } catch (...) {
+    RaiseWrapped("Сбой подготовки выходных буферов Worker-a в TOperThreadWorker.BuffOutPrep().");
+  }
+}
+
+TOperThreadWorker::TOperThreadWorker(std::unique_ptr<IBlockPass> Pass, int32_t InputSize, TFailedManager& Failed,
+                                     std::string RejectedFolder)
+    : FSP(std::move(Pass)), FFailed(Failed), FRejectedFolder(std::move(RejectedFolder)), FInputSize(InputSize) {
+  try {
+    FFBlockDscr.AllocateMemInBuf(InputSize + 1);
+    FFBlockDscr.SetBuffLen(InputSize);
+  } catch (...) {
+    RaiseWrapped("Ошибка в TOperThreadWorker.Create()\r\nСбой подготовки входного буфера ThreadWorker-a.");
+  }
+}
+
+TOperThreadWorker::~TOperThreadWorker() = default;
+
+TFailedBlockFileWriter& TOperThreadWorker::FailedXMLBlockWriter() {
+  if (!fFailedXMLBlockWriter) fFailedXMLBlockWriter = std::make_unique<TFailedBlockFileWriter>(FRejectedFolder);
+  return *fFailedXMLBlockWriter;
+}
+
+std::string TOperThreadWorker::WorkerMessage() const {
+  std::lock_guard<std::mutex> g(FOTWSaveCritSect);
+  return FWorkerMessage;
+}
+
+void TOperThreadWorker::SetWorkerMessage(const std::string& Value) {
+  std::lock_guard<std::mutex> g(FOTWSaveCritSect);
+  FWorkerMessage = Value;
+}
+
+std::string TOperThreadWorker::TakeoverMessage() const {
+  std::lock_guard<std::mutex> g(FOTWSaveCritSect);
+  return FTakeoverMessage;
+}
+
+void TOperThreadWorker::SetTakeoverMessage(const std::string& Value) {
+  std::lock_guard<std::mutex> g(FOTWSaveCritSect);
+  FTakeoverMessage = Value;
+}
+
+void TOperThreadWorker::SetIsSkipBLockException(bool Value) {
+  FIsSkipBLockException.store(Value);
+  if (!Value) SetWorkerMessage({});
+}
+
+void TOperThreadWorker::ClearFailureFlags() {
+  FIsHeaderError.store(false);
+  FIsZavekException.store(false);
+  SetIsSkipBLockException(false);
+}
+
+void TOperThreadWorker::Init(uint64_t ThreadNum) {
+  try {
+    FOwnerThreadNum.store(ThreadNum);
+  } catch (...) {
+    RaiseWrapped("Ошибка в TOperThreadWorker.Init().");
+  }
+}
+
+void TOperThreadWorker::Execute() {
+  TOperThreadBlockDescriptor& d = FFBlockDscr;
+  try {
+    TFailedBlockFileWriter& w = FailedXMLBlockWriter();
+    if (FRunBreak && FRunBreak()) {
+      // No block starts after the user's break: the worker's copy sees the
+      // break, so the ordered save keeps only the blocks before it.
+      FSP->SetBreakRead();
+      throw Exception("Выполнение сеанса контроля прервано пользователем.");
+    }
+    FSP->ExecuteBlock(d, w);
+    if (d.InDeprecatedZone()) {
+      w.ClearRec();
+      return;
+    }
+    const std::string name = d.FileInfo() ? d.FileInfo()->Attrs()->FullName() : std::string();
+    const int32_t block = FileBlockNum();
+    FFailed.AddGoodBlock(d.LastGoodRecId, name, block);
+    if (w.GetBadBlockEntry()) {
+      FFailed.AddBadBlock(w, name, block, d.FileIndex());
+      w.ClearRec();
+    }
+    if (!w.CloseFile(false)) FFailed.AddFileInfo(w, block);
+  } catch (...) {
+    const std::string name = d.FileInfo() ? d.FileInfo()->Attrs()->FullName() : std::string();
+    const int64_t size = d.FileInfo() ? d.FileInfo()->Attrs()->FileSize : 0;
+    const std::string text = StrFormat("Ошибка в TOperThreadWorker.Execute() при обработке файла \"%s\" размером %s.",
+                                       name.c_str(), FormatIntThousands(size).c_str());
+    // The wrapped failure keeps its class: the computing thread and the
+    // supervisor decide by it whether the run or only the file ends.
+    try {
+      throw;
+    } catch (const EExceptionSkipBlock& e) {
+      throw EExceptionSkipBlock(WrapMessage(text, e.what()), e.IsSignificantException());
+    } catch (const EHeaderException& e) {
+      throw EHeaderException(WrapMessage(text, e.what()));
+    } catch (const EZavekException& e) {
+      throw EZavekException(WrapMessage(text, e.what()));
+    } catch (const std::exception& e) {
+      throw Exception(WrapMessage(text, e.what()));
+    } catch (...) {
+      throw Exception(WrapMessage(text, "Unknown exception"));
+    }
+  }
+}
+
+void TOperThreadWorker::SetFailure(bool IsSkipBlock, bool IsZavek, bool IsHeader, const std::string& Message) {
+  FIsZavekException.store(IsZavek);
+  FIsHeaderError.store(IsHeader);
+  FIsSkipBLockException.store(IsSkipBlock);
+  SetWorkerMessage(Message);
+  if (IsSkipBlock) SetTakeoverMessage(Message);
+  if (IsSkipBlock && FOnSkipFailure) {
+    FAwaitsTakeover.store(true);
+    FOnSkipFailure(*this);
+  }
+}
+
+void TOperThreadWorker::SetPaused(bool Value) {
+  try {
+    if (State() == stExecuting) FSP->SetPaused(Value);
+  } catch (...) {
+    RaiseWrapped("Ошибка в TOperThreadWorker.SetPaused().");
+  }
+}
+
+void TOperThreadWorker::SetBreakRead() {
+  try {
+    if (State() != stExecuting) return;
+    FSP->SetBreakRead();
+    FState.store(stTerminated);
+  } catch (...) {
+    RaiseWrapped("Ошибка в TOperThreadWorker.SetBreakRead().");
+  }
+}
+
+void TOperThreadWorker::OnEmpty() {
+  FFBlockDscr.SetBuffLen(FInputSize);
+  FSP->HoldRowsLimit(false);
+}
+
+void TOperThreadWorker::OnDeprecated() {
+  FSP->HoldRowsLimit(true);
+  SetWorkerMessage({});
+}
+
+void TOperThreadWorker::WriteBadBlock() {
+  // The block lost its validity: its bytes go whole to the rejected-block
+  // file of its data file, in place of anything it wrote before.
+  TOperThreadBlockDescriptor& d = FFBlockDscr;
+  if (!d.FileInfo()) return;
+  TFailedBlockFileWriter& w = FailedXMLBlockWriter();
+  w.CloseFile(true);
+  const TMDEFileAttributes& a = *d.FileInfo()->Attrs();
+  const std::string full = a.FullName();
+  const size_t slash = full.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
+  const int32_t block = FileBlockNum();
+  FFailed.FailedDeleteFor(folder, full.substr(folder.size()), block);
+  w.ResetFile();
+  w.SetFileName(full);
+  w.NumBlock = block;
+  w.SaveBlock(d.BuffIn(), d.BuffLen(), d.BadSizeRejectData);
+  if (d.IsLast) w.WriteDelimString(-1, pbEnd);
+  if (!w.CloseFile(false)) FFailed.AddFileInfo(w, block);
+}
+
+void TOperThreadWorker::SaveData(bool SaveResults) {
+  try {
+    FSP->SaveData(FFBlockDscr, SaveResults);
+  } catch (const EZavekException&) {
+    FState.store(stExcepted);
+    throw;
+  } catch (...) {
+    FState.store(stExcepted);
+    RaiseWrapped("Ошибка в TOperThreadWorker.SaveData().");
+  }
+}
+
+const char* TOperThreadWorker::StateAsString(TThreadObjectState State) {
+  static const char* const kNames[] = {"stSuspended", "stEmpty",    "stBusy",     "stReady",     "stExecuting",
+                                       "stDeprecated", "stDone",    "stExcepted", "stTerminated"};
+  const int i = static_cast<int>(State);
+  return i >= 0 && i < 9 ? kNames[i] : "";
+}
+
+}  // namespace zavek

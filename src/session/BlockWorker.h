@@ -1,0 +1,174 @@
+#pragma once
+// A block worker is the unit of work of the block pipeline: it holds one
+// block of one data file, its own copy of the session's metadata and of the
+// running operation, its own parser, registration agent and output buffers.
+// A computing thread runs Execute, which parses the block and leaves every
+// result row, rejected row and logger record in the worker's buffers; later,
+// strictly in block order, the worker pool calls SaveData, which writes the
+// buffers into the operation's shared files and merges the counters. Because
+// every worker owns what it writes to, blocks are parsed without locks.
+//
+// What the worker runs is the operation pass on its own copy (IBlockPass):
+// the session's parts make one per worker, once per run. Its writers take
+// over the files of the session's writers (name and handle, automatic flush
+// off), so the rows stay in memory until the ordered save appends them.
+//
+//   TOperThreadWorker w(parts.PassNew(i), inputSize, failedManager);
+//   pool.Init({&w, ...});
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "parsing/BlockDescriptor.h"
+#include "parsing/buffers/BufferWriter.h"
+#include "session/FailedBlocks.h"
+#include "session/WorkerPool.h"
+
+namespace zavek {
+
+// The operation pass of one worker, on its own copy of the metadata.
+class IBlockPass {
+ public:
+  virtual ~IBlockPass() = default;
+  // A block was cut into the descriptor. NewFile: the first block of a file,
+  // or a file other than that of the worker's previous block: the pass takes
+  // the file's format, calculated fields and header. It then takes the
+  // block's place (the header's end for a first block, else the offset).
+  virtual void PrepareBlock(TOperThreadBlockDescriptor& Block, bool NewFile) = 0;
+  // Parses the block into the worker's buffers; runs on a computing thread.
+  // Rejected fragments go to the writer.
+  virtual void ExecuteBlock(TOperThreadBlockDescriptor& Block, TFailedBlockFileWriter& Rejected) = 0;
+  // Records of the current block.
+  virtual int64_t RowNumber() const = 0;
+  virtual void SetRowNumber(int64_t Value) = 0;
+  // The ordered save of the block: its logger rows into the logger files,
+  // then, when SaveResults, its result, rejected, excluded and negative rows
+  // into the operation's files (else they are dropped), then its counters
+  // into the session's. The buffers are empty afterwards.
+  virtual void SaveData(TOperThreadBlockDescriptor& Block, bool SaveResults) = 0;
+  // Every output and logger buffer restarted, its rows discarded.
+  virtual void RestartBuffers() = 0;
+  // While a block has lost its validity its parser stops after one record.
+  virtual void HoldRowsLimit(bool Hold) = 0;
+  // The copy's session parameters.
+  virtual void SetPaused(bool Value) = 0;
+  virtual void SetBreakRead() = 0;
+  virtual bool BreakRead() const = 0;
+  // The XML table of the file ended inside the block.
+  virtual bool TableEnded() const = 0;
+  // A file abandoned at this worker's block: the significant format
+  // violation through the worker's agent, at level DM with the detail and
+  // at level DV with the full text.
+  virtual void RegisterFormatViolation(const std::string& FullText, const std::string& Detail) = 0;
+  // A failure without text: one more significant non-conformity of the first
+  // data set.
+  virtual void CountFormatViolation() = 0;
+  // Registers the rejected blocks of the file whose last block this was;
+  // null when the pass registers none.
+  virtual IFailed605Sink* Failed605Sink() { return nullptr; }
+};
+
+// A writer of a worker that appends to the file of a session writer: the
+// same separators and its own buffer of BuffSize bytes, with the session
+// writer's file name and handle taken over. It never opens or closes the
+// file and never flushes by itself: its rows stay in memory until the
+// ordered save flushes them.
+std::unique_ptr<TBufferWriter> WorkerWriterFor(const TBufferWriter& Session, int32_t BuffSize);
+
+class TOperThreadWorker final : public IPoolWorker {
+ public:
+  // InputSize: the block size; the descriptor's buffer holds one byte more.
+  // Failed: the file visor's manager of rejected blocks.
+  TOperThreadWorker(std::unique_ptr<IBlockPass> Pass, int32_t InputSize, TFailedManager& Failed,
+                    std::string RejectedFolder = {});
+  ~TOperThreadWorker() override;
+  TOperThreadWorker(const TOperThreadWorker&) = delete;
+  TOperThreadWorker& operator=(const TOperThreadWorker&) = delete;
+
+  TOperThreadBlockDescriptor& FBlockDscr() { return FFBlockDscr; }
+  IBlockPass& Pass() { return *FSP; }
+  int32_t InputSize() const { return FInputSize; }
+  // Made on first use; the parser writes its rejected fragments into it.
+  TFailedBlockFileWriter& FailedXMLBlockWriter();
+  std::string WorkerMessage() const;
+  bool IsZavekException() const { return FIsZavekException; }
+  void SetWorkerMessage(const std::string& Value);
+  // Setting the flag off also empties the message.
+  void SetIsSkipBLockException(bool Value);
+  // Told on the computing thread the moment the worker's block fails with a
+  // skip-block error, before any save pass can meet it: the file is
+  // abandoned at once, and the worker waits for the supervisor.
+  void SetOnSkipFailure(std::function<void(TOperThreadWorker&)> Value) { FOnSkipFailure = std::move(Value); }
+  // The worker's skip-block failure has not been taken over by the
+  // supervisor yet: it is not filled again.
+  bool AwaitsTakeover() const { return FAwaitsTakeover.load(); }
+  void SetAwaitsTakeover(bool Value) { FAwaitsTakeover.store(Value); }
+  // The text of the skip-block failure as the supervisor registers it; it
+  // outlives the release of the worker by a save pass.
+  std::string TakeoverMessage() const;
+  void SetTakeoverMessage(const std::string& Value);
+  // The session's user break: a block is not parsed once it is set.
+  void SetRunBreak(std::function<bool()> Value) { FRunBreak = std::move(Value); }
+
+  // IOperThreadWorker
+  TThreadObjectState State() const override { return FState.load(); }
+  void Init(uint64_t ThreadNum) override;
+  void SetOwnerThreadNum(uint64_t ThreadNum) override { FOwnerThreadNum.store(ThreadNum); }
+  void SetOwner(TOperThread* Owner) override { fOwner.store(Owner); }
+  TOperThread* Owner() const override { return fOwner.load(); }
+  bool InDeprecatedZone() const override { return FFBlockDscr.InDeprecatedZone(); }
+  void Execute() override;
+  void SetFailure(bool IsSkipBlock, bool IsZavek, bool IsHeader, const std::string& Message) override;
+  void SetPaused(bool Value) override;
+  void SetBreakRead() override;
+
+  // IPoolWorker
+  void StoreState(TThreadObjectState State) override { FState.store(State); }
+  uint64_t ReadyOTWNum() const override { return FReadyOTWNum; }
+  void SetReadyOTWNum(uint64_t Value) override { FReadyOTWNum = Value; }
+  uint64_t OwnerThreadNum() const override { return FOwnerThreadNum.load(); }
+  int32_t FileIndex() const override { return FFBlockDscr.FileIndex(); }
+  int32_t FileBlockNum() const override { return FFileBlockNum.load(); }
+  void SetFileBlockNum(int32_t Value) override { FFileBlockNum.store(Value); }
+  int32_t BlockNum() const override { return static_cast<int32_t>(FFBlockDscr.BlockNum); }
+  bool IsLastBlock() const override { return FFBlockDscr.IsLast; }
+  bool IsSkipBlock() const override { return FIsSkipBLockException.load(); }
+  void SetSkipBlock() override { FIsSkipBLockException.store(true); }
+  bool IsHeaderError() const override { return FIsHeaderError.load(); }
+  void SetIsHeaderError(bool Value) { FIsHeaderError.store(Value); }
+  void ClearFailureFlags() override;
+  bool BreakRead() const override { return FSP->BreakRead(); }
+  void OnEmpty() override;
+  void OnDeprecated() override;
+  void WriteBadBlock() override;
+  void RestartBuffers() override { FSP->RestartBuffers(); }
+  void SaveData(bool SaveResults) override;
+  int64_t RealSizeBuff() const override { return FFBlockDscr.RealSizeBuff(); }
+
+  static const char* StateAsString(TThreadObjectState State);
+
+ private:
+  std::unique_ptr<IBlockPass> FSP;
+  std::function<bool()> FRunBreak;
+  std::function<void(TOperThreadWorker&)> FOnSkipFailure;
+  std::atomic<bool> FAwaitsTakeover{false};
+  TFailedManager& FFailed;
+  std::string FRejectedFolder;
+  std::unique_ptr<TFailedBlockFileWriter> fFailedXMLBlockWriter;
+  TOperThreadBlockDescriptor FFBlockDscr;
+  int32_t FInputSize;
+  std::atomic<TOperThread*> fOwner{nullptr};
+  std::atomic<TThreadObjectState> FState{stEmpty};
+  std::atomic<uint64_t> FOwnerThreadNum{0};
+  uint64_t FReadyOTWNum = 0;
+  std::atomic<int32_t> FFileBlockNum{TThreadWorkerPool::kNoBlockNum};
+  std::atomic<bool> FIsSkipBLockException{false}, FIsHeaderError{false}, FIsZavekException{false};
+  mutable std::mutex FOTWSaveCritSect;  // guards the message
+  std::string FWorkerMessage;
+  std::string FTakeoverMessage;
+};
+
+}  // namespace zavek

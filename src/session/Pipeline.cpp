@@ -1,0 +1,571 @@
+#include "session/Pipeline.h"
+
+#include <algorithm>
+
+#include "metadata/model/MDOMetadata.h"
+#include "metadata/model/MDOSession.h"
+#include "platform/Calendar.h"
+#include "platform/StrFormat.h"
+#include "project/base/Exceptions.h"
+#include "runtime/MDEOperation.h"
+#include "services/AppParams.h"
+#include "session/MTEParams.h"
+
+namespace zavek {
+
+namespace {
+
+uint64_t SplitNumber(const TMessage& m) { return m.Data.has_value() ? m.Get<uint64_t>() : 0; }
+
+std::string TrimRight(std::string s) {
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.pop_back();
+  return s;
+}
+
+std::string Trim(const std::string& s) {
+  size_t b = 0;
+  while (b < s.size() && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  return TrimRight(s.substr(b));
+}
+
+}  // namespace
+
+TOperThreadSVisor::TOperThreadSVisor(TMDEFileInfos& Files, IFVisorHost& VisorHost, TBlockPassNew PassNew,
+                                     TPipelineSettings Settings, TPipelineControl Control)
+    : FFiles(Files), FPassNew(std::move(PassNew)), FSettings(std::move(Settings)), FControl(Control) {
+  FQueue.SetHandler([this](TMessage& m) { Handle(m); });
+  FOTFVisor = std::make_unique<TOperThreadFVisor>(Files, VisorHost);
+  const int32_t cores = FOTHPool.LogicalProcessors;
+  if (!FSettings.ReadOff) FTWReader = std::make_unique<TThreadWorkerReader>(*this, FSettings.ServiceMask, cores);
+  if (!FSettings.WriteOff) FTWWriter = std::make_unique<TThreadWorkerWriter>(*this, FSettings.ServiceMask, cores);
+  if (!FSettings.StartOff) FTWStarter = std::make_unique<TThreadWorkerStarter>(*this, FSettings.ServiceMask, cores);
+}
+
+TOperThreadSVisor::~TOperThreadSVisor() {
+  // Every thread ends before the workers and the visor they use go.
+  try {
+    if (FTWReader) FTWReader->Stop();
+    if (FTWWriter) FTWWriter->Stop();
+    if (FTWStarter) FTWStarter->Stop();
+    FOTHPool.DestroyThreads();
+  } catch (...) {
+  }
+  FQueue.Stop();
+}
+
+void TOperThreadSVisor::Init() {
+  try {
+    const int32_t workers = std::max(1, FSettings.Workers);
+    for (int32_t i = 0; i < workers; ++i)
+      FWorkers.push_back(std::make_unique<TOperThreadWorker>(FPassNew(i), FSettings.BlockSize,
+                                                             FOTFVisor->FailedMan(), FSettings.RejectedFolder));
+    std::vector<IPoolWorker*> list;
+    for (auto& w : FWorkers) {
+      w->SetRunBreak([this] { return BreakRead(); });
+      w->SetOnSkipFailure([this](TOperThreadWorker& f) { AbandonAtFailure(f); });
+      list.push_back(w.get());
+    }
+    FOTWPool.Init(std::move(list));
+    FOTHPool.Init(std::max(1, FSettings.Threads), FTWWriter ? &FTWWriter->Queue() : nullptr, FOTWPool);
+  } catch (...) {
+    RaiseWrapped("Сбой подготовки операции к выполнению.");
+  }
+}
+
+TMDEFileInfo* TOperThreadSVisor::File(int32_t Index) {
+  return Index >= 0 && Index < FFiles.Count() ? FFiles[Index] : nullptr;
+}
+
+// ---- What the pools and the service threads ask
+
+// After a break no block is cut any more, and a save pass must not wait for
+// workers to be filled.
+bool TOperThreadSVisor::HasNextInfo() { return !FBreak.load() && !BreakRead() && FOTFVisor->HasNextInfo(); }
+
+bool TOperThreadSVisor::HasNextFile() { return HasNextInfo(); }
+
+void TOperThreadSVisor::SignalWork() {
+  if (FTWReader) FTWReader->Kick();
+  if (FTWStarter) FTWStarter->Kick();
+  FQueue.Wake();
+}
+
+int32_t TOperThreadSVisor::NextForSavingBlockNum(int32_t FileIndex) {
+  TMDEFileInfo* f = File(FileIndex);
+  return f ? static_cast<int32_t>(f->FNextForSavingdBlockNum) : 0;
+}
+
+void TOperThreadSVisor::SetNextForSavingBlockNum(int32_t FileIndex, int32_t Value) {
+  if (TMDEFileInfo* f = File(FileIndex)) f->FNextForSavingdBlockNum = Value;
+}
+
+bool TOperThreadSVisor::IsAbandonedFile(int32_t FileIndex) {
+  std::lock_guard<std::mutex> g(FIgnoredLock);
+  const std::vector<int32_t>& v = FOTFVisor->FilesIndIgnored();
+  return std::find(v.begin(), v.end(), FileIndex) != v.end();
+}
+
+void TOperThreadSVisor::WaitWhilePaused() { SessionPauseEvent().Wait(); }
+
+void TOperThreadSVisor::BlockSaved() {
+  FQueue.Post(TMessage(kMsgProgress));
+  SignalWork();
+}
+
+void TOperThreadSVisor::FileFinished(IPoolWorker& LastBlock) {
+  auto& w = static_cast<TOperThreadWorker&>(LastBlock);
+  TOperThreadBlockDescriptor& d = w.FBlockDscr();
+  TFailedManager& m = FOTFVisor->FailedMan();
+  if (IFailed605Sink* sink = w.Pass().Failed605Sink()) m.AddErrorToLog(*sink);
+  w.FailedXMLBlockWriter().SetCanFlush(false);
+  if (d.FileInfo()) m.Concat(d.FileInfo()->Attrs()->FullName());
+  FQueue.Post(TMessage(kMsgFileFinished, d.FileIndex()));
+  FQueue.Post(TMessage(kMsgProgress));
+}
+
+void TOperThreadSVisor::WorkerFailed(uint64_t OwnerThreadNum) {
+  (void)FQueue.Send(TMessage(kMsgWorkerFailed, OwnerThreadNum));
+}
+
+void TOperThreadSVisor::ReleaseThread(TOperThread& Thread) { FOTHPool.SetOTHState(Thread, stEmpty); }
+
+// ---- Filling a worker
+
+TOperThreadWorker* TOperThreadSVisor::PrepareEmptyOTW(bool WithLock) {
+  std::lock_guard<std::mutex> cut(FCutLock);
+  if (!FOTFVisor->HasInfo() && !HasNextInfo()) return nullptr;
+  IPoolWorker* pw = FOTWPool.GetEmptyOTW(true);
+  if (!pw) return nullptr;
+  auto& w = static_cast<TOperThreadWorker&>(*pw);
+  if (w.AwaitsTakeover()) {
+    // Released by a save pass before the supervisor took its failure over:
+    // it keeps its failed block until then.
+    FOTWPool.SetOTWState(w, stEmpty);
+    return nullptr;
+  }
+  TOperThreadBlockDescriptor& d = w.FBlockDscr();
+  try {
+    w.Pass().SetRowNumber(0);
+    TFailedBlockFileWriter& fw = w.FailedXMLBlockWriter();
+    fw.InitBuffer();
+    fw.ResetFile();
+    const int32_t prevFile = d.FileIndex();
+    d.SetBuffLen(w.InputSize());
+    const bool got = FOTFVisor->GetBlock(d, fw, &w);
+    TMDEFileInfo* file = d.FileInfo();
+    if (!got && d.BuffLen() == 0) {
+      if (!file) {
+        FOTWPool.SetOTWState(w, stEmpty);
+        return nullptr;
+      }
+      if (d.IsFirst) {
+        w.SetFileBlockNum(0);
+        throw EExceptionSkipBlock(
+            StrFormat("Ошибка в TThreadWorkerPool.PrepareEmptyOTW(). Не удалось получить блок данных в файле %s.",
+                      d.FileName().c_str()),
+            true, &w);
+      }
+      if (file->FTableAbnormalyEnd.load()) {
+        FOTWPool.SetOTWState(w, stReady);
+        return &w;
+      }
+    }
+    if (d.IsFirst) {
+      file->FTableAbnormalyEnd.store(false);
+      file->FTotalBlockCounter = 0;
+      file->FNextForSavingdBlockNum = 1;
+      FQueue.Post(TMessage(kMsgFileStarted, d.FileIndex()));
+    }
+    const bool newFile = d.IsFirst || d.FileIndex() > prevFile;
+    w.SetFileBlockNum(static_cast<int32_t>(++file->FTotalBlockCounter));
+    if (IsAbandonedFile(d.FileIndex())) {
+      // The rest of an abandoned file is not parsed: each block goes whole to
+      // the rejected-block file and takes its turn in the save order without
+      // output.
+      FOTWPool.SetOTWState(w, stReady);
+      FOTWPool.SetOTWStateDeprecated(w, true);
+      if (FTWWriter)
+        FTWWriter->Queue().Post(TMessage(kMsgBlockFailed, uint64_t{0}));
+      else
+        FOTWPool.ThreadWorkersSave(&FOTHPool.EmptyOTHCount());
+      return &w;
+    }
+    w.Pass().PrepareBlock(d, newFile);
+    if (!WithLock) FOTWPool.SetOTWState(w, stReady);
+    return &w;
+  } catch (const EZavekException&) {
+    throw;
+  } catch (const EExceptionSkipBlock&) {
+    throw;
+  } catch (const EHeaderException&) {
+    w.SetIsHeaderError(true);
+    FOTWPool.SetOTWState(w, stExcepted);
+    throw;
+  } catch (...) {
+    RaiseWrapped("Ошибка в методе TThreadWorkerPool.PrepareEmptyOTW().");
+  }
+}
+
+// ---- Messages
+
+void TOperThreadSVisor::TakeFailureOf(uint64_t OwnerThreadNum, TServiceThread* Fallback) {
+  if (OwnerThreadNum != 0) {
+    if (auto* w = static_cast<TOperThreadWorker*>(FOTWPool.OTWByThreadNum(OwnerThreadNum))) {
+      FIsZavekException = w->IsZavekException();
+      FExceptionMessage = w->WorkerMessage();
+    }
+  } else if (Fallback) {
+    FIsZavekException = Fallback->IsZavekException();
+    FExceptionMessage = Fallback->ExceptionMessage();
+  }
+  FBreakOnException = true;
+}
+
+void TOperThreadSVisor::AbandonAtFailure(TOperThreadWorker& Worker) {
+  {
+    std::lock_guard<std::mutex> g(FIgnoredLock);
+    FOTFVisor->FilesIndIgnored().push_back(Worker.FileIndex());
+  }
+  // The later blocks of the file lose their validity before any save pass
+  // can meet the failed block; the earlier ones keep their results.
+  FOTWPool.SetDeprecatedOTWPool(Worker);
+  FOTWPool.ClearBadIndex();
+}
+
+void TOperThreadSVisor::AbandonFile(TOperThreadWorker& Worker) {
+  FOTWPool.FailedOTWStack().push_back(&Worker);
+  std::lock_guard<std::mutex> g(FIgnoredLock);
+  std::vector<int32_t>& v = FOTFVisor->FilesIndIgnored();
+  if (std::find(v.begin(), v.end(), Worker.FileIndex()) == v.end()) v.push_back(Worker.FileIndex());
+}
+
+void TOperThreadSVisor::Handle(TMessage& m) {
+  switch (m.Kind) {
+    case kMsgBlockDone: {
+      TOperThread* t = m.Get<TOperThread*>();
+      if (FTWWriter) {
+        FTWWriter->Queue().Post(TMessage(kMsgBlockDone, t));
+        break;
+      }
+      FOTHPool.SetOTHState(*t, stEmpty);
+      FOTWPool.ThreadWorkersSave(nullptr);
+      SignalWork();
+      break;
+    }
+    case kMsgBlockFailed: {
+      TOperThread* t = FOTHPool.OperThreadByNum(SplitNumber(m));
+      if (!t) break;
+      if (t->FOTW()) {
+        if (FTWWriter)
+          FTWWriter->Queue().Post(TMessage(kMsgBlockFailed, uint64_t{0}));
+        else
+          FOTWPool.ThreadWorkersSave(&FOTHPool.EmptyOTHCount());
+      } else {
+        fFIsSkipBlockException = t->FIsSkipBlockException;
+        FIsZavekException = t->FIsZavekException;
+        FExceptionMessage = t->FExceptionMessage;
+        FBreakOnException = true;
+      }
+      FOTHPool.StackExceptedOTH().push_back(t);
+      break;
+    }
+    case kMsgBlockSkipped: {
+      TOperThread* t = m.Get<TOperThread*>();
+      TOperThreadWorker* tw = t ? dynamic_cast<TOperThreadWorker*>(t->FOTW()) : nullptr;
+      if (t) FOTHPool.StackExceptedOTH().push_back(t);
+      if (tw) AbandonFile(*tw);
+      if (FTWReader && FTWReader->IsSkipBlockException()) {
+        fFIsSkipBlockException = true;
+        FExceptionMessage = FTWReader->ExceptionMessage();
+        if (!t && FTWReader->FailedOTW()) AbandonFile(*FTWReader->FailedOTW());
+        FTWReader->SetIsSkipBlockException(false);
+      } else if (FTWWriter && FTWWriter->IsSkipBlockException()) {
+        fFIsSkipBlockException = true;
+        FExceptionMessage = FTWWriter->ExceptionMessage();
+        FTWWriter->SetIsSkipBlockException(false);
+      } else if (tw) {
+        fFIsSkipBlockException = tw->IsSkipBlock();
+        FExceptionMessage = tw->WorkerMessage();
+        // Taking the failure over empties the worker's message: such a
+        // failure is counted, not registered. The flag stays, so that a save
+        // pass before the reaction releases the worker instead of taking it
+        // for an ordinary failure.
+        tw->SetWorkerMessage({});
+        tw->SetTakeoverMessage({});
+      }
+      FBreakOnException = true;
+      break;
+    }
+    case kMsgWriterStarted:
+      FTWWStarted = true;
+      break;
+    case kMsgWriterFailed:
+      TakeFailureOf(SplitNumber(m), FTWWriter.get());
+      break;
+    case kMsgWorkerFailed:
+      TakeFailureOf(SplitNumber(m), FTWWriter.get());
+      break;
+    case kMsgReaderFailed:
+      TakeFailureOf(0, FTWReader.get());
+      break;
+    case kMsgStarterFailed:
+      TakeFailureOf(0, FTWStarter.get());
+      break;
+    case kMsgProgress:
+      if (FControl.Show)
+        FControl.Show->SetFileProgress(static_cast<int64_t>(FOTFVisor->TotalFileSizeSum()), FProcessed.load(), 0,
+                                       FOTFVisor->RejectedFileSizeSum());
+      break;
+    case kMsgFileStarted:
+      if (FControl.Show) FControl.Show->AddFileRow(FControl.Operation, File(m.Get<int32_t>()));
+      break;
+    case kMsgFileFinished:
+      if (FControl.Show) FControl.Show->FileDone(FControl.Operation, File(m.Get<int32_t>()));
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- The loop
+
+void TOperThreadSVisor::RegisterSkipBlock(TOperThreadWorker& Worker) {
+  if (FOTFVisor->IsOperationStopExec()) return;
+  const std::string message = Trim(Worker.TakeoverMessage());
+  if (message.empty()) {
+    Worker.Pass().CountFormatViolation();
+    return;
+  }
+  std::string full = message, detail;
+  const size_t star = message.rfind('*');
+  if (star != std::string::npos && star > 0 && message[star - 1] == '*') {
+    full = message.substr(0, star - 1) + message.substr(star + 1);
+    detail = "\r\n\t" + TrimRight(message.substr(star + 1));
+  }
+  Worker.Pass().RegisterFormatViolation(full, detail);
+}
+
+void TOperThreadSVisor::ReactToFailure() {
+  FBreakOnException = false;
+  std::vector<TOperThread*>& excepted = FOTHPool.StackExceptedOTH();
+  while (!excepted.empty()) {
+    TOperThread* t = excepted.back();
+    excepted.pop_back();
+    if (t->State() == stExcepted) FOTHPool.SetOTHState(*t, stEmpty);
+  }
+  if (!fFIsSkipBlockException) {
+    if (FIsZavekException) throw EZavekException(FExceptionMessage);
+    throw Exception(FExceptionMessage);
+  }
+  std::vector<IPoolWorker*>& failed = FOTWPool.FailedOTWStack();
+  while (!failed.empty()) {
+    auto* w = static_cast<TOperThreadWorker*>(failed.back());
+    failed.pop_back();
+    RegisterSkipBlock(*w);
+    // A block that could not be had is still being filled; a block that
+    // failed on a computing thread was dealt with when it failed, and a save
+    // pass may have released its worker since.
+    if (w->AwaitsTakeover())
+      w->SetAwaitsTakeover(false);
+    else
+      FOTWPool.SetDeprecatedOTWPool(*w);
+    if (FTWWriter)
+      FTWWriter->Queue().Post(TMessage(kMsgBlockFailed, uint64_t{0}));
+    else
+      FOTWPool.ThreadWorkersSave(&FOTHPool.EmptyOTHCount());
+  }
+  FOTWPool.ClearBadIndex();
+  if (FTWStarter) FTWStarter->Event().EventSet();
+  if (FTWReader) {
+    FTWReader->SetState(stDone);
+    FTWReader->Event().EventSet();
+  }
+  if (FTWWriter) {
+    FTWWriter->SetState(stDone);
+    FTWWriter->Event().EventSet();
+  }
+  fFIsSkipBlockException = false;
+  SignalWork();
+}
+
+void TOperThreadSVisor::PausePipeline() {
+  FOTHPool.PauseThreads();
+  for (TServiceThread* s : {static_cast<TServiceThread*>(FTWReader.get()), static_cast<TServiceThread*>(FTWStarter.get()),
+                            static_cast<TServiceThread*>(FTWWriter.get())})
+    if (s) s->Event().ResetEvent();  // the recorded status stays for the resume
+}
+
+void TOperThreadSVisor::ResumePipeLine() {
+  FOTHPool.ResumeThreads();
+  for (TServiceThread* s : {static_cast<TServiceThread*>(FTWWriter.get()), static_cast<TServiceThread*>(FTWStarter.get()),
+                            static_cast<TServiceThread*>(FTWReader.get())})
+    if (s && s->Event().Status() == stSeted) s->Event().SetEvent();
+}
+
+void TOperThreadSVisor::StopAll() {
+  FBreak.store(true);
+  if (FTWStarter) FTWStarter->Stop();
+  if (FTWReader) FTWReader->Stop();
+  FOTHPool.StopThreads();
+  if (FTWWriter) FTWWriter->Stop();
+}
+
+void TOperThreadSVisor::Run() {
+  try {
+    if (FTWReader) FTWReader->Start();
+    if (FTWWriter) {
+      FTWWriter->Start();
+      // Thread messages go to the writer only once it has announced itself.
+      while (!FTWWStarted && !FTWWriter->Finished()) {
+        if (FQueue.WaitMessage(TMessageQueue::WaitStep)) FQueue.ProcessMessages();
+      }
+    }
+    if (FControl.Show) FControl.Show->SetFileProgress(0, 0, Now(), 0);
+    TMessageQueue* main = FControl.MainQueue != &FQueue ? FControl.MainQueue : nullptr;
+    while (HasNextInfo() || FOTWPool.WorkingOTWCount() > 0 || FBreakOnException || !FOTWPool.FailedOTWStack().empty()) {
+      bool worked = false;
+      const bool p = Paused();
+      if (p && !FSleeping) {
+        FSleeping = true;
+        PausePipeline();
+      } else if (!p && FSleeping) {
+        FSleeping = false;
+        ResumePipeLine();
+      }
+      if (p) {
+        if (FQueue.WaitMessage(TMessageQueue::WaitStep)) FQueue.ProcessMessages();
+        if (main) main->ProcessMessages();
+        continue;
+      }
+      if (BreakRead()) {
+        StopAll();
+        return;
+      }
+      if (FBreakOnException) ReactToFailure();
+      if (!FTWReader && HasNextInfo() && FOTWPool.EmptyOTWCount() > 0) {
+        try {
+          worked = PrepareEmptyOTW(false) != nullptr;
+        } catch (const EExceptionSkipBlock& e) {
+          if (auto* w = e.OTW()) {
+            w->SetWorkerMessage(e.what());
+            w->SetTakeoverMessage(e.what());
+            AbandonFile(*w);
+          }
+          FBreakOnException = true;
+          fFIsSkipBlockException = true;
+          FExceptionMessage = e.what();
+          continue;
+        }
+      }
+      if (!FTWStarter) {
+        if (FOTHPool.EmptyOTHCount() > 0 && FOTWPool.ReadyOTWCount() > 0) {
+          FOTHPool.StartNewThread();
+          worked = true;
+        }
+      } else if (!FTWStarter->Started()) {
+        FTWStarter->Start();
+      }
+      if (!worked && FQueue.PendingCount() == 0) (void)FQueue.WaitMessage(TMessageQueue::WaitStep);
+      FQueue.ProcessMessages();
+      if (main) main->ProcessMessages();
+      if (!FTWWriter && !HasNextInfo() && FOTWPool.ReadyOTWCount() == 0 && FOTWPool.BusyOTWCount() == 0 &&
+          FOTHPool.EmptyOTHCount() > 0)
+        FOTHPool.StopEmptyThreads();
+    }
+  } catch (...) {
+    // Nothing may be left running on the failed run's workers.
+    try {
+      StopAll();
+    } catch (...) {
+    }
+    RaiseWrapped("Ошибка в ходе выполнения основного рабочего цикла супервизора. ");
+  }
+}
+
+// ---- The parts the session installs
+
+TPipelineParts& PipelineParts() {
+  static TPipelineParts parts;
+  return parts;
+}
+
+TPipelineRunKinds::~TPipelineRunKinds() = default;
+
+TPipelineSettings TPipelineRunKinds::SettingsFor(TMDEOperation& Operation, TMDOMetadata& Metadata) {
+  TMTEParams& mte = MTEParams();
+  mte.RestoreThreadsCount();
+  mte.Init(&Metadata, &Operation);
+  const TAppParams& ap = GetAppParams();
+  TPipelineSettings s;
+  if (mte.IsShortedThreadWorkerCount())
+    s.Workers = mte.ThreadWorkerCount();
+  else if (ap.MTWorkersCntON)
+    s.Workers = ap.MTWorkersCntCount();
+  else
+    s.Workers = mte.IsAutofThreadWorkerCount() ? mte.ThreadWorkerCountDef() : mte.ThreadWorkerCount();
+  if (mte.IsShortedThreadCount())
+    s.Threads = mte.ThreadCount();
+  else if (ap.MThreadsCntON)
+    s.Threads = ap.MThreadsCntCount();
+  else
+    s.Threads = mte.IsAutoThreadCount() ? mte.ThreadCountDef() : mte.ThreadCount();
+  s.BlockSize = static_cast<int32_t>(mte.BuffSizeIn());
+  s.ReadOff = ap.MTAsynchReadOFF;
+  s.WriteOff = ap.MTAsynchWriteOFF;
+  s.StartOff = ap.MTAsynchStartOFF;
+  if (ap.MTSTCpuAffMaskON)
+    s.ServiceMask = static_cast<uint32_t>(ap.MTSTCpuAffMask);
+  else if (!mte.IsAutofMTSTCpuAffMask())
+    s.ServiceMask = static_cast<uint32_t>(mte.MTSTCpuAffMask());
+  return s;
+}
+
+void TPipelineRunKinds::RunSimple(TMDEOperation&, TMDOMetadata&) {
+  // The single-threaded run is the session's own kind of run, not the
+  // pipeline's.
+  throw Exception("Однопоточный расчет не подключен.");
+}
+
+void TPipelineRunKinds::SVisorCreate(TMDEOperation& Operation, TMDOMetadata& Metadata) {
+  if (!FParts.PassNew || !FParts.VisorHostNew) throw Exception("Многопоточный расчет не подключен.");
+  FOperation = &Operation;
+  FMetadata = &Metadata;
+  FVisorHost = FParts.VisorHostNew(Metadata, Operation);
+}
+
+void TPipelineRunKinds::SVisorInit() {
+  if (!FOperation || FOperation->DataSetsKO().Count() == 0) return;
+  TMDEOperation& op = *FOperation;
+  TMDOMetadata& md = *FMetadata;
+  TMDOSessionParams& sp = md.SessionParams();
+  TPipelineControl control;
+  control.Paused = [&sp] { return sp.Paused(); };
+  control.BreakRead = [&sp] { return sp.BreakRead.load(); };
+  control.Show = sp.FSessionShow().get();
+  control.Operation = &op;
+  control.MainQueue = FServices.MainQueue;
+  TPipelineParts& parts = FParts;
+  FSVisor = std::make_unique<TOperThreadSVisor>(
+      op.DataSetsKO().Items(0)->Files, *FVisorHost,
+      [&parts, &md, &op](int32_t i) { return parts.PassNew(md, op, i); }, SettingsFor(op, md), control);
+  op.BuffOutPrep(md.OperationModes(), kBuffOutSizePipeline);
+  FSVisor->Init();
+}
+
+void TPipelineRunKinds::SVisorRun() {
+  if (FSVisor) FSVisor->Run();
+}
+
+void TPipelineRunKinds::SVisorFree() {
+  FSVisor.reset();
+  FVisorHost.reset();
+  if (FOperation) FOperation->BuffOutFree();
+  FOperation = nullptr;
+  FMetadata = nullptr;
+}
+
+void TPipelineRunKinds::RunSAXParsing(TMDEOperation&, TMDOMetadata&) {
+  throw Exception("Проверка XML по XSD не подключена.");
+}
+
+}  // namespace zavek

@@ -1,0 +1,183 @@
+#pragma once
+// The supervisor of the multi-threaded block pipeline of one operation. It
+// lives on the main thread and owns the file visor, the computing threads,
+// the block workers and the three service threads. Its loop serves its own
+// message queue (the kinds 1801–4103 of the other threads) and the main
+// thread's queue, waiting on them in steps of 250 ms when it has nothing to
+// do itself, applies pause and resume, watches the user break and turns the
+// failures the threads report into the end of the run or, for a file that a
+// skip-block failure condemns, into the abandonment of that file while the
+// run goes on with the next ones.
+//
+// Each service thread can be switched off; the loop then prepares blocks,
+// pairs workers with threads or saves finished blocks itself, and the output
+// is the same.
+//
+//   TOperThreadSVisor sv(files, visorHost, passNew, settings, control);
+//   sv.Init();
+//   sv.Run();      // returns at the end or after a user break; raises on failure
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/MessageQueue.h"
+#include "session/BlockWorker.h"
+#include "session/ComputeThreads.h"
+#include "session/FileVisor.h"
+#include "session/ServiceThreads.h"
+#include "session/SessionSeams.h"
+#include "session/WorkerPool.h"
+
+namespace zavek {
+
+class TMDEOperation;
+class TMDOMetadata;
+
+struct TPipelineSettings {
+  int32_t Threads = 1;
+  int32_t Workers = 1;
+  // The block size: the input buffer of every worker.
+  int32_t BlockSize = 16'000'000;
+  bool ReadOff = false;   // MTAsynchReadOFF
+  bool WriteOff = false;  // MTAsynchWriteOFF
+  bool StartOff = false;  // MTAsynchStartOFF
+  // Cores of the service threads; 0: unbound.
+  uint64_t ServiceMask = 0;
+  // Where the rejected-block pieces go; empty: the session's output folder.
+  std::string RejectedFolder;
+};
+
+// What the run reads of the session.
+struct TPipelineControl {
+  std::function<bool()> Paused;
+  std::function<bool()> BreakRead;
+  ISessionShow* Show = nullptr;
+  TMDEOperation* Operation = nullptr;
+  // Served in every pass of the loop besides the supervisor's own queue.
+  TMessageQueue* MainQueue = nullptr;
+};
+
+using TBlockPassNew = std::function<std::unique_ptr<IBlockPass>(int32_t WorkerIndex)>;
+
+class TOperThreadSVisor final : public IWorkerPoolHost, public IPipelineCore {
+ public:
+  TOperThreadSVisor(TMDEFileInfos& Files, IFVisorHost& VisorHost, TBlockPassNew PassNew, TPipelineSettings Settings,
+                    TPipelineControl Control);
+  ~TOperThreadSVisor() override;
+  TOperThreadSVisor(const TOperThreadSVisor&) = delete;
+  TOperThreadSVisor& operator=(const TOperThreadSVisor&) = delete;
+
+  // Makes the workers and the threads. Failures come as "Сбой подготовки
+  // операции к выполнению." with the inner text.
+  void Init();
+  // EZavekException passes; any other failure comes wrapped in the loop's
+  // text.
+  void Run();
+
+  TOperThreadFVisor& FileVisor() { return *FOTFVisor; }
+  const TPipelineSettings& Settings() const { return FSettings; }
+  // The bytes of saved blocks.
+  int64_t ProcessedSize() const { return FProcessed.load(); }
+
+  // IPipelineCore
+  TMessageQueue& Supervisor() override { return FQueue; }
+  TThreadWorkerPool& WorkerPool() override { return FOTWPool; }
+  TOperThreadPool& ThreadPool() override { return FOTHPool; }
+  bool HasNextInfo() override;
+  TOperThreadWorker* PrepareEmptyOTW(bool WithLock) override;
+  void SignalWork() override;
+
+  // IWorkerPoolHost
+  bool CanExec() override { return FCanExec.load(); }
+  void SetCanExec(bool Value) override { FCanExec.store(Value); }
+  int32_t NextForSavingBlockNum(int32_t FileIndex) override;
+  void SetNextForSavingBlockNum(int32_t FileIndex, int32_t Value) override;
+  bool IsAbandonedFile(int32_t FileIndex) override;
+  bool HasNextFile() override;
+  void AddProcessedSize(int64_t Size) override { FProcessed += Size; }
+  void WaitWhilePaused() override;
+  void BlockSaved() override;
+  void FileFinished(IPoolWorker& LastBlock) override;
+  void WorkerFailed(uint64_t OwnerThreadNum) override;
+  void ReleaseThread(TOperThread& Thread) override;
+
+ private:
+  void Handle(TMessage& Message);
+  void TakeFailureOf(uint64_t OwnerThreadNum, TServiceThread* Fallback);
+  void AbandonFile(TOperThreadWorker& Worker);
+  // On the computing thread whose block failed with a skip-block error.
+  void AbandonAtFailure(TOperThreadWorker& Worker);
+  // The two findings of a file abandoned at the worker's block.
+  void RegisterSkipBlock(TOperThreadWorker& Worker);
+  void ReactToFailure();
+  void PausePipeline();
+  void ResumePipeLine();
+  void StopAll();
+  bool Paused() const { return FControl.Paused && FControl.Paused(); }
+  bool BreakRead() const { return FControl.BreakRead && FControl.BreakRead(); }
+  TMDEFileInfo* File(int32_t Index);
+
+  TMDEFileInfos& FFiles;
+  TBlockPassNew FPassNew;
+  TPipelineSettings FSettings;
+  TPipelineControl FControl;
+  TMessageQueue FQueue;  // the supervisor's own: made on the main thread
+  std::unique_ptr<TOperThreadFVisor> FOTFVisor;
+  std::mutex FCutLock;  // one thread cuts at a time
+  TThreadWorkerPool FOTWPool{*this};
+  TOperThreadPool FOTHPool{FQueue};
+  std::vector<std::unique_ptr<TOperThreadWorker>> FWorkers;
+  std::unique_ptr<TThreadWorkerReader> FTWReader;
+  std::unique_ptr<TThreadWorkerWriter> FTWWriter;
+  std::unique_ptr<TThreadWorkerStarter> FTWStarter;
+  mutable std::mutex FIgnoredLock;  // the abandoned files are read by the saving thread
+  std::atomic<bool> FCanExec{true};
+  std::atomic<bool> FBreak{false};
+  std::atomic<int64_t> FProcessed{0};
+  bool FTWWStarted = false;
+  bool FBreakOnException = false;
+  bool FSleeping = false;
+  bool FIsZavekException = false;
+  std::string FExceptionMessage;
+  bool fFIsSkipBlockException = false;
+};
+
+// The parts of the pipeline the session installs: the pass of each worker,
+// on its own copy of the metadata, and the file visor's view of the run.
+struct TPipelineParts {
+  std::function<std::unique_ptr<IBlockPass>(TMDOMetadata&, TMDEOperation&, int32_t WorkerIndex)> PassNew;
+  std::function<std::unique_ptr<IFVisorHost>(TMDOMetadata&, TMDEOperation&)> VisorHostNew;
+};
+TPipelineParts& PipelineParts();
+
+// The pipeline as the operation run reaches it.
+class TPipelineRunKinds final : public ISessionRunKinds {
+ public:
+  explicit TPipelineRunKinds(TPipelineParts& Parts = PipelineParts(), TSessionServices& Services = SessionServices())
+      : FParts(Parts), FServices(Services) {}
+  ~TPipelineRunKinds() override;
+  void RunSimple(TMDEOperation& Operation, TMDOMetadata& Metadata) override;
+  void SVisorCreate(TMDEOperation& Operation, TMDOMetadata& Metadata) override;
+  void SVisorInit() override;
+  void SVisorRun() override;
+  void SVisorFree() override;
+  void RunSAXParsing(TMDEOperation& Operation, TMDOMetadata& Metadata) override;
+
+  // The settings of the run from the worker-thread settings and the run
+  // parameters.
+  static TPipelineSettings SettingsFor(TMDEOperation& Operation, TMDOMetadata& Metadata);
+
+ private:
+  TPipelineParts& FParts;
+  TSessionServices& FServices;
+  TMDEOperation* FOperation = nullptr;
+  TMDOMetadata* FMetadata = nullptr;
+  std::unique_ptr<IFVisorHost> FVisorHost;
+  std::unique_ptr<TOperThreadSVisor> FSVisor;
+};
+
+}  // namespace zavek

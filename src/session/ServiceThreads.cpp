@@ -1,0 +1,208 @@
+#include "session/ServiceThreads.h"
+
+#include <cerrno>
+
+#include "platform/StrFormat.h"
+#include "platform/ThreadAffinity.h"
+#include "project/base/Exceptions.h"
+#include "session/BlockWorker.h"
+#include "session/WorkerPool.h"
+
+namespace zavek {
+
+TServiceThread::TServiceThread(IPipelineCore& Core, const char* Name, uint64_t Mask, int32_t Cores)
+    : FCore(Core), FName(Name), FMask(Mask) {
+  // The binding is checked before the thread exists: a mask that leaves the
+  // process no core refuses the thread, as the system would.
+  if (FMask != 0 && (FMask & ProcessAffinityMask()) == 0)
+    throw Exception(StrFormat("Ошибка привязки %s к процессорным ядрам по маске %s.", Name,
+                              AffinityMaskText(Mask, Cores).c_str()) +
+                    "\r\n" + ESystemError(SystemErrorRec(EINVAL)).what());
+}
+
+TServiceThread::~TServiceThread() = default;
+
+void TServiceThread::Start() {
+  if (Started()) return;
+  FState.store(stExecuting);
+  FThread = std::thread([this] { Run(); });
+}
+
+std::string TServiceThread::ExceptionMessage() const {
+  std::lock_guard<std::mutex> g(FMessageLock);
+  return FExceptionMessage;
+}
+
+void TServiceThread::SetExceptionMessage(const std::string& Value) {
+  std::lock_guard<std::mutex> g(FMessageLock);
+  FExceptionMessage = Value;
+}
+
+void TServiceThread::SetIsSkipBlockException(bool Value) {
+  FIsSkipBlockException.store(Value);
+  if (!Value) SetExceptionMessage({});
+}
+
+void TThreadWorkerReader::SetIsSkipBlockException(bool Value) {
+  TServiceThread::SetIsSkipBlockException(Value);
+  if (!Value) FFailedOTW.store(nullptr);
+}
+
+void TServiceThread::Stop() {
+  try {
+    Terminate();
+    FEvent.SetEvent();  // the recorded status stays as it was
+    Kick();
+    if (!Started()) return;
+    TMessageQueue& sv = FCore.Supervisor();
+    if (sv.IsOwnerThread() && !sv.IsStopped()) sv.ProcessUntil([this] { return Finished(); });
+    FThread.join();
+  } catch (...) {
+    RaiseWrapped(StrFormat("Ошибка в методе T%s.Stop().", FName));
+  }
+}
+
+void TServiceThread::Run() {
+  if (FMask != 0) {
+    TSystemError ignored;  // checked at creation
+    SetCurrentThreadAffinity(FMask & ProcessAffinityMask(), ignored);
+  }
+  try {
+    Body();
+    FState.store(stTerminated);
+  } catch (...) {
+    std::string text = "Unknown exception";
+    try {
+      throw;
+    } catch (const EZavekException& e) {
+      FIsZavekException = true;
+      text = e.what();
+    } catch (const std::exception& e) {
+      text = e.what();
+    } catch (...) {
+    }
+    SetExceptionMessage(text);
+    FState.store(stExcepted);
+    FCore.Supervisor().Post(TMessage(FailureKind(), uint64_t{0}));
+  }
+  FFinished.store(true);
+  FCore.Supervisor().Wake();
+}
+
+// ---- Reader
+
+void TThreadWorkerReader::Body() {
+  FCore.Supervisor().Post(TMessage(kMsgReaderStarted));
+  TThreadWorkerPool& pool = FCore.WorkerPool();
+  while (!Terminated()) {
+    FEvent.Wait();
+    if (Terminated()) break;
+    FState.store(stExecuting);
+    try {
+      while (!Terminated() && FCore.HasNextInfo() && pool.EmptyOTWCount() > 0) {
+        if (!FCore.PrepareEmptyOTW(false)) break;
+        FCore.SignalWork();
+      }
+      if (!FCore.HasNextInfo()) Terminate();
+    } catch (const EHeaderException&) {
+      // The visor closed the file; the worker is released in its turn.
+      FState.store(stExcepted);
+      pool.ThreadWorkersSave(nullptr);
+      FCore.SignalWork();
+    } catch (const EExceptionSkipBlock& e) {
+      FState.store(stExcepted);
+      auto* w = e.OTW();
+      if (w) {
+        w->SetWorkerMessage(e.what());
+        w->SetTakeoverMessage(e.what());
+      }
+      SetExceptionMessage(e.what());
+      FFailedOTW.store(w);
+      FIsSkipBlockException.store(true);
+      FEvent.EventReset();
+      // Sent: the reader goes on only once the supervisor has taken the
+      // failed worker over.
+      (void)FCore.Supervisor().Send(TMessage(kMsgBlockSkipped, static_cast<TOperThread*>(nullptr)));
+      continue;
+    }
+    FState.store(stDone);
+    if (!Terminated()) WaitWork();
+  }
+}
+
+// ---- Writer
+
+TThreadWorkerWriter::TThreadWorkerWriter(IPipelineCore& Core, uint64_t Mask, int32_t Cores)
+    : TServiceThread(Core, "ThreadWorkerWriter", Mask, Cores) {
+  FQueue.SetHandler([this](TMessage& m) { Handle(m); });
+}
+
+void TThreadWorkerWriter::Body() {
+  FQueue.BindToCurrentThread();
+  FCore.Supervisor().Post(TMessage(kMsgWriterStarted));
+  while (!Terminated()) {
+    FEvent.Wait();
+    if (Terminated()) break;
+    if (FQueue.WaitMessage(TMessageQueue::WaitStep)) FQueue.ProcessMessages();
+  }
+}
+
+void TThreadWorkerWriter::Handle(TMessage& Message) {
+  TThreadWorkerPool& pool = FCore.WorkerPool();
+  TOperThreadPool& threads = FCore.ThreadPool();
+  switch (Message.Kind) {
+    case kMsgBlockDone: {
+      FState.store(stExecuting);
+      threads.SetOTHState(*Message.Get<TOperThread*>(), stEmpty);
+      pool.ThreadWorkersSave(nullptr);
+      if (!FCore.HasNextInfo() && pool.ReadyOTWCount() == 0 && pool.BusyOTWCount() == 0 &&
+          threads.EmptyOTHCount() > 0)
+        threads.StopEmptyThreads();
+      FState.store(stDone);
+      FCore.SignalWork();
+      break;
+    }
+    case kMsgBlockFailed:
+      FState.store(stExecuting);
+      pool.ThreadWorkersSave(&threads.EmptyOTHCount());
+      FState.store(stDone);
+      FCore.SignalWork();
+      break;
+    case kMsgBlockSkipped: {
+      FState.store(stExcepted);
+      TOperThread* t = Message.Get<TOperThread*>();
+      auto* w = t ? dynamic_cast<TOperThreadWorker*>(t->FOTW()) : nullptr;
+      SetExceptionMessage(w ? w->WorkerMessage() : std::string());
+      FIsSkipBlockException.store(true);
+      FEvent.EventReset();
+      FCore.Supervisor().Post(TMessage(kMsgBlockSkipped, t));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// ---- Starter
+
+void TThreadWorkerStarter::Body() {
+  FCore.Supervisor().Post(TMessage(kMsgStarterStarted));
+  TThreadWorkerPool& pool = FCore.WorkerPool();
+  TOperThreadPool& threads = FCore.ThreadPool();
+  while (!Terminated()) {
+    FEvent.Wait();
+    if (Terminated()) break;
+    FState.store(stExecuting);
+    // A pairing that finds no thread puts its worker back; the bound keeps
+    // such a pass from turning round forever.
+    for (int32_t n = pool.Count(); n > 0 && !Terminated(); --n) {
+      if (threads.EmptyOTHCount() <= 0 || pool.ReadyOTWCount() <= 0) break;
+      threads.StartNewThread();
+    }
+    if (!FCore.HasNextInfo() && pool.ReadyOTWCount() == 0 && pool.BusyOTWCount() == 0) Terminate();
+    FState.store(stDone);
+    if (!Terminated()) WaitWork();
+  }
+}
+
+}  // namespace zavek

@@ -1,0 +1,340 @@
+#include "session/Pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "TestSupport.h"
+#include "parsing/buffers/BufferLibrary.h"
+#include "project/base/Exceptions.h"
+#include "services/SharedHelpers.h"
+
+namespace zavek {
+namespace {
+
+class BufferLibraryEnv : public ::testing::Environment {
+ public:
+  void SetUp() override { ASSERT_TRUE(BufferLibraryLoad()) << BufferLibraryError(); }
+  void TearDown() override { BufferLibraryFree(); }
+};
+const ::testing::Environment* const kLibrary = ::testing::AddGlobalTestEnvironment(new BufferLibraryEnv);
+
+// Every file is ';'-delimited text with CR LF rows and no header.
+class TTextHost final : public IFVisorHost {
+ public:
+  TTextHost() { Format.RowDelim = "\r\n"; }
+  void FileSelected(int32_t, TMDEFileInfo&) override {}
+  TFVisorFormat FileFormat(TMDEFileInfo&) override { return Format; }
+  TFVisorHeader ReadFileHeader(TOperThreadBlockDescriptor&, enumPageCode) override { return {}; }
+  void EncodingError(TMDEFileInfo&) override {}
+  bool StopExec() override { return false; }
+  TFVisorFormat Format;
+};
+
+// The operation's shared output files, opened by the session's writers.
+struct TSessionOut {
+  std::unique_ptr<TBufferWriter> Result, Bad, Log;
+};
+
+// What the passes of one run share besides the files.
+struct TRunLog {
+  std::atomic<int> Started{0};
+  std::atomic<int> StartedAfterBreak{0};
+  // The user breaks the run while the pass parses its BreakAt-th block.
+  std::atomic<bool> Break{false};
+  int BreakAt = 0;
+  std::mutex Lock;
+  std::vector<std::string> Registered;  // format violations: full text | detail
+  int Counted = 0;
+};
+
+// A record is "id;value;tag": a numeric value goes to the result, any other
+// to the rejected rows, and each record leaves a logger row. A tag injects a
+// failure.
+enum class TVerdict { Good, Bad, Throw, Zavek, Skip };
+TVerdict Judge(std::string_view rec) {
+  const size_t a = rec.find(';');
+  const size_t b = rec.find(';', a + 1);
+  const std::string_view value = rec.substr(a + 1, b - a - 1);
+  const std::string_view tag = rec.substr(b + 1);
+  if (tag == "THROW") return TVerdict::Throw;
+  if (tag == "ZAVEK") return TVerdict::Zavek;
+  if (tag == "SKIP") return TVerdict::Skip;
+  if (value.empty()) return TVerdict::Bad;
+  for (char c : value)
+    if (c < '0' || c > '9') return TVerdict::Bad;
+  return TVerdict::Good;
+}
+
+// The smallest buffer the library gives.
+constexpr int32_t kWriterSize = 1'000'000;
+
+class TCheckPass final : public IBlockPass {
+ public:
+  TCheckPass(TSessionOut& Out, TRunLog& Log)
+      : FLog(Log),
+        FRes(WorkerWriterFor(*Out.Result, kWriterSize)),
+        FBad(WorkerWriterFor(*Out.Bad, kWriterSize)),
+        FLogW(WorkerWriterFor(*Out.Log, kWriterSize)) {}
+
+  void PrepareBlock(TOperThreadBlockDescriptor&, bool) override {}
+  void ExecuteBlock(TOperThreadBlockDescriptor& d, TFailedBlockFileWriter&) override {
+    if (FLog.Break.load()) ++FLog.StartedAfterBreak;
+    const int n = ++FLog.Started;
+    if (n == FLog.BreakAt) FLog.Break.store(true);
+    // Blocks finish out of their order.
+    std::this_thread::sleep_for(std::chrono::microseconds((d.BlockNum * 7919) % 3 * 300));
+    const std::string_view text(d.BuffIn(), static_cast<size_t>(d.BuffLen()));
+    for (size_t at = 0; at < text.size();) {
+      size_t end = text.find("\r\n", at);
+      if (end == std::string_view::npos) end = text.size();
+      const std::string_view rec = text.substr(at, end - at);
+      at = end + 2;
+      if (rec.empty()) continue;
+      ++FRows;
+      switch (Judge(rec)) {
+        case TVerdict::Throw: throw Exception("Сбой разбора записи.");
+        case TVerdict::Zavek: throw EZavekException("Критическая ошибка разбора.");
+        case TVerdict::Skip: throw EExceptionSkipBlock("Нарушена структура файла.**Запись " + std::string(rec), true);
+        case TVerdict::Good: FRes->WriteData(rec.data(), static_cast<int32_t>(rec.size()), true); break;
+        case TVerdict::Bad: FBad->WriteData(rec.data(), static_cast<int32_t>(rec.size()), true); break;
+      }
+      const std::string row = std::to_string(d.FileIndex()) + ":" + std::string(rec.substr(0, rec.find(';')));
+      FLogW->WriteData(row.data(), static_cast<int32_t>(row.size()), true);
+    }
+  }
+  int64_t RowNumber() const override { return FRows; }
+  void SetRowNumber(int64_t Value) override { FRows = Value; }
+  void SaveData(TOperThreadBlockDescriptor&, bool SaveResults) override {
+    FLogW->FlushBuffer(true);
+    FRes->FlushBuffer(SaveResults);
+    FBad->FlushBuffer(SaveResults);
+  }
+  void RestartBuffers() override {
+    for (TBufferWriter* w : {FRes.get(), FBad.get(), FLogW.get()}) w->BufferRestart();
+  }
+  void HoldRowsLimit(bool) override {}
+  void SetPaused(bool) override {}
+  void SetBreakRead() override { FBreak = true; }
+  bool BreakRead() const override { return FBreak.load(); }
+  bool TableEnded() const override { return false; }
+  void RegisterFormatViolation(const std::string& FullText, const std::string& Detail) override {
+    std::lock_guard<std::mutex> g(FLog.Lock);
+    FLog.Registered.push_back(FullText + "|" + Detail);
+  }
+  void CountFormatViolation() override {
+    std::lock_guard<std::mutex> g(FLog.Lock);
+    ++FLog.Counted;
+  }
+
+ private:
+  TRunLog& FLog;
+  std::unique_ptr<TBufferWriter> FRes, FBad, FLogW;
+  int64_t FRows = 0;
+  std::atomic<bool> FBreak{false};
+};
+
+// The three output files of one run.
+struct TOutput {
+  std::string Result, Bad, Log;
+  bool operator==(const TOutput&) const = default;
+};
+
+struct TSetting {
+  const char* Name;
+  int32_t Threads, Workers;
+  bool ReadOff, WriteOff, StartOff;
+};
+const TSetting kSettings[] = {
+    {"one thread and one worker", 1, 1, false, false, false},
+    {"8 threads and 16 workers", 8, 16, false, false, false},
+    {"service threads off", 4, 8, true, true, true},
+    {"reader off", 4, 8, true, false, false},
+    {"writer off", 4, 8, false, true, false},
+    {"starter off", 4, 8, false, false, true},
+    {"reader and writer off", 4, 8, true, true, false},
+    {"writer and starter off", 4, 8, false, true, true},
+};
+
+class Pipeline : public ::testing::Test {
+ protected:
+  Pipeline() { std::filesystem::create_directories(dir.File("rej")); }
+
+  void AddFile(const std::string& name, const std::string& bytes) {
+    const std::string path = dir.File(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    TMDEFileInfo* f = files.Add();
+    f->Attrs()->SetFullName(path);
+    f->Attrs()->SetFileName(name);
+    f->Attrs()->FileSize = static_cast<int64_t>(bytes.size());
+    texts.push_back(bytes);
+  }
+  // n records, every 37th with a faulty value; Inject replaces the tag of
+  // record At.
+  static std::string Records(int n, int At = -1, const char* Inject = "") {
+    std::string text;
+    for (int i = 1; i <= n; ++i) {
+      const std::string value = i % 37 == 0 ? "x" + std::to_string(i) : std::to_string(i * 13);
+      text += std::to_string(i) + ";" + value + ";" + (i == At ? Inject : "ok") + "\r\n";
+    }
+    return text;
+  }
+  // What a plain pass over every file gives, stopping a file at its first
+  // record that fails.
+  TOutput Sequential() const {
+    TOutput o;
+    for (size_t f = 0; f < texts.size(); ++f) {
+      const std::string& t = texts[f];
+      for (size_t at = 0; at < t.size();) {
+        const size_t end = t.find("\r\n", at);
+        const std::string rec = t.substr(at, end - at);
+        at = end + 2;
+        const TVerdict v = Judge(rec);
+        if (v != TVerdict::Good && v != TVerdict::Bad) break;
+        (v == TVerdict::Good ? o.Result : o.Bad) += rec + "\r\n";
+        o.Log += std::to_string(f) + ":" + rec.substr(0, rec.find(';')) + "\r\n";
+      }
+    }
+    return o;
+  }
+
+  // Runs the pipeline; the output files are read back whatever the outcome.
+  TOutput Run(const TSetting& s, TRunLog& log, std::exception_ptr* failure = nullptr) {
+    TSessionOut out;
+    const std::string names[] = {dir.File("res.txt"), dir.File("bad.txt"), dir.File("log.txt")};
+    out.Result = NewBufferWriter(";", "\r\n", kWriterSize, names[0], true);
+    out.Bad = NewBufferWriter(";", "\r\n", kWriterSize, names[1], true);
+    out.Log = NewBufferWriter(";", "\r\n", kWriterSize, names[2], true);
+    TPipelineSettings settings;
+    settings.Threads = s.Threads;
+    settings.Workers = s.Workers;
+    settings.BlockSize = kBlock;
+    settings.ReadOff = s.ReadOff;
+    settings.WriteOff = s.WriteOff;
+    settings.StartOff = s.StartOff;
+    settings.RejectedFolder = dir.File("rej") + "/";
+    TPipelineControl control;
+    control.BreakRead = [&log] { return log.Break.load(); };
+    for (int i = 0; i < files.Count(); ++i) files[i]->FNextForSavingdBlockNum = 0;
+    try {
+      TOperThreadSVisor sv(
+          files, host, [&](int32_t) { return std::make_unique<TCheckPass>(out, log); }, settings, control);
+      sv.Init();
+      sv.Run();
+    } catch (...) {
+      if (!failure) throw;
+      *failure = std::current_exception();
+    }
+    out = {};  // the session's writers close their files
+    return {ReadFileBytes(names[0]), ReadFileBytes(names[1]), ReadFileBytes(names[2])};
+  }
+
+  static std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The text of the rejected-block files, in name order.
+  std::string Rejected() const {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir.File("rej"))) names.push_back(e.path().string());
+    std::sort(names.begin(), names.end());
+    std::string all;
+    for (auto& n : names) all += ReadFileBytes(n);
+    return all;
+  }
+
+  static constexpr int32_t kBlock = 256;
+  TTempFolder dir;
+  TMDEFileInfos files;
+  TTextHost host;
+  std::vector<std::string> texts;
+};
+
+TEST_F(Pipeline, EverySettingSavesTheBlocksInFileOrder) {
+  AddFile("a.txt", Records(300));
+  AddFile("b.txt", Records(7));  // a file of one block
+  AddFile("c.txt", Records(250));
+  const TOutput expected = Sequential();
+  ASSERT_GT(expected.Bad.size(), 0u);
+  for (const TSetting& s : kSettings) {
+    SCOPED_TRACE(s.Name);
+    TRunLog log;
+    const TOutput got = Run(s, log);
+    EXPECT_GT(log.Started.load(), 20);
+    EXPECT_EQ(got.Result, expected.Result);
+    EXPECT_EQ(got.Bad, expected.Bad);
+    EXPECT_EQ(got.Log, expected.Log);
+  }
+}
+
+TEST_F(Pipeline, UserBreakKeepsAPrefixOfWholeRows) {
+  AddFile("a.txt", Records(600));
+  AddFile("b.txt", Records(600));
+  const TOutput full = Sequential();
+  for (const TSetting& s : kSettings) {
+    SCOPED_TRACE(s.Name);
+    TRunLog log;
+    log.BreakAt = 12;
+    std::exception_ptr failure;
+    const TOutput got = Run(s, log, &failure);
+    EXPECT_FALSE(failure) << "a break is no failure";
+    EXPECT_TRUE(log.Break.load());
+    // At most the blocks that were being handed to a thread at that moment.
+    EXPECT_LT(log.StartedAfterBreak.load(), s.Threads);
+    EXPECT_LT(got.Log.size(), full.Log.size());
+    for (const auto& [part, all] : {std::pair{got.Result, full.Result}, {got.Bad, full.Bad}, {got.Log, full.Log}}) {
+      EXPECT_EQ(all.substr(0, part.size()), part);
+      EXPECT_TRUE(part.empty() || part.ends_with("\r\n"));
+    }
+  }
+}
+
+TEST_F(Pipeline, WorkerFailureEndsTheRunWithItsChain) {
+  AddFile("a.txt", Records(200, 120, "THROW"));
+  for (const TSetting& s : kSettings) {
+    SCOPED_TRACE(s.Name);
+    TRunLog log;
+    std::exception_ptr failure;
+    Run(s, log, &failure);
+    ASSERT_TRUE(failure);
+    try {
+      std::rethrow_exception(failure);
+    } catch (const EZavekException& e) {
+      ADD_FAILURE() << "an ordinary failure came as critical: " << e.what();
+    } catch (const std::exception& e) {
+      const std::string text = e.what();
+      EXPECT_EQ(text.rfind("Ошибка в ходе выполнения основного рабочего цикла супервизора. \r\n", 0), 0u) << text;
+      EXPECT_NE(text.find("Ошибка в TOperThreadWorker.Execute() при обработке файла \"" + dir.File("a.txt") +
+                          "\" размером " + FormatIntThousands(static_cast<int64_t>(texts[0].size())) + ".\r\n"),
+                std::string::npos)
+          << text;
+      EXPECT_TRUE(text.ends_with("\r\nСбой разбора записи.")) << text;
+    }
+  }
+}
+
+TEST_F(Pipeline, CriticalFailurePassesUnwrapped) {
+  AddFile("a.txt", Records(200, 50, "ZAVEK"));
+  for (const TSetting& s : kSettings) {
+    SCOPED_TRACE(s.Name);
+    TRunLog log;
+    std::exception_ptr failure;
+    Run(s, log, &failure);
+    ASSERT_TRUE(failure);
+    try {
+      std::rethrow_exception(failure);
+    } catch (const EZavekException& e) {
+      const std::string text = e.what();
+      EXPECT_EQ(text.find("супервизора"), std::string::npos) << text;
+      EXPECT_TRUE(text.ends_with("\r\nКритическая ошибка разбора.")) << text;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "critical failure wrapped: " << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zavek
