@@ -109,7 +109,15 @@ struct TShellNotification::TRegistration {
       std::string full = folder->second + ev->name;  // the name is zero-terminated inside len
       bool isDir = ev->mask & IN_ISDIR;
       if (ev->mask & IN_CLOSE_WRITE) Add(notes, neFileChange, full, {});
-      if (ev->mask & IN_CREATE) Arrived(notes, full, isDir);
+      // A file made by opening it for writing reports its content with the
+      // close that follows; announcing the update here as well would repeat
+      // it whenever the close arrives in a later read.
+      if (ev->mask & IN_CREATE) {
+        if (isDir)
+          Arrived(notes, full, true);
+        else
+          Add(notes, neFileCreate, full, {});
+      }
       if (ev->mask & IN_DELETE) Gone(notes, full, isDir);
       if (ev->mask & IN_ATTRIB) Add(notes, neAttributesChange, full, full);
       if (ev->mask & IN_MOVED_FROM) movedFrom.push_back({ev->cookie, full, isDir});
