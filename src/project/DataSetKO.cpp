@@ -95,6 +95,11 @@ std::string FormatDefText(bool On) {
 #define ZAVEK_FS_LINES(Member)                                                       \
   [](TMDDataSetKO& D) { return JoinLines(D.FileSetting().Member); },                \
       [](TMDDataSetKO& D, const std::string& V) { D.FileSetting().Member = AnsiLines(V); }, nullptr, nullptr
+// A flag shown as a check box and set from its pick-list note.
+#define ZAVEK_FS_NOTED_FLAG(Infos, Member)                                                           \
+  nullptr, [](TMDDataSetKO& D, const std::string& V) { SetFlagByNote(Infos, V, D.FileSetting().Member); }, \
+      [](TMDDataSetKO& D) { return D.FileSetting().Member; },                                             \
+      [](TMDDataSetKO& D, bool V) { D.FileSetting().Member = V; }
 #define ZAVEK_FS_FLAG(Get, Set)                                                                        \
   nullptr, [](TMDDataSetKO& D, const std::string& V) { D.FileSetting().Set(V == "1"); },               \
       [](TMDDataSetKO& D) { return D.FileSetting().Get(); }, [](TMDDataSetKO& D, bool V) { D.FileSetting().Set(V); }
@@ -146,27 +151,12 @@ const TPropRow kPropRows[] = {
      },
      nullptr, nullptr},
     {23, ZAVEK_FS_TEXT(FFormatDef)},
-    {24, nullptr,
-     [](TMDDataSetKO& D, const std::string& V) {
-       SetFlagByNote(enumFilePhysicControlInfos, V, D.FileSetting().fPhysicalIntegrity);
-     },
-     [](TMDDataSetKO& D) { return D.FileSetting().fPhysicalIntegrity; },
-     [](TMDDataSetKO& D, bool V) { D.FileSetting().fPhysicalIntegrity = V; }},
-    {25, nullptr,
-     [](TMDDataSetKO& D, const std::string& V) {
-       SetFlagByNote(enumFileLogicControlInfos, V, D.FileSetting().fLogicalIntegrity);
-     },
-     [](TMDDataSetKO& D) { return D.FileSetting().fLogicalIntegrity; },
-     [](TMDDataSetKO& D, bool V) { D.FileSetting().fLogicalIntegrity = V; }},
+    {24, ZAVEK_FS_NOTED_FLAG(enumFilePhysicControlInfos, fPhysicalIntegrity)},
+    {25, ZAVEK_FS_NOTED_FLAG(enumFileLogicControlInfos, fLogicalIntegrity)},
     {26, ZAVEK_FS_TEXT(FTableTagName)},
     {27, ZAVEK_FS_TEXT(FRowTagName)},
     {28, ZAVEK_FS_TEXT(FXSDFiles)},
-    {29, nullptr,
-     [](TMDDataSetKO& D, const std::string& V) {
-       SetFlagByNote(enumFlagQuotedFieldsInfos, V, D.FileSetting().fAllowQuotedFields);
-     },
-     [](TMDDataSetKO& D) { return D.FileSetting().fAllowQuotedFields; },
-     [](TMDDataSetKO& D, bool V) { D.FileSetting().fAllowQuotedFields = V; }},
+    {29, ZAVEK_FS_NOTED_FLAG(enumFlagQuotedFieldsInfos, fAllowQuotedFields)},
     {30, ZAVEK_FS_TEXT(fQuoteChars)},
     {31, [](TMDDataSetKO& D) { return MaskLines(D.FileSetting().FileSettingsOB()); },
      [](TMDDataSetKO& D, const std::string& V) { SetMaskLines(D.FileSetting().FileSettingsOB(), V); }, nullptr,
@@ -190,6 +180,7 @@ const TPropRow kPropRows[] = {
 #undef ZAVEK_FS_TEXT
 #undef ZAVEK_FS_LINES
 #undef ZAVEK_FS_FLAG
+#undef ZAVEK_FS_NOTED_FLAG
 
 const TPropRow* FindPropRow(int Display) {
   for (const TPropRow& Row : kPropRows)
