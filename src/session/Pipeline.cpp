@@ -468,8 +468,7 @@ void TOperThreadSVisor::Run() {
       if (!worked && FQueue.PendingCount() == 0) (void)FQueue.WaitMessage(TMessageQueue::WaitStep);
       FQueue.ProcessMessages();
       if (main) main->ProcessMessages();
-      if (!FTWWriter && !HasNextInfo() && FOTWPool.ReadyOTWCount() == 0 && FOTWPool.BusyOTWCount() == 0 &&
-          FOTHPool.EmptyOTHCount() > 0)
+      if (!FTWWriter && !HasNextInfo() && FOTWPool.WorkingOTWCount() == 0 && FOTHPool.EmptyOTHCount() > 0)
         FOTHPool.StopEmptyThreads();
     }
   } catch (...) {

@@ -155,8 +155,9 @@ void TThreadWorkerWriter::Handle(TMessage& Message) {
       FState.store(stExecuting);
       threads.SetOTHState(*Message.Get<TOperThread*>(), stEmpty);
       pool.ThreadWorkersSave(nullptr);
-      if (!FCore.HasNextInfo() && pool.ReadyOTWCount() == 0 && pool.BusyOTWCount() == 0 &&
-          threads.EmptyOTHCount() > 0)
+      // Threads end early only once no worker is in flight: a worker still
+      // being filled or awaiting its save may need a thread yet.
+      if (!FCore.HasNextInfo() && pool.WorkingOTWCount() == 0 && threads.EmptyOTHCount() > 0)
         threads.StopEmptyThreads();
       FState.store(stDone);
       FCore.SignalWork();
