@@ -14,6 +14,7 @@
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "services/SharedHelpers.h"
+#include "services/SyXmlTags.h"
 #include "services/ZavekLog.h"
 
 namespace zavek {
@@ -31,11 +32,6 @@ constexpr TSyPropInfo kTestResultProps[] = {
     SyProp<&TTestResult::ResultInfo>("ResultInfo"),
 };
 
-struct TTag {
-  TSyClass Class;
-  const char* Name;
-};
-
 }  // namespace
 
 constinit const TSyClassInfo TMDZavekTests::ClassInfo = SyClassInfo<TMDZavekTests, TMDObj>("TMDZavekTests");
@@ -47,31 +43,14 @@ constinit const TSyClassInfo TZavekResult::ClassInfo =
 
 namespace {
 
-const TTag kTags[] = {
+const TSyXmlTag kTags[] = {
     {&TZavekResult::ClassInfo, "ZAVEKRESULT"},
     {&TTestResults::ClassInfo, "TESTRESULTS"},
     {&TTestResult::ClassInfo, "TESTRESULT"},
 };
 
-class TTagScope {
- public:
-  TTagScope() {
-    for (const TTag& t : kTags) RegisterSyClass(t.Class, t.Name);
-  }
-  ~TTagScope() {
-    for (const TTag& t : kTags) UnRegisterSyClass(t.Class, t.Name);
-  }
-};
-
 // Identifier and name are not part of the file, nor an empty text.
-void StripUnwritten(ISyTreeNode& node) {
-  for (int i = node.GetParamsCount() - 1; i >= 0; --i) {
-    const TSyValue& v = node.GetParamValueRef(i);
-    const std::string name = node.GetParamName(i);
-    if (name == "Id" || name == "MDName" || (v.IsString() && v.AsText().empty())) node.DeleteParam(i);
-  }
-  for (int i = 0; i < node.GetNodesCount(); ++i) StripUnwritten(node.GetNode(i));
-}
+constexpr std::string_view kUnwritten[] = {"Id", "MDName"};
 
 }  // namespace
 
@@ -109,10 +88,10 @@ void TZavekResult::SaveTestInfo(const std::string& fileName) {
     }
     TSyXmlFile doc(fileName, "ZAVEKRESULT", false);
     {
-      TTagScope tags;
+      TSyXmlTagScope tags(kTags);
       SaveToTree(doc.RootNode());
     }
-    StripUnwritten(doc.RootNode());
+    StripUnwrittenParams(doc.RootNode(), kUnwritten);
     doc.UpdateFile();
   } catch (...) {
     RaiseWrapped(StrFormat("Ошибка сохранения описания ZAVEKTESTRESULT в файл \"%s\".", fileName.c_str()));

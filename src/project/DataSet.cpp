@@ -228,8 +228,10 @@ TMDField::TMDField(TMDObj* ParentObj) {
   Reset();
 }
 
-void TMDField::InitRecord(const TMDODatasetField& RecDSField) {
-  MDCommentInfo = const_cast<TMDODatasetField*>(&RecDSField);
+// What a requested and an external field have alike.
+template <class TRecField>
+void TMDField::InitCommon(const TRecField& RecDSField) {
+  MDCommentInfo = const_cast<TRecField*>(&RecDSField);
   SetMDName(Cp1251ToUtf8(RecDSField.Id));
   SetMDCaption(Cp1251ToUtf8(RecDSField.Name));
   TypeField = RecDSField.TypeField;
@@ -238,6 +240,10 @@ void TMDField::InitRecord(const TMDODatasetField& RecDSField) {
   WidthRecN = RecDSField.WidthRec.n;
   Dimension = RecDSField.Dimension;
   Maska = Cp1251ToUtf8(RecDSField.Maska);
+}
+
+void TMDField::InitRecord(const TMDODatasetField& RecDSField) {
+  InitCommon(RecDSField);
   IgnoreInDS = RecDSField.IgnoreInDS;
   auto attr = std::make_unique<TMDFieldAttributeDS>();
   attr->InitRecord(RecDSField);
@@ -245,15 +251,7 @@ void TMDField::InitRecord(const TMDODatasetField& RecDSField) {
 }
 
 void TMDField::InitRecord(const TMDODatasetKOField& RecDSField) {
-  MDCommentInfo = const_cast<TMDODatasetKOField*>(&RecDSField);
-  SetMDName(Cp1251ToUtf8(RecDSField.Id));
-  SetMDCaption(Cp1251ToUtf8(RecDSField.Name));
-  TypeField = RecDSField.TypeField;
-  Width = Cp1251ToUtf8(RecDSField.Width);
-  WidthRecM = RecDSField.WidthRec.m;
-  WidthRecN = RecDSField.WidthRec.n;
-  Dimension = RecDSField.Dimension;
-  Maska = Cp1251ToUtf8(RecDSField.Maska);
+  InitCommon(RecDSField);
   auto attr = std::make_unique<TMDFieldAttributeDSKO>();
   attr->InitRecord(RecDSField);
   SetAttributeDSKO(std::move(attr));

@@ -140,6 +140,8 @@ class TMDField : public TMDObj {
 
  private:
   friend struct TMDFieldAccess;
+  template <class TRecField>
+  void InitCommon(const TRecField& RecDSField);
 };
 
 }  // namespace zavek

@@ -16,6 +16,7 @@
 #include "services/FileRoutines.h"
 #include "services/LibraryLoad.h"
 #include "services/SharedHelpers.h"
+#include "services/SyXmlTags.h"
 #include "services/ZavekLog.h"
 
 namespace zavek {
@@ -88,11 +89,7 @@ constinit const TSyClassInfo TMDAppINIRoot::ClassInfo = SyClassInfo<TMDAppINIRoo
 
 namespace {
 
-struct TTag {
-  TSyClass Class;
-  const char* Name;
-};
-constexpr TTag kTags[] = {
+constexpr TSyXmlTag kTags[] = {
     {&TMDAppINIParams::ClassInfo, "PARAMS"},           {&TMDAppINIParam::ClassInfo, "PARAM"},
     {&TMDAppINIErrors::ClassInfo, "INIERRORS"},        {&TMDAppINIError::ClassInfo, "INIERROR"},
     {&TMDSesINIOperations::ClassInfo, "INIOPERATIONS"}, {&TMDSesINIOperation::ClassInfo, "INIOPERATION"},
@@ -101,17 +98,6 @@ constexpr TTag kTags[] = {
     {&TMDSesINIFilesVO::ClassInfo, "INIFILESVO"},      {&TMDSesINIArchives::ClassInfo, "INIARCHIVES"},
     {&TMDSesINIArchive::ClassInfo, "INIARCHIVE"},      {&TMDAppINITests::ClassInfo, "INISESSIONTESTS"},
     {&TMDAppINITest::ClassInfo, "INITEST"},            {&TTestBlock::ClassInfo, "TESTBLOCK"},
-};
-
-// The element names of the file, registered for one load or save.
-class TTagScope {
- public:
-  TTagScope() {
-    for (const TTag& t : kTags) RegisterSyClass(t.Class, t.Name);
-  }
-  ~TTagScope() {
-    for (const TTag& t : kTags) UnRegisterSyClass(t.Class, t.Name);
-  }
 };
 
 // The reader's old behaviour stays off while the file is read.
@@ -125,13 +111,7 @@ class TOldBehaviorOff {
 };
 
 // No object of the file writes its identifier, nor an empty text.
-void StripUnwritten(ISyTreeNode& node) {
-  for (int i = node.GetParamsCount() - 1; i >= 0; --i) {
-    const TSyValue& v = node.GetParamValueRef(i);
-    if (node.GetParamName(i) == "Id" || (v.IsString() && v.AsText().empty())) node.DeleteParam(i);
-  }
-  for (int i = 0; i < node.GetNodesCount(); ++i) StripUnwritten(node.GetNode(i));
-}
+constexpr std::string_view kUnwritten[] = {"Id"};
 
 bool FitsMask(TMDAppINIErrorCode code, const std::string& text) {
   const char* mask = AppINIErrorInfos[code].Mask;
@@ -315,7 +295,7 @@ bool TMDAppINIRoot::LoadFromFile(const std::string& fileName) {
     {
       TOldBehaviorOff oldOff;
       TSyXmlFile doc(ToSlashes(fileName), "ZAVEK", true);
-      TTagScope tags;
+      TSyXmlTagScope tags(kTags);
       loaded.LoadFromTree(doc.RootNode());
     }
     MergeFrom(loaded);
@@ -340,10 +320,10 @@ void TMDAppINIRoot::SaveToFile(const std::string& fileName) {
     // step: there is never a moment without a whole "ZAVEKINI.xml".
     TSyXmlFile doc(ToSlashes(fileName), "ZAVEK", false);
     {
-      TTagScope tags;
+      TSyXmlTagScope tags(kTags);
       SaveToTree(doc.RootNode());
     }
-    StripUnwritten(doc.RootNode());
+    StripUnwrittenParams(doc.RootNode(), kUnwritten);
     doc.UpdateFile();
   } catch (const std::exception& e) {
     EscapeValues(false);

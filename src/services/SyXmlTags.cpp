@@ -1,0 +1,28 @@
+#include "services/SyXmlTags.h"
+
+#include <algorithm>
+
+#include "Common/Sy/SyRegistry.h"
+#include "Common/Sy/SyTreeNode.h"
+
+namespace zavek {
+
+TSyXmlTagScope::TSyXmlTagScope(std::span<const TSyXmlTag> Tags) : FTags(Tags) {
+  for (const TSyXmlTag& t : FTags) RegisterSyClass(t.Class, t.Name);
+}
+
+TSyXmlTagScope::~TSyXmlTagScope() {
+  for (const TSyXmlTag& t : FTags) UnRegisterSyClass(t.Class, t.Name);
+}
+
+void StripUnwrittenParams(ISyTreeNode& Node, std::span<const std::string_view> Names) {
+  for (int i = Node.GetParamsCount() - 1; i >= 0; --i) {
+    const TSyValue& v = Node.GetParamValueRef(i);
+    const std::string name = Node.GetParamName(i);
+    if (std::find(Names.begin(), Names.end(), name) != Names.end() || (v.IsString() && v.AsText().empty()))
+      Node.DeleteParam(i);
+  }
+  for (int i = 0; i < Node.GetNodesCount(); ++i) StripUnwrittenParams(Node.GetNode(i), Names);
+}
+
+}  // namespace zavek
