@@ -298,6 +298,16 @@ std::string TMDField::TypeInfo() const {
   }
 }
 
+std::string TMDField::WidthRowText() const {
+  // The CFG's own text ("10" or "10.0") while it still says what the field
+  // holds, so that a CFG written back reads the same.
+  int m = 0, n = 0;
+  char tail = 0;
+  const int read = std::sscanf(Width.c_str(), "%d.%d%c", &m, &n, &tail);
+  if ((read == 1 || read == 2) && m == WidthRecM && (read == 1 ? 0 : n) == WidthRecN) return Width;
+  return WidthRec();
+}
+
 std::string TMDField::ResultMDInfo() const {
   std::string row = std::to_string(ItemIndex() + 1) + ';' + StdCell(MDName()) + ';' + StdCell(MDCaption()) + ';' +
                     TypeFieldRowCode(TypeField) + ';';
@@ -306,7 +316,12 @@ std::string TMDField::ResultMDInfo() const {
     case tfTIME:
     case tfDATETIME: row += ";;"; break;
     case tfSTRING: row += std::to_string(WidthRecM) + ";;" + StdCell(Maska); break;
-    default: row += EscapeStrStd(WidthRec()) + ';' + std::to_string(Dimension) + ';' + StdCell(Maska); break;
+    // A dimension the CFG left empty is read as -999 and written empty
+    // again: the reader refuses the number.
+    default:
+      row += EscapeStrStd(Utf8ToCp1251(WidthRowText())) + ';' + (Dimension == -999 ? std::string() : std::to_string(Dimension)) + ';' +
+             StdCell(Maska);
+      break;
   }
   if (Count() > 0) {
     if (auto* ds = dynamic_cast<const TMDFieldAttributeDS*>(Items(0)))

@@ -7,7 +7,6 @@
 #include "ProjectTestSupport.h"
 #include "TestSupport.h"
 #include "project/Project.h"
-#include "project/ProjectLinks.h"
 #include "services/FileRoutines.h"
 #include "services/ServicesTestSupport.h"
 #include "session/SessionSeams.h"
@@ -15,19 +14,6 @@
 namespace zavek {
 
 namespace {
-
-// Links with files whose hashes the test chooses; EnableAll is counted.
-struct TFakeLinks final : IProjectLinks {
-  int Enabled = 0;
-  int EnableAllCalls = 0;
-  std::vector<TLinkedFile> Files;
-  int EnabledCount() override { return Enabled; }
-  void EnableAll() override {
-    ++EnableAllCalls;
-    Enabled = 2;
-  }
-  std::vector<TLinkedFile> LinkedFiles() override { return Files; }
-};
 
 int CountEntries(const TCapturedLog& log, const std::string& part) {
   int n = 0;
@@ -80,38 +66,42 @@ TEST(ProjectRun, ResultsAreSavedOnTheFirstAndThirdCall) {
 TEST(ProjectRun, EveryLinkedFileWithoutHashIsLogged) {
   TCapturedLog log;
   TMDProject project;
-  TFakeLinks links;
-  links.Files = {{"/d/a.txt", ""}, {"/d/b.txt", "ab12"}, {"/d/c.txt", ""}, {"/d/e.txt", ""}};
-  project.Links = &links;
+  TLinkedFiles files;
+  TMDDatasetURL& k1 = AddLinkedDSKO(project, "K1");
+  TMDDatasetURL& k2 = AddLinkedDSKO(project, "K2");
+  files.Link(k1, "/d/a.txt");
+  files.Link(k1, "/d/b.txt", "ab12");
+  files.Link(k2, "/d/c.txt");
+  TMDFile& last = files.Link(k2, "/d/e.txt");
   EXPECT_FALSE(project.CheckHashInSession(false));
   EXPECT_EQ(CountEntries(log, "не была посчитана хэш-сумма."), 0);
   EXPECT_FALSE(project.CheckHashInSession(true));
   EXPECT_EQ(CountEntries(log, "не была посчитана хэш-сумма."), 3);
   EXPECT_TRUE(log.Has("файл \"/d/c.txt\" не была посчитана хэш-сумма."));
-  links.Files = {{"/d/b.txt", "ab12"}};
+  for (auto& f : files.Files) f->SetHashCalc("ab12");
   EXPECT_TRUE(project.CheckHashInSession(true));
-  EXPECT_TRUE(project.SessionFace().CheckHashInSession(true));
+  last.SetHashCalc("");
+  EXPECT_FALSE(project.SessionFace().CheckHashInSession(false));
 }
 
 TEST(ProjectRun, WithoutEnabledOperationsYesChecksAllAndNoDeclines) {
   struct Case {
     int answer;
-    bool result, prepared;
-    int enableAll;
+    bool result, prepared, enabled;
   };
-  for (const Case& c : {Case{mrNo, false, false, 0}, Case{mrYes, false, true, 1}}) {
+  for (const Case& c : {Case{mrNo, false, false, false}, Case{mrYes, false, true, true}}) {
     SCOPED_TRACE(c.answer);
     TParamsGuard params;
     TMainThreadGuard main;
     TRecordingDialogs dialogs(c.answer);
     TMDProject project;
-    TFakeLinks links;
-    project.Links = &links;
-    // "Да" prepares; the copy of a project without operations then fails
-    // to load, which the preparation reports.
+    TMDDSLink& link = project.Links().AddNew<TMDDSLink>();
+    link.EnabledLink = false;
+    // "Да" prepares; the copy of a project whose one operation reads
+    // nothing then fails to load, which the preparation reports.
     EXPECT_EQ(project.PrepareRun(), c.result);
     EXPECT_EQ(project.IsPrepared(), c.prepared);
-    EXPECT_EQ(links.EnableAllCalls, c.enableAll);
+    EXPECT_EQ(link.EnabledLink, c.enabled);
     ASSERT_GE(dialogs.Shown.size(), 1u);
     EXPECT_EQ(dialogs.Shown[0].Text, "Не выбрано ни одной операции для проверки! Проверить все?");
     if (c.prepared) {
