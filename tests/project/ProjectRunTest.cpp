@@ -5,7 +5,12 @@
 #include <vector>
 
 #include "ProjectTestSupport.h"
+#include "GoldenFile.h"
 #include "TestSupport.h"
+#include "metadata/cfg/MDCreater.h"
+#include "metadata/cfg/MDReader.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
+#include "metadata/model/MDOMetadata.h"
 #include "project/Project.h"
 #include "services/FileRoutines.h"
 #include "services/ServicesTestSupport.h"
@@ -110,6 +115,71 @@ TEST(ProjectRun, WithoutEnabledOperationsYesChecksAllAndNoDeclines) {
     std::error_code ec;
     std::filesystem::remove(TMDProject::CfgCopyFileName(), ec);
   }
+}
+
+// A project built from the fixture CFG of two operations, its metadata
+// loaded in the facade.
+struct TBuiltProject {
+  TParamsGuard Params;
+  TCapturedLog Log;
+  TMDProject Project;
+  TFakeProjectApplication App{&Project};
+  TBuiltProject() {
+    InstallMDCreater();
+    EXPECT_TRUE(Project.LoadMetadataTambrix(TestDataPath("project/twojoins.cfg"), true, false));
+    Project.BuildMDTambrix();
+  }
+  ~TBuiltProject() { SetDefaultMDCreaterFactory(nullptr); }
+};
+
+TEST(ProjectRun, TheRunTimeObjectsNeedTheFacadeAndOneOperationPerEnabledLink) {
+  TBuiltProject b;
+  ASSERT_EQ(b.Project.CountListLink(), 2);
+  // The designer's operations no longer match the loaded copy.
+  b.Project.Links().AddNew<TMDDSLink>();
+  struct Case {
+    TMetadataTAMBRIX* facade;
+    const char* message;
+  };
+  const Case cases[] = {
+      {nullptr, "Неопределен экземпляр TMetadataTAMBRIX"},
+      {&b.Project.MDTambrix(),
+       "Ошибка! Загружен CFG файл с количеством операций отличным от количества подготовленных проектировщиком"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    try {
+      b.Project.PrepareMDTambrixForRun(c.facade);
+      ADD_FAILURE() << "no failure";
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+TEST(ProjectRun, UnknownFilesAreThoseOfTheDefaultPlaceholderAndTheVirtualOperations) {
+  TBuiltProject b;
+  TMDProject& p = b.Project;
+  TLinkedFiles files;
+  auto& placeholder = p.DefaultLink().ListDatasetURL().AddNew<TMDDatasetKOURLFake>();
+  files.Link(placeholder, "/d/doc.pdf", "aa");
+  files.Link(placeholder, "/d/gone.pdf");
+  files.Files.pop_back();  // its file went: the link has no source file
+
+  auto& v = p.ListDS().AddNew<TMDDatasetBase>();
+  v.SetMDName("V1");
+  v.IsVirtual = true;
+  TMDDSLink& link = p.Links().AddNew<TMDDSLink>();
+  link.IsVirtual = true;
+  auto& side = link.ListDatasetURL().AddNew<TMDVirtualDatasetKOURL>();
+  side.Init(v);
+  files.Link(side, "/d/v1.txt");
+
+  p.InitFilesUnknown();
+  const TMDEFileInfos& unknown = p.MDTambrix().Metadata()->FilesUnknown();
+  ASSERT_EQ(unknown.Count(), 2);
+  EXPECT_EQ(unknown[0]->Attrs()->FullName(), "/d/doc.pdf");
+  EXPECT_EQ(unknown[1]->Attrs()->FullName(), "/d/v1.txt");
 }
 
 }  // namespace
