@@ -1,6 +1,6 @@
 #include "project/DataSet.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "Common/Sy/SyRegistry.h"
 #include "Common/kernel/EscapeCodec.h"
@@ -301,11 +301,18 @@ std::string TMDField::TypeInfo() const {
 std::string TMDField::WidthRowText() const {
   // The CFG's own text ("10" or "10.0") while it still says what the field
   // holds, so that a CFG written back reads the same.
+  const char* p = Width.data();
+  const char* end = p + Width.size();
   int m = 0, n = 0;
-  char tail = 0;
-  const int read = std::sscanf(Width.c_str(), "%d.%d%c", &m, &n, &tail);
-  if ((read == 1 || read == 2) && m == WidthRecM && (read == 1 ? 0 : n) == WidthRecN) return Width;
-  return WidthRec();
+  auto [afterM, errM] = std::from_chars(p, end, m);
+  if (errM != std::errc() || afterM == p) return WidthRec();
+  const char* rest = afterM;
+  if (rest != end) {
+    if (*rest != '.') return WidthRec();
+    auto [afterN, errN] = std::from_chars(rest + 1, end, n);
+    if (errN != std::errc() || afterN != end) return WidthRec();
+  }
+  return m == WidthRecM && n == WidthRecN ? Width : WidthRec();
 }
 
 std::string TMDField::ResultMDInfo() const {
