@@ -22,7 +22,6 @@
 #include "platform/FileIO.h"
 #include "platform/ProgramLog.h"
 #include "project/SessionAdapters.h"
-#include "project/SessionFacade.h"
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
 #include "services/ProgramIdentity.h"
@@ -94,8 +93,7 @@ int RunStartMode() {
   if (p.ExecAUTO)
     return RunBatchSession(false, [](TMetadataTAMBRIX& Facade, bool Silent) {
       // The hash sums of the result files follow this facade's metadata.
-      TSessionFacadeScope bound(ProjectSessionFacade(), Facade);
-      return StartControlSession(Facade, Silent);
+      return StartBoundSession(Facade, Silent, nullptr);
     });
   if (p.isCfgEdit && !p.CfgNameToEdit.empty()) return ModeUnavailable("Редактор CFG-файлов");
   if (p.ControlSilens) return ModeUnavailable("Скрытый запуск контроля");

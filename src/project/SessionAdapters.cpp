@@ -2,6 +2,7 @@
 
 #include "project/SessionFacade.h"
 #include "project/SessionIntegrity.h"
+#include "session/ControlSession.h"
 
 namespace zavek {
 
@@ -18,6 +19,12 @@ TSessionFacade& ProjectSessionFacade() {
 void InstallProjectSessionServices(TSessionServices& Services) {
   Services.Integrity = &ProjectSessionIntegrity();
   Services.Facade = &ProjectSessionFacade();
+}
+
+bool StartBoundSession(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Project) {
+  TSessionFacadeScope bound(ProjectSessionFacade(), Facade);
+  ProjectSessionIntegrity().ClearSessionStop();
+  return SessionStart(Facade, Silent, Project);
 }
 
 }  // namespace zavek

@@ -5,12 +5,12 @@
 //
 //   InstallProjectSessionServices();
 //   ...
-//   TSessionFacadeScope bound(ProjectSessionFacade(), tambrix);
-//   SessionStart(tambrix, silent, nullptr);
+//   StartBoundSession(tambrix, silent, nullptr);
 #include "session/SessionSeams.h"
 
 namespace zavek {
 
+class TMetadataTAMBRIX;
 class TSessionFacade;
 class TSessionIntegrity;
 
@@ -21,5 +21,9 @@ void InstallProjectSessionServices(TSessionServices& Services = SessionServices(
 // The program's adapters, for the session starts that bind their facade.
 TSessionIntegrity& ProjectSessionIntegrity();
 TSessionFacade& ProjectSessionFacade();
+
+// A control session of the program's services with the facade bound to the
+// program's facade adapter for its duration: true when it ran to its end.
+bool StartBoundSession(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Project);
 
 }  // namespace zavek
