@@ -134,6 +134,8 @@ TEST_F(SessionAdapters, LogicalIntegrityRegistersAnUnconvertibleLinkAndSwitchesT
 
   EXPECT_FALSE(Op().CanExec());
   EXPECT_FALSE(Contains(log, "Операция КОНВ. СТАРТ.")) << log;
+  // The finding also turns the requested document into a data sample.
+  EXPECT_EQ(Op().DataSets().Items(0)->TypeOperationData(), todESDasEVI);
   EXPECT_TRUE(Contains(records.Taken, Utf8ToCp1251("Отсутствует способ преобразования типа \"дата\" в тип \"число.\"")))
       << Cp1251ToUtf8(records.Taken);
 }
