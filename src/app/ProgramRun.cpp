@@ -21,6 +21,7 @@
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/ProgramLog.h"
+#include "project/SessionAdapters.h"
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
 #include "services/ProgramIdentity.h"
@@ -89,7 +90,11 @@ int ModeUnavailable(const char* what) {
 int RunStartMode() {
   TAppParams& p = GetAppParams();
   if (p.Embedding) return ModeUnavailable("Сервер автоматизации");
-  if (p.ExecAUTO) return RunBatchSession(false);
+  if (p.ExecAUTO)
+    return RunBatchSession(false, [](TMetadataTAMBRIX& Facade, bool Silent) {
+      // The hash sums of the result files follow this facade's metadata.
+      return StartBoundSession(Facade, Silent, nullptr);
+    });
   if (p.isCfgEdit && !p.CfgNameToEdit.empty()) return ModeUnavailable("Редактор CFG-файлов");
   if (p.ControlSilens) return ModeUnavailable("Скрытый запуск контроля");
   // The interactive start: the application object checks the carried files

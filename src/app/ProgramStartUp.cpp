@@ -1,6 +1,8 @@
 #include "app/ProgramStartUp.h"
 
+#include "app/FileViewer.h"
 #include "Common/strdll/StrDll.h"
+#include "Common/system/Base64FileList.h"
 #include "integrity/archive/ArchiveManager.h"
 #include "logging/Logger2.h"
 #include "logging/LoggerDelimiters.h"
@@ -10,10 +12,12 @@
 #include "metadata/cfg/MDChecker.h"
 #include "metadata/cfg/MDIHist.h"
 #include "metadata/cfg/MDSaver.h"
+#include "metadata/cfg/MetadataRunSeams.h"
 #include "parsing/buffers/BufferLibrary.h"
 #include "platform/DialogPresenter.h"
 #include "platform/FileIO.h"
 #include "platform/FormatSettings.h"
+#include "project/SessionAdapters.h"
 #include "rules/ModelEngine.h"
 #include "runtime/MDEIndex.h"
 #include "runtime/MDEOperations.h"
@@ -21,6 +25,18 @@
 #include "services/AppParams.h"
 
 namespace zavek {
+namespace {
+
+// The hash sums of a session's result files come from the integrity tool
+// beside the program; the facade hands the hash length through as the kind.
+class TProgramFileHashTool final : public IFileHashTool {
+ public:
+  std::string CalcFileHashByTool(const std::string& filePath, uint8_t hashKind) override {
+    return zavek::CalcFileHashByTool(filePath, static_cast<enumHashSumLEN>(hashKind));
+  }
+};
+
+}  // namespace
 
 bool ProgramLibrariesLoad() {
   InitMetadataCatalogues();
@@ -64,9 +80,16 @@ void ProgramServicesInstall() {
   // session logger comes after them.
   LoggerDelimitersLoad(ProgramFolder(), GetAppParams().AutoFile, GetAppParams().ZavekINISet);
   GlobalLogger2Create();
+  // The control session reaches the integrity stages and the metadata
+  // facade through the project's adapters.
+  InstallProjectSessionServices();
+  SetMDFileHashTool(std::make_shared<TProgramFileHashTool>());
+  // TODO(reports): the protocols of the session plug in here with
+  // InstallSessionReports() once the reports area has it.
 }
 
 void ProgramShutDown() {
+  SetMDFileHashTool(nullptr);
   SetArchExtrsManager(nullptr);
   // The logger's agents and writers live in the buffer library.
   GlobalLogger2Free();

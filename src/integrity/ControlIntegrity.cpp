@@ -21,14 +21,6 @@
 
 namespace zavek {
 
-const std::string& ReservedVariant(TReservedErrorKind kind, int variant) {
-  return ReservedErrors.Items[kind].TextVariants[size_t(variant)].Text;
-}
-
-const std::string& ReservedDescrPart(TReservedErrorKind kind, int part) {
-  return ReservedErrors.Items[kind].DescrParts[size_t(part)].Text;
-}
-
 namespace {
 
 using integrity_detail::TNoDisplay;

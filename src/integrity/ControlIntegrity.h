@@ -21,6 +21,7 @@
 
 #include "integrity/IntegritySeams.h"
 #include "metadata/model/MDOSession.h"
+#include "parsing/headers/HeaderTexts.h"
 
 namespace zavek {
 
@@ -106,9 +107,5 @@ class TControlIntegrity {
   std::map<std::string, bool> FLF_FileListPIFilter;
 };
 
-// The text variant of a reserved kind (UTF-8 format string).
-const std::string& ReservedVariant(TReservedErrorKind kind, int variant);
-// The description part of a reserved kind.
-const std::string& ReservedDescrPart(TReservedErrorKind kind, int part);
 
 }  // namespace zavek

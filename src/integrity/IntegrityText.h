@@ -15,7 +15,7 @@ namespace zavek::integrity_detail {
 // lost them).
 template <class... Args>
 std::string Variant(TReservedErrorKind kind, int variant, Args... args) {
-  const std::string& text = ReservedVariant(kind, variant);
+  const std::string text = ReservedVariant(kind, variant);
   if constexpr (sizeof...(Args) == 0) {
     return text;
   } else {

@@ -1,0 +1,30 @@
+#include "project/SessionAdapters.h"
+
+#include "project/SessionFacade.h"
+#include "project/SessionIntegrity.h"
+#include "session/ControlSession.h"
+
+namespace zavek {
+
+TSessionIntegrity& ProjectSessionIntegrity() {
+  static TSessionIntegrity integrity;
+  return integrity;
+}
+
+TSessionFacade& ProjectSessionFacade() {
+  static TSessionFacade facade;
+  return facade;
+}
+
+void InstallProjectSessionServices(TSessionServices& Services) {
+  Services.Integrity = &ProjectSessionIntegrity();
+  Services.Facade = &ProjectSessionFacade();
+}
+
+bool StartBoundSession(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Project) {
+  TSessionFacadeScope bound(ProjectSessionFacade(), Facade);
+  ProjectSessionIntegrity().ClearSessionStop();
+  return SessionStart(Facade, Silent, Project);
+}
+
+}  // namespace zavek
