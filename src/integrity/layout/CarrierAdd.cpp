@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <thread>
+#include <unordered_map>
 
 #include "Common/kernel/StrUtilsA.h"
 #include "Common/system/Base64FileList.h"
@@ -175,6 +176,14 @@ void CheckCarrierHashes(const std::string& InfFolder, const std::string& Carrier
 void AppendCarriers(const std::vector<std::string>& Selected, TMDCollectCarrier& Carriers,
                     const TLoadCarrierProject& LoadProject, IFileHashTool& HashTool) {
   const std::map<std::string, TMDCarrier*> before = Carriers.FileDublicateList();
+  // The full names the collection holds: a carrier read from its description
+  // has no name lookup of its own yet.
+  std::unordered_map<std::string, TMDCarrier*> held;
+  for (int c = 0; c < Carriers.Count(); ++c) {
+    TMDCarrier& carrier = Carriers.GetItemCarrier(c);
+    for (int i = 0; i < carrier.Count(); ++i)
+      if (TMDFile* file = carrier.GetItemFile(i)) held.emplace(file->FullName(), &carrier);
+  }
   for (const std::string& selected : Selected) {
     const std::string folder = IncludeTrailingPathDelimiter(selected);
     const std::string inf = folder + "inf/";
@@ -188,6 +197,14 @@ void AppendCarriers(const std::vector<std::string>& Selected, TMDCollectCarrier&
         TMDCarrier& added = *carrier;
         added.SetLink();
         added.ChangeDirectory(folder);
+        // A file another carrier of the collection already holds is named in
+        // the warning at the end.
+        for (int i = 0; i < added.Count(); ++i)
+          if (TMDFile* file = added.GetItemFile(i)) {
+            const std::string name = file->FullName();
+            if (auto at = held.find(name); at != held.end()) Carriers.AddDublicate(name, at->second);
+            held.emplace(name, &added);
+          }
         Carriers.Add(std::move(carrier));
         if (IsExistingFile(inf + kHashList)) {
           // The stated hashes are read on a worker; the main thread stays

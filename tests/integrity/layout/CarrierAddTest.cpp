@@ -211,6 +211,31 @@ TEST_F(CarrierHashes, APreparedCarrierIsReadMovedToItsFolderAndChecked) {
   EXPECT_NE(Dialogs.Seen[0].Text.find("MD.xml."), std::string::npos);
 }
 
+TEST_F(CarrierHashes, FilesAlreadyInTheCollectionAreNamedOnceWithTheirCount) {
+  RegisterCarrierClasses();
+  const std::string cd = Dir.File("CD1/");
+  {
+    TMDCarrier written;
+    written.SetOutDirectoryCDInf(cd);
+    written.SetRootDir(cd);
+    for (int i = 0; i < 25; ++i) {
+      const std::string name = cd + "data/f" + std::to_string(100 + i) + ".xml";
+      Put(name);
+      written.AddFile(name, "", "", true, 1, cd, "", false);
+    }
+    SaveObjectToXml(Inf + "CurrCDInfo.xml", written);
+  }
+  WriteInventory({});
+  TMDCollectCarrier carriers;
+  AppendCarriers({cd}, carriers, nullptr, Tool);
+  EXPECT_TRUE(Dialogs.Seen.empty());
+  AppendCarriers({cd}, carriers, nullptr, Tool);
+  ASSERT_EQ(Dialogs.Seen.size(), 1u);
+  std::string names;
+  for (int i = 0; i <= 20; ++i) names += cd + "data/f" + std::to_string(100 + i) + ".xml\r\n";
+  EXPECT_EQ(Dialogs.Seen[0].Text, "Файлы были добавлены ранее:\r\n" + names + "... Всего: 25");
+}
+
 TEST(OperationModesPath, OnlyTheRememberedFolderChangesInAnExistingFile) {
   test::TProgramFolderLock lock("operationmodes");
   const std::string file = OperationModesFileName();
