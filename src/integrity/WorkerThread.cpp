@@ -15,7 +15,12 @@ TWorkerThread::~TWorkerThread() {
   }
 }
 
-void TWorkerThread::Start() { FThread = std::thread([this] { Run(); }); }
+void TWorkerThread::Start() {
+  // A self-freeing worker may end before the std::thread object is stored;
+  // it waits here until the store is done.
+  std::lock_guard started(FStarting);
+  FThread = std::thread([this] { Run(); });
+}
 
 int TWorkerThread::WaitFor() {
   if (FThread.joinable() && FThread.get_id() != std::this_thread::get_id()) FThread.join();
@@ -23,6 +28,7 @@ int TWorkerThread::WaitFor() {
 }
 
 void TWorkerThread::Run() {
+  { std::lock_guard started(FStarting); }
   try {
     Execute();
   } catch (...) {

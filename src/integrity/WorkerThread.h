@@ -11,6 +11,7 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace zavek {
@@ -47,6 +48,7 @@ class TWorkerThread {
  private:
   void Run();
 
+  std::mutex FStarting;
   std::thread FThread;
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FFinished{false};

@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "archive/ArchiveFixtures.h"
 #include "integrity/ExtractTarGZArc.h"
@@ -25,22 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::TMemberSpec;
 using test::TWriteKind;
-
-// Answers questions from a script (by default the first button) and keeps
-// what was asked, with the thread that showed it.
-class TScriptedDialogs final : public DialogPresenter {
- public:
-  TScriptedDialogs() { SetDialogPresenter(this); }
-  ~TScriptedDialogs() override { SetDialogPresenter(nullptr); }
-  int ShowTaskMessage(const TTaskMessage& msg) override {
-    Seen.push_back(msg);
-    Threads.push_back(std::this_thread::get_id());
-    return Answers.empty() ? DefaultAnswer(msg) : Answers[std::min(Seen.size(), Answers.size()) - 1];
-  }
-  std::vector<TTaskMessage> Seen;
-  std::vector<std::thread::id> Threads;
-  std::vector<int> Answers;  // one per question in order; the last one repeats
-};
 
 // Asks the scan to stop once it has handled the given number of files.
 class TStoppingApplication final : public IScanApplication {
@@ -75,7 +60,7 @@ class FolderScan : public ::testing::Test {
   }
   ~FolderScan() override {
     SetArchExtrsManager(nullptr);
-    for (const std::string& folder : NewTempFolders()) fs::remove_all(folder);
+    for (const std::string& folder : Unpacked) fs::remove_all(folder);
   }
 
   void Put(const std::string& name, const std::string& data = "x") {
@@ -101,31 +86,14 @@ class FolderScan : public ::testing::Test {
       if (TMDFile* f = c.GetItemFile(i)) names.insert(f->Name());
     return names;
   }
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> texts;
-    for (const TTaskMessage& m : Dialogs.Seen) texts.push_back(m.Text);
-    return texts;
-  }
-  // Folders of the program's temporary folder that the test made.
-  std::vector<std::string> NewTempFolders() const {
-    std::vector<std::string> made;
-    if (!fs::exists(TempDir())) return made;
-    for (const auto& e : fs::directory_iterator(TempDir()))
-      if (!Before.count(e.path().string())) made.push_back(e.path().string());
-    return made;
-  }
-
-  std::set<std::string> Before = [] {
-    std::set<std::string> seen;
-    if (fs::exists(TempDir()))
-      for (const auto& e : fs::directory_iterator(TempDir())) seen.insert(e.path().string());
-    return seen;
-  }();
+  // The folders this test's scans unpacked into (tests of other processes
+  // unpack into the same temporary folder at the same time).
+  std::vector<std::string> Unpacked;
   TTempFolder Dir{"scan"};
   std::string In = Dir.File("in/");
   TArchiveManager Archives;
   TMDCollectCarrier Carriers;
-  TScriptedDialogs Dialogs;
+  test::TScriptedDialogs Dialogs;
   TCapturedLog Log;
 };
 
@@ -142,7 +110,7 @@ TEST_F(FolderScan, PlainFilesMakeOneCarrierAndAnUnchangedRescanSaysSo) {
 
   Scan();
   EXPECT_EQ(Only().Count(), 3);
-  EXPECT_EQ(Texts(), std::vector<std::string>{kUnchanged});
+  EXPECT_EQ(Dialogs.Texts(), std::vector<std::string>{kUnchanged});
 }
 
 TEST_F(FolderScan, ARescanDropsGoneFilesAndAddsNewOnesOnlyWhenTheUserAgrees) {
@@ -239,6 +207,7 @@ TEST_F(FolderScan, CompressedTarsAreUnpackedIntoFreshTempFoldersAfterOneQuestion
     EXPECT_TRUE(fs::exists(f->TarGZArc().ArcName()));
     tarFolders.insert(f->TarGZArc().FTarGZPath);
   }
+  Unpacked.assign(tarFolders.begin(), tarFolders.end());
   EXPECT_EQ(tarFolders.size(), 2u);
   for (const std::string& folder : tarFolders)
     EXPECT_EQ(fs::path(folder).parent_path().parent_path().string() + "/", TempDir());
@@ -249,7 +218,15 @@ TEST_F(FolderScan, ACompressedTarRefusedStaysOnePlainFile) {
   Dialogs.Answers = {mrNo};
   Scan();
   EXPECT_EQ(Names(), std::set<std::string>{"a.tar.gz"});
-  EXPECT_TRUE(NewTempFolders().empty());
+}
+
+TEST_F(FolderScan, ACompressedTarThatCannotBeUnpackedAddsNothing) {
+  Put("bad.tar.gz", "no gzip stream here");
+  Put("ok.txt");
+  Dialogs.Answers = {mrYes};
+  Scan();
+  EXPECT_EQ(Names(), std::set<std::string>{"ok.txt"});
+  EXPECT_TRUE(Log.Has("Не удалось распаковать архив " + In + "bad.tar.gz"));
 }
 
 TEST_F(FolderScan, AStopDuringTheWalkTakesBackWhatTheScanAdded) {

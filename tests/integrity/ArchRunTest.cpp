@@ -99,6 +99,7 @@ TEST(ArchRunParameters, AMissingPlaceholderIsRefusedBeforeAnythingRuns) {
 }
 
 TEST(ArchRunParameters, TheUsersConfigurationIsKeptAndAnEmptyPathTakesTheDefault) {
+  test::TProgramFolderLock lock("archrun");
   TArchRun relative("Rar.exe", "a %FileOut %FileIn", "e %FileIn %FileOut");
   EXPECT_EQ(ErrorOf([&] { relative.TestArch(); }), "Параметры запуска не были определены");
   TArchRun none("", "x", "y");
