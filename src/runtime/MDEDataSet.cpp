@@ -52,17 +52,20 @@ inline int32_t CopyValueText(char* dst, const char* src, int32_t n) {
   if (n >= 8 && n <= 64) {
     uint64_t w;
     int32_t i = 0;
-    for (; i + 8 < n; i += 8) {
+    bool nul = false;
+    for (; i + 8 < n && !nul; i += 8) {
       std::memcpy(&w, src + i, 8);
-      if (HasZeroByte(w)) return static_cast<int32_t>(::strnlen(src, static_cast<size_t>(n)));
+      nul = HasZeroByte(w);
       std::memcpy(dst + i, &w, 8);
     }
-    std::memcpy(&w, src + n - 8, 8);
-    if (HasZeroByte(w)) return static_cast<int32_t>(::strnlen(src, static_cast<size_t>(n)));
-    std::memcpy(dst + n - 8, &w, 8);
-    return n;
-  }
-  if (n >= 4 && n < 8) {
+    if (!nul) {
+      std::memcpy(&w, src + n - 8, 8);
+      if (!HasZeroByte(w)) {
+        std::memcpy(dst + n - 8, &w, 8);
+        return n;
+      }
+    }
+  } else if (n >= 4 && n < 8) {
     uint32_t a, b;
     std::memcpy(&a, src, 4);
     std::memcpy(&b, src + n - 4, 4);
