@@ -1,6 +1,7 @@
 #include "runtime/MDEDataSet.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "Common/kernel/DateTimeFormat.h"
@@ -37,6 +38,46 @@ bool GoesToDatabase(enumOutDirect od) { return od == odrDB || od == odrAll || od
 bool RejectedRowsCarryId(enumOutDirect od) {
   const TAppMode mode = GetAppParams().AppMode();
   return (mode == apmZAVEKOLM || mode == apmZAVEKTORV) && GoesToDatabase(od);
+}
+
+bool HasZeroByte(uint64_t v) { return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) != 0; }
+bool HasZeroByte(uint32_t v) { return ((v - 0x01010101u) & ~v & 0x80808080u) != 0; }
+
+// Copies a value text of at most n bytes, up to its first NUL as the record
+// has always ended a value there, and returns the bytes copied. Values are
+// short: words of 8 (or 4) bytes, the last one overlapping, test and copy
+// them in one pass instead of a length scan and a copy call per value. The
+// bytes written past a NUL found late lie beyond the returned length.
+inline int32_t CopyValueText(char* dst, const char* src, int32_t n) {
+  if (n >= 8 && n <= 64) {
+    uint64_t w;
+    int32_t i = 0;
+    bool nul = false;
+    for (; i + 8 < n && !nul; i += 8) {
+      std::memcpy(&w, src + i, 8);
+      nul = HasZeroByte(w);
+      std::memcpy(dst + i, &w, 8);
+    }
+    if (!nul) {
+      std::memcpy(&w, src + n - 8, 8);
+      if (!HasZeroByte(w)) {
+        std::memcpy(dst + n - 8, &w, 8);
+        return n;
+      }
+    }
+  } else if (n >= 4 && n < 8) {
+    uint32_t a, b;
+    std::memcpy(&a, src, 4);
+    std::memcpy(&b, src + n - 4, 4);
+    if (!HasZeroByte(a) && !HasZeroByte(b)) {
+      std::memcpy(dst, &a, 4);
+      std::memcpy(dst + n - 4, &b, 4);
+      return n;
+    }
+  }
+  const int32_t l = static_cast<int32_t>(::strnlen(src, static_cast<size_t>(n)));
+  std::memcpy(dst, src, static_cast<size_t>(l));
+  return l;
 }
 
 // Takes the additions of the value conversion off an output text again: the
@@ -424,13 +465,20 @@ int32_t TMDEDataSets::AssembleRecord(TMDEDataSet& ds, char* const buf, const int
     }
 
     const int32_t lenNow = toFile ? f.ValueStrOutNotDBLen : f.ValueStrOutLenDB;
-    const int32_t l =
-        lenNow > 0 && !outText.empty()
-            ? static_cast<int32_t>(::strnlen(outText.data(), std::min(static_cast<size_t>(lenNow), outText.size())))
-            : 0;
+    int32_t l = 0;
+    bool copied = false;
+    if (lenNow > 0 && !outText.empty()) {
+      const int32_t n = static_cast<int32_t>(std::min(static_cast<size_t>(lenNow), outText.size()));
+      copied = pos + int64_t{n} + sepLen + 1 <= cap;
+      l = copied ? CopyValueText(buf + pos, outText.data(), n)
+                 : static_cast<int32_t>(::strnlen(outText.data(), static_cast<size_t>(n)));
+    }
     // The value is read only where the text alone does not decide.
     if (l > 0 && (f.PFieldKOAssigned || f.TypeField == tfSTRING || X87IsFinite(f.ValueCurrency))) {
-      append(outText.data(), l);
+      if (copied)
+        pos += l;
+      else
+        append(outText.data(), l);
     } else if (!f.PFieldKOAssigned && X87IsFinite(f.ValueCurrency)) {
       ensure(kFloatTextBufferSize);
       pos += FloatToTextA(buf + pos, f.ValueCurrency, ffGeneral, 18, 0, FormatSettings(), true);

@@ -195,6 +195,43 @@ TEST(MDEDataSetOutput, RecordBeyondTheBufferFailsWithItsText) {
   EXPECT_EQ(r.DS->RowCountSaved, 0);
 }
 
+// A value text ends at its first NUL, whatever its length and wherever the
+// NUL stands: the file is the same as for the texts cut there.
+TEST(MDEDataSetOutput, ValueTextsEndAtTheirFirstNul) {
+  std::vector<std::string> withNul, cut;
+  for (int len = 1; len <= 70; ++len) {
+    std::string v;
+    for (int i = 0; i < len; ++i) v.push_back(static_cast<char>('a' + i % 26));
+    withNul.push_back(v);
+    cut.push_back(v);
+    for (int at = 0; at < len; at += len > 20 ? 7 : 1) {
+      withNul.push_back(v);
+      withNul.back()[static_cast<size_t>(at)] = '\0';
+      cut.push_back(v.substr(0, static_cast<size_t>(at)));
+    }
+  }
+  TAppModeScope mode(apmZAVEKTORV);
+  auto write = [](const std::vector<std::string>& notes) {
+    TOutputRig r;
+    r.Prep();
+    for (const std::string& note : notes) {
+      r.SetOut("NOTE", note);
+      r.DS->SetRowState(rsCorrect);
+      r.Op->DataSets().SaveRec(1);
+    }
+    r.Op->BuffOutFree();
+    return r.Read("result.txt");
+  };
+  const std::string got = write(withNul);
+  EXPECT_EQ(got, write(cut));
+  size_t at = 0;
+  for (const std::string& note : cut) {
+    if (note.empty()) continue;
+    at = got.find(note, at);
+    ASSERT_NE(at, std::string::npos) << note;
+  }
+}
+
 TEST(MDEDataSetOutput, TableOutputKeepsEveryRecordCorrect) {
   TOutputRig r;
   r.DS->SetRowState(rsExclude);

@@ -1,6 +1,7 @@
 #include "parsing/pass/FieldConvert.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -108,6 +109,35 @@ constexpr std::string_view kInnIds[] = {"DT_EXT_INN", "KT_EXT_INN", "DBE_C_INN",
 
 long double KOValueNone() { return std::numeric_limits<long double>::quiet_NaN(); }
 
+bool IsPlainNumber(const char* P, int32_t Len, const TDecimalSepArrayOfBoolean& Seps, char& Sep,
+                   int& FractionDigits) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (Len <= 0) return false;
+  int32_t i = P[0] == '-' && Len > 1 ? 1 : 0;
+  // The normaliser takes a sign, then a digit, as the number's start; a
+  // separator right behind the sign gets a "0" put in front.
+  if (!digit(P[i]) || Seps[static_cast<unsigned char>(P[i])] || Seps['-']) return false;
+  // A leading zero goes unless a separator follows it; "-0" becomes "0".
+  if (P[i] == '0' && (i + 1 == Len ? i == 1 : !Seps[static_cast<unsigned char>(P[i + 1])])) return false;
+  int32_t sepAt = -1;
+  for (; i < Len; ++i) {
+    const char c = P[i];
+    if (digit(c)) continue;
+    if (!Seps[static_cast<unsigned char>(c)] || sepAt >= 0) return false;
+    sepAt = i;
+  }
+  if (sepAt < 0) {
+    Sep = 0;
+    FractionDigits = 0;
+    return true;
+  }
+  // A separator with no digits behind it, or fraction zeros at the end, go.
+  if (sepAt == Len - 1 || P[Len - 1] == '0') return false;
+  Sep = P[sepAt];
+  FractionDigits = Len - sepAt - 1;
+  return true;
+}
+
 bool ReadNormalizedNumber(const char* P, int32_t Len, char Sep, TExtendedX87& Value) {
   // Nineteen characters hold at most nineteen digits: the mantissa stays
   // exact in 64 bits, as in the general reader, whose scaling it shares.
@@ -129,6 +159,17 @@ bool ReadNormalizedNumber(const char* P, int32_t Len, char Sep, TExtendedX87& Va
     }
   }
   if (digits == 0) return false;
+  if (fraction <= 0) {
+    // A whole number fits the 64-bit mantissa exactly: its fields are set
+    // directly, as the x87 conversion would leave them (a sign on zero too).
+    if (m == 0) {
+      Value = TExtendedX87::FromParts(negative, 0, 0);
+    } else {
+      const int shift = std::countl_zero(m);
+      Value = TExtendedX87::FromParts(negative, static_cast<uint16_t>(16383 + 63 - shift), m << shift);
+    }
+    return true;
+  }
   long double r = static_cast<long double>(m);
   if (fraction > 0) r = X87ScaleByPower10(r, -fraction);
   Value = TExtendedX87(r * (negative ? -1.0L : 1.0L));
@@ -141,6 +182,10 @@ struct TKOFieldConverter::TState {
   bool EmptiedByExtraction = false;
   bool Synonym = false;        // a synonym replaced the value
   bool BlankReplaced = false;  // the text became one blank
+  // The number needed no normalising (IsPlainNumber); then the only text
+  // that stands for zero is "0".
+  bool PlainNumber = false;
+  bool PlainZero = false;
 };
 
 TKOFieldConverter::TKOFieldConverter(const TKOFieldConvertEnv& Env)
@@ -634,7 +679,6 @@ void TKOFieldConverter::NormalizeText(TMDODatasetKOField& F, TState& S) {
 }
 
 void TKOFieldConverter::NormalizeNumberField(TMDODatasetKOField& F, TState& S) {
-  (void)S;
   char* v = F.ValueString.data();
   int len = F.ValueStringLen;
   if (len == 0) {
@@ -646,12 +690,15 @@ void TKOFieldConverter::NormalizeNumberField(TMDODatasetKOField& F, TState& S) {
     TNormalizeFlags r = TNormalizeFlags::None;
     char sep = 0;
     int frac = 0;
-    if (len <= kNumberMaxLen) {
-      r = NormalizeNumber(fWork.get(), v, len, fEnv.DecimalSeps, sep, frac);
-    } else {
+    if (len > kNumberMaxLen) {
       // No number is that long: what follows reads it as no number at all.
       r = NF::NumberInnerJunk;
       len = kNumberMaxLen;
+    } else if (IsPlainNumber(v, len, fEnv.DecimalSeps, sep, frac)) {
+      S.PlainNumber = true;
+      S.PlainZero = len == 1 && v[0] == '0';
+    } else {
+      r = NormalizeNumber(fWork.get(), v, len, fEnv.DecimalSeps, sep, frac);
     }
     F.ValueStringLen = len;
     v[len] = 0;
@@ -706,13 +753,15 @@ bool TKOFieldConverter::EmptyTest(TMDODatasetKOField& F, const TState& S) {
   auto valueIsZero = [&] {
     TExtendedX87 x;
     if (len <= 0) return false;
+    // Zeros appended to a plain number keep it what it was.
+    if (S.PlainNumber) return S.PlainZero;
     const char sep =
         F.DecimalSepAct != 0 ? F.DecimalSepAct : (fEnv.FormatSettings ? fEnv.FormatSettings->DecimalSeparator : '.');
     if (const int zero = PlainZero(v, len, sep); zero >= 0) return zero == 1;
     if (fEnv.FormatSettings && TextToExtendedA(v, len, x, *fEnv.FormatSettings)) return X87SameValue(x, 0.0L);
     return ReadPointNumber(v, len, x) && X87SameValue(x, 0.0L);
   };
-  const bool blank = Same(v, len, AbsentIndicator(aiCharBlank));
+  auto blank = [&] { return Same(v, len, AbsentIndicator(aiCharBlank)); };
   if (F.ValIsEmptySet) {
     if (IsCalendar(t) || t == tfSTRING)
       return Same(v, len, F.ValIsEmptyPrepPtr, F.ValIsEmptyPrepLen) || (S.BlankReplaced && F.ValIsEmptyStrEmpty);
@@ -728,13 +777,13 @@ bool TKOFieldConverter::EmptyTest(TMDODatasetKOField& F, const TState& S) {
   switch (fEnv.FileFormat) {
     case ffDBF:
       if (IsNumeric(t)) return Same(v, len, AbsentIndicator(aiCharZero));
-      return t == tfSTRING && blank;
+      return t == tfSTRING && blank();
     case ffXML:
       if (IsNumeric(t)) return valueIsZero();
       return (IsCalendar(t) || t == tfSTRING) && len == 0;
     case ffTXT:
       if (IsNumeric(t)) return valueIsZero();
-      return (IsCalendar(t) || t == tfSTRING) && blank;
+      return (IsCalendar(t) || t == tfSTRING) && blank();
     default:
       return false;
   }

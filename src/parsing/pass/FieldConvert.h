@@ -221,6 +221,15 @@ class TKOFieldConverter {
 // The 80-bit value of a number that could not be read.
 long double KOValueNone();
 
+// Whether the number normaliser (NormalizeNumber) would leave the text as it
+// is and report nothing: an optional "-", digits without a leading zero, and
+// at most one separator of Seps followed by digits that do not end in "0".
+// Sep and FractionDigits then receive what the normaliser reports (NUL and 0
+// without a separator). Most numbers of a file are so written, and this one
+// pass over them replaces the normaliser's copy and rebuild.
+bool IsPlainNumber(const char* P, int32_t Len, const TDecimalSepArrayOfBoolean& Seps, char& Sep,
+                   int& FractionDigits);
+
 // Reads a number text as the normaliser leaves it (an optional "-", digits,
 // at most one separator Sep) into the value the general reader
 // (TextToExtendedA) gives for it, bit for bit; false for any other text and

@@ -87,8 +87,18 @@ void TDSFieldValues::Reset(const TDSFieldEnv& Env) {
   fEnv = Env;
   fChecks.Reset(Env);
   fDelims.clear();
-  if (fEnv.DataSet)
-    for (const std::string& d : fEnv.DataSet->NormDelimArr) fDelims.emplace_back(d);
+  fTimeOut.reset();
+  fDtTmOut.reset();
+  if (!fEnv.DataSet) return;
+  for (const std::string& d : fEnv.DataSet->NormDelimArr) fDelims.emplace_back(d);
+  auto prepare = [](const std::string& mask, TDTFormatType kind) {
+    auto f = std::make_unique<TDateTimeFormat>();
+    std::string err;
+    if (mask.empty() || !PrepareDateTimeFormat(mask, f.get(), kind, err)) f.reset();
+    return f;
+  };
+  fTimeOut = prepare(fEnv.DataSet->TimeFormat4Out, dtftTime);
+  fDtTmOut = prepare(fEnv.DataSet->DtTmFormat4Out, dtftDtTm);
 }
 
 bool TDSFieldValues::TableOutput() const { return fEnv.DataSet && fEnv.DataSet->OutDirect() == odrTable; }
@@ -320,10 +330,17 @@ bool TDSFieldValues::ConvertNumber(TMDODatasetField& F, TMDODatasetKOField& K) {
       std::memchr(kv, fEnv.FormatSettings->DecimalSeparator, static_cast<size_t>(kLen)))
     sep0 = fEnv.FormatSettings->DecimalSeparator;
   const int32_t d = std::clamp(K.DimensionDiff, -(kBuff / 4), kBuff / 4);
-  const int32_t room = kLen + std::abs(d) + 3;
-  int32_t n = 0;
-  if (room <= kBuff * 2) n = ShiftDecimalPoint(kv, kLen, sep0, d, D.DecimalSep, fWork.get());
-  SetOut(F, fWork.get(), std::min(n, kBuff - 1));
+  if (d == 0 && kLen < kBuff) {
+    // The text keeps its length: straight into the output text.
+    const int32_t n = ShiftDecimalPoint(kv, kLen, sep0, 0, D.DecimalSep, F.ValueStrOut.data());
+    F.ValueStrOutLen = n;
+    F.ValueStrOut[static_cast<size_t>(n)] = 0;
+  } else {
+    const int32_t room = kLen + std::abs(d) + 3;
+    int32_t n = 0;
+    if (room <= kBuff * 2) n = ShiftDecimalPoint(kv, kLen, sep0, d, D.DecimalSep, fWork.get());
+    SetOut(F, fWork.get(), std::min(n, kBuff - 1));
+  }
   if (F.ValueStrOutLen > 0) {
     int len = F.ValueStrOutLen;
     const TDeclaredSize declared{F.WidthRec.m, F.WidthRec.n};
@@ -371,7 +388,8 @@ bool TDSFieldValues::DecodeOrFail(TMDODatasetField& F, TMDODatasetKOField& K, co
   return false;
 }
 
-void TDSFieldValues::FormatCalendar(TMDODatasetField& F, TMDODatasetKOField& K, std::string_view Fmt) {
+void TDSFieldValues::FormatCalendar(TMDODatasetField& F, TMDODatasetKOField& K, std::string_view Fmt,
+                                    const TDateTimeFormat* Out) {
   const long double v = F.ValueCurrency.Value();
   if (!std::isfinite(v)) {
     SetOut(F, "", 0);
@@ -379,8 +397,15 @@ void TDSFieldValues::FormatCalendar(TMDODatasetField& F, TMDODatasetKOField& K, 
   }
   const int32_t n = DateTimeToTextA(F.ValueStrOut.data(), kBuff, Fmt, static_cast<TDateTime>(v));
   F.ValueStrOutLen = n;
-  if (F.BeforeAddValueStringLen >= 1)
-    F.BeforeAddValueStringLen = std::max(F.BeforeAddValueStringLen + n - std::max(K.ValueStringLen, 0), 0);
+  if (F.BeforeAddValueStringLen < 1) return;
+  if (Out && (K.TypeField == tfSTRING || K.TypeField == tfDATE)) {
+    // The value had no seconds of its own: zero seconds (and milliseconds)
+    // the output format adds are not part of it.
+    F.BeforeAddValueStringLen =
+        n - DTFormatZeroPartsLength(*Out, DTPatt(fctSS) | DTPatt(fctZZZ), F.ValueStrOut.data(), n);
+    return;
+  }
+  F.BeforeAddValueStringLen = std::max(F.BeforeAddValueStringLen + n - std::max(K.ValueStringLen, 0), 0);
 }
 
 bool TDSFieldValues::ConvertCalendar(TMDODatasetField& F, TMDODatasetKOField& K) {
@@ -406,7 +431,7 @@ bool TDSFieldValues::ConvertCalendar(TMDODatasetField& F, TMDODatasetKOField& K)
       }
       const long double v = F.ValueCurrency.Value();
       if (std::isfinite(v) && std::trunc(v) == 0) F.ValueCurrency = v + 2.0L;
-      FormatCalendar(F, K, D.DtTmFormat4Out);
+      FormatCalendar(F, K, D.DtTmFormat4Out, fDtTmOut.get());
       if (!table && fs) {
         const TDateTimeFormat* k = variant(fs->DtTmFormatArr);
         const TDateTimeFormat& o = D.DtTmFormatRec;
@@ -424,7 +449,7 @@ bool TDSFieldValues::ConvertCalendar(TMDODatasetField& F, TMDODatasetKOField& K)
         else if (!DecodeOrFail(F, K, D.DateFormatRec))
           return false;
       }
-      FormatCalendar(F, K, D.DateFormat4Out);
+      FormatCalendar(F, K, D.DateFormat4Out, nullptr);
       if (!table && fs) {
         const TDateTimeFormat* k = variant(fs->DateFormatArr);
         if (k && k->DateSep != D.DateFormatRec.DateSep) unify();
@@ -434,7 +459,7 @@ bool TDSFieldValues::ConvertCalendar(TMDODatasetField& F, TMDODatasetKOField& K)
     case tfTIME: {
       if (K.TypeField == tfDATETIME && std::isfinite(v0)) F.ValueCurrency = v0 - std::trunc(v0);
       if (X87SameValue(F.ValueCurrency, 0.0L) && kLen > 0 && !DecodeOrFail(F, K, D.TimeFormatRec)) return false;
-      FormatCalendar(F, K, D.TimeFormat4Out);
+      FormatCalendar(F, K, D.TimeFormat4Out, fTimeOut.get());
       if (!table && fs) {
         const TDateTimeFormat* k = variant(fs->TimeFormatArr);
         const TDateTimeFormat& o = D.TimeFormatRec;

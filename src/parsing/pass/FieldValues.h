@@ -72,7 +72,9 @@ class TDSFieldValues {
   void ConvertText(TMDODatasetField& F, TMDODatasetKOField& K);
   bool ConvertCalendar(TMDODatasetField& F, TMDODatasetKOField& K);
   bool DecodeOrFail(TMDODatasetField& F, TMDODatasetKOField& K, const TDateTimeFormat& Fmt);
-  void FormatCalendar(TMDODatasetField& F, TMDODatasetKOField& K, std::string_view Fmt);
+  // Out: the prepared output format of a time or date-time (null for a
+  // date), whose zero seconds a value read from a text or a date leaves out.
+  void FormatCalendar(TMDODatasetField& F, TMDODatasetKOField& K, std::string_view Fmt, const TDateTimeFormat* Out);
   void Unification(TMDODatasetField& F, std::string_view Value, std::string_view Note);
   void ConvertFailed(TMDODatasetField& F, TMDODatasetKOField& K);
   void SetOut(TMDODatasetField& F, const char* P, int32_t Len);
@@ -87,6 +89,8 @@ class TDSFieldValues {
   std::vector<std::string_view> fDelims;  // the registry delimiters a text must not hold
   std::string fList;                      // candidates of an ambiguous field
   std::string fNote;
+  // The data set's time and date-time output formats, prepared once.
+  std::unique_ptr<TDateTimeFormat> fTimeOut, fDtTmOut;
 };
 
 }  // namespace zavek

@@ -5,6 +5,7 @@
 
 #include "Common/kernel/DateTimeTextA.h"
 #include "Common/kernel/FixedConstsA.h"
+#include "Common/kernel/NumTextA.h"
 #include "Common/strdll/StrDll.h"
 #include "logging/LoggerAgent.h"
 #include "metadata/model/MDODataset.h"
@@ -20,6 +21,10 @@
 #include "platform/StrFormat.h"
 #include "project/base/Exceptions.h"
 #include "rules/ExpressionContext.h"
+#include "rules/OperationALE.h"
+#include "rules/PiCodeLoad.h"
+#include "rules/PiProcExecute.h"
+#include "rules/Translator.h"
 #include "runtime/MDEDataSet.h"
 #include "runtime/MDEDataSetKO.h"
 #include "runtime/MDEOperation.h"
@@ -49,6 +54,15 @@ void SetText(std::string& Text, int32_t& Len, std::string Value) {
 }
 
 }  // namespace
+
+// The program of an element field computed by an expression, translated and
+// loaded on the field's first record and kept for the pass: the field
+// buffers it reads are bound once.
+struct TFSmartParserDataSetKO::TMapProgram {
+  bool Tried = false;
+  int32_t Operation = 0;  // the first operation of the translated text
+  pi::TPiProcPtr Proc;
+};
 
 TFSmartParserDataSetKO::TFSmartParserDataSetKO(TMDOMetadata* Metadata)
     : FMetadata(Metadata),
@@ -233,6 +247,7 @@ void TFSmartParserDataSetKO::OpenHandle(TFileHandle FFilHndl, const std::string&
 void TFSmartParserDataSetKO::Detach() {
   // The data set must not point into a control that goes with the parser.
   if (FDSKOI && RecXML && FDSKOI->XMLRecId == &RecXML->fRecId) FDSKOI->XMLRecId_SetDef();
+  fMapPrograms.clear();
   GibridContext.reset();
   FCurrFieldKO = nullptr;
   FOPI = nullptr;
@@ -337,12 +352,70 @@ void TFSmartParserDataSetKO::ProcessHeaderDataFields() {
 }
 
 void TFSmartParserDataSetKO::ProcessMapNewFields() {
+  static const int32_t kOpDTDIFF = OperationNumberByName("DTDIFF");
+  static const int32_t kOpDTRNDDIFF = OperationNumberByName("DTRNDDIFF");
+  TExpressionContext* borrowedFrom = nullptr;
   try {
-    // Element fields computed by an expression over the record: the
-    // expression language comes with the rule engine's field programs.
-    // CONVERSION-SEAM: the per-field programs are loaded once per pass by
-    // the record side together with the rule programs.
+    if (!GibridContext) {
+      GibridContext = NewRunContext();
+      GibridContext->FieldsPrep_KOI(FDSKOI->RunView());
+    }
+    // The expressions may name the variables and constants of the first
+    // output data set.
+    if (FOPI && FOPI->DataSets().Count() > 0 && FOPI->DataSets().Items(0)->Context) {
+      borrowedFrom = FOPI->DataSets().Items(0)->Context.get();
+      GibridContext->Lists = borrowedFrom->Lists;
+      GibridContext->ModelVars = borrowedFrom->ModelVars;
+    }
+    fMapPrograms.resize(static_cast<size_t>(FDSKOI->Fields.Count()));
+    int32_t p = 0;
+    for (const auto& f : FDSKOI->Fields) {
+      TMapProgram& m = fMapPrograms[static_cast<size_t>(p++)];
+      const TMDODatasetKOField* k = f->fFieldKO;
+      if (!k || k->FieldKind != fkFieldElement || k->MappingXML.empty() || !k->DifficultMapping()) continue;
+      if (!m.Tried) {
+        // A text that fails stays untried: every record raises its fault.
+        std::string expression = k->Origin.substr(k->Origin.rfind('/') + 1);
+        std::replace(expression.begin(), expression.end(), '.', '_');
+        std::string text;
+        try {
+          text = TranslateToPiCode(expression, false);
+          TranslatorReset();
+        } catch (...) {
+          TranslatorReset();
+          throw;
+        }
+        const int32_t op = pi::PiCodeFirstOperation(text);
+        if (op == kOpCOPY || op == kOpDTDIFF || op == kOpDTRNDDIFF) {
+          std::string message;
+          pi::TPiProcPtr proc = pi::PiCodeLoad(text, message, nullptr, nullptr, true, *GibridContext, nullptr);
+          if (!message.empty()) throw Exception(message);
+          m.Proc = std::move(proc);
+        }
+        m.Operation = op;
+        m.Tried = true;
+      }
+      if (!m.Proc) continue;
+      const char* result = nullptr;
+      int32_t resultLen = 0;
+      const TExtendedX87 value = pi::PiProcExecute(*m.Proc, result, resultLen, nullptr);
+      if (m.Operation == kOpCOPY) {
+        NewField(p, result ? result : "", resultLen, 0, resultLen);
+      } else {
+        char number[kFloatTextBufferSize];
+        const int n = FloatToTextA(number, value, ffGeneral, 18, 0, FormatSettings(), true);
+        NewField(p, number, n, 0, n);
+      }
+    }
+    if (borrowedFrom) {
+      GibridContext->Lists = nullptr;
+      GibridContext->ModelVars = nullptr;
+    }
   } catch (...) {
+    if (borrowedFrom && GibridContext) {
+      GibridContext->Lists = nullptr;
+      GibridContext->ModelVars = nullptr;
+    }
     RaiseWrapped("Ошибка в процедуре ProcessMapNewFields().");
   }
 }

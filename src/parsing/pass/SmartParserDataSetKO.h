@@ -153,6 +153,8 @@ class TFSmartParserDataSetKO : public TFSmartParser, public IKOFieldHost {
   TErrorNotifier fNotifier;
   IParserAgent* fNotifierAgent = nullptr;
   std::unique_ptr<TExpressionContext> GibridContext;
+  struct TMapProgram;
+  std::vector<TMapProgram> fMapPrograms;  // by field position
   TFormatSettings fFormatSettingsKOParser;
   std::vector<TDBFFieldNumberValueIsNullInfo> FDBFFieldNumberValueIsNullArr;
   std::vector<TDBFFieldNumberValueIsNepredInfo> FDBFFieldNumberValueIsNepredArr;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Common/kernel/NumTextA.h"
+#include "Common/kernel/ValueNormalize.h"
 #include "Common/strdll/StrDll.h"
 #include "parsing/pass/FieldPassFakes.h"
 
@@ -278,6 +279,107 @@ TEST_F(ConvertField, NullNumberTakesTheScaleOfItsOutputField) {
   Convert(*f, "0.0");
   EXPECT_EQ(f->FieldIsNull, 1);
   EXPECT_EQ(WorkText(*f), "0.000");
+}
+
+// Numbers that the normaliser leaves alone skip it; those it changes must
+// come out as before: value, working text and findings.
+TEST_F(ConvertField, NumbersKeepTheirTextsValuesAndFindings) {
+  struct Case {
+    const char* value;
+    enumTypeField type;
+    int m, n;
+    const char* work;
+    double number;
+    Calls calls;
+  };
+  const Case cases[] = {
+      {"12345", tfINT, 5, 0, "12345", 12345, {}},
+      {"-1234", tfINT, 5, 0, "-1234", -1234, {}},
+      {"7", tfINT, 5, 0, "7", 7, {}},
+      {"007", tfINT, 5, 0, "7", 7, {"KO F 568 DM I C [7] [] [] 10000000"}},
+      {"-007", tfINT, 5, 0, "-7", -7, {"KO F 568 DM I C [-7] [] [] 10000000"}},
+      {"+5", tfINT, 5, 0, "5", 5, {"KO F 568 DM I C [5] [] [] 10000000"}},
+      {"1 234", tfINT, 5, 0, "1234", 1234, {"KO F 568 DM I C [1234] [] [] 01000000"}},
+      {"12a", tfINT, 5, 0, "12", 12, {"skip", "downgrade", "KO F 568 DM NS C [12a] [] [] 00001000"}},
+      {"123456", tfINT, 5, 0, "123456", 123456, {"downgrade", "KO F 577 DM NS C [{6}] [note] [] "}},
+      // Twenty digits leave the exact 64-bit reading for the general one.
+      {"99999999999999999999", tfINT, 20, 0, "99999999999999999999", 1e20, {}},
+      {"9999999999999999999", tfINT, 20, 0, "9999999999999999999", 9999999999999999999.0, {}},
+      {"0.5", tfREAL, 5, 1, "0.5", 0.5, {}},
+      {"-0.5", tfREAL, 5, 1, "-0.5", -0.5, {}},
+      {"1,25", tfREAL, 5, 2, "1,25", 1.25, {}},
+      {"1.5", tfREAL, 5, 2, "1.50", 1.5, {"KO F 568 DM I C [1.5] [] [] 00100000"}},
+      {"1.50", tfREAL, 5, 2, "1.50", 1.5, {"KO F 568 DM I C [1.5] [] [] 00100000"}},
+      {".5", tfREAL, 5, 1, "0.5", 0.5, {"KO F 568 DM I C [0.5] [] [] 00100000"}},
+      {"5.", tfREAL, 5, 0, "5", 5, {}},
+      // A second point is no separator: the text is no number at all.
+      {"1.2.3", tfREAL, 5, 2, "1.2.3", 0, {"downgrade", "KO F 573 DM NS C [3] [\"5.2\"] [] "}},
+      {"123.456", tfREAL, 5, 2, "123.456", 123.456, {"downgrade", "KO F 577 DM NS C [{7.3}] [note] [] "}},
+  };
+  Env.FileFormat = ffTXT;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    Host.Seen.clear();
+    TMDODatasetKOField& f = Field(c.type, c.m, c.n);
+    Convert(f, c.value);
+    EXPECT_EQ(Host.Seen, c.calls);
+    EXPECT_EQ(WorkText(f), c.work);
+    EXPECT_EQ(static_cast<double>(f.ValueCurrency.Value()), c.number);
+  }
+}
+
+// The plain-number test agrees with the normaliser on every text it takes:
+// the normaliser would report nothing and keep the text, separator and
+// fraction digits it names.
+TEST(IsPlainNumber, TakesOnlyTextsTheNormaliserKeeps) {
+  TDecimalSepArrayOfBoolean seps{};
+  seps['.'] = seps[','] = true;
+  struct Case {
+    const char* text;
+    bool plain;
+    char sep;
+    int frac;
+  };
+  const Case cases[] = {
+      {"0", true, 0, 0},     {"7", true, 0, 0},       {"-7", true, 0, 0},      {"120", true, 0, 0},
+      {"0.5", true, '.', 1}, {"-0,05", true, ',', 2}, {"12.25", true, '.', 2}, {"-0", false, 0, 0},
+      {"00", false, 0, 0},   {"012", false, 0, 0},    {"-012", false, 0, 0},   {"1.50", false, 0, 0},
+      {"1.0", false, 0, 0},  {"5.", false, 0, 0},     {".5", false, 0, 0},     {"-.5", false, 0, 0},
+      {"1.2,3", false, 0, 0}, {"+5", false, 0, 0},    {" 5", false, 0, 0},     {"5 ", false, 0, 0},
+      {"1e5", false, 0, 0},  {"-", false, 0, 0},      {"", false, 0, 0},       {"--5", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    char sep = 'x';
+    int frac = -1;
+    const bool plain = IsPlainNumber(c.text, static_cast<int32_t>(std::strlen(c.text)), seps, sep, frac);
+    EXPECT_EQ(plain, c.plain);
+    if (plain) {
+      EXPECT_EQ(sep, c.sep);
+      EXPECT_EQ(frac, c.frac);
+    }
+  }
+
+  uint64_t state = 777;
+  auto next = [&state] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
+  static constexpr char kAlphabet[] = "0000123456789-.,+ a";
+  int plainSeen = 0;
+  for (int i = 0; i < 200000; ++i) {
+    std::string t(1 + next() % 9, ' ');
+    for (char& ch : t) ch = kAlphabet[next() % (sizeof kAlphabet - 1)];
+    char sep = 0, genSep = 0;
+    int frac = 0, genFrac = 0;
+    if (!IsPlainNumber(t.data(), static_cast<int32_t>(t.size()), seps, sep, frac)) continue;
+    ++plainSeen;
+    SCOPED_TRACE(t);
+    std::string value = t + "\0\0", work(t.size() + 2, '\0');
+    int len = static_cast<int>(t.size());
+    ASSERT_EQ(NormalizeNumber(work.data(), value.data(), len, seps, genSep, genFrac), TNormalizeFlags::None);
+    ASSERT_EQ(std::string(value.data(), static_cast<size_t>(len)), t);
+    ASSERT_EQ(sep, genSep);
+    ASSERT_EQ(frac, genFrac);
+  }
+  EXPECT_GT(plainSeen, 1000);
 }
 
 TEST(ReadNormalizedNumber, GivesTheGeneralReadersValueBitForBit) {

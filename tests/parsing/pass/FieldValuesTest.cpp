@@ -90,6 +90,20 @@ class FieldValues : public BoundLibrary {
     TDSFieldValues values(Env);
     values.ProcessField(f);
   }
+
+  // An output calendar field fed by an external field whose conversion
+  // left Value (and Before, its length before additions).
+  TMDODatasetField& ProcessCalendar(enumTypeField outType, enumTypeField koType, const char* koText, long double value,
+                                    int before = 0) {
+    TMDODatasetField& f = Out(outType, 30, 0);
+    TMDEField& k = KO("K", koType, koText);
+    k.fFieldKO->FieldIsNull = 0;
+    k.fFieldKO->ValueCurrency = value;
+    k.fFieldKO->BeforeAddValueStringLen = before;
+    Link(f, {&k});
+    Process(f);
+    return f;
+  }
 };
 
 TEST_F(FieldValues, NumbersTakeTheDataSetsSeparatorAndScale) {
@@ -280,14 +294,42 @@ TEST_F(FieldValues, CalendarValuesTakeTheOutputFormats) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Host.Seen.clear();
-    TMDODatasetField& f = Out(c.outType, 20, 0);
-    TMDEField& k = KO("K", c.koType, c.koText);
-    k.fFieldKO->FieldIsNull = 0;
-    k.fFieldKO->ValueCurrency = c.value;
-    Link(f, {&k});
-    Process(f);
+    TMDODatasetField& f = ProcessCalendar(c.outType, c.koType, c.koText, c.value);
     EXPECT_EQ(OutText(f), c.out);
     EXPECT_EQ(Host.Seen, Calls{});
+  }
+}
+
+// The length before the conversion's additions: a value read from a text or
+// a date had no seconds of its own, so zero seconds the output format adds
+// are left out of it; a time or date-time value keeps its own length shifted.
+TEST_F(FieldValues, ZeroSecondsAddedByTheOutputFormatAreNotPartOfTheValue) {
+  DS.TimeFormat4Out = "hh:nn:ss";
+  DS.DtTmFormat4Out = "dd.mm.yyyy hh:nn:ss.zzz";
+  struct Case {
+    const char* name;
+    enumTypeField outType, koType;
+    const char* koText;
+    long double value;
+    int before;
+    const char* out;
+    int beforeOut;
+  };
+  const long double at15s = 45000.75L + 15.0L / 86400.0L;
+  const Case cases[] = {
+      {"date gets zero time", tfDATETIME, tfDATE, "15.03.2023", 45000.0L, 10, "15.03.2023 00:00:00.000", 16},
+      {"text with zero seconds", tfDATETIME, tfSTRING, "x", 45000.75L, 1, "15.03.2023 18:00:00.000", 16},
+      {"text with seconds", tfDATETIME, tfSTRING, "x", at15s, 1, "15.03.2023 18:00:15.000", 19},
+      {"text as time", tfTIME, tfSTRING, "x", 0.75L, 1, "18:00:00", 5},
+      {"nothing added", tfDATETIME, tfDATE, "15.03.2023", 45000.0L, 0, "15.03.2023 00:00:00.000", 0},
+      {"date-time shifted by the growth", tfDATETIME, tfDATETIME, "15.03.2023 18:00", 45000.75L, 16,
+       "15.03.2023 18:00:00.000", 23},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMDODatasetField& f = ProcessCalendar(c.outType, c.koType, c.koText, c.value, c.before);
+    EXPECT_EQ(OutText(f), c.out);
+    EXPECT_EQ(f.BeforeAddValueStringLen, c.beforeOut);
   }
 }
 

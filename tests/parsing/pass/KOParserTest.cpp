@@ -6,6 +6,7 @@
 #include "PassRig.h"
 #include "metadata/model/MDODataset.h"
 #include "parsing/ControlTag.h"
+#include "parsing/pass/FieldPassFakes.h"
 
 namespace zavek::test {
 namespace {
@@ -27,6 +28,47 @@ TEST(KOParser, InitTakesTheSetsDelimitersAndOneDbfSpecialTextPerDecimalSeparator
   EXPECT_EQ(p.DBFFieldNumberValueIsNepredArr()[1].Val, "0,0000001");
   // The set reads the record id through the parser's XML control.
   EXPECT_EQ(rig.KO->XMLRecId, &p.RecXMLControl()->fRecId);
+}
+
+// An element field mapped to a substring of another field gets it as its
+// value, as if read from the record; a faulty expression is the parser's
+// failure, every record again.
+TEST(KOParser, ElementFieldComputedByAnExpressionTakesItsValueFromTheRecord) {
+  TPassRig rig;
+  for (const auto& f : rig.KO->Fields) f->fFieldKO->FieldKind = fkFieldElement;
+  const TMDEField_UsedKindSet data{fukDSKOFieldData};
+  rig.SetUses({data, data, data, data, data});
+  TMDODatasetKOField& computed = *rig.Field(1).fFieldKO;
+  computed.MappingXML = computed.Origin = "Rec/F1{2,3}";
+  computed.ValidMapping = true;
+  TRecordingPass<TFSmartParserOper> oper(rig.Md.get());
+  oper.Init(rig.Op, rig.KO, &rig.Agent, false);
+  oper.InitFF(ffXML);
+  for (const char* value : {"abcdef", "uvwxyz"}) {
+    SCOPED_TRACE(value);
+    oper.Log.clear();
+    // F1 as its conversion leaves it: a value.
+    TMDODatasetKOField& source = *rig.Field(0).fFieldKO;
+    zavek::testing::SetKOValue(source, value);
+    source.FieldIsNull = 0;
+    source.FieldIsNone = false;
+    oper.ProcessMapNewFields();
+    EXPECT_EQ(oper.Log, StrFormat("F2[%.3s](%.3s) ", value + 1, value + 1));
+  }
+
+  computed.MappingXML = computed.Origin = "Rec/F1{2,3";
+  TRecordingPass<TFSmartParserOper> faulty(rig.Md.get());
+  faulty.Init(rig.Op, rig.KO, &rig.Agent, false);
+  faulty.InitFF(ffXML);
+  for (int record = 0; record < 2; ++record) {
+    try {
+      faulty.ProcessMapNewFields();
+      ADD_FAILURE() << "a faulty expression passed";
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("Ошибка в процедуре ProcessMapNewFields().", 0), 0u) << e.what();
+    }
+  }
+  EXPECT_EQ(faulty.Log, "");
 }
 
 TEST(KOParser, ARecordFormatDefinitionLeavesNoFieldDelimiter) {
