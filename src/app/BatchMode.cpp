@@ -3,6 +3,7 @@
 #include "app/ApplicationInit.h"
 #include "app/ProgramEnvironment.h"
 #include "app/SessionTests.h"
+#include "integrity/ExtractTarGZArc.h"
 #include "integrity/archive/ArchiveManager.h"
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDODatasetKO.h"
@@ -155,7 +156,8 @@ void TAppAutoInit::LinkArchives(TMDEDataSetKO& DataSet, TMDSesINIArchives& Archi
       // The packed tar is unpacked once into "Temp", which goes at the end
       // of the run; its members are then read from the tar.
       SetTempFolderCleanUp(true);
-      const std::string tar = manager.ExtractFile(arch->ArchName, 0, TempDir());
+      std::string tar;
+      ExtractTarGZArchive(arch->ArchName, TempDir(), tar, true);
       if (!tar.empty()) {
         list = manager.GetFileNamesInArc(tar);
         arch->ArchName = tar;
