@@ -11,6 +11,7 @@
 #include "Common/system/SystemInfo.h"
 #include "integrity/EDocInventory.h"
 #include "integrity/archive/ArchiveManager.h"
+#include "integrity/archive/ShellZip.h"
 #include "parsing/buffers/FormatFile.h"
 #include "platform/Calendar.h"
 #include "platform/DialogPresenter.h"
@@ -114,6 +115,19 @@ constinit const TSyClassInfo TMDLocationCollectProjects::ClassInfo =
     SyClassInfo<TMDLocationCollectProjects, TProgressUses>("TMDLocationCollectProjects");
 constinit const TSyClassInfo TMDLocationProjects::ClassInfo =
     SyClassInfo<TMDLocationProjects, TProgressUses>("TMDLocationProjects");
+
+void TShellZipCompressor::Zip(const std::string& Source, const std::string& Archive, int64_t Size) {
+  FZip.BeginProgress(Size);
+  try {
+    FZip.Zip(Source, Archive, Size);
+  } catch (...) {
+    FZip.EndProgress();
+    throw;
+  }
+  FZip.EndProgress();
+}
+
+void TShellZipCompressor::BreakProcessZip() { FZip.BreakProcessZip(); }
 
 void TProgressUses::IncProgress(int Value) {
   if (FIncProgress) RunOnMainThread([&] { FIncProgress(Value); });

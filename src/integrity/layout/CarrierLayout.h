@@ -66,6 +66,20 @@ class ICarrierCompressor {
   virtual void BreakProcessZip() = 0;
 };
 
+class TShellZip;
+
+// The application's compressor as the layout packs with it; the start and
+// end of every packing reach the compressor's window.
+class TShellZipCompressor final : public ICarrierCompressor {
+ public:
+  explicit TShellZipCompressor(TShellZip& Zipper) : FZip(Zipper) {}
+  void Zip(const std::string& Source, const std::string& Archive, int64_t Size) override;
+  void BreakProcessZip() override;
+
+ private:
+  TShellZip& FZip;
+};
+
 // What a run reaches of the application: the compressor, the two inventory
 // report makers (nullptr when their templates cannot be loaded) and the
 // outside integrity tool for the hash list.

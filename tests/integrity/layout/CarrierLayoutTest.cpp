@@ -4,6 +4,8 @@
 #include "LayoutFixture.h"
 
 #include "integrity/archive/ArchiveFixtures.h"
+#include "integrity/archive/ArchiveManager.h"
+#include "integrity/archive/ShellZip.h"
 #include "project/base/Exceptions.h"
 
 namespace zavek::test {
@@ -29,6 +31,30 @@ TEST_F(LayoutTest, SmallestFilesFillTheFirstCarrier) {
   // Every temporary folder is gone.
   EXPECT_TRUE(std::filesystem::is_empty(Temp));
   EXPECT_EQ(Carriers().GetItemCarrier(0).CarrierSize, Run.fMasterCarrierSize - 450 * 1024);
+}
+
+TEST_F(LayoutTest, ApplicationCompressorPacksEachFileIntoAZipOfItsOwn) {
+  TShellZip shellZip;
+  TShellZipCompressor compressor(shellZip);
+  struct THost final : ICarrierLayoutHost {
+    explicit THost(ICarrierCompressor& C) : Zipper(C) {}
+    ICarrierCompressor& Compressor() override { return Zipper; }
+    TMDReport* ReportMakerED() override { return nullptr; }
+    TMDReport* ReportMakerExpansion() override { return nullptr; }
+    IFileHashTool& HashTool() override { return Hash; }
+    ICarrierCompressor& Zipper;
+    TSizeHashTool Hash;
+  } host(compressor);
+  Run.Host = &host;
+  AddSession({{"data.xml", 5000}});
+  Place();
+  TArchiveManager archives;
+  const std::string zip = Placed("CD1", "data.xml");
+  auto entries = archives.GetFileNamesInArc(zip);
+  ASSERT_EQ(entries->size(), 1u);
+  EXPECT_EQ((*entries)[0].Name, "data.xml");
+  const std::string out = archives.ExtractFile(zip, "data.xml", Tmp.File("check/"));
+  EXPECT_EQ(ReadWholeFile(out), ReadWholeFile(Src + "data.xml"));
 }
 
 TEST_F(LayoutTest, FileLargerThanACarrierGetsOneOfItsOwn) {

@@ -5,12 +5,15 @@
 
 #include "integrity/EDocInventory.h"
 #include "integrity/HashTool.h"
+#include "integrity/ScriptedDialogs.h"
+#include "integrity/layout/CarrierAdd.h"
 #include "integrity/layout/InventoryReports.h"
 #include "parsing/buffers/BufferLibrary.h"
 #include "platform/Cp1251.h"
 #include "project/ModelFiles.h"
 #include "project/carriers/CarrierClasses.h"
 #include "reports/TemplateReport.h"
+#include "services/FileRoutines.h"
 
 namespace zavek::test {
 namespace {
@@ -75,6 +78,23 @@ TEST_F(ServiceFilesTest, CarrierGetsInventoriesDescriptionsHashListAndSessionFil
             std::string::npos)
       << page;
   for (const char* fault : {"{Атрибут", "{Объект", "{ERROR", "{Error"}) EXPECT_EQ(page.find(fault), std::string::npos);
+}
+
+// Brought back into a project, the carrier checks against its own hash list.
+TEST_F(ServiceFilesTest, CarrierPassesItsHashCheckUntilADescriptionChanges) {
+  AddSession({{"a.dat", 100}});
+  Place();
+  Run.PrepareOutputCatalogWithCarrier({});
+  SetDeletableRoots({Tmp.Path(), TempDir()});
+  const std::string inf = Root + "CD1/inf/";
+  TScriptedDialogs dialogs;
+  CheckCarrierHashes(inf, "CD1", *Tool);
+  EXPECT_TRUE(dialogs.Seen.empty()) << dialogs.Texts().front();
+  WriteFileAtomic(inf + "MD.xml", "<changed/>");
+  CheckCarrierHashes(inf, "CD1", *Tool);
+  EXPECT_EQ(dialogs.Texts(),
+            std::vector<std::string>{
+                "В составе носителя \"CD1\" обнаружено несоответствие контрольных сумм для файлов:\r\nMD.xml."});
 }
 
 TEST_F(ServiceFilesTest, FilesAreNumberedAcrossDocumentsInNameOrder) {
