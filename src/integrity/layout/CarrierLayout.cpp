@@ -72,6 +72,16 @@ void MoveFileTo(const std::string& From, const std::string& To) {
   if (!RemoveFileEntry(From, error)) throw Exception(error);
 }
 
+// The packed file's folder of its own under the temporary folder goes with
+// what is left in it (an unpacked member).
+void DeleteTempFolderOf(const std::string& File, const std::string& TempDir) {
+  if (TempDir.empty() || File.compare(0, TempDir.size(), TempDir) != 0) return;
+  const std::string rest = File.substr(TempDir.size());
+  const size_t slash = rest.find('/');
+  if (slash == std::string::npos || slash == 0) return;
+  DeleteFileOrFolder(TempDir + rest.substr(0, slash));
+}
+
 TArchiveManager& ArchiveManager() {
   if (auto* shared = dynamic_cast<TArchiveManager*>(&GetArchExtrsManager())) return *shared;
   static TArchiveManager own;
@@ -546,7 +556,7 @@ void TMDLocationProjects::MoveToCarrier(TMDLocationItemProjects& Item, TMDCarrie
   }
   const std::string temp = f.ArchFileName();
   MoveFileTo(temp, target + zipName);
-  DeleteFolderChainUpTo(ExtractFilePath(temp), TempDir);
+  DeleteTempFolderOf(temp, TempDir);
   TMDFile* placed = f.FMDFile;
   if (!FileExists(target + zipName))
     throw Exception("Ошибка, не удалось переместить " + (placed ? placed->ArchFileName() : temp));
