@@ -25,6 +25,14 @@ extern const unsigned char kEmbeddedForm_logtemplp5[];
 extern const size_t kEmbeddedForm_logtemplp5Size;
 extern const unsigned char kEmbeddedForm_tabtempl[];
 extern const size_t kEmbeddedForm_tabtemplSize;
+extern const unsigned char kEmbeddedForm_invtempled[];
+extern const size_t kEmbeddedForm_invtempledSize;
+extern const unsigned char kEmbeddedForm_invtempled_css[];
+extern const size_t kEmbeddedForm_invtempled_cssSize;
+extern const unsigned char kEmbeddedForm_invtemplvnd[];
+extern const size_t kEmbeddedForm_invtemplvndSize;
+extern const unsigned char kEmbeddedForm_invtemplvnd_css[];
+extern const size_t kEmbeddedForm_invtemplvnd_cssSize;
 extern const unsigned char kEmbeddedSampleCfg[];
 extern const size_t kEmbeddedSampleCfgSize;
 extern const unsigned char kEmbeddedSampleXml[];
@@ -53,6 +61,10 @@ std::span<const TEmbeddedFile> EmbeddedFiles() {
       {"LOGTEMPLP4DAT", kEmbeddedForm_logtemplp4, kEmbeddedForm_logtemplp4Size},  // Forms/logtemplp4.dat
       {"LOGTEMPLP5DAT", kEmbeddedForm_logtemplp5, kEmbeddedForm_logtemplp5Size},  // Forms/logtemplp5.dat
       {"TABTEMPLDAT", kEmbeddedForm_tabtempl, kEmbeddedForm_tabtemplSize},  // Forms/tabtempl.dat
+      {"INVTEMPLEDDAT", kEmbeddedForm_invtempled, kEmbeddedForm_invtempledSize},  // Forms/invtempled.dat
+      {"INVTEMPLED_CSSDAT", kEmbeddedForm_invtempled_css, kEmbeddedForm_invtempled_cssSize},  // Forms/invtempled_css.dat
+      {"INVTEMPLVNDDAT", kEmbeddedForm_invtemplvnd, kEmbeddedForm_invtemplvndSize},  // Forms/invtemplvnd.dat
+      {"INVTEMPLVND_CSSDAT", kEmbeddedForm_invtemplvnd_css, kEmbeddedForm_invtemplvnd_cssSize},  // Forms/invtemplvnd_css.dat
       {"SAMPLECFG", kEmbeddedSampleCfg, kEmbeddedSampleCfgSize},  // Sample/Sample.cfg
       {"SAMPLEXML", kEmbeddedSampleXml, kEmbeddedSampleXmlSize},  // Sample/Sample.xml
       {"CL_20250301XML", kEmbeddedSampleCL, kEmbeddedSampleCLSize},  // Sample/delivery/CL_20250301.XML

@@ -87,8 +87,10 @@ void TShellZip::Pack(const std::vector<std::string>& Files, const std::string& D
   TArchiveWriter w;
   if (archive_write_set_format_filter_by_ext(w.A, Destination.c_str()) != ARCHIVE_OK)
     throw Exception(StrFormat("Формат архива \"%s\" не поддерживается", Destination.c_str()));
-  // The zip writer's level is zlib's default unless a build sets it; the
-  // carriers' zips are read by other programs, so the ordinary deflate.
+  // The zip writer's level is zlib's default: the carriers' zips are read by
+  // other programs. Output goes out in large blocks, the last one unpadded.
+  archive_write_set_bytes_per_block(w.A, static_cast<int>(kBlock));
+  archive_write_set_bytes_in_last_block(w.A, 1);
   TTempArchive temp{Destination + ".XXXXXX"};
   TFd out;
   out.Fd = ::mkstemp(temp.Path.data());
