@@ -90,6 +90,12 @@ void TFSmartParserDataSetKO::Init(TMDEOperation* ropi, TMDEDataSetKO* dskoi, IPa
                                   bool InitNodeList) {
   try {
     if (!ropi || !dskoi) throw Exception("Не указана операция или набор ПЛ.");
+    // Programs of computed fields are bound to the buffers of the set they
+    // were loaded for.
+    if (dskoi != FDSKOI) {
+      fMapPrograms.clear();
+      GibridContext.reset();
+    }
     FOPI = ropi;
     FDSKOI = dskoi;
     FOperation = ropi;
