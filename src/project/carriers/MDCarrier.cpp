@@ -227,7 +227,10 @@ TMDFile* TMDCarrier::InitFileForCrasher(TMDFileForCrasher* ItemFile, ICarrierPro
   }
   EDocList* list = fDocLists[kind].get();
   if (!ds || !list) return file;
-  EDoc* doc = list->GetDocs().GetItemById(ds->Id);
+  // Documents are named by the data set's MDName, so they are looked up by it
+  // too: a look-up by the data set's identifier would open a new document for
+  // every further file of the set.
+  EDoc* doc = list->GetDocs().GetItemById(ds->MDName);
   if (!doc) {
     doc = &list->GetDocs().AddDoc(ds->Caption, ds->Position);
     doc->SetId(ds->MDName);

@@ -64,6 +64,16 @@ TEST(CarrierLayout, AFileOfTheLayoutIsAddedAndEnteredInTheInventory) {
   EXPECT_FALSE(c.IsExistED());
   EXPECT_EQ(c.ListDSforCArrier.count("KO1"), 1u);
 
+  // A further file of the same data set joins its document.
+  WriteTestFile(dir.File("g.xml"), "<b/>");
+  TMDFileForCrasher second;
+  TMDFile::ReadInfo(dir.File("g.xml"), second.FileInfo());
+  second.fDSInfoType = tdESD;
+  second.fDSKOId = "KO1";
+  ASSERT_NE(c.InitFileForCrasher(&second, &project), nullptr);
+  ASSERT_EQ(docs->Docs.Docs.size(), 1u);
+  EXPECT_EQ(docs->Docs.Docs[0]->FilesList.Rows.size(), 2u);
+
   EXPECT_EQ(c.AddFile(static_cast<TMDFileForCrasher*>(nullptr)), nullptr);
   EXPECT_EQ(ErrorOf([&] { c.InitFileForCrasher(&item, nullptr); }),
             "Почему-то не определены объекты при InitFileForCrasher(ItemFile: TMDFileForCrasher; TargetMDProject: "
