@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "Common/kernel/ExtendedX87.h"
-#include "RecordingShow.h"
+#include "runtime/RecordingShow.h"
 #include "TableTestSupport.h"
 #include "metadata/cfg/MetadataSeams.h"
 #include "metadata/model/MDODatasetFields.h"
