@@ -148,6 +148,9 @@ class TMDProject : public TMDObj, public IMDProjectRoot {
   // raises.
   void PrepareMDTambrixForRun(TMetadataTAMBRIX* MetadataTAMBRIX);
   void PrepareArchiveNameMatchesDirName();
+  // The facade loads the wizard's CFG (BasicMetadata) or the project's run
+  // copy, written first when not BasicMetadata; the log stays quiet.
+  void LoadMetadataByCarrier(bool BasicMetadata);
   // The loaded metadata's unknown files: those of the default link's
   // external placeholder and of the virtual operations.
   void InitFilesUnknown();

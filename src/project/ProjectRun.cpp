@@ -215,6 +215,26 @@ void TMDProject::CalcResult() {
   fCalcResult = true;
 }
 
+void TMDProject::LoadMetadataByCarrier(bool BasicMetadata) {
+  std::string file;
+  if (BasicMetadata && !FMasterStep->PathCfg().empty()) {
+    file = FMasterStep->PathCfg();
+  } else {
+    file = CfgCopyFileName();
+    if (!BasicMetadata) SaveAsCFG(file, true);
+  }
+  if (!FileExists(file)) return;
+  // The load is the carrier's business; it leaves nothing in the log.
+  struct TLogOff {
+    bool Was = IsLogEnabled();
+    TLogOff() { LogDisable(); }
+    ~TLogOff() {
+      if (Was) LogEnable();
+    }
+  } off;
+  FMDTambrix->LoadMetadata(file, true);
+}
+
 void TMDProject::SaveHInfo(IFileHashTool* Tool) {
   if (CurrentSessionDir().empty()) return;
   const std::string folder = OutputDir() + CurrentSessionDir();
