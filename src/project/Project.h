@@ -25,6 +25,7 @@
 
 namespace zavek {
 
+class EDocList;
 class IFileHashTool;
 class ISessionProject;
 class TCommentedObject;
@@ -39,6 +40,19 @@ class TShellNotification;
 // The names of the default link's placeholder data sets.
 inline constexpr const char* kDefaultDataSetBase = "DEFAULT_DATASETBASE";
 inline constexpr const char* kDefaultDataSetKO = "DEFAULT_DATASETKO";
+
+// The electronic-document inventory of a session ("attachED.html"): the
+// integrity area makes it, and writes it through a report with the
+// inventory among the report's resources. None installed: no inventory.
+class IDocInventoryMaker {
+ public:
+  virtual ~IDocInventoryMaker() = default;
+  // Day as two digits, Month the Russian genitive, Year, the organisation.
+  virtual std::unique_ptr<EDocList> NewInventory(const std::string& Day, const std::string& Month,
+                                                 const std::string& Year, const std::string& KOFullName) = 0;
+  virtual void WriteReport(TMDReport& Report, EDocList& Inventory, const std::string& FilePath) = 0;
+};
+void SetDocInventoryMaker(IDocInventoryMaker* Maker);
 
 // The main form's message that closes the active modal form and reopens the
 // work-mode and CFG choice.
@@ -148,6 +162,9 @@ class TMDProject : public TMDObj, public IMDProjectRoot {
   // raises.
   void PrepareMDTambrixForRun(TMetadataTAMBRIX* MetadataTAMBRIX);
   void PrepareArchiveNameMatchesDirName();
+  // The facade loads the wizard's CFG (BasicMetadata) or the project's run
+  // copy, written first when not BasicMetadata; the log stays quiet.
+  void LoadMetadataByCarrier(bool BasicMetadata);
   // The loaded metadata's unknown files: those of the default link's
   // external placeholder and of the virtual operations.
   void InitFilesUnknown();
@@ -168,6 +185,10 @@ class TMDProject : public TMDObj, public IMDProjectRoot {
   const TCommentedObject* CommentCfg() const { return fCommentCfg; }
   // The folder of the executable's "mdata.dat".
   static std::string CfgCopyFileName();
+  // The documents of every link with linked files, then of the default
+  // link, as the inventory Report writes into FilePath; the report's
+  // resources are emptied before and after.
+  void SaveManualDocTo(const std::string& FilePath, TMDReport& Report);
   // The files of the session folder and of the session's carriers with
   // their hashes in the folder's "HInfo.dat"; Tool computes the folder's
   // hashes (none: the program's integrity tool).

@@ -1,20 +1,26 @@
 // The control run of a project: preparation, start and the saving of the
 // session's service files.
-#include "metadata/cfg/MetadataTAMBRIX.h"
-#include "metadata/model/MDOMetadata.h"
+#include "Common/kernel/StrUtilsA.h"
 #include "Common/system/Base64FileList.h"
 #include "integrity/HashTool.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
+#include "metadata/model/MDOMetadata.h"
+#include "platform/Calendar.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
 #include "platform/Path.h"
+#include "platform/StrFormat.h"
 #include "project/ModelFiles.h"
 #include "project/Project.h"
 #include "project/ProjectApplication.h"
-#include "project/carriers/MasterFileLink.h"
-#include "runtime/MDEOperations.h"
 #include "project/ProjectTask.h"
 #include "project/SessionMetadata.h"
 #include "project/WorkAnimate.h"
+#include "project/carriers/EDocList.h"
+#include "project/carriers/MasterFileLink.h"
+#include "reports/TemplateReport.h"
+#include "reports/TemplateSource.h"
+#include "runtime/MDEOperations.h"
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
 #include "services/FileRoutines.h"
@@ -213,6 +219,49 @@ void TMDProject::CalcResult() {
     ReportProjectTaskFailures("TMDProject.CalcResult", failures);
   }
   fCalcResult = true;
+}
+
+namespace {
+IDocInventoryMaker* gDocInventoryMaker = nullptr;
+}  // namespace
+
+void SetDocInventoryMaker(IDocInventoryMaker* Maker) { gDocInventoryMaker = Maker; }
+
+void TMDProject::SaveManualDocTo(const std::string& FilePath, TMDReport& Report) {
+  Report.Resource().Clear();
+  if (!gDocInventoryMaker) return;
+  int year = 0, month = 0, day = 0;
+  DecodeDate(Now(), year, month, day);
+  std::unique_ptr<EDocList> inventory = gDocInventoryMaker->NewInventory(
+      StrFormat("%02d", day), std::string(MonthNameGenitive(month)), std::to_string(year), GetKOFullName());
+  for (int i = 0; i < FLinks->Count(); ++i)
+    if (TMDDSLink* link = FLinks->GetItemLink(i); link && link->IsExistFileLink()) link->AddDocsToList(*inventory);
+  if (FDefaultLink->IsExistFileLink()) FDefaultLink->AddDocsToList(*inventory);
+  struct TClearAfter {
+    TMDReport& R;
+    ~TClearAfter() { R.Resource().Clear(); }
+  } clear{Report};
+  gDocInventoryMaker->WriteReport(Report, *inventory, FilePath);
+}
+
+void TMDProject::LoadMetadataByCarrier(bool BasicMetadata) {
+  std::string file;
+  if (BasicMetadata && !FMasterStep->PathCfg().empty()) {
+    file = FMasterStep->PathCfg();
+  } else {
+    file = CfgCopyFileName();
+    if (!BasicMetadata) SaveAsCFG(file, true);
+  }
+  if (!FileExists(file)) return;
+  // The load is the carrier's business; it leaves nothing in the log.
+  struct TLogOff {
+    bool Was = IsLogEnabled();
+    TLogOff() { LogDisable(); }
+    ~TLogOff() {
+      if (Was) LogEnable();
+    }
+  } off;
+  FMDTambrix->LoadMetadata(file, true);
 }
 
 void TMDProject::SaveHInfo(IFileHashTool* Tool) {

@@ -7,6 +7,8 @@
 #include "ProjectTestSupport.h"
 #include "GoldenFile.h"
 #include "TestSupport.h"
+#include "carriers/CarrierTestSupport.h"
+#include "reports/TemplateReport.h"
 #include "metadata/cfg/MDCreater.h"
 #include "metadata/cfg/MDReader.h"
 #include "metadata/cfg/MetadataTAMBRIX.h"
@@ -115,6 +117,41 @@ TEST(ProjectRun, WithoutEnabledOperationsYesChecksAllAndNoDeclines) {
     std::error_code ec;
     std::filesystem::remove(TMDProject::CfgCopyFileName(), ec);
   }
+}
+
+TEST(ProjectRun, TheInventoryListsTheLinkedDocumentsThenTheDefaultOnes) {
+  struct TMaker final : IDocInventoryMaker {
+    std::string Stamp, Path;
+    std::vector<std::string> Docs;
+    std::unique_ptr<EDocList> NewInventory(const std::string& Day, const std::string& Month, const std::string& Year,
+                                           const std::string& KO) override {
+      Stamp = Day + "|" + Month + "|" + Year + "|" + KO;
+      return std::make_unique<TFakeDocList>();
+    }
+    void WriteReport(TMDReport&, EDocList& Inventory, const std::string& FilePath) override {
+      Path = FilePath;
+      for (const auto& d : static_cast<TFakeDocList&>(Inventory).Docs.Docs)
+        Docs.push_back(d->Id + ":" + std::to_string(d->FilesList.Count()));
+    }
+  } maker;
+  TMDReport report;
+  TMDProject project;
+  project.SessionInfo().KOName = "Банк";
+  TLinkedFiles files;
+  auto& placeholder = project.DefaultLink().ListDatasetURL().AddNew<TMDDatasetKOURLFake>();
+  files.Link(placeholder, "/d/doc.pdf", "aa");
+  AddLinkedDSKO(project, "K_EMPTY");
+  files.Link(AddLinkedDSKO(project, "K1"), "/d/k1.txt", "bb");
+
+  project.SaveManualDocTo("/out/attachED.html", report);
+  EXPECT_EQ(maker.Path, "") << "no inventory without its maker";
+  SetDocInventoryMaker(&maker);
+  project.SaveManualDocTo("/out/attachED.html", report);
+  SetDocInventoryMaker(nullptr);
+  EXPECT_EQ(maker.Path, "/out/attachED.html");
+  EXPECT_EQ(maker.Docs, (std::vector<std::string>{"K1:1", "DEFAULT_DATASETKO:1"}));
+  EXPECT_NE(maker.Stamp.find("|Банк"), std::string::npos) << maker.Stamp;
+  EXPECT_EQ(maker.Stamp.substr(2, 1), "|") << "the day has two digits";
 }
 
 // A project built from the fixture CFG of two operations, its metadata
