@@ -10,6 +10,7 @@
 #include "carriers/CarrierTestSupport.h"
 #include "reports/TemplateReport.h"
 #include "metadata/cfg/MDCreater.h"
+#include "project/ModelFiles.h"
 #include "metadata/cfg/MDReader.h"
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDOMetadata.h"
@@ -55,6 +56,7 @@ TEST(ProjectRun, WithoutReadyOperationsTheRunIsRefused) {
 }
 
 TEST(ProjectRun, ResultsAreSavedOnTheFirstAndThirdCall) {
+  RegisterProjectClasses();
   TParamsGuard params;
   TOutputGuard out;
   TMainThreadGuard main;
