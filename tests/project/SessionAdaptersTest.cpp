@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "Common/system/Base64FileList.h"
+#include "metadata/catalog/ReservedErrors.h"
 #include "metadata/cfg/MetadataRunSeams.h"
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDODatasetKO.h"
@@ -138,6 +139,26 @@ TEST_F(SessionAdapters, LogicalIntegrityRegistersAnUnconvertibleLinkAndSwitchesT
   EXPECT_EQ(Op().DataSets().Items(0)->TypeOperationData(), todESDasEVI);
   EXPECT_TRUE(Contains(records.Taken, Utf8ToCp1251("Отсутствует способ преобразования типа \"дата\" в тип \"число.\"")))
       << Cp1251ToUtf8(records.Taken);
+}
+
+// With the catalogue's own criticality the mask finding already ends the
+// operation; a catalogue that lets it continue must still keep the data
+// files unparsed.
+TEST_F(SessionAdapters, AnUnusableNameMaskKeepsEveryDataFileUnparsed) {
+  TReservedErrorCriticalArr& critical = ReservedErrors.Items[errLOGICAL_INTEGRITY_FILES_MASK_OS].Critical;
+  const TReservedErrorCriticalArr saved = critical;
+  for (TReservedErrorCriticalRec& r : critical) r.Level = eclContinue;
+  Setting().LogicControl = flcControlOn;
+  Setting().FileMask = "CL_[0-9";  // an unclosed set
+  Setting().FileNameTmpl = fntLSOZ;
+  Deliver("CL_1.TXT", "1|Иванов|x|1.00|01.01.2020\r\n");
+  const std::string log = Run();
+
+  critical = saved;
+
+  EXPECT_TRUE(integrity.SessionStop()) << log;
+  EXPECT_FALSE(Op().CanExec());
+  EXPECT_FALSE(Contains(log, "Операция КОНВ. СТАРТ.")) << log;
 }
 
 // ---- The facade's computations on the run-time operation of the fixture
