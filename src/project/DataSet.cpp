@@ -1,6 +1,6 @@
 #include "project/DataSet.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "Common/Sy/SyRegistry.h"
 #include "Common/kernel/EscapeCodec.h"
@@ -298,6 +298,23 @@ std::string TMDField::TypeInfo() const {
   }
 }
 
+std::string TMDField::WidthRowText() const {
+  // The CFG's own text ("10" or "10.0") while it still says what the field
+  // holds, so that a CFG written back reads the same.
+  const char* p = Width.data();
+  const char* end = p + Width.size();
+  int m = 0, n = 0;
+  auto [afterM, errM] = std::from_chars(p, end, m);
+  if (errM != std::errc() || afterM == p) return WidthRec();
+  const char* rest = afterM;
+  if (rest != end) {
+    if (*rest != '.') return WidthRec();
+    auto [afterN, errN] = std::from_chars(rest + 1, end, n);
+    if (errN != std::errc() || afterN != end) return WidthRec();
+  }
+  return m == WidthRecM && n == WidthRecN ? Width : WidthRec();
+}
+
 std::string TMDField::ResultMDInfo() const {
   std::string row = std::to_string(ItemIndex() + 1) + ';' + StdCell(MDName()) + ';' + StdCell(MDCaption()) + ';' +
                     TypeFieldRowCode(TypeField) + ';';
@@ -306,7 +323,12 @@ std::string TMDField::ResultMDInfo() const {
     case tfTIME:
     case tfDATETIME: row += ";;"; break;
     case tfSTRING: row += std::to_string(WidthRecM) + ";;" + StdCell(Maska); break;
-    default: row += EscapeStrStd(WidthRec()) + ';' + std::to_string(Dimension) + ';' + StdCell(Maska); break;
+    // A dimension the CFG left empty is read as -999 and written empty
+    // again: the reader refuses the number.
+    default:
+      row += EscapeStrStd(Utf8ToCp1251(WidthRowText())) + ';' + (Dimension == -999 ? std::string() : std::to_string(Dimension)) + ';' +
+             StdCell(Maska);
+      break;
   }
   if (Count() > 0) {
     if (auto* ds = dynamic_cast<const TMDFieldAttributeDS*>(Items(0)))

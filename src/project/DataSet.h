@@ -123,6 +123,9 @@ class TMDField : public TMDObj {
 
   TMDDataSet* ParentDataset() const;
   std::string TypeInfo() const;
+  // The width cell of the field's CFG row: the loaded text while it matches
+  // WidthRecM and WidthRecN, else WidthRec.
+  std::string WidthRowText() const;
   std::string WidthRec() const;
   int ImageIndex() const;
   // The CFG row of the field, the attribute part appended.

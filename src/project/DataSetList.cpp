@@ -27,5 +27,7 @@ int TMDCollectDSKO::GetIndexDSKOByName(const std::string& Name) const {
 
 constinit const TSyClassInfo TMDCollectDS::ClassInfo = SyClassInfo<TMDCollectDS, TMDObj>("TMDCollectDS");
 constinit const TSyClassInfo TMDCollectDSKO::ClassInfo = SyClassInfo<TMDCollectDSKO, TMDObj>("TMDCollectDSKO");
+constinit const TSyClassInfo TMDCollectResourceDSKO::ClassInfo =
+    SyClassInfo<TMDCollectResourceDSKO, TMDCollectDSKO>("TMDCollectResourceDSKO");
 
 }  // namespace zavek

@@ -44,4 +44,12 @@ class TMDCollectDSKO : public TMDObj {
   int IndexById(const std::string& Id) const;
 };
 
+// External data sets kept as resources of a project file; it adds nothing to
+// the list it is.
+class TMDCollectResourceDSKO : public TMDCollectDSKO {
+ public:
+  static const TSyClassInfo ClassInfo;
+  TSyClass ClassType() const override { return &ClassInfo; }
+};
+
 }  // namespace zavek

@@ -7,7 +7,11 @@
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
 #include "project/ConstList.h"
+#include "project/DSLink.h"
 #include "project/DataSet.h"
+#include "project/DataSetKO.h"
+#include "project/DatasetURL.h"
+#include "project/FieldLink.h"
 #include "project/DataSetList.h"
 #include "project/IndexList.h"
 #include "project/InstanceList.h"
@@ -75,73 +79,78 @@ std::string LoadModelFromXmlFile(const std::string& FileName, TMDObj& Obj) {
   return {};
 }
 
+namespace {
+
+// In the program's order; TMDRequestInfo comes twice, as it always has.
+constexpr TProjectClassEntry kProjectClasses[] = {
+    {"TMDVirtualDatasetKOURL", &TMDVirtualDatasetKOURL::ClassInfo},
+    {"TMDVirtualDatasetURL", &TMDVirtualDatasetURL::ClassInfo},
+    {"TMDDatasetKOURLFake", &TMDDatasetKOURLFake::ClassInfo},
+    {"TMDDatasetBaseURLFake", &TMDDatasetBaseURLFake::ClassInfo},
+    {"TMDProject", &TMDProject::ClassInfo},
+    {"TMDDataSet", &TMDDataSet::ClassInfo},
+    {"TMDDatasetBase", &TMDDatasetBase::ClassInfo},
+    {"TMDDataSetKO", &TMDDataSetKO::ClassInfo},
+    {"TMDDatasetURL", &TMDDatasetURL::ClassInfo},
+    {"TMDRequestInfo", &TMDRequestInfo::ClassInfo},
+    {"TMDField", &TMDField::ClassInfo},
+    {"TMDFieldLink", &TMDFieldLink::ClassInfo},
+    {"TMDFieldURL", &TMDFieldURL::ClassInfo},
+    {"TMDDSLink", &TMDDSLink::ClassInfo},
+    {"TMDCollectDS", &TMDCollectDS::ClassInfo},
+    {"TMDCollectDSKO", &TMDCollectDSKO::ClassInfo},
+    {"TMDCollectResourceDSKO", &TMDCollectResourceDSKO::ClassInfo},
+    {"TMDCollectDatasetURL", &TMDCollectDatasetURL::ClassInfo},
+    {"TMDFileSetting", &TMDFileSetting::ClassInfo},
+    {"TMDMasterFileLink", &TMDMasterFileLink::ClassInfo},
+    {"TMDCollectCarrier", &TMDCollectCarrier::ClassInfo},
+    {"TMDCarrier", &TMDCarrier::ClassInfo},
+    {"TMDFile", &TMDFile::ClassInfo},
+    {"TMDFileLink", &TMDFileLink::ClassInfo},
+    {"TMDCollectFiles", &TMDCollectFiles::ClassInfo},
+    {"TMDCollectMDFiles", &TMDCollectMDFiles::ClassInfo},
+    {"TMDFieldAttributeDS", &TMDFieldAttributeDS::ClassInfo},
+    {"TMDFieldAttributeDSKO", &TMDFieldAttributeDSKO::ClassInfo},
+    {"TMDVar", &TMDVar::ClassInfo},
+    {"TMDConst", &TMDConst::ClassInfo},
+    {"TMDRule", &TMDRule::ClassInfo},
+    {"TMDError", &TMDError::ClassInfo},
+    {"TMDCollectVars", &TMDCollectVars::ClassInfo},
+    {"TMDCollectConsts", &TMDCollectConsts::ClassInfo},
+    {"TMDCollectErrors", &TMDCollectErrors::ClassInfo},
+    {"TMDCollectMasterFiles", &TMDCollectMasterFiles::ClassInfo},
+    {"TMDCarrierSession", &TMDCarrierSession::ClassInfo},
+    {"TMDSessionMetadata", &TMDSessionMetadata::ClassInfo},
+    {"TMDFileNotExist", &TMDFileNotExist::ClassInfo},
+    {"TMDFileForCrasher", &TMDFileForCrasher::ClassInfo},
+    {"TMDCollectTables", &TMDCollectTables::ClassInfo},
+    {"TMDItemTable", &TMDItemTable::ClassInfo},
+    {"TMDCollectTablesFields", &TMDCollectTablesFields::ClassInfo},
+    {"TMDItemTablesFields", &TMDItemTablesFields::ClassInfo},
+    {"TMDCollectIndexes", &TMDCollectIndexes::ClassInfo},
+    {"TMDItemIndex", &TMDItemIndex::ClassInfo},
+    {"TMDCollectIndexKeyExpressions", &TMDCollectIndexKeyExpressions::ClassInfo},
+    {"TMDItemKeyExpressions", &TMDItemKeyExpressions::ClassInfo},
+    {"TMDCollectInstances", &TMDCollectInstances::ClassInfo},
+    {"TMDItemInstance", &TMDItemInstance::ClassInfo},
+    {"TMDCollectIndexLinks", &TMDCollectIndexLinks::ClassInfo},
+    {"TMDItemIndexLinks", &TMDItemIndexLinks::ClassInfo},
+    {"TMDCollectFieldKeyLinks", &TMDCollectFieldKeyLinks::ClassInfo},
+    {"TMDItemFieldKeyLinks", &TMDItemFieldKeyLinks::ClassInfo},
+    {"TMDDatasetOptions", &TMDDatasetOptions::ClassInfo},
+    {"TMDOperationModes", &TMDOperationModes::ClassInfo},
+    {"TMDRequestInfo", &TMDRequestInfo::ClassInfo},
+};
+
+}  // namespace
+
+std::span<const TProjectClassEntry> ProjectClassTable() { return kProjectClasses; }
+
 void RegisterProjectClasses() {
-  // In the program's order; nullptr marks a class that is not built yet.
-  struct TEntry {
-    const char* Name;
-    TSyClass Class;
-  };
-  static const TEntry kClasses[] = {
-      {"TMDVirtualDatasetKOURL", nullptr},
-      {"TMDVirtualDatasetURL", nullptr},
-      {"TMDDatasetKOURLFake", nullptr},
-      {"TMDDatasetBaseURLFake", nullptr},
-      {"TMDProject", &TMDProject::ClassInfo},
-      {"TMDDataSet", &TMDDataSet::ClassInfo},
-      {"TMDDatasetBase", &TMDDatasetBase::ClassInfo},
-      {"TMDDataSetKO", nullptr},
-      {"TMDDatasetURL", nullptr},
-      {"TMDRequestInfo", &TMDRequestInfo::ClassInfo},
-      {"TMDField", &TMDField::ClassInfo},
-      {"TMDFieldLink", nullptr},
-      {"TMDFieldURL", nullptr},
-      {"TMDDSLink", nullptr},
-      {"TMDCollectDS", &TMDCollectDS::ClassInfo},
-      {"TMDCollectDSKO", &TMDCollectDSKO::ClassInfo},
-      {"TMDCollectResourceDSKO", nullptr},
-      {"TMDCollectDatasetURL", nullptr},
-      {"TMDFileSetting", &TMDFileSetting::ClassInfo},
-      {"TMDMasterFileLink", &TMDMasterFileLink::ClassInfo},
-      {"TMDCollectCarrier", &TMDCollectCarrier::ClassInfo},
-      {"TMDCarrier", &TMDCarrier::ClassInfo},
-      {"TMDFile", &TMDFile::ClassInfo},
-      {"TMDFileLink", &TMDFileLink::ClassInfo},
-      {"TMDCollectFiles", &TMDCollectFiles::ClassInfo},
-      {"TMDCollectMDFiles", &TMDCollectMDFiles::ClassInfo},
-      {"TMDFieldAttributeDS", &TMDFieldAttributeDS::ClassInfo},
-      {"TMDFieldAttributeDSKO", &TMDFieldAttributeDSKO::ClassInfo},
-      {"TMDVar", &TMDVar::ClassInfo},
-      {"TMDConst", &TMDConst::ClassInfo},
-      {"TMDRule", &TMDRule::ClassInfo},
-      {"TMDError", &TMDError::ClassInfo},
-      {"TMDCollectVars", &TMDCollectVars::ClassInfo},
-      {"TMDCollectConsts", &TMDCollectConsts::ClassInfo},
-      {"TMDCollectErrors", &TMDCollectErrors::ClassInfo},
-      {"TMDCollectMasterFiles", &TMDCollectMasterFiles::ClassInfo},
-      {"TMDCarrierSession", &TMDCarrierSession::ClassInfo},
-      {"TMDSessionMetadata", &TMDSessionMetadata::ClassInfo},
-      {"TMDFileNotExist", &TMDFileNotExist::ClassInfo},
-      {"TMDFileForCrasher", &TMDFileForCrasher::ClassInfo},
-      {"TMDCollectTables", &TMDCollectTables::ClassInfo},
-      {"TMDItemTable", &TMDItemTable::ClassInfo},
-      {"TMDCollectTablesFields", &TMDCollectTablesFields::ClassInfo},
-      {"TMDItemTablesFields", &TMDItemTablesFields::ClassInfo},
-      {"TMDCollectIndexes", &TMDCollectIndexes::ClassInfo},
-      {"TMDItemIndex", &TMDItemIndex::ClassInfo},
-      {"TMDCollectIndexKeyExpressions", &TMDCollectIndexKeyExpressions::ClassInfo},
-      {"TMDItemKeyExpressions", &TMDItemKeyExpressions::ClassInfo},
-      {"TMDCollectInstances", &TMDCollectInstances::ClassInfo},
-      {"TMDItemInstance", &TMDItemInstance::ClassInfo},
-      {"TMDCollectIndexLinks", &TMDCollectIndexLinks::ClassInfo},
-      {"TMDItemIndexLinks", &TMDItemIndexLinks::ClassInfo},
-      {"TMDCollectFieldKeyLinks", nullptr},
-      {"TMDItemFieldKeyLinks", nullptr},
-      {"TMDDatasetOptions", &TMDDatasetOptions::ClassInfo},
-      {"TMDOperationModes", &TMDOperationModes::ClassInfo},
-      {"TMDRequestInfo", &TMDRequestInfo::ClassInfo},
-  };
-  for (const TEntry& e : kClasses)
-    if (e.Class) RegisterSyClass(e.Class, e.Name);
+  // The lists the project's objects keep of their own (operation rules,
+  // link collections) are registered with their families.
+  RegisterOperationClasses();
+  for (const TProjectClassEntry& e : kProjectClasses) RegisterSyClass(e.Class, e.Name);
 }
 
 }  // namespace zavek

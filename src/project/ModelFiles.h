@@ -4,11 +4,13 @@
 // A file is written whole through a temporary sibling; before it is replaced,
 // the old file is kept as "old_<name>" in the same folder unless such a
 // backup is there already (a backup is never overwritten).
+#include <span>
 #include <string>
 
 namespace zavek {
 
 class TMDObj;
+struct TSyClassInfo;
 
 // Reads the file into Obj (its properties, then its children recreated by
 // class name). Empty on success; "Файл %s не найден" for a missing file. A
@@ -20,6 +22,13 @@ std::string LoadModelFromXmlFile(const std::string& FileName, TMDObj& Obj);
 // failure raises "Сбой сохранения модели в файл. %s"; the old file then
 // stays whole.
 void SaveModelToXmlFile(const std::string& FileName, TMDObj& Obj, const std::string& RootName = {});
+
+struct TProjectClassEntry {
+  const char* Name;
+  const TSyClassInfo* Class;
+};
+// The classes a model file may name, in the order they are registered.
+std::span<const TProjectClassEntry> ProjectClassTable();
 
 // Registers every model class that can appear as a collection item by its
 // class name, in the program's order. Called once at start-up (and by tests).

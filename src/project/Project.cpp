@@ -1,7 +1,11 @@
 #include "project/Project.h"
 
 #include "metadata/cfg/MetadataTAMBRIX.h"
+#include "metadata/model/MDOMetadata.h"
+#include "platform/Cp1251.h"
 #include "project/DataSet.h"
+#include "project/DataSetKO.h"
+#include "project/ProjectApplication.h"
 #include "project/ProjectSessionFace.h"
 #include "session/ControlSession.h"
 #include "platform/StrFormat.h"
@@ -20,8 +24,15 @@ TMDProject::TMDProject()
       FDBWriteInfo(std::make_unique<TMDDBWriteInfo>()),
       FListDS(std::make_unique<TMDCollectDS>()),
       FListDSKO(std::make_unique<TMDCollectDSKO>()),
+      FLinks(std::make_unique<TMDCollectLinks>()),
+      FDefaultLink(std::make_unique<TMDDSLink>()),
       FOperationMetadata(std::make_unique<TOperationMetadata>(*FMDTambrix)),
       FSessionFace(MakeProjectSessionFace(*this)) {
+  // The references of links reach the project through their owners.
+  for (TSyPersistent* part : {static_cast<TSyPersistent*>(FListDS.get()), static_cast<TSyPersistent*>(FListDSKO.get()),
+                              static_cast<TSyPersistent*>(FLinks.get()), static_cast<TSyPersistent*>(FDefaultLink.get())})
+    AttachPart(*part, *this);
+  FDefaultLink->InitDatasetForRandomDocuments();
   Reset();
 }
 
@@ -38,10 +49,74 @@ void TMDProject::Clean() {
   FSessionInfo->ClearRecord();
   FSessionInfo->CFGName.clear();
   FSessionInfo->HashValue.clear();
+  ClearLinks();
   FDBWriteInfo->Clear();
+  ListLogMetadata.clear();
+  StrListForDS.clear();
+  StrListForDSKO.clear();
+  FLinks->Clear();
   FListDS->Clear();
   FListDSKO->Clear();
 }
+
+void TMDProject::FullClear() {
+  Clear();
+  StrListForDS.clear();
+  StrListForDSKO.clear();
+  FListDS->Clear();
+  FListDSKO->Clear();
+  FLinks->Clear();
+}
+
+void TMDProject::ClearLinks() {
+  // Clearing a link's files tells the views; a failure there must not stop
+  // the project from being emptied.
+  try {
+    FLinks->ClearLinks();
+  } catch (const std::exception&) {
+  }
+}
+
+void TMDProject::ClearPropEnabledDS() {
+  for (const TMDObj* list : {static_cast<TMDObj*>(FListDS.get()), static_cast<TMDObj*>(FListDSKO.get())})
+    for (int i = 0; i < list->Count(); ++i)
+      if (auto* ds = dynamic_cast<TMDDataSet*>(list->Items(i))) {
+        ds->SetEnabledAccessibilityByOperation(true);
+        ds->SetIdMasterDSLink({});
+      }
+}
+
+void TMDProject::PrepareEnabledDS(bool AFull) {
+  ClearPropEnabledDS();
+  if (!AFull) return;
+  for (int i = 0; i < FLinks->Count(); ++i)
+    if (TMDDSLink* link = FLinks->GetItemLink(i)) link->SetDSEnabled(false);
+}
+
+void TMDProject::DeleteDisabledOperation() {
+  for (int i = FLinks->Count() - 1; i >= 0; --i)
+    if (TMDDSLink* link = FLinks->GetItemLink(i); link && !link->EnabledLink) FLinks->Delete(i);
+  if (!FDefaultLink->EnabledLink) FDefaultLink->FullClear();
+}
+
+std::string TMDProject::GetKOFullName() const {
+  const TMDSessionInfo& info = *FSessionInfo;
+  std::string name = info.KOName;
+  if (!info.KORegN.empty()) name += (name.empty() ? "" : ", ") + std::string("регистрационный номер ") + info.KORegN;
+  if (!info.FilName.empty()) {
+    name += (name.empty() ? "" : "; ") + info.FilName;
+    if (!info.FilNumb.empty()) name += ", порядковый номер " + info.FilNumb;
+  }
+  return name;
+}
+
+TMDDataSetKO* TMDProject::GetItemDSKOByID(const std::string& Id) const { return FListDSKO->GetItemDSKOByID(Id); }
+
+TMDDataSetKO* TMDProject::GetItemsDSKOByName(const std::string& MDName) const {
+  return FListDSKO->GetItemsDSKOByName(MDName);
+}
+
+void TMDProject::UpdateFieldLinkView(TMDObj&, TViewUpdateAction) {}
 
 TMDDataSet* TMDProject::FindDS(const std::string& AValue) const {
   for (int i = 0; i < FListDS->Count(); ++i)
@@ -109,7 +184,76 @@ bool TMDProject::LoadMetadataTambrix(const std::string& AFileName, bool ForDesig
 
 void TMDProject::BuildMDTambrix() {
   if (!FMDTambrix) throw Exception("Объект MeatadataTAMBRIX не создан");
+  TMDOMetadata* md = FMDTambrix->Metadata();
+  if (!md) throw Exception("Объект MeatadataTAMBRIX не создан");
+  if (ProjectApplication()) {
+    FSessionInfo->InitRecord(*md);
+    FOperationModes->InitRecord(*md);
+    FDBWriteInfo->InitRecord(*md);
+  }
+
+  FListDS->MDCommentInfo = &md->Datasets();
+  for (int i = 0; i < md->Datasets().GetCount(); ++i) {
+    auto ds = std::make_unique<TMDDatasetBase>();
+    ds->InitRecord(*md->Datasets().Items(i));
+    StrListForDS.emplace_back(ds->MDName(), ds.get());
+    FListDS->Add(std::move(ds));
+  }
+
+  FListDSKO->MDCommentInfo = &md->DatasetsKO();
+  fCommentCfg = &md->FileSettings();
+  std::vector<TMDODatasetKO*> recDSKO;
+  for (int i = 0; i < md->DatasetsKO().GetCount(); ++i) {
+    TMDODatasetKO* rec = md->DatasetsKO().Items(i);
+    recDSKO.push_back(rec);
+    auto ko = std::make_unique<TMDDataSetKO>();
+    ko->InitRecord(*FMDTambrix, *rec);
+    StrListForDSKO.emplace_back(ko->MDName(), ko.get());
+    FListDSKO->Add(std::move(ko));
+  }
+
+  FLinks->MDCommentInfo = &md->Operations();
+  for (int i = 0; i < md->Operations().GetCount(); ++i) {
+    TMDDSLink& link = FLinks->AddNew<TMDDSLink>();
+    link.InitRecord(recDSKO, *md->Operations().Items(i));
+    link.ReplaceDatasetIds(StrListForDS);
+    link.ReplaceDatasetKOIds(StrListForDSKO);
+    link.CollectIndexLinks().PrepareToImport(&link);
+  }
+
+  for (int i = 0; i < md->Datasets().GetCount(); ++i) {
+    const TMDODataset& rec = *md->Datasets().Items(i);
+    if (!rec.IsVirtual()) continue;
+    TMDDSLink& link = FLinks->AddNew<TMDDSLink>();
+    link.IsVirtual = true;
+    auto base = std::make_unique<TMDVirtualDatasetURL>();
+    auto ko = std::make_unique<TMDVirtualDatasetKOURL>();
+    if (TMDDatasetBase* ds = FListDS->GetDataset(FindDSIndexByMDName(Cp1251ToUtf8(rec.Id)))) {
+      base->Init(*ds);
+      ko->Init(*ds);
+    }
+    link.ListDatasetURL().Add(std::move(base));
+    link.ListDatasetURL().Add(std::move(ko));
+  }
+
+  PrepareEnabledDS(true);
   if (OnBuildTambrix) OnBuildTambrix(*this);
+}
+
+namespace {
+constexpr const char* kItemLogMetadata = "ItemLogMetadata";
+}  // namespace
+
+void TMDProject::SaveItemsToTree(ISyTreeNode& Node) {
+  TMDObj::SaveItemsToTree(Node);
+  for (const std::string& line : ListLogMetadata) Node.AddParam(kItemLogMetadata, TSyValue::FromText(line));
+}
+
+void TMDProject::LoadItemsFromTree(ISyTreeNode& Node) {
+  TMDObj::LoadItemsFromTree(Node);
+  ListLogMetadata.clear();
+  for (int i = 0; i < Node.GetParamsCount(); ++i)
+    if (Node.GetParamName(i) == kItemLogMetadata) ListLogMetadata.push_back(Node.GetParamValueRef(i).AsText());
 }
 
 struct TMDProjectAccess {
@@ -119,9 +263,11 @@ struct TMDProjectAccess {
       SyProp<&A::FSessionInfo>("SessionInfo"),
       SyProp<&A::FListDS>("ListDS"),
       SyProp<&A::FListDSKO>("ListDSKO"),
+      SyProp<&A::FLinks>("Links"),
       SyProp<&A::FOperationModes>("OperationModes"),
       SyProp<&A::FDBWriteInfo>("DBWriteInfo"),
       SyProp<&A::FMasterStep>("MasterStep"),
+      SyProp<&A::FDefaultLink>("DefaultLink"),
       SyProp<&A::FMetadataFileName>("MetadataFileName"),
       SyProp<&A::FHashCfgFileInClass>("HashCfgFileInClass"),
   };

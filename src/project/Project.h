@@ -12,28 +12,39 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "project/DSLink.h"
 #include "project/DataSetList.h"
 #include "project/MasterStepStatus.h"
 #include "project/OperationModes.h"
 #include "project/SessionInfo.h"
+#include "project/ProjectRoot.h"
 #include "project/SessionParamsMTE.h"
 #include "project/base/MDObj.h"
 
 namespace zavek {
 
-class IProjectLinks;
+class IFileHashTool;
 class ISessionProject;
+class TCommentedObject;
+class TFLOutInfo;
+class TMDEOperation;
+class TMDReport;
 class TMetadataTAMBRIX;
 class TMDDataSet;
 class TOperationMetadata;
 class TShellNotification;
 
+// The names of the default link's placeholder data sets.
+inline constexpr const char* kDefaultDataSetBase = "DEFAULT_DATASETBASE";
+inline constexpr const char* kDefaultDataSetKO = "DEFAULT_DATASETKO";
+
 // The main form's message that closes the active modal form and reopens the
 // work-mode and CFG choice.
 constexpr int kMsgChooseOtherCfg = 1035;
 
-class TMDProject : public TMDObj {
+class TMDProject : public TMDObj, public IMDProjectRoot {
  public:
   static const TSyClassInfo ClassInfo;
   TSyClass ClassType() const override { return &ClassInfo; }
@@ -51,12 +62,34 @@ class TMDProject : public TMDObj {
   // among its own children.
   TMDCollectDS& ListDS() { return *FListDS; }
   TMDCollectDSKO& ListDSKO() { return *FListDSKO; }
+  // The operation links; like the data-set lists, owned but not children.
+  TMDCollectLinks& Links() const { return *FLinks; }
+  // The operation for documents of arbitrary structure, with its
+  // placeholder reference.
+  TMDDSLink& DefaultLink() const { return *FDefaultLink; }
+  // Lines the project file keeps as repeated "ItemLogMetadata" parameters.
+  std::vector<std::string> ListLogMetadata;
 
   // ---- Lookups
   int CountDataSet() const { return FListDS->Count(); }
+  int CountListLink() const { return FLinks->Count(); }
+  TMDDatasetBase* GetDataset(int Index) const { return FListDS->GetDataset(Index); }
+  TMDDSLink* GetDSLink(int Index) const {
+    return Index < 0 || Index >= FLinks->Count() ? nullptr : FLinks->GetItemLink(Index);
+  }
+  // The supervised organisation as the session info names it: the name,
+  // its registration number, the branch and the branch's number.
+  std::string GetKOFullName() const;
+  // At least one requested data set and at least one link.
+  bool IsExistsMetadata() const { return CountDataSet() > 0 && CountListLink() > 0; }
   // The first requested data set with the identifier (exact); external data
   // sets are not searched.
-  TMDDataSet* FindDS(const std::string& AValue) const;
+  TMDDataSet* FindDS(const std::string& AValue) const override;
+  TMDDataSetKO* GetItemDSKOByID(const std::string& Id) const override;
+  TMDDataSetKO* GetItemsDSKOByName(const std::string& MDName) const override;
+  // The views of field links come with the windows; a project without them
+  // has nothing to tell.
+  void UpdateFieldLinkView(TMDObj& Link, TViewUpdateAction Action) override;
   TMDDataSet* FindDSByMDName(const std::string& AValue) const;
   int FindDSIndexByMDName(const std::string& AValue) const;
   // "VDATASET" and the first three-digit number from 001 that no requested
@@ -84,9 +117,18 @@ class TMDProject : public TMDObj {
   // Builds the project from the facade's loaded metadata.
   void BuildMDTambrix();
 
+  // ---- Editing
+  // Every disabled link goes, last first; a disabled default link is
+  // emptied instead.
+  void DeleteDisabledOperation();
+  // Every data set becomes free; with AFull the data sets of every link are
+  // taken into use again.
+  void PrepareEnabledDS(bool AFull);
+  void ClearPropEnabledDS();
+  // Every link drops its field links.
+  void ClearLinks();
+
   // ---- Control run
-  // The operation links as a run sees them (not owned); nullptr: none.
-  IProjectLinks* Links = nullptr;
   // The session runner over the project's facade.
   TOperationMetadata& OperationMetadata() { return *FOperationMetadata; }
   // The project as the session sees it.
@@ -101,15 +143,54 @@ class TMDProject : public TMDObj {
   void CalcResult();
   // The loaded metadata's session parameters take the protocol switches.
   void InitSeansParam();
+  // Each enabled link hands its run-time objects to the executed operation
+  // at its position; a copy whose operations do not match the enabled links
+  // raises.
+  void PrepareMDTambrixForRun(TMetadataTAMBRIX* MetadataTAMBRIX);
+  void PrepareArchiveNameMatchesDirName();
+  // The loaded metadata's unknown files: those of the default link's
+  // external placeholder and of the virtual operations.
+  void InitFilesUnknown();
   // Every linked file has its computed hash; with AddToLog each one missing
   // is logged, else the first ends the walk.
   bool CheckHashInSession(bool AddToLog);
   // The project's CFG rows, regenerated on every read.
   TCfgRows ResultMetaData() const;
-  // The rows as an 8-bit CFG file with CR LF line ends.
+  // The rows as an 8-bit CFG file with CR LF line ends; with
+  // WithoutDisabledLinks those of a copy of the project without its
+  // disabled links.
   void SaveAsCFG(const std::string& AFileName, bool WithoutDisabledLinks);
+  // The rows written to a temporary CFG and checked by a new facade with
+  // the three switches; the file is deleted whatever happens.
+  bool CheckCurrMetadata(bool WithoutExpressionControl, bool WithoutMessage, bool OldChecker);
+  // The comment source of the file-settings section (the loaded
+  // metadata's); none when not built from one.
+  const TCommentedObject* CommentCfg() const { return fCommentCfg; }
   // The folder of the executable's "mdata.dat".
   static std::string CfgCopyFileName();
+  // The files of the session folder and of the session's carriers with
+  // their hashes in the folder's "HInfo.dat"; Tool computes the folder's
+  // hashes (none: the program's integrity tool).
+  void SaveHInfo(IFileHashTool* Tool = nullptr);
+
+  // ---- Output info of a finished session
+  // Completes the session folder's "OutInfo.xml" and adds the session to
+  // "SessionsDSInfo.xml" of the output folder; nothing without an
+  // "OutInfo.xml". The result task of a run calls it.
+  void SaveOutInfo();
+  // The session's operations as "<external ids> -> <id>" items joined by
+  // ";" (8-bit). When the records are all virtual it is rebuilt from the
+  // session folder's "Project.xml", which may then change together with
+  // OutInfo's count of data sets that did not pass.
+  std::string GetOutInfoOperationsDescr(TFLOutInfo& OutInfo, const std::string& SessionFolder);
+  // "<external ids> -> <first data set id>" of a run-time operation (8-bit).
+  static std::string GetOperationDescr(TMDEOperation& Operation);
+  // A record for the documents of arbitrary structure; false when the
+  // default link has not both placeholders.
+  bool AppendInfoDefaultLinkIntoOutinfoXML(TFLOutInfo* OutInfo);
+  // Records for the files of the virtual data sets; false when there are none.
+  bool AppendInfoVirtualLinksIntoOutinfoXML(TFLOutInfo& OutInfo);
+
   bool IsPrepared() const { return FIsPrepared; }
   bool IsCalcResult() const { return fCalcResult; }
 
@@ -130,9 +211,25 @@ class TMDProject : public TMDObj {
 
   void Reset() override;
   void Clean();
+  // The children, both name lists and every collection emptied.
+  void FullClear();
+
+ protected:
+  void SaveItemsToTree(ISyTreeNode& Node) override;
+  void LoadItemsFromTree(ISyTreeNode& Node) override;
 
  private:
   friend struct TMDProjectAccess;
+  // The non-virtual enabled links: the operations of a run copy.
+  std::vector<TMDDSLink*> RunLinks() const;
+  // Every virtual external reference of a virtual link that names a virtual
+  // requested data set, with that data set.
+  void ForEachVirtualReference(const std::function<void(const TMDDatasetBase&, const TMDDatasetURL&)>& f) const;
+  // The rows with or without the disabled links.
+  TCfgRows ResultRows(bool WithoutDisabledLinks) const;
+  // The data sets of the class (requested or external) the rows write, each
+  // once, in the order the links use them.
+  std::vector<const TMDObj*> GetUsedDataSets(const std::string& ClassName, bool WithoutDisabledLinks) const;
   void ShellFileUpdate(const std::string& Name);
   void UnbindShell();
   std::string CurrentCfgFileName() const;
@@ -147,6 +244,10 @@ class TMDProject : public TMDObj {
   std::unique_ptr<TMDDBWriteInfo> FDBWriteInfo;
   std::unique_ptr<TMDCollectDS> FListDS;
   std::unique_ptr<TMDCollectDSKO> FListDSKO;
+  std::unique_ptr<TMDCollectLinks> FLinks;
+  std::unique_ptr<TMDDSLink> FDefaultLink;
+  TDataSetsByName StrListForDS, StrListForDSKO;
+  const TCommentedObject* fCommentCfg = nullptr;
   std::unique_ptr<TOperationMetadata> FOperationMetadata;
   std::unique_ptr<ISessionProject> FSessionFace;
   bool FIsPrepared = false;

@@ -2,13 +2,16 @@
 // session's service files.
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDOMetadata.h"
+#include "Common/system/Base64FileList.h"
+#include "integrity/HashTool.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
 #include "platform/Path.h"
 #include "project/ModelFiles.h"
 #include "project/Project.h"
 #include "project/ProjectApplication.h"
-#include "project/ProjectLinks.h"
+#include "project/carriers/MasterFileLink.h"
+#include "runtime/MDEOperations.h"
 #include "project/ProjectTask.h"
 #include "project/SessionMetadata.h"
 #include "project/WorkAnimate.h"
@@ -32,23 +35,6 @@ struct TAnimateGuard {
 
 std::string TMDProject::CfgCopyFileName() { return IncludeTrailingPathDelimiter(ProgramFolder()) + "mdata.dat"; }
 
-TCfgRows TMDProject::ResultMetaData() const {
-  TCfgRows rows;
-  FOperationModes->GetResultMetadataInfo(rows);
-  FDBWriteInfo->GetResultMetadataInfo(rows);
-  // The data-set, file-setting and operation sections join here with the
-  // operation links.
-  FSessionInfo->GetResultMetadataInfo(rows);
-  return rows;
-}
-
-void TMDProject::SaveAsCFG(const std::string& AFileName, bool) {
-  std::string text;
-  for (const std::string& row : ResultMetaData()) text += row + "\r\n";
-  WriteFileAtomic(AFileName, text);
-  LogMsg("Создан новый файл " + AFileName);
-}
-
 void TMDProject::InitSeansParam() {
   TMDOMetadata* md = FMDTambrix->Metadata();
   if (!md) return;
@@ -68,11 +54,12 @@ void TMDProject::InitSeansParam() {
 bool TMDProject::PrepareRun() {
   if (FIsPrepared) return true;
   const TAppParams& params = GetAppParams();
-  if (!params.Embedding && (!Links || Links->EnabledCount() == 0)) {
+  if (!params.Embedding && !FLinks->IsExistsEnabledLink()) {
     // A run without any enabled operation would check nothing: "Да" checks
     // them all, "Нет" declines the run.
     if (!AskConfirmation("Не выбрано ни одной операции для проверки! Проверить все?")) return false;
-    if (Links) Links->EnableAll();
+    for (int i = 0; i < FLinks->Count(); ++i)
+      if (TMDDSLink* link = FLinks->GetItemLink(i)) link->EnabledLink = true;
   }
   bool result = true;
   try {
@@ -81,7 +68,9 @@ bool TMDProject::PrepareRun() {
       const std::string copy = CfgCopyFileName();
       SaveAsCFG(copy, true);
       if (!FMDTambrix->LoadMetadata(copy, true)) throw Exception("Не удалось загрузить " + copy);
+      PrepareMDTambrixForRun(FMDTambrix.get());
       InitSeansParam();
+      InitFilesUnknown();
       FOperationMetadata->OperationsCanExecCalc_BeforeStart();
     });
     if (!failures.empty()) {
@@ -94,6 +83,89 @@ bool TMDProject::PrepareRun() {
   }
   FIsPrepared = true;
   return result;
+}
+
+std::vector<TMDDSLink*> TMDProject::RunLinks() const {
+  std::vector<TMDDSLink*> links;
+  for (int i = 0; i < FLinks->Count(); ++i)
+    if (TMDDSLink* link = FLinks->GetItemLink(i); link && !link->IsVirtual && link->EnabledLink) links.push_back(link);
+  return links;
+}
+
+void TMDProject::PrepareMDTambrixForRun(TMetadataTAMBRIX* MetadataTAMBRIX) {
+  if (!MetadataTAMBRIX) throw Exception("Неопределен экземпляр TMetadataTAMBRIX");
+  TMDOMetadata* md = MetadataTAMBRIX->Metadata();
+  if (!md) throw Exception("Неопределен экземпляр TMetadataTAMBRIX");
+  // The copy holds the enabled links alone, in order: those are the ones
+  // its operations stand for.
+  const std::vector<TMDDSLink*> links = RunLinks();
+  auto* exec = dynamic_cast<TMDEOperations*>(md->OperationsExec());
+  for (int i = static_cast<int>(links.size()) - 1; i >= 0; --i) {
+    if (md->Operations().GetCount() != static_cast<int>(links.size()) || !exec || exec->Count() != md->Operations().GetCount())
+      throw Exception("Ошибка! Загружен CFG файл с количеством операций отличным от количества подготовленных проектировщиком");
+    links[static_cast<size_t>(i)]->PrepareMDTambrixForRun(*exec->Items(i));
+  }
+  TMDOSessionParams& sp = md->SessionParams();
+  sp.ProtocolWarnOn = FOperationModes->ProtocolWarnOn;
+  sp.SetProtocolNesootvOn(FOperationModes->ProtocolNesootvOn);
+  sp.ProtocolInformOn = FOperationModes->ProtocolInformOn;
+  PrepareArchiveNameMatchesDirName();
+}
+
+void TMDProject::PrepareArchiveNameMatchesDirName() {
+  if (TMDOMetadata* md = FMDTambrix->Metadata()) {
+    int position = 0;
+    for (int i = 0; i < FListDS->Count(); ++i) {
+      TMDDatasetBase* ds = FListDS->GetDataset(i);
+      if (!ds || ds->IsVirtual) continue;
+      if (position < md->Datasets().GetCount()) md->Datasets().Items(position)->OwnerMD = ds;
+      ++position;
+    }
+  }
+  for (int i = 0; i < FListDS->Count(); ++i) {
+    TMDDatasetBase* ds = FListDS->GetDataset(i);
+    if (!ds) continue;
+    ds->ArchiveNameMatchesDirName = false;
+    for (int l = 0; l < FLinks->Count(); ++l) {
+      TMDDSLink* link = FLinks->GetItemLink(l);
+      if (!link || link->GetDS(0) != ds) continue;
+      for (int r = 0; r < link->CountDS() && !ds->ArchiveNameMatchesDirName; ++r)
+        if (TMDDatasetURL* ref = link->GetDSURL(r); ref && !ref->IsDatasetBase())
+          ds->ArchiveNameMatchesDirName = ref->CollectFilesMaster().CheckFilesNameMatchesArcName();
+    }
+  }
+}
+
+void TMDProject::InitFilesUnknown() {
+  TMDOMetadata* md = FMDTambrix->Metadata();
+  if (!md) return;
+  TMDEFileInfos& unknown = md->FilesUnknown();
+  unknown.Init();
+  auto addFiles = [&unknown](const TMDDatasetURL& ref) {
+    const TMDCollectMasterFiles& files = ref.CollectFilesMaster();
+    for (int i = 0; i < files.Count(); ++i)
+      if (TMDMasterFileLink* link = files.GetItemFile(i))
+        if (TMDFile* file = link->SourceObjFile()) FillFileAttrs(*unknown.Add()->Attrs(), *file);
+  };
+  if (const TMDDatasetURL* ref = FDefaultLink->GetDSURLbyName(kDefaultDataSetKO, kTypeDataSetKO)) addFiles(*ref);
+  ForEachVirtualReference([&](const TMDDatasetBase&, const TMDDatasetURL& ref) { addFiles(ref); });
+  unknown.ShrinkSize();
+}
+
+void TMDProject::ForEachVirtualReference(
+    const std::function<void(const TMDDatasetBase&, const TMDDatasetURL&)>& f) const {
+  for (int i = 0; i < FListDS->Count(); ++i) {
+    const TMDDatasetBase* ds = FListDS->GetDataset(i);
+    if (!ds || !ds->IsVirtual) continue;
+    for (int l = 0; l < FLinks->Count(); ++l) {
+      const TMDDSLink* link = FLinks->GetItemLink(l);
+      if (!link || !link->IsVirtual) continue;
+      for (int r = 0; r < link->CountDS(); ++r)
+        if (const TMDDatasetURL* ref = link->GetDSURL(r);
+            ref && ref->IsVirtual && !ref->IsDatasetBase() && ref->DatasetID == ds->Id())
+          f(*ds, *ref);
+    }
+  }
 }
 
 bool TMDProject::Run(bool WithPrepare) {
@@ -135,20 +207,56 @@ void TMDProject::CalcResult() {
       IProjectApplication* app = ProjectApplication();
       if (TMDCarrierSession* carriers = app ? app->CarrierSession() : nullptr) carriers->SaveListQuery(dir);
       SaveModelToXmlFile(IncludeTrailingPathDelimiter(dir) + "Project.xml", *this, "TMDProject");
+      SaveOutInfo();
+      if (GetAppParams().AppMode() == apmZAVEKKO) SaveHInfo();
     });
     ReportProjectTaskFailures("TMDProject.CalcResult", failures);
   }
   fCalcResult = true;
 }
 
+void TMDProject::SaveHInfo(IFileHashTool* Tool) {
+  if (CurrentSessionDir().empty()) return;
+  const std::string folder = OutputDir() + CurrentSessionDir();
+  const std::string file = folder + "HInfo.dat";
+  TToolFileHashTool programTool;
+  SaveFolderFileList(folder, file, 0, Tool ? *Tool : programTool);
+  TFileHashList list;
+  if (FileExists(file)) LoadStringListBase64(list, file);
+  IProjectApplication* app = ProjectApplication();
+  if (TMDCarrierSession* carriers = app ? app->CarrierSession() : nullptr) {
+    TMDCollectCarrier& collect = carriers->CollectCarrier();
+    for (int c = 0; c < collect.Count(); ++c) {
+      const TMDCarrier& carrier = collect.GetItemCarrier(c);
+      for (int i = 0; i < carrier.Count(); ++i)
+        if (auto* f = dynamic_cast<TMDFile*>(carrier.Items(i))) {
+          const std::string line = IncludeTrailingPathDelimiter(f->Path()) + f->Name() + "=" + f->HashCalc();
+          int at = 0;
+          if (FindSortedPrefix(list, line, at, true) < 0) list.insert(list.begin() + at, line);
+        }
+    }
+  }
+  SaveStringListBase64(list, file);
+}
+
 bool TMDProject::CheckHashInSession(bool AddToLog) {
-  if (!Links) return true;
   bool result = true;
-  for (const TLinkedFile& file : Links->LinkedFiles()) {
-    if (!file.ComputedHash.empty()) continue;
-    if (!AddToLog) return false;
-    LogMsg("файл \"" + file.FullName + "\" не была посчитана хэш-сумма.");
-    result = false;
+  for (int l = 0; l < FLinks->Count(); ++l) {
+    TMDDSLink* link = FLinks->GetItemLink(l);
+    if (!link) continue;
+    for (int r = 0; r < link->CountDS(); ++r) {
+      TMDDatasetURL* ref = link->GetDSURL(r);
+      if (!ref || ref->IsDatasetBase()) continue;
+      const TMDCollectMasterFiles& files = ref->CollectFilesMaster();
+      for (int i = 0; i < files.Count(); ++i) {
+        TMDMasterFileLink* fileLink = files.GetItemFile(i);
+        TMDFile* file = fileLink ? fileLink->SourceObjFile() : nullptr;
+        if (!file || !file->HashCalc().empty()) continue;
+        if (!AddToLog) return false;
+        LogMsg("файл \"" + file->FullName() + "\" не была посчитана хэш-сумма.");
+        result = false;
+      }
+    }
   }
   return result;
 }

@@ -10,9 +10,7 @@ class TProjectSessionFace final : public ISessionProject {
  public:
   explicit TProjectSessionFace(TMDProject& Project) : FProject(Project) {}
   bool CheckHashInSession(bool Value) override { return FProject.CheckHashInSession(Value); }
-  // The operation description comes with the output-info update; until then
-  // the session names operations by their own identifiers.
-  std::string GetOperationDescr(TMDEOperation&) override { return {}; }
+  std::string GetOperationDescr(TMDEOperation& Operation) override { return TMDProject::GetOperationDescr(Operation); }
   bool IsWorkWithCarrier() override { return FProject.MasterStep().IsWorkWithCarrier(); }
 
  private:

@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
+#include "Common/Sy/SyRegistry.h"
 #include "TestSupport.h"
 #include "platform/FileIO.h"
 #include "platform/LockedFile.h"
@@ -27,6 +29,23 @@ void NameProject(TMDProject& project, const std::string& name) {
 struct TRegistered {
   TRegistered() { RegisterProjectClasses(); }
 };
+
+TEST(ModelFiles, EveryModelClassIsRegisteredUnderItsOwnName) {
+  TRegistered reg;
+  const auto table = ProjectClassTable();
+  ASSERT_EQ(table.size(), 57u);
+  std::set<std::string> names;
+  for (const TProjectClassEntry& e : table) {
+    SCOPED_TRACE(e.Name);
+    names.insert(e.Name);
+    ASSERT_NE(e.Class, nullptr);
+    EXPECT_STREQ(e.Class->Name, e.Name);
+    EXPECT_EQ(GetSyClass(e.Name), e.Class);
+  }
+  EXPECT_EQ(names.size(), 56u);
+  EXPECT_STREQ(table.front().Name, "TMDVirtualDatasetKOURL");
+  EXPECT_STREQ(table.back().Name, "TMDRequestInfo");
+}
 
 TEST(ModelFiles, ABackupKeepsTheFirstSavedStateAndIsNeverReplaced) {
   TRegistered reg;

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
 #include "TestSupport.h"
 #include "project/DataSet.h"
+#include "project/DataSetKO.h"
+#include "project/ModelFiles.h"
 #include "project/base/Exceptions.h"
 #include "services/ServicesTestSupport.h"
 
@@ -35,6 +38,86 @@ TEST(ProjectRoot, DataSetsAreFoundByIdentifierOrName) {
   EXPECT_EQ(project.FindDS("ACCOUNTS"), nullptr);
   EXPECT_EQ(project.FindDSByMDName("ACCOUNTS"), &accounts);
   EXPECT_EQ(project.FindDSIndexByMDName("accounts"), -1);
+}
+
+TEST(ProjectRoot, ReferencesResolveThroughTheProject) {
+  TMDProject project;
+  TMDDataSet& accounts = AddDataSet(project, "ACCOUNTS");
+  auto& ko = project.ListDSKO().AddNew<TMDDataSetKO>();
+  ko.SetMDName("ACCOUNTS_KO");
+  EXPECT_EQ(project.GetItemDSKOByID(ko.Id()), &ko);
+  EXPECT_EQ(project.GetItemsDSKOByName("ACCOUNTS_KO"), &ko);
+  EXPECT_EQ(project.FindDS(ko.Id()), nullptr) << "external data sets are not searched";
+  EXPECT_FALSE(project.IsExistsMetadata());
+
+  TMDDSLink& link = project.Links().AddNew<TMDDSLink>();
+  link.AddDS(accounts);
+  link.AddDS(ko);
+  EXPECT_TRUE(project.IsExistsMetadata());
+  EXPECT_EQ(link.ParentProject(), &project);
+  EXPECT_EQ(link.GetDS(0), &accounts);
+  EXPECT_EQ(link.GetDS(1), &ko);
+  EXPECT_EQ(project.DefaultLink().GetDS(0)->MDName(), kDefaultDataSetBase);
+
+  project.Clean();
+  EXPECT_EQ(project.CountListLink(), 0);
+  EXPECT_EQ(project.CountDataSet(), 0);
+  EXPECT_EQ(project.ListDSKO().Count(), 0);
+}
+
+TEST(ProjectRoot, TheProjectFileKeepsLinksAndLogLines) {
+  RegisterProjectClasses();
+  TTempFolder dir("zavek_rootfile");
+  const std::string file = dir.File("Project.xml");
+  TMDProject saved;
+  TMDDataSet& accounts = AddDataSet(saved, "ACCOUNTS");
+  auto& ko = saved.ListDSKO().AddNew<TMDDataSetKO>();
+  ko.SetMDName("ACCOUNTS_KO");
+  TMDDSLink& link = saved.Links().AddNew<TMDDSLink>();
+  link.AddDS(accounts);
+  link.AddDS(ko);
+  link.EnabledLink = false;
+  saved.ListLogMetadata = {"первая строка", "second"};
+  SaveModelToXmlFile(file, saved);
+
+  TMDProject loaded;
+  EXPECT_EQ(LoadModelFromXmlFile(file, loaded), "");
+  ASSERT_EQ(loaded.CountListLink(), 1);
+  const TMDDSLink& back = *loaded.GetDSLink(0);
+  EXPECT_FALSE(back.EnabledLink);
+  ASSERT_EQ(back.CountDS(), 2);
+  EXPECT_EQ(back.GetDS(0), loaded.FindDS(accounts.Id())) << "the reference finds the loaded data set";
+  EXPECT_EQ(back.GetDS(1), loaded.GetItemsDSKOByName("ACCOUNTS_KO"));
+  EXPECT_EQ(loaded.ListLogMetadata, saved.ListLogMetadata);
+  EXPECT_EQ(loaded.DefaultLink().CountDS(), 1) << "the placeholder is not doubled by a load";
+  // The operations write the same rows. (A record delimiter "\r\n" of a
+  // data set comes back as "\n" from the project file; the data-set rows are
+  // not compared for that reason.)
+  auto operations = [](const TCfgRows& rows) {
+    return TCfgRows(std::find(rows.begin(), rows.end(), "OPERATIONSMETADATA"), rows.end());
+  };
+  EXPECT_EQ(operations(loaded.ResultMetaData()), operations(saved.ResultMetaData()));
+}
+
+TEST(ProjectRoot, TheOrganisationNameJoinsOnlyThePartsPresent) {
+  struct Case {
+    const char *name, *regN, *filName, *filNumb, *full;
+  };
+  const Case cases[] = {
+      {"Банк", "123", "Филиал", "7", "Банк, регистрационный номер 123; Филиал, порядковый номер 7"},
+      {"", "", "Филиал", "7", "Филиал, порядковый номер 7"},
+      {"", "123", "", "7", "регистрационный номер 123"},
+      {"Банк", "", "", "", "Банк"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.full);
+    TMDProject project;
+    project.SessionInfo().KOName = c.name;
+    project.SessionInfo().KORegN = c.regN;
+    project.SessionInfo().FilName = c.filName;
+    project.SessionInfo().FilNumb = c.filNumb;
+    EXPECT_EQ(project.GetKOFullName(), c.full);
+  }
 }
 
 TEST(ProjectRoot, AnUnreadableCfgNamesTheFileAndTheLog) {

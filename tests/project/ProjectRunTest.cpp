@@ -5,9 +5,13 @@
 #include <vector>
 
 #include "ProjectTestSupport.h"
+#include "GoldenFile.h"
 #include "TestSupport.h"
+#include "metadata/cfg/MDCreater.h"
+#include "metadata/cfg/MDReader.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
+#include "metadata/model/MDOMetadata.h"
 #include "project/Project.h"
-#include "project/ProjectLinks.h"
 #include "services/FileRoutines.h"
 #include "services/ServicesTestSupport.h"
 #include "session/SessionSeams.h"
@@ -15,19 +19,6 @@
 namespace zavek {
 
 namespace {
-
-// Links with files whose hashes the test chooses; EnableAll is counted.
-struct TFakeLinks final : IProjectLinks {
-  int Enabled = 0;
-  int EnableAllCalls = 0;
-  std::vector<TLinkedFile> Files;
-  int EnabledCount() override { return Enabled; }
-  void EnableAll() override {
-    ++EnableAllCalls;
-    Enabled = 2;
-  }
-  std::vector<TLinkedFile> LinkedFiles() override { return Files; }
-};
 
 int CountEntries(const TCapturedLog& log, const std::string& part) {
   int n = 0;
@@ -80,38 +71,42 @@ TEST(ProjectRun, ResultsAreSavedOnTheFirstAndThirdCall) {
 TEST(ProjectRun, EveryLinkedFileWithoutHashIsLogged) {
   TCapturedLog log;
   TMDProject project;
-  TFakeLinks links;
-  links.Files = {{"/d/a.txt", ""}, {"/d/b.txt", "ab12"}, {"/d/c.txt", ""}, {"/d/e.txt", ""}};
-  project.Links = &links;
+  TLinkedFiles files;
+  TMDDatasetURL& k1 = AddLinkedDSKO(project, "K1");
+  TMDDatasetURL& k2 = AddLinkedDSKO(project, "K2");
+  files.Link(k1, "/d/a.txt");
+  files.Link(k1, "/d/b.txt", "ab12");
+  files.Link(k2, "/d/c.txt");
+  TMDFile& last = files.Link(k2, "/d/e.txt");
   EXPECT_FALSE(project.CheckHashInSession(false));
   EXPECT_EQ(CountEntries(log, "не была посчитана хэш-сумма."), 0);
   EXPECT_FALSE(project.CheckHashInSession(true));
   EXPECT_EQ(CountEntries(log, "не была посчитана хэш-сумма."), 3);
   EXPECT_TRUE(log.Has("файл \"/d/c.txt\" не была посчитана хэш-сумма."));
-  links.Files = {{"/d/b.txt", "ab12"}};
+  for (auto& f : files.Files) f->SetHashCalc("ab12");
   EXPECT_TRUE(project.CheckHashInSession(true));
-  EXPECT_TRUE(project.SessionFace().CheckHashInSession(true));
+  last.SetHashCalc("");
+  EXPECT_FALSE(project.SessionFace().CheckHashInSession(false));
 }
 
 TEST(ProjectRun, WithoutEnabledOperationsYesChecksAllAndNoDeclines) {
   struct Case {
     int answer;
-    bool result, prepared;
-    int enableAll;
+    bool result, prepared, enabled;
   };
-  for (const Case& c : {Case{mrNo, false, false, 0}, Case{mrYes, false, true, 1}}) {
+  for (const Case& c : {Case{mrNo, false, false, false}, Case{mrYes, false, true, true}}) {
     SCOPED_TRACE(c.answer);
     TParamsGuard params;
     TMainThreadGuard main;
     TRecordingDialogs dialogs(c.answer);
     TMDProject project;
-    TFakeLinks links;
-    project.Links = &links;
-    // "Да" prepares; the copy of a project without operations then fails
-    // to load, which the preparation reports.
+    TMDDSLink& link = project.Links().AddNew<TMDDSLink>();
+    link.EnabledLink = false;
+    // "Да" prepares; the copy of a project whose one operation reads
+    // nothing then fails to load, which the preparation reports.
     EXPECT_EQ(project.PrepareRun(), c.result);
     EXPECT_EQ(project.IsPrepared(), c.prepared);
-    EXPECT_EQ(links.EnableAllCalls, c.enableAll);
+    EXPECT_EQ(link.EnabledLink, c.enabled);
     ASSERT_GE(dialogs.Shown.size(), 1u);
     EXPECT_EQ(dialogs.Shown[0].Text, "Не выбрано ни одной операции для проверки! Проверить все?");
     if (c.prepared) {
@@ -120,6 +115,71 @@ TEST(ProjectRun, WithoutEnabledOperationsYesChecksAllAndNoDeclines) {
     std::error_code ec;
     std::filesystem::remove(TMDProject::CfgCopyFileName(), ec);
   }
+}
+
+// A project built from the fixture CFG of two operations, its metadata
+// loaded in the facade.
+struct TBuiltProject {
+  TParamsGuard Params;
+  TCapturedLog Log;
+  TMDProject Project;
+  TFakeProjectApplication App{&Project};
+  TBuiltProject() {
+    InstallMDCreater();
+    EXPECT_TRUE(Project.LoadMetadataTambrix(TestDataPath("project/twojoins.cfg"), true, false));
+    Project.BuildMDTambrix();
+  }
+  ~TBuiltProject() { SetDefaultMDCreaterFactory(nullptr); }
+};
+
+TEST(ProjectRun, TheRunTimeObjectsNeedTheFacadeAndOneOperationPerEnabledLink) {
+  TBuiltProject b;
+  ASSERT_EQ(b.Project.CountListLink(), 2);
+  // The designer's operations no longer match the loaded copy.
+  b.Project.Links().AddNew<TMDDSLink>();
+  struct Case {
+    TMetadataTAMBRIX* facade;
+    const char* message;
+  };
+  const Case cases[] = {
+      {nullptr, "Неопределен экземпляр TMetadataTAMBRIX"},
+      {&b.Project.MDTambrix(),
+       "Ошибка! Загружен CFG файл с количеством операций отличным от количества подготовленных проектировщиком"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    try {
+      b.Project.PrepareMDTambrixForRun(c.facade);
+      ADD_FAILURE() << "no failure";
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+TEST(ProjectRun, UnknownFilesAreThoseOfTheDefaultPlaceholderAndTheVirtualOperations) {
+  TBuiltProject b;
+  TMDProject& p = b.Project;
+  TLinkedFiles files;
+  auto& placeholder = p.DefaultLink().ListDatasetURL().AddNew<TMDDatasetKOURLFake>();
+  files.Link(placeholder, "/d/doc.pdf", "aa");
+  files.Link(placeholder, "/d/gone.pdf");
+  files.Files.pop_back();  // its file went: the link has no source file
+
+  auto& v = p.ListDS().AddNew<TMDDatasetBase>();
+  v.SetMDName("V1");
+  v.IsVirtual = true;
+  TMDDSLink& link = p.Links().AddNew<TMDDSLink>();
+  link.IsVirtual = true;
+  auto& side = link.ListDatasetURL().AddNew<TMDVirtualDatasetKOURL>();
+  side.Init(v);
+  files.Link(side, "/d/v1.txt");
+
+  p.InitFilesUnknown();
+  const TMDEFileInfos& unknown = p.MDTambrix().Metadata()->FilesUnknown();
+  ASSERT_EQ(unknown.Count(), 2);
+  EXPECT_EQ(unknown[0]->Attrs()->FullName(), "/d/doc.pdf");
+  EXPECT_EQ(unknown[1]->Attrs()->FullName(), "/d/v1.txt");
 }
 
 }  // namespace

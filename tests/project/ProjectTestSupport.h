@@ -2,13 +2,16 @@
 // Helpers of the project tests: an application that holds one project as
 // current and records the new sessions it was asked for, and the main
 // thread's queue installed for the test's own thread.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/MessageQueue.h"
 #include "project/Project.h"
 #include "project/ProjectApplication.h"
+#include "project/DataSetKO.h"
 #include "project/carriers/CarrierSession.h"
+#include "project/carriers/MasterFileLink.h"
 
 namespace zavek {
 
@@ -39,5 +42,28 @@ class TMainThreadGuard {
   }
   TMessageQueue Queue;
 };
+
+// Carrier files linked to the references of a project's links; a file
+// releases its links when it goes, so either may be freed first.
+struct TLinkedFiles {
+  std::vector<std::unique_ptr<TMDFile>> Files;
+  TMDFile& Link(TMDDatasetURL& Ref, const std::string& FullName, const std::string& Hash = {}) {
+    Files.push_back(std::make_unique<TMDFile>());
+    TMDFile& file = *Files.back();
+    file.SetFullName(FullName);
+    file.SetHashCalc(Hash);
+    Ref.CollectFilesMaster().AddFile(&file, nullptr);
+    return file;
+  }
+};
+
+// An external data set of the project, with a new link that reads it; the
+// link's reference to it is returned.
+inline TMDDatasetURL& AddLinkedDSKO(TMDProject& Project, const std::string& Name) {
+  auto& ko = Project.ListDSKO().AddNew<TMDDataSetKO>();
+  ko.SetMDName(Name);
+  TMDDSLink& link = Project.Links().AddNew<TMDDSLink>();
+  return *link.GetDSURL(link.AddDS(ko));
+}
 
 }  // namespace zavek

@@ -1,0 +1,244 @@
+// The project written back as CFG rows: which data sets and sections the
+// rows take, the run copy without disabled links, and a CFG that goes
+// through the project and back unchanged.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "Common/system/FileInfoMain.h"
+#include "GoldenFile.h"
+#include "ProjectTestSupport.h"
+#include "TestSupport.h"
+#include "metadata/cfg/MDCreater.h"
+#include "metadata/cfg/MDReader.h"
+#include "metadata/cfg/MDSaver.h"
+#include "metadata/cfg/MetadataSeams.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
+#include "platform/FileSystem.h"
+#include "project/base/Exceptions.h"
+#include "services/FileRoutines.h"
+#include "metadata/model/MDOMetadata.h"
+#include "platform/Cp1251.h"
+#include "platform/FileIO.h"
+#include "services/ServicesTestSupport.h"
+
+namespace zavek {
+namespace {
+
+TMDDatasetBase& AddDS(TMDProject& p, const std::string& name) {
+  auto& ds = p.ListDS().AddNew<TMDDatasetBase>();
+  ds.SetMDName(name);
+  return ds;
+}
+
+TMDDataSetKO& AddKO(TMDProject& p, const std::string& name) {
+  auto& ko = p.ListDSKO().AddNew<TMDDataSetKO>();
+  ko.SetMDName(name);
+  return ko;
+}
+
+TMDDSLink& AddLink(TMDProject& p, std::initializer_list<TMDDataSet*> sets) {
+  TMDDSLink& link = p.Links().AddNew<TMDDSLink>();
+  for (TMDDataSet* ds : sets) link.AddDS(*ds);
+  return link;
+}
+
+// The first cell of every row that opens a data set or an operation: the
+// names in the order the rows write them.
+std::vector<std::string> Written(const TCfgRows& rows, const std::string& section) {
+  std::vector<std::string> names;
+  for (size_t i = 0; i + 1 < rows.size(); ++i)
+    if (rows[i] == section) names.push_back(rows[i + 1].substr(0, rows[i + 1].find(';')));
+  return names;
+}
+
+// The row right after the keyword row.
+std::string RowAfter(const TCfgRows& rows, const std::string& keyword) {
+  auto it = std::find(rows.begin(), rows.end(), keyword);
+  return it == rows.end() || it + 1 == rows.end() ? "<none>" : *(it + 1);
+}
+
+struct TVersionGuard {
+  explicit TVersionGuard(const std::string& v) { SetProgramVersionText(v); }
+  ~TVersionGuard() { SetProgramVersionText("0.0.0.0"); }
+};
+
+TEST(ProjectCfg, DataSetsAreWrittenOnceInTheOrderTheLinksUseThem) {
+  TVersionGuard version("1.17.12.0088");
+  struct Case {
+    const char* name;
+    bool forEditor;
+    const char* minVersion;
+    std::vector<std::string> requested, external;
+    const char* header;
+  };
+  const Case cases[] = {
+      {"run", false, "1.17.0.0", {"R2", "R1"}, {"K1", "K3", "K2"}, "1.17.12.0088;2;1.17.0.0"},
+      {"editor", true, "0.0.0.0", {"R2", "R1", "UNUSED"}, {"K1", "K3", "K2", "K_UNUSED"}, "1.17.12.0088;3;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMDProject p;
+    p.ForEditor = c.forEditor;
+    p.OperationModes().VersionMinMCD = c.minVersion;
+    TMDDatasetBase& r1 = AddDS(p, "R1");
+    AddDS(p, "UNUSED");
+    TMDDatasetBase& r2 = AddDS(p, "R2");
+    TMDDataSetKO& k1 = AddKO(p, "K1");
+    TMDDataSetKO& k2 = AddKO(p, "K2");
+    AddKO(p, "K_UNUSED");
+    TMDDataSetKO& k3 = AddKO(p, "K3");
+    // R2 serves two links; K3 is named only by an index link of the second
+    // and goes before the data sets that link references.
+    AddLink(p, {&r2, &k1});
+    TMDDSLink& join = AddLink(p, {&r1, &k1, &k2});
+    TMDDSLink& again = AddLink(p, {&r2, &k2});
+    (void)again;
+    TMDItemIndexLinks& il = *join.CollectIndexLinks().AddItemIndexLinks();
+    il.DatasetKO1Id = "K3";
+    il.DatasetKO2Id = "K2";
+    (void)k3;
+
+    const TCfgRows rows = p.ResultMetaData();
+    EXPECT_EQ(Written(rows, "OLMDATASETMETADATA\\DATASET").size(), c.requested.size());
+    EXPECT_EQ(RowAfter(rows, "OLMDATASETMETADATA"), c.header);
+    EXPECT_EQ(Written(rows, "OLMDATASETKOMETADATA\\DATASETKO"), c.external);
+    EXPECT_EQ(RowAfter(rows, "OLMDATASETKOMETADATA"), std::to_string(c.external.size()));
+    EXPECT_EQ(RowAfter(rows, "DATAFILEMETADATA"), std::to_string(c.external.size()));
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "DATAFILEMETADATA\\FILESETTINGS"),
+              static_cast<long>(c.external.size()));
+    EXPECT_EQ(RowAfter(rows, "OPERATIONSMETADATA"), "3");
+  }
+}
+
+TEST(ProjectCfg, SectionsFollowTheOperationModesAndTheUploadDescription) {
+  TMDProject p;
+  TCfgRows rows = p.ResultMetaData();
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[0], "OPERATIONMODES");
+  EXPECT_EQ(rows[1], "10;1;ORACLE;1;0;0;2012;256;0;1;0;1;0;0");
+  EXPECT_EQ(rows[2], "");
+  EXPECT_EQ(rows[3], "OLMDATASETMETADATA") << "an empty upload description drops its section";
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "DBWRITEINFO"), 0);
+
+  p.DBWriteInfo().MetaDB_XML = "<DB/>";
+  p.OperationModes().ParamCotrolHASH = hsNONE;
+  rows = p.ResultMetaData();
+  EXPECT_EQ(rows[1], "10;1;ORACLE;1;0;0;;256;0;1;0;1;0;0");
+  EXPECT_EQ(RowAfter(rows, "DBWRITEINFO"), "<DB/>");
+}
+
+TEST(ProjectCfg, TheRunCopyLeavesDisabledLinksAndTheirDataSetsOut) {
+  TParamsGuard params;
+  TTempFolder dir("zavek_cfgcopy");
+  TMDProject p;
+  TMDDatasetBase& r1 = AddDS(p, "R1");
+  TMDDatasetBase& r2 = AddDS(p, "R2");
+  TMDDataSetKO& k1 = AddKO(p, "K1");
+  TMDDataSetKO& k2 = AddKO(p, "K2");
+  AddLink(p, {&r1, &k1});
+  AddLink(p, {&r2, &k2}).EnabledLink = false;
+  TMDDSLink& virt = AddLink(p, {});
+  virt.IsVirtual = true;
+
+  const std::string full = dir.File("full.cfg"), copy = dir.File("copy.cfg");
+  p.SaveAsCFG(full, false);
+  p.SaveAsCFG(copy, true);
+  auto rowsOf = [](const std::string& file) {
+    TCfgRows rows;
+    const std::string text = ReadWholeFile(file);
+    for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+      rows.push_back(text.substr(at, end - at));
+    return rows;
+  };
+  const TCfgRows all = rowsOf(full), run = rowsOf(copy);
+  EXPECT_EQ(RowAfter(all, "OPERATIONSMETADATA"), "2") << "virtual links are not counted";
+  EXPECT_EQ(RowAfter(run, "OPERATIONSMETADATA"), "1");
+  EXPECT_EQ(Written(all, "OLMDATASETKOMETADATA\\DATASETKO"), (std::vector<std::string>{"K1", "K2"}));
+  EXPECT_EQ(Written(run, "OLMDATASETKOMETADATA\\DATASETKO"), (std::vector<std::string>{"K1"}));
+  EXPECT_EQ(Written(run, "OLMDATASETMETADATA\\DATASET"), (std::vector<std::string>{"R1"}));
+  EXPECT_TRUE(p.GetDSLink(1) && !p.GetDSLink(1)->EnabledLink) << "the project keeps its disabled link";
+}
+
+// The installed reader, builders and writer, as start-up installs them.
+struct TCfgServices {
+  TCfgServices() {
+    InstallMDCreater();
+    InstallMDSaver();
+  }
+  ~TCfgServices() { SetDefaultMDCreaterFactory(nullptr); }
+};
+
+TEST(ProjectCfg, ACfgBuiltIntoTheProjectAndWrittenBackReadsTheSame) {
+  TParamsGuard params;
+  TCfgServices services;
+  TVersionGuard version("1.17.12.0088");
+  TTempFolder dir("zavek_cfgback");
+  TMDProject project;
+  TFakeProjectApplication app(&project);
+  const std::string source = TestDataPath("project/twojoins.cfg");
+  ASSERT_TRUE(project.LoadMetadataTambrix(source, true, false));
+  project.BuildMDTambrix();
+  EXPECT_EQ(project.CountListLink(), 2);
+  EXPECT_EQ(project.OperationModes().MaxErrors, 25);
+
+  const TCfgRows rows = project.ResultMetaData();
+  EXPECT_EQ(rows[0], Utf8ToCp1251("# Два слияния одного набора: набор, нужный обеим операциям, пишется один раз."))
+      << "the comments of the loaded CFG go with its sections";
+  EXPECT_EQ(Written(rows, "OLMDATASETMETADATA\\DATASET"), (std::vector<std::string>{"D"}));
+
+  const std::string copy = dir.File("copy.cfg");
+  project.SaveAsCFG(copy, false);
+  TMetadataTAMBRIX reloaded;
+  ASSERT_TRUE(reloaded.LoadMetadataForDesigned(copy, true, false, false));
+  TCompareLines left, right;
+  const bool same = project.MDTambrix().Metadata()->CompareBy(*reloaded.Metadata(), left, right);
+  std::string lines;
+  for (const auto& l : left) lines += "< " + Cp1251ToUtf8(l.Text) + "\n";
+  for (const auto& r : right) lines += "> " + Cp1251ToUtf8(r.Text) + "\n";
+  EXPECT_TRUE(same) << lines;
+}
+
+TEST(ProjectCfg, TheMetadataCheckReadsATemporaryCfgAndRemovesIt) {
+  struct TRecordingChecker final : IMDChecker {
+    bool Refuse = false;
+    std::string* Seen = nullptr;
+    void SetMDVerFindWarning(const std::string&) override {}
+    void Check(TMDOMetadata* md, bool withoutExpressions) override {
+      *Seen = md && md->Operations().GetCount() == 2 && withoutExpressions ? "two operations" : "?";
+      if (Refuse) throw ExceptionCheckCFG("refused");
+    }
+  };
+  TParamsGuard params;
+  TCapturedLog log;
+  TCfgServices services;
+  auto cfgFiles = [] {
+    int n = 0;
+    if (DirectoryExists(TempDir()))
+      for (const std::string& name : ListFolder(TempDir())) n += name.ends_with(".cfg");
+    return n;
+  };
+  const int before = cfgFiles();
+  for (bool refuse : {false, true}) {
+    SCOPED_TRACE(refuse);
+    std::string seen;
+    SetMDCheckerFactory([&](TMetadataTAMBRIX&, bool) {
+      auto c = std::make_unique<TRecordingChecker>();
+      c->Refuse = refuse;
+      c->Seen = &seen;
+      return std::unique_ptr<IMDChecker>(std::move(c));
+    });
+    TMDProject p;
+    TFakeProjectApplication app(&p);
+    ASSERT_TRUE(p.LoadMetadataTambrix(TestDataPath("project/twojoins.cfg"), true, false));
+    p.BuildMDTambrix();
+    EXPECT_EQ(p.CheckCurrMetadata(true, true, true), !refuse);
+    EXPECT_EQ(seen, "two operations") << "the checker saw the project's rows";
+    EXPECT_EQ(cfgFiles(), before);
+  }
+  SetMDCheckerFactory(nullptr);
+}
+
+}  // namespace
+}  // namespace zavek
