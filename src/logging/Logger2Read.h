@@ -73,6 +73,8 @@ class TLogger2ReadBase {
   virtual ~TLogger2ReadBase() = default;
   virtual void FieldStore(int32_t FieldNo, const char* Value, int32_t Len) { FFldVals.Store(FieldNo, Value, Len); }
   virtual void RowRead(int64_t RowNumber, int32_t FieldCount, int64_t RecOffset) = 0;
+  // The parser has read the logger file up to Offset.
+  virtual void FileProgress(int64_t /*Offset*/) {}
 
  protected:
   explicit TLogger2ReadBase(int32_t Buffers) : FFldVals(Buffers) {}
@@ -99,6 +101,7 @@ class TFSmartParserReadLog2_Reader : public TFSmartParserReadLog2 {
       : FL2R(Reader), FFileName(FileName) {}
   void NewField(int32_t FieldNo, const char* Value, int32_t Len, int32_t TrimPos, int32_t TrimLen) override;
   void NewRecord(int64_t RowNumber, int32_t FieldCount, int64_t RecOffset) override;
+  void ShowProgress(int64_t FileOffset) override { FL2R.FileProgress(FileOffset); }
 
  private:
   TLogger2ReadBase& FL2R;

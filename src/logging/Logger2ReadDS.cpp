@@ -13,6 +13,8 @@
 #include "logging/LoggerStats.h"
 #include "metadata/catalog/MDOErrors.h"
 #include "metadata/catalog/ReservedErrors.h"
+#include "metadata/model/MDODataset.h"
+#include "metadata/model/MDOMetadata.h"
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
@@ -97,6 +99,8 @@ TLogger2Read_ControlValueByDS::TLogger2Read_ControlValueByDS(TLogger2OperInfo& L
     const bool split = op && op->TypeOperation() == toSPLIT;
     CollectFiles(lptControlByDS,
                  [&](const TLogger2File& f) { return !split || f.BuffPlaceId() == DSI.IdMDEDS(); });
+    const TMDODataset* model = FL2.FMetadata ? FL2.FMetadata->Datasets().DSByID(DSI.ModelId()) : nullptr;
+    ShowCaption(model ? Cp1251ToUtf8(model->Name) : DSI.ModelId());
   } catch (...) {
     RaiseWrapped("Сбой инициализации читателя ошибок DS.");
   }

@@ -29,6 +29,7 @@ TLogger2Read_ControlValueByDSKO::TLogger2Read_ControlValueByDSKO(TLogger2OperInf
   try {
     if (LOI.OPI()) TErrorsReport::NewInstance().SetCurOperDataByOperId(LOI.OPI()->OperID());
     CollectFiles(lptControlByKO, [](const TLogger2File&) { return true; });
+    ShowCaption("По расшифровке.");
   } catch (...) {
     RaiseWrapped("Сбой инициализации читателя ошибок DSKO.");
   }

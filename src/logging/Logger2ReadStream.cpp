@@ -11,6 +11,7 @@
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/StrFormat.h"
+#include "project/base/SessionShow.h"
 #include "services/AppParams.h"
 
 namespace zavek {
@@ -86,6 +87,22 @@ bool TLogger2ReadStream::SessionBroken() const {
   return FL2.FMetadata && FL2.FMetadata->SessionParams().BreakRead;
 }
 
+ISessionShow* TLogger2ReadStream::Show() const {
+  return FL2.FMetadata ? FL2.FMetadata->SessionParams().FSessionShow().get() : nullptr;
+}
+
+void TLogger2ReadStream::ShowCaption(const std::string& What) const {
+  ISessionShow* show = Show();
+  if (!show) return;
+  const enumLogLevel level = FReport.LogLevel();
+  const std::string caption(level <= llUNKNOWN ? enumLogLevelInfos[level].NoteVP : "");
+  show->SetCaption(StrFormat("Формирование протокола для \"%s\". %s", caption.c_str(), What.c_str()));
+}
+
+void TLogger2ReadStream::FileProgress(int64_t Offset) {
+  if (ISessionShow* show = Show()) show->SetFileProgress(FCurrentFileSize, Offset, 0, 0);
+}
+
 bool TLogger2ReadStream::ParserAtEnd() const { return !FSParser || FSParser->IsEOF(); }
 
 bool TLogger2ReadStream::HasNext() {
@@ -96,11 +113,16 @@ bool TLogger2ReadStream::HasNext() {
 }
 
 bool TLogger2ReadStream::OpenNextFile() {
+  // The parser stops after each record and so never reports the end of a
+  // file itself.
+  if (FSParser) FileProgress(FCurrentFileSize);
   FSParser.reset();
   FCurrentLogFile = nullptr;
   while (++FSLIndex < static_cast<int32_t>(FSLFiles.size())) {
     FFileName = FSLFiles[static_cast<size_t>(FSLIndex)];
     FCurrentLogFile = FSLLogFiles[static_cast<size_t>(FSLIndex)];
+    TFileStatus status;
+    FCurrentFileSize = ReadFileStatus(FFileName, status) ? status.Size : 0;
     FSParser = std::make_unique<TFSmartParserReadLog2_Reader>(*this, FFileName);
     try {
       FSParser->Init();

@@ -20,6 +20,7 @@
 namespace zavek {
 
 class ILoggerDataSet;
+class ISessionShow;
 class TLogger2;
 class TLogger2File;
 class TLogger2OperInfo;
@@ -94,6 +95,11 @@ class TLogger2ReadStream : public TLogger2ReadBase {
   // dialog in a run with a person.
   [[noreturn]] void RaisePullFailure();
   bool SessionBroken() const;
+  // The session display's caption while the appendix reads its files: the
+  // genitive caption of the protocol's level and what is read (UTF-8).
+  void ShowCaption(const std::string& What) const;
+  // The session display follows the logger file being read.
+  void FileProgress(int64_t Offset) override;
 
   TLogger2OperInfo& FLOI;
   TLogger2& FL2;
@@ -104,12 +110,14 @@ class TLogger2ReadStream : public TLogger2ReadBase {
 
  private:
   bool OpenNextFile();
+  ISessionShow* Show() const;
   void CloseIndexBuffer();
 
   std::vector<std::string> FSLFiles;
   std::vector<TLogger2File*> FSLLogFiles;
   int32_t FSLIndex = -1;
   TLogger2File* FCurrentLogFile = nullptr;
+  int64_t FCurrentFileSize = 0;
   std::unique_ptr<TFSmartParserReadLog2_Reader> FSParser;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 // What the program reports about the machine it runs on: the operating
-// system's name and release, the computer's name and the processor count.
+// system's name and release, the computer's name, the account it runs as and
+// the processor count.
+#include <cstdint>
 #include <string>
 
 namespace zavek {
@@ -9,6 +11,10 @@ namespace zavek {
 std::string OperatingSystemText();
 // The computer's network name, at most 255 characters; empty when unknown.
 std::string ComputerName();
+// The real user id of the process, and its login name from the user
+// database (empty when the database does not know the id).
+uint32_t CurrentUserId();
+std::string CurrentUserLogin();
 // Processors this process may run on (at least 1).
 int ProcessorCount();
 

@@ -75,7 +75,11 @@ void TLogger2ReportsOfSession::Make(enumLogLevel Level, std::string& FileName, s
   // they render.
   InstallReportStreams();
   FileName = FMakeLevel(Level, parts);
-  Appendices = parts ? UsedAppendixFiles(*parts) : std::vector<std::string>{};
+  // The session parameters keep the appendices by name: the viewer and the
+  // output info put the protocol's folder in front.
+  Appendices.clear();
+  if (parts)
+    for (const std::string& f : UsedAppendixFiles(*parts)) Appendices.push_back(ExtractFileName(f));
 }
 
 void TLogger2ReportsOfSession::OutInfoSave() {

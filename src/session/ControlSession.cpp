@@ -629,7 +629,17 @@ void TOperationMetadata::MakeProtocols() {
     } else if (autoRun && FServices.Facade) {
       FServices.Facade->CheckHashInSession();
     }
-    FLogger.ReportMake();
+    // The logger outlives the session: it holds the protocols' maker only
+    // while it makes them.
+    std::unique_ptr<ILogger2Reports> reports = FServices.ReportsNew ? FServices.ReportsNew(FLogger) : nullptr;
+    FLogger.SetReports(reports.get());
+    try {
+      FLogger.ReportMake();
+    } catch (...) {
+      FLogger.SetReports(nullptr);
+      throw;
+    }
+    FLogger.SetReports(nullptr);
     TTableFileManagerPool::ClearAll();
   } catch (...) {
     show.StopSession(sp.BreakRead);

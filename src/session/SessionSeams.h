@@ -17,6 +17,7 @@
 
 namespace zavek {
 
+class ILogger2Reports;
 class TMDEDataSet;
 class TMDEOperation;
 class TMDOMetadata;
@@ -157,6 +158,9 @@ class ISessionApplication {
 struct TSessionServices {
   ISessionIntegrity* Integrity = nullptr;
   ISessionTableReport* TableReport = nullptr;
+  // The protocols of the detail levels and the output info, made for the
+  // session's logger when it makes its protocols.
+  std::function<std::unique_ptr<ILogger2Reports>(TLogger2&)> ReportsNew;
   ISessionProject* Project = nullptr;
   ISessionFacade* Facade = nullptr;
   ISessionRunKinds* RunKinds = nullptr;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "LoggingFakes.h"
+#include "runtime/RecordingShow.h"
 #include "TestSupport.h"
 #include "ValueReportFake.h"
 #include "logging/ErrorsReport.h"
+#include "metadata/model/MDODataset.h"
 #include "platform/Cp1251.h"
 
 namespace zavek::testing {
@@ -23,6 +25,12 @@ struct TDSRec {
     return r;
   }
 };
+
+void AddNamedDataset(TMDOMetadata& md, const char* id, const std::string& name) {
+  TMDODataset* ds = md.Datasets().Add();
+  ds->Id = id;
+  ds->Name = name;
+}
 
 class DSReadFixture : public ::testing::Test {
  protected:
@@ -62,6 +70,22 @@ class DSReadFixture : public ::testing::Test {
   TOperationData* od = nullptr;
   TValueReport report;
 };
+
+// The caption names the level and the data set, by its description's name
+// when the metadata has it.
+TEST_F(DSReadFixture, TheDisplayShowsTheLevelAndTheDataSet) {
+  auto show = std::make_shared<TRecordingShow>();
+  md.SessionParams().SetFSessionShow(show);
+  report.L = llDEVELOPER;
+  ReadAll({{.saved = "1", .text = "a"}});
+  AddNamedDataset(md, "ACCOUNTS", Utf8ToCp1251("Счета клиентов"));
+  ReadAll({{.saved = "1", .text = "a"}});
+  md.SessionParams().SetFSessionShow(nullptr);
+  EXPECT_EQ(show->Calls, (std::vector<std::string>{"caption Формирование протокола для \"выявления ошибок ПО\". ACCOUNTS",
+                                                   "caption Формирование протокола для \"выявления ошибок ПО\". "
+                                                   "Счета клиентов"}));
+  EXPECT_FALSE(show->FileProgress.empty());
+}
 
 TEST(DSKORowInfos, ListsSplitInFoursAndFlagDuplicates) {
   const auto items = ParseDSKORowInfos("0|5|R1|12|0|5|R1|12|1|x");

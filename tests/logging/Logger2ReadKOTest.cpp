@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LoggingFakes.h"
+#include "runtime/RecordingShow.h"
 #include "TestSupport.h"
 #include "ValueReportFake.h"
 #include "logging/ErrorsReport.h"
@@ -143,6 +144,28 @@ TEST_F(KOReadFixture, RecordsBeyondTheBuffersAreReadWithinThem) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].RowErrors[0].ErrMessage.size(), 40000u);
   EXPECT_EQ(rows[1].RowErrors[0].ErrMessage, "short");
+}
+
+// The session display names the level of the protocol being made and
+// follows each logger file the appendix reads to its end.
+TEST_F(KOReadFixture, TheDisplayShowsTheLevelAndTheReadOfEachFile) {
+  auto show = std::make_shared<TRecordingShow>();
+  md.SessionParams().SetFSessionShow(show);
+  report.L = llSPECIFICATION;
+  const std::string text = KO("1", "0", "0", "7", "", "row") + KO("1", "0", "0", "8", "", "eight");
+  ReadAll(text);
+  md.SessionParams().SetFSessionShow(nullptr);
+  EXPECT_EQ(show->Calls,
+            std::vector<std::string>{"caption Формирование протокола для \"уточнения описаний\". По расшифровке."});
+  ASSERT_FALSE(show->FileProgress.empty());
+  const int64_t size = static_cast<int64_t>(text.size());
+  int64_t last = 0;
+  for (const auto& [fileSize, offset] : show->FileProgress) {
+    EXPECT_EQ(fileSize, size);
+    EXPECT_GE(offset, last) << "the read never goes back";
+    last = offset;
+  }
+  EXPECT_EQ(last, size) << "the file is read to its end";
 }
 
 TEST_F(KOReadFixture, NoFilesGiveNothing) {

@@ -29,6 +29,7 @@
 #include "platform/Path.h"
 #include "reports/ADataSet.h"
 #include "reports/Report.h"
+#include "reports/ReportStreams.h"
 #include "reports/TemplateReport.h"
 #include "services/AppParams.h"
 #include "services/LibraryLoad.h"
@@ -386,6 +387,7 @@ class ReportGoldenSession : public ::testing::Test {
     // The service-tag findings come from their own reader; this session
     // has none.
     SetReportStreamFactory(rskSTFiles, [](TMDSource&) -> TMDSourceIteratorRef { return nullptr; });
+    InstallReportStreams();
     logger.SetTempFolder(Folder.File("tmp"));
     SetProtocolFolder(Folder.File("out"));
 
@@ -485,14 +487,26 @@ class ReportGoldenSession : public ::testing::Test {
               Rec({"07:01:23", "509", "0", "2", "ACCOUNTS", "DATE", "ACC_KO", "DT", A("Формат даты отличается.")}) +
               Rec({"07:01:24", "509", "1", "3", "ACCOUNTS", "", "ACC_KO", "", A("Порядок реквизитов изменен.")}) +
               Rec({"07:01:25", "509", "2", "5", "ACCOUNTS", "", "", "", A("Сведения для разработчика.")}));
-    // Value findings of every prefix, none of their rows shown.
+    // Value findings of every prefix; two rows of the external set are
+    // shown, so its appendix gets the count of rows it lists patched in.
     for (enumErrorMsgPrefix p : {empNesootvS, empNesootv, empPreduprS, empPredupr, empInformation}) {
       Count(evi.StatIndex(), lptControlByKO, p, 1 + static_cast<int>(p));
       Count(evi.DS[0]->Ctx->StatIndex, lptControlByDS, p, 1);
     }
+    // 5KO: head, row, field, value, message and the file code.
+    auto ko = [](const char* row, const char* field, const std::string& msg) {
+      return Rec({"", "1", "0", "0", row, field, field[0] ? "v" + std::string(field) : "", "", msg, "", "", "", "0",
+                  "", "", "0"});
+    };
+    logger.OperInfo(0).FileNameKOListFill();
+    TErrorsReport::NewInstance().Collection[0]->AddError(1, "", "", empNesootv);
+    Write(0, lptControlByKO,
+          ko("7", "", A("Запись не прошла контроль.")) + ko("7", "SUM", A("Сумма отрицательна.")) +
+              ko("9", "DT", A("Дата вне периода.")));
     TLogger2OperInfo& loi = logger.OperInfo(0);
     loi.FDSKORowCount = 120;
     loi.FDSKORowErrCount = 7;
+    loi.FDSKORowShowCount = 2;
     logger.OperInfo(1).FDSKORowCount = 40;
   }
 
@@ -517,8 +531,14 @@ TEST_F(ReportGoldenSession, ProtocolsOfTheThreeLevelsEqualTheGoldenFiles) {
     for (const std::string& f : UsedAppendixFiles(*report.ReportParts)) files.push_back(f);
     for (const std::string& f : files) ExpectGoldenBytes("reports/session/" + ExtractFileName(f), MaskClock(ReadWholeFile(f)));
   }
-  // The golden set: each level's protocol, its logical-check appendix and
-  // the appendix of changed rules.
+  // The external set's appendix lists two rows and says so in the line
+  // patched after rendering, which keeps its length.
+  const std::string values = Cp1251ToUtf8(ReadWholeFile(Folder.File("out/ProtocolDMP2.txt")));
+  EXPECT_NE(values.find("Сведения о выявленных несоответствиях в части 2 записей приведены ниже.                    \r\n"),
+            std::string::npos)
+      << values;
+  // The golden set: each level's protocol, its logical-check appendix, the
+  // external set's value appendix and the appendix of changed rules.
   EXPECT_EQ(std::filesystem::exists(Folder.File("out/ProtocolDMP2.txt")), true);
 }
 

@@ -217,7 +217,7 @@ TEST(ReportFaces, SessionLoggerGetsTheUsedAppendicesThatExist) {
   std::vector<std::string> appendices;
   face.Make(llDECISION_MAKING, main, appendices);
   EXPECT_EQ(main, "ProtocolDM.txt");
-  EXPECT_EQ(appendices, std::vector<std::string>{kept});
+  EXPECT_EQ(appendices, std::vector<std::string>{"ProtocolDMP1.txt"}) << "by name, without the folder";
   face.OutInfoSave();
   EXPECT_EQ(saved, 1);
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "Common/kernel/ExtendedX87.h"
+#include "runtime/RecordingShow.h"
 #include "TableTestSupport.h"
 #include "metadata/cfg/MetadataSeams.h"
 #include "metadata/model/MDODatasetFields.h"
@@ -309,47 +310,6 @@ TEST(TableFileManagerTest, PoolFindsManagersByOperationDataSetAndTable) {
   EXPECT_EQ(TTableFileManagerPool::Count(), 0);
   SetTableFilesClearer(nullptr);
 }
-
-// A display that records the secondary progress of a conversion.
-class TRecordingShow final : public ISessionShow {
- public:
-  std::vector<std::string> Calls;
-  TSessionShowMode GetSessionShowMode() override { return {}; }
-  void Prepare(TOperationMetadata*, TLogger2*) override {}
-  void SetCaption(const std::string& c) override { Calls.push_back("caption " + c); }
-  std::string GetCaption() override { return {}; }
-  void FileStarted(const std::string&, int64_t) override {}
-  void SetStatusText(const std::string&, int) override {}
-  void SetFileProgress(int64_t, int64_t, TDateTime, int64_t) override {}
-  void SetProgress(int64_t, int64_t) override {}
-  void ProgressDone() override {}
-  void RefreshCounters() override {}
-  int32_t ShowModal() override { return 0; }
-  void Show() override {}
-  void StopSession(bool) override {}
-  void BeginOperation(TMDEOperation*) override {}
-  void EndOperation(TMDEOperation*) override {}
-  void AddFileRow(TMDEOperation*, TMDEFileInfo*) override {}
-  void FileDone(TMDEOperation*, TMDEFileInfo*) override {}
-  void SetProtocolProgress(int64_t, int64_t) override {}
-  void ShowAuxProgress(int64_t max, bool own) override {
-    Calls.push_back("start " + std::to_string(max) + (own ? " own" : " main"));
-  }
-  void HideAuxProgress() override { Calls.push_back("stop"); }
-  void SetAuxPosition(int64_t p) override { Calls.push_back("at " + std::to_string(p)); }
-  int32_t GetProtocolPercent() override { return 0; }
-  void SetCurrentOper(TMDEOperation*) override {}
-  TMDEOperation* GetCurrentOper() override { return nullptr; }
-  bool GetBreakExecSns() override { return false; }
-  void SetBreakExecSns(bool) override {}
-  TWindowHandle GetHandle() override { return 0; }
-  ISessionShow* GetForm() override { return nullptr; }
-  void SetTimerEnabled(bool) override {}
-  int64_t GetProgressFileSize() override { return 0; }
-  int64_t GetProgressFileOffset() override { return 0; }
-  void SetCurrentNodeData(TTreeNodeData*) override {}
-  TTreeNodeData* GetCurrentNodeData() override { return nullptr; }
-};
 
 TEST(TableFileManagerTest, ShowsOneConversionAndKeepsMessagesFlowing) {
   THandTable t;

@@ -1,0 +1,58 @@
+#pragma once
+// The program's side of the statistics plug-in: binding "liborrery.so" from
+// the program folder (once per process, checked for its version and its
+// three entries), making the plug-in's statistics object for a statistics
+// file, passing the session's error report into it, saving it as the
+// session folder's "StatInfo.xml" and showing the viewer.
+//
+//   TFillStatisticsError stat;        // raises when the plug-in cannot serve
+//   stat.SaveStatInfo();              // <session folder>/StatInfo.xml
+#include <cstdint>
+#include <string>
+
+#include "reports/StatOperations.h"
+
+namespace zavek {
+
+class TErrorsReport;
+
+// Where the plug-in is looked for: the program folder unless set (tests
+// bind a stand-in).
+void SetStatPluginFolder(const std::string& Folder);
+inline constexpr const char* kStatPluginFile = "liborrery.so";
+
+class TFillStatisticsError {
+ public:
+  // Binds the plug-in; raises "Отсутствует библиотека отображения
+  // статистики!", the version text, or "Ошибка загрузки функции %s. Ошибка:
+  // %s".
+  TFillStatisticsError();
+  ~TFillStatisticsError();
+  TFillStatisticsError(const TFillStatisticsError&) = delete;
+  TFillStatisticsError& operator=(const TFillStatisticsError&) = delete;
+
+  // The folder of the plug-in, with its trailing "/".
+  std::string PathToDll() const;
+  std::string PathToFile;
+  // The statistics object for PathToFile, made on first use on the main
+  // thread.
+  orrery::IStatOperations& Operations();
+  // One operation per entry of the report with its counted items.
+  void FillOperations(TErrorsReport& Report);
+  // The statistics of the session that has just run, as "StatInfo.xml" of
+  // its session folder.
+  void SaveStatInfo();
+  // The viewer for a statistics file (empty: the current session's) owned
+  // by the window; answers the plug-in's text when the file did not read.
+  std::string ShowTreeStatistic(const std::string& FileName, uintptr_t Handle);
+
+ private:
+  orrery::TGetOperationsClass FGetOperationsClass = nullptr;
+  orrery::IStatOperations* FOperations = nullptr;
+};
+
+// Reads a statistics file through the plug-in; the plug-in's failure text,
+// empty when it read.
+std::string LoadSessionStatistics(const std::string& StatFile);
+
+}  // namespace zavek

@@ -1,0 +1,33 @@
+#pragma once
+// The report side of a control session: what the session logger asks for
+// when the operations are done (the protocol of each detail level and the
+// output info of the session folder) and the table protocols of finished
+// data sets. Start-up installs both into the session's services:
+//
+//   InstallSessionReports();             // the program's "Forms/" folder
+//   ... SessionStart(...) writes "ProtocolDM.txt", its appendices, "OutInfo.xml"
+#include <memory>
+#include <string>
+
+namespace zavek {
+
+class ILogger2Reports;
+class TLogger2;
+
+// The protocols of the logger's session, written into the current session
+// folder from the templates of FormsFolder (with its trailing "/"). Each
+// level is built by a TReport of its own (Init, Exec); the reports live as
+// long as the object.
+std::unique_ptr<ILogger2Reports> SessionReportsNew(TLogger2& Logger, const std::string& FormsFolder);
+
+// "OutInfo.xml" of the logger's session in its session folder: the
+// metadata version, the account, the hash settings, every data set of the
+// operations that ran the complete composition, their archives and the
+// protocol files the session parameters name.
+void SaveSessionOutInfo(TLogger2& Logger);
+
+// Sets the table protocol and the level protocols in SessionServices();
+// an empty FormsFolder means the program's "Forms/" folder.
+void InstallSessionReports(const std::string& FormsFolder = std::string());
+
+}  // namespace zavek

@@ -1,0 +1,112 @@
+// The statistics plug-in binding against stand-in plug-ins: the version
+// rule, the contract's entries, and the session statistics it is handed.
+#include "reports/FillStatisticsError.h"
+
+#include <gtest/gtest.h>
+
+#include "Common/system/FileInfoMain.h"
+#include "TestSupport.h"
+#include "logging/ErrorsReport.h"
+#include "platform/FileIO.h"
+#include "platform/Path.h"
+#include "platform/SharedLibrary.h"
+#include "services/AppParams.h"
+#include "services/FileRoutines.h"
+#include "services/ProgramIdentity.h"
+
+namespace zavek::testing {
+namespace {
+
+std::string StubCalls() {
+  TSharedLibrary lib;
+  EXPECT_TRUE(lib.Load(ZAVEK_ORRERY_STUB_PATH));
+  auto calls = lib.SymbolAs<const char* (*)()>("OrreryStubCalls");
+  return calls ? calls() : "";
+}
+
+class StatPlugin : public ::testing::Test {
+ protected:
+  void SetUp() override { SetStatPluginFolder(ExtractFilePath(ZAVEK_ORRERY_STUB_PATH)); }
+  void TearDown() override {
+    SetStatPluginFolder("");
+    SetProgramVersionText(savedVersion);
+    GetAppParams().SetAppMode(savedMode);
+    TErrorsReport::FreeInstance();
+    SetOutputDir(savedOut);
+  }
+  std::string savedVersion = ProgramVersionText();
+  TAppMode savedMode = GetAppParams().AppMode();
+  std::string savedOut = OutputDir();
+};
+
+TEST_F(StatPlugin, ProgramsAbove1_17_11_0062NeedPluginVersion0021) {
+  // The stand-in is version 1.0.0.0020.
+  SetProgramVersionText("1.17.11.0062");
+  EXPECT_EQ(ErrorOf([] { TFillStatisticsError stat; }), "(no exception)");
+  SetProgramVersionText("1.17.11.0063");
+  EXPECT_EQ(ErrorOf([] { TFillStatisticsError stat; }),
+            "Для данной версии ЗавеК необходимо использовать библиотеку liborrery.so версии 1.0.0.0021 или выше.");
+}
+
+TEST_F(StatPlugin, EveryEntryOfTheContractMustBeThere) {
+  SetProgramVersionText("1.17.11.0062");
+  SetStatPluginFolder(ExtractFilePath(ZAVEK_ORRERY_NOHANDLE_PATH));
+  const std::string err = ErrorOf([] { TFillStatisticsError stat; });
+  EXPECT_EQ(err.rfind("Ошибка загрузки функции GetHandleWindow. Ошибка: ", 0), 0u) << err;
+  TTempFolder empty;
+  SetStatPluginFolder(empty.Path());
+  EXPECT_EQ(ErrorOf([] { TFillStatisticsError stat; }), "Отсутствует библиотека отображения статистики!");
+  SetStatPluginFolder(ExtractFilePath(ZAVEK_ORRERY_STUB_PATH));
+  TFillStatisticsError stat;
+  EXPECT_EQ(ErrorOf([&] { stat.Operations(); }), "Не задан путь доступа к файлу статистики!");
+}
+
+// The session's error report goes in per operation: significant
+// non-conformities, non-conformities, warnings and, outside the KO work
+// mode, information; items without a count stay out, a field item comes
+// after its parent with its virtual code.
+TEST_F(StatPlugin, SavedStatisticsFollowTheWorkMode) {
+  SetProgramVersionText("1.17.11.0062");
+  TTempFolder dir;
+  SetOutputDir(dir.Path() + "/");
+  CreateSessionDirectory(true);
+  struct Case {
+    TAppMode mode;
+    const char* file;
+  };
+  const Case cases[] = {
+      {apmZAVEKOLM,
+       "STATINFO\nОперация 1\n  СУЩЕСТВЕННОЕ НЕСООТВЕТСТВИЕ 20001 x2 Сумма\n  СУЩЕСТВЕННОЕ НЕСООТВЕТСТВИЕ 20001 x2 "
+       "Поле SUM V1\n  ПРЕДУПРЕЖДЕНИЕ 510 x1 Дата\n  ИНФОРМАЦИОННОЕ СООБЩЕНИЕ 501 x4 Сведения\n"},
+      {apmZAVEKKO,
+       "STATINFO\nОперация 1 KO\n  СУЩЕСТВЕННОЕ НЕСООТВЕТСТВИЕ 20001 x2 Сумма\n  СУЩЕСТВЕННОЕ НЕСООТВЕТСТВИЕ 20001 x2 "
+       "Поле SUM V1\n  ПРЕДУПРЕЖДЕНИЕ 510 x1 Дата\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    StubCalls();
+    GetAppParams().SetAppMode(c.mode);
+    TErrorsReport::FreeInstance();
+    TOperationData& op = TErrorsReport::NewInstance().AddOperationData("U1", "Операция 1");
+    auto child = std::make_unique<TErrorReportItem>(20001, "Поле SUM", "", empNesootvS);
+    child->IncCount(2);
+    child->VirtualErrorCode = "V1";
+    op.AddError(20001, "Сумма", "", empNesootvS)->AddChild("SUM", std::move(child));
+    op.AddError(509, "Без счёта", "", empNesootv);
+    op.AddError(510, "Дата", "", empPredupr)->IncCount(1);
+    op.AddError(520, "Значимое предупреждение", "", empPreduprS)->IncCount(3);
+    op.AddError(501, "Сведения", "", empInformation)->IncCount(4);
+    {
+      TFillStatisticsError stat;
+      stat.SaveStatInfo();
+    }
+    const std::string file = OutputDir() + CurrentSessionDir() + "StatInfo.xml";
+    EXPECT_EQ(ReadWholeFile(file), c.file);
+    EXPECT_EQ(StubCalls(), "GetOperationsClass " + file + "\nReleased\n");
+    EXPECT_EQ(LoadSessionStatistics(file), "");
+    EXPECT_EQ(LoadSessionStatistics(file + ".none"), "Файл статистики не прочитан.");
+  }
+}
+
+}  // namespace
+}  // namespace zavek::testing
