@@ -18,6 +18,7 @@
 #include "platform/FileIO.h"
 #include "platform/FormatSettings.h"
 #include "project/SessionAdapters.h"
+#include "reports/SessionReports.h"
 #include "rules/ModelEngine.h"
 #include "runtime/MDEIndex.h"
 #include "runtime/MDEOperations.h"
@@ -84,8 +85,9 @@ void ProgramServicesInstall() {
   // facade through the project's adapters.
   InstallProjectSessionServices();
   SetMDFileHashTool(std::make_shared<TProgramFileHashTool>());
-  // TODO(reports): the protocols of the session plug in here with
-  // InstallSessionReports() once the reports area has it.
+  // The protocols and the output info of a session, from the program's
+  // "Forms/" templates.
+  InstallSessionReports();
 }
 
 void ProgramShutDown() {

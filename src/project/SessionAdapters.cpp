@@ -23,7 +23,6 @@ void InstallProjectSessionServices(TSessionServices& Services) {
 
 bool StartBoundSession(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Project) {
   TSessionFacadeScope bound(ProjectSessionFacade(), Facade);
-  ProjectSessionIntegrity().ClearSessionStop();
   return SessionStart(Facade, Silent, Project);
 }
 

@@ -284,6 +284,7 @@ void TSessionIntegrity::PhysicalIntegrityFiles(TMDEOperation& Operation, ISessio
 }
 
 void TSessionIntegrity::PhysicalIntegrityFilesUnknown(ISessionShow& Show) {
+  FSessionStop = false;
   TStageRig rig(Logger(), nullptr, FSessionStop);
   TShowDisplay display(Show, MainQueue());
   rig.Checker.PhysicalIntegrityFilesUnknown(&display);
@@ -299,6 +300,7 @@ void TSessionIntegrity::LogicalIntegrityFiles(TMDEOperation& Operation, ISession
 void TSessionIntegrity::LogicalIntegrity(TMDEOperation& Operation) {
   TStageRig rig(Logger(), &Operation, FSessionStop);
   rig.Checker.LogicalIntegrity(rig.Views->View);
+  if (FSessionStop) rig.Views->View.CanExec = false;
   rig.Views->ToRunTime();
 }
 

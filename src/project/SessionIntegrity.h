@@ -26,16 +26,17 @@ class TSessionIntegrity final : public ISessionIntegrity {
   bool FilesNotAvailable() const override { return FFilesNotAvailable; }
   void SetFilesNotAvailable(bool Value) override { FFilesNotAvailable = Value; }
   void PhysicalIntegrityFiles(TMDEOperation& Operation, ISessionShow& Show) override;
-  // The unknown files of the metadata the session logger was started on.
+  // The unknown files of the metadata the session logger was started on;
+  // the last step before the logical stages of a session.
   void PhysicalIntegrityFilesUnknown(ISessionShow& Show) override;
   void LogicalIntegrityFiles(TMDEOperation& Operation, ISessionShow& Show) override;
   void LogicalIntegrity(TMDEOperation& Operation) override;
 
   // Set by the logical control of files when a name mask could not be used:
-  // no data file of the session should be parsed then. The runner has no
-  // place for it yet; ClearSessionStop starts a new session.
+  // no data file of the session is parsed then. The runner has no place for
+  // the flag, so the last stage switches every operation it sees off. It is
+  // cleared where a session's file stages begin (after the unknown files).
   bool SessionStop() const { return FSessionStop; }
-  void ClearSessionStop() { FSessionStop = false; }
 
  private:
   TLogger2& Logger() const;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "Common/system/Base64FileList.h"
+#include "metadata/catalog/ReservedErrors.h"
 #include "metadata/cfg/MetadataRunSeams.h"
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDODatasetKO.h"
@@ -27,17 +28,17 @@ namespace fs = std::filesystem;
 // them when it stops).
 class TLoggerFilesSnapshot final : public ILogger2Reports {
  public:
-  explicit TLoggerFilesSnapshot(std::string Folder) : FFolder(std::move(Folder)) {}
+  TLoggerFilesSnapshot(std::string Folder, std::string& Taken) : FFolder(std::move(Folder)), FTaken(Taken) {}
   void Make(enumLogLevel, std::string&, std::vector<std::string>&) override {
-    if (!Taken.empty()) return;
+    if (!FTaken.empty()) return;
     for (const auto& e : fs::directory_iterator(FFolder))
-      if (e.is_regular_file()) Taken += ReadWholeFile(e.path().string());
+      if (e.is_regular_file()) FTaken += ReadWholeFile(e.path().string());
   }
   void OutInfoSave() override {}
-  std::string Taken;
 
  private:
   std::string FFolder;
+  std::string& FTaken;
 };
 
 class SessionAdapters : public ::testing::Test {
@@ -52,7 +53,9 @@ class SessionAdapters : public ::testing::Test {
     services.RunKinds = nullptr;
     services.Integrity = &integrity;
     services.Facade = &facade;
-    logger.SetReports(&records);
+    services.ReportsNew = [this](TLogger2&) {
+      return std::make_unique<TLoggerFilesSnapshot>(dir.File("L2"), records);
+    };
   }
   void TearDown() override {
     GetAppParams().ExecAUTO = savedAuto;
@@ -87,7 +90,7 @@ class SessionAdapters : public ::testing::Test {
   TLogger2 logger;
   TSessionIntegrity integrity{&logger};
   TSessionFacade facade{&logger};
-  TLoggerFilesSnapshot records{dir.File("L2")};
+  std::string records;  // the logger files of the session
   TSessionServices services = SessionServices();
   bool result = false;
 };
@@ -106,9 +109,9 @@ TEST_F(SessionAdapters, PhysicalIntegrityFindsAMissingFileAndSwitchesTheOperatio
   EXPECT_FALSE(Op().CanExec()) << "an operation with a missing file is not run";
   EXPECT_FALSE(Contains(log, "Операция КОНВ")) << log;
   // Registered through the session logger, in its 8-bit files.
-  EXPECT_TRUE(Contains(records.Taken, Utf8ToCp1251("Недоступен предоставленный файл.")))
-      << Cp1251ToUtf8(records.Taken);
-  EXPECT_TRUE(Contains(records.Taken, dir.File("CL_2.TXT")));
+  EXPECT_TRUE(Contains(records, Utf8ToCp1251("Недоступен предоставленный файл.")))
+      << Cp1251ToUtf8(records);
+  EXPECT_TRUE(Contains(records, dir.File("CL_2.TXT")));
 }
 
 TEST_F(SessionAdapters, DeliveredFilesPassEveryStageAndTheOperationRuns) {
@@ -136,8 +139,28 @@ TEST_F(SessionAdapters, LogicalIntegrityRegistersAnUnconvertibleLinkAndSwitchesT
   EXPECT_FALSE(Contains(log, "Операция КОНВ. СТАРТ.")) << log;
   // The finding also turns the requested document into a data sample.
   EXPECT_EQ(Op().DataSets().Items(0)->TypeOperationData(), todESDasEVI);
-  EXPECT_TRUE(Contains(records.Taken, Utf8ToCp1251("Отсутствует способ преобразования типа \"дата\" в тип \"число.\"")))
-      << Cp1251ToUtf8(records.Taken);
+  EXPECT_TRUE(Contains(records, Utf8ToCp1251("Отсутствует способ преобразования типа \"дата\" в тип \"число.\"")))
+      << Cp1251ToUtf8(records);
+}
+
+// With the catalogue's own criticality the mask finding already ends the
+// operation; a catalogue that lets it continue must still keep the data
+// files unparsed.
+TEST_F(SessionAdapters, AnUnusableNameMaskKeepsEveryDataFileUnparsed) {
+  TReservedErrorCriticalArr& critical = ReservedErrors.Items[errLOGICAL_INTEGRITY_FILES_MASK_OS].Critical;
+  const TReservedErrorCriticalArr saved = critical;
+  for (TReservedErrorCriticalRec& r : critical) r.Level = eclContinue;
+  Setting().LogicControl = flcControlOn;
+  Setting().FileMask = "CL_[0-9";  // an unclosed set
+  Setting().FileNameTmpl = fntLSOZ;
+  Deliver("CL_1.TXT", "1|Иванов|x|1.00|01.01.2020\r\n");
+  const std::string log = Run();
+
+  critical = saved;
+
+  EXPECT_TRUE(integrity.SessionStop()) << log;
+  EXPECT_FALSE(Op().CanExec());
+  EXPECT_FALSE(Contains(log, "Операция КОНВ. СТАРТ.")) << log;
 }
 
 // ---- The facade's computations on the run-time operation of the fixture
