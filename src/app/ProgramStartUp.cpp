@@ -17,7 +17,9 @@
 #include "platform/DialogPresenter.h"
 #include "platform/FileIO.h"
 #include "platform/FormatSettings.h"
+#include "project/ModelFiles.h"
 #include "project/SessionAdapters.h"
+#include "project/carriers/CarrierClasses.h"
 #include "reports/SessionReports.h"
 #include "rules/ModelEngine.h"
 #include "runtime/MDEIndex.h"
@@ -84,6 +86,10 @@ void ProgramServicesInstall() {
   // The control session reaches the integrity stages and the metadata
   // facade through the project's adapters.
   InstallProjectSessionServices();
+  // The project, its carriers and its session files are saved and read back
+  // by class name, so every class they hold is known before the first save.
+  RegisterProjectClasses();
+  RegisterCarrierClasses();
   SetMDFileHashTool(std::make_shared<TProgramFileHashTool>());
   // The protocols and the output info of a session, from the program's
   // "Forms/" templates.
