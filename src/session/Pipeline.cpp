@@ -466,7 +466,9 @@ void TOperThreadSVisor::Run() {
           continue;
         }
       }
-      if (!FTWStarter) {
+      // A starter that has ended (after a failure) leaves the pairing to the
+      // loop.
+      if (!FTWStarter || FTWStarter->Finished()) {
         if (FOTHPool.EmptyOTHCount() > 0 && FOTWPool.ReadyOTWCount() > 0) {
           FOTHPool.StartNewThread();
           worked = true;

@@ -319,8 +319,8 @@ TEST_F(Pipeline, WorkerFailureEndsTheRunWithItsChain) {
 // A skip-block failure in the middle of a file: the blocks before the failed
 // one keep every row, the blocks after it go whole to the rejected blocks,
 // the next file is saved in full, and the failure is noted once.
-// Disabled: in some thread settings the supervisor's loop does not end after
-// such a failure (every thread waits in its timed wait); not yet found why.
+// Disabled: with the reader thread off such a failure still ends the whole
+// run (the first three settings pass); not yet mended.
 TEST_F(Pipeline, DISABLED_SkipBlockFailureMidFileRejectsTheRestOfItsFileOnly) {
   AddFile("a.txt", Records(300, 150, "SKIP"));
   AddFile("b.txt", Records(120));
