@@ -1,18 +1,32 @@
 #include "session/OperRunAdapters.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "logging/Logger2.h"
 #include "logging/LoggerAgent.h"
+#include "logging/LoggerRunViews.h"
 #include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDODatasetKOFields.h"
+#include "metadata/catalog/MDOErrors.h"
 #include "metadata/model/MDOFileSettings.h"
+#include "metadata/model/MDOInstances.h"
 #include "metadata/model/MDOMetadata.h"
+#include "metadata/model/MDOOperationModes.h"
 #include "metadata/model/MDOSession.h"
+#include "parsing/ControlTag.h"
 #include "platform/Cp1251.h"
 #include "platform/Encoding.h"
 #include "platform/MessageQueue.h"
 #include "project/base/Exceptions.h"
+#include "rules/ExpressionContext.h"
 #include "runtime/MDEDataSetKO.h"
 #include "runtime/MDEOperation.h"
+#include "runtime/MDEOperations.h"
+#include "services/AppParams.h"
+#include "services/StatusedEvent.h"
+#include "session/MTEParams.h"
+#include "session/Pipeline.h"
 #include "session/SessionWrap.h"
 
 namespace zavek {
@@ -185,6 +199,12 @@ void TOperFVisorHost::EncodingError(TMDEFileInfo& File) {
 bool TOperFVisorHost::StopExec() { return fOp.StopExec() || fMetadata.SessionParams().BreakRead; }
 
 void TOperFVisorHost::WaitWhilePaused() {
+  // The pipeline's reader thread cuts blocks too: only the main thread
+  // serves its own queue while it waits.
+  if (std::this_thread::get_id() != fMainThread) {
+    SessionPauseEvent().Wait();
+    return;
+  }
   TMDOSessionParams& sp = fMetadata.SessionParams();
   TMessageQueue* queue = SessionServices().MainQueue;
   while (sp.Paused() && !sp.BreakRead && queue && !queue->IsStopped())
@@ -328,10 +348,332 @@ void TOperRunVisor::FileDone(TMDEFileInfo& File) {
   fVisor->FailedMan().Concat(File.Attrs()->FullName());
 }
 
+void RegisterFileFormatViolation(TLoggerAgent& Agent, TMDEOperation& Operation, int64_t Row,
+                                 const std::string& Detail, const std::string& FullText) {
+  TMDEDataSetKO& ko = MainKO(Operation);
+  const TReservedError& r = Agent.FReservedErrors[errDSKO_SIGNIFICANT_FORMAT_VIOLATION];
+  IParserAgent& parserSide = Agent;
+  parserSide.AddError_KO(&Operation, &ko, errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDECISION_MAKING, empNesootvS,
+                         false, Row, FillVariant(r.TextVariants[0].Text, Detail));
+  parserSide.AddError_KO(&Operation, &ko, errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDEVELOPER, empNesootvS, false, Row,
+                         FillVariant(r.TextVariants[2].Text, FullText));
+  ++Agent.FDSKORowShowCount;
+}
+
+namespace {
+bool OutDirectIn(enumOutDirect od, std::initializer_list<enumOutDirect> set) {
+  for (enumOutDirect e : set)
+    if (e == od) return true;
+  return false;
+}
+}  // namespace
+
+TOutputKept OutputRowsKept(const TMDEDataSet& DS, const TMDOOperationModes& Modes) {
+  const TAppMode mode = GetAppParams().AppMode();
+  const enumOutDirect od = DS.OutDirect();
+  const bool files = OutDirectIn(od, {odrFile, odrAll, odrFileDB, odrDBAll});
+  const bool olm = mode == apmZAVEKOLM || mode == apmZAVEKTORV;
+  TOutputKept k;
+  k.Result = olm && Modes.FlagGenFile == fgfSetOn && (files || od == odrTable);
+  k.Bad = olm && Modes.FlagBadFile == fbfSetOn && (files || (DS.DataSet && DS.DataSet->SaveBadDataToFile));
+  k.Excl = olm && Modes.FlagExclFile == fxfSetOn && (files || (DS.DataSet && DS.DataSet->SaveExcludedDataToFile));
+  k.Negative = Modes.FlagNegativeFile == fngSetOn;
+  return k;
+}
+
+void FlushOperationOutput(TMDEOperation& Operation, const TMDOOperationModes& Modes, bool WithWrite,
+                          bool WithNegative) {
+  TMDEDataSets& dss = Operation.DataSets();
+  for (int32_t i = 0; i < dss.Count(); ++i) {
+    TMDEDataSet& ds = *dss.Items(i);
+    const TOutputKept kept = OutputRowsKept(ds, Modes);
+    const std::pair<TBufferWriter*, bool> buffers[] = {{ds.BuffWrite.get(), kept.Result},
+                                                       {ds.BuffWriteBad.get(), kept.Bad},
+                                                       {ds.BuffWriteExcl.get(), kept.Excl},
+                                                       {WithNegative ? ds.BuffNegative.get() : nullptr, kept.Negative}};
+    for (const auto& [w, keep] : buffers) {
+      if (!w) continue;
+      if (!keep)
+        w->BufferRestart();
+      else
+        ds.FlushOutBuffer(w, WithWrite);
+    }
+  }
+}
+
+// ---- Pass of a pipeline worker
+
+namespace {
+
+// The logger gave the session's contexts and messages their statistics
+// entries when it started; the copy made afterwards registers into the same
+// entries.
+void ShareStatIndexes(const TMDEDataSet& From, TMDEDataSet& To) {
+  auto errors = [](TMDOErrors& f, TMDOErrors& t) {
+    for (int32_t i = 0; i < f.GetCount() && i < t.GetCount(); ++i) t.Item(i)->StatIndex = f.Item(i)->StatIndex;
+  };
+  if (From.Context && To.Context) To.Context->StatIndex = From.Context->StatIndex;
+  if (From.Instance.Context && To.Instance.Context) To.Instance.Context->StatIndex = From.Instance.Context->StatIndex;
+  if (From.DataSet && To.DataSet) errors(From.DataSet->Errors(), To.DataSet->Errors());
+  if (From.Instance.Instance && To.Instance.Instance) errors(From.Instance.Instance->Errors(), To.Instance.Instance->Errors());
+}
+
+}  // namespace
+
+TOperBlockPass::TOperBlockPass(TMDOMetadata& Metadata, TMDEOperation& Operation, TOperFVisorHost* Host,
+                               int32_t OutSize, int32_t LogSize)
+    : fMainMetadata(Metadata),
+      fMainOp(Operation),
+      fLogger([&]() -> TLogger2& {
+        auto* a = dynamic_cast<TLoggerAgent*>(Operation.FLAgent);
+        if (!a || !a->FLogger2) throw Exception("Логер сеанса контроля не запущен.");
+        return *a->FLogger2;
+      }()),
+      fHost(Host) {
+  try {
+    fMainView = dynamic_cast<TLoggerOperationView*>(dynamic_cast<TLoggerAgent&>(*Operation.FLAgent).FOPI);
+    fMetadata = Metadata.Duplicate();
+    auto* ops = dynamic_cast<TMDEOperations*>(fMetadata->OperationsExec());
+    if (!ops || Operation.NumbInSess < 0 || Operation.NumbInSess >= ops->Count())
+      throw Exception("Операция не найдена в копии метаданных.");
+    fOp = ops->Items(Operation.NumbInSess);
+    fOp->SetIsThreadMode(Operation.IsThreadMode());
+    fOp->Finish();
+    fOp->FieldLinks().CalcNoRule();
+    // The copy has no display of its own: the supervisor shows the progress.
+    ops->ActiveOper = fOp;
+
+    fView = std::make_unique<TLoggerOperationView>(*fOp);
+    fAgent = fLogger.AgentNew(fMetadata.get(), fView.get());
+    fAgent->DSValues = fView->DSValues();
+    fOp->FLAgent = fAgent;
+
+    // The writers take over the session's files; their rows wait for the
+    // ordered save.
+    TMDEDataSets& mine = fOp->DataSets();
+    TMDEDataSets& main = Operation.DataSets();
+    for (int32_t i = 0; i < mine.Count() && i < main.Count(); ++i) {
+      TMDEDataSet& w = *mine.Items(i);
+      TMDEDataSet& s = *main.Items(i);
+      w.FLAgent = fAgent;
+      ShareStatIndexes(s, w);
+      auto take = [&](const std::unique_ptr<TBufferWriter>& from, std::unique_ptr<TBufferWriter>& to) {
+        to.reset();
+        if (from) to = WorkerWriterFor(*from, OutSize);
+      };
+      take(s.BuffWrite, w.BuffWrite);
+      take(s.BuffWriteBad, w.BuffWriteBad);
+      take(s.BuffWriteExcl, w.BuffWriteExcl);
+      take(s.BuffNegative, w.BuffNegative);
+      w.FileSaveBadIsEmpty = w.FileSaveExlcIsEmpty = w.FileNegativeIsEmpty = true;
+      w.BuffWriteLog = nullptr;
+      if (s.BuffWriteLog) {
+        fLogWriters.push_back(WorkerWriterFor(*s.BuffWriteLog, LogSize));
+        w.BuffWriteLog = fLogWriters.back().get();
+      }
+    }
+    // The negative records read the copy's first external record.
+    mine.SourceKO = fOp->FirstDataSetKO();
+    mine.SourceDelim = fOp->FirstDataSetKODelimFields();
+    for (int32_t i = 0; fMainView && i < fView->DataSetKOCount() && i < fMainView->DataSetKOCount(); ++i) {
+      TBufferWriter* from = fMainView->DataSetKO(i)->BuffWriteLogKO();
+      if (!from) continue;
+      fLogWriters.push_back(WorkerWriterFor(*from, LogSize));
+      fView->DataSetKO(i)->BuffWriteLogKO() = fLogWriters.back().get();
+    }
+    fView->ToRunTime();
+
+    fParser = std::make_unique<TOperRunParser>(*fMetadata);
+  } catch (...) {
+    RaiseWrapped("Ошибка в TOperThreadWorker.Create()");
+  }
+}
+
+TOperBlockPass::~TOperBlockPass() {
+  fParser.reset();
+  f605.reset();
+  if (fOp) {
+    // The writers leave the session's files to the session's writers.
+    for (int32_t i = 0; i < fOp->DataSets().Count(); ++i) {
+      TMDEDataSet& w = *fOp->DataSets().Items(i);
+      for (auto* b : {&w.BuffWrite, &w.BuffWriteBad, &w.BuffWriteExcl, &w.BuffNegative}) b->reset();
+      w.BuffWriteLog = nullptr;
+    }
+  }
+  fLogWriters.clear();
+  if (fAgent) fLogger.AgentDel(fAgent);
+}
+
+void TOperBlockPass::PrepareBlock(TOperThreadBlockDescriptor& Block, bool NewFile) {
+  if (!fInitDone) {
+    fParser->Init(*fOp, *fAgent, Block);
+    fParser->Parser().FSession = &fControl;
+    fRowsInSess = fParser->Parser().RowsInSess();
+    fInitDone = true;
+  }
+  TMDEDataSetKO& ko = MainKO(*fOp);
+  ko.SetFileIndex(Block.FileIndex());
+  if (NewFile) {
+    // What the header of the file set on the session's external set.
+    TMDEDataSetKO& main = MainKO(fMainOp);
+    ko.FieldsUsed.clear();
+    for (TMDEField* f : main.FieldsUsed) {
+      int32_t at = -1;
+      for (int32_t i = 0; f && at < 0 && i < main.Fields.Count(); ++i)
+        if (main.Fields.Items(i) == f) at = i;
+      ko.FieldsUsed.push_back(ko.Fields.Items(at));
+    }
+    ko.DBFFieldLens = main.DBFFieldLens;
+    ko.FileFormat_Prep(Block.FileFmt());
+    if (fParser->Format() != Block.FileFmt()) fParser->InitFF(Block.FileFmt());
+    fParser->InitRead();
+    fOp->LogStatELinkInit();
+  }
+  // The block is cut under the visor's lock: its header reader holds the
+  // header of the block's file now, and only now.
+  fParser->AttachRun(Block.IsFirst && fHost ? &fHost->HeaderReader() : nullptr, nullptr);
+  if (Block.IsFirst)
+    fParser->FirstBlock(fHost ? fHost->HeaderLen() : -1);
+  else
+    fParser->SetFileOffset(Block.BlckOff);
+  fParser->AttachRun(nullptr, nullptr);
+}
+
+void TOperBlockPass::ExecuteBlock(TOperThreadBlockDescriptor& Block, TFailedBlockFileWriter& Rejected) {
+  fParser->AttachRun(nullptr, &Rejected);
+  fParser->ExecuteBlock(Block.BuffIn(), Block.BuffLen(), Block.BlckOff, Block.IsLast);
+}
+
+void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResults) {
+  (void)Block;
+  const TMDOOperationModes& om = fMainMetadata.OperationModes();
+  TMDEDataSets& mine = fOp->DataSets();
+  TMDEDataSets& main = fMainOp.DataSets();
+  // The registration's counters of the copy into its data sets.
+  fView->ToRunTime();
+  for (int32_t i = 0; i < mine.Count() && i < main.Count(); ++i) {
+    TMDEDataSet& w = *mine.Items(i);
+    TMDEDataSet& s = *main.Items(i);
+    // The block's logger records first, then its rows.
+    if (w.BuffWriteLog) w.BuffWriteLog->FlushBuffer(true);
+    const TOutputKept kept = OutputRowsKept(w, om);
+    w.FlushOutBuffer(w.BuffWrite.get(), SaveResults && kept.Result);
+    w.FlushOutBuffer(w.BuffWriteBad.get(), SaveResults && kept.Bad);
+    w.FlushOutBuffer(w.BuffWriteExcl.get(), SaveResults && kept.Excl);
+    w.FlushOutBuffer(w.BuffNegative.get(), SaveResults && kept.Negative);
+    if (SaveResults) {
+      if (!w.FileSaveBadIsEmpty) s.FileSaveBadIsEmpty = false;
+      if (!w.FileNegativeIsEmpty) s.FileNegativeIsEmpty = false;
+      if (!w.FileSaveExlcIsEmpty) s.FileSaveExlcIsEmpty = false;
+      s.RowCountSaved += w.RowCountSaved;
+      s.RowCountBAD += w.RowCountBAD;
+      s.RowCountEXCL += w.RowCountEXCL;
+      s.RowCountSkiped += w.RowCountSkiped;
+    }
+    s.RowCount += w.RowCount;
+    s.RowCountPassControl += w.RowCountPassControl;
+    s.RowCountPassControlDSKO += w.RowCountPassControlDSKO;
+    s.CountNesootvS += w.CountNesootvS;
+    // The registration's counters live in the session's view while the run
+    // goes on; it hands them to the data set at the end.
+    if (fMainView && i < fMainView->DataSetCount()) {
+      TLoggerDataSetCounters& c = fMainView->DataSetView(i)->LogCounters();
+      c.RowErrorCount += w.RowErrorCount;
+      c.RowDSShowCount += w.RowDSShowCount;
+    }
+    s.SetTypeOperationData(w.TypeOperationData());
+  }
+  for (int32_t i = 0; i < fView->DataSetKOCount(); ++i)
+    if (TBufferWriter* w = fView->DataSetKO(i)->BuffWriteLogKO()) w->FlushBuffer(true);
+  fLogger.AgentGetInfo(*fAgent, true);
+  fMainOp.TODMaxUpdate();
+  ClearThreadCounters();
+}
+
+void TOperBlockPass::ClearThreadCounters() {
+  TMDEDataSets& mine = fOp->DataSets();
+  for (int32_t i = 0; i < mine.Count(); ++i) {
+    TMDEDataSet& w = *mine.Items(i);
+    w.RowCount = w.RowCountSaved = w.RowCountBAD = w.RowCountEXCL = w.RowCountSkiped = w.RowErrorCount = 0;
+    w.CountNesootvS = w.RowDSShowCount = w.RowCountPassControl = w.RowCountPassControlDSKO = 0;
+    w.FileSaveBadIsEmpty = w.FileSaveExlcIsEmpty = w.FileNegativeIsEmpty = true;
+  }
+  fView->FromRunTime();
+}
+
+void TOperBlockPass::RestartBuffers() {
+  TMDEDataSets& mine = fOp->DataSets();
+  for (int32_t i = 0; i < mine.Count(); ++i) {
+    TMDEDataSet& w = *mine.Items(i);
+    for (TBufferWriter* b : {w.BuffWrite.get(), w.BuffWriteBad.get(), w.BuffWriteExcl.get(), w.BuffNegative.get()})
+      if (b) b->BufferRestart();
+  }
+  for (auto& b : fLogWriters) b->BufferRestart();
+}
+
+void TOperBlockPass::HoldRowsLimit(bool Hold) {
+  if (fInitDone) fParser->Parser().SetRowsInSess(Hold ? 1 : fRowsInSess);
+}
+
+void TOperBlockPass::SetPaused(bool Value) {
+  fMetadata->SessionParams().SetPaused(Value);
+  if (Value)
+    fControl.Pause();
+  else
+    fControl.Resume();
+}
+
+void TOperBlockPass::SetBreakRead() {
+  fMetadata->SessionParams().BreakRead = true;
+  fControl.Break.store(true);
+}
+
+bool TOperBlockPass::BreakRead() const { return fControl.Break.load(); }
+
+bool TOperBlockPass::TableEnded() const {
+  const TMDControlTag* control = fParser->Parser().RecXMLControl();
+  return control && control->TableTagInfo.TableEnd != 0;
+}
+
+void TOperBlockPass::RegisterFormatViolation(const std::string& FullText, const std::string& Detail) {
+  RegisterFileFormatViolation(*fAgent, *fOp, fParser->RowNumber(), Detail, FullText);
+}
+
+void TOperBlockPass::CountFormatViolation() {
+  if (fOp->DataSets().Count() > 0) ++fOp->DataSets().Items(0)->CountNesootvS;
+}
+
+IFailed605Sink* TOperBlockPass::Failed605Sink() {
+  TOperThreadBlockDescriptor* d = fParser->Parser().BlockDscr();
+  TMDEFileInfo* file = d ? d->FileInfo() : nullptr;
+  if (!file) return nullptr;
+  f605 = std::make_unique<TAgent605Sink>(*fAgent, fLogger, *file, MainKO(*fOp).Fields.Count());
+  return f605.get();
+}
+
 void InstallOperRunParts(TSimpleRunParts& Parts) {
   Parts.ParserNew = [](TMDOMetadata& md) { return std::make_unique<TOperRunParser>(md); };
   Parts.VisorNew = [](TMDOMetadata& md, TMDEOperation& op, TLoggerAgent& agent) {
     return std::make_unique<TOperRunVisor>(op, md, agent);
+  };
+}
+
+void InstallOperPipelineParts(TPipelineParts& Parts) {
+  Parts.VisorHostNew = [](TMDOMetadata& md, TMDEOperation& op) -> std::unique_ptr<IFVisorHost> {
+    auto* agent = dynamic_cast<TLoggerAgent*>(op.FLAgent);
+    if (!agent) throw Exception("Логер сеанса контроля не запущен.");
+    return std::make_unique<TOperFVisorHost>(op, md, *agent);
+  };
+  Parts.PassNew = [](TMDOMetadata& md, TMDEOperation& op, IFVisorHost& host,
+                     int32_t) -> std::unique_ptr<IBlockPass> {
+    // A worker's rows stay in memory until the ordered save: its buffers
+    // are those the worker-thread settings fitted, never below the default.
+    const TMTEParams& mte = MTEParams();
+    const auto size = [](int64_t fitted) {
+      return static_cast<int32_t>(std::clamp<int64_t>(fitted, kBuffOutSizePipeline, 2'000'000'000));
+    };
+    return std::make_unique<TOperBlockPass>(md, op, dynamic_cast<TOperFVisorHost*>(&host), size(mte.BuffSizeOut()),
+                                            size(mte.BuffSizeLog()));
   };
 }
 

@@ -18,11 +18,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "parsing/headers/ReadHeader.h"
 #include "parsing/pass/NewRecordProcess.h"
 #include "parsing/pass/SmartParserOper.h"
+#include "parsing/ParserSeams.h"
+#include "session/BlockWorker.h"
 #include "session/FailedBlocks.h"
 #include "session/FileVisor.h"
 #include "session/SingleThreadRun.h"
@@ -31,6 +34,10 @@ namespace zavek {
 
 class TLogger2;
 class TLoggerAgent;
+class TLoggerOperationView;
+class TMDEDataSet;
+class TMDOOperationModes;
+struct TPipelineParts;
 class TMDEDataSetKO;
 class TMDEOperation;
 class TMDOMetadata;
@@ -111,6 +118,7 @@ class TOperFVisorHost final : public IFVisorHost {
   THeaderSessionInfo fSessionInfo;
   std::unique_ptr<TFReadHeader> fHeader;
   int64_t fHeaderLen = -1;
+  std::thread::id fMainThread = std::this_thread::get_id();
 };
 
 // The record ends of the pass through the agent that registers them.
@@ -205,5 +213,82 @@ class TOperRunVisor final : public ISimpleRunVisor {
 // Sets the parts' parser and visor to the real ones above; the run's agent
 // is the session logger's main agent.
 void InstallOperRunParts(TSimpleRunParts& Parts);
+
+// The significant format violation of a file whose reading failed: at level
+// DM with the detail (none for the single-threaded run) and at level DV with
+// the full text, both on the row the parser reached.
+void RegisterFileFormatViolation(TLoggerAgent& Agent, TMDEOperation& Operation, int64_t Row,
+                                 const std::string& Detail, const std::string& FullText);
+
+// Which output rows of a data set reach its files in the current work mode:
+// the result, rejected, excluded and negative writers in that order.
+struct TOutputKept {
+  bool Result = false, Bad = false, Excl = false, Negative = false;
+};
+TOutputKept OutputRowsKept(const TMDEDataSet& DS, const TMDOOperationModes& Modes);
+// Every data set's kept rows into its files (written when WithWrite), the
+// others dropped; the negative rows only WithNegative.
+void FlushOperationOutput(TMDEOperation& Operation, const TMDOOperationModes& Modes, bool WithWrite,
+                          bool WithNegative);
+
+// The operation pass of one pipeline worker on its own duplicate of the
+// session's metadata: the duplicate's operation at the running one's
+// position, its own registration agent of the session logger with its own
+// logging view, and the parser, record control and bookkeeping of the
+// single-threaded run. Its writers take over the files of the session's
+// writers; the ordered save appends the block's rows and logger records and
+// merges its counters into the session's objects.
+class TOperBlockPass final : public IBlockPass {
+ public:
+  // Operation: the session's running operation, its writers prepared. Host:
+  // the session visor's; the pass reads its header only while the block is
+  // cut, when it holds the header of the block's file.
+  // OutSize, LogSize: the buffers of its output and logger writers.
+  TOperBlockPass(TMDOMetadata& Metadata, TMDEOperation& Operation, TOperFVisorHost* Host, int32_t OutSize,
+                 int32_t LogSize);
+  ~TOperBlockPass() override;
+
+  void PrepareBlock(TOperThreadBlockDescriptor& Block, bool NewFile) override;
+  void ExecuteBlock(TOperThreadBlockDescriptor& Block, TFailedBlockFileWriter& Rejected) override;
+  int64_t RowNumber() const override { return fParser->RowNumber(); }
+  void SetRowNumber(int64_t Value) override { fParser->SetRowNumber(Value); }
+  void SaveData(TOperThreadBlockDescriptor& Block, bool SaveResults) override;
+  void RestartBuffers() override;
+  void HoldRowsLimit(bool Hold) override;
+  void SetPaused(bool Value) override;
+  void SetBreakRead() override;
+  bool BreakRead() const override;
+  bool TableEnded() const override;
+  void RegisterFormatViolation(const std::string& FullText, const std::string& Detail) override;
+  void CountFormatViolation() override;
+  IFailed605Sink* Failed605Sink() override;
+
+  TMDEOperation& Copy() const { return *fOp; }
+  TLoggerAgent& Agent() const { return *fAgent; }
+
+ private:
+  void ClearThreadCounters();
+
+  TMDOMetadata& fMainMetadata;
+  TMDEOperation& fMainOp;
+  TLogger2& fLogger;
+  TLoggerOperationView* fMainView = nullptr;
+  TOperFVisorHost* fHost;
+  std::unique_ptr<TMDOMetadata> fMetadata;
+  TMDEOperation* fOp = nullptr;
+  std::unique_ptr<TLoggerOperationView> fView;
+  TLoggerAgent* fAgent = nullptr;
+  std::unique_ptr<TOperRunParser> fParser;
+  TParserSessionControl fControl;
+  // The copy's logger writers (its data sets', then its external sets').
+  std::vector<std::unique_ptr<TBufferWriter>> fLogWriters;
+  std::unique_ptr<TAgent605Sink> f605;
+  int64_t fRowsInSess = 0;
+  bool fInitDone = false;
+};
+
+// Sets the pipeline's parts to the pass above and the visor host of the
+// single-threaded run; the host registers through the session's main agent.
+void InstallOperPipelineParts(TPipelineParts& Parts);
 
 }  // namespace zavek

@@ -10,6 +10,8 @@
 #include "runtime/MDEOperation.h"
 #include "services/AppParams.h"
 #include "session/MTEParams.h"
+#include "session/OperRunAdapters.h"
+#include "session/XsdHost.h"
 
 namespace zavek {
 
@@ -101,6 +103,10 @@ void TOperThreadSVisor::SetNextForSavingBlockNum(int32_t FileIndex, int32_t Valu
 
 bool TOperThreadSVisor::IsAbandonedFile(int32_t FileIndex) {
   std::lock_guard<std::mutex> g(FIgnoredLock);
+  return IsAbandonedLocked(FileIndex);
+}
+
+bool TOperThreadSVisor::IsAbandonedLocked(int32_t FileIndex) const {
   const std::vector<int32_t>& v = FOTFVisor->FilesIndIgnored();
   return std::find(v.begin(), v.end(), FileIndex) != v.end();
 }
@@ -179,15 +185,7 @@ TOperThreadWorker* TOperThreadSVisor::PrepareEmptyOTW(bool WithLock) {
     const bool newFile = d.IsFirst || d.FileIndex() > prevFile;
     w.SetFileBlockNum(static_cast<int32_t>(++file->FTotalBlockCounter));
     if (IsAbandonedFile(d.FileIndex())) {
-      // The rest of an abandoned file is not parsed: each block goes whole to
-      // the rejected-block file and takes its turn in the save order without
-      // output.
-      FOTWPool.SetOTWState(w, stReady);
-      FOTWPool.SetOTWStateDeprecated(w, true);
-      if (FTWWriter)
-        FTWWriter->Queue().Post(TMessage(kMsgBlockFailed, uint64_t{0}));
-      else
-        FOTWPool.ThreadWorkersSave(&FOTHPool.EmptyOTHCount());
+      RejectAbandonedBlock(w);
       return &w;
     }
     w.Pass().PrepareBlock(d, newFile);
@@ -204,6 +202,17 @@ TOperThreadWorker* TOperThreadSVisor::PrepareEmptyOTW(bool WithLock) {
   } catch (...) {
     RaiseWrapped("Ошибка в методе TThreadWorkerPool.PrepareEmptyOTW().");
   }
+}
+
+// The rest of an abandoned file is not parsed: each block goes whole to the
+// rejected-block file and takes its turn in the save order without output.
+void TOperThreadSVisor::RejectAbandonedBlock(TOperThreadWorker& W) {
+  FOTWPool.SetOTWState(W, stReady);
+  FOTWPool.SetOTWStateDeprecated(W, true);
+  if (FTWWriter)
+    FTWWriter->Queue().Post(TMessage(kMsgBlockFailed, uint64_t{0}));
+  else
+    FOTWPool.ThreadWorkersSave(&FOTHPool.EmptyOTHCount());
 }
 
 // ---- Messages
@@ -457,7 +466,9 @@ void TOperThreadSVisor::Run() {
           continue;
         }
       }
-      if (!FTWStarter) {
+      // A starter that has ended (after a failure) leaves the pairing to the
+      // loop.
+      if (!FTWStarter || FTWStarter->Finished()) {
         if (FOTHPool.EmptyOTHCount() > 0 && FOTWPool.ReadyOTWCount() > 0) {
           FOTHPool.StartNewThread();
           worked = true;
@@ -484,7 +495,11 @@ void TOperThreadSVisor::Run() {
 // ---- The parts the session installs
 
 TPipelineParts& PipelineParts() {
-  static TPipelineParts parts;
+  static TPipelineParts parts = [] {
+    TPipelineParts p;
+    InstallOperPipelineParts(p);
+    return p;
+  }();
   return parts;
 }
 
@@ -544,10 +559,14 @@ void TPipelineRunKinds::SVisorInit() {
   control.Operation = &op;
   control.MainQueue = FServices.MainQueue;
   TPipelineParts& parts = FParts;
+  IFVisorHost& host = *FVisorHost;
   FSVisor = std::make_unique<TOperThreadSVisor>(
-      op.DataSetsKO().Items(0)->Files, *FVisorHost,
-      [&parts, &md, &op](int32_t i) { return parts.PassNew(md, op, i); }, SettingsFor(op, md), control);
+      op.DataSetsKO().Items(0)->Files, host,
+      [&parts, &md, &op, &host](int32_t i) { return parts.PassNew(md, op, host, i); }, SettingsFor(op, md), control);
   op.BuffOutPrep(md.OperationModes(), kBuffOutSizePipeline);
+  // What the session's writers hold (the header rows) goes first: the
+  // workers append behind it.
+  FlushOperationOutput(op, md.OperationModes(), true, true);
   FSVisor->Init();
 }
 
@@ -563,8 +582,9 @@ void TPipelineRunKinds::SVisorFree() {
   FMetadata = nullptr;
 }
 
-void TPipelineRunKinds::RunSAXParsing(TMDEOperation&, TMDOMetadata&) {
-  throw Exception("Проверка XML по XSD не подключена.");
+void TPipelineRunKinds::RunSAXParsing(TMDEOperation& Operation, TMDOMetadata& Metadata) {
+  if (!FLogger) throw Exception("Проверка XML по XSD не подключена.");
+  RunXsdValidation(Operation, Metadata, *FLogger);
 }
 
 }  // namespace zavek

@@ -34,6 +34,7 @@
 
 namespace zavek {
 
+class TLogger2;
 class TMDEOperation;
 class TMDOMetadata;
 
@@ -107,6 +108,8 @@ class TOperThreadSVisor final : public IWorkerPoolHost, public IPipelineCore {
 
  private:
   void Handle(TMessage& Message);
+  bool IsAbandonedLocked(int32_t FileIndex) const;
+  void RejectAbandonedBlock(TOperThreadWorker& W);
   void TakeFailureOf(uint64_t OwnerThreadNum, TServiceThread* Fallback);
   void AbandonFile(TOperThreadWorker& Worker);
   // On the computing thread whose block failed with a skip-block error.
@@ -149,7 +152,9 @@ class TOperThreadSVisor final : public IWorkerPoolHost, public IPipelineCore {
 // The parts of the pipeline the session installs: the pass of each worker,
 // on its own copy of the metadata, and the file visor's view of the run.
 struct TPipelineParts {
-  std::function<std::unique_ptr<IBlockPass>(TMDOMetadata&, TMDEOperation&, int32_t WorkerIndex)> PassNew;
+  // Host: the visor host the run made for the operation.
+  std::function<std::unique_ptr<IBlockPass>(TMDOMetadata&, TMDEOperation&, IFVisorHost& Host, int32_t WorkerIndex)>
+      PassNew;
   std::function<std::unique_ptr<IFVisorHost>(TMDOMetadata&, TMDEOperation&)> VisorHostNew;
 };
 TPipelineParts& PipelineParts();
@@ -157,8 +162,11 @@ TPipelineParts& PipelineParts();
 // The pipeline as the operation run reaches it.
 class TPipelineRunKinds final : public ISessionRunKinds {
  public:
-  explicit TPipelineRunKinds(TPipelineParts& Parts = PipelineParts(), TSessionServices& Services = SessionServices())
-      : FParts(Parts), FServices(Services) {}
+  // Logger: the session's, for the XSD validation; without one the
+  // validation is not available here.
+  explicit TPipelineRunKinds(TPipelineParts& Parts = PipelineParts(), TSessionServices& Services = SessionServices(),
+                             TLogger2* Logger = nullptr)
+      : FParts(Parts), FServices(Services), FLogger(Logger) {}
   ~TPipelineRunKinds() override;
   void RunSimple(TMDEOperation& Operation, TMDOMetadata& Metadata) override;
   void SVisorCreate(TMDEOperation& Operation, TMDOMetadata& Metadata) override;
@@ -174,6 +182,7 @@ class TPipelineRunKinds final : public ISessionRunKinds {
  private:
   TPipelineParts& FParts;
   TSessionServices& FServices;
+  TLogger2* FLogger;
   TMDEOperation* FOperation = nullptr;
   TMDOMetadata* FMetadata = nullptr;
   std::unique_ptr<IFVisorHost> FVisorHost;

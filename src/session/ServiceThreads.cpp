@@ -200,7 +200,10 @@ void TThreadWorkerStarter::Body() {
       if (threads.EmptyOTHCount() <= 0 || pool.ReadyOTWCount() <= 0) break;
       threads.StartNewThread();
     }
-    if (!FCore.HasNextInfo() && pool.ReadyOTWCount() == 0 && pool.BusyOTWCount() == 0) Terminate();
+    // The starter does not end by itself: two counters read one after the
+    // other miss a worker that moves from being filled to ready between
+    // them, and that worker would wait for a start forever. The supervisor
+    // stops it with the run.
     FState.store(stDone);
     if (!Terminated()) WaitWork();
   }

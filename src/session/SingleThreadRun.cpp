@@ -15,6 +15,7 @@
 #include "services/FileRoutines.h"
 #include "session/MTEParams.h"
 #include "session/OperRunAdapters.h"
+#include "session/Pipeline.h"
 #include "session/SessionWrap.h"
 #include "session/XsdHost.h"
 
@@ -30,19 +31,6 @@ TSimpleRunParts& SimpleRunParts() {
 }
 
 namespace {
-
-// A catalogue text with its one "%s" filled (the texts are data, never a
-// format of their own).
-std::string FillVariant(const std::string& text, const std::string& value) {
-  const size_t p = text.find("%s");
-  return p == std::string::npos ? text : text.substr(0, p) + value + text.substr(p + 2);
-}
-
-bool OutDirectIn(enumOutDirect od, std::initializer_list<enumOutDirect> set) {
-  for (enumOutDirect e : set)
-    if (e == od) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -62,47 +50,13 @@ TOperThreadBlockDescriptor& TOperSimpleWorker::GetBlockDscr() {
 void TOperSimpleWorker::FlushOutputBuffers(bool PrevFileFailed) {
   const TAppMode mode = GetAppParams().AppMode();
   if (mode != apmZAVEKOLM && mode != apmZAVEKTORV) return;
-  const TMDOOperationModes& om = FMetadata.OperationModes();
-  TMDEDataSets& dss = FOperation.DataSets();
-  for (int32_t i = 0; i < dss.Count(); ++i) {
-    TMDEDataSet& ds = *dss.Items(i);
-    const enumOutDirect od = ds.OutDirect();
-    const bool saveBad = ds.DataSet && ds.DataSet->SaveBadDataToFile;
-    const bool saveExcl = ds.DataSet && ds.DataSet->SaveExcludedDataToFile;
-    struct TBuffer {
-      TBufferWriter* W;
-      bool Keep;
-    };
-    const TBuffer buffers[] = {
-        {ds.BuffWrite.get(),
-         om.FlagGenFile == fgfSetOn && OutDirectIn(od, {odrFile, odrAll, odrTable, odrFileDB, odrDBAll})},
-        {ds.BuffWriteBad.get(),
-         om.FlagBadFile == fbfSetOn && (OutDirectIn(od, {odrFile, odrAll, odrFileDB, odrDBAll}) || saveBad)},
-        {ds.BuffWriteExcl.get(),
-         om.FlagExclFile == fxfSetOn && (OutDirectIn(od, {odrFile, odrAll, odrFileDB, odrDBAll}) || saveExcl)},
-    };
-    for (const TBuffer& b : buffers) {
-      if (!b.W) continue;
-      if (!b.Keep)
-        b.W->BufferRestart();
-      else
-        ds.FlushOutBuffer(b.W, !PrevFileFailed);
-    }
-  }
+  // The negative rows are not held per file: their writer flushes itself.
+  FlushOperationOutput(FOperation, FMetadata.OperationModes(), !PrevFileFailed, false);
 }
 
 void TOperSimpleWorker::RegisterFileFailure(const std::string& ErrorText) {
-  TLoggerAgent& agent = *FLogger.LAgent;
-  TMDEDataSetKO& ko = *FOperation.DataSetsKO().Items(0);
-  const TReservedError& r = agent.FReservedErrors[errDSKO_SIGNIFICANT_FORMAT_VIOLATION];
-  IParserAgent& parserSide = agent;
-  const int64_t row = FSP->RowNumber();
   // The decision-maker's text has no technical part: its place stays empty.
-  parserSide.AddError_KO(&FOperation, &ko, errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDECISION_MAKING, empNesootvS,
-                         false, row, FillVariant(r.TextVariants[0].Text, ""));
-  parserSide.AddError_KO(&FOperation, &ko, errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDEVELOPER, empNesootvS, false, row,
-                         FillVariant(r.TextVariants[2].Text, ErrorText));
-  ++agent.FDSKORowShowCount;
+  RegisterFileFormatViolation(*FLogger.LAgent, FOperation, FSP->RowNumber(), "", ErrorText);
 }
 
 void TOperSimpleWorker::DeleteExtractedFiles() {
@@ -235,6 +189,13 @@ void TOperSimpleWorker::Execute() {
 }
 
 // ---- Kinds of run
+
+TSessionRunKinds::TSessionRunKinds(TLogger2& Logger)
+    : FLogger(Logger), FOwnPipeline(std::make_unique<TPipelineRunKinds>(PipelineParts(), SessionServices(), &Logger)) {
+  Pipeline = FOwnPipeline.get();
+}
+
+TSessionRunKinds::~TSessionRunKinds() = default;
 
 void TSessionRunKinds::RunSimple(TMDEOperation& Operation, TMDOMetadata& Metadata) {
   TOperSimpleWorker worker(Operation, Metadata, FLogger);

@@ -120,7 +120,9 @@ class TOperSimpleWorker {
 // pipeline and the XSD validation through the parts installed for them.
 class TSessionRunKinds final : public ISessionRunKinds {
  public:
-  explicit TSessionRunKinds(TLogger2& Logger) : FLogger(Logger) {}
+  // The pipeline is the real one of Pipeline.h by default.
+  explicit TSessionRunKinds(TLogger2& Logger);
+  ~TSessionRunKinds() override;
   void RunSimple(TMDEOperation& Operation, TMDOMetadata& Metadata) override;
   void SVisorCreate(TMDEOperation& Operation, TMDOMetadata& Metadata) override;
   void SVisorInit() override;
@@ -135,6 +137,7 @@ class TSessionRunKinds final : public ISessionRunKinds {
  private:
   ISessionRunKinds& PipelineOrRaise();
   TLogger2& FLogger;
+  std::unique_ptr<ISessionRunKinds> FOwnPipeline;
 };
 
 }  // namespace zavek

@@ -170,9 +170,21 @@ void TThreadWorkerPool::PrepareSaveQueue(std::vector<IPoolWorker*>& Queue,
     if (IsWorking(w->State()) && w->FileIndex() != -1) Queue.push_back(w);
   }
   if (Queue.empty()) return;
-  std::stable_sort(Queue.begin(), Queue.end(), [](IPoolWorker* a, IPoolWorker* b) {
-    return a->FileIndex() != b->FileIndex() ? a->FileIndex() < b->FileIndex() : a->FileBlockNum() < b->FileBlockNum();
+  // The order is taken from one reading of each worker's place: a worker
+  // being filled meanwhile changes its place, and a comparison that reads it
+  // anew gives the sort no consistent order (it then reads outside the
+  // queue).
+  struct TPlace {
+    int32_t File, Block;
+    IPoolWorker* W;
+  };
+  std::vector<TPlace> places;
+  places.reserve(Queue.size());
+  for (IPoolWorker* w : Queue) places.push_back({w->FileIndex(), w->FileBlockNum(), w});
+  std::stable_sort(places.begin(), places.end(), [](const TPlace& a, const TPlace& b) {
+    return a.File != b.File ? a.File < b.File : a.Block < b.Block;
   });
+  for (size_t i = 0; i < places.size(); ++i) Queue[i] = places[i].W;
   // The next block to save is not finished yet.
   IPoolWorker* first = Queue.front();
   const int32_t next = FHost.NextForSavingBlockNum(first->FileIndex());

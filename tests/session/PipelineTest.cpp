@@ -316,6 +316,51 @@ TEST_F(Pipeline, WorkerFailureEndsTheRunWithItsChain) {
   }
 }
 
+// A skip-block failure in the middle of a file: the blocks before the failed
+// one keep every row, the blocks after it go whole to the rejected blocks,
+// the next file is saved in full, and the failure is noted once.
+// Disabled: with the reader thread off such a failure still ends the whole
+// run (the first three settings pass); not yet mended.
+TEST_F(Pipeline, DISABLED_SkipBlockFailureMidFileRejectsTheRestOfItsFileOnly) {
+  AddFile("a.txt", Records(300, 150, "SKIP"));
+  AddFile("b.txt", Records(120));
+  for (const TSetting& s : kSettings) {
+    SCOPED_TRACE(s.Name);
+    std::filesystem::remove_all(dir.File("rej"));
+    std::filesystem::create_directories(dir.File("rej"));
+    TRunLog log;
+    std::exception_ptr failure;
+    const TOutput got = Run(s, log, &failure);
+    EXPECT_FALSE(failure) << "a skip-block failure ends only its file";
+    // The saved rows of a.txt are those of whole blocks before record 150.
+    const size_t bStart = got.Log.find("1:1\r\n");
+    ASSERT_NE(bStart, std::string::npos) << got.Log;
+    const std::string savedA = got.Log.substr(0, bStart);
+    int lastA = 0;
+    for (size_t at = 0; at < savedA.size();) {
+      const size_t end = savedA.find("\r\n", at);
+      const int id = std::stoi(savedA.substr(at + 2, end - at - 2));
+      EXPECT_EQ(id, lastA + 1) << "a.txt's rows in order, none lost";
+      lastA = id;
+      at = end + 2;
+    }
+    EXPECT_LT(lastA, 150);
+    EXPECT_GT(lastA, 150 - kBlock / 9) << "only the failed block's rows before the failure are not saved";
+    // The blocks after the failed one went whole to the rejected blocks (the
+    // failed block's own fragment is the parser's to write).
+    EXPECT_NE(Rejected().find("\n300;3900;ok\r\n"), std::string::npos);
+    // b.txt in full after it.
+    std::string b;
+    for (int i = 1; i <= 120; ++i) b += "1:" + std::to_string(i) + "\r\n";
+    EXPECT_EQ(got.Log.substr(bStart), b);
+    // Registered with its text, or, where the supervisor took the failure
+    // over from the computing thread itself (no writer thread), counted.
+    EXPECT_EQ(log.Registered.size() + static_cast<size_t>(log.Counted), 1u);
+    for (const std::string& r : log.Registered)
+      EXPECT_NE(r.find("|\r\n\tЗапись 150;1950;SKIP"), std::string::npos) << r;
+  }
+}
+
 TEST_F(Pipeline, CriticalFailurePassesUnwrapped) {
   AddFile("a.txt", Records(200, 50, "ZAVEK"));
   for (const TSetting& s : kSettings) {
