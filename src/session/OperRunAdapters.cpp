@@ -513,8 +513,8 @@ void TOperBlockPass::PrepareBlock(TOperThreadBlockDescriptor& Block, bool NewFil
   }
   TMDEDataSetKO& ko = MainKO(*fOp);
   ko.SetFileIndex(Block.FileIndex());
-  if (NewFile) {
-    // What the header of the file set on the session's external set.
+  // What the header of the file set on the session's external set.
+  const auto takeHeaderFields = [&] {
     TMDEDataSetKO& main = MainKO(fMainOp);
     ko.FieldsUsed.clear();
     for (TMDEField* f : main.FieldsUsed) {
@@ -524,6 +524,9 @@ void TOperBlockPass::PrepareBlock(TOperThreadBlockDescriptor& Block, bool NewFil
       ko.FieldsUsed.push_back(ko.Fields.Items(at));
     }
     ko.DBFFieldLens = main.DBFFieldLens;
+  };
+  if (NewFile) {
+    takeHeaderFields();
     ko.FileFormat_Prep(Block.FileFmt());
     if (fParser->Format() != Block.FileFmt()) fParser->InitFF(Block.FileFmt());
     fParser->InitRead();
@@ -532,9 +535,12 @@ void TOperBlockPass::PrepareBlock(TOperThreadBlockDescriptor& Block, bool NewFil
   // The block is cut under the visor's lock: its header reader holds the
   // header of the block's file now, and only now.
   fParser->AttachRun(Block.IsFirst && fHost ? &fHost->HeaderReader() : nullptr, nullptr);
-  if (Block.IsFirst)
+  if (Block.IsFirst) {
     fParser->FirstBlock(fHost ? fHost->HeaderLen() : -1);
-  else
+    // A DBF file's header is read by its first block, through the session's
+    // header reader: its field list reaches this copy only now.
+    takeHeaderFields();
+  } else
     fParser->SetFileOffset(Block.BlckOff);
   fParser->AttachRun(nullptr, nullptr);
 }
