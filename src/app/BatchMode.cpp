@@ -1,5 +1,7 @@
 #include "app/BatchMode.h"
 
+#include <filesystem>
+
 #include "app/ApplicationInit.h"
 #include "app/ProgramEnvironment.h"
 #include "app/SessionTests.h"
@@ -12,6 +14,7 @@
 #include "metadata/model/MDOSession.h"
 #include "platform/AsciiCase.h"
 #include "platform/FileIO.h"
+#include "platform/Path.h"
 #include "platform/StrFormat.h"
 #include "runtime/MDEDataSetKO.h"
 #include "runtime/MDEOperation.h"
@@ -57,6 +60,22 @@ class TSetUpApplication {
   TMDApplicationInit* FApp = nullptr;
 };
 
+// A path named in the parameters file: a relative one is read against the
+// parameters file's own folder, so that a delivery and its parameters move
+// together and the run works from any current folder.
+std::string ParamsFilePath(const std::string& name) {
+  if (name.empty() || IsAbsolutePath(name)) return name;
+  const std::string start = StartFolder().empty() ? std::filesystem::current_path().string() : StartFolder();
+  const std::string folder = ExpandPath(start, ExtractFilePath(GetAppParams().ZavekINIFile));
+  return ExpandPath(folder, name);
+}
+
+// The output folder the parameters file names, when it names one.
+void SetOutputDirFromParams() {
+  const TMDAppINIParam* out = AppINIRoot().Params().GetParamByCode(MPR_DIRECTORY_OUT);
+  if (out && !out->ValS.empty()) SetOutputDir(ParamsFilePath(out->ValS));
+}
+
 TMDEOperations* ExecOperations(TMetadataTAMBRIX& md) {
   return md.Metadata() ? dynamic_cast<TMDEOperations*>(md.Metadata()->OperationsExec()) : nullptr;
 }
@@ -65,8 +84,7 @@ TMDEOperations* ExecOperations(TMetadataTAMBRIX& md) {
 
 bool TAppAutoInit::AppAutoInit() {
   try {
-    Prepare();
-    return FMD->Metadata() != nullptr;
+    return Prepare() && FMD->Metadata() != nullptr;
   } catch (const EBatchCfgLoad& e) {
     throw EBatchCfgLoad(WrapMessage("Сбой чтения конфигурационного файла.", e.what()));
   } catch (const std::exception& e) {
@@ -74,12 +92,12 @@ bool TAppAutoInit::AppAutoInit() {
   }
 }
 
-void TAppAutoInit::Prepare() {
+bool TAppAutoInit::Prepare() {
   FDSKOI.clear();
   LogMsg("СТАРТ инициализации сеанса контроля в пакетном режиме.");
   const TMDAppINIParam* cfg = AppINIRoot().Params().GetParamByCode(MPR_AUTO_METADATAFILE);
   if (!cfg || !cfg->FIsSetted) throw Exception("Не указан файл метаданных для сеанса контроля в пакетном режиме.");
-  const std::string cfgFile = cfg->ValS;
+  const std::string cfgFile = ParamsFilePath(cfg->ValS);
   if (!FileExists(cfgFile)) throw Exception(StrFormat("Файл не найден \"%s\".", cfgFile.c_str()));
   {
     TSetUpApplication app;
@@ -92,7 +110,7 @@ void TAppAutoInit::Prepare() {
     } catch (const std::exception& e) {
       throw EBatchCfgLoad(e.what());
     }
-    if (!loaded) return;
+    if (!loaded) return false;
     project->BuildMDTambrix();
     // The session runs on the project's copy of the CFG and names the file
     // the parameters file gave.
@@ -104,12 +122,15 @@ void TAppAutoInit::Prepare() {
     } catch (const std::exception& e) {
       throw EBatchCfgLoad(e.what());
     }
-    if (!read) return;
+    // A copy the facade refused leaves no session to run, even where the
+    // reader kept what it had read before it stopped.
+    if (!read) return false;
     FMD->SetFileNameLoaded(cfgFile);
   }
   LinkFiles();
   SetSessionParams();
   LogMsg("ФИНИШ инициализации сеанса контроля в пакетном режиме.");
+  return true;
 }
 
 void TAppAutoInit::LinkFiles() {
@@ -146,6 +167,7 @@ void TAppAutoInit::LinkArchives(TMDEDataSetKO& DataSet, TMDSesINIArchives& Archi
   for (int i = 0; i < Archives.Count(); ++i) {
     auto* arch = dynamic_cast<TMDSesINIArchive*>(Archives.Items(i));
     if (!arch) continue;
+    arch->ArchName = ParamsFilePath(arch->ArchName);
     if (checkExists && !FileExists(arch->ArchName))
       throw Exception(StrFormat("Архивный файл \"%s\" не существует.", arch->ArchName.c_str()));
     auto* files = arch->Child<TMDSesINIFiles>();
@@ -169,6 +191,9 @@ void TAppAutoInit::LinkArchives(TMDEDataSetKO& DataSet, TMDSesINIArchives& Archi
     for (int j = 0; j < files->Count(); ++j) {
       auto* file = dynamic_cast<TMDSesINIFile*>(files->Items(j));
       if (!file) continue;
+      // A member named outside the archive's folder is refused before the
+      // session reads it.
+      CheckArchiveMemberName(file->FileName);
       TMDEFileInfo* info = DataSet.Files.Add();
       TMDEFileAttributes& a = *info->Attrs();
       a.SetFullName(file->FileName);
@@ -198,6 +223,7 @@ void TAppAutoInit::LinkPlainFiles(TMDEDataSetKO& DataSet, TMDSesINIFiles& Files)
   for (int i = 0; i < Files.Count(); ++i) {
     auto* file = dynamic_cast<TMDSesINIFile*>(Files.Items(i));
     if (!file) continue;
+    file->FileName = ParamsFilePath(file->FileName);
     check(file->FileName, "Указанный как основной файл \"%s\" не существует.");
     TMDEFileInfo* info = DataSet.Files.Add();
     info->Attrs()->SetFullName(file->FileName);
@@ -205,6 +231,7 @@ void TAppAutoInit::LinkPlainFiles(TMDEDataSetKO& DataSet, TMDSesINIFiles& Files)
     for (int k = 0; k < file->GetFilesOB().Count(); ++k) {
       auto* ob = dynamic_cast<TMDSesINIFile*>(file->GetFilesOB().Items(k));
       if (!ob) continue;
+      ob->FileName = ParamsFilePath(ob->FileName);
       check(ob->FileName, "Указанный как обязательный Файл \"%s\" не существует.");
       TMDEFileAttributes* a = info->FilesOB().Add()->Attrs();
       a->SetFullName(ob->FileName);
@@ -213,6 +240,7 @@ void TAppAutoInit::LinkPlainFiles(TMDEDataSetKO& DataSet, TMDSesINIFiles& Files)
     for (int k = 0; k < file->GetFilesVO().Count(); ++k) {
       auto* vo = dynamic_cast<TMDSesINIFile*>(file->GetFilesVO().Items(k));
       if (!vo) continue;
+      vo->FileName = ParamsFilePath(vo->FileName);
       check(vo->FileName, "Указанный как возможный Файл \"%s\" не существует.");
       TMDEFileAttributes* a = info->FilesVO().Add()->Attrs();
       a->SetFullName(vo->FileName);
@@ -272,6 +300,7 @@ TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start) {
   TMetadataTAMBRIX facade;
   bool done = false;
   try {
+    SetOutputDirFromParams();
     CreateSessionDirectory(true);
     if (RunAppAutoInit(facade)) {
       if (!p.ModeSilent || ForceWindow) {
@@ -279,9 +308,10 @@ TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start) {
         // build does not have: the session runs without it.
         ShowInformation("Окно хода контроля в этой сборке отсутствует: сеанс контроля выполняется без него.");
       }
-      // A session that ended on an error has left its information: the run
-      // did not do its job, whatever the engine's own result says.
-      done = Start(facade, true) && facade.FSessionErrInfo.empty();
+      // A session that ended on an error has left its information, and an
+      // operation that broke off has left its count: the run did not do its
+      // job, whatever the engine's own result says.
+      done = Start(facade, true) && facade.FSessionErrInfo.empty() && facade.FOperationsFailed == 0;
     }
   } catch (const EBatchCfgLoad& e) {
     ShowBatchError(e.what());

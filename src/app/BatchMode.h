@@ -43,7 +43,8 @@ class TAppAutoInit {
   TMDEDataSetKO* FindDataSetKO(TMDEOperation& Operation, const std::string& Id);
 
  private:
-  void Prepare();
+  // False when the project or the facade refused the CFG.
+  bool Prepare();
   void LinkFiles();
   void LinkArchives(TMDEDataSetKO& DataSet, class TMDSesINIArchives& Archives);
   void LinkPlainFiles(TMDEDataSetKO& DataSet, class TMDSesINIFiles& Files);

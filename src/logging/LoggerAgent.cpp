@@ -517,7 +517,10 @@ void TLoggerAgent::AddError_KO(ILoggerOperation* opi, ILoggerDataSetKO* dskoi, T
     }
     enumErrorCriticalLevel c = ReservedCriticality(R, CriticalApply, opi->TypeOperationDataMax());
     if (c == eclRowSkeep) {
-      if (opi->IndexingMode())
+      // A record the A-index step cannot look up stops the operation; a
+      // record of a referenced set rejected while its index is built only
+      // stays out of the index.
+      if (opi->IndexingMode() && !opi->IndexBuilding())
         c = eclStopOper;
       else
         opi->SetRowStateDSKO(rsSkipSaving);

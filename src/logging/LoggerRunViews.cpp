@@ -244,6 +244,7 @@ int32_t TLoggerOperationView::Position() const { return fOp.NumbInSess + 1; }
 enumTypeOperation TLoggerOperationView::TypeOperation() const { return fOp.TypeOperation(); }
 enumTypeOperationData TLoggerOperationView::TypeOperationDataMax() const { return fOp.TypeOperationDataMax(); }
 bool TLoggerOperationView::IndexingMode() const { return fOp.IsIndexesMode(); }
+bool TLoggerOperationView::IndexBuilding() const { return fOp.IsIndexBuild(); }
 enumControlTehnologyStepKind TLoggerOperationView::ControlStep() const { return fOp.ControlTehnologyStep(); }
 void TLoggerOperationView::SetRowStateDSKO(enumRowState State) { fOp.SetRowStateDSKO(State); }
 int32_t& TLoggerOperationView::StatIndex() { return fOp.StatIndexRef(); }

@@ -125,6 +125,7 @@ class TLoggerOperationView final : public ILoggerOperation {
   enumTypeOperation TypeOperation() const override;
   enumTypeOperationData TypeOperationDataMax() const override;
   bool IndexingMode() const override;
+  bool IndexBuilding() const override;
   enumControlTehnologyStepKind ControlStep() const override;
   void SetRowStateDSKO(enumRowState State) override;
   int32_t& StatIndex() override;

@@ -105,6 +105,9 @@ class ILoggerOperation {
   virtual enumTypeOperation TypeOperation() const = 0;
   virtual enumTypeOperationData TypeOperationDataMax() const = 0;
   virtual bool IndexingMode() const = 0;
+  // Preliminary indexing of a referenced set: its rejected records do not
+  // stop the operation.
+  virtual bool IndexBuilding() const { return false; }
   virtual enumControlTehnologyStepKind ControlStep() const = 0;
   virtual void SetRowStateDSKO(enumRowState State) = 0;
   virtual int32_t& StatIndex() = 0;  // -1: no statistics entry

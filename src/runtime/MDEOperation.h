@@ -81,6 +81,11 @@ class TMDEOperation final : public IParserOperation {
   void SetControlTehnologyStep(enumControlTehnologyStepKind value) { fControlTehnologyStep = value; }
   bool IsIndexesMode() const { return fIsIndexesMode; }
   void SetIsIndexesMode(bool value) { fIsIndexesMode = value; }
+  // True while preliminary indexing reads a referenced set's files to build
+  // its indexes: a record rejected there only keeps its keys out of the
+  // index, the reading goes on.
+  bool IsIndexBuild() const { return fIsIndexBuild; }
+  void SetIsIndexBuild(bool value) { fIsIndexBuild = value; }
   void SetIsThreadMode(bool value) { fIsThreadMode = value; }
   // The metadata the operation was prepared from; not owned.
   TMDOMetadata* Metadata() const { return fMetadata; }
@@ -172,6 +177,7 @@ class TMDEOperation final : public IParserOperation {
   enumRowState fRowStateDSKO = rsCorrect;
   enumControlTehnologyStepKind fControlTehnologyStep = ctsNone;
   bool fIsIndexesMode = false;
+  bool fIsIndexBuild = false;
   std::unique_ptr<IMDEOperation> fCom;
 };
 

@@ -519,7 +519,12 @@ void TOperationMetadata::RunOperationSteps(TMDEOperation& Op, TOperationData& Da
   }
   Op.Finish();
   Op.FieldLinks().CalcNoRule();
-  if (!PreliminaryIndexing(Op, md, FLogger, FServices)) show.SetCurrentOper(&Op);
+  if (!PreliminaryIndexing(Op, md, FLogger, FServices)) {
+    // A file of a referenced set that could not be indexed leaves the
+    // operation's look-ups incomplete: the run has not done its job.
+    ++FMDTambrix.FOperationsFailed;
+    show.SetCurrentOper(&Op);
+  }
   if (!sp.BreakRead) {
     show.BeginOperation(&Op);
     show.SetTimerEnabled(true);
@@ -587,6 +592,7 @@ void TOperationMetadata::RunOneOperation(int32_t Index, ISessionShow* Form) {
     MakeTallies(data);
     throw;
   } catch (const EZavekException& e) {
+    ++FMDTambrix.FOperationsFailed;
     LogMsg(WrapMessage(StrFormat("Сбой операции %s.", TypeCaption(op).c_str()), e.what()));
     try {
       if (TLogger2OperInfo* loi = FLogger.LOIAct()) loi->OperationFinish = Now();
@@ -665,6 +671,7 @@ void TOperationMetadata::OperationsRun(ISessionShow* Form) {
   ISessionApplication* app = FServices.Application;
   LogMsg(" СТАРТ сеанса контроля TOperationMetadata.OperationsRun.");
   md.ViewStatistic = false;
+  FMDTambrix.FOperationsFailed = 0;
   SetStatus(soLCPrepare);
   if (app) app->SetStatus(sasSessionStarted);
   if (!CheckOutputDirs()) return;

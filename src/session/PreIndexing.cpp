@@ -184,16 +184,19 @@ bool IndexDataSet(TMDEOperation& Operation, TMDEDataSetKO& DataSetKO, TMDOMetada
     ISessionShow* show = ShowOf(Metadata);
     if (show) show->SetStatusText("Идет предварительное индексирование...", 1);
     Operation.SetIsIndexesMode(true);
+    Operation.SetIsIndexBuild(true);
     bool result = false;
     try {
       TOperationIndex index(Operation, DataSetKO, Metadata, Logger, Services);
       result = index.Run();
     } catch (...) {
       Operation.SetIsIndexesMode(false);
+      Operation.SetIsIndexBuild(false);
       if (show) show->SetStatusText("Предварительное индексирование завершено.", 1);
       throw;
     }
     Operation.SetIsIndexesMode(false);
+    Operation.SetIsIndexBuild(false);
     if (show) show->SetStatusText("Предварительное индексирование завершено.", 1);
     return result;
   } catch (...) {

@@ -133,6 +133,23 @@ TEST_F(AgentFixture, OverTheLimitPIIsDroppedSilentlyButKOGoesGreyAndStops) {
   EXPECT_TRUE(md.SessionParams().BreakRead);
 }
 
+// A record that rejects itself while a referenced set's index is built only
+// stays out of the index; in the A-index step it stops the operation.
+TEST_F(AgentFixture, RejectedRecordStopsTheLookUpStepButNotTheIndexBuild) {
+  SetKind(errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, eclRowSkeep, false);
+  agent = logger.AgentNew(&md, &op);  // an agent takes the catalogue's criticalities when made
+  op.Indexing = true;
+  op.IndexBuild = true;
+  KO(empNesootvS, "build");
+  EXPECT_EQ(op.RowStateDSKO, rsSkipSaving);
+  EXPECT_FALSE(md.SessionParams().BreakRead);
+
+  op.RowStateDSKO = rsCorrect;
+  op.IndexBuild = false;
+  EXPECT_THROW(KO(empNesootvS, "look-up"), EZavekException);
+  EXPECT_EQ(op.RowStateDSKO, rsCorrect);
+}
+
 TEST_F(AgentFixture, GreyRecordsThatDoNotFitAreDropped) {
   KO(empNesootv, "within");  // the limit is 1: what follows goes grey
   KO(empNesootv, "");

@@ -188,7 +188,8 @@ class TFakeOperation final : public ILoggerOperation, public IParserOperation {
   int32_t Position() const override { return FPos; }
   enumTypeOperation TypeOperation() const override { return FType; }
   enumTypeOperationData TypeOperationDataMax() const override { return Tod; }
-  bool IndexingMode() const override { return false; }
+  bool IndexingMode() const override { return Indexing; }
+  bool IndexBuilding() const override { return IndexBuild; }
   enumControlTehnologyStepKind ControlStep() const override { return Step; }
   void SetRowStateDSKO(enumRowState s) override { RowStateDSKO = s; }
   int32_t& StatIndex() override { return FStatIndex; }
@@ -218,6 +219,8 @@ class TFakeOperation final : public ILoggerOperation, public IParserOperation {
   enumTypeOperationData Tod = todESDasESD;
   enumControlTehnologyStepKind Step = ctsControlByDS;
   enumRowState RowStateDSKO = rsCorrect;
+  bool Indexing = false;    // the A-index step or preliminary indexing runs
+  bool IndexBuild = false;  // preliminary indexing of a referenced set
 
  private:
   std::string FUID;

@@ -145,9 +145,9 @@ TEST_F(BatchSession, JoinBuildsTheIndexOnceAndBothOperationsLookItUp) {
     ASSERT_EQ(negative.size(), 1u) << log;
     EXPECT_EQ(Cp1251ToUtf8(ReadWholeFile(results[0])),
               "DKEY#$DNAME#$DVAL\r\n1#$Анна#$первый\r\n2#$Борис#$второй\r\n");
-    // A record whose key set B does not hold goes to the NEGATIVE file (its
-    // fields the operation does not use are not read).
-    EXPECT_EQ(Cp1251ToUtf8(ReadWholeFile(negative[0])).rfind("KEY|NAME|AFLAG\r\n3|Вера|", 0), 0u);
+    // A record whose key set B does not hold goes to the NEGATIVE file whole,
+    // with the field the operation does not use.
+    EXPECT_EQ(Cp1251ToUtf8(ReadWholeFile(negative[0])), "KEY|NAME|AFLAG\r\n3|Вера|1\r\n");
   }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/FileOps.h"
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "platform/SystemError.h"
@@ -159,6 +160,8 @@ TArcExtType CheckExtType(const std::string& FileName) {
 }
 
 bool CheckOnArchive(const std::string& FileName) { return MatchedIndex(FileName) >= 0; }
+
+void CheckArchiveMemberName(const std::string& Name) { (void)SafeParts(ToSlashes(Name)); }
 
 struct TArchiveManager::TRun {
   std::string OutDir;

@@ -55,6 +55,10 @@ std::string ExtractExtFileExtended(const std::string& FileName);
 TArcExtType CheckExtType(const std::string& FileName);
 // The name ends with an extension of the table (a final "." included).
 bool CheckOnArchive(const std::string& FileName);
+// Raises EArchiveException for a member name that would leave the folder it
+// is extracted into (absolute, with a drive, or with ".."), before anything
+// is read.
+void CheckArchiveMemberName(const std::string& Name);
 
 class TArchiveManager : public TArchExtrsManager {
  public:

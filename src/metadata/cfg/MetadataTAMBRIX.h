@@ -47,6 +47,8 @@ class TMetadataTAMBRIX {
   // kept here by the session engine.
   uint32_t FSessionWorkTime = 0;
   std::string FSessionErrInfo;
+  // The operations of the last session that broke off on a failure.
+  int32_t FOperationsFailed = 0;
 
   void MD_Clear();
   // The load for control sessions: read with the mask check off where

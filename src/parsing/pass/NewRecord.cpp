@@ -182,7 +182,10 @@ void NewRecordProcess_InitAfterRow(TMDEOperation& O) {
     if (TMDEDataSetKO* a = O.DataSetsKO().DSKOI_A) {
       auto resetData = [](TMDEDataSetKO& ko) {
         for (const auto& f : ko.Fields)
-          if (f->FieldUsed.Contains(fukDSKOFieldData)) f->InitAfterRow_KO();
+          if (f->FieldUsed.Contains(fukDSKOFieldData))
+            f->InitAfterRow_KO();
+          else if (f->fFieldKO)
+            f->fFieldKO->ValueStrSrcLen = 0;  // only its source text was kept, for the negative file
       };
       resetData(*a);
       if (const TMDEIndexes* xs = IndexesOf(*a); xs && xs->IndexAExists)

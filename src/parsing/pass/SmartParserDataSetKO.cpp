@@ -505,16 +505,21 @@ void TFSmartParserDataSetKO::TakeFieldTexts(TMDEField& Field, const char* Raw, i
   FCurrFieldKO = &Field;
   TMDODatasetKOField& k = *Field.fFieldKO;
   const int32_t cap = TMDODatasetKOField::kValueBufferSize - 1;
-  RawLen = std::clamp(RawLen, 0, cap);
+  TakeSourceText(k, Raw, RawLen);
   WorkLen = std::clamp(WorkLen, 0, cap);
-  if (k.ValueStrSrc.size() < static_cast<size_t>(cap + 1)) k.ValueStrSrc.resize(static_cast<size_t>(cap + 1));
   if (k.ValueString.size() < static_cast<size_t>(cap + 1)) k.ValueString.resize(static_cast<size_t>(cap + 1));
-  if (RawLen > 0) std::memmove(k.ValueStrSrc.data(), Raw, static_cast<size_t>(RawLen));
-  k.ValueStrSrc[static_cast<size_t>(RawLen)] = '\0';
-  k.ValueStrSrcLen = RawLen;
   if (WorkLen > 0) std::memmove(k.ValueString.data(), Work, static_cast<size_t>(WorkLen));
   k.ValueString[static_cast<size_t>(WorkLen)] = '\0';
   k.ValueStringLen = WorkLen;
+}
+
+void TFSmartParserDataSetKO::TakeSourceText(TMDODatasetKOField& k, const char* Raw, int32_t RawLen) {
+  const int32_t cap = TMDODatasetKOField::kValueBufferSize - 1;
+  RawLen = std::clamp(RawLen, 0, cap);
+  if (k.ValueStrSrc.size() < static_cast<size_t>(cap + 1)) k.ValueStrSrc.resize(static_cast<size_t>(cap + 1));
+  if (RawLen > 0) std::memmove(k.ValueStrSrc.data(), Raw, static_cast<size_t>(RawLen));
+  k.ValueStrSrc[static_cast<size_t>(RawLen)] = '\0';
+  k.ValueStrSrcLen = RawLen;
 }
 
 void TFSmartParserDataSetKO::TrimWorkingText() {
@@ -598,8 +603,12 @@ void TFSmartParserDataSetKO::NewFieldByFormatDef(const char* Value, int32_t Len,
       AddKO(errDSKO_RECORD_FORMAT_METALANG_FIELDS_NOTFOUND, llDECISION_MAKING, empNesootv, true, "");
       continue;
     }
-    if (!f || !f->fFieldKO || (f->FieldUsed * Take).Empty()) continue;
+    if (!f || !f->fFieldKO) continue;
     const int32_t len = static_cast<int32_t>(std::strlen(prm));
+    if ((f->FieldUsed * Take).Empty()) {
+      TakeSourceText(*f->fFieldKO, prm, len);
+      continue;
+    }
     f->fFieldKO->FieldIsNull = 0;
     TakeFieldTexts(*f, prm, len, prm, len);
     TrimWorkingText();

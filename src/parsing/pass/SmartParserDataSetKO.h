@@ -125,6 +125,9 @@ class TFSmartParserDataSetKO : public TFSmartParser, public IKOFieldHost {
   // working text (WorkLen bytes from Work), each zero-terminated and cut to
   // the value buffer.
   void TakeFieldTexts(TMDEField& Field, const char* Raw, int32_t RawLen, const char* Work, int32_t WorkLen);
+  // Copies only the raw text of a field the operation does not use: a
+  // rejected record goes to the negative file whole, as it was delivered.
+  static void TakeSourceText(TMDODatasetKOField& Field, const char* Raw, int32_t RawLen);
   // Trims the working text of the current field at both ends.
   void TrimWorkingText();
   // ConvertField under the field's failure text.

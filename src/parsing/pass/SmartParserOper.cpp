@@ -215,16 +215,21 @@ void TFSmartParserOper::NewField(int32_t FieldNo, const char* Value, int32_t Len
     }
     if (FieldNo < 1 || FieldNo > static_cast<int32_t>(ds->FieldsUsed.size())) return;
     TMDEField* f = ds->FieldsUsed[static_cast<size_t>(FieldNo - 1)];
-    if (!f || !f->fFieldKO || (f->FieldUsed * kOperFieldKinds).Empty()) return;
+    if (!f || !f->fFieldKO) return;
     TMDODatasetKOField& k = *f->fFieldKO;
+    const bool used = !(f->FieldUsed * kOperFieldKinds).Empty();
     int32_t start = 0, len = Len;
-    if (Format() == ffXML && RecXML && k.FieldKind == fkTableAttr && RecXML->fTagNewRecIsOpen) {
+    if (used && Format() == ffXML && RecXML && k.FieldKind == fkTableAttr && RecXML->fTagNewRecIsOpen) {
       // Read inside the record: the attribute belongs to the record.
       k.FieldKind = fkRecAttr;
       k.ExternalCalcLen = 0;
       if (!k.ExternalCalcVal.empty()) k.ExternalCalcVal[0] = '\0';
     } else if (Format() == ffDBF) {
       DBFFieldTextBounds(k.TypeField, start, len, TrimLeftPos, RealLen);
+    }
+    if (!used) {
+      TakeSourceText(k, Value + start, len);
+      return;
     }
     TakeFieldTexts(*f, Value + start, len, Value + TrimLeftPos, RealLen < 0 ? 0 : RealLen);
     ConvertCurrentField();
