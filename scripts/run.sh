@@ -24,6 +24,6 @@ status=0
 "$program/zavek" -AUTO -INI "$out/Sample.xml" -SILENT -NOSTOP -LSIS -MTHROFF || status=$?
 session="$(ls -1dt "$out"/out/*/ 2>/dev/null | head -n 1 || true)"
 echo "Batch run on the sample delivery ended with status $status."
-echo "Session folder (negative records, analytic tables, statistics): ${session:-none written}"
+echo "Session folder (protocols, negative records, analytic tables, statistics): ${session:-none written}"
 echo "Program log (windows-1251): $(cd "$program" && pwd)/zavek.log"
 exit "$status"

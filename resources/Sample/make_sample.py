@@ -89,8 +89,8 @@ def clients(rng):
         rec.update(CL_FAULTS.get(n, {}))
         rows.append(rec)
     out = ['<?xml version="1.0" encoding="windows-1251"?>',
-           "<TRANSPORT>",
-           '<THEADER id="CL_20250301" sender="7701" created="01.03.2025"/>',
+           '<TRANSPORT version="1.0">',
+           '<THEADER id="CL_20250301" date="01.03.2025"></THEADER>',
            '<Table nRec="%d">' % N_CLIENTS]
     for n, rec in enumerate(rows, 1):
         body = "".join("<%s>%s</%s>" % (k, xml_escape(v), k) for k, v in rec.items())
