@@ -145,6 +145,35 @@ void TProgressUses::IncProgress(int Value) {
 
 // ---- Work records --------------------------------------------------------------
 
+TMDFileForCrasher* TMDLocationSourceFileList::AddFile(TMDFileLink* FileLink, const std::string& TempDir) {
+  if (!FileLink) throw Exception("Объект FileLink: TMDFileLink не найден");
+  TMDFile* source = FileLink->SourceObjFile();
+  if (!source) throw Exception("Файл или носитель с файлом не найден");
+  return AddFile(source, false, TempDir);
+}
+
+void TMDLocationSourceFileList::SortedListByFileSize() {
+  const auto sizeOf = [](TMDFileForCrasher& f) -> int64_t {
+    if (!f.UseArchExtrsManager()) return f.FileSize();
+    const std::string member = f.PathInArch() + f.Name();
+    if (auto entries = GetArchExtrsManager().GetFileNamesInArc(f.ArchFileName()))
+      for (const TArcEntry& e : *entries)
+        if (e.Name == member) return e.Size;
+    return 0;
+  };
+  std::vector<std::pair<int64_t, TSyPersistent*>> order;
+  for (int i = 0; i < Count(); ++i) {
+    TMDFileForCrasher* f = GetItemsFile(i);
+    order.emplace_back(f ? sizeOf(*f) : 0, Items(i));
+  }
+  // Stable, so entries of one size keep their order.
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (int k = 0; k < static_cast<int>(order.size()); ++k) {
+    const int at = IndexOf(order[static_cast<size_t>(k)].second);
+    if (at != k) Move(at, k);
+  }
+}
+
 TMDFileForCrasher* TMDLocationSourceFileList::AddFile(TMDFile* MDFile, bool SortBySize, const std::string& TempDir) {
   if (!MDFile) return nullptr;
   std::string prospective;
@@ -208,6 +237,20 @@ TMDLocationItemProjects::TMDLocationItemProjects()
       fSourceFileList(std::make_unique<TMDLocationSourceFileList>()) {}
 
 TMDLocationItemProjects::~TMDLocationItemProjects() = default;
+
+void TMDLocationItemProjects::DeleteAllArchFiles() {
+  TMDLocationSourceFileList& list = SourceFileList();
+  for (int i = 0; i < list.Count(); ++i) {
+    IncProgress(0);
+    TMDFileForCrasher* f = list.GetItemsFile(i);
+    if (!f || f->ArchFileName().empty() || !FileExists(f->ArchFileName())) continue;
+    std::error_code ec;
+    std::filesystem::remove(f->ArchFileName(), ec);
+    // The folder goes only once nothing else is left in it.
+    const std::filesystem::path folder = std::filesystem::path(f->ArchFileName()).parent_path();
+    if (!folder.empty() && std::filesystem::is_empty(folder, ec) && !ec) std::filesystem::remove(folder, ec);
+  }
+}
 
 void TMDLocationItemProjects::PrepareSourceFileList(TLongPathList& NVPL) {
   TSessionCarrierScope scope(*this);

@@ -117,6 +117,12 @@ class TMDLocationSourceFileList : public TProgressUses {
   // largest source file to the smallest (SortBySize) or appended. TempDir is
   // the program's temporary folder with its delimiter.
   TMDFileForCrasher* AddFile(TMDFile* MDFile, bool SortBySize, const std::string& TempDir);
+  // The source file of a file link, appended; raises when the link or its
+  // file is missing.
+  TMDFileForCrasher* AddFile(TMDFileLink* FileLink, const std::string& TempDir);
+  // Smaller entries to the front: an archive member measured in its archive,
+  // any other entry by its file information.
+  void SortedListByFileSize();
   TMDFileForCrasher* GetItemsFile(int Index) const { return dynamic_cast<TMDFileForCrasher*>(Items(Index)); }
   void UpdateMDFilePath(const std::string& OldPath, const std::string& NewPath);
 };
@@ -138,6 +144,8 @@ class TMDLocationItemProjects : public TProgressUses {
   // Collects the files of the session's enabled links and of the default
   // link; files whose carrier path would be over-long go to NVPL.
   void PrepareSourceFileList(TLongPathList& NVPL);
+  // Deletes the packed file of every entry, and its folder once empty.
+  void DeleteAllArchFiles();
 
   std::string fRootDir;           // the run's root folder
   std::string SourceProjectPath;  // the session folder with its delimiter

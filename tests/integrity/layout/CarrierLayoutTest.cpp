@@ -188,5 +188,53 @@ TEST(CarrierPath, CapacitiesOfTheMediaTypes) {
   EXPECT_EQ(CarrierNamePrefix(estBDXL), "CD");
 }
 
+
+// The source list's helpers the creation run itself does not call.
+TEST(SourceFileList, SortsSmallestFirstAndAppendsTheFilesOfLinks) {
+  TMDLocationSourceFileList list;
+  std::vector<std::unique_ptr<TMDFile>> files;
+  for (const auto& [name, size] : std::vector<std::pair<std::string, int64_t>>{{"c", 300}, {"a", 100}, {"d", 300}, {"b", 200}}) {
+    files.push_back(std::make_unique<TMDFile>());
+    files.back()->SetName(name);
+    files.back()->SetFileSize(size);
+    list.AddFile(files.back().get(), false, "/tmp/");
+  }
+  list.SortedListByFileSize();
+  std::string order;
+  for (int i = 0; i < list.Count(); ++i) order += list.GetItemsFile(i)->Name();
+  EXPECT_EQ(order, "abcd") << "smaller first; equal sizes keep their order";
+
+  EXPECT_EQ(ErrorOf([&] { list.AddFile(static_cast<TMDFileLink*>(nullptr), "/tmp/"); }),
+            "Объект FileLink: TMDFileLink не найден");
+  TMDFileLink link;
+  link.SetSourceObjFile(files[0].get());
+  TMDFileForCrasher* added = list.AddFile(&link, "/tmp/");
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(list.GetItemsFile(list.Count() - 1), added) << "appended, not ordered";
+  EXPECT_EQ(added->Name(), "c");
+}
+
+TEST_F(LayoutTest, DeletingThePackedFilesRemovesFoldersLeftEmpty) {
+  TMDLocationItemProjects item;
+  std::vector<std::unique_ptr<TMDFile>> files;
+  const std::string lone = Tmp.File("packed/lone/"), shared = Tmp.File("packed/shared/");
+  std::filesystem::create_directories(lone);
+  std::filesystem::create_directories(shared);
+  WriteFileAtomic(shared + "keep.txt", "k");
+  for (const std::string& arch : {lone + "a.zip", shared + "b.zip", Tmp.File("packed/none.zip")}) {
+    if (arch.find("none") == std::string::npos) WriteFileAtomic(arch, "z");
+    files.push_back(std::make_unique<TMDFile>());
+    files.back()->SetName("f");
+    item.SourceFileList().AddFile(files.back().get(), false, Temp)->SetArchFileName(arch);
+  }
+  int steps = 0;
+  item.FIncProgress = [&](int) { ++steps; };
+  item.DeleteAllArchFiles();
+  EXPECT_EQ(steps, 3);
+  EXPECT_FALSE(std::filesystem::exists(lone)) << "emptied folder removed";
+  EXPECT_FALSE(std::filesystem::exists(shared + "b.zip"));
+  EXPECT_TRUE(std::filesystem::exists(shared + "keep.txt")) << "a folder with other files stays";
+}
+
 }  // namespace
 }  // namespace zavek::test
