@@ -208,6 +208,13 @@ void TLogger2::ReportMake() {
     if (FReports) FReports->OutInfoSave();
   } catch (...) {
     ErrorsInfo.clear();
+    // The output info is written after a failed protocol too: the session
+    // folder must still list its session. Its own failure would only hide
+    // the first one.
+    try {
+      if (FReports) FReports->OutInfoSave();
+    } catch (...) {
+    }
     RaiseWrapped("Сбой формирования протоколов с разным уровнем детализации в TLogger2.ReportMake.");
   }
 }

@@ -29,12 +29,14 @@ class TRecordingReports final : public ILogger2Reports {
  public:
   void Make(enumLogLevel Level, std::string& FileName, std::vector<std::string>& Appendices) override {
     Levels.push_back(Level);
+    if (Fail) throw Exception("шаблон не найден");
     FileName = Level == llDECISION_MAKING ? "" : "P" + std::to_string(Level);
     Appendices = {"A" + std::to_string(Level)};
   }
   void OutInfoSave() override { ++Saved; }
   std::vector<enumLogLevel> Levels;
   int Saved = 0;
+  bool Fail = false;
 };
 
 class SessionFixture : public ::testing::Test {
@@ -168,6 +170,12 @@ TEST_F(SessionFixture, ProtocolsFollowTheWorkModeAndSwitches) {
   EXPECT_TRUE(md.SessionParams().ProtocolNameDMApp.empty());
   EXPECT_EQ(md.SessionParams().ProtocolNameDV, "P2");
   EXPECT_EQ(reports.Saved, 1);
+  // A failed protocol still leaves the output info behind, and says why.
+  reports.Fail = true;
+  EXPECT_NE(ErrorOf([&] { logger.ReportMake(); })
+                .find("Сбой формирования протоколов с разным уровнем детализации в TLogger2.ReportMake."),
+            std::string::npos);
+  EXPECT_EQ(reports.Saved, 2);
   logger.Stop();
   GetAppParams().SetAppMode(mode);
   GetAppParams().ProtocolSPOff = sp;
