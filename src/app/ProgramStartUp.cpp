@@ -1,6 +1,7 @@
 #include "app/ProgramStartUp.h"
 
 #include "app/FileViewer.h"
+#include "app/MDAppProject.h"
 #include "Common/strdll/StrDll.h"
 #include "Common/system/Base64FileList.h"
 #include "integrity/archive/ArchiveManager.h"
@@ -94,6 +95,8 @@ void ProgramServicesInstall() {
   // The protocols and the output info of a session, from the program's
   // "Forms/" templates.
   InstallSessionReports();
+  // A run loads its CFG into the control project, which writes the run's CFG copy.
+  SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
 }
 
 void ProgramShutDown() {

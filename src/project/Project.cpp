@@ -186,11 +186,12 @@ void TMDProject::BuildMDTambrix() {
   if (!FMDTambrix) throw Exception("Объект MeatadataTAMBRIX не создан");
   TMDOMetadata* md = FMDTambrix->Metadata();
   if (!md) throw Exception("Объект MeatadataTAMBRIX не создан");
-  if (ProjectApplication()) {
-    FSessionInfo->InitRecord(*md);
-    FOperationModes->InitRecord(*md);
-    FDBWriteInfo->InitRecord(*md);
-  }
+  // Taken with or without an application object: a project built by a batch
+  // run or a tool writes its CFG copy from these, and defaults there would
+  // change the run's limits and drop the session's details.
+  FSessionInfo->InitRecord(*md);
+  FOperationModes->InitRecord(*md);
+  FDBWriteInfo->InitRecord(*md);
 
   FListDS->MDCommentInfo = &md->Datasets();
   for (int i = 0; i < md->Datasets().GetCount(); ++i) {

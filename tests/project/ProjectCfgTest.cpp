@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "Common/system/FileInfoMain.h"
@@ -17,6 +18,7 @@
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "platform/FileSystem.h"
 #include "project/base/Exceptions.h"
+#include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "metadata/model/MDOMetadata.h"
 #include "platform/Cp1251.h"
@@ -170,6 +172,23 @@ struct TCfgServices {
   ~TCfgServices() { SetDefaultMDCreaterFactory(nullptr); }
 };
 
+// Writes the project's CFG to File, reads it back and returns the lines in
+// which it differs from the CFG the project was built from ("<" loaded, ">"
+// written); empty when nothing was lost.
+std::string LostInCopy(TMDProject& project, const std::string& File) {
+  project.SaveAsCFG(File, false);
+  TMetadataTAMBRIX reloaded;
+  if (!reloaded.LoadMetadataForDesigned(File, true, false, false)) return "the copy does not load";
+  TCompareLines left, right;
+  if (project.MDTambrix().Metadata()->CompareBy(*reloaded.Metadata(), left, right)) return "";
+  std::string lines;
+  for (size_t i = 0; i < std::max(left.size(), right.size()); ++i) {
+    const std::string l = i < left.size() ? left[i].Text : "", r = i < right.size() ? right[i].Text : "";
+    if (l != r) lines += "< " + Cp1251ToUtf8(l) + "\n> " + Cp1251ToUtf8(r) + "\n";
+  }
+  return lines.empty() ? "differs" : lines;
+}
+
 TEST(ProjectCfg, ACfgBuiltIntoTheProjectAndWrittenBackReadsTheSame) {
   TParamsGuard params;
   TCfgServices services;
@@ -188,16 +207,35 @@ TEST(ProjectCfg, ACfgBuiltIntoTheProjectAndWrittenBackReadsTheSame) {
       << "the comments of the loaded CFG go with its sections";
   EXPECT_EQ(Written(rows, "OLMDATASETMETADATA\\DATASET"), (std::vector<std::string>{"D"}));
 
-  const std::string copy = dir.File("copy.cfg");
-  project.SaveAsCFG(copy, false);
-  TMetadataTAMBRIX reloaded;
-  ASSERT_TRUE(reloaded.LoadMetadataForDesigned(copy, true, false, false));
-  TCompareLines left, right;
-  const bool same = project.MDTambrix().Metadata()->CompareBy(*reloaded.Metadata(), left, right);
-  std::string lines;
-  for (const auto& l : left) lines += "< " + Cp1251ToUtf8(l.Text) + "\n";
-  for (const auto& r : right) lines += "> " + Cp1251ToUtf8(r.Text) + "\n";
-  EXPECT_TRUE(same) << lines;
+  EXPECT_EQ(LostInCopy(project, dir.File("copy.cfg")), "");
+}
+
+// The sample delivery's CFG carries what twojoins.cfg leaves at defaults:
+// operation modes, an XML set's tags, text delimiters and the session
+// information. A run writes its copy without an application object too.
+// (The organisation's own program takes the organisation's details from the
+// session, not from the CFG, so the supervisor's mode is the one whose copy
+// carries every column of the CFG.)
+TEST(ProjectCfg, TheSampleCfgWrittenBackByTheProjectReadsTheSame) {
+  TParamsGuard params;
+  struct TModeScope {
+    TAppMode Old = GetAppParams().AppMode();
+    TModeScope() { GetAppParams().SetAppMode(apmZAVEKOLM); }
+    ~TModeScope() { GetAppParams().SetAppMode(Old); }
+  } mode;
+  TCfgServices services;
+  TVersionGuard version("1.17.12.0088");
+  TTempFolder dir("zavek_samplecopy");
+  const std::string sample = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/Sample.cfg";
+  for (bool withApplication : {true, false}) {
+    SCOPED_TRACE(withApplication);
+    TMDProject project;
+    std::optional<TFakeProjectApplication> app;
+    if (withApplication) app.emplace(&project);
+    ASSERT_TRUE(project.LoadMetadataTambrix(sample, true, false));
+    project.BuildMDTambrix();
+    EXPECT_EQ(LostInCopy(project, dir.File("copy.cfg")), "");
+  }
 }
 
 TEST(ProjectCfg, TheMetadataCheckReadsATemporaryCfgAndRemovesIt) {
