@@ -202,7 +202,8 @@ struct THostile {
   std::function<void(const TSampleCopy&)> spoil;
   const char* message;
   // A delivered file that cannot be read is a finding of a run that did its
-  // job; a run that cannot start is a failed batch.
+  // job; a run that cannot start, or whose merge cannot index the file it
+  // looks its records up in, is a failed batch.
   int status = ecBatchFailed;
 };
 
@@ -231,7 +232,9 @@ TEST_F(SampleRun, HostileDeliveriesFailWithTheirOwnMessageAndKeepEarlierOutput) 
          }
          WriteFileAtomic(s.File("delivery/CL_20250301.XML"), garbage);
        },
-       "ОШИБКА(код:605)", ecSuccess},
+       // The clients' file is the merge's look-up file as well: its index
+       // cannot be built, so the accounts are checked without their clients.
+       "ОШИБКА(код:605)"},
       {"archive member escaping its folder",
        [](const TSampleCopy& s) {
          fs::create_directories(s.File("pack/inner"));
