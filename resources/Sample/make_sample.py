@@ -12,7 +12,7 @@ committed files can be compared with a fresh run. The delivery:
   RT_20250301.DBF   currency rates, dBase III
   RT_20250302.DBF   currency rates whose header is broken
   HASHES.TXT        the inventory: "<file>;<GOST R 34.11-2012 256-bit value>"
-                    per line; it lists ACC_20250302.TXT, which is not
+                    per line; it lists RT_20250303.DBF, which is not
                     delivered, and a wrong value for RT_20250301.DBF.
                     Written only with --tallyx, since Python has no Streebog.
 
@@ -88,9 +88,13 @@ def clients(rng):
                "OPENED": date(rng, 1995, 2024), "STATUS": rng.choice("ABC")}
         rec.update(CL_FAULTS.get(n, {}))
         rows.append(rec)
+    # The service header the strict check of an electronic document wants:
+    # "len" counts the bytes between THEADER's tags.
+    inner = "<Bank>Образец</Bank><PLDate>01.03.2025</PLDate><PBDate>01.03.2025</PBDate>"
     out = ['<?xml version="1.0" encoding="windows-1251"?>',
-           '<TRANSPORT version="1.0">',
-           '<THEADER id="CL_20250301" date="01.03.2025"></THEADER>',
+           '<TRANSPORT verspo="1.0">',
+           '<THEADER len="%d" date="01.03.2025" time="10:00:00" nmbbank="7701" vsp="0001" file="CL_20250301.XML">'
+           '%s</THEADER>' % (len(inner.encode(CP)), inner),
            '<Table nRec="%d">' % N_CLIENTS]
     for n, rec in enumerate(rows, 1):
         body = "".join("<%s>%s</%s>" % (k, xml_escape(v), k) for k, v in rec.items())
@@ -104,7 +108,12 @@ def accounts(rng):
     for n in range(1, N_ACCOUNTS + 1):
         curr, code = rng.choice(CURRS)
         acc = "40817" + code + "".join(rng.choice("0123456789") for _ in range(12))
-        client = str(rng.randint(1, N_CLIENTS))
+        client = rng.randint(1, N_CLIENTS)
+        # An account of a client whose record is planted with a fault would
+        # find no client in the merge: the accounts keep to sound clients.
+        while client in CL_FAULTS:
+            client += 1
+        client = str(client)
         saldo = "%.2f" % (rng.randint(0, 50_000_000) / 100)
         opened = date(rng, 2000, 2024)
         if n == ACC_BAD_CURRENCY_IN_NUMBER:
@@ -184,7 +193,7 @@ def main(argv):
         # One value spoilt, one file listed that the delivery lacks.
         values["RT_20250301.DBF"] = values["RT_20250301.DBF"][:-1] + (
             "0" if values["RT_20250301.DBF"][-1] != "0" else "1")
-        lines = ["%s;%s" % (n, values[n]) for n in names] + ["ACC_20250302.TXT;" + "0" * 64]
+        lines = ["%s;%s" % (n, values[n]) for n in names] + ["RT_20250303.DBF;" + "0" * 64]
         with open(os.path.join(folder, "HASHES.TXT"), "wb") as f:
             f.write(("\r\n".join(lines) + "\r\n").encode("ascii"))
     return 0

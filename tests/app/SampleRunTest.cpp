@@ -151,19 +151,15 @@ TEST_F(SampleRun, BatchRunWritesUnderTheParametersFolderAndFindsThePlantedFaults
     const size_t c = row.find('\t', row.find('\t', row.find('\t') + 1) + 1);
     planted.insert(std::atoi(row.c_str() + c + 1));
   }
-  // Not found yet. The missing accounts file is reported as not accessible
-  // (502) rather than as not delivered (501), and it switches the whole
-  // merge off, so none of the accounts' faults is reached; the hash list is
-  // not read; the broken DBF header is not reported by the file checks.
-  const std::set<int> notYet = {501, 504, 557, 564, 565, 592, 20101, 20102, 20103};
-  // Found besides the planted ones: the decoded "&quot;" of firm names, the
-  // record-level consequences of rejected records, the service header's
-  // attributes, the consequences of the missing file (500, 502), and
-  // findings of the file and value checks that are still to be explained
-  // against the sample (506, 507, 509, 524, 534, 538, and 584 on every
-  // record of the rates file). A code that leaves this list fails no test;
-  // a new one does.
-  const std::set<int> besides = {500, 502, 506, 507, 509, 524, 534, 538, 566, 581, 584, 601, 617};
+  // Not found yet: the hash list is not read, and the broken DBF header is
+  // not reported by the file checks.
+  const std::set<int> notYet = {504, 557};
+  // Found besides the planted ones: the physical stage's opening record of
+  // each file (500); the logical file checks' start of the file list, each
+  // file's size and their conclusion (506, 507, 524); the decoded "&quot;"
+  // of firm names (566); the record-level consequences of rejected records
+  // (581, 601). A code that leaves this list fails no test; a new one does.
+  const std::set<int> besides = {500, 506, 507, 524, 566, 581, 601};
   for (int code : planted)
     EXPECT_TRUE(notYet.count(code) || codes.count(code)) << "planted " << code << " not found\n" << log;
   for (int code : codes)
@@ -206,7 +202,8 @@ struct THostile {
   std::function<void(const TSampleCopy&)> spoil;
   const char* message;
   // A delivered file that cannot be read is a finding of a run that did its
-  // job; a run that cannot start is a failed batch.
+  // job; a run that cannot start, or whose merge cannot index the file it
+  // looks its records up in, is a failed batch.
   int status = ecBatchFailed;
 };
 
@@ -235,7 +232,9 @@ TEST_F(SampleRun, HostileDeliveriesFailWithTheirOwnMessageAndKeepEarlierOutput) 
          }
          WriteFileAtomic(s.File("delivery/CL_20250301.XML"), garbage);
        },
-       "ОШИБКА(код:605)", ecSuccess},
+       // The clients' file is the merge's look-up file as well: its index
+       // cannot be built, so the accounts are checked without their clients.
+       "ОШИБКА(код:605)"},
       {"archive member escaping its folder",
        [](const TSampleCopy& s) {
          fs::create_directories(s.File("pack/inner"));

@@ -94,7 +94,7 @@ TEST(SampleCfg, BuildsTheModelTheFaultListCountsOn) {
   const char* masks[] = {"CL_!1(#{8}).XML", "ACC_!1(#{8}).TXT", "RT_!1(#{8}).DBF"};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(md.FileSettings().Items(i)->FileMask, masks[i]);
 
-  ASSERT_EQ(md.Operations().GetCount(), 3);
+  ASSERT_EQ(md.Operations().GetCount(), 4);
   EXPECT_EQ(md.Operations().Items(0)->TypeOperation, toCONV);
   const TMDOOperation& merge = *md.Operations().Items(1);
   EXPECT_EQ(merge.TypeOperation, toJOIN);
@@ -102,6 +102,8 @@ TEST(SampleCfg, BuildsTheModelTheFaultListCountsOn) {
   EXPECT_EQ(merge.IndexLinks().Items(0)->DatasetKO1Id, "KO_ACCOUNTS");
   EXPECT_EQ(merge.IndexLinks().Items(0)->DatasetKO2IndexId, "KIDX_CLIENT");
   EXPECT_EQ(md.Operations().Items(2)->TypeOperation, toCONV);
+  // The next day's rates, whose file the delivery lacks.
+  EXPECT_EQ(md.Operations().Items(3)->TypeOperation, toCONV);
 }
 
 }  // namespace

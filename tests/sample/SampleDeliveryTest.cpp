@@ -86,9 +86,12 @@ TEST(SampleDelivery, FaultListTextsAreTheProgramsOwn) {
   TMetadataTAMBRIX& md = f.MD;
   ASSERT_TRUE(md.LoadMetadataForDesigned((kSample / "Sample.cfg").string(), false, true, false));
   std::map<int, std::string> cfgTexts;
+  std::set<int> stopping;
   for (int d = 0; d < md.Metadata()->Datasets().GetCount(); ++d)
-    for (const auto& e : md.Metadata()->Datasets().Items(d)->Errors().Items())
+    for (const auto& e : md.Metadata()->Datasets().Items(d)->Errors().Items()) {
       cfgTexts[e->ErrorCode] = Cp1251ToUtf8(e->Description);
+      if (static_cast<int>(e->CriticalESD()) == 3) stopping.insert(e->ErrorCode);
+    }
   std::map<int, std::string> reserved;
   for (const TReservedMessageRow& row : ReservedMessageTable) reserved[row.Code] = row.Description;
 
@@ -106,10 +109,12 @@ TEST(SampleDelivery, FaultListTextsAreTheProgramsOwn) {
       EXPECT_EQ(reserved[fault.Code], fault.Text);
     }
     // Only the file the delivery is meant to lack is absent.
-    EXPECT_EQ(fs::exists(kSample / "delivery" / fault.File), fault.Code != 501);
+    EXPECT_EQ(fs::exists(kSample / "delivery" / fault.File), fault.Code != 502);
   }
-  // Every rule message of the CFG is planted at least once.
-  for (const auto& [code, text] : cfgTexts) EXPECT_TRUE(rulesPlanted.count(code)) << code;
+  // Every rule message of the CFG is planted at least once, except one that
+  // stops the operation: planted, it would end the check of its file before
+  // the faults after it, and the batch run with a failure.
+  for (const auto& [code, text] : cfgTexts) EXPECT_NE(rulesPlanted.count(code), stopping.count(code)) << code;
 }
 
 TEST(SampleDelivery, ParametersFileNamesTheSampleAndItsFiles) {
@@ -125,9 +130,10 @@ TEST(SampleDelivery, ParametersFileNamesTheSampleAndItsFiles) {
     std::vector<std::string> files;
   } cases[] = {
       {1, "KO_CLIENTS", {"delivery/CL_20250301.XML"}},
-      {2, "KO_ACCOUNTS", {"delivery/ACC_20250301.TXT", "delivery/ACC_20250302.TXT"}},
+      {2, "KO_ACCOUNTS", {"delivery/ACC_20250301.TXT"}},
       {2, "KO_CLIENTS", {"delivery/CL_20250301.XML"}},
       {3, "KO_RATES", {"delivery/RT_20250301.DBF", "delivery/RT_20250302.DBF"}},
+      {4, "KO_RATES", {"delivery/RT_20250303.DBF"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.npp) + " " + c.dataset);
@@ -139,7 +145,7 @@ TEST(SampleDelivery, ParametersFileNamesTheSampleAndItsFiles) {
     for (int i = 0; i < ds->GetFiles().Count(); ++i)
       files.push_back(dynamic_cast<TMDSesINIFile*>(ds->GetFiles().Items(i))->FileName);
     EXPECT_EQ(files, c.files);
-    for (const std::string& f : files) EXPECT_EQ(fs::exists(kSample / f), f != "delivery/ACC_20250302.TXT") << f;
+    for (const std::string& f : files) EXPECT_EQ(fs::exists(kSample / f), f != "delivery/RT_20250303.DBF") << f;
   }
 }
 
