@@ -243,12 +243,11 @@ void TMDLocationItemProjects::DeleteAllArchFiles() {
   for (int i = 0; i < list.Count(); ++i) {
     IncProgress(0);
     TMDFileForCrasher* f = list.GetItemsFile(i);
-    if (!f || f->ArchFileName().empty() || !FileExists(f->ArchFileName())) continue;
-    std::error_code ec;
-    std::filesystem::remove(f->ArchFileName(), ec);
+    if (!f || f->ArchFileName().empty()) continue;
+    std::string error;
+    if (!FileExists(f->ArchFileName()) || !DeleteFileIfExists(f->ArchFileName(), error)) continue;
     // The folder goes only once nothing else is left in it.
-    const std::filesystem::path folder = std::filesystem::path(f->ArchFileName()).parent_path();
-    if (!folder.empty() && std::filesystem::is_empty(folder, ec) && !ec) std::filesystem::remove(folder, ec);
+    RemoveEmptyFolder(ExtractFilePath(f->ArchFileName()), error);
   }
 }
 
