@@ -162,6 +162,9 @@ void TOperThreadWorker::OnEmpty() {
 void TOperThreadWorker::OnDeprecated() {
   FSP->HoldRowsLimit(true);
   SetWorkerMessage({});
+  // A block that lost its validity is rejected whole: a failure of its own
+  // is no longer the supervisor's to register.
+  FAwaitsTakeover.store(false);
 }
 
 void TOperThreadWorker::WriteBadBlock() {

@@ -104,7 +104,7 @@ class TOperThreadWorker final : public IPoolWorker {
   void SetOnSkipFailure(std::function<void(TOperThreadWorker&)> Value) { FOnSkipFailure = std::move(Value); }
   // The worker's skip-block failure has not been taken over by the
   // supervisor yet: it is not filled again.
-  bool AwaitsTakeover() const { return FAwaitsTakeover.load(); }
+  bool AwaitsTakeover() const override { return FAwaitsTakeover.load(); }
   void SetAwaitsTakeover(bool Value) { FAwaitsTakeover.store(Value); }
   // The text of the skip-block failure as the supervisor registers it; it
   // outlives the release of the worker by a save pass.

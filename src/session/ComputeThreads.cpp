@@ -130,6 +130,11 @@ void TOperThread::OnFailure() {
   }
   const std::string message = WrapMessage("Ошибка в TOperThread.Execute().", text);
   IOperThreadWorker* w = FOTW();
+  // The failure is known before the state says so: a save pass that meets
+  // the failed worker must see what kind of failure it was. Recording a
+  // skip-block failure may deprecate the worker itself (a later block of a
+  // file already abandoned).
+  if (w && w->State() != stDeprecated) w->SetFailure(isSkip, isZavek, isHeader, message);
   if (w && w->State() == stDeprecated) {
     // The block lost its validity while it ran: its data already went to the
     // rejected blocks, and the save pass releases the worker in its turn.
@@ -143,12 +148,9 @@ void TOperThread::OnFailure() {
   TMessage report;
   bool toSupervisor = true;
   if (w) {
-    // The failure is known before the state says so: a save pass that meets
-    // the failed worker must see what kind of failure it was.
-    w->SetFailure(isSkip, isZavek, isHeader, message);
     FOTWPool.SetOTWState(*w, stExcepted);
     FOTHPool.SetOTHState(*this, stExcepted);
-    report = isSkip ? TMessage(kMsgBlockSkipped, this) : TMessage(kMsgBlockFailed, FThreadNum.load());
+    report = isSkip ? TMessage(kMsgBlockSkipped, TSkipReport{this, w}) : TMessage(kMsgBlockFailed, FThreadNum.load());
     toSupervisor = FWriter == nullptr;
   } else {
     FIsSkipBlockException = isSkip;
@@ -199,6 +201,19 @@ TOperThread* TOperThreadPool::OperThreadByNum(uint64_t Num) {
 bool TOperThreadPool::IsIdle(const TOperThread& T) const {
   const TThreadObjectState s = T.State();
   return s == stSuspended || s == stEmpty;
+}
+
+void TOperThreadPool::PushExceptedOTH(TOperThread& Thread) {
+  std::lock_guard<std::recursive_mutex> g(FOTHListCritSect);
+  FStackExceptedOTH.push_back(&Thread);
+}
+
+TOperThread* TOperThreadPool::PopExceptedOTH() {
+  std::lock_guard<std::recursive_mutex> g(FOTHListCritSect);
+  if (FStackExceptedOTH.empty()) return nullptr;
+  TOperThread* t = FStackExceptedOTH.back();
+  FStackExceptedOTH.pop_back();
+  return t;
 }
 
 bool TOperThreadPool::OnStack(const TOperThread& T) const {

@@ -7,7 +7,7 @@
 //                           with the writer off, sent to the supervisor, the
 //                           thread waiting until the block is saved;
 //   1802 (pairing number)   the block failed (or nothing to run with);
-//   1803 (the thread)       the block failed with a skip-block error.
+//   1803 (TSkipReport)      the block failed with a skip-block error.
 //
 // The pool pairs a ready worker with an idle thread (StartNewThread), each
 // pairing under a fresh number, and pauses, resumes and stops the threads.
@@ -27,6 +27,7 @@
 
 namespace zavek {
 
+class IOperThreadWorker;
 class TOperThread;
 class TOperThreadPool;
 
@@ -34,6 +35,15 @@ class TOperThreadPool;
 inline constexpr int kMsgBlockDone = 1801;
 inline constexpr int kMsgBlockFailed = 1802;
 inline constexpr int kMsgBlockSkipped = 1803;
+
+// What a skip-block report carries: the thread and the worker taken when the
+// block failed. A save pass may release both before the supervisor reads the
+// report, and the thread may be paired anew by then. Both null: the reader
+// reports a block it could not have.
+struct TSkipReport {
+  TOperThread* Thread = nullptr;
+  IOperThreadWorker* Worker = nullptr;
+};
 
 // A block worker as a computing thread sees it.
 class IOperThreadWorker {
@@ -143,8 +153,10 @@ class TOperThreadPool {
   void SetEmptyOTH(uint64_t Num);
   uint64_t IncTotalThreadCounter() { return ++FTotalThreadCounter; }
   const std::atomic<int32_t>& EmptyOTHCount() const { return FEmptyOTHCount; }
-  // Threads that reported a failure and wait for the supervisor.
-  std::vector<TOperThread*>& StackExceptedOTH() { return FStackExceptedOTH; }
+  // Threads that reported a failure and wait for the supervisor; the
+  // starter reads the stack, so it changes under the list lock.
+  void PushExceptedOTH(TOperThread& Thread);
+  TOperThread* PopExceptedOTH();
 
   // Pairs the first ready worker with an idle thread.
   void StartNewThread();

@@ -106,6 +106,12 @@ bool TOperThreadSVisor::IsAbandonedFile(int32_t FileIndex) {
   return IsAbandonedLocked(FileIndex);
 }
 
+int32_t TOperThreadSVisor::AbandonedAtBlock(int32_t FileIndex) {
+  std::lock_guard<std::mutex> g(FIgnoredLock);
+  const auto at = FAbandonedAt.find(FileIndex);
+  return at == FAbandonedAt.end() ? TThreadWorkerPool::kNoBlockNum : at->second;
+}
+
 bool TOperThreadSVisor::IsAbandonedLocked(int32_t FileIndex) const {
   const std::vector<int32_t>& v = FOTFVisor->FilesIndIgnored();
   return std::find(v.begin(), v.end(), FileIndex) != v.end();
@@ -143,12 +149,6 @@ TOperThreadWorker* TOperThreadSVisor::PrepareEmptyOTW(bool WithLock) {
   IPoolWorker* pw = FOTWPool.GetEmptyOTW(true);
   if (!pw) return nullptr;
   auto& w = static_cast<TOperThreadWorker&>(*pw);
-  if (w.AwaitsTakeover()) {
-    // Released by a save pass before the supervisor took its failure over:
-    // it keeps its failed block until then.
-    FOTWPool.SetOTWState(w, stEmpty);
-    return nullptr;
-  }
   TOperThreadBlockDescriptor& d = w.FBlockDscr();
   try {
     w.Pass().SetRowNumber(0);
@@ -231,10 +231,19 @@ void TOperThreadSVisor::TakeFailureOf(uint64_t OwnerThreadNum, TServiceThread* F
 }
 
 void TOperThreadSVisor::AbandonAtFailure(TOperThreadWorker& Worker) {
-  {
-    std::lock_guard<std::mutex> g(FIgnoredLock);
-    FOTFVisor->FilesIndIgnored().push_back(Worker.FileIndex());
+  std::lock_guard<std::mutex> g(FIgnoredLock);
+  const int32_t file = Worker.FileIndex();
+  const int32_t block = Worker.FileBlockNum();
+  const auto at = FAbandonedAt.find(file);
+  if (at != FAbandonedAt.end() && at->second < block) {
+    // An earlier block of the file failed already: this one is rejected
+    // whole like the file's other later blocks, and is not registered.
+    FOTWPool.SetOTWStateDeprecated(Worker, true);
+    Worker.SetAwaitsTakeover(false);
+    return;
   }
+  if (at == FAbandonedAt.end()) FOTFVisor->FilesIndIgnored().push_back(file);
+  FAbandonedAt[file] = block;
   // The later blocks of the file lose their validity before any save pass
   // can meet the failed block; the earlier ones keep their results.
   FOTWPool.SetDeprecatedOTWPool(Worker);
@@ -242,10 +251,19 @@ void TOperThreadSVisor::AbandonAtFailure(TOperThreadWorker& Worker) {
 }
 
 void TOperThreadSVisor::AbandonFile(TOperThreadWorker& Worker) {
-  FOTWPool.FailedOTWStack().push_back(&Worker);
-  std::lock_guard<std::mutex> g(FIgnoredLock);
-  std::vector<int32_t>& v = FOTFVisor->FilesIndIgnored();
-  if (std::find(v.begin(), v.end(), Worker.FileIndex()) == v.end()) v.push_back(Worker.FileIndex());
+  {
+    std::lock_guard<std::mutex> g(FIgnoredLock);
+    const int32_t file = Worker.FileIndex();
+    const auto [at, added] = FAbandonedAt.emplace(file, Worker.FileBlockNum());
+    if (added)
+      FOTFVisor->FilesIndIgnored().push_back(file);
+    else
+      at->second = std::min(at->second, Worker.FileBlockNum());
+  }
+  // A block that could not be had waits in its filling state; it too is
+  // not given out again before the reaction.
+  Worker.SetAwaitsTakeover(true);
+  FOTWPool.PushFailedOTW(Worker);
 }
 
 void TOperThreadSVisor::Handle(TMessage& m) {
@@ -275,33 +293,35 @@ void TOperThreadSVisor::Handle(TMessage& m) {
         FExceptionMessage = t->FExceptionMessage;
         FBreakOnException = true;
       }
-      FOTHPool.StackExceptedOTH().push_back(t);
+      FOTHPool.PushExceptedOTH(*t);
       break;
     }
     case kMsgBlockSkipped: {
-      TOperThread* t = m.Get<TOperThread*>();
-      TOperThreadWorker* tw = t ? dynamic_cast<TOperThreadWorker*>(t->FOTW()) : nullptr;
-      if (t) FOTHPool.StackExceptedOTH().push_back(t);
-      if (tw) AbandonFile(*tw);
-      if (FTWReader && FTWReader->IsSkipBlockException()) {
-        fFIsSkipBlockException = true;
+      // What failed travels in the report: by now a save pass may have let
+      // the thread go, and the thread may run another block.
+      const TSkipReport r = m.Get<TSkipReport>();
+      auto* tw = r.Worker ? dynamic_cast<TOperThreadWorker*>(r.Worker) : nullptr;
+      if (r.Thread) FOTHPool.PushExceptedOTH(*r.Thread);
+      // A worker deprecated since its failure (an earlier block of its file
+      // failed too) has nothing to take over.
+      if (tw && tw->AwaitsTakeover()) AbandonFile(*tw);
+      if (!r.Thread && FTWReader && FTWReader->IsSkipBlockException()) {
         FExceptionMessage = FTWReader->ExceptionMessage();
-        if (!t && FTWReader->FailedOTW()) AbandonFile(*FTWReader->FailedOTW());
+        if (TOperThreadWorker* failed = FTWReader->FailedOTW()) AbandonFile(*failed);
         FTWReader->SetIsSkipBlockException(false);
-      } else if (FTWWriter && FTWWriter->IsSkipBlockException()) {
-        fFIsSkipBlockException = true;
+      } else if (r.Thread && FTWWriter && FTWWriter->IsSkipBlockException()) {
         FExceptionMessage = FTWWriter->ExceptionMessage();
         FTWWriter->SetIsSkipBlockException(false);
       } else if (tw) {
-        fFIsSkipBlockException = tw->IsSkipBlock();
         FExceptionMessage = tw->WorkerMessage();
         // Taking the failure over empties the worker's message: such a
-        // failure is counted, not registered. The flag stays, so that a save
-        // pass before the reaction releases the worker instead of taking it
-        // for an ordinary failure.
+        // failure is counted, not registered.
         tw->SetWorkerMessage({});
         tw->SetTakeoverMessage({});
       }
+      // The kind of the report says what failed: a worker's flag may have
+      // been cleared by a save pass since.
+      fFIsSkipBlockException = true;
       FBreakOnException = true;
       break;
     }
@@ -356,28 +376,24 @@ void TOperThreadSVisor::RegisterSkipBlock(TOperThreadWorker& Worker) {
 
 void TOperThreadSVisor::ReactToFailure() {
   FBreakOnException = false;
-  std::vector<TOperThread*>& excepted = FOTHPool.StackExceptedOTH();
-  while (!excepted.empty()) {
-    TOperThread* t = excepted.back();
-    excepted.pop_back();
+  while (TOperThread* t = FOTHPool.PopExceptedOTH())
     if (t->State() == stExcepted) FOTHPool.SetOTHState(*t, stEmpty);
-  }
   if (!fFIsSkipBlockException) {
     if (FIsZavekException) throw EZavekException(FExceptionMessage);
     throw Exception(FExceptionMessage);
   }
-  std::vector<IPoolWorker*>& failed = FOTWPool.FailedOTWStack();
-  while (!failed.empty()) {
-    auto* w = static_cast<TOperThreadWorker*>(failed.back());
-    failed.pop_back();
-    RegisterSkipBlock(*w);
-    // A block that could not be had is still being filled; a block that
-    // failed on a computing thread was dealt with when it failed, and a save
-    // pass may have released its worker since.
-    if (w->AwaitsTakeover())
+  while (IPoolWorker* pw = FOTWPool.PopFailedOTW()) {
+    auto* w = static_cast<TOperThreadWorker*>(pw);
+    // A worker deprecated since it was taken over lost its turn to an
+    // earlier failure of its file; it is not registered.
+    if (w->AwaitsTakeover()) {
+      RegisterSkipBlock(*w);
+      // A block that could not be had is still in its filling state; a
+      // block that failed on a computing thread was dealt with when it
+      // failed.
+      if (w->State() == stBusy) FOTWPool.SetDeprecatedOTWPool(*w);
       w->SetAwaitsTakeover(false);
-    else
-      FOTWPool.SetDeprecatedOTWPool(*w);
+    }
     if (FTWWriter)
       FTWWriter->Queue().Post(TMessage(kMsgBlockFailed, uint64_t{0}));
     else
@@ -431,7 +447,7 @@ void TOperThreadSVisor::Run() {
     }
     if (FControl.Show) FControl.Show->SetFileProgress(0, 0, Now(), 0);
     TMessageQueue* main = FControl.MainQueue != &FQueue ? FControl.MainQueue : nullptr;
-    while (HasNextInfo() || FOTWPool.WorkingOTWCount() > 0 || FBreakOnException || !FOTWPool.FailedOTWStack().empty()) {
+    while (HasNextInfo() || FOTWPool.WorkingOTWCount() > 0 || FBreakOnException || FOTWPool.HasFailedOTW()) {
       bool worked = false;
       const bool p = Paused();
       if (p && !FSleeping) {

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -98,6 +99,7 @@ class TOperThreadSVisor final : public IWorkerPoolHost, public IPipelineCore {
   int32_t NextForSavingBlockNum(int32_t FileIndex) override;
   void SetNextForSavingBlockNum(int32_t FileIndex, int32_t Value) override;
   bool IsAbandonedFile(int32_t FileIndex) override;
+  int32_t AbandonedAtBlock(int32_t FileIndex) override;
   bool HasNextFile() override;
   void AddProcessedSize(int64_t Size) override { FProcessed += Size; }
   void WaitWhilePaused() override;
@@ -111,6 +113,8 @@ class TOperThreadSVisor final : public IWorkerPoolHost, public IPipelineCore {
   bool IsAbandonedLocked(int32_t FileIndex) const;
   void RejectAbandonedBlock(TOperThreadWorker& W);
   void TakeFailureOf(uint64_t OwnerThreadNum, TServiceThread* Fallback);
+  // The supervisor takes a skip-block failure over: the worker waits on the
+  // failed stack for the reaction.
   void AbandonFile(TOperThreadWorker& Worker);
   // On the computing thread whose block failed with a skip-block error.
   void AbandonAtFailure(TOperThreadWorker& Worker);
@@ -137,7 +141,10 @@ class TOperThreadSVisor final : public IWorkerPoolHost, public IPipelineCore {
   std::unique_ptr<TThreadWorkerReader> FTWReader;
   std::unique_ptr<TThreadWorkerWriter> FTWWriter;
   std::unique_ptr<TThreadWorkerStarter> FTWStarter;
-  mutable std::mutex FIgnoredLock;  // the abandoned files are read by the saving thread
+  // The abandoned files and where they failed are read by the filling and
+  // the saving threads and changed by the computing threads.
+  mutable std::mutex FIgnoredLock;
+  std::map<int32_t, int32_t> FAbandonedAt;  // file index: save-order number of the failed block
   std::atomic<bool> FCanExec{true};
   std::atomic<bool> FBreak{false};
   std::atomic<int64_t> FProcessed{0};

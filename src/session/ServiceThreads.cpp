@@ -122,7 +122,7 @@ void TThreadWorkerReader::Body() {
       FEvent.EventReset();
       // Sent: the reader goes on only once the supervisor has taken the
       // failed worker over.
-      (void)FCore.Supervisor().Send(TMessage(kMsgBlockSkipped, static_cast<TOperThread*>(nullptr)));
+      (void)FCore.Supervisor().Send(TMessage(kMsgBlockSkipped, TSkipReport{}));
       continue;
     }
     FState.store(stDone);
@@ -171,12 +171,12 @@ void TThreadWorkerWriter::Handle(TMessage& Message) {
       break;
     case kMsgBlockSkipped: {
       FState.store(stExcepted);
-      TOperThread* t = Message.Get<TOperThread*>();
-      auto* w = t ? dynamic_cast<TOperThreadWorker*>(t->FOTW()) : nullptr;
-      SetExceptionMessage(w ? w->WorkerMessage() : std::string());
+      const TSkipReport r = Message.Get<TSkipReport>();
+      auto* w = r.Worker ? dynamic_cast<TOperThreadWorker*>(r.Worker) : nullptr;
+      SetExceptionMessage(w ? w->TakeoverMessage() : std::string());
       FIsSkipBlockException.store(true);
       FEvent.EventReset();
-      FCore.Supervisor().Post(TMessage(kMsgBlockSkipped, t));
+      FCore.Supervisor().Post(TMessage(kMsgBlockSkipped, r));
       break;
     }
     default:

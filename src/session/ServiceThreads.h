@@ -14,7 +14,7 @@
 //   2101 / 3101   the reader / the starter began (no handler);
 //   1901          the writer began: its queue exists, thread messages may go;
 //   1803          a skip-block failure (the reader sends and waits; the
-//                 writer passes on a computing thread's);
+//                 writer passes on a computing thread's report as it came);
 //   2104 / 1904 / 3104   the thread's own failure.
 #include <atomic>
 #include <cstdint>

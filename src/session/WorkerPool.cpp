@@ -34,10 +34,45 @@ bool TThreadWorkerPool::OnFailedStack(const IPoolWorker& W) const {
   return std::find(FFailedOTWStack.begin(), FFailedOTWStack.end(), &W) != FFailedOTWStack.end();
 }
 
+void TThreadWorkerPool::PushFailedOTW(IPoolWorker& W) {
+  std::lock_guard<std::recursive_mutex> g(FOTWListCritSect);
+  FFailedOTWStack.push_back(&W);
+}
+
+IPoolWorker* TThreadWorkerPool::PopFailedOTW() {
+  std::lock_guard<std::recursive_mutex> g(FOTWListCritSect);
+  if (FFailedOTWStack.empty()) return nullptr;
+  IPoolWorker* w = FFailedOTWStack.back();
+  FFailedOTWStack.pop_back();
+  return w;
+}
+
+bool TThreadWorkerPool::HasFailedOTW() {
+  std::lock_guard<std::recursive_mutex> g(FOTWListCritSect);
+  return !FFailedOTWStack.empty();
+}
+
+bool TThreadWorkerPool::InFlight(const IPoolWorker& W) {
+  // The thread holds the worker from the pairing until it lets it go; an
+  // idle or failed thread that still names it no longer touches it.
+  const TOperThread* t = W.Owner();
+  if (!t || t->FOTW() != &W) return false;
+  const TThreadObjectState s = t->State();
+  return s == stBusy || s == stExecuting;
+}
+
+bool TThreadWorkerPool::AfterFailedBlock(const IPoolWorker& W) {
+  const int32_t file = W.FileIndex();
+  return file >= 0 && !W.AwaitsTakeover() && W.FileBlockNum() != kNoBlockNum &&
+         W.FileBlockNum() > FHost.AbandonedAtBlock(file);
+}
+
 IPoolWorker* TThreadWorkerPool::GetEmptyOTW(bool WithLock) {
   std::lock_guard<std::recursive_mutex> g(FOTWListCritSect);
   for (IPoolWorker* w : FOTWList) {
-    if (w->State() != stEmpty || OnFailedStack(*w)) continue;
+    // A worker whose failure the supervisor has not taken over keeps its
+    // block until then.
+    if (w->State() != stEmpty || OnFailedStack(*w) || w->AwaitsTakeover()) continue;
     if (WithLock) SetOTWState(*w, stBusy);
     return w;
   }
@@ -106,9 +141,18 @@ void TThreadWorkerPool::SetOTWStateDeprecated(IOperThreadWorker& Worker, bool Wi
   std::lock_guard<std::recursive_mutex> g(FOTWSetDeprecateCritSect);
   const TThreadObjectState s = w.State();
   if (s == stEmpty || s == stBusy) return;
-  if (WithWriteBad && s != stDeprecated) w.WriteBadBlock();
+  // A block still being parsed keeps its writers until its thread lets it
+  // go; the save pass writes it to the rejected blocks and discards its rows
+  // when it releases it.
+  const bool running = InFlight(w);
+  if (WithWriteBad && s != stDeprecated) {
+    if (!running)
+      w.WriteBadBlock();
+    else if (std::find(FBadBlockPending.begin(), FBadBlockPending.end(), &w) == FBadBlockPending.end())
+      FBadBlockPending.push_back(&w);
+  }
   SetOTWState(w, stDeprecated);
-  w.RestartBuffers();
+  if (!running) w.RestartBuffers();
 }
 
 void TThreadWorkerPool::SetDeprecatedOTWPool(IPoolWorker& Failed) {
@@ -116,10 +160,14 @@ void TThreadWorkerPool::SetDeprecatedOTWPool(IPoolWorker& Failed) {
   FBadFileIndex = Failed.FileIndex();
   SetOTWState(Failed, stExcepted);
   Failed.SetSkipBlock();
+  // Workers being filled are passed over here (their place is not known
+  // yet); the save pass deprecates them once they have one. The save-order
+  // number is the place: the descriptor changes while a worker is filled.
   for (IPoolWorker* w : FOTWList) {
-    if (w == &Failed || w->FileIndex() != Failed.FileIndex() || w->BlockNum() <= Failed.BlockNum()) continue;
     const TThreadObjectState s = w->State();
-    if (s == stReady || s == stExecuting || s == stDone || s == stExcepted) SetOTWStateDeprecated(*w, true);
+    if (w == &Failed || !(s == stReady || s == stExecuting || s == stDone || s == stExcepted)) continue;
+    if (w->FileIndex() != Failed.FileIndex() || w->FileBlockNum() <= Failed.FileBlockNum()) continue;
+    SetOTWStateDeprecated(*w, true);
   }
 }
 
@@ -167,6 +215,11 @@ void TThreadWorkerPool::PrepareSaveQueue(std::vector<IPoolWorker*>& Queue,
       break;
     }
     if (w->InDeprecatedZone()) SetOTWStateDeprecated(*w, true);
+    // A block of an abandoned file that was being filled or handed to a
+    // thread when its file failed escaped the deprecation then; it goes to
+    // the rejected blocks now, before it could be saved.
+    const TThreadObjectState s = w->State();
+    if ((s == stReady || s == stDone || s == stExcepted) && AfterFailedBlock(*w)) SetOTWStateDeprecated(*w, true);
     if (IsWorking(w->State()) && w->FileIndex() != -1) Queue.push_back(w);
   }
   if (Queue.empty()) return;
@@ -203,8 +256,14 @@ void TThreadWorkerPool::PrepareSaveQueue(std::vector<IPoolWorker*>& Queue,
   size_t head = 0;
   for (; head < Queue.size(); ++head) {
     IPoolWorker* w = Queue[head];
-    const TThreadObjectState s = w->State();
-    if (!IsSettled(s)) break;
+    TThreadObjectState s = w->State();
+    // A block that finished since the scan above is checked again here, on
+    // the state the save goes by.
+    if ((s == stDone || s == stExcepted) && AfterFailedBlock(*w)) {
+      SetOTWStateDeprecated(*w, true);
+      s = w->State();
+    }
+    if (!IsSettled(s) || w->AwaitsTakeover() || (s == stDeprecated && InFlight(*w))) break;
     if (head > 0) {
       const int32_t blk = w->FileBlockNum();
       const bool sameFile = w->FileIndex() == p && (blk == n + 1 || s == stDeprecated);
@@ -218,6 +277,16 @@ void TThreadWorkerPool::PrepareSaveQueue(std::vector<IPoolWorker*>& Queue,
   Queue.resize(head);
 }
 
+void TThreadWorkerPool::ReleaseDeprecated(IPoolWorker& W) {
+  std::lock_guard<std::recursive_mutex> g(FOTWSetDeprecateCritSect);
+  const auto pending = std::find(FBadBlockPending.begin(), FBadBlockPending.end(), &W);
+  if (pending != FBadBlockPending.end()) {
+    FBadBlockPending.erase(pending);
+    W.WriteBadBlock();
+  }
+  W.RestartBuffers();
+}
+
 void TThreadWorkerPool::ThreadWorkersSave(const std::atomic<int32_t>* EmptyThreadCount) {
   std::lock_guard<std::recursive_mutex> g(FOTWSaveCritSect);
   try {
@@ -226,7 +295,13 @@ void TThreadWorkerPool::ThreadWorkersSave(const std::atomic<int32_t>* EmptyThrea
     PrepareSaveQueue(queue, EmptyThreadCount);
     for (IPoolWorker* w : queue) {
       FHost.WaitWhilePaused();
-      if (w->State() != stDeprecated) w->SaveData(w->State() == stDone && w->FileIndex() != FBadFileIndex);
+      if (w->State() == stDeprecated) {
+        ReleaseDeprecated(*w);
+      } else {
+        // Blocks before a failed block keep their results, whenever the
+        // failure is handled; the blocks after it were deprecated above.
+        w->SaveData(w->State() == stDone);
+      }
       // A deprecated block takes its turn too, so that the next one follows.
       FHost.SetNextForSavingBlockNum(w->FileIndex(), FHost.NextForSavingBlockNum(w->FileIndex()) + 1);
       FHost.AddProcessedSize(w->RealSizeBuff());
@@ -235,7 +310,7 @@ void TThreadWorkerPool::ThreadWorkersSave(const std::atomic<int32_t>* EmptyThrea
       if (w->State() == stExcepted && !w->IsSkipBlock() && !w->IsHeaderError()) {
         FHost.WorkerFailed(w->OwnerThreadNum());
       } else {
-        if (w->State() == stExcepted) w->ClearFailureFlags();
+        if (w->State() == stExcepted || w->State() == stDeprecated) w->ClearFailureFlags();
         SetOTWState(*w, stEmpty);
       }
       if (TOperThread* t = w->Owner(); t && t->State() == stExcepted) FHost.ReleaseThread(*t);

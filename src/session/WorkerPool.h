@@ -38,6 +38,10 @@ class IPoolWorker : public IOperThreadWorker {
   virtual bool IsSkipBlock() const = 0;
   virtual void SetSkipBlock() = 0;
   virtual bool IsHeaderError() const = 0;
+  // A skip-block failure of the worker waits for the supervisor, who
+  // registers it through the worker: until then the worker is not saved,
+  // so that the finding goes out with the worker's block, once.
+  virtual bool AwaitsTakeover() const { return false; }
   // Clears both flags and empties the worker's message.
   virtual void ClearFailureFlags() = 0;
   // The user break as the worker's copy of the session parameters has it.
@@ -69,6 +73,10 @@ class IWorkerPoolHost {
   virtual void SetNextForSavingBlockNum(int32_t FileIndex, int32_t Value) = 0;
   // The file was abandoned after a skip-block failure.
   virtual bool IsAbandonedFile(int32_t FileIndex) = 0;
+  // The save-order number of the block whose skip-block failure abandoned
+  // the file: its later blocks lose their validity, its earlier ones keep
+  // their results. kNoBlockNum (of the pool) when the file goes on.
+  virtual int32_t AbandonedAtBlock(int32_t FileIndex) = 0;
   virtual bool HasNextFile() = 0;
   virtual void AddProcessedSize(int64_t Size) = 0;
   // Returns when the session is not paused.
@@ -99,7 +107,11 @@ class TThreadWorkerPool final : public IOperWorkerPool {
   IPoolWorker* GetItem(int32_t Index) const;
   void ClearBadIndex() { FBadFileIndex = -1; }
   int32_t BadFileIndex() const { return FBadFileIndex; }
-  std::vector<IPoolWorker*>& FailedOTWStack() { return FFailedOTWStack; }
+  // The failed workers waiting for the supervisor's skip-block handling;
+  // the filling threads read the stack, so it changes under the list lock.
+  void PushFailedOTW(IPoolWorker& W);
+  IPoolWorker* PopFailedOTW();
+  bool HasFailedOTW();
 
   IPoolWorker* GetEmptyOTW(bool WithLock);
   IOperThreadWorker* GetFirstReadyOTW(bool WithLock) override;
@@ -125,14 +137,25 @@ class TThreadWorkerPool final : public IOperWorkerPool {
  private:
   std::atomic<int32_t>* CounterOf(TThreadObjectState State);
   bool OnFailedStack(const IPoolWorker& W) const;
+  // A computing thread still runs the worker (one deprecated meanwhile).
+  static bool InFlight(const IPoolWorker& W);
+  // A block after the failed block of an abandoned file.
+  bool AfterFailedBlock(const IPoolWorker& W);
   void PrepareSaveQueue(std::vector<IPoolWorker*>& Queue, const std::atomic<int32_t>* EmptyThreadCount);
   void WaitWorkersIdle(const std::atomic<int32_t>* EmptyThreadCount);
+  // A deprecated worker at its turn: its pending rejected block written and
+  // its rows discarded.
+  void ReleaseDeprecated(IPoolWorker& W);
 
   IWorkerPoolHost& FHost;
   std::vector<IPoolWorker*> FOTWList;
   std::recursive_mutex FOTWSaveCritSect, FOTWStateCritSect, FOTWListCritSect, FOTWSetDeprecateCritSect;
   std::atomic<int32_t> FBadFileIndex{-1};
   std::vector<IPoolWorker*> FFailedOTWStack;
+  // Deprecated while a computing thread still ran them: their block goes to
+  // the rejected blocks when they are released (the parser writes into the
+  // same rejected-block writer until then).
+  std::vector<IPoolWorker*> FBadBlockPending;
   uint64_t FReadyOTWCounter = 0;
   std::atomic<int32_t> FEmptyOTWCount{0}, FReadyOTWCount{0}, FBusyOTWCount{0}, FExecutingOTWCount{0},
       FDoneOTWCount{0}, FExceptedOTWCount{0}, FWorkingOTWCount{0}, FDeprecatedOTWCount{0};

@@ -198,7 +198,7 @@ TEST_F(ComputeThreadsTest, AFailedBlockIsRecordedOnItsWorkerAndReported) {
     if (c.kind == kMsgBlockFailed)
       EXPECT_EQ(m.Get<uint64_t>(), 1u);
     else
-      EXPECT_EQ(m.Get<TOperThread*>(), pool.GetItem(0));
+      EXPECT_EQ(m.Get<TSkipReport>().Thread, pool.GetItem(0));
     EXPECT_EQ(w.St.load(), stExcepted);
     EXPECT_EQ(w.Failure, c.failure);
     EXPECT_EQ(pool.GetItem(0)->State(), stExcepted);

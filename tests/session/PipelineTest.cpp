@@ -319,9 +319,7 @@ TEST_F(Pipeline, WorkerFailureEndsTheRunWithItsChain) {
 // A skip-block failure in the middle of a file: the blocks before the failed
 // one keep every row, the blocks after it go whole to the rejected blocks,
 // the next file is saved in full, and the failure is noted once.
-// Disabled: with the reader thread off such a failure still ends the whole
-// run (the first three settings pass); not yet mended.
-TEST_F(Pipeline, DISABLED_SkipBlockFailureMidFileRejectsTheRestOfItsFileOnly) {
+TEST_F(Pipeline, SkipBlockFailureMidFileRejectsTheRestOfItsFileOnly) {
   AddFile("a.txt", Records(300, 150, "SKIP"));
   AddFile("b.txt", Records(120));
   for (const TSetting& s : kSettings) {

@@ -67,6 +67,9 @@ class TFakeHost : public IWorkerPoolHost {
   int32_t NextForSavingBlockNum(int32_t F) override { return Next.count(F) ? Next[F] : 1; }
   void SetNextForSavingBlockNum(int32_t F, int32_t V) override { Next[F] = V; }
   bool IsAbandonedFile(int32_t F) override { return Abandoned.count(F) > 0; }
+  int32_t AbandonedAtBlock(int32_t F) override {
+    return AbandonedAt.count(F) ? AbandonedAt[F] : TThreadWorkerPool::kNoBlockNum;
+  }
   bool HasNextFile() override { return false; }
   void AddProcessedSize(int64_t S) override { Processed += S; }
   void WaitWhilePaused() override {}
@@ -78,6 +81,7 @@ class TFakeHost : public IWorkerPoolHost {
   bool Exec = true;
   std::map<int32_t, int32_t> Next;
   std::set<int32_t> Abandoned;
+  std::map<int32_t, int32_t> AbandonedAt;
   int64_t Processed = 0;
   int Saved = 0;
   std::vector<std::string>* Journal = nullptr;
@@ -188,25 +192,38 @@ TEST_F(WorkerPoolTest, AFileEndsBeforeTheNextBeginsAndAbandonedFilesAreSteppedOv
 
 // A skip-block failure withdraws its file's later blocks: they go to the
 // rejected blocks, the failed worker is released without output, and the
-// next file follows.
+// next file follows. The blocks before it keep their results, and a block
+// that was being filled when its file failed is withdrawn before its save.
 TEST_F(WorkerPoolTest, ASkippedBlockDeprecatesTheRestOfItsFile) {
-  Make(4);
+  Make(5);
   TFakeBlock& b1 = Fill(0, 0, 1);
   TFakeBlock& b2 = Fill(1, 0, 2);
-  TFakeBlock& b3 = Fill(2, 0, 3, true);
+  TFakeBlock& b4 = Fill(2, 0, 4, true);
   TFakeBlock& next = Fill(3, 1, 1, true);
-  Pool.SetOTWState(b3, stDone);
+  TFakeBlock& b3 = *Blocks[4];
+  Pool.SetOTWState(b3, stBusy);
+  Pool.SetOTWState(b4, stDone);
   Pool.SetOTWState(next, stDone);
   Pool.SetOTWState(b2, stExcepted);
+  Host.Abandoned = {0};
+  Host.AbandonedAt[0] = 2;
   Pool.SetDeprecatedOTWPool(b2);
   EXPECT_EQ(Pool.BadFileIndex(), 0);
   EXPECT_TRUE(b2.IsSkipBlock());
+  EXPECT_EQ(b4.State(), stDeprecated);
+  EXPECT_EQ(b4.BadWrites, 1);
+  EXPECT_EQ(b3.State(), stBusy);
+  EXPECT_EQ(b1.State(), stExecuting);
+  b3.File = 0;
+  b3.Blk = 3;
+  for (TThreadObjectState s : {stReady, stBusy, stExecuting}) Pool.SetOTWState(b3, s);
+  EXPECT_EQ(Finish(b3), L{});
   EXPECT_EQ(b3.State(), stDeprecated);
   EXPECT_EQ(b3.BadWrites, 1);
-  EXPECT_EQ(b1.State(), stExecuting);
-  EXPECT_EQ(Finish(b1), (L{"0.1-", "0.2-", "end 0", "1.1", "end 1"}));
+  EXPECT_EQ(Finish(b1), (L{"0.1", "0.2-", "end 0", "1.1", "end 1"}));
   EXPECT_EQ(b2.State(), stEmpty);
   EXPECT_FALSE(b2.IsSkipBlock());
+  EXPECT_EQ(Pool.EmptyOTWCount(), 5);
 }
 
 TEST_F(WorkerPoolTest, AnOrdinaryFailureIsReportedInItsTurnAndKept) {
