@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <map>
 #include <regex>
+#include <thread>
 
 #include "SessionFakes.h"
 #include "runtime/MDEIndex.h"
 #include "session/SingleThreadRun.h"
 #include "session/MTEParams.h"
+#include "session/Pipeline.h"
 
 namespace zavek::testing {
 namespace {
@@ -75,8 +77,9 @@ class PipelineSession : public ::testing::Test {
 
   // Runs the session over the files (name, bytes) delivered to the first
   // operation's external set.
+  // Broken: the user breaks the run, which then ends without success.
   TOutputs Run(const TRunSetting& s, const char* cfg, const char* ko,
-               const std::vector<std::pair<std::string, std::string>>& files, std::string& log) {
+               const std::vector<std::pair<std::string, std::string>>& files, std::string& log, bool broken = false) {
     TTempFolder dir{"pipe"};
     TLogger2 logger;
     PrepareSilentSession(dir, logger);
@@ -105,7 +108,7 @@ class PipelineSession : public ::testing::Test {
     services.RunKinds = &kinds;
     bool result = false;
     log = RunSilentSession(tambrix, services, logger, result);
-    EXPECT_TRUE(result) << log;
+    EXPECT_EQ(result, !broken) << log;
     EXPECT_EQ(tambrix.FSessionErrInfo, "");
     EXPECT_EQ(kinds.Pipelined, s.ThreadsOff ? 0 : 1);
     EXPECT_EQ(kinds.Simple, s.ThreadsOff ? 1 : 0);
@@ -185,6 +188,109 @@ std::string XmlRecords(int count) {
 TEST_F(PipelineSession, XmlGivesTheSameFilesInEverySetting) {
   ExpectEqualRuns("session/xmlconv.cfg", "KO_X", {{"a.xml", XmlRecords(500)}, {"b.xml", XmlRecords(200)}},
                   {R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?\.TXT)", R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?_NEGATIVE\.TXT)"});
+}
+
+// The real pass of a worker, which breaks the session while it parses the
+// BreakAt-th block of the run and waits there until the break has reached
+// its own copy: the user's break meets a worker in the middle of a block.
+struct TBreakProbe {
+  int BreakAt = 0;
+  std::atomic<int> Started{0}, StartedAfterBreak{0};
+  std::atomic<bool> Broke{false}, Reached{false};
+};
+
+class TBreakingPass final : public IBlockPass {
+ public:
+  TBreakingPass(std::unique_ptr<IBlockPass> Inner, TMDOSessionParams& Session, TBreakProbe& Probe)
+      : FInner(std::move(Inner)), FSession(Session), FProbe(Probe) {}
+  void PrepareBlock(TOperThreadBlockDescriptor& B, bool NewFile) override { FInner->PrepareBlock(B, NewFile); }
+  void ExecuteBlock(TOperThreadBlockDescriptor& B, TFailedBlockFileWriter& R) override {
+    if (FProbe.Broke.load()) ++FProbe.StartedAfterBreak;
+    if (++FProbe.Started == FProbe.BreakAt) {
+      FSession.BreakExecSns = true;
+      FSession.BreakRead = true;
+      FProbe.Broke = true;
+      for (int i = 0; i < 400 && !FInner->BreakRead(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      FProbe.Reached = FInner->BreakRead();
+    }
+    FInner->ExecuteBlock(B, R);
+  }
+  int64_t RowNumber() const override { return FInner->RowNumber(); }
+  void SetRowNumber(int64_t V) override { FInner->SetRowNumber(V); }
+  void SaveData(TOperThreadBlockDescriptor& B, bool SaveResults) override { FInner->SaveData(B, SaveResults); }
+  void RestartBuffers() override { FInner->RestartBuffers(); }
+  void HoldRowsLimit(bool Hold) override { FInner->HoldRowsLimit(Hold); }
+  void SetPaused(bool V) override { FInner->SetPaused(V); }
+  void SetBreakRead() override { FInner->SetBreakRead(); }
+  bool BreakRead() const override { return FInner->BreakRead(); }
+  bool TableEnded() const override { return FInner->TableEnded(); }
+  void RegisterFormatViolation(const std::string& F, const std::string& D) override {
+    FInner->RegisterFormatViolation(F, D);
+  }
+  void CountFormatViolation() override { FInner->CountFormatViolation(); }
+  IFailed605Sink* Failed605Sink() override { return FInner->Failed605Sink(); }
+
+ private:
+  std::unique_ptr<IBlockPass> FInner;
+  TMDOSessionParams& FSession;
+  TBreakProbe& FProbe;
+};
+
+// The pipeline's parts with every worker's pass wrapped, for one test.
+class TBreakingParts {
+ public:
+  explicit TBreakingParts(TBreakProbe& Probe) : FSaved(PipelineParts().PassNew) {
+    auto inner = FSaved;
+    PipelineParts().PassNew = [inner, &Probe](TMDOMetadata& md, TMDEOperation& op, IFVisorHost& host, int32_t i) {
+      return std::make_unique<TBreakingPass>(inner(md, op, host, i), md.SessionParams(), Probe);
+    };
+  }
+  ~TBreakingParts() { PipelineParts().PassNew = FSaved; }
+
+ private:
+  decltype(TPipelineParts::PassNew) FSaved;
+};
+
+// A user break while a worker parses its block: no block starts after it,
+// the run ends when the blocks in flight have ended, every output file holds
+// whole rows that begin the unbroken run's file, and the log says the
+// session was broken.
+TEST_F(PipelineSession, AUserBreakInsideABlockKeepsAPrefixOfWholeRows) {
+  const std::vector<std::pair<std::string, std::string>> files = {{"CL_1.TXT", ClientRecords(1, 1500)},
+                                                                  {"CL_2.TXT", ClientRecords(1501, 500)}};
+  std::string log;
+  const TOutputs full = Run(kRuns[2], "session/pipe.cfg", "KO_CL", files, log);
+  for (const TRunSetting& s : kRuns) {
+    if (s.ThreadsOff) continue;
+    SCOPED_TRACE(s.Name);
+    TBreakProbe probe;
+    // Later than the workers: a worker takes a block only once its previous
+    // one was saved, so blocks before the break are saved by then.
+    probe.BreakAt = 20;
+    TOutputs got;
+    {
+      TBreakingParts parts(probe);
+      got = Run(s, "session/pipe.cfg", "KO_CL", files, log, true);
+    }
+    EXPECT_TRUE(probe.Reached.load()) << "the break did not reach the worker inside its block";
+    EXPECT_LT(probe.StartedAfterBreak.load(), s.Threads) << "at most the blocks handed to a thread at that moment";
+    const std::string kEnd = "Выполнение сеанса контроля ПРЕРВАНО пользователем!";
+    const size_t end = log.rfind(kEnd);
+    ASSERT_NE(end, std::string::npos) << log;
+    EXPECT_EQ(log.find_first_not_of("\r\n", end + kEnd.size()), std::string::npos) << log;
+    size_t rows = 0;
+    for (const auto& [name, bytes] : got) {
+      if (name == "ProtocolStatInfo.txt") continue;
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(full.count(name)) << Names(full);
+      EXPECT_EQ(full.at(name).substr(0, bytes.size()), bytes);
+      EXPECT_TRUE(bytes.empty() || bytes.ends_with("\r\n"));
+      if (name.find("NEGATIVE") != std::string::npos) continue;
+      rows = bytes.size();
+      EXPECT_LT(bytes.size(), full.at(name).size());
+    }
+    EXPECT_GT(rows, 0u) << "the blocks before the break are kept";
+  }
 }
 
 }  // namespace
