@@ -149,6 +149,36 @@ void TMDETableField::MakeNewRecord(TExpressionContext& Context, TStrDll* StrDll)
   }
 }
 
+void TMDETableField::ArgText(size_t n, const char*& p, int32_t& len) const {
+  p = "";
+  len = 0;
+  if (fArgsHeld) {
+    if (n < fHeldArgs.size()) {
+      p = fHeldArgs[n].Text.data();
+      len = static_cast<int32_t>(fHeldArgs[n].Text.size());
+    }
+    return;
+  }
+  const TMDODatasetField* f = n < FuncArgFieldVals.size() ? FuncArgFieldVals[n].FieldDS : nullptr;
+  if (f && f->PValueString && *f->PValueString && f->PValueStringLen) {
+    p = *f->PValueString;
+    len = std::max(*f->PValueStringLen, 0);
+  }
+}
+
+long double TMDETableField::ArgValue(size_t n) const {
+  if (fArgsHeld) return n < fHeldArgs.size() ? fHeldArgs[n].Value : 0.0L;
+  const TMDODatasetField* f = n < FuncArgFieldVals.size() ? FuncArgFieldVals[n].FieldDS : nullptr;
+  return f ? f->ValueCurrency.Value() : 0.0L;
+}
+
+void TMDETableField::HoldArg(size_t n, const char* p, int32_t len, long double value) {
+  if (fHeldArgs.size() <= n) fHeldArgs.resize(n + 1);
+  fHeldArgs[n].Text.assign(p, static_cast<size_t>(std::max(len, 0)));
+  fHeldArgs[n].Value = value;
+  fArgsHeld = true;
+}
+
 void TMDETableField::FieldMakeResult(const char* text, int32_t len, bool textResult, long double numeric) {
   const enumTypeField type = TypeField();
   long double value = numeric;
@@ -376,11 +406,84 @@ void TMDETable::MakeNewRecord(int32_t BlockNum) {
     RunVarALL(*fContext, StrDll.get());
     if (!RowTaken()) return;
     for (int32_t i = 0; i < fFields.Count(); ++i) fFields.Item(i).MakeNewRecord(*fContext, StrDll.get());
-    if (TableFileManager) TableFileManager->SaveRecToBuffer(*this, BlockNum);
+    if (!TableFileManager) return;
+    if (fHoldRows)
+      HoldRow();
+    else
+      TableFileManager->SaveRecToBuffer(*this, BlockNum);
   } catch (...) {
     RaiseWrapped(StrFormat("Ошибка вычисления значений полей выборки \"%s\" в TMDETable.MakeNewRecord().",
                            MsgText(Id()).c_str()));
   }
+}
+
+namespace {
+
+template <typename T>
+void PutHeld(std::vector<char>& to, const T& v) {
+  const char* p = reinterpret_cast<const char*>(&v);
+  to.insert(to.end(), p, p + sizeof(T));
+}
+
+template <typename T>
+T TakeHeld(const char*& p) {
+  T v;
+  std::memcpy(&v, p, sizeof(T));
+  p += sizeof(T);
+  return v;
+}
+
+}  // namespace
+
+void TMDETable::HoldRow() {
+  for (int32_t i = 0; i < fFields.Count(); ++i) {
+    const TMDETableField& f = fFields.Item(i);
+    fHeld.insert(fHeld.end(), f.StrExprResultBuff.begin(), f.StrExprResultBuff.end());
+    PutHeld(fHeld, f.CurrExprResultVal);
+    for (size_t n = 0; n < f.FuncArgFieldVals.size(); ++n) {
+      const char* p = nullptr;
+      int32_t len = 0;
+      f.ArgText(n, p, len);
+      PutHeld(fHeld, len);
+      fHeld.insert(fHeld.end(), p, p + len);
+      PutHeld(fHeld, f.ArgValue(n));
+    }
+  }
+}
+
+void TMDETable::StoreHeldRows(int32_t Order) {
+  if (fHeld.empty() || !TableFileManager) {
+    fHeld.clear();
+    return;
+  }
+  // The fields take each held row's values back before it is stored; what
+  // they held last is no longer needed, the record being computed anew.
+  const char* p = fHeld.data();
+  const char* const end = p + fHeld.size();
+  try {
+    while (p < end) {
+      for (int32_t i = 0; i < fFields.Count(); ++i) {
+        TMDETableField& f = fFields.Item(i);
+        std::memcpy(f.StrExprResultBuff.data(), p, f.StrExprResultBuff.size());
+        p += f.StrExprResultBuff.size();
+        f.CurrExprResultVal = TakeHeld<long double>(p);
+        for (size_t n = 0; n < f.FuncArgFieldVals.size(); ++n) {
+          const int32_t len = TakeHeld<int32_t>(p);
+          const char* text = p;
+          p += len;
+          f.HoldArg(n, text, len, TakeHeld<long double>(p));
+        }
+      }
+      TableFileManager->SaveRecToBuffer(*this, Order);
+    }
+  } catch (...) {
+    for (int32_t i = 0; i < fFields.Count(); ++i) fFields.Item(i).ReleaseArgs();
+    fHeld.clear();
+    RaiseWrapped(StrFormat("Ошибка вычисления значений полей выборки \"%s\" в TMDETable.MakeNewRecord().",
+                           MsgText(Id()).c_str()));
+  }
+  for (int32_t i = 0; i < fFields.Count(); ++i) fFields.Item(i).ReleaseArgs();
+  fHeld.clear();
 }
 
 void TMDETable::SaveTableData() {
@@ -484,6 +587,18 @@ void TMDETables::Del(int32_t Idx) {
 
 void TMDETables::MakeNewRecord(int32_t BlockNum) {
   for (const auto& t : fItems) t->MakeNewRecord(BlockNum);
+}
+
+void TMDETables::SetHoldRows(bool Hold) {
+  for (const auto& t : fItems) t->SetHoldRows(Hold);
+}
+
+void TMDETables::StoreHeldRows(int32_t Order) {
+  for (const auto& t : fItems) t->StoreHeldRows(Order);
+}
+
+void TMDETables::DropHeldRows() {
+  for (const auto& t : fItems) t->DropHeldRows();
 }
 
 void TMDETables::SaveTablesData() {

@@ -79,6 +79,14 @@ class TMDETableField {
   // longer than the width is refused, never written before the buffer.
   void PutText(const char* text, int32_t len, bool leftAligned);
 
+  // The current text and value of argument n of SUMMAXFOR/SUMMINFOR: those
+  // of its data-set field, or those held with a row stored later.
+  void ArgText(size_t n, const char*& p, int32_t& len) const;
+  long double ArgValue(size_t n) const;
+  // The arguments' values of a held row, until ReleaseArgs.
+  void HoldArg(size_t n, const char* p, int32_t len, long double value);
+  void ReleaseArgs() { fArgsHeld = false; }
+
   int32_t MaxExprResultLen = 0;
   std::vector<char> StrExprResultBuff;  // MaxExprResultLen bytes
   long double CurrExprResultVal = 0;
@@ -88,8 +96,15 @@ class TMDETableField {
   std::string FloatFormat;
 
  private:
+  struct THeldArg {
+    std::string Text;
+    long double Value = 0;
+  };
+
   const TMDOTableField* fTableField = nullptr;
   std::unique_ptr<TMDORule> fExprRule;
+  std::vector<THeldArg> fHeldArgs;
+  bool fArgsHeld = false;
 };
 
 class TMDETableFields {
@@ -156,6 +171,21 @@ class TMDETable {
   // "_TABLE_<id>_INF.XML": the table's description.
   std::string InfoFileName() const;
 
+  // A pipeline worker's copy holds the rows it accepts until the ordered
+  // save of their block: every table then receives its rows in file and
+  // block order, as a single-threaded run gives them, so the order of a
+  // plain table and the first and last values of a group do not depend on
+  // which worker finished first.
+  void SetHoldRows(bool Hold) { fHoldRows = Hold; }
+  // The held rows into the record file, in the order they were accepted, as
+  // rows of block Order. Order grows with every block stored over the whole
+  // operation: a block number restarts with every file, and the last value
+  // of a group would keep an earlier file's row.
+  void StoreHeldRows(int32_t Order);
+  // The held rows forgotten: their block's results are dropped.
+  void DropHeldRows() { fHeld.clear(); }
+  bool HasHeldRows() const { return !fHeld.empty(); }
+
   // Releases the manager's files; an aggregate-mode record file, grown
   // ahead while rows were stored, is cut to its used length.
   void FlushFileBuffers();
@@ -168,6 +198,7 @@ class TMDETable {
   std::string FileNameWith(const char* ext) const;
 
   bool RowTaken();
+  void HoldRow();
 
   std::unique_ptr<TExpressionContext> fContext;
   std::unique_ptr<TModelItemLists> fLists;
@@ -181,6 +212,10 @@ class TMDETable {
   const TMDODataset* fDataSet = nullptr;
   const std::string* fFileNameSave = nullptr;
   int64_t FRowCount = 0;
+  bool fHoldRows = false;
+  // Held rows, one after another: per field its text (its width), its value
+  // and the texts and values of its arguments.
+  std::vector<char> fHeld;
 };
 
 // The analytic tables of a run-time data set, one per table of its model.
@@ -197,6 +232,11 @@ class TMDETables : public TMDEList<TMDETable> {
   void MakeNewRecord(int32_t BlockNum);
   // Every table converts its record file into its text file.
   void SaveTablesData();
+  // Every table holds its rows (or stores them at once again); stores or
+  // forgets what it holds.
+  void SetHoldRows(bool Hold);
+  void StoreHeldRows(int32_t Order);
+  void DropHeldRows();
   // Copies of the tables of another data set (fields, variables, rules).
   void Assign(const TMDETables& src) { AssignItems(src); }
 };

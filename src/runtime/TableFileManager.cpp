@@ -181,15 +181,6 @@ const char* TypeFieldIdent(enumTypeField t) {
 }
 
 // The current text of a data-set field (its normalised value).
-void ArgText(const TMDODatasetField* f, const char*& p, int32_t& len) {
-  p = "";
-  len = 0;
-  if (f && f->PValueString && *f->PValueString && f->PValueStringLen) {
-    p = *f->PValueString;
-    len = std::max(*f->PValueStringLen, 0);
-  }
-}
-
 const TMDODatasetField* ArgField(const TMDETableField& field, size_t n) {
   return n < field.FuncArgFieldVals.size() ? field.FuncArgFieldVals[n].FieldDS : nullptr;
 }
@@ -601,16 +592,15 @@ void TTableFileManager::RecalcGroupingRecord(int32_t BlockNum) {
 void TTableFileManager::FillCalcRecord(TMinMaxForCalc& mmf, const TMDETableField& field) const {
   char* rec = mmf.MMFRawResultRecBuff.data();
   std::memset(rec, 0, mmf.MMFRawResultRecBuff.size());
-  const TMDODatasetField* a = ArgField(field, 0);
   int32_t aWidth = kExtSize;
   if (mmf.AWidth > 0) {
     aWidth = mmf.AWidth;
     const char* t = nullptr;
     int32_t n = 0;
-    ArgText(a, t, n);
+    field.ArgText(0, t, n);
     std::memcpy(rec, t, static_cast<size_t>(std::min(n, aWidth)));
   } else {
-    PutExt(rec, a ? a->ValueCurrency.Value() : 0.0L);
+    PutExt(rec, field.ArgValue(0));
   }
   PutExt(rec + aWidth, field.CurrExprResultVal);
 }
@@ -633,7 +623,7 @@ void TTableFileManager::CreateNewCalcDataRecord(TMinMaxForCalc& mmf, const char*
 long double TTableFileManager::CheckCalcCondition(TMinMaxForCalc& mmf, const TMDETableField& field) {
   const char* key = nullptr;
   int32_t keyLen = 0;
-  ArgText(ArgField(field, 1), key, keyLen);
+  field.ArgText(1, key, keyLen);
   keyLen = std::min(keyLen, mmf.MMFIndexKeyLen);
   std::memcpy(mmf.MMFIndexKeyBuff.data(), key, static_cast<size_t>(keyLen));
   int64_t offset = 0;
@@ -653,14 +643,13 @@ long double TTableFileManager::CheckCalcCondition(TMinMaxForCalc& mmf, const TMD
     char* rec = mmf.MMFRawResultRecBuff.data();
     CopyThroughWindows(*mmf.MMFBufMngr, offset, rec, mmf.MMFRawResultRecLen, false, TWindowTexts::Calc,
                        mmf.MMFBinFileName);
-    const TMDODatasetField* a = ArgField(field, 0);
     int cmp = 0;
     int32_t aWidth = kExtSize;
     if (mmf.AWidth > 0) {
       aWidth = mmf.AWidth;
       const char* t = nullptr;
       int32_t n = 0;
-      ArgText(a, t, n);
+      field.ArgText(0, t, n);
       n = std::min(n, aWidth);
       // Over the current text and one byte more, up to a zero byte in either.
       for (int32_t i = 0; i <= n && i < aWidth; ++i) {
@@ -673,7 +662,7 @@ long double TTableFileManager::CheckCalcCondition(TMinMaxForCalc& mmf, const TMD
         if (c == 0) break;
       }
     } else {
-      const long double cur = a ? a->ValueCurrency.Value() : 0.0L;
+      const long double cur = field.ArgValue(0);
       const long double stored = GetExt(rec);
       cmp = cur > stored ? 1 : (cur < stored ? -1 : 0);
     }

@@ -5,6 +5,7 @@
 
 #include "logging/Logger2.h"
 #include "logging/LoggerAgent.h"
+#include "logging/Logger2OperInfo.h"
 #include "logging/LoggerRunViews.h"
 #include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDODatasetKOFields.h"
@@ -23,6 +24,7 @@
 #include "runtime/MDEDataSetKO.h"
 #include "runtime/MDEOperation.h"
 #include "runtime/MDEOperations.h"
+#include "runtime/MDETable.h"
 #include "services/AppParams.h"
 #include "services/StatusedEvent.h"
 #include "session/MTEParams.h"
@@ -313,9 +315,29 @@ void TAgent605Sink::MergeAgent() { fLogger.AgentGetInfoHoldingPermission(fAgent,
 TOperRunVisor::TOperRunVisor(TMDEOperation& Operation, TMDOMetadata& Metadata, TLoggerAgent& Agent)
     : fAgent(Agent), fHost(Operation, Metadata, Agent) {
   fVisor = std::make_unique<TOperThreadFVisor>(fHost.DataSetKO().Files, fHost);
+  // The tables take their rows block by block, as the pipeline's save gives
+  // them, so that both runs number the blocks alike.
+  TMDEDataSets& dss = Operation.DataSets();
+  for (int32_t i = 0; i < dss.Count(); ++i) dss.Items(i)->Tables().SetHoldRows(true);
 }
 
-TOperRunVisor::~TOperRunVisor() = default;
+TOperRunVisor::~TOperRunVisor() {
+  TMDEDataSets& dss = fHost.Operation().DataSets();
+  for (int32_t i = 0; i < dss.Count(); ++i) {
+    dss.Items(i)->Tables().DropHeldRows();
+    dss.Items(i)->Tables().SetHoldRows(false);
+  }
+}
+
+void TOperRunVisor::StoreTableRows() {
+  TMDEDataSets& dss = fHost.Operation().DataSets();
+  bool any = false;
+  for (int32_t i = 0; i < dss.Count() && !any; ++i)
+    for (const auto& t : dss.Items(i)->Tables()) any = any || t->HasHeldRows();
+  if (!any) return;
+  const int32_t order = fHost.NextTableBlock();
+  for (int32_t i = 0; i < dss.Count(); ++i) dss.Items(i)->Tables().StoreHeldRows(order);
+}
 
 void TOperRunVisor::Open() { fVisor->Open(); }
 
@@ -327,6 +349,7 @@ bool TOperRunVisor::GetBlock(TOperThreadBlockDescriptor& Descriptor) {
 }
 
 void TOperRunVisor::BlockDone(TOperThreadBlockDescriptor& Descriptor) {
+  StoreTableRows();
   TMDEFileInfo* file = Descriptor.FileInfo();
   if (!file) return;
   const std::string name = file->Attrs()->FullName();
@@ -341,6 +364,7 @@ void TOperRunVisor::BlockDone(TOperThreadBlockDescriptor& Descriptor) {
 }
 
 void TOperRunVisor::FileDone(TMDEFileInfo& File) {
+  StoreTableRows();
   if (!fWriter.CloseFile(false)) fVisor->FailedMan().AddFileInfo(fWriter, fWriter.NumBlock);
   if (!fAgent.FLogger2) return;
   TAgent605Sink sink(fAgent, *fAgent.FLogger2, File, fHost.DataSetKO().Fields.Count());
@@ -457,6 +481,9 @@ TOperBlockPass::TOperBlockPass(TMDOMetadata& Metadata, TMDEOperation& Operation,
       TMDEDataSet& s = *main.Items(i);
       w.FLAgent = fAgent;
       ShareStatIndexes(s, w);
+      // The tables share the session's record files: their rows wait for
+      // the ordered save like the output rows.
+      w.Tables().SetHoldRows(true);
       auto take = [&](const std::unique_ptr<TBufferWriter>& from, std::unique_ptr<TBufferWriter>& to) {
         to.reset();
         if (from) to = WorkerWriterFor(*from, OutSize);
@@ -550,23 +577,121 @@ void TOperBlockPass::ExecuteBlock(TOperThreadBlockDescriptor& Block, TFailedBloc
   fParser->ExecuteBlock(Block.BuffIn(), Block.BuffLen(), Block.BlckOff, Block.IsLast);
 }
 
+namespace {
+
+// The session's main external set as it stood at the start of a block: the
+// block's boundary records carry the rows read before it, while the set
+// itself may already be cut for a later file.
+class TKOAtBlockStart final : public ILoggerDataSetKO {
+ public:
+  TKOAtBlockStart(ILoggerDataSetKO& KO, int32_t FileIndex, int64_t Row, int64_t RowNL) : fKO(KO) {
+    fPos.FileIndex = FileIndex;
+    fPos.RowNumber = Row;
+    fPos.XMLRecIdRowNumbNL = RowNL;
+  }
+  const std::string& Id() const override { return fKO.Id(); }
+  std::vector<TLoggerKOFile>& Files() override { return fKO.Files(); }
+  const TLoggerKOPosition& Position() const override { return fPos; }
+  TBufferWriter*& BuffWriteLogKO() override { return fKO.BuffWriteLogKO(); }
+  TBufferWriter*& BuffWriteLogST() override { return fKO.BuffWriteLogST(); }
+  const std::vector<std::string>& FieldIds() const override { return fKO.FieldIds(); }
+
+ private:
+  ILoggerDataSetKO& fKO;
+  TLoggerKOPosition fPos;
+};
+
+// The session's operation with its main external set at a block's start.
+class TOperAtBlockStart final : public ILoggerOperation {
+ public:
+  TOperAtBlockStart(ILoggerOperation& Op, ILoggerDataSetKO& KO) : fOp(Op), fKO(KO) {}
+  const std::string& UniqueID() const override { return fOp.UniqueID(); }
+  const std::string& OperID() const override { return fOp.OperID(); }
+  int32_t Position() const override { return fOp.Position(); }
+  enumTypeOperation TypeOperation() const override { return fOp.TypeOperation(); }
+  enumTypeOperationData TypeOperationDataMax() const override { return fOp.TypeOperationDataMax(); }
+  bool IndexingMode() const override { return fOp.IndexingMode(); }
+  bool IndexBuilding() const override { return fOp.IndexBuilding(); }
+  enumControlTehnologyStepKind ControlStep() const override { return fOp.ControlStep(); }
+  void SetRowStateDSKO(enumRowState State) override { fOp.SetRowStateDSKO(State); }
+  int32_t& StatIndex() override { return fOp.StatIndex(); }
+  int32_t DataSetKOCount() const override { return fOp.DataSetKOCount(); }
+  ILoggerDataSetKO* DataSetKO(int32_t Index) const override { return fOp.DataSetKO(Index); }
+  ILoggerDataSetKO* DSKOI_A() const override { return &fKO; }
+  int32_t DataSetCount() const override { return fOp.DataSetCount(); }
+  ILoggerDataSet* DataSet(int32_t Index) const override { return fOp.DataSet(Index); }
+
+ private:
+  ILoggerOperation& fOp;
+  ILoggerDataSetKO& fKO;
+};
+
+// The row agent registers for the operation at the block's start while it
+// lives; its own operation comes back afterwards.
+class TRowAgentAt {
+ public:
+  TRowAgentAt(TLoggerAgent& Agent, ILoggerOperation& Op) : fAgent(Agent), fSaved(Agent.FOPI) { Agent.FOPI = &Op; }
+  ~TRowAgentAt() { fAgent.FOPI = fSaved; }
+  TRowAgentAt(const TRowAgentAt&) = delete;
+  TRowAgentAt& operator=(const TRowAgentAt&) = delete;
+
+ private:
+  TLoggerAgent& fAgent;
+  ILoggerOperation* fSaved;
+};
+
+bool HoldsRows(const TBufferWriter* w) { return w && w->FPosition > 0; }
+
+// A boundary record is the pipeline's own bookkeeping, not a finding: the
+// statistics leave it out, so that they do not depend on how a file was cut.
+void Uncount(TLoggerAgent& Agent, int32_t StatIdx, TReservedErrorKind Kind) {
+  Agent.FStatInfo.Stat02InfoRecalc(StatIdx, Agent.FReservedErrors[Kind].StatIndex, empNONE, 1);
+}
+
+}  // namespace
+
 void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResults) {
-  (void)Block;
   const TMDOOperationModes& om = fMainMetadata.OperationModes();
   TMDEDataSets& mine = fOp->DataSets();
   TMDEDataSets& main = fMainOp.DataSets();
+  TMDEFileInfo* file = Block.FileInfo();
+  // The rows of the file saved before this block: the base of the block's
+  // own row numbers, which count from its start.
+  TMDEFileInfoHDR* h = file ? &file->FileInfoHDR() : nullptr;
+  ILoggerDataSetKO* mainKO = fMainView ? fMainView->DSKOI_A() : nullptr;
+  TLoggerAgent* row = fLogger.LAgent_Row;
+  std::unique_ptr<TKOAtBlockStart> koAtStart;
+  std::unique_ptr<TOperAtBlockStart> opAtStart;
+  if (h && mainKO && row) {
+    koAtStart = std::make_unique<TKOAtBlockStart>(*mainKO, Block.FileIndex(), h->FRowCount, h->FRowCountNL);
+    opAtStart = std::make_unique<TOperAtBlockStart>(*fMainView, *koAtStart);
+  }
   // The registration's counters of the copy into its data sets.
   fView->ToRunTime();
   for (int32_t i = 0; i < mine.Count() && i < main.Count(); ++i) {
     TMDEDataSet& w = *mine.Items(i);
     TMDEDataSet& s = *main.Items(i);
-    // The block's logger records first, then its rows.
+    // The block's logger records follow a record of where the block starts:
+    // the data set's rows saved and the file's rows read before it.
+    if (HoldsRows(w.BuffWriteLog) && opAtStart && s.Context && i < fMainView->DataSetCount()) {
+      {
+        TRowAgentAt at(*row, *opAtStart);
+        row->AddError_DS8(*fMainView->DataSetView(i), errDS_THREAD_BLOCK_ROW_NUMBER, llDECISION_MAKING, empNONE,
+                          false, s.RowCountSaved, {}, {}, {}, nullptr, *s.Context, -1);
+        Uncount(*row, s.Context->StatIndex, errDS_THREAD_BLOCK_ROW_NUMBER);
+      }
+      if (s.BuffWriteLog) s.BuffWriteLog->FlushBuffer(true);
+    }
     if (w.BuffWriteLog) w.BuffWriteLog->FlushBuffer(true);
     const TOutputKept kept = OutputRowsKept(w, om);
     w.FlushOutBuffer(w.BuffWrite.get(), SaveResults && kept.Result);
     w.FlushOutBuffer(w.BuffWriteBad.get(), SaveResults && kept.Bad);
     w.FlushOutBuffer(w.BuffWriteExcl.get(), SaveResults && kept.Excl);
     w.FlushOutBuffer(w.BuffNegative.get(), SaveResults && kept.Negative);
+    if (SaveResults)
+      w.Tables().StoreHeldRows(TableBlock(Block));
+    else
+      w.Tables().DropHeldRows();
     if (SaveResults) {
       if (!w.FileSaveBadIsEmpty) s.FileSaveBadIsEmpty = false;
       if (!w.FileNegativeIsEmpty) s.FileNegativeIsEmpty = false;
@@ -589,11 +714,54 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
     }
     s.SetTypeOperationData(w.TypeOperationData());
   }
+  // The main external set's records likewise, and the lines of rejected
+  // fragments count in the line numbers.
+  ILoggerDataSetKO* myKO = fView->DSKOI_A();
+  if (opAtStart && myKO && (HoldsRows(myKO->BuffWriteLogKO()) || Block.BadBlocksLinesCount > 0)) {
+    {
+      TRowAgentAt at(*row, *opAtStart);
+      row->AddError_KO(opAtStart.get(), koAtStart.get(), errDSKO_THREAD_BLOCK_ROW_NUMBER, llDECISION_MAKING,
+                       empNONE, false, h->FRowCount, {}, {}, {}, {}, nullptr, nullptr);
+      row->AddError_KO(opAtStart.get(), koAtStart.get(), errDSKO_THREAD_BLOCK_ROW_NUMBER_NL, llDECISION_MAKING,
+                       empNONE, false, h->FRowCountNL + Block.BadBlocksLinesCount, {}, {}, {}, {}, nullptr, nullptr);
+      for (TReservedErrorKind k : {errDSKO_THREAD_BLOCK_ROW_NUMBER, errDSKO_THREAD_BLOCK_ROW_NUMBER_NL})
+        Uncount(*row, opAtStart->StatIndex(), k);
+    }
+    if (TBufferWriter* w = mainKO->BuffWriteLogKO()) w->FlushBuffer(true);
+  }
   for (int32_t i = 0; i < fView->DataSetKOCount(); ++i)
     if (TBufferWriter* w = fView->DataSetKO(i)->BuffWriteLogKO()) w->FlushBuffer(true);
+  if (h) CountFileRows(Block, *h);
+  if (row) fLogger.AgentGetInfo(*row, true);
   fLogger.AgentGetInfo(*fAgent, true);
   fMainOp.TODMaxUpdate();
+  fTableBlock = 0;
   ClearThreadCounters();
+}
+
+int32_t TOperBlockPass::TableBlock(const TOperThreadBlockDescriptor& Block) {
+  if (fTableBlock == 0) fTableBlock = fHost ? fHost->NextTableBlock() : static_cast<int32_t>(Block.BlockNum);
+  return fTableBlock;
+}
+
+void TOperBlockPass::CountFileRows(TOperThreadBlockDescriptor& Block, TMDEFileInfoHDR& H) {
+  const int64_t rows = fParser->RowNumber();
+  const bool text = Block.FileFmt() == ffTXT;
+  H.FRowCount += rows;
+  // A text block that is not the file's last ends on the start of the line
+  // its successor reads.
+  if (text && !Block.IsLast) --H.FRowCount;
+  if (const TMDControlTag* tag = Block.FileFmt() == ffXML ? fParser->Parser().RecXMLControl() : nullptr) {
+    H.FRowCountNL += Block.BadBlocksLinesCount;
+    H.FRowCountNL += tag->fCounterRowNum;
+  }
+  if (TLogger2OperInfo* loi = fLogger.LOIAct()) {
+    TMDEFileInfo* file = Block.FileInfo();
+    if (!text)
+      loi->FDSKORowCount += rows;
+    else if (file && file->StartDataAfteHeader() != file->Attrs()->FileSize && rows != 0)
+      loi->FDSKORowCount += rows - 1;
+  }
 }
 
 void TOperBlockPass::ClearThreadCounters() {
@@ -613,6 +781,7 @@ void TOperBlockPass::RestartBuffers() {
     TMDEDataSet& w = *mine.Items(i);
     for (TBufferWriter* b : {w.BuffWrite.get(), w.BuffWriteBad.get(), w.BuffWriteExcl.get(), w.BuffNegative.get()})
       if (b) b->BufferRestart();
+    w.Tables().DropHeldRows();
   }
   for (auto& b : fLogWriters) b->BufferRestart();
 }

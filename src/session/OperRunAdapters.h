@@ -15,6 +15,7 @@
 //   parser.AttachRun(&host.HeaderReader(), &writer);
 //   ... visor.GetBlock(descriptor, writer) ... parser.FirstBlock(...) / ExecuteBlock(...)
 //   TAgent605Sink sink(agent, logger, file);  visor.FailedMan().AddErrorToLog(sink);
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -107,6 +108,10 @@ class TOperFVisorHost final : public IFVisorHost {
   TFReadHeader& HeaderReader() { return *fHeader; }
   // The header length read for the current file, -1 when none was read.
   int64_t HeaderLen() const { return fHeaderLen; }
+  // The analytic tables take the rows of one block after another, in file
+  // order, numbered over the whole operation.
+  int32_t NextTableBlock() { return fTableBlocks < INT32_MAX ? ++fTableBlocks : fTableBlocks; }
+  TMDEOperation& Operation() const { return fOp; }
 
  private:
   TMDEOperation& fOp;
@@ -118,6 +123,7 @@ class TOperFVisorHost final : public IFVisorHost {
   THeaderSessionInfo fSessionInfo;
   std::unique_ptr<TFReadHeader> fHeader;
   int64_t fHeaderLen = -1;
+  int32_t fTableBlocks = 0;
   std::thread::id fMainThread = std::this_thread::get_id();
 };
 
@@ -204,6 +210,9 @@ class TOperRunVisor final : public ISimpleRunVisor {
   TOperThreadFVisor& Visor() { return *fVisor; }
 
  private:
+  // The tables' rows of the block just read (also of one cut short).
+  void StoreTableRows();
+
   TLoggerAgent& fAgent;
   TOperFVisorHost fHost;
   TFailedBlockFileWriter fWriter;
@@ -268,6 +277,11 @@ class TOperBlockPass final : public IBlockPass {
 
  private:
   void ClearThreadCounters();
+  // The file's rows read and the external records the operation read grow
+  // by the block's.
+  void CountFileRows(TOperThreadBlockDescriptor& Block, TMDEFileInfoHDR& H);
+  // The number of the block's rows in the tables, the same for all of them.
+  int32_t TableBlock(const TOperThreadBlockDescriptor& Block);
 
   TMDOMetadata& fMainMetadata;
   TMDEOperation& fMainOp;
@@ -284,6 +298,7 @@ class TOperBlockPass final : public IBlockPass {
   std::vector<std::unique_ptr<TBufferWriter>> fLogWriters;
   std::unique_ptr<TAgent605Sink> f605;
   int64_t fRowsInSess = 0;
+  int32_t fTableBlock = 0;
   bool fInitDone = false;
 };
 

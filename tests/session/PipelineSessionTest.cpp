@@ -126,29 +126,40 @@ class PipelineSession : public ::testing::Test {
     return out;
   }
 
-  // Every setting gives what the single-threaded run gives.
-  void ExpectEqualRuns(const char* cfg, const char* ko, const std::vector<std::pair<std::string, std::string>>& files,
+  // Every setting gives what the single-threaded run gives; the
+  // single-threaded run's outputs.
+  TOutputs ExpectEqualRuns(const char* cfg, const char* ko, const std::vector<std::pair<std::string, std::string>>& files,
                        const std::vector<std::string>& nonEmpty) {
     // nonEmpty: patterns of the outputs that must be there, many blocks long.
     std::string log;
     const TOutputs single = Run(kRuns[0], cfg, ko, files, log);
-    ASSERT_TRUE(single.count("ProtocolStatInfo.txt")) << log;
+    EXPECT_TRUE(single.count("ProtocolStatInfo.txt")) << log;
     for (const std::string& n : nonEmpty) {
-      const std::regex re(n);
-      auto it = std::find_if(single.begin(), single.end(), [&](const auto& e) { return std::regex_match(e.first, re); });
-      ASSERT_NE(it, single.end()) << n << " among " << Names(single);
-      EXPECT_GT(it->second.size(), size_t{kBlock} * 3) << n << ": the output spans several blocks";
+      const std::string* bytes = Output(single, n);
+      if (!bytes) {
+        ADD_FAILURE() << n << " among " << Names(single);
+        continue;
+      }
+      EXPECT_GT(bytes->size(), size_t{kBlock} * 3) << n << ": the output spans several blocks";
     }
     for (const TRunSetting& s : kRuns) {
       if (s.ThreadsOff) continue;
       SCOPED_TRACE(s.Name);
       const TOutputs got = Run(s, cfg, ko, files, log);
-      ASSERT_EQ(Names(got), Names(single)) << log;
+      EXPECT_EQ(Names(got), Names(single)) << log;
       for (const auto& [name, bytes] : single) {
-        ASSERT_TRUE(got.count(name)) << name;
+        if (!got.count(name)) continue;
         EXPECT_EQ(got.at(name), bytes) << name;
       }
     }
+    return single;
+  }
+
+  // The output whose masked name matches the pattern, or null.
+  static const std::string* Output(const TOutputs& o, const std::string& pattern) {
+    const std::regex re(pattern);
+    auto it = std::find_if(o.begin(), o.end(), [&](const auto& e) { return std::regex_match(e.first, re); });
+    return it == o.end() ? nullptr : &it->second;
   }
 
   static constexpr int32_t kBlock = 1024;
@@ -169,10 +180,23 @@ std::string ClientRecords(int first, int count) {
   return Utf8ToCp1251(text);
 }
 
+// The set also feeds two analytic tables: one row per record (P), and one
+// group over the whole set (G) whose first and last names and sums depend on
+// the order in which the rows reach it.
 TEST_F(PipelineSession, DelimitedTextGivesTheSameFilesInEverySetting) {
-  ExpectEqualRuns("session/pipe.cfg", "KO_CL",
-                  {{"CL_1.TXT", ClientRecords(1, 400)}, {"CL_2.TXT", ClientRecords(401, 150)}},
-                  {R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?\.TXT)", R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?_NEGATIVE\.TXT)"});
+  const TOutputs single =
+      ExpectEqualRuns("session/pipe.cfg", "KO_CL",
+                      {{"CL_1.TXT", ClientRecords(1, 400)}, {"CL_2.TXT", ClientRecords(401, 150)}},
+                      {R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?\.TXT)",
+                       R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?_NEGATIVE\.TXT)",
+                       R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?_TABLE_P\.TXT)"});
+  const std::string* group = Output(single, R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?_TABLE_G\.TXT)");
+  ASSERT_NE(group, nullptr) << Names(single);
+  // Row 1 is the first sound record, row 549 the last; the sum of the latest
+  // amounts per date has a value.
+  const std::string row = Cp1251ToUtf8(group->substr(group->find("\r\n") + 2));
+  EXPECT_NE(row.find("|Клиент 1|Клиент 549|"), std::string::npos) << row;
+  EXPECT_FALSE(row.starts_with("\r\n") || row.ends_with("|\r\n")) << row;
 }
 
 // Records whose every 3rd value is longer than the field allows.
