@@ -16,6 +16,7 @@
 #include "metadata/model/MDODatasetFields.h"
 #include "metadata/model/MDODatasetKOFields.h"
 #include "metadata/model/ModelSupport.h"
+#include "parsing/pass/NumberWords.h"
 #include "platform/Exception.h"
 #include "platform/FormatSettings.h"
 #include "platform/StrFormat.h"
@@ -180,14 +181,41 @@ bool ScanPlainNumber(const char* P, int32_t Len, const TDecimalSepArrayOfBoolean
   Scan.Negative = i == 1;
   int32_t sepAt = -1;
   uint64_t m = 0;
-  for (; i < Len; ++i) {
-    const char c = P[i];
-    if (digit(c)) {
-      m = m * 10 + static_cast<unsigned char>(c - '0');
-      continue;
+  if (Len <= 16) {
+    using namespace numwords;
+    using U128 = unsigned __int128;
+    uint64_t lo = Load(P), hi = Load(P + 8);
+    const int32_t n0 = Len < 8 ? Len : 8;
+    const uint64_t loMask = LowBytes(n0), hiMask = LowBytes(Len - n0);
+    // The sign and whatever lies behind the text read as "0" digits.
+    if (i == 1) lo = (lo & ~0xFFull) | 0x30;
+    lo = (lo & loMask) | (kZeros & ~loMask);
+    hi = (hi & hiMask) | (kZeros & ~hiMask);
+    const uint64_t otherLo = NonDigits(lo), otherHi = NonDigits(hi);
+    if ((otherLo | otherHi) == 0) {
+      m = Digits16(lo, hi, Len);
+    } else {
+      // One character other than a digit, and that a separator; the
+      // digits behind it move down over it. It is never the first byte:
+      // a digit starts the number.
+      if (std::popcount(otherLo) + std::popcount(otherHi) != 1) return false;
+      sepAt = otherLo != 0 ? FirstByte(otherLo) : 8 + FirstByte(otherHi);
+      if (!Seps[static_cast<unsigned char>(P[sepAt])] || sepAt == Len - 1) return false;
+      const U128 x = (static_cast<U128>(hi) << 64) | lo;
+      const int at = 8 * sepAt;
+      const U128 moved = (x & ((static_cast<U128>(1) << at) - 1)) | ((x >> (at + 8)) << at);
+      m = Digits16(static_cast<uint64_t>(moved), static_cast<uint64_t>(moved >> 64), Len - 1);
     }
-    if (!Seps[static_cast<unsigned char>(c)] || sepAt >= 0) return false;
-    sepAt = i;
+  } else {
+    for (; i < Len; ++i) {
+      const char c = P[i];
+      if (digit(c)) {
+        m = m * 10 + static_cast<unsigned char>(c - '0');
+        continue;
+      }
+      if (!Seps[static_cast<unsigned char>(c)] || sepAt >= 0) return false;
+      sepAt = i;
+    }
   }
   if (sepAt >= 0) {
     // A separator with no digits behind it, or fraction zeros at the end, go.
@@ -208,6 +236,9 @@ bool ScanPlainNumber(const char* P, int32_t Len, const TDecimalSepArrayOfBoolean
 
 bool IsPlainNumber(const char* P, int32_t Len, const TDecimalSepArrayOfBoolean& Seps, char& Sep,
                    int& FractionDigits) {
+  // The scan reads 16 bytes from a short text's start.
+  char room[16] = {};
+  if (Len > 0 && Len < 16) P = static_cast<const char*>(std::memcpy(room, P, static_cast<size_t>(Len)));
   TNumberScan scan;
   if (!ScanPlainNumber(P, Len, Seps, scan)) return false;
   Sep = scan.Sep;

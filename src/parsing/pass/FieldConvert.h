@@ -249,7 +249,9 @@ struct TNumberScan {
 // optional "-", digits without a leading zero, and at most one separator of
 // Seps followed by digits that do not end in "0"), and what it holds. Most
 // numbers of a file are so written, and this pass replaces the normaliser's
-// copy and rebuild and every later reading of the text.
+// copy and rebuild and every later reading of the text. P's buffer holds at
+// least 16 bytes from P (a field's value buffer does): a short text is read
+// as two words.
 bool ScanPlainNumber(const char* P, int32_t Len, const TDecimalSepArrayOfBoolean& Seps, TNumberScan& Scan);
 
 // ScanPlainNumber's verdict alone, with the separator and fraction digits

@@ -16,6 +16,7 @@
 #include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDODatasetKOFields.h"
 #include "metadata/model/MDOFileSettings.h"
+#include "parsing/pass/NumberWords.h"
 #include "platform/Cp1251.h"
 #include "platform/FormatSettings.h"
 #include "runtime/MDEFields.h"
@@ -323,16 +324,37 @@ int32_t TDSFieldValues::CopyNumberText(const char* S, int32_t Len, char Sep0, ch
                                        char* Out, int32_t& FractionLen) {
   // As ShiftDecimalPoint by no places: the first Sep0 behind a sign becomes
   // Sep. The zero trimming reads the last Sep of the copy.
-  bool replaced = Sep0 == 0;
+  const bool signed_ = Len > 0 && (S[0] == '+' || S[0] == '-');
   int32_t lastSep = -1;
-  for (int32_t i = 0; i < Len; ++i) {
-    char c = S[i];
-    if (!replaced && c == Sep0 && (i > 0 || (c != '+' && c != '-'))) {
-      c = Sep;
-      replaced = true;
+  if (Len > 0 && Len <= 16) {
+    using namespace numwords;
+    uint64_t lo = Load(S), hi = Load(S + 8);
+    const int32_t n0 = Len < 8 ? Len : 8;
+    const uint64_t loMask = LowBytes(n0), hiMask = LowBytes(Len - n0);
+    if (Sep0 != 0) {
+      const uint64_t atLo = BytesEqual(lo, Sep0) & loMask & (signed_ ? ~0xFFull : ~0ull);
+      const uint64_t atHi = BytesEqual(hi, Sep0) & hiMask;
+      const uint64_t swap = static_cast<unsigned char>(Sep0 ^ Sep);
+      if (atLo != 0)
+        lo ^= swap << (8 * FirstByte(atLo));
+      else if (atHi != 0)
+        hi ^= swap << (8 * FirstByte(atHi));
     }
-    if (c == Sep) lastSep = i;
-    Out[i] = c;
+    Store(Out, lo);
+    Store(Out + 8, hi);
+    const uint64_t sepLo = BytesEqual(lo, Sep) & loMask, sepHi = BytesEqual(hi, Sep) & hiMask;
+    lastSep = sepHi != 0 ? 8 + LastByte(sepHi) : sepLo != 0 ? LastByte(sepLo) : -1;
+  } else {
+    bool replaced = Sep0 == 0;
+    for (int32_t i = 0; i < Len; ++i) {
+      char c = S[i];
+      if (!replaced && c == Sep0 && (i > 0 || !signed_)) {
+        c = Sep;
+        replaced = true;
+      }
+      if (c == Sep) lastSep = i;
+      Out[i] = c;
+    }
   }
   Out[std::max(Len, 0)] = 0;
   // TrimNumberZeros would change nothing: no leading zero to drop but that

@@ -397,8 +397,16 @@ TEST(ScanPlainNumber, CarriesWhatTheGeneralReadingsFind) {
   for (int i = 0; i < 200000; ++i) {
     std::string t(1 + next() % 20, ' ');
     for (char& ch : t) ch = kAlphabet[next() % (sizeof kAlphabet - 1)];
+    // A field's buffer: room behind the text, holding other bytes.
+    char buffer[32];
+    std::memset(buffer, i % 2 ? '5' : '.', sizeof buffer);
+    std::memcpy(buffer, t.data(), t.size());
     TNumberScan scan;
-    if (!ScanPlainNumber(t.data(), static_cast<int32_t>(t.size()), seps, scan)) continue;
+    char sep = 0;
+    int frac = 0;
+    const bool plain = ScanPlainNumber(buffer, static_cast<int32_t>(t.size()), seps, scan);
+    ASSERT_EQ(plain, IsPlainNumber(t.data(), static_cast<int32_t>(t.size()), seps, sep, frac)) << t;
+    if (!plain) continue;
     SCOPED_TRACE(t);
     TFormatSettings fmt = PointFormat();
     fmt.DecimalSeparator = scan.Sep != 0 ? scan.Sep : '.';
