@@ -16,6 +16,7 @@
 #include "metadata/model/MDODatasetFields.h"
 #include "metadata/model/MDODatasetKOFields.h"
 #include "metadata/model/ModelSupport.h"
+#include "parsing/pass/NumberWords.h"
 #include "platform/Exception.h"
 #include "platform/FormatSettings.h"
 #include "platform/StrFormat.h"
@@ -109,9 +110,67 @@ constexpr std::string_view kInnIds[] = {"DT_EXT_INN", "KT_EXT_INN", "DBE_C_INN",
 
 long double KOValueNone() { return std::numeric_limits<long double>::quiet_NaN(); }
 
-bool IsPlainNumber(const char* P, int32_t Len, const TDecimalSepArrayOfBoolean& Seps, char& Sep,
-                   int& FractionDigits) {
-  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+namespace {
+
+// The value of a number written as Negative, the digits M and Fraction of
+// them behind the separator, as the general reader gives it: a whole number
+// fits the 64-bit mantissa exactly and its fields are set directly, as the
+// x87 conversion would leave them (a sign on zero too); a fraction shares
+// the general reader's scaling.
+TExtendedX87 NormalizedValue(bool Negative, uint64_t M, int32_t Fraction) {
+  if (Fraction <= 0) {
+    if (M == 0) return TExtendedX87::FromParts(Negative, 0, 0);
+    const int shift = std::countl_zero(M);
+    return TExtendedX87::FromParts(Negative, static_cast<uint16_t>(16383 + 63 - shift), M << shift);
+  }
+  const long double r = X87ScaleByPower10(static_cast<long double>(M), -Fraction);
+  return TExtendedX87(r * (Negative ? -1.0L : 1.0L));
+}
+
+constexpr uint64_t kPow10[] = {1ull,
+                               10ull,
+                               100ull,
+                               1000ull,
+                               10000ull,
+                               100000ull,
+                               1000000ull,
+                               10000000ull,
+                               100000000ull,
+                               1000000000ull,
+                               10000000000ull,
+                               100000000000ull,
+                               1000000000000ull,
+                               10000000000000ull,
+                               100000000000000ull,
+                               1000000000000000ull,
+                               10000000000000000ull,
+                               100000000000000000ull,
+                               1000000000000000000ull,
+                               10000000000000000000ull};
+
+// ReadNormalizedNumber's limit: nineteen characters hold at most nineteen
+// digits, so the mantissa stays exact in 64 bits, as in the general reader.
+constexpr int32_t kExactLen = 19;
+
+}  // namespace
+
+TExtendedX87 TNumberScan::Value() const { return NormalizedValue(Negative, Mantissa, Fraction); }
+
+void TNumberScan::AppendedZeros(int32_t Zeros, char SepUsed) {
+  if (Zeros <= 0) return;
+  if (Sep == 0) {
+    Sep = SepUsed;
+    ++Len;
+  }
+  Len += Zeros;
+  Fraction += Zeros;
+  Exact = Exact && Len <= kExactLen;
+  if (Exact) Mantissa *= kPow10[Zeros];
+}
+
+bool ScanPlainNumber(const char* P, int32_t Len, const TDecimalSepArrayOfBoolean& Seps, TNumberScan& Scan) {
+  Scan.Plain = false;
+  auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
   if (Len <= 0) return false;
   int32_t i = P[0] == '-' && Len > 1 ? 1 : 0;
   // The normaliser takes a sign, then a digit, as the number's start; a
@@ -119,29 +178,76 @@ bool IsPlainNumber(const char* P, int32_t Len, const TDecimalSepArrayOfBoolean& 
   if (!digit(P[i]) || Seps[static_cast<unsigned char>(P[i])] || Seps['-']) return false;
   // A leading zero goes unless a separator follows it; "-0" becomes "0".
   if (P[i] == '0' && (i + 1 == Len ? i == 1 : !Seps[static_cast<unsigned char>(P[i + 1])])) return false;
+  Scan.Negative = i == 1;
   int32_t sepAt = -1;
-  for (; i < Len; ++i) {
-    const char c = P[i];
-    if (digit(c)) continue;
-    if (!Seps[static_cast<unsigned char>(c)] || sepAt >= 0) return false;
-    sepAt = i;
+  uint64_t m = 0;
+  if (Len <= 16) {
+    using namespace numwords;
+    using U128 = unsigned __int128;
+    uint64_t lo = Load(P), hi = Load(P + 8);
+    const int32_t n0 = Len < 8 ? Len : 8;
+    const uint64_t loMask = LowBytes(n0), hiMask = LowBytes(Len - n0);
+    // The sign and whatever lies behind the text read as "0" digits.
+    if (i == 1) lo = (lo & ~0xFFull) | 0x30;
+    lo = (lo & loMask) | (kZeros & ~loMask);
+    hi = (hi & hiMask) | (kZeros & ~hiMask);
+    const uint64_t otherLo = NonDigits(lo), otherHi = NonDigits(hi);
+    if ((otherLo | otherHi) == 0) {
+      m = Digits16(lo, hi, Len);
+    } else {
+      // One character other than a digit, and that a separator; the
+      // digits behind it move down over it. It is never the first byte:
+      // a digit starts the number.
+      if (std::popcount(otherLo) + std::popcount(otherHi) != 1) return false;
+      sepAt = otherLo != 0 ? FirstByte(otherLo) : 8 + FirstByte(otherHi);
+      if (!Seps[static_cast<unsigned char>(P[sepAt])] || sepAt == Len - 1) return false;
+      const U128 x = (static_cast<U128>(hi) << 64) | lo;
+      const int at = 8 * sepAt;
+      const U128 moved = (x & ((static_cast<U128>(1) << at) - 1)) | ((x >> (at + 8)) << at);
+      m = Digits16(static_cast<uint64_t>(moved), static_cast<uint64_t>(moved >> 64), Len - 1);
+    }
+  } else {
+    for (; i < Len; ++i) {
+      const char c = P[i];
+      if (digit(c)) {
+        m = m * 10 + static_cast<unsigned char>(c - '0');
+        continue;
+      }
+      if (!Seps[static_cast<unsigned char>(c)] || sepAt >= 0) return false;
+      sepAt = i;
+    }
   }
-  if (sepAt < 0) {
-    Sep = 0;
-    FractionDigits = 0;
-    return true;
+  if (sepAt >= 0) {
+    // A separator with no digits behind it, or fraction zeros at the end, go.
+    if (sepAt == Len - 1 || P[Len - 1] == '0') return false;
+    Scan.Sep = P[sepAt];
+    Scan.Fraction = Len - sepAt - 1;
+  } else {
+    Scan.Sep = 0;
+    Scan.Fraction = 0;
   }
-  // A separator with no digits behind it, or fraction zeros at the end, go.
-  if (sepAt == Len - 1 || P[Len - 1] == '0') return false;
-  Sep = P[sepAt];
-  FractionDigits = Len - sepAt - 1;
+  Scan.Plain = true;
+  Scan.Zero = Len == 1 && P[0] == '0';
+  Scan.Exact = Len <= kExactLen;
+  Scan.Len = Len;
+  Scan.Mantissa = m;
+  return true;
+}
+
+bool IsPlainNumber(const char* P, int32_t Len, const TDecimalSepArrayOfBoolean& Seps, char& Sep,
+                   int& FractionDigits) {
+  // The scan reads 16 bytes from a short text's start.
+  char room[16] = {};
+  if (Len > 0 && Len < 16) P = static_cast<const char*>(std::memcpy(room, P, static_cast<size_t>(Len)));
+  TNumberScan scan;
+  if (!ScanPlainNumber(P, Len, Seps, scan)) return false;
+  Sep = scan.Sep;
+  FractionDigits = scan.Fraction;
   return true;
 }
 
 bool ReadNormalizedNumber(const char* P, int32_t Len, char Sep, TExtendedX87& Value) {
-  // Nineteen characters hold at most nineteen digits: the mantissa stays
-  // exact in 64 bits, as in the general reader, whose scaling it shares.
-  if (Len <= 0 || Len > 19) return false;
+  if (Len <= 0 || Len > kExactLen) return false;
   int32_t i = P[0] == '-' ? 1 : 0;
   const bool negative = i == 1;
   uint64_t m = 0;
@@ -159,20 +265,7 @@ bool ReadNormalizedNumber(const char* P, int32_t Len, char Sep, TExtendedX87& Va
     }
   }
   if (digits == 0) return false;
-  if (fraction <= 0) {
-    // A whole number fits the 64-bit mantissa exactly: its fields are set
-    // directly, as the x87 conversion would leave them (a sign on zero too).
-    if (m == 0) {
-      Value = TExtendedX87::FromParts(negative, 0, 0);
-    } else {
-      const int shift = std::countl_zero(m);
-      Value = TExtendedX87::FromParts(negative, static_cast<uint16_t>(16383 + 63 - shift), m << shift);
-    }
-    return true;
-  }
-  long double r = static_cast<long double>(m);
-  if (fraction > 0) r = X87ScaleByPower10(r, -fraction);
-  Value = TExtendedX87(r * (negative ? -1.0L : 1.0L));
+  Value = NormalizedValue(negative, m, fraction);
   return true;
 }
 
@@ -182,10 +275,9 @@ struct TKOFieldConverter::TState {
   bool EmptiedByExtraction = false;
   bool Synonym = false;        // a synonym replaced the value
   bool BlankReplaced = false;  // the text became one blank
-  // The number needed no normalising (IsPlainNumber); then the only text
-  // that stands for zero is "0".
-  bool PlainNumber = false;
-  bool PlainZero = false;
+  // The number text as its one scan found it; Num.Plain: it needed no
+  // normalising, and the later steps take what they need from Num.
+  TNumberScan Num;
 };
 
 TKOFieldConverter::TKOFieldConverter(const TKOFieldConvertEnv& Env)
@@ -336,7 +428,7 @@ void TKOFieldConverter::Convert(TMDODatasetKOField& F) {
     FitFractionToOutputScale(F);
     return;
   }
-  if (F.PRecField && IsIgnoreSVal(*F.PRecField, F)) {
+  if (F.PRecField && F.PRecField->SignAssignIgnoreSVal && IsIgnoreSVal(*F.PRecField, F)) {
     F.FieldIsIgnoreVal = 1;
     return;
   }
@@ -694,9 +786,9 @@ void TKOFieldConverter::NormalizeNumberField(TMDODatasetKOField& F, TState& S) {
       // No number is that long: what follows reads it as no number at all.
       r = NF::NumberInnerJunk;
       len = kNumberMaxLen;
-    } else if (IsPlainNumber(v, len, fEnv.DecimalSeps, sep, frac)) {
-      S.PlainNumber = true;
-      S.PlainZero = len == 1 && v[0] == '0';
+    } else if (ScanPlainNumber(v, len, fEnv.DecimalSeps, S.Num)) {
+      sep = S.Num.Sep;
+      frac = S.Num.Fraction;
     } else {
       r = NormalizeNumber(fWork.get(), v, len, fEnv.DecimalSeps, sep, frac);
     }
@@ -711,6 +803,8 @@ void TKOFieldConverter::NormalizeNumberField(TMDODatasetKOField& F, TState& S) {
     // The number before zeros are appended is the head of the working text.
     const int32_t zeros = PadFractionZeros(F, frac, false);
     const int32_t beforeZeros = zeros > 0 ? F.BeforeAddValueStringLen : F.ValueStringLen;
+    if (zeros > 0 && S.Num.Plain)
+      S.Num.AppendedZeros(zeros, sep != 0 ? sep : fEnv.FormatSettings ? fEnv.FormatSettings->DecimalSeparator : '.');
     if (fParts.Any()) {
       if (fParts.Has(4) || fParts.Has(5)) {
         Significant();
@@ -737,6 +831,9 @@ void TKOFieldConverter::NormalizeNumberField(TMDODatasetKOField& F, TState& S) {
       const TDeclaredSize declared{F.WidthRec.m, F.WidthRec.n};
       TrimNumberZeros(v, n, sep != 0 ? sep : (fEnv.FormatSettings ? fEnv.FormatSettings->DecimalSeparator : '.'),
                       &declared);
+      // A plain text keeps its length only when the trimming left it as it
+      // was; otherwise the scan no longer describes it.
+      if (n != F.ValueStringLen) S.Num.Plain = false;
       F.ValueStringLen = n;
     }
     return;
@@ -754,7 +851,7 @@ bool TKOFieldConverter::EmptyTest(TMDODatasetKOField& F, const TState& S) {
     TExtendedX87 x;
     if (len <= 0) return false;
     // Zeros appended to a plain number keep it what it was.
-    if (S.PlainNumber) return S.PlainZero;
+    if (S.Num.Plain) return S.Num.Zero;
     const char sep =
         F.DecimalSepAct != 0 ? F.DecimalSepAct : (fEnv.FormatSettings ? fEnv.FormatSettings->DecimalSeparator : '.');
     if (const int zero = PlainZero(v, len, sep); zero >= 0) return zero == 1;
@@ -798,7 +895,7 @@ void TKOFieldConverter::DecodeAndCheck(TMDODatasetKOField& F, const TState& S) {
   else if (t == tfSTRING)
     CheckTextWidth(F, S);
   else if (IsNumeric(t))
-    CheckNumberWidth(F);
+    CheckNumberWidth(F, S);
 }
 
 void TKOFieldConverter::DecodeDateTimeVariants(TMDODatasetKOField& F, const TState& S) {
@@ -849,18 +946,23 @@ void TKOFieldConverter::CheckTextWidth(TMDODatasetKOField& F, const TState& S) {
   }
 }
 
-void TKOFieldConverter::CheckNumberWidth(TMDODatasetKOField& F) {
+void TKOFieldConverter::CheckNumberWidth(TMDODatasetKOField& F, const TState& S) {
   char* v = F.ValueString.data();
   const int32_t len = F.ValueStringLen;
   v[len] = 0;
   TExtendedX87 x;
-  const bool read = fEnv.FormatSettings && (ReadNormalizedNumber(v, len, fEnv.FormatSettings->DecimalSeparator, x) ||
-                                            TextToFloatFmtA(v, &x, fvExtended, *fEnv.FormatSettings));
+  // The scan already holds what a reading of the text would learn, as long
+  // as nothing but appended zeros changed it since.
+  const bool scanned = S.Num.Plain && S.Num.Exact && S.Num.Len == len && fEnv.FormatSettings;
+  const bool read = scanned ? (x = S.Num.Value(), true)
+                            : fEnv.FormatSettings &&
+                                  (ReadNormalizedNumber(v, len, fEnv.FormatSettings->DecimalSeparator, x) ||
+                                   TextToFloatFmtA(v, &x, fvExtended, *fEnv.FormatSettings));
   if (read) F.ValueCurrency = x;
   if (fEnv.TableOutput) return;
   if (read) {
     const char sep = F.DecimalSepAct != 0 ? F.DecimalSepAct : fEnv.FormatSettings->DecimalSeparator;
-    const int32_t frac = FractionDigits(v, len, sep);
+    const int32_t frac = scanned ? S.Num.Fraction : FractionDigits(v, len, sep);
     if (len <= F.WidthRec.m && frac <= F.WidthRec.n) return;
     fEnv.Host->DowngradePresentation();
     char* w = fNum[1].data();

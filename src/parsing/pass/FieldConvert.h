@@ -193,7 +193,7 @@ class TKOFieldConverter {
   void DecodeAndCheck(TMDODatasetKOField& F, const TState& S);
   void DecodeDateTimeVariants(TMDODatasetKOField& F, const TState& S);
   void CheckTextWidth(TMDODatasetKOField& F, const TState& S);
-  void CheckNumberWidth(TMDODatasetKOField& F);
+  void CheckNumberWidth(TMDODatasetKOField& F, const TState& S);
   void Significant();
   void Add(const TFieldFinding& Finding, const TMDODatasetKOField& F) { fEnv.Host->AddError_KO(Finding, F); }
   // A decimal text in the scratch number buffer.
@@ -221,12 +221,41 @@ class TKOFieldConverter {
 // The 80-bit value of a number that could not be read.
 long double KOValueNone();
 
-// Whether the number normaliser (NormalizeNumber) would leave the text as it
-// is and report nothing: an optional "-", digits without a leading zero, and
-// at most one separator of Seps followed by digits that do not end in "0".
-// Sep and FractionDigits then receive what the normaliser reports (NUL and 0
-// without a separator). Most numbers of a file are so written, and this one
-// pass over them replaces the normaliser's copy and rebuild.
+// What one pass over a number text learns, for every step of the field's
+// conversion and checks after it, so that none of them reads the text again.
+struct TNumberScan {
+  // The number normaliser (NormalizeNumber) would leave the text as it is
+  // and report nothing; the members below hold only then.
+  bool Plain = false;
+  bool Negative = false;
+  // The text is "0", the only plain text that stands for zero.
+  bool Zero = false;
+  // Mantissa holds every digit and the text is short enough for the exact
+  // reading (ReadNormalizedNumber's 19 characters).
+  bool Exact = false;
+  char Sep = 0;  // NUL: no separator
+  int32_t Fraction = 0;  // digits behind the separator
+  int32_t Len = 0;       // the text's length, sign and separator included
+  uint64_t Mantissa = 0;  // the digits as one whole number
+
+  // The value the general reader gives for the text; Exact texts only.
+  TExtendedX87 Value() const;
+  // Zeros appended behind the fraction (and Sep in front of them when the
+  // text had none): the text still reads as the same digits.
+  void AppendedZeros(int32_t Zeros, char SepUsed);
+};
+
+// Scans a number text once: whether the normaliser would keep it (an
+// optional "-", digits without a leading zero, and at most one separator of
+// Seps followed by digits that do not end in "0"), and what it holds. Most
+// numbers of a file are so written, and this pass replaces the normaliser's
+// copy and rebuild and every later reading of the text. P's buffer holds at
+// least 16 bytes from P (a field's value buffer does): a short text is read
+// as two words.
+bool ScanPlainNumber(const char* P, int32_t Len, const TDecimalSepArrayOfBoolean& Seps, TNumberScan& Scan);
+
+// ScanPlainNumber's verdict alone, with the separator and fraction digits
+// the normaliser reports (NUL and 0 without a separator).
 bool IsPlainNumber(const char* P, int32_t Len, const TDecimalSepArrayOfBoolean& Seps, char& Sep,
                    int& FractionDigits);
 

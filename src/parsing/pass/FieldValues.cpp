@@ -16,6 +16,7 @@
 #include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDODatasetKOFields.h"
 #include "metadata/model/MDOFileSettings.h"
+#include "parsing/pass/NumberWords.h"
 #include "platform/Cp1251.h"
 #include "platform/FormatSettings.h"
 #include "runtime/MDEFields.h"
@@ -306,6 +307,66 @@ int32_t TDSFieldValues::ShiftDecimalPoint(const char* S, int32_t Len, char Sep0,
   return o;
 }
 
+namespace {
+// TrimNumberZeros over the output text of a field of the declared size.
+int32_t TrimDeclared(char* Out, int32_t Len, char Sep, const TDeclaredSize& Declared, int32_t& FractionLen) {
+  if (Len <= 0) {
+    FractionLen = 0;
+    return Len;
+  }
+  int len = Len;
+  FractionLen = TrimNumberZeros(Out, len, Sep, &Declared);
+  return len;
+}
+}  // namespace
+
+int32_t TDSFieldValues::CopyNumberText(const char* S, int32_t Len, char Sep0, char Sep, const TDeclaredSize& Declared,
+                                       char* Out, int32_t& FractionLen) {
+  // As ShiftDecimalPoint by no places: the first Sep0 behind a sign becomes
+  // Sep. The zero trimming reads the last Sep of the copy.
+  const bool signed_ = Len > 0 && (S[0] == '+' || S[0] == '-');
+  int32_t lastSep = -1;
+  if (Len > 0 && Len <= 16) {
+    using namespace numwords;
+    uint64_t lo = Load(S), hi = Load(S + 8);
+    const int32_t n0 = Len < 8 ? Len : 8;
+    const uint64_t loMask = LowBytes(n0), hiMask = LowBytes(Len - n0);
+    if (Sep0 != 0) {
+      const uint64_t atLo = BytesEqual(lo, Sep0) & loMask & (signed_ ? ~0xFFull : ~0ull);
+      const uint64_t atHi = BytesEqual(hi, Sep0) & hiMask;
+      const uint64_t swap = static_cast<unsigned char>(Sep0 ^ Sep);
+      if (atLo != 0)
+        lo ^= swap << (8 * FirstByte(atLo));
+      else if (atHi != 0)
+        hi ^= swap << (8 * FirstByte(atHi));
+    }
+    Store(Out, lo);
+    Store(Out + 8, hi);
+    const uint64_t sepLo = BytesEqual(lo, Sep) & loMask, sepHi = BytesEqual(hi, Sep) & hiMask;
+    lastSep = sepHi != 0 ? 8 + LastByte(sepHi) : sepLo != 0 ? LastByte(sepLo) : -1;
+  } else {
+    bool replaced = Sep0 == 0;
+    for (int32_t i = 0; i < Len; ++i) {
+      char c = S[i];
+      if (!replaced && c == Sep0 && (i > 0 || !signed_)) {
+        c = Sep;
+        replaced = true;
+      }
+      if (c == Sep) lastSep = i;
+      Out[i] = c;
+    }
+  }
+  Out[std::max(Len, 0)] = 0;
+  // TrimNumberZeros would change nothing: no leading zero to drop but that
+  // of "0" or "0<sep>...", no separator in front, no zero or separator at
+  // the end of a fraction. Anything else takes the trimming itself.
+  const bool kept = Len > 0 && Sep != '0' && Out[0] != Sep && (Out[0] != '0' || Len == 1 || Out[1] == Sep) &&
+                    (lastSep < 0 || (lastSep < Len - 1 && Out[Len - 1] != '0'));
+  if (!kept) return TrimDeclared(Out, Len, Sep, Declared, FractionLen);
+  FractionLen = lastSep < 0 ? 0 : std::min(Len - lastSep - 1, 255);
+  return Len;
+}
+
 bool TDSFieldValues::ConvertNumber(TMDODatasetField& F, TMDODatasetKOField& K) {
   const TMDODataset& D = *fEnv.DataSet;
   const bool table = TableOutput();
@@ -325,29 +386,23 @@ bool TDSFieldValues::ConvertNumber(TMDODatasetField& F, TMDODatasetKOField& K) {
     F.ValueCurrency = TExtendedX87(F.ValueCurrency.Value() * (static_cast<long double>(K.Multiplier) / 10000.0L));
   // The separator the text holds: the one found in the data, else the one
   // the conversion appended with its zeros.
-  char sep0 = K.DecimalSepAct;
-  if (sep0 == 0 && fEnv.FormatSettings && kLen > 0 &&
-      std::memchr(kv, fEnv.FormatSettings->DecimalSeparator, static_cast<size_t>(kLen)))
-    sep0 = fEnv.FormatSettings->DecimalSeparator;
+  const char appendedSep = fEnv.FormatSettings ? fEnv.FormatSettings->DecimalSeparator : '\0';
   const int32_t d = std::clamp(K.DimensionDiff, -(kBuff / 4), kBuff / 4);
   if (d == 0 && kLen < kBuff) {
-    // The text keeps its length: straight into the output text.
-    const int32_t n = ShiftDecimalPoint(kv, kLen, sep0, 0, D.DecimalSep, F.ValueStrOut.data());
-    F.ValueStrOutLen = n;
-    F.ValueStrOut[static_cast<size_t>(n)] = 0;
+    // The text keeps its length: straight into the output text, in one pass
+    // that also learns what the trimming of zeros needs. Replacing the first
+    // separator where it is found is what a search for it would decide.
+    F.ValueStrOutLen = CopyNumberText(kv, kLen, K.DecimalSepAct != 0 ? K.DecimalSepAct : appendedSep, D.DecimalSep,
+                                      {F.WidthRec.m, F.WidthRec.n}, F.ValueStrOut.data(), F.FractionLen);
   } else {
+    char sep0 = K.DecimalSepAct;
+    if (sep0 == 0 && kLen > 0 && std::memchr(kv, appendedSep, static_cast<size_t>(kLen))) sep0 = appendedSep;
     const int32_t room = kLen + std::abs(d) + 3;
     int32_t n = 0;
     if (room <= kBuff * 2) n = ShiftDecimalPoint(kv, kLen, sep0, d, D.DecimalSep, fWork.get());
     SetOut(F, fWork.get(), std::min(n, kBuff - 1));
-  }
-  if (F.ValueStrOutLen > 0) {
-    int len = F.ValueStrOutLen;
-    const TDeclaredSize declared{F.WidthRec.m, F.WidthRec.n};
-    F.FractionLen = TrimNumberZeros(F.ValueStrOut.data(), len, D.DecimalSep, &declared);
-    F.ValueStrOutLen = len;
-  } else {
-    F.FractionLen = 0;
+    F.ValueStrOutLen =
+        TrimDeclared(F.ValueStrOut.data(), F.ValueStrOutLen, D.DecimalSep, {F.WidthRec.m, F.WidthRec.n}, F.FractionLen);
   }
   if (!table && F.FractionLen >= 1 && K.DecimalSepAct != 0 && K.DecimalSepAct != D.DecimalSep) {
     fEnv.Host->SetTypeOperationDataEVI();

@@ -27,6 +27,7 @@ namespace zavek {
 
 class TMDEField;
 class TMDODatasetFields;
+struct TDeclaredSize;
 
 class TDSFieldValues {
  public:
@@ -63,12 +64,21 @@ class TDSFieldValues {
   // the left), writing Sep as the separator; Sep0 is the separator S holds
   // (NUL: none). Out needs Len + |D| + 3 bytes. Returns the new length.
   static int32_t ShiftDecimalPoint(const char* S, int32_t Len, char Sep0, int32_t D, char Sep, char* Out);
+  // The number text S copied to Out as ShiftDecimalPoint by no places and
+  // TrimNumberZeros of a field of the Declared size leave it, in one pass
+  // for the texts the trimming keeps. S's buffer holds at least 16 bytes,
+  // Out at least 17 and Len + 2 (a field's value buffers do): a short text
+  // moves as two words. Returns the new length; FractionLen gets the
+  // trimming's fraction digits.
+  static int32_t CopyNumberText(const char* S, int32_t Len, char Sep0, char Sep, const TDeclaredSize& Declared,
+                                char* Out, int32_t& FractionLen);
 
  private:
   bool TableOutput() const;
   TMDODatasetKOField* ActiveKO(const TMDODatasetField& F) const;
   void ByState(TMDODatasetField& F, TMDODatasetKOField& K, bool& Done);
   bool ConvertNumber(TMDODatasetField& F, TMDODatasetKOField& K);
+
   void ConvertText(TMDODatasetField& F, TMDODatasetKOField& K);
   bool ConvertCalendar(TMDODatasetField& F, TMDODatasetKOField& K);
   bool DecodeOrFail(TMDODatasetField& F, TMDODatasetKOField& K, const TDateTimeFormat& Fmt);

@@ -365,7 +365,8 @@ TEST(IsPlainNumber, TakesOnlyTextsTheNormaliserKeeps) {
   static constexpr char kAlphabet[] = "0000123456789-.,+ a";
   int plainSeen = 0;
   for (int i = 0; i < 200000; ++i) {
-    std::string t(1 + next() % 9, ' ');
+    // Up to 21 characters: past the exact reading's 19 too.
+    std::string t(1 + next() % (i % 4 == 0 ? 21 : 9), ' ');
     for (char& ch : t) ch = kAlphabet[next() % (sizeof kAlphabet - 1)];
     char sep = 0, genSep = 0;
     int frac = 0, genFrac = 0;
@@ -380,6 +381,63 @@ TEST(IsPlainNumber, TakesOnlyTextsTheNormaliserKeeps) {
     ASSERT_EQ(frac, genFrac);
   }
   EXPECT_GT(plainSeen, 1000);
+}
+
+// What the one scan carries to the later steps is what they would have read
+// from the text themselves: the value bit for bit (also after zeros were
+// appended, with or without a separator of their own), the fraction digits
+// and whether the number is zero.
+TEST(ScanPlainNumber, CarriesWhatTheGeneralReadingsFind) {
+  TDecimalSepArrayOfBoolean seps{};
+  seps['.'] = seps[','] = true;
+  uint64_t state = 4242;
+  auto next = [&state] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
+  static constexpr char kAlphabet[] = "00123456789-.,";
+  int exactSeen = 0, paddedSeen = 0;
+  for (int i = 0; i < 200000; ++i) {
+    std::string t(1 + next() % 20, ' ');
+    for (char& ch : t) ch = kAlphabet[next() % (sizeof kAlphabet - 1)];
+    // A field's buffer: room behind the text, holding other bytes.
+    char buffer[32];
+    std::memset(buffer, i % 2 ? '5' : '.', sizeof buffer);
+    std::memcpy(buffer, t.data(), t.size());
+    TNumberScan scan;
+    char sep = 0;
+    int frac = 0;
+    const bool plain = ScanPlainNumber(buffer, static_cast<int32_t>(t.size()), seps, scan);
+    ASSERT_EQ(plain, IsPlainNumber(t.data(), static_cast<int32_t>(t.size()), seps, sep, frac)) << t;
+    if (!plain) continue;
+    SCOPED_TRACE(t);
+    TFormatSettings fmt = PointFormat();
+    fmt.DecimalSeparator = scan.Sep != 0 ? scan.Sep : '.';
+    ASSERT_EQ(scan.Len, static_cast<int32_t>(t.size()));
+    ASSERT_EQ(scan.Zero, t == "0");
+    ASSERT_EQ(scan.Fraction, scan.Sep != 0 ? static_cast<int32_t>(t.size() - t.find(scan.Sep) - 1) : 0);
+    // Zeros appended as the fraction padding does.
+    const int zeros = static_cast<int>(next() % 4);
+    std::string padded = t;
+    if (zeros > 0 && scan.Sep == 0) padded += fmt.DecimalSeparator;
+    padded.append(static_cast<size_t>(zeros), '0');
+    TNumberScan grown = scan;
+    grown.AppendedZeros(zeros, fmt.DecimalSeparator);
+    ASSERT_EQ(grown.Len, static_cast<int32_t>(padded.size()));
+    ASSERT_EQ(grown.Zero, scan.Zero);
+    ASSERT_EQ(grown.Fraction, scan.Fraction + zeros);
+    const std::pair<std::string, TNumberScan> both[] = {{t, scan}, {padded, grown}};
+    for (int k = 0; k < 2; ++k) {
+      const auto& [text, s] = both[k];
+      ASSERT_EQ(s.Exact, text.size() <= 19) << text;
+      if (!s.Exact) continue;
+      TExtendedX87 general;
+      ASSERT_TRUE(TextToExtendedA(text.data(), static_cast<int>(text.size()), general, fmt)) << text;
+      const TExtendedX87 carried = s.Value();
+      EXPECT_EQ(std::memcmp(carried.AsBytes, general.AsBytes, 10), 0) << text;
+      ++exactSeen;
+      paddedSeen += k == 1 && zeros > 0;
+    }
+  }
+  EXPECT_GT(exactSeen, 10000);
+  EXPECT_GT(paddedSeen, 1000);
 }
 
 TEST(ReadNormalizedNumber, GivesTheGeneralReadersValueBitForBit) {

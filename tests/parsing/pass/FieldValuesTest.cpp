@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "Common/kernel/NumTextA.h"
+#include "Common/kernel/ValueNormalize.h"
 #include "Common/strdll/StrDll.h"
 #include "parsing/pass/FieldPassFakes.h"
 #include "parsing/pass/FieldValues.h"
@@ -31,6 +32,40 @@ TEST(ShiftDecimalPoint, MovesThePointAndFillsZeros) {
     char out[64] = {};
     const int n = TDSFieldValues::ShiftDecimalPoint(c.in, static_cast<int>(std::strlen(c.in)), c.sep0, c.d, '.', out);
     EXPECT_EQ(std::string(out, static_cast<size_t>(n)), c.out);
+  }
+}
+
+// The one-pass copy of a number into the output text leaves what the shift
+// by no places and the zero trimming leave, for any text and declared size.
+TEST(CopyNumberText, LeavesWhatShiftAndTrimmingLeave) {
+  uint64_t state = 99;
+  auto next = [&state] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
+  static constexpr char kAlphabet[] = "000123456789-+.,";
+  static constexpr char kSep0[] = {0, '.', ','};
+  std::vector<std::string> texts = {"", "0", "0.", ".5", "0.5", "00.5", "-0.50", "5.", "120", "1.20", "-.5", "+0.5"};
+  for (int i = 0; i < 200000; ++i) {
+    std::string t(next() % (i % 4 == 0 ? 24 : 10), ' ');
+    for (char& ch : t) ch = kAlphabet[next() % (sizeof kAlphabet - 1)];
+    texts.push_back(t);
+  }
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::string& t = texts[i];
+    const char sep0 = kSep0[i % 3], sep = i % 2 ? '.' : ',';
+    const TDeclaredSize declared{static_cast<int32_t>(next() % 12), static_cast<int32_t>(next() % 4)};
+    const int32_t len = static_cast<int32_t>(t.size());
+    SCOPED_TRACE(::testing::Message() << "[" << t << "] " << (sep0 ? sep0 : '0') << sep << declared.Decimals);
+    char expected[32] = {}, got[32] = {}, in[32];
+    // A field's buffer: room behind the text, holding other bytes.
+    std::memset(in, i % 2 ? sep0 : '0', sizeof in);
+    std::memcpy(in, t.data(), t.size());
+    int n = TDSFieldValues::ShiftDecimalPoint(t.data(), len, sep0, 0, sep, expected);
+    int32_t expectedFraction = 0, gotFraction = -1;
+    if (n > 0) expectedFraction = TrimNumberZeros(expected, n, sep, &declared);
+    expected[n] = 0;
+    const int32_t m = TDSFieldValues::CopyNumberText(in, len, sep0, sep, declared, got, gotFraction);
+    ASSERT_EQ(std::string(got, static_cast<size_t>(m)), std::string(expected, static_cast<size_t>(n)));
+    ASSERT_EQ(got[m], 0);
+    ASSERT_EQ(gotFraction, expectedFraction);
   }
 }
 
