@@ -5,8 +5,11 @@
 //   rows/s          rendered rows per second
 //   direct/s        rows per second of the direct writer calls
 //   ratio           rows/s over direct/s (goal >= 0.5)
+//   cpu ratio       the same over the thread's processor time, which the
+//                   waits for a disk shared with other work do not blur
 //   allocs/row      operator new calls per rendered row
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <charconv>
 #include <chrono>
@@ -116,6 +119,12 @@ void WriteDirect(const std::string& path) {
   writer->FlushBuffer(true);
 }
 
+double ThreadCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_TemplateRender(benchmark::State& state) {
   if (!BufferLibraryLoad()) {
     state.SkipWithError(BufferLibraryError().c_str());
@@ -132,22 +141,29 @@ void BM_TemplateRender(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   double renderSeconds = 0;
   double directSeconds = 0;
+  double renderCpu = 0;
+  double directCpu = 0;
   uint64_t allocations = 0;
   for (auto _ : state) {
     const uint64_t before = gAllocations.load();
     Clock::time_point t0 = Clock::now();
+    double c0 = ThreadCpuSeconds();
     report.SaveResultToFile(rendered);
     renderSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    renderCpu += ThreadCpuSeconds() - c0;
     allocations += gAllocations.load() - before;
     t0 = Clock::now();
+    c0 = ThreadCpuSeconds();
     WriteDirect(direct);
     directSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    directCpu += ThreadCpuSeconds() - c0;
   }
   if (ReadWholeFile(rendered) != ReadWholeFile(direct)) state.SkipWithError("rendered bytes differ");
   const double rows = static_cast<double>(kRows) * static_cast<double>(state.iterations());
   state.counters["rows/s"] = rows / renderSeconds;
   state.counters["direct/s"] = rows / directSeconds;
   state.counters["ratio"] = directSeconds / renderSeconds;
+  state.counters["cpu ratio"] = directCpu / renderCpu;
   state.counters["allocs/row"] = static_cast<double>(allocations) / rows;
   std::filesystem::remove_all(folder);
 }

@@ -206,10 +206,6 @@ class TTemplateParser {
 
 // ---- Commands
 
-void TTemplateOutput::Write(std::string_view Bytes) {
-  FWriter.Write(Bytes.data(), static_cast<int32_t>(Bytes.size()));
-}
-
 void SetTemplateMessagePump(std::function<void()> Hook) { PumpHook() = std::move(Hook); }
 
 void TMDMacroCommand::RenderCommands(TTemplateOutput& Out) {
@@ -225,16 +221,6 @@ TMDReport& TMDMacroCommand::OwnerReport() const {
 
 void TMDReportConst::SaveResult(TTemplateOutput& Out) { Out.Write(fText); }
 
-const std::string& TMDVariable::NameTargetObj() const {
-  static const std::string empty;
-  return fTreeObj.empty() ? empty : fTreeObj.back();
-}
-
-const std::string& TMDVariable::FirstName() const {
-  static const std::string empty;
-  return fTreeObj.empty() ? empty : fTreeObj.front();
-}
-
 void TMDVariable::SetNameTargetObj(std::string_view Name) {
   // One part per line, as a list of lines keeps them: a trailing "." adds no
   // empty part.
@@ -247,7 +233,7 @@ void TMDVariable::SetNameTargetObj(std::string_view Name) {
   }
 }
 
-TMDSource* TMDVariable::GetResultObjSource() {
+TMDSource* TMDVariable::ResolveResultObjSource() {
   if (!fScopeResolved) {
     for (TMDObj* o = ParMDObj(); o; o = o->ParMDObj()) {
       auto* command = dynamic_cast<TMDMacroCommand*>(o);
@@ -264,23 +250,22 @@ TMDSource* TMDVariable::GetResultObjSource() {
   return dynamic_cast<TMDSource*>(OwnerReport().Resource().GetChildFirstByClassName(FirstName()));
 }
 
-void TMDVariable::AppendText(std::string& Out) {
-  if (TMDSource* source = GetResultObjSource()) {
-    AppendSourceValue(*source, NameTargetObj(), Out, fAttribute);
-    return;
-  }
-  if (const std::string* value = OwnerReport().UserVariables().FindValue(NameTargetObj())) Out += *value;
+std::string_view TMDVariable::ValueText(std::string& Scratch) {
+  if (TMDSource* source = GetResultObjSource()) return SourceValueView(*source, NameTargetObj(), Scratch, fAttribute);
+  if (const std::string* value = OwnerReport().UserVariables().FindValue(NameTargetObj())) return *value;
+  return {};
 }
 
 void TMDVariable::SaveResult(TTemplateOutput& Out) {
-  std::string& value = Out.ValueBuffer();
-  value.clear();
+  std::string& scratch = Out.ValueBuffer();
+  std::string_view text;
   try {
-    AppendText(value);
+    text = ValueText(scratch);
   } catch (const std::exception& e) {
-    value = Utf8ToCp1251(StrFormat("{$ERROR$: %s}", e.what()));
+    scratch = Utf8ToCp1251(StrFormat("{$ERROR$: %s}", e.what()));
+    text = scratch;
   }
-  Out.Write(value);
+  Out.Write(text);
 }
 
 TMDSource* TMDCycleFor::FindContainer() {
@@ -301,11 +286,13 @@ void TMDCycleFor::SaveResult(TTemplateOutput& Out) {
     TMDSourceIteratorRef items = fTargetSourceObj->GetCommonIterator();
     fCurrIndex = -1;
     if (items) {
+      fBody.clear();
+      for (int i = 0; i < Count(); ++i) fBody.push_back(static_cast<TMDMacroCommand*>(Get(i)));
       while (items->HasNext()) {
         ++fCurrIndex;
         fCurrObj = items->MDSource();
         if (!fCurrObj) continue;
-        RenderCommands(Out);
+        for (TMDMacroCommand* command : fBody) command->SaveResult(Out);
         PumpMessages();
       }
     }
@@ -338,8 +325,9 @@ void TMDConditionIif::SaveResult(TTemplateOutput& Out) {
     if (auto* f = dynamic_cast<TMDBlockFalse*>(Get(i))) whenFalse = f;
   }
   if (!whenTrue) throw Exception("Ошибка! Нарушен формат. В конструкции IIF не найдено условие TRUE");
-  std::string text;
-  if (fTargetVariable) fTargetVariable->AppendText(text);
+  // The condition's text is read before either block renders: the blocks
+  // reuse the value buffer.
+  const std::string_view text = fTargetVariable ? fTargetVariable->ValueText(Out.ValueBuffer()) : std::string_view();
   if (text == "True") {
     whenTrue->SaveResult(Out);
   } else if (text == "False") {

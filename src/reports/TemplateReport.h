@@ -28,23 +28,25 @@
 #include <string_view>
 #include <vector>
 
+#include "parsing/buffers/BufferWriter.h"
 #include "reports/TemplateSource.h"
 #include "reports/TemplateText.h"
 #include "reports/TemplateUserVariables.h"
 
 namespace zavek {
 
-class TBufferWriter;
 class TReport;
 class TMDReport;
 class TMDCycleFor;
 
 // Where the commands of one rendering write: the record writer of the
-// target file and a buffer reused for attribute values.
+// target file and a buffer reused for attribute values. A write is a copy
+// into the writer's buffer, done inline: a loop writes every constant and
+// value of every row.
 class TTemplateOutput {
  public:
   explicit TTemplateOutput(TBufferWriter& Writer) : FWriter(Writer) {}
-  void Write(std::string_view Bytes);
+  void Write(std::string_view Bytes) { FWriter.Write(Bytes.data(), static_cast<int32_t>(Bytes.size())); }
   std::string& ValueBuffer() { return FValue; }
 
  private:
@@ -93,21 +95,27 @@ class TMDVariable : public TMDMacroCommand {
   TSyClass ClassType() const override { return &ClassInfo; }
 
   void SaveResult(TTemplateOutput& Out) override;
+  // The object the name starts with: the current item of the enclosing loop
+  // of that identifier, else the root object of that class.
   TMDSource* GetResultObjSource() override;
 
   // The dotted name: reading gives the last part of a name of several
   // parts, else the whole name; writing splits at every ".".
-  const std::string& NameTargetObj() const;
+  const std::string& NameTargetObj() const { return fTreeObj.empty() ? kNoName : fTreeObj.back(); }
   void SetNameTargetObj(std::string_view Name);
   const std::vector<std::string>& TreeNamesObjs() const { return fTreeObj; }
   bool IsComplex() const { return fTreeObj.size() > 1; }
-  const std::string& FirstName() const;
+  const std::string& FirstName() const { return fTreeObj.empty() ? kNoName : fTreeObj.front(); }
 
   // The text the reference stands for: the attribute of the object it
-  // names, else the user variable (empty when undefined). Appended to Out.
-  void AppendText(std::string& Out);
+  // names, else the user variable (empty when undefined). The view holds
+  // until the object, the variable or Scratch changes.
+  std::string_view ValueText(std::string& Scratch);
 
  private:
+  TMDSource* ResolveResultObjSource();
+
+  static inline const std::string kNoName;
   std::vector<std::string> fTreeObj;
   // The enclosing command whose identifier is the first part of the name,
   // found once: the tree does not change after the parse.
@@ -150,9 +158,17 @@ class TMDCycleFor : public TMDTargetedCommand {
   TMDSource* FindContainer();
 
   TMDSource* fTargetSourceObj = nullptr;
+  // The body's commands, taken once per rendering of the loop rather than
+  // looked up again for every item.
+  std::vector<TMDMacroCommand*> fBody;
   TMDSource* fCurrObj = nullptr;
   int64_t fCurrIndex = -1;
 };
+
+inline TMDSource* TMDVariable::GetResultObjSource() {
+  if (fScopeLoop) return fScopeLoop->CurrObj();
+  return ResolveResultObjSource();
+}
 
 class TMDBlockTrue : public TMDMacroCommand {
  public:

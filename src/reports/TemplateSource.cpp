@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <span>
 
 #include "Common/Sy/SyProperty.h"
 #include "platform/Cp1251.h"
@@ -23,31 +24,7 @@ void AppendDecimal(int64_t v, std::string& out) {
 
 // The property's value as a variant converts it to text: Booleans by name,
 // every other ordinal by number, strings to the 8-bit code page.
-void AppendPropText(const TSyPersistent& obj, const TSyPropInfo& p, std::string& out) {
-  // Most attributes are texts and numbers held by the object: they are read
-  // without a variant copy.
-  if (p.GetTextView && p.Kind == tkLString) {
-    out += p.GetTextView(obj);
-    return;
-  }
-  if (p.GetOrdinal) {
-    switch (p.Kind) {
-      case tkEnumeration:
-        if (IsBoolean(p)) {
-          out += p.GetOrdinal(obj) != 0 ? "True" : "False";
-          return;
-        }
-        AppendDecimal(p.GetOrdinal(obj), out);
-        return;
-      case tkInteger:
-      case tkInt64:
-      case tkSet:
-        AppendDecimal(p.GetOrdinal(obj), out);
-        return;
-      default:
-        break;
-    }
-  }
+void AppendVariantText(const TSyPersistent& obj, const TSyPropInfo& p, std::string& out) {
   const TSyValue v = p.GetValue(obj);
   switch (p.Kind) {
     case tkEnumeration:
@@ -86,8 +63,63 @@ void AppendPropText(const TSyPersistent& obj, const TSyPropInfo& p, std::string&
   }
 }
 
+// The readers of one kind of attribute each. Most attributes are texts and
+// numbers held by the object: they are read without a variant copy, a text
+// without any copy at all.
+std::string_view ReadHeldText(const TMDSource& obj, const TSyPropInfo& p, std::string&) { return p.GetTextView(obj); }
+
+std::string_view ReadBoolean(const TMDSource& obj, const TSyPropInfo& p, std::string&) {
+  return p.GetOrdinal(obj) != 0 ? "True" : "False";
+}
+
+std::string_view ReadOrdinal(const TMDSource& obj, const TSyPropInfo& p, std::string& scratch) {
+  scratch.clear();
+  AppendDecimal(p.GetOrdinal(obj), scratch);
+  return scratch;
+}
+
+// "Number" of the base: the object's own number, without the detour
+// through a variant.
+std::string_view ReadNumber(const TMDSource& obj, const TSyPropInfo&, std::string& scratch) {
+  scratch.assign(obj.GetNumber());
+  return scratch;
+}
+
+std::string_view ReadVariant(const TMDSource& obj, const TSyPropInfo& p, std::string& scratch) {
+  scratch.clear();
+  AppendVariantText(obj, p, scratch);
+  return scratch;
+}
+
+bool IsBaseNumber(const TSyPropInfo& p) {
+  const std::span<const TSyPropInfo> base = TMDSource::ClassInfo.Props;
+  return &p >= base.data() && &p < base.data() + base.size() && std::strcmp(p.Name, "Number") == 0;
+}
+
+TAttributeReader ReaderFor(const TSyPropInfo& p) {
+  if (p.GetTextView && p.Kind == tkLString) return &ReadHeldText;
+  if (p.GetOrdinal) {
+    switch (p.Kind) {
+      case tkEnumeration:
+        return IsBoolean(p) ? &ReadBoolean : &ReadOrdinal;
+      case tkInteger:
+      case tkInt64:
+      case tkSet:
+        return &ReadOrdinal;
+      default:
+        break;
+    }
+  }
+  if (IsBaseNumber(p)) return &ReadNumber;
+  return &ReadVariant;
+}
+
 bool IsValueKind(TSyPropKind k) {
   return k != tkClass && k != tkMethod && k != tkInterface && k != tkDynArray;
+}
+
+bool IsAttribute(const TSyPropInfo& p, std::string_view AttrName) {
+  return p.GetValue && IsValueKind(p.Kind) && AttrName == p.Name;
 }
 
 }  // namespace
@@ -100,8 +132,7 @@ constinit const TSyClassInfo TMDResource::ClassInfo = SyClassInfo<TMDResource, T
 const TSyPropInfo* FindAttribute(const TMDSource& Source, std::string_view AttrName) {
   for (TSyClass cls = Source.ClassType(); cls; cls = cls->Parent) {
     for (const TSyPropInfo& p : cls->Props) {
-      if (!p.GetValue || !IsValueKind(p.Kind)) continue;
-      if (AttrName != p.Name) continue;
+      if (!IsAttribute(p, AttrName)) continue;
       if (p.Stored && !p.Stored(Source)) continue;
       return &p;
     }
@@ -109,41 +140,44 @@ const TSyPropInfo* FindAttribute(const TMDSource& Source, std::string_view AttrN
   return nullptr;
 }
 
-void AppendNotFound(const TMDSource& Source, std::string_view AttrName, std::string& Out) {
-  Out += Utf8ToCp1251("{Атрибут не найден $");
-  Out += Source.ClassName();
-  Out += '.';
-  Out += AttrName;
-  Out += "$}";
+void TAttributeCache::Fill(TSyClass Cls, std::string_view AttrName) {
+  Class = Cls;
+  Prop = nullptr;
+  Read = nullptr;
+  for (TSyClass c = Cls; c && !Prop; c = c->Parent)
+    for (const TSyPropInfo& p : c->Props)
+      if (IsAttribute(p, AttrName)) {
+        Prop = &p;
+        Read = ReaderFor(p);
+        break;
+      }
 }
 
-void AppendSourceValue(const TMDSource& Source, std::string_view AttrName, std::string& Out) {
-  if (const TSyPropInfo* p = FindAttribute(Source, AttrName))
-    AppendPropText(Source, *p, Out);
-  else
-    AppendNotFound(Source, AttrName, Out);
-}
-
-void AppendSourceValue(const TMDSource& Source, std::string_view AttrName, std::string& Out, TAttributeCache& Cache) {
-  // Only a property stored always is kept: whether another is stored may
-  // change from object to object.
-  const TSyPropInfo* p;
-  if (Cache.Class == Source.ClassType()) {
-    p = Cache.Prop;
-  } else {
+std::string_view SourceValueView(const TMDSource& Source, std::string_view AttrName, std::string& Scratch,
+                                 TAttributeCache& Cache) {
+  const TSyClass cls = Source.ClassType();
+  if (Cache.Class != cls) Cache.Fill(cls, AttrName);
+  const TSyPropInfo* p = Cache.Prop;
+  // The first property of the name answers whenever it is stored for the
+  // object; else the tables are searched past it.
+  if (p && p->Stored && !p->Stored(Source)) {
     p = FindAttribute(Source, AttrName);
-    Cache = p && !p->Stored ? TAttributeCache{Source.ClassType(), p} : TAttributeCache{};
+    if (p) return ReaderFor(*p)(Source, *p, Scratch);
+  } else if (p) {
+    return Cache.Read(Source, *p, Scratch);
   }
-  if (p)
-    AppendPropText(Source, *p, Out);
-  else
-    AppendNotFound(Source, AttrName, Out);
+  Scratch = Utf8ToCp1251("{Атрибут не найден $");
+  Scratch += Source.ClassName();
+  Scratch += '.';
+  Scratch += AttrName;
+  Scratch += "$}";
+  return Scratch;
 }
 
 std::string GetSourceValue(const TMDSource& Source, std::string_view AttrName) {
-  std::string out;
-  AppendSourceValue(Source, AttrName, out);
-  return out;
+  std::string scratch;
+  TAttributeCache cache;
+  return std::string(SourceValueView(Source, AttrName, scratch, cache));
 }
 
 TMDReport* SourceMDReport(const TMDObj& Source) {

@@ -17,6 +17,7 @@ namespace zavek {
 namespace {
 
 using test::TGappedRows;
+using test::TRenumberedRows;
 using test::TRowKind;
 using test::TTestRows;
 
@@ -35,6 +36,10 @@ class TemplateReportTest : public ::testing::Test {
     gapped.AddRow("x", 1);
     gapped.AddRow("y", 1);
     gapped.AddNew<TTestRows>();  // an item of another class last
+    auto& renumbered = Report.Resource().AddNew<TRenumberedRows>();
+    renumbered.AddRow(2, "first");
+    renumbered.AddRow(1, "hidden");
+    renumbered.AddRow(2, "third");
     const char* vars[][2] = {{"YES", "True"},    {"NO", "False"},        {"low", "true"},
                              {"LimitsST", "False"}, {"DF_P2PN", "1"},   {"RP_BREAKEXEC", "False"}};
     for (const auto& v : vars) Report.UserVariables().AddUserVariable(v[0], v[1]);
@@ -87,6 +92,12 @@ TEST_F(TemplateReportTest, RendersTemplatesByteExactly) {
       {"attribute kinds", "${for R in TTestRows do $R.Name$,$R.Size$,$R.Flag$,$R.Kind$,$R.Title$,$R.Number$;}",
        "a,1,False,0,Заголовок,1;b,2,True,2,,2;"},
       {"stored condition", "${for R in TTestRows do $R.Note$;}", "{Атрибут не найден $TTestRow.Note$};n2;"},
+      {"a redefinition not stored for one item lets the base answer for that item only",
+       "${for R in TRenumberedRows do $R.Number$;}", "first;2;third;"},
+      {"condition read from a number", "${for R in TTestRows do ${iif R.Size then x}}",
+       "{Error: Некорректный результат условия: 1}{Error: Некорректный результат условия: 2}"},
+      {"condition read from an item's text, then values rendered",
+       "${for R in TTestRows do ${iif R.Flag then [$R.Size$,$R.Name$]} else {<$R.Name$>}}", "<a>[2,b]"},
       {"bare loop variable asks the item", "${for Name in TTestRows do $Name$}", "ab"},
       {"root object by class name", "$TTestRows.IsNotNullCountItems$", "True"},
       {"middle part of a name is ignored", "$TTestRows.x.Number$", "1"},

@@ -66,6 +66,27 @@ class TGappedRows : public TTestRows {
   }
 };
 
+// Redefines "Number" as its note, published only while Size > 1; otherwise
+// the base's number answers.
+class TRenumberedRow : public TTestRow {
+ public:
+  static const TSyClassInfo ClassInfo;
+  TSyClass ClassType() const override { return &ClassInfo; }
+};
+
+class TRenumberedRows : public TTestRows {
+ public:
+  static const TSyClassInfo ClassInfo;
+  TSyClass ClassType() const override { return &ClassInfo; }
+
+  TRenumberedRow& AddRow(int64_t size, const std::string& note) {
+    auto& row = AddNew<TRenumberedRow>();
+    row.Size = size;
+    row.Note = note;
+    return row;
+  }
+};
+
 inline constexpr const char* kRowKindNames[] = {"rkFirst", "rkSecond", "rkThird"};
 
 inline constexpr TSyPropInfo kTestRowProps[] = {
@@ -79,6 +100,14 @@ inline constexpr TSyPropInfo kTestRowProps[] = {
 };
 
 inline constinit const TSyClassInfo TTestRow::ClassInfo = SyClassInfo<TTestRow, TMDSource>("TTestRow", kTestRowProps);
+inline constexpr TSyPropInfo kRenumberedRowProps[] = {
+    SyStored<&TTestRow::HasNote>(SyProp<&TTestRow::Note>("Number", tkLString)),
+};
+
+inline constinit const TSyClassInfo TRenumberedRow::ClassInfo =
+    SyClassInfo<TRenumberedRow, TTestRow>("TRenumberedRow", kRenumberedRowProps);
+inline constinit const TSyClassInfo TRenumberedRows::ClassInfo =
+    SyClassInfo<TRenumberedRows, TTestRows>("TRenumberedRows");
 inline constinit const TSyClassInfo TTestRows::ClassInfo = SyClassInfo<TTestRows, TMDSource>("TTestRows");
 inline constinit const TSyClassInfo TGappedRows::ClassInfo = SyClassInfo<TGappedRows, TTestRows>("TGappedRows");
 
