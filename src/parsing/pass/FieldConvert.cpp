@@ -117,14 +117,19 @@ namespace {
 // fits the 64-bit mantissa exactly and its fields are set directly, as the
 // x87 conversion would leave them (a sign on zero too); a fraction shares
 // the general reader's scaling.
-TExtendedX87 NormalizedValue(bool Negative, uint64_t M, int32_t Fraction) {
+void NormalizedValue(bool Negative, uint64_t M, int32_t Fraction, TExtendedX87& Value) {
   if (Fraction <= 0) {
-    if (M == 0) return TExtendedX87::FromParts(Negative, 0, 0);
-    const int shift = std::countl_zero(M);
-    return TExtendedX87::FromParts(Negative, static_cast<uint16_t>(16383 + 63 - shift), M << shift);
+    // The fields as TExtendedX87::FromParts sets them, written as one
+    // 8-byte and one 2-byte store.
+    const int shift = M == 0 ? 0 : std::countl_zero(M);
+    const uint64_t mantissa = M << shift;
+    const uint16_t se = static_cast<uint16_t>((M == 0 ? 0 : 16383 + 63 - shift) | (Negative ? 0x8000 : 0));
+    std::memcpy(Value.AsBytes, &mantissa, 8);
+    std::memcpy(Value.AsBytes + 8, &se, 2);
+    return;
   }
   const long double r = X87ScaleByPower10(static_cast<long double>(M), -Fraction);
-  return TExtendedX87(r * (Negative ? -1.0L : 1.0L));
+  Value = TExtendedX87(r * (Negative ? -1.0L : 1.0L));
 }
 
 constexpr uint64_t kPow10[] = {1ull,
@@ -154,7 +159,7 @@ constexpr int32_t kExactLen = 19;
 
 }  // namespace
 
-TExtendedX87 TNumberScan::Value() const { return NormalizedValue(Negative, Mantissa, Fraction); }
+void TNumberScan::ValueTo(TExtendedX87& Value) const { NormalizedValue(Negative, Mantissa, Fraction, Value); }
 
 void TNumberScan::AppendedZeros(int32_t Zeros, char SepUsed) {
   if (Zeros <= 0) return;
@@ -265,7 +270,7 @@ bool ReadNormalizedNumber(const char* P, int32_t Len, char Sep, TExtendedX87& Va
     }
   }
   if (digits == 0) return false;
-  Value = NormalizedValue(negative, m, fraction);
+  NormalizedValue(negative, m, fraction, Value);
   return true;
 }
 
@@ -950,15 +955,18 @@ void TKOFieldConverter::CheckNumberWidth(TMDODatasetKOField& F, const TState& S)
   char* v = F.ValueString.data();
   const int32_t len = F.ValueStringLen;
   v[len] = 0;
-  TExtendedX87 x;
   // The scan already holds what a reading of the text would learn, as long
   // as nothing but appended zeros changed it since.
   const bool scanned = S.Num.Plain && S.Num.Exact && S.Num.Len == len && fEnv.FormatSettings;
-  const bool read = scanned ? (x = S.Num.Value(), true)
-                            : fEnv.FormatSettings &&
-                                  (ReadNormalizedNumber(v, len, fEnv.FormatSettings->DecimalSeparator, x) ||
+  bool read = true;
+  if (scanned) {
+    S.Num.ValueTo(F.ValueCurrency);
+  } else {
+    TExtendedX87 x;
+    read = fEnv.FormatSettings && (ReadNormalizedNumber(v, len, fEnv.FormatSettings->DecimalSeparator, x) ||
                                    TextToFloatFmtA(v, &x, fvExtended, *fEnv.FormatSettings));
-  if (read) F.ValueCurrency = x;
+    if (read) F.ValueCurrency = x;
+  }
   if (fEnv.TableOutput) return;
   if (read) {
     const char sep = F.DecimalSepAct != 0 ? F.DecimalSepAct : fEnv.FormatSettings->DecimalSeparator;

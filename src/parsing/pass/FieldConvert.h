@@ -238,8 +238,9 @@ struct TNumberScan {
   int32_t Len = 0;       // the text's length, sign and separator included
   uint64_t Mantissa = 0;  // the digits as one whole number
 
-  // The value the general reader gives for the text; Exact texts only.
-  TExtendedX87 Value() const;
+  // The value the general reader gives for the text, into Value; Exact
+  // texts only.
+  void ValueTo(TExtendedX87& Value) const;
   // Zeros appended behind the fraction (and Sep in front of them when the
   // text had none): the text still reads as the same digits.
   void AppendedZeros(int32_t Zeros, char SepUsed);

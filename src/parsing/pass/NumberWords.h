@@ -53,6 +53,11 @@ inline uint64_t Digits8(uint64_t W) {
 // The value of the first N (0 to 16) digit characters of the words Lo, Hi.
 inline uint64_t Digits16(uint64_t Lo, uint64_t Hi, int N) {
   if (N <= 0) return 0;
+  if (N <= 8) {
+    // One word holds them all.
+    const int pad = 8 * (8 - N);
+    return Digits8(pad == 0 ? Lo : (Lo << pad) | (kZeros >> (64 - pad)));
+  }
   unsigned __int128 x = (static_cast<unsigned __int128>(Hi) << 64) | Lo;
   if (N < 16) {
     // Leading "0"s in front: the digits move to the top.

@@ -430,7 +430,8 @@ TEST(ScanPlainNumber, CarriesWhatTheGeneralReadingsFind) {
       if (!s.Exact) continue;
       TExtendedX87 general;
       ASSERT_TRUE(TextToExtendedA(text.data(), static_cast<int>(text.size()), general, fmt)) << text;
-      const TExtendedX87 carried = s.Value();
+      TExtendedX87 carried;
+      s.ValueTo(carried);
       EXPECT_EQ(std::memcmp(carried.AsBytes, general.AsBytes, 10), 0) << text;
       ++exactSeen;
       paddedSeen += k == 1 && zeros > 0;
