@@ -68,7 +68,9 @@ struct TFieldKeyScope {
 }  // namespace
 
 TLoggerAgent::TLoggerAgent() {
-  for (TGrey& g : FGrey) g.Buff = std::make_unique<char[]>(kGreyBuffSize);
+  // Written and read by length only; left unfilled so that an agent (one per
+  // worker) costs no memory until its findings need it.
+  for (TGrey& g : FGrey) g.Buff = std::make_unique_for_overwrite<char[]>(kGreyBuffSize);
   FScratchBlocks.reserve(16);
   for (int i = 0; i < 10; ++i) {
     FScratchBlocks.push_back(std::make_unique<char[]>(kScratchBlockSize));

@@ -21,7 +21,11 @@ const TEnumPlaceBlockInfo enumPlaceBlockInfos[pbNoneEnd + 1] = {
 #undef ZAVEK_RULE
 
 void TOperThreadBlockDescriptor::AllocateMemInBuf(int32_t BufSize) {
-  FBuffIn = std::make_unique<char[]>(static_cast<size_t>(BufSize > 0 ? BufSize : 1));
+  // Not zero-filled: every read ends its bytes with a terminating zero, and
+  // clearing megabytes per worker before the first block costs the start of
+  // every run page faults and time, and makes a small file's run look big.
+  FBuffIn = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(BufSize > 0 ? BufSize : 1));
+  FBuffIn[0] = 0;
   FBuffLen = BufSize;
 }
 

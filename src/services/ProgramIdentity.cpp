@@ -6,8 +6,8 @@
 
 #include "Common/system/FileInfoMain.h"
 #include "Common/kernel/StrUtilsA.h"
+#include "platform/ByteStream.h"
 #include "platform/Exception.h"
-#include "platform/FileIO.h"
 #include "platform/StrFormat.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
@@ -39,31 +39,55 @@ bool ReadAt(std::string_view bytes, uint64_t offset, T& value) {
   return true;
 }
 
+// Reads pieces of a file by position. Only the header, the section table and
+// the note sections of an executable are read: the program reads its own
+// version at every start, and its file may be hundreds of megabytes.
+class TPieceReader {
+ public:
+  explicit TPieceReader(TByteStream& stream) : FStream(stream), FSize(static_cast<uint64_t>(stream.Size())) {}
+  // The size bytes at offset; false when they do not lie within the file.
+  bool Read(uint64_t offset, uint64_t size, std::string& out) {
+    if (offset > FSize || size > FSize - offset) return false;
+    out.resize(size);
+    FStream.Seek(static_cast<int64_t>(offset), TSeekOrigin::soBeginning);
+    FStream.ReadExact(out.data(), size);
+    return true;
+  }
+
+ private:
+  TByteStream& FStream;
+  uint64_t FSize;
+};
+
 // The description of the first version note of an ELF64 little-endian file;
 // empty when there is none. Every offset is checked: the file is outside input.
-std::string FindVersionNote(std::string_view elf) {
-  if (elf.size() < 64 || elf.substr(0, 4) != "\x7f" "ELF" || elf[4] != 2 || elf[5] != 1) return {};
+std::string FindVersionNote(TPieceReader& file) {
+  std::string header, sh, notes;
+  if (!file.Read(0, 64, header)) return {};
+  const std::string_view elf = header;
+  if (elf.substr(0, 4) != "\x7f" "ELF" || elf[4] != 2 || elf[5] != 1) return {};
   uint64_t shoff = 0;
   uint16_t shentsize = 0, shnum = 0;
   if (!ReadAt(elf, 0x28, shoff) || !ReadAt(elf, 0x3A, shentsize) || !ReadAt(elf, 0x3C, shnum)) return {};
   if (shentsize < 64) return {};
   for (uint32_t i = 0; i < shnum; ++i) {
-    const uint64_t sh = shoff + uint64_t{i} * shentsize;
     uint32_t type = 0;
     uint64_t offset = 0, size = 0;
-    if (!ReadAt(elf, sh + 4, type) || !ReadAt(elf, sh + 0x18, offset) || !ReadAt(elf, sh + 0x20, size)) return {};
-    if (type != 7 /* SHT_NOTE */ || offset > elf.size() || size > elf.size() - offset) continue;
-    const std::string_view notes = elf.substr(offset, size);
-    for (uint64_t at = 0; at + 12 <= notes.size();) {
+    if (!file.Read(shoff + uint64_t{i} * shentsize, 0x28, sh) || !ReadAt(std::string_view(sh), 4, type) ||
+        !ReadAt(std::string_view(sh), 0x18, offset) || !ReadAt(std::string_view(sh), 0x20, size))
+      return {};
+    if (type != 7 /* SHT_NOTE */ || !file.Read(offset, size, notes)) continue;
+    const std::string_view view = notes;
+    for (uint64_t at = 0; at + 12 <= view.size();) {
       uint32_t namesz = 0, descsz = 0, ntype = 0;
-      ReadAt(notes, at, namesz);
-      ReadAt(notes, at + 4, descsz);
-      ReadAt(notes, at + 8, ntype);
+      ReadAt(view, at, namesz);
+      ReadAt(view, at + 4, descsz);
+      ReadAt(view, at + 8, ntype);
       const uint64_t name = at + 12, desc = name + ((uint64_t{namesz} + 3) & ~uint64_t{3});
       const uint64_t next = desc + ((uint64_t{descsz} + 3) & ~uint64_t{3});
-      if (next > notes.size()) break;
-      if (ntype == 1 && namesz == 6 && notes.substr(name, 6) == std::string_view("ZAVEK", 6)) {
-        std::string text(notes.substr(desc, descsz));
+      if (next > view.size()) break;
+      if (ntype == 1 && namesz == 6 && view.substr(name, 6) == std::string_view("ZAVEK", 6)) {
+        std::string text(view.substr(desc, descsz));
         text.resize(std::strlen(text.c_str()));
         return text;
       }
@@ -97,14 +121,16 @@ TVersion ParseVersionText(const std::string& text) {
 }  // namespace
 
 TVersion GetFileVersionInfoParts(const std::string& fileName) {
-  std::string bytes;
+  std::string note;
   try {
     if (!FileExists(fileName)) return {};
-    bytes = ReadWholeFile(fileName);
+    TFileByteStream stream(fileName, TFileOpenMode::fmOpenRead);
+    TPieceReader file(stream);
+    note = FindVersionNote(file);
   } catch (const std::exception&) {
     return {};
   }
-  return ParseVersionText(FindVersionNote(bytes));
+  return ParseVersionText(note);
 }
 
 std::string VersionToString(const TVersion& v) {

@@ -33,6 +33,10 @@ TEST(ProgramIdentity, OurBinariesCarryTheirVersionNote) {
   std::ofstream(dir.File("junk.so")) << "\x7f" "ELF garbage";
   EXPECT_TRUE(GetFileVersionInfoParts(dir.File("junk.so")).VMaj.empty());
   EXPECT_TRUE(GetFileVersionInfoParts(dir.File("missing.so")).VMaj.empty());
+  // Cut before its section table: the offsets point past the end of the file.
+  const std::string self = ReadWholeFile("/proc/self/exe");
+  std::ofstream(dir.File("cut.so"), std::ios::binary) << self.substr(0, self.size() / 2);
+  EXPECT_TRUE(GetFileVersionInfoParts(dir.File("cut.so")).VMaj.empty());
 
   const TVersion set = InitProgramVersion();
   EXPECT_EQ(VersionToString(set), ProgramVersionText());

@@ -1,0 +1,485 @@
+// The control session end to end against the tools a user would otherwise
+// script the same checks with. One run of the program is one batch session
+// ("-AUTO -INI <parameters> -SILENT -NOSTOP"), started as a child process like
+// every peer, so that wall time and peak resident memory (wait4) are measured
+// the same way for all of them:
+//   - a ';'-delimited file of payments, checked by the program and by mawk
+//     with checks.awk;
+//   - the same payments as XML, checked by the program and by
+//     "xmllint --stream --schema payments.xsd".
+// The program runs with one computing thread and one worker ("-MTHROFF") and
+// with eight workers; both peers run on the very same files in the same run.
+// The data are generated from a fixed seed; one record in a hundred carries
+// one fault (type, mask or range) in one of the eight checked fields, and each
+// side's count of faulty records is printed, so that an equal count shows the
+// checks are equivalent.
+//
+//   bench_session [--full] [--text N] [--xml N] [--repeat R] [--no-memory]
+//                 [--work DIR] [--zavek PATH]
+//
+// Defaults: 200,000 text and 50,000 XML records; --full: 2,000,000 and
+// 500,000 (about 230 and 120 MB). With --repeat the checkers run in turn,
+// round after round, and each keeps its fastest run. The program's peak
+// memory is then measured once more on files ten times that size, to show
+// whether it grows with the file (on files of at least the workers' blocks,
+// 8 x 16 MB, which the quick sizes are not). Run it through
+// bench/session/run-bench.sh.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Cp1251.h"
+#include "platform/FileIO.h"
+
+extern char** environ;
+
+namespace zavek::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------- data
+
+constexpr uint64_t kSeed = 20261217;
+constexpr int kFaultEvery = 100;  // one record in a hundred is faulty
+
+const char* const kFieldIds[] = {"ID", "ACC", "INN", "NAME", "OPENED", "AMOUNT", "CURR", "RATE", "CNT", "NOTE"};
+constexpr int kFieldCount = 10;
+
+// The faults planted, each breaking one check of one field. Every one of
+// them is a fault for all three checkers; dates stay within the 28th, so a
+// pattern (the XSD's) and a calendar (the program's, mawk's) agree.
+struct TFault {
+  int Field;
+  const char* Value;  // nullptr: a value made from the record number
+};
+const TFault kFaults[] = {
+    {0, "12a4"},          // ID: not a number
+    {0, "0"},             // ID: not greater than zero
+    {1, nullptr},         // ACC: 19 digits where the mask wants 20
+    {2, "77012345678"},   // INN: 11 digits, neither 10 nor 12
+    {4, "15.13.2024"},    // OPENED: no month 13
+    {5, "12O.50"},        // AMOUNT: a letter O inside the number
+    {5, "-3.00"},         // AMOUNT: below zero
+    {6, "GBP"},           // CURR: not one of RUB, USD, EUR
+    {7, "0.0000"},        // RATE: not greater than zero
+    {8, "-1"},            // CNT: below zero
+};
+constexpr int kFaultKinds = sizeof(kFaults) / sizeof(kFaults[0]);
+
+const char* const kNames[] = {"ООО Ромашка", "АО Север", "ООО Вектор", "ЗАО Гранит", "ИП Иванов", "ООО Исток",
+                              "АО Заря", "ИП Смирнова"};
+const char* const kCurrencies[] = {"RUB", "USD", "EUR"};
+
+// One record's ten values, already windows-1251. The generator draws from a
+// 64-bit Mersenne twister without the library's distributions, whose output
+// is not fixed by the standard: the same seed gives the same bytes anywhere.
+class TPayments {
+ public:
+  TPayments() : FRng(kSeed) {
+    for (const char* n : kNames) FNames.push_back(Utf8ToCp1251(n));
+    FNote = Utf8ToCp1251("Оплата по счету ");
+  }
+  // Fills v with record i's values; true when a fault was planted.
+  bool Next(int64_t i, std::string (&v)[kFieldCount]) {
+    char buf[64];
+    v[0] = std::to_string(i);
+    std::snprintf(buf, sizeof buf, "40702810%012llu", static_cast<unsigned long long>(Draw(1000000000000ULL)));
+    v[1] = buf;
+    if (Draw(2))
+      std::snprintf(buf, sizeof buf, "77%08llu", static_cast<unsigned long long>(Draw(100000000ULL)));
+    else
+      std::snprintf(buf, sizeof buf, "77%010llu", static_cast<unsigned long long>(Draw(10000000000ULL)));
+    v[2] = buf;
+    v[3] = FNames[Draw(std::size(kNames))] + " " + std::to_string(Draw(1000));
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", 1 + static_cast<int>(Draw(28)), 1 + static_cast<int>(Draw(12)),
+                  2000 + static_cast<int>(Draw(26)));
+    v[4] = buf;
+    std::snprintf(buf, sizeof buf, "%llu.%02d", static_cast<unsigned long long>(Draw(10000000)),
+                  static_cast<int>(Draw(100)));
+    v[5] = buf;
+    v[6] = kCurrencies[Draw(3)];
+    std::snprintf(buf, sizeof buf, "%d.%04d", 1 + static_cast<int>(Draw(120)), static_cast<int>(Draw(10000)));
+    v[7] = buf;
+    v[8] = std::to_string(Draw(1000));
+    v[9] = FNote + std::to_string(Draw(100000));
+    if (Draw(kFaultEvery) != 0) return false;
+    const TFault& f = kFaults[Draw(kFaultKinds)];
+    v[f.Field] = f.Value ? f.Value : v[f.Field].substr(1);
+    return true;
+  }
+
+ private:
+  uint64_t Draw(uint64_t n) { return FRng() % n; }
+  std::mt19937_64 FRng;
+  std::vector<std::string> FNames;
+  std::string FNote;
+};
+
+// Writes the delimited file (a title row of field ids, then the records,
+// each ending "\r\n") and the XML file; returns the faults planted.
+int64_t WriteText(const std::string& path, int64_t records) {
+  std::ofstream out(path, std::ios::binary);
+  std::string row;
+  for (int f = 0; f < kFieldCount; ++f) row += std::string(f ? ";" : "") + kFieldIds[f];
+  out << row << "\r\n";
+  TPayments gen;
+  std::string v[kFieldCount];
+  int64_t faulty = 0;
+  for (int64_t i = 1; i <= records; ++i) {
+    faulty += gen.Next(i, v);
+    row.clear();
+    for (int f = 0; f < kFieldCount; ++f) (row += f ? ";" : "") += v[f];
+    out << row << "\r\n";
+  }
+  return faulty;
+}
+
+int64_t WriteXml(const std::string& path, int64_t records) {
+  std::ofstream out(path, std::ios::binary);
+  out << "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<TRANSPORT>\r\n<TABLE>\r\n";
+  TPayments gen;
+  std::string v[kFieldCount], row;
+  int64_t faulty = 0;
+  for (int64_t i = 1; i <= records; ++i) {
+    faulty += gen.Next(i, v);
+    row = "<Rec>";
+    for (int f = 0; f < kFieldCount; ++f) row += std::string("<") + kFieldIds[f] + ">" + v[f] + "</" + kFieldIds[f] + ">";
+    out << row << "</Rec>\r\n";
+  }
+  out << "</TABLE>\r\n</TRANSPORT>\r\n";
+  return faulty;
+}
+
+// The parameters of a batch run: the CFG and one file for the one
+// operation's external set, both beside the parameters file, output to "out".
+std::string BatchParameters(const std::string& cfg, const std::string& file) {
+  return "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<ZAVEK>\r\n<PARAMS>\r\n"
+         "<PARAM>\r\n<Code>MPR_AUTO_METADATAFILE</Code>\r\n<ValS>" + cfg + "</ValS>\r\n</PARAM>\r\n"
+         "<PARAM>\r\n<Code>MPR_DIRECTORY_OUT</Code>\r\n<ValS>out</ValS>\r\n</PARAM>\r\n</PARAMS>\r\n"
+         "<INIOPERATIONS>\r\n<INIOPERATION>\r\n<NPP>1</NPP>\r\n<INIDATASETKO>\r\n<DSKOID>KO_PAY</DSKOID>\r\n"
+         "<INIFILES>\r\n<INIFILE>\r\n<FileName>" + file + "</FileName>\r\n</INIFILE>\r\n</INIFILES>\r\n"
+         "</INIDATASETKO>\r\n</INIOPERATION>\r\n</INIOPERATIONS>\r\n</ZAVEK>\r\n";
+}
+
+// ---------------------------------------------------------------- runs
+
+struct TRun {
+  int Status = -1;
+  double Wall = 0;          // seconds
+  double Cpu = 0;           // user + system seconds of the child
+  long PeakKb = 0;          // peak resident set of the child
+  int64_t Faulty = -1;      // the checker's count of faulty records
+  std::string Out, Note;    // what it wrote to stdout and stderr; remarks
+};
+
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
+// Starts the program in the folder with its output sent to a file there,
+// waits for it by wait4 and reads what it wrote.
+TRun RunChild(const std::vector<std::string>& argv, const fs::path& folder) {
+  const std::string log = (folder / "child.out").string();
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  posix_spawn_file_actions_addchdir_np(&fa, folder.c_str());
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  TRun r;
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) {
+    r.Out = argv[0] + ": " + std::strerror(rc);
+    return r;
+  }
+  int status = 0;
+  rusage ru{};
+  while (wait4(pid, &status, 0, &ru) < 0 && errno == EINTR) {
+  }
+  r.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.Cpu = Seconds(ru.ru_utime) + Seconds(ru.ru_stime);
+  r.PeakKb = ru.ru_maxrss;
+  r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.Out = ReadWholeFile(log);
+  return r;
+}
+
+// The program's count of faulty records: the findings of the record checks
+// in "ProtocolStatInfo.txt" of the newest session folder under out/. Each
+// planted record carries one fault, and each fault gives one finding.
+const std::set<int> kRecordCheckCodes = {568, 573, 592, 596, 597};
+
+int64_t FaultyBySession(const fs::path& folder, std::string& codes) {
+  fs::path newest;
+  if (fs::exists(folder / "out"))
+    for (const auto& e : fs::directory_iterator(folder / "out"))
+      if (e.is_directory() && (newest.empty() || e.path().filename() > newest.filename())) newest = e.path();
+  const fs::path stat = newest / "ProtocolStatInfo.txt";
+  if (newest.empty() || !fs::exists(stat)) return -1;
+  std::istringstream in(ReadWholeFile(stat.string()));
+  std::map<int, int64_t> byCode;
+  std::string line;
+  while (std::getline(in, line)) {
+    int code = 0;
+    long long count = 0;
+    const size_t at = line.find("ErrorCode = ");
+    if (at != std::string::npos && std::sscanf(line.c_str() + at, "ErrorCode = %d, Count = %lld", &code, &count) == 2 &&
+        count > 0)
+      byCode[code] += count;
+  }
+  int64_t faulty = 0;
+  codes.clear();
+  for (const auto& [code, count] : byCode) {
+    codes += (codes.empty() ? "" : " ") + std::to_string(code) + ":" + std::to_string(count);
+    if (kRecordCheckCodes.count(code)) faulty += count;
+  }
+  return faulty;
+}
+
+// xmllint's count: the distinct lines its validity errors name (one record
+// per line, and a fault may give two errors: the facet and the type).
+int64_t FaultyByXmllint(const std::string& out) {
+  std::set<long> lines;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find("Schemas validity error") == std::string::npos) continue;
+    const size_t colon = line.find(':');
+    if (colon != std::string::npos) lines.insert(std::atol(line.c_str() + colon + 1));
+  }
+  return static_cast<int64_t>(lines.size());
+}
+
+// ---------------------------------------------------------------- checkers
+
+struct TSettings {
+  int64_t TextRecords = 200000, XmlRecords = 50000;
+  int Repeat = 1;
+  bool Memory = true;
+  fs::path Work, Zavek, Sources = ZAVEK_BENCH_SESSION_DIR;
+  int Cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  int Workers = 8;
+};
+
+// One delivery (text or XML) of one size in a folder of its own: the CFG, the
+// data file and the parameters file.
+struct TDelivery {
+  fs::path Folder;
+  std::string File;
+  int64_t Records = 0, Planted = 0;
+  double Mb = 0;
+};
+
+TDelivery Prepare(const TSettings& s, bool xml, int64_t records) {
+  TDelivery d;
+  d.Records = records;
+  d.Folder = s.Work / ((xml ? "xml_" : "text_") + std::to_string(records));
+  d.File = xml ? "PAY_1.XML" : "PAY_1.TXT";
+  const char* cfg = xml ? "payments_xml.cfg" : "payments_text.cfg";
+  fs::create_directories(d.Folder);
+  fs::copy_file(s.Sources / cfg, d.Folder / cfg, fs::copy_options::overwrite_existing);
+  WriteFileAtomic((d.Folder / "params.xml").string(), BatchParameters(cfg, d.File));
+  const std::string path = (d.Folder / d.File).string();
+  d.Planted = xml ? WriteXml(path, records) : WriteText(path, records);
+  d.Mb = static_cast<double>(fs::file_size(path)) / 1e6;
+  return d;
+}
+
+// A checker: its name and one run of it on a delivery.
+struct TChecker {
+  std::string Name;
+  std::function<TRun(const TDelivery&)> Run;
+};
+
+// The program's batch session on the delivery; "out" is cleared first, so
+// the session folder read is this run's.
+TChecker Zavek(const TSettings& s, bool workers) {
+  std::vector<std::string> keys = {"-SILENT", "-NOSTOP", "-LSIS"};
+  if (workers) {
+    // As many computing threads as there are cores, up to the workers.
+    for (const std::string& k : {std::string("-MTHRCNT"), std::to_string(std::min(s.Cores, s.Workers)),
+                                 std::string("-MTWKCNT"), std::to_string(s.Workers)})
+      keys.push_back(k);
+  } else {
+    keys.push_back("-MTHROFF");
+  }
+  const std::string name = workers ? "zavek, " + std::to_string(s.Workers) + " workers" : "zavek, -MTHROFF";
+  return {name, [zavek = s.Zavek.string(), keys](const TDelivery& d) {
+            std::vector<std::string> argv = {zavek, "-AUTO", "-INI", (d.Folder / "params.xml").string()};
+            argv.insert(argv.end(), keys.begin(), keys.end());
+            fs::remove_all(d.Folder / "out");
+            TRun r = RunChild(argv, d.Folder);
+            std::string codes;
+            r.Faulty = FaultyBySession(d.Folder, codes);
+            r.Note = "  codes " + codes;
+            return r;
+          }};
+}
+
+TChecker Mawk(const TSettings& s) {
+  return {"mawk -f checks.awk", [script = (s.Sources / "checks.awk").string()](const TDelivery& d) {
+            TRun r = RunChild({"mawk", "-f", script, d.File}, d.Folder);
+            long long n = 0, bad = 0;
+            if (std::sscanf(r.Out.c_str(), "%lld %lld", &n, &bad) == 2) r.Faulty = bad;
+            if (n != d.Records) r.Note = "  records read " + std::to_string(n);
+            return r;
+          }};
+}
+
+TChecker Xmllint(const TSettings& s) {
+  return {"xmllint --stream --schema", [xsd = (s.Sources / "payments.xsd").string()](const TDelivery& d) {
+            TRun r = RunChild({"xmllint", "--noout", "--stream", "--schema", xsd, d.File}, d.Folder);
+            r.Faulty = FaultyByXmllint(r.Out);
+            if (r.Status == 3) r.Status = 0;  // "does not validate": the answer expected of faulty data
+            return r;
+          }};
+}
+
+// Runs the checkers in turn, `repeat` rounds, so that a change in the
+// machine's load falls on all of them alike; keeps each one's fastest run
+// with the highest peak memory of its runs.
+std::vector<TRun> Measure(const std::vector<TChecker>& checkers, const TDelivery& d, int repeat) {
+  std::vector<TRun> best(checkers.size());
+  for (int round = 0; round < repeat; ++round)
+    for (size_t i = 0; i < checkers.size(); ++i) {
+      TRun r = checkers[i].Run(d);
+      const long peak = std::max(r.PeakKb, best[i].PeakKb);
+      if (round == 0 || (r.Status == 0 && r.Wall < best[i].Wall)) best[i] = std::move(r);
+      best[i].PeakKb = peak;
+    }
+  return best;
+}
+
+// ---------------------------------------------------------------- report
+
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");  // a file of no size: read as a stream
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+void Print(const std::string& name, const TRun& r, int64_t records) {
+  const double rate = r.Wall > 0 ? static_cast<double>(records) / r.Wall : 0;
+  std::printf("  %-28s %9.0f rec/s  wall %7.2f s  cpu %7.2f s  peak %7.1f MB  faulty %lld%s%s\n", name.c_str(), rate,
+              r.Wall, r.Cpu, static_cast<double>(r.PeakKb) / 1024.0, static_cast<long long>(r.Faulty),
+              r.Status ? ("  EXIT " + std::to_string(r.Status)).c_str() : "", r.Note.c_str());
+  if (r.Status) std::printf("%s\n", r.Out.substr(0, 2000).c_str());
+}
+
+double Ratio(const TRun& base, const TRun& ours) { return ours.Wall > 0 ? base.Wall / ours.Wall : 0; }
+
+void Goal(const std::string& what, double ratio, double goal) {
+  std::printf("  %-40s %6.2f  (goal >= %.2f) %s\n", what.c_str(), ratio, goal, ratio >= goal ? "met" : "NOT MET");
+}
+
+int Main(int argc, char** argv) {
+  TSettings s;
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  s.Zavek = self.parent_path() / "zavek";
+  s.Work = self.parent_path().parent_path() / "bench-session";
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (a == "--full") {
+      s.TextRecords = 2000000;
+      s.XmlRecords = 500000;
+    } else if (a == "--text" && hasValue) {
+      s.TextRecords = std::max(1LL, std::atoll(argv[++i]));
+    } else if (a == "--xml" && hasValue) {
+      s.XmlRecords = std::max(1LL, std::atoll(argv[++i]));
+    } else if (a == "--repeat" && hasValue) {
+      s.Repeat = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--no-memory") {
+      s.Memory = false;
+    } else if (a == "--work" && hasValue) {
+      s.Work = fs::absolute(argv[++i]);
+    } else if (a == "--zavek" && hasValue) {
+      s.Zavek = fs::absolute(argv[++i]);
+    } else {
+      std::fprintf(stderr,
+                   "usage: %s [--full] [--text N] [--xml N] [--repeat R] [--no-memory] [--work DIR] [--zavek PATH]\n",
+                   argv[0]);
+      return 2;
+    }
+  }
+  std::printf("bench_session: %d cores, load average %s; %lld text and %lld XML records, 1 in %d faulty; best of %d\n",
+              s.Cores, LoadAverage().c_str(), static_cast<long long>(s.TextRecords),
+              static_cast<long long>(s.XmlRecords), kFaultEvery, s.Repeat);
+  std::printf("program %s; data in %s\n", s.Zavek.c_str(), s.Work.c_str());
+  fs::create_directories(s.Work);
+
+  const std::vector<TChecker> text = {Mawk(s), Zavek(s, false), Zavek(s, true)};
+  const std::vector<TChecker> xml = {Xmllint(s), Zavek(s, false), Zavek(s, true)};
+  bool found = true;
+  // The files of the memory runs (up to gigabytes) are removed after them.
+  auto section = [&](const char* what, const std::vector<TChecker>& checkers, bool isXml, int64_t records, int repeat,
+                     bool remove) {
+    const TDelivery d = Prepare(s, isXml, records);
+    std::printf("\n%s, %lld records, %.0f MB, %lld faulty planted\n", what, static_cast<long long>(records), d.Mb,
+                static_cast<long long>(d.Planted));
+    std::vector<TRun> runs = Measure(checkers, d, repeat);
+    for (size_t i = 0; i < runs.size(); ++i) {
+      Print(checkers[i].Name, runs[i], records);
+      found = found && runs[i].Faulty == d.Planted && runs[i].Status == 0;
+    }
+    if (remove) fs::remove(d.Folder / d.File);
+    return runs;
+  };
+  const std::vector<TRun> t = section("Delimited text", text, false, s.TextRecords, s.Repeat, false);
+  const std::vector<TRun> x = section("XML", xml, true, s.XmlRecords, s.Repeat, false);
+
+  const std::string n = std::to_string(s.Workers) + " workers";
+  std::printf("\nRatios (time of the slower side / time of the faster; goals of the product):\n");
+  Goal("text: zavek -MTHROFF vs mawk", Ratio(t[0], t[1]), 1.0);
+  Goal("XML: zavek -MTHROFF vs xmllint", Ratio(x[0], x[1]), 1.0);
+  const double scaleGoal = 0.75 * std::min(s.Cores, s.Workers);
+  Goal("text: " + n + " vs -MTHROFF", Ratio(t[1], t[2]), scaleGoal);
+  Goal("XML: " + n + " vs -MTHROFF", Ratio(x[1], x[2]), scaleGoal);
+  Goal("text: " + n + " vs mawk", Ratio(t[0], t[2]), scaleGoal);
+
+  if (s.Memory) {
+    // Peak memory at ten times the size: the program's runs only, once.
+    const std::vector<TChecker> ours = {Zavek(s, false), Zavek(s, true)};
+    const std::vector<TRun> tb = section("Delimited text, memory", ours, false, s.TextRecords * 10, 1, true);
+    const std::vector<TRun> xb = section("XML, memory", ours, true, s.XmlRecords * 10, 1, true);
+    std::printf("\nPeak memory at ten times the records / at the records (flat is about 1):\n");
+    for (size_t i = 0; i < ours.size(); ++i) {
+      std::printf("  text %-22s %7.1f / %7.1f MB = %.2f\n", ours[i].Name.c_str(), tb[i].PeakKb / 1024.0,
+                  t[i + 1].PeakKb / 1024.0, t[i + 1].PeakKb ? double(tb[i].PeakKb) / double(t[i + 1].PeakKb) : 0);
+      std::printf("  XML  %-22s %7.1f / %7.1f MB = %.2f\n", ours[i].Name.c_str(), xb[i].PeakKb / 1024.0,
+                  x[i + 1].PeakKb / 1024.0, x[i + 1].PeakKb ? double(xb[i].PeakKb) / double(x[i + 1].PeakKb) : 0);
+    }
+  }
+  std::printf("\nload average at the end %s\n", LoadAverage().c_str());
+  std::printf("Every checker found exactly the planted faulty records: %s\n", found ? "yes" : "NO");
+  return found ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace zavek::bench
+
+int main(int argc, char** argv) { return zavek::bench::Main(argc, argv); }
