@@ -14,6 +14,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,7 +22,6 @@
 #include "AllocationCounter.h"
 #include "Common/Sy/SyProperty.h"
 #include "parsing/buffers/BufferLibrary.h"
-#include "platform/FileIO.h"
 #include "reports/TemplateReport.h"
 
 namespace zavek::bench {
@@ -125,6 +125,23 @@ double ThreadCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// Compares the two outputs a megabyte at a time: reading both whole would
+// zero and fill 100 MB, which is what a profile of the run then shows.
+bool SameFileBytes(const std::string& a, const std::string& b) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> fa(std::fopen(a.c_str(), "rb"), &std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> fb(std::fopen(b.c_str(), "rb"), &std::fclose);
+  if (!fa || !fb) return false;
+  constexpr size_t kChunk = size_t{1} << 20;
+  const std::unique_ptr<char[]> ba(new char[kChunk]);
+  const std::unique_ptr<char[]> bb(new char[kChunk]);
+  for (;;) {
+    const size_t na = std::fread(ba.get(), 1, kChunk, fa.get());
+    const size_t nb = std::fread(bb.get(), 1, kChunk, fb.get());
+    if (na != nb || std::memcmp(ba.get(), bb.get(), na) != 0) return false;
+    if (na < kChunk) return true;
+  }
+}
+
 void BM_TemplateRender(benchmark::State& state) {
   if (!BufferLibraryLoad()) {
     state.SkipWithError(BufferLibraryError().c_str());
@@ -158,7 +175,7 @@ void BM_TemplateRender(benchmark::State& state) {
     directSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
     directCpu += ThreadCpuSeconds() - c0;
   }
-  if (ReadWholeFile(rendered) != ReadWholeFile(direct)) state.SkipWithError("rendered bytes differ");
+  if (!SameFileBytes(rendered, direct)) state.SkipWithError("rendered bytes differ");
   const double rows = static_cast<double>(kRows) * static_cast<double>(state.iterations());
   state.counters["rows/s"] = rows / renderSeconds;
   state.counters["direct/s"] = rows / directSeconds;

@@ -219,8 +219,6 @@ TMDReport& TMDMacroCommand::OwnerReport() const {
   throw Exception(std::string("Объект ") + TMDReport::ClassInfo.Name + " не найден");
 }
 
-void TMDReportConst::SaveResult(TTemplateOutput& Out) { Out.Write(fText); }
-
 void TMDVariable::SetNameTargetObj(std::string_view Name) {
   // One part per line, as a list of lines keeps them: a trailing "." adds no
   // empty part.
@@ -250,8 +248,7 @@ TMDSource* TMDVariable::ResolveResultObjSource() {
   return dynamic_cast<TMDSource*>(OwnerReport().Resource().GetChildFirstByClassName(FirstName()));
 }
 
-std::string_view TMDVariable::ValueText(std::string& Scratch) {
-  if (TMDSource* source = GetResultObjSource()) return SourceValueView(*source, NameTargetObj(), Scratch, fAttribute);
+std::string_view TMDVariable::UserVariableText() const {
   if (const std::string* value = OwnerReport().UserVariables().FindValue(NameTargetObj())) return *value;
   return {};
 }
@@ -287,12 +284,26 @@ void TMDCycleFor::SaveResult(TTemplateOutput& Out) {
     fCurrIndex = -1;
     if (items) {
       fBody.clear();
-      for (int i = 0; i < Count(); ++i) fBody.push_back(static_cast<TMDMacroCommand*>(Get(i)));
+      // Both kinds are final: the class tells them apart, cheaper than a
+      // cast when an inner loop takes its body once per outer item.
+      for (int i = 0; i < Count(); ++i) {
+        auto* command = static_cast<TMDMacroCommand*>(Get(i));
+        const TSyClass cls = command->ClassType();
+        fBody.push_back({command, cls == &TMDReportConst::ClassInfo ? static_cast<TMDReportConst*>(command) : nullptr,
+                         cls == &TMDVariable::ClassInfo ? static_cast<TMDVariable*>(command) : nullptr});
+      }
       while (items->HasNext()) {
         ++fCurrIndex;
         fCurrObj = items->MDSource();
         if (!fCurrObj) continue;
-        for (TMDMacroCommand* command : fBody) command->SaveResult(Out);
+        for (const TBodyStep& step : fBody) {
+          if (step.Text)
+            step.Text->SaveResult(Out);
+          else if (step.Value)
+            step.Value->SaveResult(Out);
+          else
+            step.Command->SaveResult(Out);
+        }
         PumpMessages();
       }
     }

@@ -80,16 +80,16 @@ class TMDMacroCommand : public TMDObj {
   void AttachTo(TMDObj* Owner) { FParent = Owner; }
 };
 
-class TMDReportConst : public TMDMacroCommand {
+class TMDReportConst final : public TMDMacroCommand {
  public:
   static const TSyClassInfo ClassInfo;
   TSyClass ClassType() const override { return &ClassInfo; }
-  void SaveResult(TTemplateOutput& Out) override;
+  void SaveResult(TTemplateOutput& Out) override { Out.Write(fText); }
 
   std::string fText;  // windows-1251
 };
 
-class TMDVariable : public TMDMacroCommand {
+class TMDVariable final : public TMDMacroCommand {
  public:
   static const TSyClassInfo ClassInfo;
   TSyClass ClassType() const override { return &ClassInfo; }
@@ -110,10 +110,14 @@ class TMDVariable : public TMDMacroCommand {
   // The text the reference stands for: the attribute of the object it
   // names, else the user variable (empty when undefined). The view holds
   // until the object, the variable or Scratch changes.
-  std::string_view ValueText(std::string& Scratch);
+  std::string_view ValueText(std::string& Scratch) {
+    if (TMDSource* source = GetResultObjSource()) return SourceValueView(*source, NameTargetObj(), Scratch, fAttribute);
+    return UserVariableText();
+  }
 
  private:
   TMDSource* ResolveResultObjSource();
+  std::string_view UserVariableText() const;
 
   static inline const std::string kNoName;
   std::vector<std::string> fTreeObj;
@@ -159,8 +163,14 @@ class TMDCycleFor : public TMDTargetedCommand {
 
   TMDSource* fTargetSourceObj = nullptr;
   // The body's commands, taken once per rendering of the loop rather than
-  // looked up again for every item.
-  std::vector<TMDMacroCommand*> fBody;
+  // looked up again for every item. Constants and values, most of a row,
+  // are told apart there, so that each item calls them directly.
+  struct TBodyStep {
+    TMDMacroCommand* Command;
+    TMDReportConst* Text;
+    TMDVariable* Value;
+  };
+  std::vector<TBodyStep> fBody;
   TMDSource* fCurrObj = nullptr;
   int64_t fCurrIndex = -1;
 };

@@ -73,9 +73,11 @@ std::string_view ReadBoolean(const TMDSource& obj, const TSyPropInfo& p, std::st
 }
 
 std::string_view ReadOrdinal(const TMDSource& obj, const TSyPropInfo& p, std::string& scratch) {
-  scratch.clear();
-  AppendDecimal(p.GetOrdinal(obj), scratch);
-  return scratch;
+  // The digits go straight into the scratch's own bytes, room for the
+  // longest 64-bit number made first.
+  scratch.resize(24);
+  const auto r = std::to_chars(scratch.data(), scratch.data() + scratch.size(), p.GetOrdinal(obj));
+  return std::string_view(scratch.data(), static_cast<size_t>(r.ptr - scratch.data()));
 }
 
 // "Number" of the base: the object's own number, without the detour
@@ -153,8 +155,8 @@ void TAttributeCache::Fill(TSyClass Cls, std::string_view AttrName) {
       }
 }
 
-std::string_view SourceValueView(const TMDSource& Source, std::string_view AttrName, std::string& Scratch,
-                                 TAttributeCache& Cache) {
+std::string_view SourceValueLookup(const TMDSource& Source, std::string_view AttrName, std::string& Scratch,
+                                   TAttributeCache& Cache) {
   const TSyClass cls = Source.ClassType();
   if (Cache.Class != cls) Cache.Fill(cls, AttrName);
   const TSyPropInfo* p = Cache.Prop;

@@ -38,9 +38,16 @@ struct TAttributeCache {
 };
 
 // The text GetSourceValue gives, as a view that stays valid until the object
-// or Scratch changes. A loop writes it straight to the output.
-std::string_view SourceValueView(const TMDSource& Source, std::string_view AttrName, std::string& Scratch,
-                                 TAttributeCache& Cache);
+// or Scratch changes. A loop writes it straight to the output; an item of
+// the class asked before, whose attribute is stored, is read at once.
+std::string_view SourceValueLookup(const TMDSource& Source, std::string_view AttrName, std::string& Scratch,
+                                   TAttributeCache& Cache);
+inline std::string_view SourceValueView(const TMDSource& Source, std::string_view AttrName, std::string& Scratch,
+                                        TAttributeCache& Cache) {
+  const TSyPropInfo* p = Cache.Prop;
+  if (p && Cache.Class == Source.ClassType() && (!p->Stored || p->Stored(Source))) return Cache.Read(Source, *p, Scratch);
+  return SourceValueLookup(Source, AttrName, Scratch, Cache);
+}
 
 // The nearest report above the object, or nullptr.
 TMDReport* SourceMDReport(const TMDObj& Source);
