@@ -209,6 +209,18 @@ class PipelineSession : public ::testing::Test {
       else if (std::regex_search(name, kStamp) && name.ends_with(".TXT"))
         out[std::regex_replace(name, kStamp, "<stamp>_")] = ReadWholeFile(e.path().string());
     }
+    // The external records each operation read, and the rows of each of its
+    // files.
+    for (int32_t op = 0; op < ops.Count(); ++op) {
+      TMDEOperation& o = *ops.Items(op);
+      std::string counts = "read " + std::to_string(o.RowCountDSKO);
+      TMDEDataSetsKO& kos = o.DataSetsKO();
+      for (int32_t k = 0; k < kos.Count(); ++k)
+        for (int32_t f = 0; f < kos.Items(k)->Files.Count(); ++f)
+          counts += " " + kos.Items(k)->Files[f]->Attrs()->FileName() + ":" +
+                    std::to_string(kos.Items(k)->Files[f]->FileInfoHDR().FRowCount);
+      out["rows of operation " + std::to_string(op)] = counts;
+    }
     // A logger file of boundary records alone holds nothing a reader shows.
     if (withLogs)
       for (const auto& [name, bytes] : logs)
@@ -292,6 +304,8 @@ TEST_F(PipelineSession, DelimitedTextGivesTheSameFilesInEverySetting) {
                       {R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?\.TXT)",
                        R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?_NEGATIVE\.TXT)",
                        R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?_TABLE_P\.TXT)"});
+  // 550 records in the two files.
+  EXPECT_TRUE(single.at("rows of operation 0").starts_with("read 550 ")) << single.at("rows of operation 0");
   const std::string* group = Output(single, R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?_TABLE_G\.TXT)");
   ASSERT_NE(group, nullptr) << Names(single);
   // Row 1 is the first sound record, row 549 the last; the sum of the latest
