@@ -277,6 +277,11 @@ void TOperRunParser::ExecuteBlock(const char* Buff, int32_t Len, int64_t Offset,
   fParser.ExecuteBlock(Buff, Len, pos, Offset, IsLast);
 }
 
+int64_t TOperRunParser::BlockLines() const {
+  const TMDControlTag* tag = fParser.Format() == ffXML ? fParser.RecXMLControl() : nullptr;
+  return tag ? tag->fCounterRowNum : 0;
+}
+
 void TOperRunParser::OperReset() {
   if (!fPrepared) return;
   fPrepared = false;
@@ -311,6 +316,130 @@ void TAgent605Sink::SetCanMergeAgents(bool Value) { fLogger.SetCanGetInfo(Value)
 void TAgent605Sink::MergeAgent() { fLogger.AgentGetInfoHoldingPermission(fAgent, true); }
 
 // ---- Visor of the single-threaded run
+
+namespace {
+
+// The session's main external set as it stood at the start of a block: the
+// block's boundary records carry the rows read before it, while the set
+// itself may already be cut for a later file.
+class TKOAtBlockStart final : public ILoggerDataSetKO {
+ public:
+  TKOAtBlockStart(ILoggerDataSetKO& KO, int32_t FileIndex, int64_t Row, int64_t RowNL) : fKO(KO) {
+    fPos.FileIndex = FileIndex;
+    fPos.RowNumber = Row;
+    fPos.XMLRecIdRowNumbNL = RowNL;
+  }
+  const std::string& Id() const override { return fKO.Id(); }
+  std::vector<TLoggerKOFile>& Files() override { return fKO.Files(); }
+  const TLoggerKOPosition& Position() const override { return fPos; }
+  TBufferWriter*& BuffWriteLogKO() override { return fKO.BuffWriteLogKO(); }
+  TBufferWriter*& BuffWriteLogST() override { return fKO.BuffWriteLogST(); }
+  const std::vector<std::string>& FieldIds() const override { return fKO.FieldIds(); }
+
+ private:
+  ILoggerDataSetKO& fKO;
+  TLoggerKOPosition fPos;
+};
+
+// The session's operation with its main external set at a block's start.
+class TOperAtBlockStart final : public ILoggerOperation {
+ public:
+  TOperAtBlockStart(ILoggerOperation& Op, ILoggerDataSetKO& KO) : fOp(Op), fKO(KO) {}
+  const std::string& UniqueID() const override { return fOp.UniqueID(); }
+  const std::string& OperID() const override { return fOp.OperID(); }
+  int32_t Position() const override { return fOp.Position(); }
+  enumTypeOperation TypeOperation() const override { return fOp.TypeOperation(); }
+  enumTypeOperationData TypeOperationDataMax() const override { return fOp.TypeOperationDataMax(); }
+  bool IndexingMode() const override { return fOp.IndexingMode(); }
+  bool IndexBuilding() const override { return fOp.IndexBuilding(); }
+  enumControlTehnologyStepKind ControlStep() const override { return fOp.ControlStep(); }
+  void SetRowStateDSKO(enumRowState State) override { fOp.SetRowStateDSKO(State); }
+  int32_t& StatIndex() override { return fOp.StatIndex(); }
+  int32_t DataSetKOCount() const override { return fOp.DataSetKOCount(); }
+  ILoggerDataSetKO* DataSetKO(int32_t Index) const override { return fOp.DataSetKO(Index); }
+  ILoggerDataSetKO* DSKOI_A() const override { return &fKO; }
+  int32_t DataSetCount() const override { return fOp.DataSetCount(); }
+  ILoggerDataSet* DataSet(int32_t Index) const override { return fOp.DataSet(Index); }
+
+ private:
+  ILoggerOperation& fOp;
+  ILoggerDataSetKO& fKO;
+};
+
+// The row agent registers for the operation at the block's start while it
+// lives; its own operation comes back afterwards.
+class TRowAgentAt {
+ public:
+  TRowAgentAt(TLoggerAgent& Agent, ILoggerOperation& Op) : fAgent(Agent), fSaved(Agent.FOPI) { Agent.FOPI = &Op; }
+  ~TRowAgentAt() { fAgent.FOPI = fSaved; }
+  TRowAgentAt(const TRowAgentAt&) = delete;
+  TRowAgentAt& operator=(const TRowAgentAt&) = delete;
+
+ private:
+  TLoggerAgent& fAgent;
+  ILoggerOperation* fSaved;
+};
+
+bool HoldsRows(const TBufferWriter* w) { return w && w->FPosition > 0; }
+
+// A boundary record is the pipeline's own bookkeeping, not a finding: the
+// statistics leave it out, so that they do not depend on how a file was cut.
+void Uncount(TLoggerAgent& Agent, int32_t StatIdx, TReservedErrorKind Kind) {
+  Agent.FStatInfo.Stat02InfoRecalc(StatIdx, Agent.FReservedErrors[Kind].StatIndex, empNONE, 1);
+}
+
+}  // namespace
+
+class TBlockStartRecords::TAtStart {
+ public:
+  TAtStart(ILoggerOperation& Op, ILoggerDataSetKO& KO, int32_t FileIndex, const TMDEFileInfoHDR& H)
+      : KO(KO, FileIndex, H.FRowCount, H.FRowCountNL), Op(Op, this->KO) {}
+  TKOAtBlockStart KO;
+  TOperAtBlockStart Op;
+};
+
+TBlockStartRecords::TBlockStartRecords(TLogger2& Logger, ILoggerOperation* View, int32_t FileIndex,
+                                       const TMDEFileInfoHDR& H)
+    : fLogger(Logger), fView(View), fH(H) {
+  if (fView && fView->DSKOI_A() && fLogger.LAgent_Row)
+    fAt = std::make_unique<TAtStart>(*fView, *fView->DSKOI_A(), FileIndex, H);
+}
+
+TBlockStartRecords::~TBlockStartRecords() = default;
+
+void TBlockStartRecords::DataSet(int32_t Index, TMDEDataSet& DS, int64_t Saved) {
+  if (!fAt || !DS.Context || Index >= fView->DataSetCount()) return;
+  TLoggerAgent& row = *fLogger.LAgent_Row;
+  TRowAgentAt at(row, fAt->Op);
+  row.AddError_DS8(*fView->DataSet(Index), errDS_THREAD_BLOCK_ROW_NUMBER, llDECISION_MAKING, empNONE, false, Saved,
+                   {}, {}, {}, nullptr, *DS.Context, -1);
+  Uncount(row, DS.Context->StatIndex, errDS_THREAD_BLOCK_ROW_NUMBER);
+}
+
+void TBlockStartRecords::ExternalSet(int64_t BadLines) {
+  if (!fAt) return;
+  TLoggerAgent& row = *fLogger.LAgent_Row;
+  TRowAgentAt at(row, fAt->Op);
+  row.AddError_KO(&fAt->Op, &fAt->KO, errDSKO_THREAD_BLOCK_ROW_NUMBER, llDECISION_MAKING, empNONE, false,
+                  fH.FRowCount, {}, {}, {}, {}, nullptr, nullptr);
+  row.AddError_KO(&fAt->Op, &fAt->KO, errDSKO_THREAD_BLOCK_ROW_NUMBER_NL, llDECISION_MAKING, empNONE, false,
+                  fH.FRowCountNL + BadLines, {}, {}, {}, {}, nullptr, nullptr);
+  for (TReservedErrorKind k : {errDSKO_THREAD_BLOCK_ROW_NUMBER, errDSKO_THREAD_BLOCK_ROW_NUMBER_NL})
+    Uncount(row, fAt->Op.StatIndex(), k);
+}
+
+void CountBlockRows(TLogger2& Logger, const TOperThreadBlockDescriptor& Block, TMDEFileInfoHDR& H, int64_t Rows) {
+  const bool text = Block.FileFmt() == ffTXT;
+  H.FRowCount += Rows;
+  if (text && !Block.IsLast) --H.FRowCount;
+  TLogger2OperInfo* loi = Logger.LOIAct();
+  if (!loi) return;
+  const TMDEFileInfo* file = Block.FileInfo();
+  if (!text)
+    loi->FDSKORowCount += Rows;
+  else if (file && file->StartDataAfteHeader() != file->Attrs()->FileSize && Rows != 0)
+    loi->FDSKORowCount += Rows - 1;
+}
 
 TOperRunVisor::TOperRunVisor(TMDEOperation& Operation, TMDOMetadata& Metadata, TLoggerAgent& Agent)
     : fAgent(Agent), fHost(Operation, Metadata, Agent) {
@@ -348,10 +477,27 @@ bool TOperRunVisor::GetBlock(TOperThreadBlockDescriptor& Descriptor) {
   return fVisor->GetBlock(Descriptor, fWriter) || Descriptor.IsLast;
 }
 
-void TOperRunVisor::BlockDone(TOperThreadBlockDescriptor& Descriptor) {
+void TOperRunVisor::BlockStart(TOperThreadBlockDescriptor& Descriptor) {
+  TMDEFileInfo* file = Descriptor.FileInfo();
+  if (!file || !fAgent.FLogger2) return;
+  // The data sets count their saved rows over the whole run: only the rows
+  // of the file start with the block.
+  TBlockStartRecords start(*fAgent.FLogger2, fAgent.FOPI, Descriptor.FileIndex(), file->FileInfoHDR());
+  TMDEDataSets& dss = fHost.Operation().DataSets();
+  for (int32_t i = 0; i < dss.Count(); ++i)
+    if (dss.Items(i)->BuffWriteLog) start.DataSet(i, *dss.Items(i), 0);
+  start.ExternalSet(0);
+}
+
+void TOperRunVisor::BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Rows, int64_t Lines) {
   StoreTableRows();
   TMDEFileInfo* file = Descriptor.FileInfo();
   if (!file) return;
+  if (fAgent.FLogger2) {
+    TMDEFileInfoHDR& h = file->FileInfoHDR();
+    if (Descriptor.FileFmt() == ffXML) h.FRowCountNL += Descriptor.BadBlocksLinesCount + Lines;
+    CountBlockRows(*fAgent.FLogger2, Descriptor, h, Rows);
+  }
   const std::string name = file->Attrs()->FullName();
   const int32_t block = static_cast<int32_t>(Descriptor.BlockNum);
   TFailedManager& man = fVisor->FailedMan();
@@ -577,79 +723,6 @@ void TOperBlockPass::ExecuteBlock(TOperThreadBlockDescriptor& Block, TFailedBloc
   fParser->ExecuteBlock(Block.BuffIn(), Block.BuffLen(), Block.BlckOff, Block.IsLast);
 }
 
-namespace {
-
-// The session's main external set as it stood at the start of a block: the
-// block's boundary records carry the rows read before it, while the set
-// itself may already be cut for a later file.
-class TKOAtBlockStart final : public ILoggerDataSetKO {
- public:
-  TKOAtBlockStart(ILoggerDataSetKO& KO, int32_t FileIndex, int64_t Row, int64_t RowNL) : fKO(KO) {
-    fPos.FileIndex = FileIndex;
-    fPos.RowNumber = Row;
-    fPos.XMLRecIdRowNumbNL = RowNL;
-  }
-  const std::string& Id() const override { return fKO.Id(); }
-  std::vector<TLoggerKOFile>& Files() override { return fKO.Files(); }
-  const TLoggerKOPosition& Position() const override { return fPos; }
-  TBufferWriter*& BuffWriteLogKO() override { return fKO.BuffWriteLogKO(); }
-  TBufferWriter*& BuffWriteLogST() override { return fKO.BuffWriteLogST(); }
-  const std::vector<std::string>& FieldIds() const override { return fKO.FieldIds(); }
-
- private:
-  ILoggerDataSetKO& fKO;
-  TLoggerKOPosition fPos;
-};
-
-// The session's operation with its main external set at a block's start.
-class TOperAtBlockStart final : public ILoggerOperation {
- public:
-  TOperAtBlockStart(ILoggerOperation& Op, ILoggerDataSetKO& KO) : fOp(Op), fKO(KO) {}
-  const std::string& UniqueID() const override { return fOp.UniqueID(); }
-  const std::string& OperID() const override { return fOp.OperID(); }
-  int32_t Position() const override { return fOp.Position(); }
-  enumTypeOperation TypeOperation() const override { return fOp.TypeOperation(); }
-  enumTypeOperationData TypeOperationDataMax() const override { return fOp.TypeOperationDataMax(); }
-  bool IndexingMode() const override { return fOp.IndexingMode(); }
-  bool IndexBuilding() const override { return fOp.IndexBuilding(); }
-  enumControlTehnologyStepKind ControlStep() const override { return fOp.ControlStep(); }
-  void SetRowStateDSKO(enumRowState State) override { fOp.SetRowStateDSKO(State); }
-  int32_t& StatIndex() override { return fOp.StatIndex(); }
-  int32_t DataSetKOCount() const override { return fOp.DataSetKOCount(); }
-  ILoggerDataSetKO* DataSetKO(int32_t Index) const override { return fOp.DataSetKO(Index); }
-  ILoggerDataSetKO* DSKOI_A() const override { return &fKO; }
-  int32_t DataSetCount() const override { return fOp.DataSetCount(); }
-  ILoggerDataSet* DataSet(int32_t Index) const override { return fOp.DataSet(Index); }
-
- private:
-  ILoggerOperation& fOp;
-  ILoggerDataSetKO& fKO;
-};
-
-// The row agent registers for the operation at the block's start while it
-// lives; its own operation comes back afterwards.
-class TRowAgentAt {
- public:
-  TRowAgentAt(TLoggerAgent& Agent, ILoggerOperation& Op) : fAgent(Agent), fSaved(Agent.FOPI) { Agent.FOPI = &Op; }
-  ~TRowAgentAt() { fAgent.FOPI = fSaved; }
-  TRowAgentAt(const TRowAgentAt&) = delete;
-  TRowAgentAt& operator=(const TRowAgentAt&) = delete;
-
- private:
-  TLoggerAgent& fAgent;
-  ILoggerOperation* fSaved;
-};
-
-bool HoldsRows(const TBufferWriter* w) { return w && w->FPosition > 0; }
-
-// A boundary record is the pipeline's own bookkeeping, not a finding: the
-// statistics leave it out, so that they do not depend on how a file was cut.
-void Uncount(TLoggerAgent& Agent, int32_t StatIdx, TReservedErrorKind Kind) {
-  Agent.FStatInfo.Stat02InfoRecalc(StatIdx, Agent.FReservedErrors[Kind].StatIndex, empNONE, 1);
-}
-
-}  // namespace
-
 void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResults) {
   const TMDOOperationModes& om = fMainMetadata.OperationModes();
   TMDEDataSets& mine = fOp->DataSets();
@@ -657,29 +730,16 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
   TMDEFileInfo* file = Block.FileInfo();
   // The rows of the file saved before this block: the base of the block's
   // own row numbers, which count from its start.
-  TMDEFileInfoHDR* h = file ? &file->FileInfoHDR() : nullptr;
-  ILoggerDataSetKO* mainKO = fMainView ? fMainView->DSKOI_A() : nullptr;
-  TLoggerAgent* row = fLogger.LAgent_Row;
-  std::unique_ptr<TKOAtBlockStart> koAtStart;
-  std::unique_ptr<TOperAtBlockStart> opAtStart;
-  if (h && mainKO && row) {
-    koAtStart = std::make_unique<TKOAtBlockStart>(*mainKO, Block.FileIndex(), h->FRowCount, h->FRowCountNL);
-    opAtStart = std::make_unique<TOperAtBlockStart>(*fMainView, *koAtStart);
-  }
+  std::unique_ptr<TBlockStartRecords> start;
+  if (file) start = std::make_unique<TBlockStartRecords>(fLogger, fMainView, Block.FileIndex(), file->FileInfoHDR());
   // The registration's counters of the copy into its data sets.
   fView->ToRunTime();
   for (int32_t i = 0; i < mine.Count() && i < main.Count(); ++i) {
     TMDEDataSet& w = *mine.Items(i);
     TMDEDataSet& s = *main.Items(i);
-    // The block's logger records follow a record of where the block starts:
-    // the data set's rows saved and the file's rows read before it.
-    if (HoldsRows(w.BuffWriteLog) && opAtStart && s.Context && i < fMainView->DataSetCount()) {
-      {
-        TRowAgentAt at(*row, *opAtStart);
-        row->AddError_DS8(*fMainView->DataSetView(i), errDS_THREAD_BLOCK_ROW_NUMBER, llDECISION_MAKING, empNONE,
-                          false, s.RowCountSaved, {}, {}, {}, nullptr, *s.Context, -1);
-        Uncount(*row, s.Context->StatIndex, errDS_THREAD_BLOCK_ROW_NUMBER);
-      }
+    // The block's logger records follow a record of where the block starts.
+    if (start && HoldsRows(w.BuffWriteLog)) {
+      start->DataSet(i, s, s.RowCountSaved);
       if (s.BuffWriteLog) s.BuffWriteLog->FlushBuffer(true);
     }
     if (w.BuffWriteLog) w.BuffWriteLog->FlushBuffer(true);
@@ -714,25 +774,22 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
     }
     s.SetTypeOperationData(w.TypeOperationData());
   }
-  // The main external set's records likewise, and the lines of rejected
+  // The main external set's records likewise; the lines of rejected
   // fragments count in the line numbers.
   ILoggerDataSetKO* myKO = fView->DSKOI_A();
-  if (opAtStart && myKO && (HoldsRows(myKO->BuffWriteLogKO()) || Block.BadBlocksLinesCount > 0)) {
-    {
-      TRowAgentAt at(*row, *opAtStart);
-      row->AddError_KO(opAtStart.get(), koAtStart.get(), errDSKO_THREAD_BLOCK_ROW_NUMBER, llDECISION_MAKING,
-                       empNONE, false, h->FRowCount, {}, {}, {}, {}, nullptr, nullptr);
-      row->AddError_KO(opAtStart.get(), koAtStart.get(), errDSKO_THREAD_BLOCK_ROW_NUMBER_NL, llDECISION_MAKING,
-                       empNONE, false, h->FRowCountNL + Block.BadBlocksLinesCount, {}, {}, {}, {}, nullptr, nullptr);
-      for (TReservedErrorKind k : {errDSKO_THREAD_BLOCK_ROW_NUMBER, errDSKO_THREAD_BLOCK_ROW_NUMBER_NL})
-        Uncount(*row, opAtStart->StatIndex(), k);
-    }
+  ILoggerDataSetKO* mainKO = fMainView ? fMainView->DSKOI_A() : nullptr;
+  if (start && myKO && mainKO && (HoldsRows(myKO->BuffWriteLogKO()) || Block.BadBlocksLinesCount > 0)) {
+    start->ExternalSet(Block.BadBlocksLinesCount);
     if (TBufferWriter* w = mainKO->BuffWriteLogKO()) w->FlushBuffer(true);
   }
   for (int32_t i = 0; i < fView->DataSetKOCount(); ++i)
     if (TBufferWriter* w = fView->DataSetKO(i)->BuffWriteLogKO()) w->FlushBuffer(true);
-  if (h) CountFileRows(Block, *h);
-  if (row) fLogger.AgentGetInfo(*row, true);
+  if (file) {
+    TMDEFileInfoHDR& h = file->FileInfoHDR();
+    if (Block.FileFmt() == ffXML) h.FRowCountNL += Block.BadBlocksLinesCount + fParser->BlockLines();
+    CountBlockRows(fLogger, Block, h, fParser->RowNumber());
+  }
+  if (fLogger.LAgent_Row) fLogger.AgentGetInfo(*fLogger.LAgent_Row, true);
   fLogger.AgentGetInfo(*fAgent, true);
   fMainOp.TODMaxUpdate();
   fTableBlock = 0;
@@ -742,26 +799,6 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
 int32_t TOperBlockPass::TableBlock(const TOperThreadBlockDescriptor& Block) {
   if (fTableBlock == 0) fTableBlock = fHost ? fHost->NextTableBlock() : static_cast<int32_t>(Block.BlockNum);
   return fTableBlock;
-}
-
-void TOperBlockPass::CountFileRows(TOperThreadBlockDescriptor& Block, TMDEFileInfoHDR& H) {
-  const int64_t rows = fParser->RowNumber();
-  const bool text = Block.FileFmt() == ffTXT;
-  H.FRowCount += rows;
-  // A text block that is not the file's last ends on the start of the line
-  // its successor reads.
-  if (text && !Block.IsLast) --H.FRowCount;
-  if (const TMDControlTag* tag = Block.FileFmt() == ffXML ? fParser->Parser().RecXMLControl() : nullptr) {
-    H.FRowCountNL += Block.BadBlocksLinesCount;
-    H.FRowCountNL += tag->fCounterRowNum;
-  }
-  if (TLogger2OperInfo* loi = fLogger.LOIAct()) {
-    TMDEFileInfo* file = Block.FileInfo();
-    if (!text)
-      loi->FDSKORowCount += rows;
-    else if (file && file->StartDataAfteHeader() != file->Attrs()->FileSize && rows != 0)
-      loi->FDSKORowCount += rows - 1;
-  }
 }
 
 void TOperBlockPass::ClearThreadCounters() {

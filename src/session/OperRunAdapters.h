@@ -33,6 +33,7 @@
 
 namespace zavek {
 
+class ILoggerOperation;
 class TLogger2;
 class TLoggerAgent;
 class TLoggerOperationView;
@@ -154,6 +155,7 @@ class TOperRunParser final : public ISimpleRunParser {
   void InitRead() override { fParser.InitRead(); }
   int64_t RowNumber() const override { return fParser.FRowNumber; }
   void SetRowNumber(int64_t Value) override { fParser.FRowNumber = Value; }
+  int64_t BlockLines() const override;
   void FirstBlock(int64_t HeaderLen) override;
   void SetFileOffset(int64_t Offset) override { fParser.FFileOffset = Offset; }
   void ExecuteBlock(const char* Buff, int32_t Len, int64_t Offset, bool IsLast) override;
@@ -204,7 +206,8 @@ class TOperRunVisor final : public ISimpleRunVisor {
   int64_t HeaderLen() const override { return fHost.HeaderLen(); }
   TFReadHeader* HeaderReader() override { return &fHost.HeaderReader(); }
   TFailedBlockFileWriter* FailedWriter() override { return &fWriter; }
-  void BlockDone(TOperThreadBlockDescriptor& Descriptor) override;
+  void BlockStart(TOperThreadBlockDescriptor& Descriptor) override;
+  void BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Rows, int64_t Lines) override;
   void FileDone(TMDEFileInfo& File) override;
 
   TOperThreadFVisor& Visor() { return *fVisor; }
@@ -218,6 +221,39 @@ class TOperRunVisor final : public ISimpleRunVisor {
   TFailedBlockFileWriter fWriter;
   std::unique_ptr<TOperThreadFVisor> fVisor;
 };
+
+// Where a block starts in its file, registered through the session logger's
+// row agent ahead of the block's own records, which count their rows from
+// the block's start: per data set the rows it saved before (602), and for
+// the operation's main external set the file's records and lines before
+// (582, 583). The readers add these to the block's row numbers. They are the
+// run's bookkeeping, not findings: the statistics leave them out.
+class TBlockStartRecords {
+ public:
+  // Nothing is registered without the logger's row agent or the operation's
+  // logging view.
+  TBlockStartRecords(TLogger2& Logger, ILoggerOperation* View, int32_t FileIndex, const TMDEFileInfoHDR& H);
+  ~TBlockStartRecords();
+  // Into the data set's logger buffer (the data set at Index in the
+  // operation's view).
+  void DataSet(int32_t Index, TMDEDataSet& DS, int64_t Saved);
+  // Into the main external set's logger buffer; BadLines: the lines of the
+  // block's rejected fragments, which count in its line numbers.
+  void ExternalSet(int64_t BadLines);
+
+ private:
+  class TAtStart;
+  TLogger2& fLogger;
+  ILoggerOperation* fView;
+  const TMDEFileInfoHDR& fH;
+  std::unique_ptr<TAtStart> fAt;
+};
+
+// The block's rows into its file's running counts and the operation's count
+// of external records read: Rows is the parser's row number at the block's
+// end, one more than its records for a text block that is not its file's
+// last (its last line goes on in the next block).
+void CountBlockRows(TLogger2& Logger, const TOperThreadBlockDescriptor& Block, TMDEFileInfoHDR& H, int64_t Rows);
 
 // Sets the parts' parser and visor to the real ones above; the run's agent
 // is the session logger's main agent.
@@ -279,7 +315,6 @@ class TOperBlockPass final : public IBlockPass {
   void ClearThreadCounters();
   // The file's rows read and the external records the operation read grow
   // by the block's.
-  void CountFileRows(TOperThreadBlockDescriptor& Block, TMDEFileInfoHDR& H);
   // The number of the block's rows in the tables, the same for all of them.
   int32_t TableBlock(const TOperThreadBlockDescriptor& Block);
 

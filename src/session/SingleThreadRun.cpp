@@ -146,8 +146,9 @@ void TOperSimpleWorker::Run() {
             FSP->FirstBlock(visor->HeaderLen());
           else
             FSP->SetFileOffset(d.BlckOff);
+          visor->BlockStart(d);
           FSP->ExecuteBlock(d.BuffIn(), d.BuffLen(), d.BlckOff, d.IsLast);
-          visor->BlockDone(d);
+          visor->BlockDone(d, FSP->RowNumber(), FSP->BlockLines());
         } catch (const EExceptionSkipBlock& e) {
           errorText = e.what();
           break;

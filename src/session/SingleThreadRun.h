@@ -45,6 +45,8 @@ class ISimpleRunParser {
   virtual void InitRead() = 0;
   virtual int64_t RowNumber() const = 0;
   virtual void SetRowNumber(int64_t Value) = 0;
+  // The lines an XML block read; 0 for other files.
+  virtual int64_t BlockLines() const { return 0; }
   // The first block of a file: the header the visor read (its length, -1
   // without one) moves the parser behind it.
   virtual void FirstBlock(int64_t HeaderLen) = 0;
@@ -71,8 +73,17 @@ class ISimpleRunVisor {
   // What the parser shares with the visor; none by default.
   virtual TFReadHeader* HeaderReader() { return nullptr; }
   virtual TFailedBlockFileWriter* FailedWriter() { return nullptr; }
-  // A block was parsed: its good and bad fragments are noted.
-  virtual void BlockDone(TOperThreadBlockDescriptor& Descriptor) { (void)Descriptor; }
+  // A block is about to be parsed: the logger learns where it starts in its
+  // file, since a block's records count their rows from the block's start.
+  virtual void BlockStart(TOperThreadBlockDescriptor& Descriptor) { (void)Descriptor; }
+  // A block was parsed (Rows: the parser's row number at its end, Lines the
+  // lines of an XML block): its good and bad fragments are noted, and its
+  // rows counted.
+  virtual void BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Rows, int64_t Lines) {
+    (void)Descriptor;
+    (void)Rows;
+    (void)Lines;
+  }
   // A file is finished: its rejected fragments are registered and glued.
   virtual void FileDone(TMDEFileInfo& File) { (void)File; }
 };

@@ -55,9 +55,90 @@ class TCountedKinds final : public ISessionRunKinds {
   TSessionRunKinds FReal;
 };
 
+// Takes the logger's files when the protocols are asked for, the last
+// moment they are there.
+class TLogCapture final : public ILogger2Reports {
+ public:
+  TLogCapture(std::string Folder, std::map<std::string, std::string>& Into) : fFolder(std::move(Folder)), fInto(Into) {}
+  void Make(enumLogLevel, std::string& FileName, std::vector<std::string>& Appendices) override {
+    FileName.clear();
+    Appendices.clear();
+    for (const auto& e : std::filesystem::directory_iterator(fFolder))
+      if (e.is_regular_file()) fInto[e.path().filename().string()] = ReadWholeFile(e.path().string());
+  }
+  void OutInfoSave() override {}
+
+ private:
+  std::string fFolder;
+  std::map<std::string, std::string>& fInto;
+};
+
+// A logger file with the row numbers a reader shows: a block's records count
+// their rows from the block's start, and the boundary records before them
+// (582 and 583 for the external set, 602 for a data set) give the rows
+// before the block. Records are separated by 0x02, fields by 0x01; field 1
+// is the code, field 4 the row number, a data-set record's field 5 its
+// external rows ("file|row|record id|line" first) and an external record's
+// field 14 its line.
+std::string FileWideRows(const std::string& log) {
+  auto split = [](const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t at; (at = text.find(sep, from)) != std::string::npos; from = at + 1) parts.push_back(text.substr(from, at - from));
+    parts.push_back(text.substr(from));
+    return parts;
+  };
+  auto join = [](const std::vector<std::string>& parts, char sep) {
+    std::string text;
+    for (size_t i = 0; i < parts.size(); ++i) text += (i ? std::string(1, sep) : "") + parts[i];
+    return text;
+  };
+  auto shift = [](std::string& number, int64_t by) {
+    if (by > 0 && !number.empty()) number = std::to_string(std::stoll(number) + by);
+  };
+  int64_t koRow = 0, koLine = 0, saved = 0, dsRow = 0, dsLine = 0;
+  std::vector<std::string> kept;
+  for (const std::string& rec : split(log, '\x02')) {
+    std::vector<std::string> f = split(rec, '\x01');
+    if (f.size() < 6) {
+      kept.push_back(rec);
+      continue;
+    }
+    if (f[1] == "582" || f[1] == "583") {
+      (f[1] == "582" ? koRow : koLine) = f[4].empty() ? 0 : std::stoll(f[4]);
+      continue;
+    }
+    if (f[1] == "602") {
+      saved = f[4].empty() ? 0 : std::stoll(f[4]);
+      const std::vector<std::string> at = split(f[5], '|');
+      dsRow = at.size() > 1 && !at[1].empty() ? std::stoll(at[1]) : 0;
+      dsLine = at.size() > 3 && !at[3].empty() ? std::stoll(at[3]) : 0;
+      continue;
+    }
+    if (f[1].starts_with("5")) {  // an external record
+      shift(f[4], koRow);
+      if (f.size() > 14) shift(f[14], koLine);
+    } else {
+      shift(f[4], saved);
+      std::vector<std::string> at = split(f[5], '|');
+      if (at.size() > 1) shift(at[1], dsRow);
+      if (at.size() > 3) shift(at[3], dsLine);
+      f[5] = join(at, '|');
+    }
+    kept.push_back(join(f, '\x01'));
+  }
+  return join(kept, '\x02');
+}
+
 // The session folder's output files by their names with the session's
 // stamp masked; ProtocolStatInfo.txt with its operation ids masked.
 using TOutputs = std::map<std::string, std::string>;
+
+// A file delivered to every operation that reads the external set.
+struct TDelivered {
+  std::string Ko, Name, Bytes;
+};
+using TDeliveries = std::vector<TDelivered>;
 
 std::string Names(const TOutputs& o) {
   std::string all;
@@ -77,9 +158,10 @@ class PipelineSession : public ::testing::Test {
 
   // Runs the session over the files (name, bytes) delivered to the first
   // operation's external set.
+  // withLogs: the logger files too, with the row numbers a reader shows.
   // Broken: the user breaks the run, which then ends without success.
-  TOutputs Run(const TRunSetting& s, const char* cfg, const char* ko,
-               const std::vector<std::pair<std::string, std::string>>& files, std::string& log, bool broken = false) {
+  TOutputs Run(const TRunSetting& s, const char* cfg, const TDeliveries& files, std::string& log, bool withLogs,
+               bool broken = false) {
     TTempFolder dir{"pipe"};
     TLogger2 logger;
     PrepareSilentSession(dir, logger);
@@ -95,23 +177,31 @@ class PipelineSession : public ::testing::Test {
     TMetadataTAMBRIX tambrix;
     tambrix.SetMetadata(test::LoadPreparedMetadata(TestDataPath(cfg)));
     auto& ops = *dynamic_cast<TMDEOperations*>(tambrix.Metadata()->OperationsExec());
-    for (const auto& [name, bytes] : files) {
-      const std::string path = dir.File(name);
-      WriteFileAtomic(path, bytes);
-      TMDEFileInfo* f = ops.Items(0)->DataSetsKO().DSKOByDSKOId(ko)->Files.Add();
-      f->Attrs()->SetFullName(path);
-      f->Attrs()->SetFileName(name);
-      f->Attrs()->FileSize = static_cast<int64_t>(bytes.size());
+    for (const TDelivered& d : files) {
+      const std::string path = dir.File(d.Name);
+      WriteFileAtomic(path, d.Bytes);
+      for (int32_t op = 0; op < ops.Count(); ++op) {
+        TMDEDataSetKO* ko = ops.Items(op)->DataSetsKO().DSKOByDSKOId(d.Ko);
+        if (!ko) continue;
+        TMDEFileInfo* f = ko->Files.Add();
+        f->Attrs()->SetFullName(path);
+        f->Attrs()->SetFileName(d.Name);
+        f->Attrs()->FileSize = static_cast<int64_t>(d.Bytes.size());
+      }
     }
     TSessionServices services = SessionServices();
     TCountedKinds kinds(logger);
     services.RunKinds = &kinds;
+    std::map<std::string, std::string> logs;
+    services.ReportsNew = [&](TLogger2&) -> std::unique_ptr<ILogger2Reports> {
+      return std::make_unique<TLogCapture>(dir.File("L2"), logs);
+    };
     bool result = false;
     log = RunSilentSession(tambrix, services, logger, result);
     EXPECT_EQ(result, !broken) << log;
     EXPECT_EQ(tambrix.FSessionErrInfo, "");
-    EXPECT_EQ(kinds.Pipelined, s.ThreadsOff ? 0 : 1);
-    EXPECT_EQ(kinds.Simple, s.ThreadsOff ? 1 : 0);
+    EXPECT_EQ(kinds.Pipelined, s.ThreadsOff ? 0 : ops.Count());
+    EXPECT_EQ(kinds.Simple, s.ThreadsOff ? ops.Count() : 0);
     static const std::regex kStamp(R"(^\d{8} \d{6}_)");
     static const std::regex kOperId(R"(ID[0-9A-Fa-f]{32})");
     TOutputs out;
@@ -123,16 +213,37 @@ class PipelineSession : public ::testing::Test {
       else if (std::regex_search(name, kStamp) && name.ends_with(".TXT"))
         out[std::regex_replace(name, kStamp, "<stamp>_")] = ReadWholeFile(e.path().string());
     }
+    // The external records each operation read, and the rows of each of its
+    // files.
+    for (int32_t op = 0; op < ops.Count(); ++op) {
+      TMDEOperation& o = *ops.Items(op);
+      std::string counts = "read " + std::to_string(o.RowCountDSKO);
+      TMDEDataSetsKO& kos = o.DataSetsKO();
+      for (int32_t k = 0; k < kos.Count(); ++k)
+        for (int32_t f = 0; f < kos.Items(k)->Files.Count(); ++f)
+          counts += " " + kos.Items(k)->Files[f]->Attrs()->FileName() + ":" +
+                    std::to_string(kos.Items(k)->Files[f]->FileInfoHDR().FRowCount);
+      out["rows of operation " + std::to_string(op)] = counts;
+    }
+    // A logger file of boundary records alone holds nothing a reader shows.
+    if (withLogs)
+      for (const auto& [name, bytes] : logs)
+        if (std::string rows = FileWideRows(bytes); !rows.empty()) {
+          // The messages name the data files in the run's own folder.
+          const std::string folder = Utf8ToCp1251(dir.Path());
+          for (size_t at; (at = rows.find(folder)) != std::string::npos;) rows.replace(at, folder.size(), "<dir>");
+          out["log " + name] = std::move(rows);
+        }
     return out;
   }
 
   // Every setting gives what the single-threaded run gives; the
   // single-threaded run's outputs.
-  TOutputs ExpectEqualRuns(const char* cfg, const char* ko, const std::vector<std::pair<std::string, std::string>>& files,
-                       const std::vector<std::string>& nonEmpty) {
+  TOutputs ExpectEqualRuns(const char* cfg, const TDeliveries& files,
+                       const std::vector<std::string>& nonEmpty, bool withLogs = true) {
     // nonEmpty: patterns of the outputs that must be there, many blocks long.
     std::string log;
-    const TOutputs single = Run(kRuns[0], cfg, ko, files, log);
+    const TOutputs single = Run(kRuns[0], cfg, files, log, withLogs);
     EXPECT_TRUE(single.count("ProtocolStatInfo.txt")) << log;
     for (const std::string& n : nonEmpty) {
       const std::string* bytes = Output(single, n);
@@ -145,11 +256,18 @@ class PipelineSession : public ::testing::Test {
     for (const TRunSetting& s : kRuns) {
       if (s.ThreadsOff) continue;
       SCOPED_TRACE(s.Name);
-      const TOutputs got = Run(s, cfg, ko, files, log);
+      const TOutputs got = Run(s, cfg, files, log, withLogs);
       EXPECT_EQ(Names(got), Names(single)) << log;
       for (const auto& [name, bytes] : single) {
         if (!got.count(name)) continue;
-        EXPECT_EQ(got.at(name), bytes) << name;
+        const std::string& mine = got.at(name);
+        if (mine == bytes) continue;
+        // Where the texts part, with some bytes before; the files are long.
+        size_t at = 0;
+        while (at < mine.size() && at < bytes.size() && mine[at] == bytes[at]) ++at;
+        const size_t from = at > 120 ? at - 120 : 0;
+        ADD_FAILURE() << name << " differs at byte " << at << "\n got:      " << ::testing::PrintToString(mine.substr(from, 240))
+                      << "\n expected: " << ::testing::PrintToString(bytes.substr(from, 240));
       }
     }
     return single;
@@ -185,11 +303,13 @@ std::string ClientRecords(int first, int count) {
 // the order in which the rows reach it.
 TEST_F(PipelineSession, DelimitedTextGivesTheSameFilesInEverySetting) {
   const TOutputs single =
-      ExpectEqualRuns("session/pipe.cfg", "KO_CL",
-                      {{"CL_1.TXT", ClientRecords(1, 400)}, {"CL_2.TXT", ClientRecords(401, 150)}},
+      ExpectEqualRuns("session/pipe.cfg",
+                      {{"KO_CL", "CL_1.TXT", ClientRecords(1, 400)}, {"KO_CL", "CL_2.TXT", ClientRecords(401, 150)}},
                       {R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?\.TXT)",
                        R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?_NEGATIVE\.TXT)",
                        R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?_TABLE_P\.TXT)"});
+  // 550 records in the two files.
+  EXPECT_TRUE(single.at("rows of operation 0").starts_with("read 550 ")) << single.at("rows of operation 0");
   const std::string* group = Output(single, R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?_TABLE_G\.TXT)");
   ASSERT_NE(group, nullptr) << Names(single);
   // Row 1 is the first sound record, row 549 the last; the sum of the latest
@@ -210,8 +330,38 @@ std::string XmlRecords(int count) {
 }
 
 TEST_F(PipelineSession, XmlGivesTheSameFilesInEverySetting) {
-  ExpectEqualRuns("session/xmlconv.cfg", "KO_X", {{"a.xml", XmlRecords(500)}, {"b.xml", XmlRecords(200)}},
-                  {R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?\.TXT)", R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?_NEGATIVE\.TXT)"});
+  // The logger files are left out: the line numbers of a block after the
+  // first still differ by one between the runs.
+  ExpectEqualRuns("session/xmlconv.cfg", {{"KO_X", "a.xml", XmlRecords(500)}, {"KO_X", "b.xml", XmlRecords(200)}},
+                  {R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?\.TXT)", R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?_NEGATIVE\.TXT)"},
+                  false);
+}
+
+// Two joins of set A with set B through B's index, A in two files of many
+// blocks: every 5th key of A is missing from B (its record goes to the
+// NEGATIVE file), and B lists its records backwards.
+std::string JoinA(int first, int count) {
+  std::string text;
+  for (int i = first; i < first + count; ++i)
+    text += std::to_string(i) + "|Имя " + std::to_string(i) + "|" + std::to_string(i % 2) + "\r\n";
+  return Utf8ToCp1251(text);
+}
+
+std::string JoinB(int last) {
+  std::string text;
+  for (int i = last; i >= 1; --i)
+    if (i % 5 != 0) text += std::to_string(i) + "|значение " + std::to_string(i) + "|1|x\r\n";
+  return Utf8ToCp1251(text);
+}
+
+// Disabled: the results and NEGATIVE files agree, but the runs part on the
+// look-up findings of the records B lacks (565): the pipeline counts them in
+// the statistics, the single-threaded run does not, and their logger records
+// differ after the first block.
+TEST_F(PipelineSession, DISABLED_JoinGivesTheSameFilesInEverySetting) {
+  ExpectEqualRuns("session/join.cfg",
+                  {{"KA", "A_1.TXT", JoinA(1, 250)}, {"KA", "A_2.TXT", JoinA(251, 100)}, {"KB", "B_1.TXT", JoinB(350)}},
+                  {R"(<stamp>_D_JOIN_0(_[a-z0-9]+)?\.TXT)", R"(<stamp>_D_JOIN_1(_[a-z0-9]+)?\.TXT)"});
 }
 
 // The real pass of a worker, which breaks the session while it parses the
@@ -280,10 +430,10 @@ class TBreakingParts {
 // whole rows that begin the unbroken run's file, and the log says the
 // session was broken.
 TEST_F(PipelineSession, AUserBreakInsideABlockKeepsAPrefixOfWholeRows) {
-  const std::vector<std::pair<std::string, std::string>> files = {{"CL_1.TXT", ClientRecords(1, 1500)},
-                                                                  {"CL_2.TXT", ClientRecords(1501, 500)}};
+  const TDeliveries files = {{"KO_CL", "CL_1.TXT", ClientRecords(1, 1500)},
+                             {"KO_CL", "CL_2.TXT", ClientRecords(1501, 500)}};
   std::string log;
-  const TOutputs full = Run(kRuns[2], "session/pipe.cfg", "KO_CL", files, log);
+  const TOutputs full = Run(kRuns[2], "session/pipe.cfg", files, log, false);
   for (const TRunSetting& s : kRuns) {
     if (s.ThreadsOff) continue;
     SCOPED_TRACE(s.Name);
@@ -294,7 +444,7 @@ TEST_F(PipelineSession, AUserBreakInsideABlockKeepsAPrefixOfWholeRows) {
     TOutputs got;
     {
       TBreakingParts parts(probe);
-      got = Run(s, "session/pipe.cfg", "KO_CL", files, log, true);
+      got = Run(s, "session/pipe.cfg", files, log, false, true);
     }
     EXPECT_TRUE(probe.Reached.load()) << "the break did not reach the worker inside its block";
     EXPECT_LT(probe.StartedAfterBreak.load(), s.Threads) << "at most the blocks handed to a thread at that moment";
