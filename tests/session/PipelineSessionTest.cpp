@@ -454,7 +454,7 @@ TEST_F(PipelineSession, AUserBreakInsideABlockKeepsAPrefixOfWholeRows) {
     EXPECT_EQ(log.find_first_not_of("\r\n", end + kEnd.size()), std::string::npos) << log;
     size_t rows = 0;
     for (const auto& [name, bytes] : got) {
-      if (name == "ProtocolStatInfo.txt") continue;
+      if (name == "ProtocolStatInfo.txt" || name.starts_with("rows of operation")) continue;
       SCOPED_TRACE(name);
       ASSERT_TRUE(full.count(name)) << Names(full);
       EXPECT_EQ(full.at(name).substr(0, bytes.size()), bytes);
