@@ -414,7 +414,9 @@ TEST(ProjectRun, CarrierMetadataIsTheWizardsCfgOrTheProjectsOwnCopy) {
 
 TEST(ProjectRun, ASecondPreparationWritesTheSameCopy) {
   TBuiltProject b("app/delivery.cfg");
+  TOutputGuard out;
   TMainThreadGuard main;
+  TRecordingDialogs dialogs;
   TMDProject& p = b.Project;
   const TCfgRows rows = p.ResultMetaData();
   for (int run = 0; run < 2; ++run) {
