@@ -7,6 +7,8 @@
 #include "project/DataSetKO.h"
 #include "project/ProjectApplication.h"
 #include "project/ProjectSessionFace.h"
+#include "project/FieldLink.h"
+#include "runtime/MDEOperations.h"
 #include "session/ControlSession.h"
 #include "platform/StrFormat.h"
 #include "project/base/Exceptions.h"
@@ -135,6 +137,85 @@ TMDDataSet* TMDProject::FindDSByMDName(const std::string& AValue) const {
   return i < 0 ? nullptr : dynamic_cast<TMDDataSet*>(FListDS->Items(i));
 }
 
+enumPageCode TMDProject::FindPageCodeForDSKOByUrl(const TMDDatasetURL* Value) const {
+  for (int l = 0; l < FLinks->Count(); ++l) {
+    const TMDDSLink* link = FLinks->GetItemLink(l);
+    if (!link || !link->EnabledLink) continue;
+    for (int r = 0; r < link->CountDS(); ++r) {
+      const TMDDatasetURL* ref = link->GetDSURL(r);
+      if (ref != Value || ref->IsDatasetBase()) continue;
+      // A virtual external reference names the requested data set whose
+      // files it reads.
+      const TMDDataSet* ds = ref->IsVirtual ? FindDS(ref->DatasetID) : ref->GetDataset();
+      if (const auto* ko = dynamic_cast<const TMDDataSetKO*>(ds)) return ko->FileSetting().fPageCode;
+      if (const auto* base = dynamic_cast<const TMDDatasetBase*>(ds)) return base->PageCode;
+      return pcNONE;
+    }
+  }
+  return pcNONE;
+}
+
+bool TMDProject::EnabledExpressControl() const {
+  // The first link holding both references decides for the pair.
+  auto delivered = [this](const char* base, const char* ko) {
+    for (int l = 0; l < FLinks->Count(); ++l) {
+      const TMDDSLink* link = FLinks->GetItemLink(l);
+      if (!link || !link->GetDSURLbyName(base, kTypeDatasetBase)) continue;
+      if (const TMDDatasetURL* ref = link->GetDSURLbyName(ko, kTypeDataSetKO)) return ref->ExistFileToOperate();
+    }
+    return false;
+  };
+  return delivered("ACCOUNTS", "ACCOUNTS_KO") && delivered("DEMANDS", "DEMANDS_KO");
+}
+
+bool TMDProject::GetErrorStatInfo() {
+  fRowCountDS = 0;
+  fRowCountDSKO = 0;
+  TMDOMetadata* md = FMDTambrix->Metadata();
+  const auto* exec = md ? dynamic_cast<const TMDEOperations*>(md->OperationsExec()) : nullptr;
+  if (!exec || exec->Count() == 0) return false;
+  bool findings = false;
+  for (int i = 0; i < exec->Count(); ++i) {
+    const TMDEOperation& op = *exec->Items(i);
+    fRowCountDSKO += op.RowCountDSKO;
+    for (int d = 0; d < op.DataSets().Count(); ++d) {
+      const TMDEDataSet& ds = *op.DataSets().Items(d);
+      fRowCountDS += ds.RowCount - ds.RowCountBAD - ds.RowCountEXCL - ds.RowCountSkiped;
+      findings = findings || ds.CountNesootvS > 0 || ds.RowCountSkiped > 0;
+    }
+  }
+  // A conversion passes every delivered row on: a difference is a loss.
+  if (exec->Items(exec->Count() - 1)->TypeOperation() == toCONV && fRowCountDS != fRowCountDSKO) return true;
+  return findings;
+}
+
+TMDDatasetBase& TMDProject::AddNewDatasetBase() { return FListDS->AddNew<TMDDatasetBase>(); }
+
+TMDDataSetKO& TMDProject::AddNewDatasetKO() { return FListDSKO->AddNew<TMDDataSetKO>(); }
+
+TMDDSLink* TMDProject::AvtoCreateDSLink(TMDDataSetKO& DSKO, TMDDSLink* TargetLink) {
+  TMDDataSet* ds = FindDS(DSKO.ParentDatasetId);
+  if (!ds) return nullptr;
+  TMDDSLink& link = TargetLink ? *TargetLink : FLinks->AddNew<TMDDSLink>();
+  link.AddDS(*ds);
+  link.AddDS(DSKO);
+  for (int i = 0; i < ds->CountField(); ++i) {
+    TMDField* field = ds->GetField(i);
+    TMDField* match = field ? DSKO.FindField(field->MDName()) : nullptr;
+    if (!match) continue;
+    TMDFieldLink* fieldLink = link.AddFieldLink();
+    fieldLink->LeftSide().AssignField(*field);
+    fieldLink->RightSide().AssignField(*match);
+  }
+  return &link;
+}
+
+void TMDProject::KeepBuiltMetadata() {
+  if (!FBuiltFrom || FMDTambrix->Metadata() != FBuiltFrom) return;
+  FBuiltMetadata.push_back(FMDTambrix->ReleaseMetadata());
+  FBuiltFrom = nullptr;
+}
+
 std::string TMDProject::GenVirtualDSName() const {
   for (int n = 1;; ++n) {
     std::string name = StrFormat("VDATASET%03d", n);
@@ -158,6 +239,7 @@ bool TMDProject::LoadMetadataTambrix(const std::string& AFileName, bool ForDesig
     FHashCfgFileInClass.clear();
     LogMsg(e.what());
   };
+  KeepBuiltMetadata();
   try {
     bool loaded = FMDTambrix->LoadMetadataForDesigned(AFileName, ForDesigner, OldChecker, false);
     if (loaded) {
@@ -186,6 +268,7 @@ void TMDProject::BuildMDTambrix() {
   if (!FMDTambrix) throw Exception("Объект MeatadataTAMBRIX не создан");
   TMDOMetadata* md = FMDTambrix->Metadata();
   if (!md) throw Exception("Объект MeatadataTAMBRIX не создан");
+  FBuiltFrom = md;
   // Taken with or without an application object: a project built by a batch
   // run or a tool writes its CFG copy from these, and defaults there would
   // change the run's limits and drop the session's details.

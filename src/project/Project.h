@@ -9,6 +9,7 @@
 // pairs); when the last lock goes, a change made meanwhile shows as a hash
 // difference and the user is asked whether to go on or restart. All of it
 // runs on the main thread.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,10 +23,10 @@
 #include "project/ProjectRoot.h"
 #include "project/SessionParamsMTE.h"
 #include "project/base/MDObj.h"
+#include "project/base/RunVocabulary.h"
 
 namespace zavek {
 
-class EDocList;
 class IFileHashTool;
 class ISessionProject;
 class TCommentedObject;
@@ -34,6 +35,7 @@ class TMDEOperation;
 class TMDReport;
 class TMetadataTAMBRIX;
 class TMDDataSet;
+class TMDOMetadata;
 class TOperationMetadata;
 class TShellNotification;
 
@@ -41,18 +43,14 @@ class TShellNotification;
 inline constexpr const char* kDefaultDataSetBase = "DEFAULT_DATASETBASE";
 inline constexpr const char* kDefaultDataSetKO = "DEFAULT_DATASETKO";
 
-// The electronic-document inventory of a session ("attachED.html"): the
-// integrity area makes it, and writes it through a report with the
-// inventory among the report's resources. None installed: no inventory.
-class IDocInventoryMaker {
- public:
-  virtual ~IDocInventoryMaker() = default;
-  // Day as two digits, Month the Russian genitive, Year, the organisation.
-  virtual std::unique_ptr<EDocList> NewInventory(const std::string& Day, const std::string& Month,
-                                                 const std::string& Year, const std::string& KOFullName) = 0;
-  virtual void WriteReport(TMDReport& Report, EDocList& Inventory, const std::string& FilePath) = 0;
-};
-void SetDocInventoryMaker(IDocInventoryMaker* Maker);
+// The folder (with its delimiter) whose "invtempled.dat" and
+// "invtempled_css.dat" make the electronic-document inventory of a session,
+// "attachED.html"; empty: the program's "Forms/".
+void SetInventoryFormsFolder(const std::string& Folder);
+
+// What the wizard shows of a project: epsEdit once it has a requested data
+// set; epsFinished belongs to the wizard's pages, not to the project.
+enum enumProjectStatus : uint8_t { epsNone, epsEdit, epsFinished };
 
 // The main form's message that closes the active modal form and reopens the
 // work-mode and CFG choice.
@@ -96,6 +94,21 @@ class TMDProject : public TMDObj, public IMDProjectRoot {
   std::string GetKOFullName() const;
   // At least one requested data set and at least one link.
   bool IsExistsMetadata() const { return CountDataSet() > 0 && CountListLink() > 0; }
+  // No link has a file linked.
+  bool IsEmpty() const { return FLinks->IsEmpty(); }
+  enumProjectStatus StatusProject() const { return CountDataSet() > 0 ? epsEdit : epsNone; }
+  // The code page of the files read through the reference, as the first
+  // enabled link that holds it resolves it; pcNONE when none does.
+  enumPageCode FindPageCodeForDSKOByUrl(const TMDDatasetURL* Value) const;
+  // The express control needs the accounts and the demands, each with its
+  // external data set holding linked files.
+  bool EnabledExpressControl() const;
+  // The row totals of the executed operations of the last session; true
+  // when a data set has substantial non-conformities or skipped rows, or
+  // when a closing conversion lost or gained rows.
+  bool GetErrorStatInfo();
+  int64_t StatRowErrCount() const { return fRowCountDS; }
+  int64_t StatAllRowCount() const { return fRowCountDSKO; }
   // The first requested data set with the identifier (exact); external data
   // sets are not searched.
   TMDDataSet* FindDS(const std::string& AValue) const override;
@@ -132,6 +145,14 @@ class TMDProject : public TMDObj, public IMDProjectRoot {
   void BuildMDTambrix();
 
   // ---- Editing
+  // An empty data set appended to the requested or the external ones.
+  TMDDatasetBase& AddNewDatasetBase();
+  TMDDataSetKO& AddNewDatasetKO();
+  // Links the external data set to the requested one it was made from (its
+  // ParentDatasetId), in TargetLink or in a new link, with a field link for
+  // every requested field the external set has by name. nullptr, and no new
+  // link, when that requested data set is not in the project.
+  TMDDSLink* AvtoCreateDSLink(TMDDataSetKO& DSKO, TMDDSLink* TargetLink);
   // Every disabled link goes, last first; a disabled default link is
   // emptied instead.
   void DeleteDisabledOperation();
@@ -185,9 +206,10 @@ class TMDProject : public TMDObj, public IMDProjectRoot {
   const TCommentedObject* CommentCfg() const { return fCommentCfg; }
   // The folder of the executable's "mdata.dat".
   static std::string CfgCopyFileName();
-  // The documents of every link with linked files, then of the default
-  // link, as the inventory Report writes into FilePath; the report's
-  // resources are emptied before and after.
+  // The electronic-document inventory of today and the organisation: the
+  // documents of every link with linked files, then of the default link,
+  // written by the inventory Report into FilePath; the report's resources
+  // are emptied before and after.
   void SaveManualDocTo(const std::string& FilePath, TMDReport& Report);
   // The files of the session folder and of the session's carriers with
   // their hashes in the folder's "HInfo.dat"; Tool computes the folder's
@@ -251,6 +273,10 @@ class TMDProject : public TMDObj, public IMDProjectRoot {
   // The data sets of the class (requested or external) the rows write, each
   // once, in the order the links use them.
   std::vector<const TMDObj*> GetUsedDataSets(const std::string& ClassName, bool WithoutDisabledLinks) const;
+  // The facade's structure, when the project was built from it, is kept by
+  // the project before the facade loads another: the project's objects
+  // read their CFG comments from it.
+  void KeepBuiltMetadata();
   void ShellFileUpdate(const std::string& Name);
   void UnbindShell();
   std::string CurrentCfgFileName() const;
@@ -269,10 +295,15 @@ class TMDProject : public TMDObj, public IMDProjectRoot {
   std::unique_ptr<TMDDSLink> FDefaultLink;
   TDataSetsByName StrListForDS, StrListForDSKO;
   const TCommentedObject* fCommentCfg = nullptr;
+  // The structures the project was built from, kept while it lives.
+  const TMDOMetadata* FBuiltFrom = nullptr;
+  std::vector<std::unique_ptr<TMDOMetadata>> FBuiltMetadata;
   std::unique_ptr<TOperationMetadata> FOperationMetadata;
   std::unique_ptr<ISessionProject> FSessionFace;
   bool FIsPrepared = false;
   bool fCalcResult = false;
+  int64_t fRowCountDS = 0;
+  int64_t fRowCountDSKO = 0;
   std::string FMetadataFileName;
   std::string FHashCfgFileInClass;
   bool fStopCheckFile = false;

@@ -14,9 +14,10 @@
 #include "project/Project.h"
 #include "project/ProjectApplication.h"
 #include "project/ProjectTask.h"
+#include "project/SessionAdapters.h"
 #include "project/SessionMetadata.h"
 #include "project/WorkAnimate.h"
-#include "project/carriers/EDocList.h"
+#include "integrity/EDocInventory.h"
 #include "project/carriers/MasterFileLink.h"
 #include "reports/TemplateReport.h"
 #include "reports/TemplateSource.h"
@@ -73,6 +74,7 @@ bool TMDProject::PrepareRun() {
     std::vector<std::string> failures = RunProjectTask([this] {
       const std::string copy = CfgCopyFileName();
       SaveAsCFG(copy, true);
+      KeepBuiltMetadata();
       if (!FMDTambrix->LoadMetadata(copy, true)) throw Exception("Не удалось загрузить " + copy);
       PrepareMDTambrixForRun(FMDTambrix.get());
       InitSeansParam();
@@ -186,7 +188,9 @@ bool TMDProject::Run(bool WithPrepare) {
   TMDOMetadata* md = FMDTambrix->Metadata();
   int ready = md ? FOperationMetadata->OperationsCanExecCount() + md->FilesUnknown().Count() : 0;
   if (ready > 0) {
-    bool started = SessionStart(*FMDTambrix, params.ControlSilens, FSessionFace.get());
+    // The facade's per-operation computations (the hash sums of the result
+    // files above all) need this session's facade bound.
+    bool started = StartBoundSession(*FMDTambrix, params.ControlSilens, FSessionFace.get());
     if (md->SessionParams().BreakRead) CalcResult();
     FMasterStep->IsRunControl = true;
     return started;
@@ -198,6 +202,33 @@ bool TMDProject::Run(bool WithPrepare) {
   LogMsg(text);
   return false;
 }
+
+namespace {
+
+std::string& InventoryFormsFolder() {
+  static std::string folder;
+  return folder;
+}
+
+// The session's inventory through the inventory template of the forms
+// folder. A template that cannot be read costs the inventory alone: the
+// output info and the hash list are still saved. (Start-up has reported
+// a missing template already.)
+void WriteSessionInventory(TMDProject& Project, const std::string& FilePath) {
+  const std::string forms = InventoryFormsFolder().empty() ? IncludeTrailingPathDelimiter(ProgramFolder()) + "Forms/"
+                                                           : InventoryFormsFolder();
+  TMDReport report;
+  try {
+    report.LoadReportTextFromFile(forms + "invtempled.dat");
+    report.UserVariables().AddUserVariable("CSS", ReadWholeFile(forms + "invtempled_css.dat"));
+  } catch (const std::exception& e) {
+    LogMsg(e.what());
+    return;
+  }
+  Project.SaveManualDocTo(FilePath, report);
+}
+
+}  // namespace
 
 void TMDProject::CalcResult() {
   TMDOMetadata* md = FMDTambrix->Metadata();
@@ -213,6 +244,7 @@ void TMDProject::CalcResult() {
       IProjectApplication* app = ProjectApplication();
       if (TMDCarrierSession* carriers = app ? app->CarrierSession() : nullptr) carriers->SaveListQuery(dir);
       SaveModelToXmlFile(IncludeTrailingPathDelimiter(dir) + "Project.xml", *this, "TMDProject");
+      WriteSessionInventory(*this, IncludeTrailingPathDelimiter(dir) + "attachED.html");
       SaveOutInfo();
       if (GetAppParams().AppMode() == apmZAVEKKO) SaveHInfo();
     });
@@ -221,19 +253,17 @@ void TMDProject::CalcResult() {
   fCalcResult = true;
 }
 
-namespace {
-IDocInventoryMaker* gDocInventoryMaker = nullptr;
-}  // namespace
-
-void SetDocInventoryMaker(IDocInventoryMaker* Maker) { gDocInventoryMaker = Maker; }
+void SetInventoryFormsFolder(const std::string& Folder) { InventoryFormsFolder() = Folder; }
 
 void TMDProject::SaveManualDocTo(const std::string& FilePath, TMDReport& Report) {
   Report.Resource().Clear();
-  if (!gDocInventoryMaker) return;
+  auto inventory = std::make_unique<TEDocList>();
   int year = 0, month = 0, day = 0;
   DecodeDate(Now(), year, month, day);
-  std::unique_ptr<EDocList> inventory = gDocInventoryMaker->NewInventory(
-      StrFormat("%02d", day), std::string(MonthNameGenitive(month)), std::to_string(year), GetKOFullName());
+  inventory->ListDateDay = StrFormat("%02d", day);
+  inventory->ListDateMonth = std::string(MonthNameGenitive(month));
+  inventory->ListDateYear = std::to_string(year);
+  inventory->KOFullName = GetKOFullName();
   for (int i = 0; i < FLinks->Count(); ++i)
     if (TMDDSLink* link = FLinks->GetItemLink(i); link && link->IsExistFileLink()) link->AddDocsToList(*inventory);
   if (FDefaultLink->IsExistFileLink()) FDefaultLink->AddDocsToList(*inventory);
@@ -241,7 +271,8 @@ void TMDProject::SaveManualDocTo(const std::string& FilePath, TMDReport& Report)
     TMDReport& R;
     ~TClearAfter() { R.Resource().Clear(); }
   } clear{Report};
-  gDocInventoryMaker->WriteReport(Report, *inventory, FilePath);
+  Report.Resource().Add(std::move(inventory));
+  Report.SaveResultToFile(FilePath);
 }
 
 void TMDProject::LoadMetadataByCarrier(bool BasicMetadata) {
@@ -261,6 +292,7 @@ void TMDProject::LoadMetadataByCarrier(bool BasicMetadata) {
       if (Was) LogEnable();
     }
   } off;
+  KeepBuiltMetadata();
   FMDTambrix->LoadMetadata(file, true);
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "ProjectTestSupport.h"
 #include "TestSupport.h"
 #include "project/DataSet.h"
 #include "project/DataSetKO.h"
@@ -21,6 +22,151 @@ TMDDataSet& AddDataSet(TMDProject& project, const std::string& name) {
   auto* ds = static_cast<TMDDataSet*>(project.ListDS().Items(project.ListDS().Count() - 1));
   ds->SetMDName(name);
   return *ds;
+}
+
+TMDField& AddField(TMDDataSet& ds, const std::string& name) {
+  TMDField* f = dynamic_cast<TMDDataSetKO*>(&ds) ? static_cast<TMDDataSetKO&>(ds).AddField()
+                                                 : static_cast<TMDDatasetBase&>(ds).AddField();
+  f->SetMDName(name);
+  return *f;
+}
+
+TEST(ProjectRoot, StatusAndContentFollowTheRequestedDataSetsAndLinks) {
+  TMDProject project;
+  EXPECT_EQ(project.StatusProject(), epsNone);
+  EXPECT_FALSE(project.IsExistsMetadata());
+  project.AddNewDatasetKO();
+  EXPECT_EQ(project.StatusProject(), epsNone) << "external data sets do not count";
+  TMDDatasetBase& ds = project.AddNewDatasetBase();
+  EXPECT_EQ(project.CountDataSet(), 1);
+  EXPECT_EQ(project.GetDataset(0), &ds);
+  EXPECT_EQ(project.ListDSKO().Count(), 1);
+  EXPECT_EQ(project.StatusProject(), epsEdit);
+  EXPECT_FALSE(project.IsExistsMetadata()) << "one data set and no link";
+}
+
+// A requested data set ACCOUNTS (ID, SUM, NOTE) and its external copy made
+// from it, whose fields are SUM, ID and an own one.
+struct TAutoLinkFixture {
+  TMDProject Project;
+  TMDDataSet& Accounts = AddDataSet(Project, "ACCOUNTS");
+  TMDDataSetKO& Ko = Project.AddNewDatasetKO();
+  TAutoLinkFixture() {
+    for (const char* f : {"ID", "SUM", "NOTE"}) AddField(Accounts, f);
+    for (const char* f : {"SUM", "ID", "EXTRA"}) AddField(Ko, f);
+    Ko.SetMDName("ACCOUNTS_KO");
+    Ko.ParentDatasetId = Accounts.Id();
+  }
+  // The field links as "left=right" by field name.
+  static std::vector<std::string> FieldPairs(const TMDDSLink& link) {
+    std::vector<std::string> out;
+    for (int i = 0; i < link.CountFieldLink(); ++i)
+      out.push_back(link.GetFieldLink(i)->LeftSide().Field()->MDName() + "=" +
+                    link.GetFieldLink(i)->RightSide().Field()->MDName());
+    return out;
+  }
+};
+
+TEST(ProjectRoot, AnExternalDataSetIsLinkedToItsParentFieldByField) {
+  for (bool target : {false, true}) {
+    SCOPED_TRACE(target);
+    TAutoLinkFixture f;
+    TMDDSLink* given = target ? &f.Project.Links().AddNew<TMDDSLink>() : nullptr;
+    TMDDSLink* link = f.Project.AvtoCreateDSLink(f.Ko, given);
+    ASSERT_NE(link, nullptr);
+    if (target) {
+      EXPECT_EQ(link, given);
+    }
+    ASSERT_EQ(f.Project.CountListLink(), 1);
+    EXPECT_EQ(f.Project.GetDSLink(0), link);
+    ASSERT_EQ(link->CountDS(), 2);
+    EXPECT_EQ(link->GetDS(0), &f.Accounts);
+    EXPECT_EQ(link->GetDS(1), &f.Ko);
+    EXPECT_FALSE(f.Accounts.EnabledAccessibilityByOperation()) << "taken into use";
+    EXPECT_FALSE(f.Ko.EnabledAccessibilityByOperation());
+    EXPECT_EQ(TAutoLinkFixture::FieldPairs(*link), (std::vector<std::string>{"ID=ID", "SUM=SUM"}));
+  }
+}
+
+TEST(ProjectRoot, AnExternalDataSetWithoutItsParentGetsNoLink) {
+  TAutoLinkFixture f;
+  f.Ko.ParentDatasetId = "missing";
+  EXPECT_EQ(f.Project.AvtoCreateDSLink(f.Ko, nullptr), nullptr);
+  EXPECT_EQ(f.Project.CountListLink(), 0);
+  EXPECT_TRUE(f.Ko.EnabledAccessibilityByOperation());
+  // Its parent's identifier names an external data set: still none.
+  f.Ko.ParentDatasetId = f.Ko.Id();
+  EXPECT_EQ(f.Project.AvtoCreateDSLink(f.Ko, nullptr), nullptr);
+  EXPECT_EQ(f.Project.CountListLink(), 0);
+}
+
+TEST(ProjectRoot, TheCodePageOfAReferenceComesFromItsFirstEnabledLink) {
+  TMDProject project;
+  auto& base = static_cast<TMDDatasetBase&>(AddDataSet(project, "V1"));
+  base.PageCode = pcUTF8;
+  TMDDataSetKO& ko = project.AddNewDatasetKO();
+  ko.FileSetting().fPageCode = pcDOS866;
+
+  TMDDSLink& off = project.Links().AddNew<TMDDSLink>();
+  off.EnabledLink = false;
+  TMDDatasetURL* onlyOff = off.GetDSURL(off.AddDS(ko));
+  TMDDSLink& on = project.Links().AddNew<TMDDSLink>();
+  TMDDatasetURL* requested = on.GetDSURL(on.AddDS(base));
+  TMDDatasetURL* external = on.GetDSURL(on.AddDS(ko));
+  auto& virtualSide = on.ListDatasetURL().AddNew<TMDVirtualDatasetKOURL>();
+  virtualSide.Init(base);
+  TMDDatasetURL stranger;
+
+  struct Case {
+    const char* name;
+    const TMDDatasetURL* ref;
+    enumPageCode page;
+  };
+  const Case cases[] = {
+      {"external", external, pcDOS866},    {"virtual external", &virtualSide, pcUTF8},
+      {"requested", requested, pcNONE},    {"only in a disabled link", onlyOff, pcNONE},
+      {"in no link", &stranger, pcNONE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(project.FindPageCodeForDSKOByUrl(c.ref), c.page);
+  }
+}
+
+TEST(ProjectRoot, ExpressControlNeedsDeliveredAccountsAndDemands) {
+  // Per link: requested name, external name, whether the external has files.
+  struct TLinkSpec {
+    const char *base, *ko;
+    bool files;
+  };
+  struct Case {
+    const char* name;
+    std::vector<TLinkSpec> links;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"both delivered", {{"ACCOUNTS", "ACCOUNTS_KO", true}, {"DEMANDS", "DEMANDS_KO", true}}, true},
+      {"demands without files", {{"ACCOUNTS", "ACCOUNTS_KO", true}, {"DEMANDS", "DEMANDS_KO", false}}, false},
+      {"no demands", {{"ACCOUNTS", "ACCOUNTS_KO", true}}, false},
+      {"external under another name", {{"ACCOUNTS", "ACCOUNTS_KO", true}, {"DEMANDS", "OTHER_KO", true}}, false},
+      {"the first link holding both decides",
+       {{"ACCOUNTS", "ACCOUNTS_KO", false}, {"ACCOUNTS", "ACCOUNTS_KO", true}, {"DEMANDS", "DEMANDS_KO", true}},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMDProject project;
+    TLinkedFiles files;
+    for (const TLinkSpec& l : c.links) {
+      TMDDSLink& link = project.Links().AddNew<TMDDSLink>();
+      link.AddDS(AddDataSet(project, l.base));
+      TMDDataSetKO& ko = project.AddNewDatasetKO();
+      ko.SetMDName(l.ko);
+      TMDDatasetURL& ref = *link.GetDSURL(link.AddDS(ko));
+      if (l.files) files.Link(ref, std::string("/d/") + l.ko + ".txt");
+    }
+    EXPECT_EQ(project.EnabledExpressControl(), c.enabled);
+  }
 }
 
 TEST(ProjectRoot, VirtualDataSetNamesFillTheFirstGap) {

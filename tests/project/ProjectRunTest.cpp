@@ -7,14 +7,29 @@
 #include "ProjectTestSupport.h"
 #include "GoldenFile.h"
 #include "TestSupport.h"
-#include "carriers/CarrierTestSupport.h"
 #include "reports/TemplateReport.h"
+#include "Common/strdll/StrDll.h"
+#include "metadata/cfg/MDChecker.h"
 #include "metadata/cfg/MDCreater.h"
+#include "platform/FormatSettings.h"
+#include "rules/ModelEngine.h"
+#include "parsing/buffers/BufferLibrary.h"
 #include "project/ModelFiles.h"
 #include "metadata/cfg/MDReader.h"
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDOMetadata.h"
+#include "metadata/model/MDOOperations.h"
+#include "Common/kernel/StrUtilsA.h"
+#include "platform/Calendar.h"
+#include "platform/Cp1251.h"
+#include "platform/FileIO.h"
+#include "platform/StrFormat.h"
 #include "project/Project.h"
+#include "project/SessionAdapters.h"
+#include "project/SessionFacade.h"
+#include "runtime/MDEIndex.h"
+#include "runtime/MDEOperations.h"
+#include "services/ZavekLog.h"
 #include "services/FileRoutines.h"
 #include "services/ServicesTestSupport.h"
 #include "session/SessionSeams.h"
@@ -72,6 +87,49 @@ TEST(ProjectRun, ResultsAreSavedOnTheFirstAndThirdCall) {
   EXPECT_EQ(written, (std::vector<bool>{true, false, true}));
 }
 
+TEST(ProjectRun, TheSessionsInventoryComesFromTheFormsTemplate) {
+  RegisterProjectClasses();
+  TParamsGuard params;
+  TOutputGuard out;
+  TMainThreadGuard main;
+  TCapturedLog log;
+  ASSERT_TRUE(BufferLibraryLoad()) << BufferLibraryError();
+  WriteFileAtomic(out.Dir.File("CL_1.TXT"), "1|A\r\n");
+  CreateSessionDirectory(true);
+  const std::string session = OutputDir() + CurrentSessionDir();
+
+  struct Case {
+    const char* name;
+    std::string forms;
+    bool inventory;
+  };
+  const Case cases[] = {
+      {"the program's template", std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/forms/", true},
+      // The project file is saved all the same.
+      {"no template", out.Dir.File("noforms/"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMDProject project;
+    project.SessionInfo().KOName = "Банк Ромашка";
+    TLinkedFiles files;
+    files.Link(AddLinkedDSKO(project, "K1"), out.Dir.File("CL_1.TXT"), "c0ffee");
+    std::filesystem::remove(session + "attachED.html");
+    std::filesystem::remove(session + "Project.xml");
+    SetInventoryFormsFolder(c.forms);
+    project.CalcResult();
+    SetInventoryFormsFolder({});
+    EXPECT_TRUE(std::filesystem::exists(session + "Project.xml"));
+    ASSERT_EQ(std::filesystem::exists(session + "attachED.html"), c.inventory);
+    if (!c.inventory) continue;
+    const std::string page = Cp1251ToUtf8(ReadWholeFile(session + "attachED.html"));
+    EXPECT_NE(page.find("Опись документов в электронной форме"), std::string::npos);
+    EXPECT_NE(page.find("Наименование организации: Банк Ромашка"), std::string::npos) << page;
+    EXPECT_NE(page.find("CL_1.TXT"), std::string::npos) << page;
+    EXPECT_NE(page.find("c0ffee"), std::string::npos) << page;
+  }
+}
+
 TEST(ProjectRun, EveryLinkedFileWithoutHashIsLogged) {
   TCapturedLog log;
   TMDProject project;
@@ -121,39 +179,44 @@ TEST(ProjectRun, WithoutEnabledOperationsYesChecksAllAndNoDeclines) {
   }
 }
 
+// The inventory's day, organisation, documents and file names, one a line.
+constexpr const char* kInventoryTemplate =
+    "$EDocList.ListDateDay$|$EDocList.ListDateMonth$|$EDocList.KOFullName$\r\n"
+    "${for Doc in EDocList.EDocs do\r\n"
+    "$Doc.Title$\r\n"
+    "${for DocFile in Doc.EDocFiles do\r\n"
+    "- $DocFile.FileName$\r\n"
+    "}\r\n"
+    "}\r\n";
+
 TEST(ProjectRun, TheInventoryListsTheLinkedDocumentsThenTheDefaultOnes) {
-  struct TMaker final : IDocInventoryMaker {
-    std::string Stamp, Path;
-    std::vector<std::string> Docs;
-    std::unique_ptr<EDocList> NewInventory(const std::string& Day, const std::string& Month, const std::string& Year,
-                                           const std::string& KO) override {
-      Stamp = Day + "|" + Month + "|" + Year + "|" + KO;
-      return std::make_unique<TFakeDocList>();
-    }
-    void WriteReport(TMDReport&, EDocList& Inventory, const std::string& FilePath) override {
-      Path = FilePath;
-      for (const auto& d : static_cast<TFakeDocList&>(Inventory).Docs.Docs)
-        Docs.push_back(d->Id + ":" + std::to_string(d->FilesList.Count()));
-    }
-  } maker;
+  ASSERT_TRUE(BufferLibraryLoad()) << BufferLibraryError();  // the report writes through it
+  TTempFolder dir("zavek_inventory");
   TMDReport report;
+  report.LoadReportText(Utf8ToCp1251(kInventoryTemplate));
   TMDProject project;
   project.SessionInfo().KOName = "Банк";
   TLinkedFiles files;
   auto& placeholder = project.DefaultLink().ListDatasetURL().AddNew<TMDDatasetKOURLFake>();
-  files.Link(placeholder, "/d/doc.pdf", "aa");
+  files.Link(placeholder, dir.File("doc.pdf"), "aa");
   AddLinkedDSKO(project, "K_EMPTY");
-  files.Link(AddLinkedDSKO(project, "K1"), "/d/k1.txt", "bb");
+  TMDDatasetURL& k1 = AddLinkedDSKO(project, "K1");
+  k1.GetDataset()->SetMDCaption("Клиенты");
+  files.Link(k1, dir.File("k1.txt"), "bb");
+  for (const char* name : {"doc.pdf", "k1.txt"}) WriteFileAtomic(dir.File(name), "x");
 
-  project.SaveManualDocTo("/out/attachED.html", report);
-  EXPECT_EQ(maker.Path, "") << "no inventory without its maker";
-  SetDocInventoryMaker(&maker);
-  project.SaveManualDocTo("/out/attachED.html", report);
-  SetDocInventoryMaker(nullptr);
-  EXPECT_EQ(maker.Path, "/out/attachED.html");
-  EXPECT_EQ(maker.Docs, (std::vector<std::string>{"K1:1", "DEFAULT_DATASETKO:1"}));
-  EXPECT_NE(maker.Stamp.find("|Банк"), std::string::npos) << maker.Stamp;
-  EXPECT_EQ(maker.Stamp.substr(2, 1), "|") << "the day has two digits";
+  project.SaveManualDocTo(dir.File("attachED.html"), report);
+  const std::string page = Cp1251ToUtf8(ReadWholeFile(dir.File("attachED.html")));
+  int year = 0, month = 0, day = 0;
+  DecodeDate(Now(), year, month, day);
+  EXPECT_EQ(page.rfind(StrFormat("%02d|", day) + std::string(MonthNameGenitive(month)) + "|Банк\r\n", 0), 0u) << page;
+  const size_t linked = page.find("Клиенты\r\n- k1.txt");
+  const size_t byDefault = page.find("- doc.pdf");
+  EXPECT_NE(linked, std::string::npos) << page;
+  EXPECT_NE(byDefault, std::string::npos) << page;
+  EXPECT_LT(linked, byDefault) << "the linked documents come first";
+  EXPECT_EQ(page.find("K_EMPTY"), std::string::npos) << "a link without files lists nothing";
+  EXPECT_EQ(report.Resource().Count(), 0) << "the report keeps no inventory";
 }
 
 // A project built from the fixture CFG of two operations, its metadata
@@ -163,12 +226,22 @@ struct TBuiltProject {
   TCapturedLog Log;
   TMDProject Project;
   TFakeProjectApplication App{&Project};
-  TBuiltProject() {
+  explicit TBuiltProject(const std::string& Cfg = "project/twojoins.cfg") {
     InstallMDCreater();
-    EXPECT_TRUE(Project.LoadMetadataTambrix(TestDataPath("project/twojoins.cfg"), true, false));
+    // What a run's load prepares with: start-up binds these.
+    SetProgramFormatSettings();
+    if (!CoverDllBound()) BindCoverDll();
+    InstallExpressionEngine();
+    InstallMDChecker();
+    InstallMDEIndexes();
+    InstallMDEOperations();
+    EXPECT_TRUE(Project.LoadMetadataTambrix(TestDataPath(Cfg), true, false));
     Project.BuildMDTambrix();
   }
-  ~TBuiltProject() { SetDefaultMDCreaterFactory(nullptr); }
+  ~TBuiltProject() {
+    SetMDEOperationsFactory(nullptr);
+    SetDefaultMDCreaterFactory(nullptr);
+  }
 };
 
 TEST(ProjectRun, TheRunTimeObjectsNeedTheFacadeAndOneOperationPerEnabledLink) {
@@ -219,6 +292,141 @@ TEST(ProjectRun, UnknownFilesAreThoseOfTheDefaultPlaceholderAndTheVirtualOperati
   ASSERT_EQ(unknown.Count(), 2);
   EXPECT_EQ(unknown[0]->Attrs()->FullName(), "/d/doc.pdf");
   EXPECT_EQ(unknown[1]->Attrs()->FullName(), "/d/v1.txt");
+}
+
+TEST(ProjectRun, ErrorStatisticsSumTheExecutedOperationsAndCatchALossyConversion) {
+  struct Case {
+    const char* name;
+    enumTypeOperation kind;  // of the fixture's one operation
+    int64_t read, rejected, excluded, skipped, substantial, delivered;
+    bool errors;
+    int64_t rows, allRows;
+  };
+  const Case cases[] = {
+      {"clean conversion", toCONV, 10, 0, 0, 0, 0, 10, false, 10, 10},
+      {"conversion lost rows", toCONV, 10, 2, 1, 0, 0, 10, true, 7, 10},
+      {"skipped rows", toCONV, 10, 0, 0, 3, 0, 7, true, 7, 7},
+      {"substantial non-conformities", toCONV, 10, 0, 0, 0, 1, 10, true, 10, 10},
+      {"a join may change the count", toJOIN, 10, 2, 0, 0, 0, 10, false, 8, 10},
+      {"a join with findings", toJOIN, 10, 0, 0, 0, 4, 10, true, 10, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBuiltProject b("app/delivery.cfg");
+    // The run's load prepares the executed operations.
+    ASSERT_TRUE(b.Project.MDTambrix().LoadMetadata(TestDataPath("app/delivery.cfg"), false));
+    TMDOMetadata& md = *b.Project.MDTambrix().Metadata();
+    md.Operations().Items(0)->TypeOperation = c.kind;
+    auto* exec = dynamic_cast<TMDEOperations*>(md.OperationsExec());
+    ASSERT_TRUE(exec && exec->Count() == 1);
+    for (int i = 0; i < exec->Count(); ++i) {
+      TMDEOperation& op = *exec->Items(i);
+      op.RowCountDSKO = c.delivered;
+      for (int d = 0; d < op.DataSets().Count(); ++d) {
+        TMDEDataSet& ds = *op.DataSets().Items(d);
+        ds.RowCount = c.read;
+        ds.RowCountBAD = c.rejected;
+        ds.RowCountEXCL = c.excluded;
+        ds.RowCountSkiped = c.skipped;
+        ds.CountNesootvS = c.substantial;
+      }
+    }
+    EXPECT_EQ(b.Project.GetErrorStatInfo(), c.errors);
+    EXPECT_EQ(b.Project.StatRowErrCount(), c.rows);
+    EXPECT_EQ(b.Project.StatAllRowCount(), c.allRows);
+  }
+}
+
+TEST(ProjectRun, WithoutMetadataTheErrorStatisticsAreEmpty) {
+  TMDProject project;
+  EXPECT_FALSE(project.GetErrorStatInfo());
+  EXPECT_EQ(project.StatRowErrCount(), 0);
+  EXPECT_EQ(project.StatAllRowCount(), 0);
+}
+
+TEST(ProjectRun, DefaultLinkFilesAloneStartTheSessionWithTheProjectsFacadeBound) {
+  TBuiltProject b("app/delivery.cfg");
+  TOutputGuard out;
+  TMainThreadGuard main;
+  TRecordingDialogs dialogs;
+  // The operation is enabled but has no file to read.
+  TMDProject& p = b.Project;
+  TLinkedFiles files;
+  auto& placeholder = p.DefaultLink().ListDatasetURL().AddNew<TMDDatasetKOURLFake>();
+  files.Link(placeholder, "/d/doc.pdf", "aa");
+
+  // The session's window-less display is made once the session has started.
+  TSessionServices& services = SessionServices();
+  const auto silentShow = services.SilentShowNew;
+  int started = 0;
+  TMetadataTAMBRIX* bound = nullptr;
+  services.SilentShowNew = [&] {
+    ++started;
+    bound = ProjectSessionFacade().Bound();
+    return silentShow();
+  };
+  p.Run(true);
+  services.SilentShowNew = silentShow;
+  std::error_code ec;
+  std::filesystem::remove(TMDProject::CfgCopyFileName(), ec);
+
+  EXPECT_EQ(started, 1) << "the unknown files alone make the run";
+  EXPECT_EQ(bound, &p.MDTambrix());
+  EXPECT_EQ(ProjectSessionFacade().Bound(), nullptr) << "unbound after the session";
+  EXPECT_TRUE(p.MasterStep().IsRunControl);
+  for (const auto& shown : dialogs.Shown) EXPECT_EQ(shown.Text.find("Нет готовых"), std::string::npos);
+}
+
+TEST(ProjectRun, CarrierMetadataIsTheWizardsCfgOrTheProjectsOwnCopy) {
+  std::error_code ec;
+  std::filesystem::remove(TMDProject::CfgCopyFileName(), ec);
+  TBuiltProject b("app/delivery.cfg");
+  TMDProject& p = b.Project;
+  const TCfgRows rows = p.ResultMetaData();
+  auto operations = [&p] {
+    TMDOMetadata* md = p.MDTambrix().Metadata();
+    return md ? md->Operations().GetCount() : -1;
+  };
+  const bool logOn = IsLogEnabled();
+  LogEnable();
+  // Without a wizard CFG and without a copy there is nothing to load.
+  const TMDOMetadata* built = p.MDTambrix().Metadata();
+  p.LoadMetadataByCarrier(true);
+  EXPECT_EQ(p.MDTambrix().Metadata(), built);
+  EXPECT_TRUE(IsLogEnabled()) << "the log is on again after the quiet load";
+
+  // The wizard's CFG (the sample, four operations) replaces the structure
+  // the project was built from; the project's rows do not change by it.
+  p.MasterStep().SetPathCfg(TestDataPath("../../resources/Sample/Sample.cfg"));
+  p.LoadMetadataByCarrier(true);
+  EXPECT_EQ(operations(), 4);
+  EXPECT_FALSE(std::filesystem::exists(TMDProject::CfgCopyFileName()));
+  EXPECT_EQ(p.ResultMetaData(), rows);
+
+  // Otherwise the project's own copy, written first.
+  p.LoadMetadataByCarrier(false);
+  EXPECT_EQ(operations(), 1);
+  EXPECT_TRUE(std::filesystem::exists(TMDProject::CfgCopyFileName()));
+  EXPECT_EQ(p.ResultMetaData(), rows);
+  if (!logOn) LogDisable();
+  std::filesystem::remove(TMDProject::CfgCopyFileName(), ec);
+}
+
+TEST(ProjectRun, ASecondPreparationWritesTheSameCopy) {
+  TBuiltProject b("app/delivery.cfg");
+  TOutputGuard out;
+  TMainThreadGuard main;
+  TRecordingDialogs dialogs;
+  TMDProject& p = b.Project;
+  const TCfgRows rows = p.ResultMetaData();
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_TRUE(p.PrepareRun());
+    EXPECT_EQ(p.ResultMetaData(), rows) << "the comments of the first load are still there";
+    p.Run(false);  // nothing to read: refused, and the next run prepares again
+  }
+  std::error_code ec;
+  std::filesystem::remove(TMDProject::CfgCopyFileName(), ec);
 }
 
 }  // namespace

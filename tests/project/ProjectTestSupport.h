@@ -51,6 +51,9 @@ struct TLinkedFiles {
     Files.push_back(std::make_unique<TMDFile>());
     TMDFile& file = *Files.back();
     file.SetFullName(FullName);
+    const size_t slash = FullName.rfind('/');
+    file.SetPath(FullName.substr(0, slash + 1));
+    file.SetName(FullName.substr(slash + 1));
     file.SetHashCalc(Hash);
     Ref.CollectFilesMaster().AddFile(&file, nullptr);
     return file;

@@ -34,6 +34,8 @@ TMetadataTAMBRIX::~TMetadataTAMBRIX() { MD_Clear(); }
 
 void TMetadataTAMBRIX::SetMetadata(std::unique_ptr<TMDOMetadata> value) { FMetadata = std::move(value); }
 
+std::unique_ptr<TMDOMetadata> TMetadataTAMBRIX::ReleaseMetadata() { return std::move(FMetadata); }
+
 void TMetadataTAMBRIX::SetFileNameLoaded(const std::string& value) {
   if (value != fFileNameLoaded) fLoadedFileHash.clear();
   fFileNameLoaded = value;

@@ -29,6 +29,8 @@ class TMetadataTAMBRIX {
   TMDOMetadata* Metadata() const { return FMetadata.get(); }
   // Replaces the structure; the facade owns what it is given.
   void SetMetadata(std::unique_ptr<TMDOMetadata> value);
+  // Hands the structure over; the facade holds none afterwards.
+  std::unique_ptr<TMDOMetadata> ReleaseMetadata();
   const std::string& FileName() const { return fFileName; }
   void SetFileName(const std::string& value) { fFileName = value; }
   const std::string& FileNameLoaded() const { return fFileNameLoaded; }

@@ -1,0 +1,94 @@
+// A batch run with a self-test block, run as a real process: the result file
+// "ZAVEKTEST.xml" beside the program names the session folder the run wrote
+// its protocols and output info into, wherever the parameters put the output.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "AppTestSupport.h"
+#include "app/ExitCodes.h"
+#include "services/AppINI.h"
+
+namespace zavek {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The text of the element, or "<none>" when the document lacks it.
+std::string Element(const std::string& xml, const std::string& name) {
+  const std::string open = "<" + name + ">", close = "</" + name + ">";
+  const size_t at = xml.find(open);
+  if (at == std::string::npos) return "<none>";
+  const size_t end = xml.find(close, at);
+  return xml.substr(at + open.size(), end - at - open.size());
+}
+
+// The folders directly under a folder.
+std::vector<fs::path> Folders(const fs::path& folder) {
+  std::vector<fs::path> out;
+  if (fs::exists(folder))
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.is_directory()) out.push_back(e.path());
+  return out;
+}
+
+TEST(SelfTestResultRun, TheResultFileNamesTheSessionFolderOfTheRun) {
+  struct Case {
+    const char* name;
+    // The output folder given in the parameters ("" for the program's
+    // "Out/"); a relative one is read against the parameters file's folder.
+    const char* outParam;
+  };
+  const Case cases[] = {
+      {"the program's output folder", ""},
+      {"the parameters' output folder", "results"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TInstalledProgram program;
+    // The delivery and its parameters in a folder of their own, the data
+    // file named relative to the parameters.
+    const fs::path delivery = fs::path(program.Folder()) / "delivery";
+    fs::create_directories(delivery);
+    fs::copy_file(AppData("CL_1.TXT"), delivery / "CL_1.TXT");
+    TMDAppINIRoot root;
+    root.CompleteDefaults();
+    root.Params().GetParamByCode(MPR_AUTO_METADATAFILE)->ValS = AppData("delivery.cfg");
+    if (*c.outParam) {
+      if (TMDAppINIParam* out = root.Params().GetParamByCode(MPR_DIRECTORY_OUT))
+        out->ValS = c.outParam;
+      else
+        root.Params().ParamAdd(MPR_DIRECTORY_OUT, c.outParam, "");
+    }
+    root.AddOperations().OperationAdd(1).DataSetKOAdd("KO_CL").GetFiles().FileAdd("CL_1.TXT");
+    root.AddTests().Comment = "Сеанс на поставке";
+    root.Tests()->TestAdd("T1", "ProtocolDM.txt", "Итого");
+    const std::string params = (delivery / "p.xml").string();
+    root.SaveToFile(params);
+
+    const auto run = program.Run({"-AUTO", "-INI", params, "-SILENT", "-NOSTOP"});
+    const std::string log = program.Log();
+    EXPECT_EQ(run.Status, ecSuccess) << log;
+    EXPECT_NE(log.find("СТАРТ инициализации сеанса контроля в пакетном режиме."), std::string::npos) << log;
+
+    const fs::path outFolder = *c.outParam ? delivery / c.outParam : fs::path(program.File("Out"));
+    const std::vector<fs::path> sessions = Folders(outFolder);
+    ASSERT_EQ(sessions.size(), 1u) << outFolder << "\n" << log;
+    const fs::path session = sessions[0];
+    static const std::regex stamp("[0-9]{4}\\.[0-9]{2}\\.[0-9]{2} [0-9]{2}\\.[0-9]{2}\\.[0-9]{2}\\.[0-9]{3}");
+    EXPECT_TRUE(std::regex_match(session.filename().string(), stamp)) << session;
+    EXPECT_TRUE(fs::exists(session / "OutInfo.xml"));
+    EXPECT_TRUE(fs::exists(session / "ProtocolDM.txt")) << log;
+
+    ASSERT_TRUE(program.Exists("ZAVEKTEST.xml"));
+    const std::string result = Cp1251ToUtf8(ReadWholeFile(program.File("ZAVEKTEST.xml")));
+    EXPECT_NE(result.find("<ZAVEKRESULT>"), std::string::npos) << result;
+    EXPECT_EQ(Element(result, "ResultPath"), session.string() + "/") << result;
+    EXPECT_NE(Element(result, "WorkTime"), "<none>") << result;
+    EXPECT_EQ(Element(result, "ResultInfo"), "<none>") << "a clean run leaves no error information";
+  }
+}
+
+}  // namespace
+}  // namespace zavek
