@@ -154,6 +154,11 @@ std::string TFSmartParser::FileName() const {
   return FBuffMan->FileInfos.Items[static_cast<size_t>(FFileIndexBM)]->FileName;
 }
 
+int64_t TFSmartParser::FileSize() const {
+  if (!FBuffMan || FFileIndexBM < 0 || FFileIndexBM >= FBuffMan->FileInfos.Count()) return -1;
+  return FBuffMan->FileInfos.Items[static_cast<size_t>(FFileIndexBM)]->FileSize;
+}
+
 // ---- Block start -------------------------------------------------------------
 
 bool TFSmartParser::InitBlockRead() {

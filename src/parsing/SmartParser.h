@@ -151,6 +151,8 @@ class TFSmartParser {
   void SetQuoteCH(char Value) { FQuoteCH = Value; }
   bool IsEOF() const;
   std::string FileName() const;
+  // The size of the file being read; -1 when no file is open.
+  int64_t FileSize() const;
   int64_t NumBlock() const { return FBlockDscr ? FBlockDscr->BlockNum : 0; }
   void SetBlockDscr(TOperThreadBlockDescriptor* Value) { FBlockDscr = Value; }
   TOperThreadBlockDescriptor* BlockDscr() const { return FBlockDscr; }

@@ -170,7 +170,7 @@ TFVisorHeader TOperFVisorHost::ReadFileHeader(TOperThreadBlockDescriptor& Block,
     bool read = false;
     if (fmt == ffTXT || fmt == ffDBF || fmt == ffXML)
       read = fHeader->ReadHeader(Block.BuffIn(), Block.BuffLen(), fmt, file->Attrs()->FullName(), &setting, &hdr,
-                                 Found);
+                                 Found, file->Attrs()->FileSize > 0 ? file->Attrs()->FileSize : -1);
     h.Position = fHeader->FPosition;
     h.StateNL = fHeader->FStateNL;
     if (fmt == ffXML) {

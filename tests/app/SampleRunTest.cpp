@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include <sstream>
 
 #include "AppTestSupport.h"
+#include "GoldenFile.h"
 #include "app/ExitCodes.h"
 
 namespace zavek {
@@ -151,9 +153,15 @@ TEST_F(SampleRun, BatchRunWritesUnderTheParametersFolderAndFindsThePlantedFaults
     const size_t c = row.find('\t', row.find('\t', row.find('\t') + 1) + 1);
     planted.insert(std::atoi(row.c_str() + c + 1));
   }
-  // Not found yet: the hash list is not read, and the broken DBF header is
-  // not reported by the file checks.
-  const std::set<int> notYet = {504, 557};
+  // Planted, but outside what a batch run checks: a batch run compares no
+  // hash values (it computes none, and its parameters file states none), so
+  // the hash list's wrong value waits for a session on a prepared carrier,
+  // whose own hash list the program reads.
+  const std::set<int> outsideBatch = {504};
+  // Not found yet: the broken DBF header is refused by the header reader,
+  // but the session's header views are not the objects the logger knows, so
+  // its findings are dropped on the way to the protocol.
+  const std::set<int> notYet = {557};
   // Found besides the planted ones: the physical stage's opening record of
   // each file (500); the logical file checks' start of the file list, each
   // file's size and their conclusion (506, 507, 524); the decoded "&quot;"
@@ -161,9 +169,12 @@ TEST_F(SampleRun, BatchRunWritesUnderTheParametersFolderAndFindsThePlantedFaults
   // (581, 601). A code that leaves this list fails no test; a new one does.
   const std::set<int> besides = {500, 506, 507, 524, 566, 581, 601};
   for (int code : planted)
-    EXPECT_TRUE(notYet.count(code) || codes.count(code)) << "planted " << code << " not found\n" << log;
+    EXPECT_TRUE(outsideBatch.count(code) || notYet.count(code) || codes.count(code))
+        << "planted " << code << " not found\n"
+        << log;
   for (int code : codes)
     EXPECT_TRUE(planted.count(code) || besides.count(code) || !piped) << "unplanned " << code;
+  for (int code : outsideBatch) EXPECT_FALSE(codes.count(code)) << code << " is found by a batch run now";
   for (int code : notYet) EXPECT_FALSE(codes.count(code)) << code << " is found now: take it off the list";
 }
 
@@ -192,6 +203,108 @@ TEST_F(SampleRun, OneThreadAndThePipelineWriteTheSameResults) {
   ASSERT_EQ(sample.Sessions().size(), 2u);
   EXPECT_EQ(ResultTexts(sample.Sessions().back()), single);
   EXPECT_FALSE(single.empty());
+}
+
+// The golden protocols, statistics and results of the sample run, kept in
+// tests/app/golden/sample. What differs from run to run is masked here, in
+// the comparison, never in the program: the run's dates, every clock time,
+// GUIDs, the session folder's name, the time stamps that start result file
+// names, the absolute folders of the run, and the user and security id of
+// the machine. ZAVEK_UPDATE_GOLDEN=1 rewrites the files from the
+// single-threaded run; the pipeline's run is compared with them all the same.
+struct TRunFacts {
+  std::vector<std::string> Folders;  // absolute, longest first
+  std::string Session;               // the session folder's name
+  std::set<std::string> Days;        // the run's days as dd.mm.yyyy
+};
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%d.%m.%Y", &local);
+  return text;
+}
+
+std::string MaskRun(std::string bytes, const TRunFacts& facts) {
+  const auto replaceAll = [&bytes](const std::string& what, const std::string& by) {
+    if (what.empty()) return;
+    for (size_t at = 0; (at = bytes.find(what, at)) != std::string::npos; at += by.size())
+      bytes.replace(at, what.size(), by);
+  };
+  for (const std::string& folder : facts.Folders) replaceAll(folder, "<FOLDER>");
+  replaceAll(facts.Session, "<SESSION>");
+  for (const std::string& day : facts.Days) replaceAll(day, "<DATE>");
+  static const std::pair<std::regex, const char*> patterns[] = {
+      {std::regex("[0-9]{8} [0-9]{6}_"), "<STAMP>_"},
+      {std::regex("\\{?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{8,12}\\}?"), "<GUID>"},
+      {std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}(\\.[0-9]{3})?"), "<TIME>"},
+      {std::regex(Utf8ToCp1251("«[0-9]{1,2}» [^ ]+ [0-9]{4} г\\.")), "<DATE>"},
+      {std::regex("<(USERNAME|SID)>[^<]*</"), "<$1>*</"},
+  };
+  for (const auto& [pattern, by] : patterns) bytes = std::regex_replace(bytes, pattern, by);
+  return bytes;
+}
+
+// The session's protocols, statistics, output information and text results
+// by name, the time stamp dropped from the name, masked. The run's copy of
+// the CFG and the analytic tables' binary stores are not among them.
+std::map<std::string, std::string> GoldenOutputs(const fs::path& session, const TRunFacts& facts) {
+  static const std::regex stamp("^[0-9]{8} [0-9]{6}_");
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::directory_iterator(session)) {
+    const std::string name = e.path().filename().string();
+    const std::string ext = e.path().extension().string();
+    if (name == "WorkMetadata.cfg" || (ext != ".TXT" && ext != ".txt" && ext != ".XML" && ext != ".xml")) continue;
+    out[std::regex_replace(name, stamp, "")] = MaskRun(ReadWholeFile(e.path().string()), facts);
+  }
+  return out;
+}
+
+const std::string kGolden = "../app/golden/sample/";
+
+TEST_F(SampleRun, ProtocolsAndResultsMatchTheGoldenFilesInOneThreadAndInThePipeline) {
+  const char* update = std::getenv("ZAVEK_UPDATE_GOLDEN");
+  const bool updating = update && *update && *update != '0';
+  for (const bool pipeline : {false, true}) {
+    SCOPED_TRACE(pipeline ? "pipeline" : "one thread");
+    std::vector<std::string> args = {"-AUTO",   "-INI",  sample.File("Sample.xml"), "-SILENT",
+                                     "-NOSTOP", "-LSIS", "-LEIS"};
+    if (!pipeline) args.push_back("-MTHROFF");
+    TRunFacts facts;
+    facts.Days.insert(Today());
+    const auto run = program.Run(args);
+    facts.Days.insert(Today());
+    ASSERT_EQ(run.Status, ecSuccess) << program.Log();
+    const fs::path session = sample.Sessions().back();
+    facts.Session = session.filename().string();
+    facts.Folders = {fs::path(sample.File("")).lexically_normal().string(), program.Folder()};
+    for (std::string& folder : facts.Folders)
+      if (!folder.empty() && folder.back() == '/') folder.pop_back();
+    std::sort(facts.Folders.begin(), facts.Folders.end(),
+              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    const auto outputs = GoldenOutputs(session, facts);
+    ASSERT_FALSE(outputs.empty());
+    if (updating && !pipeline) {
+      // Files the run no longer writes go from the golden folder.
+      if (fs::exists(TestDataPath(kGolden)))
+        for (const auto& e : fs::directory_iterator(TestDataPath(kGolden)))
+          if (!outputs.count(e.path().filename().string())) fs::remove(e.path());
+      for (const auto& [name, bytes] : outputs) ExpectGoldenBytes(kGolden + name, bytes);
+      continue;
+    }
+    std::set<std::string> golden;
+    for (const auto& e : fs::directory_iterator(TestDataPath(kGolden))) golden.insert(e.path().filename().string());
+    std::set<std::string> written;
+    for (const auto& [name, bytes] : outputs) written.insert(name);
+    EXPECT_EQ(written, golden);
+    for (const auto& [name, bytes] : outputs) {
+      if (!golden.count(name)) continue;
+      const std::string expected = ReadGoldenFile(kGolden + name);
+      EXPECT_TRUE(expected == bytes) << name << ": " << FirstDifference(expected, bytes);
+    }
+  }
 }
 
 // Hostile deliveries, run in the folder of a good run: each fails with the

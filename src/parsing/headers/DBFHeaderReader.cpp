@@ -74,6 +74,7 @@ void TDBFHeaderReader::Reset() {
   FBuffStr = nullptr;
   FBuffLen = 0;
   FFileName.clear();
+  FFileSize = -1;
   FHeader = TDBFHeader();
   FFieldInfos.clear();
 }
@@ -127,6 +128,11 @@ void TDBFHeaderReader::ReadFields() {
   if (count > kMaxFields) Refuse("Не найден конец заголовка.");
   if (sum + 1 != FHeader.RecordSize)
     Refuse(StrFormat("Длина записи в заголовке \"%d\" не равна сумме длин полей \"%d\".", FHeader.RecordSize, sum + 1));
+  // Records start at the stated header size: one past the end of the file
+  // would leave the file silently without records.
+  if (FFileSize >= 0 && FHeader.HeaderSize > FFileSize)
+    Refuse(StrFormat("Длина заголовка \"%d\" больше длины файла \"%lld\".", FHeader.HeaderSize,
+                     static_cast<long long>(FFileSize)));
 }
 
 void TDBFHeaderReader::RegisterHeaderRead() {
@@ -137,10 +143,11 @@ void TDBFHeaderReader::RegisterHeaderRead() {
                        StrFormat(ReservedVariant(err_HEADER_READ, 1).c_str(), ExtractFilePath(FFileName).c_str()));
 }
 
-void TDBFHeaderReader::Read(const char* BuffStr, int32_t BuffLen, const std::string& FileName) {
+void TDBFHeaderReader::Read(const char* BuffStr, int32_t BuffLen, const std::string& FileName, int64_t FileSize) {
   FBuffStr = BuffStr;
   FBuffLen = BuffLen;
   FFileName = FileName;
+  FFileSize = FileSize;
   FHeader = TDBFHeader();
   try {
     try {

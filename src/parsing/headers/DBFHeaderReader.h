@@ -6,7 +6,7 @@
 // record parser walks column by column.
 //
 //   TDBFHeaderReader r(&oper, &dataSet, &agent);
-//   r.Read(block, len, fileName);      // a refused header is registered, not raised
+//   r.Read(block, len, fileName, fileSize);  // a refused header is registered, not raised
 //   bool valid = r.Check();
 //   parser.SetDBFInfo(r.Header().RecordsCount, r.Header().RecordSize, r.Header().LanguageDriver);
 //   r.FieldsUsedPrepare(&dataSet);
@@ -48,8 +48,10 @@ class TDBFHeaderReader {
 
   void Reset();
   // Reads the header at the start of the block, never past its end. A refused
-  // header is logged and registered; Read then returns normally.
-  void Read(const char* BuffStr, int32_t BuffLen, const std::string& FileName);
+  // header is logged and registered; Read then returns normally. FileSize,
+  // when known (not negative), refuses a header whose first record would lie
+  // past the end of the file.
+  void Read(const char* BuffStr, int32_t BuffLen, const std::string& FileName, int64_t FileSize = -1);
   // True when no described field is missing and every format matches.
   bool Check();
   // The fields in use of DSKOI, one per column of the file.
@@ -81,6 +83,7 @@ class TDBFHeaderReader {
   IParserAgent* FLAgent;
   std::vector<TDBFFieldInfo> FFieldInfos;
   std::string FFileName;
+  int64_t FFileSize = -1;  // -1: not known
   TDBFHeader FHeader;
 };
 

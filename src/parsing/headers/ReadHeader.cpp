@@ -57,7 +57,7 @@ void TFReadHeader::Reset() {
 
 bool TFReadHeader::ReadHeader(const char* BuffStr, int32_t BuffLen, enumFormatFile FileFmt,
                               const std::string& FileName, const THeaderFileSetting* FileSetting,
-                              TMDEFileInfoHDR* MDEFileInfoHDR, enumPageCode RealPageCode) {
+                              TMDEFileInfoHDR* MDEFileInfoHDR, enumPageCode RealPageCode, int64_t FileSize) {
   try {
     Reset();
     FBuffStr = BuffStr;
@@ -70,7 +70,7 @@ bool TFReadHeader::ReadHeader(const char* BuffStr, int32_t BuffLen, enumFormatFi
         result = ReadHeaderTXT();
         break;
       case ffDBF:
-        result = ReadHeaderDBF();
+        result = ReadHeaderDBF(FileSize);
         break;
       case ffXML:
         result = ReadHeaderXML(FileSetting, MDEFileInfoHDR, RealPageCode);
@@ -156,9 +156,9 @@ bool TFReadHeader::ReadHeaderXML(const THeaderFileSetting* FileSetting, TMDEFile
   }
 }
 
-bool TFReadHeader::ReadHeaderDBF() {
+bool TFReadHeader::ReadHeaderDBF(int64_t FileSize) {
   try {
-    FDBFHeader->Read(FBuffStr, FBuffLen, FFileName);
+    FDBFHeader->Read(FBuffStr, FBuffLen, FFileName, FileSize);
     FPosition = FDBFHeader->Header().HeaderSize;
     if (FHeaderCheck && fBlockDescr && fBlockDescr->FileInfo())
       fBlockDescr->FileInfo()->FileInfoHDR().SetHeaderIsValid(FDBFHeader->Check());
@@ -413,7 +413,7 @@ int32_t TParserHeaderReader::ReadHeader(TFSmartParser& Parser, const char* Block
     if (!XMLHdrCheck) return 0;
     FReader.ReadHeader(Block, Len, ffXML, Parser.FileName(), &FFileSetting, MDEFileInfoHDR, Parser.PageCode());
   } else {
-    FReader.ReadHeader(Block, Len, fmt, Parser.FileName(), nullptr, nullptr, pcUNKNOWN);
+    FReader.ReadHeader(Block, Len, fmt, Parser.FileName(), nullptr, nullptr, pcUNKNOWN, Parser.FileSize());
   }
   if (!FReader.FHeaderReaded) return 0;
   FReader.SetParserFromHeader(Parser);

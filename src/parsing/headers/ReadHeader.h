@@ -36,9 +36,11 @@ class TFReadHeader {
 
   void Reset();
   // Reads the header of the block's file; true when it was read. The file
-  // setting, the dictionary and the code page serve XML files only.
+  // setting, the dictionary and the code page serve XML files only; the
+  // whole file's size (-1 when not known) serves DBF files.
   bool ReadHeader(const char* BuffStr, int32_t BuffLen, enumFormatFile FileFmt, const std::string& FileName,
-                  const THeaderFileSetting* FileSetting, TMDEFileInfoHDR* MDEFileInfoHDR, enumPageCode RealPageCode);
+                  const THeaderFileSetting* FileSetting, TMDEFileInfoHDR* MDEFileInfoHDR, enumPageCode RealPageCode,
+                  int64_t FileSize = -1);
   // The parser's start offset: the header's length in the file's encoding.
   void SetParserOffset(TFSmartParser& SP, const TEncoding& Encod) const;
   // What the parser must know of the file's structure.
@@ -62,7 +64,7 @@ class TFReadHeader {
 
  private:
   bool ReadHeaderTXT();
-  bool ReadHeaderDBF();
+  bool ReadHeaderDBF(int64_t FileSize);
   bool ReadHeaderXML(const THeaderFileSetting* FileSetting, TMDEFileInfoHDR* MDEFileInfoHDR,
                      enumPageCode RealPageCode);
   int32_t SkipRecord(int32_t Pos, const std::string& DelimRec) const;

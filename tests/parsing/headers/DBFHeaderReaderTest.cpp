@@ -91,11 +91,16 @@ TEST_F(DBFHeaderTest, RefusedHeadersAreLoggedAndRegisteredNotRaised) {
   const std::vector<TDBFField> two = {{"NAME", 'C', 10, 0}, {"SUM", 'N', 5, 0}};
   std::vector<TDBFField> many;
   for (int i = 0; i < 1001; ++i) many.push_back({"F" + std::to_string(i), 'C', 1, 0});
+  // The stated header size put past the end of a 200-byte file.
+  std::string pastTheEnd = DbfHeader(two, 16);
+  pastTheEnd[8] = static_cast<char>(0xF0), pastTheEnd[9] = static_cast<char>(0xFF);
   struct Case {
     std::string header;
     const char* message;
+    int64_t fileSize = -1;
   } cases[] = {
       {DbfHeader(two, 15), "Длина записи в заголовке \"15\" не равна сумме длин полей \"16\"."},
+      {pastTheEnd, "Длина заголовка \"65520\" больше длины файла \"200\".", 200},
       {DbfHeader(many, 1002), "Не найден конец заголовка."},
       {DbfHeader({{"NAME", 'L', 1, 0}}, 2), "Неизвестный идентификатора типа поля: \"NAME\""},
       {DbfHeader({{"NAME", 'C', 0, 0}}, 1), "Обнаружено поле 0-й длины: \"NAME\""},
@@ -108,13 +113,22 @@ TEST_F(DBFHeaderTest, RefusedHeadersAreLoggedAndRegisteredNotRaised) {
     log.Entries.clear();
     // The block ends with the header: nothing behind it is read.
     reader.ReadHeader(c.header.data(), static_cast<int32_t>(c.header.size()), ffDBF, "/data/in/f.dbf", nullptr,
-                      nullptr, pcUNKNOWN);
+                      nullptr, pcUNKNOWN, c.fileSize);
     EXPECT_TRUE(log.Has(std::string("Ошибка чтения заголовка файла \"/data/in/f.dbf\". ") + c.message));
     const auto lines = FindingLines(agent);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "557 dm: Не читается заголовок предоставленного 'dbf'-файла.");
     EXPECT_EQ(lines[1], "557 dev crit: В папке \"/data/in/\" находится 'dbf'-файл с некорректным заголовком.");
   }
+}
+
+TEST_F(DBFHeaderTest, AHeaderEndingWithTheFileIsAccepted) {
+  // A file of no records: the first record would start at its very end.
+  buffer = DbfHeader({{"NAME", 'C', 10, 0}, {"SUM", 'N', 12, 2}}, 23);
+  reader.ReadHeader(buffer.data(), static_cast<int32_t>(buffer.size()), ffDBF, "/data/in/f.dbf", nullptr, nullptr,
+                    pcUNKNOWN, static_cast<int64_t>(buffer.size()));
+  EXPECT_TRUE(agent.Findings.empty());
+  EXPECT_EQ(reader.FPosition, static_cast<int32_t>(buffer.size()));
 }
 
 TEST_F(DBFHeaderTest, ThousandFieldsAndANulTerminatorAreAccepted) {
