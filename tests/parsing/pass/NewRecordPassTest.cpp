@@ -47,12 +47,15 @@ TEST(NewRecordPass, DelimitedRowsThroughTheOperationPass) {
   };
   const Case cases[] = {
       {false,
-       {errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, errDSKO_RECORD_IS_NOT_VALID},
-       "1|A|n\r\n2|B|\r\n", "9||\r\n", "1|A|n\r\n2|B|\r\n9||\r\n", nullptr},
+       {errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, errDSKO_RECORD_IS_NOT_VALID,
+        errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT},
+       "1|A|n\r\n2|B|\r\n5|E|m\r\n6||\r\n", "9\r\n", "1|A|n\r\n2|B|\r\n9||\r\n5|E|m\r\n6||\r\n", nullptr},
+      // A negative record is written as delivered: no empty fields added
+      // to a short one, none of a long one's dropped.
       {true,
        {errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, errDSKO_RECORD_IS_NOT_VALID, errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT,
-        errDSKO_RECORD_IS_NOT_VALID},
-       "1|A|n\r\n", "2|B|\r\n9||\r\n", "1|A|n\r\n", "2|B|\r\n9||\r\n"},
+        errDSKO_RECORD_IS_NOT_VALID, errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, errDSKO_RECORD_IS_NOT_VALID},
+       "1|A|n\r\n6||\r\n", "2|B\r\n9\r\n5|E|m|x|\r\n", "1|A|n\r\n6||\r\n", "2|B\r\n9\r\n5|E|m|x|\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rejecting);
@@ -64,14 +67,14 @@ TEST(NewRecordPass, DelimitedRowsThroughTheOperationPass) {
     TNewRecordProcess process;
     process.FieldControl = &values;
     TFSmartParserOper parser(r.Md.get());
-    TMemoryReader reader("1|A|n\r\n2|B\r\n9\r\n", 5, 7);
+    TMemoryReader reader("1|A|n\r\n2|B\r\n9\r\n5|E|m|x|\r\n6||\r\n", 5, 7);
     ReadRows(parser, r, agent, process, reader);
 
     EXPECT_EQ(agent.Kinds(), c.kinds);
     ASSERT_FALSE(agent.Findings.empty());
     EXPECT_EQ(agent.Findings[0].Part1, "2");  // fields read
     EXPECT_EQ(agent.Findings[0].Part2, "3");  // fields described
-    EXPECT_EQ(r.DS(0).RowCount, 3);
+    EXPECT_EQ(r.DS(0).RowCount, 5);
     EXPECT_EQ(r.Op->RowStateDSKO(), rsCorrect);
     parser.Reset();
     r.Finish();
