@@ -92,6 +92,23 @@ TEST(NewRecordPass, DelimitedRowsThroughTheOperationPass) {
 namespace zavek::test {
 namespace {
 
+// The external record "7|A|n" as its conversion leaves it.
+const char* const kConvertedTexts[] = {"7", "A", "n"};
+void SetConvertedRecord(TRecordRig& r) {
+  for (int32_t i = 0; i < 3; ++i) {
+    TMDODatasetKOField& k = *r.KO->Fields().Items(i);
+    for (std::vector<char>* v : {&k.ValueStrSrc, &k.ValueString}) {
+      v->assign(kConvertedTexts[i], kConvertedTexts[i] + 1);
+      v->resize(TMDODatasetKOField::kValueBufferSize, '\0');
+    }
+    k.ValueStrSrcLen = k.ValueStringLen = 1;
+    k.FieldIsNone = false;
+    k.FieldIsNull = 0;
+    k.FieldIsEmpty = 0;
+  }
+  r.KO->Fields().Items(0)->ValueCurrency = TExtendedX87(7.0L);
+}
+
 // The values and checks of the data-set fields over the pass: the linked
 // data set takes the converted external values; the data set without links
 // has none for its obligatory fields, reported to its agent under the number
@@ -103,20 +120,8 @@ TEST(NewRecordPass, DataSetFieldControlTakesTheLinkedValues) {
   TFSmartParserOper parser(r.Md.get());
   parser.Init(r.Op, r.Op->DataSetsKO().DSKOI_A, &agent, false);
   parser.InitFF(ffTXT);
-  // The external record as its conversion leaves it.
-  const char* texts[] = {"7", "A", "n"};
-  for (int32_t i = 0; i < 3; ++i) {
-    TMDODatasetKOField& k = *r.KO->Fields().Items(i);
-    for (std::vector<char>* v : {&k.ValueStrSrc, &k.ValueString}) {
-      v->assign(texts[i], texts[i] + 1);
-      v->resize(TMDODatasetKOField::kValueBufferSize, '\0');
-    }
-    k.ValueStrSrcLen = k.ValueStringLen = 1;
-    k.FieldIsNone = false;
-    k.FieldIsNull = 0;
-    k.FieldIsEmpty = 0;
-  }
-  r.KO->Fields().Items(0)->ValueCurrency = TExtendedX87(7.0L);
+  SetConvertedRecord(r);
+  const char* const* texts = kConvertedTexts;
 
   TDataSetFieldControl values;
   values.FieldValues(parser, r.DS(0));
@@ -129,6 +134,27 @@ TEST(NewRecordPass, DataSetFieldControlTakesTheLinkedValues) {
   r.DS(1).RowCountSaved = 4;
   values.FieldValues(parser, r.DS(1));
   EXPECT_EQ(r.Agent.Seen, (Calls(3, "COPY: 587 critical row 5")));
+  parser.Reset();
+  r.Finish();
+}
+
+// The field checks word their findings in windows-1251; the agent takes
+// UTF-8, or the protocol and the program log show question marks.
+TEST(NewRecordPass, FieldFindingsReachTheAgentInUtf8) {
+  TAppModeScope mode(apmZAVEKTORV);
+  TRecordRig r("pass/record_legal.cfg", "COPY");
+  TRecordingAgent agent;
+  TFSmartParserOper parser(r.Md.get());
+  parser.Init(r.Op, r.Op->DataSetsKO().DSKOI_A, &agent, false);
+  parser.InitFF(ffTXT);
+  SetConvertedRecord(r);
+  TDataSetFieldControl values;
+  values.FieldValues(parser, r.DS(0));
+  Calls legal;
+  for (size_t i = 0; i < r.Agent.Seen.size(); ++i)
+    if (r.Agent.Seen[i].find(": 596 ") != std::string::npos) legal.push_back(r.Agent.Messages[i]);
+  EXPECT_EQ(legal, (Calls{"Значение параметра недопустимо (кодировка значения \"\\65\").",
+                          "Значение отсутствует в составе допустимых значений параметра."}));
   parser.Reset();
   r.Finish();
 }
