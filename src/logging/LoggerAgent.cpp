@@ -143,6 +143,11 @@ void TLoggerAgent::RaiseCritical(int32_t Code, const std::string& Descr, const s
   throw EZavekException(text);
 }
 
+void TLoggerAgent::RaiseCritical(const TMDOError& E) {
+  // A message of the CFG keeps its texts in windows-1251.
+  RaiseCritical(E.ErrorCode, Cp1251ToUtf8(E.Description), Cp1251ToUtf8(E.HintCorrect), false);
+}
+
 std::string_view TLoggerAgent::StepCode() const {
   return FControlTehnologySteps.Items[FOPI ? FOPI->ControlStep() : ctsNone].Code;
 }
@@ -340,10 +345,13 @@ void TLoggerAgent::WriteRecord(const TWriteArgs& A) {
   if (statSpan) FStatInfo.EndStatInfo(A.StatIdx, A.ErrorIdx, A.W->FPosition);
 
   if (A.Criticality == eclSkipFile || A.Criticality == eclStopOper) {
-    const std::string& descr = A.R ? A.R->Description : (A.E ? A.E->Description : std::string());
-    const std::string& hint = A.R ? A.R->HintCorrect : (A.E ? A.E->HintCorrect : std::string());
-    if (A.E && A.Criticality != eclStopOper) return;
-    RaiseCritical(A.Code, descr, hint, A.Criticality == eclSkipFile);
+    if (A.E) {
+      if (A.Criticality == eclStopOper) RaiseCritical(*A.E);
+      return;
+    }
+    static const std::string kNoText;
+    RaiseCritical(A.Code, A.R ? A.R->Description : kNoText, A.R ? A.R->HintCorrect : kNoText,
+                  A.Criticality == eclSkipFile);
   }
 }
 
@@ -922,7 +930,7 @@ void TLoggerAgent::AddError_DS_RUL8(ILoggerDataSet& dsi, enumLogLevel LogLevel, 
       if (shown) ++dsi.LogCounters().RowDSShowCount;
     }
     if (!shown) {
-      if (c == eclStopOper) RaiseCritical(E->ErrorCode, E->Description, E->HintCorrect, false);
+      if (c == eclStopOper) RaiseCritical(*E);
       return;
     }
     TLoggerStat02InfoError& m = FStatInfo.Message(statIdx, E->StatIndex);

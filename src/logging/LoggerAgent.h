@@ -227,6 +227,7 @@ class TLoggerAgent final : public IMDEAgent, public IParserAgent {
                                              enumTypeOperationData Tod) const;
   void SetBreakRead();
   [[noreturn]] void RaiseCritical(int32_t Code, const std::string& Descr, const std::string& Hint, bool SkipFile);
+  [[noreturn]] void RaiseCritical(const TMDOError& E);
 
   // Parts and scratch space of the record being built.
   void PartsReset();

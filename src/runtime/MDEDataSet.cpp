@@ -380,7 +380,9 @@ const std::string& TMDEDataSets::FldSep() {
 int32_t TMDEDataSets::GetOriginalValue(char* buffer, int32_t capacity) const {
   if (!SourceKO) return 0;
   const int32_t delimLen = static_cast<int32_t>(SourceDelim.size());
-  const int32_t count = SourceKO->Fields().GetCount();
+  int32_t count = SourceKO->Fields().GetCount();
+  // A short record gets no empty fields it never had.
+  if (SourceFieldsRead >= 0) count = std::min(count, SourceFieldsRead);
   int32_t pos = 0;
   for (int32_t i = 0; i < count; ++i) {
     const TMDODatasetKOField& f = *SourceKO->Fields().Items(i);
@@ -392,6 +394,13 @@ int32_t TMDEDataSets::GetOriginalValue(char* buffer, int32_t capacity) const {
     pos += delimLen;
   }
   if (count > 0) pos -= delimLen;
+  // A long one keeps the fields past the described ones.
+  const int32_t extraLen = static_cast<int32_t>(SourceFieldsExtra.size());
+  if (extraLen > 0) {
+    if (int64_t{pos} + extraLen >= capacity) throw Exception(kAssembleFailed);
+    std::memcpy(buffer + pos, SourceFieldsExtra.data(), static_cast<size_t>(extraLen));
+    pos += extraLen;
+  }
   buffer[pos] = '\0';
   return pos;
 }

@@ -298,6 +298,12 @@ class TMDEDataSets final : public IMDELinkTargets {
   // source record of a negative record is read from its fields.
   const TMDODatasetKO* SourceKO = nullptr;
   std::string SourceDelim;
+  // The shape of the current record as the parser split it, so that a
+  // record of a wrong field count goes back as delivered: the number of
+  // fields it held (-1: as described), and the text of the fields past the
+  // described ones, each after its delimiter. Set per record by the pass.
+  int32_t SourceFieldsRead = -1;
+  std::string SourceFieldsExtra;
   // The source record as it was read (per field its text, then the
   // delimiter) into buffer; its length without the last delimiter. Raises
   // the text-assembly failure when it does not fit.

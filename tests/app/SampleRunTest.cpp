@@ -383,5 +383,25 @@ TEST_F(SampleRun, HostileDeliveriesFailWithTheirOwnMessageAndKeepEarlierOutput) 
   }
 }
 
+// The extended log, unmasked, names the findings of the field checks in
+// readable letters; the accounts' NEGATIVE file holds the record cut short
+// after its second field as it was delivered, with no empty fields added.
+TEST_F(SampleRun, ExtendedLogIsReadableAndAShortRecordIsNegativeAsDelivered) {
+  const auto run = program.Run(
+      {"-AUTO", "-INI", sample.File("Sample.xml"), "-SILENT", "-NOSTOP", "-LSIS", "-LEIS", "-LUS", "-MTHROFF"});
+  const std::string log = program.Log();
+  ASSERT_EQ(run.Status, GoodStatus(log)) << log;
+  EXPECT_NE(log.find("ОШИБКА(код:596): Значение отсутствует в составе допустимых значений параметра."),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("????"), std::string::npos) << log;
+  ASSERT_EQ(sample.Sessions().size(), 1u);
+  std::string negative;
+  for (const auto& e : fs::directory_iterator(sample.Sessions()[0]))
+    if (e.path().filename().string().find("_ACCOUNTS_JOIN_1_NEGATIVE.TXT") != std::string::npos)
+      negative = ReadWholeFile(e.path().string());
+  EXPECT_TRUE(negative.ends_with("\r\n40817840721423256667|834\r\n")) << negative;
+}
+
 }  // namespace
 }  // namespace zavek

@@ -303,6 +303,21 @@ TEST_F(DSMessages, AFailingRuleUsingTheVariableBringsBothOutInOrder) {
   EXPECT_EQ(Count599(), 2);
 }
 
+// A rule message that stops the operation raises with the CFG's texts,
+// which are windows-1251: the exception text is UTF-8 throughout, or the
+// program log shows question marks in place of the letters.
+TEST_F(AgentFixture, StoppingRuleMessageRaisesItsCfgTextsReadable) {
+  TMDOError& e = op.DS[0]->AddMessage(613, Utf8ToCp1251("Счет без клиента"), eclStopOper);
+  e.HintCorrect = Utf8ToCp1251("Проверьте клиента");
+  e.StatIndex = op.DS[0]->Errors()->ErrorByCode_Exec(612)->StatIndex;  // a slot the started logger made
+  TMDORule rule(nullptr);
+  rule.ErrorCode = 613;
+  rule.Index = 1;
+  op.Step = ctsControlByDSCalcRULE;
+  EXPECT_EQ(ErrorOf([&] { agent->AddError_DS_RUL8(*op.DS[0], llDECISION_MAKING, 2, rule, *op.DS[0]->Ctx); }),
+            "Критическая ошибка: 613 - Счет без клиента Проверьте клиента");
+}
+
 TEST_F(DSMessages, FieldMessageWithoutAFieldKeepsItsEmptyGroup) {
   op.Step = ctsControlByDS;
   for (auto& c : agent->FReservedErrors[errDS_VAR_ERROR].Critical) c.Level = eclContinue;

@@ -224,6 +224,17 @@ void NewRecordProcess_LogLimit(TMDEOperation& O, INewRecordHost& Host) {
 void NewRecord(TNewRecordPass& P, int64_t R, int32_t N) {
   TMDEOperation& O = *P.Oper;
   P.RowNumber = R;
+  // The shape of this record is its own, whichever way the record ends.
+  struct TSourceShape {
+    TMDEDataSets& List;
+    ~TSourceShape() {
+      List.SourceFieldsRead = -1;
+      List.SourceFieldsExtra.clear();
+    }
+  } shape{O.DataSets()};
+  // A record of a wrong field count goes to the negative output with the
+  // fields it held, no more and no fewer.
+  if (FieldCountWrong(P, N)) shape.List.SourceFieldsRead = N;
   try {
     if (P.DSKO->HasMappedOrCalcFields) P.Host->ProcessHeaderAndMapFields();
     if (const TMDEIndexes* xs = IndexesOf(*P.DSKO); xs && xs->IndexAExists) NewRecordProcess_IndexesA(P, N);

@@ -6,6 +6,7 @@
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDOOperationModes.h"
 #include "parsing/pass/FieldValues.h"
+#include "platform/Cp1251.h"
 #include "rules/ExpressionContext.h"
 #include "runtime/MDEOperation.h"
 
@@ -26,16 +27,18 @@ class TDataSetFieldControl::TDataSetHost final : public IDSFieldHost {
   }
   TDSFieldValues& Values() { return fValues; }
 
+  // A finding's texts are windows-1251, the agent's are UTF-8.
   void AddError_DS(const TFieldFinding& f, const TMDODatasetField& field) override {
     if (!fDS.Context) return;
     fDS.LAgent().AddError_DS(fDS, f.Kind, f.Level, f.Prefix, f.Critical, fDS.RowCountSaved + 1, RunField(field),
-                             f.Message, f.Add1Text, f.Add2Text, *fDS.Context, -1);
+                             Cp1251ToUtf8(f.Message), Cp1251ToUtf8(f.Add1Text), Cp1251ToUtf8(f.Add2Text),
+                             *fDS.Context, -1);
   }
   void AddError_KO(const TFieldFinding& f, const TMDODatasetKOField&) override {
     if (IParserAgent* agent = fParser->fFLAgent)
       agent->AddError_KOParts(fParser->Operation(), fParser->DataSetKO(), f.Kind, f.Level, f.Prefix, f.Critical,
-                              fParser->FRowNumber, std::string(f.Message), std::string(f.Add1Text),
-                              std::string(f.Add2Text), f.Parts);
+                              fParser->FRowNumber, Cp1251ToUtf8(f.Message), Cp1251ToUtf8(f.Add1Text),
+                              Cp1251ToUtf8(f.Add2Text), f.Parts);
   }
   enumRowState RowState() const override { return fDS.RowState(); }
   void SetRowState(enumRowState state) override { fDS.SetRowState(state); }

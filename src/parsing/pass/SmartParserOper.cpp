@@ -206,6 +206,12 @@ void TFSmartParserOper::NewField(int32_t FieldNo, const char* Value, int32_t Len
                         kRcrExceptionTag))
         throw Exception(StrFormat("ОШИБКА: RCR_EXCEPTION - специальный технический элемент. Номер строки: %lld",
                                   static_cast<long long>(RecXML->fCounterRowNum)));
+      // A delimited record longer than described keeps its surplus fields
+      // for the negative output, which writes the record as delivered.
+      if (Format() == ffTXT && ds->FormatDefOn == fdoSetOff && FOPI) {
+        TMDEDataSets& out = FOPI->DataSets();
+        out.SourceFieldsExtra.append(out.SourceDelim).append(Value, static_cast<size_t>(std::max(Len, 0)));
+      }
       return;
     }
     const TMDOFileSetting* fs = FileSetting();

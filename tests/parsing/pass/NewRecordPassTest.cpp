@@ -47,12 +47,15 @@ TEST(NewRecordPass, DelimitedRowsThroughTheOperationPass) {
   };
   const Case cases[] = {
       {false,
-       {errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, errDSKO_RECORD_IS_NOT_VALID},
-       "1|A|n\r\n2|B|\r\n", "9||\r\n", "1|A|n\r\n2|B|\r\n9||\r\n", nullptr},
+       {errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, errDSKO_RECORD_IS_NOT_VALID,
+        errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT},
+       "1|A|n\r\n2|B|\r\n5|E|m\r\n6||\r\n", "9\r\n", "1|A|n\r\n2|B|\r\n9||\r\n5|E|m\r\n6||\r\n", nullptr},
+      // A negative record is written as delivered: no empty fields added
+      // to a short one, none of a long one's dropped.
       {true,
        {errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, errDSKO_RECORD_IS_NOT_VALID, errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT,
-        errDSKO_RECORD_IS_NOT_VALID},
-       "1|A|n\r\n", "2|B|\r\n9||\r\n", "1|A|n\r\n", "2|B|\r\n9||\r\n"},
+        errDSKO_RECORD_IS_NOT_VALID, errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, errDSKO_RECORD_IS_NOT_VALID},
+       "1|A|n\r\n6||\r\n", "2|B\r\n9\r\n5|E|m|x|\r\n", "1|A|n\r\n6||\r\n", "2|B\r\n9\r\n5|E|m|x|\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rejecting);
@@ -64,14 +67,14 @@ TEST(NewRecordPass, DelimitedRowsThroughTheOperationPass) {
     TNewRecordProcess process;
     process.FieldControl = &values;
     TFSmartParserOper parser(r.Md.get());
-    TMemoryReader reader("1|A|n\r\n2|B\r\n9\r\n", 5, 7);
+    TMemoryReader reader("1|A|n\r\n2|B\r\n9\r\n5|E|m|x|\r\n6||\r\n", 5, 7);
     ReadRows(parser, r, agent, process, reader);
 
     EXPECT_EQ(agent.Kinds(), c.kinds);
     ASSERT_FALSE(agent.Findings.empty());
     EXPECT_EQ(agent.Findings[0].Part1, "2");  // fields read
     EXPECT_EQ(agent.Findings[0].Part2, "3");  // fields described
-    EXPECT_EQ(r.DS(0).RowCount, 3);
+    EXPECT_EQ(r.DS(0).RowCount, 5);
     EXPECT_EQ(r.Op->RowStateDSKO(), rsCorrect);
     parser.Reset();
     r.Finish();
@@ -89,6 +92,23 @@ TEST(NewRecordPass, DelimitedRowsThroughTheOperationPass) {
 namespace zavek::test {
 namespace {
 
+// The external record "7|A|n" as its conversion leaves it.
+const char* const kConvertedTexts[] = {"7", "A", "n"};
+void SetConvertedRecord(TRecordRig& r) {
+  for (int32_t i = 0; i < 3; ++i) {
+    TMDODatasetKOField& k = *r.KO->Fields().Items(i);
+    for (std::vector<char>* v : {&k.ValueStrSrc, &k.ValueString}) {
+      v->assign(kConvertedTexts[i], kConvertedTexts[i] + 1);
+      v->resize(TMDODatasetKOField::kValueBufferSize, '\0');
+    }
+    k.ValueStrSrcLen = k.ValueStringLen = 1;
+    k.FieldIsNone = false;
+    k.FieldIsNull = 0;
+    k.FieldIsEmpty = 0;
+  }
+  r.KO->Fields().Items(0)->ValueCurrency = TExtendedX87(7.0L);
+}
+
 // The values and checks of the data-set fields over the pass: the linked
 // data set takes the converted external values; the data set without links
 // has none for its obligatory fields, reported to its agent under the number
@@ -100,20 +120,8 @@ TEST(NewRecordPass, DataSetFieldControlTakesTheLinkedValues) {
   TFSmartParserOper parser(r.Md.get());
   parser.Init(r.Op, r.Op->DataSetsKO().DSKOI_A, &agent, false);
   parser.InitFF(ffTXT);
-  // The external record as its conversion leaves it.
-  const char* texts[] = {"7", "A", "n"};
-  for (int32_t i = 0; i < 3; ++i) {
-    TMDODatasetKOField& k = *r.KO->Fields().Items(i);
-    for (std::vector<char>* v : {&k.ValueStrSrc, &k.ValueString}) {
-      v->assign(texts[i], texts[i] + 1);
-      v->resize(TMDODatasetKOField::kValueBufferSize, '\0');
-    }
-    k.ValueStrSrcLen = k.ValueStringLen = 1;
-    k.FieldIsNone = false;
-    k.FieldIsNull = 0;
-    k.FieldIsEmpty = 0;
-  }
-  r.KO->Fields().Items(0)->ValueCurrency = TExtendedX87(7.0L);
+  SetConvertedRecord(r);
+  const char* const* texts = kConvertedTexts;
 
   TDataSetFieldControl values;
   values.FieldValues(parser, r.DS(0));
@@ -126,6 +134,27 @@ TEST(NewRecordPass, DataSetFieldControlTakesTheLinkedValues) {
   r.DS(1).RowCountSaved = 4;
   values.FieldValues(parser, r.DS(1));
   EXPECT_EQ(r.Agent.Seen, (Calls(3, "COPY: 587 critical row 5")));
+  parser.Reset();
+  r.Finish();
+}
+
+// The field checks word their findings in windows-1251; the agent takes
+// UTF-8, or the protocol and the program log show question marks.
+TEST(NewRecordPass, FieldFindingsReachTheAgentInUtf8) {
+  TAppModeScope mode(apmZAVEKTORV);
+  TRecordRig r("pass/record_legal.cfg", "COPY");
+  TRecordingAgent agent;
+  TFSmartParserOper parser(r.Md.get());
+  parser.Init(r.Op, r.Op->DataSetsKO().DSKOI_A, &agent, false);
+  parser.InitFF(ffTXT);
+  SetConvertedRecord(r);
+  TDataSetFieldControl values;
+  values.FieldValues(parser, r.DS(0));
+  Calls legal;
+  for (size_t i = 0; i < r.Agent.Seen.size(); ++i)
+    if (r.Agent.Seen[i].find(": 596 ") != std::string::npos) legal.push_back(r.Agent.Messages[i]);
+  EXPECT_EQ(legal, (Calls{"Значение параметра недопустимо (кодировка значения \"\\65\").",
+                          "Значение отсутствует в составе допустимых значений параметра."}));
   parser.Reset();
   r.Finish();
 }

@@ -27,11 +27,13 @@ inline int32_t CodeOf(TReservedErrorKind kind) { return ReservedErrors.Items[kin
 class TDataSetAgent final : public IMDEAgent {
  public:
   Calls Seen;
+  Calls Messages;  // the message texts, as the agent takes them (UTF-8)
   void AddError_DS(IRunDataSetControl& dsi, TReservedErrorKind kind, enumLogLevel, enumErrorMsgPrefix, bool apply,
-                   int64_t row, const IRunField*, std::string_view, std::string_view, std::string_view,
+                   int64_t row, const IRunField*, std::string_view message, std::string_view, std::string_view,
                    TExpressionContext&, int32_t) override {
     Seen.push_back(StrFormat("%s: %d%s row %lld", Name(dsi).c_str(), CodeOf(kind), apply ? " critical" : "",
                              static_cast<long long>(row)));
+    Messages.emplace_back(message);
   }
   void AddError_DS_RUL(IRunDataSetControl& dsi, enumLogLevel, int64_t, TMDORule& rule, TExpressionContext&) override {
     Seen.push_back(Name(dsi) + ": rule " + rule.ID);

@@ -91,7 +91,9 @@ TEST(NewRecord, FieldCountOfADelimitedRecord) {
   EXPECT_EQ(r.Host.Seen, (Calls{"KO 564 [2] [3]", "KO 564 [1] [3]", "KO 581 [] []"}));
   r.Finish();
   EXPECT_EQ(r.Out("result1.txt"), std::string(kHeader) + "1|A|n\r\n2|B|\r\n");
-  EXPECT_EQ(r.Out("negative1.txt"), std::string(kKOHeader) + "9||\r\n");
+  // The NEGATIVE file holds the record as delivered, not padded to the
+  // described fields.
+  EXPECT_EQ(r.Out("negative1.txt"), std::string(kKOHeader) + "9\r\n");
   EXPECT_EQ(r.Out("result2.txt"), std::string(kHeader) + "1|A|n\r\n2|B|\r\n9||\r\n");
   EXPECT_EQ(r.Out("negative2.txt"), "-");
   EXPECT_EQ(r.DS(0).RowCount, 3);
@@ -114,7 +116,7 @@ TEST(NewRecord, RejectingFieldCountSendsTheRecordToEveryNegativeFile) {
   r.Finish();
   for (const char* n : {"1", "2"}) {
     SCOPED_TRACE(n);
-    EXPECT_EQ(r.Out(std::string("negative") + n + ".txt"), std::string(kKOHeader) + "2|B|\r\n");
+    EXPECT_EQ(r.Out(std::string("negative") + n + ".txt"), std::string(kKOHeader) + "2|B\r\n");
     EXPECT_EQ(r.Out(std::string("result") + n + ".txt"), "-");
   }
   EXPECT_EQ(r.DS(1).RowCountPassControlDSKO, 0);
