@@ -172,13 +172,16 @@ void TThreadWorkerPool::SetDeprecatedOTWPool(IPoolWorker& Failed) {
 }
 
 void TThreadWorkerPool::WaitWorkersIdle(const std::atomic<int32_t>* EmptyThreadCount) {
+  // Called once the user broke the run: no block is read or started any
+  // more, so only the blocks being parsed are waited for. Waiting for a
+  // ready block to be started, or an empty one to be filled, could wait for
+  // the caller itself: with the service threads off the supervisor starts
+  // and fills them, and a block handed over but not yet begun may never be.
+  (void)EmptyThreadCount;
   for (IPoolWorker* w : FOTWList) {
     for (;;) {
       const TThreadObjectState s = w->State();
-      const bool threadsIdle = EmptyThreadCount && EmptyThreadCount->load() > 0;
-      if (!(s == stExecuting || ((s == stBusy || s == stReady) && threadsIdle) ||
-            (s == stEmpty && FHost.HasNextFile())))
-        break;
+      if (s != stExecuting) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
