@@ -171,6 +171,13 @@ class TFSmartParser {
   void SetRecXML(std::unique_ptr<TMDControlTag> Control);
   TMDControlTag* RecXMLControl() const { return RecXML.get(); }
 
+  // The records the last block (or Execute call) delivered. XML counts its
+  // records in FRowNumber as it meets them; text and DBF number the record
+  // being read from 1, so their FRowNumber ends one past the last record
+  // (DBF pulls it back only when the header's count was met, and a file
+  // nothing was read from still says 1): their records are counted aside.
+  int64_t RecordsRead() const { return FormatFile == ffXML ? FRowNumber : FCurRowInSess; }
+
   int64_t FFileOffset = 0;
   int64_t FRowNumber = 0;
   int64_t FRowNumberCorr = 0;

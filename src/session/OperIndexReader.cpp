@@ -61,7 +61,7 @@ void TOperIndexReader::ReadFile(int32_t FileIndex, TMDEFileInfo& File) {
   const std::string failure = p.Execute();
   p.CloseRead();
   if (!failure.empty()) throw Exception(failure);
-  File.FileInfoHDR().FRowCount = p.FRowNumber;
+  File.FileInfoHDR().FRowCount = p.RecordsRead();
 }
 
 void TOperIndexReader::Finish() {

@@ -428,17 +428,9 @@ void TBlockStartRecords::ExternalSet(int64_t BadLines) {
     Uncount(row, fAt->Op.StatIndex(), k);
 }
 
-void CountBlockRows(TLogger2& Logger, const TOperThreadBlockDescriptor& Block, TMDEFileInfoHDR& H, int64_t Rows) {
-  const bool text = Block.FileFmt() == ffTXT;
-  H.FRowCount += Rows;
-  if (text && !Block.IsLast) --H.FRowCount;
-  TLogger2OperInfo* loi = Logger.LOIAct();
-  if (!loi) return;
-  const TMDEFileInfo* file = Block.FileInfo();
-  if (!text)
-    loi->FDSKORowCount += Rows;
-  else if (file && file->StartDataAfteHeader() != file->Attrs()->FileSize && Rows != 0)
-    loi->FDSKORowCount += Rows - 1;
+void CountBlockRows(TLogger2& Logger, TMDEFileInfoHDR& H, int64_t Records) {
+  H.FRowCount += Records;
+  if (TLogger2OperInfo* loi = Logger.LOIAct()) loi->FDSKORowCount += Records;
 }
 
 TOperRunVisor::TOperRunVisor(TMDEOperation& Operation, TMDOMetadata& Metadata, TLoggerAgent& Agent)
@@ -489,14 +481,14 @@ void TOperRunVisor::BlockStart(TOperThreadBlockDescriptor& Descriptor) {
   start.ExternalSet(0);
 }
 
-void TOperRunVisor::BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Rows, int64_t Lines) {
+void TOperRunVisor::BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Records, int64_t Lines) {
   StoreTableRows();
   TMDEFileInfo* file = Descriptor.FileInfo();
   if (!file) return;
   if (fAgent.FLogger2) {
     TMDEFileInfoHDR& h = file->FileInfoHDR();
     if (Descriptor.FileFmt() == ffXML) h.FRowCountNL += Descriptor.BadBlocksLinesCount + Lines;
-    CountBlockRows(*fAgent.FLogger2, Descriptor, h, Rows);
+    CountBlockRows(*fAgent.FLogger2, h, Records);
   }
   const std::string name = file->Attrs()->FullName();
   const int32_t block = static_cast<int32_t>(Descriptor.BlockNum);
@@ -787,7 +779,7 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
   if (file) {
     TMDEFileInfoHDR& h = file->FileInfoHDR();
     if (Block.FileFmt() == ffXML) h.FRowCountNL += Block.BadBlocksLinesCount + fParser->BlockLines();
-    CountBlockRows(fLogger, Block, h, fParser->RowNumber());
+    CountBlockRows(fLogger, h, fParser->BlockRecords());
   }
   if (fLogger.LAgent_Row) fLogger.AgentGetInfo(*fLogger.LAgent_Row, true);
   fLogger.AgentGetInfo(*fAgent, true);

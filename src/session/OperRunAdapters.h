@@ -155,6 +155,7 @@ class TOperRunParser final : public ISimpleRunParser {
   void InitRead() override { fParser.InitRead(); }
   int64_t RowNumber() const override { return fParser.FRowNumber; }
   void SetRowNumber(int64_t Value) override { fParser.FRowNumber = Value; }
+  int64_t BlockRecords() const override { return fParser.RecordsRead(); }
   int64_t BlockLines() const override;
   void FirstBlock(int64_t HeaderLen) override;
   void SetFileOffset(int64_t Offset) override { fParser.FFileOffset = Offset; }
@@ -207,7 +208,7 @@ class TOperRunVisor final : public ISimpleRunVisor {
   TFReadHeader* HeaderReader() override { return &fHost.HeaderReader(); }
   TFailedBlockFileWriter* FailedWriter() override { return &fWriter; }
   void BlockStart(TOperThreadBlockDescriptor& Descriptor) override;
-  void BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Rows, int64_t Lines) override;
+  void BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Records, int64_t Lines) override;
   void FileDone(TMDEFileInfo& File) override;
 
   TOperThreadFVisor& Visor() { return *fVisor; }
@@ -249,11 +250,11 @@ class TBlockStartRecords {
   std::unique_ptr<TAtStart> fAt;
 };
 
-// The block's rows into its file's running counts and the operation's count
-// of external records read: Rows is the parser's row number at the block's
-// end, one more than its records for a text block that is not its file's
-// last (its last line goes on in the next block).
-void CountBlockRows(TLogger2& Logger, const TOperThreadBlockDescriptor& Block, TMDEFileInfoHDR& H, int64_t Rows);
+// The block's records into its file's running count and the operation's
+// count of external records read. Records are what the block delivered, so
+// that a file's count is its records alone: no header or title row, and no
+// row for a file nothing was read from.
+void CountBlockRows(TLogger2& Logger, TMDEFileInfoHDR& H, int64_t Records);
 
 // Sets the parts' parser and visor to the real ones above; the run's agent
 // is the session logger's main agent.

@@ -45,6 +45,9 @@ class ISimpleRunParser {
   virtual void InitRead() = 0;
   virtual int64_t RowNumber() const = 0;
   virtual void SetRowNumber(int64_t Value) = 0;
+  // The records the last block delivered (the row number of a text or DBF
+  // block runs one past them).
+  virtual int64_t BlockRecords() const { return RowNumber(); }
   // The lines an XML block read; 0 for other files.
   virtual int64_t BlockLines() const { return 0; }
   // The first block of a file: the header the visor read (its length, -1
@@ -76,12 +79,12 @@ class ISimpleRunVisor {
   // A block is about to be parsed: the logger learns where it starts in its
   // file, since a block's records count their rows from the block's start.
   virtual void BlockStart(TOperThreadBlockDescriptor& Descriptor) { (void)Descriptor; }
-  // A block was parsed (Rows: the parser's row number at its end, Lines the
-  // lines of an XML block): its good and bad fragments are noted, and its
-  // rows counted.
-  virtual void BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Rows, int64_t Lines) {
+  // A block was parsed (Records: the records it delivered, Lines the lines
+  // of an XML block): its good and bad fragments are noted, and its records
+  // counted.
+  virtual void BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Records, int64_t Lines) {
     (void)Descriptor;
-    (void)Rows;
+    (void)Records;
     (void)Lines;
   }
   // A file is finished: its rejected fragments are registered and glued.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "ParserFakes.h"
 
 namespace zavek {
@@ -13,6 +16,7 @@ using testing::TRecordingParser;
 struct DbfRun {
   std::string Log;
   std::vector<std::string> Findings;
+  int64_t Records = 0;  // as the parser counts them
 };
 
 // Records after the header: each starts with its flag byte; field lengths
@@ -37,7 +41,7 @@ DbfRun ParseDbf(const std::string& records, int64_t stated, std::vector<int32_t>
     p.OpenBuffMan(&reader);
     EXPECT_EQ(p.Execute(), "");
   }
-  DbfRun run{p.Log, {}};
+  DbfRun run{p.Log, {}, p.RecordsRead()};
   for (const auto& f : agent.Findings)
     run.Findings.push_back(std::to_string(f.Kind) + (f.Critical ? "! " : " ") + std::to_string(f.Row) + " " + f.Text);
   return run;
@@ -85,11 +89,23 @@ TEST(DbfParser, CutsRecordsByTheDeclaredLengths) {
     const DbfRun one = ParseDbf(c.records, c.stated, c.lens, 0);
     EXPECT_EQ(one.Log, c.log);
     EXPECT_EQ(one.Findings, c.findings);
+    // The file's record count is the records delivered, whether or not the
+    // header's count was met.
+    const auto delivered = std::count(c.log, c.log + std::strlen(c.log), '\n');
+    EXPECT_EQ(one.Records, delivered);
     for (uint32_t seed = 1; seed <= 12; ++seed) {
       const DbfRun blocks = ParseDbf(c.records, c.stated, c.lens, seed <= 3 ? static_cast<int32_t>(seed) : 64, seed);
       ASSERT_EQ(blocks.Log, c.log) << "seed " << seed;
       ASSERT_EQ(blocks.Findings, c.findings) << "seed " << seed;
+      ASSERT_EQ(blocks.Records, delivered) << "seed " << seed;
     }
+  }
+}
+
+TEST(DbfParser, AFileNothingIsReadFromCountsNoRecord) {
+  for (const std::string& records : {std::string(), std::string("\x1a"), std::string("\x01\x02")}) {
+    SCOPED_TRACE(records.size());
+    EXPECT_EQ(ParseDbf(records, 1000, {2}, 0).Records, 0);
   }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "ParserFakes.h"
 #include "TestSupport.h"
 #include "platform/Cp1251.h"
@@ -85,6 +88,32 @@ TEST(TextParser, BlocksOfAnySizeGiveTheHooksOfOneBlock) {
       ASSERT_EQ(ParseInBlocks(c.setup, c.text, blockMax, seed), c.log) << "seed " << seed;
     }
   }
+}
+
+// The records the parser counts are those it delivered: a last row without
+// its delimiter is one, trailing empty lines none, and the number of the row
+// being read (one past the last) is not a count.
+TEST(TextParser, CountsTheRecordsItDelivers) {
+  for (const TextCase& c : kTextCases) {
+    SCOPED_TRACE(c.name);
+    const auto delivered = std::count(c.log, c.log + std::strlen(c.log), '\n');
+    TRecordingParser one;
+    ConfigureText(one, c.setup);
+    int32_t pos = 0;
+    one.ExecuteBlock(c.text.data(), static_cast<int32_t>(c.text.size()), pos, 0, true);
+    EXPECT_EQ(one.RecordsRead(), delivered);
+    TRecordingParser blocks;
+    ConfigureText(blocks, c.setup);
+    TMemoryReader reader(c.text, 3, 7);
+    blocks.OpenBuffMan(&reader);
+    EXPECT_EQ(blocks.Execute(), "");
+    EXPECT_EQ(blocks.RecordsRead(), delivered);
+  }
+  TRecordingParser empty;
+  ConfigureText(empty, {";", "\r\n", 0});
+  int32_t pos = 0;
+  empty.ExecuteBlock("", 0, pos, 0, true);
+  EXPECT_EQ(empty.RecordsRead(), 0);
 }
 
 TEST(TextParser, OverlongValueSkipsTheBlock) {

@@ -203,7 +203,7 @@ class PipelineSession : public ::testing::Test {
     EXPECT_EQ(kinds.Pipelined, s.ThreadsOff ? 0 : ops.Count());
     EXPECT_EQ(kinds.Simple, s.ThreadsOff ? ops.Count() : 0);
     static const std::regex kStamp(R"(^\d{8} \d{6}_)");
-    static const std::regex kOperId(R"(ID[0-9A-Fa-f]{32})");
+    static const std::regex kOperId(R"(ID[0-9A-Fa-f-]{32})");
     TOutputs out;
     const std::string session = OutputDir() + CurrentSessionDir();
     for (const auto& e : fs::directory_iterator(session)) {
@@ -308,8 +308,10 @@ TEST_F(PipelineSession, DelimitedTextGivesTheSameFilesInEverySetting) {
                       {R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?\.TXT)",
                        R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?_NEGATIVE\.TXT)",
                        R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?_TABLE_P\.TXT)"});
-  // 550 records in the two files.
-  EXPECT_TRUE(single.at("rows of operation 0").starts_with("read 550 ")) << single.at("rows of operation 0");
+  // 550 records in the two files, each behind its title row: each file
+  // counts its records, whatever the blocks it was cut into (every setting
+  // gives what the single-threaded run gives).
+  EXPECT_EQ(single.at("rows of operation 0"), "read 550 CL_1.TXT:400 CL_2.TXT:150");
   const std::string* group = Output(single, R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?_TABLE_G\.TXT)");
   ASSERT_NE(group, nullptr) << Names(single);
   // Row 1 is the first sound record, row 549 the last; the sum of the latest
@@ -332,9 +334,10 @@ std::string XmlRecords(int count) {
 TEST_F(PipelineSession, XmlGivesTheSameFilesInEverySetting) {
   // The logger files are left out: the line numbers of a block after the
   // first still differ by one between the runs.
-  ExpectEqualRuns("session/xmlconv.cfg", {{"KO_X", "a.xml", XmlRecords(500)}, {"KO_X", "b.xml", XmlRecords(200)}},
-                  {R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?\.TXT)", R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?_NEGATIVE\.TXT)"},
-                  false);
+  const TOutputs single = ExpectEqualRuns(
+      "session/xmlconv.cfg", {{"KO_X", "a.xml", XmlRecords(500)}, {"KO_X", "b.xml", XmlRecords(200)}},
+      {R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?\.TXT)", R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?_NEGATIVE\.TXT)"}, false);
+  EXPECT_EQ(single.at("rows of operation 0"), "read 700 a.xml:500 b.xml:200");
 }
 
 // Two joins of set A with set B through B's index, A in two files of many
