@@ -15,6 +15,7 @@
 #include "runtime/MDEIndex.h"
 #include "runtime/MDETable.h"
 #include "platform/Calendar.h"
+#include "platform/Cp1251.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
@@ -27,15 +28,15 @@ namespace zavek {
 
 namespace {
 
-constexpr TSyPropInfo kMetadataInfoProps[] = {SyProp<&TFLMetadataInfo::VERSION>("VERSION")};
+constexpr TSyPropInfo kMetadataInfoProps[] = {SyProp<&TFLMetadataInfo::VERSION>("VERSION", tkLString)};
 constexpr TSyPropInfo kSessionInfoProps[] = {
     SyProp<&TFLSessionInfo::USERNAME>("USERNAME"),     SyProp<&TFLSessionInfo::SID>("SID"),
     SyProp<&TFLSessionInfo::HASHGOST>("HASHGOST"),     SyProp<&TFLSessionInfo::HASHLENGTH>("HASHLENGTH"),
     SyProp<&TFLSessionInfo::HASHCALCULATED>("HASHCALCULATED"), SyProp<&TFLSessionInfo::ISKOSESSION>("ISKOSESSION"),
 };
 constexpr TSyPropInfo kRequestInfoProps[] = {
-    SyProp<&TFLRequestInfo::ID>("ID"), SyProp<&TFLRequestInfo::NUMB>("NUMB"),
-    SyProp<&TFLRequestInfo::DATE>("DATE"), SyProp<&TFLRequestInfo::POINT>("POINT"),
+    SyProp<&TFLRequestInfo::ID>("ID", tkLString), SyProp<&TFLRequestInfo::NUMB>("NUMB", tkLString),
+    SyProp<&TFLRequestInfo::DATE>("DATE", tkLString), SyProp<&TFLRequestInfo::POINT>("POINT", tkLString),
 };
 constexpr TSyPropInfo kFileGoodProps[] = {
     SyProp<&TFLFileGood::CollectFileParts>("CollectFileParts"),
@@ -43,11 +44,11 @@ constexpr TSyPropInfo kFileGoodProps[] = {
     SyProp<&TFLFileGood::HASH>("HASH"),
 };
 constexpr TSyPropInfo kItemTableProps[] = {
-    SyProp<&TFLItemTable::ID>("ID"), SyProp<&TFLItemTable::TABLENAME>("TABLENAME"),
+    SyProp<&TFLItemTable::ID>("ID", tkLString), SyProp<&TFLItemTable::TABLENAME>("TABLENAME", tkLString),
     SyProp<&TFLItemTable::FILENAME>("FILENAME"), SyProp<&TFLItemTable::REPORT>("REPORT"),
 };
 constexpr TSyPropInfo kItemIndexProps[] = {
-    SyProp<&TFLItemIndex::ID>("ID"), SyProp<&TFLItemIndex::INDEXNAME>("INDEXNAME"),
+    SyProp<&TFLItemIndex::ID>("ID", tkLString), SyProp<&TFLItemIndex::INDEXNAME>("INDEXNAME", tkLString),
     SyProp<&TFLItemIndex::FILENAME>("FILENAME"),
 };
 constexpr TSyPropInfo kFilesInfoProps[] = {
@@ -60,34 +61,34 @@ constexpr TSyPropInfo kFileInfoProps[] = {
     SyProp<&TFLFileInfo::BANKNUMB>("BANKNUMB"),       SyProp<&TFLFileInfo::FILIALNUMB>("FILIALNUMB"),
     SyProp<&TFLFileInfo::BANKNAME>("BANKNAME"),       SyProp<&TFLFileInfo::PBDATE>("PBDATE"),
     SyProp<&TFLFileInfo::PLDATE>("PLDATE"),           SyProp<&TFLFileInfo::VSP>("VSP"),
-    SyProp<&TFLFileInfo::ROWSCOUNT>("ROWSCOUNT"),     SyProp<&TFLFileInfo::GUID>("GUID"),
-    SyProp<&TFLFileInfo::GUID_ARCHIVE>("GUID_ARCHIVE"), SyProp<&TFLFileInfo::DATE_CREATE>("DATE_CREATE"),
-    SyProp<&TFLFileInfo::SIZE>("SIZE"),               SyProp<&TFLFileInfo::HASHCALC>("HASHCALC"),
+    SyProp<&TFLFileInfo::ROWSCOUNT>("ROWSCOUNT"),     SyProp<&TFLFileInfo::GUID>("GUID", tkLString),
+    SyProp<&TFLFileInfo::GUID_ARCHIVE>("GUID_ARCHIVE", tkLString), SyProp<&TFLFileInfo::DATE_CREATE>("DATE_CREATE"),
+    SyProp<&TFLFileInfo::SIZE>("SIZE"),               SyProp<&TFLFileInfo::HASHCALC>("HASHCALC", tkLString),
 };
 constexpr TSyPropInfo kFileOsProps[] = {SyProp<&TFLItemDSKOFileOs::FILENAME>("FILENAME")};
 constexpr TSyPropInfo kFileObProps[] = {SyProp<&TFLItemDSKOFileOb::FILENAME>("FILENAME")};
 constexpr TSyPropInfo kFileVoProps[] = {SyProp<&TFLItemDSKOFileVo::FILENAME>("FILENAME")};
 constexpr TSyPropInfo kDatasetKOProps[] = {
-    SyProp<&TFLItemDatasetKO::ID>("ID"),
+    SyProp<&TFLItemDatasetKO::ID>("ID", tkLString),
     SyProp<&TFLItemDatasetKO::FILESOS>("FILESOS"),
 };
 constexpr TSyPropInfo kDatasetProps[] = {
-    SyProp<&TFLDataset::ID>("ID"),
+    SyProp<&TFLDataset::ID>("ID", tkLString),
     SyProp<&TFLDataset::RequestInfo>("RequestInfo"),
     SyProp<&TFLDataset::FileTrue>("FileTrue"),
     SyProp<&TFLDataset::TABLES>("TABLES"),
     SyProp<&TFLDataset::INDEXES>("INDEXES"),
     SyProp<&TFLDataset::DATASETSKO>("DATASETSKO"),
     SyProp<&TFLDataset::OPERATIONNUMB>("OPERATIONNUMB"),
-    SyProp<&TFLDataset::IDINSTANCE>("IDINSTANCE"),
-    SyProp<&TFLDataset::DATASETNAME>("DATASETNAME"),
-    SyProp<&TFLDataset::ROWDELIMITER>("ROWDELIMITER"),
-    SyProp<&TFLDataset::FIELDDELIMITER>("FIELDDELIMITER"),
-    SyProp<&TFLDataset::DATEFORMAT>("DATEFORMAT"),
-    SyProp<&TFLDataset::TIMEFORMAT>("TIMEFORMAT"),
-    SyProp<&TFLDataset::DATETIMEFORMAT>("DATETIMEFORMAT"),
-    SyProp<&TFLDataset::DECIMALSEPARATOR>("DECIMALSEPARATOR"),
-    SyProp<&TFLDataset::CHARSET>("CHARSET"),
+    SyProp<&TFLDataset::IDINSTANCE>("IDINSTANCE", tkLString),
+    SyProp<&TFLDataset::DATASETNAME>("DATASETNAME", tkLString),
+    SyProp<&TFLDataset::ROWDELIMITER>("ROWDELIMITER", tkLString),
+    SyProp<&TFLDataset::FIELDDELIMITER>("FIELDDELIMITER", tkLString),
+    SyProp<&TFLDataset::DATEFORMAT>("DATEFORMAT", tkLString),
+    SyProp<&TFLDataset::TIMEFORMAT>("TIMEFORMAT", tkLString),
+    SyProp<&TFLDataset::DATETIMEFORMAT>("DATETIMEFORMAT", tkLString),
+    SyProp<&TFLDataset::DECIMALSEPARATOR>("DECIMALSEPARATOR", tkLString),
+    SyProp<&TFLDataset::CHARSET>("CHARSET", tkLString),
     SyProp<&TFLDataset::FLAGFINISH>("FLAGFINISH"),
     SyProp<&TFLDataset::FILEBAD>("FILEBAD"),
     SyProp<&TFLDataset::FILEEXCLUDE>("FILEEXCLUDE"),
@@ -283,10 +284,10 @@ void TFLCollectFileParts::DeleteAllFileParts() const {
 void TFLFilesInfo::InitRec(const std::vector<TMDEFileInfo*>& Files) {
   if (!Files.empty()) {
     const TMDEFileInfoHDR& h = Files.front()->FileInfoHDR();
-    BANKNUMB = h.FBankRegN;
-    FILIALNUMB = h.FBankFilN;
-    BANKNAME = h.FBank;
-    VSP = h.FVsp;
+    BANKNUMB = Cp1251ToUtf8(h.FBankRegN);
+    FILIALNUMB = Cp1251ToUtf8(h.FBankFilN);
+    BANKNAME = Cp1251ToUtf8(h.FBank);
+    VSP = Cp1251ToUtf8(h.FVsp);
   }
   TDateTime none = 0, earliest = 0;
   TryEncodeDate(9999, 1, 1, none);
@@ -312,10 +313,10 @@ void TFLFileInfo::InitRec(TMDEFileInfo& F) {
   TDateTime date;
   PBDATE = ReadDate(h.FPBDate, date) ? h.FPBDate : std::string();
   PLDATE = ReadDate(h.FPLDate, date) ? h.FPLDate : std::string();
-  BANKNUMB = h.FBankRegN;
-  FILIALNUMB = h.FBankFilN;
-  BANKNAME = h.FBank;
-  VSP = h.FVsp;
+  BANKNUMB = Cp1251ToUtf8(h.FBankRegN);
+  FILIALNUMB = Cp1251ToUtf8(h.FBankFilN);
+  BANKNAME = Cp1251ToUtf8(h.FBank);
+  VSP = Cp1251ToUtf8(h.FVsp);
   ROWSCOUNT = std::to_string(h.FRowCount);
   const TMDEFileAttributes& a = *F.Attrs();
   GUID = a.GUID;

@@ -94,7 +94,8 @@ class TFLCollectFileParts : public TMDRootOutInfo {
 class TFLItemTable : public TMDRootOutInfo {
   ZAVEK_OUTINFO_CLASS
  public:
-  std::string ID, TABLENAME, FILENAME, REPORT;
+  std::string ID, TABLENAME;  // windows-1251, as the metadata names them
+  std::string FILENAME, REPORT;
 };
 class TFLCollectTables : public TMDRootOutInfo {
   ZAVEK_OUTINFO_CLASS
@@ -104,7 +105,8 @@ class TFLCollectTables : public TMDRootOutInfo {
 class TFLItemIndex : public TMDRootOutInfo {
   ZAVEK_OUTINFO_CLASS
  public:
-  std::string ID, INDEXNAME, FILENAME;
+  std::string ID, INDEXNAME;  // windows-1251, as the metadata names them
+  std::string FILENAME;
 };
 class TFLCollectIndexes : public TMDRootOutInfo {
   ZAVEK_OUTINFO_CLASS
@@ -116,7 +118,7 @@ class TFLCollectIndexes : public TMDRootOutInfo {
 class TFLFilesInfo : public TMDRootOutInfo {
   ZAVEK_OUTINFO_CLASS
  public:
-  std::string BANKNUMB, FILIALNUMB, BANKNAME, PBDATE, PLDATE, VSP, ROWSCOUNT;
+  std::string BANKNUMB, FILIALNUMB, BANKNAME, PBDATE, PLDATE, VSP, ROWSCOUNT;  // UTF-8
   // The organisation from the first file's header, the earliest period
   // begin and the latest period end over all files, the sum of the record
   // counts. Without files the organisation values stay empty.
@@ -125,6 +127,8 @@ class TFLFilesInfo : public TMDRootOutInfo {
 class TFLFileInfo : public TMDRootOutInfo {
   ZAVEK_OUTINFO_CLASS
  public:
+  // The header values (UTF-8, converted from the file's windows-1251 header)
+  // and the file's attributes; GUID, GUID_ARCHIVE and HASHCALC are 8-bit.
   std::string BANKNUMB, FILIALNUMB, BANKNAME, PBDATE, PLDATE, VSP, ROWSCOUNT, GUID, GUID_ARCHIVE, DATE_CREATE, SIZE,
       HASHCALC;
   void InitRec(TMDEFileInfo& F);
@@ -210,8 +214,10 @@ class TFLDataset : public TMDRootOutInfo {
   std::unique_ptr<TFLCollectTables> TABLES;
   std::unique_ptr<TFLCollectIndexes> INDEXES;
   std::unique_ptr<TFLCollectDatasetsKO> DATASETSKO;
-  std::string OPERATIONNUMB, IDINSTANCE, DATASETNAME, ROWDELIMITER, FIELDDELIMITER, DATEFORMAT, TIMEFORMAT,
-      DATETIMEFORMAT, DECIMALSEPARATOR, CHARSET;
+  std::string OPERATIONNUMB;
+  // windows-1251, as the metadata gives them
+  std::string IDINSTANCE, DATASETNAME, ROWDELIMITER, FIELDDELIMITER, DATEFORMAT, TIMEFORMAT, DATETIMEFORMAT,
+      DECIMALSEPARATOR, CHARSET;
   int32_t FLAGFINISH = 0;
   std::string FILEBAD, FILEEXCLUDE;
   int64_t ROWCOUNT = 0, ROWCOUNTBAD = 0, ROWCOUNTEXCL = 0, ROWCOUNTSKIP = 0, COUNTNESOOTVS = 0;

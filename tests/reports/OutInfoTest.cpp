@@ -13,6 +13,7 @@
 #include "metadata/model/MDODataset.h"
 #include "parsing/buffers/MDEFileInfos.h"
 #include "platform/Calendar.h"
+#include "platform/Cp1251.h"
 #include "platform/FileIO.h"
 #include "reports/OutInfoSessions.h"
 #include "runtime/MDEDataSet.h"
@@ -40,7 +41,7 @@ std::unique_ptr<TMDEFileInfo> File(const std::string& name, const std::string& b
   TMDEFileInfoHDR& h = f->FileInfoHDR();
   h.FBankRegN = "1481";
   h.FBankFilN = "0";
-  h.FBank = "Банк";
+  h.FBank = Utf8ToCp1251("Банк");  // as the header reader gives it
   h.FVsp = "12";
   h.FPBDate = begin;
   h.FPLDate = end;
@@ -71,7 +72,7 @@ void FillSession(TFLOutInfo& info, std::vector<std::unique_ptr<TMDEFileInfo>>& f
   std::vector<TMDEFileInfo*> raw{files[0].get(), files[1].get()};
   ds.DATASETSKO->AddDatasetKO().InitRec("KO", raw);
   ds.ID = "ACCOUNTS";
-  ds.DATASETNAME = "Счета";
+  ds.DATASETNAME = Utf8ToCp1251("Счета");
   ds.OPERATIONNUMB = "1";
   ds.ROWDELIMITER = "\\r\\n";
   ds.CHARSET = "1251";
@@ -246,7 +247,7 @@ TEST(OutInfo, ADataSetRecordTakesTheRunValuesAndOnlyFilesThatExist) {
   TTempFolder dir;
   TMDODataset desc(nullptr);
   desc.Id = "ACCOUNTS";
-  desc.Name = "Счета";
+  desc.Name = Utf8ToCp1251("Счета");
   desc.DelimRecords = "\r\n";
   desc.DelimFields4Out = "\t";
   desc.DateFormat4Out = "dd.MM.yyyy";
@@ -290,6 +291,52 @@ TEST(OutInfo, ADataSetRecordTakesTheRunValuesAndOnlyFilesThatExist) {
   TFLDataset& missing = info.InitSessionParams(run, {}, 1);
   EXPECT_EQ(missing.FileTrue->FILENAME, "") << "a missing result file keeps only its hash";
   EXPECT_EQ(missing.FileTrue->HASH, "H");
+}
+
+// Names from the metadata and the header of a delivered file are
+// windows-1251, and the file is written in windows-1251: they reach it as
+// they are, and load back the same.
+TEST(OutInfo, CyrillicNamesReachTheFileInItsEncoding) {
+  TTempFolder dir;
+  TMDODataset desc(nullptr);
+  desc.Id = "CLIENTS";
+  desc.Name = Utf8ToCp1251("Сведения о клиентах");
+  TMDEDataSet run;
+  run.DataSet = &desc;
+  auto file = File("a.xml", "01.03.2025", "01.03.2025", 2);
+  file->FileInfoHDR().FBank = Utf8ToCp1251("Образец");
+  TFLOutInfo info;
+  TFLDataset& ds = info.InitSessionParams(run, {{"KO", {file.get()}}}, 1);
+  TFLItemTable& table = ds.TABLES->AddTable();
+  table.ID = "T_KIND";
+  table.TABLENAME = Utf8ToCp1251("Клиенты по видам");
+  ds.INDEXES->AddIndex().INDEXNAME = Utf8ToCp1251("Индекс по клиенту");
+  const std::string path = dir.Path() + "/OutInfo.xml";
+  info.Save(path);
+  const std::string bytes = ReadWholeFile(path);
+  // The bank's name twice: for the file and for all files of the set.
+  const struct {
+    const char* element;
+    int count;
+  } expected[] = {{"<DATASETNAME>Сведения о клиентах</DATASETNAME>", 1},
+                  {"<TABLENAME>Клиенты по видам</TABLENAME>", 1},
+                  {"<INDEXNAME>Индекс по клиенту</INDEXNAME>", 1},
+                  {"<BANKNAME>Образец</BANKNAME>", 2}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.element);
+    const std::string text = Utf8ToCp1251(e.element);
+    int count = 0;
+    for (size_t at = bytes.find(text); at != std::string::npos; at = bytes.find(text, at + 1)) ++count;
+    EXPECT_EQ(count, e.count) << Cp1251ToUtf8(bytes);
+  }
+  EXPECT_EQ(bytes.find('?', bytes.find("?>") + 2), std::string::npos) << Cp1251ToUtf8(bytes);
+
+  TFLOutInfo back;
+  EXPECT_EQ(back.Load(path), "");
+  TFLDataset& again = *back.DATASETS->GetItemDataset(0);
+  EXPECT_EQ(again.DATASETNAME, desc.Name);
+  auto& ko = dynamic_cast<TFLItemDatasetKO&>(*again.DATASETSKO->Get(0));
+  EXPECT_EQ(ko.CollectFilesInfo()->BANKNAME, "Образец");
 }
 
 }  // namespace
