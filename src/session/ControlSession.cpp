@@ -681,6 +681,10 @@ void TOperationMetadata::OperationsRun(ISessionShow* Form) {
       TMDEOperations& ops = Ops();
       ISessionShow& show = Show();
       FViews = std::make_unique<TLoggerOperationListView>(ops);
+      // Each operation gets its own run identifier as the logger starts: its
+      // statistics, error report and logger files are found by it, and two
+      // operations of one kind over the same data sets are told apart by it.
+      ops.StatOperID_Set();
       FLogger.Start(&md, FViews.get());
       OperationsCanExecCalc_BeforeStart();
       if (sp.ProtocolPIExist) sp.ProtocolPIExist = FServices.Facade && FServices.Facade->AnyHashCalculated();

@@ -178,6 +178,43 @@ TEST_F(SampleRun, BatchRunWritesUnderTheParametersFolderAndFindsThePlantedFaults
   for (int code : notYet) EXPECT_FALSE(codes.count(code)) << code << " is found now: take it off the list";
 }
 
+// A fifth operation of the same kind over the same sets as the third (the
+// day's rates once more) is an operation of its own: it runs, and its
+// findings are counted beside the third's, not lost or mixed into its files.
+TEST_F(SampleRun, ASecondOperationOverTheSameSetsRunsOnItsOwn) {
+  std::string cfg = ReadWholeFile(sample.File("Sample.cfg"));
+  const std::string count = "OPERATIONSMETADATA\r\n4\r\n";
+  ASSERT_NE(cfg.find(count), std::string::npos);
+  cfg.replace(cfg.find(count), count.size(), "OPERATIONSMETADATA\r\n5\r\n");
+  const std::string session = "\r\nSESSIONINFO";
+  ASSERT_NE(cfg.find(session), std::string::npos);
+  cfg.insert(cfg.find(session), Utf8ToCp1251("OPERATIONSMETADATA\\OPERATIONSONDATASET;3;КОНВ\r\n"
+                                             "1;KO_RATES;;CURR;RATES;CURR;\r\n"
+                                             "2;KO_RATES;;RDATE;RATES;RDATE;\r\n"
+                                             "3;KO_RATES;;RATE;RATES;RATE;\r\n"));
+  WriteFileAtomic(sample.File("Sample.cfg"), cfg);
+  std::string params = ReadWholeFile(sample.File("Sample.xml"));
+  const std::string end = "</INIOPERATIONS>";
+  ASSERT_NE(params.find(end), std::string::npos);
+  params.insert(params.find(end),
+                "<INIOPERATION>\r\n<NPP>5</NPP>\r\n<INIDATASETKO>\r\n<DSKOID>KO_RATES</DSKOID>\r\n<INIFILES>\r\n"
+                "<INIFILE>\r\n<FileName>delivery/RT_20250301.DBF</FileName>\r\n</INIFILE>\r\n</INIFILES>\r\n"
+                "</INIDATASETKO>\r\n</INIOPERATION>\r\n");
+  WriteFileAtomic(sample.File("Sample.xml"), params);
+
+  const auto run = Batch(sample.File("Sample.xml"));
+  const std::string log = program.Log();
+  ASSERT_EQ(run.Status, ecSuccess) << log;
+  ASSERT_EQ(sample.Sessions().size(), 1u);
+  const auto found = FoundCodes(ReadWholeFile((sample.Sessions()[0] / "ProtocolStatInfo.txt").string()));
+  // The rule and the value list fire on the same record of the first day's
+  // file in both operations.
+  for (int code : {20201, 596}) {
+    const auto it = found.find({"RATES", code});
+    EXPECT_EQ(it == found.end() ? 0 : it->second, 2) << code;
+  }
+}
+
 // The result texts of a session folder by name, the time stamp that starts
 // a result's name dropped.
 std::map<std::string, std::string> ResultTexts(const fs::path& session) {
@@ -239,6 +276,7 @@ std::string MaskRun(std::string bytes, const TRunFacts& facts) {
   static const std::pair<std::regex, const char*> patterns[] = {
       {std::regex("[0-9]{8} [0-9]{6}_"), "<STAMP>_"},
       {std::regex("\\{?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{8,12}\\}?"), "<GUID>"},
+      {std::regex("\\b[0-9A-F]{32}\\b"), "<GUID>"},
       {std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}(\\.[0-9]{3})?"), "<TIME>"},
       {std::regex(Utf8ToCp1251("«[0-9]{1,2}» [^ ]+ [0-9]{4} г\\.")), "<DATE>"},
       {std::regex("<(USERNAME|SID)>[^<]*</"), "<$1>*</"},

@@ -91,6 +91,28 @@ TEST_F(SessionFixture, ASecondControlModeReusesTheOperationAndAppends) {
   logger.Stop();
 }
 
+// A second operation of the same kind over the same sets (the next day's
+// delivery) keeps its own files and views.
+TEST_F(SessionFixture, TwinOperationsKeepTheirOwnOperationInfo) {
+  TFakeOperation twin{"OP1", toCONV, 2};
+  twin.RunID = "OP1 (2)";
+  twin.AddKO("KO", {"/in/next.txt"});
+  twin.AddDS("ACCOUNTS");
+  ops.Ops.push_back(&twin);
+  logger.Start(&md, &ops);
+  for (TFakeOperation* o : {&op, &twin, &op}) {
+    logger.OperLogStart(o, mcCOMPLETE_COMPOSITION);
+    ASSERT_NE(logger.LOIAct(), nullptr);
+    EXPECT_EQ(logger.LOIAct()->OPI(), o);
+    EXPECT_EQ(logger.LAgent->FOPI, o);
+    o->KO[0]->BuffWriteLogKO()->WriteData(o == &op ? "a" : "b", 1, true);
+    logger.OperLogStop();
+  }
+  EXPECT_EQ(logger.OperInfoCount(), 2);
+  EXPECT_EQ(ReadFile(dir.File("L2_6_1_CONV_5KO.LOG")), "a\x02" "a\x02");
+  logger.Stop();
+}
+
 TEST_F(SessionFixture, MergingWaitsWhileItIsHeldBack) {
   logger.Start(&md, &ops);
   TLoggerAgent& a = *logger.AgentNew(&md, &op);

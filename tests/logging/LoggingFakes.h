@@ -184,7 +184,7 @@ class TFakeOperation final : public ILoggerOperation, public IParserOperation {
   explicit TFakeOperation(std::string uid, enumTypeOperation type = toCONV, int32_t position = 1)
       : FUID(std::move(uid)), FType(type), FPos(position) {}
   const std::string& UniqueID() const override { return FUID; }
-  const std::string& OperID() const override { return FUID; }
+  const std::string& OperID() const override { return RunID.empty() ? FUID : RunID; }
   int32_t Position() const override { return FPos; }
   enumTypeOperation TypeOperation() const override { return FType; }
   enumTypeOperationData TypeOperationDataMax() const override { return Tod; }
@@ -221,6 +221,7 @@ class TFakeOperation final : public ILoggerOperation, public IParserOperation {
   enumRowState RowStateDSKO = rsCorrect;
   bool Indexing = false;    // the A-index step or preliminary indexing runs
   bool IndexBuild = false;  // preliminary indexing of a referenced set
+  std::string RunID;        // the run's identifier, when it is not the unique one
 
  private:
   std::string FUID;
