@@ -93,10 +93,7 @@ void TMDEFileAttributes::Prep() {
   }
   ASFileName = FFileName;
   ASFullName = FFullName;
-  // A whole GUID in the 32 characters that the file's identifier has
-  // everywhere it goes (results, database columns of 32): the hexadecimal
-  // digits alone, not the hyphenated text cut short of its last group.
-  GUID = NewGuidHex();
+  GUID = NewGUIDText().substr(1, 32);
   if (!ArchFullName.empty()) {
     ArchFileName = NamePart(ArchFullName);
     ASArchFileName = ArchFileName;

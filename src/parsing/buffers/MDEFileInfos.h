@@ -63,7 +63,7 @@ class TMDEFileAttributes {
   std::string ASFileName;  // copy of FileName made by Prep
   std::string ASFullName;  // copy of FullName made by Prep
   int64_t FileSize = 0;
-  std::string GUID;  // drawn by Prep: 32 upper-case hexadecimal digits
+  std::string GUID;  // drawn by Prep
   TDateTime DateCreate = 0, DateModify = 0, DateOpen = 0;
   bool UseArchExtrsManager = false;  // taken out of an archive by the extraction manager
   std::string ArchFileName;          // name of the archive without folder

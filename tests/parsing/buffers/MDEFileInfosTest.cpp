@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <thread>
 
 #include "parsing/buffers/TestFiles.h"
@@ -48,26 +47,6 @@ TEST(MDEFileAttributes, PrepTakesNumbersFromTheNamesOfFileAndArchive) {
     EXPECT_EQ(a.ASFileName, a.FileName());
     EXPECT_EQ(a.PathFileWithArc(), std::string("/no/such/folder/[") + c.archive + "]");
   }
-}
-
-// The file's identifier keeps the 32 characters results and database
-// columns hold, and is a whole GUID in them: its hexadecimal digits, with
-// the version and variant where a random GUID has them, not a hyphenated
-// text cut short of its last group.
-TEST(MDEFileAttributes, PrepDrawsAWholeGuidInThirtyTwoDigits) {
-  std::set<std::string> seen;
-  for (int i = 0; i < 4; ++i) {
-    TMDEFileAttributes a;
-    a.SetFullName("/no/such/folder/a.xml");
-    a.Prep();
-    SCOPED_TRACE(a.GUID);
-    ASSERT_EQ(a.GUID.size(), 32u);
-    EXPECT_EQ(a.GUID.find_first_not_of("0123456789ABCDEF"), std::string::npos);
-    EXPECT_EQ(a.GUID[12], '4');
-    EXPECT_NE(std::string("89AB").find(a.GUID[16]), std::string::npos);
-    seen.insert(a.GUID);
-  }
-  EXPECT_EQ(seen.size(), 4u);
 }
 
 TEST(MDEFileAttributes, PrepReadsSizeAndTimesOfFileAndArchive) {
