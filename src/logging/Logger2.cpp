@@ -61,14 +61,9 @@ void TLogger2::Stop() {
 
 void TLogger2::OperLogStart(ILoggerOperation* opi, enumModeControl MC) {
   const std::string id = opi ? opi->UniqueID() : std::string();
-  const std::string run = opi ? opi->OperID() : std::string();
-  // The unique identifier names the operation's kind and data sets only: a
-  // second operation of the same kind over the same sets (the next day's
-  // delivery, say) is told apart by its run identifier, or its records
-  // would go into the first one's files and views.
   TLogger2OperInfo* found = nullptr;
   for (const auto& loi : FSLLOI)
-    if (loi && loi->OperationID() == id && loi->RunOperID() == run) {
+    if (loi && loi->OperationID() == id) {
       found = loi.get();
       break;
     }

@@ -126,7 +126,6 @@ void TLogger2OperInfo::Clear() {
   PLogWriteBuff_PI = PLogWriteBuff_LF = PLogWriteBuff_LI = nullptr;
   FFileNamesKO.clear();
   FOperationID.clear();
-  FRunOperID.clear();
   FOPI = nullptr;
   FLogger2 = nullptr;
   FDSKORowCount = FDSKOFldCount = FDSKORowErrCount = FDSKORowShowCount = 0;
@@ -143,7 +142,6 @@ void TLogger2OperInfo::Init(TLogger2* L2, ILoggerOperation* OPI) {
   FLogger2 = L2;
   FOPI = OPI;
   FOperationID = OPI->UniqueID();
-  FRunOperID = OPI->OperID();
   LogFilesCreate();
   OperationModeControlProcess.fill(false);
 }

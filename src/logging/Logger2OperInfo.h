@@ -64,9 +64,6 @@ class TLogger2OperInfo {
   TLogger2* Logger2() const { return FLogger2; }
   ILoggerOperation* OPI() const { return FOPI; }
   const std::string& OperationID() const { return FOperationID; }
-  // The identifier of the operation run the info was made for: two
-  // operations of one kind over the same data sets share OperationID.
-  const std::string& RunOperID() const { return FRunOperID; }
   TLogger2FileList& LogFileList() { return FLogFiles; }
 
   // Writers of the operation-wide parts; none while closed.
@@ -94,7 +91,6 @@ class TLogger2OperInfo {
   ILoggerOperation* FOPI = nullptr;
   TLogger2FileList FLogFiles;
   std::string FOperationID;
-  std::string FRunOperID;
   TLogger2KOFileNames FFileNamesKO;
 };
 

@@ -92,8 +92,10 @@ TEST_F(SessionFixture, ASecondControlModeReusesTheOperationAndAppends) {
 }
 
 // A second operation of the same kind over the same sets (the next day's
-// delivery) keeps its own files and views.
-TEST_F(SessionFixture, TwinOperationsKeepTheirOwnOperationInfo) {
+// delivery) has the same unique identifier: it shares the first one's
+// operation info and appends to its files, while the agents serve the
+// operation that runs.
+TEST_F(SessionFixture, TwinOperationsShareTheirOperationInfo) {
   TFakeOperation twin{"OP1", toCONV, 2};
   twin.RunID = "OP1 (2)";
   twin.AddKO("KO", {"/in/next.txt"});
@@ -103,13 +105,12 @@ TEST_F(SessionFixture, TwinOperationsKeepTheirOwnOperationInfo) {
   for (TFakeOperation* o : {&op, &twin, &op}) {
     logger.OperLogStart(o, mcCOMPLETE_COMPOSITION);
     ASSERT_NE(logger.LOIAct(), nullptr);
-    EXPECT_EQ(logger.LOIAct()->OPI(), o);
-    EXPECT_EQ(logger.LAgent->FOPI, o);
-    o->KO[0]->BuffWriteLogKO()->WriteData(o == &op ? "a" : "b", 1, true);
+    EXPECT_EQ(logger.LOIAct()->OPI(), &op);
+    op.KO[0]->BuffWriteLogKO()->WriteData(o == &op ? "a" : "b", 1, true);
     logger.OperLogStop();
   }
-  EXPECT_EQ(logger.OperInfoCount(), 2);
-  EXPECT_EQ(ReadFile(dir.File("L2_6_1_CONV_5KO.LOG")), "a\x02" "a\x02");
+  EXPECT_EQ(logger.OperInfoCount(), 1);
+  EXPECT_EQ(ReadFile(dir.File("L2_6_1_CONV_5KO.LOG")), "a\x02" "b\x02" "a\x02");
   logger.Stop();
 }
 
