@@ -111,12 +111,69 @@ bool THeaderOperationView::IsThreadMode() const { return fOp.IsThreadMode(); }
 int64_t& THeaderOperationView::FDepRecsInLog() { return fOp.FDepRecsInLog(); }
 void THeaderOperationView::TypeOperationDataDowngrade() { fOp.TypeOperationDataDowngrade(); }
 
+// ---- Shared logger record
+
+TSharedOperationLog::TSharedOperationLog(TLoggerAgent& Agent, TMDEOperation& Operation) : fAgent(Agent) {
+  auto* shared = dynamic_cast<TLoggerOperationView*>(Agent.FOPI);
+  if (!shared || &shared->RunTime() == &Operation) return;
+  fShared = shared;
+  fOwn = std::make_unique<TLoggerOperationView>(Operation);
+  // The external sets' writers, file codes and per-file logger files.
+  for (int32_t i = 0; i < fOwn->DataSetKOCount() && i < shared->DataSetKOCount(); ++i) {
+    ILoggerDataSetKO& mine = *fOwn->DataSetKO(i);
+    ILoggerDataSetKO& theirs = *shared->DataSetKO(i);
+    if (mine.Id() != theirs.Id()) continue;
+    mine.BuffWriteLogKO() = theirs.BuffWriteLogKO();
+    mine.BuffWriteLogST() = theirs.BuffWriteLogST();
+    std::vector<TLoggerKOFile>& files = mine.Files();
+    const std::vector<TLoggerKOFile>& known = theirs.Files();
+    for (size_t f = 0; f < files.size() && f < known.size(); ++f) {
+      if (files[f].NameFull != known[f].NameFull) continue;
+      files[f].FileNameCode = known[f].FileNameCode;
+      files[f].Log2FileST = known[f].Log2FileST;
+      files[f].Log2FileXSD = known[f].Log2FileXSD;
+    }
+  }
+  for (int32_t i = 0; i < fOwn->DataSetCount() && i < shared->DataSetCount(); ++i) {
+    TMDEDataSet& ds = fOwn->DataSetView(i)->RunTime();
+    ILoggerDataSet& theirs = *shared->DataSet(i);
+    if (ds.BuffWriteLog || !theirs.BuffWriteLog() || fOwn->DataSet(i)->IdMDEDS() != theirs.IdMDEDS()) continue;
+    ds.BuffWriteLog = theirs.BuffWriteLog();
+    fLent.push_back(&ds);
+  }
+  fOwn->ToRunTime();
+  fSavedValues = Agent.DSValues;
+  Agent.DSValues = fOwn->DSValues();
+  Agent.FOPI = fOwn.get();
+  if (Agent.FLogger2 && Agent.FLogger2->LAgent_Row && Agent.FLogger2->LAgent_Row->FOPI == shared) {
+    fRowAgent = Agent.FLogger2->LAgent_Row;
+    fRowAgent->FOPI = fOwn.get();
+  }
+}
+
+TSharedOperationLog::~TSharedOperationLog() {
+  if (!fOwn) return;
+  for (int32_t i = 0; i < fOwn->DataSetCount() && i < fShared->DataSetCount(); ++i) {
+    const TLoggerDataSetCounters& mine = fOwn->DataSetView(i)->LogCounters();
+    TLoggerDataSetCounters& theirs = fShared->DataSetView(i)->LogCounters();
+    theirs.RowErrorCount += mine.RowErrorCount;
+    theirs.RowDSShowCount += mine.RowDSShowCount;
+  }
+  for (TMDEDataSet* ds : fLent) ds->BuffWriteLog = nullptr;
+  if (fAgent.FOPI == fOwn.get()) {
+    fAgent.FOPI = fShared;
+    fAgent.DSValues = fSavedValues;
+  }
+  if (fRowAgent && fRowAgent->FOPI == fOwn.get()) fRowAgent->FOPI = fShared;
+}
+
 // ---- Visor host
 
 TOperFVisorHost::TOperFVisorHost(TMDEOperation& Operation, TMDOMetadata& Metadata, TLoggerAgent& Agent)
     : fOp(Operation),
       fMetadata(Metadata),
       fAgent(Agent),
+      fLogShare(Agent, Operation),
       fKO(MainKO(Operation)),
       fKOView(fKO),
       fOpView(Operation) {
@@ -270,6 +327,11 @@ void TOperRunParser::FirstBlock(int64_t HeaderLen) {
     const bool headerInBlock = HeaderLen >= 0 && offset == 0 && ko && ko->HeaderRowPos >= 1;
     fParser.SetHdrRowsCntTXT(headerInBlock ? 1 : 0);
   }
+}
+
+void TOperRunParser::SetFileOffset(int64_t Offset) {
+  fParser.FFileOffset = Offset;
+  if (fParser.Format() == ffXML) fParser.FStateNL = stnlNot;
 }
 
 void TOperRunParser::ExecuteBlock(const char* Buff, int32_t Len, int64_t Offset, bool IsLast) {

@@ -329,12 +329,11 @@ std::string XmlRecords(int count) {
   return Utf8ToCp1251(text + "</TABLE>\r\n</TRANSPORT>\r\n");
 }
 
+// The logger files too: a finding's line number counts the lines of the
+// blocks before its own, whichever worker parsed them.
 TEST_F(PipelineSession, XmlGivesTheSameFilesInEverySetting) {
-  // The logger files are left out: the line numbers of a block after the
-  // first still differ by one between the runs.
   ExpectEqualRuns("session/xmlconv.cfg", {{"KO_X", "a.xml", XmlRecords(500)}, {"KO_X", "b.xml", XmlRecords(200)}},
-                  {R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?\.TXT)", R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?_NEGATIVE\.TXT)"},
-                  false);
+                  {R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?\.TXT)", R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?_NEGATIVE\.TXT)"});
 }
 
 // Two joins of set A with set B through B's index, A in two files of many
@@ -358,7 +357,7 @@ std::string JoinB(int last) {
 // look-up findings of the records B lacks (565): the pipeline counts them in
 // the statistics, the single-threaded run does not, and their logger records
 // differ after the first block.
-TEST_F(PipelineSession, DISABLED_JoinGivesTheSameFilesInEverySetting) {
+TEST_F(PipelineSession, JoinGivesTheSameFilesInEverySetting) {
   ExpectEqualRuns("session/join.cfg",
                   {{"KA", "A_1.TXT", JoinA(1, 250)}, {"KA", "A_2.TXT", JoinA(251, 100)}, {"KB", "B_1.TXT", JoinB(350)}},
                   {R"(<stamp>_D_JOIN_0(_[a-z0-9]+)?\.TXT)", R"(<stamp>_D_JOIN_1(_[a-z0-9]+)?\.TXT)"});
