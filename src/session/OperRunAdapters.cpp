@@ -332,6 +332,15 @@ void TOperRunParser::FirstBlock(int64_t HeaderLen) {
 void TOperRunParser::SetFileOffset(int64_t Offset) {
   fParser.FFileOffset = Offset;
   if (fParser.Format() == ffXML) fParser.FStateNL = stnlNot;
+  // The parser counts a DBF block's records from 1 and stops at the count
+  // it knows: the records the header states less those before the block,
+  // which starts on a record's boundary. A worker's parser may never have
+  // read this file's first block, so the whole structure is set again.
+  if (fParser.Format() == ffDBF && fHeader && fHeader->FHeaderReaded) {
+    const TDBFHeader& h = fHeader->DBFHeader().Header();
+    const int64_t before = h.RecordSize > 0 ? std::max<int64_t>(0, Offset - h.HeaderSize) / h.RecordSize : 0;
+    fParser.SetDBFInfo(std::max<int64_t>(0, int64_t{h.RecordsCount} - before), h.RecordSize, h.LanguageDriver);
+  }
 }
 
 void TOperRunParser::ExecuteBlock(const char* Buff, int32_t Len, int64_t Offset, bool IsLast) {
@@ -492,13 +501,16 @@ void TBlockStartRecords::ExternalSet(int64_t BadLines) {
 
 void CountBlockRows(TLogger2& Logger, const TOperThreadBlockDescriptor& Block, TMDEFileInfoHDR& H, int64_t Rows) {
   const bool text = Block.FileFmt() == ffTXT;
+  // A DBF block that is not the file's last ends on a whole record: the
+  // parser's row number already names the next block's first one.
+  const bool dbfGoesOn = Block.FileFmt() == ffDBF && !Block.IsLast && Rows > 0;
   H.FRowCount += Rows;
-  if (text && !Block.IsLast) --H.FRowCount;
+  if ((text && !Block.IsLast) || dbfGoesOn) --H.FRowCount;
   TLogger2OperInfo* loi = Logger.LOIAct();
   if (!loi) return;
   const TMDEFileInfo* file = Block.FileInfo();
   if (!text)
-    loi->FDSKORowCount += Rows;
+    loi->FDSKORowCount += dbfGoesOn ? Rows - 1 : Rows;
   else if (file && file->StartDataAfteHeader() != file->Attrs()->FileSize && Rows != 0)
     loi->FDSKORowCount += Rows - 1;
 }
@@ -769,7 +781,7 @@ void TOperBlockPass::PrepareBlock(TOperThreadBlockDescriptor& Block, bool NewFil
   }
   // The block is cut under the visor's lock: its header reader holds the
   // header of the block's file now, and only now.
-  fParser->AttachRun(Block.IsFirst && fHost ? &fHost->HeaderReader() : nullptr, nullptr);
+  fParser->AttachRun(fHost ? &fHost->HeaderReader() : nullptr, nullptr);
   if (Block.IsFirst) {
     fParser->FirstBlock(fHost ? fHost->HeaderLen() : -1);
     // A DBF file's header is read by its first block, through the session's

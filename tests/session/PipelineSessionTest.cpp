@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <map>
 #include <regex>
+#include <sstream>
+#include <cstdio>
 #include <thread>
 
 #include "SessionFakes.h"
@@ -14,6 +16,7 @@
 #include "session/SingleThreadRun.h"
 #include "session/MTEParams.h"
 #include "session/Pipeline.h"
+#include "platform/StrFormat.h"
 
 namespace zavek::testing {
 namespace {
@@ -79,8 +82,9 @@ class TLogCapture final : public ILogger2Reports {
 // before the block. Records are separated by 0x02, fields by 0x01; field 1
 // is the code, field 4 the row number, a data-set record's field 5 its
 // external rows ("file|row|record id|line" first) and an external record's
-// field 14 its line.
-std::string FileWideRows(const std::string& log) {
+// field 14 its line. DataSets: the file of a data set's records, whose
+// codes may look like an external set's.
+std::string FileWideRows(const std::string& log, bool DataSets) {
   auto split = [](const std::string& text, char sep) {
     std::vector<std::string> parts;
     size_t from = 0;
@@ -115,7 +119,7 @@ std::string FileWideRows(const std::string& log) {
       dsLine = at.size() > 3 && !at[3].empty() ? std::stoll(at[3]) : 0;
       continue;
     }
-    if (f[1].starts_with("5")) {  // an external record
+    if (!DataSets && f[1].starts_with("5")) {  // an external record
       shift(f[4], koRow);
       if (f.size() > 14) shift(f[14], koLine);
     } else {
@@ -228,7 +232,7 @@ class PipelineSession : public ::testing::Test {
     // A logger file of boundary records alone holds nothing a reader shows.
     if (withLogs)
       for (const auto& [name, bytes] : logs)
-        if (std::string rows = FileWideRows(bytes); !rows.empty()) {
+        if (std::string rows = FileWideRows(bytes, name.find("_6DS") != std::string::npos); !rows.empty()) {
           // The messages name the data files in the run's own folder.
           const std::string folder = Utf8ToCp1251(dir.Path());
           for (size_t at; (at = rows.find(folder)) != std::string::npos;) rows.replace(at, folder.size(), "<dir>");
@@ -336,9 +340,57 @@ TEST_F(PipelineSession, XmlGivesTheSameFilesInEverySetting) {
                   {R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?\.TXT)", R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?_NEGATIVE\.TXT)"});
 }
 
+// Rates in a dBase III file: every 7th rate is not a number and every 11th
+// date does not exist.
+std::string DbfRates(int first, int count) {
+  struct TColumn {
+    const char* Name;
+    char Type;
+    int Len, Dec;
+  };
+  const TColumn columns[] = {{"CURR", 'C', 3, 0}, {"RDATE", 'D', 8, 0}, {"RATE", 'N', 12, 4}};
+  const int headerLen = 32 + 32 * 3 + 1, recLen = 1 + 3 + 8 + 12;
+  std::string h(32, '\0');
+  h[0] = 3;
+  for (int i = 0; i < 4; ++i) h[4 + i] = static_cast<char>(static_cast<uint32_t>(count) >> (8 * i));
+  h[8] = static_cast<char>(headerLen & 0xFF);
+  h[9] = static_cast<char>(headerLen >> 8);
+  h[10] = static_cast<char>(recLen);
+  for (const TColumn& c : columns) {
+    std::string d(32, '\0');
+    d.replace(0, std::string_view(c.Name).size(), c.Name);
+    d[11] = c.Type;
+    d[16] = static_cast<char>(c.Len);
+    d[17] = static_cast<char>(c.Dec);
+    h += d;
+  }
+  h += '\r';
+  static const char* const kCurr[] = {"USD", "EUR", "RUB"};
+  for (int i = first; i < first + count; ++i) {
+    char rec[64];
+    const std::string date =
+        i % 11 == 0 ? "20250231" : StrFormat("2025%02d%02d", 1 + i % 12, 1 + i % 28);
+    const std::string rate = i % 7 == 0 ? "abc" : StrFormat("%d.%04d", 60 + i % 40, i % 10000);
+    std::snprintf(rec, sizeof rec, " %s%s%12s", kCurr[i % 3], date.c_str(), rate.c_str());
+    h.append(rec, recLen);
+  }
+  return h + '\x1a';
+}
+
+// Two files cut into blocks of whole records after the header, which only
+// the file's first block holds.
+TEST_F(PipelineSession, DbfGivesTheSameFilesInEverySetting) {
+  const TOutputs single = ExpectEqualRuns(
+      "session/dbf.cfg", {{"KO_RT", "RT_1.DBF", DbfRates(1, 400)}, {"KO_RT", "RT_2.DBF", DbfRates(401, 150)}},
+      {R"(<stamp>_RATES_CONV_0(_[a-z0-9]+)?\.TXT)"});
+  EXPECT_EQ(single.at("rows of operation 0"), "read 550 RT_1.DBF:400 RT_2.DBF:150");
+}
+
 // Two joins of set A with set B through B's index, A in two files of many
 // blocks: every 5th key of A is missing from B (its record goes to the
-// NEGATIVE file), and B lists its records backwards.
+// NEGATIVE file), and B lists its records backwards. Each B record carries
+// Pad bytes in a field no link reads, so that B is longer than a block of
+// its reader and the look-ups meet a record across a block's end.
 std::string JoinA(int first, int count) {
   std::string text;
   for (int i = first; i < first + count; ++i)
@@ -346,21 +398,53 @@ std::string JoinA(int first, int count) {
   return Utf8ToCp1251(text);
 }
 
-std::string JoinB(int last) {
+std::string JoinB(int last, size_t Pad) {
   std::string text;
   for (int i = last; i >= 1; --i)
-    if (i % 5 != 0) text += std::to_string(i) + "|значение " + std::to_string(i) + "|1|x\r\n";
+    if (i % 5 != 0) text += std::to_string(i) + "|значение " + std::to_string(i) + "|1|" + std::string(Pad, 'x') + "\r\n";
   return Utf8ToCp1251(text);
 }
 
-// Disabled: the results and NEGATIVE files agree, but the runs part on the
-// look-up findings of the records B lacks (565): the pipeline counts them in
-// the statistics, the single-threaded run does not, and their logger records
-// differ after the first block.
+// The records of a logger file with the given code.
+size_t CountRecords(const std::string& log, const std::string& code) {
+  size_t n = 0;
+  // A record opens with its empty time field.
+  const std::string head = "\x01" + code + "\x01";
+  for (size_t at = 0; (at = log.find(head, at)) != std::string::npos; ++at)
+    if (at == 0 || log[at - 1] == '\x02') ++n;
+  return n;
+}
+
+// Both operations join the same sets, so they share one logger record and
+// its files: the second one's look-up findings follow the first one's in
+// every setting. Every worker reads B through a reader of its own.
 TEST_F(PipelineSession, JoinGivesTheSameFilesInEverySetting) {
-  ExpectEqualRuns("session/join.cfg",
-                  {{"KA", "A_1.TXT", JoinA(1, 250)}, {"KA", "A_2.TXT", JoinA(251, 100)}, {"KB", "B_1.TXT", JoinB(350)}},
-                  {R"(<stamp>_D_JOIN_0(_[a-z0-9]+)?\.TXT)", R"(<stamp>_D_JOIN_1(_[a-z0-9]+)?\.TXT)"});
+  const std::string b = JoinB(350, 4000);
+  ASSERT_GT(b.size(), size_t{983'040} + 4000) << "B spans more than one block of its reader";
+  const TOutputs single =
+      ExpectEqualRuns("session/join.cfg",
+                      {{"KA", "A_1.TXT", JoinA(1, 250)}, {"KA", "A_2.TXT", JoinA(251, 100)}, {"KB", "B_1.TXT", b}},
+                      {R"(<stamp>_D_JOIN_0(_[a-z0-9]+)?\.TXT)", R"(<stamp>_D_JOIN_1(_[a-z0-9]+)?\.TXT)"});
+  // Each result row holds the value B has for its key.
+  for (const char* result : {R"(<stamp>_D_JOIN_0(_[a-z0-9]+)?\.TXT)", R"(<stamp>_D_JOIN_1(_[a-z0-9]+)?\.TXT)"}) {
+    const std::string* rows = Output(single, result);
+    ASSERT_NE(rows, nullptr) << Names(single);
+    std::istringstream in(Cp1251ToUtf8(*rows));
+    std::string row;
+    std::getline(in, row);  // the field ids
+    int joined = 0;
+    while (std::getline(in, row)) {
+      const std::string key = row.substr(0, row.find("#$"));
+      EXPECT_TRUE(row.ends_with("#$значение " + key + "\r")) << row;
+      ++joined;
+    }
+    EXPECT_EQ(joined, 280) << result;
+  }
+  // The keys B lacks: 70 in each operation, each with the decision-maker's
+  // record and the specification's, all in the one file.
+  const std::string* ko = Output(single, R"(log L2_\d+_1_JOIN_5KO_KA\.LOG)");
+  ASSERT_NE(ko, nullptr) << Names(single);
+  EXPECT_EQ(CountRecords(*ko, "565"), size_t{2 * 70 * 2});
 }
 
 // The real pass of a worker, which breaks the session while it parses the
