@@ -340,6 +340,7 @@ class TOperBlockPass final : public IBlockPass {
   IFailed605Sink* Failed605Sink() override;
 
   TMDEOperation& Copy() const { return *fOp; }
+  TOperRunParser& Parser() const { return *fParser; }
   TLoggerAgent& Agent() const { return *fAgent; }
 
  private:

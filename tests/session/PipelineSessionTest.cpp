@@ -5,7 +5,10 @@
 
 #include <filesystem>
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <mutex>
+#include <set>
 #include <regex>
 #include <sstream>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include "runtime/MDEIndex.h"
 #include "session/SingleThreadRun.h"
 #include "session/MTEParams.h"
+#include "session/OperRunAdapters.h"
 #include "session/Pipeline.h"
 #include "platform/StrFormat.h"
 
@@ -447,29 +451,16 @@ TEST_F(PipelineSession, JoinGivesTheSameFilesInEverySetting) {
   EXPECT_EQ(CountRecords(*ko, "565"), size_t{2 * 70 * 2});
 }
 
-// The real pass of a worker, which breaks the session while it parses the
-// BreakAt-th block of the run and waits there until the break has reached
-// its own copy: the user's break meets a worker in the middle of a block.
-struct TBreakProbe {
-  int BreakAt = 0;
-  std::atomic<int> Started{0}, StartedAfterBreak{0};
-  std::atomic<bool> Broke{false}, Reached{false};
-};
-
-class TBreakingPass final : public IBlockPass {
+// The real pass of a worker with a hook that runs before each block it
+// parses, on the worker's thread.
+class TProbedPass final : public IBlockPass {
  public:
-  TBreakingPass(std::unique_ptr<IBlockPass> Inner, TMDOSessionParams& Session, TBreakProbe& Probe)
-      : FInner(std::move(Inner)), FSession(Session), FProbe(Probe) {}
+  using THook = std::function<void(IBlockPass& Inner, TMDOSessionParams& Session)>;
+  TProbedPass(std::unique_ptr<IBlockPass> Inner, TMDOSessionParams& Session, THook Before)
+      : FInner(std::move(Inner)), FSession(Session), FBefore(std::move(Before)) {}
   void PrepareBlock(TOperThreadBlockDescriptor& B, bool NewFile) override { FInner->PrepareBlock(B, NewFile); }
   void ExecuteBlock(TOperThreadBlockDescriptor& B, TFailedBlockFileWriter& R) override {
-    if (FProbe.Broke.load()) ++FProbe.StartedAfterBreak;
-    if (++FProbe.Started == FProbe.BreakAt) {
-      FSession.BreakExecSns = true;
-      FSession.BreakRead = true;
-      FProbe.Broke = true;
-      for (int i = 0; i < 400 && !FInner->BreakRead(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-      FProbe.Reached = FInner->BreakRead();
-    }
+    FBefore(*FInner, FSession);
     FInner->ExecuteBlock(B, R);
   }
   int64_t RowNumber() const override { return FInner->RowNumber(); }
@@ -490,22 +481,69 @@ class TBreakingPass final : public IBlockPass {
  private:
   std::unique_ptr<IBlockPass> FInner;
   TMDOSessionParams& FSession;
-  TBreakProbe& FProbe;
+  THook FBefore;
 };
 
-// The pipeline's parts with every worker's pass wrapped, for one test.
-class TBreakingParts {
+// The pipeline's parts with every worker's pass probed, for one test.
+class TProbedParts {
  public:
-  explicit TBreakingParts(TBreakProbe& Probe) : FSaved(PipelineParts().PassNew) {
+  explicit TProbedParts(TProbedPass::THook Before) : FSaved(PipelineParts().PassNew) {
     auto inner = FSaved;
-    PipelineParts().PassNew = [inner, &Probe](TMDOMetadata& md, TMDEOperation& op, IFVisorHost& host, int32_t i) {
-      return std::make_unique<TBreakingPass>(inner(md, op, host, i), md.SessionParams(), Probe);
+    PipelineParts().PassNew = [inner, Before](TMDOMetadata& md, TMDEOperation& op, IFVisorHost& host, int32_t i) {
+      return std::make_unique<TProbedPass>(inner(md, op, host, i), md.SessionParams(), Before);
     };
   }
-  ~TBreakingParts() { PipelineParts().PassNew = FSaved; }
+  ~TProbedParts() { PipelineParts().PassNew = FSaved; }
 
  private:
   decltype(TPipelineParts::PassNew) FSaved;
+};
+
+// A worker reads B through a reader of its own: a reader maps one block at
+// a time, and replacing it under another thread's look-up would lose that
+// thread's record.
+TEST_F(PipelineSession, EveryWorkerReadsBThroughItsOwnReader) {
+  std::mutex lock;
+  std::map<const IBlockPass*, std::set<const void*>> readers;
+  TProbedParts parts([&](IBlockPass& inner, TMDOSessionParams&) {
+    const auto& pass = dynamic_cast<const TOperBlockPass&>(inner);
+    std::lock_guard<std::mutex> hold(lock);
+    for (const auto& r : pass.Parser().Parser().BReaders()) readers[&inner].insert(r->Reader->Reader());
+  });
+  std::string log;
+  // Many blocks, so that every worker takes some.
+  Run(kRuns[2], "session/join.cfg",
+      {{"KA", "A_1.TXT", JoinA(1, 700)}, {"KA", "A_2.TXT", JoinA(701, 300)}, {"KB", "B_1.TXT", JoinB(1000, 0)}}, log,
+      false);
+  ASSERT_GT(readers.size(), 1u) << "blocks went to several workers";
+  std::set<const void*> all;
+  size_t owned = 0;
+  for (const auto& [worker, mine] : readers) {
+    EXPECT_EQ(mine.size(), 1u) << "one reader for all the worker's blocks";
+    EXPECT_EQ(mine.count(nullptr), 0u);
+    all.insert(mine.begin(), mine.end());
+    owned += mine.size();
+  }
+  EXPECT_EQ(all.size(), owned) << "no reader serves two workers";
+}
+
+// A user break is made by a worker's hook while it parses the BreakAt-th
+// block of the run; the hook waits there until the break has reached its own
+// copy: the user's break meets a worker in the middle of a block.
+struct TBreakProbe {
+  int BreakAt = 0;
+  std::atomic<int> Started{0}, StartedAfterBreak{0};
+  std::atomic<bool> Broke{false}, Reached{false};
+  void operator()(IBlockPass& Inner, TMDOSessionParams& Session) {
+    if (Broke.load()) ++StartedAfterBreak;
+    if (++Started == BreakAt) {
+      Session.BreakExecSns = true;
+      Session.BreakRead = true;
+      Broke = true;
+      for (int i = 0; i < 400 && !Inner.BreakRead(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      Reached = Inner.BreakRead();
+    }
+  }
 };
 
 // A user break while a worker parses its block: no block starts after it,
@@ -526,7 +564,7 @@ TEST_F(PipelineSession, AUserBreakInsideABlockKeepsAPrefixOfWholeRows) {
     probe.BreakAt = 20;
     TOutputs got;
     {
-      TBreakingParts parts(probe);
+      TProbedParts parts([&probe](IBlockPass& inner, TMDOSessionParams& session) { probe(inner, session); });
       got = Run(s, "session/pipe.cfg", files, log, false, true);
     }
     // With the writer off the supervisor may be inside a save pass that
