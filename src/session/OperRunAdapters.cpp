@@ -332,10 +332,14 @@ void TOperRunParser::FirstBlock(int64_t HeaderLen) {
 void TOperRunParser::SetFileOffset(int64_t Offset) {
   fParser.FFileOffset = Offset;
   if (fParser.Format() == ffXML) fParser.FStateNL = stnlNot;
+  // A worker's parser may never have read this file's first block: it takes
+  // the structure of the file from the header read there, a text file's
+  // column order included.
+  const bool structured = fParser.Format() == ffTXT || fParser.Format() == ffDBF;
+  if (structured && fHeader && fHeader->FHeaderReaded) fHeader->SetParserFromHeader(fParser);
   // The parser counts a DBF block's records from 1 and stops at the count
   // it knows: the records the header states less those before the block,
-  // which starts on a record's boundary. A worker's parser may never have
-  // read this file's first block, so the whole structure is set again.
+  // which starts on a record's boundary.
   if (fParser.Format() == ffDBF && fHeader && fHeader->FHeaderReaded) {
     const TDBFHeader& h = fHeader->DBFHeader().Header();
     const int64_t before = h.RecordSize > 0 ? std::max<int64_t>(0, Offset - h.HeaderSize) / h.RecordSize : 0;

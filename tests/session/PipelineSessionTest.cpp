@@ -327,6 +327,28 @@ TEST_F(PipelineSession, DelimitedTextGivesTheSameFilesInEverySetting) {
   EXPECT_FALSE(row.starts_with("\r\n") || row.ends_with("|\r\n")) << row;
 }
 
+// The header row names the columns: a file may list them in another order,
+// and each of its blocks reads them in its own file's order, whichever
+// worker parses it.
+TEST_F(PipelineSession, EveryBlockReadsTheColumnsInItsFilesOrder) {
+  std::string second = Cp1251ToUtf8(ClientRecords(401, 300));
+  std::string reordered;
+  std::istringstream in(second);
+  for (std::string row; std::getline(in, row);) {
+    const size_t bar = row.find('|');
+    const size_t next = row.find('|', bar + 1);
+    reordered += row.substr(bar + 1, next - bar - 1) + "|" + row.substr(0, bar) + row.substr(next) + "\n";
+  }
+  ASSERT_TRUE(reordered.starts_with("F2|F1|F3|F4|F5\r\n")) << reordered.substr(0, 40);
+  const TOutputs single = ExpectEqualRuns(
+      "session/pipe.cfg",
+      {{"KO_CL", "CL_1.TXT", ClientRecords(1, 300)}, {"KO_CL", "CL_2.TXT", Utf8ToCp1251(reordered)}},
+      {R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?\.TXT)"});
+  const std::string* result = Output(single, R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?\.TXT)");
+  ASSERT_NE(result, nullptr);
+  EXPECT_NE(Cp1251ToUtf8(*result).find("698#$Клиент 698#$"), std::string::npos);
+}
+
 // Records whose every 3rd value is longer than the field allows.
 std::string XmlRecords(int count) {
   std::string text = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<TRANSPORT>\r\n<TABLE>\r\n";
