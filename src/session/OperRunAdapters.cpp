@@ -111,12 +111,69 @@ bool THeaderOperationView::IsThreadMode() const { return fOp.IsThreadMode(); }
 int64_t& THeaderOperationView::FDepRecsInLog() { return fOp.FDepRecsInLog(); }
 void THeaderOperationView::TypeOperationDataDowngrade() { fOp.TypeOperationDataDowngrade(); }
 
+// ---- Shared logger record
+
+TSharedOperationLog::TSharedOperationLog(TLoggerAgent& Agent, TMDEOperation& Operation) : fAgent(Agent) {
+  auto* shared = dynamic_cast<TLoggerOperationView*>(Agent.FOPI);
+  if (!shared || &shared->RunTime() == &Operation) return;
+  fShared = shared;
+  fOwn = std::make_unique<TLoggerOperationView>(Operation);
+  // The external sets' writers, file codes and per-file logger files.
+  for (int32_t i = 0; i < fOwn->DataSetKOCount() && i < shared->DataSetKOCount(); ++i) {
+    ILoggerDataSetKO& mine = *fOwn->DataSetKO(i);
+    ILoggerDataSetKO& theirs = *shared->DataSetKO(i);
+    if (mine.Id() != theirs.Id()) continue;
+    mine.BuffWriteLogKO() = theirs.BuffWriteLogKO();
+    mine.BuffWriteLogST() = theirs.BuffWriteLogST();
+    std::vector<TLoggerKOFile>& files = mine.Files();
+    const std::vector<TLoggerKOFile>& known = theirs.Files();
+    for (size_t f = 0; f < files.size() && f < known.size(); ++f) {
+      if (files[f].NameFull != known[f].NameFull) continue;
+      files[f].FileNameCode = known[f].FileNameCode;
+      files[f].Log2FileST = known[f].Log2FileST;
+      files[f].Log2FileXSD = known[f].Log2FileXSD;
+    }
+  }
+  for (int32_t i = 0; i < fOwn->DataSetCount() && i < shared->DataSetCount(); ++i) {
+    TMDEDataSet& ds = fOwn->DataSetView(i)->RunTime();
+    ILoggerDataSet& theirs = *shared->DataSet(i);
+    if (ds.BuffWriteLog || !theirs.BuffWriteLog() || fOwn->DataSet(i)->IdMDEDS() != theirs.IdMDEDS()) continue;
+    ds.BuffWriteLog = theirs.BuffWriteLog();
+    fLent.push_back(&ds);
+  }
+  fOwn->ToRunTime();
+  fSavedValues = Agent.DSValues;
+  Agent.DSValues = fOwn->DSValues();
+  Agent.FOPI = fOwn.get();
+  if (Agent.FLogger2 && Agent.FLogger2->LAgent_Row && Agent.FLogger2->LAgent_Row->FOPI == shared) {
+    fRowAgent = Agent.FLogger2->LAgent_Row;
+    fRowAgent->FOPI = fOwn.get();
+  }
+}
+
+TSharedOperationLog::~TSharedOperationLog() {
+  if (!fOwn) return;
+  for (int32_t i = 0; i < fOwn->DataSetCount() && i < fShared->DataSetCount(); ++i) {
+    const TLoggerDataSetCounters& mine = fOwn->DataSetView(i)->LogCounters();
+    TLoggerDataSetCounters& theirs = fShared->DataSetView(i)->LogCounters();
+    theirs.RowErrorCount += mine.RowErrorCount;
+    theirs.RowDSShowCount += mine.RowDSShowCount;
+  }
+  for (TMDEDataSet* ds : fLent) ds->BuffWriteLog = nullptr;
+  if (fAgent.FOPI == fOwn.get()) {
+    fAgent.FOPI = fShared;
+    fAgent.DSValues = fSavedValues;
+  }
+  if (fRowAgent && fRowAgent->FOPI == fOwn.get()) fRowAgent->FOPI = fShared;
+}
+
 // ---- Visor host
 
 TOperFVisorHost::TOperFVisorHost(TMDEOperation& Operation, TMDOMetadata& Metadata, TLoggerAgent& Agent)
     : fOp(Operation),
       fMetadata(Metadata),
       fAgent(Agent),
+      fLogShare(Agent, Operation),
       fKO(MainKO(Operation)),
       fKOView(fKO),
       fOpView(Operation) {
@@ -269,6 +326,24 @@ void TOperRunParser::FirstBlock(int64_t HeaderLen) {
     TMDEDataSetKO* ko = fParser.DataSetKO();
     const bool headerInBlock = HeaderLen >= 0 && offset == 0 && ko && ko->HeaderRowPos >= 1;
     fParser.SetHdrRowsCntTXT(headerInBlock ? 1 : 0);
+  }
+}
+
+void TOperRunParser::SetFileOffset(int64_t Offset) {
+  fParser.FFileOffset = Offset;
+  if (fParser.Format() == ffXML) fParser.FStateNL = stnlNot;
+  // A worker's parser may never have read this file's first block: it takes
+  // the structure of the file from the header read there, a text file's
+  // column order included.
+  const bool structured = fParser.Format() == ffTXT || fParser.Format() == ffDBF;
+  if (structured && fHeader && fHeader->FHeaderReaded) fHeader->SetParserFromHeader(fParser);
+  // The parser counts a DBF block's records from 1 and stops at the count
+  // it knows: the records the header states less those before the block,
+  // which starts on a record's boundary.
+  if (fParser.Format() == ffDBF && fHeader && fHeader->FHeaderReaded) {
+    const TDBFHeader& h = fHeader->DBFHeader().Header();
+    const int64_t before = h.RecordSize > 0 ? std::max<int64_t>(0, Offset - h.HeaderSize) / h.RecordSize : 0;
+    fParser.SetDBFInfo(std::max<int64_t>(0, int64_t{h.RecordsCount} - before), h.RecordSize, h.LanguageDriver);
   }
 }
 
@@ -699,7 +774,7 @@ void TOperBlockPass::PrepareBlock(TOperThreadBlockDescriptor& Block, bool NewFil
   }
   // The block is cut under the visor's lock: its header reader holds the
   // header of the block's file now, and only now.
-  fParser->AttachRun(Block.IsFirst && fHost ? &fHost->HeaderReader() : nullptr, nullptr);
+  fParser->AttachRun(fHost ? &fHost->HeaderReader() : nullptr, nullptr);
   if (Block.IsFirst) {
     fParser->FirstBlock(fHost ? fHost->HeaderLen() : -1);
     // A DBF file's header is read by its first block, through the session's

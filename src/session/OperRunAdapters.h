@@ -33,6 +33,7 @@
 
 namespace zavek {
 
+class ILoggerDSValues;
 class ILoggerOperation;
 class TLogger2;
 class TLoggerAgent;
@@ -90,6 +91,30 @@ class THeaderOperationView final : public IHeaderOperation {
   TMDEOperation& fOp;
 };
 
+// Two operations of one type over the same data sets have one unique
+// identifier, and the session logger keeps one logger record for both: the
+// later one registers into the files opened on the earlier one's view.
+// While the later operation runs, its agents register through a view of its
+// own that writes into those files, so its findings reach them whichever way
+// it runs; at the end its data-set counters go to the shared view, as a
+// worker's do. Nothing changes for an operation with a record of its own.
+class TSharedOperationLog {
+ public:
+  TSharedOperationLog(TLoggerAgent& Agent, TMDEOperation& Operation);
+  ~TSharedOperationLog();
+  TSharedOperationLog(const TSharedOperationLog&) = delete;
+  TSharedOperationLog& operator=(const TSharedOperationLog&) = delete;
+
+ private:
+  TLoggerAgent& fAgent;
+  TLoggerAgent* fRowAgent = nullptr;
+  TLoggerOperationView* fShared = nullptr;
+  std::unique_ptr<TLoggerOperationView> fOwn;
+  ILoggerDSValues* fSavedValues = nullptr;
+  // The data sets that took a shared logger writer for the run.
+  std::vector<TMDEDataSet*> fLent;
+};
+
 // The file visor's host over the operation's first external data set: the
 // format of its files, their headers read by the header reader, the
 // findings through the agent, the operation's stop and the session's pause.
@@ -118,6 +143,7 @@ class TOperFVisorHost final : public IFVisorHost {
   TMDEOperation& fOp;
   TMDOMetadata& fMetadata;
   TLoggerAgent& fAgent;
+  TSharedOperationLog fLogShare;
   TMDEDataSetKO& fKO;
   THeaderDataSetKOView fKOView;
   THeaderOperationView fOpView;
@@ -158,7 +184,12 @@ class TOperRunParser final : public ISimpleRunParser {
   int64_t BlockRecords() const override { return fParser.RecordsRead(); }
   int64_t BlockLines() const override;
   void FirstBlock(int64_t HeaderLen) override;
-  void SetFileOffset(int64_t Offset) override { fParser.FFileOffset = Offset; }
+  // A later block of a file: its offset, and for XML the line state the
+  // file visor gives it. The visor ends a block behind a record's closing
+  // tag, inside a line, so the block's first line goes on from the block
+  // before; the state is set rather than carried over, because a worker's
+  // parser comes from a block of anywhere in the run.
+  void SetFileOffset(int64_t Offset) override;
   void ExecuteBlock(const char* Buff, int32_t Len, int64_t Offset, bool IsLast) override;
   void OperReset() override;
 
@@ -310,6 +341,7 @@ class TOperBlockPass final : public IBlockPass {
   IFailed605Sink* Failed605Sink() override;
 
   TMDEOperation& Copy() const { return *fOp; }
+  TOperRunParser& Parser() const { return *fParser; }
   TLoggerAgent& Agent() const { return *fAgent; }
 
  private:

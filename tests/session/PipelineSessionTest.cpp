@@ -5,15 +5,22 @@
 
 #include <filesystem>
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <mutex>
+#include <set>
 #include <regex>
+#include <sstream>
+#include <cstdio>
 #include <thread>
 
 #include "SessionFakes.h"
 #include "runtime/MDEIndex.h"
 #include "session/SingleThreadRun.h"
 #include "session/MTEParams.h"
+#include "session/OperRunAdapters.h"
 #include "session/Pipeline.h"
+#include "platform/StrFormat.h"
 
 namespace zavek::testing {
 namespace {
@@ -79,8 +86,9 @@ class TLogCapture final : public ILogger2Reports {
 // before the block. Records are separated by 0x02, fields by 0x01; field 1
 // is the code, field 4 the row number, a data-set record's field 5 its
 // external rows ("file|row|record id|line" first) and an external record's
-// field 14 its line.
-std::string FileWideRows(const std::string& log) {
+// field 14 its line. DataSets: the file of a data set's records, whose
+// codes may look like an external set's.
+std::string FileWideRows(const std::string& log, bool DataSets) {
   auto split = [](const std::string& text, char sep) {
     std::vector<std::string> parts;
     size_t from = 0;
@@ -115,7 +123,7 @@ std::string FileWideRows(const std::string& log) {
       dsLine = at.size() > 3 && !at[3].empty() ? std::stoll(at[3]) : 0;
       continue;
     }
-    if (f[1].starts_with("5")) {  // an external record
+    if (!DataSets && f[1].starts_with("5")) {  // an external record
       shift(f[4], koRow);
       if (f.size() > 14) shift(f[14], koLine);
     } else {
@@ -228,7 +236,7 @@ class PipelineSession : public ::testing::Test {
     // A logger file of boundary records alone holds nothing a reader shows.
     if (withLogs)
       for (const auto& [name, bytes] : logs)
-        if (std::string rows = FileWideRows(bytes); !rows.empty()) {
+        if (std::string rows = FileWideRows(bytes, name.find("_6DS") != std::string::npos); !rows.empty()) {
           // The messages name the data files in the run's own folder.
           const std::string folder = Utf8ToCp1251(dir.Path());
           for (size_t at; (at = rows.find(folder)) != std::string::npos;) rows.replace(at, folder.size(), "<dir>");
@@ -321,6 +329,28 @@ TEST_F(PipelineSession, DelimitedTextGivesTheSameFilesInEverySetting) {
   EXPECT_FALSE(row.starts_with("\r\n") || row.ends_with("|\r\n")) << row;
 }
 
+// The header row names the columns: a file may list them in another order,
+// and each of its blocks reads them in its own file's order, whichever
+// worker parses it.
+TEST_F(PipelineSession, EveryBlockReadsTheColumnsInItsFilesOrder) {
+  std::string second = Cp1251ToUtf8(ClientRecords(401, 300));
+  std::string reordered;
+  std::istringstream in(second);
+  for (std::string row; std::getline(in, row);) {
+    const size_t bar = row.find('|');
+    const size_t next = row.find('|', bar + 1);
+    reordered += row.substr(bar + 1, next - bar - 1) + "|" + row.substr(0, bar) + row.substr(next) + "\n";
+  }
+  ASSERT_TRUE(reordered.starts_with("F2|F1|F3|F4|F5\r\n")) << reordered.substr(0, 40);
+  const TOutputs single = ExpectEqualRuns(
+      "session/pipe.cfg",
+      {{"KO_CL", "CL_1.TXT", ClientRecords(1, 300)}, {"KO_CL", "CL_2.TXT", Utf8ToCp1251(reordered)}},
+      {R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?\.TXT)"});
+  const std::string* result = Output(single, R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?\.TXT)");
+  ASSERT_NE(result, nullptr);
+  EXPECT_NE(Cp1251ToUtf8(*result).find("698#$Клиент 698#$"), std::string::npos);
+}
+
 // Records whose every 3rd value is longer than the field allows.
 std::string XmlRecords(int count) {
   std::string text = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<TRANSPORT>\r\n<TABLE>\r\n";
@@ -331,18 +361,66 @@ std::string XmlRecords(int count) {
   return Utf8ToCp1251(text + "</TABLE>\r\n</TRANSPORT>\r\n");
 }
 
+// The logger files too: a finding's line number counts the lines of the
+// blocks before its own, whichever worker parsed them.
 TEST_F(PipelineSession, XmlGivesTheSameFilesInEverySetting) {
-  // The logger files are left out: the line numbers of a block after the
-  // first still differ by one between the runs.
   const TOutputs single = ExpectEqualRuns(
       "session/xmlconv.cfg", {{"KO_X", "a.xml", XmlRecords(500)}, {"KO_X", "b.xml", XmlRecords(200)}},
-      {R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?\.TXT)", R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?_NEGATIVE\.TXT)"}, false);
+      {R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?\.TXT)", R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?_NEGATIVE\.TXT)"});
   EXPECT_EQ(single.at("rows of operation 0"), "read 700 a.xml:500 b.xml:200");
+}
+
+// Rates in a dBase III file: every 7th rate is not a number and every 11th
+// date does not exist.
+std::string DbfRates(int first, int count) {
+  struct TColumn {
+    const char* Name;
+    char Type;
+    int Len, Dec;
+  };
+  const TColumn columns[] = {{"CURR", 'C', 3, 0}, {"RDATE", 'D', 8, 0}, {"RATE", 'N', 12, 4}};
+  const int headerLen = 32 + 32 * 3 + 1, recLen = 1 + 3 + 8 + 12;
+  std::string h(32, '\0');
+  h[0] = 3;
+  for (int i = 0; i < 4; ++i) h[4 + i] = static_cast<char>(static_cast<uint32_t>(count) >> (8 * i));
+  h[8] = static_cast<char>(headerLen & 0xFF);
+  h[9] = static_cast<char>(headerLen >> 8);
+  h[10] = static_cast<char>(recLen);
+  for (const TColumn& c : columns) {
+    std::string d(32, '\0');
+    d.replace(0, std::string_view(c.Name).size(), c.Name);
+    d[11] = c.Type;
+    d[16] = static_cast<char>(c.Len);
+    d[17] = static_cast<char>(c.Dec);
+    h += d;
+  }
+  h += '\r';
+  static const char* const kCurr[] = {"USD", "EUR", "RUB"};
+  for (int i = first; i < first + count; ++i) {
+    char rec[64];
+    const std::string date =
+        i % 11 == 0 ? "20250231" : StrFormat("2025%02d%02d", 1 + i % 12, 1 + i % 28);
+    const std::string rate = i % 7 == 0 ? "abc" : StrFormat("%d.%04d", 60 + i % 40, i % 10000);
+    std::snprintf(rec, sizeof rec, " %s%s%12s", kCurr[i % 3], date.c_str(), rate.c_str());
+    h.append(rec, recLen);
+  }
+  return h + '\x1a';
+}
+
+// Two files cut into blocks of whole records after the header, which only
+// the file's first block holds.
+TEST_F(PipelineSession, DbfGivesTheSameFilesInEverySetting) {
+  const TOutputs single = ExpectEqualRuns(
+      "session/dbf.cfg", {{"KO_RT", "RT_1.DBF", DbfRates(1, 400)}, {"KO_RT", "RT_2.DBF", DbfRates(401, 150)}},
+      {R"(<stamp>_RATES_CONV_0(_[a-z0-9]+)?\.TXT)"});
+  EXPECT_EQ(single.at("rows of operation 0"), "read 550 RT_1.DBF:400 RT_2.DBF:150");
 }
 
 // Two joins of set A with set B through B's index, A in two files of many
 // blocks: every 5th key of A is missing from B (its record goes to the
-// NEGATIVE file), and B lists its records backwards.
+// NEGATIVE file), and B lists its records backwards. Each B record carries
+// Pad bytes in a field no link reads, so that B is longer than a block of
+// its reader and the look-ups meet a record across a block's end.
 std::string JoinA(int first, int count) {
   std::string text;
   for (int i = first; i < first + count; ++i)
@@ -350,46 +428,65 @@ std::string JoinA(int first, int count) {
   return Utf8ToCp1251(text);
 }
 
-std::string JoinB(int last) {
+std::string JoinB(int last, size_t Pad) {
   std::string text;
   for (int i = last; i >= 1; --i)
-    if (i % 5 != 0) text += std::to_string(i) + "|значение " + std::to_string(i) + "|1|x\r\n";
+    if (i % 5 != 0) text += std::to_string(i) + "|значение " + std::to_string(i) + "|1|" + std::string(Pad, 'x') + "\r\n";
   return Utf8ToCp1251(text);
 }
 
-// Disabled: the results and NEGATIVE files agree, but the runs part on the
-// look-up findings of the records B lacks (565): the pipeline counts them in
-// the statistics, the single-threaded run does not, and their logger records
-// differ after the first block.
-TEST_F(PipelineSession, DISABLED_JoinGivesTheSameFilesInEverySetting) {
-  ExpectEqualRuns("session/join.cfg",
-                  {{"KA", "A_1.TXT", JoinA(1, 250)}, {"KA", "A_2.TXT", JoinA(251, 100)}, {"KB", "B_1.TXT", JoinB(350)}},
-                  {R"(<stamp>_D_JOIN_0(_[a-z0-9]+)?\.TXT)", R"(<stamp>_D_JOIN_1(_[a-z0-9]+)?\.TXT)"});
+// The records of a logger file with the given code.
+size_t CountRecords(const std::string& log, const std::string& code) {
+  size_t n = 0;
+  // A record opens with its empty time field.
+  const std::string head = "\x01" + code + "\x01";
+  for (size_t at = 0; (at = log.find(head, at)) != std::string::npos; ++at)
+    if (at == 0 || log[at - 1] == '\x02') ++n;
+  return n;
 }
 
-// The real pass of a worker, which breaks the session while it parses the
-// BreakAt-th block of the run and waits there until the break has reached
-// its own copy: the user's break meets a worker in the middle of a block.
-struct TBreakProbe {
-  int BreakAt = 0;
-  std::atomic<int> Started{0}, StartedAfterBreak{0};
-  std::atomic<bool> Broke{false}, Reached{false};
-};
+// Both operations join the same sets, so they share one logger record and
+// its files: the second one's look-up findings follow the first one's in
+// every setting. Every worker reads B through a reader of its own.
+TEST_F(PipelineSession, JoinGivesTheSameFilesInEverySetting) {
+  const std::string b = JoinB(350, 4000);
+  ASSERT_GT(b.size(), size_t{983'040} + 4000) << "B spans more than one block of its reader";
+  const TOutputs single =
+      ExpectEqualRuns("session/join.cfg",
+                      {{"KA", "A_1.TXT", JoinA(1, 250)}, {"KA", "A_2.TXT", JoinA(251, 100)}, {"KB", "B_1.TXT", b}},
+                      {R"(<stamp>_D_JOIN_0(_[a-z0-9]+)?\.TXT)", R"(<stamp>_D_JOIN_1(_[a-z0-9]+)?\.TXT)"});
+  // Each result row holds the value B has for its key.
+  for (const char* result : {R"(<stamp>_D_JOIN_0(_[a-z0-9]+)?\.TXT)", R"(<stamp>_D_JOIN_1(_[a-z0-9]+)?\.TXT)"}) {
+    const std::string* rows = Output(single, result);
+    ASSERT_NE(rows, nullptr) << Names(single);
+    std::istringstream in(Cp1251ToUtf8(*rows));
+    std::string row;
+    std::getline(in, row);  // the field ids
+    int joined = 0;
+    while (std::getline(in, row)) {
+      const std::string key = row.substr(0, row.find("#$"));
+      EXPECT_TRUE(row.ends_with("#$значение " + key + "\r")) << row;
+      ++joined;
+    }
+    EXPECT_EQ(joined, 280) << result;
+  }
+  // The keys B lacks: 70 in each operation, each with the decision-maker's
+  // record and the specification's, all in the one file.
+  const std::string* ko = Output(single, R"(log L2_\d+_1_JOIN_5KO_KA\.LOG)");
+  ASSERT_NE(ko, nullptr) << Names(single);
+  EXPECT_EQ(CountRecords(*ko, "565"), size_t{2 * 70 * 2});
+}
 
-class TBreakingPass final : public IBlockPass {
+// The real pass of a worker with a hook that runs before each block it
+// parses, on the worker's thread.
+class TProbedPass final : public IBlockPass {
  public:
-  TBreakingPass(std::unique_ptr<IBlockPass> Inner, TMDOSessionParams& Session, TBreakProbe& Probe)
-      : FInner(std::move(Inner)), FSession(Session), FProbe(Probe) {}
+  using THook = std::function<void(IBlockPass& Inner, TMDOSessionParams& Session)>;
+  TProbedPass(std::unique_ptr<IBlockPass> Inner, TMDOSessionParams& Session, THook Before)
+      : FInner(std::move(Inner)), FSession(Session), FBefore(std::move(Before)) {}
   void PrepareBlock(TOperThreadBlockDescriptor& B, bool NewFile) override { FInner->PrepareBlock(B, NewFile); }
   void ExecuteBlock(TOperThreadBlockDescriptor& B, TFailedBlockFileWriter& R) override {
-    if (FProbe.Broke.load()) ++FProbe.StartedAfterBreak;
-    if (++FProbe.Started == FProbe.BreakAt) {
-      FSession.BreakExecSns = true;
-      FSession.BreakRead = true;
-      FProbe.Broke = true;
-      for (int i = 0; i < 400 && !FInner->BreakRead(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-      FProbe.Reached = FInner->BreakRead();
-    }
+    FBefore(*FInner, FSession);
     FInner->ExecuteBlock(B, R);
   }
   int64_t RowNumber() const override { return FInner->RowNumber(); }
@@ -410,22 +507,69 @@ class TBreakingPass final : public IBlockPass {
  private:
   std::unique_ptr<IBlockPass> FInner;
   TMDOSessionParams& FSession;
-  TBreakProbe& FProbe;
+  THook FBefore;
 };
 
-// The pipeline's parts with every worker's pass wrapped, for one test.
-class TBreakingParts {
+// The pipeline's parts with every worker's pass probed, for one test.
+class TProbedParts {
  public:
-  explicit TBreakingParts(TBreakProbe& Probe) : FSaved(PipelineParts().PassNew) {
+  explicit TProbedParts(TProbedPass::THook Before) : FSaved(PipelineParts().PassNew) {
     auto inner = FSaved;
-    PipelineParts().PassNew = [inner, &Probe](TMDOMetadata& md, TMDEOperation& op, IFVisorHost& host, int32_t i) {
-      return std::make_unique<TBreakingPass>(inner(md, op, host, i), md.SessionParams(), Probe);
+    PipelineParts().PassNew = [inner, Before](TMDOMetadata& md, TMDEOperation& op, IFVisorHost& host, int32_t i) {
+      return std::make_unique<TProbedPass>(inner(md, op, host, i), md.SessionParams(), Before);
     };
   }
-  ~TBreakingParts() { PipelineParts().PassNew = FSaved; }
+  ~TProbedParts() { PipelineParts().PassNew = FSaved; }
 
  private:
   decltype(TPipelineParts::PassNew) FSaved;
+};
+
+// A worker reads B through a reader of its own: a reader maps one block at
+// a time, and replacing it under another thread's look-up would lose that
+// thread's record.
+TEST_F(PipelineSession, EveryWorkerReadsBThroughItsOwnReader) {
+  std::mutex lock;
+  std::map<const IBlockPass*, std::set<const void*>> readers;
+  TProbedParts parts([&](IBlockPass& inner, TMDOSessionParams&) {
+    const auto& pass = dynamic_cast<const TOperBlockPass&>(inner);
+    std::lock_guard<std::mutex> hold(lock);
+    for (const auto& r : pass.Parser().Parser().BReaders()) readers[&inner].insert(r->Reader->Reader());
+  });
+  std::string log;
+  // Many blocks, so that every worker takes some.
+  Run(kRuns[2], "session/join.cfg",
+      {{"KA", "A_1.TXT", JoinA(1, 700)}, {"KA", "A_2.TXT", JoinA(701, 300)}, {"KB", "B_1.TXT", JoinB(1000, 0)}}, log,
+      false);
+  ASSERT_GT(readers.size(), 1u) << "blocks went to several workers";
+  std::set<const void*> all;
+  size_t owned = 0;
+  for (const auto& [worker, mine] : readers) {
+    EXPECT_EQ(mine.size(), 1u) << "one reader for all the worker's blocks";
+    EXPECT_EQ(mine.count(nullptr), 0u);
+    all.insert(mine.begin(), mine.end());
+    owned += mine.size();
+  }
+  EXPECT_EQ(all.size(), owned) << "no reader serves two workers";
+}
+
+// A user break is made by a worker's hook while it parses the BreakAt-th
+// block of the run; the hook waits there until the break has reached its own
+// copy: the user's break meets a worker in the middle of a block.
+struct TBreakProbe {
+  int BreakAt = 0;
+  std::atomic<int> Started{0}, StartedAfterBreak{0};
+  std::atomic<bool> Broke{false}, Reached{false};
+  void operator()(IBlockPass& Inner, TMDOSessionParams& Session) {
+    if (Broke.load()) ++StartedAfterBreak;
+    if (++Started == BreakAt) {
+      Session.BreakExecSns = true;
+      Session.BreakRead = true;
+      Broke = true;
+      for (int i = 0; i < 400 && !Inner.BreakRead(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      Reached = Inner.BreakRead();
+    }
+  }
 };
 
 // A user break while a worker parses its block: no block starts after it,
@@ -446,7 +590,7 @@ TEST_F(PipelineSession, AUserBreakInsideABlockKeepsAPrefixOfWholeRows) {
     probe.BreakAt = 20;
     TOutputs got;
     {
-      TBreakingParts parts(probe);
+      TProbedParts parts([&probe](IBlockPass& inner, TMDOSessionParams& session) { probe(inner, session); });
       got = Run(s, "session/pipe.cfg", files, log, false, true);
     }
     // With the writer off the supervisor may be inside a save pass that
