@@ -209,6 +209,11 @@ class TAgentRegistrar final : public IIntegrityRegistrar {
   ILoggerDataSet& LoggerDataSet(const TIntegrityDataSet& DS) const {
     ILoggerOperation* opi = Agent().FOPI;
     ILoggerDataSet* view = opi && FViews ? opi->DataSetViewOf(&FViews->RunDataSet(DS)) : nullptr;
+    // A later operation of the same kind over the same data sets shares the
+    // first one's logger record, whose views hold that operation's data
+    // sets: its findings go to the data set of the same description there.
+    for (int32_t i = 0; !view && opi && i < opi->DataSetCount(); ++i)
+      if (ILoggerDataSet* ds = opi->DataSet(i); ds && ds->ModelId() == DS.Id) view = ds;
     if (!view) throw Exception("Набор данных \"" + DS.Id + "\" не найден в журнале операции.");
     return *view;
   }

@@ -179,9 +179,9 @@ TEST_F(SampleRun, BatchRunWritesUnderTheParametersFolderAndFindsThePlantedFaults
 }
 
 // A fifth operation of the same kind over the same sets as the third (the
-// day's rates once more) is an operation of its own: it runs, and its
-// findings are counted beside the third's, not lost or mixed into its files.
-TEST_F(SampleRun, ASecondOperationOverTheSameSetsRunsOnItsOwn) {
+// day's rates once more) shares the third's logger record: it runs, and its
+// findings are counted beside the third's, none lost.
+TEST_F(SampleRun, ASecondOperationOverTheSameSetsRunsAndKeepsItsFindings) {
   std::string cfg = ReadWholeFile(sample.File("Sample.cfg"));
   const std::string count = "OPERATIONSMETADATA\r\n4\r\n";
   ASSERT_NE(cfg.find(count), std::string::npos);
