@@ -33,7 +33,8 @@ class TChildProcess {
   // Starts the program (a path, never looked up on PATH) with the arguments;
   // raises ESystemError ("%d - %s") when it cannot be started, the output
   // file cannot be opened or the working folder cannot be entered. A relative
-  // output file is taken against the starter's folder.
+  // output file is taken against the starter's folder, a relative program
+  // path against the working folder.
   TChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                 const TChildProcessOptions& options = {});
   ~TChildProcess();
