@@ -1,14 +1,13 @@
 #include "integrity/ArchRun.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "Common/Sy/SyProperty.h"
 #include "Common/Sy/SyRegistry.h"
@@ -17,10 +16,9 @@
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/Process.h"
 #include "platform/SystemError.h"
 #include "services/FileRoutines.h"
-
-extern char** environ;
 
 namespace zavek {
 
@@ -197,30 +195,21 @@ void TArchRun::Execute(const std::string& Params, bool Unpacking, const std::str
 
 bool TArchRun::RunArchiver(const std::string& Params, const std::vector<std::string>& Arguments) {
   TOutputFile output;
-  const std::string program = fPathArch + fFileNameArch;
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& a : Arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, output.Fd, 1);
-  posix_spawn_file_actions_adddup2(&actions, output.Fd, 2);
-  const std::string workDir = TempDir();
-  posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
-  pid_t pid = -1;
-  const int started = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0)
-    throw Exception("Ошибка запуска CMD: " + SystemErrorRec(started).Text + "\r\nСтрока запуска: " + Params);
-  ::setpriority(PRIO_PROCESS, static_cast<id_t>(pid), 19);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  TChildProcessOptions options;
+  options.WorkingFolder = TempDir();
+  options.OutputFile = output.Path;
+  options.NoInput = true;
+  std::unique_ptr<TChildProcess> archiver;
+  try {
+    archiver = std::make_unique<TChildProcess>(fPathArch + fFileNameArch, Arguments, options);
+  } catch (const ESystemError& e) {
+    throw Exception("Ошибка запуска CMD: " + SystemErrorRec(static_cast<int>(e.Code())).Text +
+                    "\r\nСтрока запуска: " + Params);
   }
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(archiver->Pid()), 19);
+  const int exitCode = archiver->Wait();
   SetResultText(ReadAll(output.Fd));
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return exitCode == 0;
 }
 
 bool TArchRun::TestArch() {

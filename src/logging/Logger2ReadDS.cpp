@@ -171,10 +171,34 @@ std::string TLogger2Read_ControlValueByDS::MessageText(int32_t Code, enumLogLeve
   }
   text = Field(7);
   if (text.empty()) {
-    const TMDOErrors* errors = FInstIndex >= 0 && FDSI->InstanceErrors() ? FDSI->InstanceErrors() : FDSI->Errors();
-    if (const TMDOError* e = errors ? errors->ErrorByCode_Exec(Code) : nullptr) text = Utf8ToCp1251(e->Description);
+    // The descriptions are the CFG's own windows-1251 texts.
+    const TMDOErrors* errors = MessageList();
+    if (const TMDOError* e = errors ? errors->ErrorByCode_Exec(Code) : nullptr)
+      text = e->DescrComplex ? ComplexDescrText(*e) : e->Description;
   }
   return DotEnd(std::move(text));
+}
+
+const TMDOErrors* TLogger2Read_ControlValueByDS::MessageList() const {
+  return FInstIndex >= 0 && FDSI->InstanceErrors() ? FDSI->InstanceErrors() : FDSI->Errors();
+}
+
+std::string TLogger2Read_ControlValueByDS::ComplexDescrText(const TMDOError& E) const {
+  std::string out;
+  for (const TErrorDescr_PartItem& part : E.DescrPartArr) {
+    if (part.Kind == edpkSTRING) {
+      out += part.Val;
+      continue;
+    }
+    if (part.Kind == edpkUNKNOWN) continue;
+    bool found = false;
+    ForPartGroups([&](const char* kind, const char* id, const char* value, const char*) {
+      if (found || ErrorDescrPartKindByCode(kind) != part.Kind || part.Id != id) return;
+      out += value;
+      found = true;
+    });
+  }
+  return out;
 }
 
 bool TLogger2Read_ControlValueByDS::RowMessageAdd(TLogReadDSRow& Item, bool Shown) {
@@ -232,9 +256,9 @@ bool TLogger2Read_ControlValueByDS::RowMessageAdd(TLogReadDSRow& Item, bool Show
         static_cast<TLogReadMessage&>(m) = msg;
         m.ErrMessage = MessageText(code, level);
         if (level != llDECISION_MAKING) {
-          const TMDOErrors* errors = FDSI->Errors();
+          const TMDOErrors* errors = MessageList();
           if (const TMDOError* e = errors ? errors->ErrorByCode_Exec(code) : nullptr)
-            if (!e->HintCorrect.empty()) m.HintCorrect = DotEnd(Utf8ToCp1251(e->HintCorrect));
+            if (!e->HintCorrect.empty()) m.HintCorrect = DotEnd(e->HintCorrect);
         }
         rule->Messages.push_back(std::move(m));
         markShown();

@@ -17,6 +17,9 @@
 
 namespace zavek {
 
+class TMDOError;
+class TMDOErrors;
+
 struct TReservedError;
 
 // One external row of a 6DS record's list.
@@ -106,6 +109,12 @@ class TLogger2Read_ControlValueByDS final : public TLogger2ReadStream {
   // index (not for variable messages).
   bool RowMessageAdd(TLogReadDSRow& Item, bool Shown);
   std::string MessageText(int32_t Code, enumLogLevel Level);
+  // The message descriptions of the evaluation the current record came from.
+  const TMDOErrors* MessageList() const;
+  // A description made of parts: literal parts as they stand, each field,
+  // variable and constant part replaced by the value of the record's first
+  // part group of the same kind and identifier.
+  std::string ComplexDescrText(const TMDOError& E) const;
   void VarErrorsWithdraw(TLogReadDSRow& Item);
   void VarErrorsRegister(TLogReadDSRow& Item);
   void RowErrorsMove();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Common/kernel/NumTextA.h"
+#include "Common/kernel/ValueVariant.h"
 #include "logging/Logger2Read.h"
 #include "logging/Logger2ReadStream.h"
 #include "metadata/catalog/ReservedErrors.h"
@@ -20,6 +21,7 @@ enum : int8_t {
   kNone = 0,
   kPartList = -1,      // the flagged description parts (field 12)
   kTypeCaption9 = -2,  // caption of the field type whose number field 9 holds
+  kVariantOf7 = -3,    // genitive caption of the value kind whose number field 7 holds
 };
 
 struct TLevelRule {
@@ -60,7 +62,7 @@ constexpr TLevelTextRow kLevelTexts[] = {
     {errDS_FIELD_VALUE_METALANG_MASK_DOPUST_DAT, {R(0), R(1, 7, 8), R(2, 7, 8)}},
     {errDS_FIELD_VALUE_METALANG_MASK_OBSOST_FMT, {R(0), R(1, 7, 8), R(2, 7)}},
     {errDS_FIELD_VALUE_METALANG_MASK_OBSOST_DAT, {R(0), R(1, 7, 8), R(2, 7, 8)}},
-    {errDS_FIELD_VALUE_VARIANT, {R(0, 7), R(-1), R(-1)}},
+    {errDS_FIELD_VALUE_VARIANT, {R(0, kVariantOf7), R(-1), R(-1)}},
     {errDS_VAR_VALUE_METALANG_MASK_GET_PART_FMT, {R(0, 7), R(1, 7, 8), R(2, 7)}},
     {errDS_VAR_VALUE_METALANG_MASK_GET_PART_DAT, {R(0, 7), R(1, 7, 8), R(2, 7, 8)}},
     {errDS_RULE_FUNC_STRFMT_FMT, {R(0, 7), R(1, 7, 9), R(2, 7)}},
@@ -70,6 +72,14 @@ std::string TypeCaptionOf(const char* Number) {
   int64_t n = -1;
   if (!TryInt64(Number, n) || n < 0 || n > tfUNKNOWN) return {};
   return Utf8ToCp1251(TypeFieldToCaption(static_cast<enumTypeField>(n)));
+}
+
+// A number outside the table, or no number, leaves the caption empty rather
+// than naming a wrong kind.
+std::string VariantCaptionOf(const char* Number) {
+  int64_t n = -1;
+  if (!TryInt64(Number, n) || n < 0 || n >= vvNONE) return {};
+  return Utf8ToCp1251(VariantValueInfo(static_cast<EnumVariantValue>(n)).NoteV);
 }
 
 std::string Variant(const TReservedError& Entry, int32_t Index, const std::vector<std::string>& Args) {
@@ -83,6 +93,8 @@ std::string Arg(const TReservedError& Entry, const TLogger2FldValues& F, int8_t 
       return FlaggedDescrParts(Entry, F.Value(12));
     case kTypeCaption9:
       return TypeCaptionOf(F.Value(9));
+    case kVariantOf7:
+      return VariantCaptionOf(F.Value(7));
     default:
       return F.Value(a);
   }

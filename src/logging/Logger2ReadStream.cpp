@@ -18,8 +18,14 @@ namespace zavek {
 
 namespace {
 
+// The build sets the deployment's address (CMake cache ZAVEK_SUPPORT_ADDRESS);
+// empty means the dialog offers none.
+#ifndef ZAVEK_SUPPORT_ADDRESS
+#define ZAVEK_SUPPORT_ADDRESS ""
+#endif
+
 std::string& SupportAddressSlot() {
-  static std::string address;
+  static std::string address = ZAVEK_SUPPORT_ADDRESS;
   return address;
 }
 
@@ -55,6 +61,7 @@ std::string CatalogueTextAnsi(const std::string& Utf8, const std::vector<std::st
 }
 
 void SetLogReadSupportAddress(std::string Address) { SupportAddressSlot() = std::move(Address); }
+const std::string& LogReadSupportAddress() { return SupportAddressSlot(); }
 
 std::string SeparatorDialogText() {
   std::string text = kSeparatorAdvice;

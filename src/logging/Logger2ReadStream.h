@@ -61,8 +61,10 @@ std::string LevelPrefixAnsi(enumLogLevel Level, enumErrorMsgPrefix Prefix);
 std::string CatalogueTextAnsi(const std::string& Utf8, const std::vector<std::string>& Args);
 
 // The dialog shown before a failed pull is raised, unless the run is silent.
-// The support address closes the text when set (a deployment setting).
+// The support address closes the text when set; the build's setting
+// ZAVEK_SUPPORT_ADDRESS gives it, SetLogReadSupportAddress replaces it.
 void SetLogReadSupportAddress(std::string Address);
+const std::string& LogReadSupportAddress();
 std::string SeparatorDialogText();
 inline constexpr const char* kSeparatorDialogCaption = "Ошибка формирования приложения к протоколу.";
 

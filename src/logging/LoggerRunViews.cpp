@@ -12,6 +12,7 @@
 #include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDOInstances.h"
 #include "metadata/model/MDOOperations.h"
+#include "metadata/model/MDORules.h"
 #include "metadata/model/MDOVar.h"
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
@@ -125,6 +126,19 @@ const TMDOErrors* TLoggerDataSetView::InstanceErrors() const {
 
 std::string TLoggerDataSetView::InstanceId() const {
   return fDS.Instance.Instance ? fDS.Instance.Instance->ID : std::string();
+}
+
+std::string TLoggerDataSetView::RuleText(int32_t InstIndex, int32_t RuleIndex) const {
+  // A record evaluated in the instance names the rule by its place in the
+  // instance's list, any other by its place in the data set's.
+  TMDORules* rules = nullptr;
+  if (InstIndex >= 0) {
+    if (fDS.Instance.Instance) rules = &fDS.Instance.Instance->Rules();
+  } else if (fDS.DataSet) {
+    rules = &fDS.DataSet->Rules();
+  }
+  if (!rules || RuleIndex < 0 || RuleIndex >= rules->GetCount()) return {};
+  return rules->Items(RuleIndex)->Description;
 }
 
 void TLoggerDataSetView::CountersToRunTime() {

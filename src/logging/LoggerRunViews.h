@@ -85,6 +85,7 @@ class TLoggerDataSetView final : public ILoggerDataSet, public ILoggerDSValues {
   TExpressionContext* InstanceContext() override;
   const TMDOErrors* InstanceErrors() const override;
   std::string InstanceId() const override;
+  std::string RuleText(int32_t InstIndex, int32_t RuleIndex) const override;
 
   // ILoggerDSValues: the values behind the 6DS groups, 8-bit.
   bool FieldForLog(std::string_view Id, TLoggerDSField& Out) override;

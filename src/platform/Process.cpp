@@ -1,23 +1,23 @@
 #include "platform/Process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 #include "platform/Exception.h"
-#include "platform/StrFormat.h"
+#include "platform/SystemError.h"
 
 extern char** environ;
 
 namespace zavek {
 namespace {
 
-[[noreturn]] void RaiseErrno(int code) { throw Exception(StrFormat("%d - %s", code, std::strerror(code))); }
+[[noreturn]] void RaiseErrno(int code) { throw ESystemError(SystemErrorRec(code)); }
 
 // The program's own name first, then the arguments, then the end mark.
 std::vector<char*> ArgumentVector(const std::string& program, const std::vector<std::string>& arguments) {
@@ -44,10 +44,28 @@ int RunProgramAndWait(const std::string& program, const std::vector<std::string>
   return -1;
 }
 
-TChildProcess::TChildProcess(const std::string& program, const std::vector<std::string>& arguments) {
+TChildProcess::TChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                             const TChildProcessOptions& options) {
   std::vector<char*> argv = ArgumentVector(program, arguments);
+  // The streams are opened before the folder is changed, so that relative
+  // names mean the same to the program as to its starter.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  struct TActions {
+    posix_spawn_file_actions_t& A;
+    ~TActions() { posix_spawn_file_actions_destroy(&A); }
+  } release{actions};
+  int rc = 0;
+  if (options.NoInput) rc = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (rc == 0 && !options.OutputFile.empty()) {
+    rc = posix_spawn_file_actions_addopen(&actions, 1, options.OutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (rc == 0) rc = posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
+  if (rc == 0 && !options.WorkingFolder.empty())
+    rc = posix_spawn_file_actions_addchdir_np(&actions, options.WorkingFolder.c_str());
+  if (rc != 0) RaiseErrno(rc);
   pid_t pid = 0;
-  const int rc = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   if (rc != 0) RaiseErrno(rc);
   FPid = pid;
 }
@@ -89,6 +107,11 @@ bool TChildProcess::WaitFor(int milliseconds) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds < 5 ? 1 : 5));
   }
+}
+
+int TChildProcess::Wait() {
+  Reap(true);
+  return FExitCode;
 }
 
 void TChildProcess::Kill(int exitCode) {

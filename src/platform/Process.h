@@ -9,9 +9,21 @@ namespace zavek {
 
 // Starts the program (an absolute or relative path; a bare name is looked up
 // on PATH) with the arguments, waits for its end and returns its exit status
-// (128 + the signal number when a signal ended it). Raises Exception with the
-// system's text ("%d - %s") when it cannot be started or waited for.
+// (128 + the signal number when a signal ended it). Raises ESystemError
+// ("%d - %s") when it cannot be started or waited for.
 int RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments);
+
+// Where a started program runs and what it reads and writes. Left empty, it
+// shares the starter's folder and standard streams.
+struct TChildProcessOptions {
+  // The folder the program starts in.
+  std::string WorkingFolder;
+  // Standard output and standard error both go to this file, created when
+  // missing and emptied when present.
+  std::string OutputFile;
+  // Standard input reads from /dev/null: the program never waits for input.
+  bool NoInput = false;
+};
 
 // A started program that the starter watches: it waits in steps, so that it
 // can notice a stop of its own and end the program. The destructor ends a
@@ -19,14 +31,20 @@ int RunProgramAndWait(const std::string& program, const std::vector<std::string>
 class TChildProcess {
  public:
   // Starts the program (a path, never looked up on PATH) with the arguments;
-  // raises Exception with "%d - %s" when it cannot be started.
-  TChildProcess(const std::string& program, const std::vector<std::string>& arguments);
+  // raises ESystemError ("%d - %s") when it cannot be started, the output
+  // file cannot be opened or the working folder cannot be entered. A relative
+  // output file is taken against the starter's folder, a relative program
+  // path against the working folder.
+  TChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                const TChildProcessOptions& options = {});
   ~TChildProcess();
   TChildProcess(const TChildProcess&) = delete;
   TChildProcess& operator=(const TChildProcess&) = delete;
 
   // Waits up to the milliseconds; true once the program has ended.
   bool WaitFor(int milliseconds);
+  // Waits for the end of the program and returns its exit status.
+  int Wait();
   // Ends the program at once (SIGKILL); the exit status then reads as the
   // given code. Does nothing once it has ended.
   void Kill(int exitCode);

@@ -129,7 +129,8 @@ TEST_F(ProgramRun, BatchWithoutCfgParameterFailsAndSaysSoInTheResultFile) {
   const auto run = Batch(WriteParams("", {}));
   EXPECT_EQ(run.Status, ecBatchFailed) << run.Err;
   const std::string result = ResultFile();
-  EXPECT_NE(result.find("Ошибка запуска ЗаВеК в пакетном режиме.\r\nСбой инициализации пакетного режима.\r\nНе "
+  // The XML writer keeps each CR of the text as a character reference.
+  EXPECT_NE(result.find("Ошибка запуска ЗаВеК в пакетном режиме.&#13;\nСбой инициализации пакетного режима.&#13;\nНе "
                         "указан файл метаданных для сеанса контроля в пакетном режиме."),
             std::string::npos)
       << result;
@@ -152,7 +153,7 @@ TEST_F(ProgramRun, FailedSelfTestBlockStillClosesTheEnvironment) {
 TEST_F(ProgramRun, MissingDataFileFailsTheBatchWithTheWrappedText) {
   const auto run = Batch(WriteParams(AppData("delivery.cfg"), {program.File("CL_9.TXT")}));
   EXPECT_EQ(run.Status, ecBatchFailed) << run.Err;
-  EXPECT_NE(ResultFile().find("Сбой инициализации пакетного режима.\r\nУказанный как основной файл"),
+  EXPECT_NE(ResultFile().find("Сбой инициализации пакетного режима.&#13;\nУказанный как основной файл"),
             std::string::npos);
 }
 

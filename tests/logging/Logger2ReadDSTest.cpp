@@ -15,16 +15,34 @@ namespace {
 
 // A 6DS record: head, saved number, external-row list, text, the two
 // additional texts, instance index, stage, the rule's variables and fields,
-// its variable switch, the over-limit flag, then one part group of Field.
+// its variable switch, the over-limit flag, then one part group of Field, or
+// the part groups given as they stand.
 struct TDSRec {
   std::string code = "1", level = "0", prefix = "0", saved = "1", rows = "0|1||0", text = "m", arg8 = "", arg9 = "",
               stage = "FC", ruleVars = "", ruleFields = "", varMes = "", over = "0", field = "";
+  std::vector<std::string> parts = {};
+  std::string inst = "-1";
   std::string Text() const {
-    std::string r = Rec({"", code, level, prefix, saved, rows, text, arg8, arg9, "-1", stage, ruleVars, ruleFields,
-                         varMes, over, "1", field, "v" + field, "K" + field});
+    std::vector<std::string> f = {"", code, level, prefix, saved, rows, text, arg8, arg9, inst, stage, ruleVars,
+                                  ruleFields, varMes, over};
+    if (parts.empty())
+      f.insert(f.end(), {"1", field, "v" + field, "K" + field});
+    else
+      f.insert(f.end(), parts.begin(), parts.end());
+    std::string r;
+    for (const std::string& v : f) r += v + "\x01";
+    r.back() = '\x02';
     return r;
   }
 };
+
+// The text of the item's first message, wherever the record put it.
+std::string FirstMessage(const TLogReadDSRow& r) {
+  if (!r.Fields.empty() && !r.Fields[0].Messages.empty()) return Cp1251ToUtf8(r.Fields[0].Messages[0].ErrMessage);
+  if (!r.Rules.empty() && !r.Rules[0].Messages.empty()) return Cp1251ToUtf8(r.Rules[0].Messages[0].ErrMessage);
+  if (!r.Conclusions.empty()) return Cp1251ToUtf8(r.Conclusions[0].ErrMessage);
+  return "<none>";
+}
 
 void AddNamedDataset(TMDOMetadata& md, const char* id, const std::string& name) {
   TMDODataset* ds = md.Datasets().Add();
@@ -163,6 +181,60 @@ TEST_F(DSReadFixture, OverLimitMessagesNeverShowARecordByThemselves) {
   EXPECT_EQ(rows[1].RowNumber, "3");
   EXPECT_EQ(rows[1].Fields.size(), 2u) << "a shown record keeps its messages over the limit";
   EXPECT_EQ(report.RowsDSShow, 2);
+}
+
+// A message without its own text takes the description of its code: a plain
+// one as the CFG holds it (windows-1251), one made of parts with the values
+// the record carries for them, each part by its kind and identifier; a
+// reserved code takes its level text.
+TEST_F(DSReadFixture, AMessageWithoutTextIsComposedFromItsDescription) {
+  ds->AddMessage(5, Utf8ToCp1251("Нет клиента"), eclContinue);
+  TMDOError& complex = ds->AddMessage(6, Utf8ToCp1251("Счет FIELD[ACC] клиента VAR[V1] (CONST[C1]; VAR[V9])"),
+                                      eclContinue);
+  complex.Prep_Descr();
+  // Kind, identifier, value, external field; a part takes the first group of
+  // its own kind.
+  const std::vector<std::string> groups = {"C", "ACC", "не то",     "",    //
+                                           "F", "ACC", "40817",     "K1",  //
+                                           "V", "V1",  "7",         "",    //
+                                           "V", "V1",  "8",         "",    //
+                                           "C", "C1",  "константа", ""};
+  struct Case {
+    TDSRec rec;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {{.code = "5", .text = ""}, "Нет клиента."},
+      {{.code = "5", .text = "own text"}, "own text."},
+      {{.code = "6", .text = "", .parts = groups}, "Счет 40817 клиента 7 (константа; )."},
+      {{.code = Code(errDS_FIELD_VALUE_VARIANT), .text = "3", .field = "ACC"},
+       "Значение недопустимо для использования в качестве номера счета бухгалтерского учета."},
+      {{.code = Code(errDS_FIELD_VALUE_VARIANT), .text = "99", .field = "ACC"},
+       "Значение недопустимо для использования в качестве ."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    TDSRec rec = c.rec;
+    for (std::string& p : rec.parts) p = Utf8ToCp1251(p);
+    const auto rows = ReadAll({rec});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(FirstMessage(rows[0]), c.shown);
+  }
+}
+
+// A rule entry carries the description of the rule the record names, from
+// the data set's list or, for a record of the instance, the instance's.
+TEST_F(DSReadFixture, ARuleEntryShowsTheRulesText) {
+  ds->RuleTexts = {{-1, 2, Utf8ToCp1251("Сумма не больше лимита")}, {0, 2, "instance rule"}};
+  for (const char* inst : {"-1", "0"}) {
+    SCOPED_TRACE(inst);
+    const auto rows = ReadAll({{.code = "3", .saved = "1", .arg8 = "2", .stage = "RU", .inst = inst}});
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows[0].Rules.size(), 1u);
+    EXPECT_EQ(rows[0].Rules[0].RuleIndex, 2);
+    EXPECT_EQ(Cp1251ToUtf8(rows[0].Rules[0].RuleText), std::string(inst) == "-1" ? "Сумма не больше лимита"
+                                                                                  : "instance rule");
+  }
 }
 
 }  // namespace

@@ -195,5 +195,20 @@ TEST_F(KOReadFixture, AShiftedRecordShowsTheSeparatorDialogUnlessSilent) {
   EXPECT_NE(dialogs.Last.Text.find("LoggerFieldDelim=\\1\\2\\3\r\n\r\nLoggerRowDelim=\\3\\2\\1\r\n"), std::string::npos);
 }
 
+// The build's address is the one the dialog offers; a set address closes the
+// text with one sentence, and none leaves the advice as it stands.
+TEST(SeparatorDialog, TheSupportAddressIsTheBuildsSettingAndClosesTheText) {
+  EXPECT_EQ(LogReadSupportAddress(), ZAVEK_SUPPORT_ADDRESS);
+  const std::string kept = LogReadSupportAddress();
+  SetLogReadSupportAddress("");
+  const std::string plain = SeparatorDialogText();
+  const std::string end = "увеличивают время формирования протокола).";
+  ASSERT_GE(plain.size(), end.size());
+  EXPECT_EQ(plain.substr(plain.size() - end.size()), end);
+  SetLogReadSupportAddress("help@example.org");
+  EXPECT_EQ(SeparatorDialogText(), plain + " Сообщить о проблеме можно по адресу: help@example.org.");
+  SetLogReadSupportAddress(kept);
+}
+
 }  // namespace
 }  // namespace zavek::testing

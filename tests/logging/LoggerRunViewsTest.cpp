@@ -8,6 +8,8 @@
 #include "logging/Logger2OperInfo.h"
 #include "logging/Logger2Read.h"
 #include "metadata/model/ExpressionEngine.h"
+#include "metadata/model/MDODataset.h"
+#include "metadata/model/MDORules.h"
 #include "platform/Cp1251.h"
 #include "runtime/MDEOperationRig.h"
 
@@ -180,6 +182,21 @@ TEST_F(RunViewsFixture, ALinkedFieldShowsItsSourceAndExternalField) {
   EXPECT_FALSE(view->DataSetView(0)->FieldForLog("NOSUCH", out));
   d.PFieldKOInfoActive = nullptr;
   d.PValueStrSrc = nullptr;
+}
+
+// The protocol names a rule by its place in the list it was evaluated from;
+// a place the list lacks, or an instance the data set lacks, has no text.
+TEST_F(RunViewsFixture, ARuleIsNamedByItsPlaceInTheDataSetsList) {
+  TMDORules& rules = ds->DataSet->Rules();
+  const int32_t first = rules.GetCount();
+  rules.Add()->Description = Utf8ToCp1251("Первое правило");
+  rules.Add()->Description = "second";
+  const ILoggerDataSet& dsv = *view->DataSetView(0);
+  EXPECT_EQ(Cp1251ToUtf8(dsv.RuleText(-1, first)), "Первое правило");
+  EXPECT_EQ(dsv.RuleText(-1, first + 1), "second");
+  EXPECT_EQ(dsv.RuleText(-1, first + 2), "");
+  EXPECT_EQ(dsv.RuleText(-1, -1), "");
+  EXPECT_EQ(dsv.RuleText(0, first), "") << "the data set has no instance";
 }
 
 TEST_F(RunViewsFixture, TheParsersReachTheSessionLoggersMainAgent) {

@@ -142,6 +142,11 @@ class TFakeDS final : public ILoggerDataSet, public IRunDataSetControl {
   const std::vector<std::string>& FieldIds() const override { return FFields; }
   TExpressionContext& Context() override { return *Ctx; }
   const TMDOErrors* Errors() const override { return &FErrors; }
+  std::string RuleText(int32_t InstIndex, int32_t RuleIndex) const override {
+    for (const TRuleText& r : RuleTexts)
+      if (r.InstIndex == InstIndex && r.RuleIndex == RuleIndex) return r.Text;
+    return {};
+  }
 
   // IRunDataSetControl
   int64_t GetRowCountSaved() const override { return 0; }
@@ -165,6 +170,11 @@ class TFakeDS final : public ILoggerDataSet, public IRunDataSetControl {
     return *e;
   }
 
+  struct TRuleText {
+    int32_t InstIndex, RuleIndex;
+    std::string Text;
+  };
+  std::vector<TRuleText> RuleTexts;
   std::unique_ptr<TExpressionContext> Ctx;
   enumTypeOperationData Tod = todESDasESD;
   enumRowState State = rsCorrect;

@@ -8,10 +8,16 @@
 
 #include "LoggingFakes.h"
 #include "TestSupport.h"
+#include "ValueReportFake.h"
+#include "logging/ErrorsReport.h"
 #include "logging/Logger2.h"
+#include "logging/Logger2ReadDS.h"
 #include "logging/Logger2Read.h"
 #include "logging/LoggerAgent.h"
 #include "logging/LoggerDelimiters.h"
+#include "metadata/catalog/MDOErrors.h"
+#include "metadata/model/MDORules.h"
+#include "metadata/model/MDOVar.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
 
@@ -159,6 +165,71 @@ TEST(ReadRoundTrip, AgentRecordsOfEveryPartComeBackFieldForField) {
     logger.Stop();
   }
   UseDelimiters("[TuwMainWindow4]\r\n");
+}
+
+// The values a rule message's description refers to, as the run-time gives
+// them to the agent.
+class TPartValues final : public ILoggerDSValues {
+ public:
+  bool FieldForLog(std::string_view Id, TLoggerDSField& Out) override {
+    Out.ValueStrOut = Id == "ACC" ? "40817" : "";
+    return true;
+  }
+  std::string_view ConstValueForLog(std::string_view) override { return Const; }
+  std::string_view VarValueForLog(TMDOVar&, int32_t) override { return "7"; }
+  std::string Const = Utf8ToCp1251("в рублях");
+};
+
+// A rule message whose description is made of parts: the agent writes the
+// values of the parts beside the message, and the protocol shows the
+// description with those values in place.
+TEST(ReadRoundTrip, ARuleMessageShowsItsDescriptionWithTheValuesOfItsParts) {
+  CatalogueForTests();
+  UseDelimiters("[TuwMainWindow4]\r\n");
+  TTempFolder dir;
+  TMDOMetadata md;
+  TFakeOperations ops;
+  TLogger2 logger;
+  logger.SetTempFolder(dir.Path());
+  TFakeOperation op("OP1");
+  op.AddKO("KO", {"/in/data.txt"});
+  TFakeDS& ds = op.AddDS("ACCOUNTS");
+  TMDOError& e = ds.AddMessage(1612, Utf8ToCp1251("Счет FIELD[ACC] клиента VAR[V1] CONST[CUR]"), eclContinue);
+  e.Prep_Descr();
+  TMDOVar var(nullptr);
+  for (TErrorDescr_PartItem& part : e.DescrPartArr)
+    if (part.Kind != edpkSTRING) part.Ptr = &var;  // bound, as the run-time binds them
+  ops.Ops = {&op};
+  logger.Start(&md, &ops);
+  logger.OperLogStart(&op, mcCOMPLETE_COMPOSITION);
+  TLoggerAgent* agent = logger.AgentNew(&md, &op);
+  TPartValues values;
+  agent->DSValues = &values;
+  logger.LOIAct()->FileNameKOListFill();
+  TMDORule rule(nullptr);
+  rule.ErrorCode = 1612;
+  rule.Index = 0;
+  op.Step = ctsControlByDSCalcRULE;
+  agent->AddError_DS_RUL8(ds, llDECISION_MAKING, 3, rule, ds.Context());
+  logger.AgentGetInfo(*agent, true);
+  logger.OperLogStop();
+
+  ASSERT_EQ(logger.OperInfoCount(), 1);
+  TLogger2OperInfo& loi = logger.OperInfo(0);
+  TErrorsReport::FreeInstance();
+  TErrorsReport::NewInstance().AddOperationData("OP1", "");
+  TValueReport report;
+  std::vector<std::string> shown;
+  {
+    TLogger2Read_ControlValueByDS reader(loi, ds, report);
+    while (reader.HasNext())
+      if (const TLogReadDSRow* r = reader.MDSource())
+        for (const auto& entry : r->Rules)
+          for (const auto& m : entry.Messages) shown.push_back(Cp1251ToUtf8(m.ErrMessage));
+  }
+  TErrorsReport::FreeInstance();
+  logger.Stop();
+  EXPECT_EQ(shown, std::vector<std::string>{"Счет 40817 клиента 7 в рублях."});
 }
 
 }  // namespace

@@ -236,13 +236,13 @@ TEST(ProjectRoot, TheProjectFileKeepsLinksAndLogLines) {
   EXPECT_EQ(back.GetDS(1), loaded.GetItemsDSKOByName("ACCOUNTS_KO"));
   EXPECT_EQ(loaded.ListLogMetadata, saved.ListLogMetadata);
   EXPECT_EQ(loaded.DefaultLink().CountDS(), 1) << "the placeholder is not doubled by a load";
-  // The operations write the same rows. (A record delimiter "\r\n" of a
-  // data set comes back as "\n" from the project file; the data-set rows are
-  // not compared for that reason.)
-  auto operations = [](const TCfgRows& rows) {
-    return TCfgRows(std::find(rows.begin(), rows.end(), "OPERATIONSMETADATA"), rows.end());
-  };
-  EXPECT_EQ(operations(loaded.ResultMetaData()), operations(saved.ResultMetaData()));
+  // The data sets and operations write the same rows: the record delimiter
+  // "\r\n" comes back whole, not as "\n".
+  auto* backDS = dynamic_cast<TMDDatasetBase*>(loaded.FindDS(accounts.Id()));
+  ASSERT_NE(backDS, nullptr);
+  EXPECT_EQ(static_cast<TMDDatasetBase&>(accounts).DelimRecords, "\r\n");
+  EXPECT_EQ(backDS->DelimRecords, "\r\n");
+  EXPECT_EQ(loaded.ResultMetaData(), saved.ResultMetaData());
 }
 
 TEST(ProjectRoot, TheOrganisationNameJoinsOnlyThePartsPresent) {

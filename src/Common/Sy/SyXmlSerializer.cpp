@@ -26,17 +26,34 @@ constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"wind
 
 // ---- writing ----
 
-// The kind of every byte for the text loops: plain ASCII, an XML markup
-// character, or the start or middle of a multi-byte UTF-8 sequence.
+// How a text is written: as it stands (names), as element text, or as an
+// attribute value.
+enum TEscape : uint8_t { escNone, escText, escAttr };
+
+// The kind of every byte for the text loops: plain ASCII, a character written
+// as a reference, or the start or middle of a multi-byte UTF-8 sequence.
+// Besides the markup characters, a CR is written as a reference: a reader
+// turns a CR LF of the text into LF, so a value such as the record delimiter
+// "\r\n" would come back changed. In an attribute a reader turns LF and TAB
+// into blanks as well, so they are written as references there too, and the
+// start tag stays on one line.
 enum : uint8_t { kPlain = 0, kMarkup = 1, kHigh = 2 };
 
-constexpr std::array<uint8_t, 256> MakeByteKinds() {
+constexpr std::array<uint8_t, 256> MakeByteKinds(bool attribute) {
   std::array<uint8_t, 256> t{};
   for (int c = 0x80; c < 0x100; ++c) t[c] = kHigh;
-  for (unsigned char c : {'"', '<', '>', '&', '\''}) t[c] = kMarkup;
+  for (unsigned char c : {'"', '<', '>', '&', '\'', '\r'}) t[c] = kMarkup;
+  if (attribute)
+    for (unsigned char c : {'\n', '\t'}) t[c] = kMarkup;
   return t;
 }
-constexpr std::array<uint8_t, 256> kByteKind = MakeByteKinds();
+constexpr std::array<uint8_t, 256> kTextByteKind = MakeByteKinds(false);
+constexpr std::array<uint8_t, 256> kAttrByteKind = MakeByteKinds(true);
+
+template <TEscape E>
+constexpr const std::array<uint8_t, 256>& ByteKinds() {
+  return E == escAttr ? kAttrByteKind : kTextByteKind;
+}
 
 // Entities padded to eight bytes, copied whole and advanced by their length.
 struct TEntity {
@@ -49,6 +66,9 @@ constexpr TEntity EntityOf(unsigned char c) {
     case '<': return {"&lt;", 4};
     case '>': return {"&gt;", 4};
     case '&': return {"&amp;", 5};
+    case '\r': return {"&#13;", 5};
+    case '\n': return {"&#10;", 5};
+    case '\t': return {"&#9;", 4};
     default: return {"&apos;", 6};
   }
 }
@@ -68,26 +88,31 @@ constexpr size_t kSliceRoom = 6 * (kSlice + 4) + 8;
 // Copies 16 bytes at once while none of them needs work: returns the number
 // of leading bytes that were plain (16 when all were). The store is always
 // 16 bytes; the caller's room covers it.
-template <bool Markup, bool High>
+template <TEscape E, bool High>
 inline int CopyPlain16(char* d, const char* p) {
 #ifdef __SSE2__
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(d), x);
   int mask = High ? _mm_movemask_epi8(x) : 0;
-  if constexpr (Markup) {
+  if constexpr (E != escNone) {
     __m128i m = _mm_cmpeq_epi8(x, _mm_set1_epi8('"'));
     m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8('<')));
     m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8('>')));
     m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8('&')));
     m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8('\'')));
+    m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8('\r')));
+    if constexpr (E == escAttr) {
+      m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8('\n')));
+      m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8('\t')));
+    }
     mask |= _mm_movemask_epi8(m);
   }
   return mask ? __builtin_ctz(static_cast<unsigned>(mask)) : 16;
 #else
   int n = 0;
   while (n < 16) {
-    const uint8_t kind = kByteKind[static_cast<unsigned char>(p[n])];
-    if ((Markup && kind == kMarkup) || (High && kind == kHigh)) break;
+    const uint8_t kind = ByteKinds<E>()[static_cast<unsigned char>(p[n])];
+    if ((E != escNone && kind == kMarkup) || (High && kind == kHigh)) break;
     d[n] = p[n];
     ++n;
   }
@@ -95,10 +120,10 @@ inline int CopyPlain16(char* d, const char* p) {
 #endif
 }
 
-// UTF-8 to windows-1251 ('?' for what the code page lacks), markup escaped
-// when asked. Converts the sequences that start before stop; a sequence may
-// read on up to end.
-template <bool Escape>
+// UTF-8 to windows-1251 ('?' for what the code page lacks), escaped as
+// asked. Converts the sequences that start before stop; a sequence may read
+// on up to end.
+template <TEscape E>
 char* PutUtf8As1251(char* d, const char*& src, const char* stop, const char* end) {
   const char* p = src;
   // Letters outside ASCII come every other byte in Cyrillic text: after a
@@ -106,15 +131,15 @@ char* PutUtf8As1251(char* d, const char*& src, const char* stop, const char* end
   const char* blockFrom = p;
   while (p < stop) {
     if (p >= blockFrom && stop - p >= 16) {
-      const int n = CopyPlain16<Escape, true>(d, p);
+      const int n = CopyPlain16<E, true>(d, p);
       d += n;
       p += n;
       if (n == 16) continue;
       if (n < 8) blockFrom = p + 16;
     }
     const auto c = static_cast<unsigned char>(*p);
-    const uint8_t kind = kByteKind[c];
-    if (kind == kPlain || (!Escape && kind == kMarkup)) {
+    const uint8_t kind = ByteKinds<E>()[c];
+    if (kind == kPlain || (E == escNone && kind == kMarkup)) {
       *d++ = static_cast<char>(c);
       ++p;
       continue;
@@ -142,17 +167,18 @@ char* PutUtf8As1251(char* d, const char*& src, const char* stop, const char* end
   return d;
 }
 
-// windows-1251 bytes, markup escaped.
+// windows-1251 bytes, escaped as asked.
+template <TEscape E>
 char* PutEscaped1251(char* d, const char* p, const char* end) {
   while (p < end) {
     if (end - p >= 16) {
-      const int n = CopyPlain16<true, false>(d, p);
+      const int n = CopyPlain16<E, false>(d, p);
       d += n;
       p += n;
       if (n == 16) continue;
     }
     const auto c = static_cast<unsigned char>(*p++);
-    if (kByteKind[c] == kMarkup)
+    if (ByteKinds<E>()[c] == kMarkup)
       d = PutEntity(d, c);
     else
       *d++ = static_cast<char>(c);
@@ -191,33 +217,36 @@ class TXmlWriter {
     std::memcpy(d, s.data(), s.size());
     Done(d + s.size());
   }
-  template <bool Escape>
+  template <TEscape E>
   void Utf8(std::string_view s) {
     const char* p = s.data();
     const char* end = p + s.size();
     while (p < end) {
       const char* stop = end - p > static_cast<ptrdiff_t>(kSlice) ? p + kSlice : end;
-      Done(PutUtf8As1251<Escape>(Room(kSliceRoom), p, stop, end));
+      Done(PutUtf8As1251<E>(Room(kSliceRoom), p, stop, end));
     }
   }
-  void Name(std::string_view s) { Utf8<false>(s); }
+  void Name(std::string_view s) { Utf8<escNone>(s); }
+  template <TEscape E>
   void Escaped1251(std::string_view s) {
     const char* p = s.data();
     const char* end = p + s.size();
     while (p < end) {
       const char* stop = end - p > static_cast<ptrdiff_t>(kSlice) ? p + kSlice : end;
-      Done(PutEscaped1251(Room(kSliceRoom), p, stop));
+      Done(PutEscaped1251<E>(Room(kSliceRoom), p, stop));
       p = stop;
     }
   }
+  // A parameter's text as element text (escText) or attribute value (escAttr).
+  template <TEscape E>
   void Value(const TSyValue& v) {
     switch (v.VType()) {
       case varString:
-        Escaped1251(v.RawText());
+        Escaped1251<E>(v.RawText());
         return;
       case varOleStr:
       case varUString:
-        Utf8<true>(v.RawText());
+        Utf8<E>(v.RawText());
         return;
       case varSmallint: case varInteger: case varShortInt: case varByte: case varWord: case varLongWord:
       case varInt64: {
@@ -229,28 +258,8 @@ class TXmlWriter {
         Literal(v.RawInt() ? std::string_view("True") : std::string_view("False"));
         return;
       default:
-        Utf8<false>(v.AsText());
+        Utf8<escNone>(v.AsText());
     }
-  }
-
-  // An attribute text: written, then its CR LF pairs removed so that the
-  // start tag stays on one line. The text stays in the buffer meanwhile.
-  void AttributeValue(const TSyValue& v) {
-    FPinned = true;
-    FPin = FLen;
-    Value(v);
-    FPinned = false;
-    char* b = FBuf.data();
-    if (!std::memchr(b + FPin, '\r', FLen - FPin)) return;
-    size_t w = FPin;
-    for (size_t r = FPin; r < FLen; ++r) {
-      if (b[r] == '\r' && r + 1 < FLen && b[r + 1] == '\n') {
-        ++r;
-        continue;
-      }
-      b[w++] = b[r];
-    }
-    FLen = w;
   }
 
  private:
@@ -258,15 +267,12 @@ class TXmlWriter {
 
   void MakeRoom(size_t n) {
     if (FSink) {
-      // Hand over the finished bytes and move what must stay to the front.
-      const size_t keep = FPinned ? FPin : FLen;
-      if (keep) {
-        FOut.Put(std::string_view(FBuf.data(), keep));
-        std::memmove(FBuf.data(), FBuf.data() + keep, FLen - keep);
-        FLen -= keep;
-        FPin = 0;
+      // Hand over the finished bytes.
+      if (FLen) {
+        FOut.Put(std::string_view(FBuf.data(), FLen));
+        FLen = 0;
       }
-      if (FBuf.size() - FLen >= n) return;
+      if (FBuf.size() >= n) return;
     }
     FBuf.resize(std::max(2 * FBuf.size(), FLen + n));
   }
@@ -276,8 +282,6 @@ class TXmlWriter {
   std::string FOwn;
   std::string& FBuf;  // kept at its full size; FLen bytes are written
   size_t FLen = 0;
-  bool FPinned = false;
-  size_t FPin = 0;
 };
 
 bool IsAttribute(const std::string& name) { return !name.empty() && name[0] == '#'; }
@@ -307,7 +311,7 @@ void WriteNode(TXmlWriter& w, const TNode& node, std::string_view name) {
     w.Literal(" ");
     w.Name(std::string_view(pname).substr(1));
     w.Literal("=\"");
-    w.AttributeValue(v);
+    w.Value<escAttr>(v);
     w.Literal("\"");
   }
   w.Literal(">\r\n");
@@ -324,7 +328,7 @@ void WriteNode(TXmlWriter& w, const TNode& node, std::string_view name) {
       w.Literal("<");
       w.Name(pname);
       w.Literal(">");
-      w.Value(v);
+      w.Value<escText>(v);
       w.Literal("</");
       w.Name(pname);
       w.Literal(">\r\n");

@@ -13,8 +13,10 @@
 // Children come before parameters. Parameter texts: integers in decimal,
 // floating numbers in the general format with 15 digits and ".", Booleans
 // "True"/"False", dates "dd.MM.yyyy[ hh:nn:ss.zzz]"; string values escape
-// " < > & ' and keep control characters as they are; CR LF pairs are removed
-// from attribute texts; characters outside windows-1251 become "?". Binary
+// " < > & ' and write CR as "&#13;" (a reader would turn CR LF into LF), in
+// attribute texts also LF as "&#10;" and TAB as "&#9;" (a reader would turn
+// them into blanks); other control characters stay as they are, and
+// characters outside windows-1251 become "?". Binary
 // blocks have no XML form and are left out. Names are written as they are.
 #include <atomic>
 #include <string>

@@ -47,13 +47,19 @@ TEST(SyXmlSerializer, WritesLinesExactly) {
          c.AddParam("#a", TSyValue::FromOleText("1"));
        },
        "R", "<R>\r\n<C a=\"1\">\r\n<D>\r\n</D>\r\n</C>\r\n</R>\r\n"},
-      {"two attributes and CR LF pairs removed from them",
+      {"two attributes, their line breaks and tabs as references on one line",
        [](ISyTreeNode& n) {
-         n.AddParam("#a", TSyValue::FromText("x\r\ny\rz\n"));
+         n.AddParam("#a", TSyValue::FromText("x\r\ny\rz\n\t"));
          n.AddParam("P", TSyValue::FromInteger(-3));
          n.AddParam("#b", TSyValue::FromBoolean(false));
        },
-       "R", "<R a=\"xy\rz\n\" b=\"False\">\r\n<P>-3</P>\r\n</R>\r\n"},
+       "R", "<R a=\"x&#13;&#10;y&#13;z&#10;&#9;\" b=\"False\">\r\n<P>-3</P>\r\n</R>\r\n"},
+      {"a CR of a text as a reference, LF and TAB as they are",
+       [](ISyTreeNode& n) {
+         n.AddParam("V", TSyValue::FromText("a\r\nb\tc\r"));
+         n.AddParam("L", TSyValue::FromAnsi(std::string(20, 'x') + "\r\n"));
+       },
+       "R", "<R>\r\n<V>a&#13;\nb\tc&#13;</V>\r\n<L>" + std::string(20, 'x') + "&#13;\n</L>\r\n</R>\r\n"},
       {"empty string and other kinds",
        [](ISyTreeNode& n) {
          n.AddParam("B", TSyValue::FromText(""));
@@ -68,7 +74,7 @@ TEST(SyXmlSerializer, WritesLinesExactly) {
        },
        "R",
        "<R>\r\n<B></B>\r\n<T>True</T>\r\n<F>-1E-5</F>\r\n<D>15.03.2023 12:00:00.000</D>\r\n<M>1.2345</M>\r\n"
-       "<U>18446744073709551615</U>\r\n<A>\xC0\r\n</A>\r\n<W>?</W>\r\n</R>\r\n"},
+       "<U>18446744073709551615</U>\r\n<A>\xC0&#13;\n</A>\r\n<W>?</W>\r\n</R>\r\n"},
       {"names are written as they are", [](ISyTreeNode& n) { n.AddParam("Имя", TSyValue::FromText("Значение")); },
        "Корень", "<\xCA\xEE\xF0\xE5\xED\xFC>\r\n<\xC8\xEC\xFF>\xC7\xED\xE0\xF7\xE5\xED\xE8\xE5</\xC8\xEC\xFF>\r\n</"
                  "\xCA\xEE\xF0\xE5\xED\xFC>\r\n"},
@@ -82,10 +88,14 @@ TEST(SyXmlSerializer, WritesLinesExactly) {
 }
 
 TEST(SyXmlSerializer, TextsReadBackUnchangedThroughBothReaders) {
-  const std::string texts[] = {"a<b & 'c' \"d\"", "", "Значение №1", "line1\nline2", "--x"};
+  // Line breaks of every kind come back as written, the record delimiter
+  // "\r\n" of a data set among them, also in an attribute.
+  const std::string texts[] = {"a<b & 'c' \"d\"", "", "Значение №1", "line1\nline2", "--x",
+                               "\r\n",           "a\rb\r\n\r\nc\t", "Значение0123456789abcdef\r\n"};
+  const std::string attr = "q\"<&>'\r\n\tz\r0123456789abcdef\n0123456789abcdef\t";
   auto root = TSyTreeNode::Create("R");
   for (size_t i = 0; i < std::size(texts); ++i) root->AddParam("P" + std::to_string(i), TSyValue::FromText(texts[i]));
-  root->AddParam("#attr", TSyValue::FromText("q\"<&>'"));
+  root->AddParam("#attr", TSyValue::FromText(attr));
   const std::string bytes = TSyXmlSerializer::TreeBytes(*root);
 
   auto sax = ReadXmlSax(bytes, "R");
@@ -102,7 +112,7 @@ TEST(SyXmlSerializer, TextsReadBackUnchangedThroughBothReaders) {
     EXPECT_EQ(saxContent.GetParamValueByName(name).AsText(), texts[i].rfind("--", 0) == 0 ? "" : texts[i]);
     EXPECT_EQ(dom->GetParamValueByName(name), TSyValue::FromText(texts[i]));
   }
-  EXPECT_EQ(saxContent.GetParamValueByName("#attr"), TSyValue::FromOleText("q\"<&>'"));
+  EXPECT_EQ(saxContent.GetParamValueByName("#attr"), TSyValue::FromOleText(attr));
   EXPECT_FALSE(dom->NodeExists("R"));
 }
 

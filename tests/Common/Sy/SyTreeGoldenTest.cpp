@@ -119,9 +119,9 @@ const std::string kReadHead =
     "  AnsiString 0102 Аб \"q\" & №\n"
     "  UString 0102 Значение ? ?\n"
     "  EmptyString 0102 \n"
-    "  Lines 0102 line1\\nline2\n"
+    "  Lines 0102 line1\\r\\nline2\n"
     "<Attributes>\n";
-const std::string kReadAttributes = "  #Assigned 0008 False\n  #Name 0008 a\"bc\n";
+const std::string kReadAttributes = "  #Assigned 0008 False\n  #Name 0008 a\"b\\r\\nc\n";
 const std::string kReadPlain = "  Plain 0102 p\n";
 const std::string kReadTail =
     "  <Inner>\n"

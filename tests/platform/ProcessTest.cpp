@@ -1,0 +1,62 @@
+#include "platform/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "TestSupport.h"
+#include "platform/FileIO.h"
+#include "platform/SystemError.h"
+
+namespace zavek::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Standard output and standard error share the output file, which is emptied
+// first; the program runs in its working folder and reads nothing.
+TEST(ChildProcess, OutputFileTakesBothStreamsInTheWorkingFolder) {
+  TTempFolder dir{"process"};
+  fs::create_directory(dir.File("work"));
+  const std::string out = dir.File("out.txt");
+  WriteFileAtomic(out, "an older and much longer content that must not survive\n");
+  TChildProcessOptions options;
+  options.WorkingFolder = dir.File("work");
+  options.OutputFile = out;
+  options.NoInput = true;
+  TChildProcess child("/bin/sh", {"-c", "pwd; echo to-error >&2; cat; echo done; exit 3"}, options);
+  EXPECT_EQ(child.Wait(), 3);
+  EXPECT_FALSE(child.Running());
+  EXPECT_EQ(ReadWholeFile(out), fs::canonical(dir.File("work")).string() + "\nto-error\ndone\n");
+}
+
+// Whatever keeps the program from starting is the system's error, raised by
+// the start, never a program that fails later.
+TEST(ChildProcess, AStartThatCannotHappenRaisesTheSystemsError) {
+  TTempFolder dir{"process"};
+  struct Case {
+    const char* name;
+    std::string program, folder, output;
+  };
+  const Case cases[] = {
+      {"missing program", dir.File("none"), "", ""},
+      {"missing working folder", "/bin/sh", dir.File("none"), ""},
+      {"output file in a missing folder", "/bin/sh", "", dir.File("none/out.txt")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TChildProcessOptions options;
+    options.WorkingFolder = c.folder;
+    options.OutputFile = c.output;
+    try {
+      TChildProcess child(c.program, {"-c", "exit 0"}, options);
+      ADD_FAILURE() << "started";
+    } catch (const ESystemError& e) {
+      EXPECT_EQ(e.Code(), static_cast<uint32_t>(ENOENT)) << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zavek::testing
