@@ -29,12 +29,14 @@
 #include "session/BlockWorker.h"
 #include "session/FailedBlocks.h"
 #include "session/FileVisor.h"
+#include "session/ServiceTags.h"
 #include "session/SingleThreadRun.h"
 
 namespace zavek {
 
 class ILoggerOperation;
 class TLogger2;
+class TLogger2File;
 class TLoggerAgent;
 class TLoggerOperationView;
 class TMDEDataSet;
@@ -103,7 +105,14 @@ class TOperFVisorHost final : public IFVisorHost {
   TFVisorHeader ReadFileHeader(TOperThreadBlockDescriptor& Block, enumPageCode Found) override;
   void EncodingError(TMDEFileInfo& File) override;
   bool StopExec() override;
+  // The header's service-tag findings counted for the file, then merged.
+  void MergeHeaderFindings(TMDEFileInfo& File);
   void WaitWhilePaused() override;
+  void AttachVisor(TOperThreadFVisor& Visor) override { fVisor = &Visor; }
+  // An XML file's header is looked for behind its data too: in a batch run
+  // when the run parameters or the CFG's operation modes ask for it, else
+  // when the current project's modes do.
+  bool ReadsHeaderTail() const;
 
   TMDEDataSetKO& DataSetKO() const { return fKO; }
   TFReadHeader& HeaderReader() { return *fHeader; }
@@ -123,6 +132,7 @@ class TOperFVisorHost final : public IFVisorHost {
   THeaderOperationView fOpView;
   THeaderSessionInfo fSessionInfo;
   std::unique_ptr<TFReadHeader> fHeader;
+  TOperThreadFVisor* fVisor = nullptr;
   int64_t fHeaderLen = -1;
   int32_t fTableBlocks = 0;
   std::thread::id fMainThread = std::this_thread::get_id();
@@ -156,6 +166,7 @@ class TOperRunParser final : public ISimpleRunParser {
   int64_t RowNumber() const override { return fParser.FRowNumber; }
   void SetRowNumber(int64_t Value) override { fParser.FRowNumber = Value; }
   int64_t BlockLines() const override;
+  TMDControlTag* XMLControl() override;
   void FirstBlock(int64_t HeaderLen) override;
   void SetFileOffset(int64_t Offset) override { fParser.FFileOffset = Offset; }
   void ExecuteBlock(const char* Buff, int32_t Len, int64_t Offset, bool IsLast) override;
@@ -207,6 +218,7 @@ class TOperRunVisor final : public ISimpleRunVisor {
   TFReadHeader* HeaderReader() override { return &fHost.HeaderReader(); }
   TFailedBlockFileWriter* FailedWriter() override { return &fWriter; }
   void BlockStart(TOperThreadBlockDescriptor& Descriptor) override;
+  void BlockParsed(TMDControlTag* Control) override { fControl = Control; }
   void BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Rows, int64_t Lines) override;
   void FileDone(TMDEFileInfo& File) override;
 
@@ -220,6 +232,9 @@ class TOperRunVisor final : public ISimpleRunVisor {
   TOperFVisorHost fHost;
   TFailedBlockFileWriter fWriter;
   std::unique_ptr<TOperThreadFVisor> fVisor;
+  // The service-tag records of the block being read.
+  std::unique_ptr<TServiceTagBlock> fST;
+  TMDControlTag* fControl = nullptr;
 };
 
 // Where a block starts in its file, registered through the session logger's
@@ -331,6 +346,9 @@ class TOperBlockPass final : public IBlockPass {
   TParserSessionControl fControl;
   // The copy's logger writers (its data sets', then its external sets').
   std::vector<std::unique_ptr<TBufferWriter>> fLogWriters;
+  // The service-tag findings of the copy's block, appended to the file's
+  // service-tag log by the ordered save.
+  std::unique_ptr<TLogger2File> fST;
   std::unique_ptr<TAgent605Sink> f605;
   int64_t fRowsInSess = 0;
   int32_t fTableBlock = 0;
