@@ -383,10 +383,23 @@ TEST_F(PipelineSession, XmlServiceTagLogsAreTheSameInEverySetting) {
   for (const auto& [name, bytes] : single) {
     if (name.starts_with("rows of")) continue;
     SCOPED_TRACE(name);
-    // The gaps of the numbering, also where a block's first record follows
-    // the last of the block before.
-    EXPECT_NE(bytes.find(Utf8ToCp1251("за RecID=")), std::string::npos);
-    EXPECT_GT(bytes.size(), size_t{kBlock});
+    // The gaps of the numbering (548), also where a block's first record
+    // follows the last of the block before: that one's line, counted from
+    // the block's start (field 8), lies before it.
+    int gaps = 0, acrossBlocks = 0;
+    for (size_t from = 0, at; from < bytes.size(); from = at + 1) {
+      at = std::min(bytes.find('\x02', from), bytes.size());
+      std::vector<std::string> f;
+      for (size_t p = from, q; p <= at; p = q + 1) {
+        q = std::min(bytes.find('\x01', p), at);
+        f.push_back(bytes.substr(p, q - p));
+      }
+      if (f.size() < 9 || f[1] != "548") continue;
+      ++gaps;
+      if (std::stoll(f[8]) <= 0) ++acrossBlocks;
+    }
+    EXPECT_GT(gaps, acrossBlocks);
+    EXPECT_GT(acrossBlocks, 0);
   }
   for (const TRunSetting& s : kRuns) {
     if (s.ThreadsOff) continue;
