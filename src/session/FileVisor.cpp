@@ -132,8 +132,7 @@ TOperThreadFVisor::~TOperThreadFVisor() {
 
 void TOperThreadFVisor::LogBuffWriteSTClear() {
   try {
-    for (int32_t i = 0; i < FFileInfos.Count(); ++i)
-      if (FFileInfos[i]->Log2FileST) FFileInfos[i]->Log2FileST->LogBuffFree(true);
+    for (int32_t i = 0; i < FFileInfos.Count(); ++i) CloseServiceTagLog(*FFileInfos[i]);
   } catch (...) {
     RaiseWrapped("Ошибка освобождения ST-буферов в TOperThreadFVisor.LogBuffWriteSTClear().");
   }

@@ -737,7 +737,10 @@ void TOperBlockPass::PrepareBlock(TOperThreadBlockDescriptor& Block, bool NewFil
   }
   TMDEDataSetKO& ko = MainKO(*fOp);
   ko.SetFileIndex(Block.FileIndex());
+  // The worker's previous block was saved or dropped: its buffer starts
+  // empty.
   ko.BuffWriteLogST = fST.get();
+  if (TBufferWriter* st = fST->BuffWrite()) st->BufferRestart();
   // What the header of the file set on the session's external set.
   const auto takeHeaderFields = [&] {
     TMDEDataSetKO& main = MainKO(fMainOp);
