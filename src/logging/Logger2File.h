@@ -54,6 +54,9 @@ class TLogger2File {
   // set of the file's place.
   void BuffPlace(TBufferWriter* Writer, bool NilBuffWriteLogKO);
   TBufferWriter* BuffWrite() const { return FBuffWrite.get(); }
+  // A writer made by the owner (a pipeline worker's own buffer, which the
+  // ordered save appends to the file's writer).
+  void SetBuffWrite(std::unique_ptr<TBufferWriter> Writer) { FBuffWrite = std::move(Writer); }
 
   // For a 5KO file: the external data set it belongs to.
   ILoggerDataSetKO* DataSetKO = nullptr;

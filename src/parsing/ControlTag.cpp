@@ -111,6 +111,7 @@ void TMDControlTag::ClearCollections() {
 void TMDControlTag::InitBlockState(TOperThreadBlockDescriptor* Dscr) {
   ResetReadFileOrBlock();
   ResetReedRecord();
+  fCounterParamRId = fCounterParamLen = 0;
   fTagNewRecIsOpen = false;
   fTableIsEnd = false;
   fState = prStartRead;
@@ -123,6 +124,7 @@ void TMDControlTag::ResetReadFileOrBlock() {
   fRecId = fRecIdFirst = fRecIdLast = -1;
   fRecIdRowNumbNL = 0;
   fRecIdLastNL = 0;
+  fRecIdFirstNL = 0;
   fRecHasDuplicates = false;
   fTagHasOneMoreRec = false;
 }
@@ -351,7 +353,7 @@ void TMDControlTag::ExecControlAttrNRec() {
     ControlRecID(IndexRec);
   else if (fControlTagParam)
     AddST(errXML_SERVICETAG_PARAMVS_CONTENT_RECID, empNesootv, true, "", "", RecPosition(fRecId), fRowLine);
-  if (FOwner.FBlockDscr && FOwner.FBlockDscr->FileInfo()) ++FOwner.FBlockDscr->FileInfo()->FCounterSTParamRIdAll;
+  ++fCounterParamRId;
 }
 
 void TMDControlTag::ControlRecID(int32_t Slot) {
@@ -361,7 +363,7 @@ void TMDControlTag::ControlRecID(int32_t Slot) {
   fRecId = id;
   fRecIdRowNumbNL = fRowLine;
   if (!fControlTagParam) {
-    if (fRecIdFirst == -1) fRecIdFirst = id;
+    if (fRecIdFirst == -1) fRecIdFirst = id, fRecIdFirstNL = fRowLine;
     fRecIdLast = id;
     return;
   }
@@ -369,7 +371,7 @@ void TMDControlTag::ControlRecID(int32_t Slot) {
     AddST(errXML_SERVICETAG_PARAMVS_FORMAT_RECID, empNesootv, true, "", "", RecPosition(fRecId), fRowLine);
     return;
   }
-  if (fRecIdFirst == -1) fRecIdFirst = id;
+  if (fRecIdFirst == -1) fRecIdFirst = id, fRecIdFirstNL = fRowLine;
   ExecControlNRecTag_RecID(fRecIdLast, id, fRecIdLastNL, inBlockCurr, fRowLine, inBlockCurr, false);
   fRecIdLast = id;
   fRecIdLastNL = fRowLine;
@@ -403,7 +405,7 @@ void TMDControlTag::ExecControlAttrLen() {
     ControlRecLen(IndexLen);
   else
     AddST(errXML_SERVICETAG_PARAMVS_CONTENT_LEN, empNesootv, true, "", "", RecPosition(fRecId), fRowLine);
-  if (FOwner.FBlockDscr && FOwner.FBlockDscr->FileInfo()) ++FOwner.FBlockDscr->FileInfo()->FCounterSTParamLenAll;
+  ++fCounterParamLen;
 }
 
 void TMDControlTag::ControlRecLen(int32_t Slot) {

@@ -171,6 +171,10 @@ class TMDControlTag {
   int64_t fCounterRowNum = 0;
   int64_t fRecOffset = 0;
   int64_t fRecId = -1, fRecIdRowNumbNL = 0, fRecIdFirst = -1, fRecIdLast = -1, fRecIdLastNL = 0;
+  int64_t fRecIdFirstNL = 0;  // block line of the first RecID
+  // The records of the block that carried a RecID or a len parameter: the
+  // run adds them to the file's counters when it saves the block.
+  int64_t fCounterParamRId = 0, fCounterParamLen = 0;
   int64_t fRowStartOffset = 0, fRowEndOffset = 0;  // row content, for its len
   int64_t fRowLine = 0;
   std::string fRowTagName, fTableTagName;  // 8-bit; the row tag takes the data's spelling

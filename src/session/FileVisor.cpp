@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "logging/Logger2File.h"
 #include "platform/AsciiCase.h"
 #include "platform/Cp1251.h"
 #include "platform/Encoding.h"
@@ -15,6 +16,7 @@
 #include "project/base/Exceptions.h"
 #include "services/FileRoutines.h"
 #include "services/ZavekLog.h"
+#include "session/ServiceTags.h"
 
 namespace zavek {
 
@@ -114,12 +116,25 @@ TOperThreadFVisor::TOperThreadFVisor(TMDEFileInfos& Files, IFVisorHost& Host, st
     : FFileInfos(Files), FHost(Host), FTempFolder(FolderWithDelimiter(TempFolder.empty() ? TempDir() : TempFolder)) {
   for (int32_t i = 0; i < FFileInfos.Count(); ++i)
     FTotalFileSizeSum += static_cast<uint64_t>(std::max<int64_t>(FFileInfos[i]->Attrs()->FileSize, 0));
+  FHost.AttachVisor(*this);
 }
 
 TOperThreadFVisor::~TOperThreadFVisor() {
   try {
     Close();
   } catch (...) {
+  }
+  try {
+    LogBuffWriteSTClear();
+  } catch (...) {
+  }
+}
+
+void TOperThreadFVisor::LogBuffWriteSTClear() {
+  try {
+    for (int32_t i = 0; i < FFileInfos.Count(); ++i) CloseServiceTagLog(*FFileInfos[i]);
+  } catch (...) {
+    RaiseWrapped("Ошибка освобождения ST-буферов в TOperThreadFVisor.LogBuffWriteSTClear().");
   }
 }
 
@@ -205,6 +220,7 @@ void TOperThreadFVisor::Open() {
     RaiseWrapped("Ошибка открытия/переключения FVisor-а на следующий файл в TOperThreadFVisor.Open().");
   }
   fNextBlockOffset = 0;
+  OpenServiceTagLog(*FFileInfo);
   if (fStream->Size() > 0) fFileOpened = FWorking = true;
 }
 
@@ -371,6 +387,56 @@ bool TOperThreadFVisor::GetBlockInner(TOperThreadBlockDescriptor& d, TFailedBloc
     FBlockIndex = 0;
   }
   return good;
+}
+
+bool TOperThreadFVisor::ReadTailForHeader(std::string_view TableDelim, int64_t TailSize,
+                                          const std::function<bool(const char*, int32_t)>& ReadEnd) {
+  if (!fStream || TableDelim.empty() || TailSize <= 0) return false;
+  const int64_t saved = fStream->Position();
+  bool taken = false;
+  try {
+    const int64_t size = fStream->Size();
+    int64_t from = std::max<int64_t>(size - TailSize, 0);
+    const TEncoding* enc = fFileEncoding ? fFileEncoding : &TEncoding::Ansi();
+    // A tail of a UTF-16 file starts on a whole code unit.
+    if ((enc->CodePage() == 1200 || enc->CodePage() == 1201) && (from - fMarkLen) % 2 != 0) ++from;
+    fStream->Seek(from, TSeekOrigin::soBeginning);
+    std::string tail(static_cast<size_t>(size - from), '\0');
+    size_t got = 0;
+    while (got < tail.size()) {
+      const size_t n = fStream->Read(tail.data() + got, tail.size() - got);
+      if (n == 0) break;
+      got += n;
+    }
+    tail.resize(got);
+    if (enc->CodePage() != 1251) {
+      // A character cut by the tail's start is not part of the header.
+      if (enc->CodePage() == 65001)
+        while (!tail.empty() && (static_cast<unsigned char>(tail.front()) & 0xC0) == 0x80) tail.erase(0, 1);
+      tail = TEncoding::Ansi().FromUtf8(enc->ToUtf8(tail));
+    }
+    const int64_t at = static_cast<int64_t>(tail.size()) >= static_cast<int64_t>(TableDelim.size())
+                           ? SearchBack(tail.data(), static_cast<int64_t>(tail.size() - TableDelim.size()), TableDelim,
+                                        true)
+                           : -1;
+    if (at >= 0) {
+      fIsTableClosed = true;
+      const size_t behind = static_cast<size_t>(at) + TableDelim.size();
+      if (behind < tail.size())
+        taken = ReadEnd(tail.data() + behind, static_cast<int32_t>(tail.size() - behind));
+    }
+  } catch (const EExceptionSkipBlock&) {
+    fStream->Seek(saved, TSeekOrigin::soBeginning);
+    throw;
+  } catch (...) {
+    try {
+      fStream->Seek(saved, TSeekOrigin::soBeginning);
+    } catch (...) {
+    }
+    RaiseWrapped("Сбой чтения заголовка XML-файла в TFReadHeader.ReadHeaderXML().");
+  }
+  fStream->Seek(saved, TSeekOrigin::soBeginning);
+  return taken;
 }
 
 void TOperThreadFVisor::ReadConverted(TOperThreadBlockDescriptor& d, int32_t want, bool firstOfFile) {

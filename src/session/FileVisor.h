@@ -21,6 +21,7 @@
 // reader, the registrations, archive members) comes through IFVisorHost.
 // One thread at a time cuts; HasNextInfo may be asked from any thread.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,6 +37,7 @@
 namespace zavek {
 
 class TOperThreadWorker;
+class TOperThreadFVisor;
 
 // A data file's bytes that are not valid in its encoding.
 class EEncodingError : public Exception {
@@ -82,6 +84,9 @@ class IFVisorHost {
   virtual std::string ExtractFile(TMDEFileInfo& File, const std::string& Folder);
   // Called while the session is paused; returns when it may go on.
   virtual void WaitWhilePaused() {}
+  // The visor that cuts for this host: it reads a file's tail for a header
+  // that stands behind the data (ReadTailForHeader).
+  virtual void AttachVisor(TOperThreadFVisor&) {}
 };
 
 class TOperThreadFVisor {
@@ -122,6 +127,21 @@ class TOperThreadFVisor {
   void AddProcessedFileSize(int64_t Size) { FProcessedFileSizeSum += static_cast<uint64_t>(Size); }
   int64_t RejectedFileSizeSum() const { return FRejectedFileSizeSum; }
   std::vector<int32_t>& FilesIndIgnored() { return FFilesIndIgnored; }
+
+  // The service-tag logger writers of every file closed (a file abandoned
+  // on the way keeps what its saved blocks wrote).
+  void LogBuffWriteSTClear();
+
+  // An XML file's header data may stand behind its data. The last TailSize
+  // bytes of the open file, in windows-1251, are searched backwards for the
+  // table's closing tag (ASCII letters in any case); when it is there the
+  // table counts as closed, and the bytes behind it go to ReadEnd as the
+  // document's closing part. The read position is the same afterwards in
+  // every case. True when ReadEnd took them.
+  // "Сбой чтения заголовка XML-файла в TFReadHeader.ReadHeaderXML()." wraps
+  // a failure; EExceptionSkipBlock passes.
+  bool ReadTailForHeader(std::string_view TableDelim, int64_t TailSize,
+                         const std::function<bool(const char*, int32_t)>& ReadEnd);
 
  private:
   void FileIndexNextExistsSet();

@@ -4,7 +4,9 @@
 #include <thread>
 
 #include "logging/Logger2.h"
+#include "logging/Logger2File.h"
 #include "logging/LoggerAgent.h"
+#include "logging/LoggerDelimiters.h"
 #include "logging/Logger2OperInfo.h"
 #include "logging/LoggerRunViews.h"
 #include "metadata/model/MDODatasetKO.h"
@@ -16,6 +18,7 @@
 #include "metadata/model/MDOOperationModes.h"
 #include "metadata/model/MDOSession.h"
 #include "parsing/ControlTag.h"
+#include "parsing/buffers/BufferLibrary.h"
 #include "platform/Cp1251.h"
 #include "platform/Encoding.h"
 #include "platform/MessageQueue.h"
@@ -219,6 +222,8 @@ TFVisorHeader TOperFVisorHost::ReadFileHeader(TOperThreadBlockDescriptor& Block,
     }
     fHeader->Reset();
     fKOView.SetHeaderFile(file);
+    // The header's service-tag findings go to the file's service-tag log.
+    fKO.BuffWriteLogST = file->Log2FileST;
     fHeader->SetBlockDescr(&Block);
     const enumFormatFile fmt = Block.FileFmt();
     const TMDOFileSetting* fs = FileSettingOf(fKO);
@@ -228,6 +233,12 @@ TFVisorHeader TOperFVisorHost::ReadFileHeader(TOperThreadBlockDescriptor& Block,
     if (fmt == ffTXT || fmt == ffDBF || fmt == ffXML)
       read = fHeader->ReadHeader(Block.BuffIn(), Block.BuffLen(), fmt, file->Attrs()->FullName(), &setting, &hdr,
                                  Found, file->Attrs()->FileSize > 0 ? file->Attrs()->FileSize : -1);
+    if (fmt == ffXML && fVisor && ReadsHeaderTail()) {
+      TXMLHeaderReader& xml = fHeader->XMLHeader();
+      if (fVisor->ReadTailForHeader(Block.TableDelim, Block.BuffLen(),
+                                    [&](const char* p, int32_t n) { return xml.ReadEnd(p, n); }))
+        fHeader->FCounterRowNum = static_cast<int32_t>(xml.Reader().fCounterRowNum);
+    }
     h.Position = fHeader->FPosition;
     h.StateNL = fHeader->FStateNL;
     if (fmt == ffXML) {
@@ -240,11 +251,21 @@ TFVisorHeader TOperFVisorHost::ReadFileHeader(TOperThreadBlockDescriptor& Block,
     if (fmt == ffDBF) h.DBFRecordLen = fHeader->DBFHeader().Header().RecordSize;
     fHeaderLen = read ? h.Position : -1;
   } catch (...) {
-    if (fAgent.FLogger2) fAgent.FLogger2->AgentGetInfo(fAgent, true);
+    MergeHeaderFindings(*file);
     WrapUnless<EZavekException, EExceptionSkipBlock, EHeaderException>("Сбой чтения заголовка очередного файла.");
   }
-  if (fAgent.FLogger2) fAgent.FLogger2->AgentGetInfo(fAgent, true);
+  MergeHeaderFindings(*file);
+  // The blocks of a pipeline write their findings behind the header's.
+  if (fOp.IsThreadMode()) {
+    if (TBufferWriter* st = ServiceTagBuffer(*file)) st->FlushBuffer(true);
+    fKO.BuffWriteLogST = nullptr;
+  }
   return h;
+}
+
+void TOperFVisorHost::MergeHeaderFindings(TMDEFileInfo& File) {
+  if (fAgent.FOPI && ServiceTagBuffer(File)) AddServiceTagCounts(File, fAgent, fAgent.FOPI->StatIndex());
+  if (fAgent.FLogger2) fAgent.FLogger2->AgentGetInfo(fAgent, true);
 }
 
 void TOperFVisorHost::EncodingError(TMDEFileInfo& File) {
@@ -253,6 +274,13 @@ void TOperFVisorHost::EncodingError(TMDEFileInfo& File) {
   agent.AddError_KO(&fOp, &fKO, errDSKO_CODING_DEFINITION_ERROR, llDECISION_MAKING, empNesootvS, false, 1,
                     FillVariant(r.TextVariants[0].Text, File.Attrs()->FullName()));
   ++fAgent.FDSKORowShowCount;
+}
+
+bool TOperFVisorHost::ReadsHeaderTail() const {
+  const TAppParams& p = GetAppParams();
+  if (p.ExecAUTO) return p.ReadEndFileForHeader || fMetadata.OperationModes().FlagReadHeaderInEnd == frheSetOn;
+  const std::function<bool()>& project = SessionServices().ReadHeaderEnd;
+  return project && project();
 }
 
 bool TOperFVisorHost::StopExec() { return fOp.StopExec() || fMetadata.SessionParams().BreakRead; }
@@ -356,6 +384,8 @@ int64_t TOperRunParser::BlockLines() const {
   const TMDControlTag* tag = fParser.Format() == ffXML ? fParser.RecXMLControl() : nullptr;
   return tag ? tag->fCounterRowNum : 0;
 }
+
+TMDControlTag* TOperRunParser::XMLControl() { return fParser.Format() == ffXML ? fParser.RecXMLControl() : nullptr; }
 
 void TOperRunParser::OperReset() {
   if (!fPrepared) return;
@@ -554,6 +584,12 @@ void TOperRunVisor::BlockStart(TOperThreadBlockDescriptor& Descriptor) {
   for (int32_t i = 0; i < dss.Count(); ++i)
     if (dss.Items(i)->BuffWriteLog) start.DataSet(i, *dss.Items(i), 0);
   start.ExternalSet(0);
+  // The block's service-tag findings go straight to the file's log.
+  fHost.DataSetKO().BuffWriteLogST = file->Log2FileST;
+  const TMDEFileInfoHDR& h = file->FileInfoHDR();
+  fControl = nullptr;
+  fST = std::make_unique<TServiceTagBlock>(*fAgent.FLogger2, fAgent.FOPI, *file, Descriptor.FileFmt() == ffXML,
+                                           h.FRowCount, h.FRowCountNL + Descriptor.BadBlocksLinesCount);
 }
 
 void TOperRunVisor::BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Records, int64_t Lines) {
@@ -564,6 +600,15 @@ void TOperRunVisor::BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Re
     TMDEFileInfoHDR& h = file->FileInfoHDR();
     if (Descriptor.FileFmt() == ffXML) h.FRowCountNL += Descriptor.BadBlocksLinesCount + Lines;
     CountBlockRows(*fAgent.FLogger2, h, Records);
+    if (fST) {
+      const bool logged = ServiceTagBuffer(*file) != nullptr;
+      fST->Parsed(fControl, h.FRowCount);
+      fST->Finish(fAgent, nullptr, Descriptor.IsLast);
+      fST.reset();
+      // The file's counters took what the agent registered: merged now, it
+      // is not counted again with the next block.
+      if (logged) fAgent.FLogger2->AgentGetInfo(fAgent, true);
+    }
   }
   const std::string name = file->Attrs()->FullName();
   const int32_t block = static_cast<int32_t>(Descriptor.BlockNum);
@@ -578,6 +623,9 @@ void TOperRunVisor::BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Re
 
 void TOperRunVisor::FileDone(TMDEFileInfo& File) {
   StoreTableRows();
+  fST.reset();
+  CloseServiceTagLog(File);
+  fHost.DataSetKO().BuffWriteLogST = nullptr;
   if (!fWriter.CloseFile(false)) fVisor->FailedMan().AddFileInfo(fWriter, fWriter.NumBlock);
   if (!fAgent.FLogger2) return;
   TAgent605Sink sink(fAgent, *fAgent.FLogger2, File, fHost.DataSetKO().Fields.Count());
@@ -722,6 +770,9 @@ TOperBlockPass::TOperBlockPass(TMDOMetadata& Metadata, TMDEOperation& Operation,
       fView->DataSetKO(i)->BuffWriteLogKO() = fLogWriters.back().get();
     }
     fView->ToRunTime();
+    // The copy's service-tag findings wait in its own buffer.
+    fST = std::make_unique<TLogger2File>(std::string(), lptControlServiseTags, "ST");
+    fST->SetBuffWrite(NewBufferWriter(L2FieldDelim().c_str(), L2RowDelim().c_str(), LogSize, std::string(), true));
 
     fParser = std::make_unique<TOperRunParser>(*fMetadata);
   } catch (...) {
@@ -753,6 +804,10 @@ void TOperBlockPass::PrepareBlock(TOperThreadBlockDescriptor& Block, bool NewFil
   }
   TMDEDataSetKO& ko = MainKO(*fOp);
   ko.SetFileIndex(Block.FileIndex());
+  // The worker's previous block was saved or dropped: its buffer starts
+  // empty.
+  ko.BuffWriteLogST = fST.get();
+  if (TBufferWriter* st = fST->BuffWrite()) st->BufferRestart();
   // What the header of the file set on the session's external set.
   const auto takeHeaderFields = [&] {
     TMDEDataSetKO& main = MainKO(fMainOp);
@@ -780,8 +835,16 @@ void TOperBlockPass::PrepareBlock(TOperThreadBlockDescriptor& Block, bool NewFil
     // A DBF file's header is read by its first block, through the session's
     // header reader: its field list reaches this copy only now.
     takeHeaderFields();
-  } else
+  } else {
     fParser->SetFileOffset(Block.BlckOff);
+    // A later block starts right behind a record's end, on its line: the
+    // visor's line state, which the single-threaded parser has by itself.
+    fParser->Parser().FStateNL = stnlNot;
+    // Any block may hold the table's end: the table's service parameters
+    // come from the file's header.
+    if (Block.FileFmt() == ffXML && fHost && fHost->HeaderReader().FHeaderReaded)
+      fHost->HeaderReader().SetParserInfo(fParser->Parser(), nullptr);
+  }
   fParser->AttachRun(nullptr, nullptr);
 }
 
@@ -853,8 +916,12 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
     if (TBufferWriter* w = fView->DataSetKO(i)->BuffWriteLogKO()) w->FlushBuffer(true);
   if (file) {
     TMDEFileInfoHDR& h = file->FileInfoHDR();
+    TServiceTagBlock st(fLogger, fMainView, *file, Block.FileFmt() == ffXML, h.FRowCount,
+                        h.FRowCountNL + Block.BadBlocksLinesCount);
     if (Block.FileFmt() == ffXML) h.FRowCountNL += Block.BadBlocksLinesCount + fParser->BlockLines();
     CountBlockRows(fLogger, h, fParser->BlockRecords());
+    st.Parsed(fParser->XMLControl(), h.FRowCount);
+    st.Finish(*fAgent, fST->BuffWrite(), Block.IsLast);
   }
   if (fLogger.LAgent_Row) fLogger.AgentGetInfo(*fLogger.LAgent_Row, true);
   fLogger.AgentGetInfo(*fAgent, true);
@@ -888,6 +955,7 @@ void TOperBlockPass::RestartBuffers() {
     w.Tables().DropHeldRows();
   }
   for (auto& b : fLogWriters) b->BufferRestart();
+  if (fST && fST->BuffWrite()) fST->BuffWrite()->BufferRestart();
 }
 
 void TOperBlockPass::HoldRowsLimit(bool Hold) {

@@ -29,6 +29,7 @@
 #include "session/BlockWorker.h"
 #include "session/FailedBlocks.h"
 #include "session/FileVisor.h"
+#include "session/ServiceTags.h"
 #include "session/SingleThreadRun.h"
 
 namespace zavek {
@@ -36,6 +37,7 @@ namespace zavek {
 class ILoggerDSValues;
 class ILoggerOperation;
 class TLogger2;
+class TLogger2File;
 class TLoggerAgent;
 class TLoggerOperationView;
 class TMDEDataSet;
@@ -128,7 +130,14 @@ class TOperFVisorHost final : public IFVisorHost {
   TFVisorHeader ReadFileHeader(TOperThreadBlockDescriptor& Block, enumPageCode Found) override;
   void EncodingError(TMDEFileInfo& File) override;
   bool StopExec() override;
+  // The header's service-tag findings counted for the file, then merged.
+  void MergeHeaderFindings(TMDEFileInfo& File);
   void WaitWhilePaused() override;
+  void AttachVisor(TOperThreadFVisor& Visor) override { fVisor = &Visor; }
+  // An XML file's header is looked for behind its data too: in a batch run
+  // when the run parameters or the CFG's operation modes ask for it, else
+  // when the current project's modes do.
+  bool ReadsHeaderTail() const;
 
   TMDEDataSetKO& DataSetKO() const { return fKO; }
   TFReadHeader& HeaderReader() { return *fHeader; }
@@ -149,6 +158,7 @@ class TOperFVisorHost final : public IFVisorHost {
   THeaderOperationView fOpView;
   THeaderSessionInfo fSessionInfo;
   std::unique_ptr<TFReadHeader> fHeader;
+  TOperThreadFVisor* fVisor = nullptr;
   int64_t fHeaderLen = -1;
   int32_t fTableBlocks = 0;
   std::thread::id fMainThread = std::this_thread::get_id();
@@ -183,6 +193,7 @@ class TOperRunParser final : public ISimpleRunParser {
   void SetRowNumber(int64_t Value) override { fParser.FRowNumber = Value; }
   int64_t BlockRecords() const override { return fParser.RecordsRead(); }
   int64_t BlockLines() const override;
+  TMDControlTag* XMLControl() override;
   void FirstBlock(int64_t HeaderLen) override;
   // A later block of a file: its offset, and for XML the line state the
   // file visor gives it. The visor ends a block behind a record's closing
@@ -239,6 +250,7 @@ class TOperRunVisor final : public ISimpleRunVisor {
   TFReadHeader* HeaderReader() override { return &fHost.HeaderReader(); }
   TFailedBlockFileWriter* FailedWriter() override { return &fWriter; }
   void BlockStart(TOperThreadBlockDescriptor& Descriptor) override;
+  void BlockParsed(TMDControlTag* Control) override { fControl = Control; }
   void BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Records, int64_t Lines) override;
   void FileDone(TMDEFileInfo& File) override;
 
@@ -252,6 +264,9 @@ class TOperRunVisor final : public ISimpleRunVisor {
   TOperFVisorHost fHost;
   TFailedBlockFileWriter fWriter;
   std::unique_ptr<TOperThreadFVisor> fVisor;
+  // The service-tag records of the block being read.
+  std::unique_ptr<TServiceTagBlock> fST;
+  TMDControlTag* fControl = nullptr;
 };
 
 // Where a block starts in its file, registered through the session logger's
@@ -364,6 +379,9 @@ class TOperBlockPass final : public IBlockPass {
   TParserSessionControl fControl;
   // The copy's logger writers (its data sets', then its external sets').
   std::vector<std::unique_ptr<TBufferWriter>> fLogWriters;
+  // The service-tag findings of the copy's block, appended to the file's
+  // service-tag log by the ordered save.
+  std::unique_ptr<TLogger2File> fST;
   std::unique_ptr<TAgent605Sink> f605;
   int64_t fRowsInSess = 0;
   int32_t fTableBlock = 0;

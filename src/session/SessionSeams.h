@@ -180,6 +180,9 @@ struct TSessionServices {
   std::function<bool(const std::string&)> Confirm;
   // The error dialog of the window program; the log has the text already.
   std::function<void(const std::string& Caption, const std::string& Text)> ShowError;
+  // Whether the current project's operation modes ask for XML header data
+  // behind the data (a batch run decides by its parameters and the CFG).
+  std::function<bool()> ReadHeaderEnd;
   // The main thread's queue: served while the session waits and between the
   // blocks of a single-threaded run.
   TMessageQueue* MainQueue = nullptr;

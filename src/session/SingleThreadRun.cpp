@@ -148,6 +148,7 @@ void TOperSimpleWorker::Run() {
             FSP->SetFileOffset(d.BlckOff);
           visor->BlockStart(d);
           FSP->ExecuteBlock(d.BuffIn(), d.BuffLen(), d.BlckOff, d.IsLast);
+          visor->BlockParsed(FSP->XMLControl());
           visor->BlockDone(d, FSP->BlockRecords(), FSP->BlockLines());
         } catch (const EExceptionSkipBlock& e) {
           errorText = e.what();

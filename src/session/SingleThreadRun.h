@@ -30,6 +30,7 @@ class TMDOMetadata;
 
 class ISimpleRunVisor;
 class TFReadHeader;
+class TMDControlTag;
 class TFailedBlockFileWriter;
 class TMDEFileInfo;
 
@@ -50,6 +51,8 @@ class ISimpleRunParser {
   virtual int64_t BlockRecords() const { return RowNumber(); }
   // The lines an XML block read; 0 for other files.
   virtual int64_t BlockLines() const { return 0; }
+  // The XML tag control of the block just read; none for other files.
+  virtual TMDControlTag* XMLControl() { return nullptr; }
   // The first block of a file: the header the visor read (its length, -1
   // without one) moves the parser behind it.
   virtual void FirstBlock(int64_t HeaderLen) = 0;
@@ -79,6 +82,9 @@ class ISimpleRunVisor {
   // A block is about to be parsed: the logger learns where it starts in its
   // file, since a block's records count their rows from the block's start.
   virtual void BlockStart(TOperThreadBlockDescriptor& Descriptor) { (void)Descriptor; }
+  // The block was read by a parser with this XML tag control (none for
+  // other files); told before BlockDone.
+  virtual void BlockParsed(TMDControlTag* Control) { (void)Control; }
   // A block was parsed (Records: the records it delivered, Lines the lines
   // of an XML block): its good and bad fragments are noted, and its records
   // counted.

@@ -26,6 +26,11 @@ class TFakeHost final : public IFVisorHost {
   TFVisorFormat FileFormat(TMDEFileInfo&) override { return Format; }
   TFVisorHeader ReadFileHeader(TOperThreadBlockDescriptor& Block, enumPageCode Found) override {
     Pages.push_back(Found);
+    if (Visor && TailSize > 0)
+      TailTaken = Visor->ReadTailForHeader(Block.TableDelim, TailSize, [this](const char* p, int32_t n) {
+        Tails.emplace_back(p, static_cast<size_t>(n));
+        return true;
+      });
     TFVisorHeader h;
     h.Position = HeaderToBlockEnd ? Block.BuffLen() : HeaderLen;
     h.Valid = h.Position > 0;
@@ -35,8 +40,15 @@ class TFakeHost final : public IFVisorHost {
   void EncodingError(TMDEFileInfo& File) override { EncodingErrors.push_back(File.Attrs()->FullName()); }
   void BlockRejected() override { ++Rejected; }
   bool StopExec() override { return false; }
+  void AttachVisor(TOperThreadFVisor& V) override { Visor = &V; }
 
   TFVisorFormat Format;
+  // The header data behind the data: how much of the file's end is read,
+  // and what was handed to the header reader.
+  TOperThreadFVisor* Visor = nullptr;
+  int64_t TailSize = 0;
+  bool TailTaken = false;
+  std::vector<std::string> Tails;
   int64_t HeaderLen = 0;
   bool HeaderToBlockEnd = false;
   std::vector<int32_t> Selected;
@@ -285,6 +297,66 @@ TEST_F(XmlVisor, BlockWithoutRecordEndIsRejectedWhole) {
   EXPECT_TRUE(glued[0].starts_with(fileStart + "<?xml"));
   EXPECT_NE(glued[0].find(noneStart + "\r\n<Rec RecID=\"2\"><F>xxx"), std::string::npos);
   EXPECT_EQ(glued[0].find(Utf8ToCp1251("Конец сбойного фрагмента")), std::string::npos);
+}
+
+TEST_F(XmlVisor, HeaderDataBehindTheTableReachTheHeaderReader) {
+  const std::string records = "<Rec RecID=\"1\"><F>a</F></Rec>\r\n";
+  const std::string closing = "</TABLE>\r\n<DOC Kind=\"Итог\"/>\r\n</TRANSPORT>";
+  struct Case {
+    const char* name;
+    std::string file;   // UTF-8 text of the file
+    bool utf8;          // written as UTF-8 with its mark, else windows-1251
+    int64_t tail;
+    bool closed;        // the table's closing tag was found
+    const char* behind;  // what reached the header reader (UTF-8); null: nothing
+  };
+  const Case cases[] = {
+      {"behind the table", Xml(records, closing), false, 4096, true, "\r\n<DOC Kind=\"Итог\"/>\r\n</TRANSPORT>"},
+      {"tag in other case", Xml(records, "</table>\r\n<END/>"), false, 4096, true, "\r\n<END/>"},
+      {"nothing behind", Xml(records, "</TABLE>"), false, 4096, true, nullptr},
+      {"no closing tag", Xml(records, ""), false, 4096, false, nullptr},
+      {"tag before the tail", Xml(records, closing), false, 20, false, nullptr},
+      {"UTF-8 file", Xml(records, closing), true, 4096, true, "\r\n<DOC Kind=\"Итог\"/>\r\n</TRANSPORT>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    files.Init();
+    host.Tails.clear();
+    host.TailTaken = false;
+    host.TailSize = c.tail;
+    host.Format.DeclaredPage = c.utf8 ? pcUTF8 : pcWIN1251;
+    const std::string bytes = c.utf8 ? "\xEF\xBB\xBF" + c.file : Utf8ToCp1251(c.file);
+    AddFile(std::string("a") + (c.utf8 ? "u" : "") + ".xml", bytes);
+    TOperThreadFVisor visor(files, host, dir.File("tmp"));
+    const TCut cut = CutAll(4096, &visor);
+    // The read position came back: the whole file is still cut from its start.
+    EXPECT_EQ(cut.GoodText(), Utf8ToCp1251(c.file));
+    if (c.closed) {
+      EXPECT_TRUE(visor.IsTableClosed());
+    }
+    ASSERT_EQ(host.Tails.size(), c.behind ? 1u : 0u);
+    if (c.behind) {
+      EXPECT_EQ(host.Tails[0], Utf8ToCp1251(c.behind));
+    }
+    EXPECT_EQ(host.TailTaken, c.behind != nullptr);
+  }
+}
+
+TEST_F(XmlVisor, FailedTailReadingIsWrappedAndKeepsThePosition) {
+  const std::string whole = Xml(kRecs, "</TABLE>\r\n<END/>");
+  AddFile("a.xml", whole);
+  TOperThreadFVisor visor(files, host, dir.File("tmp"));
+  visor.Open();
+  try {
+    visor.ReadTailForHeader("</TABLE>", 100, [](const char*, int32_t) -> bool { throw Exception("Нет памяти."); });
+    ADD_FAILURE() << "no failure";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Сбой чтения заголовка XML-файла в TFReadHeader.ReadHeaderXML().\r\nНет памяти.");
+  }
+  EXPECT_THROW(visor.ReadTailForHeader("</TABLE>", 100,
+                                       [](const char*, int32_t) -> bool { throw EExceptionSkipBlock("skip"); }),
+               EExceptionSkipBlock);
+  EXPECT_EQ(CutAll(4096, &visor).GoodText(), whole);
 }
 
 }  // namespace

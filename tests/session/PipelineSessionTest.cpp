@@ -3,8 +3,8 @@
 // must not depend on how the blocks were parsed.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -168,8 +168,9 @@ class PipelineSession : public ::testing::Test {
   // operation's external set.
   // withLogs: the logger files too, with the row numbers a reader shows.
   // Broken: the user breaks the run, which then ends without success.
+  // Prepare: what a test sets on the operations before the session runs.
   TOutputs Run(const TRunSetting& s, const char* cfg, const TDeliveries& files, std::string& log, bool withLogs,
-               bool broken = false) {
+               bool broken = false, const std::function<void(TMDEOperations&)>& Prepare = {}) {
     TTempFolder dir{"pipe"};
     TLogger2 logger;
     PrepareSilentSession(dir, logger);
@@ -197,6 +198,7 @@ class PipelineSession : public ::testing::Test {
         f->Attrs()->FileSize = static_cast<int64_t>(d.Bytes.size());
       }
     }
+    if (Prepare) Prepare(ops);
     TSessionServices services = SessionServices();
     TCountedKinds kinds(logger);
     services.RunKinds = &kinds;
@@ -414,6 +416,88 @@ TEST_F(PipelineSession, DbfGivesTheSameFilesInEverySetting) {
       "session/dbf.cfg", {{"KO_RT", "RT_1.DBF", DbfRates(1, 400)}, {"KO_RT", "RT_2.DBF", DbfRates(401, 150)}},
       {R"(<stamp>_RATES_CONV_0(_[a-z0-9]+)?\.TXT)"});
   EXPECT_EQ(single.at("rows of operation 0"), "read 550 RT_1.DBF:400 RT_2.DBF:150");
+}
+
+// Records whose service parameters are wrong here and there: every 17th
+// RecID skips one, every 23rd is no number, every 29th is missing; with
+// blocks of 1024 bytes some of them fall on a block's first record.
+std::string XmlRecordsWithFaultyIds(const std::string& name, int count) {
+  const std::string content = "\r\n<Bank>044525000</Bank>\r\n<PLDate>01.01.2020</PLDate>\r\n<PBDate>31.01.2020</PBDate>\r\n";
+  std::string text = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<TRANSPORT verspo=\"1.0\">\r\n<THEADER len=\"" +
+                     std::to_string(content.size()) +
+                     "\" date=\"01.02.2020\" time=\"10:20:30\" nmbbank=\"1234/56/7\" vsp=\"x\" file=\"" + name + "\">" +
+                     content + "</THEADER>\r\n<TABLE len=\"10\" nRec=\"" + std::to_string(count) + "\">\r\n";
+  int id = 0;
+  for (int i = 1; i <= count; ++i) {
+    id += i % 17 == 0 ? 2 : 1;
+    const std::string attr = i % 29 == 0   ? ""
+                             : i % 23 == 0 ? " RecID=\"z" + std::to_string(id) + "\""
+                                           : " RecID=\"" + std::to_string(id) + "\"";
+    text += "<Rec" + attr + "><F>знач " + std::to_string(i) + "</F></Rec>\r\n";
+  }
+  return Utf8ToCp1251(text + "</TABLE>\r\n</TRANSPORT>\r\n");
+}
+
+// The service-tag logs of the files are the same in every setting: the
+// findings of each block behind the records of where the block starts, the
+// RecID numbering checked across the blocks' boundaries.
+TEST_F(PipelineSession, XmlServiceTagLogsAreTheSameInEverySetting) {
+  const TDeliveries files = {{"KO_X", "a.xml", XmlRecordsWithFaultyIds("a.xml", 300)},
+                             {"KO_X", "b.xml", XmlRecordsWithFaultyIds("b.xml", 120)}};
+  const auto serviceTagLogs = [](const TOutputs& o) {
+    TOutputs st;
+    for (const auto& [name, bytes] : o)
+      if (name.find("_3ST") != std::string::npos || name.starts_with("rows of")) st[name] = bytes;
+    return st;
+  };
+  // Documents delivered as documents: their service parameters are checked.
+  const auto esd = [](TMDEOperations& ops) {
+    for (int32_t o = 0; o < ops.Count(); ++o) {
+      TMDEDataSets& dss = ops.Items(o)->DataSets();
+      for (int32_t i = 0; i < dss.Count(); ++i) dss.Items(i)->SetTypeOperationData(todESDasESD);
+      ops.Items(o)->TODMaxUpdate();
+    }
+  };
+  std::string log;
+  const TOutputs single = serviceTagLogs(Run(kRuns[0], "session/xmlconv.cfg", files, log, true, false, esd));
+  ASSERT_EQ(single.size(), 3u) << Names(single) << log;
+  for (const auto& [name, bytes] : single) {
+    if (name.starts_with("rows of")) continue;
+    SCOPED_TRACE(name);
+    // The gaps of the numbering (548), also where a block's first record
+    // follows the last of the block before: that one's line, counted from
+    // the block's start (field 8), lies before it.
+    int gaps = 0, acrossBlocks = 0;
+    for (size_t from = 0, at; from < bytes.size(); from = at + 1) {
+      at = std::min(bytes.find('\x02', from), bytes.size());
+      std::vector<std::string> f;
+      for (size_t p = from, q; p <= at; p = q + 1) {
+        q = std::min(bytes.find('\x01', p), at);
+        f.push_back(bytes.substr(p, q - p));
+      }
+      if (f.size() < 9 || f[1] != "548") continue;
+      ++gaps;
+      if (std::stoll(f[8]) <= 0) ++acrossBlocks;
+    }
+    EXPECT_GT(gaps, acrossBlocks);
+    EXPECT_GT(acrossBlocks, 0);
+  }
+  for (const TRunSetting& s : kRuns) {
+    if (s.ThreadsOff) continue;
+    SCOPED_TRACE(s.Name);
+    const TOutputs got = serviceTagLogs(Run(s, "session/xmlconv.cfg", files, log, true, false, esd));
+    EXPECT_EQ(Names(got), Names(single)) << log;
+    for (const auto& [name, bytes] : single) {
+      if (!got.count(name)) continue;
+      const std::string& mine = got.at(name);
+      size_t at = 0;
+      while (at < mine.size() && at < bytes.size() && mine[at] == bytes[at]) ++at;
+      const size_t from = at > 200 ? at - 200 : 0;
+      EXPECT_TRUE(mine == bytes) << name << " differs at byte " << at << "\n got:      "
+                             << ::testing::PrintToString(Cp1251ToUtf8(mine.substr(from, 400))) << "\n expected: "
+                             << ::testing::PrintToString(Cp1251ToUtf8(bytes.substr(from, 400)));
+    }
+  }
 }
 
 // Two joins of set A with set B through B's index, A in two files of many
