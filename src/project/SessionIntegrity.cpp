@@ -284,7 +284,6 @@ void TSessionIntegrity::PhysicalIntegrityFiles(TMDEOperation& Operation, ISessio
 }
 
 void TSessionIntegrity::PhysicalIntegrityFilesUnknown(ISessionShow& Show) {
-  FSessionStop = false;
   TStageRig rig(Logger(), nullptr, FSessionStop);
   TShowDisplay display(Show, MainQueue());
   rig.Checker.PhysicalIntegrityFilesUnknown(&display);
@@ -300,7 +299,6 @@ void TSessionIntegrity::LogicalIntegrityFiles(TMDEOperation& Operation, ISession
 void TSessionIntegrity::LogicalIntegrity(TMDEOperation& Operation) {
   TStageRig rig(Logger(), &Operation, FSessionStop);
   rig.Checker.LogicalIntegrity(rig.Views->View);
-  if (FSessionStop) rig.Views->View.CanExec = false;
   rig.Views->ToRunTime();
 }
 
