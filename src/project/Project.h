@@ -178,6 +178,9 @@ class TMDProject : public TMDObj, public IMDProjectRoot {
   void CalcResult();
   // The loaded metadata's session parameters take the protocol switches.
   void InitSeansParam();
+  // Every run-time data set of the executed operations takes the operation
+  // modes' switches 3 to 7 as its five run switches.
+  void InitRunVars();
   // Each enabled link hands its run-time objects to the executed operation
   // at its position; a copy whose operations do not match the enabled links
   // raises.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,8 +31,10 @@
 #include "runtime/MDEIndex.h"
 #include "runtime/MDEOperations.h"
 #include "services/ZavekLog.h"
+#include "services/AppINI.h"
 #include "services/FileRoutines.h"
 #include "services/ServicesTestSupport.h"
+#include "session/MTEParams.h"
 #include "session/SessionSeams.h"
 
 namespace zavek {
@@ -409,6 +412,55 @@ TEST(ProjectRun, CarrierMetadataIsTheWizardsCfgOrTheProjectsOwnCopy) {
   EXPECT_TRUE(std::filesystem::exists(TMDProject::CfgCopyFileName()));
   EXPECT_EQ(p.ResultMetaData(), rows);
   if (!logOn) LogDisable();
+  std::filesystem::remove(TMDProject::CfgCopyFileName(), ec);
+}
+
+TEST(ProjectRun, ThePreparationHandsOverTheRunSwitchesAndTheOwnThreadSettings) {
+  TBuiltProject b("app/delivery.cfg");
+  TOutputGuard out;
+  TMainThreadGuard main;
+  TRecordingDialogs dialogs;
+  TMDProject& p = b.Project;
+  TMDOperationModes& om = p.OperationModes();
+  om.ProtokolVar3 = false;
+  om.ProtokolVar5 = false;
+  om.ProtokolVar7 = false;
+  om.ProtokolVar8 = false;  // not a run switch
+  TMDSessionPatamsMTE& threads = p.SessionPatamsMTE();
+  InitFromProgramMTE(threads);
+  threads.IsAutoThreadCount = false;
+  threads.ThreadCount = 3;
+
+  ASSERT_TRUE(p.PrepareRun());
+  auto* exec = dynamic_cast<TMDEOperations*>(p.MDTambrix().Metadata()->OperationsExec());
+  ASSERT_TRUE(exec && exec->Count() == 1);
+  TMDEDataSets& sets = exec->Items(0)->DataSets();
+  ASSERT_GT(sets.Count(), 0);
+  for (int d = 0; d < sets.Count(); ++d)
+    EXPECT_EQ(sets.Items(d)->RunVars, (std::array<bool, 5>{false, true, false, true, false}));
+  EXPECT_FALSE(MTEParams().IsAutoThreadCount());
+  EXPECT_EQ(MTEParams().ThreadCount(), 3);
+
+  MTEParamsCreate();
+  std::error_code ec;
+  std::filesystem::remove(TMDProject::CfgCopyFileName(), ec);
+}
+
+TEST(ProjectRun, AFailedPreparationIsLoggedAndShownAndStillCountsAsDone) {
+  TBuiltProject b;
+  TOutputGuard out;
+  TMainThreadGuard main;
+  TRecordingDialogs dialogs;
+  TMDProject& p = b.Project;
+  // An enabled operation the designer left without data sets: the copy
+  // cannot stand for it.
+  p.Links().AddNew<TMDDSLink>().EnabledLink = true;
+  EXPECT_FALSE(p.PrepareRun());
+  EXPECT_TRUE(p.IsPrepared());
+  ASSERT_EQ(dialogs.Shown.size(), 1u);
+  EXPECT_EQ(dialogs.Shown[0].Text, "TMDProject.PrepareRun: " + AppErrorText(MER_00001));
+  EXPECT_EQ(CountEntries(b.Log, "TMDProject.PrepareRun: " + AppErrorInfo(MER_00001) + "\r\n"), 1);
+  std::error_code ec;
   std::filesystem::remove(TMDProject::CfgCopyFileName(), ec);
 }
 
