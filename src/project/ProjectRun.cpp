@@ -42,7 +42,18 @@ struct TAnimateGuard {
 
 }  // namespace
 
-std::string TMDProject::CfgCopyFileName() { return IncludeTrailingPathDelimiter(ProgramFolder()) + "mdata.dat"; }
+namespace {
+std::string& CfgCopyOverride() {
+  static std::string name;
+  return name;
+}
+}  // namespace
+
+std::string TMDProject::CfgCopyFileName() {
+  return CfgCopyOverride().empty() ? IncludeTrailingPathDelimiter(ProgramFolder()) + "mdata.dat" : CfgCopyOverride();
+}
+
+void TMDProject::SetCfgCopyFileName(const std::string& FileName) { CfgCopyOverride() = FileName; }
 
 void TMDProject::InitSeansParam() {
   TMDOMetadata* md = FMDTambrix->Metadata();

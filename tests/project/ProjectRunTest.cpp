@@ -161,6 +161,7 @@ TEST(ProjectRun, WithoutEnabledOperationsYesChecksAllAndNoDeclines) {
   };
   for (const Case& c : {Case{mrNo, false, false, false}, Case{mrYes, false, true, true}}) {
     SCOPED_TRACE(c.answer);
+    TCfgCopyGuard copy;
     TParamsGuard params;
     TMainThreadGuard main;
     TRecordingDialogs dialogs(c.answer);
@@ -225,6 +226,7 @@ TEST(ProjectRun, TheInventoryListsTheLinkedDocumentsThenTheDefaultOnes) {
 // A project built from the fixture CFG of two operations, its metadata
 // loaded in the facade.
 struct TBuiltProject {
+  TCfgCopyGuard Copy;
   TParamsGuard Params;
   TCapturedLog Log;
   TMDProject Project;

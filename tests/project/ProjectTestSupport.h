@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/MessageQueue.h"
 #include "project/Project.h"
 #include "project/ProjectApplication.h"
@@ -41,6 +42,15 @@ class TMainThreadGuard {
     SetMainThreadQueue(nullptr);
   }
   TMessageQueue Queue;
+};
+
+// The run copy of the project goes into a folder of the test's own while
+// this lives: test processes share the executable's folder.
+class TCfgCopyGuard {
+ public:
+  TCfgCopyGuard() { TMDProject::SetCfgCopyFileName(Dir.File("mdata.dat")); }
+  ~TCfgCopyGuard() { TMDProject::SetCfgCopyFileName({}); }
+  TTempFolder Dir{"zavek_copy"};
 };
 
 // Carrier files linked to the references of a project's links; a file
