@@ -21,6 +21,10 @@
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDOOperations.h"
 #include "Common/kernel/StrUtilsA.h"
+#include "Common/system/Base64FileList.h"
+#include "platform/Path.h"
+#include "project/SessionMetadata.h"
+#include "project/carriers/MDCarrier.h"
 #include "platform/Calendar.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
@@ -131,6 +135,44 @@ TEST(ProjectRun, TheSessionsInventoryComesFromTheFormsTemplate) {
     EXPECT_NE(page.find("CL_1.TXT"), std::string::npos) << page;
     EXPECT_NE(page.find("c0ffee"), std::string::npos) << page;
   }
+}
+
+class TNameHashTool final : public IFileHashTool {
+ public:
+  std::string CalcFileHashByTool(const std::string& filePath, uint8_t) override {
+    return "h:" + std::filesystem::path(filePath).filename().string();
+  }
+};
+
+TEST(ProjectRun, TheHashListHoldsTheSessionFolderAndTheCarriersFilesInOrder) {
+  TParamsGuard params;
+  TOutputGuard out;
+  TTempFolder delivered("zavek_carrier");
+  CreateSessionDirectory(true);
+  const std::string session = OutputDir() + CurrentSessionDir();
+  WriteFileAtomic(session + "ProtocolDM.txt", "protocol");
+  TMDProject project;
+  TFakeProjectApplication app(&project);
+  TMDCarrierSession carriers;
+  app.Carriers = &carriers;
+  TMDCarrier& carrier = carriers.CollectCarrier().AddCarrier("C1", "", delivered.Path(), false, false, "", nullptr);
+  for (const char* name : {"b.txt", "A.txt"}) {
+    WriteFileAtomic(delivered.File(name), name);
+    TMDFile* file = carrier.AddFile(delivered.File(name), "", "", true, 5, delivered.Path(), "", false);
+    ASSERT_NE(file, nullptr);
+    file->SetHashCalc(std::string("c:") + name);
+  }
+  TNameHashTool tool;
+  project.SaveHInfo(&tool);
+
+  TFileHashList list;
+  LoadStringListBase64(list, session + "HInfo.dat");
+  const std::string folder = IncludeTrailingPathDelimiter(delivered.Path());
+  // Sorted without regard to case; the folder's own list is the tool's.
+  ASSERT_EQ(list.size(), 3u) << ::testing::PrintToString(list);
+  EXPECT_EQ(list[0], folder + "A.txt=c:A.txt");
+  EXPECT_EQ(list[1], folder + "b.txt=c:b.txt");
+  EXPECT_NE(list[2].find("ProtocolDM.txt=h:ProtocolDM.txt"), std::string::npos) << list[2];
 }
 
 TEST(ProjectRun, EveryLinkedFileWithoutHashIsLogged) {

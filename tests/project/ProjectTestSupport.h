@@ -24,9 +24,10 @@ class TFakeProjectApplication final : public IProjectApplication {
   bool CarrierSessionHasFiles() override { return HasFiles; }
   void NewSession(TNewSessionMode Mode) override { NewSessions.push_back(Mode); }
   void SetLoadedCfgFileName(const std::string& FileName) override { LoadedCfg = FileName; }
-  TMDCarrierSession* CarrierSession() override { return nullptr; }
+  TMDCarrierSession* CarrierSession() override { return Carriers; }
 
   TMDProject* Project;
+  TMDCarrierSession* Carriers = nullptr;
   bool HasFiles = false;
   std::vector<TNewSessionMode> NewSessions;
   std::string LoadedCfg;
