@@ -178,6 +178,9 @@ class TMDProject : public TMDObj, public IMDProjectRoot {
   void CalcResult();
   // The loaded metadata's session parameters take the protocol switches.
   void InitSeansParam();
+  // Every run-time data set of the executed operations takes the operation
+  // modes' switches 3 to 7 as its five run switches.
+  void InitRunVars();
   // Each enabled link hands its run-time objects to the executed operation
   // at its position; a copy whose operations do not match the enabled links
   // raises.
@@ -204,8 +207,11 @@ class TMDProject : public TMDObj, public IMDProjectRoot {
   // The comment source of the file-settings section (the loaded
   // metadata's); none when not built from one.
   const TCommentedObject* CommentCfg() const { return fCommentCfg; }
-  // The folder of the executable's "mdata.dat".
+  // The run copy: "mdata.dat" in the executable's folder, unless another
+  // file was named (tests, whose processes share that folder); an empty name
+  // brings the default back.
   static std::string CfgCopyFileName();
+  static void SetCfgCopyFileName(const std::string& FileName);
   // The electronic-document inventory of today and the organisation: the
   // documents of every link with linked files, then of the default link,
   // written by the inventory Report into FilePath; the report's resources

@@ -1,5 +1,7 @@
 // The control run of a project: preparation, start and the saving of the
 // session's service files.
+#include <array>
+
 #include "Common/kernel/StrUtilsA.h"
 #include "Common/system/Base64FileList.h"
 #include "integrity/HashTool.h"
@@ -40,7 +42,18 @@ struct TAnimateGuard {
 
 }  // namespace
 
-std::string TMDProject::CfgCopyFileName() { return IncludeTrailingPathDelimiter(ProgramFolder()) + "mdata.dat"; }
+namespace {
+std::string& CfgCopyOverride() {
+  static std::string name;
+  return name;
+}
+}  // namespace
+
+std::string TMDProject::CfgCopyFileName() {
+  return CfgCopyOverride().empty() ? IncludeTrailingPathDelimiter(ProgramFolder()) + "mdata.dat" : CfgCopyOverride();
+}
+
+void TMDProject::SetCfgCopyFileName(const std::string& FileName) { CfgCopyOverride() = FileName; }
 
 void TMDProject::InitSeansParam() {
   TMDOMetadata* md = FMDTambrix->Metadata();
@@ -56,6 +69,18 @@ void TMDProject::InitSeansParam() {
   sp.ProtocolRuleChangedCount = om.ProtocolRuleChangedCount;
   sp.StartMode = FMasterStep->StartMode;
   if (!om.ListRuleChanged.empty()) sp.ListRuleChanged = om.ListRuleChanged;
+}
+
+void TMDProject::InitRunVars() {
+  TMDOMetadata* md = FMDTambrix->Metadata();
+  auto* exec = md ? dynamic_cast<TMDEOperations*>(md->OperationsExec()) : nullptr;
+  if (!exec) return;
+  const TMDOperationModes& om = *FOperationModes;
+  const std::array<bool, 5> vars{om.ProtokolVar3, om.ProtokolVar4, om.ProtokolVar5, om.ProtokolVar6, om.ProtokolVar7};
+  for (int i = 0; i < exec->Count(); ++i) {
+    TMDEDataSets& sets = exec->Items(i)->DataSets();
+    for (int d = 0; d < sets.Count(); ++d) sets.Items(d)->RunVars = vars;
+  }
 }
 
 bool TMDProject::PrepareRun() {
@@ -77,6 +102,7 @@ bool TMDProject::PrepareRun() {
       KeepBuiltMetadata();
       if (!FMDTambrix->LoadMetadata(copy, true)) throw Exception("Не удалось загрузить " + copy);
       PrepareMDTambrixForRun(FMDTambrix.get());
+      InitRunVars();
       InitSeansParam();
       InitFilesUnknown();
       FOperationMetadata->OperationsCanExecCalc_BeforeStart();
@@ -104,6 +130,9 @@ void TMDProject::PrepareMDTambrixForRun(TMetadataTAMBRIX* MetadataTAMBRIX) {
   if (!MetadataTAMBRIX) throw Exception("Неопределен экземпляр TMetadataTAMBRIX");
   TMDOMetadata* md = MetadataTAMBRIX->Metadata();
   if (!md) throw Exception("Неопределен экземпляр TMetadataTAMBRIX");
+  // The user's own thread settings are the session's; defaults leave the
+  // program's in force.
+  if (!FSessionPatamsMTE->IsDefaultValue()) SaveToProgramMTE(*FSessionPatamsMTE);
   // The copy holds the enabled links alone, in order: those are the ones
   // its operations stand for.
   const std::vector<TMDDSLink*> links = RunLinks();

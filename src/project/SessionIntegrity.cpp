@@ -289,7 +289,6 @@ void TSessionIntegrity::PhysicalIntegrityFiles(TMDEOperation& Operation, ISessio
 }
 
 void TSessionIntegrity::PhysicalIntegrityFilesUnknown(ISessionShow& Show) {
-  FSessionStop = false;
   TStageRig rig(Logger(), nullptr, FSessionStop);
   TShowDisplay display(Show, MainQueue());
   rig.Checker.PhysicalIntegrityFilesUnknown(&display);
@@ -305,7 +304,6 @@ void TSessionIntegrity::LogicalIntegrityFiles(TMDEOperation& Operation, ISession
 void TSessionIntegrity::LogicalIntegrity(TMDEOperation& Operation) {
   TStageRig rig(Logger(), &Operation, FSessionStop);
   rig.Checker.LogicalIntegrity(rig.Views->View);
-  if (FSessionStop) rig.Views->View.CanExec = false;
   rig.Views->ToRunTime();
 }
 

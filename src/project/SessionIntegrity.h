@@ -32,11 +32,8 @@ class TSessionIntegrity final : public ISessionIntegrity {
   void LogicalIntegrityFiles(TMDEOperation& Operation, ISessionShow& Show) override;
   void LogicalIntegrity(TMDEOperation& Operation) override;
 
-  // Set by the logical control of files when a name mask could not be used:
-  // no data file of the session is parsed then. The runner has no place for
-  // the flag, so the last stage switches every operation it sees off. It is
-  // cleared where a session's file stages begin (after the unknown files).
-  bool SessionStop() const { return FSessionStop; }
+  bool SessionStop() const override { return FSessionStop; }
+  void SetSessionStop(bool Value) override { FSessionStop = Value; }
 
  private:
   TLogger2& Logger() const;

@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "project/ModelFiles.h"
+#include "project/SessionParamsMTE.h"
 #include "project/base/Exceptions.h"
 
 namespace zavek {
@@ -21,15 +22,20 @@ bool TMDSessionMetadata::IsProjectLoaded() const { return FProjectLink->CountDat
 bool TMDSessionMetadata::LoadProject() {
   bool result = true;
   const std::string file = ProjectFileName();
-  if (!IsProjectLoaded() && IsExistingFile(file)) {
+  const bool load = !IsProjectLoaded() && IsExistingFile(file);
+  if (load) {
     FProjectFilePath = file;
     try {
       LoadModelFromXmlFile(file, *FProjectLink);
     } catch (const std::exception&) {
       result = false;  // logged by the load
     }
-    FProjectLinkOriginal->Assign(FProjectLink.get());
+    FProjectLink->PrepareEnabledDS(true);
   }
+  if (FProjectLink->SessionPatamsMTE().IsDefaultValue()) InitFromProgramMTE(FProjectLink->SessionPatamsMTE());
+  // The copy for change detection is taken after the load's own
+  // adjustments: only what changes afterwards counts as a change.
+  if (load) FProjectLinkOriginal->Assign(FProjectLink.get());
   if (FProjectLink->OnLoadCFGFile) FProjectLink->OnLoadCFGFile(*FProjectLink);
   return result;
 }

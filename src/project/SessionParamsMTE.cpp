@@ -1,5 +1,9 @@
 #include "project/SessionParamsMTE.h"
 
+#include "project/Project.h"
+#include "project/ProjectApplication.h"
+#include "session/MTEParams.h"
+
 namespace zavek {
 
 namespace {
@@ -41,6 +45,61 @@ void TMDSessionPatamsMTE::SaveMTEParams(TMTEValues& Params) {
   if (!IsAutofBuffSizeInMb) Params.BuffSizeInMb = BuffSizeInMb;
   if (!IsAutofMTWTCpuAffMask) Params.MTWTCpuAffMask = MTWTCpuAffMask;
   if (!IsAutofMTSTCpuAffMask) Params.MTSTCpuAffMask = MTSTCpuAffMask;
+}
+
+TMTEValues ProgramMTEValues() {
+  const TMTEParams& p = MTEParams();
+  TMTEValues v;
+  v.IsAutoThreadCount = p.IsAutoThreadCount();
+  v.IsAutofThreadWorkerCount = p.IsAutofThreadWorkerCount();
+  v.IsAutofBuffSizeInMb = p.IsAutofBuffSizeInMb();
+  v.IsAutofMTWTCpuAffMask = p.IsAutofMTWTCpuAffMask();
+  v.IsAutofMTSTCpuAffMask = p.IsAutofMTSTCpuAffMask();
+  v.SysCoreCount = p.SysCoreCount();
+  v.ThreadCount = p.ThreadCountDef();
+  v.ThreadWorkerCount = p.ThreadWorkerCountDef();
+  v.BuffSizeInMb = p.BuffSizeInMbDef();
+  v.MTWTCpuAffMask = p.MTWTCpuAffMask();
+  v.MTSTCpuAffMask = p.MTSTCpuAffMask();
+  v.ThreadCountMin = p.ThreadCountMin();
+  v.ThreadCountMax = p.ThreadCountMax();
+  v.ThreadWorkerCountMin = p.ThreadWorkerCountMin();
+  v.ThreadWorkerCountMax = p.ThreadWorkerCountMax();
+  v.BuffSizeInMbMin = p.BuffSizeInMbMin();
+  v.BuffSizeInMbMax = p.BuffSizeInMbMax();
+  return v;
+}
+
+void ApplyProgramMTEValues(const TMTEValues& v) {
+  TMTEParams& p = MTEParams();
+  p.SetIsAutoThreadCount(v.IsAutoThreadCount);
+  p.SetIsAutofThreadWorkerCount(v.IsAutofThreadWorkerCount);
+  p.SetIsAutofBuffSizeInMb(v.IsAutofBuffSizeInMb);
+  p.SetIsAutofMTWTCpuAffMask(v.IsAutofMTWTCpuAffMask);
+  p.SetIsAutofMTSTCpuAffMask(v.IsAutofMTSTCpuAffMask);
+  if (!v.IsAutoThreadCount) p.SetThreadCount(v.ThreadCount);
+  if (!v.IsAutofThreadWorkerCount) p.SetThreadWorkerCount(v.ThreadWorkerCount);
+  if (!v.IsAutofBuffSizeInMb) p.SetBuffSizeInMb(v.BuffSizeInMb);
+  if (!v.IsAutofMTWTCpuAffMask) p.SetMTWTCpuAffMask(v.MTWTCpuAffMask);
+  if (!v.IsAutofMTSTCpuAffMask) p.SetMTSTCpuAffMask(v.MTSTCpuAffMask);
+}
+
+void InitFromProgramMTE(TMDSessionPatamsMTE& Settings) { Settings.InitMTEParams(ProgramMTEValues()); }
+
+void SaveToProgramMTE(TMDSessionPatamsMTE& Settings) {
+  TMTEValues v = ProgramMTEValues();
+  Settings.SaveMTEParams(v);
+  ApplyProgramMTEValues(v);
+}
+
+void InstallProjectMTEAutoFlags() {
+  SetMTEProjectAutoFlags([](bool& autoThreadCount, bool& autoWorkerCount) {
+    TMDProject* project = CurrentProject();
+    if (!project || project->SessionPatamsMTE().IsDefaultValue()) return false;
+    autoThreadCount = project->SessionPatamsMTE().IsAutoThreadCount;
+    autoWorkerCount = project->SessionPatamsMTE().IsAutofThreadWorkerCount;
+    return true;
+  });
 }
 
 struct TMDSessionPatamsMTEAccess {

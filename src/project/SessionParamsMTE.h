@@ -58,4 +58,18 @@ class TMDSessionPatamsMTE : public TMDObj {
   static void SetBit(int32_t& Mask, int Index, bool Value);
 };
 
+// The process-wide thread settings as a project reads them: the flags, the
+// core count, the computed default counts and buffer size, the masks and the
+// bounds.
+TMTEValues ProgramMTEValues();
+// The flags, and each value whose flag is off, go into the process-wide
+// settings; a value whose flag is on stays theirs.
+void ApplyProgramMTEValues(const TMTEValues& Values);
+// A project's settings taken from, or written into, the process-wide ones.
+void InitFromProgramMTE(TMDSessionPatamsMTE& Settings);
+void SaveToProgramMTE(TMDSessionPatamsMTE& Settings);
+// The process-wide settings restore their automatic counts by the current
+// project's flags unless its settings are the defaults.
+void InstallProjectMTEAutoFlags();
+
 }  // namespace zavek

@@ -12,6 +12,7 @@
 //
 // Per record nothing is allocated but the row-id prefix of a rejected record
 // that goes to the database.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -173,6 +174,9 @@ class TMDEDataSet final : public IRunDataSetControl {
   std::string FileSaveHash, FileSaveHashVer;
   std::unique_ptr<TBufferWriter> BuffWrite, BuffWriteBad, BuffWriteExcl, BuffNegative;
   bool FlagFinish = false;
+  // The five run switches a control project hands over from its operation
+  // modes before a run; on for a session started without a project.
+  std::array<bool, 5> RunVars{true, true, true, true, true};
   bool CurrRecHasError = false;
   IMDEAgent* FLAgent = nullptr;  // the worker's agent; not owned
   // Where the output feeds keys and table rows: the data set's own indexes

@@ -205,6 +205,7 @@ void TMDEDataSet::Assign(const TMDEDataSet* src) {
   RequestComment = src->RequestComment;
   UsingVersionPtr = src->UsingVersionPtr;
   TypeDatasetPtr = src->TypeDatasetPtr;
+  RunVars = src->RunVars;
   AssignFiles(*src);
 }
 

@@ -689,6 +689,7 @@ void TOperationMetadata::OperationsRun(ISessionShow* Form) {
       OperationsCanExecCalc_BeforeStart();
       if (sp.ProtocolPIExist) sp.ProtocolPIExist = FServices.Facade && FServices.Facade->AnyHashCalculated();
       TErrorsReport::NewInstance().ClearReport();
+      if (FServices.Integrity) FServices.Integrity->SetSessionStop(false);
       // Stage 1.
       sp.ModeControlCurrent = mcPHYSICAL_INTEGRITY_FILES;
       SetFilesChecked(true);
@@ -723,6 +724,10 @@ void TOperationMetadata::OperationsRun(ISessionShow* Form) {
       // Stage 3.
       sp.ModeControlCurrent = mcLOGICAL_INTEGRITY;
       OperationLogicalIntegrity();
+      // A file-name mask that could not be used leaves every data file of
+      // the session unparsed.
+      if (FServices.Integrity && FServices.Integrity->SessionStop())
+        for (int32_t i = 0; i < ops.Count(); ++i) ops.Items(i)->SetCanExec(false);
       IndexesManager().Init();
       FLogger.OperationsStart = Now();
       SplitOptimizationRun(&md);

@@ -32,6 +32,11 @@ class ISessionIntegrity {
   // Set by the physical stage when a file of the operation is not there.
   virtual bool FilesNotAvailable() const = 0;
   virtual void SetFilesNotAvailable(bool Value) = 0;
+  // Set by the logical control of files when a file-name mask could not be
+  // used: then no data file of the session is parsed. The runner clears it
+  // when a session starts.
+  virtual bool SessionStop() const = 0;
+  virtual void SetSessionStop(bool Value) = 0;
   virtual void PhysicalIntegrityFiles(TMDEOperation& Operation, ISessionShow& Show) = 0;
   virtual void PhysicalIntegrityFilesUnknown(ISessionShow& Show) = 0;
   virtual void LogicalIntegrityFiles(TMDEOperation& Operation, ISessionShow& Show) = 0;

@@ -174,6 +174,17 @@ TEST_F(ProgramRun, BatchRunsTheSessionOnTheFixtureDelivery) {
   EXPECT_EQ(run.Status, result.find("<ResultInfo>") == std::string::npos ? ecSuccess : ecBatchFailed) << result;
 }
 
+TEST_F(ProgramRun, WithoutSilentTheMissingProgressWindowIsToldAndTheSessionStillRuns) {
+  std::filesystem::copy_file(AppData("CL_1.TXT"), program.File("CL_1.TXT"));
+  const std::string params = WriteParams(AppData("delivery.cfg"), {program.File("CL_1.TXT")}, {}, false);
+  const auto run = program.Run({"-AUTO", "-INI", params, "-NOSTOP"});
+  const std::string told = run.Err + run.Out + program.Log();
+  EXPECT_NE(told.find("Окно хода контроля в этой сборке отсутствует: сеанс контроля выполняется без него."),
+            std::string::npos)
+      << told;
+  EXPECT_NE(told.find("Операция КОНВ. СТАРТ."), std::string::npos) << told;
+}
+
 TEST_F(ProgramRun, PackedTarIsUnpackedIntoTempWhichGoesAtTheEnd) {
   const auto run = Batch(WriteParams(AppData("delivery.cfg"), {"CL_1.TXT"}, AppData("delivery.tar.gz")));
   const std::string log = program.Log();

@@ -129,6 +129,7 @@ TEST(SessionMetadata, LoadsTheProjectOnceAndTellsAChange) {
   session.ProjectLink().OnLoadCFGFile = [&](TMDProject&) { ++loadEvents; };
   EXPECT_TRUE(session.LoadProject());
   EXPECT_TRUE(session.IsProjectLoaded());
+  EXPECT_FALSE(session.ProjectLink().SessionPatamsMTE().IsDefaultValue()) << "taken from the program's settings";
   EXPECT_FALSE(session.IsProjectChanged());
   session.ProjectLink().OperationModes().MaxErrors = 77;
   EXPECT_TRUE(session.IsProjectChanged());

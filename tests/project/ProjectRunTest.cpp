@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +21,10 @@
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDOOperations.h"
 #include "Common/kernel/StrUtilsA.h"
+#include "Common/system/Base64FileList.h"
+#include "platform/Path.h"
+#include "project/SessionMetadata.h"
+#include "project/carriers/MDCarrier.h"
 #include "platform/Calendar.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
@@ -30,8 +35,10 @@
 #include "runtime/MDEIndex.h"
 #include "runtime/MDEOperations.h"
 #include "services/ZavekLog.h"
+#include "services/AppINI.h"
 #include "services/FileRoutines.h"
 #include "services/ServicesTestSupport.h"
+#include "session/MTEParams.h"
 #include "session/SessionSeams.h"
 
 namespace zavek {
@@ -130,6 +137,44 @@ TEST(ProjectRun, TheSessionsInventoryComesFromTheFormsTemplate) {
   }
 }
 
+class TNameHashTool final : public IFileHashTool {
+ public:
+  std::string CalcFileHashByTool(const std::string& filePath, uint8_t) override {
+    return "h:" + std::filesystem::path(filePath).filename().string();
+  }
+};
+
+TEST(ProjectRun, TheHashListHoldsTheSessionFolderAndTheCarriersFilesInOrder) {
+  TParamsGuard params;
+  TOutputGuard out;
+  TTempFolder delivered("zavek_carrier");
+  CreateSessionDirectory(true);
+  const std::string session = OutputDir() + CurrentSessionDir();
+  WriteFileAtomic(session + "ProtocolDM.txt", "protocol");
+  TMDProject project;
+  TFakeProjectApplication app(&project);
+  TMDCarrierSession carriers;
+  app.Carriers = &carriers;
+  TMDCarrier& carrier = carriers.CollectCarrier().AddCarrier("C1", "", delivered.Path(), false, false, "", nullptr);
+  for (const char* name : {"b.txt", "A.txt"}) {
+    WriteFileAtomic(delivered.File(name), name);
+    TMDFile* file = carrier.AddFile(delivered.File(name), "", "", true, 5, delivered.Path(), "", false);
+    ASSERT_NE(file, nullptr);
+    file->SetHashCalc(std::string("c:") + name);
+  }
+  TNameHashTool tool;
+  project.SaveHInfo(&tool);
+
+  TFileHashList list;
+  LoadStringListBase64(list, session + "HInfo.dat");
+  const std::string folder = IncludeTrailingPathDelimiter(delivered.Path());
+  // Sorted without regard to case; the folder's own list is the tool's.
+  ASSERT_EQ(list.size(), 3u) << ::testing::PrintToString(list);
+  EXPECT_EQ(list[0], folder + "A.txt=c:A.txt");
+  EXPECT_EQ(list[1], folder + "b.txt=c:b.txt");
+  EXPECT_NE(list[2].find("ProtocolDM.txt=h:ProtocolDM.txt"), std::string::npos) << list[2];
+}
+
 TEST(ProjectRun, EveryLinkedFileWithoutHashIsLogged) {
   TCapturedLog log;
   TMDProject project;
@@ -158,6 +203,7 @@ TEST(ProjectRun, WithoutEnabledOperationsYesChecksAllAndNoDeclines) {
   };
   for (const Case& c : {Case{mrNo, false, false, false}, Case{mrYes, false, true, true}}) {
     SCOPED_TRACE(c.answer);
+    TCfgCopyGuard copy;
     TParamsGuard params;
     TMainThreadGuard main;
     TRecordingDialogs dialogs(c.answer);
@@ -222,6 +268,7 @@ TEST(ProjectRun, TheInventoryListsTheLinkedDocumentsThenTheDefaultOnes) {
 // A project built from the fixture CFG of two operations, its metadata
 // loaded in the facade.
 struct TBuiltProject {
+  TCfgCopyGuard Copy;
   TParamsGuard Params;
   TCapturedLog Log;
   TMDProject Project;
@@ -409,6 +456,55 @@ TEST(ProjectRun, CarrierMetadataIsTheWizardsCfgOrTheProjectsOwnCopy) {
   EXPECT_TRUE(std::filesystem::exists(TMDProject::CfgCopyFileName()));
   EXPECT_EQ(p.ResultMetaData(), rows);
   if (!logOn) LogDisable();
+  std::filesystem::remove(TMDProject::CfgCopyFileName(), ec);
+}
+
+TEST(ProjectRun, ThePreparationHandsOverTheRunSwitchesAndTheOwnThreadSettings) {
+  TBuiltProject b("app/delivery.cfg");
+  TOutputGuard out;
+  TMainThreadGuard main;
+  TRecordingDialogs dialogs;
+  TMDProject& p = b.Project;
+  TMDOperationModes& om = p.OperationModes();
+  om.ProtokolVar3 = false;
+  om.ProtokolVar5 = false;
+  om.ProtokolVar7 = false;
+  om.ProtokolVar8 = false;  // not a run switch
+  TMDSessionPatamsMTE& threads = p.SessionPatamsMTE();
+  InitFromProgramMTE(threads);
+  threads.IsAutoThreadCount = false;
+  threads.ThreadCount = 3;
+
+  ASSERT_TRUE(p.PrepareRun());
+  auto* exec = dynamic_cast<TMDEOperations*>(p.MDTambrix().Metadata()->OperationsExec());
+  ASSERT_TRUE(exec && exec->Count() == 1);
+  TMDEDataSets& sets = exec->Items(0)->DataSets();
+  ASSERT_GT(sets.Count(), 0);
+  for (int d = 0; d < sets.Count(); ++d)
+    EXPECT_EQ(sets.Items(d)->RunVars, (std::array<bool, 5>{false, true, false, true, false}));
+  EXPECT_FALSE(MTEParams().IsAutoThreadCount());
+  EXPECT_EQ(MTEParams().ThreadCount(), 3);
+
+  MTEParamsCreate();
+  std::error_code ec;
+  std::filesystem::remove(TMDProject::CfgCopyFileName(), ec);
+}
+
+TEST(ProjectRun, AFailedPreparationIsLoggedAndShownAndStillCountsAsDone) {
+  TBuiltProject b;
+  TOutputGuard out;
+  TMainThreadGuard main;
+  TRecordingDialogs dialogs;
+  TMDProject& p = b.Project;
+  // An enabled operation the designer left without data sets: the copy
+  // cannot stand for it.
+  p.Links().AddNew<TMDDSLink>().EnabledLink = true;
+  EXPECT_FALSE(p.PrepareRun());
+  EXPECT_TRUE(p.IsPrepared());
+  ASSERT_EQ(dialogs.Shown.size(), 1u);
+  EXPECT_EQ(dialogs.Shown[0].Text, "TMDProject.PrepareRun: " + AppErrorText(MER_00001));
+  EXPECT_EQ(CountEntries(b.Log, "TMDProject.PrepareRun: " + AppErrorInfo(MER_00001) + "\r\n"), 1);
+  std::error_code ec;
   std::filesystem::remove(TMDProject::CfgCopyFileName(), ec);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/MessageQueue.h"
 #include "project/Project.h"
 #include "project/ProjectApplication.h"
@@ -23,9 +24,10 @@ class TFakeProjectApplication final : public IProjectApplication {
   bool CarrierSessionHasFiles() override { return HasFiles; }
   void NewSession(TNewSessionMode Mode) override { NewSessions.push_back(Mode); }
   void SetLoadedCfgFileName(const std::string& FileName) override { LoadedCfg = FileName; }
-  TMDCarrierSession* CarrierSession() override { return nullptr; }
+  TMDCarrierSession* CarrierSession() override { return Carriers; }
 
   TMDProject* Project;
+  TMDCarrierSession* Carriers = nullptr;
   bool HasFiles = false;
   std::vector<TNewSessionMode> NewSessions;
   std::string LoadedCfg;
@@ -41,6 +43,15 @@ class TMainThreadGuard {
     SetMainThreadQueue(nullptr);
   }
   TMessageQueue Queue;
+};
+
+// The run copy of the project goes into a folder of the test's own while
+// this lives: test processes share the executable's folder.
+class TCfgCopyGuard {
+ public:
+  TCfgCopyGuard() { TMDProject::SetCfgCopyFileName(Dir.File("mdata.dat")); }
+  ~TCfgCopyGuard() { TMDProject::SetCfgCopyFileName({}); }
+  TTempFolder Dir{"zavek_copy"};
 };
 
 // Carrier files linked to the references of a project's links; a file

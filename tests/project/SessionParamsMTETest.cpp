@@ -4,6 +4,11 @@
 
 #include <climits>
 
+#include "ProjectTestSupport.h"
+#include "TestSupport.h"
+#include "project/Project.h"
+#include "session/MTEParams.h"
+
 namespace zavek {
 namespace {
 
@@ -57,6 +62,79 @@ TEST(SessionParamsMTE, MaskBitsWrapAtThirtyTwo) {
   s.SetItemMTSTCpuAffMask(3, false);
   EXPECT_EQ(s.MTSTCpuAffMask, -9);
   EXPECT_FALSE(s.GetItemMTSTCpuAffMask(35));
+}
+
+// The process-wide settings made anew on a machine of the given cores with
+// 1 GB free, and made anew from the run parameters again afterwards.
+class TProgramSettings {
+ public:
+  explicit TProgramSettings(int32_t Cores) {
+    SetMTEHostSource([Cores] { return TMTEHostFacts{Cores, 1000000000ULL, 1000000000ULL}; });
+    MTEParamsCreate();
+  }
+  ~TProgramSettings() {
+    SetMTEProjectAutoFlags(nullptr);
+    SetMTEHostSource(nullptr);
+    MTEParamsCreate();
+  }
+};
+
+TEST(SessionParamsMTE, AProjectTakesTheComputedDefaultsAndWritesBackOnlyItsOwnChoices) {
+  TProgramSettings program(4);
+  TMDSessionPatamsMTE s;
+  InitFromProgramMTE(s);
+  EXPECT_EQ(s.SysCoreCount, 4);
+  EXPECT_EQ(s.ThreadCount, 4);
+  EXPECT_EQ(s.ThreadWorkerCount, 8);
+  EXPECT_EQ(s.BuffSizeInMb, 32);
+  EXPECT_EQ(s.ThreadCountMax, 16);
+  EXPECT_TRUE(s.IsAutoThreadCount);
+
+  s.IsAutoThreadCount = false;
+  s.ThreadCount = 3;
+  s.ThreadWorkerCount = 5;  // its flag stays on: the program's count stays
+  SaveToProgramMTE(s);
+  const TMTEParams& p = MTEParams();
+  EXPECT_FALSE(p.IsAutoThreadCount());
+  EXPECT_EQ(p.ThreadCount(), 3);
+  EXPECT_TRUE(p.IsAutofThreadWorkerCount());
+  EXPECT_EQ(p.ThreadWorkerCount(), 8);
+  EXPECT_EQ(p.BuffSizeInMb(), 0) << "the buffer follows the fitting";
+}
+
+// The fitting lowers the worker count of the 1 GB machine; the restore takes
+// the automatic flag back from the current project unless its settings are
+// the defaults.
+TEST(SessionParamsMTE, TheRestoreKeepsTheCurrentProjectsOwnWorkerChoice) {
+  TProgramSettings program(8);
+  TMDProject project;
+  TFakeProjectApplication app(&project);
+  InstallProjectMTEAutoFlags();
+  TMTEFitInput in;
+  in.DataSetCount = 1;
+  in.DataSetKOCount = 1;
+  in.AppMode = apmZAVEKOLM;
+  struct Case {
+    const char* name;
+    bool projectDefault;
+    bool autoWorkers;  // after the restore
+  };
+  const Case cases[] = {{"default project settings", true, true}, {"the project's own choice", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMDSessionPatamsMTE& own = project.SessionPatamsMTE();
+    own.InitMTEParams(TMTEValues{});
+    if (!c.projectDefault) {
+      InitFromProgramMTE(own);
+      own.IsAutofThreadWorkerCount = false;
+    }
+    TMTEParams p(GetAppParams());
+    TCapturedLog log;
+    p.Fit(in);
+    ASSERT_TRUE(p.IsShortedThreadWorkerCount());
+    p.RestoreThreadsCount();
+    EXPECT_EQ(p.IsAutofThreadWorkerCount(), c.autoWorkers);
+  }
 }
 
 }  // namespace

@@ -66,6 +66,29 @@ TEST_F(ControlSession, ABreakInThePhysicalStageSkipsItsFinishButNotTheOtherStage
   EXPECT_TRUE(Contains(log, "Выполнение сеанса контроля завершено. "));
 }
 
+TEST_F(ControlSession, ASessionStopOfTheFileStageLeavesEveryDataFileUnparsed) {
+  struct Case {
+    const char* name;
+    bool staleStop, stopInFileStage;
+    size_t runs;
+  };
+  const Case cases[] = {
+      {"stop found by the file stage", false, true, 0},
+      {"a stop of the previous session is cleared", true, false, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    runs.Runs.clear();
+    integrity.Logical = 0;
+    integrity.Stop = c.staleStop;
+    integrity.StopInFileStage = c.stopInFileStage;
+    for (int32_t i = 0; i < Ops().Count(); ++i) Ops().Items(i)->SetCanExec(true);
+    Run();
+    EXPECT_EQ(integrity.Logical, 3) << "the descriptions are still checked";
+    EXPECT_EQ(runs.Runs.size(), c.runs);
+  }
+}
+
 TEST_F(ControlSession, AUserBreakOfTheSessionSkipsTheProtocols) {
   runs.OnSimple = [&](TMDEOperation&) { MD().SessionParams().BreakExecSns = true; };
   const std::string log = Run();

@@ -91,11 +91,18 @@ class TFakeIntegrity final : public ISessionIntegrity {
  public:
   bool FilesNotAvailable() const override { return FNA; }
   void SetFilesNotAvailable(bool v) override { FNA = v; }
+  bool SessionStop() const override { return Stop; }
+  void SetSessionStop(bool v) override { Stop = v; }
   void PhysicalIntegrityFiles(TMDEOperation&, ISessionShow&) override { ++Physical; }
   void PhysicalIntegrityFilesUnknown(ISessionShow&) override { ++Unknown; }
-  void LogicalIntegrityFiles(TMDEOperation&, ISessionShow&) override { ++LogicalFiles; }
+  void LogicalIntegrityFiles(TMDEOperation&, ISessionShow&) override {
+    ++LogicalFiles;
+    if (StopInFileStage) Stop = true;
+  }
   void LogicalIntegrity(TMDEOperation&) override { ++Logical; }
   bool FNA = false;
+  bool Stop = false;
+  bool StopInFileStage = false;  // the file stage finds an unusable name mask
   int Physical = 0, Unknown = 0, LogicalFiles = 0, Logical = 0;
 };
 
