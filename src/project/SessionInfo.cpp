@@ -6,10 +6,26 @@
 
 namespace zavek {
 
+namespace {
+
+// Some organisation text is filled: the name, its number, the branch, the
+// department, the start date or the TORV identifier.
+bool HasOrganisation(const TMDSessionInfo& Info) {
+  for (const std::string* s : {&Info.KOName, &Info.KORegN, &Info.FilName, &Info.FilNumb, &Info.PodrName,
+                               &Info.CheckStartDate, &Info.IdIvsTorv})
+    if (!s->empty()) return true;
+  return false;
+}
+
+}  // namespace
+
 void TMDSessionInfo::InitRecord(const TMDOMetadata& Metadata) {
   const TMDOSessionInfo& s = Metadata.SessionInfo();
   MDCommentInfo = const_cast<TMDOSessionInfo*>(&s);
-  if (GetAppParams().AppMode() != apmZAVEKKO) {
+  // The supervised organisation names itself: its own entries outrank the
+  // CFG's. A project that has none yet (a batch run above all) takes the
+  // CFG's, or its run copy would lose them and the protocols with it.
+  if (GetAppParams().AppMode() != apmZAVEKKO || !HasOrganisation(*this)) {
     KOName = Cp1251ToUtf8(s.KOName);
     KORegN = Cp1251ToUtf8(s.KORegN);
     FilName = Cp1251ToUtf8(s.FilName);

@@ -14,9 +14,10 @@ class TMDSessionInfo : public TMDObj {
   static const TSyClassInfo ClassInfo;
   TSyClass ClassType() const override { return &ClassInfo; }
 
-  // Outside the work mode for supervised organisations the organisation,
-  // branch, department, start date and TORV identifier come from the CFG;
-  // the default session name always does.
+  // The organisation, branch, department, start date and TORV identifier
+  // come from the CFG, except in the work mode for supervised organisations
+  // when the project already holds some of them; the default session name
+  // always does.
   void InitRecord(const TMDOMetadata& Metadata);
   // Empties the organisation texts and the session name; the CFG name, its
   // hash and the XML-fill flag stay.

@@ -24,28 +24,46 @@ TEST(ProjectSessionInfo, ASemicolonInTheOrganisationNameKeepsTheColumns) {
   EXPECT_EQ(rows.at(1), Utf8ToCp1251("ООО \"А\\;Б\"") + ";123;;;;;;T");
 }
 
-TEST(ProjectSessionInfo, TheOrganisationComesFromTheCfgOutsideTheSupervisedMode) {
+TEST(ProjectSessionInfo, TheSupervisedOrganisationsOwnEntriesOutrankTheCfg) {
   TMDOMetadata md;
   md.SessionInfo().KOName = "Bank";
+  md.SessionInfo().KORegN = "77";
   md.SessionInfo().DefSessionName = "S1";
+  struct Case {
+    const char* name;
+    TAppMode mode;
+    const char* ownName;  // what the project holds before
+    const char* koName, *koRegN;
+  };
+  const Case cases[] = {
+      {"supervised, nothing entered yet: the CFG's", apmZAVEKKO, "", "Bank", "77"},
+      {"supervised, its own entry stays", apmZAVEKKO, "Own", "Own", ""},
+      {"inspection: always the CFG's", apmZAVEKOLM, "Own", "Bank", "77"},
+  };
   TAppParams& p = GetAppParams();
   const TAppMode was = p.AppMode();
-  p.SetAppMode(apmZAVEKKO);
-  TMDSessionInfo ko;
-  ko.InitRecord(md);
-  p.SetAppMode(apmZAVEKOLM);
-  TMDSessionInfo olm;
-  olm.InitRecord(md);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    p.SetAppMode(c.mode);
+    TMDSessionInfo s;
+    s.KOName = c.ownName;
+    s.InitRecord(md);
+    EXPECT_EQ(s.KOName, c.koName);
+    EXPECT_EQ(s.KORegN, c.koRegN);
+    EXPECT_EQ(s.DefSessionName, "S1");
+  }
   p.SetAppMode(was);
-  EXPECT_EQ(ko.KOName, "");
-  EXPECT_EQ(ko.DefSessionName, "S1");
-  EXPECT_EQ(olm.KOName, "Bank");
+}
 
-  olm.CFGName = "a.cfg";
-  olm.ClearRecord();
-  EXPECT_EQ(olm.KOName, "");
-  EXPECT_EQ(olm.DefSessionName, "");
-  EXPECT_EQ(olm.CFGName, "a.cfg");
+TEST(ProjectSessionInfo, ClearingKeepsTheCfgNameAndHash) {
+  TMDSessionInfo s;
+  s.KOName = "Bank";
+  s.DefSessionName = "S1";
+  s.CFGName = "a.cfg";
+  s.ClearRecord();
+  EXPECT_EQ(s.KOName, "");
+  EXPECT_EQ(s.DefSessionName, "");
+  EXPECT_EQ(s.CFGName, "a.cfg");
 }
 
 }  // namespace
