@@ -29,6 +29,22 @@ void TOperThreadBlockDescriptor::AllocateMemInBuf(int32_t BufSize) {
   FBuffLen = BufSize;
 }
 
+void TOperThreadBlockDescriptor::DeferHead(std::shared_ptr<const TFileByteStream> File, int64_t Offset,
+                                           int32_t Len) {
+  fHeadFile = std::move(File);
+  fHeadOffset = Offset;
+  fHeadLen = Len;
+}
+
+void TOperThreadBlockDescriptor::ReadDeferredHead() {
+  if (!fHeadFile) return;
+  const std::shared_ptr<const TFileByteStream> file = std::move(fHeadFile);
+  fHeadFile.reset();
+  const size_t want = static_cast<size_t>(fHeadLen);
+  if (file->ReadAt(FBuffIn.get(), want, fHeadOffset) != want)
+    throw EStreamError("Cannot read file: " + file->Path() + ": the file became shorter");
+}
+
 std::string TOperThreadBlockDescriptor::FileName() const {
   if (!fFileInfo || !fFileInfo->Attrs()) return {};
   const TMDEFileAttributes* a = fFileInfo->Attrs();

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "parsing/buffers/FormatFile.h"
+#include "platform/ByteStream.h"
 #include "project/base/RunVocabulary.h"
 
 namespace zavek {
@@ -81,6 +82,20 @@ class TOperThreadBlockDescriptor {
   // Only the last block of a file can be fictive.
   void SetFictive(bool Value) { fFictive = Value && IsLast; }
 
+  // The head of the block, Len bytes from the buffer's start, is still in
+  // the file at Offset: cutting a block needs only its end, so the bytes
+  // before it are left to the thread that parses the block, which reads
+  // them in parallel with the cutting of the next blocks. Only bytes that
+  // need no conversion are left so.
+  void DeferHead(std::shared_ptr<const TFileByteStream> File, int64_t Offset, int32_t Len);
+  bool HeadDeferred() const { return fHeadFile != nullptr; }
+  // Reads a deferred head (nothing when there is none); every reader of the
+  // block's bytes calls it first. A file that gives fewer bytes than it
+  // gave when the block was cut raises EStreamError.
+  void ReadDeferredHead();
+  // Forgets a deferred head: the buffer is read anew.
+  void DropDeferredHead() { fHeadFile.reset(); }
+
   // Bytes that BuffLen bytes of 8-bit text take in the block's encoding.
   int64_t RealSizeBuff() const;
   // The block lies after a table end reported by an earlier block.
@@ -96,6 +111,9 @@ class TOperThreadBlockDescriptor {
   int32_t FBuffLen = 0;
   const TEncoding* fEncoding = nullptr;
   bool fFictive = false;
+  std::shared_ptr<const TFileByteStream> fHeadFile;
+  int64_t fHeadOffset = 0;
+  int32_t fHeadLen = 0;
 };
 
 }  // namespace zavek

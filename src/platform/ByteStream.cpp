@@ -82,6 +82,21 @@ size_t TFileByteStream::Read(void* buf, size_t n) {
   }
 }
 
+size_t TFileByteStream::ReadAt(void* buf, size_t n, int64_t offset) const {
+  auto* p = static_cast<char*>(buf);
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t got = ::pread(FFd, p + done, n - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      RaiseErrno("Cannot read file", FPath);
+    }
+    done += static_cast<size_t>(got);
+  }
+  return done;
+}
+
 void TFileByteStream::Write(const void* buf, size_t n) {
   const auto* p = static_cast<const char*>(buf);
   while (n > 0) {

@@ -72,6 +72,10 @@ class TFileByteStream final : public TByteStream {
   int64_t Size() override;
   void SetSize(int64_t size) override;
   const std::string& Path() const { return FPath; }
+  // Reads up to n bytes at offset without moving the position; several
+  // threads may read so at once. Returns how many were read (fewer only at
+  // the end of the file).
+  size_t ReadAt(void* buf, size_t n, int64_t offset) const;
 
  private:
   std::string FPath;

@@ -88,6 +88,7 @@ void TOperThreadWorker::Execute() {
       FSP->SetBreakRead();
       throw Exception("Выполнение сеанса контроля прервано пользователем.");
     }
+    d.ReadDeferredHead();
     FSP->ExecuteBlock(d, w);
     if (d.InDeprecatedZone()) {
       w.ClearRec();
@@ -183,6 +184,7 @@ void TOperThreadWorker::WriteBadBlock() {
   w.ResetFile();
   w.SetFileName(full);
   w.NumBlock = block;
+  d.ReadDeferredHead();
   w.SaveBlock(d.BuffIn(), d.BuffLen(), d.BadSizeRejectData);
   if (d.IsLast) w.WriteDelimString(-1, pbEnd);
   if (!w.CloseFile(false)) FFailed.AddFileInfo(w, block);

@@ -212,7 +212,7 @@ void TOperThreadFVisor::Open() {
     if (FHost.StopExec())
       throw EExceptionSkipBlock(StrFormat("Пропускаем файл \"%s\".", a->FullName().c_str()));
     fFormat = FHost.FileFormat(*FFileInfo);
-    fStream = std::make_unique<TFileByteStream>(readName, TFileOpenMode::fmOpenRead);
+    fStream = std::make_shared<TFileByteStream>(readName, TFileOpenMode::fmOpenRead);
   } catch (const EExceptionSkipBlock&) {
     throw;
   } catch (...) {
@@ -315,7 +315,9 @@ bool TOperThreadFVisor::GetBlockInner(TOperThreadBlockDescriptor& d, TFailedBloc
     d.BlckOff = fNextBlockOffset;
     w.ResetFile();
     const bool firstOfFile = firstPass;
-    ReadConverted(d, firstOfFile ? requested - 4 : requested, firstOfFile);
+    d.DropDeferredHead();
+    if (firstOfFile || !ReadTailFirst(d, requested))
+      ReadConverted(d, firstOfFile ? requested - 4 : requested, firstOfFile);
     d.IsLast = fStream->Position() >= fStream->Size();
     if (d.FileIndex() != FFileIndex || d.FileInfo() != FFileInfo) {
       d.SetFileIndex(FFileIndex);
@@ -372,6 +374,7 @@ bool TOperThreadFVisor::GetBlockInner(TOperThreadBlockDescriptor& d, TFailedBloc
       good = AlignToRowDelimLast(d, w) && !abnormal;
     }
     if ((good || d.IsLast) && fPrevBlockIsBad) {
+      d.ReadDeferredHead();
       if (StartsWithRecord(d)) {
         if (!d.IsLast) w.WriteDelimString(-1, pbNoneEnd);
       } else {
@@ -437,6 +440,47 @@ bool TOperThreadFVisor::ReadTailForHeader(std::string_view TableDelim, int64_t T
   }
   fStream->Seek(saved, TSeekOrigin::soBeginning);
   return taken;
+}
+
+bool TOperThreadFVisor::ReadTailFirst(TOperThreadBlockDescriptor& d, int32_t want) {
+  // The window is far longer than a record, so the delimiter is nearly
+  // always in it; a smaller block gets a quarter of itself.
+  constexpr int32_t kCutWindow = 65536;
+  const std::string delim = RowDelimOf();
+  const int32_t tail = std::min(want / 4, kCutWindow);
+  // Only a block that is cut on its end alone: not a file's first (its
+  // header is read from it), nor one after a rejected block (its start is
+  // looked at), nor bytes that are converted.
+  if (!fDeferHeads || d.IsFirst || fPrevBlockIsBad || fPageCode != pcWIN1251 ||
+      (fFormat.Fmt != ffTXT && fFormat.Fmt != ffXML) || FFileInfo->FTableAbnormalyEnd.load() || delim.empty() ||
+      tail <= static_cast<int32_t>(delim.size()))
+    return false;
+  const int64_t start = fStream->Position();
+  // The last block is cut by its own rules, on all of its bytes.
+  if (start + want >= fStream->Size()) return false;
+  const int32_t head = want - tail;
+  char* buf = d.BuffIn();
+  fStream->Seek(start + head, TSeekOrigin::soBeginning);
+  int32_t got = 0;
+  while (got < tail) {
+    const size_t n = fStream->Read(buf + head + got, static_cast<size_t>(tail - got));
+    if (n == 0) break;
+    got += static_cast<int32_t>(n);
+  }
+  const bool cut = got == tail && SearchBack(buf + head, int64_t{tail} - static_cast<int64_t>(delim.size()), delim,
+                                             fFormat.Fmt == ffXML) >= 0;
+  if (!cut) {
+    // A record longer than the window, or a file that shrank: the whole
+    // block is read as usual.
+    fStream->Seek(start, TSeekOrigin::soBeginning);
+    return false;
+  }
+  d.SetEncoding(fFileEncoding);
+  d.SetBuffLen(want);
+  buf[want] = 0;
+  fRawUsed = want;
+  d.DeferHead(fStream, start, head);
+  return true;
 }
 
 void TOperThreadFVisor::ReadConverted(TOperThreadBlockDescriptor& d, int32_t want, bool firstOfFile) {
@@ -567,6 +611,14 @@ void TOperThreadFVisor::UnreadTail(int32_t ConvertedLen, int32_t TailLen) {
   fStream->Seek(-rawTail, TSeekOrigin::soCurrent);
 }
 
+std::string TOperThreadFVisor::RowDelimOf() const {
+  switch (fFormat.Fmt) {
+    case ffTXT: return fFormat.RowDelim;
+    case ffXML: return "</" + fFormat.RowTagName + ">";
+    default: return {};
+  }
+}
+
 void TOperThreadFVisor::SetFileDelimiters(TOperThreadBlockDescriptor& d) {
   d.RowStart.clear();
   d.CommentStart.clear();
@@ -575,7 +627,7 @@ void TOperThreadFVisor::SetFileDelimiters(TOperThreadBlockDescriptor& d) {
   d.EndOfTable.clear();
   switch (fFormat.Fmt) {
     case ffTXT:
-      d.RowDelim = fFormat.RowDelim;
+      d.RowDelim = RowDelimOf();
       break;
     case ffDBF:
       d.RowDelim.clear();
@@ -584,7 +636,7 @@ void TOperThreadFVisor::SetFileDelimiters(TOperThreadBlockDescriptor& d) {
       d.CommentStart = "<!--";
       d.CommentClose = "-->";
       d.RowStart = "\r\n<" + fFormat.RowTagName + " ";
-      d.RowDelim = "</" + fFormat.RowTagName + ">";
+      d.RowDelim = RowDelimOf();
       d.TableDelim = "</" + fFormat.TableTagName + ">";
       std::string upper = d.TableDelim;
       for (char& c : upper) c = static_cast<char>(Fold(static_cast<unsigned char>(c)));
@@ -708,6 +760,7 @@ bool TOperThreadFVisor::AlignToRowDelimLast(TOperThreadBlockDescriptor& d, TFail
 }
 
 void TOperThreadFVisor::RejectBlock(TOperThreadBlockDescriptor& d, TFailedBlockFileWriter& w) {
+  d.ReadDeferredHead();
   d.BlockNum = FBlockIndex;
   const bool abnormal = FFileInfo->FTableAbnormalyEnd.load();
   if (d.IsFirst)

@@ -104,6 +104,10 @@ class TOperThreadFVisor {
   bool HasInfo() const { return fStream != nullptr; }
   bool HasNextInfo();
   bool IsOperationStopExec() { return FHost.StopExec(); }
+  // Cut blocks leave their head in the file for the thread that parses them
+  // (TOperThreadBlockDescriptor::DeferHead); whoever reads a block's bytes
+  // then reads its head first. Off by default.
+  void SetDeferHeads(bool Value) { fDeferHeads = Value; }
   // Fills the descriptor with the next block; its BuffLen on entry is the
   // block size (its buffer holds one byte more). True: a good block; false:
   // no file is left (IsLast, BuffLen 0) or the file's last block was
@@ -148,6 +152,12 @@ class TOperThreadFVisor {
   bool GetBlockInner(TOperThreadBlockDescriptor& d, TFailedBlockFileWriter& w);
   // Reads one physical block and converts it in place.
   void ReadConverted(TOperThreadBlockDescriptor& d, int32_t want, bool firstOfFile);
+  // Reads only the end of a block that is not the file's last, when the
+  // record delimiter found there cuts it; the head is deferred. False: the
+  // block is to be read whole (nothing was read).
+  bool ReadTailFirst(TOperThreadBlockDescriptor& d, int32_t want);
+  // The text that ends a record of the current file (none for DBF).
+  std::string RowDelimOf() const;
   void SetFileDelimiters(TOperThreadBlockDescriptor& d);
   bool AlignToRowDelim(TOperThreadBlockDescriptor& d);
   bool AlignToRowDelimLast(TOperThreadBlockDescriptor& d, TFailedBlockFileWriter& w);
@@ -163,7 +173,8 @@ class TOperThreadFVisor {
   TMDEFileInfos& FFileInfos;
   IFVisorHost& FHost;
   std::string FTempFolder;
-  std::unique_ptr<TFileByteStream> fStream;
+  // Shared with the blocks whose head is still to be read from it.
+  std::shared_ptr<TFileByteStream> fStream;
   TMDEFileInfo* FFileInfo = nullptr;
   int32_t FFileIndex = -1;
   std::mutex HasInfoCriticalSection;
@@ -190,6 +201,7 @@ class TOperThreadFVisor {
   // the converted block covers.
   std::vector<char> fRaw;
   int64_t fRawUsed = 0;
+  bool fDeferHeads = false;
 };
 
 }  // namespace zavek

@@ -37,6 +37,9 @@ TOperThreadSVisor::TOperThreadSVisor(TMDEFileInfos& Files, IFVisorHost& VisorHos
     : FFiles(Files), FPassNew(std::move(PassNew)), FSettings(std::move(Settings)), FControl(Control) {
   FQueue.SetHandler([this](TMessage& m) { Handle(m); });
   FOTFVisor = std::make_unique<TOperThreadFVisor>(Files, VisorHost);
+  // The reader cuts blocks from their ends; each computing thread reads its
+  // own block's bytes, so that reading scales with the threads.
+  FOTFVisor->SetDeferHeads(true);
   const int32_t cores = FOTHPool.LogicalProcessors;
   if (!FSettings.ReadOff) FTWReader = std::make_unique<TThreadWorkerReader>(*this, FSettings.ServiceMask, cores);
   if (!FSettings.WriteOff) FTWWriter = std::make_unique<TThreadWorkerWriter>(*this, FSettings.ServiceMask, cores);

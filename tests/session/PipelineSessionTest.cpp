@@ -296,14 +296,15 @@ class PipelineSession : public ::testing::Test {
 };
 
 // Client records with every 7th id, every 11th amount and every 13th date
-// faulty.
-std::string ClientRecords(int first, int count) {
+// faulty; with longEvery, every longEvery-th note is 600 bytes long.
+std::string ClientRecords(int first, int count, int longEvery = 0) {
   std::string text = "F1|F2|F3|F4|F5\r\n";
   for (int i = first; i < first + count; ++i) {
     const std::string id = i % 7 == 0 ? "x" + std::to_string(i) : std::to_string(i);
     const std::string amount = i % 11 == 0 ? "1,2,3" : std::to_string(i % 500) + ".25";
     const std::string date = i % 13 == 0 ? "31.02.2020" : "0" + std::to_string(1 + i % 9) + ".02.2020";
-    text += id + "|Клиент " + std::to_string(i) + "|заметка|" + amount + "|" + date + "\r\n";
+    const std::string note = longEvery > 0 && i % longEvery == 0 ? std::string(600, 'z') : "заметка";
+    text += id + "|Клиент " + std::to_string(i) + "|" + note + "|" + amount + "|" + date + "\r\n";
   }
   return Utf8ToCp1251(text);
 }
@@ -351,6 +352,15 @@ TEST_F(PipelineSession, EveryBlockReadsTheColumnsInItsFilesOrder) {
   const std::string* result = Output(single, R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?\.TXT)");
   ASSERT_NE(result, nullptr);
   EXPECT_NE(Cp1251ToUtf8(*result).find("698#$Клиент 698#$"), std::string::npos);
+}
+
+// A block is cut on its last record end, found near the block's end; the
+// records here are sometimes longer than the stretch looked at first, so
+// that some blocks are cut after reading all of their bytes and others
+// before.
+TEST_F(PipelineSession, RecordsLongerThanTheCutWindowGiveTheSameFiles) {
+  ExpectEqualRuns("session/pipe.cfg", {{"KO_CL", "CL_1.TXT", ClientRecords(1, 300, 4)}},
+                  {R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?\.TXT)"});
 }
 
 // Records whose every 3rd value is longer than the field allows.

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zavek {
 
 const TMnemTypeInfo MnemTypeInfos[5] = {
@@ -77,14 +81,58 @@ TNormalizeFlags TrimValue(char* value, int& len, const char* delimiter, char quo
   return flags;
 }
 
-TNormalizeFlags NormalizeSpaces(char* value, int& len, char quote) {
-  if (len <= 0) return TNormalizeFlags::None;
+namespace {
+
+bool StopsPlainPart(char c, char quote) {
+  const auto u = static_cast<unsigned char>(c);
+  return u < 32 || u == 127 || (quote != '\0' && c == quote);
+}
+
+// The length of the leading part that the walk below copies as it is: no
+// control character (TAB, LF and CR stop it too), no DEL, no quote, no two
+// spaces in a row. It never ends in a space, because the walk holds a space
+// back until it sees the next character; so the walk can start behind it as
+// if it had walked there itself. Most field texts are plain through and
+// through.
+int PlainPartLength(const char* value, int len, char quote) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i below32 = _mm_set1_epi8(31);
+  const __m128i del = _mm_set1_epi8(127);
+  const __m128i blank = _mm_set1_epi8(' ');
+  const __m128i quotes = _mm_set1_epi8(quote);  // NUL when there is none: a control character anyway
+  bool lastIsSpace = false;
+  for (; i + 16 <= len; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value + i));
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, below32), x);
+    const __m128i stop = _mm_or_si128(low, _mm_or_si128(_mm_cmpeq_epi8(x, del), _mm_cmpeq_epi8(x, quotes)));
+    const auto spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, blank)));
+    if (lastIsSpace && (spaces & 1u)) return i - 1;  // a pair across the chunks; the one before is no space
+    // Bit k: characters k and k + 1 are both spaces.
+    const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(stop)) | (spaces & (spaces >> 1));
+    if (found != 0) {
+      i += __builtin_ctz(found);
+      return i > 0 && value[i - 1] == ' ' ? i - 1 : i;
+    }
+    lastIsSpace = (spaces & 0x8000u) != 0;
+  }
+  if (lastIsSpace && i < len && value[i] == ' ') return i - 1;
+#endif
+  for (; i < len; ++i) {
+    const char c = value[i];
+    if (StopsPlainPart(c, quote) || (c == ' ' && i + 1 < len && value[i + 1] == ' ')) break;
+  }
+  return i > 0 && value[i - 1] == ' ' ? i - 1 : i;
+}
+
+// The walk from `from`, where `from` characters were copied as they are.
+TNormalizeFlags NormalizeSpacesFrom(char* value, int& len, char quote, int from) {
   TNormalizeFlags flags = TNormalizeFlags::None;
-  int out = 0;
+  int out = from;
   int spaces = 0;
   bool pendingQuote = false;  // one quote read, its partner not (yet)
   bool cut = false;
-  for (int i = 0; i < len; ++i) {
+  for (int i = from; i < len; ++i) {
     const char c = value[i];
     if (IsControlChar(c)) {
       flags |= TNormalizeFlags::InnerBlanks;
@@ -124,6 +172,18 @@ TNormalizeFlags NormalizeSpaces(char* value, int& len, char quote) {
   flags |= TrimTrailingBlanks(value, len);
   value[len] = '\0';
   return flags;
+}
+
+}  // namespace
+
+TNormalizeFlags NormalizeSpaces(char* value, int& len, char quote) {
+  if (len <= 0) return TNormalizeFlags::None;
+  return NormalizeSpacesFrom(value, len, quote, PlainPartLength(value, len, quote));
+}
+
+TNormalizeFlags NormalizeSpacesPlain(char* value, int& len, char quote) {
+  if (len <= 0) return TNormalizeFlags::None;
+  return NormalizeSpacesFrom(value, len, quote, 0);
 }
 
 void UnquoteValue(char* work, int& workLen, const char* src, int srcLen, int& leading, int& trailing, char quote) {

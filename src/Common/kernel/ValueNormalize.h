@@ -41,6 +41,10 @@ TNormalizeFlags TrimValue(char* value, int& len, const char* delimiter, char quo
 // value before it (OutsideQuotes); a final lone quote goes silently; trailing
 // blanks go (EndsTrimmed).
 TNormalizeFlags NormalizeSpaces(char* value, int& len, char quote);
+// The same walk over every character, without the scan that steps over the
+// leading part the walk would leave as it is. The scan must never change a
+// result; its tests compare the two.
+TNormalizeFlags NormalizeSpacesPlain(char* value, int& len, char quote);
 
 // Takes the value out of its quotes. work receives the source value (it may be
 // the same buffer) and ends as the unquoted text; leading and trailing count

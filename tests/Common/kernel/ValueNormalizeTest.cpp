@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,32 @@ TEST(NormalizeSpaces, TrimThenNormaliseOfAQuotedValue) {
   ASSERT_EQ(EndsTrimmed | QuoteRemoved, trimBits);
   EXPECT_EQ(None, NormalizeSpaces(b.p(), b.len, 'q'));
   EXPECT_EQ("ab", b.str());
+}
+
+// The scan over the plain leading part must leave every result as the walk
+// over each character gives it: texts of up to four 16-byte chunks, mostly
+// plain, with a run of spaces, a quote or a control character now and then,
+// so that every place of a stop relative to the chunks is met.
+TEST(NormalizeSpaces, ScanOfThePlainPartAgreesWithThePlainWalk) {
+  std::mt19937 rng(20261217);
+  const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  static const char kPlain[] = "aZ09.,;-\xC0\xE0\xFF\x80";
+  static const char kSpecial[] = {' ', ' ', '"', '\'', '\t', '\r', '\n', '\x01', '\x1F', '\x7F', '\0'};
+  const char quotes[] = {'\0', '"', '\''};
+  for (int n = 0; n < 200000; ++n) {
+    const int length = pick(66);
+    const int specialEvery = 2 + pick(40);
+    std::string text;
+    for (int i = 0; i < length; ++i)
+      text += pick(specialEvery) == 0 ? kSpecial[pick(sizeof kSpecial)] : kPlain[pick(sizeof kPlain - 1)];
+    const char quote = quotes[pick(3)];
+    Buf fast(text), plain(text);
+    const TNormalizeFlags fastBits = NormalizeSpaces(fast.p(), fast.len, quote);
+    const TNormalizeFlags plainBits = NormalizeSpacesPlain(plain.p(), plain.len, quote);
+    ASSERT_EQ(plainBits, fastBits) << testing::PrintToString(text) << " quote " << int(quote);
+    ASSERT_EQ(plain.str(), fast.str()) << testing::PrintToString(text) << " quote " << int(quote);
+    ASSERT_TRUE(text.empty() || fast.terminated());
+  }
 }
 
 TEST(UnquoteValue, ReportsWhatSurroundsTheQuotedText) {
