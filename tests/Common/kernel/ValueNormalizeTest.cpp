@@ -16,8 +16,8 @@ using enum TNormalizeFlags;
 
 // A value in a buffer with room to spare, as the record processing holds it.
 struct Buf {
-  explicit Buf(std::string_view s, size_t room = 64) : data(s.size() + room, '#'), len(static_cast<int>(s.size())) {
-    std::memcpy(data.data(), s.data(), s.size());
+  explicit Buf(std::string_view s, size_t room = 64) : data(s.begin(), s.end()), len(static_cast<int>(s.size())) {
+    data.resize(s.size() + room, '#');
   }
   char* p() { return data.data(); }
   std::string str() const { return std::string(data.data(), static_cast<size_t>(len)); }
