@@ -46,6 +46,9 @@ class IPoolWorker : public IOperThreadWorker {
   virtual void ClearFailureFlags() = 0;
   // The user break as the worker's copy of the session parameters has it.
   virtual bool BreakRead() const = 0;
+  // The user break reaches the worker's copy while its block is parsed, so
+  // that the parser stops at the next record; the worker's state stays.
+  virtual void TellBreakRead() = 0;
   // Entering stEmpty: the descriptor's buffer length back to the input
   // buffer size, the XML table end forgotten, the rows-in-session limit
   // restored.
