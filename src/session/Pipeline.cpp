@@ -227,8 +227,7 @@ void TOperThreadSVisor::EndFileAt(TOperThreadWorker& W) {
 // The rest of an abandoned file is not parsed: each block goes whole to the
 // rejected-block file and takes its turn in the save order without output.
 void TOperThreadSVisor::RejectAbandonedBlock(TOperThreadWorker& W) {
-  FOTWPool.SetOTWState(W, stReady);
-  FOTWPool.SetOTWStateDeprecated(W, true);
+  FOTWPool.SetOTWStateRejected(W);
   if (FTWWriter)
     FTWWriter->Queue().Post(TMessage(kMsgBlockFailed, uint64_t{0}));
   else

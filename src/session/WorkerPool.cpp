@@ -155,6 +155,13 @@ void TThreadWorkerPool::SetOTWStateDeprecated(IOperThreadWorker& Worker, bool Wi
   if (!running) w.RestartBuffers();
 }
 
+void TThreadWorkerPool::SetOTWStateRejected(IOperThreadWorker& Worker) {
+  // Ready workers are taken under the list lock.
+  std::lock_guard<std::recursive_mutex> g(FOTWListCritSect);
+  SetOTWState(Worker, stReady);
+  SetOTWStateDeprecated(Worker, true);
+}
+
 void TThreadWorkerPool::SetDeprecatedOTWPool(IPoolWorker& Failed) {
   std::lock_guard<std::recursive_mutex> g(FOTWListCritSect);
   FBadFileIndex = Failed.FileIndex();

@@ -122,6 +122,10 @@ class TThreadWorkerPool final : public IOperWorkerPool {
 
   void SetOTWState(IOperThreadWorker& Worker, TThreadObjectState State) override;
   void SetOTWStateDeprecated(IOperThreadWorker& Worker, bool WithWriteBad) override;
+  // A worker just filled or taken that is not to be run: ready and
+  // deprecated with write bad in one step, so that no pairing takes it in
+  // between and runs it while its buffers are restarted.
+  void SetOTWStateRejected(IOperThreadWorker& Worker) override;
   // The worker's file failed at its block: later blocks of the file lose
   // their validity.
   void SetDeprecatedOTWPool(IPoolWorker& Failed);
