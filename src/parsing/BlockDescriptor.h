@@ -4,6 +4,7 @@
 // description, and what cutting it found out (its place, its delimiters,
 // whether it starts in bad data). Also the separator texts that frame bad
 // fragments in the rejected-block files.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -61,8 +62,10 @@ class TOperThreadBlockDescriptor {
 
   TMDEFileInfo* FileInfo() const { return fFileInfo; }
   void SetFileInfo(TMDEFileInfo* Value) { fFileInfo = Value; }
-  int32_t FileIndex() const { return fFileIndex; }
-  void SetFileIndex(int32_t Value) { fFileIndex = Value; }
+  // The save pass reads the file index of every worker, one being filled
+  // among them.
+  int32_t FileIndex() const { return fFileIndex.load(std::memory_order_relaxed); }
+  void SetFileIndex(int32_t Value) { fFileIndex.store(Value, std::memory_order_relaxed); }
   const TEncoding* Encoding() const { return fEncoding; }
   void SetEncoding(const TEncoding* Value) { fEncoding = Value; }
 
@@ -106,7 +109,7 @@ class TOperThreadBlockDescriptor {
 
  private:
   TMDEFileInfo* fFileInfo = nullptr;
-  int32_t fFileIndex = -1;
+  std::atomic<int32_t> fFileIndex{-1};
   std::unique_ptr<char[]> FBuffIn;
   int32_t FBuffLen = 0;
   const TEncoding* fEncoding = nullptr;

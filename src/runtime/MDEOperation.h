@@ -5,6 +5,7 @@
 // from the model in a fixed order; BuffOutPrep and BuffOutFree make and free
 // the record writers of the data set around a run. Every worker runs on its
 // own copy (the metadata's Duplicate), so nothing here is locked.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -75,7 +76,7 @@ class TMDEOperation final : public IParserOperation {
   void SetCanExec(bool value) { fCanExec = value; }
   bool StopExec() const { return fStopExec; }
   void SetStopExec(bool value) { fStopExec = value; }
-  enumTypeOperationData TypeOperationDataMax() const { return fTODMax; }
+  enumTypeOperationData TypeOperationDataMax() const { return fTODMax.load(std::memory_order_relaxed); }
   enumRowState RowStateDSKO() const { return fRowStateDSKO; }
   enumControlTehnologyStepKind ControlTehnologyStep() const { return fControlTehnologyStep; }
   void SetControlTehnologyStep(enumControlTehnologyStepKind value) { fControlTehnologyStep = value; }
@@ -96,7 +97,7 @@ class TMDEOperation final : public IParserOperation {
   std::string FirstDataSetKODelimFields() const;
 
   // What the parsers and header readers use.
-  enumTypeOperationData fTypeOperationDataMax() const override { return fTODMax; }
+  enumTypeOperationData fTypeOperationDataMax() const override { return fTODMax.load(std::memory_order_relaxed); }
   enumTypeOperation TypeOperation() const override;
   void SetRowStateDSKO(enumRowState state) override;
   bool IsThreadMode() const override { return fIsThreadMode; }
@@ -140,7 +141,7 @@ class TMDEOperation final : public IParserOperation {
   void LogStatELinkInit();
 
   enumTypeOperationData CalcTODMax() const;
-  void TODMaxUpdate() { fTODMax = CalcTODMax(); }
+  void TODMaxUpdate() { fTODMax.store(CalcTODMax(), std::memory_order_relaxed); }
   // "SPLIT", "JOIN" or "CONV", the data sets and the external data sets:
   // "JOIN.D1.K1+K2".
   std::string CalcUniqueID() const;
@@ -173,7 +174,8 @@ class TMDEOperation final : public IParserOperation {
   bool fIsThreadMode = false;
   bool fCanExec = true;
   bool fStopExec = false;
-  enumTypeOperationData fTODMax = todUNKNOWN;
+  // Updated by the ordered save while the next file's header is read.
+  std::atomic<enumTypeOperationData> fTODMax{todUNKNOWN};
   enumRowState fRowStateDSKO = rsCorrect;
   enumControlTehnologyStepKind fControlTehnologyStep = ctsNone;
   bool fIsIndexesMode = false;

@@ -141,6 +141,7 @@ class TOperThreadWorker final : public IPoolWorker {
   void SetIsHeaderError(bool Value) { FIsHeaderError.store(Value); }
   void ClearFailureFlags() override;
   bool BreakRead() const override { return FSP->BreakRead(); }
+  void TellBreakRead() override { FSP->SetBreakRead(); }
   void OnEmpty() override;
   void OnDeprecated() override;
   void WriteBadBlock() override;

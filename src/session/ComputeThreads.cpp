@@ -252,8 +252,7 @@ void TOperThreadPool::StartNewThread() {
       // Not run: numbered apart from every pairing, deprecated (its block
       // goes to the rejected blocks) and saved in its turn.
       w->SetOwnerThreadNum(IncTotalThreadCounter());
-      FOTWPool->SetOTWState(*w, stReady);
-      FOTWPool->SetOTWStateDeprecated(*w, true);
+      FOTWPool->SetOTWStateRejected(*w);
       if (!FWriter)
         FOTWPool->ThreadWorkersSave(&FEmptyOTHCount);
       else

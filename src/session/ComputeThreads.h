@@ -75,6 +75,8 @@ class IOperWorkerPool {
   virtual IOperThreadWorker* GetFirstReadyOTW(bool WithLock) = 0;
   virtual void SetOTWState(IOperThreadWorker& Worker, TThreadObjectState State) = 0;
   virtual void SetOTWStateDeprecated(IOperThreadWorker& Worker, bool WithWriteBad) = 0;
+  // Ready and deprecated with write bad in one step: the worker is not run.
+  virtual void SetOTWStateRejected(IOperThreadWorker& Worker) = 0;
   // The ordered save; EmptyThreadCount (may be null) is the count of idle
   // computing threads.
   virtual void ThreadWorkersSave(const std::atomic<int32_t>* EmptyThreadCount) = 0;

@@ -105,7 +105,20 @@ std::string FolderWithDelimiter(std::string f) {
   return f;
 }
 
+// The bytes of a file could not be read at the place of a block.
+class EBlockUnreadable : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 }  // namespace
+
+TFVisorStreamOpen& FVisorStreamOpen() {
+  static TFVisorStreamOpen open = [](const std::string& Name) -> std::unique_ptr<TByteStream> {
+    return std::make_unique<TFileByteStream>(Name, TFileOpenMode::fmOpenRead);
+  };
+  return open;
+}
 
 std::string IFVisorHost::ExtractFile(TMDEFileInfo& File, const std::string& Folder) {
   throw Exception(StrFormat("Не удалось распаковать файл \"%s\" в директорию \"%s\".",
@@ -140,10 +153,17 @@ void TOperThreadFVisor::LogBuffWriteSTClear() {
 
 bool TOperThreadFVisor::HasNextInfo() {
   std::lock_guard lock(HasInfoCriticalSection);
-  return fStream != nullptr || FFileIndex < FFileInfos.Count() - 1;
+  return fOpening || fStream != nullptr || FFileIndex < FFileInfos.Count() - 1;
+}
+
+void TOperThreadFVisor::SetStream(std::shared_ptr<TByteStream> Stream) {
+  std::lock_guard lock(HasInfoCriticalSection);
+  fStream = std::move(Stream);
 }
 
 void TOperThreadFVisor::FileIndexNextExistsSet() {
+  // Other threads ask HasNextInfo while the index moves.
+  std::lock_guard lock(HasInfoCriticalSection);
   try {
     const int32_t count = FFileInfos.Count();
     for (;;) {
@@ -168,6 +188,17 @@ void TOperThreadFVisor::FileIndexNextExistsSet() {
 
 void TOperThreadFVisor::Open() {
   if (FWorking) return;
+  // Between closing one file and having the next one open (or refused) a
+  // next file is still there for whoever asks.
+  struct TOpening {
+    TOperThreadFVisor& V;
+    explicit TOpening(TOperThreadFVisor& v) : V(v) { Set(true); }
+    ~TOpening() { Set(false); }
+    void Set(bool Value) {
+      std::lock_guard lock(V.HasInfoCriticalSection);
+      V.fOpening = Value;
+    }
+  } opening(*this);
   if (fStream) Close();
   fIsTableClosed = false;
   FileIndexNextExistsSet();
@@ -212,7 +243,7 @@ void TOperThreadFVisor::Open() {
     if (FHost.StopExec())
       throw EExceptionSkipBlock(StrFormat("Пропускаем файл \"%s\".", a->FullName().c_str()));
     fFormat = FHost.FileFormat(*FFileInfo);
-    fStream = std::make_shared<TFileByteStream>(readName, TFileOpenMode::fmOpenRead);
+    SetStream(FVisorStreamOpen()(readName));
   } catch (const EExceptionSkipBlock&) {
     throw;
   } catch (...) {
@@ -226,7 +257,7 @@ void TOperThreadFVisor::Open() {
 
 void TOperThreadFVisor::Close() {
   try {
-    fStream.reset();
+    SetStream(nullptr);
     if (FFileInfo) {
       TMDEFileAttributes* a = FFileInfo->Attrs();
       if (!a->TempFileName.empty() && a->TempFileName != a->FullName()) {
@@ -280,6 +311,17 @@ bool TOperThreadFVisor::GetBlock(TOperThreadBlockDescriptor& Block, TFailedBlock
   } catch (const EHeaderException&) {
     closeQuietly();
     throw;
+  } catch (const EBlockUnreadable&) {
+    // The file ends for the run where its bytes could not be read: the
+    // caller reports the block that could not be had and goes on with the
+    // next file.
+    markFile();
+    closeQuietly();
+    FBlockIndex = 0;
+    Block.SetBuffLen(0);
+    Block.BuffIn()[0] = 0;
+    Block.IsLast = false;
+    return false;
   } catch (...) {
     RaiseWrapped("Ошибка в методе TOperThreadFVisor.GetBlock().");
   }
@@ -455,6 +497,9 @@ bool TOperThreadFVisor::ReadTailFirst(TOperThreadBlockDescriptor& d, int32_t wan
       (fFormat.Fmt != ffTXT && fFormat.Fmt != ffXML) || FFileInfo->FTableAbnormalyEnd.load() || delim.empty() ||
       tail <= static_cast<int32_t>(delim.size()))
     return false;
+  // The head is read later through a positional read of the file itself.
+  auto file = std::dynamic_pointer_cast<const TFileByteStream>(fStream);
+  if (!file) return false;
   const int64_t start = fStream->Position();
   // The last block is cut by its own rules, on all of its bytes.
   if (start + want >= fStream->Size()) return false;
@@ -479,7 +524,7 @@ bool TOperThreadFVisor::ReadTailFirst(TOperThreadBlockDescriptor& d, int32_t wan
   d.SetBuffLen(want);
   buf[want] = 0;
   fRawUsed = want;
-  d.DeferHead(fStream, start, head);
+  d.DeferHead(std::move(file), start, head);
   return true;
 }
 
@@ -487,7 +532,12 @@ void TOperThreadFVisor::ReadConverted(TOperThreadBlockDescriptor& d, int32_t wan
   char* buf = d.BuffIn();
   size_t got = 0;
   while (got < static_cast<size_t>(want)) {
-    const size_t n = fStream->Read(buf + got, static_cast<size_t>(want) - got);
+    size_t n = 0;
+    try {
+      n = fStream->Read(buf + got, static_cast<size_t>(want) - got);
+    } catch (const std::exception& e) {
+      throw EBlockUnreadable(e.what());
+    }
     if (n == 0) break;
     got += n;
   }

@@ -89,6 +89,11 @@ class IFVisorHost {
   virtual void AttachVisor(TOperThreadFVisor&) {}
 };
 
+// Opens a data file for the visor to read. Tests replace it to have a file
+// fail part-way through; by default the file itself is read.
+using TFVisorStreamOpen = std::function<std::unique_ptr<TByteStream>(const std::string& Name)>;
+TFVisorStreamOpen& FVisorStreamOpen();
+
 class TOperThreadFVisor {
  public:
   // TempFolder: where archive members are extracted, one new folder per
@@ -111,8 +116,10 @@ class TOperThreadFVisor {
   // Fills the descriptor with the next block; its BuffLen on entry is the
   // block size (its buffer holds one byte more). True: a good block; false:
   // no file is left (IsLast, BuffLen 0) or the file's last block was
-  // rejected. A file that cannot be read raises EExceptionSkipBlock (with
-  // the worker), after which the next call goes on with the next file.
+  // rejected, or the file could not be read on (the file is closed, IsLast
+  // stays clear, BuffLen is 0). A file that cannot be begun raises
+  // EExceptionSkipBlock (with the worker), after which the next call goes on
+  // with the next file.
   bool GetBlock(TOperThreadBlockDescriptor& Block, TFailedBlockFileWriter& Writer,
                 TOperThreadWorker* Worker = nullptr);
 
@@ -149,6 +156,8 @@ class TOperThreadFVisor {
 
  private:
   void FileIndexNextExistsSet();
+  // The stream and the file index change under HasInfoCriticalSection.
+  void SetStream(std::shared_ptr<TByteStream> Stream);
   bool GetBlockInner(TOperThreadBlockDescriptor& d, TFailedBlockFileWriter& w);
   // Reads one physical block and converts it in place.
   void ReadConverted(TOperThreadBlockDescriptor& d, int32_t want, bool firstOfFile);
@@ -174,10 +183,11 @@ class TOperThreadFVisor {
   IFVisorHost& FHost;
   std::string FTempFolder;
   // Shared with the blocks whose head is still to be read from it.
-  std::shared_ptr<TFileByteStream> fStream;
+  std::shared_ptr<TByteStream> fStream;
   TMDEFileInfo* FFileInfo = nullptr;
   int32_t FFileIndex = -1;
   std::mutex HasInfoCriticalSection;
+  bool fOpening = false;  // Open is between two files
   bool fFileOpened = false;
   int32_t FBlockIndex = 0;
   bool FWorking = false;

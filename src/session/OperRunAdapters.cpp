@@ -973,6 +973,9 @@ void TOperBlockPass::SetPaused(bool Value) {
 void TOperBlockPass::SetBreakRead() {
   fMetadata->SessionParams().BreakRead = true;
   fControl.Break.store(true);
+  // A parser waiting in a pause wakes to see the break: whoever waits for
+  // the block to end may be the one who would resume it.
+  fControl.Running.SetEvent();
 }
 
 bool TOperBlockPass::BreakRead() const { return fControl.Break.load(); }

@@ -167,12 +167,21 @@ TOperThreadWorker* TOperThreadSVisor::PrepareEmptyOTW(bool WithLock) {
         FOTWPool.SetOTWState(w, stEmpty);
         return nullptr;
       }
+      const std::string noBlock = StrFormat(
+          "Ошибка в TThreadWorkerPool.PrepareEmptyOTW(). Не удалось получить блок данных в файле %s.",
+          d.FileName().c_str());
       if (d.IsFirst) {
         w.SetFileBlockNum(0);
-        throw EExceptionSkipBlock(
-            StrFormat("Ошибка в TThreadWorkerPool.PrepareEmptyOTW(). Не удалось получить блок данных в файле %s.",
-                      d.FileName().c_str()),
-            true, &w);
+        throw EExceptionSkipBlock(noBlock, true, &w);
+      }
+      if (!d.IsLast) {
+        // The file could not be read on: it ends with this block.
+        EndFileAt(w);
+        if (IsAbandonedFile(d.FileIndex())) {
+          RejectAbandonedBlock(w);
+          return &w;
+        }
+        throw EExceptionSkipBlock(noBlock, true, &w);
       }
       if (file->FTableAbnormalyEnd.load()) {
         FOTWPool.SetOTWState(w, stReady);
@@ -197,6 +206,7 @@ TOperThreadWorker* TOperThreadSVisor::PrepareEmptyOTW(bool WithLock) {
   } catch (const EZavekException&) {
     throw;
   } catch (const EExceptionSkipBlock&) {
+    if (!d.IsFirst && w.FileBlockNum() == TThreadWorkerPool::kNoBlockNum && d.FileInfo()) EndFileAt(w);
     throw;
   } catch (const EHeaderException&) {
     w.SetIsHeaderError(true);
@@ -207,11 +217,20 @@ TOperThreadWorker* TOperThreadSVisor::PrepareEmptyOTW(bool WithLock) {
   }
 }
 
+// A block after the first that could not be had takes the next place in its
+// file's save order and ends the file there: the file's earlier blocks are
+// saved before it, and saving it finishes the file. Unnumbered it would never
+// follow them, and the run would wait for it.
+void TOperThreadSVisor::EndFileAt(TOperThreadWorker& W) {
+  TOperThreadBlockDescriptor& d = W.FBlockDscr();
+  W.SetFileBlockNum(static_cast<int32_t>(++d.FileInfo()->FTotalBlockCounter));
+  d.IsLast = true;
+}
+
 // The rest of an abandoned file is not parsed: each block goes whole to the
 // rejected-block file and takes its turn in the save order without output.
 void TOperThreadSVisor::RejectAbandonedBlock(TOperThreadWorker& W) {
-  FOTWPool.SetOTWState(W, stReady);
-  FOTWPool.SetOTWStateDeprecated(W, true);
+  FOTWPool.SetOTWStateRejected(W);
   if (FTWWriter)
     FTWWriter->Queue().Post(TMessage(kMsgBlockFailed, uint64_t{0}));
   else

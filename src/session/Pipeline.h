@@ -112,6 +112,7 @@ class TOperThreadSVisor final : public IWorkerPoolHost, public IPipelineCore {
   void Handle(TMessage& Message);
   bool IsAbandonedLocked(int32_t FileIndex) const;
   void RejectAbandonedBlock(TOperThreadWorker& W);
+  void EndFileAt(TOperThreadWorker& W);
   void TakeFailureOf(uint64_t OwnerThreadNum, TServiceThread* Fallback);
   // The supervisor takes a skip-block failure over: the worker waits on the
   // failed stack for the reaction.

@@ -155,6 +155,13 @@ void TThreadWorkerPool::SetOTWStateDeprecated(IOperThreadWorker& Worker, bool Wi
   if (!running) w.RestartBuffers();
 }
 
+void TThreadWorkerPool::SetOTWStateRejected(IOperThreadWorker& Worker) {
+  // Ready workers are taken under the list lock.
+  std::lock_guard<std::recursive_mutex> g(FOTWListCritSect);
+  SetOTWState(Worker, stReady);
+  SetOTWStateDeprecated(Worker, true);
+}
+
 void TThreadWorkerPool::SetDeprecatedOTWPool(IPoolWorker& Failed) {
   std::lock_guard<std::recursive_mutex> g(FOTWListCritSect);
   FBadFileIndex = Failed.FileIndex();
@@ -177,11 +184,17 @@ void TThreadWorkerPool::WaitWorkersIdle(const std::atomic<int32_t>* EmptyThreadC
   // ready block to be started, or an empty one to be filled, could wait for
   // the caller itself: with the service threads off the supervisor starts
   // and fills them, and a block handed over but not yet begun may never be.
+  // A block being parsed is told of the break here: the supervisor, who
+  // tells the threads when it sees the break, may be this very save pass,
+  // and the block would otherwise run to its end.
   (void)EmptyThreadCount;
   for (IPoolWorker* w : FOTWList) {
-    for (;;) {
-      const TThreadObjectState s = w->State();
-      if (s != stExecuting) break;
+    bool told = false;
+    while (w->State() == stExecuting) {
+      if (!told) {
+        w->TellBreakRead();
+        told = true;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
@@ -217,7 +230,10 @@ void TThreadWorkerPool::PrepareSaveQueue(std::vector<IPoolWorker*>& Queue,
       }
       break;
     }
-    if (w->InDeprecatedZone()) SetOTWStateDeprecated(*w, true);
+    // A worker being filled is passed over: its descriptor is being written
+    // and deprecation leaves it alone anyway.
+    const TThreadObjectState filled = w->State();
+    if (filled != stEmpty && filled != stBusy && w->InDeprecatedZone()) SetOTWStateDeprecated(*w, true);
     // A block of an abandoned file that was being filled or handed to a
     // thread when its file failed escaped the deprecation then; it goes to
     // the rejected blocks now, before it could be saved.

@@ -46,6 +46,9 @@ class IPoolWorker : public IOperThreadWorker {
   virtual void ClearFailureFlags() = 0;
   // The user break as the worker's copy of the session parameters has it.
   virtual bool BreakRead() const = 0;
+  // The user break reaches the worker's copy while its block is parsed, so
+  // that the parser stops at the next record; the worker's state stays.
+  virtual void TellBreakRead() = 0;
   // Entering stEmpty: the descriptor's buffer length back to the input
   // buffer size, the XML table end forgotten, the rows-in-session limit
   // restored.
@@ -119,6 +122,10 @@ class TThreadWorkerPool final : public IOperWorkerPool {
 
   void SetOTWState(IOperThreadWorker& Worker, TThreadObjectState State) override;
   void SetOTWStateDeprecated(IOperThreadWorker& Worker, bool WithWriteBad) override;
+  // A worker just filled or taken that is not to be run: ready and
+  // deprecated with write bad in one step, so that no pairing takes it in
+  // between and runs it while its buffers are restarted.
+  void SetOTWStateRejected(IOperThreadWorker& Worker) override;
   // The worker's file failed at its block: later blocks of the file lose
   // their validity.
   void SetDeprecatedOTWPool(IPoolWorker& Failed);

@@ -68,6 +68,7 @@ class TFakeWorkerPool : public IOperWorkerPool {
     static_cast<TFakeWorker&>(W).St = stDeprecated;
     DeprecatedWithWriteBad += WithWriteBad;
   }
+  void SetOTWStateRejected(IOperThreadWorker& W) override { SetOTWStateDeprecated(W, true); }
   void ThreadWorkersSave(const std::atomic<int32_t>* C) override {
     ++Saves;
     SaveCounter = C;

@@ -687,12 +687,7 @@ TEST_F(PipelineSession, AUserBreakInsideABlockKeepsAPrefixOfWholeRows) {
       TProbedParts parts([&probe](IBlockPass& inner, TMDOSessionParams& session) { probe(inner, session); });
       got = Run(s, "session/pipe.cfg", files, log, false, true);
     }
-    // With the writer off the supervisor may be inside a save pass that
-    // waits for the block in flight, so the break reaches that block only
-    // when it ends.
-    if (!s.ServiceOff) {
-      EXPECT_TRUE(probe.Reached.load()) << "the break did not reach the worker inside its block";
-    }
+    EXPECT_TRUE(probe.Reached.load()) << "the break did not reach the worker inside its block";
     EXPECT_LT(probe.StartedAfterBreak.load(), s.Threads) << "at most the blocks handed to a thread at that moment";
     const std::string kEnd = "Выполнение сеанса контроля ПРЕРВАНО пользователем!";
     const size_t end = log.rfind(kEnd);
@@ -710,6 +705,71 @@ TEST_F(PipelineSession, AUserBreakInsideABlockKeepsAPrefixOfWholeRows) {
       EXPECT_LT(bytes.size(), full.at(name).size());
     }
     EXPECT_GT(rows, 0u) << "the blocks before the break are kept";
+  }
+}
+
+// A data file whose bytes from a place on cannot be read, as on a failing
+// disk.
+class TUnreadableFrom final : public TByteStream {
+ public:
+  TUnreadableFrom(const std::string& Name, int64_t From) : FFile(Name, TFileOpenMode::fmOpenRead), FFrom(From) {}
+  size_t Read(void* Buf, size_t N) override {
+    if (FFile.Position() + static_cast<int64_t>(N) > FFrom) throw EStreamError("Input/output error");
+    return FFile.Read(Buf, N);
+  }
+  void Write(const void*, size_t) override { throw EStreamError("read only"); }
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override { return FFile.Seek(Offset, Origin); }
+  int64_t Size() override { return FFile.Size(); }
+  void SetSize(int64_t) override { throw EStreamError("read only"); }
+
+ private:
+  TFileByteStream FFile;
+  int64_t FFrom;
+};
+
+// A block in the middle of a file that cannot be read ends that file with
+// the two significant-format findings, and the run goes on with the next
+// file; no setting waits for the block that never came. The pipeline keeps
+// the file's blocks before the failure, alike in every setting (the
+// single-threaded run drops the failed file's rows).
+TEST_F(PipelineSession, AnUnreadableBlockMidFileEndsOnlyItsFile) {
+  const TDeliveries files = {{"KO_CL", "CL_1.TXT", ClientRecords(1, 600)},
+                             {"KO_CL", "CL_2.TXT", ClientRecords(601, 100)}};
+  struct TFailingDisk {
+    TFVisorStreamOpen Saved = FVisorStreamOpen();
+    TFailingDisk() {
+      FVisorStreamOpen() = [open = Saved](const std::string& Name) -> std::unique_ptr<TByteStream> {
+        if (Name.ends_with("CL_1.TXT")) return std::make_unique<TUnreadableFrom>(Name, 6 * kBlock);
+        return open(Name);
+      };
+    }
+    ~TFailingDisk() { FVisorStreamOpen() = Saved; }
+  } disk;
+  const std::string kNoBlock = Utf8ToCp1251("Не удалось получить блок данных в файле <dir>/CL_1.TXT");
+  TOutputs first;
+  for (const TRunSetting& s : kRuns) {
+    SCOPED_TRACE(s.Name);
+    std::string log;
+    TOutputs got = Run(s, "session/pipe.cfg", files, log, true);
+    std::vector<std::string> findings;
+    for (const auto& [name, bytes] : got) {
+      if (!name.starts_with("log ")) continue;
+      for (size_t at = 0; (at = bytes.find("\x01" "605" "\x01", at)) != std::string::npos; ++at)
+        findings.push_back(bytes.substr(at, bytes.find('\x02', at) - at));
+    }
+    ASSERT_EQ(findings.size(), 2u) << log;
+    EXPECT_NE(findings[1].find(kNoBlock), std::string::npos) << findings[1];
+    // The next file is read whole (its header row counted too).
+    EXPECT_NE(got.at("rows of operation 0").find(" CL_2.TXT:101"), std::string::npos) << got.at("rows of operation 0");
+    if (s.ThreadsOff) continue;
+    if (first.empty()) {
+      first = std::move(got);
+      continue;
+    }
+    for (const auto& [name, bytes] : first) {
+      if (name.find("CONV_0") == std::string::npos) continue;
+      EXPECT_EQ(got[name], bytes) << name;
+    }
   }
 }
 

@@ -40,6 +40,7 @@ class TFakeBlock : public IPoolWorker {
   bool IsHeaderError() const override { return false; }
   void ClearFailureFlags() override { Skip = false; }
   bool BreakRead() const override { return Break; }
+  void TellBreakRead() override { Break = true; }
   void OnEmpty() override { File = -1; }
   void OnDeprecated() override {}
   void WriteBadBlock() override { ++BadWrites; }

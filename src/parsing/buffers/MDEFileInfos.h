@@ -274,13 +274,16 @@ class TMDEFileInfo {
   std::string FileNameCode;  // short code of the file in the logger's file list
   TLogger2File* Log2FileST = nullptr;   // not owned
   TLogger2File* Log2FileXSD = nullptr;  // not owned
-  int64_t FCounterSTParamLenAll = 0, FCounterSTParamNRcAll = 0, FCounterSTParamRIdAll = 0;
+  int64_t FCounterSTParamLenAll = 0, FCounterSTParamNRcAll = 0;
+  std::atomic<int64_t> FCounterSTParamRIdAll{0};  // counted by every worker of the file
   int64_t FCounterSTErrArr[kCounterSTErrCount] = {};
   int64_t FCounterSTErrALL = 0, FCounterSTErrDupAll = 0;
   int64_t FBlockRecIdLast = -1;           // RecID of the last record of the last block handed out
   int64_t FBlockRecIdRowNumbNLLast = 0;   // its line number
   int64_t FTotalBlockCounter = 0;         // blocks cut from the file
-  int64_t FNextForSavingdBlockNum = 0;    // next block to be saved in order
+  // The next block to be saved in order: set by the thread that cuts the
+  // file's first block, moved on by the save passes.
+  std::atomic<int64_t> FNextForSavingdBlockNum{0};
   // A block found the end of the data table before the last block; set by
   // any worker.
   std::atomic<bool> FTableAbnormalyEnd{false};
