@@ -759,8 +759,8 @@ TEST_F(PipelineSession, AnUnreadableBlockMidFileEndsOnlyItsFile) {
     }
     ASSERT_EQ(findings.size(), 2u) << log;
     EXPECT_NE(findings[1].find(kNoBlock), std::string::npos) << findings[1];
-    // The next file is read whole (its header row counted too).
-    EXPECT_NE(got.at("rows of operation 0").find(" CL_2.TXT:101"), std::string::npos) << got.at("rows of operation 0");
+    // The next file is read whole: its 100 records.
+    EXPECT_NE(got.at("rows of operation 0").find(" CL_2.TXT:100"), std::string::npos) << got.at("rows of operation 0");
     if (s.ThreadsOff) continue;
     if (first.empty()) {
       first = std::move(got);
