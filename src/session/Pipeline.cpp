@@ -199,6 +199,12 @@ TOperThreadWorker* TOperThreadSVisor::PrepareEmptyOTW(bool WithLock) {
     FCutStop = std::current_exception();
     FCutStopped.store(true);
     FOTWPool.SetOTWState(w, stEmpty);
+    // A save pass that met this worker while it was being filled stopped
+    // there; the blocks waiting behind it need one more.
+    if (FTWWriter)
+      FTWWriter->Queue().Post(TMessage(kMsgBlockFailed, uint64_t{0}));
+    else
+      FOTWPool.ThreadWorkersSave(&FOTHPool.EmptyOTHCount());
     SignalWork();
     return nullptr;
   } catch (const EExceptionSkipBlock&) {

@@ -348,7 +348,7 @@ TEST_F(PipelineSession, XmlGivesTheSameFilesInEverySetting) {
 // currency and the rate First, First + 1, ... with 4 decimals, without the
 // end-of-file mark. A broken header states a length far past the end of its
 // file.
-std::string RateFile(int first, int count, bool brokenHeader = false) {
+std::string RateFile(int first, int count, bool brokenHeader = false, const char* rateName = "RATE") {
   std::string f;
   auto le = [&f](uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) f += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -358,7 +358,7 @@ std::string RateFile(int first, int count, bool brokenHeader = false) {
   le(brokenHeader ? 0xFFF0 : 32 + 2 * 32 + 1, 2);
   le(16, 2);
   f.append(20, '\0');
-  for (const auto& [name, type, len, dec] : {std::tuple{"CURR", 'C', 3, 0}, std::tuple{"RATE", 'N', 12, 4}}) {
+  for (const auto& [name, type, len, dec] : {std::tuple{"CURR", 'C', 3, 0}, std::tuple{rateName, 'N', 12, 4}}) {
     std::string d(32, '\0');
     d.replace(0, std::string(name).size(), name);
     d[11] = type;
@@ -409,6 +409,30 @@ TEST_F(PipelineSession, AnUnreadableHeaderStopsTheOperationBehindTheFilesBeforeI
       EXPECT_EQ(*result, firstResult);
   }
   EXPECT_NE(firstResult.find("\r\nUSD#$400.5\r\n"), std::string::npos) << firstResult;
+}
+
+// A first file whose header names a field the description lacks (558, whose
+// criticality abandons the file), then eight sound files: the first file is
+// skipped with its finding, and the run goes on with the others.
+TEST_F(PipelineSession, AHeaderThatDiffersFromTheDescriptionAbandonsItsFileOnly) {
+  TDeliveries files = {{"KO_RT", "RT_0.DBF", RateFile(1, 50, false, "RATX")}};
+  std::string rows = "read 400 RT_0.DBF:0";
+  for (int i = 1; i <= 8; ++i) {
+    files.push_back({"KO_RT", "RT_" + std::to_string(i) + ".DBF", RateFile(50 * i - 49, 50)});
+    rows += " RT_" + std::to_string(i) + ".DBF:50";
+  }
+  knownKinds = true;
+  for (const TRunSetting& s : kRuns) {
+    SCOPED_TRACE(s.Name);
+    std::string log;
+    const TOutputs out = Run(s, "session/dbf.cfg", files, log, false);
+    ASSERT_TRUE(out.count("ProtocolStatInfo.txt")) << Names(out);
+    EXPECT_NE(out.at("ProtocolStatInfo.txt").find("ErrorCode = 558, Count = 1 ("), std::string::npos) << log;
+    EXPECT_EQ(out.at("rows of operation 0"), rows);
+    const std::string* result = Output(out, R"(<stamp>_RATES_CONV_0(_[a-z0-9]+)?\.TXT)");
+    ASSERT_NE(result, nullptr) << Names(out);
+    EXPECT_EQ(std::count(result->begin(), result->end(), '\n'), 1 + 400);
+  }
 }
 
 // Two joins of set A with set B through B's index, A in two files of many
