@@ -134,13 +134,13 @@ ILoggerDataSet* TLoggerAgent::DataSetView(IRunDataSetControl& dsi) const {
 }
 
 void TLoggerAgent::SetBreakRead() {
-  if (FMTD) FMTD->SessionParams().BreakRead = true;
+  if (FMTD && !FHoldBreakRead) FMTD->SessionParams().BreakRead = true;
 }
 
 void TLoggerAgent::RaiseCritical(int32_t Code, const std::string& Descr, const std::string& Hint, bool SkipFile) {
   std::string text = "Критическая ошибка: " + std::to_string(Code) + " - " + Descr + " " + Hint;
   if (SkipFile) throw EHeaderException(text);
-  throw EZavekException(text);
+  throw EZavekException::Finding(text);
 }
 
 void TLoggerAgent::RaiseCritical(const TMDOError& E) {
@@ -1059,6 +1059,10 @@ void TLoggerAgent::AddError_DS_VAR(IRunDataSetControl& dsi, enumLogLevel logLeve
 
 bool TLoggerAgent::KOViews(IParserOperation* Oper, IParserDataSetKO* DSKO, ILoggerOperation*& Op,
                            ILoggerDataSetKO*& KO) const {
+  // A reader may hold narrower views of the operation and its data set: its
+  // findings belong to the objects those views stand for.
+  if (Oper) Oper = Oper->FindingsOwner();
+  if (DSKO) DSKO = DSKO->FindingsOwner();
   Op = dynamic_cast<ILoggerOperation*>(Oper);
   if (!Op && FOPI && FOPI->ViewOf(Oper)) Op = FOPI;
   KO = dynamic_cast<ILoggerDataSetKO*>(DSKO);

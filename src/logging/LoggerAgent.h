@@ -109,6 +109,12 @@ class TLoggerAgent final : public IMDEAgent, public IParserAgent {
   int64_t FDSKORowErrCount = 0;
   int64_t FDSKORowShowCount = 0;
 
+  // While set, a finding that stops the operation raises without breaking
+  // the session's reading: a pipeline cuts its files ahead of the blocks it
+  // parses, and a stop met while cutting must not break the blocks cut
+  // before it. The pipeline ends the reading itself once they are saved.
+  bool FHoldBreakRead = false;
+
   int32_t MsgArrIdxMax() const { return static_cast<int32_t>(FMsgArr.size()); }
 
   // ---- Registrations (8-bit texts).

@@ -77,6 +77,10 @@ class IParserOperation {
   virtual bool IsThreadMode() const = 0;
   // Depersonalised records written into the program log; the parser grows it.
   virtual int64_t& FDepRecsInLog() = 0;
+  // The operation whose findings these are. A narrower view of an operation
+  // handed to a reader answers the operation it stands for, so that the
+  // reader's findings register for that operation.
+  virtual IParserOperation* FindingsOwner() { return this; }
 };
 
 // The run-time KO data set whose files a parser reads.
@@ -94,6 +98,8 @@ class IParserDataSetKO {
   virtual TLogger2File* ServiceTagWriter() = 0;
   // FProcessedFileSizeSum grows by a file read to its end.
   virtual void AddProcessedFileSize(int64_t Size) = 0;
+  // The data set whose findings these are (see IParserOperation).
+  virtual IParserDataSetKO* FindingsOwner() { return this; }
 };
 
 // The rejected-block writer a worker attaches to its parser.

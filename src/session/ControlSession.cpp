@@ -592,7 +592,12 @@ void TOperationMetadata::RunOneOperation(int32_t Index, ISessionShow* Form) {
     MakeTallies(data);
     throw;
   } catch (const EZavekException& e) {
-    ++FMDTambrix.FOperationsFailed;
+    // An operation stopped by a finding of its data is reported in the
+    // protocols; only a failure leaves the session's work undone.
+    if (!e.IsFinding()) ++FMDTambrix.FOperationsFailed;
+    // The records checked before the stop keep their counts for the
+    // protocols.
+    if (TLoggerOperationView* v = FViews ? FViews->ViewOf(&op) : nullptr) v->ToRunTime();
     LogMsg(WrapMessage(StrFormat("Сбой операции %s.", TypeCaption(op).c_str()), e.what()));
     try {
       if (TLogger2OperInfo* loi = FLogger.LOIAct()) loi->OperationFinish = Now();

@@ -77,6 +77,10 @@ class IFVisorHost {
   virtual void EncodingError(TMDEFileInfo& File) = 0;
   // A block was rejected whole (the supervisor's progress).
   virtual void BlockRejected() {}
+  // The findings of a header whose reading stopped the operation go to the
+  // logger once the blocks cut before it are saved; until then the host
+  // holds them back.
+  virtual void ReleaseHeldFindings() {}
   // The operation is told to stop.
   virtual bool StopExec() = 0;
   // Extracts an archive member into Folder; returns the extracted file's
@@ -113,6 +117,7 @@ class TOperThreadFVisor {
   // (TOperThreadBlockDescriptor::DeferHead); whoever reads a block's bytes
   // then reads its head first. Off by default.
   void SetDeferHeads(bool Value) { fDeferHeads = Value; }
+  IFVisorHost& Host() { return FHost; }
   // Fills the descriptor with the next block; its BuffLen on entry is the
   // block size (its buffer holds one byte more). True: a good block; false:
   // no file is left (IsLast, BuffLen 0) or the file's last block was

@@ -1,6 +1,7 @@
 #include "session/OperRunAdapters.h"
 
 #include <algorithm>
+#include <mutex>
 #include <thread>
 
 #include "logging/Logger2.h"
@@ -97,6 +98,8 @@ std::vector<std::string> THeaderDataSetKOView::CalendarFormats(enumTypeField Typ
   }
 }
 
+IParserDataSetKO* THeaderDataSetKOView::FindingsOwner() { return &fKO; }
+
 void THeaderDataSetKOView::FieldsUsedPrepare(const std::vector<TDBFUsedField>& Columns) {
   fKO.FieldsUsed.clear();
   fKO.DBFFieldLens.clear();
@@ -113,6 +116,7 @@ void THeaderOperationView::SetRowStateDSKO(enumRowState State) { fOp.SetRowState
 bool THeaderOperationView::IsThreadMode() const { return fOp.IsThreadMode(); }
 int64_t& THeaderOperationView::FDepRecsInLog() { return fOp.FDepRecsInLog(); }
 void THeaderOperationView::TypeOperationDataDowngrade() { fOp.TypeOperationDataDowngrade(); }
+IParserOperation* THeaderOperationView::FindingsOwner() { return &fOp; }
 
 // ---- Shared logger record
 
@@ -209,6 +213,27 @@ TFVisorHeader TOperFVisorHost::ReadFileHeader(TOperThreadBlockDescriptor& Block,
   TFVisorHeader h;
   TMDEFileInfo* file = Block.FileInfo();
   if (!file) return h;
+  // A pipeline cuts ahead of its blocks: a finding that stops the operation
+  // here must leave the blocks cut before to be parsed and saved, so it
+  // does not break the reading; the pipeline ends it once they are saved.
+  struct THold {
+    TLoggerAgent& Agent;
+    bool Was;
+    ~THold() { Agent.FHoldBreakRead = Was; }
+  } hold{fAgent, fAgent.FHoldBreakRead};
+  const bool piped = fOp.IsThreadMode();
+  if (piped) fAgent.FHoldBreakRead = true;
+  // The block saves of the pipeline write the main external set's logger
+  // file too: one of them at a time.
+  std::unique_lock<std::mutex> koLog(fKOLogLock, std::defer_lock);
+  TBufferWriter* koWriter = nullptr;
+  int32_t koFrom = 0;
+  if (piped) {
+    koLog.lock();
+    ILoggerDataSetKO* main = fAgent.FOPI ? fAgent.FOPI->DSKOI_A() : nullptr;
+    koWriter = main ? main->BuffWriteLogKO() : nullptr;
+    koFrom = koWriter ? koWriter->FPosition : 0;
+  }
   try {
     IParserAgent& agent = fAgent;
     const enumPageCode declared = fKO.PageCode;
@@ -250,6 +275,16 @@ TFVisorHeader TOperFVisorHost::ReadFileHeader(TOperThreadBlockDescriptor& Block,
     }
     if (fmt == ffDBF) h.DBFRecordLen = fHeader->DBFHeader().Header().RecordSize;
     fHeaderLen = read ? h.Position : -1;
+  } catch (const EZavekException&) {
+    // The header's findings belong behind the records of the blocks cut
+    // before it, which are still being parsed: they are held back until
+    // those are saved.
+    if (koWriter && koWriter->FPosition >= koFrom) {
+      fHeldKO.assign(koWriter->FBuffer + koFrom, static_cast<size_t>(koWriter->FPosition - koFrom));
+      koWriter->FPosition = koFrom;
+    }
+    MergeHeaderFindings(*file);
+    throw;
   } catch (...) {
     MergeHeaderFindings(*file);
     WrapUnless<EZavekException, EExceptionSkipBlock, EHeaderException>("Сбой чтения заголовка очередного файла.");
@@ -266,6 +301,17 @@ TFVisorHeader TOperFVisorHost::ReadFileHeader(TOperThreadBlockDescriptor& Block,
 void TOperFVisorHost::MergeHeaderFindings(TMDEFileInfo& File) {
   if (fAgent.FOPI && ServiceTagBuffer(File)) AddServiceTagCounts(File, fAgent, fAgent.FOPI->StatIndex());
   if (fAgent.FLogger2) fAgent.FLogger2->AgentGetInfo(fAgent, true);
+}
+
+void TOperFVisorHost::ReleaseHeldFindings() {
+  std::lock_guard<std::mutex> g(fKOLogLock);
+  if (fHeldKO.empty()) return;
+  ILoggerDataSetKO* main = fAgent.FOPI ? fAgent.FOPI->DSKOI_A() : nullptr;
+  if (TBufferWriter* w = main ? main->BuffWriteLogKO() : nullptr) {
+    w->Write(fHeldKO.data(), static_cast<int32_t>(fHeldKO.size()));
+    w->FlushBuffer(true);
+  }
+  fHeldKO.clear();
 }
 
 void TOperFVisorHost::EncodingError(TMDEFileInfo& File) {
@@ -906,6 +952,8 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
   }
   // The main external set's records likewise; the lines of rejected
   // fragments count in the line numbers.
+  std::unique_lock<std::mutex> koLog;
+  if (fHost) koLog = std::unique_lock<std::mutex>(fHost->KOLogLock());
   ILoggerDataSetKO* myKO = fView->DSKOI_A();
   ILoggerDataSetKO* mainKO = fMainView ? fMainView->DSKOI_A() : nullptr;
   if (start && myKO && mainKO && (HoldsRows(myKO->BuffWriteLogKO()) || Block.BadBlocksLinesCount > 0)) {
@@ -914,6 +962,7 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
   }
   for (int32_t i = 0; i < fView->DataSetKOCount(); ++i)
     if (TBufferWriter* w = fView->DataSetKO(i)->BuffWriteLogKO()) w->FlushBuffer(true);
+  if (koLog.owns_lock()) koLog.unlock();
   if (file) {
     TMDEFileInfoHDR& h = file->FileInfoHDR();
     TServiceTagBlock st(fLogger, fMainView, *file, Block.FileFmt() == ffXML, h.FRowCount,

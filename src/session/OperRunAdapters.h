@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,6 +72,7 @@ class THeaderDataSetKOView final : public IHeaderDataSetKO {
   // Only the description's own columns are taken; a column it lacks keeps
   // no field.
   void FieldsUsedPrepare(const std::vector<TDBFUsedField>& Columns) override;
+  IParserDataSetKO* FindingsOwner() override;
 
  private:
   TMDEDataSetKO& fKO;
@@ -88,6 +90,7 @@ class THeaderOperationView final : public IHeaderOperation {
   bool IsThreadMode() const override;
   int64_t& FDepRecsInLog() override;
   void TypeOperationDataDowngrade() override;
+  IParserOperation* FindingsOwner() override;
 
  private:
   TMDEOperation& fOp;
@@ -129,6 +132,7 @@ class TOperFVisorHost final : public IFVisorHost {
   TFVisorFormat FileFormat(TMDEFileInfo& File) override;
   TFVisorHeader ReadFileHeader(TOperThreadBlockDescriptor& Block, enumPageCode Found) override;
   void EncodingError(TMDEFileInfo& File) override;
+  void ReleaseHeldFindings() override;
   bool StopExec() override;
   // The header's service-tag findings counted for the file, then merged.
   void MergeHeaderFindings(TMDEFileInfo& File);
@@ -147,6 +151,9 @@ class TOperFVisorHost final : public IFVisorHost {
   // order, numbered over the whole operation.
   int32_t NextTableBlock() { return fTableBlocks < INT32_MAX ? ++fTableBlocks : fTableBlocks; }
   TMDEOperation& Operation() const { return fOp; }
+  // Guards the main external set's logger writer between the header reads
+  // and the block saves of a pipeline.
+  std::mutex& KOLogLock() { return fKOLogLock; }
 
  private:
   TMDEOperation& fOp;
@@ -161,6 +168,8 @@ class TOperFVisorHost final : public IFVisorHost {
   TOperThreadFVisor* fVisor = nullptr;
   int64_t fHeaderLen = -1;
   int32_t fTableBlocks = 0;
+  std::mutex fKOLogLock;
+  std::string fHeldKO;  // logger records held back, as the writer has them
   std::thread::id fMainThread = std::this_thread::get_id();
 };
 

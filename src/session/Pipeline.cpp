@@ -85,7 +85,9 @@ TMDEFileInfo* TOperThreadSVisor::File(int32_t Index) {
 
 // After a break no block is cut any more, and a save pass must not wait for
 // workers to be filled.
-bool TOperThreadSVisor::HasNextInfo() { return !FBreak.load() && !BreakRead() && FOTFVisor->HasNextInfo(); }
+bool TOperThreadSVisor::HasNextInfo() {
+  return !FBreak.load() && !FCutStopped.load() && !BreakRead() && FOTFVisor->HasNextInfo();
+}
 
 bool TOperThreadSVisor::HasNextFile() { return HasNextInfo(); }
 
@@ -148,7 +150,7 @@ void TOperThreadSVisor::ReleaseThread(TOperThread& Thread) { FOTHPool.SetOTHStat
 
 TOperThreadWorker* TOperThreadSVisor::PrepareEmptyOTW(bool WithLock) {
   std::lock_guard<std::mutex> cut(FCutLock);
-  if (!FOTFVisor->HasInfo() && !HasNextInfo()) return nullptr;
+  if (FCutStopped.load() || (!FOTFVisor->HasInfo() && !HasNextInfo())) return nullptr;
   IPoolWorker* pw = FOTWPool.GetEmptyOTW(true);
   if (!pw) return nullptr;
   auto& w = static_cast<TOperThreadWorker&>(*pw);
@@ -204,7 +206,19 @@ TOperThreadWorker* TOperThreadSVisor::PrepareEmptyOTW(bool WithLock) {
     if (!WithLock) FOTWPool.SetOTWState(w, stReady);
     return &w;
   } catch (const EZavekException&) {
-    throw;
+    // The operation stops here: nothing more is cut, and the run ends once
+    // the blocks in flight, all cut before this one, are saved.
+    FCutStop = std::current_exception();
+    FCutStopped.store(true);
+    FOTWPool.SetOTWState(w, stEmpty);
+    // A save pass that met this worker while it was being filled stopped
+    // there; the blocks waiting behind it need one more.
+    if (FTWWriter)
+      FTWWriter->Queue().Post(TMessage(kMsgBlockFailed, uint64_t{0}));
+    else
+      FOTWPool.ThreadWorkersSave(&FOTHPool.EmptyOTHCount());
+    SignalWork();
+    return nullptr;
   } catch (const EExceptionSkipBlock&) {
     if (!d.IsFirst && w.FileBlockNum() == TThreadWorkerPool::kNoBlockNum && d.FileInfo()) EndFileAt(w);
     throw;
@@ -502,6 +516,12 @@ void TOperThreadSVisor::Run() {
           fFIsSkipBlockException = true;
           FExceptionMessage = e.what();
           continue;
+        } catch (const EHeaderException&) {
+          // A header finding abandoned the file, as it does with the reader
+          // thread: the visor has closed it, and its worker is released in
+          // its turn.
+          FOTWPool.ThreadWorkersSave(nullptr);
+          continue;
         }
       }
       // A starter that has ended (after a failure) leaves the pairing to the
@@ -519,6 +539,10 @@ void TOperThreadSVisor::Run() {
       if (main) main->ProcessMessages();
       if (!FTWWriter && !HasNextInfo() && FOTWPool.WorkingOTWCount() == 0 && FOTHPool.EmptyOTHCount() > 0)
         FOTHPool.StopEmptyThreads();
+    }
+    if (FCutStopped.load()) {
+      FOTFVisor->Host().ReleaseHeldFindings();
+      std::rethrow_exception(FCutStop);
     }
   } catch (...) {
     // Nothing may be left running on the failed run's workers.
@@ -609,7 +633,15 @@ void TPipelineRunKinds::SVisorInit() {
 }
 
 void TPipelineRunKinds::SVisorRun() {
-  if (FSVisor) FSVisor->Run();
+  if (!FSVisor) return;
+  try {
+    FSVisor->Run();
+  } catch (const EZavekException&) {
+    // A stop met while cutting held the session's break back until the
+    // blocks before it were saved; now the reading ends as it would have.
+    if (FSVisor->CutStopped() && FMetadata) FMetadata->SessionParams().BreakRead = true;
+    throw;
+  }
 }
 
 void TPipelineRunKinds::SVisorFree() {

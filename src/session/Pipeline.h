@@ -18,6 +18,7 @@
 //   sv.Run();      // returns at the end or after a user break; raises on failure
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -77,8 +78,12 @@ class TOperThreadSVisor final : public IWorkerPoolHost, public IPipelineCore {
   // операции к выполнению." with the inner text.
   void Init();
   // EZavekException passes; any other failure comes wrapped in the loop's
-  // text.
+  // text. An EZavekException met while a block is cut (a finding that stops
+  // the operation, such as an unreadable file header) stops the cutting:
+  // the blocks cut before it are parsed and saved, and then it leaves Run.
   void Run();
+  // The cutting was stopped that way.
+  bool CutStopped() const { return FCutStopped.load(); }
 
   TOperThreadFVisor& FileVisor() { return *FOTFVisor; }
   const TPipelineSettings& Settings() const { return FSettings; }
@@ -148,6 +153,8 @@ class TOperThreadSVisor final : public IWorkerPoolHost, public IPipelineCore {
   std::map<int32_t, int32_t> FAbandonedAt;  // file index: save-order number of the failed block
   std::atomic<bool> FCanExec{true};
   std::atomic<bool> FBreak{false};
+  std::atomic<bool> FCutStopped{false};
+  std::exception_ptr FCutStop;  // set under FCutLock before FCutStopped, read once that is set
   std::atomic<int64_t> FProcessed{0};
   bool FTWWStarted = false;
   bool FBreakOnException = false;

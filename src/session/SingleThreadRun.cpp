@@ -153,6 +153,10 @@ void TOperSimpleWorker::Run() {
         } catch (const EExceptionSkipBlock& e) {
           errorText = e.what();
           break;
+        } catch (const EHeaderException&) {
+          // A header finding abandoned the file (the visor has closed it);
+          // the finding says why, and the run goes on with the next file.
+          break;
         }
         ko.FProcessedFileSizeSum += d.RealSizeBuff();
         if (show) show->SetFileProgress(total, ko.FProcessedFileSizeSum, 0, 0);

@@ -158,10 +158,6 @@ TEST_F(SampleRun, BatchRunWritesUnderTheParametersFolderAndFindsThePlantedFaults
   // the hash list's wrong value waits for a session on a prepared carrier,
   // whose own hash list the program reads.
   const std::set<int> outsideBatch = {504};
-  // Not found yet: the broken DBF header is refused by the header reader,
-  // but the session's header views are not the objects the logger knows, so
-  // its findings are dropped on the way to the protocol.
-  const std::set<int> notYet = {557};
   // Found besides the planted ones: the physical stage's opening record of
   // each file (500); the logical file checks' start of the file list, each
   // file's size and their conclusion (506, 507, 524); the decoded "&quot;"
@@ -169,13 +165,12 @@ TEST_F(SampleRun, BatchRunWritesUnderTheParametersFolderAndFindsThePlantedFaults
   // (581, 601). A code that leaves this list fails no test; a new one does.
   const std::set<int> besides = {500, 506, 507, 524, 566, 581, 601};
   for (int code : planted)
-    EXPECT_TRUE(outsideBatch.count(code) || notYet.count(code) || codes.count(code))
+    EXPECT_TRUE(outsideBatch.count(code) || codes.count(code))
         << "planted " << code << " not found\n"
         << log;
   for (int code : codes)
     EXPECT_TRUE(planted.count(code) || besides.count(code) || !piped) << "unplanned " << code;
   for (int code : outsideBatch) EXPECT_FALSE(codes.count(code)) << code << " is found by a batch run now";
-  for (int code : notYet) EXPECT_FALSE(codes.count(code)) << code << " is found now: take it off the list";
 }
 
 // A fifth operation of the same kind over the same sets as the third (the

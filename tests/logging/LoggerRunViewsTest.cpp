@@ -141,6 +141,66 @@ TEST_F(RunViewsFixture, FindingsOfTheRunTimeObjectsReachTheirLoggerFilesAndReadB
   EXPECT_EQ(Cp1251ToUtf8(li.GetLogInfoArrItem(0).ErrMessage), "описание");
 }
 
+// A reader's narrower views of the operation and its external set (the
+// header readers get such views), standing for the run-time objects.
+class TReaderOperation final : public IParserOperation {
+ public:
+  explicit TReaderOperation(TMDEOperation& Op) : fOp(Op) {}
+  enumTypeOperationData fTypeOperationDataMax() const override { return fOp.fTypeOperationDataMax(); }
+  enumTypeOperation TypeOperation() const override { return fOp.TypeOperation(); }
+  void SetRowStateDSKO(enumRowState State) override { fOp.SetRowStateDSKO(State); }
+  bool IsThreadMode() const override { return fOp.IsThreadMode(); }
+  int64_t& FDepRecsInLog() override { return fOp.FDepRecsInLog(); }
+  IParserOperation* FindingsOwner() override { return &fOp; }
+
+ private:
+  TMDEOperation& fOp;
+};
+
+class TReaderDataSetKO final : public IParserDataSetKO {
+ public:
+  explicit TReaderDataSetKO(TMDEDataSetKO& KO) : fKO(KO) {}
+  int32_t FieldCount() const override { return fKO.FieldCount(); }
+  int32_t DBFFieldCount() const override { return fKO.DBFFieldCount(); }
+  int32_t DBFFieldLen(int32_t Index) const override { return fKO.DBFFieldLen(Index); }
+  enumPageCode DeclaredPageCode() const override { return fKO.DeclaredPageCode(); }
+  TLogger2File* ServiceTagWriter() override { return fKO.ServiceTagWriter(); }
+  void AddProcessedFileSize(int64_t Size) override { fKO.AddProcessedFileSize(Size); }
+  IParserDataSetKO* FindingsOwner() override { return &fKO; }
+
+ private:
+  TMDEDataSetKO& fKO;
+};
+
+// A finding registered for a reader's views is one of the objects they
+// stand for: counted in the operation's statistics and written to the
+// external set's logger file; its criticality stops the operation.
+TEST_F(RunViewsFixture, AFindingOfAReadersViewsReachesTheLoggerOfTheirObjects) {
+  for (auto& c : agent->FReservedErrors[err_HEADER_READ].Critical) c.Level = eclStopOper;
+  TReaderOperation readerOp(*op);
+  TReaderDataSetKO readerKO(*ko);
+  ko->SetFileIndex(0);
+  IParserAgent& parserSide = *agent;
+  parserSide.AddError_KO(&readerOp, &readerKO, err_HEADER_READ, llDECISION_MAKING, empNesootvS, false, 0,
+                         "Заголовок не читается");
+  EXPECT_EQ(ErrorOf([&] {
+              parserSide.AddError_KO(&readerOp, &readerKO, err_HEADER_READ, llDEVELOPER, empNesootvS, true, 0,
+                                     "В папке");
+            }).rfind("Критическая ошибка: 557 - ", 0),
+            0u);
+  EXPECT_TRUE(md->SessionParams().BreakRead) << "the stop breaks the reading";
+  md->SessionParams().BreakRead = false;
+  logger.AgentGetInfo(*agent, true);
+  EXPECT_EQ(logger.StatsInfos.Message(op->StatIndex(), err_HEADER_READ).ErrorCount(), 1) << "the decision level counts";
+  TLogger2OperInfo& loi = *logger.LOIAct();
+  logger.OperLogStop();
+  const auto koRecs = Records(ReadWholeFile(LogFileOf(loi, lptControlByKO)));
+  ASSERT_EQ(koRecs.size(), 2u);
+  EXPECT_EQ(koRecs[0][1], "557");
+  EXPECT_EQ(koRecs[0][8], Utf8ToCp1251("Заголовок не читается"));
+  EXPECT_EQ(koRecs[1][8], Utf8ToCp1251("В папке"));
+}
+
 TEST_F(RunViewsFixture, TheRunTimeDataSetTakesItsCriticalityFromTheAgent) {
   // A kind that skips the record in the data set's presentation variant.
   TReservedError& r = agent->FReservedErrors[errDS_VAR_ERROR];

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <tuple>
 #include <map>
 #include <mutex>
 #include <set>
@@ -186,6 +187,10 @@ class PipelineSession : public ::testing::Test {
     TMetadataTAMBRIX tambrix;
     tambrix.SetMetadata(test::LoadPreparedMetadata(TestDataPath(cfg)));
     auto& ops = *dynamic_cast<TMDEOperations*>(tambrix.Metadata()->OperationsExec());
+    // The program's facade settles the operations' kinds of data before the
+    // run; the criticality of a reserved message depends on them.
+    if (knownKinds)
+      for (int32_t op = 0; op < ops.Count(); ++op) ops.Items(op)->TODMaxUpdate();
     for (const TDelivered& d : files) {
       const std::string path = dir.File(d.Name);
       WriteFileAtomic(path, d.Bytes);
@@ -291,6 +296,7 @@ class PipelineSession : public ::testing::Test {
   }
 
   static constexpr int32_t kBlock = 1024;
+  bool knownKinds = false;
   TParamsScope params;
   std::string savedOut = OutputDir();
 };
@@ -507,6 +513,97 @@ TEST_F(PipelineSession, XmlServiceTagLogsAreTheSameInEverySetting) {
                              << ::testing::PrintToString(Cp1251ToUtf8(mine.substr(from, 400))) << "\n expected: "
                              << ::testing::PrintToString(Cp1251ToUtf8(bytes.substr(from, 400)));
     }
+  }
+}
+
+// A dBase III file of currency rates: 16-byte records of a deletion flag, a
+// currency and the rate First, First + 1, ... with 4 decimals, without the
+// end-of-file mark. A broken header states a length far past the end of its
+// file.
+std::string RateFile(int first, int count, bool brokenHeader = false, const char* rateName = "RATE") {
+  std::string f;
+  auto le = [&f](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) f += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  f += "\x03\x7D\x03\x01";
+  le(static_cast<uint32_t>(count), 4);
+  le(brokenHeader ? 0xFFF0 : 32 + 2 * 32 + 1, 2);
+  le(16, 2);
+  f.append(20, '\0');
+  for (const auto& [name, type, len, dec] : {std::tuple{"CURR", 'C', 3, 0}, std::tuple{rateName, 'N', 12, 4}}) {
+    std::string d(32, '\0');
+    d.replace(0, std::string(name).size(), name);
+    d[11] = type;
+    d[16] = static_cast<char>(len);
+    d[17] = static_cast<char>(dec);
+    f += d;
+  }
+  f += '\r';
+  static const char* const kCurr[] = {"RUB", "USD", "EUR"};
+  for (int i = first; i < first + count; ++i) {
+    char rate[16];
+    std::snprintf(rate, sizeof rate, "%7d.5000", i);
+    f += std::string(" ") + kCurr[i % 3] + rate;
+  }
+  return f;
+}
+
+// Eight files of one block each, then one whose header states a length past
+// the end of the file. The header reader's finding (557) stops the operation
+// there, as its criticality says; every record of the files before it is
+// kept, also when the pipeline reaches the broken header while blocks of
+// those files are still being parsed.
+TEST_F(PipelineSession, AnUnreadableHeaderStopsTheOperationBehindTheFilesBeforeIt) {
+  TDeliveries files;
+  std::string rows = "read 400";
+  for (int i = 1; i <= 8; ++i) {
+    files.push_back({"KO_RT", "RT_" + std::to_string(i) + ".DBF", RateFile(50 * i - 49, 50)});
+    rows += " RT_" + std::to_string(i) + ".DBF:50";
+  }
+  files.push_back({"KO_RT", "RT_9.DBF", RateFile(401, 50, true)});
+  rows += " RT_9.DBF:0";
+  knownKinds = true;
+  std::string firstResult;
+  for (const TRunSetting& s : kRuns) {
+    SCOPED_TRACE(s.Name);
+    std::string log;
+    const TOutputs out = Run(s, "session/dbfheader.cfg", files, log, false);
+    EXPECT_NE(log.find("Критическая ошибка: 557 - "), std::string::npos) << log;
+    ASSERT_TRUE(out.count("ProtocolStatInfo.txt")) << Names(out);
+    EXPECT_NE(out.at("ProtocolStatInfo.txt").find("ErrorCode = 557, Count = 1 ("), std::string::npos);
+    EXPECT_EQ(out.at("rows of operation 0"), rows);
+    const std::string* result = Output(out, R"(<stamp>_RATES_CONV_0(_[a-z0-9]+)?\.TXT)");
+    ASSERT_NE(result, nullptr) << Names(out);
+    EXPECT_EQ(std::count(result->begin(), result->end(), '\n'), 1 + 400) << "the title row and every record";
+    if (firstResult.empty())
+      firstResult = *result;
+    else
+      EXPECT_EQ(*result, firstResult);
+  }
+  EXPECT_NE(firstResult.find("\r\nUSD#$400.5\r\n"), std::string::npos) << firstResult;
+}
+
+// A first file whose header names a field the description lacks (558, whose
+// criticality abandons the file), then eight sound files: the first file is
+// skipped with its finding, and the run goes on with the others.
+TEST_F(PipelineSession, AHeaderThatDiffersFromTheDescriptionAbandonsItsFileOnly) {
+  TDeliveries files = {{"KO_RT", "RT_0.DBF", RateFile(1, 50, false, "RATX")}};
+  std::string rows = "read 400 RT_0.DBF:0";
+  for (int i = 1; i <= 8; ++i) {
+    files.push_back({"KO_RT", "RT_" + std::to_string(i) + ".DBF", RateFile(50 * i - 49, 50)});
+    rows += " RT_" + std::to_string(i) + ".DBF:50";
+  }
+  knownKinds = true;
+  for (const TRunSetting& s : kRuns) {
+    SCOPED_TRACE(s.Name);
+    std::string log;
+    const TOutputs out = Run(s, "session/dbfheader.cfg", files, log, false);
+    ASSERT_TRUE(out.count("ProtocolStatInfo.txt")) << Names(out);
+    EXPECT_NE(out.at("ProtocolStatInfo.txt").find("ErrorCode = 558, Count = 1 ("), std::string::npos) << log;
+    EXPECT_EQ(out.at("rows of operation 0"), rows);
+    const std::string* result = Output(out, R"(<stamp>_RATES_CONV_0(_[a-z0-9]+)?\.TXT)");
+    ASSERT_NE(result, nullptr) << Names(out);
+    EXPECT_EQ(std::count(result->begin(), result->end(), '\n'), 1 + 400);
   }
 }
 

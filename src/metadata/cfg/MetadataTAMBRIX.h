@@ -49,7 +49,8 @@ class TMetadataTAMBRIX {
   // kept here by the session engine.
   uint32_t FSessionWorkTime = 0;
   std::string FSessionErrInfo;
-  // The operations of the last session that broke off on a failure.
+  // The operations of the last session that broke off on a failure (not
+  // those a finding of their data stopped).
   int32_t FOperationsFailed = 0;
 
   void MD_Clear();

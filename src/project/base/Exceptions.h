@@ -19,6 +19,17 @@ class EZavekException : public Exception {
  public:
   using Exception::Exception;
   bool IsCritical() const noexcept override { return true; }
+  // Raised for a finding in the data whose criticality stops the operation:
+  // the control has done its job there, unlike on a failure of the program.
+  static EZavekException Finding(const std::string& message) {
+    EZavekException e(message);
+    e.fFinding = true;
+    return e;
+  }
+  bool IsFinding() const noexcept { return fFinding; }
+
+ private:
+  bool fFinding = false;
 };
 
 // The current data block (or the whole file, when raised while reading a
