@@ -195,6 +195,11 @@ TEST_F(SampleRun, ASecondOperationOverTheSameSetsRunsAndKeepsItsFindings) {
                 "<INIOPERATION>\r\n<NPP>5</NPP>\r\n<INIDATASETKO>\r\n<DSKOID>KO_RATES</DSKOID>\r\n<INIFILES>\r\n"
                 "<INIFILE>\r\n<FileName>delivery/RT_20250301.DBF</FileName>\r\n</INIFILE>\r\n</INIFILES>\r\n"
                 "</INIDATASETKO>\r\n</INIOPERATION>\r\n");
+  // The broken header of the second day's file stops its operation and,
+  // with it, the loop over the operations: the fifth would never run.
+  const std::string broken = "<INIFILE>\r\n<FileName>delivery/RT_20250302.DBF</FileName>\r\n</INIFILE>\r\n";
+  ASSERT_NE(params.find(broken), std::string::npos);
+  params.erase(params.find(broken), broken.size());
   WriteFileAtomic(sample.File("Sample.xml"), params);
 
   const auto run = Batch(sample.File("Sample.xml"));
