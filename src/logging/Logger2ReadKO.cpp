@@ -39,6 +39,7 @@ void TLogger2Read_ControlValueByDSKO::FileStarted() {
   FDSKORowNumberStartBlock = FDSKORowNumbNLStartBlock = 0;
   ILoggerDataSetKO* ko = CurrentLogFile() ? CurrentLogFile()->DataSetKO : nullptr;
   FDSKOId = ko ? ko->Id() : std::string();
+  FDSKOName = ko ? ko->Name() : std::string();
   FMainDSKO = !ko || !FLOI.OPI() || FLOI.OPI()->DSKOI_A() == ko;
 }
 
@@ -95,8 +96,9 @@ void TLogger2Read_ControlValueByDSKO::RowHeaderFill(TLogReadKORow& Item) {
   Item.FileName = Item.FileNameCode.empty() ? std::string() : FLOI.FileNameKOByCode(Item.FileNameCode).FNameOnly;
   Item.DSKOId = FDSKOId;
   Item.MainDSKO = FMainDSKO;
-  Item.DSKOName = FDSKOId;
-  Item.DSKONameNeedPrint = FDSI && !FDSKOId.empty() && FDSKOId != FDSI->ModelId();
+  // The external set's name is printed where it is not the base set's.
+  Item.DSKOName = FDSKOName;
+  Item.DSKONameNeedPrint = FDSI && !FDSKOName.empty() && FDSKOName != FDSI->ModelName();
   Item.XMLRecID = Field(14);
   Item.XMLRowNumNL = FDSKORowNumbNLCurrent;
 }

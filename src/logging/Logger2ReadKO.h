@@ -76,6 +76,7 @@ class TLogger2Read_ControlValueByDSKO final : public TLogger2ReadStream {
   std::string FLastErrorFileCodeInProt;  // the file of FLastErrorRowNumberInProt
   // The external set of the file being read and whether it is the main one.
   std::string FDSKOId;
+  std::string FDSKOName;
   bool FMainDSKO = true;
 };
 

@@ -42,7 +42,10 @@ std::string_view TextOf(char* const* data, const int32_t* len) {
 // ---- External data set
 
 TLoggerDataSetKOView::TLoggerDataSetKOView(TMDEDataSetKO& KO) : fKO(KO) {
-  if (TMDODatasetKO* m = KO.DataSetKO()) fId = m->Id;
+  if (TMDODatasetKO* m = KO.DataSetKO()) {
+    fId = m->Id;
+    fName = m->Name;
+  }
   fFieldIds.reserve(static_cast<size_t>(KO.Fields.Count()));
   for (int32_t i = 0; i < KO.Fields.Count(); ++i) fFieldIds.push_back(KO.Fields.Items(i)->Id());
 }
@@ -95,7 +98,10 @@ const TLoggerKOPosition& TLoggerDataSetKOView::Position() const {
 // ---- Data set
 
 TLoggerDataSetView::TLoggerDataSetView(TMDEDataSet& DS) : fDS(DS) {
-  if (DS.DataSet) fModelId = DS.DataSet->Id;
+  if (DS.DataSet) {
+    fModelId = DS.DataSet->Id;
+    fModelName = DS.DataSet->Name;
+  }
   fFieldIds.reserve(static_cast<size_t>(DS.Fields.Count()));
   for (int32_t i = 0; i < DS.Fields.Count(); ++i) fFieldIds.push_back(DS.Fields.Items(i)->Id());
   CountersFromRunTime();

@@ -41,6 +41,7 @@ class TLoggerDataSetKOView final : public ILoggerDataSetKO {
   TMDEDataSetKO& RunTime() const { return fKO; }
 
   const std::string& Id() const override { return fId; }
+  const std::string& Name() const override { return fName; }
   // The delivered files as the run-time set lists them now; the entries
   // keep what the logger set on them until the list changes.
   std::vector<TLoggerKOFile>& Files() override;
@@ -57,6 +58,7 @@ class TLoggerDataSetKOView final : public ILoggerDataSetKO {
 
   TMDEDataSetKO& fKO;
   std::string fId;
+  std::string fName;
   std::vector<std::string> fFieldIds;
   std::vector<TLoggerKOFile> fFiles;
   mutable TLoggerKOPosition fPos;
@@ -71,6 +73,7 @@ class TLoggerDataSetView final : public ILoggerDataSet, public ILoggerDSValues {
   TMDEDataSet& RunTime() const { return fDS; }
 
   const std::string& ModelId() const override { return fModelId; }
+  const std::string& ModelName() const override { return fModelName; }
   const std::string& IdMDEDS() const override;
   const std::string& NumbInOperS() const override;
   enumTypeOperationData TypeOperationData() const override;
@@ -98,6 +101,7 @@ class TLoggerDataSetView final : public ILoggerDataSet, public ILoggerDSValues {
  private:
   TMDEDataSet& fDS;
   std::string fModelId;
+  std::string fModelName;
   std::vector<std::string> fFieldIds;
   TLoggerDataSetCounters fCounters;
   std::string fVarText;  // reused: the value text of a variable

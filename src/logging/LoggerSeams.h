@@ -46,6 +46,7 @@ class ILoggerDataSetKO {
  public:
   virtual ~ILoggerDataSetKO() = default;
   virtual const std::string& Id() const = 0;  // model identifier
+  virtual const std::string& Name() const { return Id(); }  // its description's name
   virtual std::vector<TLoggerKOFile>& Files() = 0;
   virtual const TLoggerKOPosition& Position() const = 0;
   virtual TBufferWriter*& BuffWriteLogKO() = 0;
@@ -70,6 +71,7 @@ class ILoggerDataSet {
  public:
   virtual ~ILoggerDataSet() = default;
   virtual const std::string& ModelId() const = 0;      // identifier of its description
+  virtual const std::string& ModelName() const { return ModelId(); }  // its description's name
   virtual const std::string& IdMDEDS() const = 0;      // run-time identifier
   virtual const std::string& NumbInOperS() const = 0;  // position in the operation, as text
   virtual enumTypeOperationData TypeOperationData() const = 0;

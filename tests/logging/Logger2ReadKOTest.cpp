@@ -89,6 +89,26 @@ TEST_F(KOReadFixture, RecordsOfOneSourceRecordMakeOneItemPerPull) {
   EXPECT_TRUE(report.KOShown);
 }
 
+// The external set is named by its description's name, printed where it is
+// not the name of the base set the protocol is about.
+TEST_F(KOReadFixture, TheExternalSetIsNamedAndPrintedWhereItsNameDiffers) {
+  struct Case {
+    const char* ko;
+    const char* ds;
+    bool print;
+  };
+  for (const Case& c : {Case{"Выписка", "Счета", true}, Case{"Счета", "Счета", false}}) {
+    SCOPED_TRACE(c.ko);
+    op.KO[0]->NameText = Utf8ToCp1251(c.ko);
+    op.DS[0]->NameText = Utf8ToCp1251(c.ds);
+    const auto rows = ReadAll(KO("1", "0", "0", "7", "", "row"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].DSKOId, "KO");
+    EXPECT_EQ(Cp1251ToUtf8(rows[0].DSKOName), c.ko);
+    EXPECT_EQ(rows[0].DSKONameNeedPrint, c.print);
+  }
+}
+
 TEST_F(KOReadFixture, BlockRowsBecomeFileRowsExceptSignificantFormatViolationsAtDM) {
   report.L = llDEVELOPER;
   const auto rows =

@@ -99,11 +99,13 @@ inline std::unique_ptr<TExpressionContext> NewContext() {
 
 class TFakeKO final : public ILoggerDataSetKO, public IParserDataSetKO {
  public:
+  std::string NameText;  // the description's name, when it is not the identifier
   TFakeKO(std::string id, std::vector<std::string> files, std::vector<std::string> fields = {"F1", "F2"})
       : FId(std::move(id)), FFields(std::move(fields)) {
     for (auto& f : files) FFiles.push_back({f, "", false});
   }
   const std::string& Id() const override { return FId; }
+  const std::string& Name() const override { return NameText.empty() ? FId : NameText; }
   std::vector<TLoggerKOFile>& Files() override { return FFiles; }
   const TLoggerKOPosition& Position() const override { return Pos; }
   TBufferWriter*& BuffWriteLogKO() override { return FKO; }
@@ -129,8 +131,10 @@ class TFakeKO final : public ILoggerDataSetKO, public IParserDataSetKO {
 
 class TFakeDS final : public ILoggerDataSet, public IRunDataSetControl {
  public:
+  std::string NameText;  // the description's name, when it is not the identifier
   TFakeDS(std::string id, std::string mdeId) : FId(std::move(id)), FIdMDEDS(std::move(mdeId)), FErrors(nullptr) {}
   const std::string& ModelId() const override { return FId; }
+  const std::string& ModelName() const override { return NameText.empty() ? FId : NameText; }
   const std::string& IdMDEDS() const override { return FIdMDEDS; }
   const std::string& NumbInOperS() const override { return FNumb; }
   enumTypeOperationData TypeOperationData() const override { return Tod; }
