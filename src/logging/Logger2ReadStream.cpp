@@ -94,17 +94,22 @@ bool TLogger2ReadStream::SessionBroken() const {
   return FL2.FMetadata && FL2.FMetadata->SessionParams().BreakRead;
 }
 
-ISessionShow* TLogger2ReadStream::Show() const {
-  return FL2.FMetadata ? FL2.FMetadata->SessionParams().FSessionShow().get() : nullptr;
+namespace {
+ISessionShow* SessionShowOf(const TLogger2& L2) {
+  return L2.FMetadata ? L2.FMetadata->SessionParams().FSessionShow().get() : nullptr;
 }
+}  // namespace
 
-void TLogger2ReadStream::ShowCaption(const std::string& What) const {
-  ISessionShow* show = Show();
+void ShowLogReadCaption(TLogger2& L2, enumLogLevel Level, const std::string& What) {
+  ISessionShow* show = SessionShowOf(L2);
   if (!show) return;
-  const enumLogLevel level = FReport.LogLevel();
-  const std::string caption(level <= llUNKNOWN ? enumLogLevelInfos[level].NoteVP : "");
+  const std::string caption(Level <= llUNKNOWN ? enumLogLevelInfos[Level].NoteVP : "");
   show->SetCaption(StrFormat("Формирование протокола для \"%s\". %s", caption.c_str(), What.c_str()));
 }
+
+ISessionShow* TLogger2ReadStream::Show() const { return SessionShowOf(FL2); }
+
+void TLogger2ReadStream::ShowCaption(const std::string& What) const { ShowLogReadCaption(FL2, FReport.LogLevel(), What); }
 
 void TLogger2ReadStream::FileProgress(int64_t Offset) {
   if (ISessionShow* show = Show()) show->SetFileProgress(FCurrentFileSize, Offset, 0, 0);

@@ -68,6 +68,11 @@ const std::string& LogReadSupportAddress();
 std::string SeparatorDialogText();
 inline constexpr const char* kSeparatorDialogCaption = "Ошибка формирования приложения к протоколу.";
 
+// The session display's caption while a protocol's appendix reads its
+// logger files: the genitive caption of the protocol's level and what is
+// read (UTF-8). Nothing without a display.
+void ShowLogReadCaption(TLogger2& L2, enumLogLevel Level, const std::string& What);
+
 class TLogger2ReadStream : public TLogger2ReadBase {
  public:
   ~TLogger2ReadStream() override;

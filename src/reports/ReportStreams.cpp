@@ -326,6 +326,7 @@ class TReportSTAnlInfoMaker final : public IMDSourceCommonIterator {
       FSTAnlInfo->Init(Size);
       FSTAnlInfo->StoreStart();
       const enumLogLevel level = FReport->LogLevel();
+      ShowLogReadCaption(*FL2, level, "По служебным параметрам.");
       reader.Init(
           Log.FileName(), Op, FADS->DSI,
           [&](TLogger2Read_ControlServiseTagsItem& item) { FSTAnlInfo->ItemProcess(item, level, Msgs); },
@@ -364,6 +365,7 @@ class TReportXSDAnlInfoMaker final : public IMDSourceCommonIterator {
       if (!loi) throw Exception("Не определен объект с информацией о текущей операции.");
       FDSI = Files.DSI ? Files.DSI : FADS ? FADS->DSI : nullptr;
       FReport = ReportOfSource(Files);
+      FL2 = loi->Logger2();
       FFiles.emplace(*loi, lptControlXSD, lfExistsNotEmpty);
       FXSDFile = &Files.AddXSDFile();
       FXSDFile->Report = FReport;
@@ -405,6 +407,7 @@ class TReportXSDAnlInfoMaker final : public IMDSourceCommonIterator {
   void ReadLogFile(const std::string& LogFile) {
     try {
       TLogger2Read_XSDTags reader;
+      if (FReport && FL2) ShowLogReadCaption(*FL2, FReport->LogLevel(), "По ошибкам SAX-парсера.");
       reader.Init(LogFile, [&](TLogger2Read_Control_XSDItem& item) {
         try {
           AXSDErrMessage& m = FXSDFile->XSDFileMessagesPart().AddXSDErrMessage();
@@ -426,6 +429,7 @@ class TReportXSDAnlInfoMaker final : public IMDSourceCommonIterator {
   ADataSet* FADS = nullptr;
   ILoggerDataSet* FDSI = nullptr;
   TReport* FReport = nullptr;
+  TLogger2* FL2 = nullptr;
   std::optional<TLogFilesCursor> FFiles;
   AXSDFile* FXSDFile = nullptr;
   int32_t FFileCount = 0;

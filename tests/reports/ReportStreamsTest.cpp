@@ -17,6 +17,7 @@
 #include "reports/ARowErrors.h"
 #include "reports/Report.h"
 #include "reports/TemplateReport.h"
+#include "runtime/RecordingShow.h"
 
 namespace zavek::testing {
 namespace {
@@ -138,6 +139,27 @@ TEST_F(StreamFixture, ServiceTagFilesCarryTheirCountersAndGatheredMessages) {
       EXPECT_NE(seen[0].find("(в части 'len' для строк(и) 5, 7)."), std::string::npos) << seen[0];
     }
   }
+}
+
+// While the service-tag and XSD appendices read their logger files, the
+// session display names the protocol's level and what is read.
+TEST_F(StreamFixture, TheDisplayNamesTheServiceTagAndXSDReads) {
+  WriteFileAtomic(dir.Path() + "/a.xml", std::string(10, 'x'));
+  WritePart(lptControlServiseTags, Rec({"", Code(errXML_SERVICETAG_PARAMVS_CONTENT_LEN), "0", "0", "", "", "1", "%s",
+                                        "5", "0", "0", "2", "0"}));
+  WritePart(lptControlXSD, Rec({"12", "5", "1871", "missing"}));
+  auto& xsd = report.MDReport->Resource().AddNew<AXSDFiles>(ds);
+  xsd.LOI = &loi;
+  xsd.DSI = dsi;
+  dsi->Tod = todESDasESD;
+  auto show = std::make_shared<TRecordingShow>();
+  md.SessionParams().SetFSessionShow(show);
+  for (TMDSourceIteratorRef it = ds->STFiles().GetCommonIterator(); it->HasNext();) it->MDSource();
+  for (TMDSourceIteratorRef it = xsd.GetCommonIterator(); it->HasNext();) it->MDSource();
+  md.SessionParams().SetFSessionShow(nullptr);
+  EXPECT_EQ(show->Calls, (std::vector<std::string>{
+                             "caption Формирование протокола для \"обоснования решения\". По служебным параметрам.",
+                             "caption Формирование протокола для \"обоснования решения\". По ошибкам SAX-парсера."}));
 }
 
 TEST_F(StreamFixture, XSDFilesListTheirErrorsWithTheValidatedFileSize) {
