@@ -261,7 +261,7 @@ void TReport::ExecMakeParts() {
         throw Exception(StrFormat("В коллекции приложений обнаружен \"чужой\" объект класса \"%s\".",
                                   parts->Get(i)->ClassName()));
       if (part->ADS && part->ADS->LOI && part->ADS->LOI->OPI())
-        TErrorsReport::NewInstance().SetCurOperDataByOperId(part->ADS->LOI->OPI()->UniqueID());
+        TErrorsReport::NewInstance().SetCurOperDataByOperId(part->ADS->LOI->OPI()->OperID());
       const std::string pattern(ReportFileNamePattern(FLogLevel, part->PartKind));
       LogFmtU(true, ltBoth, "Формирование приложения к протоколу контроля электронной информации \"%s\". СТАРТ. %s",
               ExpandPartMarker(pattern, CountOf(part->GetNumber())).c_str(), GetSystemResourcesText(false).c_str());

@@ -78,7 +78,7 @@ void SetValueCounts(AReportPart& Part, int64_t Rows, int64_t RowsErr, std::strin
 }
 
 void SelectOperation(const TLogger2OperInfo* LOI) {
-  if (LOI && LOI->OPI()) TErrorsReport::NewInstance().SetCurOperDataByOperId(LOI->OPI()->UniqueID());
+  if (LOI && LOI->OPI()) TErrorsReport::NewInstance().SetCurOperDataByOperId(LOI->OPI()->OperID());
 }
 
 }  // namespace

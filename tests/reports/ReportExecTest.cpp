@@ -186,6 +186,20 @@ TEST_F(ReportExecTest, TheApplicationObjectGivesTheCarrierAndTheSwitches) {
   EXPECT_TRUE(report->ValidateFixedMessage(empNesootv));
 }
 
+// The error report of the operation a data set belongs to is selected by
+// the operation's statistics identifier, under which the session added it,
+// not by its unique identifier.
+TEST_F(ReportExecTest, TheDataSetsOperationIsSelectedInTheErrorReportByItsRunIdentifier) {
+  op.RunID = "IDRUN";
+  TErrorsReport::FreeInstance();
+  TOperationData& mine = TErrorsReport::NewInstance().AddOperationData("IDRUN", "");
+  TErrorsReport::NewInstance().AddOperationData("U1", "");
+  RunStage(mcLOGICAL_INTEGRITY_FILES);
+  Template("logtempl.dat", "${for D in ADataSets do [$D.Number$]}");
+  Protocol(llSPECIFICATION);
+  EXPECT_EQ(TErrorsReport::NewInstance().CurOperData, &mine);
+}
+
 TEST_F(ReportExecTest, DataSetsAreGroupedByPresentationWithTheirRequestAndSections) {
   // Three data sets of the operation, listed ЭСД-as-selection, ЭВИ, ЭСД; the
   // protocol shows ЭВИ first, then ЭСД, then ЭСД delivered as a selection.
