@@ -285,6 +285,15 @@ TFVisorHeader TOperFVisorHost::ReadFileHeader(TOperThreadBlockDescriptor& Block,
     }
     MergeHeaderFindings(*file);
     throw;
+  } catch (const EHeaderException&) {
+    // The file is skipped; its findings likewise wait for the blocks before
+    // it, and go out when the skipped file takes its turn in the save.
+    if (koWriter && koWriter->FPosition >= koFrom) {
+      fHeldKO.append(koWriter->FBuffer + koFrom, static_cast<size_t>(koWriter->FPosition - koFrom));
+      koWriter->FPosition = koFrom;
+    }
+    MergeHeaderFindings(*file);
+    throw;
   } catch (...) {
     MergeHeaderFindings(*file);
     WrapUnless<EZavekException, EExceptionSkipBlock, EHeaderException>("Сбой чтения заголовка очередного файла.");

@@ -122,6 +122,8 @@ bool TOperThreadSVisor::IsAbandonedLocked(int32_t FileIndex) const {
   return std::find(v.begin(), v.end(), FileIndex) != v.end();
 }
 
+void TOperThreadSVisor::HeaderSkipSaved() { FOTFVisor->Host().ReleaseHeldFindings(); }
+
 void TOperThreadSVisor::WaitWhilePaused() { SessionPauseEvent().Wait(); }
 
 void TOperThreadSVisor::BlockSaved() {
@@ -223,7 +225,7 @@ TOperThreadWorker* TOperThreadSVisor::PrepareEmptyOTW(bool WithLock) {
     if (!d.IsFirst && w.FileBlockNum() == TThreadWorkerPool::kNoBlockNum && d.FileInfo()) EndFileAt(w);
     throw;
   } catch (const EHeaderException&) {
-    w.SetIsHeaderError(true);
+    w.SetFailedAtHeader();
     FOTWPool.SetOTWState(w, stExcepted);
     throw;
   } catch (...) {
