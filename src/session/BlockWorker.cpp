@@ -66,6 +66,7 @@ void TOperThreadWorker::SetIsSkipBLockException(bool Value) {
 
 void TOperThreadWorker::ClearFailureFlags() {
   FIsHeaderError.store(false);
+  FFailedAtHeader.store(false);
   FIsZavekException.store(false);
   SetIsSkipBLockException(false);
 }

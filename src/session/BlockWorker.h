@@ -139,6 +139,11 @@ class TOperThreadWorker final : public IPoolWorker {
   void SetSkipBlock() override { FIsSkipBLockException.store(true); }
   bool IsHeaderError() const override { return FIsHeaderError.load(); }
   void SetIsHeaderError(bool Value) { FIsHeaderError.store(Value); }
+  bool FailedAtHeader() const override { return FFailedAtHeader.load(); }
+  void SetFailedAtHeader() {
+    FIsHeaderError.store(true);
+    FFailedAtHeader.store(true);
+  }
   void ClearFailureFlags() override;
   bool BreakRead() const override { return FSP->BreakRead(); }
   void TellBreakRead() override { FSP->SetBreakRead(); }
@@ -167,6 +172,7 @@ class TOperThreadWorker final : public IPoolWorker {
   uint64_t FReadyOTWNum = 0;
   std::atomic<int32_t> FFileBlockNum{TThreadWorkerPool::kNoBlockNum};
   std::atomic<bool> FIsSkipBLockException{false}, FIsHeaderError{false}, FIsZavekException{false};
+  std::atomic<bool> FFailedAtHeader{false};
   mutable std::mutex FOTWSaveCritSect;  // guards the message
   std::string FWorkerMessage;
   std::string FTakeoverMessage;

@@ -81,6 +81,9 @@ class IFVisorHost {
   // logger once the blocks cut before it are saved; until then the host
   // holds them back.
   virtual void ReleaseHeldFindings() {}
+  // The findings of the earliest file skipped at its header, held back
+  // likewise, go out when that file takes its turn in the save.
+  virtual void ReleaseSkippedFileFindings() {}
   // The operation is told to stop.
   virtual bool StopExec() = 0;
   // Extracts an archive member into Folder; returns the extracted file's

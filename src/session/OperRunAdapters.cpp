@@ -280,8 +280,21 @@ TFVisorHeader TOperFVisorHost::ReadFileHeader(TOperThreadBlockDescriptor& Block,
     // before it, which are still being parsed: they are held back until
     // those are saved.
     if (koWriter && koWriter->FPosition >= koFrom) {
-      fHeldKO.assign(koWriter->FBuffer + koFrom, static_cast<size_t>(koWriter->FPosition - koFrom));
+      fHeldKO.emplace_back(koWriter->FBuffer + koFrom, static_cast<size_t>(koWriter->FPosition - koFrom));
       koWriter->FPosition = koFrom;
+    }
+    MergeHeaderFindings(*file);
+    throw;
+  } catch (const EHeaderException&) {
+    // The file is skipped; its findings likewise wait for the blocks before
+    // it, and go out when the skipped file takes its turn in the save.
+    if (piped) {
+      // An entry even without findings: each skipped file releases its own.
+      fHeldKO.emplace_back();
+      if (koWriter && koWriter->FPosition >= koFrom) {
+        fHeldKO.back().assign(koWriter->FBuffer + koFrom, static_cast<size_t>(koWriter->FPosition - koFrom));
+        koWriter->FPosition = koFrom;
+      }
     }
     MergeHeaderFindings(*file);
     throw;
@@ -303,16 +316,23 @@ void TOperFVisorHost::MergeHeaderFindings(TMDEFileInfo& File) {
   if (fAgent.FLogger2) fAgent.FLogger2->AgentGetInfo(fAgent, true);
 }
 
-void TOperFVisorHost::ReleaseHeldFindings() {
+void TOperFVisorHost::ReleaseHeld(size_t Count) {
   std::lock_guard<std::mutex> g(fKOLogLock);
-  if (fHeldKO.empty()) return;
   ILoggerDataSetKO* main = fAgent.FOPI ? fAgent.FOPI->DSKOI_A() : nullptr;
-  if (TBufferWriter* w = main ? main->BuffWriteLogKO() : nullptr) {
-    w->Write(fHeldKO.data(), static_cast<int32_t>(fHeldKO.size()));
-    w->FlushBuffer(true);
+  TBufferWriter* w = main ? main->BuffWriteLogKO() : nullptr;
+  for (; Count > 0 && !fHeldKO.empty(); --Count) {
+    const std::string& held = fHeldKO.front();
+    if (w && !held.empty()) {
+      w->Write(held.data(), static_cast<int32_t>(held.size()));
+      w->FlushBuffer(true);
+    }
+    fHeldKO.pop_front();
   }
-  fHeldKO.clear();
 }
+
+void TOperFVisorHost::ReleaseHeldFindings() { ReleaseHeld(SIZE_MAX); }
+
+void TOperFVisorHost::ReleaseSkippedFileFindings() { ReleaseHeld(1); }
 
 void TOperFVisorHost::EncodingError(TMDEFileInfo& File) {
   IParserAgent& agent = fAgent;

@@ -17,6 +17,7 @@
 //   TAgent605Sink sink(agent, logger, file);  visor.FailedMan().AddErrorToLog(sink);
 #include <climits>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -133,9 +134,12 @@ class TOperFVisorHost final : public IFVisorHost {
   TFVisorHeader ReadFileHeader(TOperThreadBlockDescriptor& Block, enumPageCode Found) override;
   void EncodingError(TMDEFileInfo& File) override;
   void ReleaseHeldFindings() override;
+  void ReleaseSkippedFileFindings() override;
   bool StopExec() override;
   // The header's service-tag findings counted for the file, then merged.
   void MergeHeaderFindings(TMDEFileInfo& File);
+  // Writes the first Count entries held back, in their order.
+  void ReleaseHeld(size_t Count);
   void WaitWhilePaused() override;
   void AttachVisor(TOperThreadFVisor& Visor) override { fVisor = &Visor; }
   // An XML file's header is looked for behind its data too: in a batch run
@@ -169,7 +173,10 @@ class TOperFVisorHost final : public IFVisorHost {
   int64_t fHeaderLen = -1;
   int32_t fTableBlocks = 0;
   std::mutex fKOLogLock;
-  std::string fHeldKO;  // logger records held back, as the writer has them
+  // Logger records held back, as the writer has them: one entry for each
+  // file skipped at its header, in file order, and last those of a header
+  // that stopped the operation.
+  std::deque<std::string> fHeldKO;
   std::thread::id fMainThread = std::this_thread::get_id();
 };
 

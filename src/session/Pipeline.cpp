@@ -122,6 +122,8 @@ bool TOperThreadSVisor::IsAbandonedLocked(int32_t FileIndex) const {
   return std::find(v.begin(), v.end(), FileIndex) != v.end();
 }
 
+void TOperThreadSVisor::HeaderSkipSaved() { FOTFVisor->Host().ReleaseSkippedFileFindings(); }
+
 void TOperThreadSVisor::WaitWhilePaused() { SessionPauseEvent().Wait(); }
 
 void TOperThreadSVisor::BlockSaved() {
@@ -223,7 +225,7 @@ TOperThreadWorker* TOperThreadSVisor::PrepareEmptyOTW(bool WithLock) {
     if (!d.IsFirst && w.FileBlockNum() == TThreadWorkerPool::kNoBlockNum && d.FileInfo()) EndFileAt(w);
     throw;
   } catch (const EHeaderException&) {
-    w.SetIsHeaderError(true);
+    w.SetFailedAtHeader();
     FOTWPool.SetOTWState(w, stExcepted);
     throw;
   } catch (...) {
@@ -540,10 +542,10 @@ void TOperThreadSVisor::Run() {
       if (!FTWWriter && !HasNextInfo() && FOTWPool.WorkingOTWCount() == 0 && FOTHPool.EmptyOTHCount() > 0)
         FOTHPool.StopEmptyThreads();
     }
-    if (FCutStopped.load()) {
-      FOTFVisor->Host().ReleaseHeldFindings();
-      std::rethrow_exception(FCutStop);
-    }
+    // Findings whose turn never came (a break dropped the blocks before
+    // them) still go out, last.
+    FOTFVisor->Host().ReleaseHeldFindings();
+    if (FCutStopped.load()) std::rethrow_exception(FCutStop);
   } catch (...) {
     // Nothing may be left running on the failed run's workers.
     try {

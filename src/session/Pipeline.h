@@ -104,6 +104,7 @@ class TOperThreadSVisor final : public IWorkerPoolHost, public IPipelineCore {
   int32_t NextForSavingBlockNum(int32_t FileIndex) override;
   void SetNextForSavingBlockNum(int32_t FileIndex, int32_t Value) override;
   bool IsAbandonedFile(int32_t FileIndex) override;
+  void HeaderSkipSaved() override;
   int32_t AbandonedAtBlock(int32_t FileIndex) override;
   bool HasNextFile() override;
   void AddProcessedSize(int64_t Size) override { FProcessed += Size; }

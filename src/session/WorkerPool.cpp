@@ -316,6 +316,11 @@ void TThreadWorkerPool::ThreadWorkersSave(const std::atomic<int32_t>* EmptyThrea
       FHost.WaitWhilePaused();
       if (w->State() == stDeprecated) {
         ReleaseDeprecated(*w);
+      } else if (w->FailedAtHeader()) {
+        // Nothing of the skipped file was parsed: the worker saves nothing,
+        // and the file's header findings follow the blocks saved before.
+        ReleaseDeprecated(*w);
+        FHost.HeaderSkipSaved();
       } else {
         // Blocks before a failed block keep their results, whenever the
         // failure is handled; the blocks after it were deprecated above.

@@ -38,6 +38,9 @@ class IPoolWorker : public IOperThreadWorker {
   virtual bool IsSkipBlock() const = 0;
   virtual void SetSkipBlock() = 0;
   virtual bool IsHeaderError() const = 0;
+  // The file's header failed while the block was cut: the block was never
+  // parsed, and what its pass still holds belongs to its previous block.
+  virtual bool FailedAtHeader() const { return false; }
   // A skip-block failure of the worker waits for the supervisor, who
   // registers it through the worker: until then the worker is not saved,
   // so that the finding goes out with the worker's block, once.
@@ -94,6 +97,9 @@ class IWorkerPoolHost {
   virtual void WorkerFailed(uint64_t OwnerThreadNum) = 0;
   // A failed computing thread whose worker was saved becomes idle again.
   virtual void ReleaseThread(TOperThread& Thread) = 0;
+  // A file skipped at its header reached its turn: the findings held back
+  // behind the earlier files' blocks go out now.
+  virtual void HeaderSkipSaved() {}
 };
 
 class TThreadWorkerPool final : public IOperWorkerPool {

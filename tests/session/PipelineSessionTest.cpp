@@ -338,15 +338,11 @@ TEST_F(PipelineSession, DelimitedTextGivesTheSameFilesInEverySetting) {
   EXPECT_FALSE(row.starts_with("\r\n") || row.ends_with("|\r\n")) << row;
 }
 
-// The header row names the columns: a file may list them in another order,
-// and each of its blocks reads them in its own file's order, whichever
-// worker parses it.
-// Disabled: a header whose columns stand in another order than the
-// description's is a 558 finding now that header findings reach the logger,
-// and its file is skipped; the single-threaded run skips it whole while a
-// pipeline with a reader thread still parses the blocks cut before the
-// finding. To be enabled once the pipeline drops them too.
-TEST_F(PipelineSession, DISABLED_EveryBlockReadsTheColumnsInItsFilesOrder) {
+// A header that lists the columns in another order than the description is
+// a 558 finding that skips its file: the file is skipped whole in every
+// setting, with none of its blocks parsed or saved, and its finding follows
+// the other file's records in the logger file.
+TEST_F(PipelineSession, AFileWhoseColumnsStandInAnotherOrderIsSkippedWhole) {
   std::string second = Cp1251ToUtf8(ClientRecords(401, 300));
   std::string reordered;
   std::istringstream in(second);
@@ -360,9 +356,14 @@ TEST_F(PipelineSession, DISABLED_EveryBlockReadsTheColumnsInItsFilesOrder) {
       "session/pipe.cfg",
       {{"KO_CL", "CL_1.TXT", ClientRecords(1, 300)}, {"KO_CL", "CL_2.TXT", Utf8ToCp1251(reordered)}},
       {R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?\.TXT)"});
+  EXPECT_EQ(single.at("rows of operation 0"), "read 300 CL_1.TXT:300 CL_2.TXT:0");
+  ASSERT_TRUE(single.count("ProtocolStatInfo.txt")) << Names(single);
+  EXPECT_NE(single.at("ProtocolStatInfo.txt").find("ErrorCode = 558, Count = 1 ("), std::string::npos);
   const std::string* result = Output(single, R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?\.TXT)");
-  ASSERT_NE(result, nullptr);
-  EXPECT_NE(Cp1251ToUtf8(*result).find("698#$Клиент 698#$"), std::string::npos);
+  ASSERT_NE(result, nullptr) << Names(single);
+  const std::string rows = Cp1251ToUtf8(*result);
+  EXPECT_NE(rows.find("#$Клиент 300#$"), std::string::npos);
+  EXPECT_EQ(rows.find("Клиент 401"), std::string::npos);
 }
 
 // A block is cut on its last record end, found near the block's end; the
