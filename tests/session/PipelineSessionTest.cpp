@@ -547,7 +547,7 @@ std::string RateFile(int first, int count, bool brokenHeader = false, const char
   f += '\r';
   static const char* const kCurr[] = {"RUB", "USD", "EUR"};
   for (int i = first; i < first + count; ++i) {
-    char rate[16];
+    char rate[32];
     std::snprintf(rate, sizeof rate, "%7d.5000", i);
     f += std::string(" ") + kCurr[i % 3] + rate;
   }
