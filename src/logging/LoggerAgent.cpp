@@ -655,7 +655,8 @@ std::string_view TLoggerAgent::RowText(ILoggerDataSetKO& KO) {
   const std::string_view code = file ? std::string_view(file->FileNameCode) : std::string_view();
   char* p = Scratch(static_cast<int32_t>(code.size()) + 3 * 24 + 3);
   char* q = p;
-  std::memcpy(q, code.data(), code.size());
+  // An empty view may hold no pointer at all; memcpy must not be given it.
+  if (!code.empty()) std::memcpy(q, code.data(), code.size());
   q += code.size();
   *q++ = kRowInfoSep;
   q = std::to_chars(q, q + 24, pos.RowNumber).ptr;
