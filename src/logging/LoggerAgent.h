@@ -290,4 +290,20 @@ class TLoggerAgent final : public IMDEAgent, public IParserAgent {
   ILoggerDataSetKO* FDSKOCurr = nullptr;
 };
 
+// The agent registers for another operation while the scope lives (none:
+// it keeps its own); its own operation comes back afterwards.
+class TAgentOperationScope {
+ public:
+  TAgentOperationScope(TLoggerAgent& Agent, ILoggerOperation* Op) : fAgent(Agent), fSaved(Agent.FOPI) {
+    if (Op) Agent.FOPI = Op;
+  }
+  ~TAgentOperationScope() { fAgent.FOPI = fSaved; }
+  TAgentOperationScope(const TAgentOperationScope&) = delete;
+  TAgentOperationScope& operator=(const TAgentOperationScope&) = delete;
+
+ private:
+  TLoggerAgent& fAgent;
+  ILoggerOperation* fSaved;
+};
+
 }  // namespace zavek

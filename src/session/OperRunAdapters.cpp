@@ -537,20 +537,6 @@ class TOperAtBlockStart final : public ILoggerOperation {
   ILoggerDataSetKO& fKO;
 };
 
-// The row agent registers for the operation at the block's start while it
-// lives; its own operation comes back afterwards.
-class TRowAgentAt {
- public:
-  TRowAgentAt(TLoggerAgent& Agent, ILoggerOperation& Op) : fAgent(Agent), fSaved(Agent.FOPI) { Agent.FOPI = &Op; }
-  ~TRowAgentAt() { fAgent.FOPI = fSaved; }
-  TRowAgentAt(const TRowAgentAt&) = delete;
-  TRowAgentAt& operator=(const TRowAgentAt&) = delete;
-
- private:
-  TLoggerAgent& fAgent;
-  ILoggerOperation* fSaved;
-};
-
 bool HoldsRows(const TBufferWriter* w) { return w && w->FPosition > 0; }
 
 // A boundary record is the pipeline's own bookkeeping, not a finding: the
@@ -581,7 +567,7 @@ TBlockStartRecords::~TBlockStartRecords() = default;
 void TBlockStartRecords::DataSet(int32_t Index, TMDEDataSet& DS, int64_t Saved) {
   if (!fAt || !DS.Context || Index >= fView->DataSetCount()) return;
   TLoggerAgent& row = *fLogger.LAgent_Row;
-  TRowAgentAt at(row, fAt->Op);
+  TAgentOperationScope at(row, &fAt->Op);
   row.AddError_DS8(*fView->DataSet(Index), errDS_THREAD_BLOCK_ROW_NUMBER, llDECISION_MAKING, empNONE, false, Saved,
                    {}, {}, {}, nullptr, *DS.Context, -1);
   Uncount(row, DS.Context->StatIndex, errDS_THREAD_BLOCK_ROW_NUMBER);
@@ -590,7 +576,7 @@ void TBlockStartRecords::DataSet(int32_t Index, TMDEDataSet& DS, int64_t Saved) 
 void TBlockStartRecords::ExternalSet(int64_t BadLines) {
   if (!fAt) return;
   TLoggerAgent& row = *fLogger.LAgent_Row;
-  TRowAgentAt at(row, fAt->Op);
+  TAgentOperationScope at(row, &fAt->Op);
   row.AddError_KO(&fAt->Op, &fAt->KO, errDSKO_THREAD_BLOCK_ROW_NUMBER, llDECISION_MAKING, empNONE, false,
                   fH.FRowCount, {}, {}, {}, {}, nullptr, nullptr);
   row.AddError_KO(&fAt->Op, &fAt->KO, errDSKO_THREAD_BLOCK_ROW_NUMBER_NL, llDECISION_MAKING, empNONE, false,

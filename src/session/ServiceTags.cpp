@@ -27,21 +27,6 @@ TReservedErrorKindSet KindRange(TReservedErrorKind From, TReservedErrorKind To) 
   return s;
 }
 
-// The row agent registers for the session's operation while it lives.
-class TRowAgentFor {
- public:
-  TRowAgentFor(TLoggerAgent& Agent, ILoggerOperation* Op) : fAgent(Agent), fSaved(Agent.FOPI) {
-    if (Op) Agent.FOPI = Op;
-  }
-  ~TRowAgentFor() { fAgent.FOPI = fSaved; }
-  TRowAgentFor(const TRowAgentFor&) = delete;
-  TRowAgentFor& operator=(const TRowAgentFor&) = delete;
-
- private:
-  TLoggerAgent& fAgent;
-  ILoggerOperation* fSaved;
-};
-
 void CopyCountersToLog(const TMDEFileInfo& File) {
   TLogger2File* log = File.Log2FileST;
   if (!log) return;
@@ -126,7 +111,7 @@ TServiceTagBlock::TServiceTagBlock(TLogger2& Logger, ILoggerOperation* Operation
   if (Operation) fStatIdx = Operation->StatIndex();
   if (!fST || !Xml || !Logger.LAgent_Row) return;
   TLoggerAgent& row = *Logger.LAgent_Row;
-  TRowAgentFor at(row, Operation);
+  TAgentOperationScope at(row, Operation);
   fBefore = fST->FPosition;
   for (const auto& [kind, value] : {std::pair{errXML_SERVICETAG_THREAD_BLOCK_ROW_NUMBER, Row},
                                     std::pair{errXML_SERVICETAG_THREAD_BLOCK_ROW_NUMBER_NL, RowNL}}) {

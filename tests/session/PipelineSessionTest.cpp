@@ -667,8 +667,8 @@ TEST_F(PipelineSession, JoinGivesTheSameFilesInEverySetting) {
     }
     EXPECT_EQ(joined, 280) << result;
   }
-  // The keys B lacks: 70 in each operation, each with the decision-maker's
-  // record and the specification's, all in the one file.
+  // The keys B lacks: 70 in each operation, each with a record for the
+  // decision-making and for the description-refining level, all in one file.
   const std::string* ko = Output(single, R"(log L2_\d+_1_JOIN_5KO_KA\.LOG)");
   ASSERT_NE(ko, nullptr) << Names(single);
   EXPECT_EQ(CountRecords(*ko, "565"), size_t{2 * 70 * 2});

@@ -19,27 +19,6 @@ constexpr char kTwoDigits[] =
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-constexpr uint64_t kPow10U64[20] = {1ull,
-                                    10ull,
-                                    100ull,
-                                    1000ull,
-                                    10000ull,
-                                    100000ull,
-                                    1000000ull,
-                                    10000000ull,
-                                    100000000ull,
-                                    1000000000ull,
-                                    10000000000ull,
-                                    100000000000ull,
-                                    1000000000000ull,
-                                    10000000000000ull,
-                                    100000000000000ull,
-                                    1000000000000000ull,
-                                    10000000000000000ull,
-                                    100000000000000000ull,
-                                    1000000000000000000ull,
-                                    10000000000000000000ull};
-
 int DigitCount(uint64_t v) {
   int n = 1;
   while (n < 20 && v >= kPow10U64[n]) ++n;

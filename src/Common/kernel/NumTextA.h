@@ -16,6 +16,28 @@
 
 namespace zavek {
 
+// 10^0 … 10^19: every power of ten an unsigned 64-bit integer holds.
+inline constexpr uint64_t kPow10U64[20] = {1ull,
+                                           10ull,
+                                           100ull,
+                                           1000ull,
+                                           10000ull,
+                                           100000ull,
+                                           1000000ull,
+                                           10000000ull,
+                                           100000000ull,
+                                           1000000000ull,
+                                           10000000000ull,
+                                           100000000000ull,
+                                           1000000000000ull,
+                                           10000000000000ull,
+                                           100000000000000ull,
+                                           1000000000000000ull,
+                                           10000000000000000ull,
+                                           100000000000000000ull,
+                                           1000000000000000000ull,
+                                           10000000000000000000ull};
+
 // ---- Integers to text ----------------------------------------------------
 
 // Decimal text, "-" for negatives, NUL-terminated. Return the buffer.

@@ -132,27 +132,6 @@ void NormalizedValue(bool Negative, uint64_t M, int32_t Fraction, TExtendedX87& 
   Value = TExtendedX87(r * (Negative ? -1.0L : 1.0L));
 }
 
-constexpr uint64_t kPow10[] = {1ull,
-                               10ull,
-                               100ull,
-                               1000ull,
-                               10000ull,
-                               100000ull,
-                               1000000ull,
-                               10000000ull,
-                               100000000ull,
-                               1000000000ull,
-                               10000000000ull,
-                               100000000000ull,
-                               1000000000000ull,
-                               10000000000000ull,
-                               100000000000000ull,
-                               1000000000000000ull,
-                               10000000000000000ull,
-                               100000000000000000ull,
-                               1000000000000000000ull,
-                               10000000000000000000ull};
-
 // ReadNormalizedNumber's limit: nineteen characters hold at most nineteen
 // digits, so the mantissa stays exact in 64 bits, as in the general reader.
 constexpr int32_t kExactLen = 19;
@@ -170,7 +149,7 @@ void TNumberScan::AppendedZeros(int32_t Zeros, char SepUsed) {
   Len += Zeros;
   Fraction += Zeros;
   Exact = Exact && Len <= kExactLen;
-  if (Exact) Mantissa *= kPow10[Zeros];
+  if (Exact) Mantissa *= kPow10U64[Zeros];
 }
 
 bool ScanPlainNumber(const char* P, int32_t Len, const TDecimalSepArrayOfBoolean& Seps, TNumberScan& Scan) {
