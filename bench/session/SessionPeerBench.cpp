@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -273,6 +274,41 @@ int64_t FaultyByXmllint(const std::string& out) {
   return static_cast<int64_t>(lines.size());
 }
 
+// ---------------------------------------------------------------- machine
+
+// What the machine itself gives in parallel: n threads of the same register-only
+// arithmetic against one thread, best of three. A virtual machine's cores may
+// share physical ones, so the workers' goal is read against this ceiling too.
+double ParallelCeiling(int n) {
+  auto spin = [](int threads) {
+    const auto t0 = std::chrono::steady_clock::now();
+    std::vector<std::thread> pool;
+    std::vector<uint64_t> sinks(static_cast<size_t>(threads) * 8);
+    for (int i = 0; i < threads; ++i)
+      pool.emplace_back([&sinks, i] {
+        uint64_t x = static_cast<uint64_t>(i) + 1;
+        for (int64_t k = 0; k < 200000000; ++k) x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+        sinks[static_cast<size_t>(i) * 8] = x;
+      });
+    for (std::thread& t : pool) t.join();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  };
+  double one = 1e9, many = 1e9;
+  for (int r = 0; r < 3; ++r) {
+    one = std::min(one, spin(1));
+    many = std::min(many, spin(n));
+  }
+  return many > 0 ? n * one / many : 0;
+}
+
+// The most n workers can gain on a file of `mb` megabytes cut into blocks of
+// 16,000,000 bytes: every round of blocks lasts as long as a whole block.
+double BlockCeiling(double mb, int n) {
+  const double blocks = mb * 1e6 / 16e6;
+  const double rounds = std::ceil(blocks / n);
+  return rounds > 0 ? blocks / rounds : 0;
+}
+
 // ---------------------------------------------------------------- checkers
 
 struct TSettings {
@@ -435,10 +471,12 @@ int Main(int argc, char** argv) {
   const std::vector<TChecker> text = {Mawk(s), Zavek(s, false), Zavek(s, true)};
   const std::vector<TChecker> xml = {Xmllint(s), Zavek(s, false), Zavek(s, true)};
   bool found = true;
+  double lastMb = 0;
   // The files of the memory runs (up to gigabytes) are removed after them.
   auto section = [&](const char* what, const std::vector<TChecker>& checkers, bool isXml, int64_t records, int repeat,
                      bool remove) {
     const TDelivery d = Prepare(s, isXml, records);
+    lastMb = d.Mb;
     std::printf("\n%s, %lld records, %.0f MB, %lld faulty planted\n", what, static_cast<long long>(records), d.Mb,
                 static_cast<long long>(d.Planted));
     std::vector<TRun> runs = Measure(checkers, d, repeat);
@@ -450,7 +488,9 @@ int Main(int argc, char** argv) {
     return runs;
   };
   const std::vector<TRun> t = section("Delimited text", text, false, s.TextRecords, s.Repeat, false);
+  const double textMb = lastMb;
   const std::vector<TRun> x = section("XML", xml, true, s.XmlRecords, s.Repeat, false);
+  const double xmlMb = lastMb;
 
   const std::string n = std::to_string(s.Workers) + " workers";
   std::printf("\nRatios (time of the slower side / time of the faster; goals of the product):\n");
@@ -460,6 +500,12 @@ int Main(int argc, char** argv) {
   Goal("text: " + n + " vs -MTHROFF", Ratio(t[1], t[2]), scaleGoal);
   Goal("XML: " + n + " vs -MTHROFF", Ratio(x[1], x[2]), scaleGoal);
   Goal("text: " + n + " vs mawk", Ratio(t[0], t[2]), scaleGoal);
+  const int threads = std::min(s.Cores, s.Workers);
+  const double ceiling = ParallelCeiling(threads);
+  std::printf("\nCeilings of the workers' gain on this machine:\n");
+  std::printf("  %d threads of plain arithmetic vs one            %.2f\n", threads, ceiling);
+  std::printf("  blocks of 16,000,000 bytes: text %.2f, XML %.2f (blocks / rounds of %d)\n",
+              BlockCeiling(textMb, s.Workers), BlockCeiling(xmlMb, s.Workers), s.Workers);
 
   if (s.Memory) {
     // Peak memory at ten times the size: the program's runs only, once.
