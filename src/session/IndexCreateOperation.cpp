@@ -77,6 +77,13 @@ void TIndexCreateOperation::BuildDataSetKO(TMDEDataSetKO& Source) {
   fKO->Id = fId;
   fKO->TypeDatasetKO = src.TypeDatasetKO;
   fKO->Name = src.Name;
+  if (src.FileSetting) {
+    fFS = std::make_unique<TMDOFileSetting>(nullptr);
+    fFS->Assign(*src.FileSetting);
+    fFS->DatasetKOId = fId;
+    fFS->Prep();
+    fKO->FileSetting = fFS.get();
+  }
   fKO->Fields().Assign(src.Fields());
   for (int32_t i = 0; i < fKO->Fields().GetCount(); ++i) {
     TMDODatasetKOField& f = *fKO->Fields().Items(i);
@@ -89,13 +96,6 @@ void TIndexCreateOperation::BuildDataSetKO(TMDEDataSetKO& Source) {
     for (const auto& x : indexes->Items)
       if (x->IndexRec) fKO->Indexes().Add()->Assign(*x->IndexRec);
   fKO->Indexes().Prep();
-  if (src.FileSetting) {
-    fFS = std::make_unique<TMDOFileSetting>(nullptr);
-    fFS->Assign(*src.FileSetting);
-    fFS->DatasetKOId = fId;
-    fFS->Prep();
-    fKO->FileSetting = fFS.get();
-  }
 }
 
 void TIndexCreateOperation::BuildOperationDescription(TMDEDataSetKO& Source) {
