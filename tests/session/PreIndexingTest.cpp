@@ -213,17 +213,19 @@ class TRunAfter final : public ISessionRunKinds {
 // which rejects the record (581). The findings are registered for the
 // virtual operation: they count for the real operation and are written into
 // the real set's logger file, and the rejected record only stays out of the
-// index: the operation runs.
-TEST_F(PreIndexJoin, FindingsOfTheIndexingCountForTheRealOperationInTheRealSetsLog) {
+// index: the operation runs. The file's header, read by the virtual set,
+// goes back to the real file; the real operation's counters start clean.
+TEST_F(PreIndexJoin, FindingsAndHeadersOfTheIndexingGoToTheRealOperation) {
   GetAppParams().LogStatSave = true;
   GetAppParams().ExecAUTO = true;
   Deliver("KA", "session/A_join.TXT", "A_1.TXT");
   Deliver("KB", "session/B_preindex.TXT", "B_1.TXT");
   std::map<int32_t, int64_t> counts;
   std::map<std::string, std::string> koLogs;
-  int64_t rowsBeforeRun = -1;
+  int64_t rowsBeforeRun = -1, headerRows = -1;
   TRunAfter runs(logger, [&](TMDEOperation& op) {
     rowsBeforeRun = op.DataSets().Items(0)->RowCount;
+    headerRows = KO("KB").Files[0]->FileInfoHDR().FRowCount;
     TLoggerStat02Info& stat = logger.StatsInfos.Stat02InfoByIndex(op.StatIndex());
     for (int32_t code : {577, 581}) counts[code] = stat.GetErrorByCode(code)->fErrorCount;
     ILoggerOperation& view = *logger.LAgent->FOPI;
@@ -239,6 +241,7 @@ TEST_F(PreIndexJoin, FindingsOfTheIndexingCountForTheRealOperationInTheRealSetsL
   EXPECT_TRUE(result) << log;
 
   EXPECT_EQ(rowsBeforeRun, 0) << "B's records are counted by the virtual operation's data set";
+  EXPECT_EQ(headerRows, 3) << "the header read goes back to the real file";
   EXPECT_EQ(counts[577], 1) << log;
   EXPECT_EQ(counts[581], 1);
   EXPECT_EQ(koLogs["KA"], "");
