@@ -11,7 +11,9 @@
 
 #include "SessionFakes.h"
 #include "logging/LoggerAgent.h"
+#include "logging/LoggerRunViews.h"
 #include "logging/LoggerStats.h"
+#include "metadata/catalog/ReservedErrors.h"
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDODatasetFields.h"
 #include "metadata/model/MDODatasetKO.h"
@@ -213,8 +215,10 @@ class TRunAfter final : public ISessionRunKinds {
 // which rejects the record (581). The findings are registered for the
 // virtual operation: they count for the real operation and are written into
 // the real set's logger file, and the rejected record only stays out of the
-// index: the operation runs. The file's header, read by the virtual set,
-// goes back to the real file; the real operation's counters start clean.
+// index: the operation runs. A finding that names a field of the virtual
+// set counts for the real set's field ("BKEY$KB"): the logger reads the
+// set's name after "INDEXCREATE_". The file's header, read by the virtual
+// set, goes back to the real file; the real operation's counters start clean.
 TEST_F(PreIndexJoin, FindingsAndHeadersOfTheIndexingGoToTheRealOperation) {
   GetAppParams().LogStatSave = true;
   GetAppParams().ExecAUTO = true;
@@ -223,11 +227,25 @@ TEST_F(PreIndexJoin, FindingsAndHeadersOfTheIndexingGoToTheRealOperation) {
   std::map<int32_t, int64_t> counts;
   std::map<std::string, std::string> koLogs;
   int64_t rowsBeforeRun = -1, headerRows = -1;
+  std::map<std::string, int64_t> subCounts;
+  // Counters per field, as a settings file may switch them on.
+  SetReservedSubErrors(ReservedErrors.Items, true);
   TRunAfter runs(logger, [&](TMDEOperation& op) {
     rowsBeforeRun = op.DataSets().Items(0)->RowCount;
     headerRows = KO("KB").Files[0]->FileInfoHDR().FRowCount;
+    // A finding naming a field of the virtual set while the index is built.
+    TIndexCreateOperation v(op, KO("KB"), MD());
+    v.Operation().SetIsIndexesMode(true);
+    v.Operation().SetIsIndexBuild(true);
+    TLoggerOperationView virtualView(v.Operation());
+    const TLoggerKOField field{"BKEY", "1", "1"};
+    logger.LAgent->AddError_KO(&virtualView, virtualView.DataSetKO(0), errDSKO_FIELD_VALUE_CAPACITY,
+                               llDECISION_MAKING, empNesootvS, false, 1, "x", {}, {}, {}, &field, nullptr);
+    logger.AgentGetInfo(*logger.LAgent, true);
+    TLoggerStat02InfoError& capacity = *logger.StatsInfos.Stat02InfoByIndex(op.StatIndex()).GetErrorByCode(577);
+    for (const auto& [key, sub] : *capacity.InsideErrors) subCounts[key] = sub->fErrorCount;
     TLoggerStat02Info& stat = logger.StatsInfos.Stat02InfoByIndex(op.StatIndex());
-    for (int32_t code : {577, 581}) counts[code] = stat.GetErrorByCode(code)->fErrorCount;
+    for (int32_t code : {577, 581}) counts[code] = stat.GetErrorByCode(code)->ErrorCountFULL();
     ILoggerOperation& view = *logger.LAgent->FOPI;
     for (int32_t i = 0; i < view.DataSetKOCount(); ++i) {
       const TBufferWriter* w = view.DataSetKO(i)->BuffWriteLogKO();
@@ -238,11 +256,14 @@ TEST_F(PreIndexJoin, FindingsAndHeadersOfTheIndexingGoToTheRealOperation) {
   services.RunKinds = &runs;
   bool result = false;
   const std::string log = RunSilentSession(tambrix, services, logger, result);
+  SetReservedSubErrors(ReservedErrors.Items, false);
   EXPECT_TRUE(result) << log;
 
   EXPECT_EQ(rowsBeforeRun, 0) << "B's records are counted by the virtual operation's data set";
   EXPECT_EQ(headerRows, 3) << "the header read goes back to the real file";
   EXPECT_EQ(counts[577], 1) << log;
+  EXPECT_EQ(subCounts["BKEY$KB"], 1) << "counted for the real set's field";
+  EXPECT_EQ(subCounts.count("BKEY$INDEXCREATE_KB"), 0u);
   EXPECT_EQ(counts[581], 1);
   EXPECT_EQ(koLogs["KA"], "");
   EXPECT_TRUE(Contains(koLogs["KB"], "577")) << Cp1251ToUtf8(koLogs["KB"]);
