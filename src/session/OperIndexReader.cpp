@@ -16,7 +16,8 @@
 
 namespace zavek {
 
-TOperIndexReader::TOperIndexReader(TLogger2& Logger) : fLogger(Logger) {}
+TOperIndexReader::TOperIndexReader(TLogger2& Logger, bool XmlHeaderCheck)
+    : fLogger(Logger), fXmlHeaderCheck(XmlHeaderCheck) {}
 
 TOperIndexReader::~TOperIndexReader() {
   try {
@@ -29,15 +30,13 @@ void TOperIndexReader::Start(TMDEOperation& Operation, TMDEDataSetKO& DataSetKO,
   if (!fLogger.LAgent) throw Exception("Логер сеанса контроля не запущен.");
   fOp = &Operation;
   fKO = &DataSetKO;
-  fMetadata = &Metadata;
-  TMDEDataSet* first = Operation.DataSets().Count() > 0 ? Operation.DataSets().Items(0) : nullptr;
-  fRowCount = first ? first->RowCount : 0;
   fSessionInfo.FNeedFillSessionInfoByXML = Metadata.SessionInfo().NeedFillSessionInfoByXML;
   fKOView = std::make_unique<THeaderDataSetKOView>(DataSetKO);
   fOpView = std::make_unique<THeaderOperationView>(Operation);
   fParser = std::make_unique<TFSmartParserIndex>(&Metadata);
   fParser->SessionShow = Metadata.SessionParams().FSessionShow().get();
-  fParser->TFSmartParserDataSetKO::Init(&Operation, &DataSetKO, fLogger.LAgent, true);
+  // The indexing parser binds the operation's first (here: only) external set.
+  fParser->Init(&Operation, fLogger.LAgent);
 }
 
 void TOperIndexReader::ReadFile(int32_t FileIndex, TMDEFileInfo& File) {
@@ -51,13 +50,14 @@ void TOperIndexReader::ReadFile(int32_t FileIndex, TMDEFileInfo& File) {
   if (p.Format() != fmt) p.InitFF(fmt);
   p.InitRead();
   p.OpenFile(a.TempFileName.empty() ? a.FullName() : a.TempFileName);
-  const TMDOFileSetting* fs = fKO->DataSetKO() ? fKO->DataSetKO()->FileSetting : nullptr;
+  TMDODatasetKO* model = fKO->DataSetKO();
+  const TMDOFileSetting* fs = model ? model->FileSetting : nullptr;
   TParserHeaderReader header(&fSessionInfo, fOpView.get(), fKOView.get(), fLogger.LAgent,
                              THeaderFileSetting{fs ? fs->TableTagName() : std::string(),
                                                 fs ? fs->RowTagName : std::string()});
-  const bool xmlCheck =
-      fOp->fTypeOperationDataMax() == todESDasESD || fMetadata->SessionParams().ForceReadHeader;
-  p.ReadHeader(header, xmlCheck, &File.FileInfoHDR());
+  p.ReadHeader(header, fXmlHeaderCheck, &File.FileInfoHDR());
+  // Fields mapped into the header or onto the file take their values now.
+  if (model) model->CalcExprFields(&File);
   const std::string failure = p.Execute();
   p.CloseRead();
   if (!failure.empty()) throw Exception(failure);
@@ -68,12 +68,6 @@ void TOperIndexReader::Finish() {
   if (!fParser) return;
   fParser->Reset();
   fParser.reset();
-  if (fOp && fOp->DataSets().Count() > 0) {
-    TMDEDataSet& first = *fOp->DataSets().Items(0);
-    first.RowCount = fRowCount;
-    first.SetRowState(rsCorrect);
-  }
-  fOp->SetRowStateDSKO(rsCorrect);
 }
 
 std::string TOperIndexReader::ExtractFile(TMDEFileInfo& File, const std::string& Folder) {

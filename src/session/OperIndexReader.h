@@ -1,14 +1,14 @@
 #pragma once
-// The reading of preliminary indexing over the real index-pass parser: every
-// file of the external data set is read whole and the keys of each of its
-// B-indexes that must be built go into the index files. The pass reads for
-// the operation itself, bound to the indexed set; what the pass counts on
-// the operation's first data set while it reads is put back when the reading
-// ends, so that the operation's own run starts from its counters.
+// The reading of preliminary indexing: the indexing parser on the virtual
+// "INDEXCREATE_" operation reads every file of its one external data set
+// whole, and the keys of each index that must be built go into the index
+// files. The real operation is not read through, so its counters and states
+// stay as they were.
 //
-//   TOperIndexReader reader(logger);
-//   reader.Start(operation, dataSetKO, metadata);
-//   reader.ReadFile(0, *dataSetKO.Files[0]);
+//   TIndexCreateOperation v(operation, dataSetKO, metadata);
+//   TOperIndexReader reader(logger, headerCheck);
+//   reader.Start(v.Operation(), v.DataSetKO(), metadata);
+//   reader.ReadFile(0, *v.DataSetKO().Files[0]);
 //   reader.Finish();
 #include <cstdint>
 #include <memory>
@@ -25,7 +25,9 @@ class TLogger2;
 
 class TOperIndexReader final : public ISessionIndexReader {
  public:
-  explicit TOperIndexReader(TLogger2& Logger);
+  // XmlHeaderCheck: the files' headers get the check of a delivery read as
+  // an electronic document, as the real operation would give them.
+  TOperIndexReader(TLogger2& Logger, bool XmlHeaderCheck);
   ~TOperIndexReader() override;
 
   void Start(TMDEOperation& Operation, TMDEDataSetKO& DataSetKO, TMDOMetadata& Metadata) override;
@@ -36,15 +38,13 @@ class TOperIndexReader final : public ISessionIndexReader {
 
  private:
   TLogger2& fLogger;
+  bool fXmlHeaderCheck;
   TMDEOperation* fOp = nullptr;
   TMDEDataSetKO* fKO = nullptr;
-  TMDOMetadata* fMetadata = nullptr;
   std::unique_ptr<TFSmartParserIndex> fParser;
   std::unique_ptr<THeaderDataSetKOView> fKOView;
   std::unique_ptr<THeaderOperationView> fOpView;
   THeaderSessionInfo fSessionInfo;
-  // The first data set's counters before the reading.
-  int64_t fRowCount = 0;
 };
 
 }  // namespace zavek

@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "logging/Logger2.h"
+#include "logging/LoggerAgent.h"
+#include "logging/LoggerRunViews.h"
 #include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDOSession.h"
@@ -20,6 +23,7 @@
 #include "services/FileRoutines.h"
 #include "services/SharedHelpers.h"
 #include "services/ZavekLog.h"
+#include "session/IndexCreateOperation.h"
 #include "session/OperIndexReader.h"
 #include "session/SessionWrap.h"
 
@@ -28,8 +32,6 @@ namespace zavek {
 namespace {
 
 std::string KOId(const TMDEDataSetKO& ko) { return ko.DataSetKO() ? ko.DataSetKO()->Id : std::string(); }
-
-TMDEIndexes* IndexesOf(TMDEDataSetKO& ko) { return dynamic_cast<TMDEIndexes*>(ko.Indexes.get()); }
 
 std::string NameOnly(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
@@ -68,31 +70,148 @@ bool IndexNeedsCreate(TMDEDataSetKO& DataSetKO, const std::string& IndexId) {
 
 TOperationIndex::TOperationIndex(TMDEOperation& Operation, TMDEDataSetKO& DataSetKO, TMDOMetadata& Metadata,
                                  TLogger2& Logger, TSessionServices& Services)
-    : FOPI(Operation), FDSKOI(DataSetKO), FMetadata(Metadata), FLogger(Logger), FServices(Services) {}
+    : FOPI(Operation),
+      FDSKOI(DataSetKO),
+      FMetadata(Metadata),
+      FLogger(Logger),
+      FServices(Services),
+      FOPIV(std::make_unique<TIndexCreateOperation>(Operation, DataSetKO, Metadata)) {}
+
+TOperationIndex::~TOperationIndex() = default;
 
 void TOperationIndex::ExtractFiles() {
   const std::string folder = TempDir() + NewGuidHex() + "/";
-  for (int32_t i = 0; i < FDSKOI.Files.Count(); ++i) {
-    TMDEFileAttributes& a = *FDSKOI.Files[i]->Attrs();
+  TMDEFileInfos& files = FOPIV->DataSetKO().Files;
+  for (int32_t i = 0; i < files.Count(); ++i) {
+    TMDEFileAttributes& a = *files[i]->Attrs();
     if (!a.UseArchExtrsManager) {
       a.TempFileName.clear();
-      continue;
+    } else {
+      const std::string member = (a.PathInArch.empty() ? std::string() : a.PathInArch + "/") + a.FileName();
+      try {
+        if (!FServices.IndexReader) throw Exception("Извлечение файлов из архивов не подключено.");
+        a.TempFileName = FServices.IndexReader->ExtractFile(*files[i], folder);
+      } catch (const std::exception& e) {
+        LogMsg(StrFormat("Невозможно извлечь файл \"%s\" при выполнении TOperationIndex.Run(). Произошла ошибка: %s",
+                         member.c_str(), e.what()));
+        a.TempFileName.clear();
+      }
+      if (a.TempFileName.empty())
+        throw Exception(StrFormat("Не удалось распаковать файл \"%s\".", a.FullName().c_str()));
     }
-    const std::string member = (a.PathInArch.empty() ? std::string() : a.PathInArch + "/") + a.FileName();
+    // The real set's files are read by the operation itself and cleaned up
+    // after it.
+    if (i < FDSKOI.Files.Count()) FDSKOI.Files[i]->Attrs()->TempFileName = a.TempFileName;
+  }
+}
+
+namespace {
+
+// The logger's view of the real external set: of the operation the agent
+// registers for, by the run-time set or, where operations share one logger
+// record, by the set's id.
+ILoggerDataSetKO* RealKOView(TLogger2& Logger, TMDEDataSetKO& KO) {
+  ILoggerOperation* op = Logger.LAgent ? Logger.LAgent->FOPI : nullptr;
+  if (!op) return nullptr;
+  if (ILoggerDataSetKO* v = op->DataSetKOViewOf(&KO)) return v;
+  for (int32_t i = 0; i < op->DataSetKOCount(); ++i)
+    if (op->DataSetKO(i)->Id() == KOId(KO)) return op->DataSetKO(i);
+  return nullptr;
+}
+
+// The virtual set writes its findings into the real set's logger file and
+// names the files by the real set's codes.
+void LendRealLog(TLoggerOperationView& Virtual, ILoggerDataSetKO* Real) {
+  if (!Real || Virtual.DataSetKOCount() == 0) return;
+  ILoggerDataSetKO& mine = *Virtual.DataSetKO(0);
+  mine.BuffWriteLogKO() = Real->BuffWriteLogKO();
+  std::vector<TLoggerKOFile>& files = mine.Files();
+  const std::vector<TLoggerKOFile>& known = Real->Files();
+  for (size_t f = 0; f < files.size() && f < known.size(); ++f) {
+    if (files[f].NameFull != known[f].NameFull) continue;
+    files[f].FileNameCode = known[f].FileNameCode;
+    files[f].Log2FileST = known[f].Log2FileST;
+    files[f].Log2FileXSD = known[f].Log2FileXSD;
+  }
+}
+
+}  // namespace
+
+bool TOperationIndex::ReadFiles(const std::vector<TMDEIndex*>& Built) {
+  bool result = true;
+  TMDOSessionParams& sp = FMetadata.SessionParams();
+  TMDEOperation& op = FOPIV->Operation();
+  TMDEDataSetKO& ko = FOPIV->DataSetKO();
+  op.FStartTime = Now();
+  op.SetIsIndexesMode(FOPI.IsIndexesMode());
+  // A record rejected while the index is built only stays out of it.
+  op.SetIsIndexBuild(true);
+
+  // The findings of the reading are registered under the virtual operation.
+  TLoggerOperationView view(op);
+  LendRealLog(view, RealKOView(FLogger, FDSKOI));
+  std::optional<TAgentOperationScope> scope;
+  if (FLogger.LAgent) scope.emplace(*FLogger.LAgent, &view);
+
+  const bool headerCheck =
+      FOPI.fTypeOperationDataMax() == todESDasESD || FMetadata.SessionParams().ForceReadHeader;
+  std::unique_ptr<ISessionIndexReader> own;
+  if (!FServices.IndexReader) own = std::make_unique<TOperIndexReader>(FLogger, headerCheck);
+  ISessionIndexReader& reader = FServices.IndexReader ? *FServices.IndexReader : *own;
+  reader.Start(op, ko, FMetadata);
+  ISessionShow* show = ShowOf(FMetadata);
+  if (show) show->SetFileProgress(ko.FTotalFileSizeSum, 0, 0, 0);
+  for (int32_t i = 0; i < ko.Files.Count() && !sp.BreakRead; ++i) {
+    TMDEFileInfo& f = *ko.Files[i];
+    const std::string& name = f.Attrs()->FullName();
+    if (!FileExists(name) && f.Attrs()->TempFileName.empty()) continue;
     try {
-      if (!FServices.IndexReader) throw Exception("Извлечение файлов из архивов не подключено.");
-      a.TempFileName = FServices.IndexReader->ExtractFile(*FDSKOI.Files[i], folder);
+      if (show) show->SetCaption(StrFormat("Индексирование файла: %s", name.c_str()));
+      if (FServices.MainQueue) FServices.MainQueue->ProcessMessages();
+      reader.ReadFile(i, f);
     } catch (const std::exception& e) {
-      LogMsg(StrFormat("Невозможно извлечь файл \"%s\" при выполнении TOperationIndex.Run(). Произошла ошибка: %s",
-                       member.c_str(), e.what()));
-      a.TempFileName.clear();
+      result = false;
+      LogMsg(StrFormat("Сбой операции индексирования файла \"%s\". Возникла ошибка: %s Операция завершена",
+                       name.c_str(), e.what()));
     }
-    if (a.TempFileName.empty()) throw Exception(StrFormat("Не удалось распаковать файл \"%s\".", a.FullName().c_str()));
+  }
+  for (TMDEIndex* idx : Built) {
+    std::string lines;
+    for (int32_t i = 0; i < ko.Files.Count(); ++i) {
+      const TMDEFileAttributes& a = *ko.Files[i]->Attrs();
+      lines += StrFormat("%d=%s\r\n", i, (a.TempFileName.empty() ? a.FullName() : a.TempFileName).c_str());
+    }
+    WriteFileAtomic(idx->IndexManHndl->IndexFileList, lines);
+    idx->IndexManHndl->IndexCreated = true;
+  }
+  if (FLogger.LAgent) FLogger.AgentGetInfo(*FLogger.LAgent, true);
+  CopyHeadersBack();
+  for (TMDEIndex* idx : Built) {
+    try {
+      idx->IndexManHndl->IndexBT.reset();
+    } catch (...) {
+      RaiseWrapped(StrFormat("Сбой завершения ормирования индексного файла \"%s\"",
+                             NameOnly(idx->IndexManHndl->IndexFileName).c_str()));
+    }
+  }
+  reader.Finish();
+  return result;
+}
+
+// The headers read go to the real set's files of the same logger code; files
+// without codes (no logger file list) are matched by position.
+void TOperationIndex::CopyHeadersBack() {
+  TMDEFileInfos& mine = FOPIV->DataSetKO().Files;
+  for (int32_t i = 0; i < mine.Count(); ++i) {
+    TMDEFileInfo& f = *mine[i];
+    TMDEFileInfo* real = f.FileNameCode.empty() ? (i < FDSKOI.Files.Count() ? FDSKOI.Files[i] : nullptr)
+                                                : FDSKOI.Files.FileInfoByFileCode(f.FileNameCode, 0);
+    if (real) real->FileInfoHDR().Assign(&f.FileInfoHDR());
   }
 }
 
 bool TOperationIndex::RunSteps() {
-  TMDEIndexes* list = IndexesOf(FDSKOI);
+  TMDEIndexes* list = IndexesOf(FOPIV->DataSetKO());
   if (!list) return true;
   bool any = false;
   for (int32_t i = 0; i < list->GetCount() && !any; ++i) any = IndexNeedsCreate(FDSKOI, list->Get(i)->IndexId());
@@ -109,13 +228,13 @@ bool TOperationIndex::RunSteps() {
   int64_t buff = static_cast<int64_t>(0.75 * static_cast<double>(free)) - 10'000'000;
   if (!built.empty()) buff /= static_cast<int64_t>(built.size());
   if (PreIndexingBufferLimit() > 0 && buff > PreIndexingBufferLimit()) buff = PreIndexingBufferLimit();
+  const TMDEFileInfos& files = FOPIV->DataSetKO().Files;
   for (TMDEIndex* idx : built) {
-    const std::string base = OutputDir() + CurrentSessionDir() +
-                             ReplaceDateTimeMacro("?DATATIME?") +
+    const std::string base = OutputDir() + CurrentSessionDir() + ReplaceDateTimeMacro("?DATATIME?") +
                              PreIndexFileBase(KOId(FDSKOI), FDSKOI.NumbInOper, idx->IndexId(), FOPI.NumbInSess);
     const std::string idxName = base + ".IDX";
     try {
-      PIndexManHndl h = IndexesManager().Add(KOId(FDSKOI), idx->IndexId(), FDSKOI.Files, idxName, base + ".LST");
+      PIndexManHndl h = IndexesManager().Add(KOId(FDSKOI), idx->IndexId(), files, idxName, base + ".LST");
       idx->IndexManHndl = h;
       std::error_code ec;
       std::filesystem::remove(idxName, ec);
@@ -126,48 +245,7 @@ bool TOperationIndex::RunSteps() {
       RaiseWrapped(StrFormat("Сбой инициализации индекса для файла \"%s\"", NameOnly(idxName).c_str()));
     }
   }
-
-  bool result = true;
-  TMDOSessionParams& sp = FMetadata.SessionParams();
-  // Without a reader installed the session reads with the real index pass.
-  std::unique_ptr<ISessionIndexReader> own;
-  if (!FServices.IndexReader) own = std::make_unique<TOperIndexReader>(FLogger);
-  ISessionIndexReader& reader = FServices.IndexReader ? *FServices.IndexReader : *own;
-  reader.Start(FOPI, FDSKOI, FMetadata);
-  for (int32_t i = 0; i < FDSKOI.Files.Count() && !sp.BreakRead; ++i) {
-    TMDEFileInfo& f = *FDSKOI.Files[i];
-    const std::string& name = f.Attrs()->FullName();
-    if (!FileExists(name) && f.Attrs()->TempFileName.empty()) continue;
-    try {
-      if (ISessionShow* show = ShowOf(FMetadata)) show->SetCaption(StrFormat("Индексирование файла: %s", name.c_str()));
-      if (FServices.MainQueue) FServices.MainQueue->ProcessMessages();
-      reader.ReadFile(i, f);
-    } catch (const std::exception& e) {
-      result = false;
-      LogMsg(StrFormat("Сбой операции индексирования файла \"%s\". Возникла ошибка: %s Операция завершена",
-                       name.c_str(), e.what()));
-    }
-  }
-  for (TMDEIndex* idx : built) {
-    std::string lines;
-    for (int32_t i = 0; i < FDSKOI.Files.Count(); ++i) {
-      const TMDEFileAttributes& a = *FDSKOI.Files[i]->Attrs();
-      lines += StrFormat("%d=%s\r\n", i, (a.TempFileName.empty() ? a.FullName() : a.TempFileName).c_str());
-    }
-    WriteFileAtomic(idx->IndexManHndl->IndexFileList, lines);
-    idx->IndexManHndl->IndexCreated = true;
-  }
-  if (FLogger.LAgent) FLogger.AgentGetInfo(*FLogger.LAgent, true);
-  reader.Finish();
-  for (TMDEIndex* idx : built) {
-    try {
-      idx->IndexManHndl->IndexBT.reset();
-    } catch (...) {
-      RaiseWrapped(StrFormat("Сбой завершения ормирования индексного файла \"%s\"",
-                             NameOnly(idx->IndexManHndl->IndexFileName).c_str()));
-    }
-  }
-  return result;
+  return ReadFiles(built);
 }
 
 bool TOperationIndex::Run() {

@@ -2,23 +2,28 @@
 // Preliminary indexing: before an operation runs, every external data set of
 // it with run-time indexes has the keys of its B-indexes (the B side of a
 // join) written into B+tree index files registered with the index manager.
-// An index already completed over the same data set, index and file list in
-// this session is reused; one left incomplete by a failure refuses to be
-// built again. The reading itself (the virtual operation and the indexing
-// parser) is reached through the session services.
+// The files are read by a virtual conversion operation built in memory over
+// the set ("INDEXCREATE_" + its id), so the real operation's own state is
+// never disturbed. An index already completed over the same data set, index
+// and file list in this session is reused; one left incomplete by a failure
+// refuses to be built again.
 //
 //   if (!PreliminaryIndexing(operation, metadata, logger)) show.SetCurrentOper(&operation);
 //   ...                                  // the operation runs
 //   DeleteTempIndexFiles(operation);     // extracted copies go
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "session/SessionSeams.h"
 
 namespace zavek {
 
+class TIndexCreateOperation;
 class TLogger2;
 class TMDEDataSetKO;
+class TMDEIndex;
 class TMDEOperation;
 class TMDOMetadata;
 
@@ -35,20 +40,29 @@ bool IndexNeedsCreate(TMDEDataSetKO& DataSetKO, const std::string& IndexId);
 
 class TOperationIndex {
  public:
+  // Builds the virtual operation over the set.
   TOperationIndex(TMDEOperation& Operation, TMDEDataSetKO& DataSetKO, TMDOMetadata& Metadata, TLogger2& Logger,
                   TSessionServices& Services = SessionServices());
+  ~TOperationIndex();
+  TOperationIndex(const TOperationIndex&) = delete;
+  TOperationIndex& operator=(const TOperationIndex&) = delete;
+
   // False when a file failed; the other files are still read.
   bool Run();
+  TIndexCreateOperation& Virtual() const { return *FOPIV; }
 
  private:
   bool RunSteps();
   void ExtractFiles();
+  bool ReadFiles(const std::vector<TMDEIndex*>& Built);
+  void CopyHeadersBack();
 
   TMDEOperation& FOPI;
   TMDEDataSetKO& FDSKOI;
   TMDOMetadata& FMetadata;
   TLogger2& FLogger;
   TSessionServices& FServices;
+  std::unique_ptr<TIndexCreateOperation> FOPIV;
 };
 
 // The largest B+tree buffer one index gets; 0 (the program's setting) leaves

@@ -107,14 +107,14 @@ class TMDEDataSetKO;
 class TMDEFileInfo;
 class TMDEIndex;
 
-// The reading of preliminary indexing: the virtual operation over an
-// external data set and the indexing parser, which add the keys of every
-// index with NeedCreate to its tree.
+// The reading of preliminary indexing: the indexing parser on the virtual
+// operation over an external data set, which adds the keys of every index
+// with NeedCreate to its tree.
 class ISessionIndexReader {
  public:
   virtual ~ISessionIndexReader() = default;
-  // The virtual operation for the set; the file headers it reads go back to
-  // the set's files with the same code when Finish is called.
+  // The virtual operation and its one external set; the file headers read
+  // into the set's files go back to the real set's files afterwards.
   virtual void Start(TMDEOperation& Operation, TMDEDataSetKO& DataSetKO, TMDOMetadata& Metadata) = 0;
   virtual void ReadFile(int32_t FileIndex, TMDEFileInfo& File) = 0;
   virtual void Finish() = 0;

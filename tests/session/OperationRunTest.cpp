@@ -6,9 +6,6 @@
 #include "metadata/model/MDOOperationModes.h"
 #include "session/PreIndexing.h"
 #include "session/SplitOptimisation.h"
-#include "metadata/model/MDOIndexes.h"
-#include "runtime/MDEIndex.h"
-#include "runtime/index/IndexesManager.h"
 
 namespace zavek::testing {
 namespace {
@@ -176,92 +173,3 @@ TEST_F(OperationRun, AnOperationWithoutIndexedSetsIndexesNothing) {
 }  // namespace
 }  // namespace zavek::testing
 
-namespace zavek::testing {
-namespace {
-
-// The reading of preliminary indexing, recorded; a file may fail.
-class TFakeIndexReader final : public ISessionIndexReader {
- public:
-  void Start(TMDEOperation&, TMDEDataSetKO&, TMDOMetadata&) override { Calls.push_back("start"); }
-  void ReadFile(int32_t i, TMDEFileInfo&) override {
-    Calls.push_back("read " + std::to_string(i));
-    if (i == FailAt) throw Exception("обрыв");
-  }
-  void Finish() override { Calls.push_back("finish"); }
-  std::string ExtractFile(TMDEFileInfo&, const std::string&) override { return {}; }
-  std::vector<std::string> Calls;
-  int32_t FailAt = -1;
-};
-
-// The external sets of the first two operations (the same files) get a
-// chain of two indexes: BYKEY is the B side, read by preliminary indexing.
-class PreIndex : public OperationRunFixture {
- protected:
-  void SetUp() override {
-    OperationRunFixture::SetUp();
-    IndexesManager().Init();
-    PreIndexingBufferLimit() = 256 * 65536;
-    services.IndexReader = &reader;
-    for (int32_t i = 0; i < 2; ++i) {
-      TMDEDataSetKO& k = *Ops().Items(i)->DataSetsKO().Items(0);
-      k.Files.Init();
-      k.Files.Add()->Attrs()->SetFullName(dir.File("CL_0.TXT"));
-      auto list = std::make_unique<TMDEIndexes>();
-      TMDEIndex* a = list->Add();
-      TMDEIndex* b = list->Add();
-      a->IndexRec = &modelA;
-      b->IndexRec = &modelB;
-      b->IndexParent = a;
-      b->KeysLenMax = 128;
-      a->IndexChilds.push_back(b);
-      k.Indexes = std::move(list);
-    }
-    modelA.Id = "BYID";
-    modelB.Id = "BYKEY";
-  }
-  void TearDown() override {
-    IndexesManager().Init();
-    PreIndexingBufferLimit() = 0;
-    for (int32_t i = 0; i < 2; ++i) Ops().Items(i)->DataSetsKO().Items(0)->Indexes.reset();
-    OperationRunFixture::TearDown();
-  }
-  TFakeIndexReader reader;
-  TMDOIndex modelA{nullptr}, modelB{nullptr};
-};
-
-TEST_F(PreIndex, TheBIndexIsBuiltOnceAndReusedByTheNextOperation) {
-  ASSERT_TRUE(PreliminaryIndexing(*Ops().Items(0), MD(), logger, services));
-  EXPECT_EQ(reader.Calls, (std::vector<std::string>{"start", "read 0", "finish"}));
-  EXPECT_TRUE(show->Has("Status1:Идет предварительное индексирование..."));
-  EXPECT_TRUE(show->Has("Status1:Предварительное индексирование завершено."));
-  ASSERT_EQ(IndexesManager().Count(), 1) << "the A index is not built";
-  PIndexManHndl h = IndexesManager().GetItems(0);
-  EXPECT_TRUE(h->IndexCreated);
-  EXPECT_EQ(h->IndexBT, nullptr) << "the tree is finished";
-  const std::string name = std::filesystem::path(h->IndexFileName).filename().string();
-  ASSERT_GT(name.size(), 15u);
-  EXPECT_EQ(name.substr(15), "KO_CL_0_BYKEY_0.IDX") << "after the time stamp";
-  EXPECT_TRUE(std::filesystem::exists(h->IndexFileName));
-  EXPECT_EQ(ReadWholeFile(h->IndexFileList), "0=" + dir.File("CL_0.TXT") + "\r\n");
-  EXPECT_FALSE(Ops().Items(0)->IsIndexesMode());
-
-  reader.Calls.clear();
-  ASSERT_TRUE(PreliminaryIndexing(*Ops().Items(1), MD(), logger, services));
-  EXPECT_TRUE(reader.Calls.empty()) << "no file is read again";
-  EXPECT_EQ(IndexesManager().Count(), 1);
-}
-
-TEST_F(PreIndex, AFailedFileLowersTheResultAndAnAbortedIndexRefusesToBeBuiltAgain) {
-  reader.FailAt = 0;
-  EXPECT_FALSE(PreliminaryIndexing(*Ops().Items(0), MD(), logger, services));
-  EXPECT_EQ(reader.Calls, (std::vector<std::string>{"start", "read 0", "finish"}));
-  PIndexManHndl h = IndexesManager().GetItems(0);
-  h->IndexCreated = false;  // as a build that broke off
-  EXPECT_EQ(ErrorOf([&] { PreliminaryIndexing(*Ops().Items(1), MD(), logger, services); }),
-            "Сбой создания индексов для набора \"KO_CL\".\r\nСбой формирования индексов в TOperationIndex.Run().\r\n"
-            "Создание необходимого индекса ранее завершилось аварийно. (\"" +
-                h->IndexFileName + "\")");
-}
-
-}  // namespace
-}  // namespace zavek::testing

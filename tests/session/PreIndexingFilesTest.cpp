@@ -1,0 +1,93 @@
+// The index files preliminary indexing leaves for a join, byte for byte: the
+// B+tree of the referenced set's keys and its list of data files, as the
+// operation that looks them up finds them when its run starts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+
+#include "GoldenFile.h"
+#include "SessionFakes.h"
+#include "runtime/MDEIndex.h"
+#include "session/MTEParams.h"
+#include "session/SingleThreadRun.h"
+
+namespace zavek::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The session's own single-threaded run, which first keeps a copy of the
+// index files the session folder holds when an operation's run starts
+// (the index manager removes them when the session ends).
+class TIndexFilesAtRun final : public ISessionRunKinds {
+ public:
+  TIndexFilesAtRun(TLogger2& Logger, std::string Folder) : fReal(Logger), fFolder(std::move(Folder)) {}
+  void RunSimple(TMDEOperation& Operation, TMDOMetadata& Metadata) override {
+    static const std::regex kIndexFile(R"(\d{8} \d{6}(.*\.(IDX|LST)))");
+    for (const auto& e : fs::directory_iterator(fFolder)) {
+      std::smatch m;
+      const std::string name = e.path().filename().string();
+      if (std::regex_match(name, m, kIndexFile) && !Files.count(m[1])) Files[m[1]] = ReadWholeFile(e.path());
+    }
+    fReal.RunSimple(Operation, Metadata);
+  }
+  void SVisorCreate(TMDEOperation& Operation, TMDOMetadata& Metadata) override {
+    fReal.SVisorCreate(Operation, Metadata);
+  }
+  void SVisorInit() override { fReal.SVisorInit(); }
+  void SVisorRun() override { fReal.SVisorRun(); }
+  void SVisorFree() override { fReal.SVisorFree(); }
+  void RunSAXParsing(TMDEOperation& Operation, TMDOMetadata& Metadata) override {
+    fReal.RunSAXParsing(Operation, Metadata);
+  }
+  // By name without the time stamp.
+  std::map<std::string, std::string> Files;
+
+ private:
+  TSessionRunKinds fReal;
+  std::string fFolder;
+};
+
+TEST(PreIndexingFiles, AJoinLeavesTheReferencedSetsIndexAndFileList) {
+  TParamsScope params;
+  const std::string savedOut = OutputDir();
+  TTempFolder dir{"preidx"};
+  TLogger2 logger;
+  PrepareSilentSession(dir, logger);
+  const bool savedAuto = GetAppParams().ExecAUTO;
+  GetAppParams().ExecAUTO = true;
+
+  TMetadataTAMBRIX tambrix;
+  InstallMDEIndexes();
+  tambrix.SetMetadata(test::LoadPreparedMetadata(TestDataPath("session/join.cfg")));
+  tambrix.SetFileNameLoaded(TestDataPath("session/join.cfg"));
+  auto& ops = *dynamic_cast<TMDEOperations*>(tambrix.Metadata()->OperationsExec());
+  for (int32_t op = 0; op < ops.Count(); ++op)
+    for (const auto& [ko, fixture, name] : {std::tuple{"KA", "session/A_join.TXT", "A_1.TXT"},
+                                           std::tuple{"KB", "session/B_join.TXT", "B_1.TXT"}}) {
+      const std::string path = dir.File(name);
+      if (!fs::exists(path)) fs::copy_file(TestDataPath(fixture), path);
+      TMDEFileInfo* f = ops.Items(op)->DataSetsKO().DSKOByDSKOId(ko)->Files.Add();
+      f->Attrs()->SetFullName(path);
+      f->Attrs()->SetFileName(name);
+      f->Attrs()->FileSize = static_cast<int64_t>(fs::file_size(path));
+    }
+  TIndexFilesAtRun runs(logger, OutputDir() + CurrentSessionDir());
+  TSessionServices services = SessionServices();
+  services.RunKinds = &runs;
+  bool result = false;
+  const std::string log = RunSilentSession(tambrix, services, logger, result);
+  GetAppParams().ExecAUTO = savedAuto;
+  SetOutputDir(savedOut);
+  EXPECT_TRUE(result) << log;
+
+  ASSERT_EQ(runs.Files.size(), 2u) << "only B's index is built: " << log;
+  ASSERT_TRUE(runs.Files.count("KB_1_IB_0.IDX")) << runs.Files.begin()->first;
+  ExpectGoldenBytes("session/join_KB_1_IB_0.IDX", runs.Files["KB_1_IB_0.IDX"]);
+  EXPECT_EQ(runs.Files["KB_1_IB_0.LST"], "0=" + dir.File("B_1.TXT") + "\r\n");
+}
+
+}  // namespace
+}  // namespace zavek::testing
