@@ -52,6 +52,7 @@ void TLogger2::Stop() {
   FMode = l2mStop;
   for (const auto& loi : FSLLOI)
     if (loi->OPI()) loi->OPI()->SetRowCountDSKO(loi->FDSKORowCount);
+  UploadProcessedCalc();
   OperInfosClear();
   StatsInfos.Stat02CheckByFinal();
   StatsInfos.Stat02Delete();
@@ -216,6 +217,17 @@ void TLogger2::ReportMake() {
     } catch (...) {
     }
     RaiseWrapped("Сбой формирования протоколов с разным уровнем детализации в TLogger2.ReportMake.");
+  }
+}
+
+void TLogger2::UploadProcessedCalc() {
+  if (GetAppParams().AppMode() == apmZAVEKKO || !FMetadata || FMetadata->DBWriteInfo().MetaDB_XML().empty()) return;
+  for (const auto& loi : FSLLOI) {
+    const ILoggerOperation* op = loi->OPI();
+    for (int32_t i = 0; op && i < op->DataSetCount(); ++i) {
+      const auto u = UploadAllDataSet.find(op->DataSet(i)->ModelId());
+      if (u != UploadAllDataSet.end()) u->second->UploadProcesed += loi->FDSKORowCount;
+    }
   }
 }
 

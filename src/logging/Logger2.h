@@ -158,6 +158,9 @@ class TLogger2 {
 
  private:
   void OperInfosClear();
+  // The records each data set with upload totals was given to process: the
+  // external records its operations read.
+  void UploadProcessedCalc();
   // Blocks while merging is held back; called under the merge lock.
   void WaitPermission();
   void AgentMerge(TLoggerAgent& pla, bool WithSynchronize, bool WaitForPermission);

@@ -311,6 +311,14 @@ void TLoggerStatsInfos::EndStatInfo(int32_t StatIdx, int32_t ErrorIdx, int32_t S
   e.BadRowStop = StopPosition;
 }
 
+void TLoggerStatsInfos::ClearBadRowStat() {
+  for (const auto& info : FStat02Arr)
+    for (const auto& e : info->Errors) {
+      e->BadRowStart = e->BadRowStop = -1;
+      e->BadRowPrefix = empNONE;
+    }
+}
+
 // ---- Counting
 
 int64_t TLoggerStatsInfos::Stat02InfoErrorCount(int32_t StatIdx, TenumErrorStateSet ErrStates) const {

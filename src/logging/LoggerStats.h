@@ -141,6 +141,9 @@ class TLoggerStatsInfos {
   bool Stat02InfoLimitCheck(int32_t StatIdx) const;
   void BeginStatInfo(int32_t StatIdx, int32_t ErrorIdx, int32_t StartPosition, enumErrorMsgPrefix MsgPrfx);
   void EndStatInfo(int32_t StatIdx, int32_t ErrorIdx, int32_t StopPosition);
+  // Forgets the recorded places of every message: the rows they marked left
+  // the buffer.
+  void ClearBadRowStat();
 
   int64_t Stat02InfoErrorCount(int32_t StatIdx, TenumErrorStateSet ErrStates) const;
   int64_t Stat02InfoErrorCountRS(int32_t StatIdx, const TReservedErrorKindSet& ErrKinds,

@@ -193,7 +193,7 @@ void TOperThreadWorker::WriteBadBlock() {
 
 void TOperThreadWorker::SaveData(bool SaveResults) {
   try {
-    FSP->SaveData(FFBlockDscr, SaveResults);
+    FSP->SaveData(FFBlockDscr, SaveResults, Owner());
   } catch (const EZavekException&) {
     FState.store(stExcepted);
     throw;

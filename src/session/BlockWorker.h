@@ -45,10 +45,12 @@ class IBlockPass {
   virtual int64_t RowNumber() const = 0;
   virtual void SetRowNumber(int64_t Value) = 0;
   // The ordered save of the block: its logger rows into the logger files,
-  // then, when SaveResults, its result, rejected, excluded and negative rows
-  // into the operation's files (else they are dropped), then its counters
-  // into the session's. The buffers are empty afterwards.
-  virtual void SaveData(TOperThreadBlockDescriptor& Block, bool SaveResults) = 0;
+  // then, when SaveResults, its rows into the database through the database
+  // writer of the computing thread that ran it (Thread, null when none did)
+  // and its result, rejected, excluded and negative rows into the
+  // operation's files (else they are dropped), then its counters into the
+  // session's. The buffers are empty afterwards.
+  virtual void SaveData(TOperThreadBlockDescriptor& Block, bool SaveResults, TOperThread* Thread) = 0;
   // Every output and logger buffer restarted, its rows discarded.
   virtual void RestartBuffers() = 0;
   // While a block has lost its validity its parser stops after one record.

@@ -19,12 +19,13 @@ std::string AffinityMaskText(uint64_t Mask, int32_t Cores) {
 // ---- TOperThread ----
 
 TOperThread::TOperThread(uint32_t ThreadIndex, TMessageQueue& Supervisor, IOperWorkerPool& WorkerPool,
-                         TOperThreadPool& Pool)
+                         TOperThreadPool& Pool, std::unique_ptr<TDBBlockDataWriter> DBWriter)
     : FThreadIndex(ThreadIndex),
       FSupervisor(Supervisor),
       FOTWPool(WorkerPool),
       FOTHPool(Pool),
-      fCPUIndex(uint64_t{1} << (ThreadIndex & 31)) {}
+      fCPUIndex(uint64_t{1} << (ThreadIndex & 31)),
+      FDBBlockDataWriter(std::move(DBWriter)) {}
 
 TOperThread::~TOperThread() {
   Terminate();
@@ -47,6 +48,12 @@ void TOperThread::Init(TMessageQueue* Writer, IOperThreadWorker* Worker, uint64_
   Worker->Init(ThreadNum);
   SetFOTW(Worker);
   if (!Started()) Start();
+}
+
+void TOperThread::SetUploadInfo(TLogger2& Logger) {
+  if (!FDBBlockDataWriter) return;
+  std::lock_guard<std::mutex> g(FCritSect);
+  AddUploadInfo(*FDBBlockDataWriter, Logger);
 }
 
 void TOperThread::Start() { FThread = std::thread([this] { Execute(); }); }
@@ -178,11 +185,13 @@ TOperThreadPool::~TOperThreadPool() {
   }
 }
 
-void TOperThreadPool::Init(int32_t Count, TMessageQueue* Writer, IOperWorkerPool& WorkerPool) {
+void TOperThreadPool::Init(int32_t Count, TMessageQueue* Writer, IOperWorkerPool& WorkerPool,
+                           const TDBWriterNew& DBWriterNew) {
   FWriter = Writer;
   FOTWPool = &WorkerPool;
   for (int32_t i = 0; i < Count; ++i)
-    FOTHList.push_back(std::make_unique<TOperThread>(static_cast<uint32_t>(i), FSupervisor, WorkerPool, *this));
+    FOTHList.push_back(std::make_unique<TOperThread>(static_cast<uint32_t>(i), FSupervisor, WorkerPool, *this,
+                                                     DBWriterNew ? DBWriterNew() : nullptr));
   FEmptyOTHCount.store(Count);
 }
 

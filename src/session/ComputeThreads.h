@@ -15,6 +15,7 @@
 // interfaces below; the block worker and the worker pool implement them.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,10 +25,12 @@
 #include "platform/MessageQueue.h"
 #include "project/base/SessionShow.h"
 #include "services/StatusedEvent.h"
+#include "session/DBBlockWriter.h"
 
 namespace zavek {
 
 class IOperThreadWorker;
+class TLogger2;
 class TOperThread;
 class TOperThreadPool;
 
@@ -82,9 +85,15 @@ class IOperWorkerPool {
   virtual void ThreadWorkersSave(const std::atomic<int32_t>* EmptyThreadCount) = 0;
 };
 
+// Makes the database block writer of a computing thread.
+using TDBWriterNew = std::function<std::unique_ptr<TDBBlockDataWriter>()>;
+
 class TOperThread {
  public:
-  TOperThread(uint32_t ThreadIndex, TMessageQueue& Supervisor, IOperWorkerPool& WorkerPool, TOperThreadPool& Pool);
+  // DBWriter: the thread's own database block writer (may be null: the run
+  // loads nothing).
+  TOperThread(uint32_t ThreadIndex, TMessageQueue& Supervisor, IOperWorkerPool& WorkerPool, TOperThreadPool& Pool,
+              std::unique_ptr<TDBBlockDataWriter> DBWriter = nullptr);
   ~TOperThread();  // terminates and joins
   TOperThread(const TOperThread&) = delete;
   TOperThread& operator=(const TOperThread&) = delete;
@@ -100,6 +109,12 @@ class TOperThread {
   void SetFOTW(IOperThreadWorker* Worker);
   uint64_t CPUIndex() const { return fCPUIndex; }
   uint64_t ThreadNum() const { return FThreadNum.load(); }
+  // Used only by the ordered save of the blocks the thread ran, one block
+  // at a time.
+  TDBBlockDataWriter* DBBlockDataWriter() const { return FDBBlockDataWriter.get(); }
+  // Adds what the writer loaded to the session logger's upload totals and
+  // zeroes the writer's counts, under the thread's upload lock.
+  void SetUploadInfo(TLogger2& Logger);
   bool Started() const { return FThread.joinable(); }
   bool Finished() const { return FFinished.load(); }
   void Terminate() { FTerminated.store(true); }
@@ -133,6 +148,8 @@ class TOperThread {
   std::atomic<uint64_t> FThreadNum{0};
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FFinished{false};
+  std::unique_ptr<TDBBlockDataWriter> FDBBlockDataWriter;
+  std::mutex FCritSect;  // the upload totals
   std::thread FThread;
 };
 
@@ -145,7 +162,9 @@ class TOperThreadPool {
 
   // Creates Count threads with the indexes 0 … Count − 1, not started.
   // Writer is the writer thread's queue, null when it is switched off.
-  void Init(int32_t Count, TMessageQueue* Writer, IOperWorkerPool& WorkerPool);
+  // DBWriterNew makes each thread's database block writer; a failure there
+  // leaves the thread uncreated and passes on.
+  void Init(int32_t Count, TMessageQueue* Writer, IOperWorkerPool& WorkerPool, const TDBWriterNew& DBWriterNew = {});
 
   int32_t Count() const { return static_cast<int32_t>(FOTHList.size()); }
   TOperThread* GetItem(int32_t Index) const;

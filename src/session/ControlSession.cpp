@@ -33,6 +33,7 @@
 #include "services/FileRoutines.h"
 #include "services/LibraryLoad.h"
 #include "services/ZavekLog.h"
+#include "session/DBBlockWriter.h"
 #include "session/InputCopy.h"
 #include "session/LoadEstimate.h"
 #include "session/OperationRun.h"
@@ -834,11 +835,12 @@ bool SessionStart(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Projec
       LogMsg(StrFormat("Выбранный CFG-файл не был скопирован в папку \"%s\"", sessionDir.c_str()));
     if (!FileExists(sessionDir + "WorkMetadata.cfg"))
       LogMsg(StrFormat("Не найден файл \"%s\"", (sessionDir + "WorkMetadata.cfg").c_str()));
-    if (md && md->GetOutDirectForDB() && Services.Database)
-      GetAppParams().SetisConnectedToDB(Services.Database->CheckConnect());
+    // Without the upload the connection test raises, and the flag stays.
+    if (md && md->GetOutDirectForDB()) GetAppParams().SetisConnectedToDB(md->DBWriteInfo().GetCheckConnect());
   } catch (...) {
   }
-  if (GetAppParams().isConnectedToDB() && Services.Database && !Services.Database->CheckDBImportCondition()) {
+  std::string dbRefusal;
+  if (GetAppParams().isConnectedToDB() && !DBUploadOf(Services).CheckDBImportCondition(Facade, dbRefusal)) {
     if (Services.Application) Services.Application->SetStatus(sasDBStructure);
     return false;
   }

@@ -31,6 +31,7 @@
 #include "runtime/MDETable.h"
 #include "services/AppParams.h"
 #include "services/StatusedEvent.h"
+#include "session/DBBlockWriter.h"
 #include "session/MTEParams.h"
 #include "session/Pipeline.h"
 #include "session/SessionWrap.h"
@@ -905,8 +906,10 @@ void TOperBlockPass::ExecuteBlock(TOperThreadBlockDescriptor& Block, TFailedBloc
   fParser->ExecuteBlock(Block.BuffIn(), Block.BuffLen(), Block.BlckOff, Block.IsLast);
 }
 
-void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResults) {
+void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResults, TOperThread* Thread) {
   const TMDOOperationModes& om = fMainMetadata.OperationModes();
+  const TAppMode mode = GetAppParams().AppMode();
+  TDBBlockDataWriter* db = SaveResults && Thread ? Thread->DBBlockDataWriter() : nullptr;
   TMDEDataSets& mine = fOp->DataSets();
   TMDEDataSets& main = fMainOp.DataSets();
   TMDEFileInfo* file = Block.FileInfo();
@@ -925,9 +928,21 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
       if (s.BuffWriteLog) s.BuffWriteLog->FlushBuffer(true);
     }
     if (w.BuffWriteLog) w.BuffWriteLog->FlushBuffer(true);
+    // The database takes the block's rows before the buffers are flushed.
+    if (db && BlockGoesToDB(*db, *fMetadata, *fOp)) {
+      db->ExtractBlockData({*fMetadata, *fOp, Block});
+      db->DBBlockInsert();
+      Thread->SetUploadInfo(fLogger);
+    }
+    const bool badRows = HoldsRows(w.BuffWriteBad.get());
     const TOutputKept kept = OutputRowsKept(w, om);
     w.FlushOutBuffer(w.BuffWrite.get(), SaveResults && kept.Result);
     w.FlushOutBuffer(w.BuffWriteBad.get(), SaveResults && kept.Bad);
+    // The rejected rows went to a connected database and leave the buffer:
+    // the places in it that their findings recorded are forgotten.
+    if (db && badRows && om.FlagBadFile == fbfSetOn && (mode == apmZAVEKOLM || mode == apmZAVEKTORV) &&
+        db->isCheckConnected())
+      fAgent->FStatInfo.ClearBadRowStat();
     w.FlushOutBuffer(w.BuffWriteExcl.get(), SaveResults && kept.Excl);
     w.FlushOutBuffer(w.BuffNegative.get(), SaveResults && kept.Negative);
     if (SaveResults)

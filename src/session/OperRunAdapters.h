@@ -360,7 +360,7 @@ class TOperBlockPass final : public IBlockPass {
   void ExecuteBlock(TOperThreadBlockDescriptor& Block, TFailedBlockFileWriter& Rejected) override;
   int64_t RowNumber() const override { return fParser->RowNumber(); }
   void SetRowNumber(int64_t Value) override { fParser->SetRowNumber(Value); }
-  void SaveData(TOperThreadBlockDescriptor& Block, bool SaveResults) override;
+  void SaveData(TOperThreadBlockDescriptor& Block, bool SaveResults, TOperThread* Thread) override;
   void RestartBuffers() override;
   void HoldRowsLimit(bool Hold) override;
   void SetPaused(bool Value) override;

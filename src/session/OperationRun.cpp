@@ -10,6 +10,7 @@
 #include "project/base/Exceptions.h"
 #include "runtime/MDEOperations.h"
 #include "services/AppParams.h"
+#include "session/DBBlockWriter.h"
 #include "session/SessionWrap.h"
 #include "session/SingleThreadRun.h"
 
@@ -123,7 +124,8 @@ void TOperationRun::RunThreads() {
     } catch (...) {
       throw Exception("Ошибка созадения TOperThreadSVisor.CreateInst");
     }
-    std::unique_ptr<ISessionDBWriter> db = FServices.DBWriterNew ? FServices.DBWriterNew() : nullptr;
+    // The control writer of the run; the computing threads make their own.
+    std::unique_ptr<TDBBlockDataWriter> db = DBUploadOf(FServices).Create(false);
     const TMDEDataSets& dss = FOperation.DataSets();
     const TMDEDataSet* first = dss.Count() > 0 ? dss.Items(0) : nullptr;
     const std::string firstId = first && first->DataSet ? first->DataSet->Id : std::string();
@@ -138,16 +140,15 @@ void TOperationRun::RunThreads() {
       }
     };
     try {
-      if (db && db->CheckOperationModes(FMetadata) && first) {
-        const enumOutDirect od = first->OutDirect();
-        toDB = (od == odrDB || od == odrAll || od == odrDBAll) && db->CheckConnection();
-      }
+      toDB = db->CheckOperationModes(FMetadata) && first && IsDBOutDirect(first->OutDirect()) && db->CheckConnection();
       if (toDB) {
         db->Init(FMetadata, true);
         db->PrepareDB(FMetadata, FOperation);
       }
       kinds.SVisorInit();
-      if (toDB) db->ExecAdditionalScript(estBeforeLoad, firstId, false);
+      // From the before-load script on, the prepared database is finished
+      // whatever fails: the script itself (the user may stop there) or the
+      // pipeline.
       auto afterLoad = [&] {
         if (!toDB) return;
         const auto* ops = dynamic_cast<const TMDEOperations*>(FMetadata.OperationsExec());
@@ -155,6 +156,7 @@ void TOperationRun::RunThreads() {
         db->UnPrepareDB(FMetadata, FOperation);
       };
       try {
+        if (toDB) db->ExecAdditionalScript(estBeforeLoad, firstId, false);
         kinds.SVisorRun();
       } catch (...) {
         afterLoad();

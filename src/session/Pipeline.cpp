@@ -9,6 +9,7 @@
 #include "project/base/Exceptions.h"
 #include "runtime/MDEOperation.h"
 #include "services/AppParams.h"
+#include "session/DBBlockWriter.h"
 #include "session/MTEParams.h"
 #include "session/OperRunAdapters.h"
 #include "session/XsdHost.h"
@@ -71,7 +72,8 @@ void TOperThreadSVisor::Init() {
       list.push_back(w.get());
     }
     FOTWPool.Init(std::move(list));
-    FOTHPool.Init(std::max(1, FSettings.Threads), FTWWriter ? &FTWWriter->Queue() : nullptr, FOTWPool);
+    FOTHPool.Init(std::max(1, FSettings.Threads), FTWWriter ? &FTWWriter->Queue() : nullptr, FOTWPool,
+                  FControl.DBWriterNew);
   } catch (...) {
     RaiseWrapped("Сбой подготовки операции к выполнению.");
   }
@@ -622,6 +624,8 @@ void TPipelineRunKinds::SVisorInit() {
   control.Show = sp.FSessionShow().get();
   control.Operation = &op;
   control.MainQueue = FServices.MainQueue;
+  IDBUpload& upload = DBUploadOf(FServices);
+  control.DBWriterNew = [&upload, &md, &op] { return NewThreadDBWriter(upload, md, op); };
   TPipelineParts& parts = FParts;
   IFVisorHost& host = *FVisorHost;
   FSVisor = std::make_unique<TOperThreadSVisor>(

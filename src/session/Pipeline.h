@@ -62,6 +62,9 @@ struct TPipelineControl {
   TMDEOperation* Operation = nullptr;
   // Served in every pass of the loop besides the supervisor's own queue.
   TMessageQueue* MainQueue = nullptr;
+  // The database block writer of each computing thread; none: the threads
+  // have no writer.
+  TDBWriterNew DBWriterNew;
 };
 
 using TBlockPassNew = std::function<std::unique_ptr<IBlockPass>(int32_t WorkerIndex)>;

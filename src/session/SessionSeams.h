@@ -2,11 +2,12 @@
 // What the control session needs of the areas that stand above it or are
 // not built yet, as narrow interfaces this area owns: the integrity stages,
 // the table protocol, the project that started the session, the metadata
-// facade's per-operation computations, the database block writer, the kinds
-// of operation run, the progress window and the steps of other parts of the
-// session (load-time estimate, copy of input files). The areas above plug
-// adapters in; tests plug strict fakes. A session without a service skips
-// what the service would do only where that is said below.
+// facade's per-operation computations, the database upload (its writer's
+// face is DBBlockWriter.h), the kinds of operation run, the progress window
+// and the steps of other parts of the session (load-time estimate, copy of
+// input files). The areas above plug adapters in; tests plug strict fakes.
+// A session without a service skips what the service would do only where
+// that is said below.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 
 namespace zavek {
 
+class IDBUpload;
 class ILogger2Reports;
 class TMDEDataSet;
 class TMDEOperation;
@@ -77,18 +79,6 @@ class ISessionFacade {
   virtual bool AnyHashCalculated() = 0;
 };
 
-// The database block writer of a multi-threaded run.
-class ISessionDBWriter {
- public:
-  virtual ~ISessionDBWriter() = default;
-  virtual bool CheckOperationModes(TMDOMetadata& Metadata) = 0;
-  virtual bool CheckConnection() = 0;
-  virtual void Init(TMDOMetadata& Metadata, bool ForThreads) = 0;
-  virtual void PrepareDB(TMDOMetadata& Metadata, TMDEOperation& Operation) = 0;
-  virtual void ExecAdditionalScript(enumDBScriptType Moment, const std::string& DataSetId, bool LastOperation) = 0;
-  virtual void UnPrepareDB(TMDOMetadata& Metadata, TMDEOperation& Operation) = 0;
-};
-
 // The three kinds of run of one operation. The single-threaded run, the
 // block pipeline and the XSD validation plug in here.
 class ISessionRunKinds {
@@ -120,15 +110,6 @@ class ISessionIndexReader {
   virtual void Finish() = 0;
   // The member of an archive extracted into the folder; the path of the copy.
   virtual std::string ExtractFile(TMDEFileInfo& File, const std::string& Folder) = 0;
-};
-
-// The database connection test and the import conditions at the session
-// start (the conditions ask the user).
-class ISessionDatabase {
- public:
-  virtual ~ISessionDatabase() = default;
-  virtual bool CheckConnect() = 0;
-  virtual bool CheckDBImportCondition() = 0;
 };
 
 // The window program's progress window: shown modally, it runs the session
@@ -170,9 +151,8 @@ struct TSessionServices {
   ISessionFacade* Facade = nullptr;
   ISessionRunKinds* RunKinds = nullptr;
   ISessionIndexReader* IndexReader = nullptr;
-  // Made per multi-threaded run.
-  std::function<std::unique_ptr<ISessionDBWriter>()> DBWriterNew;
-  ISessionDatabase* Database = nullptr;
+  // The database upload; none: the program has no upload (NoDBUpload).
+  IDBUpload* DBUpload = nullptr;
   ISessionWindow* Window = nullptr;
   ISessionApplication* Application = nullptr;
   // The window-less display of an unattended session.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DBUploadFake.h"
 #include "SessionFakes.h"
 #include "metadata/model/MDOOperationModes.h"
 #include "session/PreIndexing.h"
@@ -116,25 +117,10 @@ TEST_F(OperationRun, ABrokenXSDValidationAsksBeforeTheLogicalControl) {
   EXPECT_EQ(asked.front(), "Контроль по XSD-схемам был прерван пользователем, осуществлять логический контроль?");
 }
 
-// A recording database writer: the pipeline's run writes through it.
-class TFakeDB final : public ISessionDBWriter {
- public:
-  explicit TFakeDB(std::vector<std::string>& log) : Log(log) {}
-  bool CheckOperationModes(TMDOMetadata&) override { return true; }
-  bool CheckConnection() override { return true; }
-  void Init(TMDOMetadata&, bool) override { Log.push_back("init"); }
-  void PrepareDB(TMDOMetadata&, TMDEOperation&) override { Log.push_back("prepare"); }
-  void ExecAdditionalScript(enumDBScriptType m, const std::string& id, bool last) override {
-    Log.push_back(std::string(m == estBeforeLoad ? "before " : "after ") + id + (last ? " last" : ""));
-  }
-  void UnPrepareDB(TMDOMetadata&, TMDEOperation&) override { Log.push_back("unprepare"); }
-  std::vector<std::string>& Log;
-};
-
 TEST_F(OperationRun, AFailingUploadStillRunsTheAfterLoadScriptAndFreesEverything) {
   GetAppParams().MThreadsOFF = false;
-  std::vector<std::string> db;
-  services.DBWriterNew = [&] { return std::make_unique<TFakeDB>(db); };
+  TRecordingDBUpload db;
+  services.DBUpload = &db;
   TMDEOperation& op = *Ops().Items(0);
   op.DataSets().Items(0)->DataSet->SetOutDirect(odrDB);
   Ops().CurExecOper = 3;
@@ -142,7 +128,9 @@ TEST_F(OperationRun, AFailingUploadStillRunsTheAfterLoadScriptAndFreesEverything
   EXPECT_EQ(RunError(),
             "Сбой выполнения операции \"Конвертация\" в TOperationRun.Run().\r\n"
             "Сбой выполнения многопоточных расчетов в TOperationRun.RunThreads().\r\nсеть");
-  EXPECT_EQ(db, (std::vector<std::string>{"init", "prepare", "before CLIENTS", "after CLIENTS last", "unprepare"}));
+  EXPECT_EQ(db.Calls(), (std::vector<std::string>{"w0 create 0", "w0 connect", "w0 init 1", "w0 prepare",
+                                                   "w0 script before CLIENTS 0", "w0 script after CLIENTS 1",
+                                                   "w0 unprepare"}));
   EXPECT_EQ(runs.Runs.back(), "free");
   EXPECT_FALSE(op.IsThreadMode());
 }

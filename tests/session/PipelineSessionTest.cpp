@@ -688,7 +688,9 @@ class TProbedPass final : public IBlockPass {
   }
   int64_t RowNumber() const override { return FInner->RowNumber(); }
   void SetRowNumber(int64_t V) override { FInner->SetRowNumber(V); }
-  void SaveData(TOperThreadBlockDescriptor& B, bool SaveResults) override { FInner->SaveData(B, SaveResults); }
+  void SaveData(TOperThreadBlockDescriptor& B, bool SaveResults, TOperThread* Thread) override {
+    FInner->SaveData(B, SaveResults, Thread);
+  }
   void RestartBuffers() override { FInner->RestartBuffers(); }
   void HoldRowsLimit(bool Hold) override { FInner->HoldRowsLimit(Hold); }
   void SetPaused(bool V) override { FInner->SetPaused(V); }

@@ -108,7 +108,7 @@ class TCheckPass final : public IBlockPass {
   }
   int64_t RowNumber() const override { return FRows; }
   void SetRowNumber(int64_t Value) override { FRows = Value; }
-  void SaveData(TOperThreadBlockDescriptor&, bool SaveResults) override {
+  void SaveData(TOperThreadBlockDescriptor&, bool SaveResults, TOperThread*) override {
     FLogW->FlushBuffer(true);
     FRes->FlushBuffer(SaveResults);
     FBad->FlushBuffer(SaveResults);
