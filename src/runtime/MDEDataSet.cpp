@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Common/kernel/DateTimeFormat.h"
 #include "Common/kernel/NumTextA.h"
 #include "Common/kernel/ValueNormalize.h"
@@ -78,6 +82,73 @@ inline int32_t CopyValueText(char* dst, const char* src, int32_t n) {
   const int32_t l = static_cast<int32_t>(::strnlen(src, static_cast<size_t>(n)));
   std::memcpy(dst, src, static_cast<size_t>(l));
   return l;
+}
+
+// The record text copies a value in blocks of this size when the value's
+// buffer and the record buffer both have a block's bytes beyond the value.
+constexpr int32_t kCopyBlock = 16;
+
+// Copies a value text of n > 0 bytes up to its first NUL, as CopyValueText
+// does, in 16-byte blocks that are tested for the NUL as they pass: one load,
+// one store and one test for most values. It reads and writes up to 15 bytes
+// past the n; the caller guarantees both buffers hold them. The bytes written
+// past the returned length mean nothing.
+inline int32_t CopyValueTextBlocks(char* dst, const char* src, int32_t n) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (int32_t i = 0;; i += kCopyBlock) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
+    uint32_t stop = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
+    const int32_t rest = n - i;
+    // The text's end counts as a NUL just past its last byte.
+    if (rest <= kCopyBlock) stop |= 1u << rest;
+    if (stop != 0) return i + __builtin_ctz(stop);
+  }
+#else
+  return CopyValueText(dst, src, n);
+#endif
+}
+
+// The separator of record output is stored as one word where it fits.
+constexpr int32_t kSepWordSize = 8;
+
+// Appends the fields from `it` on while each is plain: a field ignored in the
+// data set, or a value the conversion did not extend whose text is not empty
+// and decides alone (linked, a string or a finite value), before the end
+// `plainEnd` of the buffer. Each is followed by the separator (at most one
+// word). Gives the same bytes as the general steps of the record text; stops
+// at the first field that is not plain and returns it, for the general steps.
+template <bool toFile>
+std::vector<TMDODatasetField*>::const_iterator AppendPlainFields(std::vector<TMDODatasetField*>::const_iterator it,
+                                                                 std::vector<TMDODatasetField*>::const_iterator end,
+                                                                 char* const buf, int32_t& posRef,
+                                                                 const int64_t plainEnd, const uint64_t sepWord,
+                                                                 const int32_t sepLen) {
+  int32_t pos = posRef;
+  for (; it != end; ++it) {
+    const TMDODatasetField& f = **it;
+    if (pos > plainEnd) break;
+    if (f.IgnoreInDS == efafSetOn) {
+      if (f.PresentInDB) {
+        std::memcpy(buf + pos, &sepWord, kSepWordSize);
+        pos += sepLen;
+      }
+      continue;
+    }
+    const std::vector<char>& text = toFile ? f.ValueStrOutNotDB : f.ValueStrOutDB;
+    const int32_t len = toFile ? f.ValueStrOutNotDBLen : f.ValueStrOutLenDB;
+    if (len <= 0 || f.BeforeAddValueStringLen > 0 || pos + int64_t{len} > plainEnd ||
+        static_cast<size_t>(len) + kCopyBlock > text.size())
+      break;
+    const int32_t l = CopyValueTextBlocks(buf + pos, text.data(), len);
+    if (l <= 0 || !(f.PFieldKOAssigned || f.TypeField == tfSTRING || X87IsFinite(f.ValueCurrency))) break;
+    pos += l;
+    std::memcpy(buf + pos, &sepWord, kSepWordSize);
+    pos += sepLen;
+  }
+  posRef = pos;
+  return it;
 }
 
 // Takes the additions of the value conversion off an output text again: the
@@ -372,6 +443,8 @@ const std::string& TMDEDataSets::FldSep() {
         fFldSep = ds->DataSet->DelimFields;
     }
     fFldSepLen = static_cast<int32_t>(fFldSep.size());
+    fFldSepWord = 0;
+    std::memcpy(&fFldSepWord, fFldSep.data(), std::min<size_t>(fFldSep.size(), sizeof fFldSepWord));
     fFldSepSet = true;
   }
   return fFldSep;
@@ -406,12 +479,16 @@ int32_t TMDEDataSets::GetOriginalValue(char* buffer, int32_t capacity) const {
 }
 
 int32_t TMDEDataSets::AssembleRecord(TMDEDataSet& ds, char* const buf, const int64_t cap) {
+  const enumOutDirect od = ds.DataSet->OutDirect();
+  if (!fFldSepSet) FldSep();
+  return od == odrFile || od == odrTable ? AssembleRecordAs<true>(ds, buf, cap) : AssembleRecordAs<false>(ds, buf, cap);
+}
+
+template <bool toFile>
+int32_t TMDEDataSets::AssembleRecordAs(TMDEDataSet& ds, char* const buf, const int64_t cap) {
   const TMDODataset& model = *ds.DataSet;
-  const std::string& sep = FldSep();
-  const char* sepData = sep.data();
+  const char* sepData = fFldSep.data();
   const int32_t sepLen = fFldSepLen;
-  const enumOutDirect od = model.OutDirect();
-  const bool toFile = od == odrFile || od == odrTable;
   const bool correct = ds.RowState() == rsCorrect;
   const char sep0 = sepLen > 0 ? sepData[0] : '\0';
   int32_t pos = 0;
@@ -434,8 +511,20 @@ int32_t TMDEDataSets::AssembleRecord(TMDEDataSet& ds, char* const buf, const int
     pos += sepLen;
   };
 
-  for (TMDODatasetField* fp : ds.OutFields) {
-    TMDODatasetField& f = *fp;
+  // Far enough from the end a value and the separator behind it fit in
+  // whole blocks and one word: such fields take the plain run.
+  const bool plainRuns = sepLen <= kSepWordSize;
+  const int64_t plainEnd = cap - (kCopyBlock + kSepWordSize + 1);
+  const uint64_t sepWord = fFldSepWord;
+
+  const std::vector<TMDODatasetField*>& fields = ds.OutFields;
+  const auto end = fields.end();
+  for (auto it = fields.begin(); it != end; ++it) {
+    if (plainRuns) {
+      it = AppendPlainFields<toFile>(it, end, buf, pos, plainEnd, sepWord, sepLen);
+      if (it == end) break;
+    }
+    TMDODatasetField& f = **it;
     if (f.IgnoreInDS == efafSetOn) {
       if (f.PresentInDB) appendSep();
       continue;

@@ -321,6 +321,10 @@ class TMDEDataSets final : public IMDELinkTargets {
   // The data-set text of the data set into buf (cap bytes); its length.
   // Raises TNoRoom when it does not fit.
   int32_t AssembleRecord(TMDEDataSet& ds, char* buf, int64_t cap);
+  // The same for the output text of the direction: the file texts
+  // (toFile) or the database texts.
+  template <bool toFile>
+  int32_t AssembleRecordAs(TMDEDataSet& ds, char* buf, int64_t cap);
   void SaveRecOne(TMDEDataSet& ds, int32_t blockNum, bool& stop);
 
   TMDEOperation* fParent;
@@ -328,6 +332,7 @@ class TMDEDataSets final : public IMDELinkTargets {
   std::unique_ptr<char[]> fTempStr;
   std::string fFldSep;
   int32_t fFldSepLen = 0;
+  uint64_t fFldSepWord = 0;  // its first 8 bytes, for one store per field
   bool fFldSepSet = false;
   TMDEDataSet* fDSI = nullptr;
   std::vector<std::string_view> fNormViews;  // reused: the normalisation texts

@@ -2,6 +2,9 @@
 // writer by the record's state, header rows, counters and UTF-16 output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <random>
 #include <regex>
 
 #include "MDEOperationRig.h"
@@ -229,6 +232,157 @@ TEST(MDEDataSetOutput, ValueTextsEndAtTheirFirstNul) {
     if (note.empty()) continue;
     at = got.find(note, at);
     ASSERT_NE(at, std::string::npos) << note;
+  }
+}
+
+// One record's field values as the conversion and the links leave them.
+struct TFieldValues {
+  std::string NotDB, DB;  // the output texts for files and for the database
+  bool Linked = true;
+  int32_t Before = 0;     // the text's length before the conversion extended it
+  uint8_t IsNull = 1;
+  long double Value = 0.0L;
+};
+struct TRecord {
+  enumRowState State = rsCorrect;
+  std::vector<TFieldValues> Fields;  // in output order
+  std::vector<std::string> Sources;  // the external fields' texts
+};
+
+// Texts of every kind a record meets: empty, short and long, 8-bit letters,
+// a NUL anywhere, the separators and the normalisation texts.
+std::string RandomText(std::mt19937& rnd) {
+  static constexpr char kChars[] = "0123456789.:-| #$\"~abcXYZ\xC0\xDF\xE0\xFF";
+  const uint32_t kind = rnd() % 20;
+  size_t len = kind < 3 ? 0 : kind < 17 ? 1 + rnd() % 24 : 25 + rnd() % 60;
+  std::string s;
+  for (size_t i = 0; i < len; ++i) s.push_back(kChars[rnd() % (sizeof kChars - 1)]);
+  if (!s.empty() && rnd() % 8 == 0) s[rnd() % s.size()] = '\0';
+  return s;
+}
+
+TRecord RandomRecord(std::mt19937& rnd, size_t fieldCount, size_t sourceCount) {
+  TRecord rec;
+  static constexpr enumRowState kStates[] = {rsCorrect, rsCorrect, rsCorrect, rsCorrect, rsCorrect,
+                                             rsCorrect, rsNoValid, rsExclude, rsSkipSaving};
+  rec.State = kStates[rnd() % std::size(kStates)];
+  for (size_t i = 0; i < fieldCount; ++i) {
+    TFieldValues v;
+    v.NotDB = RandomText(rnd);
+    v.DB = rnd() % 2 ? v.NotDB : RandomText(rnd);
+    v.Linked = rnd() % 4 != 0;
+    if (rnd() % 6 == 0) v.Before = static_cast<int32_t>(rnd() % (v.NotDB.size() + 2));
+    v.IsNull = static_cast<uint8_t>(rnd() % 2);
+    v.Value = rnd() % 5 == 0 ? std::numeric_limits<long double>::infinity()
+                             : static_cast<long double>(static_cast<int32_t>(rnd() % 200001) - 100000) / 100.0L;
+    rec.Fields.push_back(v);
+  }
+  for (size_t i = 0; i < sourceCount; ++i) rec.Sources.push_back(RandomText(rnd));
+  return rec;
+}
+
+// Puts a record into the rig. Roomy value buffers are the parser's, with
+// room behind every text; tight ones end right after the text, which keeps
+// each field on the general steps of the record text.
+void FillRecord(TOutputRig& r, const TRecord& rec, bool tight) {
+  auto put = [tight](std::vector<char>& buf, int32_t& len, const std::string& text) {
+    if (tight) {
+      buf.assign(text.begin(), text.end());
+      buf.push_back('\0');
+    } else {
+      // As the parser keeps them: the size stays, bytes of earlier records
+      // lie behind the text's closing NUL.
+      const size_t room = std::max<size_t>(TMDODatasetField::kValueBufferSize, text.size() + 64);
+      if (buf.size() < room) buf.resize(room);
+      std::copy(text.begin(), text.end(), buf.begin());
+      buf[text.size()] = '\0';
+    }
+    len = static_cast<int32_t>(text.size());
+  };
+  for (size_t i = 0; i < rec.Fields.size(); ++i) {
+    TMDODatasetField& f = *r.DS->OutFields[i];
+    const TFieldValues& v = rec.Fields[i];
+    put(f.ValueStrOut, f.ValueStrOutLen, v.NotDB);
+    put(f.ValueStrOutNotDB, f.ValueStrOutNotDBLen, v.NotDB);
+    put(f.ValueStrOutDB, f.ValueStrOutLenDB, v.DB);
+    f.PFieldKOAssigned = v.Linked && f.PValueStrSrc != nullptr;
+    f.BeforeAddValueStringLen = v.Before;
+    f.FieldIsNull = v.IsNull;
+    f.ValueCurrency = TExtendedX87(v.Value);
+  }
+  for (size_t k = 0; k < rec.Sources.size(); ++k) r.SetSource(static_cast<int32_t>(k), rec.Sources[k]);
+  r.DS->SetRowState(rec.State);
+}
+
+// The record text gives the same bytes whichever way each field takes: the
+// same random records through the parser's roomy value buffers and through
+// tight ones, over writer buffers that fill and flush, with a record too
+// long for any buffer on the way.
+TEST(MDEDataSetOutput, RoomyAndTightValueBuffersGiveTheSameFiles) {
+  struct Case {
+    const char* name;
+    TAppMode mode;
+    enumOutDirect direction;  // the database texts, and rejected rows with a row id
+    enumPageCode page;
+  };
+  const Case cases[] = {
+      {"file texts", apmZAVEKTORV, odrFile, pcWIN1251},
+      {"database texts", apmZAVEKOLM, odrAll, pcWIN1251},
+      {"UTF-16LE", apmZAVEKTORV, odrFile, pcUTF16LE},
+  };
+  const std::string tooLong = "Сбой сохранения информации в файл в процедуре TMDEDataSets.SaveRec().\r\n"
+                              "Сбой формрования строки данных.";
+  const char* ids[] = {"ID", "NAME", "NOTE", "AMOUNT", "OPENED"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TAppModeScope mode(c.mode);
+    TOutputRig roomy, tight;
+    for (TOutputRig* r : {&roomy, &tight}) {
+      r->Field("INDB").PresentInDB = true;
+      r->DS->DataSet->NormDelimArr = {"\"", "~"};
+      r->DS->DataSet->SetOutDirect(c.direction);
+      r->DS->DataSet->PageCode = c.page;
+      r->Prep();
+      for (int i = 0; i < 5; ++i) {
+        r->SetSource(i, "");
+        r->Bind(ids[i], i);
+      }
+    }
+    std::mt19937 rnd(20251217);
+    const int32_t kRecords = 30000;  // past the writer's buffer
+    for (int32_t n = 0; n < kRecords; ++n) {
+      TRecord rec = RandomRecord(rnd, roomy.DS->OutFields.size(), 5);
+      const bool huge = n == kRecords / 2;
+      if (huge) {
+        rec.State = rsCorrect;
+        rec.Fields[1].NotDB = rec.Fields[1].DB = std::string(TMDEDataSets::kTempStrSize, 'x');
+        rec.Fields[1].Before = 0;
+      }
+      FillRecord(roomy, rec, false);
+      FillRecord(tight, rec, true);
+      const std::string e1 = ErrorOf([&] { roomy.Op->DataSets().SaveRec(1); });
+      const std::string e2 = ErrorOf([&] { tight.Op->DataSets().SaveRec(1); });
+      ASSERT_EQ(e1, e2) << "record " << n;
+      EXPECT_EQ(e1, huge ? tooLong : "(no exception)") << "record " << n;
+    }
+    EXPECT_EQ(roomy.DS->RowCountSaved, tight.DS->RowCountSaved);
+    EXPECT_EQ(roomy.DS->RowCountBAD, tight.DS->RowCountBAD);
+    EXPECT_EQ(roomy.DS->RowCountEXCL, tight.DS->RowCountEXCL);
+    EXPECT_EQ(roomy.DS->RowCountSkiped, tight.DS->RowCountSkiped);
+    roomy.Op->BuffOutFree();
+    tight.Op->BuffOutFree();
+    const std::regex rowId("ID[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{8}");
+    for (const char* file : {"result.txt", "bad.txt", "excl.txt", "negative.txt"}) {
+      SCOPED_TRACE(file);
+      std::string a = roomy.Read(file), b = tight.Read(file);
+      // Row ids are new for every rejected row.
+      if (std::string(file) == "bad.txt") {
+        a = std::regex_replace(a, rowId, "ID-");
+        b = std::regex_replace(b, rowId, "ID-");
+      }
+      EXPECT_TRUE(a == b) << a.size() << " and " << b.size() << " bytes";
+    }
+    EXPECT_GT(roomy.Read("result.txt").size(), static_cast<size_t>(kBuffOutSizePipeline));
   }
 }
 
