@@ -93,6 +93,8 @@ class TLogger2 {
   int64_t FileCounter() const { return FFileCounter; }
 
   void Start(TMDOMetadata* mtd, ILoggerOperationList* Ops);
+  // The operations the logger was started with; none before Start.
+  ILoggerOperationList* Operations() const { return FOps; }
   void Stop();
   void OperLogStart(ILoggerOperation* opi, enumModeControl MC);
   void OperLogStop();

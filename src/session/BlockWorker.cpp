@@ -97,9 +97,13 @@ void TOperThreadWorker::Execute() {
     }
     const std::string name = d.FileInfo() ? d.FileInfo()->Attrs()->FullName() : std::string();
     const int32_t block = FileBlockNum();
-    FFailed.AddGoodBlock(d.LastGoodRecId, name, block);
+    // Good and bad fragments are numbered as the visor numbers the file's
+    // blocks, rejected ones included, the way the save step notes where each
+    // block lies and the single-threaded run numbers them.
+    const auto cut = static_cast<int32_t>(d.BlockNum);
+    FFailed.AddGoodBlock(d.LastGoodRecId, name, cut);
     if (w.GetBadBlockEntry()) {
-      FFailed.AddBadBlock(w, name, block, d.FileIndex());
+      FFailed.AddBadBlock(w, name, cut, d.FileIndex());
       w.ClearRec();
     }
     if (!w.CloseFile(false)) FFailed.AddFileInfo(w, block);

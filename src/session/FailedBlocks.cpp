@@ -288,6 +288,11 @@ void TFailedManager::AddGoodBlock(int64_t LastRecId, const std::string& aFileNam
   g->BlockIdx.insert(g->BlockIdx.begin() + static_cast<ptrdiff_t>(at), std::to_string(BlockNum));
 }
 
+void TFailedManager::AddBlockRows(const std::string& aFileName, int32_t BlockNum, const TBlockRows& Rows) {
+  std::lock_guard lock(FLock);
+  fBlockRows[aFileName][BlockNum] = Rows;
+}
+
 void TFailedManager::AddBadBlock(const TFailedBlockFileWriter& Source, const std::string& aFileName, int32_t BlockNum,
                                  int32_t aFileIndex) {
   std::lock_guard lock(FLock);
@@ -333,6 +338,27 @@ TFailedManager::TFailedFileInfo* TFailedManager::FindFailedFile(const std::strin
 void TFailedManager::ForgetFile(const std::string& aFileName) {
   FindGoodCurrentFile(aFileName, true);
   FindFailedFile(aFileName, true);
+  fBlockRows.erase(aFileName);
+}
+
+void TFailedManager::FillGoodRows(TGoodFileInfo& G) {
+  G.FirstRowNL.clear();
+  G.LastGoodRowNL.clear();
+  G.LastGoodRow.clear();
+  const auto file = fBlockRows.find(G.FileName);
+  if (file == fBlockRows.end()) return;
+  const TBlockRows* last = nullptr;
+  for (const std::string& b : G.BlockIdx) {
+    const auto at = file->second.find(static_cast<int32_t>(ToInt(b)));
+    // A good block that was never saved has no place in the file.
+    const TBlockRows rows = at == file->second.end() ? TBlockRows{} : at->second;
+    G.FirstRowNL.push_back(std::to_string(rows.FirstRowNL));
+    G.LastGoodRowNL.push_back(std::to_string(rows.RowNLBefore));
+    G.LastGoodRow.push_back(std::to_string(rows.RowBefore));
+    if (at != file->second.end()) last = &at->second;
+  }
+  G.LastGoodRowNL.push_back(std::to_string(last ? last->RowNLAfter : 0));
+  G.LastGoodRow.push_back(std::to_string(last ? last->RowAfter : 0));
 }
 
 bool TFailedManager::FailedDeleteFor(const std::string& APath, const std::string& AName, int32_t BlockId) {
@@ -438,9 +464,12 @@ void TFailedManager::AddErrorToLog(IFailed605Sink& Sink) {
     TFailedFileInfo* F = FindFailedFile(fileName, false);
     TGoodFileInfo* G = FindGoodCurrentFile(fileName, false);
     if (!F || F->RecIn.empty()) {
+      // The file is finished: the counts of its blocks are of no more use.
+      fBlockRows.erase(fileName);
       Sink.MergeAgent();
       return;
     }
+    if (G) FillGoodRows(*G);
     const bool headerValid = Sink.HeaderIsValid();
     F->Keeper.FileIndex = F->FileIndex;
     LogMsg(StrFormat("Вывод сообщений по 605-м ошибкам для файла \"%s\"", fileName.c_str()));
@@ -517,14 +546,21 @@ void TFailedManager::AddErrorToLog(IFailed605Sink& Sink) {
           run = 0;
         }
       };
+      // The good block the fragment lies in, found by its number: the
+      // fragments and the good blocks of a file are two lists of their own,
+      // and the fragment's place in one says nothing of its block's place in
+      // the other.
+      int64_t own = -1;
+      for (size_t g = 0; G && own < 0 && g < G->BlockIdx.size(); ++g)
+        if (ToInt(G->BlockIdx[g]) == block) own = static_cast<int64_t>(g);
       if (!G || (block == 1 && startText == "0")) {
         ++c;
         F->Keeper.XMLErrorRecId = 0;
         F->Keeper.XMLErrorRowNumNL = 0;
         rowNumber = 0;
-      } else if (i < G->BlockIdx.size() && ToInt(G->BlockIdx[i]) == block && fragRow != 0) {
-        ++c;
-        runStep();
+      } else if (own >= 0 && fragRow != 0) {
+        c = own;
+        run = 0;
         F->Keeper.XMLErrorRowNumNL = fragLine + goodAt(G->FirstRowNL, c);
         rowNumber = fragRow + goodAt(G->LastGoodRow, c);
         F->Keeper.XMLErrorRecId = ToInt(startText);

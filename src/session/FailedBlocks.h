@@ -25,6 +25,7 @@
 // step reads the lists.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -155,8 +156,16 @@ class TFailedManager {
   struct TGoodFileInfo {
     std::string FileName;
     std::vector<std::string> LastGoodRecId, BlockIdx;
-    // Appended in block order by the save step.
+    // One entry per good block, in the order of BlockIdx: the block's first
+    // line, and the line and row its file had reached before it; the last
+    // two end with one more entry, the counts after the last good block.
     std::vector<std::string> FirstRowNL, LastGoodRowNL, LastGoodRow;
+  };
+  // Where a saved block lies in its data file: the file's line and row
+  // counts before it, the line of its first record (behind the lines of
+  // rejected data in front of it), and the counts after it.
+  struct TBlockRows {
+    int64_t RowNLBefore = 0, RowBefore = 0, FirstRowNL = 0, RowNLAfter = 0, RowAfter = 0;
   };
 
   explicit TFailedManager(std::mutex& OperationLock = TMDEOperation::OperationLock());
@@ -166,6 +175,11 @@ class TFailedManager {
 
   void AddFileInfo(const TFailedBlockFileWriter& Source, int32_t aBlockId);
   void AddGoodBlock(int64_t LastRecId, const std::string& aFileName, int32_t BlockNum);
+  // The save step's counts of a block, told in block order. They are kept
+  // by block number and matched to the good blocks when the file is
+  // finished, so that a block without a good record, or a good block whose
+  // worker was faster than the save of the block before, shifts nothing.
+  void AddBlockRows(const std::string& aFileName, int32_t BlockNum, const TBlockRows& Rows);
   // The writer's starts and ends of one block.
   void AddBadBlock(const TFailedBlockFileWriter& Source, const std::string& aFileName, int32_t BlockNum,
                    int32_t aFileIndex);
@@ -185,10 +199,15 @@ class TFailedManager {
   const std::vector<TFileInfo>& Pieces() const { return fFailedList; }
 
  private:
+  // G's line and row lists from the counts of its saved blocks.
+  void FillGoodRows(TGoodFileInfo& G);
+
   std::mutex& FLock;
   std::vector<TFileInfo> fFailedList;
   std::vector<std::unique_ptr<TFailedFileInfo>> fFailedFileInfoList;
   std::vector<std::unique_ptr<TGoodFileInfo>> fGoodFileInfoList;
+  // Per data file, the counts of its saved blocks by block number.
+  std::map<std::string, std::map<int32_t, TBlockRows>> fBlockRows;
   int32_t fFailedFilesCount = 0;
   int64_t fFailedFilesSize = 0;
 };

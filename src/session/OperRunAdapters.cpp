@@ -1,6 +1,8 @@
 #include "session/OperRunAdapters.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <span>
 #include <mutex>
 #include <thread>
 
@@ -20,16 +22,21 @@
 #include "metadata/model/MDOSession.h"
 #include "parsing/ControlTag.h"
 #include "parsing/buffers/BufferLibrary.h"
+#include "platform/AsciiCase.h"
 #include "platform/Cp1251.h"
 #include "platform/Encoding.h"
 #include "platform/MessageQueue.h"
+#include "platform/StrFormat.h"
 #include "project/base/Exceptions.h"
 #include "rules/ExpressionContext.h"
+#include "runtime/MDEDataSet.h"
 #include "runtime/MDEDataSetKO.h"
 #include "runtime/MDEOperation.h"
 #include "runtime/MDEOperations.h"
+#include "runtime/MDERules.h"
 #include "runtime/MDETable.h"
 #include "services/AppParams.h"
+#include "services/ZavekLog.h"
 #include "services/StatusedEvent.h"
 #include "session/DBBlockWriter.h"
 #include "session/MTEParams.h"
@@ -45,6 +52,20 @@ namespace {
 std::string FillVariant(const std::string& text, const std::string& value) {
   const size_t p = text.find("%s");
   return p == std::string::npos ? text : text.substr(0, p) + value + text.substr(p + 2);
+}
+
+// The same with the "%s" of the text filled in turn; a value's own "%s"
+// stays as it is.
+std::string FillVariants(const std::string& text, std::initializer_list<std::string> values) {
+  std::string out;
+  size_t from = 0;
+  for (const std::string& v : values) {
+    const size_t p = text.find("%s", from);
+    if (p == std::string::npos) break;
+    out.append(text, from, p - from).append(v);
+    from = p + 2;
+  }
+  return out.append(text, from, std::string::npos);
 }
 
 TMDEDataSetKO& MainKO(TMDEOperation& op) {
@@ -161,11 +182,23 @@ TSharedOperationLog::TSharedOperationLog(TLoggerAgent& Agent, TMDEOperation& Ope
 
 TSharedOperationLog::~TSharedOperationLog() {
   if (!fOwn) return;
-  for (int32_t i = 0; i < fOwn->DataSetCount() && i < fShared->DataSetCount(); ++i) {
-    const TLoggerDataSetCounters& mine = fOwn->DataSetView(i)->LogCounters();
-    TLoggerDataSetCounters& theirs = fShared->DataSetView(i)->LogCounters();
-    theirs.RowErrorCount += mine.RowErrorCount;
-    theirs.RowDSShowCount += mine.RowDSShowCount;
+  // The data-set counters are the operation's own, however its findings
+  // were filed: they go to the session's view of this operation, which
+  // hands them to its data sets; without one, to the data sets at once.
+  TLoggerOperationView* session = nullptr;
+  if (fAgent.FLogger2)
+    if (auto* list = dynamic_cast<TLoggerOperationListView*>(fAgent.FLogger2->Operations()))
+      session = list->ViewOf(&fOwn->RunTime());
+  if (session == fOwn.get()) session = nullptr;
+  for (int32_t i = 0; i < fOwn->DataSetCount(); ++i) {
+    if (session && i < session->DataSetCount()) {
+      const TLoggerDataSetCounters& mine = fOwn->DataSetView(i)->LogCounters();
+      TLoggerDataSetCounters& own = session->DataSetView(i)->LogCounters();
+      own.RowErrorCount += mine.RowErrorCount;
+      own.RowDSShowCount += mine.RowDSShowCount;
+    } else if (!session) {
+      fOwn->DataSetView(i)->CountersToRunTime();
+    }
   }
   for (TMDEDataSet* ds : fLent) ds->BuffWriteLog = nullptr;
   if (fAgent.FOPI == fOwn.get()) {
@@ -454,6 +487,18 @@ int64_t TOperRunParser::BlockLines() const {
 
 TMDControlTag* TOperRunParser::XMLControl() { return fParser.Format() == ffXML ? fParser.RecXMLControl() : nullptr; }
 
+int64_t TOperRunParser::TakeJoinRows() {
+  // A reader's counter runs on over the operation: each record it read is
+  // counted once, after the block that read it.
+  int64_t rows = 0;
+  for (const auto& entry : fParser.BReaders()) {
+    if (!entry || !entry->Reader) continue;
+    if (entry->IndexInfo && entry->IndexInfo->PDataSetKOInfo) rows += entry->Reader->FRowCounter;
+    entry->Reader->FRowCounter = 0;
+  }
+  return rows;
+}
+
 void TOperRunParser::OperReset() {
   if (!fPrepared) return;
   fPrepared = false;
@@ -586,10 +631,43 @@ void TBlockStartRecords::ExternalSet(int64_t BadLines) {
     Uncount(row, fAt->Op.StatIndex(), k);
 }
 
+void TBlockStartRecords::HeaderVars(const std::string& FileName, const std::string& Missing) {
+  if (!fAt || Missing.empty()) return;
+  TLoggerAgent& row = *fLogger.LAgent_Row;
+  TAgentOperationScope at(row, &fAt->Op);
+  const TReservedError& r = row.FReservedErrors[errDSKO_HEADER_VARS_ERROR];
+  const std::string text = Utf8ToCp1251(FillVariants(r.TextVariants[0].Text, {FileName, Missing}));
+  row.AddError_KO(&fAt->Op, &fAt->KO, errDSKO_HEADER_VARS_ERROR, llDECISION_MAKING, empNesootv, false, -1, text, {},
+                  {}, {}, nullptr, nullptr);
+  // A finding, unlike the boundary records: the statistics count it.
+  fLogger.AgentGetInfo(row, true);
+  LogMsg(StrFormat("В конфигурационом файле найдены неизвестные переменные %s. При работе Пи-кода их значения будут "
+                   "трактоваться как NULL(NONE).",
+                   Missing.c_str()));
+}
+
 void CountBlockRows(TLogger2& Logger, TMDEFileInfoHDR& H, int64_t Records) {
   H.FRowCount += Records;
   if (TLogger2OperInfo* loi = Logger.LOIAct()) loi->FDSKORowCount += Records;
 }
+
+TFailedManager::TBlockRows CountFileBlock(TLogger2& Logger, TMDEFileInfoHDR& H, bool Xml, int64_t BadLines,
+                                          int64_t Lines, int64_t Records) {
+  TFailedManager::TBlockRows rows;
+  rows.RowNLBefore = H.FRowCountNL;
+  rows.RowBefore = H.FRowCount;
+  if (Xml) {
+    H.FRowCountNL += BadLines;
+    rows.FirstRowNL = H.FRowCountNL;
+    H.FRowCountNL += Lines;
+  }
+  CountBlockRows(Logger, H, Records);
+  rows.RowNLAfter = H.FRowCountNL;
+  rows.RowAfter = H.FRowCount;
+  return rows;
+}
+
+TFailedManager* TOperFVisorHost::FailedMan() const { return fVisor ? &fVisor->FailedMan() : nullptr; }
 
 TOperRunVisor::TOperRunVisor(TMDEOperation& Operation, TMDOMetadata& Metadata, TLoggerAgent& Agent)
     : fAgent(Agent), fHost(Operation, Metadata, Agent) {
@@ -637,6 +715,8 @@ void TOperRunVisor::BlockStart(TOperThreadBlockDescriptor& Descriptor) {
   for (int32_t i = 0; i < dss.Count(); ++i)
     if (dss.Items(i)->BuffWriteLog) start.DataSet(i, *dss.Items(i), 0);
   start.ExternalSet(0);
+  // The file's header values are the header variables of its records.
+  if (Descriptor.IsFirst) start.HeaderVars(file->Attrs()->FileName(), PrepareHeaderVARS(fHost.Operation(), *file));
   // The block's service-tag findings go straight to the file's log.
   fHost.DataSetKO().BuffWriteLogST = file->Log2FileST;
   const TMDEFileInfoHDR& h = file->FileInfoHDR();
@@ -649,10 +729,14 @@ void TOperRunVisor::BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Re
   StoreTableRows();
   TMDEFileInfo* file = Descriptor.FileInfo();
   if (!file) return;
+  const std::string name = file->Attrs()->FullName();
+  const int32_t block = static_cast<int32_t>(Descriptor.BlockNum);
+  TFailedManager& man = fVisor->FailedMan();
   if (fAgent.FLogger2) {
     TMDEFileInfoHDR& h = file->FileInfoHDR();
-    if (Descriptor.FileFmt() == ffXML) h.FRowCountNL += Descriptor.BadBlocksLinesCount + Lines;
-    CountBlockRows(*fAgent.FLogger2, h, Records);
+    man.AddBlockRows(name, block,
+                     CountFileBlock(*fAgent.FLogger2, h, Descriptor.FileFmt() == ffXML,
+                                    Descriptor.BadBlocksLinesCount, Lines, Records));
     if (fST) {
       const bool logged = ServiceTagBuffer(*file) != nullptr;
       fST->Parsed(fControl, h.FRowCount);
@@ -663,9 +747,6 @@ void TOperRunVisor::BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Re
       if (logged) fAgent.FLogger2->AgentGetInfo(fAgent, true);
     }
   }
-  const std::string name = file->Attrs()->FullName();
-  const int32_t block = static_cast<int32_t>(Descriptor.BlockNum);
-  TFailedManager& man = fVisor->FailedMan();
   man.AddGoodBlock(Descriptor.LastGoodRecId, name, block);
   if (fWriter.GetBadBlockEntry()) {
     man.AddBadBlock(fWriter, name, block, Descriptor.FileIndex());
@@ -684,6 +765,85 @@ void TOperRunVisor::FileDone(TMDEFileInfo& File) {
   TAgent605Sink sink(fAgent, *fAgent.FLogger2, File, fHost.DataSetKO().Fields.Count());
   fVisor->FailedMan().AddErrorToLog(sink);
   fVisor->FailedMan().Concat(File.Attrs()->FullName());
+}
+
+namespace {
+
+// A header value into the context's variable of that name, made when the
+// expressions do not know it; a variable met again keeps its one entry.
+void SetHeaderVar(TMDEVars& Vars, const std::string& Name, std::string_view Value, IExpressionContext& Context) {
+  TMDOVars* model = Context.Vars();
+  if (!model) return;
+  if (TMDOVar* known = model->VarByID(Name)) {
+    known->SetValue(Value, &Context);
+    known->SetFoundInHeader(true);
+    return;
+  }
+  Vars.AddNew(Name, Value, Context);
+}
+
+// The header variables of the context that the file's header did not give.
+void MissingHeaderVars(IExpressionContext* Context, std::string& List) {
+  TMDOVars* vars = Context ? Context->Vars() : nullptr;
+  for (int32_t i = 0; vars && i < vars->GetCount(); ++i) {
+    const TMDOVar& v = *vars->Items(i);
+    if (!v.FromHeader() || v.FoundInHeader()) continue;
+    if (!List.empty()) List += ", ";
+    List += Cp1251ToUtf8(v.Id);
+  }
+}
+
+// Every header variable of the context back to no value.
+void ForgetHeaderVars(IExpressionContext* Context) {
+  TMDOVars* vars = Context ? Context->Vars() : nullptr;
+  for (int32_t i = 0; vars && i < vars->GetCount(); ++i) {
+    TMDOVar& v = *vars->Items(i);
+    if (!v.FromHeader()) continue;
+    v.SetFoundInHeader(false);
+    v.SetValue({}, Context);
+  }
+}
+
+}  // namespace
+
+std::string PrepareHeaderVARS(TMDEOperation& Operation, TMDEFileInfo& File) {
+  TMDEDataSetsKO& kos = Operation.DataSetsKO();
+  TMDEDataSets& dss = Operation.DataSets();
+  if (kos.Count() == 0 || dss.Count() == 0) return {};
+  const TMDOFileSetting* fs = FileSettingOf(*kos.Items(0));
+  if (!fs || fs->MDBlockName.empty()) return {};
+  TMDEDataSet& ds = *dss.Items(0);
+  IExpressionContext* own = ds.Context.get();
+  IExpressionContext* instance = ds.Instance.Context.get();
+  // A variable the previous file's header gave has no value in this file
+  // unless its header gives one too.
+  ForgetHeaderVars(own);
+  ForgetHeaderVars(instance);
+
+  std::string block = fs->MDBlockName;
+  AsciiUpperInPlace(block.data(), block.size());
+  const std::string within = "/" + block + "/";
+  TMDEFileInfoHDR& h = File.FileInfoHDR();
+  const std::span<const std::string> keys = h.GetDictKeys();
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const size_t at = keys[i].find(within);
+    if (at == std::string::npos) continue;
+    std::string rest;
+    for (char c : std::string_view(keys[i]).substr(at + within.size())) {
+      if (c == '@') continue;
+      // Our header paths part their steps by "/" where the names keep "_".
+      rest += c == '\\' || c == '/' ? '_' : c;
+    }
+    const std::string name = "$" + block + "_" + rest;
+    const char* value = h.GetDictIndexVal(static_cast<int>(i));
+    const std::string_view text = value ? std::string_view(value) : std::string_view();
+    if (own) SetHeaderVar(ds.Vars, name, text, *own);
+    if (instance) SetHeaderVar(ds.Instance.Vars(), name, text, *instance);
+  }
+  std::string missing;
+  MissingHeaderVars(own, missing);
+  MissingHeaderVars(instance, missing);
+  return missing;
 }
 
 void RegisterFileFormatViolation(TLoggerAgent& Agent, TMDEOperation& Operation, int64_t Row,
@@ -883,6 +1043,13 @@ void TOperBlockPass::PrepareBlock(TOperThreadBlockDescriptor& Block, bool NewFil
   // The block is cut under the visor's lock: its header reader holds the
   // header of the block's file now, and only now.
   fParser->AttachRun(fHost ? &fHost->HeaderReader() : nullptr, nullptr);
+  // The copy's header variables take the values of the block's file; the
+  // ones it lacks are told with the file's first block, in its save turn.
+  fHeaderVarsMissing.clear();
+  if ((NewFile || Block.IsFirst) && Block.FileInfo()) {
+    std::string missing = PrepareHeaderVARS(*fOp, *Block.FileInfo());
+    if (Block.IsFirst) fHeaderVarsMissing = std::move(missing);
+  }
   if (Block.IsFirst) {
     fParser->FirstBlock(fHost ? fHost->HeaderLen() : -1);
     // A DBF file's header is read by its first block, through the session's
@@ -981,6 +1148,11 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
     start->ExternalSet(Block.BadBlocksLinesCount);
     if (TBufferWriter* w = mainKO->BuffWriteLogKO()) w->FlushBuffer(true);
   }
+  if (start && file && !fHeaderVarsMissing.empty()) {
+    start->HeaderVars(file->Attrs()->FileName(), fHeaderVarsMissing);
+    fHeaderVarsMissing.clear();
+    if (TBufferWriter* w = mainKO ? mainKO->BuffWriteLogKO() : nullptr) w->FlushBuffer(true);
+  }
   for (int32_t i = 0; i < fView->DataSetKOCount(); ++i)
     if (TBufferWriter* w = fView->DataSetKO(i)->BuffWriteLogKO()) w->FlushBuffer(true);
   if (koLog.owns_lock()) koLog.unlock();
@@ -988,11 +1160,17 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
     TMDEFileInfoHDR& h = file->FileInfoHDR();
     TServiceTagBlock st(fLogger, fMainView, *file, Block.FileFmt() == ffXML, h.FRowCount,
                         h.FRowCountNL + Block.BadBlocksLinesCount);
-    if (Block.FileFmt() == ffXML) h.FRowCountNL += Block.BadBlocksLinesCount + fParser->BlockLines();
-    CountBlockRows(fLogger, h, fParser->BlockRecords());
+    const TFailedManager::TBlockRows rows = CountFileBlock(fLogger, h, Block.FileFmt() == ffXML,
+                                                           Block.BadBlocksLinesCount, fParser->BlockLines(),
+                                                           fParser->BlockRecords());
+    if (TFailedManager* man = fHost ? fHost->FailedMan() : nullptr)
+      man->AddBlockRows(file->Attrs()->FullName(), static_cast<int32_t>(Block.BlockNum), rows);
     st.Parsed(fParser->XMLControl(), h.FRowCount);
     st.Finish(*fAgent, fST->BuffWrite(), Block.IsLast);
   }
+  // The records the block's joins read from their second sets count with
+  // the external records read.
+  if (TLogger2OperInfo* loi = fLogger.LOIAct()) loi->FDSKORowCount += fParser->TakeJoinRows();
   if (fLogger.LAgent_Row) fLogger.AgentGetInfo(*fLogger.LAgent_Row, true);
   fLogger.AgentGetInfo(*fAgent, true);
   fMainOp.TODMaxUpdate();
@@ -1026,6 +1204,9 @@ void TOperBlockPass::RestartBuffers() {
   }
   for (auto& b : fLogWriters) b->BufferRestart();
   if (fST && fST->BuffWrite()) fST->BuffWrite()->BufferRestart();
+  // A dropped block's second-set reads are not counted either.
+  if (fInitDone) fParser->TakeJoinRows();
+  fHeaderVarsMissing.clear();
 }
 
 void TOperBlockPass::HoldRowsLimit(bool Hold) {

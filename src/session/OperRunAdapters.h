@@ -102,8 +102,9 @@ class THeaderOperationView final : public IHeaderOperation {
 // later one registers into the files opened on the earlier one's view.
 // While the later operation runs, its agents register through a view of its
 // own that writes into those files, so its findings reach them whichever way
-// it runs; at the end its data-set counters go to the shared view, as a
-// worker's do. Nothing changes for an operation with a record of its own.
+// it runs; at the end its data-set counters go to its own data sets (through
+// the session's view of it), never to the earlier operation's. Nothing
+// changes for an operation with a record of its own.
 class TSharedOperationLog {
  public:
   TSharedOperationLog(TLoggerAgent& Agent, TMDEOperation& Operation);
@@ -158,6 +159,8 @@ class TOperFVisorHost final : public IFVisorHost {
   // Guards the main external set's logger writer between the header reads
   // and the block saves of a pipeline.
   std::mutex& KOLogLock() { return fKOLogLock; }
+  // The rejected-block bookkeeping of the visor; none before a visor is made.
+  TFailedManager* FailedMan() const;
 
  private:
   TMDEOperation& fOp;
@@ -221,6 +224,7 @@ class TOperRunParser final : public ISimpleRunParser {
   void OperReset() override;
 
   TFSmartParserOper& Parser() { return fParser; }
+  int64_t TakeJoinRows() override;
 
  private:
   TFSmartParserOper fParser;
@@ -303,6 +307,9 @@ class TBlockStartRecords {
   // Into the main external set's logger buffer; BadLines: the lines of the
   // block's rejected fragments, which count in its line numbers.
   void ExternalSet(int64_t BadLines);
+  // The header variables the expressions use and the file's header lacks
+  // (616), told once per file at its first block, and in the program log.
+  void HeaderVars(const std::string& FileName, const std::string& Missing);
 
  private:
   class TAtStart;
@@ -317,6 +324,20 @@ class TBlockStartRecords {
 // that a file's count is its records alone: no header or title row, and no
 // row for a file nothing was read from.
 void CountBlockRows(TLogger2& Logger, TMDEFileInfoHDR& H, int64_t Records);
+// The same for a block of either run, with an XML block's lines (its own
+// and those of the rejected data in front of it) into the file's line
+// count. The result tells where the block lies, for the positions of the
+// file's rejected fragments.
+TFailedManager::TBlockRows CountFileBlock(TLogger2& Logger, TMDEFileInfoHDR& H, bool Xml, int64_t BadLines,
+                                          int64_t Lines, int64_t Records);
+
+// The header values of a data file as variables of the operation's first
+// data set (and of its instance): every dictionary key of the header that
+// lies under the file setting's header block b gives "$<b>_<rest of the
+// path>". Variables the expressions take from the header start each file
+// without a value. The result lists those the file's header lacks (UTF-8,
+// ", " between them), for TBlockStartRecords::HeaderVars.
+std::string PrepareHeaderVARS(TMDEOperation& Operation, TMDEFileInfo& File);
 
 // Sets the parts' parser and visor to the real ones above; the run's agent
 // is the session logger's main agent.
@@ -400,6 +421,8 @@ class TOperBlockPass final : public IBlockPass {
   std::unique_ptr<TLogger2File> fST;
   std::unique_ptr<TAgent605Sink> f605;
   int64_t fRowsInSess = 0;
+  // The header variables the file of the block lacks, told at its save.
+  std::string fHeaderVarsMissing;
   int32_t fTableBlock = 0;
   bool fInitDone = false;
 };

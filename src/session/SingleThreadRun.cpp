@@ -1,6 +1,7 @@
 #include "session/SingleThreadRun.h"
 
 #include "logging/Logger2.h"
+#include "logging/Logger2OperInfo.h"
 #include "logging/LoggerAgent.h"
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDOMetadata.h"
@@ -97,8 +98,15 @@ void TOperSimpleWorker::Run() {
   for (int32_t i = 0; i < ko.Files.Count(); ++i) total += ko.Files[i]->Attrs()->FileSize;
   if (show) show->SetFileProgress(total, 0, FOperation.FStartTime, 0);
 
+  // The records the joins read from their second sets count with the
+  // external records read: after every block, and once more when the run
+  // closes (whatever a failed block read).
+  auto countJoinRows = [&] {
+    if (TLogger2OperInfo* loi = FLogger.LOIAct()) loi->FDSKORowCount += FSP->TakeJoinRows();
+  };
   auto close = [&] {
     d.SetBuffLen(0);
+    countJoinRows();
     FSP->OperReset();
     FOperation.BuffOutFree();
     visor.reset();
@@ -150,6 +158,7 @@ void TOperSimpleWorker::Run() {
           FSP->ExecuteBlock(d.BuffIn(), d.BuffLen(), d.BlckOff, d.IsLast);
           visor->BlockParsed(FSP->XMLControl());
           visor->BlockDone(d, FSP->BlockRecords(), FSP->BlockLines());
+          countJoinRows();
         } catch (const EExceptionSkipBlock& e) {
           errorText = e.what();
           break;

@@ -53,6 +53,9 @@ class ISimpleRunParser {
   virtual int64_t BlockLines() const { return 0; }
   // The XML tag control of the block just read; none for other files.
   virtual TMDControlTag* XMLControl() { return nullptr; }
+  // The records the operation's joins read from their second sets since the
+  // last call, counted as external records read; none without joins.
+  virtual int64_t TakeJoinRows() { return 0; }
   // The first block of a file: the header the visor read (its length, -1
   // without one) moves the parser behind it.
   virtual void FirstBlock(int64_t HeaderLen) = 0;

@@ -160,6 +160,7 @@ class TRecording605 final : public IFailed605Sink {
     Messages.push_back(Message);
     Rows.push_back(RowNumber);
     RecIds.push_back(Keeper.XMLErrorRecId);
+    Lines.push_back(Keeper.XMLErrorRowNumNL);
   }
   void FlushKOLogWriter() override { ++Flushes; }
   void SetCanMergeAgents(bool Value) override { CanMerge = Value; }
@@ -172,6 +173,7 @@ class TRecording605 final : public IFailed605Sink {
   std::vector<std::string> Messages;
   std::vector<int64_t> Rows;
   std::vector<int64_t> RecIds;
+  std::vector<int64_t> Lines;
 };
 
 std::string Interval(const std::string& message) {
@@ -216,6 +218,54 @@ TEST_F(FailedBlocks, FragmentMessagesNameTheirInterval) {
     sink.Messages.clear();
     man.AddErrorToLog(sink);
     EXPECT_TRUE(sink.Messages.empty());
+  }
+}
+
+// A fragment inside block 2 of three: its row and line count those of the
+// file before its block, as the save step noted them. The good blocks are
+// told in any order (workers end when they end), block 4 had no good record,
+// and block 2 was preceded by 3 lines of rejected data. Whether a fragment
+// came before it in block 1 changes nothing.
+TEST_F(FailedBlocks, FragmentPositionCountsTheRowsOfTheBlocksBefore) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> goodOrder;
+    bool fragmentInBlock1;
+  };
+  const Case cases[] = {{"in block order", {1, 2, 3}, true},
+                        {"a later block first", {3, 1, 2}, true},
+                        {"the file's only fragment", {1, 2, 3}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFailedManager man;
+    const std::string file = "/data/a.xml";
+    for (int32_t b : c.goodOrder) man.AddGoodBlock(b * 10, file, b);
+    man.AddGoodBlock(-1, file, 4);
+    // Rows 10 per block; block 1 starts behind a header of 5 lines.
+    man.AddBlockRows(file, 1, {5, 0, 5, 40, 10});
+    man.AddBlockRows(file, 2, {40, 10, 43, 80, 20});
+    man.AddBlockRows(file, 3, {80, 20, 80, 120, 30});
+    man.AddBlockRows(file, 4, {120, 30, 120, 122, 30});
+    // From the file's start to record 3; inside block 2 from its 4th row
+    // (line 9 of the block) to record 16 on the block's line 12.
+    TFailedBlockFileWriter w1(Out()), w2(Out());
+    if (c.fragmentInBlock1) {
+      w1.SetStartRecId(0, 0, -1);
+      w1.SetEndRecId(4, 3);
+      man.AddBadBlock(w1, file, 1, 0);
+    }
+    w2.SetStartRecId(9, 4, 14);
+    w2.SetEndRecId(12, 16);
+    man.AddBadBlock(w2, file, 2, 0);
+    TRecording605 sink;
+    sink.Valid = true;
+    man.AddErrorToLog(sink);
+    ASSERT_EQ(sink.Messages.size(), c.fragmentInBlock1 ? 2u : 1u);
+    EXPECT_EQ(sink.Rows.back(), 10 + 4);
+    EXPECT_EQ(sink.Lines.back(), 43 + 9);
+    EXPECT_EQ(sink.RecIds.back(), 14);
+    // Start line: the fragment's line less the fields and the record tags.
+    EXPECT_EQ(Interval(sink.Messages.back()), "между корректными записями RecID=13(47) и RecID=16(55)");
   }
 }
 

@@ -16,6 +16,10 @@
 #include <thread>
 
 #include "SessionFakes.h"
+#include "metadata/model/ExpressionEngine.h"
+#include "metadata/model/MDOVar.h"
+#include "rules/ExpressionContext.h"
+#include "runtime/MDEDataSet.h"
 #include "runtime/MDEIndex.h"
 #include "session/SingleThreadRun.h"
 #include "session/MTEParams.h"
@@ -239,6 +243,15 @@ class PipelineSession : public ::testing::Test {
           counts += " " + kos.Items(k)->Files[f]->Attrs()->FileName() + ":" +
                     std::to_string(kos.Items(k)->Files[f]->FileInfoHDR().FRowCount);
       out["rows of operation " + std::to_string(op)] = counts;
+      // The counters of the rows each data set found faulty and showed.
+      if (!dataSetCounters) continue;
+      std::string sets;
+      for (int32_t d = 0; d < o.DataSets().Count(); ++d) {
+        const TMDEDataSet& ds = *o.DataSets().Items(d);
+        sets += StrFormat("%d: errors %lld shown %lld; ", d, static_cast<long long>(ds.RowErrorCount),
+                          static_cast<long long>(ds.RowDSShowCount));
+      }
+      out["rows of operation " + std::to_string(op) + " data sets"] = sets;
     }
     // A logger file of boundary records alone holds nothing a reader shows.
     if (withLogs)
@@ -297,6 +310,8 @@ class PipelineSession : public ::testing::Test {
 
   static constexpr int32_t kBlock = 1024;
   bool knownKinds = false;
+  // Run gives each operation's data-set counters too.
+  bool dataSetCounters = false;
   TParamsScope params;
   std::string savedOut = OutputDir();
 };
@@ -679,11 +694,15 @@ TEST_F(PipelineSession, JoinGivesTheSameFilesInEverySetting) {
 class TProbedPass final : public IBlockPass {
  public:
   using THook = std::function<void(IBlockPass& Inner, TMDOSessionParams& Session)>;
-  TProbedPass(std::unique_ptr<IBlockPass> Inner, TMDOSessionParams& Session, THook Before)
-      : FInner(std::move(Inner)), FSession(Session), FBefore(std::move(Before)) {}
+  // What the parser of the block will have written into the block's
+  // rejected-data writer may be planted before it runs.
+  using TBlockHook = std::function<void(TOperThreadBlockDescriptor& Block, TFailedBlockFileWriter& Rejected)>;
+  TProbedPass(std::unique_ptr<IBlockPass> Inner, TMDOSessionParams& Session, THook Before, TBlockHook OnBlock = {})
+      : FInner(std::move(Inner)), FSession(Session), FBefore(std::move(Before)), FOnBlock(std::move(OnBlock)) {}
   void PrepareBlock(TOperThreadBlockDescriptor& B, bool NewFile) override { FInner->PrepareBlock(B, NewFile); }
   void ExecuteBlock(TOperThreadBlockDescriptor& B, TFailedBlockFileWriter& R) override {
-    FBefore(*FInner, FSession);
+    if (FBefore) FBefore(*FInner, FSession);
+    if (FOnBlock) FOnBlock(B, R);
     FInner->ExecuteBlock(B, R);
   }
   int64_t RowNumber() const override { return FInner->RowNumber(); }
@@ -707,15 +726,18 @@ class TProbedPass final : public IBlockPass {
   std::unique_ptr<IBlockPass> FInner;
   TMDOSessionParams& FSession;
   THook FBefore;
+  TBlockHook FOnBlock;
 };
 
 // The pipeline's parts with every worker's pass probed, for one test.
 class TProbedParts {
  public:
-  explicit TProbedParts(TProbedPass::THook Before) : FSaved(PipelineParts().PassNew) {
+  explicit TProbedParts(TProbedPass::THook Before, TProbedPass::TBlockHook OnBlock = {})
+      : FSaved(PipelineParts().PassNew) {
     auto inner = FSaved;
-    PipelineParts().PassNew = [inner, Before](TMDOMetadata& md, TMDEOperation& op, IFVisorHost& host, int32_t i) {
-      return std::make_unique<TProbedPass>(inner(md, op, host, i), md.SessionParams(), Before);
+    PipelineParts().PassNew = [inner, Before, OnBlock](TMDOMetadata& md, TMDEOperation& op, IFVisorHost& host,
+                                                       int32_t i) {
+      return std::make_unique<TProbedPass>(inner(md, op, host, i), md.SessionParams(), Before, OnBlock);
     };
   }
   ~TProbedParts() { PipelineParts().PassNew = FSaved; }
@@ -875,6 +897,190 @@ TEST_F(PipelineSession, AnUnreadableBlockMidFileEndsOnlyItsFile) {
       if (name.find("CONV_0") == std::string::npos) continue;
       EXPECT_EQ(got[name], bytes) << name;
     }
+  }
+}
+
+// The join's records read from set B count with the records of A that the
+// operation read: after each block, whichever worker read them.
+TEST_F(PipelineSession, JoinCountsTheRecordsItReadFromTheSecondSet) {
+  const TOutputs single = ExpectEqualRuns(
+      "session/join.cfg",
+      {{"KA", "A_1.TXT", JoinA(1, 250)}, {"KA", "A_2.TXT", JoinA(251, 100)}, {"KB", "B_1.TXT", JoinB(350, 0)}},
+      {R"(<stamp>_D_JOIN_0(_[a-z0-9]+)?\.TXT)"}, false);
+  // Each of the two operations reads A's 350 records and B's record for
+  // each of the 280 keys B has; the two share one logger record, whose
+  // count the first one shows.
+  const std::string& read = single.at("rows of operation 0");
+  EXPECT_TRUE(read.starts_with("read 1260 A_1.TXT:250 A_2.TXT:100 ")) << read;
+}
+
+// Two identical conversions share one logger record; each one's data set
+// counts the faulty rows of its own records, in every setting.
+TEST_F(PipelineSession, TwinOperationsKeepTheirOwnDataSetCounters) {
+  dataSetCounters = true;
+  for (const TRunSetting& s : kRuns) {
+    SCOPED_TRACE(s.Name);
+    std::string log;
+    const TOutputs out = Run(s, "session/twin.cfg", {{"KO_CL", "CL_1.TXT", ClientRecords(1, 400)}}, log, false);
+    const std::string& first = out.at("rows of operation 0 data sets");
+    EXPECT_EQ(out.at("rows of operation 1 data sets"), first);
+    EXPECT_EQ(first.find("errors 0 "), std::string::npos) << first;
+  }
+}
+
+// Records whose values name their own file or the other one, under a header
+// whose "file" attribute names the file.
+std::string XmlRecordsOfFile(const std::string& name, const std::string& other, int count) {
+  const std::string content = "\r\n<Bank>044525000</Bank>\r\n<PLDate>01.01.2020</PLDate>\r\n<PBDate>31.01.2020</PBDate>\r\n";
+  std::string text = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<TRANSPORT verspo=\"1.0\">\r\n<THEADER len=\"" +
+                     std::to_string(content.size()) +
+                     "\" date=\"01.02.2020\" time=\"10:20:30\" nmbbank=\"1234/56/7\" vsp=\"x\" file=\"" + name + "\">" +
+                     content + "</THEADER>\r\n<TABLE len=\"10\" nRec=\"" + std::to_string(count) + "\">\r\n";
+  for (int i = 1; i <= count; ++i)
+    text += "<Rec RecID=\"" + std::to_string(i) + "\"><F>" + (i % 2 == 0 ? name : other) + "</F></Rec>\r\n";
+  return Utf8ToCp1251(text + "</TABLE>\r\n</TRANSPORT>\r\n");
+}
+
+// The visor of the single-threaded run with a hook before each block is
+// parsed, given the block and the run's rejected-data writer.
+class TProbedVisor final : public ISimpleRunVisor {
+ public:
+  TProbedVisor(std::unique_ptr<ISimpleRunVisor> Inner, TProbedPass::TBlockHook OnBlock)
+      : FInner(std::move(Inner)), FOnBlock(std::move(OnBlock)) {}
+  void Open() override { FInner->Open(); }
+  bool GetBlock(TOperThreadBlockDescriptor& D) override { return FInner->GetBlock(D); }
+  int64_t HeaderLen() const override { return FInner->HeaderLen(); }
+  TFReadHeader* HeaderReader() override { return FInner->HeaderReader(); }
+  TFailedBlockFileWriter* FailedWriter() override { return FInner->FailedWriter(); }
+  void BlockStart(TOperThreadBlockDescriptor& D) override {
+    FInner->BlockStart(D);
+    if (TFailedBlockFileWriter* w = FInner->FailedWriter()) FOnBlock(D, *w);
+  }
+  void BlockParsed(TMDControlTag* C) override { FInner->BlockParsed(C); }
+  void BlockDone(TOperThreadBlockDescriptor& D, int64_t Records, int64_t Lines) override {
+    FInner->BlockDone(D, Records, Lines);
+  }
+  void FileDone(TMDEFileInfo& F) override { FInner->FileDone(F); }
+
+ private:
+  std::unique_ptr<ISimpleRunVisor> FInner;
+  TProbedPass::TBlockHook FOnBlock;
+};
+
+// A rejected fragment that the parser of block 3 of a.xml met on the
+// block's 2nd row and 3rd line, running to the file's end: its 605 message
+// places it by the rows and lines of the blocks before, the same whichever
+// worker read them.
+TEST_F(PipelineSession, ARejectedFragmentIsPlacedAfterTheBlocksBefore) {
+  int64_t rowsBefore = -1, firstLine = -1;
+  const auto plant = [&](TOperThreadBlockDescriptor& B, TFailedBlockFileWriter& R) {
+    if (B.BlockNum != 3 || !B.FileInfo() || B.FileInfo()->Attrs()->FileName() != "a.xml") return;
+    R.SetStartRecId(3, 2, -1);
+    // The single-threaded run reads its blocks in turn: the file's counts
+    // are those before the block.
+    rowsBefore = B.FileInfo()->FileInfoHDR().FRowCount;
+    firstLine = B.FileInfo()->FileInfoHDR().FRowCountNL + B.BadBlocksLinesCount;
+  };
+  auto& visorNew = SimpleRunParts().VisorNew;
+  const auto savedVisor = visorNew;
+  visorNew = [savedVisor, plant](TMDOMetadata& md, TMDEOperation& op, TLoggerAgent& agent) {
+    return std::make_unique<TProbedVisor>(savedVisor(md, op, agent), plant);
+  };
+  struct TRestore {
+    decltype(SimpleRunParts().VisorNew)& To;
+    decltype(SimpleRunParts().VisorNew) Saved;
+    ~TRestore() { To = Saved; }
+  } restore{visorNew, savedVisor};
+  TProbedParts parts({}, [&](TOperThreadBlockDescriptor& B, TFailedBlockFileWriter& R) {
+    if (B.BlockNum == 3 && B.FileInfo() && B.FileInfo()->Attrs()->FileName() == "a.xml") R.SetStartRecId(3, 2, -1);
+  });
+  const TOutputs single = ExpectEqualRuns(
+      "session/xmlheader.cfg",
+      {{"KO_X", "a.xml", XmlRecordsOfFile("a.xml", "b.xml", 300)},
+       {"KO_X", "b.xml", XmlRecordsOfFile("b.xml", "a.xml", 120)}},
+      {});
+  ASSERT_GT(rowsBefore, 0) << "a.xml has a block 3";
+  // The 605 finding, with the row, record id and line a reader shows: the
+  // records are numbered from 1, so the last good one before the fragment
+  // is the last of block 2.
+  const std::string* ko = Output(single, R"(log L2_\d+_1_CONV_5KO\.LOG)");
+  ASSERT_NE(ko, nullptr) << Names(single);
+  std::vector<std::string> found;
+  for (size_t at = 0; (at = ko->find("\x01" "605" "\x01", at)) != std::string::npos; ++at) {
+    const size_t end = ko->find('\x02', at);
+    // Field 1 the code, 4 the row, 13 the record id, 14 the line.
+    std::vector<std::string> f{""};
+    for (char ch : ko->substr(at, end == std::string::npos ? std::string::npos : end - at)) {
+      if (ch == '\x01')
+        f.emplace_back();
+      else
+        f.back() += ch;
+    }
+    if (f.size() > 14) found.push_back(f[4] + " " + f[13] + " " + f[14]);
+  }
+  EXPECT_EQ(found, std::vector<std::string>{StrFormat("%lld %lld %lld", static_cast<long long>(rowsBefore + 2),
+                                                      static_cast<long long>(rowsBefore + 1),
+                                                      static_cast<long long>(firstLine + 3))});
+}
+
+// The value of a header variable of the operation's first data set as its
+// records see it; "none" without one.
+std::string HeaderVarText(TMDEOperation& Op, const char* Id) {
+  TMDEDataSet& ds = *Op.DataSets().Items(0);
+  TMDOVar* v = ds.Context && ds.Context->Vars() ? ds.Context->Vars()->VarByID(Id) : nullptr;
+  if (!v || v->ValueIsNone) return "none";
+  const auto* rec = dynamic_cast<const TVarExecInfoMulti*>(v->LoadedVar.get());
+  return rec ? std::string(rec->Value.data(), static_cast<size_t>(rec->ValueLen)) : "?";
+}
+
+// The expressions use two header variables: $THEADER_FILE, which each
+// file's header gives with a value of its own, and $THEADER_NOPE, which no
+// header gives. Every block is read with its own file's values, whichever
+// worker read the file before; the missing one is told once per file.
+TEST_F(PipelineSession, HeaderVariablesTakeTheValuesOfEachFilesHeader) {
+  const TDeliveries files = {{"KO_X", "a.xml", XmlRecordsOfFile("a.xml", "b.xml", 300)},
+                             {"KO_X", "b.xml", XmlRecordsOfFile("b.xml", "a.xml", 120)}};
+  const std::map<std::string, std::set<std::string>> expected = {{"a.xml", {"a.xml/none"}},
+                                                                 {"b.xml", {"b.xml/none"}}};
+  std::mutex lock;
+  std::map<std::string, std::set<std::string>> seen;
+  const auto note = [&](TMDEOperation& op, const TOperThreadBlockDescriptor* d) {
+    if (!d || !d->FileInfo()) return;
+    std::lock_guard<std::mutex> hold(lock);
+    seen[d->FileInfo()->Attrs()->FileName()].insert(HeaderVarText(op, "$THEADER_FILE") + "/" +
+                                                    HeaderVarText(op, "$THEADER_NOPE"));
+  };
+  TMDEOperation* sessionOp = nullptr;
+  auto& visorNew = SimpleRunParts().VisorNew;
+  const auto savedVisor = visorNew;
+  visorNew = [&](TMDOMetadata& md, TMDEOperation& op, TLoggerAgent& agent) {
+    return std::make_unique<TProbedVisor>(savedVisor(md, op, agent),
+                                          [&](TOperThreadBlockDescriptor& B, TFailedBlockFileWriter&) {
+                                            note(*sessionOp, &B);
+                                          });
+  };
+  struct TRestore {
+    decltype(SimpleRunParts().VisorNew)& To;
+    decltype(SimpleRunParts().VisorNew) Saved;
+    ~TRestore() { To = Saved; }
+  } restore{visorNew, savedVisor};
+  TProbedParts parts([&](IBlockPass& inner, TMDOSessionParams&) {
+    auto& pass = dynamic_cast<TOperBlockPass&>(inner);
+    note(pass.Copy(), pass.Parser().Parser().BlockDscr());
+  });
+  std::string single;
+  for (const TRunSetting& s : kRuns) {
+    SCOPED_TRACE(s.Name);
+    seen.clear();
+    std::string log;
+    const TOutputs out = Run(s, "session/xmlheader.cfg", files, log, true, false,
+                             [&](TMDEOperations& ops) { sessionOp = ops.Items(0); });
+    EXPECT_EQ(seen, expected);
+    const std::string* ko = Output(out, R"(log L2_\d+_1_CONV_5KO\.LOG)");
+    ASSERT_NE(ko, nullptr) << Names(out);
+    EXPECT_EQ(CountRecords(*ko, "616"), size_t{2});
+    if (s.ThreadsOff) single = *ko;
+    EXPECT_EQ(*ko, single);
   }
 }
 
