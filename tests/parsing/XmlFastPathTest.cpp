@@ -7,6 +7,7 @@
 
 #include "ParserFakes.h"
 #include "parsing/ControlTag.h"
+#include "platform/AsciiCase.h"
 
 namespace zavek {
 namespace {
@@ -138,6 +139,42 @@ TEST(XmlFastPathTest, GeneratedDocumentsGoAsOnTheCharacterPath) {
     ExpectSameOnBothPaths(text);
     if (HasFatalFailure()) return;
   }
+}
+
+TEST(XmlFastPathTest, TagLookUpGivesTheHashsEntry) {
+  TStateParser p;
+  TMDControlTag x(p, nullptr, nullptr, nullptr);
+  // The reference: the upper-cased names of the entries the hash holds.
+  std::vector<std::string> known;
+  auto reference = [&](const std::string& name) {
+    std::string upper = name;
+    for (char& c : upper) c = AsciiUpper(c);
+    for (size_t i = 0; i < known.size(); ++i)
+      if (known[i] == upper) return static_cast<int32_t>(i);
+    return -1;
+  };
+  const std::string names[] = {"Name", "NAME", "name", "Sum", "sum ", "P/Q", "p/q", "Q", "X", "Name2", "\xC6\xC6",
+                               "\xE6\xE6", "Late", "B", "A"};
+  std::mt19937 rng(5);
+  auto lookUps = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      const std::string& name = names[rng() % std::size(names)];
+      ASSERT_EQ(x.LookupNodePublic(name.data(), static_cast<int32_t>(name.size())), reference(name)) << name;
+    }
+  };
+  for (const char* n : {"Name", "Sum", "P/Q", "Name2", "\xC6\xC6"}) x.AddNode(n, 0);
+  known = {"NAME", "SUM", "P/Q", "NAME2", "\xC6\xC6"};
+  x.CollectionsReady();
+  lookUps(500);
+  // A node added behind the built hash is not in it.
+  x.AddNode("Late", 1);
+  lookUps(200);
+  // New lists in another order: the guesses of the old ones are stale.
+  x.ClearCollections();
+  for (const char* n : {"B", "Sum", "A", "Name"}) x.AddNode(n, 0);
+  known = {"B", "SUM", "A", "NAME"};
+  x.CollectionsReady();
+  lookUps(500);
 }
 
 }  // namespace
