@@ -29,21 +29,14 @@ namespace {
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// Byte classes of the fast path: which bytes end a run of bytes that change
-// nothing but a collected text, and the bytes that may end a line.
-enum : uint8_t {
-  kEndsText = 1,    // '<': element text, the document's start
-  kEndsMarkup = 2,  // '>': a closing tag's name, a skipped declaration
-  kEndsName = 4,    // an opening tag's name
-  kLineByte = 128   // '\r', '\n'
-};
+// Byte classes of the fast path: the bytes that end a tag's name, and the
+// bytes that may end a line.
+enum : uint8_t { kEndsName = 1, kLineByte = 2 };
 
 constexpr std::array<uint8_t, 256> MakeXmlByteClasses() {
   std::array<uint8_t, 256> t{};
-  t['<'] = kEndsText | kEndsName;
-  t['>'] = kEndsMarkup | kEndsName;
-  for (unsigned char c : {'!', '/', ' ', '\t'}) t[c] |= kEndsName;
-  for (unsigned char c : {'\r', '\n'}) t[c] |= kEndsName | kLineByte;
+  for (unsigned char c : {'<', '>', '!', '/', ' ', '\t'}) t[c] = kEndsName;
+  for (unsigned char c : {'\r', '\n'}) t[c] = kEndsName | kLineByte;
   return t;
 }
 constexpr std::array<uint8_t, 256> kXmlByteClasses = MakeXmlByteClasses();
