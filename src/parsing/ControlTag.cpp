@@ -102,6 +102,8 @@ void TMDControlTag::ClearCollections() {
   fMappedRecAttrList.Clear();
   fNodeNames.clear();
   fNodeField.clear();
+  fNodeAfter.clear();
+  fNodeLast = -1;
   fNodeDupLines.clear();
   fNodeDupTouched.clear();
   fMappedField.clear();
@@ -191,8 +193,32 @@ void TMDControlTag::RowStructureError(const std::string& Part1, int64_t Line, in
 
 int32_t TMDControlTag::LookupNode(const char* Name, int32_t Len) {
   if (Len <= 0 || Len > TFastHashedStringList::kMaxStackKeyLen) return -1;
-  const int i = fNodeList.CaseInsensIndexOf(const_cast<char*>(Name), Len, true);
-  return i < 0 ? -1 : static_cast<int32_t>(reinterpret_cast<intptr_t>(fNodeList.Objects(i)));
+  // Records repeat their tags in one order: the entry that followed the last
+  // one found is tried first. The keys of a built hash are upper-cased and
+  // unique, so a match is the entry the hash would give.
+  int i = -1;
+  const int count = fNodeList.Count();
+  if (fNodeList.IsHashValid() && fNodeAfter.size() == static_cast<size_t>(count) + 1) {
+    const int guess = fNodeAfter[static_cast<size_t>(fNodeLast + 1)];
+    if (guess >= 0 && guess < count) {
+      const std::string& key = fNodeList.Strings(guess);
+      if (key.size() == static_cast<size_t>(Len)) {
+        int32_t k = 0;
+        while (k < Len && AsciiUpper(Name[k]) == key[static_cast<size_t>(k)]) ++k;
+        if (k == Len) i = guess;
+      }
+    }
+  } else {
+    fNodeAfter.assign(static_cast<size_t>(count) + 1, -1);
+    fNodeLast = -1;
+  }
+  if (i < 0) {
+    i = fNodeList.CaseInsensIndexOf(const_cast<char*>(Name), Len, true);
+    if (i < 0) return -1;
+    if (fNodeAfter.size() == static_cast<size_t>(count) + 1) fNodeAfter[static_cast<size_t>(fNodeLast + 1)] = i;
+  }
+  fNodeLast = i;
+  return static_cast<int32_t>(reinterpret_cast<intptr_t>(fNodeList.Objects(i)));
 }
 
 bool TMDControlTag::InParentList(const char* Name, int32_t Len) {

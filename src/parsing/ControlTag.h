@@ -195,6 +195,10 @@ class TMDControlTag {
   TFastHashedStringList fNodeList{false}, fParentNodeList{false}, fMappedRecAttrList{false};
   std::vector<std::string> fNodeNames;           // spelling of each node entry
   std::vector<int32_t> fNodeField;               // field index of each node entry
+  // The look-up's guess: per node entry (shifted by one, the first for "none
+  // yet"), the entry found after it the last time.
+  std::vector<int> fNodeAfter;
+  int fNodeLast = -1;
   std::vector<std::string> fNodeDupLines;        // "*line*, " per repeated occurrence
   std::vector<int32_t> fNodeDupTouched;
   std::vector<uint8_t> fProcessedIndexTagFields;  // sized by the data set's fields

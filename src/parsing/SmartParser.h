@@ -178,6 +178,10 @@ class TFSmartParser {
   // nothing was read from still says 1): their records are counted aside.
   int64_t RecordsRead() const { return FormatFile == ffXML ? FRowNumber : FCurRowInSess; }
 
+  // XML bytes between two decisions of the tag control go a fast path; off,
+  // every byte goes the character path (the reference the fast path is
+  // checked against).
+  bool FXMLRuns = true;
   int64_t FFileOffset = 0;
   int64_t FRowNumber = 0;
   int64_t FRowNumberCorr = 0;
@@ -196,6 +200,7 @@ class TFSmartParser {
   bool ExecuteBlockByFormat(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs);
   bool ExecuteBlockDBFDirt(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs);
   bool ExecuteBlockXMLDirt(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs);
+  void XMLFastForward(TMDControlTag& x, const char* BuffStr, int32_t BuffLen, int32_t& CurrPos);
   void ShowFinalProgress();
   // A record with findings, masked, into the extended program log: at most
   // 100 per operation unless the limit is lifted.

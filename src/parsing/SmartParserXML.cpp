@@ -3,7 +3,11 @@
 // fields as child elements or attributes). It is no general XML parser: it
 // keeps the byte-exact value lengths, RecIDs and line numbers the findings
 // need, and every structural decision goes to the control object.
+#include <algorithm>
+#include <array>
 #include <cstring>
+
+#include <emmintrin.h>
 
 #include "parsing/ControlTag.h"
 #include "parsing/SmartParser.h"
@@ -25,7 +29,285 @@ namespace {
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// Byte classes of the fast path: the bytes that end a tag's name, and the
+// bytes that may end a line.
+enum : uint8_t { kEndsName = 1, kLineByte = 2 };
+
+constexpr std::array<uint8_t, 256> MakeXmlByteClasses() {
+  std::array<uint8_t, 256> t{};
+  for (unsigned char c : {'<', '>', '!', '/', ' ', '\t'}) t[c] = kEndsName;
+  for (unsigned char c : {'\r', '\n'}) t[c] = kEndsName | kLineByte;
+  return t;
+}
+constexpr std::array<uint8_t, 256> kXmlByteClasses = MakeXmlByteClasses();
+
+// The bytes from p before the first of class Ends, at most Max; the classes
+// of the bytes passed are added to Seen.
+inline int32_t RunLength(const char* p, int32_t Max, uint8_t Ends, uint8_t& Seen) {
+  int32_t n = 0;
+  while (n < Max) {
+    const uint8_t k = kXmlByteClasses[static_cast<unsigned char>(p[n])];
+    if (k & Ends) break;
+    Seen |= k;
+    ++n;
+  }
+  return n;
+}
+
+// The bytes from p before the first End (one byte), at most Max; a line
+// byte among them is added to Seen. Sixteen bytes at a time.
+inline int32_t RunTo(const char* p, int32_t Max, char End, uint8_t& Seen) {
+  const __m128i end = _mm_set1_epi8(End);
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  int32_t n = 0;
+  for (; n + 16 <= Max; n += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
+    const auto ends = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, end)));
+    const auto lines =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+    if (ends != 0) {
+      const int k = __builtin_ctz(ends);
+      if (lines & ((1u << k) - 1)) Seen |= kLineByte;
+      return n + k;
+    }
+    if (lines != 0) Seen |= kLineByte;
+  }
+  for (; n < Max && p[n] != End; ++n)
+    if (p[n] == '\r' || p[n] == '\n') Seen |= kLineByte;
+  return n;
+}
+
+inline int32_t Room(const TFSmartParserBuff& b) { return TFSmartParserBuff::kCapacity - 1 - b.Len(); }
+
+// Element text: the size and the size without trailing blanks grow.
+inline void CountText(TMDControlTag& x, const char* p, int32_t n) {
+  int32_t last = n - 1;
+  while (last >= 0 && p[last] == ' ') --last;
+  if (last >= 0) x.fRealLength = x.fTextSize + last + 1;
+  x.fTextSize += n;
+}
+
 }  // namespace
+
+// Between two decisions of the control object (a tag opened or closed, an
+// attribute read) the state machine only collects texts and moves between
+// states. The fast path takes those bytes in one go, runs of like bytes at
+// once, and leaves the control object, the collected texts, the line count
+// and the characters around the position as the character path would; it
+// stops before the byte of the next decision, before any byte it does not
+// know, and before a byte that would overflow a buffer, so that every
+// decision and every failure happens on the character path at its own byte.
+void TFSmartParser::XMLFastForward(TMDControlTag& x, const char* BuffStr, int32_t BuffLen, int32_t& CurrPos) {
+  const char* const b = BuffStr;
+  const int32_t start = CurrPos;
+  const int32_t limit = FParseLimit;
+  // Bytes read while a value is open are collected in it; the value stays
+  // open from the start or closes once on the way, so they are a prefix.
+  bool field = x.fFlagStartReadField;
+  int32_t fieldEnd = start;
+  int32_t stop = field ? std::min(limit, start + Room(x.fField)) : limit;
+  uint8_t seen = 0;
+  int32_t pos = start;
+  int32_t n = 0;
+  char c = 0;
+  auto at = [&](int32_t i) -> char { return i < BuffLen ? b[i] : 0; };
+  auto classOf = [](char ch) { return kXmlByteClasses[static_cast<unsigned char>(ch)]; };
+  // The value closes at the byte being read: that byte is still its own.
+  auto closeField = [&] {
+    x.fFlagStartReadField = false;
+    if (field) {
+      field = false;
+      fieldEnd = pos + 1;
+      stop = limit;
+    }
+  };
+  // Each state's code goes straight on to the state it sets, so that the
+  // usual order of an element reads as a line of predictable branches.
+  switch (x.fState) {
+    case prStartRead: goto startRead;
+    case prSkipEmptyData: goto skipEmptyData;
+    case prGotoReadData: goto gotoReadData;
+    case prFindBeginTag: goto findBeginTag;
+    case prOpenTag: goto openTag;
+    case prStartRec: goto startRec;
+    case prCheckEndTag: goto checkEndTag;
+    case prCloseTag: goto closeTag;
+    default: return;  // attributes and the rarer states: the character path
+  }
+
+startRead:
+  if (pos >= stop) goto done;
+  if (b[pos] != '<') {
+    pos += RunTo(b + pos, stop - pos, '<', seen);
+    goto startRead;
+  }
+  x.fTextSize = x.fRealLength = 0;
+  x.SetState(prStartRec);
+  ++pos;
+  goto startRec;
+
+skipEmptyData:
+  if (pos >= stop) goto done;
+  if (b[pos] != '>') {
+    pos += RunTo(b + pos, stop - pos, '>', seen);
+    goto skipEmptyData;
+  }
+  x.SetState(prGotoReadData);
+  ++pos;
+  goto gotoReadData;
+
+gotoReadData:
+  if (pos >= stop) goto done;
+  c = b[pos];
+  if (c == '<') {
+    const char after = at(pos + 1);
+    if (after == '/' || x.TableTagInfo.XMLEdition != 1 || x.fOpenTagName.Len() == 0 ||
+        (!x.fTagNewRecIsOpen && !x.fFlagStartReadField)) {
+      if (after != '/') closeField();
+      x.SetState(prOpenTag);
+      ++pos;
+      goto openTag;
+    }
+    x.fTextSize = x.fRealLength = 1;
+    x.SetState(prFindBeginTag);
+    ++pos;
+    goto findBeginTag;
+  }
+  seen |= classOf(c);
+  x.fTextSize = 1;
+  x.fRealLength = c == ' ' ? 0 : 1;
+  x.SetState(prFindBeginTag);
+  ++pos;
+  goto findBeginTag;
+
+findBeginTag:
+  if (pos >= stop) goto done;
+  if (b[pos] != '<') {
+    n = RunTo(b + pos, stop - pos, '<', seen);
+    CountText(x, b + pos, n);
+    pos += n;
+    goto findBeginTag;
+  }
+  x.SetState(prOpenTag);
+  ++pos;
+  goto openTag;
+
+openTag:
+  if (pos >= stop) goto done;
+  c = b[pos];
+  seen |= classOf(c);
+  if ((c == '!' || c == '?') && !x.fFlagStartReadField) {
+    x.SetState(prSkipEmptyData);
+    ++pos;
+    goto skipEmptyData;
+  }
+  if (c == '/') {
+    x.SetState(prCheckEndTag);
+    ++pos;
+    goto checkEndTag;
+  }
+  if (!x.fFlagStartReadField) {
+    if (x.fOpenTagName.Len() > 0 && x.fOpenTagName.ParentTagLen() == 0)
+      x.fOpenTagName.SetParentTagName(x.fOpenTagName.Data(), x.fOpenTagName.Len());
+    x.fOpenTagName.Reset();
+    x.fOpenTagName.AppendByte(c);
+    x.fTextSize = x.fRealLength = 0;
+    x.SetState(prStartRec);
+    ++pos;
+    goto startRec;
+  }
+  if (x.fPrevState == prFindBeginTag) {
+    x.SetState(prFindBeginTag);
+    ++pos;
+    goto findBeginTag;
+  }
+  closeField();
+  x.SetState(prStartRec);
+  ++pos;
+  goto startRec;
+
+startRec:
+  if (pos >= stop) goto done;
+  c = b[pos];
+  if (c == '!') {
+    x.SetState(prSkipEmptyData);
+    ++pos;
+    goto skipEmptyData;
+  }
+  if (c == '/') {
+    x.SetState(prCheckCorrectTagName);
+    ++pos;
+    goto done;
+  }
+  if (c == '<') {
+    x.SetState(prOpenTag);
+    ++pos;
+    goto openTag;
+  }
+  if (IsBlank(c) || c == '>') goto done;  // the name is complete: the control object decides
+  if (x.fFlagStartReadField) {
+    n = RunLength(b + pos, stop - pos, kEndsName, seen);
+    CountText(x, b + pos, n);
+  } else {
+    n = RunLength(b + pos, std::min(stop - pos, Room(x.fOpenTagName)), kEndsName, seen);
+    if (n == 0) goto done;
+    x.fOpenTagName.AppendBytes(b + pos, n);
+  }
+  pos += n;
+  goto startRec;
+
+checkEndTag:
+  if (pos >= stop) goto done;
+  c = b[pos];
+  seen |= classOf(c);
+  if (c == '>') {
+    x.SetState(prGotoReadData);
+    ++pos;
+    goto gotoReadData;
+  }
+  x.fCloseTagName.Reset();
+  x.fCloseTagName.AppendByte(c);
+  x.SetState(prCloseTag);
+  ++pos;
+  goto closeTag;
+
+closeTag:
+  // Its ">" is a decision.
+  if (pos >= stop) goto done;
+  n = RunTo(b + pos, std::min(stop - pos, Room(x.fCloseTagName)), '>', seen);
+  if (n == 0) goto done;
+  x.fCloseTagName.AppendBytes(b + pos, n);
+  pos += n;
+  goto closeTag;
+
+done:
+  if (pos == start) return;
+  if (field) fieldEnd = pos;
+  if (fieldEnd > start) {
+    const int32_t base = x.fField.Len();
+    const int32_t len = fieldEnd - start;
+    x.fField.AppendBytes(b + start, len);
+    if (FTrimLeft && x.fTrimLeftFPos < 0)
+      for (int32_t i = 0; i < len; ++i)
+        if (!IsBlank(b[start + i])) {
+          x.fTrimLeftFPos = base + i;
+          break;
+        }
+  }
+  if (seen & kLineByte) {
+    for (int32_t i = start; i < pos; ++i) {
+      if (FStateNL == stnlYes) ++x.fCounterRowNum;
+      FStateNL = (b[i] == '\n' || (b[i] == '\r' && at(i + 1) != '\n')) ? stnlYes : stnlNot;
+    }
+  } else {
+    if (FStateNL == stnlYes) ++x.fCounterRowNum;
+    FStateNL = stnlNot;
+  }
+  FCurrCH = FPrevCH = b[pos - 1];
+  FNextCH = at(pos);
+  CurrPos = FCurrPos = pos;
+}
 
 bool TFSmartParser::ExecuteBlockXMLDirt(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs) {
   if (!RecXML) throw Exception("Ошибка в TFSmartParser.ExecuteBlockXMLDirt().\r\nНе задан контроль тегов.");
@@ -57,6 +339,10 @@ bool TFSmartParser::ExecuteBlockXMLDirt(const char* BuffStr, int32_t BuffLen, in
 
   try {
     while (CurrPos < FParseLimit) {
+      if (FXMLRuns) {
+        XMLFastForward(x, BuffStr, BuffLen, CurrPos);
+        if (CurrPos >= FParseLimit) break;
+      }
       const char c = BuffStr[CurrPos];
       FCurrCH = c;
       FNextCH = at(CurrPos + 1);

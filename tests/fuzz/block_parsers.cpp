@@ -1,6 +1,7 @@
 // Data-file blocks through the block parsers: the first byte chooses the
-// format (delimited text or DBF) and the quote, the rest is the block. A
-// failure may only be one of the parsers' own exceptions.
+// format (delimited text, DBF or XML) and the quote, the rest is the block. A
+// failure may only be one of the parsers' own exceptions; XML's fast path
+// gives what its character path gives.
 #include <string>
 
 #include "FuzzSupport.h"
@@ -31,16 +32,23 @@ class TCountingParser final : public TFSmartParser {
   unsigned Sum = 0;
 };
 
-}  // namespace
+// One parse of the block; for XML, by the fast path or by the character path
+// alone. The checksum of the values, the end position and the failure.
+struct TOutcome {
+  unsigned Sum = 0;
+  int64_t Rows = 0;
+  int32_t Pos = 0;
+  std::string Error;
+  bool operator==(const TOutcome&) const = default;
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1 || size > (1 << 16)) return 0;
-  const std::string_view block = fuzz::Bytes(data + 1, size - 1);
+TOutcome Parse(const uint8_t* data, std::string_view block, bool xmlFast) {
   TCountingParser p;
   TDbfFields fields;
   p.FDataSetKO = &fields;
   const enumFormatFile fmt = data[0] & 1 ? ffDBF : data[0] & 0x40 ? ffXML : ffTXT;
   p.InitFF(fmt);
+  p.FXMLRuns = xmlFast;
   if (fmt == ffXML) {
     auto control = std::make_unique<TMDControlTag>(p, nullptr, nullptr, &fields);
     control->SetTagNames("Table", "Rec");
@@ -55,12 +63,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p.SetDelimRowTXT("\r\n");
   p.SetQuoteCH(data[0] & 4 ? '"' : 0);
   p.SetDBFInfo(data[0] >> 4, 13);
-  int32_t pos = 0;
+  TOutcome out;
   try {
-    p.ExecuteBlock(block.data(), static_cast<int32_t>(block.size()), pos, 0, (data[0] & 8) != 0);
-  } catch (const Exception&) {
-    return 0;
+    p.ExecuteBlock(block.data(), static_cast<int32_t>(block.size()), out.Pos, 0, (data[0] & 8) != 0);
+  } catch (const Exception& e) {
+    out.Error = e.what();
   }
-  if (pos < 0 || pos > static_cast<int32_t>(block.size())) fuzz::Fail("position outside the block");
+  if (out.Pos < 0 || out.Pos > static_cast<int32_t>(block.size())) fuzz::Fail("position outside the block");
+  out.Sum = p.Sum;
+  out.Rows = p.RecordsRead();
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1 || size > (1 << 16)) return 0;
+  const std::string_view block = fuzz::Bytes(data + 1, size - 1);
+  const TOutcome fast = Parse(data, block, true);
+  // XML's fast path must end where the character path ends.
+  if (!(data[0] & 1) && (data[0] & 0x40) && !(Parse(data, block, false) == fast))
+    fuzz::Fail("the XML fast path differs from the character path");
   return 0;
 }

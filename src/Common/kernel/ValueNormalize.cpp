@@ -291,6 +291,11 @@ bool QuoteValue(char* value, int& len, int capacity, char quote) {
 
 bool DecodeXmlEntities(char* value, int& len) {
   if (len <= 0) return false;
+  // Most values hold no mnemonic at all.
+  if (std::memchr(value, '&', static_cast<size_t>(len)) == nullptr) {
+    value[len] = '\0';
+    return false;
+  }
   bool replaced = false;
   for (int i = len - 1; i >= 0; --i) {
     if (value[i] != '&') continue;

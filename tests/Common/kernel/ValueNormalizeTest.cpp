@@ -178,6 +178,7 @@ TEST(DecodeXmlEntities, DecodesOnceWalkingBackwards) {
       {"a&quot;b&gt;&lt;", "a\"b><", true},
       {"&amp", "&amp", false},
       {"x & y", "x & y", false},
+      {"plain; amp", "plain; amp", false},
   };
   ASSERT_EQ(5u, std::size(MnemTypeInfos));
   for (const auto& c : cases) {

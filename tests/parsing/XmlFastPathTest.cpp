@@ -1,0 +1,181 @@
+// The XML parser's fast path against its character path: over edge cases and
+// generated documents, read as one worker block and in reads of random
+// sizes, both give the same hooks, findings, failure and parser state.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "ParserFakes.h"
+#include "parsing/ControlTag.h"
+#include "platform/AsciiCase.h"
+
+namespace zavek {
+namespace {
+
+using testing::TFakeAgent;
+using testing::TFakeDataSetKO;
+using testing::TFakeOperation;
+using testing::TMemoryReader;
+using testing::TRecordingParser;
+
+class TStateParser final : public TRecordingParser {
+ public:
+  // What the next byte's handling may depend on.
+  std::string State() const {
+    const TMDControlTag& x = *RecXMLControl();
+    auto text = [](const TFSmartParserBuff& b) { return std::string(b.Data(), static_cast<size_t>(b.Len())); };
+    return StrFormat("state %d/%d text %d/%d trim %d field %d[", x.fState, x.fPrevState, x.fTextSize, x.fRealLength,
+                     x.fTrimLeftFPos, x.fFlagStartReadField) +
+           text(x.fField) + "] open [" + text(x.fOpenTagName) + "] parent [" +
+           std::string(x.fOpenTagName.ParentTagName(), static_cast<size_t>(x.fOpenTagName.ParentTagLen())) +
+           "] close [" + text(x.fCloseTagName) +
+           StrFormat("] line %lld nl %d rows %lld at %d chars %d %d %d", static_cast<long long>(x.fCounterRowNum),
+                     FStateNL, static_cast<long long>(FRowNumber), FCurrPos, FCurrCH, FNextCH, FPrevCH);
+  }
+};
+
+struct TSettings {
+  bool Fast;
+  int32_t Edition;
+  bool TrimLeft;
+  int32_t BlockMax;  // -1: one worker block; 0: one read; else reads of 1..BlockMax bytes
+  uint32_t Seed;
+};
+
+std::string Parse(const std::string& text, const TSettings& s) {
+  TStateParser p;
+  TFakeAgent agent;
+  TFakeOperation oper;
+  TFakeDataSetKO ds;
+  ds.Fields = 4;
+  p.InitFF(ffXML);
+  p.fFLAgent = &agent;
+  p.FOperation = &oper;
+  p.FXMLRuns = s.Fast;
+  p.FTrimLeft = s.TrimLeft;
+  auto control = std::make_unique<TMDControlTag>(p, &oper, &agent, &ds);
+  control->SetTagNames("Table", "Rec");
+  control->AddNode("Name", 0);
+  control->AddNode("Sum", 1);
+  control->AddNode("P/Q", 2);
+  control->AddParentNode("P");
+  control->AddParentNode("Name");
+  control->AddMappedAttr("Name/@b", 3);
+  control->AddMappedAttr("a", 3);
+  control->CollectionsReady();
+  control->TableTagInfo.XMLEdition = s.Edition;
+  p.SetRecXML(std::move(control));
+  std::string error;
+  int32_t pos = 0;
+  try {
+    if (s.BlockMax < 0) {
+      p.ExecuteBlock(text.data(), static_cast<int32_t>(text.size()), pos, 0, true);
+    } else {
+      TMemoryReader reader(text, s.BlockMax, s.Seed);
+      p.OpenBuffMan(&reader);
+      error = p.Execute();
+    }
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  std::string out = p.Log + "\nerror [" + error + StrFormat("] pos %d\n", pos) + p.State() + "\n";
+  for (const auto& f : agent.Findings) out += StrFormat("%d %lld ", f.Kind, static_cast<long long>(f.Row)) + f.Text + "\n";
+  for (enumRowState r : oper.RowStates) out += StrFormat("row state %d\n", r);
+  return out;
+}
+
+void ExpectSameOnBothPaths(const std::string& text) {
+  SCOPED_TRACE(text.size() < 200 ? text : text.substr(0, 200) + "...");
+  for (int32_t edition : {-1, 1})
+    for (bool trimLeft : {true, false})
+      for (int32_t blockMax : {-1, 0, 3, 17}) {
+        const TSettings slow{false, edition, trimLeft, blockMax, 7};
+        TSettings fast = slow;
+        fast.Fast = true;
+        ASSERT_EQ(Parse(text, fast), Parse(text, slow))
+            << "edition " << edition << " trim " << trimLeft << " blocks " << blockMax;
+      }
+}
+
+TEST(XmlFastPathTest, EdgeCasesGoAsOnTheCharacterPath) {
+  const std::string big(8001, 'v');
+  const std::string cases[] = {
+      "<Table><Rec><Name>Ivan</Name><Sum> 1 0 </Sum></Rec>\r\n<Rec><Name></Name></Rec></Table>",
+      "<?xml version=\"1.0\"?>\r\n<!-- note -->\n<Table>\r<Rec>\n<Name>\r\n a\r\nb \r</Name>\n\n</Rec></Table>",
+      "<Table><Rec RecID=\"1\" len='4'><Name b=\"x\" c='y'>v</Name><P><Q>q</Q></P></Rec></Table>",
+      "<Table><Rec><Name>a<b</Name><Name>a < b</Name><Sum>1<!x</Sum></Rec></Table>",
+      "<Table><Rec><X/><X /><Name/><Y>t</Y></Rec><Rec><Name>1</Sum></Rec></Table>",
+      "<Table><Rec><Rec><Name>1</Name></Rec></Rec><Name>2</Name></Table></Table>",
+      "<Table><Rec><P><P_Q>1</P_Q></P><P><Q>2</Q><Q>3</Q></P></Rec></Table>",
+      "<Table><Rec><Name><![CDATA[<a>]]></Name><Name>&amp;&lt;</Name></Rec></Table>",
+      "<Table><Rec><Name>\t lead</Name><Sum>    </Sum><Name> </Name></Rec></Table>",
+      "<Table><Rec></></Rec><Rec><></Rec></Table>",
+      "<Table><Rec><Name>" + big + "</Name></Rec></Table>",
+      "<Table><Rec><Name>" + big.substr(1) + "</Name></Rec></Table>",
+      "<Table><Rec><" + big + ">a</" + big + "></Rec></Table>",
+      "<Table><Rec><Name>a</" + big + "x></Rec></Table>",
+      "text before<Table><Rec><Name>1</Name></Rec></Table>trailing",
+      "<Table><Rec><Name>1</Name></Rec></Table><Table>",
+      "<Table><ERR>x</ERR></Table>",
+      "\r\n\r\n\n\r<Table>\r\n</Table>\r\n",
+      "<Table><Rec><Name>1</Name><Sum>2",
+  };
+  for (const std::string& text : cases) ExpectSameOnBothPaths(text);
+}
+
+TEST(XmlFastPathTest, GeneratedDocumentsGoAsOnTheCharacterPath) {
+  const char* const pieces[] = {
+      "<Rec>", "</Rec>", "<Rec RecID=\"2\" len=\"9\">", "<Name>", "</Name>", "<Sum>", "</Sum>", "<P>", "</P>",
+      "<Q>", "</Q>", "<X/>", "<X />", "<!-- c -->", "<?pi x?>", "<![CDATA[a<b]]>", "text", " ", "  a b  ", "\r\n",
+      "\r", "\n", "\t", "&amp;", "<", ">", "/", "!", "?", "\"", "'", "=", "<Table>", "</Table>", "<Name b=\"1\">",
+      "<Rec a='x' a='y'>", "<name>", "</NAME>", "</>", "<>", "<P\r\n>", "</Rec\t>",
+  };
+  std::mt19937 rng(2024);
+  for (int doc = 0; doc < 400; ++doc) {
+    std::string text = rng() % 4 ? "<Table>" : "";
+    const int count = 1 + static_cast<int>(rng() % 40);
+    for (int i = 0; i < count; ++i) text += pieces[rng() % std::size(pieces)];
+    if (rng() % 2) text += "</Table>\r\n";
+    ExpectSameOnBothPaths(text);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(XmlFastPathTest, TagLookUpGivesTheHashsEntry) {
+  TStateParser p;
+  TMDControlTag x(p, nullptr, nullptr, nullptr);
+  // The reference: the upper-cased names of the entries the hash holds.
+  std::vector<std::string> known;
+  auto reference = [&](const std::string& name) {
+    std::string upper = name;
+    for (char& c : upper) c = AsciiUpper(c);
+    for (size_t i = 0; i < known.size(); ++i)
+      if (known[i] == upper) return static_cast<int32_t>(i);
+    return -1;
+  };
+  const std::string names[] = {"Name", "NAME", "name", "Sum", "sum ", "P/Q", "p/q", "Q", "X", "Name2", "\xC6\xC6",
+                               "\xE6\xE6", "Late", "B", "A"};
+  std::mt19937 rng(5);
+  auto lookUps = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      const std::string& name = names[rng() % std::size(names)];
+      ASSERT_EQ(x.LookupNodePublic(name.data(), static_cast<int32_t>(name.size())), reference(name)) << name;
+    }
+  };
+  for (const char* n : {"Name", "Sum", "P/Q", "Name2", "\xC6\xC6"}) x.AddNode(n, 0);
+  known = {"NAME", "SUM", "P/Q", "NAME2", "\xC6\xC6"};
+  x.CollectionsReady();
+  lookUps(500);
+  // A node added behind the built hash is not in it.
+  x.AddNode("Late", 1);
+  lookUps(200);
+  // New lists in another order: the guesses of the old ones are stale.
+  x.ClearCollections();
+  for (const char* n : {"B", "Sum", "A", "Name"}) x.AddNode(n, 0);
+  known = {"B", "SUM", "A", "NAME"};
+  x.CollectionsReady();
+  lookUps(500);
+}
+
+}  // namespace
+}  // namespace zavek
