@@ -221,6 +221,39 @@ namespace {
   Scan.Mantissa = m;
   return true;
 }
+
+// What ScanPlain finds for a whole number of 1 to 16 characters, digits
+// alone with a "-" in front allowed and no leading zero, as long as no digit
+// and no "-" is a separator; false for any other text, which ScanPlain
+// decides. Most numbers of a file are such texts.
+[[gnu::always_inline]] inline bool ScanDigits(const char* P, int32_t Len, TNumberScan& Scan) {
+  using namespace numwords;
+  if (Len > 16) return false;
+  const bool negative = P[0] == '-' && Len > 1;
+  const bool zero = P[negative ? 1 : 0] == '0';
+  if (zero && Len != 1) return false;
+  uint64_t lo = Load(P), hi = kZeros;
+  if (negative) lo = (lo & ~0xFFull) | 0x30;
+  if (Len <= 8) {
+    // One word holds the text; the digits' value wants "0"s in front.
+    const int pad = 8 * (8 - Len);
+    if ((NonDigits(lo) & LowBytes(Len)) != 0) return false;
+    Scan.Mantissa = Digits8(pad == 0 ? lo : (lo << pad) | (kZeros >> (64 - pad)));
+  } else {
+    const uint64_t hiMask = LowBytes(Len - 8);
+    hi = (Load(P + 8) & hiMask) | (kZeros & ~hiMask);
+    if ((NonDigits(lo) | NonDigits(hi)) != 0) return false;
+    Scan.Mantissa = Digits16(lo, hi, Len);
+  }
+  Scan.Plain = true;
+  Scan.Negative = negative;
+  Scan.Zero = zero;
+  Scan.Exact = true;
+  Scan.Sep = 0;
+  Scan.Fraction = 0;
+  Scan.Len = Len;
+  return true;
+}
 }  // namespace
 
 bool ScanPlainNumber(const char* P, int32_t Len, const TDecimalSepArrayOfBoolean& Seps, TNumberScan& Scan) {
@@ -294,6 +327,8 @@ void TKOFieldConverter::Reset(const TKOFieldConvertEnv& Env) {
   // special texts and zero trimming take the general course.
   fPlainNumbers = fPlainCourse && (Env.FileFormat == ffTXT || Env.FileFormat == ffXML) && Env.FormatSettings && Env.Host;
   fDash = AbsentIndicator(aiCharDash);
+  fDigitsAlone = Env.DecimalSeps['-'] == false;
+  for (char c = '0'; c <= '9'; ++c) fDigitsAlone = fDigitsAlone && !Env.DecimalSeps[static_cast<unsigned char>(c)];
   fDelim.assign(Env.DelimFields);
   fDBFNull.clear();
   fDBFNepred.clear();
@@ -379,7 +414,8 @@ bool TKOFieldConverter::PlainNumberPlan(const TMDODatasetKOField& F) const {
   if (len == 0 || rawLen == 0 || Same(F.ValueStrSrc.data(), rawLen, fDash)) return false;
   TNumberScan num;
   char* v = F.ValueString.data();
-  if (!ScanPlain(v, len, fEnv.DecimalSeps, num) || !num.Exact) return false;
+  if (!(fDigitsAlone && ScanDigits(v, len, num)) && !(ScanPlain(v, len, fEnv.DecimalSeps, num) && num.Exact))
+    return false;
 
   fValueForFileLen = 0;
   fValueForFile[0] = 0;
@@ -389,7 +425,9 @@ bool TKOFieldConverter::PlainNumberPlan(const TMDODatasetKOField& F) const {
   F.BeforeAddValueStringLen = 0;
   F.FieldIsNull = 0;
   F.FieldIsNepred = 0;
-  v[len] = 0;
+  // The reader ends the text already, mostly; a store here would hold up
+  // the next reading of the text.
+  if (v[len] != 0) v[len] = 0;
   F.DecimalSepAct = num.Sep;
   fParts.Reset();
   if (rawLen >= 2 && rawLen != len) {

@@ -224,6 +224,7 @@ class TKOFieldConverter {
   bool fPlainCourse = true;
   bool fPlainNumbers = false;
   std::string_view fDash;  // the text of a value not presented
+  bool fDigitsAlone = false;  // no digit and no "-" is a decimal separator
   TMsgParts fParts;
   // The value as it stood before zeros or fraction digits changed it
   // (ValueForFile), the unquoted copy the mask reads, and number texts.

@@ -72,26 +72,32 @@ void Fill(std::string& out, const std::string& pattern, std::string_view a1, std
   out.append(pattern, from, std::string::npos);
 }
 
-// Copies N (1 to 16) bytes as at most two overlapping moves of one width:
-// a number text is short and of any length.
-inline void CopyShortText(char* Out, const char* S, int32_t N) {
-  auto two = [&](auto word) {
-    using W = decltype(word);
-    const size_t k = sizeof(W), last = static_cast<size_t>(N) - k;
-    W a, b;
-    std::memcpy(&a, S, k);
-    std::memcpy(&b, S + last, k);
-    std::memcpy(Out, &a, k);
-    std::memcpy(Out + last, &b, k);
-  };
-  if (N >= 8)
-    two(uint64_t{});
-  else if (N >= 4)
-    two(uint32_t{});
-  else if (N >= 2)
-    two(uint16_t{});
-  else
+// Copies N (1 to 16) bytes to Out, and to Out2 unless it is null, as two
+// overlapping moves of one width read once: a number text is short and of
+// any length.
+template <typename W>
+[[gnu::always_inline]] inline void CopyTwo(char* Out, char* Out2, const char* S, int32_t N) {
+  const size_t last = static_cast<size_t>(N) - sizeof(W);
+  W a, b;
+  std::memcpy(&a, S, sizeof(W));
+  std::memcpy(&b, S + last, sizeof(W));
+  std::memcpy(Out, &a, sizeof(W));
+  std::memcpy(Out + last, &b, sizeof(W));
+  if (!Out2) return;
+  std::memcpy(Out2, &a, sizeof(W));
+  std::memcpy(Out2 + last, &b, sizeof(W));
+}
+[[gnu::always_inline]] inline void CopyShortText(char* Out, char* Out2, const char* S, int32_t N) {
+  if (N >= 8) {
+    CopyTwo<uint64_t>(Out, Out2, S, N);
+  } else if (N >= 4) {
+    CopyTwo<uint32_t>(Out, Out2, S, N);
+  } else if (N >= 2) {
+    CopyTwo<uint16_t>(Out, Out2, S, N);
+  } else {
     Out[0] = S[0];
+    if (Out2) Out2[0] = S[0];
+  }
 }
 
 bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
@@ -100,11 +106,10 @@ bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 // bytes, are digits, a "-" in front of two or more of them allowed.
 inline bool IsWholeNumberText(const char* S, int32_t N) {
   using namespace numwords;
-  uint64_t lo = Load(S), hi = Load(S + 8);
+  uint64_t lo = Load(S);
   if (S[0] == '-' && N > 1) lo = (lo & ~0xFFull) | 0x30;
-  const int32_t n0 = N < 8 ? N : 8;
-  const uint64_t loMask = LowBytes(n0), hiMask = LowBytes(N - n0);
-  return ((NonDigits(lo) & loMask) | (NonDigits(hi) & hiMask)) == 0;
+  if (N <= 8) return (NonDigits(lo) & LowBytes(N)) == 0;
+  return ((NonDigits(lo) | (NonDigits(Load(S + 8)) & LowBytes(N - 8)))) == 0;
 }
 
 char TypeDigit(enumTypeField t) { return static_cast<char>('0' + static_cast<int>(t)); }
@@ -210,6 +215,9 @@ bool TDSFieldValues::PlainNumberPlan(const TMDODatasetField& F) const {
   F.FormatConvPos = K.FormatConvPos;
   const TMDODataset& D = *fEnv.DataSet;
   const bool table = D.OutDirect() == odrTable;
+  // CopyOutputTexts' file copy of a number text: the text alone.
+  const bool toFile = (table || D.OutDirect() == odrFile) && !fEnv.IsJoin;
+  bool copied = false;
   const char appendedSep = fEnv.FormatSettings ? fEnv.FormatSettings->DecimalSeparator : '\0';
   const char sep0 = K.DecimalSepAct != 0 ? K.DecimalSepAct : appendedSep;
   const char* kv = K.ValueString.data();
@@ -218,10 +226,11 @@ bool TDSFieldValues::PlainNumberPlan(const TMDODatasetField& F) const {
       (kv[0] != '0' || kLen == 1) && IsWholeNumberText(kv, kLen)) {
     // Digits alone: no separator to replace, no zero to trim; the copy is
     // the text.
-    CopyShortText(F.ValueStrOut.data(), kv, kLen);
+    CopyShortText(F.ValueStrOut.data(), toFile ? F.ValueStrOutNotDB.data() : nullptr, kv, kLen);
     F.ValueStrOut[static_cast<size_t>(kLen)] = 0;
     F.ValueStrOutLen = kLen;
     F.FractionLen = 0;
+    copied = toFile;
   } else {
     F.ValueStrOutLen = CopyNumberText(kv, kLen, sep0, D.DecimalSep, {F.WidthRec.m, F.WidthRec.n},
                                       F.ValueStrOut.data(), F.FractionLen);
@@ -236,9 +245,8 @@ bool TDSFieldValues::PlainNumberPlan(const TMDODatasetField& F) const {
                     (F.TypeField == tfINT ? F.FractionLen < 1 : F.FractionLen <= F.WidthRec.n);
   if (!table && !fits) fChecks.CheckWidth(F);
   const int32_t len = F.ValueStrOutLen;
-  if ((D.OutDirect() == odrFile || table) && !fEnv.IsJoin && len > 0 && len <= 16) {
-    // CopyOutputTexts for a short number text to a file.
-    CopyShortText(F.ValueStrOutNotDB.data(), F.ValueStrOut.data(), len);
+  if (toFile && len > 0 && len <= 16) {
+    if (!copied) CopyShortText(F.ValueStrOutNotDB.data(), nullptr, F.ValueStrOut.data(), len);
     F.ValueStrOutNotDB[static_cast<size_t>(len)] = 0;
     F.ValueStrOutNotDBLen = len;
   } else {
