@@ -286,5 +286,51 @@ TEST(PlainCourse, LeavesWhatTheGeneralCourseLeaves) {
   }
 }
 
+// The output values alone, over external fields left in any state with any
+// text (a linked reader or the variables may leave what the conversion
+// never would).
+TEST(PlainCourse, OutputValuesOfAnyExternalTextMatchTheGeneralCourse) {
+  const FileSetup setups[] = {
+      {"whole numbers to a file", ffTXT, tfINT, {12, 0}, tfINT, {6, 0}},
+      {"real output, comma", ffTXT, tfINT, {12, 0}, tfREAL, {8, 2}, false, ','},
+      {"table output", ffXML, tfINT, {12, 0}, tfINT, {6, 0}, true},
+      {"join", ffTXT, tfINT, {12, 0}, tfINT, {12, 0}, false, '.', ".,", "", -999, -999, true},
+  };
+  const std::vector<std::string> texts = Texts();
+  uint64_t state = 31415;
+  auto next = [&state] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
+  static constexpr char kSeps[] = {0, '.', ',', '5'};
+  for (const FileSetup& s : setups) {
+    SCOPED_TRACE(s.name);
+    Rig plain(s, true), general(s, false);
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const std::string& t = texts[i];
+      // Mostly a value; now and then an absent, empty or ignored one.
+      const uint64_t kind = next() % 16;
+      const char sep = kSeps[next() % 4], parserSep = next() % 2 ? '.' : ',';
+      const long double value = static_cast<long double>(next() % 100000) / 100.0L;
+      for (Rig* r : {&plain, &general}) {
+        TMDODatasetKOField& k = *r->K;
+        std::memcpy(k.ValueStrSrc.data(), t.data(), t.size());
+        std::memcpy(k.ValueString.data(), t.data(), t.size());
+        k.ValueString[t.size()] = 0;
+        k.ValueStrSrcLen = k.ValueStringLen = static_cast<int32_t>(t.size());
+        k.FieldIsNull = kind == 1 ? 1 : 0;
+        k.FieldIsNepred = kind == 2 ? 1 : 0;
+        k.FieldIsEmpty = kind == 3 ? 1 : 0;
+        k.FieldIsIgnoreVal = kind == 4 ? 1 : 0;
+        k.DecimalSepAct = sep;
+        k.ValueCurrency = value;
+        k.BeforeAddValueStringLen = kind == 5 ? static_cast<int32_t>(t.size() / 2) : 0;
+        r->Fmt.DecimalSeparator = parserSep;
+        r->Values->ProcessField(*r->F);
+      }
+      ASSERT_EQ(State(plain), State(general)) << "text [" << t << "] kind " << kind << " sep " << (sep ? sep : '0');
+      for (Rig* r : {&plain, &general}) r->DSHost.Seen.clear();
+    }
+    EXPECT_TRUE(plain.F->ValuesPlanPlainNumber);
+  }
+}
+
 }  // namespace
 }  // namespace zavek::testing
