@@ -325,7 +325,8 @@ void TKOFieldConverter::Reset(const TKOFieldConvertEnv& Env) {
   fEnv = Env;
   // Text and XML files classify a number by its raw text alone; the DBF's
   // special texts and zero trimming take the general course.
-  fPlainNumbers = fPlainCourse && (Env.FileFormat == ffTXT || Env.FileFormat == ffXML) && Env.FormatSettings && Env.Host;
+  fPlainNumbers =
+      fPlainCourse && (Env.FileFormat == ffTXT || Env.FileFormat == ffXML) && Env.FormatSettings && Env.Host;
   fDash = AbsentIndicator(aiCharDash);
   fDigitsAlone = Env.DecimalSeps['-'] == false;
   for (char c = '0'; c <= '9'; ++c) fDigitsAlone = fDigitsAlone && !Env.DecimalSeps[static_cast<unsigned char>(c)];
@@ -447,7 +448,8 @@ bool TKOFieldConverter::PlainNumberPlan(const TMDODatasetKOField& F) const {
   }
   F.FieldIsNone = false;
   NormalizedValue(num.Negative, num.Mantissa, num.Fraction, F.ValueCurrency);
-  if (!fEnv.TableOutput && (len > F.WidthRec.m || num.Fraction > F.WidthRec.n)) NumberWidthFinding(F, len, num.Fraction);
+  if (!fEnv.TableOutput && (len > F.WidthRec.m || num.Fraction > F.WidthRec.n))
+    NumberWidthFinding(F, len, num.Fraction);
   return true;
 }
 

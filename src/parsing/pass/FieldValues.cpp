@@ -183,8 +183,8 @@ bool TDSFieldValues::EqualsText(const TMDODatasetField& F, const char* P, int32_
 // ---- The course of one field
 
 bool TDSFieldValues::PlainNumberPlan(const TMDODatasetField& F) const {
-  return fPlainCourse && fEnv.DataSet && fEnv.Host && IsNumeric(F.TypeField) && F.MaskDopust.empty() && !F.SignAssignLegalValues &&
-         !F.SignAssignNeDopZnachValues && F.VariantValue == vvNONE;
+  return fPlainCourse && fEnv.DataSet && fEnv.Host && IsNumeric(F.TypeField) && F.MaskDopust.empty() &&
+         !F.SignAssignLegalValues && !F.SignAssignNeDopZnachValues && F.VariantValue == vvNONE;
 }
 
 [[gnu::always_inline]] inline bool TDSFieldValues::ProcessPlainNumber(TMDODatasetField& F) {

@@ -34,6 +34,7 @@ struct FileSetup {
   // Whether the plain rig's fields are expected to take the plain course.
   bool koPlain = true;
   bool outPlain = true;
+  bool database = false;  // the output goes to a database
 };
 
 // One external field linked to one output field, with its converter and
@@ -66,6 +67,7 @@ struct Rig {
     K->Prep(&DSKO);
     DS.DecimalSep = s.outSep;
     if (s.table) DS.SetOutDirect(odrTable);
+    if (s.database) DS.SetOutDirect(odrDB);
     F = DS.Fields().Add();
     F->Id = "F";
     F->TypeField = s.outType;
@@ -295,6 +297,13 @@ TEST(PlainCourse, OutputValuesOfAnyExternalTextMatchTheGeneralCourse) {
       {"real output, comma", ffTXT, tfINT, {12, 0}, tfREAL, {8, 2}, false, ','},
       {"table output", ffXML, tfINT, {12, 0}, tfINT, {6, 0}, true},
       {"join", ffTXT, tfINT, {12, 0}, tfINT, {12, 0}, false, '.', ".,", "", -999, -999, true},
+      {.name = "database",
+       .format = ffTXT,
+       .koType = tfINT,
+       .koWidth = {12, 0},
+       .outType = tfINT,
+       .outWidth = {12, 0},
+       .database = true},
   };
   const std::vector<std::string> texts = Texts();
   uint64_t state = 31415;
@@ -323,6 +332,8 @@ TEST(PlainCourse, OutputValuesOfAnyExternalTextMatchTheGeneralCourse) {
         k.ValueCurrency = value;
         k.BeforeAddValueStringLen = kind == 5 ? static_cast<int32_t>(t.size() / 2) : 0;
         r->Fmt.DecimalSeparator = parserSep;
+        // The database text is the output's until a record clears it.
+        if (i % 2 == 0) r->F->ValueStrOutLenDB = 0;
         r->Values->ProcessField(*r->F);
       }
       ASSERT_EQ(State(plain), State(general)) << "text [" << t << "] kind " << kind << " sep " << (sep ? sep : '0');
