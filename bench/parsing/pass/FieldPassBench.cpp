@@ -4,7 +4,9 @@
 // numbers, strtod for numbers with a fraction. The texts are generated once
 // (some with blanks around, some with a comma) and copied into the field's
 // buffers as a reader does. The "allocs" counter counts operator new calls
-// inside the timed loop.
+// inside the timed loop. BM_PassIntGeneral sends the whole numbers through
+// the general course of every step, for comparison with the plain-number
+// course BM_PassInt takes.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -116,11 +118,13 @@ struct TRig {
   }
 };
 
-void RunOurs(benchmark::State& state, enumTypeField type) {
+void RunOurs(benchmark::State& state, enumTypeField type, bool plainCourse = true) {
   const std::vector<std::string> texts = Texts(type == tfREAL);
   TRig rig(type);
   TKOFieldConverter conv(rig.KOEnv);
   TDSFieldValues values(rig.DSEnv);
+  conv.UsePlainCourse(plainCourse);
+  values.UsePlainCourse(plainCourse);
   size_t i = 0;
   const uint64_t before = gAllocations.load();
   int64_t fields = 0;
@@ -139,6 +143,8 @@ void RunOurs(benchmark::State& state, enumTypeField type) {
 
 void BM_PassInt(benchmark::State& state) { RunOurs(state, tfINT); }
 void BM_PassReal(benchmark::State& state) { RunOurs(state, tfREAL); }
+// Every field the general way: what the plain-number course saves.
+void BM_PassIntGeneral(benchmark::State& state) { RunOurs(state, tfINT, false); }
 
 void BM_FromCharsInt(benchmark::State& state) {
   const std::vector<std::string> texts = Texts(false);
@@ -170,6 +176,7 @@ void BM_StrtodReal(benchmark::State& state) {
 
 BENCHMARK(BM_PassInt);
 BENCHMARK(BM_FromCharsInt);
+BENCHMARK(BM_PassIntGeneral);
 BENCHMARK(BM_PassReal);
 BENCHMARK(BM_StrtodReal);
 

@@ -215,6 +215,7 @@ void TMDODatasetField::Init() {
   NeDopZnachValueSet.Clear();
   ALengthStrNeDopZnach.clear();
   FieldUsedAsSaveVAR = false;
+  ValuesPlanStamp = 0;
   ValueStrEmptyDef = fEmptyDef;
   ValueStrEmptyDefLen = 0;
 }
@@ -253,6 +254,7 @@ void TMDODatasetField::Assign(const TCommentedObject& source) {
 void TMDODatasetField::Prep() {
   try {
     if (!PRecDataset) throw Exception("Не определен родительский набор.");
+    ValuesPlanStamp = 0;
     PValueStrSrc = PValueString = &ValueStrEmptyDef;
     PValueStrSrcLen = PValueStringLen = &ValueStrEmptyDefLen;
     PrepSpecialValues();

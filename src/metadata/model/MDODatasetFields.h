@@ -163,6 +163,11 @@ class TMDODatasetField : public TCommentedAtt {
   TX87ValueSet NeDopZnachValueSet;
   std::vector<int32_t> ALengthStrNeDopZnach;
   bool FieldUsedAsSaveVAR = false;
+  // The field values' verdict on which of their steps can apply to this
+  // field, made once per setup of the values (ValuesPlanStamp names it); a
+  // new preparation drops it.
+  uint32_t ValuesPlanStamp = 0;
+  bool ValuesPlanPlainNumber = false;
   char* ValueStrEmptyDef = fEmptyDef;
   int32_t ValueStrEmptyDefLen = 0;
 

@@ -120,6 +120,7 @@ void TMDODatasetKOField::Init() {
   DecimalSepAct = 0;
   FormatConvPos = -1;
   FieldIsNepred = 0;
+  ConvPlanStamp = 0;
   fValueStringTemp.clear();
 }
 
@@ -159,6 +160,7 @@ void TMDODatasetKOField::Prep(TMDODatasetKO* dataSetKO) {
   try {
     if (!dataSetKO) throw Exception("Не определен ВНД.");
     PRecDatasetKO = dataSetKO;
+    ConvPlanStamp = 0;
     MaskP1ExtFmtSet = !MaskP1ExtFmt.empty();
     MaskP1ExtFmtPtr = PtrOrNull(MaskP1ExtFmt);
 

@@ -129,6 +129,12 @@ class TMDODatasetKOField : public TCommentedAtt {
   bool isZeroINN = false;
   int32_t FormatConvPos = -1;
   uint8_t FieldIsNepred = 0;
+  // The field converter's verdict on which of its steps can apply to this
+  // field, made once per setup of a converter (ConvPlanStamp names it) and
+  // linked output field (ConvPlanOut); a new preparation drops it.
+  uint32_t ConvPlanStamp = 0;
+  const TMDODatasetField* ConvPlanOut = nullptr;
+  bool ConvPlanPlainNumber = false;
 
   TMDODatasetKOFields* Parent() const;
   const std::string& SrcSynonym() const { return fSrcSynonym; }

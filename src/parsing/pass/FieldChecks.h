@@ -78,11 +78,12 @@ class TDSFieldChecks {
   void CheckMaskDopust(TMDODatasetField& F);
   // The mandatory components of a compound value, joined by "//".
   void ExtractObSost(TMDODatasetField& F);
+  // The width of a field's value against its declaration.
+  void CheckWidth(TMDODatasetField& F);
 
  private:
   bool TableOutput() const;
   void CheckObligation(TMDODatasetField& F);
-  void CheckWidth(TMDODatasetField& F);
   void CheckLists(TMDODatasetField& F, const TDSFieldFlags& Flags);
   // The three registrations of a mask finding: FMT for errors 1 to 99, DAT
   // for 101 and above.

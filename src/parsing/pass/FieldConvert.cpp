@@ -1,6 +1,7 @@
 #include "parsing/pass/FieldConvert.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -117,7 +118,7 @@ namespace {
 // fits the 64-bit mantissa exactly and its fields are set directly, as the
 // x87 conversion would leave them (a sign on zero too); a fraction shares
 // the general reader's scaling.
-void NormalizedValue(bool Negative, uint64_t M, int32_t Fraction, TExtendedX87& Value) {
+inline void NormalizedValue(bool Negative, uint64_t M, int32_t Fraction, TExtendedX87& Value) {
   if (Fraction <= 0) {
     // The fields as TExtendedX87::FromParts sets them, written as one
     // 8-byte and one 2-byte store.
@@ -152,7 +153,10 @@ void TNumberScan::AppendedZeros(int32_t Zeros, char SepUsed) {
   if (Exact) Mantissa *= kPow10U64[Zeros];
 }
 
-bool ScanPlainNumber(const char* P, int32_t Len, const TDecimalSepArrayOfBoolean& Seps, TNumberScan& Scan) {
+namespace {
+// The scan itself, inlined into the plain-number course of the converter.
+[[gnu::always_inline]] inline bool ScanPlain(const char* P, int32_t Len, const TDecimalSepArrayOfBoolean& Seps,
+                                             TNumberScan& Scan) {
   Scan.Plain = false;
   auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
   if (Len <= 0) return false;
@@ -218,6 +222,44 @@ bool ScanPlainNumber(const char* P, int32_t Len, const TDecimalSepArrayOfBoolean
   return true;
 }
 
+// What ScanPlain finds for a whole number of 1 to 16 characters, digits
+// alone with a "-" in front allowed and no leading zero, as long as no digit
+// and no "-" is a separator; false for any other text, which ScanPlain
+// decides. Most numbers of a file are such texts.
+[[gnu::always_inline]] inline bool ScanDigits(const char* P, int32_t Len, TNumberScan& Scan) {
+  using namespace numwords;
+  if (Len > 16) return false;
+  const bool negative = P[0] == '-' && Len > 1;
+  const bool zero = P[negative ? 1 : 0] == '0';
+  if (zero && Len != 1) return false;
+  uint64_t lo = Load(P), hi = kZeros;
+  if (negative) lo = (lo & ~0xFFull) | 0x30;
+  if (Len <= 8) {
+    // One word holds the text; the digits' value wants "0"s in front.
+    const int pad = 8 * (8 - Len);
+    if ((NonDigits(lo) & LowBytes(Len)) != 0) return false;
+    Scan.Mantissa = Digits8(pad == 0 ? lo : (lo << pad) | (kZeros >> (64 - pad)));
+  } else {
+    const uint64_t hiMask = LowBytes(Len - 8);
+    hi = (Load(P + 8) & hiMask) | (kZeros & ~hiMask);
+    if ((NonDigits(lo) | NonDigits(hi)) != 0) return false;
+    Scan.Mantissa = Digits16(lo, hi, Len);
+  }
+  Scan.Plain = true;
+  Scan.Negative = negative;
+  Scan.Zero = zero;
+  Scan.Exact = true;
+  Scan.Sep = 0;
+  Scan.Fraction = 0;
+  Scan.Len = Len;
+  return true;
+}
+}  // namespace
+
+bool ScanPlainNumber(const char* P, int32_t Len, const TDecimalSepArrayOfBoolean& Seps, TNumberScan& Scan) {
+  return ScanPlain(P, Len, Seps, Scan);
+}
+
 bool IsPlainNumber(const char* P, int32_t Len, const TDecimalSepArrayOfBoolean& Seps, char& Sep,
                    int& FractionDigits) {
   // The scan reads 16 bytes from a short text's start.
@@ -275,7 +317,19 @@ TKOFieldConverter::TKOFieldConverter(const TKOFieldConvertEnv& Env)
 TKOFieldConverter::~TKOFieldConverter() = default;
 
 void TKOFieldConverter::Reset(const TKOFieldConvertEnv& Env) {
+  // Every setup gets a name of its own, so that no field keeps a verdict
+  // made for another converter or another file.
+  static std::atomic<uint32_t> stamps{0};
+  fStamp = ++stamps;
+  if (fStamp == 0) fStamp = ++stamps;
   fEnv = Env;
+  // Text and XML files classify a number by its raw text alone; the DBF's
+  // special texts and zero trimming take the general course.
+  fPlainNumbers =
+      fPlainCourse && (Env.FileFormat == ffTXT || Env.FileFormat == ffXML) && Env.FormatSettings && Env.Host;
+  fDash = AbsentIndicator(aiCharDash);
+  fDigitsAlone = Env.DecimalSeps['-'] == false;
+  for (char c = '0'; c <= '9'; ++c) fDigitsAlone = fDigitsAlone && !Env.DecimalSeps[static_cast<unsigned char>(c)];
   fDelim.assign(Env.DelimFields);
   fDBFNull.clear();
   fDBFNepred.clear();
@@ -290,6 +344,11 @@ void TKOFieldConverter::Reset(const TKOFieldConvertEnv& Env) {
     fDBFNull.push_back(std::move(n));
     fDBFNepred.push_back(std::move(p));
   }
+}
+
+void TKOFieldConverter::UsePlainCourse(bool On) {
+  fPlainCourse = On;
+  Reset(TKOFieldConvertEnv(fEnv));
 }
 
 std::string_view TKOFieldConverter::Num(int64_t Value, int Slot) {
@@ -330,9 +389,75 @@ void TKOFieldConverter::Significant() {
   fEnv.Host->DowngradePresentation();
 }
 
+// ---- Whole numbers written plainly
+
+bool TKOFieldConverter::PlainNumberPlan(const TMDODatasetKOField& F) const {
+  if (!fPlainNumbers || F.TypeField != tfINT) return false;
+  // Each of these is a step that reads or changes the value.
+  if (F.MaskP1ExtFmtSet || F.SynonimArrHB >= 0 || F.ValIsNullSet || F.NoValueNeededSet || F.ValIsEmptySet) return false;
+  // An output field that ignores special values, or a real one with more
+  // fraction digits (zeros are appended for it).
+  const TMDODatasetField* out = F.PRecField;
+  return !out || !(out->SignAssignIgnoreSVal || (out->TypeField == tfREAL && F.WidthRec.n < out->WidthRec.n));
+}
+
+[[gnu::always_inline]] inline bool TKOFieldConverter::ConvertPlainNumber(TMDODatasetKOField& F) {
+  if (F.ConvPlanStamp != fStamp || F.ConvPlanOut != F.PRecField) {
+    F.ConvPlanPlainNumber = PlainNumberPlan(F);
+    F.ConvPlanStamp = fStamp;
+    F.ConvPlanOut = F.PRecField;
+  }
+  if (!F.ConvPlanPlainNumber) return false;
+  const int32_t len = std::clamp(F.ValueStringLen, 0, kBuff - 1);
+  const int32_t rawLen = std::clamp(F.ValueStrSrcLen, 0, kBuff - 1);
+  // No value, a dash (not presented) and texts the normaliser changes or
+  // the exact reading cannot take go the general way.
+  if (len == 0 || rawLen == 0 || Same(F.ValueStrSrc.data(), rawLen, fDash)) return false;
+  TNumberScan num;
+  char* v = F.ValueString.data();
+  if (!(fDigitsAlone && ScanDigits(v, len, num)) && !(ScanPlain(v, len, fEnv.DecimalSeps, num) && num.Exact))
+    return false;
+
+  fValueForFileLen = 0;
+  fValueForFile[0] = 0;
+  fEnv.Host->ControlStepByKO();
+  F.ValueStringLen = len;
+  F.ValueStrSrcLen = rawLen;
+  F.BeforeAddValueStringLen = 0;
+  F.FieldIsNull = 0;
+  F.FieldIsNepred = 0;
+  // The reader ends the text already, mostly; a store here would hold up
+  // the next reading of the text.
+  if (v[len] != 0) v[len] = 0;
+  F.DecimalSepAct = num.Sep;
+  fParts.Reset();
+  if (rawLen >= 2 && rawLen != len) {
+    // The reader cut blanks: the value as it stands now is the message.
+    fParts.Set(1);
+    Add(Finding(errDSKO_FIELD_VALUE_NORMALIZE_NUMBER)
+            .As(empInformation)
+            .Msg(std::string_view(v, static_cast<size_t>(len)))
+            .Items(fParts.Text()),
+        F);
+  }
+  if (num.Sep != 0) fEnv.FormatSettings->DecimalSeparator = num.Sep;
+  F.FieldIsEmpty = 0;
+  if (num.Zero) {
+    F.FieldIsEmpty = 1;
+    return true;
+  }
+  F.FieldIsNone = false;
+  NormalizedValue(num.Negative, num.Mantissa, num.Fraction, F.ValueCurrency);
+  if (!fEnv.TableOutput && (len > F.WidthRec.m || num.Fraction > F.WidthRec.n))
+    NumberWidthFinding(F, len, num.Fraction);
+  return true;
+}
+
+// ---- The course of a field
+
 void TKOFieldConverter::ConvertField(TMDODatasetKOField& F) {
   try {
-    Convert(F);
+    if (!ConvertPlainNumber(F)) Convert(F);
   } catch (...) {
     RaiseWrapped(
         StrFormat("Ошибка в процедуре контроля поля набора КО для поля с идентификатором \"%s\" и "
@@ -950,21 +1075,24 @@ void TKOFieldConverter::CheckNumberWidth(TMDODatasetKOField& F, const TState& S)
   if (read) {
     const char sep = F.DecimalSepAct != 0 ? F.DecimalSepAct : fEnv.FormatSettings->DecimalSeparator;
     const int32_t frac = scanned ? S.Num.Fraction : FractionDigits(v, len, sep);
-    if (len <= F.WidthRec.m && frac <= F.WidthRec.n) return;
-    fEnv.Host->DowngradePresentation();
-    char* w = fNum[1].data();
-    int n = UInt32ToDigits(w, static_cast<uint32_t>(len), false);
-    if (frac > 0) {
-      w[n++] = '.';
-      n += UInt32ToDigits(w + n, static_cast<uint32_t>(frac), false);
-    }
-    FillPattern(fNoteBuff, F.FieldNoteFmt, {w, static_cast<size_t>(n)});
-    Add(Finding(errDSKO_FIELD_VALUE_CAPACITY).Msg(fNoteBuff).Add1(F.FieldNote), F);
+    if (len > F.WidthRec.m || frac > F.WidthRec.n) NumberWidthFinding(F, len, frac);
     return;
   }
   fEnv.Host->DowngradePresentation();
   fNoteBuff.assign(1, '"').append(F.Width).push_back('"');
   Add(Finding(errDSKO_FIELD_VALUE_CONVERT_ERROR).Msg(Num(F.TypeField, 0)).Add1(fNoteBuff), F);
+}
+
+void TKOFieldConverter::NumberWidthFinding(TMDODatasetKOField& F, int32_t Len, int32_t Fraction) {
+  fEnv.Host->DowngradePresentation();
+  char* w = fNum[1].data();
+  int n = UInt32ToDigits(w, static_cast<uint32_t>(Len), false);
+  if (Fraction > 0) {
+    w[n++] = '.';
+    n += UInt32ToDigits(w + n, static_cast<uint32_t>(Fraction), false);
+  }
+  FillPattern(fNoteBuff, F.FieldNoteFmt, {w, static_cast<size_t>(n)});
+  Add(Finding(errDSKO_FIELD_VALUE_CAPACITY).Msg(fNoteBuff).Add1(F.FieldNote), F);
 }
 
 // ---- Zero filling

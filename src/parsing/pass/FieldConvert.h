@@ -178,12 +178,25 @@ class TKOFieldConverter {
   // Fits the number's fraction to the scale of the linked output field.
   void FitFractionToOutputScale(TMDODatasetKOField& F);
 
+  // Whether fields the plain-number course serves take it (the default) or
+  // the general course; the two give the same results, which tests compare.
+  void UsePlainCourse(bool On);
+
   // The last message parts (for tests and the record log).
   const TMsgParts& Parts() const { return fParts; }
 
  private:
   struct TState;
+  // The whole course, every step asking whether it applies.
   void Convert(TMDODatasetKOField& F);
+  // Whether F is a whole number whose special texts, mask, synonyms and
+  // output link leave nothing but the classification, the one scan and the
+  // width check to do; decided once per field and setup.
+  bool PlainNumberPlan(const TMDODatasetKOField& F) const;
+  // The course of such a field for a value the normaliser keeps: the same
+  // states, value and findings as Convert, without the steps that cannot
+  // apply. False, with nothing changed, for any other field or value.
+  bool ConvertPlainNumber(TMDODatasetKOField& F);
   bool NullTest(TMDODatasetKOField& F, TState& S);
   bool NepredTest(TMDODatasetKOField& F);
   void NormalizeCalendar(TMDODatasetKOField& F, TState& S);
@@ -194,6 +207,9 @@ class TKOFieldConverter {
   void DecodeDateTimeVariants(TMDODatasetKOField& F, const TState& S);
   void CheckTextWidth(TMDODatasetKOField& F, const TState& S);
   void CheckNumberWidth(TMDODatasetKOField& F, const TState& S);
+  // The finding of a number of Len characters and Fraction digits behind
+  // the separator that exceeds the field's width.
+  void NumberWidthFinding(TMDODatasetKOField& F, int32_t Len, int32_t Fraction);
   void Significant();
   void Add(const TFieldFinding& Finding, const TMDODatasetKOField& F) { fEnv.Host->AddError_KO(Finding, F); }
   // A decimal text in the scratch number buffer.
@@ -202,6 +218,13 @@ class TKOFieldConverter {
   std::string_view LogStrOf(int Type) const;
 
   TKOFieldConvertEnv fEnv;
+  // This setup's name in the fields' verdicts, and whether its file format
+  // and settings allow the plain-number course at all.
+  uint32_t fStamp = 0;
+  bool fPlainCourse = true;
+  bool fPlainNumbers = false;
+  std::string_view fDash;  // the text of a value not presented
+  bool fDigitsAlone = false;  // no digit and no "-" is a decimal separator
   TMsgParts fParts;
   // The value as it stood before zeros or fraction digits changed it
   // (ValueForFile), the unquoted copy the mask reads, and number texts.

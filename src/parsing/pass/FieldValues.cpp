@@ -1,6 +1,7 @@
 #include "parsing/pass/FieldValues.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -71,6 +72,46 @@ void Fill(std::string& out, const std::string& pattern, std::string_view a1, std
   out.append(pattern, from, std::string::npos);
 }
 
+// Copies N (1 to 16) bytes to Out, and to Out2 unless it is null, as two
+// overlapping moves of one width read once: a number text is short and of
+// any length.
+template <typename W>
+[[gnu::always_inline]] inline void CopyTwo(char* Out, char* Out2, const char* S, int32_t N) {
+  const size_t last = static_cast<size_t>(N) - sizeof(W);
+  W a, b;
+  std::memcpy(&a, S, sizeof(W));
+  std::memcpy(&b, S + last, sizeof(W));
+  std::memcpy(Out, &a, sizeof(W));
+  std::memcpy(Out + last, &b, sizeof(W));
+  if (!Out2) return;
+  std::memcpy(Out2, &a, sizeof(W));
+  std::memcpy(Out2 + last, &b, sizeof(W));
+}
+[[gnu::always_inline]] inline void CopyShortText(char* Out, char* Out2, const char* S, int32_t N) {
+  if (N >= 8) {
+    CopyTwo<uint64_t>(Out, Out2, S, N);
+  } else if (N >= 4) {
+    CopyTwo<uint32_t>(Out, Out2, S, N);
+  } else if (N >= 2) {
+    CopyTwo<uint16_t>(Out, Out2, S, N);
+  } else {
+    Out[0] = S[0];
+    if (Out2) Out2[0] = S[0];
+  }
+}
+
+bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// Whether the N (1 to 16) characters at S, in a buffer of at least 16
+// bytes, are digits, a "-" in front of two or more of them allowed.
+inline bool IsWholeNumberText(const char* S, int32_t N) {
+  using namespace numwords;
+  uint64_t lo = Load(S);
+  if (S[0] == '-' && N > 1) lo = (lo & ~0xFFull) | 0x30;
+  if (N <= 8) return (NonDigits(lo) & LowBytes(N)) == 0;
+  return ((NonDigits(lo) | (NonDigits(Load(S + 8)) & LowBytes(N - 8)))) == 0;
+}
+
 char TypeDigit(enumTypeField t) { return static_cast<char>('0' + static_cast<int>(t)); }
 
 }  // namespace
@@ -85,6 +126,11 @@ TDSFieldValues::TDSFieldValues(const TDSFieldEnv& Env)
 TDSFieldValues::~TDSFieldValues() = default;
 
 void TDSFieldValues::Reset(const TDSFieldEnv& Env) {
+  // A name of its own for every setup, so that no field keeps a verdict
+  // made for other values or another file.
+  static std::atomic<uint32_t> stamps{0};
+  fStamp = ++stamps;
+  if (fStamp == 0) fStamp = ++stamps;
   fEnv = Env;
   fChecks.Reset(Env);
   fDelims.clear();
@@ -100,6 +146,11 @@ void TDSFieldValues::Reset(const TDSFieldEnv& Env) {
   };
   fTimeOut = prepare(fEnv.DataSet->TimeFormat4Out, dtftTime);
   fDtTmOut = prepare(fEnv.DataSet->DtTmFormat4Out, dtftDtTm);
+}
+
+void TDSFieldValues::UsePlainCourse(bool On) {
+  fPlainCourse = On;
+  Reset(TDSFieldEnv(fEnv));
 }
 
 bool TDSFieldValues::TableOutput() const { return fEnv.DataSet && fEnv.DataSet->OutDirect() == odrTable; }
@@ -131,7 +182,81 @@ bool TDSFieldValues::EqualsText(const TMDODatasetField& F, const char* P, int32_
 
 // ---- The course of one field
 
+bool TDSFieldValues::PlainNumberPlan(const TMDODatasetField& F) const {
+  return fPlainCourse && fEnv.DataSet && fEnv.Host && IsNumeric(F.TypeField) && F.MaskDopust.empty() &&
+         !F.SignAssignLegalValues && !F.SignAssignNeDopZnachValues && F.VariantValue == vvNONE;
+}
+
+[[gnu::always_inline]] inline bool TDSFieldValues::ProcessPlainNumber(TMDODatasetField& F) {
+  if (F.ValuesPlanStamp != fStamp) {
+    F.ValuesPlanPlainNumber = PlainNumberPlan(F);
+    F.ValuesPlanStamp = fStamp;
+  }
+  if (!F.ValuesPlanPlainNumber || !F.PFieldKOAssigned || F.PFieldsKOInfo.size() != 1) return false;
+  TFieldKOInfo& info = F.PFieldsKOInfo[0];
+  auto* KE = static_cast<TMDEField*>(info.FieldKO);
+  if (KE->LinkIsConst) return false;
+  const TMDODatasetKOField& K = *KE->fFieldKO;
+  // A value (no absent, empty or ignored one) that keeps its scale.
+  if (!IsNumeric(K.TypeField) || K.FieldIsNull != 0 || K.FieldIsNepred != 0 || K.FieldIsEmpty != 0 ||
+      K.FieldIsIgnoreVal != 0 || K.Multiplier != 10000 || K.DimensionDiff != 0 || K.ValueStringLen >= kBuff)
+    return false;
+
+  fFlags = {};
+  fIsText = false;
+  F.PFieldKOInfoActive = &info;
+  F.FieldIsNull = 0;
+  F.FieldIsNepred = 0;
+  F.FieldIsEmpty = 0;
+  F.FieldIsIgnoreVal = 0;
+  F.FieldIsNone = false;
+  F.ValueCurrency = K.ValueCurrency;
+  F.BeforeAddValueStringLen = K.BeforeAddValueStringLen;
+  F.FormatConvPos = K.FormatConvPos;
+  const TMDODataset& D = *fEnv.DataSet;
+  const bool table = D.OutDirect() == odrTable;
+  // CopyOutputTexts' file copy of a number text: the text alone.
+  const bool toFile = (table || D.OutDirect() == odrFile) && !fEnv.IsJoin;
+  bool copied = false;
+  const char appendedSep = fEnv.FormatSettings ? fEnv.FormatSettings->DecimalSeparator : '\0';
+  const char sep0 = K.DecimalSepAct != 0 ? K.DecimalSepAct : appendedSep;
+  const char* kv = K.ValueString.data();
+  const int32_t kLen = std::max(K.ValueStringLen, 0);
+  if (kLen >= 1 && kLen <= 16 && !IsDigit(sep0) && !IsDigit(D.DecimalSep) && D.DecimalSep != '-' &&
+      (kv[0] != '0' || kLen == 1) && IsWholeNumberText(kv, kLen)) {
+    // Digits alone: no separator to replace, no zero to trim; the copy is
+    // the text.
+    CopyShortText(F.ValueStrOut.data(), toFile ? F.ValueStrOutNotDB.data() : nullptr, kv, kLen);
+    F.ValueStrOut[static_cast<size_t>(kLen)] = 0;
+    F.ValueStrOutLen = kLen;
+    F.FractionLen = 0;
+    copied = toFile;
+  } else {
+    F.ValueStrOutLen = CopyNumberText(kv, kLen, sep0, D.DecimalSep, {F.WidthRec.m, F.WidthRec.n},
+                                      F.ValueStrOut.data(), F.FractionLen);
+  }
+  if (!table && F.FractionLen >= 1 && K.DecimalSepAct != 0 && K.DecimalSepAct != D.DecimalSep) {
+    fEnv.Host->SetTypeOperationDataEVI();
+    Unification(F, {F.ValueStrOut.data(), static_cast<size_t>(F.ValueStrOutLen)}, {});
+  }
+  // A present value fails no obligation, and the plan leaves no other check
+  // but the width (its own test repeats this one).
+  const bool fits = F.ValueStrOutLen <= F.WidthRec.m &&
+                    (F.TypeField == tfINT ? F.FractionLen < 1 : F.FractionLen <= F.WidthRec.n);
+  if (!table && !fits) fChecks.CheckWidth(F);
+  const int32_t len = F.ValueStrOutLen;
+  if (toFile && len > 0 && len <= 16) {
+    if (!copied) CopyShortText(F.ValueStrOutNotDB.data(), nullptr, F.ValueStrOut.data(), len);
+    F.ValueStrOutNotDB[static_cast<size_t>(len)] = 0;
+    F.ValueStrOutNotDBLen = len;
+  } else {
+    CopyOutputTexts(F);
+  }
+  return true;
+}
+
 void TDSFieldValues::ProcessField(TMDODatasetField& F) {
+  if (ProcessPlainNumber(F)) return;
   F.FieldIsNepred = 1;
   fFlags = {};
   fIsText = false;

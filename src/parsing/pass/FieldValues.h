@@ -37,6 +37,9 @@ class TDSFieldValues {
   TDSFieldValues& operator=(const TDSFieldValues&) = delete;
 
   void Reset(const TDSFieldEnv& Env);
+  // Whether fields the plain-number course serves take it (the default) or
+  // the general course; the two give the same results, which tests compare.
+  void UsePlainCourse(bool On);
 
   // The whole course for one field: source, conversion, checks, output
   // copy.
@@ -75,6 +78,15 @@ class TDSFieldValues {
 
  private:
   bool TableOutput() const;
+  // Whether F is a number field whose checks other than the width cannot
+  // fail for a value: no mask of permitted values, no value lists, no value
+  // variant. Decided once per field and setup.
+  bool PlainNumberPlan(const TMDODatasetField& F) const;
+  // The whole course for such a field fed by one external number that has
+  // a value and needs no scaling: the same value, texts, states and
+  // findings as the general course, without the steps that cannot apply.
+  // False, with nothing changed, for any other field or source.
+  bool ProcessPlainNumber(TMDODatasetField& F);
   TMDODatasetKOField* ActiveKO(const TMDODatasetField& F) const;
   void ByState(TMDODatasetField& F, TMDODatasetKOField& K, bool& Done);
   bool ConvertNumber(TMDODatasetField& F, TMDODatasetKOField& K);
@@ -92,6 +104,8 @@ class TDSFieldValues {
   bool EqualsText(const TMDODatasetField& F, const char* P, int32_t Len) const;
 
   TDSFieldEnv fEnv;
+  uint32_t fStamp = 0;  // this setup's name in the fields' verdicts
+  bool fPlainCourse = true;
   TDSFieldChecks fChecks;
   TDSFieldFlags fFlags;
   bool fIsText = false;
