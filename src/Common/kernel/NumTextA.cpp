@@ -261,6 +261,17 @@ bool TextToExtendedA(const char* p, int len, TExtendedX87& value, const TFormatS
   }
   while (q < e && *q == ' ') ++q;
   if (q == e && digits > 0 && digits <= 19 && fraction <= 27) {
+    if (fraction == 0) {
+      // A whole number: its 80-bit form is built from the integer's bits,
+      // exactly as the FPU would load it.
+      if (m == 0) {
+        value = TExtendedX87::FromParts(negative, 0, 0);
+      } else {
+        const int shift = __builtin_clzll(m);
+        value = TExtendedX87::FromParts(negative, static_cast<uint16_t>(16383 + 63 - shift), m << shift);
+      }
+      return true;
+    }
     long double r = static_cast<long double>(m);
     if (fraction > 0) r /= kExactPow10[fraction];
     value = negative ? -r : r;
