@@ -139,6 +139,7 @@ void TMDEDataSetKO::PrepBy(TMDODatasetKO& rec) {
       FormatDefLen = static_cast<int32_t>(FormatDef.size());
     }
     Fields.PrepBy_KO(rec.Fields());
+    fVirtualFieldsCountedOf = -1;
     try {
       FieldsUsed.reserve(static_cast<size_t>(Fields.Count()));
       for (const auto& f : Fields) FieldsUsed.push_back(f.get());
@@ -185,6 +186,7 @@ void TMDEDataSetKO::Assign(const TMDEDataSetKO* src) {
   fIdMDEKO = src->fIdMDEKO;
   fDataSetKO = src->fDataSetKO;
   Fields.Assign(src->Fields);
+  fVirtualFieldsCountedOf = -1;
   Indexes->Assign(*src->Indexes);
   Files.Assign(src->Files);
 }
@@ -251,9 +253,11 @@ void TMDEDataSetKO::SetNumbInOper(int32_t value) {
 }
 
 int32_t TMDEDataSetKO::VirtualFieldsCount() {
-  if (fVirtualFieldsCount == 0)
+  if (fVirtualFieldsCount == 0 && fVirtualFieldsCountedOf != Fields.Count()) {
+    fVirtualFieldsCountedOf = Fields.Count();
     for (const auto& f : Fields)
       if (f->fFieldKO && f->fFieldKO->IsVirtual()) ++fVirtualFieldsCount;
+  }
   return fVirtualFieldsCount;
 }
 

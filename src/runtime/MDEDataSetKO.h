@@ -133,7 +133,9 @@ class TMDEDataSetKO : public IParserDataSetKO {
   }
   int32_t BIndexesCount() const { return fBIndexesCount; }
   void SetBIndexesCount(int32_t value) { fBIndexesCount = value; }
-  // Fields whose Id begins with "$"; counted again while the count is 0.
+  // Fields whose Id begins with "$"; counted again while the count is 0
+  // and the field list has changed since it was last counted (every record
+  // asks).
   int32_t VirtualFieldsCount();
 
   // The run-time data set as the evaluation context reads it.
@@ -161,6 +163,7 @@ class TMDEDataSetKO : public IParserDataSetKO {
   int64_t fXMLRecIdRowNumbNL_Def = 0;
   int32_t fBIndexesCount = 0;
   int32_t fVirtualFieldsCount = 0;
+  int32_t fVirtualFieldsCountedOf = -1;  // the field count of the last count
   std::unique_ptr<IRunDataSetKO> fRunView;
 };
 

@@ -9,13 +9,6 @@ namespace zavek {
 
 namespace {
 
-// A buffer emptied for the next record: its first byte and its length.
-template <class Buffer>
-void EmptyBuffer(Buffer& buffer, int32_t& len) {
-  if (!buffer.empty()) buffer[0] = 0;
-  len = 0;
-}
-
 const std::string* IdOfDS(const TMDEField& f) { return f.fFieldDS ? &f.fFieldDS->Id : nullptr; }
 const std::string* IdOfKO(const TMDEField& f) { return f.fFieldKO ? &f.fFieldKO->Id : nullptr; }
 const TMDODatasetField* ModelOfDS(const TMDEField& f) { return f.fFieldDS; }
@@ -70,34 +63,6 @@ void TMDEField::Duplicate(const TMDEField& src, TMDODatasetKO* dataSetKO, TMDODa
   LinkIsConst = linkIsConst;
   IndexDSField = indexDSField;
   Owns = true;
-}
-
-void TMDEField::InitAfterRow_DS() {
-  TMDODatasetField& f = *fFieldDS;
-  EmptyBuffer(f.ValueStrOut, f.ValueStrOutLen);
-  EmptyBuffer(f.ValueStrOutDB, f.ValueStrOutLenDB);
-  EmptyBuffer(f.ValueStrOutNotDB, f.ValueStrOutNotDBLen);
-  f.FieldIsNull = 1;
-  f.FieldIsEmpty = 0;
-  f.FieldIsNepred = 0;
-  f.FieldIsIgnoreVal = 0;
-  f.FieldIsNone = true;
-  f.ValueCurrency = TExtendedX87(0.0L);
-  f.FractionLen = 0;
-  f.FormatConvPos = -1;
-}
-
-void TMDEField::InitAfterRow_KO() {
-  TMDODatasetKOField& f = *fFieldKO;
-  EmptyBuffer(f.ValueStrSrc, f.ValueStrSrcLen);
-  EmptyBuffer(f.ValueString, f.ValueStringLen);
-  f.ValueCurrency = TExtendedX87(0.0L);
-  f.FieldIsNull = 1;
-  f.FieldIsNepred = 0;
-  f.FieldIsEmpty = 0;
-  f.FieldIsIgnoreVal = 0;
-  f.FieldIsNone = true;
-  f.FormatConvPos = -1;
 }
 
 void TMDEField::LinkInit_DS(bool fieldAssigned) {

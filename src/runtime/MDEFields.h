@@ -61,8 +61,33 @@ class TMDEField : public IRunField {
   void Duplicate(const TMDEField& src, TMDODatasetKO* dataSetKO, TMDODataset* dataSet);
 
   // Per record: only the first byte and the length of each buffer change.
-  void InitAfterRow_DS();
-  void InitAfterRow_KO();
+  // Inline: every field of every record is reset.
+  void InitAfterRow_DS() {
+    TMDODatasetField& f = *fFieldDS;
+    EmptyBuffer(f.ValueStrOut, f.ValueStrOutLen);
+    EmptyBuffer(f.ValueStrOutDB, f.ValueStrOutLenDB);
+    EmptyBuffer(f.ValueStrOutNotDB, f.ValueStrOutNotDBLen);
+    f.FieldIsNull = 1;
+    f.FieldIsEmpty = 0;
+    f.FieldIsNepred = 0;
+    f.FieldIsIgnoreVal = 0;
+    f.FieldIsNone = true;
+    f.ValueCurrency = TExtendedX87();  // +0, without a trip through the FPU
+    f.FractionLen = 0;
+    f.FormatConvPos = -1;
+  }
+  void InitAfterRow_KO() {
+    TMDODatasetKOField& f = *fFieldKO;
+    EmptyBuffer(f.ValueStrSrc, f.ValueStrSrcLen);
+    EmptyBuffer(f.ValueString, f.ValueStringLen);
+    f.ValueCurrency = TExtendedX87();  // +0, without a trip through the FPU
+    f.FieldIsNull = 1;
+    f.FieldIsNepred = 0;
+    f.FieldIsEmpty = 0;
+    f.FieldIsIgnoreVal = 0;
+    f.FieldIsNone = true;
+    f.FormatConvPos = -1;
+  }
   // Undoes the links of a data-set field; with fieldAssigned the supplier
   // list stays as it is.
   void LinkInit_DS(bool fieldAssigned);
@@ -83,6 +108,12 @@ class TMDEField : public IRunField {
   void* StateItem(TFieldStateItem item, bool externalSide, enumTypeSUBD subd) override;
 
  private:
+  // A buffer emptied for the next record: its first byte and its length.
+  template <class Buffer>
+  static void EmptyBuffer(Buffer& buffer, int32_t& len) {
+    if (!buffer.empty()) buffer[0] = 0;
+    len = 0;
+  }
   void FreeOwned();
 
   char* fSrcData = nullptr;

@@ -10,12 +10,6 @@ namespace {
 
 using namespace std::string_view_literals;
 
-constexpr std::array<std::string_view, aiCount> kAbsentIndicators = {
-    "        "sv, "              "sv, "              "sv, "-0.0000001"sv,
-    "18000101"sv, "18000101000000"sv, "18000101000000"sv, "-"sv, "0.0000001"sv,
-    " "sv, "0"sv, "-"sv, " "sv, "0"sv,
-};
-
 constexpr std::array<std::string_view, 14> kOperatorTokens = {
     "=="sv, "&&"sv, "||"sv, ">>"sv, "<<"sv, ">="sv, "<="sv, "!="sv, "!!"sv, "^^"sv, "++"sv, "--"sv, "**"sv, "//"sv,
 };
@@ -94,8 +88,6 @@ const TStartupValues& Startup() {
 
 const TAbsentValueSubstitutes& OracleAbsentSubstitutes() { return Startup().Substitutes; }
 const TAbsentValueSubstitutes& MsSqlAbsentSubstitutes() { return Startup().Substitutes; }
-
-std::string_view AbsentIndicator(TAbsentIndicator indicator) { return kAbsentIndicators.at(indicator); }
 
 std::span<const std::string_view> RuleOperatorTokens() { return kOperatorTokens; }
 std::span<const std::string_view> MsSqlReservedWords() { return kReservedWords; }

@@ -7,6 +7,7 @@
 // Server. The users give each constant its meaning; the values are fixed here.
 // Texts are windows-1251 (all of them ASCII); the lengths that the parser
 // compares before the bytes are the sizes of the views.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -52,7 +53,12 @@ enum TAbsentIndicator : uint8_t {
   aiCharZero2,      // "0"
   aiCount
 };
-std::string_view AbsentIndicator(TAbsentIndicator indicator);
+inline constexpr std::array<std::string_view, aiCount> kAbsentIndicatorTexts = {
+    "        ", "              ", "              ", "-0.0000001", "18000101", "18000101000000", "18000101000000",
+    "-",        "0.0000001",      " ",              "0",          "-",        " ",              "0",
+};
+// Inline: the parser compares every field value of every record with one.
+inline std::string_view AbsentIndicator(TAbsentIndicator indicator) { return kAbsentIndicatorTexts.at(indicator); }
 
 // ---- Header and tag words --------------------------------------------------
 

@@ -230,7 +230,57 @@ int64_t Pow10AsCurrency(int32_t n) {
 
 // ---- Text to floats ------------------------------------------------------
 
+namespace {
+
+// 10^0 .. 10^27: every power of ten whose 80-bit value is exact (5^27 fits
+// the 64-bit mantissa), so these equal the power tables' entries.
+constexpr long double kExactPow10[28] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                         1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                         1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+}  // namespace
+
 bool TextToExtendedA(const char* p, int len, TExtendedX87& value, const TFormatSettings& settings) {
+  // The usual field value: at most 19 digits (their integer is exact, as in
+  // the general reading), at most 27 of them after the separator, no
+  // exponent. The general reading makes the same single division by the
+  // same power; anything else is left to it.
+  const char* q = p;
+  const char* const e = p + len;
+  while (q < e && *q == ' ') ++q;
+  bool negative = false;
+  if (q < e && (*q == '+' || *q == '-')) negative = *q++ == '-';
+  uint64_t m = 0;
+  int digits = 0, fraction = 0;
+  for (; q < e && IsDigit(*q); ++q, ++digits) m = m * 10 + static_cast<unsigned>(*q - '0');
+  if (q < e && *q == settings.DecimalSeparator) {
+    const char* start = ++q;
+    for (; q < e && IsDigit(*q); ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
+    fraction = static_cast<int>(q - start);
+    digits += fraction;
+  }
+  while (q < e && *q == ' ') ++q;
+  if (q == e && digits > 0 && digits <= 19 && fraction <= 27) {
+    if (fraction == 0) {
+      // A whole number: its 80-bit form is built from the integer's bits,
+      // exactly as the FPU would load it.
+      if (m == 0) {
+        value = TExtendedX87::FromParts(negative, 0, 0);
+      } else {
+        const int shift = __builtin_clzll(m);
+        value = TExtendedX87::FromParts(negative, static_cast<uint16_t>(16383 + 63 - shift), m << shift);
+      }
+      return true;
+    }
+    long double r = static_cast<long double>(m);
+    if (fraction > 0) r /= kExactPow10[fraction];
+    value = negative ? -r : r;
+    return true;
+  }
+  return TextToExtendedPlainA(p, len, value, settings);
+}
+
+bool TextToExtendedPlainA(const char* p, int len, TExtendedX87& value, const TFormatSettings& settings) {
   const char* e = p + len;
   while (p < e && *p == ' ') ++p;
   if (p == e) return false;

@@ -75,6 +75,9 @@ enum TFloatValue : uint8_t { fvExtended = 0, fvCurrency = 1 };
 // the settings, an optional exponent "E"/"e". Return false on bad text or a
 // result out of range and leave the output unchanged; never raise.
 bool TextToExtendedA(const char* p, int len, TExtendedX87& value, const TFormatSettings& settings);
+// The same reading without the shortcut for short plain decimals. The
+// shortcut must never change a result; its tests compare the two.
+bool TextToExtendedPlainA(const char* p, int len, TExtendedX87& value, const TFormatSettings& settings);
 // A decimal number with "." as separator at full 80-bit precision, the same
 // reading as the parser's; EConvertError "'<text>' is not a valid floating
 // point value" otherwise.

@@ -56,11 +56,6 @@ TNormalizeFlags TrimTrailingBlanks(char* value, int& len) {
 
 }  // namespace
 
-bool IsBlankChar(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u <= 32 || u == 127;
-}
-
 TNormalizeFlags TrimValue(char* value, int& len, const char* delimiter, char quote) {
   if (len <= 0) return TNormalizeFlags::None;
   TNormalizeFlags flags = TrimLeadingBlanks(value, len);

@@ -7,6 +7,7 @@
 // new length, allocates nothing, and returns the flags of what it changed
 // (TNormalizeFlags); the caller turns them into findings about the value's
 // form. A length of 0 or less returns at once with nothing changed.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -26,7 +27,10 @@ struct TMnemTypeInfo {
 extern const TMnemTypeInfo MnemTypeInfos[5];
 
 // Characters 0..32 and 127.
-bool IsBlankChar(char c);
+inline bool IsBlankChar(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u <= 32 || u == 127;
+}
 
 // Leading and trailing blanks (EndsTrimmed); a leading quote character
 // (QuoteRemoved), then blanks after it unless the delimiter text starts there,
@@ -60,6 +64,26 @@ void UnquoteValue(char* work, int& workLen, const char* src, int srcLen, int& le
 // replaced.
 bool ReplaceSubstrings(char* value, int& len, int capacity, std::span<const std::string_view> list,
                        const char* replacement);
+
+// The first bytes of the listed substrings, prepared once for many values: a
+// value holding none of them holds none of the substrings, and
+// ReplaceSubstrings would leave it as it is.
+class TSubstringStarts {
+ public:
+  void Prepare(std::span<const std::string_view> list) {
+    fTable.fill(false);
+    for (std::string_view s : list)
+      if (!s.empty()) fTable[static_cast<unsigned char>(s[0])] = true;
+  }
+  bool MayHold(const char* value, int len) const {
+    for (int i = 0; i < len; ++i)
+      if (fTable[static_cast<unsigned char>(value[i])]) return true;
+    return false;
+  }
+
+ private:
+  std::array<bool, 256> fTable{};
+};
 
 // Doubles every quote character and encloses the value in quotes. Needs
 // len + (number of quotes) + 3 bytes of capacity; false (value unchanged) when

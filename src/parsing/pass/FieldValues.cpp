@@ -134,10 +134,12 @@ void TDSFieldValues::Reset(const TDSFieldEnv& Env) {
   fEnv = Env;
   fChecks.Reset(Env);
   fDelims.clear();
+  fDelimStarts.Prepare(fDelims);
   fTimeOut.reset();
   fDtTmOut.reset();
   if (!fEnv.DataSet) return;
   for (const std::string& d : fEnv.DataSet->NormDelimArr) fDelims.emplace_back(d);
+  fDelimStarts.Prepare(fDelims);
   auto prepare = [](const std::string& mask, TDTFormatType kind) {
     auto f = std::make_unique<TDateTimeFormat>();
     std::string err;
@@ -272,7 +274,7 @@ void TDSFieldValues::ProcessField(TMDODatasetField& F) {
     } else {
       KE = ChooseFieldKO(F);
       if (fEnv.Host->RowState() != rsCorrect || !KE) {
-        F.ValueCurrency = 0;
+        F.ValueCurrency = TExtendedX87();
         ApplyInitValue(F);
         CopyOutputTexts(F);
         return;
@@ -306,7 +308,7 @@ void TDSFieldValues::ProcessField(TMDODatasetField& F) {
       return;
     }
   } else {
-    F.ValueCurrency = 0;
+    F.ValueCurrency = TExtendedX87();
     ApplyInitValue(F);
     ClassifyOutputValue(F);
     F.FieldIsNone = F.FieldIsNull == 1 || F.FieldIsNepred == 1;
@@ -384,7 +386,7 @@ void TDSFieldValues::ByState(TMDODatasetField& F, TMDODatasetKOField& K, bool& D
         break;
     }
   }
-  if (F.FieldIsNone && IsNumeric(F.TypeField)) F.ValueCurrency = 0;
+  if (F.FieldIsNone && IsNumeric(F.TypeField)) F.ValueCurrency = TExtendedX87();
 }
 
 // ---- Numbers
@@ -547,7 +549,8 @@ void TDSFieldValues::ConvertText(TMDODatasetField& F, TMDODatasetKOField& K) {
                             od == odrDB || od == odrFileDB || od == odrDBAll || od == odrDBStandAlone;
   if (!removeDelims || fDelims.empty()) return;
   int len = F.ValueStrOutLen;
-  if (ReplaceSubstrings(F.ValueStrOut.data(), len, kBuff, fDelims, "")) {
+  if (fDelimStarts.MayHold(F.ValueStrOut.data(), len) &&
+      ReplaceSubstrings(F.ValueStrOut.data(), len, kBuff, fDelims, "")) {
     F.ValueStrOutLen = len;
     fEnv.Host->SetTypeOperationDataEVI();
     Unification(F, {F.ValueStrOut.data(), static_cast<size_t>(len)}, {});
@@ -922,7 +925,8 @@ void TDSFieldValues::CopyOutputTexts(TMDODatasetField& F) {
       if (!D.FramingValue.empty() && fEnv.FileFormat != ffXML) {
         QuoteValue(o, len, kBuff, D.FramingValue[0]);
       } else if (!D.DelimChangeValue.empty() && !fDelims.empty()) {
-        if (ReplaceSubstrings(o, len, kBuff, fDelims, D.DelimChangeValue.c_str()) && !TableOutput()) {
+        if (fDelimStarts.MayHold(o, len) && ReplaceSubstrings(o, len, kBuff, fDelims, D.DelimChangeValue.c_str()) &&
+            !TableOutput()) {
           fEnv.Host->SetTypeOperationDataEVI();
           fList.clear();
           for (std::string_view d : fDelims) {

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Common/kernel/ValueNormalize.h"
 #include "parsing/pass/FieldChecks.h"
 
 namespace zavek {
@@ -111,6 +112,7 @@ class TDSFieldValues {
   bool fIsText = false;
   std::unique_ptr<char[]> fWork;
   std::vector<std::string_view> fDelims;  // the registry delimiters a text must not hold
+  TSubstringStarts fDelimStarts;          // their first bytes: most texts hold none
   std::string fList;                      // candidates of an ambiguous field
   std::string fNote;
   // The data set's time and date-time output formats, prepared once.

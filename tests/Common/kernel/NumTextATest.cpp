@@ -223,6 +223,62 @@ TEST(TextToFloat, LongMantissasRoundAtEveryStepAndScaleThroughTheTables) {
   EXPECT_EQ(v.Value(), 12345.0L / p11.Value() / p32.Value());
 }
 
+// The shortcut for short plain decimals against the general reading: texts
+// built near its limits (19 digits, 27 fraction digits, signs, blanks, zeros,
+// the largest mantissas) and random texts over the bytes that matter.
+TEST(TextToFloat, ShortDecimalShortcutReadsAsTheGeneralWay) {
+  TFormatSettings comma = DotSettings();
+  comma.DecimalSeparator = ',';
+  const TFormatSettings settings[] = {DotSettings(), comma};
+  uint64_t seed = 0x9E3779B97F4A7C15ull;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  auto same = [](const std::string& text, const TFormatSettings& s) {
+    TExtendedX87 fast(7.0L), plain(7.0L);
+    const bool a = TextToExtendedA(text.data(), static_cast<int>(text.size()), fast, s);
+    const bool b = TextToExtendedPlainA(text.data(), static_cast<int>(text.size()), plain, s);
+    return a == b && std::memcmp(fast.AsBytes, plain.AsBytes, 10) == 0;
+  };
+  const char* fixed[] = {"0",    "-0",   "+0",   "0.",   ".0",   ".",    "-.",   "9999999999999999999",
+                         "18446744073709551615", "1844674407370955161.5", "0.000000000000000000000000001",
+                         "0.0000000000000000000000000001", "  -12.50  ", "1.", "-", "", " ", "1e3", "1.5E-2",
+                         "00000000000000000001", "0000000000000000000.1"};
+  for (const TFormatSettings& s : settings)
+    for (const char* t : fixed) EXPECT_TRUE(same(t, s)) << t;
+
+  static constexpr char kBytes[] = "0123456789012345678901234567890123456789.,-+ eE";
+  std::string text;
+  int failures = 0;
+  for (int i = 0; i < 2000000 && failures < 10; ++i) {
+    const TFormatSettings& s = settings[i & 1];
+    text.clear();
+    if (i % 4 == 0) {
+      // Random bytes of numbers.
+      const int n = static_cast<int>(next() % 24);
+      for (int k = 0; k < n; ++k) text.push_back(kBytes[next() % (sizeof kBytes - 1)]);
+    } else {
+      // A well-formed decimal of up to 21 digits, its separator anywhere.
+      if (next() % 3 == 0) text.push_back(next() % 2 ? '-' : '+');
+      const int n = 1 + static_cast<int>(next() % 21);
+      const int sep = static_cast<int>(next() % (n + 2)) - 1;
+      const bool big = next() % 2 == 0;
+      for (int k = 0; k < n; ++k) {
+        if (k == sep) text.push_back(s.DecimalSeparator);
+        text.push_back(static_cast<char>('0' + (big && k < 19 ? 9 - next() % 2 : next() % 10)));
+      }
+      if (next() % 8 == 0) text.append("  ");
+    }
+    if (!same(text, s)) {
+      ++failures;
+      ADD_FAILURE() << "\"" << text << "\" with separator " << s.DecimalSeparator;
+    }
+  }
+}
+
 TEST(TextToFloat, ProcessWideSettingsUseTheDotAndTheTypedOutput) {
   SetProgramFormatSettings();
   unsigned char out[10] = {};

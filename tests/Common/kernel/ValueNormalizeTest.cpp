@@ -156,6 +156,31 @@ TEST(ReplaceSubstrings, StopsBeforeOverrunningTheBuffer) {
   EXPECT_TRUE(b.terminated());
 }
 
+// A value that the first-byte check passes by must be one the replacement
+// leaves as it is: random values over a small alphabet against lists of one-
+// and two-byte strings (an empty one too).
+TEST(ReplaceSubstrings, FirstByteCheckPassesByOnlyWhatNothingReplaces) {
+  std::mt19937 rng(20261218);
+  static constexpr char kBytes[] = "ab;\r\n\t ";
+  const std::vector<std::vector<std::string_view>> lists = {
+      {"\r\n", "\t"}, {";"}, {"ab", ""}, {"", "\n"}, {}, {"b;", "a"}};
+  int passed = 0;
+  for (const auto& list : lists) {
+    TSubstringStarts starts;
+    starts.Prepare(list);
+    for (int i = 0; i < 20000; ++i) {
+      std::string v(rng() % 9, ' ');
+      for (char& c : v) c = kBytes[rng() % (sizeof kBytes - 1)];
+      if (starts.MayHold(v.data(), static_cast<int>(v.size()))) continue;
+      ++passed;
+      Buf b(v);
+      ASSERT_FALSE(ReplaceSubstrings(b.p(), b.len, static_cast<int>(b.data.size()), list, "#")) << v;
+      ASSERT_EQ(v, b.str());
+    }
+  }
+  EXPECT_GT(passed, 1000);
+}
+
 TEST(QuoteValue, DoublesQuotesAndEnclosesTheValue) {
   Buf b("aqb");
   ASSERT_TRUE(QuoteValue(b.p(), b.len, static_cast<int>(b.data.size()), 'q'));
