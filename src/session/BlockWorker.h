@@ -95,6 +95,9 @@ class TOperThreadWorker final : public IPoolWorker {
   TFailedBlockFileWriter& FailedXMLBlockWriter();
   std::string WorkerMessage() const;
   bool IsZavekException() const { return FIsZavekException; }
+  // The block's critical failure was a finding in its data that stops the
+  // operation (EZavekException::IsFinding), not a failure of the program.
+  bool IsFindingStop() const { return FIsFindingStop.load(); }
   void SetWorkerMessage(const std::string& Value);
   // Setting the flag off also empties the message.
   void SetIsSkipBLockException(bool Value);
@@ -173,6 +176,7 @@ class TOperThreadWorker final : public IPoolWorker {
   std::atomic<int32_t> FFileBlockNum{TThreadWorkerPool::kNoBlockNum};
   std::atomic<bool> FIsSkipBLockException{false}, FIsHeaderError{false}, FIsZavekException{false};
   std::atomic<bool> FFailedAtHeader{false};
+  std::atomic<bool> FIsFindingStop{false};
   mutable std::mutex FOTWSaveCritSect;  // guards the message
   std::string FWorkerMessage;
   std::string FTakeoverMessage;

@@ -336,9 +336,19 @@ bool TOperThreadFVisor::GetBlockInner(TOperThreadBlockDescriptor& d, TFailedBloc
     d.SetBuffLen(0);
     return false;
   }
-  if (fStream->Size() == 0)
+  if (fStream->Size() == 0) {
+    d.SetFileIndex(FFileIndex);
+    d.SetFileInfo(FFileInfo);
+    FHost.FileSelected(FFileIndex, *FFileInfo);
+    if (FHost.EmptyFile(*FFileInfo)) {
+      d.IsFirst = d.IsLast = true;
+      d.SetBuffLen(0);
+      throw EHeaderException(
+          StrFormat("Файл %s имеет нулевой размер, пропускаем его", FFileInfo->Attrs()->FullName().c_str()));
+    }
     throw EExceptionSkipBlock(
         StrFormat("Файл %s имеет нулевой размер, пропускаем его", FFileInfo->Attrs()->FullName().c_str()));
+  }
   const int32_t requested = d.BuffLen();
   // Below this a character of 4 bytes could never pass and the cutting
   // would stand still.

@@ -234,6 +234,12 @@ TFVisorHeader TOperFVisorHost::ReadFileHeader(TOperThreadBlockDescriptor& Block,
     koWriter = main ? main->BuffWriteLogKO() : nullptr;
     koFrom = koWriter ? koWriter->FPosition : 0;
   }
+  const auto holdFindings = [&] {
+    if (!koWriter || koWriter->FPosition <= koFrom) return;
+    fHeldKO.emplace_back(Block.FileIndex(),
+                         std::string(koWriter->FBuffer + koFrom, static_cast<size_t>(koWriter->FPosition - koFrom)));
+    koWriter->FPosition = koFrom;
+  };
   try {
     IParserAgent& agent = fAgent;
     const enumPageCode declared = fKO.PageCode;
@@ -279,29 +285,22 @@ TFVisorHeader TOperFVisorHost::ReadFileHeader(TOperThreadBlockDescriptor& Block,
     // The header's findings belong behind the records of the blocks cut
     // before it, which are still being parsed: they are held back until
     // those are saved.
-    if (koWriter && koWriter->FPosition >= koFrom) {
-      fHeldKO.emplace_back(koWriter->FBuffer + koFrom, static_cast<size_t>(koWriter->FPosition - koFrom));
-      koWriter->FPosition = koFrom;
-    }
+    holdFindings();
     MergeHeaderFindings(*file);
     throw;
   } catch (const EHeaderException&) {
     // The file is skipped; its findings likewise wait for the blocks before
     // it, and go out when the skipped file takes its turn in the save.
-    if (piped) {
-      // An entry even without findings: each skipped file releases its own.
-      fHeldKO.emplace_back();
-      if (koWriter && koWriter->FPosition >= koFrom) {
-        fHeldKO.back().assign(koWriter->FBuffer + koFrom, static_cast<size_t>(koWriter->FPosition - koFrom));
-        koWriter->FPosition = koFrom;
-      }
-    }
+    holdFindings();
     MergeHeaderFindings(*file);
     throw;
   } catch (...) {
     MergeHeaderFindings(*file);
     WrapUnless<EZavekException, EExceptionSkipBlock, EHeaderException>("Сбой чтения заголовка очередного файла.");
   }
+  // A finding that lets the file be read (a code page other than the
+  // declared one) waits for the file's turn in the same way.
+  holdFindings();
   MergeHeaderFindings(*file);
   // The blocks of a pipeline write their findings behind the header's.
   if (fOp.IsThreadMode()) {
@@ -316,23 +315,32 @@ void TOperFVisorHost::MergeHeaderFindings(TMDEFileInfo& File) {
   if (fAgent.FLogger2) fAgent.FLogger2->AgentGetInfo(fAgent, true);
 }
 
-void TOperFVisorHost::ReleaseHeld(size_t Count) {
+void TOperFVisorHost::ReleaseHeld(int32_t FileIndex) {
   std::lock_guard<std::mutex> g(fKOLogLock);
   ILoggerDataSetKO* main = fAgent.FOPI ? fAgent.FOPI->DSKOI_A() : nullptr;
   TBufferWriter* w = main ? main->BuffWriteLogKO() : nullptr;
-  for (; Count > 0 && !fHeldKO.empty(); --Count) {
-    const std::string& held = fHeldKO.front();
+  for (; !fHeldKO.empty() && fHeldKO.front().first <= FileIndex; fHeldKO.pop_front()) {
+    const std::string& held = fHeldKO.front().second;
     if (w && !held.empty()) {
       w->Write(held.data(), static_cast<int32_t>(held.size()));
       w->FlushBuffer(true);
     }
-    fHeldKO.pop_front();
   }
 }
 
-void TOperFVisorHost::ReleaseHeldFindings() { ReleaseHeld(SIZE_MAX); }
+void TOperFVisorHost::ReleaseHeldFindings() { ReleaseHeld(INT32_MAX); }
 
-void TOperFVisorHost::ReleaseSkippedFileFindings() { ReleaseHeld(1); }
+void TOperFVisorHost::ReleaseFileFindings(int32_t FileIndex) { ReleaseHeld(FileIndex); }
+
+bool TOperFVisorHost::EmptyFile(TMDEFileInfo& File) {
+  // The pipeline's reader registers through the session's agent, as a
+  // header read does.
+  std::unique_lock<std::mutex> koLog(fKOLogLock, std::defer_lock);
+  if (fOp.IsThreadMode()) koLog.lock();
+  if (!RegisterEmptyFile(fAgent, fOp.TypeOperationDataMax(), File)) return false;
+  MergeHeaderFindings(File);
+  return true;
+}
 
 void TOperFVisorHost::EncodingError(TMDEFileInfo& File) {
   IParserAgent& agent = fAgent;

@@ -314,13 +314,14 @@ void TThreadWorkerPool::ThreadWorkersSave(const std::atomic<int32_t>* EmptyThrea
     PrepareSaveQueue(queue, EmptyThreadCount);
     for (IPoolWorker* w : queue) {
       FHost.WaitWhilePaused();
-      if (w->State() == stDeprecated) {
+      // The findings of the file's header follow the blocks saved before
+      // and come ahead of the file's own records.
+      FHost.FileSaveTurn(w->FileIndex());
+      // A worker whose file was skipped at its header read nothing of it:
+      // what its buffer still holds belongs to its previous block.
+      const bool skippedAtHeader = w->FailedAtHeader();
+      if (w->State() == stDeprecated || skippedAtHeader) {
         ReleaseDeprecated(*w);
-      } else if (w->FailedAtHeader()) {
-        // Nothing of the skipped file was parsed: the worker saves nothing,
-        // and the file's header findings follow the blocks saved before.
-        ReleaseDeprecated(*w);
-        FHost.HeaderSkipSaved();
       } else {
         // Blocks before a failed block keep their results, whenever the
         // failure is handled; the blocks after it were deprecated above.
@@ -328,7 +329,7 @@ void TThreadWorkerPool::ThreadWorkersSave(const std::atomic<int32_t>* EmptyThrea
       }
       // A deprecated block takes its turn too, so that the next one follows.
       FHost.SetNextForSavingBlockNum(w->FileIndex(), FHost.NextForSavingBlockNum(w->FileIndex()) + 1);
-      FHost.AddProcessedSize(w->RealSizeBuff());
+      if (!skippedAtHeader) FHost.AddProcessedSize(w->RealSizeBuff());
       FHost.BlockSaved();
       if (w->IsLastBlock()) FHost.FileFinished(*w);
       if (w->State() == stExcepted && !w->IsSkipBlock() && !w->IsHeaderError()) {
@@ -338,6 +339,12 @@ void TThreadWorkerPool::ThreadWorkersSave(const std::atomic<int32_t>* EmptyThrea
         SetOTWState(*w, stEmpty);
       }
       if (TOperThread* t = w->Owner(); t && t->State() == stExcepted) FHost.ReleaseThread(*t);
+      if (w->State() == stExcepted) {
+        // The failure ends the run here, as it ends a single-threaded run:
+        // no block behind it is saved.
+        FHost.SetCanExec(false);
+        break;
+      }
     }
   } catch (...) {
     RaiseWrapped("Ошибка в методе TThreadWorkerPool.ThreadWorkersSave().");
