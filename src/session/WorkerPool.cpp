@@ -332,19 +332,19 @@ void TThreadWorkerPool::ThreadWorkersSave(const std::atomic<int32_t>* EmptyThrea
       if (!skippedAtHeader) FHost.AddProcessedSize(w->RealSizeBuff());
       FHost.BlockSaved();
       if (w->IsLastBlock()) FHost.FileFinished(*w);
-      if (w->State() == stExcepted && !w->IsSkipBlock() && !w->IsHeaderError()) {
+      const bool failed = w->State() == stExcepted && !w->IsSkipBlock() && !w->IsHeaderError();
+      if (failed) {
+        // The failure ends the run here, as it ends a single-threaded run:
+        // no block behind it is saved, by this pass or any other. The
+        // supervisor may be ending the run the moment it is told.
+        FHost.SetCanExec(false);
         FHost.WorkerFailed(w->OwnerThreadNum());
       } else {
         if (w->State() == stExcepted || w->State() == stDeprecated) w->ClearFailureFlags();
         SetOTWState(*w, stEmpty);
       }
       if (TOperThread* t = w->Owner(); t && t->State() == stExcepted) FHost.ReleaseThread(*t);
-      if (w->State() == stExcepted) {
-        // The failure ends the run here, as it ends a single-threaded run:
-        // no block behind it is saved.
-        FHost.SetCanExec(false);
-        break;
-      }
+      if (failed) break;
     }
   } catch (...) {
     RaiseWrapped("Ошибка в методе TThreadWorkerPool.ThreadWorkersSave().");
