@@ -910,6 +910,7 @@ void TOperBlockPass::PrepareBlock(TOperThreadBlockDescriptor& Block, bool NewFil
 
 void TOperBlockPass::ExecuteBlock(TOperThreadBlockDescriptor& Block, TFailedBlockFileWriter& Rejected) {
   fParser->AttachRun(nullptr, &Rejected);
+  fParsed = true;
   fParser->ExecuteBlock(Block.BuffIn(), Block.BuffLen(), Block.BlckOff, Block.IsLast);
 }
 
@@ -977,7 +978,7 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
   for (int32_t i = 0; i < fView->DataSetKOCount(); ++i)
     if (TBufferWriter* w = fView->DataSetKO(i)->BuffWriteLogKO()) w->FlushBuffer(true);
   if (koLog.owns_lock()) koLog.unlock();
-  if (file) {
+  if (file && fParsed) {
     TMDEFileInfoHDR& h = file->FileInfoHDR();
     TServiceTagBlock st(fLogger, fMainView, *file, Block.FileFmt() == ffXML, h.FRowCount,
                         h.FRowCountNL + Block.BadBlocksLinesCount);
@@ -990,6 +991,7 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
   fLogger.AgentGetInfo(*fAgent, true);
   fMainOp.TODMaxUpdate();
   fTableBlock = 0;
+  fParsed = false;
   ClearThreadCounters();
 }
 
@@ -1019,6 +1021,7 @@ void TOperBlockPass::RestartBuffers() {
   }
   for (auto& b : fLogWriters) b->BufferRestart();
   if (fST && fST->BuffWrite()) fST->BuffWrite()->BufferRestart();
+  fParsed = false;
 }
 
 void TOperBlockPass::HoldRowsLimit(bool Hold) {
@@ -1049,6 +1052,10 @@ bool TOperBlockPass::TableEnded() const {
 }
 
 void TOperBlockPass::RegisterFormatViolation(const std::string& FullText, const std::string& Detail) {
+  // A file that could not be begun never reached PrepareBlock: the finding
+  // names the file of the block, not that of the worker's block before.
+  const TOperThreadBlockDescriptor* d = fParser->Parser().BlockDscr();
+  if (d && d->FileIndex() >= 0) MainKO(*fOp).SetFileIndex(d->FileIndex());
   RegisterFileFormatViolation(*fAgent, *fOp, fParser->RowNumber(), Detail, FullText);
 }
 

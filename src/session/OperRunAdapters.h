@@ -403,6 +403,10 @@ class TOperBlockPass final : public IBlockPass {
   int64_t fRowsInSess = 0;
   int32_t fTableBlock = 0;
   bool fInitDone = false;
+  // The parser ran on the worker's block since its last save: a block whose
+  // file could not be begun was never parsed, and what the parser counted
+  // belongs to the block before.
+  bool fParsed = false;
 };
 
 // Sets the pipeline's parts to the pass above and the visor host of the

@@ -548,34 +548,44 @@ void DeliveredAsDocuments(TMDEOperations& ops) {
 
 // An empty file among documents is a finding of its service-tag log (533,
 // an information message, counted though not shown here), and the file is
-// finished unread: no significant format violation (605) is registered for
-// it, and the files around it are read as usual, alike in every setting.
-TEST_F(PipelineSession, AnEmptyDocumentIsAServiceTagFindingInEverySetting) {
+// finished unread, with no significant format violation (605). Among files
+// that are not documents it is refused as a file that cannot be read (605),
+// and none of its records are counted. Either way the files around it are
+// read as usual, alike in every setting.
+TEST_F(PipelineSession, AnEmptyFileEndsAloneAlikeInEverySetting) {
   struct Case {
     const char* Cfg;
     TDeliveries Files;
     const char* Result;
     const char* Rows;
+    bool Documents;
   };
+  const TDeliveries clients = {{"KO_CL", "CL_1.TXT", ClientRecords(1, 300)},
+                               {"KO_CL", "CL_empty.TXT", ""},
+                               {"KO_CL", "CL_2.TXT", ClientRecords(301, 150)}};
+  const char* const kClients = R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?\.TXT)";
+  const char* const kClientRows = "read 450 CL_1.TXT:300 CL_empty.TXT:0 CL_2.TXT:150";
   const Case cases[] = {
       {"session/xmlconv.cfg",
        {{"KO_X", "a.xml", XmlRecordsWithFaultyIds("a.xml", 300)},
         {"KO_X", "empty.xml", ""},
         {"KO_X", "b.xml", XmlRecordsWithFaultyIds("b.xml", 120)}},
-       R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?\.TXT)", " a.xml:300 empty.xml:0 b.xml:120"},
-      {"session/pipe.cfg",
-       {{"KO_CL", "CL_1.TXT", ClientRecords(1, 300)},
-        {"KO_CL", "CL_empty.TXT", ""},
-        {"KO_CL", "CL_2.TXT", ClientRecords(301, 150)}},
-       R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?\.TXT)", " CL_1.TXT:300 CL_empty.TXT:0 CL_2.TXT:150"},
+       R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?\.TXT)", " a.xml:300 empty.xml:0 b.xml:120", true},
+      {"session/pipe.cfg", clients, kClients, kClientRows, true},
+      {"session/pipe.cfg", clients, kClients, kClientRows, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.Cfg);
-    const TOutputs single = ExpectEqualRuns(c.Cfg, c.Files, {c.Result}, true, DeliveredAsDocuments);
+    SCOPED_TRACE(std::string(c.Cfg) + (c.Documents ? ", documents" : ""));
+    const TOutputs single = ExpectEqualRuns(c.Cfg, c.Files, {c.Result}, true,
+                                            c.Documents ? DeliveredAsDocuments : std::function<void(TMDEOperations&)>());
     ASSERT_TRUE(single.count("ProtocolStatInfo.txt")) << Names(single);
     const std::string& stat = single.at("ProtocolStatInfo.txt");
-    EXPECT_NE(stat.find("ErrorCode = 533, Count = 1 ("), std::string::npos) << stat;
-    EXPECT_NE(stat.find("ErrorCode = 605, Count = 0 ("), std::string::npos) << stat;
+    EXPECT_NE(stat.find(c.Documents ? "ErrorCode = 533, Count = 1 (" : "ErrorCode = 533, Count = 0 ("),
+              std::string::npos)
+        << stat;
+    EXPECT_NE(stat.find(c.Documents ? "ErrorCode = 605, Count = 0 (" : "ErrorCode = 605, Count = 1 ("),
+              std::string::npos)
+        << stat;
     EXPECT_TRUE(single.at("rows of operation 0").ends_with(c.Rows)) << single.at("rows of operation 0");
   }
 }
