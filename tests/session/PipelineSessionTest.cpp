@@ -930,6 +930,23 @@ TEST_F(PipelineSession, AUserBreakInsideABlockKeepsAPrefixOfWholeRows) {
   }
 }
 
+// A session broken by the user makes no protocols; what it prepared for its
+// analytic tables must still end with it: the next session writes its table
+// files.
+TEST_F(PipelineSession, ASessionAfterABrokenOneWritesItsTables) {
+  const TDeliveries files = {{"KO_CL", "CL_1.TXT", ClientRecords(1, 600)}};
+  std::string log;
+  TBreakProbe probe;
+  probe.BreakAt = 3;
+  {
+    TProbedParts parts([&probe](IBlockPass& inner, TMDOSessionParams& session) { probe(inner, session); });
+    Run(kRuns[2], "session/pipe.cfg", files, log, false, true);
+  }
+  ASSERT_TRUE(probe.Broke.load());
+  const TOutputs after = Run(kRuns[0], "session/pipe.cfg", files, log, false);
+  EXPECT_NE(Output(after, R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?_TABLE_P\.TXT)"), nullptr) << Names(after);
+}
+
 // A data file whose bytes from a place on cannot be read, as on a failing
 // disk.
 class TUnreadableFrom final : public TByteStream {
