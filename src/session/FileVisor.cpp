@@ -340,14 +340,16 @@ bool TOperThreadFVisor::GetBlockInner(TOperThreadBlockDescriptor& d, TFailedBloc
     d.SetFileIndex(FFileIndex);
     d.SetFileInfo(FFileInfo);
     FHost.FileSelected(FFileIndex, *FFileInfo);
+    const std::string empty =
+        StrFormat("Файл %s имеет нулевой размер, пропускаем его", FFileInfo->Attrs()->FullName().c_str());
+    // Where an empty file is a finding of its own, it ends like a file its
+    // header skips: registered, unread, without a failure of its reading.
     if (FHost.EmptyFile(*FFileInfo)) {
       d.IsFirst = d.IsLast = true;
       d.SetBuffLen(0);
-      throw EHeaderException(
-          StrFormat("Файл %s имеет нулевой размер, пропускаем его", FFileInfo->Attrs()->FullName().c_str()));
+      throw EHeaderException(empty);
     }
-    throw EExceptionSkipBlock(
-        StrFormat("Файл %s имеет нулевой размер, пропускаем его", FFileInfo->Attrs()->FullName().c_str()));
+    throw EExceptionSkipBlock(empty);
   }
   const int32_t requested = d.BuffLen();
   // Below this a character of 4 bytes could never pass and the cutting
