@@ -61,8 +61,10 @@ class IBlockPass {
   virtual bool TableEnded() const = 0;
   // A file abandoned at this worker's block: the significant format
   // violation through the worker's agent, at level DM with the detail and
-  // at level DV with the full text.
-  virtual void RegisterFormatViolation(const std::string& FullText, const std::string& Detail) = 0;
+  // at level DV with the full text, for the file of the block (FileIndex),
+  // which the pass may never have been prepared for.
+  virtual void RegisterFormatViolation(int32_t FileIndex, const std::string& FullText,
+                                       const std::string& Detail) = 0;
   // A failure without text: one more significant non-conformity of the first
   // data set.
   virtual void CountFormatViolation() = 0;

@@ -1051,11 +1051,11 @@ bool TOperBlockPass::TableEnded() const {
   return control && control->TableTagInfo.TableEnd != 0;
 }
 
-void TOperBlockPass::RegisterFormatViolation(const std::string& FullText, const std::string& Detail) {
+void TOperBlockPass::RegisterFormatViolation(int32_t FileIndex, const std::string& FullText,
+                                             const std::string& Detail) {
   // A file that could not be begun never reached PrepareBlock: the finding
   // names the file of the block, not that of the worker's block before.
-  const TOperThreadBlockDescriptor* d = fParser->Parser().BlockDscr();
-  if (d && d->FileIndex() >= 0) MainKO(*fOp).SetFileIndex(d->FileIndex());
+  if (FileIndex >= 0) MainKO(*fOp).SetFileIndex(FileIndex);
   RegisterFileFormatViolation(*fAgent, *fOp, fParser->RowNumber(), Detail, FullText);
 }
 

@@ -368,7 +368,7 @@ class TOperBlockPass final : public IBlockPass {
   void SetBreakRead() override;
   bool BreakRead() const override;
   bool TableEnded() const override;
-  void RegisterFormatViolation(const std::string& FullText, const std::string& Detail) override;
+  void RegisterFormatViolation(int32_t FileIndex, const std::string& FullText, const std::string& Detail) override;
   void CountFormatViolation() override;
   IFailed605Sink* Failed605Sink() override;
 

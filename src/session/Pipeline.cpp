@@ -412,7 +412,7 @@ void TOperThreadSVisor::RegisterSkipBlock(TOperThreadWorker& Worker) {
     full = message.substr(0, star - 1) + message.substr(star + 1);
     detail = "\r\n\t" + TrimRight(message.substr(star + 1));
   }
-  Worker.Pass().RegisterFormatViolation(full, detail);
+  Worker.Pass().RegisterFormatViolation(Worker.FileIndex(), full, detail);
 }
 
 void TOperThreadSVisor::ReactToFailure() {

@@ -814,8 +814,8 @@ class TProbedPass final : public IBlockPass {
   void SetBreakRead() override { FInner->SetBreakRead(); }
   bool BreakRead() const override { return FInner->BreakRead(); }
   bool TableEnded() const override { return FInner->TableEnded(); }
-  void RegisterFormatViolation(const std::string& F, const std::string& D) override {
-    FInner->RegisterFormatViolation(F, D);
+  void RegisterFormatViolation(int32_t I, const std::string& F, const std::string& D) override {
+    FInner->RegisterFormatViolation(I, F, D);
   }
   void CountFormatViolation() override { FInner->CountFormatViolation(); }
   IFailed605Sink* Failed605Sink() override { return FInner->Failed605Sink(); }

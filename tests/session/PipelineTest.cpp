@@ -123,7 +123,7 @@ class TCheckPass final : public IBlockPass {
   void SetBreakRead() override { FBreak = true; }
   bool BreakRead() const override { return FBreak.load(); }
   bool TableEnded() const override { return false; }
-  void RegisterFormatViolation(const std::string& FullText, const std::string& Detail) override {
+  void RegisterFormatViolation(int32_t, const std::string& FullText, const std::string& Detail) override {
     std::lock_guard<std::mutex> g(FLog.Lock);
     FLog.Registered.push_back(FullText + "|" + Detail);
   }
