@@ -144,9 +144,18 @@ void TLogger2::AgentGetInfoHoldingPermission(TLoggerAgent& pla, bool WithSynchro
   AgentMerge(pla, WithSynchronize, false);
 }
 
+void TLogger2::LockForMerge(std::unique_lock<std::recursive_mutex>& Lock, bool WaitForPermission) {
+  for (;;) {
+    if (WaitForPermission) WaitPermission();
+    Lock.lock();
+    if (!WaitForPermission || CanGetInfo()) return;
+    Lock.unlock();
+  }
+}
+
 void TLogger2::AgentMerge(TLoggerAgent& pla, bool WithSynchronize, bool WaitForPermission) {
-  std::lock_guard<std::recursive_mutex> g(GetInfoCriticalSection);
-  if (WaitForPermission) WaitPermission();
+  std::unique_lock<std::recursive_mutex> g(GetInfoCriticalSection, std::defer_lock);
+  LockForMerge(g, WaitForPermission);
   if (FLOIAct) {
     FLOIAct->FDSKORowErrCount += pla.FDSKORowErrCount;
     FLOIAct->FDSKORowShowCount += pla.FDSKORowShowCount;
@@ -159,8 +168,8 @@ void TLogger2::AgentMerge(TLoggerAgent& pla, bool WithSynchronize, bool WaitForP
 }
 
 void TLogger2::AgentRefreshInfo(TLoggerAgent& pla, bool ChangePRV) {
-  std::lock_guard<std::recursive_mutex> g(GetInfoCriticalSection);
-  WaitPermission();
+  std::unique_lock<std::recursive_mutex> g(GetInfoCriticalSection, std::defer_lock);
+  LockForMerge(g, true);
   StatsInfos.RefreshStat(pla.FStatInfo, ChangePRV);
 }
 

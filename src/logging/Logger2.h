@@ -165,6 +165,10 @@ class TLogger2 {
   void UploadProcessedCalc();
   // Blocks while merging is held back; called under the merge lock.
   void WaitPermission();
+  // Takes the merge lock once merging is allowed. The permission is awaited
+  // without the lock: whoever holds merging back takes the lock for its own
+  // merge, and a merging thread that waited under it would stop both.
+  void LockForMerge(std::unique_lock<std::recursive_mutex>& Lock, bool WaitForPermission);
   void AgentMerge(TLoggerAgent& pla, bool WithSynchronize, bool WaitForPermission);
 
   std::string FTempFolder;

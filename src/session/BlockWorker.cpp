@@ -65,6 +65,7 @@ void TOperThreadWorker::SetIsSkipBLockException(bool Value) {
 }
 
 void TOperThreadWorker::ClearFailureFlags() {
+  FIsFindingStop.store(false);
   FIsHeaderError.store(false);
   FFailedAtHeader.store(false);
   FIsZavekException.store(false);
@@ -81,6 +82,7 @@ void TOperThreadWorker::Init(uint64_t ThreadNum) {
 
 void TOperThreadWorker::Execute() {
   TOperThreadBlockDescriptor& d = FFBlockDscr;
+  FIsFindingStop.store(false);
   try {
     TFailedBlockFileWriter& w = FailedXMLBlockWriter();
     if (FRunBreak && FRunBreak()) {
@@ -121,6 +123,10 @@ void TOperThreadWorker::Execute() {
     } catch (const EHeaderException& e) {
       throw EHeaderException(WrapMessage(text, e.what()));
     } catch (const EZavekException& e) {
+      // A finding that stops the operation stays a finding: the control did
+      // its job on the data, the program did not fail.
+      FIsFindingStop.store(e.IsFinding());
+      if (e.IsFinding()) throw EZavekException::Finding(WrapMessage(text, e.what()));
       throw EZavekException(WrapMessage(text, e.what()));
     } catch (const std::exception& e) {
       throw Exception(WrapMessage(text, e.what()));

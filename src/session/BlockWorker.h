@@ -63,8 +63,10 @@ class IBlockPass {
   virtual bool TableEnded() const = 0;
   // A file abandoned at this worker's block: the significant format
   // violation through the worker's agent, at level DM with the detail and
-  // at level DV with the full text.
-  virtual void RegisterFormatViolation(const std::string& FullText, const std::string& Detail) = 0;
+  // at level DV with the full text, for the file of the block (FileIndex),
+  // which the pass may never have been prepared for.
+  virtual void RegisterFormatViolation(int32_t FileIndex, const std::string& FullText,
+                                       const std::string& Detail) = 0;
   // A failure without text: one more significant non-conformity of the first
   // data set.
   virtual void CountFormatViolation() = 0;
@@ -97,6 +99,9 @@ class TOperThreadWorker final : public IPoolWorker {
   TFailedBlockFileWriter& FailedXMLBlockWriter();
   std::string WorkerMessage() const;
   bool IsZavekException() const { return FIsZavekException; }
+  // The block's critical failure was a finding in its data that stops the
+  // operation (EZavekException::IsFinding), not a failure of the program.
+  bool IsFindingStop() const { return FIsFindingStop.load(); }
   void SetWorkerMessage(const std::string& Value);
   // Setting the flag off also empties the message.
   void SetIsSkipBLockException(bool Value);
@@ -175,6 +180,7 @@ class TOperThreadWorker final : public IPoolWorker {
   std::atomic<int32_t> FFileBlockNum{TThreadWorkerPool::kNoBlockNum};
   std::atomic<bool> FIsSkipBLockException{false}, FIsHeaderError{false}, FIsZavekException{false};
   std::atomic<bool> FFailedAtHeader{false};
+  std::atomic<bool> FIsFindingStop{false};
   mutable std::mutex FOTWSaveCritSect;  // guards the message
   std::string FWorkerMessage;
   std::string FTakeoverMessage;

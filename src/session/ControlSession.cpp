@@ -682,6 +682,18 @@ void TOperationMetadata::OperationsRun(ISessionShow* Form) {
   if (app) app->SetStatus(sasSessionStarted);
   if (!CheckOutputDirs()) return;
   FLoggerStopped = false;
+  // The analytic tables' file managers are this session's: one that ends
+  // without its protocols (broken or failed) must not leave them to the
+  // next session, whose tables would find them by their keys and write no
+  // table files.
+  struct TSessionTableFiles {
+    ~TSessionTableFiles() {
+      try {
+        TTableFileManagerPool::ClearAll();
+      } catch (...) {
+      }
+    }
+  } tableFiles;
   try {
     try {
       TMDEOperations& ops = Ops();

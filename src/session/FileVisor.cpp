@@ -336,9 +336,21 @@ bool TOperThreadFVisor::GetBlockInner(TOperThreadBlockDescriptor& d, TFailedBloc
     d.SetBuffLen(0);
     return false;
   }
-  if (fStream->Size() == 0)
-    throw EExceptionSkipBlock(
-        StrFormat("Файл %s имеет нулевой размер, пропускаем его", FFileInfo->Attrs()->FullName().c_str()));
+  if (fStream->Size() == 0) {
+    d.SetFileIndex(FFileIndex);
+    d.SetFileInfo(FFileInfo);
+    FHost.FileSelected(FFileIndex, *FFileInfo);
+    const std::string empty =
+        StrFormat("Файл %s имеет нулевой размер, пропускаем его", FFileInfo->Attrs()->FullName().c_str());
+    // Where an empty file is a finding of its own, it ends like a file its
+    // header skips: registered, unread, without a failure of its reading.
+    if (FHost.EmptyFile(*FFileInfo)) {
+      d.IsFirst = d.IsLast = true;
+      d.SetBuffLen(0);
+      throw EHeaderException(empty);
+    }
+    throw EExceptionSkipBlock(empty);
+  }
   const int32_t requested = d.BuffLen();
   // Below this a character of 4 bytes could never pass and the cutting
   // would stand still.

@@ -75,15 +75,21 @@ class IFVisorHost {
   virtual TFVisorHeader ReadFileHeader(TOperThreadBlockDescriptor& Block, enumPageCode Found) = 0;
   // The file's bytes are not valid in its encoding: the finding.
   virtual void EncodingError(TMDEFileInfo& File) = 0;
+  // The file has no byte at all. True: its emptiness was registered as the
+  // finding it is, and the file is finished unread (the visor raises
+  // EHeaderException, as for a file its header skips); false: it is refused
+  // with the zero-size skip.
+  virtual bool EmptyFile(TMDEFileInfo&) { return false; }
   // A block was rejected whole (the supervisor's progress).
   virtual void BlockRejected() {}
-  // The findings of a header whose reading stopped the operation go to the
-  // logger once the blocks cut before it are saved; until then the host
-  // holds them back.
+  // A header read while the blocks of earlier files are still being parsed
+  // leaves its findings with the host: they go to the logger in the file's
+  // turn of the save (ReleaseFileFindings with the file's index, which lets
+  // out those of every file up to it), or, for a header whose reading
+  // stopped the operation, once the blocks cut before it are saved
+  // (ReleaseHeldFindings lets out everything still held).
   virtual void ReleaseHeldFindings() {}
-  // The findings of the earliest file skipped at its header, held back
-  // likewise, go out when that file takes its turn in the save.
-  virtual void ReleaseSkippedFileFindings() {}
+  virtual void ReleaseFileFindings(int32_t FileIndex) { (void)FileIndex; }
   // The operation is told to stop.
   virtual bool StopExec() = 0;
   // Extracts an archive member into Folder; returns the extracted file's

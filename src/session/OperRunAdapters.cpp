@@ -268,6 +268,12 @@ TFVisorHeader TOperFVisorHost::ReadFileHeader(TOperThreadBlockDescriptor& Block,
     koWriter = main ? main->BuffWriteLogKO() : nullptr;
     koFrom = koWriter ? koWriter->FPosition : 0;
   }
+  const auto holdFindings = [&] {
+    if (!koWriter || koWriter->FPosition <= koFrom) return;
+    fHeldKO.emplace_back(Block.FileIndex(),
+                         std::string(koWriter->FBuffer + koFrom, static_cast<size_t>(koWriter->FPosition - koFrom)));
+    koWriter->FPosition = koFrom;
+  };
   try {
     IParserAgent& agent = fAgent;
     const enumPageCode declared = fKO.PageCode;
@@ -313,29 +319,22 @@ TFVisorHeader TOperFVisorHost::ReadFileHeader(TOperThreadBlockDescriptor& Block,
     // The header's findings belong behind the records of the blocks cut
     // before it, which are still being parsed: they are held back until
     // those are saved.
-    if (koWriter && koWriter->FPosition >= koFrom) {
-      fHeldKO.emplace_back(koWriter->FBuffer + koFrom, static_cast<size_t>(koWriter->FPosition - koFrom));
-      koWriter->FPosition = koFrom;
-    }
+    holdFindings();
     MergeHeaderFindings(*file);
     throw;
   } catch (const EHeaderException&) {
     // The file is skipped; its findings likewise wait for the blocks before
     // it, and go out when the skipped file takes its turn in the save.
-    if (piped) {
-      // An entry even without findings: each skipped file releases its own.
-      fHeldKO.emplace_back();
-      if (koWriter && koWriter->FPosition >= koFrom) {
-        fHeldKO.back().assign(koWriter->FBuffer + koFrom, static_cast<size_t>(koWriter->FPosition - koFrom));
-        koWriter->FPosition = koFrom;
-      }
-    }
+    holdFindings();
     MergeHeaderFindings(*file);
     throw;
   } catch (...) {
     MergeHeaderFindings(*file);
     WrapUnless<EZavekException, EExceptionSkipBlock, EHeaderException>("Сбой чтения заголовка очередного файла.");
   }
+  // A finding that lets the file be read (a code page other than the
+  // declared one) waits for the file's turn in the same way.
+  holdFindings();
   MergeHeaderFindings(*file);
   // The blocks of a pipeline write their findings behind the header's.
   if (fOp.IsThreadMode()) {
@@ -350,23 +349,32 @@ void TOperFVisorHost::MergeHeaderFindings(TMDEFileInfo& File) {
   if (fAgent.FLogger2) fAgent.FLogger2->AgentGetInfo(fAgent, true);
 }
 
-void TOperFVisorHost::ReleaseHeld(size_t Count) {
+void TOperFVisorHost::ReleaseHeld(int32_t FileIndex) {
   std::lock_guard<std::mutex> g(fKOLogLock);
   ILoggerDataSetKO* main = fAgent.FOPI ? fAgent.FOPI->DSKOI_A() : nullptr;
   TBufferWriter* w = main ? main->BuffWriteLogKO() : nullptr;
-  for (; Count > 0 && !fHeldKO.empty(); --Count) {
-    const std::string& held = fHeldKO.front();
+  for (; !fHeldKO.empty() && fHeldKO.front().first <= FileIndex; fHeldKO.pop_front()) {
+    const std::string& held = fHeldKO.front().second;
     if (w && !held.empty()) {
       w->Write(held.data(), static_cast<int32_t>(held.size()));
       w->FlushBuffer(true);
     }
-    fHeldKO.pop_front();
   }
 }
 
-void TOperFVisorHost::ReleaseHeldFindings() { ReleaseHeld(SIZE_MAX); }
+void TOperFVisorHost::ReleaseHeldFindings() { ReleaseHeld(INT32_MAX); }
 
-void TOperFVisorHost::ReleaseSkippedFileFindings() { ReleaseHeld(1); }
+void TOperFVisorHost::ReleaseFileFindings(int32_t FileIndex) { ReleaseHeld(FileIndex); }
+
+bool TOperFVisorHost::EmptyFile(TMDEFileInfo& File) {
+  // The pipeline's reader registers through the session's agent, as a
+  // header read does.
+  std::unique_lock<std::mutex> koLog(fKOLogLock, std::defer_lock);
+  if (fOp.IsThreadMode()) koLog.lock();
+  if (!RegisterEmptyFile(fAgent, fOp.TypeOperationDataMax(), File)) return false;
+  MergeHeaderFindings(File);
+  return true;
+}
 
 void TOperFVisorHost::EncodingError(TMDEFileInfo& File) {
   IParserAgent& agent = fAgent;
@@ -1070,6 +1078,7 @@ void TOperBlockPass::PrepareBlock(TOperThreadBlockDescriptor& Block, bool NewFil
 
 void TOperBlockPass::ExecuteBlock(TOperThreadBlockDescriptor& Block, TFailedBlockFileWriter& Rejected) {
   fParser->AttachRun(nullptr, &Rejected);
+  fParsed = true;
   fParser->ExecuteBlock(Block.BuffIn(), Block.BuffLen(), Block.BlckOff, Block.IsLast);
 }
 
@@ -1156,7 +1165,7 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
   for (int32_t i = 0; i < fView->DataSetKOCount(); ++i)
     if (TBufferWriter* w = fView->DataSetKO(i)->BuffWriteLogKO()) w->FlushBuffer(true);
   if (koLog.owns_lock()) koLog.unlock();
-  if (file) {
+  if (file && fParsed) {
     TMDEFileInfoHDR& h = file->FileInfoHDR();
     TServiceTagBlock st(fLogger, fMainView, *file, Block.FileFmt() == ffXML, h.FRowCount,
                         h.FRowCountNL + Block.BadBlocksLinesCount);
@@ -1175,6 +1184,7 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
   fLogger.AgentGetInfo(*fAgent, true);
   fMainOp.TODMaxUpdate();
   fTableBlock = 0;
+  fParsed = false;
   ClearThreadCounters();
 }
 
@@ -1207,6 +1217,7 @@ void TOperBlockPass::RestartBuffers() {
   // A dropped block's second-set reads are not counted either.
   if (fInitDone) fParser->TakeJoinRows();
   fHeaderVarsMissing.clear();
+  fParsed = false;
 }
 
 void TOperBlockPass::HoldRowsLimit(bool Hold) {
@@ -1236,7 +1247,11 @@ bool TOperBlockPass::TableEnded() const {
   return control && control->TableTagInfo.TableEnd != 0;
 }
 
-void TOperBlockPass::RegisterFormatViolation(const std::string& FullText, const std::string& Detail) {
+void TOperBlockPass::RegisterFormatViolation(int32_t FileIndex, const std::string& FullText,
+                                             const std::string& Detail) {
+  // A file that could not be begun never reached PrepareBlock: the finding
+  // names the file of the block, not that of the worker's block before.
+  if (FileIndex >= 0) MainKO(*fOp).SetFileIndex(FileIndex);
   RegisterFileFormatViolation(*fAgent, *fOp, fParser->RowNumber(), Detail, FullText);
 }
 

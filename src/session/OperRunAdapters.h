@@ -134,13 +134,15 @@ class TOperFVisorHost final : public IFVisorHost {
   TFVisorFormat FileFormat(TMDEFileInfo& File) override;
   TFVisorHeader ReadFileHeader(TOperThreadBlockDescriptor& Block, enumPageCode Found) override;
   void EncodingError(TMDEFileInfo& File) override;
+  bool EmptyFile(TMDEFileInfo& File) override;
   void ReleaseHeldFindings() override;
-  void ReleaseSkippedFileFindings() override;
+  void ReleaseFileFindings(int32_t FileIndex) override;
   bool StopExec() override;
   // The header's service-tag findings counted for the file, then merged.
   void MergeHeaderFindings(TMDEFileInfo& File);
-  // Writes the first Count entries held back, in their order.
-  void ReleaseHeld(size_t Count);
+  // Writes the entries held back for the files up to FileIndex, in their
+  // order.
+  void ReleaseHeld(int32_t FileIndex);
   void WaitWhilePaused() override;
   void AttachVisor(TOperThreadFVisor& Visor) override { fVisor = &Visor; }
   // An XML file's header is looked for behind its data too: in a batch run
@@ -176,10 +178,9 @@ class TOperFVisorHost final : public IFVisorHost {
   int64_t fHeaderLen = -1;
   int32_t fTableBlocks = 0;
   std::mutex fKOLogLock;
-  // Logger records held back, as the writer has them: one entry for each
-  // file skipped at its header, in file order, and last those of a header
-  // that stopped the operation.
-  std::deque<std::string> fHeldKO;
+  // Logger records of the headers a pipeline read, held back as the writer
+  // has them, by file index in file order.
+  std::deque<std::pair<int32_t, std::string>> fHeldKO;
   std::thread::id fMainThread = std::this_thread::get_id();
 };
 
@@ -388,7 +389,7 @@ class TOperBlockPass final : public IBlockPass {
   void SetBreakRead() override;
   bool BreakRead() const override;
   bool TableEnded() const override;
-  void RegisterFormatViolation(const std::string& FullText, const std::string& Detail) override;
+  void RegisterFormatViolation(int32_t FileIndex, const std::string& FullText, const std::string& Detail) override;
   void CountFormatViolation() override;
   IFailed605Sink* Failed605Sink() override;
 
@@ -425,6 +426,10 @@ class TOperBlockPass final : public IBlockPass {
   std::string fHeaderVarsMissing;
   int32_t fTableBlock = 0;
   bool fInitDone = false;
+  // The parser ran on the worker's block since its last save: a block whose
+  // file could not be begun was never parsed, and what the parser counted
+  // belongs to the block before.
+  bool fParsed = false;
 };
 
 // Sets the pipeline's parts to the pass above and the visor host of the

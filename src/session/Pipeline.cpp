@@ -124,7 +124,7 @@ bool TOperThreadSVisor::IsAbandonedLocked(int32_t FileIndex) const {
   return std::find(v.begin(), v.end(), FileIndex) != v.end();
 }
 
-void TOperThreadSVisor::HeaderSkipSaved() { FOTFVisor->Host().ReleaseSkippedFileFindings(); }
+void TOperThreadSVisor::FileSaveTurn(int32_t FileIndex) { FOTFVisor->Host().ReleaseFileFindings(FileIndex); }
 
 void TOperThreadSVisor::WaitWhilePaused() { SessionPauseEvent().Wait(); }
 
@@ -261,10 +261,12 @@ void TOperThreadSVisor::TakeFailureOf(uint64_t OwnerThreadNum, TServiceThread* F
   if (OwnerThreadNum != 0) {
     if (auto* w = static_cast<TOperThreadWorker*>(FOTWPool.OTWByThreadNum(OwnerThreadNum))) {
       FIsZavekException = w->IsZavekException();
+      FIsFindingStop = FIsZavekException && w->IsFindingStop();
       FExceptionMessage = w->WorkerMessage();
     }
   } else if (Fallback) {
     FIsZavekException = Fallback->IsZavekException();
+    FIsFindingStop = false;
     FExceptionMessage = Fallback->ExceptionMessage();
   }
   FBreakOnException = true;
@@ -330,6 +332,7 @@ void TOperThreadSVisor::Handle(TMessage& m) {
       } else {
         fFIsSkipBlockException = t->FIsSkipBlockException;
         FIsZavekException = t->FIsZavekException;
+        FIsFindingStop = false;
         FExceptionMessage = t->FExceptionMessage;
         FBreakOnException = true;
       }
@@ -411,7 +414,7 @@ void TOperThreadSVisor::RegisterSkipBlock(TOperThreadWorker& Worker) {
     full = message.substr(0, star - 1) + message.substr(star + 1);
     detail = "\r\n\t" + TrimRight(message.substr(star + 1));
   }
-  Worker.Pass().RegisterFormatViolation(full, detail);
+  Worker.Pass().RegisterFormatViolation(Worker.FileIndex(), full, detail);
 }
 
 void TOperThreadSVisor::ReactToFailure() {
@@ -419,6 +422,9 @@ void TOperThreadSVisor::ReactToFailure() {
   while (TOperThread* t = FOTHPool.PopExceptedOTH())
     if (t->State() == stExcepted) FOTHPool.SetOTHState(*t, stEmpty);
   if (!fFIsSkipBlockException) {
+    // A stop by a finding in the data ends the operation as it does in the
+    // single-threaded run: reported, but no failure of the run.
+    if (FIsZavekException && FIsFindingStop) throw EZavekException::Finding(FExceptionMessage);
     if (FIsZavekException) throw EZavekException(FExceptionMessage);
     throw Exception(FExceptionMessage);
   }
@@ -642,10 +648,13 @@ void TPipelineRunKinds::SVisorRun() {
   if (!FSVisor) return;
   try {
     FSVisor->Run();
-  } catch (const EZavekException&) {
+  } catch (const EZavekException& e) {
     // A stop met while cutting held the session's break back until the
     // blocks before it were saved; now the reading ends as it would have.
-    if (FSVisor->CutStopped() && FMetadata) FMetadata->SessionParams().BreakRead = true;
+    // A finding that stopped a worker's block set the break on the worker's
+    // own copy of the session: it reaches the session now, as it does in
+    // the single-threaded run.
+    if ((FSVisor->CutStopped() || e.IsFinding()) && FMetadata) FMetadata->SessionParams().BreakRead = true;
     throw;
   }
 }

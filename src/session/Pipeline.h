@@ -107,7 +107,7 @@ class TOperThreadSVisor final : public IWorkerPoolHost, public IPipelineCore {
   int32_t NextForSavingBlockNum(int32_t FileIndex) override;
   void SetNextForSavingBlockNum(int32_t FileIndex, int32_t Value) override;
   bool IsAbandonedFile(int32_t FileIndex) override;
-  void HeaderSkipSaved() override;
+  void FileSaveTurn(int32_t FileIndex) override;
   int32_t AbandonedAtBlock(int32_t FileIndex) override;
   bool HasNextFile() override;
   void AddProcessedSize(int64_t Size) override { FProcessed += Size; }
@@ -164,6 +164,7 @@ class TOperThreadSVisor final : public IWorkerPoolHost, public IPipelineCore {
   bool FBreakOnException = false;
   bool FSleeping = false;
   bool FIsZavekException = false;
+  bool FIsFindingStop = false;  // the critical failure is a finding that stops the operation
   std::string FExceptionMessage;
   bool fFIsSkipBlockException = false;
 };

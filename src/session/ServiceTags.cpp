@@ -105,6 +105,16 @@ void CloseServiceTagLog(TMDEFileInfo& File) {
   }
 }
 
+bool RegisterEmptyFile(TLoggerAgent& Agent, enumTypeOperationData Tod, const TMDEFileInfo& File) {
+  TBufferWriter* st = ServiceTagBuffer(File);
+  if (!st || (Tod != todESDasEVI && Tod != todESDasESD)) return false;
+  const TReservedError& r = Agent.FReservedErrors[errXML_SERVICETAG_EMPTYFILE];
+  const std::string& text = r.TextVariants[Tod == todESDasESD ? 1 : 0].Text;
+  Agent.AddError_ST(st, errXML_SERVICETAG_EMPTYFILE, llDECISION_MAKING, empInformation, true, text, {}, true, {}, 0,
+                    inBlockCurr, 0, inBlockCurr);
+  return true;
+}
+
 TServiceTagBlock::TServiceTagBlock(TLogger2& Logger, ILoggerOperation* Operation, TMDEFileInfo& File, bool Xml,
                                    int64_t Row, int64_t RowNL)
     : fFile(File), fST(ServiceTagBuffer(File)), fRowNL(RowNL) {

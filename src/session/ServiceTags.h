@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "metadata/catalog/ReservedErrors.h"
+#include "project/base/CfgVocabulary.h"
 
 namespace zavek {
 
@@ -62,6 +63,14 @@ void OpenServiceTagLog(TMDEFileInfo& File);
 // writer is flushed and closed (the file removed when it stayed empty).
 // "Сбой освобождения буфера для ST ошибок логера." wraps a failure.
 void CloseServiceTagLog(TMDEFileInfo& File);
+
+// An empty file (no byte at all) delivered where documents are expected
+// (the operation's data-presentation variant is todESDasEVI or todESDasESD)
+// is a finding of its own in the file's service-tag log, and the file is
+// finished without being read. False, with nothing registered, for any
+// other variant or a file without a service-tag log: the file is then read
+// like any other.
+bool RegisterEmptyFile(TLoggerAgent& Agent, enumTypeOperationData Tod, const TMDEFileInfo& File);
 
 class TServiceTagBlock {
  public:

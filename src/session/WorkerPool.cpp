@@ -314,13 +314,14 @@ void TThreadWorkerPool::ThreadWorkersSave(const std::atomic<int32_t>* EmptyThrea
     PrepareSaveQueue(queue, EmptyThreadCount);
     for (IPoolWorker* w : queue) {
       FHost.WaitWhilePaused();
-      if (w->State() == stDeprecated) {
+      // The findings of the file's header follow the blocks saved before
+      // and come ahead of the file's own records.
+      FHost.FileSaveTurn(w->FileIndex());
+      // A worker whose file was skipped at its header read nothing of it:
+      // what its buffer still holds belongs to its previous block.
+      const bool skippedAtHeader = w->FailedAtHeader();
+      if (w->State() == stDeprecated || skippedAtHeader) {
         ReleaseDeprecated(*w);
-      } else if (w->FailedAtHeader()) {
-        // Nothing of the skipped file was parsed: the worker saves nothing,
-        // and the file's header findings follow the blocks saved before.
-        ReleaseDeprecated(*w);
-        FHost.HeaderSkipSaved();
       } else {
         // Blocks before a failed block keep their results, whenever the
         // failure is handled; the blocks after it were deprecated above.
@@ -328,16 +329,22 @@ void TThreadWorkerPool::ThreadWorkersSave(const std::atomic<int32_t>* EmptyThrea
       }
       // A deprecated block takes its turn too, so that the next one follows.
       FHost.SetNextForSavingBlockNum(w->FileIndex(), FHost.NextForSavingBlockNum(w->FileIndex()) + 1);
-      FHost.AddProcessedSize(w->RealSizeBuff());
+      if (!skippedAtHeader) FHost.AddProcessedSize(w->RealSizeBuff());
       FHost.BlockSaved();
       if (w->IsLastBlock()) FHost.FileFinished(*w);
-      if (w->State() == stExcepted && !w->IsSkipBlock() && !w->IsHeaderError()) {
+      const bool failed = w->State() == stExcepted && !w->IsSkipBlock() && !w->IsHeaderError();
+      if (failed) {
+        // The failure ends the run here, as it ends a single-threaded run:
+        // no block behind it is saved, by this pass or any other. The
+        // supervisor may be ending the run the moment it is told.
+        FHost.SetCanExec(false);
         FHost.WorkerFailed(w->OwnerThreadNum());
       } else {
         if (w->State() == stExcepted || w->State() == stDeprecated) w->ClearFailureFlags();
         SetOTWState(*w, stEmpty);
       }
       if (TOperThread* t = w->Owner(); t && t->State() == stExcepted) FHost.ReleaseThread(*t);
+      if (failed) break;
     }
   } catch (...) {
     RaiseWrapped("Ошибка в методе TThreadWorkerPool.ThreadWorkersSave().");

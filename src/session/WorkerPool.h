@@ -97,9 +97,10 @@ class IWorkerPoolHost {
   virtual void WorkerFailed(uint64_t OwnerThreadNum) = 0;
   // A failed computing thread whose worker was saved becomes idle again.
   virtual void ReleaseThread(TOperThread& Thread) = 0;
-  // A file skipped at its header reached its turn: the findings held back
-  // behind the earlier files' blocks go out now.
-  virtual void HeaderSkipSaved() {}
+  // A block of the file reached its turn in the save: the findings held
+  // back for the headers of the files up to it (read while earlier files'
+  // blocks were still being parsed) go out now, ahead of its records.
+  virtual void FileSaveTurn(int32_t FileIndex) { (void)FileIndex; }
 };
 
 class TThreadWorkerPool final : public IOperWorkerPool {

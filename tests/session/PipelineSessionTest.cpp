@@ -217,6 +217,7 @@ class PipelineSession : public ::testing::Test {
     };
     bool result = false;
     log = RunSilentSession(tambrix, services, logger, result);
+    operationsFailed = tambrix.FOperationsFailed;
     EXPECT_EQ(result, !broken) << log;
     EXPECT_EQ(tambrix.FSessionErrInfo, "");
     EXPECT_EQ(kinds.Pipelined, s.ThreadsOff ? 0 : ops.Count());
@@ -268,10 +269,11 @@ class PipelineSession : public ::testing::Test {
   // Every setting gives what the single-threaded run gives; the
   // single-threaded run's outputs.
   TOutputs ExpectEqualRuns(const char* cfg, const TDeliveries& files,
-                       const std::vector<std::string>& nonEmpty, bool withLogs = true) {
+                       const std::vector<std::string>& nonEmpty, bool withLogs = true,
+                       const std::function<void(TMDEOperations&)>& Prepare = {}) {
     // nonEmpty: patterns of the outputs that must be there, many blocks long.
     std::string log;
-    const TOutputs single = Run(kRuns[0], cfg, files, log, withLogs);
+    const TOutputs single = Run(kRuns[0], cfg, files, log, withLogs, false, Prepare);
     EXPECT_TRUE(single.count("ProtocolStatInfo.txt")) << log;
     for (const std::string& n : nonEmpty) {
       const std::string* bytes = Output(single, n);
@@ -284,7 +286,7 @@ class PipelineSession : public ::testing::Test {
     for (const TRunSetting& s : kRuns) {
       if (s.ThreadsOff) continue;
       SCOPED_TRACE(s.Name);
-      const TOutputs got = Run(s, cfg, files, log, withLogs);
+      const TOutputs got = Run(s, cfg, files, log, withLogs, false, Prepare);
       EXPECT_EQ(Names(got), Names(single)) << log;
       for (const auto& [name, bytes] : single) {
         if (!got.count(name)) continue;
@@ -312,6 +314,9 @@ class PipelineSession : public ::testing::Test {
   bool knownKinds = false;
   // Run gives each operation's data-set counters too.
   bool dataSetCounters = false;
+  // The operations of the last run that failed (a batch run then ends
+  // with a failure status).
+  int32_t operationsFailed = -1;
   TParamsScope params;
   std::string savedOut = OutputDir();
 };
@@ -537,6 +542,69 @@ TEST_F(PipelineSession, XmlServiceTagLogsAreTheSameInEverySetting) {
   }
 }
 
+// The records of a logger file with the given code.
+size_t CountRecords(const std::string& log, const std::string& code) {
+  size_t n = 0;
+  // A record opens with its empty time field.
+  const std::string head = "\x01" + code + "\x01";
+  for (size_t at = 0; (at = log.find(head, at)) != std::string::npos; ++at)
+    if (at == 0 || log[at - 1] == '\x02') ++n;
+  return n;
+}
+
+// Documents delivered as documents: their service parameters are checked.
+void DeliveredAsDocuments(TMDEOperations& ops) {
+  for (int32_t o = 0; o < ops.Count(); ++o) {
+    TMDEDataSets& dss = ops.Items(o)->DataSets();
+    for (int32_t i = 0; i < dss.Count(); ++i) dss.Items(i)->SetTypeOperationData(todESDasESD);
+    ops.Items(o)->TODMaxUpdate();
+  }
+}
+
+// An empty file among documents is a finding of its service-tag log (533,
+// an information message, counted though not shown here), and the file is
+// finished unread, with no significant format violation (605). Among files
+// that are not documents it is refused as a file that cannot be read (605),
+// and none of its records are counted. Either way the files around it are
+// read as usual, alike in every setting.
+TEST_F(PipelineSession, AnEmptyFileEndsAloneAlikeInEverySetting) {
+  struct Case {
+    const char* Cfg;
+    TDeliveries Files;
+    const char* Result;
+    const char* Rows;
+    bool Documents;
+  };
+  const TDeliveries clients = {{"KO_CL", "CL_1.TXT", ClientRecords(1, 300)},
+                               {"KO_CL", "CL_empty.TXT", ""},
+                               {"KO_CL", "CL_2.TXT", ClientRecords(301, 150)}};
+  const char* const kClients = R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?\.TXT)";
+  const char* const kClientRows = "read 450 CL_1.TXT:300 CL_empty.TXT:0 CL_2.TXT:150";
+  const Case cases[] = {
+      {"session/xmlconv.cfg",
+       {{"KO_X", "a.xml", XmlRecordsWithFaultyIds("a.xml", 300)},
+        {"KO_X", "empty.xml", ""},
+        {"KO_X", "b.xml", XmlRecordsWithFaultyIds("b.xml", 120)}},
+       R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?\.TXT)", " a.xml:300 empty.xml:0 b.xml:120", true},
+      {"session/pipe.cfg", clients, kClients, kClientRows, true},
+      {"session/pipe.cfg", clients, kClients, kClientRows, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Cfg) + (c.Documents ? ", documents" : ""));
+    const TOutputs single = ExpectEqualRuns(c.Cfg, c.Files, {c.Result}, true,
+                                            c.Documents ? DeliveredAsDocuments : std::function<void(TMDEOperations&)>());
+    ASSERT_TRUE(single.count("ProtocolStatInfo.txt")) << Names(single);
+    const std::string& stat = single.at("ProtocolStatInfo.txt");
+    EXPECT_NE(stat.find(c.Documents ? "ErrorCode = 533, Count = 1 (" : "ErrorCode = 533, Count = 0 ("),
+              std::string::npos)
+        << stat;
+    EXPECT_NE(stat.find(c.Documents ? "ErrorCode = 605, Count = 0 (" : "ErrorCode = 605, Count = 1 ("),
+              std::string::npos)
+        << stat;
+    EXPECT_TRUE(single.at("rows of operation 0").ends_with(c.Rows)) << single.at("rows of operation 0");
+  }
+}
+
 // A dBase III file of currency rates: 16-byte records of a deletion flag, a
 // currency and the rate First, First + 1, ... with 4 decimals, without the
 // end-of-file mark. A broken header states a length far past the end of its
@@ -628,6 +696,44 @@ TEST_F(PipelineSession, AHeaderThatDiffersFromTheDescriptionAbandonsItsFileOnly)
   }
 }
 
+// A record whose deletion mark is neither blank nor '*' breaks the DBF
+// structure (560), a finding whose criticality stops the operation. Met in
+// the middle of the second file, it ends the operation as a finding in every
+// setting, also where a worker parses the block: the session counts no failed
+// operation (a batch run's status stays that of a run that did its job), and
+// nothing behind the broken record is saved. The pipeline keeps the blocks
+// before the broken one; the single-threaded run keeps the broken block's
+// records before it too.
+TEST_F(PipelineSession, ABrokenRecordStopsTheOperationAsAFindingInEverySetting) {
+  std::string broken = RateFile(201, 200);
+  broken[97 + 16 * 149] = 'X';  // record 150, in the file's third block
+  const TDeliveries files = {{"KO_RT", "RT_1.DBF", RateFile(1, 200)},
+                             {"KO_RT", "RT_2.DBF", broken},
+                             {"KO_RT", "RT_3.DBF", RateFile(401, 50)}};
+  knownKinds = true;
+  std::string single, piped;
+  for (const TRunSetting& s : kRuns) {
+    SCOPED_TRACE(s.Name);
+    std::string log;
+    const TOutputs out = Run(s, "session/dbfheader.cfg", files, log, false);
+    EXPECT_NE(log.find("Критическая ошибка: 560 - "), std::string::npos) << log;
+    EXPECT_EQ(operationsFailed, 0) << log;
+    ASSERT_TRUE(out.count("ProtocolStatInfo.txt")) << Names(out);
+    EXPECT_NE(out.at("ProtocolStatInfo.txt").find("ErrorCode = 560, Count = 1 ("), std::string::npos);
+    const std::string* result = Output(out, R"(<stamp>_RATES_CONV_0(_[a-z0-9]+)?\.TXT)");
+    ASSERT_NE(result, nullptr) << Names(out);
+    if (s.ThreadsOff) {
+      single = *result;
+      continue;
+    }
+    if (piped.empty()) piped = *result;
+    EXPECT_EQ(*result, piped);
+    EXPECT_EQ(single.substr(0, result->size()), *result);
+  }
+  EXPECT_NE(piped.find("\r\nEUR#$200.5\r\n"), std::string::npos) << "the first file whole";
+  EXPECT_TRUE(single.ends_with("\r\nUSD#$349.5\r\n")) << single.substr(single.size() - 60);
+}
+
 // Two joins of set A with set B through B's index, A in two files of many
 // blocks: every 5th key of A is missing from B (its record goes to the
 // NEGATIVE file), and B lists its records backwards. Each B record carries
@@ -647,15 +753,6 @@ std::string JoinB(int last, size_t Pad) {
   return Utf8ToCp1251(text);
 }
 
-// The records of a logger file with the given code.
-size_t CountRecords(const std::string& log, const std::string& code) {
-  size_t n = 0;
-  // A record opens with its empty time field.
-  const std::string head = "\x01" + code + "\x01";
-  for (size_t at = 0; (at = log.find(head, at)) != std::string::npos; ++at)
-    if (at == 0 || log[at - 1] == '\x02') ++n;
-  return n;
-}
 
 // Both operations join the same sets, so they share one logger record and
 // its files: the second one's look-up findings follow the first one's in
@@ -689,6 +786,28 @@ TEST_F(PipelineSession, JoinGivesTheSameFilesInEverySetting) {
   EXPECT_EQ(CountRecords(*ko, "565"), size_t{2 * 70 * 2});
 }
 
+// A file in UTF-8 with its byte-order mark where the description declares
+// windows-1251: its header's finding (603) lets the file be read. The
+// pipeline reads that header while blocks of the first file are still being
+// parsed; the finding still follows the first file's records in the logger
+// file, as in the single-threaded run.
+TEST_F(PipelineSession, AHeaderFindingThatLetsItsFileBeReadComesInItsFilesTurn) {
+  const TOutputs single = ExpectEqualRuns(
+      "session/pipe.cfg",
+      {{"KO_CL", "CL_1.TXT", ClientRecords(1, 400)},
+       {"KO_CL", "CL_2.TXT", "\xEF\xBB\xBF" + Cp1251ToUtf8(ClientRecords(401, 150))}},
+      {R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?\.TXT)"});
+  EXPECT_EQ(single.at("rows of operation 0"), "read 550 CL_1.TXT:400 CL_2.TXT:150");
+  const std::string* ko = Output(single, R"(log L2_\d+_1_CONV_5KO\.LOG)");
+  ASSERT_NE(ko, nullptr) << Names(single);
+  ASSERT_EQ(CountRecords(*ko, "603"), 1u);
+  // The first file's findings stand before it, the second file's behind.
+  const std::string at603 = "\x01" "603" "\x01";
+  const size_t at = ko->find(at603);
+  EXPECT_GT(CountRecords(ko->substr(0, at), "568"), 40u);
+  EXPECT_GT(CountRecords(ko->substr(at + at603.size()), "568"), 20u);
+}
+
 // The real pass of a worker with a hook that runs before each block it
 // parses, on the worker's thread.
 class TProbedPass final : public IBlockPass {
@@ -716,8 +835,8 @@ class TProbedPass final : public IBlockPass {
   void SetBreakRead() override { FInner->SetBreakRead(); }
   bool BreakRead() const override { return FInner->BreakRead(); }
   bool TableEnded() const override { return FInner->TableEnded(); }
-  void RegisterFormatViolation(const std::string& F, const std::string& D) override {
-    FInner->RegisterFormatViolation(F, D);
+  void RegisterFormatViolation(int32_t I, const std::string& F, const std::string& D) override {
+    FInner->RegisterFormatViolation(I, F, D);
   }
   void CountFormatViolation() override { FInner->CountFormatViolation(); }
   IFailed605Sink* Failed605Sink() override { return FInner->Failed605Sink(); }
@@ -833,6 +952,23 @@ TEST_F(PipelineSession, AUserBreakInsideABlockKeepsAPrefixOfWholeRows) {
     }
     EXPECT_GT(rows, 0u) << "the blocks before the break are kept";
   }
+}
+
+// A session broken by the user makes no protocols; what it prepared for its
+// analytic tables must still end with it: the next session writes its table
+// files.
+TEST_F(PipelineSession, ASessionAfterABrokenOneWritesItsTables) {
+  const TDeliveries files = {{"KO_CL", "CL_1.TXT", ClientRecords(1, 600)}};
+  std::string log;
+  TBreakProbe probe;
+  probe.BreakAt = 3;
+  {
+    TProbedParts parts([&probe](IBlockPass& inner, TMDOSessionParams& session) { probe(inner, session); });
+    Run(kRuns[2], "session/pipe.cfg", files, log, false, true);
+  }
+  ASSERT_TRUE(probe.Broke.load());
+  const TOutputs after = Run(kRuns[0], "session/pipe.cfg", files, log, false);
+  EXPECT_NE(Output(after, R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?_TABLE_P\.TXT)"), nullptr) << Names(after);
 }
 
 // A data file whose bytes from a place on cannot be read, as on a failing

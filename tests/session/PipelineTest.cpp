@@ -54,7 +54,7 @@ struct TRunLog {
 // A record is "id;value;tag": a numeric value goes to the result, any other
 // to the rejected rows, and each record leaves a logger row. A tag injects a
 // failure.
-enum class TVerdict { Good, Bad, Throw, Zavek, Skip };
+enum class TVerdict { Good, Bad, Throw, Zavek, Finding, Skip };
 TVerdict Judge(std::string_view rec) {
   const size_t a = rec.find(';');
   const size_t b = rec.find(';', a + 1);
@@ -62,6 +62,7 @@ TVerdict Judge(std::string_view rec) {
   const std::string_view tag = rec.substr(b + 1);
   if (tag == "THROW") return TVerdict::Throw;
   if (tag == "ZAVEK") return TVerdict::Zavek;
+  if (tag == "FINDING") return TVerdict::Finding;
   if (tag == "SKIP") return TVerdict::Skip;
   if (value.empty()) return TVerdict::Bad;
   for (char c : value)
@@ -98,6 +99,7 @@ class TCheckPass final : public IBlockPass {
       switch (Judge(rec)) {
         case TVerdict::Throw: throw Exception("Сбой разбора записи.");
         case TVerdict::Zavek: throw EZavekException("Критическая ошибка разбора.");
+        case TVerdict::Finding: throw EZavekException::Finding("Критическая ошибка: 560 - Стоп.");
         case TVerdict::Skip: throw EExceptionSkipBlock("Нарушена структура файла.**Запись " + std::string(rec), true);
         case TVerdict::Good: FRes->WriteData(rec.data(), static_cast<int32_t>(rec.size()), true); break;
         case TVerdict::Bad: FBad->WriteData(rec.data(), static_cast<int32_t>(rec.size()), true); break;
@@ -121,7 +123,7 @@ class TCheckPass final : public IBlockPass {
   void SetBreakRead() override { FBreak = true; }
   bool BreakRead() const override { return FBreak.load(); }
   bool TableEnded() const override { return false; }
-  void RegisterFormatViolation(const std::string& FullText, const std::string& Detail) override {
+  void RegisterFormatViolation(int32_t, const std::string& FullText, const std::string& Detail) override {
     std::lock_guard<std::mutex> g(FLog.Lock);
     FLog.Registered.push_back(FullText + "|" + Detail);
   }
@@ -359,22 +361,36 @@ TEST_F(Pipeline, SkipBlockFailureMidFileRejectsTheRestOfItsFileOnly) {
   }
 }
 
+// A critical failure of a block ends the run unwrapped, and a finding in
+// the data that stops the operation stays a finding: the session counts it
+// as the control's result, not as a failed operation.
 TEST_F(Pipeline, CriticalFailurePassesUnwrapped) {
-  AddFile("a.txt", Records(200, 50, "ZAVEK"));
-  for (const TSetting& s : kSettings) {
-    SCOPED_TRACE(s.Name);
-    TRunLog log;
-    std::exception_ptr failure;
-    Run(s, log, &failure);
-    ASSERT_TRUE(failure);
-    try {
-      std::rethrow_exception(failure);
-    } catch (const EZavekException& e) {
-      const std::string text = e.what();
-      EXPECT_EQ(text.find("супервизора"), std::string::npos) << text;
-      EXPECT_TRUE(text.ends_with("\r\nКритическая ошибка разбора.")) << text;
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << "critical failure wrapped: " << e.what();
+  struct Case {
+    const char* Tag;
+    const char* Ending;
+    bool Finding;
+  };
+  for (const Case& c : {Case{"ZAVEK", "\r\nКритическая ошибка разбора.", false},
+                        Case{"FINDING", "\r\nКритическая ошибка: 560 - Стоп.", true}}) {
+    files.Init();
+    texts.clear();
+    AddFile("a.txt", Records(200, 50, c.Tag));
+    for (const TSetting& s : kSettings) {
+      SCOPED_TRACE(std::string(c.Tag) + ", " + s.Name);
+      TRunLog log;
+      std::exception_ptr failure;
+      Run(s, log, &failure);
+      ASSERT_TRUE(failure);
+      try {
+        std::rethrow_exception(failure);
+      } catch (const EZavekException& e) {
+        const std::string text = e.what();
+        EXPECT_EQ(text.find("супервизора"), std::string::npos) << text;
+        EXPECT_TRUE(text.ends_with(c.Ending)) << text;
+        EXPECT_EQ(e.IsFinding(), c.Finding);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "critical failure wrapped: " << e.what();
+      }
     }
   }
 }

@@ -37,8 +37,9 @@ class TFakeBlock : public IPoolWorker {
   bool IsLastBlock() const override { return Last; }
   bool IsSkipBlock() const override { return Skip; }
   void SetSkipBlock() override { Skip = true; }
-  bool IsHeaderError() const override { return false; }
-  void ClearFailureFlags() override { Skip = false; }
+  bool IsHeaderError() const override { return HeaderFailed; }
+  bool FailedAtHeader() const override { return HeaderFailed; }
+  void ClearFailureFlags() override { Skip = HeaderFailed = false; }
   bool BreakRead() const override { return Break; }
   void TellBreakRead() override { Break = true; }
   void OnEmpty() override { File = -1; }
@@ -52,7 +53,7 @@ class TFakeBlock : public IPoolWorker {
   uint64_t ReadyNum = 0, Owner_ = 0;
   TOperThread* OwnerThread = nullptr;
   int32_t File = -1, Blk = TThreadWorkerPool::kNoBlockNum;
-  bool Last = false, Skip = false, Zone = false, Break = false;
+  bool Last = false, Skip = false, Zone = false, Break = false, HeaderFailed = false;
   int BadWrites = 0;
   std::vector<std::string>* Journal = nullptr;
 };
@@ -78,6 +79,7 @@ class TFakeHost : public IWorkerPoolHost {
   void FileFinished(IPoolWorker& W) override { Journal->push_back("end " + std::to_string(W.FileIndex())); }
   void WorkerFailed(uint64_t N) override { Journal->push_back("failed " + std::to_string(N)); }
   void ReleaseThread(TOperThread&) override {}
+  void FileSaveTurn(int32_t F) override { Turns.push_back(F); }
 
   bool Exec = true;
   std::map<int32_t, int32_t> Next;
@@ -85,6 +87,7 @@ class TFakeHost : public IWorkerPoolHost {
   std::map<int32_t, int32_t> AbandonedAt;
   int64_t Processed = 0;
   int Saved = 0;
+  std::vector<int32_t> Turns;
   std::vector<std::string>* Journal = nullptr;
 };
 
@@ -236,6 +239,27 @@ TEST_F(WorkerPoolTest, AnOrdinaryFailureIsReportedInItsTurnAndKept) {
   Pool.ThreadWorkersSave(nullptr);
   EXPECT_EQ(Journal, (L{"0.1-", "failed 42"}));
   EXPECT_EQ(b1.State(), stExcepted);
+}
+
+// A file skipped at its header takes its turn after the file before it:
+// each turn lets the held header findings of its file out first, and the
+// skipped file's worker, which read nothing of it, saves nothing and adds
+// nothing to the processed size (its buffer still tells its previous
+// block's size).
+TEST_F(WorkerPoolTest, AFileSkippedAtItsHeaderTakesItsTurnWithoutSizeOrOutput) {
+  Make(2);
+  TFakeBlock& last0 = Fill(0, 0, 1, true);
+  TFakeBlock& skipped = *Blocks[1];
+  Pool.SetOTWState(skipped, stBusy);
+  skipped.File = 1;
+  skipped.HeaderFailed = true;
+  Pool.SetOTWState(skipped, stExcepted);
+  EXPECT_EQ(Finish(last0), (L{"0.1", "end 0"}));
+  EXPECT_EQ(Host.Turns, (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(Host.Processed, 10);
+  EXPECT_EQ(Host.Saved, 2);
+  EXPECT_EQ(skipped.State(), stEmpty);
+  EXPECT_FALSE(skipped.FailedAtHeader());
 }
 
 TEST_F(WorkerPoolTest, AUserBreakSavesUpToTheEarliestBreakAndDropsTheRest) {
