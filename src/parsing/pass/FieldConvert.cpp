@@ -1143,6 +1143,9 @@ int32_t TKOFieldConverter::PadFractionZeros(TMDODatasetKOField& F, int32_t Fract
 }
 
 void TKOFieldConverter::FitFractionToOutputScale(TMDODatasetKOField& F) {
+  // Only a number has a fraction to fit; the field's own type is at hand,
+  // the output field may lie far away in memory.
+  if (!IsNumeric(F.TypeField)) return;
   const TMDODatasetField* out = F.PRecField;
   if (!out) return;
   char* v = F.ValueString.data();
