@@ -1,5 +1,6 @@
 #include "Common/kernel/CheckValue.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Common/kernel/NumTextA.h"
@@ -240,14 +241,44 @@ bool CheckNumberValue(char* work1, char* work2, int workSize, const char* value,
                        extended) != NumberKind::Invalid;
 }
 
-bool CheckNumberSign(char* work1, char* work2, int workSize, const char* value, int len, int mode) {
-  int64_t integer = 0;
-  TExtendedX87 extended;
-  const NumberKind kind =
-      ConvertNumber(work1, work2, workSize, value, len, DefaultDecimalSeparators(), integer, extended);
-  if (kind == NumberKind::Invalid) return false;
-  const int sign = kind == NumberKind::Integer ? (integer > 0) - (integer < 0)
-                                               : (extended.Value() > 0.0L) - (extended.Value() < 0.0L);
+namespace {
+
+// The sign of a number text that the normaliser keeps, or only drops
+// fraction zeros from, and that converts whatever its digits: an optional
+// "-", digits without a leading zero (or a lone "0" before the separator,
+// without the "-"), at most one "." or "," with digits behind it, and few
+// enough characters for a 64-bit integer. False for any other text.
+bool PlainNumberSign(const char* value, int len, int& sign) {
+  constexpr int kMaxLen = 18;
+  if (len <= 0 || len > kMaxLen) return false;
+  const bool negative = value[0] == '-';
+  int i = negative ? 1 : 0;
+  if (i == len) return false;
+  auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+  if (value[i] == '0') {
+    // "0" alone or "0" before the separator; "-0..." and "007" get more
+    // than fraction zeros changed.
+    if (negative || (i + 1 < len && digit(value[i + 1]))) return false;
+  }
+  bool nonZero = false, sep = false, digitLast = false;
+  for (; i < len; ++i) {
+    const char c = value[i];
+    if (digit(c)) {
+      nonZero = nonZero || c != '0';
+      digitLast = true;
+    } else if ((c == '.' || c == ',') && !sep && digitLast) {
+      sep = true;
+      digitLast = false;
+    } else {
+      return false;
+    }
+  }
+  if (!digitLast) return false;
+  sign = !nonZero ? 0 : negative ? -1 : 1;
+  return true;
+}
+
+bool SignFitsMode(int sign, int mode) {
   switch (mode) {
     case nsmGreater: return sign > 0;
     case nsmGreaterOrEqual: return sign >= 0;
@@ -255,6 +286,27 @@ bool CheckNumberSign(char* work1, char* work2, int workSize, const char* value, 
     case nsmLessOrEqual: return sign <= 0;
     default: return false;
   }
+}
+
+}  // namespace
+
+bool CheckNumberSign(char* work1, char* work2, int workSize, const char* value, int len, int mode) {
+  // Most values are written plainly and their sign shows in the text; a
+  // work area too small still fails as the conversion fails.
+  if (int sign = 0; workSize >= CheckValueWorkSize(std::max(len, 0)) && PlainNumberSign(value, len, sign))
+    return SignFitsMode(sign, mode);
+  return CheckNumberSignByConversion(work1, work2, workSize, value, len, mode);
+}
+
+bool CheckNumberSignByConversion(char* work1, char* work2, int workSize, const char* value, int len, int mode) {
+  int64_t integer = 0;
+  TExtendedX87 extended;
+  const NumberKind kind =
+      ConvertNumber(work1, work2, workSize, value, len, DefaultDecimalSeparators(), integer, extended);
+  if (kind == NumberKind::Invalid) return false;
+  const int sign = kind == NumberKind::Integer ? (integer > 0) - (integer < 0)
+                                               : (extended.Value() > 0.0L) - (extended.Value() < 0.0L);
+  return SignFitsMode(sign, mode);
 }
 
 bool StCheckValue(char* work1, char* work2, int workSize, EnumVariantValue kind, const char* value, int len,

@@ -36,5 +36,8 @@ enum TNumberSignMode : int { nsmGreater = 0, nsmGreaterOrEqual = 1, nsmLess = 2,
 // CheckNumberValue with the default separators and the converted value
 // compared with 0 by the mode.
 bool CheckNumberSign(char* work1, char* work2, int workSize, const char* value, int len, int mode);
+// The same verdict always by the full conversion; CheckNumberSign reads a
+// plainly written number's sign off its text, and tests compare the two.
+bool CheckNumberSignByConversion(char* work1, char* work2, int workSize, const char* value, int len, int mode);
 
 }  // namespace zavek

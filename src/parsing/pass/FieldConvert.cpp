@@ -389,16 +389,19 @@ void TKOFieldConverter::Significant() {
   fEnv.Host->DowngradePresentation();
 }
 
-// ---- Whole numbers written plainly
+// ---- Numbers written plainly
 
 bool TKOFieldConverter::PlainNumberPlan(const TMDODatasetKOField& F) const {
-  if (!fPlainNumbers || F.TypeField != tfINT) return false;
+  if (!fPlainNumbers || !IsNumeric(F.TypeField)) return false;
   // Each of these is a step that reads or changes the value.
   if (F.MaskP1ExtFmtSet || F.SynonimArrHB >= 0 || F.ValIsNullSet || F.NoValueNeededSet || F.ValIsEmptySet) return false;
-  // An output field that ignores special values, or a real one with more
-  // fraction digits (zeros are appended for it).
   const TMDODatasetField* out = F.PRecField;
-  return !out || !(out->SignAssignIgnoreSVal || (out->TypeField == tfREAL && F.WidthRec.n < out->WidthRec.n));
+  if (!out) return true;
+  // An output field that ignores special values, a real one with more
+  // fraction digits (zeros are appended for it), or, for a real value, a
+  // numeric one with fewer (the appended zeros are cut again).
+  return !(out->SignAssignIgnoreSVal || (out->TypeField == tfREAL && F.WidthRec.n < out->WidthRec.n) ||
+           (F.TypeField == tfREAL && IsNumeric(out->TypeField) && out->WidthRec.n < F.WidthRec.n));
 }
 
 [[gnu::always_inline]] inline bool TKOFieldConverter::ConvertPlainNumber(TMDODatasetKOField& F) {
@@ -417,13 +420,19 @@ bool TKOFieldConverter::PlainNumberPlan(const TMDODatasetKOField& F) const {
   char* v = F.ValueString.data();
   if (!(fDigitsAlone && ScanDigits(v, len, num)) && !(ScanPlain(v, len, fEnv.DecimalSeps, num) && num.Exact))
     return false;
+  // A real value short of its fraction digits gets zeros appended, and a
+  // note of that: the general course does both.
+  const bool realScale = F.TypeField == tfREAL && F.WidthRec.n > 0;
+  if (realScale && std::min(F.WidthRec.n - num.Fraction, F.WidthRec.m - len) > 0) return false;
 
   fValueForFileLen = 0;
   fValueForFile[0] = 0;
   fEnv.Host->ControlStepByKO();
   F.ValueStringLen = len;
   F.ValueStrSrcLen = rawLen;
-  F.BeforeAddValueStringLen = 0;
+  // The length before appended zeros, as the general course keeps it for
+  // a real value with fraction digits.
+  F.BeforeAddValueStringLen = realScale ? len : 0;
   F.FieldIsNull = 0;
   F.FieldIsNepred = 0;
   // The reader ends the text already, mostly; a store here would hold up
@@ -1134,6 +1143,9 @@ int32_t TKOFieldConverter::PadFractionZeros(TMDODatasetKOField& F, int32_t Fract
 }
 
 void TKOFieldConverter::FitFractionToOutputScale(TMDODatasetKOField& F) {
+  // Only a number has a fraction to fit; the field's own type is at hand,
+  // the output field may lie far away in memory.
+  if (!IsNumeric(F.TypeField)) return;
   const TMDODatasetField* out = F.PRecField;
   if (!out) return;
   char* v = F.ValueString.data();

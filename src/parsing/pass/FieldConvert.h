@@ -189,7 +189,7 @@ class TKOFieldConverter {
   struct TState;
   // The whole course, every step asking whether it applies.
   void Convert(TMDODatasetKOField& F);
-  // Whether F is a whole number whose special texts, mask, synonyms and
+  // Whether F is a number field whose special texts, mask, synonyms and
   // output link leave nothing but the classification, the one scan and the
   // width check to do; decided once per field and setup.
   bool PlainNumberPlan(const TMDODatasetKOField& F) const;

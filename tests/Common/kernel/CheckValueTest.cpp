@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -215,6 +217,60 @@ TEST(CheckNumberValue, UsesTheGivenSeparators) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(c.ok, CheckNumberValue(work1, work2, 32, c.value, static_cast<int>(std::strlen(c.value)), c.seps));
+  }
+}
+
+// The sign read off a plain text against the full conversion, over texts of
+// every shape: signs, leading and fraction zeros, both separators, blanks,
+// junk and lengths around the 64-bit limit.
+TEST(CheckNumberSign, GivesTheVerdictOfTheFullConversion) {
+  std::vector<std::string> texts = {"",       "0",     "-0",   "00",    "007",   "-007",  "0.0",   "-0.0",  "0,00",
+                                    "-0.5",   "0.5",   ".5",   "-.5",   "5.",    "5,",    "-",     "+5",    "5-",
+                                    "1.2.3",  "1,2.3", "1 2",  " 12",   "12 ",   "12a",   "1e5",   "-5",    "5",
+                                    "12.50",  "-1.00", "1.0",  "--1",   "-,5",   ",",     ".",     "\xB9" "1",
+                                    "999999999999999999", "9999999999999999999", "-999999999999999999",
+                                    "99999999999999.9999", "0.00000000000000001", "9223372036854775807",
+                                    "9223372036854775808", "-9223372036854775808"};
+  uint64_t state = 161803;
+  auto next = [&state] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
+  static constexpr char kAlphabet[] = "0123456789000-.,+ x";
+  for (int i = 0; i < 20000; ++i) {
+    std::string s;
+    if (i % 2 == 0) {
+      // A number as files write it.
+      if (next() % 4 == 0) s += '-';
+      for (uint64_t d = next() % 21 + 1; d > 0; --d) s += static_cast<char>('0' + next() % 10);
+      if (next() % 2 == 0) {
+        s += next() % 2 ? '.' : ',';
+        for (uint64_t d = next() % 6; d > 0; --d) s += static_cast<char>('0' + (next() % 3 == 0 ? 0 : next() % 10));
+      }
+    } else {
+      for (uint64_t n = next() % 12 + 1; n > 0; --n) s += kAlphabet[next() % (sizeof kAlphabet - 1)];
+    }
+    texts.push_back(s);
+  }
+  for (const std::string& t : texts) {
+    const int len = static_cast<int>(t.size());
+    for (int mode : {nsmGreater, nsmGreaterOrEqual, nsmLess, nsmLessOrEqual}) {
+      for (int room : {0, 1}) {
+        // Work areas of exactly the size asked for, and one byte short.
+        const int size = CheckValueWorkSize(len) - room;
+        std::vector<char> w1(static_cast<size_t>(std::max(size, 1))), w2(w1.size());
+        bool fast = false, full = false, fastThrew = false, fullThrew = false;
+        try {
+          fast = CheckNumberSign(w1.data(), w2.data(), size, t.data(), len, mode);
+        } catch (const Exception&) {
+          fastThrew = true;
+        }
+        try {
+          full = CheckNumberSignByConversion(w1.data(), w2.data(), size, t.data(), len, mode);
+        } catch (const Exception&) {
+          fullThrew = true;
+        }
+        ASSERT_EQ(fastThrew, fullThrew) << "[" << t << "] mode " << mode << " room " << room;
+        ASSERT_EQ(fast, full) << "[" << t << "] mode " << mode;
+      }
+    }
   }
 }
 
