@@ -197,7 +197,14 @@ TNormalizeFlags NormalizeSpacesFrom(char* value, int& len, char quote, int from)
 
 TNormalizeFlags NormalizeSpaces(char* value, int& len, char quote) {
   if (len <= 0) return TNormalizeFlags::None;
-  return NormalizeSpacesFrom(value, len, quote, PlainPartLength(value, len, quote));
+  const int plain = PlainPartLength(value, len, quote);
+  if (plain == len) {
+    // Plain through and through: it ends in no blank either, so the walk
+    // would change nothing.
+    value[len] = '\0';
+    return TNormalizeFlags::None;
+  }
+  return NormalizeSpacesFrom(value, len, quote, plain);
 }
 
 TNormalizeFlags NormalizeSpacesPlain(char* value, int& len, char quote) {
