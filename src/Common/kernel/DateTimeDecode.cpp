@@ -132,6 +132,36 @@ const char* CenturyPrefix() {
   return prefix.c_str();
 }
 
+bool DecodeDateTimeFastShape(const char* data, int len, const TDateTimeFormat& f, TDateTime& value) {
+  return data && len > 0 && len == f.Fast.Len && DecodeFastShape(reinterpret_cast<const unsigned char*>(data), f, value);
+}
+
+bool DateMaskWritesBackFastShape(const TDateTimeFormat& f, std::string_view outMask) {
+  const TDTFastShape& shape = f.Fast;
+  if (shape.Len == 0 || !shape.HasDate || shape.HasTime) return false;
+  if (outMask != std::string_view(f.FmtStr, f.FmtLen)) return false;
+  for (const auto& p : f.PartSeq) {
+    switch (p.PTyp) {
+      case fctDD:
+      case fctMM:
+        if (p.PLen != 2) return false;
+        break;
+      case fctYY:
+        if (p.PLen != 4) return false;  // a two-digit year gains a century
+        break;
+      case fctSP:
+        // The writer reads "/" and ":" as the settings' separators and
+        // letters as patterns; these few it copies.
+        for (char c : p.PStr)
+          if (c != '.' && c != '-' && c != ' ') return false;
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
 bool DecodeDateTimeText(const char* data, int len, const TDateTimeFormat* f, TDateTime& value, bool allowRestart) {
   value = 0;
   if (!f || !data || len < 0) return false;

@@ -37,4 +37,16 @@ const char* CenturyPrefix();
 // is read by the other group. Never raises, allocates nothing.
 bool DecodeDateTimeText(const char* data, int len, const TDateTimeFormat* f, TDateTime& value, bool allowRestart);
 
+// The one-pass reading alone: true with the value when the text has exactly
+// the mask's digit shape and reads in full (the value DecodeDateTimeText
+// gives); false otherwise, when the general reading may still accept it.
+bool DecodeDateTimeFastShape(const char* data, int len, const TDateTimeFormat& f, TDateTime& value);
+
+// Whether the date mask writes back, byte for byte, every text its one-pass
+// reading accepts, when written by DateTimeToTextA with outMask: outMask is
+// the mask's own text, its parts are two-digit days and months and
+// four-digit years only, and its separators are characters the writer copies
+// as they are. A value read that way then needs no writing.
+bool DateMaskWritesBackFastShape(const TDateTimeFormat& f, std::string_view outMask);
+
 }  // namespace zavek

@@ -96,22 +96,46 @@ int PlainPartLength(const char* value, int len, char quote) {
   const __m128i del = _mm_set1_epi8(127);
   const __m128i blank = _mm_set1_epi8(' ');
   const __m128i quotes = _mm_set1_epi8(quote);  // NUL when there is none: a control character anyway
-  bool lastIsSpace = false;
-  for (; i + 16 <= len; i += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value + i));
+  // Bits of the stops and of the spaces among sixteen characters.
+  const auto masks = [&](__m128i x, unsigned& spaces) {
     const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, below32), x);
     const __m128i stop = _mm_or_si128(low, _mm_or_si128(_mm_cmpeq_epi8(x, del), _mm_cmpeq_epi8(x, quotes)));
-    const auto spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, blank)));
-    if (lastIsSpace && (spaces & 1u)) return i - 1;  // a pair across the chunks; the one before is no space
+    spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, blank)));
+    return static_cast<unsigned>(_mm_movemask_epi8(stop));
+  };
+  // The first stop or pair of spaces by the bits of positions 0 .. 15 from
+  // base, or end; the part never ends in a space.
+  const auto first = [&](int base, unsigned stops, unsigned spaces, int end) {
     // Bit k: characters k and k + 1 are both spaces.
-    const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(stop)) | (spaces & (spaces >> 1));
-    if (found != 0) {
-      i += __builtin_ctz(found);
-      return i > 0 && value[i - 1] == ' ' ? i - 1 : i;
-    }
+    const unsigned found = stops | (spaces & (spaces >> 1));
+    const int at = found != 0 ? base + __builtin_ctz(found) : end;
+    return at > 0 && value[at - 1] == ' ' ? at - 1 : at;
+  };
+  bool lastIsSpace = false;
+  for (; i + 16 <= len; i += 16) {
+    unsigned spaces = 0;
+    const unsigned stops = masks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(value + i)), spaces);
+    if (lastIsSpace && (spaces & 1u)) return i - 1;  // a pair across the chunks; the one before is no space
+    if ((stops | (spaces & (spaces >> 1))) != 0) return first(i, stops, spaces, len);
     lastIsSpace = (spaces & 0x8000u) != 0;
   }
-  if (lastIsSpace && i < len && value[i] == ' ') return i - 1;
+  if (i < len && len >= 16) {
+    // The last sixteen characters, overlapping the chunks read: those hold
+    // no stop and no pair, except a pair across into the rest.
+    unsigned spaces = 0;
+    const unsigned stops = masks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(value + len - 16)), spaces);
+    return first(len - 16, stops, spaces, len);
+  }
+  if (len >= 8 && len < 16) {
+    // Eight to fifteen characters: the first and the last eight, their bits
+    // laid at their positions (the overlap agrees).
+    const __m128i x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(value)),
+                                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(value + len - 8)));
+    unsigned spaces = 0;
+    const unsigned stops = masks(x, spaces);
+    const int shift = len - 8;
+    return first(0, (stops & 0xFFu) | ((stops >> 8) << shift), (spaces & 0xFFu) | ((spaces >> 8) << shift), len);
+  }
 #endif
   for (; i < len; ++i) {
     const char c = value[i];
@@ -173,7 +197,14 @@ TNormalizeFlags NormalizeSpacesFrom(char* value, int& len, char quote, int from)
 
 TNormalizeFlags NormalizeSpaces(char* value, int& len, char quote) {
   if (len <= 0) return TNormalizeFlags::None;
-  return NormalizeSpacesFrom(value, len, quote, PlainPartLength(value, len, quote));
+  const int plain = PlainPartLength(value, len, quote);
+  if (plain == len) {
+    // Plain through and through: it ends in no blank either, so the walk
+    // would change nothing.
+    value[len] = '\0';
+    return TNormalizeFlags::None;
+  }
+  return NormalizeSpacesFrom(value, len, quote, plain);
 }
 
 TNormalizeFlags NormalizeSpacesPlain(char* value, int& len, char quote) {

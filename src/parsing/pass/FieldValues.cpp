@@ -137,6 +137,7 @@ void TDSFieldValues::Reset(const TDSFieldEnv& Env) {
   fDelimStarts.Prepare(fDelims);
   fTimeOut.reset();
   fDtTmOut.reset();
+  fDateWritesBack = false;
   if (!fEnv.DataSet) return;
   for (const std::string& d : fEnv.DataSet->NormDelimArr) fDelims.emplace_back(d);
   fDelimStarts.Prepare(fDelims);
@@ -148,6 +149,8 @@ void TDSFieldValues::Reset(const TDSFieldEnv& Env) {
   };
   fTimeOut = prepare(fEnv.DataSet->TimeFormat4Out, dtftTime);
   fDtTmOut = prepare(fEnv.DataSet->DtTmFormat4Out, dtftDtTm);
+  fDateWritesBack =
+      fPlainCourse && DateMaskWritesBackFastShape(fEnv.DataSet->DateFormatRec, fEnv.DataSet->DateFormat4Out);
 }
 
 void TDSFieldValues::UsePlainCourse(bool On) {
@@ -626,13 +629,22 @@ bool TDSFieldValues::ConvertCalendar(TMDODatasetField& F, TMDODatasetKOField& K)
     }
     case tfDATE: {
       if (K.TypeField == tfDATETIME && std::isfinite(v0)) F.ValueCurrency = std::trunc(v0);
+      bool written = false;
       if (std::trunc(F.ValueCurrency.Value()) == 0) {
-        if (kLen == 0)
+        TDateTime v = 0;
+        if (kLen == 0) {
           F.ValueCurrency = F.ValueCurrency.Value() + 2.0L;
-        else if (!DecodeOrFail(F, K, D.DateFormatRec))
+        } else if (fDateWritesBack && DecodeDateTimeFastShape(K.ValueString.data(), kLen, D.DateFormatRec, v)) {
+          // The text is already the date as the output mask writes it (and
+          // as long as the source, so the added length stays).
+          F.ValueCurrency = TExtendedX87(v);
+          SetOut(F, K.ValueString.data(), kLen);
+          written = true;
+        } else if (!DecodeOrFail(F, K, D.DateFormatRec)) {
           return false;
+        }
       }
-      FormatCalendar(F, K, D.DateFormat4Out, nullptr);
+      if (!written) FormatCalendar(F, K, D.DateFormat4Out, nullptr);
       if (!table && fs) {
         const TDateTimeFormat* k = variant(fs->DateFormatArr);
         if (k && k->DateSep != D.DateFormatRec.DateSep) unify();

@@ -41,6 +41,8 @@ class TDSFieldValues {
   // Whether fields the plain-number course serves take it (the default) or
   // the general course; the two give the same results, which tests compare.
   void UsePlainCourse(bool On);
+  // Whether date texts of the data set's own mask are copied to the output.
+  bool DateWritesBack() const { return fDateWritesBack; }
 
   // The whole course for one field: source, conversion, checks, output
   // copy.
@@ -117,6 +119,9 @@ class TDSFieldValues {
   std::string fNote;
   // The data set's time and date-time output formats, prepared once.
   std::unique_ptr<TDateTimeFormat> fTimeOut, fDtTmOut;
+  // A date text the data set's mask reads in one pass is copied, not
+  // written again: the output mask is the same and writes it back unchanged.
+  bool fDateWritesBack = false;
 };
 
 }  // namespace zavek

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "Common/kernel/DateTimeTextA.h"
 #include "platform/Cp1251.h"
 
 namespace zavek {
@@ -252,6 +253,69 @@ TEST(DateTimeDecode, OnePassReadingAgreesWithTheGeneralReading) {
   }
   // The generator must reach the one-pass reading, or the check says nothing.
   EXPECT_GT(fastTaken, 30000);
+}
+
+// A date the one-pass reading accepts is copied to the output instead of
+// written again only under masks whose writing gives the text back: every
+// accepted text of such a mask, written by the mask, must be itself.
+TEST(DateTimeDecode, MasksThatWriteBackTheirOwnDates) {
+  const struct {
+    const char* mask;
+    const char* out;
+    TDTFormatType kind;
+    bool writesBack;
+  } cases[] = {
+      {"dd.mm.yyyy", "dd.mm.yyyy", dtftDate, true},
+      {"yyyymmdd", "yyyymmdd", dtftDate, true},
+      {"yyyy-mm-dd", "yyyy-mm-dd", dtftDate, true},
+      {"mm.dd.yyyy", "mm.dd.yyyy", dtftDate, true},
+      {"dd.mm.yyyy", "yyyy.mm.dd", dtftDate, false},  // another output mask
+      {"dd.mm.yyyy", "dd.mm.yyyy ", dtftDate, false},
+      {"dd.mm.yy", "dd.mm.yy", dtftDate, false},      // the century is added
+      {"mm/dd/yyyy", "mm/dd/yyyy", dtftDate, false},  // "/" is the settings' separator
+      {"dd.mm.yyyy hh:nn", "dd.mm.yyyy hh:nn", dtftDtTm, false},
+      {"d.m.yyyy", "d.m.yyyy", dtftDate, false},      // no one-pass reading
+  };
+  std::mt19937 rng(11);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.mask) + " -> " + c.out);
+    TDateTimeFormat f;
+    std::string err;
+    if (!PrepareDateTimeFormat(c.mask, &f, c.kind, err)) {
+      EXPECT_FALSE(c.writesBack) << err;
+      continue;
+    }
+    ASSERT_EQ(c.writesBack, DateMaskWritesBackFastShape(f, c.out));
+    if (!c.writesBack) continue;
+    int accepted = 0;
+    for (int i = 0; i < 20000; ++i) {
+      std::string text(f.FmtStr, f.FmtLen);
+      for (int p = 0; p < f.PartCount(); ++p) {
+        const TDTFormatPartInfo& part = f.Part(p);
+        if (part.PTyp == fctSP) continue;
+        int n = pick(10000);  // out of range now and then: 00, 13, 0999, 29.02 of common years
+        if (pick(3) != 0) n = part.PTyp == fctDD ? 1 + pick(31) : part.PTyp == fctMM ? 1 + pick(12) : 900 + pick(9100);
+        for (int k = part.PLen - 1; k >= 0; --k, n /= 10) text[part.PPos + static_cast<size_t>(k)] = char('0' + n % 10);
+      }
+      SCOPED_TRACE(text);
+      TDateTime fast = -1, general = -1;
+      if (!DecodeDateTimeFastShape(text.data(), int(text.size()), f, fast)) continue;
+      ++accepted;
+      ASSERT_TRUE(DecodeDateTimeText(text.data(), int(text.size()), &f, general, false));
+      ASSERT_EQ(0, std::memcmp(&fast, &general, sizeof fast));
+      char buf[64];
+      const int n = DateTimeToTextA(buf, sizeof buf, c.out, fast);
+      ASSERT_EQ(text, std::string(buf, static_cast<size_t>(n)));
+    }
+    EXPECT_GT(accepted, 5000);
+  }
+  // Texts of another length or shape are left to the general reading.
+  const TDateTimeFormat f = Prepared("dd.mm.yyyy", dtftDate);
+  for (const char* t : {"1.02.2003", " 01.02.2003", "01.02.2003 ", "01,02.2003", "31.04.2003", "01.02.0999", ""}) {
+    TDateTime v = 0;
+    EXPECT_FALSE(DecodeDateTimeFastShape(t, int(std::strlen(t)), f, v)) << t;
+  }
 }
 
 TEST(MonthNames, TablesAndAbbreviations) {

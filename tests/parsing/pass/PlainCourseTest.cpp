@@ -4,6 +4,7 @@
 // leave the same texts, values, states and findings after every record.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -352,6 +353,65 @@ TEST(PlainCourse, OutputValuesOfAnyExternalTextMatchTheGeneralCourse) {
       for (Rig* r : {&plain, &general}) r->DSHost.Seen.clear();
     }
     EXPECT_TRUE(plain.F->ValuesPlanPlainNumber);
+  }
+}
+
+// Date texts under the data set's own output mask: the ones its one-pass
+// reading accepts are copied instead of written again, and everything the
+// record leaves must be what the general course leaves, for well-formed,
+// out-of-range, short and framed dates alike.
+TEST(PlainCourse, DatesOfTheOutputMaskMatchTheGeneralCourse) {
+  std::vector<std::string> texts = {"",           " ",           "01.02.2003",  "31.12.9999",  "29.02.2000",
+                                    "29.02.1900", "31.04.2021",  "00.01.2000",  "01.00.2000",  "01.13.2000",
+                                    "01.01.0999", "01.01.1000",  "1.02.2003",   "01.02.03",    " 01.02.2003",
+                                    "01.02.2003 ", "01,02.2003", "01.02.2003x", "0a.02.2003",  "01.02.2003 12:00"};
+  uint64_t state = 1618033;
+  auto next = [&state] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
+  for (int i = 0; i < 4000; ++i) {
+    char t[16];
+    std::snprintf(t, sizeof t, "%02d.%02d.%04d", static_cast<int>(next() % 33), static_cast<int>(next() % 14),
+                  static_cast<int>(next() % 3 == 0 ? next() % 10000 : 1900 + next() % 200));
+    texts.emplace_back(t);
+  }
+  for (const char* mask : {"dd.mm.yyyy", "yyyymmdd", "dd.mm.yy"}) {
+    SCOPED_TRACE(mask);
+    const FileSetup s{"dates", ffTXT, tfSTRING, {60, 0}, tfDATE, {0, 0}, false, '.', ".,", "", -999, -999,
+                      false, false, false};
+    Rig plain(s, true), general(s, false);
+    for (Rig* r : {&plain, &general}) {
+      r->DS.DateFormat = r->DS.DateFormat4Out = mask;
+      std::string err;
+      ASSERT_TRUE(PrepareDateTimeFormat(mask, &r->DS.DateFormatRec, dtftDate, err)) << err;
+    }
+    plain.Values->UsePlainCourse(true);
+    general.Values->UsePlainCourse(false);
+    EXPECT_EQ(std::string(mask) != "dd.mm.yy", plain.Values->DateWritesBack());
+    EXPECT_FALSE(general.Values->DateWritesBack());
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const std::string& t = texts[i];
+      const uint64_t kind = next() % 8;
+      for (Rig* r : {&plain, &general}) {
+        if (kind < 5) {
+          r->Record(t, kind == 1, kind == 2);
+        } else {
+          // An external field a linked reader left with a value or an added length.
+          TMDODatasetKOField& k = *r->K;
+          std::memcpy(k.ValueStrSrc.data(), t.data(), t.size());
+          std::memcpy(k.ValueString.data(), t.data(), t.size());
+          k.ValueString[t.size()] = 0;
+          k.ValueStrSrcLen = k.ValueStringLen = static_cast<int32_t>(t.size());
+          k.FieldIsNull = 0;
+          k.ValueCurrency = kind == 5 ? TExtendedX87(40000.0L) : TExtendedX87();
+          k.BeforeAddValueStringLen = kind == 6 ? 3 : 0;
+          r->Values->ProcessField(*r->F);
+        }
+      }
+      ASSERT_EQ(State(plain), State(general)) << "text [" << t << "] kind " << kind;
+      for (Rig* r : {&plain, &general}) {
+        r->KOHost.Seen.clear();
+        r->DSHost.Seen.clear();
+      }
+    }
   }
 }
 
