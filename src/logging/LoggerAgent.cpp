@@ -640,10 +640,10 @@ bool TLoggerAgent::AddError_XSD(TBufferWriter* BWLogXSD, TReservedErrorKind, enu
 // ---- 6DS
 
 void TLoggerAgent::RowErrorCountDS(ILoggerDataSet& dsi, int64_t RowNumber) {
-  TLoggerDataSetCounters& c = dsi.LogCounters();
-  if (RowNumber == c.RowErrorNumbCurr) return;
-  ++c.RowErrorCount;
-  c.RowErrorNumbCurr = RowNumber;
+  int64_t& last = dsi.RowErrorNumbCurr();
+  if (RowNumber == last) return;
+  ++dsi.LogCounters().RowErrorCount;
+  last = RowNumber;
 }
 
 std::string_view TLoggerAgent::RowText(ILoggerDataSetKO& KO) {

@@ -147,16 +147,16 @@ std::string TLoggerDataSetView::RuleText(int32_t InstIndex, int32_t RuleIndex) c
   return rules->Items(RuleIndex)->Description;
 }
 
+int64_t& TLoggerDataSetView::RowErrorNumbCurr() { return fDS.RowErrorNumbCurr; }
+
 void TLoggerDataSetView::CountersToRunTime() {
   fDS.RowErrorCount = fCounters.RowErrorCount;
-  fDS.RowErrorNumbCurr = fCounters.RowErrorNumbCurr;
   fDS.RowDSShowCount = fCounters.RowDSShowCount;
   fDS.CurrRecHasError = fCounters.CurrRecHasError;
 }
 
 void TLoggerDataSetView::CountersFromRunTime() {
   fCounters.RowErrorCount = fDS.RowErrorCount;
-  fCounters.RowErrorNumbCurr = fDS.RowErrorNumbCurr;
   fCounters.RowDSShowCount = fDS.RowDSShowCount;
   fCounters.CurrRecHasError = fDS.CurrRecHasError;
 }

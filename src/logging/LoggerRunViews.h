@@ -81,6 +81,7 @@ class TLoggerDataSetView final : public ILoggerDataSet, public ILoggerDSValues {
   void SetRowState(enumRowState State) override;
   int64_t RowCountBAD() const override;
   TLoggerDataSetCounters& LogCounters() override { return fCounters; }
+  int64_t& RowErrorNumbCurr() override;
   TBufferWriter*& BuffWriteLog() override;
   const std::vector<std::string>& FieldIds() const override { return fFieldIds; }
   TExpressionContext& Context() override;

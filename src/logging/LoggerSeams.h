@@ -79,6 +79,10 @@ class ILoggerDataSet {
   virtual void SetRowState(enumRowState State) = 0;
   virtual int64_t RowCountBAD() const = 0;
   virtual TLoggerDataSetCounters& LogCounters() = 0;
+  // The row whose error was counted last. The record processing clears it
+  // for every record, so a record with errors counts once, whatever row
+  // number a record of another file or block had.
+  virtual int64_t& RowErrorNumbCurr() { return LogCounters().RowErrorNumbCurr; }
   virtual TBufferWriter*& BuffWriteLog() = 0;
   // Field identifiers: the keys of the per-field statistics.
   virtual const std::vector<std::string>& FieldIds() const = 0;

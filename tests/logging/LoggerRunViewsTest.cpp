@@ -86,6 +86,32 @@ class RunViewsFixture : public ::testing::Test {
   TLoggerAgent* agent = nullptr;
 };
 
+// A record with errors counts once, and every record starts afresh: the last
+// record of one file and the first of the next may carry the same row number.
+TEST_F(RunViewsFixture, ARecordWithErrorsCountsOnceWhateverRowTheRecordBeforeHad) {
+  auto finding = [&](int64_t row) {
+    ds->LAgent().AddError_DS(*ds, errDS_VAR_ERROR, llDECISION_MAKING, empNesootv, true, row, nullptr, "Поле пусто", "",
+                             "", *ds->Context, -1);
+  };
+  struct TStep {
+    bool NewRecord;
+    int64_t Row;
+    int64_t Count;
+  };
+  const TStep steps[] = {
+      {true, 7, 1},   // the first error of a record counts
+      {false, 7, 1},  // a second error of the same record does not
+      {true, 8, 2},   // the next record
+      {true, 8, 3},   // the next file's record with the same row number
+  };
+  for (const TStep& s : steps) {
+    if (s.NewRecord) ds->RowErrorNumbCurr = 0;  // as the record processing does
+    finding(s.Row);
+    view->ToRunTime();
+    EXPECT_EQ(ds->RowErrorCount, s.Count) << "row " << s.Row;
+  }
+}
+
 TEST_F(RunViewsFixture, FindingsOfTheRunTimeObjectsReachTheirLoggerFilesAndReadBack) {
   // The logger's file codes and service-tag files reach the run-time files.
   EXPECT_EQ(ko->Files[0]->FileNameCode, "0");

@@ -335,6 +335,21 @@ std::string ClientRecords(int first, int count, int longEvery = 0) {
   return Utf8ToCp1251(text);
 }
 
+// Rows with errors count per record: a second file like the first doubles
+// them, whatever rows the records stand on, in every setting.
+TEST_F(PipelineSession, RowsWithErrorsCountPerRecordAcrossFiles) {
+  dataSetCounters = true;
+  const auto errors = [](const TOutputs& o) {
+    const std::string& sets = o.at("rows of operation 0 data sets");
+    return std::atoll(sets.c_str() + sets.find("errors ") + 7);
+  };
+  const TOutputs one = ExpectEqualRuns("session/pipe.cfg", {{"KO_CL", "CL_1.TXT", ClientRecords(1, 40)}}, {});
+  const TOutputs two = ExpectEqualRuns(
+      "session/pipe.cfg", {{"KO_CL", "CL_1.TXT", ClientRecords(1, 40)}, {"KO_CL", "CL_2.TXT", ClientRecords(1, 40)}}, {});
+  EXPECT_GT(errors(one), 0);
+  EXPECT_EQ(errors(two), 2 * errors(one)) << two.at("rows of operation 0 data sets");
+}
+
 // The set also feeds two analytic tables: one row per record (P), and one
 // group over the whole set (G) whose first and last names and sums depend on
 // the order in which the rows reach it.
