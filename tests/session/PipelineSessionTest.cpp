@@ -45,28 +45,6 @@ const TRunSetting kRuns[] = {
     {"service threads off", false, 4, 8, true},
 };
 
-// The session's own kinds of run, counting which one ran.
-class TCountedKinds final : public ISessionRunKinds {
- public:
-  explicit TCountedKinds(TLogger2& Logger) : FReal(Logger) {}
-  void RunSimple(TMDEOperation& O, TMDOMetadata& M) override {
-    ++Simple;
-    FReal.RunSimple(O, M);
-  }
-  void SVisorCreate(TMDEOperation& O, TMDOMetadata& M) override {
-    ++Pipelined;
-    FReal.SVisorCreate(O, M);
-  }
-  void SVisorInit() override { FReal.SVisorInit(); }
-  void SVisorRun() override { FReal.SVisorRun(); }
-  void SVisorFree() override { FReal.SVisorFree(); }
-  void RunSAXParsing(TMDEOperation& O, TMDOMetadata& M) override { FReal.RunSAXParsing(O, M); }
-  int Simple = 0, Pipelined = 0;
-
- private:
-  TSessionRunKinds FReal;
-};
-
 // Takes the logger's files when the protocols are asked for, the last
 // moment they are there.
 class TLogCapture final : public ILogger2Reports {
@@ -209,7 +187,7 @@ class PipelineSession : public ::testing::Test {
     }
     if (Prepare) Prepare(ops);
     TSessionServices services = SessionServices();
-    TCountedKinds kinds(logger);
+    TRunKindsProbe kinds(logger);
     services.RunKinds = &kinds;
     std::map<std::string, std::string> logs;
     services.ReportsNew = [&](TLogger2&) -> std::unique_ptr<ILogger2Reports> {

@@ -18,38 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The session's own single-threaded run, which first keeps a copy of the
-// index files the session folder holds when an operation's run starts
-// (the index manager removes them when the session ends).
-class TIndexFilesAtRun final : public ISessionRunKinds {
- public:
-  TIndexFilesAtRun(TLogger2& Logger, std::string Folder) : fReal(Logger), fFolder(std::move(Folder)) {}
-  void RunSimple(TMDEOperation& Operation, TMDOMetadata& Metadata) override {
-    static const std::regex kIndexFile(R"(\d{8} \d{6}(.*\.(IDX|LST)))");
-    for (const auto& e : fs::directory_iterator(fFolder)) {
-      std::smatch m;
-      const std::string name = e.path().filename().string();
-      if (std::regex_match(name, m, kIndexFile) && !Files.count(m[1])) Files[m[1]] = ReadWholeFile(e.path());
-    }
-    fReal.RunSimple(Operation, Metadata);
-  }
-  void SVisorCreate(TMDEOperation& Operation, TMDOMetadata& Metadata) override {
-    fReal.SVisorCreate(Operation, Metadata);
-  }
-  void SVisorInit() override { fReal.SVisorInit(); }
-  void SVisorRun() override { fReal.SVisorRun(); }
-  void SVisorFree() override { fReal.SVisorFree(); }
-  void RunSAXParsing(TMDEOperation& Operation, TMDOMetadata& Metadata) override {
-    fReal.RunSAXParsing(Operation, Metadata);
-  }
-  // By name without the time stamp.
-  std::map<std::string, std::string> Files;
-
- private:
-  TSessionRunKinds fReal;
-  std::string fFolder;
-};
-
 TEST(PreIndexingFiles, AJoinLeavesTheReferencedSetsIndexAndFileList) {
   TParamsScope params;
   const std::string savedOut = OutputDir();
@@ -74,7 +42,19 @@ TEST(PreIndexingFiles, AJoinLeavesTheReferencedSetsIndexAndFileList) {
       f->Attrs()->SetFileName(name);
       f->Attrs()->FileSize = static_cast<int64_t>(fs::file_size(path));
     }
-  TIndexFilesAtRun runs(logger, OutputDir() + CurrentSessionDir());
+  // The index files the session folder holds when the operation's run
+  // starts, by name without the time stamp (the index manager removes them
+  // when the session ends).
+  std::map<std::string, std::string> files;
+  const std::string folder = OutputDir() + CurrentSessionDir();
+  TRunKindsProbe runs(logger, [&](TMDEOperation&) {
+    static const std::regex kIndexFile(R"(\d{8} \d{6}(.*\.(IDX|LST)))");
+    for (const auto& e : fs::directory_iterator(folder)) {
+      std::smatch m;
+      const std::string name = e.path().filename().string();
+      if (std::regex_match(name, m, kIndexFile) && !files.count(m[1])) files[m[1]] = ReadWholeFile(e.path());
+    }
+  });
   TSessionServices services = SessionServices();
   services.RunKinds = &runs;
   bool result = false;
@@ -83,10 +63,10 @@ TEST(PreIndexingFiles, AJoinLeavesTheReferencedSetsIndexAndFileList) {
   SetOutputDir(savedOut);
   EXPECT_TRUE(result) << log;
 
-  ASSERT_EQ(runs.Files.size(), 2u) << "only B's index is built: " << log;
-  ASSERT_TRUE(runs.Files.count("KB_1_IB_0.IDX")) << runs.Files.begin()->first;
-  ExpectGoldenBytes("session/join_KB_1_IB_0.IDX", runs.Files["KB_1_IB_0.IDX"]);
-  EXPECT_EQ(runs.Files["KB_1_IB_0.LST"], "0=" + dir.File("B_1.TXT") + "\r\n");
+  ASSERT_EQ(files.size(), 2u) << "only B's index is built: " << log;
+  ASSERT_TRUE(files.count("KB_1_IB_0.IDX")) << files.begin()->first;
+  ExpectGoldenBytes("session/join_KB_1_IB_0.IDX", files["KB_1_IB_0.IDX"]);
+  EXPECT_EQ(files["KB_1_IB_0.LST"], "0=" + dir.File("B_1.TXT") + "\r\n");
 }
 
 }  // namespace

@@ -186,31 +186,6 @@ TEST_F(PreIndexJoin, TheVirtualOperationIsAConversionOverAMirrorOfTheSet) {
   }
 }
 
-// The session's own single-threaded run, with a look at the statistics
-// before each operation's run starts (the logger frees them when the
-// session ends).
-class TRunAfter final : public ISessionRunKinds {
- public:
-  TRunAfter(TLogger2& Logger, std::function<void(TMDEOperation&)> Before) : fReal(Logger), fBefore(Before) {}
-  void RunSimple(TMDEOperation& Operation, TMDOMetadata& Metadata) override {
-    fBefore(Operation);
-    fReal.RunSimple(Operation, Metadata);
-  }
-  void SVisorCreate(TMDEOperation& Operation, TMDOMetadata& Metadata) override {
-    fReal.SVisorCreate(Operation, Metadata);
-  }
-  void SVisorInit() override { fReal.SVisorInit(); }
-  void SVisorRun() override { fReal.SVisorRun(); }
-  void SVisorFree() override { fReal.SVisorFree(); }
-  void RunSAXParsing(TMDEOperation& Operation, TMDOMetadata& Metadata) override {
-    fReal.RunSAXParsing(Operation, Metadata);
-  }
-
- private:
-  TSessionRunKinds fReal;
-  std::function<void(TMDEOperation&)> fBefore;
-};
-
 // B's key "123456" breaks its field's width (577) while the index is built,
 // which rejects the record (581). The findings are registered for the
 // virtual operation: they count for the real operation and are written into
@@ -230,7 +205,7 @@ TEST_F(PreIndexJoin, FindingsAndHeadersOfTheIndexingGoToTheRealOperation) {
   std::map<std::string, int64_t> subCounts;
   // Counters per field, as a settings file may switch them on.
   SetReservedSubErrors(ReservedErrors.Items, true);
-  TRunAfter runs(logger, [&](TMDEOperation& op) {
+  TRunKindsProbe runs(logger, [&](TMDEOperation& op) {
     rowsBeforeRun = op.DataSets().Items(0)->RowCount;
     headerRows = KO("KB").Files[0]->FileInfoHDR().FRowCount;
     // A finding naming a field of the virtual set while the index is built.

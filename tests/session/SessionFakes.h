@@ -28,6 +28,7 @@
 #include "services/ZavekLog.h"
 #include "session/ControlSession.h"
 #include "session/SessionSeams.h"
+#include "session/SingleThreadRun.h"
 
 namespace zavek::testing {
 
@@ -245,5 +246,31 @@ class SessionRig : public ::testing::Test {
 };
 
 inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The session's own kinds of run, counting which one ran and calling a hook
+// before each single-threaded run.
+class TRunKindsProbe final : public ISessionRunKinds {
+ public:
+  explicit TRunKindsProbe(TLogger2& Logger, std::function<void(TMDEOperation&)> BeforeSimple = {})
+      : FReal(Logger), FBeforeSimple(std::move(BeforeSimple)) {}
+  void RunSimple(TMDEOperation& O, TMDOMetadata& M) override {
+    ++Simple;
+    if (FBeforeSimple) FBeforeSimple(O);
+    FReal.RunSimple(O, M);
+  }
+  void SVisorCreate(TMDEOperation& O, TMDOMetadata& M) override {
+    ++Pipelined;
+    FReal.SVisorCreate(O, M);
+  }
+  void SVisorInit() override { FReal.SVisorInit(); }
+  void SVisorRun() override { FReal.SVisorRun(); }
+  void SVisorFree() override { FReal.SVisorFree(); }
+  void RunSAXParsing(TMDEOperation& O, TMDOMetadata& M) override { FReal.RunSAXParsing(O, M); }
+  int Simple = 0, Pipelined = 0;
+
+ private:
+  TSessionRunKinds FReal;
+  std::function<void(TMDEOperation&)> FBeforeSimple;
+};
 
 }  // namespace zavek::testing
