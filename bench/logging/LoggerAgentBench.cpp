@@ -42,7 +42,7 @@ class TBenchKO final : public ILoggerDataSetKO {
   std::vector<TLoggerKOFile>& Files() override { return FFiles; }
   const TLoggerKOPosition& Position() const override { return FPos; }
   TBufferWriter*& BuffWriteLogKO() override { return FKO; }
-  TBufferWriter*& BuffWriteLogST() override { return FST; }
+  std::atomic<TBufferWriter*>& BuffWriteLogST() override { return FST; }
   const std::vector<std::string>& FieldIds() const override { return FFields; }
 
  private:
@@ -50,7 +50,7 @@ class TBenchKO final : public ILoggerDataSetKO {
   std::vector<TLoggerKOFile> FFiles;
   TLoggerKOPosition FPos{0, 1, -1, 0};
   TBufferWriter* FKO = nullptr;
-  TBufferWriter* FST = nullptr;
+  std::atomic<TBufferWriter*> FST = nullptr;
   std::vector<std::string> FFields{"ACC", "SUM"};
 };
 

@@ -47,7 +47,7 @@ class TLoggerDataSetKOView final : public ILoggerDataSetKO {
   std::vector<TLoggerKOFile>& Files() override;
   const TLoggerKOPosition& Position() const override;
   TBufferWriter*& BuffWriteLogKO() override { return fLogKO; }
-  TBufferWriter*& BuffWriteLogST() override { return fLogST; }
+  std::atomic<TBufferWriter*>& BuffWriteLogST() override { return fLogST; }
   const std::vector<std::string>& FieldIds() const override { return fFieldIds; }
 
   // The file codes and logger files into the run-time files, by position.
@@ -63,7 +63,7 @@ class TLoggerDataSetKOView final : public ILoggerDataSetKO {
   std::vector<TLoggerKOFile> fFiles;
   mutable TLoggerKOPosition fPos;
   TBufferWriter* fLogKO = nullptr;
-  TBufferWriter* fLogST = nullptr;
+  std::atomic<TBufferWriter*> fLogST = nullptr;
 };
 
 class TLoggerDataSetView final : public ILoggerDataSet, public ILoggerDSValues {

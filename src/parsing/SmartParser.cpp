@@ -126,7 +126,7 @@ void TFSmartParser::SetHdrRowsCntTXT(int64_t Value) {
 
 void TFSmartParser::SetRowsInSess(int64_t Value) {
   if (Value < 0) throw Exception(StrFormat("Некорректное количество читаемых за сеанс строк (%lld).", static_cast<long long>(Value)));
-  FRowsInSess = Value;
+  FRowsInSess.store(Value, std::memory_order_relaxed);
 }
 
 void TFSmartParser::SetDBFInfo(int64_t RecCount, int32_t RecLen, uint8_t CodePage) {
@@ -465,7 +465,7 @@ bool TFSmartParser::ExecuteEnd() {
         if (FRowNumber == RecDBF.FRecCount + 1) FRowNumber = RecDBF.FRecCount;
         return true;
       case ffXML:
-        if (RecXML) RecXML->ExecuteEndXML(FRowsInSess);
+        if (RecXML) RecXML->ExecuteEndXML(RowsInSess());
         return true;
       default:
         return false;
@@ -476,7 +476,7 @@ bool TFSmartParser::ExecuteEnd() {
 }
 
 void TFSmartParser::ShowFinalProgress() {
-  if (FRowsInSess != 0) return;
+  if (RowsInSess() != 0) return;
   if (FormatFile == ffXML)
     ShowProgress(FFileOffset);
   else if (FormatFile == ffTXT || FormatFile == ffDBF)

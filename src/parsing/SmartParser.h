@@ -14,6 +14,7 @@
 // or on a stop. ExecuteBlock parses one record-aligned block of the worker
 // pipeline.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -146,7 +147,7 @@ class TFSmartParser {
   void SetHdrRowsCntTXT(int64_t Value);
   int64_t HdrRowsCntTXT() const { return RecTXT.FHdrRowsCnt; }
   void SetRowsInSess(int64_t Value);
-  int64_t RowsInSess() const { return FRowsInSess; }
+  int64_t RowsInSess() const { return FRowsInSess.load(std::memory_order_relaxed); }
   char QuoteCH() const { return FormatFile == ffTXT ? FQuoteCH : 0; }
   void SetQuoteCH(char Value) { FQuoteCH = Value; }
   bool IsEOF() const;
@@ -213,7 +214,10 @@ class TFSmartParser {
   void WaitWhilePaused() const {
     if (FSession && FSession->Paused.load(std::memory_order_relaxed)) FSession->Running.Wait();
   }
-  bool RowLimitReached() const { return FRowsInSess > 0 && FCurRowInSess >= FRowsInSess; }
+  bool RowLimitReached() const {
+    const int64_t limit = FRowsInSess.load(std::memory_order_relaxed);
+    return limit > 0 && FCurRowInSess >= limit;
+  }
 
   // The delimited-text steps.
   void TXTFieldEnd();
@@ -253,7 +257,9 @@ class TFSmartParser {
   std::vector<TIndexField> fIndexFieldList;
   int32_t fCountField = 0;
   TOperThreadBlockDescriptor* FBlockDscr = nullptr;
-  int64_t FRowsInSess = 0;
+  // Set from the writer thread as well when a running block loses its
+  // validity: the parser then stops after the record it is on.
+  std::atomic<int64_t> FRowsInSess = 0;
   enumFormatFile FormatFile = ffNONE;
   enumPageCode FPageCode = pcWIN1251;
   int32_t FStartRec = 0;

@@ -153,7 +153,7 @@ TSharedOperationLog::TSharedOperationLog(TLoggerAgent& Agent, TMDEOperation& Ope
     ILoggerDataSetKO& theirs = *shared->DataSetKO(i);
     if (mine.Id() != theirs.Id()) continue;
     mine.BuffWriteLogKO() = theirs.BuffWriteLogKO();
-    mine.BuffWriteLogST() = theirs.BuffWriteLogST();
+    mine.BuffWriteLogST() = theirs.BuffWriteLogST().load();
     std::vector<TLoggerKOFile>& files = mine.Files();
     const std::vector<TLoggerKOFile>& known = theirs.Files();
     for (size_t f = 0; f < files.size() && f < known.size(); ++f) {
@@ -415,7 +415,7 @@ void TAgentRecordBookkeeping::FlushGreyBuffersIfNeed(TMDEDataSet& DS, TMDEDataSe
   if (!ds) return;
   ILoggerDataSetKO* ko = op->DataSetKOViewOf(&KO);
   fAgent.FlushGreyBuffersIfNeed(*ds, RowNumber, ds->BuffWriteLog(), ko ? ko->BuffWriteLogKO() : nullptr,
-                                ko ? ko->BuffWriteLogST() : nullptr);
+                                ko ? ko->BuffWriteLogST().load() : nullptr);
 }
 
 void TAgentRecordBookkeeping::AddKORowShown(TMDEDataSet&) { ++fAgent.FDSKORowShowCount; }
@@ -558,7 +558,7 @@ class TKOAtBlockStart final : public ILoggerDataSetKO {
   std::vector<TLoggerKOFile>& Files() override { return fKO.Files(); }
   const TLoggerKOPosition& Position() const override { return fPos; }
   TBufferWriter*& BuffWriteLogKO() override { return fKO.BuffWriteLogKO(); }
-  TBufferWriter*& BuffWriteLogST() override { return fKO.BuffWriteLogST(); }
+  std::atomic<TBufferWriter*>& BuffWriteLogST() override { return fKO.BuffWriteLogST(); }
   const std::vector<std::string>& FieldIds() const override { return fKO.FieldIds(); }
 
  private:

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -189,7 +190,10 @@ TEST_F(ComputeThreadsTest, AFailedBlockIsRecordedOnItsWorkerAndReported) {
     TFakeWorker w;
     w.Body = [&](TFakeWorker&) { c.raise(); };
     workers.Workers.push_back(&w);
-    TOperThreadPool pool(supervisor.Queue);
+    // On the heap: the sanitizer forgets a freed block's locks, not a reused
+    // stack slot's, and would pair these with an earlier test's pool.
+    const auto owned = std::make_unique<TOperThreadPool>(supervisor.Queue);
+    TOperThreadPool& pool = *owned;
     pool.Init(1, c.writerOn ? &writer.Queue : nullptr, workers);
     pool.StartNewThread();
     TRecordedQueue& target = c.writerOn ? writer : supervisor;
@@ -238,7 +242,10 @@ TEST_F(ComputeThreadsTest, AWorkerInTheDeprecatedZoneIsNotRunButSavedInItsTurn) 
     TFakeWorker w;
     w.Zone = true;
     workers.Workers.push_back(&w);
-    TOperThreadPool pool(supervisor.Queue);
+    // On the heap: the sanitizer forgets a freed block's locks, not a reused
+    // stack slot's, and would pair these with an earlier test's pool.
+    const auto owned = std::make_unique<TOperThreadPool>(supervisor.Queue);
+    TOperThreadPool& pool = *owned;
     pool.Init(2, writerOn ? &writer.Queue : nullptr, workers);
     pool.StartNewThread();
     EXPECT_EQ(w.Runs.load(), 0);
@@ -308,7 +315,10 @@ TEST_F(ComputeThreadsTest, ThreadsBindToTheirCoreOnlyOnSmallMachines) {
     SCOPED_TRACE(processors);
     TRecordedQueue supervisor, writer;
     TFakeWorkerPool workers;
-    TOperThreadPool pool(supervisor.Queue);
+    // On the heap: the sanitizer forgets a freed block's locks, not a reused
+    // stack slot's, and would pair these with an earlier test's pool.
+    const auto owned = std::make_unique<TOperThreadPool>(supervisor.Queue);
+    TOperThreadPool& pool = *owned;
     pool.LogicalProcessors = processors;
     std::atomic<uint64_t> seen{0};
     std::atomic<uint16_t> controlWord{0};
