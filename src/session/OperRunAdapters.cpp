@@ -5,6 +5,7 @@
 #include <span>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "logging/Logger2.h"
 #include "logging/Logger2File.h"
@@ -1016,7 +1017,22 @@ TOperBlockPass::~TOperBlockPass() {
   if (fAgent) fLogger.AgentDel(fAgent);
 }
 
+void TOperBlockPass::PrepareRun(TOperThreadBlockDescriptor& Block) {
+  if (fInitDone || fInitFailure) return;
+  try {
+    fParser->Init(*fOp, *fAgent, Block);
+    fParser->Parser().FSession = &fControl;
+    fRowsInSess = fParser->Parser().RowsInSess();
+    fInitDone = true;
+  } catch (...) {
+    fInitFailure = std::current_exception();
+  }
+}
+
 void TOperBlockPass::PrepareBlock(TOperThreadBlockDescriptor& Block, bool NewFile) {
+  // The failure of the preparation ahead comes where the preparation would
+  // have failed itself; a later block prepares again, as it would have.
+  if (fInitFailure) std::rethrow_exception(std::exchange(fInitFailure, nullptr));
   if (!fInitDone) {
     fParser->Init(*fOp, *fAgent, Block);
     fParser->Parser().FSession = &fControl;

@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -379,6 +380,8 @@ class TOperBlockPass final : public IBlockPass {
   ~TOperBlockPass() override;
 
   void PrepareBlock(TOperThreadBlockDescriptor& Block, bool NewFile) override;
+  // The parser's own preparation on the copy.
+  void PrepareRun(TOperThreadBlockDescriptor& Block) override;
   void ExecuteBlock(TOperThreadBlockDescriptor& Block, TFailedBlockFileWriter& Rejected) override;
   int64_t RowNumber() const override { return fParser->RowNumber(); }
   void SetRowNumber(int64_t Value) override { fParser->SetRowNumber(Value); }
@@ -426,6 +429,8 @@ class TOperBlockPass final : public IBlockPass {
   std::string fHeaderVarsMissing;
   int32_t fTableBlock = 0;
   bool fInitDone = false;
+  // The parser's preparation failed ahead of the first block.
+  std::exception_ptr fInitFailure;
   // The parser ran on the worker's block since its last save: a block whose
   // file could not be begun was never parsed, and what the parser counted
   // belongs to the block before.
