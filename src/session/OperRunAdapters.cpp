@@ -436,12 +436,20 @@ TOperRunParser::~TOperRunParser() {
 }
 
 void TOperRunParser::Init(TMDEOperation& Operation, TLoggerAgent& Agent, TOperThreadBlockDescriptor& Descriptor) {
+  InitOwn(Operation, Agent, Descriptor);
+  InitShared();
+}
+
+void TOperRunParser::InitOwn(TMDEOperation& Operation, TLoggerAgent& Agent, TOperThreadBlockDescriptor& Descriptor) {
   fBookkeeping = std::make_unique<TAgentRecordBookkeeping>(Agent);
   fProcess.Bookkeeping = fBookkeeping.get();
   fDescriptor = &Descriptor;
   fParser.SetBlockDscr(&Descriptor);
   if (TMDOMetadata* md = Operation.Metadata()) fParser.SessionShow = md->SessionParams().FSessionShow().get();
   fParser.Init(&Operation, &MainKO(Operation), &Agent, true);
+}
+
+void TOperRunParser::InitShared() {
   fParser.OperPrep();
   fPrepared = true;
 }
@@ -1018,12 +1026,10 @@ TOperBlockPass::~TOperBlockPass() {
 }
 
 void TOperBlockPass::PrepareRun(TOperThreadBlockDescriptor& Block) {
-  if (fInitDone || fInitFailure) return;
+  if (fInitDone || fOwnInitDone || fInitFailure) return;
   try {
-    fParser->Init(*fOp, *fAgent, Block);
-    fParser->Parser().FSession = &fControl;
-    fRowsInSess = fParser->Parser().RowsInSess();
-    fInitDone = true;
+    fParser->InitOwn(*fOp, *fAgent, Block);
+    fOwnInitDone = true;
   } catch (...) {
     fInitFailure = std::current_exception();
   }
@@ -1034,7 +1040,10 @@ void TOperBlockPass::PrepareBlock(TOperThreadBlockDescriptor& Block, bool NewFil
   // have failed itself; a later block prepares again, as it would have.
   if (fInitFailure) std::rethrow_exception(std::exchange(fInitFailure, nullptr));
   if (!fInitDone) {
-    fParser->Init(*fOp, *fAgent, Block);
+    if (fOwnInitDone)
+      fParser->InitShared();
+    else
+      fParser->Init(*fOp, *fAgent, Block);
     fParser->Parser().FSession = &fControl;
     fRowsInSess = fParser->Parser().RowsInSess();
     fInitDone = true;

@@ -203,6 +203,12 @@ class TOperRunParser final : public ISimpleRunParser {
   ~TOperRunParser() override;
 
   void Init(TMDEOperation& Operation, TLoggerAgent& Agent, TOperThreadBlockDescriptor& Descriptor) override;
+  // Init in two steps. InitOwn touches only the parser, its operation copy
+  // and its agent, so parsers of different workers run it at the same time;
+  // InitShared takes the file buffers and indexes the session's parsers
+  // share, one parser at a time.
+  void InitOwn(TMDEOperation& Operation, TLoggerAgent& Agent, TOperThreadBlockDescriptor& Descriptor);
+  void InitShared();
   // The header reader of the visor and the rejected-block writer the parser
   // writes skipped XML fragments to.
   void AttachRun(TFReadHeader* Header, TFailedBlockFileWriter* Writer);
@@ -380,7 +386,7 @@ class TOperBlockPass final : public IBlockPass {
   ~TOperBlockPass() override;
 
   void PrepareBlock(TOperThreadBlockDescriptor& Block, bool NewFile) override;
-  // The parser's own preparation on the copy.
+  // The parser's own part of its preparation (TOperRunParser::InitOwn).
   void PrepareRun(TOperThreadBlockDescriptor& Block) override;
   void ExecuteBlock(TOperThreadBlockDescriptor& Block, TFailedBlockFileWriter& Rejected) override;
   int64_t RowNumber() const override { return fParser->RowNumber(); }
@@ -429,7 +435,9 @@ class TOperBlockPass final : public IBlockPass {
   std::string fHeaderVarsMissing;
   int32_t fTableBlock = 0;
   bool fInitDone = false;
-  // The parser's preparation failed ahead of the first block.
+  // The parser's own part of its preparation was done ahead of the first
+  // block, or failed there.
+  bool fOwnInitDone = false;
   std::exception_ptr fInitFailure;
   // The parser ran on the worker's block since its last save: a block whose
   // file could not be begun was never parsed, and what the parser counted

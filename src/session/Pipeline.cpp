@@ -1,7 +1,6 @@
 #include "session/Pipeline.h"
 
 #include <algorithm>
-#include <system_error>
 #include <thread>
 
 #include "metadata/model/MDOMetadata.h"
@@ -94,8 +93,8 @@ void TOperThreadSVisor::PrepareWorkers() {
     TOperThreadWorker* worker = w.get();
     try {
       threads.emplace_back([worker] { worker->Pass().PrepareRun(worker->FBlockDscr()); });
-    } catch (const std::system_error&) {
-      break;
+    } catch (...) {
+      break;  // the threads made so far are joined below
     }
   }
   for (std::thread& t : threads) t.join();
