@@ -38,6 +38,12 @@ class IBlockPass {
   // the file's format, calculated fields and header. It then takes the
   // block's place (the header's end for a first block, else the offset).
   virtual void PrepareBlock(TOperThreadBlockDescriptor& Block, bool NewFile) = 0;
+  // What the pass prepares once, before its first block, that needs no
+  // block: it touches only the pass and the worker's descriptor, so the
+  // passes of all workers prepare at once, each on a thread of its own. A
+  // failure here is kept and raised by the first PrepareBlock, where the
+  // preparation fails without this call.
+  virtual void PrepareRun(TOperThreadBlockDescriptor& Block) { (void)Block; }
   // Parses the block into the worker's buffers; runs on a computing thread.
   // Rejected fragments go to the writer.
   virtual void ExecuteBlock(TOperThreadBlockDescriptor& Block, TFailedBlockFileWriter& Rejected) = 0;

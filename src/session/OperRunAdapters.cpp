@@ -5,6 +5,7 @@
 #include <span>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "logging/Logger2.h"
 #include "logging/Logger2File.h"
@@ -435,12 +436,20 @@ TOperRunParser::~TOperRunParser() {
 }
 
 void TOperRunParser::Init(TMDEOperation& Operation, TLoggerAgent& Agent, TOperThreadBlockDescriptor& Descriptor) {
+  InitOwn(Operation, Agent, Descriptor);
+  InitShared();
+}
+
+void TOperRunParser::InitOwn(TMDEOperation& Operation, TLoggerAgent& Agent, TOperThreadBlockDescriptor& Descriptor) {
   fBookkeeping = std::make_unique<TAgentRecordBookkeeping>(Agent);
   fProcess.Bookkeeping = fBookkeeping.get();
   fDescriptor = &Descriptor;
   fParser.SetBlockDscr(&Descriptor);
   if (TMDOMetadata* md = Operation.Metadata()) fParser.SessionShow = md->SessionParams().FSessionShow().get();
   fParser.Init(&Operation, &MainKO(Operation), &Agent, true);
+}
+
+void TOperRunParser::InitShared() {
   fParser.OperPrep();
   fPrepared = true;
 }
@@ -1016,9 +1025,25 @@ TOperBlockPass::~TOperBlockPass() {
   if (fAgent) fLogger.AgentDel(fAgent);
 }
 
+void TOperBlockPass::PrepareRun(TOperThreadBlockDescriptor& Block) {
+  if (fInitDone || fOwnInitDone || fInitFailure) return;
+  try {
+    fParser->InitOwn(*fOp, *fAgent, Block);
+    fOwnInitDone = true;
+  } catch (...) {
+    fInitFailure = std::current_exception();
+  }
+}
+
 void TOperBlockPass::PrepareBlock(TOperThreadBlockDescriptor& Block, bool NewFile) {
+  // The failure of the preparation ahead comes where the preparation would
+  // have failed itself; a later block prepares again, as it would have.
+  if (fInitFailure) std::rethrow_exception(std::exchange(fInitFailure, nullptr));
   if (!fInitDone) {
-    fParser->Init(*fOp, *fAgent, Block);
+    if (fOwnInitDone)
+      fParser->InitShared();
+    else
+      fParser->Init(*fOp, *fAgent, Block);
     fParser->Parser().FSession = &fControl;
     fRowsInSess = fParser->Parser().RowsInSess();
     fInitDone = true;

@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -202,6 +203,12 @@ class TOperRunParser final : public ISimpleRunParser {
   ~TOperRunParser() override;
 
   void Init(TMDEOperation& Operation, TLoggerAgent& Agent, TOperThreadBlockDescriptor& Descriptor) override;
+  // Init in two steps. InitOwn touches only the parser, its operation copy
+  // and its agent, so parsers of different workers run it at the same time;
+  // InitShared takes the file buffers and indexes the session's parsers
+  // share, one parser at a time.
+  void InitOwn(TMDEOperation& Operation, TLoggerAgent& Agent, TOperThreadBlockDescriptor& Descriptor);
+  void InitShared();
   // The header reader of the visor and the rejected-block writer the parser
   // writes skipped XML fragments to.
   void AttachRun(TFReadHeader* Header, TFailedBlockFileWriter* Writer);
@@ -379,6 +386,8 @@ class TOperBlockPass final : public IBlockPass {
   ~TOperBlockPass() override;
 
   void PrepareBlock(TOperThreadBlockDescriptor& Block, bool NewFile) override;
+  // The parser's own part of its preparation (TOperRunParser::InitOwn).
+  void PrepareRun(TOperThreadBlockDescriptor& Block) override;
   void ExecuteBlock(TOperThreadBlockDescriptor& Block, TFailedBlockFileWriter& Rejected) override;
   int64_t RowNumber() const override { return fParser->RowNumber(); }
   void SetRowNumber(int64_t Value) override { fParser->SetRowNumber(Value); }
@@ -426,6 +435,10 @@ class TOperBlockPass final : public IBlockPass {
   std::string fHeaderVarsMissing;
   int32_t fTableBlock = 0;
   bool fInitDone = false;
+  // The parser's own part of its preparation was done ahead of the first
+  // block, or failed there.
+  bool fOwnInitDone = false;
+  std::exception_ptr fInitFailure;
   // The parser ran on the worker's block since its last save: a block whose
   // file could not be begun was never parsed, and what the parser counted
   // belongs to the block before.

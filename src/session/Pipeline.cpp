@@ -1,6 +1,7 @@
 #include "session/Pipeline.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDOSession.h"
@@ -71,12 +72,32 @@ void TOperThreadSVisor::Init() {
       w->SetOnSkipFailure([this](TOperThreadWorker& f) { AbandonAtFailure(f); });
       list.push_back(w.get());
     }
+    PrepareWorkers();
     FOTWPool.Init(std::move(list));
     FOTHPool.Init(std::max(1, FSettings.Threads), FTWWriter ? &FTWWriter->Queue() : nullptr, FOTWPool,
                   FControl.DBWriterNew);
   } catch (...) {
     RaiseWrapped("Сбой подготовки операции к выполнению.");
   }
+}
+
+// Each pass prepares its own parser and buffers; one after the other, in the
+// cutting of each worker's first block, these preparations held the cutting
+// and every worker behind it back. They run at once here, each on a thread of
+// its own; a pass whose thread cannot be had prepares with its first block.
+void TOperThreadSVisor::PrepareWorkers() {
+  if (FWorkers.size() < 2) return;
+  std::vector<std::thread> threads;
+  threads.reserve(FWorkers.size());
+  for (auto& w : FWorkers) {
+    TOperThreadWorker* worker = w.get();
+    try {
+      threads.emplace_back([worker] { worker->Pass().PrepareRun(worker->FBlockDscr()); });
+    } catch (...) {
+      break;  // the threads made so far are joined below
+    }
+  }
+  for (std::thread& t : threads) t.join();
 }
 
 TMDEFileInfo* TOperThreadSVisor::File(int32_t Index) {

@@ -118,6 +118,7 @@ class TOperThreadSVisor final : public IWorkerPoolHost, public IPipelineCore {
   void ReleaseThread(TOperThread& Thread) override;
 
  private:
+  void PrepareWorkers();
   void Handle(TMessage& Message);
   bool IsAbandonedLocked(int32_t FileIndex) const;
   void RejectAbandonedBlock(TOperThreadWorker& W);

@@ -812,6 +812,7 @@ class TProbedPass final : public IBlockPass {
   TProbedPass(std::unique_ptr<IBlockPass> Inner, TMDOSessionParams& Session, THook Before, TBlockHook OnBlock = {})
       : FInner(std::move(Inner)), FSession(Session), FBefore(std::move(Before)), FOnBlock(std::move(OnBlock)) {}
   void PrepareBlock(TOperThreadBlockDescriptor& B, bool NewFile) override { FInner->PrepareBlock(B, NewFile); }
+  void PrepareRun(TOperThreadBlockDescriptor& B) override { FInner->PrepareRun(B); }
   void ExecuteBlock(TOperThreadBlockDescriptor& B, TFailedBlockFileWriter& R) override {
     if (FBefore) FBefore(*FInner, FSession);
     if (FOnBlock) FOnBlock(B, R);

@@ -43,6 +43,10 @@ struct TSessionOut {
 struct TRunLog {
   std::atomic<int> Started{0};
   std::atomic<int> StartedAfterBreak{0};
+  // Preparations ahead of the first block, and passes that prepared with
+  // their first block instead.
+  std::atomic<int> Prepared{0};
+  std::atomic<int> Unprepared{0};
   // The user breaks the run while the pass parses its BreakAt-th block.
   std::atomic<bool> Break{false};
   int BreakAt = 0;
@@ -81,7 +85,14 @@ class TCheckPass final : public IBlockPass {
         FBad(WorkerWriterFor(*Out.Bad, kWriterSize)),
         FLogW(WorkerWriterFor(*Out.Log, kWriterSize)) {}
 
-  void PrepareBlock(TOperThreadBlockDescriptor&, bool) override {}
+  void PrepareRun(TOperThreadBlockDescriptor&) override {
+    ++FLog.Prepared;
+    FPrepared = true;
+  }
+  void PrepareBlock(TOperThreadBlockDescriptor&, bool) override {
+    if (!FPrepared) ++FLog.Unprepared;
+    FPrepared = true;
+  }
   void ExecuteBlock(TOperThreadBlockDescriptor& d, TFailedBlockFileWriter&) override {
     if (FLog.Break.load()) ++FLog.StartedAfterBreak;
     const int n = ++FLog.Started;
@@ -137,6 +148,7 @@ class TCheckPass final : public IBlockPass {
   std::unique_ptr<TBufferWriter> FRes, FBad, FLogW;
   int64_t FRows = 0;
   std::atomic<bool> FBreak{false};
+  bool FPrepared = false;
 };
 
 // The three output files of one run.
@@ -266,6 +278,10 @@ TEST_F(Pipeline, EverySettingSavesTheBlocksInFileOrder) {
     TRunLog log;
     const TOutput got = Run(s, log);
     EXPECT_GT(log.Started.load(), 20);
+    // Several workers are prepared ahead, all at once, each once; a single
+    // one prepares with its first block.
+    EXPECT_EQ(log.Prepared.load(), s.Workers > 1 ? s.Workers : 0);
+    EXPECT_EQ(log.Unprepared.load(), s.Workers > 1 ? 0 : 1);
     EXPECT_EQ(got.Result, expected.Result);
     EXPECT_EQ(got.Bad, expected.Bad);
     EXPECT_EQ(got.Log, expected.Log);
