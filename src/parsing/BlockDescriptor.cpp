@@ -21,10 +21,13 @@ const TEnumPlaceBlockInfo enumPlaceBlockInfos[pbNoneEnd + 1] = {
 #undef ZAVEK_RULE
 
 void TOperThreadBlockDescriptor::AllocateMemInBuf(int32_t BufSize) {
-  // Not zero-filled: every read ends its bytes with a terminating zero, and
-  // clearing megabytes per worker before the first block costs the start of
-  // every run page faults and time, and makes a small file's run look big.
-  FBuffIn = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(BufSize > 0 ? BufSize : 1));
+  // Not cleared by us: every read ends its bytes with a terminating zero,
+  // and clearing megabytes per worker before the first block costs the start
+  // of every run time and makes a small file's run look big. Large pages:
+  // every worker's buffer is filled whole by its first block, and thousands
+  // of small-page faults per worker cost the pipeline more system time than
+  // the single-threaded run spends on its one buffer.
+  FBuffIn = AllocateLargeBuffer(static_cast<size_t>(BufSize > 0 ? BufSize : 1));
   FBuffIn[0] = 0;
   FBuffLen = BufSize;
 }

@@ -1,9 +1,11 @@
 #include "platform/Memory.h"
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 
 #include <fstream>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -51,6 +53,23 @@ uint64_t AvailableAddressSpace() {
   uint64_t used = 0;
   ReadProcKb("/proc/self/status", "VmSize:", used);
   return used < total ? total - used : 0;
+}
+
+void TLargeBufferFree::operator()(char* p) const {
+  if (p) ::munmap(p, Size);
+}
+
+TLargeBuffer AllocateLargeBuffer(size_t Size) {
+  // A whole number of large pages: the system then places the buffer on a
+  // large-page boundary, and no end of it falls back to small pages.
+  constexpr size_t kLargePage = size_t(2) << 20;
+  Size = (Size + kLargePage - 1) / kLargePage * kLargePage;
+  if (Size == 0) Size = kLargePage;
+  void* p = ::mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  // Only a hint: without large pages the buffer works the same.
+  ::madvise(p, Size, MADV_HUGEPAGE);
+  return TLargeBuffer(static_cast<char*>(p), TLargeBufferFree{Size});
 }
 
 }  // namespace zavek
