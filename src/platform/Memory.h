@@ -15,7 +15,8 @@ uint64_t AvailableAddressSpace();
 // A buffer of many megabytes that is filled and swept whole again and again
 // (a block of input, an output buffer): taken straight from the system in
 // large pages where the system gives them, so that its first fill faults a
-// few large pages instead of thousands of small ones. Not zero-filled by us.
+// few large pages instead of thousands of small ones. It reads as zeros until
+// written; nothing is cleared up front, so room never written costs nothing.
 struct TLargeBufferFree {
   size_t Size = 0;
   void operator()(char* p) const;
