@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace zavek {
@@ -29,8 +30,13 @@ TEST(LargeBuffer, EveryAskedByteStartsZeroAndKeepsWhatIsWritten) {
   }
 }
 
-TEST(LargeBuffer, ARefusedSizeThrowsInsteadOfGivingNoRoom) {
-  EXPECT_THROW(AllocateLargeBuffer(size_t(1) << 62), std::bad_alloc);
+// Rounding a size near the top of the range up to whole large pages must
+// not wrap around to a small buffer.
+TEST(LargeBuffer, ARefusedSizeThrowsInsteadOfGivingLessRoom) {
+  for (size_t size : {size_t(1) << 62, SIZE_MAX - (size_t(2) << 20) + 2, SIZE_MAX}) {
+    SCOPED_TRACE(size);
+    EXPECT_THROW(AllocateLargeBuffer(size), std::bad_alloc);
+  }
 }
 
 }  // namespace
