@@ -84,8 +84,14 @@ BufferWriter::BufferWriter(const char* FieldSep, const char* RowSep, int32_t Buf
     void* p = ::mmap(nullptr, static_cast<size_t>(BuffSize), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) keelson::RaiseLastOSError();
     FBuffer = static_cast<char*>(p);
-    // Large pages: the buffer is swept end to end on every fill and flush.
-    ::madvise(p, static_cast<size_t>(BuffSize), MADV_HUGEPAGE);
+    // Large pages where the buffer is swept end to end on every fill and
+    // flush; at least its first 2 MB keep small pages: a buffer that takes a few rows
+    // (a rarely used file, each of many workers' buffers) then clears and
+    // faults kilobytes on its first fill, not a whole large page.
+    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(p) + 2 * kLargePage - 1) & ~(kLargePage - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(p) + static_cast<uintptr_t>(BuffSize);
+    if (from < end) ::madvise(reinterpret_cast<void*>(from), end - from, MADV_HUGEPAGE);
     FFieldSepStr = FieldSep ? FieldSep : "";
     FRowSepStr = RowSep ? RowSep : "";
     FRowSepLen = static_cast<int32_t>(FRowSepStr.size());

@@ -21,11 +21,14 @@ const TEnumPlaceBlockInfo enumPlaceBlockInfos[pbNoneEnd + 1] = {
 #undef ZAVEK_RULE
 
 void TOperThreadBlockDescriptor::AllocateMemInBuf(int32_t BufSize) {
-  // Not zero-filled: every read ends its bytes with a terminating zero, and
-  // clearing megabytes per worker before the first block costs the start of
-  // every run page faults and time, and makes a small file's run look big.
-  FBuffIn = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(BufSize > 0 ? BufSize : 1));
-  FBuffIn[0] = 0;
+  // Large pages: every worker's buffer is filled whole by its first block,
+  // and thousands of small-page faults per worker cost the pipeline more
+  // system time than the single-threaded run spends on its one buffer. The
+  // buffer reads as zeros (an empty text) until the first read, which ends
+  // its bytes with a terminating zero; nothing is written here: a write
+  // would clear a whole large page on the thread that makes the workers,
+  // one worker after the other, before any block starts.
+  FBuffIn = AllocateLargeBuffer(static_cast<size_t>(BufSize > 0 ? BufSize : 1));
   FBuffLen = BufSize;
 }
 

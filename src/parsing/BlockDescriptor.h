@@ -12,6 +12,7 @@
 
 #include "parsing/buffers/FormatFile.h"
 #include "platform/ByteStream.h"
+#include "platform/Memory.h"
 #include "project/base/RunVocabulary.h"
 
 namespace zavek {
@@ -110,7 +111,7 @@ class TOperThreadBlockDescriptor {
  private:
   TMDEFileInfo* fFileInfo = nullptr;
   std::atomic<int32_t> fFileIndex{-1};
-  std::unique_ptr<char[]> FBuffIn;
+  TLargeBuffer FBuffIn;
   int32_t FBuffLen = 0;
   const TEncoding* fEncoding = nullptr;
   bool fFictive = false;

@@ -1,9 +1,12 @@
 #include "platform/Memory.h"
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 
+#include <cstdint>
 #include <fstream>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -51,6 +54,27 @@ uint64_t AvailableAddressSpace() {
   uint64_t used = 0;
   ReadProcKb("/proc/self/status", "VmSize:", used);
   return used < total ? total - used : 0;
+}
+
+void TLargeBufferFree::operator()(char* p) const {
+  if (p) ::munmap(p, Size);
+}
+
+TLargeBuffer AllocateLargeBuffer(size_t Size) {
+  // A whole number of large pages: the system then places the buffer on a
+  // large-page boundary, and no end of it falls back to small pages (tried:
+  // a last, partial large page in small pages costs the pipeline more system
+  // time in its faults than it saves the cutting of blocks in clearing).
+  constexpr size_t kLargePage = size_t(2) << 20;
+  const size_t want = Size == 0 ? 1 : Size;
+  // Rounding up must not wrap around to a smaller buffer.
+  if (want > SIZE_MAX - kLargePage) throw std::bad_alloc();
+  const size_t mapped = (want + kLargePage - 1) / kLargePage * kLargePage;
+  void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  // Only a hint: without large pages the buffer works the same.
+  ::madvise(p, mapped, MADV_HUGEPAGE);
+  return TLargeBuffer(static_cast<char*>(p), TLargeBufferFree{mapped});
 }
 
 }  // namespace zavek
