@@ -68,14 +68,10 @@ struct TFieldKeyScope {
 }  // namespace
 
 TLoggerAgent::TLoggerAgent() {
-  // Written and read by length only; left unfilled so that an agent (one per
-  // worker) costs no memory until its findings need it.
-  for (TGrey& g : FGrey) g.Buff = std::make_unique_for_overwrite<char[]>(kGreyBuffSize);
+  // The grey buffers and the scratch blocks are made when a finding first
+  // needs them: an agent (one per worker) that registers nothing costs
+  // neither the memory nor the time to clear it.
   FScratchBlocks.reserve(16);
-  for (int i = 0; i < 10; ++i) {
-    FScratchBlocks.push_back(std::make_unique<char[]>(kScratchBlockSize));
-    FScratchSizes.push_back(kScratchBlockSize);
-  }
   FMsgArr.assign(kMsgPartMinCount, TLogger2MsgPart{});
   FDSFieldIDList.reserve(100);
   FDSVarIDList.reserve(100);
@@ -323,6 +319,8 @@ void TLoggerAgent::WriteRecord(const TWriteArgs& A) {
     // A record that does not fit whole is dropped: never written past the
     // buffer's end, never cut in the middle.
     if (g.Len > kGreyBuffFull || g.Len + need > kGreyBuffSize) return;
+    // Written and read by length only, so left unfilled.
+    if (!g.Buff) g.Buff = std::make_unique_for_overwrite<char[]>(kGreyBuffSize);
     g.Len = static_cast<int32_t>(assemble(g.Buff.get() + g.Len) - g.Buff.get());
   } else if (A.W) {
     TBufferWriter& w = *A.W;

@@ -11,7 +11,10 @@ namespace zavek {
 
 TBuffList::TBuffList(int32_t BuffSize, int32_t Capacity) : FBuffSize(BuffSize) {
   if (BuffSize < 1) throw Exception(StrFormat("Недопустимый размер строкового буфера \"%d\".", BuffSize));
-  if (Capacity > 0) Ensure(Capacity);
+  // Only room for the handles: a buffer is made when first handed out, so a
+  // list that is never used (one per parser and context of every worker)
+  // costs no memory.
+  if (Capacity > 0) FBuffArr.reserve(static_cast<size_t>(Capacity));
 }
 
 TBuffList::~TBuffList() {
@@ -19,21 +22,13 @@ TBuffList::~TBuffList() {
   for (auto& item : FBuffArr) std::memset(item.Buff.get(), 0, static_cast<size_t>(FBuffSize));
 }
 
-void TBuffList::Ensure(int32_t n) {
-  const auto have = static_cast<int32_t>(FBuffArr.size());
-  if (n <= have) return;
-  const int32_t grown = std::max(n, have + 10);
-  FBuffArr.reserve(static_cast<size_t>(grown));
-  for (int32_t i = have; i < grown; ++i) {
+char* TBuffList::TakeNext() {
+  ++FBuffIndex;
+  if (static_cast<size_t>(FBuffIndex) == FBuffArr.size()) {
     TBuffListItem item;
     item.Buff = std::make_unique<char[]>(static_cast<size_t>(FBuffSize));  // zero-filled
     FBuffArr.push_back(std::move(item));
   }
-}
-
-char* TBuffList::TakeNext() {
-  ++FBuffIndex;
-  Ensure(FBuffIndex + 1);
   TBuffListItem& item = FBuffArr[static_cast<size_t>(FBuffIndex)];
   item.Buff[0] = 0;
   item.SLen = 0;

@@ -1,8 +1,8 @@
 #pragma once
 // Reusable fixed-size 8-bit scratch buffers. Parsers, evaluation contexts and
 // logger agents assemble message parts in them so that no record allocates:
-// buffers are made when the list grows (at least ten at a time) and handed out
-// again after BuffFirst or BuffsInit. Growing never moves a buffer, so a
+// a buffer is made when it is first handed out and handed out again after
+// BuffFirst or BuffsInit. Growing never moves a buffer, so a
 // pointer the list returned stays valid until the list is destroyed.
 // One owner, one thread at a time.
 #include <cstdint>
@@ -14,6 +14,7 @@ namespace zavek {
 class TBuffList {
  public:
   // BuffSize below 1 fails with "Недопустимый размер строкового буфера "%d".".
+  // Capacity: the number of buffers expected (room only, nothing is made).
   TBuffList(int32_t BuffSize, int32_t Capacity);
   ~TBuffList();
   TBuffList(const TBuffList&) = delete;
@@ -36,6 +37,7 @@ class TBuffList {
   void BuffsReset();
 
   int32_t Count() const { return FBuffIndex + 1; }
+  // Buffers made so far.
   int32_t Capacity() const { return static_cast<int32_t>(FBuffArr.size()); }
   int32_t BuffSize() const { return FBuffSize; }
 
@@ -44,7 +46,6 @@ class TBuffList {
     std::unique_ptr<char[]> Buff;
     int32_t SLen = 0;
   };
-  void Ensure(int32_t n);
   char* TakeNext();
 
   std::vector<TBuffListItem> FBuffArr;

@@ -29,7 +29,8 @@ TEST(BuffList, TextUpToBufferSizeFitsLongerIsRefused) {
 }
 
 TEST(BuffList, GrowsWithoutMovingBuffersAndReusesThem) {
-  TBuffList list(4, 0);
+  TBuffList list(4, 10);
+  EXPECT_EQ(list.Capacity(), 0);  // the expected count makes no buffer yet
   char* first = list.BuffNextStr("abc", 3);
   for (int i = 0; i < 11; ++i) list.BuffNext();
   EXPECT_EQ(list.Count(), 12);
