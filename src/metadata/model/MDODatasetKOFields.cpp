@@ -188,15 +188,18 @@ void TMDODatasetKOField::Prep(TMDODatasetKO* dataSetKO) {
     ValIsEmptyPrepPtr = PtrOrNull(ValIsEmptyPrep);
 
     if (TypeField == tfSTRING) PrepareMaskVariants();
+    // The saved value only serves the synonym replacement: a field without
+    // synonyms (most, and one set per worker) has no buffer for it.
+    fValueStringTemp.clear();
     if (!SynonimArr.empty()) {
       SynonimPrepare();
       ValueSrcDstMix.assign(kValueBufferSize, 0);
       OutValue.assign(kValueBufferSize, 0);
+      fValueStringTemp.assign(kValueBufferSize, 0);
     }
     IdLen = static_cast<int32_t>(Id.size());
     ValueStrSrc.assign(kValueBufferSize, 0);
     ValueString.assign(kValueBufferSize, 0);
-    fValueStringTemp.assign(kValueBufferSize, 0);
     ExternalCalcVal.assign(kValueBufferSize, 0);
   } catch (const Exception&) {
     RaiseWrapped(StrFormat("Сбой подготовки поля \"%s\" к выполнению.", MsgText(Id).c_str()));
