@@ -383,6 +383,13 @@ TEST_F(XmlVisor, DeferredBlocksAreCutAsBlocksReadWhole) {
     recs += "<Rec RecID=\"" + std::to_string(i) + "\"><F>" + std::string(static_cast<size_t>(i % 37), 'q') +
             "</F></Rec>\r\n";
   const std::string longRec = "<Rec RecID=\"0\"><F>" + std::string(3000, 'x') + "</F></Rec>\r\n";
+  // Blocks of 1000 bytes: the first ends before the table's end, the last
+  // holds it farther back than its end is searched, and blanks behind its
+  // last record that are no closing part.
+  std::string fewRecs;
+  for (size_t i = 0; Xml(fewRecs, "").size() < 850; ++i) fewRecs += recs.substr(i * 10, 10);
+  fewRecs = fewRecs.substr(0, fewRecs.rfind("</Rec>\r\n") + 8);
+  const std::string lastRec = "<Rec RecID=\"99\"><F>" + std::string(380, 'y') + "</F></Rec>\r\n";
   std::string text = "N;NAME\r\n";
   for (int i = 1; i <= 300; ++i) text += std::to_string(i) + ";" + std::string(static_cast<size_t>(i % 23), 'w') + "\r\n";
   struct Case {
@@ -405,6 +412,7 @@ TEST_F(XmlVisor, DeferredBlocksAreCutAsBlocksReadWhole) {
       {"xml table end before the last record", ffXML, 0,
        Xml(recs, "</TABLE>\r\n<Rec RecID=\"9\"><F>z</F></Rec>\r\n</TRANSPORT>")},
       {"xml table end far before the end", ffXML, 0, Xml(recs + "</TABLE>\r\n" + recs, "")},
+      {"xml table end far before the end", ffXML, 0, Xml(fewRecs + "</TABLE>\r\n" + lastRec, "  \r\n")},
       {"xml long record in the middle", ffXML, 0, Xml(recs + longRec + recs, "</TABLE>\r\n</TRANSPORT>")},
       {"xml long record at the end", ffXML, 0, Xml(recs + longRec, "</TABLE>\r\n</TRANSPORT>")},
   };
