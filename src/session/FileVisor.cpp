@@ -505,10 +505,11 @@ bool TOperThreadFVisor::ReadTailFirst(TOperThreadBlockDescriptor& d, int32_t wan
   constexpr int32_t kCutWindow = 65536;
   const std::string delim = RowDelimOf();
   const int32_t tail = std::min(want / 4, kCutWindow);
-  // Only a block that is cut on its end alone: not a file's first (its
-  // header is read from it), nor one after a rejected block (its start is
-  // looked at), nor bytes that are converted.
-  if (!fDeferHeads || d.IsFirst || fPrevBlockIsBad || fPageCode != pcWIN1251 ||
+  // Only a block that is cut on its end alone: not the read a file's header
+  // is taken from (the caller never asks for it), nor one after a rejected
+  // block (its start is looked at), nor bytes that are converted. The
+  // first block read again behind its header is cut like any other.
+  if (!fDeferHeads || fPrevBlockIsBad || fPageCode != pcWIN1251 ||
       (fFormat.Fmt != ffTXT && fFormat.Fmt != ffXML) || FFileInfo->FTableAbnormalyEnd.load() || delim.empty() ||
       tail <= static_cast<int32_t>(delim.size()))
     return false;
