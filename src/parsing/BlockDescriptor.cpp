@@ -1,5 +1,7 @@
 #include "parsing/BlockDescriptor.h"
 
+#include <algorithm>
+
 #include "parsing/buffers/MDEFileInfos.h"
 #include "platform/Encoding.h"
 
@@ -32,20 +34,19 @@ void TOperThreadBlockDescriptor::AllocateMemInBuf(int32_t BufSize) {
   FBuffLen = BufSize;
 }
 
-void TOperThreadBlockDescriptor::DeferHead(std::shared_ptr<const TFileByteStream> File, int64_t Offset,
-                                           int32_t Len) {
+void TOperThreadBlockDescriptor::DeferHead(std::shared_ptr<const TFileByteStream> File, int64_t Offset) {
   fHeadFile = std::move(File);
   fHeadOffset = Offset;
-  fHeadLen = Len;
 }
 
 void TOperThreadBlockDescriptor::ReadDeferredHead() {
   if (!fHeadFile) return;
   const std::shared_ptr<const TFileByteStream> file = std::move(fHeadFile);
   fHeadFile.reset();
-  const size_t want = static_cast<size_t>(fHeadLen);
+  const size_t want = static_cast<size_t>(std::max(FBuffLen, 0));
   if (file->ReadAt(FBuffIn.get(), want, fHeadOffset) != want)
     throw EStreamError("Cannot read file: " + file->Path() + ": the file became shorter");
+  FBuffIn.get()[want] = 0;
 }
 
 std::string TOperThreadBlockDescriptor::FileName() const {

@@ -86,18 +86,19 @@ class TOperThreadBlockDescriptor {
   // Only the last block of a file can be fictive.
   void SetFictive(bool Value) { fFictive = Value && IsLast; }
 
-  // The head of the block, Len bytes from the buffer's start, is still in
-  // the file at Offset: cutting a block needs only its end, so the bytes
-  // before it are left to the thread that parses the block, which reads
-  // them in parallel with the cutting of the next blocks. Only bytes that
-  // need no conversion are left so.
-  void DeferHead(std::shared_ptr<const TFileByteStream> File, int64_t Offset, int32_t Len);
+  // The block's bytes, all BuffLen of them, are still in the file at
+  // Offset: cutting a block needs only its end, which the cutting thread
+  // reads on its own, so the block's buffer is first touched and filled by
+  // the thread that parses the block, in parallel with the cutting of the
+  // next blocks. Only bytes that need no conversion are left so.
+  void DeferHead(std::shared_ptr<const TFileByteStream> File, int64_t Offset);
   bool HeadDeferred() const { return fHeadFile != nullptr; }
-  // Reads a deferred head (nothing when there is none); every reader of the
-  // block's bytes calls it first. A file that gives fewer bytes than it
-  // gave when the block was cut raises EStreamError.
+  // Reads deferred bytes (nothing when there are none) and ends them with a
+  // zero; every reader of the block's bytes calls it first. A file that
+  // gives fewer bytes than it gave when the block was cut raises
+  // EStreamError.
   void ReadDeferredHead();
-  // Forgets a deferred head: the buffer is read anew.
+  // Forgets deferred bytes: the buffer is read anew.
   void DropDeferredHead() { fHeadFile.reset(); }
 
   // Bytes that BuffLen bytes of 8-bit text take in the block's encoding.
@@ -117,7 +118,6 @@ class TOperThreadBlockDescriptor {
   bool fFictive = false;
   std::shared_ptr<const TFileByteStream> fHeadFile;
   int64_t fHeadOffset = 0;
-  int32_t fHeadLen = 0;
 };
 
 }  // namespace zavek

@@ -370,6 +370,8 @@ bool TOperThreadFVisor::GetBlockInner(TOperThreadBlockDescriptor& d, TFailedBloc
     w.ResetFile();
     const bool firstOfFile = firstPass;
     d.DropDeferredHead();
+    fTailCut = -1;
+    fLastEndPassed = false;
     if (firstOfFile || !ReadTailFirst(d, requested))
       ReadConverted(d, firstOfFile ? requested - 4 : requested, firstOfFile);
     d.IsLast = fStream->Position() >= fStream->Size();
@@ -425,7 +427,8 @@ bool TOperThreadFVisor::GetBlockInner(TOperThreadBlockDescriptor& d, TFailedBloc
       good = !abnormal && AlignToRowDelim(d);
       if (!good) RejectBlock(d, w);
     } else if (fFormat.Fmt == ffXML && !fIsTableClosed) {
-      good = AlignToRowDelimLast(d, w) && !abnormal;
+      if (fLastEndPassed) fIsTableClosed = true;
+      good = (fLastEndPassed || AlignToRowDelimLast(d, w)) && !abnormal;
     }
     if ((good || d.IsLast) && fPrevBlockIsBad) {
       d.ReadDeferredHead();
@@ -502,42 +505,91 @@ bool TOperThreadFVisor::ReadTailFirst(TOperThreadBlockDescriptor& d, int32_t wan
   constexpr int32_t kCutWindow = 65536;
   const std::string delim = RowDelimOf();
   const int32_t tail = std::min(want / 4, kCutWindow);
-  // Only a block that is cut on its end alone: not a file's first (its
-  // header is read from it), nor one after a rejected block (its start is
-  // looked at), nor bytes that are converted.
-  if (!fDeferHeads || d.IsFirst || fPrevBlockIsBad || fPageCode != pcWIN1251 ||
+  // Only a block that is cut on its end alone: not the read a file's header
+  // is taken from (the caller never asks for it), nor one after a rejected
+  // block (its start is looked at), nor bytes that are converted. The
+  // first block read again behind its header is cut like any other.
+  if (!fDeferHeads || fPrevBlockIsBad || fPageCode != pcWIN1251 ||
       (fFormat.Fmt != ffTXT && fFormat.Fmt != ffXML) || FFileInfo->FTableAbnormalyEnd.load() || delim.empty() ||
       tail <= static_cast<int32_t>(delim.size()))
     return false;
-  // The head is read later through a positional read of the file itself.
+  // The block is read later through a positional read of the file itself.
   auto file = std::dynamic_pointer_cast<const TFileByteStream>(fStream);
   if (!file) return false;
   const int64_t start = fStream->Position();
-  // The last block is cut by its own rules, on all of its bytes.
-  if (start + want >= fStream->Size()) return false;
-  const int32_t head = want - tail;
-  char* buf = d.BuffIn();
-  fStream->Seek(start + head, TSeekOrigin::soBeginning);
-  int32_t got = 0;
-  while (got < tail) {
-    const size_t n = fStream->Read(buf + head + got, static_cast<size_t>(tail - got));
-    if (n == 0) break;
-    got += static_cast<int32_t>(n);
+  const int64_t left = fStream->Size() - start;
+  if (left <= 0) return false;
+  // The window is read into the visor's own buffer: the block's buffer is
+  // left untouched for the thread that parses it.
+  const auto readWindow = [&](int64_t at, int32_t n) {
+    fCutWindow.resize(static_cast<size_t>(n));
+    fStream->Seek(at, TSeekOrigin::soBeginning);
+    int32_t got = 0;
+    try {
+      while (got < n) {
+        const size_t r = fStream->Read(fCutWindow.data() + got, static_cast<size_t>(n - got));
+        if (r == 0) break;
+        got += static_cast<int32_t>(r);
+      }
+    } catch (const std::exception&) {
+      return false;  // the whole read that follows reports it
+    }
+    return got == n;
+  };
+  const auto keep = [&](int32_t len) {
+    d.SetEncoding(fFileEncoding);
+    d.SetBuffLen(len);
+    fRawUsed = len;
+    d.DeferHead(std::move(file), start);
+    return true;
+  };
+  if (left <= want) {
+    // The file's last block: it is cut by its own rules, which look only
+    // at its end.
+    const auto len = static_cast<int32_t>(left);
+    if (fFormat.Fmt == ffXML && !fIsTableClosed) {
+      const int32_t n = std::min(tail, len);
+      if (!readWindow(start + len - n, n) || !LastEndPasses(fCutWindow.data(), n)) {
+        // The end is cut off or rejected: the whole block is read as usual.
+        fStream->Seek(start, TSeekOrigin::soBeginning);
+        return false;
+      }
+      fLastEndPassed = true;
+    }
+    fStream->Seek(0, TSeekOrigin::soEnd);
+    return keep(len);
   }
-  const bool cut = got == tail && SearchBack(buf + head, int64_t{tail} - static_cast<int64_t>(delim.size()), delim,
-                                             fFormat.Fmt == ffXML) >= 0;
-  if (!cut) {
+  const int32_t head = want - tail;
+  const int64_t at = readWindow(start + head, tail)
+                         ? SearchBack(fCutWindow.data(), int64_t{tail} - static_cast<int64_t>(delim.size()), delim,
+                                      fFormat.Fmt == ffXML)
+                         : -1;
+  if (at < 0) {
     // A record longer than the window, or a file that shrank: the whole
     // block is read as usual.
     fStream->Seek(start, TSeekOrigin::soBeginning);
     return false;
   }
-  d.SetEncoding(fFileEncoding);
-  d.SetBuffLen(want);
-  buf[want] = 0;
-  fRawUsed = want;
-  d.DeferHead(std::move(file), start, head);
-  return true;
+  fTailCut = head + static_cast<int32_t>(at) + static_cast<int32_t>(delim.size());
+  return keep(want);
+}
+
+bool TOperThreadFVisor::LastEndPasses(const char* p, int32_t len) const {
+  const std::string rowDelim = RowDelimOf();
+  const std::string tableDelim = "</" + fFormat.TableTagName + ">";
+  const auto rowLen = static_cast<int32_t>(rowDelim.size());
+  const int64_t at = SearchBack(p, int64_t{len} - rowLen, rowDelim, true);
+  const int64_t tableAt = SearchBack(p, int64_t{len} - static_cast<int64_t>(tableDelim.size()), tableDelim, true);
+  // Either search could reach further back than the window: only an end
+  // that shows both is judged here.
+  if (at < 0 || tableAt < 0) return false;
+  const auto closingLen = static_cast<int32_t>(len - tableAt);
+  int32_t tailStart = static_cast<int32_t>(at) + rowLen;
+  for (int k = 0; k < 3 && tailStart < len && (p[tailStart] == '\r' || p[tailStart] == '\n'); ++k) ++tailStart;
+  const int32_t tailLen = len - tailStart;
+  const int32_t beforeClosing = tailLen - closingLen;
+  return tailLen == closingLen ||
+         (beforeClosing >= 0 && SkipBlanksAndComments(p, len, tailStart, "<!--", "-->") >= beforeClosing);
 }
 
 void TOperThreadFVisor::ReadConverted(TOperThreadBlockDescriptor& d, int32_t want, bool firstOfFile) {
@@ -722,6 +774,8 @@ bool TOperThreadFVisor::AlignToRowDelim(TOperThreadBlockDescriptor& d) {
       const int32_t rec = fFormat.DBFRecordLen;
       if (rec <= 0 || len < rec) return false;
       newLen = len - len % rec;
+    } else if (fTailCut >= 0) {
+      newLen = fTailCut;  // found by the read of the block's end
     } else {
       const int64_t at = SearchBack(d.BuffIn(), int64_t{len} - d.RowDelimLen, d.RowDelim, fFormat.Fmt == ffXML);
       if (at < 0) return false;
@@ -729,7 +783,7 @@ bool TOperThreadFVisor::AlignToRowDelim(TOperThreadBlockDescriptor& d) {
     }
     UnreadTail(len, len - newLen);
     d.SetBuffLen(newLen);
-    d.BuffIn()[newLen] = 0;
+    if (!d.HeadDeferred()) d.BuffIn()[newLen] = 0;
     fNextBlockOffset = d.BlckOff + newLen;
     return true;
   } catch (...) {
@@ -738,11 +792,12 @@ bool TOperThreadFVisor::AlignToRowDelim(TOperThreadBlockDescriptor& d) {
 }
 
 int32_t TOperThreadFVisor::SkipBlanksAndComments(const TOperThreadBlockDescriptor& d, int32_t start) const {
-  const char* p = d.BuffIn();
-  const int32_t len = d.BuffLen();
+  return SkipBlanksAndComments(d.BuffIn(), d.BuffLen(), start, d.CommentStart, d.CommentClose);
+}
+
+int32_t TOperThreadFVisor::SkipBlanksAndComments(const char* p, int32_t len, int32_t start, std::string_view open,
+                                                 std::string_view close) {
   int32_t i = std::max(start, 0);
-  const std::string& open = d.CommentStart;
-  const std::string& close = d.CommentClose;
   while (i < len) {
     const char c = p[i];
     if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {

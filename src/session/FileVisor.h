@@ -25,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "parsing/BlockDescriptor.h"
@@ -122,9 +123,9 @@ class TOperThreadFVisor {
   bool HasInfo() const { return fStream != nullptr; }
   bool HasNextInfo();
   bool IsOperationStopExec() { return FHost.StopExec(); }
-  // Cut blocks leave their head in the file for the thread that parses them
-  // (TOperThreadBlockDescriptor::DeferHead); whoever reads a block's bytes
-  // then reads its head first. Off by default.
+  // Cut blocks leave their bytes in the file for the thread that parses
+  // them (TOperThreadBlockDescriptor::DeferHead); whoever reads a block's
+  // bytes then reads them first. Off by default.
   void SetDeferHeads(bool Value) { fDeferHeads = Value; }
   IFVisorHost& Host() { return FHost; }
   // Fills the descriptor with the next block; its BuffLen on entry is the
@@ -175,10 +176,14 @@ class TOperThreadFVisor {
   bool GetBlockInner(TOperThreadBlockDescriptor& d, TFailedBlockFileWriter& w);
   // Reads one physical block and converts it in place.
   void ReadConverted(TOperThreadBlockDescriptor& d, int32_t want, bool firstOfFile);
-  // Reads only the end of a block that is not the file's last, when the
-  // record delimiter found there cuts it; the head is deferred. False: the
-  // block is to be read whole (nothing was read).
+  // Reads only the end of a block, when that end alone decides its cut:
+  // the record delimiter found there (fTailCut), or a file's last block
+  // whose end passes as it is (fLastEndPassed); the block's bytes are
+  // deferred. False: the block is to be read whole (nothing was read).
   bool ReadTailFirst(TOperThreadBlockDescriptor& d, int32_t want);
+  // The last len bytes of an XML file's last block end in a record end
+  // followed by nothing but blanks, comments and the closing tags.
+  bool LastEndPasses(const char* p, int32_t len) const;
   // The text that ends a record of the current file (none for DBF).
   std::string RowDelimOf() const;
   void SetFileDelimiters(TOperThreadBlockDescriptor& d);
@@ -186,6 +191,8 @@ class TOperThreadFVisor {
   bool AlignToRowDelimLast(TOperThreadBlockDescriptor& d, TFailedBlockFileWriter& w);
   void RejectBlock(TOperThreadBlockDescriptor& d, TFailedBlockFileWriter& w);
   int32_t SkipBlanksAndComments(const TOperThreadBlockDescriptor& d, int32_t start) const;
+  static int32_t SkipBlanksAndComments(const char* p, int32_t len, int32_t start, std::string_view open,
+                                       std::string_view close);
   bool StartsWithRecord(const TOperThreadBlockDescriptor& d) const;
   // Bytes the first Chars converted characters of the last read took in the
   // file.
@@ -226,6 +233,10 @@ class TOperThreadFVisor {
   std::vector<char> fRaw;
   int64_t fRawUsed = 0;
   bool fDeferHeads = false;
+  // The end of the block being cut, read on its own, and what it decided.
+  std::vector<char> fCutWindow;
+  int32_t fTailCut = -1;
+  bool fLastEndPassed = false;
 };
 
 }  // namespace zavek

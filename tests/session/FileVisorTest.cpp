@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -10,6 +11,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Encoding.h"
 #include "platform/FileIO.h"
+#include "platform/StrFormat.h"
 #include "project/base/CodePage866.h"
 #include "project/base/Exceptions.h"
 
@@ -62,6 +64,7 @@ struct TCut {
   std::vector<std::string> Good;   // good blocks, in order
   std::vector<std::string> Other;  // blocks handed out as not good
   std::vector<std::string> Skips;  // texts of the skipped files
+  std::vector<std::string> Places;  // where each block lies and what it is
   int64_t Rejected = 0;            // bytes the visor wrote to rejected-block files
   uint64_t Processed = 0;
   std::string GoodText() const {
@@ -90,11 +93,12 @@ class FileVisor : public ::testing::Test {
     f->Attrs()->FileSize = static_cast<int64_t>(bytes.size());
     return path;
   }
-  TCut CutAll(int32_t blockSize, TOperThreadFVisor* keep = nullptr) {
+  TCut CutAll(int32_t blockSize, TOperThreadFVisor* keep = nullptr, bool deferBlocks = false) {
     TCut cut;
     std::unique_ptr<TOperThreadFVisor> own;
     if (!keep) own = std::make_unique<TOperThreadFVisor>(files, host, dir.File("tmp"));
     TOperThreadFVisor& visor = keep ? *keep : *own;
+    visor.SetDeferHeads(deferBlocks);
     TOperThreadBlockDescriptor d;
     d.AllocateMemInBuf(blockSize + 1);
     TFailedBlockFileWriter w(Out());
@@ -102,7 +106,13 @@ class FileVisor : public ::testing::Test {
       d.SetBuffLen(blockSize);
       try {
         const bool good = visor.GetBlock(d, w);
+        // As a worker does, before it looks at the block's bytes.
+        d.ReadDeferredHead();
         if (!good && d.IsLast && d.BuffLen() == 0 && !visor.HasNextInfo()) break;
+        cut.Places.push_back(StrFormat("%lld #%lld%s%s%s%s", static_cast<long long>(d.BlckOff),
+                                       static_cast<long long>(d.BlockNum), d.IsFirst ? " first" : "",
+                                       d.IsLast ? " last" : "", d.Fictive() ? " fictive" : "",
+                                       d.BlockStartsFromBad ? " starts-bad" : ""));
         (good ? cut.Good : cut.Other).emplace_back(d.BuffIn(), static_cast<size_t>(d.BuffLen()));
         if (!w.CloseFile(false)) visor.FailedMan().AddFileInfo(w, static_cast<int32_t>(d.BlockNum));
       } catch (const EExceptionSkipBlock& e) {
@@ -357,6 +367,88 @@ TEST_F(XmlVisor, FailedTailReadingIsWrappedAndKeepsThePosition) {
                                        [](const char*, int32_t) -> bool { throw EExceptionSkipBlock("skip"); }),
                EExceptionSkipBlock);
   EXPECT_EQ(CutAll(4096, &visor).GoodText(), whole);
+}
+
+}  // namespace
+}  // namespace zavek
+
+namespace zavek {
+namespace {
+
+// Blocks whose bytes are left for their worker are cut exactly as blocks
+// read whole: same bytes, places, rejected fragments and sums.
+TEST_F(XmlVisor, DeferredBlocksAreCutAsBlocksReadWhole) {
+  std::string recs;
+  for (int i = 1; i <= 120; ++i)
+    recs += "<Rec RecID=\"" + std::to_string(i) + "\"><F>" + std::string(static_cast<size_t>(i % 37), 'q') +
+            "</F></Rec>\r\n";
+  const std::string longRec = "<Rec RecID=\"0\"><F>" + std::string(3000, 'x') + "</F></Rec>\r\n";
+  // Blocks of 1000 bytes: the first ends before the table's end, the last
+  // holds it farther back than its end is searched, and blanks behind its
+  // last record that are no closing part.
+  std::string fewRecs;
+  for (size_t i = 0; Xml(fewRecs, "").size() < 850; ++i) fewRecs += recs.substr(i * 10, 10);
+  fewRecs = fewRecs.substr(0, fewRecs.rfind("</Rec>\r\n") + 8);
+  const std::string lastRec = "<Rec RecID=\"99\"><F>" + std::string(380, 'y') + "</F></Rec>\r\n";
+  std::string text = "N;NAME\r\n";
+  for (int i = 1; i <= 300; ++i) text += std::to_string(i) + ";" + std::string(static_cast<size_t>(i % 23), 'w') + "\r\n";
+  struct Case {
+    const char* name;
+    enumFormatFile fmt;
+    int64_t header;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"text with header", ffTXT, 8, text},
+      {"text without the last delimiter", ffTXT, 0, text + "301;tail"},
+      {"text with a record longer than a block", ffTXT, 0, text + std::string(5000, 'L') + "\r\n" + text},
+      {"xml closed", ffXML, 0, Xml(recs, "</TABLE>\r\n</TRANSPORT>")},
+      {"xml lower-case closing", ffXML, 0, Xml(recs, "</table>\r\n</transport>\r\n")},
+      {"xml garbage behind the last record", ffXML, 0, Xml(recs, "GARBAGE\r\n</TABLE>\r\n</TRANSPORT>")},
+      {"xml comment before closing", ffXML, 0, Xml(recs, "  <!-- done -->\r\n\t</TABLE>\r\n</TRANSPORT>")},
+      {"xml long comment before closing", ffXML, 0,
+       Xml(recs, "<!-- " + std::string(2000, 'c') + " -->\r\n</TABLE>\r\n</TRANSPORT>")},
+      {"xml without table end", ffXML, 0, Xml(recs, "</TRANSPORT>")},
+      {"xml table end before the last record", ffXML, 0,
+       Xml(recs, "</TABLE>\r\n<Rec RecID=\"9\"><F>z</F></Rec>\r\n</TRANSPORT>")},
+      {"xml table end far before the end", ffXML, 0, Xml(recs + "</TABLE>\r\n" + recs, "")},
+      {"xml table end far before the end", ffXML, 0, Xml(fewRecs + "</TABLE>\r\n" + lastRec, "  \r\n")},
+      {"xml long record in the middle", ffXML, 0, Xml(recs + longRec + recs, "</TABLE>\r\n</TRANSPORT>")},
+      {"xml long record at the end", ffXML, 0, Xml(recs + longRec, "</TABLE>\r\n</TRANSPORT>")},
+  };
+  const auto failedFiles = [&] {
+    std::vector<std::string> all;
+    for (const auto& e : std::filesystem::directory_iterator(Out())) all.push_back(ReadWholeFile(e.path().string()));
+    std::sort(all.begin(), all.end());
+    std::filesystem::remove_all(Out());
+    std::filesystem::create_directories(Out());
+    return all;
+  };
+  for (const Case& c : cases)
+    for (int32_t size : {64, 97, 256, 1000, 4096}) {
+      SCOPED_TRACE(std::string(c.name) + ", block " + std::to_string(size));
+      host.Format.Fmt = c.fmt;
+      host.HeaderLen = c.header;
+      TCut cuts[2];
+      std::vector<std::string> failed[2];
+      for (bool defer : {false, true}) {
+        files.Init();
+        const std::string path = AddFile(c.fmt == ffXML ? "a.xml" : "a.txt", c.bytes);
+        next = 0;
+        TOperThreadFVisor visor(files, host, dir.File("tmp"));
+        cuts[defer] = CutAll(size, &visor, defer);
+        visor.FailedMan().Concat(path);
+        failed[defer] = failedFiles();
+      }
+      EXPECT_EQ(cuts[1].Good, cuts[0].Good);
+      EXPECT_EQ(cuts[1].Other, cuts[0].Other);
+      EXPECT_EQ(cuts[1].Places, cuts[0].Places);
+      EXPECT_EQ(cuts[1].Skips, cuts[0].Skips);
+      EXPECT_EQ(cuts[1].Rejected, cuts[0].Rejected);
+      EXPECT_EQ(cuts[1].Processed, cuts[0].Processed);
+      EXPECT_EQ(failed[1], failed[0]);
+      EXPECT_FALSE(cuts[0].Good.empty());
+    }
 }
 
 }  // namespace
