@@ -575,21 +575,31 @@ bool TOperThreadFVisor::ReadTailFirst(TOperThreadBlockDescriptor& d, int32_t wan
 }
 
 bool TOperThreadFVisor::LastEndPasses(const char* p, int32_t len) const {
-  const std::string rowDelim = RowDelimOf();
-  const std::string tableDelim = "</" + fFormat.TableTagName + ">";
-  const auto rowLen = static_cast<int32_t>(rowDelim.size());
-  const int64_t at = SearchBack(p, int64_t{len} - rowLen, rowDelim, true);
-  const int64_t tableAt = SearchBack(p, int64_t{len} - static_cast<int64_t>(tableDelim.size()), tableDelim, true);
+  const TLastEnd e = MeasureLastEnd(p, len, RowDelimOf(), "</" + fFormat.TableTagName + ">", "<!--", "-->");
   // Either search could reach further back than the window: only an end
   // that shows both is judged here.
-  if (at < 0 || tableAt < 0) return false;
-  const auto closingLen = static_cast<int32_t>(len - tableAt);
-  int32_t tailStart = static_cast<int32_t>(at) + rowLen;
-  for (int k = 0; k < 3 && tailStart < len && (p[tailStart] == '\r' || p[tailStart] == '\n'); ++k) ++tailStart;
-  const int32_t tailLen = len - tailStart;
-  const int32_t beforeClosing = tailLen - closingLen;
-  return tailLen == closingLen ||
-         (beforeClosing >= 0 && SkipBlanksAndComments(p, len, tailStart, "<!--", "-->") >= beforeClosing);
+  return e.RowAt >= 0 && e.TableAt >= 0 && e.Passes;
+}
+
+TOperThreadFVisor::TLastEnd TOperThreadFVisor::MeasureLastEnd(const char* p, int32_t len, std::string_view rowDelim,
+                                                               std::string_view tableDelim,
+                                                               std::string_view commentOpen,
+                                                               std::string_view commentClose) {
+  TLastEnd e;
+  const auto rowLen = static_cast<int32_t>(rowDelim.size());
+  e.RowAt = SearchBack(p, int64_t{len} - rowLen, rowDelim, true);
+  e.TableAt = SearchBack(p, int64_t{len} - static_cast<int64_t>(tableDelim.size()), tableDelim, true);
+  if (e.RowAt < 0) return e;
+  const int32_t closingLen = e.TableAt < 0 ? 0 : static_cast<int32_t>(len - e.TableAt);
+  e.TailStart = static_cast<int32_t>(e.RowAt) + rowLen;
+  for (int k = 0; k < 3 && e.TailStart < len && (p[e.TailStart] == '\r' || p[e.TailStart] == '\n'); ++k)
+    ++e.TailStart;
+  e.TailLen = len - e.TailStart;
+  const int32_t beforeClosing = e.TailLen - closingLen;
+  e.Passes = e.TailLen == closingLen ||
+             (beforeClosing >= 0 &&
+              SkipBlanksAndComments(p, len, e.TailStart, commentOpen, commentClose) >= beforeClosing);
+  return e;
 }
 
 void TOperThreadFVisor::ReadConverted(TOperThreadBlockDescriptor& d, int32_t want, bool firstOfFile) {
@@ -826,17 +836,12 @@ bool TOperThreadFVisor::AlignToRowDelimLast(TOperThreadBlockDescriptor& d, TFail
     fStream->Seek(0, TSeekOrigin::soEnd);
     char* p = d.BuffIn();
     const int32_t len = d.BuffLen();
-    const int64_t at = SearchBack(p, int64_t{len} - d.RowDelimLen, d.RowDelim, true);
-    const int64_t tableAt = SearchBack(p, int64_t{len} - d.TableDelimLen, d.TableDelim, true);
-    const int32_t closingLen = tableAt < 0 ? 0 : static_cast<int32_t>(len - tableAt);
+    const TLastEnd e = MeasureLastEnd(p, len, d.RowDelim, d.TableDelim, d.CommentStart, d.CommentClose);
+    const int32_t tailStart = e.TailStart;
+    const int32_t tailLen = e.TailLen;
     bool result = false;
-    if (at >= 0) {
-      int32_t tailStart = static_cast<int32_t>(at) + d.RowDelimLen;
-      for (int k = 0; k < 3 && tailStart < len && (p[tailStart] == '\r' || p[tailStart] == '\n'); ++k) ++tailStart;
-      const int32_t tailLen = len - tailStart;
-      const int32_t beforeClosing = tailLen - closingLen;
-      if (tailLen == closingLen ||
-          (beforeClosing >= 0 && SkipBlanksAndComments(d, tailStart) >= beforeClosing)) {
+    if (e.RowAt >= 0) {
+      if (e.Passes) {
         result = true;
       } else {
         w.WriteDelimString(-1, pbNoneStart);
@@ -855,7 +860,7 @@ bool TOperThreadFVisor::AlignToRowDelimLast(TOperThreadBlockDescriptor& d, TFail
       w.SaveBlock(p, len, nullptr);
       w.WriteDelimString(-1, pbEnd);
       if (!w.CloseFile(false)) FFailedMan.AddFileInfo(w, FBlockIndex);
-      if (tableAt < 0) {
+      if (e.TableAt < 0) {
         FProcessedFileSizeSum += static_cast<uint64_t>(len);
         // The parser gets a closed document. The block's buffer holds at
         // least as many bytes as were read; a block too small for the

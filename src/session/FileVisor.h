@@ -184,6 +184,19 @@ class TOperThreadFVisor {
   // The last len bytes of an XML file's last block end in a record end
   // followed by nothing but blanks, comments and the closing tags.
   bool LastEndPasses(const char* p, int32_t len) const;
+  // Where an XML file's last block ends: its last record end (RowAt) and
+  // closing tag (TableAt), -1 when not found; behind the record end (and up
+  // to three line breaks) the tail, which passes when it holds nothing but
+  // blanks, comments and the closing tags.
+  struct TLastEnd {
+    int64_t RowAt = -1;
+    int64_t TableAt = -1;
+    int32_t TailStart = 0;
+    int32_t TailLen = 0;
+    bool Passes = false;
+  };
+  static TLastEnd MeasureLastEnd(const char* p, int32_t len, std::string_view rowDelim, std::string_view tableDelim,
+                                 std::string_view commentOpen, std::string_view commentClose);
   // The text that ends a record of the current file (none for DBF).
   std::string RowDelimOf() const;
   void SetFileDelimiters(TOperThreadBlockDescriptor& d);
