@@ -2,12 +2,16 @@
 // the format (text, DBF, XML) and the declared code page, the second the
 // block size and the header length; the rest is the file, byte-order mark
 // and all. Whatever the bytes, the cutting ends, hands out no block longer
-// than asked, and fails only with the program's own exceptions.
+// than asked, fails only with the program's own exceptions, and cuts the
+// same blocks whether it reads each block at once or leaves the block's
+// bytes in the file for its worker.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "project/base/Exceptions.h"
@@ -71,29 +75,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TScratch scratch;
   const std::string name = scratch.Path + "data.bin";
   std::ofstream(name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  TMDEFileInfos files;
-  TMDEFileInfo* file = files.Add();
-  file->Attrs()->SetFullName(name);
-  file->Attrs()->SetFileName("data.bin");
-  file->Attrs()->FileSize = static_cast<int64_t>(bytes.size());
-
-  TOperThreadFVisor visor(files, host, scratch.Path);
-  TOperThreadBlockDescriptor block;
-  block.AllocateMemInBuf(blockSize + 1);
-  TFailedBlockFileWriter writer(scratch.Path);
-  // Each call hands out at least one byte or ends the file.
-  const size_t limit = bytes.size() + 8;
-  for (size_t calls = 0;; ++calls) {
-    if (calls > limit) fuzz::Fail("the cutting does not advance");
-    block.SetBuffLen(blockSize);
-    bool good = false;
-    const bool done = fuzz::Completes([&] { good = visor.GetBlock(block, writer); });
-    if (done && block.BuffLen() > blockSize) fuzz::Fail("block longer than asked");
-    if (done && good && !block.IsLast && host.Format.Fmt == ffTXT &&
-        !std::string_view(block.BuffIn(), static_cast<size_t>(block.BuffLen())).ends_with(host.Format.RowDelim))
-      fuzz::Fail("text block not ending on a record");
-    writer.CloseFile(false);
-    if (!visor.HasInfo() && !visor.HasNextInfo()) break;
-  }
+  // The blocks handed out, each with its flags and bytes, or "!" for a
+  // failure with the program's own exception.
+  const auto cut = [&](bool defer) {
+    TMDEFileInfos files;
+    TMDEFileInfo* file = files.Add();
+    file->Attrs()->SetFullName(name);
+    file->Attrs()->SetFileName("data.bin");
+    file->Attrs()->FileSize = static_cast<int64_t>(bytes.size());
+    TOperThreadFVisor visor(files, host, scratch.Path);
+    visor.SetDeferHeads(defer);
+    TOperThreadBlockDescriptor block;
+    block.AllocateMemInBuf(blockSize + 1);
+    TFailedBlockFileWriter writer(scratch.Path);
+    std::vector<std::string> trace;
+    // Each call hands out at least one byte or ends the file.
+    const size_t limit = bytes.size() + 8;
+    for (size_t calls = 0;; ++calls) {
+      if (calls > limit) fuzz::Fail("the cutting does not advance");
+      block.SetBuffLen(blockSize);
+      bool good = false;
+      const bool done = fuzz::Completes([&] {
+        good = visor.GetBlock(block, writer);
+        // What the worker does first with a block left in the file.
+        block.ReadDeferredHead();
+      });
+      if (done && block.BuffLen() > blockSize) fuzz::Fail("block longer than asked");
+      const std::string_view got(block.BuffIn(), static_cast<size_t>(std::max(block.BuffLen(), 0)));
+      if (done && good && !block.IsLast && host.Format.Fmt == ffTXT && !got.ends_with(host.Format.RowDelim))
+        fuzz::Fail("text block not ending on a record");
+      trace.push_back(done ? std::string(good ? "+" : "-") + (block.IsLast ? "L" : "") + std::string(got) : "!");
+      writer.CloseFile(false);
+      if (!visor.HasInfo() && !visor.HasNextInfo()) break;
+    }
+    return trace;
+  };
+  // Leaving a block's bytes in the file for its worker cuts the file as
+  // reading them at once does.
+  if (cut(false) != cut(true)) fuzz::Fail("deferred cutting differs");
   return 0;
 }
