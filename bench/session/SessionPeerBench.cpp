@@ -25,6 +25,8 @@
 // 8 x 16 MB, which the quick sizes are not). Run it through
 // bench/session/run-bench.sh.
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -301,12 +303,94 @@ double ParallelCeiling(int n) {
   return many > 0 ? n * one / many : 0;
 }
 
+// The same question for work shaped like parsing (a byte scan with table
+// lookups and data-dependent branches over a private buffer), each thread kept
+// to the core of its index the way the computing threads bind themselves, the
+// single thread to core 0 like the single-threaded run. A virtual machine's
+// cores can differ in speed (a busy neighbour on a shared physical core slows
+// loads and branches far more than a chain of multiplications); a round of
+// equal blocks ends with its slowest core, so the slowest thread is the
+// ceiling of one round and the sum of the threads' speeds that of many.
+struct TCoreCeiling {
+  double Slowest = 0, Sum = 0;
+  std::vector<double> Speeds;  // per core, against the single thread
+};
+
+volatile uint64_t gScanSink = 0;
+
+TCoreCeiling ScanCeiling(int n) {
+  constexpr size_t kBytes = size_t(8) << 20;
+  constexpr int kPasses = 12;
+  auto work = [](int core, double& seconds) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(core, &set);
+    pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+    std::vector<unsigned char> buf(kBytes);
+    uint64_t x = 88172645463325252ULL + static_cast<uint64_t>(core);
+    for (unsigned char& b : buf) {
+      x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+      b = static_cast<unsigned char>(x);
+    }
+    unsigned char cls[256];
+    for (int i = 0; i < 256; ++i) cls[i] = static_cast<unsigned char>((i * 7 + 3) % 5);
+    uint64_t counts[5] = {};
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int pass = 0; pass < kPasses; ++pass)
+      for (size_t i = 0; i < kBytes; ++i) {
+        const unsigned char c = cls[buf[i]];
+        if (c == 0)
+          counts[0] += buf[i];
+        else if (c < 3)
+          ++counts[c];
+        else
+          counts[c] ^= i;
+      }
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    gScanSink = counts[0] + counts[1] + counts[2] + counts[3] + counts[4];
+  };
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  double one = 1e9;
+  std::vector<double> best(static_cast<size_t>(n), 1e9);
+  for (int r = 0; r < 3; ++r) {
+    double t = 0;
+    std::thread([&] { work(0, t); }).join();
+    one = std::min(one, t);
+    std::vector<double> times(static_cast<size_t>(n));
+    std::vector<std::thread> pool;
+    for (int i = 0; i < n; ++i) pool.emplace_back([&, i] { work(i % cores, times[static_cast<size_t>(i)]); });
+    for (std::thread& th : pool) th.join();
+    for (int i = 0; i < n; ++i) best[static_cast<size_t>(i)] = std::min(best[static_cast<size_t>(i)], times[static_cast<size_t>(i)]);
+  }
+  TCoreCeiling c;
+  double slowest = 0;
+  for (double t : best) {
+    slowest = std::max(slowest, t);
+    c.Speeds.push_back(one / t);
+    c.Sum += one / t;
+  }
+  c.Slowest = slowest > 0 ? n * one / slowest : 0;
+  return c;
+}
+
 // The most n workers can gain on a file of `mb` megabytes cut into blocks of
 // 16,000,000 bytes: every round of blocks lasts as long as a whole block.
 double BlockCeiling(double mb, int n) {
   const double blocks = mb * 1e6 / 16e6;
   const double rounds = std::ceil(blocks / n);
   return rounds > 0 ? blocks / rounds : 0;
+}
+
+// The machine's own limits of the workers' gain.
+void PrintCeilings(int threads) {
+  std::printf("\nCeilings of the workers' gain on this machine:\n");
+  std::printf("  %d threads of plain arithmetic vs one            %.2f\n", threads, ParallelCeiling(threads));
+  const TCoreCeiling scan = ScanCeiling(threads);
+  std::printf("  %d threads of a byte scan, one per core: all %.2f, one round ends with the slowest %.2f\n", threads,
+              scan.Sum, scan.Slowest);
+  std::printf("    speed of each core against core 0 alone:");
+  for (double v : scan.Speeds) std::printf(" %.2f", v);
+  std::printf("\n");
 }
 
 // ---------------------------------------------------------------- checkers
@@ -453,11 +537,14 @@ int Main(int argc, char** argv) {
       s.Memory = false;
     } else if (a == "--work" && hasValue) {
       s.Work = fs::absolute(argv[++i]);
+    } else if (a == "--ceilings") {
+      PrintCeilings(std::min(s.Cores, s.Workers));
+      return 0;
     } else if (a == "--zavek" && hasValue) {
       s.Zavek = fs::absolute(argv[++i]);
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--full] [--text N] [--xml N] [--repeat R] [--no-memory] [--work DIR] [--zavek PATH]\n",
+                   "usage: %s [--full] [--text N] [--xml N] [--repeat R] [--no-memory] [--work DIR] [--zavek PATH] [--ceilings]\n",
                    argv[0]);
       return 2;
     }
@@ -500,10 +587,7 @@ int Main(int argc, char** argv) {
   Goal("text: " + n + " vs -MTHROFF", Ratio(t[1], t[2]), scaleGoal);
   Goal("XML: " + n + " vs -MTHROFF", Ratio(x[1], x[2]), scaleGoal);
   Goal("text: " + n + " vs mawk", Ratio(t[0], t[2]), scaleGoal);
-  const int threads = std::min(s.Cores, s.Workers);
-  const double ceiling = ParallelCeiling(threads);
-  std::printf("\nCeilings of the workers' gain on this machine:\n");
-  std::printf("  %d threads of plain arithmetic vs one            %.2f\n", threads, ceiling);
+  PrintCeilings(std::min(s.Cores, s.Workers));
   std::printf("  blocks of 16,000,000 bytes: text %.2f, XML %.2f (blocks / rounds of %d)\n",
               BlockCeiling(textMb, s.Workers), BlockCeiling(xmlMb, s.Workers), s.Workers);
 
