@@ -1,6 +1,6 @@
 #pragma once
 // How much memory the program may still take, for sizing buffers and worker
-// counts.
+// counts; large buffers and the making of their pages present ahead of use.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
