@@ -22,16 +22,26 @@ const TEnumPlaceBlockInfo enumPlaceBlockInfos[pbNoneEnd + 1] = {
 };
 #undef ZAVEK_RULE
 
+TOperThreadBlockDescriptor::~TOperThreadBlockDescriptor() = default;
+
 void TOperThreadBlockDescriptor::AllocateMemInBuf(int32_t BufSize) {
+  fPrefault.Wait();
   // Large pages: every worker's buffer is filled whole by its first block,
   // and thousands of small-page faults per worker cost the pipeline more
   // system time than the single-threaded run spends on its one buffer. The
   // buffer reads as zeros (an empty text) until the first read, which ends
   // its bytes with a terminating zero; nothing is written here: a write
   // would clear a whole large page on the thread that makes the workers,
-  // one worker after the other, before any block starts.
+  // one worker after the other, before any block starts (PrefaultInBuf
+  // clears them on a thread of its own).
   FBuffIn = AllocateLargeBuffer(static_cast<size_t>(BufSize > 0 ? BufSize : 1));
   FBuffLen = BufSize;
+}
+
+void TOperThreadBlockDescriptor::PrefaultInBuf(int64_t Bytes) {
+  if (!FBuffIn) return;
+  const auto room = static_cast<int64_t>(FBuffIn.get_deleter().Size);
+  fPrefault.Start(FBuffIn.get(), static_cast<size_t>(std::clamp<int64_t>(Bytes, 0, room)));
 }
 
 void TOperThreadBlockDescriptor::DeferHead(std::shared_ptr<const TFileByteStream> File, int64_t Offset) {
@@ -44,9 +54,10 @@ void TOperThreadBlockDescriptor::ReadDeferredHead() {
   const std::shared_ptr<const TFileByteStream> file = std::move(fHeadFile);
   fHeadFile.reset();
   const size_t want = static_cast<size_t>(std::max(FBuffLen, 0));
-  if (file->ReadAt(FBuffIn.get(), want, fHeadOffset) != want)
+  char* buf = Buffer();
+  if (file->ReadAt(buf, want, fHeadOffset) != want)
     throw EStreamError("Cannot read file: " + file->Path() + ": the file became shorter");
-  FBuffIn.get()[want] = 0;
+  buf[want] = 0;
 }
 
 std::string TOperThreadBlockDescriptor::FileName() const {
@@ -69,7 +80,7 @@ void TOperThreadBlockDescriptor::WritePageCode(enumPageCode APageCode) {
 
 int64_t TOperThreadBlockDescriptor::RealSizeBuff() const {
   if (!fEncoding) return FBuffLen;
-  return CalculateOffsetLen(FBuffIn.get(), FBuffLen, *fEncoding);
+  return CalculateOffsetLen(Buffer(), FBuffLen, *fEncoding);
 }
 
 bool TOperThreadBlockDescriptor::InDeprecatedZone() const {

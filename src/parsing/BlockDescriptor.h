@@ -58,6 +58,7 @@ class TOperThreadBlockDescriptor {
   int64_t LastGoodRecId = 0;
 
   TOperThreadBlockDescriptor() = default;
+  ~TOperThreadBlockDescriptor();
   TOperThreadBlockDescriptor(const TOperThreadBlockDescriptor&) = delete;
   TOperThreadBlockDescriptor& operator=(const TOperThreadBlockDescriptor&) = delete;
 
@@ -72,7 +73,13 @@ class TOperThreadBlockDescriptor {
 
   // Room for BufSize bytes, owned by the descriptor.
   void AllocateMemInBuf(int32_t BufSize);
-  char* BuffIn() const { return FBuffIn.get(); }
+  // Makes the pages of the buffer's first Bytes present on a thread of its
+  // own (see TPrefault), in the time between the making of the buffer and
+  // its first block; Bytes is bounded by the buffer. Every use of the
+  // buffer through the descriptor waits for the touching first, so no block
+  // read into the buffer can be overwritten by it.
+  void PrefaultInBuf(int64_t Bytes);
+  char* BuffIn() const { return Buffer(); }
   int32_t BuffLen() const { return FBuffLen; }
   void SetBuffLen(int32_t Value) { FBuffLen = Value; }
 
@@ -110,9 +117,16 @@ class TOperThreadBlockDescriptor {
   void CheckAbnomallyTableEnd(bool TableIsEnd);
 
  private:
+  char* Buffer() const {
+    fPrefault.Wait();
+    return FBuffIn.get();
+  }
+
   TMDEFileInfo* fFileInfo = nullptr;
   std::atomic<int32_t> fFileIndex{-1};
   TLargeBuffer FBuffIn;
+  // Declared after the buffer: it ends its touching before the buffer goes.
+  mutable TPrefault fPrefault;
   int32_t FBuffLen = 0;
   const TEncoding* fEncoding = nullptr;
   bool fFictive = false;

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace zavek {
 
@@ -75,6 +76,39 @@ TLargeBuffer AllocateLargeBuffer(size_t Size) {
   // Only a hint: without large pages the buffer works the same.
   ::madvise(p, mapped, MADV_HUGEPAGE);
   return TLargeBuffer(static_cast<char*>(p), TLargeBufferFree{mapped});
+}
+
+std::function<void()>& PrefaultStartHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+void TPrefault::Start(char* Buffer, size_t Bytes) {
+  Wait();
+  if (!Buffer || Bytes == 0) return;
+  const std::function<void()> hook = PrefaultStartHook();
+  std::lock_guard<std::mutex> g(fJoinLock);
+  // Set before the thread is there: a Wait from now on joins it.
+  fRunning.store(true, std::memory_order_release);
+  try {
+    fThread = std::thread([Buffer, Bytes, hook] {
+      if (hook) hook();
+      // One write per small page: with large pages most of them find their
+      // page present, and without they are what faults each page in.
+      constexpr size_t kPage = 4096;
+      volatile char* p = Buffer;
+      for (size_t at = 0; at < Bytes; at += kPage) p[at] = 0;
+      p[Bytes - 1] = 0;
+    });
+  } catch (const std::system_error&) {
+    fRunning.store(false, std::memory_order_release);
+  }
+}
+
+void TPrefault::Join() {
+  std::lock_guard<std::mutex> g(fJoinLock);
+  if (fThread.joinable()) fThread.join();
+  fRunning.store(false, std::memory_order_release);
 }
 
 }  // namespace zavek

@@ -1,5 +1,7 @@
 #include "session/BlockWorker.h"
 
+#include <algorithm>
+
 #include "parsing/buffers/BufferLibrary.h"
 #include "parsing/buffers/MDEFileInfos.h"
 #include "platform/StrFormat.h"
@@ -19,6 +21,13 @@ std::unique_ptr<TBufferWriter> WorkerWriterFor(const TBufferWriter& Session, int
   } catch (...) {
     RaiseWrapped("Сбой подготовки выходных буферов Worker-a в TOperThreadWorker.BuffOutPrep().");
   }
+}
+
+int64_t FirstBlockBytes(int32_t WorkerIndex, int32_t BlockSize, uint64_t TotalFileBytes) {
+  if (WorkerIndex < 0 || BlockSize <= 0) return 0;
+  const uint64_t before = uint64_t(WorkerIndex) * uint64_t(BlockSize);
+  if (TotalFileBytes <= before) return 0;
+  return static_cast<int64_t>(std::min<uint64_t>(TotalFileBytes - before, uint64_t(BlockSize))) + 1;
 }
 
 TOperThreadWorker::TOperThreadWorker(std::unique_ptr<IBlockPass> Pass, int32_t InputSize, TFailedManager& Failed,

@@ -88,6 +88,14 @@ class IBlockPass {
 // ordered save flushes them.
 std::unique_ptr<TBufferWriter> WorkerWriterFor(const TBufferWriter& Session, int32_t BuffSize);
 
+// The most bytes the first block of worker WorkerIndex reads when the
+// workers take the first blocks of the operation's files in their order:
+// the block size, or what of TotalFileBytes is left behind the blocks of the
+// workers before it, with the terminating zero; 0 when nothing is left.
+// Bounds the touching of the workers' fresh buffers, so that a small
+// delivery does not fault in every worker's whole buffer.
+int64_t FirstBlockBytes(int32_t WorkerIndex, int32_t BlockSize, uint64_t TotalFileBytes);
+
 class TOperThreadWorker final : public IPoolWorker {
  public:
   // InputSize: the block size; the descriptor's buffer holds one byte more.

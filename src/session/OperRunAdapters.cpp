@@ -447,6 +447,7 @@ void TOperRunParser::InitOwn(TMDEOperation& Operation, TLoggerAgent& Agent, TOpe
   fParser.SetBlockDscr(&Descriptor);
   if (TMDOMetadata* md = Operation.Metadata()) fParser.SessionShow = md->SessionParams().FSessionShow().get();
   fParser.Init(&Operation, &MainKO(Operation), &Agent, true);
+  fParser.MakeConverter();
 }
 
 void TOperRunParser::InitShared() {

@@ -63,9 +63,15 @@ TOperThreadSVisor::~TOperThreadSVisor() {
 void TOperThreadSVisor::Init() {
   try {
     const int32_t workers = std::max(1, FSettings.Workers);
-    for (int32_t i = 0; i < workers; ++i)
+    for (int32_t i = 0; i < workers; ++i) {
       FWorkers.push_back(std::make_unique<TOperThreadWorker>(FPassNew(i), FSettings.BlockSize,
                                                              FOTFVisor->FailedMan(), FSettings.RejectedFolder));
+      // The buffer's pages are made present while the next workers are made
+      // and prepared, rather than by the first read of each worker, all at
+      // once and under the address-space lock.
+      FWorkers.back()->FBlockDscr().PrefaultInBuf(
+          FirstBlockBytes(i, FSettings.BlockSize, FOTFVisor->TotalFileSizeSum()));
+    }
     std::vector<IPoolWorker*> list;
     for (auto& w : FWorkers) {
       w->SetRunBreak([this] { return BreakRead(); });

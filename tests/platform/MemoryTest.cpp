@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace zavek {
 namespace {
@@ -36,6 +40,35 @@ TEST(LargeBuffer, ARefusedSizeThrowsInsteadOfGivingLessRoom) {
   for (size_t size : {size_t(1) << 62, SIZE_MAX - (size_t(2) << 20) + 2, SIZE_MAX}) {
     SCOPED_TRACE(size);
     EXPECT_THROW(AllocateLargeBuffer(size), std::bad_alloc);
+  }
+}
+
+// Bytes of [p, p + n) in pages that are present.
+size_t PresentBytes(const char* p, size_t n) {
+  const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> in((n + page - 1) / page);
+  if (::mincore(const_cast<char*>(p), n, in.data()) != 0) return SIZE_MAX;
+  size_t present = 0;
+  for (unsigned char v : in) present += (v & 1) ? page : 0;
+  return present;
+}
+
+// Touching makes the asked pages present and leaves the rest of the buffer
+// unpaid for: in large pages at most the large page the last byte is in.
+TEST(Prefault, MakesPresentTheAskedBytesOnly) {
+  constexpr size_t kLarge = size_t(2) << 20;
+  constexpr size_t kSize = 8 * kLarge;
+  for (size_t bytes : {size_t(0), size_t(1), 3 * kLarge + 5}) {
+    SCOPED_TRACE(bytes);
+    TLargeBuffer b = AllocateLargeBuffer(kSize);
+    TPrefault touch;
+    touch.Start(b.get(), bytes);
+    touch.Wait();
+    const size_t present = PresentBytes(b.get(), kSize);
+    EXPECT_GE(present, bytes);
+    EXPECT_LE(present, (bytes + kLarge - 1) / kLarge * kLarge);
+    EXPECT_EQ(b[0], 0);
+    EXPECT_EQ(b[kSize - 1], 0);
   }
 }
 

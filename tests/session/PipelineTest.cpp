@@ -411,5 +411,33 @@ TEST_F(Pipeline, CriticalFailurePassesUnwrapped) {
   }
 }
 
+// A worker's fresh buffer is touched for no more than its first block can
+// take: a delivery smaller than the workers' buffers pays only for its
+// bytes, the terminating zero included.
+TEST(FirstBlockBytes, BoundsTheTouchingByWhatTheFilesLeaveTheWorker) {
+  constexpr int32_t kB = 16'000'000;
+  struct Case {
+    int32_t worker;
+    uint64_t total;
+    int64_t bytes;
+  };
+  const Case cases[] = {
+      {0, 0, 0},
+      {0, 5, 6},
+      {0, uint64_t{kB}, kB + 1},
+      {1, uint64_t{kB}, 0},
+      {1, uint64_t{kB} + 1, 2},
+      {7, 122'000'000, 122'000'000 - 7 * int64_t{kB} + 1},
+      {7, 231'000'000, kB + 1},
+      {3, UINT64_MAX, kB + 1},
+      {-1, 5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.worker << " " << c.total);
+    EXPECT_EQ(FirstBlockBytes(c.worker, kB, c.total), c.bytes);
+  }
+  EXPECT_EQ(FirstBlockBytes(0, 0, 5), 0);
+}
+
 }  // namespace
 }  // namespace zavek

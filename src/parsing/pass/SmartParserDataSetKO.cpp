@@ -427,7 +427,7 @@ void TFSmartParserDataSetKO::ProcessMapNewFields() {
 }
 
 void TFSmartParserDataSetKO::ConvertField() {
-  if (!fConverter) PrepConverter();
+  if (!fConverterReady) PrepConverter();
   fConverter->ConvertField(*FCurrFieldKO->fFieldKO);
 }
 
@@ -461,6 +461,11 @@ void TFSmartParserDataSetKO::PrepConverter() {
     fConverter->Reset(e);
   else
     fConverter = std::make_unique<TKOFieldConverter>(e);
+  fConverterReady = true;
+}
+
+void TFSmartParserDataSetKO::MakeConverter() {
+  if (!fConverter) fConverter = std::make_unique<TKOFieldConverter>(TKOFieldConvertEnv());
 }
 
 void TFSmartParserDataSetKO::AddError_KO(const TFieldFinding& Finding, const TMDODatasetKOField&) {

@@ -66,6 +66,10 @@ class TFSmartParserDataSetKO : public TFSmartParser, public IKOFieldHost {
   // Tells the data set the format of the file that opens; ffNONE and
   // ffUNKNOWN are refused.
   void InitFF(enumFormatFile Format);
+  // Makes the field converter's buffers ahead; InitFF (or the first field
+  // converted) still sets it up for the file. A thread that prepares the
+  // parser takes the allocation off the thread that later opens the file.
+  void MakeConverter();
   void OpenFile(const std::string& FName);
   void OpenBuffMan(TFileBufferManager* BM);
   void OpenHandle(TFileHandle FFilHndl, const std::string& FName);
@@ -165,6 +169,7 @@ class TFSmartParserDataSetKO : public TFSmartParser, public IKOFieldHost {
   // The conversion of the file being read, made when its format is set.
   TKOFieldConvertEnv fConvertEnv;
   std::unique_ptr<TKOFieldConverter> fConverter;
+  bool fConverterReady = false;  // set up for the file being read
   void PrepConverter();
 };
 

@@ -300,5 +300,48 @@ TEST(Passes, TheOperationPassConvertsEachFieldItTakes) {
   EXPECT_EQ(std::string(f1.ValueStrSrc.data(), static_cast<size_t>(f1.ValueStrSrcLen)), "x7");
 }
 
+// The converter's buffers may be made ahead, on the thread that prepares the
+// parser: set up by the file's format, it converts as one made with the file
+// (the file setting's decimal separators decide the amount).
+TEST(Passes, AConverterMadeAheadConvertsAsOneMadeWithTheFile) {
+  struct Case {
+    const char* name;
+    bool madeAhead;
+  };
+  const Case cases[] = {
+      {"made with the file", false},
+      {"made ahead", true},
+  };
+  std::string first;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPassRig rig;
+    rig.SetUses({kData, kNone, kNone, kData, kNone});
+    TFSmartParserOper oper(rig.Md.get());
+    oper.Init(rig.Op, rig.KO, &rig.Agent, false);
+    if (c.madeAhead) oper.MakeConverter();
+    oper.InitFF(ffTXT);
+    oper.SetHdrRowsCntTXT(0);
+    TMemoryReader reader("12,0|b|c|10,5|d\r\nx7|b|c|1;5|d\r\n", 0);
+    oper.OpenBuffMan(&reader);
+    oper.InitRead();
+    EXPECT_EQ(oper.Execute(), "");
+    // F1 is an INT: "12,0" is normalised to "12", a finding of the row; the
+    // second row's value is no number at all; nor is its amount.
+    std::string findings;
+    for (const TKOFinding& f : rig.Agent.Findings) findings += std::to_string(f.Kind) + ":" + f.Message + " ";
+    if (first.empty()) first = findings;
+    EXPECT_EQ(findings, first);
+    ASSERT_GE(rig.Agent.Findings.size(), 2u);
+    EXPECT_EQ(rig.Agent.Findings[0].Kind, errDSKO_FIELD_VALUE_NORMALIZE_NUMBER);
+    EXPECT_EQ(rig.Agent.Findings[0].Message, "12");
+    EXPECT_EQ(rig.Op->ControlTehnologyStep(), ctsControlByKO);
+    const TMDODatasetKOField& f4 = *rig.Field(3).fFieldKO;
+    EXPECT_EQ(std::string(f4.ValueStrSrc.data(), static_cast<size_t>(f4.ValueStrSrcLen)), "1;5");
+  }
+  EXPECT_NE(first.find(":x7 "), std::string::npos) << first;
+  EXPECT_NE(first.find(":1;5 "), std::string::npos) << first;
+}
+
 }  // namespace
 }  // namespace zavek::test
