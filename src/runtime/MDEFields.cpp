@@ -113,7 +113,7 @@ namespace {
 // The items both sides keep under the same names; buff and len are the
 // side's value buffer and its length. Null with common false for the rest.
 template <class Field>
-void* CommonStateItem(Field& f, TFieldStateItem item, std::vector<char>& buff, int32_t& len, bool& common) {
+void* CommonStateItem(Field& f, TFieldStateItem item, TValueBuffer& buff, int32_t& len, bool& common) {
   common = true;
   switch (item) {
     case fsiBuffStr: return &buff;

@@ -109,9 +109,9 @@ class TMDEField : public IRunField {
 
  private:
   // A buffer emptied for the next record: its first byte and its length.
-  template <class Buffer>
-  static void EmptyBuffer(Buffer& buffer, int32_t& len) {
-    if (!buffer.empty()) buffer[0] = 0;
+  // A buffer no record wrote to stays unstored.
+  static void EmptyBuffer(TValueBuffer& buffer, int32_t& len) {
+    buffer.ClearText();
     len = 0;
   }
   void FreeOwned();
