@@ -122,10 +122,12 @@ class TLoggerStatsInfos {
   // The metadata gives the error limit (its operation modes); the catalogue
   // gives the reserved errors of every entry.
   void Init(const TMDOMetadata* MDT, const TReservedErrorsArr* RE);
+  void UseReservedErrors(const TReservedErrorsArr* RE) { FReservedErrors = RE; }
   // Builds the entries over the operations, writing their statistics indexes
   // into the operations, data-set contexts, instance contexts and message
-  // descriptions.
-  void Stat02Create(const ILoggerOperationList* Ops);
+  // descriptions. Without texts the messages carry no description and search
+  // text: an agent's entries only count, the reports read the master's.
+  void Stat02Create(const ILoggerOperationList* Ops, bool WithTexts = true);
   // Frees the entries; the indexes written go back to -1.
   void Stat02Delete();
 
@@ -178,6 +180,7 @@ class TLoggerStatsInfos {
   const TMDOMetadata* FMetadata = nullptr;
   const TReservedErrorsArr* FReservedErrors = nullptr;
   const ILoggerOperationList* FOps = nullptr;
+  bool fWithTexts = true;
   std::vector<std::unique_ptr<TLoggerStat02Info>> FStat02Arr;
 };
 
