@@ -83,15 +83,9 @@ void TMDEField::LinkInit_KO() {
   fFieldKO->PRecFieldAssigned = false;
 }
 
-char** TMDEField::ValueStrSrcData() {
-  fSrcData = fFieldKO->ValueStrSrc.data();
-  return &fSrcData;
-}
+char** TMDEField::ValueStrSrcData() { return fFieldKO->ValueStrSrc.DataSlot(); }
 
-char** TMDEField::ValueStringData() {
-  fStringData = fFieldKO->ValueString.data();
-  return &fStringData;
-}
+char** TMDEField::ValueStringData() { return fFieldKO->ValueString.DataSlot(); }
 
 std::string TMDEField::Id() const {
   if (fFieldKO) return fFieldKO->Id;

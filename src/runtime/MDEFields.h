@@ -95,7 +95,7 @@ class TMDEField : public IRunField {
 
   // The address of the data pointer of the external field's source and
   // converted buffers: a linked data-set field reads through it. The
-  // buffers never move once prepared.
+  // pointer follows its buffer from unstored zeros to the stored bytes.
   char** ValueStrSrcData();
   char** ValueStringData();
 
@@ -115,9 +115,6 @@ class TMDEField : public IRunField {
     len = 0;
   }
   void FreeOwned();
-
-  char* fSrcData = nullptr;
-  char* fStringData = nullptr;
 };
 
 class TMDEFields : public TMDEList<TMDEField> {

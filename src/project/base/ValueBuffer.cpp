@@ -24,25 +24,40 @@ TValueBuffer& TValueBuffer::operator=(const TValueBuffer& other) {
     std::memcpy(fData.get(), other.fData.get(), other.fSize);
   }
   fSize = other.fSize;
+  Point();
   return *this;
 }
 
-void TValueBuffer::Store() { fData = std::make_unique<char[]>(fSize); }
+TValueBuffer& TValueBuffer::operator=(TValueBuffer&& other) noexcept {
+  if (this == &other) return *this;
+  fData = std::move(other.fData);
+  fSize = std::exchange(other.fSize, 0);
+  Point();
+  other.Point();
+  return *this;
+}
+
+void TValueBuffer::Store() {
+  fData = std::make_unique<char[]>(fSize);
+  Point();
+}
 
 void TValueBuffer::assign(size_t n, char c) {
   fSize = n;
   if (c == 0 && n <= kLazyLimit) {
     fData.reset();
-    return;
+  } else {
+    fData = std::make_unique_for_overwrite<char[]>(n);
+    std::memset(fData.get(), c, n);
   }
-  fData = std::make_unique_for_overwrite<char[]>(n);
-  std::memset(fData.get(), c, n);
+  Point();
 }
 
 void TValueBuffer::resize(size_t n, char c) {
   if (n == fSize) return;
   if (!fData && c == 0 && n <= kLazyLimit) {
     fSize = n;
+    Point();
     return;
   }
   auto grown = std::make_unique_for_overwrite<char[]>(n);
@@ -51,6 +66,7 @@ void TValueBuffer::resize(size_t n, char c) {
   if (n > kept) std::memset(grown.get() + kept, c, n - kept);
   fData = std::move(grown);
   fSize = n;
+  Point();
 }
 
 }  // namespace zavek

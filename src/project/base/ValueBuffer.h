@@ -16,12 +16,16 @@
 //   std::memcpy(b.data(), "ab", 3);  // write access: stored from now on
 //
 // The storage never moves while the size stays: a pointer from a write
-// access stays valid, as with a vector that is not resized.
+// access stays valid, as with a vector that is not resized. A reader that
+// must see the bytes wherever they are reads through DataSlot(), which
+// always holds the current address (the shared zeros before the first
+// write), so that handing out the slot stores nothing.
 #include <algorithm>
 #include <cstddef>
 #include <concepts>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 namespace zavek {
 
@@ -33,8 +37,8 @@ class TValueBuffer {
   TValueBuffer() = default;
   TValueBuffer(const TValueBuffer& other) { *this = other; }
   TValueBuffer& operator=(const TValueBuffer& other);
-  TValueBuffer(TValueBuffer&&) noexcept = default;
-  TValueBuffer& operator=(TValueBuffer&&) noexcept = default;
+  TValueBuffer(TValueBuffer&& other) noexcept { *this = std::move(other); }
+  TValueBuffer& operator=(TValueBuffer&& other) noexcept;
 
   size_t size() const { return fSize; }
   bool empty() const { return fSize == 0; }
@@ -46,6 +50,10 @@ class TValueBuffer {
       Store();
     return fData.get();
   }
+  // The address of the buffer's bytes, kept current through every change.
+  // Only a const view may read through it before a write access stored the
+  // bytes.
+  char** DataSlot() { return &fSlot; }
   const char* data() const { return fData ? fData.get() : fSize > 0 ? Zeros() : nullptr; }
   char& operator[](size_t i) { return data()[i]; }
   const char& operator[](size_t i) const { return data()[i]; }
@@ -62,12 +70,14 @@ class TValueBuffer {
     fData = std::make_unique_for_overwrite<char[]>(n);
     std::copy(first, last, fData.get());
     fSize = n;
+    Point();
   }
   // Keeps the bytes up to the new size; added bytes are c.
   void resize(size_t n, char c = 0);
   void clear() {
     fData.reset();
     fSize = 0;
+    Point();
   }
   // Empties the text the buffer holds (its first byte to 0); a buffer never
   // written holds only zeros already and stays unstored.
@@ -77,10 +87,12 @@ class TValueBuffer {
 
  private:
   void Store();
+  void Point() { fSlot = const_cast<char*>(std::as_const(*this).data()); }
   static const char* Zeros();
 
   std::unique_ptr<char[]> fData;
   size_t fSize = 0;
+  char* fSlot = nullptr;
 };
 
 }  // namespace zavek

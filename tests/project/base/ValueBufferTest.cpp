@@ -77,5 +77,28 @@ TEST(ValueBuffer, StoresItsBytesOnlyForAWriteAccess) {
   EXPECT_TRUE(big.Stored());
 }
 
+// A linked field reads another field's buffer through its slot: the slot
+// must lead to the bytes written after it was handed out, and after the
+// buffer was sized anew or moved.
+TEST(ValueBuffer, ItsSlotFollowsTheBytes) {
+  TValueBuffer b;
+  b.assign(8002, 0);
+  char** slot = b.DataSlot();
+  EXPECT_EQ((*slot)[0], 0);
+  EXPECT_FALSE(b.Stored());
+  std::memcpy(b.data(), "abc", 4);
+  EXPECT_STREQ(*slot, "abc");
+  b.resize(9000, 'x');
+  EXPECT_STREQ(*slot, "abc");
+  EXPECT_EQ(*slot, b.data());
+  TValueBuffer moved = std::move(b);
+  EXPECT_STREQ(*moved.DataSlot(), "abc");
+  EXPECT_EQ(*b.DataSlot(), nullptr);
+  const TValueBuffer copy = moved;
+  EXPECT_NE(*const_cast<TValueBuffer&>(copy).DataSlot(), *moved.DataSlot());
+  moved.clear();
+  EXPECT_EQ(*moved.DataSlot(), nullptr);
+}
+
 }  // namespace
 }  // namespace zavek
