@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -73,9 +74,11 @@ std::string FileHashHex(const std::string& path, THashAlgorithm algorithm, bool 
   if (fd < 0) throw ESystemError(GetSystemErrorRec());
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   THasher hasher(algorithm);
-  std::vector<char> buffer(size_t{1} << 20);
+  // Not cleared: a small file (a CFG) touches only the pages it is read into.
+  constexpr size_t kChunk = size_t{1} << 20;
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kChunk);
   for (;;) {
-    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    const ssize_t got = ::read(fd, buffer.get(), kChunk);
     if (got < 0) {
       if (errno == EINTR) continue;
       const TSystemError err = GetSystemErrorRec();
@@ -83,7 +86,7 @@ std::string FileHashHex(const std::string& path, THashAlgorithm algorithm, bool 
       throw ESystemError(err);
     }
     if (got == 0) break;
-    hasher.Update(buffer.data(), static_cast<size_t>(got));
+    hasher.Update(buffer.get(), static_cast<size_t>(got));
   }
   ::close(fd);
   return hasher.FinalHex(upperCase);
