@@ -102,10 +102,14 @@ inline constexpr int kStatELinkSlots = 2001;
 // The entry of one registration context.
 class TLoggerStat02Info {
  public:
+  // User-provided so that the link slots are not cleared: only the slots up
+  // to ELnkHB are ever read, and an entry is made per context of every
+  // worker's agent.
+  TLoggerStat02Info() {}
   TLoggerStat02InfoError* GetErrorByCode(int32_t aErrorCode) const;
 
   std::vector<std::unique_ptr<TLoggerStat02InfoError>> Errors;
-  std::array<TLoggerStat02InfoError*, kStatELinkSlots> ELinks{};
+  std::array<TLoggerStat02InfoError*, kStatELinkSlots> ELinks;
   int32_t ELnkHB = -1;
   std::string OperID;
   std::string DSetID;
