@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/Exception.h"
@@ -29,6 +31,14 @@ void LibraryInit() {
   std::call_once(once, [] { rhash_library_init(); });
 }
 
+// The thread of PrepareHashingAhead, joined at the program's end.
+struct TLoadAhead {
+  std::thread Thread;
+  ~TLoadAhead() {
+    if (Thread.joinable()) Thread.join();
+  }
+};
+
 rhash NewContext(THashAlgorithm algorithm) {
   LibraryInit();
   rhash ctx = rhash_init(RhashId(algorithm));
@@ -37,6 +47,18 @@ rhash NewContext(THashAlgorithm algorithm) {
 }
 
 }  // namespace
+
+void PrepareHashingAhead() {
+  static TLoadAhead ahead;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    try {
+      ahead.Thread = std::thread(LibraryInit);
+    } catch (const std::system_error&) {
+      // No thread to spare: the first digest loads the library itself.
+    }
+  });
+}
 
 struct THasher::TState {
   rhash ctx = nullptr;
