@@ -20,6 +20,7 @@
 #include "platform/DialogPresenter.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
+#include "platform/Hash.h"
 #include "platform/ProgramLog.h"
 #include "project/SessionAdapters.h"
 #include "services/AppParams.h"
@@ -126,6 +127,9 @@ int RunProgram(const std::vector<std::string>& args) {
   InitProgramVersion();
   TLoadedLibraries libraries;
   if (!libraries.Load()) return ecStartFailed;
+  // The CFG hash of the start-up is the first digest: its library loads
+  // meanwhile.
+  PrepareHashingAhead();
   TAppParams& p = GetAppParams();
   p.Embedding = HasSwitch(args, "Embedding");
   p.ProtocolWarnOff = false;

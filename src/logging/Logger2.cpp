@@ -95,9 +95,13 @@ TLoggerAgent* TLogger2::AgentNew(TMDOMetadata* mtd, ILoggerOperation* opi) {
     a->FMTD = mtd;
     a->FOPI = opi;
     a->FLogger2 = this;
-    CopyReservedErrors(a->FReservedErrors, ReservedErrors.Items);
-    a->FStatInfo.Init(mtd, &a->FReservedErrors);
-    a->FStatInfo.Stat02Create(FOps);
+    // The agents (one per worker) read the catalogue and never change it: a
+    // copy is made only when the catalogue changed since the last one.
+    if (!fReservedCopy || *fReservedCopy != ReservedErrors.Items)
+      fReservedCopy = std::make_shared<const TReservedErrorsArr>(ReservedErrors.Items);
+    a->FReservedErrors.Share(fReservedCopy);
+    a->FStatInfo.Init(mtd, &a->FReservedErrors.Items());
+    a->FStatInfo.Stat02Create(FOps, false);
     {
       std::lock_guard<std::recursive_mutex> g(GetInfoCriticalSection);
       StatsInfos.RefreshStat(a->FStatInfo, true);

@@ -178,6 +178,8 @@ class TLogger2 {
   int64_t FFileCounter = 0;
   int32_t FMsgArrIdxMax = 100;
   std::vector<std::unique_ptr<TLoggerAgent>> FAgents;
+  // The catalogue copy the agents share.
+  std::shared_ptr<const TReservedErrorsArr> fReservedCopy;
   std::recursive_mutex GetInfoCriticalSection;
   mutable std::mutex FPermissionLock;
   std::condition_variable FPermission;

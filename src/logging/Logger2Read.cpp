@@ -1,5 +1,6 @@
 #include "logging/Logger2Read.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -50,24 +51,24 @@ void SetProtocolFolder(std::string Folder) { ProtocolFolderSlot() = std::move(Fo
 
 // ---- Field buffers
 
-TLogger2FldValues::TLogger2FldValues(int32_t Count) {
-  FBuffs.resize(static_cast<size_t>(Count > 0 ? Count : 0));
-  for (auto& b : FBuffs) b.assign(kBufferSize, 0);
-}
+// A buffer gets its memory with the first value stored in it: a report
+// reads many logger files whose records fill only some of the fields.
+TLogger2FldValues::TLogger2FldValues(int32_t Count) { FBuffs.resize(static_cast<size_t>(Count > 0 ? Count : 0)); }
 
 void TLogger2FldValues::Store(int32_t FieldNo, const char* Value, int32_t Len) {
   if (FieldNo < 1 || Len < 0) return;
   const auto k = static_cast<size_t>(FieldNo - 1);
-  while (FBuffs.size() <= k) FBuffs.emplace_back(kBufferSize, 0);
+  if (FBuffs.size() <= k) FBuffs.resize(k + 1);
   std::vector<char>& b = FBuffs[k];
-  if (b.size() < static_cast<size_t>(Len) + 1) b.resize(static_cast<size_t>(Len) + 1);
+  if (b.size() < static_cast<size_t>(Len) + 1) b.resize(std::max(kBufferSize, static_cast<size_t>(Len) + 1));
   if (Len > 0) std::memcpy(b.data(), Value, static_cast<size_t>(Len));
   b[static_cast<size_t>(Len)] = 0;
 }
 
 const char* TLogger2FldValues::Value(int32_t FieldNo) const {
   if (FieldNo < 1 || static_cast<size_t>(FieldNo) > FBuffs.size()) return "";
-  return FBuffs[static_cast<size_t>(FieldNo - 1)].data();
+  const std::vector<char>& b = FBuffs[static_cast<size_t>(FieldNo - 1)];
+  return b.empty() ? "" : b.data();
 }
 
 // ---- The frame

@@ -82,6 +82,26 @@ TLoggerAgent::TLoggerAgent() {
 
 TLoggerAgent::~TLoggerAgent() = default;
 
+TLoggerAgent::TReservedErrorsCopy::TReservedErrorsCopy() {
+  // An agent made without a session logger sees an empty catalogue.
+  static const auto none = std::make_shared<const TReservedErrorsArr>();
+  fItems = none;
+}
+
+TReservedError& TLoggerAgent::TReservedErrorsCopy::Own(size_t Kind) {
+  if (!fOwn) {
+    fOwn = std::make_shared<TReservedErrorsArr>(*fItems);
+    fItems = fOwn;
+  }
+  return (*fOwn)[Kind];
+}
+
+TReservedError& TLoggerAgent::ReservedErrorToChange(TReservedErrorKind Kind) {
+  TReservedError& entry = FReservedErrors.Own(Kind);
+  FStatInfo.UseReservedErrors(&FReservedErrors.Items());
+  return entry;
+}
+
 int32_t TLoggerAgent::GreyLen(TGreyKind Kind) const { return FGrey[Kind].Len; }
 TLoggerAgent::TGrey& TLoggerAgent::Grey(TGreyKind Kind) { return FGrey[Kind]; }
 

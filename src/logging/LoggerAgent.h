@@ -100,7 +100,29 @@ class TLoggerAgent final : public IMDEAgent, public IParserAgent {
   ILoggerOperation* FOPI = nullptr;
   TLogger2* FLogger2 = nullptr;
   TLoggerStatsInfos FStatInfo;
-  TReservedErrorsArr FReservedErrors;
+  // The reserved-error catalogue as it was when the agent was made. The
+  // session logger's agents share one read-only copy while the catalogue
+  // stays the same.
+  class TReservedErrorsCopy {
+   public:
+    TReservedErrorsCopy();
+    const TReservedError& operator[](size_t Kind) const { return (*fItems)[Kind]; }
+    const TReservedErrorsArr& Items() const { return *fItems; }
+    void Share(std::shared_ptr<const TReservedErrorsArr> Items) {
+      fItems = std::move(Items);
+      fOwn.reset();
+    }
+    // The entry in a copy of this agent's own (made on the first change).
+    TReservedError& Own(size_t Kind);
+
+   private:
+    std::shared_ptr<const TReservedErrorsArr> fItems;
+    std::shared_ptr<TReservedErrorsArr> fOwn;
+  };
+  TReservedErrorsCopy FReservedErrors;
+  // An entry changed for this agent alone; the agent's statistics see the
+  // change.
+  TReservedError& ReservedErrorToChange(TReservedErrorKind Kind);
   TPrefix599Error F599Counter;
   TEnumControlTehnologySteps FControlTehnologySteps;
 

@@ -27,7 +27,8 @@ namespace zavek {
 
 namespace {
 
-std::string_view TextOf(const std::vector<char>& buf, int32_t len) {
+template <class Buffer>
+std::string_view TextOf(const Buffer& buf, int32_t len) {
   if (len <= 0 || buf.empty()) return {};
   return std::string_view(buf.data(), static_cast<size_t>(std::min<int64_t>(len, static_cast<int64_t>(buf.size()))));
 }

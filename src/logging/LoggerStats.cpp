@@ -131,8 +131,10 @@ void TLoggerStatsInfos::Stat02AddReservedErrors(const ILoggerOperation& Op, int3
       auto e = std::make_unique<TLoggerStat02InfoError>();
       e->ErrorCode = r.ErrorCode;
       e->id = r.Id;
-      e->ErrorDescription = r.Description;
-      e->ErrorSearchText = r.SearchStr;
+      if (fWithTexts) {
+        e->ErrorDescription = r.Description;
+        e->ErrorSearchText = r.SearchStr;
+      }
       e->ErrorState = r.ErrorState;
       e->ErrorLimited = r.ErrorLimited;
       e->L2PartType = r.L2PartType;
@@ -163,7 +165,7 @@ void TLoggerStatsInfos::Stat02AddErrors(int32_t StatIdx, const TMDOErrors* Error
       auto e = std::make_unique<TLoggerStat02InfoError>();
       e->ErrorCode = d->ErrorCode;
       e->id = d->Id;
-      e->ErrorDescription = d->Description;
+      if (fWithTexts) e->ErrorDescription = d->Description;
       e->ErrorState = d->ErrorState;
       e->ErrorLimited = d->ErrorLimited;
       e->L2PartType = lptControlByDS;
@@ -175,10 +177,11 @@ void TLoggerStatsInfos::Stat02AddErrors(int32_t StatIdx, const TMDOErrors* Error
   }
 }
 
-void TLoggerStatsInfos::Stat02Create(const ILoggerOperationList* Ops) {
+void TLoggerStatsInfos::Stat02Create(const ILoggerOperationList* Ops, bool WithTexts) {
   try {
     Stat02Delete();
     FOps = Ops;
+    fWithTexts = WithTexts;
     for (int32_t o = 0; Ops && o < Ops->Count(); ++o) {
       ILoggerOperation* op = Ops->Item(o);
       if (!op) continue;

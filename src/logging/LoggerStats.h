@@ -102,10 +102,14 @@ inline constexpr int kStatELinkSlots = 2001;
 // The entry of one registration context.
 class TLoggerStat02Info {
  public:
+  // User-provided so that the link slots are not cleared: only the slots up
+  // to ELnkHB are ever read, and an entry is made per context of every
+  // worker's agent.
+  TLoggerStat02Info() {}
   TLoggerStat02InfoError* GetErrorByCode(int32_t aErrorCode) const;
 
   std::vector<std::unique_ptr<TLoggerStat02InfoError>> Errors;
-  std::array<TLoggerStat02InfoError*, kStatELinkSlots> ELinks{};
+  std::array<TLoggerStat02InfoError*, kStatELinkSlots> ELinks;
   int32_t ELnkHB = -1;
   std::string OperID;
   std::string DSetID;
@@ -122,10 +126,12 @@ class TLoggerStatsInfos {
   // The metadata gives the error limit (its operation modes); the catalogue
   // gives the reserved errors of every entry.
   void Init(const TMDOMetadata* MDT, const TReservedErrorsArr* RE);
+  void UseReservedErrors(const TReservedErrorsArr* RE) { FReservedErrors = RE; }
   // Builds the entries over the operations, writing their statistics indexes
   // into the operations, data-set contexts, instance contexts and message
-  // descriptions.
-  void Stat02Create(const ILoggerOperationList* Ops);
+  // descriptions. Without texts the messages carry no description and search
+  // text: an agent's entries only count, the reports read the master's.
+  void Stat02Create(const ILoggerOperationList* Ops, bool WithTexts = true);
   // Frees the entries; the indexes written go back to -1.
   void Stat02Delete();
 
@@ -178,6 +184,7 @@ class TLoggerStatsInfos {
   const TMDOMetadata* FMetadata = nullptr;
   const TReservedErrorsArr* FReservedErrors = nullptr;
   const ILoggerOperationList* FOps = nullptr;
+  bool fWithTexts = true;
   std::vector<std::unique_ptr<TLoggerStat02Info>> FStat02Arr;
 };
 

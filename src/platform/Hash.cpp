@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/Exception.h"
@@ -28,6 +31,14 @@ void LibraryInit() {
   std::call_once(once, [] { rhash_library_init(); });
 }
 
+// The thread of PrepareHashingAhead, joined at the program's end.
+struct TLoadAhead {
+  std::thread Thread;
+  ~TLoadAhead() {
+    if (Thread.joinable()) Thread.join();
+  }
+};
+
 rhash NewContext(THashAlgorithm algorithm) {
   LibraryInit();
   rhash ctx = rhash_init(RhashId(algorithm));
@@ -36,6 +47,18 @@ rhash NewContext(THashAlgorithm algorithm) {
 }
 
 }  // namespace
+
+void PrepareHashingAhead() {
+  static TLoadAhead ahead;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    try {
+      ahead.Thread = std::thread(LibraryInit);
+    } catch (const std::system_error&) {
+      // No thread to spare: the first digest loads the library itself.
+    }
+  });
+}
 
 struct THasher::TState {
   rhash ctx = nullptr;
@@ -73,9 +96,11 @@ std::string FileHashHex(const std::string& path, THashAlgorithm algorithm, bool 
   if (fd < 0) throw ESystemError(GetSystemErrorRec());
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   THasher hasher(algorithm);
-  std::vector<char> buffer(size_t{1} << 20);
+  // Not cleared: a small file (a CFG) touches only the pages it is read into.
+  constexpr size_t kChunk = size_t{1} << 20;
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kChunk);
   for (;;) {
-    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    const ssize_t got = ::read(fd, buffer.get(), kChunk);
     if (got < 0) {
       if (errno == EINTR) continue;
       const TSystemError err = GetSystemErrorRec();
@@ -83,7 +108,7 @@ std::string FileHashHex(const std::string& path, THashAlgorithm algorithm, bool 
       throw ESystemError(err);
     }
     if (got == 0) break;
-    hasher.Update(buffer.data(), static_cast<size_t>(got));
+    hasher.Update(buffer.get(), static_cast<size_t>(got));
   }
   ::close(fd);
   return hasher.FinalHex(upperCase);

@@ -29,6 +29,12 @@ class THasher {
   std::unique_ptr<TState> FState;
 };
 
+// Starts loading the digest library's parts (it loads its accelerated
+// implementations itself) on a thread of its own, so that the first digest
+// of the program does not wait for it. A digest made before the loading
+// ended waits for its end; calling it again does nothing.
+void PrepareHashingAhead();
+
 // The digest of a whole text.
 std::string HashHex(THashAlgorithm algorithm, const void* data, size_t size, bool upperCase = false);
 

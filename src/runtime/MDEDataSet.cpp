@@ -136,7 +136,7 @@ std::vector<TMDODatasetField*>::const_iterator AppendPlainFields(std::vector<TMD
       }
       continue;
     }
-    const std::vector<char>& text = toFile ? f.ValueStrOutNotDB : f.ValueStrOutDB;
+    const TValueBuffer& text = toFile ? f.ValueStrOutNotDB : f.ValueStrOutDB;
     const int32_t len = toFile ? f.ValueStrOutNotDBLen : f.ValueStrOutLenDB;
     if (len <= 0 || f.BeforeAddValueStringLen > 0 || pos + int64_t{len} > plainEnd ||
         static_cast<size_t>(len) + kCopyBlock > text.size())
@@ -154,7 +154,7 @@ std::vector<TMDODatasetField*>::const_iterator AppendPlainFields(std::vector<TMD
 // Takes the additions of the value conversion off an output text again: the
 // seconds or milliseconds a date-time conversion put in (at their place in
 // the data set's date-time format), or whatever followed the original text.
-void TrimConversionAdditions(const TMDODataset& ds, const TMDODatasetField& f, std::vector<char>& text,
+void TrimConversionAdditions(const TMDODataset& ds, const TMDODatasetField& f, TValueBuffer& text,
                              int32_t& len) {
   const int32_t b = f.BeforeAddValueStringLen;
   const int32_t d = len - b;
@@ -529,7 +529,7 @@ int32_t TMDEDataSets::AssembleRecordAs(TMDEDataSet& ds, char* const buf, const i
       if (f.PresentInDB) appendSep();
       continue;
     }
-    std::vector<char>& outText = toFile ? f.ValueStrOutNotDB : f.ValueStrOutDB;
+    TValueBuffer& outText = toFile ? f.ValueStrOutNotDB : f.ValueStrOutDB;
     const int32_t outLen = toFile ? f.ValueStrOutNotDBLen : f.ValueStrOutLenDB;
 
     // A linked field left empty in a record that is not correct shows what

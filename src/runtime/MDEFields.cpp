@@ -83,15 +83,9 @@ void TMDEField::LinkInit_KO() {
   fFieldKO->PRecFieldAssigned = false;
 }
 
-char** TMDEField::ValueStrSrcData() {
-  fSrcData = fFieldKO->ValueStrSrc.data();
-  return &fSrcData;
-}
+char** TMDEField::ValueStrSrcData() { return fFieldKO->ValueStrSrc.DataSlot(); }
 
-char** TMDEField::ValueStringData() {
-  fStringData = fFieldKO->ValueString.data();
-  return &fStringData;
-}
+char** TMDEField::ValueStringData() { return fFieldKO->ValueString.DataSlot(); }
 
 std::string TMDEField::Id() const {
   if (fFieldKO) return fFieldKO->Id;
@@ -113,7 +107,7 @@ namespace {
 // The items both sides keep under the same names; buff and len are the
 // side's value buffer and its length. Null with common false for the rest.
 template <class Field>
-void* CommonStateItem(Field& f, TFieldStateItem item, std::vector<char>& buff, int32_t& len, bool& common) {
+void* CommonStateItem(Field& f, TFieldStateItem item, TValueBuffer& buff, int32_t& len, bool& common) {
   common = true;
   switch (item) {
     case fsiBuffStr: return &buff;

@@ -95,7 +95,7 @@ class TMDEField : public IRunField {
 
   // The address of the data pointer of the external field's source and
   // converted buffers: a linked data-set field reads through it. The
-  // buffers never move once prepared.
+  // pointer follows its buffer from unstored zeros to the stored bytes.
   char** ValueStrSrcData();
   char** ValueStringData();
 
@@ -109,15 +109,12 @@ class TMDEField : public IRunField {
 
  private:
   // A buffer emptied for the next record: its first byte and its length.
-  template <class Buffer>
-  static void EmptyBuffer(Buffer& buffer, int32_t& len) {
-    if (!buffer.empty()) buffer[0] = 0;
+  // A buffer no record wrote to stays unstored.
+  static void EmptyBuffer(TValueBuffer& buffer, int32_t& len) {
+    buffer.ClearText();
     len = 0;
   }
   void FreeOwned();
-
-  char* fSrcData = nullptr;
-  char* fStringData = nullptr;
 };
 
 class TMDEFields : public TMDEList<TMDEField> {

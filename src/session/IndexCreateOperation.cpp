@@ -21,7 +21,7 @@ namespace {
 
 constexpr int32_t kValueBufferSize = TMDODatasetKOField::kValueBufferSize;
 
-void EnsureBuffer(std::vector<char>& buffer) {
+void EnsureBuffer(TValueBuffer& buffer) {
   if (buffer.size() < static_cast<size_t>(kValueBufferSize)) buffer.assign(kValueBufferSize, 0);
 }
 

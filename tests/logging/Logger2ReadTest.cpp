@@ -12,6 +12,29 @@
 namespace zavek::testing {
 namespace {
 
+// A reader's field keeps the value of the last record that had it, whatever
+// the lengths of the values before; a field never stored reads empty.
+TEST(Logger2FldValues, KeepTheLastValueOfEveryField) {
+  TLogger2FldValues v(3);
+  EXPECT_STREQ(v.Value(1), "");
+  EXPECT_STREQ(v.Value(4), "");
+  const std::string longer(TLogger2FldValues::kBufferSize + 5, 'x');
+  v.Store(2, longer.data(), static_cast<int32_t>(longer.size()));
+  EXPECT_EQ(v.Value(2), longer);
+  v.Store(2, "ab", 2);
+  EXPECT_STREQ(v.Value(2), "ab");
+  v.Store(2, "", 0);
+  EXPECT_STREQ(v.Value(2), "");
+  v.Store(5, "beyond", 6);
+  EXPECT_EQ(v.Count(), 5);
+  EXPECT_STREQ(v.Value(5), "beyond");
+  EXPECT_STREQ(v.Value(4), "");
+  EXPECT_STREQ(v.Value(1), "");
+  v.Store(0, "none", 4);
+  v.Store(1, "x", -1);
+  EXPECT_STREQ(v.Value(1), "");
+}
+
 class TReportOfLevel final : public ILogReadReport {
  public:
   explicit TReportOfLevel(enumLogLevel l) : L(l) {}

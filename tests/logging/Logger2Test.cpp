@@ -12,6 +12,7 @@
 
 #include "LoggingFakes.h"
 #include "TestSupport.h"
+#include "logging/ErrorsReport.h"
 #include "parsing/buffers/BufferLibrary.h"
 
 namespace zavek::testing {
@@ -133,6 +134,30 @@ TEST_F(SessionFixture, MergingWaitsWhileItIsHeldBack) {
   EXPECT_EQ(logger.LOIAct()->FDSKORowErrCount, 3);
   EXPECT_EQ(a.FDSKORowErrCount, 0);
   logger.OperLogStop();
+  logger.Stop();
+}
+
+// The agents' statistics only count; the error report of the session reads
+// the texts of the reserved and the data set's own messages from the session
+// logger's statistics after the merge.
+TEST_F(SessionFixture, TheReportOfMergedFindingsCarriesTheMessageTexts) {
+  TMDOError& own = op.DS[0]->AddMessage(612, "Правило 612", eclContinue);
+  logger.Start(&md, &ops);
+  TLoggerAgent& a = *logger.AgentNew(&md, &op);
+  const TReservedError& r = ReservedErrors.Items[errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT];
+  a.FStatInfo.Stat02InfoCalc(op.StatIndex(), r.StatIndex, empNesootv, false, -1);
+  a.FStatInfo.Stat02InfoCalc(op.DS[0]->Ctx->StatIndex, own.StatIndex, empPredupr, false, -1);
+  logger.AgentGetInfo(a, true);
+  TErrorsReport& report = TErrorsReport::NewInstance();
+  report.AddOperationData("OP1", "Операция");
+  report.MakeReport(logger.StatsInfos);
+  TOperationData& od = *report.CurOperData;
+  ASSERT_FALSE(r.Description.empty());
+  ASSERT_EQ(od.NSDictionary.count(r.ErrorCode), 1u);
+  EXPECT_EQ(od.NSDictionary[r.ErrorCode]->Description, r.Description);
+  EXPECT_EQ(od.NSDictionary[r.ErrorCode]->SearchString, r.SearchStr);
+  ASSERT_EQ(od.PRDictionary.count(612), 1u);
+  EXPECT_EQ(od.PRDictionary[612]->Description, own.Description);
   logger.Stop();
 }
 

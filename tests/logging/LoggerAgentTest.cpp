@@ -114,7 +114,7 @@ TEST_F(AgentFixture, PrefixFiltersCountAndShow) {
 
 TEST_F(AgentFixture, OverTheLimitPIIsDroppedSilentlyButKOGoesGreyAndStops) {
   SetKind(errPHYSICAL_INTEGRITY_FILE_NOTACCESS, eclStopOper, true);
-  agent->FReservedErrors[errPHYSICAL_INTEGRITY_FILE_NOTACCESS] = ReservedErrors.Items[errPHYSICAL_INTEGRITY_FILE_NOTACCESS];
+  agent->ReservedErrorToChange(errPHYSICAL_INTEGRITY_FILE_NOTACCESS) = ReservedErrors.Items[errPHYSICAL_INTEGRITY_FILE_NOTACCESS];
   auto pi = [&] {
     agent->AddError_PI(&piW, errPHYSICAL_INTEGRITY_FILE_NOTACCESS, llDECISION_MAKING, empNesootv, true, "f", "", "",
                        "m");
@@ -123,7 +123,7 @@ TEST_F(AgentFixture, OverTheLimitPIIsDroppedSilentlyButKOGoesGreyAndStops) {
   EXPECT_NO_THROW(pi());                // past it: neither written nor raised
   EXPECT_EQ(Records(piW.Text()).size(), 1u);
 
-  TReservedError& r = agent->FReservedErrors[errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT];
+  TReservedError& r = agent->ReservedErrorToChange(errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT);
   for (auto& c : r.Critical) c.Level = eclStopOper;
   EXPECT_THROW(KO(empNesootv, "first"), EZavekException);
   EXPECT_EQ(ErrorOf([&] { KO(empNesootv, "second"); }),
@@ -148,6 +148,30 @@ TEST_F(AgentFixture, RejectedRecordStopsTheLookUpStepButNotTheIndexBuild) {
   op.IndexBuild = false;
   EXPECT_THROW(KO(empNesootvS, "look-up"), EZavekException);
   EXPECT_EQ(op.RowStateDSKO, rsCorrect);
+}
+
+// The agents share the catalogue as it was when they were made: a change of
+// the catalogue reaches the agents made afterwards only, and a change made
+// for one agent reaches no other.
+TEST_F(AgentFixture, AgentsSeeTheCatalogueOfTheirMaking) {
+  TLoggerAgent& a = *logger.AgentNew(&md, &op);
+  TLoggerAgent& b = *logger.AgentNew(&md, &op);
+  EXPECT_EQ(&a.FReservedErrors.Items(), &b.FReservedErrors.Items());
+  EXPECT_EQ(a.FStatInfo.ReservedErrors(), &a.FReservedErrors.Items());
+
+  const std::string before = ReservedErrors.Items[errDS_VAR_ERROR].Description;
+  ReservedErrors.Items[errDS_VAR_ERROR].Description = "changed";
+  TLoggerAgent& c = *logger.AgentNew(&md, &op);
+  EXPECT_EQ(c.FReservedErrors[errDS_VAR_ERROR].Description, "changed");
+  EXPECT_EQ(a.FReservedErrors[errDS_VAR_ERROR].Description, before);
+
+  b.ReservedErrorToChange(errDS_VAR_ERROR).Description = "b only";
+  EXPECT_EQ(b.FReservedErrors[errDS_VAR_ERROR].Description, "b only");
+  EXPECT_EQ(b.FStatInfo.ReservedErrors(), &b.FReservedErrors.Items());
+  EXPECT_EQ(a.FReservedErrors[errDS_VAR_ERROR].Description, before);
+  EXPECT_EQ(ReservedErrors.Items[errDS_VAR_ERROR].Description, "changed");
+  ReservedErrors.Items[errDS_VAR_ERROR].Description = before;
+  for (TLoggerAgent* x : {&a, &b, &c}) logger.AgentDel(x);
 }
 
 TEST_F(AgentFixture, GreyRecordsThatDoNotFitAreDropped) {
@@ -232,7 +256,7 @@ TEST_F(AgentFixture, SeamsHandUtf8TextsThatReachTheRecordsIn1251) {
   parserSide.AddError_KO(&op, op.KO[0].get(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, empNesootv,
                          true, 7, "Запись без поля");
   ILoggerAgentDS& ruleSide = *agent;
-  for (auto& c : agent->FReservedErrors[errDS_VAR_ERROR].Critical) c.Level = eclContinue;
+  for (auto& c : agent->ReservedErrorToChange(errDS_VAR_ERROR).Critical) c.Level = eclContinue;
   ruleSide.AddError_DS(*op.DS[0], errDS_VAR_ERROR, llDECISION_MAKING, empNesootv, true, 7, nullptr, "Поле пусто",
                        "доп. 1", "доп. 2", *op.DS[0]->Ctx, -1);
   const auto ko = Records(koW.Text());
@@ -320,7 +344,7 @@ TEST_F(AgentFixture, StoppingRuleMessageRaisesItsCfgTextsReadable) {
 
 TEST_F(DSMessages, FieldMessageWithoutAFieldKeepsItsEmptyGroup) {
   op.Step = ctsControlByDS;
-  for (auto& c : agent->FReservedErrors[errDS_VAR_ERROR].Critical) c.Level = eclContinue;
+  for (auto& c : agent->ReservedErrorToChange(errDS_VAR_ERROR).Critical) c.Level = eclContinue;
   agent->AddError_DS8(*op.DS[0], errDS_VAR_ERROR, llDECISION_MAKING, empNesootv, true, 5, "m", "a1", "a2", nullptr,
                       *op.DS[0]->Ctx, -1);
   const auto recs = Records(dsW.Text());
@@ -334,7 +358,7 @@ TEST_F(DSMessages, FieldMessageWithoutAFieldKeepsItsEmptyGroup) {
 TEST_F(AgentFixture, FieldValuesReachTheLogOnlyWhenAskedUnmasked) {
   GetAppParams().LogExtSave = true;
   SetKind(errDS_VAR_ERROR, eclStopOper, false);
-  agent->FReservedErrors[errDS_VAR_ERROR] = ReservedErrors.Items[errDS_VAR_ERROR];
+  agent->ReservedErrorToChange(errDS_VAR_ERROR) = ReservedErrors.Items[errDS_VAR_ERROR];
   md.OperationModes().ErrorLimit = 0;
   const std::string name8 = Utf8ToCp1251("Иванов Иван");
   auto everyRegistration = [&] {

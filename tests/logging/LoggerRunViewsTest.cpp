@@ -202,7 +202,7 @@ class TReaderDataSetKO final : public IParserDataSetKO {
 // stand for: counted in the operation's statistics and written to the
 // external set's logger file; its criticality stops the operation.
 TEST_F(RunViewsFixture, AFindingOfAReadersViewsReachesTheLoggerOfTheirObjects) {
-  for (auto& c : agent->FReservedErrors[err_HEADER_READ].Critical) c.Level = eclStopOper;
+  for (auto& c : agent->ReservedErrorToChange(err_HEADER_READ).Critical) c.Level = eclStopOper;
   TReaderOperation readerOp(*op);
   TReaderDataSetKO readerKO(*ko);
   ko->SetFileIndex(0);
@@ -229,7 +229,7 @@ TEST_F(RunViewsFixture, AFindingOfAReadersViewsReachesTheLoggerOfTheirObjects) {
 
 TEST_F(RunViewsFixture, TheRunTimeDataSetTakesItsCriticalityFromTheAgent) {
   // A kind that skips the record in the data set's presentation variant.
-  TReservedError& r = agent->FReservedErrors[errDS_VAR_ERROR];
+  TReservedError& r = agent->ReservedErrorToChange(errDS_VAR_ERROR);
   for (auto& c : r.Critical) c.Level = eclContinue;
   r.Critical[ds->TypeOperationData()].Level = eclRowSkeep;
   EXPECT_EQ(ds->ReservedCritical(errDS_VAR_ERROR), eclRowSkeep);

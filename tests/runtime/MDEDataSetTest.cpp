@@ -285,10 +285,10 @@ TRecord RandomRecord(std::mt19937& rnd, size_t fieldCount, size_t sourceCount) {
 // room behind every text; tight ones end right after the text, which keeps
 // each field on the general steps of the record text.
 void FillRecord(TOutputRig& r, const TRecord& rec, bool tight) {
-  auto put = [tight](std::vector<char>& buf, int32_t& len, const std::string& text) {
+  auto put = [tight](TValueBuffer& buf, int32_t& len, const std::string& text) {
     if (tight) {
       buf.assign(text.begin(), text.end());
-      buf.push_back('\0');
+      buf.resize(text.size() + 1, '\0');
     } else {
       // As the parser keeps them: the size stays, bytes of earlier records
       // lie behind the text's closing NUL.

@@ -103,9 +103,9 @@ struct TLinkRig : IMDELinkTargets {
   // The external field whose buffers the target reads now; null for its own empty value.
   const TMDEField* SourceOf(const TMDODatasetField& t) {
     for (const auto& f : sets.Items(0)->Fields)
-      if (t.PValueStrSrc && *t.PValueStrSrc == f->fFieldKO->ValueStrSrc.data()) return f.get();
+      if (t.PValueStrSrc == f->fFieldKO->ValueStrSrc.DataSlot()) return f.get();
     for (int32_t i = 0; i < links.Count(); ++i)
-      if (const TMDEField* c = links.Items(i)->CloneFieldPointer(); c && *t.PValueStrSrc == c->fFieldKO->ValueStrSrc.data())
+      if (const TMDEField* c = links.Items(i)->CloneFieldPointer(); c && t.PValueStrSrc == c->fFieldKO->ValueStrSrc.DataSlot())
         return c;
     return nullptr;
   }

@@ -214,7 +214,8 @@ TEST(MDEFields, DuplicateOwnsFreshModelObjectsWithOwnBuffers) {
     EXPECT_NE(dup.fFieldKO, src->fFieldKO);
     EXPECT_EQ(dup.fFieldKO->Id, "A");
     EXPECT_EQ(dup.fFieldDS->PRecDataset, &dataSet);
-    EXPECT_NE(*dup.ValueStrSrcData(), *src->ValueStrSrcData());
+    EXPECT_NE(dup.ValueStrSrcData(), src->ValueStrSrcData());
+    EXPECT_NE(dup.fFieldKO->ValueStrSrc.data(), src->fFieldKO->ValueStrSrc.data());
     ASSERT_EQ(dup.fFieldKO->ValueString.size(), size_t{TMDODatasetKOField::kValueBufferSize});
     // A copy of the duplicate refers to its objects and never frees them.
     TMDEField copy;

@@ -110,7 +110,7 @@ struct TOutputRig {
   // The field's converted output (the same text for file and database).
   void SetOut(const char* id, const std::string& text, long double value = 0.0L) {
     TMDODatasetField& f = Field(id);
-    for (std::vector<char>* v : {&f.ValueStrOut, &f.ValueStrOutNotDB, &f.ValueStrOutDB}) {
+    for (TValueBuffer* v : {&f.ValueStrOut, &f.ValueStrOutNotDB, &f.ValueStrOutDB}) {
       v->assign(text.begin(), text.end());
       v->resize(TMDODatasetField::kValueBufferSize, '\0');
     }

@@ -170,7 +170,7 @@ TEST_F(PreIndexJoin, TheVirtualOperationIsAConversionOverAMirrorOfTheSet) {
     EXPECT_EQ(*d.PValueStrSrc, k.ValueStrSrc.data());
     EXPECT_EQ(*d.PValueString, k.ValueString.data());
     EXPECT_EQ(d.PValueStringLen, &k.ValueStringLen);
-    for (const std::vector<char>* b : {&d.ValueStrOut, &d.ValueStrOutDB, &d.ValueStrOutNotDB, &k.ValueStrSrc})
+    for (const TValueBuffer* b : {&d.ValueStrOut, &d.ValueStrOutDB, &d.ValueStrOutNotDB, &k.ValueStrSrc})
       EXPECT_EQ(b->size(), 8002u);
     EXPECT_EQ(k.DimensionDiff, 0);
     EXPECT_EQ(k.Multiplier, 10000);

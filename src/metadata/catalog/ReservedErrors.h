@@ -34,12 +34,14 @@ using TReservedErrorKindSet = std::bitset<ReservedErrorKindCount>;
 
 struct TReservedErrorCriticalRec {
   enumErrorCriticalLevel Level = eclRulePredupr;
+  friend bool operator==(const TReservedErrorCriticalRec&, const TReservedErrorCriticalRec&) = default;
 };
 // Indexed by enumTypeOperationData.
 using TReservedErrorCriticalArr = std::array<TReservedErrorCriticalRec, todUNKNOWN + 1>;
 
 struct TReservedErrorDescrPartRec {
   std::string Text;  // UTF-8
+  friend bool operator==(const TReservedErrorDescrPartRec&, const TReservedErrorDescrPartRec&) = default;
 };
 // Position 1 is element 0.
 using TReservedErrorDescrPartsArr = std::array<TReservedErrorDescrPartRec, ReservedDescrPartCount>;
@@ -62,6 +64,7 @@ struct TReservedError {
   int32_t Id = 0;            // not stored in the file
   int32_t CanSubErrors = 0;  // 1: findings may carry sub-error lines
   int32_t NoSubErrors = 0;   // 1 while sub-error lines are suppressed
+  friend bool operator==(const TReservedError&, const TReservedError&) = default;
 };
 
 using TReservedErrorsArr = std::array<TReservedError, ReservedErrorKindCount>;

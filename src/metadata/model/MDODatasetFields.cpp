@@ -112,7 +112,7 @@ bool WholeNumber(const TExtendedX87& x, int64_t& out) {
   return true;
 }
 
-bool SameText(const char* entry, int32_t entryLen, const std::vector<char>& value, int32_t valueLen) {
+bool SameText(const char* entry, int32_t entryLen, const TValueBuffer& value, int32_t valueLen) {
   return entryLen == valueLen && std::memcmp(entry, value.data(), static_cast<size_t>(valueLen)) == 0;
 }
 

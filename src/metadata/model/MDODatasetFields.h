@@ -17,6 +17,7 @@
 #include "project/base/CfgVocabulary.h"
 #include "project/base/CommentedObject.h"
 #include "project/base/SharedTypes.h"
+#include "project/base/ValueBuffer.h"
 
 namespace zavek {
 
@@ -125,11 +126,11 @@ class TMDODatasetField : public TCommentedAtt {
   char** PValueString = nullptr;
   int32_t* PValueStringLen = nullptr;
   int32_t BeforeAddValueStringLen = 0;
-  std::vector<char> ValueStrOutDB;
+  TValueBuffer ValueStrOutDB;
   int32_t ValueStrOutLenDB = 0;
-  std::vector<char> ValueStrOut;
+  TValueBuffer ValueStrOut;
   int32_t ValueStrOutLen = 0;
-  std::vector<char> ValueStrOutNotDB;
+  TValueBuffer ValueStrOutNotDB;
   int32_t ValueStrOutNotDBLen = 0;
   TExtendedX87 ValueCurrency{0.0L};
   uint8_t FieldIsNull = 1;

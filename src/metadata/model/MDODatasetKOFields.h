@@ -17,6 +17,7 @@
 #include "project/base/CfgVocabulary.h"
 #include "project/base/CommentedObject.h"
 #include "project/base/SharedTypes.h"
+#include "project/base/ValueBuffer.h"
 #include "platform/AsciiCase.h"
 
 namespace zavek {
@@ -106,12 +107,12 @@ class TMDODatasetKOField : public TCommentedAtt {
   bool NoValueNeededSet = false;
 
   // The current record; the buffers get kValueBufferSize bytes from Prep.
-  TArrayOfChar ValueStrSrc;
+  TValueBuffer ValueStrSrc;
   int32_t ValueStrSrcLen = 0;
-  TArrayOfChar ValueString;
+  TValueBuffer ValueString;
   int32_t ValueStringLen = 0;  // -1: no value (a synonym removed it)
   int32_t BeforeAddValueStringLen = 0;
-  TArrayOfChar ExternalCalcVal;
+  TValueBuffer ExternalCalcVal;
   int32_t ExternalCalcLen = 0;
   TExtendedX87 ValueCurrency{0.0L};
   uint8_t FieldIsNull = 1;

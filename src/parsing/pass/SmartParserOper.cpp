@@ -229,7 +229,7 @@ void TFSmartParserOper::NewField(int32_t FieldNo, const char* Value, int32_t Len
       // Read inside the record: the attribute belongs to the record.
       k.FieldKind = fkRecAttr;
       k.ExternalCalcLen = 0;
-      if (!k.ExternalCalcVal.empty()) k.ExternalCalcVal[0] = '\0';
+      k.ExternalCalcVal.ClearText();
     } else if (Format() == ffDBF) {
       DBFFieldTextBounds(k.TypeField, start, len, TrimLeftPos, RealLen);
     }

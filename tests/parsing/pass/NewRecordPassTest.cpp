@@ -97,7 +97,7 @@ const char* const kConvertedTexts[] = {"7", "A", "n"};
 void SetConvertedRecord(TRecordRig& r) {
   for (int32_t i = 0; i < 3; ++i) {
     TMDODatasetKOField& k = *r.KO->Fields().Items(i);
-    for (std::vector<char>* v : {&k.ValueStrSrc, &k.ValueString}) {
+    for (TValueBuffer* v : {&k.ValueStrSrc, &k.ValueString}) {
       v->assign(kConvertedTexts[i], kConvertedTexts[i] + 1);
       v->resize(TMDODatasetKOField::kValueBufferSize, '\0');
     }

@@ -57,7 +57,7 @@ inline void ValuesByPosition(const TMDODatasetKO& ko, TMDEDataSet& DS) {
     TMDODatasetField& f = *DS.OutFields[i];
     const TMDODatasetKOField& k = *ko.Fields().Items(static_cast<int32_t>(i));
     const std::string text(k.ValueString.data(), static_cast<size_t>(std::max(k.ValueStringLen, 0)));
-    for (std::vector<char>* v : {&f.ValueStrOut, &f.ValueStrOutNotDB, &f.ValueStrOutDB}) {
+    for (TValueBuffer* v : {&f.ValueStrOut, &f.ValueStrOutNotDB, &f.ValueStrOutDB}) {
       v->assign(text.begin(), text.end());
       v->resize(TMDODatasetField::kValueBufferSize, '\0');
     }

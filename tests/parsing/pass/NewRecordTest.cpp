@@ -57,7 +57,7 @@ struct TDrivenRig : TRecordRig {
     for (int32_t i = 0; i < KO->Fields().GetCount(); ++i) {
       TMDODatasetKOField& f = *KO->Fields().Items(i);
       const std::string text = i < static_cast<int32_t>(fields.size()) ? fields[static_cast<size_t>(i)] : "";
-      for (std::vector<char>* v : {&f.ValueStrSrc, &f.ValueString}) {
+      for (TValueBuffer* v : {&f.ValueStrSrc, &f.ValueString}) {
         v->assign(text.begin(), text.end());
         v->resize(TMDODatasetKOField::kValueBufferSize, '\0');
       }

@@ -1,0 +1,72 @@
+#include "project/base/ValueBuffer.h"
+
+#include <cstring>
+#include <utility>
+
+namespace zavek {
+
+namespace {
+
+// Read-only: a write through a const access would fault instead of changing
+// every unwritten buffer at once.
+alignas(64) const char kZeros[TValueBuffer::kLazyLimit] = {};
+
+}  // namespace
+
+const char* TValueBuffer::Zeros() { return kZeros; }
+
+TValueBuffer& TValueBuffer::operator=(const TValueBuffer& other) {
+  if (this == &other) return *this;
+  if (!other.fData) {
+    fData.reset();
+  } else {
+    fData = std::make_unique_for_overwrite<char[]>(other.fSize);
+    std::memcpy(fData.get(), other.fData.get(), other.fSize);
+  }
+  fSize = other.fSize;
+  Point();
+  return *this;
+}
+
+TValueBuffer& TValueBuffer::operator=(TValueBuffer&& other) noexcept {
+  if (this == &other) return *this;
+  fData = std::move(other.fData);
+  fSize = std::exchange(other.fSize, 0);
+  Point();
+  other.Point();
+  return *this;
+}
+
+void TValueBuffer::Store() {
+  fData = std::make_unique<char[]>(fSize);
+  Point();
+}
+
+void TValueBuffer::assign(size_t n, char c) {
+  fSize = n;
+  if (c == 0 && n <= kLazyLimit) {
+    fData.reset();
+  } else {
+    fData = std::make_unique_for_overwrite<char[]>(n);
+    std::memset(fData.get(), c, n);
+  }
+  Point();
+}
+
+void TValueBuffer::resize(size_t n, char c) {
+  if (n == fSize) return;
+  if (!fData && c == 0 && n <= kLazyLimit) {
+    fSize = n;
+    Point();
+    return;
+  }
+  auto grown = std::make_unique_for_overwrite<char[]>(n);
+  const size_t kept = std::min(n, fSize);
+  if (kept > 0) std::memcpy(grown.get(), std::as_const(*this).data(), kept);
+  if (n > kept) std::memset(grown.get() + kept, c, n - kept);
+  fData = std::move(grown);
+  fSize = n;
+  Point();
+}
+
+}  // namespace zavek
