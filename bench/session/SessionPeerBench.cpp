@@ -436,7 +436,10 @@ struct TChecker {
 
 // The program's batch session on the delivery; "out" is cleared first, so
 // the session folder read is this run's.
-TChecker Zavek(const TSettings& s, bool workers) {
+// core >= 0: the run is kept to that core by taskset (the program's own
+// binding of its computing thread then finds no core of its index allowed
+// and leaves the thread where it is).
+TChecker Zavek(const TSettings& s, bool workers, int core = -1) {
   std::vector<std::string> keys = {"-SILENT", "-NOSTOP", "-LSIS"};
   if (workers) {
     // As many computing threads as there are cores, up to the workers.
@@ -447,8 +450,9 @@ TChecker Zavek(const TSettings& s, bool workers) {
     keys.push_back("-MTHROFF");
   }
   const std::string name = workers ? "zavek, " + std::to_string(s.Workers) + " workers" : "zavek, -MTHROFF";
-  return {name, [zavek = s.Zavek.string(), keys](const TDelivery& d) {
+  return {name, [zavek = s.Zavek.string(), keys, core](const TDelivery& d) {
             std::vector<std::string> argv = {zavek, "-AUTO", "-INI", (d.Folder / "params.xml").string()};
+            if (core >= 0) argv.insert(argv.begin(), {"taskset", "-c", std::to_string(core)});
             argv.insert(argv.end(), keys.begin(), keys.end());
             fs::remove_all(d.Folder / "out");
             TRun r = RunChild(argv, d.Folder);
@@ -559,11 +563,13 @@ int Main(int argc, char** argv) {
   const std::vector<TChecker> xml = {Xmllint(s), Zavek(s, false), Zavek(s, true)};
   bool found = true;
   double lastMb = 0;
+  TDelivery lastDelivery;
   // The files of the memory runs (up to gigabytes) are removed after them.
   auto section = [&](const char* what, const std::vector<TChecker>& checkers, bool isXml, int64_t records, int repeat,
                      bool remove) {
     const TDelivery d = Prepare(s, isXml, records);
     lastMb = d.Mb;
+    lastDelivery = d;
     std::printf("\n%s, %lld records, %.0f MB, %lld faulty planted\n", what, static_cast<long long>(records), d.Mb,
                 static_cast<long long>(d.Planted));
     std::vector<TRun> runs = Measure(checkers, d, repeat);
@@ -578,6 +584,7 @@ int Main(int argc, char** argv) {
   const double textMb = lastMb;
   const std::vector<TRun> x = section("XML", xml, true, s.XmlRecords, s.Repeat, false);
   const double xmlMb = lastMb;
+  const TDelivery xmlDelivery = lastDelivery;
 
   const std::string n = std::to_string(s.Workers) + " workers";
   std::printf("\nRatios (time of the slower side / time of the faster; goals of the product):\n");
@@ -590,6 +597,28 @@ int Main(int argc, char** argv) {
   PrintCeilings(std::min(s.Cores, s.Workers));
   std::printf("  blocks of 16,000,000 bytes: text %.2f, XML %.2f (blocks / rounds of %d)\n",
               BlockCeiling(textMb, s.Workers), BlockCeiling(xmlMb, s.Workers), s.Workers);
+  {
+    // The program itself on each core: the single-threaded XML run kept to
+    // one core at a time. Cores of a virtual machine that share a physical
+    // core with a busy neighbour run it slower; a round of equal blocks ends
+    // with the slowest core, and no schedule beats the sum of the speeds.
+    const int threads = std::min(s.Cores, s.Workers);
+    std::vector<double> times;
+    for (int core = 0; core < threads; ++core) {
+      const std::vector<TRun> r = Measure({Zavek(s, false, core)}, xmlDelivery, std::min(s.Repeat, 2));
+      times.push_back(r[0].Status == 0 ? r[0].Wall : 0);
+    }
+    double slowest = 0, sum = 0;
+    std::printf("  the program's -MTHROFF XML run on each core alone, speed against core 0:");
+    for (double t : times) {
+      const double v = t > 0 && times[0] > 0 ? times[0] / t : 0;
+      std::printf(" %.2f", v);
+      sum += v;
+      slowest = std::max(slowest, t);
+    }
+    std::printf("\n    one round of %d equal blocks at most %.2f, any schedule at most %.2f\n", threads,
+                slowest > 0 ? threads * times[0] / slowest : 0, sum);
+  }
 
   if (s.Memory) {
     // Peak memory at ten times the size: the program's runs only, once.
