@@ -27,6 +27,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -45,6 +46,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -326,7 +328,15 @@ TCoreCeiling ScanCeiling(int n) {
     CPU_ZERO(&set);
     CPU_SET(core, &set);
     pthread_setaffinity_np(pthread_self(), sizeof set, &set);
-    std::vector<unsigned char> buf(kBytes);
+    // Mapped and unmapped here: a buffer of the allocator would stay in the
+    // benchmark's resident memory, which a spawned child's peak includes
+    // (the child starts in the parent's address space until its exec).
+    void* room = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (room == MAP_FAILED) {
+      seconds = 1e9;  // shows as a core of no speed
+      return;
+    }
+    const std::span<unsigned char> buf(static_cast<unsigned char*>(room), kBytes);
     uint64_t x = 88172645463325252ULL + static_cast<uint64_t>(core);
     for (unsigned char& b : buf) {
       x ^= x << 13, x ^= x >> 7, x ^= x << 17;
@@ -348,6 +358,7 @@ TCoreCeiling ScanCeiling(int n) {
       }
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     gScanSink = counts[0] + counts[1] + counts[2] + counts[3] + counts[4];
+    munmap(room, kBytes);
   };
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   double one = 1e9;
@@ -362,6 +373,10 @@ TCoreCeiling ScanCeiling(int n) {
     for (std::thread& th : pool) th.join();
     for (int i = 0; i < n; ++i) best[static_cast<size_t>(i)] = std::min(best[static_cast<size_t>(i)], times[static_cast<size_t>(i)]);
   }
+  // The children's peaks count the benchmark's own peak (a spawned child
+  // starts in its parent's address space): the buffers above are gone, and
+  // the peak is set back to what the benchmark holds now.
+  std::ofstream("/proc/self/clear_refs") << "5";
   TCoreCeiling c;
   double slowest = 0;
   for (double t : best) {
