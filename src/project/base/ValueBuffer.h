@@ -15,8 +15,10 @@
 //   b.data()[0];              // const access: 0, still nothing stored
 //   std::memcpy(b.data(), "ab", 3);  // write access: stored from now on
 //
-// The storage never moves while the size stays: a pointer from a write
-// access stays valid, as with a vector that is not resized. A reader that
+// Once stored, the bytes stay where they are as long as no change needs more
+// room than they have, as with a vector within its capacity: a pointer from a
+// write access stays valid through assign, resize and clear within that room
+// (parts of the program keep such pointers to a field's value). A reader that
 // must see the bytes wherever they are reads through DataSlot(), which
 // always holds the current address (the shared zeros before the first
 // write), so that handing out the slot stores nothing.
@@ -67,7 +69,7 @@ class TValueBuffer {
   template <std::input_iterator It>
   void assign(It first, It last) {
     const size_t n = static_cast<size_t>(std::distance(first, last));
-    fData = std::make_unique_for_overwrite<char[]>(n);
+    Room(n);
     std::copy(first, last, fData.get());
     fSize = n;
     Point();
@@ -75,7 +77,6 @@ class TValueBuffer {
   // Keeps the bytes up to the new size; added bytes are c.
   void resize(size_t n, char c = 0);
   void clear() {
-    fData.reset();
     fSize = 0;
     Point();
   }
@@ -87,11 +88,15 @@ class TValueBuffer {
 
  private:
   void Store();
+  // Stored room for at least n bytes; the bytes already stored stay where
+  // they are when they have the room (their contents are the caller's).
+  void Room(size_t n);
   void Point() { fSlot = const_cast<char*>(std::as_const(*this).data()); }
   static const char* Zeros();
 
   std::unique_ptr<char[]> fData;
   size_t fSize = 0;
+  size_t fCapacity = 0;  // bytes of fData
   char* fSlot = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <string>
 #include <vector>
@@ -97,7 +98,56 @@ TEST(ValueBuffer, ItsSlotFollowsTheBytes) {
   const TValueBuffer copy = moved;
   EXPECT_NE(*const_cast<TValueBuffer&>(copy).DataSlot(), *moved.DataSlot());
   moved.clear();
-  EXPECT_EQ(*moved.DataSlot(), nullptr);
+  EXPECT_EQ(moved.size(), 0u);
+  EXPECT_EQ(*moved.DataSlot(), moved.data());
+}
+
+// Parts of the program keep the address of a field's value from a write
+// access (a rule's field state, an index key); a new value within the
+// buffer's room must land where that address points, as in a vector within
+// its capacity.
+TEST(ValueBuffer, AnAddressFromAWriteStaysValidWithinItsRoom) {
+  struct Step {
+    const char* name;
+    std::function<void(TValueBuffer&)> change;
+  };
+  const std::string text = "new value";
+  const Step steps[] = {
+      {"assign of a text", [&](TValueBuffer& b) { b.assign(text.begin(), text.end()); }},
+      {"assign of zeros", [](TValueBuffer& b) { b.assign(8002, 0); }},
+      {"assign of a byte", [](TValueBuffer& b) { b.assign(100, 'z'); }},
+      {"shrink", [](TValueBuffer& b) { b.resize(10); }},
+      {"grow within the room", [](TValueBuffer& b) {
+         b.resize(10);
+         b.resize(8002, 'y');
+       }},
+      {"clear", [](TValueBuffer& b) { b.clear(); }},
+      {"copy of an unwritten buffer", [](TValueBuffer& b) {
+         TValueBuffer zeros;
+         zeros.assign(8002, 0);
+         b = zeros;
+       }},
+      {"copy of a written one", [](TValueBuffer& b) {
+         TValueBuffer other;
+         other.assign(50, 'q');
+         b = other;
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    TValueBuffer b;
+    b.assign(8002, 0);
+    char* kept = b.data();
+    std::memcpy(kept, "old", 4);
+    step.change(b);
+    EXPECT_EQ(b.data(), kept);
+  }
+  // More than the room moves the bytes, as a vector's growth does.
+  TValueBuffer b;
+  b.assign(16, 'a');
+  b.resize(TValueBuffer::kLazyLimit * 2, 'b');
+  EXPECT_EQ(b[15], 'a');
+  EXPECT_EQ(b[16], 'b');
 }
 
 }  // namespace
