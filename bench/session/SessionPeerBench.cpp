@@ -25,9 +25,6 @@
 // 8 x 16 MB, which the quick sizes are not). Run it through
 // bench/session/run-bench.sh.
 #include <fcntl.h>
-#include <pthread.h>
-#include <sched.h>
-#include <sys/mman.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -46,7 +43,6 @@
 #include <map>
 #include <random>
 #include <set>
-#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -305,107 +301,12 @@ double ParallelCeiling(int n) {
   return many > 0 ? n * one / many : 0;
 }
 
-// The same question for work shaped like parsing (a byte scan with table
-// lookups and data-dependent branches over a private buffer), each thread kept
-// to the core of its index the way the computing threads bind themselves, the
-// single thread to core 0 like the single-threaded run. A virtual machine's
-// cores can differ in speed (a busy neighbour on a shared physical core slows
-// loads and branches far more than a chain of multiplications); a round of
-// equal blocks ends with its slowest core, so the slowest thread is the
-// ceiling of one round and the sum of the threads' speeds that of many.
-struct TCoreCeiling {
-  double Slowest = 0, Sum = 0;
-  std::vector<double> Speeds;  // per core, against the single thread
-};
-
-volatile uint64_t gScanSink = 0;
-
-TCoreCeiling ScanCeiling(int n) {
-  constexpr size_t kBytes = size_t(8) << 20;
-  constexpr int kPasses = 12;
-  auto work = [](int core, double& seconds) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(core, &set);
-    pthread_setaffinity_np(pthread_self(), sizeof set, &set);
-    // Mapped and unmapped here: a buffer of the allocator would stay in the
-    // benchmark's resident memory, which a spawned child's peak includes
-    // (the child starts in the parent's address space until its exec).
-    void* room = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (room == MAP_FAILED) {
-      seconds = 1e9;  // shows as a core of no speed
-      return;
-    }
-    const std::span<unsigned char> buf(static_cast<unsigned char*>(room), kBytes);
-    uint64_t x = 88172645463325252ULL + static_cast<uint64_t>(core);
-    for (unsigned char& b : buf) {
-      x ^= x << 13, x ^= x >> 7, x ^= x << 17;
-      b = static_cast<unsigned char>(x);
-    }
-    unsigned char cls[256];
-    for (int i = 0; i < 256; ++i) cls[i] = static_cast<unsigned char>((i * 7 + 3) % 5);
-    uint64_t counts[5] = {};
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int pass = 0; pass < kPasses; ++pass)
-      for (size_t i = 0; i < kBytes; ++i) {
-        const unsigned char c = cls[buf[i]];
-        if (c == 0)
-          counts[0] += buf[i];
-        else if (c < 3)
-          ++counts[c];
-        else
-          counts[c] ^= i;
-      }
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    gScanSink = counts[0] + counts[1] + counts[2] + counts[3] + counts[4];
-    munmap(room, kBytes);
-  };
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  double one = 1e9;
-  std::vector<double> best(static_cast<size_t>(n), 1e9);
-  for (int r = 0; r < 3; ++r) {
-    double t = 0;
-    std::thread([&] { work(0, t); }).join();
-    one = std::min(one, t);
-    std::vector<double> times(static_cast<size_t>(n));
-    std::vector<std::thread> pool;
-    for (int i = 0; i < n; ++i) pool.emplace_back([&, i] { work(i % cores, times[static_cast<size_t>(i)]); });
-    for (std::thread& th : pool) th.join();
-    for (int i = 0; i < n; ++i) best[static_cast<size_t>(i)] = std::min(best[static_cast<size_t>(i)], times[static_cast<size_t>(i)]);
-  }
-  // The children's peaks count the benchmark's own peak (a spawned child
-  // starts in its parent's address space): the buffers above are gone, and
-  // the peak is set back to what the benchmark holds now.
-  std::ofstream("/proc/self/clear_refs") << "5";
-  TCoreCeiling c;
-  double slowest = 0;
-  for (double t : best) {
-    slowest = std::max(slowest, t);
-    c.Speeds.push_back(one / t);
-    c.Sum += one / t;
-  }
-  c.Slowest = slowest > 0 ? n * one / slowest : 0;
-  return c;
-}
-
 // The most n workers can gain on a file of `mb` megabytes cut into blocks of
 // 16,000,000 bytes: every round of blocks lasts as long as a whole block.
 double BlockCeiling(double mb, int n) {
   const double blocks = mb * 1e6 / 16e6;
   const double rounds = std::ceil(blocks / n);
   return rounds > 0 ? blocks / rounds : 0;
-}
-
-// The machine's own limits of the workers' gain.
-void PrintCeilings(int threads) {
-  std::printf("\nCeilings of the workers' gain on this machine:\n");
-  std::printf("  %d threads of plain arithmetic vs one            %.2f\n", threads, ParallelCeiling(threads));
-  const TCoreCeiling scan = ScanCeiling(threads);
-  std::printf("  %d threads of a byte scan, one per core: all %.2f, one round ends with the slowest %.2f\n", threads,
-              scan.Sum, scan.Slowest);
-  std::printf("    speed of each core against core 0 alone:");
-  for (double v : scan.Speeds) std::printf(" %.2f", v);
-  std::printf("\n");
 }
 
 // ---------------------------------------------------------------- checkers
@@ -512,6 +413,29 @@ std::vector<TRun> Measure(const std::vector<TChecker>& checkers, const TDelivery
   return best;
 }
 
+// The program itself on each core: the single-threaded XML run kept to one
+// core at a time. Cores of a virtual machine that share a physical core with
+// a busy neighbour run it slower (register arithmetic barely notices); a
+// round of equal blocks ends with the slowest core, and no schedule beats the
+// sum of the speeds.
+void PrintProgramPerCore(const TSettings& s, const TDelivery& xml, int threads) {
+  std::vector<double> times;
+  for (int core = 0; core < threads; ++core) {
+    const std::vector<TRun> r = Measure({Zavek(s, false, core)}, xml, std::min(s.Repeat, 2));
+    times.push_back(r[0].Status == 0 ? r[0].Wall : 0);
+  }
+  double slowest = 0, sum = 0;
+  std::printf("  the program's -MTHROFF XML run on each core alone, speed against core 0:");
+  for (double t : times) {
+    const double v = t > 0 && times[0] > 0 ? times[0] / t : 0;
+    std::printf(" %.2f", v);
+    sum += v;
+    slowest = std::max(slowest, t);
+  }
+  std::printf("\n    one round of %d equal blocks at most %.2f, any schedule at most %.2f\n", threads,
+              slowest > 0 ? threads * times[0] / slowest : 0, sum);
+}
+
 // ---------------------------------------------------------------- report
 
 std::string LoadAverage() {
@@ -556,14 +480,11 @@ int Main(int argc, char** argv) {
       s.Memory = false;
     } else if (a == "--work" && hasValue) {
       s.Work = fs::absolute(argv[++i]);
-    } else if (a == "--ceilings") {
-      PrintCeilings(std::min(s.Cores, s.Workers));
-      return 0;
     } else if (a == "--zavek" && hasValue) {
       s.Zavek = fs::absolute(argv[++i]);
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--full] [--text N] [--xml N] [--repeat R] [--no-memory] [--work DIR] [--zavek PATH] [--ceilings]\n",
+                   "usage: %s [--full] [--text N] [--xml N] [--repeat R] [--no-memory] [--work DIR] [--zavek PATH]\n",
                    argv[0]);
       return 2;
     }
@@ -577,14 +498,12 @@ int Main(int argc, char** argv) {
   const std::vector<TChecker> text = {Mawk(s), Zavek(s, false), Zavek(s, true)};
   const std::vector<TChecker> xml = {Xmllint(s), Zavek(s, false), Zavek(s, true)};
   bool found = true;
-  double lastMb = 0;
-  TDelivery lastDelivery;
+  TDelivery last;
   // The files of the memory runs (up to gigabytes) are removed after them.
   auto section = [&](const char* what, const std::vector<TChecker>& checkers, bool isXml, int64_t records, int repeat,
                      bool remove) {
     const TDelivery d = Prepare(s, isXml, records);
-    lastMb = d.Mb;
-    lastDelivery = d;
+    last = d;
     std::printf("\n%s, %lld records, %.0f MB, %lld faulty planted\n", what, static_cast<long long>(records), d.Mb,
                 static_cast<long long>(d.Planted));
     std::vector<TRun> runs = Measure(checkers, d, repeat);
@@ -596,10 +515,9 @@ int Main(int argc, char** argv) {
     return runs;
   };
   const std::vector<TRun> t = section("Delimited text", text, false, s.TextRecords, s.Repeat, false);
-  const double textMb = lastMb;
+  const double textMb = last.Mb;
   const std::vector<TRun> x = section("XML", xml, true, s.XmlRecords, s.Repeat, false);
-  const double xmlMb = lastMb;
-  const TDelivery xmlDelivery = lastDelivery;
+  const TDelivery xmlDelivery = last;
 
   const std::string n = std::to_string(s.Workers) + " workers";
   std::printf("\nRatios (time of the slower side / time of the faster; goals of the product):\n");
@@ -609,31 +527,12 @@ int Main(int argc, char** argv) {
   Goal("text: " + n + " vs -MTHROFF", Ratio(t[1], t[2]), scaleGoal);
   Goal("XML: " + n + " vs -MTHROFF", Ratio(x[1], x[2]), scaleGoal);
   Goal("text: " + n + " vs mawk", Ratio(t[0], t[2]), scaleGoal);
-  PrintCeilings(std::min(s.Cores, s.Workers));
+  const int threads = std::min(s.Cores, s.Workers);
+  std::printf("\nCeilings of the workers' gain on this machine:\n");
+  std::printf("  %d threads of plain arithmetic vs one            %.2f\n", threads, ParallelCeiling(threads));
   std::printf("  blocks of 16,000,000 bytes: text %.2f, XML %.2f (blocks / rounds of %d)\n",
-              BlockCeiling(textMb, s.Workers), BlockCeiling(xmlMb, s.Workers), s.Workers);
-  {
-    // The program itself on each core: the single-threaded XML run kept to
-    // one core at a time. Cores of a virtual machine that share a physical
-    // core with a busy neighbour run it slower; a round of equal blocks ends
-    // with the slowest core, and no schedule beats the sum of the speeds.
-    const int threads = std::min(s.Cores, s.Workers);
-    std::vector<double> times;
-    for (int core = 0; core < threads; ++core) {
-      const std::vector<TRun> r = Measure({Zavek(s, false, core)}, xmlDelivery, std::min(s.Repeat, 2));
-      times.push_back(r[0].Status == 0 ? r[0].Wall : 0);
-    }
-    double slowest = 0, sum = 0;
-    std::printf("  the program's -MTHROFF XML run on each core alone, speed against core 0:");
-    for (double t : times) {
-      const double v = t > 0 && times[0] > 0 ? times[0] / t : 0;
-      std::printf(" %.2f", v);
-      sum += v;
-      slowest = std::max(slowest, t);
-    }
-    std::printf("\n    one round of %d equal blocks at most %.2f, any schedule at most %.2f\n", threads,
-                slowest > 0 ? threads * times[0] / slowest : 0, sum);
-  }
+              BlockCeiling(textMb, s.Workers), BlockCeiling(xmlDelivery.Mb, s.Workers), s.Workers);
+  PrintProgramPerCore(s, xmlDelivery, threads);
 
   if (s.Memory) {
     // Peak memory at ten times the size: the program's runs only, once.
