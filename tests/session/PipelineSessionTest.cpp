@@ -1215,6 +1215,49 @@ TEST_F(PipelineSession, ABreakInTheMiddleOfAFileKeepsWhatItsBlocksFound) {
   EXPECT_EQ(Output(got, R"(log L2_\d+_1_CONV_3ST_b\.LOG)"), nullptr) << Names(got);
 }
 
+// The findings of a logger file as "row:code", in the file's order.
+std::vector<std::string> RowCodes(const std::string& log) {
+  std::vector<std::string> found;
+  for (size_t from = 0, at; from < log.size(); from = at + 1) {
+    at = std::min(log.find('\x02', from), log.size());
+    std::vector<std::string> f{""};
+    for (char ch : log.substr(from, at - from)) {
+      if (ch == '\x01')
+        f.emplace_back();
+      else
+        f.back() += ch;
+    }
+    if (f.size() > 4 && !f[1].empty()) found.push_back(f[4] + ":" + f[1]);
+  }
+  return found;
+}
+
+// An account whose balance is not given: besides the missing obligatory
+// value (585), which rejects it, both rules over the balance hold for it,
+// since a comparison with a value that is not there holds: a rule cannot
+// show such a value to be right (a description that wants otherwise guards
+// its rule with ISNULL). The accounts with a balance are judged by it.
+TEST_F(PipelineSession, RulesOverAnEmptyValueHoldForIt) {
+  // The rules' messages are registered by the kind of the data: a delivery
+  // of electronic information, as the set's description says.
+  const auto information = [](TMDEOperations& ops) {
+    ops.Items(0)->DataSets().Items(0)->SetTypeOperationData(todEVIasEVI);
+    ops.Items(0)->TODMaxUpdate();
+  };
+  std::string log;
+  const TOutputs got =
+      Run(kRuns[0], "session/saldo.cfg",
+          {{"KO_AC", "AC_1.TXT", "ACC|SALDO\r\n1|-5.00\r\n2|\r\n3|5.00\r\n4|2000000000.00\r\n"}}, log, true,
+          false, information);
+  const std::string* ds = Output(got, R"(log L2_\d+_1_CONV_6DS_ACCOUNTS\.LOG)");
+  ASSERT_NE(ds, nullptr) << Names(got) << log;
+  std::vector<std::string> found = RowCodes(*ds);
+  std::sort(found.begin(), found.end());
+  // Rows as the data set numbers them: the rejected account (601) is not
+  // saved, so the fourth account is the third row.
+  EXPECT_EQ(found, (std::vector<std::string>{"1:20101", "2:20101", "2:20102", "2:585", "2:601", "3:20102"}));
+}
+
 // The value of a header variable of the operation's first data set as its
 // records see it; "none" without one.
 std::string HeaderVarText(TMDEOperation& Op, const char* Id) {
