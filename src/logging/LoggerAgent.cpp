@@ -547,7 +547,10 @@ void TLoggerAgent::AddError_KO(ILoggerOperation* opi, ILoggerDataSetKO* dskoi, T
     if (c == eclRowSkeep) {
       // A record the A-index step cannot look up stops the operation; a
       // record of a referenced set rejected while its index is built only
-      // stays out of the index.
+      // stays out of the index, and its finding names the key left out.
+      // Stopping there would end every later operation of the session over
+      // one record, or, where the message is not shown, leave the rest of
+      // the file out of the index while the operation runs on it.
       if (opi->IndexingMode() && !opi->IndexBuilding())
         c = eclStopOper;
       else

@@ -773,16 +773,27 @@ void TOperRunVisor::BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Re
   if (!fWriter.CloseFile(false)) man.AddFileInfo(fWriter, block);
 }
 
-void TOperRunVisor::FileDone(TMDEFileInfo& File) {
-  StoreTableRows();
+void TOperRunVisor::CloseFileLogs(TMDEFileInfo& File) {
   fST.reset();
   CloseServiceTagLog(File);
   fHost.DataSetKO().BuffWriteLogST = nullptr;
   if (!fWriter.CloseFile(false)) fVisor->FailedMan().AddFileInfo(fWriter, fWriter.NumBlock);
+}
+
+void TOperRunVisor::FileDone(TMDEFileInfo& File) {
+  StoreTableRows();
+  CloseFileLogs(File);
   if (!fAgent.FLogger2) return;
   TAgent605Sink sink(fAgent, *fAgent.FLogger2, File, fHost.DataSetKO().Fields.Count());
   fVisor->FailedMan().AddErrorToLog(sink);
   fVisor->FailedMan().Concat(File.Attrs()->FullName());
+}
+
+void TOperRunVisor::FileBroken(TMDEFileInfo& File) {
+  CloseFileLogs(File);
+  // A member extracted from an archive for the file goes with its folder;
+  // the delivered file itself is never touched.
+  fVisor->Close();
 }
 
 namespace {

@@ -281,10 +281,15 @@ class TOperRunVisor final : public ISimpleRunVisor {
   void BlockParsed(TMDControlTag* Control) override { fControl = Control; }
   void BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Records, int64_t Lines) override;
   void FileDone(TMDEFileInfo& File) override;
+  void FileBroken(TMDEFileInfo& File) override;
 
   TOperThreadFVisor& Visor() { return *fVisor; }
 
  private:
+  // What every end of a file does: the file's service-tag counters go into
+  // its logger file, which is closed, and its failed-block piece is closed
+  // and recorded.
+  void CloseFileLogs(TMDEFileInfo& File);
   // The tables' rows of the block just read (also of one cut short).
   void StoreTableRows();
 

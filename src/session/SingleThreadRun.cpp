@@ -104,7 +104,11 @@ void TOperSimpleWorker::Run() {
   auto countJoinRows = [&] {
     if (TLogger2OperInfo* loi = FLogger.LOIAct()) loi->FDSKORowCount += FSP->TakeJoinRows();
   };
+  // Once, whether the run ends, breaks or fails.
+  bool closed = false;
   auto close = [&] {
+    if (closed) return;
+    closed = true;
     d.SetBuffLen(0);
     countJoinRows();
     FSP->OperReset();
@@ -132,6 +136,7 @@ void TOperSimpleWorker::Run() {
       while (errorText.empty()) {
         if (sp.BreakRead) {
           if (show) show->FileDone(&FOperation, &file);
+          visor->FileBroken(file);
           close();
           return;
         }

@@ -98,6 +98,11 @@ class ISimpleRunVisor {
   }
   // A file is finished: its rejected fragments are registered and glued.
   virtual void FileDone(TMDEFileInfo& File) { (void)File; }
+  // The user broke the run in the middle of the file: what the file's
+  // blocks so far counted and rejected is kept (its service-tag counters in
+  // its logger file, its failed-block piece closed), and a member extracted
+  // for it is removed; its rejected fragments are not registered.
+  virtual void FileBroken(TMDEFileInfo& File) { (void)File; }
 };
 
 struct TSimpleRunParts {

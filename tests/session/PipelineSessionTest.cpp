@@ -49,10 +49,13 @@ const TRunSetting kRuns[] = {
 // moment they are there.
 class TLogCapture final : public ILogger2Reports {
  public:
-  TLogCapture(std::string Folder, std::map<std::string, std::string>& Into) : fFolder(std::move(Folder)), fInto(Into) {}
+  // AtReports: what a test looks at when the protocols are asked for.
+  TLogCapture(std::string Folder, std::map<std::string, std::string>& Into, std::function<void()> AtReports = {})
+      : fFolder(std::move(Folder)), fInto(Into), fAtReports(std::move(AtReports)) {}
   void Make(enumLogLevel, std::string& FileName, std::vector<std::string>& Appendices) override {
     FileName.clear();
     Appendices.clear();
+    if (fAtReports) fAtReports();
     for (const auto& e : std::filesystem::directory_iterator(fFolder))
       if (e.is_regular_file()) fInto[e.path().filename().string()] = ReadWholeFile(e.path().string());
   }
@@ -61,6 +64,7 @@ class TLogCapture final : public ILogger2Reports {
  private:
   std::string fFolder;
   std::map<std::string, std::string>& fInto;
+  std::function<void()> fAtReports;
 };
 
 // A logger file with the row numbers a reader shows: a block's records count
@@ -191,7 +195,7 @@ class PipelineSession : public ::testing::Test {
     services.RunKinds = &kinds;
     std::map<std::string, std::string> logs;
     services.ReportsNew = [&](TLogger2&) -> std::unique_ptr<ILogger2Reports> {
-      return std::make_unique<TLogCapture>(dir.File("L2"), logs);
+      return std::make_unique<TLogCapture>(dir.File("L2"), logs, atReports);
     };
     bool result = false;
     log = RunSilentSession(tambrix, services, logger, result);
@@ -289,6 +293,8 @@ class PipelineSession : public ::testing::Test {
   }
 
   static constexpr int32_t kBlock = 1024;
+  // What a test looks at when the protocols are asked for.
+  std::function<void()> atReports;
   bool knownKinds = false;
   // Run gives each operation's data-set counters too.
   bool dataSetCounters = false;
@@ -1091,6 +1097,7 @@ class TProbedVisor final : public ISimpleRunVisor {
     FInner->BlockDone(D, Records, Lines);
   }
   void FileDone(TMDEFileInfo& F) override { FInner->FileDone(F); }
+  void FileBroken(TMDEFileInfo& F) override { FInner->FileBroken(F); }
 
  private:
   std::unique_ptr<ISimpleRunVisor> FInner;
@@ -1151,6 +1158,104 @@ TEST_F(PipelineSession, ARejectedFragmentIsPlacedAfterTheBlocksBefore) {
   EXPECT_EQ(found, std::vector<std::string>{StrFormat("%lld %lld %lld", static_cast<long long>(rowsBefore + 2),
                                                       static_cast<long long>(rowsBefore + 1),
                                                       static_cast<long long>(firstLine + 3))});
+}
+
+// The user breaks a single-threaded run in the middle of a.xml, before its
+// block 4: what its blocks so far found is the file's to keep. Its
+// service-tag logger file holds the records and the counters of those
+// blocks by the time the protocols read them, and b.xml is never begun.
+TEST_F(PipelineSession, ABreakInTheMiddleOfAFileKeepsWhatItsBlocksFound) {
+  TMDOMetadata* metadata = nullptr;
+  const auto breakAt = [&](TOperThreadBlockDescriptor& B, TFailedBlockFileWriter&) {
+    if (B.BlockNum == 3 && B.FileInfo() && B.FileInfo()->Attrs()->FileName() == "a.xml")
+      metadata->SessionParams().BreakRead = true;
+  };
+  auto& visorNew = SimpleRunParts().VisorNew;
+  const auto savedVisor = visorNew;
+  struct TRestore {
+    decltype(SimpleRunParts().VisorNew)& To;
+    decltype(SimpleRunParts().VisorNew) Saved;
+    ~TRestore() { To = Saved; }
+  } restore{visorNew, savedVisor};
+  visorNew = [&](TMDOMetadata& md, TMDEOperation& op, TLoggerAgent& agent) {
+    metadata = &md;
+    return std::make_unique<TProbedVisor>(savedVisor(md, op, agent), breakAt);
+  };
+  TMDEFileInfo* a = nullptr;
+  const auto documents = [&](TMDEOperations& ops) {
+    DeliveredAsDocuments(ops);
+    a = ops.Items(0)->DataSetsKO().Items(0)->Files[0];
+  };
+  struct TSeen {
+    bool Logged = false, Released = false;
+    int64_t Counted = -1, InFile = -1, Shown = -1;
+  } seen;
+  atReports = [&] {
+    if (!a || !a->Log2FileST) return;
+    seen.Logged = true;
+    seen.Released = a->Log2FileST->BuffWrite() == nullptr;
+    seen.Counted = a->Log2FileST->CounterSTErrALL;
+    seen.InFile = a->FCounterSTErrALL;
+    seen.Shown = a->Log2FileST->CounterSTErrArr[empNesootv] + a->Log2FileST->CounterSTErrArr[empNesootvS];
+  };
+  std::string log;
+  const TOutputs got = Run(kRuns[0], "session/xmlconv.cfg",
+                           {{"KO_X", "a.xml", XmlRecordsWithFaultyIds("a.xml", 300)},
+                            {"KO_X", "b.xml", XmlRecordsWithFaultyIds("b.xml", 120)}},
+                           log, true, false, documents);
+  EXPECT_EQ(got.at("rows of operation 0"), "read 73 a.xml:73 b.xml:0") << "the blocks before the break";
+  ASSERT_TRUE(seen.Logged) << log;
+  EXPECT_TRUE(seen.Released) << "the file's logger file is closed";
+  EXPECT_GT(seen.InFile, 0) << "the faulty record ids of the first blocks";
+  EXPECT_EQ(seen.Counted, seen.InFile) << "the logger file takes the file's counters";
+  EXPECT_EQ(seen.Shown, seen.Counted);
+  const std::string* st = Output(got, R"(log L2_\d+_1_CONV_3ST_a\.LOG)");
+  ASSERT_NE(st, nullptr) << Names(got);
+  EXPECT_GT(CountRecords(*st, "548"), 0u) << "the gaps in the record ids are in the logger file";
+  EXPECT_EQ(Output(got, R"(log L2_\d+_1_CONV_3ST_b\.LOG)"), nullptr) << Names(got);
+}
+
+// The findings of a logger file as "row:code", in the file's order.
+std::vector<std::string> RowCodes(const std::string& log) {
+  std::vector<std::string> found;
+  for (size_t from = 0, at; from < log.size(); from = at + 1) {
+    at = std::min(log.find('\x02', from), log.size());
+    std::vector<std::string> f{""};
+    for (char ch : log.substr(from, at - from)) {
+      if (ch == '\x01')
+        f.emplace_back();
+      else
+        f.back() += ch;
+    }
+    if (f.size() > 4 && !f[1].empty()) found.push_back(f[4] + ":" + f[1]);
+  }
+  return found;
+}
+
+// An account whose balance is not given: besides the missing obligatory
+// value (585), which rejects it, both rules over the balance hold for it,
+// since a comparison with a value that is not there holds: a rule cannot
+// show such a value to be right (a description that wants otherwise guards
+// its rule with ISNULL). The accounts with a balance are judged by it.
+TEST_F(PipelineSession, RulesOverAnEmptyValueHoldForIt) {
+  // The rules' messages are registered by the kind of the data: a delivery
+  // of electronic information, as the set's description says.
+  const auto information = [](TMDEOperations& ops) {
+    ops.Items(0)->DataSets().Items(0)->SetTypeOperationData(todEVIasEVI);
+    ops.Items(0)->TODMaxUpdate();
+  };
+  std::string log;
+  const TOutputs got =
+      Run(kRuns[0], "session/saldo.cfg",
+          {{"KO_AC", "AC_1.TXT", "ACC|SALDO\r\n1|-5.00\r\n2|\r\n3|5.00\r\n4|2000000000.00\r\n"}}, log, true,
+          false, information);
+  const std::string* ds = Output(got, R"(log L2_\d+_1_CONV_6DS_ACCOUNTS\.LOG)");
+  ASSERT_NE(ds, nullptr) << Names(got) << log;
+  std::vector<std::string> found = RowCodes(*ds);
+  std::sort(found.begin(), found.end());
+  // Rows as the data set numbers them: the rejected account (601) is not
+  // saved, so the fourth account is the third row.
+  EXPECT_EQ(found, (std::vector<std::string>{"1:20101", "2:20101", "2:20102", "2:585", "2:601", "3:20102"}));
 }
 
 // The value of a header variable of the operation's first data set as its

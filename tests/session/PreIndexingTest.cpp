@@ -190,7 +190,7 @@ TEST_F(PreIndexJoin, TheVirtualOperationIsAConversionOverAMirrorOfTheSet) {
 // which rejects the record (581). The findings are registered for the
 // virtual operation: they count for the real operation and are written into
 // the real set's logger file, and the rejected record only stays out of the
-// index: the operation runs. A finding that names a field of the virtual
+// index, which its finding names with the key: the operation runs. A finding that names a field of the virtual
 // set counts for the real set's field ("BKEY$KB"): the logger reads the
 // set's name after "INDEXCREATE_". The file's header, read by the virtual
 // set, goes back to the real file; the real operation's counters start clean.
@@ -243,6 +243,11 @@ TEST_F(PreIndexJoin, FindingsAndHeadersOfTheIndexingGoToTheRealOperation) {
   EXPECT_EQ(koLogs["KA"], "");
   EXPECT_TRUE(Contains(koLogs["KB"], "577")) << Cp1251ToUtf8(koLogs["KB"]);
   EXPECT_TRUE(Contains(koLogs["KB"], "581"));
+  // A look-up of the rejected record's key finds nothing: the finding says
+  // which index lost which key.
+  EXPECT_TRUE(Contains(Cp1251ToUtf8(koLogs["KB"]),
+                       "Запись не включена в индекс \"IB\", поиск по ключу (BKEY = \"123456\") ее не найдет."))
+      << Cp1251ToUtf8(koLogs["KB"]);
   const fs::path session = OutputDir() + CurrentSessionDir();
   std::string joined;
   for (const auto& e : fs::directory_iterator(session))

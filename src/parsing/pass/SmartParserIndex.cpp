@@ -1,11 +1,14 @@
 #include "parsing/pass/SmartParserIndex.h"
 
+#include <algorithm>
+
 #include "logging/Logger2.h"
 #include "logging/Logger2File.h"
 #include "logging/LoggerAgent.h"
 #include "metadata/model/MDODatasetKOFields.h"
 #include "metadata/model/MDOFileSettings.h"
 #include "parsing/buffers/BufferWriter.h"
+#include "platform/Cp1251.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
 #include "project/base/SessionShow.h"
@@ -21,6 +24,30 @@ namespace {
 const TMDEField_UsedKindSet kIndexFieldKinds{fukDSKOFieldIndexB};
 
 TBufferWriter* WriterOf(TLogger2File* File) { return File ? File->BuffWrite() : nullptr; }
+
+// A record rejected while the indexes are built stays out of them, and a
+// later look-up of its key finds nothing: the finding names the indexes and
+// the key values as delivered, so that the user can tell a missing key from
+// a rejected one.
+std::string LeftOutOfIndexText(TMDEDataSetKO& KO) {
+  std::string ids, key;
+  if (auto* xs = dynamic_cast<TMDEIndexes*>(KO.Indexes.get()))
+    for (int32_t i = 0; i < xs->GetCount(); ++i) {
+      if (!xs->Get(i)->NeedCreate) continue;
+      if (!ids.empty()) ids += ", ";
+      ids += "\"" + Cp1251ToUtf8(xs->Get(i)->IndexId()) + "\"";
+    }
+  for (const auto& f : KO.Fields) {
+    if (!f->fFieldKO || !f->FieldUsed.Contains(fukDSKOFieldIndexB)) continue;
+    const TMDODatasetKOField& k = *f->fFieldKO;
+    const size_t len = std::min<size_t>(static_cast<size_t>(std::max(k.ValueStrSrcLen, 0)), k.ValueStrSrc.size());
+    if (!key.empty()) key += ", ";
+    const std::string_view value = len > 0 ? std::string_view(k.ValueStrSrc.data(), len) : std::string_view();
+    key += Cp1251ToUtf8(k.Id) + " = \"" + Cp1251ToUtf8(value) + "\"";
+  }
+  if (ids.empty()) return {};
+  return "Запись не включена в индекс " + ids + ", поиск по ключу (" + key + ") ее не найдет.";
+}
 
 }  // namespace
 
@@ -93,7 +120,7 @@ void TFSmartParserIndex::NewRecordProcess_IndexesB(int32_t FieldCount, int64_t R
       d.SetRowState(FOPI->RowStateDSKO());
     }
     if (d.RowState() == rsNoValid || d.RowState() == rsSkipSaving)
-      AddKO(errDSKO_RECORD_IS_NOT_VALID, llDECISION_MAKING, empZakluch, true, "");
+      AddKO(errDSKO_RECORD_IS_NOT_VALID, llDECISION_MAKING, empZakluch, true, LeftOutOfIndexText(*FDSKOI));
     ++d.RowCount;
     if (d.RowState() == rsCorrect)
       if (auto* idx = dynamic_cast<TMDEIndexes*>(FDSKOI->Indexes.get()))
