@@ -300,6 +300,21 @@ std::map<std::string, std::string> GoldenOutputs(const fs::path& session, const 
   return out;
 }
 
+// What to mask in the output of a run of the sample that wrote the session
+// folder, on the days it ran.
+TRunFacts FactsOfRun(const fs::path& Session, std::set<std::string> Days, const TSampleCopy& Sample,
+                     const TInstalledProgram& Program) {
+  TRunFacts facts;
+  facts.Days = std::move(Days);
+  facts.Session = Session.filename().string();
+  facts.Folders = {fs::path(Sample.File("")).lexically_normal().string(), Program.Folder()};
+  for (std::string& folder : facts.Folders)
+    if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  std::sort(facts.Folders.begin(), facts.Folders.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  return facts;
+}
+
 const std::string kGolden = "../app/golden/sample/";
 
 TEST_F(SampleRun, ProtocolsAndResultsMatchTheGoldenFilesInOneThreadAndInThePipeline) {
@@ -310,19 +325,12 @@ TEST_F(SampleRun, ProtocolsAndResultsMatchTheGoldenFilesInOneThreadAndInThePipel
     std::vector<std::string> args = {"-AUTO",   "-INI",  sample.File("Sample.xml"), "-SILENT",
                                      "-NOSTOP", "-LSIS", "-LEIS"};
     if (!pipeline) args.push_back("-MTHROFF");
-    TRunFacts facts;
-    facts.Days.insert(Today());
+    std::set<std::string> days = {Today()};
     const auto run = program.Run(args);
-    facts.Days.insert(Today());
+    days.insert(Today());
     ASSERT_EQ(run.Status, ecSuccess) << program.Log();
     const fs::path session = sample.Sessions().back();
-    facts.Session = session.filename().string();
-    facts.Folders = {fs::path(sample.File("")).lexically_normal().string(), program.Folder()};
-    for (std::string& folder : facts.Folders)
-      if (!folder.empty() && folder.back() == '/') folder.pop_back();
-    std::sort(facts.Folders.begin(), facts.Folders.end(),
-              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-    const auto outputs = GoldenOutputs(session, facts);
+    const auto outputs = GoldenOutputs(session, FactsOfRun(session, days, sample, program));
     ASSERT_FALSE(outputs.empty());
     if (updating && !pipeline) {
       // Files the run no longer writes go from the golden folder.
@@ -391,21 +399,14 @@ TEST_F(SampleRun, APackedFileIsCheckedAsTheSameFileUnpacked) {
     for (const bool packed : {false, true}) {
       sample.Restore();
       if (packed) PackClients(sample);
-      TRunFacts facts;
-      facts.Days.insert(Today());
+      std::set<std::string> days = {Today()};
       const auto run = program.Run(args);
-      facts.Days.insert(Today());
+      days.insert(Today());
       const std::string log = program.Log();
       ASSERT_EQ(run.Status, ecSuccess) << log;
       EXPECT_EQ(log.find("Невозможно извлечь файл"), std::string::npos) << log;
       const fs::path session = sample.Sessions().back();
-      facts.Session = session.filename().string();
-      facts.Folders = {fs::path(sample.File("")).lexically_normal().string(), program.Folder()};
-      for (std::string& folder : facts.Folders)
-        if (!folder.empty() && folder.back() == '/') folder.pop_back();
-      std::sort(facts.Folders.begin(), facts.Folders.end(),
-                [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-      outputs[packed] = GoldenOutputs(session, facts);
+      outputs[packed] = GoldenOutputs(session, FactsOfRun(session, days, sample, program));
     }
     const std::string info = Cp1251ToUtf8(outputs[1]["OutInfo.xml"]);
     EXPECT_NE(info.find("/pack.tar</FILENAME>"), std::string::npos) << info;
