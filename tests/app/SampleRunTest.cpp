@@ -353,18 +353,25 @@ TEST_F(SampleRun, ProtocolsAndResultsMatchTheGoldenFilesInOneThreadAndInThePipel
   }
 }
 
+// How the clients' file is packed.
+struct TPacking {
+  std::string Folder;           // the member's folder inside the archive, with its "/"
+  bool AsLink = false;          // the member is a symbolic link to a copy
+  bool ConversionOnly = false;  // the join reads the file unpacked
+};
+
 // The clients' XML file delivered packed: "pack.tar.gz" in the sample
 // folder holds it (made from the delivery with the system's tar), and the
 // operations that read the file (the conversion, and unless ConversionOnly
-// the join too) name the archive instead. With a link the member is a
-// symbolic link to a copy: it is listed, but it is no file that can be
-// unpacked.
-void PackClients(const TSampleCopy& s, bool asLink = false, bool ConversionOnly = false) {
-  fs::create_directories(s.File("pack"));
+// the join too) name the archive instead. A link is listed, but it is no
+// file that can be unpacked.
+void PackClients(const TSampleCopy& s, const TPacking& p = {}) {
+  const std::string member = p.Folder + "CL_20250301.XML";
+  fs::create_directories(s.File("pack/" + p.Folder));
   std::string cmd = "cd '" + s.File("pack") + "' && ";
-  cmd += asLink ? "cp ../delivery/CL_20250301.XML real.xml && ln -s real.xml CL_20250301.XML && "
-                  "tar czf ../pack.tar.gz real.xml CL_20250301.XML"
-                : "cp ../delivery/CL_20250301.XML . && tar czf ../pack.tar.gz CL_20250301.XML";
+  cmd += p.AsLink ? "cp ../delivery/CL_20250301.XML real.xml && ln -s real.xml " + member +
+                        " && tar czf ../pack.tar.gz real.xml " + member
+                  : "cp ../delivery/CL_20250301.XML " + member + " && tar czf ../pack.tar.gz " + member;
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   fs::remove_all(s.File("pack"));
   std::string text = ReadWholeFile(s.File("Sample.xml"));
@@ -372,12 +379,12 @@ void PackClients(const TSampleCopy& s, bool asLink = false, bool ConversionOnly 
       "<INIFILES>\r\n<INIFILE>\r\n<FileName>delivery/CL_20250301.XML</FileName>\r\n</INIFILE>\r\n</INIFILES>";
   const std::string packed =
       "<INIARCHIVES>\r\n<INIARCHIVE>\r\n<ArchName>pack.tar.gz</ArchName>\r\n<INIFILES>\r\n<INIFILE>\r\n"
-      "<FileName>CL_20250301.XML</FileName>\r\n</INIFILE>\r\n</INIFILES>\r\n</INIARCHIVE>\r\n</INIARCHIVES>";
+      "<FileName>" + member + "</FileName>\r\n</INIFILE>\r\n</INIFILES>\r\n</INIARCHIVE>\r\n</INIARCHIVES>";
   int replaced = 0;
-  for (size_t at = 0; (at = text.find(plain, at)) != std::string::npos && !(ConversionOnly && replaced > 0);
+  for (size_t at = 0; (at = text.find(plain, at)) != std::string::npos && !(p.ConversionOnly && replaced > 0);
        at += packed.size(), ++replaced)
     text.replace(at, plain.size(), packed);
-  ASSERT_EQ(replaced, ConversionOnly ? 1 : 2) << "the conversion and the join read the clients' file";
+  ASSERT_EQ(replaced, p.ConversionOnly ? 1 : 2) << "the conversion and the join read the clients' file";
   WriteFileAtomic(s.File("Sample.xml"), text);
 }
 
@@ -398,7 +405,8 @@ TEST_F(SampleRun, APackedFileIsCheckedAsTheSameFileUnpacked) {
     std::map<std::string, std::string> outputs[2];
     for (const bool packed : {false, true}) {
       sample.Restore();
-      if (packed) PackClients(sample);
+      // In a folder of the archive: the member is found by its path there.
+      if (packed) PackClients(sample, {.Folder = "data/"});
       std::set<std::string> days = {Today()};
       const auto run = program.Run(args);
       days.insert(Today());
@@ -439,7 +447,10 @@ TEST_F(SampleRun, APackedFileThatCannotBeUnpackedIsAFindingOrAFailedRun) {
     std::vector<std::string> args = {"-AUTO", "-INI", sample.File("Sample.xml"), "-SILENT", "-NOSTOP", "-LSIS"};
     args.insert(args.end(), threading.begin(), threading.end());
     sample.Restore();
-    PackClients(sample, true, true);
+    TPacking link;
+    link.AsLink = true;
+    link.ConversionOnly = true;
+    PackClients(sample, link);
     const size_t before = sample.Sessions().size();
     auto run = program.Run(args);
     std::string log = program.Log();
@@ -463,7 +474,8 @@ TEST_F(SampleRun, APackedFileThatCannotBeUnpackedIsAFindingOrAFailedRun) {
     EXPECT_EQ(notAccessible, 2);
 
     sample.Restore();
-    PackClients(sample, true);
+    link.ConversionOnly = false;
+    PackClients(sample, link);
     run = program.Run(args);
     log = program.Log();
     EXPECT_EQ(run.Status, ecBatchFailed) << log;
