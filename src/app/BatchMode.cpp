@@ -197,6 +197,8 @@ void TAppAutoInit::LinkArchives(TMDEDataSetKO& DataSet, TMDSesINIArchives& Archi
       TMDEFileInfo* info = DataSet.Files.Add();
       TMDEFileAttributes& a = *info->Attrs();
       a.SetFullName(file->FileName);
+      // The member is looked up by its folder in the archive and its name.
+      a.PathInArch = ExtractFilePath(file->FileName);
       a.ArchFullName = arch->ArchName;
       a.ArchGUID = arch->FArchGUID;
       a.UseArchExtrsManager = true;

@@ -236,6 +236,7 @@ void TOperThreadFVisor::Open() {
         a->TempFileName.clear();
         RemoveFolderTree(folder);
         fExtractFolder.clear();
+        FHost.ExtractFailed(*FFileInfo);
         throw EExceptionSkipBlock(StrFormat("Не удалось распаковать файл \"%s\" в директорию \"%s\".",
                                             a->FullName().c_str(), folder.c_str()));
       }

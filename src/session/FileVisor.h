@@ -96,6 +96,10 @@ class IFVisorHost {
   // Extracts an archive member into Folder; returns the extracted file's
   // name. Raises when it cannot.
   virtual std::string ExtractFile(TMDEFileInfo& File, const std::string& Folder);
+  // The file could not be extracted (the program log has why): it is
+  // registered as a file that is not available, and the operation stops.
+  // The visor then refuses the file.
+  virtual void ExtractFailed(TMDEFileInfo&) {}
   // Called while the session is paused; returns when it may go on.
   virtual void WaitWhilePaused() {}
   // The visor that cuts for this host: it reads a file's tail for a header

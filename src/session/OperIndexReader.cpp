@@ -12,6 +12,7 @@
 #include "project/base/Exceptions.h"
 #include "runtime/MDEDataSetKO.h"
 #include "runtime/MDEOperation.h"
+#include "session/ArchiveMember.h"
 #include "session/OperRunAdapters.h"
 
 namespace zavek {
@@ -71,8 +72,7 @@ void TOperIndexReader::Finish() {
 }
 
 std::string TOperIndexReader::ExtractFile(TMDEFileInfo& File, const std::string& Folder) {
-  throw Exception(StrFormat("Не удалось распаковать файл \"%s\" в директорию \"%s\".",
-                            File.Attrs()->FullName().c_str(), Folder.c_str()));
+  return ExtractArchiveMember(File, Folder);
 }
 
 }  // namespace zavek

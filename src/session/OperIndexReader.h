@@ -33,7 +33,7 @@ class TOperIndexReader final : public ISessionIndexReader {
   void Start(TMDEOperation& Operation, TMDEDataSetKO& DataSetKO, TMDOMetadata& Metadata) override;
   void ReadFile(int32_t FileIndex, TMDEFileInfo& File) override;
   void Finish() override;
-  // Archives are opened by the areas above the session.
+  // Through the process-wide archive manager (ExtractArchiveMember).
   std::string ExtractFile(TMDEFileInfo& File, const std::string& Folder) override;
 
  private:

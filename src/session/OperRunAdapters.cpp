@@ -27,6 +27,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Encoding.h"
 #include "platform/MessageQueue.h"
+#include "platform/Path.h"
 #include "platform/StrFormat.h"
 #include "project/base/Exceptions.h"
 #include "rules/ExpressionContext.h"
@@ -39,6 +40,7 @@
 #include "services/AppParams.h"
 #include "services/ZavekLog.h"
 #include "services/StatusedEvent.h"
+#include "session/ArchiveMember.h"
 #include "session/DBBlockWriter.h"
 #include "session/MTEParams.h"
 #include "session/Pipeline.h"
@@ -375,6 +377,37 @@ bool TOperFVisorHost::EmptyFile(TMDEFileInfo& File) {
   if (!RegisterEmptyFile(fAgent, fOp.TypeOperationDataMax(), File)) return false;
   MergeHeaderFindings(File);
   return true;
+}
+
+std::string TOperFVisorHost::ExtractFile(TMDEFileInfo& File, const std::string& Folder) {
+  return ExtractArchiveMember(File, Folder);
+}
+
+void TOperFVisorHost::ExtractFailed(TMDEFileInfo& File) {
+  // The pipeline's reader registers through the session's agent, as a
+  // header read does.
+  std::unique_lock<std::mutex> koLog(fKOLogLock, std::defer_lock);
+  if (fOp.IsThreadMode()) koLog.lock();
+  // A file that cannot be had is a finding of the physical integrity, as a
+  // missing one is, and the operation reads no further file.
+  fOp.SetStopExec(true);
+  TLogger2* logger = fAgent.FLogger2;
+  if (logger) logger->AllFileAvailable = false;
+  TLogger2OperInfo* loi = logger ? logger->LOIAct() : nullptr;
+  if (!loi) return;
+  const TMDEFileAttributes& a = *File.Attrs();
+  const TReservedError& r = fAgent.FReservedErrors[errPHYSICAL_INTEGRITY_FILE_NOTACCESS];
+  const bool onCarrier = fMetadata.SessionParams().StartMode == smAddCarrierByZAVEK;
+  const std::string general = Utf8ToCp1251(r.TextVariants[onCarrier ? 0 : 4].Text);
+  std::string where = r.TextVariants[1].Text;
+  if (const size_t at = where.find("%d"); at != std::string::npos) where.replace(at, 2, "0");
+  where = Utf8ToCp1251(FillVariants(where, {ExtractFilePath(a.ArchFullName), ""}));
+  const std::string name = Utf8ToCp1251(a.FullName());
+  fAgent.AddError_PI(loi->PLogWriteBuff_PI, errPHYSICAL_INTEGRITY_FILE_NOTACCESS, llDECISION_MAKING, empNesootvS,
+                     false, name, a.IdStorage(), a.IdStorUnq(), general);
+  fAgent.AddError_PI(loi->PLogWriteBuff_PI, errPHYSICAL_INTEGRITY_FILE_NOTACCESS, llDEVELOPER, empNesootvS, true,
+                     name, a.IdStorage(), a.IdStorUnq(), where);
+  logger->AgentGetInfo(fAgent, true);
 }
 
 void TOperFVisorHost::EncodingError(TMDEFileInfo& File) {

@@ -136,6 +136,8 @@ class TOperFVisorHost final : public IFVisorHost {
   TFVisorHeader ReadFileHeader(TOperThreadBlockDescriptor& Block, enumPageCode Found) override;
   void EncodingError(TMDEFileInfo& File) override;
   bool EmptyFile(TMDEFileInfo& File) override;
+  std::string ExtractFile(TMDEFileInfo& File, const std::string& Folder) override;
+  void ExtractFailed(TMDEFileInfo& File) override;
   void ReleaseHeldFindings() override;
   void ReleaseFileFindings(int32_t FileIndex) override;
   bool StopExec() override;

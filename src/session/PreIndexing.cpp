@@ -23,6 +23,7 @@
 #include "services/FileRoutines.h"
 #include "services/SharedHelpers.h"
 #include "services/ZavekLog.h"
+#include "session/ArchiveMember.h"
 #include "session/IndexCreateOperation.h"
 #include "session/OperIndexReader.h"
 #include "session/SessionWrap.h"
@@ -87,10 +88,10 @@ void TOperationIndex::ExtractFiles() {
     if (!a.UseArchExtrsManager) {
       a.TempFileName.clear();
     } else {
-      const std::string member = (a.PathInArch.empty() ? std::string() : a.PathInArch + "/") + a.FileName();
+      const std::string member = ArchiveMemberName(a);
       try {
-        if (!FServices.IndexReader) throw Exception("Извлечение файлов из архивов не подключено.");
-        a.TempFileName = FServices.IndexReader->ExtractFile(*files[i], folder);
+        a.TempFileName = FServices.IndexReader ? FServices.IndexReader->ExtractFile(*files[i], folder)
+                                               : ExtractArchiveMember(*files[i], folder);
       } catch (const std::exception& e) {
         LogMsg(StrFormat("Невозможно извлечь файл \"%s\" при выполнении TOperationIndex.Run(). Произошла ошибка: %s",
                          member.c_str(), e.what()));
@@ -101,7 +102,15 @@ void TOperationIndex::ExtractFiles() {
     }
     // The real set's files are read by the operation itself and cleaned up
     // after it.
-    if (i < FDSKOI.Files.Count()) FDSKOI.Files[i]->Attrs()->TempFileName = a.TempFileName;
+    if (i < FDSKOI.Files.Count()) {
+      TMDEFileAttributes& real = *FDSKOI.Files[i]->Attrs();
+      real.TempFileName = a.TempFileName;
+      // An unpacked file's size and dates are those of its copy.
+      if (!a.TempFileName.empty()) {
+        a.PrepFileData(a.TempFileName);
+        real.PrepFileData(a.TempFileName);
+      }
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include "runtime/MDEOperation.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
+#include "session/ArchiveMember.h"
 #include "session/MTEParams.h"
 #include "session/SessionSeams.h"
 
@@ -99,9 +100,9 @@ void TOperXsdHost::LogBuffFreeXSD(const xsd::TXsdFile& File) {
 }
 
 std::string TOperXsdHost::ExtractFile(const xsd::TXsdFile& File, const std::string& Folder) {
+  if (!File.Info) throw Exception(StrFormat("Не удалось распаковать файл \"%s\".", File.FullName.c_str()));
   TSessionServices& s = SessionServices();
-  if (!s.IndexReader || !File.Info) throw Exception("Извлечение файлов из архивов не подключено.");
-  return s.IndexReader->ExtractFile(*File.Info, Folder);
+  return s.IndexReader ? s.IndexReader->ExtractFile(*File.Info, Folder) : ExtractArchiveMember(*File.Info, Folder);
 }
 
 std::string TOperXsdHost::TempFolder() {

@@ -185,12 +185,24 @@ TEST_F(ProgramRun, WithoutSilentTheMissingProgressWindowIsToldAndTheSessionStill
   EXPECT_NE(told.find("Операция КОНВ. СТАРТ."), std::string::npos) << told;
 }
 
+// The file packed in the archive is checked: the user reads its records in
+// the protocol, and "Temp", where the archive was unpacked, is gone.
 TEST_F(ProgramRun, PackedTarIsUnpackedIntoTempWhichGoesAtTheEnd) {
   const auto run = Batch(WriteParams(AppData("delivery.cfg"), {"CL_1.TXT"}, AppData("delivery.tar.gz")));
   const std::string log = program.Log();
+  EXPECT_EQ(run.Status, ecSuccess) << log;
   EXPECT_NE(log.find("ФИНИШ инициализации сеанса контроля в пакетном режиме."), std::string::npos) << log;
+  EXPECT_EQ(log.find("Невозможно извлечь файл"), std::string::npos) << log;
   EXPECT_FALSE(program.Exists("Temp"));
-  (void)run;
+  std::vector<std::filesystem::path> sessions;
+  for (const auto& e : std::filesystem::directory_iterator(program.File("Out"))) sessions.push_back(e.path());
+  ASSERT_EQ(sessions.size(), 1u) << log;
+  const std::string protocol = Cp1251ToUtf8(ReadWholeFile((sessions[0] / "ProtocolDM.txt").string()));
+  for (const char* line : {"Файл «CL_1.TXT»\r\nЗАКЛЮЧЕНИЕ. Файлы доступны.",
+                           "\t1. Файл \"CL_1.TXT\" (размер в байтах: 84).",
+                           "Всего проверено записей: 2, прошли контроль: 0, не прошли контроль: 2.",
+                           "Выявлены несоответствия в 2 строках: 2 существенных несоответствия."})
+    EXPECT_NE(protocol.find(line), std::string::npos) << line << "\n" << protocol;
 }
 
 }  // namespace

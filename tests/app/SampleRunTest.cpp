@@ -300,6 +300,21 @@ std::map<std::string, std::string> GoldenOutputs(const fs::path& session, const 
   return out;
 }
 
+// What to mask in the output of a run of the sample that wrote the session
+// folder, on the days it ran.
+TRunFacts FactsOfRun(const fs::path& Session, std::set<std::string> Days, const TSampleCopy& Sample,
+                     const TInstalledProgram& Program) {
+  TRunFacts facts;
+  facts.Days = std::move(Days);
+  facts.Session = Session.filename().string();
+  facts.Folders = {fs::path(Sample.File("")).lexically_normal().string(), Program.Folder()};
+  for (std::string& folder : facts.Folders)
+    if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  std::sort(facts.Folders.begin(), facts.Folders.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  return facts;
+}
+
 const std::string kGolden = "../app/golden/sample/";
 
 TEST_F(SampleRun, ProtocolsAndResultsMatchTheGoldenFilesInOneThreadAndInThePipeline) {
@@ -310,19 +325,12 @@ TEST_F(SampleRun, ProtocolsAndResultsMatchTheGoldenFilesInOneThreadAndInThePipel
     std::vector<std::string> args = {"-AUTO",   "-INI",  sample.File("Sample.xml"), "-SILENT",
                                      "-NOSTOP", "-LSIS", "-LEIS"};
     if (!pipeline) args.push_back("-MTHROFF");
-    TRunFacts facts;
-    facts.Days.insert(Today());
+    std::set<std::string> days = {Today()};
     const auto run = program.Run(args);
-    facts.Days.insert(Today());
+    days.insert(Today());
     ASSERT_EQ(run.Status, ecSuccess) << program.Log();
     const fs::path session = sample.Sessions().back();
-    facts.Session = session.filename().string();
-    facts.Folders = {fs::path(sample.File("")).lexically_normal().string(), program.Folder()};
-    for (std::string& folder : facts.Folders)
-      if (!folder.empty() && folder.back() == '/') folder.pop_back();
-    std::sort(facts.Folders.begin(), facts.Folders.end(),
-              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-    const auto outputs = GoldenOutputs(session, facts);
+    const auto outputs = GoldenOutputs(session, FactsOfRun(session, days, sample, program));
     ASSERT_FALSE(outputs.empty());
     if (updating && !pipeline) {
       // Files the run no longer writes go from the golden folder.
@@ -342,6 +350,151 @@ TEST_F(SampleRun, ProtocolsAndResultsMatchTheGoldenFilesInOneThreadAndInThePipel
       const std::string expected = ReadGoldenFile(kGolden + name);
       EXPECT_TRUE(expected == bytes) << name << ": " << FirstDifference(expected, bytes);
     }
+  }
+}
+
+// How the clients' file is packed.
+struct TPacking {
+  std::string Folder;           // the member's folder inside the archive, with its "/"
+  bool AsLink = false;          // the member is a symbolic link to a copy
+  bool ConversionOnly = false;  // the join reads the file unpacked
+};
+
+// The clients' XML file delivered packed: "pack.tar.gz" in the sample
+// folder holds it (made from the delivery with the system's tar), and the
+// operations that read the file (the conversion, and unless ConversionOnly
+// the join too) name the archive instead. A link is listed, but it is no
+// file that can be unpacked.
+void PackClients(const TSampleCopy& s, const TPacking& p = {}) {
+  const std::string member = p.Folder + "CL_20250301.XML";
+  fs::create_directories(s.File("pack/" + p.Folder));
+  std::string cmd = "cd '" + s.File("pack") + "' && ";
+  cmd += p.AsLink ? "cp ../delivery/CL_20250301.XML real.xml && ln -s real.xml " + member +
+                        " && tar czf ../pack.tar.gz real.xml " + member
+                  : "cp ../delivery/CL_20250301.XML " + member + " && tar czf ../pack.tar.gz " + member;
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  fs::remove_all(s.File("pack"));
+  std::string text = ReadWholeFile(s.File("Sample.xml"));
+  const std::string plain =
+      "<INIFILES>\r\n<INIFILE>\r\n<FileName>delivery/CL_20250301.XML</FileName>\r\n</INIFILE>\r\n</INIFILES>";
+  const std::string packed =
+      "<INIARCHIVES>\r\n<INIARCHIVE>\r\n<ArchName>pack.tar.gz</ArchName>\r\n<INIFILES>\r\n<INIFILE>\r\n"
+      "<FileName>" + member + "</FileName>\r\n</INIFILE>\r\n</INIFILES>\r\n</INIARCHIVE>\r\n</INIARCHIVES>";
+  int replaced = 0;
+  for (size_t at = 0; (at = text.find(plain, at)) != std::string::npos && !(p.ConversionOnly && replaced > 0);
+       at += packed.size(), ++replaced)
+    text.replace(at, plain.size(), packed);
+  ASSERT_EQ(replaced, p.ConversionOnly ? 1 : 2) << "the conversion and the join read the clients' file";
+  WriteFileAtomic(s.File("Sample.xml"), text);
+}
+
+// The two thread settings a delivery must give the same output in.
+const std::pair<const char*, std::vector<std::string>> kThreadings[] = {
+    {"one thread", {"-MTHROFF"}},
+    {"8 workers", {"-MTHRCNT", "8", "-MTWKCNT", "8"}},
+};
+
+// A delivery with its clients' file in an archive is checked as the same
+// delivery unpacked: the same findings, counts, protocols and results. Only
+// the output information differs, which names the archive the file came in.
+TEST_F(SampleRun, APackedFileIsCheckedAsTheSameFileUnpacked) {
+  for (const auto& [label, threading] : kThreadings) {
+    SCOPED_TRACE(label);
+    std::vector<std::string> args = {"-AUTO", "-INI", sample.File("Sample.xml"), "-SILENT", "-NOSTOP", "-LSIS"};
+    args.insert(args.end(), threading.begin(), threading.end());
+    std::map<std::string, std::string> outputs[2];
+    for (const bool packed : {false, true}) {
+      sample.Restore();
+      // In a folder of the archive: the member is found by its path there.
+      if (packed) PackClients(sample, {.Folder = "data/"});
+      std::set<std::string> days = {Today()};
+      const auto run = program.Run(args);
+      days.insert(Today());
+      const std::string log = program.Log();
+      ASSERT_EQ(run.Status, ecSuccess) << log;
+      EXPECT_EQ(log.find("Невозможно извлечь файл"), std::string::npos) << log;
+      const fs::path session = sample.Sessions().back();
+      outputs[packed] = GoldenOutputs(session, FactsOfRun(session, days, sample, program));
+    }
+    const std::string info = Cp1251ToUtf8(outputs[1]["OutInfo.xml"]);
+    EXPECT_NE(info.find("/pack.tar</FILENAME>"), std::string::npos) << info;
+    outputs[0].erase("OutInfo.xml");
+    outputs[1].erase("OutInfo.xml");
+    ASSERT_FALSE(outputs[0].empty());
+    EXPECT_EQ(outputs[1].size(), outputs[0].size());
+    for (const auto& [name, bytes] : outputs[0]) {
+      const std::string& got = outputs[1][name];
+      EXPECT_TRUE(got == bytes) << name << ": " << FirstDifference(bytes, got);
+    }
+    // What the user reads of the packed file: its records were checked.
+    const std::string protocol = Cp1251ToUtf8(outputs[1]["ProtocolDM.txt"]);
+    EXPECT_NE(protocol.find("Файл 1. «CL_20250301.XML»: проверено служебных параметров 4002."), std::string::npos)
+        << protocol;
+    EXPECT_NE(protocol.find("Всего проверено записей: 2000, прошли контроль: 1997, не прошли контроль: 3."),
+              std::string::npos)
+        << protocol;
+  }
+}
+
+// A member that cannot be unpacked is a file the user was not given: the
+// protocol says so, and the operation over it reads no record it could not
+// have. Where the file is what a join looks its records up in, the join
+// cannot run and neither can the session: it fails with the program's
+// message. An archive damaged as a whole stops the run at its set-up.
+TEST_F(SampleRun, APackedFileThatCannotBeUnpackedIsAFindingOrAFailedRun) {
+  for (const auto& [label, threading] : kThreadings) {
+    SCOPED_TRACE(label);
+    std::vector<std::string> args = {"-AUTO", "-INI", sample.File("Sample.xml"), "-SILENT", "-NOSTOP", "-LSIS"};
+    args.insert(args.end(), threading.begin(), threading.end());
+    sample.Restore();
+    TPacking link;
+    link.AsLink = true;
+    link.ConversionOnly = true;
+    PackClients(sample, link);
+    const size_t before = sample.Sessions().size();
+    auto run = program.Run(args);
+    std::string log = program.Log();
+    EXPECT_EQ(run.Status, ecSuccess) << log;
+    EXPECT_NE(log.find("Невозможно извлечь файл"), std::string::npos) << log;
+    ASSERT_EQ(sample.Sessions().size(), before + 1);
+    const fs::path session = sample.Sessions().back();
+    const std::string protocol = Cp1251ToUtf8(ReadWholeFile((session / "ProtocolDM.txt").string()));
+    EXPECT_NE(protocol.find("Файл «CL_20250301.XML»\r\n\tСУЩЕСТВЕННОЕ НЕСООТВЕТСТВИЕ. (Код сообщения 502) "
+                            "Недоступен предоставленный файл."),
+              std::string::npos)
+        << protocol;
+    EXPECT_NE(protocol.find("Файл 1. «CL_20250301.XML»: проверено служебных параметров 0."), std::string::npos)
+        << protocol;
+    const auto found = FoundCodes(ReadWholeFile((session / "ProtocolStatInfo.txt").string()));
+    int notAccessible = 0;
+    for (const auto& [key, count] : found)
+      if (key.second == 502) notAccessible += count;
+    // The unpacked delivery misses one file of its own (the third day's
+    // rates); the member that cannot be unpacked is the second.
+    EXPECT_EQ(notAccessible, 2);
+
+    sample.Restore();
+    link.ConversionOnly = false;
+    PackClients(sample, link);
+    run = program.Run(args);
+    log = program.Log();
+    EXPECT_EQ(run.Status, ecBatchFailed) << log;
+    EXPECT_NE(log.find("Сбой создания индексов для набора \"KO_CLIENTS\".\r\nСбой формирования индексов в "
+                       "TOperationIndex.Run().\r\nНе удалось распаковать файл \"CL_20250301.XML\"."),
+              std::string::npos)
+        << log;
+    EXPECT_FALSE(fs::exists(sample.Sessions().back() / "ProtocolDM.txt")) << "no protocol of a run that failed";
+
+    // The archive cut in the middle: its tar cannot be unpacked at all.
+    sample.Restore();
+    PackClients(sample);
+    const std::string packed = ReadWholeFile(sample.File("pack.tar.gz"));
+    WriteFileAtomic(sample.File("pack.tar.gz"), packed.substr(0, packed.size() / 2));
+    run = program.Run(args);
+    log = program.Log();
+    EXPECT_EQ(run.Status, ecBatchFailed) << log;
+    EXPECT_NE(log.find("Ошибка извлечения файла из архива"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(sample.Sessions().back() / "ProtocolDM.txt")) << "no protocol of a run that did not start";
   }
 }
 

@@ -86,7 +86,8 @@ class TArchiveManager : public TArchExtrsManager {
   // member. A stream without a name (gz, xz) holds the packed file: the
   // member is then looked up in the tar it unpacks to (an xz stream is the
   // member itself). After a stop or failure OutDir is removed.
-  std::string ExtractFile(const std::string& ArchName, const std::string& MemberName, const std::string& OutDir);
+  std::string ExtractFile(const std::string& ArchName, const std::string& MemberName,
+                          const std::string& OutDir) override;
   // The member at that position; a compressed tar stream ends up as
   // "<OutDir>/<archive name without extension>.tar".
   std::string ExtractFile(const std::string& ArchName, int Index, const std::string& OutDir);

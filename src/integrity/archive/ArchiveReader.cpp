@@ -4,6 +4,7 @@
 #include <archive_entry.h>
 #include <locale.h>
 
+#include "platform/Cp1251.h"
 #include "platform/StrFormat.h"
 #include "project/base/Exceptions.h"
 
@@ -32,6 +33,26 @@ class TUtf8NamesScope {
 };
 
 constexpr size_t kBlockSize = 64 * 1024;
+
+// The name as it may be shown: every byte that does not belong to a valid
+// UTF-8 sequence becomes '?'. Valid tells whether there was none.
+std::string ShownUtf8(const std::string& name, bool& valid) {
+  std::string shown;
+  valid = true;
+  for (size_t i = 0; i < name.size();) {
+    char32_t cp = 0;
+    const size_t n = DecodeUtf8(name.data() + i, name.size() - i, cp);
+    // A malformed byte decodes alone as U+FFFD; a real U+FFFD takes three.
+    if (cp == 0xFFFD && n == 1) {
+      valid = false;
+      shown += '?';
+    } else {
+      shown.append(name, i, n);
+    }
+    i += n;
+  }
+  return shown;
+}
 
 }  // namespace
 
@@ -120,6 +141,15 @@ bool TArchiveReader::Next(TArchiveMember& member) {
     if (!name) name = archive_entry_pathname(entry);
     if (name) member.Name = name;
   }
+  // The library hands over the stored bytes of a name it could not read as
+  // UTF-8 (a pax "path" record in some other code, a tar written on another
+  // system); no other part of the program could read such a name, so the
+  // archive is refused.
+  bool valid = true;
+  const std::string shown = ShownUtf8(member.Name, valid);
+  if (!valid)
+    throw EArchiveException(StrFormat("Не поддерживаемй архив \"%s\": имя \"%s\" не в кодировке UTF-8",
+                                      FShownName.c_str(), shown.c_str()));
   for (char& c : member.Name)
     if (c == '\\') c = '/';
   while (member.Name.size() > 1 && member.Name.back() == '/') member.Name.pop_back();

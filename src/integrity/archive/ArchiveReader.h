@@ -1,7 +1,8 @@
 #pragma once
 // The one place that talks to the archive library: opens an archive of a
 // known kind, walks its members in order and reads the data of the current
-// member block by block. Names come out as UTF-8 with "/" between folders.
+// member block by block. Names come out as UTF-8 with "/" between folders;
+// a member whose name is not UTF-8 makes the archive refused.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,8 +36,8 @@ class TArchiveReader {
   TArchiveReader(const TArchiveReader&) = delete;
   TArchiveReader& operator=(const TArchiveReader&) = delete;
 
-  // The next member; false after the last. A damaged directory raises
-  // EArchiveException.
+  // The next member; false after the last. A damaged directory, and a name
+  // that is not valid UTF-8, raise EArchiveException.
   bool Next(TArchiveMember& member);
   // Up to size bytes of the current member's data; 0 at its end. Damaged
   // data raises EArchiveException with the library's text.

@@ -14,6 +14,9 @@ class TNoArchExtrsManager final : public TArchExtrsManager {
  public:
   std::unique_ptr<TArcEntryList> GetFileNamesInArc(const std::string& ArchName) override { Refuse(ArchName); }
   bool FileExist(const std::string& ArchName, const std::string&) override { Refuse(ArchName); }
+  std::string ExtractFile(const std::string& ArchName, const std::string&, const std::string&) override {
+    Refuse(ArchName);
+  }
 
  private:
   [[noreturn]] static void Refuse(const std::string& ArchName) {

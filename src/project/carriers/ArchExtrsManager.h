@@ -1,8 +1,10 @@
 #pragma once
-// What carriers need of the archive manager: the entries of an archive and
-// whether it holds a member. The integrity area installs the real manager;
-// until one is installed every call raises EArchiveException, which the
-// carrier checks count as a failed check (the member or archive is marked).
+// What carriers and the control session need of the archive manager: the
+// entries of an archive, whether it holds a member, and one member unpacked
+// for reading. The integrity area installs the real manager; until one is
+// installed every call raises EArchiveException, which the carrier checks
+// count as a failed check (the member or archive is marked) and the session
+// as a file it could not extract.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +29,12 @@ class TArchExtrsManager {
   virtual std::unique_ptr<TArcEntryList> GetFileNamesInArc(const std::string& ArchName) = 0;
   // The archive lists the member (a one-entry .xz archive always counts).
   virtual bool FileExist(const std::string& ArchName, const std::string& MemberName) = 0;
+  // The member (its path inside the archive, "/" between folders) unpacked
+  // below OutDir, a folder of the caller's own; the full path of the copy.
+  // "" when the archive holds no such member; raises when it cannot be
+  // unpacked (OutDir is then removed).
+  virtual std::string ExtractFile(const std::string& ArchName, const std::string& MemberName,
+                                  const std::string& OutDir) = 0;
 };
 
 // The process-wide manager: the installed one, else the stand-in that raises.

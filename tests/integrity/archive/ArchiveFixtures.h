@@ -5,6 +5,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -102,6 +103,46 @@ inline void WriteRawZip(const std::string& path, const std::vector<TRawZipMember
   out += central;
   put32(out, 0x06054b50), put16(out, 0), put16(out, 0), put16(out, members.size()), put16(out, members.size());
   put32(out, central.size()), put32(out, centralAt), put16(out, 0);
+  WriteFileAtomic(path, out);
+}
+
+// A tar of one file whose name comes from a pax extended header's "path"
+// record, laid by hand so that the record may hold any bytes; the plain
+// header names the file PlainName.
+inline void WritePaxPathTar(const std::string& path, const std::string& paxPath, const std::string& plainName,
+                            const std::string& data) {
+  auto header = [](const std::string& name, char type, size_t size) {
+    std::string h(512, '\0');
+    auto field = [&h](size_t at, size_t len, const std::string& text) { h.replace(at, std::min(len, text.size()), text.substr(0, len)); };
+    auto octal = [](uint64_t v, int digits) {
+      std::string s(static_cast<size_t>(digits), '0');
+      for (int i = digits - 1; i >= 0 && v; --i, v >>= 3) s[static_cast<size_t>(i)] = static_cast<char>('0' + (v & 7));
+      return s;
+    };
+    field(0, 100, name);
+    field(100, 8, octal(0644, 7));
+    field(108, 8, octal(0, 7));
+    field(116, 8, octal(0, 7));
+    field(124, 12, octal(size, 11));
+    field(136, 12, octal(0, 11));
+    h[156] = type;
+    field(257, 6, std::string("ustar\0", 6));
+    field(263, 2, "00");
+    h.replace(148, 8, 8, ' ');
+    unsigned sum = 0;
+    for (unsigned char c : h) sum += c;
+    field(148, 8, octal(sum, 6) + std::string("\0 ", 2));
+    return h;
+  };
+  auto padded = [](std::string s) { return s.append((512 - s.size() % 512) % 512, '\0'); };
+  // A record is "<length> path=<bytes>\n", the length counting itself.
+  const std::string body = " path=" + paxPath + "\n";
+  size_t len = body.size() + 1;
+  while (std::to_string(len).size() + body.size() != len) ++len;
+  const std::string record = std::to_string(len) + body;
+  std::string out = header("PaxHeader/f", 'x', record.size()) + padded(record);
+  out += header(plainName, '0', data.size()) + padded(data);
+  out += std::string(1024, '\0');
   WriteFileAtomic(path, out);
 }
 

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "ArchiveFixtures.h"
 #include "TestSupport.h"
+#include "platform/Cp1251.h"
 #include "platform/FileIO.h"
+#include "project/base/Exceptions.h"
 
 namespace zavek {
 namespace {
@@ -116,6 +119,54 @@ TEST_F(ArchiveManagerTest, ZipNamesWithoutTheUtf8FlagAreCodePage866) {
             (std::vector<std::string>{"Привет.txt", "да.txt", "win/sub/f.txt"}));
   EXPECT_EQ(Manager.ExtractFile(arch, "Привет.txt", Out()), Out() + "/Привет.txt");
   EXPECT_EQ(ReadWholeFile(Out() + "/Привет.txt"), "a");
+}
+
+// A name that is not UTF-8 would reach the logs, the protocols and the file
+// system as bytes no other part reads: the archive is refused, and the
+// refusal shows the name readably. A valid name in a pax record is taken.
+TEST_F(ArchiveManagerTest, TarNamesThatAreNotUtf8AreRefused) {
+  struct {
+    const char* Label;
+    std::string PaxPath;
+    const char* Listed;  // nullptr: refused
+  } cases[] = {
+      {"windows-1251 bytes", "\xCF\xF0\xE8\xE2\xE5\xF2.xml", nullptr},
+      {"a cut sequence", "ok\xD0.xml", nullptr},
+      {"an encoded surrogate", "\xED\xA0\x80.xml", nullptr},
+      {"UTF-8", "Привет.xml", "Привет.xml"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Label);
+    const std::string arch = Dir.File("names.tar");
+    test::WritePaxPathTar(arch, c.PaxPath, "plain.xml", "<a/>");
+    if (c.Listed) {
+      EXPECT_EQ(Names(*Manager.GetFileNamesInArc(arch)), (std::vector<std::string>{c.Listed}));
+      EXPECT_EQ(ReadWholeFile(Manager.ExtractFile(arch, c.Listed, Out())), "<a/>");
+      continue;
+    }
+    for (const auto& call : std::vector<std::function<void()>>{
+             [&] { Manager.GetFileNamesInArc(arch); },
+             [&] { Manager.ExtractFile(arch, "plain.xml", Out()); },
+         }) {
+      try {
+        call();
+        ADD_FAILURE() << "no refusal";
+      } catch (const EArchiveException& e) {
+        const std::string text = e.what();
+        EXPECT_NE(text.find("Не поддерживаемй архив \"" + arch + "\": имя \""), std::string::npos) << text;
+        EXPECT_NE(text.find("\" не в кодировке UTF-8"), std::string::npos) << text;
+        bool readable = true;
+        for (size_t i = 0; i < text.size();) {
+          char32_t cp = 0;
+          const size_t n = DecodeUtf8(text.data() + i, text.size() - i, cp);
+          if (cp == 0xFFFD && n == 1) readable = false;
+          i += n;
+        }
+        EXPECT_TRUE(readable) << "the message itself is UTF-8";
+      }
+    }
+    EXPECT_FALSE(fs::exists(Out()));
+  }
 }
 
 TEST_F(ArchiveManagerTest, SingleStreamsAreNamedAfterTheArchive) {
