@@ -290,7 +290,8 @@ std::string MakeUniqueFileName(const std::string& fileName, const std::string& s
 
 std::string ExpandRelativePath(const std::string& base, const std::string& relative) {
   if (relative.empty()) return base;
-  if (relative.find(':') != std::string::npos) return relative;
+  // A drive or a root makes the path absolute already.
+  if (relative.find(':') != std::string::npos || IsAbsolutePath(relative)) return relative;
   if (base.empty()) return {};
   std::vector<std::string> b = SplitParts(base);
   const std::string rel = ToSlashes(relative);

@@ -88,6 +88,7 @@ std::string RemoveFileExtension(const std::string& fileName);
 std::string MakeUniqueFileName(const std::string& fileName, const std::string& suffix, int first);
 // The relative path against the base folder as the program's files mean it
 // ("..\" drops folders of base; a folder part that repeats base's is merged).
+// A path with a drive or a root comes back unchanged.
 std::string ExpandRelativePath(const std::string& base, const std::string& relative);
 // The path of target relative to the folder ("../" for each level up); the
 // target itself when they share no root.

@@ -1,5 +1,6 @@
 #include "services/ProgramIdentity.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -11,10 +12,6 @@
 #include "platform/StrFormat.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
-
-#ifndef ZAVEK_VERSION_TEXT
-#define ZAVEK_VERSION_TEXT "0.0.0.0"
-#endif
 
 namespace zavek {
 namespace {
@@ -28,9 +25,15 @@ struct TVersionNote {
   char Name[8];
   char Desc[32];
 };
-[[gnu::section(".note.zavek.version"), gnu::used, gnu::aligned(4)]] const TVersionNote kVersionNote = {
-    6, sizeof(ZAVEK_VERSION_TEXT), 1, "ZAVEK", ZAVEK_VERSION_TEXT};
-static_assert(sizeof(ZAVEK_VERSION_TEXT) <= 32, "version text too long for its note");
+static_assert(sizeof(kProgramVersionText) <= sizeof(TVersionNote::Desc), "version text too long for its note");
+
+constexpr TVersionNote MakeVersionNote() {
+  TVersionNote note{6, sizeof(kProgramVersionText), 1, "ZAVEK", {}};
+  for (size_t i = 0; i < sizeof(kProgramVersionText); ++i) note.Desc[i] = kProgramVersionText[i];
+  return note;
+}
+[[gnu::section(".note.zavek.version"), gnu::used, gnu::aligned(4)]] constinit const TVersionNote kVersionNote =
+    MakeVersionNote();
 
 template <class T>
 bool ReadAt(std::string_view bytes, uint64_t offset, T& value) {

@@ -10,6 +10,13 @@
 
 namespace zavek {
 
+// The version of this build: the newest program version that the CFG
+// structure-version history names, since the program reads and writes every
+// structure version up to that one (the history's test holds the two
+// together). Every binary that links the services carries it in its version
+// note; start-up reads it from there (InitProgramVersion).
+inline constexpr char kProgramVersionText[] = "1.17.12.0088";
+
 // The name of the note section and the owner name of the version note.
 inline constexpr const char* kVersionNoteSection = ".note.zavek.version";
 inline constexpr const char* kVersionNoteOwner = "ZAVEK";

@@ -16,6 +16,7 @@
 #include "metadata/model/MDOOperationModes.h"
 #include "metadata/model/MDOSession.h"
 #include "metadata/model/MDOTables.h"
+#include "parsing/pass/FileBufferManagersWork.h"
 #include "platform/Calendar.h"
 #include "platform/Cp1251.h"
 #include "platform/FileOps.h"
@@ -533,6 +534,9 @@ void TOperationMetadata::RunOperationSteps(TMDEOperation& Op, TOperationData& Da
       show.SetTimerEnabled(false);
       show.EndOperation(&Op);
       IndexesManager().CloseAll();
+      // A reader the passes left in the process-wide pool would keep its
+      // files mapped into the next operation, also after a failed run.
+      FileBufferManagers().Reset();
       DeleteTempIndexFiles(Op);
     };
     try {

@@ -20,6 +20,7 @@
 #include "AppTestSupport.h"
 #include "GoldenFile.h"
 #include "app/ExitCodes.h"
+#include "services/ProgramIdentity.h"
 
 namespace zavek {
 namespace {
@@ -213,6 +214,31 @@ TEST_F(SampleRun, ASecondOperationOverTheSameSetsRunsAndKeepsItsFindings) {
     const auto it = found.find({"RATES", code});
     EXPECT_EQ(it == found.end() ? 0 : it->second, 2) << code;
   }
+}
+
+// The program knows its own version: the log's start line names it, the
+// run's CFG copy (which carries the program's version) reads back in its
+// structure version without a guess or a CFG error, the output information
+// reports it, and a CFG that demands this version runs.
+TEST_F(SampleRun, TheProgramKnowsItsOwnVersion) {
+  std::string cfg = ReadWholeFile(sample.File("Sample.cfg"));
+  const std::string header = "OLMDATASETMETADATA\r\n1.17.12.0088;3;0.0.0.0\r\n";
+  ASSERT_NE(cfg.find(header), std::string::npos);
+  cfg.replace(cfg.find(header), header.size(),
+              std::string("OLMDATASETMETADATA\r\n1.17.12.0088;3;") + kProgramVersionText + "\r\n");
+  WriteFileAtomic(sample.File("Sample.cfg"), cfg);
+
+  const auto run = Batch(sample.File("Sample.xml"));
+  const std::string log = program.Log();
+  EXPECT_EQ(run.Status, GoodStatus(log)) << log;
+  EXPECT_NE(log.find(std::string("ЗаВеК ПЛ. Версия ") + kProgramVersionText + " x64"), std::string::npos) << log;
+  for (const char* text : {"Ошибка в CFG файле", "выполнен подбор актуальной версии метаданных",
+                           "Необходимо использовать ЗаВеК версии"})
+    EXPECT_EQ(log.find(text), std::string::npos) << text << "\n" << log;
+  ASSERT_EQ(sample.Sessions().size(), 1u);
+  EXPECT_NE(ReadWholeFile((sample.Sessions()[0] / "OutInfo.xml").string())
+                .find(std::string("<VERSION>") + kProgramVersionText + "</VERSION>"),
+            std::string::npos);
 }
 
 // The result texts of a session folder by name, the time stamp that starts

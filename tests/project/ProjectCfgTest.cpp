@@ -12,6 +12,7 @@
 #include "ProjectTestSupport.h"
 #include "TestSupport.h"
 #include "metadata/cfg/MDCreater.h"
+#include "metadata/cfg/MDIHist.h"
 #include "metadata/cfg/MDReader.h"
 #include "metadata/cfg/MDSaver.h"
 #include "metadata/cfg/MetadataSeams.h"
@@ -20,6 +21,7 @@
 #include "project/base/Exceptions.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
+#include "services/ProgramIdentity.h"
 #include "metadata/model/MDOMetadata.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
@@ -236,6 +238,35 @@ TEST(ProjectCfg, TheSampleCfgWrittenBackByTheProjectReadsTheSame) {
     project.BuildMDTambrix();
     EXPECT_EQ(LostInCopy(project, dir.File("copy.cfg")), "");
   }
+}
+
+// A run reads its data through the project's CFG copy, which names the
+// program's own version. With the version start-up reads from the binary,
+// that number selects the copy's structure version exactly: the read guesses
+// nothing and logs no CFG error.
+TEST(ProjectCfg, TheRunCopySelectsItsStructureVersionByTheProgramVersion) {
+  TParamsGuard params;
+  TCfgServices services;
+  InitProgramVersion();
+  struct TVersionReset {
+    ~TVersionReset() { SetProgramVersionText("0.0.0.0"); }
+  } reset;
+  TTempFolder dir("zavek_copyversion");
+  TMDProject project;
+  ASSERT_TRUE(project.LoadMetadataTambrix(
+      std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/Sample.cfg", true, false));
+  project.BuildMDTambrix();
+  project.SaveAsCFG(dir.File("mdata.dat"), true);
+  const std::string header = RowAfter(project.ResultMetaData(), "OLMDATASETMETADATA");
+  EXPECT_EQ(header.rfind(std::string(kProgramVersionText) + ";", 0), 0u) << header;
+
+  TCapturedLog log;
+  TMDReader reader;
+  TMDOMetadata copy;
+  ASSERT_NO_THROW(reader.Read(dir.File("mdata.dat"), &copy, MDIAttrChOffNone, false));
+  EXPECT_EQ(reader.FindWarning(), "");
+  EXPECT_EQ(reader.MDInfo().Info(), MDIHist().StructVerLast());
+  EXPECT_FALSE(log.Has("Ошибка в CFG файле"));
 }
 
 TEST(ProjectCfg, TheMetadataCheckReadsATemporaryCfgAndRemovesIt) {

@@ -124,6 +124,7 @@ TEST_F(FileRoutines, NamesAndPaths) {
       {"/opt/prog/", "x.xml", "/opt/prog/x.xml"},
       {"/opt/prog/metadata/", "../data/x.xml", "/opt/prog/data/x.xml"},
       {"/opt/prog/", "D:\\x.xml", "D:\\x.xml"},
+      {"/opt/prog/deep/folder/", "/data/x.xml", "/data/x.xml"},
       {"", "x.xml", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(ExpandRelativePath(c.base, c.rel), c.out) << c.base << " + " << c.rel;

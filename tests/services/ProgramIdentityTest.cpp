@@ -28,6 +28,7 @@ TEST(ProgramIdentity, OurBinariesCarryTheirVersionNote) {
   const TVersion own = GetFileVersionInfoParts("/proc/self/exe");
   ASSERT_FALSE(own.VMaj.empty());
   EXPECT_EQ(own.VBld.size(), 4u);
+  EXPECT_EQ(VersionToString(own), kProgramVersionText);
   EXPECT_TRUE(GetFileVersionInfoParts("/bin/sh").VMaj.empty());  // no note: no version
   TTempFolder dir;
   std::ofstream(dir.File("junk.so")) << "\x7f" "ELF garbage";

@@ -6,6 +6,8 @@
 #include "logging/Logger2OperInfo.h"
 #include "metadata/model/MDOOperationModes.h"
 #include "parsing/ParserSeams.h"
+#include "parsing/buffers/BufferLibrary.h"
+#include "parsing/pass/FileBufferManagersWork.h"
 
 namespace zavek::testing {
 namespace {
@@ -130,6 +132,27 @@ TEST_F(ControlSession, ACriticalErrorEndsOnlyItsOperation) {
   EXPECT_TRUE(Contains(log, "Выполнение сеанса контроля завершено. "));
   EXPECT_EQ(LogicControlStatus().load(), soLCProtStop);
   EXPECT_TRUE(result);
+}
+
+// A reader an operation's pass leaves in the process-wide pool (a pass that
+// never took its reader back, or one that failed) is freed when the
+// operation ends, whether it ended well or not: each operation starts with
+// an empty pool, and no delivered file stays mapped after the session.
+TEST_F(ControlSession, EveryOperationEndsWithTheFileReadersFreed) {
+  TFileBufferManagersWork& pool = FileBufferManagers();
+  std::vector<int32_t> heldAtStart;
+  runs.OnSimple = [&](TMDEOperation& op) {
+    heldAtStart.push_back(pool.Count());
+    pool.ItemAdd(NewFileBufferManager(op.DataSetsKO().Items(0)->Files.FileOSNamesAsStr(), fbomRead));
+    if (heldAtStart.size() == 2) throw EZavekException("Критическая ошибка: 77 - Стоп");
+  };
+  const std::string log = Run();
+  EXPECT_EQ(heldAtStart, (std::vector<int32_t>{0, 0, 0}));
+  EXPECT_EQ(pool.Count(), 0);
+  size_t freed = 0;
+  for (size_t p = 0; (p = log.find("Выполнено освобождение BuffMan-ов.", p)) != std::string::npos; ++p) ++freed;
+  EXPECT_EQ(freed, 3u) << log;
+  pool.Reset();
 }
 
 TEST_F(ControlSession, AnOtherFailureEndsTheSessionWithTheDeveloperBlock) {

@@ -39,6 +39,14 @@ class TFormatEngine {
         args_(args),
         doubles_(doubles) {}
 
+  // The length of the whole text, written nowhere: the engine only counts.
+  static int64_t Measure(const char* pattern, int patternLength, TFmtArgs args, bool doubles) {
+    TFormatEngine counter(nullptr, std::numeric_limits<int>::max(), pattern, patternLength, args, doubles);
+    counter.measuring_ = true;
+    counter.Run();
+    return counter.measured_;
+  }
+
   int Run() {
     while (!stop_ && pos_ < patternLength_) {
       char c = pattern_[pos_];
@@ -62,6 +70,10 @@ class TFormatEngine {
  private:
   // Output stops for good at the end of the buffer.
   void Put(char c) {
+    if (measuring_) {
+      ++measured_;
+      return;
+    }
     if (left_ == 0) {
       stop_ = true;
       return;
@@ -71,6 +83,10 @@ class TFormatEngine {
   }
   void PutRepeated(char c, int64_t n) {
     if (n <= 0 || stop_) return;
+    if (measuring_) {
+      measured_ += n;
+      return;
+    }
     int k = n < left_ ? static_cast<int>(n) : left_;
     std::memset(out_, c, static_cast<size_t>(k));
     out_ += k;
@@ -79,6 +95,10 @@ class TFormatEngine {
   }
   void PutText(const char* p, int n) {
     if (n <= 0 || stop_) return;
+    if (measuring_) {
+      measured_ += n;
+      return;
+    }
     int k = n < left_ ? n : left_;
     std::memcpy(out_, p, static_cast<size_t>(k));
     out_ += k;
@@ -332,6 +352,8 @@ class TFormatEngine {
   const bool doubles_;
   int pos_ = 0;
   bool stop_ = false;
+  bool measuring_ = false;
+  int64_t measured_ = 0;
   int64_t index_ = -1;
   // Integers need at most 22 bytes, pointers 17; a float in the general
   // format of a tiny value needs kFloatTextBufferSize.
@@ -359,21 +381,20 @@ std::string FormatA(std::string_view pattern, TFmtArgs args) {
     int n = TFormatEngine(first, 4095, pattern.data(), patternLength, args, true).Run();
     if (n < 4095) return std::string(first, static_cast<size_t>(n));
   }
-  // A text that did not fit is formatted again into a buffer twice as large
-  // until it fits; a text past 1 GiB is refused rather than grown further.
-  int64_t size = patternLength < 3072 ? 4096 : patternLength;
-  if (patternLength >= 3072) size /= 2;
-  std::string buffer;
-  for (;;) {
-    size *= 2;
-    if (size > (int64_t{1} << 30)) RaiseInvalidFormat(pattern.data(), patternLength);
-    buffer.resize(static_cast<size_t>(size));
-    int n = TFormatEngine(buffer.data(), static_cast<int>(size - 1), pattern.data(), patternLength, args, true).Run();
-    if (n < size - 1) {
-      buffer.resize(static_cast<size_t>(n));
-      return buffer;
-    }
-  }
+  // A longer text is measured first and formatted once into a string of its
+  // length: a huge width ("%666666666s") costs one pass, not one per doubling
+  // of a buffer, and a text past the limit is refused before any of it is
+  // made.
+  const int64_t length = TFormatEngine::Measure(pattern.data(), patternLength, args, true);
+  if (length > kFormatATextLimit)
+    throw EConvertError(StrFormat("Format '%s' makes a text of %lld bytes, more than the %lld bytes allowed",
+                                  PatternForMessage(pattern.data(), patternLength).c_str(),
+                                  static_cast<long long>(length), static_cast<long long>(kFormatATextLimit)));
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  const int n =
+      TFormatEngine(text.data(), static_cast<int>(length) + 1, pattern.data(), patternLength, args, true).Run();
+  text.resize(static_cast<size_t>(n));
+  return text;
 }
 
 }  // namespace zavek

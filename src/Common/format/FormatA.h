@@ -125,9 +125,15 @@ inline char* StrFmtA(char* buffer, int bufferSize, const char* pattern, std::ini
   return StrFmtA(buffer, bufferSize, pattern, TFmtArgs(args.begin(), args.size()));
 }
 
+// The longest text FormatA makes (1 GiB): widths and precisions are 32-bit
+// numbers, and a text of a few of them would take gigabytes.
+inline constexpr int64_t kFormatATextLimit = int64_t{1} << 30;
+
 // A new 8-bit string as long as the text needs. Float arguments are 64-bit
 // doubles here, and the general format uses exponent notation when the
-// decimal exponent exceeds the precision or is below -3.
+// decimal exponent exceeds the precision or is below -3. A text longer than
+// kFormatATextLimit raises EConvertError "Format '…' makes a text of … bytes,
+// more than the … bytes allowed".
 std::string FormatA(std::string_view pattern, TFmtArgs args);
 inline std::string FormatA(std::string_view pattern, std::initializer_list<TFmtArg> args) {
   return FormatA(pattern, TFmtArgs(args.begin(), args.size()));

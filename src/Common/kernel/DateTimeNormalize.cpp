@@ -470,7 +470,12 @@ TNormalizeFlags NormalizeDateTime(char* work, char* value, int& len, const TDate
   Store(work, value, len, t.buf, t.out);
 
   // The output copy leaves out zero milliseconds, and zero seconds with them
-  // (or alone when the mask has no milliseconds).
+  // (or alone when the mask has no milliseconds), from a text that holds
+  // every part of its mask: cut from a malformed text, the zeros would leave
+  // the separators of its missing parts as the value ("0.:0" by ".n:s" would
+  // go out as ".").
+  for (int k = 0; k <= f.PartSHB; ++k)
+    if (IsValuePart(f.Part(k)) && !rec[k].present) return flags;
   auto zeros = [&](const Rec& r) {
     if (!r.present || r.start < 1) return false;
     for (int k = r.start; k <= r.end; ++k)

@@ -2,7 +2,9 @@
 #include "metadata/cfg/MDCreater.h"
 #include "metadata/cfg/MDCreater01.h"
 
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 #include "metadata/catalog/AttributeKeys.h"
 #include "metadata/cfg/HistFailure.h"
@@ -22,6 +24,13 @@
 
 namespace zavek {
 namespace {
+
+// The process's current folder; empty when it cannot be read (it was removed).
+std::string CurrentFolder() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  return error ? std::string() : folder.string();
+}
 
 // The whole text as an integer of up to `bits` bits, or false.
 bool ParseWhole(std::string_view t, int bits, int64_t& out) {
@@ -178,11 +187,13 @@ void TMDCreater::CreateSect_DBWRI(PMDRSect Sect) {
     PMDRRow r = FMDR.GetRowFirst(Sect);
     const std::string value = FMDR.GetRowAttr(r, attrKey_DBWRI_01);
     db.SetMetaDB_XML(value);
-    // A bare file name stands beside the CFG file; relative paths resolve
-    // against the program's folder, which the program keeps as its current one.
-    if (value.find_first_of("\\:") == std::string::npos) {
-      const std::string folder = IncludeTrailingPathDelimiter(ExtractFilePath(FMDR.FileName()));
-      db.SetMetaDB_XML(app.ExecAUTO ? ExpandRelativePath(ProgramFolder(), folder + value) : folder + value);
+    // A bare file name stands beside the CFG file. A batch run makes it a
+    // full path against the current folder, so that a CFG named without a
+    // folder finds its description in the folder the run was started from.
+    if (value.find_first_of("\\/:") == std::string::npos) {
+      const std::string besideCfg = IncludeTrailingPathDelimiter(ExtractFilePath(FMDR.FileName())) + value;
+      const std::string current = CurrentFolder();
+      db.SetMetaDB_XML(app.ExecAUTO && !current.empty() ? ExpandRelativePath(current, besideCfg) : besideCfg);
     }
     db.AddMDComments(r->CommArr, ecdAttr);
   });

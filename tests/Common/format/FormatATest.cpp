@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -229,6 +230,45 @@ TEST_F(FormatBufATest, FormatAGrowsAndUsesDoublesWithExponents) {
   EXPECT_EQ(FormatA("%g|%g", {1e20, 0.5}), "1E020|0.5");
   EXPECT_EQ(FormatA("%.18g", {0.1L}), "0.100000000000000006");
   EXPECT_EQ(FormatA("%d items", {3}), "3 items");
+}
+
+// A width is a 32-bit number, so a few directives could ask for gigabytes.
+// FormatA makes a text up to its limit in one piece, with the text the
+// directives ask for, and refuses a longer one by naming the pattern and the
+// length, before it makes any of it.
+TEST_F(FormatBufATest, FormatAMakesWideTextsUpToItsLimitAndRefusesLongerOnes) {
+  struct Case {
+    const char* pattern;
+    int64_t length;  // -1: refused
+  };
+  const Case cases[] = {
+      {"%1000000s|", 1000001},
+      {"%-1000000s|%3s", 1000004},
+      {"%2000000000s", -1},
+      {"%600000000s%600000000s", -1},
+      {"%*s", -1},  // the star width of the argument below
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    const TFmtArg args[] = {TFmtArg(int32_t{1800000000}), TFmtArg("x"), TFmtArg("y")};
+    const bool star = std::strchr(c.pattern, '*') != nullptr;
+    const TFmtArgs used = star ? TFmtArgs(args, 2) : TFmtArgs(args + 1, 2);
+    if (c.length < 0) {
+      std::string error;
+      try {
+        FormatA(c.pattern, used);
+      } catch (const EConvertError& e) {
+        error = e.what();
+      }
+      EXPECT_EQ(error.rfind(std::string("Format '") + c.pattern + "' makes a text of ", 0), 0u) << error;
+      EXPECT_NE(error.find(" bytes, more than the 1073741824 bytes allowed"), std::string::npos) << error;
+      continue;
+    }
+    const std::string text = FormatA(c.pattern, used);
+    ASSERT_EQ(static_cast<int64_t>(text.size()), c.length);
+    EXPECT_EQ(text.find_first_not_of(" x|y"), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), 'x'), 1);
+  }
 }
 
 }  // namespace

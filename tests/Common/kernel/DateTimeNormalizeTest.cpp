@@ -114,6 +114,11 @@ TEST(NormalizeDateTime, CompletesTimeAndDateGroups) {
       // Zero parts go with the separators the mask has in front of them.
       {"dd.mm.yyyy hhnnss.zzz", "01.02.2020 123000.000", "01.02.2020 123000.000", "01.02.2020 1230", ZeroSecondsCut},
       {"hhnnss.zzz dd.mm.yyyy", "123000.000 01.02.2020", "123000.000 01.02.2020", "1230 01.02.2020", ZeroSecondsCut},
+      // Zero seconds are cut only from a text that holds every part of its
+      // mask: a text with an empty part keeps them, so its output copy is
+      // never left with the separators alone.
+      {".n:s", "0.:0", ".:0", nullptr, EdgeNonDigits},
+      {"dd.mm.yyyy hh:nn:ss", "01..2020 12:30:00", "01..2020 12:30:00", nullptr, None},
   };
   for (const auto& c : cases) CheckNormalize(NormalizeDateTime, dtftDtTm, c);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "metadata/cfg/ReaderTestSupport.h"
 #include "metadata/model/MDODBWriteInfo.h"
 #include "metadata/model/MDODataset.h"
@@ -73,12 +75,43 @@ TEST(MDCreater, RootSectionsTakeTheFirstRow) {
   EXPECT_EQ(md.DBWriteInfo().MetaDB_XML(), "Import\\settings.xml");
 }
 
+// A bare file name of the database description stands beside the CFG file.
+// A batch run makes it a full path against the current folder, so a CFG
+// named without a folder finds it in the folder the run was started from,
+// and a CFG named with its full path finds it beside itself wherever the
+// run was started. A name with a folder part is used as written.
 TEST(MDCreater, BareDatabaseDescriptionStandsBesideTheCfg) {
-  TBuildFixture f;
-  std::string text = TReadFixture::FullText();
-  text.replace(text.find("Import\\settings.xml"), 19, "meta.xml");
-  ASSERT_TRUE(f.ReadBytes(text)) << f.Error;
-  EXPECT_EQ(f.Target()->DBWriteInfo().MetaDB_XML(), IncludeTrailingPathDelimiter(f.Dir.Path()) + "meta.xml");
+  namespace fs = std::filesystem;
+  TTempFolder deep("cfgcwd");
+  const std::string elsewhere = deep.File("a/b/c");
+  fs::create_directories(elsewhere);
+  struct Case {
+    bool batch;
+    const char* value;
+    bool bareCfg;          // the CFG named without a folder, read from its own folder
+    const char* expected;  // "" : the value beside the CFG, with the CFG's full folder
+  };
+  const Case cases[] = {
+      {false, "meta.xml", false, ""},        {true, "meta.xml", false, ""},
+      {true, "meta.xml", true, ""},          {false, "meta.xml", true, "meta.xml"},
+      {true, "db/meta.xml", false, "db/meta.xml"},
+  };
+  const fs::path saved = fs::current_path();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.value) + (c.batch ? " batch" : "") + (c.bareCfg ? " bare CFG" : ""));
+    TBuildFixture f;
+    std::string text = TReadFixture::FullText();
+    text.replace(text.find("Import\\settings.xml"), 19, c.value);
+    WriteFileAtomic(f.Dir.File("t.cfg"), text);
+    TBatchRun batch;
+    GetAppParams().ExecAUTO = c.batch;
+    fs::current_path(c.bareCfg ? f.Dir.Path() : elsewhere);
+    const bool read = f.ReadFile(c.bareCfg ? "t.cfg" : f.Dir.File("t.cfg"));
+    fs::current_path(saved);
+    ASSERT_TRUE(read) << f.Error;
+    EXPECT_EQ(f.Target()->DBWriteInfo().MetaDB_XML(),
+              *c.expected ? c.expected : IncludeTrailingPathDelimiter(f.Dir.Path()) + c.value);
+  }
 }
 
 TEST(MDCreater, FailureNamesTheSectionAndTheBuild) {

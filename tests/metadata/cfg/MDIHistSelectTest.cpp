@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "metadata/catalog/AttributeKeys.h"
 #include "metadata/cfg/MDIHist.h"
+#include "services/ProgramIdentity.h"
 
 namespace zavek {
 namespace {
@@ -59,6 +60,27 @@ TEST(MDIHistSelect, ProgramVersionNumbersSelectTheirVersion) {
             "Сбой разбора строкового представления версии.\r\nНекорректный номер минорной версии.");
   EXPECT_EQ(ErrorOf([] { MDIHist().StructVerFindByVersion(" "); }),
             "Сбой вычисления актуальной версии метаданных по номеру версии.\r\nНе определен номер версии метаданных.");
+}
+
+// The program is exactly as new as the newest structure version it knows:
+// no version names a newer program, and the program's own number selects the
+// newest version by its exact entry, so the CFG copy the program writes of a
+// project reads back in the newest structure without a guess.
+TEST(MDIHistSelect, TheProgramVersionIsTheNewestProgramVersionOfTheHistory) {
+  TMDIStructPrpVersionMCD program;
+  TMDIHist::MDIStructVerMCDPrepare(kProgramVersionText, &program);
+  bool named = false;
+  for (const TMDIStructVer& v : MDIHist().Hist())
+    for (const TMDIStructPrpVersionMCDInfo& e : v.VersionMCDArr) {
+      SCOPED_TRACE(v.VersionMCD);
+      EXPECT_LE(TMDIHist::MDIStructVerMCDCompare(&e.VersionMCDBgn, &program), 0);
+      if (e.VersionMCDKnd == vmkPeriod) {
+        EXPECT_LE(TMDIHist::MDIStructVerMCDCompare(&e.VersionMCDEnd, &program), 0);
+      }
+      named = named || TMDIHist::MDIStructVerMCDCompare(&e.VersionMCDBgn, &program) == 0;
+    }
+  EXPECT_TRUE(named) << kProgramVersionText << " is no program version of the history";
+  EXPECT_EQ(MDIHist().StructVerFindByVersion(kProgramVersionText), MDIHist().StructVerLast());
 }
 
 TEST(MDIHistSelect, FittingFileKeepsItsStatedVersionSilently) {
