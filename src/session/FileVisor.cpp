@@ -62,6 +62,14 @@ int64_t SearchBack(const char* p, int64_t from, std::string_view what, bool igno
 }
 
 // A valid UTF-8 sequence's length at p (n bytes there), 0 when malformed.
+// The first position of What in p[0, Len), or -1.
+int64_t SearchForward(const char* p, int32_t Len, std::string_view What) {
+  if (What.empty() || Len < static_cast<int32_t>(What.size())) return -1;
+  const std::string_view text(p, static_cast<size_t>(Len));
+  const size_t at = text.find(What);
+  return at == std::string_view::npos ? -1 : static_cast<int64_t>(at);
+}
+
 size_t Utf8SeqLen(const unsigned char* p, size_t n, char32_t& cp) {
   const unsigned char b = p[0];
   size_t len = 0;
@@ -432,7 +440,9 @@ bool TOperThreadFVisor::GetBlockInner(TOperThreadBlockDescriptor& d, TFailedBloc
     }
     if ((good || d.IsLast) && fPrevBlockIsBad) {
       d.ReadDeferredHead();
-      if (StartsWithRecord(d)) {
+      if (fFormat.Fmt == ffTXT) {
+        CloseRejectedRecord(d, w);
+      } else if (StartsWithRecord(d)) {
         if (!d.IsLast) w.WriteDelimString(-1, pbNoneEnd);
       } else {
         d.BlockStartsFromBad = true;
@@ -879,6 +889,20 @@ bool TOperThreadFVisor::AlignToRowDelimLast(TOperThreadBlockDescriptor& d, TFail
   } catch (...) {
     RaiseWrapped("Ошибка выравнивания блока в TOperThreadFVisor.AlignToRowDelimLast().");
   }
+}
+
+// A delimited-text block is rejected only when it holds no row delimiter: a
+// record longer than the block. The block after it begins with the rest of
+// that record, up to its first row delimiter: the rest joins the rejected
+// fragment, and the parser, told by BlockStartsFromBad, counts the record
+// and reports it where it stands before it reads the records behind it.
+void TOperThreadFVisor::CloseRejectedRecord(TOperThreadBlockDescriptor& d, TFailedBlockFileWriter& w) {
+  const int32_t len = d.BuffLen();
+  const int64_t at = d.RowDelimLen > 0 ? SearchForward(d.BuffIn(), len, d.RowDelim) : -1;
+  const int32_t rest = at < 0 ? len : static_cast<int32_t>(at) + d.RowDelimLen;
+  w.SaveBlock(d.BuffIn(), rest, nullptr);
+  w.WriteDelimString(-1, at < 0 ? pbEnd : pbNoneEnd);
+  d.BlockStartsFromBad = true;
 }
 
 void TOperThreadFVisor::RejectBlock(TOperThreadBlockDescriptor& d, TFailedBlockFileWriter& w) {
