@@ -499,6 +499,7 @@ TEST_F(SampleRun, OverlongDataIsAFindingWhereItStandsAndTheSessionGoesOn) {
       const fs::path session = sample.Sessions().back();
       for (const char* name : {"ProtocolDM.txt", "ProtocolStatInfo.txt", "OutInfo.xml"})
         EXPECT_TRUE(fs::exists(session / name)) << name;
+      if (!fs::exists(session / "ProtocolStatInfo.txt")) continue;
       int found605 = 0;
       const auto found = FoundCodes(ReadWholeFile((session / "ProtocolStatInfo.txt").string()));
       for (const auto& [key, count] : found)
