@@ -61,7 +61,6 @@ int64_t SearchBack(const char* p, int64_t from, std::string_view what, bool igno
   return -1;
 }
 
-// A valid UTF-8 sequence's length at p (n bytes there), 0 when malformed.
 // The first position of What in p[0, Len), or -1.
 int64_t SearchForward(const char* p, int32_t Len, std::string_view What) {
   if (What.empty() || Len < static_cast<int32_t>(What.size())) return -1;
@@ -70,6 +69,7 @@ int64_t SearchForward(const char* p, int32_t Len, std::string_view What) {
   return at == std::string_view::npos ? -1 : static_cast<int64_t>(at);
 }
 
+// A valid UTF-8 sequence's length at p (n bytes there), 0 when malformed.
 size_t Utf8SeqLen(const unsigned char* p, size_t n, char32_t& cp) {
   const unsigned char b = p[0];
   size_t len = 0;
@@ -894,8 +894,8 @@ bool TOperThreadFVisor::AlignToRowDelimLast(TOperThreadBlockDescriptor& d, TFail
 // A delimited-text block is rejected only when it holds no row delimiter: a
 // record longer than the block. The block after it begins with the rest of
 // that record, up to its first row delimiter: the rest joins the rejected
-// fragment, and the parser, told by BlockStartsFromBad, counts the record
-// and reports it where it stands before it reads the records behind it.
+// fragment; the parser, told by BlockStartsFromBad, passes over it and counts
+// the record, and the block's save reports it at its number in the file.
 void TOperThreadFVisor::CloseRejectedRecord(TOperThreadBlockDescriptor& d, TFailedBlockFileWriter& w) {
   const int32_t len = d.BuffLen();
   const int64_t at = d.RowDelimLen > 0 ? SearchForward(d.BuffIn(), len, d.RowDelim) : -1;
