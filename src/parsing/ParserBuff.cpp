@@ -8,11 +8,15 @@
 
 namespace zavek {
 
+// A value or name longer than the buffer is a fault of the delivered data,
+// not of the program: the block is skipped and reported as a significant
+// violation of the file's structure, as an over-long delimited value is, and
+// the session goes on with its other files and operations.
 void TFSmartParserBuff::RaiseOverflow() const {
-  throw EParserErrorRead(StrFormat(
-      "Ошибка в TFSmartParserBuff.AppendChar().\r\nПревышен допустимый размер строкового фрагмента (%d). "
-      "Проверьте данные и настройки имен тегов.",
-      kCapacity));
+  throw EExceptionSkipBlock(StrFormat("Ошибка в TFSmartParserBuff.AppendChar().\r\nПревышен допустимый размер "
+                                      "строкового фрагмента (%d). Проверьте данные и настройки имен тегов.",
+                                      kCapacity),
+                            true);
 }
 
 void TFSmartParserBuff::SetParentTagName(const char* Name, int32_t Len) {

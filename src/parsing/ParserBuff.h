@@ -19,8 +19,8 @@ class TFSmartParserBuff {
   TFSmartParserBuff& operator=(const TFSmartParserBuff&) = delete;
 
   void Reset() { FieldLen = 0; }
-  // Appends the parser's current character. The 8,002nd character fails
-  // with EParserErrorRead.
+  // Appends the parser's current character. The 8,002nd character skips the
+  // block (EExceptionSkipBlock).
   void AppendChar() {
     if (FieldLen >= kCapacity - 1) RaiseOverflow();
     BuffFld[FieldLen++] = *FCurrCH;

@@ -449,11 +449,28 @@ bool TFSmartParser::ExecuteBlock(const char* BuffStr, int32_t BuffLen, int32_t& 
           "", 1, "%s", 0, inBlockCurr, 0, inBlockCurr);
     }
   } else {
+    if (FormatFile == ffTXT && FBlockDscr && FBlockDscr->BlockStartsFromBad) SkipRejectedRecordRest(BuffOffs, CurrPos);
     result = ExecuteBlockByFormat(BuffStr, BuffLen, CurrPos, BuffOffs);
     if (FormatFile == ffTXT) TXTCloseAtEnd(BuffOffs, CurrPos);
   }
   if (result && IsLastBlock) result = ExecuteEnd();
   return result;
+}
+
+void TFSmartParser::SkipRejectedRecordRest(int64_t BuffOffs, int32_t& CurrPos) {
+  const TRecTXT& r = RecTXT;
+  const std::string_view block(FBuffStr + CurrPos, static_cast<size_t>(std::max(FParseLimit - CurrPos, 0)));
+  const size_t at = r.FDelimRow.Len > 0 ? block.find(std::string_view(r.FDelimRow.Chars, r.FDelimRow.Len))
+                                        : std::string_view::npos;
+  CurrPos += at == std::string_view::npos ? static_cast<int32_t>(block.size())
+                                          : static_cast<int32_t>(at) + r.FDelimRow.Len;
+  // The record keeps its place, so that the records behind it keep their
+  // numbers; the save of the block reports it, where the file's rows before
+  // the block are known.
+  RecordReset();
+  ++FRowNumber;
+  ++FCurRowInSess;
+  RecTXT.FRecOffset = PosOffset(BuffOffs, CurrPos);
 }
 
 bool TFSmartParser::ExecuteEnd() {
@@ -859,6 +876,9 @@ bool TFSmartParser::ExecuteBlockDBFDirt(const char* BuffStr, int32_t /*BuffLen*/
         return true;
       }
     }
+  } catch (const EExceptionSkipBlock&) {
+    RecordReset();
+    throw;
   } catch (...) {
     RaiseWrapped("Сбой парсинга DBF-блока в TFSmartParser.ExecuteBlockDBFDirt().");
   }

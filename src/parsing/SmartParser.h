@@ -226,6 +226,9 @@ class TFSmartParser {
   void TXTFieldReset();
   void TXTFlushEmptyRows();
   void TXTCloseAtEnd(int64_t BuffOffs, int32_t Pos);
+  // A delimited-text block behind rejected blocks begins with the rest of the
+  // record they held: the rest is passed over, and the record is counted.
+  void SkipRejectedRecordRest(int64_t BuffOffs, int32_t& CurrPos);
 
   // The current block (after conversion) and where its parsing must stop:
   // the characters from FParseLimit to FBuffLen are only looked ahead at,

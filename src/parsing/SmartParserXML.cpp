@@ -613,6 +613,11 @@ bool TFSmartParser::ExecuteBlockXMLDirt(const char* BuffStr, int32_t BuffLen, in
           break;
       }
     }
+  } catch (const EExceptionSkipBlock&) {
+    // The record cut short by the skip is not processed.
+    RecordReset();
+    if (fFailedXMLBlockWriter && FBlockDscr) fFailedXMLBlockWriter->CloseFile();
+    throw;
   } catch (...) {
     if (fFailedXMLBlockWriter && FBlockDscr) fFailedXMLBlockWriter->CloseFile();
     RaiseWrapped("Ошибка в TFSmartParser.ExecuteBlockXMLDirt().");

@@ -61,6 +61,14 @@ int64_t SearchBack(const char* p, int64_t from, std::string_view what, bool igno
   return -1;
 }
 
+// The first position of What in p[0, Len), or -1.
+int64_t SearchForward(const char* p, int32_t Len, std::string_view What) {
+  if (What.empty() || Len < static_cast<int32_t>(What.size())) return -1;
+  const std::string_view text(p, static_cast<size_t>(Len));
+  const size_t at = text.find(What);
+  return at == std::string_view::npos ? -1 : static_cast<int64_t>(at);
+}
+
 // A valid UTF-8 sequence's length at p (n bytes there), 0 when malformed.
 size_t Utf8SeqLen(const unsigned char* p, size_t n, char32_t& cp) {
   const unsigned char b = p[0];
@@ -433,7 +441,9 @@ bool TOperThreadFVisor::GetBlockInner(TOperThreadBlockDescriptor& d, TFailedBloc
     }
     if ((good || d.IsLast) && fPrevBlockIsBad) {
       d.ReadDeferredHead();
-      if (StartsWithRecord(d)) {
+      if (fFormat.Fmt == ffTXT) {
+        CloseRejectedRecord(d, w);
+      } else if (StartsWithRecord(d)) {
         if (!d.IsLast) w.WriteDelimString(-1, pbNoneEnd);
       } else {
         d.BlockStartsFromBad = true;
@@ -880,6 +890,20 @@ bool TOperThreadFVisor::AlignToRowDelimLast(TOperThreadBlockDescriptor& d, TFail
   } catch (...) {
     RaiseWrapped("Ошибка выравнивания блока в TOperThreadFVisor.AlignToRowDelimLast().");
   }
+}
+
+// A delimited-text block is rejected only when it holds no row delimiter: a
+// record longer than the block. The block after it begins with the rest of
+// that record, up to its first row delimiter: the rest joins the rejected
+// fragment; the parser, told by BlockStartsFromBad, passes over it and counts
+// the record, and the block's save reports it at its number in the file.
+void TOperThreadFVisor::CloseRejectedRecord(TOperThreadBlockDescriptor& d, TFailedBlockFileWriter& w) {
+  const int32_t len = d.BuffLen();
+  const int64_t at = d.RowDelimLen > 0 ? SearchForward(d.BuffIn(), len, d.RowDelim) : -1;
+  const int32_t rest = at < 0 ? len : static_cast<int32_t>(at) + d.RowDelimLen;
+  w.SaveBlock(d.BuffIn(), rest, nullptr);
+  w.WriteDelimString(-1, at < 0 ? pbEnd : pbNoneEnd);
+  d.BlockStartsFromBad = true;
 }
 
 void TOperThreadFVisor::RejectBlock(TOperThreadBlockDescriptor& d, TFailedBlockFileWriter& w) {

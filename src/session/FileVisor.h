@@ -207,6 +207,7 @@ class TOperThreadFVisor {
   bool AlignToRowDelim(TOperThreadBlockDescriptor& d);
   bool AlignToRowDelimLast(TOperThreadBlockDescriptor& d, TFailedBlockFileWriter& w);
   void RejectBlock(TOperThreadBlockDescriptor& d, TFailedBlockFileWriter& w);
+  void CloseRejectedRecord(TOperThreadBlockDescriptor& d, TFailedBlockFileWriter& w);
   int32_t SkipBlanksAndComments(const TOperThreadBlockDescriptor& d, int32_t start) const;
   static int32_t SkipBlanksAndComments(const char* p, int32_t len, int32_t start, std::string_view open,
                                        std::string_view close);

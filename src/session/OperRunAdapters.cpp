@@ -785,6 +785,7 @@ void TOperRunVisor::BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Re
   TFailedManager& man = fVisor->FailedMan();
   if (fAgent.FLogger2) {
     TMDEFileInfoHDR& h = file->FileInfoHDR();
+    RegisterRejectedRecord(fAgent, fHost.Operation(), Descriptor, h.FRowCount);
     man.AddBlockRows(name, block,
                      CountFileBlock(*fAgent.FLogger2, h, Descriptor.FileFmt() == ffXML,
                                     Descriptor.BadBlocksLinesCount, Lines, Records));
@@ -917,6 +918,19 @@ void RegisterFileFormatViolation(TLoggerAgent& Agent, TMDEOperation& Operation, 
                          false, Row, FillVariant(r.TextVariants[0].Text, Detail));
   parserSide.AddError_KO(&Operation, &ko, errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDEVELOPER, empNesootvS, false, Row,
                          FillVariant(r.TextVariants[2].Text, FullText));
+  ++Agent.FDSKORowShowCount;
+}
+
+void RegisterRejectedRecord(TLoggerAgent& Agent, TMDEOperation& Operation, const TOperThreadBlockDescriptor& Block,
+                            int64_t RowsBefore) {
+  if (!Block.BlockStartsFromBad || Block.FileFmt() != ffTXT) return;
+  TMDEDataSetKO& ko = MainKO(Operation);
+  const TReservedError& r = Agent.FReservedErrors[errDSKO_SIGNIFICANT_FORMAT_VIOLATION];
+  IParserAgent& parserSide = Agent;
+  // The place of a record in a text file is its number: no interval of
+  // RecIDs describes it.
+  parserSide.AddError_KO(&Operation, &ko, errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDECISION_MAKING, empNesootvS,
+                         false, RowsBefore + 1, FillVariant(r.TextVariants[1].Text, "(неопределенный интервал);"));
   ++Agent.FDSKORowShowCount;
 }
 
@@ -1163,6 +1177,7 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
   // own row numbers, which count from its start.
   std::unique_ptr<TBlockStartRecords> start;
   if (file) start = std::make_unique<TBlockStartRecords>(fLogger, fMainView, Block.FileIndex(), file->FileInfoHDR());
+  if (file && fParsed) RegisterRejectedRecord(*fAgent, *fOp, Block, file->FileInfoHDR().FRowCount);
   // The registration's counters of the copy into its data sets.
   fView->ToRunTime();
   for (int32_t i = 0; i < mine.Count() && i < main.Count(); ++i) {

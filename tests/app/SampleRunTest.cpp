@@ -600,6 +600,110 @@ TEST_F(SampleRun, HostileDeliveriesFailWithTheirOwnMessageAndKeepEarlierOutput) 
   }
 }
 
+// Delivered data the reader cannot take as it stands: a value longer than
+// the field buffer, a line longer than a block. Each is a finding (605) at
+// the record where it stands; the session goes on and writes its protocols,
+// one thread or eight workers alike.
+struct TBrokenDelivery {
+  const char* name;
+  std::function<void(const TSampleCopy&)> spoil;
+  const char* where;  // the appendix's heading of the record with the finding
+  // What shows that the reading went on behind the broken record: a line
+  // of the protocol, and a later record's heading in an appendix.
+  const char* readOn;
+  const char* laterRecord;
+  // Where the merge's index pass over the clients' file stops at the value
+  // as well, its look-up index stays incomplete: a run whose merge cannot
+  // index its look-up file has not done its job.
+  int status;
+};
+
+// The clients' record with RecID 500 gets Value as its name.
+void SetClientName(const TSampleCopy& s, const std::string& Value) {
+  std::string text = ReadWholeFile(s.File("delivery/CL_20250301.XML"));
+  const size_t rec = text.find("RecID=\"500\"");
+  ASSERT_NE(rec, std::string::npos);
+  const size_t open = text.find("<NAME>", rec) + 6;
+  text.replace(open, text.find("</NAME>", open) - open, Value);
+  WriteFileAtomic(s.File("delivery/CL_20250301.XML"), text);
+}
+
+// Every appendix of the session, as UTF-8.
+std::string Appendices(const fs::path& session) {
+  std::string out;
+  for (const auto& e : fs::directory_iterator(session))
+    if (e.path().filename().string().starts_with("ProtocolDMP"))
+      out += Cp1251ToUtf8(ReadWholeFile(e.path().string()));
+  return out;
+}
+
+TEST_F(SampleRun, OverlongDataIsAFindingWhereItStandsAndTheSessionGoesOn) {
+  const TBrokenDelivery cases[] = {
+      {"a name of 9,000 letters", [](const TSampleCopy& s) { SetClientName(s, std::string(9000, 'A')); },
+       "Запись № 500 RecID=500(503) файла «CL_20250301.XML»", nullptr, nullptr, ecBatchFailed},
+      {"100,000 nested elements in a name",
+       [](const TSampleCopy& s) {
+         std::string nested;
+         for (int i = 0; i < 100000; ++i) nested += "<a>";
+         nested += "x";
+         for (int i = 0; i < 100000; ++i) nested += "</a>";
+         SetClientName(s, nested);
+       },
+       "Запись № 500 RecID=500(503) файла «CL_20250301.XML»", nullptr, nullptr, ecSuccess},
+      {"a line of 50 MB after the 1,000th account",
+       [](const TSampleCopy& s) {
+         std::string text = ReadWholeFile(s.File("delivery/ACC_20250301.TXT"));
+         size_t at = 0;
+         for (int line = 0; line < 1001; ++line) at = text.find("\r\n", at) + 2;  // the title and 1,000 records
+         text.insert(at, std::string(50'000'000, 'x') + "\r\n");
+         WriteFileAtomic(s.File("delivery/ACC_20250301.TXT"), text);
+       },
+       "Запись № 1001 файла «ACC_20250301.TXT»", "Прочитано записей: 3000 (",
+       // The short record of the accounts' file, its last, moved one on.
+       "Запись № 3001 файла «ACC_20250301.TXT»", ecSuccess},
+  };
+  for (const TBrokenDelivery& c : cases) {
+    sample.Restore();
+    c.spoil(sample);
+    for (const bool pipeline : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (pipeline ? ", 8 workers" : ", one thread"));
+      std::vector<std::string> args = {"-AUTO", "-INI", sample.File("Sample.xml"), "-SILENT", "-NOSTOP", "-LSIS"};
+      for (const char* a : pipeline ? std::vector<const char*>{"-MTHRCNT", "8", "-MTWKCNT", "8"}
+                                    : std::vector<const char*>{"-MTHROFF"})
+        args.push_back(a);
+      const auto run = program.Run(args);
+      const std::string log = program.Log();
+      EXPECT_EQ(run.Status, c.status) << log;
+      EXPECT_EQ(log.find("MER_00001"), std::string::npos) << log;
+      const fs::path session = sample.Sessions().back();
+      for (const char* name : {"ProtocolDM.txt", "ProtocolStatInfo.txt", "OutInfo.xml"})
+        EXPECT_TRUE(fs::exists(session / name)) << name;
+      if (!fs::exists(session / "ProtocolStatInfo.txt")) continue;
+      int found605 = 0;
+      const auto found = FoundCodes(ReadWholeFile((session / "ProtocolStatInfo.txt").string()));
+      for (const auto& [key, count] : found)
+        if (key.second == 605) found605 += count;
+      EXPECT_EQ(found605, 1);
+      // The other operations ran: the rates' planted faults are found.
+      EXPECT_TRUE(found.count({"RATES", 596}) && found.count({"RATES", 20201}));
+      const std::string appendices = Appendices(session);
+      const size_t at = appendices.find(c.where);
+      ASSERT_NE(at, std::string::npos) << appendices;
+      const size_t next = appendices.find('\n', at) + 1;
+      EXPECT_NE(appendices.substr(next, appendices.find('\n', next) - next).find("(Код сообщения 605)"),
+                std::string::npos)
+          << appendices;
+      if (c.readOn) {
+        EXPECT_NE(Cp1251ToUtf8(ReadWholeFile((session / "ProtocolDM.txt").string())).find(c.readOn),
+                  std::string::npos);
+      }
+      if (c.laterRecord) {
+        EXPECT_NE(appendices.find(c.laterRecord), std::string::npos) << appendices;
+      }
+    }
+  }
+}
+
 // The extended log, unmasked, names the findings of the field checks in
 // readable letters; the accounts' NEGATIVE file holds the record cut short
 // after its second field as it was delivered, with no empty fields added.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ParserFakes.h"
+#include "project/base/Exceptions.h"
 
 namespace zavek {
 namespace {
@@ -109,7 +110,7 @@ TEST(DbfParser, AFileNothingIsReadFromCountsNoRecord) {
   }
 }
 
-TEST(DbfParser, FieldLongerThanTheBufferFails) {
+TEST(DbfParser, FieldLongerThanTheBufferSkipsTheBlock) {
   TRecordingParser p;
   TFakeDataSetKO ds;
   ds.DBFLens = {9000};
@@ -120,11 +121,11 @@ TEST(DbfParser, FieldLongerThanTheBufferFails) {
   int32_t pos = 0;
   try {
     p.ExecuteBlock(rec.data(), static_cast<int32_t>(rec.size()), pos, 0, true);
-    FAIL() << "no failure";
-  } catch (const Exception& e) {
+    FAIL() << "no skip";
+  } catch (const EExceptionSkipBlock& e) {
     EXPECT_EQ(std::string(e.what()),
-              "Сбой парсинга DBF-блока в TFSmartParser.ExecuteBlockDBFDirt().\r\nОшибка в TFSmartParserBuff.AppendChar()."
-              "\r\nПревышен допустимый размер строкового фрагмента (8002). Проверьте данные и настройки имен тегов.");
+              "Ошибка в TFSmartParserBuff.AppendChar().\r\nПревышен допустимый размер строкового фрагмента (8002). "
+              "Проверьте данные и настройки имен тегов.");
   }
 }
 

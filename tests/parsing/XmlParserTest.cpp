@@ -5,6 +5,7 @@
 #include "parsing/ControlTag.h"
 #include "parsing/buffers/MDEFileInfos.h"
 #include "platform/Cp1251.h"
+#include "project/base/Exceptions.h"
 #include "services/AppParams.h"
 #include "services/ZavekLog.h"
 
@@ -183,7 +184,10 @@ TEST_F(XmlParserTest, HeaderElementsRepeatedBehindTheTableAreFindings) {
   }
 }
 
-TEST_F(XmlParserTest, ValueLongerThanTheBufferFails) {
+// An over-long value is a fault of the delivered data: the block is skipped
+// with the buffer's message, for the run to report, not failed as a fault
+// of the program.
+TEST_F(XmlParserTest, ValueLongerThanTheBufferSkipsTheBlock) {
   TRecordingParser p;
   TFakeOperation oper;
   TFakeDataSetKO ds;
@@ -194,9 +198,15 @@ TEST_F(XmlParserTest, ValueLongerThanTheBufferFails) {
   p.SetRecXML(std::move(control));
   const std::string text = "<Table><Rec RecID=\"1\"><Name>" + std::string(8002, 'x') + "</Name></Rec></Table>";
   int32_t pos = 0;
-  EXPECT_EQ(ErrorOf([&] { p.ExecuteBlock(text.data(), static_cast<int32_t>(text.size()), pos, 0, true); }),
-            "Ошибка в TFSmartParser.ExecuteBlockXMLDirt().\r\nОшибка в TFSmartParserBuff.AppendChar().\r\nПревышен "
-            "допустимый размер строкового фрагмента (8002). Проверьте данные и настройки имен тегов.");
+  try {
+    p.ExecuteBlock(text.data(), static_cast<int32_t>(text.size()), pos, 0, true);
+    FAIL() << "no skip";
+  } catch (const EExceptionSkipBlock& e) {
+    EXPECT_TRUE(e.IsSignificantException());
+    EXPECT_EQ(std::string(e.what()),
+              "Ошибка в TFSmartParserBuff.AppendChar().\r\nПревышен допустимый размер строкового фрагмента (8002). "
+              "Проверьте данные и настройки имен тегов.");
+  }
 }
 
 }  // namespace
