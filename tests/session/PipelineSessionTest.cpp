@@ -1214,5 +1214,71 @@ TEST_F(PipelineSession, HeaderVariablesTakeTheValuesOfEachFilesHeader) {
   }
 }
 
+// The little-endian UTF-16 form, with its byte-order mark, of a UTF-8 text.
+std::string Utf16LeFile(const std::string& utf8) {
+  std::string bytes = "\xFF\xFE";
+  for (char16_t u : Utf8ToUtf16(utf8)) {
+    bytes += static_cast<char>(u & 0xFF);
+    bytes += static_cast<char>(u >> 8);
+  }
+  return bytes;
+}
+
+// Clients 1 to count in a UTF-16 XML file; every 10th is missing.
+std::string Utf16Clients(int count) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<TRANSPORT>\r\n<TABLE>\r\n";
+  for (int i = 1; i <= count; ++i)
+    if (i % 10 != 0)
+      text += "<Rec RecID=\"" + std::to_string(i) + "\"><ID>" + std::to_string(i) + "</ID><NAME>Клиент №" +
+              std::to_string(i) + "</NAME></Rec>\r\n";
+  return Utf16LeFile(text + "</TABLE>\r\n</TRANSPORT>\r\n");
+}
+
+// Accounts of clients 1 to clients, each with a few.
+std::string AccountsOf(int clients, int each) {
+  std::string text;
+  for (int a = 0; a < clients * each; ++a) text += "40817" + std::to_string(a) + "|" + std::to_string(1 + a % clients) + "\r\n";
+  return Utf8ToCp1251(text);
+}
+
+// One UTF-16 XML file of clients read by two operations: the conversion of
+// the clients reads it through the file visor, the join of the accounts
+// through the clients' index and its record reader. Both must read the same
+// names: every account of a client the file holds gets that client's name,
+// the others go to the NEGATIVE file.
+TEST_F(PipelineSession, AUtf16XmlFileGivesTheSameValuesToAConversionAndAJoin) {
+  const TOutputs single = ExpectEqualRuns(
+      "session/xmljoin.cfg", {{"KC", "CL_1.xml", Utf16Clients(300)}, {"KS", "AC_1.TXT", AccountsOf(300, 3)}},
+      {R"(<stamp>_AC_JOIN_1(_[a-z0-9]+)?\.TXT)"});
+  EXPECT_EQ(single.at("rows of operation 0"), "read 270 CL_1.xml:270");
+  std::map<std::string, std::string> names;
+  const std::string* clients = Output(single, R"(<stamp>_CL_CONV_0(_[a-z0-9]+)?\.TXT)");
+  ASSERT_NE(clients, nullptr) << Names(single);
+  std::istringstream conv(Cp1251ToUtf8(*clients));
+  std::string row;
+  std::getline(conv, row);  // the field ids
+  while (std::getline(conv, row)) {
+    const size_t sep = row.find("#$");
+    names[row.substr(0, sep)] = row.substr(sep + 2);
+  }
+  ASSERT_EQ(names.size(), 270u);
+  EXPECT_EQ(names["7"], "Клиент №7\r");
+  const std::string* accounts = Output(single, R"(<stamp>_AC_JOIN_1(_[a-z0-9]+)?\.TXT)");
+  ASSERT_NE(accounts, nullptr) << Names(single);
+  std::istringstream join(Cp1251ToUtf8(*accounts));
+  std::getline(join, row);
+  int joined = 0;
+  while (std::getline(join, row)) {
+    const size_t first = row.find("#$"), second = row.find("#$", first + 2);
+    const std::string client = row.substr(first + 2, second - first - 2);
+    EXPECT_EQ(row.substr(second + 2), names[client]) << row;
+    ++joined;
+  }
+  EXPECT_EQ(joined, 810);
+  const std::string* negative = Output(single, R"(<stamp>_AC_JOIN_1(_[a-z0-9]+)?_NEGATIVE\.TXT)");
+  ASSERT_NE(negative, nullptr) << Names(single);
+  EXPECT_EQ(std::count(negative->begin(), negative->end(), '\n'), 1 + 90) << "the title and the accounts of the 30 missing clients";
+}
+
 }  // namespace
 }  // namespace zavek::testing
