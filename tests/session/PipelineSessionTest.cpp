@@ -164,7 +164,7 @@ class PipelineSession : public ::testing::Test {
     p.SetMThreadsCntCount(s.Threads);
     p.SetMTWorkersCntCount(s.Workers);
     p.MTAsynchReadOFF = p.MTAsynchWriteOFF = p.MTAsynchStartOFF = s.ServiceOff;
-    SetMTETestBlockSize(kBlock);
+    SetMTETestBlockSize(blockSize);
     InstallMDEIndexes();
     TMetadataTAMBRIX tambrix;
     tambrix.SetMetadata(test::LoadPreparedMetadata(TestDataPath(cfg)));
@@ -289,6 +289,8 @@ class PipelineSession : public ::testing::Test {
   }
 
   static constexpr int32_t kBlock = 1024;
+  // The block of the runs; a test with a large delivery takes larger ones.
+  int32_t blockSize = kBlock;
   bool knownKinds = false;
   // Run gives each operation's data-set counters too.
   bool dataSetCounters = false;
@@ -1278,6 +1280,62 @@ TEST_F(PipelineSession, AUtf16XmlFileGivesTheSameValuesToAConversionAndAJoin) {
   const std::string* negative = Output(single, R"(<stamp>_AC_JOIN_1(_[a-z0-9]+)?_NEGATIVE\.TXT)");
   ASSERT_NE(negative, nullptr) << Names(single);
   EXPECT_EQ(std::count(negative->begin(), negative->end(), '\n'), 1 + 90) << "the title and the accounts of the 30 missing clients";
+}
+
+// A result written in UTF-16 whose windows-1251 text is longer than the
+// single-threaded run's writer: the writer fills and flushes many times, and
+// every flush must reach the file converted, with the byte-order mark once at
+// its start. The pipeline's workers flush their blocks into the same file and
+// must give the same bytes: the UTF-16 form of what a windows-1251 result
+// holds.
+TEST_F(PipelineSession, AUtf16ResultLongerThanItsWriterIsConvertedWhole) {
+  static constexpr int32_t kWriter = 1'000'000;  // the buffer library's least
+  // The single-threaded run's writers and the workers' block buffers take
+  // the least size: a block's text fills more than half of a worker's
+  // buffer, so that its UTF-16 form does not fit there.
+  struct TSmallWriters {
+    int32_t Saved = SimpleRunParts().OutputBufferSize;
+    decltype(PipelineParts().PassNew) SavedPass = PipelineParts().PassNew;
+    TSmallWriters() {
+      SimpleRunParts().OutputBufferSize = kWriter;
+      PipelineParts().PassNew = [](TMDOMetadata& md, TMDEOperation& op, IFVisorHost& host,
+                                   int32_t) -> std::unique_ptr<IBlockPass> {
+        return std::make_unique<TOperBlockPass>(md, op, dynamic_cast<TOperFVisorHost*>(&host), kWriter, kWriter);
+      };
+    }
+    ~TSmallWriters() {
+      SimpleRunParts().OutputBufferSize = Saved;
+      PipelineParts().PassNew = SavedPass;
+    }
+  } small;
+  blockSize = 512 * 1024;
+  const TDeliveries files = {{"KO_CL", "CL_1.TXT", ClientRecords(1, 30000)}};
+  const char* result = R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?\.TXT)";
+  const char* negative = R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?_NEGATIVE\.TXT)";
+  std::string log;
+  const TOutputs ansi = Run(kRuns[0], "session/pipe.cfg", files, log, false);
+  const TOutputs utf16 = ExpectEqualRuns("session/pipe.cfg", files, {result, negative}, false, [](TMDEOperations& ops) {
+    ops.Items(0)->DataSets().Items(0)->DataSet->PageCode = pcUTF16LE;
+  });
+  for (const char* name : {result, negative}) {
+    SCOPED_TRACE(name);
+    const std::string* text = Output(ansi, name);
+    const std::string* wide = Output(utf16, name);
+    ASSERT_TRUE(text && wide) << Names(ansi) << "/ " << Names(utf16);
+    std::string expected = "\xFF\xFE";
+    for (char16_t u : Cp1251ToUtf16(*text)) {
+      expected += static_cast<char>(u & 0xFF);
+      expected += static_cast<char>(u >> 8);
+    }
+    EXPECT_EQ(wide->size(), expected.size());
+    if (*wide == expected) continue;
+    size_t at = 0;
+    while (at < wide->size() && at < expected.size() && (*wide)[at] == expected[at]) ++at;
+    ADD_FAILURE() << "differs at byte " << at << ": " << ::testing::PrintToString(wide->substr(at > 40 ? at - 40 : 0, 80))
+                  << " where " << ::testing::PrintToString(expected.substr(at > 40 ? at - 40 : 0, 80));
+  }
+  EXPECT_GT(Output(ansi, result)->size(), size_t{kWriter}) << "the result's text fills its writer";
+  EXPECT_GT(Output(ansi, result)->size(), size_t{kWriter}) << "the result fills more than a worker's buffer";
 }
 
 }  // namespace
