@@ -1236,10 +1236,10 @@ std::string Utf16Clients(int count) {
   return Utf16LeFile(text + "</TABLE>\r\n</TRANSPORT>\r\n");
 }
 
-// Accounts of clients 1 to clients, each with a few.
-std::string AccountsOf(int clients, int each) {
+// Accounts of clients spread over 1 to clients.
+std::string AccountsOf(int clients, int count) {
   std::string text;
-  for (int a = 0; a < clients * each; ++a) text += "40817" + std::to_string(a) + "|" + std::to_string(1 + a % clients) + "\r\n";
+  for (int a = 0; a < count; ++a) text += "40817" + std::to_string(a) + "|" + std::to_string(1 + a * 53 % clients) + "\r\n";
   return Utf8ToCp1251(text);
 }
 
@@ -1247,12 +1247,17 @@ std::string AccountsOf(int clients, int each) {
 // the clients reads it through the file visor, the join of the accounts
 // through the clients' index and its record reader. Both must read the same
 // names: every account of a client the file holds gets that client's name,
-// the others go to the NEGATIVE file.
+// the others go to the NEGATIVE file. The file spans several blocks of the
+// index's reader.
 TEST_F(PipelineSession, AUtf16XmlFileGivesTheSameValuesToAConversionAndAJoin) {
+  constexpr int kClients = 15000, kAccounts = 900;
+  blockSize = 64 * 1024;
+  const std::string clientsFile = Utf16Clients(kClients);
+  ASSERT_GT(clientsFile.size(), size_t{983'040} * 3 / 2) << "the clients span more than one block of the reader";
   const TOutputs single = ExpectEqualRuns(
-      "session/xmljoin.cfg", {{"KC", "CL_1.xml", Utf16Clients(300)}, {"KS", "AC_1.TXT", AccountsOf(300, 3)}},
-      {R"(<stamp>_AC_JOIN_1(_[a-z0-9]+)?\.TXT)"});
-  EXPECT_EQ(single.at("rows of operation 0"), "read 270 CL_1.xml:270");
+      "session/xmljoin.cfg", {{"KC", "CL_1.xml", clientsFile}, {"KS", "AC_1.TXT", AccountsOf(kClients, kAccounts)}},
+      {R"(<stamp>_AC_JOIN_1(_[a-z0-9]+)?\.TXT)"}, false);
+  EXPECT_EQ(single.at("rows of operation 0"), "read 13500 CL_1.xml:13500");
   std::map<std::string, std::string> names;
   const std::string* clients = Output(single, R"(<stamp>_CL_CONV_0(_[a-z0-9]+)?\.TXT)");
   ASSERT_NE(clients, nullptr) << Names(single);
@@ -1263,23 +1268,27 @@ TEST_F(PipelineSession, AUtf16XmlFileGivesTheSameValuesToAConversionAndAJoin) {
     const size_t sep = row.find("#$");
     names[row.substr(0, sep)] = row.substr(sep + 2);
   }
-  ASSERT_EQ(names.size(), 270u);
+  ASSERT_EQ(names.size(), size_t{kClients - kClients / 10});
   EXPECT_EQ(names["7"], "Клиент №7\r");
   const std::string* accounts = Output(single, R"(<stamp>_AC_JOIN_1(_[a-z0-9]+)?\.TXT)");
   ASSERT_NE(accounts, nullptr) << Names(single);
   std::istringstream join(Cp1251ToUtf8(*accounts));
   std::getline(join, row);
-  int joined = 0;
+  int joined = 0, missing = 0, wrong = 0;
+  std::string firstWrong;
+  for (int a = 0; a < kAccounts; ++a) missing += (1 + a * 53 % kClients) % 10 == 0 ? 1 : 0;
   while (std::getline(join, row)) {
     const size_t first = row.find("#$"), second = row.find("#$", first + 2);
     const std::string client = row.substr(first + 2, second - first - 2);
-    EXPECT_EQ(row.substr(second + 2), names[client]) << row;
+    if (row.substr(second + 2) != names[client] && wrong++ == 0) firstWrong = row;
     ++joined;
   }
-  EXPECT_EQ(joined, 810);
+  EXPECT_EQ(wrong, 0) << "the first: " << firstWrong;
+  EXPECT_GT(missing, 0);
+  EXPECT_EQ(joined, kAccounts - missing);
   const std::string* negative = Output(single, R"(<stamp>_AC_JOIN_1(_[a-z0-9]+)?_NEGATIVE\.TXT)");
   ASSERT_NE(negative, nullptr) << Names(single);
-  EXPECT_EQ(std::count(negative->begin(), negative->end(), '\n'), 1 + 90) << "the title and the accounts of the 30 missing clients";
+  EXPECT_EQ(std::count(negative->begin(), negative->end(), '\n'), 1 + missing) << "the title and the accounts of missing clients";
 }
 
 // A result written in UTF-16 whose windows-1251 text is longer than the
