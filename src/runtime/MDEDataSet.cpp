@@ -658,7 +658,8 @@ void TMDEDataSets::SaveRecOne(TMDEDataSet& ds, int32_t blockNum, bool& stop) {
         const bool indexed = ds.OutputSinks && ds.OutputSinks->HasIndexes();
         // The key points at the record in the result file, not at its
         // place in the writer's buffer, which restarts at every flush.
-        const int64_t offset = indexed ? ResultRecordOffset(w) : 0;
+        const int64_t offset =
+            indexed ? ResultRecordOffset(w, ds.DataSet && ds.DataSet->PageCode == pcUTF16LE) : 0;
         if (inWriter) {
           std::memcpy(w.FBuffer + w.FPosition + len, w.FRowSepStr.data(), w.FRowSepStr.size());
           w.FPosition += len + static_cast<int32_t>(w.FRowSepStr.size());
