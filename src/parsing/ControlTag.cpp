@@ -171,6 +171,10 @@ void TMDControlTag::IncAttrIndex() {
 
 int64_t TMDControlTag::FileOffset() const { return FOwner.PosOffset(FOwner.FBlockOffs, FOwner.FCurrPos); }
 
+int64_t TMDControlTag::FileOffsetBack(int32_t Chars) const {
+  return FOwner.PosOffsetBack(FOwner.FBlockOffs, FOwner.FCurrPos, Chars);
+}
+
 std::string TMDControlTag::RecPosition(int64_t Id) const { return StrFormat("RecID=%lld(%%s)", static_cast<long long>(Id)); }
 
 void TMDControlTag::AddST(TReservedErrorKind Kind, enumErrorMsgPrefix Prefix, bool Critical, const std::string& Part1,
@@ -263,7 +267,7 @@ bool TMDControlTag::CheckTagName(bool ParentTag, bool FullParse) {
   fTagHasOneMoreRec = true;
   fCanGetAttr = true;
   ResetAttrs();
-  fRecOffset = FileOffset() - (static_cast<int64_t>(fRowTagName.size()) + 2);
+  fRecOffset = FileOffsetBack(static_cast<int32_t>(fRowTagName.size()) + 2);
   fRowStartOffset = FileOffset();
   return true;
 }
@@ -319,7 +323,7 @@ StatusReadXML TMDControlTag::CheckFieldEnd(int64_t RowNumber) {
     fFlagStartReadField = false;
     fOpenTagName.ResetParentTagName();
     if (fTagNewRecIsOpen) {
-      fRowEndOffset = FileOffset() - (static_cast<int64_t>(fRowTagName.size()) + 3);
+      fRowEndOffset = FileOffsetBack(static_cast<int32_t>(fRowTagName.size()) + 3);
       fTagNewRecIsOpen = false;
       return srxEndRecord;
     }

@@ -131,6 +131,9 @@ class TMDControlTag {
   StatusReadXML MapAttribute();
 
   int64_t FileOffset() const;
+  // The file offset of the character Chars characters before the current
+  // one; in a UTF-16 file each of them is two bytes.
+  int64_t FileOffsetBack(int32_t Chars) const;
   int32_t LookupNodePublic(const char* Name, int32_t Len) { return LookupNode(Name, Len); }
   // The field index of a node entry (LookupNodePublic's result).
   int32_t NodeField(int32_t Entry) const { return fNodeField.at(static_cast<size_t>(Entry)); }

@@ -336,6 +336,11 @@ const char* TFSmartParser::GetDataBlock(int32_t& BOMLen) {
   }
 }
 
+int32_t TFSmartParser::CodeUnitBytes() const {
+  const int cp = fCurrEncoding ? fCurrEncoding->CodePage() : 0;
+  return cp == 1200 || cp == 1201 ? 2 : 1;
+}
+
 void TFSmartParser::ReadForEncoding() {
   if (!FDataSetKO || !FBuffMan || FFileIndexBM < 0 || FFileIndexBM >= FBuffMan->FileInfos.Count()) return;
   char* p = nullptr;

@@ -277,6 +277,18 @@ class TFSmartParser {
   int64_t PosOffset(int64_t BuffOffs, int32_t Pos) const {
     return BuffOffs + (FConverted ? LNativeOff[static_cast<size_t>(Pos)] : Pos);
   }
+  // The file offset of the character Back characters before Pos. In a
+  // converted block a character takes its own number of the file's bytes
+  // (two in UTF-16), so the step back goes through the block's positions;
+  // characters before the block's start, which only a tag's name cut by the
+  // read can reach, are ASCII and take one code unit each.
+  int64_t PosOffsetBack(int64_t BuffOffs, int32_t Pos, int32_t Back) const {
+    if (!FConverted) return BuffOffs + Pos - Back;
+    if (Back <= Pos) return PosOffset(BuffOffs, Pos - Back);
+    return PosOffset(BuffOffs, 0) - int64_t{Back - Pos} * CodeUnitBytes();
+  }
+  // The bytes of one code unit of the file being read: 2 in UTF-16, else 1.
+  int32_t CodeUnitBytes() const;
 
  private:
   const char* GetDataBlock(int32_t& BOMLen);

@@ -322,17 +322,28 @@ void TMDEDataSet::FlushOutBuffer(TBufferWriter* buffer, bool withWrite) {
   if (DataSet && DataSet->PageCode == pcUTF16LE) {
     const auto* p = reinterpret_cast<const unsigned char*>(buffer->FBuffer);
     const int32_t n = buffer->FPosition;
-    fUtf16.resize(static_cast<size_t>(n) * 2);
-    for (int32_t i = 0; i < n; ++i) {
-      const char32_t cp = Cp1251ToUnicode(p[i]);
-      fUtf16[static_cast<size_t>(i) * 2] = static_cast<char>(cp & 0xFF);
-      fUtf16[static_cast<size_t>(i) * 2 + 1] = static_cast<char>((cp >> 8) & 0xFF);
-    }
-    buffer->BufferRestart();
     // The preamble starts a file once: a file that already holds bytes gets
     // only the converted ones.
-    if (!buffer->FFileName.empty() && GetFileSizeByAttributes(buffer->FFileName) <= 0) buffer->Write("\xFF\xFE", 2);
-    buffer->Write(fUtf16.data(), static_cast<int32_t>(fUtf16.size()));
+    const bool first = !buffer->FFileName.empty() && GetFileSizeByAttributes(buffer->FFileName) <= 0;
+    const size_t at = first ? 2 : 0;
+    fUtf16.resize(at + static_cast<size_t>(n) * 2);
+    if (first) fUtf16.replace(0, 2, "\xFF\xFE");
+    for (int32_t i = 0; i < n; ++i) {
+      const char32_t cp = Cp1251ToUnicode(p[i]);
+      fUtf16[at + static_cast<size_t>(i) * 2] = static_cast<char>(cp & 0xFF);
+      fUtf16[at + static_cast<size_t>(i) * 2 + 1] = static_cast<char>((cp >> 8) & 0xFF);
+    }
+    buffer->BufferRestart();
+    // The converted bytes are twice what the buffer held: they go through
+    // it in pieces that fit, each written at once, so that a writer that
+    // never flushes by itself (a worker's, full with one block's rows) takes
+    // them as well.
+    const size_t piece = static_cast<size_t>(buffer->FBuffSize) - 1;
+    for (size_t from = 0; from < fUtf16.size(); from += piece) {
+      buffer->Write(fUtf16.data() + from, static_cast<int32_t>(std::min(piece, fUtf16.size() - from)));
+      buffer->FlushBuffer(true);
+    }
+    return;
   }
   buffer->FlushBuffer(true);
 }
@@ -647,7 +658,8 @@ void TMDEDataSets::SaveRecOne(TMDEDataSet& ds, int32_t blockNum, bool& stop) {
         const bool indexed = ds.OutputSinks && ds.OutputSinks->HasIndexes();
         // The key points at the record in the result file, not at its
         // place in the writer's buffer, which restarts at every flush.
-        const int64_t offset = indexed ? ResultRecordOffset(w) : 0;
+        const int64_t offset =
+            indexed ? ResultRecordOffset(w, ds.DataSet && ds.DataSet->PageCode == pcUTF16LE) : 0;
         if (inWriter) {
           std::memcpy(w.FBuffer + w.FPosition + len, w.FRowSepStr.data(), w.FRowSepStr.size());
           w.FPosition += len + static_cast<int32_t>(w.FRowSepStr.size());

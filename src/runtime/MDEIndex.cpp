@@ -701,7 +701,7 @@ bool TMDEIndexes::IndexesARun(IJoinParser& SP) {
   }
 }
 
-int64_t ResultRecordOffset(const TBufferWriter& writer) {
+int64_t ResultRecordOffset(const TBufferWriter& writer, bool Utf16) {
   int64_t inFile = 0;
   if (writer.FFileHndl != kNoFileHandle && writer.FFileHndl != kInvalidFileHandle) {
     if (!HandleSize(static_cast<int>(writer.FFileHndl), inFile)) inFile = 0;
@@ -709,6 +709,7 @@ int64_t ResultRecordOffset(const TBufferWriter& writer) {
     TFileStatus st;
     if (ReadFileStatus(writer.FFileName, st)) inFile = st.Size;
   }
+  if (Utf16) return (inFile > 0 ? inFile : 2) + int64_t{writer.FPosition} * 2;
   return inFile + writer.FPosition;
 }
 

@@ -314,7 +314,9 @@ TBuffListFactory RunTimeBuffLists();
 
 // The byte offset in the result file of the record a writer is about to
 // take: the bytes already in its file (the header included) plus those it
-// holds. The position of a record's key in a data set's index.
-int64_t ResultRecordOffset(const TBufferWriter& writer);
+// holds. The position of a record's key in a data set's index. A UTF-16
+// result (Utf16) takes two bytes for each one the writer holds, behind the
+// byte-order mark that its first flush puts at the start of the file.
+int64_t ResultRecordOffset(const TBufferWriter& writer, bool Utf16 = false);
 
 }  // namespace zavek

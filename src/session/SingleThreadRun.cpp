@@ -92,7 +92,7 @@ void TOperSimpleWorker::Run() {
 
   FSP->Init(FOperation, *FLogger.LAgent, d);
   FSP->Attach(*visor);
-  FOperation.BuffOutPrep(FMetadata.OperationModes(), kOutputBufferSize);
+  FOperation.BuffOutPrep(FMetadata.OperationModes(), FParts.OutputBufferSize);
   FOperation.FStartTime = Now();
   int64_t total = 0;
   for (int32_t i = 0; i < ko.Files.Count(); ++i) total += ko.Files[i]->Attrs()->FileSize;

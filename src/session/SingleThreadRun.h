@@ -110,13 +110,14 @@ struct TSimpleRunParts {
   std::function<std::unique_ptr<ISimpleRunVisor>(TMDOMetadata&, TMDEOperation&, TLoggerAgent&)> VisorNew;
   // The input buffer; tests make it small, the program keeps the default.
   int32_t InputBufferSize = 16'000'000;
+  // The buffer of each output writer (at least the buffer library's
+  // 1,000,000 bytes); tests make it small, so that a small delivery fills it.
+  int32_t OutputBufferSize = 10'000'000;
 };
 TSimpleRunParts& SimpleRunParts();
 
 class TOperSimpleWorker {
  public:
-  static constexpr int32_t kOutputBufferSize = 10'000'000;
-
   TOperSimpleWorker(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger,
                     TSessionServices& Services = SessionServices(), TSimpleRunParts& Parts = SimpleRunParts());
   ~TOperSimpleWorker();

@@ -724,5 +724,56 @@ TEST_F(SampleRun, ExtendedLogIsReadableAndAShortRecordIsNegativeAsDelivered) {
   EXPECT_TRUE(negative.ends_with("\r\n40817840721423256667|834\r\n")) << negative;
 }
 
+// The clients' file delivered in UTF-16 (with its byte-order mark, its
+// declaration and the description saying so) is read alike by the clients'
+// conversion and by the accounts' merge, which looks its records up through
+// the clients' index: one thread and the pipeline find what the sample as
+// delivered finds, by data set and message code, and write the same
+// NEGATIVE files.
+TEST_F(SampleRun, AClientsFileInUtf16GivesTheFindingsOfTheSample) {
+  // The NEGATIVE files of the last session by name, the time stamp dropped.
+  const auto negatives = [&] {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(sample.Sessions().back())) {
+      const std::string name = e.path().filename().string();
+      if (name.ends_with("_NEGATIVE.TXT")) out[name.substr(16)] = ReadWholeFile(e.path().string());
+    }
+    return out;
+  };
+  const auto found = [&] { return FoundCodes(ReadWholeFile((sample.Sessions().back() / "ProtocolStatInfo.txt").string())); };
+  const auto first = Batch(sample.File("Sample.xml"));
+  ASSERT_EQ(first.Status, ecSuccess) << program.Log();
+  const auto expected = found();
+  const auto expectedNegative = negatives();
+  ASSERT_EQ(expectedNegative.size(), 3u);
+
+  const std::string clients = sample.File("delivery/CL_20250301.XML");
+  std::string text = ReadWholeFile(clients);
+  const std::string declared = "encoding=\"windows-1251\"";
+  ASSERT_NE(text.find(declared), std::string::npos);
+  text.replace(text.find(declared), declared.size(), "encoding=\"UTF-16LE\"");
+  std::string wide = "\xFF\xFE";
+  for (char16_t u : Cp1251ToUtf16(text)) {
+    wide += static_cast<char>(u & 0xFF);
+    wide += static_cast<char>(u >> 8);
+  }
+  WriteFileAtomic(clients, wide);
+  std::string cfg = ReadWholeFile(sample.File("Sample.cfg"));
+  const std::string setting = "KO_CLIENTS;CL_!1(#{8}).XML;;1251;";
+  ASSERT_NE(cfg.find(setting), std::string::npos);
+  cfg.replace(cfg.find(setting), setting.size(), "KO_CLIENTS;CL_!1(#{8}).XML;;1200;");
+  WriteFileAtomic(sample.File("Sample.cfg"), cfg);
+
+  for (const bool piped : {false, true}) {
+    SCOPED_TRACE(piped ? "the pipeline" : "one thread");
+    std::vector<std::string> args = {"-AUTO", "-INI", sample.File("Sample.xml"), "-SILENT", "-NOSTOP", "-LSIS"};
+    if (!piped) args.push_back("-MTHROFF");
+    const auto run = program.Run(args);
+    ASSERT_EQ(run.Status, ecSuccess) << program.Log();
+    EXPECT_EQ(found(), expected);
+    EXPECT_EQ(negatives(), expectedNegative);
+  }
+}
+
 }  // namespace
 }  // namespace zavek

@@ -168,7 +168,7 @@ class PipelineSession : public ::testing::Test {
     p.SetMThreadsCntCount(s.Threads);
     p.SetMTWorkersCntCount(s.Workers);
     p.MTAsynchReadOFF = p.MTAsynchWriteOFF = p.MTAsynchStartOFF = s.ServiceOff;
-    SetMTETestBlockSize(kBlock);
+    SetMTETestBlockSize(blockSize);
     InstallMDEIndexes();
     TMetadataTAMBRIX tambrix;
     tambrix.SetMetadata(test::LoadPreparedMetadata(TestDataPath(cfg)));
@@ -295,6 +295,8 @@ class PipelineSession : public ::testing::Test {
   static constexpr int32_t kBlock = 1024;
   // What a test looks at when the protocols are asked for.
   std::function<void()> atReports;
+  // The block of the runs; a test with a large delivery takes larger ones.
+  int32_t blockSize = kBlock;
   bool knownKinds = false;
   // Run gives each operation's data-set counters too.
   bool dataSetCounters = false;
@@ -1317,6 +1319,137 @@ TEST_F(PipelineSession, HeaderVariablesTakeTheValuesOfEachFilesHeader) {
     if (s.ThreadsOff) single = *ko;
     EXPECT_EQ(*ko, single);
   }
+}
+
+// The little-endian UTF-16 form, with its byte-order mark, of a UTF-8 text.
+std::string Utf16LeFile(const std::string& utf8) {
+  std::string bytes = "\xFF\xFE";
+  for (char16_t u : Utf8ToUtf16(utf8)) {
+    bytes += static_cast<char>(u & 0xFF);
+    bytes += static_cast<char>(u >> 8);
+  }
+  return bytes;
+}
+
+// Clients 1 to count in a UTF-16 XML file; every 10th is missing.
+std::string Utf16Clients(int count) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<TRANSPORT>\r\n<TABLE>\r\n";
+  for (int i = 1; i <= count; ++i)
+    if (i % 10 != 0)
+      text += "<Rec RecID=\"" + std::to_string(i) + "\"><ID>" + std::to_string(i) + "</ID><NAME>Клиент №" +
+              std::to_string(i) + "</NAME></Rec>\r\n";
+  return Utf16LeFile(text + "</TABLE>\r\n</TRANSPORT>\r\n");
+}
+
+// Accounts of clients spread over 1 to clients.
+std::string AccountsOf(int clients, int count) {
+  std::string text;
+  for (int a = 0; a < count; ++a) text += "40817" + std::to_string(a) + "|" + std::to_string(1 + a * 53 % clients) + "\r\n";
+  return Utf8ToCp1251(text);
+}
+
+// One UTF-16 XML file of clients read by two operations: the conversion of
+// the clients reads it through the file visor, the join of the accounts
+// through the clients' index and its record reader. Both must read the same
+// names: every account of a client the file holds gets that client's name,
+// the others go to the NEGATIVE file. The file spans several blocks of the
+// index's reader.
+TEST_F(PipelineSession, AUtf16XmlFileGivesTheSameValuesToAConversionAndAJoin) {
+  constexpr int kClients = 15000, kAccounts = 900;
+  blockSize = 64 * 1024;
+  const std::string clientsFile = Utf16Clients(kClients);
+  ASSERT_GT(clientsFile.size(), size_t{983'040} * 3 / 2) << "the clients span more than one block of the reader";
+  const TOutputs single = ExpectEqualRuns(
+      "session/xmljoin.cfg", {{"KC", "CL_1.xml", clientsFile}, {"KS", "AC_1.TXT", AccountsOf(kClients, kAccounts)}},
+      {R"(<stamp>_AC_JOIN_1(_[a-z0-9]+)?\.TXT)"}, false);
+  EXPECT_EQ(single.at("rows of operation 0"), "read 13500 CL_1.xml:13500");
+  std::map<std::string, std::string> names;
+  const std::string* clients = Output(single, R"(<stamp>_CL_CONV_0(_[a-z0-9]+)?\.TXT)");
+  ASSERT_NE(clients, nullptr) << Names(single);
+  std::istringstream conv(Cp1251ToUtf8(*clients));
+  std::string row;
+  std::getline(conv, row);  // the field ids
+  while (std::getline(conv, row)) {
+    const size_t sep = row.find("#$");
+    names[row.substr(0, sep)] = row.substr(sep + 2);
+  }
+  ASSERT_EQ(names.size(), size_t{kClients - kClients / 10});
+  EXPECT_EQ(names["7"], "Клиент №7\r");
+  const std::string* accounts = Output(single, R"(<stamp>_AC_JOIN_1(_[a-z0-9]+)?\.TXT)");
+  ASSERT_NE(accounts, nullptr) << Names(single);
+  std::istringstream join(Cp1251ToUtf8(*accounts));
+  std::getline(join, row);
+  int joined = 0, missing = 0, wrong = 0;
+  std::string firstWrong;
+  for (int a = 0; a < kAccounts; ++a) missing += (1 + a * 53 % kClients) % 10 == 0 ? 1 : 0;
+  while (std::getline(join, row)) {
+    const size_t first = row.find("#$"), second = row.find("#$", first + 2);
+    const std::string client = row.substr(first + 2, second - first - 2);
+    if (row.substr(second + 2) != names[client] && wrong++ == 0) firstWrong = row;
+    ++joined;
+  }
+  EXPECT_EQ(wrong, 0) << "the first: " << firstWrong;
+  EXPECT_GT(missing, 0);
+  EXPECT_EQ(joined, kAccounts - missing);
+  const std::string* negative = Output(single, R"(<stamp>_AC_JOIN_1(_[a-z0-9]+)?_NEGATIVE\.TXT)");
+  ASSERT_NE(negative, nullptr) << Names(single);
+  EXPECT_EQ(std::count(negative->begin(), negative->end(), '\n'), 1 + missing) << "the title and the accounts of missing clients";
+}
+
+// A result written in UTF-16 whose windows-1251 text is longer than the
+// single-threaded run's writer: the writer fills and flushes many times, and
+// every flush must reach the file converted, with the byte-order mark once at
+// its start. The pipeline's workers flush their blocks into the same file and
+// must give the same bytes: the UTF-16 form of what a windows-1251 result
+// holds.
+TEST_F(PipelineSession, AUtf16ResultLongerThanItsWriterIsConvertedWhole) {
+  static constexpr int32_t kWriter = 1'000'000;  // the buffer library's least
+  // The single-threaded run's writers and the workers' block buffers take
+  // the least size: a block's text fills more than half of a worker's
+  // buffer, so that its UTF-16 form does not fit there.
+  struct TSmallWriters {
+    int32_t Saved = SimpleRunParts().OutputBufferSize;
+    decltype(PipelineParts().PassNew) SavedPass = PipelineParts().PassNew;
+    TSmallWriters() {
+      SimpleRunParts().OutputBufferSize = kWriter;
+      PipelineParts().PassNew = [](TMDOMetadata& md, TMDEOperation& op, IFVisorHost& host,
+                                   int32_t) -> std::unique_ptr<IBlockPass> {
+        return std::make_unique<TOperBlockPass>(md, op, dynamic_cast<TOperFVisorHost*>(&host), kWriter, kWriter);
+      };
+    }
+    ~TSmallWriters() {
+      SimpleRunParts().OutputBufferSize = Saved;
+      PipelineParts().PassNew = SavedPass;
+    }
+  } small;
+  blockSize = 512 * 1024;
+  const TDeliveries files = {{"KO_CL", "CL_1.TXT", ClientRecords(1, 30000)}};
+  const char* result = R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?\.TXT)";
+  const char* negative = R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?_NEGATIVE\.TXT)";
+  std::string log;
+  const TOutputs ansi = Run(kRuns[0], "session/pipe.cfg", files, log, false);
+  const TOutputs utf16 = ExpectEqualRuns("session/pipe.cfg", files, {result, negative}, false, [](TMDEOperations& ops) {
+    ops.Items(0)->DataSets().Items(0)->DataSet->PageCode = pcUTF16LE;
+  });
+  for (const char* name : {result, negative}) {
+    SCOPED_TRACE(name);
+    const std::string* text = Output(ansi, name);
+    const std::string* wide = Output(utf16, name);
+    ASSERT_TRUE(text && wide) << Names(ansi) << "/ " << Names(utf16);
+    std::string expected = "\xFF\xFE";
+    for (char16_t u : Cp1251ToUtf16(*text)) {
+      expected += static_cast<char>(u & 0xFF);
+      expected += static_cast<char>(u >> 8);
+    }
+    EXPECT_EQ(wide->size(), expected.size());
+    if (*wide == expected) continue;
+    size_t at = 0;
+    while (at < wide->size() && at < expected.size() && (*wide)[at] == expected[at]) ++at;
+    ADD_FAILURE() << "differs at byte " << at << ": " << ::testing::PrintToString(wide->substr(at > 40 ? at - 40 : 0, 80))
+                  << " where " << ::testing::PrintToString(expected.substr(at > 40 ? at - 40 : 0, 80));
+  }
+  EXPECT_GT(Output(ansi, result)->size(), size_t{kWriter}) << "the result's text fills its writer";
+  EXPECT_GT(Output(ansi, result)->size(), size_t{kWriter}) << "the result fills more than a worker's buffer";
 }
 
 }  // namespace
