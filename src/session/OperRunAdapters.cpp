@@ -489,7 +489,8 @@ void TOperRunParser::SetFileOffset(int64_t Offset) {
   if (fParser.Format() == ffDBF && fHeader && fHeader->FHeaderReaded) {
     const TDBFHeader& h = fHeader->DBFHeader().Header();
     const int64_t before = h.RecordSize > 0 ? std::max<int64_t>(0, Offset - h.HeaderSize) / h.RecordSize : 0;
-    fParser.SetDBFInfo(std::max<int64_t>(0, int64_t{h.RecordsCount} - before), h.RecordSize, h.LanguageDriver);
+    fParser.SetDBFInfo(std::max<int64_t>(0, int64_t{h.RecordsCount} - before), h.RecordSize, h.LanguageDriver,
+                       std::min<int64_t>(before, h.RecordsCount));
   }
 }
 
