@@ -305,6 +305,13 @@ TFVisorHeader TOperFVisorHost::ReadFileHeader(TOperThreadBlockDescriptor& Block,
                                     [&](const char* p, int32_t n) { return xml.ReadEnd(p, n); }))
         fHeader->FCounterRowNum = static_cast<int32_t>(xml.Reader().fCounterRowNum);
     }
+    if (fmt == ffXML) {
+      // What the XML header reader found is the file's: whether a header was
+      // read at all, and whether it is one the records can follow.
+      hdr.FRowCountNL = fHeader->FCounterRowNum;
+      hdr.FHeaderIsEmpty = !read && fHeader->FCounterRowNum == 0;
+      hdr.SetHeaderIsValid(read && fHeader->XMLHeader().HeaderIsValid());
+    }
     h.Position = fHeader->FPosition;
     h.StateNL = fHeader->FStateNL;
     if (fmt == ffXML) {
