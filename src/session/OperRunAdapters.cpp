@@ -464,6 +464,7 @@ void TOperRunParser::InitShared() {
 
 void TOperRunParser::AttachRun(TFReadHeader* Header, TFailedBlockFileWriter* Writer) {
   fHeader = Header;
+  fRejected = Writer;
   fParser.fFailedXMLBlockWriter = Writer;
 }
 
@@ -504,6 +505,14 @@ void TOperRunParser::SetFileOffset(int64_t Offset) {
 void TOperRunParser::ExecuteBlock(const char* Buff, int32_t Len, int64_t Offset, bool IsLast) {
   int32_t pos = 0;
   fParser.ExecuteBlock(Buff, Len, pos, Offset, IsLast);
+  // The end the visor cut off the file's last block is a bad fragment like
+  // those the parser skips: it starts behind the block's last good record
+  // (unknown when the block read none) and runs to the end of the file, so
+  // the file's 605 finding says where the data stopped.
+  if (fDescriptor && fDescriptor->RejectedTail && fRejected) {
+    const int64_t last = fDescriptor->LastGoodRecId;
+    fRejected->SetStartRecId(BlockLines(), BlockRecords(), last > 0 ? last + 1 : -1);
+  }
 }
 
 int64_t TOperRunParser::BlockLines() const {
