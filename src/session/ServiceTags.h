@@ -66,8 +66,10 @@ void CloseServiceTagLog(TMDEFileInfo& File);
 
 // An empty file (no byte at all) delivered where documents are expected
 // (the operation's data-presentation variant is todESDasEVI or todESDasESD)
-// is a finding of its own in the file's service-tag log, and the file is
-// finished without being read. False, with nothing registered, for any
+// is a finding of its own in the file's service-tag log (a significant
+// non-conformity where the document itself was requested, a notice where
+// it is taken as a sample of records), and the file is finished without
+// being read. False, with nothing registered, for any
 // other variant or a file without a service-tag log: the file is then read
 // like any other.
 bool RegisterEmptyFile(TLoggerAgent& Agent, enumTypeOperationData Tod, const TMDEFileInfo& File);
