@@ -774,7 +774,7 @@ void TOperRunVisor::BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Re
                                     Descriptor.BadBlocksLinesCount, Lines, Records));
     if (fST) {
       const bool logged = ServiceTagBuffer(*file) != nullptr;
-      fST->Parsed(fControl, h.FRowCount);
+      fST->Parsed(fControl, h.FRowCount, Descriptor.IsLast);
       fST->Finish(fAgent, nullptr, Descriptor.IsLast);
       fST.reset();
       // The file's counters took what the agent registered: merged now, it
@@ -1217,7 +1217,7 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
                                                            fParser->BlockRecords());
     if (TFailedManager* man = fHost ? fHost->FailedMan() : nullptr)
       man->AddBlockRows(file->Attrs()->FullName(), static_cast<int32_t>(Block.BlockNum), rows);
-    st.Parsed(fParser->XMLControl(), h.FRowCount);
+    st.Parsed(fParser->XMLControl(), h.FRowCount, Block.IsLast);
     st.Finish(*fAgent, fST->BuffWrite(), Block.IsLast);
   }
   // The records the block's joins read from their second sets count with

@@ -141,7 +141,7 @@ TServiceTagBlock::TServiceTagBlock(TLogger2& Logger, ILoggerOperation* Operation
   fBoundary = true;
 }
 
-void TServiceTagBlock::Parsed(TMDControlTag* Control, int64_t RowsTotal) {
+void TServiceTagBlock::Parsed(TMDControlTag* Control, int64_t RowsTotal, bool LastBlock) {
   if (!fST || !Control) return;
   fFile.FCounterSTParamRIdAll += Control->fCounterParamRId;
   fFile.FCounterSTParamLenAll += Control->fCounterParamLen;
@@ -158,6 +158,11 @@ void TServiceTagBlock::Parsed(TMDControlTag* Control, int64_t RowsTotal) {
   if (Control->fControlTagParam && Control->fTableIsEnd) {
     ++fFile.FCounterSTParamNRcAll;
     Control->ExecControlTagTable(RowsTotal);
+  } else if (Control->fControlTagParam && LastBlock && Control->TableTagInfo.Exists) {
+    // The file ended inside its table: the records that came are still
+    // counted against the ones the table states.
+    ++fFile.FCounterSTParamNRcAll;
+    Control->ExecControlTableNRec(RowsTotal);
   }
 }
 

@@ -428,9 +428,9 @@ TEST_F(SampleRun, HostileDeliveriesFailWithTheirOwnMessageAndKeepEarlierOutput) 
 struct TBrokenFile {
   const char* name;
   std::function<void(const TSampleCopy&)> spoil;
-  int code;
-  const char* dataSets;  // the protocol's line that opens the data set's section
-  const char* line;      // a line of that section
+  std::vector<int> codes;
+  const char* dataSets;            // the protocol's line that opens the data set's section
+  std::vector<std::string> lines;  // lines of that section
 };
 
 // The protocol's section of one data set: from its line of data sets to the
@@ -453,12 +453,18 @@ void CutFile(const std::string& file, const std::string& before, size_t keep) {
 TEST_F(SampleRun, ABrokenOrEmptyFileIsAFindingThatTurnsTheConclusion) {
   const TBrokenFile cases[] = {
       {"XML document cut inside its tenth record",
-       [](const TSampleCopy& s) { CutFile(s.File("delivery/CL_20250301.XML"), "<Rec RecID=\"10\"", 40); }, 605,
-       "Файл клиентов (XML).", "ЗАКЛЮЧЕНИЕ. Значения реквизитов не соответствуют установленным требованиям."},
-      {"XML document of no byte",
-       [](const TSampleCopy& s) { WriteFileAtomic(s.File("delivery/CL_20250301.XML"), ""); }, 533,
+       [](const TSampleCopy& s) { CutFile(s.File("delivery/CL_20250301.XML"), "<Rec RecID=\"10\"", 40); },
+       // The rejected fragment; the table's stated count against the nine
+       // records read.
+       {605, 552},
        "Файл клиентов (XML).",
-       "\tСУЩЕСТВЕННОЕ НЕСООТВЕТСТВИЕ. Предоставлен «пустой» файл электронного документа (информации)."},
+       {"\tНЕСООТВЕТСТВИЕ. Вычисленные значения служебного параметра 'nRec' не идентичны указанным в электронном "
+        "документе (информации): строка Table(4), \"9\" (вычислено), \"2000\" (по документу).",
+        "ЗАКЛЮЧЕНИЕ. Значения реквизитов не соответствуют установленным требованиям."}},
+      {"XML document of no byte",
+       [](const TSampleCopy& s) { WriteFileAtomic(s.File("delivery/CL_20250301.XML"), ""); }, {533},
+       "Файл клиентов (XML).",
+       {"\tСУЩЕСТВЕННОЕ НЕСООТВЕТСТВИЕ. Предоставлен «пустой» файл электронного документа (информации)."}},
       {"DBF file cut after nine of its thousand records",
        [](const TSampleCopy& s) {
          // 129 bytes of header, 24 bytes a record, no end-of-file byte.
@@ -470,7 +476,7 @@ TEST_F(SampleRun, ABrokenOrEmptyFileIsAFindingThatTurnsTheConclusion) {
          params.erase(params.find(second), second.size());
          WriteFileAtomic(s.File("Sample.xml"), params);
        },
-       560, "Файл курсов валют (DBF).", "ЗАКЛЮЧЕНИЕ. Значения реквизитов не соответствуют установленным требованиям."},
+       {560}, "Файл курсов валют (DBF).", {"ЗАКЛЮЧЕНИЕ. Значения реквизитов не соответствуют установленным требованиям."}},
   };
   for (const TBrokenFile& c : cases) {
     for (const bool pipeline : {false, true}) {
@@ -482,14 +488,14 @@ TEST_F(SampleRun, ABrokenOrEmptyFileIsAFindingThatTurnsTheConclusion) {
       const auto run = program.Run(args);
       ASSERT_EQ(run.Status, ecSuccess) << program.Log();
       const fs::path session = sample.Sessions().back();
-      int found = 0;
+      std::set<int> found;
       for (const auto& [key, count] : FoundCodes(ReadWholeFile((session / "ProtocolStatInfo.txt").string())))
-        if (key.second == c.code) found += count;
-      EXPECT_GE(found, 1) << c.code;
+        found.insert(key.second);
+      for (int code : c.codes) EXPECT_TRUE(found.count(code)) << code;
       const std::string section =
           DataSetSection(Cp1251ToUtf8(ReadWholeFile((session / "ProtocolDM.txt").string())), c.dataSets);
       ASSERT_FALSE(section.empty()) << c.dataSets;
-      EXPECT_NE(section.find("\r\n" + std::string(c.line) + "\r\n"), std::string::npos) << section;
+      for (const std::string& line : c.lines) EXPECT_NE(section.find("\r\n" + line + "\r\n"), std::string::npos) << line;
     }
   }
 }
