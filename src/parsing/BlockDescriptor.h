@@ -56,6 +56,11 @@ class TOperThreadBlockDescriptor {
   std::string EndOfTable;  // 8-bit
   int64_t BadBlocksLinesCount = 0;
   int64_t LastGoodRecId = 0;
+  // The visor cut the rejected end of the file's last block off (a record
+  // cut short, or bytes that are no record): the bytes went to the
+  // rejected-block file, and the fragment they make starts after the
+  // block's last good record.
+  bool RejectedTail = false;
 
   TOperThreadBlockDescriptor() = default;
   ~TOperThreadBlockDescriptor();

@@ -470,6 +470,12 @@ void TMDControlTag::ExecControlTagTable(int64_t RecordsRead) {
       AddST(errXML_SERVICETAG_PARAMVS_LEN_TABLE, empNesootv, true, std::to_string(size), std::to_string(stated),
             position, TableTagInfo.RecNum);
   }
+  ExecControlTableNRec(RecordsRead);
+}
+
+void TMDControlTag::ExecControlTableNRec(int64_t RecordsRead) {
+  if (!fControlTagParam || !TableTagInfo.Exists) return;
+  const std::string position = StrFormat("%s(%%s)", fTableTagName.c_str());
   int64_t nrec = 0;
   if (TableTagInfo.AttrNRec.empty())
     AddST(errXML_SERVICETAG_PARAMVS_CONTENT_NREC, empNesootv, true, "", "", position, TableTagInfo.RecNum);

@@ -119,6 +119,9 @@ class TMDControlTag {
   virtual void ExecControlNRecTag_RecID(int64_t PrevId, int64_t CurId, int64_t PrevLine, enumInBlock PrevBlock,
                                         int64_t CurLine, enumInBlock CurBlock, bool CheckFirst);
   virtual void ExecControlTagTable(int64_t RecordsRead);
+  // The table's stated record count ('nRec') against the records read; also
+  // for a table that never closed, whose document broke off.
+  void ExecControlTableNRec(int64_t RecordsRead);
   virtual bool CheckTagName(bool ParentTag, bool FullParse);
   virtual bool CheckFieldStart(bool ParentTag, bool DuplicateControl);
   virtual StatusReadXML CheckFieldEnd(int64_t RowNumber);

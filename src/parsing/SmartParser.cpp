@@ -129,8 +129,10 @@ void TFSmartParser::SetRowsInSess(int64_t Value) {
   FRowsInSess.store(Value, std::memory_order_relaxed);
 }
 
-void TFSmartParser::SetDBFInfo(int64_t RecCount, int32_t RecLen, uint8_t CodePage) {
+void TFSmartParser::SetDBFInfo(int64_t RecCount, int32_t RecLen, uint8_t CodePage, int64_t RecBefore) {
   RecDBF.FRecCount = RecCount;
+  RecDBF.FRecStated = RecBefore + RecCount;
+  RecDBF.FEndReported = false;
   RecDBF.FRecLen = RecLen;
   RecDBF.FCodePage = CodePage;
 }
@@ -484,6 +486,10 @@ bool TFSmartParser::ExecuteEnd() {
       case ffTXT:
         return true;
       case ffDBF:
+        // A file cut short at a record's boundary (or inside a record) has
+        // no end-of-file byte to tell it: the records read are checked
+        // against the header's count here.
+        if (FRowNumber - 1 < RecDBF.FRecCount) RegisterDBFEarlyEnd();
         if (FRowNumber == RecDBF.FRecCount + 1) FRowNumber = RecDBF.FRecCount;
         return true;
       case ffXML:
@@ -831,15 +837,14 @@ bool TFSmartParser::ExecuteBlockDBFDirt(const char* BuffStr, int32_t /*BuffLen*/
               FStopRead = true;
               return true;
             }
-            if (fFLAgent) {
+            if (FCurrCH == 26) {
+              RegisterDBFEarlyEnd();
+            } else if (fFLAgent) {
               fFLAgent->AddError_KO(FOperation, FDataSetKO, errDBF_READ, llDECISION_MAKING, empNesootvS, false,
                                     FRowNumber, "Нарушена структура предоставленного 'dbf'-файла.");
-              fFLAgent->AddError_KO(
-                  FOperation, FDataSetKO, errDBF_READ, llDEVELOPER, empNesootvS, true, FRowNumber,
-                  FCurrCH == 26 ? StrFormat("Обнаружен неожиданный конец 'dbf'-файла. Прочитано строк %lld из %lld.",
-                                            static_cast<long long>(read), static_cast<long long>(r.FRecCount))
-                                : StrFormat("В начале строки обнаружен символ ASCII(%d).",
-                                            static_cast<int>(static_cast<unsigned char>(FCurrCH))));
+              fFLAgent->AddError_KO(FOperation, FDataSetKO, errDBF_READ, llDEVELOPER, empNesootvS, true, FRowNumber,
+                                    StrFormat("В начале строки обнаружен символ ASCII(%d).",
+                                              static_cast<int>(static_cast<unsigned char>(FCurrCH))));
             }
           }
           continue;
@@ -888,6 +893,21 @@ bool TFSmartParser::ExecuteBlockDBFDirt(const char* BuffStr, int32_t /*BuffLen*/
     RaiseWrapped("Сбой парсинга DBF-блока в TFSmartParser.ExecuteBlockDBFDirt().");
   }
   return true;
+}
+
+void TFSmartParser::RegisterDBFEarlyEnd() {
+  TRecDBF& r = RecDBF;
+  if (r.FEndReported || !fFLAgent) return;
+  r.FEndReported = true;
+  // The counts are the file's: the records before this block, the deleted
+  // ones included, count as read.
+  const int64_t missing = r.FRecCount - (FRowNumber - 1);
+  fFLAgent->AddError_KO(FOperation, FDataSetKO, errDBF_READ, llDECISION_MAKING, empNesootvS, false, FRowNumber,
+                        "Нарушена структура предоставленного 'dbf'-файла.");
+  fFLAgent->AddError_KO(FOperation, FDataSetKO, errDBF_READ, llDEVELOPER, empNesootvS, true, FRowNumber,
+                        StrFormat("Обнаружен неожиданный конец 'dbf'-файла. Прочитано строк %lld из %lld.",
+                                  static_cast<long long>(r.FRecStated - missing),
+                                  static_cast<long long>(r.FRecStated)));
 }
 
 }  // namespace zavek

@@ -66,7 +66,9 @@ struct TRecTXT {
 
 // The DBF state; a block starts in the state the previous one left.
 struct TRecDBF {
-  int64_t FRecCount = 0;
+  int64_t FRecCount = 0;   // records the header states from the block on
+  int64_t FRecStated = 0;  // records the header states for the whole file
+  bool FEndReported = false;  // the file's early end is registered
   int32_t FRecLen = 0;
   uint8_t FCodePage = 0;
   int32_t FFldNumber = 0;
@@ -164,8 +166,9 @@ class TFSmartParser {
   // it is not.
   std::string ChangeSourceXML(const char* Block, int32_t Start, int32_t Len) const;
 
-  // The DBF header's facts (the header reader sets them).
-  void SetDBFInfo(int64_t RecCount, int32_t RecLen, uint8_t CodePage = 0);
+  // The DBF header's facts (the header reader sets them). RecCount counts
+  // the records from the block on; RecBefore, those of the file before it.
+  void SetDBFInfo(int64_t RecCount, int32_t RecLen, uint8_t CodePage = 0, int64_t RecBefore = 0);
   // A delimited-text header's field list (the header reader sets it).
   void SetIndexFieldList(std::vector<TIndexField> List, int32_t CountField);
   // The XML control; the KO data-set parser creates it.
@@ -200,6 +203,9 @@ class TFSmartParser {
   bool InitBlockRead();
   bool ExecuteBlockByFormat(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs);
   bool ExecuteBlockDBFDirt(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs);
+  // A DBF file that ends (at its end-of-file byte or at its last byte)
+  // before the records its header states.
+  void RegisterDBFEarlyEnd();
   bool ExecuteBlockXMLDirt(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs);
   void XMLFastForward(TMDControlTag& x, const char* BuffStr, int32_t BuffLen, int32_t& CurrPos);
   void ShowFinalProgress();

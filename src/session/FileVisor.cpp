@@ -367,6 +367,7 @@ bool TOperThreadFVisor::GetBlockInner(TOperThreadBlockDescriptor& d, TFailedBloc
 
   d.BlockStartsFromBad = false;
   d.BadStartsFromBlock = false;
+  d.RejectedTail = false;
   d.SetFictive(false);
   d.BadBlocksLinesCount = 0;
   d.IsFirst = fStream->Position() == 0;
@@ -859,6 +860,7 @@ bool TOperThreadFVisor::AlignToRowDelimLast(TOperThreadBlockDescriptor& d, TFail
         w.SaveBlock(p + tailStart, tailLen, &FRejectedFileSizeSum);
         w.WriteDelimString(-1, pbEnd);
         if (!w.CloseFile(false)) FFailedMan.AddFileInfo(w, FBlockIndex);
+        d.RejectedTail = true;
         // The block ends after its last record; the closing tags are kept
         // behind its end, where no parser reads them.
         d.SetBuffLen(tailStart);
@@ -871,6 +873,7 @@ bool TOperThreadFVisor::AlignToRowDelimLast(TOperThreadBlockDescriptor& d, TFail
       w.SaveBlock(p, len, nullptr);
       w.WriteDelimString(-1, pbEnd);
       if (!w.CloseFile(false)) FFailedMan.AddFileInfo(w, FBlockIndex);
+      d.RejectedTail = true;
       if (e.TableAt < 0) {
         FProcessedFileSizeSum += static_cast<uint64_t>(len);
         // The parser gets a closed document. The block's buffer holds at

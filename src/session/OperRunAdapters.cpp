@@ -307,6 +307,13 @@ TFVisorHeader TOperFVisorHost::ReadFileHeader(TOperThreadBlockDescriptor& Block,
                                     [&](const char* p, int32_t n) { return xml.ReadEnd(p, n); }))
         fHeader->FCounterRowNum = static_cast<int32_t>(xml.Reader().fCounterRowNum);
     }
+    if (fmt == ffXML) {
+      // What the XML header reader found is the file's: whether a header was
+      // read at all, and whether it is one the records can follow.
+      hdr.FRowCountNL = fHeader->FCounterRowNum;
+      hdr.FHeaderIsEmpty = !read && fHeader->FCounterRowNum == 0;
+      hdr.SetHeaderIsValid(read && fHeader->XMLHeader().HeaderIsValid());
+    }
     h.Position = fHeader->FPosition;
     h.StateNL = fHeader->FStateNL;
     if (fmt == ffXML) {
@@ -490,6 +497,7 @@ void TOperRunParser::InitShared() {
 
 void TOperRunParser::AttachRun(TFReadHeader* Header, TFailedBlockFileWriter* Writer) {
   fHeader = Header;
+  fRejected = Writer;
   fParser.fFailedXMLBlockWriter = Writer;
 }
 
@@ -522,13 +530,22 @@ void TOperRunParser::SetFileOffset(int64_t Offset) {
   if (fParser.Format() == ffDBF && fHeader && fHeader->FHeaderReaded) {
     const TDBFHeader& h = fHeader->DBFHeader().Header();
     const int64_t before = h.RecordSize > 0 ? std::max<int64_t>(0, Offset - h.HeaderSize) / h.RecordSize : 0;
-    fParser.SetDBFInfo(std::max<int64_t>(0, int64_t{h.RecordsCount} - before), h.RecordSize, h.LanguageDriver);
+    fParser.SetDBFInfo(std::max<int64_t>(0, int64_t{h.RecordsCount} - before), h.RecordSize, h.LanguageDriver,
+                       std::min<int64_t>(before, h.RecordsCount));
   }
 }
 
 void TOperRunParser::ExecuteBlock(const char* Buff, int32_t Len, int64_t Offset, bool IsLast) {
   int32_t pos = 0;
   fParser.ExecuteBlock(Buff, Len, pos, Offset, IsLast);
+  // The end the visor cut off the file's last block is a bad fragment like
+  // those the parser skips: it starts behind the block's last good record
+  // (unknown when the block read none) and runs to the end of the file, so
+  // the file's 605 finding says where the data stopped.
+  if (fDescriptor && fDescriptor->RejectedTail && fRejected) {
+    const int64_t last = fDescriptor->LastGoodRecId;
+    fRejected->SetStartRecId(BlockLines(), BlockRecords(), last > 0 ? last + 1 : -1);
+  }
 }
 
 int64_t TOperRunParser::BlockLines() const {
@@ -791,7 +808,7 @@ void TOperRunVisor::BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Re
                                     Descriptor.BadBlocksLinesCount, Lines, Records));
     if (fST) {
       const bool logged = ServiceTagBuffer(*file) != nullptr;
-      fST->Parsed(fControl, h.FRowCount);
+      fST->Parsed(fControl, h.FRowCount, Descriptor.IsLast);
       fST->Finish(fAgent, nullptr, Descriptor.IsLast);
       fST.reset();
       // The file's counters took what the agent registered: merged now, it
@@ -1259,7 +1276,7 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
                                                            fParser->BlockRecords());
     if (TFailedManager* man = fHost ? fHost->FailedMan() : nullptr)
       man->AddBlockRows(file->Attrs()->FullName(), static_cast<int32_t>(Block.BlockNum), rows);
-    st.Parsed(fParser->XMLControl(), h.FRowCount);
+    st.Parsed(fParser->XMLControl(), h.FRowCount, Block.IsLast);
     st.Finish(*fAgent, fST->BuffWrite(), Block.IsLast);
   }
   // The records the block's joins read from their second sets count with

@@ -243,6 +243,7 @@ class TOperRunParser final : public ISimpleRunParser {
   std::unique_ptr<TAgentRecordBookkeeping> fBookkeeping;
   TOperThreadBlockDescriptor* fDescriptor = nullptr;
   TFReadHeader* fHeader = nullptr;
+  TFailedBlockFileWriter* fRejected = nullptr;
   bool fPrepared = false;
 };
 

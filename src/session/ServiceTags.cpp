@@ -9,6 +9,7 @@
 #include "logging/LoggerStats.h"
 #include "parsing/ControlTag.h"
 #include "parsing/buffers/MDEFileInfos.h"
+#include "platform/Cp1251.h"
 #include "platform/Exception.h"
 
 namespace zavek {
@@ -109,8 +110,13 @@ bool RegisterEmptyFile(TLoggerAgent& Agent, enumTypeOperationData Tod, const TMD
   TBufferWriter* st = ServiceTagBuffer(File);
   if (!st || (Tod != todESDasEVI && Tod != todESDasESD)) return false;
   const TReservedError& r = Agent.FReservedErrors[errXML_SERVICETAG_EMPTYFILE];
-  const std::string& text = r.TextVariants[Tod == todESDasESD ? 1 : 0].Text;
-  Agent.AddError_ST(st, errXML_SERVICETAG_EMPTYFILE, llDECISION_MAKING, empInformation, true, text, {}, true, {}, 0,
+  const std::string text = Utf8ToCp1251(r.TextVariants[Tod == todESDasESD ? 1 : 0].Text);
+  // A document requested with its strict header that arrives without a
+  // byte is missing, not a notice: a notice is not counted where
+  // information is switched off, and the run would read as clean. A
+  // document taken as a sample of records may well hold none.
+  const enumErrorMsgPrefix prefix = Tod == todESDasESD ? empNesootvS : empInformation;
+  Agent.AddError_ST(st, errXML_SERVICETAG_EMPTYFILE, llDECISION_MAKING, prefix, true, text, {}, true, {}, 0,
                     inBlockCurr, 0, inBlockCurr);
   return true;
 }
@@ -135,7 +141,7 @@ TServiceTagBlock::TServiceTagBlock(TLogger2& Logger, ILoggerOperation* Operation
   fBoundary = true;
 }
 
-void TServiceTagBlock::Parsed(TMDControlTag* Control, int64_t RowsTotal) {
+void TServiceTagBlock::Parsed(TMDControlTag* Control, int64_t RowsTotal, bool LastBlock) {
   if (!fST || !Control) return;
   fFile.FCounterSTParamRIdAll += Control->fCounterParamRId;
   fFile.FCounterSTParamLenAll += Control->fCounterParamLen;
@@ -152,6 +158,11 @@ void TServiceTagBlock::Parsed(TMDControlTag* Control, int64_t RowsTotal) {
   if (Control->fControlTagParam && Control->fTableIsEnd) {
     ++fFile.FCounterSTParamNRcAll;
     Control->ExecControlTagTable(RowsTotal);
+  } else if (Control->fControlTagParam && LastBlock && Control->TableTagInfo.Exists) {
+    // The file ended inside its table: the records that came are still
+    // counted against the ones the table states.
+    ++fFile.FCounterSTParamNRcAll;
+    Control->ExecControlTableNRec(RowsTotal);
   }
 }
 

@@ -66,8 +66,10 @@ void CloseServiceTagLog(TMDEFileInfo& File);
 
 // An empty file (no byte at all) delivered where documents are expected
 // (the operation's data-presentation variant is todESDasEVI or todESDasESD)
-// is a finding of its own in the file's service-tag log, and the file is
-// finished without being read. False, with nothing registered, for any
+// is a finding of its own in the file's service-tag log (a significant
+// non-conformity where the document itself was requested, a notice where
+// it is taken as a sample of records), and the file is finished without
+// being read. False, with nothing registered, for any
 // other variant or a file without a service-tag log: the file is then read
 // like any other.
 bool RegisterEmptyFile(TLoggerAgent& Agent, enumTypeOperationData Tod, const TMDEFileInfo& File);
@@ -85,8 +87,9 @@ class TServiceTagBlock {
   // The block was parsed and its rows counted (RowsTotal: the file's rows
   // so far): the RecID numbering across the boundary and the table's
   // parameters, registered by the control into its own data set's writer;
-  // the block's service parameters into the file's counters.
-  void Parsed(TMDControlTag* Control, int64_t RowsTotal);
+  // the block's service parameters into the file's counters. LastBlock: the
+  // file's last block, where a table that never closed is counted too.
+  void Parsed(TMDControlTag* Control, int64_t RowsTotal, bool LastBlock);
   // The findings of the block are complete. Own: the block's findings kept
   // apart (a pipeline worker's buffer), appended behind the boundary
   // records and emptied; null when they went straight into the file's

@@ -704,6 +704,85 @@ TEST_F(SampleRun, OverlongDataIsAFindingWhereItStandsAndTheSessionGoesOn) {
   }
 }
 
+// A delivered file that breaks off, or holds nothing at all, is a finding the
+// user reads: its code in the statistics and the protocol's lines for its
+// data set, in a run that still ends well. Each file is cut before its first
+// planted fault, so that the break alone turns the data set's conclusion.
+struct TBrokenFile {
+  const char* name;
+  std::function<void(const TSampleCopy&)> spoil;
+  std::vector<int> codes;
+  const char* dataSets;            // the protocol's line that opens the data set's section
+  std::vector<std::string> lines;  // lines of that section
+};
+
+// The protocol's section of one data set: from its line of data sets to the
+// next such line.
+std::string DataSetSection(const std::string& protocol, const std::string& dataSets) {
+  const std::string opening = "Информация представлена в наборах данных: ";
+  const size_t at = protocol.find(opening + dataSets + "\r\n");
+  if (at == std::string::npos) return {};
+  const size_t end = protocol.find(opening, at + opening.size());
+  return protocol.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+void CutFile(const std::string& file, const std::string& before, size_t keep) {
+  std::string bytes = ReadWholeFile(file);
+  const size_t at = bytes.find(before);
+  ASSERT_NE(at, std::string::npos) << before;
+  WriteFileAtomic(file, bytes.substr(0, at + keep));
+}
+
+TEST_F(SampleRun, ABrokenOrEmptyFileIsAFindingThatTurnsTheConclusion) {
+  const TBrokenFile cases[] = {
+      {"XML document cut inside its tenth record",
+       [](const TSampleCopy& s) { CutFile(s.File("delivery/CL_20250301.XML"), "<Rec RecID=\"10\"", 40); },
+       // The rejected fragment; the table's stated count against the nine
+       // records read.
+       {605, 552},
+       "Файл клиентов (XML).",
+       {"\tНЕСООТВЕТСТВИЕ. Вычисленные значения служебного параметра 'nRec' не идентичны указанным в электронном "
+        "документе (информации): строка Table(4), \"9\" (вычислено), \"2000\" (по документу).",
+        "ЗАКЛЮЧЕНИЕ. Значения реквизитов не соответствуют установленным требованиям."}},
+      {"XML document of no byte",
+       [](const TSampleCopy& s) { WriteFileAtomic(s.File("delivery/CL_20250301.XML"), ""); }, {533},
+       "Файл клиентов (XML).",
+       {"\tСУЩЕСТВЕННОЕ НЕСООТВЕТСТВИЕ. Предоставлен «пустой» файл электронного документа (информации)."}},
+      {"DBF file cut after nine of its thousand records",
+       [](const TSampleCopy& s) {
+         // 129 bytes of header, 24 bytes a record, no end-of-file byte.
+         std::filesystem::resize_file(s.File("delivery/RT_20250301.DBF"), 129 + 9 * 24);
+         // The second day's broken header would turn the conclusion by itself.
+         std::string params = ReadWholeFile(s.File("Sample.xml"));
+         const std::string second = "<INIFILE>\r\n<FileName>delivery/RT_20250302.DBF</FileName>\r\n</INIFILE>\r\n";
+         ASSERT_NE(params.find(second), std::string::npos);
+         params.erase(params.find(second), second.size());
+         WriteFileAtomic(s.File("Sample.xml"), params);
+       },
+       {560}, "Файл курсов валют (DBF).", {"ЗАКЛЮЧЕНИЕ. Значения реквизитов не соответствуют установленным требованиям."}},
+  };
+  for (const TBrokenFile& c : cases) {
+    for (const bool pipeline : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (pipeline ? ", pipeline" : ", one thread"));
+      sample.Restore();
+      c.spoil(sample);
+      std::vector<std::string> args = {"-AUTO", "-INI", sample.File("Sample.xml"), "-SILENT", "-NOSTOP", "-LSIS"};
+      if (!pipeline) args.push_back("-MTHROFF");
+      const auto run = program.Run(args);
+      ASSERT_EQ(run.Status, ecSuccess) << program.Log();
+      const fs::path session = sample.Sessions().back();
+      std::set<int> found;
+      for (const auto& [key, count] : FoundCodes(ReadWholeFile((session / "ProtocolStatInfo.txt").string())))
+        found.insert(key.second);
+      for (int code : c.codes) EXPECT_TRUE(found.count(code)) << code;
+      const std::string section =
+          DataSetSection(Cp1251ToUtf8(ReadWholeFile((session / "ProtocolDM.txt").string())), c.dataSets);
+      ASSERT_FALSE(section.empty()) << c.dataSets;
+      for (const std::string& line : c.lines) EXPECT_NE(section.find("\r\n" + line + "\r\n"), std::string::npos) << line;
+    }
+  }
+}
+
 // The extended log, unmasked, names the findings of the field checks in
 // readable letters; the accounts' NEGATIVE file holds the record cut short
 // after its second field as it was delivered, with no empty fields added.

@@ -483,10 +483,12 @@ std::string XmlRecordsWithFaultyIds(const std::string& name, int count) {
 
 // The service-tag logs of the files are the same in every setting: the
 // findings of each block behind the records of where the block starts, the
-// RecID numbering checked across the blocks' boundaries.
+// RecID numbering checked across the blocks' boundaries (the second file
+// long enough that a gap falls on a block's first record, its header not
+// being part of any block).
 TEST_F(PipelineSession, XmlServiceTagLogsAreTheSameInEverySetting) {
   const TDeliveries files = {{"KO_X", "a.xml", XmlRecordsWithFaultyIds("a.xml", 300)},
-                             {"KO_X", "b.xml", XmlRecordsWithFaultyIds("b.xml", 120)}};
+                             {"KO_X", "b.xml", XmlRecordsWithFaultyIds("b.xml", 240)}};
   const auto serviceTagLogs = [](const TOutputs& o) {
     TOutputs st;
     for (const auto& [name, bytes] : o)
