@@ -660,7 +660,7 @@ bool TLoggerAgent::AddError_XSD(TBufferWriter* BWLogXSD, TReservedErrorKind, enu
 void TLoggerAgent::RowErrorCountDS(ILoggerDataSet& dsi, int64_t RowNumber) {
   int64_t& last = dsi.RowErrorNumbCurr();
   if (RowNumber == last) return;
-  ++dsi.LogCounters().RowErrorCount;
+  ++dsi.RowErrorCount();
   last = RowNumber;
 }
 
@@ -794,7 +794,7 @@ void TLoggerAgent::AddError_DS8(ILoggerDataSet& dsi, TReservedErrorKind ErrorKin
           LogText("Возникла ошибка(" + std::to_string(R.ErrorCode) + "), по которой операция останавливается:\r\n" +
                   Cp1251ToUtf8(t));
         }
-        ++dsi.LogCounters().RowDSShowCount;
+        ++dsi.RowDSShowCount();
       }
       const bool out = m.LimitIsOut();
       PartsReset();
@@ -946,7 +946,7 @@ void TLoggerAgent::AddError_DS_RUL8(ILoggerDataSet& dsi, enumLogLevel LogLevel, 
     const bool shown = PrefixShown(prfx);
     if (c == eclStopOper) {
       SetBreakRead();
-      if (shown) ++dsi.LogCounters().RowDSShowCount;
+      if (shown) ++dsi.RowDSShowCount();
     }
     if (!shown) {
       if (c == eclStopOper) RaiseCritical(*E);
@@ -1004,10 +1004,10 @@ void TLoggerAgent::AddError_DS_RUL8(ILoggerDataSet& dsi, enumLogLevel LogLevel, 
 
 void TLoggerAgent::FlushGreyBuffersIfNeed(ILoggerDataSet& dsi, int64_t CurrRowNumber, TBufferWriter* BuffDS,
                                           TBufferWriter* BuffKO, TBufferWriter* BuffST) {
-  TLoggerDataSetCounters& c = dsi.LogCounters();
-  c.CurrRecHasError = c.CurrRecHasError || CurrRowNumber == FDSRowErrCurr;
+  bool& hasError = dsi.CurrRecHasError();
+  hasError = hasError || CurrRowNumber == FDSRowErrCurr;
   TGrey& ds = Grey(gkDS);
-  if (c.CurrRecHasError && ds.Len > 0) {
+  if (hasError && ds.Len > 0) {
     if (BuffDS) BuffDS->Write(ds.Buff.get(), ds.Len);
   } else if (F599Counter.AllCount() > 0) {
     const int32_t statIdx = dsi.Context().StatIndex;

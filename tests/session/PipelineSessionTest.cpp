@@ -49,19 +49,40 @@ const TRunSetting kRuns[] = {
 // moment they are there.
 class TLogCapture final : public ILogger2Reports {
  public:
-  TLogCapture(std::string Folder, std::map<std::string, std::string>& Into) : fFolder(std::move(Folder)), fInto(Into) {}
+  TLogCapture(std::string Folder, std::map<std::string, std::string>& Into, std::function<void()> OnMake)
+      : fFolder(std::move(Folder)), fInto(Into), fOnMake(std::move(OnMake)) {}
   void Make(enumLogLevel, std::string& FileName, std::vector<std::string>& Appendices) override {
     FileName.clear();
     Appendices.clear();
     for (const auto& e : std::filesystem::directory_iterator(fFolder))
       if (e.is_regular_file()) fInto[e.path().filename().string()] = ReadWholeFile(e.path().string());
+    if (fOnMake) fOnMake();
   }
   void OutInfoSave() override {}
 
  private:
   std::string fFolder;
   std::map<std::string, std::string>& fInto;
+  std::function<void()> fOnMake;
 };
+
+// What the protocols read of the records with findings: per operation the
+// external records it showed, per data set the records with findings and
+// those it showed.
+std::string FindingCounters(const TLogger2& Logger, TMDEOperations& Ops) {
+  std::string sets;
+  for (auto it = Logger.GetLogOperInfoIterator(mcCOMPLETE_COMPOSITION); it.MoveNext();)
+    sets += StrFormat("external shown %lld; ", static_cast<long long>(it.Current().FDSKORowShowCount));
+  for (int32_t op = 0; op < Ops.Count(); ++op) {
+    TMDEDataSets& dss = Ops.Items(op)->DataSets();
+    for (int32_t d = 0; d < dss.Count(); ++d) {
+      const TMDEDataSet& ds = *dss.Items(d);
+      sets += StrFormat("%d.%d: errors %lld shown %lld; ", op, d, static_cast<long long>(ds.RowErrorCount),
+                        static_cast<long long>(ds.RowDSShowCount));
+    }
+  }
+  return sets;
+}
 
 // A logger file with the row numbers a reader shows: a block's records count
 // their rows from the block's start, and the boundary records before them
@@ -190,8 +211,9 @@ class PipelineSession : public ::testing::Test {
     TRunKindsProbe kinds(logger);
     services.RunKinds = &kinds;
     std::map<std::string, std::string> logs;
-    services.ReportsNew = [&](TLogger2&) -> std::unique_ptr<ILogger2Reports> {
-      return std::make_unique<TLogCapture>(dir.File("L2"), logs);
+    std::string atReports;
+    services.ReportsNew = [&](TLogger2& l) -> std::unique_ptr<ILogger2Reports> {
+      return std::make_unique<TLogCapture>(dir.File("L2"), logs, [&] { atReports = FindingCounters(l, ops); });
     };
     bool result = false;
     log = RunSilentSession(tambrix, services, logger, result);
@@ -211,6 +233,7 @@ class PipelineSession : public ::testing::Test {
       else if (std::regex_search(name, kStamp) && name.ends_with(".TXT"))
         out[std::regex_replace(name, kStamp, "<stamp>_")] = ReadWholeFile(e.path().string());
     }
+    if (dataSetCounters) out["findings when the protocols are made"] = atReports;
     // The external records each operation read, and the rows of each of its
     // files.
     for (int32_t op = 0; op < ops.Count(); ++op) {
@@ -326,6 +349,23 @@ TEST_F(PipelineSession, RowsWithErrorsCountPerRecordAcrossFiles) {
       "session/pipe.cfg", {{"KO_CL", "CL_1.TXT", ClientRecords(1, 40)}, {"KO_CL", "CL_2.TXT", ClientRecords(1, 40)}}, {});
   EXPECT_GT(errors(one), 0);
   EXPECT_EQ(errors(two), 2 * errors(one)) << two.at("rows of operation 0 data sets");
+}
+
+// The protocols show the records with findings as the run counted them:
+// when they are made, the operation still holds its count of external
+// records it showed and each data set its counts of records with findings
+// and of records it showed, however the records were parsed. Of 40 records
+// the 8 with a faulty id or amount are left at the external level, and the
+// 3 with an impossible date also lose their data-set record: 11 external
+// records shown, 3 data-set records shown.
+TEST_F(PipelineSession, TheProtocolsSeeTheRecordsWithFindingsTheRunCounted) {
+  dataSetCounters = true;
+  for (const TRunSetting& s : kRuns) {
+    SCOPED_TRACE(s.Name);
+    std::string log;
+    const TOutputs out = Run(s, "session/pipe.cfg", {{"KO_CL", "CL_1.TXT", ClientRecords(1, 40)}}, log, false);
+    EXPECT_EQ(out.at("findings when the protocols are made"), "external shown 11; 0.0: errors 32 shown 3; ") << log;
+  }
 }
 
 // The set also feeds two analytic tables: one row per record (P), and one
