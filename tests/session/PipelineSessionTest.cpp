@@ -357,14 +357,20 @@ TEST_F(PipelineSession, RowsWithErrorsCountPerRecordAcrossFiles) {
 // and of records it showed, however the records were parsed. Of 40 records
 // the 8 with a faulty id or amount are left at the external level, and the
 // 3 with an impossible date also lose their data-set record: 11 external
-// records shown, 3 data-set records shown.
+// records shown, 3 data-set records shown. A finding of a field's value
+// names the field and its value, so that the protocol shows it under that
+// field: record 7's id "x7" in F1.
 TEST_F(PipelineSession, TheProtocolsSeeTheRecordsWithFindingsTheRunCounted) {
   dataSetCounters = true;
   for (const TRunSetting& s : kRuns) {
     SCOPED_TRACE(s.Name);
     std::string log;
-    const TOutputs out = Run(s, "session/pipe.cfg", {{"KO_CL", "CL_1.TXT", ClientRecords(1, 40)}}, log, false);
+    const TOutputs out = Run(s, "session/pipe.cfg", {{"KO_CL", "CL_1.TXT", ClientRecords(1, 40)}}, log, true);
     EXPECT_EQ(out.at("findings when the protocols are made"), "external shown 11; 0.0: errors 32 shown 3; ") << log;
+    const std::string* external = Output(out, "log L2_.*_5KO\\.LOG");
+    ASSERT_TRUE(external) << Names(out);
+    EXPECT_NE(external->find("\x01" "568\x01" "0\x01" "1\x01" "7\x01" "F1\x01" "x7\x01"), std::string::npos)
+        << ::testing::PrintToString(*external);
   }
 }
 
