@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "logging/Logger2.h"
+#include "metadata/model/MDODatasetKOFields.h"
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDORules.h"
 #include "metadata/model/MDOVar.h"
@@ -663,7 +664,7 @@ bool TLoggerAgent::AddError_XSD(TBufferWriter* BWLogXSD, TReservedErrorKind, enu
 void TLoggerAgent::RowErrorCountDS(ILoggerDataSet& dsi, int64_t RowNumber) {
   int64_t& last = dsi.RowErrorNumbCurr();
   if (RowNumber == last) return;
-  ++dsi.LogCounters().RowErrorCount;
+  ++dsi.RowErrorCount();
   last = RowNumber;
 }
 
@@ -797,7 +798,7 @@ void TLoggerAgent::AddError_DS8(ILoggerDataSet& dsi, TReservedErrorKind ErrorKin
           LogText("Возникла ошибка(" + std::to_string(R.ErrorCode) + "), по которой операция останавливается:\r\n" +
                   Cp1251ToUtf8(t));
         }
-        ++dsi.LogCounters().RowDSShowCount;
+        ++dsi.RowDSShowCount();
       }
       const bool out = m.LimitIsOut();
       PartsReset();
@@ -949,7 +950,7 @@ void TLoggerAgent::AddError_DS_RUL8(ILoggerDataSet& dsi, enumLogLevel LogLevel, 
     const bool shown = PrefixShown(prfx);
     if (c == eclStopOper) {
       SetBreakRead();
-      if (shown) ++dsi.LogCounters().RowDSShowCount;
+      if (shown) ++dsi.RowDSShowCount();
     }
     if (!shown) {
       if (c == eclStopOper) RaiseCritical(*E);
@@ -1007,10 +1008,10 @@ void TLoggerAgent::AddError_DS_RUL8(ILoggerDataSet& dsi, enumLogLevel LogLevel, 
 
 void TLoggerAgent::FlushGreyBuffersIfNeed(ILoggerDataSet& dsi, int64_t CurrRowNumber, TBufferWriter* BuffDS,
                                           TBufferWriter* BuffKO, TBufferWriter* BuffST) {
-  TLoggerDataSetCounters& c = dsi.LogCounters();
-  c.CurrRecHasError = c.CurrRecHasError || CurrRowNumber == FDSRowErrCurr;
+  bool& hasError = dsi.CurrRecHasError();
+  hasError = hasError || CurrRowNumber == FDSRowErrCurr;
   TGrey& ds = Grey(gkDS);
-  if (c.CurrRecHasError && ds.Len > 0) {
+  if (hasError && ds.Len > 0) {
     if (BuffDS) BuffDS->Write(ds.Buff.get(), ds.Len);
   } else if (F599Counter.AllCount() > 0) {
     const int32_t statIdx = dsi.Context().StatIndex;
@@ -1107,14 +1108,28 @@ void TLoggerAgent::AddError_KO(IParserOperation* Oper, IParserDataSetKO* DSKO, T
 void TLoggerAgent::AddError_KOParts(IParserOperation* Oper, IParserDataSetKO* DSKO, TReservedErrorKind Kind,
                                     enumLogLevel Level, enumErrorMsgPrefix Prefix, bool ApplyCritical,
                                     int64_t RowNumber, const std::string& Message, const std::string& Part1,
-                                    const std::string& Part2, std::string_view MsgParts) {
+                                    const std::string& Part2, std::string_view MsgParts,
+                                    const TMDODatasetKOField* Field) {
   ILoggerOperation* op = nullptr;
   ILoggerDataSetKO* ko = nullptr;
   if (!KOViews(Oper, DSKO, op, ko)) return;
   ScratchReset();
   const std::string_view m = Utf8To1251(Message), p1 = Utf8To1251(Part1), p2 = Utf8To1251(Part2);
   TKeepScratch keep(*this);
-  AddError_KO(op, ko, Kind, Level, Prefix, ApplyCritical, RowNumber, m, p1, p2, MsgParts, nullptr, nullptr);
+  TLoggerKOField field;
+  if (Field) {
+    // The value as delivered and as normalised so far; a synonym that
+    // removed the value leaves no normalised text.
+    auto text = [](const auto& buf, int32_t len) {
+      return len > 0 && !buf.empty() ? std::string_view(buf.data(), std::min<size_t>(static_cast<size_t>(len), buf.size()))
+                                     : std::string_view();
+    };
+    field.Id = Field->Id;
+    field.ValueStrSrc = text(Field->ValueStrSrc, Field->ValueStrSrcLen);
+    field.ValueString = text(Field->ValueString, Field->ValueStringLen);
+  }
+  AddError_KO(op, ko, Kind, Level, Prefix, ApplyCritical, RowNumber, m, p1, p2, MsgParts, Field ? &field : nullptr,
+              nullptr);
 }
 
 void TLoggerAgent::AddError_ST(TLogger2File* Writer, TReservedErrorKind Kind, enumLogLevel Level,

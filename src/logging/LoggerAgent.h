@@ -195,7 +195,8 @@ class TLoggerAgent final : public IMDEAgent, public IParserAgent {
                    const std::string& Message) override;
   void AddError_KOParts(IParserOperation* Oper, IParserDataSetKO* DSKO, TReservedErrorKind Kind, enumLogLevel Level,
                         enumErrorMsgPrefix Prefix, bool ApplyCritical, int64_t RowNumber, const std::string& Message,
-                        const std::string& Part1, const std::string& Part2, std::string_view MsgParts) override;
+                        const std::string& Part1, const std::string& Part2, std::string_view MsgParts,
+                        const TMDODatasetKOField* Field) override;
   void AddError_ST(TLogger2File* Writer, TReservedErrorKind Kind, enumLogLevel Level, enumErrorMsgPrefix Prefix,
                    bool Critical, const std::string& Part1, const std::string& Part2, int64_t RowFromFileStart,
                    const std::string& Position, int64_t Row1, enumInBlock Block1, int64_t Row2,

@@ -88,6 +88,8 @@ void TLoggerDataSetKOView::FilesToRunTime() {
   }
 }
 
+TBufferWriter*& TLoggerDataSetKOView::BuffWriteLogKO() { return fKO.BuffWriteLogKO; }
+
 const TLoggerKOPosition& TLoggerDataSetKOView::Position() const {
   fPos.FileIndex = fKO.Files.Count() > 0 ? fKO.FileIndex() : -1;
   fPos.RowNumber = fKO.RowNumber;
@@ -105,7 +107,6 @@ TLoggerDataSetView::TLoggerDataSetView(TMDEDataSet& DS) : fDS(DS) {
   }
   fFieldIds.reserve(static_cast<size_t>(DS.Fields.Count()));
   for (int32_t i = 0; i < DS.Fields.Count(); ++i) fFieldIds.push_back(DS.Fields.Items(i)->Id());
-  CountersFromRunTime();
 }
 
 const std::string& TLoggerDataSetView::IdMDEDS() const { return fDS.IdMDEDS; }
@@ -148,19 +149,10 @@ std::string TLoggerDataSetView::RuleText(int32_t InstIndex, int32_t RuleIndex) c
   return rules->Items(RuleIndex)->Description;
 }
 
+int64_t& TLoggerDataSetView::RowErrorCount() { return fDS.RowErrorCount; }
+int64_t& TLoggerDataSetView::RowDSShowCount() { return fDS.RowDSShowCount; }
+bool& TLoggerDataSetView::CurrRecHasError() { return fDS.CurrRecHasError; }
 int64_t& TLoggerDataSetView::RowErrorNumbCurr() { return fDS.RowErrorNumbCurr; }
-
-void TLoggerDataSetView::CountersToRunTime() {
-  fDS.RowErrorCount = fCounters.RowErrorCount;
-  fDS.RowDSShowCount = fCounters.RowDSShowCount;
-  fDS.CurrRecHasError = fCounters.CurrRecHasError;
-}
-
-void TLoggerDataSetView::CountersFromRunTime() {
-  fCounters.RowErrorCount = fDS.RowErrorCount;
-  fCounters.RowDSShowCount = fDS.RowDSShowCount;
-  fCounters.CurrRecHasError = fDS.CurrRecHasError;
-}
 
 bool TLoggerDataSetView::FieldForLog(std::string_view Id, TLoggerDSField& Out) {
   TMDEField* f = fDS.Fields.FieldByID_DS(Id);
@@ -253,11 +245,6 @@ ILoggerDSValues* TLoggerOperationView::DSValues() const { return fDS.empty() ? n
 
 void TLoggerOperationView::ToRunTime() {
   for (auto& ko : fKO) ko->FilesToRunTime();
-  for (auto& ds : fDS) ds->CountersToRunTime();
-}
-
-void TLoggerOperationView::FromRunTime() {
-  for (auto& ds : fDS) ds->CountersFromRunTime();
 }
 
 const std::string& TLoggerOperationView::OperID() const { return fOp.OperID; }

@@ -12,11 +12,12 @@
 //   logger.OperLogStart(...);                // opens the logger files
 //   view.ToRunTime();                        // file codes and logger files
 //
-// What the logger keeps on an object that the run-time object also keeps
-// (the delivered files' codes and logger files, the record counters of a
-// data set) lives in the view while registration runs; ToRunTime hands it to
-// the run-time object and FromRunTime takes the run-time state back, at the
-// points where the session moves from one to the other.
+// What the logger keeps on the delivered files (their codes and logger
+// files) lives in the view while registration runs; ToRunTime hands it to
+// the run-time files at the points where the session moves from one to the
+// other. The record counters of a data set and the writers of the logger
+// records are the run-time object's own: the view reads and writes them in
+// place.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,7 +47,7 @@ class TLoggerDataSetKOView final : public ILoggerDataSetKO {
   // keep what the logger set on them until the list changes.
   std::vector<TLoggerKOFile>& Files() override;
   const TLoggerKOPosition& Position() const override;
-  TBufferWriter*& BuffWriteLogKO() override { return fLogKO; }
+  TBufferWriter*& BuffWriteLogKO() override;
   std::atomic<TBufferWriter*>& BuffWriteLogST() override { return fLogST; }
   const std::vector<std::string>& FieldIds() const override { return fFieldIds; }
 
@@ -62,7 +63,6 @@ class TLoggerDataSetKOView final : public ILoggerDataSetKO {
   std::vector<std::string> fFieldIds;
   std::vector<TLoggerKOFile> fFiles;
   mutable TLoggerKOPosition fPos;
-  TBufferWriter* fLogKO = nullptr;
   std::atomic<TBufferWriter*> fLogST = nullptr;
 };
 
@@ -80,7 +80,9 @@ class TLoggerDataSetView final : public ILoggerDataSet, public ILoggerDSValues {
   enumRowState RowState() const override;
   void SetRowState(enumRowState State) override;
   int64_t RowCountBAD() const override;
-  TLoggerDataSetCounters& LogCounters() override { return fCounters; }
+  int64_t& RowErrorCount() override;
+  int64_t& RowDSShowCount() override;
+  bool& CurrRecHasError() override;
   int64_t& RowErrorNumbCurr() override;
   TBufferWriter*& BuffWriteLog() override;
   const std::vector<std::string>& FieldIds() const override { return fFieldIds; }
@@ -96,15 +98,11 @@ class TLoggerDataSetView final : public ILoggerDataSet, public ILoggerDSValues {
   std::string_view ConstValueForLog(std::string_view Id) override;
   std::string_view VarValueForLog(TMDOVar& Var, int32_t Index) override;
 
-  void CountersToRunTime();
-  void CountersFromRunTime();
-
  private:
   TMDEDataSet& fDS;
   std::string fModelId;
   std::string fModelName;
   std::vector<std::string> fFieldIds;
-  TLoggerDataSetCounters fCounters;
   std::string fVarText;  // reused: the value text of a variable
 };
 
@@ -120,10 +118,9 @@ class TLoggerOperationView final : public ILoggerOperation {
   TLoggerDataSetView* DataSetView(int32_t Index) const { return fDS[static_cast<size_t>(Index)].get(); }
   TLoggerDataSetKOView* DataSetKOView(int32_t Index) const { return fKO[static_cast<size_t>(Index)].get(); }
 
-  // The logger's state on files and data sets into the run-time objects,
-  // and the run-time counters back into the views.
+  // The file codes and logger files the logger set into the run-time
+  // external sets.
   void ToRunTime();
-  void FromRunTime();
 
   const std::string& UniqueID() const override { return fUniqueID; }
   const std::string& OperID() const override;

@@ -63,14 +63,6 @@ class ILoggerDataSetKO {
   virtual ILoggerDataSetKO* IndexedSet(int32_t) const { return nullptr; }
 };
 
-// What the registration counts on a data set.
-struct TLoggerDataSetCounters {
-  int64_t RowErrorCount = 0;
-  int64_t RowErrorNumbCurr = -1;
-  int64_t RowDSShowCount = 0;
-  bool CurrRecHasError = false;
-};
-
 class ILoggerDataSet {
  public:
   virtual ~ILoggerDataSet() = default;
@@ -82,11 +74,20 @@ class ILoggerDataSet {
   virtual enumRowState RowState() const = 0;
   virtual void SetRowState(enumRowState State) = 0;
   virtual int64_t RowCountBAD() const = 0;
-  virtual TLoggerDataSetCounters& LogCounters() = 0;
+  // What the registration counts on the data set. The data set keeps the
+  // counts itself: the record processing counts into the same places and
+  // the protocols read them, so there is one count of each, never a copy
+  // that could be handed back over a newer one.
+  // Records with errors.
+  virtual int64_t& RowErrorCount() = 0;
+  // Records that showed a message in the data set's logger file.
+  virtual int64_t& RowDSShowCount() = 0;
+  // The current record showed a message.
+  virtual bool& CurrRecHasError() = 0;
   // The row whose error was counted last. The record processing clears it
   // for every record, so a record with errors counts once, whatever row
   // number a record of another file or block had.
-  virtual int64_t& RowErrorNumbCurr() { return LogCounters().RowErrorNumbCurr; }
+  virtual int64_t& RowErrorNumbCurr() = 0;
   virtual TBufferWriter*& BuffWriteLog() = 0;
   // Field identifiers: the keys of the per-field statistics.
   virtual const std::vector<std::string>& FieldIds() const = 0;

@@ -19,6 +19,7 @@
 namespace zavek {
 
 class TLogger2File;
+class TMDODatasetKOField;
 class TFSmartParser;
 class TMDEFileInfoHDR;
 class IParserOperation;
@@ -39,16 +40,20 @@ class IParserAgent {
                            enumLogLevel Level, enumErrorMsgPrefix Prefix, bool ApplyCritical, int64_t RowNumber,
                            const std::string& Message) = 0;
   // The same with the two additional texts a protocol shows beside the
-  // message (UTF-8) and the items of the kind's message that apply ("0"/"1"
-  // per item, empty for none). An agent that keeps no parts registers the
-  // message.
+  // message (UTF-8), the items of the kind's message that apply ("0"/"1"
+  // per item, empty for none) and the field whose value the finding is
+  // about (null for a finding of the whole record): the protocol shows the
+  // finding under that field with its value. An agent that keeps no parts
+  // registers the message.
   virtual void AddError_KOParts(IParserOperation* Oper, IParserDataSetKO* DSKO, TReservedErrorKind Kind,
                                 enumLogLevel Level, enumErrorMsgPrefix Prefix, bool ApplyCritical,
                                 int64_t RowNumber, const std::string& Message, const std::string& Part1,
-                                const std::string& Part2, std::string_view MsgParts) {
+                                const std::string& Part2, std::string_view MsgParts,
+                                const TMDODatasetKOField* Field) {
     (void)Part1;
     (void)Part2;
     (void)MsgParts;
+    (void)Field;
     AddError_KO(Oper, DSKO, Kind, Level, Prefix, ApplyCritical, RowNumber, Message);
   }
   // A service-tag or structure finding into Writer. Part1, Part2 and Position

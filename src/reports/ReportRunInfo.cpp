@@ -64,8 +64,8 @@ TReportDataSetInfo TReportRunInfoOfSession::DataSet(TLogger2OperInfo&, ILoggerDa
     info.NumSubClaim = model->RequestInfo().PointNumb;
     info.DateClaim = model->RequestInfo().Date;
   }
-  info.RowErrorCount = DS.LogCounters().RowErrorCount;
-  info.RowDSShowCount = DS.LogCounters().RowDSShowCount;
+  info.RowErrorCount = DS.RowErrorCount();
+  info.RowDSShowCount = DS.RowDSShowCount();
   info.RowCountBAD = DS.RowCountBAD();
   if (auto* view = dynamic_cast<TLoggerDataSetView*>(&DS)) {
     const TMDEDataSet& rt = view->RunTime();
@@ -85,8 +85,6 @@ TReportDataSetInfo TReportRunInfoOfSession::DataSet(TLogger2OperInfo&, ILoggerDa
     info.RowCountSKIP = rt.RowCountSkiped;
     info.RowCountPassControlDSKO = rt.RowCountPassControlDSKO;
     info.RowCountPassControl = rt.RowCountPassControl;
-    info.RowErrorCount = rt.RowErrorCount;
-    info.RowDSShowCount = rt.RowDSShowCount;
   }
   return info;
 }

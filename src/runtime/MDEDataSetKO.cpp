@@ -110,7 +110,8 @@ void TMDEDataSetKO::Init() {
   FormatDefLen = 0;
   fFileIndex = 0;
   fHdrFileIndex = -1;
-  BuffWriteLogST = BuffWriteLogKO = nullptr;
+  BuffWriteLogST = nullptr;
+  BuffWriteLogKO = nullptr;
   FieldsUsed.clear();
   RowNumber = 0;
   fXMLRecId_Def = fXMLRecIdRowNumbNL_Def = 0;

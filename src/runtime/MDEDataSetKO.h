@@ -32,6 +32,7 @@ class TMDEDataSetKO;
 class TMDOFieldLinks;
 class TMDOIndexLinks;
 class TLogger2File;
+class TBufferWriter;
 
 // A run-time index as its external data set sees it. The index side builds
 // it; the index owns its private copy of the set and the copy's model, and
@@ -84,10 +85,13 @@ class TMDEDataSetKO : public IParserDataSetKO {
   enumFormatDefOn FormatDefOn = fdoSetOff;
   std::string FormatDef;
   int32_t FormatDefLen = 0;
-  // Registration records of the service tags and of the set; the logging
-  // area owns them.
+  // Registration records of the service tags (the file's logger file) and
+  // the writer of the set's own records; the logging area owns both and
+  // places the writer here when it opens the operation's logger files. The
+  // record processing compares the writer's position after each record to
+  // count the records it showed.
   TLogger2File* BuffWriteLogST = nullptr;
-  TLogger2File* BuffWriteLogKO = nullptr;
+  TBufferWriter* BuffWriteLogKO = nullptr;
   int64_t RowNumber = 0;
   int64_t* XMLRecId = nullptr;
   int64_t* XMLRecIdRowNumbNL = nullptr;

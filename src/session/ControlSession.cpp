@@ -600,7 +600,7 @@ void TOperationMetadata::RunOneOperation(int32_t Index, ISessionShow* Form) {
     // An operation stopped by a finding of its data is reported in the
     // protocols; only a failure leaves the session's work undone.
     if (!e.IsFinding()) ++FMDTambrix.FOperationsFailed;
-    // The records checked before the stop keep their counts for the
+    // The files' codes and logger files set before the stop stay for the
     // protocols.
     if (TLoggerOperationView* v = FViews ? FViews->ViewOf(&op) : nullptr) v->ToRunTime();
     LogMsg(WrapMessage(StrFormat("Сбой операции %s.", TypeCaption(op).c_str()), e.what()));

@@ -155,6 +155,7 @@ TSharedOperationLog::TSharedOperationLog(TLoggerAgent& Agent, TMDEOperation& Ope
     ILoggerDataSetKO& mine = *fOwn->DataSetKO(i);
     ILoggerDataSetKO& theirs = *shared->DataSetKO(i);
     if (mine.Id() != theirs.Id()) continue;
+    fLentKO.emplace_back(&fOwn->DataSetKOView(i)->RunTime(), mine.BuffWriteLogKO());
     mine.BuffWriteLogKO() = theirs.BuffWriteLogKO();
     mine.BuffWriteLogST() = theirs.BuffWriteLogST().load();
     std::vector<TLoggerKOFile>& files = mine.Files();
@@ -185,25 +186,10 @@ TSharedOperationLog::TSharedOperationLog(TLoggerAgent& Agent, TMDEOperation& Ope
 
 TSharedOperationLog::~TSharedOperationLog() {
   if (!fOwn) return;
-  // The data-set counters are the operation's own, however its findings
-  // were filed: they go to the session's view of this operation, which
-  // hands them to its data sets; without one, to the data sets at once.
-  TLoggerOperationView* session = nullptr;
-  if (fAgent.FLogger2)
-    if (auto* list = dynamic_cast<TLoggerOperationListView*>(fAgent.FLogger2->Operations()))
-      session = list->ViewOf(&fOwn->RunTime());
-  if (session == fOwn.get()) session = nullptr;
-  for (int32_t i = 0; i < fOwn->DataSetCount(); ++i) {
-    if (session && i < session->DataSetCount()) {
-      const TLoggerDataSetCounters& mine = fOwn->DataSetView(i)->LogCounters();
-      TLoggerDataSetCounters& own = session->DataSetView(i)->LogCounters();
-      own.RowErrorCount += mine.RowErrorCount;
-      own.RowDSShowCount += mine.RowDSShowCount;
-    } else if (!session) {
-      fOwn->DataSetView(i)->CountersToRunTime();
-    }
-  }
+  // The data-set counters went to the operation's own data sets as its
+  // findings were filed; the writers it took go back.
   for (TMDEDataSet* ds : fLent) ds->BuffWriteLog = nullptr;
+  for (auto& [ko, own] : fLentKO) ko->BuffWriteLogKO = own;
   if (fAgent.FOPI == fOwn.get()) {
     fAgent.FOPI = fShared;
     fAgent.DSValues = fSavedValues;
@@ -785,6 +771,12 @@ void TOperRunVisor::BlockStart(TOperThreadBlockDescriptor& Descriptor) {
   start.ExternalSet(0);
   // The file's header values are the header variables of its records.
   if (Descriptor.IsFirst) start.HeaderVars(file->Attrs()->FileName(), PrepareHeaderVARS(fHost.Operation(), *file));
+  // What the block's start wrote belongs to no record: the block's first
+  // record counts as shown only for what it writes itself.
+  for (int32_t i = 0; i < dss.Count(); ++i)
+    if (TBufferWriter* w = dss.Items(i)->BuffWriteLog) w->PositionBlockFix();
+  for (const auto& ko : fHost.Operation().DataSetsKO())
+    if (ko->BuffWriteLogKO) ko->BuffWriteLogKO->PositionBlockFix();
   // The block's service-tag findings go straight to the file's log.
   fHost.DataSetKO().BuffWriteLogST = file->Log2FileST;
   const TMDEFileInfoHDR& h = file->FileInfoHDR();
@@ -1195,8 +1187,6 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
   std::unique_ptr<TBlockStartRecords> start;
   if (file) start = std::make_unique<TBlockStartRecords>(fLogger, fMainView, Block.FileIndex(), file->FileInfoHDR());
   if (file && fParsed) RegisterRejectedRecord(*fAgent, *fOp, Block, file->FileInfoHDR().FRowCount);
-  // The registration's counters of the copy into its data sets.
-  fView->ToRunTime();
   for (int32_t i = 0; i < mine.Count() && i < main.Count(); ++i) {
     TMDEDataSet& w = *mine.Items(i);
     TMDEDataSet& s = *main.Items(i);
@@ -1240,13 +1230,8 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
     s.RowCountPassControl += w.RowCountPassControl;
     s.RowCountPassControlDSKO += w.RowCountPassControlDSKO;
     s.CountNesootvS += w.CountNesootvS;
-    // The registration's counters live in the session's view while the run
-    // goes on; it hands them to the data set at the end.
-    if (fMainView && i < fMainView->DataSetCount()) {
-      TLoggerDataSetCounters& c = fMainView->DataSetView(i)->LogCounters();
-      c.RowErrorCount += w.RowErrorCount;
-      c.RowDSShowCount += w.RowDSShowCount;
-    }
+    s.RowErrorCount += w.RowErrorCount;
+    s.RowDSShowCount += w.RowDSShowCount;
     s.SetTypeOperationData(w.TypeOperationData());
   }
   // The main external set's records likewise; the lines of rejected
@@ -1303,7 +1288,6 @@ void TOperBlockPass::ClearThreadCounters() {
     w.CountNesootvS = w.RowDSShowCount = w.RowCountPassControl = w.RowCountPassControlDSKO = 0;
     w.FileSaveBadIsEmpty = w.FileSaveExlcIsEmpty = w.FileNegativeIsEmpty = true;
   }
-  fView->FromRunTime();
 }
 
 void TOperBlockPass::RestartBuffers() {

@@ -23,6 +23,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "parsing/headers/ReadHeader.h"
@@ -103,9 +104,8 @@ class THeaderOperationView final : public IHeaderOperation {
 // later one registers into the files opened on the earlier one's view.
 // While the later operation runs, its agents register through a view of its
 // own that writes into those files, so its findings reach them whichever way
-// it runs; at the end its data-set counters go to its own data sets (through
-// the session's view of it), never to the earlier operation's. Nothing
-// changes for an operation with a record of its own.
+// it runs; its data-set counters are its own data sets', never the earlier
+// operation's. Nothing changes for an operation with a record of its own.
 class TSharedOperationLog {
  public:
   TSharedOperationLog(TLoggerAgent& Agent, TMDEOperation& Operation);
@@ -119,8 +119,10 @@ class TSharedOperationLog {
   TLoggerOperationView* fShared = nullptr;
   std::unique_ptr<TLoggerOperationView> fOwn;
   ILoggerDSValues* fSavedValues = nullptr;
-  // The data sets that took a shared logger writer for the run.
+  // The data sets that took a shared logger writer for the run, and the
+  // external sets with the writer each had before.
   std::vector<TMDEDataSet*> fLent;
+  std::vector<std::pair<TMDEDataSetKO*, TBufferWriter*>> fLentKO;
 };
 
 // The file visor's host over the operation's first external data set: the

@@ -127,7 +127,7 @@ TEST_F(RunViewsFixture, FindingsOfTheRunTimeObjectsReachTheirLoggerFilesAndReadB
   // The same with the parts a protocol shows beside the message: the pass
   // registers record findings this way.
   parserSide.AddError_KOParts(op, ko, errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, empNesootv, true, 7,
-                              "Запись с частями", "3", "5", {});
+                              "Запись с частями", "3", "5", {}, nullptr);
   // The rule engine's seam, reached through the run-time data set itself.
   ds->LAgent().AddError_DS(*ds, errDS_VAR_ERROR, llDECISION_MAKING, empNesootv, true, 7, nullptr, "Поле пусто", "",
                            "", *ds->Context, -1);

@@ -141,7 +141,10 @@ class TFakeDS final : public ILoggerDataSet, public IRunDataSetControl {
   enumRowState RowState() const override { return State; }
   void SetRowState(enumRowState s) override { State = s; }
   int64_t RowCountBAD() const override { return 0; }
-  TLoggerDataSetCounters& LogCounters() override { return Counters; }
+  int64_t& RowErrorCount() override { return Counters.RowErrorCount; }
+  int64_t& RowDSShowCount() override { return Counters.RowDSShowCount; }
+  bool& CurrRecHasError() override { return Counters.CurrRecHasError; }
+  int64_t& RowErrorNumbCurr() override { return Counters.RowErrorNumbCurr; }
   TBufferWriter*& BuffWriteLog() override { return FLog; }
   const std::vector<std::string>& FieldIds() const override { return FFields; }
   TExpressionContext& Context() override { return *Ctx; }
@@ -182,7 +185,12 @@ class TFakeDS final : public ILoggerDataSet, public IRunDataSetControl {
   std::unique_ptr<TExpressionContext> Ctx;
   enumTypeOperationData Tod = todESDasESD;
   enumRowState State = rsCorrect;
-  TLoggerDataSetCounters Counters;
+  struct {
+    int64_t RowErrorCount = 0;
+    int64_t RowErrorNumbCurr = -1;
+    int64_t RowDSShowCount = 0;
+    bool CurrRecHasError = false;
+  } Counters;
   ILoggerAgentDS* Agent = nullptr;
 
  private:

@@ -67,6 +67,24 @@ class TLogCapture final : public ILogger2Reports {
   std::function<void()> fAtReports;
 };
 
+// What the protocols read of the records with findings: per operation the
+// external records it showed, per data set the records with findings and
+// those it showed.
+std::string FindingCounters(const TLogger2& Logger, TMDEOperations& Ops) {
+  std::string sets;
+  for (auto it = Logger.GetLogOperInfoIterator(mcCOMPLETE_COMPOSITION); it.MoveNext();)
+    sets += StrFormat("external shown %lld; ", static_cast<long long>(it.Current().FDSKORowShowCount));
+  for (int32_t op = 0; op < Ops.Count(); ++op) {
+    TMDEDataSets& dss = Ops.Items(op)->DataSets();
+    for (int32_t d = 0; d < dss.Count(); ++d) {
+      const TMDEDataSet& ds = *dss.Items(d);
+      sets += StrFormat("%d.%d: errors %lld shown %lld; ", op, d, static_cast<long long>(ds.RowErrorCount),
+                        static_cast<long long>(ds.RowDSShowCount));
+    }
+  }
+  return sets;
+}
+
 // A logger file with the row numbers a reader shows: a block's records count
 // their rows from the block's start, and the boundary records before them
 // (582 and 583 for the external set, 602 for a data set) give the rows
@@ -194,8 +212,12 @@ class PipelineSession : public ::testing::Test {
     TRunKindsProbe kinds(logger);
     services.RunKinds = &kinds;
     std::map<std::string, std::string> logs;
-    services.ReportsNew = [&](TLogger2&) -> std::unique_ptr<ILogger2Reports> {
-      return std::make_unique<TLogCapture>(dir.File("L2"), logs, atReports);
+    std::string countersAtReports;
+    services.ReportsNew = [&](TLogger2& l) -> std::unique_ptr<ILogger2Reports> {
+      return std::make_unique<TLogCapture>(dir.File("L2"), logs, [&, lp = &l] {
+        if (atReports) atReports();
+        countersAtReports = FindingCounters(*lp, ops);
+      });
     };
     bool result = false;
     log = RunSilentSession(tambrix, services, logger, result);
@@ -215,6 +237,7 @@ class PipelineSession : public ::testing::Test {
       else if (std::regex_search(name, kStamp) && name.ends_with(".TXT"))
         out[std::regex_replace(name, kStamp, "<stamp>_")] = ReadWholeFile(e.path().string());
     }
+    if (dataSetCounters) out["findings when the protocols are made"] = countersAtReports;
     // The external records each operation read, and the rows of each of its
     // files.
     for (int32_t op = 0; op < ops.Count(); ++op) {
@@ -334,6 +357,29 @@ TEST_F(PipelineSession, RowsWithErrorsCountPerRecordAcrossFiles) {
       "session/pipe.cfg", {{"KO_CL", "CL_1.TXT", ClientRecords(1, 40)}, {"KO_CL", "CL_2.TXT", ClientRecords(1, 40)}}, {});
   EXPECT_GT(errors(one), 0);
   EXPECT_EQ(errors(two), 2 * errors(one)) << two.at("rows of operation 0 data sets");
+}
+
+// The protocols show the records with findings as the run counted them:
+// when they are made, the operation still holds its count of external
+// records it showed and each data set its counts of records with findings
+// and of records it showed, however the records were parsed. Of 40 records
+// the 8 with a faulty id or amount are left at the external level, and the
+// 3 with an impossible date also lose their data-set record: 11 external
+// records shown, 3 data-set records shown. A finding of a field's value
+// names the field and its value, so that the protocol shows it under that
+// field: record 7's id "x7" in F1.
+TEST_F(PipelineSession, TheProtocolsSeeTheRecordsWithFindingsTheRunCounted) {
+  dataSetCounters = true;
+  for (const TRunSetting& s : kRuns) {
+    SCOPED_TRACE(s.Name);
+    std::string log;
+    const TOutputs out = Run(s, "session/pipe.cfg", {{"KO_CL", "CL_1.TXT", ClientRecords(1, 40)}}, log, true);
+    EXPECT_EQ(out.at("findings when the protocols are made"), "external shown 11; 0.0: errors 32 shown 3; ") << log;
+    const std::string* external = Output(out, "log L2_.*_5KO\\.LOG");
+    ASSERT_TRUE(external) << Names(out);
+    EXPECT_NE(external->find("\x01" "568\x01" "0\x01" "1\x01" "7\x01" "F1\x01" "x7\x01"), std::string::npos)
+        << ::testing::PrintToString(*external);
+  }
 }
 
 // The set also feeds two analytic tables: one row per record (P), and one

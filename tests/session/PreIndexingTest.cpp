@@ -236,8 +236,10 @@ TEST_F(PreIndexJoin, FindingsAndHeadersOfTheIndexingGoToTheRealOperation) {
 
   EXPECT_EQ(rowsBeforeRun, 0) << "B's records are counted by the virtual operation's data set";
   EXPECT_EQ(headerRows, 3) << "the header read goes back to the real file";
-  EXPECT_EQ(counts[577], 1) << log;
-  EXPECT_EQ(subCounts["BKEY$KB"], 1) << "counted for the real set's field";
+  // The probe's finding and the index pass's own: B's third key "123456"
+  // is longer than the field holds, and that finding names its field too.
+  EXPECT_EQ(counts[577], 2) << log;
+  EXPECT_EQ(subCounts["BKEY$KB"], 2) << "both counted for the real set's field";
   EXPECT_EQ(subCounts.count("BKEY$INDEXCREATE_KB"), 0u);
   EXPECT_EQ(counts[581], 1);
   EXPECT_EQ(koLogs["KA"], "");

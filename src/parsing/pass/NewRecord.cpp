@@ -211,7 +211,7 @@ void NewRecordProcess_LogLimit(TMDEOperation& O, INewRecordHost& Host) {
       if (D.BuffWriteLog) D.BuffWriteLog->PositionBlockFix();
     }
     for (const auto& k : O.DataSetsKO()) {
-      TBufferWriter* ko = WriterOf(k->BuffWriteLogKO);
+      TBufferWriter* ko = k->BuffWriteLogKO;
       if (HoldsNewText(ko) && list.Count() > 0) Host.AddKORowShown(*list.Items(0));
       if (TBufferWriter* st = WriterOf(k->BuffWriteLogST)) st->PositionBlockFix();
       if (ko) ko->PositionBlockFix();

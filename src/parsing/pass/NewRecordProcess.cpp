@@ -34,11 +34,11 @@ class TDataSetFieldControl::TDataSetHost final : public IDSFieldHost {
                              Cp1251ToUtf8(f.Message), Cp1251ToUtf8(f.Add1Text), Cp1251ToUtf8(f.Add2Text),
                              *fDS.Context, -1);
   }
-  void AddError_KO(const TFieldFinding& f, const TMDODatasetKOField&) override {
+  void AddError_KO(const TFieldFinding& f, const TMDODatasetKOField& field) override {
     if (IParserAgent* agent = fParser->fFLAgent)
       agent->AddError_KOParts(fParser->Operation(), fParser->DataSetKO(), f.Kind, f.Level, f.Prefix, f.Critical,
                               fParser->FRowNumber, Cp1251ToUtf8(f.Message), Cp1251ToUtf8(f.Add1Text),
-                              Cp1251ToUtf8(f.Add2Text), f.Parts);
+                              Cp1251ToUtf8(f.Add2Text), f.Parts, &field);
   }
   enumRowState RowState() const override { return fDS.RowState(); }
   void SetRowState(enumRowState state) override { fDS.SetRowState(state); }
@@ -140,7 +140,7 @@ void TNewRecordProcess::AddError_KO(TReservedErrorKind Kind, enumLogLevel Level,
                                     bool Critical, const std::string& Part1, const std::string& Part2) {
   if (IParserAgent* agent = fParser->fFLAgent)
     agent->AddError_KOParts(fPass.Oper, fPass.DSKO, Kind, Level, Prefix, Critical, fPass.RowNumber, {}, Part1, Part2,
-                            {});
+                            {}, nullptr);
 }
 
 void TNewRecordProcess::FlushGreyBuffersIfNeed(TMDEDataSet& DS, int64_t RowNumber) {

@@ -468,11 +468,11 @@ void TFSmartParserDataSetKO::MakeConverter() {
   if (!fConverter) fConverter = std::make_unique<TKOFieldConverter>(TKOFieldConvertEnv());
 }
 
-void TFSmartParserDataSetKO::AddError_KO(const TFieldFinding& Finding, const TMDODatasetKOField&) {
+void TFSmartParserDataSetKO::AddError_KO(const TFieldFinding& Finding, const TMDODatasetKOField& Field) {
   if (!fFLAgent) return;
   fFLAgent->AddError_KOParts(FOperation, FDataSetKO, Finding.Kind, Finding.Level, Finding.Prefix, Finding.Critical,
                              FRowNumber, Cp1251ToUtf8(Finding.Message), Cp1251ToUtf8(Finding.Add1Text),
-                             Cp1251ToUtf8(Finding.Add2Text), Finding.Parts);
+                             Cp1251ToUtf8(Finding.Add2Text), Finding.Parts, &Field);
 }
 
 void TFSmartParserDataSetKO::ControlStepByKO() {
@@ -554,7 +554,7 @@ void TFSmartParserDataSetKO::AddKO(TReservedErrorKind Kind, enumLogLevel Level, 
                                    const std::string& Part2) {
   if (!fFLAgent) return;
   fFLAgent->AddError_KOParts(FOperation, FDataSetKO, Kind, Level, Prefix, Critical, FRowNumber, Message, Part1,
-                             Part2, {});
+                             Part2, {}, nullptr);
 }
 
 void TFSmartParserDataSetKO::NewFieldByFormatDef(const char* Value, int32_t Len, TFormatDefDetail Detail,

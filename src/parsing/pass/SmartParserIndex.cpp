@@ -94,7 +94,7 @@ void TFSmartParserIndex::NewRecord(int64_t RowNumber, int32_t FieldCount, int64_
     auto* agent = d ? dynamic_cast<TLoggerAgent*>(d->FLAgent) : nullptr;
     auto* dsi = d ? dynamic_cast<ILoggerDataSet*>(d) : nullptr;
     if (agent && dsi)
-      agent->FlushGreyBuffersIfNeed(*dsi, FDSKOI->RowNumber, d->BuffWriteLog, WriterOf(FDSKOI->BuffWriteLogKO),
+      agent->FlushGreyBuffersIfNeed(*dsi, FDSKOI->RowNumber, d->BuffWriteLog, FDSKOI->BuffWriteLogKO,
                                     WriterOf(FDSKOI->BuffWriteLogST));
   } catch (...) {
     RaiseWrapped(StrFormat("Сбой формирования индексов в методе TFSmartParserIndex.NewRecord(). Строка: %lld.",
@@ -135,7 +135,7 @@ void TFSmartParserIndex::NewRecordProcess_IndexesB(int32_t FieldCount, int64_t R
     // record, and every log fixes where the next record starts.
     auto* agent = dynamic_cast<TLoggerAgent*>(d.FLAgent);
     for (const auto& k : FOPI->DataSetsKO()) {
-      TBufferWriter* ko = WriterOf(k->BuffWriteLogKO);
+      TBufferWriter* ko = k->BuffWriteLogKO;
       TBufferWriter* st = WriterOf(k->BuffWriteLogST);
       if (ko && agent && ko->FPosition != ko->FPositionBlockPrev) ++agent->FDSKORowShowCount;
       if (st) st->PositionBlockFix();

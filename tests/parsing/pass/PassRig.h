@@ -30,11 +30,12 @@ class TRecordingAgent final : public IParserAgent {
   void AddError_KO(IParserOperation* Oper, IParserDataSetKO* DSKO, TReservedErrorKind Kind, enumLogLevel Level,
                    enumErrorMsgPrefix Prefix, bool ApplyCritical, int64_t RowNumber,
                    const std::string& Message) override {
-    AddError_KOParts(Oper, DSKO, Kind, Level, Prefix, ApplyCritical, RowNumber, Message, "", "", {});
+    AddError_KOParts(Oper, DSKO, Kind, Level, Prefix, ApplyCritical, RowNumber, Message, "", "", {}, nullptr);
   }
   void AddError_KOParts(IParserOperation* Oper, IParserDataSetKO*, TReservedErrorKind Kind, enumLogLevel Level,
                         enumErrorMsgPrefix, bool ApplyCritical, int64_t, const std::string& Message,
-                        const std::string& Part1, const std::string& Part2, std::string_view MsgParts) override {
+                        const std::string& Part1, const std::string& Part2, std::string_view MsgParts,
+                        const TMDODatasetKOField*) override {
     Findings.push_back({Kind, Level, ApplyCritical, Message, Part1, Part2, std::string(MsgParts)});
     if (ApplyCritical && Rejecting && Oper) Oper->SetRowStateDSKO(rsSkipSaving);
   }
