@@ -115,9 +115,13 @@ void TThreadWorkerPool::SetOTWState(IOperThreadWorker& Worker, TThreadObjectStat
   // A block that lost its validity is only ever released.
   if (old == stDeprecated && State != stEmpty) return;
   if (auto* c = CounterOf(old)) --*c;
-  if (IsWorking(old)) --FWorkingOTWCount;
   if (auto* c = CounterOf(State)) ++*c;
-  if (IsWorking(State)) ++FWorkingOTWCount;
+  // The supervisor ends the run once no worker is working, reading the
+  // count without a lock: a move between two working states (ready, taken,
+  // executing, done) leaves it as it is, never passing through 0, so that
+  // the run cannot end while its last block is still to be run or saved.
+  // It falls to 0 only when the last worker is released after its save.
+  if (IsWorking(old) != IsWorking(State)) FWorkingOTWCount += IsWorking(State) ? 1 : -1;
   switch (State) {
     case stEmpty:
       w.SetReadyOTWNum(0);

@@ -145,6 +145,9 @@ class TThreadWorkerPool final : public IOperWorkerPool {
   int32_t ExecutingOTWCount() const { return FExecutingOTWCount; }
   int32_t DoneOTWCount() const { return FDoneOTWCount; }
   int32_t ExceptedOTWCount() const { return FExceptedOTWCount; }
+  // Workers holding a block from their filling to their release after the
+  // save: it never passes through 0 while a block moves on, so the run may
+  // end on it.
   int32_t WorkingOTWCount() const { return FWorkingOTWCount; }
   int32_t DeprecatedOTWCount() const { return FDeprecatedOTWCount; }
 

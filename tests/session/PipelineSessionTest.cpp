@@ -143,8 +143,9 @@ std::string FileWideRows(const std::string& log, bool DataSets) {
   return join(kept, '\x02');
 }
 
-// The session folder's output files by their names with the session's
-// stamp masked; ProtocolStatInfo.txt with its operation ids masked.
+// The session folder's output files (with the analytic tables' descriptions)
+// by their names with the session's stamp masked; ProtocolStatInfo.txt with
+// its operation ids masked.
 using TOutputs = std::map<std::string, std::string>;
 
 // A file delivered to every operation that reads the external set.
@@ -234,7 +235,7 @@ class PipelineSession : public ::testing::Test {
       const std::string name = e.path().filename().string();
       if (name == "ProtocolStatInfo.txt")
         out[name] = std::regex_replace(ReadWholeFile(e.path().string()), kOperId, "ID<oper>");
-      else if (std::regex_search(name, kStamp) && name.ends_with(".TXT"))
+      else if (std::regex_search(name, kStamp) && (name.ends_with(".TXT") || name.ends_with("_INF.XML")))
         out[std::regex_replace(name, kStamp, "<stamp>_")] = ReadWholeFile(e.path().string());
     }
     if (dataSetCounters) out["findings when the protocols are made"] = countersAtReports;
@@ -459,6 +460,49 @@ TEST_F(PipelineSession, XmlGivesTheSameFilesInEverySetting) {
       "session/xmlconv.cfg", {{"KO_X", "a.xml", XmlRecords(500)}, {"KO_X", "b.xml", XmlRecords(200)}},
       {R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?\.TXT)", R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?_NEGATIVE\.TXT)"});
   EXPECT_EQ(single.at("rows of operation 0"), "read 700 a.xml:500 b.xml:200");
+}
+
+// Clients of three kinds in an XML file, their dates of opening going up and
+// down, every 9th without a date and every 10th with a negative saldo.
+std::string XmlClients(int first, int count) {
+  static const char* const kKinds[] = {"ФЛ", "ЮЛ", "ИП"};
+  std::string text = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<TRANSPORT>\r\n<Table>\r\n";
+  for (int i = first; i < first + count; ++i) {
+    const std::string date = i % 9 == 0 ? "" : StrFormat("%02d.%02d.20%02d", 1 + i * 7 % 28, 1 + i * 5 % 12, 10 + i % 13);
+    text += StrFormat("<Rec RecID=\"%d\"><ID>%d</ID><KIND>%s</KIND><NAME>Клиент %d</NAME><OPENED>%s</OPENED>"
+                      "<SALDO>%s%d.%02d</SALDO></Rec>\r\n",
+                      i, i, kKinds[i % 3], i, date.c_str(), i % 10 == 0 ? "-" : "", i * 37 % 1000, i % 100);
+  }
+  return Utf8ToCp1251(text + "</Table>\r\n</TRANSPORT>\r\n");
+}
+
+// The analytic tables of an XML data set: a plain table of every record, a
+// count per kind, per kind the first, last, earliest and latest values, whose
+// results depend on the order in which the rows reach the table, and a table
+// of the rows its selection rule takes. Their text files and descriptions
+// are the same in every setting.
+TEST_F(PipelineSession, AnalyticTablesOfAnXmlSetGiveTheSameFilesInEverySetting) {
+  const char* const kTable = R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?_TABLE_%s\.TXT)";
+  const TOutputs single = ExpectEqualRuns(
+      "session/tables.cfg", {{"KO_CL", "CL_1.XML", XmlClients(1, 400)}, {"KO_CL", "CL_2.XML", XmlClients(401, 150)}},
+      {R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?\.TXT)", StrFormat(kTable, "T_ALL")});
+  EXPECT_EQ(single.at("rows of operation 0"), "read 550 CL_1.XML:400 CL_2.XML:150");
+  // 550 clients by kind, the kinds in the order first met.
+  const std::string* kinds = Output(single, StrFormat(kTable, "T_KIND"));
+  ASSERT_NE(kinds, nullptr) << Names(single);
+  EXPECT_EQ(Cp1251ToUtf8(*kinds), "KIND|CNT\r\nЮЛ|184\r\nИП|183\r\nФЛ|183\r\n");
+  // The selection rule takes the 55 clients with a negative saldo.
+  const std::string* negative = Output(single, StrFormat(kTable, "T_NEG"));
+  ASSERT_NE(negative, nullptr) << Names(single);
+  EXPECT_EQ(Cp1251ToUtf8(*negative), "KIND|N|FIRSTNAME|LOWEST\r\nЮЛ|19|Клиент 10|-920.60\r\nИП|18|Клиент 20|-960.80\r\n"
+            "ФЛ|18|Клиент 30|-990.70\r\n");
+  const std::string* dates = Output(single, StrFormat(kTable, "T_DATES"));
+  ASSERT_NE(dates, nullptr) << Names(single);
+  // The last client of a kind is the last one of the second file.
+  EXPECT_NE(Cp1251ToUtf8(*dates).find("|550|Клиент 550|"), std::string::npos) << Cp1251ToUtf8(*dates);
+  for (const char* table : {"T_ALL", "T_KIND", "T_DATES", "T_NEG"})
+    EXPECT_NE(Output(single, StrFormat(R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?_TABLE_%s_INF\.XML)", table)), nullptr)
+        << table << " among " << Names(single);
 }
 
 // Rates in a dBase III file: every 7th rate is not a number and every 11th

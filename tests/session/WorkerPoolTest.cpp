@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestSupport.h"
@@ -160,6 +162,32 @@ TEST_F(WorkerPoolTest, StatesKeepTheirCountersAndReadyOrder) {
   // Empty and busy workers are never deprecated.
   Pool.SetOTWStateDeprecated(a, true);
   EXPECT_EQ(a.State(), stEmpty);
+}
+
+// The supervisor ends its run when no worker is working, reading the count
+// without a lock while the last block moves on through its working states
+// (ready, taken, executing, done) on other threads. The count must never
+// pass through 0 on such a move: the run would end before the block is run
+// or saved, and the block's rows and counts would be lost.
+TEST_F(WorkerPoolTest, AMoveBetweenWorkingStatesNeverShowsAnIdlePool) {
+  Make(1);
+  TFakeBlock& w = *Blocks[0];
+  Pool.SetOTWState(w, stBusy);
+  std::atomic<bool> moving{true};
+  std::atomic<int64_t> readings{0}, idleSeen{0};
+  std::thread watcher([&] {
+    for (; moving.load(); ++readings)
+      if (Pool.WorkingOTWCount() == 0) ++idleSeen;
+  });
+  // The moves go on until the watcher has read the count many times while
+  // they ran, however the threads were scheduled.
+  const TThreadObjectState cycle[] = {stReady, stBusy, stExecuting, stDone, stExcepted, stBusy};
+  for (int round = 0; round < 20'000 || readings.load() < 2'000'000; ++round)
+    for (TThreadObjectState s : cycle) Pool.SetOTWState(w, s);
+  moving.store(false);
+  watcher.join();
+  EXPECT_EQ(idleSeen.load(), 0);
+  EXPECT_EQ(Pool.WorkingOTWCount(), 1);
 }
 
 TEST_F(WorkerPoolTest, BlocksAreSavedInFileOrderWhateverOrderTheyFinish) {
