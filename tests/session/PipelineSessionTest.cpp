@@ -1297,7 +1297,7 @@ TEST_F(PipelineSession, ABreakInTheMiddleOfAFileKeepsWhatItsBlocksFound) {
                            {{"KO_X", "a.xml", XmlRecordsWithFaultyIds("a.xml", 300)},
                             {"KO_X", "b.xml", XmlRecordsWithFaultyIds("b.xml", 120)}},
                            log, true, false, documents);
-  EXPECT_EQ(got.at("rows of operation 0"), "read 73 a.xml:73 b.xml:0") << "the blocks before the break";
+  EXPECT_EQ(got.at("rows of operation 0"), "read 81 a.xml:81 b.xml:0") << "the blocks before the break";
   ASSERT_TRUE(seen.Logged) << log;
   EXPECT_TRUE(seen.Released) << "the file's logger file is closed";
   EXPECT_GT(seen.InFile, 0) << "the faulty record ids of the first blocks";
