@@ -755,6 +755,8 @@ TEST_F(SampleRun, ABrokenOrEmptyFileIsAFindingThatTurnsTheConclusion) {
        "Файл клиентов (XML).",
        {kEsdFormatNotMet, "\tНЕСООТВЕТСТВИЕ. Вычисленные значения служебного параметра 'nRec' не идентичны указанным в "
                           "электронном документе (информации): строка Table(4), \"9\" (вычислено), \"2000\" (по документу).",
+        // The count of the broken rows, under a name that says what it counts.
+        "\tНарушения состава и структуры строк, дублирующие элементы данных: 2 существенных несоответствия.",
         kServiceTagsNotMet, kXsdNotChecked, "ЗАКЛЮЧЕНИЕ. Значения реквизитов не соответствуют установленным требованиям."}},
       {"XML document of no byte",
        [](const TSampleCopy& s) { WriteFileAtomic(s.File("delivery/CL_20250301.XML"), ""); }, {533},
