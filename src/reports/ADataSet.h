@@ -119,6 +119,11 @@ class ADataSet : public TMDSource {
   int64_t DSCounterErrorNS, DSCounterErrorN, DSCounterErrorPS, DSCounterErrorP, DSCounterErrorI;
   std::string RuleChangedPartNumber;
 
+  // No file checked against a schema is no file that matches one, and no
+  // record read is no record without findings: the conclusions say so.
+  bool XSDFilesChecked() const { return AllCountFilesXSD > 0; }
+  bool DSKORowsChecked() const { return DSKORowCount > 0; }
+  bool DSRowsRead() const { return DSRowCount > 0; }
   std::string DSKORowErrCountName() const { return RowCountWord(DSKORowShowCount, IsEVI, rwcGenitive); }
   std::string DSKORowErrCountNameInPrepCase() const {
     return RowCountWord(DSKORowErrCount, IsEVI, rwcPrepositional);

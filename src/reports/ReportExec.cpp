@@ -1,6 +1,7 @@
 // The protocol of one level as a whole: the report variables, the physical
 // integrity section, the data-set section with the appendices it asks for,
 // the main protocol, and the appendix of changed rules.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,19 @@ TPrefixCounters StatCounters(const TLoggerStatsInfos& Stats, int32_t StatIndex, 
     for (int i = 0; i < 5; ++i)
       c[i] = Stats.Stat02InfoErrorCountLogPartPrefixes(StatIndex, {Part}, {kCountedPrefixes[i]});
   return {c[0], c[1], c[2], c[3], c[4]};
+}
+
+// Whether reading the operation's files found one broken: an empty
+// document, a header or DBF records that cannot be read, a fragment that is
+// no record (a file cut short). Only non-conformities count: an empty file
+// taken as a sample of records is a notice.
+bool FilesBrokeWhenRead(const TLoggerStatsInfos& Stats, int32_t StatIndex) {
+  if (StatIndex < 0 || StatIndex >= Stats.Count()) return false;
+  TReservedErrorKindSet kinds;
+  for (TReservedErrorKind k :
+       {errXML_SERVICETAG_EMPTYFILE, err_HEADER_READ, errDBF_READ, errDSKO_SIGNIFICANT_FORMAT_VIOLATION})
+    kinds.set(static_cast<size_t>(k));
+  return Stats.Stat02InfoErrorCountErrorRSPrefixes(StatIndex, kinds, {empNesootv, empNesootvS}) > 0;
 }
 
 // What the two appendices of value findings (external data sets, base set)
@@ -309,10 +323,11 @@ void TReport::FillDataSet(ADataSet& DS, TLogger2OperInfo& LOI, ILoggerDataSet& D
     TLogger2Read_ControlPhysicalIntegrityFiles pi;
     const bool withPI = !sp.ProtocolPIExist;
     if (withPI) pi.Init(LOI);
+    const bool broke = FilesBrokeWhenRead(Logger().StatsInfos, LOI.OPI() ? LOI.OPI()->StatIndex() : -1);
     if (tod == todEVIasEVI)
-      FillLogicalFilesEVI(DS.LIFGroups(), lf, withPI ? &pi : nullptr, FLogLevel);
+      FillLogicalFilesEVI(DS.LIFGroups(), lf, withPI ? &pi : nullptr, FLogLevel, broke);
     else
-      FillLogicalFilesESD(DS.LIFGroups(), lf, withPI ? &pi : nullptr, FLogLevel);
+      FillLogicalFilesESD(DS.LIFGroups(), lf, withPI ? &pi : nullptr, FLogLevel, broke);
   } catch (...) {
     RaiseWrapped("Сбой подготовки информации логического контроля файлов.");
   }

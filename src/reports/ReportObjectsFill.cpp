@@ -30,6 +30,21 @@ struct TFileGroupCodes {
   int32_t Info = ReservedErrors.Items[errLOGICAL_INTEGRITY_FILES_FILEINFO].ErrorCode;
 };
 
+// A message of the logical check of files as its group shows it. The
+// conclusion is registered before the files are read; when the reading
+// later found a file broken, the conclusion that the format requirements
+// are met no longer holds and is shown in the catalogue's own variant that
+// says they are not: "соблюдены" (variants 0 and 1) becomes variant 2 or 3.
+std::string LogicalFilesMessage(const TLogger2Read_ControlLogicalIntegrityFilesItem& R, int32_t Code,
+                                bool FilesBroke) {
+  const TReservedError& result = ReservedErrors.Items[errLOGICAL_INTEGRITY_FILES_RESULT_YES];
+  if (FilesBroke && Code == result.ErrorCode && R.MsgPrefix == empZakluch)
+    for (size_t v = 0; v < 2 && v + 2 < result.TextVariants.size(); ++v)
+      if (R.ErrMessage == ReportAnsi(result.TextVariants[v].Text))
+        return CaptionedMessage(R.MsgPrefix, ReportAnsi(result.TextVariants[v + 2].Text));
+  return CaptionedMessage(R.MsgPrefix, R.ErrMessage);
+}
+
 // The physical-integrity messages of the operation that a file group shows:
 // those of the file (or of every file when FileName is null) within the
 // level and with a prefix.
@@ -133,7 +148,7 @@ void FillPhysicalIntegrity(APIFiles& Files, const std::vector<const TLogger2Read
 }
 
 void FillLogicalFilesEVI(ALIFGroups& Groups, const TLogger2Read_ControlLogicalIntegrityFiles& LF,
-                         const TLogger2Read_ControlPhysicalIntegrityFiles* PI, enumLogLevel Level) {
+                         const TLogger2Read_ControlPhysicalIntegrityFiles* PI, enumLogLevel Level, bool FilesBroke) {
   try {
     ALIFGroup& group = Groups.AddLIFGroup();
     if (PI) AddPhysicalMessages(group, *PI, nullptr, Level);
@@ -146,7 +161,7 @@ void FillLogicalFilesEVI(ALIFGroups& Groups, const TLogger2Read_ControlLogicalIn
       if (code == codes.Info)
         group.LIFGroupFiles().AddLIFGroupFile().FileMessage = r.ErrMessage;
       else
-        group.LIFGroupMessages().AddLIFGroupMessage().LogMessage = CaptionedMessage(r.MsgPrefix, r.ErrMessage);
+        group.LIFGroupMessages().AddLIFGroupMessage().LogMessage = LogicalFilesMessage(r, code, FilesBroke);
     }
   } catch (...) {
     RaiseWrapped("Сбой подготовки информации логического контроля файлов для ЭВИ.");
@@ -154,7 +169,7 @@ void FillLogicalFilesEVI(ALIFGroups& Groups, const TLogger2Read_ControlLogicalIn
 }
 
 void FillLogicalFilesESD(ALIFGroups& Groups, const TLogger2Read_ControlLogicalIntegrityFiles& LF,
-                         const TLogger2Read_ControlPhysicalIntegrityFiles* PI, enumLogLevel Level) {
+                         const TLogger2Read_ControlPhysicalIntegrityFiles* PI, enumLogLevel Level, bool FilesBroke) {
   try {
     ALIFGroup* group = nullptr;
     const TFileGroupCodes codes;
@@ -170,7 +185,7 @@ void FillLogicalFilesESD(ALIFGroups& Groups, const TLogger2Read_ControlLogicalIn
         if (PI) AddPhysicalMessages(*group, *PI, &r.FileName, Level);
         group->LIFGroupFiles().AddLIFGroupFile().FileMessage = r.ErrMessage;
       } else {
-        group->LIFGroupMessages().AddLIFGroupMessage().LogMessage = CaptionedMessage(r.MsgPrefix, r.ErrMessage);
+        group->LIFGroupMessages().AddLIFGroupMessage().LogMessage = LogicalFilesMessage(r, code, FilesBroke);
       }
     }
   } catch (...) {

@@ -73,10 +73,14 @@ void FillPhysicalIntegrity(APIFiles& Files, const std::vector<const TLogger2Read
 // physical-integrity reader when its messages go into the file groups (the
 // session made no physical-integrity protocol), else nullptr. An ЭВИ data set
 // has one group; an ЭСД data set starts a group at every file-group record.
+// FilesBroke: reading the operation's files later found one broken, so a
+// conclusion that the format requirements are met is shown as not met.
 void FillLogicalFilesEVI(ALIFGroups& Groups, const TLogger2Read_ControlLogicalIntegrityFiles& LF,
-                         const TLogger2Read_ControlPhysicalIntegrityFiles* PI, enumLogLevel Level);
+                         const TLogger2Read_ControlPhysicalIntegrityFiles* PI, enumLogLevel Level,
+                         bool FilesBroke = false);
 void FillLogicalFilesESD(ALIFGroups& Groups, const TLogger2Read_ControlLogicalIntegrityFiles& LF,
-                         const TLogger2Read_ControlPhysicalIntegrityFiles* PI, enumLogLevel Level);
+                         const TLogger2Read_ControlPhysicalIntegrityFiles* PI, enumLogLevel Level,
+                         bool FilesBroke = false);
 
 // The logical check's findings of a data set: each ALIDSKO of the collection
 // (made for the KO data sets of the operation) takes the records of its KO

@@ -742,6 +742,18 @@ void CutFile(const std::string& file, const std::string& before, size_t keep) {
 }
 
 TEST_F(SampleRun, ABrokenOrEmptyFileIsAFindingThatTurnsTheConclusion) {
+  // The conclusions of a data set whose file broke off or came empty: the
+  // file check made before the reading no longer holds, the service tags
+  // were not as required, and no file was checked against a schema.
+  const std::string kEsdFormatNotMet =
+      "\tЗАКЛЮЧЕНИЕ. Требования к составу файлов и (или) формату каждого файла электронного документа (информации) "
+      "не соблюдены в полном объеме.";
+  const std::string kServiceTagsNotMet =
+      "\tЗАКЛЮЧЕНИЕ. Требования к служебным параметрам файла электронного документа (информации) не соблюдены.";
+  const std::string kXsdNotChecked = "ЗАКЛЮЧЕНИЕ. Соответствие файлов электронного документа XSD-схемам не проверено.";
+  // What such a section never claims.
+  const char* const claims[] = {") соблюдены.", "ЗАКЛЮЧЕНИЕ. Файлы электронного документа соответствуют XSD-схемам.",
+                                "ЗАКЛЮЧЕНИЕ. Несоответствий служебных параметров файла не выявлено."};
   const TBrokenFile cases[] = {
       {"XML document cut inside its tenth record",
        [](const TSampleCopy& s) { CutFile(s.File("delivery/CL_20250301.XML"), "<Rec RecID=\"10\"", 40); },
@@ -749,13 +761,17 @@ TEST_F(SampleRun, ABrokenOrEmptyFileIsAFindingThatTurnsTheConclusion) {
        // records read.
        {605, 552},
        "Файл клиентов (XML).",
-       {"\tНЕСООТВЕТСТВИЕ. Вычисленные значения служебного параметра 'nRec' не идентичны указанным в электронном "
-        "документе (информации): строка Table(4), \"9\" (вычислено), \"2000\" (по документу).",
-        "ЗАКЛЮЧЕНИЕ. Значения реквизитов не соответствуют установленным требованиям."}},
+       {kEsdFormatNotMet, "\tНЕСООТВЕТСТВИЕ. Вычисленные значения служебного параметра 'nRec' не идентичны указанным в "
+                          "электронном документе (информации): строка Table(4), \"9\" (вычислено), \"2000\" (по документу).",
+        // The count of the broken rows, under a name that says what it counts.
+        "\tНарушения состава и структуры строк, дублирующие элементы данных: 2 существенных несоответствия.",
+        kServiceTagsNotMet, kXsdNotChecked, "ЗАКЛЮЧЕНИЕ. Значения реквизитов не соответствуют установленным требованиям."}},
       {"XML document of no byte",
        [](const TSampleCopy& s) { WriteFileAtomic(s.File("delivery/CL_20250301.XML"), ""); }, {533},
        "Файл клиентов (XML).",
-       {"\tСУЩЕСТВЕННОЕ НЕСООТВЕТСТВИЕ. Предоставлен «пустой» файл электронного документа (информации)."}},
+       {kEsdFormatNotMet, "\tСУЩЕСТВЕННОЕ НЕСООТВЕТСТВИЕ. Предоставлен «пустой» файл электронного документа (информации).",
+        kServiceTagsNotMet, kXsdNotChecked, "ЗАКЛЮЧЕНИЕ. Значения реквизитов не проверены: не прочитано ни одной записи.",
+        "ЗАКЛЮЧЕНИЕ. Информация базового набора данных не проверена: не прочитано ни одной записи."}},
       {"DBF file cut after nine of its thousand records",
        [](const TSampleCopy& s) {
          // 129 bytes of header, 24 bytes a record, no end-of-file byte.
@@ -767,7 +783,9 @@ TEST_F(SampleRun, ABrokenOrEmptyFileIsAFindingThatTurnsTheConclusion) {
          params.erase(params.find(second), second.size());
          WriteFileAtomic(s.File("Sample.xml"), params);
        },
-       {560}, "Файл курсов валют (DBF).", {"ЗАКЛЮЧЕНИЕ. Значения реквизитов не соответствуют установленным требованиям."}},
+       {560}, "Файл курсов валют (DBF).",
+       {"\tЗАКЛЮЧЕНИЕ. Требование к вариантам формата файлов выборки информации (набора записей) не соблюдены.",
+        "ЗАКЛЮЧЕНИЕ. Значения реквизитов не соответствуют установленным требованиям."}},
   };
   for (const TBrokenFile& c : cases) {
     for (const bool pipeline : {false, true}) {
@@ -787,6 +805,7 @@ TEST_F(SampleRun, ABrokenOrEmptyFileIsAFindingThatTurnsTheConclusion) {
           DataSetSection(Cp1251ToUtf8(ReadWholeFile((session / "ProtocolDM.txt").string())), c.dataSets);
       ASSERT_FALSE(section.empty()) << c.dataSets;
       for (const std::string& line : c.lines) EXPECT_NE(section.find("\r\n" + line + "\r\n"), std::string::npos) << line;
+      for (const char* claim : claims) EXPECT_EQ(section.find(claim), std::string::npos) << claim;
     }
   }
 }

@@ -151,6 +151,52 @@ TEST_F(FillFixture, FileGroupsOfAnElectronicDocumentStartAtEachGroupRecord) {
   EXPECT_EQ(one.LIFGroupMessages().Count(), 2) << "group records are skipped, the rest kept";
 }
 
+// The file check concludes before the files are read: once the reading
+// found a file broken, its "met" conclusion is shown in the catalogue's
+// variant that says the requirements are not met; other messages, and the
+// conclusion of files that read whole, stay as registered.
+TEST_F(FillFixture, AFileCheckConclusionTurnsWhenTheFilesBrokeWhileRead) {
+  const TReservedError& result = ReservedErrors.Items[errLOGICAL_INTEGRITY_FILES_RESULT_YES];
+  const auto variant = [&](int v) { return A(result.TextVariants[v].Text.c_str()); };
+  const std::string group = Code(errLOGICAL_INTEGRITY_FILES_FILEGROUP);
+  const std::string yes = Code(errLOGICAL_INTEGRITY_FILES_RESULT_YES);
+  // 2LF: head, data set number, file, message; prefix 4 is a conclusion.
+  WritePart(lptControlLogicalIntegrityFiles, Rec({"", group, "0", "6", "1", "", ""}) +
+                                                 Rec({"", "509", "0", "1", "1", "", "x"}) +
+                                                 Rec({"", yes, "0", "4", "1", "", variant(0)}) +
+                                                 Rec({"", yes, "0", "4", "1", "", variant(1)}) +
+                                                 Rec({"", yes, "0", "4", "1", "", variant(3)}));
+  TLogger2Read_ControlLogicalIntegrityFiles lf;
+  lf.Init(loi, op.DS[0].get(), &state);
+  const std::string conclusion = A("ЗАКЛЮЧЕНИЕ. ");
+  struct Case {
+    bool esd, broke;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {false, false, {A("СУЩЕСТВЕННОЕ НЕСООТВЕТСТВИЕ. x"), conclusion + variant(0), conclusion + variant(1),
+                      conclusion + variant(3)}},
+      {false, true, {A("СУЩЕСТВЕННОЕ НЕСООТВЕТСТВИЕ. x"), conclusion + variant(2), conclusion + variant(3),
+                     conclusion + variant(3)}},
+      {true, true, {A("СУЩЕСТВЕННОЕ НЕСООТВЕТСТВИЕ. x"), conclusion + variant(2), conclusion + variant(3),
+                    conclusion + variant(3)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.esd ? "ESD" : "EVI") + (c.broke ? ", broke" : ", whole"));
+    ALIFGroups groups;
+    if (c.esd)
+      FillLogicalFilesESD(groups, lf, nullptr, llDECISION_MAKING, c.broke);
+    else
+      FillLogicalFilesEVI(groups, lf, nullptr, llDECISION_MAKING, c.broke);
+    ASSERT_EQ(groups.Count(), 1);
+    const auto& messages = dynamic_cast<ALIFGroup&>(*groups.Get(0)).LIFGroupMessages();
+    std::vector<std::string> seen;
+    for (int i = 0; i < messages.Count(); ++i)
+      seen.push_back(dynamic_cast<ALIFGroupMessage&>(*messages.Get(i)).LogMessage);
+    EXPECT_EQ(seen, c.messages);
+  }
+}
+
 TEST_F(FillFixture, LogicalCheckSortsFindingsByKODataSetAndField) {
   // 4LI: head, data set, field, KO data set, KO field, message.
   WritePart(lptControlLogicalIntegrity,
