@@ -106,33 +106,41 @@ TEST_F(ProgramRun, SecondInstanceIsRefusedAndLeavesTheFirstAlone) {
   EXPECT_FALSE(program.Exists("Temp/_Lock.tmp"));
 }
 
-// A log that cannot be taken says why: another copy holding it is told as
-// such, while a folder where nothing may be written names the log and the
+// A lock that cannot be taken says why: another copy holding the log is told
+// as such, while a folder where nothing may be written names the file and the
 // system's reason, and never sends the user looking for a second copy.
-TEST_F(ProgramRun, LogThatCannotBeTakenNamesItsCause) {
+TEST_F(ProgramRun, LockThatCannotBeTakenNamesItsCause) {
   if (!TInstalledProgram::CanMountReadOnly()) GTEST_SKIP() << "only root may mount the program folder read-only";
   enum TBlock { bHeld, bReadOnly };
+  enum TStart {
+    sBatch,           // the earlier log is emptied first
+    sBatchContinued,  // "-LOGCONTINUE": the earlier log is opened as it is
+    sPlain,           // the installation's lock comes before the log
+  };
   struct Case {
     const char* name;
     TBlock block;
-    bool logContinued;  // "-LOGCONTINUE": the earlier log is not emptied first
+    TStart start;
     int status;
     const char* told;  // the cause told, after the program folder
   };
   const Case cases[] = {
-      {"another copy holds the log", bHeld, false, ecAlreadyRunning,
+      {"another copy holds the log", bHeld, sBatch, ecAlreadyRunning,
        "zavek.log\" используется другой копией программы."},
-      {"read-only folder, the earlier log emptied", bReadOnly, false, ecStartFailed,
+      {"read-only folder, the earlier log emptied", bReadOnly, sBatch, ecStartFailed,
        "zavek.log\", созданного ранее.\r\n30 - Read-only file system"},
-      {"read-only folder, the earlier log continued", bReadOnly, true, ecStartFailed,
+      {"read-only folder, the earlier log continued", bReadOnly, sBatchContinued, ecStartFailed,
        "zavek.log\" с журналом работы программы.\r\n30 - Read-only file system"},
+      {"read-only folder, a plain start", bReadOnly, sPlain, ecStartFailed,
+       "{91E43ACC-329A-47D0-92A3-704680D30158}.lock\".\r\n30 - Read-only file system"},
   };
   const std::string params = WriteParams(AppData("delivery.cfg"), {});
   ASSERT_EQ(program.Run({}).Status, ecSuccess);  // folders and a log of an earlier run
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> args{"-AUTO", "-INI", params, "-SILENT", "-NOSTOP"};
-    if (c.logContinued) args.push_back("-LOGCONTINUE");
+    std::vector<std::string> args;
+    if (c.start != sPlain) args = {"-AUTO", "-INI", params, "-SILENT", "-NOSTOP"};
+    if (c.start == sBatchContinued) args.push_back("-LOGCONTINUE");
     const std::string before = ReadWholeFile(program.File("zavek.log"));
     TInstalledProgram::TRun run;
     if (c.block == bHeld) {
