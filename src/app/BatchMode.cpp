@@ -323,7 +323,11 @@ TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start) {
   }
   TExitCode status = done ? ecSuccess : ecBatchFailed;
   try {
-    if (AppINIRoot().GetTestsExists()) RunSessionTests(OutputDir() + CurrentSessionDir(), facade);
+    // A session folder that could not be made is named nowhere: a driver
+    // would take the output folder, or a folder that is not there, for the
+    // run's result.
+    const std::string session = CurrentSessionDir();
+    if (AppINIRoot().GetTestsExists()) RunSessionTests(session.empty() ? "" : OutputDir() + session, facade);
   } catch (const std::exception& e) {
     // The result file is missing, so the driver must learn it from the
     // status; the environment is closed down all the same.

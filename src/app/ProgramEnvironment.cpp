@@ -79,10 +79,16 @@ bool InitProgramEnvironment(const std::vector<std::string>& args, TExitCode* ref
     try {
       if (!p.LogContinue) DeleteLogFiles();
       LogStart();
+    } catch (const EProgramAlreadyRunning& e) {
+      LogMsg(WrapMessage(kLogBusyText, e.what()));
+      return refuse(ecAlreadyRunning);
     } catch (const std::exception& e) {
-      const std::string text = WrapMessage(kLogBusyText, e.what());
-      LogMsg(text);
-      return refuse(dynamic_cast<const EProgramAlreadyRunning*>(&e) ? ecAlreadyRunning : ecStartFailed);
+      // A log that cannot be opened for another reason (a read-only folder,
+      // a missing one, no rights) is not held by anyone: its own message
+      // names the file and the system's reason, and the busy text would send
+      // the user looking for a second copy that is not there.
+      LogMsg(e.what());
+      return refuse(ecStartFailed);
     }
     gEnvironmentUp.store(true);
     if (p.MetadataDef) p.MetadataDef = PrepareMetadataDefault(true, p.MetadataVer, ProgramFolder());

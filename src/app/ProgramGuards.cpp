@@ -13,12 +13,26 @@
 
 namespace zavek {
 
+namespace {
+
+// A lock file that cannot be opened at all (a read-only folder, no rights) is
+// held by nobody: the failure names the file and the system's reason.
+TLockedFile::TOpenResult OpenLockFile(TLockedFile& file, const std::string& path) {
+  try {
+    return file.Open(path, true);
+  } catch (...) {
+    RaiseWrapped(StrFormat("Сбой открытия файла блокировки \"%s\".", path.c_str()));
+  }
+}
+
+}  // namespace
+
 TProgramGuards::TProgramGuards(std::string programFolder) : FFolder(std::move(programFolder)) {}
 
 TProgramGuards::~TProgramGuards() { Release(); }
 
 TGuardResult TProgramGuards::Acquire() {
-  if (FInstance.Open(InstanceLockPath(), true) == TLockedFile::orHeld) {
+  if (OpenLockFile(FInstance, InstanceLockPath()) == TLockedFile::orHeld) {
     ShowTaskMessage(TaskMessageCaption(tmkInformation), "Программа уже запущена.", tmkInformation, tbOk);
     return gaInstanceRunning;
   }
@@ -27,7 +41,7 @@ TGuardResult TProgramGuards::Acquire() {
     FInstance.Close();
     throw Exception(error);
   }
-  if (FFolderLock.Open(FolderLockPath(), true) == TLockedFile::orHeld) {
+  if (OpenLockFile(FFolderLock, FolderLockPath()) == TLockedFile::orHeld) {
     FInstance.Close();
     ShowTaskMessage(TaskMessageCaption(tmkInformation),
                     "ЗаВеК из этой директории уже запущен под учетной записью другого пользователя.", tmkInformation,

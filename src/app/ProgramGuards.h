@@ -47,7 +47,8 @@ class TProgramGuards {
 
   // Takes the installation lock, then creates "Temp/" when missing and takes
   // the folder lock, writing "Lock" in UTF-16LE into it. A refusal shows its
-  // information message and leaves nothing held. Other failures raise.
+  // information message and leaves nothing held. Other failures (a read-only
+  // folder, no rights) raise with the lock file named over the system's reason.
   TGuardResult Acquire();
   // Gives both locks back and removes "_Lock.tmp" while still holding it, so
   // the file never disappears under another holder. Safe to call twice.

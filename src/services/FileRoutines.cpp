@@ -126,8 +126,15 @@ void CreateSessionDirectory(bool newName) {
   }
   const std::string full = OutputDir() + name;
   std::string error;
-  if (!MakeFolders(ExcludeTrailingPathDelimiter(full), error))
+  if (!MakeFolders(ExcludeTrailingPathDelimiter(full), error)) {
+    // A folder that was never made is no current session folder: nothing
+    // may name it afterwards as the place where the session's output went.
+    {
+      std::lock_guard lock(gFoldersLock);
+      if (gSessionDir == name) gSessionDir.clear();
+    }
     throw Exception(WrapMessage(StrFormat("Сбой создания сеансового каталога \"%s\".", full.c_str()), error));
+  }
 }
 
 std::string ReplaceDateTimeMacro(const std::string& text) {

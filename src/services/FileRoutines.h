@@ -27,7 +27,7 @@ std::string TempDir();
 // "yyyy.mm.dd hh.nn.ss.zzz" of now.
 std::string GetSessionDirName();
 // The current session folder's name with its trailing "/"; empty until
-// CreateSessionDirectory.
+// CreateSessionDirectory has made it.
 std::string CurrentSessionDir();
 // Creates the session folder under the output folder. newName forgets the
 // current one first; otherwise every caller of one session gets the same

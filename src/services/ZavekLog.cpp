@@ -230,9 +230,9 @@ void TZavekLog::OpenLogs(bool create, bool emptyCut) {
     try {
       r = FMain.Open(FMainName, create);
     } catch (const std::exception& e) {
-      if (existed) throw;
-      throw Exception(WrapMessage(
-          StrFormat("Сбой создания файла \"%s\" с журналом работы программы.", FMainName.c_str()), e.what()));
+      const char* format = existed ? "Сбой открытия файла \"%s\" с журналом работы программы."
+                                   : "Сбой создания файла \"%s\" с журналом работы программы.";
+      throw Exception(WrapMessage(StrFormat(format, FMainName.c_str()), e.what()));
     }
     if (r == TLockedFile::orHeld)
       RefuseHeld(StrFormat("Журнал \"%s\" используется другой копией программы.", FMainName.c_str()));

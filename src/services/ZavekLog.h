@@ -88,7 +88,9 @@ class TZavekLog final : public ILogSink {
   // Opens the logs for this run (created when missing, continued at their
   // end; the short log emptied) and writes the start record. A log held by
   // another program shows "Программа уже запущена." and raises
-  // EProgramAlreadyRunning.
+  // EProgramAlreadyRunning; a main log that cannot be created or opened
+  // (a read-only folder, no rights) raises a message naming the file over
+  // the system's reason.
   void LogStart();
   // Writes the stop record and closes both logs.
   void LogStop();

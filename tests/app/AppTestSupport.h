@@ -2,6 +2,8 @@
 // The program installed in a folder of its own for a test: the executable,
 // its two libraries and the hash tool copied side by side (the program finds
 // them beside itself), run as a real process with its output collected.
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,20 +36,39 @@ class TInstalledProgram {
     std::string Err;
   };
   // Runs the program with the arguments from its folder and waits for it.
-  TRun Run(const std::vector<std::string>& args) const {
-    std::vector<std::string> argv{"-c", "cd \"$1\" && shift && exec \"$@\" >.out 2>.err", "sh", Folder(),
-                                  File("zavek")};
-    argv.insert(argv.end(), args.begin(), args.end());
-    TRun run{RunProgramAndWait("/bin/sh", argv), "", ""};
-    run.Out = ReadWholeFile(File(".out"));
-    run.Err = ReadWholeFile(File(".err"));
-    std::filesystem::remove(File(".out"));
-    std::filesystem::remove(File(".err"));
-    return run;
+  TRun Run(const std::vector<std::string>& args) const { return RunIn("", args); }
+
+  // Whether RunWithReadOnlyFolder can mount: only root may.
+  static bool CanMountReadOnly() { return ::geteuid() == 0; }
+  // Runs the program as Run does with the folder (the program folder or one
+  // inside it) mounted read-only for this run alone. As root a plain chmod
+  // stops no write; the mount lives in a private mount namespace of the run,
+  // so nothing stays mounted whatever becomes of it.
+  TRun RunWithReadOnlyFolder(const std::string& folder, const std::vector<std::string>& args) const {
+    return RunIn(folder, args);
   }
 
  private:
+  TRun RunIn(const std::string& readOnly, const std::vector<std::string>& args) const {
+    // Standard output and error go outside the program folder, which may be
+    // the read-only one.
+    static constexpr const char* kScript =
+        "ro=$1; exec >\"$2/.out\" 2>\"$2/.err\"; shift 2; "
+        "if [ -n \"$ro\" ]; then mount --bind \"$ro\" \"$ro\" && mount -o remount,bind,ro \"$ro\" || exit 99; fi; "
+        "cd \"$1\" && shift && exec \"$@\"";
+    std::vector<std::string> argv{"-c", kScript, "sh", readOnly, FOutput.Path(), Folder(), File("zavek")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    if (!readOnly.empty()) argv.insert(argv.begin(), {"--mount", "/bin/sh"});
+    TRun run{RunProgramAndWait(readOnly.empty() ? "/bin/sh" : "unshare", argv), "", ""};
+    run.Out = ReadWholeFile(FOutput.File(".out"));
+    run.Err = ReadWholeFile(FOutput.File(".err"));
+    std::filesystem::remove(FOutput.File(".out"));
+    std::filesystem::remove(FOutput.File(".err"));
+    return run;
+  }
+
   TTempFolder FFolder;
+  TTempFolder FOutput{"zavek_app_output"};
 };
 
 // The fixture files of these tests.

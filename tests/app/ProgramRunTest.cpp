@@ -106,6 +106,58 @@ TEST_F(ProgramRun, SecondInstanceIsRefusedAndLeavesTheFirstAlone) {
   EXPECT_FALSE(program.Exists("Temp/_Lock.tmp"));
 }
 
+// A lock that cannot be taken says why: another copy holding the log is told
+// as such, while a folder where nothing may be written names the file and the
+// system's reason, and never sends the user looking for a second copy.
+TEST_F(ProgramRun, LockThatCannotBeTakenNamesItsCause) {
+  if (!TInstalledProgram::CanMountReadOnly()) GTEST_SKIP() << "only root may mount the program folder read-only";
+  enum TBlock { bHeld, bReadOnly };
+  enum TStart {
+    sBatch,           // the earlier log is emptied first
+    sBatchContinued,  // "-LOGCONTINUE": the earlier log is opened as it is
+    sPlain,           // the installation's lock comes before the log
+  };
+  struct Case {
+    const char* name;
+    TBlock block;
+    TStart start;
+    int status;
+    const char* told;  // the cause told, after the program folder
+  };
+  const Case cases[] = {
+      {"another copy holds the log", bHeld, sBatch, ecAlreadyRunning,
+       "zavek.log\" используется другой копией программы."},
+      {"read-only folder, the earlier log emptied", bReadOnly, sBatch, ecStartFailed,
+       "zavek.log\", созданного ранее.\r\n30 - Read-only file system"},
+      {"read-only folder, the earlier log continued", bReadOnly, sBatchContinued, ecStartFailed,
+       "zavek.log\" с журналом работы программы.\r\n30 - Read-only file system"},
+      {"read-only folder, a plain start", bReadOnly, sPlain, ecStartFailed,
+       "{91E43ACC-329A-47D0-92A3-704680D30158}.lock\".\r\n30 - Read-only file system"},
+  };
+  const std::string params = WriteParams(AppData("delivery.cfg"), {});
+  ASSERT_EQ(program.Run({}).Status, ecSuccess);  // folders and a log of an earlier run
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args;
+    if (c.start != sPlain) args = {"-AUTO", "-INI", params, "-SILENT", "-NOSTOP"};
+    if (c.start == sBatchContinued) args.push_back("-LOGCONTINUE");
+    const std::string before = ReadWholeFile(program.File("zavek.log"));
+    TInstalledProgram::TRun run;
+    if (c.block == bHeld) {
+      TZavekLog held(program.File("zavek.log"), program.File("zavek_CUT.LOG"));
+      held.LogStart();
+      run = program.Run(args);
+      held.LogStop();
+    } else {
+      run = program.RunWithReadOnlyFolder(program.Folder(), args);
+      EXPECT_EQ(ReadWholeFile(program.File("zavek.log")), before);
+    }
+    EXPECT_EQ(run.Status, c.status) << run.Err;
+    EXPECT_NE(run.Err.find(program.Folder() + c.told), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find(kLogBusy) != std::string::npos, c.block == bHeld) << run.Err;
+  }
+}
+
 TEST_F(ProgramRun, RefusedStartsEndWithTheirOwnStatus) {
   struct Case {
     std::vector<std::string> Args;

@@ -90,5 +90,32 @@ TEST(SelfTestResultRun, TheResultFileNamesTheSessionFolderOfTheRun) {
   }
 }
 
+// An output folder where the session folder cannot be made: the result file
+// tells why and names no session folder, for there is none to look into.
+TEST(SelfTestResultRun, AnUnwritableOutputFolderLeavesNoSessionFolderNamed) {
+  if (!TInstalledProgram::CanMountReadOnly()) GTEST_SKIP() << "only root may mount the output folder read-only";
+  TInstalledProgram program;
+  fs::copy_file(AppData("CL_1.TXT"), program.File("CL_1.TXT"));
+  TMDAppINIRoot root;
+  root.CompleteDefaults();
+  root.Params().GetParamByCode(MPR_AUTO_METADATAFILE)->ValS = AppData("delivery.cfg");
+  root.AddOperations().OperationAdd(1).DataSetKOAdd("KO_CL").GetFiles().FileAdd("CL_1.TXT");
+  root.AddTests().Comment = "Сеанс без выходного каталога";
+  root.Tests()->TestAdd("T1", "ProtocolDM.txt", "Итого");
+  const std::string params = program.File("p.xml");
+  root.SaveToFile(params);
+  fs::create_directories(program.File("Out"));
+
+  const auto run = program.RunWithReadOnlyFolder(program.File("Out"), {"-AUTO", "-INI", params, "-SILENT", "-NOSTOP"});
+  EXPECT_EQ(run.Status, ecBatchFailed) << run.Err;
+  EXPECT_TRUE(Folders(program.File("Out")).empty());
+  ASSERT_TRUE(program.Exists("ZAVEKTEST.xml")) << run.Err;
+  const std::string result = Cp1251ToUtf8(ReadWholeFile(program.File("ZAVEKTEST.xml")));
+  EXPECT_EQ(Element(result, "ResultPath"), "<none>") << result;
+  const std::string info = Element(result, "ResultInfo");
+  EXPECT_NE(info.find("Сбой создания сеансового каталога &quot;" + program.File("Out/")), std::string::npos) << result;
+  EXPECT_NE(info.find("Read-only file system"), std::string::npos) << result;
+}
+
 }  // namespace
 }  // namespace zavek
