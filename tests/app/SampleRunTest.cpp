@@ -443,7 +443,7 @@ TEST_F(SampleRun, APackedFileIsCheckedAsTheSameFileUnpacked) {
       outputs[packed] = GoldenOutputs(session, FactsOfRun(session, days, sample, program));
     }
     const std::string info = Cp1251ToUtf8(outputs[1]["OutInfo.xml"]);
-    EXPECT_NE(info.find("/pack.tar</FILENAME>"), std::string::npos) << info;
+    EXPECT_NE(info.find("/pack.tar.gz</FILENAME>"), std::string::npos) << info;
     outputs[0].erase("OutInfo.xml");
     outputs[1].erase("OutInfo.xml");
     // A finding of the join names the file its look-up read: for the packed
@@ -515,16 +515,34 @@ TEST_F(SampleRun, APackedFileThatCannotBeUnpackedIsAFindingOrAFailedRun) {
         << log;
     EXPECT_FALSE(fs::exists(sample.Sessions().back() / "ProtocolDM.txt")) << "no protocol of a run that failed";
 
-    // The archive cut in the middle: its tar cannot be unpacked at all.
+    // The archive damaged as a whole: the set-up names it and says why,
+    // and no archiver is blamed.
     sample.Restore();
     PackClients(sample);
     const std::string packed = ReadWholeFile(sample.File("pack.tar.gz"));
-    WriteFileAtomic(sample.File("pack.tar.gz"), packed.substr(0, packed.size() / 2));
-    run = program.Run(args);
-    log = program.Log();
-    EXPECT_EQ(run.Status, ecBatchFailed) << log;
-    EXPECT_NE(log.find("Ошибка извлечения файла из архива"), std::string::npos) << log;
-    EXPECT_FALSE(fs::exists(sample.Sessions().back() / "ProtocolDM.txt")) << "no protocol of a run that did not start";
+    std::string garbage(packed.size(), '\0');
+    uint32_t x = 2463534242u;
+    for (char& c : garbage) x ^= x << 13, x ^= x >> 17, x ^= x << 5, c = static_cast<char>(x);
+    const std::pair<const char*, std::string> damaged[] = {
+        {"cut in the middle", packed.substr(0, packed.size() / 2)},
+        {"garbage", garbage},
+        {"a text, not gzip", ReadWholeFile(sample.File("delivery/CL_20250301.XML"))},
+    };
+    for (const auto& [how, bytes] : damaged) {
+      SCOPED_TRACE(how);
+      WriteFileAtomic(sample.File("pack.tar.gz"), bytes);
+      run = program.Run(args);
+      log = program.Log();
+      EXPECT_EQ(run.Status, ecBatchFailed) << log;
+      // The log hides what stands in quotes: the archive's name among it.
+      const size_t said = log.find("Сбой инициализации пакетного режима.\r\nАрхивный файл \"");
+      ASSERT_NE(said, std::string::npos) << log;
+      const std::string line = log.substr(said, log.find("\r\n", log.find("\r\n", said) + 2) - said);
+      EXPECT_NE(line.find(".gz\" повреждён: "), std::string::npos) << line;
+      EXPECT_EQ(log.find("Не найдено ни одного годного архиватора"), std::string::npos) << log;
+      EXPECT_FALSE(fs::exists(sample.Sessions().back() / "ProtocolDM.txt")) << "no protocol of a run that did not start";
+      EXPECT_FALSE(program.Exists("Temp")) << "nothing was unpacked";
+    }
   }
 }
 
