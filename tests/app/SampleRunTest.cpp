@@ -4,6 +4,7 @@
 // planted there. Then hostile deliveries: each ends with the program's own
 // message and a failure status, and the output of an earlier run survives.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -384,6 +385,7 @@ struct TPacking {
   std::string Folder;           // the member's folder inside the archive, with its "/"
   bool AsLink = false;          // the member is a symbolic link to a copy
   bool ConversionOnly = false;  // the join reads the file unpacked
+  uint64_t Zeros = 0;           // bytes of "zeros.bin", packed last and named by no parameter
 };
 
 // The clients' XML file delivered packed: "pack.tar.gz" in the sample
@@ -398,6 +400,10 @@ void PackClients(const TSampleCopy& s, const TPacking& p = {}) {
   cmd += p.AsLink ? "cp ../delivery/CL_20250301.XML real.xml && ln -s real.xml " + member +
                         " && tar czf ../pack.tar.gz real.xml " + member
                   : "cp ../delivery/CL_20250301.XML " + member + " && tar czf ../pack.tar.gz " + member;
+  if (p.Zeros > 0) {
+    cmd.insert(cmd.find("tar czf"), "head -c " + std::to_string(p.Zeros) + " /dev/zero > zeros.bin && ");
+    cmd += " zeros.bin";
+  }
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   fs::remove_all(s.File("pack"));
   std::string text = ReadWholeFile(s.File("Sample.xml"));
@@ -464,6 +470,41 @@ TEST_F(SampleRun, APackedFileIsCheckedAsTheSameFileUnpacked) {
               std::string::npos)
         << protocol;
   }
+}
+
+// A small archive that unpacks to far more than its size beside the file
+// the parameters name: the set-up lists it without unpacking it, and the
+// session unpacks the named member alone. The run may write no file larger
+// than a sixth of what the archive holds, so unpacking the whole of it
+// would end the program.
+TEST_F(SampleRun, ABombBesideThePackedFileIsNeverUnpacked) {
+  sample.Restore();
+  TPacking bomb;
+  bomb.Zeros = uint64_t{192} << 20;
+  PackClients(sample, bomb);
+  ASSERT_LT(fs::file_size(sample.File("pack.tar.gz")), uint64_t{4} << 20);
+  struct TFileSizeLimit {
+    rlimit Old{};
+    TFileSizeLimit() {
+      getrlimit(RLIMIT_FSIZE, &Old);
+      rlimit limited = Old;
+      limited.rlim_cur = rlim_t{32} << 20;
+      setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~TFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &Old); }
+  };
+  TInstalledProgram::TRun run{};
+  {
+    TFileSizeLimit limit;
+    run = Batch(sample.File("Sample.xml"));
+  }
+  const std::string log = program.Log();
+  ASSERT_EQ(run.Status, GoodStatus(log)) << log;
+  EXPECT_EQ(log.find("Невозможно извлечь файл"), std::string::npos) << log;
+  EXPECT_FALSE(program.Exists("Temp"));
+  const std::string protocol = Cp1251ToUtf8(ReadWholeFile((sample.Sessions().back() / "ProtocolDM.txt").string()));
+  EXPECT_NE(protocol.find("Файл 1. «CL_20250301.XML»: проверено служебных параметров 4002."), std::string::npos)
+      << protocol;
 }
 
 // A member that cannot be unpacked is a file the user was not given: the

@@ -6,8 +6,8 @@
 //
 // Archives are outside input: a member is written only below OutDir (no "..",
 // absolute names, links or devices; no link on the way is followed), and an
-// extraction that would write past the member's listed size or the free space
-// of OutDir fails.
+// extraction that would write past the member's listed size, or take the room
+// the program keeps free on the disk of OutDir, fails.
 #include <atomic>
 #include <cstdint>
 #include <functional>
