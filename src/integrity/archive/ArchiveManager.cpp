@@ -491,7 +491,7 @@ bool TArchiveManager::OpenArchive(const std::string& ArchName) {
 }
 
 void DrainArchiveBytes(TArcExtType type, const std::string& bytes) {
-  TArchiveReader reader(KindOf(type, "fuzz"), std::string_view(bytes), "fuzz");
+  TArchiveReader reader(MemberKindOf(type, "fuzz"), std::string_view(bytes), "fuzz");
   TArchiveMember member;
   std::vector<char> block(kBlockSize);
   // A bomb is the reader's caller's concern; here it only must not run long.
