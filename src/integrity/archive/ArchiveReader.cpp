@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <locale.h>
+#include <unistd.h>
 
 #include "platform/Cp1251.h"
 #include "platform/StrFormat.h"
@@ -33,6 +34,15 @@ class TUtf8NamesScope {
 };
 
 constexpr size_t kBlockSize = 64 * 1024;
+
+// Whether the bytes at the start of the input are those every stream of that
+// packing begins with; the descriptor's position is left alone.
+bool StartsWith(int fd, std::string_view bytes, std::string_view magic) {
+  if (fd < 0) return bytes.substr(0, magic.size()) == magic;
+  char head[8] = {};
+  return ::pread(fd, head, magic.size(), 0) == static_cast<ssize_t>(magic.size()) &&
+         std::string_view(head, magic.size()) == magic;
+}
 
 // The name as it may be shown: every byte that does not belong to a valid
 // UTF-8 sequence becomes '?'. Valid tells whether there was none.
@@ -129,6 +139,9 @@ void TArchiveReader::OpenArchive(int fd, std::string_view bytes) {
       archive_read_support_format_tar(FArchive);
       break;
   }
+  // The library would only say it knows no such archive.
+  if (FKind == TArchiveKind::TarGz && !StartsWith(fd, bytes, std::string_view("\x1f\x8b", 2))) Refuse("не сжат gzip");
+  if (FKind == TArchiveKind::TarXz && !StartsWith(fd, bytes, std::string_view("\xfd" "7zXZ\0", 6))) Refuse("не сжат xz");
   int rc = fd >= 0 ? archive_read_open_fd(FArchive, fd, kBlockSize)
                    : archive_read_open_memory(FArchive, bytes.data(), bytes.size());
   if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN) Refuse(CompressedTar() ? archive_error_string(FArchive) : nullptr);

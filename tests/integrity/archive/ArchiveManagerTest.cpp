@@ -385,16 +385,19 @@ TEST_F(ArchiveManagerTest, DamagedCompressedTarsSayWhatIsWrong) {
   uint32_t x = 2463534242u;
   for (char& c : garbage) x ^= x << 13, x ^= x >> 17, x ^= x << 5, c = static_cast<char>(x);
   std::string plainTar = ReadWholeFile(Make("plain.tar", TWriteKind::Tar, {{"a.txt", "a"}}));
+  // Reason: nullptr where the library's own text is the reason.
   struct {
     const char* Name;
     std::string Bytes;
+    const char* Reason;
   } cases[] = {
-      {"cut.tar.gz", bytes.substr(0, bytes.size() / 2)},
-      {"header.tar.gz", bytes.substr(0, 10)},
-      {"garbage.tar.gz", garbage},
-      {"gzipped garbage.tgz", ""},
-      {"plain.tar.gz", plainTar},
-      {"empty.tar.gz", ""},
+      {"cut.tar.gz", bytes.substr(0, bytes.size() / 2), nullptr},
+      {"header.tar.gz", bytes.substr(0, 10), nullptr},
+      {"garbage.tar.gz", garbage, "не сжат gzip"},
+      {"gzipped garbage.tgz", "", nullptr},
+      {"plain.tar.gz", plainTar, "не сжат gzip"},
+      {"empty.tar.gz", "", "не сжат gzip"},
+      {"gzipped.tar.xz", bytes, "не сжат xz"},
   };
   test::WriteArchive(Dir.File("gzipped garbage.tgz"), TWriteKind::GzStream, {{"data", garbage}});
   for (auto& c : cases) {
@@ -404,7 +407,8 @@ TEST_F(ArchiveManagerTest, DamagedCompressedTarsSayWhatIsWrong) {
     const std::string error = ErrorOf([&] { Manager.ListMembers(arch); });
     const std::string head = "Архивный файл \"" + arch + "\" повреждён: ";
     ASSERT_EQ(error.substr(0, head.size()), head) << error;
-    EXPECT_GT(error.size(), head.size() + 3) << "a reason follows: " << error;
+    if (c.Reason) EXPECT_EQ(error.substr(head.size()), c.Reason);
+    else EXPECT_GT(error.size(), head.size() + 3) << "a reason follows: " << error;
     EXPECT_EQ(ErrorOf([&] { Manager.ExtractFile(arch, "b.txt", Out()); }).substr(0, head.size()), head);
     EXPECT_FALSE(fs::exists(Out()));
   }
