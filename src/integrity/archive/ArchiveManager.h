@@ -131,7 +131,8 @@ class TArchiveManager : public TArchExtrsManager {
 };
 
 // Reads every member of the bytes as the type says, for the fuzz target:
-// lists them as ListMembers does and drains their data. Raises what a listing or extraction would.
+// lists them as ListMembers does and drains their data. Raises what a listing
+// or extraction would.
 void DrainArchiveBytes(TArcExtType type, const std::string& bytes);
 
 }  // namespace zavek
