@@ -5,7 +5,6 @@
 #include "app/ApplicationInit.h"
 #include "app/ProgramEnvironment.h"
 #include "app/SessionTests.h"
-#include "integrity/ExtractTarGZArc.h"
 #include "integrity/archive/ArchiveManager.h"
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDODatasetKO.h"
@@ -172,21 +171,12 @@ void TAppAutoInit::LinkArchives(TMDEDataSetKO& DataSet, TMDSesINIArchives& Archi
       throw Exception(StrFormat("Архивный файл \"%s\" не существует.", arch->ArchName.c_str()));
     auto* files = arch->Child<TMDSesINIFiles>();
     if (!files) continue;
+    // A compressed tar is listed straight from its stream: nothing is
+    // unpacked before the session reads the members it names, one by one,
+    // into "Temp", which then goes at the end of the run.
+    if (CheckExtType(arch->ArchName) == aeTarGZ) SetTempFolderCleanUp(true);
     TArchiveManager manager;
-    std::unique_ptr<TArcEntryList> list;
-    if (CheckExtType(arch->ArchName) == aeTarGZ) {
-      // The packed tar is unpacked once into "Temp", which goes at the end
-      // of the run; its members are then read from the tar.
-      SetTempFolderCleanUp(true);
-      std::string tar;
-      ExtractTarGZArchive(arch->ArchName, TempDir(), tar, true);
-      if (!tar.empty()) {
-        list = manager.GetFileNamesInArc(tar);
-        arch->ArchName = tar;
-      }
-    } else {
-      list = manager.GetFileNamesInArc(arch->ArchName);
-    }
+    std::unique_ptr<TArcEntryList> list = manager.ListMembers(arch->ArchName);
     if (!list) throw Exception("Не найдено ни одного годного архиватора, необходимого для данного теста.");
     for (int j = 0; j < files->Count(); ++j) {
       auto* file = dynamic_cast<TMDSesINIFile*>(files->Items(j));

@@ -238,7 +238,7 @@ TEST_F(ProgramRun, WithoutSilentTheMissingProgressWindowIsToldAndTheSessionStill
 }
 
 // The file packed in the archive is checked: the user reads its records in
-// the protocol, and "Temp", where the archive was unpacked, is gone.
+// the protocol, and "Temp", where the member was unpacked, is gone.
 TEST_F(ProgramRun, PackedTarIsUnpackedIntoTempWhichGoesAtTheEnd) {
   const auto run = Batch(WriteParams(AppData("delivery.cfg"), {"CL_1.TXT"}, AppData("delivery.tar.gz")));
   const std::string log = program.Log();

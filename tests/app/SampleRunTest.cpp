@@ -4,6 +4,7 @@
 // planted there. Then hostile deliveries: each ends with the program's own
 // message and a failure status, and the output of an earlier run survives.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -384,6 +385,7 @@ struct TPacking {
   std::string Folder;           // the member's folder inside the archive, with its "/"
   bool AsLink = false;          // the member is a symbolic link to a copy
   bool ConversionOnly = false;  // the join reads the file unpacked
+  uint64_t Zeros = 0;           // bytes of "zeros.bin", packed last and named by no parameter
 };
 
 // The clients' XML file delivered packed: "pack.tar.gz" in the sample
@@ -398,6 +400,10 @@ void PackClients(const TSampleCopy& s, const TPacking& p = {}) {
   cmd += p.AsLink ? "cp ../delivery/CL_20250301.XML real.xml && ln -s real.xml " + member +
                         " && tar czf ../pack.tar.gz real.xml " + member
                   : "cp ../delivery/CL_20250301.XML " + member + " && tar czf ../pack.tar.gz " + member;
+  if (p.Zeros > 0) {
+    cmd.insert(cmd.find("tar czf"), "head -c " + std::to_string(p.Zeros) + " /dev/zero > zeros.bin && ");
+    cmd += " zeros.bin";
+  }
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   fs::remove_all(s.File("pack"));
   std::string text = ReadWholeFile(s.File("Sample.xml"));
@@ -443,7 +449,7 @@ TEST_F(SampleRun, APackedFileIsCheckedAsTheSameFileUnpacked) {
       outputs[packed] = GoldenOutputs(session, FactsOfRun(session, days, sample, program));
     }
     const std::string info = Cp1251ToUtf8(outputs[1]["OutInfo.xml"]);
-    EXPECT_NE(info.find("/pack.tar</FILENAME>"), std::string::npos) << info;
+    EXPECT_NE(info.find("/pack.tar.gz</FILENAME>"), std::string::npos) << info;
     outputs[0].erase("OutInfo.xml");
     outputs[1].erase("OutInfo.xml");
     // A finding of the join names the file its look-up read: for the packed
@@ -464,6 +470,41 @@ TEST_F(SampleRun, APackedFileIsCheckedAsTheSameFileUnpacked) {
               std::string::npos)
         << protocol;
   }
+}
+
+// A small archive that unpacks to far more than its size beside the file
+// the parameters name: the set-up lists it without unpacking it, and the
+// session unpacks the named member alone. The run may write no file larger
+// than a sixth of what the archive holds, so unpacking the whole of it
+// would end the program.
+TEST_F(SampleRun, ABombBesideThePackedFileIsNeverUnpacked) {
+  sample.Restore();
+  TPacking bomb;
+  bomb.Zeros = uint64_t{192} << 20;
+  PackClients(sample, bomb);
+  ASSERT_LT(fs::file_size(sample.File("pack.tar.gz")), uint64_t{4} << 20);
+  struct TFileSizeLimit {
+    rlimit Old{};
+    TFileSizeLimit() {
+      getrlimit(RLIMIT_FSIZE, &Old);
+      rlimit limited = Old;
+      limited.rlim_cur = rlim_t{32} << 20;
+      setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~TFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &Old); }
+  };
+  TInstalledProgram::TRun run{};
+  {
+    TFileSizeLimit limit;
+    run = Batch(sample.File("Sample.xml"));
+  }
+  const std::string log = program.Log();
+  ASSERT_EQ(run.Status, GoodStatus(log)) << log;
+  EXPECT_EQ(log.find("Невозможно извлечь файл"), std::string::npos) << log;
+  EXPECT_FALSE(program.Exists("Temp"));
+  const std::string protocol = Cp1251ToUtf8(ReadWholeFile((sample.Sessions().back() / "ProtocolDM.txt").string()));
+  EXPECT_NE(protocol.find("Файл 1. «CL_20250301.XML»: проверено служебных параметров 4002."), std::string::npos)
+      << protocol;
 }
 
 // A member that cannot be unpacked is a file the user was not given: the
@@ -515,16 +556,34 @@ TEST_F(SampleRun, APackedFileThatCannotBeUnpackedIsAFindingOrAFailedRun) {
         << log;
     EXPECT_FALSE(fs::exists(sample.Sessions().back() / "ProtocolDM.txt")) << "no protocol of a run that failed";
 
-    // The archive cut in the middle: its tar cannot be unpacked at all.
+    // The archive damaged as a whole: the set-up names it and says why,
+    // and no archiver is blamed.
     sample.Restore();
     PackClients(sample);
     const std::string packed = ReadWholeFile(sample.File("pack.tar.gz"));
-    WriteFileAtomic(sample.File("pack.tar.gz"), packed.substr(0, packed.size() / 2));
-    run = program.Run(args);
-    log = program.Log();
-    EXPECT_EQ(run.Status, ecBatchFailed) << log;
-    EXPECT_NE(log.find("Ошибка извлечения файла из архива"), std::string::npos) << log;
-    EXPECT_FALSE(fs::exists(sample.Sessions().back() / "ProtocolDM.txt")) << "no protocol of a run that did not start";
+    std::string garbage(packed.size(), '\0');
+    uint32_t x = 2463534242u;
+    for (char& c : garbage) x ^= x << 13, x ^= x >> 17, x ^= x << 5, c = static_cast<char>(x);
+    const std::pair<const char*, std::string> damaged[] = {
+        {"cut in the middle", packed.substr(0, packed.size() / 2)},
+        {"garbage", garbage},
+        {"a text, not gzip", ReadWholeFile(sample.File("delivery/CL_20250301.XML"))},
+    };
+    for (const auto& [how, bytes] : damaged) {
+      SCOPED_TRACE(how);
+      WriteFileAtomic(sample.File("pack.tar.gz"), bytes);
+      run = program.Run(args);
+      log = program.Log();
+      EXPECT_EQ(run.Status, ecBatchFailed) << log;
+      // The log hides what stands in quotes: the archive's name among it.
+      const size_t said = log.find("Сбой инициализации пакетного режима.\r\nАрхивный файл \"");
+      ASSERT_NE(said, std::string::npos) << log;
+      const std::string line = log.substr(said, log.find("\r\n", log.find("\r\n", said) + 2) - said);
+      EXPECT_NE(line.find(".gz\" повреждён: "), std::string::npos) << line;
+      EXPECT_EQ(log.find("Не найдено ни одного годного архиватора"), std::string::npos) << log;
+      EXPECT_FALSE(fs::exists(sample.Sessions().back() / "ProtocolDM.txt")) << "no protocol of a run that did not start";
+      EXPECT_FALSE(program.Exists("Temp")) << "nothing was unpacked";
+    }
   }
 }
 

@@ -58,6 +58,15 @@ TArchiveKind KindOf(TArcExtType type, const std::string& ArchName) {
   throw EArchiveException(StrFormat("Неизвестный формат архивного файла \"%s\"", ArchName.c_str()));
 }
 
+bool IsCompressedTar(TArcExtType type) { return type == aeTarGZ || type == aeTgz || type == aeTarXZ || type == aeTxz; }
+
+// How members are looked up by name: a compressed tar is read as the tar it
+// packs, straight from the stream.
+TArchiveKind MemberKindOf(TArcExtType type, const std::string& ArchName) {
+  if (!IsCompressedTar(type)) return KindOf(type, ArchName);
+  return type == aeTarGZ || type == aeTgz ? TArchiveKind::TarGz : TArchiveKind::TarXz;
+}
+
 // An open descriptor, closed with the scope.
 class TFd {
  public:
@@ -132,18 +141,43 @@ std::vector<std::string> SafeParts(const std::string& name) {
   throw ESystemError(error);
 }
 
-// The free space where OutDir is or will be made.
+// What an extraction may write where OutDir is or will be made: the free
+// space less the room the program keeps for itself.
 uint64_t FreeSpaceBelow(const TArchiveManager::TFreeSpaceProbe& probe, std::string folder) {
   while (FileKindOf(folder) != TFileKind::Folder) {
     size_t slash = folder.rfind('/');
-    if (slash == std::string::npos) return probe(".");
+    if (slash == std::string::npos) {
+      folder = ".";
+      break;
+    }
     folder = slash == 0 ? "/" : folder.substr(0, slash);
   }
-  return probe(folder);
+  const uint64_t free = probe(folder);
+  return free > kArchiveKeepFreeSpace ? free - kArchiveKeepFreeSpace : 0;
 }
 
 // Stops a running extraction; never leaves this file.
 struct TStopSignal {};
+
+// A member that does not fit into what the extraction may write; the text is
+// the one the caller gets.
+class ENoRoom : public EArchiveException {
+ public:
+  using EArchiveException::EArchiveException;
+};
+
+// Size is the member's listed size, or -1 when the archive lists none.
+[[noreturn]] void RefuseNoRoom(const std::string& ArchName, const std::string& MemberName, int64_t size,
+                               uint64_t freeLeft) {
+  const int keptMb = static_cast<int>(kArchiveKeepFreeSpace / (1024 * 1024));
+  const unsigned long long room = freeLeft;
+  const std::string why =
+      size < 0 ? StrFormat("он не умещается в %llu байт, которые можно занять на диске", room)
+               : StrFormat("ему нужно %lld байт, а на диске можно занять не более %llu байт",
+                           static_cast<long long>(size), room);
+  throw ENoRoom(StrFormat("Файл %s из архива %s не извлечён: %s (%d Мб остаются для работы программы).",
+                          MemberName.c_str(), ArchName.c_str(), why.c_str(), keptMb));
+}
 
 }  // namespace
 
@@ -176,11 +210,16 @@ namespace {
 // Writes the current member of the reader to OutDir/name: folders on the way
 // are made and entered without following links, an existing entry of that
 // name is replaced (never written through), and the data may not pass the
-// listed size nor the free space. A failure removes the partial file.
+// listed size nor what may be written (a member listed larger is refused
+// before a byte is written). The holes of a sparse member stay holes. A
+// failure removes the partial file.
 std::string WriteMember(TArchiveReader& reader, const TArchiveMember& member, const std::string& name,
                         TArchiveManager::TProgress& progress, const std::atomic<bool>& stop, uint64_t& freeLeft,
-                        const std::string& OutDir, int64_t max) {
+                        const std::string& OutDir, int64_t max, const std::string& ArchName) {
   std::vector<std::string> parts = SafeParts(name);
+  const uint64_t room = freeLeft;
+  if (member.HasSize && !member.Sparse && static_cast<uint64_t>(member.Size) > freeLeft)
+    RefuseNoRoom(ArchName, name, member.Size, freeLeft);
   std::string error;
   if (!MakeFolders(OutDir, error)) throw Exception(error);
   TFd dir(::open(OutDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -200,18 +239,22 @@ std::string WriteMember(TArchiveReader& reader, const TArchiveMember& member, co
   TFd out(::openat(dir.Get(), leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (out.Get() < 0) FailOn(path);
   try {
-    std::vector<char> block(kBlockSize);
-    int64_t done = 0;
-    for (;;) {
-      size_t n = reader.Read(block.data(), block.size());
-      if (n == 0) break;
+    int64_t done = 0;  // bytes of data written
+    int64_t end = 0;   // the member's length so far, holes included
+    const char* data = nullptr;
+    size_t n = 0;
+    int64_t offset = 0;
+    while (reader.ReadBlock(data, n, offset)) {
       if (stop.load()) throw TStopSignal{};
-      if (member.HasSize && done + static_cast<int64_t>(n) > member.Size)
+      if (n == 0) continue;
+      if (offset < end) throw EArchiveException("Блоки данных члена архива перекрываются");
+      if (member.HasSize && offset + static_cast<int64_t>(n) > member.Size)
         throw EArchiveException(StrFormat("Член архива \"%s\" длиннее своего размера %lld", name.c_str(),
                                           static_cast<long long>(member.Size)));
-      if (n > freeLeft) throw EArchiveException(StrFormat("Недостаточно места на диске для \"%s\"", path.c_str()));
+      if (n > freeLeft) RefuseNoRoom(ArchName, name, member.HasSize ? member.Size : -1, room);
+      if (offset > end && ::lseek(out.Get(), offset, SEEK_SET) < 0) FailOn(path);
       for (size_t off = 0; off < n;) {
-        ssize_t w = ::write(out.Get(), block.data() + off, n - off);
+        ssize_t w = ::write(out.Get(), data + off, n - off);
         if (w < 0) {
           if (errno == EINTR) continue;
           FailOn(path);
@@ -220,8 +263,11 @@ std::string WriteMember(TArchiveReader& reader, const TArchiveMember& member, co
       }
       freeLeft -= n;
       done += static_cast<int64_t>(n);
-      if (progress) progress(done, max);
+      end = offset + static_cast<int64_t>(n);
+      if (progress) progress(member.Sparse ? end : done, max);
     }
+    // A trailing hole is length without data.
+    if (member.Sparse && member.HasSize && member.Size > end && ::ftruncate(out.Get(), member.Size) != 0) FailOn(path);
     if (::close(out.Get()) != 0) {
       out.Reset(-1);
       FailOn(path);
@@ -264,11 +310,15 @@ std::string TArchiveManager::ExtractByIndex(TRun& run, const std::string& ArchNa
   try {
     if (member.Kind != TMemberKind::File)
       throw EArchiveException(StrFormat("\"%s\" не является файлом", member.Name.c_str()));
-    return WriteMember(reader, member, name, FProgress, FStop, run.FreeLeft, run.OutDir, run.Max);
+    return WriteMember(reader, member, name, FProgress, FStop, run.FreeLeft, run.OutDir, run.Max, ArchName);
   } catch (const TStopSignal&) {
     std::string text = StrFormat("Извлечение файла из архива %s было прервано пользователем.", ArchName.c_str());
     LogText(text);
     throw EExtractAborted(text);
+  } catch (const ENoRoom& e) {
+    LogText(e.what());
+    FStop.store(true);
+    throw EErrorExtractFile(e.what());
   } catch (const std::exception& e) {
     std::string text = StrFormat("Ошибка извлечения файла из архива %s", ArchName.c_str());
     LogText(text + ": " + e.what());
@@ -282,7 +332,7 @@ std::string TArchiveManager::ExtractByName(TRun& run, const std::string& ArchNam
   bool stream = false;
   {
     TFd fd(OpenArchiveFile(ArchName));
-    TArchiveReader reader(KindOf(type, ArchName), fd.Get(), ArchName);
+    TArchiveReader reader(MemberKindOf(type, ArchName), fd.Get(), ArchName);
     TArchiveMember member;
     while (reader.Next(member)) {
       if (member.Kind == TMemberKind::Folder) continue;
@@ -295,13 +345,19 @@ std::string TArchiveManager::ExtractByName(TRun& run, const std::string& ArchNam
       try {
         if (member.Kind != TMemberKind::File)
           throw EArchiveException(StrFormat("\"%s\" не является файлом", member.Name.c_str()));
-        return WriteMember(reader, member, member.Name, FProgress, FStop, run.FreeLeft, run.OutDir, run.Max);
+        return WriteMember(reader, member, member.Name, FProgress, FStop, run.FreeLeft, run.OutDir, run.Max,
+                           ArchName);
       } catch (const TStopSignal&) {
         std::string text = StrFormat("Извлечение файла %s из архива %s было прервано пользователем.",
                                      MemberName.c_str(), ArchName.c_str());
         LogText(text);
         CleanUp(run.OutDir, MemberName);
         throw EExtractAborted(text);
+      } catch (const ENoRoom& e) {
+        LogText(e.what());
+        FStop.store(true);
+        CleanUp(run.OutDir, MemberName);
+        throw EErrorExtractFile(e.what());
       } catch (const std::exception& e) {
         std::string text =
             StrFormat("Ошибка извлечения файла %s из архива %s", MemberName.c_str(), ArchName.c_str());
@@ -313,8 +369,9 @@ std::string TArchiveManager::ExtractByName(TRun& run, const std::string& ArchNam
     }
   }
   if (!stream) return "";
-  // The stream is the packed file: an xz one is the member itself, any other
-  // is a tar that holds it. The tar stays in OutDir.
+  // The stream is the packed file: an xz one is the member itself, a gz one
+  // (not named as a compressed tar) is a tar that holds it; the tar stays in
+  // OutDir.
   std::string unpacked = ExtractByIndex(run, ArchName, type, 0);
   if (type == aeXZ) return unpacked;
   return ExtractByName(run, unpacked, aeTar, MemberName);
@@ -367,9 +424,16 @@ std::string TArchiveManager::ExtractFile(const std::string& ArchName, int Index,
 }
 
 std::unique_ptr<TArcEntryList> TArchiveManager::GetFileNamesInArc(const std::string& ArchName) {
+  return List(ArchName, KindOf(CheckExtType(ArchName), ArchName));
+}
+
+std::unique_ptr<TArcEntryList> TArchiveManager::ListMembers(const std::string& ArchName) {
+  return List(ArchName, MemberKindOf(CheckExtType(ArchName), ArchName));
+}
+
+std::unique_ptr<TArcEntryList> TArchiveManager::List(const std::string& ArchName, TArchiveKind kind) {
   std::lock_guard<std::recursive_mutex> lock(ArchiveLock());
   FStop.store(false);
-  TArchiveKind kind = KindOf(CheckExtType(ArchName), ArchName);
   TFd fd(OpenArchiveFile(ArchName));
   TArchiveReader reader(kind, fd.Get(), ArchName);
   auto list = std::make_unique<TArcEntryList>();
@@ -427,7 +491,7 @@ bool TArchiveManager::OpenArchive(const std::string& ArchName) {
 }
 
 void DrainArchiveBytes(TArcExtType type, const std::string& bytes) {
-  TArchiveReader reader(KindOf(type, "fuzz"), std::string_view(bytes), "fuzz");
+  TArchiveReader reader(MemberKindOf(type, "fuzz"), std::string_view(bytes), "fuzz");
   TArchiveMember member;
   std::vector<char> block(kBlockSize);
   // A bomb is the reader's caller's concern; here it only must not run long.

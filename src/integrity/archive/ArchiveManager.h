@@ -6,8 +6,8 @@
 //
 // Archives are outside input: a member is written only below OutDir (no "..",
 // absolute names, links or devices; no link on the way is followed), and an
-// extraction that would write past the member's listed size or the free space
-// of OutDir fails.
+// extraction that would write past the member's listed size, or take the room
+// the program keeps free on the disk of OutDir, fails.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -19,12 +19,18 @@
 
 namespace zavek {
 
+enum class TArchiveKind;
+
 // The position of each value is the index of its extension in the table of
 // ArchExtension(); compound extensions come before their tails.
 enum TArcExtType {
   aeNone, aeTarGZ, aeTarXZ, aeGZ, aeGZip, aeTar, aeTgz, aeTxz, aeArj, ae7z, aeRar, aeWim, aeZip, aeXZ
 };
 inline constexpr int kArcExtTypeCount = aeXZ + 1;
+
+// The free space an extraction leaves on its disk: the room the program needs
+// for its own work (300 MiB), which a member may not take.
+inline constexpr uint64_t kArchiveKeepFreeSpace = 314572800;
 
 // Attribute flag of an archive entry that is a folder.
 inline constexpr uint32_t kArcEntryDirectory = 0x10;
@@ -62,7 +68,7 @@ void CheckArchiveMemberName(const std::string& Name);
 
 class TArchiveManager : public TArchExtrsManager {
  public:
-  // Bytes that may still be written below a folder (FreeDiskSpace by default).
+  // The free space of the file system of a folder (FreeDiskSpace by default).
   using TFreeSpaceProbe = std::function<uint64_t(const std::string& Folder)>;
   // Called on the extracting thread after every block written: the bytes done
   // and the total expected (the archive file's size when extracting by
@@ -74,6 +80,12 @@ class TArchiveManager : public TArchExtrsManager {
   // Members in the archive's order, folders included; raises
   // EArchiveException for a name of no readable type.
   std::unique_ptr<TArcEntryList> GetFileNamesInArc(const std::string& ArchName) override;
+  // The members that ExtractFile finds by name: as GetFileNamesInArc lists
+  // them, except that a compressed tar (.tar.gz, .tgz, .tar.xz, .txz) lists
+  // the members of the tar it packs, read from the stream with nothing
+  // written anywhere. Bytes that do not read as such a tar raise
+  // EArchiveException "Архивный файл "<name>" повреждён: <reason>".
+  std::unique_ptr<TArcEntryList> ListMembers(const std::string& ArchName);
   bool FileExist(const std::string& ArchName, const std::string& MemberName) override;
   // The member's listed size; -1 when it or its size cannot be had.
   int64_t GetFileSize(const std::string& ArchName, const std::string& MemberName);
@@ -83,9 +95,12 @@ class TArchiveManager : public TArchExtrsManager {
   bool OpenArchive(const std::string& ArchName);
 
   // The full path of the extracted member; "" when the archive holds no such
-  // member. A stream without a name (gz, xz) holds the packed file: the
-  // member is then looked up in the tar it unpacks to (an xz stream is the
-  // member itself). After a stop or failure OutDir is removed.
+  // member. A compressed tar is read as a stream and only the member is
+  // written. Another stream without a name (gz, xz) holds the packed file:
+  // the member is then looked up in the tar it unpacks to (an xz stream is
+  // the member itself). A member larger than what may be written (the free
+  // space less kArchiveKeepFreeSpace) is refused with a text that names it
+  // and the archive. After a stop or failure OutDir is removed.
   std::string ExtractFile(const std::string& ArchName, const std::string& MemberName,
                           const std::string& OutDir) override;
   // The member at that position; a compressed tar stream ends up as
@@ -103,6 +118,7 @@ class TArchiveManager : public TArchExtrsManager {
 
  private:
   struct TRun;
+  std::unique_ptr<TArcEntryList> List(const std::string& ArchName, TArchiveKind kind);
   std::string ExtractByName(TRun& run, const std::string& ArchName, TArcExtType type, const std::string& MemberName);
   std::string ExtractByIndex(TRun& run, const std::string& ArchName, TArcExtType type, int Index);
   std::string ExtractGuarded(const std::string& ArchName, const std::function<std::string()>& body);
@@ -115,7 +131,8 @@ class TArchiveManager : public TArchExtrsManager {
 };
 
 // Reads every member of the bytes as the type says, for the fuzz target:
-// lists them and drains their data. Raises what a listing or extraction would.
+// lists them as ListMembers does and drains their data. Raises what a listing
+// or extraction would.
 void DrainArchiveBytes(TArcExtType type, const std::string& bytes);
 
 }  // namespace zavek

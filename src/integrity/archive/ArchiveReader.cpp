@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <locale.h>
+#include <unistd.h>
 
 #include "platform/Cp1251.h"
 #include "platform/StrFormat.h"
@@ -33,6 +34,15 @@ class TUtf8NamesScope {
 };
 
 constexpr size_t kBlockSize = 64 * 1024;
+
+// Whether the bytes at the start of the input are those every stream of that
+// packing begins with; the descriptor's position is left alone.
+bool StartsWith(int fd, std::string_view bytes, std::string_view magic) {
+  if (fd < 0) return bytes.substr(0, magic.size()) == magic;
+  char head[8] = {};
+  return ::pread(fd, head, magic.size(), 0) == static_cast<ssize_t>(magic.size()) &&
+         std::string_view(head, magic.size()) == magic;
+}
 
 // The name as it may be shown: every byte that does not belong to a valid
 // UTF-8 sequence becomes '?'. Valid tells whether there was none.
@@ -70,7 +80,13 @@ TArchiveReader::~TArchiveReader() {
   if (FArchive) archive_read_free(FArchive);
 }
 
-void TArchiveReader::Refuse() const {
+void TArchiveReader::Refuse(const char* why) const {
+  // A compressed tar is known by its name to be one: bytes that do not read
+  // as one are a damaged archive, and the reason is what the user can act on.
+  if (CompressedTar())
+    throw EArchiveDamaged(StrFormat("Архивный файл \"%s\" повреждён: %s", FShownName.c_str(),
+                                    why && *why ? why : "не читается как сжатый tar"));
+  if (why) throw EArchiveException(StrFormat("Не поддерживаемй архив \"%s\": %s", FShownName.c_str(), why));
   throw EArchiveException(StrFormat("Не поддерживаемй архив \"%s\"", FShownName.c_str()));
 }
 
@@ -114,13 +130,27 @@ void TArchiveReader::OpenArchive(int fd, std::string_view bytes) {
       archive_read_support_filter_xz(FArchive);
       archive_read_support_format_raw(FArchive);
       break;
+    case TArchiveKind::TarGz:
+      archive_read_support_filter_gzip(FArchive);
+      archive_read_support_format_tar(FArchive);
+      break;
+    case TArchiveKind::TarXz:
+      archive_read_support_filter_xz(FArchive);
+      archive_read_support_format_tar(FArchive);
+      break;
   }
+  // The library would only say it knows no such archive.
+  if (FKind == TArchiveKind::TarGz && !StartsWith(fd, bytes, std::string_view("\x1f\x8b", 2))) Refuse("не сжат gzip");
+  if (FKind == TArchiveKind::TarXz && !StartsWith(fd, bytes, std::string_view("\xfd" "7zXZ\0", 6))) Refuse("не сжат xz");
   int rc = fd >= 0 ? archive_read_open_fd(FArchive, fd, kBlockSize)
                    : archive_read_open_memory(FArchive, bytes.data(), bytes.size());
-  if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN) Refuse();
-  // A raw stream takes any bytes: only the expected packing makes it ours.
-  if (FKind == TArchiveKind::GzStream && archive_filter_code(FArchive, 0) != ARCHIVE_FILTER_GZIP) Refuse();
-  if (FKind == TArchiveKind::XzStream && archive_filter_code(FArchive, 0) != ARCHIVE_FILTER_XZ) Refuse();
+  if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN) Refuse(CompressedTar() ? archive_error_string(FArchive) : nullptr);
+  // A raw stream takes any bytes, and the library reads a plain tar through
+  // any filter: only the expected packing makes it ours.
+  const bool gz = FKind == TArchiveKind::GzStream || FKind == TArchiveKind::TarGz;
+  const bool xz = FKind == TArchiveKind::XzStream || FKind == TArchiveKind::TarXz;
+  if (gz && archive_filter_code(FArchive, 0) != ARCHIVE_FILTER_GZIP) Refuse(CompressedTar() ? "не сжат gzip" : nullptr);
+  if (xz && archive_filter_code(FArchive, 0) != ARCHIVE_FILTER_XZ) Refuse(CompressedTar() ? "не сжат xz" : nullptr);
 }
 
 bool TArchiveReader::Next(TArchiveMember& member) {
@@ -130,8 +160,7 @@ bool TArchiveReader::Next(TArchiveMember& member) {
   if (rc == ARCHIVE_EOF) return false;
   if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN) {
     const char* why = archive_error_string(FArchive);
-    throw EArchiveException(
-        StrFormat("Не поддерживаемй архив \"%s\": %s", FShownName.c_str(), why ? why : "damaged directory"));
+    Refuse(why ? why : "damaged directory");
   }
   member = {};
   bool stream = FKind == TArchiveKind::GzStream || FKind == TArchiveKind::XzStream;
@@ -153,6 +182,7 @@ bool TArchiveReader::Next(TArchiveMember& member) {
   for (char& c : member.Name)
     if (c == '\\') c = '/';
   while (member.Name.size() > 1 && member.Name.back() == '/') member.Name.pop_back();
+  member.Sparse = archive_entry_sparse_count(entry) > 0;
   member.HasSize = archive_entry_size_is_set(entry) && !stream;
   member.Size = member.HasSize ? archive_entry_size(entry) : 0;
   if (member.Size < 0) member.Size = 0, member.HasSize = false;
@@ -177,6 +207,20 @@ size_t TArchiveReader::Read(char* buffer, size_t size) {
     throw EArchiveException(why ? why : "damaged data");
   }
   return static_cast<size_t>(n);
+}
+
+bool TArchiveReader::ReadBlock(const char*& data, size_t& size, int64_t& offset) {
+  const void* block = nullptr;
+  la_int64_t at = 0;
+  int rc = archive_read_data_block(FArchive, &block, &size, &at);
+  if (rc == ARCHIVE_EOF) return false;
+  if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN) {
+    const char* why = archive_error_string(FArchive);
+    throw EArchiveException(why ? why : "damaged data");
+  }
+  data = static_cast<const char*>(block);
+  offset = at;
+  return true;
 }
 
 }  // namespace zavek

@@ -8,13 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "project/base/Exceptions.h"
+
 struct archive;
 
 namespace zavek {
 
 // What the reader expects the bytes to be. A gz or xz stream is one member
-// without a name (the stream itself), whatever it packs.
-enum class TArchiveKind { Zip, SevenZip, Rar, Tar, GzStream, XzStream };
+// without a name (the stream itself), whatever it packs; TarGz and TarXz read
+// the tar inside such a stream member by member, unpacking nothing else.
+enum class TArchiveKind { Zip, SevenZip, Rar, Tar, GzStream, XzStream, TarGz, TarXz };
 
 enum class TMemberKind { File, Folder, Other };
 
@@ -23,6 +26,14 @@ struct TArchiveMember {
   int64_t Size = 0;
   bool HasSize = false;
   TMemberKind Kind = TMemberKind::File;
+  bool Sparse = false;  // stored with holes: Size counts them, the data does not
+};
+
+// Bytes of a compressed tar that cannot be read as one: the text names the
+// archive and gives the library's reason.
+class EArchiveDamaged : public EArchiveException {
+ public:
+  using EArchiveException::EArchiveException;
 };
 
 class TArchiveReader {
@@ -42,11 +53,16 @@ class TArchiveReader {
   // Up to size bytes of the current member's data; 0 at its end. Damaged
   // data raises EArchiveException with the library's text.
   size_t Read(char* buffer, size_t size);
+  // The next stretch of the current member's data and where in the member it
+  // lies; false at its end. The holes of a sparse member are skipped, not
+  // handed over as zeros. Damaged data raises as Read does.
+  bool ReadBlock(const char*& data, size_t& size, int64_t& offset);
 
  private:
   void Open(int fd, std::string_view bytes);
   void OpenArchive(int fd, std::string_view bytes);
-  [[noreturn]] void Refuse() const;
+  [[noreturn]] void Refuse(const char* why = nullptr) const;
+  bool CompressedTar() const { return FKind == TArchiveKind::TarGz || FKind == TArchiveKind::TarXz; }
 
   TArchiveKind FKind;
   std::string FShownName;

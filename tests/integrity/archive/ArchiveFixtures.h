@@ -27,7 +27,7 @@ struct TMemberSpec {
   bool Hard = false;
 };
 
-enum class TWriteKind { Tar, Zip, SevenZip, GzStream, XzStream };
+enum class TWriteKind { Tar, Zip, SevenZip, GzStream, XzStream, TarGz };
 
 inline void WriteArchive(const std::string& path, TWriteKind kind, const std::vector<TMemberSpec>& members) {
   struct archive* a = archive_write_new();
@@ -42,6 +42,10 @@ inline void WriteArchive(const std::string& path, TWriteKind kind, const std::ve
     case TWriteKind::XzStream:
       archive_write_set_format_raw(a);
       archive_write_add_filter_xz(a);
+      break;
+    case TWriteKind::TarGz:
+      archive_write_set_format_pax_restricted(a);
+      archive_write_add_filter_gzip(a);
       break;
   }
   if (archive_write_open_filename(a, path.c_str()) != ARCHIVE_OK)
@@ -106,42 +110,53 @@ inline void WriteRawZip(const std::string& path, const std::vector<TRawZipMember
   WriteFileAtomic(path, out);
 }
 
+// One 512-byte ustar header, laid by hand so that it may say anything.
+inline std::string TarHeader(const std::string& name, char type, uint64_t size) {
+  std::string h(512, '\0');
+  auto field = [&h](size_t at, size_t len, const std::string& text) { h.replace(at, std::min(len, text.size()), text.substr(0, len)); };
+  auto octal = [](uint64_t v, int digits) {
+    std::string s(static_cast<size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0 && v; --i, v >>= 3) s[static_cast<size_t>(i)] = static_cast<char>('0' + (v & 7));
+    return s;
+  };
+  field(0, 100, name);
+  field(100, 8, octal(0644, 7));
+  field(108, 8, octal(0, 7));
+  field(116, 8, octal(0, 7));
+  field(124, 12, octal(size, 11));
+  field(136, 12, octal(0, 11));
+  h[156] = type;
+  field(257, 6, std::string("ustar\0", 6));
+  field(263, 2, "00");
+  h.replace(148, 8, 8, ' ');
+  unsigned sum = 0;
+  for (unsigned char c : h) sum += c;
+  field(148, 8, octal(sum, 6) + std::string("\0 ", 2));
+  return h;
+}
+
+// A gzip-compressed tar of one member whose header lists ListedSize bytes
+// while the stream holds only DataSize zeros of it: a bomb as large as it
+// claims, made in no time (its data ends early, which only a reader that
+// gets past the header notices).
+inline void WriteTarGzBomb(const std::string& path, const std::string& name, uint64_t listedSize, size_t dataSize) {
+  const std::string tar = TarHeader(name, '0', listedSize) + std::string(dataSize, '\0');
+  WriteArchive(path, TWriteKind::GzStream, {{"data", tar}});
+}
+
 // A tar of one file whose name comes from a pax extended header's "path"
 // record, laid by hand so that the record may hold any bytes; the plain
 // header names the file PlainName.
 inline void WritePaxPathTar(const std::string& path, const std::string& paxPath, const std::string& plainName,
                             const std::string& data) {
-  auto header = [](const std::string& name, char type, size_t size) {
-    std::string h(512, '\0');
-    auto field = [&h](size_t at, size_t len, const std::string& text) { h.replace(at, std::min(len, text.size()), text.substr(0, len)); };
-    auto octal = [](uint64_t v, int digits) {
-      std::string s(static_cast<size_t>(digits), '0');
-      for (int i = digits - 1; i >= 0 && v; --i, v >>= 3) s[static_cast<size_t>(i)] = static_cast<char>('0' + (v & 7));
-      return s;
-    };
-    field(0, 100, name);
-    field(100, 8, octal(0644, 7));
-    field(108, 8, octal(0, 7));
-    field(116, 8, octal(0, 7));
-    field(124, 12, octal(size, 11));
-    field(136, 12, octal(0, 11));
-    h[156] = type;
-    field(257, 6, std::string("ustar\0", 6));
-    field(263, 2, "00");
-    h.replace(148, 8, 8, ' ');
-    unsigned sum = 0;
-    for (unsigned char c : h) sum += c;
-    field(148, 8, octal(sum, 6) + std::string("\0 ", 2));
-    return h;
-  };
   auto padded = [](std::string s) { return s.append((512 - s.size() % 512) % 512, '\0'); };
   // A record is "<length> path=<bytes>\n", the length counting itself.
   const std::string body = " path=" + paxPath + "\n";
   size_t len = body.size() + 1;
   while (std::to_string(len).size() + body.size() != len) ++len;
   const std::string record = std::to_string(len) + body;
-  std::string out = header("PaxHeader/f", 'x', record.size()) + padded(record);
-  out += header(plainName, '0', data.size()) + padded(data);
+  std::string out = TarHeader("PaxHeader/f", 'x', record.size()) + padded(record);
+  out += TarHeader(plainName, '0', data.size()) + padded(data);
   out += std::string(1024, '\0');
   WriteFileAtomic(path, out);
 }

@@ -191,11 +191,23 @@ TEST_F(ArchiveManagerTest, SingleStreamsAreNamedAfterTheArchive) {
     EXPECT_EQ(Manager.ExtractFile(arch, 0, out), out + "/" + c.Expected);
     EXPECT_EQ(ReadWholeFile(out + "/" + c.Expected), tarBytes);
     ASSERT_EQ(Manager.GetFileNamesInArc(arch)->size(), 1u);
+    // A compressed tar lists the tar's members; any other stream is one.
+    const bool compressedTar = c.Expected == "data.tar";
+    EXPECT_EQ(Names(*Manager.ListMembers(arch)),
+              compressedTar ? std::vector<std::string>{"dir/f.txt"} : std::vector<std::string>{""});
   }
-  // By name the member is looked up in the tar the stream holds; the tar stays.
+  // By name a compressed tar is read as a stream: only the member is written.
+  for (const char* name : {"data.tar.gz", "data.Tgz", "data.tar.xz"}) {
+    SCOPED_TRACE(name);
+    std::string out = Dir.File(std::string("byname_") + name);
+    EXPECT_EQ(Manager.ExtractFile(Dir.File(name), "dir/f.txt", out), out + "/dir/f.txt");
+    EXPECT_EQ(ReadWholeFile(out + "/dir/f.txt"), "inside");
+    EXPECT_EQ(Tree(out), (std::vector<std::string>{"dir", "dir/f.txt"}));
+  }
+  // A gz stream not named as a compressed tar is still unpacked to its tar.
   std::string out = Dir.File("byname");
-  EXPECT_EQ(Manager.ExtractFile(Dir.File("data.tar.gz"), "dir/f.txt", out), out + "/dir/f.txt");
-  EXPECT_EQ(Tree(out), (std::vector<std::string>{"data.tar", "dir", "dir/f.txt"}));
+  EXPECT_EQ(Manager.ExtractFile(Dir.File("data.gz"), "dir/f.txt", out), out + "/dir/f.txt");
+  EXPECT_EQ(Tree(out), (std::vector<std::string>{"data.gz.tar", "dir", "dir/f.txt"}));
   // An xz stream is the member itself, whatever name is asked for.
   EXPECT_TRUE(Manager.FileExist(Dir.File("data.xz"), "anything"));
   EXPECT_FALSE(Manager.FileExist(Dir.File("data.tar.xz"), "anything"));
@@ -298,14 +310,108 @@ TEST_F(ArchiveManagerTest, BombsStopAtTheListedSizeOrTheFreeSpace) {
   EXPECT_LE(written, 10);
   EXPECT_FALSE(fs::exists(Out()));
 
-  // A small stream that unpacks to more than the disk is said to hold.
+  // A small stream that unpacks to more than may be written: what may be
+  // written is the free space less the room the program keeps.
   std::string bomb = Make("bomb.tar.gz", TWriteKind::GzStream, {{"data", std::string(4 << 20, '\0')}});
-  Manager.SetFreeSpaceProbe([](const std::string&) { return uint64_t{1} << 20; });
-  EXPECT_EQ(ErrorOf([&] { Manager.ExtractFile(bomb, 0, Out()); }), "Ошибка извлечения файла из архива " + bomb);
-  EXPECT_EQ(Manager.CurrentError(), "Ошибка извлечения файла из архива " + bomb);
+  Manager.SetFreeSpaceProbe([](const std::string&) { return kArchiveKeepFreeSpace + (1 << 20); });
+  const std::string refused = "Файл bomb.tar из архива " + bomb +
+                              " не извлечён: он не умещается в 1048576 байт, которые можно занять на диске (300 Мб "
+                              "остаются для работы программы).";
+  EXPECT_EQ(ErrorOf([&] { Manager.ExtractFile(bomb, 0, Out()); }), refused);
+  EXPECT_EQ(Manager.CurrentError(), refused);
   EXPECT_TRUE(Tree(Out()).empty()) << "the partial file is removed";
-  EXPECT_TRUE(Log.Has("Ошибка извлечения файла из архива " + bomb));
+  EXPECT_TRUE(Log.Has(refused));
   EXPECT_EQ(Tree(Dir.Path()), (std::vector<std::string>{"bomb.tar.gz", "liar.zip", "out"}));
+}
+
+// A compressed tar whose member unpacks to 4 GiB from a few bytes: the member
+// is refused by its listed size before a byte of it is read or written, and
+// the folder it was to go to is left as it was.
+TEST_F(ArchiveManagerTest, ACompressedTarBombIsRefusedBeforeAnythingIsWritten) {
+  std::string bomb = Dir.File("bomb.tar.gz");
+  test::WriteTarGzBomb(bomb, "zeros.bin", uint64_t{4} << 30, 64 << 10);
+  Manager.SetFreeSpaceProbe([](const std::string&) { return kArchiveKeepFreeSpace + (64 << 20); });
+  int64_t written = 0;
+  Manager.SetProgress([&](int64_t done, int64_t) { written = done; });
+  const std::string refused = "Файл zeros.bin из архива " + bomb +
+                              " не извлечён: ему нужно 4294967296 байт, а на диске можно занять не более 67108864 "
+                              "байт (300 Мб остаются для работы программы).";
+  EXPECT_EQ(ErrorOf([&] { Manager.ExtractFile(bomb, "zeros.bin", Out()); }), refused);
+  EXPECT_EQ(Manager.CurrentError(), refused);
+  EXPECT_TRUE(Log.Has(refused));
+  EXPECT_EQ(written, 0);
+  EXPECT_FALSE(fs::exists(Out()));
+  // A disk with less than the kept room takes nothing at all.
+  std::string small = Make("small.tar.gz", TWriteKind::TarGz, {{"one.txt", "1"}});
+  Manager.SetFreeSpaceProbe([](const std::string&) { return kArchiveKeepFreeSpace - 1; });
+  EXPECT_THROW(Manager.ExtractFile(small, "one.txt", Out()), EErrorExtractFile);
+  EXPECT_FALSE(fs::exists(Out()));
+  EXPECT_EQ(Tree(Dir.Path()), (std::vector<std::string>{"bomb.tar.gz", "small.tar.gz"}));
+}
+
+// A sparse member takes on the disk what its data takes, not its length.
+TEST_F(ArchiveManagerTest, ASparseMemberIsWrittenSparsely) {
+  const std::string src = Dir.File("src");
+  fs::create_directory(src);
+  const std::string cmd = "cd '" + src +
+                          "' && truncate -s 64M holes.bin && printf abc | dd of=holes.bin bs=1 seek=1048576 "
+                          "conv=notrunc status=none && tar -S -czf ../sparse.tar.gz holes.bin";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  fs::remove_all(src);
+  const std::string arch = Dir.File("sparse.tar.gz");
+  const auto list = Manager.ListMembers(arch);
+  ASSERT_EQ(list->size(), 1u);
+  EXPECT_EQ(list->front().Size, 64 << 20);
+  // Its length would not fit, its data does.
+  Manager.SetFreeSpaceProbe([](const std::string&) { return kArchiveKeepFreeSpace + (1 << 20); });
+  const std::string made = Manager.ExtractFile(arch, "holes.bin", Out());
+  ASSERT_EQ(made, Out() + "/holes.bin");
+  struct stat st {};
+  ASSERT_EQ(::stat(made.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 64 << 20);
+  EXPECT_LT(st.st_blocks * 512, 1 << 20) << "the holes stay holes";
+  const std::string data = ReadWholeFile(made);
+  EXPECT_EQ(data.substr(1048576 - 1, 5), std::string("\0abc\0", 5));
+  EXPECT_EQ(data.find_first_not_of('\0'), 1048576u);
+  EXPECT_EQ(data.find_last_not_of('\0'), 1048578u);
+}
+
+// A compressed tar that is cut, garbage or not compressed at all is a damaged
+// archive, and the text says why.
+TEST_F(ArchiveManagerTest, DamagedCompressedTarsSayWhatIsWrong) {
+  std::string good = Make("good.tar.gz", TWriteKind::TarGz, {{"a.txt", std::string(200000, 'a')}, {"b.txt", "b"}});
+  const std::string bytes = ReadWholeFile(good);
+  std::string garbage(4096, '\0');
+  uint32_t x = 2463534242u;
+  for (char& c : garbage) x ^= x << 13, x ^= x >> 17, x ^= x << 5, c = static_cast<char>(x);
+  std::string plainTar = ReadWholeFile(Make("plain.tar", TWriteKind::Tar, {{"a.txt", "a"}}));
+  // Reason: nullptr where the library's own text is the reason.
+  struct {
+    const char* Name;
+    std::string Bytes;
+    const char* Reason;
+  } cases[] = {
+      {"cut.tar.gz", bytes.substr(0, bytes.size() / 2), nullptr},
+      {"header.tar.gz", bytes.substr(0, 10), nullptr},
+      {"garbage.tar.gz", garbage, "не сжат gzip"},
+      {"gzipped garbage.tgz", "", nullptr},
+      {"plain.tar.gz", plainTar, "не сжат gzip"},
+      {"empty.tar.gz", "", "не сжат gzip"},
+      {"gzipped.tar.xz", bytes, "не сжат xz"},
+  };
+  test::WriteArchive(Dir.File("gzipped garbage.tgz"), TWriteKind::GzStream, {{"data", garbage}});
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string arch = Dir.File(c.Name);
+    if (std::string(c.Name) != "gzipped garbage.tgz") WriteFileAtomic(arch, c.Bytes);
+    const std::string error = ErrorOf([&] { Manager.ListMembers(arch); });
+    const std::string head = "Архивный файл \"" + arch + "\" повреждён: ";
+    ASSERT_EQ(error.substr(0, head.size()), head) << error;
+    if (c.Reason) EXPECT_EQ(error.substr(head.size()), c.Reason);
+    else EXPECT_GT(error.size(), head.size() + 3) << "a reason follows: " << error;
+    EXPECT_EQ(ErrorOf([&] { Manager.ExtractFile(arch, "b.txt", Out()); }).substr(0, head.size()), head);
+    EXPECT_FALSE(fs::exists(Out()));
+  }
 }
 
 TEST_F(ArchiveManagerTest, AbortStopsAtTheNextBlockAndCleansOutDir) {
