@@ -7,7 +7,7 @@
 // handler is set (no work runs that could stop in order).
 //
 //   TStopSignals signals;                        // at start-up, once
-//   signals.SetHandler([&] { session.Break(); }); // called on the watcher thread
+//   signals.SetHandler([&] { params.BreakSession(); }); // on the watcher thread
 //   ...
 //   if (signals.Requested()) status = ecStopped;
 //

@@ -20,15 +20,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kBrokenLine = "Выполнение сеанса контроля ПРЕРВАНО пользователем!";
 
-// The text of the element, or "<none>" when the document lacks it.
-std::string Element(const std::string& xml, const std::string& name) {
-  const std::string open = "<" + name + ">", close = "</" + name + ">";
-  const size_t at = xml.find(open);
-  if (at == std::string::npos) return "<none>";
-  const size_t end = xml.find(close, at);
-  return xml.substr(at + open.size(), end - at - open.size());
-}
-
 // The fixture's accounts file grown to many records, so that reading it
 // lasts long after the session has started.
 void WriteLargeAccounts(const fs::path& file, int records) {
@@ -83,10 +74,16 @@ TEST(StopSignalRun, ASignalStopsTheSessionInOrderAndTheResultSaysSo) {
   EXPECT_EQ(status, ecStopped) << log;
   EXPECT_NE(log.find(kBrokenLine), std::string::npos) << log;
   EXPECT_EQ(log.find("Выполнение сеанса контроля завершено."), std::string::npos) << log;
+  // A broken session makes no protocols: a folder without them is not
+  // mistaken for a checked delivery.
+  EXPECT_EQ(log.find("ПРОТОКОЛЫ СФОРМИРОВАНЫ."), std::string::npos) << log;
   ASSERT_TRUE(program.Exists("ZAVEKTEST.xml")) << log;
   const std::string result = Cp1251ToUtf8(ReadWholeFile(program.File("ZAVEKTEST.xml")));
-  EXPECT_NE(Element(result, "ResultPath").find("/Out/"), std::string::npos) << result;
-  EXPECT_EQ(Element(result, "ResultInfo"), kBrokenLine) << result;
+  const std::string session = XmlElement(result, "ResultPath");
+  EXPECT_EQ(session.rfind(program.File("Out/"), 0), 0u) << result;
+  EXPECT_TRUE(fs::is_directory(session)) << result;
+  EXPECT_FALSE(fs::exists(session + "ProtocolDM.txt"));
+  EXPECT_EQ(XmlElement(result, "ResultInfo"), kBrokenLine) << result;
 }
 
 TEST(StopSignalRun, TheResultFileOfAnEarlierRunDoesNotOutliveANewRun) {
