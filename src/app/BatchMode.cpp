@@ -14,6 +14,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/FileIO.h"
 #include "platform/Path.h"
+#include "platform/StopSignals.h"
 #include "platform/StrFormat.h"
 #include "runtime/MDEDataSetKO.h"
 #include "runtime/MDEOperation.h"
@@ -28,6 +29,10 @@
 namespace zavek {
 
 namespace {
+
+// A stop signal that came before the session began: the session is not
+// started at all.
+class EBatchStopped : public std::exception {};
 
 // The text of a parameter read as a Boolean: "True" (any case) or a number
 // other than 0.
@@ -287,14 +292,25 @@ void ShowBatchError(const std::string& Text) {
 
 bool StartControlSession(TMetadataTAMBRIX& Facade, bool Silent) { return SessionStart(Facade, Silent, nullptr); }
 
-TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start) {
+TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start, TStopSignals* Signals) {
   const TAppParams& p = GetAppParams();
+  DiscardTestResult();
   TMetadataTAMBRIX facade;
+  // A stop signal breaks the session as a user's stop does, through the
+  // session parameters of the metadata the session runs on; until that
+  // metadata is prepared the request is only remembered.
+  std::atomic<TMDOMetadata*> running{nullptr};
+  TStopSignalHandler onStop(Signals, [&running] {
+    if (TMDOMetadata* md = running.load()) md->SessionParams().BreakSession();
+  });
+  auto stopRequested = [Signals] { return Signals && Signals->Requested(); };
   bool done = false;
   try {
     SetOutputDirFromParams();
     CreateSessionDirectory(true);
     if (RunAppAutoInit(facade)) {
+      running.store(facade.Metadata());
+      if (stopRequested()) throw EBatchStopped();
       if (!p.ModeSilent || ForceWindow) {
         // The progress window belongs to the window program, which this
         // build does not have: the session runs without it.
@@ -307,11 +323,20 @@ TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start) {
     }
   } catch (const EBatchCfgLoad& e) {
     ShowBatchError(e.what());
+  } catch (const EBatchStopped&) {
+    LogMsg(SessionBrokenText);
   } catch (const std::exception& e) {
     facade.FSessionErrInfo = WrapMessage(AppErrorText(MER_00016), e.what());
     ShowBatchError(e.what());
   }
+  running.store(nullptr);
   TExitCode status = done ? ecSuccess : ecBatchFailed;
+  if (stopRequested()) {
+    // Whatever the session reached, it is not the whole run: the result
+    // file says so, and the status tells the stop from a failure.
+    if (facade.FSessionErrInfo.empty()) facade.FSessionErrInfo = SessionBrokenText;
+    status = ecStopped;
+  }
   try {
     // A session folder that could not be made is named nowhere: a driver
     // would take the output folder, or a folder that is not there, for the

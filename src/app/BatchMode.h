@@ -21,6 +21,7 @@ class IAppProject;
 class TMDEDataSetKO;
 class TMDEOperation;
 class TMetadataTAMBRIX;
+class TStopSignals;
 
 // A failure while reading the CFG: the project's loader or the facade's.
 class EBatchCfgLoad : public Exception {
@@ -70,9 +71,12 @@ bool StartControlSession(TMetadataTAMBRIX& Facade, bool Silent);
 
 // The whole batch run: ecSuccess when the session was prepared and ran to
 // its end, ecBatchFailed for every failure of set-up or session (reported),
-// ecSelfTestFailed when the self-test block could not write its result. The
-// close-down of the environment runs in every case, after a failed
-// self-test block too.
-TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start = StartControlSession);
+// ecStopped when a stop signal broke it off (the session then stops as on a
+// user's stop, and the self-test result says so), ecSelfTestFailed when the
+// self-test block could not write its result. The result file of an earlier
+// run is removed before the session begins. The close-down of the
+// environment runs in every case, after a failed self-test block too.
+TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start = StartControlSession,
+                          TStopSignals* Signals = nullptr);
 
 }  // namespace zavek

@@ -24,6 +24,8 @@ enum TExitCode : int {
   ecSelfTestFailed = 6,
   // The requested start mode belongs to a part that is not in this build.
   ecModeUnavailable = 7,
+  // A batch run stopped in order by SIGTERM, SIGINT or SIGHUP before its end.
+  ecStopped = 8,
 };
 
 }  // namespace zavek

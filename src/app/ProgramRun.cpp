@@ -22,6 +22,7 @@
 #include "platform/FileIO.h"
 #include "platform/Hash.h"
 #include "platform/ProgramLog.h"
+#include "platform/StopSignals.h"
 #include "project/SessionAdapters.h"
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
@@ -88,14 +89,17 @@ int ModeUnavailable(const char* what) {
   return ecModeUnavailable;
 }
 
-int RunStartMode() {
+int RunStartMode(TStopSignals& Signals) {
   TAppParams& p = GetAppParams();
   if (p.Embedding) return ModeUnavailable("Сервер автоматизации");
   if (p.ExecAUTO)
-    return RunBatchSession(false, [](TMetadataTAMBRIX& Facade, bool Silent) {
-      // The hash sums of the result files follow this facade's metadata.
-      return StartBoundSession(Facade, Silent, nullptr);
-    });
+    return RunBatchSession(
+        false,
+        [](TMetadataTAMBRIX& Facade, bool Silent) {
+          // The hash sums of the result files follow this facade's metadata.
+          return StartBoundSession(Facade, Silent, nullptr);
+        },
+        &Signals);
   if (p.isCfgEdit && !p.CfgNameToEdit.empty()) return ModeUnavailable("Редактор CFG-файлов");
   if (p.ControlSilens) return ModeUnavailable("Скрытый запуск контроля");
   // The interactive start: the application object checks the carried files
@@ -111,6 +115,9 @@ int RunStartMode() {
 
 int RunProgram(const std::vector<std::string>& args) {
   TFloatingPointMode fpu;
+  // A stop signal is taken in hand before any work starts; a step that
+  // cannot stop in order leaves it its default course.
+  TStopSignals signals;
   TProgramGuards guards(ProgramFolder());
   TSleepInhibitor noSleep;
   InstallProgramDialogs(nullptr);
@@ -143,7 +150,7 @@ int RunProgram(const std::vector<std::string>& args) {
   } closer;
   ProgramServicesInstall();
   p.BeginUpdate();
-  const int status = RunStartMode();
+  const int status = RunStartMode(signals);
   p.EndUpdate();
   ProgramViewer().Release();
   return status;

@@ -100,6 +100,11 @@ void TZavekResult::SaveTestInfo(const std::string& fileName) {
 
 std::string TestResultFileName() { return ProgramFolder() + "ZAVEKTEST.xml"; }
 
+void DiscardTestResult(const std::string& fileName) {
+  std::string error;
+  if (!DeleteFileIfExists(fileName, error)) LogMsg(error);
+}
+
 void RunSessionTests(const TMDAppINIRoot& AppINI, const std::string& SessPath, uint32_t WorkTimeMs,
                      const std::string& ErrInfo, const std::string& fileName) {
   try {

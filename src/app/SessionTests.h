@@ -56,6 +56,11 @@ class TZavekResult : public TMDZavekTests {
 // The result file: the program folder's "ZAVEKTEST.xml".
 std::string TestResultFileName();
 
+// Removes the result file of an earlier run, so that a run that ends before
+// its self-test block never leaves a driver the earlier run's session. A
+// file that cannot be removed is logged with the system's reason.
+void DiscardTestResult(const std::string& fileName = TestResultFileName());
+
 // Logs the start of the block, writes the result file for the session folder
 // and the facade's work time and error information, logs the finish. Any
 // failure raises "Сбой выполнения тестов." over the cause.

@@ -789,7 +789,7 @@ void TOperationMetadata::OperationsRun(ISessionShow* Form) {
         }
       }
       if (sp.BreakExecSns)
-        LogMsg("Выполнение сеанса контроля ПРЕРВАНО пользователем!");
+        LogMsg(SessionBrokenText);
       else
         LogMsg(StrFormat("Выполнение сеанса контроля завершено. %s", Res().c_str()));
       if (app) {

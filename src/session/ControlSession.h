@@ -107,6 +107,9 @@ class TOperationMetadata {
   bool FLoggerStopped = false;
 };
 
+// The last log line of a session that a stop broke off.
+inline constexpr const char* SessionBrokenText = "Выполнение сеанса контроля ПРЕРВАНО пользователем!";
+
 // Runs a session on the facade's metadata: true when it ran to its end
 // without a user break of the session.
 bool SessionStart(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Project,

@@ -71,6 +71,16 @@ class TInstalledProgram {
   TTempFolder FOutput{"zavek_app_output"};
 };
 
+// The text of an element of a small result document, or "<none>" when the
+// document lacks it.
+inline std::string XmlElement(const std::string& xml, const std::string& name) {
+  const std::string open = "<" + name + ">", close = "</" + name + ">";
+  const size_t at = xml.find(open);
+  if (at == std::string::npos) return "<none>";
+  const size_t end = xml.find(close, at);
+  return xml.substr(at + open.size(), end - at - open.size());
+}
+
 // The fixture files of these tests.
 inline std::string AppData(const std::string& name) { return std::string(ZAVEK_TEST_DATA_DIR) + "/app/" + name; }
 

@@ -15,15 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The text of the element, or "<none>" when the document lacks it.
-std::string Element(const std::string& xml, const std::string& name) {
-  const std::string open = "<" + name + ">", close = "</" + name + ">";
-  const size_t at = xml.find(open);
-  if (at == std::string::npos) return "<none>";
-  const size_t end = xml.find(close, at);
-  return xml.substr(at + open.size(), end - at - open.size());
-}
-
 // The folders directly under a folder.
 std::vector<fs::path> Folders(const fs::path& folder) {
   std::vector<fs::path> out;
@@ -84,9 +75,9 @@ TEST(SelfTestResultRun, TheResultFileNamesTheSessionFolderOfTheRun) {
     ASSERT_TRUE(program.Exists("ZAVEKTEST.xml"));
     const std::string result = Cp1251ToUtf8(ReadWholeFile(program.File("ZAVEKTEST.xml")));
     EXPECT_NE(result.find("<ZAVEKRESULT>"), std::string::npos) << result;
-    EXPECT_EQ(Element(result, "ResultPath"), session.string() + "/") << result;
-    EXPECT_NE(Element(result, "WorkTime"), "<none>") << result;
-    EXPECT_EQ(Element(result, "ResultInfo"), "<none>") << "a clean run leaves no error information";
+    EXPECT_EQ(XmlElement(result, "ResultPath"), session.string() + "/") << result;
+    EXPECT_NE(XmlElement(result, "WorkTime"), "<none>") << result;
+    EXPECT_EQ(XmlElement(result, "ResultInfo"), "<none>") << "a clean run leaves no error information";
   }
 }
 

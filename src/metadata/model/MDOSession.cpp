@@ -132,6 +132,12 @@ void TMDOSessionParams::Assign(const TMDOSessionParams& source) {
   if (!source.ListRuleChanged.empty()) ListRuleChanged = source.ListRuleChanged;
 }
 
+void TMDOSessionParams::BreakSession() {
+  SetPaused(false);
+  BreakRead = true;
+  BreakExecSns = true;
+}
+
 void TMDOSessionParams::SetPaused(bool value) {
   fPaused = value;
   if (value) SessionPauseEvent().EventReset();

@@ -109,6 +109,10 @@ class TMDOSessionParams {
 
   bool Paused() const { return fPaused; }
   void SetPaused(bool value);
+  // What a stop of the running session does: a pause ends, reading stops at
+  // the next record or block, and the session breaks off. Safe from any
+  // thread: it only sets the atomic flags and the pause event.
+  void BreakSession();
   bool ProtocolNesootvOn() const { return fProtocolNesootvOn; }
   void SetProtocolNesootvOn(bool value) { fProtocolNesootvOn = value; }
   const std::shared_ptr<ISessionShow>& FSessionShow() const { return fSessionShow; }
