@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "parsing/buffers/FormatFile.h"
 #include "platform/ByteStream.h"
@@ -56,6 +57,16 @@ class TOperThreadBlockDescriptor {
   std::string EndOfTable;  // 8-bit
   int64_t BadBlocksLinesCount = 0;
   int64_t LastGoodRecId = 0;
+  // The records of the block, by their row within it, that the parser passed
+  // over as unreadable (a value longer than it can hold); their bytes went
+  // to the rejected-block file. The save of the block reports each at its
+  // row in the file, which only the save knows.
+  struct TRejectedRecord {
+    int64_t Row;     // in the block
+    int64_t RecId;   // -1: none read
+    int64_t LineNL;  // the line of its row tag, in the block's lines
+  };
+  std::vector<TRejectedRecord> RejectedRows;
 
   TOperThreadBlockDescriptor() = default;
   ~TOperThreadBlockDescriptor();

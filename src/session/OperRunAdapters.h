@@ -364,12 +364,13 @@ void InstallOperRunParts(TSimpleRunParts& Parts);
 void RegisterFileFormatViolation(TLoggerAgent& Agent, TMDEOperation& Operation, int64_t Row,
                                  const std::string& Detail, const std::string& FullText);
 
-// A delimited-text record longer than a block went whole to the rejected-block
-// file; the block after it begins with its rest. Told by the save of that
-// block, with the file's rows before it: the record is reported at its own
-// number in the file, and the reading went on behind it.
+// Records the reading passed over and sent to the rejected-block file: a
+// delimited-text record longer than a block (the block after it begins with
+// its rest), and the records the block notes as unreadable. Told by the save
+// of the block, with the file's rows before it: each record is reported at
+// its own number in the file, and the reading went on behind it.
 void RegisterRejectedRecord(TLoggerAgent& Agent, TMDEOperation& Operation, const TOperThreadBlockDescriptor& Block,
-                            int64_t RowsBefore);
+                            int64_t RowsBefore, int64_t LinesBefore);
 
 // Which output rows of a data set reach its files in the current work mode:
 // the result, rejected, excluded and negative writers in that order.
