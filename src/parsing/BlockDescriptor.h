@@ -67,6 +67,15 @@ class TOperThreadBlockDescriptor {
     int64_t LineNL;  // the line of its row tag, in the block's lines
   };
   std::vector<TRejectedRecord> RejectedRows;
+  // A skip that ended the parsing of the block, for the block's save to
+  // register at its row in the file (the full text, the decision-maker's
+  // detail).
+  struct TSkipFailure {
+    bool Pending = false;
+    int32_t FileIndex = -1;
+    std::string FullText, Detail;
+  };
+  TSkipFailure Skipped;
 
   TOperThreadBlockDescriptor() = default;
   ~TOperThreadBlockDescriptor();

@@ -435,7 +435,10 @@ bool TFSmartParser::ExecuteBlock(const char* BuffStr, int32_t BuffLen, int32_t& 
   FConverted = false;
   FParseLimit = BuffLen;
   FAtFileEnd = IsLastBlock;
-  if (FBlockDscr) FBlockDscr->RejectedRows.clear();
+  if (FBlockDscr) {
+    FBlockDscr->RejectedRows.clear();
+    FBlockDscr->Skipped = {};
+  }
   bool result = false;
   const enumFormatFile fmt = FBlockDscr ? FBlockDscr->FileFmt() : FormatFile;
   if (fmt == ffDBF || fmt == ffXML) {

@@ -808,6 +808,15 @@ void TOperRunVisor::BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Re
   if (!fWriter.CloseFile(false)) man.AddFileInfo(fWriter, block);
 }
 
+int64_t TOperRunVisor::BlockFailed(TOperThreadBlockDescriptor& Descriptor, int64_t Records) {
+  TMDEFileInfo* file = Descriptor.FileInfo();
+  if (!file || !fAgent.FLogger2) return 0;
+  TMDEFileInfoHDR& h = file->FileInfoHDR();
+  const int64_t before = h.FRowCount;
+  CountBlockRows(*fAgent.FLogger2, h, Records);
+  return before;
+}
+
 void TOperRunVisor::CloseFileLogs(TMDEFileInfo& File) {
   fST.reset();
   CloseServiceTagLog(File);
@@ -1197,6 +1206,12 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
   if (file && fParsed)
     RegisterRejectedRecord(*fAgent, *fOp, Block, file->FileInfoHDR().FRowCount,
                            file->FileInfoHDR().FRowCountNL + Block.BadBlocksLinesCount);
+  if (Block.Skipped.Pending) {
+    if (Block.Skipped.FileIndex >= 0) MainKO(*fOp).SetFileIndex(Block.Skipped.FileIndex);
+    RegisterFileFormatViolation(*fAgent, *fOp, (file ? file->FileInfoHDR().FRowCount : 0) + fParser->RowNumber(),
+                                Block.Skipped.Detail, Block.Skipped.FullText);
+    Block.Skipped = {};
+  }
   // The registration's counters of the copy into its data sets.
   fView->ToRunTime();
   for (int32_t i = 0; i < mine.Count() && i < main.Count(); ++i) {
@@ -1353,6 +1368,14 @@ bool TOperBlockPass::TableEnded() const {
 
 void TOperBlockPass::RegisterFormatViolation(int32_t FileIndex, const std::string& FullText,
                                              const std::string& Detail) {
+  // A block that failed while it was parsed is saved in its turn, when the
+  // file's rows before it are known: the finding waits for that, so that it
+  // stands at its row in the file, not in the block.
+  TOperThreadBlockDescriptor* block = fParser->Parser().BlockDscr();
+  if (fParsed && block) {
+    block->Skipped = {true, FileIndex, FullText, Detail};
+    return;
+  }
   // A file that could not be begun never reached PrepareBlock: the finding
   // names the file of the block, not that of the worker's block before.
   if (FileIndex >= 0) MainKO(*fOp).SetFileIndex(FileIndex);

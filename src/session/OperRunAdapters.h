@@ -282,6 +282,7 @@ class TOperRunVisor final : public ISimpleRunVisor {
   void BlockStart(TOperThreadBlockDescriptor& Descriptor) override;
   void BlockParsed(TMDControlTag* Control) override { fControl = Control; }
   void BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Records, int64_t Lines) override;
+  int64_t BlockFailed(TOperThreadBlockDescriptor& Descriptor, int64_t Records) override;
   void FileDone(TMDEFileInfo& File) override;
   void FileBroken(TMDEFileInfo& File) override;
 
