@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "parsing/buffers/FormatFile.h"
 #include "platform/ByteStream.h"
@@ -61,6 +62,25 @@ class TOperThreadBlockDescriptor {
   // rejected-block file, and the fragment they make starts after the
   // block's last good record.
   bool RejectedTail = false;
+  // The records of the block, by their row within it, that the parser passed
+  // over as unreadable (a value longer than it can hold); their bytes went
+  // to the rejected-block file. The save of the block reports each at its
+  // row in the file, which only the save knows.
+  struct TRejectedRecord {
+    int64_t Row;     // in the block
+    int64_t RecId;   // -1: none read
+    int64_t LineNL;  // the line of its row tag, in the block's lines
+  };
+  std::vector<TRejectedRecord> RejectedRows;
+  // A skip that ended the parsing of the block, for the block's save to
+  // register at its row in the file (the full text, the decision-maker's
+  // detail).
+  struct TSkipFailure {
+    bool Pending = false;
+    int32_t FileIndex = -1;
+    std::string FullText, Detail;
+  };
+  TSkipFailure Skipped;
 
   TOperThreadBlockDescriptor() = default;
   ~TOperThreadBlockDescriptor();

@@ -13,10 +13,10 @@ namespace zavek {
 // violation of the file's structure, as an over-long delimited value is, and
 // the session goes on with its other files and operations.
 void TFSmartParserBuff::RaiseOverflow() const {
-  throw EExceptionSkipBlock(StrFormat("Ошибка в TFSmartParserBuff.AppendChar().\r\nПревышен допустимый размер "
-                                      "строкового фрагмента (%d). Проверьте данные и настройки имен тегов.",
-                                      kCapacity),
-                            true);
+  throw EBuffOverflow(StrFormat("Ошибка в TFSmartParserBuff.AppendChar().\r\nПревышен допустимый размер "
+                                "строкового фрагмента (%d). Проверьте данные и настройки имен тегов.",
+                                kCapacity),
+                      true);
 }
 
 void TFSmartParserBuff::SetParentTagName(const char* Name, int32_t Len) {

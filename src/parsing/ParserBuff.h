@@ -6,9 +6,18 @@
 #include <cstdint>
 #include <cstring>
 
+#include "project/base/Exceptions.h"
+
 namespace zavek {
 
 class TMDControlTag;
+
+// A name or value longer than the buffer: delivered data the parser cannot
+// hold. It skips the block, unless the parser can pass over the record.
+class EBuffOverflow : public EExceptionSkipBlock {
+ public:
+  using EExceptionSkipBlock::EExceptionSkipBlock;
+};
 
 class TFSmartParserBuff {
  public:
@@ -19,8 +28,9 @@ class TFSmartParserBuff {
   TFSmartParserBuff& operator=(const TFSmartParserBuff&) = delete;
 
   void Reset() { FieldLen = 0; }
-  // Appends the parser's current character. The 8,002nd character skips the
-  // block (EExceptionSkipBlock).
+  // Appends the parser's current character. The 8,002nd character raises
+  // EBuffOverflow, a skip of the block that the XML parser may narrow to the
+  // record that holds the value.
   void AppendChar() {
     if (FieldLen >= kCapacity - 1) RaiseOverflow();
     BuffFld[FieldLen++] = *FCurrCH;

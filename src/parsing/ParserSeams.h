@@ -116,6 +116,8 @@ class TFailedBlockWriter {
   virtual void SetCanWrite(bool Value) = 0;
   virtual std::string FileName() const = 0;
   virtual void WriteDelimString(int64_t RecId, enumPlaceBlock Place) = 0;
+  // Appends Len bytes to the piece; SizeSave, when given, grows by them.
+  virtual void SaveBlock(const char* BuffIn, int64_t Len, int64_t* SizeSave) = 0;
 };
 
 // The reader of a file's head, which the header area implements: it reads

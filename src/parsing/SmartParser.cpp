@@ -442,6 +442,10 @@ bool TFSmartParser::ExecuteBlock(const char* BuffStr, int32_t BuffLen, int32_t& 
   FConverted = false;
   FParseLimit = BuffLen;
   FAtFileEnd = IsLastBlock;
+  if (FBlockDscr) {
+    FBlockDscr->RejectedRows.clear();
+    FBlockDscr->Skipped = {};
+  }
   bool result = false;
   const enumFormatFile fmt = FBlockDscr ? FBlockDscr->FileFmt() : FormatFile;
   if (fmt == ffDBF || fmt == ffXML) {
@@ -475,6 +479,7 @@ void TFSmartParser::SkipRejectedRecordRest(int64_t BuffOffs, int32_t& CurrPos) {
   // numbers; the save of the block reports it, where the file's rows before
   // the block are known.
   RecordReset();
+  RecordPassedOver();
   ++FRowNumber;
   ++FCurRowInSess;
   RecTXT.FRecOffset = PosOffset(BuffOffs, CurrPos);

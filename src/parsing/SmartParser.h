@@ -101,6 +101,9 @@ class TFSmartParser {
   // start of a record. A KO data-set parser without per-record processing
   // only resets the operation's KO row state.
   virtual void RecordReset();
+  // A record the reading passed over as unreadable: it was read, and it
+  // counts with the records read that never pass the control.
+  virtual void RecordPassedOver() {}
 
   // What the parser works for; none of them is owned.
   IParserAgent* fFLAgent = nullptr;
@@ -235,6 +238,7 @@ class TFSmartParser {
   // A delimited-text block behind rejected blocks begins with the rest of the
   // record they held: the rest is passed over, and the record is counted.
   void SkipRejectedRecordRest(int64_t BuffOffs, int32_t& CurrPos);
+  bool PassOverRecord(TMDControlTag& x, const char* BuffStr, int32_t BuffLen, int32_t& CurrPos);
 
   // The current block (after conversion) and where its parsing must stop:
   // the characters from FParseLimit to FBuffLen are only looked ahead at,

@@ -338,279 +338,292 @@ bool TFSmartParser::ExecuteBlockXMLDirt(const char* BuffStr, int32_t BuffLen, in
   };
 
   try {
-    while (CurrPos < FParseLimit) {
-      if (FXMLRuns) {
-        XMLFastForward(x, BuffStr, BuffLen, CurrPos);
-        if (CurrPos >= FParseLimit) break;
-      }
-      const char c = BuffStr[CurrPos];
-      FCurrCH = c;
-      FNextCH = at(CurrPos + 1);
-      ++CurrPos;
-      FCurrPos = CurrPos;
-      if (FStateNL == stnlYes) ++x.fCounterRowNum;
-      FStateNL = (c == '\n' || (c == '\r' && FNextCH != '\n')) ? stnlYes : stnlNot;
-      if (x.fFlagStartReadField) {
-        x.fField.AppendChar();
-        if (FTrimLeft && x.fTrimLeftFPos < 0 && !IsBlank(c)) x.fTrimLeftFPos = x.fField.Len() - 1;
-      }
-      StatusReadXML status = srxNone;
-      switch (x.fState) {
-        case prStartRead:
-          if (c == '<') {
-            x.fTextSize = x.fRealLength = 0;
-            x.SetState(prStartRec);
+    // A value too long to hold loses its record where the reading can pass
+    // over it, and the reading goes on behind it.
+    for (bool more = true; more;) {
+      try {
+        while (CurrPos < FParseLimit) {
+          if (FXMLRuns) {
+            XMLFastForward(x, BuffStr, BuffLen, CurrPos);
+            if (CurrPos >= FParseLimit) break;
           }
-          break;
-        case prSkipEmptyData:
-          if (c == '>') x.SetState(prGotoReadData);
-          break;
-        case prStartRec:
-          if (c == '!') {
-            x.SetState(prSkipEmptyData);
-          } else if (IsBlank(c) || c == '>') {
-            if (IsBlank(c) && FNextCH == '/' && at(CurrPos + 1) == '>') break;  // "<X />": closed at "/"
-            x.FStatusRec = srReadField;
-            if (x.CheckTagName(IsBlank(c), true)) {
-              FStartRec = CurrPos - static_cast<int32_t>(x.fRowTagName.size()) - 1;
-              fRecStartInBlock = FStartRec - 1;  // its "<"
-              ++FRowNumber;
+          const char c = BuffStr[CurrPos];
+          FCurrCH = c;
+          FNextCH = at(CurrPos + 1);
+          ++CurrPos;
+          FCurrPos = CurrPos;
+          if (FStateNL == stnlYes) ++x.fCounterRowNum;
+          FStateNL = (c == '\n' || (c == '\r' && FNextCH != '\n')) ? stnlYes : stnlNot;
+          if (x.fFlagStartReadField) {
+            x.fField.AppendChar();
+            if (FTrimLeft && x.fTrimLeftFPos < 0 && !IsBlank(c)) x.fTrimLeftFPos = x.fField.Len() - 1;
+          }
+          StatusReadXML status = srxNone;
+          switch (x.fState) {
+            case prStartRead:
+              if (c == '<') {
+                x.fTextSize = x.fRealLength = 0;
+                x.SetState(prStartRec);
+              }
+              break;
+            case prSkipEmptyData:
+              if (c == '>') x.SetState(prGotoReadData);
+              break;
+            case prStartRec:
+              if (c == '!') {
+                x.SetState(prSkipEmptyData);
+              } else if (IsBlank(c) || c == '>') {
+                if (IsBlank(c) && FNextCH == '/' && at(CurrPos + 1) == '>') break;  // "<X />": closed at "/"
+                x.FStatusRec = srReadField;
+                if (x.CheckTagName(IsBlank(c), true)) {
+                  FStartRec = CurrPos - static_cast<int32_t>(x.fRowTagName.size()) - 1;
+                  fRecStartInBlock = FStartRec - 1;  // its "<"
+                  ++FRowNumber;
+                }
+                x.SetState(IsBlank(c) ? prStartReadAttr : prGotoReadData);
+                if (c == '>' && x.fCanGetAttr) finishTagAttributes();
+              } else if (c == '/') {
+                x.SetState(prCheckCorrectTagName);
+              } else if (c == '<') {
+                x.SetState(prOpenTag);
+              } else if (x.fFlagStartReadField) {
+                ++x.fTextSize;
+                if (c != ' ') x.fRealLength = x.fTextSize;
+              } else {
+                x.fOpenTagName.AppendChar();
+              }
+              break;
+            case prStartReadAttr:
+              if (IsBlank(c)) break;
+              if (c == '/') {
+                x.SetState(prCheckCorrectTagName);
+              } else if (c == '>') {
+                finishTagAttributes();
+              } else {
+                if (x.fCanGetAttr)
+                  if (TMDItemAttr* a = x.CurrAttr()) a->fNameAttr.AppendChar();
+                x.SetState(prCheckReadAttrValue);
+              }
+              break;
+            case prCheckReadAttrValue:
+              if (c == '<' && FNextCH == '/') {
+                x.SetState(prOpenTag);
+              } else if (c == '=') {
+                x.SetState(prFindStartValueAttr);
+              } else if (c == '>') {
+                finishTagAttributes();  // an attribute without a value ends the tag
+              } else if (x.fCanGetAttr) {
+                if (TMDItemAttr* a = x.CurrAttr()) a->fNameAttr.AppendChar();
+              }
+              break;
+            case prFindStartValueAttr:
+              if (c == '"') {
+                x.SetState(prStartReadValueAttr);
+              } else if (c == '\'') {
+                x.SetState(prStartDoubleQuotes);
+              } else if (c == '>') {
+                finishTagAttributes();
+              } else if (c != ' ' && FOperation && FOperation->fTypeOperationDataMax() == todESDasESD) {
+                x.SetState(prStopReadTag);
+              }
+              break;
+            case prStartDoubleQuotes:
+            case prStartReadValueAttr: {
+              const char quote = x.fState == prStartDoubleQuotes ? '\'' : '"';
+              TMDItemAttr* a = x.fCanGetAttr ? x.CurrAttr() : nullptr;
+              if (a) a->fTextAttr.Reset();
+              if (c == quote) {
+                x.SetState(prStopReadTag);
+              } else {
+                if (a) a->fTextAttr.AppendChar();
+                x.SetState(quote == '\'' ? prStopReadValueAttr : prReadValueAttr);
+              }
+              break;
             }
-            x.SetState(IsBlank(c) ? prStartReadAttr : prGotoReadData);
-            if (c == '>' && x.fCanGetAttr) finishTagAttributes();
-          } else if (c == '/') {
-            x.SetState(prCheckCorrectTagName);
-          } else if (c == '<') {
-            x.SetState(prOpenTag);
-          } else if (x.fFlagStartReadField) {
-            ++x.fTextSize;
-            if (c != ' ') x.fRealLength = x.fTextSize;
-          } else {
-            x.fOpenTagName.AppendChar();
-          }
-          break;
-        case prStartReadAttr:
-          if (IsBlank(c)) break;
-          if (c == '/') {
-            x.SetState(prCheckCorrectTagName);
-          } else if (c == '>') {
-            finishTagAttributes();
-          } else {
-            if (x.fCanGetAttr)
-              if (TMDItemAttr* a = x.CurrAttr()) a->fNameAttr.AppendChar();
-            x.SetState(prCheckReadAttrValue);
-          }
-          break;
-        case prCheckReadAttrValue:
-          if (c == '<' && FNextCH == '/') {
-            x.SetState(prOpenTag);
-          } else if (c == '=') {
-            x.SetState(prFindStartValueAttr);
-          } else if (c == '>') {
-            finishTagAttributes();  // an attribute without a value ends the tag
-          } else if (x.fCanGetAttr) {
-            if (TMDItemAttr* a = x.CurrAttr()) a->fNameAttr.AppendChar();
-          }
-          break;
-        case prFindStartValueAttr:
-          if (c == '"') {
-            x.SetState(prStartReadValueAttr);
-          } else if (c == '\'') {
-            x.SetState(prStartDoubleQuotes);
-          } else if (c == '>') {
-            finishTagAttributes();
-          } else if (c != ' ' && FOperation && FOperation->fTypeOperationDataMax() == todESDasESD) {
-            x.SetState(prStopReadTag);
-          }
-          break;
-        case prStartDoubleQuotes:
-        case prStartReadValueAttr: {
-          const char quote = x.fState == prStartDoubleQuotes ? '\'' : '"';
-          TMDItemAttr* a = x.fCanGetAttr ? x.CurrAttr() : nullptr;
-          if (a) a->fTextAttr.Reset();
-          if (c == quote) {
-            x.SetState(prStopReadTag);
-          } else {
-            if (a) a->fTextAttr.AppendChar();
-            x.SetState(quote == '\'' ? prStopReadValueAttr : prReadValueAttr);
-          }
-          break;
-        }
-        case prStopReadValueAttr:
-        case prReadValueAttr: {
-          const char quote = x.fState == prStopReadValueAttr ? '\'' : '"';
-          if (c == quote) {
-            x.SetState(prStopReadTag);
-            // Only a double-quoted value is mapped to a field.
-            if (quote == '"' && x.fCanGetAttr) status = x.MapAttribute();
-          } else if (x.fCanGetAttr) {
-            if (TMDItemAttr* a = x.CurrAttr()) a->fTextAttr.AppendChar();
-          }
-          break;
-        }
-        case prStopReadTag:
-          x.CheckAttrHasCopy();
-          if (c == '/' && FNextCH == '>') {
-            finishTagAttributes();
-            x.SetState(prCheckCorrectTagName);
-          } else if (c == '/') {
-            x.SetState(prCheckEndTag);
-          } else if (c == '>') {
-            finishTagAttributes();
-          } else if (IsBlank(c) && FNextCH != '/') {
-            if (x.fCanGetAttr) x.IncAttrIndex();
-            x.SetState(prStartReadAttr);
-          } else if (IsBlank(c)) {
-            finishTagAttributes();
-            x.SetState(prCheckCorrectTagName);
-          }
-          break;
-        case prGotoReadData:
-          if (c == '<') {
-            if (FNextCH == '/' || x.TableTagInfo.XMLEdition != 1 || x.fOpenTagName.Len() == 0 ||
-                (!x.fTagNewRecIsOpen && !x.fFlagStartReadField)) {
-              if (FNextCH != '/') x.fFlagStartReadField = false;
-              x.SetState(prOpenTag);
-            } else {
-              x.fTextSize = x.fRealLength = 1;
-              x.SetState(prFindBeginTag);
+            case prStopReadValueAttr:
+            case prReadValueAttr: {
+              const char quote = x.fState == prStopReadValueAttr ? '\'' : '"';
+              if (c == quote) {
+                x.SetState(prStopReadTag);
+                // Only a double-quoted value is mapped to a field.
+                if (quote == '"' && x.fCanGetAttr) status = x.MapAttribute();
+              } else if (x.fCanGetAttr) {
+                if (TMDItemAttr* a = x.CurrAttr()) a->fTextAttr.AppendChar();
+              }
+              break;
             }
-          } else {
-            x.fTextSize = 1;
-            x.fRealLength = c == ' ' ? 0 : 1;
-            x.SetState(prFindBeginTag);
+            case prStopReadTag:
+              x.CheckAttrHasCopy();
+              if (c == '/' && FNextCH == '>') {
+                finishTagAttributes();
+                x.SetState(prCheckCorrectTagName);
+              } else if (c == '/') {
+                x.SetState(prCheckEndTag);
+              } else if (c == '>') {
+                finishTagAttributes();
+              } else if (IsBlank(c) && FNextCH != '/') {
+                if (x.fCanGetAttr) x.IncAttrIndex();
+                x.SetState(prStartReadAttr);
+              } else if (IsBlank(c)) {
+                finishTagAttributes();
+                x.SetState(prCheckCorrectTagName);
+              }
+              break;
+            case prGotoReadData:
+              if (c == '<') {
+                if (FNextCH == '/' || x.TableTagInfo.XMLEdition != 1 || x.fOpenTagName.Len() == 0 ||
+                    (!x.fTagNewRecIsOpen && !x.fFlagStartReadField)) {
+                  if (FNextCH != '/') x.fFlagStartReadField = false;
+                  x.SetState(prOpenTag);
+                } else {
+                  x.fTextSize = x.fRealLength = 1;
+                  x.SetState(prFindBeginTag);
+                }
+              } else {
+                x.fTextSize = 1;
+                x.fRealLength = c == ' ' ? 0 : 1;
+                x.SetState(prFindBeginTag);
+              }
+              break;
+            case prFindBeginTag:
+              if (c == '<') {
+                x.SetState(prOpenTag);
+              } else {
+                ++x.fTextSize;
+                if (c != ' ') x.fRealLength = x.fTextSize;
+              }
+              break;
+            case prOpenTag:
+              if (c == '!' && !x.fFlagStartReadField) {
+                x.SetState(prSkipEmptyData);
+              } else if (c == '?' && !x.fFlagStartReadField) {
+                x.SetState(prSkipEmptyData);  // a processing instruction carries no data
+              } else if (c == '/') {
+                x.SetState(prCheckEndTag);
+              } else if (!x.fFlagStartReadField) {
+                if (x.fOpenTagName.Len() > 0 && x.fOpenTagName.ParentTagLen() == 0)
+                  x.fOpenTagName.SetParentTagName(x.fOpenTagName.Data(), x.fOpenTagName.Len());
+                x.fOpenTagName.Reset();
+                x.fOpenTagName.AppendChar();
+                x.fTextSize = x.fRealLength = 0;
+                x.SetState(prStartRec);
+              } else if (x.fPrevState == prFindBeginTag) {
+                x.SetState(prFindBeginTag);
+              } else {
+                x.fFlagStartReadField = false;
+                x.SetState(prStartRec);
+              }
+              break;
+            case prCheckEndTag:
+              if (c == '>') {
+                x.SetState(prGotoReadData);
+              } else {
+                x.fCloseTagName.Reset();
+                x.fCloseTagName.AppendChar();
+                x.SetState(prCloseTag);
+              }
+              break;
+            case prCloseTag:
+              if (c == '>') {
+                x.SetState(prGotoReadData);
+                status = x.CheckFieldEnd(FRowNumber);
+              } else {
+                x.fCloseTagName.AppendChar();
+              }
+              break;
+            case prCheckCorrectTagName:
+              if (c != '>') break;
+              if (x.fOpenTagName.Len() > 0) {
+                if (x.CheckFieldStart(false, true)) {
+                  status = srxNewField;
+                  x.fField.Reset();
+                } else if (FPrevCH == '/') {
+                  const char* name = x.fOpenTagName.ResultField();
+                  if (x.LookupNodePublic(name, x.fOpenTagName.Len()) < 0)
+                    x.AddKOPublic(errUNKNOWN_XML_TAG, FRowNumber,
+                                  StrFormat("Обнаружен неизвестный тег данных %s.", name));
+                } else {
+                  throw EParserErrorRead("Открывающий тэг не соответствует схеме документа.");
+                }
+              }
+              x.fFlagStartReadField = false;
+              x.OpenedTagWillClosed = true;
+              x.SetState(prGotoReadData);
+              if (FNextCH == '<' && CurrPos < FParseLimit) {
+                ++CurrPos;
+                FCurrPos = CurrPos;
+                x.SetState(prOpenTag);
+              }
+              break;
+            case prBadBlockInStart:
+              throw EParserErrorRead(
+                  StrFormat("Выровненный по закрывающему тэгу блок №%lld начинается с плохих данных.",
+                            static_cast<long long>(NumBlock())));
+            default:
+              break;
           }
-          break;
-        case prFindBeginTag:
-          if (c == '<') {
-            x.SetState(prOpenTag);
-          } else {
-            ++x.fTextSize;
-            if (c != ' ') x.fRealLength = x.fTextSize;
-          }
-          break;
-        case prOpenTag:
-          if (c == '!' && !x.fFlagStartReadField) {
-            x.SetState(prSkipEmptyData);
-          } else if (c == '?' && !x.fFlagStartReadField) {
-            x.SetState(prSkipEmptyData);  // a processing instruction carries no data
-          } else if (c == '/') {
-            x.SetState(prCheckEndTag);
-          } else if (!x.fFlagStartReadField) {
-            if (x.fOpenTagName.Len() > 0 && x.fOpenTagName.ParentTagLen() == 0)
-              x.fOpenTagName.SetParentTagName(x.fOpenTagName.Data(), x.fOpenTagName.Len());
-            x.fOpenTagName.Reset();
-            x.fOpenTagName.AppendChar();
-            x.fTextSize = x.fRealLength = 0;
-            x.SetState(prStartRec);
-          } else if (x.fPrevState == prFindBeginTag) {
-            x.SetState(prFindBeginTag);
-          } else {
-            x.fFlagStartReadField = false;
-            x.SetState(prStartRec);
-          }
-          break;
-        case prCheckEndTag:
-          if (c == '>') {
-            x.SetState(prGotoReadData);
-          } else {
-            x.fCloseTagName.Reset();
-            x.fCloseTagName.AppendChar();
-            x.SetState(prCloseTag);
-          }
-          break;
-        case prCloseTag:
-          if (c == '>') {
-            x.SetState(prGotoReadData);
-            status = x.CheckFieldEnd(FRowNumber);
-          } else {
-            x.fCloseTagName.AppendChar();
-          }
-          break;
-        case prCheckCorrectTagName:
-          if (c != '>') break;
-          if (x.fOpenTagName.Len() > 0) {
-            if (x.CheckFieldStart(false, true)) {
-              status = srxNewField;
-              x.fField.Reset();
-            } else if (FPrevCH == '/') {
-              const char* name = x.fOpenTagName.ResultField();
-              if (x.LookupNodePublic(name, x.fOpenTagName.Len()) < 0)
-                x.AddKOPublic(errUNKNOWN_XML_TAG, FRowNumber,
-                              StrFormat("Обнаружен неизвестный тег данных %s.", name));
-            } else {
-              throw EParserErrorRead("Открывающий тэг не соответствует схеме документа.");
-            }
-          }
-          x.fFlagStartReadField = false;
-          x.OpenedTagWillClosed = true;
-          x.SetState(prGotoReadData);
-          if (FNextCH == '<' && CurrPos < FParseLimit) {
-            ++CurrPos;
-            FCurrPos = CurrPos;
-            x.SetState(prOpenTag);
-          }
-          break;
-        case prBadBlockInStart:
-          throw EParserErrorRead(StrFormat("Выровненный по закрывающему тэгу блок №%lld начинается с плохих данных.",
-                                           static_cast<long long>(NumBlock())));
-        default:
-          break;
-      }
-      FPrevCH = c;
+          FPrevCH = c;
 
-      switch (status) {
-        case srxNewRecAttr:
-        case srxNewFieldAttr: {
-          TMDItemAttr* a = x.CurrAttr();
-          ++x.fFldNumber;
-          if (a) NewField(x.fIndexTagField + 1, a->fTextAttr.ResultField(), a->fTextAttr.Len(), 0, a->fTextAttr.Len());
-          break;
-        }
-        case srxNewField: {
-          x.FStatusRec = srReadField;
-          ++x.fFldNumber;
-          const int32_t len = x.fField.Len();
-          int32_t tl = x.fTrimLeftFPos < 0 ? 0 : x.fTrimLeftFPos;
-          if (tl > len) tl = len;
-          int32_t trailing = 0;
-          while (trailing < len - tl && x.fField.Data()[len - 1 - trailing] == ' ') ++trailing;
-          int32_t real = len - trailing - (FTrimRight ? tl : 0);
-          if (!FTrimRight) real = len - tl;
-          if (real < 0) real = 0;
-          NewField(x.fIndexTagField + 1, x.fField.ResultField(), len, tl, real);
-          x.ResetReedField();
-          break;
-        }
-        case srxEndRecord:
-          if (x.fControlTagParam && x.TableTagInfo.XMLEdition != 2) x.ExecControlAttrLen();
-          x.RegisterDuplicates();
-          NewRecord(FRowNumber, x.fFldNumber, x.fRecOffset);
-          if (x.FErrorCount > 0 && GetAppParams().LogExtSave)
-            LogDepersonalizedRecord(BuffStr, fRecStartInBlock, fRecStartInBlock < 0 ? 0 : CurrPos - fRecStartInBlock);
-          fRecStartInBlock = -1;
-          x.ResetReedRecord();
-          ++FCurRowInSess;
-          x.FStatusRec = srStartRecord;
-          WaitWhilePaused();
-          if (Broken() || RowLimitReached()) return true;
-          break;
-        case srxEndTable:
-          if (x.fTableIsEnd) {
-            FStopRead = true;
-            return true;
+          switch (status) {
+            case srxNewRecAttr:
+            case srxNewFieldAttr: {
+              TMDItemAttr* a = x.CurrAttr();
+              ++x.fFldNumber;
+              if (a)
+                NewField(x.fIndexTagField + 1, a->fTextAttr.ResultField(), a->fTextAttr.Len(), 0,
+                         a->fTextAttr.Len());
+              break;
+            }
+            case srxNewField: {
+              x.FStatusRec = srReadField;
+              ++x.fFldNumber;
+              const int32_t len = x.fField.Len();
+              int32_t tl = x.fTrimLeftFPos < 0 ? 0 : x.fTrimLeftFPos;
+              if (tl > len) tl = len;
+              int32_t trailing = 0;
+              while (trailing < len - tl && x.fField.Data()[len - 1 - trailing] == ' ') ++trailing;
+              int32_t real = len - trailing - (FTrimRight ? tl : 0);
+              if (!FTrimRight) real = len - tl;
+              if (real < 0) real = 0;
+              NewField(x.fIndexTagField + 1, x.fField.ResultField(), len, tl, real);
+              x.ResetReedField();
+              break;
+            }
+            case srxEndRecord:
+              if (x.fControlTagParam && x.TableTagInfo.XMLEdition != 2) x.ExecControlAttrLen();
+              x.RegisterDuplicates();
+              NewRecord(FRowNumber, x.fFldNumber, x.fRecOffset);
+              if (x.FErrorCount > 0 && GetAppParams().LogExtSave)
+                LogDepersonalizedRecord(BuffStr, fRecStartInBlock,
+                                        fRecStartInBlock < 0 ? 0 : CurrPos - fRecStartInBlock);
+              fRecStartInBlock = -1;
+              x.ResetReedRecord();
+              ++FCurRowInSess;
+              x.FStatusRec = srStartRecord;
+              WaitWhilePaused();
+              if (Broken() || RowLimitReached()) return true;
+              break;
+            case srxEndTable:
+              if (x.fTableIsEnd) {
+                FStopRead = true;
+                return true;
+              }
+              x.fTableIsEnd = true;
+              x.TableTagInfo.TableEnd = x.FileOffset();
+              x.TableTagInfo.TableEndNL = x.fCounterRowNum;
+              if (FBlockDscr) FBlockDscr->CheckAbnomallyTableEnd(true);
+              // Service elements repeated behind the table; an element the
+              // header does not know lets the block go on.
+              if (FDataSetKO && !CheckHeaderDuplicates(BuffStr, BuffLen, CurrPos)) break;
+              FStopRead = true;
+              return true;
+            default:
+              break;
           }
-          x.fTableIsEnd = true;
-          x.TableTagInfo.TableEnd = x.FileOffset();
-          x.TableTagInfo.TableEndNL = x.fCounterRowNum;
-          if (FBlockDscr) FBlockDscr->CheckAbnomallyTableEnd(true);
-          // Service elements repeated behind the table; an element the
-          // header does not know lets the block go on.
-          if (FDataSetKO && !CheckHeaderDuplicates(BuffStr, BuffLen, CurrPos)) break;
-          FStopRead = true;
-          return true;
-        default:
-          break;
+        }
+        more = false;
+      } catch (const EBuffOverflow&) {
+        if (!PassOverRecord(x, BuffStr, BuffLen, CurrPos)) throw;
       }
     }
   } catch (const EExceptionSkipBlock&) {
@@ -624,6 +637,57 @@ bool TFSmartParser::ExecuteBlockXMLDirt(const char* BuffStr, int32_t BuffLen, in
   }
   if (FBlockDscr) FBlockDscr->LastGoodRecId = x.fRecIdLast;
   if (fFailedXMLBlockWriter && FBlockDscr) fFailedXMLBlockWriter->CloseFile();
+  return true;
+}
+
+// A value or name too long to hold makes its record unreadable, not the
+// block: when the record's end tag stands in the block, the record's bytes go
+// to the rejected-block file, the block notes the record for its save to
+// report, and reading goes on behind it. The record keeps its row, so that
+// the records behind it keep their numbers; it is counted as read and never
+// passes the control. Without a record, or without its end in the block, the
+// block is skipped.
+bool TFSmartParser::PassOverRecord(TMDControlTag& x, const char* BuffStr, int32_t BuffLen, int32_t& CurrPos) {
+  if (!x.fTagNewRecIsOpen || x.fRowTagName.empty()) return false;
+  const std::string_view rest(BuffStr + CurrPos, static_cast<size_t>(std::max(BuffLen - CurrPos, 0)));
+  const std::string close = "</" + x.fRowTagName;
+  size_t end = std::string_view::npos;
+  for (size_t at = 0; end == std::string_view::npos;) {
+    at = rest.find(close, at);
+    if (at == std::string_view::npos) return false;
+    size_t i = at + close.size();
+    while (i < rest.size() && IsBlank(rest[i])) ++i;
+    if (i < rest.size() && rest[i] == '>') end = i + 1;
+    at += close.size();
+  }
+  // The lines of the skipped bytes still count.
+  for (size_t i = 0; i < end; ++i) {
+    const char c = rest[i];
+    if (FStateNL == stnlYes) ++x.fCounterRowNum;
+    FStateNL = (c == '\n' || (c == '\r' && (i + 1 < rest.size() ? rest[i + 1] : 0) != '\n')) ? stnlYes : stnlNot;
+  }
+  const int32_t from = fRecStartInBlock >= 0 ? fRecStartInBlock : CurrPos;
+  CurrPos += static_cast<int32_t>(end);
+  FCurrPos = CurrPos;
+  if (fFailedXMLBlockWriter && FBlockDscr) {
+    fFailedXMLBlockWriter->WriteDelimString(-1, pbNoneStart);
+    fFailedXMLBlockWriter->SaveBlock(BuffStr + from, CurrPos - from, nullptr);
+    fFailedXMLBlockWriter->WriteDelimString(-1, pbNoneEnd);
+  }
+  if (FBlockDscr) FBlockDscr->RejectedRows.push_back({FRowNumber, x.fRecId, x.fRecIdRowNumbNL});
+  RecordReset();
+  RecordPassedOver();
+  x.ResetReedRecord();
+  x.fFlagStartReadField = false;
+  x.fCanGetAttr = false;
+  x.fOpenTagName.Reset();
+  x.fCloseTagName.Reset();
+  x.fTextSize = x.fRealLength = 0;
+  x.SetState(prGotoReadData);
+  x.FStatusRec = srStartRecord;
+  fRecStartInBlock = -1;
+  ++FCurRowInSess;
+  FPrevCH = '>';
   return true;
 }
 

@@ -73,8 +73,7 @@ class TFailedBlockFileWriter final : public TFailedBlockWriter {
   bool CanWrite() const { return fCanWrite; }
   bool CanFlush() const { return fCanFlush; }
 
-  // Appends Len bytes to the piece; SizeSave, when given, grows by them.
-  void SaveBlock(const char* BuffIn, int64_t Len, int64_t* SizeSave);
+  void SaveBlock(const char* BuffIn, int64_t Len, int64_t* SizeSave) override;
   // The parser's buffer of skipped characters.
   void InitBuffer();
   void AppendedChar(char c);

@@ -794,7 +794,8 @@ void TOperRunVisor::BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Re
   TFailedManager& man = fVisor->FailedMan();
   if (fAgent.FLogger2) {
     TMDEFileInfoHDR& h = file->FileInfoHDR();
-    RegisterRejectedRecord(fAgent, fHost.Operation(), Descriptor, h.FRowCount);
+    RegisterRejectedRecord(fAgent, fHost.Operation(), Descriptor, h.FRowCount,
+                           h.FRowCountNL + Descriptor.BadBlocksLinesCount);
     man.AddBlockRows(name, block,
                      CountFileBlock(*fAgent.FLogger2, h, Descriptor.FileFmt() == ffXML,
                                     Descriptor.BadBlocksLinesCount, Lines, Records));
@@ -814,6 +815,15 @@ void TOperRunVisor::BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Re
     fWriter.ClearRec();
   }
   if (!fWriter.CloseFile(false)) man.AddFileInfo(fWriter, block);
+}
+
+int64_t TOperRunVisor::BlockFailed(TOperThreadBlockDescriptor& Descriptor, int64_t Records) {
+  TMDEFileInfo* file = Descriptor.FileInfo();
+  if (!file || !fAgent.FLogger2) return 0;
+  TMDEFileInfoHDR& h = file->FileInfoHDR();
+  const int64_t before = h.FRowCount;
+  CountBlockRows(*fAgent.FLogger2, h, Records);
+  return before;
 }
 
 void TOperRunVisor::CloseFileLogs(TMDEFileInfo& File) {
@@ -931,16 +941,32 @@ void RegisterFileFormatViolation(TLoggerAgent& Agent, TMDEOperation& Operation, 
 }
 
 void RegisterRejectedRecord(TLoggerAgent& Agent, TMDEOperation& Operation, const TOperThreadBlockDescriptor& Block,
-                            int64_t RowsBefore) {
-  if (!Block.BlockStartsFromBad || Block.FileFmt() != ffTXT) return;
+                            int64_t RowsBefore, int64_t LinesBefore) {
+  const bool textRest = Block.BlockStartsFromBad && Block.FileFmt() == ffTXT;
+  if (!textRest && Block.RejectedRows.empty()) return;
   TMDEDataSetKO& ko = MainKO(Operation);
   const TReservedError& r = Agent.FReservedErrors[errDSKO_SIGNIFICANT_FORMAT_VIOLATION];
   IParserAgent& parserSide = Agent;
-  // The place of a record in a text file is its number: no interval of
-  // RecIDs describes it.
-  parserSide.AddError_KO(&Operation, &ko, errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDECISION_MAKING, empNesootvS,
-                         false, RowsBefore + 1, FillVariant(r.TextVariants[1].Text, "(неопределенный интервал);"));
-  ++Agent.FDSKORowShowCount;
+  // The place of a single record is its number: no interval of RecIDs
+  // describes it.
+  const std::string text = FillVariant(r.TextVariants[1].Text, "(неопределенный интервал);");
+  if (textRest) {
+    parserSide.AddError_KO(&Operation, &ko, errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDECISION_MAKING, empNesootvS,
+                           false, RowsBefore + 1, text);
+    ++Agent.FDSKORowShowCount;
+  }
+  // An XML record is told by its RecID and the line of its row tag in the
+  // file.
+  for (const TOperThreadBlockDescriptor::TRejectedRecord& rec : Block.RejectedRows) {
+    TParams605Keeper place;
+    place.FileIndex = Block.FileIndex();
+    place.XMLErrorRecId = rec.RecId;
+    place.XMLErrorRowNumNL = LinesBefore + rec.LineNL;
+    ILoggerOperation* op = Agent.FOPI;
+    Agent.AddError_KO(op, op ? op->DSKOI_A() : nullptr, errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDECISION_MAKING,
+                      empNesootvS, false, RowsBefore + rec.Row, Utf8ToCp1251(text), {}, {}, {}, nullptr, &place);
+    ++Agent.FDSKORowShowCount;
+  }
 }
 
 namespace {
@@ -1186,7 +1212,15 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
   // own row numbers, which count from its start.
   std::unique_ptr<TBlockStartRecords> start;
   if (file) start = std::make_unique<TBlockStartRecords>(fLogger, fMainView, Block.FileIndex(), file->FileInfoHDR());
-  if (file && fParsed) RegisterRejectedRecord(*fAgent, *fOp, Block, file->FileInfoHDR().FRowCount);
+  if (file && fParsed)
+    RegisterRejectedRecord(*fAgent, *fOp, Block, file->FileInfoHDR().FRowCount,
+                           file->FileInfoHDR().FRowCountNL + Block.BadBlocksLinesCount);
+  if (Block.Skipped.Pending) {
+    if (Block.Skipped.FileIndex >= 0) MainKO(*fOp).SetFileIndex(Block.Skipped.FileIndex);
+    RegisterFileFormatViolation(*fAgent, *fOp, (file ? file->FileInfoHDR().FRowCount : 0) + fParser->RowNumber(),
+                                Block.Skipped.Detail, Block.Skipped.FullText);
+    Block.Skipped = {};
+  }
   for (int32_t i = 0; i < mine.Count() && i < main.Count(); ++i) {
     TMDEDataSet& w = *mine.Items(i);
     TMDEDataSet& s = *main.Items(i);
@@ -1335,6 +1369,14 @@ bool TOperBlockPass::TableEnded() const {
 
 void TOperBlockPass::RegisterFormatViolation(int32_t FileIndex, const std::string& FullText,
                                              const std::string& Detail) {
+  // A block that failed while it was parsed is saved in its turn, when the
+  // file's rows before it are known: the finding waits for that, so that it
+  // stands at its row in the file, not in the block.
+  TOperThreadBlockDescriptor* block = fParser->Parser().BlockDscr();
+  if (fParsed && block) {
+    block->Skipped = {true, FileIndex, FullText, Detail};
+    return;
+  }
   // A file that could not be begun never reached PrepareBlock: the finding
   // names the file of the block, not that of the worker's block before.
   if (FileIndex >= 0) MainKO(*fOp).SetFileIndex(FileIndex);

@@ -285,6 +285,7 @@ class TOperRunVisor final : public ISimpleRunVisor {
   void BlockStart(TOperThreadBlockDescriptor& Descriptor) override;
   void BlockParsed(TMDControlTag* Control) override { fControl = Control; }
   void BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Records, int64_t Lines) override;
+  int64_t BlockFailed(TOperThreadBlockDescriptor& Descriptor, int64_t Records) override;
   void FileDone(TMDEFileInfo& File) override;
   void FileBroken(TMDEFileInfo& File) override;
 
@@ -367,12 +368,13 @@ void InstallOperRunParts(TSimpleRunParts& Parts);
 void RegisterFileFormatViolation(TLoggerAgent& Agent, TMDEOperation& Operation, int64_t Row,
                                  const std::string& Detail, const std::string& FullText);
 
-// A delimited-text record longer than a block went whole to the rejected-block
-// file; the block after it begins with its rest. Told by the save of that
-// block, with the file's rows before it: the record is reported at its own
-// number in the file, and the reading went on behind it.
+// Records the reading passed over and sent to the rejected-block file: a
+// delimited-text record longer than a block (the block after it begins with
+// its rest), and the records the block notes as unreadable. Told by the save
+// of the block, with the file's rows before it: each record is reported at
+// its own number in the file, and the reading went on behind it.
 void RegisterRejectedRecord(TLoggerAgent& Agent, TMDEOperation& Operation, const TOperThreadBlockDescriptor& Block,
-                            int64_t RowsBefore);
+                            int64_t RowsBefore, int64_t LinesBefore);
 
 // Which output rows of a data set reach its files in the current work mode:
 // the result, rejected, excluded and negative writers in that order.

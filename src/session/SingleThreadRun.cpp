@@ -55,9 +55,9 @@ void TOperSimpleWorker::FlushOutputBuffers(bool PrevFileFailed) {
   FlushOperationOutput(FOperation, FMetadata.OperationModes(), !PrevFileFailed, false);
 }
 
-void TOperSimpleWorker::RegisterFileFailure(const std::string& ErrorText) {
+void TOperSimpleWorker::RegisterFileFailure(const std::string& ErrorText, int64_t Row) {
   // The decision-maker's text has no technical part: its place stays empty.
-  RegisterFileFormatViolation(*FLogger.LAgent, FOperation, FSP->RowNumber(), "", ErrorText);
+  RegisterFileFormatViolation(*FLogger.LAgent, FOperation, Row, "", ErrorText);
 }
 
 void TOperSimpleWorker::DeleteExtractedFiles() {
@@ -124,6 +124,7 @@ void TOperSimpleWorker::Run() {
       FlushOutputBuffers(prevFailed);
       if (i == 0 || prevFailed) visor->Open();
       std::string errorText;
+      int64_t errorRow = 0;
       if (sp.FileProcessingMode != fpmSequence) ko.SetFileIndex(i);
       const enumFormatFile fmt = file.Attrs()->FileFmt();
       if (FSP->Format() != fmt) FSP->InitFF(fmt);
@@ -141,6 +142,7 @@ void TOperSimpleWorker::Run() {
           return;
         }
         d.SetBuffLen(bufSize);
+        bool parsing = false;
         try {
           if (!visor->GetBlock(d)) {
             errorText = "Не удалось получить блок данных в файле " + file.Attrs()->FullName();
@@ -160,12 +162,17 @@ void TOperSimpleWorker::Run() {
           else
             FSP->SetFileOffset(d.BlckOff);
           visor->BlockStart(d);
+          parsing = true;
           FSP->ExecuteBlock(d.BuffIn(), d.BuffLen(), d.BlckOff, d.IsLast);
+          parsing = false;
           visor->BlockParsed(FSP->XMLControl());
           visor->BlockDone(d, FSP->BlockRecords(), FSP->BlockLines());
           countJoinRows();
         } catch (const EExceptionSkipBlock& e) {
           errorText = e.what();
+          // A block that failed part-way keeps the records it read before,
+          // and the failure stands at its row in the file.
+          errorRow = (parsing ? visor->BlockFailed(d, FSP->BlockRecords()) : 0) + FSP->RowNumber();
           break;
         } catch (const EHeaderException&) {
           // A header finding abandoned the file (the visor has closed it);
@@ -179,7 +186,7 @@ void TOperSimpleWorker::Run() {
         first = false;
         if (d.IsLast) break;
       }
-      if (!errorText.empty()) RegisterFileFailure(errorText);
+      if (!errorText.empty()) RegisterFileFailure(errorText, errorRow);
       if (show) show->FileDone(&FOperation, &file);
       if (file.Attrs()->UseArchExtrsManager && !file.Attrs()->TempFileName.empty()) {
         std::string error;

@@ -96,6 +96,14 @@ class ISimpleRunVisor {
     (void)Records;
     (void)Lines;
   }
+  // A block's parsing ended part-way by a skip: the records it delivered
+  // are counted, as they are by BlockDone. The result is the file's records
+  // before the block, the base of the parser's row in the file.
+  virtual int64_t BlockFailed(TOperThreadBlockDescriptor& Descriptor, int64_t Records) {
+    (void)Descriptor;
+    (void)Records;
+    return 0;
+  }
   // A file is finished: its rejected fragments are registered and glued.
   virtual void FileDone(TMDEFileInfo& File) { (void)File; }
   // The user broke the run in the middle of the file: what the file's
@@ -132,7 +140,7 @@ class TOperSimpleWorker {
   void FlushOutputBuffers(bool PrevFileFailed);
   // The two significant-format-violation findings of a file whose reading
   // failed.
-  void RegisterFileFailure(const std::string& ErrorText);
+  void RegisterFileFailure(const std::string& ErrorText, int64_t Row);
   void DeleteExtractedFiles();
   ISessionShow* Show() const;
 

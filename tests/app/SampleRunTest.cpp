@@ -671,14 +671,12 @@ struct TBrokenDelivery {
   const char* name;
   std::function<void(const TSampleCopy&)> spoil;
   const char* where;  // the appendix's heading of the record with the finding
-  // What shows that the reading went on behind the broken record: a line
-  // of the protocol, and a later record's heading in an appendix.
-  const char* readOn;
-  const char* laterRecord;
-  // Where the merge's index pass over the clients' file stops at the value
-  // as well, its look-up index stays incomplete: a run whose merge cannot
-  // index its look-up file has not done its job.
-  int status;
+  // Lines of the protocol that show the reading went on behind the broken
+  // record, which counts with the records read and checked and never passes:
+  // the counts of its data set, and the accounts' merge, which found every
+  // client it looked up, as it does in the delivery as made.
+  std::vector<const char*> protocolLines;
+  const char* laterRecord;  // a later record's heading in an appendix, or none
 };
 
 // The clients' record with RecID 500 gets Value as its name.
@@ -701,9 +699,16 @@ std::string Appendices(const fs::path& session) {
 }
 
 TEST_F(SampleRun, OverlongDataIsAFindingWhereItStandsAndTheSessionGoesOn) {
+  // The clients' counts with one record of 2,000 unreadable, and the
+  // accounts' as they are in the delivery as made.
+  const std::vector<const char*> clientsCounted = {
+      "Всего проверено записей: 2000, прошли контроль: 1996, не прошли контроль: 4.",
+      "Прочитано записей: 2000 (отвергнуто: 3, исключено: 0, пропущено: 3, не представлено всего: 6).",
+      "Всего проверено записей: 5998, прошли контроль: 2998, не прошли контроль: 2."};
   const TBrokenDelivery cases[] = {
       {"a name of 9,000 letters", [](const TSampleCopy& s) { SetClientName(s, std::string(9000, 'A')); },
-       "Запись № 500 RecID=500(", nullptr, nullptr, ecBatchFailed},
+       "Запись № 500 RecID=500(504) файла «CL_20250301.XML»", clientsCounted,
+       "Запись № 900 RecID=900(904) файла «CL_20250301.XML»"},
       {"100,000 nested elements in a name",
        [](const TSampleCopy& s) {
          std::string nested;
@@ -712,7 +717,8 @@ TEST_F(SampleRun, OverlongDataIsAFindingWhereItStandsAndTheSessionGoesOn) {
          for (int i = 0; i < 100000; ++i) nested += "</a>";
          SetClientName(s, nested);
        },
-       "Запись № 500 RecID=500(", nullptr, nullptr, ecSuccess},
+       "Запись № 500 RecID=500(504) файла «CL_20250301.XML»", clientsCounted,
+       "Запись № 900 RecID=900(904) файла «CL_20250301.XML»"},
       {"a line of 50 MB after the 1,000th account",
        [](const TSampleCopy& s) {
          std::string text = ReadWholeFile(s.File("delivery/ACC_20250301.TXT"));
@@ -721,9 +727,11 @@ TEST_F(SampleRun, OverlongDataIsAFindingWhereItStandsAndTheSessionGoesOn) {
          text.insert(at, std::string(50'000'000, 'x') + "\r\n");
          WriteFileAtomic(s.File("delivery/ACC_20250301.TXT"), text);
        },
-       "Запись № 1001 файла «ACC_20250301.TXT»", "Прочитано записей: 3000 (",
+       "Запись № 1001 файла «ACC_20250301.TXT»",
+       {"Всего проверено записей: 5999, прошли контроль: 2998, не прошли контроль: 3.",
+        "Прочитано записей: 3001 (отвергнуто: 3, исключено: 0, пропущено: 2, не представлено всего: 5)."},
        // The short record of the accounts' file, its last, moved one on.
-       "Запись № 3001 файла «ACC_20250301.TXT»", ecSuccess},
+       "Запись № 3001 файла «ACC_20250301.TXT»"},
   };
   for (const TBrokenDelivery& c : cases) {
     sample.Restore();
@@ -736,7 +744,7 @@ TEST_F(SampleRun, OverlongDataIsAFindingWhereItStandsAndTheSessionGoesOn) {
         args.push_back(a);
       const auto run = program.Run(args);
       const std::string log = program.Log();
-      EXPECT_EQ(run.Status, c.status) << log;
+      EXPECT_EQ(run.Status, ecSuccess) << log;
       EXPECT_EQ(log.find("MER_00001"), std::string::npos) << log;
       const fs::path session = sample.Sessions().back();
       for (const char* name : {"ProtocolDM.txt", "ProtocolStatInfo.txt", "OutInfo.xml"})
@@ -760,10 +768,8 @@ TEST_F(SampleRun, OverlongDataIsAFindingWhereItStandsAndTheSessionGoesOn) {
                  std::string::npos;
       }
       EXPECT_TRUE(placed) << appendices;
-      if (c.readOn) {
-        EXPECT_NE(Cp1251ToUtf8(ReadWholeFile((session / "ProtocolDM.txt").string())).find(c.readOn),
-                  std::string::npos);
-      }
+      const std::string protocol = Cp1251ToUtf8(ReadWholeFile((session / "ProtocolDM.txt").string()));
+      for (const char* line : c.protocolLines) EXPECT_NE(protocol.find(line), std::string::npos) << line;
       if (c.laterRecord) {
         EXPECT_NE(appendices.find(c.laterRecord), std::string::npos) << appendices;
       }

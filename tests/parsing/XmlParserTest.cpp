@@ -184,28 +184,67 @@ TEST_F(XmlParserTest, HeaderElementsRepeatedBehindTheTableAreFindings) {
   }
 }
 
-// An over-long value is a fault of the delivered data: the block is skipped
-// with the buffer's message, for the run to report, not failed as a fault
-// of the program.
-TEST_F(XmlParserTest, ValueLongerThanTheBufferSkipsTheBlock) {
-  TRecordingParser p;
-  TFakeOperation oper;
-  TFakeDataSetKO ds;
-  p.InitFF(ffXML);
-  auto control = std::make_unique<TMDControlTag>(p, &oper, nullptr, &ds);
-  control->SetTagNames("Table", "Rec");
-  control->AddNode("Name", 0);
-  p.SetRecXML(std::move(control));
-  const std::string text = "<Table><Rec RecID=\"1\"><Name>" + std::string(8002, 'x') + "</Name></Rec></Table>";
-  int32_t pos = 0;
-  try {
-    p.ExecuteBlock(text.data(), static_cast<int32_t>(text.size()), pos, 0, true);
-    FAIL() << "no skip";
-  } catch (const EExceptionSkipBlock& e) {
-    EXPECT_TRUE(e.IsSignificantException());
-    EXPECT_EQ(std::string(e.what()),
-              "Ошибка в TFSmartParserBuff.AppendChar().\r\nПревышен допустимый размер строкового фрагмента (8002). "
-              "Проверьте данные и настройки имен тегов.");
+// An over-long value or name is a fault of the delivered data, not of the
+// program. Within a record whose end tag stands in the block, only that
+// record is lost: the block notes it for its save to report, its row stays
+// taken, and the records behind it are read. Without a record to pass over,
+// or without its end in the block, the block is skipped with the buffer's
+// message, for the run to report.
+TEST_F(XmlParserTest, OverlongValueLosesItsRecordOrElseTheBlock) {
+  const std::string longText(8002, 'x');
+  struct Case {
+    const char* name;
+    std::string rows;
+    const char* log;  // the records read, empty when the block is skipped
+    std::vector<int64_t> rejected;
+  };
+  const Case cases[] = {
+      {"a value in a closed record",
+       Row(1, "<Name>a</Name>") + Row(2, "<Name>" + longText + "</Name><Sum>2</Sum>") + Row(3, "<Name>c</Name>"),
+       "1[a](0,1) #1:1@0\n1[c](0,1) #3:1@8107\n", {2}},
+      {"nested elements in a closed record",
+       Row(1, "<Name>a</Name>") + Row(2, "<Name>" + [] {
+         std::string nested;
+         for (int i = 0; i < 3000; ++i) nested += "<a>";
+         return nested + "</Name>";
+       }()) + Row(3, "<Name>c</Name>"),
+       "1[a](0,1) #1:1@0\n1[c](0,1) #3:1@9093\n", {2}},
+      {"a value in the block's last record, cut by the block's end", Row(1, "<Name>a</Name>") + "<Rec><Name>" + longText,
+       "", {}},
+      {"a tag name between records", Row(1, "<Name>a</Name>") + "<" + longText + ">", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRecordingParser p;
+    TFakeOperation oper;
+    TFakeDataSetKO ds;
+    p.InitFF(ffXML);
+    auto control = std::make_unique<TMDControlTag>(p, &oper, nullptr, &ds);
+    control->SetTagNames("Table", "Rec");
+    control->AddNode("Name", 0);
+    control->AddNode("Sum", 1);
+    // The edition in which "<" within a value is part of the value.
+    control->TableTagInfo.XMLEdition = 1;
+    p.SetRecXML(std::move(control));
+    TOperThreadBlockDescriptor block;
+    p.SetBlockDscr(&block);
+    int32_t pos = 0;
+    try {
+      p.ExecuteBlock(c.rows.data(), static_cast<int32_t>(c.rows.size()), pos, 0, false);
+      EXPECT_NE(std::string(c.log), "") << "no skip";
+      EXPECT_EQ(p.Log, c.log);
+      EXPECT_EQ(p.RecordsRead(), 3);
+    } catch (const EExceptionSkipBlock& e) {
+      EXPECT_EQ(std::string(c.log), "") << e.what();
+      EXPECT_TRUE(e.IsSignificantException());
+      EXPECT_EQ(std::string(e.what()),
+                "Ошибка в TFSmartParserBuff.AppendChar().\r\nПревышен допустимый размер строкового фрагмента (8002). "
+                "Проверьте данные и настройки имен тегов.");
+    }
+    std::vector<int64_t> rejected;
+    for (const auto& r : block.RejectedRows) rejected.push_back(r.Row);
+    EXPECT_EQ(rejected, c.rejected);
+    p.SetBlockDscr(nullptr);
   }
 }
 

@@ -317,6 +317,7 @@ class PipelineSession : public ::testing::Test {
   }
 
   static constexpr int32_t kBlock = 1024;
+  int32_t blockSize = kBlock;
   // What a test looks at when the protocols are asked for.
   std::function<void()> atReports;
   // The block of the runs; a test with a large delivery takes larger ones.
@@ -1127,6 +1128,50 @@ TEST_F(PipelineSession, AnUnreadableBlockMidFileEndsOnlyItsFile) {
       if (name.find("CONV_0") == std::string::npos) continue;
       EXPECT_EQ(got[name], bytes) << name;
     }
+  }
+}
+
+// A value too long to hold in a later block of a delimited file skips the
+// rest of that file: the finding stands at the record's row in the file, not
+// in its block, and the records read before it in its block count, in every
+// setting alike.
+TEST_F(PipelineSession, ASkipInALaterBlockStandsAtItsRowInTheFile) {
+  std::string records = ClientRecords(1, 1000);
+  const std::string record701 = "\r\n701|";
+  const size_t at = records.find(record701);
+  ASSERT_NE(at, std::string::npos);
+  const size_t note = records.find('|', at + record701.size()) + 1;
+  records.replace(note, records.find('|', note) - note, std::string(9000, 'z'));
+  // Blocks that hold the long record whole, behind records of its own
+  // block: the file is cut in several.
+  blockSize = 20000;
+  ASSERT_GT(records.find(record701), size_t{20000}) << "the record stands in a later block";
+  for (const TRunSetting& s : kRuns) {
+    SCOPED_TRACE(s.Name);
+    std::string log;
+    const TOutputs got = Run(s, "session/pipe.cfg", {{"KO_CL", "CL_1.TXT", records}}, log, true);
+    EXPECT_EQ(got.at("rows of operation 0"), "read 700 CL_1.TXT:700");
+    // With the writer off the supervisor takes the failure over from the
+    // computing thread with its message emptied: it is counted, not
+    // registered.
+    if (s.ServiceOff) continue;
+    std::vector<std::string> rows;
+    for (const auto& [name, bytes] : got) {
+      if (!name.starts_with("log ") || !name.ends_with("KO.LOG")) continue;
+      for (size_t f = 0; (f = bytes.find("\x01" "605" "\x01", f)) != std::string::npos; ++f) {
+        // Field 1 the code, 4 the row.
+        std::vector<std::string> parts{""};
+        for (char ch : bytes.substr(f, bytes.find('\x02', f) - f)) {
+          if (ch == '\x01')
+            parts.emplace_back();
+          else
+            parts.back() += ch;
+        }
+        // A record's code stands at its start; elsewhere "605" is a value.
+        if ((f == 0 || bytes[f - 1] == '\x02') && parts.size() > 4) rows.push_back(parts[4]);
+      }
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"701", "701"})) << log;
   }
 }
 

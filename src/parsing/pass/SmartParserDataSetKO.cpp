@@ -154,6 +154,12 @@ void TFSmartParserDataSetKO::Init(TMDEOperation* ropi, TMDEDataSetKO* dskoi, IPa
   }
 }
 
+void TFSmartParserDataSetKO::RecordPassedOver() {
+  if (!FOPI) return;
+  TMDEDataSets& list = FOPI->DataSets();
+  for (int32_t i = 0; i < list.Count(); ++i) ++list.Items(i)->RowCount;
+}
+
 void TFSmartParserDataSetKO::PrepDataSets() {
   TMDEDataSets& list = FOPI->DataSets();
   for (int32_t i = 0; i < list.Count(); ++i) PrepDataSet(*list.Items(i));

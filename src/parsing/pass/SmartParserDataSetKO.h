@@ -97,6 +97,8 @@ class TFSmartParserDataSetKO : public TFSmartParser, public IKOFieldHost {
   void ControlStepByKO() override;
   void RowSkipKO() override;
   void DowngradePresentation() override;
+  // Each data set of the operation counts the record as read.
+  void RecordPassedOver() override;
   // Frees the XML control and makes one bound to this parser.
   virtual void CreateRecXML();
 
