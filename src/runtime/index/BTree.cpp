@@ -12,6 +12,7 @@
 #include "platform/Cp1251Case.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
+#include "platform/FileSystem.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 
@@ -245,7 +246,9 @@ void TBTree::MakeIdxFil(int64_t size) {
     std::error_code ec;
     if (!std::filesystem::remove(FNameIdx, ec) && ec) throw Exception(ec.message());
     FBuild = std::make_unique<TAtomicFile>(FNameIdx);
-    TruncateFile(FBuild->TempPath(), static_cast<uint64_t>(size));
+    // The pages are touched through a mapped view: their space is taken now,
+    // so that a full disk fails here and does not kill the process there.
+    ReserveFileSpace(FBuild->TempPath(), 0, static_cast<uint64_t>(size));
   } catch (...) {
     FBuild.reset();
     RaiseWrapped(StrFormat("Ошибка создания файла индекса \"%s\" в TBTree.MakeIdxFil().", FNameIdx.c_str()));

@@ -496,5 +496,35 @@ TEST_F(BTreeTest, ABuildThatFailedIsNotKept) {
   EXPECT_EQ(folder.Entries(), 0);
 }
 
+TEST(BTreeFullDisk, ABuildThatFillsTheDiskFailsWithTheCauseAndLeavesNothing) {
+  // Room for the header, the root and a few pages: the index outgrows it soon.
+  TSmallFileSystem disk(512 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  const std::string idx = disk.File("a.IDX");
+  const int status = InChild([&] {
+    TBTree tree;
+    tree.Init(idx, 0, 128, kTestBuffer);
+    std::string err;
+    for (int64_t n = 0; n < 200000 && err.empty(); ++n) {
+      try {
+        const std::string k = NumKey(n);
+        tree.KeyAdd(k.data(), 8, n);
+      } catch (const std::exception& e) {
+        err = e.what();
+      }
+    }
+    if (err.find("Сбой увеличения размера индексного файла.") == std::string::npos) return 4;
+    if (err.find("Недостаточно места на диске: файлу нужно еще ") == std::string::npos) return 5;
+    if (!tree.Faulted()) return 6;
+    tree.Close();
+    return 0;
+  });
+  // Before the space was reserved, the first touch of the grown file killed
+  // the process (SIGBUS).
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(disk.Entries(), 0);
+}
+
 }  // namespace
 }  // namespace zavek
