@@ -382,7 +382,16 @@ char* TBTree::PageGetNew(int64_t& link) {
 void TBTree::GrowFile() {
   try {
     const int64_t size = FileSize();
-    FBufMan->FileSizeUp(size + std::min(size, kMaxFileStep));
+    // The file grows a step ahead (doubling) so that growth stays rare; where
+    // the disk has no room for the step, it grows by what the next insertion
+    // needs, and only when even that does not fit is the disk full.
+    const int64_t least = FNewOff + (static_cast<int64_t>(FTrLvMX) + 2) * kPageSize;
+    try {
+      FBufMan->FileSizeUp(size + std::min(size, kMaxFileStep));
+    } catch (const std::exception&) {
+      if (least >= size + std::min(size, kMaxFileStep)) throw;
+      FBufMan->FileSizeUp(least);
+    }
     FNeedFU = false;
   } catch (...) {
     RaiseWrapped("Сбой увеличения размера индексного файла.");

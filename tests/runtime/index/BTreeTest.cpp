@@ -526,5 +526,31 @@ TEST(BTreeFullDisk, ABuildThatFillsTheDiskFailsWithTheCauseAndLeavesNothing) {
   EXPECT_EQ(disk.Entries(), 0);
 }
 
+TEST(BTreeFullDisk, AnIndexThatFitsIsBuiltWhereTheGrowthStepAheadDoesNot) {
+  // The number of keys whose index, closed, takes nine pages or more: while
+  // it is built, the file doubles from eight pages to sixteen.
+  TTempFolder plain("btree");
+  const std::string probe = plain.File("p.IDX");
+  int64_t keys = 1000, closed = 0;
+  for (; keys < 200000; keys += 1000) {
+    BuildNumbered(probe, 1, keys);
+    closed = int64_t(std::filesystem::file_size(probe));
+    if (closed >= 9 * 65536) break;
+  }
+  ASSERT_GE(closed, 9 * 65536);
+  // Room for the index and the pages a build keeps ahead of its last one,
+  // not for sixteen pages.
+  TSmallFileSystem disk(uint64_t(closed) + 4 * 65536);
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  const std::string idx = disk.File("a.IDX");
+  const int status = InChild([&] {
+    BuildNumbered(idx, 1, keys);
+    return 0;
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the build failed";
+  EXPECT_EQ(ReadWholeFile(idx), ReadWholeFile(probe));
+}
+
 }  // namespace
 }  // namespace zavek
