@@ -466,6 +466,20 @@ TEST_F(BTreeTest, ABuildKilledMidwayLeavesNothingUnderTheName) {
                        "Указанный файл с индексом не найден (" + idx + ")"));
 }
 
+// Adds numbered keys until one is refused; the refusal's text, or "" when
+// all of them went in.
+std::string AddKeysUntilAFailure(TBTree& tree, int64_t count) {
+  for (int64_t n = 0; n < count; ++n) {
+    try {
+      const std::string k = NumKey(n);
+      tree.KeyAdd(k.data(), 8, n);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+  }
+  return "";
+}
+
 TEST_F(BTreeTest, ABuildThatFailedIsNotKept) {
   // The file may not grow past 1 MB: the growth before some insertion fails.
   const int status = InChild([&] {
@@ -474,15 +488,7 @@ TEST_F(BTreeTest, ABuildThatFailedIsNotKept) {
     ::setrlimit(RLIMIT_FSIZE, &lim);
     TBTree tree;
     tree.Init(idx, 0, 128, kTestBuffer);
-    std::string err;
-    for (int64_t n = 0; n < 100000 && err.empty(); ++n) {
-      try {
-        const std::string k = NumKey(n);
-        tree.KeyAdd(k.data(), 8, n);
-      } catch (const std::exception& e) {
-        err = e.what();
-      }
-    }
+    const std::string err = AddKeysUntilAFailure(tree, 100000);
     if (err.find("Сбой увеличения размера индексного файла.") == std::string::npos) return 4;
     if (!tree.Faulted()) return 5;
     if (ErrorOf([&] { tree.KeyAdd("a", 1, 1); }).find("предыдущее добавление ключа завершилось сбоем") ==
@@ -504,15 +510,7 @@ TEST(BTreeFullDisk, ABuildThatFillsTheDiskFailsWithTheCauseAndLeavesNothing) {
   const int status = InChild([&] {
     TBTree tree;
     tree.Init(idx, 0, 128, kTestBuffer);
-    std::string err;
-    for (int64_t n = 0; n < 200000 && err.empty(); ++n) {
-      try {
-        const std::string k = NumKey(n);
-        tree.KeyAdd(k.data(), 8, n);
-      } catch (const std::exception& e) {
-        err = e.what();
-      }
-    }
+    const std::string err = AddKeysUntilAFailure(tree, 200000);
     if (err.find("Сбой увеличения размера индексного файла.") == std::string::npos) return 4;
     if (err.find("Недостаточно места на диске: файлу нужно еще ") == std::string::npos) return 5;
     if (!tree.Faulted()) return 6;
