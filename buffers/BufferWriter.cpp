@@ -345,7 +345,13 @@ void BufferWriter::MoveSiblings(bool WriteToFile) {
     sizes.push_back(size);
     total += size;
   }
-  if (::ftruncate(target, total) != 0) throw Exception(WrapMessage(mapFailure, keelson::ErrorMessage(errno)));
+  // The merged bytes are copied through a mapped view: their space is taken
+  // first, so that a full disk is this failure and not a fault at the copy.
+  try {
+    ReserveFileSpace(target, uint64_t(start), uint64_t(total - start));
+  } catch (const ESystemError& e) {
+    throw Exception(WrapMessage(mapFailure, keelson::ErrorMessage(int(e.Code()))));
+  }
   int64_t offset = start;
   size_t merged = 0;
   try {

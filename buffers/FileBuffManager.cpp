@@ -37,6 +37,28 @@ void ReadWindow(int fd, char* buffer, int64_t len, int64_t offset) {
   }
 }
 
+// Reserves the bytes [offset, offset + length) of the file; false when the
+// file system has no room for them.
+bool TryReserve(int fd, int64_t offset, int64_t length) {
+  try {
+    ReserveFileSpace(fd, uint64_t(offset), uint64_t(length));
+    return true;
+  } catch (const ESystemError& e) {
+    if (e.Code() != ENOSPC) throw;
+    return false;
+  }
+}
+
+// The free space of the file system that holds the file, for a message; -1
+// when it cannot be learnt.
+int64_t FreeSpaceOf(int fd) {
+  try {
+    return int64_t(FreeDiskSpace(fd));
+  } catch (const ESystemError&) {
+    return -1;
+  }
+}
+
 }  // namespace
 
 int32_t FileBuffManager::MaxBlockSize() {
@@ -232,7 +254,8 @@ void FileBuffManager::FileSizeUp(int64_t NewSize) {
     if (cur >= NewSize) return;
     const int64_t b = FBlkSize;
     const int64_t need = NewSize - cur;
-    int64_t inc = std::max(need - need % b + b, cur - cur % b + b);
+    const int64_t least = need - need % b + b;
+    int64_t inc = std::max(least, cur - cur % b + b);
     inc = std::min(inc, kMaxGrowStep / b * b + b);
     if (cur + inc < NewSize)
       throw Exception(StrFormat("Из текущего размера %s исчисленным приращением %s не получить искомые %s.",
@@ -246,7 +269,19 @@ void FileBuffManager::FileSizeUp(int64_t NewSize) {
       if (b->FileIndx == cur_index && b->Length < FBlkSize) ReleaseBlock(b);
       b = next;
     }
-    if (::ftruncate(static_cast<int>(file.FileHndl), cur + inc) != 0) keelson::RaiseLastOSError();
+    // The space is taken now, not at the first touch of a mapped page: on a
+    // full disk that touch would kill the process. A step ahead that does not
+    // fit falls back to what the request itself needs.
+    const int fd = static_cast<int>(file.FileHndl);
+    if (!TryReserve(fd, cur, inc)) {
+      if (inc > least && TryReserve(fd, cur, least))
+        inc = least;
+      else
+        throw Exception(WrapMessage(
+            StrFormat("Недостаточно места на диске: файлу нужно еще %s байт, свободно %s байт.",
+                      keelson::FormatThousands(least).c_str(), keelson::FormatThousands(FreeSpaceOf(fd)).c_str()),
+            keelson::ErrorText(ENOSPC)));
+    }
     file.FileSize += inc;
   } catch (...) {
     RaiseWrapped(StrFormat("Ошибка увеличения размера файла \"%s\" в FileBuffManager.FileSizeUp().", file.FileName.c_str()));

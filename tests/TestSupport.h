@@ -3,8 +3,11 @@
 // raises, a temporary folder removed with everything in it, and a program-log
 // sink that records the entries written while it is installed.
 #include <stdlib.h>  // mkdtemp
+#include <sys/mount.h>
+#include <unistd.h>  // geteuid
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -74,6 +77,32 @@ class TTempFolder {
 
  private:
   std::string FPath;
+};
+
+// A file system of its own, small enough to fill: a tmpfs of the given size
+// mounted on a new temporary folder and unmounted (and removed) at the end.
+// Only root may mount; elsewhere Mounted() is false and the test skips.
+class TSmallFileSystem {
+ public:
+  explicit TSmallFileSystem(uint64_t bytes) : FFolder("zavek_small") {
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+    FMounted = ::geteuid() == 0 && ::mount("tmpfs", FFolder.Path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                                           options.c_str()) == 0;
+  }
+  ~TSmallFileSystem() {
+    if (FMounted) ::umount2(FFolder.Path().c_str(), MNT_DETACH);
+  }
+  TSmallFileSystem(const TSmallFileSystem&) = delete;
+  TSmallFileSystem& operator=(const TSmallFileSystem&) = delete;
+
+  bool Mounted() const { return FMounted; }
+  const std::string& Path() const { return FFolder.Path(); }
+  std::string File(const std::string& name) const { return FFolder.File(name); }
+  int Entries() const { return FFolder.Entries(); }
+
+ private:
+  TTempFolder FFolder;
+  bool FMounted = false;
 };
 
 // Receives the program log while it lives; the sink installed before comes

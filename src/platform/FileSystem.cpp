@@ -107,6 +107,12 @@ uint64_t FreeDiskSpace(const std::string& path) {
   return uint64_t(st.f_bavail) * uint64_t(st.f_frsize);
 }
 
+uint64_t FreeDiskSpace(int fd) {
+  struct statvfs st{};
+  if (::fstatvfs(fd, &st) != 0) throw ESystemError(GetSystemErrorRec());
+  return uint64_t(st.f_bavail) * uint64_t(st.f_frsize);
+}
+
 std::vector<std::string> ListFolder(const std::string& folder) {
   std::unique_ptr<DIR, TDirCloser> dir(opendir(folder.c_str()));
   if (!dir) throw ESystemError(GetSystemErrorRec());
@@ -135,6 +141,22 @@ void SetFileEnd(const std::string& path, uint64_t newLength) {
   const TFd fd(open(path.c_str(), O_WRONLY | O_CLOEXEC));
   if (fd.Get() < 0) throw ESystemError(GetSystemErrorRec());
   SetFileEnd(fd.Get(), newLength);
+}
+
+void ReserveFileSpace(int fd, uint64_t offset, uint64_t length) {
+  if (length == 0) return;
+  const uint64_t limit = uint64_t(std::numeric_limits<off_t>::max());
+  if (offset > limit || length > limit - offset) throw ESystemError(SystemErrorRec(EFBIG));
+  int rc;
+  do rc = posix_fallocate(fd, off_t(offset), off_t(length));
+  while (rc == EINTR);
+  if (rc != 0) throw ESystemError(SystemErrorRec(rc));
+}
+
+void ReserveFileSpace(const std::string& path, uint64_t offset, uint64_t length) {
+  const TFd fd(open(path.c_str(), O_WRONLY | O_CLOEXEC));
+  if (fd.Get() < 0) throw ESystemError(GetSystemErrorRec());
+  ReserveFileSpace(fd.Get(), offset, length);
 }
 
 bool RemoveFolderTree(const std::string& path) {

@@ -54,6 +54,8 @@ bool GetFileId(const std::string& path, TFileId& id);
 // Bytes an unprivileged writer may still put on the file system that holds
 // the path. Raises ESystemError.
 uint64_t FreeDiskSpace(const std::string& path);
+// The same for the file system that holds an open file.
+uint64_t FreeDiskSpace(int fd);
 
 // The names in a folder other than "." and "..", in the order the file system
 // gives them. Raises ESystemError when the folder cannot be read.
@@ -63,6 +65,16 @@ std::vector<std::string> ListFolder(const std::string& folder);
 // Raises ESystemError; the file opened by name is closed in every case.
 void SetFileEnd(int fd, uint64_t newLength);
 void SetFileEnd(const std::string& path, uint64_t newLength);
+
+// Takes the space for the bytes [offset, offset + length) of an open file on
+// the file system now, moving the file's end past them where it lies before.
+// A file that is mapped and then grown with SetFileEnd alone gets holes, and
+// the first touch of a hole on a full file system kills the process (SIGBUS);
+// reserved first, a full disk is this call's ESystemError (ENOSPC) instead,
+// and the file keeps its former size. The file opened by name is closed in
+// every case.
+void ReserveFileSpace(int fd, uint64_t offset, uint64_t length);
+void ReserveFileSpace(const std::string& path, uint64_t offset, uint64_t length);
 
 // Removes a folder with everything in it, depth first, never following a link
 // and never crossing into another file system. False when anything stays.

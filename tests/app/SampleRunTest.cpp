@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "AppTestSupport.h"
 #include "GoldenFile.h"
 #include "app/ExitCodes.h"
+#include "platform/SystemError.h"
 #include "services/ProgramIdentity.h"
 
 namespace zavek {
@@ -583,6 +585,36 @@ TEST_F(SampleRun, APackedFileThatCannotBeUnpackedIsAFindingOrAFailedRun) {
       EXPECT_EQ(log.find("Не найдено ни одного годного архиватора"), std::string::npos) << log;
       EXPECT_FALSE(fs::exists(sample.Sessions().back() / "ProtocolDM.txt")) << "no protocol of a run that did not start";
       EXPECT_FALSE(program.Exists("Temp")) << "nothing was unpacked";
+    }
+  }
+}
+
+// An output file system that fills up midway: by its size the run meets the
+// full disk in another file (the first pages of a table's index, the table's
+// data file, an index that grows). The session fails with the system's cause
+// in the log and the batch status, in one thread and with workers alike; a
+// mapped file whose space was not taken first killed the process (SIGBUS)
+// without a word.
+TEST_F(SampleRun, AFullOutputDiskFailsTheRunWithItsCauseInTheLog) {
+  const std::string noSpace = SystemErrorRec(ENOSPC).Text;
+  for (const int kib : {40, 200, 300}) {
+    for (const auto& [label, threading] : kThreadings) {
+      SCOPED_TRACE(std::to_string(kib) + " KiB, " + label);
+      TSmallFileSystem disk(uint64_t(kib) * 1024);
+      if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+      sample.Restore();
+      std::string text = ReadWholeFile(sample.File("Sample.xml"));
+      const std::string out = "<ValS>out</ValS>";
+      ASSERT_NE(text.find(out), std::string::npos);
+      text.replace(text.find(out), out.size(), "<ValS>" + disk.Path() + "</ValS>");
+      WriteFileAtomic(sample.File("Sample.xml"), text);
+      fs::remove(program.File("zavek.log"));
+      std::vector<std::string> args = {"-AUTO", "-INI", sample.File("Sample.xml"), "-SILENT", "-NOSTOP", "-LSIS"};
+      args.insert(args.end(), threading.begin(), threading.end());
+      const auto run = program.Run(args);
+      const std::string log = program.Log();
+      EXPECT_EQ(run.Status, ecBatchFailed) << log << run.Err;
+      EXPECT_NE(log.find("28 - " + noSpace), std::string::npos) << log;
     }
   }
 }

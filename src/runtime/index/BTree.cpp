@@ -12,6 +12,7 @@
 #include "platform/Cp1251Case.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
+#include "platform/FileSystem.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 
@@ -245,7 +246,9 @@ void TBTree::MakeIdxFil(int64_t size) {
     std::error_code ec;
     if (!std::filesystem::remove(FNameIdx, ec) && ec) throw Exception(ec.message());
     FBuild = std::make_unique<TAtomicFile>(FNameIdx);
-    TruncateFile(FBuild->TempPath(), static_cast<uint64_t>(size));
+    // The pages are touched through a mapped view: their space is taken now,
+    // so that a full disk fails here and does not kill the process there.
+    ReserveFileSpace(FBuild->TempPath(), 0, static_cast<uint64_t>(size));
   } catch (...) {
     FBuild.reset();
     RaiseWrapped(StrFormat("Ошибка создания файла индекса \"%s\" в TBTree.MakeIdxFil().", FNameIdx.c_str()));
@@ -379,7 +382,16 @@ char* TBTree::PageGetNew(int64_t& link) {
 void TBTree::GrowFile() {
   try {
     const int64_t size = FileSize();
-    FBufMan->FileSizeUp(size + std::min(size, kMaxFileStep));
+    // The file grows a step ahead (doubling) so that growth stays rare; where
+    // the disk has no room for the step, it grows by what the next insertion
+    // needs, and only when even that does not fit is the disk full.
+    const int64_t least = FNewOff + (static_cast<int64_t>(FTrLvMX) + 2) * kPageSize;
+    try {
+      FBufMan->FileSizeUp(size + std::min(size, kMaxFileStep));
+    } catch (const std::exception&) {
+      if (least >= size + std::min(size, kMaxFileStep)) throw;
+      FBufMan->FileSizeUp(least);
+    }
     FNeedFU = false;
   } catch (...) {
     RaiseWrapped("Сбой увеличения размера индексного файла.");

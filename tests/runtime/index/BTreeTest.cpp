@@ -466,6 +466,20 @@ TEST_F(BTreeTest, ABuildKilledMidwayLeavesNothingUnderTheName) {
                        "Указанный файл с индексом не найден (" + idx + ")"));
 }
 
+// Adds numbered keys until one is refused; the refusal's text, or "" when
+// all of them went in.
+std::string AddKeysUntilAFailure(TBTree& tree, int64_t count) {
+  for (int64_t n = 0; n < count; ++n) {
+    try {
+      const std::string k = NumKey(n);
+      tree.KeyAdd(k.data(), 8, n);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+  }
+  return "";
+}
+
 TEST_F(BTreeTest, ABuildThatFailedIsNotKept) {
   // The file may not grow past 1 MB: the growth before some insertion fails.
   const int status = InChild([&] {
@@ -474,15 +488,7 @@ TEST_F(BTreeTest, ABuildThatFailedIsNotKept) {
     ::setrlimit(RLIMIT_FSIZE, &lim);
     TBTree tree;
     tree.Init(idx, 0, 128, kTestBuffer);
-    std::string err;
-    for (int64_t n = 0; n < 100000 && err.empty(); ++n) {
-      try {
-        const std::string k = NumKey(n);
-        tree.KeyAdd(k.data(), 8, n);
-      } catch (const std::exception& e) {
-        err = e.what();
-      }
-    }
+    const std::string err = AddKeysUntilAFailure(tree, 100000);
     if (err.find("Сбой увеличения размера индексного файла.") == std::string::npos) return 4;
     if (!tree.Faulted()) return 5;
     if (ErrorOf([&] { tree.KeyAdd("a", 1, 1); }).find("предыдущее добавление ключа завершилось сбоем") ==
@@ -494,6 +500,54 @@ TEST_F(BTreeTest, ABuildThatFailedIsNotKept) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(folder.Entries(), 0);
+}
+
+TEST(BTreeFullDisk, ABuildThatFillsTheDiskFailsWithTheCauseAndLeavesNothing) {
+  // Room for the header, the root and a few pages: the index outgrows it soon.
+  TSmallFileSystem disk(512 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  const std::string idx = disk.File("a.IDX");
+  const int status = InChild([&] {
+    TBTree tree;
+    tree.Init(idx, 0, 128, kTestBuffer);
+    const std::string err = AddKeysUntilAFailure(tree, 200000);
+    if (err.find("Сбой увеличения размера индексного файла.") == std::string::npos) return 4;
+    if (err.find("Недостаточно места на диске: файлу нужно еще ") == std::string::npos) return 5;
+    if (!tree.Faulted()) return 6;
+    tree.Close();
+    return 0;
+  });
+  // Before the space was reserved, the first touch of the grown file killed
+  // the process (SIGBUS).
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(disk.Entries(), 0);
+}
+
+TEST(BTreeFullDisk, AnIndexThatFitsIsBuiltWhereTheGrowthStepAheadDoesNot) {
+  // The number of keys whose index, closed, takes nine pages or more: while
+  // it is built, the file doubles from eight pages to sixteen.
+  TTempFolder plain("btree");
+  const std::string probe = plain.File("p.IDX");
+  int64_t keys = 1000, closed = 0;
+  for (; keys < 200000; keys += 1000) {
+    BuildNumbered(probe, 1, keys);
+    closed = int64_t(std::filesystem::file_size(probe));
+    if (closed >= 9 * 65536) break;
+  }
+  ASSERT_GE(closed, 9 * 65536);
+  // Room for the index and the pages a build keeps ahead of its last one,
+  // not for sixteen pages.
+  TSmallFileSystem disk(uint64_t(closed) + 4 * 65536);
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  const std::string idx = disk.File("a.IDX");
+  const int status = InChild([&] {
+    BuildNumbered(idx, 1, keys);
+    return 0;
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the build failed";
+  EXPECT_EQ(ReadWholeFile(idx), ReadWholeFile(probe));
 }
 
 }  // namespace
