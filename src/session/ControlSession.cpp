@@ -476,7 +476,10 @@ bool TOperationMetadata::CheckOutputDirs() {
   for (const TDir& d : {TDir{Trim(OutputDir()), MER_00014}, TDir{Trim(TempDir()), MER_00015}}) {
     std::string error;
     if (CheckDirWritable(d.Folder, error)) continue;
-    LogMsg(WrapMessage(BuiltInErrorInfo(d.Code), error));
+    // The session ends before it begins: whoever started it must not take
+    // that for a session that ran (a batch run's status and result file).
+    FMDTambrix.FSessionErrInfo = WrapMessage(BuiltInErrorInfo(d.Code), error);
+    LogMsg(FMDTambrix.FSessionErrInfo);
     const std::string text = BuiltInErrorText(d.Code);
     LogMsg(text, true);
     if (FServices.ShowError) FServices.ShowError("Ошибка", text);

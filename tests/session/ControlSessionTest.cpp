@@ -27,6 +27,7 @@ TEST_F(ControlSession, UnwritableOutputFolderEndsTheSessionBeforeTheLogger) {
   EXPECT_TRUE(Contains(log, "ОШИБКА: MER_00014 - " + text + "\r\n")) << log;
   EXPECT_EQ(dialogs, (std::vector<std::string>{"Ошибка|" + text}));
   EXPECT_TRUE(result) << "the session start still succeeds";
+  EXPECT_TRUE(Contains(tambrix.FSessionErrInfo, "MER_00014 - " + text)) << "but the session says it did not run";
   EXPECT_EQ(tambrix.FSessionWorkTime, 1234u);
   EXPECT_EQ(logger.OperInfoCount(), 0);
   EXPECT_TRUE(std::filesystem::is_empty(dir.File("L2"))) << "no logger file";

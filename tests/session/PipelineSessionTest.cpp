@@ -317,7 +317,6 @@ class PipelineSession : public ::testing::Test {
   }
 
   static constexpr int32_t kBlock = 1024;
-  int32_t blockSize = kBlock;
   // What a test looks at when the protocols are asked for.
   std::function<void()> atReports;
   // The block of the runs; a test with a large delivery takes larger ones.
