@@ -49,7 +49,7 @@ class AgentFixture : public ::testing::Test {
     logger.Start(&md, &ops);
     agent = logger.AgentNew(&md, &op);
     ko.BuffWriteLogKO() = &koW;
-    ko.BuffWriteLogST() = &stW;
+    ko.FST = &stW;
     ds.BuffWriteLog() = &dsW;
     ds.Agent = agent;
   }
