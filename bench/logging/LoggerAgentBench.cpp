@@ -8,7 +8,6 @@
 //   allocs/finding  operator new calls per finding while registering (goal 0)
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -42,7 +41,7 @@ class TBenchKO final : public ILoggerDataSetKO {
   std::vector<TLoggerKOFile>& Files() override { return FFiles; }
   const TLoggerKOPosition& Position() const override { return FPos; }
   TBufferWriter*& BuffWriteLogKO() override { return FKO; }
-  std::atomic<TBufferWriter*>& BuffWriteLogST() override { return FST; }
+  TBufferWriter* BuffWriteLogST() const override { return FST; }
   const std::vector<std::string>& FieldIds() const override { return FFields; }
 
  private:
@@ -50,7 +49,7 @@ class TBenchKO final : public ILoggerDataSetKO {
   std::vector<TLoggerKOFile> FFiles;
   TLoggerKOPosition FPos{0, 1, -1, 0};
   TBufferWriter* FKO = nullptr;
-  std::atomic<TBufferWriter*> FST = nullptr;
+  TBufferWriter* FST = nullptr;
   std::vector<std::string> FFields{"ACC", "SUM"};
 };
 

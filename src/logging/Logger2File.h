@@ -51,7 +51,9 @@ class TLogger2File {
   // Closes the writer, unbinds it and removes the file when it stayed empty.
   void LogBuffFree(bool NilBuffWriteLogKO);
   // Binds the writer (or none) to the operation, external data set or data
-  // set of the file's place.
+  // set of the file's place. A service-tag file's writer is bound to no
+  // place: the set reaches it through the file the run binds, so there is
+  // nothing to unbind, whatever NilBuffWriteLogKO says.
   void BuffPlace(TBufferWriter* Writer, bool NilBuffWriteLogKO);
   TBufferWriter* BuffWrite() const { return FBuffWrite.get(); }
   // A writer made by the owner (a pipeline worker's own buffer, which the

@@ -71,7 +71,7 @@ void TLogger2File::LogBuffFree(bool NilBuffWriteLogKO) {
   }
 }
 
-void TLogger2File::BuffPlace(TBufferWriter* Writer, bool NilBuffWriteLogKO) {
+void TLogger2File::BuffPlace(TBufferWriter* Writer, bool /*NilBuffWriteLogKO*/) {
   try {
     if (IsBlank(FBuffPlaceID)) throw Exception("Не указан идентификатор объекта для размещения буфера.");
     ILoggerOperation* op = FLOI ? FLOI->OPI() : nullptr;
@@ -90,10 +90,9 @@ void TLogger2File::BuffPlace(TBufferWriter* Writer, bool NilBuffWriteLogKO) {
         for (int32_t i = 0; op && i < op->DataSetKOCount(); ++i) {
           ILoggerDataSetKO* ko = op->DataSetKO(i);
           if (!ko || ko->Id() != FBuffPlaceID) continue;
-          if (FPartType == lptControlByKO)
-            ko->BuffWriteLogKO() = Writer;
-          else if (NilBuffWriteLogKO)
-            ko->BuffWriteLogST() = nullptr;
+          // A service-tag log's writer is reached through its file, which
+          // the run binds to the set: freeing the writer unbinds it.
+          if (FPartType == lptControlByKO) ko->BuffWriteLogKO() = Writer;
           break;
         }
         break;

@@ -1028,16 +1028,16 @@ void TLoggerAgent::FlushGreyBuffersIfNeed(ILoggerDataSet& dsi, int64_t CurrRowNu
   }
   ds.Len = 0;
   FGreyVarErrExist = false;
+  // The external set's and the service tags' kept-back messages go out
+  // with their record or not at all: kept past the record, they would come
+  // out with the next record that is shown, as if they were its own, and
+  // fill the buffer so that a later record's could not be kept.
   TGrey& ko = Grey(gkKO);
-  if (CurrRowNumber == FDSKORowErrCurr && ko.Len > 0) {
-    if (BuffKO) BuffKO->Write(ko.Buff.get(), ko.Len);
-    ko.Len = 0;
-  }
+  if (CurrRowNumber == FDSKORowErrCurr && ko.Len > 0 && BuffKO) BuffKO->Write(ko.Buff.get(), ko.Len);
+  ko.Len = 0;
   TGrey& st = Grey(gkST);
-  if (CurrRowNumber == FSTRowErrCurr && st.Len > 0) {
-    if (BuffST) BuffST->Write(st.Buff.get(), st.Len);
-    st.Len = 0;
-  }
+  if (CurrRowNumber == FSTRowErrCurr && st.Len > 0 && BuffST) BuffST->Write(st.Buff.get(), st.Len);
+  st.Len = 0;
   FDSKORowErrCurr = FDSRowErrCurr = FSTRowErrCurr = -1;
   F599Counter.Clear();
 }

@@ -1,6 +1,7 @@
 #include "logging/LoggerRunViews.h"
 
 #include "logging/Logger2.h"
+#include "logging/Logger2File.h"
 
 #include <algorithm>
 #include <cstring>
@@ -89,6 +90,10 @@ void TLoggerDataSetKOView::FilesToRunTime() {
 }
 
 TBufferWriter*& TLoggerDataSetKOView::BuffWriteLogKO() { return fKO.BuffWriteLogKO; }
+
+TBufferWriter* TLoggerDataSetKOView::BuffWriteLogST() const {
+  return fKO.BuffWriteLogST ? fKO.BuffWriteLogST->BuffWrite() : nullptr;
+}
 
 const TLoggerKOPosition& TLoggerDataSetKOView::Position() const {
   fPos.FileIndex = fKO.Files.Count() > 0 ? fKO.FileIndex() : -1;

@@ -48,7 +48,7 @@ class TLoggerDataSetKOView final : public ILoggerDataSetKO {
   std::vector<TLoggerKOFile>& Files() override;
   const TLoggerKOPosition& Position() const override;
   TBufferWriter*& BuffWriteLogKO() override;
-  std::atomic<TBufferWriter*>& BuffWriteLogST() override { return fLogST; }
+  TBufferWriter* BuffWriteLogST() const override;
   const std::vector<std::string>& FieldIds() const override { return fFieldIds; }
 
   // The file codes and logger files into the run-time files, by position.
@@ -63,7 +63,6 @@ class TLoggerDataSetKOView final : public ILoggerDataSetKO {
   std::vector<std::string> fFieldIds;
   std::vector<TLoggerKOFile> fFiles;
   mutable TLoggerKOPosition fPos;
-  std::atomic<TBufferWriter*> fLogST = nullptr;
 };
 
 class TLoggerDataSetView final : public ILoggerDataSet, public ILoggerDSValues {

@@ -7,7 +7,6 @@
 // in through those interfaces by a cross-cast). Counters the registration
 // keeps on the objects are plain fields of small records, so an agent changes
 // them without a call per finding.
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,10 +50,10 @@ class ILoggerDataSetKO {
   virtual std::vector<TLoggerKOFile>& Files() = 0;
   virtual const TLoggerKOPosition& Position() const = 0;
   virtual TBufferWriter*& BuffWriteLogKO() = 0;
-  // The set's service-tag writer. The pipeline opens the next file's
-  // service-tag log on its reader while the writer thread still closes the
-  // previous file's, and both clear this binding: it is shared, so atomic.
-  virtual std::atomic<TBufferWriter*>& BuffWriteLogST() = 0;
+  // The writer of the service-tag log of the file the set is reading: the
+  // run binds the file's logger file to the run-time set, and the writer is
+  // none while that file's log is closed.
+  virtual TBufferWriter* BuffWriteLogST() const = 0;
   // Field identifiers: the keys of the per-field statistics.
   virtual const std::vector<std::string>& FieldIds() const = 0;
   // The further external data sets reached through this set's indexes that

@@ -157,7 +157,6 @@ TSharedOperationLog::TSharedOperationLog(TLoggerAgent& Agent, TMDEOperation& Ope
     if (mine.Id() != theirs.Id()) continue;
     fLentKO.emplace_back(&fOwn->DataSetKOView(i)->RunTime(), mine.BuffWriteLogKO());
     mine.BuffWriteLogKO() = theirs.BuffWriteLogKO();
-    mine.BuffWriteLogST() = theirs.BuffWriteLogST().load();
     std::vector<TLoggerKOFile>& files = mine.Files();
     const std::vector<TLoggerKOFile>& known = theirs.Files();
     for (size_t f = 0; f < files.size() && f < known.size(); ++f) {
@@ -442,7 +441,7 @@ void TAgentRecordBookkeeping::FlushGreyBuffersIfNeed(TMDEDataSet& DS, TMDEDataSe
   if (!ds) return;
   ILoggerDataSetKO* ko = op->DataSetKOViewOf(&KO);
   fAgent.FlushGreyBuffersIfNeed(*ds, RowNumber, ds->BuffWriteLog(), ko ? ko->BuffWriteLogKO() : nullptr,
-                                ko ? ko->BuffWriteLogST().load() : nullptr);
+                                ko ? ko->BuffWriteLogST() : nullptr);
 }
 
 void TAgentRecordBookkeeping::AddKORowShown(TMDEDataSet&) { ++fAgent.FDSKORowShowCount; }
@@ -604,7 +603,7 @@ class TKOAtBlockStart final : public ILoggerDataSetKO {
   std::vector<TLoggerKOFile>& Files() override { return fKO.Files(); }
   const TLoggerKOPosition& Position() const override { return fPos; }
   TBufferWriter*& BuffWriteLogKO() override { return fKO.BuffWriteLogKO(); }
-  std::atomic<TBufferWriter*>& BuffWriteLogST() override { return fKO.BuffWriteLogST(); }
+  TBufferWriter* BuffWriteLogST() const override { return fKO.BuffWriteLogST(); }
   const std::vector<std::string>& FieldIds() const override { return fKO.FieldIds(); }
 
  private:

@@ -49,7 +49,7 @@ class AgentFixture : public ::testing::Test {
     logger.Start(&md, &ops);
     agent = logger.AgentNew(&md, &op);
     ko.BuffWriteLogKO() = &koW;
-    ko.BuffWriteLogST() = &stW;
+    ko.FST = &stW;
     ds.BuffWriteLog() = &dsW;
     ds.Agent = agent;
   }
@@ -202,17 +202,26 @@ TEST_F(AgentFixture, GreyRecordsThatDoNotFitAreDropped) {
   }
 }
 
+// Row 8 keeps back a message and has none within the limit: it is lost,
+// and row 9, shown for a message of another kind, does not carry it.
 TEST_F(AgentFixture, GreyKORecordsGoOutOnlyWithTheirRow) {
   KO(empNesootv, "within", nullptr, 7);
   KO(empNesootv, "grey of 7", nullptr, 7);
   agent->FlushGreyBuffersIfNeed(*op.DS[0], 7, &dsW, &koW, &stW);
   KO(empNesootv, "grey of 8", nullptr, 8);
   agent->FlushGreyBuffersIfNeed(*op.DS[0], 8, &dsW, &koW, &stW);
+  EXPECT_EQ(agent->GreyLen(gkKO), 0);
+  agent->AddError_KO(&op, op.KO[0].get(), errDSKO_INDEX_KEY_NOT_FOUND, llDECISION_MAKING, empNesootv, true, 9,
+                     "within of 9", "", "", "", nullptr, nullptr);
+  KO(empNesootv, "grey of 9", nullptr, 9);
+  agent->FlushGreyBuffersIfNeed(*op.DS[0], 9, &dsW, &koW, &stW);
   const auto recs = Records(koW.Text());
-  ASSERT_EQ(recs.size(), 2u);
+  ASSERT_EQ(recs.size(), 4u);
   EXPECT_EQ(recs[0][8], "within");
   EXPECT_EQ(recs[1][8], "grey of 7");
   EXPECT_EQ(recs[1][15], "1");  // written with its over-limit flag
+  EXPECT_EQ(recs[2][8], "within of 9");
+  EXPECT_EQ(recs[3][8], "grey of 9");
 }
 
 TEST_F(AgentFixture, XSDLimitCountsEveryMessageButWritesUpToIt) {

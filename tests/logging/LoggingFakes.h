@@ -109,7 +109,7 @@ class TFakeKO final : public ILoggerDataSetKO, public IParserDataSetKO {
   std::vector<TLoggerKOFile>& Files() override { return FFiles; }
   const TLoggerKOPosition& Position() const override { return Pos; }
   TBufferWriter*& BuffWriteLogKO() override { return FKO; }
-  std::atomic<TBufferWriter*>& BuffWriteLogST() override { return FST; }
+  TBufferWriter* BuffWriteLogST() const override { return FST; }
   const std::vector<std::string>& FieldIds() const override { return FFields; }
 
   int32_t FieldCount() const override { return static_cast<int32_t>(FFields.size()); }
@@ -120,13 +120,13 @@ class TFakeKO final : public ILoggerDataSetKO, public IParserDataSetKO {
   void AddProcessedFileSize(int64_t) override {}
 
   TLoggerKOPosition Pos;
+  TBufferWriter* FST = nullptr;  // the service-tag writer the run bound
 
  private:
   std::string FId;
   std::vector<TLoggerKOFile> FFiles;
   std::vector<std::string> FFields;
   TBufferWriter* FKO = nullptr;
-  std::atomic<TBufferWriter*> FST = nullptr;
 };
 
 class TFakeDS final : public ILoggerDataSet, public IRunDataSetControl {

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <regex>
 #include <sstream>
@@ -191,6 +192,7 @@ class PipelineSession : public ::testing::Test {
     InstallMDEIndexes();
     TMetadataTAMBRIX tambrix;
     tambrix.SetMetadata(test::LoadPreparedMetadata(TestDataPath(cfg)));
+    if (errorLimit) tambrix.Metadata()->OperationModes().ErrorLimit = *errorLimit;
     auto& ops = *dynamic_cast<TMDEOperations*>(tambrix.Metadata()->OperationsExec());
     // The program's facade settles the operations' kinds of data before the
     // run; the criticality of a reserved message depends on them.
@@ -322,6 +324,9 @@ class PipelineSession : public ::testing::Test {
   // The block of the runs; a test with a large delivery takes larger ones.
   int32_t blockSize = kBlock;
   bool knownKinds = false;
+  // The messages of each kind shown before the rest are kept back (0: all
+  // are shown), when set.
+  std::optional<int64_t> errorLimit;
   // Run gives each operation's data-set counters too.
   bool dataSetCounters = false;
   // The operations of the last run that failed (a batch run then ends
@@ -1454,6 +1459,54 @@ TEST_F(PipelineSession, HeaderVariablesTakeTheValuesOfEachFilesHeader) {
     EXPECT_EQ(CountRecords(*ko, "616"), size_t{2});
     if (s.ThreadsOff) single = *ko;
     EXPECT_EQ(*ko, single);
+  }
+}
+
+// A message kept back over its limit is shown after all when its record has
+// a message within the limit: the record is shown whole. Every record lacks
+// its "len" (543); with one message of each kind shown, the 543 of record 7
+// goes to the file's service-tag log only because the record also repeats an
+// element (606).
+TEST_F(PipelineSession, AServiceTagMessageOverTheLimitIsShownWithItsFaultyRecord) {
+  errorLimit = 1;
+  // The header of a well-formed document; its records follow.
+  std::string text = XmlRecordsOfFile("a.xml", "a.xml", 0);
+  text.resize(text.find("</TABLE>"));
+  text = Cp1251ToUtf8(text);
+  for (int i = 1; i <= 40; ++i)
+    text += "<Rec RecID=\"" + std::to_string(i) + "\"><F>" + std::to_string(i) + "</F>" +
+            (i == 7 ? "<F>again</F>" : "") + "</Rec>\r\n";
+  const TDeliveries files = {{"KO_X", "a.xml", Utf8ToCp1251(text + "</TABLE>\r\n</TRANSPORT>\r\n")}};
+  for (const TRunSetting& s : kRuns) {
+    SCOPED_TRACE(s.Name);
+    std::string log;
+    const TOutputs out = Run(s, "session/xmlconv.cfg", files, log, true, false, DeliveredAsDocuments);
+    const std::string* st = Output(out, R"(.*_3ST.*)");
+    ASSERT_NE(st, nullptr) << Names(out);
+    EXPECT_EQ(CountRecords(*st, "606"), size_t{1});
+    // The positions of the 543 records.
+    std::vector<std::string> rows;
+    for (size_t at = 0; (at = st->find("\x01" "543" "\x01", at)) != std::string::npos; ++at) {
+      const size_t end = st->find('\x02', at);
+      std::vector<std::string> f{""};
+      for (char ch : st->substr(at, end == std::string::npos ? std::string::npos : end - at)) {
+        if (ch == '\x01')
+          f.emplace_back();
+        else
+          f.back() += ch;
+      }
+      // Field 1 the code, 7 the position.
+      if (f.size() > 7) rows.push_back(f[7]);
+    }
+    // Record 1's within the limit, record 7's kept back and then shown; the
+    // rest dropped. Several workers each count towards the limit on their
+    // own, so one of them may show the first 543 it meets.
+    ASSERT_GE(rows.size(), size_t{2});
+    EXPECT_EQ(rows[0], "RecID=1(%s)");
+    EXPECT_EQ(rows[1], "RecID=7(%s)");
+    if (s.Workers <= 1) {
+      EXPECT_EQ(rows.size(), size_t{2}) << ::testing::PrintToString(rows);
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include "Common/kernel/DateTimeTextA.h"
 #include "parsing/headers/HeaderTexts.h"
 #include "parsing/headers/XMLHeaderReader.h"
+#include "platform/AsciiCase.h"
 #include "platform/Calendar.h"
 #include "platform/Cp1251.h"
 #include "platform/Cp1251Case.h"
@@ -101,6 +102,14 @@ bool IsHeaderTime(const std::string& Text) {
   return TryEncodeTime(parts[0], parts[1], parts[2], parts[3], t);
 }
 
+// The code page the declaration's "encoding" names. "UTF-16" names no byte
+// order: a document so declared begins with the byte-order mark, which
+// decides between the two UTF-16 pages the file is read in.
+enumPageCode DocumentPageCode(std::string_view Encoding, enumPageCode FilePage) {
+  if ((FilePage == pcUTF16LE || FilePage == pcUTF16BE) && AsciiSameText(Encoding, "UTF-16")) return FilePage;
+  return StrToPageCode(Encoding);
+}
+
 }  // namespace
 
 bool TMDXMLHeaderReader::ControlElementName(const TXMLNode& Node, const char* Expected, size_t MaxAttrs) {
@@ -129,7 +138,7 @@ void TMDXMLHeaderReader::ControlNodeXML(const TXMLNode& Node, bool SecondKind) {
     return;
   }
   const enumPageCode expected = FDSKOI ? FDSKOI->DeclaredPageCode() : pcWIN1251;
-  if (StrToPageCode(v) == expected) return;
+  if (DocumentPageCode(v, FPageCode) == expected) return;
   const std::string text = StrFormat(ReservedVariant(errXML_SERVICETAG_PARAMST_ENCODING, 0).c_str(),
                                      std::string(enumPageCodeInfos[expected].Code).c_str(), Cp1251ToUtf8(v).c_str());
   fListValueError.push_back("encoding = " + v);

@@ -47,7 +47,7 @@ class XMLHeaderReaderTest : public ::testing::Test {
     r().fCounterRowNum = 0;
     r().fStateNL = stnlYes;
     try {
-      result = r().Start(buffer.data(), static_cast<int32_t>(buffer.size()), FileName, &setting, &hdr, pcUNKNOWN);
+      result = r().Start(buffer.data(), static_cast<int32_t>(buffer.size()), FileName, &setting, &hdr, actualPage);
     } catch (const EExceptionSkipBlock& e) {
       result = false;
       return std::string("skip: ") + e.what();
@@ -68,6 +68,8 @@ class XMLHeaderReaderTest : public ::testing::Test {
   THeaderFileSetting setting;
   TMDEFileInfoHDR hdr;
   std::string buffer;
+  // The code page the file's byte-order mark gave, if any.
+  enumPageCode actualPage = pcUNKNOWN;
   bool result = false;
   TCapturedLog log;
 };
@@ -312,6 +314,43 @@ TEST_F(ESDHeaderTest, TagChecksCollectMalformedValuesAndReportThem) {
                 "(или) наличию их значений не соблюдены в полном объеме (для элементов: Bank).||%s",
                 "539 dm crit: Требования к форматам значений элементов данных заголовка электронного документа "
                 "(информации) не соблюдены в полном объеме (для элементов: PLDate).||%s"}));
+}
+
+// "UTF-16" names no byte order: a document so declared begins with the
+// byte-order mark, and the mark decides which of the two pages it is.
+TEST_F(ESDHeaderTest, EncodingUtf16TakesTheByteOrderOfTheMark) {
+  struct Case {
+    enumPageCode declared, marked;
+    const char* encoding;
+    const char* expected;  // the code page the finding names; "" = none
+  } cases[] = {{pcUTF16LE, pcUTF16LE, "UTF-16", ""},
+               {pcUTF16LE, pcUTF16LE, "utf-16", ""},
+               {pcUTF16LE, pcUTF16LE, "UTF-16LE", ""},
+               {pcUTF16LE, pcUTF16BE, "UTF-16", "1200"},
+               {pcWIN1251, pcWIN1251, "UTF-16", "1251"},
+               {pcUTF16LE, pcUTF16LE, "UTF-8", "1200"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.encoding) + " in " + std::string(enumPageCodeInfos[c.marked].Code));
+    agent.Findings.clear();
+    ds.PageCode = c.declared;
+    actualPage = c.marked;
+    THeaderText h;
+    h.Decl = std::string("<?xml version=\"1.0\" encoding=\"") + c.encoding + "\"?>";
+    ASSERT_EQ(Start(h.Text()), "");
+    std::vector<std::string> expected;
+    if (*c.expected)
+      expected = {StrFormat("536 dm crit: Указанные в расшифровке (описании форматов) и в служебном параметре "
+                            "'encoding' электронного документа (информации) кодировки (кодовые страницы) для "
+                            "представления электронного документа не идентичны: \"%s\" (по расшифровке), \"%s\" (по "
+                            "документу).||?XML(%%s)",
+                            c.expected, c.encoding),
+                  StrFormat("535 dm crit: Требования к форматам значений служебных параметров электронного "
+                            "документа (информации) не соблюдены в полном объеме (для параметров: \"encoding = "
+                            "%s\").||%%s",
+                            c.encoding)};
+    EXPECT_EQ(FindingLines(agent), expected);
+    ServiceTagsInit();
+  }
 }
 
 TEST_F(ESDHeaderTest, LengthOfTheHeaderElementIsCheckedAsAnInteger) {
