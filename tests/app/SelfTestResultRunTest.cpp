@@ -102,8 +102,8 @@ TEST(SelfTestResultRun, AnUnwritableOutputFolderLeavesNoSessionFolderNamed) {
   EXPECT_TRUE(Folders(program.File("Out")).empty());
   ASSERT_TRUE(program.Exists("ZAVEKTEST.xml")) << run.Err;
   const std::string result = Cp1251ToUtf8(ReadWholeFile(program.File("ZAVEKTEST.xml")));
-  EXPECT_EQ(Element(result, "ResultPath"), "<none>") << result;
-  const std::string info = Element(result, "ResultInfo");
+  EXPECT_EQ(XmlElement(result, "ResultPath"), "<none>") << result;
+  const std::string info = XmlElement(result, "ResultInfo");
   EXPECT_NE(info.find("Сбой создания сеансового каталога &quot;" + program.File("Out/")), std::string::npos) << result;
   EXPECT_NE(info.find("Read-only file system"), std::string::npos) << result;
 }
