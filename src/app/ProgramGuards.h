@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/LockedFile.h"
+#include "services/FileRoutines.h"
 
 namespace zavek {
 
@@ -27,8 +28,8 @@ class TChildProcess;
 inline constexpr const char* kInstanceLockName = "{91E43ACC-329A-47D0-92A3-704680D30158}.lock";
 // The folder lock, in the program's "Temp/".
 inline constexpr const char* kFolderLockName = "_Lock.tmp";
-// The free space the program needs on its own file system: 300 MiB.
-inline constexpr int64_t kStartFreeSpaceNeed = 314572800;
+// The free space the program needs on its own file system.
+inline constexpr int64_t kStartFreeSpaceNeed = kProgramKeepFreeSpace;
 
 enum TGuardResult {
   gaAcquired,

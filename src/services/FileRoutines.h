@@ -14,6 +14,10 @@
 
 namespace zavek {
 
+// The free space the program keeps for its own work on a file system it
+// writes: 300 MiB. The start needs it, and an archive member may not take it.
+inline constexpr int64_t kProgramKeepFreeSpace = 314572800;
+
 class TSyPersistent;
 
 // ---- Process-wide folders (start-up fixes them)

@@ -16,6 +16,7 @@
 
 #include "platform/Exception.h"
 #include "project/carriers/ArchExtrsManager.h"
+#include "services/FileRoutines.h"
 
 namespace zavek {
 
@@ -29,8 +30,8 @@ enum TArcExtType {
 inline constexpr int kArcExtTypeCount = aeXZ + 1;
 
 // The free space an extraction leaves on its disk: the room the program needs
-// for its own work (300 MiB), which a member may not take.
-inline constexpr uint64_t kArchiveKeepFreeSpace = 314572800;
+// for its own work, which a member may not take.
+inline constexpr uint64_t kArchiveKeepFreeSpace = static_cast<uint64_t>(kProgramKeepFreeSpace);
 
 // Attribute flag of an archive entry that is a folder.
 inline constexpr uint32_t kArcEntryDirectory = 0x10;
