@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "parsing/buffers/FileBufferManager.h"
+#include "datafiles/FileBufferManager.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
 

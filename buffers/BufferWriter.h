@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "parsing/buffers/BufferWriter.h"
+#include "datafiles/BufferWriter.h"
 
 namespace zavek {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "buffers/BlockManager.h"
-#include "parsing/buffers/FileBufferManager.h"
+#include "datafiles/FileBufferManager.h"
 
 namespace zavek {
 

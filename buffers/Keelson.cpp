@@ -5,7 +5,7 @@
 
 #include "buffers/BufferWriter.h"
 #include "buffers/FileBuffManager.h"
-#include "parsing/buffers/BufferLibrary.h"
+#include "datafiles/BufferLibrary.h"
 
 #define KEELSON_EXPORT extern "C" __attribute__((visibility("default")))
 

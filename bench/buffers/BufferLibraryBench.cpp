@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "parsing/buffers/BufferLibraryBind.h"
-#include "parsing/buffers/BufferLibrary.h"
+#include "datafiles/BufferLibraryBind.h"
+#include "datafiles/BufferLibrary.h"
 
 namespace zavek {
 namespace {

@@ -20,7 +20,7 @@
 #include "integrity/HashManager.h"
 #include "platform/FileIO.h"
 #include "platform/Process.h"
-#include "project/carriers/MDFile.h"
+#include "carriers/MDFile.h"
 
 namespace zavek {
 namespace {

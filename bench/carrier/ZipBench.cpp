@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "integrity/archive/ShellZip.h"
+#include "archive/ShellZip.h"
 
 namespace zavek {
 namespace {

@@ -25,7 +25,7 @@
 #include "logging/Logger2.h"
 #include "logging/LoggerSeams.h"
 #include "metadata/model/MDOMetadata.h"
-#include "parsing/buffers/BufferLibrary.h"
+#include "datafiles/BufferLibrary.h"
 #include "rules/ExpressionContext.h"
 
 namespace zavek::bench {

@@ -25,7 +25,7 @@
 
 #include "parsing/ControlTag.h"
 #include "parsing/SmartParser.h"
-#include "parsing/buffers/BufferLibraryBind.h"
+#include "datafiles/BufferLibraryBind.h"
 
 extern char** environ;
 

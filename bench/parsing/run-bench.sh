@@ -7,6 +7,6 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 "$root/scripts/install-deps.sh" mawk
 cd "$root"
 cmake --preset release >/dev/null
-cmake --build --preset release -j3 --target bench_parsing bench_parsing_headers keelson
-build/release/bin/bench_parsing_headers "$@"
+cmake --build --preset release -j3 --target bench_parsing bench_headers keelson
+build/release/bin/bench_headers "$@"
 exec build/release/bin/bench_parsing "$@"

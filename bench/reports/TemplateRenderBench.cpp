@@ -21,7 +21,7 @@
 
 #include "AllocationCounter.h"
 #include "Common/Sy/SyProperty.h"
-#include "parsing/buffers/BufferLibrary.h"
+#include "datafiles/BufferLibrary.h"
 #include "reports/TemplateReport.h"
 
 namespace zavek::bench {

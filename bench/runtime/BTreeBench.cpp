@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "parsing/buffers/BufferLibraryBind.h"
-#include "runtime/index/BTree.h"
+#include "datafiles/BufferLibraryBind.h"
+#include "index/BTree.h"
 
 namespace zavek {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "app/AppProject.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

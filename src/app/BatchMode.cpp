@@ -5,7 +5,7 @@
 #include "app/ApplicationInit.h"
 #include "app/ProgramEnvironment.h"
 #include "app/SessionTests.h"
-#include "integrity/archive/ArchiveManager.h"
+#include "archive/ArchiveManager.h"
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDOMetadata.h"

@@ -1,7 +1,7 @@
 #include "app/FileViewer.h"
 
 #include "integrity/HashTool.h"
-#include "integrity/archive/ArchiveManager.h"
+#include "archive/ArchiveManager.h"
 #include "platform/DialogPresenter.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"

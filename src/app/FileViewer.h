@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "platform/SharedLibrary.h"
-#include "project/base/CfgVocabulary.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

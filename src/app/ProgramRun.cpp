@@ -23,7 +23,7 @@
 #include "platform/Hash.h"
 #include "platform/ProgramLog.h"
 #include "platform/StopSignals.h"
-#include "project/SessionAdapters.h"
+#include "project/sessionside/SessionAdapters.h"
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
 #include "services/ProgramIdentity.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "project/base/MDObj.h"
+#include "vocabulary/MDObj.h"
 
 namespace zavek {
 

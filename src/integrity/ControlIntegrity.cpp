@@ -8,7 +8,7 @@
 #include "Common/strdll/StrDll.h"
 #include "metadata/catalog/ReservedErrors.h"
 #include "metadata/model/MDOFileSettings.h"
-#include "project/carriers/ArchExtrsManager.h"
+#include "carriers/ArchExtrsManager.h"
 #include "platform/AsciiCase.h"
 #include "platform/Cp1251.h"
 #include "platform/FileSystem.h"

@@ -21,7 +21,7 @@
 
 #include "integrity/IntegritySeams.h"
 #include "metadata/model/MDOSession.h"
-#include "parsing/headers/HeaderTexts.h"
+#include "headers/HeaderTexts.h"
 
 namespace zavek {
 

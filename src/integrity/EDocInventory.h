@@ -4,7 +4,7 @@
 // inventory templates ("invtempled.dat", "invtemplvnd.dat") read it by the
 // class names "EDocList", "EDocs", "EDoc", "EDocFiles", "EDocFile",
 // "EDocAttributes" and "EDocAttribute"; carriers and master file links fill
-// it through the interfaces of project/carriers/EDocList.h.
+// it through the interfaces of carriers/EDocList.h.
 //
 //   TEDocList list;
 //   TEDoc& doc = list.Documents().AddDocument("Счета", -1);
@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-#include "project/carriers/EDocList.h"
+#include "carriers/EDocList.h"
 #include "reports/MDSource.h"
 
 namespace zavek {

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "parsing/buffers/ESDFileName.h"
+#include "datafiles/ESDFileName.h"
 #include "platform/Path.h"
 
 namespace zavek {

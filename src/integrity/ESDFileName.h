@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "parsing/buffers/MDEFileInfos.h"
+#include "datafiles/MDEFileInfos.h"
 #include "platform/Calendar.h"
-#include "project/base/CfgVocabulary.h"
+#include "vocabulary/CfgVocabulary.h"
 
 namespace zavek {
 

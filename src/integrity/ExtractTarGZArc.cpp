@@ -6,7 +6,7 @@
 #include "platform/MessageQueue.h"
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
-#include "project/carriers/CarrierSession.h"
+#include "carriers/CarrierSession.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "services/SharedHelpers.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "integrity/WorkerThread.h"
-#include "integrity/archive/ArchiveManager.h"
+#include "archive/ArchiveManager.h"
 
 namespace zavek {
 

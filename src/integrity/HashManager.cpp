@@ -3,14 +3,14 @@
 #include <fstream>
 
 #include "integrity/HashTool.h"
-#include "integrity/archive/ArchiveManager.h"
+#include "archive/ArchiveManager.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "platform/Guid.h"
 #include "platform/Path.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
-#include "project/carriers/MDFile.h"
+#include "carriers/MDFile.h"
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
 #include "services/FileRoutines.h"

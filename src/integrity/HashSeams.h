@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "project/base/CfgVocabulary.h"
+#include "vocabulary/CfgVocabulary.h"
 
 namespace zavek {
 

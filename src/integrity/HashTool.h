@@ -14,7 +14,7 @@
 
 #include "Common/system/Base64FileList.h"
 #include "platform/Exception.h"
-#include "project/base/CfgVocabulary.h"
+#include "vocabulary/CfgVocabulary.h"
 
 namespace zavek {
 

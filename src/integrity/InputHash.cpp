@@ -6,7 +6,7 @@
 #include "platform/FileIO.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
-#include "project/carriers/MDFile.h"
+#include "carriers/MDFile.h"
 #include "services/AppINI.h"
 #include "services/AppParams.h"
 #include "services/Dialogs.h"

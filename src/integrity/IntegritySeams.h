@@ -13,10 +13,10 @@
 
 #include "metadata/catalog/ReservedErrorKind.h"
 #include "metadata/model/MDOSession.h"
-#include "parsing/buffers/MDEFileInfos.h"
-#include "project/base/CfgVocabulary.h"
-#include "project/base/Logger2PartType.h"
-#include "project/base/RunVocabulary.h"
+#include "datafiles/MDEFileInfos.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/Logger2PartType.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

@@ -1,6 +1,6 @@
 #include "integrity/WorkerThread.h"
 
-#include "project/carriers/CarrierSession.h"
+#include "carriers/CarrierSession.h"
 
 namespace zavek {
 

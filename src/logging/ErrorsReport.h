@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "logging/Logger2Vocabulary.h"
-#include "parsing/buffers/BufferWriter.h"
+#include "datafiles/BufferWriter.h"
 
 namespace zavek {
 

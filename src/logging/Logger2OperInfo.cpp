@@ -5,10 +5,10 @@
 #include "Common/kernel/StrUtilsA.h"
 #include "logging/Logger2.h"
 #include "logging/LoggerDelimiters.h"
-#include "parsing/buffers/BufferLibrary.h"
+#include "datafiles/BufferLibrary.h"
 #include "platform/Exception.h"
 #include "platform/SystemError.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 
 namespace zavek {
 

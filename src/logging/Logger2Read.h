@@ -22,8 +22,8 @@
 
 #include "logging/FSmartParserReadLog2.h"
 #include "metadata/catalog/ReservedErrorKind.h"
-#include "project/base/Logger2PartType.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/Logger2PartType.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

@@ -10,7 +10,7 @@
 #include "logging/Logger2ReadStream.h"
 #include "metadata/catalog/ReservedErrors.h"
 #include "platform/Cp1251.h"
-#include "project/base/CfgVocabulary.h"
+#include "vocabulary/CfgVocabulary.h"
 
 namespace zavek {
 

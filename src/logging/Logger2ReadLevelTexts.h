@@ -6,7 +6,7 @@
 // to the record's own text.
 #include <string>
 
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

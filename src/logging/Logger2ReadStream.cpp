@@ -11,7 +11,7 @@
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/StrFormat.h"
-#include "project/base/SessionShow.h"
+#include "vocabulary/SessionShow.h"
 #include "services/AppParams.h"
 
 namespace zavek {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "parsing/ParserSeams.h"
-#include "project/base/Logger2PartType.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/Logger2PartType.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

@@ -7,7 +7,7 @@
 #include "logging/LoggerSeams.h"
 #include "logging/LoggerStats.h"
 #include "metadata/catalog/MDOErrors.h"
-#include "parsing/buffers/BufferLibrary.h"
+#include "datafiles/BufferLibrary.h"
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
 #include "platform/FileOps.h"

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

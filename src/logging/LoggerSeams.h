@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "project/base/CfgVocabulary.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "metadata/catalog/ReservedErrors.h"
-#include "project/base/EnumSet.h"
-#include "project/base/Logger2PartType.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/EnumSet.h"
+#include "vocabulary/Logger2PartType.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

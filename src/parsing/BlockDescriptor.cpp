@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "parsing/buffers/MDEFileInfos.h"
+#include "datafiles/MDEFileInfos.h"
 #include "platform/Encoding.h"
 
 namespace zavek {

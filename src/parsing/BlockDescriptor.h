@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "parsing/buffers/FormatFile.h"
+#include "datafiles/FormatFile.h"
 #include "platform/ByteStream.h"
 #include "platform/Memory.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "parsing/SmartParser.h"
-#include "parsing/buffers/XMLServiceNames.h"
+#include "datafiles/XMLServiceNames.h"
 #include "platform/AsciiCase.h"
 #include "platform/StrFormat.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 
 namespace zavek {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 
 namespace zavek {
 

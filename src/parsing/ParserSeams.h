@@ -13,8 +13,8 @@
 #include "metadata/catalog/ReservedErrorKind.h"
 #include "parsing/BlockDescriptor.h"
 #include "platform/Event.h"
-#include "project/base/CfgVocabulary.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

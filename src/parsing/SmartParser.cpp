@@ -7,12 +7,12 @@
 
 #include "parsing/ControlTag.h"
 #include "parsing/PlainScan.h"
-#include "parsing/buffers/BufferLibrary.h"
-#include "parsing/buffers/MDEFileInfos.h"
+#include "datafiles/BufferLibrary.h"
+#include "datafiles/MDEFileInfos.h"
 #include "platform/Cp1251.h"
 #include "platform/Encoding.h"
 #include "platform/StrFormat.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 
 namespace zavek {
 

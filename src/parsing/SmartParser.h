@@ -26,11 +26,11 @@
 #include "parsing/PlainScan.h"
 #include "parsing/ParserBuff.h"
 #include "parsing/ParserSeams.h"
-#include "parsing/buffers/FileBufferManager.h"
-#include "parsing/buffers/FormatFile.h"
-#include "parsing/buffers/MDEFileInfos.h"
-#include "project/base/RunVocabulary.h"
-#include "project/base/SharedTypes.h"
+#include "datafiles/FileBufferManager.h"
+#include "datafiles/FormatFile.h"
+#include "datafiles/MDEFileInfos.h"
+#include "vocabulary/RunVocabulary.h"
+#include "vocabulary/SharedTypes.h"
 
 namespace zavek {
 

@@ -12,7 +12,7 @@
 #include "platform/Exception.h"
 #include "project/DataSetKO.h"
 #include "project/ProjectRoot.h"
-#include "project/carriers/MasterFileLink.h"
+#include "carriers/MasterFileLink.h"
 #include "runtime/MDEDataSetKO.h"
 #include "runtime/MDEOperation.h"
 #include "services/Dialogs.h"

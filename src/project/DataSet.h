@@ -12,9 +12,9 @@
 #include "project/IndexList.h"
 #include "project/InstanceList.h"
 #include "project/TableList.h"
-#include "project/base/CommentedObject.h"
-#include "project/base/RunVocabulary.h"
-#include "project/base/SharedTypes.h"
+#include "vocabulary/CommentedObject.h"
+#include "vocabulary/RunVocabulary.h"
+#include "vocabulary/SharedTypes.h"
 
 namespace zavek {
 

@@ -17,7 +17,7 @@
 #include "platform/Exception.h"
 #include "project/IndexList.h"
 #include "project/ProjectRoot.h"
-#include "project/carriers/MDFile.h"
+#include "carriers/MDFile.h"
 #include "services/SharedHelpers.h"
 
 namespace zavek {

@@ -11,7 +11,7 @@
 #include "metadata/model/MDOIndexLinks.h"
 #include "project/DataSet.h"
 #include "project/FileSetting.h"
-#include "project/base/CfgVocabulary.h"
+#include "vocabulary/CfgVocabulary.h"
 
 namespace zavek {
 

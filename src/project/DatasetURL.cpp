@@ -5,8 +5,8 @@
 #include "project/DSLink.h"
 #include "project/DataSetKO.h"
 #include "project/ProjectRoot.h"
-#include "project/carriers/EDocList.h"
-#include "project/carriers/MasterFileLink.h"
+#include "carriers/EDocList.h"
+#include "carriers/MasterFileLink.h"
 #include "runtime/MDEDataSetKO.h"
 
 namespace zavek {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "project/FieldAttribute.h"
-#include "project/base/MDObj.h"
+#include "vocabulary/MDObj.h"
 
 namespace zavek {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Common/kernel/ValueVariant.h"
-#include "project/base/CfgVocabulary.h"
-#include "project/base/MDObj.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/MDObj.h"
 
 namespace zavek {
 

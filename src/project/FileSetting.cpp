@@ -7,7 +7,7 @@
 #include "Common/Sy/SyTreeNode.h"
 #include "metadata/model/MDOFileSettings.h"
 #include "platform/Cp1251.h"
-#include "project/base/CommentedObject.h"
+#include "vocabulary/CommentedObject.h"
 
 namespace zavek {
 

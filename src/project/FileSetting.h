@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "project/DataSet.h"
-#include "project/base/CfgVocabulary.h"
-#include "project/base/MDObj.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/MDObj.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

@@ -12,7 +12,7 @@
 #include "project/MessageList.h"
 #include "project/RuleList.h"
 #include "project/VarList.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

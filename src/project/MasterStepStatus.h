@@ -5,8 +5,8 @@
 #include <string>
 
 #include "metadata/model/MDOSession.h"
-#include "project/base/MDObj.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/MDObj.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

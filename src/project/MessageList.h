@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "project/RowCollection.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "project/RowCollection.h"
-#include "project/base/CfgVocabulary.h"
+#include "vocabulary/CfgVocabulary.h"
 
 namespace zavek {
 

@@ -22,8 +22,8 @@
 #include "project/SessionInfo.h"
 #include "project/ProjectRoot.h"
 #include "project/SessionParamsMTE.h"
-#include "project/base/MDObj.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/MDObj.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

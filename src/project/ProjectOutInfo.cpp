@@ -9,7 +9,7 @@
 #include "platform/StrFormat.h"
 #include "project/ModelFiles.h"
 #include "project/Project.h"
-#include "project/carriers/MasterFileLink.h"
+#include "carriers/MasterFileLink.h"
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDODatasetKO.h"
 #include "reports/OutInfo.h"

@@ -5,7 +5,7 @@
 // nearest owner that does.
 #include <string>
 
-#include "project/base/MDObj.h"
+#include "vocabulary/MDObj.h"
 
 namespace zavek {
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "platform/MessageQueue.h"
-#include "project/carriers/CarrierSession.h"
+#include "carriers/CarrierSession.h"
 #include "services/AppINI.h"
 #include "services/Dialogs.h"
 #include "services/ZavekLog.h"

@@ -8,9 +8,9 @@
 
 #include "Common/kernel/EscapeCodec.h"
 #include "platform/Cp1251.h"
-#include "project/base/CfgVocabulary.h"
-#include "project/base/CommentedObject.h"
-#include "project/base/MDObj.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/CommentedObject.h"
+#include "vocabulary/MDObj.h"
 
 namespace zavek {
 

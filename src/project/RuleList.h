@@ -7,8 +7,8 @@
 
 #include "project/RowCollection.h"
 #include "rules/ExpressionContextFields.h"
-#include "project/base/CfgVocabulary.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

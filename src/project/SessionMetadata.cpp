@@ -6,7 +6,7 @@
 #include "platform/Path.h"
 #include "project/ModelFiles.h"
 #include "project/SessionParamsMTE.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 
 namespace zavek {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "project/Project.h"
-#include "project/carriers/MDCarrier.h"
+#include "carriers/MDCarrier.h"
 
 namespace zavek {
 

@@ -6,7 +6,7 @@
 // the session side fills from and applies to its own settings object.
 #include <cstdint>
 
-#include "project/base/MDObj.h"
+#include "vocabulary/MDObj.h"
 
 namespace zavek {
 

@@ -8,7 +8,7 @@
 #include "project/ConstList.h"
 #include "project/RuleList.h"
 #include "project/VarList.h"
-#include "project/base/CfgVocabulary.h"
+#include "vocabulary/CfgVocabulary.h"
 
 namespace zavek {
 

@@ -2,7 +2,7 @@
 
 #include "project/Project.h"
 #include "project/ProjectApplication.h"
-#include "project/carriers/CarrierSession.h"
+#include "carriers/CarrierSession.h"
 
 namespace zavek {
 

@@ -8,7 +8,7 @@
 
 #include "metadata/model/MDOVar.h"
 #include "project/RowCollection.h"
-#include "project/base/CfgVocabulary.h"
+#include "vocabulary/CfgVocabulary.h"
 
 namespace zavek {
 

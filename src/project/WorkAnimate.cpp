@@ -10,7 +10,7 @@
 
 #include "platform/MessageQueue.h"
 #include "platform/StrFormat.h"
-#include "project/carriers/CarrierSession.h"
+#include "carriers/CarrierSession.h"
 
 namespace zavek {
 

@@ -10,7 +10,7 @@
 #include "metadata/model/MDOIndexes.h"
 #include "metadata/model/MDOInstances.h"
 #include "metadata/model/MDOTables.h"
-#include "parsing/buffers/MDEFileInfos.h"
+#include "datafiles/MDEFileInfos.h"
 #include "runtime/MDEDataSet.h"
 #include "runtime/MDEIndex.h"
 #include "runtime/MDETable.h"

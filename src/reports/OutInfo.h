@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "project/base/MDObj.h"
+#include "vocabulary/MDObj.h"
 
 namespace zavek {
 

@@ -14,7 +14,7 @@
 
 #include "reports/ReportObjectsFill.h"
 #include "reports/ReportRunInfo.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

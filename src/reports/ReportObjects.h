@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 #include "reports/MDSource.h"
 
 namespace zavek {

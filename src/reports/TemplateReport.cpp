@@ -5,7 +5,7 @@
 
 #include "Common/Sy/SyProperty.h"
 #include "Common/Sy/SyRegistry.h"
-#include "parsing/buffers/BufferLibrary.h"
+#include "datafiles/BufferLibrary.h"
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"

@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "parsing/buffers/BufferWriter.h"
+#include "datafiles/BufferWriter.h"
 #include "reports/TemplateSource.h"
 #include "reports/TemplateText.h"
 #include "reports/TemplateUserVariables.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "project/base/MDObj.h"
+#include "vocabulary/MDObj.h"
 
 namespace zavek {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "project/base/CfgVocabulary.h"
-#include "project/base/SharedTypes.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/SharedTypes.h"
 #include "rules/ExpressionItems.h"
 
 namespace zavek {

@@ -19,7 +19,7 @@
 #include "Common/kernel/DateTimeFormat.h"
 #include "metadata/catalog/MDOErrors.h"
 #include "metadata/model/ExpressionEngine.h"
-#include "project/base/Logger2PartType.h"
+#include "vocabulary/Logger2PartType.h"
 #include "rules/ContextSeams.h"
 #include "rules/ExpressionContextFields.h"
 #include "rules/ExpressionItems.h"

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "metadata/model/FieldNameSyntax.h"
-#include "project/base/CfgVocabulary.h"
-#include "project/base/SharedTypes.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/SharedTypes.h"
 
 namespace zavek {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "project/base/SharedTypes.h"
+#include "vocabulary/SharedTypes.h"
 #include "rules/ExpressionContextFields.h"
 
 namespace zavek {

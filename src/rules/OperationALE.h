@@ -14,7 +14,7 @@
 #include <span>
 #include <string_view>
 
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

@@ -23,8 +23,8 @@
 #include "Common/kernel/DateTimeFormat.h"
 #include "Common/kernel/ExtendedX87.h"
 #include "Common/kernel/ValueVariant.h"
-#include "project/base/CfgVocabulary.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 class TExpressionContext;

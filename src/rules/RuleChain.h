@@ -10,7 +10,7 @@
 //   RulesChainRun(context, dataSet, row, &strDll);
 #include <cstdint>
 
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 #include "rules/RunSeams.h"
 
 namespace zavek {

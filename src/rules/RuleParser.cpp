@@ -9,7 +9,7 @@
 #include "platform/Exception.h"
 #include "platform/FormatSettings.h"
 #include "platform/StrFormat.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 #include "rules/OperationALE.h"
 #include "rules/Translator.h"
 

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "metadata/catalog/ReservedErrorKind.h"
-#include "project/base/CfgVocabulary.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

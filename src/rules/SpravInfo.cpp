@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "project/base/EnumText.h"
+#include "vocabulary/EnumText.h"
 
 namespace zavek {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/FileIO.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
-#include "project/base/EnumText.h"
+#include "vocabulary/EnumText.h"
 #include "rules/SpravInfo.h"
 
 namespace zavek {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "project/base/SharedTypes.h"
+#include "vocabulary/SharedTypes.h"
 
 namespace zavek {
 

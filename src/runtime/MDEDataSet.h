@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "metadata/model/ModelSupport.h"
-#include "parsing/buffers/BufferWriter.h"
-#include "project/base/CfgVocabulary.h"
-#include "project/base/RunVocabulary.h"
+#include "datafiles/BufferWriter.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 #include "rules/ContextSeams.h"
 #include "rules/RunSeams.h"
 #include "runtime/MDEErrors.h"

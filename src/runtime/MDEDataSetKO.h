@@ -21,7 +21,7 @@
 
 #include "metadata/model/MDODatasetKO.h"
 #include "parsing/ParserSeams.h"
-#include "parsing/buffers/MDEFileInfos.h"
+#include "datafiles/MDEFileInfos.h"
 #include "rules/ContextSeams.h"
 #include "runtime/MDEFields.h"
 #include "runtime/MDEList.h"

@@ -18,8 +18,8 @@
 
 #include "metadata/model/MDODatasetFields.h"
 #include "metadata/model/MDODatasetKOFields.h"
-#include "project/base/EnumSet.h"
-#include "project/base/SharedTypes.h"
+#include "vocabulary/EnumSet.h"
+#include "vocabulary/SharedTypes.h"
 #include "rules/ContextSeams.h"
 #include "runtime/MDEList.h"
 

@@ -10,13 +10,13 @@
 #include "metadata/model/MDORules.h"
 #include "metadata/model/MDOVar.h"
 #include "metadata/model/ModelSupport.h"
-#include "parsing/buffers/BufferWriter.h"
+#include "datafiles/BufferWriter.h"
 #include "platform/AsciiCase.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 #include "rules/ExpressionContext.h"
 #include "rules/ModelEngine.h"
 #include "rules/RuleChain.h"
@@ -24,8 +24,8 @@
 #include "rules/VarRun.h"
 #include "metadata/model/MDODatasetKO.h"
 #include "runtime/MDEKeyDigest.h"
-#include "runtime/index/BTree.h"
-#include "runtime/index/IndexesManager.h"
+#include "index/BTree.h"
+#include "index/IndexesManager.h"
 
 namespace zavek {
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "metadata/catalog/ReservedErrorKind.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 #include "rules/ContextSeams.h"
 #include "runtime/MDEDataSetKO.h"
 #include "runtime/MDERules.h"

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "parsing/ParserSeams.h"
-#include "project/base/CfgVocabulary.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 #include "runtime/MDEDataSet.h"
 #include "runtime/MDEDataSetKO.h"
 #include "runtime/MDEFieldLinks.h"

@@ -17,7 +17,7 @@
 #include "rules/ContextSeams.h"
 #include "runtime/MDEList.h"
 #include "runtime/MDERules.h"
-#include "project/base/CfgVocabulary.h"
+#include "vocabulary/CfgVocabulary.h"
 
 namespace zavek {
 

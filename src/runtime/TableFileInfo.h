@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "project/base/MDObj.h"
+#include "vocabulary/MDObj.h"
 
 namespace zavek {
 

@@ -16,15 +16,15 @@
 #include "metadata/model/MDODatasetFields.h"
 #include "metadata/model/MDOTables.h"
 #include "metadata/model/ModelSupport.h"
-#include "parsing/buffers/BufferLibrary.h"
+#include "datafiles/BufferLibrary.h"
 #include "platform/Exception.h"
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
-#include "project/base/SessionShow.h"
+#include "vocabulary/SessionShow.h"
 #include "runtime/MDEKeyDigest.h"
 #include "runtime/MDETable.h"
-#include "runtime/index/BTree.h"
-#include "runtime/index/IndexesManager.h"
+#include "index/BTree.h"
+#include "index/IndexesManager.h"
 
 namespace zavek {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "project/base/AppExecKey.h"
+#include "vocabulary/AppExecKey.h"
 
 namespace zavek {
 

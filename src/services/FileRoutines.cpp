@@ -17,7 +17,7 @@
 #include "platform/Path.h"
 #include "platform/Process.h"
 #include "platform/StrFormat.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 #include "services/AppParams.h"
 #include "services/Depersonalize.h"
 #include "services/Dialogs.h"

@@ -6,7 +6,7 @@
 //   GetProgramTitle(14) == "ЗаВеК ПЛ. Версия 1.17.11.0062 x64"
 #include <string>
 
-#include "project/base/SharedTypes.h"
+#include "vocabulary/SharedTypes.h"
 
 namespace zavek {
 

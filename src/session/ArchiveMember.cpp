@@ -1,10 +1,10 @@
 #include "session/ArchiveMember.h"
 
-#include "parsing/buffers/MDEFileInfos.h"
+#include "datafiles/MDEFileInfos.h"
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
-#include "project/base/Exceptions.h"
-#include "project/carriers/ArchExtrsManager.h"
+#include "vocabulary/Exceptions.h"
+#include "carriers/ArchExtrsManager.h"
 
 namespace zavek {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "parsing/buffers/BufferLibrary.h"
-#include "parsing/buffers/MDEFileInfos.h"
+#include "datafiles/BufferLibrary.h"
+#include "datafiles/MDEFileInfos.h"
 #include "platform/StrFormat.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 #include "services/SharedHelpers.h"
 
 namespace zavek {

@@ -23,7 +23,7 @@
 #include <string>
 
 #include "parsing/BlockDescriptor.h"
-#include "parsing/buffers/BufferWriter.h"
+#include "datafiles/BufferWriter.h"
 #include "session/FailedBlocks.h"
 #include "session/WorkerPool.h"
 

@@ -6,7 +6,7 @@
 #include "Common/kernel/ExtendedX87.h"
 #include "platform/StrFormat.h"
 #include "platform/ThreadAffinity.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 
 namespace zavek {
 

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/MessageQueue.h"
-#include "project/base/SessionShow.h"
+#include "vocabulary/SessionShow.h"
 #include "services/StatusedEvent.h"
 #include "session/DBBlockWriter.h"
 

@@ -23,7 +23,7 @@
 #include <memory>
 #include <string>
 
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

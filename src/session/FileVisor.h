@@ -29,10 +29,10 @@
 #include <vector>
 
 #include "parsing/BlockDescriptor.h"
-#include "parsing/buffers/MDEFileInfos.h"
+#include "datafiles/MDEFileInfos.h"
 #include "platform/ByteStream.h"
 #include "platform/Exception.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 #include "session/FailedBlocks.h"
 
 namespace zavek {

@@ -10,7 +10,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Guid.h"
 #include "platform/StrFormat.h"
-#include "project/base/SessionShow.h"
+#include "vocabulary/SessionShow.h"
 #include "runtime/MDEOperations.h"
 #include "services/FileRoutines.h"
 #include "services/ZavekLog.h"

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "parsing/headers/HeaderSeams.h"
+#include "headers/HeaderSeams.h"
 #include "session/SessionSeams.h"
 
 namespace zavek {

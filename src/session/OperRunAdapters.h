@@ -26,9 +26,9 @@
 #include <utility>
 #include <vector>
 
-#include "parsing/headers/ReadHeader.h"
-#include "parsing/pass/NewRecordProcess.h"
-#include "parsing/pass/SmartParserOper.h"
+#include "headers/ReadHeader.h"
+#include "passes/NewRecordProcess.h"
+#include "passes/SmartParserOper.h"
 #include "parsing/ParserSeams.h"
 #include "session/BlockWorker.h"
 #include "session/FailedBlocks.h"

@@ -7,7 +7,7 @@
 #include "metadata/model/MDOOperationModes.h"
 #include "metadata/model/MDOSession.h"
 #include "platform/StrFormat.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 #include "runtime/MDEOperations.h"
 #include "services/AppParams.h"
 #include "session/DBBlockWriter.h"

@@ -7,7 +7,7 @@
 #include "metadata/model/MDOSession.h"
 #include "platform/Calendar.h"
 #include "platform/StrFormat.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 #include "runtime/MDEOperation.h"
 #include "services/AppParams.h"
 #include "session/DBBlockWriter.h"

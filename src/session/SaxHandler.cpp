@@ -2,7 +2,7 @@
 
 #include "logging/Logger2.h"
 #include "logging/LoggerAgent.h"
-#include "parsing/buffers/MDEFileInfos.h"
+#include "datafiles/MDEFileInfos.h"
 #include "platform/Cp1251.h"
 
 namespace zavek::xsd {

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "platform/XmlSchema.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

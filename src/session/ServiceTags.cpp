@@ -8,7 +8,7 @@
 #include "logging/LoggerSeams.h"
 #include "logging/LoggerStats.h"
 #include "parsing/ControlTag.h"
-#include "parsing/buffers/MDEFileInfos.h"
+#include "datafiles/MDEFileInfos.h"
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
 

@@ -22,7 +22,7 @@
 #include <cstdint>
 
 #include "metadata/catalog/ReservedErrors.h"
-#include "project/base/CfgVocabulary.h"
+#include "vocabulary/CfgVocabulary.h"
 
 namespace zavek {
 

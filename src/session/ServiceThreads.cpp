@@ -4,7 +4,7 @@
 
 #include "platform/StrFormat.h"
 #include "platform/ThreadAffinity.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 #include "session/BlockWorker.h"
 #include "session/WorkerPool.h"
 

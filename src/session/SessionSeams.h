@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "project/base/RunVocabulary.h"
-#include "project/base/SessionShow.h"
+#include "vocabulary/RunVocabulary.h"
+#include "vocabulary/SessionShow.h"
 
 namespace zavek {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "project/base/SessionShow.h"
+#include "vocabulary/SessionShow.h"
 
 namespace zavek {
 

@@ -10,7 +10,7 @@
 #include "platform/Calendar.h"
 #include "platform/MessageQueue.h"
 #include "platform/StrFormat.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 #include "runtime/MDEOperation.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "parsing/BlockDescriptor.h"
-#include "parsing/buffers/FormatFile.h"
+#include "datafiles/FormatFile.h"
 #include "session/SessionSeams.h"
 
 namespace zavek {

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 
 namespace zavek {
 

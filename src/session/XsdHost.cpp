@@ -9,7 +9,7 @@
 #include "metadata/model/MDOSession.h"
 #include "platform/MessageQueue.h"
 #include "platform/StrFormat.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 #include "runtime/MDEDataSetKO.h"
 #include "runtime/MDEOperation.h"
 #include "services/AppParams.h"

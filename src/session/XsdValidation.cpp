@@ -8,7 +8,7 @@
 #include "platform/Guid.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 #include "services/SharedHelpers.h"
 
 namespace zavek::xsd {

@@ -25,7 +25,7 @@
 #include "platform/Calendar.h"
 #include "platform/MessageQueue.h"
 #include "platform/XmlSchema.h"
-#include "project/base/SessionShow.h"
+#include "vocabulary/SessionShow.h"
 #include "services/StatusedEvent.h"
 #include "session/SaxHandler.h"
 

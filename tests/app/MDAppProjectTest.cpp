@@ -8,7 +8,7 @@
 #include "platform/FileIO.h"
 #include "project/ModelFiles.h"
 #include "project/Project.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 #include "services/ServicesTestSupport.h"
 
 namespace zavek {

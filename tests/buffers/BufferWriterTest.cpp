@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "parsing/buffers/TestFiles.h"
+#include "datafiles/TestFiles.h"
 #include "platform/FileIO.h"
 
 namespace zavek {

@@ -9,7 +9,7 @@
 #include <random>
 
 #include "Common/system/SystemInfo.h"
-#include "parsing/buffers/TestFiles.h"
+#include "datafiles/TestFiles.h"
 
 namespace zavek {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "integrity/archive/ArchiveManager.h"
+#include "archive/ArchiveManager.h"
 
 using namespace zavek;
 

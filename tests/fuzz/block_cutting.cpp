@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 #include "session/FileVisor.h"
 
 using namespace zavek;

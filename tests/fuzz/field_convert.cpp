@@ -10,7 +10,7 @@
 #include "Common/strdll/StrDll.h"
 #include "FuzzSupport.h"
 #include "metadata/model/MDODatasetKO.h"
-#include "parsing/pass/FieldConvert.h"
+#include "passes/FieldConvert.h"
 #include "platform/FormatSettings.h"
 
 using namespace zavek;

@@ -8,7 +8,7 @@
 
 #include "FuzzSupport.h"
 #include "QuietAgent.h"
-#include "parsing/headers/ReadHeader.h"
+#include "headers/ReadHeader.h"
 
 using namespace zavek;
 

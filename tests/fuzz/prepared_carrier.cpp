@@ -13,8 +13,8 @@
 #include "Common/system/Base64FileList.h"
 #include "FuzzSupport.h"
 #include "integrity/ArchRun.h"
-#include "project/carriers/CarrierClasses.h"
-#include "project/carriers/MDCarrier.h"
+#include "carriers/CarrierClasses.h"
+#include "carriers/MDCarrier.h"
 #include "services/FileRoutines.h"
 
 using namespace zavek;

@@ -8,7 +8,7 @@
 
 #include "Common/Sy/SyProperty.h"
 #include "FuzzSupport.h"
-#include "parsing/buffers/BufferWriter.h"
+#include "datafiles/BufferWriter.h"
 #include "reports/TemplateReport.h"
 
 using namespace zavek;

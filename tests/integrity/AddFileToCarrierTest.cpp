@@ -16,8 +16,8 @@
 #include "platform/FileIO.h"
 #include "platform/MessageQueue.h"
 #include "platform/Path.h"
-#include "project/carriers/CarrierSession.h"
-#include "project/carriers/MDCarrier.h"
+#include "carriers/CarrierSession.h"
+#include "carriers/MDCarrier.h"
 #include "services/FileRoutines.h"
 
 namespace zavek {

@@ -6,7 +6,7 @@
 
 #include "TestSupport.h"
 #include "integrity/ExcelApplication.h"
-#include "integrity/archive/ArchiveManager.h"
+#include "archive/ArchiveManager.h"
 #include "platform/FileIO.h"
 
 namespace zavek {

@@ -9,10 +9,10 @@
 
 #include "TestSupport.h"
 #include "integrity/HashManager.h"
-#include "integrity/archive/ArchiveFixtures.h"
-#include "integrity/archive/ArchiveManager.h"
+#include "archive/ArchiveFixtures.h"
+#include "archive/ArchiveManager.h"
 #include "platform/FileIO.h"
-#include "project/carriers/MDFile.h"
+#include "carriers/MDFile.h"
 
 namespace zavek {
 namespace {

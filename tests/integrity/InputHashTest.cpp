@@ -7,9 +7,9 @@
 
 #include "TestSupport.h"
 #include "integrity/InputHash.h"
-#include "integrity/archive/ArchiveManager.h"
+#include "archive/ArchiveManager.h"
 #include "platform/FileIO.h"
-#include "project/carriers/MDFile.h"
+#include "carriers/MDFile.h"
 #include "services/AppParams.h"
 
 namespace zavek {

@@ -32,12 +32,12 @@ TEST(LayeringTable, IsWellFormedAndListsEveryAreaOfTheDesign) {
   EXPECT_EQ(Joined(t.errors), "");
   // The areas of the design's layering list, bottom up, built or not.
   const char* const kDesignAreas[] = {
-      "src/platform",      "src/Common",         "src/project/base",     "src/services",
-      "src/parsing/buffers", "buffers",          "src/metadata/catalog", "src/metadata/model",
-      "src/rules",         "src/metadata/cfg",   "src/runtime/index",    "src/parsing",
-      "src/runtime",       "src/logging",        "src/parsing/headers",  "src/parsing/pass",
-      "src/project/carriers", "src/session",     "src/reports",          "src/integrity",
-      "src/integrity/archive", "tools/tallyx",   "src/project",          "src/integrity/layout",
+      "src/platform",      "src/Common",         "src/vocabulary",     "src/services",
+      "src/datafiles", "buffers",          "src/metadata/catalog", "src/metadata/model",
+      "src/rules",         "src/metadata/cfg",   "src/index",    "src/parsing",
+      "src/runtime",       "src/logging",        "src/headers",  "src/passes",
+      "src/carriers", "src/session",     "src/reports",          "src/integrity",
+      "src/archive", "tools/tallyx",   "src/project",          "src/carrierlayout",
       "src/app",           "vadaz"};
   for (const char* a : kDesignAreas) EXPECT_TRUE(t.arrows.count(a)) << a;
   // Arrows point down: no library reaches the program (only test rows may),

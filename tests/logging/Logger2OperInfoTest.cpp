@@ -7,7 +7,7 @@
 #include "LoggingFakes.h"
 #include "TestSupport.h"
 #include "logging/Logger2.h"
-#include "parsing/buffers/BufferLibrary.h"
+#include "datafiles/BufferLibrary.h"
 
 namespace zavek::testing {
 namespace {

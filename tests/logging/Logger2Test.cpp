@@ -13,7 +13,7 @@
 #include "LoggingFakes.h"
 #include "TestSupport.h"
 #include "logging/ErrorsReport.h"
-#include "parsing/buffers/BufferLibrary.h"
+#include "datafiles/BufferLibrary.h"
 
 namespace zavek::testing {
 namespace {

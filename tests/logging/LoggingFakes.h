@@ -15,7 +15,7 @@
 #include "metadata/catalog/ReservedErrors.h"
 #include "metadata/model/MDOMetadata.h"
 #include "parsing/ParserSeams.h"
-#include "parsing/buffers/BufferWriter.h"
+#include "datafiles/BufferWriter.h"
 #include "platform/FileIO.h"
 #include "rules/ExpressionContext.h"
 #include "rules/RunSeams.h"

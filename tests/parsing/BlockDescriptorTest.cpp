@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "TestSupport.h"
-#include "parsing/buffers/MDEFileInfos.h"
+#include "datafiles/MDEFileInfos.h"
 
 namespace zavek {
 namespace {

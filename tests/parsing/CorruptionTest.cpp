@@ -8,7 +8,7 @@
 
 #include "ParserFakes.h"
 #include "parsing/ControlTag.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 
 namespace zavek {
 namespace {

@@ -6,7 +6,7 @@
 #include "ParserFakes.h"
 #include "TestSupport.h"
 #include "platform/Cp1251.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 
 namespace zavek {
 namespace {

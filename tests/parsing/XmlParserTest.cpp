@@ -3,9 +3,9 @@
 #include "ParserFakes.h"
 #include "TestSupport.h"
 #include "parsing/ControlTag.h"
-#include "parsing/buffers/MDEFileInfos.h"
+#include "datafiles/MDEFileInfos.h"
 #include "platform/Cp1251.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 #include "services/AppParams.h"
 #include "services/ZavekLog.h"
 

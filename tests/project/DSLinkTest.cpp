@@ -5,7 +5,7 @@
 #include "FakeProject.h"
 #include "TestSupport.h"
 #include "platform/Cp1251.h"
-#include "project/carriers/MasterFileLink.h"
+#include "carriers/MasterFileLink.h"
 #include "services/ServicesTestSupport.h"
 
 namespace zavek {

@@ -11,7 +11,7 @@
 #include "metadata/model/MDOFileSettings.h"
 #include "metadata/model/MDOMetadata.h"
 #include "platform/Cp1251.h"
-#include "project/carriers/MDFile.h"
+#include "carriers/MDFile.h"
 
 namespace zavek {
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/LockedFile.h"
 #include "project/DataSet.h"
 #include "project/SessionMetadata.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 #include "services/ServicesTestSupport.h"
 
 namespace zavek {

@@ -18,7 +18,7 @@
 #include "metadata/cfg/MetadataSeams.h"
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "platform/FileSystem.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "services/ProgramIdentity.h"

@@ -11,7 +11,7 @@
 #include "project/DataSet.h"
 #include "project/DataSetKO.h"
 #include "project/ModelFiles.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 #include "services/ServicesTestSupport.h"
 
 namespace zavek {

@@ -11,8 +11,8 @@
 #include "project/Project.h"
 #include "project/ProjectApplication.h"
 #include "project/DataSetKO.h"
-#include "project/carriers/CarrierSession.h"
-#include "project/carriers/MasterFileLink.h"
+#include "carriers/CarrierSession.h"
+#include "carriers/MasterFileLink.h"
 
 namespace zavek {
 

@@ -12,9 +12,9 @@
 #include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDOFileSettings.h"
 #include "metadata/model/MDOOperationModes.h"
-#include "project/SessionAdapters.h"
-#include "project/SessionFacade.h"
-#include "project/SessionIntegrity.h"
+#include "project/sessionside/SessionAdapters.h"
+#include "project/sessionside/SessionFacade.h"
+#include "project/sessionside/SessionIntegrity.h"
 #include "runtime/MDEIndex.h"
 #include "session/SessionFakes.h"
 

@@ -4,7 +4,7 @@
 
 #include "GoldenFile.h"
 #include "TestSupport.h"
-#include "parsing/buffers/BufferLibrary.h"
+#include "datafiles/BufferLibrary.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
 #include "reports/TemplateReport.h"

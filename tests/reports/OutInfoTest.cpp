@@ -11,7 +11,7 @@
 #include "GoldenFile.h"
 #include "TestSupport.h"
 #include "metadata/model/MDODataset.h"
-#include "parsing/buffers/MDEFileInfos.h"
+#include "datafiles/MDEFileInfos.h"
 #include "platform/Calendar.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"

@@ -21,7 +21,7 @@
 #include "metadata/model/MDODatasetKOFields.h"
 #include "metadata/model/MDOFileSettings.h"
 #include "metadata/model/MDOInstances.h"
-#include "parsing/buffers/BufferLibrary.h"
+#include "datafiles/BufferLibrary.h"
 #include "platform/Calendar.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"

@@ -11,7 +11,7 @@
 #include "logging/ErrorsReport.h"
 #include "logging/Logger2OperInfo.h"
 #include "logging/LoggingFakes.h"
-#include "parsing/buffers/BufferLibrary.h"
+#include "datafiles/BufferLibrary.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
 

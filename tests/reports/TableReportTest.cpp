@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "parsing/buffers/BufferLibrary.h"
+#include "datafiles/BufferLibrary.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"

@@ -13,8 +13,8 @@
 #include "runtime/MDEIndex.h"
 #include "runtime/MDETable.h"
 #include "runtime/TableFileManager.h"
-#include "runtime/index/BTreeTestSupport.h"
-#include "runtime/index/IndexesManager.h"
+#include "index/BTreeTestSupport.h"
+#include "index/IndexesManager.h"
 
 namespace zavek::test {
 namespace {

@@ -9,13 +9,13 @@
 #include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDOIndexes.h"
 #include "metadata/model/MDORules.h"
-#include "parsing/buffers/BufferLibrary.h"
+#include "datafiles/BufferLibrary.h"
 #include "platform/FileIO.h"
 #include "platform/Hash.h"
 #include "platform/StrFormat.h"
 #include "rules/ModelRig.h"
-#include "runtime/index/BTreeTestSupport.h"
-#include "runtime/index/IndexesManager.h"
+#include "index/BTreeTestSupport.h"
+#include "index/IndexesManager.h"
 
 namespace zavek {
 namespace {

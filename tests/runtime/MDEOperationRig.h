@@ -19,7 +19,7 @@
 #include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDODatasetKOFields.h"
 #include "metadata/model/MDOMetadata.h"
-#include "parsing/buffers/BufferLibrary.h"
+#include "datafiles/BufferLibrary.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
 #include "platform/FormatSettings.h"

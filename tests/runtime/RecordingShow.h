@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "project/base/SessionShow.h"
+#include "vocabulary/SessionShow.h"
 
 namespace zavek {
 

@@ -12,7 +12,7 @@
 #include "metadata/cfg/MetadataSeams.h"
 #include "metadata/model/MDODatasetFields.h"
 #include "platform/Path.h"
-#include "project/base/SessionShow.h"
+#include "vocabulary/SessionShow.h"
 
 namespace zavek {
 namespace {

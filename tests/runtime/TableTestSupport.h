@@ -15,7 +15,7 @@
 #include "platform/FileIO.h"
 #include "runtime/MDETable.h"
 #include "runtime/TableFileManager.h"
-#include "runtime/index/BTreeTestSupport.h"
+#include "index/BTreeTestSupport.h"
 
 namespace zavek::testing {
 

@@ -13,7 +13,7 @@
 #include "Common/kernel/ExtendedX87.h"
 #include "TestSupport.h"
 #include "platform/ThreadAffinity.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 
 namespace zavek {
 namespace {

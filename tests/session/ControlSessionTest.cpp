@@ -6,8 +6,8 @@
 #include "logging/Logger2OperInfo.h"
 #include "metadata/model/MDOOperationModes.h"
 #include "parsing/ParserSeams.h"
-#include "parsing/buffers/BufferLibrary.h"
-#include "parsing/pass/FileBufferManagersWork.h"
+#include "datafiles/BufferLibrary.h"
+#include "passes/FileBufferManagersWork.h"
 
 namespace zavek::testing {
 namespace {

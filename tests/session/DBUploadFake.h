@@ -13,7 +13,7 @@
 
 #include "metadata/model/MDODataset.h"
 #include "parsing/BlockDescriptor.h"
-#include "parsing/buffers/BufferWriter.h"
+#include "datafiles/BufferWriter.h"
 #include "runtime/MDEDataSet.h"
 #include "runtime/MDEOperation.h"
 #include "session/DBBlockWriter.h"

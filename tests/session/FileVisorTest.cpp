@@ -12,8 +12,8 @@
 #include "platform/Encoding.h"
 #include "platform/FileIO.h"
 #include "platform/StrFormat.h"
-#include "project/base/CodePage866.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/CodePage866.h"
+#include "vocabulary/Exceptions.h"
 
 namespace zavek {
 namespace {

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "TestSupport.h"
-#include "parsing/buffers/BufferLibrary.h"
-#include "project/base/Exceptions.h"
+#include "datafiles/BufferLibrary.h"
+#include "vocabulary/Exceptions.h"
 #include "services/SharedHelpers.h"
 
 namespace zavek {

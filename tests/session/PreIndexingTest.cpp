@@ -22,7 +22,7 @@
 #include "metadata/model/MDOFileSettings.h"
 #include "metadata/model/MDOOperations.h"
 #include "runtime/MDEIndex.h"
-#include "runtime/index/IndexesManager.h"
+#include "index/IndexesManager.h"
 #include "session/IndexCreateOperation.h"
 #include "session/SingleThreadRun.h"
 

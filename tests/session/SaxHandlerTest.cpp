@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "parsing/buffers/MDEFileInfos.h"
-#include "project/base/Exceptions.h"
+#include "datafiles/MDEFileInfos.h"
+#include "vocabulary/Exceptions.h"
 
 namespace zavek::xsd {
 namespace {

@@ -20,7 +20,7 @@
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
 #include "platform/ProgramLog.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 #include "runtime/MDEOperationRig.h"
 #include "runtime/MDEOperations.h"
 #include "services/AppParams.h"

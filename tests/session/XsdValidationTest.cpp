@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "parsing/buffers/MDEFileInfos.h"
+#include "datafiles/MDEFileInfos.h"
 #include "platform/FileSystem.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 #include "services/SharedHelpers.h"
 
 namespace zavek::xsd {

@@ -16,7 +16,7 @@
 
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDODatasetFields.h"
-#include "parsing/buffers/BufferLibrary.h"
+#include "datafiles/BufferLibrary.h"
 #include "platform/FormatSettings.h"
 #include "runtime/MDEDataSet.h"
 

@@ -12,7 +12,7 @@
 
 #include "metadata/catalog/AttributeKeys.h"
 #include "metadata/catalog/AttributeTable.h"
-#include "project/base/MDObj.h"
+#include "vocabulary/MDObj.h"
 
 namespace zavek {
 

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "project/base/CfgVocabulary.h"
-#include "project/base/CommentedObject.h"
-#include "project/base/FindByIntIdOption.h"
-#include "project/base/Logger2PartType.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/CommentedObject.h"
+#include "vocabulary/FindByIntIdOption.h"
+#include "vocabulary/Logger2PartType.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

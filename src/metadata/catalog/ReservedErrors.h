@@ -17,9 +17,9 @@
 
 #include "metadata/catalog/ReservedErrorKind.h"
 #include "metadata/catalog/ReservedMessages.h"
-#include "project/base/CfgVocabulary.h"
-#include "project/base/Logger2PartType.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/Logger2PartType.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

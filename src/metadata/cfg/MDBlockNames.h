@@ -1,7 +1,7 @@
 #pragma once
 // The block names of the file settings: the prefixes of the header
 // variables that message texts and run-time data sets may name.
-#include "project/base/SharedTypes.h"
+#include "vocabulary/SharedTypes.h"
 
 namespace zavek {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "project/base/SharedTypes.h"
+#include "vocabulary/SharedTypes.h"
 
 namespace zavek {
 

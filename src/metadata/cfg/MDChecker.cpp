@@ -15,7 +15,7 @@
 #include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDOMetadata.h"
 #include "platform/FormatSettings.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 #include "services/ZavekLog.h"
 
 namespace zavek {

@@ -26,10 +26,10 @@
 #include "Common/kernel/StrUtilsA.h"
 #include "metadata/catalog/SectionCatalog.h"
 #include "metadata/cfg/MetadataSeams.h"
-#include "project/base/CfgVocabulary.h"
-#include "project/base/EnumSet.h"
-#include "project/base/RunVocabulary.h"
-#include "project/base/SharedTypes.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/EnumSet.h"
+#include "vocabulary/RunVocabulary.h"
+#include "vocabulary/SharedTypes.h"
 #include "services/AppParams.h"
 
 namespace zavek {

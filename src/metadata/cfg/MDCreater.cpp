@@ -18,7 +18,7 @@
 #include "platform/FileIO.h"
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
-#include "project/base/CfgVocabulary.h"
+#include "vocabulary/CfgVocabulary.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
 

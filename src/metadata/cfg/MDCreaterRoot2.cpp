@@ -21,8 +21,8 @@
 #include "Common/kernel/DateSpan.h"
 #include "platform/Cp1251.h"
 #include "platform/StrFormat.h"
-#include "project/base/CfgVocabulary.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/Exception.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
-#include "project/base/EnumText.h"
+#include "vocabulary/EnumText.h"
 
 namespace zavek {
 namespace {

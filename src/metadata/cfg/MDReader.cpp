@@ -14,8 +14,8 @@
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "platform/StrFormat.h"
-#include "project/base/EnumText.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/EnumText.h"
+#include "vocabulary/Exceptions.h"
 #include "services/ZavekLog.h"
 
 namespace zavek {

@@ -13,8 +13,8 @@
 #include "platform/DialogPresenter.h"
 #include "platform/Regex.h"
 #include "platform/StrFormat.h"
-#include "project/base/EnumText.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/EnumText.h"
+#include "vocabulary/Exceptions.h"
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
 

@@ -22,7 +22,7 @@
 #include "metadata/cfg/MDIStructVerInfo.h"
 #include "metadata/cfg/MDSaverColumns.h"
 #include "metadata/cfg/MetadataSeams.h"
-#include "project/base/CommentedObject.h"
+#include "vocabulary/CommentedObject.h"
 
 namespace zavek {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "project/base/CfgVocabulary.h"
+#include "vocabulary/CfgVocabulary.h"
 
 namespace zavek {
 

@@ -15,8 +15,8 @@
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
-#include "project/base/Exceptions.h"
-#include "project/base/SessionShow.h"
+#include "vocabulary/Exceptions.h"
+#include "vocabulary/SessionShow.h"
 #include "services/AppParams.h"
 #include "services/ZavekLog.h"
 

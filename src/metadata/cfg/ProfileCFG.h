@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "project/base/MDObj.h"
+#include "vocabulary/MDObj.h"
 
 namespace zavek {
 

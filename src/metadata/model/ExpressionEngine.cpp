@@ -1,7 +1,7 @@
 #include "metadata/model/ExpressionEngine.h"
 
 #include "platform/Exception.h"
-#include "project/base/EnumText.h"
+#include "vocabulary/EnumText.h"
 
 namespace zavek {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "metadata/model/ModelSupport.h"
-#include "project/base/CfgVocabulary.h"
-#include "project/base/CommentedObject.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/CommentedObject.h"
 
 namespace zavek {
 

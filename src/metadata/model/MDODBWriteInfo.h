@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "project/base/CommentedObject.h"
+#include "vocabulary/CommentedObject.h"
 
 namespace zavek {
 

@@ -5,7 +5,7 @@
 #include "platform/Exception.h"
 #include "platform/FormatSettings.h"
 #include "platform/StrFormat.h"
-#include "project/base/EnumText.h"
+#include "vocabulary/EnumText.h"
 #include "services/AppParams.h"
 
 namespace zavek {

@@ -17,8 +17,8 @@
 #include "metadata/model/MDORules.h"
 #include "metadata/model/MDOVar.h"
 #include "metadata/model/ModelSupport.h"
-#include "project/base/CommentedObject.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/CommentedObject.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

@@ -12,11 +12,11 @@
 #include "metadata/model/MDODatasetKOFields.h"
 #include "metadata/model/MDOIndexes.h"
 #include "metadata/model/ModelSupport.h"
-#include "parsing/buffers/FormatFile.h"
-#include "project/base/CfgVocabulary.h"
-#include "project/base/CommentedObject.h"
-#include "project/base/EnumSet.h"
-#include "project/base/RunVocabulary.h"
+#include "datafiles/FormatFile.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/CommentedObject.h"
+#include "vocabulary/EnumSet.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

@@ -11,7 +11,7 @@
 #include "Common/kernel/ValueNormalize.h"
 #include "metadata/catalog/AttributeKeys.h"
 #include "metadata/model/MDODatasetKO.h"
-#include "parsing/buffers/MDEFileInfos.h"
+#include "datafiles/MDEFileInfos.h"
 #include "Common/kernel/DateSpan.h"
 #include "Common/kernel/DateTimeTextA.h"
 #include "metadata/model/MDOFileSettings.h"

@@ -14,10 +14,10 @@
 
 #include "metadata/model/MaskVariants.h"
 #include "metadata/model/ModelSupport.h"
-#include "project/base/CfgVocabulary.h"
-#include "project/base/CommentedObject.h"
-#include "project/base/SharedTypes.h"
-#include "project/base/ValueBuffer.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/CommentedObject.h"
+#include "vocabulary/SharedTypes.h"
+#include "vocabulary/ValueBuffer.h"
 #include "platform/AsciiCase.h"
 
 namespace zavek {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "metadata/model/ModelSupport.h"
-#include "project/base/CommentedObject.h"
+#include "vocabulary/CommentedObject.h"
 
 namespace zavek {
 

@@ -14,7 +14,7 @@
 #include "platform/FileIO.h"
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
-#include "project/base/EnumText.h"
+#include "vocabulary/EnumText.h"
 #include "services/AppINI.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"

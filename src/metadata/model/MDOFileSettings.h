@@ -23,10 +23,10 @@
 
 #include "Common/kernel/DateTimeFormat.h"
 #include "metadata/model/ModelSupport.h"
-#include "project/base/CfgVocabulary.h"
-#include "project/base/CommentedObject.h"
-#include "project/base/FileSettingsDOP.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/CommentedObject.h"
+#include "vocabulary/FileSettingsDOP.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

@@ -11,7 +11,7 @@
 #include "metadata/model/MDORules.h"
 #include "metadata/model/MDOVar.h"
 #include "metadata/model/ModelSupport.h"
-#include "project/base/CommentedObject.h"
+#include "vocabulary/CommentedObject.h"
 
 namespace zavek {
 

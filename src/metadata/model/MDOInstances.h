@@ -17,8 +17,8 @@
 #include "metadata/model/MDORules.h"
 #include "metadata/model/MDOVar.h"
 #include "metadata/model/ModelSupport.h"
-#include "project/base/CfgVocabulary.h"
-#include "project/base/CommentedObject.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/CommentedObject.h"
 
 namespace zavek {
 

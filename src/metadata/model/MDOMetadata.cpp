@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "parsing/buffers/MDEFileInfos.h"
+#include "datafiles/MDEFileInfos.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
 #include "services/SharedHelpers.h"

@@ -19,7 +19,7 @@
 #include "metadata/model/MDOOperationModes.h"
 #include "metadata/model/MDOOperations.h"
 #include "metadata/model/MDOSession.h"
-#include "project/base/CommentedObject.h"
+#include "vocabulary/CommentedObject.h"
 
 namespace zavek {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "project/base/CfgVocabulary.h"
-#include "project/base/CommentedObject.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/CommentedObject.h"
 
 namespace zavek {
 

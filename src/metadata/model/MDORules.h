@@ -13,8 +13,8 @@
 #include "Common/kernel/ExtendedX87.h"
 #include "metadata/model/ExpressionEngine.h"
 #include "metadata/model/ModelSupport.h"
-#include "project/base/CfgVocabulary.h"
-#include "project/base/CommentedObject.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/CommentedObject.h"
 
 namespace zavek {
 

@@ -4,7 +4,7 @@
 #include "metadata/model/ModelSupport.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
-#include "project/base/EnumText.h"
+#include "vocabulary/EnumText.h"
 #include "services/StatusedEvent.h"
 
 namespace zavek {

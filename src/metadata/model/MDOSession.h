@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "project/base/CfgVocabulary.h"
-#include "project/base/CommentedObject.h"
-#include "project/base/RunVocabulary.h"
-#include "project/base/SessionShow.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/CommentedObject.h"
+#include "vocabulary/RunVocabulary.h"
+#include "vocabulary/SessionShow.h"
 #include "services/AppParams.h"
 
 namespace zavek {

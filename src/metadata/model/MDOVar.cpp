@@ -14,7 +14,7 @@
 #include "platform/Exception.h"
 #include "platform/FormatSettings.h"
 #include "platform/StrFormat.h"
-#include "project/base/EnumText.h"
+#include "vocabulary/EnumText.h"
 
 namespace zavek {
 

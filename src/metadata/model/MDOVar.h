@@ -13,9 +13,9 @@
 #include "Common/kernel/ExtendedX87.h"
 #include "metadata/model/ExpressionEngine.h"
 #include "metadata/model/ModelSupport.h"
-#include "project/base/CfgVocabulary.h"
-#include "project/base/CommentedObject.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/CommentedObject.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 

@@ -5,7 +5,7 @@
 #include "Common/kernel/StrUtilsA.h"
 #include "platform/Cp1251Case.h"
 #include "platform/StrFormat.h"
-#include "project/base/EnumText.h"
+#include "vocabulary/EnumText.h"
 
 namespace zavek {
 

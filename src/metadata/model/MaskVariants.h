@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "project/base/SharedTypes.h"
+#include "vocabulary/SharedTypes.h"
 
 namespace zavek {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/AsciiCase.h"
-#include "project/base/CommentedObject.h"
-#include "project/base/EnumSet.h"
-#include "project/base/EnumText.h"
+#include "vocabulary/CommentedObject.h"
+#include "vocabulary/EnumSet.h"
+#include "vocabulary/EnumText.h"
 
 namespace zavek {
 

@@ -21,7 +21,7 @@ bool IsReaderChain(const std::string& m) {
 class CfgCorruption : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* dir : {"cfg", "cfg/refuse"})
+    for (const char* dir : {"metadata/cfg", "metadata/cfg/refuse"})
       for (const auto& e : std::filesystem::directory_iterator(TestDataPath(dir)))
         if (e.path().extension() == ".cfg") FFiles.push_back(ReadWholeFile(e.path().string()));
     ASSERT_FALSE(FFiles.empty());

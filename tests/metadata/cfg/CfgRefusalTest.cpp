@@ -26,7 +26,7 @@ TEST(CfgRefusal, EachFileGivesItsChain) {
   TBatchRun batch;
   TProgramVersionScope version("1.17.12.88");
   std::vector<std::filesystem::path> files;
-  for (const auto& e : std::filesystem::directory_iterator(TestDataPath("cfg/refuse")))
+  for (const auto& e : std::filesystem::directory_iterator(TestDataPath("metadata/cfg/refuse")))
     if (e.path().extension() == ".cfg") files.push_back(e.path());
   std::sort(files.begin(), files.end());
   ASSERT_GE(files.size(), 9u);

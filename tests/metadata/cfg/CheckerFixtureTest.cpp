@@ -31,7 +31,7 @@ struct TCheckedFacade {
 };
 
 TEST(CheckerFixtures, CompleteFilesPassInEveryWorkModeTwice) {
-  for (const std::string& path : {TestDataPath("cfg/check/complete.cfg"), kDefaultCfg}) {
+  for (const std::string& path : {TestDataPath("metadata/cfg/check/complete.cfg"), kDefaultCfg}) {
     for (TAppMode m : {apmZAVEKKO, apmZAVEKOLM, apmZAVEKTORV}) {
       SCOPED_TRACE(path + " mode " + std::to_string(m));
       TWorkMode mode(m);
@@ -50,7 +50,7 @@ TEST(CheckerFixtures, SpoiltSectionsGiveTheGoldenReports) {
     SCOPED_TRACE(name);
     TCheckedFacade f;
     EXPECT_FALSE(f.MD.CheckMetadata(TestDataPath(std::string("cfg/check/") + name + ".cfg"), false, true, true));
-    ExpectGoldenBytes(std::string("cfg/check/") + name + ".report", f.MD.CheckStringError());
+    ExpectGoldenBytes(std::string("metadata/cfg/check/") + name + ".report", f.MD.CheckStringError());
   }
 }
 

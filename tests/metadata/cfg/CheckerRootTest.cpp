@@ -10,7 +10,7 @@
 #include "metadata/model/MDODBWriteInfo.h"
 #include "metadata/model/MDOInstances.h"
 #include "metadata/model/MDOOperationModes.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 #include "services/ZavekLog.h"
 
 namespace zavek {

@@ -6,7 +6,7 @@
 
 #include "CheckerTestSupport.h"
 #include "TestSupport.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 #include "services/ZavekLog.h"
 
 namespace zavek {

@@ -20,7 +20,7 @@ namespace {
 // Reads a file of the earliest structure version with the program's builders.
 struct TEarlyFixture : TReadFixture {
   TEarlyFixture() { Reader.SetCreaterFactory(&MakeMDCreater); }
-  static std::string Text() { return Cp1251ToUtf8(ReadWholeFile(TestDataPath("cfg/early13.cfg"))); }
+  static std::string Text() { return Cp1251ToUtf8(ReadWholeFile(TestDataPath("metadata/cfg/early13.cfg"))); }
   static std::string Edited(const std::string& from, const std::string& to) {
     std::string text = Text();
     const size_t at = text.find(from);
@@ -36,7 +36,7 @@ std::string U(const std::string& cp1251) { return Cp1251ToUtf8(cp1251); }
 
 TEST(MDCreater01, EarlyFileIsBuiltByTheEarlyBuilder) {
   TEarlyFixture f;
-  ASSERT_TRUE(f.ReadFile(TestDataPath("cfg/early13.cfg"))) << f.Error;
+  ASSERT_TRUE(f.ReadFile(TestDataPath("metadata/cfg/early13.cfg"))) << f.Error;
   EXPECT_EQ(f.Reader.MDInfo().Info()->StructGUID, "AB9B437A-67BF-47CD-A888-40A928EF5E59");
   EXPECT_EQ(f.MD().Version, "1.3.15.63");
   EXPECT_EQ(f.MD().Datasets().CountInCFG(), 2);
@@ -44,7 +44,7 @@ TEST(MDCreater01, EarlyFileIsBuiltByTheEarlyBuilder) {
 
 TEST(MDCreater01, DatasetSectionsOfOneIdMakeOneDatasetWithInstances) {
   TEarlyFixture f;
-  ASSERT_TRUE(f.ReadFile(TestDataPath("cfg/early13.cfg"))) << f.Error;
+  ASSERT_TRUE(f.ReadFile(TestDataPath("metadata/cfg/early13.cfg"))) << f.Error;
   const TMDODatasets& sets = f.MD().Datasets();
   ASSERT_EQ(sets.GetCount(), 2);
   const TMDODataset& a = *sets.Items(0);
@@ -98,7 +98,7 @@ TEST(MDCreater01, DatasetSectionsOfOneIdMakeOneDatasetWithInstances) {
 
 TEST(MDCreater01, VariablesAreCompletedByTheRowProcedure) {
   TEarlyFixture f;
-  ASSERT_TRUE(f.ReadFile(TestDataPath("cfg/early13.cfg"))) << f.Error;
+  ASSERT_TRUE(f.ReadFile(TestDataPath("metadata/cfg/early13.cfg"))) << f.Error;
   const TMDOVar& sprav = *const_cast<TMDODatasetInstance&>(*f.MD().Datasets().Items(0)->Instances().Items(0))
                               .Vars()
                               .Items(0);
@@ -112,7 +112,7 @@ TEST(MDCreater01, VariablesAreCompletedByTheRowProcedure) {
 
 TEST(MDCreater01, RulesAreNumberedInFileOrderAndKeepTheirCase) {
   TEarlyFixture f;
-  ASSERT_TRUE(f.ReadFile(TestDataPath("cfg/early13.cfg"))) << f.Error;
+  ASSERT_TRUE(f.ReadFile(TestDataPath("metadata/cfg/early13.cfg"))) << f.Error;
   TMDORules& rules = const_cast<TMDODatasetInstance&>(*f.MD().Datasets().Items(0)->Instances().Items(1)).Rules();
   EXPECT_EQ(rules.CountInCFG(), 3);
   const char* ids[] = {"RULE_001", "RULE_002", "RULE_003"};
@@ -128,7 +128,7 @@ TEST(MDCreater01, RulesAreNumberedInFileOrderAndKeepTheirCase) {
 
 TEST(MDCreater01, MessageCriticalitiesComeFromTheApplyProcedures) {
   TEarlyFixture f;
-  ASSERT_TRUE(f.ReadFile(TestDataPath("cfg/early13.cfg"))) << f.Error;
+  ASSERT_TRUE(f.ReadFile(TestDataPath("metadata/cfg/early13.cfg"))) << f.Error;
   TMDOErrors& errs = const_cast<TMDODatasetInstance&>(*f.MD().Datasets().Items(0)->Instances().Items(1)).Errors();
   ASSERT_EQ(errs.GetCount(), 2);
   // "0" continues, any other number skips the row; the changed ones follow.
@@ -144,7 +144,7 @@ TEST(MDCreater01, MessageCriticalitiesComeFromTheApplyProcedures) {
 
 TEST(MDCreater01, AddFilesRowsFillTheObligatoryAndPossibleLists) {
   TEarlyFixture f;
-  ASSERT_TRUE(f.ReadFile(TestDataPath("cfg/early13.cfg"))) << f.Error;
+  ASSERT_TRUE(f.ReadFile(TestDataPath("metadata/cfg/early13.cfg"))) << f.Error;
   const TMDOFileSettings& settings = f.MD().FileSettings();
   ASSERT_EQ(settings.GetCount(), 1);
   EXPECT_EQ(settings.CountInCFG(), 1);
@@ -243,7 +243,7 @@ TEST(MDCreater01, FailureNamesTheStructureVersion) {
   f.Reader.SetCreaterFactory([](TMDIMDCreateProc, TMDReader& r, TMDIStructVerInfo& i, TMDOMetadata* md) {
     return std::unique_ptr<IMDCreater>(new TBroken(r, i, *md));
   });
-  EXPECT_EQ(ErrorOf([&] { f.ReadRaw(ReadWholeFile(TestDataPath("cfg/early13.cfg"))); }),
+  EXPECT_EQ(ErrorOf([&] { f.ReadRaw(ReadWholeFile(TestDataPath("metadata/cfg/early13.cfg"))); }),
             "Сбой чтения файла с метаданными.\r\n"
             "Сбой применения создания метаданных с учетом их версии.\r\n"
             "Сбой создания целевой структуры метаданых по CFG-файлу версии "

@@ -38,7 +38,7 @@ struct TDatasetFixture : TReadFixture {
 
 TEST(CreaterDataset, FullFixtureBuildsEveryBranch) {
   TDatasetFixture f;
-  ASSERT_TRUE(f.ReadFile(TestDataPath("cfg/full31.cfg"))) << f.Error;
+  ASSERT_TRUE(f.ReadFile(TestDataPath("metadata/cfg/full31.cfg"))) << f.Error;
   TMDODatasets& list = f.Target()->Datasets();
   ASSERT_EQ(list.GetCount(), 2);
   TMDODataset& ds = *list.Items(0);
@@ -100,7 +100,7 @@ TEST(CreaterDataset, FullFixtureBuildsEveryBranch) {
 TEST(CreaterDataset, RuleExpressionsOfDataSetsAreUpperCasedOthersKeptAsRead) {
   // Upper case reaches the Cyrillic letters of windows-1251 too.
   TDatasetFixture f;
-  ASSERT_TRUE(f.ReadFile(TestDataPath("cfg/full31.cfg"))) << f.Error;
+  ASSERT_TRUE(f.ReadFile(TestDataPath("metadata/cfg/full31.cfg"))) << f.Error;
   TMDODataset& ds = *f.Target()->Datasets().Items(0);
   EXPECT_EQ(ds.Rules().Items(0)->Expression, Utf8ToCp1251("ИДЕНТИФИКАТОР ЗАДАН"));
   EXPECT_EQ(ds.Tables().Items(0)->Rules().Items(0)->Expression, Utf8ToCp1251("Правило выборки"));

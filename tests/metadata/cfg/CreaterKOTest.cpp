@@ -33,7 +33,7 @@ struct TKOFixture : TReadFixture {
 
 TEST(CreaterKO, FullFixtureBuildsExternalSetsFileSettingsAndOperations) {
   TKOFixture f;
-  ASSERT_TRUE(f.ReadFile(TestDataPath("cfg/full31.cfg"))) << f.Error;
+  ASSERT_TRUE(f.ReadFile(TestDataPath("metadata/cfg/full31.cfg"))) << f.Error;
   TMDOMetadata& md = *f.Target();
 
   ASSERT_EQ(md.DatasetsKO().GetCount(), 1);

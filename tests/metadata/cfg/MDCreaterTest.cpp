@@ -62,7 +62,7 @@ struct TBuildFixture : TReadFixture {
 
 TEST(MDCreater, RootSectionsTakeTheFirstRow) {
   TBuildFixture f;
-  ASSERT_TRUE(f.ReadFile(TestDataPath("cfg/full31.cfg"))) << f.Error;
+  ASSERT_TRUE(f.ReadFile(TestDataPath("metadata/cfg/full31.cfg"))) << f.Error;
   TMDOMetadata& md = *f.Target();
   EXPECT_EQ(md.OperationModes().ErrorLimit, 10);
   EXPECT_EQ(md.OperationModes().SUBD, tsubdORACLE);

@@ -8,7 +8,7 @@
 #include "metadata/catalog/AttributeKeys.h"
 #include "metadata/cfg/ReaderTestSupport.h"
 #include "platform/Cp1251.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 #include "services/AppParams.h"
 
 namespace zavek {
@@ -152,13 +152,13 @@ TEST(MDReaderRead, UnfittingFileIsAStructureErrorWithALeadingBreak) {
 TEST(MDReaderRead, FullFixtureReadsWithItsVersionDecodedAndCompleted) {
   TReadFixture f;
   TMDReader& r = f.Reader;
-  ASSERT_TRUE(f.ReadFile(TestDataPath("cfg/full31.cfg"))) << f.Error;
+  ASSERT_TRUE(f.ReadFile(TestDataPath("metadata/cfg/full31.cfg"))) << f.Error;
   EXPECT_EQ(f.Built, 1);
   ASSERT_NE(r.MDInfo().Info(), nullptr);
   EXPECT_EQ(r.MDInfo().Info()->StructGUID, "F066B01A-F587-41CE-9EB9-6F90825B63BC");
   EXPECT_TRUE(r.FindWarning().empty());
   EXPECT_EQ(r.MDRData().VersMCD, "1.17.12.0088");
-  EXPECT_EQ(r.FileName(), TestDataPath("cfg/full31.cfg"));
+  EXPECT_EQ(r.FileName(), TestDataPath("metadata/cfg/full31.cfg"));
   EXPECT_GT(r.FileSize(), 1000);
   EXPECT_GT(r.FileDate(), 40000.0);
 
@@ -201,7 +201,7 @@ TEST(MDReaderRead, FullFixtureReadsWithItsVersionDecodedAndCompleted) {
 
 TEST(MDReaderRead, AccessorsNameTheAttributeWhenTheyFail) {
   TReadFixture f;
-  ASSERT_TRUE(f.ReadFile(TestDataPath("cfg/full31.cfg"))) << f.Error;
+  ASSERT_TRUE(f.ReadFile(TestDataPath("metadata/cfg/full31.cfg"))) << f.Error;
   TMDReader& r = f.Reader;
   EXPECT_EQ(ErrorOf([&] { r.GetSectAttr(nullptr, attrKey_ODSMD_01); }),
             "Сбой получения атрибута из заголовка секции \"2.1 Версия структуры метаданных\".\r\n"

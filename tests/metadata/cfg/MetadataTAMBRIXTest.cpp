@@ -12,7 +12,7 @@
 #include "platform/Path.h"
 #include "rules/ModelEngine.h"
 #include "platform/Hash.h"
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"
 
 namespace zavek {
 namespace {
@@ -82,7 +82,7 @@ TEST(MetadataTAMBRIX, UnfittingLayoutIsFalseForSessionsAndAFailureForEditors) {
 TEST(MetadataTAMBRIX, LaterFailuresNameTheVersionFoundAndCheckingNeedsAChecker) {
   TFacadeFixture f;
   InstallEmptyBuilder(f.MD);
-  const std::string full = TestDataPath("cfg/full31.cfg");
+  const std::string full = TestDataPath("metadata/cfg/full31.cfg");
   EXPECT_EQ(ErrorOf([&] { f.MD.LoadMetadata(full, true); }),
             "Актуальная верcия: \"F066B01A-F587-41CE-9EB9-6F90825B63BC\". Сбой загрузки метаданных из файла \"" +
                 full + "\".\r\nКонтроль метаданных не подключен.");
@@ -97,7 +97,7 @@ TEST(MetadataTAMBRIX, LaterFailuresNameTheVersionFoundAndCheckingNeedsAChecker) 
 TEST(MetadataTAMBRIX, InstalledBuildersBuildTheModelOfARealRead) {
   InstallMDCreater();
   TFacadeFixture f;
-  const std::string full = TestDataPath("cfg/full31.cfg");
+  const std::string full = TestDataPath("metadata/cfg/full31.cfg");
   ASSERT_TRUE(f.MD.LoadMetadataForDesigned(full, true, true, false));
   ASSERT_NE(f.MD.Metadata(), nullptr);
   EXPECT_EQ(f.MD.Metadata()->Datasets().CountInCFG(), 2);
@@ -123,7 +123,7 @@ TEST(MetadataTAMBRIX, CheckedLoadRunsTheInstalledChecker) {
   });
   TFacadeFixture f;
   InstallEmptyBuilder(f.MD);
-  const std::string full = TestDataPath("cfg/full31.cfg");
+  const std::string full = TestDataPath("metadata/cfg/full31.cfg");
   // The editor's load lets the checker's refusal through as it is.
   EXPECT_THROW(f.MD.LoadMetadataForDesigned(full, false, true, false), ExceptionCheckCFG);
   EXPECT_EQ(seen, "warning[]checked-expr");
@@ -180,7 +180,7 @@ TEST(MetadataTAMBRIX, ReloadGivesKeptOutputDirectionsBackByPosition) {
   InstallExpressionEngine();
   InstallMDCreater();
   TFacadeFixture f;
-  const std::string full = TestDataPath("cfg/full31.cfg");
+  const std::string full = TestDataPath("metadata/cfg/full31.cfg");
   // The same file without its first data set.
   std::string text = ReadWholeFile(full);
   const size_t from = text.find("OLMDATASETMETADATA\\DATASET\r\n");

@@ -20,8 +20,8 @@
 #include "metadata/model/MDOTables.h"
 #include "metadata/model/MDOVar.h"
 #include "platform/Cp1251.h"
-#include "project/base/CfgVocabulary.h"
-#include "project/base/RunVocabulary.h"
+#include "vocabulary/CfgVocabulary.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 namespace {

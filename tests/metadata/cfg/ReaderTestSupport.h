@@ -72,7 +72,7 @@ struct TReadFixture {
   void ExpectNoBuild() { NoBuild = true; }
   TMDOMetadata* Target() { return &FTarget; }
 
-  static std::string FullText() { return ReadWholeFile(TestDataPath("cfg/full31.cfg")); }
+  static std::string FullText() { return ReadWholeFile(TestDataPath("metadata/cfg/full31.cfg")); }
 
   bool ReadFile(const std::string& path) {
     try {

@@ -5,7 +5,7 @@
 
 #include "TestSupport.h"
 #include "metadata/model/MDOMetadata.h"
-#include "parsing/buffers/MDEFileInfos.h"
+#include "datafiles/MDEFileInfos.h"
 #include "platform/Cp1251.h"
 
 namespace zavek {

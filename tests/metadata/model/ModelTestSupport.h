@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "project/base/CommentedObject.h"
+#include "vocabulary/CommentedObject.h"
 
 namespace zavek {
 

@@ -1,3 +1,3 @@
-#include "parsing/buffers/Files.h"
+#include "datafiles/Files.h"
 #include "Common/SystemInfo.h"
 #include "app/Main.h"

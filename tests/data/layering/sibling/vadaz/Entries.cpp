@@ -1,3 +1,3 @@
 #include "Entries.h"
 #include "Common/strdll/StrDllBlocks.h"
-#include "parsing/buffers/Files.h"
+#include "datafiles/Files.h"

@@ -1,3 +1,3 @@
-#include "parsing/buffers/Fakes.h"
+#include "datafiles/Fakes.h"
 #include "buffers/TestFiles.h"
 #include "Common/SyValue.h"

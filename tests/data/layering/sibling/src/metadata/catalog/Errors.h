@@ -1,2 +1,2 @@
 #pragma once
-#include "parsing/buffers/Files.h"
+#include "datafiles/Files.h"

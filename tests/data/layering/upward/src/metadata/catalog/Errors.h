@@ -1,2 +1,2 @@
 #pragma once
-#include "project/base/Exceptions.h"
+#include "vocabulary/Exceptions.h"

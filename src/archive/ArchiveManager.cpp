@@ -1,0 +1,508 @@
+#include "archive/ArchiveManager.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "archive/ArchiveReader.h"
+#include "platform/AsciiCase.h"
+#include "platform/FileOps.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "platform/ProgramLog.h"
+#include "platform/StrFormat.h"
+#include "platform/SystemError.h"
+#include "vocabulary/Exceptions.h"
+
+namespace zavek {
+
+namespace {
+
+constexpr const char* kExtensions[kArcExtTypeCount] = {".",    ".tar.gz", ".tar.xz", ".gz",  ".gzip", ".tar", ".tgz",
+                                                       ".txz", ".arj",    ".7z",     ".rar", ".wim",  ".zip", ".xz"};
+constexpr size_t kBlockSize = 64 * 1024;
+
+// Shared by every manager: the library and the callers' OutDir folders are
+// used one extraction at a time. Re-entrant, as an extraction of a compressed
+// tar extracts from the tar it unpacked.
+std::recursive_mutex& ArchiveLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+int MatchedIndex(const std::string& name) {
+  for (int i = 0; i < kArcExtTypeCount; ++i) {
+    std::string_view ext = kExtensions[i];
+    if (name.size() >= ext.size() && AsciiSameText(std::string_view(name).substr(name.size() - ext.size()), ext))
+      return i;
+  }
+  return -1;
+}
+
+TArchiveKind KindOf(TArcExtType type, const std::string& ArchName) {
+  switch (type) {
+    case aeTarGZ: case aeGZ: case aeGZip: case aeTgz: return TArchiveKind::GzStream;
+    case aeTarXZ: case aeTxz: case aeXZ: return TArchiveKind::XzStream;
+    case aeTar: return TArchiveKind::Tar;
+    case ae7z: return TArchiveKind::SevenZip;
+    case aeRar: return TArchiveKind::Rar;
+    case aeZip: return TArchiveKind::Zip;
+    case aeNone: case aeArj: case aeWim: break;
+  }
+  throw EArchiveException(StrFormat("Неизвестный формат архивного файла \"%s\"", ArchName.c_str()));
+}
+
+bool IsCompressedTar(TArcExtType type) { return type == aeTarGZ || type == aeTgz || type == aeTarXZ || type == aeTxz; }
+
+// How members are looked up by name: a compressed tar is read as the tar it
+// packs, straight from the stream.
+TArchiveKind MemberKindOf(TArcExtType type, const std::string& ArchName) {
+  if (!IsCompressedTar(type)) return KindOf(type, ArchName);
+  return type == aeTarGZ || type == aeTgz ? TArchiveKind::TarGz : TArchiveKind::TarXz;
+}
+
+// An open descriptor, closed with the scope.
+class TFd {
+ public:
+  explicit TFd(int fd = -1) : FFd(fd) {}
+  ~TFd() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+  int Get() const { return FFd; }
+  void Reset(int fd) {
+    if (FFd >= 0) ::close(FFd);
+    FFd = fd;
+  }
+
+ private:
+  int FFd;
+};
+
+// There is no share mode to test on this system: an archive is refused only
+// when it is missing or cannot be read.
+int OpenArchiveFile(const std::string& ArchName) {
+  int fd = ::open(ArchName.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+  int err = fd >= 0 ? EISDIR : errno;
+  if (fd >= 0) ::close(fd);
+  if (err == ENOENT) throw Exception(StrFormat("Архивный файл \"%s\" не существует.", ArchName.c_str()));
+  throw EAccessDenied(StrFormat("Отказано в доступе к файлу %s или файл не найден", ArchName.c_str()));
+}
+
+std::string FileNameOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Removes up to count characters from the last "." on.
+std::string CutAtLastDot(std::string s, size_t count) {
+  size_t dot = s.rfind('.');
+  if (dot != std::string::npos) s.erase(dot, count);
+  return s;
+}
+
+std::string WithoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// The folders and file name of a member, or a refusal for a name that would
+// leave OutDir: absolute, with a drive, or with "..".
+std::vector<std::string> SafeParts(const std::string& name) {
+  std::vector<std::string> parts;
+  bool unsafe = name.empty() || name[0] == '/' || (name.size() >= 2 && name[1] == ':');
+  size_t start = 0;
+  while (!unsafe && start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    std::string part = name.substr(start, end - start);
+    if (part == "..") unsafe = true;
+    else if (!part.empty() && part != ".") parts.push_back(part);
+    start = end + 1;
+  }
+  if (unsafe || parts.empty())
+    throw EArchiveException(StrFormat("Имя \"%s\" ведёт за пределы папки извлечения", name.c_str()));
+  return parts;
+}
+
+// The system's failure of the last call on that path.
+[[noreturn]] void FailOn(const std::string& path) {
+  TSystemError error = GetSystemErrorRec();
+  error.Text = path + ": " + error.Text;
+  throw ESystemError(error);
+}
+
+// What an extraction may write where OutDir is or will be made: the free
+// space less the room the program keeps for itself.
+uint64_t FreeSpaceBelow(const TArchiveManager::TFreeSpaceProbe& probe, std::string folder) {
+  while (FileKindOf(folder) != TFileKind::Folder) {
+    size_t slash = folder.rfind('/');
+    if (slash == std::string::npos) {
+      folder = ".";
+      break;
+    }
+    folder = slash == 0 ? "/" : folder.substr(0, slash);
+  }
+  const uint64_t free = probe(folder);
+  return free > kArchiveKeepFreeSpace ? free - kArchiveKeepFreeSpace : 0;
+}
+
+// Stops a running extraction; never leaves this file.
+struct TStopSignal {};
+
+// A member that does not fit into what the extraction may write; the text is
+// the one the caller gets.
+class ENoRoom : public EArchiveException {
+ public:
+  using EArchiveException::EArchiveException;
+};
+
+// Size is the member's listed size, or -1 when the archive lists none.
+[[noreturn]] void RefuseNoRoom(const std::string& ArchName, const std::string& MemberName, int64_t size,
+                               uint64_t freeLeft) {
+  const int keptMb = static_cast<int>(kArchiveKeepFreeSpace / (1024 * 1024));
+  const unsigned long long room = freeLeft;
+  const std::string why =
+      size < 0 ? StrFormat("он не умещается в %llu байт, которые можно занять на диске", room)
+               : StrFormat("ему нужно %lld байт, а на диске можно занять не более %llu байт",
+                           static_cast<long long>(size), room);
+  throw ENoRoom(StrFormat("Файл %s из архива %s не извлечён: %s (%d Мб остаются для работы программы).",
+                          MemberName.c_str(), ArchName.c_str(), why.c_str(), keptMb));
+}
+
+}  // namespace
+
+const char* ArchExtension(TArcExtType type) { return kExtensions[type]; }
+
+std::string ExtractExtFileExtended(const std::string& FileName) {
+  int i = MatchedIndex(FileName);
+  return i < 0 ? std::string() : FileName.substr(FileName.size() - std::string_view(kExtensions[i]).size());
+}
+
+TArcExtType CheckExtType(const std::string& FileName) {
+  int i = MatchedIndex(FileName);
+  return i < 0 ? aeNone : static_cast<TArcExtType>(i);
+}
+
+bool CheckOnArchive(const std::string& FileName) { return MatchedIndex(FileName) >= 0; }
+
+void CheckArchiveMemberName(const std::string& Name) { (void)SafeParts(ToSlashes(Name)); }
+
+struct TArchiveManager::TRun {
+  std::string OutDir;
+  uint64_t FreeLeft = 0;
+  int64_t Max = 0;
+};
+
+TArchiveManager::TArchiveManager() : FFreeSpace([](const std::string& folder) { return FreeDiskSpace(folder); }) {}
+
+namespace {
+
+// Writes the current member of the reader to OutDir/name: folders on the way
+// are made and entered without following links, an existing entry of that
+// name is replaced (never written through), and the data may not pass the
+// listed size nor what may be written (a member listed larger is refused
+// before a byte is written). The holes of a sparse member stay holes. A
+// failure removes the partial file.
+std::string WriteMember(TArchiveReader& reader, const TArchiveMember& member, const std::string& name,
+                        TArchiveManager::TProgress& progress, const std::atomic<bool>& stop, uint64_t& freeLeft,
+                        const std::string& OutDir, int64_t max, const std::string& ArchName) {
+  std::vector<std::string> parts = SafeParts(name);
+  const uint64_t room = freeLeft;
+  if (member.HasSize && !member.Sparse && static_cast<uint64_t>(member.Size) > freeLeft)
+    RefuseNoRoom(ArchName, name, member.Size, freeLeft);
+  std::string error;
+  if (!MakeFolders(OutDir, error)) throw Exception(error);
+  TFd dir(::open(OutDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Get() < 0) FailOn(OutDir);
+  std::string path = OutDir;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    if (::mkdirat(dir.Get(), parts[i].c_str(), 0777) != 0 && errno != EEXIST) FailOn(path);
+    int next = ::openat(dir.Get(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) FailOn(path + "/" + parts[i]);
+    dir.Reset(next);
+    path += "/" + parts[i];
+  }
+  const std::string& leaf = parts.back();
+  path += "/" + leaf;
+  // A hard link left in OutDir must not carry the data to its other names.
+  if (::unlinkat(dir.Get(), leaf.c_str(), 0) != 0 && errno != ENOENT) FailOn(path);
+  TFd out(::openat(dir.Get(), leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (out.Get() < 0) FailOn(path);
+  try {
+    int64_t done = 0;  // bytes of data written
+    int64_t end = 0;   // the member's length so far, holes included
+    const char* data = nullptr;
+    size_t n = 0;
+    int64_t offset = 0;
+    while (reader.ReadBlock(data, n, offset)) {
+      if (stop.load()) throw TStopSignal{};
+      if (n == 0) continue;
+      if (offset < end) throw EArchiveException("Блоки данных члена архива перекрываются");
+      if (member.HasSize && offset + static_cast<int64_t>(n) > member.Size)
+        throw EArchiveException(StrFormat("Член архива \"%s\" длиннее своего размера %lld", name.c_str(),
+                                          static_cast<long long>(member.Size)));
+      if (n > freeLeft) RefuseNoRoom(ArchName, name, member.HasSize ? member.Size : -1, room);
+      if (offset > end && ::lseek(out.Get(), offset, SEEK_SET) < 0) FailOn(path);
+      for (size_t off = 0; off < n;) {
+        ssize_t w = ::write(out.Get(), data + off, n - off);
+        if (w < 0) {
+          if (errno == EINTR) continue;
+          FailOn(path);
+        }
+        off += static_cast<size_t>(w);
+      }
+      freeLeft -= n;
+      done += static_cast<int64_t>(n);
+      end = offset + static_cast<int64_t>(n);
+      if (progress) progress(member.Sparse ? end : done, max);
+    }
+    // A trailing hole is length without data.
+    if (member.Sparse && member.HasSize && member.Size > end && ::ftruncate(out.Get(), member.Size) != 0) FailOn(path);
+    if (::close(out.Get()) != 0) {
+      out.Reset(-1);
+      FailOn(path);
+    }
+    out.Reset(-1);
+  } catch (...) {
+    out.Reset(-1);
+    ::unlinkat(dir.Get(), leaf.c_str(), 0);
+    throw;
+  }
+  return path;
+}
+
+}  // namespace
+
+std::string TArchiveManager::ExtractByIndex(TRun& run, const std::string& ArchName, TArcExtType type, int Index) {
+  TFd fd(OpenArchiveFile(ArchName));
+  TArchiveReader reader(KindOf(type, ArchName), fd.Get(), ArchName);
+  struct stat st {};
+  run.Max = ::fstat(fd.Get(), &st) == 0 ? st.st_size : 0;
+  TArchiveMember member;
+  int count = 0;
+  bool found = false;
+  while (!found && reader.Next(member)) found = Index == count++;
+  if (!found || Index < 0) throw Exception(StrFormat("List index out of bounds (%d)", Index));
+  if (member.Kind == TMemberKind::Folder) return "";
+
+  const std::string base = FileNameOf(ArchName);
+  std::string name;
+  switch (type) {
+    case aeTarGZ: case aeTarXZ: name = CutAtLastDot(CutAtLastDot(base, 3), 4) + ".tar"; break;
+    case aeTgz: case aeTxz: name = CutAtLastDot(base, 4) + ".tar"; break;
+    case aeXZ: name = CutAtLastDot(base, 4); break;
+    default: {
+      bool blank = member.Name.find_first_not_of(' ') == std::string::npos;
+      name = blank ? base + ".tar" : member.Name;
+      break;
+    }
+  }
+  try {
+    if (member.Kind != TMemberKind::File)
+      throw EArchiveException(StrFormat("\"%s\" не является файлом", member.Name.c_str()));
+    return WriteMember(reader, member, name, FProgress, FStop, run.FreeLeft, run.OutDir, run.Max, ArchName);
+  } catch (const TStopSignal&) {
+    std::string text = StrFormat("Извлечение файла из архива %s было прервано пользователем.", ArchName.c_str());
+    LogText(text);
+    throw EExtractAborted(text);
+  } catch (const ENoRoom& e) {
+    LogText(e.what());
+    FStop.store(true);
+    throw EErrorExtractFile(e.what());
+  } catch (const std::exception& e) {
+    std::string text = StrFormat("Ошибка извлечения файла из архива %s", ArchName.c_str());
+    LogText(text + ": " + e.what());
+    FStop.store(true);
+    throw EErrorExtractFile(text);
+  }
+}
+
+std::string TArchiveManager::ExtractByName(TRun& run, const std::string& ArchName, TArcExtType type,
+                                           const std::string& MemberName) {
+  bool stream = false;
+  {
+    TFd fd(OpenArchiveFile(ArchName));
+    TArchiveReader reader(MemberKindOf(type, ArchName), fd.Get(), ArchName);
+    TArchiveMember member;
+    while (reader.Next(member)) {
+      if (member.Kind == TMemberKind::Folder) continue;
+      if (member.Name.empty()) {
+        stream = true;
+        break;
+      }
+      if (member.Name != MemberName) continue;
+      run.Max = member.Size;
+      try {
+        if (member.Kind != TMemberKind::File)
+          throw EArchiveException(StrFormat("\"%s\" не является файлом", member.Name.c_str()));
+        return WriteMember(reader, member, member.Name, FProgress, FStop, run.FreeLeft, run.OutDir, run.Max,
+                           ArchName);
+      } catch (const TStopSignal&) {
+        std::string text = StrFormat("Извлечение файла %s из архива %s было прервано пользователем.",
+                                     MemberName.c_str(), ArchName.c_str());
+        LogText(text);
+        CleanUp(run.OutDir, MemberName);
+        throw EExtractAborted(text);
+      } catch (const ENoRoom& e) {
+        LogText(e.what());
+        FStop.store(true);
+        CleanUp(run.OutDir, MemberName);
+        throw EErrorExtractFile(e.what());
+      } catch (const std::exception& e) {
+        std::string text =
+            StrFormat("Ошибка извлечения файла %s из архива %s", MemberName.c_str(), ArchName.c_str());
+        LogText(text + ": " + e.what());
+        FStop.store(true);
+        CleanUp(run.OutDir, MemberName);
+        throw EErrorExtractFile(text);
+      }
+    }
+  }
+  if (!stream) return "";
+  // The stream is the packed file: an xz one is the member itself, a gz one
+  // (not named as a compressed tar) is a tar that holds it; the tar stays in
+  // OutDir.
+  std::string unpacked = ExtractByIndex(run, ArchName, type, 0);
+  if (type == aeXZ) return unpacked;
+  return ExtractByName(run, unpacked, aeTar, MemberName);
+}
+
+void TArchiveManager::CleanUp(const std::string& OutDir, const std::string& MemberName) {
+  if (!FStop.load()) return;
+  const std::string file = OutDir + "/" + MemberName;
+  std::string error;
+  for (int attempt = 2; attempt <= 4; ++attempt) {
+    if (RemoveFileEntry(file, error)) break;
+    LogText(StrFormat("Поток не успел освободить файл %s, делаем попытку №%d", MemberName.c_str(), attempt), true);
+    if (attempt < 4) std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  if (FileKindOf(OutDir, false) == TFileKind::Folder && !RemoveFolderTree(OutDir))
+    LogText(StrFormat("По какой-то причине на удалили файл %s", file.c_str()), true);
+}
+
+std::string TArchiveManager::ExtractGuarded(const std::string& ArchName,
+                                            const std::function<std::string()>& body) {
+  std::lock_guard<std::recursive_mutex> lock(ArchiveLock());
+  TFd probe(OpenArchiveFile(ArchName));
+  probe.Reset(-1);
+  if (!CheckOnArchive(ArchName)) return "";
+  FCurrentError.clear();
+  FStop.store(false);
+  try {
+    return body();
+  } catch (const EErrorExtractFile& e) {
+    FCurrentError = e.what();
+    throw;
+  }
+}
+
+std::string TArchiveManager::ExtractFile(const std::string& ArchName, const std::string& MemberName,
+                                         const std::string& OutDir) {
+  return ExtractGuarded(ArchName, [&] {
+    TRun run{WithoutTrailingSlash(OutDir)};
+    run.FreeLeft = FreeSpaceBelow(FFreeSpace, run.OutDir);
+    return ExtractByName(run, ArchName, CheckExtType(ArchName), MemberName);
+  });
+}
+
+std::string TArchiveManager::ExtractFile(const std::string& ArchName, int Index, const std::string& OutDir) {
+  return ExtractGuarded(ArchName, [&] {
+    TRun run{WithoutTrailingSlash(OutDir)};
+    run.FreeLeft = FreeSpaceBelow(FFreeSpace, run.OutDir);
+    return ExtractByIndex(run, ArchName, CheckExtType(ArchName), Index);
+  });
+}
+
+std::unique_ptr<TArcEntryList> TArchiveManager::GetFileNamesInArc(const std::string& ArchName) {
+  return List(ArchName, KindOf(CheckExtType(ArchName), ArchName));
+}
+
+std::unique_ptr<TArcEntryList> TArchiveManager::ListMembers(const std::string& ArchName) {
+  return List(ArchName, MemberKindOf(CheckExtType(ArchName), ArchName));
+}
+
+std::unique_ptr<TArcEntryList> TArchiveManager::List(const std::string& ArchName, TArchiveKind kind) {
+  std::lock_guard<std::recursive_mutex> lock(ArchiveLock());
+  FStop.store(false);
+  TFd fd(OpenArchiveFile(ArchName));
+  TArchiveReader reader(kind, fd.Get(), ArchName);
+  auto list = std::make_unique<TArcEntryList>();
+  TArchiveMember member;
+  while (reader.Next(member)) {
+    if (member.Name.find("PaxHeader") != std::string::npos) continue;
+    uint32_t attr = member.Kind == TMemberKind::Folder ? kArcEntryDirectory
+                    : member.Kind == TMemberKind::File ? kArcEntryArchive
+                                                       : 0;
+    list->push_back({member.Name, member.Size, attr});
+  }
+  return list;
+}
+
+bool TArchiveManager::FileExist(const std::string& ArchName, const std::string& MemberName) {
+  std::lock_guard<std::recursive_mutex> lock(ArchiveLock());
+  if (!CheckOnArchive(ArchName)) return false;
+  std::unique_ptr<TArcEntryList> list = GetFileNamesInArc(ArchName);
+  if (CheckExtType(ArchName) == aeXZ && list->size() == 1) return true;
+  for (const TArcEntry& e : *list)
+    if (e.Name == MemberName) return true;
+  return false;
+}
+
+int64_t TArchiveManager::GetFileSize(const std::string& ArchName, const std::string& MemberName) {
+  std::lock_guard<std::recursive_mutex> lock(ArchiveLock());
+  try {
+    if (!CheckOnArchive(ArchName)) return -1;
+    std::unique_ptr<TArcEntryList> list = GetFileNamesInArc(ArchName);
+    for (const TArcEntry& e : *list)
+      if (e.Name == MemberName) return e.Size;
+  } catch (const std::exception&) {
+  }
+  return -1;
+}
+
+bool TArchiveManager::CheckExtractFileToDisk(const std::string& Folder, const std::string& ArchName,
+                                             const std::string& MemberName) {
+  std::lock_guard<std::recursive_mutex> lock(ArchiveLock());
+  int64_t size = GetFileSize(ArchName, MemberName);
+  try {
+    return size >= 0 && static_cast<uint64_t>(size) < FFreeSpace(Folder);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TArchiveManager::OpenArchive(const std::string& ArchName) {
+  std::lock_guard<std::recursive_mutex> lock(ArchiveLock());
+  if (!CheckOnArchive(ArchName)) return false;
+  TArchiveKind kind = KindOf(CheckExtType(ArchName), ArchName);
+  TFd fd(OpenArchiveFile(ArchName));
+  TArchiveReader reader(kind, fd.Get(), ArchName);
+  return true;
+}
+
+void DrainArchiveBytes(TArcExtType type, const std::string& bytes) {
+  TArchiveReader reader(MemberKindOf(type, "fuzz"), std::string_view(bytes), "fuzz");
+  TArchiveMember member;
+  std::vector<char> block(kBlockSize);
+  // A bomb is the reader's caller's concern; here it only must not run long.
+  uint64_t budget = 64u << 20;
+  while (reader.Next(member)) {
+    SafeParts(member.Name.empty() ? "stream" : member.Name);
+    for (size_t n; (n = reader.Read(block.data(), block.size())) > 0;) {
+      if (n > budget) return;
+      budget -= n;
+    }
+  }
+}
+
+}  // namespace zavek

@@ -1,0 +1,127 @@
+#pragma once
+// The output value of every field of a data set for the current record:
+// taken from the external field that feeds it (or chosen among several),
+// from a constant or from the field's initial value; classified (no value,
+// not presented, empty, ignored); converted to the data set's number scale,
+// decimal separator and calendar formats; checked (FieldChecks.h); and
+// copied into the texts the file and database outputs write. Every
+// normalisation and failed conversion is a finding.
+//
+// Values move between the fields' fixed buffers; only the texts of findings
+// and the candidate list of an ambiguous field allocate.
+//
+//   TDSFieldValues values(env);           // per data set of the operation
+//   for (each field F of the data set)     // per record
+//     values.ProcessField(F);
+//   ... variables run ...
+//   values.RefreshSavedVarFields(fields);
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Common/kernel/ValueNormalize.h"
+#include "passes/FieldChecks.h"
+
+namespace zavek {
+
+class TMDEField;
+class TMDODatasetFields;
+struct TDeclaredSize;
+
+class TDSFieldValues {
+ public:
+  explicit TDSFieldValues(const TDSFieldEnv& Env);
+  ~TDSFieldValues();
+  TDSFieldValues(const TDSFieldValues&) = delete;
+  TDSFieldValues& operator=(const TDSFieldValues&) = delete;
+
+  void Reset(const TDSFieldEnv& Env);
+  // Whether fields the plain-number course serves take it (the default) or
+  // the general course; the two give the same results, which tests compare.
+  void UsePlainCourse(bool On);
+  // Whether date texts of the data set's own mask are copied to the output.
+  bool DateWritesBack() const { return fDateWritesBack; }
+
+  // The whole course for one field: source, conversion, checks, output
+  // copy.
+  void ProcessField(TMDODatasetField& F);
+
+  // The source among several: JOIN takes the first with a value; other
+  // operations take the first with a value and report differing values as
+  // ambiguous (614, no value). Null when none qualifies.
+  TMDEField* ChooseFieldKO(TMDODatasetField& F);
+  // Points F's value texts at K's buffers and sets K's scale difference.
+  static void BindFieldKO(TMDEField& K, TMDODatasetField& F);
+  void ApplyInitValue(TMDODatasetField& F);
+  void ClassifyOutputValue(TMDODatasetField& F);
+  void CopyOutputTexts(TMDODatasetField& F);
+  // After the variables ran: the fields they filled are classified and
+  // copied again.
+  void RefreshSavedVarFields(TMDODatasetFields& Fields);
+
+  // The default markers of the file format for F's output text.
+  bool IsNullByFormat(const TMDODatasetField& F) const;
+  bool IsNepredByFormat(const TMDODatasetField& F) const;
+  bool IsEmptyByFormat(const TMDODatasetField& F) const;
+
+  // Moves the decimal point of the number text S by D places (D < 0: to
+  // the left), writing Sep as the separator; Sep0 is the separator S holds
+  // (NUL: none). Out needs Len + |D| + 3 bytes. Returns the new length.
+  static int32_t ShiftDecimalPoint(const char* S, int32_t Len, char Sep0, int32_t D, char Sep, char* Out);
+  // The number text S copied to Out as ShiftDecimalPoint by no places and
+  // TrimNumberZeros of a field of the Declared size leave it, in one pass
+  // for the texts the trimming keeps. S's buffer holds at least 16 bytes,
+  // Out at least 17 and Len + 2 (a field's value buffers do): a short text
+  // moves as two words. Returns the new length; FractionLen gets the
+  // trimming's fraction digits.
+  static int32_t CopyNumberText(const char* S, int32_t Len, char Sep0, char Sep, const TDeclaredSize& Declared,
+                                char* Out, int32_t& FractionLen);
+
+ private:
+  bool TableOutput() const;
+  // Whether F is a number field whose checks other than the width cannot
+  // fail for a value: no mask of permitted values, no value lists, no value
+  // variant. Decided once per field and setup.
+  bool PlainNumberPlan(const TMDODatasetField& F) const;
+  // The whole course for such a field fed by one external number that has
+  // a value and needs no scaling: the same value, texts, states and
+  // findings as the general course, without the steps that cannot apply.
+  // False, with nothing changed, for any other field or source.
+  bool ProcessPlainNumber(TMDODatasetField& F);
+  TMDODatasetKOField* ActiveKO(const TMDODatasetField& F) const;
+  void ByState(TMDODatasetField& F, TMDODatasetKOField& K, bool& Done);
+  bool ConvertNumber(TMDODatasetField& F, TMDODatasetKOField& K);
+
+  void ConvertText(TMDODatasetField& F, TMDODatasetKOField& K);
+  bool ConvertCalendar(TMDODatasetField& F, TMDODatasetKOField& K);
+  bool DecodeOrFail(TMDODatasetField& F, TMDODatasetKOField& K, const TDateTimeFormat& Fmt);
+  // Out: the prepared output format of a time or date-time (null for a
+  // date), whose zero seconds a value read from a text or a date leaves out.
+  void FormatCalendar(TMDODatasetField& F, TMDODatasetKOField& K, std::string_view Fmt, const TDateTimeFormat* Out);
+  void Unification(TMDODatasetField& F, std::string_view Value, std::string_view Note);
+  void ConvertFailed(TMDODatasetField& F, TMDODatasetKOField& K);
+  void SetOut(TMDODatasetField& F, const char* P, int32_t Len);
+  void SetOutDB(TMDODatasetField& F, const char* P, int32_t Len);
+  bool EqualsText(const TMDODatasetField& F, const char* P, int32_t Len) const;
+
+  TDSFieldEnv fEnv;
+  uint32_t fStamp = 0;  // this setup's name in the fields' verdicts
+  bool fPlainCourse = true;
+  TDSFieldChecks fChecks;
+  TDSFieldFlags fFlags;
+  bool fIsText = false;
+  std::unique_ptr<char[]> fWork;
+  std::vector<std::string_view> fDelims;  // the registry delimiters a text must not hold
+  TSubstringStarts fDelimStarts;          // their first bytes: most texts hold none
+  std::string fList;                      // candidates of an ambiguous field
+  std::string fNote;
+  // The data set's time and date-time output formats, prepared once.
+  std::unique_ptr<TDateTimeFormat> fTimeOut, fDtTmOut;
+  // A date text the data set's mask reads in one pass is copied, not
+  // written again: the output mask is the same and writes it back unchanged.
+  bool fDateWritesBack = false;
+};
+
+}  // namespace zavek

@@ -1,0 +1,66 @@
+#pragma once
+// The process-wide pool of buffer-library readers, one per file set: two
+// external data sets (or two passes) that read the same files map them once.
+// The pool owns every reader it holds; the parser that created a reader takes
+// it back out (ItemDel) and frees it when its pass ends, and Reset frees what
+// is left after every operation.
+//
+// A reader has no lock and serves one thread at a time: a reader found here
+// is read by the parsers of the thread that prepares the pass; the B-readers
+// of pipeline workers read through readers of their own (see
+// TFSmartParserOper::OperPrep).
+//
+//   TFileBufferManagersWork& pool = FileBufferManagers();
+//   TFileBufferManager* bm = pool.ItemByFiles(files);   // "a\r\nb"
+//   if (!bm) bm = pool.Items(pool.ItemAdd(NewFileBufferManager(files, fbomRead)));
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datafiles/FileBufferManager.h"
+
+namespace zavek {
+
+class TFileBufferManagersWork {
+ public:
+  // The free address space of the process; replaceable for tests.
+  using TFreeMemoryFunc = std::function<uint64_t()>;
+
+  TFileBufferManagersWork();
+  ~TFileBufferManagersWork();
+  TFileBufferManagersWork(const TFileBufferManagersWork&) = delete;
+  TFileBufferManagersWork& operator=(const TFileBufferManagersWork&) = delete;
+
+  // Takes the reader unless it is already held; its position.
+  int32_t ItemAdd(std::unique_ptr<TFileBufferManager> BM);
+  // Hands the reader back to its creator (null when the pool does not hold
+  // it).
+  std::unique_ptr<TFileBufferManager> ItemDel(TFileBufferManager* BM);
+  int32_t IndexOf(const TFileBufferManager* BM) const;
+  // The reader whose file set has the same names, in any order and letter
+  // case; Files are CR LF separated. Null for an empty text or no match.
+  TFileBufferManager* ItemByFiles(const std::string& Files) const;
+  // Raises when another reader already maps one of BM's files.
+  void CheckDupsBM(const TFileBufferManager* BM) const;
+  // Caps the buffer of every reader at 3/4 of the free address space shared
+  // among the open readers.
+  void MemoryBuffSizesSet();
+  // Frees every reader, last first.
+  void Reset();
+
+  int32_t Count() const { return static_cast<int32_t>(FBML.size()); }
+  TFileBufferManager* Items(int32_t Index) const;
+  int32_t CountOpenedBM() const;
+
+  TFreeMemoryFunc FreeMemory;
+
+ private:
+  std::vector<std::unique_ptr<TFileBufferManager>> FBML;
+};
+
+// The program's pool.
+TFileBufferManagersWork& FileBufferManagers();
+
+}  // namespace zavek

@@ -1,0 +1,178 @@
+#pragma once
+// The parser of the files of one external (KO) data set within one
+// operation: the block parser bound to the run-time operation, the run-time
+// external data set and a registration agent. Init prepares, once per pass,
+// the delimiters and DBF special texts of the set, the XML control with its
+// node list, and the per-run values of the operation's output data sets;
+// the descendants (the operation pass, the index pass and the B-set reader)
+// override the field and row hooks and hand each value they take to
+// ConvertField.
+//
+// Every parser owns its binding of the value-format library and its format
+// settings: the decimal separator a field shows is kept here, never in the
+// process-wide settings, which other workers read at the same time.
+//
+//   TFSmartParserOper p(metadata);
+//   p.Init(&operation, operation.DataSetsKO().DSKOI_A, &agent, true);
+//   p.InitFF(ffTXT);
+//   p.OpenFile(name);  ...  p.Execute();
+//   p.Reset();
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "parsing/SmartParser.h"
+#include "passes/FieldConvert.h"
+#include "platform/FormatSettings.h"
+#include "runtime/MDEFields.h"
+#include "services/StatusedEvent.h"
+
+namespace zavek {
+
+class TExpressionContext;
+class TMDEDataSet;
+class TMDEDataSetKO;
+class TMDEOperation;
+class TMDODatasetKOField;
+class TMDOFileSetting;
+class TMDOMetadata;
+class TStrDll;
+class IMDEAgent;
+class ISessionShow;
+
+// The texts that stand for null or "not presented" in a DBF numeric field,
+// one per decimal separator of the file setting.
+struct TDBFFieldNumberValueIsNullInfo {
+  std::string Val;
+  int32_t Len = 0;
+};
+using TDBFFieldNumberValueIsNepredInfo = TDBFFieldNumberValueIsNullInfo;
+
+// The element that marks a record the delivering system could not export.
+inline constexpr char kRcrExceptionTag[] = "RCR_EXCEPTION";
+
+class TFSmartParserDataSetKO : public TFSmartParser, public IKOFieldHost {
+ public:
+  static constexpr int32_t kValueBuffSize = 8002;
+
+  explicit TFSmartParserDataSetKO(TMDOMetadata* Metadata);
+  ~TFSmartParserDataSetKO() override;
+
+  // Binds the parser to the operation, its external data set and the agent
+  // and prepares the pass. PLAgent also becomes the agent of the operation
+  // and of its data sets when it is their kind of agent.
+  void Init(TMDEOperation* ropi, TMDEDataSetKO* dskoi, IParserAgent* PLAgent, bool InitNodeList);
+  // Tells the data set the format of the file that opens; ffNONE and
+  // ffUNKNOWN are refused.
+  void InitFF(enumFormatFile Format);
+  // Makes the field converter's buffers ahead; InitFF (or the first field
+  // converted) still sets it up for the file. A thread that prepares the
+  // parser takes the allocation off the thread that later opens the file.
+  void MakeConverter();
+  void OpenFile(const std::string& FName);
+  void OpenBuffMan(TFileBufferManager* BM);
+  void OpenHandle(TFileHandle FFilHndl, const std::string& FName);
+  // Detaches the operation and returns to the parser's own reader.
+  void Reset();
+
+  // The table and row tag names of the operation's first external data
+  // set's file setting (8-bit).
+  std::string TableTagName() const;
+  std::string RowTagName() const;
+  // The XML control's field, parent and attribute lists from the fields.
+  void InitXMLNodeList();
+  // The header-data, table-attribute and calculated fields handed to
+  // NewField as if read from the record.
+  void ProcessHeaderDataFields();
+  // The element fields computed by an expression over the record.
+  void ProcessMapNewFields();
+
+  // Converts and checks the current field (FCurrFieldKO) whose raw and
+  // working texts are set; findings go to the agent.
+  virtual void ConvertField();
+
+  // IKOFieldHost: what the conversion of a field needs of the pass.
+  void AddError_KO(const TFieldFinding& Finding, const TMDODatasetKOField& Field) override;
+  void ControlStepByKO() override;
+  void RowSkipKO() override;
+  void DowngradePresentation() override;
+  // Each data set of the operation counts the record as read.
+  void RecordPassedOver() override;
+  // Frees the XML control and makes one bound to this parser.
+  virtual void CreateRecXML();
+
+  // Bounds of a DBF field's raw text for its type (numbers without filler
+  // blanks, texts up to their last non-blank).
+  static void DBFFieldTextBounds(enumTypeField FieldType, int32_t& Start, int32_t& Len, int32_t TrimStart,
+                                 int32_t TrimLen);
+
+  // The progress display of the session, or none.
+  ISessionShow* SessionShow = nullptr;
+
+  TMDEOperation* Operation() const { return FOPI; }
+  TMDEDataSetKO* DataSetKO() const { return FDSKOI; }
+  TMDEField* CurrFieldKO() const { return FCurrFieldKO; }
+  TStrDll& StrDll() { return *fStrDll; }
+  TFormatSettings& FormatSettingsKOParser() { return fFormatSettingsKOParser; }
+  const std::vector<TDBFFieldNumberValueIsNullInfo>& DBFFieldNumberValueIsNullArr() const {
+    return FDBFFieldNumberValueIsNullArr;
+  }
+  const std::vector<TDBFFieldNumberValueIsNepredInfo>& DBFFieldNumberValueIsNepredArr() const {
+    return FDBFFieldNumberValueIsNepredArr;
+  }
+  // A value as it stood before a conversion added to it.
+  std::vector<char>& ValueForFile() { return fValueForFile; }
+
+ protected:
+  // The set's file setting, or none.
+  TMDOFileSetting* FileSetting() const;
+  // Sets FCurrFieldKO and copies its raw text (RawLen bytes from Raw) and
+  // working text (WorkLen bytes from Work), each zero-terminated and cut to
+  // the value buffer.
+  void TakeFieldTexts(TMDEField& Field, const char* Raw, int32_t RawLen, const char* Work, int32_t WorkLen);
+  // Copies only the raw text of a field the operation does not use: a
+  // rejected record goes to the negative file whole, as it was delivered.
+  static void TakeSourceText(TMDODatasetKOField& Field, const char* Raw, int32_t RawLen);
+  // Trims the working text of the current field at both ends.
+  void TrimWorkingText();
+  // ConvertField under the field's failure text.
+  void ConvertCurrentField();
+  // A finding of the current record; the parts follow the message.
+  void AddKO(TReservedErrorKind Kind, enumLogLevel Level, enumErrorMsgPrefix Prefix, bool Critical,
+             const std::string& Message, const std::string& Part1 = {}, const std::string& Part2 = {});
+  // A record split by the set's format definition: the used fields of the
+  // kinds in Take get their parameter and are converted. The operation pass
+  // registers the library's errors with its text only, the index pass and
+  // the B-set reader with positions and the description.
+  enum TFormatDefDetail : uint8_t { fddOperation, fddDetailed };
+  void NewFieldByFormatDef(const char* Value, int32_t Len, TFormatDefDetail Detail, TMDEField_UsedKindSet Take);
+
+  TMDOMetadata* FMetadata;
+  TMDEOperation* FOPI = nullptr;
+  TMDEDataSetKO* FDSKOI = nullptr;
+  TMDEField* FCurrFieldKO = nullptr;
+
+ private:
+  void PrepDataSets();
+  void PrepDataSet(TMDEDataSet& DS);
+  void Detach();
+
+  std::vector<char> fValueForFile;
+  TErrorNotifier fNotifier;
+  IParserAgent* fNotifierAgent = nullptr;
+  std::unique_ptr<TExpressionContext> GibridContext;
+  struct TMapProgram;
+  std::vector<TMapProgram> fMapPrograms;  // by field position
+  TFormatSettings fFormatSettingsKOParser;
+  std::vector<TDBFFieldNumberValueIsNullInfo> FDBFFieldNumberValueIsNullArr;
+  std::vector<TDBFFieldNumberValueIsNepredInfo> FDBFFieldNumberValueIsNepredArr;
+  std::unique_ptr<TStrDll> fStrDll;
+  // The conversion of the file being read, made when its format is set.
+  TKOFieldConvertEnv fConvertEnv;
+  std::unique_ptr<TKOFieldConverter> fConverter;
+  bool fConverterReady = false;  // set up for the file being read
+  void PrepConverter();
+};
+
+}  // namespace zavek

@@ -1,0 +1,304 @@
+#include "passes/SmartParserOper.h"
+
+#include "logging/Logger2.h"
+#include "logging/LoggerAgent.h"
+#include "metadata/model/MDODatasetKO.h"
+#include "metadata/model/MDODatasetKOFields.h"
+#include "metadata/model/MDOFileSettings.h"
+#include "metadata/model/MDOIndexes.h"
+#include "metadata/model/MDOMetadata.h"
+#include "parsing/ControlTag.h"
+#include "datafiles/BufferLibrary.h"
+#include "passes/FileBufferManagersWork.h"
+#include "platform/AsciiCase.h"
+#include "platform/Cp1251.h"
+#include "platform/Exception.h"
+#include "platform/StrFormat.h"
+#include "vocabulary/Exceptions.h"
+#include "vocabulary/SessionShow.h"
+#include "runtime/MDEDataSetKO.h"
+#include "runtime/MDEFieldLinks.h"
+#include "runtime/MDEOperation.h"
+#include "index/IndexesManager.h"
+
+namespace zavek {
+
+namespace {
+
+const TMDEField_UsedKindSet kOperFieldKinds{fukDSKOFieldData, fukDSKOFieldIndexA};
+
+TMDEIndexes* RunIndexes(const TMDEDataSetKO& DSKOI) { return dynamic_cast<TMDEIndexes*>(DSKOI.Indexes.get()); }
+
+std::string SetId(const TMDEDataSetKO& DSKOI) {
+  return DSKOI.DataSetKO() ? Cp1251ToUtf8(DSKOI.DataSetKO()->Id) : std::string();
+}
+
+}  // namespace
+
+TFSmartParserOper::TFSmartParserOper(TMDOMetadata* Metadata)
+    : TFSmartParserDataSetKO(Metadata), Pool(&FileBufferManagers()) {}
+
+TFSmartParserOper::~TFSmartParserOper() {
+  BReadersFree();
+  // A reader the pass created and did not free stays in the pool, which
+  // frees it at its Reset; the parser only forgets it.
+  ReleaseReader();
+}
+
+bool TFSmartParserOper::ExistsIndexB(const TMDEDataSetKO& DSKOI) {
+  const TMDEIndexes* idx = RunIndexes(DSKOI);
+  if (!idx) return false;
+  for (const auto& x : idx->Items)
+    if (x->StateUsing() & isuIndexB) return true;
+  return false;
+}
+
+// ---- Preparation ------------------------------------------------------------------------
+
+void TFSmartParserOper::OperPrep() {
+  try {
+    if (!FOPI || !FDSKOI) throw Exception("Парсер не инициализирован.");
+    fSequenceMode = false;
+    if (FMetadata) {
+      TMDOSessionParams& sp = FMetadata->SessionParams();
+      if (sp.FileProcessingMode != fpmSequence)
+        for (int32_t i = 0; i < FDSKOI->Files.Count(); ++i)
+          if (const TMDEFileAttributes* a = FDSKOI->Files[i]->Attrs(); a && a->UseArchExtrsManager)
+            sp.FileProcessingMode = fpmSequence;
+      fSequenceMode = sp.FileProcessingMode == fpmSequence;
+    }
+    BReadersPrep();
+    BuffManPrep();
+
+    for (const auto& info : FBReaders) {
+      TMDEDataSetKO* bSet = info->IndexInfo->PDataSetKOInfo ? info->IndexInfo->PDataSetKOInfo : info->DSKOI;
+      info->Reader->Init(FOPI, bSet, 0, fFLAgent);
+      TFileBufferManager* bm = Pool->ItemByFiles(info->DSKOI->Files.FileOSNamesAsStr());
+      if (!bm) throw Exception(StrFormat("Не найден BM для файлов набора \"%s\".", SetId(*info->DSKOI).c_str()));
+      if (FOPI->IsThreadMode()) {
+        // A reader serves one thread, and replacing a block unmaps it: a
+        // worker's B-reader never shares the pooled reader with the other
+        // workers.
+        std::unique_ptr<TFileBufferManager> own = NewFileBufferManager(bm->FileInfos.GetAsString(), fbomRead);
+        own->LogMsgAdd = ProgramLogMsgAdd;
+        own->SetReadMode(fbmReadRundom);
+        if (bm->BuffSize() > 0) own->SetBuffSize(bm->BuffSize());
+        own->Open();
+        info->Reader->BindReader(nullptr, std::move(own));
+      } else {
+        info->Reader->BindReader(bm, nullptr);
+      }
+      IndexesManager().Open(info->IndexInfo->IndexManHndl, 0);
+    }
+
+    if (TFileBufferManager* bm = Pool->ItemByFiles(FDSKOI->Files.FileOSNamesAsStr()))
+      OpenBuffMan(bm);
+    else if (!fSequenceMode)
+      throw Exception(StrFormat("Не найден BM для файлов набора \"%s\".", SetId(*FDSKOI).c_str()));
+    if (fSequenceMode) {
+      SetFileIndexBM(0);
+      FDSKOI->SetFileIndex(0);
+    }
+  } catch (...) {
+    RaiseWrapped("Сбой подготовки парсера к выполнению.");
+  }
+}
+
+void TFSmartParserOper::BuffManPrep() {
+  try {
+    for (const auto& s : FOPI->DataSetsKO()) {
+      const std::string names = s->Files.FileOSNamesAsStr();
+      if (names.empty()) continue;
+      TFileBufferManager* bm = Pool->ItemByFiles(names);
+      if (!bm) {
+        std::unique_ptr<TFileBufferManager> created = NewFileBufferManager(names, fbomRead);
+        created->LogMsgAdd = ProgramLogMsgAdd;
+        bm = created.get();
+        Pool->ItemAdd(std::move(created));
+        FBMS.push_back(bm);
+      }
+      // B look-ups jump around in the files.
+      if (ExistsIndexB(*s) && bm->ReadMode() != fbmReadRundom) bm->SetReadMode(fbmReadRundom);
+    }
+    for (TFileBufferManager* bm : FBMS) bm->Open();
+  } catch (...) {
+    RaiseWrapped("Сбой подготовки BuffMan-ов для файлов операции.");
+  }
+}
+
+void TFSmartParserOper::BReadersPrep() {
+  for (const auto& s : FOPI->DataSetsKO()) {
+    TMDEIndexes* idx = RunIndexes(*s);
+    if (!idx) continue;
+    for (const auto& x : idx->Items)
+      if (x->StateUsing() & isuIndexB) BReaderAdd(*s, *x);
+  }
+}
+
+void TFSmartParserOper::BReaderAdd(TMDEDataSetKO& DSKOI, TMDEIndex& IndexInfo) {
+  try {
+    auto info = std::make_unique<TFSmartParserOperBReaderInfo>();
+    info->Reader = std::make_unique<TFSmartParserOperBReader>(FMetadata);
+    info->DSKOI = &DSKOI;
+    info->IndexInfo = &IndexInfo;
+    IndexInfo.SPJBReader = info->Reader.get();
+    FBReaders.push_back(std::move(info));
+    if (TMDEDataSetKO* own = IndexInfo.PDataSetKOInfo) {
+      own->BuffWriteLogKO = DSKOI.BuffWriteLogKO;
+      own->AssignFiles(DSKOI.Files);
+    }
+    const std::string setId = DSKOI.DataSetKO() ? DSKOI.DataSetKO()->Id : std::string();
+    IndexInfo.IndexManHndl = IndexesManager().Find(setId, IndexInfo.IndexId(), &DSKOI.Files);
+    if (!IndexInfo.IndexManHndl)
+      throw Exception(StrFormat("Требуемый операции индекс не найден. \"%s.%s\".", Cp1251ToUtf8(setId).c_str(),
+                                Cp1251ToUtf8(IndexInfo.IndexId()).c_str()));
+    if (!IndexInfo.IndexManHndl->IndexCreated)
+      throw Exception(StrFormat("Требуемый операции индекс не был корректно завершен. \"%s.%s\".",
+                                Cp1251ToUtf8(setId).c_str(), Cp1251ToUtf8(IndexInfo.IndexId()).c_str()));
+  } catch (...) {
+    RaiseWrapped("Сбой подготовки списка читателей-Б.");
+  }
+}
+
+void TFSmartParserOper::BReadersFree() {
+  while (!FBReaders.empty()) {
+    TFSmartParserOperBReaderInfo& info = *FBReaders.back();
+    if (info.IndexInfo && info.IndexInfo->SPJBReader == info.Reader.get()) info.IndexInfo->SPJBReader = nullptr;
+    info.Reader.reset();
+    info.DSKOI = nullptr;
+    info.IndexInfo = nullptr;
+    FBReaders.pop_back();
+  }
+}
+
+void TFSmartParserOper::BuffInFree() {
+  try {
+    // The parser reads through one of them: back to its own first.
+    ReleaseReader();
+    for (TFileBufferManager* bm : FBMS) Pool->ItemDel(bm).reset();
+    FBMS.clear();
+  } catch (...) {
+    RaiseWrapped("Сбой освобождения файловых буферов в TFSmartParserOper.BuffInFree().");
+  }
+}
+
+void TFSmartParserOper::OperReset() {
+  try {
+    // The B-readers read through the readers freed below.
+    BReadersFree();
+    BuffInFree();
+    Reset();
+  } catch (...) {
+    RaiseWrapped("Сбой завершения парсера после выполнения.");
+  }
+}
+
+// ---- Hooks ------------------------------------------------------------------------------
+
+void TFSmartParserOper::NewField(int32_t FieldNo, const char* Value, int32_t Len, int32_t TrimLeftPos,
+                                 int32_t RealLen) {
+  try {
+    TMDEDataSetKO* ds = FDSKOI;
+    if (!ds) return;
+    if (FieldNo > ds->Fields.Count()) {
+      if (Format() == ffXML && RecXML &&
+          AsciiSameText(std::string_view(RecXML->fOpenTagName.Data(), static_cast<size_t>(RecXML->fOpenTagName.Len())),
+                        kRcrExceptionTag))
+        throw Exception(StrFormat("ОШИБКА: RCR_EXCEPTION - специальный технический элемент. Номер строки: %lld",
+                                  static_cast<long long>(RecXML->fCounterRowNum)));
+      // A delimited record longer than described keeps its surplus fields
+      // for the negative output, which writes the record as delivered.
+      if (Format() == ffTXT && ds->FormatDefOn == fdoSetOff && FOPI) {
+        TMDEDataSets& out = FOPI->DataSets();
+        out.SourceFieldsExtra.append(out.SourceDelim).append(Value, static_cast<size_t>(std::max(Len, 0)));
+      }
+      return;
+    }
+    const TMDOFileSetting* fs = FileSetting();
+    if (fs && fs->FormatDefOn == fdoSetOn) {
+      NewFieldByFormatDef(Value, Len, fddOperation, kOperFieldKinds);
+      return;
+    }
+    if (FieldNo < 1 || FieldNo > static_cast<int32_t>(ds->FieldsUsed.size())) return;
+    TMDEField* f = ds->FieldsUsed[static_cast<size_t>(FieldNo - 1)];
+    if (!f || !f->fFieldKO) return;
+    TMDODatasetKOField& k = *f->fFieldKO;
+    const bool used = !(f->FieldUsed * kOperFieldKinds).Empty();
+    int32_t start = 0, len = Len;
+    if (used && Format() == ffXML && RecXML && k.FieldKind == fkTableAttr && RecXML->fTagNewRecIsOpen) {
+      // Read inside the record: the attribute belongs to the record.
+      k.FieldKind = fkRecAttr;
+      k.ExternalCalcLen = 0;
+      k.ExternalCalcVal.ClearText();
+    } else if (Format() == ffDBF) {
+      DBFFieldTextBounds(k.TypeField, start, len, TrimLeftPos, RealLen);
+    }
+    if (!used) {
+      TakeSourceText(k, Value + start, len);
+      return;
+    }
+    TakeFieldTexts(*f, Value + start, len, Value + TrimLeftPos, RealLen < 0 ? 0 : RealLen);
+    ConvertCurrentField();
+  } catch (...) {
+    RaiseWrapped(StrFormat("Сбой обработки значения очередного поля. Строка: %lld", static_cast<long long>(FRowNumber)));
+  }
+}
+
+void TFSmartParserOper::NewRecord(int64_t RowNumber, int32_t FieldCount, int64_t RecOffset) {
+  if (RecordProcess) RecordProcess->NewRecord(*this, RowNumber, FieldCount, RecOffset);
+}
+
+void TFSmartParserOper::RecordReset() {
+  if (RecordProcess)
+    RecordProcess->InitAfterRow(*this);
+  else
+    TFSmartParserDataSetKO::RecordReset();
+}
+
+void TFSmartParserOper::ShowProgress(int64_t FileOffset) {
+  if (auto* agent = dynamic_cast<TLoggerAgent*>(fFLAgent); agent && agent->FLogger2)
+    agent->FLogger2->AgentGetInfo(*agent, false);
+  if (SessionShow && FDSKOI && FOPI)
+    SessionShow->SetFileProgress(FDSKOI->FTotalFileSizeSum, FileOffset + FDSKOI->FProcessedFileSizeSum,
+                                 FOPI->FStartTime, 0);
+}
+
+// ---- The join's view of the parser --------------------------------------------------------
+
+void TFSmartParserOper::FieldLinksClearCalc() {
+  if (FOPI) FOPI->FieldLinks().FieldLinksStatusClear();
+}
+
+void TFSmartParserOper::FieldLinksSetCalculated(TMDEIndex& BIndex) {
+  if (FOPI) FOPI->FieldLinks().SetIsCalcForLink(BIndex.IndexId());
+}
+
+int32_t TFSmartParserOper::FieldLinksOfIndex(TMDEIndex& BIndex) {
+  auto* reader = dynamic_cast<TFSmartParserOperBReader*>(BIndex.SPJBReader);
+  std::vector<TMDEFieldLink*> none;
+  std::vector<TMDEFieldLink*>& links = reader ? reader->ArrayLinks : none;
+  links.clear();
+  if (!FOPI) return 0;
+  const std::string id = BIndex.IndexId();
+  TMDEFieldLinks& all = FOPI->FieldLinks();
+  for (int32_t i = 0; i < all.Count(); ++i) {
+    TMDEFieldLink* l = all.Items(i);
+    if (l->FieldLink && l->FieldLink->DatasetKOIndexId == id) links.push_back(l);
+  }
+  return static_cast<int32_t>(links.size());
+}
+
+void TFSmartParserOper::FieldLinksNoteFailure(TMDEIndex& AIndex, TMDEIndex& BIndex) {
+  if (RecordProcess) RecordProcess->HasLinkedField(*this, AIndex, BIndex);
+}
+
+void TFSmartParserOper::SetRowStateDSKO(enumRowState state) {
+  if (FOPI) FOPI->SetRowStateDSKO(state);
+}
+
+void TFSmartParserOper::AddError_KO(TReservedErrorKind kind, enumLogLevel level, enumErrorMsgPrefix prefix,
+                                    bool criticalApply, int64_t rowNumber, const std::string& text) {
+  if (fFLAgent) fFLAgent->AddError_KO(FOPI, FDSKOI, kind, level, prefix, criticalApply, rowNumber, text);
+}
+
+}  // namespace zavek

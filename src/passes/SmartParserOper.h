@@ -1,0 +1,98 @@
+#pragma once
+// The parser of an operation pass: it reads the files of the operation's
+// driving external data set and runs the control of every record. Around
+// the reading it prepares the buffer-library readers of every external data
+// set of the operation (shared through the pool), one B-reader per B index,
+// and the index files those look up. Each field it takes is converted at
+// once; each record goes to the per-record processing, which the record
+// side installs (IOperRecordProcess).
+//
+// The session engine makes one per single-threaded run or per worker of the
+// pipeline:
+//   TFSmartParserOper p(metadata);
+//   p.RecordProcess = &recordProcess;
+//   p.Init(&operation, operation.DataSetsKO().DSKOI_A, &agent, true);
+//   p.OperPrep();
+//   ... p.Execute() per file, or p.ExecuteBlock(...) per block ...
+//   p.OperReset();
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "passes/SmartParserDataSetKO.h"
+#include "passes/SmartParserOperBReader.h"
+#include "runtime/MDEIndex.h"
+
+namespace zavek {
+
+class TFSmartParserOper;
+class TFileBufferManagersWork;
+
+// The per-record processing of an operation pass, filled by the record side.
+class IOperRecordProcess {
+ public:
+  virtual ~IOperRecordProcess() = default;
+  // A record has been read: look-ups, outputs, checks, rules, saving.
+  virtual void NewRecord(TFSmartParserOper& Parser, int64_t RowNumber, int32_t FieldCount, int64_t RecOffset) = 0;
+  // The block parser abandons a record: the per-record state of all fields,
+  // data sets and external data sets goes back to the start of a record.
+  virtual void InitAfterRow(TFSmartParserOper& Parser) = 0;
+  // A B index found no record for the A key: the links its fields feed are
+  // marked and the other B indexes are asked for them.
+  virtual void HasLinkedField(TFSmartParserOper& Parser, TMDEIndex& IndexI, TMDEIndex& IndexC) = 0;
+};
+
+struct TFSmartParserOperBReaderInfo {
+  std::unique_ptr<TFSmartParserOperBReader> Reader;
+  TMDEDataSetKO* DSKOI = nullptr;  // the set that holds the B index
+  TMDEIndex* IndexInfo = nullptr;
+};
+
+class TFSmartParserOper : public TFSmartParserDataSetKO, public IJoinParser {
+ public:
+  explicit TFSmartParserOper(TMDOMetadata* Metadata);
+  ~TFSmartParserOper() override;
+
+  IOperRecordProcess* RecordProcess = nullptr;
+  // The pool the readers come from; the program's pool unless a test sets
+  // another.
+  TFileBufferManagersWork* Pool;
+
+  // Readers, B-readers and index files ready; the sequential mode decided.
+  void OperPrep();
+  // Own readers freed and taken out of the pool, B-readers freed.
+  void OperReset();
+  void BuffInFree();
+  void BuffManPrep();
+  void BReadersPrep();
+  void BReaderAdd(TMDEDataSetKO& DSKOI, TMDEIndex& IndexInfo);
+  void BReadersFree();
+  static bool ExistsIndexB(const TMDEDataSetKO& DSKOI);
+
+  const std::vector<std::unique_ptr<TFSmartParserOperBReaderInfo>>& BReaders() const { return FBReaders; }
+  const std::vector<TFileBufferManager*>& OwnReaders() const { return FBMS; }
+  bool SequenceMode() const { return fSequenceMode; }
+
+  void NewField(int32_t FieldNo, const char* Value, int32_t Len, int32_t TrimLeftPos, int32_t RealLen) override;
+  void NewRecord(int64_t RowNumber, int32_t FieldCount, int64_t RecOffset) override;
+  void ShowProgress(int64_t FileOffset) override;
+  void RecordReset() override;
+
+  // IJoinParser
+  int64_t RowNumber() const override { return FRowNumber; }
+  void FieldLinksClearCalc() override;
+  void FieldLinksSetCalculated(TMDEIndex& BIndex) override;
+  int32_t FieldLinksOfIndex(TMDEIndex& BIndex) override;
+  void FieldLinksNoteFailure(TMDEIndex& AIndex, TMDEIndex& BIndex) override;
+  void SetRowStateDSKO(enumRowState state) override;
+  void AddError_KO(TReservedErrorKind kind, enumLogLevel level, enumErrorMsgPrefix prefix, bool criticalApply,
+                   int64_t rowNumber, const std::string& text) override;
+
+ private:
+  std::vector<TFileBufferManager*> FBMS;  // created here; the pool holds them
+  std::vector<std::unique_ptr<TFSmartParserOperBReaderInfo>> FBReaders;
+  bool fSequenceMode = false;
+};
+
+}  // namespace zavek

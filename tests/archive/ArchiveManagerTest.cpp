@@ -1,0 +1,450 @@
+#include "archive/ArchiveManager.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "ArchiveFixtures.h"
+#include "TestSupport.h"
+#include "platform/Cp1251.h"
+#include "platform/FileIO.h"
+#include "vocabulary/Exceptions.h"
+
+namespace zavek {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TMemberSpec;
+using test::TWriteKind;
+
+std::vector<std::string> Names(const TArcEntryList& list) {
+  std::vector<std::string> names;
+  for (const TArcEntry& e : list) names.push_back(e.Name);
+  return names;
+}
+
+// Every entry below the folder, relative to it.
+std::vector<std::string> Tree(const std::string& folder) {
+  std::vector<std::string> found;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) found.push_back(fs::relative(e.path(), folder));
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+TEST(ArchiveNames, KindComesFromTheExtensionWhateverItsCase) {
+  struct {
+    std::string Name;
+    TArcExtType Type;
+    std::string Ext;
+    bool Archive;
+  } cases[] = {
+      {"data.Tgz", aeTgz, ".Tgz", true},        {"DATA.TAR.GZ", aeTarGZ, ".TAR.GZ", true},
+      {"x.gz", aeGZ, ".gz", true},              {"x.tar.xz", aeTarXZ, ".tar.xz", true},
+      {"x.xz", aeXZ, ".xz", true},              {"a/b.ZIP", aeZip, ".ZIP", true},
+      {"x.7z", ae7z, ".7z", true},              {"x.arj", aeArj, ".arj", true},
+      {"x.txt", aeNone, "", false},             {"x.", aeNone, ".", true},
+      {"gz", aeNone, "", false},                {"отчёт.rar", aeRar, ".rar", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(CheckExtType(c.Name), c.Type);
+    EXPECT_EQ(ExtractExtFileExtended(c.Name), c.Ext);
+    EXPECT_EQ(CheckOnArchive(c.Name), c.Archive);
+  }
+}
+
+class ArchiveManagerTest : public ::testing::Test {
+ protected:
+  std::string Make(const std::string& name, TWriteKind kind, const std::vector<TMemberSpec>& members) {
+    std::string path = Dir.File(name);
+    test::WriteArchive(path, kind, members);
+    return path;
+  }
+  std::string Out() const { return Dir.File("out"); }
+
+  TTempFolder Dir{"zavek_arc"};
+  TArchiveManager Manager;
+  TCapturedLog Log;
+};
+
+TEST_F(ArchiveManagerTest, ListsAndExtractsMembersOfEveryMultiMemberKind) {
+  const std::vector<TMemberSpec> members = {
+      {"dir", "", AE_IFDIR}, {"dir/f.txt", "hello"}, {"top.bin", std::string(3000, 'z')}};
+  for (auto [name, kind] : {std::pair{"a.tar", TWriteKind::Tar}, {"a.zip", TWriteKind::Zip},
+                            {"a.7z", TWriteKind::SevenZip}}) {
+    SCOPED_TRACE(name);
+    std::string arch = Make(name, kind, members);
+    // The order is the archive's own (the 7z writer puts folders last).
+    std::unique_ptr<TArcEntryList> list = Manager.GetFileNamesInArc(arch);
+    std::sort(list->begin(), list->end(), [](const TArcEntry& a, const TArcEntry& b) { return a.Name < b.Name; });
+    ASSERT_EQ(Names(*list), (std::vector<std::string>{"dir", "dir/f.txt", "top.bin"}));
+    EXPECT_EQ((*list)[0].Attr, kArcEntryDirectory);
+    EXPECT_EQ((*list)[1].Attr, kArcEntryArchive);
+    EXPECT_EQ((*list)[2].Size, 3000);
+    EXPECT_TRUE(Manager.FileExist(arch, "dir/f.txt"));
+    EXPECT_FALSE(Manager.FileExist(arch, "DIR/f.txt"));
+    EXPECT_EQ(Manager.GetFileSize(arch, "top.bin"), 3000);
+
+    std::string out = Dir.File(std::string("out_") + name);
+    EXPECT_EQ(Manager.ExtractFile(arch, "dir/f.txt", out), out + "/dir/f.txt");
+    EXPECT_EQ(ReadWholeFile(out + "/dir/f.txt"), "hello");
+    int top = 0, dir = 0;
+    for (int i = 0; i < 3; ++i) {
+      if (Manager.GetFileNamesInArc(arch)->at(i).Name == "top.bin") top = i;
+      if (Manager.GetFileNamesInArc(arch)->at(i).Name == "dir") dir = i;
+    }
+    EXPECT_EQ(Manager.ExtractFile(arch, top, out + "/"), out + "/top.bin");
+    EXPECT_EQ(ReadWholeFile(out + "/top.bin"), std::string(3000, 'z'));
+    EXPECT_EQ(Manager.ExtractFile(arch, dir, out), "") << "a folder is no member to extract";
+  }
+}
+
+TEST_F(ArchiveManagerTest, TarListingKeepsFoldersAndHidesExtendedHeaders) {
+  // A name past the plain header's 100 bytes makes the writer add an
+  // extended header entry before it.
+  std::string longName = "d/" + std::string(120, 'n') + ".txt";
+  std::string arch = Make("pax.tar", TWriteKind::Tar, {{"d", "", AE_IFDIR}, {longName, "x"}});
+  EXPECT_EQ(Names(*Manager.GetFileNamesInArc(arch)), (std::vector<std::string>{"d", longName}));
+}
+
+TEST_F(ArchiveManagerTest, ZipNamesWithoutTheUtf8FlagAreCodePage866) {
+  std::string arch = Dir.File("names.zip");
+  test::WriteRawZip(arch, {{"\x8F\xE0\xA8\xA2\xA5\xE2.txt", "a"},            // "Привет" in 866
+                           {"\xD0\xB4\xD0\xB0.txt", "b", 0x800},             // "да" flagged UTF-8
+                           {"win\\sub\\f.txt", "c"}});
+  EXPECT_EQ(Names(*Manager.GetFileNamesInArc(arch)),
+            (std::vector<std::string>{"Привет.txt", "да.txt", "win/sub/f.txt"}));
+  EXPECT_EQ(Manager.ExtractFile(arch, "Привет.txt", Out()), Out() + "/Привет.txt");
+  EXPECT_EQ(ReadWholeFile(Out() + "/Привет.txt"), "a");
+}
+
+// A name that is not UTF-8 would reach the logs, the protocols and the file
+// system as bytes no other part reads: the archive is refused, and the
+// refusal shows the name readably. A valid name in a pax record is taken.
+TEST_F(ArchiveManagerTest, TarNamesThatAreNotUtf8AreRefused) {
+  struct {
+    const char* Label;
+    std::string PaxPath;
+    const char* Listed;  // nullptr: refused
+  } cases[] = {
+      {"windows-1251 bytes", "\xCF\xF0\xE8\xE2\xE5\xF2.xml", nullptr},
+      {"a cut sequence", "ok\xD0.xml", nullptr},
+      {"an encoded surrogate", "\xED\xA0\x80.xml", nullptr},
+      {"UTF-8", "Привет.xml", "Привет.xml"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Label);
+    const std::string arch = Dir.File("names.tar");
+    test::WritePaxPathTar(arch, c.PaxPath, "plain.xml", "<a/>");
+    if (c.Listed) {
+      EXPECT_EQ(Names(*Manager.GetFileNamesInArc(arch)), (std::vector<std::string>{c.Listed}));
+      EXPECT_EQ(ReadWholeFile(Manager.ExtractFile(arch, c.Listed, Out())), "<a/>");
+      continue;
+    }
+    for (const auto& call : std::vector<std::function<void()>>{
+             [&] { Manager.GetFileNamesInArc(arch); },
+             [&] { Manager.ExtractFile(arch, "plain.xml", Out()); },
+         }) {
+      try {
+        call();
+        ADD_FAILURE() << "no refusal";
+      } catch (const EArchiveException& e) {
+        const std::string text = e.what();
+        EXPECT_NE(text.find("Не поддерживаемй архив \"" + arch + "\": имя \""), std::string::npos) << text;
+        EXPECT_NE(text.find("\" не в кодировке UTF-8"), std::string::npos) << text;
+        bool readable = true;
+        for (size_t i = 0; i < text.size();) {
+          char32_t cp = 0;
+          const size_t n = DecodeUtf8(text.data() + i, text.size() - i, cp);
+          if (cp == 0xFFFD && n == 1) readable = false;
+          i += n;
+        }
+        EXPECT_TRUE(readable) << "the message itself is UTF-8";
+      }
+    }
+    EXPECT_FALSE(fs::exists(Out()));
+  }
+}
+
+TEST_F(ArchiveManagerTest, SingleStreamsAreNamedAfterTheArchive) {
+  std::string tarBytes;
+  {
+    std::string tar = Make("inner.tar", TWriteKind::Tar, {{"dir/f.txt", "inside"}});
+    tarBytes = ReadWholeFile(tar);
+  }
+  struct {
+    std::string Name;
+    TWriteKind Kind;
+    std::string Expected;
+  } cases[] = {
+      {"data.tar.gz", TWriteKind::GzStream, "data.tar"}, {"data.Tgz", TWriteKind::GzStream, "data.tar"},
+      {"data.tar.xz", TWriteKind::XzStream, "data.tar"}, {"data.xz", TWriteKind::XzStream, "data"},
+      {"data.gz", TWriteKind::GzStream, "data.gz.tar"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string arch = Make(c.Name, c.Kind, {{"data", tarBytes}});
+    std::string out = Dir.File("out_" + c.Name);
+    EXPECT_EQ(Manager.ExtractFile(arch, 0, out), out + "/" + c.Expected);
+    EXPECT_EQ(ReadWholeFile(out + "/" + c.Expected), tarBytes);
+    ASSERT_EQ(Manager.GetFileNamesInArc(arch)->size(), 1u);
+    // A compressed tar lists the tar's members; any other stream is one.
+    const bool compressedTar = c.Expected == "data.tar";
+    EXPECT_EQ(Names(*Manager.ListMembers(arch)),
+              compressedTar ? std::vector<std::string>{"dir/f.txt"} : std::vector<std::string>{""});
+  }
+  // By name a compressed tar is read as a stream: only the member is written.
+  for (const char* name : {"data.tar.gz", "data.Tgz", "data.tar.xz"}) {
+    SCOPED_TRACE(name);
+    std::string out = Dir.File(std::string("byname_") + name);
+    EXPECT_EQ(Manager.ExtractFile(Dir.File(name), "dir/f.txt", out), out + "/dir/f.txt");
+    EXPECT_EQ(ReadWholeFile(out + "/dir/f.txt"), "inside");
+    EXPECT_EQ(Tree(out), (std::vector<std::string>{"dir", "dir/f.txt"}));
+  }
+  // A gz stream not named as a compressed tar is still unpacked to its tar.
+  std::string out = Dir.File("byname");
+  EXPECT_EQ(Manager.ExtractFile(Dir.File("data.gz"), "dir/f.txt", out), out + "/dir/f.txt");
+  EXPECT_EQ(Tree(out), (std::vector<std::string>{"data.gz.tar", "dir", "dir/f.txt"}));
+  // An xz stream is the member itself, whatever name is asked for.
+  EXPECT_TRUE(Manager.FileExist(Dir.File("data.xz"), "anything"));
+  EXPECT_FALSE(Manager.FileExist(Dir.File("data.tar.xz"), "anything"));
+  EXPECT_EQ(Manager.ExtractFile(Dir.File("data.xz"), "anything", Dir.File("xz")), Dir.File("xz") + "/data");
+}
+
+TEST_F(ArchiveManagerTest, MissingMembersAndArchivesAreAnswersNotFailures) {
+  std::string arch = Make("a.zip", TWriteKind::Zip, {{"f.txt", "x"}});
+  EXPECT_EQ(Manager.ExtractFile(arch, "g.txt", Out()), "");
+  EXPECT_FALSE(fs::exists(Out()));
+  EXPECT_EQ(Manager.GetFileSize(arch, "g.txt"), -1);
+  EXPECT_EQ(Manager.GetFileSize(Dir.File("none.zip"), "f.txt"), -1);
+  EXPECT_FALSE(Manager.FileExist(Dir.File("plain.txt"), "f.txt"));
+  EXPECT_EQ(ErrorOf([&] { Manager.ExtractFile(arch, 5, Out()); }), "List index out of bounds (5)");
+  EXPECT_TRUE(Manager.CheckExtractFileToDisk(Dir.Path(), arch, "f.txt"));
+  EXPECT_FALSE(Manager.CheckExtractFileToDisk(Dir.Path(), arch, "g.txt"));
+}
+
+TEST_F(ArchiveManagerTest, UnreadableOrForeignArchivesRaiseTheirTexts) {
+  std::string text = Dir.File("text.zip");
+  WriteFileAtomic(text, "not an archive at all");
+  for (const char* name : {"a.arj", "a.wim", "a.txt"}) WriteFileAtomic(Dir.File(name), "x");
+  struct {
+    std::string Arch;
+    std::string Error;
+  } cases[] = {
+      {Dir.File("a.arj"), "Неизвестный формат архивного файла \"" + Dir.File("a.arj") + "\""},
+      {Dir.File("a.wim"), "Неизвестный формат архивного файла \"" + Dir.File("a.wim") + "\""},
+      {Dir.File("a.txt"), "Неизвестный формат архивного файла \"" + Dir.File("a.txt") + "\""},
+      {text, "Не поддерживаемй архив \"" + text + "\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Arch);
+    EXPECT_EQ(ErrorOf([&] { Manager.GetFileNamesInArc(c.Arch); }), c.Error);
+  }
+  // A gzip stream named as an xz one is not taken for raw bytes.
+  std::string gz = Make("x.gz", TWriteKind::GzStream, {{"data", "abc"}});
+  fs::rename(gz, Dir.File("x.xz"));
+  EXPECT_EQ(ErrorOf([&] { Manager.ExtractFile(Dir.File("x.xz"), 0, Out()); }),
+            "Не поддерживаемй архив \"" + Dir.File("x.xz") + "\"");
+
+  std::string missing = Dir.File("none.zip");
+  EXPECT_EQ(ErrorOf([&] { Manager.ExtractFile(missing, "f", Out()); }),
+            "Архивный файл \"" + missing + "\" не существует.");
+  if (::geteuid() != 0) {
+    std::string locked = Make("locked.zip", TWriteKind::Zip, {{"f", "x"}});
+    ::chmod(locked.c_str(), 0);
+    EXPECT_THROW(Manager.ExtractFile(locked, "f", Out()), EAccessDenied);
+  }
+  EXPECT_FALSE(fs::exists(Out()));
+}
+
+// Members that try to reach outside OutDir: each is refused and nothing is
+// written outside (the archive's folder holds only what the test put there).
+TEST_F(ArchiveManagerTest, HostileMembersWriteNothingOutsideOutDir) {
+  std::string arch = Make("evil.tar", TWriteKind::Tar,
+                          {{"../x", "1"},
+                           {"/tmp/zavek_abs_x", "2"},
+                           {"a/../../x", "3"},
+                           {"lnk", "", AE_IFLNK, Dir.Path()},
+                           {"hard", "", AE_IFREG, "../victim", true},
+                           {"dev", "", AE_IFCHR},
+                           {"ok/planted/x", "4"},
+                           {"ok/leaf.txt", "5"}});
+  for (const std::string member : {"../x", "/tmp/zavek_abs_x", "a/../../x", "lnk", "hard", "dev"}) {
+    SCOPED_TRACE(member);
+    EXPECT_THROW(Manager.ExtractFile(arch, member, Out()), EErrorExtractFile);
+    EXPECT_EQ(Manager.CurrentError(), "Ошибка извлечения файла " + member + " из архива " + arch);
+  }
+  EXPECT_FALSE(fs::exists("/tmp/zavek_abs_x"));
+  EXPECT_FALSE(fs::exists(Out())) << "a failed extraction removes OutDir";
+
+  // Links already in OutDir are neither followed on the way nor written
+  // through at the end.
+  std::string victim = Dir.File("victim");
+  WriteFileAtomic(victim, "keep");
+  fs::create_directories(Out() + "/ok");
+  fs::create_directory_symlink(Dir.Path(), Out() + "/ok/planted");
+  fs::create_symlink(victim, Out() + "/ok/leaf.txt");
+  EXPECT_THROW(Manager.ExtractFile(arch, "ok/planted/x", Out()), EErrorExtractFile);
+  fs::create_directories(Out() + "/ok");
+  fs::create_symlink(victim, Out() + "/ok/leaf.txt");
+  EXPECT_EQ(Manager.ExtractFile(arch, "ok/leaf.txt", Out()), Out() + "/ok/leaf.txt");
+  EXPECT_EQ(ReadWholeFile(victim), "keep");
+  EXPECT_EQ(ReadWholeFile(Out() + "/ok/leaf.txt"), "5");
+  EXPECT_FALSE(fs::exists(Dir.File("x")));
+  EXPECT_EQ(Tree(Dir.Path()),
+            (std::vector<std::string>{"evil.tar", "out", "out/ok", "out/ok/leaf.txt", "victim"}));
+}
+
+TEST_F(ArchiveManagerTest, BombsStopAtTheListedSizeOrTheFreeSpace) {
+  // The directory lists 10 bytes for a member whose data is 100 KB.
+  std::string liar = Dir.File("liar.zip");
+  test::WriteRawZip(liar, {{"f.bin", std::string(100000, 'b'), 0, 10}});
+  // The library itself notices only after the whole data: no byte past the
+  // listed size may reach the disk before.
+  int64_t written = 0;
+  Manager.SetProgress([&](int64_t done, int64_t) { written = done; });
+  EXPECT_THROW(Manager.ExtractFile(liar, "f.bin", Out()), EErrorExtractFile);
+  EXPECT_LE(written, 10);
+  EXPECT_FALSE(fs::exists(Out()));
+
+  // A small stream that unpacks to more than may be written: what may be
+  // written is the free space less the room the program keeps.
+  std::string bomb = Make("bomb.tar.gz", TWriteKind::GzStream, {{"data", std::string(4 << 20, '\0')}});
+  Manager.SetFreeSpaceProbe([](const std::string&) { return kArchiveKeepFreeSpace + (1 << 20); });
+  const std::string refused = "Файл bomb.tar из архива " + bomb +
+                              " не извлечён: он не умещается в 1048576 байт, которые можно занять на диске (300 Мб "
+                              "остаются для работы программы).";
+  EXPECT_EQ(ErrorOf([&] { Manager.ExtractFile(bomb, 0, Out()); }), refused);
+  EXPECT_EQ(Manager.CurrentError(), refused);
+  EXPECT_TRUE(Tree(Out()).empty()) << "the partial file is removed";
+  EXPECT_TRUE(Log.Has(refused));
+  EXPECT_EQ(Tree(Dir.Path()), (std::vector<std::string>{"bomb.tar.gz", "liar.zip", "out"}));
+}
+
+// A compressed tar whose member unpacks to 4 GiB from a few bytes: the member
+// is refused by its listed size before a byte of it is read or written, and
+// the folder it was to go to is left as it was.
+TEST_F(ArchiveManagerTest, ACompressedTarBombIsRefusedBeforeAnythingIsWritten) {
+  std::string bomb = Dir.File("bomb.tar.gz");
+  test::WriteTarGzBomb(bomb, "zeros.bin", uint64_t{4} << 30, 64 << 10);
+  Manager.SetFreeSpaceProbe([](const std::string&) { return kArchiveKeepFreeSpace + (64 << 20); });
+  int64_t written = 0;
+  Manager.SetProgress([&](int64_t done, int64_t) { written = done; });
+  const std::string refused = "Файл zeros.bin из архива " + bomb +
+                              " не извлечён: ему нужно 4294967296 байт, а на диске можно занять не более 67108864 "
+                              "байт (300 Мб остаются для работы программы).";
+  EXPECT_EQ(ErrorOf([&] { Manager.ExtractFile(bomb, "zeros.bin", Out()); }), refused);
+  EXPECT_EQ(Manager.CurrentError(), refused);
+  EXPECT_TRUE(Log.Has(refused));
+  EXPECT_EQ(written, 0);
+  EXPECT_FALSE(fs::exists(Out()));
+  // A disk with less than the kept room takes nothing at all.
+  std::string small = Make("small.tar.gz", TWriteKind::TarGz, {{"one.txt", "1"}});
+  Manager.SetFreeSpaceProbe([](const std::string&) { return kArchiveKeepFreeSpace - 1; });
+  EXPECT_THROW(Manager.ExtractFile(small, "one.txt", Out()), EErrorExtractFile);
+  EXPECT_FALSE(fs::exists(Out()));
+  EXPECT_EQ(Tree(Dir.Path()), (std::vector<std::string>{"bomb.tar.gz", "small.tar.gz"}));
+}
+
+// A sparse member takes on the disk what its data takes, not its length.
+TEST_F(ArchiveManagerTest, ASparseMemberIsWrittenSparsely) {
+  const std::string src = Dir.File("src");
+  fs::create_directory(src);
+  const std::string cmd = "cd '" + src +
+                          "' && truncate -s 64M holes.bin && printf abc | dd of=holes.bin bs=1 seek=1048576 "
+                          "conv=notrunc status=none && tar -S -czf ../sparse.tar.gz holes.bin";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  fs::remove_all(src);
+  const std::string arch = Dir.File("sparse.tar.gz");
+  const auto list = Manager.ListMembers(arch);
+  ASSERT_EQ(list->size(), 1u);
+  EXPECT_EQ(list->front().Size, 64 << 20);
+  // Its length would not fit, its data does.
+  Manager.SetFreeSpaceProbe([](const std::string&) { return kArchiveKeepFreeSpace + (1 << 20); });
+  const std::string made = Manager.ExtractFile(arch, "holes.bin", Out());
+  ASSERT_EQ(made, Out() + "/holes.bin");
+  struct stat st {};
+  ASSERT_EQ(::stat(made.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 64 << 20);
+  EXPECT_LT(st.st_blocks * 512, 1 << 20) << "the holes stay holes";
+  const std::string data = ReadWholeFile(made);
+  EXPECT_EQ(data.substr(1048576 - 1, 5), std::string("\0abc\0", 5));
+  EXPECT_EQ(data.find_first_not_of('\0'), 1048576u);
+  EXPECT_EQ(data.find_last_not_of('\0'), 1048578u);
+}
+
+// A compressed tar that is cut, garbage or not compressed at all is a damaged
+// archive, and the text says why.
+TEST_F(ArchiveManagerTest, DamagedCompressedTarsSayWhatIsWrong) {
+  std::string good = Make("good.tar.gz", TWriteKind::TarGz, {{"a.txt", std::string(200000, 'a')}, {"b.txt", "b"}});
+  const std::string bytes = ReadWholeFile(good);
+  std::string garbage(4096, '\0');
+  uint32_t x = 2463534242u;
+  for (char& c : garbage) x ^= x << 13, x ^= x >> 17, x ^= x << 5, c = static_cast<char>(x);
+  std::string plainTar = ReadWholeFile(Make("plain.tar", TWriteKind::Tar, {{"a.txt", "a"}}));
+  // Reason: nullptr where the library's own text is the reason.
+  struct {
+    const char* Name;
+    std::string Bytes;
+    const char* Reason;
+  } cases[] = {
+      {"cut.tar.gz", bytes.substr(0, bytes.size() / 2), nullptr},
+      {"header.tar.gz", bytes.substr(0, 10), nullptr},
+      {"garbage.tar.gz", garbage, "не сжат gzip"},
+      {"gzipped garbage.tgz", "", nullptr},
+      {"plain.tar.gz", plainTar, "не сжат gzip"},
+      {"empty.tar.gz", "", "не сжат gzip"},
+      {"gzipped.tar.xz", bytes, "не сжат xz"},
+  };
+  test::WriteArchive(Dir.File("gzipped garbage.tgz"), TWriteKind::GzStream, {{"data", garbage}});
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string arch = Dir.File(c.Name);
+    if (std::string(c.Name) != "gzipped garbage.tgz") WriteFileAtomic(arch, c.Bytes);
+    const std::string error = ErrorOf([&] { Manager.ListMembers(arch); });
+    const std::string head = "Архивный файл \"" + arch + "\" повреждён: ";
+    ASSERT_EQ(error.substr(0, head.size()), head) << error;
+    if (c.Reason) EXPECT_EQ(error.substr(head.size()), c.Reason);
+    else EXPECT_GT(error.size(), head.size() + 3) << "a reason follows: " << error;
+    EXPECT_EQ(ErrorOf([&] { Manager.ExtractFile(arch, "b.txt", Out()); }).substr(0, head.size()), head);
+    EXPECT_FALSE(fs::exists(Out()));
+  }
+}
+
+TEST_F(ArchiveManagerTest, AbortStopsAtTheNextBlockAndCleansOutDir) {
+  std::string arch = Make("big.tar", TWriteKind::Tar, {{"d/big.bin", std::string(1 << 20, 'q')}});
+  int blocks = 0;
+  Manager.SetProgress([&](int64_t, int64_t max) {
+    EXPECT_EQ(max, 1 << 20);
+    if (++blocks == 1) Manager.Abort();
+  });
+  std::string expected = "Извлечение файла d/big.bin из архива " + arch + " было прервано пользователем.";
+  try {
+    Manager.ExtractFile(arch, "d/big.bin", Out());
+    ADD_FAILURE() << "no stop";
+  } catch (const EExtractAborted& e) {
+    EXPECT_EQ(std::string(e.what()), expected);
+  }
+  EXPECT_EQ(blocks, 1);
+  EXPECT_TRUE(Log.Has(expected));
+  EXPECT_FALSE(fs::exists(Out()));
+
+  // A stop given while nothing runs does not reach the next extraction.
+  Manager.SetProgress(nullptr);
+  Manager.Abort();
+  EXPECT_EQ(Manager.ExtractFile(arch, "d/big.bin", Out()), Out() + "/d/big.bin");
+  EXPECT_EQ(fs::file_size(Out() + "/d/big.bin"), 1u << 20);
+}
+
+TEST_F(ArchiveManagerTest, InstalledManagerServesTheCarriers) {
+  std::string arch = Make("a.tar", TWriteKind::Tar, {{"f.txt", "x"}});
+  SetArchExtrsManager(&Manager);
+  EXPECT_TRUE(GetArchExtrsManager().FileExist(arch, "f.txt"));
+  SetArchExtrsManager(nullptr);
+}
+
+}  // namespace
+}  // namespace zavek

@@ -1,0 +1,96 @@
+// The creation run: its result and status line for an empty choice, a
+// missing session file, over-long paths the user stops at, and a break while
+// a file is packed.
+#include "LayoutFixture.h"
+
+#include "carrierlayout/CreateCarrierRun.h"
+
+namespace zavek::test {
+namespace {
+
+class TRecordingObserver final : public ICarrierCreateObserver {
+ public:
+  void SetStatus(const std::string& Text) override { Statuses.push_back(Text); }
+  bool ConfirmLongPaths(const TLongPathList& List) override {
+    Shown = List.size();
+    return GoOn;
+  }
+  std::vector<std::string> Statuses;
+  size_t Shown = 0;
+  bool GoOn = true;
+};
+
+class CreateRunTest : public LayoutTest {
+ protected:
+  void SetUp() override {
+    LayoutTest::SetUp();
+    R.OutFolder = Tmp.File("_OutCD/");
+    R.TempDir = Temp;
+    R.MediaType = estCD;
+  }
+  // A ticked session whose folder holds the two files a session must have;
+  // its project links the files given.
+  void Choose(const std::string& Name, const std::vector<TSourceFile>& Files, bool WithRegister = true) {
+    std::filesystem::create_directories(Tmp.File(Name));
+    WriteFileAtomic(Tmp.File(Name + "/Project.xml"), "<TMDProject/>");
+    if (WithRegister) WriteFileAtomic(Tmp.File(Name + "/ReestrQuery.xml"), "<TMDCarrierSession/>");
+    R.Sessions.push_back({Tmp.Path() + "/", Name, {}});
+    R.LoadSession = [this, Files](TMDLocationItemProjects& Item) { AddDataSet(Item, Files, tdESD, "K"); };
+  }
+  bool OutFolderEmpty() const {
+    return !std::filesystem::exists(R.OutFolder) || std::filesystem::is_empty(R.OutFolder);
+  }
+
+  TRecordingObserver Observer;
+  TCarrierCreateRun R{Host, Observer};
+};
+
+TEST_F(CreateRunTest, NoSessionEndsAsDone) {
+  EXPECT_EQ(R.Execute(), 1);
+  EXPECT_EQ(R.Status(), kCarrierDone);
+  EXPECT_TRUE(OutFolderEmpty());
+}
+
+TEST_F(CreateRunTest, SessionWithoutItsRegisterIsAProblem) {
+  Choose("s1", {{"a.dat", 10}}, false);
+  EXPECT_EQ(R.Execute(), 1);
+  EXPECT_EQ(R.Status(), kCarrierProblems);
+  EXPECT_TRUE(OutFolderEmpty());
+}
+
+TEST_F(CreateRunTest, LaysOutAndWritesTheServiceFolders) {
+  Choose("s1", {{"a.dat", 10}, {"b.dat", 20}});
+  EXPECT_EQ(R.Execute(), 1);
+  EXPECT_EQ(R.Status(), kCarrierDone);
+  EXPECT_TRUE(std::filesystem::exists(R.RootDir() + "CD1/" + Src.substr(1) + "a.dat.zip"));
+  EXPECT_EQ(R.RootDir().substr(0, R.OutFolder.size()), R.OutFolder);
+}
+
+TEST_F(CreateRunTest, StoppingAtTheOverLongPathsLaysOutNothing) {
+  R.OutFolder = Tmp.File(std::string(250, 'o') + "/");
+  Choose("s1", {{"a.dat", 10}});
+  Observer.GoOn = false;
+  EXPECT_EQ(R.Execute(), 1);
+  EXPECT_EQ(Observer.Shown, 1u);
+  EXPECT_EQ(R.Status(), "Носитель формируется...");
+  EXPECT_TRUE(OutFolderEmpty());
+}
+
+TEST_F(CreateRunTest, BreakWhilePackingFinishesTheFileAndRemovesTheRun) {
+  Choose("s1", {{"a.dat", 10}, {"b.dat", 20}, {"c.dat", 30}});
+  // The first file is placed, the break comes while the second is packed.
+  Host.Zipper.AfterZip = [this] {
+    if (Host.Zipper.Packed.size() == 2) {
+      EXPECT_TRUE(std::filesystem::exists(R.RootDir() + "CD1"));
+      R.Cancel();
+    }
+  };
+  EXPECT_EQ(R.Execute(), -1);
+  EXPECT_EQ(Host.Zipper.Packed.size(), 2u);
+  EXPECT_TRUE(Host.Zipper.Broken);
+  EXPECT_EQ(R.Status(), kCarrierBrokenOff);
+  EXPECT_FALSE(std::filesystem::exists(R.RootDir()));
+}
+
+}  // namespace
+}  // namespace zavek::test

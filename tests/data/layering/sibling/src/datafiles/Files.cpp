@@ -1,0 +1,3 @@
+#include "datafiles/Files.h"
+
+#include "metadata/catalog/Errors.h"

@@ -1,3 +1,0 @@
-#include "parsing/buffers/Files.h"
-
-#include "metadata/catalog/Errors.h"

@@ -1,0 +1,419 @@
+// The plain-number course of the field conversion and the field values
+// against the general course: two identical rigs, one allowed the plain
+// course and one not, read the same records one after the other and must
+// leave the same texts, values, states and findings after every record.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "metadata/model/MDODataset.h"
+#include "metadata/model/MDODatasetKO.h"
+#include "passes/FieldPassFakes.h"
+#include "passes/FieldValues.h"
+#include "runtime/MDEFields.h"
+
+namespace zavek::testing {
+namespace {
+
+struct FileSetup {
+  const char* name;
+  enumFormatFile format;
+  enumTypeField koType;
+  TWidthRec koWidth;
+  enumTypeField outType;
+  TWidthRec outWidth;
+  bool table = false;
+  char outSep = '.';
+  const char* seps = ".,";  // the separators the file setting accepts
+  const char* valIsNull = "";
+  int dimKO = -999, dimOut = -999;
+  bool join = false;
+  // Whether the plain rig's fields are expected to take the plain course.
+  bool koPlain = true;
+  bool outPlain = true;
+  bool database = false;  // the output goes to a database
+};
+
+// One external field linked to one output field, with its converter and
+// values, as the pass sets them up for a file.
+struct Rig {
+  TMDODatasetKO DSKO{nullptr};
+  TMDODataset DS{nullptr};
+  TMDEField KE;
+  TMDODatasetKOField* K = nullptr;
+  TMDODatasetField* F = nullptr;
+  TFormatSettings Fmt = PointFormat();
+  TRecordingKOHost KOHost;
+  TRecordingDSHost DSHost;
+  TKOFieldConvertEnv KOEnv;
+  TDSFieldEnv DSEnv;
+  std::vector<char> SepList;
+  std::unique_ptr<TKOFieldConverter> Conv;
+  std::unique_ptr<TDSFieldValues> Values;
+
+  Rig(const FileSetup& s, bool plain) {
+    K = DSKO.Fields().Add();
+    K->Id = "K";
+    K->TypeField = s.koType;
+    K->WidthRec = s.koWidth;
+    K->Width = StrFormat("%d.%d", s.koWidth.m, s.koWidth.n);
+    K->FieldNote = "note";
+    K->FieldNoteFmt = "{%s}";
+    K->ValIsNull = s.valIsNull;
+    K->Dimension = s.dimKO;
+    K->Prep(&DSKO);
+    DS.DecimalSep = s.outSep;
+    if (s.table) DS.SetOutDirect(odrTable);
+    if (s.database) DS.SetOutDirect(odrDB);
+    F = DS.Fields().Add();
+    F->Id = "F";
+    F->TypeField = s.outType;
+    F->WidthRec = s.outWidth;
+    F->Dimension = s.dimOut;
+    F->FieldNote = "note";
+    F->FieldNoteFmt = "{%s}";
+    F->PRecDataset = &DS;
+    F->Prep();
+    KE.PrepBy_KO(K);
+    F->PFieldsKOInfo.push_back({&KE, -1});
+    F->PFieldKOAssigned = true;
+    TDSFieldValues::BindFieldKO(KE, *F);
+    KOEnv.FileFormat = s.format;
+    for (const char* c = s.seps; *c; ++c) {
+      KOEnv.DecimalSeps[static_cast<unsigned char>(*c)] = true;
+      SepList.push_back(*c);
+    }
+    KOEnv.DecimalSepList = SepList;
+    KOEnv.TableOutput = s.table;
+    KOEnv.OutDecimalSep = s.outSep;
+    KOEnv.FormatSettings = &Fmt;
+    KOEnv.Host = &KOHost;
+    DSEnv.DataSet = &DS;
+    DSEnv.FileFormat = s.format;
+    DSEnv.IsJoin = s.join;
+    DSEnv.FormatSettings = &Fmt;
+    DSEnv.Host = &DSHost;
+    Conv = std::make_unique<TKOFieldConverter>(KOEnv);
+    Values = std::make_unique<TDSFieldValues>(DSEnv);
+    Conv->UsePlainCourse(plain);
+    Values->UsePlainCourse(plain);
+  }
+
+  // The reader's copy: the raw text, and the working text without the
+  // blanks at its ends (or, now and then, a raw text of nothing).
+  void Read(const std::string& raw, bool noRaw) {
+    std::memcpy(K->ValueStrSrc.data(), raw.data(), raw.size());
+    K->ValueStrSrc[raw.size()] = 0;
+    K->ValueStrSrcLen = noRaw ? 0 : static_cast<int32_t>(raw.size());
+    size_t b = 0, e = raw.size();
+    while (b < e && raw[b] == ' ') ++b;
+    while (e > b && raw[e - 1] == ' ') --e;
+    std::memcpy(K->ValueString.data(), raw.data() + b, e - b);
+    K->ValueString[e - b] = 0;
+    K->ValueStringLen = static_cast<int32_t>(e - b);
+  }
+
+  void Record(const std::string& raw, bool noRaw, bool rowReset) {
+    Read(raw, noRaw);
+    Conv->ConvertField(*K);
+    Values->ProcessField(*F);
+    if (rowReset) KE.InitAfterRow_KO();
+  }
+};
+
+std::string Bytes(const char* p, int32_t len) {
+  return len < 0 ? "<" + std::to_string(len) + ">" : std::string(p, static_cast<size_t>(len));
+}
+std::string Bytes(const TExtendedX87& x) { return std::string(reinterpret_cast<const char*>(x.AsBytes), 10); }
+
+// Everything a record leaves in the external and the output field, the
+// parser's settings and the hosts, as one comparable text.
+std::string State(const Rig& r) {
+  const TMDODatasetKOField& k = *r.K;
+  const TMDODatasetField& f = *r.F;
+  std::string s;
+  auto add = [&s](const char* name, const std::string& v) { s.append(name).append("=[").append(v).append("] "); };
+  auto num = [](int64_t v) { return std::to_string(v); };
+  add("kv", Bytes(k.ValueString.data(), k.ValueStringLen < 0 ? k.ValueStringLen : k.ValueStringLen + 1));
+  add("kraw", num(k.ValueStrSrcLen));
+  add("kcur", Bytes(k.ValueCurrency));
+  add("kflags", num(k.FieldIsNull) + num(k.FieldIsEmpty) + num(k.FieldIsNepred) + num(k.FieldIsIgnoreVal) +
+                    num(k.FieldIsNone) + num(k.isZeroINN));
+  add("ksep", num(k.DecimalSepAct));
+  add("kbefore", num(k.BeforeAddValueStringLen));
+  add("kpos", num(k.FormatConvPos));
+  add("fmt", num(r.Fmt.DecimalSeparator));
+  add("parts", std::string(r.Conv->Parts().Text()));
+  add("out", Bytes(f.ValueStrOut.data(), f.ValueStrOutLen + 1));
+  add("notdb", Bytes(f.ValueStrOutNotDB.data(), f.ValueStrOutNotDBLen + 1));
+  add("db", Bytes(f.ValueStrOutDB.data(), f.ValueStrOutLenDB + 1));
+  add("frac", num(f.FractionLen));
+  add("fcur", Bytes(f.ValueCurrency));
+  add("fflags", num(f.FieldIsNull) + num(f.FieldIsEmpty) + num(f.FieldIsNepred) + num(f.FieldIsIgnoreVal) +
+                    num(f.FieldIsNone) + num(f.PFieldKOAssigned));
+  add("fbefore", num(f.BeforeAddValueStringLen));
+  add("fpos", num(f.FormatConvPos));
+  add("active", num(f.PFieldKOInfoActive ? f.PFieldKOInfoActive - f.PFieldsKOInfo.data() : -1));
+  add("steps", num(r.KOHost.Steps));
+  add("row", num(r.DSHost.State));
+  for (const std::string& c : r.KOHost.Seen) add("ko", c);
+  for (const std::string& c : r.DSHost.Seen) add("ds", c);
+  return s;
+}
+
+// Number texts of every kind a file may hold: most plainly written, the
+// rest with blanks, signs, separators, leading or trailing zeros, letters,
+// 8-bit characters, overflowing or too long.
+std::vector<std::string> Texts() {
+  std::vector<std::string> t = {"",
+                                " ",
+                                "   ",
+                                "-",
+                                " - ",
+                                "0",
+                                " 0 ",
+                                "-0",
+                                "00",
+                                "007",
+                                "0.5",
+                                ".5",
+                                "5.",
+                                "12",
+                                " 12 ",
+                                "12 ",
+                                " 12",
+                                "-12",
+                                "+12",
+                                "12-",
+                                "--12",
+                                "1 2",
+                                "12.5",
+                                "12,5",
+                                "12.50",
+                                "12,500",
+                                "1.2.3",
+                                "1,2.3",
+                                "1e5",
+                                "12a",
+                                "\xB9" "12",
+                                "9999999999999999999",
+                                "-9999999999999999999",
+                                "9223372036854775807",
+                                "9223372036854775808",
+                                "18446744073709551615",
+                                "18446744073709551616",
+                                "99999999999999999999",
+                                "1234567890123456",
+                                "12345678901234567",
+                                "-123456789012345",
+                                "-1234567890123456",
+                                "123456789012345.5",
+                                std::string(40, '7'),
+                                "12345",
+                                "123456",
+                                "1234",
+                                "1.25"};
+  uint64_t state = 2718281828;
+  auto next = [&state] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
+  static constexpr char kAlphabet[] = "0123456789000--+ ..,,x\xB9";
+  for (int i = 0; i < 3000; ++i) {
+    std::string s;
+    if (i % 3 != 0) {
+      // A number as files write it, now and then framed in blanks.
+      if (next() % 5 == 0) s += '-';
+      s += std::to_string(next() % 9 + 1);
+      for (uint64_t d = next() % 18; d > 0; --d) s += static_cast<char>('0' + next() % 10);
+      if (next() % 4 == 0) {
+        s += next() % 2 ? '.' : ',';
+        for (uint64_t d = next() % 4; d > 0; --d) s += static_cast<char>('0' + next() % 10);
+      }
+      if (next() % 6 == 0) s = std::string(next() % 3, ' ') + s + std::string(next() % 3, ' ');
+    } else {
+      for (uint64_t n = next() % 22; n > 0; --n) s += kAlphabet[next() % (sizeof kAlphabet - 1)];
+    }
+    t.push_back(s);
+  }
+  return t;
+}
+
+TEST(PlainCourse, LeavesWhatTheGeneralCourseLeaves) {
+  const FileSetup setups[] = {
+      {"txt whole numbers", ffTXT, tfINT, {12, 0}, tfINT, {12, 0}},
+      {"txt narrow widths", ffTXT, tfINT, {5, 0}, tfINT, {4, 0}},
+      {"txt wide", ffTXT, tfINT, {25, 0}, tfINT, {25, 0}},
+      {"xml", ffXML, tfINT, {10, 0}, tfINT, {10, 0}},
+      {"xml comma out", ffXML, tfINT, {10, 0}, tfINT, {10, 0}, false, ','},
+      {"table output", ffTXT, tfINT, {6, 0}, tfINT, {6, 0}, true},
+      {"point only", ffTXT, tfINT, {12, 0}, tfINT, {12, 0}, false, '.', "."},
+      {"comma only, comma out", ffTXT, tfINT, {12, 0}, tfINT, {12, 0}, false, ',', ","},
+      {"join", ffTXT, tfINT, {12, 0}, tfINT, {12, 0}, false, '.', ".,", "", -999, -999, true},
+      {"real output without fraction", ffTXT, tfINT, {12, 0}, tfREAL, {12, 0}},
+      {"real output, fraction zeros appended",
+       ffTXT, tfINT, {12, 0}, tfREAL, {12, 2}, false, '.', ".,", "", -999, -999, false, false, true},
+      {"real into real", ffTXT, tfREAL, {12, 2}, tfREAL, {12, 2}},
+      {"real, four fraction digits", ffTXT, tfREAL, {12, 4}, tfREAL, {12, 4}},
+      {"real, narrow widths", ffTXT, tfREAL, {5, 2}, tfREAL, {5, 2}},
+      {"real without fraction", ffTXT, tfREAL, {12, 0}, tfREAL, {12, 0}},
+      {"real, xml, comma out", ffXML, tfREAL, {18, 2}, tfREAL, {18, 2}, false, ','},
+      {"real, comma only", ffTXT, tfREAL, {12, 2}, tfREAL, {12, 2}, false, ',', ","},
+      {"real, table output", ffTXT, tfREAL, {8, 2}, tfREAL, {8, 2}, true},
+      {"real into int", ffTXT, tfREAL, {12, 0}, tfINT, {12, 0}},
+      {"real into a wider fraction",
+       ffTXT, tfREAL, {12, 2}, tfREAL, {12, 4}, false, '.', ".,", "", -999, -999, false, false, true},
+      {"real into a narrower fraction",
+       ffTXT, tfREAL, {12, 4}, tfREAL, {12, 2}, false, '.', ".,", "", -999, -999, false, false, true},
+      {"real into int, fraction cut",
+       ffTXT, tfREAL, {12, 2}, tfINT, {12, 0}, false, '.', ".,", "", -999, -999, false, false, true},
+      {"int into real, narrow", ffTXT, tfINT, {6, 0}, tfREAL, {5, 1}, false, '.', ".,", "", -999, -999, false, false,
+       true},
+      {"special null text", ffTXT, tfINT, {12, 0}, tfINT, {12, 0}, false, '.', ".,", "0", -999, -999, false, false,
+       true},
+      {"scaled", ffTXT, tfINT, {12, 0}, tfINT, {12, 0}, false, '.', ".,", "", 0, 2, false, true, true},
+      {"dbf", ffDBF, tfINT, {10, 0}, tfINT, {10, 0}, false, '.', ".,", "", -999, -999, false, false, true},
+  };
+  const std::vector<std::string> texts = Texts();
+  for (const FileSetup& s : setups) {
+    SCOPED_TRACE(s.name);
+    Rig plain(s, true), general(s, false);
+    bool koPlainSeen = false, outPlainSeen = false;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const bool noRaw = i % 17 == 5, rowReset = i % 3 == 1;
+      plain.Record(texts[i], noRaw, rowReset);
+      general.Record(texts[i], noRaw, rowReset);
+      ASSERT_EQ(State(plain), State(general)) << "text [" << texts[i] << "] raw " << !noRaw;
+      koPlainSeen = koPlainSeen || plain.K->ConvPlanPlainNumber;
+      outPlainSeen = outPlainSeen || plain.F->ValuesPlanPlainNumber;
+      for (Rig* r : {&plain, &general}) {
+        r->KOHost.Seen.clear();
+        r->DSHost.Seen.clear();
+      }
+    }
+    // The comparison covers the plain course where it is meant to run, and
+    // only there; the general rig never takes it.
+    EXPECT_EQ(koPlainSeen, s.koPlain);
+    EXPECT_EQ(outPlainSeen, s.outPlain);
+    EXPECT_FALSE(general.K->ConvPlanPlainNumber);
+    EXPECT_FALSE(general.F->ValuesPlanPlainNumber);
+  }
+}
+
+// The output values alone, over external fields left in any state with any
+// text (a linked reader or the variables may leave what the conversion
+// never would).
+TEST(PlainCourse, OutputValuesOfAnyExternalTextMatchTheGeneralCourse) {
+  const FileSetup setups[] = {
+      {"whole numbers to a file", ffTXT, tfINT, {12, 0}, tfINT, {6, 0}},
+      {"real output, comma", ffTXT, tfINT, {12, 0}, tfREAL, {8, 2}, false, ','},
+      {"table output", ffXML, tfINT, {12, 0}, tfINT, {6, 0}, true},
+      {"join", ffTXT, tfINT, {12, 0}, tfINT, {12, 0}, false, '.', ".,", "", -999, -999, true},
+      {.name = "database",
+       .format = ffTXT,
+       .koType = tfINT,
+       .koWidth = {12, 0},
+       .outType = tfINT,
+       .outWidth = {12, 0},
+       .database = true},
+  };
+  const std::vector<std::string> texts = Texts();
+  uint64_t state = 31415;
+  auto next = [&state] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
+  static constexpr char kSeps[] = {0, '.', ',', '5'};
+  for (const FileSetup& s : setups) {
+    SCOPED_TRACE(s.name);
+    Rig plain(s, true), general(s, false);
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const std::string& t = texts[i];
+      // Mostly a value; now and then an absent, empty or ignored one.
+      const uint64_t kind = next() % 16;
+      const char sep = kSeps[next() % 4], parserSep = next() % 2 ? '.' : ',';
+      const long double value = static_cast<long double>(next() % 100000) / 100.0L;
+      for (Rig* r : {&plain, &general}) {
+        TMDODatasetKOField& k = *r->K;
+        std::memcpy(k.ValueStrSrc.data(), t.data(), t.size());
+        std::memcpy(k.ValueString.data(), t.data(), t.size());
+        k.ValueString[t.size()] = 0;
+        k.ValueStrSrcLen = k.ValueStringLen = static_cast<int32_t>(t.size());
+        k.FieldIsNull = kind == 1 ? 1 : 0;
+        k.FieldIsNepred = kind == 2 ? 1 : 0;
+        k.FieldIsEmpty = kind == 3 ? 1 : 0;
+        k.FieldIsIgnoreVal = kind == 4 ? 1 : 0;
+        k.DecimalSepAct = sep;
+        k.ValueCurrency = value;
+        k.BeforeAddValueStringLen = kind == 5 ? static_cast<int32_t>(t.size() / 2) : 0;
+        r->Fmt.DecimalSeparator = parserSep;
+        // The database text is the output's until a record clears it.
+        if (i % 2 == 0) r->F->ValueStrOutLenDB = 0;
+        r->Values->ProcessField(*r->F);
+      }
+      ASSERT_EQ(State(plain), State(general)) << "text [" << t << "] kind " << kind << " sep " << (sep ? sep : '0');
+      for (Rig* r : {&plain, &general}) r->DSHost.Seen.clear();
+    }
+    EXPECT_TRUE(plain.F->ValuesPlanPlainNumber);
+  }
+}
+
+// Date texts under the data set's own output mask: the ones its one-pass
+// reading accepts are copied instead of written again, and everything the
+// record leaves must be what the general course leaves, for well-formed,
+// out-of-range, short and framed dates alike.
+TEST(PlainCourse, DatesOfTheOutputMaskMatchTheGeneralCourse) {
+  std::vector<std::string> texts = {"",           " ",           "01.02.2003",  "31.12.9999",  "29.02.2000",
+                                    "29.02.1900", "31.04.2021",  "00.01.2000",  "01.00.2000",  "01.13.2000",
+                                    "01.01.0999", "01.01.1000",  "1.02.2003",   "01.02.03",    " 01.02.2003",
+                                    "01.02.2003 ", "01,02.2003", "01.02.2003x", "0a.02.2003",  "01.02.2003 12:00"};
+  uint64_t state = 1618033;
+  auto next = [&state] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
+  for (int i = 0; i < 4000; ++i) {
+    char t[16];
+    std::snprintf(t, sizeof t, "%02d.%02d.%04d", static_cast<int>(next() % 33), static_cast<int>(next() % 14),
+                  static_cast<int>(next() % 3 == 0 ? next() % 10000 : 1900 + next() % 200));
+    texts.emplace_back(t);
+  }
+  for (const char* mask : {"dd.mm.yyyy", "yyyymmdd", "dd.mm.yy"}) {
+    SCOPED_TRACE(mask);
+    const FileSetup s{"dates", ffTXT, tfSTRING, {60, 0}, tfDATE, {0, 0}, false, '.', ".,", "", -999, -999,
+                      false, false, false};
+    Rig plain(s, true), general(s, false);
+    for (Rig* r : {&plain, &general}) {
+      r->DS.DateFormat = r->DS.DateFormat4Out = mask;
+      std::string err;
+      ASSERT_TRUE(PrepareDateTimeFormat(mask, &r->DS.DateFormatRec, dtftDate, err)) << err;
+    }
+    plain.Values->UsePlainCourse(true);
+    general.Values->UsePlainCourse(false);
+    EXPECT_EQ(std::string(mask) != "dd.mm.yy", plain.Values->DateWritesBack());
+    EXPECT_FALSE(general.Values->DateWritesBack());
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const std::string& t = texts[i];
+      const uint64_t kind = next() % 8;
+      for (Rig* r : {&plain, &general}) {
+        if (kind < 5) {
+          r->Record(t, kind == 1, kind == 2);
+        } else {
+          // An external field a linked reader left with a value or an added length.
+          TMDODatasetKOField& k = *r->K;
+          std::memcpy(k.ValueStrSrc.data(), t.data(), t.size());
+          std::memcpy(k.ValueString.data(), t.data(), t.size());
+          k.ValueString[t.size()] = 0;
+          k.ValueStrSrcLen = k.ValueStringLen = static_cast<int32_t>(t.size());
+          k.FieldIsNull = 0;
+          k.ValueCurrency = kind == 5 ? TExtendedX87(40000.0L) : TExtendedX87();
+          k.BeforeAddValueStringLen = kind == 6 ? 3 : 0;
+          r->Values->ProcessField(*r->F);
+        }
+      }
+      ASSERT_EQ(State(plain), State(general)) << "text [" << t << "] kind " << kind;
+      for (Rig* r : {&plain, &general}) {
+        r->KOHost.Seen.clear();
+        r->DSHost.Seen.clear();
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zavek::testing
