@@ -198,14 +198,16 @@ TSharedOperationLog::~TSharedOperationLog() {
 
 // ---- Visor host
 
-TOperFVisorHost::TOperFVisorHost(TMDEOperation& Operation, TMDOMetadata& Metadata, TLoggerAgent& Agent)
+TOperFVisorHost::TOperFVisorHost(TMDEOperation& Operation, TMDOMetadata& Metadata, TLoggerAgent& Agent,
+                                 TRunLock::TKind Run)
     : fOp(Operation),
       fMetadata(Metadata),
       fAgent(Agent),
       fLogShare(Agent, Operation),
       fKO(MainKO(Operation)),
       fKOView(fKO),
-      fOpView(Operation) {
+      fOpView(Operation),
+      fKOLogLock(Run) {
   fSessionInfo.FNeedFillSessionInfoByXML = Metadata.SessionInfo().NeedFillSessionInfoByXML;
   fHeader = std::make_unique<TFReadHeader>(&fSessionInfo, &fOpView, &fKOView, &Agent);
 }
@@ -247,11 +249,10 @@ TFVisorHeader TOperFVisorHost::ReadFileHeader(TOperThreadBlockDescriptor& Block,
   if (piped) fAgent.FHoldBreakRead = true;
   // The block saves of the pipeline write the main external set's logger
   // file too: one of them at a time.
-  std::unique_lock<std::mutex> koLog(fKOLogLock, std::defer_lock);
+  std::lock_guard<TRunLock> koLog(fKOLogLock);
   TBufferWriter* koWriter = nullptr;
   int32_t koFrom = 0;
   if (piped) {
-    koLog.lock();
     ILoggerDataSetKO* main = fAgent.FOPI ? fAgent.FOPI->DSKOI_A() : nullptr;
     koWriter = main ? main->BuffWriteLogKO() : nullptr;
     koFrom = koWriter ? koWriter->FPosition : 0;
@@ -345,7 +346,7 @@ void TOperFVisorHost::MergeHeaderFindings(TMDEFileInfo& File) {
 }
 
 void TOperFVisorHost::ReleaseHeld(int32_t FileIndex) {
-  std::lock_guard<std::mutex> g(fKOLogLock);
+  std::lock_guard<TRunLock> g(fKOLogLock);
   ILoggerDataSetKO* main = fAgent.FOPI ? fAgent.FOPI->DSKOI_A() : nullptr;
   TBufferWriter* w = main ? main->BuffWriteLogKO() : nullptr;
   for (; !fHeldKO.empty() && fHeldKO.front().first <= FileIndex; fHeldKO.pop_front()) {
@@ -364,8 +365,7 @@ void TOperFVisorHost::ReleaseFileFindings(int32_t FileIndex) { ReleaseHeld(FileI
 bool TOperFVisorHost::EmptyFile(TMDEFileInfo& File) {
   // The pipeline's reader registers through the session's agent, as a
   // header read does.
-  std::unique_lock<std::mutex> koLog(fKOLogLock, std::defer_lock);
-  if (fOp.IsThreadMode()) koLog.lock();
+  std::lock_guard<TRunLock> koLog(fKOLogLock);
   if (!RegisterEmptyFile(fAgent, fOp.TypeOperationDataMax(), File)) return false;
   MergeHeaderFindings(File);
   return true;
@@ -378,8 +378,7 @@ std::string TOperFVisorHost::ExtractFile(TMDEFileInfo& File, const std::string& 
 void TOperFVisorHost::ExtractFailed(TMDEFileInfo& File) {
   // The pipeline's reader registers through the session's agent, as a
   // header read does.
-  std::unique_lock<std::mutex> koLog(fKOLogLock, std::defer_lock);
-  if (fOp.IsThreadMode()) koLog.lock();
+  std::lock_guard<TRunLock> koLog(fKOLogLock);
   // A file that cannot be had is a finding of the physical integrity, as a
   // missing one is, and the operation reads no further file.
   fOp.SetStopExec(true);
@@ -723,7 +722,7 @@ TFailedManager::TBlockRows CountFileBlock(TLogger2& Logger, TMDEFileInfoHDR& H, 
 TFailedManager* TOperFVisorHost::FailedMan() const { return fVisor ? &fVisor->FailedMan() : nullptr; }
 
 TOperRunVisor::TOperRunVisor(TMDEOperation& Operation, TMDOMetadata& Metadata, TLoggerAgent& Agent)
-    : fAgent(Agent), fHost(Operation, Metadata, Agent) {
+    : fAgent(Agent), fHost(Operation, Metadata, Agent, TRunLock::SingleThread) {
   fVisor = std::make_unique<TOperThreadFVisor>(fHost.DataSetKO().Files, fHost);
   // The tables take their rows block by block, as the pipeline's save gives
   // them, so that both runs number the blocks alike.
@@ -1269,8 +1268,8 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
   }
   // The main external set's records likewise; the lines of rejected
   // fragments count in the line numbers.
-  std::unique_lock<std::mutex> koLog;
-  if (fHost) koLog = std::unique_lock<std::mutex>(fHost->KOLogLock());
+  std::unique_lock<TRunLock> koLog;
+  if (fHost) koLog = std::unique_lock<TRunLock>(fHost->KOLogLock());
   ILoggerDataSetKO* myKO = fView->DSKOI_A();
   ILoggerDataSetKO* mainKO = fMainView ? fMainView->DSKOI_A() : nullptr;
   if (start && myKO && mainKO && (HoldsRows(myKO->BuffWriteLogKO()) || Block.BadBlocksLinesCount > 0)) {
@@ -1405,7 +1404,7 @@ void InstallOperPipelineParts(TPipelineParts& Parts) {
   Parts.VisorHostNew = [](TMDOMetadata& md, TMDEOperation& op) -> std::unique_ptr<IFVisorHost> {
     auto* agent = dynamic_cast<TLoggerAgent*>(op.FLAgent);
     if (!agent) throw Exception("Логер сеанса контроля не запущен.");
-    return std::make_unique<TOperFVisorHost>(op, md, *agent);
+    return std::make_unique<TOperFVisorHost>(op, md, *agent, TRunLock::Pipeline);
   };
   Parts.PassNew = [](TMDOMetadata& md, TMDEOperation& op, IFVisorHost& host,
                      int32_t) -> std::unique_ptr<IBlockPass> {

@@ -33,6 +33,7 @@
 #include "session/BlockWorker.h"
 #include "session/FailedBlocks.h"
 #include "session/FileVisor.h"
+#include "session/RunLock.h"
 #include "session/ServiceTags.h"
 #include "session/SingleThreadRun.h"
 
@@ -130,7 +131,8 @@ class TSharedOperationLog {
 // findings through the agent, the operation's stop and the session's pause.
 class TOperFVisorHost final : public IFVisorHost {
  public:
-  TOperFVisorHost(TMDEOperation& Operation, TMDOMetadata& Metadata, TLoggerAgent& Agent);
+  // Run: a pipeline's host is shared by its reader and its savers.
+  TOperFVisorHost(TMDEOperation& Operation, TMDOMetadata& Metadata, TLoggerAgent& Agent, TRunLock::TKind Run);
   ~TOperFVisorHost() override;
 
   void FileSelected(int32_t FileIndex, TMDEFileInfo& File) override;
@@ -165,7 +167,7 @@ class TOperFVisorHost final : public IFVisorHost {
   TMDEOperation& Operation() const { return fOp; }
   // Guards the main external set's logger writer between the header reads
   // and the block saves of a pipeline.
-  std::mutex& KOLogLock() { return fKOLogLock; }
+  TRunLock& KOLogLock() { return fKOLogLock; }
   // The rejected-block bookkeeping of the visor; none before a visor is made.
   TFailedManager* FailedMan() const;
 
@@ -182,7 +184,7 @@ class TOperFVisorHost final : public IFVisorHost {
   TOperThreadFVisor* fVisor = nullptr;
   int64_t fHeaderLen = -1;
   int32_t fTableBlocks = 0;
-  std::mutex fKOLogLock;
+  TRunLock fKOLogLock;
   // Logger records of the headers a pipeline read, held back as the writer
   // has them, by file index in file order.
   std::deque<std::pair<int32_t, std::string>> fHeldKO;
