@@ -12,7 +12,7 @@
 #include "services/AppParams.h"
 #include "session/DBBlockWriter.h"
 #include "session/MTEParams.h"
-#include "session/OperRunAdapters.h"
+#include "session/OperBlockPass.h"
 #include "session/XsdHost.h"
 
 namespace zavek {

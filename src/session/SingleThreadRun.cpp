@@ -15,7 +15,7 @@
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "session/MTEParams.h"
-#include "session/OperRunAdapters.h"
+#include "session/OperBlockPass.h"
 #include "session/Pipeline.h"
 #include "session/SessionWrap.h"
 #include "session/XsdHost.h"

@@ -24,7 +24,7 @@
 #include "runtime/MDEIndex.h"
 #include "session/SingleThreadRun.h"
 #include "session/MTEParams.h"
-#include "session/OperRunAdapters.h"
+#include "session/OperBlockPass.h"
 #include "session/Pipeline.h"
 #include "platform/StrFormat.h"
 

@@ -1,4 +1,4 @@
-#include "session/OperRunAdapters.h"
+#include "session/OperBlockPass.h"
 
 #include <algorithm>
 #include <initializer_list>
