@@ -25,6 +25,7 @@
 #include "session/SingleThreadRun.h"
 #include "session/MTEParams.h"
 #include "session/OperBlockPass.h"
+#include "session/OperFVisorHost.h"
 #include "session/Pipeline.h"
 #include "platform/StrFormat.h"
 
@@ -938,7 +939,7 @@ class TProbedPass final : public IBlockPass {
     FInner->RegisterFormatViolation(I, F, D);
   }
   void CountFormatViolation() override { FInner->CountFormatViolation(); }
-  IFailed605Sink* Failed605Sink() override { return FInner->Failed605Sink(); }
+  IRejectedFragmentLog* RejectedFragmentLog() override { return FInner->RejectedFragmentLog(); }
 
  private:
   std::unique_ptr<IBlockPass> FInner;
