@@ -29,10 +29,12 @@ constexpr const char* kExtensions[kArcExtTypeCount] = {".",    ".tar.gz", ".tar.
 constexpr size_t kBlockSize = 64 * 1024;
 
 // Shared by every manager: the library and the callers' OutDir folders are
-// used one extraction at a time. Re-entrant, as an extraction of a compressed
-// tar extracts from the tar it unpacked.
-std::recursive_mutex& ArchiveLock() {
-  static std::recursive_mutex lock;
+// used one extraction at a time. Each public entry takes it once; what two
+// entries share runs under it unlocked (ListLocked, SizeLocked), and the
+// extraction of a compressed tar goes on from the tar it unpacked within the
+// same hold.
+std::mutex& ArchiveLock() {
+  static std::mutex lock;
   return lock;
 }
 
@@ -392,7 +394,7 @@ void TArchiveManager::CleanUp(const std::string& OutDir, const std::string& Memb
 
 std::string TArchiveManager::ExtractGuarded(const std::string& ArchName,
                                             const std::function<std::string()>& body) {
-  std::lock_guard<std::recursive_mutex> lock(ArchiveLock());
+  std::lock_guard<std::mutex> lock(ArchiveLock());
   TFd probe(OpenArchiveFile(ArchName));
   probe.Reset(-1);
   if (!CheckOnArchive(ArchName)) return "";
@@ -432,7 +434,11 @@ std::unique_ptr<TArcEntryList> TArchiveManager::ListMembers(const std::string& A
 }
 
 std::unique_ptr<TArcEntryList> TArchiveManager::List(const std::string& ArchName, TArchiveKind kind) {
-  std::lock_guard<std::recursive_mutex> lock(ArchiveLock());
+  std::lock_guard<std::mutex> lock(ArchiveLock());
+  return ListLocked(ArchName, kind);
+}
+
+std::unique_ptr<TArcEntryList> TArchiveManager::ListLocked(const std::string& ArchName, TArchiveKind kind) {
   FStop.store(false);
   TFd fd(OpenArchiveFile(ArchName));
   TArchiveReader reader(kind, fd.Get(), ArchName);
@@ -449,9 +455,9 @@ std::unique_ptr<TArcEntryList> TArchiveManager::List(const std::string& ArchName
 }
 
 bool TArchiveManager::FileExist(const std::string& ArchName, const std::string& MemberName) {
-  std::lock_guard<std::recursive_mutex> lock(ArchiveLock());
+  std::lock_guard<std::mutex> lock(ArchiveLock());
   if (!CheckOnArchive(ArchName)) return false;
-  std::unique_ptr<TArcEntryList> list = GetFileNamesInArc(ArchName);
+  std::unique_ptr<TArcEntryList> list = ListLocked(ArchName, KindOf(CheckExtType(ArchName), ArchName));
   if (CheckExtType(ArchName) == aeXZ && list->size() == 1) return true;
   for (const TArcEntry& e : *list)
     if (e.Name == MemberName) return true;
@@ -459,10 +465,14 @@ bool TArchiveManager::FileExist(const std::string& ArchName, const std::string& 
 }
 
 int64_t TArchiveManager::GetFileSize(const std::string& ArchName, const std::string& MemberName) {
-  std::lock_guard<std::recursive_mutex> lock(ArchiveLock());
+  std::lock_guard<std::mutex> lock(ArchiveLock());
+  return SizeLocked(ArchName, MemberName);
+}
+
+int64_t TArchiveManager::SizeLocked(const std::string& ArchName, const std::string& MemberName) {
   try {
     if (!CheckOnArchive(ArchName)) return -1;
-    std::unique_ptr<TArcEntryList> list = GetFileNamesInArc(ArchName);
+    std::unique_ptr<TArcEntryList> list = ListLocked(ArchName, KindOf(CheckExtType(ArchName), ArchName));
     for (const TArcEntry& e : *list)
       if (e.Name == MemberName) return e.Size;
   } catch (const std::exception&) {
@@ -472,8 +482,8 @@ int64_t TArchiveManager::GetFileSize(const std::string& ArchName, const std::str
 
 bool TArchiveManager::CheckExtractFileToDisk(const std::string& Folder, const std::string& ArchName,
                                              const std::string& MemberName) {
-  std::lock_guard<std::recursive_mutex> lock(ArchiveLock());
-  int64_t size = GetFileSize(ArchName, MemberName);
+  std::lock_guard<std::mutex> lock(ArchiveLock());
+  int64_t size = SizeLocked(ArchName, MemberName);
   try {
     return size >= 0 && static_cast<uint64_t>(size) < FFreeSpace(Folder);
   } catch (const std::exception&) {
@@ -482,7 +492,7 @@ bool TArchiveManager::CheckExtractFileToDisk(const std::string& Folder, const st
 }
 
 bool TArchiveManager::OpenArchive(const std::string& ArchName) {
-  std::lock_guard<std::recursive_mutex> lock(ArchiveLock());
+  std::lock_guard<std::mutex> lock(ArchiveLock());
   if (!CheckOnArchive(ArchName)) return false;
   TArchiveKind kind = KindOf(CheckExtType(ArchName), ArchName);
   TFd fd(OpenArchiveFile(ArchName));

@@ -120,6 +120,9 @@ class TArchiveManager : public TArchExtrsManager {
  private:
   struct TRun;
   std::unique_ptr<TArcEntryList> List(const std::string& ArchName, TArchiveKind kind);
+  // The same two under the archive lock their caller holds.
+  std::unique_ptr<TArcEntryList> ListLocked(const std::string& ArchName, TArchiveKind kind);
+  int64_t SizeLocked(const std::string& ArchName, const std::string& MemberName);
   std::string ExtractByName(TRun& run, const std::string& ArchName, TArcExtType type, const std::string& MemberName);
   std::string ExtractByIndex(TRun& run, const std::string& ArchName, TArcExtType type, int Index);
   std::string ExtractGuarded(const std::string& ArchName, const std::function<std::string()>& body);

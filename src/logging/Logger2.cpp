@@ -103,7 +103,7 @@ TLoggerAgent* TLogger2::AgentNew(TMDOMetadata* mtd, ILoggerOperation* opi) {
     a->FStatInfo.Init(mtd, &a->FReservedErrors.Items());
     a->FStatInfo.Stat02Create(FOps, false);
     {
-      std::lock_guard<std::recursive_mutex> g(GetInfoCriticalSection);
+      std::lock_guard<std::mutex> g(GetInfoCriticalSection);
       StatsInfos.RefreshStat(a->FStatInfo, true);
     }
     FAgents.push_back(std::move(a));
@@ -125,21 +125,16 @@ void TLogger2::AgentsClear() {
 }
 
 bool TLogger2::CanGetInfo() const {
-  std::lock_guard<std::mutex> g(FPermissionLock);
+  std::lock_guard<std::mutex> g(GetInfoCriticalSection);
   return fCanGetInfo;
 }
 
 void TLogger2::SetCanGetInfo(bool Value) {
   {
-    std::lock_guard<std::mutex> g(FPermissionLock);
+    std::lock_guard<std::mutex> g(GetInfoCriticalSection);
     fCanGetInfo = Value;
   }
   if (Value) FPermission.notify_all();
-}
-
-void TLogger2::WaitPermission() {
-  std::unique_lock<std::mutex> g(FPermissionLock);
-  FPermission.wait(g, [&] { return fCanGetInfo; });
 }
 
 void TLogger2::AgentGetInfo(TLoggerAgent& pla, bool WithSynchronize) { AgentMerge(pla, WithSynchronize, true); }
@@ -148,17 +143,15 @@ void TLogger2::AgentGetInfoHoldingPermission(TLoggerAgent& pla, bool WithSynchro
   AgentMerge(pla, WithSynchronize, false);
 }
 
-void TLogger2::LockForMerge(std::unique_lock<std::recursive_mutex>& Lock, bool WaitForPermission) {
-  for (;;) {
-    if (WaitForPermission) WaitPermission();
-    Lock.lock();
-    if (!WaitForPermission || CanGetInfo()) return;
-    Lock.unlock();
-  }
+void TLogger2::LockForMerge(std::unique_lock<std::mutex>& Lock, bool WaitForPermission) {
+  Lock.lock();
+  if (!WaitForPermission || fCanGetInfo) return;
+  if (FMergeWaitHook) FMergeWaitHook();
+  FPermission.wait(Lock, [&] { return fCanGetInfo; });
 }
 
 void TLogger2::AgentMerge(TLoggerAgent& pla, bool WithSynchronize, bool WaitForPermission) {
-  std::unique_lock<std::recursive_mutex> g(GetInfoCriticalSection, std::defer_lock);
+  std::unique_lock<std::mutex> g(GetInfoCriticalSection, std::defer_lock);
   LockForMerge(g, WaitForPermission);
   if (FLOIAct) {
     FLOIAct->FDSKORowErrCount += pla.FDSKORowErrCount;
@@ -172,7 +165,7 @@ void TLogger2::AgentMerge(TLoggerAgent& pla, bool WithSynchronize, bool WaitForP
 }
 
 void TLogger2::AgentRefreshInfo(TLoggerAgent& pla, bool ChangePRV) {
-  std::unique_lock<std::recursive_mutex> g(GetInfoCriticalSection, std::defer_lock);
+  std::unique_lock<std::mutex> g(GetInfoCriticalSection, std::defer_lock);
   LockForMerge(g, true);
   StatsInfos.RefreshStat(pla.FStatInfo, ChangePRV);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The session logger: one per program (GlobalLogger2, made by start-up). It
 // keeps the logging state of every operation of the session, creates the
-// registration agents and merges their statistics into the session's under
-// one re-entrant lock, counts the XSD validation results, and at the end of
+// registration agents and merges their statistics into the session's one
+// merge at a time, counts the XSD validation results, and at the end of
 // the session has the protocols made.
 //
 //   logger.Start(&metadata, &operations);     // old ".LOG" files removed
@@ -16,9 +16,13 @@
 //
 // A thread that must keep merges out for a while (the rejected-block
 // handling) clears CanGetInfo; merging threads then wait on a condition
-// variable until it is set again.
+// variable until it is set again, while the one who cleared it merges its
+// own agent (AgentGetInfoHoldingPermission). The merge lock guards both the
+// statistics and the permission, so a merge never starts between a check
+// of the permission and its lock.
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -113,6 +117,9 @@ class TLogger2 {
   void AgentRefreshInfo(TLoggerAgent& pla, bool ChangePRV);
   bool CanGetInfo() const;
   void SetCanGetInfo(bool Value);
+  // Called on a merging thread, under the merge lock, as it starts to wait
+  // for merging to be allowed again: a test synchronises on it.
+  void SetMergeWaitHook(std::function<void()> Hook) { FMergeWaitHook = std::move(Hook); }
 
   // The operation infos that ran the control mode, in order:
   //   for (auto it = logger.GetLogOperInfoIterator(mc); it.MoveNext();) use(it.Current());
@@ -163,12 +170,10 @@ class TLogger2 {
   // The records each data set with upload totals was given to process: the
   // external records its operations read.
   void UploadProcessedCalc();
-  // Blocks while merging is held back; called under the merge lock.
-  void WaitPermission();
-  // Takes the merge lock once merging is allowed. The permission is awaited
-  // without the lock: whoever holds merging back takes the lock for its own
-  // merge, and a merging thread that waited under it would stop both.
-  void LockForMerge(std::unique_lock<std::recursive_mutex>& Lock, bool WaitForPermission);
+  // Takes the merge lock once merging is allowed. The wait gives the lock
+  // up while it waits: whoever holds merging back takes it for its own
+  // merge.
+  void LockForMerge(std::unique_lock<std::mutex>& Lock, bool WaitForPermission);
   void AgentMerge(TLoggerAgent& pla, bool WithSynchronize, bool WaitForPermission);
 
   std::string FTempFolder;
@@ -180,10 +185,12 @@ class TLogger2 {
   std::vector<std::unique_ptr<TLoggerAgent>> FAgents;
   // The catalogue copy the agents share.
   std::shared_ptr<const TReservedErrorsArr> fReservedCopy;
-  std::recursive_mutex GetInfoCriticalSection;
-  mutable std::mutex FPermissionLock;
+  // No merge runs inside another: nothing under the lock calls back into
+  // the logger.
+  mutable std::mutex GetInfoCriticalSection;
   std::condition_variable FPermission;
   bool fCanGetInfo = true;
+  std::function<void()> FMergeWaitHook;
   mutable std::mutex FSAXErrCntCritSect, FSAXElemCntCritSect;
   int64_t FSAXErrorCount = 0, FSAXElementCount = 0;
   int32_t FAllCountFilesXSD = 0, FBadCountFilesXSD = 0;

@@ -460,8 +460,10 @@ struct TTranslatorState {
   }
 };
 
-std::recursive_mutex& Lock() {
-  static std::recursive_mutex lock;
+// Taken once per translation by the public entry points; what runs under it
+// calls none of them.
+std::mutex& Lock() {
+  static std::mutex lock;
   return lock;
 }
 TTranslatorState& State() {
@@ -517,7 +519,7 @@ bool RuleTranslateInfix(std::string_view expression, const TArrayOfString& field
                         const TArrayOfString& mdHdrVarsPrfxs, TArrayOfString& varsIdArr, std::string& piCode) {
   return TranslateLocked("Сбой трансляции АЛ выражения.", fieldsIdArr, mdHdrVarsPrfxs, varsIdArr, piCode,
                          [&](std::string& text) {
-                           text = TranslateToPiCode(expression, false);
+                           text = State().Translate(expression);
                            return true;
                          });
 }

@@ -78,7 +78,7 @@ class IBlockPass {
   virtual void CountFormatViolation() = 0;
   // Registers the rejected blocks of the file whose last block this was;
   // null when the pass registers none.
-  virtual IFailed605Sink* Failed605Sink() { return nullptr; }
+  virtual IRejectedFragmentLog* RejectedFragmentLog() { return nullptr; }
 };
 
 // A writer of a worker that appends to the file of a session writer: the

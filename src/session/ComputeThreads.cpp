@@ -230,7 +230,7 @@ bool TOperThreadPool::OnStack(const TOperThread& T) const {
 }
 
 void TOperThreadPool::SetOTHState(TOperThread& Thread, TThreadObjectState State) {
-  std::lock_guard<std::recursive_mutex> g(FOTHStateCritSect);
+  std::lock_guard<std::mutex> g(FOTHStateCritSect);
   const bool wasIdle = IsIdle(Thread);
   const bool becomesIdle = State == stSuspended || State == stEmpty;
   if (State == stEmpty && !wasIdle) ++FEmptyOTHCount;

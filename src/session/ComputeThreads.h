@@ -209,7 +209,13 @@ class TOperThreadPool {
   TMessageQueue* FWriter = nullptr;
   IOperWorkerPool* FOTWPool = nullptr;
   std::vector<std::unique_ptr<TOperThread>> FOTHList;
-  std::recursive_mutex FOTHStateCritSect;
+  // Lock order: FOTHListCritSect before FOTHStateCritSect. The state lock
+  // guards one state move and the idle count; nothing under it takes a lock.
+  std::mutex FOTHStateCritSect;
+  // Re-entrant by design: StopThreads and StopEmptyThreads hold it while
+  // they wait for the threads' ends, and on the supervisor's thread that wait
+  // serves the supervisor's queue, whose handlers look threads up
+  // (OperThreadByNum) and stack failed ones (PushExceptedOTH) under it.
   std::recursive_mutex FOTHListCritSect;
   std::atomic<uint64_t> FTotalThreadCounter{0};
   std::atomic<int32_t> FEmptyOTHCount{0};

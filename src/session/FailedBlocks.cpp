@@ -444,12 +444,12 @@ void TFailedManager::Concat(const std::string& aFileName) {
   std::erase_if(fFailedList, [](const TFileInfo& p) { return p.FileName.empty(); });
 }
 
-void TFailedManager::AddErrorToLog(IFailed605Sink& Sink) {
+void TFailedManager::AddErrorToLog(IRejectedFragmentLog& Sink) {
   // The merge permission comes back on every way out, so that no merging
   // thread waits for it forever.
   struct TMergeHold {
-    IFailed605Sink& S;
-    explicit TMergeHold(IFailed605Sink& s) : S(s) { S.SetCanMergeAgents(false); }
+    IRejectedFragmentLog& S;
+    explicit TMergeHold(IRejectedFragmentLog& s) : S(s) { S.SetCanMergeAgents(false); }
     ~TMergeHold() {
       try {
         S.SetCanMergeAgents(true);
@@ -607,7 +607,7 @@ void TFailedManager::AddErrorToLog(IFailed605Sink& Sink) {
         }
       }
       if (interval.empty()) interval = "(неопределенный интервал);";
-      Sink.Register605(StrFormat(texts.Variants[1], interval.c_str()), rowNumber, F->Keeper);
+      Sink.RegisterRejectedFragment(StrFormat(texts.Variants[1], interval.c_str()), rowNumber, F->Keeper);
     }
     Sink.FlushKOLogWriter();
     ForgetFile(fileName);

@@ -118,11 +118,12 @@ class TFailedBlockFileWriter final : public TFailedBlockWriter {
   int64_t* fBadSizeInc = nullptr;
 };
 
-// What the 605 registration of one data file needs of the parser that read
-// its last block, of its registration agent and of the session logger.
-class IFailed605Sink {
+// Where the findings on the rejected fragments of one data file go (605
+// messages): what their registration needs of the parser that read the
+// file's last block, of its registration agent and of the session logger.
+class IRejectedFragmentLog {
  public:
-  virtual ~IFailed605Sink() = default;
+  virtual ~IRejectedFragmentLog() = default;
   // Full name of the data file of the parser's current block.
   virtual std::string DataFileName() = 0;
   // The file's header is not empty and valid.
@@ -130,7 +131,8 @@ class IFailed605Sink {
   // Number of fields of the KO data set.
   virtual int32_t FieldCountKO() = 0;
   // One 605 finding (UTF-8 text) at level DM, "СУЩЕСТВЕННОЕ НЕСООТВЕТСТВИЕ".
-  virtual void Register605(const std::string& Message, int64_t RowNumber, const TParams605Keeper& Keeper) = 0;
+  virtual void RegisterRejectedFragment(const std::string& Message, int64_t RowNumber,
+                                        const TParams605Keeper& Keeper) = 0;
   virtual void FlushKOLogWriter() = 0;
   // The session logger's permission to merge agents.
   virtual void SetCanMergeAgents(bool Value) = 0;
@@ -191,7 +193,7 @@ class TFailedManager {
   // Glues the pieces of the finished data file in block order.
   void Concat(const std::string& aFileName);
   // Registers the 605 messages of the data file the sink's parser read.
-  void AddErrorToLog(IFailed605Sink& Sink);
+  void AddErrorToLog(IRejectedFragmentLog& Sink);
 
   int32_t FailedFilesCount() const { return fFailedFilesCount; }
   int64_t FailedFilesSize() const { return fFailedFilesSize; }

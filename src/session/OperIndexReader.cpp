@@ -13,7 +13,7 @@
 #include "runtime/MDEDataSetKO.h"
 #include "runtime/MDEOperation.h"
 #include "session/ArchiveMember.h"
-#include "session/OperRunAdapters.h"
+#include "session/HeaderViews.h"
 
 namespace zavek {
 

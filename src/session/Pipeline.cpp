@@ -12,7 +12,8 @@
 #include "services/AppParams.h"
 #include "session/DBBlockWriter.h"
 #include "session/MTEParams.h"
-#include "session/OperRunAdapters.h"
+#include "session/OperRunParts.h"
+#include "session/OperationOutput.h"
 #include "session/XsdHost.h"
 
 namespace zavek {
@@ -164,7 +165,7 @@ void TOperThreadSVisor::FileFinished(IPoolWorker& LastBlock) {
   auto& w = static_cast<TOperThreadWorker&>(LastBlock);
   TOperThreadBlockDescriptor& d = w.FBlockDscr();
   TFailedManager& m = FOTFVisor->FailedMan();
-  if (IFailed605Sink* sink = w.Pass().Failed605Sink()) m.AddErrorToLog(*sink);
+  if (IRejectedFragmentLog* sink = w.Pass().RejectedFragmentLog()) m.AddErrorToLog(*sink);
   w.FailedXMLBlockWriter().SetCanFlush(false);
   if (d.FileInfo()) m.Concat(d.FileInfo()->Attrs()->FullName());
   FQueue.Post(TMessage(kMsgFileFinished, d.FileIndex()));

@@ -7,7 +7,7 @@
 // display's stop and pause take effect between blocks.
 //
 // The operation-pass parser and the file visor are reached through the
-// narrow interfaces below; the real ones (OperRunAdapters.h) are the
+// narrow interfaces below; the real ones (OperRunParts.h) are the
 // default parts, tests may install others.
 //
 //   TOperSimpleWorker w(operation, metadata, logger);

@@ -1,8 +1,6 @@
 #include "session/WorkerPool.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "vocabulary/Exceptions.h"
 
@@ -35,12 +33,12 @@ bool TThreadWorkerPool::OnFailedStack(const IPoolWorker& W) const {
 }
 
 void TThreadWorkerPool::PushFailedOTW(IPoolWorker& W) {
-  std::lock_guard<std::recursive_mutex> g(FOTWListCritSect);
+  std::lock_guard<std::mutex> g(FListLock);
   FFailedOTWStack.push_back(&W);
 }
 
 IPoolWorker* TThreadWorkerPool::PopFailedOTW() {
-  std::lock_guard<std::recursive_mutex> g(FOTWListCritSect);
+  std::lock_guard<std::mutex> g(FListLock);
   if (FFailedOTWStack.empty()) return nullptr;
   IPoolWorker* w = FFailedOTWStack.back();
   FFailedOTWStack.pop_back();
@@ -48,7 +46,7 @@ IPoolWorker* TThreadWorkerPool::PopFailedOTW() {
 }
 
 bool TThreadWorkerPool::HasFailedOTW() {
-  std::lock_guard<std::recursive_mutex> g(FOTWListCritSect);
+  std::lock_guard<std::mutex> g(FListLock);
   return !FFailedOTWStack.empty();
 }
 
@@ -68,7 +66,7 @@ bool TThreadWorkerPool::AfterFailedBlock(const IPoolWorker& W) {
 }
 
 IPoolWorker* TThreadWorkerPool::GetEmptyOTW(bool WithLock) {
-  std::lock_guard<std::recursive_mutex> g(FOTWListCritSect);
+  std::lock_guard<std::mutex> g(FListLock);
   for (IPoolWorker* w : FOTWList) {
     // A worker whose failure the supervisor has not taken over keeps its
     // block until then.
@@ -80,7 +78,7 @@ IPoolWorker* TThreadWorkerPool::GetEmptyOTW(bool WithLock) {
 }
 
 IOperThreadWorker* TThreadWorkerPool::GetFirstReadyOTW(bool WithLock) {
-  std::lock_guard<std::recursive_mutex> g(FOTWListCritSect);
+  std::lock_guard<std::mutex> g(FListLock);
   IPoolWorker* first = nullptr;
   for (IPoolWorker* w : FOTWList)
     if (w->State() == stReady && (!first || w->ReadyOTWNum() < first->ReadyOTWNum())) first = w;
@@ -109,7 +107,7 @@ std::atomic<int32_t>* TThreadWorkerPool::CounterOf(TThreadObjectState State) {
 
 void TThreadWorkerPool::SetOTWState(IOperThreadWorker& Worker, TThreadObjectState State) {
   IPoolWorker& w = AsPoolWorker(Worker);
-  std::lock_guard<std::recursive_mutex> g(FOTWStateCritSect);
+  std::lock_guard<std::mutex> g(FStateLock);
   const TThreadObjectState old = w.State();
   if (old == State) return;
   // A block that lost its validity is only ever released.
@@ -138,11 +136,12 @@ void TThreadWorkerPool::SetOTWState(IOperThreadWorker& Worker, TThreadObjectStat
       break;
   }
   w.StoreState(State);
+  FStateMoved.notify_all();
 }
 
 void TThreadWorkerPool::SetOTWStateDeprecated(IOperThreadWorker& Worker, bool WithWriteBad) {
   IPoolWorker& w = AsPoolWorker(Worker);
-  std::lock_guard<std::recursive_mutex> g(FOTWSetDeprecateCritSect);
+  std::lock_guard<std::mutex> g(FDeprecateLock);
   const TThreadObjectState s = w.State();
   if (s == stEmpty || s == stBusy) return;
   // A block still being parsed keeps its writers until its thread lets it
@@ -161,13 +160,13 @@ void TThreadWorkerPool::SetOTWStateDeprecated(IOperThreadWorker& Worker, bool Wi
 
 void TThreadWorkerPool::SetOTWStateRejected(IOperThreadWorker& Worker) {
   // Ready workers are taken under the list lock.
-  std::lock_guard<std::recursive_mutex> g(FOTWListCritSect);
+  std::lock_guard<std::mutex> g(FListLock);
   SetOTWState(Worker, stReady);
   SetOTWStateDeprecated(Worker, true);
 }
 
 void TThreadWorkerPool::SetDeprecatedOTWPool(IPoolWorker& Failed) {
-  std::lock_guard<std::recursive_mutex> g(FOTWListCritSect);
+  std::lock_guard<std::mutex> g(FListLock);
   FBadFileIndex = Failed.FileIndex();
   SetOTWState(Failed, stExcepted);
   Failed.SetSkipBlock();
@@ -191,16 +190,14 @@ void TThreadWorkerPool::WaitWorkersIdle(const std::atomic<int32_t>* EmptyThreadC
   // A block being parsed is told of the break here: the supervisor, who
   // tells the threads when it sees the break, may be this very save pass,
   // and the block would otherwise run to its end.
+  // The computing thread moves the block out of stExecuting through
+  // SetOTWState when its parser stops, which wakes the wait.
   (void)EmptyThreadCount;
   for (IPoolWorker* w : FOTWList) {
-    bool told = false;
-    while (w->State() == stExecuting) {
-      if (!told) {
-        w->TellBreakRead();
-        told = true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    if (w->State() != stExecuting) continue;
+    w->TellBreakRead();
+    std::unique_lock<std::mutex> g(FStateLock);
+    FStateMoved.wait(g, [w] { return w->State() != stExecuting; });
   }
 }
 
@@ -301,7 +298,7 @@ void TThreadWorkerPool::PrepareSaveQueue(std::vector<IPoolWorker*>& Queue,
 }
 
 void TThreadWorkerPool::ReleaseDeprecated(IPoolWorker& W) {
-  std::lock_guard<std::recursive_mutex> g(FOTWSetDeprecateCritSect);
+  std::lock_guard<std::mutex> g(FDeprecateLock);
   const auto pending = std::find(FBadBlockPending.begin(), FBadBlockPending.end(), &W);
   if (pending != FBadBlockPending.end()) {
     FBadBlockPending.erase(pending);
@@ -311,7 +308,7 @@ void TThreadWorkerPool::ReleaseDeprecated(IPoolWorker& W) {
 }
 
 void TThreadWorkerPool::ThreadWorkersSave(const std::atomic<int32_t>* EmptyThreadCount) {
-  std::lock_guard<std::recursive_mutex> g(FOTWSaveCritSect);
+  std::lock_guard<std::mutex> g(FSaveLock);
   try {
     if (!FHost.CanExec()) return;
     std::vector<IPoolWorker*> queue;

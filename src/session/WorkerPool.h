@@ -11,7 +11,16 @@
 // is IPoolWorker; what it needs of the files, the file visor, the supervisor
 // and the thread pool is IWorkerPoolHost. The block worker and the pipeline
 // implement them.
+//
+// Locks, in the order they may be taken (never the other way round):
+//   FSaveLock      one save pass at a time; the host's callbacks run under it
+//   FListLock      the pairing of workers and the failed-worker stack
+//   FDeprecateLock a worker losing its validity, and its release
+//   FStateLock     one state move and its counters (the innermost)
+// None is taken twice by one thread: a worker's callbacks under them reach
+// neither the pool nor its host.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -166,7 +175,10 @@ class TThreadWorkerPool final : public IOperWorkerPool {
 
   IWorkerPoolHost& FHost;
   std::vector<IPoolWorker*> FOTWList;
-  std::recursive_mutex FOTWSaveCritSect, FOTWStateCritSect, FOTWListCritSect, FOTWSetDeprecateCritSect;
+  std::mutex FSaveLock, FListLock, FDeprecateLock, FStateLock;
+  // Told of every state move, under FStateLock: a save pass waits on it for
+  // the blocks still being parsed.
+  std::condition_variable FStateMoved;
   std::atomic<int32_t> FBadFileIndex{-1};
   std::vector<IPoolWorker*> FFailedOTWStack;
   // Deprecated while a computing thread still ran them: their block goes to

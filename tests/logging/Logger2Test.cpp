@@ -13,6 +13,7 @@
 #include "LoggingFakes.h"
 #include "TestSupport.h"
 #include "logging/ErrorsReport.h"
+#include "platform/Event.h"
 #include "datafiles/BufferLibrary.h"
 
 namespace zavek::testing {
@@ -121,13 +122,18 @@ TEST_F(SessionFixture, MergingWaitsWhileItIsHeldBack) {
   a.FDSKORowErrCount = 3;
   logger.OperLogStart(&op, mcCOMPLETE_COMPOSITION);
   logger.SetCanGetInfo(false);
+  TEvent waiting;
+  logger.SetMergeWaitHook([&] { waiting.SetEvent(); });
   std::atomic<bool> merged{false};
   std::thread t([&] {
     logger.AgentGetInfo(a, true);
     merged = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The merge is held at its wait, where nothing but the permission lets it
+  // go on.
+  EXPECT_TRUE(waiting.WaitFor(std::chrono::seconds(60)));
   EXPECT_FALSE(merged.load());
+  EXPECT_EQ(logger.LOIAct()->FDSKORowErrCount, 0);
   logger.SetCanGetInfo(true);
   t.join();
   EXPECT_TRUE(merged.load());

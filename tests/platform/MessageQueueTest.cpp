@@ -119,7 +119,7 @@ TEST(MessageQueue, AStoppedQueueRefusesPostsAndFailsSendsInsteadOfBlocking) {
   std::thread sender([&] { result = queue.Send({1801}) ? 1 : 0; });
   // The sender waits for an owner that is not processing; stopping the queue
   // (the owner ends) must release it with a failure.
-  std::this_thread::sleep_for(30ms);
+  EXPECT_TRUE(queue.WaitMessage(5s));
   queue.Stop();
   sender.join();
   EXPECT_EQ(result.load(), 0);

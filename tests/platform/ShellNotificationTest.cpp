@@ -8,7 +8,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "TestSupport.h"
@@ -44,11 +43,15 @@ struct TWatchFixture {
     Watch.OnItemRename = two("Rename");
     Watch.OnFolderRename = two("DirRename");
   }
-  // Waits until count events arrived (or a generous limit passed), then a
-  // short while more so that extra events would show.
-  void Collect(size_t count) {
+  // Handles the owner's messages until count events arrived (or a generous
+  // limit passed).
+  void WaitFor(size_t count) {
     auto limit = std::chrono::steady_clock::now() + 5s;
     Queue.ProcessUntil([&] { return Seen.size() >= count || std::chrono::steady_clock::now() > limit; });
+  }
+  // The same, then a short while more so that extra events would show.
+  void Collect(size_t count) {
+    WaitFor(count);
     Queue.ProcessMessagesFor(150ms);
   }
 };
@@ -125,7 +128,7 @@ TEST(ShellNotification, DeactivatingOrEmptyingThePathStopsDelivery) {
     f.Watch.SetActive(true);
     Touch(f.Dir.File("a.cfg"));
     // Changes already queued for the owner are not delivered after the stop.
-    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(f.Queue.WaitMessage(5s));
     if (byEmptyPath)
       f.Watch.SetPath("");
     else
@@ -144,7 +147,7 @@ TEST(ShellNotification, SubtreeWatchFollowsNewFolders) {
   f.Watch.SetPath(f.Dir.Path() + "/");
   Touch(f.Dir.File("old/x"));
   fs::create_directory(f.Dir.File("new"));
-  std::this_thread::sleep_for(100ms);  // the reader adds the new folder when it sees it
+  f.WaitFor(3);  // the reader watches the new folder before it tells of it
   Touch(f.Dir.File("new/y"));
   f.Collect(5);
   EXPECT_EQ(f.Seen, (std::vector<std::string>{"Create:old/x", "Update:old/x", "DirCreate:new", "Create:new/y",
@@ -170,8 +173,7 @@ TEST(ShellNotification, NotesPendingForADestroyedWatcherAreDropped) {
     watch.OnFileUpdate = [&](TShellNotification&, const std::string&) { ++seen; };
     watch.SetPath(dir.Path() + "/");
     Touch(dir.File("a.cfg"));
-    auto limit = std::chrono::steady_clock::now() + 5s;
-    while (queue.PendingCount() == 0 && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(queue.WaitMessage(5s));
   }
   queue.ProcessMessages();
   EXPECT_EQ(seen, 0);

@@ -8,10 +8,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Common/kernel/ExtendedX87.h"
 #include "TestSupport.h"
+#include "platform/Event.h"
 #include "platform/ThreadAffinity.h"
 #include "vocabulary/Exceptions.h"
 
@@ -30,13 +32,17 @@ class TFakeWorker : public IOperThreadWorker {
   bool InDeprecatedZone() const override { return Zone; }
   void Execute() override {
     ++Runs;
+    Started.SetEvent();
     if (Body) Body(*this);
   }
   void SetFailure(bool IsSkipBlock, bool IsZavek, bool IsHeader, const std::string& Message) override {
     Failure = std::string(IsSkipBlock ? "S" : "-") + (IsZavek ? "Z" : "-") + (IsHeader ? "H" : "-") + " " + Message;
   }
   void SetPaused(bool Value) override { Paused = Value; }
-  void SetBreakRead() override { Break = true; }
+  void SetBreakRead() override {
+    Break = true;
+    Broken.SetEvent();
+  }
 
   std::atomic<TThreadObjectState> St{stReady};
   std::atomic<uint64_t> OwnerNum{0};
@@ -46,6 +52,8 @@ class TFakeWorker : public IOperThreadWorker {
   std::atomic<int> Runs{0};
   std::string Failure;
   std::atomic<bool> Paused{false}, Break{false};
+  // Set as the block starts and as the break reaches it.
+  TEvent Started, Broken;
 };
 
 // The worker pool's state rule as far as the threads rely on it: a
@@ -269,10 +277,8 @@ TEST_F(ComputeThreadsTest, AWorkerInTheDeprecatedZoneIsNotRunButSavedInItsTurn) 
 
 TEST_F(ComputeThreadsTest, PauseHoldsRunningThreadsAndResumeWakesOnlyThem) {
   Init(3, true);
-  std::atomic<bool> release{false};
-  TFakeWorker& slow = AddWorker([&](TFakeWorker&) {
-    while (!release) std::this_thread::sleep_for(1ms);
-  });
+  TEvent release;
+  TFakeWorker& slow = AddWorker([&](TFakeWorker&) { release.Wait(); });
   TFakeWorker& quick = AddWorker();
   Pool.StartNewThread();
   Pool.StartNewThread();
@@ -288,17 +294,20 @@ TEST_F(ComputeThreadsTest, PauseHoldsRunningThreadsAndResumeWakesOnlyThem) {
   EXPECT_FALSE(slow.Paused.load());
   EXPECT_FALSE(idle->Event().IsSet());
   EXPECT_EQ(Pool.GetItem(2)->State(), stSuspended);
-  release = true;
+  release.SetEvent();
   Writer.WaitFor(2);
 }
 
 TEST_F(ComputeThreadsTest, StopBreaksTheBlocksInFlightAndEndsEveryThread) {
   Init(2, true);
-  AddWorker([](TFakeWorker& self) {
-    while (!self.Break) std::this_thread::sleep_for(1ms);
+  // The stop breaks the block and then ends its thread: the block ends only
+  // once both have happened, as a parser ends at its next record.
+  TFakeWorker& w = AddWorker([](TFakeWorker& self) {
+    self.Broken.Wait();
+    while (!self.Own.load()->Terminated()) std::this_thread::yield();
   });
   Pool.StartNewThread();
-  std::this_thread::sleep_for(10ms);
+  w.Started.Wait();
   Pool.StopThreads();
   EXPECT_EQ(Pool.GetItem(0)->State(), stTerminated);
   EXPECT_TRUE(Pool.GetItem(0)->Finished());

@@ -150,12 +150,13 @@ TEST_F(FailedBlocks, DroppedBlockLosesItsPieces) {
 }
 
 // Records the 605 registrations of one data file.
-class TRecording605 final : public IFailed605Sink {
+class TRecordedRejectedFragments final : public IRejectedFragmentLog {
  public:
   std::string DataFileName() override { return "/data/a.xml"; }
   bool HeaderIsValid() override { return Valid; }
   int32_t FieldCountKO() override { return 3; }
-  void Register605(const std::string& Message, int64_t RowNumber, const TParams605Keeper& Keeper) override {
+  void RegisterRejectedFragment(const std::string& Message, int64_t RowNumber,
+                                const TParams605Keeper& Keeper) override {
     if (FailRegister) throw Exception("registration failed");
     Messages.push_back(Message);
     Rows.push_back(RowNumber);
@@ -206,7 +207,7 @@ TEST_F(FailedBlocks, FragmentMessagesNameTheirInterval) {
     for (int64_t id : c.startIds) w.SetStartRecId(2, 1, id);
     for (int64_t id : c.endIds) w.SetEndRecId(4, id);
     man.AddBadBlock(w, "/data/a.xml", 1, 0);
-    TRecording605 sink;
+    TRecordedRejectedFragments sink;
     sink.Valid = c.header;
     man.AddErrorToLog(sink);
     std::vector<std::string> intervals;
@@ -257,7 +258,7 @@ TEST_F(FailedBlocks, FragmentPositionCountsTheRowsOfTheBlocksBefore) {
     w2.SetStartRecId(9, 4, 14);
     w2.SetEndRecId(12, 16);
     man.AddBadBlock(w2, file, 2, 0);
-    TRecording605 sink;
+    TRecordedRejectedFragments sink;
     sink.Valid = true;
     man.AddErrorToLog(sink);
     ASSERT_EQ(sink.Messages.size(), c.fragmentInBlock1 ? 2u : 1u);
@@ -274,7 +275,7 @@ TEST_F(FailedBlocks, FailedRegistrationGivesMergingBack) {
   TFailedBlockFileWriter w(Out());
   w.SetStartRecId(2, 1, 3);
   man.AddBadBlock(w, "/data/a.xml", 2, 0);
-  TRecording605 sink;
+  TRecordedRejectedFragments sink;
   sink.FailRegister = true;
   const std::string error = ErrorOf([&] { man.AddErrorToLog(sink); });
   EXPECT_EQ(error, "Ошибка в методе TFailedManager.AddErrorToLog().\r\nregistration failed");

@@ -24,8 +24,10 @@
 #include "runtime/MDEIndex.h"
 #include "session/SingleThreadRun.h"
 #include "session/MTEParams.h"
-#include "session/OperRunAdapters.h"
+#include "session/OperBlockPass.h"
+#include "session/OperFVisorHost.h"
 #include "session/Pipeline.h"
+#include "platform/Event.h"
 #include "platform/StrFormat.h"
 
 namespace zavek::testing {
@@ -914,8 +916,15 @@ class TProbedPass final : public IBlockPass {
   // What the parser of the block will have written into the block's
   // rejected-data writer may be planted before it runs.
   using TBlockHook = std::function<void(TOperThreadBlockDescriptor& Block, TFailedBlockFileWriter& Rejected)>;
-  TProbedPass(std::unique_ptr<IBlockPass> Inner, TMDOSessionParams& Session, THook Before, TBlockHook OnBlock = {})
-      : FInner(std::move(Inner)), FSession(Session), FBefore(std::move(Before)), FOnBlock(std::move(OnBlock)) {}
+  // Told when a user break has been passed on to the pass.
+  using TBreakHook = std::function<void(IBlockPass& Inner)>;
+  TProbedPass(std::unique_ptr<IBlockPass> Inner, TMDOSessionParams& Session, THook Before, TBlockHook OnBlock = {},
+              TBreakHook OnBreak = {})
+      : FInner(std::move(Inner)),
+        FSession(Session),
+        FBefore(std::move(Before)),
+        FOnBlock(std::move(OnBlock)),
+        FOnBreak(std::move(OnBreak)) {}
   void PrepareBlock(TOperThreadBlockDescriptor& B, bool NewFile) override { FInner->PrepareBlock(B, NewFile); }
   void PrepareRun(TOperThreadBlockDescriptor& B) override { FInner->PrepareRun(B); }
   void ExecuteBlock(TOperThreadBlockDescriptor& B, TFailedBlockFileWriter& R) override {
@@ -931,31 +940,36 @@ class TProbedPass final : public IBlockPass {
   void RestartBuffers() override { FInner->RestartBuffers(); }
   void HoldRowsLimit(bool Hold) override { FInner->HoldRowsLimit(Hold); }
   void SetPaused(bool V) override { FInner->SetPaused(V); }
-  void SetBreakRead() override { FInner->SetBreakRead(); }
+  void SetBreakRead() override {
+    FInner->SetBreakRead();
+    if (FOnBreak) FOnBreak(*FInner);
+  }
   bool BreakRead() const override { return FInner->BreakRead(); }
   bool TableEnded() const override { return FInner->TableEnded(); }
   void RegisterFormatViolation(int32_t I, const std::string& F, const std::string& D) override {
     FInner->RegisterFormatViolation(I, F, D);
   }
   void CountFormatViolation() override { FInner->CountFormatViolation(); }
-  IFailed605Sink* Failed605Sink() override { return FInner->Failed605Sink(); }
+  IRejectedFragmentLog* RejectedFragmentLog() override { return FInner->RejectedFragmentLog(); }
 
  private:
   std::unique_ptr<IBlockPass> FInner;
   TMDOSessionParams& FSession;
   THook FBefore;
   TBlockHook FOnBlock;
+  TBreakHook FOnBreak;
 };
 
 // The pipeline's parts with every worker's pass probed, for one test.
 class TProbedParts {
  public:
-  explicit TProbedParts(TProbedPass::THook Before, TProbedPass::TBlockHook OnBlock = {})
+  explicit TProbedParts(TProbedPass::THook Before, TProbedPass::TBlockHook OnBlock = {},
+                        TProbedPass::TBreakHook OnBreak = {})
       : FSaved(PipelineParts().PassNew) {
     auto inner = FSaved;
-    PipelineParts().PassNew = [inner, Before, OnBlock](TMDOMetadata& md, TMDEOperation& op, IFVisorHost& host,
-                                                       int32_t i) {
-      return std::make_unique<TProbedPass>(inner(md, op, host, i), md.SessionParams(), Before, OnBlock);
+    PipelineParts().PassNew = [inner, Before, OnBlock, OnBreak](TMDOMetadata& md, TMDEOperation& op,
+                                                                IFVisorHost& host, int32_t i) {
+      return std::make_unique<TProbedPass>(inner(md, op, host, i), md.SessionParams(), Before, OnBlock, OnBreak);
     };
   }
   ~TProbedParts() { PipelineParts().PassNew = FSaved; }
@@ -999,15 +1013,22 @@ struct TBreakProbe {
   int BreakAt = 0;
   std::atomic<int> Started{0}, StartedAfterBreak{0};
   std::atomic<bool> Broke{false}, Reached{false};
+  std::atomic<const IBlockPass*> Breaking{nullptr};
+  TEvent BreakArrived;
   void operator()(IBlockPass& Inner, TMDOSessionParams& Session) {
     if (Broke.load()) ++StartedAfterBreak;
     if (++Started == BreakAt) {
+      Breaking = &Inner;
       Session.BreakExecSns = true;
       Session.BreakRead = true;
       Broke = true;
-      for (int i = 0; i < 400 && !Inner.BreakRead(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-      Reached = Inner.BreakRead();
+      // The bound only keeps a run whose break never comes from hanging.
+      Reached = BreakArrived.WaitFor(std::chrono::seconds(10)) && Inner.BreakRead();
     }
+  }
+  // On whichever thread passes the break on to a worker's pass.
+  void Arrived(IBlockPass& Inner) {
+    if (&Inner == Breaking.load()) BreakArrived.SetEvent();
   }
 };
 
@@ -1029,7 +1050,8 @@ TEST_F(PipelineSession, AUserBreakInsideABlockKeepsAPrefixOfWholeRows) {
     probe.BreakAt = 20;
     TOutputs got;
     {
-      TProbedParts parts([&probe](IBlockPass& inner, TMDOSessionParams& session) { probe(inner, session); });
+      TProbedParts parts([&probe](IBlockPass& inner, TMDOSessionParams& session) { probe(inner, session); }, {},
+                         [&probe](IBlockPass& inner) { probe.Arrived(inner); });
       got = Run(s, "session/pipe.cfg", files, log, false, true);
     }
     EXPECT_TRUE(probe.Reached.load()) << "the break did not reach the worker inside its block";
@@ -1062,7 +1084,8 @@ TEST_F(PipelineSession, ASessionAfterABrokenOneWritesItsTables) {
   TBreakProbe probe;
   probe.BreakAt = 3;
   {
-    TProbedParts parts([&probe](IBlockPass& inner, TMDOSessionParams& session) { probe(inner, session); });
+    TProbedParts parts([&probe](IBlockPass& inner, TMDOSessionParams& session) { probe(inner, session); }, {},
+                       [&probe](IBlockPass& inner) { probe.Arrived(inner); });
     Run(kRuns[2], "session/pipe.cfg", files, log, false, true);
   }
   ASSERT_TRUE(probe.Broke.load());

@@ -1,0 +1,53 @@
+#include "session/FormatViolations.h"
+
+#include "logging/LoggerAgent.h"
+#include "platform/Cp1251.h"
+#include "runtime/MDEDataSetKO.h"
+#include "runtime/MDEOperation.h"
+#include "session/CatalogueText.h"
+#include "session/MainDataSetKO.h"
+
+namespace zavek {
+
+void RegisterFileFormatViolation(TLoggerAgent& Agent, TMDEOperation& Operation, int64_t Row,
+                                 const std::string& Detail, const std::string& FullText) {
+  TMDEDataSetKO& ko = MainKO(Operation);
+  const TReservedError& r = Agent.FReservedErrors[errDSKO_SIGNIFICANT_FORMAT_VIOLATION];
+  IParserAgent& parserSide = Agent;
+  parserSide.AddError_KO(&Operation, &ko, errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDECISION_MAKING, empNesootvS,
+                         false, Row, FillVariant(r.TextVariants[0].Text, Detail));
+  parserSide.AddError_KO(&Operation, &ko, errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDEVELOPER, empNesootvS, false, Row,
+                         FillVariant(r.TextVariants[2].Text, FullText));
+  ++Agent.FDSKORowShowCount;
+}
+
+void RegisterRejectedRecord(TLoggerAgent& Agent, TMDEOperation& Operation, const TOperThreadBlockDescriptor& Block,
+                            int64_t RowsBefore, int64_t LinesBefore) {
+  const bool textRest = Block.BlockStartsFromBad && Block.FileFmt() == ffTXT;
+  if (!textRest && Block.RejectedRows.empty()) return;
+  TMDEDataSetKO& ko = MainKO(Operation);
+  const TReservedError& r = Agent.FReservedErrors[errDSKO_SIGNIFICANT_FORMAT_VIOLATION];
+  IParserAgent& parserSide = Agent;
+  // The place of a single record is its number: no interval of RecIDs
+  // describes it.
+  const std::string text = FillVariant(r.TextVariants[1].Text, "(неопределенный интервал);");
+  if (textRest) {
+    parserSide.AddError_KO(&Operation, &ko, errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDECISION_MAKING, empNesootvS,
+                           false, RowsBefore + 1, text);
+    ++Agent.FDSKORowShowCount;
+  }
+  // An XML record is told by its RecID and the line of its row tag in the
+  // file.
+  for (const TOperThreadBlockDescriptor::TRejectedRecord& rec : Block.RejectedRows) {
+    TParams605Keeper place;
+    place.FileIndex = Block.FileIndex();
+    place.XMLErrorRecId = rec.RecId;
+    place.XMLErrorRowNumNL = LinesBefore + rec.LineNL;
+    ILoggerOperation* op = Agent.FOPI;
+    Agent.AddError_KO(op, op ? op->DSKOI_A() : nullptr, errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDECISION_MAKING,
+                      empNesootvS, false, RowsBefore + rec.Row, Utf8ToCp1251(text), {}, {}, {}, nullptr, &place);
+    ++Agent.FDSKORowShowCount;
+  }
+}
+
+}  // namespace zavek

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace zavek {
+
+class TMDEDataSet;
+class TMDEOperation;
+class TMDOOperationModes;
+
+// Which output rows of a data set reach its files in the current work mode:
+// the result, rejected, excluded and negative writers in that order.
+struct TOutputKept {
+  bool Result = false, Bad = false, Excl = false, Negative = false;
+};
+TOutputKept OutputRowsKept(const TMDEDataSet& DS, const TMDOOperationModes& Modes);
+// Every data set's kept rows into its files (written when WithWrite), the
+// others dropped; the negative rows only WithNegative.
+void FlushOperationOutput(TMDEOperation& Operation, const TMDOOperationModes& Modes, bool WithWrite,
+                          bool WithNegative);
+
+}  // namespace zavek
