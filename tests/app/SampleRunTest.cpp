@@ -110,6 +110,13 @@ class SampleRun : public ::testing::Test {
   // The status of a good run: success, or the batch failure while the
   // pipeline is missing.
   static int GoodStatus(const std::string& log) { return PipelineMissing(log) ? ecBatchFailed : ecSuccess; }
+  // The parameters' "out" leads to the disk, so the run's texts name the
+  // folders they name on a disk of its own; the log of a former run goes.
+  void OutputOn(const TSmallFileSystem& disk) const {
+    fs::remove_all(sample.File("out"));
+    fs::create_directory_symlink(disk.Path(), sample.File("out"));
+    fs::remove(program.File("zavek.log"));
+  }
   TInstalledProgram program;
   TSampleCopy sample;
 };
@@ -615,6 +622,30 @@ TEST_F(SampleRun, AFullOutputDiskFailsTheRunWithItsCauseInTheLog) {
       const std::string log = program.Log();
       EXPECT_EQ(run.Status, ecBatchFailed) << log << run.Err;
       EXPECT_NE(log.find("28 - " + noSpace), std::string::npos) << log;
+    }
+  }
+}
+
+// An output disk that fills while the last index of the run is finished
+// (its list file, the last table files): each run ends well or fails with
+// the cause in the log, never killed. A run that failed there left the index
+// open past the unloading of the buffer library it reads through, and the
+// process crashed at its exit (SIGSEGV) instead of ending with status 5.
+TEST_F(SampleRun, AnOutputDiskThatFillsLateNeverKillsTheProgram) {
+  const std::string noSpace = SystemErrorRec(ENOSPC).Text;
+  for (int kib = 976; kib <= 992; kib += 4) {
+    for (const auto& [label, threading] : kThreadings) {
+      SCOPED_TRACE(std::to_string(kib) + " KiB, " + label);
+      TSmallFileSystem disk(uint64_t(kib) * 1024);
+      if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+      OutputOn(disk);
+      std::vector<std::string> args = {"-AUTO", "-INI", sample.File("Sample.xml"), "-SILENT", "-NOSTOP", "-LSIS"};
+      args.insert(args.end(), threading.begin(), threading.end());
+      const auto run = program.Run(args);
+      const std::string log = program.Log();
+      if (run.Status == ecSuccess) continue;
+      EXPECT_EQ(run.Status, ecBatchFailed) << log << run.Err;
+      EXPECT_NE(log.find(noSpace), std::string::npos) << log;
     }
   }
 }
