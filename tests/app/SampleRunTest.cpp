@@ -110,13 +110,6 @@ class SampleRun : public ::testing::Test {
   // The status of a good run: success, or the batch failure while the
   // pipeline is missing.
   static int GoodStatus(const std::string& log) { return PipelineMissing(log) ? ecBatchFailed : ecSuccess; }
-  // The parameters' "out" leads to the disk, so the run's texts name the
-  // folders they name on a disk of its own; the log of a former run goes.
-  void OutputOn(const TSmallFileSystem& disk) const {
-    fs::remove_all(sample.File("out"));
-    fs::create_directory_symlink(disk.Path(), sample.File("out"));
-    fs::remove(program.File("zavek.log"));
-  }
   TInstalledProgram program;
   TSampleCopy sample;
 };
@@ -638,7 +631,10 @@ TEST_F(SampleRun, AnOutputDiskThatFillsLateNeverKillsTheProgram) {
       SCOPED_TRACE(std::to_string(kib) + " KiB, " + label);
       TSmallFileSystem disk(uint64_t(kib) * 1024);
       if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
-      OutputOn(disk);
+      // The parameters' "out" leads to the small disk.
+      fs::remove_all(sample.File("out"));
+      fs::create_directory_symlink(disk.Path(), sample.File("out"));
+      fs::remove(program.File("zavek.log"));
       std::vector<std::string> args = {"-AUTO", "-INI", sample.File("Sample.xml"), "-SILENT", "-NOSTOP", "-LSIS"};
       args.insert(args.end(), threading.begin(), threading.end());
       const auto run = program.Run(args);
