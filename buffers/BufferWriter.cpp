@@ -111,23 +111,47 @@ BufferWriter::BufferWriter(const char* FieldSep, const char* RowSep, int32_t Buf
 }
 
 BufferWriter::~BufferWriter() {
+  // Owners whose file matters have closed the writer; one left open here is
+  // freed after a failure elsewhere, and keeps what it can.
   try {
-    if (FOwnFile && FFileHndl != kNoFileHandle) {
-      if (FAutoFlushBuffer)
-        FlushBuffer(true);
-      else
-        MoveSiblings(false);
-    }
+    Close();
   } catch (...) {
-    // A destructor cannot report; owners flush before they free a writer
-    // whose data matters.
+    // Nothing can report from here; the failure that led here is reported.
   }
   Release();
 }
 
-void BufferWriter::Release() noexcept {
-  if (FOwnFile && FFileHndl != kNoFileHandle) ::close(static_cast<int>(FFileHndl));
+void BufferWriter::Close() {
+  std::lock_guard<std::recursive_mutex> guard(FLock);
+  if (!FOwnFile || FFileHndl == kNoFileHandle) return;
+  try {
+    if (FAutoFlushBuffer)
+      FlushBuffer(true);
+    else
+      MoveSiblings(false);
+  } catch (...) {
+    // The file is closed after a failed flush as well: nothing more goes
+    // into a file that was reported short.
+    FPosition = FPositionBlockPrev = 0;
+    MoveSiblings(false);
+    CloseOwnFile();
+    throw;
+  }
+  if (!CloseOwnFile())
+    throw Exception(WrapMessage(StrFormat("Ошибка закрытия файла \"%s\".", FFileName.c_str()), keelson::ErrorMessage(errno)));
+}
+
+bool BufferWriter::CloseOwnFile() noexcept {
+  if (!FOwnFile || FFileHndl == kNoFileHandle) return true;
+  const int fd = static_cast<int>(FFileHndl);
+  FFileHndl = kNoFileHandle;
   FOwnFile = false;
+  // The descriptor is gone whatever close says, so it is never closed twice.
+  return ::close(fd) == 0;
+}
+
+void BufferWriter::Release() noexcept {
+  CloseOwnFile();
   // Siblings left now can never be merged: they are removed, not left behind.
   for (const std::string& name : FSiblings) ::unlink(name.c_str());
   FSiblings.clear();
@@ -150,7 +174,7 @@ void BufferWriter::OpenFile(const std::string& name, bool rewrite) {
 
 void BufferWriter::InitFileOnly() {
   // A file the writer opened itself would otherwise stay open for good.
-  if (FOwnFile && FFileHndl != kNoFileHandle) ::close(static_cast<int>(FFileHndl));
+  CloseOwnFile();
   FOwnFile = false;
   FFileName.clear();
   FFileHndl = kNoFileHandle;

@@ -32,6 +32,7 @@ class BufferWriter final : public TBufferWriter {
   void AddSibling(int32_t KindCode) override;
   bool BufferIsFull() override;
   bool IsEmpty() override;
+  void Close() override;
 
   // The sibling files in order of creation.
   std::vector<std::string> Siblings();
@@ -41,6 +42,9 @@ class BufferWriter final : public TBufferWriter {
  private:
   void OpenFile(const std::string& name, bool rewrite);
   void Release() noexcept;
+  // Takes the own target file's descriptor out of the writer and closes it;
+  // false (errno set) when the system reports the closing failed.
+  bool CloseOwnFile() noexcept;
   // The value did not fit: flush and write it through, or refuse.
   void AppendOverflow(TAppendKind Kind, const char* First, int64_t FirstLen, const char* Second,
                       int64_t SecondLen) override;

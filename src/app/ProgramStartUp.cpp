@@ -25,8 +25,10 @@
 #include "rules/ModelEngine.h"
 #include "runtime/MDEIndex.h"
 #include "runtime/MDEOperations.h"
+#include "index/IndexesManager.h"
 #include "runtime/TableFileManager.h"
 #include "services/AppParams.h"
+#include "services/ZavekLog.h"
 
 namespace zavek {
 namespace {
@@ -102,6 +104,15 @@ void ProgramServicesInstall() {
 void ProgramShutDown() {
   SetMDFileHashTool(nullptr);
   SetArchExtrsManager(nullptr);
+  // A session that failed part-way (a full disk) can leave index trees and
+  // analytic-table files open; they use objects of the buffer library, so
+  // they go before it, not at the process's exit after it.
+  try {
+    IndexesManager().CloseAll();
+  } catch (const std::exception& e) {
+    LogMsg(e.what());
+  }
+  TTableFileManagerPool::ClearAll();
   // The logger's agents and writers live in the buffer library.
   GlobalLogger2Free();
   UnbindCoverDll();

@@ -76,4 +76,9 @@ std::unique_ptr<TBufferWriter> NewBufferWriter(const char* FieldSep, const char*
   return std::unique_ptr<TBufferWriter>(TBufferWriterCreate(FieldSep, RowSep, BuffSize, FileName.c_str(), Rewrite));
 }
 
+void CloseBufferWriter(std::unique_ptr<TBufferWriter>& Writer) {
+  const std::unique_ptr<TBufferWriter> closing = std::move(Writer);
+  if (closing) closing->Close();
+}
+
 }  // namespace zavek

@@ -57,5 +57,8 @@ void ProgramLogMsgAdd(const std::string& sMsg, bool bToExtLog, TLogLevel LogLeve
 std::unique_ptr<TFileBufferManager> NewFileBufferManager(const std::string& FileNames, TFileBufferOpenMode OpenMode);
 std::unique_ptr<TBufferWriter> NewBufferWriter(const char* FieldSep, const char* RowSep, int32_t BuffSize,
                                                const std::string& FileName, bool Rewrite);
+// Closes the writer (TBufferWriter::Close) and frees it; a failure of the
+// closing is raised after the writer is gone. Nothing for no writer.
+void CloseBufferWriter(std::unique_ptr<TBufferWriter>& Writer);
 
 }  // namespace zavek

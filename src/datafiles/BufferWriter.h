@@ -17,6 +17,11 @@
 // file name and sets FFileName and FFileHndl (and may clear
 // FAutoFlushBuffer); the writer never closes such a file.
 //
+// An owner whose file matters ends the writer with Close before it frees it:
+// the last flush and the closing of the file can fail (a full disk), and
+// only Close reports that. The destructor does the same work for a writer
+// left open, after a failure elsewhere, but cannot report.
+//
 // Appending takes no lock (one thread fills a writer); flushing and the
 // sibling files are serialised by the writer's own lock.
 #include <cstdint>
@@ -117,6 +122,13 @@ class TBufferWriter {
   virtual bool BufferIsFull() = 0;
   // Nothing buffered and no sibling file.
   virtual bool IsEmpty() = 0;
+  // Ends the writer's own target file as the destructor would: what it holds
+  // goes to the file (FlushBuffer(true)), or is dropped when automatic
+  // flushing is off, and the file is closed. A failure of the flush raises its
+  // text; one of the closing raises "Ошибка закрытия файла "%s"." with the
+  // system's reason. The file is closed and the buffer emptied either way, so
+  // nothing is written afterwards. A file the owner gave is left to it.
+  virtual void Close() = 0;
 
  protected:
   enum class TAppendKind { akWrite, akWriteData, akWriteDataField };

@@ -83,10 +83,12 @@ void TLogger2::OperLogStart(ILoggerOperation* opi, enumModeControl MC) {
 
 void TLogger2::OperLogStop() {
   if (!FLOIAct) return;
-  FLOIAct->LogBuffersFree();
+  // The operation's log ends whether or not its files could be closed.
+  TLogger2OperInfo* stopping = FLOIAct;
   FLOIAct = nullptr;
   for (TLoggerAgent* a : {LAgent, LAgent_Row})
     if (a) a->FOPI = nullptr;
+  stopping->LogBuffersFree();
 }
 
 TLoggerAgent* TLogger2::AgentNew(TMDOMetadata* mtd, ILoggerOperation* opi) {

@@ -60,8 +60,9 @@ void TLogger2File::LogBuffCreate() {
 
 void TLogger2File::LogBuffFree(bool NilBuffWriteLogKO) {
   try {
-    FBuffWrite.reset();  // flushes what is buffered into the file
+    // Unbound first: the writer is gone after its closing, failed or not.
     BuffPlace(nullptr, NilBuffWriteLogKO);
+    CloseBufferWriter(FBuffWrite);  // a last flush that fails leaves the file short: that is this failure
     std::error_code ec;
     if (std::filesystem::is_regular_file(FFileName, ec) && std::filesystem::file_size(FFileName, ec) == 0 && !ec) {
       if (!std::filesystem::remove(FFileName, ec) || ec) throw Exception(LastSystemErrorText());
@@ -197,7 +198,16 @@ void TLogger2OperInfo::LogBuffersFree() {
   const TLogger2PartTypes parts{lptControlPhysicalIntegrityFiles, lptControlLogicalIntegrityFiles,
                                 lptControlServiseTags,            lptControlLogicalIntegrity,
                                 lptControlByKO,                   lptControlByDS};
-  for (auto it = FLogFiles.GetLogFilesIterator(parts, lfAll); it.MoveNext();) it.Current().LogBuffFree(true);
+  // Every file is freed; the first that failed is reported.
+  std::string firstError;
+  for (auto it = FLogFiles.GetLogFilesIterator(parts, lfAll); it.MoveNext();) {
+    try {
+      it.Current().LogBuffFree(true);
+    } catch (const std::exception& e) {
+      if (firstError.empty()) firstError = e.what();
+    }
+  }
+  if (!firstError.empty()) throw Exception(firstError);
 }
 
 void TLogger2OperInfo::EmptyFilesDelete() {

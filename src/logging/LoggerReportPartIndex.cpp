@@ -210,11 +210,13 @@ void TLoggerReportPartIndex::RowStatClear() {
   FlagRowStr = false;
 }
 
-void TLoggerReportPartIndex::BufferClose() { FBuffWriter.reset(); }
+// The file is complete only when its last flush and closing went well; a
+// full disk fails here rather than leaving the index short.
+void TLoggerReportPartIndex::BufferClose() { CloseBufferWriter(FBuffWriter); }
 
 void TLoggerReportPartIndex::FileDel() {
   RowStatClear();
-  BufferClose();
+  FBuffWriter.reset();  // the file goes: what the writer holds does not matter
   std::string error;
   if (!FPartFileName.empty() && IsExistingFile(FPartFileName) && !RemoveFileEntry(FPartFileName, error))
     throw Exception(error);

@@ -140,7 +140,17 @@ void TReportSTAnlInfo::WriteInfo(TReservedErrorKind Kind, const std::string& Tex
 
 void TReportSTAnlInfo::StoreFinish() {
   try {
-    for (TItem& i : FInfoItems) i.StoreBuff.reset();
+    // Every store is closed; the first whose last flush or closing failed
+    // is reported, since its text would reach the protocol short.
+    std::string firstError;
+    for (TItem& i : FInfoItems) {
+      try {
+        CloseBufferWriter(i.StoreBuff);
+      } catch (const std::exception& e) {
+        if (firstError.empty()) firstError = e.what();
+      }
+    }
+    if (!firstError.empty()) throw Exception(firstError);
   } catch (...) {
     RaiseWrapped("Сбой закрытия накопителей с аналитической информацией.");
   }

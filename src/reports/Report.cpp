@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/Calendar.h"
 #include "platform/Cp1251.h"
@@ -146,6 +147,9 @@ bool PatchLine(const std::string& FileName, std::string_view Marker, std::string
     text.append(static_cast<size_t>(spot.Length - newLength), ' ');
     if (::lseek(file.Fd, spot.Offset, SEEK_SET) < 0) RaiseFileError("Cannot seek", FileName);
     WriteAll(file.Fd, text.data(), text.size(), FileName);
+    // A write the system defers can still fail at the closing.
+    const int fd = std::exchange(file.Fd, -1);
+    if (::close(fd) != 0) RaiseFileError("Cannot close", FileName);
     return true;
   }
   // Writing in place would run over the line break into the next line: the

@@ -398,7 +398,8 @@ void TMDReport::SaveResultToFile(const std::string& FileName) {
   } quiet(FileName.find("ProtocolDM.txt") == std::string::npos);
   TTemplateOutput out(*writer);
   RenderCommands(out);
-  writer->FlushBuffer(true);
+  // The protocol stands whole only when its last flush and closing went well.
+  CloseBufferWriter(writer);
 }
 
 // ---- Class registration

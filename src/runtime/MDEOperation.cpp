@@ -515,8 +515,9 @@ void TMDEOperation::BuffOutFree() {
     std::string error;
     if (!DeleteFileIfExists(name, error) && firstError.empty()) firstError = error;
   };
-  // Frees the writer; deletes its file when nothing went into it; logs the
-  // file when it is still there and returns its size (-1: none).
+  // Closes and frees the writer; deletes its file when nothing went into it;
+  // logs the file when it is still there and returns its size (-1: none). A
+  // last flush that fails (a full disk) fails the freeing: the file is short.
   auto freeWriter = [&](TMDEDataSet& d, std::unique_ptr<TBufferWriter>& writer, const std::string& fileName,
                         bool nothingWritten) {
     if (!writer) return int64_t{-1};
@@ -524,7 +525,7 @@ void TMDEOperation::BuffOutFree() {
     // The writer's own last flush would write a UTF-16LE data set's bytes
     // unconverted.
     if (d.WritesUtf16(*writer) && writer->FPosition > 0) d.FlushOutBuffer(writer.get(), true);
-    writer.reset();
+    CloseBufferWriter(writer);
     if (name.empty()) return int64_t{-1};
     if (nothingWritten && FileExists(name)) deleteFile(name);
     return FileExists(name) ? GetFileSizeByAttributes(name) : int64_t{-1};

@@ -349,7 +349,9 @@ void TTableFileManager::ReleaseFiles() {
       if (firstError.empty()) firstError = e.what();
     }
   };
-  guarded([&] { BinBuffWrite.reset(); });
+  // The record file's last flush can fail (a full disk): that is this
+  // release's failure, not a short file.
+  guarded([&] { CloseBufferWriter(BinBuffWrite); });
   guarded([&] { FBufMngr.reset(); });
   guarded([&] { FreeTree(FBTree); });
   for (TMinMaxForCalc& m : MinMaxForCalcs) {
@@ -780,7 +782,7 @@ void TTableFileManager::BinFileToTextDlm(const std::string& FieldSeparator, cons
           lastHook = std::chrono::steady_clock::now();
         }
       }
-      writer.reset();  // writes out what it holds
+      CloseBufferWriter(writer);  // writes out what it holds; a short file is a failure
     } catch (...) {
       std::string detail;
       if (current) {

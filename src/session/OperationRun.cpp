@@ -130,14 +130,19 @@ void TOperationRun::RunThreads() {
     const TMDEDataSet* first = dss.Count() > 0 ? dss.Items(0) : nullptr;
     const std::string firstId = first && first->DataSet ? first->DataSet->Id : std::string();
     bool toDB = false;
+    // The supervisor's freeing closes the result files and can fail (a full
+    // disk): the writer and the thread mode go all the same, and the cause
+    // stays with the failure.
     auto freeAll = [&] {
+      std::string failure;
       try {
         kinds.SVisorFree();
-        db.reset();
-        FOperation.SetIsThreadMode(false);
-      } catch (...) {
-        throw Exception("Ошибка уничтожения классов");
+      } catch (const std::exception& e) {
+        failure = e.what();
       }
+      db.reset();
+      FOperation.SetIsThreadMode(false);
+      if (!failure.empty()) throw Exception(WrapMessage("Ошибка уничтожения классов", failure));
     };
     try {
       toDB = db->CheckOperationModes(FMetadata) && first && IsDBOutDirect(first->OutDirect()) && db->CheckConnection();
@@ -164,7 +169,12 @@ void TOperationRun::RunThreads() {
       }
       afterLoad();
     } catch (...) {
-      freeAll();
+      // The failure that ended the run is the one reported; the freeing
+      // after it fails at most for the same cause.
+      try {
+        freeAll();
+      } catch (...) {
+      }
       throw;
     }
     freeAll();

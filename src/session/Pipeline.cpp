@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDOSession.h"
@@ -690,9 +691,10 @@ void TPipelineRunKinds::SVisorRun() {
 void TPipelineRunKinds::SVisorFree() {
   FSVisor.reset();
   FVisorHost.reset();
-  if (FOperation) FOperation->BuffOutFree();
-  FOperation = nullptr;
+  // Freed once, even when closing the result files fails.
+  TMDEOperation* operation = std::exchange(FOperation, nullptr);
   FMetadata = nullptr;
+  if (operation) operation->BuffOutFree();
 }
 
 void TPipelineRunKinds::RunSAXParsing(TMDEOperation& Operation, TMDOMetadata& Metadata) {

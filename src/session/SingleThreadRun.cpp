@@ -198,7 +198,12 @@ void TOperSimpleWorker::Run() {
       prevFailed = !errorText.empty();
     }
   } catch (...) {
-    close();
+    // The failure that ended the run is the one reported; the closing
+    // after it fails at most for the same cause.
+    try {
+      close();
+    } catch (...) {
+    }
     throw;
   }
   close();

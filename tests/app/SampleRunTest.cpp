@@ -619,6 +619,33 @@ TEST_F(SampleRun, AFullOutputDiskFailsTheRunWithItsCauseInTheLog) {
   }
 }
 
+// An output disk that fills while the last index of the run is finished
+// (its list file, the last table files): each run ends well or fails with
+// the cause in the log, never killed. A run that failed there left the index
+// open past the unloading of the buffer library it reads through, and the
+// process crashed at its exit (SIGSEGV) instead of ending with status 5.
+TEST_F(SampleRun, AnOutputDiskThatFillsLateNeverKillsTheProgram) {
+  const std::string noSpace = SystemErrorRec(ENOSPC).Text;
+  for (int kib = 976; kib <= 992; kib += 4) {
+    for (const auto& [label, threading] : kThreadings) {
+      SCOPED_TRACE(std::to_string(kib) + " KiB, " + label);
+      TSmallFileSystem disk(uint64_t(kib) * 1024);
+      if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+      // The parameters' "out" leads to the small disk.
+      fs::remove_all(sample.File("out"));
+      fs::create_directory_symlink(disk.Path(), sample.File("out"));
+      fs::remove(program.File("zavek.log"));
+      std::vector<std::string> args = {"-AUTO", "-INI", sample.File("Sample.xml"), "-SILENT", "-NOSTOP", "-LSIS"};
+      args.insert(args.end(), threading.begin(), threading.end());
+      const auto run = program.Run(args);
+      const std::string log = program.Log();
+      if (run.Status == ecSuccess) continue;
+      EXPECT_EQ(run.Status, ecBatchFailed) << log << run.Err;
+      EXPECT_NE(log.find(noSpace), std::string::npos) << log;
+    }
+  }
+}
+
 // Hostile deliveries, run in the folder of a good run: each fails with the
 // program's own message, and the good run's session folder is still there
 // byte for byte.

@@ -3,11 +3,13 @@
 // its protocols and output info into, wherever the parameters put the output.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <regex>
 
 #include "AppTestSupport.h"
 #include "app/ExitCodes.h"
+#include "platform/SystemError.h"
 #include "services/AppINI.h"
 
 namespace zavek {
@@ -106,6 +108,61 @@ TEST(SelfTestResultRun, AnUnwritableOutputFolderLeavesNoSessionFolderNamed) {
   const std::string info = XmlElement(result, "ResultInfo");
   EXPECT_NE(info.find("Сбой создания сеансового каталога &quot;" + program.File("Out/")), std::string::npos) << result;
   EXPECT_NE(info.find("Read-only file system"), std::string::npos) << result;
+}
+
+// An output disk with room for the session's first files but not for the
+// rejected-record file. A data set with an index of its own is checked in one
+// thread, which writes that file whole when the operation ends: the run fails
+// with the file and the system's cause in the log and in the result file,
+// where it ended well and left the file empty.
+TEST(SelfTestResultRun, ARejectedRecordFileTheDiskCannotHoldFailsTheRunWithItsCause) {
+  TSmallFileSystem disk(128 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  TInstalledProgram program;
+  std::string cfg = ReadWholeFile(AppData("delivery.cfg"));
+  const std::string fieldsEnd = "OLMDATASETKOMETADATA\r\n";
+  ASSERT_NE(cfg.find(fieldsEnd), std::string::npos);
+  cfg.insert(cfg.find(fieldsEnd),
+             "OLMDATASETMETADATA\\DATASET\\INDEXES\r\n1\r\nOLMDATASETMETADATA\\DATASET\\INDEXES\\INDEX\r\n"
+             "IDX_ID;ID\r\nOLMDATASETMETADATA\\DATASET\\INDEXES\\INDEX\\KEYEXPRESSIONS;1\r\n1;ID;\r\n");
+  WriteFileAtomic(program.File("indexed.cfg"), cfg);
+  // Rejected records enough for a file larger than the disk, far fewer than
+  // fill the writer's buffer.
+  std::string data = "F1|F2|F3|F4|F5\r\n";
+  for (int i = 1; i <= 5000; ++i)
+    data += std::to_string(i) + "|Client " + std::to_string(i) + "|note|100.50|01.01.2020\r\n";
+  WriteFileAtomic(program.File("CL_1.TXT"), data);
+  TMDAppINIRoot root;
+  root.CompleteDefaults();
+  root.Params().GetParamByCode(MPR_AUTO_METADATAFILE)->ValS = program.File("indexed.cfg");
+  if (TMDAppINIParam* out = root.Params().GetParamByCode(MPR_DIRECTORY_OUT))
+    out->ValS = disk.Path();
+  else
+    root.Params().ParamAdd(MPR_DIRECTORY_OUT, disk.Path(), "");
+  root.AddOperations().OperationAdd(1).DataSetKOAdd("KO_CL").GetFiles().FileAdd("CL_1.TXT");
+  root.AddTests().Comment = "Сеанс на полном диске";
+  root.Tests()->TestAdd("T1", "ProtocolDM.txt", "Итого");
+  const std::string params = program.File("p.xml");
+  root.SaveToFile(params);
+
+  // The log names the file as it stands, not masked.
+  const auto run = program.Run({"-AUTO", "-INI", params, "-SILENT", "-NOSTOP", "-LSIS", "-LEIS", "-LUS"});
+  const std::string log = program.Log();
+  EXPECT_EQ(run.Status, ecBatchFailed) << log << run.Err;
+  const std::vector<fs::path> sessions = Folders(disk.Path());
+  ASSERT_EQ(sessions.size(), 1u) << log;
+  const std::string file = (sessions[0] / "").string();
+  const std::string noSpace = SystemErrorRec(ENOSPC).Text;
+  const size_t named = log.find("Ошибка записи данных из буфера в файл \"" + file);
+  ASSERT_NE(named, std::string::npos) << log;
+  EXPECT_NE(log.find("_CLIENTS_CONV_0_NEGATIVE.TXT\".\r\n28 - " + noSpace, named), std::string::npos) << log;
+  // Nor is the file reported as made.
+  EXPECT_EQ(log.find("_CLIENTS_CONV_0_NEGATIVE.TXT\" [CLIENTS"), std::string::npos) << log;
+  ASSERT_TRUE(program.Exists("ZAVEKTEST.xml")) << run.Err;
+  const std::string result = Cp1251ToUtf8(ReadWholeFile(program.File("ZAVEKTEST.xml")));
+  const std::string info = XmlElement(result, "ResultInfo");
+  EXPECT_NE(info.find("Ошибка записи данных из буфера в файл &quot;" + file), std::string::npos) << result;
+  EXPECT_NE(info.find(noSpace), std::string::npos) << result;
 }
 
 }  // namespace

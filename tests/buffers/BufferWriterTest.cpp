@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cerrno>
 #include <functional>
 
 #include "datafiles/TestFiles.h"
 #include "platform/FileIO.h"
+#include "platform/SystemError.h"
 
 namespace zavek {
 namespace {
@@ -282,6 +284,64 @@ TEST_F(BufferWriterTest, AFileTheOwnerOpenedIsWrittenButNeverClosed) {
     w->WriteData("unflushed", true);
   }  // neither flushed nor closed by the writer
   EXPECT_EQ(ReadBytes(path), "one\ntwo\n");
+  EXPECT_NE(::fcntl(fd, F_GETFD), -1);
+  ::close(fd);
+}
+
+// The last flush of a writer meets a full disk: its closing fails with the
+// file's name and the system's cause, where freeing the writer dropped it and
+// left the file short without a word. The file is closed and nothing more goes
+// into it, and freeing the writer then raises nothing.
+TEST_F(BufferWriterTest, ClosingFailsWithTheCauseWhenTheLastFlushDoesNotFit) {
+  const std::string value(96 * 1024, 'x');
+  const std::string noSpace = SystemErrorRec(ENOSPC).Text;
+  struct Case {
+    const char* label;
+    bool sibling;  // part of the content parked in a sibling before the close
+    const char* cause;
+  } cases[] = {
+      {"the buffer", false, "Ошибка записи данных из буфера в файл \""},
+      {"a sibling", true, "Ошибка открытия файла для мапирования в память \""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TSmallFileSystem disk(64 * 1024);
+    if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+    const std::string path = disk.File("result.txt");
+    auto w = Writer(";", "\n", path);
+    w->WriteData(value.data(), static_cast<int32_t>(value.size()), true);
+    if (c.sibling) {
+      w->AddSibling(0);
+      w->WriteData("tail", true);
+    }
+    const std::string error = ErrorOf([&] { w->Close(); });
+    EXPECT_EQ(error.rfind("Ошибка записи данных из буфера в файл \"" + path + "\".\r\n", 0), 0u) << error;
+    EXPECT_NE(error.find(c.cause + path + "\"."), std::string::npos) << error;
+    EXPECT_NE(error.find(noSpace), std::string::npos) << error;
+    EXPECT_EQ(w->FFileHndl, kNoFileHandle);
+    EXPECT_TRUE(w->IsEmpty());
+    EXPECT_NO_THROW(w.reset());
+    // What did not fit was taken back: the file holds no torn record.
+    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+  }
+}
+
+TEST_F(BufferWriterTest, ClosingWritesWhatIsHeldAndLeavesAnOwnersFileOpen) {
+  const std::string path = folder.File("closed.txt");
+  auto own = Writer(";", "\n", path);
+  own->WriteData("kept", true);
+  own->Close();
+  EXPECT_EQ(ReadBytes(path), "kept\n");
+  EXPECT_EQ(own->FFileHndl, kNoFileHandle);
+  own->Close();  // once closed, nothing more happens
+  const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+  ASSERT_GT(fd, 0);
+  auto given = Writer(";", "\n");
+  given->FFileName = path;
+  given->FFileHndl = static_cast<TFileHandle>(fd);
+  given->WriteData("held", true);
+  given->Close();  // the owner's file: the owner flushes and closes it
+  EXPECT_EQ(ReadBytes(path), "kept\n");
   EXPECT_NE(::fcntl(fd, F_GETFD), -1);
   ::close(fd);
 }

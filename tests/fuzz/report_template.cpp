@@ -36,6 +36,7 @@ class TMemoryWriter final : public TBufferWriter {
   void AddSibling(int32_t) override {}
   bool BufferIsFull() override { return false; }
   bool IsEmpty() override { return FPosition == 0 && FOut.empty(); }
+  void Close() override { FlushBuffer(true); }
 
  protected:
   void AppendOverflow(TAppendKind, const char* First, int64_t FirstLen, const char* Second,

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "LoggingFakes.h"
 #include "TestSupport.h"
 #include "logging/Logger2.h"
+#include "logging/LoggerDelimiters.h"
 #include "datafiles/BufferLibrary.h"
+#include "platform/SystemError.h"
 
 namespace zavek::testing {
 namespace {
@@ -89,6 +92,35 @@ TEST(Logger2OperInfo, WritersAreBoundWhileOpenAndUnusedOnesLeaveNoFile) {
   op.KO[0]->BuffWriteLogKO()->WriteData("y", 1, true);
   loi.LogBuffersFree();
   EXPECT_EQ(std::filesystem::file_size(dir.File("L2_6_1_CONV_5KO.LOG")), 4u);
+}
+
+// A logger file whose last flush does not fit on the disk: freeing the
+// operation's files says which file and why, where the file was left short
+// without a word; the other files are freed and unbound all the same, and one
+// that fits is written whole.
+TEST(Logger2OperInfo, ALoggerFileTheDiskCannotHoldFailsTheFreeingWithItsCause) {
+  TSmallFileSystem disk(64 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  TLogger2 logger;
+  logger.SetTempFolder(disk.Path());
+  TFakeOperation op("U5");
+  op.AddKO("KO", {"/in/data.txt"});
+  op.AddDS("ACCOUNTS");
+  TLogger2OperInfo loi;
+  loi.Init(&logger, &op);
+  loi.LogBuffersCreate();
+  const std::string record(96 * 1024, 'x');
+  op.KO[0]->BuffWriteLogKO()->WriteData(record.data(), static_cast<int32_t>(record.size()), true);
+  op.DS[0]->BuffWriteLog()->WriteData("y", 1, true);
+  const std::string ko = disk.File("L2_6_1_CONV_5KO.LOG");
+  const std::string error = ErrorOf([&] { loi.LogBuffersFree(); });
+  EXPECT_EQ(error.rfind("Сбой освобождения буфера: " + ko + "\r\nОшибка записи данных из буфера в файл \"" + ko + "\".", 0),
+            0u)
+      << error;
+  EXPECT_NE(error.find(SystemErrorRec(ENOSPC).Text), std::string::npos) << error;
+  EXPECT_EQ(op.KO[0]->BuffWriteLogKO(), nullptr);
+  EXPECT_EQ(op.DS[0]->BuffWriteLog(), nullptr);
+  EXPECT_EQ(std::filesystem::file_size(disk.File("L2_7_1_CONV_6DS_ACCOUNTS.LOG")), 1u + L2RowDelim().size());
 }
 
 TEST(Logger2OperInfo, DeliveredFilesGetOneCodePerFullName) {

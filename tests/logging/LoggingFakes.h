@@ -49,6 +49,7 @@ class TMemoryWriter final : public TBufferWriter {
   void AddSibling(int32_t) override { ++Siblings; }
   bool BufferIsFull() override { return FBuffSize - FPosition < 100'000; }
   bool IsEmpty() override { return FPosition == 0 && Flushed.empty(); }
+  void Close() override { FlushBuffer(true); }
 
   std::string Flushed;
   int Siblings = 0;
