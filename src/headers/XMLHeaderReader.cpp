@@ -130,6 +130,292 @@ bool TMDXMLHeaderReader::TagEnd(int32_t Pos, int32_t Cur, int64_t& SavedLine, in
   return true;
 }
 
+// The scan that builds the tree: the state of the byte machine, the node and
+// attribute being read, and the path of the elements open around them.
+struct TMDXMLHeaderReader::TTreeScan {
+  enum TState {
+    kOutside,          // at the start or behind a closing tag, before a "<"
+    kTagStart,         // behind a "<" met there
+    kTagName,          // in an opening tag's name
+    kAttrGap,          // between attributes
+    kAttrName,         // in an attribute's name
+    kAttrEquals,       // behind its "=", before the quote
+    kValueStartApos,   // the first byte of a value in '
+    kValueStartQuote,  // the first byte of a value in "
+    kValueApos,        // further bytes of a value in '
+    kValueQuote,       // further bytes of a value in "
+    kAfterValue,       // behind a value's closing quote
+    kTagClosed,        // behind an opening tag's ">"
+    kText,             // in an element's text
+    kTagOpen,          // behind a "<" in an element's content
+    kCloseName,        // in a closing tag's name
+    kComment           // in "<!...>"
+  };
+  TTreeScan(const char* B, int32_t L) : Buff(B), Len(L) {}
+  const char* const Buff;
+  const int32_t Len;
+  TState State = kOutside;
+  int32_t Cur = -1;  // the node being read; -1 when none
+  TXMLAttr* Attr = nullptr;
+  int64_t SavedLine = 0;
+  int32_t NewNodes = 0;
+  int32_t TableNode = -1;
+  std::vector<int32_t> Stack;  // the name lengths of the open elements
+};
+
+TXMLNode& TMDXMLHeaderReader::CurNode(const TTreeScan& S) { return FResultTree.Nodes[static_cast<size_t>(S.Cur)]; }
+
+void TMDXMLHeaderReader::TreeNewNode(TTreeScan& S, int32_t NameIndex, int32_t NameSize) {
+  TXMLNode n;
+  n.NameIndex = NameIndex;
+  n.NameSize = NameSize;
+  n.LineNum = fCounterRowNum;
+  n.Data = S.Buff;
+  n.DataLen = S.Len;
+  FResultTree.Nodes.push_back(std::move(n));
+  S.Cur = static_cast<int32_t>(FResultTree.Nodes.size()) - 1;
+  S.Attr = nullptr;
+  ++S.NewNodes;
+}
+
+// An element opens: its name joins the path.
+void TMDXMLHeaderReader::TreePush(TTreeScan& S) {
+  const int32_t n = S.Cur >= 0 ? CurNode(S).NameSize : 0;
+  FCurrTreePath += '/';
+  if (n > 0) FCurrTreePath.append(S.Buff + CurNode(S).NameIndex, static_cast<size_t>(n));
+  S.Stack.push_back(n);
+}
+
+void TMDXMLHeaderReader::TreePop(TTreeScan& S) {
+  if (S.Stack.empty()) return;
+  const size_t cut = std::min(FCurrTreePath.size(), static_cast<size_t>(S.Stack.back()) + 1);
+  FCurrTreePath.resize(FCurrTreePath.size() - cut);
+  S.Stack.pop_back();
+}
+
+// The header dictionary learns an attribute ("path/@name") or an element's
+// text (by its path); the records' part of the file adds nothing.
+void TMDXMLHeaderReader::TreeAttrEntry(const TTreeScan& S) {
+  if (!FMDEFileInfoHDR || fSearchingRECMode || !S.Attr) return;
+  std::string key = FCurrTreePath + "/@";
+  key.append(S.Buff + S.Attr->NameIndex, static_cast<size_t>(S.Attr->NameSize));
+  FMDEFileInfoHDR->AddToDict(key, S.Attr->TextSize > 0 ? S.Buff + S.Attr->TextIndex : "",
+                             S.Attr->TextSize > 0 ? S.Attr->TextSize : 0);
+}
+
+void TMDXMLHeaderReader::TreeElementEntry(const TTreeScan& S) {
+  if (!FMDEFileInfoHDR || fSearchingRECMode || S.Cur < 0) return;
+  const std::string text = GetNodeText(CurNode(S));
+  FMDEFileInfoHDR->AddToDict(FCurrTreePath, text.c_str(), static_cast<int>(text.size()));
+}
+
+void TMDXMLHeaderReader::TreeStep(TTreeScan& S, int32_t Pos, char Ch) {
+  switch (S.State) {
+    case TTreeScan::kOutside:
+      if (Ch != '<') break;
+      if (Pos + 1 < S.Len && S.Buff[Pos + 1] == '!') {
+        S.State = TTreeScan::kComment;
+      } else {
+        TreeNewNode(S, 0, 0);
+        S.State = TTreeScan::kTagStart;
+      }
+      break;
+    case TTreeScan::kTagStart:
+    case TTreeScan::kTagName:
+      TreeTagNameByte(S, Pos, Ch);
+      break;
+    case TTreeScan::kAttrGap:
+    case TTreeScan::kAttrName:
+    case TTreeScan::kAttrEquals:
+    case TTreeScan::kValueStartApos:
+    case TTreeScan::kValueStartQuote:
+    case TTreeScan::kValueApos:
+    case TTreeScan::kValueQuote:
+    case TTreeScan::kAfterValue:
+      TreeAttributeByte(S, Pos, Ch);
+      break;
+    case TTreeScan::kTagClosed:
+    case TTreeScan::kText:
+    case TTreeScan::kTagOpen:
+      TreeContentByte(S, Pos, Ch);
+      break;
+    case TTreeScan::kCloseName:
+      if (Ch == ' ' || Ch == '>') {
+        SetNodeEnd(Pos);
+        fNameEndSize = 0;
+        S.State = TTreeScan::kOutside;
+        if (!TagEnd(Pos, S.Cur, S.SavedLine, S.TableNode)) {
+          TreeElementEntry(S);
+          TreePop(S);
+        }
+      } else {
+        ++fNameEndSize;
+      }
+      break;
+    case TTreeScan::kComment:
+      if (Ch == '>') S.State = TTreeScan::kOutside;
+      break;
+  }
+}
+
+// A tag's start behind a "<" met outside, and an opening tag's name. Once
+// the table is open, the first row tag ends the scan: the records are not
+// the header's.
+void TMDXMLHeaderReader::TreeTagNameByte(TTreeScan& S, int32_t Pos, char Ch) {
+  if (S.State == TTreeScan::kTagStart) {
+    if (Ch == ' ') return;
+    if (Ch == '/') {
+      fNameEndIndex = Pos;
+      S.State = TTreeScan::kCloseName;
+    } else if (Ch == '>') {
+      if (!TagEnd(Pos, S.Cur, S.SavedLine, S.TableNode)) S.State = TTreeScan::kTagClosed;
+    } else {
+      CurNode(S).NameIndex = Pos;
+      CurNode(S).NameSize = 1;
+      S.State = TTreeScan::kTagName;
+    }
+    return;
+  }
+  if (Ch == ' ') {
+    TreePush(S);
+    S.State = TTreeScan::kAttrGap;
+  } else if (Ch == '/') {
+    TreePush(S);
+    fNameEndIndex = Pos;
+    S.State = TTreeScan::kCloseName;
+  } else if (Ch == '>') {
+    TreePush(S);
+    S.State = TTreeScan::kTagClosed;
+    TagEnd(Pos, S.Cur, S.SavedLine, S.TableNode);
+  } else {
+    TXMLNode& node = CurNode(S);
+    ++node.NameSize;
+    if (fSearchingRECMode && static_cast<size_t>(node.NameSize) == FRowTagName.size() &&
+        Cp1251SameText(std::string_view(S.Buff + node.NameIndex, FRowTagName.size()), FRowTagName)) {
+      fBreakParser = true;
+      FResultTree.Nodes.pop_back();
+      --S.NewNodes;
+      S.Cur = -1;
+      if (S.SavedLine > 0) fCounterRowNum = S.SavedLine;
+    }
+  }
+}
+
+// An opening tag's attributes: each value goes to the header dictionary.
+void TMDXMLHeaderReader::TreeAttributeByte(TTreeScan& S, int32_t Pos, char Ch) {
+  switch (S.State) {
+    case TTreeScan::kAttrGap:
+      if (Ch == ' ') break;
+      if (Ch == '/') {
+        fNameEndIndex = Pos;
+        S.State = TTreeScan::kCloseName;
+      } else if (Ch == '>') {
+        TagEnd(Pos, S.Cur, S.SavedLine, S.TableNode);
+        S.State = TTreeScan::kTagClosed;
+      } else {
+        CurNode(S).Attributes.push_back({Pos, 1, 0, 0});
+        S.Attr = &CurNode(S).Attributes.back();
+        S.State = TTreeScan::kAttrName;
+      }
+      break;
+    case TTreeScan::kAttrName:
+      if (Ch == '=')
+        S.State = TTreeScan::kAttrEquals;
+      else
+        ++S.Attr->NameSize;
+      break;
+    case TTreeScan::kAttrEquals:
+      if (Ch == '"')
+        S.State = TTreeScan::kValueStartQuote;
+      else if (Ch == '\'')
+        S.State = TTreeScan::kValueStartApos;
+      break;
+    case TTreeScan::kValueStartApos:
+    case TTreeScan::kValueStartQuote: {
+      const bool apos = S.State == TTreeScan::kValueStartApos;
+      S.Attr->TextIndex = Pos;
+      if (Ch == (apos ? '\'' : '"')) {
+        S.Attr->TextSize = 0;
+        TreeAttrEntry(S);
+        S.State = TTreeScan::kAfterValue;
+      } else {
+        S.Attr->TextSize = 1;
+        S.State = apos ? TTreeScan::kValueApos : TTreeScan::kValueQuote;
+      }
+      break;
+    }
+    case TTreeScan::kValueApos:
+    case TTreeScan::kValueQuote:
+      if (Ch == (S.State == TTreeScan::kValueApos ? '\'' : '"')) {
+        TreeAttrEntry(S);
+        S.State = TTreeScan::kAfterValue;
+      } else if (++S.Attr->TextSize >= kMaxValueLen) {
+        throw EExceptionSkipBlock(StrFormat("Ошибка в TMDXMLHeaderReader.BNFXMLTree().\r\nПревышен допустимый размер "
+                                            "фрагмента заголовка (%d). Проверьте данные и настройки имен тегов.",
+                                            kMaxValueLen),
+                                  true);
+      }
+      break;
+    case TTreeScan::kAfterValue:
+      if (Ch == '\n' || Ch == ' ') {
+        S.State = TTreeScan::kAttrGap;
+      } else if (Ch == '/') {
+        fNameEndIndex = Pos;
+        S.State = TTreeScan::kCloseName;
+      } else if (Ch == '>') {
+        S.State = TTreeScan::kTagClosed;
+        if (!TagEnd(Pos, S.Cur, S.SavedLine, S.TableNode)) {
+          CurNode(S).TextIndex = Pos + 1;
+          if (AsciiSameText(FCurrTreePath, "/?xml") || AsciiSameText(FCurrTreePath, "/?dcm")) TreePop(S);
+        }
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// An element's text, up to the next "<" and what that "<" opens.
+void TMDXMLHeaderReader::TreeContentByte(TTreeScan& S, int32_t Pos, char Ch) {
+  switch (S.State) {
+    case TTreeScan::kTagClosed:
+      // The table element keeps the offset of the ">" of its opening tag:
+      // the record parser measures the table's len from there.
+      if (S.Cur == S.TableNode) {
+        S.State = Ch == '<' ? TTreeScan::kTagOpen : TTreeScan::kText;
+        break;
+      }
+      CurNode(S).TextIndex = Pos;
+      if (Ch == '<') {
+        CurNode(S).TextSize = 0;
+        S.State = TTreeScan::kTagOpen;
+      } else {
+        CurNode(S).TextSize = 1;
+        S.State = TTreeScan::kText;
+      }
+      break;
+    case TTreeScan::kText:
+      if (Ch == '<')
+        S.State = TTreeScan::kTagOpen;
+      else if (S.Cur != S.TableNode)
+        ++CurNode(S).TextSize;
+      break;
+    case TTreeScan::kTagOpen:
+      if (Ch == '!') {
+        S.State = TTreeScan::kComment;
+      } else if (Ch == '/') {
+        fNameEndIndex = Pos;
+        S.State = TTreeScan::kCloseName;
+      } else {
+        TreeNewNode(S, Pos, 1);
+        S.State = TTreeScan::kTagName;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
 void TMDXMLHeaderReader::BNFXMLTree(const char* Buff, int32_t Len, bool Full) {
   if (Full) {
     ClearTree();
@@ -138,58 +424,7 @@ void TMDXMLHeaderReader::BNFXMLTree(const char* Buff, int32_t Len, bool Full) {
   }
   FResultTree.fData = Buff;
   const size_t firstNew = FResultTree.Nodes.size();
-  int state = 0;
-  int32_t cur = -1;
-  TXMLAttr* attr = nullptr;
-  int64_t savedLine = 0;
-  int32_t newNodes = 0;
-  int32_t tableNode = -1;
-  std::vector<int32_t> stack;
-  auto node = [&]() -> TXMLNode& { return FResultTree.Nodes[static_cast<size_t>(cur)]; };
-  auto newNode = [&](int32_t NameIndex, int32_t NameSize) {
-    TXMLNode n;
-    n.NameIndex = NameIndex;
-    n.NameSize = NameSize;
-    n.LineNum = fCounterRowNum;
-    n.Data = Buff;
-    n.DataLen = Len;
-    FResultTree.Nodes.push_back(std::move(n));
-    cur = static_cast<int32_t>(FResultTree.Nodes.size()) - 1;
-    attr = nullptr;
-    ++newNodes;
-  };
-  auto push = [&]() {
-    const int32_t n = cur >= 0 ? node().NameSize : 0;
-    FCurrTreePath += '/';
-    if (n > 0) FCurrTreePath.append(Buff + node().NameIndex, static_cast<size_t>(n));
-    stack.push_back(n);
-  };
-  auto pop = [&]() {
-    if (stack.empty()) return;
-    const size_t cut = std::min(FCurrTreePath.size(), static_cast<size_t>(stack.back()) + 1);
-    FCurrTreePath.resize(FCurrTreePath.size() - cut);
-    stack.pop_back();
-  };
-  auto attrEntry = [&]() {
-    if (!FMDEFileInfoHDR || fSearchingRECMode || !attr) return;
-    std::string key = FCurrTreePath + "/@";
-    key.append(Buff + attr->NameIndex, static_cast<size_t>(attr->NameSize));
-    FMDEFileInfoHDR->AddToDict(key, attr->TextSize > 0 ? Buff + attr->TextIndex : "",
-                               attr->TextSize > 0 ? attr->TextSize : 0);
-  };
-  auto elementEntry = [&]() {
-    if (!FMDEFileInfoHDR || fSearchingRECMode || cur < 0) return;
-    const std::string text = GetNodeText(node());
-    FMDEFileInfoHDR->AddToDict(FCurrTreePath, text.c_str(), static_cast<int>(text.size()));
-  };
-  auto overflow = [&]() {
-    if (attr->TextSize >= kMaxValueLen)
-      throw EExceptionSkipBlock(StrFormat("Ошибка в TMDXMLHeaderReader.BNFXMLTree().\r\nПревышен допустимый размер "
-                                          "фрагмента заголовка (%d). Проверьте данные и настройки имен тегов.",
-                                          kMaxValueLen),
-                                true);
-  };
-
+  TTreeScan scan(Buff, Len);
   const char* lt = Len > 0 ? static_cast<const char*>(std::memchr(Buff, '<', static_cast<size_t>(Len))) : nullptr;
   if (!lt) return;
   int32_t pos = static_cast<int32_t>(lt - Buff) - 1;
@@ -212,168 +447,7 @@ void TMDXMLHeaderReader::BNFXMLTree(const char* Buff, int32_t Len, bool Full) {
     if (Full && fStateNL == stnlYes) ++fCounterRowNum;
     fStateNL = ch == '\n' ? stnlYes : stnlNot;
     try {
-      switch (state) {
-        case 0:
-          if (ch == '<') {
-            if (pos + 1 < Len && Buff[pos + 1] == '!') {
-              state = 100;
-            } else {
-              newNode(0, 0);
-              state = 1;
-            }
-          }
-          break;
-        case 1:
-          if (ch == ' ') break;
-          if (ch == '/') {
-            fNameEndIndex = pos;
-            state = 10;
-          } else if (ch == '>') {
-            if (!TagEnd(pos, cur, savedLine, tableNode)) state = 9;
-          } else {
-            node().NameIndex = pos;
-            node().NameSize = 1;
-            state = 2;
-          }
-          break;
-        case 2:
-          if (ch == ' ') {
-            push();
-            state = 3;
-          } else if (ch == '/') {
-            push();
-            fNameEndIndex = pos;
-            state = 10;
-          } else if (ch == '>') {
-            push();
-            state = 9;
-            TagEnd(pos, cur, savedLine, tableNode);
-          } else {
-            ++node().NameSize;
-            if (fSearchingRECMode && static_cast<size_t>(node().NameSize) == FRowTagName.size() &&
-                Cp1251SameText(std::string_view(Buff + node().NameIndex, FRowTagName.size()), FRowTagName)) {
-              fBreakParser = true;
-              FResultTree.Nodes.pop_back();
-              --newNodes;
-              cur = -1;
-              if (savedLine > 0) fCounterRowNum = savedLine;
-            }
-          }
-          break;
-        case 3:
-          if (ch == ' ') break;
-          if (ch == '/') {
-            fNameEndIndex = pos;
-            state = 10;
-          } else if (ch == '>') {
-            TagEnd(pos, cur, savedLine, tableNode);
-            state = 9;
-          } else {
-            node().Attributes.push_back({pos, 1, 0, 0});
-            attr = &node().Attributes.back();
-            state = 4;
-          }
-          break;
-        case 4:
-          if (ch == '=')
-            state = 5;
-          else
-            ++attr->NameSize;
-          break;
-        case 5:
-          if (ch == '"')
-            state = 7;
-          else if (ch == '\'')
-            state = 6;
-          break;
-        case 6:
-        case 7:
-          attr->TextIndex = pos;
-          if (ch == (state == 6 ? '\'' : '"')) {
-            attr->TextSize = 0;
-            attrEntry();
-            state = 8;
-          } else {
-            attr->TextSize = 1;
-            state = state == 6 ? 61 : 71;
-          }
-          break;
-        case 61:
-        case 71:
-          if (ch == (state == 61 ? '\'' : '"')) {
-            attrEntry();
-            state = 8;
-          } else {
-            ++attr->TextSize;
-            overflow();
-          }
-          break;
-        case 8:
-          if (ch == '\n' || ch == ' ') {
-            state = 3;
-          } else if (ch == '/') {
-            fNameEndIndex = pos;
-            state = 10;
-          } else if (ch == '>') {
-            state = 9;
-            if (!TagEnd(pos, cur, savedLine, tableNode)) {
-              node().TextIndex = pos + 1;
-              if (AsciiSameText(FCurrTreePath, "/?xml") || AsciiSameText(FCurrTreePath, "/?dcm")) pop();
-            }
-          }
-          break;
-        case 9:
-          // The table element keeps the offset of the ">" of its opening tag:
-          // the record parser measures the table's len from there.
-          if (cur == tableNode) {
-            state = ch == '<' ? 12 : 11;
-            break;
-          }
-          node().TextIndex = pos;
-          if (ch == '<') {
-            node().TextSize = 0;
-            state = 12;
-          } else {
-            node().TextSize = 1;
-            state = 11;
-          }
-          break;
-        case 11:
-          if (ch == '<')
-            state = 12;
-          else if (cur != tableNode)
-            ++node().TextSize;
-          break;
-        case 12:
-          if (ch == '!') {
-            state = 100;
-          } else if (ch == '/') {
-            fNameEndIndex = pos;
-            state = 10;
-          } else {
-            newNode(pos, 1);
-            state = 2;
-          }
-          break;
-        case 10:
-          if (ch == ' ' || ch == '>') {
-            SetNodeEnd(pos);
-            fNameEndSize = 0;
-            state = 0;
-            if (!TagEnd(pos, cur, savedLine, tableNode)) {
-              elementEntry();
-              pop();
-            }
-          } else {
-            ++fNameEndSize;
-          }
-          break;
-        case 100:
-          if (ch == '>') state = 0;
-          break;
-        default:
-          break;
-      }
+      TreeStep(scan, pos, ch);
     } catch (const EExceptionSkipBlock&) {
       throw;
     } catch (const Exception& e) {
@@ -385,9 +459,9 @@ void TMDXMLHeaderReader::BNFXMLTree(const char* Buff, int32_t Len, bool Full) {
     }
   }
   if (Full)
-    FResultTree.NodesCount = newNodes;
+    FResultTree.NodesCount = scan.NewNodes;
   else
-    FResultTree.NodesCount += newNodes;
+    FResultTree.NodesCount += scan.NewNodes;
 }
 
 // ---- Reading ------------------------------------------------------------------

@@ -119,6 +119,19 @@ class TMDXMLHeaderReader {
  private:
   void BNFXMLTree(const char* Buff, int32_t Len, bool Full);
   bool TagEnd(int32_t Pos, int32_t Cur, int64_t& SavedLine, int32_t& TableNode);
+  // The steps of building the tree, one byte at a time. Those read at every
+  // byte are inline (defined where they are used).
+  struct TTreeScan;
+  [[gnu::always_inline]] inline void TreeStep(TTreeScan& S, int32_t Pos, char Ch);
+  [[gnu::always_inline]] inline void TreeTagNameByte(TTreeScan& S, int32_t Pos, char Ch);
+  [[gnu::always_inline]] inline void TreeAttributeByte(TTreeScan& S, int32_t Pos, char Ch);
+  [[gnu::always_inline]] inline void TreeContentByte(TTreeScan& S, int32_t Pos, char Ch);
+  [[gnu::always_inline]] inline TXMLNode& CurNode(const TTreeScan& S);
+  void TreeNewNode(TTreeScan& S, int32_t NameIndex, int32_t NameSize);
+  void TreePush(TTreeScan& S);
+  void TreePop(TTreeScan& S);
+  void TreeAttrEntry(const TTreeScan& S);
+  void TreeElementEntry(const TTreeScan& S);
   void CheckHeaderDuplicates(bool ClearMap);
   void LogMaskedHeader(const char* Buff, int32_t N) const;
   // Keeps a copy of the bytes the nodes from First on refer to: the caller's

@@ -36,6 +36,7 @@ namespace zavek {
 
 class TEncoding;
 class TMDControlTag;
+enum StatusReadXML : uint8_t;
 
 // A delimiter of delimited text: up to 100 characters, matched one
 // character at a time.
@@ -211,6 +212,24 @@ class TFSmartParser {
   void RegisterDBFEarlyEnd();
   bool ExecuteBlockXMLDirt(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs);
   void XMLFastForward(TMDControlTag& x, const char* BuffStr, int32_t BuffLen, int32_t& CurrPos);
+  // The steps of the XML character path. Those taken at every byte, field
+  // or tag are inline (defined where they are used).
+  bool XMLReadBlock(TMDControlTag& x, const char* BuffStr, int32_t BuffLen, int32_t& CurrPos);
+  [[gnu::always_inline]] inline StatusReadXML XMLStep(TMDControlTag& x, char c, const char* BuffStr, int32_t BuffLen,
+                                                      int32_t& CurrPos);
+  [[gnu::always_inline]] inline void XMLTagNameByte(TMDControlTag& x, char c, const char* BuffStr, int32_t BuffLen,
+                                                    int32_t CurrPos);
+  [[gnu::always_inline]] inline void XMLTextByte(TMDControlTag& x, char c);
+  [[gnu::always_inline]] inline StatusReadXML XMLTagByte(TMDControlTag& x, char c);
+  [[gnu::always_inline]] inline void XMLAttributeNameByte(TMDControlTag& x, char c);
+  [[gnu::always_inline]] inline StatusReadXML XMLAttributeValueByte(TMDControlTag& x, char c);
+  [[gnu::always_inline]] inline void XMLFinishTagAttributes(TMDControlTag& x);
+  StatusReadXML XMLEmptyElementEnd(TMDControlTag& x, int32_t& CurrPos);
+  [[gnu::always_inline]] inline bool XMLApplyStatus(TMDControlTag& x, StatusReadXML Status, const char* BuffStr,
+                                                    int32_t BuffLen, int32_t CurrPos);
+  [[gnu::always_inline]] inline void XMLNewElementField(TMDControlTag& x);
+  bool XMLEndRecord(TMDControlTag& x, const char* BuffStr, int32_t CurrPos);
+  bool XMLEndTable(TMDControlTag& x, const char* BuffStr, int32_t BuffLen, int32_t CurrPos);
   void ShowFinalProgress();
   // A record with findings, masked, into the extended program log: at most
   // 100 per operation unless the limit is lifted.

@@ -29,6 +29,9 @@ namespace {
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// The byte at i, or 0 past the block's end.
+inline char ByteAt(const char* b, int32_t len, int32_t i) { return i < len ? b[i] : 0; }
+
 // Byte classes of the fast path: the bytes that end a tag's name, and the
 // bytes that may end a line.
 enum : uint8_t { kEndsName = 1, kLineByte = 2 };
@@ -88,6 +91,182 @@ inline void CountText(TMDControlTag& x, const char* p, int32_t n) {
   x.fTextSize += n;
 }
 
+// One fast-forward run: the bytes it may take, where it started and where it
+// must stop, whether a value is still open, and the byte classes passed. A
+// step takes the bytes of one state and names the state the run goes on
+// with, or kRunEnds when the character path must decide.
+constexpr TParserStates kRunEnds = prNoneState;
+
+struct TXMLRun {
+  TXMLRun(const TMDControlTag& x, const char* Buff, int32_t BuffLen, int32_t Start, int32_t Limit)
+      : b(Buff),
+        len(BuffLen),
+        start(Start),
+        limit(Limit),
+        field(x.fFlagStartReadField),
+        fieldEnd(Start),
+        stop(field ? std::min(Limit, Start + Room(x.fField)) : Limit),
+        pos(Start) {}
+
+  const char* const b;
+  const int32_t len;
+  const int32_t start;
+  const int32_t limit;
+  // Bytes read while a value is open are collected in it; the value stays
+  // open from the start or closes once on the way, so they are a prefix.
+  bool field;
+  int32_t fieldEnd;
+  int32_t stop;
+  uint8_t seen = 0;
+  int32_t pos;
+
+  char At(int32_t i) const { return ByteAt(b, len, i); }
+  static uint8_t ClassOf(char ch) { return kXmlByteClasses[static_cast<unsigned char>(ch)]; }
+
+  // The value closes at the byte being read: that byte is still its own.
+  void CloseField(TMDControlTag& x) {
+    x.fFlagStartReadField = false;
+    if (field) {
+      field = false;
+      fieldEnd = pos + 1;
+      stop = limit;
+    }
+  }
+  // The byte at pos is taken, and the run goes on in state Next.
+  TParserStates Enter(TMDControlTag& x, TParserStates Next) {
+    x.SetState(Next);
+    ++pos;
+    return Next;
+  }
+
+  [[gnu::always_inline]] TParserStates StartRead(TMDControlTag& x) {
+    if (pos >= stop) return kRunEnds;
+    if (b[pos] != '<') {
+      pos += RunTo(b + pos, stop - pos, '<', seen);
+      return prStartRead;
+    }
+    x.fTextSize = x.fRealLength = 0;
+    return Enter(x, prStartRec);
+  }
+
+  [[gnu::always_inline]] TParserStates SkipEmptyData(TMDControlTag& x) {
+    if (pos >= stop) return kRunEnds;
+    if (b[pos] != '>') {
+      pos += RunTo(b + pos, stop - pos, '>', seen);
+      return prSkipEmptyData;
+    }
+    return Enter(x, prGotoReadData);
+  }
+
+  [[gnu::always_inline]] TParserStates GotoReadData(TMDControlTag& x) {
+    if (pos >= stop) return kRunEnds;
+    const char c = b[pos];
+    if (c == '<') {
+      const char after = At(pos + 1);
+      if (after == '/' || x.TableTagInfo.XMLEdition != 1 || x.fOpenTagName.Len() == 0 ||
+          (!x.fTagNewRecIsOpen && !x.fFlagStartReadField)) {
+        if (after != '/') CloseField(x);
+        return Enter(x, prOpenTag);
+      }
+      x.fTextSize = x.fRealLength = 1;
+      return Enter(x, prFindBeginTag);
+    }
+    seen |= ClassOf(c);
+    x.fTextSize = 1;
+    x.fRealLength = c == ' ' ? 0 : 1;
+    return Enter(x, prFindBeginTag);
+  }
+
+  [[gnu::always_inline]] TParserStates FindBeginTag(TMDControlTag& x) {
+    if (pos >= stop) return kRunEnds;
+    if (b[pos] != '<') {
+      const int32_t n = RunTo(b + pos, stop - pos, '<', seen);
+      CountText(x, b + pos, n);
+      pos += n;
+      return prFindBeginTag;
+    }
+    return Enter(x, prOpenTag);
+  }
+
+  [[gnu::always_inline]] TParserStates OpenTag(TMDControlTag& x) {
+    if (pos >= stop) return kRunEnds;
+    const char c = b[pos];
+    seen |= ClassOf(c);
+    if ((c == '!' || c == '?') && !x.fFlagStartReadField) return Enter(x, prSkipEmptyData);
+    if (c == '/') return Enter(x, prCheckEndTag);
+    if (!x.fFlagStartReadField) {
+      if (x.fOpenTagName.Len() > 0 && x.fOpenTagName.ParentTagLen() == 0)
+        x.fOpenTagName.SetParentTagName(x.fOpenTagName.Data(), x.fOpenTagName.Len());
+      x.fOpenTagName.Reset();
+      x.fOpenTagName.AppendByte(c);
+      x.fTextSize = x.fRealLength = 0;
+      return Enter(x, prStartRec);
+    }
+    if (x.fPrevState == prFindBeginTag) return Enter(x, prFindBeginTag);
+    CloseField(x);
+    return Enter(x, prStartRec);
+  }
+
+  [[gnu::always_inline]] TParserStates StartRec(TMDControlTag& x) {
+    if (pos >= stop) return kRunEnds;
+    const char c = b[pos];
+    if (c == '!') return Enter(x, prSkipEmptyData);
+    if (c == '/') {
+      Enter(x, prCheckCorrectTagName);
+      return kRunEnds;
+    }
+    if (c == '<') return Enter(x, prOpenTag);
+    if (IsBlank(c) || c == '>') return kRunEnds;  // the name is complete: the control object decides
+    int32_t n;
+    if (x.fFlagStartReadField) {
+      n = RunLength(b + pos, stop - pos, kEndsName, seen);
+      CountText(x, b + pos, n);
+    } else {
+      n = RunLength(b + pos, std::min(stop - pos, Room(x.fOpenTagName)), kEndsName, seen);
+      if (n == 0) return kRunEnds;
+      x.fOpenTagName.AppendBytes(b + pos, n);
+    }
+    pos += n;
+    return prStartRec;
+  }
+
+  [[gnu::always_inline]] TParserStates CheckEndTag(TMDControlTag& x) {
+    if (pos >= stop) return kRunEnds;
+    const char c = b[pos];
+    seen |= ClassOf(c);
+    if (c == '>') return Enter(x, prGotoReadData);
+    x.fCloseTagName.Reset();
+    x.fCloseTagName.AppendByte(c);
+    return Enter(x, prCloseTag);
+  }
+
+  // Its ">" is a decision.
+  [[gnu::always_inline]] TParserStates CloseTag(TMDControlTag& x) {
+    if (pos >= stop) return kRunEnds;
+    const int32_t n = RunTo(b + pos, std::min(stop - pos, Room(x.fCloseTagName)), '>', seen);
+    if (n == 0) return kRunEnds;
+    x.fCloseTagName.AppendBytes(b + pos, n);
+    pos += n;
+    return prCloseTag;
+  }
+
+  // The bytes taken while the value was open go into it, as the character
+  // path would have appended them one by one.
+  void CollectValue(TMDControlTag& x, bool TrimLeft) {
+    if (field) fieldEnd = pos;
+    if (fieldEnd <= start) return;
+    const int32_t base = x.fField.Len();
+    const int32_t n = fieldEnd - start;
+    x.fField.AppendBytes(b + start, n);
+    if (TrimLeft && x.fTrimLeftFPos < 0)
+      for (int32_t i = 0; i < n; ++i)
+        if (!IsBlank(b[start + i])) {
+          x.fTrimLeftFPos = base + i;
+          break;
+        }
+  }
+};
+
 }  // namespace
 
 // Between two decisions of the control object (a tag opened or closed, an
@@ -99,214 +278,57 @@ inline void CountText(TMDControlTag& x, const char* p, int32_t n) {
 // know, and before a byte that would overflow a buffer, so that every
 // decision and every failure happens on the character path at its own byte.
 void TFSmartParser::XMLFastForward(TMDControlTag& x, const char* BuffStr, int32_t BuffLen, int32_t& CurrPos) {
-  const char* const b = BuffStr;
-  const int32_t start = CurrPos;
-  const int32_t limit = FParseLimit;
-  // Bytes read while a value is open are collected in it; the value stays
-  // open from the start or closes once on the way, so they are a prefix.
-  bool field = x.fFlagStartReadField;
-  int32_t fieldEnd = start;
-  int32_t stop = field ? std::min(limit, start + Room(x.fField)) : limit;
-  uint8_t seen = 0;
-  int32_t pos = start;
-  int32_t n = 0;
-  char c = 0;
-  auto at = [&](int32_t i) -> char { return i < BuffLen ? b[i] : 0; };
-  auto classOf = [](char ch) { return kXmlByteClasses[static_cast<unsigned char>(ch)]; };
-  // The value closes at the byte being read: that byte is still its own.
-  auto closeField = [&] {
-    x.fFlagStartReadField = false;
-    if (field) {
-      field = false;
-      fieldEnd = pos + 1;
-      stop = limit;
-    }
-  };
-  // Each state's code goes straight on to the state it sets, so that the
-  // usual order of an element reads as a line of predictable branches.
-  switch (x.fState) {
-    case prStartRead: goto startRead;
-    case prSkipEmptyData: goto skipEmptyData;
-    case prGotoReadData: goto gotoReadData;
-    case prFindBeginTag: goto findBeginTag;
-    case prOpenTag: goto openTag;
-    case prStartRec: goto startRec;
-    case prCheckEndTag: goto checkEndTag;
-    case prCloseTag: goto closeTag;
-    default: return;  // attributes and the rarer states: the character path
+  TXMLRun r(x, BuffStr, BuffLen, CurrPos, FParseLimit);
+  // Each step returns the state it set, a constant on each of its paths, so
+  // that once the step is inlined the jump to that state's label is direct:
+  // the usual order of an element reads as a line of predictable branches.
+  // Attributes and the rarer states stay with the character path.
+#define ZAVEK_XML_RUN_GOTO(next)               \
+  switch (next) {                              \
+    case prStartRead: goto startRead;          \
+    case prSkipEmptyData: goto skipEmptyData;  \
+    case prGotoReadData: goto gotoReadData;    \
+    case prFindBeginTag: goto findBeginTag;    \
+    case prOpenTag: goto openTag;              \
+    case prStartRec: goto startRec;            \
+    case prCheckEndTag: goto checkEndTag;      \
+    case prCloseTag: goto closeTag;            \
+    default: goto done;                        \
   }
-
+  ZAVEK_XML_RUN_GOTO(x.fState);
 startRead:
-  if (pos >= stop) goto done;
-  if (b[pos] != '<') {
-    pos += RunTo(b + pos, stop - pos, '<', seen);
-    goto startRead;
-  }
-  x.fTextSize = x.fRealLength = 0;
-  x.SetState(prStartRec);
-  ++pos;
-  goto startRec;
-
+  ZAVEK_XML_RUN_GOTO(r.StartRead(x));
 skipEmptyData:
-  if (pos >= stop) goto done;
-  if (b[pos] != '>') {
-    pos += RunTo(b + pos, stop - pos, '>', seen);
-    goto skipEmptyData;
-  }
-  x.SetState(prGotoReadData);
-  ++pos;
-  goto gotoReadData;
-
+  ZAVEK_XML_RUN_GOTO(r.SkipEmptyData(x));
 gotoReadData:
-  if (pos >= stop) goto done;
-  c = b[pos];
-  if (c == '<') {
-    const char after = at(pos + 1);
-    if (after == '/' || x.TableTagInfo.XMLEdition != 1 || x.fOpenTagName.Len() == 0 ||
-        (!x.fTagNewRecIsOpen && !x.fFlagStartReadField)) {
-      if (after != '/') closeField();
-      x.SetState(prOpenTag);
-      ++pos;
-      goto openTag;
-    }
-    x.fTextSize = x.fRealLength = 1;
-    x.SetState(prFindBeginTag);
-    ++pos;
-    goto findBeginTag;
-  }
-  seen |= classOf(c);
-  x.fTextSize = 1;
-  x.fRealLength = c == ' ' ? 0 : 1;
-  x.SetState(prFindBeginTag);
-  ++pos;
-  goto findBeginTag;
-
+  ZAVEK_XML_RUN_GOTO(r.GotoReadData(x));
 findBeginTag:
-  if (pos >= stop) goto done;
-  if (b[pos] != '<') {
-    n = RunTo(b + pos, stop - pos, '<', seen);
-    CountText(x, b + pos, n);
-    pos += n;
-    goto findBeginTag;
-  }
-  x.SetState(prOpenTag);
-  ++pos;
-  goto openTag;
-
+  ZAVEK_XML_RUN_GOTO(r.FindBeginTag(x));
 openTag:
-  if (pos >= stop) goto done;
-  c = b[pos];
-  seen |= classOf(c);
-  if ((c == '!' || c == '?') && !x.fFlagStartReadField) {
-    x.SetState(prSkipEmptyData);
-    ++pos;
-    goto skipEmptyData;
-  }
-  if (c == '/') {
-    x.SetState(prCheckEndTag);
-    ++pos;
-    goto checkEndTag;
-  }
-  if (!x.fFlagStartReadField) {
-    if (x.fOpenTagName.Len() > 0 && x.fOpenTagName.ParentTagLen() == 0)
-      x.fOpenTagName.SetParentTagName(x.fOpenTagName.Data(), x.fOpenTagName.Len());
-    x.fOpenTagName.Reset();
-    x.fOpenTagName.AppendByte(c);
-    x.fTextSize = x.fRealLength = 0;
-    x.SetState(prStartRec);
-    ++pos;
-    goto startRec;
-  }
-  if (x.fPrevState == prFindBeginTag) {
-    x.SetState(prFindBeginTag);
-    ++pos;
-    goto findBeginTag;
-  }
-  closeField();
-  x.SetState(prStartRec);
-  ++pos;
-  goto startRec;
-
+  ZAVEK_XML_RUN_GOTO(r.OpenTag(x));
 startRec:
-  if (pos >= stop) goto done;
-  c = b[pos];
-  if (c == '!') {
-    x.SetState(prSkipEmptyData);
-    ++pos;
-    goto skipEmptyData;
-  }
-  if (c == '/') {
-    x.SetState(prCheckCorrectTagName);
-    ++pos;
-    goto done;
-  }
-  if (c == '<') {
-    x.SetState(prOpenTag);
-    ++pos;
-    goto openTag;
-  }
-  if (IsBlank(c) || c == '>') goto done;  // the name is complete: the control object decides
-  if (x.fFlagStartReadField) {
-    n = RunLength(b + pos, stop - pos, kEndsName, seen);
-    CountText(x, b + pos, n);
-  } else {
-    n = RunLength(b + pos, std::min(stop - pos, Room(x.fOpenTagName)), kEndsName, seen);
-    if (n == 0) goto done;
-    x.fOpenTagName.AppendBytes(b + pos, n);
-  }
-  pos += n;
-  goto startRec;
-
+  ZAVEK_XML_RUN_GOTO(r.StartRec(x));
 checkEndTag:
-  if (pos >= stop) goto done;
-  c = b[pos];
-  seen |= classOf(c);
-  if (c == '>') {
-    x.SetState(prGotoReadData);
-    ++pos;
-    goto gotoReadData;
-  }
-  x.fCloseTagName.Reset();
-  x.fCloseTagName.AppendByte(c);
-  x.SetState(prCloseTag);
-  ++pos;
-  goto closeTag;
-
+  ZAVEK_XML_RUN_GOTO(r.CheckEndTag(x));
 closeTag:
-  // Its ">" is a decision.
-  if (pos >= stop) goto done;
-  n = RunTo(b + pos, std::min(stop - pos, Room(x.fCloseTagName)), '>', seen);
-  if (n == 0) goto done;
-  x.fCloseTagName.AppendBytes(b + pos, n);
-  pos += n;
-  goto closeTag;
-
+  ZAVEK_XML_RUN_GOTO(r.CloseTag(x));
+#undef ZAVEK_XML_RUN_GOTO
 done:
-  if (pos == start) return;
-  if (field) fieldEnd = pos;
-  if (fieldEnd > start) {
-    const int32_t base = x.fField.Len();
-    const int32_t len = fieldEnd - start;
-    x.fField.AppendBytes(b + start, len);
-    if (FTrimLeft && x.fTrimLeftFPos < 0)
-      for (int32_t i = 0; i < len; ++i)
-        if (!IsBlank(b[start + i])) {
-          x.fTrimLeftFPos = base + i;
-          break;
-        }
-  }
-  if (seen & kLineByte) {
-    for (int32_t i = start; i < pos; ++i) {
+  if (r.pos == r.start) return;
+  r.CollectValue(x, FTrimLeft);
+  // The lines passed, counted as the character path counts them.
+  if (r.seen & kLineByte) {
+    for (int32_t i = r.start; i < r.pos; ++i) {
       if (FStateNL == stnlYes) ++x.fCounterRowNum;
-      FStateNL = (b[i] == '\n' || (b[i] == '\r' && at(i + 1) != '\n')) ? stnlYes : stnlNot;
+      FStateNL = (BuffStr[i] == '\n' || (BuffStr[i] == '\r' && r.At(i + 1) != '\n')) ? stnlYes : stnlNot;
     }
   } else {
     if (FStateNL == stnlYes) ++x.fCounterRowNum;
     FStateNL = stnlNot;
   }
-  FCurrCH = FPrevCH = b[pos - 1];
-  FNextCH = at(pos);
-  CurrPos = FCurrPos = pos;
+  FCurrCH = FPrevCH = BuffStr[r.pos - 1];
+  FNextCH = r.At(r.pos);
+  CurrPos = FCurrPos = r.pos;
 }
 
 bool TFSmartParser::ExecuteBlockXMLDirt(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs) {
@@ -320,307 +342,12 @@ bool TFSmartParser::ExecuteBlockXMLDirt(const char* BuffStr, int32_t BuffLen, in
   if (x.FStatusRec == srNone) x.FStatusRec = srStartRecord;
   // A record that began in an earlier read is not in this block.
   fRecStartInBlock = -1;
-  auto at = [&](int32_t i) -> char { return i < BuffLen ? BuffStr[i] : 0; };
-
-  // The end of an opening tag's attribute list.
-  auto finishTagAttributes = [&]() {
-    if (x.fOpenTagName.Len() > 0 && x.fIndexCurrAttr >= 0 &&
-        !x.InParentListPublic(x.fOpenTagName.Data(), x.fOpenTagName.Len()))
-      x.CheckFieldStart(false, false);
-    if (x.fCanGetAttr) {
-      if (x.fTagNewRecIsOpen && x.fOpenTagName.Len() == 0) {
-        x.ExecControlAttrNRec();
-        x.fRowStartOffset = x.FileOffset();
-      }
-      x.fCanGetAttr = false;
-    }
-    x.SetState(prGotoReadData);
-  };
-
   try {
     // A value too long to hold loses its record where the reading can pass
     // over it, and the reading goes on behind it.
     for (bool more = true; more;) {
       try {
-        while (CurrPos < FParseLimit) {
-          if (FXMLRuns) {
-            XMLFastForward(x, BuffStr, BuffLen, CurrPos);
-            if (CurrPos >= FParseLimit) break;
-          }
-          const char c = BuffStr[CurrPos];
-          FCurrCH = c;
-          FNextCH = at(CurrPos + 1);
-          ++CurrPos;
-          FCurrPos = CurrPos;
-          if (FStateNL == stnlYes) ++x.fCounterRowNum;
-          FStateNL = (c == '\n' || (c == '\r' && FNextCH != '\n')) ? stnlYes : stnlNot;
-          if (x.fFlagStartReadField) {
-            x.fField.AppendChar();
-            if (FTrimLeft && x.fTrimLeftFPos < 0 && !IsBlank(c)) x.fTrimLeftFPos = x.fField.Len() - 1;
-          }
-          StatusReadXML status = srxNone;
-          switch (x.fState) {
-            case prStartRead:
-              if (c == '<') {
-                x.fTextSize = x.fRealLength = 0;
-                x.SetState(prStartRec);
-              }
-              break;
-            case prSkipEmptyData:
-              if (c == '>') x.SetState(prGotoReadData);
-              break;
-            case prStartRec:
-              if (c == '!') {
-                x.SetState(prSkipEmptyData);
-              } else if (IsBlank(c) || c == '>') {
-                if (IsBlank(c) && FNextCH == '/' && at(CurrPos + 1) == '>') break;  // "<X />": closed at "/"
-                x.FStatusRec = srReadField;
-                if (x.CheckTagName(IsBlank(c), true)) {
-                  FStartRec = CurrPos - static_cast<int32_t>(x.fRowTagName.size()) - 1;
-                  fRecStartInBlock = FStartRec - 1;  // its "<"
-                  ++FRowNumber;
-                }
-                x.SetState(IsBlank(c) ? prStartReadAttr : prGotoReadData);
-                if (c == '>' && x.fCanGetAttr) finishTagAttributes();
-              } else if (c == '/') {
-                x.SetState(prCheckCorrectTagName);
-              } else if (c == '<') {
-                x.SetState(prOpenTag);
-              } else if (x.fFlagStartReadField) {
-                ++x.fTextSize;
-                if (c != ' ') x.fRealLength = x.fTextSize;
-              } else {
-                x.fOpenTagName.AppendChar();
-              }
-              break;
-            case prStartReadAttr:
-              if (IsBlank(c)) break;
-              if (c == '/') {
-                x.SetState(prCheckCorrectTagName);
-              } else if (c == '>') {
-                finishTagAttributes();
-              } else {
-                if (x.fCanGetAttr)
-                  if (TMDItemAttr* a = x.CurrAttr()) a->fNameAttr.AppendChar();
-                x.SetState(prCheckReadAttrValue);
-              }
-              break;
-            case prCheckReadAttrValue:
-              if (c == '<' && FNextCH == '/') {
-                x.SetState(prOpenTag);
-              } else if (c == '=') {
-                x.SetState(prFindStartValueAttr);
-              } else if (c == '>') {
-                finishTagAttributes();  // an attribute without a value ends the tag
-              } else if (x.fCanGetAttr) {
-                if (TMDItemAttr* a = x.CurrAttr()) a->fNameAttr.AppendChar();
-              }
-              break;
-            case prFindStartValueAttr:
-              if (c == '"') {
-                x.SetState(prStartReadValueAttr);
-              } else if (c == '\'') {
-                x.SetState(prStartDoubleQuotes);
-              } else if (c == '>') {
-                finishTagAttributes();
-              } else if (c != ' ' && FOperation && FOperation->fTypeOperationDataMax() == todESDasESD) {
-                x.SetState(prStopReadTag);
-              }
-              break;
-            case prStartDoubleQuotes:
-            case prStartReadValueAttr: {
-              const char quote = x.fState == prStartDoubleQuotes ? '\'' : '"';
-              TMDItemAttr* a = x.fCanGetAttr ? x.CurrAttr() : nullptr;
-              if (a) a->fTextAttr.Reset();
-              if (c == quote) {
-                x.SetState(prStopReadTag);
-              } else {
-                if (a) a->fTextAttr.AppendChar();
-                x.SetState(quote == '\'' ? prStopReadValueAttr : prReadValueAttr);
-              }
-              break;
-            }
-            case prStopReadValueAttr:
-            case prReadValueAttr: {
-              const char quote = x.fState == prStopReadValueAttr ? '\'' : '"';
-              if (c == quote) {
-                x.SetState(prStopReadTag);
-                // Only a double-quoted value is mapped to a field.
-                if (quote == '"' && x.fCanGetAttr) status = x.MapAttribute();
-              } else if (x.fCanGetAttr) {
-                if (TMDItemAttr* a = x.CurrAttr()) a->fTextAttr.AppendChar();
-              }
-              break;
-            }
-            case prStopReadTag:
-              x.CheckAttrHasCopy();
-              if (c == '/' && FNextCH == '>') {
-                finishTagAttributes();
-                x.SetState(prCheckCorrectTagName);
-              } else if (c == '/') {
-                x.SetState(prCheckEndTag);
-              } else if (c == '>') {
-                finishTagAttributes();
-              } else if (IsBlank(c) && FNextCH != '/') {
-                if (x.fCanGetAttr) x.IncAttrIndex();
-                x.SetState(prStartReadAttr);
-              } else if (IsBlank(c)) {
-                finishTagAttributes();
-                x.SetState(prCheckCorrectTagName);
-              }
-              break;
-            case prGotoReadData:
-              if (c == '<') {
-                if (FNextCH == '/' || x.TableTagInfo.XMLEdition != 1 || x.fOpenTagName.Len() == 0 ||
-                    (!x.fTagNewRecIsOpen && !x.fFlagStartReadField)) {
-                  if (FNextCH != '/') x.fFlagStartReadField = false;
-                  x.SetState(prOpenTag);
-                } else {
-                  x.fTextSize = x.fRealLength = 1;
-                  x.SetState(prFindBeginTag);
-                }
-              } else {
-                x.fTextSize = 1;
-                x.fRealLength = c == ' ' ? 0 : 1;
-                x.SetState(prFindBeginTag);
-              }
-              break;
-            case prFindBeginTag:
-              if (c == '<') {
-                x.SetState(prOpenTag);
-              } else {
-                ++x.fTextSize;
-                if (c != ' ') x.fRealLength = x.fTextSize;
-              }
-              break;
-            case prOpenTag:
-              if (c == '!' && !x.fFlagStartReadField) {
-                x.SetState(prSkipEmptyData);
-              } else if (c == '?' && !x.fFlagStartReadField) {
-                x.SetState(prSkipEmptyData);  // a processing instruction carries no data
-              } else if (c == '/') {
-                x.SetState(prCheckEndTag);
-              } else if (!x.fFlagStartReadField) {
-                if (x.fOpenTagName.Len() > 0 && x.fOpenTagName.ParentTagLen() == 0)
-                  x.fOpenTagName.SetParentTagName(x.fOpenTagName.Data(), x.fOpenTagName.Len());
-                x.fOpenTagName.Reset();
-                x.fOpenTagName.AppendChar();
-                x.fTextSize = x.fRealLength = 0;
-                x.SetState(prStartRec);
-              } else if (x.fPrevState == prFindBeginTag) {
-                x.SetState(prFindBeginTag);
-              } else {
-                x.fFlagStartReadField = false;
-                x.SetState(prStartRec);
-              }
-              break;
-            case prCheckEndTag:
-              if (c == '>') {
-                x.SetState(prGotoReadData);
-              } else {
-                x.fCloseTagName.Reset();
-                x.fCloseTagName.AppendChar();
-                x.SetState(prCloseTag);
-              }
-              break;
-            case prCloseTag:
-              if (c == '>') {
-                x.SetState(prGotoReadData);
-                status = x.CheckFieldEnd(FRowNumber);
-              } else {
-                x.fCloseTagName.AppendChar();
-              }
-              break;
-            case prCheckCorrectTagName:
-              if (c != '>') break;
-              if (x.fOpenTagName.Len() > 0) {
-                if (x.CheckFieldStart(false, true)) {
-                  status = srxNewField;
-                  x.fField.Reset();
-                } else if (FPrevCH == '/') {
-                  const char* name = x.fOpenTagName.ResultField();
-                  if (x.LookupNodePublic(name, x.fOpenTagName.Len()) < 0)
-                    x.AddKOPublic(errUNKNOWN_XML_TAG, FRowNumber,
-                                  StrFormat("Обнаружен неизвестный тег данных %s.", name));
-                } else {
-                  throw EParserErrorRead("Открывающий тэг не соответствует схеме документа.");
-                }
-              }
-              x.fFlagStartReadField = false;
-              x.OpenedTagWillClosed = true;
-              x.SetState(prGotoReadData);
-              if (FNextCH == '<' && CurrPos < FParseLimit) {
-                ++CurrPos;
-                FCurrPos = CurrPos;
-                x.SetState(prOpenTag);
-              }
-              break;
-            case prBadBlockInStart:
-              throw EParserErrorRead(
-                  StrFormat("Выровненный по закрывающему тэгу блок №%lld начинается с плохих данных.",
-                            static_cast<long long>(NumBlock())));
-            default:
-              break;
-          }
-          FPrevCH = c;
-
-          switch (status) {
-            case srxNewRecAttr:
-            case srxNewFieldAttr: {
-              TMDItemAttr* a = x.CurrAttr();
-              ++x.fFldNumber;
-              if (a)
-                NewField(x.fIndexTagField + 1, a->fTextAttr.ResultField(), a->fTextAttr.Len(), 0,
-                         a->fTextAttr.Len());
-              break;
-            }
-            case srxNewField: {
-              x.FStatusRec = srReadField;
-              ++x.fFldNumber;
-              const int32_t len = x.fField.Len();
-              int32_t tl = x.fTrimLeftFPos < 0 ? 0 : x.fTrimLeftFPos;
-              if (tl > len) tl = len;
-              int32_t trailing = 0;
-              while (trailing < len - tl && x.fField.Data()[len - 1 - trailing] == ' ') ++trailing;
-              int32_t real = len - trailing - (FTrimRight ? tl : 0);
-              if (!FTrimRight) real = len - tl;
-              if (real < 0) real = 0;
-              NewField(x.fIndexTagField + 1, x.fField.ResultField(), len, tl, real);
-              x.ResetReedField();
-              break;
-            }
-            case srxEndRecord:
-              if (x.fControlTagParam && x.TableTagInfo.XMLEdition != 2) x.ExecControlAttrLen();
-              x.RegisterDuplicates();
-              NewRecord(FRowNumber, x.fFldNumber, x.fRecOffset);
-              if (x.FErrorCount > 0 && GetAppParams().LogExtSave)
-                LogDepersonalizedRecord(BuffStr, fRecStartInBlock,
-                                        fRecStartInBlock < 0 ? 0 : CurrPos - fRecStartInBlock);
-              fRecStartInBlock = -1;
-              x.ResetReedRecord();
-              ++FCurRowInSess;
-              x.FStatusRec = srStartRecord;
-              WaitWhilePaused();
-              if (Broken() || RowLimitReached()) return true;
-              break;
-            case srxEndTable:
-              if (x.fTableIsEnd) {
-                FStopRead = true;
-                return true;
-              }
-              x.fTableIsEnd = true;
-              x.TableTagInfo.TableEnd = x.FileOffset();
-              x.TableTagInfo.TableEndNL = x.fCounterRowNum;
-              if (FBlockDscr) FBlockDscr->CheckAbnomallyTableEnd(true);
-              // Service elements repeated behind the table; an element the
-              // header does not know lets the block go on.
-              if (FDataSetKO && !CheckHeaderDuplicates(BuffStr, BuffLen, CurrPos)) break;
-              FStopRead = true;
-              return true;
-            default:
-              break;
-          }
-        }
+        if (XMLReadBlock(x, BuffStr, BuffLen, CurrPos)) return true;
         more = false;
       } catch (const EBuffOverflow&) {
         if (!PassOverRecord(x, BuffStr, BuffLen, CurrPos)) throw;
@@ -637,6 +364,397 @@ bool TFSmartParser::ExecuteBlockXMLDirt(const char* BuffStr, int32_t BuffLen, in
   }
   if (FBlockDscr) FBlockDscr->LastGoodRecId = x.fRecIdLast;
   if (fFailedXMLBlockWriter && FBlockDscr) fFailedXMLBlockWriter->CloseFile();
+  return true;
+}
+
+// The character path: byte by byte up to the parse limit, the fast path
+// taking the bytes between decisions. True when the reading stops before
+// the limit (the table closed, a break, the row limit).
+bool TFSmartParser::XMLReadBlock(TMDControlTag& x, const char* BuffStr, int32_t BuffLen, int32_t& CurrPos) {
+  while (CurrPos < FParseLimit) {
+    if (FXMLRuns) {
+      XMLFastForward(x, BuffStr, BuffLen, CurrPos);
+      if (CurrPos >= FParseLimit) break;
+    }
+    const char c = BuffStr[CurrPos];
+    FCurrCH = c;
+    FNextCH = ByteAt(BuffStr, BuffLen, CurrPos + 1);
+    ++CurrPos;
+    FCurrPos = CurrPos;
+    if (FStateNL == stnlYes) ++x.fCounterRowNum;
+    FStateNL = (c == '\n' || (c == '\r' && FNextCH != '\n')) ? stnlYes : stnlNot;
+    if (x.fFlagStartReadField) {
+      x.fField.AppendChar();
+      if (FTrimLeft && x.fTrimLeftFPos < 0 && !IsBlank(c)) x.fTrimLeftFPos = x.fField.Len() - 1;
+    }
+    const StatusReadXML status = XMLStep(x, c, BuffStr, BuffLen, CurrPos);
+    FPrevCH = c;
+    if (status != srxNone && XMLApplyStatus(x, status, BuffStr, BuffLen, CurrPos)) return true;
+  }
+  return false;
+}
+
+// One byte read in the current state; the state moves on, and a decision of
+// the control object comes back as its status.
+StatusReadXML TFSmartParser::XMLStep(TMDControlTag& x, char c, const char* BuffStr, int32_t BuffLen, int32_t& CurrPos) {
+  switch (x.fState) {
+    case prStartRead:
+      if (c == '<') {
+        x.fTextSize = x.fRealLength = 0;
+        x.SetState(prStartRec);
+      }
+      return srxNone;
+    case prSkipEmptyData:
+      if (c == '>') x.SetState(prGotoReadData);
+      return srxNone;
+    case prStartRec:
+      XMLTagNameByte(x, c, BuffStr, BuffLen, CurrPos);
+      return srxNone;
+    case prStartReadAttr:
+    case prCheckReadAttrValue:
+    case prFindStartValueAttr:
+      XMLAttributeNameByte(x, c);
+      return srxNone;
+    case prStartDoubleQuotes:
+    case prStartReadValueAttr:
+    case prStopReadValueAttr:
+    case prReadValueAttr:
+    case prStopReadTag:
+      return XMLAttributeValueByte(x, c);
+    case prGotoReadData:
+    case prFindBeginTag:
+      XMLTextByte(x, c);
+      return srxNone;
+    case prOpenTag:
+    case prCheckEndTag:
+    case prCloseTag:
+      return XMLTagByte(x, c);
+    case prCheckCorrectTagName:
+      return c == '>' ? XMLEmptyElementEnd(x, CurrPos) : srxNone;
+    case prBadBlockInStart:
+      throw EParserErrorRead(StrFormat("Выровненный по закрывающему тэгу блок №%lld начинается с плохих данных.",
+                                       static_cast<long long>(NumBlock())));
+    default:
+      return srxNone;
+  }
+}
+
+// A byte of an opening tag's name: a blank or ">" ends the name and the
+// control object decides what the tag is.
+void TFSmartParser::XMLTagNameByte(TMDControlTag& x, char c, const char* BuffStr, int32_t BuffLen, int32_t CurrPos) {
+  if (c == '!') {
+    x.SetState(prSkipEmptyData);
+  } else if (IsBlank(c) || c == '>') {
+    if (IsBlank(c) && FNextCH == '/' && ByteAt(BuffStr, BuffLen, CurrPos + 1) == '>') return;  // "<X />": closed at "/"
+    x.FStatusRec = srReadField;
+    if (x.CheckTagName(IsBlank(c), true)) {
+      FStartRec = CurrPos - static_cast<int32_t>(x.fRowTagName.size()) - 1;
+      fRecStartInBlock = FStartRec - 1;  // its "<"
+      ++FRowNumber;
+    }
+    x.SetState(IsBlank(c) ? prStartReadAttr : prGotoReadData);
+    if (c == '>' && x.fCanGetAttr) XMLFinishTagAttributes(x);
+  } else if (c == '/') {
+    x.SetState(prCheckCorrectTagName);
+  } else if (c == '<') {
+    x.SetState(prOpenTag);
+  } else if (x.fFlagStartReadField) {
+    ++x.fTextSize;
+    if (c != ' ') x.fRealLength = x.fTextSize;
+  } else {
+    x.fOpenTagName.AppendChar();
+  }
+}
+
+// A byte of an opening tag's attribute list up to a value's quote: the
+// attribute's name and its "=".
+void TFSmartParser::XMLAttributeNameByte(TMDControlTag& x, char c) {
+  switch (x.fState) {
+    case prStartReadAttr:
+      if (IsBlank(c)) break;
+      if (c == '/') {
+        x.SetState(prCheckCorrectTagName);
+      } else if (c == '>') {
+        XMLFinishTagAttributes(x);
+      } else {
+        if (x.fCanGetAttr)
+          if (TMDItemAttr* a = x.CurrAttr()) a->fNameAttr.AppendChar();
+        x.SetState(prCheckReadAttrValue);
+      }
+      break;
+    case prCheckReadAttrValue:
+      if (c == '<' && FNextCH == '/') {
+        x.SetState(prOpenTag);
+      } else if (c == '=') {
+        x.SetState(prFindStartValueAttr);
+      } else if (c == '>') {
+        XMLFinishTagAttributes(x);  // an attribute without a value ends the tag
+      } else if (x.fCanGetAttr) {
+        if (TMDItemAttr* a = x.CurrAttr()) a->fNameAttr.AppendChar();
+      }
+      break;
+    case prFindStartValueAttr:
+      if (c == '"') {
+        x.SetState(prStartReadValueAttr);
+      } else if (c == '\'') {
+        x.SetState(prStartDoubleQuotes);
+      } else if (c == '>') {
+        XMLFinishTagAttributes(x);
+      } else if (c != ' ' && FOperation && FOperation->fTypeOperationDataMax() == todESDasESD) {
+        x.SetState(prStopReadTag);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// A byte of an attribute's quoted value, or behind it: a double-quoted
+// value closed is a decision of the control object.
+StatusReadXML TFSmartParser::XMLAttributeValueByte(TMDControlTag& x, char c) {
+  switch (x.fState) {
+    case prStartDoubleQuotes:
+    case prStartReadValueAttr: {
+      const char quote = x.fState == prStartDoubleQuotes ? '\'' : '"';
+      TMDItemAttr* a = x.fCanGetAttr ? x.CurrAttr() : nullptr;
+      if (a) a->fTextAttr.Reset();
+      if (c == quote) {
+        x.SetState(prStopReadTag);
+      } else {
+        if (a) a->fTextAttr.AppendChar();
+        x.SetState(quote == '\'' ? prStopReadValueAttr : prReadValueAttr);
+      }
+      break;
+    }
+    case prStopReadValueAttr:
+    case prReadValueAttr: {
+      const char quote = x.fState == prStopReadValueAttr ? '\'' : '"';
+      if (c == quote) {
+        x.SetState(prStopReadTag);
+        // Only a double-quoted value is mapped to a field.
+        if (quote == '"' && x.fCanGetAttr) return x.MapAttribute();
+      } else if (x.fCanGetAttr) {
+        if (TMDItemAttr* a = x.CurrAttr()) a->fTextAttr.AppendChar();
+      }
+      break;
+    }
+    case prStopReadTag:
+      x.CheckAttrHasCopy();
+      if (c == '/' && FNextCH == '>') {
+        XMLFinishTagAttributes(x);
+        x.SetState(prCheckCorrectTagName);
+      } else if (c == '/') {
+        x.SetState(prCheckEndTag);
+      } else if (c == '>') {
+        XMLFinishTagAttributes(x);
+      } else if (IsBlank(c) && FNextCH != '/') {
+        if (x.fCanGetAttr) x.IncAttrIndex();
+        x.SetState(prStartReadAttr);
+      } else if (IsBlank(c)) {
+        XMLFinishTagAttributes(x);
+        x.SetState(prCheckCorrectTagName);
+      }
+      break;
+    default:
+      break;
+  }
+  return srxNone;
+}
+
+// The end of an opening tag's attribute list.
+void TFSmartParser::XMLFinishTagAttributes(TMDControlTag& x) {
+  if (x.fOpenTagName.Len() > 0 && x.fIndexCurrAttr >= 0 &&
+      !x.InParentListPublic(x.fOpenTagName.Data(), x.fOpenTagName.Len()))
+    x.CheckFieldStart(false, false);
+  if (x.fCanGetAttr) {
+    if (x.fTagNewRecIsOpen && x.fOpenTagName.Len() == 0) {
+      x.ExecControlAttrNRec();
+      x.fRowStartOffset = x.FileOffset();
+    }
+    x.fCanGetAttr = false;
+  }
+  x.SetState(prGotoReadData);
+}
+
+// A byte between tags: element text is counted up to the next "<".
+void TFSmartParser::XMLTextByte(TMDControlTag& x, char c) {
+  switch (x.fState) {
+    case prGotoReadData:
+      if (c == '<') {
+        if (FNextCH == '/' || x.TableTagInfo.XMLEdition != 1 || x.fOpenTagName.Len() == 0 ||
+            (!x.fTagNewRecIsOpen && !x.fFlagStartReadField)) {
+          if (FNextCH != '/') x.fFlagStartReadField = false;
+          x.SetState(prOpenTag);
+        } else {
+          x.fTextSize = x.fRealLength = 1;
+          x.SetState(prFindBeginTag);
+        }
+      } else {
+        x.fTextSize = 1;
+        x.fRealLength = c == ' ' ? 0 : 1;
+        x.SetState(prFindBeginTag);
+      }
+      break;
+    case prFindBeginTag:
+      if (c == '<') {
+        x.SetState(prOpenTag);
+      } else {
+        ++x.fTextSize;
+        if (c != ' ') x.fRealLength = x.fTextSize;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// A byte behind a "<": what the tag opens, a closing tag's name, and its
+// ">", which the control object decides.
+StatusReadXML TFSmartParser::XMLTagByte(TMDControlTag& x, char c) {
+  switch (x.fState) {
+    case prOpenTag:
+      if (c == '!' && !x.fFlagStartReadField) {
+        x.SetState(prSkipEmptyData);
+      } else if (c == '?' && !x.fFlagStartReadField) {
+        x.SetState(prSkipEmptyData);  // a processing instruction carries no data
+      } else if (c == '/') {
+        x.SetState(prCheckEndTag);
+      } else if (!x.fFlagStartReadField) {
+        if (x.fOpenTagName.Len() > 0 && x.fOpenTagName.ParentTagLen() == 0)
+          x.fOpenTagName.SetParentTagName(x.fOpenTagName.Data(), x.fOpenTagName.Len());
+        x.fOpenTagName.Reset();
+        x.fOpenTagName.AppendChar();
+        x.fTextSize = x.fRealLength = 0;
+        x.SetState(prStartRec);
+      } else if (x.fPrevState == prFindBeginTag) {
+        x.SetState(prFindBeginTag);
+      } else {
+        x.fFlagStartReadField = false;
+        x.SetState(prStartRec);
+      }
+      break;
+    case prCheckEndTag:
+      if (c == '>') {
+        x.SetState(prGotoReadData);
+      } else {
+        x.fCloseTagName.Reset();
+        x.fCloseTagName.AppendChar();
+        x.SetState(prCloseTag);
+      }
+      break;
+    case prCloseTag:
+      if (c == '>') {
+        x.SetState(prGotoReadData);
+        return x.CheckFieldEnd(FRowNumber);
+      }
+      x.fCloseTagName.AppendChar();
+      break;
+    default:
+      break;
+  }
+  return srxNone;
+}
+
+// The ">" of "/>": an element closed in its own tag. A known field starts
+// and ends empty; an unknown one is a finding, and a tag the layout does
+// not allow here fails the block.
+StatusReadXML TFSmartParser::XMLEmptyElementEnd(TMDControlTag& x, int32_t& CurrPos) {
+  StatusReadXML status = srxNone;
+  if (x.fOpenTagName.Len() > 0) {
+    if (x.CheckFieldStart(false, true)) {
+      status = srxNewField;
+      x.fField.Reset();
+    } else if (FPrevCH == '/') {
+      const char* name = x.fOpenTagName.ResultField();
+      if (x.LookupNodePublic(name, x.fOpenTagName.Len()) < 0)
+        x.AddKOPublic(errUNKNOWN_XML_TAG, FRowNumber, StrFormat("Обнаружен неизвестный тег данных %s.", name));
+    } else {
+      throw EParserErrorRead("Открывающий тэг не соответствует схеме документа.");
+    }
+  }
+  x.fFlagStartReadField = false;
+  x.OpenedTagWillClosed = true;
+  x.SetState(prGotoReadData);
+  if (FNextCH == '<' && CurrPos < FParseLimit) {
+    ++CurrPos;
+    FCurrPos = CurrPos;
+    x.SetState(prOpenTag);
+  }
+  return status;
+}
+
+// A decision of the control object: a value is a field, a record or the
+// table ended. True when the reading stops here.
+bool TFSmartParser::XMLApplyStatus(TMDControlTag& x, StatusReadXML Status, const char* BuffStr, int32_t BuffLen,
+                                   int32_t CurrPos) {
+  switch (Status) {
+    case srxNewRecAttr:
+    case srxNewFieldAttr: {
+      TMDItemAttr* a = x.CurrAttr();
+      ++x.fFldNumber;
+      if (a) NewField(x.fIndexTagField + 1, a->fTextAttr.ResultField(), a->fTextAttr.Len(), 0, a->fTextAttr.Len());
+      return false;
+    }
+    case srxNewField:
+      XMLNewElementField(x);
+      return false;
+    case srxEndRecord:
+      return XMLEndRecord(x, BuffStr, CurrPos);
+    case srxEndTable:
+      return XMLEndTable(x, BuffStr, BuffLen, CurrPos);
+    default:
+      return false;
+  }
+}
+
+// An element's text is a field: its value is what lies between the blanks
+// trimmed on the left and, as the settings say, on the right.
+void TFSmartParser::XMLNewElementField(TMDControlTag& x) {
+  x.FStatusRec = srReadField;
+  ++x.fFldNumber;
+  const int32_t len = x.fField.Len();
+  int32_t tl = x.fTrimLeftFPos < 0 ? 0 : x.fTrimLeftFPos;
+  if (tl > len) tl = len;
+  int32_t trailing = 0;
+  while (trailing < len - tl && x.fField.Data()[len - 1 - trailing] == ' ') ++trailing;
+  int32_t real = len - trailing - (FTrimRight ? tl : 0);
+  if (!FTrimRight) real = len - tl;
+  if (real < 0) real = 0;
+  NewField(x.fIndexTagField + 1, x.fField.ResultField(), len, tl, real);
+  x.ResetReedField();
+}
+
+// The row's closing tag: the record goes to the control. True when the
+// reading stops (a break, the row limit).
+bool TFSmartParser::XMLEndRecord(TMDControlTag& x, const char* BuffStr, int32_t CurrPos) {
+  if (x.fControlTagParam && x.TableTagInfo.XMLEdition != 2) x.ExecControlAttrLen();
+  x.RegisterDuplicates();
+  NewRecord(FRowNumber, x.fFldNumber, x.fRecOffset);
+  if (x.FErrorCount > 0 && GetAppParams().LogExtSave)
+    LogDepersonalizedRecord(BuffStr, fRecStartInBlock, fRecStartInBlock < 0 ? 0 : CurrPos - fRecStartInBlock);
+  fRecStartInBlock = -1;
+  x.ResetReedRecord();
+  ++FCurRowInSess;
+  x.FStatusRec = srStartRecord;
+  WaitWhilePaused();
+  return Broken() || RowLimitReached();
+}
+
+// The table's closing tag ends the data; a second one ends the reading at
+// once. True when the reading stops.
+bool TFSmartParser::XMLEndTable(TMDControlTag& x, const char* BuffStr, int32_t BuffLen, int32_t CurrPos) {
+  if (x.fTableIsEnd) {
+    FStopRead = true;
+    return true;
+  }
+  x.fTableIsEnd = true;
+  x.TableTagInfo.TableEnd = x.FileOffset();
+  x.TableTagInfo.TableEndNL = x.fCounterRowNum;
+  if (FBlockDscr) FBlockDscr->CheckAbnomallyTableEnd(true);
+  // Service elements repeated behind the table; an element the header does
+  // not know lets the block go on.
+  if (FDataSetKO && !CheckHeaderDuplicates(BuffStr, BuffLen, CurrPos)) return false;
+  FStopRead = true;
   return true;
 }
 
