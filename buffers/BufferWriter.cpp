@@ -11,6 +11,7 @@
 
 #include "buffers/SystemQueries.h"
 #include "platform/Exception.h"
+#include "platform/FileHandle.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "platform/StrFormat.h"
@@ -162,7 +163,7 @@ void BufferWriter::Release() noexcept {
 void BufferWriter::OpenFile(const std::string& name, bool rewrite) {
   FFileName = name;
   if (rewrite) ::unlink(name.c_str());
-  int fd = keelson::OpenFileDescriptor(name.c_str(), O_RDWR | O_CREAT);
+  int fd = OpenFileHandle(name, TFileAccess::ReadWriteMade);
   if (fd < 0)
     throw Exception(WrapMessage(StrFormat("Ошибка открытия файла \"%s\".", name.c_str()), keelson::ErrorMessage(errno)));
   FFileHndl = static_cast<TFileHandle>(fd);
@@ -297,7 +298,7 @@ void BufferWriter::FlushBuffer(bool WriteToFile) {
 
 void BufferWriter::SaveToFile(const std::string& SFileName) {
   if (FPosition <= 0) return;
-  int fd = keelson::OpenFileDescriptor(SFileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+  int fd = OpenFileHandle(SFileName, TFileAccess::WriteMadeEmpty);
   if (fd < 0) keelson::RaiseLastOSError();
   const bool ok = WriteAll(fd, FBuffer, FPosition);
   const int err = errno;
@@ -356,7 +357,7 @@ void BufferWriter::MoveSiblings(bool WriteToFile) {
   std::vector<int64_t> sizes;
   int64_t total = start;
   for (const std::string& name : FSiblings) {
-    int fd = keelson::OpenFileDescriptor(name.c_str(), O_RDONLY);
+    int fd = OpenFileHandle(name, TFileAccess::Read);
     int64_t size = 0;
     if (fd < 0 || !HandleSize(fd, size)) {
       const int err = errno;
@@ -399,7 +400,7 @@ void BufferWriter::MoveSiblings(bool WriteToFile) {
 
 void BufferWriter::MoveSiblingDataToMainFile(int target, const std::string& sibling, int64_t offset, int64_t size) {
   if (size <= 0) return;
-  int fd = keelson::OpenFileDescriptor(sibling.c_str(), O_RDONLY);
+  int fd = OpenFileHandle(sibling, TFileAccess::Read);
   void* src = fd < 0 ? MAP_FAILED : ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
   if (src == MAP_FAILED) {
     const int err = errno;

@@ -9,6 +9,7 @@
 
 #include "buffers/SystemQueries.h"
 #include "platform/Exception.h"
+#include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
 #include "platform/StrFormat.h"
 
@@ -149,7 +150,7 @@ void FileBuffManager::SetBuffSize(int64_t NewSize) {
 void FileBuffManager::CreateDestFile(const std::string& FName) {
   if (FOpenMod != fbomReadWrite) return;
   if (FileKindOf(FName) != TFileKind::None) return;
-  int fd = keelson::OpenFileDescriptor(FName.c_str(), O_WRONLY | O_CREAT);
+  int fd = OpenFileHandle(FName, TFileAccess::WriteMade);
   if (fd < 0) {
     throw Exception(WrapMessage(StrFormat("Ошибка создания файла \"%s\" в FileBuffManager.CreateDestFile().", FName.c_str()),
                                 keelson::ErrorMessage(errno)));
@@ -216,7 +217,7 @@ void FileBuffManager::OpenFName(int32_t FIndx) {
   try {
     file.CloseFile();
     CreateDestFile(file.FileName);
-    int fd = keelson::OpenFileDescriptor(file.FileName.c_str(), FOpenMod == fbomReadWrite ? O_RDWR : O_RDONLY);
+    int fd = OpenFileHandle(file.FileName, FOpenMod == fbomReadWrite ? TFileAccess::ReadWrite : TFileAccess::Read);
     if (fd < 0) keelson::RaiseLastOSError();
     file.FileHndl = static_cast<TFileHandle>(fd);
     file.FAuClose = true;

@@ -1,12 +1,8 @@
 #include "buffers/SystemQueries.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/Cp1251.h"
 #include "platform/FormatSettings.h"
+#include "platform/Memory.h"
 #include "platform/StrFormat.h"
 
 namespace zavek::keelson {
@@ -28,24 +24,10 @@ std::string FormatThousands(int64_t value) {
 
 int32_t AllocationGranularity() {
   static const int32_t g = [] {
-    long page = ::sysconf(_SC_PAGESIZE);
-    if (page <= 0) page = 4096;
+    const size_t page = MemoryPageSize();
     return static_cast<int32_t>(65536 % page == 0 ? 65536 : page);
   }();
   return g;
-}
-
-int OpenFileDescriptor(const char* path, int flags, int mode) {
-  int fd = ::open(path, flags | O_CLOEXEC, mode);
-  if (fd == 0) {
-    // Descriptor 0 was free (standard input closed): move the file off it.
-    int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 1);
-    int err = errno;
-    ::close(fd);
-    errno = err;
-    fd = moved;
-  }
-  return fd;
 }
 
 }  // namespace zavek::keelson

@@ -14,10 +14,6 @@ std::string FormatThousands(int64_t value);
 // page size where pages are larger.
 int32_t AllocationGranularity();
 
-// Opens a file and returns a descriptor above 0 (the buffer classes take 0
-// for "no file"); -1 with errno on failure.
-int OpenFileDescriptor(const char* path, int flags, int mode = 0644);
-
 // The system's text for an error number, and "%d - %s" of it.
 inline std::string ErrorMessage(int code) { return SystemErrorRec(code).Text; }
 std::string ErrorText(int code);

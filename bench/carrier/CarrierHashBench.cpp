@@ -14,11 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "integrity/HashManager.h"
 #include "platform/FileIO.h"
+#include "platform/HostInfo.h"
 #include "platform/Process.h"
 #include "carriers/MDFile.h"
 
@@ -132,7 +132,7 @@ void BM_ManagerTasks(benchmark::State& state) {
 }
 BENCHMARK(BM_ManagerTasks)
     ->Arg(1)
-    ->Arg(int(std::max(2u, std::thread::hardware_concurrency())))
+    ->Arg(std::max(2, ProcessorCount()))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
@@ -148,7 +148,7 @@ void BM_TallyxThreads(benchmark::State& state) {
 }
 BENCHMARK(BM_TallyxThreads)
     ->Arg(1)
-    ->Arg(int(std::max(2u, std::thread::hardware_concurrency())))
+    ->Arg(std::max(2, ProcessorCount()))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

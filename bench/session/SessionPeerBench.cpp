@@ -50,6 +50,7 @@
 
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
+#include "platform/HostInfo.h"
 
 extern char** environ;
 
@@ -316,7 +317,7 @@ struct TSettings {
   int Repeat = 1;
   bool Memory = true;
   fs::path Work, Zavek, Sources = ZAVEK_BENCH_SESSION_DIR;
-  int Cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  int Cores = ProcessorCount();
   int Workers = 8;
 };
 

@@ -1,8 +1,7 @@
 #include "app/ProgramEnvironment.h"
 
-#include <unistd.h>
-
 #include <atomic>
+#include <filesystem>
 
 #include "Common/Sy/SyXmlSerializer.h"
 #include "metadata/cfg/MetadataDefault.h"
@@ -63,8 +62,8 @@ bool InitProgramEnvironment(const std::vector<std::string>& args, TExitCode* ref
     return false;
   };
   try {
-    char cwd[4096];
-    gStartFolder = ::getcwd(cwd, sizeof cwd) ? cwd : "";
+    std::error_code noFolder;
+    gStartFolder = std::filesystem::current_path(noFolder).string();
     SetProgramFormatSettings();
     SetOutputDir(ProgramFolder() + "Out/");
     EnsureWorkingDirs();

@@ -1,11 +1,10 @@
 #include "app/ProgramGuards.h"
 
-#include <unistd.h>
-
 #include "platform/DialogPresenter.h"
 #include "platform/Exception.h"
 #include "platform/FileOps.h"
 #include "platform/FileSystem.h"
+#include "platform/HostInfo.h"
 #include "platform/Process.h"
 #include "platform/StrFormat.h"
 #include "services/FileRoutines.h"
@@ -104,7 +103,7 @@ TSleepInhibitor::TSleepInhibitor() {
     // the inhibitor.
     FHolder = std::make_unique<TChildProcess>(
         inhibit, std::vector<std::string>{"--what=sleep:idle", "--who=ZAVEK", "--why=Контроль данных",
-                                          "--mode=block", tail, StrFormat("--pid=%d", static_cast<int>(::getpid())),
+                                          "--mode=block", tail, StrFormat("--pid=%d", CurrentProcessId()),
                                           "-f", "/dev/null"});
     // Refused at once (no bus, no rights): the program runs without it.
     if (FHolder->WaitFor(100)) FHolder.reset();

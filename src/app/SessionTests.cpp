@@ -1,6 +1,6 @@
 #include "app/SessionTests.h"
 
-#include <sys/stat.h>
+#include <filesystem>
 
 #include "Common/Sy/SyDocument.h"
 #include "Common/Sy/SyProperty.h"
@@ -82,7 +82,8 @@ void TZavekResult::SaveTestInfo(const std::string& fileName) {
   try {
     if (FileExists(fileName)) {
       // A read-only result of an earlier run is replaced all the same.
-      ::chmod(fileName.c_str(), 0644);
+      std::error_code kept;
+      std::filesystem::permissions(fileName, std::filesystem::perms(0644), kept);
       std::string error;
       if (!DeleteFileIfExists(fileName, error)) throw Exception(error);
     }

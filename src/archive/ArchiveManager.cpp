@@ -1,17 +1,16 @@
 #include "archive/ArchiveManager.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "archive/ArchiveReader.h"
 #include "platform/AsciiCase.h"
+#include "platform/ConfinedFolder.h"
+#include "platform/FileHandle.h"
 #include "platform/FileOps.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
@@ -69,34 +68,15 @@ TArchiveKind MemberKindOf(TArcExtType type, const std::string& ArchName) {
   return type == aeTarGZ || type == aeTgz ? TArchiveKind::TarGz : TArchiveKind::TarXz;
 }
 
-// An open descriptor, closed with the scope.
-class TFd {
- public:
-  explicit TFd(int fd = -1) : FFd(fd) {}
-  ~TFd() {
-    if (FFd >= 0) ::close(FFd);
-  }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  int Get() const { return FFd; }
-  void Reset(int fd) {
-    if (FFd >= 0) ::close(FFd);
-    FFd = fd;
-  }
-
- private:
-  int FFd;
-};
-
 // There is no share mode to test on this system: an archive is refused only
 // when it is missing or cannot be read.
-int OpenArchiveFile(const std::string& ArchName) {
-  int fd = ::open(ArchName.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
-  int err = fd >= 0 ? EISDIR : errno;
-  if (fd >= 0) ::close(fd);
-  if (err == ENOENT) throw Exception(StrFormat("Архивный файл \"%s\" не существует.", ArchName.c_str()));
+std::unique_ptr<TReadOnlyFile> OpenArchiveFile(const std::string& ArchName) {
+  try {
+    auto file = std::make_unique<TReadOnlyFile>(ArchName);
+    if (file->IsPlainFile()) return file;
+  } catch (const ESystemError& e) {
+    if (e.Code() == ENOENT) throw Exception(StrFormat("Архивный файл \"%s\" не существует.", ArchName.c_str()));
+  }
   throw EAccessDenied(StrFormat("Отказано в доступе к файлу %s или файл не найден", ArchName.c_str()));
 }
 
@@ -134,13 +114,6 @@ std::vector<std::string> SafeParts(const std::string& name) {
   if (unsafe || parts.empty())
     throw EArchiveException(StrFormat("Имя \"%s\" ведёт за пределы папки извлечения", name.c_str()));
   return parts;
-}
-
-// The system's failure of the last call on that path.
-[[noreturn]] void FailOn(const std::string& path) {
-  TSystemError error = GetSystemErrorRec();
-  error.Text = path + ": " + error.Text;
-  throw ESystemError(error);
 }
 
 // What an extraction may write where OutDir is or will be made: the free
@@ -224,72 +197,40 @@ std::string WriteMember(TArchiveReader& reader, const TArchiveMember& member, co
     RefuseNoRoom(ArchName, name, member.Size, freeLeft);
   std::string error;
   if (!MakeFolders(OutDir, error)) throw Exception(error);
-  TFd dir(::open(OutDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.Get() < 0) FailOn(OutDir);
-  std::string path = OutDir;
-  for (size_t i = 0; i + 1 < parts.size(); ++i) {
-    if (::mkdirat(dir.Get(), parts[i].c_str(), 0777) != 0 && errno != EEXIST) FailOn(path);
-    int next = ::openat(dir.Get(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (next < 0) FailOn(path + "/" + parts[i]);
-    dir.Reset(next);
-    path += "/" + parts[i];
+  TConfinedFolder dir(OutDir);
+  for (size_t i = 0; i + 1 < parts.size(); ++i) dir.Enter(parts[i]);
+  TConfinedNewFile out(dir, parts.back());
+  int64_t done = 0;  // bytes of data written
+  int64_t end = 0;   // the member's length so far, holes included
+  const char* data = nullptr;
+  size_t n = 0;
+  int64_t offset = 0;
+  while (reader.ReadBlock(data, n, offset)) {
+    if (stop.load()) throw TStopSignal{};
+    if (n == 0) continue;
+    if (offset < end) throw EArchiveException("Блоки данных члена архива перекрываются");
+    if (member.HasSize && offset + static_cast<int64_t>(n) > member.Size)
+      throw EArchiveException(StrFormat("Член архива \"%s\" длиннее своего размера %lld", name.c_str(),
+                                        static_cast<long long>(member.Size)));
+    if (n > freeLeft) RefuseNoRoom(ArchName, name, member.HasSize ? member.Size : -1, room);
+    out.WriteAt(data, n, offset);
+    freeLeft -= n;
+    done += static_cast<int64_t>(n);
+    end = offset + static_cast<int64_t>(n);
+    if (progress) progress(member.Sparse ? end : done, max);
   }
-  const std::string& leaf = parts.back();
-  path += "/" + leaf;
-  // A hard link left in OutDir must not carry the data to its other names.
-  if (::unlinkat(dir.Get(), leaf.c_str(), 0) != 0 && errno != ENOENT) FailOn(path);
-  TFd out(::openat(dir.Get(), leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (out.Get() < 0) FailOn(path);
-  try {
-    int64_t done = 0;  // bytes of data written
-    int64_t end = 0;   // the member's length so far, holes included
-    const char* data = nullptr;
-    size_t n = 0;
-    int64_t offset = 0;
-    while (reader.ReadBlock(data, n, offset)) {
-      if (stop.load()) throw TStopSignal{};
-      if (n == 0) continue;
-      if (offset < end) throw EArchiveException("Блоки данных члена архива перекрываются");
-      if (member.HasSize && offset + static_cast<int64_t>(n) > member.Size)
-        throw EArchiveException(StrFormat("Член архива \"%s\" длиннее своего размера %lld", name.c_str(),
-                                          static_cast<long long>(member.Size)));
-      if (n > freeLeft) RefuseNoRoom(ArchName, name, member.HasSize ? member.Size : -1, room);
-      if (offset > end && ::lseek(out.Get(), offset, SEEK_SET) < 0) FailOn(path);
-      for (size_t off = 0; off < n;) {
-        ssize_t w = ::write(out.Get(), data + off, n - off);
-        if (w < 0) {
-          if (errno == EINTR) continue;
-          FailOn(path);
-        }
-        off += static_cast<size_t>(w);
-      }
-      freeLeft -= n;
-      done += static_cast<int64_t>(n);
-      end = offset + static_cast<int64_t>(n);
-      if (progress) progress(member.Sparse ? end : done, max);
-    }
-    // A trailing hole is length without data.
-    if (member.Sparse && member.HasSize && member.Size > end && ::ftruncate(out.Get(), member.Size) != 0) FailOn(path);
-    if (::close(out.Get()) != 0) {
-      out.Reset(-1);
-      FailOn(path);
-    }
-    out.Reset(-1);
-  } catch (...) {
-    out.Reset(-1);
-    ::unlinkat(dir.Get(), leaf.c_str(), 0);
-    throw;
-  }
-  return path;
+  // A trailing hole is length without data.
+  if (member.Sparse && member.HasSize && member.Size > end) out.SetLength(member.Size);
+  out.Finish();
+  return out.Path();
 }
 
 }  // namespace
 
 std::string TArchiveManager::ExtractByIndex(TRun& run, const std::string& ArchName, TArcExtType type, int Index) {
-  TFd fd(OpenArchiveFile(ArchName));
-  TArchiveReader reader(KindOf(type, ArchName), fd.Get(), ArchName);
-  struct stat st {};
-  run.Max = ::fstat(fd.Get(), &st) == 0 ? st.st_size : 0;
+  const auto file = OpenArchiveFile(ArchName);
+  TArchiveReader reader(KindOf(type, ArchName), file->Handle(), ArchName);
+  run.Max = file->Size();
   TArchiveMember member;
   int count = 0;
   bool found = false;
@@ -333,8 +274,8 @@ std::string TArchiveManager::ExtractByName(TRun& run, const std::string& ArchNam
                                            const std::string& MemberName) {
   bool stream = false;
   {
-    TFd fd(OpenArchiveFile(ArchName));
-    TArchiveReader reader(MemberKindOf(type, ArchName), fd.Get(), ArchName);
+    const auto file = OpenArchiveFile(ArchName);
+    TArchiveReader reader(MemberKindOf(type, ArchName), file->Handle(), ArchName);
     TArchiveMember member;
     while (reader.Next(member)) {
       if (member.Kind == TMemberKind::Folder) continue;
@@ -395,8 +336,7 @@ void TArchiveManager::CleanUp(const std::string& OutDir, const std::string& Memb
 std::string TArchiveManager::ExtractGuarded(const std::string& ArchName,
                                             const std::function<std::string()>& body) {
   std::lock_guard<std::mutex> lock(ArchiveLock());
-  TFd probe(OpenArchiveFile(ArchName));
-  probe.Reset(-1);
+  OpenArchiveFile(ArchName);  // a missing or unreadable archive is refused first
   if (!CheckOnArchive(ArchName)) return "";
   FCurrentError.clear();
   FStop.store(false);
@@ -440,8 +380,8 @@ std::unique_ptr<TArcEntryList> TArchiveManager::List(const std::string& ArchName
 
 std::unique_ptr<TArcEntryList> TArchiveManager::ListLocked(const std::string& ArchName, TArchiveKind kind) {
   FStop.store(false);
-  TFd fd(OpenArchiveFile(ArchName));
-  TArchiveReader reader(kind, fd.Get(), ArchName);
+  const auto file = OpenArchiveFile(ArchName);
+  TArchiveReader reader(kind, file->Handle(), ArchName);
   auto list = std::make_unique<TArcEntryList>();
   TArchiveMember member;
   while (reader.Next(member)) {
@@ -495,8 +435,8 @@ bool TArchiveManager::OpenArchive(const std::string& ArchName) {
   std::lock_guard<std::mutex> lock(ArchiveLock());
   if (!CheckOnArchive(ArchName)) return false;
   TArchiveKind kind = KindOf(CheckExtType(ArchName), ArchName);
-  TFd fd(OpenArchiveFile(ArchName));
-  TArchiveReader reader(kind, fd.Get(), ArchName);
+  const auto file = OpenArchiveFile(ArchName);
+  TArchiveReader reader(kind, file->Handle(), ArchName);
   return true;
 }
 

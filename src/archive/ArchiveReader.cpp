@@ -2,11 +2,11 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <locale.h>
-#include <unistd.h>
 
 #include "platform/Cp1251.h"
+#include "platform/FileHandle.h"
 #include "platform/StrFormat.h"
+#include "platform/ThreadLocale.h"
 #include "vocabulary/Exceptions.h"
 
 namespace zavek {
@@ -16,22 +16,8 @@ namespace {
 // The library turns stored names into the character set of the calling
 // thread's locale. Names are wanted in UTF-8 whatever locale the process runs
 // in, so every call that reads names runs under a UTF-8 locale of the thread
-// alone; the process locale stays untouched.
-class TUtf8NamesScope {
- public:
-  TUtf8NamesScope() {
-    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    if (utf8) FPrevious = uselocale(utf8);
-  }
-  ~TUtf8NamesScope() {
-    if (FPrevious) uselocale(FPrevious);
-  }
-  TUtf8NamesScope(const TUtf8NamesScope&) = delete;
-  TUtf8NamesScope& operator=(const TUtf8NamesScope&) = delete;
-
- private:
-  locale_t FPrevious = nullptr;
-};
+// alone.
+using TUtf8NamesScope = TUtf8ThreadLocale;
 
 constexpr size_t kBlockSize = 64 * 1024;
 
@@ -40,7 +26,7 @@ constexpr size_t kBlockSize = 64 * 1024;
 bool StartsWith(int fd, std::string_view bytes, std::string_view magic) {
   if (fd < 0) return bytes.substr(0, magic.size()) == magic;
   char head[8] = {};
-  return ::pread(fd, head, magic.size(), 0) == static_cast<ssize_t>(magic.size()) &&
+  return ReadHandleAt(fd, head, magic.size(), 0) == magic.size() &&
          std::string_view(head, magic.size()) == magic;
 }
 

@@ -2,16 +2,15 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "platform/ByteStream.h"
 #include "platform/Exception.h"
+#include "platform/FileHandle.h"
+#include "platform/FileIO.h"
 #include "platform/MessageQueue.h"
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
@@ -32,45 +31,33 @@ struct TArchiveWriter {
   }
 };
 
-struct TFd {
-  int Fd = -1;
-  ~TFd() {
-    if (Fd >= 0) ::close(Fd);
-  }
-};
-
-// Removes the temporary archive unless it was renamed into place.
-struct TTempArchive {
-  std::string Path;
-  bool Kept = false;
-  ~TTempArchive() {
-    if (!Kept && !Path.empty()) ::unlink(Path.c_str());
-  }
-};
-
 void AddEntry(TArchiveWriter& w, const std::string& source, std::vector<char>& buffer) {
-  TFd in;
-  in.Fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  if (in.Fd < 0 || ::fstat(in.Fd, &st) != 0)
-    throw Exception(StrFormat("%s: %s", source.c_str(), LastSystemErrorText().c_str()));
-  if (!S_ISREG(st.st_mode)) throw Exception(StrFormat("%s: это не файл", source.c_str()));
+  std::unique_ptr<TReadOnlyFile> in;
+  try {
+    in = std::make_unique<TReadOnlyFile>(source);
+  } catch (const ESystemError& e) {
+    throw Exception(StrFormat("%s: %s", source.c_str(), e.what()));
+  }
+  if (!in->IsPlainFile()) throw Exception(StrFormat("%s: это не файл", source.c_str()));
   std::unique_ptr<struct archive_entry, void (*)(struct archive_entry*)> e(archive_entry_new(), archive_entry_free);
   archive_entry_set_pathname_utf8(e.get(), ExtractFileName(source).c_str());
   archive_entry_set_filetype(e.get(), AE_IFREG);
   archive_entry_set_perm(e.get(), 0644);
-  archive_entry_set_mtime(e.get(), st.st_mtime, 0);
+  archive_entry_set_mtime(e.get(), in->Modified(), 0);
   // The size before the header: the writer chooses the 64-bit zip extensions
   // from it.
-  archive_entry_set_size(e.get(), st.st_size);
+  archive_entry_set_size(e.get(), in->Size());
   if (archive_write_header(w.A, e.get()) < ARCHIVE_WARN) w.Fail();
-  int64_t left = st.st_size;
+  int64_t left = in->Size();
   while (left > 0) {
-    const ssize_t got = ::read(in.Fd, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw Exception(StrFormat("%s: %s", source.c_str(), LastSystemErrorText().c_str()));
+    size_t got = 0;
+    try {
+      got = in->Read(buffer.data(), buffer.size());
+    } catch (const ESystemError& failure) {
+      throw Exception(StrFormat("%s: %s", source.c_str(), failure.what()));
+    }
     if (got == 0) throw Exception(StrFormat("%s: файл изменился во время упаковки", source.c_str()));
-    const ssize_t chunk = std::min<int64_t>(got, left);
+    const int64_t chunk = std::min<int64_t>(static_cast<int64_t>(got), left);
     if (archive_write_data(w.A, buffer.data(), static_cast<size_t>(chunk)) < 0) w.Fail();
     left -= chunk;
   }
@@ -84,6 +71,10 @@ void Notify(TMessageQueue* handle, TMessage message) {
 }  // namespace
 
 void TShellZip::Pack(const std::vector<std::string>& Files, const std::string& Destination) {
+  // Written beside the destination and put in its place only whole; a
+  // failure leaves no part of it behind. It outlives the writer, which may
+  // still flush into it when it is freed.
+  std::unique_ptr<TAtomicFile> out;
   TArchiveWriter w;
   if (archive_write_set_format_filter_by_ext(w.A, Destination.c_str()) != ARCHIVE_OK)
     throw Exception(StrFormat("Формат архива \"%s\" не поддерживается", Destination.c_str()));
@@ -91,20 +82,20 @@ void TShellZip::Pack(const std::vector<std::string>& Files, const std::string& D
   // other programs. Output goes out in large blocks, the last one unpadded.
   archive_write_set_bytes_per_block(w.A, static_cast<int>(kBlock));
   archive_write_set_bytes_in_last_block(w.A, 1);
-  TTempArchive temp{Destination + ".XXXXXX"};
-  TFd out;
-  out.Fd = ::mkstemp(temp.Path.data());
-  if (out.Fd < 0) {
-    temp.Path.clear();
-    throw Exception(StrFormat("%s: %s", Destination.c_str(), LastSystemErrorText().c_str()));
+  try {
+    out = std::make_unique<TAtomicFile>(Destination);
+  } catch (const EStreamError& e) {
+    throw Exception(StrFormat("%s: %s", Destination.c_str(), e.what()));
   }
-  if (archive_write_open_fd(w.A, out.Fd) != ARCHIVE_OK) w.Fail();
+  if (archive_write_open_fd(w.A, out->Handle()) != ARCHIVE_OK) w.Fail();
   std::vector<char> buffer(kBlock);
   for (const std::string& f : Files) AddEntry(w, f, buffer);
   if (archive_write_close(w.A) != ARCHIVE_OK) w.Fail();
-  if (::fchmod(out.Fd, 0644) != 0 || ::fsync(out.Fd) != 0 || ::rename(temp.Path.c_str(), Destination.c_str()) != 0)
-    throw Exception(StrFormat("%s: %s", Destination.c_str(), LastSystemErrorText().c_str()));
-  temp.Kept = true;
+  try {
+    out->Commit();
+  } catch (const EStreamError& e) {
+    throw Exception(StrFormat("%s: %s", Destination.c_str(), e.what()));
+  }
 }
 
 void TShellZip::Compress(const std::string& dstFileNamePath) { Pack(fListToArc, dstFileNamePath); }

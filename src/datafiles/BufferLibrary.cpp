@@ -1,9 +1,8 @@
 #include "datafiles/BufferLibrary.h"
 
-#include <unistd.h>
-
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
+#include "platform/FileSystem.h"
 #include "platform/ProgramLog.h"
 #include "platform/SharedLibrary.h"
 
@@ -45,7 +44,7 @@ bool BufferLibraryLoad(const std::string& path) {
   LastError().clear();
   // The library is only read: a program folder that users may not write to
   // must still start.
-  if (::access(path.c_str(), R_OK) != 0) return Fail(path + ": file missing or not readable");
+  if (!IsReadableFile(path)) return Fail(path + ": file missing or not readable");
   TSharedLibrary& lib = Library();
   if (!lib.Load(path)) return Fail(lib.ErrorText());
   auto writer = lib.SymbolAs<TBufferWriterCreateFunc>("TBufferWriterCreate");

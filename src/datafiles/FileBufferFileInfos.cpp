@@ -1,14 +1,12 @@
 #include "datafiles/FileBufferFileInfos.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <unordered_set>
 
 #include "Common/system/SystemInfo.h"
 #include "platform/AsciiCase.h"
 #include "platform/Exception.h"
+#include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
 #include "platform/StrFormat.h"
 
@@ -109,11 +107,11 @@ void TFileBufferFileInfo::BlockDec(int32_t CurrFileIndex) {
 void TFileBufferFileInfo::CloseFile() {
   int failure = 0;
   if (FMapHndl != kNoFileHandle) {
-    if (::close(static_cast<int>(FMapHndl)) != 0) failure = errno;
+    failure = CloseFileHandle(static_cast<int>(FMapHndl));
     FMapHndl = kNoFileHandle;
   }
   if (FAuClose && FileHndl != kNoFileHandle) {
-    if (::close(static_cast<int>(FileHndl)) != 0 && !failure) failure = errno;
+    if (const int e = CloseFileHandle(static_cast<int>(FileHndl)); e && !failure) failure = e;
     FileHndl = kNoFileHandle;
   }
   FBlckCnt = 0;

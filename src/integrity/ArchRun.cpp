@@ -1,11 +1,5 @@
 #include "integrity/ArchRun.h"
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -68,20 +62,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-std::string ReadAll(int fd) {
-  std::string text;
-  char buf[8192];
-  ::lseek(fd, 0, SEEK_SET);
-  for (ssize_t got; (got = ::read(fd, buf, sizeof buf)) != 0;) {
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    text.append(buf, static_cast<size_t>(got));
-  }
-  return text;
-}
-
 void RemoveIfThere(const std::string& path) {
   std::error_code ec;
   std::filesystem::remove(path, ec);
@@ -89,21 +69,15 @@ void RemoveIfThere(const std::string& path) {
 
 // The archiver's output file: private to this run, in the temporary folder,
 // removed whatever happens.
-struct TOutputFile {
-  std::string Path;
-  int Fd = -1;
-  TOutputFile() {
-    std::error_code ec;
-    std::filesystem::create_directories(TempDir(), ec);
-    Path = IncludeTrailingPathDelimiter(TempDir()) + "archout_XXXXXX";
-    Fd = ::mkostemp(Path.data(), O_CLOEXEC);
-    if (Fd < 0) throw Exception("Ошибка запуска CMD: " + LastSystemErrorText());
+std::unique_ptr<TPrivateFile> ArchiverOutputFile() {
+  std::error_code ec;
+  std::filesystem::create_directories(TempDir(), ec);
+  try {
+    return std::make_unique<TPrivateFile>(TempDir(), "archout_");
+  } catch (const ESystemError& e) {
+    throw Exception(std::string("Ошибка запуска CMD: ") + e.what());
   }
-  ~TOutputFile() {
-    ::close(Fd);
-    ::unlink(Path.c_str());
-  }
-};
+}
 
 }  // namespace
 
@@ -194,11 +168,12 @@ void TArchRun::Execute(const std::string& Params, bool Unpacking, const std::str
 }
 
 bool TArchRun::RunArchiver(const std::string& Params, const std::vector<std::string>& Arguments) {
-  TOutputFile output;
+  const std::unique_ptr<TPrivateFile> output = ArchiverOutputFile();
   TChildProcessOptions options;
   options.WorkingFolder = TempDir();
-  options.OutputFile = output.Path;
+  options.OutputFile = output->Path();
   options.NoInput = true;
+  options.LowestPriority = true;
   std::unique_ptr<TChildProcess> archiver;
   try {
     archiver = std::make_unique<TChildProcess>(fPathArch + fFileNameArch, Arguments, options);
@@ -206,9 +181,8 @@ bool TArchRun::RunArchiver(const std::string& Params, const std::vector<std::str
     throw Exception("Ошибка запуска CMD: " + SystemErrorRec(static_cast<int>(e.Code())).Text +
                     "\r\nСтрока запуска: " + Params);
   }
-  ::setpriority(PRIO_PROCESS, static_cast<id_t>(archiver->Pid()), 19);
   const int exitCode = archiver->Wait();
-  SetResultText(ReadAll(output.Fd));
+  SetResultText(output->ReadAll());
   return exitCode == 0;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "platform/Guid.h"
+#include "platform/HostInfo.h"
 #include "platform/Path.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
@@ -59,7 +60,7 @@ THashManager::THashManager(THashManagerSetup setup) : FSetup(std::move(setup)) {
   if (FSetup.TempFolder.empty()) FSetup.TempFolder = TempDir();
   const TAppParams& params = GetAppParams();
   FMaxThreadHash = FSetup.MaxThreadHash ? FSetup.MaxThreadHash : params.MThreadsHashCalcCount;
-  if (FMaxThreadHash <= 0) FMaxThreadHash = int(std::max(1u, std::thread::hardware_concurrency()));
+  if (FMaxThreadHash <= 0) FMaxThreadHash = ProcessorCount();
   FMaxThreadArc = FSetup.MaxThreadArc ? FSetup.MaxThreadArc : params.MThreadsHashUnarcCount;
   if (FMaxThreadArc <= 0) FMaxThreadArc = 1;
   HashErrorCount = 0;

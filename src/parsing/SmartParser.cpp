@@ -1,8 +1,7 @@
 #include "parsing/SmartParser.h"
 
-#include <endian.h>
-
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "parsing/ControlTag.h"
@@ -759,7 +758,8 @@ inline int32_t LastNonBlank(const char* v, int32_t First, int32_t Len) {
   while (last - 7 >= First) {
     uint64_t w;
     std::memcpy(&w, v + last - 7, sizeof w);
-    w = le64toh(w) ^ kBlanks;  // a byte that is not a blank is not zero
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);  // the last byte highest
+    w ^= kBlanks;  // a byte that is not a blank is not zero
     if (w != 0) return last - 7 + (63 - __builtin_clzll(w)) / 8;
     last -= 8;
   }

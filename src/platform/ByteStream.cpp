@@ -74,6 +74,11 @@ TFileByteStream::~TFileByteStream() {
   if (FFd >= 0) ::close(FFd);
 }
 
+void TFileByteStream::Close() {
+  const int fd = std::exchange(FFd, -1);
+  if (fd >= 0 && ::close(fd) != 0) RaiseErrno("Cannot close file", FPath);
+}
+
 size_t TFileByteStream::Read(void* buf, size_t n) {
   for (;;) {
     ssize_t got = ::read(FFd, buf, n);

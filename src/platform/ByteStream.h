@@ -72,6 +72,9 @@ class TFileByteStream final : public TByteStream {
   int64_t Size() override;
   void SetSize(int64_t size) override;
   const std::string& Path() const { return FPath; }
+  // Closes the file and says so when the system reports a write it had
+  // deferred as failed; the destructor closes quietly after a failure.
+  void Close();
   // Reads up to n bytes at offset without moving the position; several
   // threads may read so at once. Returns how many were read (fewer only at
   // the end of the file).

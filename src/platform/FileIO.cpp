@@ -8,6 +8,8 @@
 #include <random>
 
 #include "platform/ByteStream.h"
+#include "platform/Path.h"
+#include "platform/SystemError.h"
 
 namespace zavek {
 namespace {
@@ -75,6 +77,30 @@ void TAtomicFile::Commit() {
   if (::close(fd) != 0) RaiseErrno("Cannot close file", FTempPath);
   if (::rename(FTempPath.c_str(), FPath.c_str()) != 0) RaiseErrno("Cannot replace file", FPath);
   FCommitted = true;
+}
+
+TPrivateFile::TPrivateFile(const std::string& folder, const std::string& prefix) {
+  FPath = IncludeTrailingPathDelimiter(folder) + prefix + "XXXXXX";
+  FFd = ::mkostemp(FPath.data(), O_CLOEXEC);
+  if (FFd < 0) throw ESystemError(GetSystemErrorRec());
+}
+
+TPrivateFile::~TPrivateFile() {
+  ::close(FFd);
+  ::unlink(FPath.c_str());
+}
+
+std::string TPrivateFile::ReadAll() const {
+  std::string text;
+  char buf[8192];
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(FFd, buf, sizeof buf, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    text.append(buf, static_cast<size_t>(got));
+    at += got;
+  }
+  return text;
 }
 
 std::string ProgramFolder() {

@@ -26,12 +26,36 @@ class TAtomicFile {
   void Write(std::string_view bytes);
   void Commit();
   const std::string& TempPath() const { return FTempPath; }
+  // The open sibling, for a library that writes it itself (the archive
+  // writer); it stays this object's to flush, close and rename.
+  int Handle() const { return FFd; }
 
  private:
   std::string FPath;
   std::string FTempPath;
   int FFd = -1;
   bool FCommitted = false;
+};
+
+// A file of this process's own in a folder, under a name no other file has
+// (made exclusively, readable by the owner alone), removed when the object
+// goes: for the output of a program the process starts and then reads.
+class TPrivateFile {
+ public:
+  // The name is the prefix and six random characters. Raises ESystemError
+  // when the file cannot be made.
+  TPrivateFile(const std::string& folder, const std::string& prefix);
+  ~TPrivateFile();
+  TPrivateFile(const TPrivateFile&) = delete;
+  TPrivateFile& operator=(const TPrivateFile&) = delete;
+
+  const std::string& Path() const { return FPath; }
+  // What the file holds now, up to the first byte the system cannot read.
+  std::string ReadAll() const;
+
+ private:
+  std::string FPath;
+  int FFd = -1;
 };
 
 // The folder of the running executable, with a trailing '/'. Shared libraries

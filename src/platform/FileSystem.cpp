@@ -86,6 +86,8 @@ bool IsExistingFile(const std::string& path) {
   return kind != TFileKind::None && kind != TFileKind::Folder;
 }
 
+bool IsReadableFile(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
+
 bool HandleSize(int fd, int64_t& size) {
   struct stat st;
   if (::fstat(fd, &st) != 0) return false;

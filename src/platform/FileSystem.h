@@ -37,6 +37,10 @@ TFileKind FileKindOf(const std::string& path, bool followLinks = true);
 // An entry of that name that is not a folder (a file, or a device or pipe
 // the name leads to).
 bool IsExistingFile(const std::string& path);
+// The process may read the file: its rights are asked, the file is not
+// opened. A library or a data file the program only reads needs no more, so
+// a program installed read-only still starts.
+bool IsReadableFile(const std::string& path);
 
 // The size of an open file. False with errno set when the system refuses.
 bool HandleSize(int fd, int64_t& size);

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -39,6 +41,19 @@ std::string CurrentUserLogin() {
     return rc == 0 && found && found->pw_name ? std::string(found->pw_name) : std::string();
   }
 }
+
+bool IsUnderDebugger() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("TracerPid:", 0) == 0) return std::atoi(line.c_str() + 10) != 0;
+  }
+  return false;
+}
+
+int CurrentProcessId() { return static_cast<int>(::getpid()); }
+
+bool StandardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 
 int ProcessorCount() {
   cpu_set_t set;

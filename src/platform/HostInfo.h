@@ -15,7 +15,16 @@ std::string ComputerName();
 // database (empty when the database does not know the id).
 uint32_t CurrentUserId();
 std::string CurrentUserLogin();
-// Processors this process may run on (at least 1).
+// Processors this process may run on (at least 1): the processors its
+// affinity allows (taskset, a container's limit), not all of the machine's.
+// Threads are sized by it and the program log reports it.
 int ProcessorCount();
+// A debugger (or another tracer) is attached to this process.
+bool IsUnderDebugger();
+// The id of this process, as other programs name it.
+int CurrentProcessId();
+// A person may answer at the console: standard input is a terminal, not a
+// file, a pipe or /dev/null.
+bool StandardInputIsTerminal();
 
 }  // namespace zavek

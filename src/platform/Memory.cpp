@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <fstream>
@@ -12,6 +13,11 @@
 #include <system_error>
 
 namespace zavek {
+
+size_t MemoryPageSize() {
+  const long page = ::sysconf(_SC_PAGESIZE);
+  return page > 0 ? static_cast<size_t>(page) : 4096;
+}
 
 namespace {
 

@@ -15,6 +15,8 @@ namespace zavek {
 uint64_t AvailablePhysicalMemory();
 // Address space the process can still take, in bytes.
 uint64_t AvailableAddressSpace();
+// The size of a memory page, in bytes (4,096 where the system will not say).
+size_t MemoryPageSize();
 
 // A buffer of many megabytes that is filled and swept whole again and again
 // (a block of input, an output buffer): taken straight from the system in

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -68,6 +69,8 @@ TChildProcess::TChildProcess(const std::string& program, const std::vector<std::
   rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   if (rc != 0) RaiseErrno(rc);
   FPid = pid;
+  // Asked of the running program: a refusal leaves it at the usual priority.
+  if (options.LowestPriority) ::setpriority(PRIO_PROCESS, static_cast<id_t>(pid), 19);
 }
 
 TChildProcess::~TChildProcess() {

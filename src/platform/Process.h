@@ -23,6 +23,9 @@ struct TChildProcessOptions {
   std::string OutputFile;
   // Standard input reads from /dev/null: the program never waits for input.
   bool NoInput = false;
+  // The program runs at the lowest scheduling priority, so that a long job
+  // of its own (an archiver) never slows the run that started it.
+  bool LowestPriority = false;
 };
 
 // A started program that the starter watches: it waits in steps, so that it

@@ -1,13 +1,9 @@
 #include "reports/Report.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <string>
 #include <utility>
 
+#include "platform/ByteStream.h"
 #include "platform/Calendar.h"
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
@@ -39,30 +35,6 @@ constexpr std::string_view kFileNames[3][6] = {
 constexpr std::string_view kTemplateNames[6] = {"logtempl.dat",   "logtemplp1.dat", "logtemplp2.dat",
                                                 "logtemplp3.dat", "logtemplp4.dat", "logtemplp5.dat"};
 
-// Closes the descriptor on every path.
-struct TFd {
-  int Fd;
-  ~TFd() {
-    if (Fd >= 0) ::close(Fd);
-  }
-};
-
-[[noreturn]] void RaiseFileError(const char* what, const std::string& path) {
-  throw Exception(std::string(what) + " \"" + path + "\": " + std::strerror(errno));
-}
-
-void WriteAll(int fd, const char* data, size_t size, const std::string& path) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      RaiseFileError("Cannot write", path);
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-}
-
 // The line to patch: where it starts and how long it is without its break.
 struct TLineSpot {
   int64_t Offset = -1;
@@ -71,20 +43,16 @@ struct TLineSpot {
 
 // Reads only the head of the file: the line is looked for among the first
 // lines, and an appendix may run to many megabytes.
-TLineSpot FindLine(int fd, std::string_view Marker, int LineLimit, const std::string& path) {
+TLineSpot FindLine(const TFileByteStream& file, std::string_view Marker, int LineLimit) {
   std::string head;
   int breaks = 0;
   char buffer[64 * 1024];
   for (int64_t pos = 0; breaks <= LineLimit;) {
-    const ssize_t n = ::pread(fd, buffer, sizeof buffer, pos);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      RaiseFileError("Cannot read", path);
-    }
+    const size_t n = file.ReadAt(buffer, sizeof buffer, pos);
     if (n == 0) break;
-    head.append(buffer, static_cast<size_t>(n));
-    for (ssize_t i = 0; i < n; ++i) breaks += buffer[i] == '\n';
-    pos += n;
+    head.append(buffer, n);
+    for (size_t i = 0; i < n; ++i) breaks += buffer[i] == '\n';
+    pos += static_cast<int64_t>(n);
   }
   // A line ends at CR, LF or CR LF, the last one also at the end of the file.
   const bool whole = breaks <= LineLimit;  // the loop stopped at the end of the file
@@ -136,38 +104,33 @@ std::string ExpandPartMarker(std::string_view Pattern, int64_t Number) {
   return out;
 }
 
-bool PatchLine(const std::string& FileName, std::string_view Marker, std::string_view NewText, int LineLimit) {
-  TFd file{::open(FileName.c_str(), O_RDWR | O_CLOEXEC)};
-  if (file.Fd < 0) RaiseFileError("Cannot open", FileName);
-  const TLineSpot spot = FindLine(file.Fd, Marker, LineLimit, FileName);
+namespace {
+
+bool PatchLineIn(TFileByteStream& file, std::string_view Marker, std::string_view NewText, int LineLimit) {
+  const TLineSpot spot = FindLine(file, Marker, LineLimit);
   if (spot.Offset < 0) return false;
   const int64_t newLength = static_cast<int64_t>(NewText.size());
   if (newLength <= spot.Length) {
     std::string text(NewText);
     text.append(static_cast<size_t>(spot.Length - newLength), ' ');
-    if (::lseek(file.Fd, spot.Offset, SEEK_SET) < 0) RaiseFileError("Cannot seek", FileName);
-    WriteAll(file.Fd, text.data(), text.size(), FileName);
+    file.Seek(spot.Offset, TSeekOrigin::soBeginning);
+    file.Write(text);
     // A write the system defers can still fail at the closing.
-    const int fd = std::exchange(file.Fd, -1);
-    if (::close(fd) != 0) RaiseFileError("Cannot close", FileName);
+    file.Close();
     return true;
   }
   // Writing in place would run over the line break into the next line: the
   // file is copied with the new line into a sibling that replaces it.
-  TAtomicFile copy(FileName);
+  TAtomicFile copy(file.Path());
   std::string buffer(1 << 20, '\0');
   auto copyRange = [&](int64_t from, int64_t to) {
     while (to < 0 || from < to) {
       size_t want = buffer.size();
       if (to >= 0) want = std::min<int64_t>(static_cast<int64_t>(want), to - from);
-      const ssize_t n = ::pread(file.Fd, buffer.data(), want, from);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        RaiseFileError("Cannot read", FileName);
-      }
+      const size_t n = file.ReadAt(buffer.data(), want, from);
       if (n == 0) break;
-      copy.Write(std::string_view(buffer.data(), static_cast<size_t>(n)));
-      from += n;
+      copy.Write(std::string_view(buffer.data(), n));
+      from += static_cast<int64_t>(n);
     }
   };
   copyRange(0, spot.Offset);
@@ -175,6 +138,18 @@ bool PatchLine(const std::string& FileName, std::string_view Marker, std::string
   copyRange(spot.Offset + spot.Length, -1);
   copy.Commit();
   return true;
+}
+
+}  // namespace
+
+bool PatchLine(const std::string& FileName, std::string_view Marker, std::string_view NewText, int LineLimit) {
+  // The stream's failures reach the caller as the program's exceptions.
+  try {
+    TFileByteStream file(FileName, TFileOpenMode::fmOpenReadWrite);
+    return PatchLineIn(file, Marker, NewText, LineLimit);
+  } catch (const EStreamError& e) {
+    throw Exception(e.what());
+  }
 }
 
 bool LoadProtocolTemplate(TMDReport& Report, const std::string& FileName) {

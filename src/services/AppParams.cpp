@@ -1,7 +1,5 @@
 #include "services/AppParams.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <iterator>
 #include <memory>
@@ -10,6 +8,7 @@
 #include "platform/DialogPresenter.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
+#include "platform/HostInfo.h"
 #include "platform/StrFormat.h"
 #include "services/FileRoutines.h"
 
@@ -50,7 +49,7 @@ void TAppParams::SetConsole(bool value) {
   if (value) fConsole = true;
 }
 
-bool TAppParams::ConsoleWaitsAtExit() const { return fConsole && !IsUnattended() && ::isatty(STDIN_FILENO) == 1; }
+bool TAppParams::ConsoleWaitsAtExit() const { return fConsole && !IsUnattended() && StandardInputIsTerminal(); }
 
 void TAppParams::SetisConnectedToDB(bool value) {
   if (value == fConnectedToDB) return;

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "Common/kernel/ExtendedX87.h"
+#include "platform/HostInfo.h"
 #include "platform/StrFormat.h"
 #include "platform/ThreadAffinity.h"
 #include "vocabulary/Exceptions.h"
@@ -175,7 +176,7 @@ void TOperThread::OnFailure() {
 // ---- TOperThreadPool ----
 
 TOperThreadPool::TOperThreadPool(TMessageQueue& Supervisor)
-    : LogicalProcessors(static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()))),
+    : LogicalProcessors(ProcessorCount()),
       FSupervisor(Supervisor) {}
 
 TOperThreadPool::~TOperThreadPool() {

@@ -1,7 +1,5 @@
 #include "session/MTEParams.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -12,6 +10,7 @@
 #include "metadata/model/MDOMetadata.h"
 #include "platform/DialogPresenter.h"
 #include "platform/Exception.h"
+#include "platform/HostInfo.h"
 #include "platform/StrFormat.h"
 #include "runtime/MDEOperation.h"
 #include "services/Dialogs.h"
@@ -29,8 +28,7 @@ int32_t gTestBlockSize = 0;
 
 TMTEHostFacts MachineFacts() {
   TMTEHostFacts f;
-  const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
-  f.CoreCount = cores > 0 ? static_cast<int32_t>(cores) : 1;
+  f.CoreCount = ProcessorCount();
   f.AvailablePhysicalMem = FreePhysMemory();
   f.AvailableVirtualMem = FreeVirtualMemory();
   return f;

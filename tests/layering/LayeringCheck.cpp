@@ -99,7 +99,7 @@ TLayeringTable ReadLayeringTable(const std::string& path) {
       if (!t.arrows.count(b)) t.errors.push_back(a + " uses " + b + ", which has no row");
   for (const auto& o : t.outside)
     for (const auto& a : o.areas)
-      if (!t.arrows.count(a)) t.errors.push_back(o.header + " names " + a + ", which has no row");
+      if (a.back() != '/' && !t.arrows.count(a)) t.errors.push_back(o.header + " names " + a + ", which has no row");
   CheckAcyclic(t);
   return t;
 }
@@ -200,8 +200,9 @@ struct TChecker {
     std::string shown = quoted ? "\"" + name + "\"" : "<" + name + ">";
     if (const TOutsideHeader* o = OutsideHeader(name)) {
       usesOutside = true;
-      bool allowed = place.bench || std::find(o->areas.begin(), o->areas.end(), place.area) != o->areas.end() ||
-                     table.pending.count(rel);
+      bool allowed = place.bench || table.pending.count(rel);
+      for (const auto& a : o->areas)
+        if (a.back() == '/' ? StartsWith(rel, a) : a == place.area) allowed = true;
       if (!allowed) {
         std::string who;
         for (const auto& a : o->areas) who += (who.empty() ? "" : ", ") + a;

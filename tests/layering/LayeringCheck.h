@@ -12,7 +12,7 @@ namespace zavek::layering {
 
 struct TOutsideHeader {
   std::string header;              // "pcre2.h"; a trailing "/" stands for a folder
-  std::vector<std::string> areas;  // the areas that may include it
+  std::vector<std::string> areas;  // the areas that may include it; a trailing "/" stands for a folder's files
 };
 
 struct TLayeringTable {

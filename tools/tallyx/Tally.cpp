@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/FileIO.h"
+#include "platform/HostInfo.h"
 
 namespace zavek::tallyx {
 namespace {
@@ -83,7 +84,7 @@ std::vector<TTallyFailure> RunTally(const TTallyOptions& options) {
         values[k] = TallyValueLine(options.Algorithm, hex);
     }
   };
-  unsigned threads = options.Threads ? options.Threads : std::max(1u, std::thread::hardware_concurrency());
+  unsigned threads = options.Threads ? options.Threads : static_cast<unsigned>(ProcessorCount());
   threads = static_cast<unsigned>(std::min<size_t>(threads, std::max<size_t>(paths.size(), 1)));
   std::vector<std::thread> pool;
   for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);

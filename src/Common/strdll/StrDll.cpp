@@ -1,12 +1,11 @@
 #include "Common/strdll/StrDll.h"
 
-#include <unistd.h>
-
 #include <cstring>
 
 #include "platform/DialogPresenter.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
+#include "platform/FileSystem.h"
 #include "platform/ProgramLog.h"
 #include "platform/SharedLibrary.h"
 #include "platform/StrFormat.h"
@@ -120,7 +119,7 @@ bool BindCoverDll(const std::string& libraryPath) {
   TCoverDll& cover = Cover();
   // Read access is all the program needs of its library; asking for write
   // access would stop a program installed read-only.
-  if (access(libraryPath.c_str(), R_OK) != 0) {
+  if (!IsReadableFile(libraryPath)) {
     LogText(StrFormat("Не найден файл динамической библиотеки %s", libraryPath.c_str()), true);
     return false;
   }

@@ -1,16 +1,14 @@
 #include "Common/system/ShellHelpers.h"
 
-#include <limits.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <mutex>
 
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
+#include "platform/HostInfo.h"
 
 namespace zavek {
 
@@ -27,9 +25,9 @@ std::vector<std::string> gRoots;
 
 // The canonical form of an existing folder, or empty.
 std::string CanonicalFolder(const std::string& path) {
-  char buf[PATH_MAX];
-  if (!realpath(path.c_str(), buf)) return {};
-  std::string r = buf;
+  std::error_code ec;
+  std::string r = std::filesystem::canonical(path, ec).string();
+  if (ec) return {};
   if (r.size() > 1 && r.back() == '/') r.pop_back();
   return r;
 }
@@ -100,20 +98,14 @@ bool DeleteFileOrFolder(const std::string& path) {
       if (InsideRoot(canonical, r)) allowed = true;
     }
     if (!allowed) return false;
-    if (kind != TFileKind::Folder) return unlink(canonical.c_str()) == 0;
+    std::error_code ec;
+    if (kind != TFileKind::Folder) return std::filesystem::remove(canonical, ec);
     return RemoveFolderTree(canonical);
   } catch (...) {
     return false;
   }
 }
 
-bool InDeveloperEnvironment() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("TracerPid:", 0) == 0) return std::atoi(line.c_str() + 10) != 0;
-  }
-  return false;
-}
+bool InDeveloperEnvironment() { return IsUnderDebugger(); }
 
 }  // namespace zavek

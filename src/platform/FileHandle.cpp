@@ -1,0 +1,71 @@
+#include "platform/FileHandle.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/SystemError.h"
+
+namespace zavek {
+
+int OpenFileHandle(const std::string& path, TFileAccess access) {
+  int flags = O_CLOEXEC;
+  switch (access) {
+    case TFileAccess::Read: flags |= O_RDONLY; break;
+    case TFileAccess::ReadWrite: flags |= O_RDWR; break;
+    case TFileAccess::ReadWriteMade: flags |= O_RDWR | O_CREAT; break;
+    case TFileAccess::WriteMade: flags |= O_WRONLY | O_CREAT; break;
+    case TFileAccess::WriteMadeEmpty: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+  }
+  int fd = ::open(path.c_str(), flags, 0644);
+  if (fd == 0) {
+    // Descriptor 0 was free (standard input closed): move the file off it.
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 1);
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    fd = moved;
+  }
+  return fd;
+}
+
+int CloseFileHandle(int handle) { return ::close(handle) == 0 ? 0 : errno; }
+
+size_t ReadHandleAt(int handle, void* buf, size_t n, int64_t offset) {
+  auto* p = static_cast<char*>(buf);
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t got = ::pread(handle, p + done, n - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
+}
+
+TReadOnlyFile::TReadOnlyFile(const std::string& path) {
+  FHandle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (FHandle < 0 || ::fstat(FHandle, &st) != 0) {
+    const TSystemError error = GetSystemErrorRec();
+    if (FHandle >= 0) ::close(FHandle);
+    throw ESystemError(error);
+  }
+  FPlain = S_ISREG(st.st_mode);
+  FSize = st.st_size;
+  FModified = st.st_mtime;
+}
+
+TReadOnlyFile::~TReadOnlyFile() { ::close(FHandle); }
+
+size_t TReadOnlyFile::Read(void* buf, size_t n) {
+  for (;;) {
+    const ssize_t got = ::read(FHandle, buf, n);
+    if (got >= 0) return static_cast<size_t>(got);
+    if (errno != EINTR) throw ESystemError(GetSystemErrorRec());
+  }
+}
+
+}  // namespace zavek

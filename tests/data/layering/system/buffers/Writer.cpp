@@ -1,0 +1,2 @@
+#include <cstring>
+#include <sys/mman.h>
