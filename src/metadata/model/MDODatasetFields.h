@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Common/kernel/ExtendedX87.h"
+#include "Common/strdll/FieldBuffer.h"
 #include "metadata/model/MaskVariants.h"
 #include "metadata/model/ModelSupport.h"
 #include "project/base/CfgVocabulary.h"
@@ -55,7 +56,7 @@ class TX87ValueSet {
 class TMDODatasetField : public TCommentedAtt {
  public:
   // Values on the processing path fit the parser's field buffers.
-  static constexpr int32_t kValueBufferSize = 8002;
+  static constexpr int32_t kValueBufferSize = kFieldBufferSize;
 
   explicit TMDODatasetField(TCommentedObject* owner);
   ~TMDODatasetField() override;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Common/strdll/FieldBuffer.h"
 #include "metadata/model/MaskVariants.h"
 #include "metadata/model/ModelSupport.h"
 #include "project/base/CfgVocabulary.h"
@@ -55,7 +56,7 @@ using TKOFieldSynonims = std::vector<TMDODataSetKOFiledSynonim>;
 class TMDODatasetKOField : public TCommentedAtt {
  public:
   // Every value buffer holds a value of up to 8,001 bytes and its #0.
-  static constexpr int32_t kValueBufferSize = 8002;
+  static constexpr int32_t kValueBufferSize = kFieldBufferSize;
 
   explicit TMDODatasetKOField(TCommentedObject* owner);
   ~TMDODatasetKOField() override;
