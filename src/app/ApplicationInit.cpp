@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/AsciiCase.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/FileOps.h"
@@ -78,12 +79,6 @@ std::string StrippedName(const std::string& name) {
   for (char c : name)
     if (c != '.' && c != ' ' && c != '(' && c != ')') out += c;
   return out;
-}
-
-std::string UpperAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
 }
 
 void MakeFolder(const std::string& path) {
@@ -222,7 +217,7 @@ void TMDApplicationInit::CheckTemplates(bool Replace) {
   for (const TDefaultMetadata& m : kDefaultMetadata) {
     if (m.DatabaseModesOnly && !databaseModes) continue;
     if (std::string(m.Dir) == "XSD") MakeFolder(root + "Metadata/XSD/");
-    if (!IsCarried(UpperAscii("F" + StrippedName(m.Name)))) continue;
+    if (!IsCarried(AsciiUpperCopy("F" + StrippedName(m.Name)))) continue;
     RestoreFileFromResource(m.Name, m.Dir, Replace);
   }
 }

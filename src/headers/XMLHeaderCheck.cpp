@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "datafiles/XMLServiceNames.h"
+#include "Common/strdll/FieldBuffer.h"
 #include "headers/HeaderTexts.h"
 #include "headers/XMLHeaderReader.h"
 #include "platform/AsciiCase.h"
@@ -19,7 +20,7 @@ namespace zavek {
 
 namespace {
 
-constexpr int32_t kMaxName = 8002;
+constexpr int32_t kMaxName = kFieldBufferSize;
 // Every tag end the pre-check reaches by scanning to ">" lies at or below
 // this offset: the header of an electronic document is short.
 constexpr int32_t kMaxTagEnd = 8001;

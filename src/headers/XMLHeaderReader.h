@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Common/strdll/FieldBuffer.h"
 #include "datafiles/MDEFileInfos.h"
 #include "headers/HeaderSeams.h"
 
@@ -63,7 +64,7 @@ class TMDXMLHeaderReader {
  public:
   static constexpr int32_t kScanLimit = 100000;
   static constexpr int32_t kScratchSize = 32008;
-  static constexpr int32_t kMaxValueLen = 8002;
+  static constexpr int32_t kMaxValueLen = kFieldBufferSize;
 
   TMDXMLHeaderReader(THeaderSessionInfo* SessionInfo, IHeaderOperation* OPI, IHeaderDataSetKO* DSKOI,
                      IParserAgent* LAgent);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Common/kernel/DateTimeTextA.h"
+#include "Common/kernel/StrUtilsA.h"
 #include "headers/HeaderTexts.h"
 #include "headers/XMLHeaderReader.h"
 #include "platform/AsciiCase.h"
@@ -17,54 +18,12 @@
 
 namespace zavek {
 
-namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
-
 // Leading blanks, a sign, then decimal digits that fit 32 bits, or up to
 // eight hexadecimal digits after "$", "x" or "0x" taken as a 32-bit pattern;
 // nothing may follow the digits.
 bool ReadHeaderInt(std::string_view Text, int32_t& Value) {
-  size_t i = 0;
-  while (i < Text.size() && Text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < Text.size() && (Text[i] == '+' || Text[i] == '-')) negative = Text[i++] == '-';
-  bool hex = false;
-  if (i < Text.size() && (Text[i] == '$' || Text[i] == 'x' || Text[i] == 'X')) {
-    hex = true;
-    ++i;
-  } else if (i + 1 < Text.size() && Text[i] == '0' && (Text[i + 1] == 'x' || Text[i + 1] == 'X')) {
-    hex = true;
-    i += 2;
-  }
-  if (i >= Text.size()) return false;
-  if (hex) {
-    if (Text.size() - i > 8) return false;
-    uint32_t v = 0;
-    for (; i < Text.size(); ++i) {
-      const int d = HexDigit(Text[i]);
-      if (d < 0) return false;
-      v = v << 4 | static_cast<uint32_t>(d);
-    }
-    const auto pattern = static_cast<int32_t>(v);
-    Value = negative ? static_cast<int32_t>(0u - v) : pattern;
-    return true;
-  }
   int64_t v = 0;
-  for (; i < Text.size(); ++i) {
-    if (Text[i] < '0' || Text[i] > '9') return false;
-    v = v * 10 + (Text[i] - '0');
-    if (v > int64_t{INT32_MAX} + 1) return false;
-  }
-  if (negative) v = -v;
-  if (v > INT32_MAX || v < INT32_MIN) return false;
+  if (!TryReadIntegerWord(Text, 32, THexRange::PatternDigits, v)) return false;
   Value = static_cast<int32_t>(v);
   return true;
 }

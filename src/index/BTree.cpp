@@ -8,6 +8,7 @@
 
 #include "Common/system/SystemInfo.h"
 #include "datafiles/BufferLibrary.h"
+#include "index/FileBytes.h"
 #include "index/IndexesManager.h"
 #include "platform/Cp1251Case.h"
 #include "platform/Exception.h"
@@ -31,19 +32,6 @@ constexpr int32_t kRecRef1 = 0, kRecRef2 = 8, kRecRef3 = 16, kRecLen = 24, kRecK
 // half a page of keys).
 constexpr int32_t kMaxDepth = 32;
 constexpr const char kVersion[] = "01.02";
-
-int32_t GetI32(const char* p) {
-  int32_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-int64_t GetI64(const char* p) {
-  int64_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-void PutI32(char* p, int32_t v) { std::memcpy(p, &v, sizeof v); }
-void PutI64(char* p, int64_t v) { std::memcpy(p, &v, sizeof v); }
 
 int32_t Count(const char* page) { return GetI32(page); }
 void SetCount(char* page, int32_t n) { PutI32(page, n); }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/AsciiCase.h"
 #include "platform/Exception.h"
 #include "platform/Guid.h"
 #include "platform/Path.h"
@@ -80,8 +81,9 @@ std::pair<int, int> ParseCellAddress(const std::string& text) {
   int col = 0;
   while (i < text.size() && text[i] == '$') ++i;
   const size_t letters = i;
-  while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])))
-    col = col * 26 + (std::toupper(static_cast<unsigned char>(text[i++])) - 'A' + 1);
+  // Column letters are Latin whatever the locale: only a-z and A-Z count.
+  while (i < text.size() && AsciiUpper(text[i]) >= 'A' && AsciiUpper(text[i]) <= 'Z')
+    col = col * 26 + (AsciiUpper(text[i++]) - 'A' + 1);
   if (i == letters || col > 16384) throw Exception(StrFormat("Неверный адрес ячейки \"%s\"", text.c_str()));
   while (i < text.size() && text[i] == '$') ++i;
   if (i == text.size()) return {-1, col - 1};

@@ -2,6 +2,7 @@
 
 #include "integrity/ExcelApplication.h"
 #include "integrity/HashTool.h"
+#include "platform/AsciiCase.h"
 #include "platform/FileSystem.h"
 #include "platform/FileIO.h"
 #include "platform/ProgramLog.h"
@@ -169,9 +170,7 @@ void TInputHash::ConfirmAll() {
 }
 
 void TInputHash::EditHashEntry(TMDFile& file, const std::string& text) {
-  std::string upper = text;
-  for (char& ch : upper)
-    if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
+  const std::string upper = AsciiUpperCopy(text);
   file.SetHashEntry(upper);
   file.SetConfirmHash(!file.HashCalc().empty() && file.HashCalc() == file.HashEntry());
   LogText(StrFormat("Для файла \"%s\" изменено значение хэш-сумм. Присвоено значение: \"%s\"", file.FullName().c_str(),

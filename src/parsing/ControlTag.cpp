@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Common/kernel/StrUtilsA.h"
 #include "parsing/SmartParser.h"
 #include "datafiles/XMLServiceNames.h"
 #include "platform/AsciiCase.h"
@@ -10,44 +11,6 @@
 #include "vocabulary/Exceptions.h"
 
 namespace zavek {
-
-namespace {
-
-// A whole 64-bit integer: leading blanks and a sign allowed; "$", "0x" or
-// "x" make it hexadecimal. False for anything else.
-bool ParseInt64(std::string_view s, int64_t& out) {
-  size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  bool neg = false;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
-  int base = 10;
-  if (i < s.size() && s[i] == '$') {
-    base = 16;
-    ++i;
-  } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-    base = 16;
-    i += 2;
-  } else if (i < s.size() && (s[i] == 'x' || s[i] == 'X')) {
-    base = 16;
-    ++i;
-  }
-  if (i >= s.size()) return false;
-  uint64_t v = 0;
-  for (; i < s.size(); ++i) {
-    int d;
-    const char c = s[i];
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return false;
-    if (v > (static_cast<uint64_t>(INT64_MAX) - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base)) return false;
-    v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
-  }
-  out = neg ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
-  return true;
-}
-
-}  // namespace
 
 TMDControlTag::TMDControlTag(TFSmartParser& Owner, IParserOperation* Operation, IParserAgent* Agent,
                              IParserDataSetKO* DataSet)
@@ -389,7 +352,7 @@ void TMDControlTag::ExecControlAttrNRec() {
 void TMDControlTag::ControlRecID(int32_t Slot) {
   TFSmartParserBuff& value = fCollectAttr[static_cast<size_t>(Slot)]->fTextAttr;
   int64_t id = -1;
-  if (!ParseInt64(std::string_view(value.Data(), static_cast<size_t>(value.Len())), id)) id = -1;
+  if (!TryStrToInt64A(std::string_view(value.Data(), static_cast<size_t>(value.Len())), id)) id = -1;
   fRecId = id;
   fRecIdRowNumbNL = fRowLine;
   if (!fControlTagParam) {
@@ -442,7 +405,7 @@ void TMDControlTag::ControlRecLen(int32_t Slot) {
   if (!fControlTagParam) return;
   TFSmartParserBuff& value = fCollectAttr[static_cast<size_t>(Slot)]->fTextAttr;
   int64_t stated = 0;
-  if (!ParseInt64(std::string_view(value.Data(), static_cast<size_t>(value.Len())), stated)) {
+  if (!TryStrToInt64A(std::string_view(value.Data(), static_cast<size_t>(value.Len())), stated)) {
     AddST(errXML_SERVICETAG_PARAMVS_FORMAT_LEN, empNesootv, true, "", "", RecPosition(fRecId), fRowLine);
     return;
   }
@@ -464,7 +427,7 @@ void TMDControlTag::ExecControlTagTable(int64_t RecordsRead) {
     int64_t stated = 0;
     if (TableTagInfo.AttrLen.empty())
       AddST(errXML_SERVICETAG_PARAMVS_CONTENT_LEN, empNesootv, true, "", "", position, TableTagInfo.RecNum);
-    else if (!ParseInt64(TableTagInfo.AttrLen, stated))
+    else if (!TryStrToInt64A(TableTagInfo.AttrLen, stated))
       AddST(errXML_SERVICETAG_PARAMVS_FORMAT_LEN, empNesootv, true, "", "", position, TableTagInfo.RecNum);
     else if (stated != size)
       AddST(errXML_SERVICETAG_PARAMVS_LEN_TABLE, empNesootv, true, std::to_string(size), std::to_string(stated),
@@ -479,7 +442,7 @@ void TMDControlTag::ExecControlTableNRec(int64_t RecordsRead) {
   int64_t nrec = 0;
   if (TableTagInfo.AttrNRec.empty())
     AddST(errXML_SERVICETAG_PARAMVS_CONTENT_NREC, empNesootv, true, "", "", position, TableTagInfo.RecNum);
-  else if (!ParseInt64(TableTagInfo.AttrNRec, nrec))
+  else if (!TryStrToInt64A(TableTagInfo.AttrNRec, nrec))
     AddST(errXML_SERVICETAG_PARAMVS_FORMAT_NREC, empNesootv, true, "", "", position, TableTagInfo.RecNum);
   else if (nrec != RecordsRead)
     AddST(errXML_SERVICETAG_PARAMVS_NREC, empNesootv, true, std::to_string(RecordsRead), std::to_string(nrec),

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Common/strdll/FieldBuffer.h"
 #include "vocabulary/Exceptions.h"
 
 namespace zavek {
@@ -21,7 +22,7 @@ class EBuffOverflow : public EExceptionSkipBlock {
 
 class TFSmartParserBuff {
  public:
-  static constexpr int32_t kCapacity = 8002;
+  static constexpr int32_t kCapacity = kFieldBufferSize;
 
   TFSmartParserBuff(const char* CurrCH, TMDControlTag* Owner) : FCurrCH(CurrCH), fRecXMLOwner(Owner) {}
   TFSmartParserBuff(const TFSmartParserBuff&) = delete;

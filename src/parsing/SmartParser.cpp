@@ -274,7 +274,7 @@ const char* TFSmartParser::GetDataBlock(int32_t& BOMLen) {
       const std::string_view pre = enc ? enc->Preamble() : std::string_view();
       if (!pre.empty() && first.substr(0, pre.size()) == pre) BOMLen = bom;
     }
-    if (!fCurrEncoding || fCurrEncoding == &TEncoding::Ansi() || fCurrEncoding->CodePage() == 1251) {
+    if (!fCurrEncoding || fCurrEncoding == &TEncoding::Ansi() || fCurrEncoding->CodePage() == kCodePage1251) {
       FBuffStr += BOMLen;
       FBuffLen -= BOMLen;
       FBuffLenNativ -= BOMLen;
@@ -292,19 +292,19 @@ const char* TFSmartParser::GetDataBlock(int32_t& BOMLen) {
     while (i < n) {
       char32_t u = 0;
       int32_t used = 0;
-      if (cp == 65001) {
+      if (cp == kCodePageUtf8) {
         const unsigned char b = static_cast<unsigned char>(s[i]);
         const int32_t need = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
         if (i + need > n && !FAtFileEnd) break;
         used = static_cast<int32_t>(DecodeUtf8(s + i, static_cast<size_t>(n - i), u));
-      } else if (cp == 1200 || cp == 1201) {
+      } else if (IsUtf16CodePage(cp)) {
         if (i + 2 > n) {
           if (!FAtFileEnd) break;
           u = 0xFFFD;
           used = 1;
         } else {
-          const auto lo = static_cast<unsigned char>(s[i + (cp == 1200 ? 0 : 1)]);
-          const auto hi = static_cast<unsigned char>(s[i + (cp == 1200 ? 1 : 0)]);
+          const auto lo = static_cast<unsigned char>(s[i + (cp == kCodePageUtf16LE ? 0 : 1)]);
+          const auto hi = static_cast<unsigned char>(s[i + (cp == kCodePageUtf16LE ? 1 : 0)]);
           u = static_cast<char32_t>(lo | (hi << 8));
           used = 2;
           if (u >= 0xD800 && u < 0xDC00) {
@@ -339,7 +339,7 @@ const char* TFSmartParser::GetDataBlock(int32_t& BOMLen) {
 
 int32_t TFSmartParser::CodeUnitBytes() const {
   const int cp = fCurrEncoding ? fCurrEncoding->CodePage() : 0;
-  return cp == 1200 || cp == 1201 ? 2 : 1;
+  return IsUtf16CodePage(cp) ? 2 : 1;
 }
 
 void TFSmartParser::ReadForEncoding() {

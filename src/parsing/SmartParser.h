@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Common/kernel/BuffList.h"
+#include "Common/strdll/FieldBuffer.h"
 #include "parsing/BlockDescriptor.h"
 #include "parsing/PlainScan.h"
 #include "parsing/ParserBuff.h"
@@ -84,7 +85,7 @@ struct TRecDBF {
 
 class TFSmartParser {
  public:
-  static constexpr int32_t kFieldBuffSize = 8002;
+  static constexpr int32_t kFieldBuffSize = kFieldBufferSize;
 
   TFSmartParser();
   virtual ~TFSmartParser();

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/strdll/FieldBuffer.h"
 #include "parsing/SmartParser.h"
 #include "passes/FieldConvert.h"
 #include "platform/FormatSettings.h"
@@ -54,7 +55,7 @@ inline constexpr char kRcrExceptionTag[] = "RCR_EXCEPTION";
 
 class TFSmartParserDataSetKO : public TFSmartParser, public IKOFieldHost {
  public:
-  static constexpr int32_t kValueBuffSize = 8002;
+  static constexpr int32_t kValueBuffSize = kFieldBufferSize;
 
   explicit TFSmartParserDataSetKO(TMDOMetadata* Metadata);
   ~TFSmartParserDataSetKO() override;

@@ -30,7 +30,7 @@ constexpr std::array<char16_t, 128> kCp866UpperHalf = {
 
 class TCp1251Encoding final : public TEncoding {
  public:
-  int CodePage() const override { return 1251; }
+  int CodePage() const override { return kCodePage1251; }
   std::string_view Preamble() const override { return {}; }
   std::string ToUtf8(std::string_view bytes) const override { return Cp1251ToUtf8(bytes); }
   std::string FromUtf8(std::string_view utf8) const override { return Utf8ToCp1251(utf8); }
@@ -38,7 +38,7 @@ class TCp1251Encoding final : public TEncoding {
 
 class TCp866Encoding final : public TEncoding {
  public:
-  int CodePage() const override { return 866; }
+  int CodePage() const override { return kCodePage866; }
   std::string_view Preamble() const override { return {}; }
   std::string ToUtf8(std::string_view bytes) const override {
     std::string out;
@@ -69,7 +69,7 @@ class TCp866Encoding final : public TEncoding {
 
 class TUtf8Encoding final : public TEncoding {
  public:
-  int CodePage() const override { return 65001; }
+  int CodePage() const override { return kCodePageUtf8; }
   std::string_view Preamble() const override { return "\xEF\xBB\xBF"; }
   std::string ToUtf8(std::string_view bytes) const override {
     std::string out;
@@ -88,7 +88,7 @@ class TUtf8Encoding final : public TEncoding {
 class TUtf16Encoding final : public TEncoding {
  public:
   explicit TUtf16Encoding(bool bigEndian) : FBigEndian(bigEndian) {}
-  int CodePage() const override { return FBigEndian ? 1201 : 1200; }
+  int CodePage() const override { return FBigEndian ? kCodePageUtf16BE : kCodePageUtf16LE; }
   std::string_view Preamble() const override { return FBigEndian ? "\xFE\xFF" : "\xFF\xFE"; }
 
   std::string ToUtf8(std::string_view bytes) const override {
@@ -186,9 +186,9 @@ const TEncoding& TEncoding::BigEndianUnicode() {
 
 std::unique_ptr<TEncoding> CreateCodePageEncoding(int codePage) {
   switch (codePage) {
-    case 1251:
+    case kCodePage1251:
       return std::make_unique<TCp1251Encoding>();
-    case 866:
+    case kCodePage866:
       return std::make_unique<TCp866Encoding>();
     default:
       return nullptr;

@@ -9,11 +9,24 @@
 
 namespace zavek {
 
+// The code page numbers of the encodings, as the encodings and the CFG files
+// give them.
+inline constexpr int kCodePage1251 = 1251;
+inline constexpr int kCodePage866 = 866;
+inline constexpr int kCodePageUtf16LE = 1200;
+inline constexpr int kCodePageUtf16BE = 1201;
+inline constexpr int kCodePageUtf8 = 65001;
+
+// Two bytes a code unit, in either byte order.
+constexpr bool IsUtf16CodePage(int codePage) noexcept {
+  return codePage == kCodePageUtf16LE || codePage == kCodePageUtf16BE;
+}
+
 class TEncoding {
  public:
   virtual ~TEncoding() = default;
 
-  // The code page number: 1251, 866, 1200 (UTF-16LE), 1201 (UTF-16BE), 65001.
+  // The code page number: one of the kCodePage… numbers above.
   virtual int CodePage() const = 0;
   // The byte-order mark that starts a file of this encoding; empty for the
   // 8-bit code pages.
@@ -34,7 +47,7 @@ class TEncoding {
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view units);
 
-// A new 8-bit encoding of a code page: 1251 or 866. Any other number gives
+// A new 8-bit encoding of a code page: kCodePage1251 or kCodePage866. Any other number gives
 // nullptr.
 std::unique_ptr<TEncoding> CreateCodePageEncoding(int codePage);
 

@@ -12,6 +12,7 @@
 #include "metadata/model/MDOFileSettings.h"
 #include "metadata/model/MDOIndexLinks.h"
 #include "metadata/model/MDOMetadata.h"
+#include "platform/AsciiCase.h"
 #include "platform/Calendar.h"
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
@@ -27,12 +28,6 @@ namespace {
 constexpr const char* kTypeDatasetNames[] = {"tdESD", "tdEVI", "tdPaper", "tdUnkStruct", "tdNONE", "tdUNKNOWN"};
 constexpr std::string_view kItemKeyField = "ItemKeyField";
 constexpr std::string_view kNoTemplate = "<Отсутствует>";
-
-std::string AsciiUpper(std::string Text) {
-  for (char& c : Text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return Text;
-}
 
 template <class Info>
 std::string CodeNote(const Info& Row) {
@@ -411,8 +406,8 @@ void TMDDataSetKO::LoadItemsFromTree(ISyTreeNode& Node) {
 // ---- File check ----------------------------------------------------------------
 
 bool CheckFile(const std::string& aFile, const std::string& FileMask) {
-  const std::string Name = AsciiUpper(aFile);
-  const std::string Mask = AsciiUpper(FileMask);
+  const std::string Name = AsciiUpperCopy(aFile);
+  const std::string Mask = AsciiUpperCopy(FileMask);
   TStrDll& Dll = GlobalStrDll();
   Dll.ResultStringFormat(Name.c_str(), static_cast<int>(Name.size()), Mask.c_str(), static_cast<int>(Mask.size()));
   return Dll.fStrFmt->err == 0;

@@ -8,6 +8,7 @@
 #include "metadata/model/MDOFileSettings.h"
 #include "platform/Cp1251.h"
 #include "vocabulary/CommentedObject.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 
@@ -32,14 +33,10 @@ bool IsBlank(std::string_view s) {
 
 const char* Flag(bool b) { return b ? "1" : "0"; }
 
+// The CFG code of the vocabulary; UTF-16 big-endian has none in a CFG.
 std::string PageCodeText(enumPageCode Code) {
-  switch (Code) {
-    case pcWIN1251: return "1251";
-    case pcDOS866: return "866";
-    case pcUTF16LE: return "1200";
-    case pcUTF8: return "65001";
-    default: return {};  // no CFG code for the others, UTF-16 big-endian included
-  }
+  if (Code > pcUNKNOWN || Code == pcUTF16BE) return {};
+  return std::string(enumPageCodeInfos[Code].Code);
 }
 
 // A tag equal to the reader's default is written empty.

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "Common/Sy/SyRegistry.h"
+#include "Common/kernel/StrUtilsA.h"
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
@@ -57,44 +58,10 @@ std::string ErrPrefixCaption(enumErrorMsgPrefix Prefix) {
 }
 
 int32_t ReportStrToInt(const std::string& Text) {
-  const auto fail = [&]() -> int32_t {
-    throw EConvertError(StrFormat("'%s' is not a valid integer value", Text.c_str()));
-  };
-  size_t i = 0;
-  while (i < Text.size() && Text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < Text.size() && (Text[i] == '-' || Text[i] == '+')) negative = Text[i++] == '-';
-  int base = 10;
-  if (i < Text.size() && Text[i] == '$') {
-    base = 16;
-    ++i;
-  } else if (i + 1 < Text.size() && Text[i] == '0' && (Text[i + 1] == 'x' || Text[i + 1] == 'X')) {
-    base = 16;
-    i += 2;
-  } else if (i < Text.size() && (Text[i] == 'x' || Text[i] == 'X')) {
-    base = 16;
-    ++i;
-  }
-  if (i >= Text.size()) return fail();
+  // A hexadecimal number names the 32 bits, so $FFFFFFFF is -1.
   int64_t value = 0;
-  for (; i < Text.size(); ++i) {
-    const char c = Text[i];
-    int digit;
-    if (c >= '0' && c <= '9')
-      digit = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f')
-      digit = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F')
-      digit = c - 'A' + 10;
-    else
-      return fail();
-    value = value * base + digit;
-    // A hexadecimal number names the 32 bits, so $FFFFFFFF is -1.
-    if (value > (base == 16 ? int64_t{0xFFFFFFFF} : int64_t{0x80000000})) return fail();
-  }
-  if (base == 16) value = static_cast<int32_t>(static_cast<uint32_t>(value));
-  if (negative) value = -value;
-  if (value > INT32_MAX || value < INT32_MIN) return fail();
+  if (!TryReadIntegerWord(Text, 32, THexRange::BitPattern, value))
+    throw EConvertError(StrFormat("'%s' is not a valid integer value", Text.c_str()));
   return static_cast<int32_t>(value);
 }
 

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "Common/kernel/DateTimeFormat.h"
+#include "Common/strdll/FieldBuffer.h"
 #include "metadata/catalog/MDOErrors.h"
 #include "metadata/model/ExpressionEngine.h"
 #include "vocabulary/Logger2PartType.h"
@@ -34,8 +35,8 @@ std::string_view ExpressionContextKindName(TExpressionContextKind kind);
 // which the model's rules and variables compile against it.
 class TExpressionContext : public IExpressionItemContext, public IExpressionContext {
  public:
-  // The scratch buffers: 8002 bytes, 10 of them.
-  static constexpr int32_t kBuffSize = 8002;
+  // The scratch buffers: 10 field buffers.
+  static constexpr int32_t kBuffSize = kFieldBufferSize;
   static constexpr int32_t kBuffCount = 10;
   explicit TExpressionContext(const TBuffListFactory& buffLists);
   ~TExpressionContext() override;

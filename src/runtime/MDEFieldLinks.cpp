@@ -152,7 +152,7 @@ void TMDEFieldLinks::Prep(TMDEDataSetsKO& dataSetsKO, IMDELinkTargets& targets, 
     ItemsCalcLB = 0;
     ItemsCalcHB = static_cast<int32_t>(ItemsCalc.size()) - 1;
     ItemsCalcExist = !ItemsCalc.empty();
-    if (!fStrDll) fStrDll = std::make_unique<TStrDll>(kStrDllFieldBuffMax);
+    if (!fStrDll) fStrDll = std::make_unique<TStrDll>(kFieldBufferSize);
   } catch (...) {
     RaiseWrapped("Сбой подготовки к выполнения связей полей.");
   }

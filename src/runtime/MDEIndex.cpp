@@ -372,7 +372,7 @@ void TMDEIndex::PrepBy(const char*) {
     KeyStrBuff.assign(kKeyBuffSize, ' ');
     KeyStrSrcBuff.assign(kKeyBuffSize, '\0');
     try {
-      StrDll = std::make_unique<TStrDll>(8002);
+      StrDll = std::make_unique<TStrDll>(kFieldBufferSize);
     } catch (...) {
       // Without the value-format library only its functions are unavailable.
       StrDll.reset();

@@ -370,7 +370,7 @@ void TMDETable::PrepBy(TMDOTable* Rec, const IRunDataSet& PDataSetInfo, const TM
       RaiseWrapped("Сбой подготовки ссылок на используемые выражением поля VAR-ы");
     }
     try {
-      StrDll = std::make_unique<TStrDll>(8002);
+      StrDll = std::make_unique<TStrDll>(kFieldBufferSize);
     } catch (...) {
       StrDll.reset();  // without the value-format library only its functions are unavailable
     }

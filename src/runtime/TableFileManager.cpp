@@ -10,6 +10,7 @@
 #include "Common/kernel/DateTimeTextA.h"
 #include "Common/kernel/ExtendedX87.h"
 #include "Common/kernel/NumTextA.h"
+#include "Common/strdll/FieldBuffer.h"
 #include "Common/system/SystemInfo.h"
 #include "metadata/cfg/MetadataSeams.h"
 #include "metadata/model/MDODataset.h"
@@ -24,6 +25,7 @@
 #include "runtime/MDEKeyDigest.h"
 #include "runtime/MDETable.h"
 #include "index/BTree.h"
+#include "index/FileBytes.h"
 #include "index/IndexesManager.h"
 
 namespace zavek {
@@ -37,7 +39,7 @@ constexpr int32_t kExtSize = 10;
 constexpr char kNoInt[8] = {'0', '0', '0', '0', '0', '0', '0', '0'};  // zerroVall
 // A date, time or number text of the conversion: the longest float text
 // fits, and so does a date format of the parser's field width.
-constexpr int32_t kTempStrBuffSize = std::max(kFloatTextBufferSize, 8002 + 1);
+constexpr int32_t kTempStrBuffSize = std::max(kFloatTextBufferSize, kFieldBufferSize + 1);
 
 // The table lock: one row of any table at a time.
 std::mutex& TableLock() {
@@ -56,18 +58,6 @@ TMessagesHook& MessagesHook() {
 
 long long LL(int64_t v) { return static_cast<long long>(v); }
 
-int32_t GetI32(const char* p) {
-  int32_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-int64_t GetI64(const char* p) {
-  int64_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-void PutI32(char* p, int32_t v) { std::memcpy(p, &v, sizeof v); }
-void PutI64(char* p, int64_t v) { std::memcpy(p, &v, sizeof v); }
 long double GetExt(const char* p) {
   TExtendedX87 x;
   std::memcpy(x.AsBytes, p, kExtSize);
@@ -732,7 +722,7 @@ int32_t TTableFileManager::FieldText(const TMDETableField& field, const TSlot& s
     case tfTIME:
     case tfDATETIME:
       if (!IsFinite(v) || v == 0) return 0;
-      return DateTimeToTextA(out, std::min(outSize, 8002), field.DateTimeFormat, static_cast<TDateTime>(v));
+      return DateTimeToTextA(out, std::min(outSize, kFieldBufferSize), field.DateTimeFormat, static_cast<TDateTime>(v));
     default:
       return number(v);
   }

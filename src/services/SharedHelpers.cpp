@@ -4,6 +4,7 @@
 
 #include "Common/kernel/StrUtilsA.h"
 #include "Common/system/SystemInfo.h"
+#include "platform/AsciiCase.h"
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
 #include "platform/FormatSettings.h"
@@ -106,7 +107,7 @@ TDateTime StrToDateByFormat(std::string_view text, std::string_view format, TDat
   // The order of day, month and year as the format gives them.
   std::string order;
   for (char c : format) {
-    const char l = static_cast<char>(c | 0x20);
+    const char l = AsciiLower(c);
     if ((l == 'd' || l == 'm' || l == 'y') && order.find(l) == std::string::npos) order += l;
   }
   if (order.size() != 3) return def;

@@ -44,12 +44,10 @@ const std::array<char, 256>& Cp866ToCp1251Table() {
   return table;
 }
 
-unsigned char Fold(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
-
 bool EqualAt(const char* p, std::string_view what, bool ignoreCase) {
   if (!ignoreCase) return std::memcmp(p, what.data(), what.size()) == 0;
   for (size_t i = 0; i < what.size(); ++i)
-    if (Fold(static_cast<unsigned char>(p[i])) != Fold(static_cast<unsigned char>(what[i]))) return false;
+    if (AsciiUpper(p[i]) != AsciiUpper(what[i])) return false;
   return true;
 }
 
@@ -471,7 +469,7 @@ bool TOperThreadFVisor::ReadTailForHeader(std::string_view TableDelim, int64_t T
     int64_t from = std::max<int64_t>(size - TailSize, 0);
     const TEncoding* enc = fFileEncoding ? fFileEncoding : &TEncoding::Ansi();
     // A tail of a UTF-16 file starts on a whole code unit.
-    if ((enc->CodePage() == 1200 || enc->CodePage() == 1201) && (from - fMarkLen) % 2 != 0) ++from;
+    if (IsUtf16CodePage(enc->CodePage()) && (from - fMarkLen) % 2 != 0) ++from;
     fStream->Seek(from, TSeekOrigin::soBeginning);
     std::string tail(static_cast<size_t>(size - from), '\0');
     size_t got = 0;
@@ -481,9 +479,9 @@ bool TOperThreadFVisor::ReadTailForHeader(std::string_view TableDelim, int64_t T
       got += n;
     }
     tail.resize(got);
-    if (enc->CodePage() != 1251) {
+    if (enc->CodePage() != kCodePage1251) {
       // A character cut by the tail's start is not part of the header.
-      if (enc->CodePage() == 65001)
+      if (enc->CodePage() == kCodePageUtf8)
         while (!tail.empty() && (static_cast<unsigned char>(tail.front()) & 0xC0) == 0x80) tail.erase(0, 1);
       tail = TEncoding::Ansi().FromUtf8(enc->ToUtf8(tail));
     }
@@ -774,9 +772,7 @@ void TOperThreadFVisor::SetFileDelimiters(TOperThreadBlockDescriptor& d) {
       d.RowStart = "\r\n<" + fFormat.RowTagName + " ";
       d.RowDelim = RowDelimOf();
       d.TableDelim = "</" + fFormat.TableTagName + ">";
-      std::string upper = d.TableDelim;
-      for (char& c : upper) c = static_cast<char>(Fold(static_cast<unsigned char>(c)));
-      d.EndOfTable = upper == "</TABLE>" ? "</TRANSPORT>" : "</RECSET>";
+      d.EndOfTable = AsciiSameText(d.TableDelim, "</TABLE>") ? "</TRANSPORT>" : "</RECSET>";
       break;
     }
     default:

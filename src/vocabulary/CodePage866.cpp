@@ -17,7 +17,7 @@ struct TEncoding866Release {
 const TEncoding& GetEncoding866() {
   TEncoding* current = gEncoding866.load(std::memory_order_acquire);
   if (current) return *current;
-  TEncoding* made = CreateCodePageEncoding(866).release();
+  TEncoding* made = CreateCodePageEncoding(kCodePage866).release();
   if (gEncoding866.compare_exchange_strong(current, made, std::memory_order_acq_rel)) return *made;
   delete made;  // another thread published first
   return *current;

@@ -59,7 +59,7 @@ std::string TCommentedObject::GetCaption() const {
 }
 
 TFormNotices TCommentedObject::DoPopUpMenuCommand(const TMenuItemDescr&) {
-  return {TFormNotice{TFormNotice::kWmUser + 8, this, 0}};
+  return {TFormNotice{TFormNotice::kRepaint, this, 0}};
 }
 
 TEditControlDescr TCommentedObject::CreateEdit() const {

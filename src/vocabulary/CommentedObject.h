@@ -87,13 +87,18 @@ struct TMenuItemDescr {
 // the binding delivers it and waits until it has been handled.
 struct TFormNotice {
   static constexpr uint32_t kWmUser = 0x400;
-  uint32_t Message = 0;                 // WM_USER+8, +9 or +10
+  // The three notices the form understands; the numbers are the window
+  // messages' own, kept so that logs and tests can name them.
+  static constexpr uint32_t kRepaint = kWmUser + 8;         // 1032: redraw the tree
+  static constexpr uint32_t kItemAdded = kWmUser + 9;       // 1033: insert the nodes of a new item
+  static constexpr uint32_t kDeleteRequest = kWmUser + 10;  // 1034: ask, then remove the object
+  uint32_t Message = 0;                 // kRepaint, kItemAdded or kDeleteRequest
   TCommentedObject* Obj = nullptr;      // first parameter
   intptr_t Param = 0;                   // second parameter
 };
 // The notices of one command, in the order the form is to receive them: an
 // add command that also appends parts to the new item announces each part
-// after the item, and every command ends with the repaint (WM_USER+8).
+// after the item, and every command ends with the repaint (kRepaint).
 using TFormNotices = std::vector<TFormNotice>;
 
 class TCommentedObject {

@@ -89,10 +89,10 @@ int PageCodeToEncoding(enumPageCode pageCode, const TEncoding*& encoding) {
 int64_t CalculateOffsetLen(const char* p, int64_t len, const TEncoding& encoding) {
   if (p == nullptr || len <= 0) return 0;
   switch (encoding.CodePage()) {
-    case 1200:
-    case 1201:
+    case kCodePageUtf16LE:
+    case kCodePageUtf16BE:
       return len * 2;
-    case 65001: {
+    case kCodePageUtf8: {
       int64_t utf8 = 0;
       for (int64_t i = 0; i < len; ++i) {
         const char32_t cp = Cp1251ToUnicode(static_cast<unsigned char>(p[i]));

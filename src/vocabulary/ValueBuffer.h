@@ -11,7 +11,7 @@
 // at once.
 //
 //   TValueBuffer b;
-//   b.assign(8002, 0);        // nothing stored yet
+//   b.assign(kFieldBufferSize, 0);       // nothing stored yet
 //   b.data()[0];              // const access: 0, still nothing stored
 //   std::memcpy(b.data(), "ab", 3);  // write access: stored from now on
 //

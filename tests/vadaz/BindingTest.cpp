@@ -97,7 +97,7 @@ TEST_F(Binding, InstanceInitialisesReleasesAndPassesLengths) {
   gReleased = 0;
   gInitCode = 0;
   {
-    TStrDll dll(fake, kStrDllFieldBuffMax);
+    TStrDll dll(fake, kFieldBufferSize);
     EXPECT_EQ(dll.ResultStringFormat("abcd", 2, "xyz"), 7);
     EXPECT_EQ(dll.fStrFmt->i_s, 2);
     EXPECT_EQ(dll.fStrFmt->i_f, 3);
@@ -113,7 +113,7 @@ TEST_F(Binding, RefusedInitialisationRaisesWithTheCode) {
   const TVadazEntries fake{FakeStrError, FakeInit, FakeRelease, FakeParse, FakeParamItem};
   gInitCode = 5;
   try {
-    TStrDll dll(fake, kStrDllFieldBuffMax);
+    TStrDll dll(fake, kFieldBufferSize);
     FAIL() << "no exception";
   } catch (const Exception& e) {
     EXPECT_STREQ(e.what(), "Ошибка инициализации Vadaz.dll: 5");

@@ -248,5 +248,14 @@ TEST(FileSettingsDOP, AssignAppendsCopiesAfterTheItemsAlreadyThere) {
   EXPECT_EQ(item.FileMask, "");
 }
 
+// The form and the logs name the notices by the window messages' numbers.
+TEST(FormNotice, TheThreeNoticesKeepTheWindowMessageNumbers) {
+  const struct {
+    uint32_t notice;
+    uint32_t number;
+  } cases[] = {{TFormNotice::kRepaint, 1032}, {TFormNotice::kItemAdded, 1033}, {TFormNotice::kDeleteRequest, 1034}};
+  for (const auto& c : cases) EXPECT_EQ(c.notice, c.number);
+}
+
 }  // namespace
 }  // namespace zavek

@@ -231,5 +231,28 @@ TEST(RunVocabulary, SetsOfRunEnumerationsFitTheirBytes) {
   EXPECT_FALSE(dates.Contains(rtString));
 }
 
+// The CFG code of a page code is the number of the encoding a data file of
+// that page code is read with.
+TEST(RunVocabulary, PageCodesNameTheNumbersOfTheirEncodings) {
+  const struct {
+    enumPageCode code;
+    int number;
+    bool utf16;
+  } cases[] = {{pcWIN1251, kCodePage1251, false},
+               {pcDOS866, kCodePage866, false},
+               {pcUTF16LE, kCodePageUtf16LE, true},
+               {pcUTF16BE, kCodePageUtf16BE, true},
+               {pcUTF8, kCodePageUtf8, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(enumPageCodeInfos[c.code].Code);
+    const TEncoding* encoding = nullptr;
+    PageCodeToEncoding(c.code, encoding);
+    ASSERT_NE(encoding, nullptr);
+    EXPECT_EQ(encoding->CodePage(), c.number);
+    EXPECT_EQ(std::to_string(c.number), enumPageCodeInfos[c.code].Code);
+    EXPECT_EQ(IsUtf16CodePage(encoding->CodePage()), c.utf16);
+  }
+}
+
 }  // namespace
 }  // namespace zavek

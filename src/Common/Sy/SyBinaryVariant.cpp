@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Common/Sy/SyException.h"
+#include "Common/kernel/HexDigit.h"
 #include "platform/ByteStream.h"
 
 namespace zavek {
@@ -27,13 +28,6 @@ int32_t AddToCount(char* ptr, int32_t delta) {
   int32_t n = LoadCount(ptr) + delta;
   std::memcpy(ptr - 4, &n, 4);
   return n;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -100,8 +94,8 @@ TSyValue TSyBinaryVariantType::HexToBin(std::string_view text) {
   const auto size = static_cast<int32_t>(text.size() / 2);
   Create(v, size);
   for (int32_t i = 0; i < size; ++i) {
-    const int hi = HexDigit(text[static_cast<size_t>(i) * 2]);
-    const int lo = HexDigit(text[static_cast<size_t>(i) * 2 + 1]);
+    const int hi = HexDigitValue(text[static_cast<size_t>(i) * 2]);
+    const int lo = HexDigitValue(text[static_cast<size_t>(i) * 2 + 1]);
     if (hi < 0 || lo < 0) break;
     v.FData.Bin.Ptr[i] = static_cast<char>(hi << 4 | lo);
   }

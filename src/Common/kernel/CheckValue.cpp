@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Common/kernel/HexDigit.h"
 #include "Common/kernel/NumTextA.h"
 #include "Common/kernel/ValueNormalize.h"
 #include "platform/Cp1251Case.h"
@@ -29,13 +30,6 @@ int AccountLetterValue(char c) {
   for (int i = 0; i < 10; ++i)
     if (kLetters[i] == c) return i;
   return 10;
-}
-
-int HexValue(char c) {
-  if (IsDigit(c)) return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
 }
 
 // A decimal integer with an optional leading "-": no conversion is tried on
@@ -162,13 +156,13 @@ bool CheckContractId(const char* p, int len) {
       if (p[i] != '-') return false;
       continue;
     }
-    const int v = HexValue(p[i]);
+    const int v = HexDigitValue(p[i]);
     if (v < 0) return false;
     sum += v * (k % 10 + 1);
     ++k;
   }
   if (p[36] != '-') return false;
-  const int control = HexValue(p[37]);
+  const int control = HexDigitValue(p[37]);
   return sum % 16 == (control < 0 ? 0 : control);
 }
 

@@ -1,5 +1,6 @@
 #include "Common/kernel/StrUtilsA.h"
 
+#include "Common/kernel/HexDigit.h"
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
@@ -14,7 +15,7 @@ int32_t StrToIntA(std::string_view word) {
   return value;
 }
 
-bool TryStrToIntA(std::string_view word, int32_t& value) {
+bool TryReadIntegerWord(std::string_view word, int bits, THexRange hex, int64_t& value) {
   size_t i = 0;
   while (i < word.size() && word[i] == ' ') ++i;
   bool negative = false;
@@ -28,25 +29,35 @@ bool TryStrToIntA(std::string_view word, int32_t& value) {
     i += 2;
   }
   if (i >= word.size()) return false;
-  const uint64_t limit = negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1;
+  const bool pattern = base == 16 && hex != THexRange::Signed;
+  if (base == 16 && hex == THexRange::PatternDigits && word.size() - i > static_cast<size_t>(bits / 4)) return false;
+  const uint64_t allOnes = bits == 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
+  const uint64_t signedMax = allOnes >> 1;
+  const uint64_t limit = pattern ? allOnes : signedMax + (negative ? 1 : 0);
   uint64_t v = 0;
   for (; i < word.size(); ++i) {
-    const char c = word[i];
-    unsigned d;
-    if (c >= '0' && c <= '9') {
-      d = static_cast<unsigned>(c - '0');
-    } else if (base == 16 && c >= 'a' && c <= 'f') {
-      d = static_cast<unsigned>(c - 'a' + 10);
-    } else if (base == 16 && c >= 'A' && c <= 'F') {
-      d = static_cast<unsigned>(c - 'A' + 10);
-    } else {
-      return false;
-    }
-    v = v * base + d;
-    if (v > limit) return false;
+    const int d = HexDigitValue(word[i]);
+    if (d < 0 || static_cast<unsigned>(d) >= base) return false;
+    if (v > (limit - static_cast<uint64_t>(d)) / base) return false;
+    v = v * base + static_cast<uint64_t>(d);
   }
-  value = negative ? static_cast<int32_t>(-static_cast<int64_t>(v)) : static_cast<int32_t>(v);
+  // Two's complement within the width, then sign-extended: a pattern with its
+  // top bit set is negative, and a sign negates what the digits gave.
+  uint64_t bitsOf = (negative ? 0 - v : v) & allOnes;
+  if (bits < 64 && (bitsOf >> (bits - 1)) != 0) bitsOf |= ~allOnes;
+  value = static_cast<int64_t>(bitsOf);
   return true;
+}
+
+bool TryStrToIntA(std::string_view word, int32_t& value) {
+  int64_t v = 0;
+  if (!TryReadIntegerWord(word, 32, THexRange::Signed, v)) return false;
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+bool TryStrToInt64A(std::string_view word, int64_t& value) {
+  return TryReadIntegerWord(word, 64, THexRange::Signed, value);
 }
 
 int StrWordCount(std::string_view text, const TByteSet& delims) {

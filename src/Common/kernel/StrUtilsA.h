@@ -39,11 +39,32 @@ using TStringArrayStrFunc = std::vector<std::string>;
 // Used as a set: callers test membership before adding.
 using TMDChecker_UniqueStringList = std::vector<std::string>;
 
-// An integer word: optional leading blanks, an optional "+" or "-", then
-// decimal digits or a hexadecimal number introduced by "$", "x", "X", "0x" or
-// "0X". The whole word must be consumed and the value fit in a signed 32-bit
-// integer; an empty word is invalid. False leaves value untouched.
+// How far the digits of a hexadecimal integer word may go. The readers of
+// integer words differ only here:
+enum class THexRange : uint8_t {
+  // The value must fit the signed range, as a decimal one must: "$80000000"
+  // does not fit 32 bits ("-$80000000" does).
+  Signed,
+  // Up to all ones of the width, taken as the two's-complement bit pattern:
+  // "$FFFFFFFF" is -1 in 32 bits; a sign negates the pattern.
+  BitPattern,
+  // As BitPattern, but at most one digit per four bits, leading zeros
+  // counted: "$000000001" does not read in 32 bits.
+  PatternDigits,
+};
+
+// An integer word of `bits` (32 or 64) bits: optional leading blanks, an
+// optional "+" or "-", then decimal digits or a hexadecimal number introduced
+// by "$", "x", "X", "0x" or "0X". The whole word must be consumed; a decimal
+// value must fit the signed range of the width, a hexadecimal one `hex`; an
+// empty word, or one with no digit, is invalid. False leaves value untouched.
+// The value comes back sign-extended from the width.
+bool TryReadIntegerWord(std::string_view word, int bits, THexRange hex, int64_t& value);
+
+// The platform's integer word: 32 bits, hexadecimal within the signed range.
 bool TryStrToIntA(std::string_view word, int32_t& value);
+// The same at 64 bits.
+bool TryStrToInt64A(std::string_view word, int64_t& value);
 // The same, raising EConvertError "'<word>' is not a valid integer value".
 int32_t StrToIntA(std::string_view word);
 

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "Common/kernel/HexDigit.h"
 #include "Common/propstream/StringPack.h"
+#include "platform/AsciiCase.h"
 #include "platform/Cp1251.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
@@ -112,16 +114,9 @@ std::string HexOf(std::string_view bytes) {
   return out;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 bool FromHex(std::string_view text, unsigned char* out) {
   for (size_t i = 0; i + 1 < text.size(); i += 2) {
-    const int h = HexDigit(text[i]), l = HexDigit(text[i + 1]);
+    const int h = HexDigitValue(text[i]), l = HexDigitValue(text[i + 1]);
     if (h < 0 || l < 0) return false;
     out[i / 2] = static_cast<unsigned char>(h * 16 + l);
   }
@@ -363,8 +358,7 @@ bool TPropertyStreamXML::ReadBoolean(std::string_view name, bool defaultValue) {
   const TXmlElement* e = Find(name);
   const std::string* v = e ? e->Attribute("Value") : nullptr;
   if (!v) return defaultValue;
-  std::string upper;
-  for (char c : *v) upper.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
+  const std::string upper = AsciiUpperCopy(*v);
   if (upper == "TRUE") return true;
   if (upper == "FALSE") return false;
   int64_t n = 0;

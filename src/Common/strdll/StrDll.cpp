@@ -145,7 +145,7 @@ bool BindCoverDll(const std::string& libraryPath) {
   cover.Entries.Parse = reinterpret_cast<TVadazParse>(entry[4]);
   cover.Entries.ParamItem = reinterpret_cast<TVadazParamItem>(entry[5]);
   try {
-    cover.Global = std::make_unique<TStrDll>(cover.Entries, kStrDllFieldBuffMax);
+    cover.Global = std::make_unique<TStrDll>(cover.Entries, kFieldBufferSize);
   } catch (...) {
     cover.Entries = {};
     cover.Library.Unload();

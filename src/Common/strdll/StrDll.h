@@ -7,20 +7,18 @@
 #include <memory>
 #include <string>
 
+#include "Common/strdll/FieldBuffer.h"
 #include "Common/strdll/StrDllBlocks.h"
 
 namespace zavek {
 
 // The file name of the library in the program's folder.
 inline constexpr const char* kVadazLibraryName = "libvadaz.so";
-// The field buffer size every instance is created with.
-inline constexpr int kStrDllFieldBuffMax = 8002;
-
 class TStrDll {
  public:
   // An instance on the bound library; raises when the library is not bound or
   // refuses to initialise ("Ошибка инициализации Vadaz.dll: <code>").
-  explicit TStrDll(int FieldBuffMax = kStrDllFieldBuffMax);
+  explicit TStrDll(int FieldBuffMax = kFieldBufferSize);
   // An instance on the given entry points (which must outlive it).
   TStrDll(const TVadazEntries& entries, int FieldBuffMax);
   ~TStrDll();

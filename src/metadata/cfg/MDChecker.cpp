@@ -6,6 +6,7 @@
 #include "Common/kernel/DateTimeDecode.h"
 #include "Common/kernel/DateTimeTextA.h"
 #include "Common/kernel/NumTextA.h"
+#include "Common/kernel/StrUtilsA.h"
 #include "metadata/catalog/AttributeKeys.h"
 #include "metadata/cfg/MDCheckerSupport.h"
 #include "metadata/cfg/MDIHist.h"
@@ -73,39 +74,6 @@ class TCMDChecker final : public IMDChecker {
  private:
   TMDChecker& FChecker;
 };
-
-// A whole number in the 64-bit range, written as the 32-bit words are
-// (TryStrToIntA): leading blanks, a sign, decimal digits or "$", "x", "0x"
-// and hexadecimal digits.
-bool TryStrToInt64Word(std::string_view w, int64_t& value) {
-  size_t i = 0;
-  while (i < w.size() && w[i] == ' ') ++i;
-  bool neg = false;
-  if (i < w.size() && (w[i] == '+' || w[i] == '-')) neg = w[i++] == '-';
-  int base = 10;
-  if (i < w.size() && w[i] == '$') {
-    base = 16, ++i;
-  } else if (i < w.size() && (w[i] == 'x' || w[i] == 'X')) {
-    base = 16, ++i;
-  } else if (i + 1 < w.size() && w[i] == '0' && (w[i + 1] == 'x' || w[i + 1] == 'X')) {
-    base = 16, i += 2;
-  }
-  if (i >= w.size()) return false;
-  const uint64_t limit = neg ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
-  uint64_t v = 0;
-  for (; i < w.size(); ++i) {
-    const char c = w[i];
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return false;
-    if (v > (limit - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base)) return false;
-    v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
-  }
-  value = neg ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
-  return true;
-}
 
 // An 8-bit real number with a decimal point.
 bool IsRealText(std::string_view t) {
@@ -349,7 +317,7 @@ bool TMDChecker::CheckConstValue(enumTypeConst TypeConst, std::string_view Text)
       return IsRealText(Text);
     case tcINT: {
       int64_t v = 0;
-      return TryStrToInt64Word(Text, v);
+      return TryStrToInt64A(Text, v);
     }
     case tcSTRING:
       return true;

@@ -1,9 +1,9 @@
 // The builder's run, the integer rule and the root sections.
 #include "metadata/cfg/MDCreater.h"
+#include "Common/kernel/StrUtilsA.h"
 #include "metadata/cfg/MDCreater01.h"
 
 #include <filesystem>
-#include <limits>
 #include <system_error>
 
 #include "metadata/catalog/AttributeKeys.h"
@@ -32,60 +32,16 @@ std::string CurrentFolder() {
   return error ? std::string() : folder.string();
 }
 
-// The whole text as an integer of up to `bits` bits, or false.
-bool ParseWhole(std::string_view t, int bits, int64_t& out) {
-  size_t i = 0;
-  while (i < t.size() && t[i] == ' ') ++i;
-  bool neg = false;
-  if (i < t.size() && (t[i] == '-' || t[i] == '+')) neg = t[i++] == '-';
-  bool hex = false;
-  if (i < t.size() && t[i] == '$') {
-    hex = true;
-    ++i;
-  } else if (i + 1 < t.size() && t[i] == '0' && (t[i + 1] == 'x' || t[i + 1] == 'X')) {
-    hex = true;
-    i += 2;
-  } else if (i < t.size() && (t[i] == 'x' || t[i] == 'X')) {
-    hex = true;
-    ++i;
-  }
-  if (i >= t.size()) return false;
-  uint64_t v = 0;
-  const uint64_t hexMax = bits == 64 ? std::numeric_limits<uint64_t>::max() : 0xFFFFFFFFull;
-  const uint64_t decMax = bits == 64 ? static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + (neg ? 1 : 0)
-                                     : static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) + (neg ? 1 : 0);
-  for (; i < t.size(); ++i) {
-    const char c = t[i];
-    unsigned d;
-    if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
-    else if (hex && c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
-    else if (hex && c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
-    else return false;
-    const uint64_t base = hex ? 16 : 10;
-    const uint64_t limit = hex ? hexMax : decMax;
-    if (v > (limit - d) / base) return false;
-    v = v * base + d;
-  }
-  if (hex) {
-    // The digits are the two's-complement pattern of the value.
-    int64_t s = bits == 64 ? static_cast<int64_t>(v) : static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(v)));
-    out = neg ? -s : s;
-  } else {
-    out = neg ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
-  }
-  return true;
-}
-
 }  // namespace
 
 int32_t MDCIntDef(std::string_view text, int32_t D) {
   int64_t v = 0;
-  return ParseWhole(text, 32, v) ? static_cast<int32_t>(v) : D;
+  return TryReadIntegerWord(text, 32, THexRange::BitPattern, v) ? static_cast<int32_t>(v) : D;
 }
 
 int64_t MDCInt64Def(std::string_view text, int64_t D) {
   int64_t v = 0;
-  return ParseWhole(text, 64, v) ? v : D;
+  return TryReadIntegerWord(text, 64, THexRange::BitPattern, v) ? v : D;
 }
 
 TMDCreater::TMDCreater(TMDReader& reader, TMDIStructVerInfo& info, TMDOMetadata& target)

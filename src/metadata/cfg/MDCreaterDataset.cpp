@@ -22,6 +22,7 @@
 #include "metadata/model/MDOSession.h"
 #include "metadata/model/MDOTables.h"
 #include "metadata/model/MDOVar.h"
+#include "platform/AsciiCase.h"
 #include "platform/Cp1251Case.h"
 #include "vocabulary/CfgVocabulary.h"
 #include "vocabulary/RunVocabulary.h"
@@ -42,7 +43,7 @@ std::string AggrNormal(std::string_view text) {
   std::string r;
   for (char c : text) {
     if (c == ' ') continue;
-    r += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    r += AsciiUpper(c);
   }
   return r;
 }

@@ -134,7 +134,7 @@ TFormNotices TMDOConst::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
 
 // ---- TMDOConsts
 
-TMDOConsts::TMDOConsts(TCommentedObject* owner) : TCommentedObject(owner) { Init(); }
+TMDOConsts::TMDOConsts(TCommentedObject* owner) : TMDOList(owner) { Init(); }
 
 void TMDOConsts::Init() {
   fItems.Clear();

@@ -54,7 +54,7 @@ class TMDOConst : public TCommentedAtt {
   std::string fValue;
 };
 
-class TMDOConsts : public TCommentedObject {
+class TMDOConsts : public TMDOList<TMDOConst> {
  public:
   explicit TMDOConsts(TCommentedObject* owner);
 
@@ -67,10 +67,8 @@ class TMDOConsts : public TCommentedObject {
   TMDOConst* Add();
   std::unique_ptr<TMDOConst> Delete(int32_t index);
   std::unique_ptr<TMDOConst> Delete(const TMDOConst* item);
-  int32_t IndexOf(const TMDOConst* item) const { return fItems.IndexOf(item); }
-  // Every item, the virtual one included.
-  TMDOConst* Items(int32_t index) const { return fItems.At(index); }
-  // The items less the virtual one.
+  // The items less the virtual one (Items reaches every item, the virtual
+  // one included).
   int32_t GetCount() const override { return fItems.Size() - (fHasVirtual ? 1 : 0); }
   bool HasVirtual() const { return fHasVirtual; }
   // "$NOW" is looked up as "$NOW_CONST_" and made on first use.
@@ -89,7 +87,6 @@ class TMDOConsts : public TCommentedObject {
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
  private:
-  TMDOItems<TMDOConst> fItems;
   bool fHasVirtual = false;
 };
 

@@ -12,9 +12,6 @@ namespace zavek {
 
 namespace {
 
-constexpr uint32_t kNodeAdded = TFormNotice::kWmUser + 9;
-constexpr uint32_t kDeleteRequest = TFormNotice::kWmUser + 10;
-
 IDatasetSectionsDialog* gSectionsDialog = nullptr;
 
 void PrepFormat(std::string_view mask, TDateTimeFormat& record, TDTFormatType kind) {
@@ -373,7 +370,7 @@ TFormNotices TMDODataset::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   TFormNotices out;
   const int32_t tag = menuItem.Command;
   switch (tag) {
-    case 0: out.push_back({kDeleteRequest, this, 0}); break;
+    case 0: out.push_back({TFormNotice::kDeleteRequest, this, 0}); break;
     case 2: {
       auto* added = fVars->Add();
       added->Id = StrFormat("$VAR%d", fVars->GetCount());
@@ -416,14 +413,14 @@ TFormNotices TMDODataset::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
     }
     default: break;
   }
-  if ((tag >= 2 && tag <= 8) || tag == 11) out.push_back({kNodeAdded, this, tag});
+  if ((tag >= 2 && tag <= 8) || tag == 11) out.push_back({TFormNotice::kItemAdded, this, tag});
   Append(out, TCommentedAtt::DoPopUpMenuCommand(menuItem));
   return out;
 }
 
 // ---- TMDODatasets
 
-TMDODatasets::TMDODatasets(TCommentedObject* owner) : TCommentedObject(owner) {}
+TMDODatasets::TMDODatasets(TCommentedObject* owner) : TMDOList(owner) {}
 
 TMDODataset* TMDODatasets::Add() { return fItems.Append(std::make_unique<TMDODataset>(this)); }
 
@@ -473,13 +470,7 @@ bool TMDODatasets::GetOutDirectForBD() const {
   return false;
 }
 
-void TMDODatasets::Assign(const TCommentedObject& source) {
-  const auto* src = dynamic_cast<const TMDODatasets*>(&source);
-  TCommentedObject::Assign(source);
-  if (!src || src == this) return;
-  Clear();
-  for (const auto& ds : src->fItems) Add()->Assign(*ds);
-}
+void TMDODatasets::Assign(const TCommentedObject& source) { AssignItems<TMDODatasets>(source); }
 
 std::shared_ptr<IMDODataSets> TMDODatasets::Com() {
   if (!fCom) fCom = std::make_shared<TCMDODatasets>(*this);
@@ -525,7 +516,7 @@ TFormNotices TMDODatasets::DoPopUpMenuCommand(const TMenuItemDescr&) {
   if (!gSectionsDialog || !gSectionsDialog->SelectDatasetSections(sections)) return out;
   TMDODataset* ds = Add();
   ds->Id = StrFormat("DataSet%d", GetCount());
-  out.push_back({kNodeAdded, this, 1});
+  out.push_back({TFormNotice::kItemAdded, this, 1});
   for (uint8_t tag : sections) {
     if (tag == 0) continue;
     TMenuItemDescr item;

@@ -181,7 +181,7 @@ class IMetadataVersions {
   virtual std::string MetadataMinZavekVersion() const = 0;
 };
 
-class TMDODatasets : public TCommentedObject {
+class TMDODatasets : public TMDOList<TMDODataset> {
  public:
   explicit TMDODatasets(TCommentedObject* owner);
 
@@ -189,9 +189,6 @@ class TMDODatasets : public TCommentedObject {
   // Takes the entry out; the caller owns it. Below 0 or above the count
   // raises "Индекс элемента выходит за границы списка %d.".
   std::unique_ptr<TMDODataset> Del(int32_t index);
-  TMDODataset* Items(int32_t index) const { return fItems.At(index); }
-  int32_t GetCount() const override { return fItems.Size(); }
-  int32_t IndexOf(const TMDODataset* ds) const { return fItems.IndexOf(ds); }
   TMDODataset* DSByID(std::string_view id, TOptionFindByStrIdSet options = {}) const;
   int32_t DSIndexOf(const TMDODataset* ds, TOptionFindByStrIdSet options = {}) const;
   bool FindConstByID(std::string_view dsId, std::string_view constId) const;
@@ -200,7 +197,6 @@ class TMDODatasets : public TCommentedObject {
   // Whether some data set loads the database.
   bool GetOutDirectForBD() const;
   bool OutDirectForBD() const { return GetOutDirectForBD(); }
-  void Clear() { fItems.Clear(); }
   // Replaces the list with deep copies of the source's data sets.
   void Assign(const TCommentedObject& source) override;
   void Prep();
@@ -216,11 +212,7 @@ class TMDODatasets : public TCommentedObject {
   // announced first, then each section in the dialog's order.
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
-  auto begin() const { return fItems.begin(); }
-  auto end() const { return fItems.end(); }
-
  private:
-  TMDOItems<TMDODataset> fItems;
   std::shared_ptr<IMDODataSets> fCom;
 };
 

@@ -514,13 +514,9 @@ std::string TMDODatasetField::GetNodeCaption(int32_t index) const {
 
 // ---- TMDODatasetFields
 
-TMDODatasetFields::TMDODatasetFields(TCommentedObject* owner) : TCommentedObject(owner) {}
+TMDODatasetFields::TMDODatasetFields(TCommentedObject* owner) : TMDOList(owner) {}
 
-TMDODatasetField* TMDODatasetFields::Add() {
-  TMDODatasetField* f = fItems.Append(std::make_unique<TMDODatasetField>(this));
-  f->NPP = fItems.Size();
-  return f;
-}
+TMDODatasetField* TMDODatasetFields::Add() { return AppendNumbered(); }
 
 void TMDODatasetFields::Assign(const TCommentedObject& source) {
   const auto* src = dynamic_cast<const TMDODatasetFields*>(&source);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Common/kernel/ExtendedX87.h"
+#include "Common/strdll/FieldBuffer.h"
 #include "metadata/model/MaskVariants.h"
 #include "metadata/model/ModelSupport.h"
 #include "vocabulary/CfgVocabulary.h"
@@ -55,7 +56,7 @@ class TX87ValueSet {
 class TMDODatasetField : public TCommentedAtt {
  public:
   // Values on the processing path fit the parser's field buffers.
-  static constexpr int32_t kValueBufferSize = 8002;
+  static constexpr int32_t kValueBufferSize = kFieldBufferSize;
 
   explicit TMDODatasetField(TCommentedObject* owner);
   ~TMDODatasetField() override;
@@ -207,19 +208,13 @@ class TMDODatasetField : public TCommentedAtt {
   char fEmptyDef[1] = {0};
 };
 
-class TMDODatasetFields : public TCommentedObject {
+class TMDODatasetFields : public TMDOList<TMDODatasetField> {
  public:
   explicit TMDODatasetFields(TCommentedObject* owner);
 
   TMDODatasetField* Add();
   // Appends a copy of every source field; the list is not emptied first.
   void Assign(const TCommentedObject& source) override;
-  void Clear() { fItems.Clear(); }
-  std::unique_ptr<TMDODatasetField> Delete(int32_t index) { return fItems.Delete(index); }
-  std::unique_ptr<TMDODatasetField> Delete(const TMDODatasetField* field) { return Delete(IndexOf(field)); }
-  int32_t IndexOf(const TMDODatasetField* field) const { return fItems.IndexOf(field); }
-  TMDODatasetField* Items(int32_t index) const { return fItems.At(index); }
-  int32_t GetCount() const override { return fItems.Size(); }
   TMDODatasetField* FieldByID(std::string_view id, TOptionFindByStrIdSet options = {}) const;
   TMDODatasetField* FieldByNPP(int32_t npp, TOptionFindByStrIdSet options = {}) const;
   // "\"A\",\"B\"".
@@ -227,9 +222,6 @@ class TMDODatasetFields : public TCommentedObject {
 
   std::string GetCaption() const override { return "FIELDS"; }
   void AddVirtualNode(ICfgTree&, TCfgTreeNode) override {}
-
- private:
-  TMDOItems<TMDODatasetField> fItems;
 };
 
 // Apply procedures of the FIELDS attributes, attached per structure version:

@@ -385,23 +385,23 @@ TFormNotices TMDODatasetKO::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
       if (Parent) {
         TMDODatasetKO* added = Parent->Add();
         added->Id = StrFormat("DataSetKO%d", Parent->GetCount());
-        out.push_back({TFormNotice::kWmUser + 9, added, kDatasetKOCode});
+        out.push_back({TFormNotice::kItemAdded, added, kDatasetKOCode});
       }
       break;
-    case 1: out.push_back({TFormNotice::kWmUser + 10, this, kDatasetKOCode}); break;
+    case 1: out.push_back({TFormNotice::kDeleteRequest, this, kDatasetKOCode}); break;
     // A section exists once it has an item; a second click adds nothing.
     case kAddFieldsSection:
       if (fFields->GetCount() == 0) {
         TMDODatasetKOField* added = fFields->Add();
         added->Id = StrFormat("Field%d", fFields->GetCount());
-        out.push_back({TFormNotice::kWmUser + 9, this, kAddFieldsSection});
+        out.push_back({TFormNotice::kItemAdded, this, kAddFieldsSection});
       }
       break;
     case kAddIndexesSection:
       if (fIndexes->GetCount() == 0) {
         TMDOIndex* added = fIndexes->Add();
         added->Id = StrFormat("INDEX%d", fIndexes->GetCount());
-        out.push_back({TFormNotice::kWmUser + 9, this, kAddIndexesSection});
+        out.push_back({TFormNotice::kItemAdded, this, kAddIndexesSection});
       }
       break;
     default: break;

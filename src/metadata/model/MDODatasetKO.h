@@ -110,20 +110,14 @@ class TMDODatasetKO : public TCommentedAtt {
   std::unique_ptr<TMDOIndexes> fIndexes;
 };
 
-class TMDODatasetsKO : public TCommentedObject {
+class TMDODatasetsKO : public TMDOList<TMDODatasetKO> {
  public:
-  using TCommentedObject::TCommentedObject;
+  using TMDOList::TMDOList;
 
   TMDODatasetKO* Add();
-  void Clear() { fItems.Clear(); }
   // Takes the data set out; the caller frees it.
   std::unique_ptr<TMDODatasetKO> Del(int32_t index);
-  std::unique_ptr<TMDODatasetKO> Delete(int32_t index) { return fItems.Delete(index); }
-  std::unique_ptr<TMDODatasetKO> Delete(const TMDODatasetKO* ds) { return Delete(IndexOf(ds)); }
-  int32_t IndexOf(const TMDODatasetKO* ds) const { return fItems.IndexOf(ds); }
   int32_t DSIndexOf(const TMDODatasetKO* ds, bool exceptionIfNull) const;
-  TMDODatasetKO* Items(int32_t index) const { return fItems.At(index); }
-  int32_t GetCount() const override { return fItems.Size(); }
   TMDODatasetKO* DSKOByID(std::string_view id, TOptionFindByStrIdSet options = {}) const;
   // "\"A\",\"B\"".
   std::string GetDSKONames() const;
@@ -138,9 +132,6 @@ class TMDODatasetsKO : public TCommentedObject {
   }
   void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
-
- private:
-  TMDOItems<TMDODatasetKO> fItems;
 };
 
 }  // namespace zavek

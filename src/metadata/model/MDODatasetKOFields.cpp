@@ -807,13 +807,9 @@ void TMDODatasetKOField::SetValueFromTree(int32_t index, std::string_view newTex
 
 // ---- TMDODatasetKOFields
 
-TMDODatasetKOFields::TMDODatasetKOFields(TCommentedObject* owner) : TCommentedObject(owner) {}
+TMDODatasetKOFields::TMDODatasetKOFields(TCommentedObject* owner) : TMDOList(owner) {}
 
-TMDODatasetKOField* TMDODatasetKOFields::Add() {
-  TMDODatasetKOField* f = fItems.Append(std::make_unique<TMDODatasetKOField>(this));
-  f->NPP = GetCount();
-  return f;
-}
+TMDODatasetKOField* TMDODatasetKOFields::Add() { return AppendNumbered(); }
 
 void TMDODatasetKOFields::Clear() {
   fBadMappedFields.clear();

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Common/strdll/FieldBuffer.h"
 #include "metadata/model/MaskVariants.h"
 #include "metadata/model/ModelSupport.h"
 #include "vocabulary/CfgVocabulary.h"
@@ -55,7 +56,7 @@ using TKOFieldSynonims = std::vector<TMDODataSetKOFiledSynonim>;
 class TMDODatasetKOField : public TCommentedAtt {
  public:
   // Every value buffer holds a value of up to 8,001 bytes and its #0.
-  static constexpr int32_t kValueBufferSize = 8002;
+  static constexpr int32_t kValueBufferSize = kFieldBufferSize;
 
   explicit TMDODatasetKOField(TCommentedObject* owner);
   ~TMDODatasetKOField() override;
@@ -197,18 +198,13 @@ class TMDODatasetKOField : public TCommentedAtt {
   std::string fSrcSynonym;
 };
 
-class TMDODatasetKOFields : public TCommentedObject {
+class TMDODatasetKOFields : public TMDOList<TMDODatasetKOField> {
  public:
   explicit TMDODatasetKOFields(TCommentedObject* owner);
 
   // A new field numbered with the new count.
   TMDODatasetKOField* Add();
   void Clear();
-  std::unique_ptr<TMDODatasetKOField> Delete(int32_t index) { return fItems.Delete(index); }
-  std::unique_ptr<TMDODatasetKOField> Delete(const TMDODatasetKOField* f) { return Delete(IndexOf(f)); }
-  int32_t IndexOf(const TMDODatasetKOField* f) const { return fItems.IndexOf(f); }
-  TMDODatasetKOField* Items(int32_t index) const { return fItems.At(index); }
-  int32_t GetCount() const override { return fItems.Size(); }
   // Replaces the fields with copies that keep the source numbers.
   void Assign(const TCommentedObject& source) override;
   void Prep(TMDODatasetKO* dataSetKO);
@@ -228,7 +224,6 @@ class TMDODatasetKOFields : public TCommentedObject {
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
  private:
-  TMDOItems<TMDODatasetKOField> fItems;
   std::vector<TMDODatasetKOField*> fBadMappedFields;
 };
 

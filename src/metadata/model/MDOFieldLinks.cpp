@@ -84,11 +84,7 @@ void TMDOFieldLink::SetValueFromTree(int32_t index, std::string_view newText) {
   }
 }
 
-TMDOFieldLink* TMDOFieldLinks::Add() {
-  TMDOFieldLink* link = fItems.Append(std::make_unique<TMDOFieldLink>(this));
-  link->NPP = GetCount();
-  return link;
-}
+TMDOFieldLink* TMDOFieldLinks::Add() { return AppendNumbered(); }
 
 std::unique_ptr<TMDOFieldLink> TMDOFieldLinks::Delete(int32_t index) {
   std::unique_ptr<TMDOFieldLink> out = fItems.Delete(index);

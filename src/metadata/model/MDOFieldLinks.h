@@ -47,19 +47,15 @@ class TMDOFieldLink : public TCommentedAtt {
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 };
 
-class TMDOFieldLinks : public TCommentedObject {
+class TMDOFieldLinks : public TMDOList<TMDOFieldLink> {
  public:
-  using TCommentedObject::TCommentedObject;
+  using TMDOList::TMDOList;
 
   // A new link numbered with the new count; the reader overwrites the number.
   TMDOFieldLink* Add();
-  void Clear() { fItems.Clear(); }
   // Takes the link out and numbers the rest 1, 2, ... again.
   std::unique_ptr<TMDOFieldLink> Delete(int32_t index);
   std::unique_ptr<TMDOFieldLink> Delete(const TMDOFieldLink* link) { return Delete(IndexOf(link)); }
-  int32_t IndexOf(const TMDOFieldLink* link) const { return fItems.IndexOf(link); }
-  TMDOFieldLink* Items(int32_t index) const { return fItems.At(index); }
-  int32_t GetCount() const override { return fItems.Size(); }
   // Replaces the links with copies that keep the source numbers; the list's
   // own comment lines are not copied.
   void Assign(const TCommentedObject& source) override;
@@ -68,9 +64,6 @@ class TMDOFieldLinks : public TCommentedObject {
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
-
- private:
-  TMDOItems<TMDOFieldLink> fItems;
 };
 
 }  // namespace zavek

@@ -83,11 +83,7 @@ void TMDOIndexLink::SetValueFromTree(int32_t index, std::string_view newText) {
   }
 }
 
-TMDOIndexLink* TMDOIndexLinks::Add() {
-  TMDOIndexLink* link = fItems.Append(std::make_unique<TMDOIndexLink>(this));
-  link->NPP = GetCount();
-  return link;
-}
+TMDOIndexLink* TMDOIndexLinks::Add() { return AppendNumbered(); }
 
 std::unique_ptr<TMDOIndexLink> TMDOIndexLinks::Delete(int32_t index) {
   std::unique_ptr<TMDOIndexLink> out = fItems.Delete(index);
@@ -151,11 +147,7 @@ std::string TMDOFieldKeyLink::SetValuesToTree(int32_t column, int32_t index) {
   }
 }
 
-TMDOFieldKeyLink* TMDOFieldKeyLinks::Add() {
-  TMDOFieldKeyLink* link = fItems.Append(std::make_unique<TMDOFieldKeyLink>(this));
-  link->NPP = GetCount();
-  return link;
-}
+TMDOFieldKeyLink* TMDOFieldKeyLinks::Add() { return AppendNumbered(); }
 
 void TMDOFieldKeyLinks::Assign(const TCommentedObject& source) {
   TCommentedObject::Assign(source);

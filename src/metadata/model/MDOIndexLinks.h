@@ -41,19 +41,15 @@ class TMDOIndexLink : public TCommentedAtt {
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 };
 
-class TMDOIndexLinks : public TCommentedObject {
+class TMDOIndexLinks : public TMDOList<TMDOIndexLink> {
  public:
-  using TCommentedObject::TCommentedObject;
+  using TMDOList::TMDOList;
 
   // A new link numbered with the new count.
   TMDOIndexLink* Add();
-  void Clear() { fItems.Clear(); }
   // Takes the link out and numbers the rest 1, 2, ... again.
   std::unique_ptr<TMDOIndexLink> Delete(int32_t index);
   std::unique_ptr<TMDOIndexLink> Delete(const TMDOIndexLink* link) { return Delete(IndexOf(link)); }
-  int32_t IndexOf(const TMDOIndexLink* link) const { return fItems.IndexOf(link); }
-  TMDOIndexLink* Items(int32_t index) const { return fItems.At(index); }
-  int32_t GetCount() const override { return fItems.Size(); }
   // Replaces the list; the copies keep the source numbers.
   void Assign(const TCommentedObject& source) override;
   // Whether some link names the index on either side (exact bytes).
@@ -63,9 +59,6 @@ class TMDOIndexLinks : public TCommentedObject {
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
-
- private:
-  TMDOItems<TMDOIndexLink> fItems;
 };
 
 class TMDOFieldKeyLink : public TCommentedAtt {
@@ -88,18 +81,11 @@ class TMDOFieldKeyLink : public TCommentedAtt {
   std::string SetValuesToTree(int32_t column, int32_t index) override;
 };
 
-class TMDOFieldKeyLinks : public TCommentedObject {
+class TMDOFieldKeyLinks : public TMDOList<TMDOFieldKeyLink> {
  public:
-  using TCommentedObject::TCommentedObject;
+  using TMDOList::TMDOList;
 
   TMDOFieldKeyLink* Add();
-  void Clear() { fItems.Clear(); }
-  // Takes the link out; the numbers of the others stay.
-  std::unique_ptr<TMDOFieldKeyLink> Delete(int32_t index) { return fItems.Delete(index); }
-  std::unique_ptr<TMDOFieldKeyLink> Delete(const TMDOFieldKeyLink* link) { return Delete(IndexOf(link)); }
-  int32_t IndexOf(const TMDOFieldKeyLink* link) const { return fItems.IndexOf(link); }
-  TMDOFieldKeyLink* Items(int32_t index) const { return fItems.At(index); }
-  int32_t GetCount() const override { return fItems.Size(); }
   void Assign(const TCommentedObject& source) override;
   // The first link whose first or second side is exactly this pair; none.
   TMDOFieldKeyLink* FieldKeyLinkById(std::string_view dataSetKOId, std::string_view fieldKOId) const;
@@ -108,9 +94,6 @@ class TMDOFieldKeyLinks : public TCommentedObject {
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
-
- private:
-  TMDOItems<TMDOFieldKeyLink> fItems;
 };
 
 }  // namespace zavek

@@ -30,19 +30,9 @@ void TMDOIndexKeyExpression::Assign(const TCommentedObject& source) {
 
 // ---- TMDOIndexKeyExpressions
 
-TMDOIndexKeyExpression* TMDOIndexKeyExpressions::Add() {
-  TMDOIndexKeyExpression* e = fItems.Append(std::make_unique<TMDOIndexKeyExpression>(this));
-  e->NPP = fItems.Size();
-  return e;
-}
+TMDOIndexKeyExpression* TMDOIndexKeyExpressions::Add() { return AppendNumbered(); }
 
-void TMDOIndexKeyExpressions::Assign(const TCommentedObject& source) {
-  const auto* src = dynamic_cast<const TMDOIndexKeyExpressions*>(&source);
-  TCommentedObject::Assign(source);
-  if (!src || src == this) return;
-  Clear();
-  for (const auto& e : src->fItems) Add()->Assign(*e);
-}
+void TMDOIndexKeyExpressions::Assign(const TCommentedObject& source) { AssignItems<TMDOIndexKeyExpressions>(source); }
 
 void TMDOIndexKeyExpressions::Prep() {
   try {
@@ -130,8 +120,6 @@ namespace zavek {
 
 namespace {
 
-constexpr uint32_t kNodeAdded = TFormNotice::kWmUser + 9;
-constexpr uint32_t kDeleteRequest = TFormNotice::kWmUser + 10;
 // The editor's kind codes.
 constexpr intptr_t kIndexCode = 7, kIndexesCode = 15, kExpressionCode = 19, kExpressionsCode = 20;
 
@@ -256,31 +244,31 @@ TFormNotices TMDOIndex::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
       if (TMDOIndexes* list = Parent()) {
         TMDOIndex* added = list->Add();
         added->Id = StrFormat("INDEX%d", list->GetCount());
-        out.push_back({kNodeAdded, added, kIndexCode});
+        out.push_back({TFormNotice::kItemAdded, added, kIndexCode});
       }
       break;
-    case 0: out.push_back({kDeleteRequest, this, kIndexCode}); break;
+    case 0: out.push_back({TFormNotice::kDeleteRequest, this, kIndexCode}); break;
     case 1: {
       TMDOConst* added = fConsts->Add();
       added->Id = StrFormat("$CONST%d", fConsts->GetCount());
-      out.push_back({kNodeAdded, this, 11});
+      out.push_back({TFormNotice::kItemAdded, this, 11});
       break;
     }
     case 2: {
       TMDOVar* added = fVars->Add();
       added->Id = StrFormat("$VAR%d", fVars->GetCount());
-      out.push_back({kNodeAdded, this, 2});
+      out.push_back({TFormNotice::kItemAdded, this, 2});
       break;
     }
     case 3: {
       TMDORule* added = fRules->Add();
       added->ID = StrFormat("RULE%d", fRules->GetCount());
-      out.push_back({kNodeAdded, this, 3});
+      out.push_back({TFormNotice::kItemAdded, this, 3});
       break;
     }
     case 20:
       fKeyExpressions->Add();
-      out.push_back({kNodeAdded, this, kExpressionsCode});
+      out.push_back({TFormNotice::kItemAdded, this, kExpressionsCode});
       break;
     default: break;
   }

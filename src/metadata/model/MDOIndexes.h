@@ -41,17 +41,11 @@ class TMDOIndexKeyExpression : public TCommentedAtt {
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 };
 
-class TMDOIndexKeyExpressions : public TCommentedObject {
+class TMDOIndexKeyExpressions : public TMDOList<TMDOIndexKeyExpression> {
  public:
-  using TCommentedObject::TCommentedObject;
+  using TMDOList::TMDOList;
 
   TMDOIndexKeyExpression* Add();
-  void Clear() { fItems.Clear(); }
-  // Takes the entry out; the numbers of the others stay.
-  std::unique_ptr<TMDOIndexKeyExpression> Delete(int32_t index) { return fItems.Delete(index); }
-  int32_t IndexOf(const TMDOIndexKeyExpression* e) const { return fItems.IndexOf(e); }
-  TMDOIndexKeyExpression* Items(int32_t index) const { return fItems.At(index); }
-  int32_t GetCount() const override { return fItems.Size(); }
   // Replaces the list; the copies keep the source numbers.
   void Assign(const TCommentedObject& source) override;
   void Prep();
@@ -61,9 +55,6 @@ class TMDOIndexKeyExpressions : public TCommentedObject {
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
-
- private:
-  TMDOItems<TMDOIndexKeyExpression> fItems;
 };
 
 class TMDOIndex : public TCommentedAtt {
@@ -99,16 +90,11 @@ class TMDOIndex : public TCommentedAtt {
   std::unique_ptr<TMDOIndexKeyExpressions> fKeyExpressions;
 };
 
-class TMDOIndexes : public TCommentedObject {
+class TMDOIndexes : public TMDOList<TMDOIndex> {
  public:
-  using TCommentedObject::TCommentedObject;
+  using TMDOList::TMDOList;
 
   TMDOIndex* Add() { return fItems.Append(std::make_unique<TMDOIndex>(this)); }
-  void Clear() { fItems.Clear(); }
-  std::unique_ptr<TMDOIndex> Delete(int32_t index) { return fItems.Delete(index); }
-  int32_t IndexOf(const TMDOIndex* index) const { return fItems.IndexOf(index); }
-  TMDOIndex* Items(int32_t index) const { return fItems.At(index); }
-  int32_t GetCount() const override { return fItems.Size(); }
   TMDOIndex* IndexByID(std::string_view id, TOptionFindByStrIdSet options = {}) const;
   // Appends copies of the source's indexes.
   void Assign(const TCommentedObject& source) override;
@@ -119,9 +105,6 @@ class TMDOIndexes : public TCommentedObject {
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
-
- private:
-  TMDOItems<TMDOIndex> fItems;
 };
 
 }  // namespace zavek

@@ -8,8 +8,6 @@ namespace zavek {
 
 namespace {
 
-constexpr uint32_t kNodeAdded = TFormNotice::kWmUser + 9;
-constexpr uint32_t kDeleteRequest = TFormNotice::kWmUser + 10;
 constexpr intptr_t kInstancesCode = 14;
 
 constexpr const char* kRequestNodes[7] = {attrKey_ODSMD_DS_RQ_02, attrKey_ODSMD_DS_RQ_03, attrKey_ODSMD_DS_RQ_04,
@@ -213,7 +211,7 @@ TFormNotices TMDODatasetInstance::DoPopUpMenuCommand(const TMenuItemDescr& menuI
   TFormNotices out;
   const int32_t tag = menuItem.Command;
   switch (tag) {
-    case 0: out.push_back({kDeleteRequest, this, 0}); break;
+    case 0: out.push_back({TFormNotice::kDeleteRequest, this, 0}); break;
     case 2: {
       TMDOVar* added = Vars().Add();
       added->Id = StrFormat("$VAR%d", Vars().GetCount());
@@ -236,7 +234,7 @@ TFormNotices TMDODatasetInstance::DoPopUpMenuCommand(const TMenuItemDescr& menuI
     }
     default: break;
   }
-  if (tag == 2 || tag == 3 || tag == 5 || tag == 11) out.push_back({kNodeAdded, this, tag});
+  if (tag == 2 || tag == 3 || tag == 5 || tag == 11) out.push_back({TFormNotice::kItemAdded, this, tag});
   TFormNotices base = TCommentedAtt::DoPopUpMenuCommand(menuItem);
   out.insert(out.end(), base.begin(), base.end());
   return out;

@@ -91,21 +91,12 @@ class TMDODatasetInstance : public TCommentedAtt {
   std::unique_ptr<TMDOVars> fVars;
 };
 
-class TMDODatasetInstances : public TCommentedObject {
+class TMDODatasetInstances : public TMDOList<TMDODatasetInstance> {
  public:
-  explicit TMDODatasetInstances(TCommentedObject* owner) : TCommentedObject(owner) {}
+  explicit TMDODatasetInstances(TCommentedObject* owner) : TMDOList(owner) {}
 
   void Init() { fItems.Clear(); }
-  void Clear() { fItems.Clear(); }
   TMDODatasetInstance* Add();
-  // Takes the entry out; the caller owns it.
-  std::unique_ptr<TMDODatasetInstance> Delete(int32_t index) { return fItems.Delete(index); }
-  std::unique_ptr<TMDODatasetInstance> Delete(const TMDODatasetInstance* inst) {
-    return fItems.Delete(fItems.IndexOf(inst));
-  }
-  int32_t GetCount() const override { return fItems.Size(); }
-  TMDODatasetInstance* Items(int32_t index) const { return fItems.At(index); }
-  int32_t IndexOf(const TMDODatasetInstance* inst) const { return fItems.IndexOf(inst); }
   // Replaces: Init, then a copy of every source instance.
   void Assign(const TCommentedObject& source) override;
   TMDODatasetInstance* InstanceByID(std::string_view id, TOptionFindByStrIdSet options = {}) const;
@@ -117,9 +108,6 @@ class TMDODatasetInstances : public TCommentedObject {
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
-
- private:
-  TMDOItems<TMDODatasetInstance> fItems;
 };
 
 // A variable's message is an information message, never a rejection: the

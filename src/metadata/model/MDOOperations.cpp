@@ -164,9 +164,9 @@ TFormNotices TMDOOperation::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   bool sectionAdded = false;
   switch (command) {
     case 0:
-      if (fParent) out.push_back({TFormNotice::kWmUser + 9, fParent->Add(), kOperationCode});
+      if (fParent) out.push_back({TFormNotice::kItemAdded, fParent->Add(), kOperationCode});
       break;
-    case 1: out.push_back({TFormNotice::kWmUser + 10, this, kOperationCode}); break;
+    case 1: out.push_back({TFormNotice::kDeleteRequest, this, kOperationCode}); break;
     case kAddConsts:
       if ((sectionAdded = fConsts->GetCount() == 0)) {
         auto* added = fConsts->Add();
@@ -196,7 +196,7 @@ TFormNotices TMDOOperation::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
       break;
     default: break;
   }
-  if (sectionAdded) out.push_back({TFormNotice::kWmUser + 9, this, command});
+  if (sectionAdded) out.push_back({TFormNotice::kItemAdded, this, command});
   TFormNotices base = TCommentedAtt::DoPopUpMenuCommand(menuItem);
   out.insert(out.end(), base.begin(), base.end());
   return out;

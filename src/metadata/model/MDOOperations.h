@@ -86,20 +86,15 @@ class TMDOOperation : public TCommentedAtt {
   TMDOOperations* fParent = nullptr;
 };
 
-class TMDOOperations : public TCommentedObject {
+class TMDOOperations : public TMDOList<TMDOOperation> {
  public:
-  using TCommentedObject::TCommentedObject;
+  using TMDOList::TMDOList;
 
   // A new operation numbered with the new count.
   TMDOOperation* Add();
   void Init() { fItems.Clear(); }
   void Clear() { Init(); }
   // Takes the operation out; the others keep their numbers until Prep.
-  std::unique_ptr<TMDOOperation> Delete(int32_t index) { return fItems.Delete(index); }
-  std::unique_ptr<TMDOOperation> Delete(const TMDOOperation* op) { return Delete(IndexOf(op)); }
-  int32_t IndexOf(const TMDOOperation* op) const { return fItems.IndexOf(op); }
-  TMDOOperation* Items(int32_t index) const { return fItems.At(index); }
-  int32_t GetCount() const override { return fItems.Size(); }
   // Appends copies of the source's operations.
   void Assign(const TCommentedObject& source) override;
   // Numbers the operations 1..n and prepares each.
@@ -109,9 +104,6 @@ class TMDOOperations : public TCommentedObject {
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
-
- private:
-  TMDOItems<TMDOOperation> fItems;
 };
 
 }  // namespace zavek

@@ -296,18 +296,14 @@ TFormNotices TMDORule::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
 
 // ---- TMDORules
 
-TMDORules::TMDORules(TCommentedObject* owner) : TCommentedObject(owner) {}
+TMDORules::TMDORules(TCommentedObject* owner) : TMDOList(owner) {}
 
 void TMDORules::Init() {
   fItems.Clear();
   RuleStart = nullptr;
 }
 
-TMDORule* TMDORules::Add() {
-  TMDORule* r = fItems.Append(std::make_unique<TMDORule>(this));
-  r->NPP = fItems.Size();
-  return r;
-}
+TMDORule* TMDORules::Add() { return AppendNumbered(); }
 
 std::unique_ptr<TMDORule> TMDORules::Delete(int32_t index) {
   std::unique_ptr<TMDORule> out = fItems.Delete(index);
@@ -358,13 +354,7 @@ TMDORule* TMDORules::RuleByErrorCode(int32_t errorCode, TOptionFindByStrIdSet op
   }
 }
 
-void TMDORules::Assign(const TCommentedObject& source) {
-  const auto* src = dynamic_cast<const TMDORules*>(&source);
-  TCommentedObject::Assign(source);
-  if (!src || src == this) return;
-  Clear();
-  for (const auto& r : src->fItems) Add()->Assign(*r);
-}
+void TMDORules::Assign(const TCommentedObject& source) { AssignItems<TMDORules>(source); }
 
 void TMDORules::Prep(const TMDOVars* vars) {
   try {

@@ -82,7 +82,7 @@ class TMDORule : public TCommentedAtt {
   std::string fRecursiveFieldList;
 };
 
-class TMDORules : public TCommentedObject {
+class TMDORules : public TMDOList<TMDORule> {
  public:
   explicit TMDORules(TCommentedObject* owner);
 
@@ -95,10 +95,7 @@ class TMDORules : public TCommentedObject {
   std::unique_ptr<TMDORule> Delete(int32_t index);
   std::unique_ptr<TMDORule> Delete(const TMDORule* rule) { return Delete(IndexOf(rule)); }
   void Renumber() { fItems.Renumber(); }
-  int32_t IndexOf(const TMDORule* rule) const { return fItems.IndexOf(rule); }
   int32_t RuleIndexOf(const TMDORule* rule) const;
-  TMDORule* Items(int32_t index) const { return fItems.At(index); }
-  int32_t GetCount() const override { return fItems.Size(); }
   TMDORule* RuleByID(std::string_view id, TOptionFindByStrIdSet options = {}) const;
   TMDORule* RuleByNPP(int32_t npp, TOptionFindByStrIdSet options = {}) const;
   TMDORule* RuleByErrorCode(int32_t errorCode, TOptionFindByStrIdSet options = {}) const;
@@ -114,9 +111,6 @@ class TMDORules : public TCommentedObject {
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
-
- private:
-  TMDOItems<TMDORule> fItems;
 };
 
 // The run-time form of a rule: the model rule, its set-valued variable found

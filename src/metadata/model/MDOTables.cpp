@@ -115,19 +115,9 @@ TFormNotices TMDOTableField::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) 
 
 // ---- TMDOTableFields
 
-TMDOTableField* TMDOTableFields::Add() {
-  TMDOTableField* f = fItems.Append(std::make_unique<TMDOTableField>(this));
-  f->NPP = fItems.Size();
-  return f;
-}
+TMDOTableField* TMDOTableFields::Add() { return AppendNumbered(); }
 
-void TMDOTableFields::Assign(const TCommentedObject& source) {
-  const auto* src = dynamic_cast<const TMDOTableFields*>(&source);
-  TCommentedObject::Assign(source);
-  if (!src || src == this) return;
-  Clear();
-  for (const auto& f : src->fItems) Add()->Assign(*f);
-}
+void TMDOTableFields::Assign(const TCommentedObject& source) { AssignItems<TMDOTableFields>(source); }
 
 void TMDOTableFields::Prep() {
   try {
@@ -195,19 +185,9 @@ void TMDOTable::Prep() {
 
 // ---- TMDOTables
 
-TMDOTable* TMDOTables::Add() {
-  TMDOTable* t = fItems.Append(std::make_unique<TMDOTable>(this));
-  t->NPP = fItems.Size();
-  return t;
-}
+TMDOTable* TMDOTables::Add() { return AppendNumbered(); }
 
-void TMDOTables::Assign(const TCommentedObject& source) {
-  const auto* src = dynamic_cast<const TMDOTables*>(&source);
-  TCommentedObject::Assign(source);
-  if (!src || src == this) return;
-  Clear();
-  for (const auto& t : src->fItems) Add()->Assign(*t);
-}
+void TMDOTables::Assign(const TCommentedObject& source) { AssignItems<TMDOTables>(source); }
 
 void TMDOTables::Prep() {
   try {
@@ -263,32 +243,31 @@ void TMDOTable::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTre
 }
 
 TFormNotices TMDOTable::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
-  constexpr uint32_t kNodeAdded = TFormNotice::kWmUser + 9;
   TFormNotices out;
   switch (menuItem.Command) {
-    case 0: out.push_back({TFormNotice::kWmUser + 10, this, 0}); break;
+    case 0: out.push_back({TFormNotice::kDeleteRequest, this, 0}); break;
     case 1: {
       TMDOConst* added = fConsts->Add();
       added->Id = StrFormat("$CONST%d", fConsts->GetCount());
-      out.push_back({kNodeAdded, this, 11});
+      out.push_back({TFormNotice::kItemAdded, this, 11});
       break;
     }
     case 2: {
       TMDOVar* added = fVars->Add();
       added->Id = StrFormat("$VAR%d", fVars->GetCount());
-      out.push_back({kNodeAdded, this, 2});
+      out.push_back({TFormNotice::kItemAdded, this, 2});
       break;
     }
     case 3: {
       TMDORule* added = fRules->Add();
       added->ID = StrFormat("RULE%d", fRules->GetCount());
-      out.push_back({kNodeAdded, this, 3});
+      out.push_back({TFormNotice::kItemAdded, this, 3});
       break;
     }
     case 4: {
       TMDOTableField* added = fFields->Add();
       added->Id = StrFormat("FIELD%d", fFields->GetCount());
-      out.push_back({kNodeAdded, this, 4});
+      out.push_back({TFormNotice::kItemAdded, this, 4});
       break;
     }
     default: break;

@@ -47,16 +47,11 @@ class TMDOTableField : public TCommentedAtt {
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 };
 
-class TMDOTableFields : public TCommentedObject {
+class TMDOTableFields : public TMDOList<TMDOTableField> {
  public:
-  using TCommentedObject::TCommentedObject;
+  using TMDOList::TMDOList;
 
   TMDOTableField* Add();
-  void Clear() { fItems.Clear(); }
-  std::unique_ptr<TMDOTableField> Delete(int32_t index) { return fItems.Delete(index); }
-  int32_t IndexOf(const TMDOTableField* f) const { return fItems.IndexOf(f); }
-  TMDOTableField* Items(int32_t index) const { return fItems.At(index); }
-  int32_t GetCount() const override { return fItems.Size(); }
   // Replaces the list.
   void Assign(const TCommentedObject& source) override;
   void Prep();
@@ -68,9 +63,6 @@ class TMDOTableFields : public TCommentedObject {
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
-
- private:
-  TMDOItems<TMDOTableField> fItems;
 };
 
 class TMDOTable : public TCommentedAtt {
@@ -105,15 +97,11 @@ class TMDOTable : public TCommentedAtt {
   std::unique_ptr<TMDORules> fRules;
 };
 
-class TMDOTables : public TCommentedObject {
+class TMDOTables : public TMDOList<TMDOTable> {
  public:
-  using TCommentedObject::TCommentedObject;
+  using TMDOList::TMDOList;
 
   TMDOTable* Add();
-  void Clear() { fItems.Clear(); }
-  std::unique_ptr<TMDOTable> Delete(int32_t index) { return fItems.Delete(index); }
-  TMDOTable* Items(int32_t index) const { return fItems.At(index); }
-  int32_t GetCount() const override { return fItems.Size(); }
   // Replaces the list.
   void Assign(const TCommentedObject& source) override;
   void Prep();
@@ -123,9 +111,6 @@ class TMDOTables : public TCommentedObject {
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
-
- private:
-  TMDOItems<TMDOTable> fItems;
 };
 
 }  // namespace zavek

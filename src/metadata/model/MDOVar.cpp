@@ -446,13 +446,9 @@ TFormNotices TMDOVar::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
 
 // ---- TMDOVars
 
-TMDOVars::TMDOVars(TCommentedObject* owner) : TCommentedObject(owner) {}
+TMDOVars::TMDOVars(TCommentedObject* owner) : TMDOList(owner) {}
 
-TMDOVar* TMDOVars::Add() {
-  TMDOVar* v = fItems.Append(std::make_unique<TMDOVar>(this));
-  v->NPP = fItems.Size();
-  return v;
-}
+TMDOVar* TMDOVars::Add() { return AppendNumbered(); }
 
 TMDOVar* TMDOVars::AddNew(std::unique_ptr<TMDOVar> var) {
   TMDOVar* v = fItems.Append(std::move(var));

@@ -120,7 +120,7 @@ class TMDOVar : public TCommentedAtt {
   bool fFoundInHeader = false;
 };
 
-class TMDOVars : public TCommentedObject {
+class TMDOVars : public TMDOList<TMDOVar> {
  public:
   explicit TMDOVars(TCommentedObject* owner);
 
@@ -128,12 +128,8 @@ class TMDOVars : public TCommentedObject {
 
   TMDOVar* Add();
   TMDOVar* AddNew(std::unique_ptr<TMDOVar> var);
-  void Clear() { fItems.Clear(); }
   std::unique_ptr<TMDOVar> Delete(int32_t index);
   std::unique_ptr<TMDOVar> Delete(const TMDOVar* var) { return Delete(IndexOf(var)); }
-  int32_t IndexOf(const TMDOVar* var) const { return fItems.IndexOf(var); }
-  TMDOVar* Items(int32_t index) const { return fItems.At(index); }
-  int32_t GetCount() const override { return fItems.Size(); }
   TMDOVar* VarByID(std::string_view id, TOptionFindByStrIdSet options = {}) const;
   TMDOVar* VarByErrorCode(int32_t errorCode, TOptionFindByStrIdSet options = {}) const;
   // Appends copies of the source's variables; the list is not emptied.
@@ -147,9 +143,6 @@ class TMDOVars : public TCommentedObject {
   void SetValueFromTree(int32_t, std::string_view) override {}
   void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
-
- private:
-  TMDOItems<TMDOVar> fItems;
 };
 
 // The row procedure of the VARS rows of old structure versions, which carry

@@ -38,8 +38,8 @@ void AddItemCommands(TMenuItemDescr& menuItem, const char* addCaption, const cha
 TFormNotices ItemCommandNotices(int32_t command, TCommentedObject* announced, TCommentedObject* self,
                                 intptr_t code, TFormNotices base) {
   TFormNotices out;
-  if (command == 0 && announced) out.push_back({TFormNotice::kWmUser + 9, announced, code});
-  if (command == 1) out.push_back({TFormNotice::kWmUser + 10, self, code});
+  if (command == 0 && announced) out.push_back({TFormNotice::kItemAdded, announced, code});
+  if (command == 1) out.push_back({TFormNotice::kDeleteRequest, self, code});
   out.insert(out.end(), base.begin(), base.end());
   return out;
 }

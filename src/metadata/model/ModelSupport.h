@@ -53,8 +53,8 @@ std::string StartMomentText(std::string_view pattern);
 // separator, delete (1) with the image of deleting one item (8) or all (7).
 void AddItemCommands(TMenuItemDescr& menuItem, const char* addCaption, const char* deleteCaption,
                      int32_t deleteImage);
-// Their notices: node-added (WM_USER+9) announcing the new item or the list
-// that received it, or delete-request (WM_USER+10) for the object itself,
+// Their notices: item-added (kItemAdded) announcing the new item or the list
+// that received it, or delete-request (kDeleteRequest) for the object itself,
 // both with the class's code; then the base's notices.
 TFormNotices ItemCommandNotices(int32_t command, TCommentedObject* announced, TCommentedObject* self,
                                 intptr_t code, TFormNotices base);
@@ -130,6 +130,54 @@ class TMDOItems {
 
  private:
   std::vector<std::unique_ptr<TItem>> FItems;
+};
+
+// A model list: a node of the CFG tree that owns its items in CFG order. The
+// accessors are the same for every list; a list adds how a new item is made
+// (Add), how it copies another list (Assign) and what it does with its items.
+// A list that counts or clears differently declares its own GetCount or
+// Clear; one that renumbers on Delete declares both Delete overloads.
+template <class TItem>
+class TMDOList : public TCommentedObject {
+ public:
+  using TCommentedObject::TCommentedObject;
+
+  int32_t GetCount() const override { return fItems.Size(); }
+  // Raises std::out_of_range below 0 or from the count on.
+  TItem* Items(int32_t index) const { return fItems.At(index); }
+  // -1 when the item is not in the list.
+  int32_t IndexOf(const TItem* item) const { return fItems.IndexOf(item); }
+  // Takes the item out and hands it to the caller; the numbers of the others
+  // stay.
+  std::unique_ptr<TItem> Delete(int32_t index) { return fItems.Delete(index); }
+  std::unique_ptr<TItem> Delete(const TItem* item) { return Delete(IndexOf(item)); }
+  void Clear() { fItems.Clear(); }
+  auto begin() const { return fItems.begin(); }
+  auto end() const { return fItems.end(); }
+
+ protected:
+  // A new item at the end, owned by this list and numbered by its position
+  // from 1.
+  TItem* AppendNumbered() {
+    TItem* item = fItems.Append(std::make_unique<TItem>(this));
+    item->NPP = fItems.Size();
+    return item;
+  }
+
+  // The base's assignment, then, when the source is a list of the same
+  // class, the list cleared and a copy of every source item made by the
+  // list's own Add.
+  template <class TList>
+  void AssignItems(const TCommentedObject& source) {
+    TCommentedObject::Assign(source);
+    const auto* src = dynamic_cast<const TList*>(&source);
+    if (!src || src == this) return;
+    auto& self = static_cast<TList&>(*this);
+    self.Clear();
+    for (const auto& item : src->fItems) self.Add()->Assign(*item);
+  }
+
+  TMDOItems<TItem> fItems;
 };
 
 }  // namespace zavek

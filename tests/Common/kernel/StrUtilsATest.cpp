@@ -177,6 +177,67 @@ TEST(SaveText, WritesTheBytesOrRaises) {
 namespace zavek {
 namespace {
 
+// One reader serves every integer word of the program; the readers differ
+// only in how far hexadecimal digits may go. Signed: the platform's words,
+// constant checks and the control tags' lengths. BitPattern: the CFG's numeric
+// attributes and the protocols' message codes. PatternDigits: the service
+// integers of an XML header.
+TEST(TryReadIntegerWord, EachReaderKeepsItsHexadecimalRange) {
+  using enum THexRange;
+  struct Case {
+    const char* word;
+    int bits;
+    THexRange hex;
+    bool ok;
+    int64_t value;
+  };
+  const Case cases[] = {
+      // Decimal words read alike under every rule: the signed range of the width.
+      {"2147483647", 32, BitPattern, true, INT32_MAX},
+      {"2147483648", 32, BitPattern, false, 0},
+      {"-2147483648", 32, PatternDigits, true, INT32_MIN},
+      {"-2147483649", 32, Signed, false, 0},
+      {"9223372036854775807", 64, Signed, true, INT64_MAX},
+      {"9223372036854775808", 64, BitPattern, false, 0},
+      {"-9223372036854775808", 64, Signed, true, INT64_MIN},
+      {"  +12", 64, Signed, true, 12},
+      {"12 ", 64, Signed, false, 0},
+      {"1a", 32, BitPattern, false, 0},
+      // Signed: the hexadecimal value must fit as a decimal one must.
+      {"$7FFFFFFF", 32, Signed, true, INT32_MAX},
+      {"$80000000", 32, Signed, false, 0},
+      {"-$80000000", 32, Signed, true, INT32_MIN},
+      {"$FFFFFFFF", 64, Signed, true, 4294967295LL},
+      {"$8000000000000000", 64, Signed, false, 0},
+      {"-0x8000000000000000", 64, Signed, true, INT64_MIN},
+      // BitPattern: up to all ones of the width, the pattern's own sign.
+      {"$FFFFFFFF", 32, BitPattern, true, -1},
+      {"$80000000", 32, BitPattern, true, INT32_MIN},
+      {"-$FFFFFFFF", 32, BitPattern, true, 1},
+      {"-$80000000", 32, BitPattern, true, INT32_MIN},
+      {"$100000000", 32, BitPattern, false, 0},
+      {"$000000001", 32, BitPattern, true, 1},
+      {"$FFFFFFFFFFFFFFFF", 64, BitPattern, true, -1},
+      {"$10000000000000000", 64, BitPattern, false, 0},
+      // PatternDigits: at most eight digits in 32 bits, leading zeros counted.
+      {"x7fffffff", 32, PatternDigits, true, INT32_MAX},
+      {"$FFFFFFFF", 32, PatternDigits, true, -1},
+      {"-$FFFFFFFF", 32, PatternDigits, true, 1},
+      {"$000000001", 32, PatternDigits, false, 0},
+      // No digits, no number.
+      {"", 32, Signed, false, 0},
+      {"-", 64, BitPattern, false, 0},
+      {"$", 32, PatternDigits, false, 0},
+      {"0x", 64, Signed, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.word << " in " << c.bits << " bits, rule " << static_cast<int>(c.hex));
+    int64_t v = 99;
+    EXPECT_EQ(TryReadIntegerWord(c.word, c.bits, c.hex, v), c.ok);
+    EXPECT_EQ(v, c.ok ? c.value : 99);
+  }
+}
+
 TEST(TryStrToIntA, ReadsThePlatformIntegerSyntax) {
   struct Case {
     const char* word;

@@ -192,7 +192,7 @@ TEST_F(FileSettingsList, TreeShowsTwentyOneValuesAndEditsThroughCaptions) {
   const TFormNotices notices = list.DoPopUpMenuCommand({"", 0, {}, 6});
   EXPECT_EQ(list.Items(1)->DatasetKOId, "FileSetting2");
   ASSERT_EQ(notices.size(), 2u);
-  EXPECT_EQ(notices[0].Message, TFormNotice::kWmUser + 9);
+  EXPECT_EQ(notices[0].Message, TFormNotice::kItemAdded);
   EXPECT_EQ(notices[0].Param, 25);
 }
 
