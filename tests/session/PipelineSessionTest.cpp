@@ -165,7 +165,6 @@ class PipelineSession : public ::testing::Test {
  protected:
   void TearDown() override {
     SetOutputDir(savedOut);
-    SetMTETestBlockSize(0);
     TAppParams& p = GetAppParams();
     p.MThreadsCntON = p.MTWorkersCntON = false;
     p.MTAsynchReadOFF = p.MTAsynchWriteOFF = p.MTAsynchStartOFF = false;
@@ -188,8 +187,8 @@ class PipelineSession : public ::testing::Test {
     p.SetMThreadsCntCount(s.Threads);
     p.SetMTWorkersCntCount(s.Workers);
     p.MTAsynchReadOFF = p.MTAsynchWriteOFF = p.MTAsynchStartOFF = s.ServiceOff;
-    SetMTETestBlockSize(blockSize);
-    InstallMDEIndexes();
+    // The session's own pipeline settings, with the test's blocks.
+    TMTEParams mte(p, {{}, {}, blockSize});
     TMetadataTAMBRIX tambrix;
     tambrix.SetMetadata(test::LoadPreparedMetadata(TestDataPath(cfg)));
     if (errorLimit) tambrix.Metadata()->OperationModes().ErrorLimit = *errorLimit;
@@ -212,7 +211,8 @@ class PipelineSession : public ::testing::Test {
     }
     if (Prepare) Prepare(ops);
     TSessionServices services = SessionServices();
-    TRunKindsProbe kinds(logger);
+    services.MTE = &mte;
+    TRunKindsProbe kinds(logger, {}, services);
     services.RunKinds = &kinds;
     std::map<std::string, std::string> logs;
     std::string countersAtReports;
