@@ -73,7 +73,7 @@ TMTEHostSource Machine(int32_t Cores) {
 // run parameters again afterwards.
 class TProgramSettings {
  public:
-  explicit TProgramSettings(int32_t Cores) { MTEParamsCreate({Machine(Cores)}); }
+  explicit TProgramSettings(int32_t Cores) { MTEParamsCreate({Machine(Cores), {}, 0}); }
   ~TProgramSettings() { MTEParamsCreate(); }
 };
 
