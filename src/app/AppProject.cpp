@@ -1,6 +1,7 @@
 #include "app/AppProject.h"
 
 #include <mutex>
+#include <utility>
 
 #include "platform/FileIO.h"
 #include "platform/StrFormat.h"
@@ -16,9 +17,9 @@ TAppProjectFactory gFactory;
 
 }  // namespace
 
-void SetAppProjectFactory(TAppProjectFactory factory) {
+TAppProjectFactory SetAppProjectFactory(TAppProjectFactory factory) {
   std::lock_guard lock(gFactoryLock);
-  gFactory = std::move(factory);
+  return std::exchange(gFactory, std::move(factory));
 }
 
 std::unique_ptr<IAppProject> NewAppProject() {

@@ -35,7 +35,7 @@ class IAppProject {
 using TAppProjectFactory = std::function<std::unique_ptr<IAppProject>()>;
 // The project area installs its maker at start-up; nullptr brings back the
 // CFG-file project.
-void SetAppProjectFactory(TAppProjectFactory factory);
+TAppProjectFactory SetAppProjectFactory(TAppProjectFactory factory);
 std::unique_ptr<IAppProject> NewAppProject();
 
 // The project of a program without the project area: the loaded CFG is the

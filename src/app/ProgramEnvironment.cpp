@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 
+#include "app/ProgramStartUp.h"
 #include "Common/Sy/SyXmlSerializer.h"
 #include "metadata/cfg/MetadataDefault.h"
 #include "platform/Exception.h"
@@ -73,7 +74,7 @@ bool InitProgramEnvironment(const std::vector<std::string>& args, TExitCode* ref
     // breaks; the parameters file switches this off while it loads.
     SyXmlParserOldBehavior.store(true);
     if (!p.ParseCommandLine(args)) return refuse(ecStartFailed);
-    MTEParamsCreate();
+    MTEParamsCreate(ProgramMTEEnvironment());
     if (!p.ControlSilens) AppINIRoot().Load();
     try {
       if (!p.LogContinue) DeleteLogFiles();

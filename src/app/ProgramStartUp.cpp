@@ -20,10 +20,10 @@
 #include "platform/FormatSettings.h"
 #include "project/ModelFiles.h"
 #include "project/sessionside/SessionAdapters.h"
+#include "project/SessionParamsMTE.h"
 #include "carriers/CarrierClasses.h"
 #include "reports/SessionReports.h"
 #include "rules/ModelEngine.h"
-#include "runtime/MDEIndex.h"
 #include "runtime/MDEOperations.h"
 #include "index/IndexesManager.h"
 #include "runtime/TableFileManager.h"
@@ -74,9 +74,7 @@ void ProgramServicesInstall() {
   InstallMDChecker();
   // A metadata load empties the pool of analytic-table files.
   InstallTableFiles();
-  // External data sets build their indexes through the run-time indexes, and
-  // the metadata prepares its operations through the run-time operations.
-  InstallMDEIndexes();
+  // The metadata prepares its operations through the run-time operations.
   InstallMDEOperations();
   // Files linked from archives are read through the one archive manager of
   // the process.
@@ -100,6 +98,8 @@ void ProgramServicesInstall() {
   // A run loads its CFG into the control project, which writes the run's CFG copy.
   SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
 }
+
+TMTEEnvironment ProgramMTEEnvironment() { return {{}, &CurrentProjectMTEAutoFlags, 0}; }
 
 void ProgramShutDown() {
   SetMDFileHashTool(nullptr);

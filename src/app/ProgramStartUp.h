@@ -7,6 +7,35 @@
 // are there: the reserved-message catalogue is loaded from "Errors.info" or
 // rebuilt, the areas install their services into the ones below them, and
 // the session logger is made.
+//
+// The seams (platform/Seam.h) are installed here and nowhere else, each
+// once; every setter returns what it replaced, so that a test installs its
+// own through TScopedInstall and gives the program's back.
+//   ProgramServicesInstall:
+//     rule engine          SetExpressionTranslator, SetPiCodeLoader (InstallExpressionEngine)
+//     CFG reader           SetDefaultMDCreaterFactory (InstallMDCreater)
+//     CFG writer           SetCfgLineProducerFactory, SetMDSaverFactory (InstallMDSaver)
+//     CFG checker          SetMDCheckerFactory (InstallMDChecker)
+//     analytic tables      SetTableFilesClearer (InstallTableFiles)
+//     run-time operations  SetMDEOperationsFactory (InstallMDEOperations)
+//     archives             SetArchExtrsManager
+//     session services     TSessionServices Integrity, Facade (InstallProjectSessionServices)
+//     result hashes        SetMDFileHashTool
+//     protocols            TSessionServices TableReport, ReportsNew; SetReportStreamFactory
+//                          (InstallSessionReports)
+//     batch project        SetAppProjectFactory
+//   InitProgramEnvironment: the program's pipeline settings (MTEParamsCreate
+//     with ProgramMTEEnvironment).
+//   RunProgram: the program's dialogs (InstallProgramDialogs: SetDialogPresenter).
+// Not installed by the batch program (the window program and the database
+// install them when they come): SetDBWriteSeam, SetProjectMetadataFolderSource,
+// SetCurrentProjectCfgPathSource, SetDatasetSectionsDialog, SetMDWaitIndicator,
+// SetWorkAnimateHook, SetTableMessagesHook, SetKOFieldSynonymsEditor,
+// SetProjectOperationModesSink, SetErrorListFromBD, SetProjectApplication,
+// SetReportApplication, SetScanApplication, SetAddFileWindow,
+// SetTemplateMessagePump, SetMainThreadQueue. The carriers' application is
+// the layout's own for the length of a carrier session (SetCarrierApplication).
+#include "session/MTEParams.h"
 
 namespace zavek {
 
@@ -19,5 +48,8 @@ bool ProgramLibrariesLoad();
 void ProgramServicesInstall();
 // Unloads what the two loaded.
 void ProgramShutDown();
+// What the program's pipeline settings read besides the run parameters: the
+// machine and the current project's own automatic-count flags.
+TMTEEnvironment ProgramMTEEnvironment();
 
 }  // namespace zavek

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "Common/kernel/StrUtilsA.h"
 #include "Common/system/Base64FileList.h"
@@ -278,7 +279,7 @@ void StartAddFileToCarrier(const std::string& Folder, TMDProject* Project, TMDCo
   scan->Start();
 }
 
-void SetAddFileWindow(TAddFileWindow Window) { AddFileWindow() = std::move(Window); }
+TAddFileWindow SetAddFileWindow(TAddFileWindow Window) { return std::exchange(AddFileWindow(), std::move(Window)); }
 
 int AddFilesFromFolder(TMDProject& Project, TMDCollectCarrier& Carriers, std::function<void(TWorkerThread&)> End) {
   TControlFileLock lock(Project);

@@ -79,7 +79,7 @@ void StartAddFileToCarrier(const std::string& Folder, TMDProject* Project, TMDCo
 // The window that picks the folder: the modal result, with the folder and
 // the archive-contents choice. Installed by the window layer.
 using TAddFileWindow = std::function<int(std::string& Folder, bool& IncludeArchContents)>;
-void SetAddFileWindow(TAddFileWindow Window);
+TAddFileWindow SetAddFileWindow(TAddFileWindow Window);
 
 // The choice of the folder with files for control. In a hidden control run
 // the remembered folder is scanned without a window; otherwise the window

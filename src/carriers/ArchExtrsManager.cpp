@@ -35,6 +35,6 @@ TArchExtrsManager& GetArchExtrsManager() {
   return m ? *m : gNoManager;
 }
 
-void SetArchExtrsManager(TArchExtrsManager* Manager) { gManager.store(Manager); }
+TArchExtrsManager* SetArchExtrsManager(TArchExtrsManager* Manager) { return gManager.exchange(Manager); }
 
 }  // namespace zavek

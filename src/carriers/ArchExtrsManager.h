@@ -40,6 +40,6 @@ class TArchExtrsManager {
 // The process-wide manager: the installed one, else the stand-in that raises.
 TArchExtrsManager& GetArchExtrsManager();
 // Installs the manager (not owned); nullptr goes back to the stand-in.
-void SetArchExtrsManager(TArchExtrsManager* Manager);
+TArchExtrsManager* SetArchExtrsManager(TArchExtrsManager* Manager);
 
 }  // namespace zavek

@@ -12,9 +12,9 @@ std::atomic<TMessageQueue*> gMainQueue{nullptr};
 }  // namespace
 
 ICarrierApplication* CarrierApplication() { return gApp.load(); }
-void SetCarrierApplication(ICarrierApplication* App) { gApp.store(App); }
+ICarrierApplication* SetCarrierApplication(ICarrierApplication* App) { return gApp.exchange(App); }
 
-void SetMainThreadQueue(TMessageQueue* Queue) { gMainQueue.store(Queue); }
+TMessageQueue* SetMainThreadQueue(TMessageQueue* Queue) { return gMainQueue.exchange(Queue); }
 TMessageQueue* MainThreadQueue() { return gMainQueue.load(); }
 
 void RunOnMainThread(const std::function<void()>& Call) {

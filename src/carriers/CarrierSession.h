@@ -55,10 +55,10 @@ class ICarrierApplication {
 
 // The installed application (not owned), or nullptr.
 ICarrierApplication* CarrierApplication();
-void SetCarrierApplication(ICarrierApplication* App);
+ICarrierApplication* SetCarrierApplication(ICarrierApplication* App);
 
 // The main thread's queue (not owned); nullptr: events run on the caller.
-void SetMainThreadQueue(TMessageQueue* Queue);
+TMessageQueue* SetMainThreadQueue(TMessageQueue* Queue);
 TMessageQueue* MainThreadQueue();
 // Runs the call on the main thread and waits for it. A call from the main
 // thread, or with no queue installed, runs at once; a stopped queue drops it.

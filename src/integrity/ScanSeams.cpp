@@ -9,6 +9,6 @@ std::atomic<IScanApplication*> gScanApplication{nullptr};
 }  // namespace
 
 IScanApplication* ScanApplication() { return gScanApplication.load(); }
-void SetScanApplication(IScanApplication* App) { gScanApplication.store(App); }
+IScanApplication* SetScanApplication(IScanApplication* App) { return gScanApplication.exchange(App); }
 
 }  // namespace zavek

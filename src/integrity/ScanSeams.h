@@ -29,6 +29,6 @@ class IScanApplication {
 
 // The installed application (not owned), or nullptr.
 IScanApplication* ScanApplication();
-void SetScanApplication(IScanApplication* App);
+IScanApplication* SetScanApplication(IScanApplication* App);
 
 }  // namespace zavek

@@ -71,6 +71,15 @@ TFileByteStream::TFileByteStream(const std::string& path, TFileOpenMode mode) : 
   if (FFd < 0) RaiseErrno("Cannot open file", path);
 }
 
+std::unique_ptr<TFileByteStream> TFileByteStream::CreateNew(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (errno == EEXIST) return nullptr;
+    RaiseErrno("Cannot open file", path);
+  }
+  return std::unique_ptr<TFileByteStream>(new TFileByteStream(path, fd));
+}
+
 TFileByteStream::~TFileByteStream() {
   if (FFd >= 0) ::close(FFd);
 }

@@ -3,6 +3,7 @@
 // the persistence code reads and writes through.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -61,6 +62,10 @@ enum class TFileOpenMode { fmOpenRead, fmOpenReadWrite, fmCreate };
 class TFileByteStream final : public TByteStream {
  public:
   TFileByteStream(const std::string& path, TFileOpenMode mode);
+  // Creates a file under a name that must not exist yet, in one exclusive
+  // step: nullptr when the name is taken, so that two writers racing for one
+  // name never share the file; any other failure raises.
+  static std::unique_ptr<TFileByteStream> CreateNew(const std::string& path);
   ~TFileByteStream() override;
   TFileByteStream(const TFileByteStream&) = delete;
   TFileByteStream& operator=(const TFileByteStream&) = delete;
@@ -81,6 +86,8 @@ class TFileByteStream final : public TByteStream {
   size_t ReadAt(void* buf, size_t n, int64_t offset) const;
 
  private:
+  TFileByteStream(std::string path, int fd) : FPath(std::move(path)), FFd(fd) {}
+
   std::string FPath;
   int FFd = -1;
 };

@@ -56,7 +56,7 @@ int ConsoleDialogPresenter::ShowTaskMessage(const TTaskMessage& msg) {
   return DefaultAnswer(msg);
 }
 
-void SetDialogPresenter(DialogPresenter* presenter) { gPresenter.store(presenter); }
+DialogPresenter* SetDialogPresenter(DialogPresenter* presenter) { return gPresenter.exchange(presenter); }
 
 DialogPresenter& Dialogs() {
   DialogPresenter* p = gPresenter.load();

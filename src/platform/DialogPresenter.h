@@ -62,7 +62,7 @@ class ConsoleDialogPresenter final : public DialogPresenter {
 };
 
 // The presenter in use (not owned); nullptr restores the console presenter.
-void SetDialogPresenter(DialogPresenter* presenter);
+DialogPresenter* SetDialogPresenter(DialogPresenter* presenter);
 DialogPresenter& Dialogs();
 
 int ShowTaskMessage(const std::string& caption, const std::string& text, int kind, unsigned buttons,

@@ -33,6 +33,13 @@ bool RemoveEmptyFolder(const std::string& path, std::string& error) {
   return Fail(error, errno);
 }
 
+bool MakeNewFolder(const std::string& path, bool& taken, std::string& error) {
+  taken = false;
+  if (::mkdir(path.c_str(), 0755) == 0) return true;
+  taken = errno == EEXIST;
+  return Fail(error, errno);
+}
+
 bool MakeFolders(const std::string& path, std::string& error) {
   std::string partial;
   size_t at = 0;

@@ -13,6 +13,10 @@ bool RemoveEmptyFolder(const std::string& path, std::string& error);
 // Makes the folder and every missing folder above it. False with the
 // system's text ("%d - %s") when one cannot be made.
 bool MakeFolders(const std::string& path, std::string& error);
+// Makes one folder under a name that must not exist yet, in one exclusive
+// step (its parent must exist). False with taken set when the name is taken,
+// or with the system's text ("%d - %s") when it cannot be made.
+bool MakeNewFolder(const std::string& path, bool& taken, std::string& error);
 // Gives the file a second name that must not exist yet (a hard link, so the
 // file itself stays where it is). False with the system's text when the name
 // is taken or the link cannot be made; nothing is replaced.

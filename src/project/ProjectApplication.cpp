@@ -9,7 +9,7 @@ std::atomic<IProjectApplication*> gApp{nullptr};
 }  // namespace
 
 IProjectApplication* ProjectApplication() { return gApp.load(); }
-void SetProjectApplication(IProjectApplication* App) { gApp.store(App); }
+IProjectApplication* SetProjectApplication(IProjectApplication* App) { return gApp.exchange(App); }
 
 TMDProject* CurrentProject() {
   IProjectApplication* app = gApp.load();

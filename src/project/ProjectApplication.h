@@ -30,7 +30,7 @@ class IProjectApplication {
 
 // The installed application (not owned), or nullptr.
 IProjectApplication* ProjectApplication();
-void SetProjectApplication(IProjectApplication* App);
+IProjectApplication* SetProjectApplication(IProjectApplication* App);
 // The application's current project, or nullptr.
 TMDProject* CurrentProject();
 

@@ -92,14 +92,12 @@ void SaveToProgramMTE(TMDSessionPatamsMTE& Settings) {
   ApplyProgramMTEValues(v);
 }
 
-void InstallProjectMTEAutoFlags() {
-  SetMTEProjectAutoFlags([](bool& autoThreadCount, bool& autoWorkerCount) {
-    TMDProject* project = CurrentProject();
-    if (!project || project->SessionPatamsMTE().IsDefaultValue()) return false;
-    autoThreadCount = project->SessionPatamsMTE().IsAutoThreadCount;
-    autoWorkerCount = project->SessionPatamsMTE().IsAutofThreadWorkerCount;
-    return true;
-  });
+bool CurrentProjectMTEAutoFlags(bool& autoThreadCount, bool& autoWorkerCount) {
+  TMDProject* project = CurrentProject();
+  if (!project || project->SessionPatamsMTE().IsDefaultValue()) return false;
+  autoThreadCount = project->SessionPatamsMTE().IsAutoThreadCount;
+  autoWorkerCount = project->SessionPatamsMTE().IsAutofThreadWorkerCount;
+  return true;
 }
 
 struct TMDSessionPatamsMTEAccess {

@@ -68,8 +68,10 @@ void ApplyProgramMTEValues(const TMTEValues& Values);
 // A project's settings taken from, or written into, the process-wide ones.
 void InitFromProgramMTE(TMDSessionPatamsMTE& Settings);
 void SaveToProgramMTE(TMDSessionPatamsMTE& Settings);
-// The process-wide settings restore their automatic counts by the current
-// project's flags unless its settings are the defaults.
-void InstallProjectMTEAutoFlags();
+// The current project's own automatic-count flags; false when there is no
+// project or its settings are the defaults. The program's pipeline settings
+// restore their automatic counts by them (start-up puts it into their
+// environment).
+bool CurrentProjectMTEAutoFlags(bool& autoThreadCount, bool& autoWorkerCount);
 
 }  // namespace zavek

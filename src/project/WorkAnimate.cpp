@@ -99,7 +99,7 @@ std::unique_ptr<TWorkAnimate>& Animation() {
 
 }  // namespace
 
-void SetWorkAnimateHook(IWorkAnimateHook* Hook) { gHook.store(Hook); }
+IWorkAnimateHook* SetWorkAnimateHook(IWorkAnimateHook* Hook) { return gHook.exchange(Hook); }
 
 void StartWorkAnimate(const std::string& Caption) {
   std::lock_guard<std::mutex> lock(AnimateLock());

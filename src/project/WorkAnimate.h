@@ -33,7 +33,7 @@ class IWorkAnimateHook {
 };
 
 // The hook in use (not owned); nullptr: no animation.
-void SetWorkAnimateHook(IWorkAnimateHook* Hook);
+IWorkAnimateHook* SetWorkAnimateHook(IWorkAnimateHook* Hook);
 
 // Starts the animation when none runs and the hook allows it; then a running
 // animation takes the caption. Failures are swallowed: an animation never

@@ -20,6 +20,7 @@
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
 #include "services/FileRoutines.h"
+#include "services/SyXmlTags.h"
 
 namespace zavek {
 
@@ -164,11 +165,7 @@ std::string DateText(TDateTime Value) {
   return StrFormat("%02d.%02d.%04d", d, m, y);
 }
 
-struct TTag {
-  TSyClass Class;
-  const char* Name;
-};
-constexpr TTag kOutInfoTags[] = {
+constexpr TSyXmlTag kOutInfoTags[] = {
     {&TFLOutInfo::ClassInfo, "OUTINFO"},
     {&TFLMetadataInfo::ClassInfo, "METADATAINFO"},
     {&TFLSessionInfo::ClassInfo, "SESSIONINFO"},
@@ -199,8 +196,6 @@ constexpr TTag kOutInfoTags[] = {
     {&TFLCollectAppFiles::ClassInfo, "APPFILES"},
     {&TFLAppFiles::ClassInfo, "APPFILE"},
 };
-
-int gOutInfoRoots = 0;
 
 }  // namespace
 
@@ -235,14 +230,9 @@ ZAVEK_OUTINFO_CLASS_INFO(TFLItemProtocol, TMDRootOutInfo, kItemProtocolProps);
 ZAVEK_OUTINFO_CLASS_INFO(TFLCollectProtocols, TMDRootOutInfo);
 ZAVEK_OUTINFO_CLASS_INFO(TFLOutInfo, TMDRootOutInfo, kOutInfoProps);
 
-void RegisterOutInfoClasses() {
-  if (gOutInfoRoots++ == 0)
-    for (const TTag& t : kOutInfoTags) RegisterSyClass(t.Class, t.Name);
-}
-
-void UnRegisterOutInfoClasses() {
-  if (gOutInfoRoots == 0 || --gOutInfoRoots > 0) return;
-  for (const TTag& t : kOutInfoTags) UnRegisterSyClass(t.Class, t.Name);
+TSyXmlTagTable& OutInfoTags() {
+  static TSyXmlTagTable tags(kOutInfoTags);
+  return tags;
 }
 
 std::string OutInfoDateTime(double Value) {
@@ -510,11 +500,10 @@ TFLOutInfo::TFLOutInfo()
       SESSIONINFO(std::make_unique<TFLSessionInfo>()),
       DATASETS(std::make_unique<TFLCollectDS>()),
       ARCHIVES(std::make_unique<TFLArchives>()),
-      PROTOCOLS(std::make_unique<TFLCollectProtocols>()) {
-  RegisterOutInfoClasses();
-}
+      PROTOCOLS(std::make_unique<TFLCollectProtocols>()),
+      FTags(OutInfoTags()) {}
 
-TFLOutInfo::~TFLOutInfo() { UnRegisterOutInfoClasses(); }
+TFLOutInfo::~TFLOutInfo() = default;
 
 TFLDataset& TFLOutInfo::InitSessionParams(const TMDEDataSet& D, const std::vector<TFLKODataSetFiles>& KOs,
                                           int32_t OperationNumber, bool ArchiveNameMatchesDirName) {

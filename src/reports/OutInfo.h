@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "vocabulary/MDObj.h"
+#include "services/SyXmlTags.h"
 
 namespace zavek {
 
@@ -338,11 +339,13 @@ class TFLOutInfo : public TMDRootOutInfo {
   // not well-formed or names an unknown element raises.
   std::string SaveText();
   void LoadText(std::string_view Xml);
+
+ private:
+  TSyXmlTagUse FTags;
 };
 
-// The element names of "OutInfo.xml", counted per live root.
-void RegisterOutInfoClasses();
-void UnRegisterOutInfoClasses();
+// The element names of "OutInfo.xml", registered while a root holds them.
+TSyXmlTagTable& OutInfoTags();
 
 // "dd.mm.yyyy hh:MM:ss.zzz" of a time.
 std::string OutInfoDateTime(double Value);

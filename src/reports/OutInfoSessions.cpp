@@ -25,18 +25,12 @@ constexpr TSyPropInfo kSessionProps[] = {
     SyProp<&TFLOutSessionDSInfo::NotPassedControlsDSCount>("NotPassedControlsDSCount"),
 };
 
-struct TTag {
-  TSyClass Class;
-  const char* Name;
-};
-constexpr TTag kSessionTags[] = {
+constexpr TSyXmlTag kSessionTags[] = {
     {&TFLCollectOutSessionDSInfo::ClassInfo, "SESSIONSINFOS"},
     {&TFLOutSessionDSInfo::ClassInfo, "OUTSESSIONDSINFO"},
     {&TFLCollectSimpleDS::ClassInfo, "DSCOLLECT"},
     {&TFLSimpleDataset::ClassInfo, "DS"},
 };
-
-int gSessionRoots = 0;
 
 }  // namespace
 
@@ -49,14 +43,9 @@ constinit const TSyClassInfo TFLOutSessionDSInfo::ClassInfo =
 constinit const TSyClassInfo TFLCollectOutSessionDSInfo::ClassInfo =
     SyClassInfo<TFLCollectOutSessionDSInfo, TMDRootOutInfo>("TFLCollectOutSessionDSInfo");
 
-void RegisterSessionsInfoClasses() {
-  if (gSessionRoots++ == 0)
-    for (const TTag& t : kSessionTags) RegisterSyClass(t.Class, t.Name);
-}
-
-void UnRegisterSessionsInfoClasses() {
-  if (gSessionRoots == 0 || --gSessionRoots > 0) return;
-  for (const TTag& t : kSessionTags) UnRegisterSyClass(t.Class, t.Name);
+TSyXmlTagTable& SessionsInfoTags() {
+  static TSyXmlTagTable tags(kSessionTags);
+  return tags;
 }
 
 TFLSimpleDataset* TFLCollectSimpleDS::GetItemDataset(int Index) const {
@@ -100,8 +89,8 @@ void TFLOutSessionDSInfo::InitSessionParams(const std::string& Name, const std::
   }
 }
 
-TFLCollectOutSessionDSInfo::TFLCollectOutSessionDSInfo() { RegisterSessionsInfoClasses(); }
-TFLCollectOutSessionDSInfo::~TFLCollectOutSessionDSInfo() { UnRegisterSessionsInfoClasses(); }
+TFLCollectOutSessionDSInfo::TFLCollectOutSessionDSInfo() : FTags(SessionsInfoTags()) {}
+TFLCollectOutSessionDSInfo::~TFLCollectOutSessionDSInfo() = default;
 
 TFLOutSessionDSInfo* TFLCollectOutSessionDSInfo::GetItemSession(int Index) const {
   return Index >= 0 && Index < Count() ? dynamic_cast<TFLOutSessionDSInfo*>(Get(Index)) : nullptr;

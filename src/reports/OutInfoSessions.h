@@ -77,9 +77,12 @@ class TFLCollectOutSessionDSInfo : public TMDRootOutInfo {
 
   void Save(const std::string& FileName);
   std::string Load(const std::string& FileName);
+
+ private:
+  TSyXmlTagUse FTags;
 };
 
-void RegisterSessionsInfoClasses();
-void UnRegisterSessionsInfoClasses();
+// The element names of the sessions file, registered while a root holds them.
+TSyXmlTagTable& SessionsInfoTags();
 
 }  // namespace zavek

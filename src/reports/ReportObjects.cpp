@@ -1,6 +1,7 @@
 #include "reports/ReportObjects.h"
 
 #include <array>
+#include <utility>
 
 #include "Common/Sy/SyRegistry.h"
 #include "Common/kernel/StrUtilsA.h"
@@ -169,8 +170,8 @@ void UnRegisterReportObjectClasses() {
 }
 std::span<const TSyClass> ReportObjectClasses() { return kRegistered; }
 
-void SetReportStreamFactory(TReportStreamKind Kind, TReportStreamFactory Factory) {
-  StreamFactories()[Kind] = std::move(Factory);
+TReportStreamFactory SetReportStreamFactory(TReportStreamKind Kind, TReportStreamFactory Factory) {
+  return std::exchange(StreamFactories()[Kind], std::move(Factory));
 }
 const TReportStreamFactory& ReportStreamFactory(TReportStreamKind Kind) { return StreamFactories()[Kind]; }
 

@@ -104,7 +104,7 @@ std::span<const TSyClass> ReportObjectClasses();
 // without a reader fails with its own line.
 enum TReportStreamKind { rskSTFiles, rskXSDFiles, rskDSKORows, rskDSRows };
 using TReportStreamFactory = std::function<TMDSourceIteratorRef(TMDSource& Collection)>;
-void SetReportStreamFactory(TReportStreamKind Kind, TReportStreamFactory Factory);
+TReportStreamFactory SetReportStreamFactory(TReportStreamKind Kind, TReportStreamFactory Factory);
 const TReportStreamFactory& ReportStreamFactory(TReportStreamKind Kind);
 // The iterator of such a collection; any failure is raised again under the
 // collection's own line.

@@ -7,7 +7,6 @@
 #include "services/FileRoutines.h"
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
-#include "reports/ReportStreams.h"
 
 namespace zavek {
 
@@ -86,9 +85,6 @@ std::vector<std::string> UsedAppendixFiles(const AReportPartsColl& Parts) {
 
 void TLogger2ReportsOfSession::Make(enumLogLevel Level, std::string& FileName, std::vector<std::string>& Appendices) {
   const AReportPartsColl* parts = nullptr;
-  // The value appendices and file sections read the logger files while
-  // they render.
-  InstallReportStreams();
   FileName = FMakeLevel(Level, parts);
   // The session parameters keep the appendices by name: the viewer and the
   // output info put the protocol's folder in front.

@@ -1,5 +1,7 @@
 #include "reports/ReportRunInfo.h"
 
+#include <utility>
+
 #include "logging/Logger2OperInfo.h"
 #include "logging/LoggerRunViews.h"
 #include "metadata/model/MDODataset.h"
@@ -25,7 +27,7 @@ std::string TextOf(const char* s) { return s ? std::string(s) : std::string(); }
 
 }  // namespace
 
-void SetReportApplication(IReportApplication* App) { ApplicationSlot() = App; }
+IReportApplication* SetReportApplication(IReportApplication* App) { return std::exchange(ApplicationSlot(), App); }
 IReportApplication* ReportApplication() { return ApplicationSlot(); }
 
 std::vector<TReportKOInfo> TReportRunInfoOfSession::DataSetsKO(TLogger2OperInfo& LOI) {

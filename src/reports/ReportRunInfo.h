@@ -83,7 +83,7 @@ class IReportApplication {
   virtual bool ProtocolInformOn() = 0;
 };
 // Installed by the application object while it exists; null otherwise.
-void SetReportApplication(IReportApplication* App);
+IReportApplication* SetReportApplication(IReportApplication* App);
 IReportApplication* ReportApplication();
 
 }  // namespace zavek

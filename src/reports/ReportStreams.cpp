@@ -457,8 +457,15 @@ void InstallReportStreams() {
   });
 }
 
-void UninstallReportStreams() {
-  for (TReportStreamKind k : {rskSTFiles, rskXSDFiles, rskDSKORows, rskDSRows}) SetReportStreamFactory(k, {});
+TReportStreamsScope::TReportStreamsScope(std::initializer_list<TOwn> Own) {
+  for (TReportStreamKind k : {rskSTFiles, rskXSDFiles, rskDSKORows, rskDSRows})
+    FSaved.emplace_back(k, SetReportStreamFactory(k, {}));
+  for (const TOwn& own : Own) SetReportStreamFactory(own.first, own.second);
+  InstallReportStreams();
+}
+
+TReportStreamsScope::~TReportStreamsScope() {
+  for (TOwn& saved : FSaved) SetReportStreamFactory(saved.first, std::move(saved.second));
 }
 
 }  // namespace zavek

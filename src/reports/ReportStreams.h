@@ -5,7 +5,12 @@
 //
 //   InstallReportStreams();
 //   for (auto it = rows.GetCommonIterator(); it->HasNext();) render(it->MDSource());
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
 #include "logging/Logger2ReadStream.h"
+#include "reports/ReportObjects.h"
 
 namespace zavek {
 
@@ -15,7 +20,21 @@ class TReport;
 
 // Installs the readers for the kinds that have none yet.
 void InstallReportStreams();
-void UninstallReportStreams();
+
+// The readers for its lifetime, whatever each kind had before: a kind given
+// a reader of its own here keeps that one. Gives back what each kind had when
+// it goes, so that a test never changes what another sees.
+class TReportStreamsScope {
+ public:
+  using TOwn = std::pair<TReportStreamKind, TReportStreamFactory>;
+  explicit TReportStreamsScope(std::initializer_list<TOwn> Own = {});
+  ~TReportStreamsScope();
+  TReportStreamsScope(const TReportStreamsScope&) = delete;
+  TReportStreamsScope& operator=(const TReportStreamsScope&) = delete;
+
+ private:
+  std::vector<TOwn> FSaved;
+};
 
 // The protocol being built as the value readers see it: the report's own
 // state and the variables of the appendix it renders.

@@ -14,6 +14,7 @@
 #include "reports/OutInfo.h"
 #include "reports/Report.h"
 #include "reports/ReportObjectsFill.h"
+#include "reports/ReportStreams.h"
 #include "reports/TableReport.h"
 #include "reports/UserInfo.h"
 #include "runtime/MDEDataSet.h"
@@ -105,6 +106,9 @@ void InstallSessionReports(const std::string& FormsFolder) {
   TSessionServices& s = SessionServices();
   s.TableReport = &tableReport;
   s.ReportsNew = [forms](TLogger2& Logger) { return SessionReportsNew(Logger, forms); };
+  // The value appendices and file sections read the logger files while
+  // they render.
+  InstallReportStreams();
 }
 
 }  // namespace zavek

@@ -26,8 +26,9 @@ std::unique_ptr<ILogger2Reports> SessionReportsNew(TLogger2& Logger, const std::
 // protocol files the session parameters name.
 void SaveSessionOutInfo(TLogger2& Logger);
 
-// Sets the table protocol and the level protocols in SessionServices();
-// an empty FormsFolder means the program's "Forms/" folder.
+// Sets the table protocol and the level protocols in SessionServices(), and
+// the readers of the protocols' value appendices and file sections; an empty
+// FormsFolder means the program's "Forms/" folder.
 void InstallSessionReports(const std::string& FormsFolder = std::string());
 
 }  // namespace zavek

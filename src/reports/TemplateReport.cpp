@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 #include "Common/Sy/SyProperty.h"
 #include "Common/Sy/SyRegistry.h"
@@ -206,7 +207,9 @@ class TTemplateParser {
 
 // ---- Commands
 
-void SetTemplateMessagePump(std::function<void()> Hook) { PumpHook() = std::move(Hook); }
+std::function<void()> SetTemplateMessagePump(std::function<void()> Hook) {
+  return std::exchange(PumpHook(), std::move(Hook));
+}
 
 void TMDMacroCommand::RenderCommands(TTemplateOutput& Out) {
   const int n = Count();

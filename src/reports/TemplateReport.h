@@ -57,7 +57,7 @@ class TTemplateOutput {
 // Rendering runs on the main thread and lets the user interface process its
 // pending messages between loop items; the hook is called at most once per
 // 100 ms. No hook: nothing is called.
-void SetTemplateMessagePump(std::function<void()> Hook);
+std::function<void()> SetTemplateMessagePump(std::function<void()> Hook);
 
 class TMDMacroCommand : public TMDObj {
  public:

@@ -1,6 +1,5 @@
 #include "runtime/MDEDataSetKO.h"
 
-#include <mutex>
 #include <utility>
 
 #include "metadata/model/MDOFieldLinks.h"
@@ -8,29 +7,19 @@
 #include "metadata/model/MDOIndexLinks.h"
 #include "platform/Exception.h"
 #include "platform/Guid.h"
+#include "platform/Seam.h"
+#include "runtime/MDEIndex.h"
 
 namespace zavek {
 
 namespace {
 
-std::mutex gFactoryLock;
-TMDEIndexesKOFactory gIndexesFactory;
+TSeam<TMDEIndexesKOFactory> gIndexesFactory;
 
-// The list of a set whose index side is not installed: no indexes.
-class TNoIndexesKO final : public IMDEIndexesKO {
- public:
-  void Init() override {}
-  void PrepBy_KO(TMDOIndexes&, TMDEDataSetKO&) override {}
-  void Assign(const IMDEIndexesKO&) override {}
-  int32_t Count() const override { return 0; }
-  IMDEIndexKO* Item(int32_t) const override { return nullptr; }
-  IMDEIndexKO* IndexByID(std::string_view) const override { return nullptr; }
-};
-
+// The set's run-time indexes, or a test's own when one installed them.
 std::unique_ptr<IMDEIndexesKO> NewIndexes() {
-  std::lock_guard<std::mutex> lock(gFactoryLock);
-  if (gIndexesFactory) return gIndexesFactory();
-  return std::make_unique<TNoIndexesKO>();
+  if (const TMDEIndexesKOFactory factory = gIndexesFactory.Get()) return factory();
+  return std::make_unique<TMDEIndexes>();
 }
 
 // "ID" and the first 32 characters of a new GUID text.
@@ -59,9 +48,8 @@ std::string FormatsForLog(const std::vector<std::string>& formats) {
 
 }  // namespace
 
-void InstallMDEIndexesKOFactory(TMDEIndexesKOFactory factory) {
-  std::lock_guard<std::mutex> lock(gFactoryLock);
-  gIndexesFactory = std::move(factory);
+TMDEIndexesKOFactory InstallMDEIndexesKOFactory(TMDEIndexesKOFactory factory) {
+  return gIndexesFactory.Exchange(std::move(factory));
 }
 
 // ---- the set as the evaluation context reads it

@@ -57,10 +57,12 @@ class IMDEIndexesKO {
   virtual IMDEIndexKO* IndexByID(std::string_view id) const = 0;
 };
 
-// Makes the index list of a new external data set. The index side installs
-// its maker at start-up; without one a set has no indexes.
+// Makes the index list of a new external data set. A set makes its run-time
+// indexes (MDEIndex.h) unless a test installs a maker of its own (through
+// TScopedInstall, which gives back the one before); returns the maker it
+// replaces.
 using TMDEIndexesKOFactory = std::function<std::unique_ptr<IMDEIndexesKO>()>;
-void InstallMDEIndexesKOFactory(TMDEIndexesKOFactory factory);
+TMDEIndexesKOFactory InstallMDEIndexesKOFactory(TMDEIndexesKOFactory factory);
 
 class TMDEDataSetKO : public IParserDataSetKO {
  public:

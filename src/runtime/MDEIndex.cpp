@@ -557,10 +557,6 @@ void TMDEIndexes::Assign(const IMDEIndexesKO& src) {
 
 IMDEIndexKO* TMDEIndexes::IndexByID(std::string_view id) const { return IndexByID(id, 0); }
 
-void InstallMDEIndexes() {
-  InstallMDEIndexesKOFactory([] { return std::unique_ptr<IMDEIndexesKO>(std::make_unique<TMDEIndexes>()); });
-}
-
 void TMDEIndexes::PrepBy_KO(const std::vector<TMDOIndex*>& Recs, const IRunDataSetKO& PKOInfo,
                             const TBuffListFactory& buffLists) {
   try {

@@ -301,12 +301,9 @@ class TMDEIndexes : public IMDEIndexesKO {
   TFieldInfoList fFieldsCalbByInd{true};
 };
 
-// The run-time indexes of an external data set; none while the index side
-// is not installed.
+// The run-time indexes of an external data set; none when a test gave the
+// set indexes of its own.
 inline TMDEIndexes* IndexesOf(const TMDEDataSetKO& ko) { return dynamic_cast<TMDEIndexes*>(ko.Indexes.get()); }
-
-// Lets every new external data set build its indexes here; once at start-up.
-void InstallMDEIndexes();
 
 // The scratch buffers of a run-time context (an index's, a table's) whose
 // owner gives none.

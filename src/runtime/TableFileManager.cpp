@@ -1,5 +1,6 @@
 #include "runtime/TableFileManager.h"
 
+#include <utility>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -850,8 +851,10 @@ void TTableFileManagerPool::ForgetTable(const TMDETable* table) {
 
 void InstallTableFiles() { SetTableFilesClearer(&TTableFileManagerPool::ClearAll); }
 
-void SetTableMessagesHook(std::function<void()> hook, std::chrono::milliseconds interval) {
-  MessagesHook() = {std::move(hook), interval};
+std::function<void()> SetTableMessagesHook(std::function<void()> hook, std::chrono::milliseconds interval) {
+  TMessagesHook& installed = MessagesHook();
+  installed.Interval = interval;
+  return std::exchange(installed.Hook, std::move(hook));
 }
 
 }  // namespace zavek

@@ -182,8 +182,8 @@ void InstallTableFiles();
 
 // Long conversions keep the program's messages flowing: the hook runs at
 // most once per interval (10 seconds unless given). Installed once at
-// start-up; empty means nothing runs.
-void SetTableMessagesHook(std::function<void()> hook,
-                          std::chrono::milliseconds interval = std::chrono::milliseconds(10000));
+// start-up; empty means nothing runs. Returns the hook it replaces.
+std::function<void()> SetTableMessagesHook(std::function<void()> hook,
+                                           std::chrono::milliseconds interval = std::chrono::milliseconds(10000));
 
 }  // namespace zavek

@@ -110,31 +110,53 @@ std::string TempDir() { return ProgramFolder() + "Temp/"; }
 
 std::string GetSessionDirName() { return NowText("%Y.%m.%d %H.%M.%S", true); }
 
+std::string SessionDirNameAt(int64_t UnixMs) {
+  const std::time_t seconds = static_cast<std::time_t>(UnixMs / 1000);
+  std::tm tm{};
+  localtime_r(&seconds, &tm);
+  char text[64];
+  std::strftime(text, sizeof text, "%Y.%m.%d %H.%M.%S", &tm);
+  return std::string(text) + StrFormat(".%.3d", static_cast<int>(UnixMs % 1000));
+}
+
+std::string MakeSessionFolder(const std::string& OutFolder, int64_t UnixMs) {
+  const std::string out = IncludeTrailingPathDelimiter(ToSlashes(OutFolder));
+  std::string error;
+  if (!MakeFolders(ExcludeTrailingPathDelimiter(out), error))
+    throw Exception(
+        WrapMessage(StrFormat("Сбой создания сеансового каталога \"%s\".", (out + SessionDirNameAt(UnixMs) + "/").c_str()),
+                    error));
+  // A name another session took in the same millisecond moves the stamp on:
+  // two sessions never share a folder, and the names keep their order.
+  for (int64_t at = UnixMs;; ++at) {
+    const std::string name = SessionDirNameAt(at) + "/";
+    bool taken = false;
+    if (MakeNewFolder(out + ExcludeTrailingPathDelimiter(name), taken, error)) return name;
+    if (!taken)
+      throw Exception(WrapMessage(StrFormat("Сбой создания сеансового каталога \"%s\".", (out + name).c_str()), error));
+  }
+}
+
 std::string CurrentSessionDir() {
   std::lock_guard lock(gFoldersLock);
   return gSessionDir;
 }
 
 void CreateSessionDirectory(bool newName) {
-  std::string name;
+  const std::string out = OutputDir();
+  // One maker at a time, so that callers of one session get one folder.
+  static std::mutex making;
+  std::lock_guard made(making);
   {
     std::lock_guard lock(gFoldersLock);
     if (newName) gSessionDir.clear();
     if (!gSessionDir.empty()) return;
-    gSessionDir = GetSessionDirName() + "/";
-    name = gSessionDir;
   }
-  const std::string full = OutputDir() + name;
-  std::string error;
-  if (!MakeFolders(ExcludeTrailingPathDelimiter(full), error)) {
-    // A folder that was never made is no current session folder: nothing
-    // may name it afterwards as the place where the session's output went.
-    {
-      std::lock_guard lock(gFoldersLock);
-      if (gSessionDir == name) gSessionDir.clear();
-    }
-    throw Exception(WrapMessage(StrFormat("Сбой создания сеансового каталога \"%s\".", full.c_str()), error));
-  }
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  const std::string name = MakeSessionFolder(out, int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000);
+  std::lock_guard lock(gFoldersLock);
+  gSessionDir = name;
 }
 
 std::string ReplaceDateTimeMacro(const std::string& text) {

@@ -38,6 +38,14 @@ std::string CurrentSessionDir();
 // folder. Raises "Сбой создания сеансового каталога "%s"." with the system's
 // error.
 void CreateSessionDirectory(bool newName);
+// "yyyy.mm.dd hh.nn.ss.zzz" of a moment (milliseconds since 1970, UTC) in
+// local time.
+std::string SessionDirNameAt(int64_t UnixMs);
+// Makes a new session folder under OutFolder (made first when missing): the
+// name of the moment, or of the first later millisecond whose name no
+// folder has yet. Returns the name with its trailing "/"; raises as
+// CreateSessionDirectory does.
+std::string MakeSessionFolder(const std::string& OutFolder, int64_t UnixMs);
 
 // ---- File-name macros
 // Every "?DATATIME?" (any case) as the local time "yyyymmdd hhnnss".

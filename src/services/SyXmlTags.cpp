@@ -15,6 +15,23 @@ TSyXmlTagScope::~TSyXmlTagScope() {
   for (const TSyXmlTag& t : FTags) UnRegisterSyClass(t.Class, t.Name);
 }
 
+void TSyXmlTagTable::Acquire() {
+  std::lock_guard lock(FLock);
+  if (FUsers++ == 0)
+    for (const TSyXmlTag& t : FTags) RegisterSyClass(t.Class, t.Name);
+}
+
+void TSyXmlTagTable::Release() {
+  std::lock_guard lock(FLock);
+  if (FUsers == 0 || --FUsers > 0) return;
+  for (const TSyXmlTag& t : FTags) UnRegisterSyClass(t.Class, t.Name);
+}
+
+int32_t TSyXmlTagTable::Users() const {
+  std::lock_guard lock(FLock);
+  return FUsers;
+}
+
 void StripUnwrittenParams(ISyTreeNode& Node, std::span<const std::string_view> Names) {
   for (int i = Node.GetParamsCount() - 1; i >= 0; --i) {
     const TSyValue& v = Node.GetParamValueRef(i);

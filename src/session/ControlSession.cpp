@@ -844,6 +844,9 @@ bool SessionStart(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Projec
                   TLogger2* Logger) {
   TMDOMetadata* md = Facade.Metadata();
   const TAppParams& ap = GetAppParams();
+  // The session's own view of the database connection: the program's
+  // parameters are read, never written, by a session.
+  bool connectedToDB = ap.isConnectedToDB();
   try {
     if (CurrentSessionDir().empty()) CreateSessionDirectory(false);
     if (!Facade.FileNameLoaded().empty())
@@ -855,11 +858,11 @@ bool SessionStart(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Projec
     if (!FileExists(sessionDir + "WorkMetadata.cfg"))
       LogMsg(StrFormat("Не найден файл \"%s\"", (sessionDir + "WorkMetadata.cfg").c_str()));
     // Without the upload the connection test raises, and the flag stays.
-    if (md && md->GetOutDirectForDB()) GetAppParams().SetisConnectedToDB(md->DBWriteInfo().GetCheckConnect());
+    if (md && md->GetOutDirectForDB()) connectedToDB = md->DBWriteInfo().GetCheckConnect();
   } catch (...) {
   }
   std::string dbRefusal;
-  if (GetAppParams().isConnectedToDB() && !DBUploadOf(Services).CheckDBImportCondition(Facade, dbRefusal)) {
+  if (connectedToDB && !DBUploadOf(Services).CheckDBImportCondition(Facade, dbRefusal)) {
     if (Services.Application) Services.Application->SetStatus(sasDBStructure);
     return false;
   }

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <thread>
 
 #include "metadata/catalog/ReservedMessages.h"
 #include "platform/Cp1251.h"
@@ -20,9 +19,6 @@ namespace zavek {
 
 namespace {
 
-std::mutex gClockLock;
-TFailedClock gClock;
-
 TFailedClockTime LocalNow() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t t = std::chrono::system_clock::to_time_t(now);
@@ -32,13 +28,20 @@ TFailedClockTime LocalNow() {
   return {tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms)};
 }
 
-TFailedClockTime ClockNow() {
-  TFailedClock clock;
-  {
-    std::lock_guard lock(gClockLock);
-    clock = gClock;
+TFailedClockTime TimeOf(const TFailedClock& clock) { return clock ? clock() : LocalNow(); }
+
+// Names a day of milliseconds can give.
+constexpr int64_t kStampsPerDay = 24LL * 60 * 60 * 1000;
+
+// Creates the file under the first free name from the clock's stamp on.
+std::unique_ptr<TFileByteStream> CreateFailedFile(const std::string& folder, const std::string& dataFileName, char sep,
+                                                  const TFailedClock& clock, std::string& name) {
+  TFailedClockTime t = TimeOf(clock);
+  for (int64_t tries = 0; tries < kStampsPerDay; ++tries, t = NextMillisecond(t)) {
+    name = FailedFileName(folder, dataFileName, sep, t);
+    if (std::unique_ptr<TFileByteStream> file = TFileByteStream::CreateNew(name)) return file;
   }
-  return clock ? clock() : LocalNow();
+  throw Exception(StrFormat("Не удалось создать файл \"%s\".", name.c_str()));
 }
 
 std::string FolderOf(const std::string& path) {
@@ -87,9 +90,15 @@ TInfo* FindInfo(std::vector<std::unique_ptr<TInfo>>& list, const std::string& aF
 
 }  // namespace
 
-void SetFailedBlockClock(TFailedClock clock) {
-  std::lock_guard lock(gClockLock);
-  gClock = std::move(clock);
+TFailedClockTime NextMillisecond(TFailedClockTime t) {
+  if (++t.Millisecond < 1000) return t;
+  t.Millisecond = 0;
+  if (++t.Second < 60) return t;
+  t.Second = 0;
+  if (++t.Minute < 60) return t;
+  t.Minute = 0;
+  t.Hour = (t.Hour + 1) % 24;
+  return t;
 }
 
 std::string FailedFileName(const std::string& Folder, const std::string& DataFileName, char Sep,
@@ -120,13 +129,8 @@ void TFailedBlockFileWriter::OpenFailedFileLocked() {
   if (fStream) return;
   fFileNativePath = FolderOf(FFileName);
   const std::string folder = FOutFolder.empty() ? OutputDir() + CurrentSessionDir() : FOutFolder;
-  std::string name = FailedFileName(folder, FFileName, '-', ClockNow());
-  // Two pieces of one millisecond: wait for the next one.
-  while (IsExistingFile(name)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    name = FailedFileName(folder, FFileName, '-', ClockNow());
-  }
-  fStream = std::make_unique<TFileByteStream>(name, TFileOpenMode::fmCreate);
+  std::string name;
+  fStream = CreateFailedFile(folder, FFileName, '-', FClock, name);
   fFailedName = name;
 }
 
@@ -390,17 +394,14 @@ void TFailedManager::Concat(const std::string& aFileName) {
     if (mine(p) && IsExistingFile(p.FileName)) any = true;
   if (!any) return;
 
-  std::string glued = FailedFileName(outFolder, aFileName, '_', ClockNow());
-  while (IsExistingFile(glued)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    glued = FailedFileName(outFolder, aFileName, '_', ClockNow());
-  }
   std::stable_sort(fFailedList.begin(), fFailedList.end(),
                    [](const TFileInfo& a, const TFileInfo& b) { return a.BlockId < b.BlockId; });
   int appended = 0;
   int64_t size = 0;
+  std::string glued;
   {
-    TFileByteStream out(glued, TFileOpenMode::fmCreate);
+    const std::unique_ptr<TFileByteStream> file = CreateFailedFile(outFolder, aFileName, '_', FClock, glued);
+    TFileByteStream& out = *file;
     for (TFileInfo& p : fFailedList) {
       if (!mine(p)) continue;
       std::unique_ptr<TFileByteStream> in;

@@ -20,7 +20,9 @@
 //
 // Piece names: "<data file name>_FAILED_hh-nn-ss-zzz.TXT"; the glued file:
 // "<data file name>_FAILED_hh_nn_ss_zzz.TXT", so a glued file is never taken
-// for a piece. Every file operation of writers and manager runs under the
+// for a piece. A file is made under its name in one exclusive step; when the
+// name is taken (two pieces of one millisecond) the stamp moves one
+// millisecond on, so names never repeat and keep the order they were made in. Every file operation of writers and manager runs under the
 // process-wide operation lock, because workers write pieces while the save
 // step reads the lists.
 #include <cstdint>
@@ -38,13 +40,14 @@
 
 namespace zavek {
 
-// Time of day for the names of the pieces; tests install a clock.
+// Time of day for the names of the pieces. Writers and managers read the
+// local time of the machine unless they are given a clock of their own.
 struct TFailedClockTime {
   int Hour = 0, Minute = 0, Second = 0, Millisecond = 0;
 };
 using TFailedClock = std::function<TFailedClockTime()>;
-// nullptr restores the local time of the machine.
-void SetFailedBlockClock(TFailedClock clock);
+// The time one millisecond later (after 23:59:59.999 comes 00:00:00.000).
+TFailedClockTime NextMillisecond(TFailedClockTime Time);
 
 // "<Folder><data file name>_FAILED_hh<sep>nn<sep>ss<sep>zzz.TXT".
 std::string FailedFileName(const std::string& Folder, const std::string& DataFileName, char Sep,
@@ -69,6 +72,8 @@ class TFailedBlockFileWriter final : public TFailedBlockWriter {
   void WriteDelimString(int64_t RecId, enumPlaceBlock Place) override;
 
   void SetFileName(const std::string& Value) { FFileName = Value; }
+  // The time of the piece names; empty: the local time of the machine.
+  void SetClock(TFailedClock Clock) { FClock = std::move(Clock); }
   const std::string& FailedName() const { return fFailedName; }
   bool CanWrite() const { return fCanWrite; }
   bool CanFlush() const { return fCanFlush; }
@@ -106,6 +111,7 @@ class TFailedBlockFileWriter final : public TFailedBlockWriter {
 
   std::mutex& FLock;
   std::string FOutFolder;
+  TFailedClock FClock;
   std::vector<char> fBuff;
   bool fCanFlush = false;
   int32_t fBufPos = 0;
@@ -195,6 +201,9 @@ class TFailedManager {
   // Registers the 605 messages of the data file the sink's parser read.
   void AddErrorToLog(IRejectedFragmentLog& Sink);
 
+  // The time of the glued files' names; empty: the local time of the machine.
+  void SetClock(TFailedClock Clock) { FClock = std::move(Clock); }
+
   int32_t FailedFilesCount() const { return fFailedFilesCount; }
   int64_t FailedFilesSize() const { return fFailedFilesSize; }
   const std::vector<TFileInfo>& Pieces() const { return fFailedList; }
@@ -204,6 +213,7 @@ class TFailedManager {
   void FillGoodRows(TGoodFileInfo& G);
 
   std::mutex& FLock;
+  TFailedClock FClock;
   std::vector<TFileInfo> fFailedList;
   std::vector<std::unique_ptr<TFailedFileInfo>> fFailedFileInfoList;
   std::vector<std::unique_ptr<TGoodFileInfo>> fGoodFileInfoList;

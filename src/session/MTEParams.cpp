@@ -16,15 +16,11 @@
 #include "services/Dialogs.h"
 #include "services/SharedHelpers.h"
 #include "services/ZavekLog.h"
+#include "session/SessionSeams.h"
 
 namespace zavek {
 
 namespace {
-
-std::mutex gHostLock;
-TMTEHostSource gHostSource;
-TMTEProjectAutoFlags gProjectAutoFlags;
-int32_t gTestBlockSize = 0;
 
 TMTEHostFacts MachineFacts() {
   TMTEHostFacts f;
@@ -48,28 +44,6 @@ constexpr int64_t kLogBuffMin = 10000000;
 
 }  // namespace
 
-void SetMTEHostSource(TMTEHostSource source) {
-  std::lock_guard<std::mutex> lock(gHostLock);
-  gHostSource = std::move(source);
-}
-
-TMTEHostFacts MTEHostFacts() {
-  TMTEHostSource source;
-  {
-    std::lock_guard<std::mutex> lock(gHostLock);
-    source = gHostSource;
-  }
-  return source ? source() : MachineFacts();
-}
-
-void SetMTEProjectAutoFlags(TMTEProjectAutoFlags source) { gProjectAutoFlags = std::move(source); }
-
-void SetMTETestBlockSize(int32_t bytes) { gTestBlockSize = std::max(bytes, 0); }
-int32_t MTETestBlockSize() { return gTestBlockSize; }
-int32_t SingleThreadBlockSize() {
-  return gTestBlockSize > 0 ? gTestBlockSize : static_cast<int32_t>(kMTEBaseBlockSize);
-}
-
 TMTEFitInput MTEFitInputOf(TMDOMetadata& metadata, TMDEOperation& operation) {
   TMTEFitInput in;
   in.IsJoin = operation.TypeOperation() == toJOIN;
@@ -91,9 +65,10 @@ TMTEFitInput MTEFitInputOf(TMDOMetadata& metadata, TMDEOperation& operation) {
   return in;
 }
 
-TMTEParams::TMTEParams(const TAppParams& params) : FParams(params) {
+TMTEParams::TMTEParams(const TAppParams& params, TMTEEnvironment environment)
+    : FParams(params), FEnvironment(std::move(environment)) {
   RefreshAvailableMem();
-  FSysCoreCount = std::max(MTEHostFacts().CoreCount, 1);
+  FSysCoreCount = std::max(HostFacts().CoreCount, 1);
   FThreadCountDef = FSysCoreCount;
   FBuffSizeInMbDef = 32;
   FThreadCount = params.MThreadsCntON ? params.MThreadsCntCount() : FThreadCountDef;
@@ -110,19 +85,22 @@ TMTEParams::TMTEParams(const TAppParams& params) : FParams(params) {
   FBuffSizeInMbMax = 64;
 }
 
+TMTEHostFacts TMTEParams::HostFacts() const { return FEnvironment.Host ? FEnvironment.Host() : MachineFacts(); }
+
 void TMTEParams::RefreshAvailableMem() {
-  const TMTEHostFacts f = MTEHostFacts();
+  const TMTEHostFacts f = HostFacts();
   FAvailablePhysicalMem = f.AvailablePhysicalMem;
   FAvailableVirtualMem = f.AvailableVirtualMem;
 }
 
 int64_t TMTEParams::BuffSizeIn() const {
-  return gTestBlockSize > 0 ? gTestBlockSize : int64_t{FBuffSizeInMb} * 1000000;
+  return TestBlockSize() > 0 ? TestBlockSize() : int64_t{FBuffSizeInMb} * 1000000;
 }
 
 void TMTEParams::RestoreThreadsCount() {
   bool projectThreads = true, projectWorkers = true;
-  const bool ownFlags = gProjectAutoFlags && gProjectAutoFlags(projectThreads, projectWorkers);
+  const bool ownFlags =
+      FEnvironment.ProjectAutoFlags && FEnvironment.ProjectAutoFlags(projectThreads, projectWorkers);
   if (fIsShortedThreadCount) {
     FThreadCount = FParams.MThreadsCntON ? FParams.MThreadsCntCount() : FThreadCountDef;
     fIsAutoThreadCount = ownFlags ? projectThreads : true;
@@ -272,10 +250,10 @@ std::unique_ptr<TMTEParams> gParams;
 std::mutex gParamsLock;
 }  // namespace
 
-void MTEParamsCreate() {
+void MTEParamsCreate(TMTEEnvironment environment) {
   std::lock_guard<std::mutex> lock(gParamsLock);
   gParams.reset();
-  gParams = std::make_unique<TMTEParams>(GetAppParams());
+  gParams = std::make_unique<TMTEParams>(GetAppParams(), std::move(environment));
 }
 
 TMTEParams& MTEParams() {
@@ -283,5 +261,7 @@ TMTEParams& MTEParams() {
   if (!gParams) gParams = std::make_unique<TMTEParams>(GetAppParams());
   return *gParams;
 }
+
+TMTEParams& MTEParamsOf(const TSessionServices& services) { return services.MTE ? *services.MTE : MTEParams(); }
 
 }  // namespace zavek

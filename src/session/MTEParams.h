@@ -7,11 +7,15 @@
 // into the memory there is, lowering the worker and thread counts until they
 // fit. Buffer sizes are megabytes of 1,000,000 bytes.
 //
-//   MTEParamsCreate();                       // start-up, new run parameters
-//   TMTEParams& p = MTEParams();
+//   TMTEParams p(GetAppParams(), environment);   // a session's own settings
 //   p.RestoreThreadsCount();
 //   p.Init(&metadata, &operation);           // raises when nothing fits
 //   worker.Allocate(p.BuffSizeIn(), p.BuffSizeOut(), p.BuffSizeLog());
+//
+// What the settings read outside the run parameters (the machine, the
+// current project) comes in their environment, so that two settings objects
+// never share anything; the program makes its one at start-up.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -21,17 +25,32 @@ namespace zavek {
 
 class TMDOMetadata;
 class TMDEOperation;
+struct TSessionServices;
 
-// What the settings read of the machine. Tests install their own source.
+// What the settings read of the machine.
 struct TMTEHostFacts {
   int32_t CoreCount = 1;
   uint64_t AvailablePhysicalMem = 0;
   uint64_t AvailableVirtualMem = 0;
 };
 using TMTEHostSource = std::function<TMTEHostFacts()>;
-// nullptr restores the machine's own facts (sysconf and the free memory).
-void SetMTEHostSource(TMTEHostSource source);
-TMTEHostFacts MTEHostFacts();
+
+// Whether the current project keeps its own automatic-count flags. Returns
+// false when there is no project or its pipeline settings are the defaults.
+using TMTEProjectAutoFlags = std::function<bool(bool& autoThreadCount, bool& autoWorkerCount)>;
+
+// Everything the settings read besides the run parameters.
+struct TMTEEnvironment {
+  // Empty: the machine's own facts; tests give a machine of their own.
+  TMTEHostSource Host;
+  // Empty: no project keeps flags of its own.
+  TMTEProjectAutoFlags ProjectAutoFlags;
+  // Test-only: when above 0, the input buffer (and so the block) of the
+  // pipeline and of the single-threaded run is this many bytes instead of
+  // the fitted or the fixed size, so that multi-block runs need only small
+  // files.
+  int32_t TestBlockSize = 0;
+};
 
 // What the fitting needs to know of the operation about to run.
 struct TMTEFitInput {
@@ -47,29 +66,14 @@ struct TMTEFitInput {
 };
 TMTEFitInput MTEFitInputOf(TMDOMetadata& metadata, TMDEOperation& operation);
 
-// Whether the current project keeps its own automatic-count flags. Returns
-// false when there is no project or its pipeline settings are the defaults;
-// the project area installs it.
-using TMTEProjectAutoFlags = std::function<bool(bool& autoThreadCount, bool& autoWorkerCount)>;
-void SetMTEProjectAutoFlags(TMTEProjectAutoFlags source);
-
 // Per-worker fixed cost of the fitting, besides its buffers.
 inline constexpr int64_t kMTEWorkerFixedCost = 3100000 + 12621440;
 // The buffer size the fitting starts from and the single-threaded run reads.
 inline constexpr int64_t kMTEBaseBlockSize = 16000000;
 
-// Test-only: when above 0, the input buffer (and so the block) of the
-// pipeline and of the single-threaded run is this many bytes instead of the
-// fitted or the fixed size, so that multi-block runs need only small files.
-void SetMTETestBlockSize(int32_t bytes);
-int32_t MTETestBlockSize();
-// The block size of the single-threaded run: 16,000,000 bytes unless a test
-// block size is set.
-int32_t SingleThreadBlockSize();
-
 class TMTEParams {
  public:
-  explicit TMTEParams(const TAppParams& params);
+  explicit TMTEParams(const TAppParams& params, TMTEEnvironment environment = {});
   TMTEParams(const TMTEParams&) = delete;
   TMTEParams& operator=(const TMTEParams&) = delete;
 
@@ -82,6 +86,15 @@ class TMTEParams {
   // Undoes the lowering of the last fitting.
   void RestoreThreadsCount();
   void RefreshAvailableMem();
+  // The facts of the machine the settings were given.
+  TMTEHostFacts HostFacts() const;
+  // The test block size of the environment; 0 without one.
+  int32_t TestBlockSize() const { return std::max(FEnvironment.TestBlockSize, 0); }
+  // The block size of the single-threaded run: 16,000,000 bytes unless a
+  // test block size is set.
+  int32_t SingleThreadBlockSize() const {
+    return TestBlockSize() > 0 ? TestBlockSize() : static_cast<int32_t>(kMTEBaseBlockSize);
+  }
 
   bool IsShortedThreadWorkerCount() const { return fIsShortedThreadWorkerCount; }
   bool IsShortedThreadCount() const { return fIsShortedThreadCount; }
@@ -146,6 +159,7 @@ class TMTEParams {
   void ShowShortedMessage();
 
   const TAppParams& FParams;
+  const TMTEEnvironment FEnvironment;
   bool fNeedThreadCountMessage = true;
   bool fIsShortedThreadWorkerCount = false;
   bool fIsShortedThreadCount = false;
@@ -179,10 +193,15 @@ class TMTEParams {
   TMDEOperation* FMDEOperation = nullptr;
 };
 
-// Frees the process-wide settings and makes new ones from the run
-// parameters (start-up, and whenever the run parameters change).
-void MTEParamsCreate();
-// The process-wide settings; made on first use.
+// The program's own settings, as the run parameters are the program's own:
+// start-up makes them from the run parameters in the program's environment
+// (and again whenever the run parameters change); made with the machine's
+// facts and no project on first use before that. A session reads the
+// settings it is given (MTEParamsOf).
+void MTEParamsCreate(TMTEEnvironment environment = {});
 TMTEParams& MTEParams();
+
+// The settings a session was given; the program's when it was given none.
+TMTEParams& MTEParamsOf(const TSessionServices& services);
 
 }  // namespace zavek

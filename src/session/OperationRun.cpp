@@ -26,7 +26,7 @@ std::string TypeCaption(const TMDEOperation& op) {
 // single-threaded on the real parser, visor and validation.
 ISessionRunKinds& RunKinds(TSessionServices& s, std::unique_ptr<ISessionRunKinds>& own, TLogger2& logger) {
   if (s.RunKinds) return *s.RunKinds;
-  if (!own) own = std::make_unique<TSessionRunKinds>(logger);
+  if (!own) own = std::make_unique<TSessionRunKinds>(logger, s);
   return *own;
 }
 

@@ -606,8 +606,7 @@ TPipelineParts& PipelineParts() {
 
 TPipelineRunKinds::~TPipelineRunKinds() = default;
 
-TPipelineSettings TPipelineRunKinds::SettingsFor(TMDEOperation& Operation, TMDOMetadata& Metadata) {
-  TMTEParams& mte = MTEParams();
+TPipelineSettings TPipelineRunKinds::SettingsFor(TMTEParams& mte, TMDEOperation& Operation, TMDOMetadata& Metadata) {
   mte.RestoreThreadsCount();
   mte.Init(&Metadata, &Operation);
   const TAppParams& ap = GetAppParams();
@@ -665,7 +664,7 @@ void TPipelineRunKinds::SVisorInit() {
   IFVisorHost& host = *FVisorHost;
   FSVisor = std::make_unique<TOperThreadSVisor>(
       op.DataSetsKO().Items(0)->Files, host,
-      [&parts, &md, &op, &host](int32_t i) { return parts.PassNew(md, op, host, i); }, SettingsFor(op, md), control);
+      [&parts, &md, &op, &host](int32_t i) { return parts.PassNew(md, op, host, i); }, SettingsFor(MTEParamsOf(FServices), op, md), control);
   op.BuffOutPrep(md.OperationModes(), kBuffOutSizePipeline);
   // What the session's writers hold (the header rows) goes first: the
   // workers append behind it.

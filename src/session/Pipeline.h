@@ -39,6 +39,7 @@ namespace zavek {
 class TLogger2;
 class TMDEOperation;
 class TMDOMetadata;
+class TMTEParams;
 
 struct TPipelineSettings {
   int32_t Threads = 1;
@@ -198,7 +199,7 @@ class TPipelineRunKinds final : public ISessionRunKinds {
 
   // The settings of the run from the worker-thread settings and the run
   // parameters.
-  static TPipelineSettings SettingsFor(TMDEOperation& Operation, TMDOMetadata& Metadata);
+  static TPipelineSettings SettingsFor(TMTEParams& MTE, TMDEOperation& Operation, TMDOMetadata& Metadata);
 
  private:
   TPipelineParts& FParts;

@@ -25,6 +25,7 @@ class TMDEOperation;
 class TMDOMetadata;
 class TLogger2;
 class TMessageQueue;
+class TMTEParams;
 class TOperationMetadata;
 
 // The integrity checker of a session (three stages).
@@ -171,6 +172,8 @@ struct TSessionServices {
   // The main thread's queue: served while the session waits and between the
   // blocks of a single-threaded run.
   TMessageQueue* MainQueue = nullptr;
+  // The pipeline settings of the session's runs; none: the program's.
+  TMTEParams* MTE = nullptr;
 };
 
 // The services of the program; the areas above fill them at start-up.

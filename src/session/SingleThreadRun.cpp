@@ -84,7 +84,8 @@ void TOperSimpleWorker::Run() {
   TMDOSessionParams& sp = FMetadata.SessionParams();
   TMDEDataSetKO& ko = *FOperation.DataSetsKO().Items(0);
   TOperThreadBlockDescriptor& d = GetBlockDscr();
-  const int32_t bufSize = MTETestBlockSize() > 0 ? MTETestBlockSize() : FParts.InputBufferSize;
+  const int32_t testBlock = MTEParamsOf(FServices).TestBlockSize();
+  const int32_t bufSize = testBlock > 0 ? testBlock : FParts.InputBufferSize;
   // The visor may look one byte past the block.
   d.AllocateMemInBuf(bufSize + 1);
   FSP = FParts.ParserNew(FMetadata);
@@ -224,15 +225,17 @@ void TOperSimpleWorker::Execute() {
 
 // ---- Kinds of run
 
-TSessionRunKinds::TSessionRunKinds(TLogger2& Logger)
-    : FLogger(Logger), FOwnPipeline(std::make_unique<TPipelineRunKinds>(PipelineParts(), SessionServices(), &Logger)) {
+TSessionRunKinds::TSessionRunKinds(TLogger2& Logger, TSessionServices& Services)
+    : FLogger(Logger),
+      FServices(Services),
+      FOwnPipeline(std::make_unique<TPipelineRunKinds>(PipelineParts(), Services, &Logger)) {
   Pipeline = FOwnPipeline.get();
 }
 
 TSessionRunKinds::~TSessionRunKinds() = default;
 
 void TSessionRunKinds::RunSimple(TMDEOperation& Operation, TMDOMetadata& Metadata) {
-  TOperSimpleWorker worker(Operation, Metadata, FLogger);
+  TOperSimpleWorker worker(Operation, Metadata, FLogger, FServices);
   worker.Execute();
 }
 

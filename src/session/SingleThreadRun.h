@@ -157,8 +157,9 @@ class TOperSimpleWorker {
 // pipeline and the XSD validation through the parts installed for them.
 class TSessionRunKinds final : public ISessionRunKinds {
  public:
-  // The pipeline is the real one of Pipeline.h by default.
-  explicit TSessionRunKinds(TLogger2& Logger);
+  // The pipeline is the real one of Pipeline.h by default. Both runs use the
+  // services of the session they run for.
+  explicit TSessionRunKinds(TLogger2& Logger, TSessionServices& Services = SessionServices());
   ~TSessionRunKinds() override;
   void RunSimple(TMDEOperation& Operation, TMDOMetadata& Metadata) override;
   void SVisorCreate(TMDEOperation& Operation, TMDOMetadata& Metadata) override;
@@ -174,6 +175,7 @@ class TSessionRunKinds final : public ISessionRunKinds {
  private:
   ISessionRunKinds& PipelineOrRaise();
   TLogger2& FLogger;
+  TSessionServices& FServices;
   std::unique_ptr<ISessionRunKinds> FOwnPipeline;
 };
 

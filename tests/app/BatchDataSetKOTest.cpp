@@ -14,7 +14,6 @@ namespace {
 TEST(BatchDataSetKO, EntriesOfOneIdentifierBindItsSetsInTurnAndSurplusOnesTheLast) {
   test::EnsureBufferLibrary();
   CatalogueForTests();
-  InstallMDEIndexes();
   const auto md = test::LoadPreparedMetadata(TestDataPath("session/conv.cfg"));
   TMDEOperation& op = *dynamic_cast<TMDEOperations*>(md->OperationsExec())->Items(0);
   TMDEDataSetKO* first = op.DataSetsKO().Items(0);

@@ -5,9 +5,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "TestSupport.h"
 #include "app/AppProject.h"
 #include "platform/FileIO.h"
+#include "platform/Seam.h"
 #include "services/AppINI.h"
 #include "services/FileRoutines.h"
 #include "services/ServicesTestSupport.h"
@@ -39,14 +42,14 @@ class BatchSetUp : public ::testing::Test {
     TMDAppINIParam& p = *AppINIRoot().Params().GetParamByCode(MPR_AUTO_METADATAFILE);
     p.ValS = cfg;
     p.FIsSetted = true;
-    SetAppProjectFactory([this] {
+    factory.emplace(&SetAppProjectFactory, [this] {
       auto project = std::make_unique<StrictMock<TFakeProject>>();
       expect(*project);
       return project;
     });
   }
   void TearDown() override {
-    SetAppProjectFactory(nullptr);
+    factory.reset();
     TMDAppINIParam& p = *AppINIRoot().Params().GetParamByCode(MPR_AUTO_METADATAFILE);
     p.ValS.clear();
     p.FIsSetted = false;
@@ -62,6 +65,7 @@ class BatchSetUp : public ::testing::Test {
 
   TTempFolder dir{"zavek_batch"};
   std::string cfg = dir.File("my.cfg");
+  std::optional<TScopedInstall<TAppProjectFactory>> factory;
   std::function<void(StrictMock<TFakeProject>&)> expect;
   int sessions = 0;
   TParamsGuard params;

@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
+#include "platform/Seam.h"
 #include "vocabulary/Exceptions.h"
 
 namespace zavek {
@@ -441,9 +442,8 @@ TEST_F(ArchiveManagerTest, AbortStopsAtTheNextBlockAndCleansOutDir) {
 
 TEST_F(ArchiveManagerTest, InstalledManagerServesTheCarriers) {
   std::string arch = Make("a.tar", TWriteKind::Tar, {{"f.txt", "x"}});
-  SetArchExtrsManager(&Manager);
+  TScopedInstall<TArchExtrsManager*> installed(&SetArchExtrsManager, &Manager);
   EXPECT_TRUE(GetArchExtrsManager().FileExist(arch, "f.txt"));
-  SetArchExtrsManager(nullptr);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/DialogPresenter.h"
 #include "platform/FileIO.h"
 #include "platform/MessageQueue.h"
+#include "platform/Seam.h"
 #include "project/Project.h"
 #include "carriers/CarrierClasses.h"
 #include "carriers/CarrierSession.h"
@@ -80,8 +81,6 @@ TEST(CarrierList, AFolderIsItsOwnCarrierOrListsItsCarrierSubFolders) {
 
 class PathLength : public ::testing::Test {
  protected:
-  PathLength() { SetArchExtrsManager(&Archives); }
-  ~PathLength() override { SetArchExtrsManager(nullptr); }
   // A file whose full path has exactly the length, in characters, with
   // Cyrillic names (two bytes each, one character).
   std::string FileOfLength(int length) {
@@ -97,6 +96,7 @@ class PathLength : public ::testing::Test {
   }
   TTempFolder Dir{"paths"};
   TArchiveManager Archives;
+  TScopedInstall<TArchExtrsManager*> Installed{&SetArchExtrsManager, &Archives};
 };
 
 TEST_F(PathLength, TheLimitLeavesRoomForTheOutputCarrierInTheControlMode) {
@@ -265,13 +265,12 @@ TEST(AddFilesFromFolder, AHiddenRunScansTheRememberedFolderWithoutAWindow) {
   project.OperationModes().SetCurrentPathDSKO(dir.File("in"));
   TMDCollectCarrier carriers;
   TMessageQueue main;
-  SetMainThreadQueue(&main);
+  TScopedInstall<TMessageQueue*> mainThread(&SetMainThreadQueue, &main);
   GetAppParams().ControlSilens = true;
   bool ended = false;
   const int result = AddFilesFromFolder(project, carriers, [&](TWorkerThread&) { ended = true; });
   main.ProcessUntil([&] { return ended; });
   GetAppParams().ControlSilens = false;
-  SetMainThreadQueue(nullptr);
   std::error_code ec;
   fs::remove(OperationModesFileName(), ec);
   EXPECT_EQ(result, mrOk);

@@ -3,6 +3,7 @@
 
 #include "CarrierTestSupport.h"
 #include "TestSupport.h"
+#include "platform/Seam.h"
 #include "carriers/CarrierSession.h"
 #include "carriers/MDCarrier.h"
 #include "carriers/MasterFileLink.h"
@@ -87,7 +88,7 @@ TEST(CarrierProject, ADeletedFileLeavesTheProjectsLinksAndLinksResolveThroughThe
   TMDFile* b = c.AddFile("/in/b.xml", "", "", true, 0, "", "", false);
   TFakeProject project;
   project.Carriers = &all;
-  SetCarrierApplication(&project);
+  TScopedInstall<ICarrierApplication*> installed(&SetCarrierApplication, &project);
   project.Masters.AddFile(a, nullptr);
   project.Masters.AddFile(b, nullptr)->SetSourceObjFile(nullptr);
   // An unresolved link finds its file in the carrier session.
@@ -96,7 +97,6 @@ TEST(CarrierProject, ADeletedFileLeavesTheProjectsLinksAndLinksResolveThroughThe
   EXPECT_EQ(project.Masters.Count(), 1);
   EXPECT_EQ(c.DeleteFileIncludedArchive("/none.zip"), 0);
   EXPECT_EQ(all.GetFileByLongId("/IN/B.XML"), b);
-  SetCarrierApplication(nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "Common/Sy/SyXmlSerializer.h"
 #include "TestSupport.h"
 #include "platform/MessageQueue.h"
+#include "platform/Seam.h"
 #include "carriers/CarrierClasses.h"
 #include "carriers/CarrierSession.h"
 #include "carriers/CarrierText.h"
@@ -154,7 +155,7 @@ TEST(CarrierThreads, AddingWhileCopyingKeepsTheLookupsWhole) {
     for (int i = 0; i < kPerThread; ++i) WriteTestFile(name("w" + std::to_string(w) + "_", i), "22");
 
   TMessageQueue mainQueue;
-  SetMainThreadQueue(&mainQueue);
+  TScopedInstall<TMessageQueue*> mainThread(&SetMainThreadQueue, &mainQueue);
   TCarriers t;
   TMDCarrier& src = t.all.AddCarrier("SRC", "", "/src/", false, false, "", nullptr);
   for (int i = 0; i < kCopied; ++i) src.AddFile(name("c", i), "", "", true, 0, "", "", false);
@@ -178,7 +179,6 @@ TEST(CarrierThreads, AddingWhileCopyingKeepsTheLookupsWhole) {
   t.all.CopyCarrier("SRC", "A1");
   ASSERT_TRUE(mainQueue.ProcessUntil([&] { return done.load() == kThreads; }));
   for (auto& w : workers) w.join();
-  SetMainThreadQueue(nullptr);
 
   const int total = kCopied + kThreads * kPerThread;
   EXPECT_EQ(t.a1.Count(), total);

@@ -16,6 +16,7 @@
 #include "platform/FileIO.h"
 #include "platform/MessageQueue.h"
 #include "platform/Path.h"
+#include "platform/Seam.h"
 #include "carriers/CarrierSession.h"
 #include "carriers/MDCarrier.h"
 #include "services/FileRoutines.h"
@@ -30,8 +31,7 @@ using test::TWriteKind;
 // Asks the scan to stop once it has handled the given number of files.
 class TStoppingApplication final : public IScanApplication {
  public:
-  explicit TStoppingApplication(int after) : FAfter(after) { SetScanApplication(this); }
-  ~TStoppingApplication() override { SetScanApplication(nullptr); }
+  explicit TStoppingApplication(int after) : FAfter(after) {}
   void BeginUpdate() override { ++Updates; }
   void EndUpdate() override { --Updates; }
   void BeginProgress(int32_t max, const std::string& caption, TWorkerThread* stopper) override {
@@ -50,16 +50,13 @@ class TStoppingApplication final : public IScanApplication {
  private:
   int FAfter;
   TWorkerThread* FStopper = nullptr;
+  TScopedInstall<IScanApplication*> FInstalled{&SetScanApplication, this};
 };
 
 class FolderScan : public ::testing::Test {
  protected:
-  FolderScan() {
-    fs::create_directories(In);
-    SetArchExtrsManager(&Archives);
-  }
+  FolderScan() { fs::create_directories(In); }
   ~FolderScan() override {
-    SetArchExtrsManager(nullptr);
     for (const std::string& folder : Unpacked) fs::remove_all(folder);
   }
 
@@ -92,6 +89,7 @@ class FolderScan : public ::testing::Test {
   TTempFolder Dir{"scan"};
   std::string In = Dir.File("in/");
   TArchiveManager Archives;
+  TScopedInstall<TArchExtrsManager*> Installed{&SetArchExtrsManager, &Archives};
   TMDCollectCarrier Carriers;
   test::TScriptedDialogs Dialogs;
   TCapturedLog Log;
@@ -264,7 +262,7 @@ TEST_F(FolderScan, QuestionsOfTheWorkerAreShownOnTheMainThread) {
   Scan();
   Put("b.txt");
   TMessageQueue main;
-  SetMainThreadQueue(&main);
+  TScopedInstall<TMessageQueue*> mainThread(&SetMainThreadQueue, &main);
   auto* scan = new TAddFileToCarrier();
   scan->SetContainingFolder(In);
   scan->SetCollectCarriers(&Carriers);
@@ -274,7 +272,6 @@ TEST_F(FolderScan, QuestionsOfTheWorkerAreShownOnTheMainThread) {
   Dialogs.Answers = {mrYes};
   scan->Start();
   EXPECT_TRUE(main.ProcessUntil([&] { return ended; }));
-  SetMainThreadQueue(nullptr);
   ASSERT_EQ(Dialogs.Threads.size(), 1u);
   EXPECT_EQ(Dialogs.Threads[0], std::this_thread::get_id());
   EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt"}));

@@ -12,6 +12,7 @@
 #include "archive/ArchiveFixtures.h"
 #include "archive/ArchiveManager.h"
 #include "platform/FileIO.h"
+#include "platform/Seam.h"
 #include "carriers/MDFile.h"
 
 namespace zavek {
@@ -67,11 +68,7 @@ class TLockedLog final : public ILogSink {
 };
 
 struct HashManagerTest : ::testing::Test {
-  HashManagerTest() {
-    std::filesystem::create_directories(Temp);
-    SetArchExtrsManager(&Archives);
-  }
-  ~HashManagerTest() override { SetArchExtrsManager(nullptr); }
+  HashManagerTest() { std::filesystem::create_directories(Temp); }
 
   TMDFile& PlainFile(const std::string& name, const std::string& data) {
     WriteFileAtomic(Dir.File(name), data);
@@ -117,6 +114,7 @@ struct HashManagerTest : ::testing::Test {
   std::string Temp = Dir.File("Temp/");
   TMessageQueue Main;
   TArchiveManager Archives;
+  TScopedInstall<TArchExtrsManager*> Installed{&SetArchExtrsManager, &Archives};
   TRecordingProject Project{hsLEN256};
   TRecordingProgress Progress;
   TLockedLog Log;

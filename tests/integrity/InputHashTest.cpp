@@ -9,6 +9,7 @@
 #include "integrity/InputHash.h"
 #include "archive/ArchiveManager.h"
 #include "platform/FileIO.h"
+#include "platform/Seam.h"
 #include "carriers/MDFile.h"
 #include "services/AppParams.h"
 
@@ -27,12 +28,8 @@ class TProject : public IHashProject {
 };
 
 struct InputHashTest : ::testing::Test {
-  InputHashTest() {
-    std::filesystem::create_directories(Dir.File("Temp"));
-    SetArchExtrsManager(&Archives);
-  }
+  InputHashTest() { std::filesystem::create_directories(Dir.File("Temp")); }
   ~InputHashTest() override {
-    SetArchExtrsManager(nullptr);
     GetAppParams().HashControl = GetAppParams().HashCtrl_Err_Show = false;
   }
   TMDFile& File(const std::string& name, bool linked = true) {
@@ -57,6 +54,7 @@ struct InputHashTest : ::testing::Test {
   TTempFolder Dir;
   TMessageQueue Main;
   TArchiveManager Archives;
+  TScopedInstall<TArchExtrsManager*> Installed{&SetArchExtrsManager, &Archives};
   TProject Project;
   std::vector<std::unique_ptr<TMDFile>> Files;
 };

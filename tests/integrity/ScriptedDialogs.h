@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "platform/DialogPresenter.h"
+#include "platform/Seam.h"
 
 namespace zavek::test {
 
 class TScriptedDialogs final : public DialogPresenter {
  public:
-  TScriptedDialogs() { SetDialogPresenter(this); }
-  ~TScriptedDialogs() override { SetDialogPresenter(nullptr); }
+  TScriptedDialogs() = default;
   TScriptedDialogs(const TScriptedDialogs&) = delete;
   TScriptedDialogs& operator=(const TScriptedDialogs&) = delete;
 
@@ -32,6 +32,9 @@ class TScriptedDialogs final : public DialogPresenter {
   std::vector<TTaskMessage> Seen;
   std::vector<std::thread::id> Threads;
   std::vector<int> Answers;  // one per question in order; the last one repeats
+
+ private:
+  TScopedInstall<DialogPresenter*> FInstalled{&SetDialogPresenter, this};
 };
 
 }  // namespace zavek::test

@@ -82,7 +82,6 @@ struct TRecordRig {
   TRecordRig(const char* cfg, const char* secondDataSet) {
     EnsureBufferLibrary();
     if (CodeOf(errDSKO_RECORD_IS_NOT_VALID) <= 0) BuildReservedErrors(ReservedErrors.Items);
-    InstallMDEIndexes();
     Md = LoadPreparedMetadata(TestDataPath(cfg));
     Op = dynamic_cast<TMDEOperations*>(Md->OperationsExec())->Items(0);
     KO = Op->DataSetsKO().DSKOI_A->DataSetKO();

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/Seam.h"
+
 namespace zavek {
 namespace {
 
@@ -52,9 +54,10 @@ struct RecordingPresenter : DialogPresenter {
 
 TEST(DialogPresenter, ShowErrorGoesThroughTheInstalledPresenter) {
   RecordingPresenter rec;
-  SetDialogPresenter(&rec);
-  EXPECT_EQ(ShowError("Сбой", false, tbOk | tbCancel), mrCancel);
-  SetDialogPresenter(nullptr);
+  {
+    TScopedInstall<DialogPresenter*> installed(&SetDialogPresenter, &rec);
+    EXPECT_EQ(ShowError("Сбой", false, tbOk | tbCancel), mrCancel);
+  }
   EXPECT_EQ(rec.Last.Caption, "Ошибка");
   EXPECT_EQ(rec.Last.Kind, tmkError);
   EXPECT_EQ(rec.Last.Text, "Сбой");

@@ -280,7 +280,6 @@ struct TBuiltProject {
     if (!CoverDllBound()) BindCoverDll();
     InstallExpressionEngine();
     InstallMDChecker();
-    InstallMDEIndexes();
     InstallMDEOperations();
     EXPECT_TRUE(Project.LoadMetadataTambrix(TestDataPath(Cfg), true, false));
     Project.BuildMDTambrix();

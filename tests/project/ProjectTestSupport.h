@@ -8,6 +8,7 @@
 
 #include "TestSupport.h"
 #include "platform/MessageQueue.h"
+#include "platform/Seam.h"
 #include "project/Project.h"
 #include "project/ProjectApplication.h"
 #include "project/DataSetKO.h"
@@ -18,8 +19,7 @@ namespace zavek {
 
 class TFakeProjectApplication final : public IProjectApplication {
  public:
-  explicit TFakeProjectApplication(TMDProject* project) : Project(project) { SetProjectApplication(this); }
-  ~TFakeProjectApplication() override { SetProjectApplication(nullptr); }
+  explicit TFakeProjectApplication(TMDProject* project) : Project(project) {}
   TMDProject* CurrentProject() override { return Project; }
   bool CarrierSessionHasFiles() override { return HasFiles; }
   void NewSession(TNewSessionMode Mode) override { NewSessions.push_back(Mode); }
@@ -31,18 +31,16 @@ class TFakeProjectApplication final : public IProjectApplication {
   bool HasFiles = false;
   std::vector<TNewSessionMode> NewSessions;
   std::string LoadedCfg;
+  TScopedInstall<IProjectApplication*> Installed{&SetProjectApplication, this};
 };
 
 // The test's thread is the main thread while this lives; the program-wide
 // watcher made on its queue goes with it.
 class TMainThreadGuard {
  public:
-  TMainThreadGuard() { SetMainThreadQueue(&Queue); }
-  ~TMainThreadGuard() {
-    FreeProjectShell();
-    SetMainThreadQueue(nullptr);
-  }
+  ~TMainThreadGuard() { FreeProjectShell(); }
   TMessageQueue Queue;
+  TScopedInstall<TMessageQueue*> Installed{&SetMainThreadQueue, &Queue};
 };
 
 // The run copy of the project goes into a folder of the test's own while

@@ -12,6 +12,7 @@
 #include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDOFileSettings.h"
 #include "metadata/model/MDOOperationModes.h"
+#include "platform/Seam.h"
 #include "project/sessionside/SessionAdapters.h"
 #include "project/sessionside/SessionFacade.h"
 #include "project/sessionside/SessionIntegrity.h"
@@ -46,7 +47,6 @@ class SessionAdapters : public ::testing::Test {
   void SetUp() override {
     PrepareSilentSession(dir, logger);
     GetAppParams().ExecAUTO = true;
-    InstallMDEIndexes();
     const std::string cfg = TestDataPath("session/conv.cfg");
     tambrix.SetMetadata(test::LoadPreparedMetadata(cfg));
     tambrix.SetFileNameLoaded(cfg);
@@ -214,7 +214,7 @@ TEST_F(SessionAdapters, ResultHashesNeedTheBoundFacadeAndFollowTheOperationModes
   }
   EXPECT_EQ(ds.FileSaveHash, "stale");
 
-  SetMDFileHashTool(std::make_shared<TFakeHashTool>());
+  TScopedInstall<std::shared_ptr<IFileHashTool>> installed(&SetMDFileHashTool, std::make_shared<TFakeHashTool>());
   TSessionFacadeScope bound(facade, tambrix);
   TMDOOperationModes& modes = tambrix.Metadata()->OperationModes();
   modes.FlagHashSum = fhsSetOff;
@@ -227,7 +227,6 @@ TEST_F(SessionAdapters, ResultHashesNeedTheBoundFacadeAndFollowTheOperationModes
   facade.GetHashSummForDS(Op());
   EXPECT_EQ(ds.FileSaveHash, "h1:result.txt");
   EXPECT_EQ(ds.FileSaveHashVer, "1");
-  SetMDFileHashTool(nullptr);
 }
 
 TEST_F(SessionAdapters, AnyHashCalculatedLooksAtExecutableFilesCompanionsAndUnknownFiles) {

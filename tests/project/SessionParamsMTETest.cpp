@@ -64,19 +64,17 @@ TEST(SessionParamsMTE, MaskBitsWrapAtThirtyTwo) {
   EXPECT_FALSE(s.GetItemMTSTCpuAffMask(35));
 }
 
-// The process-wide settings made anew on a machine of the given cores with
-// 1 GB free, and made anew from the run parameters again afterwards.
+// A machine of the given cores with 1 GB free.
+TMTEHostSource Machine(int32_t Cores) {
+  return [Cores] { return TMTEHostFacts{Cores, 1000000000ULL, 1000000000ULL}; };
+}
+
+// The program's settings made anew on the machine, and made anew from the
+// run parameters again afterwards.
 class TProgramSettings {
  public:
-  explicit TProgramSettings(int32_t Cores) {
-    SetMTEHostSource([Cores] { return TMTEHostFacts{Cores, 1000000000ULL, 1000000000ULL}; });
-    MTEParamsCreate();
-  }
-  ~TProgramSettings() {
-    SetMTEProjectAutoFlags(nullptr);
-    SetMTEHostSource(nullptr);
-    MTEParamsCreate();
-  }
+  explicit TProgramSettings(int32_t Cores) { MTEParamsCreate({Machine(Cores), {}, 0}); }
+  ~TProgramSettings() { MTEParamsCreate(); }
 };
 
 TEST(SessionParamsMTE, AProjectTakesTheComputedDefaultsAndWritesBackOnlyItsOwnChoices) {
@@ -109,7 +107,6 @@ TEST(SessionParamsMTE, TheRestoreKeepsTheCurrentProjectsOwnWorkerChoice) {
   TProgramSettings program(8);
   TMDProject project;
   TFakeProjectApplication app(&project);
-  InstallProjectMTEAutoFlags();
   TMTEFitInput in;
   in.DataSetCount = 1;
   in.DataSetKOCount = 1;
@@ -128,7 +125,7 @@ TEST(SessionParamsMTE, TheRestoreKeepsTheCurrentProjectsOwnWorkerChoice) {
       InitFromProgramMTE(own);
       own.IsAutofThreadWorkerCount = false;
     }
-    TMTEParams p(GetAppParams());
+    TMTEParams p(GetAppParams(), {Machine(8), &CurrentProjectMTEAutoFlags});
     TCapturedLog log;
     p.Fit(in);
     ASSERT_TRUE(p.IsShortedThreadWorkerCount());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ProjectTestSupport.h"
+#include "platform/Seam.h"
 #include "project/TrackTaskDialog.h"
 #include "project/WorkAnimate.h"
 
@@ -44,11 +45,9 @@ struct TRecordingHook final : IWorkAnimateHook {
 };
 
 struct THookGuard {
-  explicit THookGuard(IWorkAnimateHook* h) { SetWorkAnimateHook(h); }
-  ~THookGuard() {
-    StopWorkAnimate();
-    SetWorkAnimateHook(nullptr);
-  }
+  explicit THookGuard(IWorkAnimateHook* h) : Hook(&SetWorkAnimateHook, h) {}
+  ~THookGuard() { StopWorkAnimate(); }
+  TScopedInstall<IWorkAnimateHook*> Hook;
 };
 
 TEST(WorkAnimate, OneAnimationWhoseCaptionASecondStartChanges) {
@@ -86,8 +85,8 @@ struct TThreadCheckingPresenter final : DialogPresenter {
   bool Throw = false;
   int LockSeen = -1;
   TMDProject* Project = nullptr;
-  explicit TThreadCheckingPresenter(TMDProject* p) : Project(p) { SetDialogPresenter(this); }
-  ~TThreadCheckingPresenter() override { SetDialogPresenter(nullptr); }
+  explicit TThreadCheckingPresenter(TMDProject* p) : Project(p) {}
+  TScopedInstall<DialogPresenter*> Installed{&SetDialogPresenter, this};
   int ShowTaskMessage(const TTaskMessage&) override {
     EXPECT_EQ(std::this_thread::get_id(), Main);
     LockSeen = Project->LockCount();

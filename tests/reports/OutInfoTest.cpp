@@ -165,11 +165,16 @@ TEST(OutInfo, ElementNamesStayWhileAnyRootLives) {
   first->METADATAINFO->VERSION = "1";
   first->DATASETS->AddDataset().ID = "D";
   first->Save(path);
-  TFLOutInfo second;
-  first.reset();  // one reader gone: the names of the other stay
-  EXPECT_EQ(second.Load(path), "");
-  EXPECT_EQ(second.DATASETS->Count(), 1);
-  EXPECT_EQ(second.METADATAINFO->VERSION, "1");
+  const int32_t before = OutInfoTags().Users();
+  {
+    TFLOutInfo second;
+    EXPECT_EQ(OutInfoTags().Users(), before + 1);
+    first.reset();  // one reader gone: the names of the other stay
+    EXPECT_EQ(second.Load(path), "");
+    EXPECT_EQ(second.DATASETS->Count(), 1);
+    EXPECT_EQ(second.METADATAINFO->VERSION, "1");
+  }
+  EXPECT_EQ(OutInfoTags().Users(), before - 1);
 }
 
 TEST(OutInfo, SessionsListKeepsCountersAndRemovesTheLaterEntry) {

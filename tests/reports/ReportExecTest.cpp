@@ -9,6 +9,7 @@
 #include <map>
 #include <regex>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "GoldenFile.h"
@@ -27,6 +28,7 @@
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/Seam.h"
 #include "reports/ADataSet.h"
 #include "reports/Report.h"
 #include "reports/ReportStreams.h"
@@ -89,7 +91,6 @@ class ReportExecTest : public ::testing::Test {
   void TearDown() override {
     TErrorsReport::FreeInstance();
     SetProtocolFolder("");
-    SetReportApplication(nullptr);
   }
   // The operation ran the stage; the records of the part are written after
   // it stopped, as the logger leaves them.
@@ -177,7 +178,7 @@ TEST_F(ReportExecTest, ReportVariablesComeFromTheSession) {
 TEST_F(ReportExecTest, TheApplicationObjectGivesTheCarrierAndTheSwitches) {
   Template("logtempl.dat", "$DF_WorkWithCarrier$");
   TFakeApplication app;
-  SetReportApplication(&app);
+  TScopedInstall<IReportApplication*> installed(&SetReportApplication, &app);
   auto report = NewReport(llDECISION_MAKING);
   report->Exec();
   EXPECT_EQ(ReadWholeFile(Folder.File("out/ProtocolDM.txt")), "True");
@@ -400,8 +401,8 @@ class ReportGoldenSession : public ::testing::Test {
       ASSERT_TRUE(RestoreFileFromResource(Folder.File("forms/" + std::string(ReportTemplateName(kind)))));
     // The service-tag findings come from their own reader; this session
     // has none.
-    SetReportStreamFactory(rskSTFiles, [](TMDSource&) -> TMDSourceIteratorRef { return nullptr; });
-    InstallReportStreams();
+    streams.emplace(std::initializer_list<TReportStreamsScope::TOwn>{
+        {rskSTFiles, [](TMDSource&) -> TMDSourceIteratorRef { return nullptr; }}});
     logger.SetTempFolder(Folder.File("tmp"));
     SetProtocolFolder(Folder.File("out"));
 
@@ -453,10 +454,11 @@ class ReportGoldenSession : public ::testing::Test {
     WriteRecords();
   }
   void TearDown() override {
-    SetReportStreamFactory(rskSTFiles, {});
+    streams.reset();
     TErrorsReport::FreeInstance();
     SetProtocolFolder("");
   }
+  std::optional<TReportStreamsScope> streams;
 
   void Write(int32_t op, TLogger2PartType part, const std::string& text) {
     ASSERT_TRUE(WriteLogPart(logger.OperInfo(op), part, text)) << "no file of the part";

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "TestSupport.h"
 #include "logging/ErrorsReport.h"
 #include "logging/Logger2OperInfo.h"
@@ -47,13 +49,13 @@ class StreamFixture : public ::testing::Test {
     ds->DSI = dsi;
     part.ADS = ds;
     report.MDReport->ReportPart = &part;
-    UninstallReportStreams();
-    InstallReportStreams();
+    streams.emplace();
   }
   void TearDown() override {
-    UninstallReportStreams();
+    streams.reset();
     TErrorsReport::FreeInstance();
   }
+  std::optional<TReportStreamsScope> streams;
   void WritePart(TLogger2PartType p, const std::string& text) { ASSERT_TRUE(WriteLogPart(loi, p, text)); }
 
   TTempFolder dir;

@@ -1,12 +1,14 @@
 // Session folders of the output folder: the name rule, the rescan that
 // registers folders missing from the list of known sessions, the adding of
 // a folder from elsewhere, and the deletion of a session.
+#include "platform/Seam.h"
 #include "reports/SessionFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <filesystem>
+#include <optional>
 
 #include "TestSupport.h"
 #include "platform/DialogPresenter.h"
@@ -99,10 +101,10 @@ class SessionFolderRuns : public ::testing::Test {
   void SetUp() override {
     SetOutputDir(dir.File("Out") + "/");
     fs::create_directories(dir.File("Out"));
-    SetDialogPresenter(&dialogs);
+    presenter.emplace(&SetDialogPresenter, &dialogs);
   }
   void TearDown() override {
-    SetDialogPresenter(nullptr);
+    presenter.reset();
     SetOutputDir(savedOut);
   }
 
@@ -135,6 +137,7 @@ class SessionFolderRuns : public ::testing::Test {
   std::string savedOut = OutputDir();
   std::string serviceFile = dir.File("SessionsDSInfo.xml");
   TSilentDialogs dialogs;
+  std::optional<TScopedInstall<DialogPresenter*>> presenter;
   TScriptedHost host;
   TCollectOutInfo page;
 };

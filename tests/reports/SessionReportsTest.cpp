@@ -83,7 +83,6 @@ class SessionReports : public ::testing::Test {
 
   void LoadConversion() {
     const std::string cfg = TestDataPath("session/conv.cfg");
-    InstallMDEIndexes();
     tambrix.SetMetadata(test::LoadPreparedMetadata(cfg));
     tambrix.SetFileNameLoaded(cfg);
     const std::string path = dir.File("CL_1.TXT");

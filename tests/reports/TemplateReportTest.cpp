@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "TestSupport.h"
 #include "datafiles/BufferLibrary.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
+#include "platform/Seam.h"
 #include "services/AppParams.h"
 #include "services/ZavekLog.h"
 #include "TemplateTestObjects.h"
@@ -132,7 +134,8 @@ TEST_F(TemplateReportTest, TopLevelFailureRaisesAndSwitchesTheLogBackOn) {
 
 TEST_F(TemplateReportTest, OnlyTheDecisionProtocolRendersWithTheLogOn) {
   std::vector<bool> seen;
-  SetTemplateMessagePump([&] { seen.push_back(IsLogEnabled()); });
+  std::optional<TScopedInstall<std::function<void()>>> pump(std::in_place, &SetTemplateMessagePump,
+                                                              [&] { seen.push_back(IsLogEnabled()); });
   LogEnable();
   for (const char* file : {"ProtocolSP.txt", "ProtocolDM.txt"}) {
     std::this_thread::sleep_for(std::chrono::milliseconds(110));
@@ -140,7 +143,7 @@ TEST_F(TemplateReportTest, OnlyTheDecisionProtocolRendersWithTheLogOn) {
     Render("${for R in TTestRows do .}", file);
     EXPECT_TRUE(IsLogEnabled()) << file;
   }
-  SetTemplateMessagePump(nullptr);
+  pump.reset();
   LogDisable();
   // The hook runs at most once per 100 ms: once per rendering here.
   EXPECT_EQ(seen, (std::vector<bool>{false, true}));

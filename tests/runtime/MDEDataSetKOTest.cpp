@@ -7,6 +7,7 @@
 #include "metadata/model/MDOFileSettings.h"
 #include "metadata/model/MDOIndexLinks.h"
 #include "metadata/model/MDOMetadata.h"
+#include "runtime/MDEIndex.h"
 #include "runtime/MDETestFakes.h"
 
 namespace zavek {
@@ -204,6 +205,18 @@ TEST(MDEDataSetKO, EveryIndexReadsThroughItsOwnCopyFreedWithIt) {
     EXPECT_NE(set.Indexes->Item(1)->OwnDataSetKO(), nullptr);
   }
   EXPECT_EQ(freed, 4);
+}
+
+// A set makes its run-time indexes; a test's own index side lasts as long as
+// the test, and the sets made after it have the real ones again.
+TEST(MDEDataSetKO, ATestsIndexSideEndsWithTheTest) {
+  {
+    TFakeIndexSide side;
+    TMDEDataSetKO set;
+    EXPECT_EQ(IndexesOf(set), nullptr);
+  }
+  TMDEDataSetKO set;
+  EXPECT_NE(IndexesOf(set), nullptr);
 }
 
 }  // namespace

@@ -20,7 +20,6 @@ struct TJoinOperation {
   TMDEIndex* IB = nullptr;
 
   TJoinOperation() {
-    InstallMDEIndexes();
     Md = LoadPreparedMetadata(TestDataPath("runtime/join.cfg"));
     Op = dynamic_cast<TMDEOperations*>(Md->OperationsExec())->Items(0);
     KA = Op->DataSetsKO().DSKOByDSKOId("KA");
@@ -95,7 +94,6 @@ TEST(MDEOperationIndexes, FieldUsageByLinksRulesAndIndexes) {
 }
 
 TEST(MDEOperationIndexes, MissingIndexOfALinkFailsThePreparation) {
-  InstallMDEIndexes();
   auto md = LoadPreparedMetadata(TestDataPath("runtime/join.cfg"));
   TMDOOperation& model = *md->Operations().Items(0);
   model.IndexLinks().Items(0)->DatasetKO2IndexId = "NOPE";

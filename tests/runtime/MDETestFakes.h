@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Seam.h"
 #include "rules/ExpressionContext.h"
 #include "runtime/MDEDataSetKO.h"
 
@@ -79,10 +80,8 @@ struct TFakeIndexes final : IMDEIndexesKO {
 // Installs the fake index side for the life of a test.
 struct TFakeIndexSide {
   int Freed = 0;
-  TFakeIndexSide() {
-    InstallMDEIndexesKOFactory([this] { return std::make_unique<TFakeIndexes>(&Freed); });
-  }
-  ~TFakeIndexSide() { InstallMDEIndexesKOFactory(nullptr); }
+  TScopedInstall<TMDEIndexesKOFactory> Side{&InstallMDEIndexesKOFactory,
+                                            [this] { return std::make_unique<TFakeIndexes>(&Freed); }};
 };
 
 }  // namespace zavek

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "Common/kernel/ExtendedX87.h"
+#include "platform/Seam.h"
 #include "runtime/RecordingShow.h"
 #include "TableTestSupport.h"
 #include "metadata/cfg/MetadataSeams.h"
@@ -305,10 +306,10 @@ TEST(TableFileManagerTest, PoolFindsManagersByOperationDataSetAndTable) {
   }
   EXPECT_EQ(m->TableInfo(), nullptr);  // a freed copy is never read
   // A metadata load clears the pool through the facade's seam.
+  TScopedInstall<std::function<void()>> before(&SetTableFilesClearer, nullptr);
   InstallTableFiles();
   ClearTableFiles();
   EXPECT_EQ(TTableFileManagerPool::Count(), 0);
-  SetTableFilesClearer(nullptr);
 }
 
 TEST(TableFileManagerTest, ShowsOneConversionAndKeepsMessagesFlowing) {
@@ -324,7 +325,9 @@ TEST(TableFileManagerTest, ShowsOneConversionAndKeepsMessagesFlowing) {
   t.Table.FlushFileBuffers();
   TRecordingShow show;
   int hooks = 0;
-  SetTableMessagesHook([&] { ++hooks; }, std::chrono::milliseconds(0));
+  TScopedInstall<std::function<void()>> hook(
+      [](std::function<void()> h) { return SetTableMessagesHook(std::move(h), std::chrono::milliseconds(0)); },
+      [&] { ++hooks; });
   m.SetSessionShow(&show);
   EXPECT_EQ(m.BinFileToText(&t.Table), 2);
   const std::vector<std::string> want = {"caption Формирование аналитических выборок", "start 12 own", "at 6", "at 12",
@@ -333,7 +336,6 @@ TEST(TableFileManagerTest, ShowsOneConversionAndKeepsMessagesFlowing) {
   EXPECT_EQ(hooks, 2);
   EXPECT_EQ(m.BinFileToText(&t.Table), 2);  // the display served once
   EXPECT_EQ(show.Calls.size(), want.size());
-  SetTableMessagesHook(nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -147,14 +148,36 @@ TEST_F(FileRoutines, MacrosAndSessionFolders) {
   EXPECT_EQ(CurrentSessionDir(), first);
   EXPECT_TRUE(DirectoryExists(dir.File("Out/") + first));
   EXPECT_EQ(first.size(), std::string("2024.03.05 14.07.09.123/").size());
-  usleep(2000);
+  // Made at once, even in the same millisecond: a folder of its own.
   CreateSessionDirectory(true);
   EXPECT_NE(CurrentSessionDir(), first);
+  EXPECT_TRUE(DirectoryExists(dir.File("Out/") + CurrentSessionDir()));
   std::string error;
   EXPECT_TRUE(CheckDirWritable(dir.Path(), error)) << error;
   EXPECT_FALSE(CheckDirWritable(dir.File("none"), error));
   EXPECT_EQ(error, "Каталог не найден: \"" + dir.File("none") + "/\".");
   SetOutputDir("");
+}
+
+TEST_F(FileRoutines, SessionFoldersOfOneMillisecondGetTheNextFreeNames) {
+  // 2024-03-05 23:59:59.998 local time, whatever the zone.
+  std::tm tm{};
+  tm.tm_year = 124, tm.tm_mon = 2, tm.tm_mday = 5, tm.tm_hour = 23, tm.tm_min = 59, tm.tm_sec = 59, tm.tm_isdst = -1;
+  const int64_t at = int64_t{std::mktime(&tm)} * 1000 + 998;
+  const std::string out = dir.File("Out/deep");  // made first
+  EXPECT_EQ(MakeSessionFolder(out, at), "2024.03.05 23.59.59.998/");
+  EXPECT_EQ(MakeSessionFolder(out, at), "2024.03.05 23.59.59.999/");
+  EXPECT_EQ(MakeSessionFolder(out, at), "2024.03.06 00.00.00.000/");
+  EXPECT_TRUE(DirectoryExists(out + "/2024.03.06 00.00.00.000"));
+  // A file under the output folder's name: the system's reason, wrapped.
+  WriteFileAtomic(dir.File("plain"), "x");
+  try {
+    MakeSessionFolder(dir.File("plain"), at);
+    ADD_FAILURE() << "no error";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Сбой создания сеансового каталога \"" + dir.File("plain") + "/", 0), 0u)
+        << e.what();
+  }
 }
 
 TEST_F(FileRoutines, ObjectsKeptAsXmlReplaceTheOldFileWhole) {

@@ -49,12 +49,10 @@ class BatchSession : public ::testing::Test {
     GetAppParams().ExecAUTO = savedAuto;
     GetAppParams().LogUndepSave = savedUndep;
     SetOutputDir(savedOut);
-    SetMTETestBlockSize(0);
   }
 
   void Load(const char* cfg) {
     const std::string path = TestDataPath(cfg);
-    InstallMDEIndexes();  // as start-up does
     tambrix.SetMetadata(test::LoadPreparedMetadata(path));
     tambrix.SetFileNameLoaded(path);
   }
@@ -156,20 +154,20 @@ TEST_F(BatchSession, JoinBuildsTheIndexOnceAndBothOperationsLookItUp) {
 // records before it are converted; a UTF-16BE file is refused with its two
 // findings and the session goes on.
 TEST_F(BatchSession, DamagedXmlFilesAreKeptAsideAndReported) {
-  SetFailedBlockClock([] { return TFailedClockTime{10, 15, 30, 123}; });
   GetAppParams().LogUndepSave = true;  // the findings' texts reach the log unmasked
   Load("session/xmlconv.cfg");
   Deliver(0, "KO_X", "session/tail.xml", "a.xml");
   Deliver(0, "KO_X", "session/utf16be.xml", "b.xml");
   const std::string log = Run();
-  SetFailedBlockClock(nullptr);
   EXPECT_TRUE(result) << log;
 
   const auto results = Outputs(R"(\d{8} \d{6}_OUT_CONV_0\.TXT)");
   ASSERT_EQ(results.size(), 1u) << log;
   EXPECT_EQ(ReadWholeFile(results[0]), "V\r\na\r\nb\r\n");
   const std::string rule(53, '-');
-  EXPECT_EQ(ReadWholeFile(SessionDir() + "a.xml_FAILED_10_15_30_123.TXT"),
+  const auto glued = Outputs(R"(a\.xml_FAILED_\d{2}_\d{2}_\d{2}_\d{3}\.TXT)");
+  ASSERT_EQ(glued.size(), 1u) << log;
+  EXPECT_EQ(ReadWholeFile(glued[0]),
             Utf8ToCp1251("\r\n" + rule + "\r\nНачало сбойного фрагмента:\r\nGARBAGE here\r\n</TABLE>\r\n</TRANSPORT>" +
                          "\r\nКонец сбойного фрагмента. Конец файла.\r\n" + rule));
   EXPECT_TRUE(Contains(log, "Всего сформировано файлов с отклонёнными записями с существенным нарушением структуры: 1, "

@@ -12,6 +12,7 @@
 #include "SessionFakes.h"
 #include "metadata/model/MDODBWriteInfo.h"
 #include "metadata/model/MDOOperationModes.h"
+#include "platform/Seam.h"
 #include "runtime/MDEIndex.h"
 #include "session/MTEParams.h"
 #include "session/OperationRun.h"
@@ -52,7 +53,6 @@ class PipelineUpload : public ::testing::Test {
  protected:
   void TearDown() override {
     SetOutputDir(savedOut);
-    SetMTETestBlockSize(0);
     TAppParams& p = GetAppParams();
     p.MThreadsCntON = p.MTWorkersCntON = false;
   }
@@ -66,8 +66,7 @@ class PipelineUpload : public ::testing::Test {
     p.MThreadsCntON = p.MTWorkersCntON = true;
     p.SetMThreadsCntCount(2);
     p.SetMTWorkersCntCount(4);
-    SetMTETestBlockSize(1024);
-    InstallMDEIndexes();
+    TMTEParams mte(p, {{}, {}, 1024});
     tambrix.SetMetadata(test::LoadPreparedMetadata(TestDataPath("session/pipe.cfg")));
     TMDOMetadata& md = *tambrix.Metadata();
     md.DBWriteInfo().SetMetaDB_XML("upload.xml");
@@ -83,6 +82,7 @@ class PipelineUpload : public ::testing::Test {
       f->Attrs()->FileSize = static_cast<int64_t>(bytes.size());
     }
     TSessionServices services = SessionServices();
+    services.MTE = &mte;
     TPipelineRunKinds kinds(PipelineParts(), services, &logger);
     services.RunKinds = &kinds;
     services.DBUpload = Upload;
@@ -220,7 +220,6 @@ class UploadSession : public SessionRig {
     Ops().Items(0)->DataSets().Items(0)->DataSet->SetOutDirect(odrDB);
   }
   void TearDown() override {
-    SetDBWriteSeam({});
     GetAppParams().SetisConnectedToDB(false);
     SessionRig::TearDown();
   }
@@ -248,12 +247,13 @@ TEST_F(UploadSession, ImportConditionsAreAskedOnlyWhenConnectedAndARefusalStopsT
     services.DBUpload = c.installed ? &fresh : nullptr;
     app.Statuses.clear();
     GetAppParams().SetisConnectedToDB(false);
-    SetDBWriteSeam({[&](TMDODBWriteInfo&) { return c.connected; }, {}});
+    TScopedInstall<TDBWriteSeam> seam(&SetDBWriteSeam, {[&](TMDODBWriteInfo&) { return c.connected; }, {}});
     const std::string log = Run();
     EXPECT_EQ(result, c.runs);
     EXPECT_EQ(fresh.Calls(), c.asked ? std::vector<std::string>{"upload conditions"} : std::vector<std::string>{});
     EXPECT_EQ(Contains(log, "СТАРТ сеанса контроля TOperationMetadata.OperationsRun."), c.runs) << log;
     EXPECT_EQ(app.Statuses, c.runs ? app.Statuses : std::vector<int>{sasDBStructure});
+    EXPECT_FALSE(GetAppParams().isConnectedToDB()) << "the session keeps its connection test to itself";
   }
 }
 

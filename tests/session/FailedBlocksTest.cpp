@@ -14,13 +14,14 @@ namespace {
 
 const std::string kRule(53, '-');
 
-// A clock that gives the times of a list, then repeats the last one.
+// A clock that gives the times of a list, then repeats the last one; the
+// writers and managers of a test are given it.
 class TFixedClock {
  public:
-  explicit TFixedClock(std::vector<TFailedClockTime> times) : FTimes(std::move(times)) {
-    SetFailedBlockClock([this] { return FTimes[std::min(FNext++, FTimes.size() - 1)]; });
+  explicit TFixedClock(std::vector<TFailedClockTime> times) : FTimes(std::move(times)) {}
+  TFailedClock operator()() {
+    return [this] { return FTimes[std::min(FNext++, FTimes.size() - 1)]; };
   }
-  ~TFixedClock() { SetFailedBlockClock(nullptr); }
 
  private:
   std::vector<TFailedClockTime> FTimes;
@@ -40,15 +41,42 @@ class FailedBlocks : public ::testing::Test {
   TTempFolder dir;
 };
 
-TEST_F(FailedBlocks, PieceNameCarriesTheTimeAndNeverRepeats) {
-  TFixedClock clock({{10, 15, 30, 123}, {10, 15, 30, 123}, {10, 15, 30, 124}});
-  TFailedBlockFileWriter a(Out()), b(Out());
-  a.SetFileName("/data/a.xml");
-  b.SetFileName("/data/a.xml");
+TEST_F(FailedBlocks, PiecesOfOneMillisecondTakeTheNextFreeStamps) {
+  // A clock that stands still: every name after the first is taken when it
+  // is made, and the next millisecond's is used, without waiting for it.
+  TFixedClock clock({{10, 15, 30, 998}});
+  TFailedBlockFileWriter a(Out()), b(Out()), c(Out());
+  for (TFailedBlockFileWriter* w : {&a, &b, &c}) {
+    w->SetClock(clock());
+    w->SetFileName("/data/a.xml");
+  }
   a.SaveBlock("x", 1, nullptr);
-  b.SaveBlock("y", 1, nullptr);  // the same millisecond: waits for the next
-  EXPECT_EQ(a.FailedName(), Out() + "a.xml_FAILED_10-15-30-123.TXT");
-  EXPECT_EQ(b.FailedName(), Out() + "a.xml_FAILED_10-15-30-124.TXT");
+  b.SaveBlock("y", 1, nullptr);
+  c.SaveBlock("z", 1, nullptr);
+  EXPECT_EQ(a.FailedName(), Out() + "a.xml_FAILED_10-15-30-998.TXT");
+  EXPECT_EQ(b.FailedName(), Out() + "a.xml_FAILED_10-15-30-999.TXT");
+  EXPECT_EQ(c.FailedName(), Out() + "a.xml_FAILED_10-15-31-000.TXT");
+  a.CloseFile(false);
+  b.CloseFile(false);
+  c.CloseFile(false);
+  EXPECT_EQ(ReadWholeFile(b.FailedName()), "y");
+  EXPECT_EQ(ReadWholeFile(c.FailedName()), "z");
+}
+
+TEST_F(FailedBlocks, NextMillisecondCarriesIntoTheNextDay) {
+  struct Case {
+    TFailedClockTime In, Out;
+  };
+  const Case cases[] = {
+      {{1, 2, 3, 4}, {1, 2, 3, 5}},
+      {{1, 2, 3, 999}, {1, 2, 4, 0}},
+      {{1, 59, 59, 999}, {2, 0, 0, 0}},
+      {{23, 59, 59, 999}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const TFailedClockTime t = NextMillisecond(c.In);
+    EXPECT_EQ(FailedFileName("", "f", '-', t), FailedFileName("", "f", '-', c.Out));
+  }
 }
 
 TEST_F(FailedBlocks, WriterThatWroteNothingLeavesNoPiece) {
@@ -110,6 +138,8 @@ TEST_F(FailedBlocks, ConcatGluesPiecesInBlockOrder) {
   TFixedClock clock({{9, 0, 0, 1}, {9, 0, 0, 2}, {10, 15, 31, 7}});
   TFailedManager man;
   TFailedBlockFileWriter w(Out());
+  w.SetClock(clock());
+  man.SetClock(clock());
   w.SetFileName(dir.File("a.xml"));
   for (int block : {3, 1}) {
     w.ResetFile();
@@ -132,10 +162,29 @@ TEST_F(FailedBlocks, ConcatGluesPiecesInBlockOrder) {
   EXPECT_TRUE(man.Pieces().empty());
 }
 
+TEST_F(FailedBlocks, GluedFileNeverReplacesAFileOfItsName) {
+  TFixedClock clock({{9, 0, 0, 1}, {10, 15, 31, 7}});
+  TFailedManager man;
+  TFailedBlockFileWriter w(Out());
+  w.SetClock(clock());
+  man.SetClock(clock());
+  w.SetFileName(dir.File("a.xml"));
+  w.ResetFile();
+  w.SaveBlock("new", 3, nullptr);
+  ASSERT_FALSE(w.CloseFile(false));
+  man.AddFileInfo(w, 1);
+  WriteFileAtomic(Out() + "a.xml_FAILED_10_15_31_007.TXT", "old");
+  man.Concat(dir.File("a.xml"));
+  EXPECT_EQ(ReadWholeFile(Out() + "a.xml_FAILED_10_15_31_007.TXT"), "old");
+  EXPECT_EQ(ReadWholeFile(Out() + "a.xml_FAILED_10_15_31_008.TXT"), "new");
+}
+
 TEST_F(FailedBlocks, DroppedBlockLosesItsPieces) {
   TFixedClock clock({{9, 0, 0, 1}, {9, 0, 0, 2}});
   TFailedManager man;
   TFailedBlockFileWriter w(Out());
+  w.SetClock(clock());
+  man.SetClock(clock());
   w.SetFileName(dir.File("a.xml"));
   for (int block : {1, 2}) {
     w.ResetFile();

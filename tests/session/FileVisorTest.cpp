@@ -81,7 +81,6 @@ class FileVisor : public ::testing::Test {
     std::filesystem::create_directories(dir.File("tmp"));
     host.Format.RowDelim = "\r\n";
   }
-  ~FileVisor() override { SetFailedBlockClock(nullptr); }
 
   std::string Out() { return dir.File("out") + "/"; }
   std::string AddFile(const std::string& name, const std::string& bytes) {
@@ -239,19 +238,10 @@ class XmlVisor : public FileVisor {
     host.Format.Fmt = ffXML;
     host.Format.RowTagName = "Rec";
     host.Format.TableTagName = "TABLE";
-    // The listed times, then one millisecond more on every call.
-    SetFailedBlockClock([this] {
-      TFailedClockTime t = Times[std::min(next, std::size(Times) - 1)];
-      if (next >= std::size(Times)) t.Millisecond += static_cast<int>(next - std::size(Times) + 1);
-      ++next;
-      return t;
-    });
   }
   static std::string Xml(const std::string& records, const std::string& tail) {
     return "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<TRANSPORT>\r\n<TABLE>\r\n" + records + tail;
   }
-  TFailedClockTime Times[2] = {{10, 15, 30, 123}, {10, 15, 31, 7}};
-  size_t next = 0;
 };
 
 const std::string kRecs = "<Rec RecID=\"1\"><F>a</F></Rec>\r\n<Rec RecID=\"2\"><F>b</F></Rec>\r\n";
@@ -267,7 +257,7 @@ TEST_F(XmlVisor, GarbageAfterTheLastRecordGoesToTheFailedFile) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(Out())) names.push_back(e.path().filename().string());
   ASSERT_EQ(names.size(), 1u);
-  EXPECT_TRUE(std::regex_match(names[0], std::regex(R"(a\.xml_FAILED_10_15_3\d_\d{3}\.TXT)"))) << names[0];
+  EXPECT_TRUE(std::regex_match(names[0], std::regex(R"(a\.xml_FAILED_\d{2}_\d{2}_\d{2}_\d{3}\.TXT)"))) << names[0];
   EXPECT_EQ(ReadWholeFile(Out() + names[0]),
             Utf8ToCp1251("\r\n" + kRule + "\r\nНачало сбойного фрагмента:\r\n" + tail +
                          "\r\nКонец сбойного фрагмента. Конец файла.\r\n" + kRule));
@@ -434,7 +424,6 @@ TEST_F(XmlVisor, DeferredBlocksAreCutAsBlocksReadWhole) {
       for (bool defer : {false, true}) {
         files.Init();
         const std::string path = AddFile(c.fmt == ffXML ? "a.xml" : "a.txt", c.bytes);
-        next = 0;
         TOperThreadFVisor visor(files, host, dir.File("tmp"));
         cuts[defer] = CutAll(size, &visor, defer);
         visor.FailedMan().Concat(path);

@@ -9,14 +9,10 @@ namespace {
 
 constexpr uint64_t kGB = 1000000000ULL;
 
-// Installs the machine the settings see while it lives.
-class TFakeHost {
- public:
-  TFakeHost(int32_t cores, uint64_t phys) {
-    SetMTEHostSource([=] { return TMTEHostFacts{cores, phys, phys}; });
-  }
-  ~TFakeHost() { SetMTEHostSource(nullptr); }
-};
+// The environment of settings on a machine of that many cores and free memory.
+TMTEEnvironment Host(int32_t cores, uint64_t phys, int32_t testBlockSize = 0) {
+  return {[=] { return TMTEHostFacts{cores, phys, phys}; }, {}, testBlockSize};
+}
 
 TMTEFitInput PlainOperation() {
   TMTEFitInput in;
@@ -28,9 +24,9 @@ TMTEFitInput PlainOperation() {
 }
 
 TEST(MTEParams, StartsFromTheMachineAndTheRunParameters) {
-  TFakeHost host(8, 16 * kGB);
+  const TMTEEnvironment host = Host(8, 16 * kGB);
   TAppParams none;
-  TMTEParams p(none);
+  TMTEParams p(none, host);
   EXPECT_EQ(p.SysCoreCount(), 8);
   EXPECT_EQ(p.ThreadCount(), 8);
   EXPECT_EQ(p.ThreadWorkerCount(), 16);
@@ -45,7 +41,7 @@ TEST(MTEParams, StartsFromTheMachineAndTheRunParameters) {
   given.SetMThreadsCntCount(3);
   given.MTInBuffSizeON = true;
   given.MTInBuffSize = 5;
-  TMTEParams q(given);
+  TMTEParams q(given, host);
   EXPECT_EQ(q.ThreadCount(), 3);
   EXPECT_EQ(q.ThreadWorkerCount(), 6);  // twice the threads given
   EXPECT_EQ(q.ThreadWorkerCountDef(), 16);
@@ -60,9 +56,9 @@ TEST(MTEParams, MemoryLimitIsNeverBelowTwoGigabytes) {
   const Case cases[] = {{1500000000ULL, 2147483648LL}, {0, 2147483648LL}, {4 * kGB, 3000000000LL}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.phys);
-    TFakeHost host(8, c.phys);
+    const TMTEEnvironment host = Host(8, c.phys);
     TAppParams none;
-    TMTEParams p(none);
+    TMTEParams p(none, host);
     p.Fit(PlainOperation());
     EXPECT_EQ(p.MemoryLimit(), c.limit);
   }
@@ -88,9 +84,9 @@ TEST(MTEParams, FitsBuffersByTheRulesOfTheOperation) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TFakeHost host(8, 16 * kGB);
+    const TMTEEnvironment host = Host(8, 16 * kGB);
     TAppParams none;
-    TMTEParams p(none);
+    TMTEParams p(none, host);
     TMTEFitInput in = PlainOperation();
     in.IsJoin = c.join;
     in.ErrorLimit = c.errorLimit;
@@ -104,9 +100,9 @@ TEST(MTEParams, FitsBuffersByTheRulesOfTheOperation) {
 }
 
 TEST(MTEParams, LowersWorkersUntilTheBuffersFitAndRestoresThem) {
-  TFakeHost host(8, 1 * kGB);  // the limit is 2,147,483,648 bytes
+  const TMTEEnvironment host = Host(8, 1 * kGB);  // the limit is 2,147,483,648 bytes
   TAppParams none;
-  TMTEParams p(none);
+  TMTEParams p(none, host);
   TCapturedLog log;
   p.Fit(PlainOperation());
   // One worker takes 15,721,440 fixed and 128,000,000 of buffers: 14 fit.
@@ -124,9 +120,9 @@ TEST(MTEParams, LowersWorkersUntilTheBuffersFitAndRestoresThem) {
 }
 
 TEST(MTEParams, FailsWhenNotEvenOneWorkerFits) {
-  TFakeHost host(2, 1 * kGB);
+  const TMTEEnvironment host = Host(2, 1 * kGB);
   TAppParams none;
-  TMTEParams p(none);
+  TMTEParams p(none, host);
   TMTEFitInput in = PlainOperation();
   in.DataSetCount = 1000;  // 80 GB of output buffers per worker
   TCapturedLog log;
@@ -147,18 +143,47 @@ TEST(MTEParams, FailsWhenNotEvenOneWorkerFits) {
 }
 
 TEST(MTEParams, TestBlockSizeReplacesOnlyTheInputSize) {
-  TFakeHost host(8, 16 * kGB);
   TAppParams none;
-  TMTEParams p(none);
+  TMTEParams p(none, Host(8, 16 * kGB));
   p.Fit(PlainOperation());
   EXPECT_EQ(p.BuffSizeIn(), 16000000);
-  EXPECT_EQ(SingleThreadBlockSize(), 16000000);
-  SetMTETestBlockSize(4096);
-  EXPECT_EQ(p.BuffSizeIn(), 4096);
-  EXPECT_EQ(SingleThreadBlockSize(), 4096);
-  EXPECT_EQ(p.BuffSizeOut(), 24000000);
-  SetMTETestBlockSize(0);
-  EXPECT_EQ(p.BuffSizeIn(), 16000000);
+  EXPECT_EQ(p.SingleThreadBlockSize(), 16000000);
+  TMTEParams small(none, Host(8, 16 * kGB, 4096));
+  small.Fit(PlainOperation());
+  EXPECT_EQ(small.BuffSizeIn(), 4096);
+  EXPECT_EQ(small.SingleThreadBlockSize(), 4096);
+  EXPECT_EQ(small.BuffSizeOut(), 24000000);
+  EXPECT_EQ(p.BuffSizeIn(), 16000000) << "settings share nothing";
+}
+
+// Two settings objects in one process, each with its own machine, project
+// flags and parameters, as two sessions have them: neither sees the other's.
+TEST(MTEParams, TwoSettingsObjectsShareNothing) {
+  TAppParams first, second;
+  second.MThreadsCntON = true;
+  second.SetMThreadsCntCount(3);
+  TMTEEnvironment own = Host(8, 1 * kGB);
+  own.ProjectAutoFlags = [](bool& threads, bool& workers) {
+    threads = workers = false;
+    return true;
+  };
+  TMTEParams a(first, own);
+  TMTEParams b(second, Host(4, 16 * kGB));
+  EXPECT_EQ(a.SysCoreCount(), 8);
+  EXPECT_EQ(b.SysCoreCount(), 4);
+  EXPECT_EQ(a.ThreadCount(), 8);
+  EXPECT_EQ(b.ThreadCount(), 3);
+  TCapturedLog log;
+  TMTEFitInput in = PlainOperation();
+  a.Fit(in);  // 1 GB: the workers are lowered
+  b.Fit(in);
+  ASSERT_TRUE(a.IsShortedThreadWorkerCount());
+  EXPECT_FALSE(b.IsShortedThreadWorkerCount());
+  a.RestoreThreadsCount();
+  b.RestoreThreadsCount();
+  EXPECT_FALSE(a.IsAutofThreadWorkerCount()) << "a's project keeps its own choice";
+  EXPECT_TRUE(b.IsAutofThreadWorkerCount());
+  EXPECT_EQ(b.ThreadWorkerCount(), 6);
 }
 
 }  // namespace

@@ -167,7 +167,6 @@ class PipelineSession : public ::testing::Test {
  protected:
   void TearDown() override {
     SetOutputDir(savedOut);
-    SetMTETestBlockSize(0);
     TAppParams& p = GetAppParams();
     p.MThreadsCntON = p.MTWorkersCntON = false;
     p.MTAsynchReadOFF = p.MTAsynchWriteOFF = p.MTAsynchStartOFF = false;
@@ -190,8 +189,8 @@ class PipelineSession : public ::testing::Test {
     p.SetMThreadsCntCount(s.Threads);
     p.SetMTWorkersCntCount(s.Workers);
     p.MTAsynchReadOFF = p.MTAsynchWriteOFF = p.MTAsynchStartOFF = s.ServiceOff;
-    SetMTETestBlockSize(blockSize);
-    InstallMDEIndexes();
+    // The session's own pipeline settings, with the test's blocks.
+    TMTEParams mte(p, {{}, {}, blockSize});
     TMetadataTAMBRIX tambrix;
     tambrix.SetMetadata(test::LoadPreparedMetadata(TestDataPath(cfg)));
     if (errorLimit) tambrix.Metadata()->OperationModes().ErrorLimit = *errorLimit;
@@ -214,7 +213,8 @@ class PipelineSession : public ::testing::Test {
     }
     if (Prepare) Prepare(ops);
     TSessionServices services = SessionServices();
-    TRunKindsProbe kinds(logger);
+    services.MTE = &mte;
+    TRunKindsProbe kinds(logger, {}, services);
     services.RunKinds = &kinds;
     std::map<std::string, std::string> logs;
     std::string countersAtReports;

@@ -28,7 +28,6 @@ TEST(PreIndexingFiles, AJoinLeavesTheReferencedSetsIndexAndFileList) {
   GetAppParams().ExecAUTO = true;
 
   TMetadataTAMBRIX tambrix;
-  InstallMDEIndexes();
   tambrix.SetMetadata(test::LoadPreparedMetadata(TestDataPath("session/join.cfg")));
   tambrix.SetFileNameLoaded(TestDataPath("session/join.cfg"));
   auto& ops = *dynamic_cast<TMDEOperations*>(tambrix.Metadata()->OperationsExec());

@@ -36,7 +36,6 @@ class PreIndexJoin : public ::testing::Test {
  protected:
   void SetUp() override {
     PrepareSilentSession(dir, logger);
-    InstallMDEIndexes();
     IndexesManager().Init();
     PreIndexingBufferLimit() = 256 * 65536;
     tambrix.SetMetadata(test::LoadPreparedMetadata(TestDataPath("session/preindex.cfg")));

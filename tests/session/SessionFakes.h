@@ -251,8 +251,9 @@ inline bool Contains(const std::string& text, const std::string& part) { return 
 // before each single-threaded run.
 class TRunKindsProbe final : public ISessionRunKinds {
  public:
-  explicit TRunKindsProbe(TLogger2& Logger, std::function<void(TMDEOperation&)> BeforeSimple = {})
-      : FReal(Logger), FBeforeSimple(std::move(BeforeSimple)) {}
+  explicit TRunKindsProbe(TLogger2& Logger, std::function<void(TMDEOperation&)> BeforeSimple = {},
+                          TSessionServices& Services = SessionServices())
+      : FReal(Logger, Services), FBeforeSimple(std::move(BeforeSimple)) {}
   void RunSimple(TMDEOperation& O, TMDOMetadata& M) override {
     ++Simple;
     if (FBeforeSimple) FBeforeSimple(O);

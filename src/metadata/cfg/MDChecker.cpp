@@ -1,5 +1,6 @@
 #include "metadata/cfg/MDChecker.h"
 
+#include <utility>
 #include <cstdio>
 #include <limits>
 
@@ -93,7 +94,7 @@ bool IsInt32Text(std::string_view t) {
 
 }  // namespace
 
-void SetErrorListFromBD(IClassFixedError* list) { gErrorList = list; }
+IClassFixedError* SetErrorListFromBD(IClassFixedError* list) { return std::exchange(gErrorList, list); }
 IClassFixedError* ErrorListFromBD() { return gErrorList; }
 
 TMDChecker::TMDChecker(TMetadataTAMBRIX* aParent) : fParent(aParent) {}

@@ -72,7 +72,7 @@ class IClassFixedError {
   virtual ~IClassFixedError() = default;
   virtual void Add(const std::string& text, const std::string& className) = 0;
 };
-void SetErrorListFromBD(IClassFixedError* list);
+IClassFixedError* SetErrorListFromBD(IClassFixedError* list);
 IClassFixedError* ErrorListFromBD();
 
 class TMDChecker : public IMDChecker {

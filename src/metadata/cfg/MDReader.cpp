@@ -118,7 +118,9 @@ std::string MDRPositionMessage(bool header, size_t pos, size_t count) {
                             static_cast<int>(pos + 1), static_cast<int>(count));
 }
 
-void SetDefaultMDCreaterFactory(TMDCreaterFactory factory) { DefaultCreaterSlot() = std::move(factory); }
+TMDCreaterFactory SetDefaultMDCreaterFactory(TMDCreaterFactory factory) {
+  return std::exchange(DefaultCreaterSlot(), std::move(factory));
+}
 const TMDCreaterFactory& DefaultMDCreaterFactory() { return DefaultCreaterSlot(); }
 
 TMDReader::TMDReader(TMetadataTAMBRIX* aParent) : fParent(aParent) { Init(); }

@@ -135,7 +135,7 @@ class TMDReader {
 
 // The builders of the program's structure versions, for readers that were
 // given none; empty until the program installs them.
-void SetDefaultMDCreaterFactory(TMDCreaterFactory factory);
+TMDCreaterFactory SetDefaultMDCreaterFactory(TMDCreaterFactory factory);
 const TMDCreaterFactory& DefaultMDCreaterFactory();
 
 // The modification time of a file in days since 1899-12-30; 0 when it is

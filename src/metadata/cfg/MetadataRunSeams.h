@@ -59,9 +59,9 @@ class IMDWaitIndicator {
 };
 
 // Installed once at start-up, before any facade computes a hash sum.
-void SetMDFileHashTool(std::shared_ptr<IFileHashTool> tool);
+std::shared_ptr<IFileHashTool> SetMDFileHashTool(std::shared_ptr<IFileHashTool> tool);
 std::shared_ptr<IFileHashTool> MDFileHashTool();
-void SetMDWaitIndicator(std::shared_ptr<IMDWaitIndicator> indicator);
+std::shared_ptr<IMDWaitIndicator> SetMDWaitIndicator(std::shared_ptr<IMDWaitIndicator> indicator);
 std::shared_ptr<IMDWaitIndicator> MDWaitIndicator();
 
 }  // namespace zavek

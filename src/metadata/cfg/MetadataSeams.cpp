@@ -19,13 +19,19 @@ std::function<void()>& TableFilesClearerSlot() {
 }
 }  // namespace
 
-void SetTableFilesClearer(std::function<void()> clearer) { TableFilesClearerSlot() = std::move(clearer); }
+std::function<void()> SetTableFilesClearer(std::function<void()> clearer) {
+  return std::exchange(TableFilesClearerSlot(), std::move(clearer));
+}
 void ClearTableFiles() {
   if (TableFilesClearerSlot()) TableFilesClearerSlot()();
 }
 
-void SetMDCheckerFactory(TMDCheckerFactory factory) { CheckerFactorySlot() = std::move(factory); }
-void SetMDSaverFactory(TMDSaverFactory factory) { SaverFactorySlot() = std::move(factory); }
+TMDCheckerFactory SetMDCheckerFactory(TMDCheckerFactory factory) {
+  return std::exchange(CheckerFactorySlot(), std::move(factory));
+}
+TMDSaverFactory SetMDSaverFactory(TMDSaverFactory factory) {
+  return std::exchange(SaverFactorySlot(), std::move(factory));
+}
 const TMDCheckerFactory& MDCheckerFactory() { return CheckerFactorySlot(); }
 const TMDSaverFactory& MDSaverFactory() { return SaverFactorySlot(); }
 

@@ -42,15 +42,15 @@ using TMDSaverFactory = std::function<std::unique_ptr<IMDSaver>()>;
 
 // The factories every new facade takes; empty until the program installs
 // them. Installed once at start-up, before any facade exists.
-void SetMDCheckerFactory(TMDCheckerFactory factory);
-void SetMDSaverFactory(TMDSaverFactory factory);
+TMDCheckerFactory SetMDCheckerFactory(TMDCheckerFactory factory);
+TMDSaverFactory SetMDSaverFactory(TMDSaverFactory factory);
 const TMDCheckerFactory& MDCheckerFactory();
 const TMDSaverFactory& MDSaverFactory();
 
 // A structure loaded for control sessions starts without the analytic-table
 // files the last session left pooled: the run-time installs the pool's
 // clearing here at start-up; until then clearing does nothing.
-void SetTableFilesClearer(std::function<void()> clearer);
+std::function<void()> SetTableFilesClearer(std::function<void()> clearer);
 void ClearTableFiles();
 
 }  // namespace zavek

@@ -1,5 +1,6 @@
 #include "metadata/cfg/MetadataTAMBRIX.h"
 
+#include <utility>
 #include <vector>
 
 #include "Common/system/Base64FileList.h"
@@ -341,9 +342,13 @@ std::shared_ptr<IMDWaitIndicator>& WaitSlot() {
 }
 }  // namespace
 
-void SetMDFileHashTool(std::shared_ptr<IFileHashTool> tool) { HashToolSlot() = std::move(tool); }
+std::shared_ptr<IFileHashTool> SetMDFileHashTool(std::shared_ptr<IFileHashTool> tool) {
+  return std::exchange(HashToolSlot(), std::move(tool));
+}
 std::shared_ptr<IFileHashTool> MDFileHashTool() { return HashToolSlot(); }
-void SetMDWaitIndicator(std::shared_ptr<IMDWaitIndicator> indicator) { WaitSlot() = std::move(indicator); }
+std::shared_ptr<IMDWaitIndicator> SetMDWaitIndicator(std::shared_ptr<IMDWaitIndicator> indicator) {
+  return std::exchange(WaitSlot(), std::move(indicator));
+}
 std::shared_ptr<IMDWaitIndicator> MDWaitIndicator() { return WaitSlot(); }
 
 }  // namespace zavek

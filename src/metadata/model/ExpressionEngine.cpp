@@ -1,5 +1,7 @@
 #include "metadata/model/ExpressionEngine.h"
 
+#include <utility>
+
 #include "platform/Exception.h"
 #include "vocabulary/EnumText.h"
 
@@ -15,9 +17,11 @@ static_assert(kTokenSeparators.size() == 24);
 
 }  // namespace
 
-void SetExpressionTranslator(IExpressionTranslator* translator) { gTranslator = translator; }
+IExpressionTranslator* SetExpressionTranslator(IExpressionTranslator* translator) {
+  return std::exchange(gTranslator, translator);
+}
 IExpressionTranslator* ExpressionTranslator() { return gTranslator; }
-void SetPiCodeLoader(IPiCodeLoader* loader) { gLoader = loader; }
+IPiCodeLoader* SetPiCodeLoader(IPiCodeLoader* loader) { return std::exchange(gLoader, loader); }
 IPiCodeLoader* PiCodeLoader() { return gLoader; }
 
 void RaiseNoExpressionEngine() {

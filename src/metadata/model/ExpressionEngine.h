@@ -122,9 +122,9 @@ class IPiCodeLoader {
 };
 
 // Installed once at start-up by the rule engine; none until then.
-void SetExpressionTranslator(IExpressionTranslator* translator);
+IExpressionTranslator* SetExpressionTranslator(IExpressionTranslator* translator);
 IExpressionTranslator* ExpressionTranslator();
-void SetPiCodeLoader(IPiCodeLoader* loader);
+IPiCodeLoader* SetPiCodeLoader(IPiCodeLoader* loader);
 IPiCodeLoader* PiCodeLoader();
 
 // The failure of a compile while no translator or loader is installed.

@@ -1,5 +1,6 @@
 #include "metadata/model/MDODBWriteInfo.h"
 
+#include <utility>
 #include <mutex>
 
 #include "metadata/catalog/AttributeKeys.h"
@@ -35,14 +36,14 @@ std::string Lower(std::string_view s) {
 
 }  // namespace
 
-void SetDBWriteSeam(TDBWriteSeam seam) {
+TDBWriteSeam SetDBWriteSeam(TDBWriteSeam seam) {
   std::lock_guard<std::mutex> lock(gSeamLock);
-  gSeam = std::move(seam);
+  return std::exchange(gSeam, std::move(seam));
 }
 
-void SetProjectMetadataFolderSource(std::function<std::string()> source) {
+std::function<std::string()> SetProjectMetadataFolderSource(std::function<std::string()> source) {
   std::lock_guard<std::mutex> lock(gSeamLock);
-  gMetadataFolder = std::move(source);
+  return std::exchange(gMetadataFolder, std::move(source));
 }
 
 void TMDODBWriteInfo::Assign(const TCommentedObject& source) {

@@ -23,13 +23,13 @@ struct TDBWriteSeam {
   // Clears the database settings that automation clients set.
   std::function<void()> ClearAutomationSettings;
 };
-void SetDBWriteSeam(TDBWriteSeam seam);
+TDBWriteSeam SetDBWriteSeam(TDBWriteSeam seam);
 
 // The folder of the current project's metadata file (with its trailing
 // delimiter), where a bare description name is looked for; the project
 // installs it. No source, or an empty answer, means there is no application
 // object: relative names resolve against the program's metadata folder.
-void SetProjectMetadataFolderSource(std::function<std::string()> source);
+std::function<std::string()> SetProjectMetadataFolderSource(std::function<std::string()> source);
 
 class TMDODBWriteInfo : public TCommentedAtt {
  public:

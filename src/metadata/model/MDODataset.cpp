@@ -1,5 +1,7 @@
 #include "metadata/model/MDODataset.h"
 
+#include <utility>
+
 #include "Common/kernel/EscapeCodec.h"
 #include "metadata/catalog/AttributeKeys.h"
 #include "platform/Exception.h"
@@ -78,7 +80,9 @@ class TCMDODatasets final : public IMDODataSets {
 
 }  // namespace
 
-void SetDatasetSectionsDialog(IDatasetSectionsDialog* dialog) { gSectionsDialog = dialog; }
+IDatasetSectionsDialog* SetDatasetSectionsDialog(IDatasetSectionsDialog* dialog) {
+  return std::exchange(gSectionsDialog, dialog);
+}
 
 // ---- TMDODataset
 

@@ -170,7 +170,7 @@ class IDatasetSectionsDialog {
   // ticked, 0 when not.
   virtual bool SelectDatasetSections(std::vector<uint8_t>& sections) = 0;
 };
-void SetDatasetSectionsDialog(IDatasetSectionsDialog* dialog);
+IDatasetSectionsDialog* SetDatasetSectionsDialog(IDatasetSectionsDialog* dialog);
 
 // What the data-set list shows of the metadata root in the tree: the CFG's
 // version and the least program version it needs. The root implements it.

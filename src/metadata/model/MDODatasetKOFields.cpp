@@ -1,5 +1,6 @@
 #include "metadata/model/MDODatasetKOFields.h"
 
+#include <utility>
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -719,9 +720,9 @@ void TakeSpecialValue(std::string& value, std::string_view text) {
 
 }  // namespace
 
-void SetKOFieldSynonymsEditor(TKOFieldSynonymsEditor editor) {
+TKOFieldSynonymsEditor SetKOFieldSynonymsEditor(TKOFieldSynonymsEditor editor) {
   std::lock_guard<std::mutex> lock(gSynonymsEditorLock);
-  gSynonymsEditor = std::move(editor);
+  return std::exchange(gSynonymsEditor, std::move(editor));
 }
 
 void TMDODatasetKOField::SetSynonymsFromEditor(std::string_view text) {

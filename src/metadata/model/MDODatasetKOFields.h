@@ -237,7 +237,7 @@ const std::vector<std::string>& FileAttributeNames();
 // the synonyms' editor fails with our message.
 using TKOFieldSynonymsEditor =
     std::function<std::string(TMDODatasetKOField& field, const TEditControlDescr::TCellRect& cell)>;
-void SetKOFieldSynonymsEditor(TKOFieldSynonymsEditor editor);
+TKOFieldSynonymsEditor SetKOFieldSynonymsEditor(TKOFieldSynonymsEditor editor);
 
 // The synonym attribute: destination first, "D1//S1//D2//S2".
 std::string KOFieldSynonymsToStr(const TKOFieldSynonims& synonyms);

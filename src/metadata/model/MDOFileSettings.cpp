@@ -1,5 +1,6 @@
 #include "metadata/model/MDOFileSettings.h"
 
+#include <utility>
 #include <algorithm>
 #include <climits>
 #include <mutex>
@@ -193,9 +194,9 @@ void FormatStr_To_ADTFormat_Prep(const std::vector<std::string>& formats, ADateT
   }
 }
 
-void SetCurrentProjectCfgPathSource(std::function<std::string()> source) {
+std::function<std::string()> SetCurrentProjectCfgPathSource(std::function<std::string()> source) {
   std::lock_guard<std::mutex> lock(gCfgPathLock);
-  gCurrentProjectCfgPath = std::move(source);
+  return std::exchange(gCurrentProjectCfgPath, std::move(source));
 }
 
 void SplitXSDFileNames(std::string_view attrVal, TMDOFileSetting& fs) {

@@ -190,7 +190,7 @@ void SplitXSDFileNames(std::string_view attrVal, TMDOFileSetting& fs);
 // The CFG path of the application's current project, asked for when an
 // automation client runs the program; the project installs the source. No
 // source, or an empty answer, leaves relative schema names as they are.
-void SetCurrentProjectCfgPathSource(std::function<std::string()> source);
+std::function<std::string()> SetCurrentProjectCfgPathSource(std::function<std::string()> source);
 
 // ---- Attribute procedures of the file settings (text 8-bit, target the file setting)
 

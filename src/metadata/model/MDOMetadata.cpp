@@ -1,5 +1,6 @@
 #include "metadata/model/MDOMetadata.h"
 
+#include <utility>
 #include <algorithm>
 
 #include "datafiles/MDEFileInfos.h"
@@ -38,7 +39,9 @@ constexpr const char* kConstDelimId = "$CONST_DELIM";
 
 }  // namespace
 
-void SetMDEOperationsFactory(TMDEOperationsFactory factory) { gMDEOperationsFactory = factory; }
+TMDEOperationsFactory SetMDEOperationsFactory(TMDEOperationsFactory factory) {
+  return std::exchange(gMDEOperationsFactory, factory);
+}
 
 TMDOMetadata::TMDOMetadata(TCommentedObject* owner) : TCommentedAtt(owner) {
   fDBWriteInfo = std::make_unique<TMDODBWriteInfo>(this);

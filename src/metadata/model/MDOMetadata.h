@@ -44,7 +44,7 @@ class IMDEOperations {
   virtual void AssignRunState(const IMDEOperations& source) = 0;
 };
 using TMDEOperationsFactory = std::unique_ptr<IMDEOperations> (*)();
-void SetMDEOperationsFactory(TMDEOperationsFactory factory);
+TMDEOperationsFactory SetMDEOperationsFactory(TMDEOperationsFactory factory);
 
 // The plain C++ face of a root for the program's automation clients.
 class IMetadata {
@@ -131,7 +131,7 @@ class ICfgLineProducer {
 // Installed by the metadata writer; CompareBy makes one producer per model,
 // bound to it in the newest structure version.
 using TCfgLineProducerFactory = std::unique_ptr<ICfgLineProducer> (*)(const TMDOMetadata& metadata);
-void SetCfgLineProducerFactory(TCfgLineProducerFactory factory);
+TCfgLineProducerFactory SetCfgLineProducerFactory(TCfgLineProducerFactory factory);
 
 // The shared date prefixes saved on creation and put back on destruction:
 // reading or writing a reference CFG for a comparison must not change the

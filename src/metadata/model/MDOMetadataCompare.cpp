@@ -2,6 +2,7 @@
 // walked section by section in the same order, items matched by position,
 // and every step appends the same number of lines to both lists so that line
 // n of one list always speaks of the same place as line n of the other.
+#include <utility>
 #include <functional>
 
 #include "metadata/model/MDOMetadata.h"
@@ -378,7 +379,9 @@ class TComparison {
 
 }  // namespace
 
-void SetCfgLineProducerFactory(TCfgLineProducerFactory factory) { gProducerFactory = factory; }
+TCfgLineProducerFactory SetCfgLineProducerFactory(TCfgLineProducerFactory factory) {
+  return std::exchange(gProducerFactory, factory);
+}
 
 bool TMDOMetadata::CompareBy(TMDOMetadata& cmpMetadata, TCompareLines& result1, TCompareLines& result2) {
   TDatePrefixesKeeper prefixes;

@@ -1,5 +1,6 @@
 #include "metadata/model/MDOOperationModes.h"
 
+#include <utility>
 #include <mutex>
 
 #include "Common/kernel/StrUtilsA.h"
@@ -80,9 +81,9 @@ std::string& GlobalDateMSSQLPrefix() {
   return prefix;
 }
 
-void SetProjectOperationModesSink(TProjectOperationModesSink sink) {
+TProjectOperationModesSink SetProjectOperationModesSink(TProjectOperationModesSink sink) {
   std::lock_guard<std::mutex> lock(gSinkLock);
-  gSink = std::move(sink);
+  return std::exchange(gSink, std::move(sink));
 }
 
 TMDOOperationModes::TMDOOperationModes(TCommentedObject* owner) : TCommentedAtt(owner) { Clear(); }

@@ -53,7 +53,7 @@ struct TProjectOperationModesSink {
   std::function<void(bool)> SetFlagNegativeFile;
   std::function<void(int64_t)> SetErrorLimit;
 };
-void SetProjectOperationModesSink(TProjectOperationModesSink sink);
+TProjectOperationModesSink SetProjectOperationModesSink(TProjectOperationModesSink sink);
 
 class TMDOOperationModes : public TCommentedAtt {
  public:

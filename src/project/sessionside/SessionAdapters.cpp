@@ -2,7 +2,6 @@
 
 #include "project/sessionside/SessionFacade.h"
 #include "project/sessionside/SessionIntegrity.h"
-#include "project/SessionParamsMTE.h"
 #include "session/ControlSession.h"
 
 namespace zavek {
@@ -20,7 +19,6 @@ TSessionFacade& ProjectSessionFacade() {
 void InstallProjectSessionServices(TSessionServices& Services) {
   Services.Integrity = &ProjectSessionIntegrity();
   Services.Facade = &ProjectSessionFacade();
-  InstallProjectMTEAutoFlags();
 }
 
 bool StartBoundSession(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Project) {

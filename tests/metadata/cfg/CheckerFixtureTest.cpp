@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "metadata/cfg/MDCreater.h"
 #include "metadata/cfg/MetadataTAMBRIX.h"
+#include "platform/Seam.h"
 
 namespace zavek {
 namespace {
@@ -21,13 +22,13 @@ const std::string kDefaultCfg = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resou
 struct TCheckedFacade {
   TCapturedLog Log;
   TMetadataTAMBRIX MD;
+  TScopedInstall<TMDCheckerFactory> Before{&SetMDCheckerFactory, nullptr};
   TCheckedFacade() {
     InstallMDChecker();
     MD.MDR().SetCreaterFactory([](TMDIMDCreateProc, TMDReader& r, TMDIStructVerInfo& i, TMDOMetadata* md) {
       return std::unique_ptr<IMDCreater>(new TMDCreater(r, i, *md));
     });
   }
-  ~TCheckedFacade() { SetMDCheckerFactory(nullptr); }
 };
 
 TEST(CheckerFixtures, CompleteFilesPassInEveryWorkModeTwice) {

@@ -6,6 +6,7 @@
 
 #include "CheckerTestSupport.h"
 #include "TestSupport.h"
+#include "platform/Seam.h"
 #include "vocabulary/Exceptions.h"
 #include "services/ZavekLog.h"
 
@@ -37,10 +38,9 @@ class TLogSeen final : public ILogSink {
 
 class TErrorListSeen final : public IClassFixedError {
  public:
-  TErrorListSeen() { SetErrorListFromBD(this); }
-  ~TErrorListSeen() override { SetErrorListFromBD(nullptr); }
   void Add(const std::string& text, const std::string& className) override { Items.push_back(className + ": " + text); }
   std::vector<std::string> Items;
+  TScopedInstall<IClassFixedError*> Installed{&SetErrorListFromBD, this};
 };
 
 TEST(Checker, ASoundStructurePassesWithoutMessages) {

@@ -10,6 +10,7 @@
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDOOperationModes.h"
 #include "platform/Path.h"
+#include "platform/Seam.h"
 #include "rules/ModelEngine.h"
 #include "platform/Hash.h"
 #include "vocabulary/Exceptions.h"
@@ -95,6 +96,7 @@ TEST(MetadataTAMBRIX, LaterFailuresNameTheVersionFoundAndCheckingNeedsAChecker) 
 }
 
 TEST(MetadataTAMBRIX, InstalledBuildersBuildTheModelOfARealRead) {
+  TScopedInstall<TMDCreaterFactory> creater(&SetDefaultMDCreaterFactory, nullptr);
   InstallMDCreater();
   TFacadeFixture f;
   const std::string full = TestDataPath("metadata/cfg/full31.cfg");
@@ -102,7 +104,6 @@ TEST(MetadataTAMBRIX, InstalledBuildersBuildTheModelOfARealRead) {
   ASSERT_NE(f.MD.Metadata(), nullptr);
   EXPECT_EQ(f.MD.Metadata()->Datasets().CountInCFG(), 2);
   EXPECT_TRUE(f.Log.Has("Всего загружено наборов данных: 2."));
-  SetDefaultMDCreaterFactory(nullptr);
 }
 
 TEST(MetadataTAMBRIX, CheckedLoadRunsTheInstalledChecker) {
@@ -116,7 +117,7 @@ TEST(MetadataTAMBRIX, CheckedLoadRunsTheInstalledChecker) {
     }
   };
   std::string seen;
-  SetMDCheckerFactory([&seen](TMetadataTAMBRIX&, bool) {
+  TScopedInstall<TMDCheckerFactory> checker(&SetMDCheckerFactory, [&seen](TMetadataTAMBRIX&, bool) {
     auto c = std::make_unique<TRecordingChecker>();
     c->Seen = &seen;
     return std::unique_ptr<IMDChecker>(std::move(c));
@@ -130,7 +131,6 @@ TEST(MetadataTAMBRIX, CheckedLoadRunsTheInstalledChecker) {
   // A re-check never raises: it records the text.
   EXPECT_FALSE(f.MD.CheckMetadata(full, true, true, true));
   EXPECT_EQ(f.MD.CheckStringError(), "Ошибка проверки текущих метаданных: refused");
-  SetMDCheckerFactory(nullptr);
 }
 
 TEST(MetadataTAMBRIX, SaveGoesToTheWriterInTheNewestVersion) {
@@ -145,14 +145,13 @@ TEST(MetadataTAMBRIX, SaveGoesToTheWriterInTheNewestVersion) {
     void Save() override { throw Exception("disk full"); }
   };
   std::string seen;
-  SetMDSaverFactory([&seen] {
+  TScopedInstall<TMDSaverFactory> saver(&SetMDSaverFactory, [&seen] {
     auto s = std::make_unique<TRecordingSaver>();
     s->Seen = &seen;
     return std::unique_ptr<IMDSaver>(std::move(s));
   });
   EXPECT_EQ(ErrorOf([&] { f.MD.MD_Save("o.cfg"); }), "Сбой сохранения метаданных в файл.\r\ndisk full");
   EXPECT_EQ(seen, "F066B01A-F587-41CE-9EB9-6F90825B63BC o.cfg");
-  SetMDSaverFactory(nullptr);
 }
 
 TEST(MetadataTAMBRIX, LoadedFileHashFollowsTheLoadedName) {
@@ -176,8 +175,10 @@ TEST(MetadataTAMBRIX, ReloadGivesKeptOutputDirectionsBackByPosition) {
     int32_t GetCount() const override { return 0; }
     void AssignRunState(const IMDEOperations&) override {}
   };
-  SetMDEOperationsFactory([] { return std::unique_ptr<IMDEOperations>(new TNoRunOperations); });
+  TScopedInstall<TMDEOperationsFactory> operations(
+      &SetMDEOperationsFactory, [] { return std::unique_ptr<IMDEOperations>(new TNoRunOperations); });
   InstallExpressionEngine();
+  TScopedInstall<TMDCreaterFactory> creater(&SetDefaultMDCreaterFactory, nullptr);
   InstallMDCreater();
   TFacadeFixture f;
   const std::string full = TestDataPath("metadata/cfg/full31.cfg");
@@ -206,8 +207,6 @@ TEST(MetadataTAMBRIX, ReloadGivesKeptOutputDirectionsBackByPosition) {
   ASSERT_EQ(sets->GetCount(), 1);
   EXPECT_EQ(sets->Items(0)->Id, "ACCOUNTS");
   EXPECT_EQ(sets->Items(0)->OutDirect(), odrTable);
-  SetDefaultMDCreaterFactory(nullptr);
-  SetMDEOperationsFactory(nullptr);
 }
 
 // ---- Session services on execution-time operations
@@ -315,9 +314,10 @@ TEST(MetadataTAMBRIX, HashSumsOfOutputFilesComeFromTheInstalledTool) {
   EXPECT_EQ(ErrorOf([&] { f.MD.GetHashSummForDS(op); }),
             "Сбой расчета хэш суммы для выходных файлов операции.\r\nРасчет хэш-суммы не подключен.");
   auto tool = std::make_shared<TTool>();
-  SetMDFileHashTool(tool);
-  f.MD.GetHashSummForDS(op);
-  SetMDFileHashTool(nullptr);
+  {
+    TScopedInstall<std::shared_ptr<IFileHashTool>> installed(&SetMDFileHashTool, tool);
+    f.MD.GetHashSummForDS(op);
+  }
   EXPECT_EQ(tool->Calls, (std::vector<std::string>{"out.txt/1"}));
   EXPECT_EQ(op.Sets[0].Hash, "H(out.txt)");
   EXPECT_EQ(op.Sets[0].VersionHash, "1");

@@ -12,6 +12,7 @@
 #include "platform/FileSystem.h"
 #include "platform/FileIO.h"
 #include "platform/Path.h"
+#include "platform/Seam.h"
 
 namespace zavek {
 namespace {
@@ -72,8 +73,7 @@ struct TFakeFrame final : IFrameSelectCFG {
 
 struct TShownMessages final : DialogPresenter {
   std::vector<std::string> Texts;
-  TShownMessages() { SetDialogPresenter(this); }
-  ~TShownMessages() override { SetDialogPresenter(nullptr); }
+  TScopedInstall<DialogPresenter*> Installed{&SetDialogPresenter, this};
   int ShowTaskMessage(const TTaskMessage& msg) override {
     Texts.push_back(msg.Text);
     return mrOk;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "platform/DialogPresenter.h"
 #include "platform/FileIO.h"
 #include "platform/Cp1251.h"
+#include "platform/Seam.h"
 #include "services/AppINI.h"
 #include "services/Depersonalize.h"
 #include "services/ZavekLog.h"
@@ -36,13 +38,13 @@ class WriterDefault : public ::testing::Test {
   WriterDefault() {
     ::mkdir((folder + "Metadata").c_str(), 0700);
     WriteFileAtomic(DefaultMetadataPath(folder), ReadWholeFile(kDefaultCfg));
-    SetDialogPresenter(&shown);
+    presenter.emplace(&SetDialogPresenter, &shown);
     TZavekLog::Program().SetFileNames(dir.File("program.log"), dir.File("program_CUT.LOG"));
     TZavekLog::Program().LogStart();
   }
   ~WriterDefault() override {
     TZavekLog::Program().LogStop();
-    SetDialogPresenter(nullptr);
+    presenter.reset();
   }
   // The program log written so far, as UTF-8.
   std::string Log() const {
@@ -61,6 +63,7 @@ class WriterDefault : public ::testing::Test {
   TTempFolder dir{"mdef"};
   const std::string folder = dir.Path() + "/";
   TShownErrors shown;
+  std::optional<TScopedInstall<DialogPresenter*>> presenter;
 };
 
 TEST_F(WriterDefault, NoVersionOrTheNewestCopiesTheDefaultFile) {

@@ -33,8 +33,9 @@ class WriterRoundTrip : public ::testing::Test {
  protected:
   // Every reader here, the one "-MDEF" makes included, builds the model with
   // the program's builders.
-  static void SetUpTestSuite() { InstallMDCreater(); }
-  static void TearDownTestSuite() { SetDefaultMDCreaterFactory(nullptr); }
+  static void SetUpTestSuite() { before = SetDefaultMDCreaterFactory(&MakeMDCreater); }
+  static void TearDownTestSuite() { SetDefaultMDCreaterFactory(std::move(before)); }
+  static inline TMDCreaterFactory before;
 
   // The file read into a new model; the reader's warning and version kept.
   std::unique_ptr<TMDOMetadata> Read(const std::string& path) {

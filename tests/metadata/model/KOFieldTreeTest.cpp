@@ -3,9 +3,12 @@
 // and the synonym editor behind the synonyms' right button.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "TestSupport.h"
 #include "metadata/model/MDODatasetKO.h"
 #include "platform/Cp1251.h"
+#include "platform/Seam.h"
 
 namespace zavek {
 namespace {
@@ -28,7 +31,8 @@ struct TKOFieldTree : ::testing::Test {
     ParseKOFieldSynonyms("D\\;1//S1//D2//S;2", f);
     f->Expression = "MappData(/T/R/INN)";
   }
-  void TearDown() override { SetKOFieldSynonymsEditor(nullptr); }
+  // What a test installs; the one before comes back when the test ends.
+  std::optional<TScopedInstall<TKOFieldSynonymsEditor>> editor;
   // Every value the nodes show, in node order.
   std::vector<std::string> Shown() const {
     std::vector<std::string> out;
@@ -168,11 +172,12 @@ TEST_F(TKOFieldTree, TheSynonymsButtonRunsTheSynonymEditor) {
   std::string answer;
   TMDODatasetKOField* asked = nullptr;
   int32_t left = 0;
-  SetKOFieldSynonymsEditor([&](TMDODatasetKOField& field, const TEditControlDescr::TCellRect& r) {
-    asked = &field;
-    left = r.Left;
-    return answer;
-  });
+  editor.emplace(&SetKOFieldSynonymsEditor,
+                 [&](TMDODatasetKOField& field, const TEditControlDescr::TCellRect& r) {
+                   asked = &field;
+                   left = r.Left;
+                   return answer;
+                 });
   answer = "CD*//AB*//X//\\;";  // OK with a new text
   EXPECT_EQ(d->OnRightButton(cell), "CD*//AB*//X//\\;");
   EXPECT_EQ(asked, f);

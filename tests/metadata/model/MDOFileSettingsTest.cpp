@@ -4,6 +4,7 @@
 #include "metadata/model/ModelTestSupport.h"
 #include "metadata/model/MDOFileSettings.h"
 #include "platform/Cp1251.h"
+#include "platform/Seam.h"
 #include "services/AppINI.h"
 #include "services/AppParams.h"
 
@@ -91,10 +92,12 @@ TEST(FileSettingXsd, RelativeNamesTakeTheCfgFolderAbsoluteOnesStay) {
   EXPECT_EQ(fs.XSDFileNames, std::vector<std::string>{"a.xsd"});
   // An automation run takes the current project's CFG folder.
   GetAppParams().ExecAUTO = true;
-  SetCurrentProjectCfgPathSource([] { return std::string("/proj/cfg/x.cfg"); });
-  SplitXSDFileNames("a.xsd", fs);
-  EXPECT_EQ(fs.XSDFileNames, std::vector<std::string>{"/proj/cfg/XSD/a.xsd"});
-  SetCurrentProjectCfgPathSource(nullptr);
+  {
+    TScopedInstall<std::function<std::string()>> project(&SetCurrentProjectCfgPathSource,
+                                                         [] { return std::string("/proj/cfg/x.cfg"); });
+    SplitXSDFileNames("a.xsd", fs);
+    EXPECT_EQ(fs.XSDFileNames, std::vector<std::string>{"/proj/cfg/XSD/a.xsd"});
+  }
   SplitXSDFileNames("a.xsd", fs);
   EXPECT_EQ(fs.XSDFileNames, std::vector<std::string>{"a.xsd"});
   GetAppParams().ExecAUTO = false;

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "metadata/model/MDOMetadata.h"
 #include "platform/Cp1251.h"
+#include "platform/Seam.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -29,11 +30,9 @@ class TStrictProducer final : public ICfgLineProducer {
 };
 
 struct TCompareFixture : ::testing::Test {
-  TCompareFixture() {
-    SetCfgLineProducerFactory(
-        [](const TMDOMetadata& md) -> std::unique_ptr<ICfgLineProducer> { return std::make_unique<TStrictProducer>(md); });
-  }
-  ~TCompareFixture() override { SetCfgLineProducerFactory(nullptr); }
+  TScopedInstall<TCfgLineProducerFactory> producer{
+      &SetCfgLineProducerFactory,
+      [](const TMDOMetadata& md) -> std::unique_ptr<ICfgLineProducer> { return std::make_unique<TStrictProducer>(md); }};
   bool Compare() {
     r1.clear();
     r2.clear();

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "metadata/model/MDOMetadata.h"
 #include "platform/Cp1251.h"
+#include "platform/Seam.h"
 
 namespace zavek {
 namespace {
@@ -156,7 +157,8 @@ class TFakeExecOperations final : public IMDEOperations {
 };
 
 TEST(MetadataRoot, DuplicateIsPreparedAndHoldsItsOwnFileLists) {
-  SetMDEOperationsFactory([]() -> std::unique_ptr<IMDEOperations> { return std::make_unique<TFakeExecOperations>(); });
+  TScopedInstall<TMDEOperationsFactory> operations(
+      &SetMDEOperationsFactory, []() -> std::unique_ptr<IMDEOperations> { return std::make_unique<TFakeExecOperations>(); });
   {
     TJoinRoot r;
     r.KeyLink("X", "P", 1);
@@ -180,7 +182,6 @@ TEST(MetadataRoot, DuplicateIsPreparedAndHoldsItsOwnFileLists) {
     EXPECT_EQ(copy->Operations().Items(0)->IndexLinks().GetCount(), 1);
     EXPECT_EQ(copy->DatasetsKO().DSKOByID("A")->Indexes().GetCount(), 1);
   }
-  SetMDEOperationsFactory(nullptr);
 }
 
 TEST(MetadataRoot, TheVersionCommandSetsAnEmptyVersionAndTheTreeShowsTheSections) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <future>
+#include <optional>
 
 #include "TestSupport.h"
 #include "metadata/model/MDODBWriteInfo.h"
@@ -11,6 +12,7 @@
 #include "metadata/model/MDOSession.h"
 #include "metadata/model/ModelSupport.h"
 #include "platform/FileIO.h"
+#include "platform/Seam.h"
 #include "services/StatusedEvent.h"
 
 namespace zavek {
@@ -129,8 +131,10 @@ TEST(OperationModes, TreeCellsParseOrKeepTheValue) {
 TEST(OperationModes, AutomationFaceIsOneObjectAndTellsTheProject) {
   TMDOOperationModes m(nullptr);
   std::vector<std::string> told;
-  SetProjectOperationModesSink({[&](bool v) { told.push_back(v ? "gen on" : "gen off"); }, nullptr, nullptr, nullptr,
-                                [&](int64_t v) { told.push_back("limit " + std::to_string(v)); }});
+  auto sink = std::make_optional<TScopedInstall<TProjectOperationModesSink>>(
+      &SetProjectOperationModesSink,
+      TProjectOperationModesSink{[&](bool v) { told.push_back(v ? "gen on" : "gen off"); }, nullptr, nullptr, nullptr,
+                                 [&](int64_t v) { told.push_back("limit " + std::to_string(v)); }});
   auto com = m.Com();
   EXPECT_EQ(com, m.Com());
   com->SetFlagGenFile(0);
@@ -140,7 +144,7 @@ TEST(OperationModes, AutomationFaceIsOneObjectAndTellsTheProject) {
   com->SetMaxErrors(-1);
   EXPECT_EQ(m.ErrorLimit, -1);
   EXPECT_EQ(told, (std::vector<std::string>{"gen off", "gen on", "limit -1"}));
-  SetProjectOperationModesSink({});
+  sink.reset();
   bool warned = false;
   {
     TMDOOperationModes linked(nullptr);
@@ -179,12 +183,14 @@ TEST(DBWriteInfo, PathsResolveAgainstTheProjectOrTheMetadataFolder) {
   EXPECT_EQ(info.GetFullPathName(true), "/abs/db.xml");
   info.SetMetaDB_XML("db.xml");
   EXPECT_EQ(info.GetFullPathName(false), ProgramFolder() + "Metadata/db.xml");
-  SetProjectMetadataFolderSource([] { return std::string("/proj/"); });
-  EXPECT_EQ(info.GetFullPathName(false), "/proj/db.xml");
-  info.SetMetaDB_XML("sub/db.xml");
-  EXPECT_EQ(info.GetFullPathName(false), "sub/db.xml");
-  EXPECT_EQ(info.GetFullPathName(true), ProgramFolder() + "sub/db.xml");
-  SetProjectMetadataFolderSource(nullptr);
+  {
+    TScopedInstall<std::function<std::string()>> project(&SetProjectMetadataFolderSource,
+                                                         [] { return std::string("/proj/"); });
+    EXPECT_EQ(info.GetFullPathName(false), "/proj/db.xml");
+    info.SetMetaDB_XML("sub/db.xml");
+    EXPECT_EQ(info.GetFullPathName(false), "sub/db.xml");
+    EXPECT_EQ(info.GetFullPathName(true), ProgramFolder() + "sub/db.xml");
+  }
   // No upload in this build: the connection test fails with our message.
   EXPECT_EQ(ErrorOf([&] { info.GetCheckConnect(); }), "Выгрузка в базу данных в этой сборке программы недоступна.");
   info.DoPopUpMenuCommand({"Убрать подключение к БД", 0, {}, -1});

@@ -5,6 +5,7 @@
 #include "metadata/model/MDORules.h"
 #include "metadata/model/MDOVar.h"
 #include "platform/Cp1251.h"
+#include "platform/Seam.h"
 
 namespace zavek {
 namespace {
@@ -165,8 +166,8 @@ TEST(MDORules, CompilingNeedsTheEngineAndKeepsNoProgramOfAFaultyLoad) {
             "Транслятор выражений и загрузчик пи-кода не подключены: выражение не может быть скомпилировано.");
 
   TEngine engine;
-  SetExpressionTranslator(&engine);
-  SetPiCodeLoader(&engine);
+  TScopedInstall<IExpressionTranslator*> translator(&SetExpressionTranslator, &engine);
+  TScopedInstall<IPiCodeLoader*> loader(&SetPiCodeLoader, &engine);
   engine.fault = "Ошибка структуры кода (7)";
   EXPECT_EQ(ErrorOf([&] { rule->Prep_Expression(context, false); }),
             "Ошибка загрузки пи-кода для правила \"R1\" с выражением \"$HDR_X = 1\".\r\nОшибка структуры кода (7)");
@@ -182,8 +183,6 @@ TEST(MDORules, CompilingNeedsTheEngineAndKeepsNoProgramOfAFaultyLoad) {
   rule->Prep_Expression(context, false);
   EXPECT_EQ(engine.loads, 2);
   EXPECT_EQ(ds.Vars().GetCount(), 1);
-  SetExpressionTranslator(nullptr);
-  SetPiCodeLoader(nullptr);
 }
 
 TEST(MDOVars, RowCompletionSetSeparatorAndHeaderValues) {
@@ -258,11 +257,12 @@ TEST(MDODatasets, AddDatasetWithTickedSectionsAnnouncesEachInOrder) {
   list.Add()->Id = "DataSet2";
   TStrictDialog dialog;
   dialog.answer = {11, 0, 3, 0, 0, 0, 0, 0};  // constants and rules
-  SetDatasetSectionsDialog(&dialog);
   TMenuItemDescr menu;
   list.PopUpMenuItems(menu, nullptr, nullptr);
-  const TFormNotices n = list.DoPopUpMenuCommand(menu.Items[0]);
-  SetDatasetSectionsDialog(nullptr);
+  const TFormNotices n = [&] {
+    TScopedInstall<IDatasetSectionsDialog*> sections(&SetDatasetSectionsDialog, &dialog);
+    return list.DoPopUpMenuCommand(menu.Items[0]);
+  }();
   EXPECT_EQ(dialog.calls, 1);
   ASSERT_EQ(list.GetCount(), 3);
   TMDODataset* ds = list.Items(2);
@@ -286,9 +286,10 @@ TEST(MDODatasets, AddDatasetWithTickedSectionsAnnouncesEachInOrder) {
   struct TCancel : IDatasetSectionsDialog {
     bool SelectDatasetSections(std::vector<uint8_t>&) override { return false; }
   } cancel;
-  SetDatasetSectionsDialog(&cancel);
-  EXPECT_TRUE(list.DoPopUpMenuCommand(menu.Items[0]).empty());
-  SetDatasetSectionsDialog(nullptr);
+  {
+    TScopedInstall<IDatasetSectionsDialog*> sections(&SetDatasetSectionsDialog, &cancel);
+    EXPECT_TRUE(list.DoPopUpMenuCommand(menu.Items[0]).empty());
+  }
   EXPECT_EQ(list.GetCount(), 3);
 }
 
