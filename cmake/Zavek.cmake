@@ -32,7 +32,10 @@ function(zavek_area_tests area)
   add_executable(${tname} ${srcs})
   target_include_directories(${tname} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${tname} PRIVATE ZAVEK_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
-  target_link_libraries(${tname} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${tname} PRIVATE ${A_DEPS} zavek_test_main)
+  if(ZAVEK_PCH)
+    target_precompile_headers(${tname} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
   gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
                        PROPERTIES ENVIRONMENT "ZAVEK_TEST_DATA_DIR=${CMAKE_SOURCE_DIR}/tests/data")
