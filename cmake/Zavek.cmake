@@ -14,11 +14,13 @@ function(zavek_area_library name)
     return()
   endif()
   add_library(${name} STATIC ${srcs})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${ZAVEK_UNITY} UNITY_BUILD_BATCH_SIZE 8)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
 endfunction()
 
-# The tests of one area: every .cpp in tests/<area> goes into one executable.
+# The tests of one area: every .cpp in tests/<area> goes into one executable,
+# whose every process runs in a program folder of its own (tests/TestMain.cpp).
 function(zavek_area_tests area)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   if(NOT ZAVEK_BUILD_TESTS)
