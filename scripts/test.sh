@@ -2,8 +2,8 @@
 # Installs what is missing, builds everything, and runs every test: the
 # optimised build, then the same tests under AddressSanitizer and UBSan. The
 # "ci" presets are the default and asan builds made to fit a two-core machine
-# (line tables only, libraries compiled in batches, the test framework's
-# headers precompiled, -O1 under the sanitizers); CI runs exactly this.
+# (sources compiled in batches, test sources at -O0, no debug information or
+# line tables only, -O1 under the sanitizers); CI runs exactly this.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
