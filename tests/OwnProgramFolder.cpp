@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace zavek::test {
 namespace {
@@ -90,8 +91,13 @@ std::string EnterOwnProgramFolder(int argc, char** argv) {
 
   if (::setenv(kFolderVariable, folder.c_str(), 1) != 0 || ::chdir(folder.c_str()) != 0)
     Fail("cannot enter " + folder.string(), {errno, std::generic_category()});
-  const std::string target = (folder / exe.filename()).string();
-  ::execv(target.c_str(), argv);
+  // The program's name is the link too: a death test starts its child by
+  // that name, and the child then runs in this very folder.
+  std::string target = (folder / exe.filename()).string();
+  std::vector<char*> args(argv, argv + argc);
+  args[0] = target.data();
+  args.push_back(nullptr);
+  ::execv(target.c_str(), args.data());
   Fail("cannot run " + target, {errno, std::generic_category()});
 }
 

@@ -10,8 +10,9 @@
 namespace zavek::test {
 
 // Makes the folder and re-executes the running executable from it (with the
-// same arguments, the folder as working directory) unless this process
-// already runs there; returns the folder once it does. A listing of the
+// same arguments, the folder as working directory, the link as the program's
+// name) unless this process already runs there; returns the folder once it
+// does. A listing of the
 // tests (--gtest_list_tests) stays where it is and gets "". Any failure to
 // set the folder up ends the process with a message.
 std::string EnterOwnProgramFolder(int argc, char** argv);
