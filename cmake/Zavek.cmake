@@ -14,11 +14,13 @@ function(zavek_area_library name)
     return()
   endif()
   add_library(${name} STATIC ${srcs})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${ZAVEK_UNITY} UNITY_BUILD_BATCH_SIZE 8)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
 endfunction()
 
-# The tests of one area: every .cpp in tests/<area> goes into one executable.
+# The tests of one area: every .cpp in tests/<area> goes into one executable,
+# whose every process runs in a program folder of its own (tests/TestMain.cpp).
 function(zavek_area_tests area)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   if(NOT ZAVEK_BUILD_TESTS)
@@ -32,7 +34,19 @@ function(zavek_area_tests area)
   add_executable(${tname} ${srcs})
   target_include_directories(${tname} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${tname} PRIVATE ZAVEK_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
-  target_link_libraries(${tname} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${tname} PRIVATE ${A_DEPS} zavek_test_main)
+  target_compile_options(${tname} PRIVATE ${ZAVEK_TEST_COMPILE_OPTIONS})
+  # Batched like the libraries (ZAVEK_UNITY). A test file that opens a
+  # namespace for the whole file ("using namespace" at its top level) would
+  # open it for the files batched after it too, so it is compiled on its own.
+  set_target_properties(${tname} PROPERTIES UNITY_BUILD ${ZAVEK_UNITY} UNITY_BUILD_BATCH_SIZE 8)
+  foreach(src IN LISTS srcs)
+    file(STRINGS ${src} opens REGEX "^using namespace ")
+    list(FILTER opens EXCLUDE REGEX "_literals;")
+    if(opens)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
                        PROPERTIES ENVIRONMENT "ZAVEK_TEST_DATA_DIR=${CMAKE_SOURCE_DIR}/tests/data")

@@ -4,6 +4,9 @@
 // loaded from libkeelson.so and called through the shared abstract classes.
 //
 // The data file lives under /tmp and is made on the first run.
+//
+// Goal: each of the library's sides at least half as fast as the plain
+// system calls (ratio >= 0.5).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -3,6 +3,8 @@
 // xmlTextReader reading the same bytes up to the table element. Both sides
 // count the headers that reached the table (the counts must agree); the
 // ratio is the baseline's time divided by ours, in headers per second.
+//
+// Goal: at least as fast as xmlTextReader (ratio >= 1.0).
 #include <benchmark/benchmark.h>
 #include <libxml/xmlreader.h>
 

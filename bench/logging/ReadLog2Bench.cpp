@@ -3,6 +3,8 @@
 // and 2) lie in memory in record-aligned blocks of about 1 MB; both sides
 // hand the same pointer and length pairs to the same hooks, which count them
 // (the counts must agree). The ratio is the baseline's time divided by ours.
+//
+// Goal: at least half as fast as the memchr split (ratio >= 0.5).
 #include <benchmark/benchmark.h>
 
 #include <cstring>

@@ -7,6 +7,9 @@
 //     xmlTextReader with empty handling;
 //   - DBF records through Execute against a plain fixed-width record walk.
 // The ratio of a pair is the baseline's time divided by ours.
+//
+// Goals (baseline time / ours): memchr splitter >= 0.5, mawk >= 2.0,
+// xmlTextReader >= 1.0, fixed-width walk >= 0.5.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/mman.h>

@@ -7,6 +7,9 @@
 // inside the timed loop. BM_PassIntGeneral sends the whole numbers through
 // the general course of every step, for comparison with the plain-number
 // course BM_PassInt takes.
+//
+// Goal: at least half as fast as the bare standard-library conversion
+// (ratio >= 0.5).
 #include <benchmark/benchmark.h>
 
 #include <charconv>

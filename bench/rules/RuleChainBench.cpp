@@ -6,6 +6,9 @@
 // date helpers (the ceiling). Both sides copy each record into the fields the
 // same way; the fulfilled rules of every record are checked equal before
 // timing. Report: ns per record; the ratio is Chain / Lambdas.
+//
+// Goal: the interpreted chain within four times of the compiled lambdas
+// (ratio >= 0.25).
 #include <benchmark/benchmark.h>
 
 #include <atomic>

@@ -12,6 +12,9 @@
 // synchronous FULL, 65,536-byte pages, a cache equal to our buffer, and a
 // prepared SELECT … WHERE key=?. Both sides flush their file to disk at the
 // end of the build.
+//
+// Goal: building and looking up each at least as fast as SQLite
+// (ratio >= 1.0); std::map shows the in-memory ceiling.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 

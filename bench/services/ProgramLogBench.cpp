@@ -1,6 +1,8 @@
 // The program log under load: 4 threads writing 250,000 entries each, against
 // the least a log can do - one write(2) of a ready entry under a std::mutex -
 // in the same run and to the same kind of file.
+//
+// Goal: at least half as fast as the locked write(2) (ratio >= 0.5).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>

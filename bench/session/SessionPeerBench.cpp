@@ -24,6 +24,10 @@
 // whether it grows with the file (on files of at least the workers' blocks,
 // 8 x 16 MB, which the quick sizes are not). Run it through
 // bench/session/run-bench.sh.
+//
+// Goals (time of the peer / ours): -MTHROFF at least as fast as mawk and as
+// xmllint (>= 1.0); eight workers >= 0.75 x min(cores, 8) times -MTHROFF, also
+// at ten times the size; peak memory flat in the file size.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>

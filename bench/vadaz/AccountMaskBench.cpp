@@ -2,6 +2,8 @@
 // against PCRE2 (JIT) matching the equivalent regular expression on the same
 // values: bare, as the baseline, and through the program's regex layer, which
 // the rules and parsers use.
+//
+// Goal: at least as fast as bare PCRE2 JIT (ratio >= 1.0).
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <benchmark/benchmark.h>
 #include <pcre2.h>

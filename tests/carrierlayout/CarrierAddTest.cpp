@@ -8,7 +8,6 @@
 #include "../archive/ArchiveFixtures.h"
 #include "Common/system/Base64FileList.h"
 #include "Common/system/ShellHelpers.h"
-#include "integrity/ProgramFolderLock.h"
 #include "integrity/ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "integrity/WorkerThread.h"
@@ -237,7 +236,6 @@ TEST_F(CarrierHashes, FilesAlreadyInTheCollectionAreNamedOnceWithTheirCount) {
 }
 
 TEST(OperationModesPath, OnlyTheRememberedFolderChangesInAnExistingFile) {
-  test::TProgramFolderLock lock("operationmodes");
   const std::string file = OperationModesFileName();
   std::error_code ec;
   fs::remove(file, ec);
@@ -258,7 +256,6 @@ TEST(OperationModesPath, OnlyTheRememberedFolderChangesInAnExistingFile) {
 }
 
 TEST(AddFilesFromFolder, AHiddenRunScansTheRememberedFolderWithoutAWindow) {
-  test::TProgramFolderLock lock("operationmodes");
   TTempFolder dir{"hidden"};
   Put(dir.File("in/a.txt")), Put(dir.File("in/b.txt"));
   TMDProject project;

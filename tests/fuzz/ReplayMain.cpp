@@ -13,9 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "../OwnProgramFolder.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
-int main(int argc, char** argv) {
+namespace {
+
+int Replay(int argc, char** argv) {
   std::vector<std::filesystem::path> files;
   for (int i = 1; i < argc; ++i) {
     const std::filesystem::path arg = argv[i];
@@ -46,4 +50,13 @@ int main(int argc, char** argv) {
   }
   std::printf("replayed %zu inputs\n", files.size());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string folder = zavek::test::EnterOwnProgramFolder(argc, argv);
+  const int status = Replay(argc, argv);
+  zavek::test::LeaveOwnProgramFolder(folder);
+  return status;
 }

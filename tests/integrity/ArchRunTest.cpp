@@ -7,7 +7,6 @@
 #include <fstream>
 
 #include "Common/Sy/SyRegistry.h"
-#include "ProgramFolderLock.h"
 #include "TestSupport.h"
 #include "platform/FileIO.h"
 #include "services/FileRoutines.h"
@@ -89,7 +88,6 @@ TEST(ArchRunParameters, AMissingPlaceholderIsRefusedBeforeAnythingRuns) {
        "Ошибка. В строке запуска архиватора не найден параметр %FILEOUT\r\n"
        "Ознакомьтесь c инструкцией по настройке архиватора"},
   };
-  test::TProgramFolderLock lock("archrun");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Message);
     TArchRun arch(script, c.ToArch, c.FromArch);
@@ -99,7 +97,6 @@ TEST(ArchRunParameters, AMissingPlaceholderIsRefusedBeforeAnythingRuns) {
 }
 
 TEST(ArchRunParameters, TheUsersConfigurationIsKeptAndAnEmptyPathTakesTheDefault) {
-  test::TProgramFolderLock lock("archrun");
   TArchRun relative("Rar.exe", "a %FileOut %FileIn", "e %FileIn %FileOut");
   EXPECT_EQ(ErrorOf([&] { relative.TestArch(); }), "Параметры запуска не были определены");
   TArchRun none("", "x", "y");
@@ -113,7 +110,6 @@ TEST(ArchRun, TheArchiverRunsInTempWithItsOutputKeptAndItsFailureShown) {
   TTempFolder dir{"arch"};
   const std::string script = WriteArchiver(dir, kCopyArchiver);
   const fs::path cwd = fs::current_path();
-  test::TProgramFolderLock lock("archrun");
   TArchRun arch(script, " a %FileOut %FileIn ", "e %FileIn %FileOut");
   EXPECT_EQ(arch.ParamToArch(), "a %FileOut %FileIn");
   EXPECT_TRUE(arch.TestArch());
@@ -141,7 +137,6 @@ TEST(ArchRun, TheArchiverRunsInTempWithItsOutputKeptAndItsFailureShown) {
 TEST(ArchRun, SevenZipPassesTheSelfTest) {
   const std::string sevenZip = "/usr/bin/7zz";
   if (!fs::exists(sevenZip)) GTEST_SKIP() << "7zip is not installed";
-  test::TProgramFolderLock lock("archrun");
   TArchRun arch(sevenZip, "a -t7z %FileOut %FileIn", "e %FileIn -o%FileOut");
   EXPECT_EQ(arch.FileNameArch(), "7zz");
   EXPECT_TRUE(arch.TestArch());

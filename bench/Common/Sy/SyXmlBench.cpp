@@ -6,6 +6,9 @@
 //    the system uses (temporary sibling, flush to disk, rename).
 // The file lives in /tmp and is read once before timing, so it is in the page
 // cache.
+//
+// Goal: reading and writing each at least half as fast as its floor
+// (baseline time / ours >= 0.5).
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <unistd.h>

@@ -2,6 +2,8 @@
 // with the equivalent format, on the same texts in the same run. strptime only
 // fills a broken-down time; the second baseline also builds the program's
 // date-time value from it, as a caller of strptime would have to.
+//
+// Goal: at least as fast as strptime with the value built (ratio >= 1.0).
 #include <benchmark/benchmark.h>
 
 #include <ctime>

@@ -4,6 +4,9 @@
 // milliseconds, so the full pattern is compared with seconds only as well.
 // A second baseline charges strftime with the conversion from the value,
 // as a caller that holds the program's date-time values would pay it.
+//
+// Goal: at least as fast as strftime charged with the conversion from the
+// value (ratio >= 1.0).
 #include <benchmark/benchmark.h>
 
 #include <ctime>

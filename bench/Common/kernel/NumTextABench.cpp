@@ -1,4 +1,7 @@
 // The per-field conversions against the standard library on the same inputs.
+//
+// Goal: each conversion at least as fast as its standard-library counterpart
+// (ratio >= 1.0).
 #include <benchmark/benchmark.h>
 
 #include <charconv>

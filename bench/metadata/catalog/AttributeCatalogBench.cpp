@@ -1,6 +1,9 @@
 // The attribute catalogue is built once at start-up and then asked for
 // entries by key for every attribute of every structure version and every
 // row of a CFG file: both must stay cheap.
+//
+// Goal: the catalogue built within 1 ms, and all its keys looked up within
+// 100 us.
 #include <benchmark/benchmark.h>
 
 #include <string>

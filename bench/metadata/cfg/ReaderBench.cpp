@@ -4,6 +4,8 @@
 // vector of strings. The reader does the same cutting and, on top, the field
 // counts, the version search, the parents, the escapes, the value checks and
 // the defaults; its builder here does nothing, so that only reading is timed.
+//
+// Goal: at least half as fast as the plain split (ratio >= 0.5).
 #include <benchmark/benchmark.h>
 
 #include <sstream>

@@ -5,6 +5,8 @@
 // std::from_chars and looks it up with std::binary_search, an unordered_set or
 // a JIT-compiled PCRE2 pattern. The verdicts of both are checked equal before
 // timing. The "allocs" counter counts operator new calls inside the timed loop.
+//
+// Goal: every kind of check at least as fast as its baseline (ratio >= 1.0).
 #include <benchmark/benchmark.h>
 
 #define PCRE2_CODE_UNIT_WIDTH 8

@@ -4,6 +4,8 @@
 // the first match rewritten by pcre2_substitute. Ours copies the value into
 // the field's raw and current buffers, as the parser leaves them, and calls
 // SynonimReplace. The results of both are checked equal before timing.
+//
+// Goal: at least as fast as PCRE2 (ratio >= 1.0).
 #include <benchmark/benchmark.h>
 
 #define PCRE2_CODE_UNIT_WIDTH 8
