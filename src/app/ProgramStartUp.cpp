@@ -20,6 +20,7 @@
 #include "platform/FormatSettings.h"
 #include "project/ModelFiles.h"
 #include "project/SessionAdapters.h"
+#include "project/base/RunVocabulary.h"
 #include "project/carriers/CarrierClasses.h"
 #include "reports/SessionReports.h"
 #include "rules/ModelEngine.h"
@@ -45,6 +46,9 @@ class TProgramFileHashTool final : public IFileHashTool {
 bool ProgramLibrariesLoad() {
   InitMetadataCatalogues();
   InitMDIHist();
+  // The control stages check themselves with the other built-in tables, not
+  // first in a session's logger.
+  ControlTehnologySteps();
   SetProgramFormatSettings();
   if (!BufferLibraryLoad()) {
     ShowTaskMessage("ZAVEK.exe - Системная ошибка",
