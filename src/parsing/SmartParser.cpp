@@ -11,6 +11,7 @@
 #include "parsing/buffers/MDEFileInfos.h"
 #include "platform/Cp1251.h"
 #include "platform/Encoding.h"
+#include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "project/base/Exceptions.h"
 
@@ -37,6 +38,7 @@ TFSmartParser::~TFSmartParser() {
     if (FOwnBuffMan) FOwnBuffMan->Close();
   } catch (...) {
     // A reader that fails to close has nothing left to give back.
+    LogDroppedFailure("Ошибка при закрытии файла парсером.");
   }
 }
 

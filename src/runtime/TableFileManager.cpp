@@ -19,6 +19,7 @@
 #include "parsing/buffers/BufferLibrary.h"
 #include "platform/Exception.h"
 #include "platform/Path.h"
+#include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "project/base/SessionShow.h"
 #include "runtime/MDEKeyDigest.h"
@@ -242,6 +243,7 @@ TTableFileManager::~TTableFileManager() {
   try {
     ReleaseFiles();
   } catch (...) {
+    LogDroppedFailure("Ошибка в методе TTableFileManager.ReleaseFiles() при освобождении таблицы.");
   }
 }
 
@@ -280,6 +282,8 @@ void TTableFileManager::InitFileBuffers() {
     try {
       ReleaseFiles();
     } catch (...) {
+      // The failure of the preparation goes on; this one is only logged.
+      LogDroppedFailure("Ошибка в методе TTableFileManager.ReleaseFiles() после сбоя подготовки таблицы.");
     }
     throw;
   }

@@ -28,6 +28,7 @@
 #include "platform/Encoding.h"
 #include "platform/MessageQueue.h"
 #include "platform/Path.h"
+#include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "project/base/Exceptions.h"
 #include "rules/ExpressionContext.h"
@@ -457,6 +458,7 @@ TOperRunParser::~TOperRunParser() {
   try {
     OperReset();
   } catch (...) {
+    LogDroppedFailure("Ошибка в методе TOperRunParser.OperReset().");
   }
 }
 

@@ -103,6 +103,7 @@ bool DeleteFileOrFolder(const std::string& path) {
     if (kind != TFileKind::Folder) return unlink(canonical.c_str()) == 0;
     return RemoveFolderTree(canonical);
   } catch (...) {
+    // What cannot be deleted is reported as not deleted.
     return false;
   }
 }
