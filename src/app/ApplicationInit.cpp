@@ -81,9 +81,11 @@ std::string StrippedName(const std::string& name) {
   return out;
 }
 
+// A folder that cannot be made fails the restore of the files into it, with
+// their own message.
 void MakeFolder(const std::string& path) {
   std::string error;
-  MakeFolders(path, error);
+  (void)MakeFolders(path, error);
 }
 
 }  // namespace
@@ -122,8 +124,7 @@ void TMDApplicationInit::SetFilesErrorLoad(const std::string& Value) {
 
 void TMDApplicationInit::DamagedServiceFile(const std::string& fileName, bool& result) {
   LogMsg(StrFormat("Служебный файл %s поврежден.\r\nВыполнена очистка текущего сеанса.", fileName.c_str()));
-  std::string error;
-  DeleteFileIfExists(ProgramFolder() + fileName, error);
+  DeleteFileOrLog(ProgramFolder() + fileName);
   SetFilesErrorLoad(FFilestErrorLoad + "• " + fileName + "\r\n");
   result = false;
 }
@@ -226,8 +227,7 @@ void TMDApplicationInit::RestoreFileFromResource(const std::string& ResName, con
                                                  bool Replace) {
   const std::string root = ProgramFolder();
   const std::string target = root + "Metadata/" + DirName + "/" + ResName;
-  std::string error;
-  if (Replace) DeleteFileIfExists(target, error);
+  if (Replace) DeleteFileOrLog(target);
   if (!Replace && FileExists(target)) return;
   const std::string tempDir = root + "Temp/" + DirName + "/";
   try {

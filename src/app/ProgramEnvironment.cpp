@@ -52,8 +52,11 @@ void EnsureWorkingDirs() {
   const std::string root = ProgramFolder();
   for (const char* dir : kWorkingDirs) {
     if (DirectoryExists(root + dir)) continue;
+    // A folder that cannot be made is refused with the system's text by the
+    // check of the part that needs it (the session's output and temporary
+    // folders, the log's folder).
     std::string error;
-    MakeFolders(root + dir, error);
+    (void)MakeFolders(root + dir, error);
   }
 }
 

@@ -56,8 +56,9 @@ TGuardResult TProgramGuards::Acquire() {
 
 void TProgramGuards::Release() noexcept {
   if (FFolderLock.IsOpen()) {
+    // A lock file that stays is no lock: the next run takes it over.
     std::string error;
-    RemoveFileEntry(FolderLockPath(), error);
+    (void)RemoveFileEntry(FolderLockPath(), error);
     FFolderLock.Close();
   }
   // The installation lock file stays: removing it could let a third run lock
@@ -108,6 +109,7 @@ TSleepInhibitor::TSleepInhibitor() {
     // Refused at once (no bus, no rights): the program runs without it.
     if (FHolder->WaitFor(100)) FHolder.reset();
   } catch (...) {
+    // No inhibitor to start: the program runs without it.
     FHolder.reset();
   }
 }

@@ -20,7 +20,7 @@
 #include "platform/FormatSettings.h"
 #include "project/ModelFiles.h"
 #include "project/sessionside/SessionAdapters.h"
-#include "project/SessionParamsMTE.h"
+#include "vocabulary/RunVocabulary.h"
 #include "carriers/CarrierClasses.h"
 #include "reports/SessionReports.h"
 #include "rules/ModelEngine.h"
@@ -47,6 +47,9 @@ class TProgramFileHashTool final : public IFileHashTool {
 bool ProgramLibrariesLoad() {
   InitMetadataCatalogues();
   InitMDIHist();
+  // The control stages check themselves with the other built-in tables, not
+  // first in a session's logger.
+  ControlTehnologySteps();
   SetProgramFormatSettings();
   if (!BufferLibraryLoad()) {
     ShowTaskMessage("ZAVEK.exe - Системная ошибка",

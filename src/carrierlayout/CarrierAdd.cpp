@@ -245,7 +245,6 @@ std::string OperationModesFileName() { return ProgramFolder() + "OperationModes.
 
 void SaveOperationModesPath(TMDOperationModes& Modes) {
   const std::string file = OperationModesFileName();
-  std::string error;
   if (IsExistingFile(file)) {
     try {
       TMDOperationModes stored;
@@ -253,7 +252,7 @@ void SaveOperationModesPath(TMDOperationModes& Modes) {
       stored.SetCurrentPathDSKO(Modes.CurrentPathDSKO());
       SaveObjectToXml(file, stored, "TMDOperationModes");
     } catch (const std::exception&) {
-      DeleteFileIfExists(file, error);
+      DeleteFileOrLog(file);
     }
     return;
   }
@@ -262,7 +261,7 @@ void SaveOperationModesPath(TMDOperationModes& Modes) {
   } catch (const std::exception&) {
     LogMsg(StrFormat("Служебный файл %s поврежден.\r\nВыполнена очистка текущего сеанса.", "OperationModes.xml"));
     LogMsg(StrFormat("Файл %s сохранён повторно.", "OperationModes.xml"));
-    DeleteFileIfExists(file, error);
+    DeleteFileOrLog(file);
     SaveObjectToXml(file, Modes, "TMDOperationModes");
   }
 }

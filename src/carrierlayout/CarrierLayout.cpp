@@ -247,7 +247,8 @@ void TMDLocationItemProjects::DeleteAllArchFiles() {
     std::string error;
     if (!FileExists(f->ArchFileName()) || !DeleteFileIfExists(f->ArchFileName(), error)) continue;
     // The folder goes only once nothing else is left in it.
-    RemoveEmptyFolder(ExtractFilePath(f->ArchFileName()), error);
+    // A folder that still holds something stays.
+    (void)RemoveEmptyFolder(ExtractFilePath(f->ArchFileName()), error);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Exception.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
+#include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -83,7 +84,8 @@ TFileBufferFileInfo::~TFileBufferFileInfo() {
     CloseFile();
   } catch (...) {
     // The descriptors are released by the system even when close reports an
-    // error; a destructor has nobody to tell.
+    // error.
+    LogDroppedFailure("Ошибка в методе TFileBufferFileInfo.CloseFile().");
   }
 }
 

@@ -93,7 +93,7 @@ class TMDXMLHeaderReader {
 
   // The strict pre-check of a header (electronic documents): the verdict,
   // the reason of a refusal and the header length N.
-  bool CheckHeader(const char* Buff, int32_t L, int32_t& N, std::string& Reason);
+  [[nodiscard]] bool CheckHeader(const char* Buff, int32_t L, int32_t& N, std::string& Reason);
   // The first N bytes with names and values that are not service ones masked.
   std::string ChangeSourceHeaderXML(const char* Buff, int32_t N) const;
   // The tag checks of the two header kinds.

@@ -220,6 +220,8 @@ void TBTree::Init(const std::string& NameIdx, int64_t SizeDat, int32_t /*AMaxKey
     try {
       CloseFiles();
     } catch (...) {
+      // The failure of the initialisation goes on; this one is only logged.
+      LogDroppedFailure("Ошибка в методе TBTree.CloseFiles() после сбоя инициализации индекса.");
     }
     FBuild.reset();
     FBTMode = btmClose;
@@ -263,6 +265,8 @@ void TBTree::Open(const std::string& NameIdx, int64_t ABufSize) {
     try {
       CloseFiles();
     } catch (...) {
+      // The failure of the initialisation goes on; this one is only logged.
+      LogDroppedFailure("Ошибка в методе TBTree.CloseFiles() после сбоя инициализации индекса.");
     }
     FBTMode = btmClose;
     RaiseWrapped("Сбой инициализации индекса.");

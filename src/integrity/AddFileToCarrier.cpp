@@ -6,6 +6,7 @@
 #include "integrity/ScanSeams.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "carriers/CarrierSession.h"
 #include "carriers/MDCarrier.h"
@@ -262,6 +263,7 @@ void TAddFileToCarrier::Finish(bool Logged) {
   try {
     GetAppParams().EndUpdate();
   } catch (...) {
+    LogDroppedFailure("Ошибка в методе TAppParams.EndUpdate() после добавления файлов.");
   }
   if (fNewCarrier && fNewCarrier->Count() == 0) {
     fNewCarrier->DeleteSelf();

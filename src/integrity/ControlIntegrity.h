@@ -77,7 +77,7 @@ class TControlIntegrity {
  private:
   using TItems = std::vector<TControlIntegrityItem*>;
   void CheckFilePhysicalIntegrity(TMDEFileAttributes& Attrs);
-  bool CheckFileAccess(const std::string& Path, std::string& Msg);
+  [[nodiscard]] bool CheckFileAccess(const std::string& Path, std::string& Msg);
 
   void LogicalControlDataSet(TIntegrityOperation& OPI, TIntegrityDataSet& DS, IIntegrityDisplay& S);
   void RegisterFileList(TIntegrityDataSet& DS, const TItems& C, int N);

@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/MessageQueue.h"
 #include "platform/Path.h"
+#include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "carriers/CarrierSession.h"
 #include "services/AppParams.h"
@@ -48,6 +49,7 @@ void TExtractTarGZArc::Execute() {
       try {
         Params.EndUpdate();
       } catch (...) {
+        LogDroppedFailure("Ошибка в методе TAppParams.EndUpdate() после распаковки архива.");
       }
     }
   } undo{params, app};

@@ -317,12 +317,11 @@ void THashManager::RunHashTask(TTask& t) {
         Inc();
       }
       // The exchange files and every folder made for them go in every case.
-      std::string ignored;
-      DeleteFileIfExists(HashToolListFile(call), ignored);
-      DeleteFileIfExists(HashToolResultFile(call), ignored);
+      DeleteFileOrLog(HashToolListFile(call));
+      DeleteFileOrLog(HashToolResultFile(call));
       DeleteFolderChainUpTo(call.TaskFolder, FSetup.TempFolder);
       if (!f.FileToUnArc().empty() && IsExistingFile(f.FileToUnArc())) {
-        DeleteFileIfExists(f.FileToUnArc(), ignored);
+        DeleteFileOrLog(f.FileToUnArc());
         DeleteFolderChainUpTo(ExtractFilePath(f.FileToUnArc()), FSetup.TempFolder);
         f.SetFileToUnArc("");
       }

@@ -1,5 +1,6 @@
 #include "integrity/WorkerThread.h"
 
+#include "platform/ProgramLog.h"
 #include "carriers/CarrierSession.h"
 
 namespace zavek {
@@ -41,6 +42,7 @@ void TWorkerThread::Run() {
       RunOnMainThread([this] { OnTerminate(*this); });
     } catch (...) {
       // A failing end handler must not take the process down with the thread.
+      LogDroppedFailure("Ошибка в обработчике завершения потока.");
     }
   }
   FFinished.store(true);

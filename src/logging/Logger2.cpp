@@ -5,6 +5,7 @@
 
 #include "metadata/model/MDOMetadata.h"
 #include "platform/Exception.h"
+#include "platform/ProgramLog.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
 
@@ -223,6 +224,7 @@ void TLogger2::ReportMake() {
     try {
       if (FReports) FReports->OutInfoSave();
     } catch (...) {
+      LogDroppedFailure("Сбой сохранения информации о сеансе после сбоя формирования протоколов.");
     }
     RaiseWrapped("Сбой формирования протоколов с разным уровнем детализации в TLogger2.ReportMake.");
   }

@@ -7,6 +7,7 @@
 #include "logging/LoggerDelimiters.h"
 #include "datafiles/BufferLibrary.h"
 #include "platform/Exception.h"
+#include "platform/ProgramLog.h"
 #include "platform/SystemError.h"
 #include "vocabulary/Exceptions.h"
 
@@ -40,7 +41,8 @@ TLogger2File::~TLogger2File() {
   try {
     LogBuffFree(true);
   } catch (...) {
-    // A destructor cannot report; the file stays for the next start to delete.
+    // The file stays for the next start to delete.
+    LogDroppedFailure("Ошибка в методе TLogger2File.LogBuffFree().");
   }
 }
 

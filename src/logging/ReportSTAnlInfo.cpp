@@ -12,6 +12,7 @@
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "services/FileRoutines.h"
 #include "services/SharedHelpers.h"
@@ -91,6 +92,7 @@ TReportSTAnlInfo::~TReportSTAnlInfo() {
     DeleteFiles();
   } catch (...) {
     // A temporary file that cannot go now is removed with the temporary folder.
+    LogDroppedFailure("Ошибка в методе TReportSTAnlInfo.DeleteFiles().");
   }
 }
 

@@ -10,6 +10,7 @@
 #include "datafiles/MDEFileInfos.h"
 #include "platform/Cp1251.h"
 #include "platform/Encoding.h"
+#include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "vocabulary/Exceptions.h"
 
@@ -36,6 +37,7 @@ TFSmartParser::~TFSmartParser() {
     if (FOwnBuffMan) FOwnBuffMan->Close();
   } catch (...) {
     // A reader that fails to close has nothing left to give back.
+    LogDroppedFailure("Ошибка при закрытии файла парсером.");
   }
 }
 

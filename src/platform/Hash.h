@@ -44,7 +44,7 @@ std::string HashHex(THashAlgorithm algorithm, const void* data, size_t size, boo
 std::string FileHashHex(const std::string& path, THashAlgorithm algorithm, bool upperCase = false);
 
 // The same, reporting a failure as false with the system's text in error.
-bool HashFileHex(const std::string& path, THashAlgorithm algorithm, std::string& hex, std::string& error,
+[[nodiscard]] bool HashFileHex(const std::string& path, THashAlgorithm algorithm, std::string& hex, std::string& error,
                  bool upperCase = false);
 
 // SHA-512, the digest of the loaded metadata file, of index keys and of

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <mutex>
 
+#include "platform/Exception.h"
+
 namespace zavek {
 namespace {
 
@@ -43,6 +45,14 @@ void LogText(const std::string& text, bool isExt, int target) noexcept {
     LogSink().WriteEntry(text, isExt, target);
   } catch (...) {
     // The log never fails its caller.
+  }
+}
+
+void LogDroppedFailure(const std::string& reason) noexcept {
+  try {
+    LogText(WrapMessage(reason, detail::CurrentExceptionText().first));
+  } catch (...) {
+    // Without memory for the text there is nothing left to write it with.
   }
 }
 

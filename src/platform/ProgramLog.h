@@ -22,4 +22,11 @@ ILogSink& LogSink();
 // Writes one entry; never fails to the caller.
 void LogText(const std::string& text, bool isExt = false, int target = 0) noexcept;
 
+// To be called inside a catch block that must not pass the failure on: a
+// destructor, a clean-up after another failure that is already on its way,
+// a callback that has no caller to tell. The failure is not lost: the log
+// gets `reason` (what was given up) with the failure's own text below it, as
+// WrapMessage joins them. Never throws.
+void LogDroppedFailure(const std::string& reason) noexcept;
+
 }  // namespace zavek

@@ -6,6 +6,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Hash.h"
 #include "platform/Path.h"
+#include "platform/ProgramLog.h"
 #include "platform/ShellNotification.h"
 #include "platform/StrFormat.h"
 #include "project/Project.h"
@@ -148,6 +149,9 @@ void TMDProject::ShellFileUpdate(const std::string& Name) {
     // delimiter, so the bare name is what a change of the CFG gives.
     if (Name == ExtractFileName(FMetadataFileName) && !CheckDifferentHASH()) ReloadCFG(FMetadataFileName, false);
   } catch (...) {
+    // The watcher's event has no caller to tell; the session goes on with
+    // the CFG it has.
+    LogDroppedFailure(StrFormat("Сбой перезагрузки конфигурационного файла \"%s\".", FMetadataFileName.c_str()));
   }
 }
 
@@ -156,6 +160,8 @@ void TMDProject::ShellItemGone() {
   try {
     if (!FMetadataFileName.empty() && !IsExistingFile(FMetadataFileName)) ReloadDeletedCFG(FMetadataFileName);
   } catch (...) {
+    LogDroppedFailure(StrFormat("Сбой обработки удаления конфигурационного файла \"%s\".",
+                                FMetadataFileName.c_str()));
   }
 }
 

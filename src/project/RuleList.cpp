@@ -64,7 +64,8 @@ bool TMDRule::ExecSyntaxControl(TMDDataSet* ParentDS, TMDItemInstance* ParentIns
   designer.Vars = ParentInstance->CollectVars().ArrVarsNames();
   designer.Consts = ParentInstance->CollectConsts().ArrConstsNames();
   TStatisticContolExpression result;
-  RuleSyntaxCheckDesigner(Utf8ToCp1251(Pravilo), result.PosErrorStr, result.LenErrorStr, result.ErrMsg, &designer,
+  // The statistic carries the outcome: the error text and its position.
+  (void)RuleSyntaxCheckDesigner(Utf8ToCp1251(Pravilo), result.PosErrorStr, result.LenErrorStr, result.ErrMsg, &designer,
                           false);
   StatisticContolExpression = result;
   return true;

@@ -41,8 +41,9 @@ bool TMDSessionMetadata::LoadProject() {
 }
 
 void TMDSessionMetadata::SaveProject() {
+  // Without the folder the save fails with its own message.
   std::string error;
-  MakeFolders(ProgramFolder(), error);
+  (void)MakeFolders(ProgramFolder(), error);
   SaveModelToXmlFile(ProjectFileName(), *FProjectLink, "TMDProject");
 }
 

@@ -1,5 +1,6 @@
 #include "project/TrackTaskDialog.h"
 
+#include "platform/ProgramLog.h"
 #include "project/Project.h"
 #include "project/ProjectApplication.h"
 #include "carriers/CarrierSession.h"
@@ -30,6 +31,7 @@ bool TTrackTaskDialog::Execute() {
         try {
           if (P) P->UnLockControlFile();
         } catch (...) {
+          LogDroppedFailure("Ошибка в методе TMDProject.UnLockControlFile().");
         }
       }
     } unlock{project};

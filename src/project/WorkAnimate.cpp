@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/MessageQueue.h"
+#include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "carriers/CarrierSession.h"
 
@@ -71,7 +72,8 @@ class TWorkAnimate {
       lock.unlock();
       RunOnMainThread([this] { FHook.HidePanel(); });
     } catch (...) {
-      // The animation ends silently.
+      // The work goes on without its animation.
+      LogDroppedFailure("Ошибка анимации ожидания.");
     }
     FFinished = true;
     if (TMessageQueue* main = MainThreadQueue()) main->Wake();

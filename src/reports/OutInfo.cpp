@@ -254,8 +254,7 @@ TFLFileGood::TFLFileGood() : CollectFileParts(std::make_unique<TFLCollectFilePar
 TFLFileGood::~TFLFileGood() = default;
 
 void TFLFileGood::DeleteSelfFile() const {
-  std::string error;
-  if (!FILENAME.empty()) DeleteFileIfExists(FILENAME, error);
+  if (!FILENAME.empty()) DeleteFileOrLog(FILENAME);
 }
 
 TFLDataset* TFLFileGood::GetParentFLDS() const {

@@ -10,6 +10,7 @@
 #include "platform/FileOps.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/ProgramLog.h"
 #include "platform/Regex.h"
 #include "platform/StrFormat.h"
 #include "reports/FillStatisticsError.h"
@@ -68,7 +69,7 @@ std::vector<std::string> OutputSubFolders() {
     if (!DirectoryExists(out)) {
       LogMsg(StrFormat("Ненайдена папка %s, создаём новую.", out.c_str()));
       std::string error;
-      MakeFolders(out, error);
+      if (!MakeFolders(out, error)) LogMsg(error);
     }
     return {};
   }
@@ -204,11 +205,10 @@ bool TItemOutInfo::DeleteWorkDirectory(const std::string& ServiceFile) const {
         sessions.Delete(i);
         break;
       }
-    std::string error2;
     if (sessions.Count() > 0)
       sessions.Save(ServiceFile);
     else
-      DeleteFileIfExists(ServiceFile, error2);
+      DeleteFileOrLog(ServiceFile);
   }
   const std::string folder = SnsPath + SnsName;
   // A session brought in from elsewhere on a fixed drive is a link: the
@@ -287,6 +287,8 @@ void TBaseReadDir::AddSessionFolder(const std::string& Folder, bool MakeLink, bo
     session->KOSession = item->FLOutInfo->SESSIONINFO->ISKOSESSION;
     session->NotPassedControlsDSCount = item->FLOutInfo->NotPassedDSCnt;
   } catch (...) {
+    // The list goes on without the folder it cannot describe.
+    LogDroppedFailure(StrFormat("Сеанс \"%s\" не добавлен в список сеансов.", name.c_str()));
     if (session) AllSessions().Delete(AllSessions().IndexOf(session));
     if (item) FCollect.Delete(*item);
   }
@@ -366,7 +368,7 @@ int TAddToOutDir::Run() {
     if (!DirectoryExists(out)) {
       LogMsg(StrFormat("Ненайдена папка %s, создаём новую.", out.c_str()));
       std::string error;
-      MakeFolders(out, error);
+      if (!MakeFolders(out, error)) LogMsg(error);
     }
     const std::string chosen = IncludeTrailingPathDelimiter(FileName);
     if (ResolveLinkedPath(chosen).find(ResolveLinkedPath(out)) != std::string::npos) {
@@ -452,9 +454,8 @@ bool TAddToOutDir::CheckAndAddFolder(const std::string& Folder, bool Single) {
   const std::string old = OutputDir() + name;
   try {
     // The session being replaced may itself be a link: only the link goes.
-    std::string error;
     if (FileKindOf(old, false) == TFileKind::Link)
-      RemoveFileEntry(old, error);
+      DeleteFileOrLog(old);
     else
       ShellDeleteFolder(old);
     AddSessionFolder(Folder, true, true);

@@ -61,8 +61,8 @@ class TExpressionContext : public IExpressionItemContext, public IExpressionCont
   const IRunDataSetKO* DataSetKOInfo() const { return FDataSetKOInfo; }
   const IRunOperation* OperationInfo() const { return FOperationInfo; }
 
-  bool FieldNameValid(std::string_view fieldName, std::string& errMsg, TTypeFieldKindSet checkType);
-  bool FieldNPPValid(int32_t fieldNPP, std::string& errMsg, TTypeFieldKindSet checkType);
+  [[nodiscard]] bool FieldNameValid(std::string_view fieldName, std::string& errMsg, TTypeFieldKindSet checkType);
+  [[nodiscard]] bool FieldNPPValid(int32_t fieldNPP, std::string& errMsg, TTypeFieldKindSet checkType);
   bool FieldNameExist(std::string_view fieldName);
   IRunField* FieldInfoByName(std::string_view fieldName);
   IRunField* FieldInfoByNPP(int32_t fieldNPP);

@@ -60,9 +60,9 @@ class TExpressionContextFields {
                    const TMDODatasetKOField* fieldKO, enumTypeField typeFieldDS = tfUNKNOWN);
 
   bool FieldNameExist(std::string_view fieldName) const;
-  bool FieldNameValid(std::string_view fieldName, std::string& errMsg, TTypeFieldKindSet typeControl) const;
+  [[nodiscard]] bool FieldNameValid(std::string_view fieldName, std::string& errMsg, TTypeFieldKindSet typeControl) const;
   PExpressionContextFieldInfo FieldContextInfoByName(std::string_view fieldName);
-  bool FieldNPPValid(int32_t fieldNPP, std::string& errMsg, TTypeFieldKindSet typeControl) const;
+  [[nodiscard]] bool FieldNPPValid(int32_t fieldNPP, std::string& errMsg, TTypeFieldKindSet typeControl) const;
   PExpressionContextFieldInfo FieldContextInfoByNPP(int32_t fieldNPP);
   void FieldNamesAsArray(TArrayOfString& fieldNamesArr) const;
   int32_t FieldNamesLength() const;

@@ -89,12 +89,12 @@ class TRuleParser {
 // The checks the metadata checker, the designers and the execution-time
 // objects call. concatOnly: the expression concatenates strings ("+" only),
 // as index keys and string-typed computed fields do.
-bool RuleSyntaxCheck(std::string_view expression, std::string& errMsg, IExpressionItemContext* context,
+[[nodiscard]] bool RuleSyntaxCheck(std::string_view expression, std::string& errMsg, IExpressionItemContext* context,
                      bool concatOnly);
-bool RuleSyntaxCheckInfix(std::string_view expression, bool concatOnly, int32_t& errPos, int32_t& errLen,
+[[nodiscard]] bool RuleSyntaxCheckInfix(std::string_view expression, bool concatOnly, int32_t& errPos, int32_t& errLen,
                           std::string& errMsg, IExpressionItemContext* context);
-bool RuleSyntaxCheckPolish(std::string_view expression, std::string& errMsg, IExpressionItemContext* context);
-bool RuleSyntaxCheckDesigner(std::string_view expression, int32_t& errPos, int32_t& errLen, std::string& errMsg,
+[[nodiscard]] bool RuleSyntaxCheckPolish(std::string_view expression, std::string& errMsg, IExpressionItemContext* context);
+[[nodiscard]] bool RuleSyntaxCheckDesigner(std::string_view expression, int32_t& errPos, int32_t& errLen, std::string& errMsg,
                              PExpressionContextDesigner contextDesigner, bool concatOnly);
 // False at once for a Polish-form expression; otherwise spr is emptied and,
 // when the expression parses, filled.

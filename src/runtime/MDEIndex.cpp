@@ -15,6 +15,7 @@
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "vocabulary/Exceptions.h"
 #include "rules/ExpressionContext.h"
@@ -267,6 +268,7 @@ TMDEIndex::~TMDEIndex() {
   try {
     CloseIndexObject();
   } catch (...) {
+    LogDroppedFailure("Ошибка в методе TMDEIndex.CloseIndexObject() при освобождении индекса.");
   }
   FreeOwnDataSetKO();
 }

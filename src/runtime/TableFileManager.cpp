@@ -21,6 +21,7 @@
 #include "datafiles/BufferLibrary.h"
 #include "platform/Exception.h"
 #include "platform/Path.h"
+#include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "vocabulary/SessionShow.h"
 #include "runtime/MDEKeyDigest.h"
@@ -233,6 +234,7 @@ TTableFileManager::~TTableFileManager() {
   try {
     ReleaseFiles();
   } catch (...) {
+    LogDroppedFailure("Ошибка в методе TTableFileManager.ReleaseFiles() при освобождении таблицы.");
   }
 }
 
@@ -271,6 +273,8 @@ void TTableFileManager::InitFileBuffers() {
     try {
       ReleaseFiles();
     } catch (...) {
+      // The failure of the preparation goes on; this one is only logged.
+      LogDroppedFailure("Ошибка в методе TTableFileManager.ReleaseFiles() после сбоя подготовки таблицы.");
     }
     throw;
   }

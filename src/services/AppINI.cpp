@@ -119,6 +119,7 @@ bool FitsMask(TMDAppINIErrorCode code, const std::string& text) {
   try {
     return TRegex(mask).Matches(text);
   } catch (...) {
+    // A mask that does not compile lets no text pass.
     return false;
   }
 }

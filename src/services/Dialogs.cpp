@@ -117,6 +117,7 @@ bool IsFileWritable(const std::string& path) {
     TLockedFile f;
     return f.Open(path, false) == TLockedFile::orOpened;
   } catch (...) {
+    // A file that cannot be opened is not writable.
     return false;
   }
 }
@@ -133,6 +134,7 @@ bool IsDirWritable(const std::string& folder) {
     std::string error;
     return DeleteFileIfExists(probe, error);
   } catch (...) {
+    // A folder that cannot take the probe is not writable.
     return false;
   }
 }

@@ -16,6 +16,7 @@
 #include "platform/LockedFile.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
+#include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "vocabulary/Exceptions.h"
 #include "services/AppParams.h"
@@ -189,6 +190,7 @@ int64_t GetFileSizeByAttributes(const std::string& path) {
     TFileStatus st;
     return ReadFileStatus(path, st) ? st.Size : -1;
   } catch (...) {
+    // A file that cannot be asked has no size.
     return -1;
   }
 }
@@ -209,6 +211,7 @@ int64_t GetDriveFreeSpace(const std::string& path) {
   try {
     return static_cast<int64_t>(FreeDiskSpace(ToSlashes(path)));
   } catch (...) {
+    // A file system that cannot be asked reports no free space.
     return 0;
   }
 }
@@ -256,13 +259,18 @@ bool DeleteFileIfExists(const std::string& path, std::string& error) {
   return RemoveFileEntry(ToSlashes(path), error);
 }
 
+void DeleteFileOrLog(const std::string& path) {
+  std::string error;
+  if (!DeleteFileIfExists(path, error))
+    LogMsg(WrapMessage(StrFormat("Не удалось удалить файл \"%s\".", path.c_str()), error));
+}
+
 void DeleteFilesByMask(const std::string& folder, const std::string& mask) {
   const std::string dir = IncludeTrailingPathDelimiter(ToSlashes(folder));
   if (!DirectoryExists(dir)) return;
-  std::string error;
   for (const std::string& entry : ListFolder(dir))
     if (MatchesFileMask(entry, mask) && FileKindOf(dir + entry, false) != TFileKind::Folder)
-      RemoveFileEntry(dir + entry, error);
+      DeleteFileOrLog(dir + entry);
 }
 
 bool ShellDeleteFolder(const std::string& folder) {
@@ -398,6 +406,8 @@ void WalkFolder(const std::string& folder, bool recursive,
   try {
     entries = ListFolder(dir);
   } catch (...) {
+    // The walk goes on with what it can read; the folder it cannot is named.
+    LogDroppedFailure(StrFormat("Невозможно прочитать содержимое папки %s", dir.c_str()));
     return;
   }
   for (const std::string& e : entries) {

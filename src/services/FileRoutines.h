@@ -75,7 +75,7 @@ bool IsFileLocked(const std::string& path);
 // Writes, then removes, a probe file in the folder. False with
 // "Каталог не найден: "%s"." or "Каталог "%s" недоступен для чтения
 // и(или) записи.\r\n %s." in error.
-bool CheckDirWritable(const std::string& folder, std::string& error);
+[[nodiscard]] bool CheckDirWritable(const std::string& folder, std::string& error);
 // Trimmed; from the third character on, " * : < > ? | become ".".
 std::string SanitizePathChars(const std::string& path);
 // False when the name holds " * / : < > ? \ |.
@@ -84,7 +84,12 @@ bool IsValidFileName(const std::string& name);
 // ---- Deletes (never through a link)
 // True when the file is gone (also when there was none); the system's error
 // text in error otherwise. A link is removed itself.
-bool DeleteFileIfExists(const std::string& path, std::string& error);
+[[nodiscard]] bool DeleteFileIfExists(const std::string& path, std::string& error);
+// For a clean-up whose leftover does not change the run's result (a
+// temporary copy, an exchange file, a piece already merged): deletes the file
+// and, when it cannot, names it in the program log with the system's text,
+// so that a file left behind can be explained.
+void DeleteFileOrLog(const std::string& path);
 // Every entry of the folder (not of subfolders) whose name matches the mask.
 void DeleteFilesByMask(const std::string& folder, const std::string& mask);
 // The folder with everything in it; links inside are removed, not followed.

@@ -4,7 +4,7 @@
 #include <cerrno>
 
 #include "Common/kernel/ExtendedX87.h"
-#include "platform/HostInfo.h"
+#include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "platform/ThreadAffinity.h"
 #include "vocabulary/Exceptions.h"
@@ -135,6 +135,7 @@ void TOperThread::OnFailure() {
   } catch (const std::exception& e) {
     text = e.what();
   } catch (...) {
+    // An unknown failure has no text of its own.
   }
   const std::string message = WrapMessage("Ошибка в TOperThread.Execute().", text);
   IOperThreadWorker* w = FOTW();
@@ -183,6 +184,7 @@ TOperThreadPool::~TOperThreadPool() {
   try {
     DestroyThreads();
   } catch (...) {
+    LogDroppedFailure("Ошибка в методе TOperThreadPool.DestroyThreads().");
   }
 }
 

@@ -22,6 +22,7 @@
 #include "platform/FileOps.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageQueue.h"
+#include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "vocabulary/EnumText.h"
 #include "vocabulary/Exceptions.h"
@@ -84,8 +85,8 @@ std::string Trim(const std::string& s) { return std::string(TrimControl(s)); }
 // cannot be used.
 void EnsureWorkingDirs() {
   std::string error;
-  MakeFolders(OutputDir(), error);
-  MakeFolders(TempDir(), error);
+  (void)MakeFolders(OutputDir(), error);
+  (void)MakeFolders(TempDir(), error);
 }
 
 std::string BuiltInErrorInfo(TMDAppINIErrorCode code) {
@@ -698,6 +699,7 @@ void TOperationMetadata::OperationsRun(ISessionShow* Form) {
       try {
         TTableFileManagerPool::ClearAll();
       } catch (...) {
+        LogDroppedFailure("Ошибка при освобождении файлов аналитических таблиц сеанса.");
       }
     }
   } tableFiles;
@@ -845,8 +847,13 @@ bool SessionStart(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Projec
   TMDOMetadata* md = Facade.Metadata();
   const TAppParams& ap = GetAppParams();
   // The session's own view of the database connection: the program's
-  // parameters are read, never written, by a session.
+  // parameters are read, never written, by a session. Neither the session
+  // folder nor the connection test stops the session here: the session's own
+  // check of its output folders refuses a folder it cannot use, and without a
+  // connection nothing is uploaded. A failure of either goes to the log with
+  // the system's message.
   bool connectedToDB = ap.isConnectedToDB();
+  bool folderReady = false;
   try {
     if (CurrentSessionDir().empty()) CreateSessionDirectory(false);
     if (!Facade.FileNameLoaded().empty())
@@ -857,9 +864,15 @@ bool SessionStart(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Projec
       LogMsg(StrFormat("Выбранный CFG-файл не был скопирован в папку \"%s\"", sessionDir.c_str()));
     if (!FileExists(sessionDir + "WorkMetadata.cfg"))
       LogMsg(StrFormat("Не найден файл \"%s\"", (sessionDir + "WorkMetadata.cfg").c_str()));
-    // Without the upload the connection test raises, and the flag stays.
-    if (md && md->GetOutDirectForDB()) connectedToDB = md->DBWriteInfo().GetCheckConnect();
+    folderReady = true;
   } catch (...) {
+    LogDroppedFailure("Сбой подготовки сеансового каталога в TMetadataTAMBRIX.SessionStart().");
+  }
+  try {
+    // Without the upload the connection test raises, and the flag stays.
+    if (folderReady && md && md->GetOutDirectForDB()) connectedToDB = md->DBWriteInfo().GetCheckConnect();
+  } catch (...) {
+    LogDroppedFailure("Сбой проверки подключения к базе данных в TMetadataTAMBRIX.SessionStart().");
   }
   std::string dbRefusal;
   if (connectedToDB && !DBUploadOf(Services).CheckDBImportCondition(Facade, dbRefusal)) {

@@ -88,7 +88,7 @@ class IDBUpload {
   virtual std::unique_ptr<TDBBlockDataWriter> Create(bool NeedCreateFmt) = 0;
   // The checks and questions before a session that writes into a database;
   // false refuses the session, ErrMsg then holds a failure's text.
-  virtual bool CheckDBImportCondition(TMetadataTAMBRIX& Facade, std::string& ErrMsg) = 0;
+  [[nodiscard]] virtual bool CheckDBImportCondition(TMetadataTAMBRIX& Facade, std::string& ErrMsg) = 0;
 };
 
 // The program without a database upload.

@@ -9,8 +9,8 @@
 
 #include "metadata/catalog/ReservedMessages.h"
 #include "platform/Cp1251.h"
-#include "platform/FileOps.h"
 #include "platform/FileSystem.h"
+#include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "services/FileRoutines.h"
 #include "services/ZavekLog.h"
@@ -64,6 +64,7 @@ int64_t ToInt(const std::string& s) {
   try {
     return std::stoll(s);
   } catch (...) {
+    // A name part that is no number counts as 0.
     return 0;
   }
 }
@@ -121,7 +122,8 @@ TFailedBlockFileWriter::~TFailedBlockFileWriter() {
     fBuff.clear();
     CloseFile(false);
   } catch (...) {
-    // A destructor keeps what it could write.
+    // What could be written is kept.
+    LogDroppedFailure("Ошибка при закрытии файла с отклонёнными записями.");
   }
 }
 
@@ -208,8 +210,7 @@ void TFailedBlockFileWriter::ResetFile() {
   // empty or half-written file stays behind under a forgotten name.
   if (fStream) {
     fStream.reset();
-    std::string error;
-    RemoveFileEntry(fFailedName, error);
+    DeleteFileOrLog(fFailedName);
   }
   fFailedName.clear();
   fCanWrite = true;
@@ -228,8 +229,7 @@ bool TFailedBlockFileWriter::CloseFile(bool ForceDelete) {
     if (ReadFileStatus(fFailedName, st)) size = st.Size;
   }
   if (ForceDelete || size == 0) {
-    std::string error;
-    RemoveFileEntry(fFailedName, error);
+    DeleteFileOrLog(fFailedName);
     fFailedName.clear();
     return true;
   }
@@ -265,6 +265,7 @@ TFailedManager::~TFailedManager() {
                      "общий размер: %lld байт.",
                      fFailedFilesCount, static_cast<long long>(fFailedFilesSize)));
   } catch (...) {
+    // The log never fails its caller; nothing else is left to tell.
   }
 }
 
@@ -373,8 +374,7 @@ bool TFailedManager::FailedDeleteFor(const std::string& APath, const std::string
     const TFileInfo& piece = fFailedList[i];
     if (piece.SourcePath != APath || piece.BlockId != BlockId || UpToLastUnderscore(piece.FileName) != prefix)
       continue;
-    std::string error;
-    if (IsExistingFile(piece.FileName)) RemoveFileEntry(piece.FileName, error);
+    if (IsExistingFile(piece.FileName)) DeleteFileOrLog(piece.FileName);
     fFailedList.erase(fFailedList.begin() + static_cast<ptrdiff_t>(i));
   }
   return false;
@@ -408,7 +408,9 @@ void TFailedManager::Concat(const std::string& aFileName) {
       try {
         in = std::make_unique<TFileByteStream>(p.FileName, TFileOpenMode::fmOpenRead);
       } catch (...) {
-        continue;  // cannot be opened: stays listed
+        // The piece stays listed, and on disk, for the next merge.
+        LogDroppedFailure(StrFormat("Не удалось открыть файл \"%s\".", p.FileName.c_str()));
+        continue;
       }
       int64_t copied = 0;
       try {
@@ -427,8 +429,7 @@ void TFailedManager::Concat(const std::string& aFileName) {
       in.reset();
       size += copied;
       ++appended;
-      std::string error;
-      RemoveFileEntry(p.FileName, error);
+      DeleteFileOrLog(p.FileName);
       p.FileName.clear();
     }
   }
@@ -439,8 +440,7 @@ void TFailedManager::Concat(const std::string& aFileName) {
                      "файла: %lld байт. %s",
                      glued.c_str(), static_cast<long long>(size), GetSystemResourcesText(false).c_str()));
   } else {
-    std::string error;
-    RemoveFileEntry(glued, error);
+    DeleteFileOrLog(glued);
   }
   std::erase_if(fFailedList, [](const TFileInfo& p) { return p.FileName.empty(); });
 }
@@ -455,6 +455,7 @@ void TFailedManager::AddErrorToLog(IRejectedFragmentLog& Sink) {
       try {
         S.SetCanMergeAgents(true);
       } catch (...) {
+        LogDroppedFailure("Ошибка при возврате разрешения на слияние агентов логера.");
       }
     }
   };

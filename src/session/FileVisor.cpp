@@ -11,6 +11,7 @@
 #include "platform/FileOps.h"
 #include "platform/FileSystem.h"
 #include "platform/Guid.h"
+#include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "vocabulary/CodePage866.h"
 #include "vocabulary/Exceptions.h"
@@ -142,10 +143,12 @@ TOperThreadFVisor::~TOperThreadFVisor() {
   try {
     Close();
   } catch (...) {
+    LogDroppedFailure("Ошибка в методе TOperThreadFVisor.Close().");
   }
   try {
     LogBuffWriteSTClear();
   } catch (...) {
+    LogDroppedFailure("Ошибка в методе TOperThreadFVisor.LogBuffWriteSTClear().");
   }
 }
 
@@ -268,8 +271,7 @@ void TOperThreadFVisor::Close() {
     if (FFileInfo) {
       TMDEFileAttributes* a = FFileInfo->Attrs();
       if (!a->TempFileName.empty() && a->TempFileName != a->FullName()) {
-        std::string error;
-        RemoveFileEntry(a->TempFileName, error);
+        DeleteFileOrLog(a->TempFileName);
       }
       a->TempFileName.clear();
     }
@@ -294,10 +296,13 @@ bool TOperThreadFVisor::GetBlock(TOperThreadBlockDescriptor& Block, TFailedBlock
     else if (FFileIndex >= 0 && FFileIndex < FFileInfos.Count())
       Block.SetFileInfo(FFileInfos[FFileIndex]);
   };
+  // After a failure of the read, which goes on: the file's own close
+  // failure is only logged.
   auto closeQuietly = [&] {
     try {
       Close();
     } catch (...) {
+      LogDroppedFailure("Ошибка в методе TOperThreadFVisor.Close() после сбоя чтения блока.");
     }
   };
   try {
@@ -502,6 +507,7 @@ bool TOperThreadFVisor::ReadTailForHeader(std::string_view TableDelim, int64_t T
     try {
       fStream->Seek(saved, TSeekOrigin::soBeginning);
     } catch (...) {
+      LogDroppedFailure("Ошибка возврата к началу XML-файла после сбоя чтения заголовка.");
     }
     RaiseWrapped("Сбой чтения заголовка XML-файла в TFReadHeader.ReadHeaderXML().");
   }

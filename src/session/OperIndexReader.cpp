@@ -20,12 +20,9 @@ namespace zavek {
 TOperIndexReader::TOperIndexReader(TLogger2& Logger, bool XmlHeaderCheck)
     : fLogger(Logger), fXmlHeaderCheck(XmlHeaderCheck) {}
 
-TOperIndexReader::~TOperIndexReader() {
-  try {
-    Finish();
-  } catch (...) {
-  }
-}
+// Finish is the caller's, on the normal path; after a failure the parser
+// goes with its own clean-up, which detaches it and closes its reader.
+TOperIndexReader::~TOperIndexReader() = default;
 
 void TOperIndexReader::Start(TMDEOperation& Operation, TMDEDataSetKO& DataSetKO, TMDOMetadata& Metadata) {
   if (!fLogger.LAgent) throw Exception("Логер сеанса контроля не запущен.");

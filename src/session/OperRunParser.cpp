@@ -7,6 +7,7 @@
 #include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDOMetadata.h"
 #include "parsing/ControlTag.h"
+#include "platform/ProgramLog.h"
 #include "runtime/MDEDataSet.h"
 #include "runtime/MDEDataSetKO.h"
 #include "runtime/MDEOperation.h"
@@ -35,6 +36,7 @@ TOperRunParser::~TOperRunParser() {
   try {
     OperReset();
   } catch (...) {
+    LogDroppedFailure("Ошибка в методе TOperRunParser.OperReset().");
   }
 }
 

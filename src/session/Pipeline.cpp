@@ -7,6 +7,7 @@
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDOSession.h"
 #include "platform/Calendar.h"
+#include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "vocabulary/Exceptions.h"
 #include "runtime/MDEOperation.h"
@@ -58,6 +59,7 @@ TOperThreadSVisor::~TOperThreadSVisor() {
     if (FTWStarter) FTWStarter->Stop();
     FOTHPool.DestroyThreads();
   } catch (...) {
+    LogDroppedFailure("Ошибка при остановке потоков супервизора TOperThreadSVisor.");
   }
   FQueue.Stop();
 }
@@ -102,7 +104,10 @@ void TOperThreadSVisor::PrepareWorkers() {
     try {
       threads.emplace_back([worker] { worker->Pass().PrepareRun(worker->FBlockDscr()); });
     } catch (...) {
-      break;  // the threads made so far are joined below
+      // The threads made so far are joined below; the other workers prepare
+      // themselves with their first block.
+      LogDroppedFailure("Не удалось создать поток подготовки обработчика.");
+      break;
     }
   }
   for (std::thread& t : threads) t.join();
@@ -588,6 +593,7 @@ void TOperThreadSVisor::Run() {
     try {
       StopAll();
     } catch (...) {
+      LogDroppedFailure("Ошибка при остановке потоков после сбоя супервизора.");
     }
     RaiseWrapped("Ошибка в ходе выполнения основного рабочего цикла супервизора. ");
   }

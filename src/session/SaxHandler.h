@@ -40,6 +40,10 @@ class ISAXParserRegistration {
   virtual void AddError_XSD(TMDEFileInfo* FileInfo, enumErrorMsgPrefix Prefix, int64_t Line, int64_t Column,
                             int32_t ErrorCode, std::string& Message) = 0;
   virtual void IncSAXElementCount(int64_t Value) = 0;
+  // Hands what the registration gathered over to the session: called once,
+  // on the normal path, after the reader's last file. A registration that is
+  // destroyed without it (after a failure) only gives back what it holds.
+  virtual void Finish() {}
 };
 
 // The registration through a reader's agent (error kind errNONE, level

@@ -80,6 +80,7 @@ void TServiceThread::Run() {
     } catch (const std::exception& e) {
       text = e.what();
     } catch (...) {
+      // An unknown failure keeps the text above.
     }
     SetExceptionMessage(text);
     FState.store(stExcepted);

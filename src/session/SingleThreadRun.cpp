@@ -192,8 +192,7 @@ void TOperSimpleWorker::Run() {
       if (!errorText.empty()) RegisterFileFailure(errorText, errorRow);
       if (show) show->FileDone(&FOperation, &file);
       if (file.Attrs()->UseArchExtrsManager && !file.Attrs()->TempFileName.empty()) {
-        std::string error;
-        DeleteFileIfExists(file.Attrs()->TempFileName, error);
+        DeleteFileOrLog(file.Attrs()->TempFileName);
       }
       visor->FileDone(file);
       prevFailed = !errorText.empty();

@@ -1,5 +1,7 @@
 #include "session/XsdHost.h"
 
+#include <utility>
+
 #include "logging/Logger2.h"
 #include "logging/Logger2File.h"
 #include "logging/LoggerAgent.h"
@@ -8,6 +10,7 @@
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDOSession.h"
 #include "platform/MessageQueue.h"
+#include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "vocabulary/Exceptions.h"
 #include "runtime/MDEDataSetKO.h"
@@ -27,12 +30,15 @@ namespace {
 class TOwnAgentRegistration final : public xsd::ISAXParserRegistration {
  public:
   TOwnAgentRegistration(TLogger2& Logger, TLoggerAgent& Agent)
-      : fLogger(Logger), fAgent(Agent), fInner(Agent, Logger) {}
+      : fLogger(Logger), fAgent(&Agent), fInner(Agent, Logger) {}
+  // After a failure the agent goes without merging: the run reports the
+  // failure, not the findings it made before.
   ~TOwnAgentRegistration() override {
+    if (!fAgent) return;
     try {
-      fLogger.AgentGetInfo(fAgent, true);
-      fLogger.AgentDel(&fAgent);
+      fLogger.AgentDel(fAgent);
     } catch (...) {
+      LogDroppedFailure("Сбой освобождения агента логера проверки по XSD-схеме.");
     }
   }
   void AddError_XSD(TMDEFileInfo* FileInfo, enumErrorMsgPrefix Prefix, int64_t Line, int64_t Column,
@@ -40,10 +46,15 @@ class TOwnAgentRegistration final : public xsd::ISAXParserRegistration {
     fInner.AddError_XSD(FileInfo, Prefix, Line, Column, ErrorCode, Message);
   }
   void IncSAXElementCount(int64_t Value) override { fInner.IncSAXElementCount(Value); }
+  void Finish() override {
+    if (!fAgent) return;
+    fLogger.AgentGetInfo(*fAgent, true);
+    fLogger.AgentDel(std::exchange(fAgent, nullptr));
+  }
 
  private:
   TLogger2& fLogger;
-  TLoggerAgent& fAgent;
+  TLoggerAgent* fAgent;
   xsd::TSAXAgentRegistration fInner;
 };
 

@@ -156,6 +156,8 @@ void TSAXParserReader::Parse() {
     try {
       if (FFileInfo) FSPFVisor.LogBuffWriteXSDFree(*FFileInfo);
     } catch (...) {
+      // The failure of the read goes on; this one is only logged.
+      LogDroppedFailure("Ошибка в методе TSAXParserFVisor.LogBuffWriteXSDFree() после сбоя чтения файла.");
     }
     ReleaseFile();
     if (c.IsZavek) throw;
@@ -238,6 +240,7 @@ TSAXParserSVisor::~TSAXParserSVisor() {
   try {
     DestroyThreads();
   } catch (...) {
+    LogDroppedFailure("Ошибка в методе TSAXParserSVisor.DestroyThreads().");
   }
   FQueue.Stop();
 }
@@ -320,7 +323,7 @@ void TSAXParserSVisor::Run() {
       }
       if (FHost.BreakRead()) {
         StopThreads();
-        return;
+        break;
       }
       if (FBreakOnException) {
         FBreakOnException = false;
@@ -332,6 +335,7 @@ void TSAXParserSVisor::Run() {
       if (!started && FQueue.PendingCount() == 0) FQueue.WaitMessage(TMessageQueue::WaitStep);
       FQueue.ProcessMessages();
     }
+    FinishReaders();
   } catch (const EZavekException&) {
     throw;
   } catch (...) {
@@ -403,6 +407,16 @@ void TSAXParserSVisor::StopThreads() {
     for (auto& t : FSPTList) t->WaitFor();
   } catch (...) {
     RaiseWrapped("Ошибка в методе TSAXParserSVisor.StopThreads().");
+  }
+}
+
+// Every thread has ended (or been stopped and waited for), so no reader
+// registers any more: each hands its findings over to the session.
+void TSAXParserSVisor::FinishReaders() {
+  try {
+    for (auto& r : FSPRList) r->Finish();
+  } catch (...) {
+    RaiseWrapped("Ошибка в методе TSAXParserSVisor.FinishReaders().");
   }
 }
 

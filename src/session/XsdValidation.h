@@ -10,7 +10,8 @@
 //
 //   TSAXParserSVisor manager(host);   // readers made, statistics reset
 //   manager.Init();                   // schemas compiled
-//   manager.Run();                    // returns when all files are done or the user breaks
+//   manager.Run();                    // returns when all files are done or the user breaks;
+//                                     // the readers' findings are merged into the session
 //
 // What the validation needs of the operation and the session around it is
 // the host's (IXsdValidationHost): the files, the schemas, the readers'
@@ -55,7 +56,8 @@ class IXsdValidationHost {
   // The schema files of its file setting, in order.
   virtual std::vector<std::string> SchemaFileNames() = 0;
   // The registration of a new reader: its own copy of the metadata and its
-  // own agent, both given back when the object is destroyed.
+  // own agent, merged into the session by Finish after a run that ended
+  // without failure, and given back when the object is destroyed.
   virtual std::unique_ptr<ISAXParserRegistration> NewRegistration() = 0;
   // The file's XSD logger buffer: made when the file is handed to a reader,
   // freed after its validation.
@@ -117,6 +119,8 @@ class TSAXParserReader {
   void Init(const TXsdFile& File);
   void Parse();
   void SetBreakRead() { FSAXEventHandler.SetBreakRead(); }
+  // After the reader's last file: its registration hands its findings over.
+  void Finish() { FRegistration->Finish(); }
 
   int32_t SAXErrorCount() const { return FSAXEventHandler.SAXErrorCount(); }
   int32_t SAXFatalErrorCount() const { return FSAXEventHandler.SAXFatalErrorCount(); }
@@ -195,6 +199,7 @@ class TSAXParserSVisor {
   void SaveParsingResults(TSAXParserReader& SPR);
   void StopThreads();
   void DestroyThreads();
+  void FinishReaders();
 
   IXsdValidationHost& FHost;
   TMessageQueue FQueue;  // the manager's: the threads report here

@@ -1,13 +1,11 @@
 #include "vocabulary/RunVocabulary.h"
 
-#include <cstdlib>
-
 #include "platform/Cp1251.h"
-#include "platform/DialogPresenter.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
 #include "vocabulary/CodePage866.h"
 #include "vocabulary/EnumText.h"
+#include "vocabulary/SelfCheckStatus.h"
 
 namespace zavek {
 
@@ -129,16 +127,19 @@ void CheckControlTehnologySteps(const TEnumControlTehnologySteps& steps) {
   }
 }
 
+void SelfCheckControlTehnologySteps(const TEnumControlTehnologySteps& steps) {
+  try {
+    CheckControlTehnologySteps(steps);
+  } catch (const Exception& e) {
+    throw EProgramStop("ControlTehnologyStep Info check", e.what(), SelfCheckExitCode);
+  }
+}
+
 const TEnumControlTehnologySteps& ControlTehnologySteps() {
   static const TEnumControlTehnologySteps steps = [] {
     TEnumControlTehnologySteps s;
     InitControlTehnologySteps(s);
-    try {
-      CheckControlTehnologySteps(s);
-    } catch (const Exception& e) {
-      ShowTaskMessage("ControlTehnologyStep Info check", e.what(), tmkError, tbOk);
-      std::_Exit(EXIT_FAILURE);
-    }
+    SelfCheckControlTehnologySteps(s);
     return s;
   }();
   return steps;

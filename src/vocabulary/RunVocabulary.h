@@ -249,9 +249,13 @@ void InitControlTehnologySteps(TEnumControlTehnologySteps& steps);
 // технологического этапа контроля \"%s\".") or a stage that is its own
 // ancestor ("Обнаружена циркулярная зависимости для этапа \"%s\".").
 void CheckControlTehnologySteps(const TEnumControlTehnologySteps& steps);
-// The process-wide record, filled and checked on first use. A failed check
-// is shown with the caption "ControlTehnologyStep Info check" and stops the
-// program at once.
+// The check as a built-in table's self-check: a failed check raises
+// EProgramStop with the caption "ControlTehnologyStep Info check", the
+// check's message and SelfCheckExitCode, which the program's entry point
+// shows and ends with.
+void SelfCheckControlTehnologySteps(const TEnumControlTehnologySteps& steps);
+// The process-wide record, filled and self-checked on first use (the
+// start-up uses it first, with the other built-in tables).
 const TEnumControlTehnologySteps& ControlTehnologySteps();
 
 }  // namespace zavek

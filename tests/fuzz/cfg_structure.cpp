@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Completes([&] { ver = hist.StructVerFind(&file, warning); });
   if (!ver) ver = hist.StructVerLast();
   std::string findings;
-  fuzz::Completes([&] { hist.StructVerFindCheckStructRel(&file, ver, true, findings); });
+  fuzz::Completes([&] { (void)hist.StructVerFindCheckStructRel(&file, ver, true, findings); });
   const auto& sections = file.Sections();
   for (size_t i = 0; i < sections.size(); ++i) {
     const int32_t parent = sections[i].SectPar;

@@ -37,7 +37,7 @@ const ADateTimeFormat& Formats(const char* main, const char* second, TDTFormatTy
   for (const char* m : {main, second}) {
     auto* f = new TDateTimeFormat;
     std::string err;
-    PrepareDateTimeFormat(m, f, kind, err);
+    (void)PrepareDateTimeFormat(m, f, kind, err);
     arr->push_back(f);
   }
   return *arr;

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view value = rest.empty() ? rest : rest.substr(1);
 
   std::string message;
-  fuzz::Completes([&] { CheckKOFieldSynonyms(synonyms, message); });
+  fuzz::Completes([&] { (void)CheckKOFieldSynonyms(synonyms, message); });
 
   TMDODatasetKO ds(nullptr);
   TMDODatasetKOField* field = ds.Fields().Add();

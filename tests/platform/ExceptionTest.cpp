@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+#include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -47,6 +49,25 @@ TEST(Exception, AProgramStopPassesEveryWrapperWithItsCaptionAndStatus) {
     EXPECT_EQ(e.Caption(), "Sections Info check");
     EXPECT_EQ(e.ExitCode(), 3);
   }
+}
+
+// A failure that may not pass on still reaches the program log: the reason
+// first, the failure's own text below it, whatever was thrown.
+TEST(ProgramLog, ADroppedFailureIsLoggedWithItsOwnText) {
+  TCapturedLog log;
+  try {
+    throw EConvertError("нет места на диске");
+  } catch (...) {
+    LogDroppedFailure("Сбой закрытия файла.");
+  }
+  try {
+    throw 42;
+  } catch (...) {
+    LogDroppedFailure("Сбой потока.");
+  }
+  ASSERT_EQ(log.Entries.size(), 2u);
+  EXPECT_EQ(log.Entries[0].Text, "Сбой закрытия файла.\r\nнет места на диске");
+  EXPECT_EQ(log.Entries[1].Text, "Сбой потока.\r\nUnknown exception");
 }
 
 TEST(StrFormat, FormatsLikePrintf) {

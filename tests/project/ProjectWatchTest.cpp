@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +118,36 @@ TEST(ProjectCfgWatch, ADeletedCfgIsAskedByTheWatcherNotByAnUnlock) {
   EXPECT_EQ(w.Dialogs.Shown[0].CustomButtons[1].Caption, "Выбрать другой");
   w.Main.Queue.ProcessMessages();
   EXPECT_GE(chooseOther, 1);
+}
+
+// A question that cannot be put: the presenter fails with its own message.
+class TFailingDialogs final : public DialogPresenter {
+ public:
+  TFailingDialogs() : FPrevious(&Dialogs()) { SetDialogPresenter(this); }
+  ~TFailingDialogs() override { SetDialogPresenter(FPrevious); }
+  int ShowTaskMessage(const TTaskMessage&) override {
+    ++Asked;
+    throw Exception("окно вопроса недоступно");
+  }
+  std::atomic<int> Asked{0};
+
+ private:
+  DialogPresenter* FPrevious;
+};
+
+// The watcher's events have nobody to report to, so a reload that fails
+// leaves the session as it was and the failure in the program log.
+TEST(ProjectCfgWatch, AReloadThatFailsReachesTheLogWithItsMessage) {
+  TWatchedProject w;
+  TFailingDialogs failing;
+  TCapturedLog log;
+  WriteInPlace(w.Cfg, "changed while watched");
+  const auto limit = std::chrono::steady_clock::now() + 3000ms;
+  w.Main.Queue.ProcessUntil([&] { return failing.Asked > 0 || std::chrono::steady_clock::now() > limit; });
+  w.Main.Queue.ProcessMessagesFor(100ms);
+  ASSERT_GT(failing.Asked, 0) << "the change was seen";
+  EXPECT_TRUE(log.Has("Сбой перезагрузки конфигурационного файла \"" + w.Cfg + "\".\r\nокно вопроса недоступно"));
+  EXPECT_EQ(w.Project.HashCfgFileInClass(), Sha512Hex("first version")) << "the known state is unchanged";
 }
 
 TEST(ProjectCfgWatch, WithoutAStoredHashNothingIsEverDifferent) {

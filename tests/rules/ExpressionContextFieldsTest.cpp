@@ -53,9 +53,9 @@ TEST_F(FieldListTest, NumbersAddressOnlyUniqueEntries) {
   EXPECT_EQ(msg, "Поле с номером \"1\" в текущем контексте имеет неоднозначную адресацию.");
   EXPECT_FALSE(List.FieldNPPValid(5, msg, {}));
   EXPECT_EQ(msg, "Поле с номером \"5\" в текущем контексте не найдено.");
-  EXPECT_EQ(ErrorOf([&] { List.FieldNPPValid(0, msg, {}); }),
+  EXPECT_EQ(ErrorOf([&] { (void)List.FieldNPPValid(0, msg, {}); }),
             "Сбой контроля поля с номером \"0\" в контексте.\r\nНекорректный порядковый номер.");
-  EXPECT_EQ(ErrorOf([&] { List.FieldNameValid("", msg, {}); }),
+  EXPECT_EQ(ErrorOf([&] { (void)List.FieldNameValid("", msg, {}); }),
             "Сбой контроля поля \"\" в контексте.\r\nНе указано имя поля.");
   EXPECT_EQ(List.FieldContextInfoByNPP(0), nullptr);
   EXPECT_EQ(List.FieldContextInfoByNPP(1), &List.Fields()[0]);

@@ -4,6 +4,7 @@
 
 #include "SessionFakes.h"
 #include "logging/Logger2OperInfo.h"
+#include "metadata/model/MDODBWriteInfo.h"
 #include "metadata/model/MDOOperationModes.h"
 #include "parsing/ParserSeams.h"
 #include "datafiles/BufferLibrary.h"
@@ -33,6 +34,35 @@ TEST_F(ControlSession, UnwritableOutputFolderEndsTheSessionBeforeTheLogger) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.File("L2"))) << "no logger file";
   EXPECT_EQ(integrity.Physical, 0);
   EXPECT_EQ(LogicControlStatus().load(), soLCPrepare);
+}
+
+// Neither the session folder nor the database connection test stops the
+// session start, but a failure of either is not lost: it reaches the program
+// log with the system's own message below the step that failed.
+TEST_F(ControlSession, FailuresOfTheSessionFolderAndTheConnectionTestReachTheLog) {
+  // A CFG that is gone before it could be copied into the session folder.
+  tambrix.SetFileNameLoaded(dir.File("gone.cfg"));
+  std::string log = Run();
+  EXPECT_TRUE(Contains(log, "Сбой подготовки сеансового каталога в TMetadataTAMBRIX.SessionStart().\r\n")) << log;
+  EXPECT_TRUE(Contains(log, "No such file or directory")) << "the system's message: " << log;
+  EXPECT_TRUE(result) << "the session still ran";
+
+  // A database that cannot be reached.
+  tambrix.SetFileNameLoaded("");
+  MD().DBWriteInfo().SetMetaDB_XML("db.xml");
+  struct TSeamScope {
+    TSeamScope() {
+      SetDBWriteSeam({[](TMDODBWriteInfo&) -> bool { throw Exception("нет связи с сервером"); }, {}});
+    }
+    ~TSeamScope() { SetDBWriteSeam({}); }
+  } seam;
+  log = Run();
+  EXPECT_TRUE(Contains(log,
+                       "Сбой проверки подключения к базе данных в TMetadataTAMBRIX.SessionStart().\r\n"
+                       "нет связи с сервером"))
+      << log;
+  EXPECT_FALSE(GetAppParams().isConnectedToDB());
+  EXPECT_TRUE(result);
 }
 
 TEST(SessionServicesTest, AnUnattendedSessionShowsItselfWithoutAWindow) {

@@ -268,7 +268,10 @@ class TFakeIndexReader final : public ISessionIndexReader {
     Read.push_back(File.Attrs()->TempFileName);
     if (i == FailAt) throw Exception("обрыв");
   }
-  void Finish() override { Calls.push_back("finish"); }
+  void Finish() override {
+    Calls.push_back("finish");
+    if (FailFinish) throw Exception("чтение не завершено");
+  }
   std::string ExtractFile(TMDEFileInfo& File, const std::string& Folder) override {
     if (FailExtract) throw Exception("архив повреждён");
     fs::create_directories(Folder);
@@ -280,6 +283,7 @@ class TFakeIndexReader final : public ISessionIndexReader {
   std::vector<std::string> Read;
   int32_t FailAt = -1;
   bool FailExtract = false;
+  bool FailFinish = false;
 };
 
 class PreIndexFake : public PreIndexJoin {
@@ -336,6 +340,18 @@ TEST_F(PreIndexFake, AFailedFileLowersTheResultAndAnAbortedIndexRefusesToBeBuilt
             "Сбой создания индексов для набора \"KB\".\r\nСбой формирования индексов в TOperationIndex.Run().\r\n"
             "Создание необходимого индекса ранее завершилось аварийно. (\"" +
                 h->IndexFileName + "\")");
+}
+
+// The end of the reading is a step of the normal path, not of a destructor:
+// its failure reaches whoever started the indexing.
+TEST_F(PreIndexFake, AFailedEndOfTheReadingReachesTheCaller) {
+  Deliver("KB", "session/B_preindex.TXT", "B_1.TXT");
+  reader.FailFinish = true;
+  EXPECT_EQ(ErrorOf([&] { PreliminaryIndexing(Op(), MD(), logger, services); }),
+            "Сбой создания индексов для набора \"KB\".\r\nСбой формирования индексов в TOperationIndex.Run().\r\n"
+            "чтение не завершено");
+  EXPECT_EQ(reader.Calls,
+            (std::vector<std::string>{"start INDEXCREATE_KB/INDEXCREATE_KB", "read 0", "finish"}));
 }
 
 TEST_F(PreIndexFake, CopiesExtractedFromArchivesAreReadAndRemovedAfterTheOperation) {

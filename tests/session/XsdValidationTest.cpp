@@ -42,6 +42,10 @@ class TFakeHost : public IXsdValidationHost {
       H.Findings[FileInfo].push_back({Prefix, Line});
     }
     void IncSAXElementCount(int64_t Value) override { H.Elements += Value; }
+    void Finish() override {
+      ++H.Finished;
+      if (H.FinishFails) throw Exception("находки не переданы");
+    }
     TFakeHost& H;
   };
 
@@ -104,10 +108,10 @@ class TFakeHost : public IXsdValidationHost {
   std::set<TMDEFileInfo*> OpenBuffers;
   std::map<TMDEFileInfo*, std::vector<TFinding>> Findings;
   std::atomic<int64_t> Elements{0};
-  int LiveRegistrations = 0, Registrations = 0, Freed = 0, StatInits = 0, AllFiles = 0, BadFiles = 0;
+  int LiveRegistrations = 0, Registrations = 0, Finished = 0, Freed = 0, StatInits = 0, AllFiles = 0, BadFiles = 0;
   int BreakAfter = -1, BreakPolls = 0;
   int PausedPolls = 0, PausePolls = 0;
-  bool RaiseCritical = false, ExtractFails = false, ExtractOutside = false;
+  bool RaiseCritical = false, ExtractFails = false, FinishFails = false, ExtractOutside = false;
   std::vector<std::string> Folders;
   std::vector<std::pair<int64_t, int64_t>> Progress;
   std::string Caption;
@@ -136,6 +140,7 @@ TEST(XsdValidation, ValidatesEveryXmlFileWithAtMostOneReaderPerFile) {
   EXPECT_EQ(host.Freed, 3);
   EXPECT_TRUE(host.OpenBuffers.empty());
   EXPECT_EQ(host.Registrations, 3);
+  EXPECT_EQ(host.Finished, 3) << "every reader handed its findings over";
   EXPECT_EQ(host.LiveRegistrations, 0);
   const int64_t total = host.FileList[0].Size * 2 + host.FileList[2].Size;
   ASSERT_FALSE(host.Progress.empty());
@@ -191,6 +196,11 @@ TEST(XsdValidation, FailuresEndTheRunWithTheirWrappedTexts) {
        "Ошибка в ходе выполнения рабочего цикла менеджера SAX-парсинга TSAXParserSVisor.Run().\r\n"
        "Не удалось распаковать файл \"/arch/set.zip/good.xml\".",
        false},
+      {"findings not handed over",
+       [](TFakeHost& h) { h.FinishFails = true; },
+       "Ошибка в ходе выполнения рабочего цикла менеджера SAX-парсинга TSAXParserSVisor.Run().\r\n"
+       "Ошибка в методе TSAXParserSVisor.FinishReaders().\r\nнаходки не переданы",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -213,6 +223,7 @@ TEST(XsdValidation, FailuresEndTheRunWithTheirWrappedTexts) {
     EXPECT_EQ(text.substr(0, c.expected.size()), c.expected) << text;
     EXPECT_EQ(critical, c.critical);
     EXPECT_EQ(host.LiveRegistrations, 0);
+    if (!host.FinishFails) EXPECT_EQ(host.Finished, 0) << "a failed run hands no findings over";
     if (host.ExtractFails) {
       EXPECT_TRUE(log.Has("Невозможно извлечь файл \"/arch/set.zip/good.xml\" при выполнении "
                           "TSAXParserReader.Init(). Произошла ошибка: архив повреждён"));
@@ -258,6 +269,7 @@ TEST(XsdValidation, UserBreakReturnsQuietlyAfterEveryThreadEnded) {
     EXPECT_NO_THROW(manager.Run());
   }
   EXPECT_LT(host.AllFiles, 6);
+  EXPECT_EQ(host.Finished, host.Registrations) << "what was found before the break is kept";
   EXPECT_EQ(host.LiveRegistrations, 0);
 }
 

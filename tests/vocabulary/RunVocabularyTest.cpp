@@ -222,6 +222,24 @@ TEST(RunVocabulary, ControlStageCheckRefusesDuplicatesAndCycles) {
   EXPECT_THROW(CheckControlTehnologySteps(steps), Exception);
 }
 
+// A damaged stage table stops the program through its entry point (status
+// 3, the check's message under the table's caption); the library itself
+// never ends the process.
+TEST(RunVocabulary, AFailedStageSelfCheckStopsTheProgramWithTheSelfCheckStatus) {
+  TEnumControlTehnologySteps steps;
+  InitControlTehnologySteps(steps);
+  EXPECT_NO_THROW(SelfCheckControlTehnologySteps(steps));
+  steps.Items[ctsControlByKO].Code = "DS";
+  try {
+    SelfCheckControlTehnologySteps(steps);
+    ADD_FAILURE() << "a duplicate code passed";
+  } catch (const EProgramStop& stop) {
+    EXPECT_EQ(stop.Caption(), "ControlTehnologyStep Info check");
+    EXPECT_STREQ(stop.what(), "Обнаружен дубликат кода технологического этапа контроля \"DS\".");
+    EXPECT_EQ(stop.ExitCode(), 3);
+  }
+}
+
 TEST(RunVocabulary, SetsOfRunEnumerationsFitTheirBytes) {
   TenumErrorMsgPrefixes prefixes{empNesootv, empInformation};
   EXPECT_EQ(prefixes.ToBits(), 0x21);

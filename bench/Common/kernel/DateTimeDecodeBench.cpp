@@ -21,7 +21,7 @@ struct TTexts {
   TDateTimeFormat Mask;
   TTexts() {
     std::string err;
-    PrepareDateTimeFormat("dd.mm.yyyy hh:nn:ss", &Mask, dtftDtTm, err);
+    (void)PrepareDateTimeFormat("dd.mm.yyyy hh:nn:ss", &Mask, dtftDtTm, err);
     char buf[32];
     for (int i = 0; i < 4096; ++i) {
       std::snprintf(buf, sizeof buf, "%02d.%02d.%04d %02d:%02d:%02d", 1 + i % 28, 1 + i % 12, 1900 + i % 200,

@@ -119,7 +119,7 @@ void DateTimeFormatsFree(ADateTimeFormat& formats);
 // false with the first mask error in errorText (UTF-8) otherwise. A missing
 // record, an empty mask and one longer than 23 characters raise Exception
 // ("Сбой подготовки шаблона формата." with the cause).
-bool PrepareDateTimeFormat(std::string_view mask, TDateTimeFormat* f, TDTFormatType kind, std::string& errorText);
+[[nodiscard]] bool PrepareDateTimeFormat(std::string_view mask, TDateTimeFormat* f, TDTFormatType kind, std::string& errorText);
 
 // The worker behind PrepareDateTimeFormat: one per preparation.
 class TDateTimeWork {
@@ -127,13 +127,13 @@ class TDateTimeWork {
   TDateTimeWork(TDateTimeFormat* f, TDTFormatType kind) : FDTF(f), FDTFT(kind) {}
   // mask: NUL-terminated windows-1251 text. Raises as PrepareDateTimeFormat,
   // wrapped in "Сбой разбора календарного формата.".
-  bool Prepare(const char* mask, std::string& errorText);
+  [[nodiscard]] bool Prepare(const char* mask, std::string& errorText);
 
  private:
-  bool Split(const char* mask, int len, std::string& errorText);
-  bool CheckParts(std::string& errorText);
+  [[nodiscard]] bool Split(const char* mask, int len, std::string& errorText);
+  [[nodiscard]] bool CheckParts(std::string& errorText);
   void FindSeparators();
-  bool CheckSequential(std::string& errorText);
+  [[nodiscard]] bool CheckSequential(std::string& errorText);
   void FindFastShape();
 
   TDateTimeFormat* FDTF;

@@ -376,6 +376,7 @@ void TPropertyStream::CopyTo(TPropertyStream* target, bool processSubDirs) {
           const double d = ReadDate(name, 0);
           target->WriteDate(name, d, 0);
         } catch (...) {
+          // A date that cannot be read is skipped, as an image is.
         }
         break;
       }
@@ -472,6 +473,7 @@ const TPropertyStreamClass* FindPropertyStreamClass(TByteStream& stream, std::st
     try {
       valid = c->IsValidStream(stream, streamType);
     } catch (...) {
+      // A class that cannot read the stream does not claim it.
       valid = false;
     }
     if (valid) return c;

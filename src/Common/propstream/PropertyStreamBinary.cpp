@@ -6,6 +6,7 @@
 #include "Common/propstream/StringPack.h"
 #include "platform/Cp1251.h"
 #include "platform/Encoding.h"
+#include "platform/ProgramLog.h"
 
 namespace zavek {
 
@@ -257,6 +258,7 @@ TPropertyStreamBinary::~TPropertyStreamBinary() {
     CloseAll();
   } catch (...) {
     // A stream that cannot be finished is left as it is.
+    LogDroppedFailure("Ошибка при завершении потока свойств.");
   }
 }
 
@@ -268,6 +270,7 @@ bool TPropertyStreamBinary::IsValidStream(TByteStream& stream, std::string_view)
     stream.Seek(pos, TSeekOrigin::soBeginning);
     return got == kSignatureSize && std::memcmp(g, PropertyStreamBinarySignature, kSignatureSize) == 0;
   } catch (...) {
+    // A stream that cannot be read is not of this kind.
     return false;
   }
 }

@@ -10,6 +10,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Cp1251Case.h"
 #include "platform/Encoding.h"
+#include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -152,6 +153,7 @@ TPropertyStreamOld::~TPropertyStreamOld() {
     CloseAll();
   } catch (...) {
     // A stream that cannot be finished is left as it is.
+    LogDroppedFailure("Ошибка при завершении потока свойств.");
   }
 }
 
@@ -170,6 +172,7 @@ bool TPropertyStreamOld::IsValidStream(TByteStream& stream, std::string_view) {
     stream.Seek(pos, TSeekOrigin::soBeginning);
     return valid;
   } catch (...) {
+    // A stream that cannot be read is not of this kind.
     return false;
   }
 }
@@ -709,6 +712,7 @@ bool TPropertyStreamOld::GetItemInfo(int32_t index, uint8_t& kind, std::string& 
     name = Cp1251ToUtf8(FLD.Cache->GetNames(index));
     return true;
   } catch (...) {
+    // An item that cannot be read is reported as absent.
     return false;
   }
 }
@@ -727,6 +731,7 @@ int32_t TPropertyStreamOld::GetItemSize(std::string_view name) {
       }
     }
   } catch (...) {
+    // An item that cannot be read has no size.
     return 0;
   }
 }

@@ -221,6 +221,8 @@ bool TPropertyStreamXML::IsValidStream(TByteStream& stream, std::string_view str
     const std::string expected = streamType.empty() ? "PropertyStream" : Cp1251ToUtf8(streamType);
     return doc.Root && doc.Root->Name == expected;
   } catch (...) {
+    // A stream that cannot be read is not of this kind; where it stands
+    // afterwards matters only to a stream that can still be read.
     try {
       stream.Seek(pos, TSeekOrigin::soBeginning);
     } catch (...) {

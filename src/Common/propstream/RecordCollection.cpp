@@ -29,6 +29,7 @@ bool TStreamedObject::GetCopy(const TStreamedObject* source) {
     LoadFromStream(buffer);
     return true;
   } catch (...) {
+    // The caller learns from the result that nothing was copied.
     return false;
   }
 }

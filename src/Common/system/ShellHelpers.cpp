@@ -102,6 +102,7 @@ bool DeleteFileOrFolder(const std::string& path) {
     if (kind != TFileKind::Folder) return std::filesystem::remove(canonical, ec);
     return RemoveFolderTree(canonical);
   } catch (...) {
+    // What cannot be deleted is reported as not deleted.
     return false;
   }
 }

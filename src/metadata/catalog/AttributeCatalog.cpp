@@ -8,6 +8,7 @@
 #include "metadata/catalog/SelfCheck.h"
 #include "platform/AsciiCase.h"
 #include "platform/Exception.h"
+#include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -128,6 +129,7 @@ void FreeMDIAttributes() {
     gReady.store(nullptr, std::memory_order_release);
     gCatalogue.reset();
   } catch (...) {
+    LogDroppedFailure("Ошибка в методе FreeMDIAttributes().");
   }
 }
 

@@ -7,11 +7,9 @@
 #include <string>
 
 #include "platform/Exception.h"
+#include "vocabulary/SelfCheckStatus.h"
 
 namespace zavek {
-
-// Exit status of a program stopped by a failed self-check.
-inline constexpr int SelfCheckExitCode = 3;
 
 // Runs check; any exception it raises becomes EProgramStop with the caption,
 // that exception's text and SelfCheckExitCode.

@@ -88,7 +88,7 @@ bool MDIProcBound(TMDIProc id);
 // Calls the procedure; None accepts every value and applies nothing. A
 // procedure of another kind, or one whose model class is not built, raises
 // "Процедура "%s" не подключена." (its name).
-bool MDICheckValue(TMDIProc id, std::string_view AtrVal, std::string& ErrMsg);
+[[nodiscard]] bool MDICheckValue(TMDIProc id, std::string_view AtrVal, std::string& ErrMsg);
 void MDIApplyValue(TMDIProc id, std::string_view AtrVal, TCommentedObject* TrgObj);
 void MDIApplyRow(TMDIProc id, TCommentedObject* SrcObj, TCommentedObject* TrgObj);
 

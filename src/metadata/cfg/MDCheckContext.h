@@ -47,11 +47,11 @@ class TMDCheckContext {
   TMDCheckContext& operator=(const TMDCheckContext&) = delete;
 
   // The rule language's syntax control; concatOnly for text expressions.
-  bool SyntaxCheck(std::string_view expression, std::string& errMsg, bool concatOnly);
+  [[nodiscard]] bool SyntaxCheck(std::string_view expression, std::string& errMsg, bool concatOnly);
   // The variables the expression names (model objects, each once); false
   // when the components could not be built.
   bool SprBuild(std::string_view expression, bool concatOnly, std::vector<const void*>& vars);
-  bool FieldNameValid(std::string_view fieldName, std::string& errMsg);
+  [[nodiscard]] bool FieldNameValid(std::string_view fieldName, std::string& errMsg);
   bool FieldNameExist(std::string_view fieldName);
   // The field name without its trailing brace or bracket part.
   static std::string StripBrackets(std::string_view id);

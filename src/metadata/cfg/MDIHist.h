@@ -135,7 +135,7 @@ class TMDIHist {
   PMDIStructVer StructVerFind(const TMDRData* MDRDat, std::string& Warning) const;
   // The section hierarchy of the file against a version; the findings, one
   // per line, in ErrMsg. With SetParent every read section's SectPar is set.
-  bool StructVerFindCheckStructRel(TMDRData* MDRDat, PMDIStructVer StructInfo, bool SetParent,
+  [[nodiscard]] bool StructVerFindCheckStructRel(TMDRData* MDRDat, PMDIStructVer StructInfo, bool SetParent,
                                    std::string& ErrMsg) const;
   static PMDISectVer SectVerByKind(PMDIStructVer PStructVer, TMDISectionKind SectKnd);
   // The attribute of the key in the versions after SVerStart, newest last,
@@ -144,12 +144,12 @@ class TMDIHist {
 
   // Internal steps, open for their tests.
   static TMDISectionKindSet ObligChildKinds(PMDIStructVer ver, TMDISectionKind kind);
-  bool StructVerCheckAttrCount(const TMDRData* MDRDat, PMDIStructVer ver, std::string& ErrMsg) const;
+  [[nodiscard]] bool StructVerCheckAttrCount(const TMDRData* MDRDat, PMDIStructVer ver, std::string& ErrMsg) const;
   static PMDIAttrVer AttrVerFindInVer(std::string_view key, PMDIStructVer ver);
   int StructVerIndex(PMDIStructVer ver) const;
 
  private:
-  bool CheckStructRel(const TMDRData& data, const TMDIStructVer& ver, TMDRSectArr* parents,
+  [[nodiscard]] bool CheckStructRel(const TMDRData& data, const TMDIStructVer& ver, TMDRSectArr* parents,
                       std::string& ErrMsg) const;
 
   TMDIStructVerArr FStructVerArr;

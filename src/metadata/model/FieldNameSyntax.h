@@ -11,7 +11,7 @@ namespace zavek {
 class TFieldNameInExpressionSyntax {
  public:
   // Syntax check; on failure errMsg holds the reason, on success it is empty.
-  static bool FieldNameCheck(std::string_view fieldName, std::string& errMsg);
+  [[nodiscard]] static bool FieldNameCheck(std::string_view fieldName, std::string& errMsg);
   static void FieldNameDecode(std::string_view fieldName, std::string& dataId, std::string& indexId,
                               std::string& fieldId);
   static std::string FieldNameEncode(std::string_view dataId, std::string_view indexId, std::string_view fieldId);

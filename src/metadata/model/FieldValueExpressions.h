@@ -19,7 +19,7 @@ class TMDODatasetField;
 
 // True for "MappData(...)" or a file-attribute name (letter case aside);
 // otherwise false with the message (UTF-8) listing the accepted forms.
-bool CheckFieldExpression(std::string_view expression, std::string& message);
+[[nodiscard]] bool CheckFieldExpression(std::string_view expression, std::string& message);
 // Whether the field's Origin is a valid path, date difference or element
 // path naming another field of the list; sets ValidMapping, and FieldKind
 // to fkFieldElement for an element path.

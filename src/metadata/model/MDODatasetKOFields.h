@@ -243,6 +243,6 @@ TKOFieldSynonymsEditor SetKOFieldSynonymsEditor(TKOFieldSynonymsEditor editor);
 std::string KOFieldSynonymsToStr(const TKOFieldSynonims& synonyms);
 void ParseKOFieldSynonyms(std::string_view text, TMDODatasetKOField* field);
 // False with the finding in message (UTF-8) for a text the attribute refuses.
-bool CheckKOFieldSynonyms(std::string_view text, std::string& message);
+[[nodiscard]] bool CheckKOFieldSynonyms(std::string_view text, std::string& message);
 
 }  // namespace zavek

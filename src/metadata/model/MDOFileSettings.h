@@ -194,12 +194,12 @@ std::function<std::string()> SetCurrentProjectCfgPathSource(std::function<std::s
 
 // ---- Attribute procedures of the file settings (text 8-bit, target the file setting)
 
-bool CheckDateFormatA1(std::string_view atrVal, std::string& errMsg);
-bool CheckTimeFormatA1(std::string_view atrVal, std::string& errMsg);
-bool CheckDtTmFormatA1(std::string_view atrVal, std::string& errMsg);
-bool CheckDateFormatA2(std::string_view atrVal, std::string& errMsg);
-bool CheckTimeFormatA2(std::string_view atrVal, std::string& errMsg);
-bool CheckDtTmFormatA2(std::string_view atrVal, std::string& errMsg);
+[[nodiscard]] bool CheckDateFormatA1(std::string_view atrVal, std::string& errMsg);
+[[nodiscard]] bool CheckTimeFormatA1(std::string_view atrVal, std::string& errMsg);
+[[nodiscard]] bool CheckDtTmFormatA1(std::string_view atrVal, std::string& errMsg);
+[[nodiscard]] bool CheckDateFormatA2(std::string_view atrVal, std::string& errMsg);
+[[nodiscard]] bool CheckTimeFormatA2(std::string_view atrVal, std::string& errMsg);
+[[nodiscard]] bool CheckDtTmFormatA2(std::string_view atrVal, std::string& errMsg);
 void ApplyDateFormatA1(std::string_view atrVal, TMDOFileSetting* target);
 void ApplyTimeFormatA1(std::string_view atrVal, TMDOFileSetting* target);
 void ApplyDtTmFormatA1(std::string_view atrVal, TMDOFileSetting* target);

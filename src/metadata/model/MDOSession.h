@@ -60,7 +60,7 @@ class TMDOSessionInfo : public TCommentedAtt {
 
 // The value check of the session name: blanks only give "Атрибут не может
 // иметь пустое значение".
-bool CheckDefSessionName(std::string_view atrVal, std::string& errMsg);
+[[nodiscard]] bool CheckDefSessionName(std::string_view atrVal, std::string& errMsg);
 
 // One rule whose activity the user changed for the session: group, description.
 using TRuleChangedPair = std::pair<std::string, std::string>;

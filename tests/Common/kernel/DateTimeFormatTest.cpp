@@ -128,7 +128,7 @@ TEST(DateTimeFormatPrepare, RaisesForMissingRecordEmptyAndOverlongMasks) {
     TDateTimeFormat f;
     std::string err;
     try {
-      PrepareDateTimeFormat(std::string_view(c.mask, c.len), c.record ? &f : nullptr, dtftDtTm, err);
+      (void)PrepareDateTimeFormat(std::string_view(c.mask, c.len), c.record ? &f : nullptr, dtftDtTm, err);
       ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
       EXPECT_STREQ(c.message, e.what());

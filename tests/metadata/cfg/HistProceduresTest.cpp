@@ -54,7 +54,7 @@ TEST(HistProcedures, NoneAcceptsAndUnboundProceduresRefuseOnlyWhenCalled) {
               std::string("Процедура \"") + info.Name + "\" не подключена.");
   }
   // A procedure called for another kind than its own.
-  EXPECT_EQ(ErrorOf([&] { MDICheckValue(TMDIProc::ApplyCriticalESD, "1", why); }),
+  EXPECT_EQ(ErrorOf([&] { (void)MDICheckValue(TMDIProc::ApplyCriticalESD, "1", why); }),
             "Процедура \"ApplyCriticalESD\" не подключена.");
 }
 

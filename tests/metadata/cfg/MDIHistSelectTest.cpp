@@ -193,7 +193,7 @@ TEST(MDIHistSelect, SetParentTiesEverySectionToItsEnclosingOne) {
   std::vector<int32_t> parents;
   for (const TMDRSect& s : data.Sections()) parents.push_back(s.SectPar);
   EXPECT_EQ(parents, (std::vector<int32_t>{-1, -1, 1, 2, 2, 1, 5, -1, 7}));
-  EXPECT_EQ(ErrorOf([&] { MDIHist().StructVerFindCheckStructRel(&data, nullptr, true, findings); }),
+  EXPECT_EQ(ErrorOf([&] { (void)MDIHist().StructVerFindCheckStructRel(&data, nullptr, true, findings); }),
             "Сбой контроля иерархии секций.\r\nНе определена целевая структура.");
 }
 
