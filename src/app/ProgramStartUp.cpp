@@ -19,6 +19,7 @@
 #include "platform/FileIO.h"
 #include "platform/FormatSettings.h"
 #include "project/ModelFiles.h"
+#include "project/SessionParamsMTE.h"
 #include "project/sessionside/SessionAdapters.h"
 #include "vocabulary/RunVocabulary.h"
 #include "carriers/CarrierClasses.h"

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "Common/kernel/ExtendedX87.h"
+#include "platform/HostInfo.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "platform/ThreadAffinity.h"

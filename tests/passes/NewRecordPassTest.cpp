@@ -60,7 +60,7 @@ TEST(NewRecordPass, DelimitedRowsThroughTheOperationPass) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rejecting);
     TAppModeScope mode(apmZAVEKTORV);
-    TRecordRig r("pass/record.cfg", "COPY");
+    TRecordRig r("passes/record.cfg", "COPY");
     TRecordingAgent agent;
     agent.Rejecting = c.rejecting;
     TValuesByPosition values;
@@ -115,7 +115,7 @@ void SetConvertedRecord(TRecordRig& r) {
 // the record will have in it.
 TEST(NewRecordPass, DataSetFieldControlTakesTheLinkedValues) {
   TAppModeScope mode(apmZAVEKTORV);
-  TRecordRig r("pass/record.cfg", "COPY");
+  TRecordRig r("passes/record.cfg", "COPY");
   TRecordingAgent agent;
   TFSmartParserOper parser(r.Md.get());
   parser.Init(r.Op, r.Op->DataSetsKO().DSKOI_A, &agent, false);
@@ -142,7 +142,7 @@ TEST(NewRecordPass, DataSetFieldControlTakesTheLinkedValues) {
 // UTF-8, or the protocol and the program log show question marks.
 TEST(NewRecordPass, FieldFindingsReachTheAgentInUtf8) {
   TAppModeScope mode(apmZAVEKTORV);
-  TRecordRig r("pass/record_legal.cfg", "COPY");
+  TRecordRig r("passes/record_legal.cfg", "COPY");
   TRecordingAgent agent;
   TFSmartParserOper parser(r.Md.get());
   parser.Init(r.Op, r.Op->DataSetsKO().DSKOI_A, &agent, false);
@@ -170,7 +170,7 @@ namespace {
 // row a field short is reported and saved with its last field empty.
 TEST(NewRecordPass, RowsThroughConversionValuesAndControl) {
   TAppModeScope mode(apmZAVEKTORV);
-  TRecordRig r("pass/record.cfg", "COPY");
+  TRecordRig r("passes/record.cfg", "COPY");
   TRecordingAgent agent;
   TDataSetFieldControl values;
   TNewRecordProcess process;

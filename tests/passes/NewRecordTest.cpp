@@ -84,7 +84,7 @@ struct TRcroScope {
 // file alone, the second data set saving it as usual.
 TEST(NewRecord, FieldCountOfADelimitedRecord) {
   TAppModeScope mode(apmZAVEKTORV);
-  TDrivenRig r("pass/record.cfg", "COPY");
+  TDrivenRig r("passes/record.cfg", "COPY");
   r.Record({"1", "A", "n"});
   r.Record({"2", "B"});
   r.Record({"9"});
@@ -109,7 +109,7 @@ TEST(NewRecord, FieldCountOfADelimitedRecord) {
 // as NEGATIVE, and nothing of it is controlled.
 TEST(NewRecord, RejectingFieldCountSendsTheRecordToEveryNegativeFile) {
   TAppModeScope mode(apmZAVEKTORV);
-  TDrivenRig r("pass/record.cfg", "COPY");
+  TDrivenRig r("passes/record.cfg", "COPY");
   r.Host.RejectKO = {errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT};
   r.Record({"2", "B"});
   EXPECT_EQ(r.Host.Seen, (Calls{"KO 564 [2] [3]", "KO 581 [] []"}));
@@ -142,7 +142,7 @@ TEST(NewRecord, RulesOfARejectedRecordFollowTheRunParameter) {
     SCOPED_TRACE(c.correctOnly);
     TAppModeScope mode(apmZAVEKTORV);
     TRcroScope rcro(c.correctOnly);
-    TDrivenRig r("pass/record.cfg", "COPY");
+    TDrivenRig r("passes/record.cfg", "COPY");
     r.Record({"3", "BAD", "x"});
     EXPECT_EQ(r.Agent.Seen, c.seen);
     r.Finish();
@@ -156,7 +156,7 @@ TEST(NewRecord, RulesOfARejectedRecordFollowTheRunParameter) {
 // of the first data set only; other records pass.
 TEST(NewRecord, ExcludingRuleOfOneDataSet) {
   TAppModeScope mode(apmZAVEKTORV);
-  TDrivenRig r("pass/record.cfg", "COPY");
+  TDrivenRig r("passes/record.cfg", "COPY");
   r.Record({"3", "C", "x"});
   r.Record({"4", "D", "y"});
   EXPECT_TRUE(r.Agent.Seen.empty());
@@ -247,7 +247,7 @@ TEST(NewRecord, FailureTextNamesTheRowAndTheMaskedValues) {
     TAppModeScope mode(apmZAVEKTORV);
     const bool old = GetAppParams().LogUndepSave;
     GetAppParams().LogUndepSave = c.undep;
-    TDrivenRig r("pass/record.cfg", "COPY");
+    TDrivenRig r("passes/record.cfg", "COPY");
     TThrowingHost host;
     host.Op = r.Op;
     host.KO = r.KO;
@@ -273,7 +273,7 @@ TEST(NewRecord, CriticalAndSkipFailuresPassUnchanged) {
     }
   };
   TAppModeScope mode(apmZAVEKTORV);
-  TDrivenRig r("pass/record.cfg", "COPY");
+  TDrivenRig r("passes/record.cfg", "COPY");
   TFailingHost host;
   host.Op = r.Op;
   r.Pass.Host = &host;

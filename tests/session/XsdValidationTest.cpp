@@ -223,7 +223,9 @@ TEST(XsdValidation, FailuresEndTheRunWithTheirWrappedTexts) {
     EXPECT_EQ(text.substr(0, c.expected.size()), c.expected) << text;
     EXPECT_EQ(critical, c.critical);
     EXPECT_EQ(host.LiveRegistrations, 0);
-    if (!host.FinishFails) EXPECT_EQ(host.Finished, 0) << "a failed run hands no findings over";
+    if (!host.FinishFails) {
+      EXPECT_EQ(host.Finished, 0) << "a failed run hands no findings over";
+    }
     if (host.ExtractFails) {
       EXPECT_TRUE(log.Has("Невозможно извлечь файл \"/arch/set.zip/good.xml\" при выполнении "
                           "TSAXParserReader.Init(). Произошла ошибка: архив повреждён"));

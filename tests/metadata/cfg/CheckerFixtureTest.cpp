@@ -50,7 +50,7 @@ TEST(CheckerFixtures, SpoiltSectionsGiveTheGoldenReports) {
   for (const char* name : {"datasets", "lists", "external", "operations"}) {
     SCOPED_TRACE(name);
     TCheckedFacade f;
-    EXPECT_FALSE(f.MD.CheckMetadata(TestDataPath(std::string("cfg/check/") + name + ".cfg"), false, true, true));
+    EXPECT_FALSE(f.MD.CheckMetadata(TestDataPath(std::string("metadata/cfg/check/") + name + ".cfg"), false, true, true));
     ExpectGoldenBytes(std::string("metadata/cfg/check/") + name + ".report", f.MD.CheckStringError());
   }
 }

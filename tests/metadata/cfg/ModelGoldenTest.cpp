@@ -16,8 +16,8 @@ TEST(CfgModelGolden, FixturesBuildTheReviewedModels) {
     const char* golden;
   };
   const Case cases[] = {
-      {"metadata/cfg/full31.cfg", "cfg/full31.model.txt"},
-      {"metadata/cfg/early13.cfg", "cfg/early13.model.txt"},
+      {"metadata/cfg/full31.cfg", "metadata/cfg/full31.model.txt"},
+      {"metadata/cfg/early13.cfg", "metadata/cfg/early13.model.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cfg);

@@ -68,7 +68,7 @@ class WriterRoundTrip : public ::testing::Test {
 // and row and every escape kind are written as the writer writes: reading
 // and writing them again gives their bytes.
 TEST_F(WriterRoundTrip, WrittenFilesWriteBackToTheirBytes) {
-  for (const std::string& path : {kDefaultCfg, kData + "/cfg/writer/comments.cfg"}) {
+  for (const std::string& path : {kDefaultCfg, kData + "/metadata/cfg/writer/comments.cfg"}) {
     SCOPED_TRACE(path);
     auto md = Read(path);
     ASSERT_EQ(error, "(no exception)");
@@ -83,7 +83,7 @@ TEST_F(WriterRoundTrip, WrittenFilesWriteBackToTheirBytes) {
 // the reader fills with defaults, sections in another order and blank lines.
 // One save settles it; from then on reading and writing changes nothing.
 std::string FullFixture() {
-  std::string text = ReadWholeFile(kData + "/cfg/full31.cfg");
+  std::string text = ReadWholeFile(kData + "/metadata/cfg/full31.cfg");
   const size_t at = text.find("1;$SEP;STRING;a\\;b  ");
   if (at != std::string::npos) text.replace(at, 20, "1;$SEP;STRING;a b  ");
   return text;
@@ -103,7 +103,7 @@ TEST_F(WriterRoundTrip, TheFullFixtureSettlesAfterOneSave) {
 // never escaped twice (which the reader would split into more columns).
 TEST_F(WriterRoundTrip, AConstantWithEscapesWritesBackUnchanged) {
   const std::string row = "1;$C;STRING;a\\;b\\/c\\t\\r\\n\\0\\1";
-  std::string text = ReadWholeFile(kData + "/cfg/writer/comments.cfg");
+  std::string text = ReadWholeFile(kData + "/metadata/cfg/writer/comments.cfg");
   text.replace(text.find("1;$C;STRING;abc"), 15, row);
   auto md = ReadText(text);
   ASSERT_EQ(error, "(no exception)");
