@@ -32,7 +32,7 @@ class ErrorsReportFixture : public ::testing::Test {
   }
 
   TMDOMetadata md;
-  TFakeOperation op{"OP1"};
+  TFakeLoggerOperation op{"OP1"};
   TFakeOperations ops;
   TLoggerStatsInfos stats;
 };

@@ -33,7 +33,7 @@ TEST(Logger2OperInfo, OneExternalSetAndFileGivesOneFilePerPartWithoutNames) {
   TTempFolder dir;
   TLogger2 logger;
   logger.SetTempFolder(dir.Path());
-  TFakeOperation op("U1");
+  TFakeLoggerOperation op("U1");
   op.AddKO("KO", {"/in/data.txt"});
   op.AddDS("ACCOUNTS");
   op.AddDS("CLIENTS");
@@ -52,7 +52,7 @@ TEST(Logger2OperInfo, SeveralSetsAndFilesNameTheirFilesBySetAndFile) {
   TTempFolder dir;
   TLogger2 logger;
   logger.SetTempFolder(dir.Path());
-  TFakeOperation op("U2", toJOIN, 2);
+  TFakeLoggerOperation op("U2", toJOIN, 2);
   op.AddKO("A", {"C:\\in\\x.xml", "/in/y.xml"});
   op.AddKO("B", {"/in/x.xml", "/in/y.xml"});
   TLogger2OperInfo loi;
@@ -69,7 +69,7 @@ TEST(Logger2OperInfo, WritersAreBoundWhileOpenAndUnusedOnesLeaveNoFile) {
   TTempFolder dir;
   TLogger2 logger;
   logger.SetTempFolder(dir.Path());
-  TFakeOperation op("U3");
+  TFakeLoggerOperation op("U3");
   op.AddKO("KO", {"/in/data.txt"});
   op.AddDS("ACCOUNTS");
   TLogger2OperInfo loi;
@@ -103,7 +103,7 @@ TEST(Logger2OperInfo, ALoggerFileTheDiskCannotHoldFailsTheFreeingWithItsCause) {
   if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
   TLogger2 logger;
   logger.SetTempFolder(disk.Path());
-  TFakeOperation op("U5");
+  TFakeLoggerOperation op("U5");
   op.AddKO("KO", {"/in/data.txt"});
   op.AddDS("ACCOUNTS");
   TLogger2OperInfo loi;
@@ -124,7 +124,7 @@ TEST(Logger2OperInfo, ALoggerFileTheDiskCannotHoldFailsTheFreeingWithItsCause) {
 }
 
 TEST(Logger2OperInfo, DeliveredFilesGetOneCodePerFullName) {
-  TFakeOperation op("U4");
+  TFakeLoggerOperation op("U4");
   op.AddKO("A", {"/in/x.xml", "/in/y.xml"});
   op.AddKO("B", {"/in/y.xml"});
   TLogger2OperInfo loi;

@@ -82,7 +82,7 @@ class DSReadFixture : public ::testing::Test {
   TTempFolder dir;
   TMDOMetadata md;
   TLogger2 logger;
-  TFakeOperation op{"U1"};
+  TFakeLoggerOperation op{"U1"};
   TFakeDS* ds = nullptr;
   TLogger2OperInfo loi;
   TOperationData* od = nullptr;

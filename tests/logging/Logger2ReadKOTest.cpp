@@ -59,7 +59,7 @@ class KOReadFixture : public ::testing::Test {
   TTempFolder dir;
   TMDOMetadata md;
   TLogger2 logger;
-  TFakeOperation op{"U1"};
+  TFakeLoggerOperation op{"U1"};
   TLogger2OperInfo loi;
   TOperationData* od = nullptr;
   TValueReport report;

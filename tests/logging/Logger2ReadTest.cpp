@@ -73,7 +73,7 @@ class ReadFixture : public ::testing::Test {
 
   TTempFolder dir;
   TLogger2 logger;
-  TFakeOperation op{"U1"};
+  TFakeLoggerOperation op{"U1"};
   TLogger2OperInfo loi;
   TOperationData* od = nullptr;
 };
@@ -194,7 +194,7 @@ class ServiceTagFixture : public ::testing::Test {
   std::string file;
   TMDOMetadata md;
   TLogger2 L2;
-  TFakeOperation op{"U1"};
+  TFakeLoggerOperation op{"U1"};
   TLogger2Read_ControlServiceTags reader{L2};
   int limited = 0;
 };

@@ -55,7 +55,7 @@ class SessionFixture : public ::testing::Test {
 
   TTempFolder dir;
   TMDOMetadata md;
-  TFakeOperation op{"OP1"};
+  TFakeLoggerOperation op{"OP1"};
   TFakeOperations ops;
   TLogger2 logger;
 };
@@ -98,13 +98,13 @@ TEST_F(SessionFixture, ASecondControlModeReusesTheOperationAndAppends) {
 // operation info and appends to its files, while the agents serve the
 // operation that runs.
 TEST_F(SessionFixture, TwinOperationsShareTheirOperationInfo) {
-  TFakeOperation twin{"OP1", toCONV, 2};
+  TFakeLoggerOperation twin{"OP1", toCONV, 2};
   twin.RunID = "OP1 (2)";
   twin.AddKO("KO", {"/in/next.txt"});
   twin.AddDS("ACCOUNTS");
   ops.Ops.push_back(&twin);
   logger.Start(&md, &ops);
-  for (TFakeOperation* o : {&op, &twin, &op}) {
+  for (TFakeLoggerOperation* o : {&op, &twin, &op}) {
     logger.OperLogStart(o, mcCOMPLETE_COMPOSITION);
     ASSERT_NE(logger.LOIAct(), nullptr);
     EXPECT_EQ(logger.LOIAct()->OPI(), &op);

@@ -64,7 +64,7 @@ class AgentFixture : public ::testing::Test {
   TTempFolder dir;
   TAppParamsScope params;
   TMDOMetadata md;
-  TFakeOperation op{"OP1"};
+  TFakeLoggerOperation op{"OP1"};
   TFakeOperations ops;
   TLogger2 logger;
   TLoggerAgent* agent = nullptr;

@@ -26,7 +26,7 @@ class GoldenSession : public ::testing::Test {
     md.OperationModes().ErrorLimit = 0;
     logger.SetTempFolder(dir.Path());
   }
-  void StartWith(TFakeOperation& op) {
+  void StartWith(TFakeLoggerOperation& op) {
     ops.Ops = {&op};
     logger.Start(&md, &ops);
     logger.OperLogStart(&op, mcCOMPLETE_COMPOSITION);
@@ -50,7 +50,7 @@ class GoldenSession : public ::testing::Test {
 };
 
 TEST_F(GoldenSession, OneRecordOfEveryPart) {
-  TFakeOperation op("OP1");
+  TFakeLoggerOperation op("OP1");
   TFakeKO& ko = op.AddKO("KO", {"/in/data.xml"});
   TFakeDS& ds = op.AddDS("ACCOUNTS");
   StartWith(op);
@@ -93,7 +93,7 @@ TEST_F(GoldenSession, OneRecordOfEveryPart) {
 }
 
 TEST_F(GoldenSession, SetsAndFilesNameTheirLoggerFiles) {
-  TFakeOperation op("OP2");
+  TFakeLoggerOperation op("OP2");
   TFakeKO& a = op.AddKO("A", {"/in/x.xml", "/in/y.xml"});
   op.AddKO("B", {"/in/x.xml", "/in/y.xml"});
   StartWith(op);

@@ -35,7 +35,7 @@ class StatsFixture : public ::testing::Test {
   int32_t Msg612() { return op.DS[0]->Errors()->Item(0)->StatIndex; }
 
   TMDOMetadata md;
-  TFakeOperation op{"OP1"};
+  TFakeLoggerOperation op{"OP1"};
   TFakeOperations ops;
   TLoggerStatsInfos master;
 };

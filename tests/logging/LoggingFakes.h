@@ -202,9 +202,9 @@ class TFakeDS final : public ILoggerDataSet, public IRunDataSetControl {
   std::vector<std::unique_ptr<enumErrorCriticalLevel>> CritStore;
 };
 
-class TFakeOperation final : public ILoggerOperation, public IParserOperation {
+class TFakeLoggerOperation final : public ILoggerOperation, public IParserOperation {
  public:
-  explicit TFakeOperation(std::string uid, enumTypeOperation type = toCONV, int32_t position = 1)
+  explicit TFakeLoggerOperation(std::string uid, enumTypeOperation type = toCONV, int32_t position = 1)
       : FUID(std::move(uid)), FType(type), FPos(position) {}
   const std::string& UniqueID() const override { return FUID; }
   const std::string& OperID() const override { return RunID.empty() ? FUID : RunID; }
@@ -258,7 +258,7 @@ class TFakeOperations final : public ILoggerOperationList {
  public:
   int32_t Count() const override { return static_cast<int32_t>(Ops.size()); }
   ILoggerOperation* Item(int32_t i) const override { return Ops[static_cast<size_t>(i)]; }
-  std::vector<TFakeOperation*> Ops;
+  std::vector<TFakeLoggerOperation*> Ops;
 };
 
 // The built-in catalogue, with the kinds a test uses given explicit

@@ -92,7 +92,7 @@ TEST(ReadRoundTrip, AgentRecordsOfEveryPartComeBackFieldForField) {
     TFakeOperations ops;
     TLogger2 logger;
     logger.SetTempFolder(dir.Path());
-    TFakeOperation op("OP1");
+    TFakeLoggerOperation op("OP1");
     TFakeKO& ko = op.AddKO("KO", {"/in/data.xml"});
     TFakeDS& ds = op.AddDS("ACCOUNTS");
     ops.Ops = {&op};
@@ -191,7 +191,7 @@ TEST(ReadRoundTrip, ARuleMessageShowsItsDescriptionWithTheValuesOfItsParts) {
   TFakeOperations ops;
   TLogger2 logger;
   logger.SetTempFolder(dir.Path());
-  TFakeOperation op("OP1");
+  TFakeLoggerOperation op("OP1");
   op.AddKO("KO", {"/in/data.txt"});
   TFakeDS& ds = op.AddDS("ACCOUNTS");
   TMDOError& e = ds.AddMessage(1612, Utf8ToCp1251("Счет FIELD[ACC] клиента VAR[V1] CONST[CUR]"), eclContinue);

@@ -62,7 +62,7 @@ class IndexFixture : public ::testing::Test {
   TTempFolder dir;
   TMDOMetadata md;
   TLogger2 L2;
-  TFakeOperation op{"OP1"};
+  TFakeLoggerOperation op{"OP1"};
   TFakeOperations ops;
 };
 

@@ -32,7 +32,7 @@ TRun Analyse(const std::string& text, int64_t threshold) {
   TMDOMetadata md;
   TLogger2 L2;
   L2.FMetadata = &md;
-  TFakeOperation op{"U1"};
+  TFakeLoggerOperation op{"U1"};
   TRun run;
   TReportSTAnlInfo info(dir.Path());
   info.FileModeThreshold = threshold;
