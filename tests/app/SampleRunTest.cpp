@@ -639,7 +639,16 @@ TEST_F(SampleRun, AnOutputDiskThatFillsLateNeverKillsTheProgram) {
       args.insert(args.end(), threading.begin(), threading.end());
       const auto run = program.Run(args);
       const std::string log = program.Log();
-      if (run.Status == ecSuccess) continue;
+      if (run.Status == ecSuccess) {
+        // A run that ends well on the nearly full disk has checked the sample
+        // and written its protocol whole.
+        const std::string protocol =
+            Cp1251ToUtf8(ReadWholeFile((sample.Sessions().back() / "ProtocolDM.txt").string()));
+        EXPECT_NE(protocol.find("Файл 1. «CL_20250301.XML»: проверено служебных параметров 4002."),
+                  std::string::npos)
+            << protocol;
+        continue;
+      }
       EXPECT_EQ(run.Status, ecBatchFailed) << log << run.Err;
       EXPECT_NE(log.find(noSpace), std::string::npos) << log;
     }

@@ -119,7 +119,7 @@ class ReportExecTest : public ::testing::Test {
 
   TTempFolder Folder{"exec"};
   TMDOMetadata md;
-  TFakeOperation op{"U1"};
+  TFakeLoggerOperation op{"U1"};
   TFakeOperations ops;
   TLogger2 logger;
   TFakeRunInfo run;
@@ -339,7 +339,7 @@ TEST(ReportRunInfoOfSession, DescriptionsAndFileSettingsComeFromTheMetadata) {
   ds->RequestInfo().Numb = "12";
   ds->RequestInfo().PointNumb = "3";
 
-  TFakeOperation op("U1");
+  TFakeLoggerOperation op("U1");
   op.AddKO("KO", {"/in/a.txt", "/in/b.txt"});
   op.AddKO("KO2", {});
   op.AddKO("UNKNOWN", {"/in/c.txt"});
@@ -434,7 +434,7 @@ class ReportGoldenSession : public ::testing::Test {
     TErrorsReport::FreeInstance();
     TErrorsReport::NewInstance().AddOperationData("E1", "");
     TErrorsReport::NewInstance().AddOperationData("E2", "");
-    for (TFakeOperation* op : {&evi, &esd})
+    for (TFakeLoggerOperation* op : {&evi, &esd})
       for (enumModeControl mc : {mcPHYSICAL_INTEGRITY_FILES, mcLOGICAL_INTEGRITY_FILES}) {
         logger.OperLogStart(op, mc);
         logger.OperLogStop();
@@ -528,7 +528,7 @@ class ReportGoldenSession : public ::testing::Test {
 
   TTempFolder Folder{"golden"};
   TMDOMetadata md;
-  TFakeOperation evi{"E1"}, esd{"E2", toCONV, 2};
+  TFakeLoggerOperation evi{"E1"}, esd{"E2", toCONV, 2};
   TFakeOperations ops;
   TLogger2 logger;
   TFakeRunInfo run;

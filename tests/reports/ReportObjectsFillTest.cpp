@@ -58,7 +58,7 @@ class FillFixture : public ::testing::Test {
 
   TTempFolder dir;
   TLogger2 logger;
-  TFakeOperation op{"U1"};
+  TFakeLoggerOperation op{"U1"};
   TLogger2OperInfo loi;
   TProtocolOfLevel state;
 };
@@ -269,7 +269,7 @@ TEST(ReportFaces, SessionLoggerGetsTheUsedAppendicesThatExist) {
 }
 
 TEST(ReportFaces, AnAppendixShowsTheIndexItsKindAndOperation) {
-  TFakeOperation op{"U1"};
+  TFakeLoggerOperation op{"U1"};
   TLogger2 logger;
   TLogger2OperInfo loi;
   loi.Init(&logger, &op);

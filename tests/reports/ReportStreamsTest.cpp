@@ -61,7 +61,7 @@ class StreamFixture : public ::testing::Test {
   TTempFolder dir;
   TMDOMetadata md;
   TLogger2 logger;
-  TFakeOperation op{"U1"};
+  TFakeLoggerOperation op{"U1"};
   TFakeDS* dsi = nullptr;
   TLogger2OperInfo loi;
   TOperationData* od = nullptr;
