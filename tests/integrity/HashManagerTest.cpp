@@ -203,7 +203,7 @@ TEST_F(HashManagerTest, EveryTaskFailsAndTheEndStillComesOnce) {
 
 TEST_F(HashManagerTest, StopKillsTheSlowToolAndRemovesTaskFolders) {
   const std::string tool = Dir.File("slow");
-  WriteFileAtomic(tool, "#!/bin/sh\nsleep 30\n");
+  WriteFileAtomic(tool, "#!/bin/sh\nexec sleep 30\n");
   ::chmod(tool.c_str(), 0755);
   for (int i = 0; i < 5; ++i) PlainFile("f" + std::to_string(i), "x");
   THashManager manager(Setup(tool));

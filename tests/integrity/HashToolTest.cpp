@@ -91,7 +91,7 @@ TEST(RunHashTool, MissingToolIsAStartFailureWithTheCommandLine) {
 TEST(RunHashTool, StopEndsASlowToolAtOnce) {
   TTempFolder dir;
   const std::string tool = dir.File("slow");
-  WriteFileAtomic(tool, "#!/bin/sh\nsleep 30\n");
+  WriteFileAtomic(tool, "#!/bin/sh\nexec sleep 30\n");
   ::chmod(tool.c_str(), 0755);
   std::atomic<bool> stop{false};
   THashToolCall call{tool, dir.Path() + "/", 0, dir.File("x"), hsLEN256, &stop};
