@@ -68,6 +68,28 @@ TArchiveKind MemberKindOf(TArcExtType type, const std::string& ArchName) {
   return type == aeTarGZ || type == aeTgz ? TArchiveKind::TarGz : TArchiveKind::TarXz;
 }
 
+// A compressed tar has no directory: listing it reads the whole stream. The
+// last such listing is kept while its file stays as it was (size and time of
+// the last write), so that the existence checks and sizes of a carrier's
+// members, asked for member by member, read the stream once. Used under the
+// archive lock.
+struct TStreamListing {
+  std::string Name;
+  TArchiveKind Kind = TArchiveKind::TarGz;
+  TFileStatus Status;
+  TArcEntryList Members;
+};
+
+TStreamListing& LastStreamListing() {
+  static TStreamListing last;
+  return last;
+}
+
+bool SameStatus(const TFileStatus& a, const TFileStatus& b) {
+  return a.Kind == b.Kind && a.Size == b.Size && a.Modified.tv_sec == b.Modified.tv_sec &&
+         a.Modified.tv_nsec == b.Modified.tv_nsec;
+}
+
 // There is no share mode to test on this system: an archive is refused only
 // when it is missing or cannot be read.
 std::unique_ptr<TReadOnlyFile> OpenArchiveFile(const std::string& ArchName) {
@@ -381,6 +403,13 @@ std::unique_ptr<TArcEntryList> TArchiveManager::List(const std::string& ArchName
 std::unique_ptr<TArcEntryList> TArchiveManager::ListLocked(const std::string& ArchName, TArchiveKind kind) {
   FStop.store(false);
   const auto file = OpenArchiveFile(ArchName);
+  const bool stream = kind == TArchiveKind::TarGz || kind == TArchiveKind::TarXz;
+  TFileStatus status;
+  if (stream && ReadFileStatus(ArchName, status)) {
+    const TStreamListing& last = LastStreamListing();
+    if (last.Name == ArchName && last.Kind == kind && SameStatus(last.Status, status))
+      return std::make_unique<TArcEntryList>(last.Members);
+  }
   TArchiveReader reader(kind, file->Handle(), ArchName);
   auto list = std::make_unique<TArcEntryList>();
   TArchiveMember member;
@@ -391,13 +420,14 @@ std::unique_ptr<TArcEntryList> TArchiveManager::ListLocked(const std::string& Ar
                                                        : 0;
     list->push_back({member.Name, member.Size, attr});
   }
+  if (stream && status.Kind == TFileKind::File) LastStreamListing() = {ArchName, kind, status, *list};
   return list;
 }
 
 bool TArchiveManager::FileExist(const std::string& ArchName, const std::string& MemberName) {
   std::lock_guard<std::mutex> lock(ArchiveLock());
   if (!CheckOnArchive(ArchName)) return false;
-  std::unique_ptr<TArcEntryList> list = ListLocked(ArchName, KindOf(CheckExtType(ArchName), ArchName));
+  std::unique_ptr<TArcEntryList> list = ListLocked(ArchName, MemberKindOf(CheckExtType(ArchName), ArchName));
   if (CheckExtType(ArchName) == aeXZ && list->size() == 1) return true;
   for (const TArcEntry& e : *list)
     if (e.Name == MemberName) return true;
@@ -412,7 +442,7 @@ int64_t TArchiveManager::GetFileSize(const std::string& ArchName, const std::str
 int64_t TArchiveManager::SizeLocked(const std::string& ArchName, const std::string& MemberName) {
   try {
     if (!CheckOnArchive(ArchName)) return -1;
-    std::unique_ptr<TArcEntryList> list = ListLocked(ArchName, KindOf(CheckExtType(ArchName), ArchName));
+    std::unique_ptr<TArcEntryList> list = ListLocked(ArchName, MemberKindOf(CheckExtType(ArchName), ArchName));
     for (const TArcEntry& e : *list)
       if (e.Name == MemberName) return e.Size;
   } catch (const std::exception&) {

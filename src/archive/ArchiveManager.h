@@ -87,8 +87,12 @@ class TArchiveManager : public TArchExtrsManager {
   // written anywhere. Bytes that do not read as such a tar raise
   // EArchiveException "Архивный файл "<name>" повреждён: <reason>".
   std::unique_ptr<TArcEntryList> ListMembers(const std::string& ArchName);
+  // Whether ExtractFile finds the member by name: a compressed tar is asked
+  // for the members of the tar it packs, as ListMembers lists them (the last
+  // such listing is kept while the archive file stays as it was).
   bool FileExist(const std::string& ArchName, const std::string& MemberName) override;
-  // The member's listed size; -1 when it or its size cannot be had.
+  // The member's listed size, found as FileExist finds it; -1 when it or its
+  // size cannot be had.
   int64_t GetFileSize(const std::string& ArchName, const std::string& MemberName);
   // The member's size is below the free space of the folder's file system.
   bool CheckExtractFileToDisk(const std::string& Folder, const std::string& ArchName, const std::string& MemberName);

@@ -177,8 +177,10 @@ void TMDLocationSourceFileList::SortedListByFileSize() {
 TMDFileForCrasher* TMDLocationSourceFileList::AddFile(TMDFile* MDFile, bool SortBySize, const std::string& TempDir) {
   if (!MDFile) return nullptr;
   std::string prospective;
-  if (MDFile->ArcIsTarGZ())
+  if (MDFile->ArcIsTarGZ() && !MDFile->TarGZArc().FTarGZFile.empty())
     prospective = TempDir + ExtractFileName(MDFile->TarGZArc().ArcName()) + ".gz/" + MDFile->PathInArch() + MDFile->Name();
+  else if (MDFile->ArcIsTarGZ())
+    prospective = TempDir + ExtractFileName(MDFile->SourceArchFileName()) + "/" + MDFile->PathInArch() + MDFile->Name();
   else if (MDFile->UseArchExtrsManager())
     prospective = TempDir + ExtractFileName(MDFile->ArchFileName()) + "/" + MDFile->PathInArch() + MDFile->Name();
   else
@@ -219,13 +221,6 @@ TMDFileForCrasher* TMDLocationSourceFileList::AddFile(TMDFile* MDFile, bool Sort
   TLayoutFile& ref = *rec;
   Insert(std::move(rec), at);
   return &ref;
-}
-
-void TMDLocationSourceFileList::UpdateMDFilePath(const std::string& OldPath, const std::string& NewPath) {
-  for (int i = 0; i < Count(); ++i) {
-    TMDFile* src = static_cast<TLayoutFile*>(Items(i))->Source;
-    if (src && src->ArcIsTarGZ() && src->TarGZArc().FTarGZPath == OldPath) src->TarGZArc().FTarGZPath = NewPath;
-  }
 }
 
 // ---- One session -------------------------------------------------------------
@@ -442,7 +437,7 @@ void TMDLocationProjects::PlaceFiles(TMDLocationItemProjects& Item, int64_t C) {
       ++skipped;
       continue;
     }
-    const std::string zip = PackFile(f, list);
+    const std::string zip = PackFile(f);
     if (zip.empty() || Terminated()) break;
     LogExt(StrFormat("Обработка, распределение файла \"%s\" на носитель. СТАРТ.", zip.c_str()));
     const int64_t S = f.ArchFileInfo().Size;
@@ -482,7 +477,7 @@ void TMDLocationProjects::PlaceFiles(TMDLocationItemProjects& Item, int64_t C) {
   }
 }
 
-std::string TMDLocationProjects::PackFile(TMDFileForCrasher& Rec, TMDLocationSourceFileList& List) {
+std::string TMDLocationProjects::PackFile(TMDFileForCrasher& Rec) {
   auto& f = static_cast<TLayoutFile&>(Rec);
   std::string source, zip;
   if (f.UseArchExtrsManager()) {
@@ -492,16 +487,10 @@ std::string TMDLocationProjects::PackFile(TMDFileForCrasher& Rec, TMDLocationSou
       const std::string member = f.PathInArch() + f.Name();
       TMDFile* src = f.Source;
       if (src && src->ArcIsTarGZ()) {
-        TMDFile::TTagGzFileArc& gz = src->TarGZArc();
-        if (!FileExists(gz.ArcName()) && FileExists(src->SourceArchFileName())) {
-          const std::string tar = mgr.ExtractFile(src->SourceArchFileName(), 0, TempDir + NewGuidString() + "/");
-          List.UpdateMDFilePath(gz.FTarGZPath, ExtractFilePath(tar));
-          if (Terminated()) return {};
-          gz.FTarGZPath = ExtractFilePath(tar);
-          const std::string gzName = ExtractFileName(src->SourceArchFileName());
-          gz.FTarGZFile = gzName.substr(0, gzName.rfind('.'));
-        }
-        extracted = mgr.ExtractFile(gz.ArcName(), member, TempDir + NewGuidString() + "/");
+        // The member alone is read from the compressed archive's stream:
+        // nothing else of it reaches the disk, and a member that does not
+        // fit into what may be written is refused before a byte of it is.
+        extracted = mgr.ExtractFile(src->ArchiveToRead(), member, TempDir + NewGuidString() + "/");
         if (Terminated()) return {};
       } else {
         extracted = mgr.ExtractFile(f.ArchFileName(), member, TempDir + NewGuidString() + "/");

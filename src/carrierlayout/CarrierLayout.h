@@ -124,7 +124,6 @@ class TMDLocationSourceFileList : public TProgressUses {
   // any other entry by its file information.
   void SortedListByFileSize();
   TMDFileForCrasher* GetItemsFile(int Index) const { return dynamic_cast<TMDFileForCrasher*>(Items(Index)); }
-  void UpdateMDFilePath(const std::string& OldPath, const std::string& NewPath);
 };
 
 class TMDLocationProjects;
@@ -209,7 +208,7 @@ class TMDLocationProjects : public TProgressUses {
  private:
   TMDCarrier& OpenCarrier(TMDLocationItemProjects& Item, bool BigSize, int64_t Size, bool WithDates);
   void PlaceFiles(TMDLocationItemProjects& Item, int64_t C);
-  std::string PackFile(TMDFileForCrasher& F, TMDLocationSourceFileList& List);
+  std::string PackFile(TMDFileForCrasher& F);
   void MoveToCarrier(TMDLocationItemProjects& Item, TMDCarrier& Carrier, TMDFileForCrasher& F);
   void CarrierStep(TMDCarrier& Carrier);
   void DeleteRoot();

@@ -188,6 +188,12 @@ std::string TMDFile::OldFileName() const {
   return fFullName;
 }
 
+std::string TMDFile::ArchiveToRead() const {
+  if (!FArcIsTarGZ) return fArchFileName;
+  if (!fTarGZArc->FTarGZFile.empty() && IsExistingFile(fTarGZArc->ArcName())) return fTarGZArc->ArcName();
+  return fSourceArchFileName;
+}
+
 std::string TMDFile::PathInArch() const {
   return fPathInArch.empty() ? std::string() : IncludeTrailingPathDelimiter(fPathInArch);
 }
@@ -343,8 +349,8 @@ bool TMDFile::CheckExistsFile() {
   try {
     TArchExtrsManager& arc = GetArchExtrsManager();
     if (FArcIsTarGZ) {
-      const std::string tar = fTarGZArc->ArcName();
-      found = IsExistingFile(tar) && arc.FileExist(tar, PathInArch() + fName);
+      const std::string arch = ArchiveToRead();
+      found = IsExistingFile(arch) && arc.FileExist(arch, PathInArch() + fName);
     } else if (!fArchFileName.empty()) {
       const std::string member = PathInArch() + fName;
       if (!fPathInArch.empty() && fArchFileName.find(member) == std::string::npos) {

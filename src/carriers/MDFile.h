@@ -46,7 +46,9 @@ class TMDFile : public TMDObj, public IMDEFileLink {
   static const TSyClassInfo ClassInfo;
   TSyClass ClassType() const override { return &ClassInfo; }
 
-  // The unpacked .tar of a tar.gz part.
+  // The unpacked .tar of a tar.gz part. A scan reads the members straight
+  // from the compressed archive and leaves this empty; a project that an
+  // earlier scan made may still name a tar it unpacked.
   class TTagGzFileArc : public TMDObj {
    public:
     static const TSyClassInfo ClassInfo;
@@ -123,6 +125,11 @@ class TMDFile : public TMDObj, public IMDEFileLink {
   bool ArcIsTarGZ() const { return FArcIsTarGZ; }
   void SetArcIsTarGZ(bool Value) { FArcIsTarGZ = Value; }
   TTagGzFileArc& TarGZArc() const { return *fTarGZArc; }
+  // The archive a member is read from by its name: for a member of a
+  // compressed tar the tar unpacked from it when that is still there, else
+  // the compressed archive itself (read as a stream); for any other member
+  // its archive.
+  std::string ArchiveToRead() const;
   const std::string& FileToUnArc() const { return fFileToUnArc; }
   void SetFileToUnArc(const std::string& Value) { fFileToUnArc = Value; }
   bool ArchiveNameMatchesDirName() const { return FArchiveNameMatchesDirName; }

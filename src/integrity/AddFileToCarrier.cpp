@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "integrity/ExtractTarGZArc.h"
 #include "integrity/ScanSeams.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
@@ -98,7 +97,7 @@ void TAddFileToCarrier::ScanFiles(TMDCarrier& Carrier) {
     const std::string name = FileList[i];
     if (CheckOnArchive(name)) {
       if (fIncludeArchContent) {
-        AddArchiveContents(name, "");
+        AddArchiveContents(name);
       } else {
         // The members an earlier scan took from it go; the archive is one file now.
         FRemoved += Carrier.DeleteFileIncludedArchive(name);
@@ -129,12 +128,12 @@ void TAddFileToCarrier::AddPlainFile(const std::string& Name) {
     fAddNewList.push_back(file);
 }
 
-void TAddFileToCarrier::AddArchiveContents(const std::string& Arch, const std::string& Source) {
+void TAddFileToCarrier::AddArchiveContents(const std::string& Arch) {
   const TArcExtType type = CheckExtType(Arch);
   if (IsCompressedTar(type))
     AddCompressedTar(Arch, type);
   else
-    AddMembers(Arch, Source, type);
+    AddMembers(Arch, type);
 }
 
 void TAddFileToCarrier::AddCompressedTar(const std::string& Arch, TArcExtType Type) {
@@ -158,19 +157,17 @@ void TAddFileToCarrier::AddCompressedTar(const std::string& Arch, TArcExtType Ty
     plain->DeleteSelf();
     ++FRemoved;
   }
-  // A later scan of the same folder reuses the tar the first one made.
-  std::string target = TempDir();
-  const std::vector<TMDFile*> taken = carrier.GetFilesInArch(Arch);
-  if (!taken.empty() && !taken.front()->TarGZArc().FTarGZPath.empty()) target = taken.front()->TarGZArc().FTarGZPath;
-  std::string tar;
-  ExtractTarGZArchive(Arch, target, tar, true);
-  if (!tar.empty()) AddMembers(tar, Arch, CheckExtType(tar));
+  // The members are listed from the archive's stream: nothing is unpacked
+  // now, and each member is later read alone from the archive when it is
+  // needed, within the room the program keeps free on the disk.
+  AddMembers(Arch, Type);
 }
 
-void TAddFileToCarrier::AddMembers(const std::string& Arch, const std::string& Source, TArcExtType Type) {
+void TAddFileToCarrier::AddMembers(const std::string& Arch, TArcExtType Type) {
   TMDCarrier& carrier = *fNewCarrier;
+  const bool compressedTar = IsCompressedTar(Type);
   try {
-    std::unique_ptr<TArcEntryList> members = FArchives.GetFileNamesInArc(Arch);
+    std::unique_ptr<TArcEntryList> members = FArchives.ListMembers(Arch);
     if (!members) return;
     if (TMDFile* plain = carrier.GetFileByFullName(Arch)) {
       plain->DeleteSelf();
@@ -195,19 +192,20 @@ void TAddFileToCarrier::AddMembers(const std::string& Arch, const std::string& S
       TMDFile* file = carrier.AddFile(m.Name, Arch, ExtractFilePath(m.Name), true, m.Size,
                                       carrier.OutDirectoryCDInf(), FArchGUID, false);
       if (!file) continue;
-      if (!Source.empty()) {
+      if (compressedTar) {
+        // Unpacked from no tar: the member is read from the archive itself.
         file->SetArcIsTarGZ(true);
-        file->TarGZArc().FTarGZPath = ExtractFilePath(Arch);
-        file->TarGZArc().FTarGZFile = ExtractFileName(Arch);
-        file->SetSourceArchFileName(Source);
+        file->SetSourceArchFileName(Arch);
       }
       fAddNewList.push_back(file);
     }
   } catch (const std::exception& e) {
-    // The carrier shows the damaged archive as a file of its own.
-    if (TMDFile* file = carrier.AddFile(kDamagedArchiveFile, Arch, ExtractFilePath(Arch), true, 0,
-                                        carrier.OutDirectoryCDInf(), FArchGUID, true))
-      fAddNewList.push_back(file);
+    // The carrier shows a damaged archive as a file of its own; a compressed
+    // tar that cannot be read adds nothing.
+    if (!compressedTar)
+      if (TMDFile* file = carrier.AddFile(kDamagedArchiveFile, Arch, ExtractFilePath(Arch), true, 0,
+                                          carrier.OutDirectoryCDInf(), FArchGUID, true))
+        fAddNewList.push_back(file);
     LogMsg(StrFormat("%s\r\nНе удалось распаковать архив %s", e.what(), Arch.c_str()), true);
   }
 }

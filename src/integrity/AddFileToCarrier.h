@@ -55,9 +55,11 @@ class TAddFileToCarrier : public TWorkerThread {
 
   void ScanFiles(TMDCarrier& Carrier);
   void AddPlainFile(const std::string& Name);
-  void AddArchiveContents(const std::string& Arch, const std::string& Source);
+  void AddArchiveContents(const std::string& Arch);
   void AddCompressedTar(const std::string& Arch, TArcExtType Type);
-  void AddMembers(const std::string& Arch, const std::string& Source, TArcExtType Type);
+  // The archive's members as ExtractFile finds them by name: those of a
+  // compressed tar are listed from its stream and read from it later.
+  void AddMembers(const std::string& Arch, TArcExtType Type);
   void RemoveAdded();
   void CheckMissingFiles();
   void TellOutcome();

@@ -356,7 +356,7 @@ void THashManager::RunUnArcTask(TTask& t) {
     const std::string inner = f.PathInArch();
     const std::string member = FSetup.Project->IsWorkWithCarrier() || inner.empty() ? recorded : inner + recorded;
     f.SetCorrupted(false);
-    const std::string archName = f.ArcIsTarGZ() ? f.TarGZArc().ArcName() : f.ArchFileName();
+    const std::string archName = f.ArchiveToRead();
     if (FileExistsAndWritable(archName)) f.SetIsNoAcessFile(false);
     f.StartCalcInfo = TMDFile::eciArch;
     const std::string path = t.Arch->ExtractFile(archName, member, outDir);

@@ -364,6 +364,10 @@ int32_t TOperationMetadata::OperationsCanExecCount() const {
 
 // ---- Stages
 
+bool TOperationMetadata::StageBreak() const {
+  return Show().GetBreakExecSns() || MD().SessionParams().BreakExecSns.load();
+}
+
 void TOperationMetadata::PhysicalIntegrity() {
   try {
     LogMsg(StrFormat("Контроль физической целостности файлов. СТАРТ. %s", Res().c_str()));
@@ -372,7 +376,7 @@ void TOperationMetadata::PhysicalIntegrity() {
     for (int32_t i = 0; i < ops.Count(); ++i) {
       TMDEOperation& op = *ops.Items(i);
       if (!op.CanExec()) continue;
-      if (show.GetBreakExecSns()) break;
+      if (StageBreak()) break;
       try {
         LogMsg(StrFormat("Контроль физической целостности файлов набора данных: %s", DataSetNames(op).c_str()));
         OperLogStart(op, mcPHYSICAL_INTEGRITY_FILES);
@@ -386,7 +390,7 @@ void TOperationMetadata::PhysicalIntegrity() {
         }
         AgentGetInfo();
         FLogger.OperLogStop();
-        if (show.GetBreakExecSns()) break;
+        if (StageBreak()) break;
       } catch (const EZavekException& e) {
         op.SetCanExec(false);
         AgentGetInfo();
@@ -394,13 +398,13 @@ void TOperationMetadata::PhysicalIntegrity() {
         OperLogStopGuarded();
       }
     }
-    if (show.GetBreakExecSns() || ops.Count() == 0) return;
+    if (StageBreak() || ops.Count() == 0) return;
     try {
       if (MD().FilesUnknown().Count() > 0)
         LogMsg("Контроль физической целостности файлов произвольных электронных документов", true);
       OperLogStart(*ops.Items(ops.Count() - 1), mcPHYSICAL_INTEGRITY_FILES);
       if (FServices.Integrity) FServices.Integrity->PhysicalIntegrityFilesUnknown(show);
-      if (show.GetBreakExecSns()) return;
+      if (StageBreak()) return;
       AgentGetInfo();
       FLogger.OperLogStop();
     } catch (const EZavekException& e) {
@@ -885,8 +889,13 @@ bool SessionStart(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Projec
   try {
     if (!md) throw Exception("Метаданные не загружены.");
     TMDOSessionParams& sp = md->SessionParams();
-    sp.BreakRead = false;
-    sp.BreakExecSns = false;
+    // The flags of the last session were cleared at its end, so a break set
+    // now was asked for while this session was being prepared (a stop signal
+    // of a batch run): it holds, and the session stops at its first step as
+    // on a stop while it runs.
+    const bool stopAsked = sp.BreakExecSns;
+    sp.BreakRead = stopAsked;
+    sp.BreakExecSns = stopAsked;
     TOperationMetadata runner(Facade, Services, Logger);
     runner.fMDProject = Project;
     if (!Silent && Services.Window) {

@@ -64,6 +64,9 @@ class TOperationMetadata {
   TMDEOperations& Ops() const;
   ISessionShow& Show() const;
   TLoggerOperationView& View(TMDEOperation& Op) const;
+  // The display's own break, or the session's (a stop signal of a batch run
+  // sets only that one), ends the physical stage.
+  bool StageBreak() const;
 
   bool CheckOutputDirs();
   void OperLogStart(TMDEOperation& Op, enumModeControl MC);

@@ -223,7 +223,11 @@ bool TFailedBlockFileWriter::CloseFile(bool ForceDelete) {
   int64_t size = 0;
   if (fStream) {
     size = fStream->Size();
-    fStream.reset();
+    // A file that stays is closed with its result read: one the system
+    // reports short at its closing fails the block, not the reader of the
+    // file later.
+    const std::unique_ptr<TFileByteStream> closing = std::move(fStream);
+    if (!ForceDelete && size > 0) closing->Close();
   } else {
     TFileStatus st;
     if (ReadFileStatus(fFailedName, st)) size = st.Size;
@@ -432,6 +436,8 @@ void TFailedManager::Concat(const std::string& aFileName) {
       DeleteFileOrLog(p.FileName);
       p.FileName.clear();
     }
+    // The pieces are gone: the glued file is whole only if its closing went well.
+    out.Close();
   }
   if (appended > 0) {
     ++fFailedFilesCount;

@@ -54,6 +54,8 @@ void CopyChunked(const std::string& source, const std::string& target, ISessionS
         done += static_cast<int64_t>(n);
         show.SetProgress(total, done);
       }
+      // A copy the system reports short at its closing is no copy.
+      out.Close();
     }
     placed = PlaceWithoutReplacing(temp, target);
   } catch (...) {

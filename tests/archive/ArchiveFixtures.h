@@ -144,6 +144,41 @@ inline void WriteTarGzBomb(const std::string& path, const std::string& name, uin
   WriteArchive(path, TWriteKind::GzStream, {{"data", tar}});
 }
 
+// The bytes packed as one gzip member.
+inline std::string GzipBytes(const std::string& bytes) {
+  struct archive* a = archive_write_new();
+  archive_write_set_format_raw(a);
+  archive_write_add_filter_gzip(a);
+  archive_write_set_bytes_per_block(a, 0);
+  std::string out(bytes.size() + 4096, '\0');
+  size_t used = 0;
+  if (archive_write_open_memory(a, out.data(), out.size(), &used) != ARCHIVE_OK)
+    throw std::runtime_error(archive_error_string(a));
+  struct archive_entry* e = archive_entry_new();
+  archive_entry_set_pathname(e, "data");
+  archive_entry_set_filetype(e, AE_IFREG);
+  if (archive_write_header(a, e) != ARCHIVE_OK || archive_write_data(a, bytes.data(), bytes.size()) < 0)
+    throw std::runtime_error(archive_error_string(a));
+  archive_entry_free(e);
+  archive_write_close(a);
+  archive_write_free(a);
+  out.resize(used);
+  return out;
+}
+
+// A gzip-compressed tar of one member of Mib mebibytes of zeros that the
+// stream really holds, every byte of it: gzip members laid one after another
+// read as one stream, so one packed mebibyte of zeros repeated makes a bomb
+// about a thousand times larger unpacked than packed, in no time.
+inline void WriteWholeTarGzBomb(const std::string& path, const std::string& name, uint64_t mib) {
+  const std::string mebibyte = GzipBytes(std::string(1 << 20, '\0'));
+  std::string out = GzipBytes(TarHeader(name, '0', mib << 20));
+  out.reserve(out.size() + mib * mebibyte.size() + 64);
+  for (uint64_t i = 0; i < mib; ++i) out += mebibyte;
+  out += GzipBytes(std::string(1024, '\0'));  // the tar's end
+  WriteFileAtomic(path, out);
+}
+
 // A tar of one file whose name comes from a pax extended header's "path"
 // record, laid by hand so that the record may hold any bytes; the plain
 // header names the file PlainName.

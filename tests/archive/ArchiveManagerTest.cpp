@@ -212,6 +212,9 @@ TEST_F(ArchiveManagerTest, SingleStreamsAreNamedAfterTheArchive) {
   // An xz stream is the member itself, whatever name is asked for.
   EXPECT_TRUE(Manager.FileExist(Dir.File("data.xz"), "anything"));
   EXPECT_FALSE(Manager.FileExist(Dir.File("data.tar.xz"), "anything"));
+  // By name a compressed tar holds the members of its tar, as extraction finds them.
+  EXPECT_TRUE(Manager.FileExist(Dir.File("data.tar.xz"), "dir/f.txt"));
+  EXPECT_EQ(Manager.GetFileSize(Dir.File("data.tar.gz"), "dir/f.txt"), 6);
   EXPECT_EQ(Manager.ExtractFile(Dir.File("data.xz"), "anything", Dir.File("xz")), Dir.File("xz") + "/data");
 }
 

@@ -6,6 +6,7 @@
 #include "archive/ArchiveFixtures.h"
 #include "archive/ArchiveManager.h"
 #include "archive/ShellZip.h"
+#include "platform/Seam.h"
 #include "vocabulary/Exceptions.h"
 
 namespace zavek::test {
@@ -128,6 +129,61 @@ TEST_F(LayoutTest, DataFileBesideItsNamesakeArchiveIsANameConflict) {
   }
   EXPECT_TRUE(std::filesystem::exists(Placed("CD1", "data.xml") + "/m.xml.zip"));
   EXPECT_TRUE(std::filesystem::exists(Root));
+}
+
+// Members of a compressed tar that the folder scan listed from its stream:
+// each is read alone from the archive onto its carrier, and one that would
+// take the room the program keeps free is refused with its name and the
+// archive's. "Temp" is left as it was, where the whole tar was unpacked into
+// it first and stayed there.
+TEST_F(LayoutTest, AMemberOfACompressedTarIsReadFromItsStreamAndABombIsRefused) {
+  TArchiveManager archives;
+  archives.SetFreeSpaceProbe([](const std::string&) { return kArchiveKeepFreeSpace + (64 << 20); });
+  TScopedInstall<TArchExtrsManager*> installed{&SetArchExtrsManager, &archives};
+  const std::string good = Src + "good.tar.gz";
+  WriteArchive(good, TWriteKind::TarGz, {{"big.bin", std::string(1 << 20, 'b')}, {"m.txt", "inside"}});
+  const std::string bomb = Src + "bomb.tar.gz";
+  WriteTarGzBomb(bomb, "zeros.bin", uint64_t{4} << 30, 64 << 10);
+  struct Case {
+    std::string arch, member;
+    int64_t size;
+    std::string refusal;  // "(no exception)": the member reaches its carrier
+  };
+  const Case cases[] = {
+      {good, "m.txt", 6, "(no exception)"},
+      {bomb, "zeros.bin", int64_t{4} << 30,
+       "Файл zeros.bin из архива " + bomb +
+           " не извлечён: ему нужно 4294967296 байт, а на диске можно занять не более 67108864 байт (300 Мб "
+           "остаются для работы программы)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    TCapturedLog log;
+    TMDLocationCollectProjects sessions;
+    TMDLocationItemProjects& item = sessions.AddItemProjects();
+    item.TempDir = Temp;
+    AddDataSet(item, {}, tdESD, "K");
+    TMDCarrier& carrier = item.CarrierSession().CollectCarrier().GetItemCarrier(0);
+    TMDFile* member = carrier.AddFile(c.member, c.arch, "", true, c.size, Src, "G", false);
+    ASSERT_NE(member, nullptr);
+    member->SetArcIsTarGZ(true);
+    member->SetSourceArchFileName(c.arch);
+    item.Project().Links().GetItemLink(0)->GetDSURL(0)->CollectFilesMaster().AddFile(member, nullptr);
+    sessions.PrepareFileList(LongPaths);
+    std::filesystem::create_directories(Root);
+    const std::string error = ErrorOf([&] { Run.LocateProject(item, 0); });
+    EXPECT_EQ(error, c.refusal);
+    if (c.member == "m.txt") {
+      std::vector<std::string> placed;
+      for (const auto& e : std::filesystem::recursive_directory_iterator(Root))
+        if (e.path().filename() == "m.txt.zip") placed.push_back(e.path().string());
+      ASSERT_EQ(placed.size(), 1u);
+      EXPECT_EQ(ReadWholeFile(placed[0]), "inside");
+    } else {
+      EXPECT_TRUE(log.Has("Ошибка при создании носителя. " + c.refusal));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(Temp)) << "nothing is left in Temp";
+  }
 }
 
 TEST_F(LayoutTest, MissingSourceFileStopsTheCollection) {

@@ -10,7 +10,6 @@
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "archive/ArchiveFixtures.h"
-#include "integrity/ExtractTarGZArc.h"
 #include "integrity/ScanSeams.h"
 #include "platform/DialogPresenter.h"
 #include "platform/FileIO.h"
@@ -56,9 +55,6 @@ class TStoppingApplication final : public IScanApplication {
 class FolderScan : public ::testing::Test {
  protected:
   FolderScan() { fs::create_directories(In); }
-  ~FolderScan() override {
-    for (const std::string& folder : Unpacked) fs::remove_all(folder);
-  }
 
   void Put(const std::string& name, const std::string& data = "x") {
     fs::create_directories(fs::path(In + name).parent_path());
@@ -83,9 +79,13 @@ class FolderScan : public ::testing::Test {
       if (TMDFile* f = c.GetItemFile(i)) names.insert(f->Name());
     return names;
   }
-  // The folders this test's scans unpacked into (tests of other processes
-  // unpack into the same temporary folder at the same time).
-  std::vector<std::string> Unpacked;
+  // What the program's temporary folder holds.
+  static std::set<std::string> TempEntries() {
+    std::set<std::string> names;
+    if (fs::is_directory(TempDir()))
+      for (const auto& e : fs::recursive_directory_iterator(TempDir())) names.insert(e.path().string());
+    return names;
+  }
   TTempFolder Dir{"scan"};
   std::string In = Dir.File("in/");
   TArchiveManager Archives;
@@ -183,32 +183,48 @@ TEST_F(FolderScan, ANamelessXzMemberTakesTheArchivesName) {
   EXPECT_EQ(Names(), std::set<std::string>{"data"});
 }
 
-TEST_F(FolderScan, CompressedTarsAreUnpackedIntoFreshTempFoldersAfterOneQuestion) {
+TEST_F(FolderScan, CompressedTarsAreListedFromTheirStreamsAfterOneQuestion) {
   test::WriteArchive(Dir.File("t.tar"), TWriteKind::Tar, {{"m1.txt", "1"}, {"m2.txt", "2"}});
   std::ifstream tar(Dir.File("t.tar"), std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(tar)), std::istreambuf_iterator<char>());
   for (const char* name : {"a.tar.gz", "b.tar.gz"}) test::WriteArchive(In + name, TWriteKind::GzStream, {{"", bytes}});
+  const std::set<std::string> temp = TempEntries();
   Dialogs.Answers = {mrYes};
   Scan();
   ASSERT_EQ(Dialogs.Seen.size(), 1u);
   EXPECT_EQ(Dialogs.Seen[0].Title, "Найдены архивы формата .tar.gz.");
   TMDCarrier& c = Only();
   ASSERT_EQ(c.Count(), 4);
-  std::set<std::string> tarFolders;
   for (int i = 0; i < c.Count(); ++i) {
     TMDFile* f = c.GetItemFile(i);
     SCOPED_TRACE(f->FullName());
     EXPECT_TRUE(f->ArcIsTarGZ());
     const std::string source = f->SourceArchFileName();
     EXPECT_TRUE(source == In + "a.tar.gz" || source == In + "b.tar.gz");
-    EXPECT_EQ(f->TarGZArc().FTarGZFile, ExtractFileName(source).substr(0, 1) + ".tar");
-    EXPECT_TRUE(fs::exists(f->TarGZArc().ArcName()));
-    tarFolders.insert(f->TarGZArc().FTarGZPath);
+    EXPECT_EQ(f->ArchFileName(), source);
+    EXPECT_EQ(f->ArchiveToRead(), source) << "no tar stands between";
+    EXPECT_TRUE(f->CheckExistsFile());
   }
-  Unpacked.assign(tarFolders.begin(), tarFolders.end());
-  EXPECT_EQ(tarFolders.size(), 2u);
-  for (const std::string& folder : tarFolders)
-    EXPECT_EQ(fs::path(folder).parent_path().parent_path().string() + "/", TempDir());
+  EXPECT_EQ(TempEntries(), temp) << "nothing is unpacked";
+}
+
+// A small archive that unpacks to far more than it takes: the scan lists its
+// member from the stream and writes nothing anywhere, where it unpacked the
+// whole tar into "Temp" first.
+TEST_F(FolderScan, ACompressedTarBombIsListedWithoutUnpackingIt) {
+  const std::string bomb = In + "bomb.tar.gz";
+  test::WriteWholeTarGzBomb(bomb, "zeros.bin", 256);
+  ASSERT_LT(fs::file_size(bomb), 1u << 20);
+  const std::set<std::string> temp = TempEntries();
+  Dialogs.Answers = {mrYes};
+  Scan();
+  TMDCarrier& c = Only();
+  ASSERT_EQ(c.Count(), 1);
+  TMDFile& f = *c.GetItemFile(0);
+  EXPECT_EQ(f.Name(), "zeros.bin");
+  EXPECT_EQ(f.FileSize(), int64_t{256} << 20);
+  EXPECT_EQ(f.ArchiveToRead(), bomb);
+  EXPECT_EQ(TempEntries(), temp);
 }
 
 TEST_F(FolderScan, ACompressedTarRefusedStaysOnePlainFile) {

@@ -132,6 +132,22 @@ TEST_F(ControlSession, AUserBreakOfTheSessionSkipsTheProtocols) {
   EXPECT_FALSE(MD().SessionParams().BreakExecSns) << "cleared after the session";
 }
 
+// A stop signal of a batch run that comes after the run's own check but
+// before the session has begun sets the session's break while nothing runs:
+// the session holds it and stops as on a stop while it runs, where it cleared
+// the break, ran to its end and made its protocols.
+TEST_F(ControlSession, AStopAskedWhileTheSessionIsPreparedBreaksItAtItsStart) {
+  MD().SessionParams().BreakSession();
+  const std::string log = Run();
+  EXPECT_EQ(integrity.Physical, 0) << "the physical stage sees the session's break, not only the display's";
+  EXPECT_FALSE(Contains(log, "Контроль физической целостности файлов. ФИНИШ."));
+  EXPECT_LE(runs.Runs.size(), 1u) << "no operation after the first starts";
+  EXPECT_FALSE(Contains(log, "ФОРМИРОВАНИЕ ПРОТОКОЛОВ"));
+  EXPECT_TRUE(Contains(log, "Выполнение сеанса контроля ПРЕРВАНО пользователем!")) << log;
+  EXPECT_FALSE(result);
+  EXPECT_FALSE(MD().SessionParams().BreakExecSns) << "cleared after the session";
+}
+
 TEST_F(ControlSession, TheErrorLimitNamesTheMessagesShown) {
   struct Case {
     int64_t limit;

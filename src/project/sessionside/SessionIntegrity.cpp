@@ -17,6 +17,7 @@
 #include "metadata/model/MDOOperationModes.h"
 #include "metadata/model/MDOOperations.h"
 #include "metadata/model/MDORules.h"
+#include "metadata/model/MDOSession.h"
 #include "metadata/model/MDOVar.h"
 #include "platform/Calendar.h"
 #include "platform/Cp1251.h"
@@ -222,17 +223,21 @@ class TAgentRegistrar final : public IIntegrityRegistrar {
   const TOperationViews* FViews;
 };
 
-// The session display as the stages use it.
+// The session display as the stages use it. A stop is the display's own
+// break or the session's (which a stop signal of a batch run sets alone).
 class TShowDisplay final : public IIntegrityDisplay {
  public:
-  TShowDisplay(ISessionShow& Show, TMessageQueue* Queue) : FShow(Show), FQueue(Queue) {}
+  TShowDisplay(ISessionShow& Show, TMessageQueue* Queue, const TMDOMetadata* Metadata)
+      : FShow(Show), FQueue(Queue), FMetadata(Metadata) {}
   std::string GetCaption() override { return FShow.GetCaption(); }
   void SetCaption(const std::string& caption) override { FShow.SetCaption(caption); }
   void SetStatusText(const std::string& text, int panel) override { FShow.SetStatusText(text, panel); }
   void ShowAuxProgress(int64_t maximum) override { FShow.ShowAuxProgress(maximum, true); }
   void SetAuxPosition(int64_t position) override { FShow.SetAuxPosition(position); }
   void HideAuxProgress() override { FShow.HideAuxProgress(); }
-  bool StopRequested() override { return FShow.GetBreakExecSns(); }
+  bool StopRequested() override {
+    return FShow.GetBreakExecSns() || (FMetadata && FMetadata->SessionParams().BreakExecSns.load());
+  }
   void ProcessMessages() override {
     if (FQueue) FQueue->ProcessMessages();
   }
@@ -240,6 +245,7 @@ class TShowDisplay final : public IIntegrityDisplay {
  private:
   ISessionShow& FShow;
   TMessageQueue* FQueue;
+  const TMDOMetadata* FMetadata;
 };
 
 TIntegritySession SessionSettings(const TMDOMetadata* md) {
@@ -283,20 +289,20 @@ TMessageQueue* TSessionIntegrity::MainQueue() const { return FMainQueue ? FMainQ
 
 void TSessionIntegrity::PhysicalIntegrityFiles(TMDEOperation& Operation, ISessionShow& Show) {
   TStageRig rig(Logger(), &Operation, FSessionStop);
-  TShowDisplay display(Show, MainQueue());
+  TShowDisplay display(Show, MainQueue(), Operation.Metadata());
   rig.Checker.PhysicalIntegrityFiles(rig.Views->View, &display);
   if (rig.Checker.FilesNotAvailable()) FFilesNotAvailable = true;
 }
 
 void TSessionIntegrity::PhysicalIntegrityFilesUnknown(ISessionShow& Show) {
   TStageRig rig(Logger(), nullptr, FSessionStop);
-  TShowDisplay display(Show, MainQueue());
+  TShowDisplay display(Show, MainQueue(), Logger().FMetadata);
   rig.Checker.PhysicalIntegrityFilesUnknown(&display);
 }
 
 void TSessionIntegrity::LogicalIntegrityFiles(TMDEOperation& Operation, ISessionShow& Show) {
   TStageRig rig(Logger(), &Operation, FSessionStop);
-  TShowDisplay display(Show, MainQueue());
+  TShowDisplay display(Show, MainQueue(), Operation.Metadata());
   rig.Checker.LogicalIntegrityFiles(rig.Views->View, &display);
   rig.Views->ToRunTime();
 }
