@@ -101,8 +101,6 @@ struct TDbDialectInfo {
   // How the server keeps an unquoted name in its catalogue: 'L' lower case,
   // 'U' upper case, 0 as written.
   char NameCase;
-  // The statements are sent to a live server by the tests.
-  bool RunsInTests;
 };
 
 std::span<const TDbDialectInfo> DbDialects();

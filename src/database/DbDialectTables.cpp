@@ -2,8 +2,7 @@
 // kind order (DbDialect.h). The MS SQL Server rows and the Oracle rows marked
 // Given are the texts the upload has always sent, as they stand; Oracle rows
 // marked Ours fill what the upload never sent to Oracle (no Oracle server is
-// reached by the tests, so they are never run here); every PostgreSQL row is
-// ours and runs against the test server.
+// at hand to run them against); every PostgreSQL row is ours.
 #include "database/DbDialect.h"
 
 #include <iterator>
@@ -230,9 +229,9 @@ constexpr TDbTypeRewrite kPostgreSqlRewrites[] = {
 };
 
 constexpr TDbDialectInfo kDialects[] = {
-    {TDbDialect::MsSql, "MS SQL Server", kMsSql, {}, 0, false},
-    {TDbDialect::Oracle, "Oracle", kOracle, {}, 'U', false},
-    {TDbDialect::PostgreSql, "PostgreSQL", kPostgreSql, kPostgreSqlRewrites, 'L', true},
+    {TDbDialect::MsSql, "MS SQL Server", kMsSql, {}, 0},
+    {TDbDialect::Oracle, "Oracle", kOracle, {}, 'U'},
+    {TDbDialect::PostgreSql, "PostgreSQL", kPostgreSql, kPostgreSqlRewrites, 'L'},
 };
 static_assert(std::size(kDialects) == kDbDialectCount);
 static_assert(kDialects[0].Dialect == TDbDialect::MsSql && kDialects[1].Dialect == TDbDialect::Oracle &&

@@ -14,13 +14,13 @@ constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 const char* KindWord(TDbNameKind kind) {
   switch (kind) {
     case TDbNameKind::Column:
-      return "столбца";
+      return "столбца БД";
     case TDbNameKind::Database:
       return "базы данных";
     case TDbNameKind::Table:
       break;
   }
-  return "таблицы";
+  return "таблицы БД";
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ bool IsValidDbName(std::string_view name) {
 
 const std::string& CheckDbName(const std::string& name, TDbNameKind kind) {
   if (!IsValidDbName(name))
-    throw Exception(StrFormat("Недопустимое имя %s БД \"%s\": допускаются латинские буквы, цифры и знак \"_\", "
+    throw Exception(StrFormat("Недопустимое имя %s \"%s\": допускаются латинские буквы, цифры и знак \"_\", "
                               "не более %zu символов, и имя не может начинаться с цифры.",
                               KindWord(kind), name.c_str(), kMaxDbNameLength));
   return name;

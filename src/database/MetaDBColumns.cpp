@@ -80,6 +80,12 @@ const TTableColumns& TMetaDBInfo::GetTableColumns(const TMDBTable& MDBTable, std
   const std::string tableName = MDBTable.DBTableName(Postfix);
   if (tableName.empty() || !GetAppParams().isConnectedToDB()) return entry->fFieldList;
 
+  // Every name is checked before the connection is even opened.
+  const TDbDialect dialect = FDataBase->Dialect();
+  const std::string database = FDataBase->Database();
+  if (dialect == TDbDialect::MsSql) CheckDbName(database, TDbNameKind::Database);
+  const std::string tableLiteral = SqlQuoted(CatalogName(dialect, tableName));
+
   std::unique_ptr<IDBStatementRunner> own;
   IDBStatementRunner* runner = DBW;
   if (!runner) {
@@ -87,11 +93,6 @@ const TTableColumns& TMetaDBInfo::GetTableColumns(const TMDBTable& MDBTable, std
     runner = own.get();
   }
   runner->CheckConnection(false);
-
-  const TDbDialect dialect = FDataBase->Dialect();
-  const std::string database = FDataBase->Database();
-  if (dialect == TDbDialect::MsSql) CheckDbName(database, TDbNameKind::Database);
-  const std::string tableLiteral = SqlQuoted(CatalogName(dialect, tableName));
   const IDbResult* rows = runner->ExecSQL(FillDbStatement(DbStatement(dialect, TDbStatementKind::TableColumns),
                                                           {{"database", database}, {"table_literal", tableLiteral}}),
                                           0, true);

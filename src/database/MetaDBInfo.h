@@ -223,8 +223,9 @@ class TMDBDataBase : public TBaseMetaDB {
   // session id and the owner stay).
   void TakeOver(TMDBDataBase& Source);
 
-  // The text after the last split of the connection string and the macro
-  // string, as a load leaves them (line breaks and tabs removed).
+  // What a load does once the file is read: the connection string loses
+  // its line breaks and tabs, is trimmed and split again; the macro string
+  // loses its line feeds and tabs (carriage returns and blanks stay).
   void AfterLoad();
 
  private:

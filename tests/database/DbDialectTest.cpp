@@ -115,9 +115,6 @@ TEST(DbStatementTables, EveryRowNamesAValueForEachPlaceAndEveryPostgreSqlRowIsOu
       }
     }
   }
-  // Only PostgreSQL runs against a server in the tests.
-  EXPECT_TRUE(DbDialectInfo(TDbDialect::PostgreSql).RunsInTests);
-  EXPECT_FALSE(DbDialectInfo(TDbDialect::Oracle).RunsInTests);
 }
 
 TEST(DbStatementTables, PlacesAreFilledByTheNamesTheRowGives) {

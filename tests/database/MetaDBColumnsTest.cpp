@@ -115,6 +115,12 @@ TEST_F(MetaDBColumnsTest, AFileNumberThatIsNoNamePartIsRefusedBeforeAnyStatement
                 .find("Ошибка подготовки файла формата для BULK INSERT в TMDBTable.GetBIFmtText().\r\nНедопустимое имя"),
             std::string::npos);
   EXPECT_THROW(FInfo.CorrectFieldsDefsAndSQL(ds, &FRunner), Exception);
+  // The database name goes into the catalogue statement of MS SQL Server:
+  // it is checked as well.
+  accounts.SetCheckingNum("");
+  GetMDBDataBase().SetDatabase("za-vek");
+  EXPECT_NE(ErrorOf([&] { FInfo.GetTableColumns(accounts, "", &FRunner); }).find("Недопустимое имя базы данных \"za-vek\""),
+            std::string::npos);
   EXPECT_TRUE(FConnection.Statements.empty());
   EXPECT_EQ(FConnection.Connects, 0);
 }
