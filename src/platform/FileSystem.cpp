@@ -68,6 +68,7 @@ bool ReadFileStatus(const std::string& path, TFileStatus& status, bool followLin
   status.Kind = KindOfMode(st.stx_mode);
   status.Size = int64_t(st.stx_size);
   status.Writable = (st.stx_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+  status.Permissions = st.stx_mode & 07777u;
   status.Created = TimeOf((st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_ctime);
   status.Modified = TimeOf(st.stx_mtime);
   status.Accessed = TimeOf(st.stx_atime);

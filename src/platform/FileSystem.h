@@ -20,6 +20,8 @@ struct TFileStatus {
   int64_t Size = 0;
   // Some write permission bit is set (for the owner, the group or others).
   bool Writable = false;
+  // The permission bits (owner, group, others, and the three special bits).
+  uint32_t Permissions = 0;
   // The birth time where the file system records it, else the last change of
   // the file's status; then the last write and the last access. UTC.
   struct timespec Created {};

@@ -66,4 +66,27 @@ int ProcessorCount() {
   return n > 0 ? static_cast<int>(n) : 1;
 }
 
+std::string UserConfigFolder() {
+  // An absolute XDG_CONFIG_HOME wins; a relative one is to be ignored.
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
+    std::string folder = xdg;
+    if (folder.back() != '/') folder += '/';
+    return folder;
+  }
+  std::string home;
+  if (const char* env = std::getenv("HOME"); env && env[0] == '/') {
+    home = env;
+  } else {
+    long hint = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(hint > 0 ? static_cast<size_t>(hint) : 1024);
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+      home = found->pw_dir;
+  }
+  if (home.empty()) return {};
+  if (home.back() != '/') home += '/';
+  return home + ".config/";
+}
+
 }  // namespace zavek

@@ -26,5 +26,9 @@ int CurrentProcessId();
 // A person may answer at the console: standard input is a terminal, not a
 // file, a pipe or /dev/null.
 bool StandardInputIsTerminal();
+// The folder of the user's own settings (XDG_CONFIG_HOME, else ".config" in
+// the home folder, else the user database's home), with a trailing '/';
+// empty when none of them is known. Read anew at every call.
+std::string UserConfigFolder();
 
 }  // namespace zavek

@@ -47,6 +47,10 @@ extern const unsigned char kEmbeddedSampleRT2[];
 extern const size_t kEmbeddedSampleRT2Size;
 extern const unsigned char kEmbeddedSampleHashes[];
 extern const size_t kEmbeddedSampleHashesSize;
+extern const unsigned char kEmbeddedMetaDBDefault[];
+extern const size_t kEmbeddedMetaDBDefaultSize;
+extern const unsigned char kEmbeddedMetaDB4927U[];
+extern const size_t kEmbeddedMetaDB4927USize;
 
 std::span<const TEmbeddedFile> EmbeddedFiles() {
   // Inside the function: the sizes live in another unit, and a caller
@@ -72,6 +76,8 @@ std::span<const TEmbeddedFile> EmbeddedFiles() {
       {"RT_20250301DBF", kEmbeddedSampleRT1, kEmbeddedSampleRT1Size},  // Sample/delivery/RT_20250301.DBF
       {"RT_20250302DBF", kEmbeddedSampleRT2, kEmbeddedSampleRT2Size},  // Sample/delivery/RT_20250302.DBF
       {"HASHESTXT", kEmbeddedSampleHashes, kEmbeddedSampleHashesSize},  // Sample/delivery/HASHES.TXT
+      {"FMETADB_MSSQL_DEFAULTXML", kEmbeddedMetaDBDefault, kEmbeddedMetaDBDefaultSize},  // Metadata/KO/METADB_MSSQL_Default.XML
+      {"FMETADB_MSSQL_4927UXML", kEmbeddedMetaDB4927U, kEmbeddedMetaDB4927USize},  // Metadata/KO/METADB_MSSQL_4927U.XML
   };
   return files;
 }

@@ -4,7 +4,14 @@
 
 #include <thread>
 
+#include "GoldenFile.h"
+#include "TestSupport.h"
+#include "database/DbTestSupport.h"
+#include "database/MetaDBInfo.h"
+#include "platform/FileIO.h"
+#include "platform/FileSystem.h"
 #include "platform/MessageQueue.h"
+#include "services/AppParams.h"
 
 namespace zavek {
 namespace {
@@ -88,6 +95,38 @@ TEST(ApplicationObject, DamagedFileListCountsChangesAndRestartsWhenEmptied) {
     app.SetFilesErrorLoad(s.Value);
     EXPECT_EQ(app.FilesErrorLoad(), s.Value);
     EXPECT_EQ(app.FilesErrorCount(), s.Count);
+  }
+}
+
+TEST(ApplicationObject, TheModesThatUploadRestoreTheShippedLoadModels) {
+  TTempFolder config("zavek_appcfg");
+  test::TScopedEnv xdg("XDG_CONFIG_HOME", config.Path());
+  TAppParams& params = GetAppParams();
+  const TAppMode before = params.AppMode();
+  struct Model {
+    const char* Name;
+    std::vector<size_t> Columns;
+  };
+  const Model models[] = {{"METADB_MSSQL_Default.XML", {18, 16, 30}}, {"METADB_MSSQL_4927U.XML", {60, 16, 40}}};
+  const std::string folder = ProgramFolder() + "Metadata/KO/";
+  params.SetAppMode(apmZAVEKKO);
+  TMDApplicationInit::CheckTemplates(false);
+  for (const Model& m : models) EXPECT_FALSE(IsExistingFile(folder + m.Name)) << m.Name;
+  params.SetAppMode(apmZAVEKOLM);
+  TMDApplicationInit::CheckTemplates(false);
+  params.SetAppMode(before);
+  for (const Model& m : models) {
+    SCOPED_TRACE(m.Name);
+    ASSERT_TRUE(IsExistingFile(folder + m.Name));
+    EXPECT_TRUE(ReadWholeFile(folder + m.Name) ==
+                ReadWholeFile(TestDataPath(std::string("../../resources/Metadata/KO/") + m.Name)));
+    TMetaDBInfo info;
+    info.Clear();
+    ASSERT_TRUE(info.LoadFromFile(folder + m.Name, true));
+    const TMDBTables& tables = info.MDBDatabase()->MDBTables();
+    ASSERT_EQ(tables.Count(), static_cast<int>(m.Columns.size()));
+    for (int i = 0; i < tables.Count(); ++i) EXPECT_EQ(tables.GetItem(i)->FieldDefs().size(), m.Columns[i]);
+    info.Clear();
   }
 }
 

@@ -84,6 +84,17 @@ struct TUnique<std::unique_ptr<U>> : std::true_type {
   using Element = U;
 };
 
+// The class of the object an object property holds: through std::unique_ptr
+// or a plain pointer (the object of a read-only property the owner keeps).
+template <class T>
+struct TObjectElement {
+  using Type = typename TUnique<T>::Element;
+};
+template <class U>
+struct TObjectElement<U*> {
+  using Type = U;
+};
+
 template <class T>
 constexpr TSyPropKind DefaultKind() {
   if constexpr (std::is_same_v<T, bool> || std::is_enum_v<T>)
@@ -100,7 +111,7 @@ constexpr TSyPropKind DefaultKind() {
     return tkUString;
   else if constexpr (std::is_same_v<T, TSyValue>)
     return tkVariant;
-  else if constexpr (TUnique<T>::value)
+  else if constexpr (TUnique<T>::value || std::is_pointer_v<T>)
     return tkClass;
   else
     static_assert(kAlwaysFalse<T>, "no persisted property kind for this type");
@@ -194,7 +205,7 @@ template <auto Get, auto Set>
 void SetObject(TSyPersistent& o, std::unique_ptr<TSyObject> v) {
   using A = TAccess<Get>;
   using T = typename A::Type;
-  using U = std::conditional_t<std::is_pointer_v<T>, std::remove_pointer_t<T>, typename TUnique<T>::Element>;
+  using U = typename TObjectElement<T>::Type;
   auto& c = static_cast<typename A::Class&>(o);
   U* typed = nullptr;
   if (v) {
@@ -249,8 +260,7 @@ constexpr TSyPropInfo SyProp(const char* Name, TSyPropKind Kind, const char* Typ
   p.Kind = Kind;
   p.TypeName = TypeName;
   if constexpr (sy_prop::TUnique<T>::value || std::is_pointer_v<T>) {
-    using U = std::conditional_t<std::is_pointer_v<T>, std::remove_pointer_t<T>,
-                                 typename sy_prop::TUnique<T>::Element>;
+    using U = typename sy_prop::TObjectElement<T>::Type;
     p.GetObject = &sy_prop::GetObject<Get>;
     if constexpr (A::kIsField || !std::is_same_v<decltype(Set), std::nullptr_t>)
       p.SetObject = &sy_prop::SetObject<Get, Set>;

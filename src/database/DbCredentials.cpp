@@ -1,0 +1,77 @@
+#include "database/DbCredentials.h"
+
+#include <vector>
+
+#include "database/ModelText.h"
+#include "platform/FileIO.h"
+#include "platform/FileSystem.h"
+#include "platform/HostInfo.h"
+#include "platform/StrFormat.h"
+#include "services/ZavekLog.h"
+
+namespace zavek {
+
+namespace {
+
+// The login of the shipped load models and its password from of old.
+constexpr const char* kShippedLogin = "sa";
+constexpr const char* kShippedPassword = "Hbvkotrmz580";
+
+struct TCredentialLine {
+  std::string Key;
+  std::string Password;
+};
+
+// The lines of the file; nullopt when it is refused or unreadable.
+std::optional<std::vector<TCredentialLine>> ReadCredentials(const std::string& path) {
+  TFileStatus status;
+  if (!ReadFileStatus(path, status) || status.Kind != TFileKind::File) return std::vector<TCredentialLine>();
+  if ((status.Permissions & 0044u) != 0) {
+    LogMsg(StrFormat("Файл паролей подключения к БД \"%s\" доступен для чтения другим пользователям и не "
+                     "используется. Оставьте право чтения только владельцу файла (chmod 600).",
+                     path.c_str()));
+    return std::nullopt;
+  }
+  std::string text;
+  try {
+    text = ReadWholeFile(path);
+  } catch (const std::exception& e) {
+    LogMsg(StrFormat("Не удалось прочитать файл паролей подключения к БД \"%s\".\r\n%s", path.c_str(), e.what()));
+    return std::nullopt;
+  }
+  std::vector<TCredentialLine> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = TrimCopy(text.substr(start, end - start));
+    start = end + 1;
+    if (line.empty() || line[0] == '#') continue;
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    lines.push_back({TrimCopy(line.substr(0, eq)), line.substr(eq + 1)});
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string DbCredentialsFileName() {
+  const std::string folder = UserConfigFolder();
+  return folder.empty() ? std::string() : folder + "zavek/database-credentials";
+}
+
+std::optional<std::string> DbPasswordFor(const std::string& login, const std::string& server) {
+  if (login.empty()) return std::nullopt;
+  const std::string path = DbCredentialsFileName();
+  std::optional<std::vector<TCredentialLine>> lines;
+  if (!path.empty()) lines = ReadCredentials(path);
+  if (!lines) return std::nullopt;  // refused: no default either
+  for (const std::string& key : {login + "@" + server, login})
+    for (const TCredentialLine& l : *lines)
+      if (l.Key == key) return l.Password;
+  if (login == kShippedLogin) return std::string(kShippedPassword);
+  return std::nullopt;
+}
+
+}  // namespace zavek

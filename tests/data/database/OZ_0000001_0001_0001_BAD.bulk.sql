@@ -1,0 +1,1 @@
+bulk insert OZ_0000001_0001_0001_BAD from '/srv/zavek/Temp/0123456789ABCDEF0123456789ABCDEF/OZ_0000001_0001_0001_BAD.txt' with (datafiletype = 'char', codepage = '1251', formatfile = '/srv/zavek/Temp/0123456789ABCDEF0123456789ABCDEF/OZ_0000001_0001_0001_BAD.fmt', firstrow = 1, keepnulls, maxerrors = 0, rows_per_batch = 10000, tablock)
