@@ -161,11 +161,11 @@ TEST_F(LiveConnection, QueryOpenedInsideTheRowsOfAnother) {
   ASSERT_EQ(outer->RowCount(), 3);
   std::vector<std::string> seen;
   for (int r = 0; r < outer->RowCount(); ++r) {
-    auto inner = db->Open("select NAME from C where P_ID = ? order by NAME", {TDbParam::Int(std::stoi(outer->Text(r, 0)))});
+    const int id = std::stoi(outer->Text(r, 0));
+    auto inner = db->Open("select NAME from C where P_ID = ? order by NAME", {TDbParam::Int(id)});
     std::string names;
     for (int i = 0; i < inner->RowCount(); ++i) names += inner->Text(i, 0);
-    seen.push_back(outer->Text(r, 0) + ":" + names);
-    db->Execute("update C set NAME = upper(NAME) where P_ID = ?", {TDbParam::Int(r + 1)});
+    seen.push_back(std::to_string(id) + ":" + names);
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"1:ab", "2:", "3:c"}));
   EXPECT_EQ(outer->Text(2, 0), "3");

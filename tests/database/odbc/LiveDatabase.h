@@ -48,12 +48,12 @@ const TLivePg* LivePg(std::string& whyNot);
 
 // Skips the test with the reason, or fails it when a live database is
 // required.
-#define ZAVEK_SKIP_WITHOUT(ok, reason)                    \
-  do {                                                    \
-    if (!(ok)) {                                          \
+#define ZAVEK_SKIP_WITHOUT(ok, reason)                         \
+  do {                                                         \
+    if (!(ok)) {                                               \
       if (::zavek::test::LiveDbRequired()) FAIL() << (reason); \
-      GTEST_SKIP() << (reason);                           \
-    }                                                     \
+      GTEST_SKIP() << (reason);                                \
+    }                                                          \
   } while (false)
 
 // The base of the tests on the live cluster.
