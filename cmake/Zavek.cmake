@@ -21,8 +21,11 @@ endfunction()
 
 # The tests of one area: every .cpp in tests/<area> goes into one executable,
 # whose every process runs in a program folder of its own (tests/TestMain.cpp).
+# LIVE_FILTER names (as a GoogleTest filter) the tests that need a service
+# the test run starts, a live database for one; they get LIVE_PROPERTIES
+# besides (the fixture they require, their label).
 function(zavek_area_tests area)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "LIVE_FILTER" "DEPS;LIVE_PROPERTIES" ${ARGN})
   if(NOT ZAVEK_BUILD_TESTS)
     return()
   endif()
@@ -47,9 +50,16 @@ function(zavek_area_tests area)
       set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
-  gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST
-                       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-                       PROPERTIES ENVIRONMENT "ZAVEK_TEST_DATA_DIR=${CMAKE_SOURCE_DIR}/tests/data")
+  set(environment ENVIRONMENT "ZAVEK_TEST_DATA_DIR=${CMAKE_SOURCE_DIR}/tests/data")
+  if(A_LIVE_FILTER)
+    gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+                         TEST_FILTER "-${A_LIVE_FILTER}" PROPERTIES ${environment})
+    gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+                         TEST_FILTER "${A_LIVE_FILTER}" PROPERTIES ${environment} ${A_LIVE_PROPERTIES})
+  else()
+    gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+                         PROPERTIES ${environment})
+  endif()
 endfunction()
 
 # The benchmarks of one area: every .cpp in bench/<area> goes into one executable.

@@ -9,6 +9,10 @@ packages=(
   g++ cmake ninja-build pkg-config git lld
   libgtest-dev libgmock-dev libbenchmark-dev
   libxml2-dev libpcre2-dev uuid-dev zlib1g-dev librhash-dev libarchive-dev libxlsxwriter-dev
+  # The database: the ODBC driver manager and the drivers of MS SQL Server
+  # and PostgreSQL; the server and its client for the live database tests
+  # and the PostgreSQL loader.
+  unixodbc-dev tdsodbc odbc-postgresql postgresql postgresql-client
 )
 if (($#)); then packages=("$@"); fi
 

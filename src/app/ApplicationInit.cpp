@@ -96,6 +96,7 @@ int32_t UpdateNestingCount() { return gUpdateNestingCount.load(); }
 TMDApplicationInit::TMDApplicationInit(TMessageQueue* mainQueue) : FMainQueue(mainQueue) {
   fStatus = soNone;
   FProject = NewAppProject();
+  FErrorListBefore = SetErrorListFromBD(&FErrorListFromBD);
   gInstance.store(this);
   fStatus = soUnknown;
 }
@@ -103,6 +104,7 @@ TMDApplicationInit::TMDApplicationInit(TMessageQueue* mainQueue) : FMainQueue(ma
 TMDApplicationInit::~TMDApplicationInit() {
   TMDApplicationInit* self = this;
   gInstance.compare_exchange_strong(self, nullptr);
+  if (::zavek::ErrorListFromBD() == &FErrorListFromBD) SetErrorListFromBD(FErrorListBefore);
 }
 
 IAppProject* TMDApplicationInit::GetCurrProject() {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/AppProject.h"
+#include "metadata/cfg/ClassFixedError.h"
 #include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
@@ -45,10 +46,12 @@ class TMDApplicationInit {
 
   // mainQueue: the queue the main thread serves; events raised on another
   // thread are handed to it and waited for. Without one, every event runs on
-  // the thread that raises it. Publishes the instance and sets Status 3.
+  // the thread that raises it. Publishes the instance and its database
+  // error list, and sets Status 3.
   explicit TMDApplicationInit(TMessageQueue* mainQueue = nullptr);
-  // Withdraws the instance when it is the published one, so nobody reaches
-  // a freed object through ApplicationInitInstance.
+  // Withdraws the instance and its error list when they are the published
+  // ones, so nobody reaches a freed object through ApplicationInitInstance
+  // or ErrorListFromBD.
   ~TMDApplicationInit();
   TMDApplicationInit(const TMDApplicationInit&) = delete;
   TMDApplicationInit& operator=(const TMDApplicationInit&) = delete;
@@ -74,6 +77,10 @@ class TMDApplicationInit {
   // and counts one more.
   void SetFilesErrorLoad(const std::string& Value);
   int32_t FilesErrorCount() const { return FFilestErrorCount; }
+
+  // The list of database failures. The object owns it and, while it lives,
+  // installs it as the list every area reports into (SetErrorListFromBD).
+  TClassFixedError& ErrorListFromBD() { return FErrorListFromBD; }
 
   // ---- Events of long work, always run on the main thread.
   TBeginProgress OnBeginProgress;
@@ -106,6 +113,8 @@ class TMDApplicationInit {
   void DamagedServiceFile(const std::string& fileName, bool& result);
 
   TMessageQueue* FMainQueue;
+  TClassFixedError FErrorListFromBD;
+  IClassFixedError* FErrorListBefore = nullptr;
   std::unique_ptr<IAppProject> FProject;
   enumSessionType fSessionType = stLvlKO;
   int32_t fStatus = soNone;

@@ -31,10 +31,12 @@
 // install them when they come): SetDBWriteSeam, SetProjectMetadataFolderSource,
 // SetCurrentProjectCfgPathSource, SetDatasetSectionsDialog, SetMDWaitIndicator,
 // SetWorkAnimateHook, SetTableMessagesHook, SetKOFieldSynonymsEditor,
-// SetProjectOperationModesSink, SetErrorListFromBD, SetProjectApplication,
+// SetProjectOperationModesSink, SetProjectApplication,
 // SetReportApplication, SetScanApplication, SetAddFileWindow,
 // SetTemplateMessagePump, SetMainThreadQueue. The carriers' application is
 // the layout's own for the length of a carrier session (SetCarrierApplication).
+// The application object installs its database error list for its own
+// lifetime (SetErrorListFromBD).
 #include "session/MTEParams.h"
 
 namespace zavek {

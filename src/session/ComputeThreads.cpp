@@ -21,7 +21,7 @@ std::string AffinityMaskText(uint64_t Mask, int32_t Cores) {
 // ---- TOperThread ----
 
 TOperThread::TOperThread(uint32_t ThreadIndex, TMessageQueue& Supervisor, IOperWorkerPool& WorkerPool,
-                         TOperThreadPool& Pool, std::unique_ptr<TDBBlockDataWriter> DBWriter)
+                         TOperThreadPool& Pool, std::unique_ptr<IDBBlockDataWriter> DBWriter)
     : FThreadIndex(ThreadIndex),
       FSupervisor(Supervisor),
       FOTWPool(WorkerPool),

@@ -86,14 +86,14 @@ class IOperWorkerPool {
 };
 
 // Makes the database block writer of a computing thread.
-using TDBWriterNew = std::function<std::unique_ptr<TDBBlockDataWriter>()>;
+using TDBWriterNew = std::function<std::unique_ptr<IDBBlockDataWriter>()>;
 
 class TOperThread {
  public:
   // DBWriter: the thread's own database block writer (may be null: the run
   // loads nothing).
   TOperThread(uint32_t ThreadIndex, TMessageQueue& Supervisor, IOperWorkerPool& WorkerPool, TOperThreadPool& Pool,
-              std::unique_ptr<TDBBlockDataWriter> DBWriter = nullptr);
+              std::unique_ptr<IDBBlockDataWriter> DBWriter = nullptr);
   ~TOperThread();  // terminates and joins
   TOperThread(const TOperThread&) = delete;
   TOperThread& operator=(const TOperThread&) = delete;
@@ -111,7 +111,7 @@ class TOperThread {
   uint64_t ThreadNum() const { return FThreadNum.load(); }
   // Used only by the ordered save of the blocks the thread ran, one block
   // at a time.
-  TDBBlockDataWriter* DBBlockDataWriter() const { return FDBBlockDataWriter.get(); }
+  IDBBlockDataWriter* DBBlockDataWriter() const { return FDBBlockDataWriter.get(); }
   // Adds what the writer loaded to the session logger's upload totals and
   // zeroes the writer's counts, under the thread's upload lock.
   void SetUploadInfo(TLogger2& Logger);
@@ -148,7 +148,7 @@ class TOperThread {
   std::atomic<uint64_t> FThreadNum{0};
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FFinished{false};
-  std::unique_ptr<TDBBlockDataWriter> FDBBlockDataWriter;
+  std::unique_ptr<IDBBlockDataWriter> FDBBlockDataWriter;
   std::mutex FCritSect;  // the upload totals
   std::thread FThread;
 };

@@ -14,7 +14,7 @@ namespace {
 
 // No load model and no connection: no rows ever go anywhere, so every step
 // that the upload would take finds nothing to do.
-class TNoDBBlockDataWriter final : public TDBBlockDataWriter {
+class TNoDBBlockDataWriter final : public IDBBlockDataWriter {
  public:
   bool CheckOperationModes(TMDOMetadata&) override { return false; }
   bool CheckConnection() override { return false; }
@@ -29,7 +29,7 @@ class TNoDBBlockDataWriter final : public TDBBlockDataWriter {
 
 class TNoDBUpload final : public IDBUpload {
  public:
-  std::unique_ptr<TDBBlockDataWriter> Create(bool) override { return std::make_unique<TNoDBBlockDataWriter>(); }
+  std::unique_ptr<IDBBlockDataWriter> Create(bool) override { return std::make_unique<TNoDBBlockDataWriter>(); }
   // A control writer that finds no rows for a database asks nothing.
   bool CheckDBImportCondition(TMetadataTAMBRIX&, std::string& ErrMsg) override {
     ErrMsg.clear();
@@ -57,24 +57,24 @@ bool IsDBOutDirect(enumOutDirect Direction) {
   return Direction == odrDB || Direction == odrAll || Direction == odrDBAll;
 }
 
-std::unique_ptr<TDBBlockDataWriter> NewThreadDBWriter(IDBUpload& Upload, TMDOMetadata& Metadata,
+std::unique_ptr<IDBBlockDataWriter> NewThreadDBWriter(IDBUpload& Upload, TMDOMetadata& Metadata,
                                                       TMDEOperation& Operation) {
   const TMDEDataSet* first = FirstDataSet(Operation);
   const enumOutDirect od = first ? first->OutDirect() : oudNONE;
   // A stand-alone load counts here too: its writer prepares the format files.
   const bool loads = od == odrDB || od == odrDBAll || od == odrDBStandAlone;
   const bool model = !Metadata.DBWriteInfo().MetaDB_XML().empty() || GetAppParams().Embedding;
-  std::unique_ptr<TDBBlockDataWriter> w = Upload.Create(loads && model);
+  std::unique_ptr<IDBBlockDataWriter> w = Upload.Create(loads && model);
   w->Init(Metadata, false);
   return w;
 }
 
-bool BlockGoesToDB(TDBBlockDataWriter& Writer, TMDOMetadata& Metadata, TMDEOperation& Operation) {
+bool BlockGoesToDB(IDBBlockDataWriter& Writer, TMDOMetadata& Metadata, TMDEOperation& Operation) {
   const TMDEDataSet* first = FirstDataSet(Operation);
   return first && Writer.CheckOperationModes(Metadata) && IsDBOutDirect(first->OutDirect());
 }
 
-void AddUploadInfo(TDBBlockDataWriter& Writer, TLogger2& Logger) {
+void AddUploadInfo(IDBBlockDataWriter& Writer, TLogger2& Logger) {
   if (GetAppParams().AppMode() == apmZAVEKKO) return;
   if (!Logger.FMetadata || Logger.FMetadata->DBWriteInfo().MetaDB_XML().empty()) return;
   if (Writer.FDataSetId.empty()) return;

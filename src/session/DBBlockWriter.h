@@ -44,9 +44,9 @@ struct TDBBlockData {
   TOperThreadBlockDescriptor& Block;
 };
 
-class TDBBlockDataWriter {
+class IDBBlockDataWriter {
  public:
-  virtual ~TDBBlockDataWriter() = default;
+  virtual ~IDBBlockDataWriter() = default;
 
   // The operation modes ask for rows that can go to a database.
   virtual bool CheckOperationModes(TMDOMetadata& Metadata) = 0;
@@ -85,7 +85,7 @@ class IDBUpload {
   virtual ~IDBUpload() = default;
   // NeedCreateFmt: a working writer of a computing thread, which prepares
   // the format files of its loads; false: a control writer.
-  virtual std::unique_ptr<TDBBlockDataWriter> Create(bool NeedCreateFmt) = 0;
+  virtual std::unique_ptr<IDBBlockDataWriter> Create(bool NeedCreateFmt) = 0;
   // The checks and questions before a session that writes into a database;
   // false refuses the session, ErrMsg then holds a failure's text.
   [[nodiscard]] virtual bool CheckDBImportCondition(TMetadataTAMBRIX& Facade, std::string& ErrMsg) = 0;
@@ -103,19 +103,19 @@ bool IsDBOutDirect(enumOutDirect Direction);
 // model's format files when the operation's first data set loads into the
 // database and the metadata names a load model or the program runs
 // embedded; initialised with the metadata.
-std::unique_ptr<TDBBlockDataWriter> NewThreadDBWriter(IDBUpload& Upload, TMDOMetadata& Metadata,
+std::unique_ptr<IDBBlockDataWriter> NewThreadDBWriter(IDBUpload& Upload, TMDOMetadata& Metadata,
                                                       TMDEOperation& Operation);
 
 // The rows of a worker's block can go to the database: the writer finds rows
 // for a database in the copy's operation modes, and the copy's first data
 // set has a database direction. A writer asked for any other block would
 // find nothing to extract or load.
-bool BlockGoesToDB(TDBBlockDataWriter& Writer, TMDOMetadata& Metadata, TMDEOperation& Operation);
+bool BlockGoesToDB(IDBBlockDataWriter& Writer, TMDOMetadata& Metadata, TMDEOperation& Operation);
 
 // Adds what the writer loaded to the session logger's upload totals of its
 // data set, the entry made with the data set's name when missing, and zeroes
 // the writer's counts. Only outside the control work mode, with a load model
 // named by the session's metadata and a data set extracted.
-void AddUploadInfo(TDBBlockDataWriter& Writer, TLogger2& Logger);
+void AddUploadInfo(IDBBlockDataWriter& Writer, TLogger2& Logger);
 
 }  // namespace zavek

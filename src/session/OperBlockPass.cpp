@@ -232,7 +232,7 @@ void TOperBlockPass::ExecuteBlock(TOperThreadBlockDescriptor& Block, TFailedBloc
 void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResults, TOperThread* Thread) {
   const TMDOOperationModes& om = fMainMetadata.OperationModes();
   const TAppMode mode = GetAppParams().AppMode();
-  TDBBlockDataWriter* db = SaveResults && Thread ? Thread->DBBlockDataWriter() : nullptr;
+  IDBBlockDataWriter* db = SaveResults && Thread ? Thread->DBBlockDataWriter() : nullptr;
   TMDEDataSets& mine = fOp->DataSets();
   TMDEDataSets& main = fMainOp.DataSets();
   TMDEFileInfo* file = Block.FileInfo();

@@ -125,7 +125,7 @@ void TOperationRun::RunThreads() {
       throw Exception("Ошибка созадения TOperThreadSVisor.CreateInst");
     }
     // The control writer of the run; the computing threads make their own.
-    std::unique_ptr<TDBBlockDataWriter> db = DBUploadOf(FServices).Create(false);
+    std::unique_ptr<IDBBlockDataWriter> db = DBUploadOf(FServices).Create(false);
     const TMDEDataSets& dss = FOperation.DataSets();
     const TMDEDataSet* first = dss.Count() > 0 ? dss.Items(0) : nullptr;
     const std::string firstId = first && first->DataSet ? first->DataSet->Id : std::string();

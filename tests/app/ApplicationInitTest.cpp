@@ -26,6 +26,17 @@ TEST(ApplicationObject, PublishesItselfUntilItIsGone) {
   EXPECT_EQ(ApplicationInitInstance(), nullptr);
 }
 
+TEST(ApplicationObject, OwnsTheDatabaseErrorListTheAreasReportInto) {
+  IClassFixedError* before = ErrorListFromBD();
+  {
+    TMDApplicationInit app;
+    ASSERT_EQ(ErrorListFromBD(), &app.ErrorListFromBD());
+    ErrorListFromBD()->Add("Ошибка подключения", "ESQLBDException");
+    EXPECT_EQ(app.ErrorListFromBD().Text(), "Ошибка подключения");
+  }
+  EXPECT_EQ(ErrorListFromBD(), before);
+}
+
 TEST(ApplicationObject, ProgressEventsOfAWorkerRunOnTheMainThreadWhileTheWorkerWaits) {
   TMessageQueue mainQueue;
   TMDApplicationInit app(&mainQueue);

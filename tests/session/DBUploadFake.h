@@ -29,7 +29,7 @@ class TRecordingDBUpload final : public IDBUpload {
   // Called with each logged call (after logging); may raise.
   std::function<void(const std::string& Call)> OnCall;
 
-  std::unique_ptr<TDBBlockDataWriter> Create(bool NeedCreateFmt) override;
+  std::unique_ptr<IDBBlockDataWriter> Create(bool NeedCreateFmt) override;
   bool CheckDBImportCondition(TMetadataTAMBRIX&, std::string& ErrMsg) override {
     Add("upload conditions");
     ErrMsg.clear();
@@ -65,7 +65,7 @@ inline int64_t Rows(const TBufferWriter* w) {
   return n;
 }
 
-class TWriter final : public TDBBlockDataWriter {
+class TWriter final : public IDBBlockDataWriter {
  public:
   TWriter(TRecordingDBUpload& Upload, std::string Name) : fUpload(Upload), fName(std::move(Name)) {}
   bool CheckOperationModes(TMDOMetadata&) override { return fUpload.OperationModes; }
@@ -109,7 +109,7 @@ class TWriter final : public TDBBlockDataWriter {
 
 }  // namespace db_fake_detail
 
-inline std::unique_ptr<TDBBlockDataWriter> TRecordingDBUpload::Create(bool NeedCreateFmt) {
+inline std::unique_ptr<IDBBlockDataWriter> TRecordingDBUpload::Create(bool NeedCreateFmt) {
   std::string name;
   {
     std::lock_guard<std::mutex> g(fLock);

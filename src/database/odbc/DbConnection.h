@@ -24,10 +24,20 @@
 
 namespace zavek {
 
-// A failure the driver or the driver manager reported.
+// A failure the driver or the driver manager reported. The text holds each of
+// the driver's diagnostic records as "[SQLSTATE] message", one a line; the
+// first record's SQLSTATE is kept apart for callers that tell failures apart.
+// No text holds the password the connection was made with.
 class EDbError : public Exception {
  public:
   using Exception::Exception;
+  EDbError(const std::string& message, std::string sqlState) : Exception(message), FSqlState(std::move(sqlState)) {}
+  // Five characters, "08001" for a server that cannot be reached; empty for a
+  // failure found before the driver was called.
+  const std::string& SqlState() const noexcept { return FSqlState; }
+
+ private:
+  std::string FSqlState;
 };
 
 // A positional parameter ("?") of a statement. A typed null keeps its type,
@@ -62,13 +72,22 @@ class IDbResult {
 
 using TDbConnectParams = std::vector<std::pair<std::string, std::string>>;
 
+// The one pair the connection keeps for itself: the seconds a login may take
+// (0 or empty: the driver's own limit). It does not reach the driver.
+inline constexpr const char* kDbLoginTimeoutKey = "LoginTimeout";
+
 class IDbConnection {
  public:
   virtual ~IDbConnection() = default;
   // Connects with the pairs as the driver takes them (Driver, Server,
   // Port, Database, UID, PWD, ...); a second Connect first disconnects.
+  // Every statement commits on its own (auto-commit). A value with ";",
+  // braces or blanks at its ends reaches the driver braced, so it cannot add
+  // pairs of its own; a key outside letters, digits, "_" and blanks is
+  // refused.
   virtual void Connect(const TDbConnectParams& params) = 0;
   virtual void Disconnect() = 0;
+  // Connected, and the driver has not seen the link to the server break.
   virtual bool Connected() const = 0;
   // Runs a statement; the rows it changed, -1 where the driver does not say.
   virtual int64_t Execute(const std::string& sql, const std::vector<TDbParam>& params = {}) = 0;
@@ -76,7 +95,8 @@ class IDbConnection {
   virtual std::unique_ptr<IDbResult> Open(const std::string& sql, const std::vector<TDbParam>& params = {}) = 0;
 };
 
-// The connection over the ODBC driver manager.
+// The connection over the ODBC driver manager (unixODBC). One thread at a
+// time uses a connection; each thread that works in parallel has its own.
 std::unique_ptr<IDbConnection> NewOdbcConnection();
 
 }  // namespace zavek

@@ -43,10 +43,10 @@ std::string SectMsg(TMDISectionKind kind, const char* suffix, ...) {
 
 namespace {
 
-IClassFixedError* gErrorList = nullptr;
-
+// The checks report into the application's list of database failures too,
+// which an automation client reads.
 void ReportToErrorList(const std::string& text, const char* className) {
-  if (gErrorList) gErrorList->Add(text, className);
+  if (IClassFixedError* list = ErrorListFromBD()) list->Add(text, className);
 }
 
 // The report reaches the log even while logging is switched off; the log is
@@ -93,9 +93,6 @@ bool IsInt32Text(std::string_view t) {
 }
 
 }  // namespace
-
-IClassFixedError* SetErrorListFromBD(IClassFixedError* list) { return std::exchange(gErrorList, list); }
-IClassFixedError* ErrorListFromBD() { return gErrorList; }
 
 TMDChecker::TMDChecker(TMetadataTAMBRIX* aParent) : fParent(aParent) {}
 TMDChecker::~TMDChecker() = default;

@@ -25,6 +25,7 @@
 #include "Common/kernel/DateTimeFormat.h"
 #include "Common/kernel/StrUtilsA.h"
 #include "metadata/catalog/SectionCatalog.h"
+#include "metadata/cfg/ClassFixedError.h"
 #include "metadata/cfg/MetadataSeams.h"
 #include "vocabulary/CfgVocabulary.h"
 #include "vocabulary/EnumSet.h"
@@ -63,17 +64,6 @@ class TMetadataTAMBRIX;
 
 enum TMDListError : uint8_t { tmNone, tmFatal, tmFatalForUser, tmError, tmErrorForUser };
 using TMDListErrors = TEnumSet<TMDListError, uint8_t>;
-
-// The application's list of failures that an automation client reads. The
-// automation server installs it at start-up; until then failures go to the
-// program log only.
-class IClassFixedError {
- public:
-  virtual ~IClassFixedError() = default;
-  virtual void Add(const std::string& text, const std::string& className) = 0;
-};
-IClassFixedError* SetErrorListFromBD(IClassFixedError* list);
-IClassFixedError* ErrorListFromBD();
 
 class TMDChecker : public IMDChecker {
  public:

@@ -39,6 +39,8 @@ class TLogSeen final : public ILogSink {
 class TErrorListSeen final : public IClassFixedError {
  public:
   void Add(const std::string& text, const std::string& className) override { Items.push_back(className + ": " + text); }
+  int32_t Count() const override { return static_cast<int32_t>(Items.size()); }
+  std::string Strings(int32_t index) const override { return Items.at(static_cast<size_t>(index)); }
   std::vector<std::string> Items;
   TScopedInstall<IClassFixedError*> Installed{&SetErrorListFromBD, this};
 };
