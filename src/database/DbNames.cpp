@@ -8,8 +8,6 @@ namespace zavek {
 
 namespace {
 
-constexpr bool IsLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 const char* KindWord(TDbNameKind kind) {
   switch (kind) {
@@ -26,9 +24,9 @@ const char* KindWord(TDbNameKind kind) {
 }  // namespace
 
 bool IsValidDbName(std::string_view name) {
-  if (name.empty() || name.size() > kMaxDbNameLength || IsDigit(name.front())) return false;
+  if (name.empty() || name.size() > kMaxDbNameLength || AsciiIsDigit(name.front())) return false;
   for (char c : name)
-    if (!IsLatinLetter(c) && !IsDigit(c) && c != '_') return false;
+    if (!AsciiIsLetter(c) && !AsciiIsDigit(c) && c != '_') return false;
   return true;
 }
 
@@ -63,7 +61,7 @@ std::string MaskPasswords(std::string_view text) {
       for (size_t i = at; i + word.size() <= text.size(); ++i) {
         if (!AsciiSameText(text.substr(i, word.size()), word)) continue;
         // A key begins an item: at the start or after a separator.
-        if (i > 0 && (IsLatinLetter(text[i - 1]) || IsDigit(text[i - 1]) || text[i - 1] == '_')) continue;
+        if (i > 0 && (AsciiIsLetter(text[i - 1]) || AsciiIsDigit(text[i - 1]) || text[i - 1] == '_')) continue;
         if (i < key) {
           key = i;
           keyLength = word.size();

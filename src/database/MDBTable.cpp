@@ -44,7 +44,6 @@ constinit const TSyClassInfo TMDBTable::ClassInfo =
 
 namespace {
 
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The data types by the beginning of the type word, tested in this order:
 // "DATETIME2" is a date and time, "BIGINT" nothing known.
@@ -70,7 +69,7 @@ int32_t ReadInteger(const std::string& text) {
   char* end = nullptr;
   const long long v = std::strtoll(text.c_str(), &end, 10);
   const bool digitsOnly = !text.empty() && std::all_of(text.begin() + ((text[0] == '-' || text[0] == '+') ? 1 : 0),
-                                                       text.end(), IsDigit);
+                                                       text.end(), AsciiIsDigit);
   if (!digitsOnly || end != text.c_str() + text.size() || errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
     throw EConvertError(StrFormat("'%s' is not a valid integer value", text.c_str()));
   return static_cast<int32_t>(v);
@@ -80,7 +79,7 @@ int32_t ReadInteger(const std::string& text) {
 // "numeric(38,18)" is not taken for a column separator.
 std::string ProtectNumberCommas(std::string text) {
   for (size_t i = 0; i + 1 < text.size(); ++i)
-    if (text[i] == ',' && IsDigit(text[i + 1])) text[i] = '|';
+    if (text[i] == ',' && AsciiIsDigit(text[i + 1])) text[i] = '|';
   return text;
 }
 

@@ -22,6 +22,10 @@ constexpr C AsciiLower(C c) noexcept {
   return c >= C('A') && c <= C('Z') ? static_cast<C>(c + ('a' - 'A')) : c;
 }
 
+// The ASCII character classes the program's names are made of.
+constexpr bool AsciiIsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+constexpr bool AsciiIsLetter(char c) noexcept { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 // Equal ignoring the case of ASCII letters.
 constexpr bool AsciiSameText(std::string_view a, std::string_view b) noexcept {
   if (a.size() != b.size()) return false;

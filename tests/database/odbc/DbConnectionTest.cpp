@@ -15,6 +15,7 @@
 namespace zavek {
 namespace {
 
+using test::DbErrorOf;
 using test::NewTestConnection;
 
 // A loopback port that nobody listens on: one the system just handed out
@@ -31,15 +32,6 @@ int ClosedLoopbackPort() {
     port = ntohs(a.sin_port);
   if (s >= 0) ::close(s);
   return port;
-}
-
-EDbError DbErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EDbError& e) {
-    return e;
-  }
-  return EDbError("(no EDbError)");
 }
 
 TEST(OdbcConnection, StatementsWithoutAConnectionAreRefused) {

@@ -16,17 +16,9 @@ namespace zavek {
 namespace {
 
 using Type = TDbParam::Type;
+using test::DbErrorOf;
 
 class LiveConnection : public test::LivePgTest {};
-
-EDbError DbErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EDbError& e) {
-    return e;
-  }
-  return EDbError("(no EDbError)");
-}
 
 TEST_F(LiveConnection, ConnectsAndDisconnectsLeavingItClosed) {
   auto db = Connect();

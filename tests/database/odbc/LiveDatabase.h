@@ -13,6 +13,7 @@
 //   TEST_F(LiveThing, Works) { auto db = Connect(); ... }
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,16 @@ struct TLivePg {
   // The cluster's database as the role reaches it: the "PG" driver.
   TDbServerAccess Access() const;
 };
+
+// The connection failure f raised, or "(no EDbError)" when it raised none.
+inline EDbError DbErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const EDbError& e) {
+    return e;
+  }
+  return EDbError("(no EDbError)");
+}
 
 // A new connection whose drivers are the tests' own.
 std::unique_ptr<IDbConnection> NewTestConnection();
