@@ -23,6 +23,7 @@
 #include "GoldenFile.h"
 #include "app/ExitCodes.h"
 #include "platform/SystemError.h"
+#include "services/AppINI.h"
 #include "services/ProgramIdentity.h"
 
 namespace zavek {
@@ -608,6 +609,16 @@ TEST_F(SampleRun, AFullOutputDiskFailsTheRunWithItsCauseInTheLog) {
       ASSERT_NE(text.find(out), std::string::npos);
       text.replace(text.find(out), out.size(), "<ValS>" + disk.Path() + "</ValS>");
       WriteFileAtomic(sample.File("Sample.xml"), text);
+      // A self-test block, so that the run's result file must say why it
+      // failed as well (it is written in the program folder, not on the
+      // full disk).
+      {
+        TMDAppINIRoot params;
+        ASSERT_TRUE(params.LoadFromFile(sample.File("Sample.xml")));
+        params.AddTests().Comment = "Сеанс на полном диске";
+        params.Tests()->TestAdd("T1", "ProtocolDM.txt", "Итого");
+        params.SaveToFile(sample.File("Sample.xml"));
+      }
       fs::remove(program.File("zavek.log"));
       std::vector<std::string> args = {"-AUTO", "-INI", sample.File("Sample.xml"), "-SILENT", "-NOSTOP", "-LSIS"};
       args.insert(args.end(), threading.begin(), threading.end());
@@ -615,6 +626,9 @@ TEST_F(SampleRun, AFullOutputDiskFailsTheRunWithItsCauseInTheLog) {
       const std::string log = program.Log();
       EXPECT_EQ(run.Status, ecBatchFailed) << log << run.Err;
       EXPECT_NE(log.find("28 - " + noSpace), std::string::npos) << log;
+      ASSERT_TRUE(program.Exists("ZAVEKTEST.xml")) << log;
+      const std::string result = Cp1251ToUtf8(ReadWholeFile(program.File("ZAVEKTEST.xml")));
+      EXPECT_NE(XmlElement(result, "ResultInfo").find(noSpace), std::string::npos) << result;
     }
   }
 }
