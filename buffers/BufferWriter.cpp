@@ -1,10 +1,5 @@
 #include "buffers/BufferWriter.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>  // mkdir
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -13,7 +8,9 @@
 #include "platform/Exception.h"
 #include "platform/FileHandle.h"
 #include "platform/FileIO.h"
+#include "platform/FileOps.h"
 #include "platform/FileSystem.h"
+#include "platform/MemoryMap.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -27,45 +24,43 @@ constexpr const char kRecordOverflow[] = "Переполнение буфера 
 // bytes in the same order either way.
 constexpr int64_t kWriteSlice = int64_t{1} << 20;
 
-// Writes all n bytes at the descriptor's position; false with errno set.
+// Writes all n bytes at the handle's position, a slice at a time; false with
+// errno set.
 bool WriteAll(int fd, const char* p, int64_t n) {
   while (n > 0) {
-    ssize_t put = ::write(fd, p, static_cast<size_t>(std::min(n, kWriteSlice)));
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (put == 0) {
-      errno = EIO;
-      return false;
-    }
-    p += put;
-    n -= put;
+    const int64_t slice = std::min(n, kWriteSlice);
+    if (!WriteHandle(fd, p, static_cast<size_t>(slice))) return false;
+    p += slice;
+    n -= slice;
   }
   return true;
 }
 
-bool PWriteAll(int fd, const char* p, int64_t n, int64_t offset) {
+bool WriteAllAt(int fd, const char* p, int64_t n, int64_t offset) {
   while (n > 0) {
-    ssize_t put = ::pwrite(fd, p, static_cast<size_t>(std::min(n, kWriteSlice)), offset);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (put == 0) {
-      errno = EIO;
-      return false;
-    }
-    p += put;
-    n -= put;
-    offset += put;
+    const int64_t slice = std::min(n, kWriteSlice);
+    if (!WriteHandleAt(fd, p, static_cast<size_t>(slice), offset)) return false;
+    p += slice;
+    n -= slice;
+    offset += slice;
   }
   return true;
+}
+
+// Removes a file whose loss is no failure: a sibling already merged or given
+// up, a target about to be written anew (opening it then says what is wrong).
+void RemoveQuietly(const std::string& name) {
+  std::string unused;
+  (void)RemoveFileEntry(name, unused);
 }
 
 std::string SiblingFolder() {
   std::string folder = ProgramFolder() + "Temp/";
-  ::mkdir(folder.c_str(), 0755);  // normally made at start-up; an existing one is fine
+  // Normally made at start-up, so it is mostly there; where it cannot be
+  // made, saving the sibling into it says why.
+  bool taken = false;
+  std::string unused;
+  (void)MakeNewFolder(folder, taken, unused);
   return folder;
 }
 
@@ -82,9 +77,9 @@ BufferWriter::BufferWriter(const char* FieldSep, const char* RowSep, int32_t Buf
     FFileHndl = kNoFileHandle;
     FAutoFlushBuffer = true;
     FBuffSize = BuffSize;
-    void* p = ::mmap(nullptr, static_cast<size_t>(BuffSize), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) keelson::RaiseLastOSError();
-    FBuffer = static_cast<char*>(p);
+    char* p = MapAnonymousMemory(static_cast<size_t>(BuffSize));
+    if (!p) keelson::RaiseLastOSError();
+    FBuffer = p;
     // Large pages where the buffer is swept end to end on every fill and
     // flush; at least its first 2 MB keep small pages: a buffer that takes a few rows
     // (a rarely used file, each of many workers' buffers) then clears and
@@ -92,7 +87,7 @@ BufferWriter::BufferWriter(const char* FieldSep, const char* RowSep, int32_t Buf
     constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
     const uintptr_t from = (reinterpret_cast<uintptr_t>(p) + 2 * kLargePage - 1) & ~(kLargePage - 1);
     const uintptr_t end = reinterpret_cast<uintptr_t>(p) + static_cast<uintptr_t>(BuffSize);
-    if (from < end) ::madvise(reinterpret_cast<void*>(from), end - from, MADV_HUGEPAGE);
+    if (from < end) AdviseLargePages(reinterpret_cast<void*>(from), end - from);
     FFieldSepStr = FieldSep ? FieldSep : "";
     FRowSepStr = RowSep ? RowSep : "";
     FRowSepLen = static_cast<int32_t>(FRowSepStr.size());
@@ -138,37 +133,37 @@ void BufferWriter::Close() {
     CloseOwnFile();
     throw;
   }
-  if (!CloseOwnFile())
-    throw Exception(WrapMessage(StrFormat("Ошибка закрытия файла \"%s\".", FFileName.c_str()), keelson::ErrorMessage(errno)));
+  if (const int err = CloseOwnFile())
+    throw Exception(WrapMessage(StrFormat("Ошибка закрытия файла \"%s\".", FFileName.c_str()), keelson::ErrorMessage(err)));
 }
 
-bool BufferWriter::CloseOwnFile() noexcept {
-  if (!FOwnFile || FFileHndl == kNoFileHandle) return true;
+int BufferWriter::CloseOwnFile() noexcept {
+  if (!FOwnFile || FFileHndl == kNoFileHandle) return 0;
   const int fd = static_cast<int>(FFileHndl);
   FFileHndl = kNoFileHandle;
   FOwnFile = false;
-  // The descriptor is gone whatever close says, so it is never closed twice.
-  return ::close(fd) == 0;
+  // The handle is gone whatever the closing says, so it is never closed twice.
+  return CloseFileHandle(fd);
 }
 
 void BufferWriter::Release() noexcept {
   CloseOwnFile();
   // Siblings left now can never be merged: they are removed, not left behind.
-  for (const std::string& name : FSiblings) ::unlink(name.c_str());
+  for (const std::string& name : FSiblings) RemoveQuietly(name);
   FSiblings.clear();
-  if (FBuffer) ::munmap(FBuffer, static_cast<size_t>(FBuffSize));
+  if (FBuffer) UnmapMemory(FBuffer, static_cast<size_t>(FBuffSize));
   FBuffer = nullptr;
 }
 
 void BufferWriter::OpenFile(const std::string& name, bool rewrite) {
   FFileName = name;
-  if (rewrite) ::unlink(name.c_str());
+  if (rewrite) RemoveQuietly(name);
   int fd = OpenFileHandle(name, TFileAccess::ReadWriteMade);
   if (fd < 0)
     throw Exception(WrapMessage(StrFormat("Ошибка открытия файла \"%s\".", name.c_str()), keelson::ErrorMessage(errno)));
   FFileHndl = static_cast<TFileHandle>(fd);
   FOwnFile = true;
-  if (!rewrite && ::lseek(fd, 0, SEEK_END) < 0)
+  if (!rewrite && MoveHandleToEnd(fd) < 0)
     throw Exception(
         WrapMessage(StrFormat("Ошибка позиционирования на конец файла \"%s\".", name.c_str()), keelson::ErrorMessage(errno)));
 }
@@ -227,8 +222,7 @@ void BufferWriter::FlushFull() {
   std::lock_guard<std::recursive_mutex> guard(FLock);
   try {
     if (!FSiblings.empty()) MoveSiblings(true);
-    const int fd = static_cast<int>(FFileHndl);
-    const off_t end = ::lseek(fd, 0, SEEK_END);
+    const int64_t end = MoveHandleToEnd(static_cast<int>(FFileHndl));
     if (end < 0) keelson::RaiseLastOSError();
     // A write that ends inside a page makes the next one start there, and
     // both then touch that page; ending every automatic flush on a page
@@ -236,8 +230,8 @@ void BufferWriter::FlushFull() {
     // the boundary stay in the buffer and lead the next flush, so the file
     // gets the same bytes in the same order.
     constexpr int64_t kPage = 4096;
-    const int64_t fileEnd = static_cast<int64_t>(end) + FPosition;
-    int64_t put = fileEnd / kPage * kPage - static_cast<int64_t>(end);
+    const int64_t fileEnd = end + FPosition;
+    int64_t put = fileEnd / kPage * kPage - end;
     if (put <= 0) put = FPosition;
     WriteToTarget(FBuffer, put);
     const int64_t carry = FPosition - put;
@@ -275,11 +269,11 @@ void BufferWriter::AppendFlushing(const char* p, int64_t n) {
 
 void BufferWriter::WriteToTarget(const char* p, int64_t n) {
   const int fd = static_cast<int>(FFileHndl);
-  const off_t end = ::lseek(fd, 0, SEEK_END);
+  const int64_t end = MoveHandleToEnd(fd);
   if (end < 0) keelson::RaiseLastOSError();
   if (!WriteAll(fd, p, n)) {
     const int err = errno;
-    if (::ftruncate(fd, end) == 0) ::lseek(fd, end, SEEK_SET);
+    if (SetHandleEnd(fd, end)) MoveHandleTo(fd, end);
     keelson::RaiseOSError(err);
   }
 }
@@ -302,7 +296,7 @@ void BufferWriter::SaveToFile(const std::string& SFileName) {
   if (fd < 0) keelson::RaiseLastOSError();
   const bool ok = WriteAll(fd, FBuffer, FPosition);
   const int err = errno;
-  ::close(fd);
+  CloseFileHandle(fd);
   if (!ok) keelson::RaiseOSError(err);
 }
 
@@ -328,7 +322,7 @@ void BufferWriter::AddSibling(int32_t KindCode) {
   try {
     SaveToFile(name);
   } catch (...) {
-    ::unlink(name.c_str());
+    RemoveQuietly(name);
     throw;
   }
   FSiblings.push_back(name);
@@ -344,7 +338,7 @@ std::vector<std::string> BufferWriter::Siblings() {
 void BufferWriter::MoveSiblings(bool WriteToFile) {
   std::lock_guard<std::recursive_mutex> guard(FLock);
   if (!WriteToFile) {
-    for (const std::string& name : FSiblings) ::unlink(name.c_str());
+    for (const std::string& name : FSiblings) RemoveQuietly(name);
     FSiblings.clear();
     return;
   }
@@ -361,12 +355,12 @@ void BufferWriter::MoveSiblings(bool WriteToFile) {
     int64_t size = 0;
     if (fd < 0 || !HandleSize(fd, size)) {
       const int err = errno;
-      if (fd >= 0) ::close(fd);
+      if (fd >= 0) CloseFileHandle(fd);
       throw Exception(WrapMessage(
           StrFormat("Ошибка при определении размера файла \"%s\". Не удалось открыть файл.", name.c_str()),
           keelson::ErrorMessage(err)));
     }
-    ::close(fd);
+    CloseFileHandle(fd);
     sizes.push_back(size);
     total += size;
   }
@@ -382,49 +376,49 @@ void BufferWriter::MoveSiblings(bool WriteToFile) {
   try {
     for (; merged < FSiblings.size(); ++merged) {
       MoveSiblingDataToMainFile(target, FSiblings[merged], offset, sizes[merged]);
-      ::unlink(FSiblings[merged].c_str());
+      RemoveQuietly(FSiblings[merged]);
       offset += sizes[merged];
     }
   } catch (...) {
     // The file keeps what was merged, in order, and nothing after it; the
     // siblings not merged stay for another flush.
-    if (::ftruncate(target, offset) != 0) {
+    if (!SetHandleEnd(target, offset)) {
       // Nothing more can be done here; the failure below is what is reported.
     }
     FSiblings.erase(FSiblings.begin(), FSiblings.begin() + static_cast<int64_t>(merged));
     throw;
   }
   FSiblings.clear();
-  ::lseek(target, 0, SEEK_END);
+  MoveHandleToEnd(target);
 }
 
 void BufferWriter::MoveSiblingDataToMainFile(int target, const std::string& sibling, int64_t offset, int64_t size) {
   if (size <= 0) return;
   int fd = OpenFileHandle(sibling, TFileAccess::Read);
-  void* src = fd < 0 ? MAP_FAILED : ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-  if (src == MAP_FAILED) {
+  char* src = fd < 0 ? nullptr : MapFileView(fd, 0, static_cast<size_t>(size), TFileViewAccess::ReadAtOnce);
+  if (!src) {
     const int err = errno;
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) CloseFileHandle(fd);
     throw Exception(WrapMessage(StrFormat("Не удалось спроецировать блок tmp файла в память \"%s\".", sibling.c_str()),
                                 keelson::ErrorMessage(err)));
   }
   const int64_t g = keelson::AllocationGranularity();
   const int64_t base = offset / g * g;
   const size_t viewLen = static_cast<size_t>(offset - base + size);
-  void* dst = ::mmap(nullptr, viewLen, PROT_READ | PROT_WRITE, MAP_SHARED, target, base);
+  char* dst = MapFileView(target, base, viewLen, TFileViewAccess::ReadWrite);
   bool ok = true;
   int err = 0;
-  if (dst != MAP_FAILED) {
-    std::memcpy(static_cast<char*>(dst) + (offset - base), src, static_cast<size_t>(size));
-    ::munmap(dst, viewLen);
-  } else if (!PWriteAll(target, static_cast<const char*>(src), size, offset)) {
+  if (dst) {
+    std::memcpy(dst + (offset - base), src, static_cast<size_t>(size));
+    UnmapMemory(dst, viewLen);
+  } else if (!WriteAllAt(target, src, size, offset)) {
     // A target the owner opened for writing only cannot be mapped; it is
     // written instead, and only when that fails too is the merge refused.
     ok = false;
     err = errno;
   }
-  ::munmap(src, static_cast<size_t>(size));
-  ::close(fd);
+  UnmapMemory(src, static_cast<size_t>(size));
+  CloseFileHandle(fd);
   if (!ok)
     throw Exception(WrapMessage(StrFormat("Не удалось спроецировать блок файла в память \"%s\".", FFileName.c_str()),
                                 keelson::ErrorMessage(err)));

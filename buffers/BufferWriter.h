@@ -42,9 +42,9 @@ class BufferWriter final : public TBufferWriter {
  private:
   void OpenFile(const std::string& name, bool rewrite);
   void Release() noexcept;
-  // Takes the own target file's descriptor out of the writer and closes it;
-  // false (errno set) when the system reports the closing failed.
-  bool CloseOwnFile() noexcept;
+  // Takes the own target file's handle out of the writer and closes it; 0, or
+  // the system's error code when the closing reports a failure.
+  int CloseOwnFile() noexcept;
   // The value did not fit: flush and write it through, or refuse.
   void AppendOverflow(TAppendKind Kind, const char* First, int64_t FirstLen, const char* Second,
                       int64_t SecondLen) override;

@@ -1,9 +1,5 @@
 #include "buffers/FileBuffManager.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 
@@ -11,6 +7,7 @@
 #include "platform/Exception.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
+#include "platform/MemoryMap.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -27,15 +24,7 @@ long long LL(int64_t v) { return static_cast<long long>(v); }
 // Reads the whole window; a file that became shorter meanwhile is a failure,
 // never a window with bytes that were not read.
 void ReadWindow(int fd, char* buffer, int64_t len, int64_t offset) {
-  while (len > 0) {
-    ssize_t got = ::pread(fd, buffer, static_cast<size_t>(len), offset);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) keelson::RaiseLastOSError();
-    if (got == 0) keelson::RaiseOSError(EIO);
-    buffer += got;
-    len -= got;
-    offset += got;
-  }
+  if (!ReadHandleAtWhole(fd, buffer, static_cast<size_t>(len), offset)) keelson::RaiseLastOSError();
 }
 
 // Reserves the bytes [offset, offset + length) of the file; false when the
@@ -155,7 +144,7 @@ void FileBuffManager::CreateDestFile(const std::string& FName) {
     throw Exception(WrapMessage(StrFormat("Ошибка создания файла \"%s\" в FileBuffManager.CreateDestFile().", FName.c_str()),
                                 keelson::ErrorMessage(errno)));
   }
-  ::close(fd);
+  CloseFileHandle(fd);
 }
 
 void FileBuffManager::OpenFileName(const std::string& Files, TFileBufferOpenMode OpMode) {
@@ -231,10 +220,10 @@ void FileBuffManager::OpenFMapp(int32_t FIndx) {
   TFileBufferFileInfo& file = *FileInfos.Items[static_cast<size_t>(FIndx)];
   try {
     if (file.FileHndl == kNoFileHandle || file.FileHndl == kInvalidFileHandle ||
-        ::fcntl(static_cast<int>(file.FileHndl), F_GETFD) == -1)
+        !IsOpenHandle(static_cast<int>(file.FileHndl)))
       throw Exception("Получен неверный хэндла файла.");
     if (file.FileSize == 0) return;
-    int fd = ::fcntl(static_cast<int>(file.FileHndl), F_DUPFD_CLOEXEC, 1);
+    int fd = DuplicateFileHandle(static_cast<int>(file.FileHndl));
     if (fd < 0) keelson::RaiseLastOSError();
     file.FMapHndl = static_cast<TFileHandle>(fd);
   } catch (...) {
@@ -314,21 +303,20 @@ char* FileBuffManager::TakeBuffer() {
     return buffer;
   }
   FSpareSize = FBlkSize;
-  void* p = ::mmap(nullptr, static_cast<size_t>(FSpareSize), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
-  ::madvise(p, static_cast<size_t>(FSpareSize), MADV_HUGEPAGE);  // fewer page-table walks over the window
-  return static_cast<char*>(p);
+  char* p = MapAnonymousMemory(static_cast<size_t>(FSpareSize));
+  if (p) AdviseLargePages(p, static_cast<size_t>(FSpareSize));  // fewer page-table walks over the window
+  return p;
 }
 
 void FileBuffManager::GiveBuffer(char* buffer) {
   if (FSpareBuffers.size() < FBlocks.BlockCount())
     FSpareBuffers.push_back(buffer);
   else
-    ::munmap(buffer, static_cast<size_t>(FSpareSize));
+    UnmapMemory(buffer, static_cast<size_t>(FSpareSize));
 }
 
 void FileBuffManager::FreeSpareBuffers() {
-  for (char* buffer : FSpareBuffers) ::munmap(buffer, static_cast<size_t>(FSpareSize));
+  for (char* buffer : FSpareBuffers) UnmapMemory(buffer, static_cast<size_t>(FSpareSize));
   FSpareBuffers.clear();
 }
 
@@ -337,7 +325,7 @@ void FileBuffManager::ReleaseBlock(FBBlockInfo* block) {
   try {
     if (block->Copy)
       GiveBuffer(block->Address);
-    else if (::munmap(block->Address, static_cast<size_t>(block->Length)) != 0)
+    else if (!UnmapMemory(block->Address, static_cast<size_t>(block->Length)))
       keelson::RaiseLastOSError();
   } catch (...) {
     RaiseWrapped("Ошибка освобождения блока памяти в TFileBufferManager.FileBuffManager().");
@@ -409,16 +397,15 @@ void FileBuffManager::MapBlock(int32_t FIndx, TFileBufferFileInfo& file, int64_t
         return;
       }
     } else {
-      const int prot = FOpenMod == fbomReadWrite ? PROT_READ | PROT_WRITE : PROT_READ;
-      void* p = ::mmap(nullptr, static_cast<size_t>(len), prot, MAP_SHARED, fd, base);
-      if (p != MAP_FAILED) {
-        address = static_cast<char*>(p);
+      const TFileViewAccess access = FOpenMod == fbomReadWrite ? TFileViewAccess::ReadWrite : TFileViewAccess::Read;
+      if (char* view = MapFileView(fd, base, static_cast<size_t>(len), access)) {
         try {
-          FBlocks.BlockInfoAdd(FIndx, base, address, len);
+          FBlocks.BlockInfoAdd(FIndx, base, view, len);
         } catch (...) {
-          ::munmap(p, static_cast<size_t>(len));
+          UnmapMemory(view, static_cast<size_t>(len));
           throw;
         }
+        address = view;
         return;
       }
     }

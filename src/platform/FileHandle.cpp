@@ -45,6 +45,66 @@ size_t ReadHandleAt(int handle, void* buf, size_t n, int64_t offset) {
   return done;
 }
 
+bool ReadHandleAtWhole(int handle, void* buf, size_t n, int64_t offset) {
+  auto* p = static_cast<char*>(buf);
+  while (n > 0) {
+    const ssize_t got = ::pread(handle, p, n, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) {
+      errno = EIO;
+      return false;
+    }
+    p += got;
+    n -= static_cast<size_t>(got);
+    offset += got;
+  }
+  return true;
+}
+
+bool WriteHandle(int handle, const void* buf, size_t n) {
+  auto* p = static_cast<const char*>(buf);
+  while (n > 0) {
+    const ssize_t put = ::write(handle, p, n);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return false;
+    if (put == 0) {
+      errno = EIO;
+      return false;
+    }
+    p += put;
+    n -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
+bool WriteHandleAt(int handle, const void* buf, size_t n, int64_t offset) {
+  auto* p = static_cast<const char*>(buf);
+  while (n > 0) {
+    const ssize_t put = ::pwrite(handle, p, n, static_cast<off_t>(offset));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return false;
+    if (put == 0) {
+      errno = EIO;
+      return false;
+    }
+    p += put;
+    n -= static_cast<size_t>(put);
+    offset += put;
+  }
+  return true;
+}
+
+int64_t MoveHandleToEnd(int handle) { return static_cast<int64_t>(::lseek(handle, 0, SEEK_END)); }
+
+bool MoveHandleTo(int handle, int64_t offset) { return ::lseek(handle, static_cast<off_t>(offset), SEEK_SET) >= 0; }
+
+bool SetHandleEnd(int handle, int64_t length) { return ::ftruncate(handle, static_cast<off_t>(length)) == 0; }
+
+bool IsOpenHandle(int handle) { return ::fcntl(handle, F_GETFD) != -1; }
+
+int DuplicateFileHandle(int handle) { return ::fcntl(handle, F_DUPFD_CLOEXEC, 1); }
+
 TReadOnlyFile::TReadOnlyFile(const std::string& path) {
   FHandle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st {};

@@ -33,6 +33,34 @@ int CloseFileHandle(int handle);
 // position: fewer only at the end of the file, 0 also when the system
 // refuses.
 size_t ReadHandleAt(int handle, void* buf, size_t n, int64_t offset);
+// Reads exactly n bytes at the offset without moving the position. False with
+// errno set when the system refuses, and with EIO when the file ends first:
+// a window of a file that shrank is a failure, never bytes that were not read.
+bool ReadHandleAtWhole(int handle, void* buf, size_t n, int64_t offset);
+
+// Writes all n bytes at the handle's position and moves it past them; a write
+// the system cuts short goes on with the rest. False with errno set when the
+// system refuses (what went before stays in the file), and with EIO when the
+// system takes no byte at all, so that a short write is never success.
+bool WriteHandle(int handle, const void* buf, size_t n);
+// The same at the offset, without moving the handle's position.
+bool WriteHandleAt(int handle, const void* buf, size_t n, int64_t offset);
+
+// Moves the handle's position to the end of the file and gives that offset;
+// -1 with errno set when the system refuses.
+int64_t MoveHandleToEnd(int handle);
+// Moves the handle's position to the offset; false with errno set.
+bool MoveHandleTo(int handle, int64_t offset);
+// Sets the end of the file at the length and leaves the position where it
+// is; false with errno set. For a writer that takes back a piece it could
+// not finish (SetFileEnd raises instead, and also moves the position).
+bool SetHandleEnd(int handle, int64_t length);
+
+// The handle is open in this process.
+bool IsOpenHandle(int handle);
+// A second handle to the same open file, sharing its position; like
+// OpenFileHandle's, never 0. -1 with errno set when the system refuses.
+int DuplicateFileHandle(int handle);
 
 // An existing file opened for reading, released with the object. Its status
 // is read once, at the opening.

@@ -1,6 +1,5 @@
 #include "platform/Memory.h"
 
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
@@ -11,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+
+#include "platform/MemoryMap.h"
 
 namespace zavek {
 
@@ -64,7 +65,7 @@ uint64_t AvailableAddressSpace() {
 }
 
 void TLargeBufferFree::operator()(char* p) const {
-  if (p) ::munmap(p, Size);
+  if (p) UnmapMemory(p, Size);
 }
 
 TLargeBuffer AllocateLargeBuffer(size_t Size) {
@@ -77,11 +78,10 @@ TLargeBuffer AllocateLargeBuffer(size_t Size) {
   // Rounding up must not wrap around to a smaller buffer.
   if (want > SIZE_MAX - kLargePage) throw std::bad_alloc();
   const size_t mapped = (want + kLargePage - 1) / kLargePage * kLargePage;
-  void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) throw std::bad_alloc();
-  // Only a hint: without large pages the buffer works the same.
-  ::madvise(p, mapped, MADV_HUGEPAGE);
-  return TLargeBuffer(static_cast<char*>(p), TLargeBufferFree{mapped});
+  char* p = MapAnonymousMemory(mapped);
+  if (!p) throw std::bad_alloc();
+  AdviseLargePages(p, mapped);
+  return TLargeBuffer(p, TLargeBufferFree{mapped});
 }
 
 std::function<void()>& PrefaultStartHook() {
