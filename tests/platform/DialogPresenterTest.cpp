@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "platform/Seam.h"
@@ -42,6 +43,22 @@ TEST(DialogPresenter, CaptionsOfTheFourKinds) {
   EXPECT_STREQ(TaskMessageCaption(tmkError), "Ошибка");
   EXPECT_STREQ(TaskMessageCaption(tmkInformation), "Информация");
   EXPECT_STREQ(TaskMessageCaption(tmkConfirmation), "Подтверждение");
+}
+
+// The button table: every bit once, in the dialog's order, with the result
+// ButtonResult gives and its caption.
+TEST(DialogPresenter, CommonButtonsInTheirOrderWithTheirCaptions) {
+  const char* const kCaptions[] = {"Да", "Нет", "ОК", "Отмена", "Прервать", "Повторить", "Пропустить", "Закрыть"};
+  ASSERT_EQ(TaskButtons().size(), std::size(kCaptions));
+  unsigned seen = 0;
+  for (size_t i = 0; i < TaskButtons().size(); ++i) {
+    const TTaskButtonInfo& b = TaskButtons()[i];
+    EXPECT_STREQ(b.Caption, kCaptions[i]);
+    EXPECT_EQ(ButtonResult(b.Button), b.Result);
+    EXPECT_EQ(seen & b.Button, 0u);
+    seen |= b.Button;
+  }
+  EXPECT_EQ(seen, tbYes | tbNo | tbOk | tbCancel | tbAbort | tbRetry | tbIgnore | tbClose);
 }
 
 struct RecordingPresenter : DialogPresenter {
