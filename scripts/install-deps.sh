@@ -9,6 +9,7 @@ packages=(
   g++ cmake ninja-build pkg-config git lld
   libgtest-dev libgmock-dev libbenchmark-dev
   libxml2-dev libpcre2-dev uuid-dev zlib1g-dev librhash-dev libarchive-dev libxlsxwriter-dev
+  qt6-base-dev qt6-base-dev-tools fonts-dejavu-core
 )
 if (($#)); then packages=("$@"); fi
 
