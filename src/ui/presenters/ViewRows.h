@@ -35,6 +35,13 @@ struct TViewColumn {
   int Width = 0;  // pixels; 0: the view sizes it
 };
 
+// A caption over several columns of the header (both columns included).
+struct TViewBand {
+  std::string Title;
+  int FirstColumn = 0;
+  int LastColumn = 0;
+};
+
 // Colours as 0xRRGGBB.
 using TRgb = uint32_t;
 
@@ -60,6 +67,13 @@ class IViewRows {
 
   virtual int ColumnCount() const = 0;
   virtual TViewColumn Column(int Column) const = 0;
+  // The bands over the columns, left to right; none: a header of one row.
+  virtual std::vector<TViewBand> Bands() const { return {}; }
+  // The check box in a column's header, for all its rows at once: ticked
+  // when every row is, partial when some are; ccNone: the header has none.
+  virtual TCellCheck HeaderCheck(int /*Column*/) const { return ccNone; }
+  // The user ticked or cleared the header's box; false refuses it.
+  virtual bool SetHeaderCheck(int /*Column*/, bool /*Checked*/) { return false; }
 
   // The rows under a parent that are there now (kRootRow: the top level).
   virtual int RowCount(TRowKey Parent) const = 0;

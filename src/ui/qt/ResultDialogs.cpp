@@ -13,6 +13,7 @@
 #include "services/AppParams.h"
 #include "ui/presenters/Look.h"
 #include "ui/qt/DialogHost.h"
+#include "ui/qt/HeaderView.h"
 #include "ui/qt/QtLook.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/RowsModel.h"
@@ -32,8 +33,9 @@ TUploadResultWindow::TUploadResultWindow(TUploadResultPresenter& Presenter, QWid
   tree->setAlternatingRowColors(true);
   tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+  auto* header = new THeaderView(tree);
+  tree->setHeader(header);
   tree->setModel(FModel.get());
-  QHeaderView* header = tree->header();
   header->setFixedHeight(30);
   header->setStretchLastSection(false);
   int width = 0;

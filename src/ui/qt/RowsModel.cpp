@@ -154,7 +154,27 @@ QVariant TRowsModel::headerData(int Section, Qt::Orientation Orientation, int Ro
   if (Orientation != Qt::Horizontal || Section < 0 || Section >= FRows.ColumnCount()) return {};
   if (Role == Qt::DisplayRole) return Qt8(FRows.Column(Section).Title);
   if (Role == Qt::TextAlignmentRole) return static_cast<int>(AlignmentOf(FRows.Column(Section).Align));
+  if (Role == Qt::CheckStateRole) {
+    switch (FRows.HeaderCheck(Section)) {
+      case ccNone: return {};
+      case ccUnchecked: return Qt::Unchecked;
+      case ccChecked: return Qt::Checked;
+      case ccPartial: return Qt::PartiallyChecked;
+    }
+  }
   return {};
+}
+
+bool TRowsModel::setHeaderData(int Section, Qt::Orientation Orientation, const QVariant& Value, int Role) {
+  CheckThread();
+  if (Orientation != Qt::Horizontal || Role != Qt::CheckStateRole || Section < 0 || Section >= FRows.ColumnCount())
+    return false;
+  if (!FRows.SetHeaderCheck(Section, Value.toInt() == Qt::Checked)) return false;
+  emit headerDataChanged(Orientation, Section, Section);
+  // Every row's box of the column may have changed with it.
+  if (const int rows = FRows.RowCount(kRootRow); rows > 0)
+    emit dataChanged(index(0, Section), index(rows - 1, Section), {Qt::CheckStateRole});
+  return true;
 }
 
 Qt::ItemFlags TRowsModel::flags(const QModelIndex& Index) const {

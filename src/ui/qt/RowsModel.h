@@ -47,7 +47,11 @@ class TRowsModel final : public QAbstractItemModel, private IViewRowsObserver {
   void fetchMore(const QModelIndex& Parent) override;
   QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
   bool setData(const QModelIndex& Index, const QVariant& Value, int Role = Qt::EditRole) override;
+  // The header check box (Qt::CheckStateRole) of a column; setting it
+  // ticks or clears the column's rows through the rows.
   QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
+  bool setHeaderData(int Section, Qt::Orientation Orientation, const QVariant& Value,
+                     int Role = Qt::EditRole) override;
   Qt::ItemFlags flags(const QModelIndex& Index) const override;
 
  private:

@@ -1,5 +1,5 @@
-// The one item-model adapter, the delegate factory, the menu builder and the
-// request sink, over small rows of the tests' own.
+// The one item-model adapter, the header view, the delegate factory, the menu
+// builder and the request sink, over small rows of the tests' own.
 #include "ui/qt/RowsModel.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +17,11 @@
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QTreeView>
 
 #include "QtTestSupport.h"
 #include "ui/qt/CellDelegate.h"
+#include "ui/qt/HeaderView.h"
 #include "ui/qt/MenuBuilder.h"
 #include "ui/qt/RequestSink.h"
 
@@ -177,6 +179,56 @@ TEST(MenuBuilder, BuildsSubMenusGreysDisabledEntriesAndTellsTheChoice) {
   sub->actions()[0]->trigger();
   top[1]->trigger();
   EXPECT_EQ(chosen, (std::vector<int>{11, 20}));
+}
+
+// Rows whose first column's header ticks every row: partial while some are.
+class TTickedRows final : public TFlatViewRows {
+ public:
+  int ColumnCount() const override { return 3; }
+  TViewColumn Column(int c) const override { return {c == 0 ? "Активность" : "Правило", caLeft, 120}; }
+  std::vector<TViewBand> Bands() const override { return {{"Правила набора данных", 0, 1}}; }
+  int FlatCount() const override { return 3; }
+  std::string Text(TRowKey row, int) const override { return "RULE" + std::to_string(row); }
+  TCellCheck Check(TRowKey row, int c) const override {
+    return c == 0 ? (On[IndexOfKey(row)] ? ccChecked : ccUnchecked) : ccNone;
+  }
+  TCellCheck HeaderCheck(int c) const override {
+    if (c != 0) return ccNone;
+    const int on = On[0] + On[1] + On[2];
+    return on == 0 ? ccUnchecked : on == 3 ? ccChecked : ccPartial;
+  }
+  bool SetHeaderCheck(int, bool checked) override {
+    for (bool& b : On) b = checked;
+    return true;
+  }
+  bool On[3] = {true, false, true};
+};
+
+TEST(HeaderView, ABandedHeaderWithATristateBoxTicksEveryRowOfItsColumn) {
+  TTickedRows rows;
+  TRowsModel model(rows);
+  QTreeView tree;
+  auto* header = new THeaderView(&tree);
+  tree.setHeader(header);
+  tree.setModel(&model);
+  tree.resize(500, 200);
+  tree.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+  QHeaderView plain(Qt::Horizontal);
+  plain.setModel(&model);
+  EXPECT_EQ(header->sizeHint().height(), 2 * plain.sizeHint().height());
+  EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt(), Qt::PartiallyChecked);
+  EXPECT_TRUE(header->CheckRect(1).isNull());
+  const QRect box = header->CheckRect(0);
+  ASSERT_FALSE(box.isNull());
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, box.center());
+  EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt(), Qt::Checked);
+  EXPECT_EQ(model.index(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+  EXPECT_EQ(changed.count(), 1);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, box.center());
+  EXPECT_EQ(rows.HeaderCheck(0), ccUnchecked);
+  EXPECT_FALSE(header->grab().isNull());
 }
 
 struct TNoticeRecorder final : IFormNoticeHandler {
