@@ -11,9 +11,9 @@ namespace zavek {
 
 namespace {
 
-constexpr size_t npos = std::string::npos;
+constexpr size_t kNone = std::string::npos;
 
-std::string_view Trim(std::string_view s) {
+std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
   return s;
@@ -25,7 +25,7 @@ TIniStore::TLine TIniStore::Parse(std::string raw, std::string end) {
   TLine line;
   line.Raw = std::move(raw);
   line.End = std::move(end);
-  const std::string_view l = Trim(line.Raw);
+  const std::string_view l = TrimBlanks(line.Raw);
   // Comments and lines the store cannot read stay as they are; the lines
   // around them are read as ever.
   if (l.empty() || l.front() == ';') return line;
@@ -33,12 +33,12 @@ TIniStore::TLine TIniStore::Parse(std::string raw, std::string end) {
     const size_t close = l.find(']');
     if (close == std::string_view::npos) return line;
     line.Kind = lkSection;
-    line.Name = std::string(Trim(l.substr(1, close - 1)));
+    line.Name = std::string(TrimBlanks(l.substr(1, close - 1)));
     return line;
   }
   const size_t eq = line.Raw.find('=');
-  if (eq == npos) return line;
-  const std::string_view key = Trim(std::string_view(line.Raw).substr(0, eq));
+  if (eq == kNone) return line;
+  const std::string_view key = TrimBlanks(std::string_view(line.Raw).substr(0, eq));
   if (key.empty()) return line;
   line.Kind = lkKey;
   line.Name = std::string(key);
@@ -73,7 +73,7 @@ TIniStore TIniStore::Load(const std::string& path) {
 size_t TIniStore::FindSection(std::string_view section) const {
   for (size_t i = 0; i < FLines.size(); ++i)
     if (FLines[i].Kind == lkSection && AsciiSameText(FLines[i].Name, section)) return i;
-  return npos;
+  return kNone;
 }
 
 size_t TIniStore::SectionEnd(size_t header) const {
@@ -86,7 +86,7 @@ size_t TIniStore::FindKey(size_t header, std::string_view key) const {
   const size_t end = SectionEnd(header);
   for (size_t i = header + 1; i < end; ++i)
     if (FLines[i].Kind == lkKey && AsciiSameText(FLines[i].Name, key)) return i;
-  return npos;
+  return kNone;
 }
 
 const std::string& TIniStore::Newline() const {
@@ -98,16 +98,16 @@ const std::string& TIniStore::Newline() const {
 
 std::optional<std::string> TIniStore::Read(std::string_view section, std::string_view key) const {
   const size_t header = FindSection(section);
-  if (header == npos) return std::nullopt;
+  if (header == kNone) return std::nullopt;
   const size_t at = FindKey(header, key);
-  if (at == npos) return std::nullopt;
-  return std::string(Trim(std::string_view(FLines[at].Raw).substr(FLines[at].ValueAt)));
+  if (at == kNone) return std::nullopt;
+  return std::string(TrimBlanks(std::string_view(FLines[at].Raw).substr(FLines[at].ValueAt)));
 }
 
 void TIniStore::Write(std::string_view section, std::string_view key, std::string_view value) {
   size_t header = FindSection(section);
-  if (header != npos) {
-    if (const size_t at = FindKey(header, key); at != npos) {
+  if (header != kNone) {
+    if (const size_t at = FindKey(header, key); at != kNone) {
       TLine& line = FLines[at];
       std::string raw = line.Raw.substr(0, line.ValueAt);
       raw += value;
@@ -123,7 +123,7 @@ void TIniStore::Write(std::string_view section, std::string_view key, std::strin
   auto endLineBefore = [&](size_t at) {
     if (at > 0 && FLines[at - 1].End.empty()) FLines[at - 1].End = newline;
   };
-  if (header == npos) {
+  if (header == kNone) {
     endLineBefore(FLines.size());
     FLines.push_back(Parse("[" + std::string(section) + "]", newline));
     header = FLines.size() - 1;
@@ -131,7 +131,7 @@ void TIniStore::Write(std::string_view section, std::string_view key, std::strin
   size_t at = SectionEnd(header);
   // After the section's last line that says something: the blank lines that
   // part it from the next section stay below the new key.
-  while (at > header + 1 && Trim(FLines[at - 1].Raw).empty()) --at;
+  while (at > header + 1 && TrimBlanks(FLines[at - 1].Raw).empty()) --at;
   endLineBefore(at);
   FLines.insert(FLines.begin() + static_cast<std::ptrdiff_t>(at),
                 Parse(std::string(key) + "=" + std::string(value), newline));
@@ -140,9 +140,9 @@ void TIniStore::Write(std::string_view section, std::string_view key, std::strin
 
 bool TIniStore::Erase(std::string_view section, std::string_view key) {
   const size_t header = FindSection(section);
-  if (header == npos) return false;
+  if (header == kNone) return false;
   bool erased = false;
-  for (size_t at; (at = FindKey(header, key)) != npos;) {
+  for (size_t at; (at = FindKey(header, key)) != kNone;) {
     FLines.erase(FLines.begin() + static_cast<std::ptrdiff_t>(at));
     erased = true;
   }
@@ -160,7 +160,7 @@ std::vector<std::string> TIniStore::Sections() const {
 std::vector<std::string> TIniStore::Keys(std::string_view section) const {
   std::vector<std::string> names;
   const size_t header = FindSection(section);
-  if (header == npos) return names;
+  if (header == kNone) return names;
   const size_t end = SectionEnd(header);
   for (size_t i = header + 1; i < end; ++i)
     if (FLines[i].Kind == lkKey) names.push_back(FLines[i].Name);

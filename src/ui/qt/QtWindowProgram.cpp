@@ -1,5 +1,7 @@
 #include "ui/qt/QtWindowProgram.h"
 
+#include <QtCore/QCoreApplication>
+
 #include "app/ExitCodes.h"
 #include "ui/qt/GuiApplication.h"
 
@@ -21,7 +23,9 @@ bool TQtWindowProgram::Serves(TWindowMode Mode) const { return Mode != wmNone &&
 int TQtWindowProgram::Run(TWindowMode Mode) {
   auto it = FModes.find(Mode);
   if (it == FModes.end() || Mode == wmNone) return ecModeUnavailable;
-  if (!FApp) FApp = std::make_unique<TGuiApplication>(FArgc, FArgv);
+  // One GUI application per process: a host that made its own (the test
+  // runner) keeps it.
+  if (!FApp && !QCoreApplication::instance()) FApp = std::make_unique<TGuiApplication>(FArgc, FArgv);
   return it->second();
 }
 

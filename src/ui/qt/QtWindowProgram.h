@@ -36,8 +36,8 @@ class TQtWindowProgram final : public IWindowProgram {
 
   bool Serves(TWindowMode Mode) const override;
   int Run(TWindowMode Mode) override;
-  // Whether the GUI application has been made (a run without windows never
-  // makes it).
+  // Whether this program made the GUI application (a run without windows
+  // never makes it).
   bool HasApplication() const { return FApp != nullptr; }
 
  private:
