@@ -43,12 +43,13 @@ TEST(LayeringTable, IsWellFormedAndListsEveryAreaOfTheDesign) {
       "vadaz"};
   for (const char* a : kDesignAreas) EXPECT_TRUE(t.arrows.count(a)) << a;
   // Arrows point down: no library reaches the program but the windows and
-  // the executable above it (and test rows), no window library reaches the
-  // executable, and the platform layer uses nothing.
+  // the executable above it (and the rows of tests and benchmarks), no
+  // window library reaches the executable, and the platform layer uses
+  // nothing.
   EXPECT_TRUE(t.arrows.at("src/platform").empty());
   const std::set<std::string> kAboveTheProgram{"src/app", "src/ui/presenters", "src/ui/qt", "src/main"};
   for (const auto& a : t.areas)
-    if (!kAboveTheProgram.count(a) && a.rfind("tests", 0) != 0) {
+    if (!kAboveTheProgram.count(a) && a.rfind("tests", 0) != 0 && a.rfind("bench", 0) != 0) {
       EXPECT_FALSE(t.Reach(a).count("src/app")) << a;
     }
   for (const auto& a : t.areas)
