@@ -20,12 +20,17 @@ function(zavek_area_library name)
 endfunction()
 
 # The tests of one area: every .cpp in tests/<area> goes into one executable,
-# whose every process runs in a program folder of its own (tests/TestMain.cpp).
-# LIVE_FILTER names (as a GoogleTest filter) the tests that need a service
-# the test run starts, a live database for one; they get LIVE_PROPERTIES
-# besides (the fixture they require, their label).
+# whose every process runs in a program folder of its own (tests/TestMain.cpp,
+# or the library MAIN names). RUN_ENV: variables every process of the tests,
+# the listing included, runs with ("QT_FONT_DPI=96" ...). LIVE_FILTER names
+# (as a GoogleTest filter) the tests that need a service the test run
+# starts, a live database for one; they get LIVE_PROPERTIES besides (the
+# fixture they require, their label).
 function(zavek_area_tests area)
-  cmake_parse_arguments(A "" "LIVE_FILTER" "DEPS;LIVE_PROPERTIES" ${ARGN})
+  cmake_parse_arguments(A "" "MAIN;LIVE_FILTER" "DEPS;RUN_ENV;LIVE_PROPERTIES" ${ARGN})
+  if(NOT A_MAIN)
+    set(A_MAIN zavek_test_main)
+  endif()
   if(NOT ZAVEK_BUILD_TESTS)
     return()
   endif()
@@ -37,8 +42,13 @@ function(zavek_area_tests area)
   add_executable(${tname} ${srcs})
   target_include_directories(${tname} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${tname} PRIVATE ZAVEK_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
-  target_link_libraries(${tname} PRIVATE ${A_DEPS} zavek_test_main)
+  target_link_libraries(${tname} PRIVATE ${A_DEPS} ${A_MAIN})
   target_compile_options(${tname} PRIVATE ${ZAVEK_TEST_COMPILE_OPTIONS})
+  if(A_RUN_ENV)
+    # The test command starts each process through env, so that the listing
+    # and every test see the same variables.
+    set_target_properties(${tname} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${A_RUN_ENV}")
+  endif()
   # Batched like the libraries (ZAVEK_UNITY). A test file that opens a
   # namespace for the whole file ("using namespace" at its top level) would
   # open it for the files batched after it too, so it is compiled on its own.

@@ -13,6 +13,9 @@ packages=(
   # and PostgreSQL; the server and its client for the live database tests
   # and the PostgreSQL loader.
   unixodbc-dev tdsodbc odbc-postgresql postgresql postgresql-client
+  # The windows: Qt 6 Widgets and the fonts that stand in for Tahoma and
+  # Courier New.
+  qt6-base-dev qt6-base-dev-tools fonts-dejavu-core
 )
 if (($#)); then packages=("$@"); fi
 

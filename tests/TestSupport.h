@@ -1,14 +1,17 @@
 #pragma once
 // Helpers shared by the test executables: the text of the error a call
-// raises, a temporary folder removed with everything in it, and a program-log
-// sink that records the entries written while it is installed.
-#include <stdlib.h>  // mkdtemp
+// raises, a temporary folder removed with everything in it, environment
+// variables set for a scope, and a program-log sink that records the entries
+// written while it is installed.
+#include <stdlib.h>  // mkdtemp, setenv
 #include <sys/mount.h>
 #include <unistd.h>  // geteuid
 
 #include <filesystem>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -103,6 +106,40 @@ class TSmallFileSystem {
  private:
   TTempFolder FFolder;
   bool FMounted = false;
+};
+
+// Sets environment variables (a null value removes one) while it lives and
+// gives the old values back: a child process the test starts inherits them.
+class TScopedEnvironment {
+ public:
+  TScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> vars) {
+    for (const auto& [name, value] : vars) {
+      const char* old = ::getenv(name);
+      FSaved.push_back({name, old != nullptr, old ? old : ""});
+      if (value)
+        ::setenv(name, value, 1);
+      else
+        ::unsetenv(name);
+    }
+  }
+  ~TScopedEnvironment() {
+    for (auto it = FSaved.rbegin(); it != FSaved.rend(); ++it) {
+      if (it->Had)
+        ::setenv(it->Name.c_str(), it->Value.c_str(), 1);
+      else
+        ::unsetenv(it->Name.c_str());
+    }
+  }
+  TScopedEnvironment(const TScopedEnvironment&) = delete;
+  TScopedEnvironment& operator=(const TScopedEnvironment&) = delete;
+
+ private:
+  struct TSaved {
+    std::string Name;
+    bool Had;
+    std::string Value;
+  };
+  std::vector<TSaved> FSaved;
 };
 
 // Receives the program log while it lives; the sink installed before comes

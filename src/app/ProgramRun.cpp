@@ -12,6 +12,7 @@
 #include "app/ProgramEnvironment.h"
 #include "app/ProgramGuards.h"
 #include "app/ProgramStartUp.h"
+#include "app/WindowProgram.h"
 #include "metadata/catalog/AttributeCatalog.h"
 #include "metadata/catalog/ReservedErrors.h"
 #include "metadata/catalog/SectionCatalog.h"
@@ -91,6 +92,15 @@ int ModeUnavailable(const char* what) {
 
 int RunStartMode(TStopSignals& Signals) {
   TAppParams& p = GetAppParams();
+  // A mode whose windows the window program builds runs there; every other
+  // mode keeps its answer below, and a run without windows never asks, so it
+  // needs no display.
+  const TWindowMode windowMode = WindowModeOf(p);
+  if (IWindowProgram* windows = WindowProgram(); windows && windowMode != wmNone && windows->Serves(windowMode)) {
+    const int status = windows->Run(windowMode);
+    DoneProgramEnvironment();
+    return status;
+  }
   if (p.Embedding) return ModeUnavailable("Сервер автоматизации");
   if (p.ExecAUTO)
     return RunBatchSession(

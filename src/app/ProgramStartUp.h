@@ -27,13 +27,17 @@
 //   InitProgramEnvironment: the program's pipeline settings (MTEParamsCreate
 //     with ProgramMTEEnvironment).
 //   RunProgram: the program's dialogs (InstallProgramDialogs: SetDialogPresenter).
+//   The executable (src/main): the window program (SetWindowProgram), whose
+//     GUI application installs, for a mode with windows only, the Qt dialogs
+//     (InstallProgramDialogs), SetMainThreadQueue, SetWorkAnimateHook and
+//     SetProgramPresenterServices.
 // Not installed by the batch program (the window program and the database
 // install them when they come): SetDBWriteSeam, SetProjectMetadataFolderSource,
 // SetCurrentProjectCfgPathSource, SetDatasetSectionsDialog, SetMDWaitIndicator,
-// SetWorkAnimateHook, SetTableMessagesHook, SetKOFieldSynonymsEditor,
+// SetTableMessagesHook, SetKOFieldSynonymsEditor,
 // SetProjectOperationModesSink, SetProjectApplication,
 // SetReportApplication, SetScanApplication, SetAddFileWindow,
-// SetTemplateMessagePump, SetMainThreadQueue. The carriers' application is
+// SetTemplateMessagePump. The carriers' application is
 // the layout's own for the length of a carrier session (SetCarrierApplication).
 // The application object installs its database error list for its own
 // lifetime (SetErrorListFromBD).

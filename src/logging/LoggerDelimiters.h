@@ -9,8 +9,8 @@ const std::string& L2FieldDelim();
 const std::string& L2RowDelim();
 
 // Reads "LoggerFieldDelim" and "LoggerRowDelim" of section TuwMainWindow4 of
-// "zavek.ini" in the program folder (the name in any letter case: users are
-// told "ZAVEK.INI"), undoing their backslash escapes. Nothing is read when
+// "zavek.ini" in the program folder (FindZavekIni, services/IniStore.h),
+// undoing their backslash escapes. Nothing is read when
 // the file is absent or when both the "AUTO" and "INI" switches are given.
 // Two equal delimiters would make records unreadable: that stops the program
 // (EProgramStop) before anything is logged.
@@ -19,9 +19,5 @@ void LoggerDelimitersLoad(const std::string& ProgramFolder, bool ExecAuto, bool 
 // The two delimiters a settings text gives (the defaults for keys that are
 // missing or undo to nothing); false when they are equal.
 bool LoggerDelimitersFromText(const std::string& Text, std::string& Field, std::string& Row);
-
-// The settings file of the folder, found whatever the letter case of its
-// name; empty when there is none.
-std::string FindZavekIni(const std::string& ProgramFolder);
 
 }  // namespace zavek

@@ -8,12 +8,10 @@
 namespace zavek {
 namespace {
 
-struct TButtonInfo {
-  unsigned Button;
-  int Result;
-};
-constexpr TButtonInfo kButtons[] = {{tbYes, mrYes},     {tbNo, mrNo},       {tbOk, mrOk},         {tbCancel, mrCancel},
-                                    {tbAbort, mrAbort}, {tbRetry, mrRetry}, {tbIgnore, mrIgnore}, {tbClose, mrClose}};
+constexpr TTaskButtonInfo kButtons[] = {
+    {tbYes, mrYes, "Да"},           {tbNo, mrNo, "Нет"},           {tbOk, mrOk, "ОК"},
+    {tbCancel, mrCancel, "Отмена"}, {tbAbort, mrAbort, "Прервать"}, {tbRetry, mrRetry, "Повторить"},
+    {tbIgnore, mrIgnore, "Пропустить"}, {tbClose, mrClose, "Закрыть"}};
 
 ConsoleDialogPresenter gConsole;
 std::atomic<DialogPresenter*> gPresenter{nullptr};
@@ -29,6 +27,8 @@ const char* TaskMessageCaption(int kind) {
     default: return "";
   }
 }
+
+std::span<const TTaskButtonInfo> TaskButtons() { return kButtons; }
 
 int ButtonResult(unsigned button) {
   for (const auto& b : kButtons)

@@ -2,6 +2,7 @@
 // Task messages and questions to the user. The window program shows them in
 // dialogs; batch and silent runs and tests answer them on the console without
 // waiting, so an unattended run never stops for a person.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,15 @@ struct TTaskMessage {
 
 // "Предупреждение", "Ошибка", "Информация", "Подтверждение" for the kinds 0 to 3.
 const char* TaskMessageCaption(int kind);
+// The common buttons in the order a dialog shows them, each with its result
+// and caption: "Да", "Нет", "ОК", "Отмена", "Прервать", "Повторить",
+// "Пропустить", "Закрыть".
+struct TTaskButtonInfo {
+  unsigned Button;
+  int Result;
+  const char* Caption;
+};
+std::span<const TTaskButtonInfo> TaskButtons();
 // The modal result of one button; mrNone for an unknown bit.
 int ButtonResult(unsigned button);
 // The answer an unattended run gives to the message: DefaultResult, else the

@@ -1,6 +1,10 @@
 #include "platform/MessageQueue.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace zavek {
 
@@ -11,14 +15,36 @@ struct TMessageQueue::TReply {
   std::exception_ptr Error;
 };
 
-TMessageQueue::TMessageQueue() : FOwner(std::this_thread::get_id()) {}
+TMessageQueue::TMessageQueue()
+    : FOwner(std::this_thread::get_id()), FWakeHandle(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 TMessageQueue::~TMessageQueue() {
   Stop();
   // Senders released by the stop still have to leave the queue's lock before
   // it goes away.
-  std::unique_lock lock(FLock);
-  FAnswered.wait(lock, [this] { return FWaitingSenders == 0; });
+  {
+    std::unique_lock lock(FLock);
+    FAnswered.wait(lock, [this] { return FWaitingSenders == 0; });
+  }
+  if (FWakeHandle >= 0) ::close(FWakeHandle);
+}
+
+void TMessageQueue::SignalWakeHandle() {
+  if (FWakeHandle < 0) return;
+  const uint64_t one = 1;
+  // A full counter is still readable: the wake it would add is there anyway.
+  [[maybe_unused]] const ssize_t written = ::write(FWakeHandle, &one, sizeof one);
+}
+
+void TMessageQueue::DrainWakeHandle() {
+  if (FWakeHandle < 0) return;
+  uint64_t count;
+  [[maybe_unused]] const ssize_t read = ::read(FWakeHandle, &count, sizeof count);
+}
+
+TMessageQueue::TWaitHook TMessageQueue::SetWaitHook(TWaitHook hook) {
+  std::swap(FWaitHook, hook);
+  return hook;
 }
 
 void TMessageQueue::SetHandler(THandler handler) {
@@ -43,6 +69,7 @@ bool TMessageQueue::Post(TMessage message) {
     FPending.push_back({std::move(message), nullptr});
   }
   FArrived.notify_all();
+  SignalWakeHandle();
   return true;
 }
 
@@ -59,6 +86,7 @@ bool TMessageQueue::Send(TMessage message) {
   if (FStopped) return false;
   FPending.push_back({std::move(message), reply});
   FArrived.notify_all();
+  SignalWakeHandle();
   ++FWaitingSenders;
   FAnswered.wait(lock, [&] { return reply->Done || reply->Failed; });
   --FWaitingSenders;
@@ -127,8 +155,24 @@ int TMessageQueue::ProcessMessages() {
 }
 
 bool TMessageQueue::WaitMessage(std::chrono::milliseconds timeout) {
+  auto ready = [this] { return FStopped || FWoken || !FPending.empty(); };
+  // The hook is the owner's: another thread waiting here blocks as ever.
+  if (FWaitHook && IsOwnerThread()) {
+    bool readyNow;
+    {
+      std::lock_guard lock(FLock);
+      readyNow = ready();
+    }
+    // Whatever arrives after the look signals the wake handle, which ends the
+    // hook's wait: nothing is missed between the two.
+    if (!readyNow) FWaitHook(timeout);
+    std::lock_guard lock(FLock);
+    const bool arrived = ready();
+    FWoken = false;
+    return arrived && !FStopped;
+  }
   std::unique_lock lock(FLock);
-  const bool arrived = FArrived.wait_for(lock, timeout, [this] { return FStopped || FWoken || !FPending.empty(); });
+  const bool arrived = FArrived.wait_for(lock, timeout, ready);
   FWoken = false;
   return arrived && !FStopped;
 }
@@ -158,6 +202,7 @@ void TMessageQueue::Wake() {
     FWoken = true;
   }
   FArrived.notify_all();
+  SignalWakeHandle();
 }
 
 void TMessageQueue::Stop() {
@@ -171,6 +216,7 @@ void TMessageQueue::Stop() {
   }
   FArrived.notify_all();
   FAnswered.notify_all();
+  SignalWakeHandle();
   // The dropped messages (and their payloads) are released outside the lock.
 }
 

@@ -20,6 +20,15 @@
 //
 //   // main thread: wait for a task while staying responsive
 //   main.ProcessUntil([&] { return taskDone.IsSet(); });
+//
+// A thread that runs an event loop of its own (the window program's GUI
+// thread) gives its queue a wait hook: the owner's waits then call the hook
+// instead of blocking, so the loop keeps painting while the owner waits, and
+// the loop watches the queue's wake handle, which every post, send and wake
+// signals, to drain the queue as soon as a message arrives:
+//
+//   main.SetWaitHook([&](std::chrono::milliseconds t) { RunEventLoopUntilWokenOr(t); });
+//   notifier on main.WakeHandle(): main.DrainWakeHandle(); main.ProcessMessages();
 #include <any>
 #include <chrono>
 #include <condition_variable>
@@ -102,6 +111,19 @@ class TMessageQueue {
 
   // Ends a wait of the owner without a message.
   void Wake();
+
+  // What an owner's wait calls instead of blocking: it returns once the wake
+  // handle is signalled or the time has passed (earlier does no harm: the
+  // wait looks at the queue again). An empty hook restores the blocking
+  // wait; returns the hook it replaces. Set by the owner.
+  using TWaitHook = std::function<void(std::chrono::milliseconds timeout)>;
+  TWaitHook SetWaitHook(TWaitHook hook);
+  // A descriptor that becomes readable whenever a message is posted or sent
+  // or a wake is given, and stays so until drained; -1 when the system gave
+  // none (the waits then block as without a hook).
+  int WakeHandle() const { return FWakeHandle; }
+  // Clears the wake handle; whoever drains it then processes the queue.
+  void DrainWakeHandle();
   // Refuses every later post and send, fails the sends still pending, drops
   // the posted messages and ends the owner's waits. Any thread may stop the
   // queue; it stays stopped.
@@ -117,6 +139,8 @@ class TMessageQueue {
     std::shared_ptr<TReply> Reply;  // null for a posted message
   };
   void Dispatch(TMessage& message);
+  // Signals the wake handle.
+  void SignalWakeHandle();
 
   mutable std::mutex FLock;
   std::condition_variable FArrived;   // the owner waits here
@@ -127,6 +151,8 @@ class TMessageQueue {
   int FWaitingSenders = 0;
   bool FStopped = false;
   bool FWoken = false;
+  TWaitHook FWaitHook;  // the owner's alone
+  int FWakeHandle = -1;
 };
 
 }  // namespace zavek

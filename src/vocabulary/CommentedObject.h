@@ -43,9 +43,11 @@ class ICfgTree {
   virtual TCfgTreeNode AddChild(TCfgTreeNode parent, const TStateInfo& info) = 0;
 };
 
-// An in-place edit control the editor is to create for a value.
+// An in-place edit control the editor is to create for a value. The windows'
+// cells use the same descriptions; ecDateEdit is theirs (a date picker whose
+// text is the date in the program's short date format).
 struct TEditControlDescr {
-  enum TKind : uint8_t { ecEdit, ecSpinEdit, ecComboBox, ecCheckBox, ecButtonedEdit };
+  enum TKind : uint8_t { ecEdit, ecSpinEdit, ecComboBox, ecCheckBox, ecButtonedEdit, ecDateEdit };
   struct TComboItem {
     std::string Text;
     int64_t Value = 0;  // the object value attached to the item

@@ -226,6 +226,19 @@ TEST_F(ProgramRun, BatchRunsTheSessionOnTheFixtureDelivery) {
   EXPECT_EQ(run.Status, result.find("<ResultInfo>") == std::string::npos ? ecSuccess : ecBatchFailed) << result;
 }
 
+// A silent batch run makes no GUI application: with no display at all and
+// a platform plug-in that does not exist, where a GUI application would
+// abort, the run ends well.
+TEST_F(ProgramRun, SilentBatchNeedsNoDisplay) {
+  std::filesystem::copy_file(AppData("CL_1.TXT"), program.File("CL_1.TXT"));
+  const std::string params = WriteParams(AppData("delivery.cfg"), {program.File("CL_1.TXT")}, {}, false);
+  TScopedEnvironment noDisplay({{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"QT_QPA_PLATFORM", "none-such"}});
+  const auto run = program.Run({"-AUTO", "-INI", params, "-SILENT", "-NOSTOP"});
+  EXPECT_EQ(run.Status, ecSuccess) << run.Err << program.Log();
+  EXPECT_EQ(run.Err.find("none-such"), std::string::npos) << run.Err;
+  EXPECT_NE(program.Log().find("Операция КОНВ. СТАРТ."), std::string::npos);
+}
+
 TEST_F(ProgramRun, WithoutSilentTheMissingProgressWindowIsToldAndTheSessionStillRuns) {
   std::filesystem::copy_file(AppData("CL_1.TXT"), program.File("CL_1.TXT"));
   const std::string params = WriteParams(AppData("delivery.cfg"), {program.File("CL_1.TXT")}, {}, false);

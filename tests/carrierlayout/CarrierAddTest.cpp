@@ -8,7 +8,7 @@
 #include "../archive/ArchiveFixtures.h"
 #include "Common/system/Base64FileList.h"
 #include "Common/system/ShellHelpers.h"
-#include "integrity/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "integrity/WorkerThread.h"
 #include "archive/ArchiveManager.h"

@@ -5,7 +5,7 @@
 
 #include "integrity/EDocInventory.h"
 #include "integrity/HashTool.h"
-#include "integrity/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 #include "carrierlayout/CarrierAdd.h"
 #include "carrierlayout/InventoryReports.h"
 #include "datafiles/BufferLibrary.h"

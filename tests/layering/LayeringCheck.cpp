@@ -27,6 +27,14 @@ std::vector<std::string> Words(const std::string& s) {
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
+// A Qt header named without its module folder (<QTreeView>, <QtWidgets>):
+// it would hide which module a file uses from the outside-header rows, which
+// name Qt by its module folders.
+bool IsBareQtHeader(const std::string& name) {
+  return name.size() > 1 && name[0] == 'Q' && name.find('/') == std::string::npos &&
+         ((name[1] >= 'A' && name[1] <= 'Z') || name[1] == 't');
+}
+
 // Rows whose arrows lead back to themselves: the graph must stay acyclic.
 void CheckAcyclic(TLayeringTable& t) {
   std::map<std::string, int> state;  // 0 unseen, 1 on the path, 2 done
@@ -198,6 +206,10 @@ struct TChecker {
   void CheckInclude(const std::string& rel, const TPlace& place, int line, bool quoted, const std::string& name,
                     bool& usesOutside) {
     std::string shown = quoted ? "\"" + name + "\"" : "<" + name + ">";
+    if (!quoted && IsBareQtHeader(name)) {
+      Report(rel, line, "includes " + shown + " without its Qt module folder (as in <QtWidgets/QTreeView>)");
+      return;
+    }
     if (const TOutsideHeader* o = OutsideHeader(name)) {
       usesOutside = true;
       bool allowed = place.bench || table.pending.count(rel);

@@ -2,7 +2,8 @@
 // The layering check: reads the table of allowed arrows (cmake/Layering.txt)
 // and every #include of a source tree, and names each include that reaches
 // an area its own area may not use, each outside library header included
-// outside the areas allowed to, and each file that belongs to no area.
+// outside the areas allowed to, each Qt header named without its module
+// folder, and each file that belongs to no area.
 #include <map>
 #include <set>
 #include <string>

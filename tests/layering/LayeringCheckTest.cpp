@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "TestSupport.h"
@@ -38,16 +39,25 @@ TEST(LayeringTable, IsWellFormedAndListsEveryAreaOfTheDesign) {
       "src/runtime",       "src/logging",        "src/headers",  "src/passes",
       "src/carriers", "src/session",     "src/reports",          "src/integrity",
       "src/archive", "tools/tallyx",   "src/project",          "src/carrierlayout",
-      "src/app",           "vadaz"};
+      "src/app",           "src/ui/presenters",  "src/ui/qt",          "src/main",
+      "vadaz"};
   for (const char* a : kDesignAreas) EXPECT_TRUE(t.arrows.count(a)) << a;
-  // Arrows point down: no library reaches the program (only test rows may),
-  // and the platform layer uses nothing.
+  // Arrows point down: no library reaches the program but the windows and
+  // the executable above it (and the rows of tests and benchmarks), no
+  // window library reaches the executable, and the platform layer uses
+  // nothing.
   EXPECT_TRUE(t.arrows.at("src/platform").empty());
+  const std::set<std::string> kAboveTheProgram{"src/app", "src/ui/presenters", "src/ui/qt", "src/main"};
   for (const auto& a : t.areas)
-    if (a != "src/app" && a.rfind("tests", 0) != 0) {
+    if (!kAboveTheProgram.count(a) && a.rfind("tests", 0) != 0 && a.rfind("bench", 0) != 0) {
       EXPECT_FALSE(t.Reach(a).count("src/app")) << a;
     }
+  for (const auto& a : t.areas)
+    if (a != "src/main") {
+      EXPECT_FALSE(t.Reach(a).count("src/main")) << a;
+    }
   EXPECT_TRUE(t.Reach("src/app").count("src/platform"));
+  EXPECT_FALSE(t.Reach("src/app").count("src/ui/presenters"));
 }
 
 TEST(LayeringTable, RefusesCyclesAndRowsItCannotRead) {

@@ -1,9 +1,12 @@
 #include "platform/DialogPresenter.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
+#include "ScriptedDialogs.h"
 #include "platform/Seam.h"
 
 namespace zavek {
@@ -44,6 +47,22 @@ TEST(DialogPresenter, CaptionsOfTheFourKinds) {
   EXPECT_STREQ(TaskMessageCaption(tmkConfirmation), "Подтверждение");
 }
 
+// The button table: every bit once, in the dialog's order, with the result
+// ButtonResult gives and its caption.
+TEST(DialogPresenter, CommonButtonsInTheirOrderWithTheirCaptions) {
+  const char* const kCaptions[] = {"Да", "Нет", "ОК", "Отмена", "Прервать", "Повторить", "Пропустить", "Закрыть"};
+  ASSERT_EQ(TaskButtons().size(), std::size(kCaptions));
+  unsigned seen = 0;
+  for (size_t i = 0; i < TaskButtons().size(); ++i) {
+    const TTaskButtonInfo& b = TaskButtons()[i];
+    EXPECT_STREQ(b.Caption, kCaptions[i]);
+    EXPECT_EQ(ButtonResult(b.Button), b.Result);
+    EXPECT_EQ(seen & b.Button, 0u);
+    seen |= b.Button;
+  }
+  EXPECT_EQ(seen, tbYes | tbNo | tbOk | tbCancel | tbAbort | tbRetry | tbIgnore | tbClose);
+}
+
 struct RecordingPresenter : DialogPresenter {
   TTaskMessage Last;
   int ShowTaskMessage(const TTaskMessage& msg) override {
@@ -61,6 +80,46 @@ TEST(DialogPresenter, ShowErrorGoesThroughTheInstalledPresenter) {
   EXPECT_EQ(rec.Last.Caption, "Ошибка");
   EXPECT_EQ(rec.Last.Kind, tmkError);
   EXPECT_EQ(rec.Last.Text, "Сбой");
+}
+
+TTaskMessage Asking(const char* text) {
+  TTaskMessage m;
+  m.Text = text;
+  m.Buttons = tbYes | tbNo;
+  return m;
+}
+
+// The tests' strict script: the questions it names are answered in order,
+// and any other question, a different one or one never asked fails the test.
+TEST(ScriptedDialogs, AStrictScriptFailsOnEveryQuestionItDoesNotExpect) {
+  {
+    test::TScriptedDialogs dialogs;
+    dialogs.Expect("Сохранить", mrNo).Expect("Удалить", mrYes);
+    EXPECT_EQ(ShowTaskMessage("", "Сохранить изменения?", tmkConfirmation, tbYes | tbNo), mrNo);
+    EXPECT_EQ(ShowTaskMessage("", "Удалить \"RULE1\"?", tmkConfirmation, tbYes | tbNo), mrYes);
+    EXPECT_TRUE(dialogs.AllAsked());
+  }
+  EXPECT_NONFATAL_FAILURE(
+      {
+        test::TScriptedDialogs dialogs;
+        dialogs.Expect("Сохранить", mrYes);
+        dialogs.ShowTaskMessage(Asking("Сохранить?"));
+        dialogs.ShowTaskMessage(Asking("Ещё вопрос?"));
+      },
+      "an unexpected question");
+  EXPECT_NONFATAL_FAILURE(
+      {
+        test::TScriptedDialogs dialogs;
+        dialogs.Expect("Сохранить", mrYes);
+        dialogs.ShowTaskMessage(Asking("Удалить?"));
+      },
+      "where the script expects");
+  EXPECT_NONFATAL_FAILURE(
+      {
+        test::TScriptedDialogs dialogs;
+        dialogs.Expect("Сохранить", mrYes);
+      },
+      "was never asked");
 }
 
 }  // namespace

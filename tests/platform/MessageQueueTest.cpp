@@ -1,6 +1,7 @@
 #include "platform/MessageQueue.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <atomic>
 #include <chrono>
@@ -175,6 +176,65 @@ TEST(MessageQueue, WaitingForATaskKeepsHandlingItsMessages) {
   EXPECT_TRUE(queue.ProcessUntil([&] { return done.load(); }));
   task.join();
   EXPECT_EQ(shownOnMain, 3);
+}
+
+bool WakeHandleReadable(const TMessageQueue& queue, int timeoutMs = 0) {
+  pollfd p{queue.WakeHandle(), POLLIN, 0};
+  return ::poll(&p, 1, timeoutMs) == 1 && (p.revents & POLLIN);
+}
+
+TEST(MessageQueue, PostsSendsAndWakesSignalTheWakeHandleUntilItIsDrained) {
+  TMessageQueue queue;
+  ASSERT_GE(queue.WakeHandle(), 0);
+  EXPECT_FALSE(WakeHandleReadable(queue));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    std::thread other;
+    if (round == 0) queue.Post({1801});
+    if (round == 1) queue.Wake();
+    if (round == 2) other = std::thread([&] { EXPECT_TRUE(queue.Send({1901})); });
+    EXPECT_TRUE(WakeHandleReadable(queue, 60000));
+    queue.DrainWakeHandle();
+    EXPECT_FALSE(WakeHandleReadable(queue));
+    queue.ProcessMessages();
+    if (other.joinable()) other.join();
+  }
+}
+
+// The owner's waits go through its hook, which here waits on the wake handle
+// as an event loop would; a message from another thread ends the hook's wait
+// and is handled, and a wait on another thread never calls the hook.
+TEST(MessageQueue, AnOwnersWaitRunsInItsHookAndEndsOnTheWakeHandle) {
+  TMessageQueue queue;
+  TRecorder recorder;
+  recorder.Attach(queue);
+  std::atomic<int> hookCalls{0};
+  std::atomic<std::thread::id> hookThread{};
+  TEvent hookEntered;
+  queue.SetWaitHook([&](std::chrono::milliseconds timeout) {
+    hookThread = std::this_thread::get_id();
+    ++hookCalls;
+    hookEntered.SetEvent();
+    if (WakeHandleReadable(queue, static_cast<int>(timeout.count()))) queue.DrainWakeHandle();
+  });
+  std::thread poster([&] {
+    hookEntered.Wait();
+    queue.Post({1801, 7});
+  });
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_TRUE(queue.ProcessUntil([&] { return !recorder.Seen.empty(); }));
+  poster.join();
+  EXPECT_EQ(recorder.Seen, std::vector<std::string>{"1801:7"});
+  EXPECT_GE(hookCalls.load(), 1);
+  EXPECT_EQ(hookThread.load(), std::this_thread::get_id());
+  // The post ended the wait, not the step's time-out of an ever-blocked hook.
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
+
+  const int calls = hookCalls;
+  std::thread stranger([&] { EXPECT_FALSE(queue.WaitMessage(10ms)); });
+  stranger.join();
+  EXPECT_EQ(hookCalls.load(), calls);
+  EXPECT_TRUE(static_cast<bool>(queue.SetWaitHook({})));
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+#pragma once
+// The seam through which a start mode that needs windows hands over to the
+// window program. The program's start-up (ProgramRun.h) lives below the
+// windows and may not call up into them; the executable installs the window
+// program here before it starts. A start without windows ("-AUTO -SILENT",
+// a batch run) never asks for it, so it makes no GUI application and needs
+// no display.
+//
+//   TQtWindowProgram windows(argc, argv);   // the executable
+//   SetWindowProgram(&windows);
+//   return ProgramMain(CommandLineArgs(argc, argv));
+#include <string>
+
+namespace zavek {
+
+class TAppParams;
+
+// The start modes as the windows see them.
+enum TWindowMode {
+  wmNone,         // batch and silent runs: no window at all
+  wmInteractive,  // the main window (with the "-DEBUG -SM" memory windows)
+  wmCfgEdit,      // "-LCE": the CFG tree editor as the only window
+  wmAutoWindow,   // "-AUTO" without "-SILENT": the control run from the window
+  wmConsilens,    // "-CONSILENS": the hidden control run of the main window
+  wmEmbedding,    // the automation server, its main window hidden
+};
+
+// The mode the run parameters choose; wmNone for "-AUTO" with "-SILENT".
+TWindowMode WindowModeOf(const TAppParams& Params);
+// "interactive", "cfg-edit", …, for messages and logs.
+const char* WindowModeName(TWindowMode Mode);
+
+class IWindowProgram {
+ public:
+  virtual ~IWindowProgram() = default;
+  // Whether the windows of the mode are built; a mode whose windows are not
+  // keeps the answer the start-up gives without them.
+  virtual bool Serves(TWindowMode Mode) const = 0;
+  // Makes the GUI application on its first call and runs the mode's windows
+  // until they close; the exit status (ExitCodes.h).
+  virtual int Run(TWindowMode Mode) = 0;
+};
+
+// The window program in use (not owned); nullptr: none, every mode keeps
+// its answer without windows. Returns the one it replaces.
+IWindowProgram* SetWindowProgram(IWindowProgram* Program);
+IWindowProgram* WindowProgram();
+
+}  // namespace zavek

@@ -1,0 +1,143 @@
+#include "ui/qt/CellDelegate.h"
+
+#include <climits>
+
+#include <QtGui/QAction>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStyle>
+
+#include "Common/kernel/DateTimeTextA.h"
+#include "platform/FormatSettings.h"
+#include "ui/presenters/DateEditor.h"
+#include "ui/qt/QtText.h"
+#include "ui/qt/RowsModel.h"
+
+namespace zavek {
+
+namespace {
+
+// Which kind of editor a widget is, kept on the widget itself.
+constexpr const char* kKindProperty = "zavekEditorKind";
+
+QDate QDateOfText(const std::string& Text) {
+  TDateTime d;
+  if (!TryTextToDateDMY(Text, d, FormatSettings().DateSeparator)) return QDate::currentDate();
+  int y, m, day;
+  DecodeDate(d, y, m, day);
+  return QDate(y, m, day);
+}
+
+}  // namespace
+
+QWidget* TCellDelegate::CreateEditor(const TEditControlDescr& Descr, QWidget* Parent) {
+  QWidget* editor = nullptr;
+  switch (Descr.Kind) {
+    case TEditControlDescr::ecEdit: editor = new QLineEdit(Qt8(Descr.Text), Parent); break;
+    case TEditControlDescr::ecSpinEdit: {
+      auto* spin = new QSpinBox(Parent);
+      if (Descr.MinValue != Descr.MaxValue)
+        spin->setRange(static_cast<int>(Descr.MinValue), static_cast<int>(Descr.MaxValue));
+      else
+        spin->setRange(INT_MIN, INT_MAX);
+      spin->setValue(Qt8(Descr.Text).toInt());
+      editor = spin;
+      break;
+    }
+    case TEditControlDescr::ecComboBox: {
+      auto* combo = new QComboBox(Parent);
+      for (const auto& item : Descr.Items) combo->addItem(Qt8(item.Text), QVariant::fromValue<qlonglong>(item.Value));
+      combo->setEditable(!Descr.DropDownList);
+      if (Descr.ItemIndex >= 0)
+        combo->setCurrentIndex(Descr.ItemIndex);
+      else if (combo->isEditable())
+        combo->setEditText(Qt8(Descr.Text));
+      editor = combo;
+      break;
+    }
+    case TEditControlDescr::ecCheckBox: {
+      auto* check = new QCheckBox(Parent);
+      check->setChecked(Descr.Text == "1");
+      editor = check;
+      break;
+    }
+    case TEditControlDescr::ecButtonedEdit: {
+      auto* edit = new QLineEdit(Qt8(Descr.Text), Parent);
+      if (Descr.RightButtonVisible) {
+        QAction* button = edit->addAction(edit->style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+                                          QLineEdit::TrailingPosition);
+        if (Descr.OnRightButton) {
+          auto action = Descr.OnRightButton;
+          QObject::connect(button, &QAction::triggered, edit, [edit, action] {
+            const QRect r = edit->geometry();
+            const std::string text = action({r.left(), r.top(), r.right(), r.bottom()});
+            edit->setText(Qt8(text));
+            edit->selectAll();
+          });
+        }
+      }
+      editor = edit;
+      break;
+    }
+    case TEditControlDescr::ecDateEdit: {
+      auto* date = new QDateEdit(QDateOfText(Descr.Text), Parent);
+      date->setCalendarPopup(true);
+      date->setDisplayFormat("dd.MM.yyyy");
+      editor = date;
+      break;
+    }
+  }
+  if (editor) editor->setProperty(kKindProperty, static_cast<int>(Descr.Kind));
+  return editor;
+}
+
+std::string TCellDelegate::EditorText(const QWidget* Editor) {
+  if (!Editor) return {};
+  switch (static_cast<TEditControlDescr::TKind>(Editor->property(kKindProperty).toInt())) {
+    case TEditControlDescr::ecEdit:
+    case TEditControlDescr::ecButtonedEdit: return Std8(static_cast<const QLineEdit*>(Editor)->text());
+    case TEditControlDescr::ecSpinEdit: return Std8(static_cast<const QSpinBox*>(Editor)->cleanText());
+    case TEditControlDescr::ecComboBox: return Std8(static_cast<const QComboBox*>(Editor)->currentText());
+    case TEditControlDescr::ecCheckBox: return static_cast<const QCheckBox*>(Editor)->isChecked() ? "1" : "0";
+    case TEditControlDescr::ecDateEdit: {
+      const QDate d = static_cast<const QDateEdit*>(Editor)->date();
+      TDateTime value;
+      if (!TryEncodeDate(d.year(), d.month(), d.day(), value)) return {};
+      return TDateEditorPresenter::DateText(value);
+    }
+  }
+  return {};
+}
+
+QWidget* TCellDelegate::createEditor(QWidget* Parent, const QStyleOptionViewItem& Option,
+                                     const QModelIndex& Index) const {
+  const auto* model = qobject_cast<const TRowsModel*>(Index.model());
+  if (!model) return QStyledItemDelegate::createEditor(Parent, Option, Index);
+  const std::optional<TEditControlDescr> descr = model->EditorOf(Index);
+  if (!descr) return nullptr;
+  QWidget* editor = CreateEditor(*descr, Parent);
+  if (editor) editor->setAutoFillBackground(true);
+  return editor;
+}
+
+void TCellDelegate::setEditorData(QWidget* Editor, const QModelIndex& Index) const {
+  // The description filled the editor with the value when it was made.
+  if (!Editor->property(kKindProperty).isValid()) QStyledItemDelegate::setEditorData(Editor, Index);
+}
+
+void TCellDelegate::setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const {
+  if (!Editor->property(kKindProperty).isValid()) return QStyledItemDelegate::setModelData(Editor, Model, Index);
+  Model->setData(Index, Qt8(EditorText(Editor)), Qt::EditRole);
+}
+
+void TCellDelegate::updateEditorGeometry(QWidget* Editor, const QStyleOptionViewItem& Option,
+                                         const QModelIndex&) const {
+  // The cell's own bounds: the column's left and right, the row's top and
+  // bottom.
+  Editor->setGeometry(Option.rect);
+}
+
+}  // namespace zavek

@@ -1,0 +1,32 @@
+#pragma once
+// The one delegate of the windows' lists and trees: it makes the in-place
+// editor a cell's TEditControlDescr describes (an edit, a spin edit, a combo
+// box, a check box, an edit with a button, a date) and hands the edited
+// value back to the rows as text: a check box gives "0" or "1", a date the
+// program's short date format, every other editor its text.
+#include <string>
+
+#include <QtWidgets/QStyledItemDelegate>
+
+#include "vocabulary/CommentedObject.h"
+
+namespace zavek {
+
+class TCellDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  // The editor of a description, filled with its value; a cell without a
+  // description gets none.
+  static QWidget* CreateEditor(const TEditControlDescr& Descr, QWidget* Parent);
+  // The value of an editor this delegate made, as the rows take it.
+  static std::string EditorText(const QWidget* Editor);
+
+  QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+  void setEditorData(QWidget* Editor, const QModelIndex& Index) const override;
+  void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override;
+  void updateEditorGeometry(QWidget* Editor, const QStyleOptionViewItem& Option,
+                            const QModelIndex& Index) const override;
+};
+
+}  // namespace zavek

@@ -1,0 +1,81 @@
+#include "ui/qt/DialogHost.h"
+
+#include <vector>
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QDialog>
+
+#include "platform/ProgramLog.h"
+#include "project/Project.h"
+#include "project/ProjectApplication.h"
+
+namespace zavek {
+
+namespace {
+
+TDialogHost::TOpenedHook gOpenedHook;
+std::vector<QDialog*> gOpen;
+
+// The current project's control file, locked for the life of the object.
+class TControlFileLock {
+ public:
+  TControlFileLock() : FProject(CurrentProject()) {
+    if (FProject) FProject->LockControlFile();
+  }
+  ~TControlFileLock() {
+    try {
+      if (FProject) FProject->UnLockControlFile();
+    } catch (...) {
+      LogDroppedFailure("Ошибка в методе TMDProject.UnLockControlFile().");
+    }
+  }
+  TControlFileLock(const TControlFileLock&) = delete;
+  TControlFileLock& operator=(const TControlFileLock&) = delete;
+
+ private:
+  TMDProject* FProject;
+};
+
+}  // namespace
+
+int TDialogHost::Run(QDialog& Dialog) {
+  TControlFileLock lock;
+  QEventLoop loop;
+  bool finished = false;
+  const auto connection = QObject::connect(&Dialog, &QDialog::finished, &loop, [&] {
+    finished = true;
+    loop.quit();
+  });
+  gOpen.push_back(&Dialog);
+  if (Dialog.parentWidget()) {
+    // Modal over the window that opened it and that window's own parents.
+    Dialog.open();
+  } else {
+    // No window opened it: modal over every window, as open() cannot be.
+    Dialog.setWindowModality(Qt::ApplicationModal);
+    Dialog.setResult(0);
+    Dialog.show();
+  }
+  if (gOpenedHook) {
+    QPointer<QDialog> opened(&Dialog);
+    TOpenedHook hook = gOpenedHook;
+    QTimer::singleShot(0, &Dialog, [opened, hook] {
+      if (opened && opened->isVisible()) hook(*opened);
+    });
+  }
+  if (!finished) loop.exec(QEventLoop::DialogExec);
+  gOpen.pop_back();
+  QObject::disconnect(connection);
+  return Dialog.result();
+}
+
+QDialog* TDialogHost::OpenDialog() { return gOpen.empty() ? nullptr : gOpen.back(); }
+
+TDialogHost::TOpenedHook TDialogHost::SetOpenedHook(TOpenedHook Hook) {
+  std::swap(gOpenedHook, Hook);
+  return Hook;
+}
+
+}  // namespace zavek

@@ -1,0 +1,52 @@
+#include "ui/qt/GuiApplication.h"
+
+#include "carriers/CarrierSession.h"
+#include "platform/FileIO.h"
+#include "platform/MessageQueue.h"
+#include "services/Dialogs.h"
+#include "services/IniStore.h"
+#include "ui/presenters/Look.h"
+#include "ui/qt/QtLook.h"
+#include "ui/qt/QueueWake.h"
+
+namespace zavek {
+
+TGuiApplication::TGuiApplication(int& argc, char** argv) : FApp(std::make_unique<QApplication>(argc, argv)) {
+  QApplication::setApplicationName("ZAVEK");
+
+  FFormSettings = std::make_unique<TIniFileSettings>(ProgramSettingsPath(ProgramFolder()), TIniFileSettings::seCp1251);
+  FUserSettings = std::make_unique<TIniFileSettings>(UserSettingsPath(), TIniFileSettings::seUtf8);
+  FServices = {&FClock,  &FScheduler, &FFiles,  FFormSettings.get(), FUserSettings.get(),
+               &FClipboard, &FDesktop, &FSystem, &FKeyboard};
+  FPreviousServices = SetProgramPresenterServices(&FServices);
+
+  // The style the main window keeps in the form settings.
+  ApplyProgramLook(FFormSettings->Read("TuwMainWindow4", "VisualStyle").value_or(kDefaultVisualStyle));
+
+  FMainQueue = MainThreadQueue();
+  if (!FMainQueue) {
+    FOwnQueue = std::make_unique<TMessageQueue>();
+    FMainQueue = FOwnQueue.get();
+    FPreviousQueue = SetMainThreadQueue(FMainQueue);
+  }
+  FWake = std::make_unique<TQtQueueWake>(*FMainQueue);
+
+  FPreviousDialogs = &Dialogs();
+  InstallProgramDialogs(&FDialogs);
+  FPreviousWorkAnimate = SetWorkAnimateHook(&FWorkAnimate);
+}
+
+TGuiApplication::~TGuiApplication() {
+  StopWorkAnimate();
+  SetWorkAnimateHook(FPreviousWorkAnimate);
+  InstallProgramDialogs(nullptr);
+  SetDialogPresenter(FPreviousDialogs);
+  FWake.reset();
+  if (FOwnQueue) {
+    SetMainThreadQueue(FPreviousQueue);
+    FOwnQueue.reset();
+  }
+  SetProgramPresenterServices(FPreviousServices);
+}
+
+}  // namespace zavek

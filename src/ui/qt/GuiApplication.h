@@ -1,0 +1,63 @@
+#pragma once
+// The one GUI application of a process that shows windows: the QApplication
+// with the program's look, the main thread's message queue served by its
+// event loop, the program's dialogs as Qt dialogs, the wait animation drawn
+// in Qt and the presenters' services. The window program makes it when a
+// mode with windows starts, the offscreen test runner and the gallery before
+// their windows; a run without windows never makes it. Whatever it installs
+// it takes away again when it goes.
+//
+//   TGuiApplication gui(argc, argv);   // lives as long as any window
+#include <memory>
+
+#include <QtWidgets/QApplication>
+
+#include "ui/presenters/PresenterServices.h"
+#include "ui/qt/QtDialogPresenter.h"
+#include "ui/qt/QtServices.h"
+#include "ui/qt/WorkAnimatePanel.h"
+
+namespace zavek {
+
+class TMessageQueue;
+class TQtQueueWake;
+
+class TGuiApplication {
+ public:
+  // The arguments stay the caller's and must outlive the application.
+  TGuiApplication(int& argc, char** argv);
+  ~TGuiApplication();
+  TGuiApplication(const TGuiApplication&) = delete;
+  TGuiApplication& operator=(const TGuiApplication&) = delete;
+
+  QApplication& App() { return *FApp; }
+  TMessageQueue& MainQueue() { return *FMainQueue; }
+  TPresenterServices& Services() { return FServices; }
+  TQtWorkAnimateHook& WorkAnimate() { return FWorkAnimate; }
+
+ private:
+  std::unique_ptr<QApplication> FApp;
+  // The main thread's queue: the one installed before, or one of our own.
+  std::unique_ptr<TMessageQueue> FOwnQueue;
+  TMessageQueue* FMainQueue = nullptr;
+  TMessageQueue* FPreviousQueue = nullptr;
+  std::unique_ptr<TQtQueueWake> FWake;
+
+  TQtDialogPresenter FDialogs;
+  DialogPresenter* FPreviousDialogs = nullptr;
+  TQtWorkAnimateHook FWorkAnimate;
+  IWorkAnimateHook* FPreviousWorkAnimate = nullptr;
+
+  TSystemClock FClock;
+  TQtScheduler FScheduler;
+  TQtFileChooser FFiles;
+  std::unique_ptr<TIniFileSettings> FFormSettings, FUserSettings;
+  TQtClipboard FClipboard;
+  TQtDesktop FDesktop;
+  TSystemProbe FSystem;
+  TNoKeyboardLayout FKeyboard;
+  TPresenterServices FServices;
+  TPresenterServices* FPreviousServices = nullptr;
+};
+
+}  // namespace zavek

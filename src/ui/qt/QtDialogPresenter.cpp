@@ -1,0 +1,137 @@
+#include "ui/qt/QtDialogPresenter.h"
+
+#include <QtCore/QThread>
+#include <QtGui/QFont>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCommandLinkButton>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QVBoxLayout>
+
+#include "carriers/CarrierSession.h"
+#include "platform/MessageQueue.h"
+#include "ui/qt/DialogHost.h"
+#include "ui/qt/QtText.h"
+
+namespace zavek {
+
+namespace {
+
+QStyle::StandardPixmap KindIcon(int Kind) {
+  switch (Kind) {
+    case tmkWarning: return QStyle::SP_MessageBoxWarning;
+    case tmkError: return QStyle::SP_MessageBoxCritical;
+    case tmkConfirmation: return QStyle::SP_MessageBoxQuestion;
+    default: return QStyle::SP_MessageBoxInformation;
+  }
+}
+
+struct TButtonName {
+  unsigned Button;
+  const char* Name;
+};
+constexpr TButtonName kButtonNames[] = {{tbYes, "buttonYes"},     {tbNo, "buttonNo"},         {tbOk, "buttonOk"},
+                                        {tbCancel, "buttonCancel"}, {tbAbort, "buttonAbort"},   {tbRetry, "buttonRetry"},
+                                        {tbIgnore, "buttonIgnore"}, {tbClose, "buttonClose"}};
+
+bool OnGuiThread() { return qApp && QThread::currentThread() == qApp->thread(); }
+
+}  // namespace
+
+QString TTaskDialogWindow::ButtonName(unsigned Button) {
+  for (const TButtonName& b : kButtonNames)
+    if (b.Button == Button) return b.Name;
+  return {};
+}
+
+TTaskDialogWindow::TTaskDialogWindow(const TTaskMessage& Message, QWidget* Parent) : QDialog(Parent) {
+  setObjectName("TaskDialog");
+  setWindowTitle(Qt8(Message.Caption.empty() ? TaskMessageCaption(Message.Kind) : Message.Caption));
+  const int defaultResult = DefaultAnswer(Message);
+
+  auto* icon = new QLabel(this);
+  icon->setObjectName("taskIcon");
+  const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+  icon->setPixmap(style()->standardIcon(KindIcon(Message.Kind), nullptr, this).pixmap(side, side));
+  icon->setAlignment(Qt::AlignTop);
+
+  auto* texts = new QVBoxLayout;
+  if (!Message.Title.empty()) {
+    auto* title = new QLabel(Qt8(Message.Title), this);
+    title->setObjectName("taskTitle");
+    QFont f = title->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.25);
+    title->setFont(f);
+    title->setWordWrap(true);
+    texts->addWidget(title);
+  }
+  auto* text = new QLabel(Qt8(Message.Text), this);
+  text->setObjectName("taskText");
+  text->setWordWrap(true);
+  text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  text->setMinimumWidth(360);
+  texts->addWidget(text);
+
+  QPushButton* defaultButton = nullptr;
+  for (size_t i = 0; i < Message.CustomButtons.size(); ++i) {
+    const TTaskCustomButton& c = Message.CustomButtons[i];
+    auto* link = new QCommandLinkButton(Qt8(c.Caption), this);
+    link->setObjectName(QString("customButton%1").arg(i));
+    const int result = c.Result;
+    connect(link, &QPushButton::clicked, this, [this, result] { done(result); });
+    texts->addWidget(link);
+    if (c.IsDefault || (!defaultButton && c.Result == defaultResult)) defaultButton = link;
+  }
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  for (const TTaskButtonInfo& b : TaskButtons()) {
+    if (!(Message.Buttons & b.Button)) continue;
+    auto* button = new QPushButton(Qt8(b.Caption), this);
+    button->setObjectName(ButtonName(b.Button));
+    const int result = b.Result;
+    connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+    buttons->addWidget(button);
+    if (b.Button == tbCancel || (b.Button == tbClose && !FCancellable)) {
+      FCancellable = true;
+      FCancelResult = result;
+    }
+    if (!defaultButton && b.Result == defaultResult) defaultButton = button;
+  }
+  if (defaultButton) {
+    defaultButton->setDefault(true);
+    defaultButton->setFocus();
+  }
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(icon);
+  top->addLayout(texts, 1);
+  auto* all = new QVBoxLayout(this);
+  all->addLayout(top);
+  all->addSpacing(6);
+  all->addLayout(buttons);
+  all->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TTaskDialogWindow::reject() {
+  // Escape and the window's close answer as the dialog's cancel button;
+  // a dialog without one waits for an answer.
+  if (FCancellable) done(FCancelResult);
+}
+
+int TQtDialogPresenter::ShowTaskMessage(const TTaskMessage& Message) {
+  if (!OnGuiThread()) {
+    TMessageQueue* main = MainThreadQueue();
+    if (!main || main->IsOwnerThread()) return DefaultAnswer(Message);
+    int result = DefaultAnswer(Message);
+    if (!main->Synchronize([&] { result = ShowTaskMessage(Message); })) return DefaultAnswer(Message);
+    return result;
+  }
+  TTaskDialogWindow dialog(Message, QApplication::activeWindow());
+  return TDialogHost::Run(dialog);
+}
+
+}  // namespace zavek

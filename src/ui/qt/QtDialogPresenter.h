@@ -1,0 +1,47 @@
+#pragma once
+// The program's task messages and questions as Qt dialogs: the icon of the
+// kind, the caption (the kind's own, "Ошибка", "Подтверждение", …, unless
+// the message names one), the title and the text, the common buttons in
+// their order ("Да", "Нет", "ОК", "Отмена", "Прервать", "Повторить",
+// "Пропустить", "Закрыть") and the message's own buttons as command links.
+// A message from a worker thread is shown on the GUI thread while the
+// worker waits. The window program installs it through
+// InstallProgramDialogs, so an unattended run still answers at once.
+//
+// Object names, for the tests: "taskIcon", "taskTitle", "taskText",
+// "button" + the result's name ("buttonYes", "buttonCancel", …),
+// "customButton0", "customButton1", ….
+#include <memory>
+#include <string>
+
+#include <QtWidgets/QDialog>
+
+#include "platform/DialogPresenter.h"
+
+namespace zavek {
+
+// The dialog of one message; done() with the modal result of the button
+// pressed.
+class TTaskDialogWindow final : public QDialog {
+ public:
+  explicit TTaskDialogWindow(const TTaskMessage& Message, QWidget* Parent = nullptr);
+  // The object name of a common button's widget.
+  static QString ButtonName(unsigned Button);
+
+ protected:
+  void reject() override;
+
+ private:
+  bool FCancellable = false;
+  int FCancelResult = mrCancel;
+};
+
+class TQtDialogPresenter final : public DialogPresenter {
+ public:
+  // Shows the message modally (TDialogHost) on the GUI thread and returns
+  // the modal result; from a thread without a main queue to reach the GUI
+  // thread through, the message takes its unattended answer.
+  int ShowTaskMessage(const TTaskMessage& Message) override;
+};
+
+}  // namespace zavek

@@ -1,0 +1,77 @@
+#include "ui/qt/QtServices.h"
+
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
+#include <QtGui/QClipboard>
+#include <QtGui/QDesktopServices>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+
+#include "ui/qt/QtText.h"
+
+namespace zavek {
+
+TQtScheduler::~TQtScheduler() = default;
+
+IScheduler::TTimerId TQtScheduler::Start(std::chrono::milliseconds Interval, std::function<void()> Tick) {
+  auto timer = std::make_unique<QTimer>();
+  timer->setInterval(static_cast<int>(Interval.count()));
+  QObject::connect(timer.get(), &QTimer::timeout, [tick = std::move(Tick)] { tick(); });
+  timer->start();
+  const TTimerId id = FNext++;
+  FTimers[id] = std::move(timer);
+  return id;
+}
+
+void TQtScheduler::Stop(TTimerId Id) {
+  auto it = FTimers.find(Id);
+  if (it == FTimers.end()) return;
+  it->second->stop();
+  // The timer may be the one whose tick is running: it goes once the tick
+  // has returned.
+  it->second.release()->deleteLater();
+  FTimers.erase(it);
+}
+
+std::optional<std::string> TQtFileChooser::OpenFile(const std::string& Title, const std::string& Folder,
+                                                    const std::string& Filter) {
+  const QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), Qt8(Title), Qt8(Folder), Qt8(Filter));
+  if (f.isEmpty()) return std::nullopt;
+  return Std8(f);
+}
+
+std::optional<std::string> TQtFileChooser::SaveFile(const std::string& Title, const std::string& FileName,
+                                                    const std::string& Filter) {
+  const QString f =
+      QFileDialog::getSaveFileName(QApplication::activeWindow(), Qt8(Title), Qt8(FileName), Qt8(Filter));
+  if (f.isEmpty()) return std::nullopt;
+  return Std8(f);
+}
+
+std::optional<std::string> TQtFileChooser::ChooseFolder(const std::string& Title, const std::string& Folder) {
+  const QString f = QFileDialog::getExistingDirectory(QApplication::activeWindow(), Qt8(Title), Qt8(Folder));
+  if (f.isEmpty()) return std::nullopt;
+  return Std8(f);
+}
+
+std::optional<std::string> TQtClipboard::Text() {
+  QClipboard* c = QGuiApplication::clipboard();
+  const QMimeData* data = c ? c->mimeData() : nullptr;
+  if (!data || !data->hasText()) return std::nullopt;
+  return Std8(data->text());
+}
+
+bool TQtClipboard::SetText(const std::string& Text) {
+  QClipboard* c = QGuiApplication::clipboard();
+  if (!c) return false;
+  c->setText(Qt8(Text));
+  return true;
+}
+
+bool TQtDesktop::OpenFolder(const std::string& Folder) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(Qt8(Folder)));
+}
+
+bool TQtDesktop::OpenAddress(const std::string& Address) { return QDesktopServices::openUrl(QUrl(Qt8(Address))); }
+
+}  // namespace zavek

@@ -1,0 +1,50 @@
+#pragma once
+// The window program the executable installs (app/WindowProgram.h): on the
+// first run of a mode with windows it makes the one QApplication of the
+// process with the program's look, hands the program's dialogs to Qt and
+// lets the Qt event loop drain the main thread's queue; then it runs the
+// windows of the mode. Each mode's windows are registered by the part of
+// the program that builds them; a mode without them is not served, and the
+// start-up keeps its answer without windows.
+//
+//   TQtWindowProgram windows(argc, argv);
+//   windows.SetModeWindows(wmInteractive, [] { return RunMainWindow(); });
+//   SetWindowProgram(&windows);
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "app/WindowProgram.h"
+
+namespace zavek {
+
+class TGuiApplication;
+
+class TQtWindowProgram final : public IWindowProgram {
+ public:
+  // The arguments stay the caller's and must outlive the program (Qt keeps
+  // them).
+  TQtWindowProgram(int& argc, char** argv);
+  ~TQtWindowProgram() override;
+  TQtWindowProgram(const TQtWindowProgram&) = delete;
+  TQtWindowProgram& operator=(const TQtWindowProgram&) = delete;
+
+  // The windows of a mode: runs them until they close, returns the exit
+  // status.
+  using TModeWindows = std::function<int()>;
+  void SetModeWindows(TWindowMode Mode, TModeWindows Windows);
+
+  bool Serves(TWindowMode Mode) const override;
+  int Run(TWindowMode Mode) override;
+  // Whether this program made the GUI application (a run without windows
+  // never makes it).
+  bool HasApplication() const { return FApp != nullptr; }
+
+ private:
+  int& FArgc;
+  char** FArgv;
+  std::map<TWindowMode, TModeWindows> FModes;
+  std::unique_ptr<TGuiApplication> FApp;
+};
+
+}  // namespace zavek

@@ -1,0 +1,4 @@
+#include <QtWidgets/QTreeView>
+#include <QTreeView>
+#include <QtWidgets>
+#include "ui/presenters/Rows.h"

@@ -1,0 +1,2 @@
+#include <QtTest/QTest>
+#include <QtWidgets/QTreeView>

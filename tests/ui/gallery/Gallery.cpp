@@ -1,0 +1,229 @@
+// The screenshot gallery: every window of the binding drawn over the fixture
+// project with a fixed clock, one PNG per window named after it, for
+// reviewers to look at as a new user would.
+//
+//   zavek_ui_gallery <folder>           draws every window into the folder
+//   zavek_ui_gallery --check <folder>   each picture is there and not blank
+#include <stdlib.h>    // setenv
+#include <sys/stat.h>  // mkdir
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QtCore/QDir>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+#include "logging/Logger2.h"
+#include "platform/Calendar.h"
+#include "platform/MessageQueue.h"
+#include "platform/Seam.h"
+#include "project/ProjectTestSupport.h"
+#include "ui/presenters/Look.h"
+#include "ui/qt/GuiApplication.h"
+#include "ui/qt/MsgBoxWindow.h"
+#include "ui/qt/PopupEditors.h"
+#include "ui/qt/QtDialogPresenter.h"
+#include "ui/qt/QtLook.h"
+#include "ui/qt/QtText.h"
+#include "ui/qt/ResultDialogs.h"
+#include "ui/qt/WorkAnimatePanel.h"
+#include "ui/presenters/FakeServices.h"
+
+namespace zavek {
+namespace {
+
+// Draws one window: returns the widget to grab (kept alive by the holder).
+struct TShot {
+  const char* Name;
+  std::function<QWidget*(std::vector<std::unique_ptr<QObject>>& Holder)> Draw;
+};
+
+template <class T, class... A>
+T* Keep(std::vector<std::unique_ptr<QObject>>& holder, A&&... args) {
+  auto owned = std::make_unique<T>(std::forward<A>(args)...);
+  T* raw = owned.get();
+  holder.push_back(std::move(owned));
+  return raw;
+}
+
+// A presenter that lives as long as the window drawing it.
+template <class P>
+struct TPresenterHolder : QObject {
+  template <class... A>
+  explicit TPresenterHolder(A&&... args) : Presenter(std::forward<A>(args)...) {}
+  P Presenter;
+};
+
+const char* kMetadataFindings =
+    "Секция OLMDATASETMETADATA: не задан обязательный атрибут \"Наименование набора данных\".\r\n"
+    "Набор данных \"KO_CL\", поле \"CL_DATE\": маска даты \"ДД.ММ.ГГГГ\" не соответствует типу поля DATE, "
+    "ожидается маска из допустимого списка масок даты.\r\n"
+    "Набор данных \"KO_ACC\", правило RULE3: переменная $VAR12 не определена.\r\n"
+    "Набор данных \"KO_ACC\", индекс INDEX1: поле ключа \"ACC_NUM\" отсутствует в наборе данных.\r\n"
+    "Операция 2 (КОНВ): набор данных \"KO_RT\" не связан ни с одним внешним набором данных.\r\n"
+    "Проверка метаданных завершена: обнаружено 5 ошибок.";
+
+std::vector<TShot> Shots() {
+  return {
+      {"MsgBox",
+       [](auto& holder) -> QWidget* {
+         auto* p = Keep<TPresenterHolder<TMsgBoxPresenter>>(holder, kMetadataFindings,
+                                                            "Ошибка проверки текущих метаданных");
+         auto* w = Keep<TMsgBoxWindow>(holder, p->Presenter);
+         w->resize(640, 300);
+         return w;
+       }},
+      {"ErrorInfo",
+       [](auto& holder) -> QWidget* {
+         auto* p = Keep<TPresenterHolder<TErrorInfoPresenter>>(
+             holder, "С набором данных «Клиенты» не могут быть связаны следующие файлы:",
+             "\"CL_20250301.XML\",\"ACC 20250301.TXT\",\"RT_20250301.DBF\",\"Копия CL_20250301.XML\",");
+         return Keep<TErrorInfoWindow>(holder, p->Presenter);
+       }},
+      {"UploadResult",
+       [](auto& holder) -> QWidget* {
+         std::vector<TUploadResultRow> rows = {
+             {"Клиенты", "\xCA\xEB\xE8\xE5\xED\xF2\xFB", 12480, 12401, 61, 18},
+             {"Счета клиентов", "\xD1\xF7\xE5\xF2\xE0", 35112, 35112, 0, 0},
+             {"Операции по счетам", "\xCE\xEF\xE5\xF0\xE0\xF6\xE8\xE8", 208344, 207990, 301, 12},
+             {"Архив остатков", "\xC0\xF0\xF5\xE8\xE2", 0, 0, 0, 0},
+         };
+         auto* p = Keep<TPresenterHolder<TUploadResultPresenter>>(holder, std::move(rows));
+         return Keep<TUploadResultWindow>(holder, p->Presenter);
+       }},
+      {"VisualStyle",
+       [](auto& holder) -> QWidget* {
+         std::vector<std::string> names;
+         for (const TVisualStyle& s : VisualStyles()) names.push_back(s.Name);
+         auto* p = Keep<TPresenterHolder<TVisualStylePresenter>>(holder, std::move(names), kDefaultVisualStyle);
+         return Keep<TVisualStyleWindow>(holder, p->Presenter);
+       }},
+      {"WorkAnimate",
+       [](auto& holder) -> QWidget* {
+         auto* host = Keep<QWidget>(holder);
+         host->resize(TWorkAnimatePanel::kWidth + 150, TWorkAnimatePanel::kHeight);
+         auto* panel = new TWorkAnimatePanel(host);
+         const QString caption = "Подготовка к запуску контроля данных...";
+         panel->resize(WorkAnimatePanelWidth(panel->fontMetrics().horizontalAdvance(caption)), TWorkAnimatePanel::kHeight);
+         panel->SetFrame(caption, Qt8(ElapsedText(83000)), 7);
+         host->resize(panel->size());
+         return host;
+       }},
+      {"TaskDialog",
+       [](auto& holder) -> QWidget* {
+         TTaskMessage m;
+         m.Kind = tmkConfirmation;
+         m.Title = "В проекте есть несохранённые изменения";
+         m.Text = "Файл метаданных «Metadata.cfg» изменён другой программой. Перезагрузить метаданные "
+                  "и отказаться от изменений проекта?";
+         m.Buttons = tbYes | tbNo | tbCancel;
+         m.CustomButtons = {{"Сохранить проект и перезагрузить", 100, true},
+                            {"Продолжить без перезагрузки", 101, false}};
+         return Keep<TTaskDialogWindow>(holder, m);
+       }},
+      {"TextEditor",
+       [](auto& holder) -> QWidget* {
+         auto* owner = Keep<QWidget>(holder);
+         ShowTextEditor(QPoint(0, 0),
+                        "IF ($VAR1 > 0) AND (CL_DATE <= $CONST_DATE)\\n  THEN RESULT := 1\\n  ELSE RESULT := 0\\n"
+                        "// клиенты с датой открытия счёта до отчётной даты",
+                        owner, {});
+         return SharedTextEditor();
+       }},
+      {"DateEditor",
+       [](auto& holder) -> QWidget* {
+         auto* owner = Keep<QWidget>(holder);
+         ShowDateEditor(QPoint(0, 0), "15.04.2025", owner, {});
+         return SharedDateEditor();
+       }},
+  };
+}
+
+// Not blank: more than a handful of colours, as any drawn window has.
+bool IsDrawn(const QImage& image) {
+  if (image.isNull() || image.width() < 50 || image.height() < 30) return false;
+  QRgb first = image.pixel(0, 0);
+  int differing = 0;
+  for (int y = 0; y < image.height(); y += 2)
+    for (int x = 0; x < image.width(); x += 2)
+      if (image.pixel(x, y) != first) ++differing;
+  return differing > (image.width() * image.height()) / 400;
+}
+
+int Check(const QString& folder) {
+  int failed = 0;
+  for (const TShot& shot : Shots()) {
+    const QString file = QDir(folder).filePath(QString(shot.Name) + ".png");
+    const QImage image(file);
+    if (image.isNull()) {
+      std::fprintf(stderr, "%s: missing\n", file.toUtf8().constData());
+      ++failed;
+    } else if (!IsDrawn(image)) {
+      std::fprintf(stderr, "%s: blank\n", file.toUtf8().constData());
+      ++failed;
+    } else {
+      std::printf("%s: %dx%d\n", file.toUtf8().constData(), image.width(), image.height());
+    }
+  }
+  return failed == 0 ? 0 : 1;
+}
+
+int Draw(const QString& folder) {
+  QDir().mkpath(folder);
+  TMDProject project;
+  TFakeProjectApplication application(&project);
+  test::TManualClock clock;
+  TPresenterServices services = ProgramPresenterServices();
+  services.Clock = &clock;
+  services.Scheduler = &clock;
+  TScopedInstall<TPresenterServices*> fixed(&SetProgramPresenterServices, &services);
+  int failed = 0;
+  for (const TShot& shot : Shots()) {
+    std::vector<std::unique_ptr<QObject>> holder;
+    QWidget* w = shot.Draw(holder);
+    w->show();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    const QString file = QDir(folder).filePath(QString(shot.Name) + ".png");
+    if (!w->grab().save(file)) {
+      std::fprintf(stderr, "%s: cannot be written\n", file.toUtf8().constData());
+      ++failed;
+    }
+    w->hide();
+    // Everything the window made goes before the next one.
+    while (!holder.empty()) holder.pop_back();
+    QApplication::processEvents();
+  }
+  return failed == 0 ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace zavek
+
+int main(int argc, char** argv) {
+  const bool check = argc == 3 && std::string(argv[1]) == "--check";
+  if (argc != 2 && !check) {
+    std::fprintf(stderr, "usage: zavek_ui_gallery <folder> | --check <folder>\n");
+    return 2;
+  }
+  const std::string folder = argv[check ? 2 : 1];
+  ::mkdir(folder.c_str(), 0755);
+  // A home of the gallery's own: no settings of the person running it.
+  const std::string home = folder + "/.home";
+  ::mkdir(home.c_str(), 0700);
+  ::chmod(home.c_str(), 0700);
+  ::setenv("HOME", home.c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  zavek::TGuiApplication gui(argc, argv);
+  zavek::ApplyProgramLook(zavek::kDefaultVisualStyle);
+  return check ? zavek::Check(QString::fromStdString(folder)) : zavek::Draw(QString::fromStdString(folder));
+}

@@ -1,0 +1,106 @@
+// The program's messages as Qt dialogs: what the user sees and which answer
+// each button gives; the dialog host and its control-file lock.
+#include "ui/qt/QtDialogPresenter.h"
+
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QCommandLinkButton>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+#include "QtTestSupport.h"
+#include "services/AppParams.h"
+#include "services/Dialogs.h"
+#include "ui/qt/DialogHost.h"
+
+namespace zavek {
+namespace {
+
+using test::Child;
+
+TTaskMessage Question() {
+  TTaskMessage m;
+  m.Kind = tmkConfirmation;
+  m.Title = "Сохранить изменения?";
+  m.Text = "Проект был изменён.";
+  m.Buttons = tbYes | tbNo | tbCancel;
+  m.CustomButtons = {{"Сохранить как…", 100, false}};
+  return m;
+}
+
+TEST(QtDialogs, ATaskMessageShowsItsCaptionTextsButtonsInOrderAndCommandLinks) {
+  TTaskDialogWindow w(Question());
+  EXPECT_EQ(w.windowTitle(), "Подтверждение");
+  EXPECT_EQ(Child<QLabel>(w, "taskTitle")->text(), "Сохранить изменения?");
+  EXPECT_EQ(Child<QLabel>(w, "taskText")->text(), "Проект был изменён.");
+  EXPECT_NE(Child<QLabel>(w, "taskIcon")->pixmap().isNull(), true);
+  EXPECT_EQ(Child<QCommandLinkButton>(w, "customButton0")->text(), "Сохранить как…");
+  std::vector<QString> captions;
+  for (QPushButton* b : w.findChildren<QPushButton*>())
+    if (!qobject_cast<QCommandLinkButton*>(b)) captions.push_back(b->text());
+  EXPECT_EQ(captions, (std::vector<QString>{"Да", "Нет", "Отмена"}));
+  EXPECT_TRUE(Child<QPushButton>(w, "buttonYes")->isDefault());
+  // Every common button, in the dialog's order, with its caption.
+  TTaskMessage all;
+  all.Buttons = tbYes | tbNo | tbOk | tbCancel | tbAbort | tbRetry | tbIgnore | tbClose;
+  all.Caption = "Своя";
+  TTaskDialogWindow every(all);
+  EXPECT_EQ(every.windowTitle(), "Своя");
+  for (const TTaskButtonInfo& b : TaskButtons())
+    EXPECT_EQ(Child<QPushButton>(every, TTaskDialogWindow::ButtonName(b.Button).toUtf8())->text(), b.Caption);
+}
+
+TEST(QtDialogs, EachButtonAnswersItsResultAndEscapeAnswersCancelOnlyWhereThereIsOne) {
+  test::TCurrentProject current;
+  TQtDialogPresenter qt;
+  struct Case {
+    const char* what;
+    TTaskMessage message;
+    std::function<void(QDialog&)> answer;
+    int result;
+  };
+  TTaskMessage okOnly;
+  okOnly.Kind = tmkError;
+  okOnly.Text = "Ошибка создания отчёта";
+  const Case cases[] = {
+      {"Нет", Question(), [](QDialog& d) { test::ClickButton(d, "buttonNo"); }, mrNo},
+      {"a command link", Question(), [](QDialog& d) { test::ClickButton(d, "customButton0"); }, 100},
+      {"Escape", Question(), [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, mrCancel},
+      {"Escape without cancel waits, then ОК", okOnly,
+       [](QDialog& d) {
+         QTest::keyClick(&d, Qt::Key_Escape);
+         EXPECT_TRUE(d.isVisible());
+         test::ClickButton(d, "buttonOk");
+       },
+       mrOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int lockWhileOpen = -1;
+    TScopedOpenedHook hook([&](QDialog& d) {
+      lockWhileOpen = current.Project.LockCount();
+      c.answer(d);
+    });
+    EXPECT_EQ(qt.ShowTaskMessage(c.message), c.result);
+    EXPECT_EQ(lockWhileOpen, 1);
+    EXPECT_EQ(current.Project.LockCount(), 0);
+  }
+}
+
+// The program's dialogs over the Qt presenter (the GUI application installs
+// them) still answer an unattended run at once: no dialog opens.
+TEST(QtDialogs, AnUnattendedRunAnswersWithoutADialog) {
+  bool opened = false;
+  TScopedOpenedHook hook([&](QDialog& d) {
+    opened = true;
+    d.reject();
+  });
+  GetAppParams().ExecAUTO = true;
+  const int answer = ShowWarning("Файл занят.", tbRetry | tbCancel);
+  GetAppParams().ExecAUTO = false;
+  EXPECT_EQ(answer, mrCancel);
+  EXPECT_FALSE(opened);
+}
+
+}  // namespace
+}  // namespace zavek
