@@ -3,7 +3,7 @@
 // control files, and the correction with its question.
 #include <gtest/gtest.h>
 
-#include "integrity/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 #include "DbTestSupport.h"
 #include "FakeDbConnection.h"
 #include "database/DBStatementRunner.h"
