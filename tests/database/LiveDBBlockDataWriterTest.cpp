@@ -2,7 +2,8 @@
 // shipped Default model pointed at it (driver "PG", the role's password from
 // the user's credentials file): the connection and its failure, statements
 // on two levels, the five tables of a data set, table scripts with their
-// questions, and the description's connection test. Without a server, FreeTDS against a closed port
+// questions, the description's connection test, and the block file format
+// of the PostgreSQL loader. Without a server, FreeTDS against a closed port
 // gives the same connection failure.
 #include <unistd.h>  // getpid
 
@@ -266,6 +267,50 @@ TEST_F(LiveWriter, TheDescriptionsConnectionTestRunsOnAWriterOfItsOwn) {
   EXPECT_EQ(text.rfind("Ошибка в методе TDBBlockDataWriter.CheckConnection().\r\n[08001]", 0), 0u) << text;
   EXPECT_FALSE(GetAppParams().isConnectedToDB());
   EXPECT_EQ(FErrors.Count(), 1);
+}
+
+TEST_F(LiveWriter, TheLoadersFileFormatReadsEmptyFieldsAsNullsAndKeepsTheText) {
+  ZAVEK_SKIP_WITHOUT(std::filesystem::exists(ZAVEK_PSQL), "no psql (postgresql-client)");
+  FWriter->CreateTable(Accounts(), "");
+  const std::string table = Accounts().DBTableName("");
+  TTempFolder folder("zavek_live_copy");
+  // Two records as a block's file holds them: windows-1251, ";" between
+  // fields and CR LF after each, the second with every field but the first
+  // empty. A backslash of the data is doubled for the text format.
+  std::string line1 = "40702810;2024-01-31;;Дог. №5\\\\1;;ООО «Ёж»";
+  std::string line2 = "40702811";
+  for (int i = 0; i < 12; ++i) line1 += ";";
+  for (int i = 0; i < 17; ++i) line2 += ";";
+  const std::string data = folder.File(table + ".txt");
+  WriteFileAtomic(data, Utf8ToCp1251(line1 + "\r\n" + line2 + "\r\n"));
+  const std::string copy = FillDbStatement(DbStatement(TDbDialect::PostgreSql, TDbStatementKind::BulkInsert),
+                                           {{"table", table},
+                                            {"datafile", SqlQuoteInner(data)},
+                                            {"delimiter", ";"},
+                                            {"encoding", "WIN1251"}});
+  // psql reads the role's password from a file of the owner's alone.
+  const std::string passFile = folder.File("pgpass");
+  WriteFileAtomic(passFile, FPg->Host + ":" + FPg->Port + ":" + FPg->Database + ":" + FPg->Role + ":" + FPg->Password +
+                                "\n");
+  std::filesystem::permissions(passFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  test::TScopedEnv pgpass("PGPASSFILE", passFile);
+  TChildProcessOptions options;
+  options.OutputFile = folder.File("psql.out");
+  options.NoInput = true;
+  TChildProcess psql(ZAVEK_PSQL,
+                     {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", FPg->Host, "-p", FPg->Port, "-U", FPg->Role, "-d",
+                      FPg->Database, "-c", copy},
+                     options);
+  ASSERT_EQ(psql.Wait(), 0) << ReadWholeFile(options.OutputFile);
+  auto rows = Ask("select ACCOUNT, OPEND, CLOSED, AGREE_NUM, AGREE_DATE, TNAME, FILEKOGUID from " + table +
+                  " order by ACCOUNT");
+  ASSERT_EQ(rows->RowCount(), 2);
+  EXPECT_EQ(rows->Text(0, 1), "2024-01-31");
+  EXPECT_EQ(rows->Value(0, 2), std::nullopt);
+  EXPECT_EQ(rows->Text(0, 3), "Дог. №5\\1");
+  EXPECT_EQ(rows->Text(0, 5), "ООО «Ёж»");
+  for (int c = 1; c < 7; ++c) EXPECT_EQ(rows->Value(1, c), std::nullopt) << c;
+  FWriter->DropTable(Accounts(), "");
 }
 
 // ---- Without a server
