@@ -154,10 +154,13 @@ TDbConnectParams TDBBlockDataWriter::ConnectParamsOfModel() const {
 
 std::string TDBBlockDataWriter::Scrubbed(const std::string& text) const {
   std::string out = MaskPasswords(text);
-  const std::string password = FMetaDBInfo->MDBDatabase()->Password();
-  if (password.empty()) return out;
-  for (size_t at = out.find(password); at != std::string::npos; at = out.find(password, at + 3))
-    out.replace(at, password.size(), "***");
+  // The password this writer connected with: the shared settings are not
+  // read again on a failure's path.
+  for (const auto& [key, password] : FConnectParams) {
+    if (!AsciiSameText(key, "PWD") || password.empty()) continue;
+    for (size_t at = out.find(password); at != std::string::npos; at = out.find(password, at + 3))
+      out.replace(at, password.size(), "***");
+  }
   return out;
 }
 

@@ -169,7 +169,8 @@ class TDBBlockDataWriter final : public IDBBlockDataWriter {
 
   // The pairs the driver connects with, from the model's settings.
   TDbConnectParams ConnectParamsOfModel() const;
-  // The text with the password and every "Password=" item masked.
+  // The text with the connection's password and every "Password=" item
+  // masked.
   std::string Scrubbed(const std::string& text) const;
   // The table a test or DDL works on, checked.
   static std::string TableNameOf(const TMDBTable& MDBTable, const std::string& Postfix);
