@@ -54,6 +54,7 @@ pairs=(
   "bench_logging|BM_ReadLog2Parser|BM_MemchrSplit|0.5|logger-file parser, against a memchr split"
   "bench_reports|BM_TemplateRender|counter:ratio|0.5|template rendering, against direct writer calls"
   "bench_database|BM_SelectOne_DbConnection|BM_SelectOne_RawOdbc|0.9|select 1 round trips, against raw unixODBC calls"
+  "bench_database|BM_SelectOne_WriterVsRaw_Interleaved|counter:ratio|0.9|select 1 through the upload writer, turn about with raw unixODBC"
   "bench_carrier|BM_ShellZip|BM_ZlibDeflate|0.9|zip of a data file, against raw zlib deflate"
   "bench_carrier|BM_ManagerTasks/N|BM_ManagerTasks/1|0.6N|hash manager, N tasks against one"
   "bench_carrier|BM_TallyxThreads/N|BM_TallyxThreads/1|0.6N|tallyx, N threads against one"

@@ -101,6 +101,14 @@ void ProgramServicesInstall() {
   InstallSessionReports();
   // A run loads its CFG into the control project, which writes the run's CFG copy.
   SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  // The database writer (database/DBBlockDataWriter.h) is not installed yet:
+  // its seam of the database description (SetDBWriteSeam with
+  // DBWriterSeam()), the look-ups' writer (SetStatementRunnerFactory with
+  // DBWriterStatementRunnerFactory()) and the session's upload (TDBUpload in
+  // TSessionServices::DBUpload) come here together with the preparation of
+  // a run's tables and the block loads. Installed before them, a run would
+  // report a connected database that then receives none of its rows; until
+  // then runs keep NoDBUpload().
 }
 
 TMTEEnvironment ProgramMTEEnvironment() { return {{}, &CurrentProjectMTEAutoFlags, 0}; }

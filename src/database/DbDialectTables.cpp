@@ -199,10 +199,13 @@ constexpr TDbStatement kPostgreSql[] = {
     // The file's bytes go in as a bound bytea value.
     {K::InsertCfgFile, "insert into ZVK_CFG_Files (sess_id, hash, Data) values (?, ?, ?) returning id", "", O::Ours},
     {K::BulkInsertDateFormat, "", "", O::None},
-    // Run by psql, which reads the data file on this machine.
-    {K::BulkInsert, "\\copy %s from '%s' with (format text, delimiter '%s', encoding '%s')",
+    // Run by psql, which reads the data file on this machine. An empty
+    // field is a null, as the MS SQL Server loads keep it (keepnulls); the
+    // text format reads a backslash as an escape, so the block's file
+    // doubles the backslashes of its values; the delimiter is one byte.
+    {K::BulkInsert, "\\copy %s from '%s' with (format text, delimiter '%s', null '', encoding '%s')",
      "table,datafile,delimiter,encoding", O::Ours},
-    {K::BulkInsertService, "\\copy %s from '%s.txt' with (format text, delimiter '%s', encoding '%s')",
+    {K::BulkInsertService, "\\copy %s from '%s.txt' with (format text, delimiter '%s', null '', encoding '%s')",
      "table,datafile,delimiter,encoding", O::Ours},
     {K::LoaderCommand, "", "", O::None},
     {K::LoaderUserId, "", "", O::None},

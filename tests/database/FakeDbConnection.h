@@ -5,6 +5,7 @@
 // expected ones that never came). Everything run is recorded.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -38,6 +39,7 @@ class TFakeDbConnection final : public IDbConnection {
     std::string Sql;
     std::vector<TRow> Rows;
     std::string Failure;  // non-empty: the driver refuses with this text
+    int64_t RowsAffected = 0;  // what an executed statement reports
   };
 
   ~TFakeDbConnection() override {
@@ -47,6 +49,11 @@ class TFakeDbConnection final : public IDbConnection {
   // The next statement and the rows it gives (one column per value).
   void Expect(std::string sql, std::vector<TRow> rows = {}) { FExpected.push_back({std::move(sql), std::move(rows), {}}); }
   void ExpectFailure(std::string sql, std::string text) { FExpected.push_back({std::move(sql), {}, std::move(text)}); }
+  // The next statement is executed and reports the rows it changed (-1: the
+  // driver does not say, as for DDL).
+  void ExpectExecute(std::string sql, int64_t rowsAffected) {
+    FExpected.push_back({std::move(sql), {}, {}, rowsAffected});
+  }
   // The answers of an MS SQL Server to the look-up of a table's columns:
   // each column "name", its position and "YES"/"NO", then its computed flag.
   struct TLiveColumn {
@@ -77,8 +84,7 @@ class TFakeDbConnection final : public IDbConnection {
   void Disconnect() override { FConnected = false; }
   bool Connected() const override { return FConnected; }
   int64_t Execute(const std::string& sql, const std::vector<TDbParam>& = {}) override {
-    Next(sql);
-    return 0;
+    return Next(sql).RowsAffected;
   }
   std::unique_ptr<IDbResult> Open(const std::string& sql, const std::vector<TDbParam>& = {}) override {
     TExpected e = Next(sql);

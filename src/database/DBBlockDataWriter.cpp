@@ -1,0 +1,461 @@
+#include "database/DBBlockDataWriter.h"
+
+#include <array>
+#include <utility>
+
+#include "database/DbNames.h"
+#include "database/ModelText.h"
+#include "metadata/cfg/ClassFixedError.h"
+#include "metadata/model/MDOMetadata.h"
+#include "platform/AsciiCase.h"
+#include "platform/Cp1251.h"
+#include "platform/DialogPresenter.h"
+#include "platform/Exception.h"
+#include "platform/FileIO.h"
+#include "platform/FileOps.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "platform/ProgramLog.h"
+#include "platform/Seam.h"
+#include "platform/StrFormat.h"
+#include "services/AppParams.h"
+#include "services/FileRoutines.h"
+#include "services/SharedHelpers.h"
+#include "services/ZavekLog.h"
+#include "vocabulary/Exceptions.h"
+
+namespace zavek {
+
+namespace {
+
+TSeam<std::string> gOracleDriver;
+
+// The server a connection failure names when the model names none.
+constexpr const char* kNoServerNamed = "(не указан)";
+
+// The class name a statement's failure is listed with.
+constexpr const char* kDbErrorClass = "EDbError";
+
+// The script of each moment, in the order of enumDBScriptType.
+using TScriptProperty = std::string (TMDBTable::*)() const;
+constexpr std::array<TScriptProperty, estAfterLoad + 1> kScriptOfMoment = {
+    &TMDBTable::BeforeCreateTable, &TMDBTable::AfterCreateTable, &TMDBTable::BeforeAppendData,
+    &TMDBTable::AfterAppendData};
+static_assert(estBeforeTable == 0 && estAfterTable == 1 && estBeforeLoad == 2 && estAfterLoad == 3);
+
+void AddToErrorList(const std::string& text, const std::string& className) {
+  if (IClassFixedError* list = ErrorListFromBD()) list->Add(text, className);
+}
+
+[[noreturn]] void RaiseNotBuilt(const char* method) {
+  throw Exception(StrFormat("Операция TDBBlockDataWriter.%s() в этой сборке программы недоступна.", method));
+}
+
+bool IsServiceTable(const std::string& Postfix) {
+  return AsciiSameText(Postfix, TMDBTable::kMessagesTable) || AsciiSameText(Postfix, TMDBTable::kDsMessagesTable);
+}
+
+// A copy of the file under the target name, made whole beside it first and
+// then given the name in one step that never replaces a file of that name.
+void CopyFileNoReplace(const std::string& from, const std::string& to) {
+  const std::string part = to + "." + NewGuidText() + ".part";
+  WriteFileAtomic(part, ReadWholeFile(from));
+  std::string error;
+  const bool named = AddNameNoReplace(part, to, error);
+  std::string removeError;
+  if (!RemoveFileEntry(part, removeError)) LogText(WrapMessage("Не удалось удалить файл " + part, removeError), true);
+  if (!named) throw Exception(error);
+}
+
+}  // namespace
+
+std::string SetOracleOdbcDriver(std::string driver) { return gOracleDriver.Exchange(std::move(driver)); }
+std::string OracleOdbcDriver() { return gOracleDriver.Get(); }
+
+// ---- Construction
+
+TDBBlockDataWriter::TDBBlockDataWriter(bool NeedCreateFmt, std::unique_ptr<IDbConnection> Connection)
+    : fIsWorkingWriter(NeedCreateFmt),
+      FMetaDBInfo(std::make_unique<TMetaDBInfo>()),
+      FConnection(Connection ? std::move(Connection) : NewOdbcConnection()) {
+  if (!NeedCreateFmt) return;
+  const TAppMode mode = GetAppParams().AppMode();
+  if (mode != apmZAVEKOLM && mode != apmZAVEKTORV) return;
+  CheckConnection(false);
+  const std::string folder = IncludeTrailingPathDelimiter(TempDir() + NewGuidText());
+  std::string error;
+  if (!MakeFolders(folder, error))
+    throw Exception(WrapMessage(StrFormat("Не удалось создать каталог \"%s\".", folder.c_str()), error));
+  FMessageDataDir = folder;
+}
+
+TDBBlockDataWriter::~TDBBlockDataWriter() {
+  FConnection->Disconnect();
+  if (FMessageDataDir.empty()) return;
+  try {
+    if (!ShellDeleteFolder(FMessageDataDir))
+      LogText(StrFormat("Не удалось удалить каталог \"%s\".", FMessageDataDir.c_str()), true);
+  } catch (...) {
+    LogDroppedFailure(StrFormat("Каталог \"%s\" не удален.", FMessageDataDir.c_str()));
+  }
+}
+
+std::string TDBBlockDataWriter::MessageDataDir() const {
+  return FMessageDataDir.empty() ? std::string() : IncludeTrailingPathDelimiter(FMessageDataDir);
+}
+
+// ---- Loading the model
+
+void TDBBlockDataWriter::Init(TMDOMetadata& Metadata, bool ForceInitTables) {
+  Init(Metadata.DBWriteInfo(), ForceInitTables);
+}
+
+void TDBBlockDataWriter::Init(const TMDODBWriteInfo& DBWriteInfo, bool ForceInitTables) {
+  // Every writer's model shows the process-wide settings already, an
+  // automation server's included: there is nothing to attach again.
+  fMetaDB_XML = DBWriteInfo.GetFullPathName(false);
+  const std::string name = Cp1251ToUtf8(fMetaDB_XML);
+  if (name.empty() || FMetaDBInfo->MetaLoaded()) return;
+  // A bare name lies in the program's metadata folder, a relative one below
+  // the program folder.
+  std::string path = name;
+  if (ExtractFilePath(name).empty())
+    path = ProgramFolder() + "Metadata/" + name;
+  else if (!IsAbsolutePath(name))
+    path = ExpandRelativePath(ProgramFolder(), name);
+  if (!IsExistingFile(path)) return;
+  FMetaDBInfo->LoadFromFile(path, ForceInitTables || fIsWorkingWriter);
+  FMetaDB_XMLFileName = path;
+}
+
+// ---- Connection
+
+TDbConnectParams TDBBlockDataWriter::ConnectParamsOfModel() const {
+  const TMDBDataBase& db = *FMetaDBInfo->MDBDatabase();
+  TDbServerAccess access;
+  access.DriverID = db.DriverId();
+  access.Server = db.Server();
+  access.Database = db.Database();
+  access.User = db.UserName();
+  access.Password = db.Password();
+  access.LoginTimeout = db.LoginTimeout();
+  access.OracleDriver = OracleOdbcDriver();
+  // "host,port", the form the MS SQL Server clients take, names the port
+  // for PostgreSQL as well.
+  if (DbDriverKindOf(access.DriverID) != TDbDriverKind::Oracle) {
+    const size_t comma = access.Server.rfind(',');
+    if (comma != std::string::npos) {
+      access.Port = TrimCopy(std::string_view(access.Server).substr(comma + 1));
+      access.Server = TrimCopy(std::string_view(access.Server).substr(0, comma));
+    }
+  }
+  return DbConnectParams(access);
+}
+
+std::string TDBBlockDataWriter::Scrubbed(const std::string& text) const {
+  std::string out = MaskPasswords(text);
+  // The password this writer connected with: the shared settings are not
+  // read again on a failure's path.
+  for (const auto& [key, password] : FConnectParams) {
+    if (!AsciiSameText(key, "PWD") || password.empty()) continue;
+    for (size_t at = out.find(password); at != std::string::npos; at = out.find(password, at + 3))
+      out.replace(at, password.size(), "***");
+  }
+  return out;
+}
+
+bool TDBBlockDataWriter::CheckConnection(bool AfterDisconect) {
+  if (FConnection->Connected()) return true;
+  try {
+    FConnectParams = ConnectParamsOfModel();
+    FConnection->Connect(FConnectParams);
+    const bool connected = FConnection->Connected();
+    if (AfterDisconect) FConnection->Disconnect();
+    return connected;
+  } catch (const Exception& e) {
+    if (e.IsCritical()) throw;
+    const TMDBDataBase& db = *FMetaDBInfo->MDBDatabase();
+    const std::string cause = Scrubbed(e.what());
+    // The server is the model's "Server" item: its key, not any item that
+    // happens to hold the word (a database or a password may).
+    std::string server = AsciiLowerCopy(TrimView(db.Server()));
+    if (server.empty()) server = kNoServerNamed;
+    GetAppParams().SetisConnectedToDB(false);
+    AddToErrorList(cause, "ESQLBDException");
+    FLastError = WrapMessage("Ошибка в методе TDBBlockDataWriter.CheckConnection().", cause) +
+                 StrFormat("\r\nПри обработке набора не удалось подключиться к БД \"%s\" расположенной на сервере "
+                           "\"%s\".\r\nПроверьте параметры подключения к БД и соединение.",
+                           db.Database().c_str(), server.c_str());
+    if (AfterDisconect) return false;
+    throw ESQLBDException(FLastError);
+  }
+}
+
+bool TDBBlockDataWriter::isCheckConnected() { return FConnection && FConnection->Connected(); }
+
+void TDBBlockDataWriter::ClearSession() { FConnectParams.clear(); }
+
+// ---- Statements
+
+const TDBQuery* TDBBlockDataWriter::ExecSQL(const std::string& sql, int Level, bool Active) {
+  if (sql.empty() || Level < 0) return nullptr;
+  std::lock_guard lock(ExecCrit);
+  // A statement connects first, as the first use of a connection does.
+  CheckConnection(false);
+  while (ListQuery.size() <= static_cast<size_t>(Level)) ListQuery.emplace_back();
+  TDBQuery& query = ListQuery[static_cast<size_t>(Level)];
+  query.Rows.reset();
+  query.RowsAffected = -1;
+  try {
+    if (Active) {
+      query.Rows = FConnection->Open(sql);
+      query.RowsAffected = query.Rows->RowCount();
+    } else {
+      query.RowsAffected = FConnection->Execute(sql);
+    }
+    return &query;
+  } catch (const EDbError& e) {
+    FLastError = Scrubbed(e.what());
+    AddToErrorList(FLastError, kDbErrorClass);
+  }
+  // A link that broke is made again (a failure to do so raises); the
+  // statement is not repeated.
+  CheckConnection(false);
+  return nullptr;
+}
+
+const IDbResult* TDBBlockDataWriter::TWriterStatements::ExecSQL(const std::string& sql, int Level, bool Active) {
+  if (sql.empty()) return nullptr;
+  const TDBQuery* query = FWriter.ExecSQL(sql, Level, Active);
+  if (!query) throw ESQLBDException(FWriter.LastError());
+  return query->Rows.get();
+}
+
+// ---- Table tests and DDL
+
+std::string TDBBlockDataWriter::TableNameOf(const TMDBTable& MDBTable, const std::string& Postfix) {
+  return IsServiceTable(Postfix) ? Postfix : MDBTable.DBTableName(Postfix);
+}
+
+bool TDBBlockDataWriter::CheckDBTableExists(const TMDBTable& MDBTable, const std::string& Postfix) {
+  auto failed = [&] {
+    AddToErrorList(StrFormat("В таблице \"%s\" не заданы префиксы", MDBTable.TableId().c_str()), "TDBBlockDataWriter");
+    try {
+      throw;
+    } catch (const std::exception& e) {
+      AddToErrorList(Scrubbed(e.what()), "");
+    }
+  };
+  std::string name;
+  try {
+    name = TableNameOf(MDBTable, Postfix);
+  } catch (...) {
+    failed();
+    RaiseWrapped<ESQLBDException>("Ошибка в методе TDBBlockDataWriter.CheckDBTableExists().");
+  }
+  CheckConnection(false);
+  try {
+    const TDbDialect dialect = MDBTable.Dialect();
+    const std::unique_ptr<IDbResult> rows = FConnection->Open(
+        FillDbStatement(DbStatement(dialect, TDbStatementKind::TableExists),
+                        {{"table", SqlQuoteInner(CatalogName(dialect, name))}}));
+    return rows->RowCount() > 0 && rows->ColumnCount() > 0 && rows->Value(0, 0).has_value();
+  } catch (...) {
+    failed();
+    RaiseWrapped<ESQLBDException>("Ошибка в методе TDBBlockDataWriter.CheckDBTableExists().");
+  }
+}
+
+bool TDBBlockDataWriter::CheckDBSQLTableExistsByName(const std::string& Name) {
+  try {
+    CheckDbName(Name, TDbNameKind::Table);
+    CheckConnection(false);
+    const TDbDialect dialect = FMetaDBInfo->MDBDatabase()->Dialect();
+    const std::unique_ptr<IDbResult> rows = FConnection->Open(
+        FillDbStatement(DbStatement(dialect, TDbStatementKind::TableExistsByName),
+                        {{"name", SqlQuoteInner(CatalogName(dialect, Name))}}));
+    return rows->RowCount() > 0 && rows->ColumnCount() > 0 && rows->Value(0, 0).has_value();
+  } catch (...) {
+    RaiseWrapped<ESQLBDException>("Ошибка в методе TDBBlockDataWriter.CheckDBSQLTableExistsByName().");
+  }
+}
+
+bool TDBBlockDataWriter::CheckTableOnEmpty(const TMDBTable& MDBTable, const std::string& Postfix) {
+  try {
+    const std::string name = MDBTable.DBTableName(Postfix);
+    CheckConnection(false);
+    const std::unique_ptr<IDbResult> rows =
+        FConnection->Open(FillDbStatement(DbStatement(MDBTable.Dialect(), TDbStatementKind::TableIsEmpty),
+                                          {{"table", name}}));
+    return rows->RowCount() == 0;
+  } catch (...) {
+    RaiseWrapped("Ошибка в методе TDBBlockDataWriter.CheckTableOnEmpty().");
+  }
+}
+
+void TDBBlockDataWriter::RunDDL(const std::string& sql, const char* method) {
+  const std::string own = StrFormat("Ошибка в методе TDBBlockDataWriter.%s().", method);
+  if (sql.empty()) return;
+  CheckConnection(false);
+  try {
+    FConnection->Execute(sql);
+  } catch (const EDbError& e) {
+    const std::string cause = Scrubbed(e.what());
+    AddToErrorList(cause, "ESQLBDException");
+    throw ESQLBDException(WrapMessage(own, cause));
+  }
+}
+
+void TDBBlockDataWriter::CreateTable(const TMDBTable& MDBTable, const std::string& Postfix) {
+  std::string sql;
+  try {
+    sql = MDBTable.CreateSQLText(Postfix);
+  } catch (...) {
+    RaiseWrapped<ESQLBDException>("Ошибка в методе TDBBlockDataWriter.CreateTable().");
+  }
+  RunDDL(sql, "CreateTable");
+}
+
+void TDBBlockDataWriter::DropTable(const TMDBTable& MDBTable, const std::string& Postfix) {
+  std::string sql;
+  try {
+    // A table without a name would give the drop text's placeholder file
+    // name: there is nothing to drop.
+    if (!MDBTable.DBTableName(Postfix).empty()) sql = MDBTable.DropSQLText(Postfix);
+  } catch (...) {
+    RaiseWrapped<ESQLBDException>("Ошибка в методе TDBBlockDataWriter.DropTable().");
+  }
+  RunDDL(sql, "DropTable");
+}
+
+void TDBBlockDataWriter::ClearTable(const TMDBTable& MDBTable, const std::string& Postfix) {
+  std::string sql;
+  try {
+    sql = MDBTable.ClearSQLText(Postfix);
+  } catch (...) {
+    RaiseWrapped<ESQLBDException>("Ошибка в методе TDBBlockDataWriter.ClearTable().");
+  }
+  RunDDL(sql, "ClearTable");
+}
+
+// ---- Table scripts
+
+void TDBBlockDataWriter::ExecAdditionalScript(enumDBScriptType Moment, const std::string& DataSetId,
+                                              bool OneButton) {
+  if (Moment > estAfterLoad) return;
+  const std::string dsId = Cp1251ToUtf8(DataSetId);
+  FMDBTable = FMetaDBInfo->TableByDSId(dsId);
+  if (!FMDBTable) return;
+  const std::string script = (FMDBTable->*kScriptOfMoment[Moment])();
+  if (script.empty()) return;
+
+  std::string error;
+  if (const TDBQuery* query = ExecSQL(script, 0, false); !query)
+    error = FLastError;
+  else if (query->RowsAffected == -1)
+    error = "При выполнении скрипта не было задейстовано ни одной строки таблицы.";
+  error = TrimCopy(error);
+  if (error.empty()) return;
+
+  const TScriptTypeInfo& info = enumDBScriptTypeInfos[Moment];
+  const std::string title = StrFormat(std::string(info.ErrMsg).c_str(), dsId.c_str());
+  const std::string logText = StrFormat(std::string(info.ErrMsgLog).c_str(), dsId.c_str(), error.c_str());
+  if (OneButton) {
+    ShowError(StrFormat("Возникла ошибка: %s", error.c_str()), false, tbOk, title);
+    LogMsg(logText);
+    return;
+  }
+  LogMsg(logText);
+  const int answer =
+      ShowError(StrFormat("Возникла ошибка: %s\r\nПродолжить логический контроль?", error.c_str()), false,
+                tbYes | tbNo, title);
+  if (answer == mrYes) {
+    LogMsg("Логический контроль продолжен пользователем.");
+    return;
+  }
+  LogMsg("Логический контроль прерван пользователем.");
+  throw EDBStructureError(logText);
+}
+
+// ---- The session's output
+
+void TDBBlockDataWriter::CopyMetaDB_XMLToOutDir() {
+  const std::string session = CurrentSessionDir();
+  if (FMetaDB_XMLFileName.empty() || session.empty()) return;
+  const std::string folder = OutputDir() + session + "Metadata/";
+  std::string error;
+  if (!DirectoryExists(folder) && !MakeFolders(folder, error))
+    throw Exception(WrapMessage(StrFormat("Не удалось создать каталог \"%s\" для копирования управляющего загрузкой "
+                                          "в БД файла \"%s\".",
+                                          folder.c_str(), FMetaDB_XMLFileName.c_str()),
+                                error));
+  const std::string target = folder + ExtractFileName(FMetaDB_XMLFileName);
+  if (FileExists(target)) return;
+  try {
+    CopyFileNoReplace(FMetaDB_XMLFileName, target);
+  } catch (...) {
+    RaiseWrapped(StrFormat("Не удалось скопировать управляющий загрузкой в БД файл \"%s\" в каталог \"%s\".",
+                           FMetaDB_XMLFileName.c_str(), folder.c_str()));
+  }
+}
+
+bool TDBBlockDataWriter::CheckOperationModes(TMDOMetadata& Metadata) {
+  const TMDOOperationModes& m = Metadata.OperationModes();
+  return (m.FlagGenFile == fgfSetOn && GetAppParams().AppMode() != apmZAVEKKO) || m.FlagNegativeFile == fngSetOn ||
+         m.FlagBadFile == fbfSetOn || m.FlagExclFile == fxfSetOn;
+}
+
+void TDBBlockDataWriter::PrepareDB(TMDOMetadata&, TMDEOperation&) { RaiseNotBuilt("PrepareDB"); }
+void TDBBlockDataWriter::UnPrepareDB(TMDOMetadata&, TMDEOperation&) { RaiseNotBuilt("UnPrepareDB"); }
+void TDBBlockDataWriter::ExtractBlockData(const TDBBlockData&) { RaiseNotBuilt("ExtractBlockData"); }
+void TDBBlockDataWriter::DBBlockInsert() { RaiseNotBuilt("DBBlockInsert"); }
+
+// ---- The upload and the seams
+
+std::unique_ptr<IDBBlockDataWriter> TDBUpload::Create(bool NeedCreateFmt) {
+  return std::make_unique<TDBBlockDataWriter>(NeedCreateFmt, FConnections());
+}
+
+bool TDBUpload::CheckDBImportCondition(TMetadataTAMBRIX&, std::string&) { RaiseNotBuilt("CheckDBImportCondition"); }
+
+TDBWriteSeam DBWriterSeam(TDbConnectionFactory Connections) {
+  TDBWriteSeam seam;
+  seam.CheckConnect = [Connections](TMDODBWriteInfo& Info) {
+    TDBBlockDataWriter writer(false, Connections());
+    writer.Init(Info, false);
+    if (!writer.CheckConnection(true)) throw ESQLBDException(writer.LastError());
+    return true;
+  };
+  seam.ClearAutomationSettings = [Connections] {
+    TDBBlockDataWriter writer(false, Connections());
+    writer.MetaDBInfo().MDBDatabase()->ClearParams();
+    writer.ClearSession();
+  };
+  return seam;
+}
+
+namespace {
+
+// A control writer made for one look-up, and gone with it.
+class TOwnWriterStatements final : public IDBStatementRunner {
+ public:
+  explicit TOwnWriterStatements(std::unique_ptr<IDbConnection> Connection)
+      : FWriter(false, std::move(Connection)) {}
+  bool CheckConnection(bool AfterDisconect) override { return FWriter.Statements().CheckConnection(AfterDisconect); }
+  const IDbResult* ExecSQL(const std::string& sql, int Level, bool Active) override {
+    return FWriter.Statements().ExecSQL(sql, Level, Active);
+  }
+
+ private:
+  TDBBlockDataWriter FWriter;
+};
+
+}  // namespace
+
+TStatementRunnerFactory DBWriterStatementRunnerFactory(TDbConnectionFactory Connections) {
+  return [Connections]() -> std::unique_ptr<IDBStatementRunner> {
+    return std::make_unique<TOwnWriterStatements>(Connections());
+  };
+}
+
+}  // namespace zavek
