@@ -9,7 +9,7 @@
 #include "DbTestSupport.h"
 #include "FakeDbConnection.h"
 #include "database/DBBlockDataWriter.h"
-#include "integrity/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 #include "metadata/cfg/ClassFixedError.h"
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDOMetadata.h"

@@ -18,7 +18,7 @@
 #include "database/DbDialect.h"
 #include "database/DbNames.h"
 #include "database/odbc/LiveDatabase.h"
-#include "integrity/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 #include "metadata/cfg/ClassFixedError.h"
 #include "metadata/model/MDOMetadata.h"
 #include "platform/Cp1251.h"
