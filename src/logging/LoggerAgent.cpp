@@ -68,7 +68,13 @@ struct TFieldKeyScope {
 
 }  // namespace
 
-TLoggerAgent::TLoggerAgent() {
+TLoggerAgent::TLoggerAgent(const TLoggerAgentSettings& Settings)
+    : FMTD(Settings.Metadata),
+      FLogger2(Settings.Logger),
+      FOPI(Settings.Operation),
+      FReservedErrors(Settings.ReservedErrors) {
+  FStatInfo.Init(FMTD, &FReservedErrors.Items());
+  FStatInfo.Stat02Create(Settings.Operations, false);
   // The grey buffers and the scratch blocks are made when a finding first
   // needs them: an agent (one per worker) that registers nothing costs
   // neither the memory nor the time to clear it.
@@ -83,10 +89,11 @@ TLoggerAgent::TLoggerAgent() {
 
 TLoggerAgent::~TLoggerAgent() = default;
 
-TLoggerAgent::TReservedErrorsCopy::TReservedErrorsCopy() {
-  // An agent made without a session logger sees an empty catalogue.
+TLoggerAgent::TReservedErrorsCopy::TReservedErrorsCopy(std::shared_ptr<const TReservedErrorsArr> Items)
+    : fItems(std::move(Items)) {
+  // An agent given no catalogue sees an empty one.
   static const auto none = std::make_shared<const TReservedErrorsArr>();
-  fItems = none;
+  if (!fItems) fItems = none;
 }
 
 TReservedError& TLoggerAgent::TReservedErrorsCopy::Own(size_t Kind) {

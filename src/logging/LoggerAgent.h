@@ -84,34 +84,38 @@ class ILoggerDSValues {
 
 enum TGreyKind : uint8_t { gkNone, gkDS, gkKO, gkST };
 
+// What the session logger gives every agent it makes: the agent is whole
+// once it is constructed.
+struct TLoggerAgentSettings {
+  TMDOMetadata* Metadata = nullptr;
+  // The operation the agent registers for; the session logger binds the
+  // operation whose log it starts (SetOPI).
+  ILoggerOperation* Operation = nullptr;
+  TLogger2* Logger = nullptr;
+  // The reserved-error catalogue, one read-only copy shared by the session
+  // logger's agents while the catalogue stays the same; none: an empty one.
+  std::shared_ptr<const TReservedErrorsArr> ReservedErrors;
+  // The operations whose statistics entries the agent keeps.
+  const ILoggerOperationList* Operations = nullptr;
+};
+
 class TLoggerAgent final : public IMDEAgent, public IParserAgent {
  public:
   static constexpr int32_t kGreyBuffSize = 1'000'000;
   // A grey buffer that already holds more drops every further record.
   static constexpr int32_t kGreyBuffFull = 995'000;
 
-  TLoggerAgent();
+  explicit TLoggerAgent(const TLoggerAgentSettings& Settings);
   ~TLoggerAgent() override;
   TLoggerAgent(const TLoggerAgent&) = delete;
   TLoggerAgent& operator=(const TLoggerAgent&) = delete;
 
-  // ---- Set by the creator (the session logger).
-  TMDOMetadata* FMTD = nullptr;
-  ILoggerOperation* FOPI = nullptr;
-  TLogger2* FLogger2 = nullptr;
-  TLoggerStatsInfos FStatInfo;
-  // The reserved-error catalogue as it was when the agent was made. The
-  // session logger's agents share one read-only copy while the catalogue
-  // stays the same.
+  // The reserved-error catalogue as it was when the agent was made.
   class TReservedErrorsCopy {
    public:
-    TReservedErrorsCopy();
+    explicit TReservedErrorsCopy(std::shared_ptr<const TReservedErrorsArr> Items);
     const TReservedError& operator[](size_t Kind) const { return (*fItems)[Kind]; }
     const TReservedErrorsArr& Items() const { return *fItems; }
-    void Share(std::shared_ptr<const TReservedErrorsArr> Items) {
-      fItems = std::move(Items);
-      fOwn.reset();
-    }
     // The entry in a copy of this agent's own (made on the first change).
     TReservedError& Own(size_t Kind);
 
@@ -119,12 +123,21 @@ class TLoggerAgent final : public IMDEAgent, public IParserAgent {
     std::shared_ptr<const TReservedErrorsArr> fItems;
     std::shared_ptr<TReservedErrorsArr> fOwn;
   };
-  TReservedErrorsCopy FReservedErrors;
+
+  TMDOMetadata* Metadata() const { return FMTD; }
+  TLogger2* Logger2() const { return FLogger2; }
+  // The operation the agent registers for; none between operations.
+  ILoggerOperation* OPI() const { return FOPI; }
+  // The session logger binds the operation whose log it starts (none when
+  // it stops it); a scope may lend the agent to another operation.
+  void SetOPI(ILoggerOperation* Op) { FOPI = Op; }
+  // The agent's copy of the statistics, merged into the session logger's.
+  TLoggerStatsInfos& StatInfo() { return FStatInfo; }
+  const TLoggerStatsInfos& StatInfo() const { return FStatInfo; }
+  const TReservedErrorsCopy& ReservedErrors() const { return FReservedErrors; }
   // An entry changed for this agent alone; the agent's statistics see the
   // change.
   TReservedError& ReservedErrorToChange(TReservedErrorKind Kind);
-  TPrefix599Error F599Counter;
-  TEnumControlTehnologySteps FControlTehnologySteps;
 
   // External records with errors and shown, merged into the operation's
   // logging state by the session logger.
@@ -294,6 +307,14 @@ class TLoggerAgent final : public IMDEAgent, public IParserAgent {
   void RowErrorCountDS(ILoggerDataSet& dsi, int64_t RowNumber);
   TGrey& Grey(TGreyKind Kind);
 
+  TMDOMetadata* const FMTD;
+  TLogger2* const FLogger2;
+  ILoggerOperation* FOPI;
+  TReservedErrorsCopy FReservedErrors;
+  TLoggerStatsInfos FStatInfo;
+  TPrefix599Error F599Counter;
+  TEnumControlTehnologySteps FControlTehnologySteps;
+
   TLogger2MsgPartArr FMsgArr;
   int32_t FMsgArrIdxLast = -1;
   std::vector<std::unique_ptr<char[]>> FScratchBlocks;
@@ -317,10 +338,10 @@ class TLoggerAgent final : public IMDEAgent, public IParserAgent {
 // it keeps its own); its own operation comes back afterwards.
 class TAgentOperationScope {
  public:
-  TAgentOperationScope(TLoggerAgent& Agent, ILoggerOperation* Op) : fAgent(Agent), fSaved(Agent.FOPI) {
-    if (Op) Agent.FOPI = Op;
+  TAgentOperationScope(TLoggerAgent& Agent, ILoggerOperation* Op) : fAgent(Agent), fSaved(Agent.OPI()) {
+    if (Op) Agent.SetOPI(Op);
   }
-  ~TAgentOperationScope() { fAgent.FOPI = fSaved; }
+  ~TAgentOperationScope() { fAgent.SetOPI(fSaved); }
   TAgentOperationScope(const TAgentOperationScope&) = delete;
   TAgentOperationScope& operator=(const TAgentOperationScope&) = delete;
 

@@ -65,7 +65,7 @@ class TOperAtBlockStart final : public ILoggerOperation {
 // A boundary record is the pipeline's own bookkeeping, not a finding: the
 // statistics leave it out, so that they do not depend on how a file was cut.
 void Uncount(TLoggerAgent& Agent, int32_t StatIdx, TReservedErrorKind Kind) {
-  Agent.FStatInfo.Stat02InfoRecalc(StatIdx, Agent.FReservedErrors[Kind].StatIndex, empNONE, 1);
+  Agent.StatInfo().Stat02InfoRecalc(StatIdx, Agent.ReservedErrors()[Kind].StatIndex, empNONE, 1);
 }
 
 }  // namespace
@@ -112,7 +112,7 @@ void TBlockStartRecords::HeaderVars(const std::string& FileName, const std::stri
   if (!fAt || Missing.empty()) return;
   TLoggerAgent& row = *fLogger.LAgent_Row;
   TAgentOperationScope at(row, &fAt->Op);
-  const TReservedError& r = row.FReservedErrors[errDSKO_HEADER_VARS_ERROR];
+  const TReservedError& r = row.ReservedErrors()[errDSKO_HEADER_VARS_ERROR];
   const std::string text = Utf8ToCp1251(FillVariants(r.TextVariants[0].Text, {FileName, Missing}));
   row.AddError_KO(&fAt->Op, &fAt->KO, errDSKO_HEADER_VARS_ERROR, llDECISION_MAKING, empNesootv, false, -1, text, {},
                   {}, {}, nullptr, nullptr);

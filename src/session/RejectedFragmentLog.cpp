@@ -16,13 +16,13 @@ bool TAgentRejectedFragmentLog::HeaderIsValid() {
 
 void TAgentRejectedFragmentLog::RegisterRejectedFragment(const std::string& Message, int64_t RowNumber,
                                                          const TParams605Keeper& Keeper) {
-  ILoggerOperation* op = fAgent.FOPI;
+  ILoggerOperation* op = fAgent.OPI();
   fAgent.AddError_KO(op, op ? op->DSKOI_A() : nullptr, errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDECISION_MAKING,
                      empNesootvS, false, RowNumber, Utf8ToCp1251(Message), {}, {}, {}, nullptr, &Keeper);
 }
 
 void TAgentRejectedFragmentLog::FlushKOLogWriter() {
-  ILoggerOperation* op = fAgent.FOPI;
+  ILoggerOperation* op = fAgent.OPI();
   ILoggerDataSetKO* ko = op ? op->DSKOI_A() : nullptr;
   if (ko && ko->BuffWriteLogKO()) ko->BuffWriteLogKO()->FlushBuffer(true);
 }

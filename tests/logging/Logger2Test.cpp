@@ -151,8 +151,8 @@ TEST_F(SessionFixture, TheReportOfMergedFindingsCarriesTheMessageTexts) {
   logger.Start(&md, &ops);
   TLoggerAgent& a = *logger.AgentNew(&md, &op);
   const TReservedError& r = ReservedErrors.Items[errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT];
-  a.FStatInfo.Stat02InfoCalc(op.StatIndex(), r.StatIndex, empNesootv, false, -1);
-  a.FStatInfo.Stat02InfoCalc(op.DS[0]->Ctx->StatIndex, own.StatIndex, empPredupr, false, -1);
+  a.StatInfo().Stat02InfoCalc(op.StatIndex(), r.StatIndex, empNesootv, false, -1);
+  a.StatInfo().Stat02InfoCalc(op.DS[0]->Ctx->StatIndex, own.StatIndex, empPredupr, false, -1);
   logger.AgentGetInfo(a, true);
   TErrorsReport& report = TErrorsReport::NewInstance();
   report.AddOperationData("OP1", "Операция");

@@ -55,7 +55,7 @@ class AgentFixture : public ::testing::Test {
   }
   void TearDown() override { logger.Stop(); }
 
-  TLoggerStat02InfoError& Msg(int32_t entry, int32_t idx) { return agent->FStatInfo.Message(entry, idx); }
+  TLoggerStat02InfoError& Msg(int32_t entry, int32_t idx) { return agent->StatInfo().Message(entry, idx); }
   void KO(enumErrorMsgPrefix p, std::string_view msg, const TLoggerKOField* f = nullptr, int64_t row = 7) {
     agent->AddError_KO(&op, op.KO[0].get(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, p, true, row,
                        msg, "", "", "", f, nullptr);
@@ -106,7 +106,7 @@ TEST_F(AgentFixture, PrefixFiltersCountAndShow) {
     TLoggerAgent& a = *logger.AgentNew(&md, &op);
     TMemoryWriter w;
     a.AddError_PI(&w, errPHYSICAL_INTEGRITY_FILE_NOTACCESS, llDECISION_MAKING, c.prefix, true, "f", "s", "u", "m");
-    EXPECT_EQ(a.FStatInfo.Message(op.StatIndex(), errPHYSICAL_INTEGRITY_FILE_NOTACCESS).ErrorCount(), c.counted);
+    EXPECT_EQ(a.StatInfo().Message(op.StatIndex(), errPHYSICAL_INTEGRITY_FILE_NOTACCESS).ErrorCount(), c.counted);
     EXPECT_EQ(Records(w.Text()).size(), c.written);
     logger.AgentDel(&a);
   }
@@ -156,19 +156,19 @@ TEST_F(AgentFixture, RejectedRecordStopsTheLookUpStepButNotTheIndexBuild) {
 TEST_F(AgentFixture, AgentsSeeTheCatalogueOfTheirMaking) {
   TLoggerAgent& a = *logger.AgentNew(&md, &op);
   TLoggerAgent& b = *logger.AgentNew(&md, &op);
-  EXPECT_EQ(&a.FReservedErrors.Items(), &b.FReservedErrors.Items());
-  EXPECT_EQ(a.FStatInfo.ReservedErrors(), &a.FReservedErrors.Items());
+  EXPECT_EQ(&a.ReservedErrors().Items(), &b.ReservedErrors().Items());
+  EXPECT_EQ(a.StatInfo().ReservedErrors(), &a.ReservedErrors().Items());
 
   const std::string before = ReservedErrors.Items[errDS_VAR_ERROR].Description;
   ReservedErrors.Items[errDS_VAR_ERROR].Description = "changed";
   TLoggerAgent& c = *logger.AgentNew(&md, &op);
-  EXPECT_EQ(c.FReservedErrors[errDS_VAR_ERROR].Description, "changed");
-  EXPECT_EQ(a.FReservedErrors[errDS_VAR_ERROR].Description, before);
+  EXPECT_EQ(c.ReservedErrors()[errDS_VAR_ERROR].Description, "changed");
+  EXPECT_EQ(a.ReservedErrors()[errDS_VAR_ERROR].Description, before);
 
   b.ReservedErrorToChange(errDS_VAR_ERROR).Description = "b only";
-  EXPECT_EQ(b.FReservedErrors[errDS_VAR_ERROR].Description, "b only");
-  EXPECT_EQ(b.FStatInfo.ReservedErrors(), &b.FReservedErrors.Items());
-  EXPECT_EQ(a.FReservedErrors[errDS_VAR_ERROR].Description, before);
+  EXPECT_EQ(b.ReservedErrors()[errDS_VAR_ERROR].Description, "b only");
+  EXPECT_EQ(b.StatInfo().ReservedErrors(), &b.ReservedErrors().Items());
+  EXPECT_EQ(a.ReservedErrors()[errDS_VAR_ERROR].Description, before);
   EXPECT_EQ(ReservedErrors.Items[errDS_VAR_ERROR].Description, "changed");
   ReservedErrors.Items[errDS_VAR_ERROR].Description = before;
   for (TLoggerAgent* x : {&a, &b, &c}) logger.AgentDel(x);
@@ -185,7 +185,7 @@ TEST_F(AgentFixture, GreyRecordsThatDoNotFitAreDropped) {
   for (const Case c : {Case{995'000, true}, Case{995'001, false}}) {
     SCOPED_TRACE(c.filled);
     TLoggerAgent& a = *logger.AgentNew(&md, &op);
-    TLoggerStat02InfoError& m = a.FStatInfo.Message(op.StatIndex(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT);
+    TLoggerStat02InfoError& m = a.StatInfo().Message(op.StatIndex(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT);
     m.fLimitIsOut = true;
     const std::string big(static_cast<size_t>(c.filled - head), 'x');
     a.AddError_KO(&op, op.KO[0].get(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, empNesootv, true,

@@ -220,7 +220,7 @@ TEST_F(PreIndexJoin, FindingsAndHeadersOfTheIndexingGoToTheRealOperation) {
     for (const auto& [key, sub] : *capacity.InsideErrors) subCounts[key] = sub->fErrorCount;
     TLoggerStat02Info& stat = logger.StatsInfos.Stat02InfoByIndex(op.StatIndex());
     for (int32_t code : {577, 581}) counts[code] = stat.GetErrorByCode(code)->ErrorCountFULL();
-    ILoggerOperation& view = *logger.LAgent->FOPI;
+    ILoggerOperation& view = *logger.LAgent->OPI();
     for (int32_t i = 0; i < view.DataSetKOCount(); ++i) {
       const TBufferWriter* w = view.DataSetKO(i)->BuffWriteLogKO();
       koLogs[view.DataSetKO(i)->Id()] = w ? std::string(w->FBuffer, static_cast<size_t>(w->FPosition)) : "";

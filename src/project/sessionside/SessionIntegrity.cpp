@@ -186,7 +186,7 @@ class TAgentRegistrar final : public IIntegrityRegistrar {
     for (TLogger2PartType p : parts) partSet.Include(p);
     TenumErrorMsgPrefixes prefixSet;
     for (enumErrorMsgPrefix p : prefixes) prefixSet.Include(p);
-    return Agent().FStatInfo.Stat02InfoErrorCountLogPartPrefixes(statIndex, partSet, prefixSet);
+    return Agent().StatInfo().Stat02InfoErrorCountLogPartPrefixes(statIndex, partSet, prefixSet);
   }
   void SetStageTime(TStageTime which, bool clear) override {
     TLogger2OperInfo& loi = OperInfo();
@@ -207,7 +207,7 @@ class TAgentRegistrar final : public IIntegrityRegistrar {
     return *FLogger.LOIAct();
   }
   ILoggerDataSet& LoggerDataSet(const TIntegrityDataSet& DS) const {
-    ILoggerOperation* opi = Agent().FOPI;
+    ILoggerOperation* opi = Agent().OPI();
     ILoggerDataSet* view = opi && FViews ? opi->DataSetViewOf(&FViews->RunDataSet(DS)) : nullptr;
     // A later operation of the same kind over the same data sets shares the
     // first one's logger record, whose views hold that operation's data
