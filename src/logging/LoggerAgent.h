@@ -82,6 +82,120 @@ class ILoggerDSValues {
   virtual std::string_view VarValueForLog(TMDOVar& Var, int32_t Index) = 0;
 };
 
+// ---- What one registration carries. A record names the parts its part of
+// the protocol shows; the caller builds it on its stack for one call, so its
+// texts (windows-1251) may point into the caller's own buffers. Every record
+// has the same four of the reserved message: its kind, the level, the prefix
+// and whether the criticality the agent holds for the kind applies.
+
+// 1PI: the physical integrity of a file.
+struct TPIFinding {
+  TBufferWriter* Writer = nullptr;
+  TReservedErrorKind ErrorKind = errNONE;
+  enumLogLevel LogLevel = llNONE;
+  enumErrorMsgPrefix MsgPrfx = empNONE;
+  bool CriticalApply = false;
+  std::string_view FileName = {};
+  std::string_view IdStorage = {};  // the storage the file comes from
+  std::string_view IdStorUnq = {};  // and its unique identifier
+  std::string_view ErrMessage = {};
+};
+
+// 2LF: the logical integrity of a data set's files.
+struct TLFFinding {
+  TBufferWriter* Writer = nullptr;
+  ILoggerDataSet& DataSet;
+  TReservedErrorKind ErrorKind = errNONE;
+  enumLogLevel LogLevel = llNONE;
+  enumErrorMsgPrefix MsgPrfx = empNONE;
+  bool CriticalApply = false;
+  std::string_view FileName = {};
+  std::string_view ErrMessage = {};
+};
+
+// 4LI: the logical integrity of a data set's field and the external field
+// linked to it.
+struct TLIFinding {
+  TBufferWriter* Writer = nullptr;
+  ILoggerDataSet& DataSet;
+  TReservedErrorKind ErrorKind = errNONE;
+  enumLogLevel LogLevel = llNONE;
+  enumErrorMsgPrefix MsgPrfx = empNONE;
+  bool CriticalApply = false;
+  std::string_view FieldID = {};
+  std::string_view DataSetKOID = {};
+  std::string_view FieldKOID = {};
+  std::string_view ErrMessage = {};
+};
+
+// 3ST: a service tag or the structure of a file, with the lines it relates
+// (each of the block being parsed or of the one before).
+struct TSTFinding {
+  TBufferWriter* Writer = nullptr;
+  TReservedErrorKind ErrorKind = errNONE;
+  enumLogLevel LogLevel = llNONE;
+  enumErrorMsgPrefix MsgPrfx = empNONE;
+  bool CriticalApply = false;
+  std::string_view ErrMsg1 = {};
+  std::string_view ErrMsg2 = {};
+  bool RowNumIsABS = false;  // the lines count from the file's start
+  // "... =<row>(...": the record the finding is about.
+  std::string_view ErrPosition = {};
+  int64_t RowNumNL1 = 0;
+  TLogger2_AddErrorST_RowNumNL_InBlock InBlock1 = inBlockCurr;
+  int64_t RowNumNL2 = 0;
+  TLogger2_AddErrorST_RowNumNL_InBlock InBlock2 = inBlockCurr;
+};
+
+// 5KO: a record of an external data set. Nothing is registered without the
+// operation and the data set.
+struct TKOFinding {
+  ILoggerOperation* Operation = nullptr;
+  ILoggerDataSetKO* DataSetKO = nullptr;
+  TReservedErrorKind ErrorKind = errNONE;
+  enumLogLevel LogLevel = llNONE;
+  enumErrorMsgPrefix MsgPrfx = empNONE;
+  bool CriticalApply = false;
+  int64_t RowNumberKO = 0;
+  std::string_view ErrMessage = {};
+  std::string_view ErrMsgAdd1 = {};
+  std::string_view ErrMsgAdd2 = {};
+  // The items of the kind's message that apply ("0"/"1" per item).
+  std::string_view ErrMsgParts = {};
+  // The field whose value the finding is about; none for the whole record.
+  const TLoggerKOField* FieldKO = nullptr;
+  // A rejected fragment's own place in the file, in place of the current
+  // record's.
+  const TParams605Keeper* Params605 = nullptr;
+};
+
+// 7XD: what the XSD validation found at a line and column of an XML file.
+struct TXSDFinding {
+  TBufferWriter* Writer = nullptr;
+  enumErrorMsgPrefix MsgPrfx = empNONE;
+  int64_t LineNumber = 0;
+  int64_t ColumnNumber = 0;
+  int32_t ErrorCode = 0;
+  std::string_view ErrMsg = {};
+};
+
+// 6DS: a record of a data set, in the context of its expressions.
+struct TDSFinding {
+  ILoggerDataSet& DataSet;
+  TExpressionContext& Context;
+  TReservedErrorKind ErrorKind = errNONE;
+  enumLogLevel LogLevel = llNONE;
+  enumErrorMsgPrefix MsgPrfx = empNONE;
+  bool CriticalApply = false;
+  int64_t RowNumber = 0;
+  std::string_view ErrMessage = {};
+  std::string_view ErrMsgAdd1 = {};
+  std::string_view ErrMsgAdd2 = {};
+  const TLoggerDSField* FieldDS = nullptr;
+  // The rule whose number the record shows in place of ErrMsgAdd1; -1: none.
+  int32_t RuleIndex = -1;
+};
+
 enum TGreyKind : uint8_t { gkNone, gkDS, gkKO, gkST };
 
 // What the session logger gives every agent it makes: the agent is whole
@@ -153,34 +267,17 @@ class TLoggerAgent final : public IMDEAgent, public IParserAgent {
   int32_t MsgArrIdxMax() const { return static_cast<int32_t>(FMsgArr.size()); }
 
   // ---- Registrations (8-bit texts).
-  void AddError_PI(TBufferWriter* BW, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
-                   enumErrorMsgPrefix MsgPrfx, bool CriticalApply, std::string_view FileName,
-                   std::string_view IdStorage, std::string_view IdStorUnq, std::string_view ErrMessage);
-  void AddError_LF(TBufferWriter* BW, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
-                   enumErrorMsgPrefix MsgPrfx, bool CriticalApply, std::string_view FileName,
-                   std::string_view ErrMessage, ILoggerDataSet& dsi);
-  void AddError_LI(TBufferWriter* BW, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
-                   enumErrorMsgPrefix MsgPrfx, bool CriticalApply, ILoggerDataSet& dsi, std::string_view FieldID,
-                   std::string_view DataSetKOID, std::string_view FieldKOID, std::string_view ErrMessage);
-  void AddError_ST(TBufferWriter* BWLogST, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
-                   enumErrorMsgPrefix MsgPrfx, bool CriticalApply, std::string_view ErrMsg1,
-                   std::string_view ErrMsg2, bool RowNumIsABS, std::string_view ErrPosition, int64_t RowNumNL1,
-                   TLogger2_AddErrorST_RowNumNL_InBlock InBlock1, int64_t RowNumNL2,
-                   TLogger2_AddErrorST_RowNumNL_InBlock InBlock2);
-  void AddError_KO(ILoggerOperation* opi, ILoggerDataSetKO* dskoi, TReservedErrorKind ErrorKind,
-                   enumLogLevel LogLevel, enumErrorMsgPrefix MsgPrfx, bool CriticalApply, int64_t RowNumberKO,
-                   std::string_view ErrMessage, std::string_view ErrMsgAdd1, std::string_view ErrMsgAdd2,
-                   std::string_view ErrMsgParts, const TLoggerKOField* FieldKO, const TParams605Keeper* Params605);
-  // True when the record was written. ErrMsg is cleaned in place.
-  bool AddError_XSD(TBufferWriter* BWLogXSD, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
-                    enumErrorMsgPrefix MsgPrfx, int64_t LineNumber, int64_t ColumnNumber, int32_t ErrorCode,
-                    std::string& ErrMsg);
+  void AddError_PI(const TPIFinding& F);
+  void AddError_LF(const TLFFinding& F);
+  void AddError_LI(const TLIFinding& F);
+  void AddError_ST(const TSTFinding& F);
+  void AddError_KO(const TKOFinding& F);
+  // True when the record was written: one line, without the message's line
+  // breaks and its closing blank and dot.
+  bool AddError_XSD(const TXSDFinding& F);
 
   // ---- Data-set messages (6DS).
-  void AddError_DS8(ILoggerDataSet& dsi, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
-                    enumErrorMsgPrefix MsgPrfx, bool CriticalApply, int64_t RowNumber, std::string_view ErrMessage,
-                    std::string_view ErrMsgAdd1, std::string_view ErrMsgAdd2, const TLoggerDSField* FieldDS,
-                    TExpressionContext& Context, int32_t RuleIndex);
+  void AddError_DS8(const TDSFinding& F);
   void AddError_DS_VAR8(ILoggerDataSet& dsi, enumLogLevel LogLevel, int64_t RowNumber, int32_t ErrorCode,
                         std::string_view NameVar, TExpressionContext& Context);
   void AddError_DS_RUL8(ILoggerDataSet& dsi, enumLogLevel LogLevel, int64_t RowNumber, TMDORule& Rule,
@@ -294,10 +391,8 @@ class TLoggerAgent final : public IMDEAgent, public IParserAgent {
   std::string_view GetRuleVarIdList(TMDORule& Rule);
 
   // The common course of the operation-wide parts (1PI, 2LF, 4LI).
-  template <class FillParts>
-  void AddErrorCommon(TBufferWriter* BW, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
-                      enumErrorMsgPrefix MsgPrfx, bool CriticalApply, enumTypeOperationData Tod, int32_t StatIdx,
-                      std::string_view ErrMessage, FillParts&& Fill);
+  template <class Finding, class FillParts>
+  void AddErrorCommon(const Finding& F, enumTypeOperationData Tod, int32_t StatIdx, FillParts&& Fill);
   void WriteRecord(const TWriteArgs& A);
   void EchoToLog(const TWriteArgs& A);
   std::string_view CurrentFileNameKO() const;

@@ -44,8 +44,15 @@ void RegisterRejectedRecord(TLoggerAgent& Agent, TMDEOperation& Operation, const
     place.XMLErrorRecId = rec.RecId;
     place.XMLErrorRowNumNL = LinesBefore + rec.LineNL;
     ILoggerOperation* op = Agent.OPI();
-    Agent.AddError_KO(op, op ? op->DSKOI_A() : nullptr, errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDECISION_MAKING,
-                      empNesootvS, false, RowsBefore + rec.Row, Utf8ToCp1251(text), {}, {}, {}, nullptr, &place);
+    Agent.AddError_KO({.Operation = op,
+                       .DataSetKO = op ? op->DSKOI_A() : nullptr,
+                       .ErrorKind = errDSKO_SIGNIFICANT_FORMAT_VIOLATION,
+                       .LogLevel = llDECISION_MAKING,
+                       .MsgPrfx = empNesootvS,
+                       .CriticalApply = false,
+                       .RowNumberKO = RowsBefore + rec.Row,
+                       .ErrMessage = Utf8ToCp1251(text),
+                       .Params605 = &place});
     ++Agent.FDSKORowShowCount;
   }
 }

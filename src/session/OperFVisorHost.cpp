@@ -226,10 +226,24 @@ void TOperFVisorHost::ExtractFailed(TMDEFileInfo& File) {
   if (const size_t at = where.find("%d"); at != std::string::npos) where.replace(at, 2, 1, '0');
   where = Utf8ToCp1251(FillVariants(where, {ExtractFilePath(a.ArchFullName), ""}));
   const std::string name = Utf8ToCp1251(a.FullName());
-  fAgent.AddError_PI(loi->PLogWriteBuff_PI, errPHYSICAL_INTEGRITY_FILE_NOTACCESS, llDECISION_MAKING, empNesootvS,
-                     false, name, a.IdStorage(), a.IdStorUnq(), general);
-  fAgent.AddError_PI(loi->PLogWriteBuff_PI, errPHYSICAL_INTEGRITY_FILE_NOTACCESS, llDEVELOPER, empNesootvS, true,
-                     name, a.IdStorage(), a.IdStorUnq(), where);
+  fAgent.AddError_PI({.Writer = loi->PLogWriteBuff_PI,
+                      .ErrorKind = errPHYSICAL_INTEGRITY_FILE_NOTACCESS,
+                      .LogLevel = llDECISION_MAKING,
+                      .MsgPrfx = empNesootvS,
+                      .CriticalApply = false,
+                      .FileName = name,
+                      .IdStorage = a.IdStorage(),
+                      .IdStorUnq = a.IdStorUnq(),
+                      .ErrMessage = general});
+  fAgent.AddError_PI({.Writer = loi->PLogWriteBuff_PI,
+                      .ErrorKind = errPHYSICAL_INTEGRITY_FILE_NOTACCESS,
+                      .LogLevel = llDEVELOPER,
+                      .MsgPrfx = empNesootvS,
+                      .CriticalApply = true,
+                      .FileName = name,
+                      .IdStorage = a.IdStorage(),
+                      .IdStorUnq = a.IdStorUnq(),
+                      .ErrMessage = where});
   logger->AgentGetInfo(fAgent, true);
 }
 

@@ -116,8 +116,13 @@ bool RegisterEmptyFile(TLoggerAgent& Agent, enumTypeOperationData Tod, const TMD
   // information is switched off, and the run would read as clean. A
   // document taken as a sample of records may well hold none.
   const enumErrorMsgPrefix prefix = Tod == todESDasESD ? empNesootvS : empInformation;
-  Agent.AddError_ST(st, errXML_SERVICETAG_EMPTYFILE, llDECISION_MAKING, prefix, true, text, {}, true, {}, 0,
-                    inBlockCurr, 0, inBlockCurr);
+  Agent.AddError_ST({.Writer = st,
+                     .ErrorKind = errXML_SERVICETAG_EMPTYFILE,
+                     .LogLevel = llDECISION_MAKING,
+                     .MsgPrfx = prefix,
+                     .CriticalApply = true,
+                     .ErrMsg1 = text,
+                     .RowNumIsABS = true});
   return true;
 }
 
@@ -131,8 +136,12 @@ TServiceTagBlock::TServiceTagBlock(TLogger2& Logger, ILoggerOperation* Operation
   fBefore = fST->FPosition;
   for (const auto& [kind, value] : {std::pair{errXML_SERVICETAG_THREAD_BLOCK_ROW_NUMBER, Row},
                                     std::pair{errXML_SERVICETAG_THREAD_BLOCK_ROW_NUMBER_NL, RowNL}}) {
-    row.AddError_ST(fST, kind, llDECISION_MAKING, empNONE, false, {}, {}, false, {}, value, inBlockCurr, 0,
-                    inBlockCurr);
+    row.AddError_ST({.Writer = fST,
+                     .ErrorKind = kind,
+                     .LogLevel = llDECISION_MAKING,
+                     .MsgPrfx = empNONE,
+                     .CriticalApply = false,
+                     .RowNumNL1 = value});
     // The boundary is the pipeline's bookkeeping, not a finding: the
     // statistics do not depend on how a file was cut.
     if (fStatIdx >= 0) row.StatInfo().Stat02InfoRecalc(fStatIdx, row.ReservedErrors()[kind].StatIndex, empNONE, 1);

@@ -164,19 +164,40 @@ class TAgentRegistrar final : public IIntegrityRegistrar {
   void AddError_PI(TReservedErrorKind kind, enumLogLevel level, enumErrorMsgPrefix prefix, bool critical,
                    const std::string& fileName, const std::string& idStorage, const std::string& idStorUnq,
                    const std::string& message) override {
-    Agent().AddError_PI(OperInfo().PLogWriteBuff_PI, kind, level, prefix, critical, Utf8ToCp1251(fileName),
-                        idStorage, idStorUnq, Utf8ToCp1251(message));
+    Agent().AddError_PI({.Writer = OperInfo().PLogWriteBuff_PI,
+                         .ErrorKind = kind,
+                         .LogLevel = level,
+                         .MsgPrfx = prefix,
+                         .CriticalApply = critical,
+                         .FileName = Utf8ToCp1251(fileName),
+                         .IdStorage = idStorage,
+                         .IdStorUnq = idStorUnq,
+                         .ErrMessage = Utf8ToCp1251(message)});
   }
   void AddError_LF(TReservedErrorKind kind, enumLogLevel level, enumErrorMsgPrefix prefix, bool critical,
                    const std::string& fileName, const std::string& message, TIntegrityDataSet& dataSet) override {
-    Agent().AddError_LF(OperInfo().PLogWriteBuff_LF, kind, level, prefix, critical, Utf8ToCp1251(fileName),
-                        Utf8ToCp1251(message), LoggerDataSet(dataSet));
+    Agent().AddError_LF({.Writer = OperInfo().PLogWriteBuff_LF,
+                         .DataSet = LoggerDataSet(dataSet),
+                         .ErrorKind = kind,
+                         .LogLevel = level,
+                         .MsgPrfx = prefix,
+                         .CriticalApply = critical,
+                         .FileName = Utf8ToCp1251(fileName),
+                         .ErrMessage = Utf8ToCp1251(message)});
   }
   void AddError_LI(TReservedErrorKind kind, enumLogLevel level, enumErrorMsgPrefix prefix, bool critical,
                    TIntegrityDataSet& dataSet, const std::string& fieldId, const std::string& koId,
                    const std::string& koFieldId, const std::string& message) override {
-    Agent().AddError_LI(OperInfo().PLogWriteBuff_LI, kind, level, prefix, critical, LoggerDataSet(dataSet), fieldId,
-                        koId, koFieldId, Utf8ToCp1251(message));
+    Agent().AddError_LI({.Writer = OperInfo().PLogWriteBuff_LI,
+                         .DataSet = LoggerDataSet(dataSet),
+                         .ErrorKind = kind,
+                         .LogLevel = level,
+                         .MsgPrfx = prefix,
+                         .CriticalApply = critical,
+                         .FieldID = fieldId,
+                         .DataSetKOID = koId,
+                         .FieldKOID = koFieldId,
+                         .ErrMessage = Utf8ToCp1251(message)});
   }
   // The agent's statistics: what the logger had when the agent last merged,
   // and what the agent registered since.
