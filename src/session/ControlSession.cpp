@@ -709,12 +709,14 @@ void TOperationMetadata::OperationsRun(ISessionShow* Form) {
   TSessionTableFiles tableFiles;
   try {
     try {
-      // A session without its display fails before its logger starts.
+      // A session without its operations or its display fails before its
+      // logger starts.
+      TMDEOperations& ops = Ops();
       ISessionShow& show = Show();
-      StartSessionLogger();
-      RunIntegrityStages();
-      RunOperations(Form);
-      FinishSession(show);
+      StartSessionLogger(ops);
+      RunIntegrityStages(ops);
+      RunOperations(ops, Form);
+      FinishSession(ops, show);
     } catch (const EDBStructureError& e) {
       SetStatus(soLCUnknown);
       if (app) {
@@ -734,10 +736,9 @@ void TOperationMetadata::OperationsRun(ISessionShow* Form) {
   FMDTambrix.FSessionWorkTime = static_cast<uint32_t>(TickCount()) - FMDTambrix.FSessionWorkTime;
 }
 
-void TOperationMetadata::StartSessionLogger() {
+void TOperationMetadata::StartSessionLogger(TMDEOperations& ops) {
   TMDOMetadata& md = MD();
   TMDOSessionParams& sp = md.SessionParams();
-  TMDEOperations& ops = Ops();
   FViews = std::make_unique<TLoggerOperationListView>(ops);
   // Each operation gets its own run identifier as the logger starts: its
   // statistics, error report and logger files are found by it, and two
@@ -750,9 +751,8 @@ void TOperationMetadata::StartSessionLogger() {
   if (FServices.Integrity) FServices.Integrity->SetSessionStop(false);
 }
 
-void TOperationMetadata::RunIntegrityStages() {
+void TOperationMetadata::RunIntegrityStages(TMDEOperations& ops) {
   TMDOSessionParams& sp = MD().SessionParams();
-  TMDEOperations& ops = Ops();
   // Stage 1.
   sp.ModeControlCurrent = mcPHYSICAL_INTEGRITY_FILES;
   SetFilesChecked(true);
@@ -797,10 +797,9 @@ void TOperationMetadata::LogControlSettings() {
   LogMsg(StrFormat("Установлен параметр протоколирования \"Показывать %s каждого вида\"", limit.c_str()), true);
 }
 
-void TOperationMetadata::RunOperations(ISessionShow* Form) {
+void TOperationMetadata::RunOperations(TMDEOperations& ops, ISessionShow* Form) {
   TMDOMetadata& md = MD();
   TMDOSessionParams& sp = md.SessionParams();
-  TMDEOperations& ops = Ops();
   ISessionApplication* app = FServices.Application;
   IndexesManager().Init();
   FLogger.OperationsStart = Now();
@@ -818,10 +817,9 @@ void TOperationMetadata::RunOperations(ISessionShow* Form) {
   LogMsg(StrFormat("Контроль логической целостности электронной информации. ФИНИШ. %s\r\n", Res().c_str()), true);
 }
 
-void TOperationMetadata::FinishSession(ISessionShow& show) {
+void TOperationMetadata::FinishSession(TMDEOperations& ops, ISessionShow& show) {
   TMDOMetadata& md = MD();
   TMDOSessionParams& sp = md.SessionParams();
-  TMDEOperations& ops = Ops();
   ISessionApplication* app = FServices.Application;
   SetStatus(soLCDone);
   if (!sp.BreakRead) md.ViewStatistic = true;

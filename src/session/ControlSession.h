@@ -74,11 +74,11 @@ class TOperationMetadata {
   // operations, the three integrity stages decide which operations run, the
   // operations run, and the session ends with its protocols. A session that
   // fails on the way ends with the failure's text (Inner) in the log.
-  void StartSessionLogger();
-  void RunIntegrityStages();
+  void StartSessionLogger(TMDEOperations& Operations);
+  void RunIntegrityStages(TMDEOperations& Operations);
   void LogControlSettings();
-  void RunOperations(ISessionShow* Form);
-  void FinishSession(ISessionShow& SessionShow);
+  void RunOperations(TMDEOperations& Operations, ISessionShow* Form);
+  void FinishSession(TMDEOperations& Operations, ISessionShow& SessionShow);
   void EndFailedSession(const std::string& Inner);
 
   void RunOneOperation(int32_t Index, ISessionShow* Form);
