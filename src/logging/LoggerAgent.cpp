@@ -70,8 +70,8 @@ struct TFieldKeyScope {
 
 TLoggerAgent::TLoggerAgent(const TLoggerAgentSettings& Settings)
     : FMTD(Settings.Metadata),
-      FLogger2(Settings.Logger),
       FOPI(Settings.Operation),
+      FLogger2(Settings.Logger),
       FReservedErrors(Settings.ReservedErrors) {
   FStatInfo.Init(FMTD, &FReservedErrors.Items());
   FStatInfo.Stat02Create(Settings.Operations, false);

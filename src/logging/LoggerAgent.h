@@ -215,15 +215,6 @@ struct TLoggerAgentSettings {
 
 class TLoggerAgent final : public IMDEAgent, public IParserAgent {
  public:
-  static constexpr int32_t kGreyBuffSize = 1'000'000;
-  // A grey buffer that already holds more drops every further record.
-  static constexpr int32_t kGreyBuffFull = 995'000;
-
-  explicit TLoggerAgent(const TLoggerAgentSettings& Settings);
-  ~TLoggerAgent() override;
-  TLoggerAgent(const TLoggerAgent&) = delete;
-  TLoggerAgent& operator=(const TLoggerAgent&) = delete;
-
   // The reserved-error catalogue as it was when the agent was made.
   class TReservedErrorsCopy {
    public:
@@ -237,6 +228,29 @@ class TLoggerAgent final : public IMDEAgent, public IParserAgent {
     std::shared_ptr<const TReservedErrorsArr> fItems;
     std::shared_ptr<TReservedErrorsArr> fOwn;
   };
+
+ private:
+  // What the creator gave comes first: read by every finding and written by
+  // none, it fills the agent's first cache line, which the object allocated
+  // in front of the agent (another worker's) may share; the state a finding
+  // writes lies behind it.
+  TMDOMetadata* const FMTD;
+  ILoggerOperation* FOPI;
+  TLogger2* const FLogger2;
+  TLoggerStatsInfos FStatInfo;
+  TReservedErrorsCopy FReservedErrors;
+  TPrefix599Error F599Counter;
+  TEnumControlTehnologySteps FControlTehnologySteps;
+
+ public:
+  static constexpr int32_t kGreyBuffSize = 1'000'000;
+  // A grey buffer that already holds more drops every further record.
+  static constexpr int32_t kGreyBuffFull = 995'000;
+
+  explicit TLoggerAgent(const TLoggerAgentSettings& Settings);
+  ~TLoggerAgent() override;
+  TLoggerAgent(const TLoggerAgent&) = delete;
+  TLoggerAgent& operator=(const TLoggerAgent&) = delete;
 
   TMDOMetadata* Metadata() const { return FMTD; }
   TLogger2* Logger2() const { return FLogger2; }
@@ -401,14 +415,6 @@ class TLoggerAgent final : public IMDEAgent, public IParserAgent {
   void RowErrorCountDSKO(int32_t FileIndex, int64_t Row, ILoggerDataSetKO* DataSetKO, bool Force);
   void RowErrorCountDS(ILoggerDataSet& dsi, int64_t RowNumber);
   TGrey& Grey(TGreyKind Kind);
-
-  TMDOMetadata* const FMTD;
-  TLogger2* const FLogger2;
-  ILoggerOperation* FOPI;
-  TReservedErrorsCopy FReservedErrors;
-  TLoggerStatsInfos FStatInfo;
-  TPrefix599Error F599Counter;
-  TEnumControlTehnologySteps FControlTehnologySteps;
 
   TLogger2MsgPartArr FMsgArr;
   int32_t FMsgArrIdxLast = -1;
