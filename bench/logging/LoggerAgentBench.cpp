@@ -118,16 +118,30 @@ void BM_RegisterKO(benchmark::State& state) {
 
     // Warm the scratch blocks, then count from zero.
     for (int t = 0; t < kThreads; ++t)
-      agents[t]->AddError_KO(&op, sets[t].get(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING,
-                             empNesootv, true, 0, kMessage, "", "", "", &field, nullptr);
+      agents[t]->AddError_KO({.Operation = &op,
+                              .DataSetKO = sets[t].get(),
+                              .ErrorKind = errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT,
+                              .LogLevel = llDECISION_MAKING,
+                              .MsgPrfx = empNesootv,
+                              .CriticalApply = true,
+                              .RowNumberKO = 0,
+                              .ErrMessage = kMessage,
+                              .FieldKO = &field});
     const uint64_t allocBefore = gAllocations.load();
     auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
       threads.emplace_back([&, t] {
         for (int r = 1; r <= kFindings; ++r)
-          agents[t]->AddError_KO(&op, sets[t].get(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING,
-                                 empNesootv, true, r, kMessage, "", "", "", &field, nullptr);
+          agents[t]->AddError_KO({.Operation = &op,
+                                  .DataSetKO = sets[t].get(),
+                                  .ErrorKind = errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT,
+                                  .LogLevel = llDECISION_MAKING,
+                                  .MsgPrfx = empNesootv,
+                                  .CriticalApply = true,
+                                  .RowNumberKO = r,
+                                  .ErrMessage = kMessage,
+                                  .FieldKO = &field});
       });
     for (auto& th : threads) th.join();
     const uint64_t allocs = gAllocations.load() - allocBefore;

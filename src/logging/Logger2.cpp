@@ -77,7 +77,7 @@ void TLogger2::OperLogStart(ILoggerOperation* opi, enumModeControl MC) {
   }
   FLOIAct = found;
   for (TLoggerAgent* a : {LAgent, LAgent_Row})
-    if (a) a->FOPI = found->OPI();
+    if (a) a->SetOPI(found->OPI());
   if (MC <= mcNONE) found->OperationModeControlProcess[MC] = true;
   found->LogBuffersCreate();
 }
@@ -88,26 +88,21 @@ void TLogger2::OperLogStop() {
   TLogger2OperInfo* stopping = FLOIAct;
   FLOIAct = nullptr;
   for (TLoggerAgent* a : {LAgent, LAgent_Row})
-    if (a) a->FOPI = nullptr;
+    if (a) a->SetOPI(nullptr);
   stopping->LogBuffersFree();
 }
 
 TLoggerAgent* TLogger2::AgentNew(TMDOMetadata* mtd, ILoggerOperation* opi) {
   try {
-    auto a = std::make_unique<TLoggerAgent>();
-    a->FMTD = mtd;
-    a->FOPI = opi;
-    a->FLogger2 = this;
     // The agents (one per worker) read the catalogue and never change it: a
     // copy is made only when the catalogue changed since the last one.
     if (!fReservedCopy || *fReservedCopy != ReservedErrors.Items)
       fReservedCopy = std::make_shared<const TReservedErrorsArr>(ReservedErrors.Items);
-    a->FReservedErrors.Share(fReservedCopy);
-    a->FStatInfo.Init(mtd, &a->FReservedErrors.Items());
-    a->FStatInfo.Stat02Create(FOps, false);
+    auto a = std::make_unique<TLoggerAgent>(TLoggerAgentSettings{
+        .Metadata = mtd, .Operation = opi, .Logger = this, .ReservedErrors = fReservedCopy, .Operations = FOps});
     {
       std::lock_guard<std::mutex> g(GetInfoCriticalSection);
-      StatsInfos.RefreshStat(a->FStatInfo, true);
+      StatsInfos.RefreshStat(a->StatInfo(), true);
     }
     FAgents.push_back(std::move(a));
     return FAgents.back().get();
@@ -162,15 +157,15 @@ void TLogger2::AgentMerge(TLoggerAgent& pla, bool WithSynchronize, bool WaitForP
   }
   pla.FDSKORowErrCount = 0;
   pla.FDSKORowShowCount = 0;
-  StatsInfos.GetInfo(pla.FStatInfo);
-  if (WithSynchronize) StatsInfos.RefreshStat(pla.FStatInfo, true);
+  StatsInfos.GetInfo(pla.StatInfo());
+  if (WithSynchronize) StatsInfos.RefreshStat(pla.StatInfo(), true);
   FMsgArrIdxMax = std::max(FMsgArrIdxMax, pla.MsgArrIdxMax());
 }
 
 void TLogger2::AgentRefreshInfo(TLoggerAgent& pla, bool ChangePRV) {
   std::unique_lock<std::mutex> g(GetInfoCriticalSection, std::defer_lock);
   LockForMerge(g, true);
-  StatsInfos.RefreshStat(pla.FStatInfo, ChangePRV);
+  StatsInfos.RefreshStat(pla.StatInfo(), ChangePRV);
 }
 
 bool TLogger2::TOperInfoIterator::MoveNext() {

@@ -68,7 +68,13 @@ struct TFieldKeyScope {
 
 }  // namespace
 
-TLoggerAgent::TLoggerAgent() {
+TLoggerAgent::TLoggerAgent(const TLoggerAgentSettings& Settings)
+    : FMTD(Settings.Metadata),
+      FOPI(Settings.Operation),
+      FLogger2(Settings.Logger),
+      FReservedErrors(Settings.ReservedErrors) {
+  FStatInfo.Init(FMTD, &FReservedErrors.Items());
+  FStatInfo.Stat02Create(Settings.Operations, false);
   // The grey buffers and the scratch blocks are made when a finding first
   // needs them: an agent (one per worker) that registers nothing costs
   // neither the memory nor the time to clear it.
@@ -83,10 +89,11 @@ TLoggerAgent::TLoggerAgent() {
 
 TLoggerAgent::~TLoggerAgent() = default;
 
-TLoggerAgent::TReservedErrorsCopy::TReservedErrorsCopy() {
-  // An agent made without a session logger sees an empty catalogue.
+TLoggerAgent::TReservedErrorsCopy::TReservedErrorsCopy(std::shared_ptr<const TReservedErrorsArr> Items)
+    : fItems(std::move(Items)) {
+  // An agent given no catalogue sees an empty one.
   static const auto none = std::make_shared<const TReservedErrorsArr>();
-  fItems = none;
+  if (!fItems) fItems = none;
 }
 
 TReservedError& TLoggerAgent::TReservedErrorsCopy::Own(size_t Kind) {
@@ -401,99 +408,88 @@ void TLoggerAgent::UnregisterNotifier(TErrorNotifier* Syn) {
 
 // ---- 1PI, 2LF, 4LI
 
-template <class FillParts>
-void TLoggerAgent::AddErrorCommon(TBufferWriter* BW, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
-                                  enumErrorMsgPrefix MsgPrfx, bool CriticalApply, enumTypeOperationData Tod,
-                                  int32_t StatIdx, std::string_view ErrMessage, FillParts&& Fill) {
-  if (!PrefixCounted(MsgPrfx)) return;
-  const TReservedError& R = FReservedErrors[ErrorKind];
-  const enumErrorCriticalLevel c = ReservedCriticality(R, CriticalApply, Tod);
-  if (LogLevel == llDECISION_MAKING) FStatInfo.Stat02InfoCalc(StatIdx, R.StatIndex, MsgPrfx, false, -1);
-  if (PrefixShown(MsgPrfx)) {
+template <class Finding, class FillParts>
+void TLoggerAgent::AddErrorCommon(const Finding& F, enumTypeOperationData Tod, int32_t StatIdx, FillParts&& Fill) {
+  if (!PrefixCounted(F.MsgPrfx)) return;
+  const TReservedError& R = FReservedErrors[F.ErrorKind];
+  const enumErrorCriticalLevel c = ReservedCriticality(R, F.CriticalApply, Tod);
+  if (F.LogLevel == llDECISION_MAKING) FStatInfo.Stat02InfoCalc(StatIdx, R.StatIndex, F.MsgPrfx, false, -1);
+  if (PrefixShown(F.MsgPrfx)) {
     PartsReset();
     Fill();
     TLoggerStat02InfoError& m = FStatInfo.Message(StatIdx, R.StatIndex);
     // These parts have no grey buffer: a record past the limit is dropped.
-    WriteRecord({BW, R.ErrorCode, LogLevel, MsgPrfx, ErrMessage, c, &R, nullptr, m.LimitIsOut(), m.LimitLogIsOut()});
+    WriteRecord({F.Writer, R.ErrorCode, F.LogLevel, F.MsgPrfx, F.ErrMessage, c, &R, nullptr, m.LimitIsOut(),
+                 m.LimitLogIsOut()});
   } else if (c == eclStopOper) {
     RaiseCritical(R.ErrorCode, R.Description, R.HintCorrect, false);
   }
 }
 
-void TLoggerAgent::AddError_PI(TBufferWriter* BW, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
-                               enumErrorMsgPrefix MsgPrfx, bool CriticalApply, std::string_view FileName,
-                               std::string_view IdStorage, std::string_view IdStorUnq, std::string_view ErrMessage) {
-  AddErrorCommon(BW, ErrorKind, LogLevel, MsgPrfx, CriticalApply, todESDasESD, FOPI ? FOPI->StatIndex() : -1,
-                 ErrMessage, [&] {
-                   Part(0, FileName);
-                   Part(1, IdStorage);
-                   Part(2, IdStorUnq);
-                   Part(3, ErrMessage);
-                 });
+void TLoggerAgent::AddError_PI(const TPIFinding& F) {
+  AddErrorCommon(F, todESDasESD, FOPI ? FOPI->StatIndex() : -1, [&] {
+    Part(0, F.FileName);
+    Part(1, F.IdStorage);
+    Part(2, F.IdStorUnq);
+    Part(3, F.ErrMessage);
+  });
 }
 
-void TLoggerAgent::AddError_LF(TBufferWriter* BW, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
-                               enumErrorMsgPrefix MsgPrfx, bool CriticalApply, std::string_view FileName,
-                               std::string_view ErrMessage, ILoggerDataSet& dsi) {
-  AddErrorCommon(BW, ErrorKind, LogLevel, MsgPrfx, CriticalApply, dsi.TypeOperationData(), dsi.Context().StatIndex,
-                 ErrMessage, [&] {
-                   Part(0, dsi.NumbInOperS());
-                   Part(1, FileName);
-                   Part(2, ErrMessage);
-                 });
+void TLoggerAgent::AddError_LF(const TLFFinding& F) {
+  ILoggerDataSet& dsi = F.DataSet;
+  AddErrorCommon(F, dsi.TypeOperationData(), dsi.Context().StatIndex, [&] {
+    Part(0, dsi.NumbInOperS());
+    Part(1, F.FileName);
+    Part(2, F.ErrMessage);
+  });
 }
 
-void TLoggerAgent::AddError_LI(TBufferWriter* BW, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
-                               enumErrorMsgPrefix MsgPrfx, bool CriticalApply, ILoggerDataSet& dsi,
-                               std::string_view FieldID, std::string_view DataSetKOID, std::string_view FieldKOID,
-                               std::string_view ErrMessage) {
-  AddErrorCommon(BW, ErrorKind, LogLevel, MsgPrfx, CriticalApply, dsi.TypeOperationData(), dsi.Context().StatIndex,
-                 ErrMessage, [&] {
-                   Part(0, dsi.ModelId());
-                   Part(1, FieldID);
-                   Part(2, DataSetKOID);
-                   Part(3, FieldKOID);
-                   PartConv(4, ErrMessage, true);
-                 });
+void TLoggerAgent::AddError_LI(const TLIFinding& F) {
+  ILoggerDataSet& dsi = F.DataSet;
+  AddErrorCommon(F, dsi.TypeOperationData(), dsi.Context().StatIndex, [&] {
+    Part(0, dsi.ModelId());
+    Part(1, F.FieldID);
+    Part(2, F.DataSetKOID);
+    Part(3, F.FieldKOID);
+    PartConv(4, F.ErrMessage, true);
+  });
 }
 
 // ---- 3ST
 
-void TLoggerAgent::AddError_ST(TBufferWriter* BWLogST, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
-                               enumErrorMsgPrefix MsgPrfx, bool CriticalApply, std::string_view ErrMsg1,
-                               std::string_view ErrMsg2, bool RowNumIsABS, std::string_view ErrPosition,
-                               int64_t RowNumNL1, TLogger2_AddErrorST_RowNumNL_InBlock InBlock1, int64_t RowNumNL2,
-                               TLogger2_AddErrorST_RowNumNL_InBlock InBlock2) {
+void TLoggerAgent::AddError_ST(const TSTFinding& F) {
   try {
-    if (!PrefixCounted(MsgPrfx)) return;
-    const TReservedError& R = FReservedErrors[ErrorKind];
-    const enumErrorCriticalLevel c = ReservedCriticality(R, CriticalApply, todESDasESD);
+    if (!PrefixCounted(F.MsgPrfx)) return;
+    const TReservedError& R = FReservedErrors[F.ErrorKind];
+    const enumErrorCriticalLevel c = ReservedCriticality(R, F.CriticalApply, todESDasESD);
     const int32_t statIdx = FOPI ? FOPI->StatIndex() : -1;
-    if (LogLevel == llDECISION_MAKING) FStatInfo.Stat02InfoCalc(statIdx, R.StatIndex, MsgPrfx, false, -1);
+    if (F.LogLevel == llDECISION_MAKING) FStatInfo.Stat02InfoCalc(statIdx, R.StatIndex, F.MsgPrfx, false, -1);
     if (c == eclStopOper) SetBreakRead();
-    if (!PrefixShown(MsgPrfx)) {
+    if (!PrefixShown(F.MsgPrfx)) {
       if (c == eclStopOper) RaiseCritical(R.ErrorCode, R.Description, R.HintCorrect, false);
       return;
     }
     TLoggerStat02InfoError& m = FStatInfo.Message(statIdx, R.StatIndex);
     const bool out = m.LimitIsOut();
     PartsReset();
-    Part(0, ErrMsg1);
-    Part(1, ErrMsg2);
-    Part(2, Flag(RowNumIsABS));
-    Part(3, ErrPosition);
-    PartNum(4, RowNumNL1);
-    Part(5, Flag(InBlock1 == inBlockPrev));
-    PartNum(6, RowNumNL2);
-    Part(7, Flag(InBlock2 == inBlockPrev));
+    Part(0, F.ErrMsg1);
+    Part(1, F.ErrMsg2);
+    Part(2, Flag(F.RowNumIsABS));
+    Part(3, F.ErrPosition);
+    PartNum(4, F.RowNumNL1);
+    Part(5, Flag(F.InBlock1 == inBlockPrev));
+    PartNum(6, F.RowNumNL2);
+    Part(7, Flag(F.InBlock2 == inBlockPrev));
     Part(8, Flag(out));
-    MakeRoom(BWLogST, ltST);
-    WriteRecord({BWLogST, R.ErrorCode, LogLevel, MsgPrfx, ErrMsg1, c, &R, nullptr, out, m.LimitLogIsOut(), gkST});
-    if (!out && !ErrPosition.empty()) {
+    MakeRoom(F.Writer, ltST);
+    WriteRecord(
+        {F.Writer, R.ErrorCode, F.LogLevel, F.MsgPrfx, F.ErrMsg1, c, &R, nullptr, out, m.LimitLogIsOut(), gkST});
+    const std::string_view at = F.ErrPosition;
+    if (!out && !at.empty()) {
       // The record the message is about: the number between "=" and "(".
-      const size_t eq = ErrPosition.find('='), br = ErrPosition.find('(');
+      const size_t eq = at.find('='), br = at.find('(');
       if (eq != std::string_view::npos && br != std::string_view::npos && eq < br) {
-        std::string_view num = ErrPosition.substr(eq + 1, br - eq - 1);
+        std::string_view num = at.substr(eq + 1, br - eq - 1);
         while (!num.empty() && num.front() == ' ') num.remove_prefix(1);
         while (!num.empty() && num.back() == ' ') num.remove_suffix(1);
         int64_t v = 0;
@@ -520,15 +516,15 @@ void TLoggerAgent::RowErrorCountDSKO(int32_t FileIndex, int64_t Row, ILoggerData
   FDSKOCurr = DataSetKO;
 }
 
-void TLoggerAgent::AddError_KO(ILoggerOperation* opi, ILoggerDataSetKO* dskoi, TReservedErrorKind ErrorKind,
-                               enumLogLevel LogLevel, enumErrorMsgPrefix MsgPrfx, bool CriticalApply,
-                               int64_t RowNumberKO, std::string_view ErrMessage, std::string_view ErrMsgAdd1,
-                               std::string_view ErrMsgAdd2, std::string_view ErrMsgParts,
-                               const TLoggerKOField* FieldKO, const TParams605Keeper* Params605) {
+void TLoggerAgent::AddError_KO(const TKOFinding& F) {
   TFieldKeyScope keyed;
   try {
-    if (!opi || !dskoi || !PrefixCounted(MsgPrfx)) return;
-    const TReservedError& R = FReservedErrors[ErrorKind];
+    ILoggerOperation* opi = F.Operation;
+    ILoggerDataSetKO* dskoi = F.DataSetKO;
+    const TLoggerKOField* FieldKO = F.FieldKO;
+    const TParams605Keeper* Params605 = F.Params605;
+    if (!opi || !dskoi || !PrefixCounted(F.MsgPrfx)) return;
+    const TReservedError& R = FReservedErrors[F.ErrorKind];
     const int32_t statIdx = opi->StatIndex();
     TLoggerStat02InfoError& m = FStatInfo.Message(statIdx, R.StatIndex);
     if (FieldKO) {
@@ -544,7 +540,7 @@ void TLoggerAgent::AddError_KO(ILoggerOperation* opi, ILoggerDataSetKO* dskoi, T
         m.CurrFieldName.append(set);
       }
     }
-    enumErrorCriticalLevel c = ReservedCriticality(R, CriticalApply, opi->TypeOperationDataMax());
+    enumErrorCriticalLevel c = ReservedCriticality(R, F.CriticalApply, opi->TypeOperationDataMax());
     if (c == eclRowSkeep) {
       // A record the A-index step cannot look up stops the operation; a
       // record of a referenced set rejected while its index is built only
@@ -557,13 +553,13 @@ void TLoggerAgent::AddError_KO(ILoggerOperation* opi, ILoggerDataSetKO* dskoi, T
       else
         opi->SetRowStateDSKO(rsSkipSaving);
     }
-    if (LogLevel == llDECISION_MAKING) FStatInfo.Stat02InfoCalc(statIdx, R.StatIndex, MsgPrfx, false, -1);
+    if (F.LogLevel == llDECISION_MAKING) FStatInfo.Stat02InfoCalc(statIdx, R.StatIndex, F.MsgPrfx, false, -1);
     const TLoggerKOPosition& pos = dskoi->Position();
     const int32_t fileIndex = Params605 ? Params605->FileIndex : pos.FileIndex;
     if (R.ErrorState == esError && !opi->IndexingMode())
-      RowErrorCountDSKO(fileIndex, RowNumberKO, dskoi,
-                        Params605 != nullptr || ErrorKind == errDSKO_CODING_DEFINITION_ERROR);
-    if (PrefixShown(MsgPrfx)) {
+      RowErrorCountDSKO(fileIndex, F.RowNumberKO, dskoi,
+                        Params605 != nullptr || F.ErrorKind == errDSKO_CODING_DEFINITION_ERROR);
+    if (PrefixShown(F.MsgPrfx)) {
       if (c == eclStopOper) SetBreakRead();
       if (c == eclStopOper || c == eclSkipFile) ++FDSKORowShowCount;
       const int64_t xmlRow = Params605 ? Params605->XMLErrorRowNumNL : pos.XMLRecIdRowNumbNL;
@@ -574,7 +570,7 @@ void TLoggerAgent::AddError_KO(ILoggerOperation* opi, ILoggerDataSetKO* dskoi, T
                                                                             : nullptr;
       const bool out = m.LimitIsOut();
       PartsReset();
-      PartNum(0, RowNumberKO);
+      PartNum(0, F.RowNumberKO);
       if (FieldKO) {
         Part(1, FieldKO->Id);
         PartConv(2, FieldKO->ValueStrSrc);
@@ -582,10 +578,10 @@ void TLoggerAgent::AddError_KO(ILoggerOperation* opi, ILoggerDataSetKO* dskoi, T
       } else {
         Part(3, {});
       }
-      Part(4, ErrMessage);
-      Part(5, ErrMsgAdd1);
-      Part(6, ErrMsgAdd2);
-      Part(7, ErrMsgParts.substr(0, 255));
+      Part(4, F.ErrMessage);
+      Part(5, F.ErrMsgAdd1);
+      Part(6, F.ErrMsgAdd2);
+      Part(7, F.ErrMsgParts.substr(0, 255));
       Part(8, file ? std::string_view(file->FileNameCode) : std::string_view());
       if (file && file->IsXML && xmlId != -1)
         PartNum(9, xmlId);
@@ -598,8 +594,8 @@ void TLoggerAgent::AddError_KO(ILoggerOperation* opi, ILoggerDataSetKO* dskoi, T
       Part(11, Flag(out));
       TBufferWriter* w = dskoi->BuffWriteLogKO();
       MakeRoom(w, ltKO);
-      WriteRecord({w, R.ErrorCode, LogLevel, MsgPrfx, ErrMessage, c, &R, nullptr, out, m.LimitLogIsOut(), gkKO});
-      if (!out) FDSKORowErrCurr = RowNumberKO;
+      WriteRecord({w, R.ErrorCode, F.LogLevel, F.MsgPrfx, F.ErrMessage, c, &R, nullptr, out, m.LimitLogIsOut(), gkKO});
+      if (!out) FDSKORowErrCurr = F.RowNumberKO;
     } else if (c == eclStopOper) {
       RaiseCritical(R.ErrorCode, R.Description, R.HintCorrect, false);
     }
@@ -610,44 +606,44 @@ void TLoggerAgent::AddError_KO(ILoggerOperation* opi, ILoggerDataSetKO* dskoi, T
 
 // ---- 7XD
 
-bool TLoggerAgent::AddError_XSD(TBufferWriter* BWLogXSD, TReservedErrorKind, enumLogLevel,
-                                enumErrorMsgPrefix MsgPrfx, int64_t LineNumber, int64_t ColumnNumber,
-                                int32_t ErrorCode, std::string& ErrMsg) {
+bool TLoggerAgent::AddError_XSD(const TXSDFinding& F) {
   try {
-    if (!PrefixShown(MsgPrfx)) return false;
+    if (!PrefixShown(F.MsgPrfx)) return false;
     const int64_t limit = FMTD ? FMTD->OperationModes().ErrorLimit : 0;
     bool written = false;
-    if (!(limit != 0 && FLogger2 && FLogger2->SAXErrorCount() >= limit) && BWLogXSD) {
+    TBufferWriter* w = F.Writer;
+    if (!(limit != 0 && FLogger2 && FLogger2->SAXErrorCount() >= limit) && w) {
       char num[24];
       auto field = [&](int64_t v) {
         const auto r = std::to_chars(num, num + sizeof num, v);
-        BWLogXSD->WriteData(num, static_cast<int32_t>(r.ptr - num), false);
+        w->WriteData(num, static_cast<int32_t>(r.ptr - num), false);
       };
-      field(LineNumber);
-      field(ColumnNumber);
-      field(ErrorCode);
-      // One line, without the trailing blank and dot, cleaned in place.
+      field(F.LineNumber);
+      field(F.ColumnNumber);
+      field(F.ErrorCode);
+      // One line, without the closing blank and dot.
+      ScratchReset();
+      const std::string_view msg = F.ErrMsg;
+      char* line = Scratch(static_cast<int32_t>(msg.size()));
       size_t n = 0;
-      for (size_t i = 0; i < ErrMsg.size(); ++i) {
-        if (ErrMsg[i] == '\r' && i + 1 < ErrMsg.size() && ErrMsg[i + 1] == '\n') {
-          ErrMsg[n++] = ' ';
+      for (size_t i = 0; i < msg.size(); ++i) {
+        if (msg[i] == '\r' && i + 1 < msg.size() && msg[i + 1] == '\n') {
+          line[n++] = ' ';
           ++i;
         } else {
-          ErrMsg[n++] = ErrMsg[i];
+          line[n++] = msg[i];
         }
       }
-      ErrMsg.resize(n);
-      if (!ErrMsg.empty() && ErrMsg.back() == ' ') ErrMsg.pop_back();
-      if (!ErrMsg.empty() && ErrMsg.back() == '.') ErrMsg.pop_back();
-      std::string_view text = ErrMsg;
-      if (TLoggerConvertVal::NeedsConversion(ErrMsg.data(), static_cast<int32_t>(ErrMsg.size()), true)) {
-        ScratchReset();
-        const int32_t cap = TLoggerConvertVal::ConvertedCapacity(static_cast<int32_t>(ErrMsg.size()));
+      if (n > 0 && line[n - 1] == ' ') --n;
+      if (n > 0 && line[n - 1] == '.') --n;
+      std::string_view text(line, n);
+      if (TLoggerConvertVal::NeedsConversion(text.data(), static_cast<int32_t>(text.size()), true)) {
+        const int32_t cap = TLoggerConvertVal::ConvertedCapacity(static_cast<int32_t>(text.size()));
         char* p = Scratch(cap);
-        text = {p, static_cast<size_t>(TLoggerConvertVal::ConvertLogChrToPrnNewWithoutFmtChars(
-                       ErrMsg.data(), static_cast<int32_t>(ErrMsg.size()), p, cap))};
+        text = {p, static_cast<size_t>(
+                       TLoggerConvertVal::ConvertLogChrToPrnNewWithoutFmtChars(line, static_cast<int32_t>(n), p, cap))};
       }
-      BWLogXSD->WriteData(text.data(), static_cast<int32_t>(text.size()), true);
+      w->WriteData(text.data(), static_cast<int32_t>(text.size()), true);
       written = true;
     }
     if (FLogger2) FLogger2->IncSAXErrorCount(1);
@@ -769,20 +765,23 @@ void TLoggerAgent::MsgPartsDescrAdd(const TMDOError& E, int32_t& Next) {
   }
 }
 
-void TLoggerAgent::AddError_DS8(ILoggerDataSet& dsi, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
-                                enumErrorMsgPrefix MsgPrfx, bool CriticalApply, int64_t RowNumber,
-                                std::string_view ErrMessage, std::string_view ErrMsgAdd1,
-                                std::string_view ErrMsgAdd2, const TLoggerDSField* FieldDS,
-                                TExpressionContext& Context, int32_t RuleIndex) {
+void TLoggerAgent::AddError_DS8(const TDSFinding& F) {
   TFieldKeyScope keyed;
   try {
+    ILoggerDataSet& dsi = F.DataSet;
+    const TExpressionContext& Context = F.Context;
+    const enumLogLevel LogLevel = F.LogLevel;
+    const enumErrorMsgPrefix MsgPrfx = F.MsgPrfx;
+    const int64_t RowNumber = F.RowNumber;
+    const std::string_view ErrMessage = F.ErrMessage, ErrMsgAdd1 = F.ErrMsgAdd1, ErrMsgAdd2 = F.ErrMsgAdd2;
+    const TLoggerDSField* FieldDS = F.FieldDS;
     if (!PrefixCounted(MsgPrfx)) return;
-    const TReservedError& R = FReservedErrors[ErrorKind];
+    const TReservedError& R = FReservedErrors[F.ErrorKind];
     const int32_t statIdx = Context.StatIndex;
     TLoggerStat02InfoError& m = FStatInfo.Message(statIdx, R.StatIndex);
     keyed.Message = &m;
     m.CurrFieldName.assign(FieldDS ? FieldDS->StatKey : std::string_view());
-    const enumErrorCriticalLevel c = ReservedCriticality(R, CriticalApply, dsi.TypeOperationData());
+    const enumErrorCriticalLevel c = ReservedCriticality(R, F.CriticalApply, dsi.TypeOperationData());
     if (c == eclRowSkeep && dsi.RowState() != rsSkipSaving) dsi.SetRowState(rsNoValid);
     if (LogLevel == llDECISION_MAKING)
       FStatInfo.Stat02InfoCalc(statIdx, R.StatIndex, MsgPrfx, c == eclRowSkeep, dsi.RowCountBAD());
@@ -805,10 +804,10 @@ void TLoggerAgent::AddError_DS8(ILoggerDataSet& dsi, TReservedErrorKind ErrorKin
       PartNum(0, RowNumber);
       Part(1, DSKORowInfoMake());
       Part(2, ErrMessage);
-      if (RuleIndex == -1)
+      if (F.RuleIndex == -1)
         Part(3, ErrMsgAdd1);
       else
-        PartNum(3, RuleIndex);
+        PartNum(3, F.RuleIndex);
       Part(4, ErrMsgAdd2);
       Part(5, Context.InstIndexS);
       Part(6, StepCode());
@@ -1066,7 +1065,18 @@ void TLoggerAgent::AddError_DS(IRunDataSetControl& dsi, TReservedErrorKind error
     pf = &f;
   }
   TKeepScratch keep(*this);
-  AddError_DS8(*ds, errorKind, logLevel, msgPrfx, criticalApply, rowNumber, m, a1, a2, pf, context, ruleIndex);
+  AddError_DS8({.DataSet = *ds,
+                .Context = context,
+                .ErrorKind = errorKind,
+                .LogLevel = logLevel,
+                .MsgPrfx = msgPrfx,
+                .CriticalApply = criticalApply,
+                .RowNumber = rowNumber,
+                .ErrMessage = m,
+                .ErrMsgAdd1 = a1,
+                .ErrMsgAdd2 = a2,
+                .FieldDS = pf,
+                .RuleIndex = ruleIndex});
 }
 
 void TLoggerAgent::AddError_DS_RUL(IRunDataSetControl& dsi, enumLogLevel logLevel, int64_t rowNumber,
@@ -1102,7 +1112,14 @@ void TLoggerAgent::AddError_KO(IParserOperation* Oper, IParserDataSetKO* DSKO, T
   ScratchReset();
   const std::string_view m = Utf8To1251(Message);
   TKeepScratch keep(*this);
-  AddError_KO(op, ko, Kind, Level, Prefix, ApplyCritical, RowNumber, m, {}, {}, {}, nullptr, nullptr);
+  AddError_KO({.Operation = op,
+               .DataSetKO = ko,
+               .ErrorKind = Kind,
+               .LogLevel = Level,
+               .MsgPrfx = Prefix,
+               .CriticalApply = ApplyCritical,
+               .RowNumberKO = RowNumber,
+               .ErrMessage = m});
 }
 
 void TLoggerAgent::AddError_KOParts(IParserOperation* Oper, IParserDataSetKO* DSKO, TReservedErrorKind Kind,
@@ -1128,8 +1145,18 @@ void TLoggerAgent::AddError_KOParts(IParserOperation* Oper, IParserDataSetKO* DS
     field.ValueStrSrc = text(Field->ValueStrSrc, Field->ValueStrSrcLen);
     field.ValueString = text(Field->ValueString, Field->ValueStringLen);
   }
-  AddError_KO(op, ko, Kind, Level, Prefix, ApplyCritical, RowNumber, m, p1, p2, MsgParts, Field ? &field : nullptr,
-              nullptr);
+  AddError_KO({.Operation = op,
+               .DataSetKO = ko,
+               .ErrorKind = Kind,
+               .LogLevel = Level,
+               .MsgPrfx = Prefix,
+               .CriticalApply = ApplyCritical,
+               .RowNumberKO = RowNumber,
+               .ErrMessage = m,
+               .ErrMsgAdd1 = p1,
+               .ErrMsgAdd2 = p2,
+               .ErrMsgParts = MsgParts,
+               .FieldKO = Field ? &field : nullptr});
 }
 
 void TLoggerAgent::AddError_ST(TLogger2File* Writer, TReservedErrorKind Kind, enumLogLevel Level,
@@ -1139,8 +1166,19 @@ void TLoggerAgent::AddError_ST(TLogger2File* Writer, TReservedErrorKind Kind, en
   ScratchReset();
   const std::string_view p1 = Utf8To1251(Part1), p2 = Utf8To1251(Part2), pos = Utf8To1251(Position);
   TKeepScratch keep(*this);
-  AddError_ST(Writer ? Writer->BuffWrite() : nullptr, Kind, Level, Prefix, Critical, p1, p2, RowFromFileStart != 0,
-              pos, Row1, Block1, Row2, Block2);
+  AddError_ST({.Writer = Writer ? Writer->BuffWrite() : nullptr,
+               .ErrorKind = Kind,
+               .LogLevel = Level,
+               .MsgPrfx = Prefix,
+               .CriticalApply = Critical,
+               .ErrMsg1 = p1,
+               .ErrMsg2 = p2,
+               .RowNumIsABS = RowFromFileStart != 0,
+               .ErrPosition = pos,
+               .RowNumNL1 = Row1,
+               .InBlock1 = Block1,
+               .RowNumNL2 = Row2,
+               .InBlock2 = Block2});
 }
 
 }  // namespace zavek

@@ -82,36 +82,145 @@ class ILoggerDSValues {
   virtual std::string_view VarValueForLog(TMDOVar& Var, int32_t Index) = 0;
 };
 
+// ---- What one registration carries. A record names the parts its part of
+// the protocol shows; the caller builds it on its stack for one call, so its
+// texts (windows-1251) may point into the caller's own buffers. Every record
+// has the same four of the reserved message: its kind, the level, the prefix
+// and whether the criticality the agent holds for the kind applies.
+
+// 1PI: the physical integrity of a file.
+struct TPIFinding {
+  TBufferWriter* Writer = nullptr;
+  TReservedErrorKind ErrorKind = errNONE;
+  enumLogLevel LogLevel = llNONE;
+  enumErrorMsgPrefix MsgPrfx = empNONE;
+  bool CriticalApply = false;
+  std::string_view FileName = {};
+  std::string_view IdStorage = {};  // the storage the file comes from
+  std::string_view IdStorUnq = {};  // and its unique identifier
+  std::string_view ErrMessage = {};
+};
+
+// 2LF: the logical integrity of a data set's files.
+struct TLFFinding {
+  TBufferWriter* Writer = nullptr;
+  ILoggerDataSet& DataSet;
+  TReservedErrorKind ErrorKind = errNONE;
+  enumLogLevel LogLevel = llNONE;
+  enumErrorMsgPrefix MsgPrfx = empNONE;
+  bool CriticalApply = false;
+  std::string_view FileName = {};
+  std::string_view ErrMessage = {};
+};
+
+// 4LI: the logical integrity of a data set's field and the external field
+// linked to it.
+struct TLIFinding {
+  TBufferWriter* Writer = nullptr;
+  ILoggerDataSet& DataSet;
+  TReservedErrorKind ErrorKind = errNONE;
+  enumLogLevel LogLevel = llNONE;
+  enumErrorMsgPrefix MsgPrfx = empNONE;
+  bool CriticalApply = false;
+  std::string_view FieldID = {};
+  std::string_view DataSetKOID = {};
+  std::string_view FieldKOID = {};
+  std::string_view ErrMessage = {};
+};
+
+// 3ST: a service tag or the structure of a file, with the lines it relates
+// (each of the block being parsed or of the one before).
+struct TSTFinding {
+  TBufferWriter* Writer = nullptr;
+  TReservedErrorKind ErrorKind = errNONE;
+  enumLogLevel LogLevel = llNONE;
+  enumErrorMsgPrefix MsgPrfx = empNONE;
+  bool CriticalApply = false;
+  std::string_view ErrMsg1 = {};
+  std::string_view ErrMsg2 = {};
+  bool RowNumIsABS = false;  // the lines count from the file's start
+  // "... =<row>(...": the record the finding is about.
+  std::string_view ErrPosition = {};
+  int64_t RowNumNL1 = 0;
+  TLogger2_AddErrorST_RowNumNL_InBlock InBlock1 = inBlockCurr;
+  int64_t RowNumNL2 = 0;
+  TLogger2_AddErrorST_RowNumNL_InBlock InBlock2 = inBlockCurr;
+};
+
+// 5KO: a record of an external data set. Nothing is registered without the
+// operation and the data set.
+struct TKOFinding {
+  ILoggerOperation* Operation = nullptr;
+  ILoggerDataSetKO* DataSetKO = nullptr;
+  TReservedErrorKind ErrorKind = errNONE;
+  enumLogLevel LogLevel = llNONE;
+  enumErrorMsgPrefix MsgPrfx = empNONE;
+  bool CriticalApply = false;
+  int64_t RowNumberKO = 0;
+  std::string_view ErrMessage = {};
+  std::string_view ErrMsgAdd1 = {};
+  std::string_view ErrMsgAdd2 = {};
+  // The items of the kind's message that apply ("0"/"1" per item).
+  std::string_view ErrMsgParts = {};
+  // The field whose value the finding is about; none for the whole record.
+  const TLoggerKOField* FieldKO = nullptr;
+  // A rejected fragment's own place in the file, in place of the current
+  // record's.
+  const TParams605Keeper* Params605 = nullptr;
+};
+
+// 7XD: what the XSD validation found at a line and column of an XML file.
+struct TXSDFinding {
+  TBufferWriter* Writer = nullptr;
+  enumErrorMsgPrefix MsgPrfx = empNONE;
+  int64_t LineNumber = 0;
+  int64_t ColumnNumber = 0;
+  int32_t ErrorCode = 0;
+  std::string_view ErrMsg = {};
+};
+
+// 6DS: a record of a data set, in the context of its expressions.
+struct TDSFinding {
+  ILoggerDataSet& DataSet;
+  TExpressionContext& Context;
+  TReservedErrorKind ErrorKind = errNONE;
+  enumLogLevel LogLevel = llNONE;
+  enumErrorMsgPrefix MsgPrfx = empNONE;
+  bool CriticalApply = false;
+  int64_t RowNumber = 0;
+  std::string_view ErrMessage = {};
+  std::string_view ErrMsgAdd1 = {};
+  std::string_view ErrMsgAdd2 = {};
+  const TLoggerDSField* FieldDS = nullptr;
+  // The rule whose number the record shows in place of ErrMsgAdd1; -1: none.
+  int32_t RuleIndex = -1;
+};
+
 enum TGreyKind : uint8_t { gkNone, gkDS, gkKO, gkST };
+
+// What the session logger gives every agent it makes: the agent is whole
+// once it is constructed.
+struct TLoggerAgentSettings {
+  TMDOMetadata* Metadata = nullptr;
+  // The operation the agent registers for; the session logger binds the
+  // operation whose log it starts (SetOPI).
+  ILoggerOperation* Operation = nullptr;
+  TLogger2* Logger = nullptr;
+  // The reserved-error catalogue, one read-only copy shared by the session
+  // logger's agents while the catalogue stays the same; none: an empty one.
+  std::shared_ptr<const TReservedErrorsArr> ReservedErrors;
+  // The operations whose statistics entries the agent keeps.
+  const ILoggerOperationList* Operations = nullptr;
+};
 
 class TLoggerAgent final : public IMDEAgent, public IParserAgent {
  public:
-  static constexpr int32_t kGreyBuffSize = 1'000'000;
-  // A grey buffer that already holds more drops every further record.
-  static constexpr int32_t kGreyBuffFull = 995'000;
-
-  TLoggerAgent();
-  ~TLoggerAgent() override;
-  TLoggerAgent(const TLoggerAgent&) = delete;
-  TLoggerAgent& operator=(const TLoggerAgent&) = delete;
-
-  // ---- Set by the creator (the session logger).
-  TMDOMetadata* FMTD = nullptr;
-  ILoggerOperation* FOPI = nullptr;
-  TLogger2* FLogger2 = nullptr;
-  TLoggerStatsInfos FStatInfo;
-  // The reserved-error catalogue as it was when the agent was made. The
-  // session logger's agents share one read-only copy while the catalogue
-  // stays the same.
+  // The reserved-error catalogue as it was when the agent was made.
   class TReservedErrorsCopy {
    public:
-    TReservedErrorsCopy();
+    explicit TReservedErrorsCopy(std::shared_ptr<const TReservedErrorsArr> Items);
     const TReservedError& operator[](size_t Kind) const { return (*fItems)[Kind]; }
     const TReservedErrorsArr& Items() const { return *fItems; }
-    void Share(std::shared_ptr<const TReservedErrorsArr> Items) {
-      fItems = std::move(Items);
-      fOwn.reset();
-    }
     // The entry in a copy of this agent's own (made on the first change).
     TReservedError& Own(size_t Kind);
 
@@ -119,12 +228,44 @@ class TLoggerAgent final : public IMDEAgent, public IParserAgent {
     std::shared_ptr<const TReservedErrorsArr> fItems;
     std::shared_ptr<TReservedErrorsArr> fOwn;
   };
+
+ private:
+  // What the creator gave comes first: read by every finding and written by
+  // none, it fills the agent's first cache line, which the object allocated
+  // in front of the agent (another worker's) may share; the state a finding
+  // writes lies behind it.
+  TMDOMetadata* const FMTD;
+  ILoggerOperation* FOPI;
+  TLogger2* const FLogger2;
+  TLoggerStatsInfos FStatInfo;
   TReservedErrorsCopy FReservedErrors;
+  TPrefix599Error F599Counter;
+  TEnumControlTehnologySteps FControlTehnologySteps;
+
+ public:
+  static constexpr int32_t kGreyBuffSize = 1'000'000;
+  // A grey buffer that already holds more drops every further record.
+  static constexpr int32_t kGreyBuffFull = 995'000;
+
+  explicit TLoggerAgent(const TLoggerAgentSettings& Settings);
+  ~TLoggerAgent() override;
+  TLoggerAgent(const TLoggerAgent&) = delete;
+  TLoggerAgent& operator=(const TLoggerAgent&) = delete;
+
+  TMDOMetadata* Metadata() const { return FMTD; }
+  TLogger2* Logger2() const { return FLogger2; }
+  // The operation the agent registers for; none between operations.
+  ILoggerOperation* OPI() const { return FOPI; }
+  // The session logger binds the operation whose log it starts (none when
+  // it stops it); a scope may lend the agent to another operation.
+  void SetOPI(ILoggerOperation* Op) { FOPI = Op; }
+  // The agent's copy of the statistics, merged into the session logger's.
+  TLoggerStatsInfos& StatInfo() { return FStatInfo; }
+  const TLoggerStatsInfos& StatInfo() const { return FStatInfo; }
+  const TReservedErrorsCopy& ReservedErrors() const { return FReservedErrors; }
   // An entry changed for this agent alone; the agent's statistics see the
   // change.
   TReservedError& ReservedErrorToChange(TReservedErrorKind Kind);
-  TPrefix599Error F599Counter;
-  TEnumControlTehnologySteps FControlTehnologySteps;
 
   // External records with errors and shown, merged into the operation's
   // logging state by the session logger.
@@ -140,34 +281,17 @@ class TLoggerAgent final : public IMDEAgent, public IParserAgent {
   int32_t MsgArrIdxMax() const { return static_cast<int32_t>(FMsgArr.size()); }
 
   // ---- Registrations (8-bit texts).
-  void AddError_PI(TBufferWriter* BW, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
-                   enumErrorMsgPrefix MsgPrfx, bool CriticalApply, std::string_view FileName,
-                   std::string_view IdStorage, std::string_view IdStorUnq, std::string_view ErrMessage);
-  void AddError_LF(TBufferWriter* BW, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
-                   enumErrorMsgPrefix MsgPrfx, bool CriticalApply, std::string_view FileName,
-                   std::string_view ErrMessage, ILoggerDataSet& dsi);
-  void AddError_LI(TBufferWriter* BW, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
-                   enumErrorMsgPrefix MsgPrfx, bool CriticalApply, ILoggerDataSet& dsi, std::string_view FieldID,
-                   std::string_view DataSetKOID, std::string_view FieldKOID, std::string_view ErrMessage);
-  void AddError_ST(TBufferWriter* BWLogST, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
-                   enumErrorMsgPrefix MsgPrfx, bool CriticalApply, std::string_view ErrMsg1,
-                   std::string_view ErrMsg2, bool RowNumIsABS, std::string_view ErrPosition, int64_t RowNumNL1,
-                   TLogger2_AddErrorST_RowNumNL_InBlock InBlock1, int64_t RowNumNL2,
-                   TLogger2_AddErrorST_RowNumNL_InBlock InBlock2);
-  void AddError_KO(ILoggerOperation* opi, ILoggerDataSetKO* dskoi, TReservedErrorKind ErrorKind,
-                   enumLogLevel LogLevel, enumErrorMsgPrefix MsgPrfx, bool CriticalApply, int64_t RowNumberKO,
-                   std::string_view ErrMessage, std::string_view ErrMsgAdd1, std::string_view ErrMsgAdd2,
-                   std::string_view ErrMsgParts, const TLoggerKOField* FieldKO, const TParams605Keeper* Params605);
-  // True when the record was written. ErrMsg is cleaned in place.
-  bool AddError_XSD(TBufferWriter* BWLogXSD, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
-                    enumErrorMsgPrefix MsgPrfx, int64_t LineNumber, int64_t ColumnNumber, int32_t ErrorCode,
-                    std::string& ErrMsg);
+  void AddError_PI(const TPIFinding& F);
+  void AddError_LF(const TLFFinding& F);
+  void AddError_LI(const TLIFinding& F);
+  void AddError_ST(const TSTFinding& F);
+  void AddError_KO(const TKOFinding& F);
+  // True when the record was written: one line, without the message's line
+  // breaks and its closing blank and dot.
+  bool AddError_XSD(const TXSDFinding& F);
 
   // ---- Data-set messages (6DS).
-  void AddError_DS8(ILoggerDataSet& dsi, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
-                    enumErrorMsgPrefix MsgPrfx, bool CriticalApply, int64_t RowNumber, std::string_view ErrMessage,
-                    std::string_view ErrMsgAdd1, std::string_view ErrMsgAdd2, const TLoggerDSField* FieldDS,
-                    TExpressionContext& Context, int32_t RuleIndex);
+  void AddError_DS8(const TDSFinding& F);
   void AddError_DS_VAR8(ILoggerDataSet& dsi, enumLogLevel LogLevel, int64_t RowNumber, int32_t ErrorCode,
                         std::string_view NameVar, TExpressionContext& Context);
   void AddError_DS_RUL8(ILoggerDataSet& dsi, enumLogLevel LogLevel, int64_t RowNumber, TMDORule& Rule,
@@ -281,10 +405,8 @@ class TLoggerAgent final : public IMDEAgent, public IParserAgent {
   std::string_view GetRuleVarIdList(TMDORule& Rule);
 
   // The common course of the operation-wide parts (1PI, 2LF, 4LI).
-  template <class FillParts>
-  void AddErrorCommon(TBufferWriter* BW, TReservedErrorKind ErrorKind, enumLogLevel LogLevel,
-                      enumErrorMsgPrefix MsgPrfx, bool CriticalApply, enumTypeOperationData Tod, int32_t StatIdx,
-                      std::string_view ErrMessage, FillParts&& Fill);
+  template <class Finding, class FillParts>
+  void AddErrorCommon(const Finding& F, enumTypeOperationData Tod, int32_t StatIdx, FillParts&& Fill);
   void WriteRecord(const TWriteArgs& A);
   void EchoToLog(const TWriteArgs& A);
   std::string_view CurrentFileNameKO() const;
@@ -317,10 +439,10 @@ class TLoggerAgent final : public IMDEAgent, public IParserAgent {
 // it keeps its own); its own operation comes back afterwards.
 class TAgentOperationScope {
  public:
-  TAgentOperationScope(TLoggerAgent& Agent, ILoggerOperation* Op) : fAgent(Agent), fSaved(Agent.FOPI) {
-    if (Op) Agent.FOPI = Op;
+  TAgentOperationScope(TLoggerAgent& Agent, ILoggerOperation* Op) : fAgent(Agent), fSaved(Agent.OPI()) {
+    if (Op) Agent.SetOPI(Op);
   }
-  ~TAgentOperationScope() { fAgent.FOPI = fSaved; }
+  ~TAgentOperationScope() { fAgent.SetOPI(fSaved); }
   TAgentOperationScope(const TAgentOperationScope&) = delete;
   TAgentOperationScope& operator=(const TAgentOperationScope&) = delete;
 

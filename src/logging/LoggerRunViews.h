@@ -7,7 +7,7 @@
 // engine or a parser hands in through the operation view.
 //
 //   TLoggerOperationView view(operation);
-//   agent.FOPI = &view;
+//   agent.SetOPI(&view);
 //   agent.DSValues = view.DSValues();        // 6DS value groups
 //   logger.OperLogStart(...);                // opens the logger files
 //   view.ToRunTime();                        // file codes and logger files

@@ -142,7 +142,7 @@ void TFSmartParserIndex::NewRecordProcess_IndexesB(int32_t FieldCount, int64_t R
       if (ko) ko->PositionBlockFix();
     }
     if (TLogger2* logger = GlobalLogger2(); logger && logger->LAgent && FOPI->StatIndex() >= 0)
-      logger->LAgent->FStatInfo.Stat02InfoELinkInit(FOPI->StatIndex());
+      logger->LAgent->StatInfo().Stat02InfoELinkInit(FOPI->StatIndex());
   } catch (...) {
     RaiseWrapped("Сбой процедуры обработки строки набора ПЛ с целью формирования индексов-Б.");
   }

@@ -256,8 +256,8 @@ void TFSmartParserOper::RecordReset() {
 }
 
 void TFSmartParserOper::ShowProgress(int64_t FileOffset) {
-  if (auto* agent = dynamic_cast<TLoggerAgent*>(fFLAgent); agent && agent->FLogger2)
-    agent->FLogger2->AgentGetInfo(*agent, false);
+  if (auto* agent = dynamic_cast<TLoggerAgent*>(fFLAgent); agent && agent->Logger2())
+    agent->Logger2()->AgentGetInfo(*agent, false);
   if (SessionShow && FDSKOI && FOPI)
     SessionShow->SetFileProgress(FDSKOI->FTotalFileSizeSum, FileOffset + FDSKOI->FProcessedFileSizeSum,
                                  FOPI->FStartTime, 0);

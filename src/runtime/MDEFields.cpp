@@ -18,16 +18,14 @@ const TMDODatasetKOField* ModelOfKO(const TMDEField& f) { return f.fFieldKO; }
 
 // ---- TMDEField
 
-TMDEField::~TMDEField() { FreeOwned(); }
+TMDEField::~TMDEField() = default;
 
 void TMDEField::FreeOwned() {
-  if (Owns) {
-    delete fFieldKO;
-    delete fFieldDS;
-    fFieldKO = nullptr;
-    fFieldDS = nullptr;
-  }
-  Owns = false;
+  if (!Owns()) return;
+  fFieldKO = nullptr;
+  fFieldDS = nullptr;
+  fOwnKO.reset();
+  fOwnDS.reset();
 }
 
 void TMDEField::Assign(const TMDEField& src) {
@@ -38,7 +36,6 @@ void TMDEField::Assign(const TMDEField& src) {
   LinkIsConst = src.LinkIsConst;
   IndexDSField = src.IndexDSField;
   // A copy refers to the source's model objects; only their maker frees them.
-  Owns = false;
 }
 
 void TMDEField::Duplicate(const TMDEField& src, TMDODatasetKO* dataSetKO, TMDODataset* dataSet) {
@@ -58,11 +55,12 @@ void TMDEField::Duplicate(const TMDEField& src, TMDODatasetKO* dataSetKO, TMDODa
   const bool linkIsConst = src.LinkIsConst;
   const int32_t indexDSField = src.IndexDSField;
   FreeOwned();
-  fFieldDS = ds.release();
-  fFieldKO = ko.release();
+  fOwnDS = std::move(ds);
+  fOwnKO = std::move(ko);
+  fFieldDS = fOwnDS.get();
+  fFieldKO = fOwnKO.get();
   LinkIsConst = linkIsConst;
   IndexDSField = indexDSField;
-  Owns = true;
 }
 
 void TMDEField::LinkInit_DS(bool fieldAssigned) {

@@ -41,15 +41,16 @@ class TMDEField : public IRunField {
   TMDEField& operator=(const TMDEField&) = delete;
   ~TMDEField() override;
 
-  // A data-set field has fFieldDS, an external one fFieldKO; only a
-  // duplicate has both, and owns both.
+  // A data-set field has fFieldDS, an external one fFieldKO, both the
+  // model's; only a duplicate has both, and they are its own.
   TMDODatasetKOField* fFieldKO = nullptr;
   TMDODatasetField* fFieldDS = nullptr;
   TMDEField_UsedKindSet FieldUsed;
   bool LinkIsConst = false;
   // NPP of the data-set field this field was duplicated for; -1 otherwise.
   int32_t IndexDSField = -1;
-  bool Owns = false;
+  // A duplicate's model objects are its own: they go with it.
+  bool Owns() const { return fOwnKO != nullptr; }
 
   // The references and flags of Src; never its model objects.
   void Assign(const TMDEField& src);
@@ -115,6 +116,9 @@ class TMDEField : public IRunField {
     len = 0;
   }
   void FreeOwned();
+
+  std::unique_ptr<TMDODatasetKOField> fOwnKO;
+  std::unique_ptr<TMDODatasetField> fOwnDS;
 };
 
 class TMDEFields : public TMDEList<TMDEField> {

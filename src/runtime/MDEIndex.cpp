@@ -129,11 +129,6 @@ void TCompetitorsFields::SetNextIndex() {
   fActiveCompetitorInd = n == 0 ? -1 : (fActiveCompetitorInd + 1 >= n ? 0 : fActiveCompetitorInd + 1);
 }
 
-TFieldInfoList::~TFieldInfoList() {
-  if (fOwns)
-    for (TMDEFieldIndInfo* fi : fList) delete fi;
-}
-
 void TFieldInfoList::Add(TMDEFieldIndInfo* FI) {
   bool grouped = false;
   for (auto& c : fCompList)
@@ -152,6 +147,13 @@ void TFieldInfoList::Add(TMDEFieldIndInfo* FI) {
         break;
       }
   fList.push_back(FI);
+}
+
+TMDEFieldIndInfo* TFieldInfoList::Add(std::unique_ptr<TMDEFieldIndInfo> FI) {
+  TMDEFieldIndInfo* fi = FI.get();
+  fKept.push_back(std::move(FI));
+  Add(fi);
+  return fi;
 }
 
 TMDEFieldIndInfo* TFieldInfoList::GetItem(int32_t i) const {
@@ -597,9 +599,7 @@ int32_t TMDEIndexes::IndexIndexOf(const TMDEIndex* IndexInfo, int32_t Options) c
 TMDEFieldIndInfo* TMDEIndexes::AddFieldInfo(const std::string& KoFieldName, const std::string& DSFieldName) {
   const int32_t at = fFieldsCalbByInd.FieldInListPos(DSFieldName);
   if (at >= 0) return fFieldsCalbByInd.GetItem(at);
-  auto* fi = new TMDEFieldIndInfo(KoFieldName, DSFieldName);
-  fFieldsCalbByInd.Add(fi);
-  return fi;
+  return fFieldsCalbByInd.Add(std::make_unique<TMDEFieldIndInfo>(KoFieldName, DSFieldName));
 }
 
 void TMDEIndexes::IndexesMakeKO(int64_t PosRecord, int64_t RowNumber, int64_t FIndex) {

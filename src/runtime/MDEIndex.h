@@ -71,15 +71,18 @@ class TCompetitorsFields {
   std::string fVndField;
 };
 
+// The operation's list keeps the field infos it is given; each B-index's
+// list refers to infos of the operation's list.
 class TFieldInfoList {
  public:
-  explicit TFieldInfoList(bool owns) : fOwns(owns) {}
-  ~TFieldInfoList();
+  TFieldInfoList() = default;
   TFieldInfoList(const TFieldInfoList&) = delete;
   TFieldInfoList& operator=(const TFieldInfoList&) = delete;
 
-  // Registers FI's competitors, then appends it.
+  // Registers FI's competitors, then appends it; the list refers to FI.
   void Add(TMDEFieldIndInfo* FI);
+  // The same with an info the list keeps.
+  TMDEFieldIndInfo* Add(std::unique_ptr<TMDEFieldIndInfo> FI);
   int32_t GetCount() const { return static_cast<int32_t>(fList.size()); }
   TMDEFieldIndInfo* GetItem(int32_t i) const;
   TCompetitorsFields* GetItemComp(int32_t i) const;
@@ -91,12 +94,11 @@ class TFieldInfoList {
   bool FieldIsReadyForLink(std::string_view fld) const;
   void NextComp();
   void ClearStat();
-  void SetOwns(bool owns) { fOwns = owns; }
 
  private:
   std::vector<TMDEFieldIndInfo*> fList;
+  std::vector<std::unique_ptr<TMDEFieldIndInfo>> fKept;
   std::vector<std::unique_ptr<TCompetitorsFields>> fCompList;
-  bool fOwns;
 };
 
 // ---- Key expressions ----------------------------------------------------------------------
@@ -241,7 +243,7 @@ class TMDEIndex : public IMDEIndexKO {
   TMDEDataSetKO* PDataSetKOInfo = nullptr;  // the own copy, or none
   IJoinBReader* SPJBReader = nullptr;
   std::unique_ptr<TBTree> IndexBT;
-  TFieldInfoList fZndFieldList{false};
+  TFieldInfoList fZndFieldList;
   std::string IndexFileName;
 
  private:
@@ -298,7 +300,7 @@ class TMDEIndexes : public IMDEIndexesKO {
   std::vector<std::unique_ptr<TMDEIndex>> Items;
   bool IndexAExists = false;
   TMDEIndex* IndexAStart = nullptr;
-  TFieldInfoList fFieldsCalbByInd{true};
+  TFieldInfoList fFieldsCalbByInd;
 };
 
 // The run-time indexes of an external data set; none when a test gave the

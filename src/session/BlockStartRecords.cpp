@@ -65,7 +65,7 @@ class TOperAtBlockStart final : public ILoggerOperation {
 // A boundary record is the pipeline's own bookkeeping, not a finding: the
 // statistics leave it out, so that they do not depend on how a file was cut.
 void Uncount(TLoggerAgent& Agent, int32_t StatIdx, TReservedErrorKind Kind) {
-  Agent.FStatInfo.Stat02InfoRecalc(StatIdx, Agent.FReservedErrors[Kind].StatIndex, empNONE, 1);
+  Agent.StatInfo().Stat02InfoRecalc(StatIdx, Agent.ReservedErrors()[Kind].StatIndex, empNONE, 1);
 }
 
 }  // namespace
@@ -91,8 +91,13 @@ void TBlockStartRecords::DataSet(int32_t Index, TMDEDataSet& DS, int64_t Saved) 
   if (!fAt || !DS.Context || Index >= fView->DataSetCount()) return;
   TLoggerAgent& row = *fLogger.LAgent_Row;
   TAgentOperationScope at(row, &fAt->Op);
-  row.AddError_DS8(*fView->DataSet(Index), errDS_THREAD_BLOCK_ROW_NUMBER, llDECISION_MAKING, empNONE, false, Saved,
-                   {}, {}, {}, nullptr, *DS.Context, -1);
+  row.AddError_DS8({.DataSet = *fView->DataSet(Index),
+                    .Context = *DS.Context,
+                    .ErrorKind = errDS_THREAD_BLOCK_ROW_NUMBER,
+                    .LogLevel = llDECISION_MAKING,
+                    .MsgPrfx = empNONE,
+                    .CriticalApply = false,
+                    .RowNumber = Saved});
   Uncount(row, DS.Context->StatIndex, errDS_THREAD_BLOCK_ROW_NUMBER);
 }
 
@@ -100,10 +105,20 @@ void TBlockStartRecords::ExternalSet(int64_t BadLines) {
   if (!fAt) return;
   TLoggerAgent& row = *fLogger.LAgent_Row;
   TAgentOperationScope at(row, &fAt->Op);
-  row.AddError_KO(&fAt->Op, &fAt->KO, errDSKO_THREAD_BLOCK_ROW_NUMBER, llDECISION_MAKING, empNONE, false,
-                  fH.FRowCount, {}, {}, {}, {}, nullptr, nullptr);
-  row.AddError_KO(&fAt->Op, &fAt->KO, errDSKO_THREAD_BLOCK_ROW_NUMBER_NL, llDECISION_MAKING, empNONE, false,
-                  fH.FRowCountNL + BadLines, {}, {}, {}, {}, nullptr, nullptr);
+  row.AddError_KO({.Operation = &fAt->Op,
+                   .DataSetKO = &fAt->KO,
+                   .ErrorKind = errDSKO_THREAD_BLOCK_ROW_NUMBER,
+                   .LogLevel = llDECISION_MAKING,
+                   .MsgPrfx = empNONE,
+                   .CriticalApply = false,
+                   .RowNumberKO = fH.FRowCount});
+  row.AddError_KO({.Operation = &fAt->Op,
+                   .DataSetKO = &fAt->KO,
+                   .ErrorKind = errDSKO_THREAD_BLOCK_ROW_NUMBER_NL,
+                   .LogLevel = llDECISION_MAKING,
+                   .MsgPrfx = empNONE,
+                   .CriticalApply = false,
+                   .RowNumberKO = fH.FRowCountNL + BadLines});
   for (TReservedErrorKind k : {errDSKO_THREAD_BLOCK_ROW_NUMBER, errDSKO_THREAD_BLOCK_ROW_NUMBER_NL})
     Uncount(row, fAt->Op.StatIndex(), k);
 }
@@ -112,10 +127,16 @@ void TBlockStartRecords::HeaderVars(const std::string& FileName, const std::stri
   if (!fAt || Missing.empty()) return;
   TLoggerAgent& row = *fLogger.LAgent_Row;
   TAgentOperationScope at(row, &fAt->Op);
-  const TReservedError& r = row.FReservedErrors[errDSKO_HEADER_VARS_ERROR];
+  const TReservedError& r = row.ReservedErrors()[errDSKO_HEADER_VARS_ERROR];
   const std::string text = Utf8ToCp1251(FillVariants(r.TextVariants[0].Text, {FileName, Missing}));
-  row.AddError_KO(&fAt->Op, &fAt->KO, errDSKO_HEADER_VARS_ERROR, llDECISION_MAKING, empNesootv, false, -1, text, {},
-                  {}, {}, nullptr, nullptr);
+  row.AddError_KO({.Operation = &fAt->Op,
+                   .DataSetKO = &fAt->KO,
+                   .ErrorKind = errDSKO_HEADER_VARS_ERROR,
+                   .LogLevel = llDECISION_MAKING,
+                   .MsgPrfx = empNesootv,
+                   .CriticalApply = false,
+                   .RowNumberKO = -1,
+                   .ErrMessage = text});
   // A finding, unlike the boundary records: the statistics count it.
   fLogger.AgentGetInfo(row, true);
   LogMsg(StrFormat("В конфигурационом файле найдены неизвестные переменные %s. При работе Пи-кода их значения будут "

@@ -161,6 +161,23 @@ void SetTemplates(TMDEDataSet& ds, const TMDEOperation& op, bool autoRun) {
   ds.FileSaveExclNameTmpl = base + comp + "_EXCLUDE.TXT";
 }
 
+// The analytic tables' file managers are this session's: one that ends
+// without its protocols (broken or failed) must not leave them to the next
+// session, whose tables would find them by their keys and write no table
+// files.
+struct TSessionTableFiles {
+  TSessionTableFiles() = default;
+  TSessionTableFiles(const TSessionTableFiles&) = delete;
+  TSessionTableFiles& operator=(const TSessionTableFiles&) = delete;
+  ~TSessionTableFiles() {
+    try {
+      TTableFileManagerPool::ClearAll();
+    } catch (...) {
+      LogDroppedFailure("Ошибка при освобождении файлов аналитических таблиц сеанса.");
+    }
+  }
+};
+
 template <class Fn>
 void ForEachKOFile(TMDEOperation& op, Fn&& fn) {
   TMDEDataSetsKO& kos = op.DataSetsKO();
@@ -685,7 +702,6 @@ void TOperationMetadata::MakeProtocols() {
 
 void TOperationMetadata::OperationsRun(ISessionShow* Form) {
   TMDOMetadata& md = MD();
-  TMDOSessionParams& sp = md.SessionParams();
   ISessionApplication* app = FServices.Application;
   LogMsg(" СТАРТ сеанса контроля TOperationMetadata.OperationsRun.");
   md.ViewStatistic = false;
@@ -694,117 +710,17 @@ void TOperationMetadata::OperationsRun(ISessionShow* Form) {
   if (app) app->SetStatus(sasSessionStarted);
   if (!CheckOutputDirs()) return;
   FLoggerStopped = false;
-  // The analytic tables' file managers are this session's: one that ends
-  // without its protocols (broken or failed) must not leave them to the
-  // next session, whose tables would find them by their keys and write no
-  // table files.
-  struct TSessionTableFiles {
-    ~TSessionTableFiles() {
-      try {
-        TTableFileManagerPool::ClearAll();
-      } catch (...) {
-        LogDroppedFailure("Ошибка при освобождении файлов аналитических таблиц сеанса.");
-      }
-    }
-  } tableFiles;
+  TSessionTableFiles tableFiles;
   try {
     try {
+      // A session without its operations or its display fails before its
+      // logger starts.
       TMDEOperations& ops = Ops();
       ISessionShow& show = Show();
-      FViews = std::make_unique<TLoggerOperationListView>(ops);
-      // Each operation gets its own run identifier as the logger starts: its
-      // statistics, error report and logger files are found by it, and two
-      // operations of one kind over the same data sets are told apart by it.
-      ops.StatOperID_Set();
-      FLogger.Start(&md, FViews.get());
-      OperationsCanExecCalc_BeforeStart();
-      if (sp.ProtocolPIExist) sp.ProtocolPIExist = FServices.Facade && FServices.Facade->AnyHashCalculated();
-      TErrorsReport::NewInstance().ClearReport();
-      if (FServices.Integrity) FServices.Integrity->SetSessionStop(false);
-      // Stage 1.
-      sp.ModeControlCurrent = mcPHYSICAL_INTEGRITY_FILES;
-      SetFilesChecked(true);
-      PhysicalIntegrity();
-      DeleteUncheckedFiles();
-      CanExecByTypeOperationData();
-      ApplyFileLogicControl();
-      CanExecByFiles();
-      const TMDOOperationModes& om = md.OperationModes();
-      LogMsg(StrFormat("Контроль логической целостности электронной информации. СТАРТ. %s", Res().c_str()), true);
-      auto onOff = [](bool on, const char* yes, const char* no) { return on ? yes : no; };
-      LogMsg(StrFormat("%s формирование файла с отклонёнными записями",
-                       onOff(om.FlagBadFile == fbfSetOn, "Включено", "Отключено")),
-             true);
-      LogMsg(StrFormat("%s формирование файла с Negative записями",
-                       onOff(om.FlagNegativeFile == fngSetOn, "Включено", "Отключено")),
-             true);
-      LogMsg(StrFormat("%s вывод в протокол предупреждений", onOff(sp.ProtocolWarnOn, "Включен", "Отключен")), true);
-      LogMsg(StrFormat("%s вывод в протокол несоответствий", onOff(sp.ProtocolNesootvOn(), "Включен", "Отключен")),
-             true);
-      LogMsg(StrFormat("%s вывод в протокол информации", onOff(sp.ProtocolInformOn, "Включен", "Отключен")), true);
-      const std::string limit = om.ErrorLimit > 0
-                                    ? std::to_string(om.ErrorLimit) + " сообщений"
-                                    : std::string("все сообщения");
-      LogMsg(StrFormat("Установлен параметр протоколирования \"Показывать %s каждого вида\"", limit.c_str()), true);
-      // Stage 2.
-      sp.ModeControlCurrent = mcLOGICAL_INTEGRITY_FILES;
-      SetFilesChecked(true);
-      LogicalIntegrityFiles();
-      DeleteUncheckedFiles();
-      CanExecByFiles();
-      // Stage 3.
-      sp.ModeControlCurrent = mcLOGICAL_INTEGRITY;
-      OperationLogicalIntegrity();
-      // A file-name mask that could not be used leaves every data file of
-      // the session unparsed.
-      if (FServices.Integrity && FServices.Integrity->SessionStop())
-        for (int32_t i = 0; i < ops.Count(); ++i) ops.Items(i)->SetCanExec(false);
-      IndexesManager().Init();
-      FLogger.OperationsStart = Now();
-      SplitOptimizationRun(&md);
-      ops.CanExecCount += OperationsCanExecCount();
-      SetStatus(soLCExecute);
-      if (GetAppParams().Embedding && app) {
-        if (FServices.MainQueue)
-          FServices.MainQueue->ProcessUntil([&] { return app->Started(); });
-      }
-      FMDTambrix.FSessionWorkTime = static_cast<uint32_t>(TickCount());
-      for (int32_t i = 0; i < ops.Count(); ++i) {
-        RunOneOperation(i, Form);
-        if (sp.BreakRead) break;
-      }
-      LogMsg(StrFormat("Контроль логической целостности электронной информации. ФИНИШ. %s\r\n", Res().c_str()),
-             true);
-      SetStatus(soLCDone);
-      if (!sp.BreakRead) md.ViewStatistic = true;
-      const int32_t executed = ops.CurExecOper - (sp.BreakRead ? 1 : 0);
-      if (executed > 0) show.SetStatusText(StrFormat("Всего выполнено операций: %d", executed), 1);
-      IndexesManager().Init();
-      if (!sp.BreakExecSns) MakeProtocols();
-      if (GetAppParams().LogStatSave)
-        FLogger.StatsInfos.SaveToFile(OutputDir() + CurrentSessionDir() + "ProtocolStatInfo.txt");
-      // Counted before the stop: the statistics go with the logger.
-      const bool significant =
-          FLogger.StatsInfos.Stat02CountErrorRSPrefixes(TenumErrorMsgPrefixes{empNesootvS, empPreduprS}) > 0;
-      FLogger.Stop();
-      FLoggerStopped = true;
-      show.ProgressDone();
-      if (!sp.BreakExecSns && !significant && GetAppParams().AppMode() == apmZAVEKKO && sp.CopyInDataToOUT &&
-          FServices.CopyInputFiles) {
-        try {
-          FServices.CopyInputFiles(md);
-        } catch (const std::exception& e) {
-          LogMsg(e.what());
-        }
-      }
-      if (sp.BreakExecSns)
-        LogMsg(SessionBrokenText);
-      else
-        LogMsg(StrFormat("Выполнение сеанса контроля завершено. %s", Res().c_str()));
-      if (app) {
-        app->SetStatus(sasSessionEnded);
-        app->SetStarted(false);
-      }
+      StartSessionLogger(ops);
+      RunIntegrityStages(ops);
+      RunOperations(ops, Form);
+      FinishSession(ops, show);
     } catch (const EDBStructureError& e) {
       SetStatus(soLCUnknown);
       if (app) {
@@ -815,33 +731,153 @@ void TOperationMetadata::OperationsRun(ISessionShow* Form) {
     } catch (const ESQLBDException& e) {
       if (app) app->AddDBError(e.what(), "ESQLBDException");
     } catch (...) {
-      const std::string inner = ExceptionText();
-      if (app) app->SetStatus(sasSessionFailed);
-      FMDTambrix.FSessionErrInfo =
-          "TOperationMetadata.OperationsRun: " + BuiltInErrorInfo(MER_00001) + "\r\n" + inner;
-      LogDeveloperInfo(FMDTambrix.FSessionErrInfo,
-                       "TOperationMetadata.OperationsRun: " + BuiltInErrorText(MER_00001),
-                       GetAppParams().AlwaysShowSignMsgs());
-      try {
-        if (TLogger2OperInfo* loi = FLogger.LOIAct()) {
-          loi->OperationFinish = Now();
-          FLogger.OperLogStop();
-        }
-        sp.ErrLogicalControl = true;
-        if (!FLoggerStopped) {
-          FLogger.Stop();
-          FLoggerStopped = true;
-        }
-        if (!GetAppParams().Embedding && app) app->Terminate();
-      } catch (const std::exception& e) {
-        LogMsg(e.what());
-      }
+      EndFailedSession(ExceptionText());
     }
   } catch (...) {
     FMDTambrix.FSessionWorkTime = static_cast<uint32_t>(TickCount()) - FMDTambrix.FSessionWorkTime;
     throw;
   }
   FMDTambrix.FSessionWorkTime = static_cast<uint32_t>(TickCount()) - FMDTambrix.FSessionWorkTime;
+}
+
+void TOperationMetadata::StartSessionLogger(TMDEOperations& ops) {
+  TMDOMetadata& md = MD();
+  TMDOSessionParams& sp = md.SessionParams();
+  FViews = std::make_unique<TLoggerOperationListView>(ops);
+  // Each operation gets its own run identifier as the logger starts: its
+  // statistics, error report and logger files are found by it, and two
+  // operations of one kind over the same data sets are told apart by it.
+  ops.StatOperID_Set();
+  FLogger.Start(&md, FViews.get());
+  OperationsCanExecCalc_BeforeStart();
+  if (sp.ProtocolPIExist) sp.ProtocolPIExist = FServices.Facade && FServices.Facade->AnyHashCalculated();
+  TErrorsReport::NewInstance().ClearReport();
+  if (FServices.Integrity) FServices.Integrity->SetSessionStop(false);
+}
+
+void TOperationMetadata::RunIntegrityStages(TMDEOperations& ops) {
+  TMDOSessionParams& sp = MD().SessionParams();
+  // Stage 1.
+  sp.ModeControlCurrent = mcPHYSICAL_INTEGRITY_FILES;
+  SetFilesChecked(true);
+  PhysicalIntegrity();
+  DeleteUncheckedFiles();
+  CanExecByTypeOperationData();
+  ApplyFileLogicControl();
+  CanExecByFiles();
+  LogControlSettings();
+  // Stage 2.
+  sp.ModeControlCurrent = mcLOGICAL_INTEGRITY_FILES;
+  SetFilesChecked(true);
+  LogicalIntegrityFiles();
+  DeleteUncheckedFiles();
+  CanExecByFiles();
+  // Stage 3.
+  sp.ModeControlCurrent = mcLOGICAL_INTEGRITY;
+  OperationLogicalIntegrity();
+  // A file-name mask that could not be used leaves every data file of
+  // the session unparsed.
+  if (FServices.Integrity && FServices.Integrity->SessionStop())
+    for (int32_t i = 0; i < ops.Count(); ++i) ops.Items(i)->SetCanExec(false);
+}
+
+void TOperationMetadata::LogControlSettings() {
+  TMDOMetadata& md = MD();
+  const TMDOSessionParams& sp = md.SessionParams();
+  const TMDOOperationModes& om = md.OperationModes();
+  LogMsg(StrFormat("Контроль логической целостности электронной информации. СТАРТ. %s", Res().c_str()), true);
+  auto onOff = [](bool on, const char* yes, const char* no) { return on ? yes : no; };
+  LogMsg(StrFormat("%s формирование файла с отклонёнными записями",
+                   onOff(om.FlagBadFile == fbfSetOn, "Включено", "Отключено")),
+         true);
+  LogMsg(StrFormat("%s формирование файла с Negative записями",
+                   onOff(om.FlagNegativeFile == fngSetOn, "Включено", "Отключено")),
+         true);
+  LogMsg(StrFormat("%s вывод в протокол предупреждений", onOff(sp.ProtocolWarnOn, "Включен", "Отключен")), true);
+  LogMsg(StrFormat("%s вывод в протокол несоответствий", onOff(sp.ProtocolNesootvOn(), "Включен", "Отключен")), true);
+  LogMsg(StrFormat("%s вывод в протокол информации", onOff(sp.ProtocolInformOn, "Включен", "Отключен")), true);
+  const std::string limit =
+      om.ErrorLimit > 0 ? std::to_string(om.ErrorLimit) + " сообщений" : std::string("все сообщения");
+  LogMsg(StrFormat("Установлен параметр протоколирования \"Показывать %s каждого вида\"", limit.c_str()), true);
+}
+
+void TOperationMetadata::RunOperations(TMDEOperations& ops, ISessionShow* Form) {
+  TMDOMetadata& md = MD();
+  TMDOSessionParams& sp = md.SessionParams();
+  ISessionApplication* app = FServices.Application;
+  IndexesManager().Init();
+  FLogger.OperationsStart = Now();
+  SplitOptimizationRun(&md);
+  ops.CanExecCount += OperationsCanExecCount();
+  SetStatus(soLCExecute);
+  if (GetAppParams().Embedding && app) {
+    if (FServices.MainQueue) FServices.MainQueue->ProcessUntil([&] { return app->Started(); });
+  }
+  FMDTambrix.FSessionWorkTime = static_cast<uint32_t>(TickCount());
+  for (int32_t i = 0; i < ops.Count(); ++i) {
+    RunOneOperation(i, Form);
+    if (sp.BreakRead) break;
+  }
+  LogMsg(StrFormat("Контроль логической целостности электронной информации. ФИНИШ. %s\r\n", Res().c_str()), true);
+}
+
+void TOperationMetadata::FinishSession(TMDEOperations& ops, ISessionShow& show) {
+  TMDOMetadata& md = MD();
+  TMDOSessionParams& sp = md.SessionParams();
+  ISessionApplication* app = FServices.Application;
+  SetStatus(soLCDone);
+  if (!sp.BreakRead) md.ViewStatistic = true;
+  const int32_t executed = ops.CurExecOper - (sp.BreakRead ? 1 : 0);
+  if (executed > 0) show.SetStatusText(StrFormat("Всего выполнено операций: %d", executed), 1);
+  IndexesManager().Init();
+  if (!sp.BreakExecSns) MakeProtocols();
+  if (GetAppParams().LogStatSave)
+    FLogger.StatsInfos.SaveToFile(OutputDir() + CurrentSessionDir() + "ProtocolStatInfo.txt");
+  // Counted before the stop: the statistics go with the logger.
+  const bool significant =
+      FLogger.StatsInfos.Stat02CountErrorRSPrefixes(TenumErrorMsgPrefixes{empNesootvS, empPreduprS}) > 0;
+  FLogger.Stop();
+  FLoggerStopped = true;
+  show.ProgressDone();
+  if (!sp.BreakExecSns && !significant && GetAppParams().AppMode() == apmZAVEKKO && sp.CopyInDataToOUT &&
+      FServices.CopyInputFiles) {
+    try {
+      FServices.CopyInputFiles(md);
+    } catch (const std::exception& e) {
+      LogMsg(e.what());
+    }
+  }
+  if (sp.BreakExecSns)
+    LogMsg(SessionBrokenText);
+  else
+    LogMsg(StrFormat("Выполнение сеанса контроля завершено. %s", Res().c_str()));
+  if (app) {
+    app->SetStatus(sasSessionEnded);
+    app->SetStarted(false);
+  }
+}
+
+void TOperationMetadata::EndFailedSession(const std::string& Inner) {
+  TMDOSessionParams& sp = MD().SessionParams();
+  ISessionApplication* app = FServices.Application;
+  if (app) app->SetStatus(sasSessionFailed);
+  FMDTambrix.FSessionErrInfo = "TOperationMetadata.OperationsRun: " + BuiltInErrorInfo(MER_00001) + "\r\n" + Inner;
+  LogDeveloperInfo(FMDTambrix.FSessionErrInfo, "TOperationMetadata.OperationsRun: " + BuiltInErrorText(MER_00001),
+                   GetAppParams().AlwaysShowSignMsgs());
+  try {
+    if (TLogger2OperInfo* loi = FLogger.LOIAct()) {
+      loi->OperationFinish = Now();
+      FLogger.OperLogStop();
+    }
+    sp.ErrLogicalControl = true;
+    if (!FLoggerStopped) {
+      FLogger.Stop();
+      FLoggerStopped = true;
+    }
+    if (!GetAppParams().Embedding && app) app->Terminate();
+  } catch (const std::exception& e) {
+    LogMsg(e.what());
+  }
 }
 
 // ---- Session start

@@ -73,6 +73,17 @@ class TOperationMetadata {
   void OperLogStopGuarded();
   void AgentGetInfo();
 
+  // The steps of a session, in their order: the logger starts over the
+  // operations, the three integrity stages decide which operations run, the
+  // operations run, and the session ends with its protocols. A session that
+  // fails on the way ends with the failure's text (Inner) in the log.
+  void StartSessionLogger(TMDEOperations& Operations);
+  void RunIntegrityStages(TMDEOperations& Operations);
+  void LogControlSettings();
+  void RunOperations(TMDEOperations& Operations, ISessionShow* Form);
+  void FinishSession(TMDEOperations& Operations, ISessionShow& SessionShow);
+  void EndFailedSession(const std::string& Inner);
+
   void RunOneOperation(int32_t Index, ISessionShow* Form);
   void RunOperationSteps(TMDEOperation& Op, TOperationData& Data);
   void MakeTallies(TOperationData& Data);

@@ -89,6 +89,221 @@ TInfo* FindInfo(std::vector<std::unique_ptr<TInfo>>& list, const std::string& aF
   return nullptr;
 }
 
+// ---- The 605 findings of one data file, step by step. They are made from
+// two lists of the file: its rejected fragments (F) and its good blocks (G,
+// none when no block of the file was good).
+
+using TFailedFileInfo = TFailedManager::TFailedFileInfo;
+using TGoodFileInfo = TFailedManager::TGoodFileInfo;
+
+// The merge permission comes back on every way out, so that no merging
+// thread waits for it forever.
+struct TMergeHold {
+  IRejectedFragmentLog& S;
+  explicit TMergeHold(IRejectedFragmentLog& s) : S(s) { S.SetCanMergeAgents(false); }
+  ~TMergeHold() {
+    try {
+      S.SetCanMergeAgents(true);
+    } catch (...) {
+      LogDroppedFailure("Ошибка при возврате разрешения на слияние агентов логера.");
+    }
+  }
+  TMergeHold(const TMergeHold&) = delete;
+  TMergeHold& operator=(const TMergeHold&) = delete;
+};
+
+int64_t BlockOf(const TFailedFileInfo& F, size_t i) { return i < F.BlockIdx.size() ? ToInt(F.BlockIdx[i]) : 0; }
+
+// An entry of one of the good blocks' lists; 0 outside the list.
+int64_t GoodAt(const std::vector<std::string>& List, int64_t c) {
+  return c >= 0 && c < static_cast<int64_t>(List.size()) ? ToInt(List[static_cast<size_t>(c)]) : 0;
+}
+
+// A fragment whose start record is unknown ("-1") starts after the last
+// good record of the latest good block before its own block that does not
+// reach past the fragment's end; in the first block, at the file's start.
+void ResolveUnknownStarts(TFailedFileInfo& F, const TGoodFileInfo* G) {
+  for (size_t i = 0; i < F.RecIn.size(); ++i) {
+    if (F.RecIn[i] != "-1") continue;
+    const int64_t block = BlockOf(F, i);
+    if (block == 1) {
+      F.RecIn[i] = "0";
+      continue;
+    }
+    if (!G) continue;
+    const bool hasEnd = i < F.RecOut.size();
+    const int64_t end = hasEnd ? ToInt(F.RecOut[i]) : 0;
+    int64_t best = -1, bestBlock = -1;
+    for (size_t g = 0; g < G->BlockIdx.size(); ++g) {
+      const int64_t gb = ToInt(G->BlockIdx[g]);
+      const int64_t last = ToInt(G->LastGoodRecId[g]);
+      if (gb >= block || (hasEnd && last >= end)) continue;
+      if (gb >= bestBlock) {
+        bestBlock = gb;
+        best = last;
+      }
+    }
+    F.RecIn[i] = std::to_string(best >= 0 ? best + 1 : 0);
+  }
+}
+
+// A fragment ends at the first noted end at or after its start, and runs to
+// the file's end when there is none.
+void FindFragmentEnds(TFailedFileInfo& F) {
+  const size_t n = F.RecIn.size();
+  F.RecOutFact.assign(n, std::to_string(kToFileEnd));
+  F.RowNLOutFact.assign(n, std::to_string(kToFileEnd));
+  for (size_t i = 0; i < n; ++i) {
+    const int64_t start = ToInt(F.RecIn[i]);
+    for (size_t k = 0; k < F.RecOut.size(); ++k)
+      if (ToInt(F.RecOut[k]) >= start) {
+        F.RecOutFact[i] = F.RecOut[k];
+        F.RowNLOutFact[i] = k < F.RowNumbNLOut.size() ? F.RowNumbNLOut[k] : "0";
+        break;
+      }
+  }
+}
+
+// A fragment that lies inside another is reported by the outer one alone:
+// it is marked dropped, its start "-99".
+std::vector<bool> DropNestedFragments(TFailedFileInfo& F) {
+  const size_t n = F.RecIn.size();
+  std::vector<bool> dropped(n, false);
+  for (size_t i = 0; i < n; ++i)
+    for (size_t k = 0; k < i; ++k) {
+      if (dropped[i] || dropped[k]) continue;
+      const int64_t si = ToInt(F.RecIn[i]), sk = ToInt(F.RecIn[k]);
+      const int64_t ei = ToInt(F.RecOutFact[i]), ek = ToInt(F.RecOutFact[k]);
+      if (si >= sk && ek >= ei)
+        dropped[i] = true;
+      else if (sk >= si && ei >= ek)
+        dropped[k] = true;
+    }
+  for (size_t i = 0; i < n; ++i)
+    if (dropped[i]) F.RecIn[i] = "-99";
+  return dropped;
+}
+
+// Where the fragments lie in the whole file. The fragments are placed in
+// their order, each from the good block it lies in or the one before it,
+// so the placer keeps its place in the good blocks from one fragment to the
+// next; the dropped fragments are placed too, because they move that place.
+class TFragmentPlacer {
+ public:
+  struct TPlace {
+    int64_t RowNumber = 0;  // the fragment's row in the file
+    int64_t GoodBlock = 0;  // the good block whose first line its lines follow
+  };
+
+  TFragmentPlacer(TFailedFileInfo& F, const TGoodFileInfo* G) : fF(F), fG(G) {}
+
+  // Fragment i's place; its line and record go into the file's keeper.
+  TPlace Place(size_t i) {
+    TFailedFileInfo& F = fF;
+    const int64_t block = BlockOf(F, i);
+    const int64_t fragRow = i < F.RowNumb.size() ? ToInt(F.RowNumb[i]) : 0;
+    const int64_t fragLine = i < F.RowNumbNL.size() ? ToInt(F.RowNumbNL[i]) : 0;
+    const std::string& startText = F.RecIn[i];
+    TPlace place;
+    const int64_t own = OwnGoodBlock(block);
+    if (!fG || (block == 1 && startText == "0")) {
+      ++fC;
+      F.Keeper.XMLErrorRecId = 0;
+      F.Keeper.XMLErrorRowNumNL = 0;
+    } else if (own >= 0 && fragRow != 0) {
+      fC = own;
+      fRun = 0;
+      F.Keeper.XMLErrorRowNumNL = fragLine + GoodAt(fG->FirstRowNL, fC);
+      place.RowNumber = fragRow + GoodAt(fG->LastGoodRow, fC);
+      F.Keeper.XMLErrorRecId = ToInt(startText);
+      place.GoodBlock = fC;
+    } else {
+      const TGoodFileInfo& G = *fG;
+      while (fC < static_cast<int64_t>(G.BlockIdx.size()) &&
+             (fC < 0 || ToInt(G.BlockIdx[static_cast<size_t>(fC)]) <= block))
+        ++fC;
+      // Fragments of one block step back one good block more each.
+      if (block == fPrevBlock) {
+        ++fRun;
+        fC -= fRun;
+      } else {
+        fRun = 0;
+      }
+      const int64_t lastBlock = G.BlockIdx.empty() ? 0 : ToInt(G.BlockIdx.back());
+      if (fragRow == 0 && block <= lastBlock) --fC;
+      if (block == 1) fC = 0;
+      fC = std::max<int64_t>(fC, 0);
+      place.GoodBlock = std::min<int64_t>(fC, static_cast<int64_t>(G.FirstRowNL.size()) - 1);
+      F.Keeper.XMLErrorRowNumNL =
+          fragLine > 0 ? fragLine + GoodAt(G.FirstRowNL, place.GoodBlock) : GoodAt(G.LastGoodRowNL, fC + 1);
+      place.RowNumber = fragRow > 0 ? GoodAt(G.LastGoodRow, fC) + fragRow : GoodAt(G.LastGoodRow, fC + 1);
+      F.Keeper.XMLErrorRecId = ToInt(startText);
+    }
+    fPrevBlock = block;
+    return place;
+  }
+
+ private:
+  // The good block the fragment lies in, found by its number: the fragments
+  // and the good blocks of a file are two lists of their own, and the
+  // fragment's place in one says nothing of its block's place in the other.
+  int64_t OwnGoodBlock(int64_t Block) const {
+    for (size_t g = 0; fG && g < fG->BlockIdx.size(); ++g)
+      if (ToInt(fG->BlockIdx[g]) == Block) return static_cast<int64_t>(g);
+    return -1;
+  }
+
+  TFailedFileInfo& fF;
+  const TGoodFileInfo* fG;
+  int64_t fC = -1, fRun = 0, fPrevBlock = -1;
+};
+
+// The 605 text of fragment i, placed after good block GoodBlock: the
+// interval of records and lines it covers, in the wording that fits a
+// valid or missing header, a fragment at the file's start and one that
+// runs to the file's end.
+std::string RejectedFragmentText(const TReservedMessageTexts& texts, const TFailedFileInfo& F, const TGoodFileInfo* G,
+                                 size_t i, int64_t GoodBlock, bool HeaderValid, int32_t FieldCountKO) {
+  const int64_t fragLine = i < F.RowNumbNL.size() ? ToInt(F.RowNumbNL[i]) : 0;
+  const int64_t start = ToInt(F.RecIn[i]);
+  const std::string& endRec = F.RecOutFact[i];
+  const bool toEnd = ToInt(endRec) == kToFileEnd;
+  const int64_t startLineRaw = F.Keeper.XMLErrorRowNumNL > 0 ? F.Keeper.XMLErrorRowNumNL : fragLine;
+  const int64_t endLine = ToInt(F.RowNLOutFact[i]) + (G ? GoodAt(G->FirstRowNL, GoodBlock) : 0);
+  const int startLine = static_cast<int>(std::max<int64_t>(startLineRaw - (FieldCountKO + 2), 0));
+  const std::string startRec = std::to_string(start > 0 ? start - 1 : start);
+  int part = HeaderValid ? (start == 0 ? 3 : 5) : 1;
+  if (toEnd) ++part;
+  std::string interval;
+  const char* fmt = texts.Parts[static_cast<size_t>(part - 1)];
+  if (fmt) {
+    switch (part) {
+      case 1: interval = StrFormat(fmt, endRec.c_str(), static_cast<int>(endLine)); break;
+      case 3: interval = StrFormat(fmt, 1, endRec.c_str(), static_cast<int>(endLine)); break;
+      case 4: interval = StrFormat(fmt, 1); break;
+      case 5: interval = StrFormat(fmt, startRec.c_str(), startLine, endRec.c_str(), static_cast<int>(endLine)); break;
+      case 6: interval = StrFormat(fmt, startRec.c_str(), startLine); break;
+      default: interval = fmt; break;
+    }
+  }
+  if (interval.empty()) interval = "(неопределенный интервал);";
+  return StrFormat(texts.Variants[1], interval.c_str());
+}
+
+// One 605 finding per fragment that is not inside another, in the order of
+// the fragments.
+void RegisterFragments(IRejectedFragmentLog& Sink, TFailedFileInfo& F, const TGoodFileInfo* G,
+                       const std::vector<bool>& Dropped, bool HeaderValid) {
+  const TReservedMessageTexts& texts = Texts605();
+  TFragmentPlacer placer(F, G);
+  for (size_t i = 0; i < F.RecIn.size(); ++i) {
+    const TFragmentPlacer::TPlace place = placer.Place(i);
+    if (Dropped[i]) continue;
+    const std::string text = RejectedFragmentText(texts, F, G, i, place.GoodBlock, HeaderValid, Sink.FieldCountKO());
+    Sink.RegisterRejectedFragment(text, place.RowNumber, F.Keeper);
+  }
+}
+
 }  // namespace
 
 TFailedClockTime NextMillisecond(TFailedClockTime t) {
@@ -452,19 +667,6 @@ void TFailedManager::Concat(const std::string& aFileName) {
 }
 
 void TFailedManager::AddErrorToLog(IRejectedFragmentLog& Sink) {
-  // The merge permission comes back on every way out, so that no merging
-  // thread waits for it forever.
-  struct TMergeHold {
-    IRejectedFragmentLog& S;
-    explicit TMergeHold(IRejectedFragmentLog& s) : S(s) { S.SetCanMergeAgents(false); }
-    ~TMergeHold() {
-      try {
-        S.SetCanMergeAgents(true);
-      } catch (...) {
-        LogDroppedFailure("Ошибка при возврате разрешения на слияние агентов логера.");
-      }
-    }
-  };
   try {
     std::lock_guard lock(FLock);
     TMergeHold hold(Sink);
@@ -481,142 +683,10 @@ void TFailedManager::AddErrorToLog(IRejectedFragmentLog& Sink) {
     const bool headerValid = Sink.HeaderIsValid();
     F->Keeper.FileIndex = F->FileIndex;
     LogMsg(StrFormat("Вывод сообщений по 605-м ошибкам для файла \"%s\"", fileName.c_str()));
-    const size_t n = F->RecIn.size();
-    auto blockOf = [&](size_t i) { return i < F->BlockIdx.size() ? ToInt(F->BlockIdx[i]) : 0; };
-    auto goodAt = [](const std::vector<std::string>& list, int64_t c) -> int64_t {
-      return c >= 0 && c < static_cast<int64_t>(list.size()) ? ToInt(list[static_cast<size_t>(c)]) : 0;
-    };
-
-    // Unknown starts.
-    for (size_t i = 0; i < n; ++i) {
-      if (F->RecIn[i] != "-1") continue;
-      const int64_t block = blockOf(i);
-      if (block == 1) {
-        F->RecIn[i] = "0";
-        continue;
-      }
-      if (!G) continue;
-      const bool hasEnd = i < F->RecOut.size();
-      const int64_t end = hasEnd ? ToInt(F->RecOut[i]) : 0;
-      int64_t best = -1, bestBlock = -1;
-      for (size_t g = 0; g < G->BlockIdx.size(); ++g) {
-        const int64_t gb = ToInt(G->BlockIdx[g]);
-        const int64_t last = ToInt(G->LastGoodRecId[g]);
-        if (gb >= block || (hasEnd && last >= end)) continue;
-        if (gb >= bestBlock) {
-          bestBlock = gb;
-          best = last;
-        }
-      }
-      F->RecIn[i] = std::to_string(best >= 0 ? best + 1 : 0);
-    }
-    // Ends.
-    F->RecOutFact.assign(n, std::to_string(kToFileEnd));
-    F->RowNLOutFact.assign(n, std::to_string(kToFileEnd));
-    for (size_t i = 0; i < n; ++i) {
-      const int64_t start = ToInt(F->RecIn[i]);
-      for (size_t k = 0; k < F->RecOut.size(); ++k)
-        if (ToInt(F->RecOut[k]) >= start) {
-          F->RecOutFact[i] = F->RecOut[k];
-          F->RowNLOutFact[i] = k < F->RowNumbNLOut.size() ? F->RowNumbNLOut[k] : "0";
-          break;
-        }
-    }
-    // Nested fragments.
-    std::vector<bool> dropped(n, false);
-    for (size_t i = 0; i < n; ++i)
-      for (size_t k = 0; k < i; ++k) {
-        if (dropped[i] || dropped[k]) continue;
-        const int64_t si = ToInt(F->RecIn[i]), sk = ToInt(F->RecIn[k]);
-        const int64_t ei = ToInt(F->RecOutFact[i]), ek = ToInt(F->RecOutFact[k]);
-        if (si >= sk && ek >= ei)
-          dropped[i] = true;
-        else if (sk >= si && ei >= ek)
-          dropped[k] = true;
-      }
-    for (size_t i = 0; i < n; ++i)
-      if (dropped[i]) F->RecIn[i] = "-99";
-
-    // Positions and messages.
-    const TReservedMessageTexts& texts = Texts605();
-    int64_t c = -1, run = 0, prevBlock = -1;
-    for (size_t i = 0; i < n; ++i) {
-      const int64_t block = blockOf(i);
-      const int64_t fragRow = i < F->RowNumb.size() ? ToInt(F->RowNumb[i]) : 0;
-      const int64_t fragLine = i < F->RowNumbNL.size() ? ToInt(F->RowNumbNL[i]) : 0;
-      const std::string& startText = F->RecIn[i];
-      int64_t rowNumber = 0, j = 0;
-      auto runStep = [&] {
-        if (block == prevBlock) {
-          ++run;
-          c -= run;
-        } else {
-          run = 0;
-        }
-      };
-      // The good block the fragment lies in, found by its number: the
-      // fragments and the good blocks of a file are two lists of their own,
-      // and the fragment's place in one says nothing of its block's place in
-      // the other.
-      int64_t own = -1;
-      for (size_t g = 0; G && own < 0 && g < G->BlockIdx.size(); ++g)
-        if (ToInt(G->BlockIdx[g]) == block) own = static_cast<int64_t>(g);
-      if (!G || (block == 1 && startText == "0")) {
-        ++c;
-        F->Keeper.XMLErrorRecId = 0;
-        F->Keeper.XMLErrorRowNumNL = 0;
-        rowNumber = 0;
-      } else if (own >= 0 && fragRow != 0) {
-        c = own;
-        run = 0;
-        F->Keeper.XMLErrorRowNumNL = fragLine + goodAt(G->FirstRowNL, c);
-        rowNumber = fragRow + goodAt(G->LastGoodRow, c);
-        F->Keeper.XMLErrorRecId = ToInt(startText);
-        j = c;
-      } else {
-        while (c < static_cast<int64_t>(G->BlockIdx.size()) &&
-               (c < 0 || ToInt(G->BlockIdx[static_cast<size_t>(c)]) <= block))
-          ++c;
-        runStep();
-        const int64_t lastBlock = G->BlockIdx.empty() ? 0 : ToInt(G->BlockIdx.back());
-        if (fragRow == 0 && block <= lastBlock) --c;
-        if (block == 1) c = 0;
-        c = std::max<int64_t>(c, 0);
-        j = std::min<int64_t>(c, static_cast<int64_t>(G->FirstRowNL.size()) - 1);
-        F->Keeper.XMLErrorRowNumNL =
-            fragLine > 0 ? fragLine + goodAt(G->FirstRowNL, j) : goodAt(G->LastGoodRowNL, c + 1);
-        rowNumber = fragRow > 0 ? goodAt(G->LastGoodRow, c) + fragRow : goodAt(G->LastGoodRow, c + 1);
-        F->Keeper.XMLErrorRecId = ToInt(startText);
-      }
-      prevBlock = block;
-      if (dropped[i]) continue;
-
-      const int64_t start = ToInt(startText);
-      const std::string& endRec = F->RecOutFact[i];
-      const bool toEnd = ToInt(endRec) == kToFileEnd;
-      const int64_t startLineRaw = F->Keeper.XMLErrorRowNumNL > 0 ? F->Keeper.XMLErrorRowNumNL : fragLine;
-      const int64_t endLine = ToInt(F->RowNLOutFact[i]) + (G ? goodAt(G->FirstRowNL, j) : 0);
-      const int startLine = static_cast<int>(std::max<int64_t>(startLineRaw - (Sink.FieldCountKO() + 2), 0));
-      const std::string startRec = std::to_string(start > 0 ? start - 1 : start);
-      int part = headerValid ? (start == 0 ? 3 : 5) : 1;
-      if (toEnd) ++part;
-      std::string interval;
-      const char* fmt = texts.Parts[static_cast<size_t>(part - 1)];
-      if (fmt) {
-        switch (part) {
-          case 1: interval = StrFormat(fmt, endRec.c_str(), static_cast<int>(endLine)); break;
-          case 3: interval = StrFormat(fmt, 1, endRec.c_str(), static_cast<int>(endLine)); break;
-          case 4: interval = StrFormat(fmt, 1); break;
-          case 5:
-            interval = StrFormat(fmt, startRec.c_str(), startLine, endRec.c_str(), static_cast<int>(endLine));
-            break;
-          case 6: interval = StrFormat(fmt, startRec.c_str(), startLine); break;
-          default: interval = fmt; break;
-        }
-      }
-      if (interval.empty()) interval = "(неопределенный интервал);";
-      Sink.RegisterRejectedFragment(StrFormat(texts.Variants[1], interval.c_str()), rowNumber, F->Keeper);
-    }
+    ResolveUnknownStarts(*F, G);
+    FindFragmentEnds(*F);
+    const std::vector<bool> dropped = DropNestedFragments(*F);
+    RegisterFragments(Sink, *F, G, dropped, headerValid);
     Sink.FlushKOLogWriter();
     ForgetFile(fileName);
     Sink.SetCanMergeAgents(true);

@@ -12,7 +12,7 @@ namespace zavek {
 void RegisterFileFormatViolation(TLoggerAgent& Agent, TMDEOperation& Operation, int64_t Row,
                                  const std::string& Detail, const std::string& FullText) {
   TMDEDataSetKO& ko = MainKO(Operation);
-  const TReservedError& r = Agent.FReservedErrors[errDSKO_SIGNIFICANT_FORMAT_VIOLATION];
+  const TReservedError& r = Agent.ReservedErrors()[errDSKO_SIGNIFICANT_FORMAT_VIOLATION];
   IParserAgent& parserSide = Agent;
   parserSide.AddError_KO(&Operation, &ko, errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDECISION_MAKING, empNesootvS,
                          false, Row, FillVariant(r.TextVariants[0].Text, Detail));
@@ -26,7 +26,7 @@ void RegisterRejectedRecord(TLoggerAgent& Agent, TMDEOperation& Operation, const
   const bool textRest = Block.BlockStartsFromBad && Block.FileFmt() == ffTXT;
   if (!textRest && Block.RejectedRows.empty()) return;
   TMDEDataSetKO& ko = MainKO(Operation);
-  const TReservedError& r = Agent.FReservedErrors[errDSKO_SIGNIFICANT_FORMAT_VIOLATION];
+  const TReservedError& r = Agent.ReservedErrors()[errDSKO_SIGNIFICANT_FORMAT_VIOLATION];
   IParserAgent& parserSide = Agent;
   // The place of a single record is its number: no interval of RecIDs
   // describes it.
@@ -43,9 +43,16 @@ void RegisterRejectedRecord(TLoggerAgent& Agent, TMDEOperation& Operation, const
     place.FileIndex = Block.FileIndex();
     place.XMLErrorRecId = rec.RecId;
     place.XMLErrorRowNumNL = LinesBefore + rec.LineNL;
-    ILoggerOperation* op = Agent.FOPI;
-    Agent.AddError_KO(op, op ? op->DSKOI_A() : nullptr, errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDECISION_MAKING,
-                      empNesootvS, false, RowsBefore + rec.Row, Utf8ToCp1251(text), {}, {}, {}, nullptr, &place);
+    ILoggerOperation* op = Agent.OPI();
+    Agent.AddError_KO({.Operation = op,
+                       .DataSetKO = op ? op->DSKOI_A() : nullptr,
+                       .ErrorKind = errDSKO_SIGNIFICANT_FORMAT_VIOLATION,
+                       .LogLevel = llDECISION_MAKING,
+                       .MsgPrfx = empNesootvS,
+                       .CriticalApply = false,
+                       .RowNumberKO = RowsBefore + rec.Row,
+                       .ErrMessage = Utf8ToCp1251(text),
+                       .Params605 = &place});
     ++Agent.FDSKORowShowCount;
   }
 }

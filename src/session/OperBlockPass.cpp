@@ -63,12 +63,12 @@ TOperBlockPass::TOperBlockPass(TMDOMetadata& Metadata, TMDEOperation& Operation,
       fMainOp(Operation),
       fLogger([&]() -> TLogger2& {
         auto* a = dynamic_cast<TLoggerAgent*>(Operation.FLAgent);
-        if (!a || !a->FLogger2) throw Exception("Логер сеанса контроля не запущен.");
-        return *a->FLogger2;
+        if (!a || !a->Logger2()) throw Exception("Логер сеанса контроля не запущен.");
+        return *a->Logger2();
       }()),
       fHost(Host) {
   try {
-    fMainView = dynamic_cast<TLoggerOperationView*>(dynamic_cast<TLoggerAgent&>(*Operation.FLAgent).FOPI);
+    fMainView = dynamic_cast<TLoggerOperationView*>(dynamic_cast<TLoggerAgent&>(*Operation.FLAgent).OPI());
     fMetadata = Metadata.Duplicate();
     auto* ops = dynamic_cast<TMDEOperations*>(fMetadata->OperationsExec());
     if (!ops || Operation.NumbInSess < 0 || Operation.NumbInSess >= ops->Count())
@@ -272,7 +272,7 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
     // the places in it that their findings recorded are forgotten.
     if (db && badRows && om.FlagBadFile == fbfSetOn && (mode == apmZAVEKOLM || mode == apmZAVEKTORV) &&
         db->isCheckConnected())
-      fAgent->FStatInfo.ClearBadRowStat();
+      fAgent->StatInfo().ClearBadRowStat();
     w.FlushOutBuffer(w.BuffWriteExcl.get(), SaveResults && kept.Excl);
     w.FlushOutBuffer(w.BuffNegative.get(), SaveResults && kept.Negative);
     if (SaveResults)

@@ -85,7 +85,7 @@ TFVisorHeader TOperFVisorHost::ReadFileHeader(TOperThreadBlockDescriptor& Block,
   TBufferWriter* koWriter = nullptr;
   int32_t koFrom = 0;
   if (piped) {
-    ILoggerDataSetKO* main = fAgent.FOPI ? fAgent.FOPI->DSKOI_A() : nullptr;
+    ILoggerDataSetKO* main = fAgent.OPI() ? fAgent.OPI()->DSKOI_A() : nullptr;
     koWriter = main ? main->BuffWriteLogKO() : nullptr;
     koFrom = koWriter ? koWriter->FPosition : 0;
   }
@@ -99,7 +99,7 @@ TFVisorHeader TOperFVisorHost::ReadFileHeader(TOperThreadBlockDescriptor& Block,
     IParserAgent& agent = fAgent;
     const enumPageCode declared = fKO.PageCode;
     if (declared != pcNONE && declared != pcUNKNOWN && declared != Found) {
-      const TReservedError& r = fAgent.FReservedErrors[errCODE_PAGE_MISMATCH];
+      const TReservedError& r = fAgent.ReservedErrors()[errCODE_PAGE_MISMATCH];
       std::string text = r.TextVariants[0].Text;
       text = FillVariant(FillVariant(text, std::string(enumPageCodeInfos[declared].Note)),
                          std::string(enumPageCodeInfos[Found].Note));
@@ -173,13 +173,13 @@ TFVisorHeader TOperFVisorHost::ReadFileHeader(TOperThreadBlockDescriptor& Block,
 }
 
 void TOperFVisorHost::MergeHeaderFindings(TMDEFileInfo& File) {
-  if (fAgent.FOPI && ServiceTagBuffer(File)) AddServiceTagCounts(File, fAgent, fAgent.FOPI->StatIndex());
-  if (fAgent.FLogger2) fAgent.FLogger2->AgentGetInfo(fAgent, true);
+  if (fAgent.OPI() && ServiceTagBuffer(File)) AddServiceTagCounts(File, fAgent, fAgent.OPI()->StatIndex());
+  if (fAgent.Logger2()) fAgent.Logger2()->AgentGetInfo(fAgent, true);
 }
 
 void TOperFVisorHost::ReleaseHeld(int32_t FileIndex) {
   std::lock_guard<TRunLock> g(fKOLogLock);
-  ILoggerDataSetKO* main = fAgent.FOPI ? fAgent.FOPI->DSKOI_A() : nullptr;
+  ILoggerDataSetKO* main = fAgent.OPI() ? fAgent.OPI()->DSKOI_A() : nullptr;
   TBufferWriter* w = main ? main->BuffWriteLogKO() : nullptr;
   for (; !fHeldKO.empty() && fHeldKO.front().first <= FileIndex; fHeldKO.pop_front()) {
     const std::string& held = fHeldKO.front().second;
@@ -214,28 +214,42 @@ void TOperFVisorHost::ExtractFailed(TMDEFileInfo& File) {
   // A file that cannot be had is a finding of the physical integrity, as a
   // missing one is, and the operation reads no further file.
   fOp.SetStopExec(true);
-  TLogger2* logger = fAgent.FLogger2;
+  TLogger2* logger = fAgent.Logger2();
   if (logger) logger->AllFileAvailable = false;
   TLogger2OperInfo* loi = logger ? logger->LOIAct() : nullptr;
   if (!loi) return;
   const TMDEFileAttributes& a = *File.Attrs();
-  const TReservedError& r = fAgent.FReservedErrors[errPHYSICAL_INTEGRITY_FILE_NOTACCESS];
+  const TReservedError& r = fAgent.ReservedErrors()[errPHYSICAL_INTEGRITY_FILE_NOTACCESS];
   const bool onCarrier = fMetadata.SessionParams().StartMode == smAddCarrierByZAVEK;
   const std::string general = Utf8ToCp1251(r.TextVariants[onCarrier ? 0 : 4].Text);
   std::string where = r.TextVariants[1].Text;
   if (const size_t at = where.find("%d"); at != std::string::npos) where.replace(at, 2, 1, '0');
   where = Utf8ToCp1251(FillVariants(where, {ExtractFilePath(a.ArchFullName), ""}));
   const std::string name = Utf8ToCp1251(a.FullName());
-  fAgent.AddError_PI(loi->PLogWriteBuff_PI, errPHYSICAL_INTEGRITY_FILE_NOTACCESS, llDECISION_MAKING, empNesootvS,
-                     false, name, a.IdStorage(), a.IdStorUnq(), general);
-  fAgent.AddError_PI(loi->PLogWriteBuff_PI, errPHYSICAL_INTEGRITY_FILE_NOTACCESS, llDEVELOPER, empNesootvS, true,
-                     name, a.IdStorage(), a.IdStorUnq(), where);
+  fAgent.AddError_PI({.Writer = loi->PLogWriteBuff_PI,
+                      .ErrorKind = errPHYSICAL_INTEGRITY_FILE_NOTACCESS,
+                      .LogLevel = llDECISION_MAKING,
+                      .MsgPrfx = empNesootvS,
+                      .CriticalApply = false,
+                      .FileName = name,
+                      .IdStorage = a.IdStorage(),
+                      .IdStorUnq = a.IdStorUnq(),
+                      .ErrMessage = general});
+  fAgent.AddError_PI({.Writer = loi->PLogWriteBuff_PI,
+                      .ErrorKind = errPHYSICAL_INTEGRITY_FILE_NOTACCESS,
+                      .LogLevel = llDEVELOPER,
+                      .MsgPrfx = empNesootvS,
+                      .CriticalApply = true,
+                      .FileName = name,
+                      .IdStorage = a.IdStorage(),
+                      .IdStorUnq = a.IdStorUnq(),
+                      .ErrMessage = where});
   logger->AgentGetInfo(fAgent, true);
 }
 
 void TOperFVisorHost::EncodingError(TMDEFileInfo& File) {
   IParserAgent& agent = fAgent;
-  const TReservedError& r = fAgent.FReservedErrors[errDSKO_CODING_DEFINITION_ERROR];
+  const TReservedError& r = fAgent.ReservedErrors()[errDSKO_CODING_DEFINITION_ERROR];
   agent.AddError_KO(&fOp, &fKO, errDSKO_CODING_DEFINITION_ERROR, llDECISION_MAKING, empNesootvS, false, 1,
                     FillVariant(r.TextVariants[0].Text, File.Attrs()->FullName()));
   ++fAgent.FDSKORowShowCount;

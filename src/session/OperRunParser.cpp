@@ -16,7 +16,7 @@
 namespace zavek {
 
 void TAgentRecordBookkeeping::FlushGreyBuffersIfNeed(TMDEDataSet& DS, TMDEDataSetKO& KO, int64_t RowNumber) {
-  ILoggerOperation* op = fAgent.FOPI;
+  ILoggerOperation* op = fAgent.OPI();
   if (!op) return;
   ILoggerDataSet* ds = op->DataSetViewOf(&DS);
   if (!ds) return;

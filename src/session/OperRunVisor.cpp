@@ -55,10 +55,10 @@ bool TOperRunVisor::GetBlock(TOperThreadBlockDescriptor& Descriptor) {
 
 void TOperRunVisor::BlockStart(TOperThreadBlockDescriptor& Descriptor) {
   TMDEFileInfo* file = Descriptor.FileInfo();
-  if (!file || !fAgent.FLogger2) return;
+  if (!file || !fAgent.Logger2()) return;
   // The data sets count their saved rows over the whole run: only the rows
   // of the file start with the block.
-  TBlockStartRecords start(*fAgent.FLogger2, fAgent.FOPI, Descriptor.FileIndex(), file->FileInfoHDR());
+  TBlockStartRecords start(*fAgent.Logger2(), fAgent.OPI(), Descriptor.FileIndex(), file->FileInfoHDR());
   TMDEDataSets& dss = fHost.Operation().DataSets();
   for (int32_t i = 0; i < dss.Count(); ++i)
     if (dss.Items(i)->BuffWriteLog) start.DataSet(i, *dss.Items(i), 0);
@@ -75,7 +75,7 @@ void TOperRunVisor::BlockStart(TOperThreadBlockDescriptor& Descriptor) {
   fHost.DataSetKO().BuffWriteLogST = file->Log2FileST;
   const TMDEFileInfoHDR& h = file->FileInfoHDR();
   fControl = nullptr;
-  fST = std::make_unique<TServiceTagBlock>(*fAgent.FLogger2, fAgent.FOPI, *file, Descriptor.FileFmt() == ffXML,
+  fST = std::make_unique<TServiceTagBlock>(*fAgent.Logger2(), fAgent.OPI(), *file, Descriptor.FileFmt() == ffXML,
                                            h.FRowCount, h.FRowCountNL + Descriptor.BadBlocksLinesCount);
 }
 
@@ -86,12 +86,12 @@ void TOperRunVisor::BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Re
   const std::string name = file->Attrs()->FullName();
   const int32_t block = static_cast<int32_t>(Descriptor.BlockNum);
   TFailedManager& man = fVisor->FailedMan();
-  if (fAgent.FLogger2) {
+  if (fAgent.Logger2()) {
     TMDEFileInfoHDR& h = file->FileInfoHDR();
     RegisterRejectedRecord(fAgent, fHost.Operation(), Descriptor, h.FRowCount,
                            h.FRowCountNL + Descriptor.BadBlocksLinesCount);
     man.AddBlockRows(name, block,
-                     CountFileBlock(*fAgent.FLogger2, h, Descriptor.FileFmt() == ffXML,
+                     CountFileBlock(*fAgent.Logger2(), h, Descriptor.FileFmt() == ffXML,
                                     Descriptor.BadBlocksLinesCount, Lines, Records));
     if (fST) {
       const bool logged = ServiceTagBuffer(*file) != nullptr;
@@ -100,7 +100,7 @@ void TOperRunVisor::BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Re
       fST.reset();
       // The file's counters took what the agent registered: merged now, it
       // is not counted again with the next block.
-      if (logged) fAgent.FLogger2->AgentGetInfo(fAgent, true);
+      if (logged) fAgent.Logger2()->AgentGetInfo(fAgent, true);
     }
   }
   man.AddGoodBlock(Descriptor.LastGoodRecId, name, block);
@@ -113,10 +113,10 @@ void TOperRunVisor::BlockDone(TOperThreadBlockDescriptor& Descriptor, int64_t Re
 
 int64_t TOperRunVisor::BlockFailed(TOperThreadBlockDescriptor& Descriptor, int64_t Records) {
   TMDEFileInfo* file = Descriptor.FileInfo();
-  if (!file || !fAgent.FLogger2) return 0;
+  if (!file || !fAgent.Logger2()) return 0;
   TMDEFileInfoHDR& h = file->FileInfoHDR();
   const int64_t before = h.FRowCount;
-  CountBlockRows(*fAgent.FLogger2, h, Records);
+  CountBlockRows(*fAgent.Logger2(), h, Records);
   return before;
 }
 
@@ -130,8 +130,8 @@ void TOperRunVisor::CloseFileLogs(TMDEFileInfo& File) {
 void TOperRunVisor::FileDone(TMDEFileInfo& File) {
   StoreTableRows();
   CloseFileLogs(File);
-  if (!fAgent.FLogger2) return;
-  TAgentRejectedFragmentLog sink(fAgent, *fAgent.FLogger2, File, fHost.DataSetKO().Fields.Count());
+  if (!fAgent.Logger2()) return;
+  TAgentRejectedFragmentLog sink(fAgent, *fAgent.Logger2(), File, fHost.DataSetKO().Fields.Count());
   fVisor->FailedMan().AddErrorToLog(sink);
   fVisor->FailedMan().Concat(File.Attrs()->FullName());
 }

@@ -120,7 +120,7 @@ namespace {
 // registers for, by the run-time set or, where operations share one logger
 // record, by the set's id.
 ILoggerDataSetKO* RealKOView(TLogger2& Logger, TMDEDataSetKO& KO) {
-  ILoggerOperation* op = Logger.LAgent ? Logger.LAgent->FOPI : nullptr;
+  ILoggerOperation* op = Logger.LAgent ? Logger.LAgent->OPI() : nullptr;
   if (!op) return nullptr;
   if (ILoggerDataSetKO* v = op->DataSetKOViewOf(&KO)) return v;
   for (int32_t i = 0; i < op->DataSetKOCount(); ++i)

@@ -16,13 +16,20 @@ bool TAgentRejectedFragmentLog::HeaderIsValid() {
 
 void TAgentRejectedFragmentLog::RegisterRejectedFragment(const std::string& Message, int64_t RowNumber,
                                                          const TParams605Keeper& Keeper) {
-  ILoggerOperation* op = fAgent.FOPI;
-  fAgent.AddError_KO(op, op ? op->DSKOI_A() : nullptr, errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDECISION_MAKING,
-                     empNesootvS, false, RowNumber, Utf8ToCp1251(Message), {}, {}, {}, nullptr, &Keeper);
+  ILoggerOperation* op = fAgent.OPI();
+  fAgent.AddError_KO({.Operation = op,
+                      .DataSetKO = op ? op->DSKOI_A() : nullptr,
+                      .ErrorKind = errDSKO_SIGNIFICANT_FORMAT_VIOLATION,
+                      .LogLevel = llDECISION_MAKING,
+                      .MsgPrfx = empNesootvS,
+                      .CriticalApply = false,
+                      .RowNumberKO = RowNumber,
+                      .ErrMessage = Utf8ToCp1251(Message),
+                      .Params605 = &Keeper});
 }
 
 void TAgentRejectedFragmentLog::FlushKOLogWriter() {
-  ILoggerOperation* op = fAgent.FOPI;
+  ILoggerOperation* op = fAgent.OPI();
   ILoggerDataSetKO* ko = op ? op->DSKOI_A() : nullptr;
   if (ko && ko->BuffWriteLogKO()) ko->BuffWriteLogKO()->FlushBuffer(true);
 }

@@ -10,7 +10,12 @@ namespace zavek::xsd {
 void TSAXAgentRegistration::AddError_XSD(TMDEFileInfo* FileInfo, enumErrorMsgPrefix Prefix, int64_t Line,
                                          int64_t Column, int32_t ErrorCode, std::string& Message) {
   TBufferWriter* writer = FileInfo && FileInfo->Log2FileXSD ? FileInfo->Log2FileXSD->BuffWrite() : nullptr;
-  FAgent.AddError_XSD(writer, errNONE, llUNKNOWN, Prefix, Line, Column, ErrorCode, Message);
+  FAgent.AddError_XSD({.Writer = writer,
+                       .MsgPrfx = Prefix,
+                       .LineNumber = Line,
+                       .ColumnNumber = Column,
+                       .ErrorCode = ErrorCode,
+                       .ErrMsg = Message});
 }
 
 void TSAXAgentRegistration::IncSAXElementCount(int64_t Value) { FLogger.IncSAXElementCount(Value); }

@@ -74,7 +74,7 @@ TServiceTagCounts ServiceTagCounts(const TLoggerStatsInfos& Stats, int32_t StatI
 }
 
 void AddServiceTagCounts(TMDEFileInfo& File, TLoggerAgent& Agent, int32_t StatIdx) {
-  const TServiceTagCounts c = ServiceTagCounts(Agent.FStatInfo, StatIdx);
+  const TServiceTagCounts c = ServiceTagCounts(Agent.StatInfo(), StatIdx);
   File.FCounterSTErrALL += c.All;
   File.FCounterSTErrDupAll += c.Duplicates;
   for (int p = 0; p < 4; ++p) File.FCounterSTErrArr[p] += c.Params[p];
@@ -109,15 +109,20 @@ void CloseServiceTagLog(TMDEFileInfo& File) {
 bool RegisterEmptyFile(TLoggerAgent& Agent, enumTypeOperationData Tod, const TMDEFileInfo& File) {
   TBufferWriter* st = ServiceTagBuffer(File);
   if (!st || (Tod != todESDasEVI && Tod != todESDasESD)) return false;
-  const TReservedError& r = Agent.FReservedErrors[errXML_SERVICETAG_EMPTYFILE];
+  const TReservedError& r = Agent.ReservedErrors()[errXML_SERVICETAG_EMPTYFILE];
   const std::string text = Utf8ToCp1251(r.TextVariants[Tod == todESDasESD ? 1 : 0].Text);
   // A document requested with its strict header that arrives without a
   // byte is missing, not a notice: a notice is not counted where
   // information is switched off, and the run would read as clean. A
   // document taken as a sample of records may well hold none.
   const enumErrorMsgPrefix prefix = Tod == todESDasESD ? empNesootvS : empInformation;
-  Agent.AddError_ST(st, errXML_SERVICETAG_EMPTYFILE, llDECISION_MAKING, prefix, true, text, {}, true, {}, 0,
-                    inBlockCurr, 0, inBlockCurr);
+  Agent.AddError_ST({.Writer = st,
+                     .ErrorKind = errXML_SERVICETAG_EMPTYFILE,
+                     .LogLevel = llDECISION_MAKING,
+                     .MsgPrfx = prefix,
+                     .CriticalApply = true,
+                     .ErrMsg1 = text,
+                     .RowNumIsABS = true});
   return true;
 }
 
@@ -131,11 +136,15 @@ TServiceTagBlock::TServiceTagBlock(TLogger2& Logger, ILoggerOperation* Operation
   fBefore = fST->FPosition;
   for (const auto& [kind, value] : {std::pair{errXML_SERVICETAG_THREAD_BLOCK_ROW_NUMBER, Row},
                                     std::pair{errXML_SERVICETAG_THREAD_BLOCK_ROW_NUMBER_NL, RowNL}}) {
-    row.AddError_ST(fST, kind, llDECISION_MAKING, empNONE, false, {}, {}, false, {}, value, inBlockCurr, 0,
-                    inBlockCurr);
+    row.AddError_ST({.Writer = fST,
+                     .ErrorKind = kind,
+                     .LogLevel = llDECISION_MAKING,
+                     .MsgPrfx = empNONE,
+                     .CriticalApply = false,
+                     .RowNumNL1 = value});
     // The boundary is the pipeline's bookkeeping, not a finding: the
     // statistics do not depend on how a file was cut.
-    if (fStatIdx >= 0) row.FStatInfo.Stat02InfoRecalc(fStatIdx, row.FReservedErrors[kind].StatIndex, empNONE, 1);
+    if (fStatIdx >= 0) row.StatInfo().Stat02InfoRecalc(fStatIdx, row.ReservedErrors()[kind].StatIndex, empNONE, 1);
   }
   fAfter = fST->FPosition;
   fBoundary = true;

@@ -9,7 +9,7 @@
 namespace zavek {
 
 TSharedOperationLog::TSharedOperationLog(TLoggerAgent& Agent, TMDEOperation& Operation) : fAgent(Agent) {
-  auto* shared = dynamic_cast<TLoggerOperationView*>(Agent.FOPI);
+  auto* shared = dynamic_cast<TLoggerOperationView*>(Agent.OPI());
   if (!shared || &shared->RunTime() == &Operation) return;
   fShared = shared;
   fOwn = std::make_unique<TLoggerOperationView>(Operation);
@@ -39,10 +39,10 @@ TSharedOperationLog::TSharedOperationLog(TLoggerAgent& Agent, TMDEOperation& Ope
   fOwn->ToRunTime();
   fSavedValues = Agent.DSValues;
   Agent.DSValues = fOwn->DSValues();
-  Agent.FOPI = fOwn.get();
-  if (Agent.FLogger2 && Agent.FLogger2->LAgent_Row && Agent.FLogger2->LAgent_Row->FOPI == shared) {
-    fRowAgent = Agent.FLogger2->LAgent_Row;
-    fRowAgent->FOPI = fOwn.get();
+  Agent.SetOPI(fOwn.get());
+  if (Agent.Logger2() && Agent.Logger2()->LAgent_Row && Agent.Logger2()->LAgent_Row->OPI() == shared) {
+    fRowAgent = Agent.Logger2()->LAgent_Row;
+    fRowAgent->SetOPI(fOwn.get());
   }
 }
 
@@ -52,11 +52,11 @@ TSharedOperationLog::~TSharedOperationLog() {
   // findings were filed; the writers it took go back.
   for (TMDEDataSet* ds : fLent) ds->BuffWriteLog = nullptr;
   for (auto& [ko, own] : fLentKO) ko->BuffWriteLogKO = own;
-  if (fAgent.FOPI == fOwn.get()) {
-    fAgent.FOPI = fShared;
+  if (fAgent.OPI() == fOwn.get()) {
+    fAgent.SetOPI(fShared);
     fAgent.DSValues = fSavedValues;
   }
-  if (fRowAgent && fRowAgent->FOPI == fOwn.get()) fRowAgent->FOPI = fShared;
+  if (fRowAgent && fRowAgent->OPI() == fOwn.get()) fRowAgent->SetOPI(fShared);
 }
 
 }  // namespace zavek

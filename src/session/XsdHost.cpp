@@ -97,7 +97,7 @@ std::vector<std::string> TOperXsdHost::SchemaFileNames() {
 
 std::unique_ptr<xsd::ISAXParserRegistration> TOperXsdHost::NewRegistration() {
   TLoggerAgent* main = fLogger.LAgent;
-  TLoggerAgent* agent = fLogger.AgentNew(&fMetadata, main ? main->FOPI : nullptr);
+  TLoggerAgent* agent = fLogger.AgentNew(&fMetadata, main ? main->OPI() : nullptr);
   if (!agent) throw Exception("Не удалось создать агента логера для проверки по XSD-схеме.");
   return std::make_unique<TOwnAgentRegistration>(fLogger, *agent);
 }

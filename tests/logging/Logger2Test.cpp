@@ -151,8 +151,8 @@ TEST_F(SessionFixture, TheReportOfMergedFindingsCarriesTheMessageTexts) {
   logger.Start(&md, &ops);
   TLoggerAgent& a = *logger.AgentNew(&md, &op);
   const TReservedError& r = ReservedErrors.Items[errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT];
-  a.FStatInfo.Stat02InfoCalc(op.StatIndex(), r.StatIndex, empNesootv, false, -1);
-  a.FStatInfo.Stat02InfoCalc(op.DS[0]->Ctx->StatIndex, own.StatIndex, empPredupr, false, -1);
+  a.StatInfo().Stat02InfoCalc(op.StatIndex(), r.StatIndex, empNesootv, false, -1);
+  a.StatInfo().Stat02InfoCalc(op.DS[0]->Ctx->StatIndex, own.StatIndex, empPredupr, false, -1);
   logger.AgentGetInfo(a, true);
   TErrorsReport& report = TErrorsReport::NewInstance();
   report.AddOperationData("OP1", "Операция");
@@ -187,8 +187,14 @@ TEST_F(SessionFixture, EightWorkersRegisterAndMergeConcurrently) {
     threads.emplace_back([&, t] {
       const std::string who = std::to_string(t);
       for (int r = 1; r <= kRows; ++r) {
-        agents[t]->AddError_KO(&op, sets[t].get(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING,
-                               empNesootv, true, r, who, "", "", "", nullptr, nullptr);
+        agents[t]->AddError_KO({.Operation = &op,
+                                .DataSetKO = sets[t].get(),
+                                .ErrorKind = errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT,
+                                .LogLevel = llDECISION_MAKING,
+                                .MsgPrfx = empNesootv,
+                                .CriticalApply = true,
+                                .RowNumberKO = r,
+                                .ErrMessage = who});
         if (r % kMergeEvery == 0) logger.AgentGetInfo(*agents[t], true);
       }
     });

@@ -55,10 +55,17 @@ class AgentFixture : public ::testing::Test {
   }
   void TearDown() override { logger.Stop(); }
 
-  TLoggerStat02InfoError& Msg(int32_t entry, int32_t idx) { return agent->FStatInfo.Message(entry, idx); }
+  TLoggerStat02InfoError& Msg(int32_t entry, int32_t idx) { return agent->StatInfo().Message(entry, idx); }
   void KO(enumErrorMsgPrefix p, std::string_view msg, const TLoggerKOField* f = nullptr, int64_t row = 7) {
-    agent->AddError_KO(&op, op.KO[0].get(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, p, true, row,
-                       msg, "", "", "", f, nullptr);
+    agent->AddError_KO({.Operation = &op,
+                        .DataSetKO = op.KO[0].get(),
+                        .ErrorKind = errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT,
+                        .LogLevel = llDECISION_MAKING,
+                        .MsgPrfx = p,
+                        .CriticalApply = true,
+                        .RowNumberKO = row,
+                        .ErrMessage = msg,
+                        .FieldKO = f});
   }
 
   TTempFolder dir;
@@ -105,8 +112,16 @@ TEST_F(AgentFixture, PrefixFiltersCountAndShow) {
     md.SessionParams().ProtocolWarnOn = c.warnOn;
     TLoggerAgent& a = *logger.AgentNew(&md, &op);
     TMemoryWriter w;
-    a.AddError_PI(&w, errPHYSICAL_INTEGRITY_FILE_NOTACCESS, llDECISION_MAKING, c.prefix, true, "f", "s", "u", "m");
-    EXPECT_EQ(a.FStatInfo.Message(op.StatIndex(), errPHYSICAL_INTEGRITY_FILE_NOTACCESS).ErrorCount(), c.counted);
+    a.AddError_PI({.Writer = &w,
+                   .ErrorKind = errPHYSICAL_INTEGRITY_FILE_NOTACCESS,
+                   .LogLevel = llDECISION_MAKING,
+                   .MsgPrfx = c.prefix,
+                   .CriticalApply = true,
+                   .FileName = "f",
+                   .IdStorage = "s",
+                   .IdStorUnq = "u",
+                   .ErrMessage = "m"});
+    EXPECT_EQ(a.StatInfo().Message(op.StatIndex(), errPHYSICAL_INTEGRITY_FILE_NOTACCESS).ErrorCount(), c.counted);
     EXPECT_EQ(Records(w.Text()).size(), c.written);
     logger.AgentDel(&a);
   }
@@ -116,8 +131,13 @@ TEST_F(AgentFixture, OverTheLimitPIIsDroppedSilentlyButKOGoesGreyAndStops) {
   SetKind(errPHYSICAL_INTEGRITY_FILE_NOTACCESS, eclStopOper, true);
   agent->ReservedErrorToChange(errPHYSICAL_INTEGRITY_FILE_NOTACCESS) = ReservedErrors.Items[errPHYSICAL_INTEGRITY_FILE_NOTACCESS];
   auto pi = [&] {
-    agent->AddError_PI(&piW, errPHYSICAL_INTEGRITY_FILE_NOTACCESS, llDECISION_MAKING, empNesootv, true, "f", "", "",
-                       "m");
+    agent->AddError_PI({.Writer = &piW,
+                        .ErrorKind = errPHYSICAL_INTEGRITY_FILE_NOTACCESS,
+                        .LogLevel = llDECISION_MAKING,
+                        .MsgPrfx = empNesootv,
+                        .CriticalApply = true,
+                        .FileName = "f",
+                        .ErrMessage = "m"});
   };
   EXPECT_THROW(pi(), EZavekException);  // within the limit: written, then stops
   EXPECT_NO_THROW(pi());                // past it: neither written nor raised
@@ -156,19 +176,19 @@ TEST_F(AgentFixture, RejectedRecordStopsTheLookUpStepButNotTheIndexBuild) {
 TEST_F(AgentFixture, AgentsSeeTheCatalogueOfTheirMaking) {
   TLoggerAgent& a = *logger.AgentNew(&md, &op);
   TLoggerAgent& b = *logger.AgentNew(&md, &op);
-  EXPECT_EQ(&a.FReservedErrors.Items(), &b.FReservedErrors.Items());
-  EXPECT_EQ(a.FStatInfo.ReservedErrors(), &a.FReservedErrors.Items());
+  EXPECT_EQ(&a.ReservedErrors().Items(), &b.ReservedErrors().Items());
+  EXPECT_EQ(a.StatInfo().ReservedErrors(), &a.ReservedErrors().Items());
 
   const std::string before = ReservedErrors.Items[errDS_VAR_ERROR].Description;
   ReservedErrors.Items[errDS_VAR_ERROR].Description = "changed";
   TLoggerAgent& c = *logger.AgentNew(&md, &op);
-  EXPECT_EQ(c.FReservedErrors[errDS_VAR_ERROR].Description, "changed");
-  EXPECT_EQ(a.FReservedErrors[errDS_VAR_ERROR].Description, before);
+  EXPECT_EQ(c.ReservedErrors()[errDS_VAR_ERROR].Description, "changed");
+  EXPECT_EQ(a.ReservedErrors()[errDS_VAR_ERROR].Description, before);
 
   b.ReservedErrorToChange(errDS_VAR_ERROR).Description = "b only";
-  EXPECT_EQ(b.FReservedErrors[errDS_VAR_ERROR].Description, "b only");
-  EXPECT_EQ(b.FStatInfo.ReservedErrors(), &b.FReservedErrors.Items());
-  EXPECT_EQ(a.FReservedErrors[errDS_VAR_ERROR].Description, before);
+  EXPECT_EQ(b.ReservedErrors()[errDS_VAR_ERROR].Description, "b only");
+  EXPECT_EQ(b.StatInfo().ReservedErrors(), &b.ReservedErrors().Items());
+  EXPECT_EQ(a.ReservedErrors()[errDS_VAR_ERROR].Description, before);
   EXPECT_EQ(ReservedErrors.Items[errDS_VAR_ERROR].Description, "changed");
   ReservedErrors.Items[errDS_VAR_ERROR].Description = before;
   for (TLoggerAgent* x : {&a, &b, &c}) logger.AgentDel(x);
@@ -185,18 +205,36 @@ TEST_F(AgentFixture, GreyRecordsThatDoNotFitAreDropped) {
   for (const Case c : {Case{995'000, true}, Case{995'001, false}}) {
     SCOPED_TRACE(c.filled);
     TLoggerAgent& a = *logger.AgentNew(&md, &op);
-    TLoggerStat02InfoError& m = a.FStatInfo.Message(op.StatIndex(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT);
+    TLoggerStat02InfoError& m = a.StatInfo().Message(op.StatIndex(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT);
     m.fLimitIsOut = true;
     const std::string big(static_cast<size_t>(c.filled - head), 'x');
-    a.AddError_KO(&op, op.KO[0].get(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, empNesootv, true,
-                  7, big, "", "", "", nullptr, nullptr);
+    a.AddError_KO({.Operation = &op,
+                   .DataSetKO = op.KO[0].get(),
+                   .ErrorKind = errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT,
+                   .LogLevel = llDECISION_MAKING,
+                   .MsgPrfx = empNesootv,
+                   .CriticalApply = true,
+                   .RowNumberKO = 7,
+                   .ErrMessage = big});
     ASSERT_EQ(a.GreyLen(gkKO), c.filled);
-    a.AddError_KO(&op, op.KO[0].get(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, empNesootv, true,
-                  7, "next", "", "", "", nullptr, nullptr);
+    a.AddError_KO({.Operation = &op,
+                   .DataSetKO = op.KO[0].get(),
+                   .ErrorKind = errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT,
+                   .LogLevel = llDECISION_MAKING,
+                   .MsgPrfx = empNesootv,
+                   .CriticalApply = true,
+                   .RowNumberKO = 7,
+                   .ErrMessage = "next"});
     EXPECT_EQ(a.GreyLen(gkKO) > c.filled, c.accepted);
     // A record that would overrun the buffer is never cut in.
-    a.AddError_KO(&op, op.KO[0].get(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, empNesootv, true,
-                  7, std::string(10'000, 'y'), "", "", "", nullptr, nullptr);
+    a.AddError_KO({.Operation = &op,
+                   .DataSetKO = op.KO[0].get(),
+                   .ErrorKind = errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT,
+                   .LogLevel = llDECISION_MAKING,
+                   .MsgPrfx = empNesootv,
+                   .CriticalApply = true,
+                   .RowNumberKO = 7,
+                   .ErrMessage = std::string(10'000, 'y')});
     EXPECT_LE(a.GreyLen(gkKO), TLoggerAgent::kGreyBuffSize);
     logger.AgentDel(&a);
   }
@@ -211,8 +249,14 @@ TEST_F(AgentFixture, GreyKORecordsGoOutOnlyWithTheirRow) {
   KO(empNesootv, "grey of 8", nullptr, 8);
   agent->FlushGreyBuffersIfNeed(*op.DS[0], 8, &dsW, &koW, &stW);
   EXPECT_EQ(agent->GreyLen(gkKO), 0);
-  agent->AddError_KO(&op, op.KO[0].get(), errDSKO_INDEX_KEY_NOT_FOUND, llDECISION_MAKING, empNesootv, true, 9,
-                     "within of 9", "", "", "", nullptr, nullptr);
+  agent->AddError_KO({.Operation = &op,
+                      .DataSetKO = op.KO[0].get(),
+                      .ErrorKind = errDSKO_INDEX_KEY_NOT_FOUND,
+                      .LogLevel = llDECISION_MAKING,
+                      .MsgPrfx = empNesootv,
+                      .CriticalApply = true,
+                      .RowNumberKO = 9,
+                      .ErrMessage = "within of 9"});
   KO(empNesootv, "grey of 9", nullptr, 9);
   agent->FlushGreyBuffersIfNeed(*op.DS[0], 9, &dsW, &koW, &stW);
   const auto recs = Records(koW.Text());
@@ -231,7 +275,12 @@ TEST_F(AgentFixture, XSDLimitCountsEveryMessageButWritesUpToIt) {
   int written = 0;
   for (int i = 0; i < 5; ++i) {
     std::string msg = "Element 'a': bad.\r\n";
-    written += agent->AddError_XSD(&xw, errNONE, llDECISION_MAKING, empNesootv, 10 + i, 5, -1072897500, msg);
+    written += agent->AddError_XSD({.Writer = &xw,
+                                    .MsgPrfx = empNesootv,
+                                    .LineNumber = 10 + i,
+                                    .ColumnNumber = 5,
+                                    .ErrorCode = -1072897500,
+                                    .ErrMsg = msg});
   }
   EXPECT_EQ(written, 3);
   EXPECT_EQ(logger.SAXErrorCount(), 5);
@@ -248,8 +297,18 @@ TEST_F(AgentFixture, ServiceTagRecordWithoutALogEntryButNotifiersAreTold) {
   n.OnEvent = [&](TErrorNotifier&) { ++told; };
   agent->RegisterNotifier(&n);
   agent->RegisterNotifier(&n);
-  agent->AddError_ST(&stW, errXML_SERVICETAG_PARAMVS_CONTENT_RECID, llDECISION_MAKING, empNesootv, true, "m1", "m2",
-                     true, "Строка =12(", 3, inBlockPrev, 4, inBlockCurr);
+  agent->AddError_ST({.Writer = &stW,
+                      .ErrorKind = errXML_SERVICETAG_PARAMVS_CONTENT_RECID,
+                      .LogLevel = llDECISION_MAKING,
+                      .MsgPrfx = empNesootv,
+                      .CriticalApply = true,
+                      .ErrMsg1 = "m1",
+                      .ErrMsg2 = "m2",
+                      .RowNumIsABS = true,
+                      .ErrPosition = "Строка =12(",
+                      .RowNumNL1 = 3,
+                      .InBlock1 = inBlockPrev,
+                      .RowNumNL2 = 4});
   const auto recs = Records(stW.Text());
   ASSERT_EQ(recs.size(), 1u);
   EXPECT_EQ(recs[0], (std::vector<std::string>{"", std::to_string(ReservedErrors.Items[42].ErrorCode), "0", "0", "m1",
@@ -291,8 +350,15 @@ class DSMessages : public AgentFixture {
     op.DS[0]->Counters.CurrRecHasError = false;
     op.KO[0]->Pos.RowNumber = row;
     op.Step = ctsControlByDSCalcVAR;
-    agent->AddError_DS8(*op.DS[0], errDS_VAR_VALUE_METALANG_MASK_GET_PART_DAT, llDECISION_MAKING, empPredupr, true,
-                        row, "Маска", "", "V1", nullptr, *op.DS[0]->Ctx, -1);
+    agent->AddError_DS8({.DataSet = *op.DS[0],
+                         .Context = *op.DS[0]->Ctx,
+                         .ErrorKind = errDS_VAR_VALUE_METALANG_MASK_GET_PART_DAT,
+                         .LogLevel = llDECISION_MAKING,
+                         .MsgPrfx = empPredupr,
+                         .CriticalApply = true,
+                         .RowNumber = row,
+                         .ErrMessage = "Маска",
+                         .ErrMsgAdd2 = "V1"});
   }
   int64_t Count599() {
     return logger.StatsInfos.Message(op.DS[0]->Ctx->StatIndex, errDS_VAR_VALUE_METALANG_MASK_GET_PART_DAT)
@@ -354,8 +420,16 @@ TEST_F(AgentFixture, StoppingRuleMessageRaisesItsCfgTextsReadable) {
 TEST_F(DSMessages, FieldMessageWithoutAFieldKeepsItsEmptyGroup) {
   op.Step = ctsControlByDS;
   for (auto& c : agent->ReservedErrorToChange(errDS_VAR_ERROR).Critical) c.Level = eclContinue;
-  agent->AddError_DS8(*op.DS[0], errDS_VAR_ERROR, llDECISION_MAKING, empNesootv, true, 5, "m", "a1", "a2", nullptr,
-                      *op.DS[0]->Ctx, -1);
+  agent->AddError_DS8({.DataSet = *op.DS[0],
+                       .Context = *op.DS[0]->Ctx,
+                       .ErrorKind = errDS_VAR_ERROR,
+                       .LogLevel = llDECISION_MAKING,
+                       .MsgPrfx = empNesootv,
+                       .CriticalApply = true,
+                       .RowNumber = 5,
+                       .ErrMessage = "m",
+                       .ErrMsgAdd1 = "a1",
+                       .ErrMsgAdd2 = "a2"});
   const auto recs = Records(dsW.Text());
   ASSERT_EQ(recs.size(), 2u);
   ASSERT_EQ(recs[1].size(), 20u);
@@ -371,14 +445,37 @@ TEST_F(AgentFixture, FieldValuesReachTheLogOnlyWhenAskedUnmasked) {
   md.OperationModes().ErrorLimit = 0;
   const std::string name8 = Utf8ToCp1251("Иванов Иван");
   auto everyRegistration = [&] {
-    agent->AddError_PI(&piW, errPHYSICAL_INTEGRITY_FILE_NOTACCESS, llDECISION_MAKING, empNesootv, false, "f", "", "",
-                       name8);
-    agent->AddError_LF(&piW, errLOGICAL_INTEGRITY_FILES_FORMAT, llDECISION_MAKING, empNesootv, false, "f", name8,
-                       *op.DS[0]);
-    agent->AddError_LI(&piW, errLOGICAL_INTEGRITY_FILES_FORMAT, llDECISION_MAKING, empNesootv, false, *op.DS[0], "",
-                       "", "", name8);
-    agent->AddError_ST(&stW, errDS_VAR_ERROR, llDECISION_MAKING, empNesootv, false, name8, "", true, "", 1,
-                       inBlockCurr, 1, inBlockCurr);
+    agent->AddError_PI({.Writer = &piW,
+                        .ErrorKind = errPHYSICAL_INTEGRITY_FILE_NOTACCESS,
+                        .LogLevel = llDECISION_MAKING,
+                        .MsgPrfx = empNesootv,
+                        .CriticalApply = false,
+                        .FileName = "f",
+                        .ErrMessage = name8});
+    agent->AddError_LF({.Writer = &piW,
+                        .DataSet = *op.DS[0],
+                        .ErrorKind = errLOGICAL_INTEGRITY_FILES_FORMAT,
+                        .LogLevel = llDECISION_MAKING,
+                        .MsgPrfx = empNesootv,
+                        .CriticalApply = false,
+                        .FileName = "f",
+                        .ErrMessage = name8});
+    agent->AddError_LI({.Writer = &piW,
+                        .DataSet = *op.DS[0],
+                        .ErrorKind = errLOGICAL_INTEGRITY_FILES_FORMAT,
+                        .LogLevel = llDECISION_MAKING,
+                        .MsgPrfx = empNesootv,
+                        .CriticalApply = false,
+                        .ErrMessage = name8});
+    agent->AddError_ST({.Writer = &stW,
+                        .ErrorKind = errDS_VAR_ERROR,
+                        .LogLevel = llDECISION_MAKING,
+                        .MsgPrfx = empNesootv,
+                        .CriticalApply = false,
+                        .ErrMsg1 = name8,
+                        .RowNumIsABS = true,
+                        .RowNumNL1 = 1,
+                        .RowNumNL2 = 1});
     KO(empNesootv, name8);
     EXPECT_THROW(agent->AddError_DS(*op.DS[0], errDS_VAR_ERROR, llDECISION_MAKING, empNesootv, true, 7, nullptr,
                                     "Иванов Иван", "Иванов Иван", "", *op.DS[0]->Ctx, -1),

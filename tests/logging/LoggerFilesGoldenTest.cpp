@@ -60,27 +60,80 @@ TEST_F(GoldenSession, OneRecordOfEveryPart) {
   ko.Pos = {0, 3, 17, 42};
   const std::string msg = Utf8ToCp1251("Значение не соответствует формату");
 
-  agent->AddError_PI(loi.PLogWriteBuff_PI, errPHYSICAL_INTEGRITY_FILE_NOTACCESS, llDECISION_MAKING, empNesootvS,
-                     true, "data.xml", "ST1", "U1", msg);
-  agent->AddError_LF(loi.PLogWriteBuff_LF, errLOGICAL_INTEGRITY_FILES_FORMAT, llSPECIFICATION, empPredupr, true,
-                     "data.xml", msg, ds);
+  agent->AddError_PI({.Writer = loi.PLogWriteBuff_PI,
+                      .ErrorKind = errPHYSICAL_INTEGRITY_FILE_NOTACCESS,
+                      .LogLevel = llDECISION_MAKING,
+                      .MsgPrfx = empNesootvS,
+                      .CriticalApply = true,
+                      .FileName = "data.xml",
+                      .IdStorage = "ST1",
+                      .IdStorUnq = "U1",
+                      .ErrMessage = msg});
+  agent->AddError_LF({.Writer = loi.PLogWriteBuff_LF,
+                      .DataSet = ds,
+                      .ErrorKind = errLOGICAL_INTEGRITY_FILES_FORMAT,
+                      .LogLevel = llSPECIFICATION,
+                      .MsgPrfx = empPredupr,
+                      .CriticalApply = true,
+                      .FileName = "data.xml",
+                      .ErrMessage = msg});
   TLogger2File& st = *ko.Files()[0].Log2FileST;
   st.LogBuffCreate();
-  agent->AddError_ST(st.BuffWrite(), errXML_SERVICETAG_EMPTYFILE, llDECISION_MAKING, empPreduprS, true, msg, "",
-                     true, "%s", 0, inBlockCurr, 0, inBlockCurr);
-  agent->AddError_LI(loi.PLogWriteBuff_LI, errLOGICAL_INTEGRITY_FILES_FORMAT, llDEVELOPER, empNesootv, true, ds, "F1",
-                     "KO", "K1", std::string_view("A\x01" "B\tC\x1f", 6));
+  agent->AddError_ST({.Writer = st.BuffWrite(),
+                      .ErrorKind = errXML_SERVICETAG_EMPTYFILE,
+                      .LogLevel = llDECISION_MAKING,
+                      .MsgPrfx = empPreduprS,
+                      .CriticalApply = true,
+                      .ErrMsg1 = msg,
+                      .RowNumIsABS = true,
+                      .ErrPosition = "%s"});
+  agent->AddError_LI({.Writer = loi.PLogWriteBuff_LI,
+                      .DataSet = ds,
+                      .ErrorKind = errLOGICAL_INTEGRITY_FILES_FORMAT,
+                      .LogLevel = llDEVELOPER,
+                      .MsgPrfx = empNesootv,
+                      .CriticalApply = true,
+                      .FieldID = "F1",
+                      .DataSetKOID = "KO",
+                      .FieldKOID = "K1",
+                      .ErrMessage = std::string_view("A\x01"
+                                                     "B\tC\x1f",
+                                                     6)});
   // A 0x01 B gives A\1B, a tab "\t", byte 31 "\31".
   const TLoggerKOField field{"K1", std::string_view("A\x01" "B\tC\x1f", 6), "AB"};
-  agent->AddError_KO(&op, &ko, errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, empNesootv, true, 3, msg,
-                     "add1", "add2", "\x01\x02", &field, nullptr);
+  agent->AddError_KO({.Operation = &op,
+                      .DataSetKO = &ko,
+                      .ErrorKind = errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT,
+                      .LogLevel = llDECISION_MAKING,
+                      .MsgPrfx = empNesootv,
+                      .CriticalApply = true,
+                      .RowNumberKO = 3,
+                      .ErrMessage = msg,
+                      .ErrMsgAdd1 = "add1",
+                      .ErrMsgAdd2 = "add2",
+                      .ErrMsgParts = "\x01\x02",
+                      .FieldKO = &field});
   const TLoggerDSField dsField{"F1", "F1", true, "K1", std::string_view("A\x01" "B", 3), "", ""};
-  agent->AddError_DS8(ds, errDS_VAR_ERROR, llDECISION_MAKING, empPreduprS, true, 3, msg, "add1", "add2", &dsField,
-                      ds.Context(), -1);
+  agent->AddError_DS8({.DataSet = ds,
+                       .Context = ds.Context(),
+                       .ErrorKind = errDS_VAR_ERROR,
+                       .LogLevel = llDECISION_MAKING,
+                       .MsgPrfx = empPreduprS,
+                       .CriticalApply = true,
+                       .RowNumber = 3,
+                       .ErrMessage = msg,
+                       .ErrMsgAdd1 = "add1",
+                       .ErrMsgAdd2 = "add2",
+                       .FieldDS = &dsField});
   TLogger2File& xsd = *ko.Files()[0].Log2FileXSD;
   xsd.LogBuffCreate();
   std::string xsdMsg = "Element 'ROW': missing child.\r\n";
-  agent->AddError_XSD(xsd.BuffWrite(), errNONE, llDECISION_MAKING, empNesootv, 12, 4, -1072897500, xsdMsg);
+  agent->AddError_XSD({.Writer = xsd.BuffWrite(),
+                       .MsgPrfx = empNesootv,
+                       .LineNumber = 12,
+                       .ColumnNumber = 4,
+                       .ErrorCode = -1072897500,
+                       .ErrMsg = xsdMsg});
   xsd.LogBuffFree(true);
   st.LogBuffFree(true);
   logger.OperLogStop();
@@ -100,12 +153,26 @@ TEST_F(GoldenSession, SetsAndFilesNameTheirLoggerFiles) {
   logger.LOIAct()->FileNameKOListFill();
   TLogger2File& st = *a.Files()[0].Log2FileST;
   st.LogBuffCreate();
-  agent->AddError_ST(st.BuffWrite(), errXML_SERVICETAG_EMPTYFILE, llDECISION_MAKING, empNesootv, true, "x", "", false,
-                     "Row =5(", 5, inBlockPrev, 6, inBlockCurr);
+  agent->AddError_ST({.Writer = st.BuffWrite(),
+                      .ErrorKind = errXML_SERVICETAG_EMPTYFILE,
+                      .LogLevel = llDECISION_MAKING,
+                      .MsgPrfx = empNesootv,
+                      .CriticalApply = true,
+                      .ErrMsg1 = "x",
+                      .ErrPosition = "Row =5(",
+                      .RowNumNL1 = 5,
+                      .InBlock1 = inBlockPrev,
+                      .RowNumNL2 = 6});
   st.LogBuffFree(true);
   a.Pos = {1, 9, -1, 11};
-  agent->AddError_KO(&op, &a, errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, empNesootv, true, 9, "m", "",
-                     "", "", nullptr, nullptr);
+  agent->AddError_KO({.Operation = &op,
+                      .DataSetKO = &a,
+                      .ErrorKind = errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT,
+                      .LogLevel = llDECISION_MAKING,
+                      .MsgPrfx = empNesootv,
+                      .CriticalApply = true,
+                      .RowNumberKO = 9,
+                      .ErrMessage = "m"});
   logger.OperLogStop();
   EXPECT_EQ(Files(), (std::set<std::string>{"L2_3_1_CONV_3ST_A_x.LOG", "L2_12_1_CONV_5KO_A.LOG"}));
   ExpectGolden("two_sets");

@@ -133,10 +133,24 @@ TEST_F(RunViewsFixture, FindingsOfTheRunTimeObjectsReachTheirLoggerFilesAndReadB
                            "", *ds->Context, -1);
   // The operation-wide parts, with the data set's view.
   TLogger2OperInfo& loi = *logger.LOIAct();
-  agent->AddError_LF(loi.PLogWriteBuff_LF, errLOGICAL_INTEGRITY_FILES_FORMAT, llDECISION_MAKING, empNesootv, false,
-                     "CL_1.TXT", Utf8ToCp1251("формат"), *view->DataSetView(0));
-  agent->AddError_LI(loi.PLogWriteBuff_LI, errLOGICAL_INTEGRITY_FILES_FORMAT, llDECISION_MAKING, empNesootv, false,
-                     *view->DataSetView(0), "NAME", "KO_CL", "F2", Utf8ToCp1251("описание"));
+  agent->AddError_LF({.Writer = loi.PLogWriteBuff_LF,
+                      .DataSet = *view->DataSetView(0),
+                      .ErrorKind = errLOGICAL_INTEGRITY_FILES_FORMAT,
+                      .LogLevel = llDECISION_MAKING,
+                      .MsgPrfx = empNesootv,
+                      .CriticalApply = false,
+                      .FileName = "CL_1.TXT",
+                      .ErrMessage = Utf8ToCp1251("формат")});
+  agent->AddError_LI({.Writer = loi.PLogWriteBuff_LI,
+                      .DataSet = *view->DataSetView(0),
+                      .ErrorKind = errLOGICAL_INTEGRITY_FILES_FORMAT,
+                      .LogLevel = llDECISION_MAKING,
+                      .MsgPrfx = empNesootv,
+                      .CriticalApply = false,
+                      .FieldID = "NAME",
+                      .DataSetKOID = "KO_CL",
+                      .FieldKOID = "F2",
+                      .ErrMessage = Utf8ToCp1251("описание")});
   logger.AgentGetInfo(*agent, true);
   // Statistics are kept under the index the logger gave the run-time operation.
   ASSERT_GE(op->StatIndex(), 0);

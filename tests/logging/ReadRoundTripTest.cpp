@@ -103,29 +103,80 @@ TEST(ReadRoundTrip, AgentRecordsOfEveryPartComeBackFieldForField) {
     loi.FileNameKOListFill();
     ko.Files()[0].IsXML = true;
     ko.Pos = {0, 3, 17, 42};
-    agent->AddError_PI(loi.PLogWriteBuff_PI, errPHYSICAL_INTEGRITY_FILE_NOTACCESS, llDECISION_MAKING, empNesootvS,
-                       true, "data.xml", "ST1", "U1", value);
-    agent->AddError_LF(loi.PLogWriteBuff_LF, errLOGICAL_INTEGRITY_FILES_FORMAT, llSPECIFICATION, empPredupr, true,
-                       "data.xml", value, ds);
+    agent->AddError_PI({.Writer = loi.PLogWriteBuff_PI,
+                        .ErrorKind = errPHYSICAL_INTEGRITY_FILE_NOTACCESS,
+                        .LogLevel = llDECISION_MAKING,
+                        .MsgPrfx = empNesootvS,
+                        .CriticalApply = true,
+                        .FileName = "data.xml",
+                        .IdStorage = "ST1",
+                        .IdStorUnq = "U1",
+                        .ErrMessage = value});
+    agent->AddError_LF({.Writer = loi.PLogWriteBuff_LF,
+                        .DataSet = ds,
+                        .ErrorKind = errLOGICAL_INTEGRITY_FILES_FORMAT,
+                        .LogLevel = llSPECIFICATION,
+                        .MsgPrfx = empPredupr,
+                        .CriticalApply = true,
+                        .FileName = "data.xml",
+                        .ErrMessage = value});
     TLogger2File& st = *ko.Files()[0].Log2FileST;
     st.LogBuffCreate();
-    agent->AddError_ST(st.BuffWrite(), errXML_SERVICETAG_EMPTYFILE, llDECISION_MAKING, empPreduprS, true, value, "",
-                       true, "%s", 0, inBlockCurr, 0, inBlockCurr);
-    agent->AddError_LI(loi.PLogWriteBuff_LI, errLOGICAL_INTEGRITY_FILES_FORMAT, llDEVELOPER, empNesootv, true, ds,
-                       "F1", "KO", "K1", value);
+    agent->AddError_ST({.Writer = st.BuffWrite(),
+                        .ErrorKind = errXML_SERVICETAG_EMPTYFILE,
+                        .LogLevel = llDECISION_MAKING,
+                        .MsgPrfx = empPreduprS,
+                        .CriticalApply = true,
+                        .ErrMsg1 = value,
+                        .RowNumIsABS = true,
+                        .ErrPosition = "%s"});
+    agent->AddError_LI({.Writer = loi.PLogWriteBuff_LI,
+                        .DataSet = ds,
+                        .ErrorKind = errLOGICAL_INTEGRITY_FILES_FORMAT,
+                        .LogLevel = llDEVELOPER,
+                        .MsgPrfx = empNesootv,
+                        .CriticalApply = true,
+                        .FieldID = "F1",
+                        .DataSetKOID = "KO",
+                        .FieldKOID = "K1",
+                        .ErrMessage = value});
     const TLoggerKOField field{"K1", value, "AB"};
     for (int row = 3; row <= 5; ++row) {
       ko.Pos.RowNumber = row;
-      agent->AddError_KO(&op, &ko, errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, empNesootv, true, row,
-                         value, "add1", "add2", value, &field, nullptr);
+      agent->AddError_KO({.Operation = &op,
+                          .DataSetKO = &ko,
+                          .ErrorKind = errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT,
+                          .LogLevel = llDECISION_MAKING,
+                          .MsgPrfx = empNesootv,
+                          .CriticalApply = true,
+                          .RowNumberKO = row,
+                          .ErrMessage = value,
+                          .ErrMsgAdd1 = "add1",
+                          .ErrMsgAdd2 = "add2",
+                          .ErrMsgParts = value,
+                          .FieldKO = &field});
     }
     const TLoggerDSField dsField{"F1", "F1", true, "K1", value, "", ""};
-    agent->AddError_DS8(ds, errDS_VAR_ERROR, llDECISION_MAKING, empPreduprS, true, 3, value, "add1", "add2",
-                        &dsField, ds.Context(), -1);
+    agent->AddError_DS8({.DataSet = ds,
+                         .Context = ds.Context(),
+                         .ErrorKind = errDS_VAR_ERROR,
+                         .LogLevel = llDECISION_MAKING,
+                         .MsgPrfx = empPreduprS,
+                         .CriticalApply = true,
+                         .RowNumber = 3,
+                         .ErrMessage = value,
+                         .ErrMsgAdd1 = "add1",
+                         .ErrMsgAdd2 = "add2",
+                         .FieldDS = &dsField});
     TLogger2File& xsd = *ko.Files()[0].Log2FileXSD;
     xsd.LogBuffCreate();
     std::string xsdMsg = value;
-    agent->AddError_XSD(xsd.BuffWrite(), errNONE, llDECISION_MAKING, empNesootv, 12, 4, 1871, xsdMsg);
+    agent->AddError_XSD({.Writer = xsd.BuffWrite(),
+                         .MsgPrfx = empNesootv,
+                         .LineNumber = 12,
+                         .ColumnNumber = 4,
+                         .ErrorCode = 1871,
+                         .ErrMsg = xsdMsg});
     xsd.LogBuffFree(true);
     st.LogBuffFree(true);
     logger.OperLogStop();

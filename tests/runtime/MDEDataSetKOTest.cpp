@@ -167,7 +167,7 @@ TEST(MDEDataSetKO, WorkerCopySharesModelsAndKeepsPositionsAndDriver) {
   EXPECT_EQ(copy.Items(1)->IdMDEKO(), sets.Items(1)->IdMDEKO());
   EXPECT_EQ(copy.Items(1)->NumbInOper, 1);
   EXPECT_EQ(copy.Items(1)->Fields.Items(0)->fFieldKO, sets.Items(1)->Fields.Items(0)->fFieldKO);
-  EXPECT_FALSE(copy.Items(1)->Fields.Items(0)->Owns);
+  EXPECT_FALSE(copy.Items(1)->Fields.Items(0)->Owns());
 }
 
 TEST(MDEDataSetKO, EveryIndexReadsThroughItsOwnCopyFreedWithIt) {

@@ -209,7 +209,7 @@ TEST(MDEFields, DuplicateOwnsFreshModelObjectsWithOwnBuffers) {
     dup.Duplicate(*src, nullptr, &dataSet);
     ASSERT_NE(dup.fFieldKO, nullptr);
     ASSERT_NE(dup.fFieldDS, nullptr);
-    EXPECT_TRUE(dup.Owns);
+    EXPECT_TRUE(dup.Owns());
     EXPECT_TRUE(dup.LinkIsConst);
     EXPECT_NE(dup.fFieldKO, src->fFieldKO);
     EXPECT_EQ(dup.fFieldKO->Id, "A");
@@ -221,7 +221,7 @@ TEST(MDEFields, DuplicateOwnsFreshModelObjectsWithOwnBuffers) {
     TMDEField copy;
     copy.Assign(dup);
     EXPECT_EQ(copy.fFieldKO, dup.fFieldKO);
-    EXPECT_FALSE(copy.Owns);
+    EXPECT_FALSE(copy.Owns());
   }
   // A field made by PrepBy frees nothing: the model field is still whole.
   { TMDEField plain; plain.PrepBy_KO(ko.model.Items(0)); }

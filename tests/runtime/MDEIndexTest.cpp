@@ -177,11 +177,11 @@ TEST(MDEIndexTest, RecordOffsetCountsTheBytesAlreadyInTheFile) {
 }
 
 TEST(MDEIndexTest, CompetitorsTakeTurnsPerRecord) {
-  TFieldInfoList list(true);
-  list.Add(new TMDEFieldIndInfo("K1", "D1"));
-  list.Add(new TMDEFieldIndInfo("K2", "D2"));
-  list.Add(new TMDEFieldIndInfo("K1", "D3"));  // a second field from K1
-  list.Add(new TMDEFieldIndInfo("K1", "D4"));
+  TFieldInfoList list;
+  list.Add(std::make_unique<TMDEFieldIndInfo>("K1", "D1"));
+  list.Add(std::make_unique<TMDEFieldIndInfo>("K2", "D2"));
+  list.Add(std::make_unique<TMDEFieldIndInfo>("K1", "D3"));  // a second field from K1
+  list.Add(std::make_unique<TMDEFieldIndInfo>("K1", "D4"));
   ASSERT_EQ(list.CompCount(), 1);
   EXPECT_EQ(list.GetItemComp(0)->fListCompetitors, (std::vector<std::string>{"D1", "D3", "D4"}));
   EXPECT_TRUE(list.FieldIsReadyForLink("D2"));  // in no group

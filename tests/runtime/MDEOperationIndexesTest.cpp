@@ -187,9 +187,8 @@ TEST(MDEOperationIndexes, FailedBIndexLeavesItsFieldsToLaterIndexes) {
     TMDEFieldIndInfo* d1 = r.Calc(r.C1, "K1", "D1");
     TMDEFieldIndInfo* d2 = r.Calc(r.C1, "K2", "D2");
     TMDEFieldIndInfo* d3 = r.Calc(r.C1, "K3", "D3");
-    r.C2.fZndFieldList.Add(new TMDEFieldIndInfo("K9", "D1"));
-    r.C2.fZndFieldList.Add(new TMDEFieldIndInfo("K9", "D5"));
-    r.C2.fZndFieldList.SetOwns(true);
+    r.C2.fZndFieldList.Add(std::make_unique<TMDEFieldIndInfo>("K9", "D1"));
+    r.C2.fZndFieldList.Add(std::make_unique<TMDEFieldIndInfo>("K9", "D5"));
     r.C2.fZndFieldList.GetItemComp(0)->fActiveCompetitorInd = c.C2ActiveCompetitor;
     r.Calc(r.C3, "K2", "D2");
     r.Link("C1", "K1", "D1");

@@ -213,14 +213,21 @@ TEST_F(PreIndexJoin, FindingsAndHeadersOfTheIndexingGoToTheRealOperation) {
     v.Operation().SetIsIndexBuild(true);
     TLoggerOperationView virtualView(v.Operation());
     const TLoggerKOField field{"BKEY", "1", "1"};
-    logger.LAgent->AddError_KO(&virtualView, virtualView.DataSetKO(0), errDSKO_FIELD_VALUE_CAPACITY,
-                               llDECISION_MAKING, empNesootvS, false, 1, "x", {}, {}, {}, &field, nullptr);
+    logger.LAgent->AddError_KO({.Operation = &virtualView,
+                                .DataSetKO = virtualView.DataSetKO(0),
+                                .ErrorKind = errDSKO_FIELD_VALUE_CAPACITY,
+                                .LogLevel = llDECISION_MAKING,
+                                .MsgPrfx = empNesootvS,
+                                .CriticalApply = false,
+                                .RowNumberKO = 1,
+                                .ErrMessage = "x",
+                                .FieldKO = &field});
     logger.AgentGetInfo(*logger.LAgent, true);
     TLoggerStat02InfoError& capacity = *logger.StatsInfos.Stat02InfoByIndex(op.StatIndex()).GetErrorByCode(577);
     for (const auto& [key, sub] : *capacity.InsideErrors) subCounts[key] = sub->fErrorCount;
     TLoggerStat02Info& stat = logger.StatsInfos.Stat02InfoByIndex(op.StatIndex());
     for (int32_t code : {577, 581}) counts[code] = stat.GetErrorByCode(code)->ErrorCountFULL();
-    ILoggerOperation& view = *logger.LAgent->FOPI;
+    ILoggerOperation& view = *logger.LAgent->OPI();
     for (int32_t i = 0; i < view.DataSetKOCount(); ++i) {
       const TBufferWriter* w = view.DataSetKO(i)->BuffWriteLogKO();
       koLogs[view.DataSetKO(i)->Id()] = w ? std::string(w->FBuffer, static_cast<size_t>(w->FPosition)) : "";

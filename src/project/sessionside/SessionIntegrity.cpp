@@ -165,19 +165,40 @@ class TAgentRegistrar final : public IIntegrityRegistrar {
   void AddError_PI(TReservedErrorKind kind, enumLogLevel level, enumErrorMsgPrefix prefix, bool critical,
                    const std::string& fileName, const std::string& idStorage, const std::string& idStorUnq,
                    const std::string& message) override {
-    Agent().AddError_PI(OperInfo().PLogWriteBuff_PI, kind, level, prefix, critical, Utf8ToCp1251(fileName),
-                        idStorage, idStorUnq, Utf8ToCp1251(message));
+    Agent().AddError_PI({.Writer = OperInfo().PLogWriteBuff_PI,
+                         .ErrorKind = kind,
+                         .LogLevel = level,
+                         .MsgPrfx = prefix,
+                         .CriticalApply = critical,
+                         .FileName = Utf8ToCp1251(fileName),
+                         .IdStorage = idStorage,
+                         .IdStorUnq = idStorUnq,
+                         .ErrMessage = Utf8ToCp1251(message)});
   }
   void AddError_LF(TReservedErrorKind kind, enumLogLevel level, enumErrorMsgPrefix prefix, bool critical,
                    const std::string& fileName, const std::string& message, TIntegrityDataSet& dataSet) override {
-    Agent().AddError_LF(OperInfo().PLogWriteBuff_LF, kind, level, prefix, critical, Utf8ToCp1251(fileName),
-                        Utf8ToCp1251(message), LoggerDataSet(dataSet));
+    Agent().AddError_LF({.Writer = OperInfo().PLogWriteBuff_LF,
+                         .DataSet = LoggerDataSet(dataSet),
+                         .ErrorKind = kind,
+                         .LogLevel = level,
+                         .MsgPrfx = prefix,
+                         .CriticalApply = critical,
+                         .FileName = Utf8ToCp1251(fileName),
+                         .ErrMessage = Utf8ToCp1251(message)});
   }
   void AddError_LI(TReservedErrorKind kind, enumLogLevel level, enumErrorMsgPrefix prefix, bool critical,
                    TIntegrityDataSet& dataSet, const std::string& fieldId, const std::string& koId,
                    const std::string& koFieldId, const std::string& message) override {
-    Agent().AddError_LI(OperInfo().PLogWriteBuff_LI, kind, level, prefix, critical, LoggerDataSet(dataSet), fieldId,
-                        koId, koFieldId, Utf8ToCp1251(message));
+    Agent().AddError_LI({.Writer = OperInfo().PLogWriteBuff_LI,
+                         .DataSet = LoggerDataSet(dataSet),
+                         .ErrorKind = kind,
+                         .LogLevel = level,
+                         .MsgPrfx = prefix,
+                         .CriticalApply = critical,
+                         .FieldID = fieldId,
+                         .DataSetKOID = koId,
+                         .FieldKOID = koFieldId,
+                         .ErrMessage = Utf8ToCp1251(message)});
   }
   // The agent's statistics: what the logger had when the agent last merged,
   // and what the agent registered since.
@@ -187,7 +208,7 @@ class TAgentRegistrar final : public IIntegrityRegistrar {
     for (TLogger2PartType p : parts) partSet.Include(p);
     TenumErrorMsgPrefixes prefixSet;
     for (enumErrorMsgPrefix p : prefixes) prefixSet.Include(p);
-    return Agent().FStatInfo.Stat02InfoErrorCountLogPartPrefixes(statIndex, partSet, prefixSet);
+    return Agent().StatInfo().Stat02InfoErrorCountLogPartPrefixes(statIndex, partSet, prefixSet);
   }
   void SetStageTime(TStageTime which, bool clear) override {
     TLogger2OperInfo& loi = OperInfo();
@@ -208,7 +229,7 @@ class TAgentRegistrar final : public IIntegrityRegistrar {
     return *FLogger.LOIAct();
   }
   ILoggerDataSet& LoggerDataSet(const TIntegrityDataSet& DS) const {
-    ILoggerOperation* opi = Agent().FOPI;
+    ILoggerOperation* opi = Agent().OPI();
     ILoggerDataSet* view = opi && FViews ? opi->DataSetViewOf(&FViews->RunDataSet(DS)) : nullptr;
     // A later operation of the same kind over the same data sets shares the
     // first one's logger record, whose views hold that operation's data
