@@ -17,7 +17,7 @@ TMessageQueue::~TMessageQueue() {
   Stop();
   // Senders released by the stop still have to leave the queue's lock before
   // it goes away.
-  std::unique_lock lock(FLock);
+  std::unique_lock<std::mutex> lock(FLock);
   FAnswered.wait(lock, [this] { return FWaitingSenders == 0; });
 }
 
@@ -55,7 +55,7 @@ bool TMessageQueue::Send(TMessage message) {
     return true;
   }
   auto reply = std::make_shared<TReply>();
-  std::unique_lock lock(FLock);
+  std::unique_lock<std::mutex> lock(FLock);
   if (FStopped) return false;
   FPending.push_back({std::move(message), reply});
   FArrived.notify_all();
@@ -127,7 +127,7 @@ int TMessageQueue::ProcessMessages() {
 }
 
 bool TMessageQueue::WaitMessage(std::chrono::milliseconds timeout) {
-  std::unique_lock lock(FLock);
+  std::unique_lock<std::mutex> lock(FLock);
   const bool arrived = FArrived.wait_for(lock, timeout, [this] { return FStopped || FWoken || !FPending.empty(); });
   FWoken = false;
   return arrived && !FStopped;

@@ -31,6 +31,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/Mutex.h"
+
 namespace zavek {
 
 struct TMessage {
@@ -118,7 +120,7 @@ class TMessageQueue {
   };
   void Dispatch(TMessage& message);
 
-  mutable std::mutex FLock;
+  mutable TMutex FLock;
   std::condition_variable FArrived;   // the owner waits here
   std::condition_variable FAnswered;  // senders wait here
   std::deque<TEntry> FPending;

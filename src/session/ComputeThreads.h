@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/MessageQueue.h"
+#include "platform/Mutex.h"
 #include "vocabulary/SessionShow.h"
 #include "services/StatusedEvent.h"
 #include "session/DBBlockWriter.h"
@@ -149,7 +150,7 @@ class TOperThread {
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FFinished{false};
   std::unique_ptr<TDBBlockDataWriter> FDBBlockDataWriter;
-  std::mutex FCritSect;  // the upload totals
+  TMutex FCritSect;  // the upload totals
   std::thread FThread;
 };
 
@@ -211,12 +212,12 @@ class TOperThreadPool {
   std::vector<std::unique_ptr<TOperThread>> FOTHList;
   // Lock order: FOTHListCritSect before FOTHStateCritSect. The state lock
   // guards one state move and the idle count; nothing under it takes a lock.
-  std::mutex FOTHStateCritSect;
+  TMutex FOTHStateCritSect;
   // Re-entrant by design: StopThreads and StopEmptyThreads hold it while
   // they wait for the threads' ends, and on the supervisor's thread that wait
   // serves the supervisor's queue, whose handlers look threads up
   // (OperThreadByNum) and stack failed ones (PushExceptedOTH) under it.
-  std::recursive_mutex FOTHListCritSect;
+  TRecursiveMutex FOTHListCritSect;
   std::atomic<uint64_t> FTotalThreadCounter{0};
   std::atomic<int32_t> FEmptyOTHCount{0};
   std::vector<TOperThread*> FStackExceptedOTH;

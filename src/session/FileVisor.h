@@ -32,6 +32,7 @@
 #include "datafiles/MDEFileInfos.h"
 #include "platform/ByteStream.h"
 #include "platform/Exception.h"
+#include "platform/Mutex.h"
 #include "vocabulary/RunVocabulary.h"
 #include "session/FailedBlocks.h"
 
@@ -225,7 +226,7 @@ class TOperThreadFVisor {
   std::shared_ptr<TByteStream> fStream;
   TMDEFileInfo* FFileInfo = nullptr;
   int32_t FFileIndex = -1;
-  std::mutex HasInfoCriticalSection;
+  TMutex HasInfoCriticalSection;
   bool fOpening = false;  // Open is between two files
   bool fFileOpened = false;
   int32_t FBlockIndex = 0;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/MessageQueue.h"
+#include "platform/Mutex.h"
 #include "session/BlockWorker.h"
 #include "session/ComputeThreads.h"
 #include "session/FileVisor.h"
@@ -146,7 +147,7 @@ class TOperThreadSVisor final : public IWorkerPoolHost, public IPipelineCore {
   TPipelineControl FControl;
   TMessageQueue FQueue;  // the supervisor's own: made on the main thread
   std::unique_ptr<TOperThreadFVisor> FOTFVisor;
-  std::mutex FCutLock;  // one thread cuts at a time
+  TMutex FCutLock;  // one thread cuts at a time
   TThreadWorkerPool FOTWPool{*this};
   TOperThreadPool FOTHPool{FQueue};
   std::vector<std::unique_ptr<TOperThreadWorker>> FWorkers;
@@ -155,7 +156,7 @@ class TOperThreadSVisor final : public IWorkerPoolHost, public IPipelineCore {
   std::unique_ptr<TThreadWorkerStarter> FTWStarter;
   // The abandoned files and where they failed are read by the filling and
   // the saving threads and changed by the computing threads.
-  mutable std::mutex FIgnoredLock;
+  mutable TMutex FIgnoredLock;
   std::map<int32_t, int32_t> FAbandonedAt;  // file index: save-order number of the failed block
   std::atomic<bool> FCanExec{true};
   std::atomic<bool> FBreak{false};

@@ -25,6 +25,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/Mutex.h"
 #include "session/ComputeThreads.h"
 
 namespace zavek {
@@ -175,7 +176,7 @@ class TThreadWorkerPool final : public IOperWorkerPool {
 
   IWorkerPoolHost& FHost;
   std::vector<IPoolWorker*> FOTWList;
-  std::mutex FSaveLock, FListLock, FDeprecateLock, FStateLock;
+  TMutex FSaveLock, FListLock, FDeprecateLock, FStateLock;
   // Told of every state move, under FStateLock: a save pass waits on it for
   // the blocks still being parsed.
   std::condition_variable FStateMoved;

@@ -19,6 +19,7 @@
 #include "SessionFakes.h"
 #include "metadata/model/ExpressionEngine.h"
 #include "metadata/model/MDOVar.h"
+#include "platform/Mutex.h"
 #include "rules/ExpressionContext.h"
 #include "runtime/MDEDataSet.h"
 #include "runtime/MDEIndex.h"
@@ -982,7 +983,7 @@ class TProbedParts {
 // a time, and replacing it under another thread's look-up would lose that
 // thread's record.
 TEST_F(PipelineSession, EveryWorkerReadsBThroughItsOwnReader) {
-  std::mutex lock;
+  TMutex lock;
   std::map<const IBlockPass*, std::set<const void*>> readers;
   TProbedParts parts([&](IBlockPass& inner, TMDOSessionParams&) {
     const auto& pass = dynamic_cast<const TOperBlockPass&>(inner);
@@ -1443,7 +1444,7 @@ TEST_F(PipelineSession, HeaderVariablesTakeTheValuesOfEachFilesHeader) {
                              {"KO_X", "b.xml", XmlRecordsOfFile("b.xml", "a.xml", 120)}};
   const std::map<std::string, std::set<std::string>> expected = {{"a.xml", {"a.xml/none"}},
                                                                  {"b.xml", {"b.xml/none"}}};
-  std::mutex lock;
+  TMutex lock;
   std::map<std::string, std::set<std::string>> seen;
   const auto note = [&](TMDEOperation& op, const TOperThreadBlockDescriptor* d) {
     if (!d || !d->FileInfo()) return;

@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "datafiles/BufferLibrary.h"
+#include "platform/Mutex.h"
 #include "vocabulary/Exceptions.h"
 #include "services/SharedHelpers.h"
 
@@ -50,7 +51,7 @@ struct TRunLog {
   // The user breaks the run while the pass parses its BreakAt-th block.
   std::atomic<bool> Break{false};
   int BreakAt = 0;
-  std::mutex Lock;
+  TMutex Lock;
   std::vector<std::string> Registered;  // format violations: full text | detail
   int Counted = 0;
 };
