@@ -91,17 +91,20 @@ using TDBWriterNew = std::function<std::unique_ptr<TDBBlockDataWriter>()>;
 
 class TOperThread {
  public:
+  // Writer: the writer thread's queue the thread reports to, null when the
+  // writer is switched off; fixed for the thread's life, so that a report
+  // composed while the thread is paired anew reads no changing field.
   // DBWriter: the thread's own database block writer (may be null: the run
   // loads nothing).
-  TOperThread(uint32_t ThreadIndex, TMessageQueue& Supervisor, IOperWorkerPool& WorkerPool, TOperThreadPool& Pool,
-              std::unique_ptr<TDBBlockDataWriter> DBWriter = nullptr);
+  TOperThread(uint32_t ThreadIndex, TMessageQueue& Supervisor, TMessageQueue* Writer, IOperWorkerPool& WorkerPool,
+              TOperThreadPool& Pool, std::unique_ptr<TDBBlockDataWriter> DBWriter = nullptr);
   ~TOperThread();  // terminates and joins
   TOperThread(const TOperThread&) = delete;
   TOperThread& operator=(const TOperThread&) = delete;
 
-  // The pairing as one step: the writer and the number taken, the worker
-  // initialised and held, a suspended thread started.
-  void Init(TMessageQueue* Writer, IOperThreadWorker* Worker, uint64_t ThreadNum);
+  // The pairing as one step: the number taken, the worker initialised and
+  // held, a suspended thread started.
+  void Init(IOperThreadWorker* Worker, uint64_t ThreadNum);
 
   uint32_t ThreadIndex() const { return FThreadIndex; }
   TThreadObjectState State() const { return FState.load(); }
@@ -139,7 +142,7 @@ class TOperThread {
 
   uint32_t FThreadIndex;
   TMessageQueue& FSupervisor;
-  TMessageQueue* FWriter = nullptr;  // null: the writer thread is switched off
+  TMessageQueue* const FWriter;  // null: the writer thread is switched off
   IOperWorkerPool& FOTWPool;
   TOperThreadPool& FOTHPool;
   std::atomic<TThreadObjectState> FState{stSuspended};
