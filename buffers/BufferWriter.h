@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "datafiles/BufferWriter.h"
+#include "platform/Mutex.h"
 
 namespace zavek {
 
@@ -58,7 +59,7 @@ class BufferWriter final : public TBufferWriter {
   void MoveSiblings(bool WriteToFile);
   void MoveSiblingDataToMainFile(int target, const std::string& sibling, int64_t offset, int64_t size);
 
-  std::recursive_mutex FLock;
+  TRecursiveMutex FLock;
   int32_t FFillThreshold = 0;
   bool FOwnFile = false;
   std::vector<std::string> FSiblings;

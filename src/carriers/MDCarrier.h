@@ -23,6 +23,7 @@
 
 #include "carriers/EDocList.h"
 #include "carriers/MDFile.h"
+#include "platform/Mutex.h"
 
 namespace zavek {
 
@@ -157,7 +158,7 @@ class TMDCarrier : public TMDObj {
   void FileLinkChanged(TMDFile& File);
   void UnlinkFromProject(TMDFile& File);
 
-  mutable std::mutex FAddFileCritSect;
+  mutable TMutex FAddFileCritSect;
   std::string fName;
   std::string fOutDirectoryCDInf;
   std::string fRootDir;
@@ -215,7 +216,7 @@ class TMDCollectCarrier : public TMDObj {
   void SelectFile(TMDFile& File, bool Selected);
 
   std::vector<TMDFile*> fItemsSelect;
-  mutable std::mutex FDublicateLock;
+  mutable TMutex FDublicateLock;
   std::map<std::string, TMDCarrier*> fFileDublicateList;
 };
 

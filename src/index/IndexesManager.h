@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "index/BTree.h"
+#include "platform/Mutex.h"
 
 namespace zavek {
 
@@ -85,7 +86,7 @@ class TBTreeList {
   std::vector<TBTree*> Items() const;
 
  private:
-  mutable std::mutex FLock;
+  mutable TMutex FLock;
   std::vector<TBTree*> FItems;
 };
 

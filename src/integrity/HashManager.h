@@ -30,6 +30,7 @@
 #include "platform/Event.h"
 #include "platform/Exception.h"
 #include "platform/MessageQueue.h"
+#include "platform/Mutex.h"
 
 namespace zavek {
 
@@ -121,7 +122,7 @@ class THashManager {
   int FMaxThreadHash = 1;
   int FMaxThreadArc = 1;
 
-  mutable std::mutex CritSection;
+  mutable TMutex CritSection;
   std::condition_variable FWake;
   bool FWoken = false;
   std::vector<TMDFile*> fListMDHash;

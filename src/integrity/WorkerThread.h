@@ -14,6 +14,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/Mutex.h"
+
 namespace zavek {
 
 class TWorkerThread {
@@ -48,7 +50,7 @@ class TWorkerThread {
  private:
   void Run();
 
-  std::mutex FStarting;
+  TMutex FStarting;
   std::thread FThread;
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FFinished{false};

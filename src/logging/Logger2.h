@@ -32,6 +32,7 @@
 #include "logging/Logger2OperInfo.h"
 #include "logging/LoggerAgent.h"
 #include "logging/LoggerStats.h"
+#include "platform/Mutex.h"
 
 namespace zavek {
 
@@ -187,11 +188,11 @@ class TLogger2 {
   std::shared_ptr<const TReservedErrorsArr> fReservedCopy;
   // No merge runs inside another: nothing under the lock calls back into
   // the logger.
-  mutable std::mutex GetInfoCriticalSection;
+  mutable TMutex GetInfoCriticalSection;
   std::condition_variable FPermission;
   bool fCanGetInfo = true;
   std::function<void()> FMergeWaitHook;
-  mutable std::mutex FSAXErrCntCritSect, FSAXElemCntCritSect;
+  mutable TMutex FSAXErrCntCritSect, FSAXElemCntCritSect;
   int64_t FSAXErrorCount = 0, FSAXElementCount = 0;
   int32_t FAllCountFilesXSD = 0, FBadCountFilesXSD = 0;
   ILogger2Reports* FReports = nullptr;

@@ -52,7 +52,7 @@ class TOperThreadBlockDescriptor {
   int64_t BlockNum = 0;
   bool BlockStartsFromBad = false;
   bool BadStartsFromBlock = false;
-  int64_t* BadSizeRejectData = nullptr;
+  std::atomic<int64_t>* BadSizeRejectData = nullptr;
   std::string TableDelim;  // 8-bit, "</table>"
   std::string EndOfTable;  // 8-bit
   int64_t BadBlocksLinesCount = 0;

@@ -117,7 +117,9 @@ class TFailedBlockWriter {
   virtual std::string FileName() const = 0;
   virtual void WriteDelimString(int64_t RecId, enumPlaceBlock Place) = 0;
   // Appends Len bytes to the piece; SizeSave, when given, grows by them.
-  virtual void SaveBlock(const char* BuffIn, int64_t Len, int64_t* SizeSave) = 0;
+  // The sum is shared by the writers of every worker and the file visor,
+  // which write on different threads while the supervisor reads it.
+  virtual void SaveBlock(const char* BuffIn, int64_t Len, std::atomic<int64_t>* SizeSave) = 0;
 };
 
 // The reader of a file's head, which the header area implements: it reads

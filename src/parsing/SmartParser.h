@@ -30,6 +30,7 @@
 #include "datafiles/FileBufferManager.h"
 #include "datafiles/FormatFile.h"
 #include "datafiles/MDEFileInfos.h"
+#include "platform/Mutex.h"
 #include "vocabulary/RunVocabulary.h"
 #include "vocabulary/SharedTypes.h"
 
@@ -297,7 +298,7 @@ class TFSmartParser {
   enumPageCode FPageCode = pcWIN1251;
   int32_t FStartRec = 0;
   int32_t fRecStartInBlock = -1;  // the "<" of the open record in this block, -1: not in it
-  std::mutex fCriticalDepers;
+  TMutex fCriticalDepers;
   int32_t FPosOpenTag = 0;
   int32_t fBuffStrLen = 0;
   int64_t FBlockOffs = 0;  // file offset of the block being parsed

@@ -127,6 +127,11 @@ void TFSmartParserOper::BuffManPrep() {
 }
 
 void TFSmartParserOper::BReadersPrep() {
+  // Each B index has one B-reader, whatever ran before: a preparation that
+  // failed half-way and runs again with the worker's next block would
+  // otherwise add a second one beside the first, each holding a reader of
+  // its own, while the index reads through the newer one only.
+  BReadersFree();
   for (const auto& s : FOPI->DataSetsKO()) {
     TMDEIndexes* idx = RunIndexes(*s);
     if (!idx) continue;

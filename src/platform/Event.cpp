@@ -21,14 +21,14 @@ void TEvent::ResetEvent() {
 }
 
 bool TEvent::WaitFor(std::chrono::milliseconds timeout) {
-  std::unique_lock lock(FLock);
+  std::unique_lock<std::mutex> lock(FLock);
   if (!FChanged.wait_for(lock, timeout, [this] { return FSignaled; })) return false;
   if (FAutoReset) FSignaled = false;
   return true;
 }
 
 void TEvent::Wait() {
-  std::unique_lock lock(FLock);
+  std::unique_lock<std::mutex> lock(FLock);
   FChanged.wait(lock, [this] { return FSignaled; });
   if (FAutoReset) FSignaled = false;
 }

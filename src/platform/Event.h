@@ -14,6 +14,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/Mutex.h"
+
 namespace zavek {
 
 class TEvent {
@@ -39,7 +41,7 @@ class TEvent {
  private:
   const bool FAutoReset;
   bool FSignaled;
-  mutable std::mutex FLock;
+  mutable TMutex FLock;
   std::condition_variable FChanged;
 };
 

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/Mutex.h"
+
 namespace zavek {
 
 // Physical memory available for new allocations, in bytes (0 when unknown).
@@ -67,7 +69,7 @@ class TPrefault {
   void Join();
 
   std::atomic<bool> fRunning{false};
-  std::mutex fJoinLock;
+  TMutex fJoinLock;
   std::thread fThread;
 };
 

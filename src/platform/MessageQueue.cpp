@@ -23,7 +23,7 @@ TMessageQueue::~TMessageQueue() {
   // Senders released by the stop still have to leave the queue's lock before
   // it goes away.
   {
-    std::unique_lock lock(FLock);
+    std::unique_lock<std::mutex> lock(FLock);
     FAnswered.wait(lock, [this] { return FWaitingSenders == 0; });
   }
   if (FWakeHandle >= 0) ::close(FWakeHandle);
@@ -82,7 +82,7 @@ bool TMessageQueue::Send(TMessage message) {
     return true;
   }
   auto reply = std::make_shared<TReply>();
-  std::unique_lock lock(FLock);
+  std::unique_lock<std::mutex> lock(FLock);
   if (FStopped) return false;
   FPending.push_back({std::move(message), reply});
   FArrived.notify_all();
@@ -171,7 +171,7 @@ bool TMessageQueue::WaitMessage(std::chrono::milliseconds timeout) {
     FWoken = false;
     return arrived && !FStopped;
   }
-  std::unique_lock lock(FLock);
+  std::unique_lock<std::mutex> lock(FLock);
   const bool arrived = FArrived.wait_for(lock, timeout, ready);
   FWoken = false;
   return arrived && !FStopped;

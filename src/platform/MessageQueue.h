@@ -40,6 +40,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/Mutex.h"
+
 namespace zavek {
 
 struct TMessage {
@@ -142,7 +144,7 @@ class TMessageQueue {
   // Signals the wake handle.
   void SignalWakeHandle();
 
-  mutable std::mutex FLock;
+  mutable TMutex FLock;
   std::condition_variable FArrived;   // the owner waits here
   std::condition_variable FAnswered;  // senders wait here
   std::deque<TEntry> FPending;

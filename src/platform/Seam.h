@@ -16,6 +16,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/Mutex.h"
+
 namespace zavek {
 
 // One installed value, read and replaced under its own lock.
@@ -38,7 +40,7 @@ class TSeam {
   }
 
  private:
-  mutable std::mutex FLock;
+  mutable TMutex FLock;
   T FValue{};
 };
 

@@ -19,6 +19,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/Mutex.h"
+
 namespace zavek {
 
 class TStopSignals {
@@ -43,7 +45,7 @@ class TStopSignals {
 
   int FPipe[2] = {-1, -1};
   std::atomic<bool> FRequested{false};
-  std::mutex FLock;
+  TMutex FLock;
   std::function<void()> FHandler;
   std::thread FWatcher;
 };

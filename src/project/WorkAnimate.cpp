@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/MessageQueue.h"
+#include "platform/Mutex.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "carriers/CarrierSession.h"
@@ -80,7 +81,7 @@ class TWorkAnimate {
   }
 
   IWorkAnimateHook& FHook;
-  std::mutex FLock;
+  TMutex FLock;
   std::condition_variable FWake;
   std::string FCaption;
   bool FTerminated = false;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "metadata/model/MDOVar.h"
+#include "platform/Mutex.h"
 
 namespace zavek {
 
@@ -98,7 +99,7 @@ class TSpravLoader {
   PRecSpravLoadStruct Registered(enumVarSprav kind) const;
   PRecSpravLoadStruct LoadAndRegister(enumVarSprav kind);
 
-  std::mutex fCrit;
+  TMutex fCrit;
   std::string FFolder;
   std::vector<std::pair<std::string, std::unique_ptr<TRecSpravLoadStruct>>> SLForMetaDataSprList;
 };

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "Common/Sy/SyClass.h"
+#include "platform/Mutex.h"
 
 namespace zavek {
 
@@ -46,7 +47,7 @@ class TSyXmlTagTable {
 
  private:
   std::span<const TSyXmlTag> FTags;
-  mutable std::mutex FLock;
+  mutable TMutex FLock;
   int32_t FUsers = 0;
 };
 

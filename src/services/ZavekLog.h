@@ -25,6 +25,7 @@
 
 #include "Common/system/SystemInfo.h"
 #include "platform/LockedFile.h"
+#include "platform/Mutex.h"
 #include "platform/ProgramLog.h"
 
 namespace zavek {
@@ -119,7 +120,7 @@ class TZavekLog final : public ILogSink {
 
   std::string FMainName;
   std::string FCutName;
-  mutable std::mutex FLock;
+  mutable TMutex FLock;
   TLockedFile FMain;
   TLockedFile FCut;
   std::atomic<bool> FEnabled{false};

@@ -24,6 +24,7 @@
 
 #include "parsing/BlockDescriptor.h"
 #include "datafiles/BufferWriter.h"
+#include "platform/Mutex.h"
 #include "session/FailedBlocks.h"
 #include "session/WorkerPool.h"
 
@@ -195,7 +196,7 @@ class TOperThreadWorker final : public IPoolWorker {
   std::atomic<bool> FIsSkipBLockException{false}, FIsHeaderError{false}, FIsZavekException{false};
   std::atomic<bool> FFailedAtHeader{false};
   std::atomic<bool> FIsFindingStop{false};
-  mutable std::mutex FOTWSaveCritSect;  // guards the message
+  mutable TMutex FOTWSaveCritSect;  // guards the message
   std::string FWorkerMessage;
   std::string FTakeoverMessage;
 };

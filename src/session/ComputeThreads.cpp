@@ -20,10 +20,12 @@ std::string AffinityMaskText(uint64_t Mask, int32_t Cores) {
 
 // ---- TOperThread ----
 
-TOperThread::TOperThread(uint32_t ThreadIndex, TMessageQueue& Supervisor, IOperWorkerPool& WorkerPool,
-                         TOperThreadPool& Pool, std::unique_ptr<IDBBlockDataWriter> DBWriter)
+TOperThread::TOperThread(uint32_t ThreadIndex, TMessageQueue& Supervisor, TMessageQueue* Writer,
+                         IOperWorkerPool& WorkerPool, TOperThreadPool& Pool,
+                         std::unique_ptr<IDBBlockDataWriter> DBWriter)
     : FThreadIndex(ThreadIndex),
       FSupervisor(Supervisor),
+      FWriter(Writer),
       FOTWPool(WorkerPool),
       FOTHPool(Pool),
       fCPUIndex(uint64_t{1} << (ThreadIndex & 31)),
@@ -44,8 +46,7 @@ void TOperThread::SetFOTW(IOperThreadWorker* Worker) {
   if (Worker) Worker->SetOwner(this);
 }
 
-void TOperThread::Init(TMessageQueue* Writer, IOperThreadWorker* Worker, uint64_t ThreadNum) {
-  FWriter = Writer;
+void TOperThread::Init(IOperThreadWorker* Worker, uint64_t ThreadNum) {
   FThreadNum.store(ThreadNum);
   Worker->Init(ThreadNum);
   SetFOTW(Worker);
@@ -158,16 +159,19 @@ void TOperThread::OnFailure() {
   TMessage report;
   bool toSupervisor = true;
   if (w) {
-    FOTWPool.SetOTWState(*w, stExcepted);
-    FOTHPool.SetOTHState(*this, stExcepted);
+    // The report names this pairing: once the worker and the thread are
+    // excepted, a save pass may release both and the starter pair the
+    // thread anew under another number before the report goes out.
     report = isSkip ? TMessage(kMsgBlockSkipped, TSkipReport{this, w}) : TMessage(kMsgBlockFailed, FThreadNum.load());
     toSupervisor = FWriter == nullptr;
+    FOTWPool.SetOTWState(*w, stExcepted);
+    FOTHPool.SetOTHState(*this, stExcepted);
   } else {
     FIsSkipBlockException = isSkip;
     FIsZavekException = isZavek;
     FExceptionMessage = message;
-    FOTHPool.SetOTHState(*this, stExcepted);
     report = TMessage(kMsgBlockFailed, FThreadNum.load());
+    FOTHPool.SetOTHState(*this, stExcepted);
   }
   if (toSupervisor)
     FSupervisor.Post(std::move(report));
@@ -194,7 +198,7 @@ void TOperThreadPool::Init(int32_t Count, TMessageQueue* Writer, IOperWorkerPool
   FWriter = Writer;
   FOTWPool = &WorkerPool;
   for (int32_t i = 0; i < Count; ++i)
-    FOTHList.push_back(std::make_unique<TOperThread>(static_cast<uint32_t>(i), FSupervisor, WorkerPool, *this,
+    FOTHList.push_back(std::make_unique<TOperThread>(static_cast<uint32_t>(i), FSupervisor, Writer, WorkerPool, *this,
                                                      DBWriterNew ? DBWriterNew() : nullptr));
   FEmptyOTHCount.store(Count);
 }
@@ -277,7 +281,7 @@ void TOperThreadPool::StartNewThread() {
       FOTWPool->SetOTWState(*w, stReady);
       return;
     }
-    t->Init(FWriter, w, IncTotalThreadCounter());
+    t->Init(w, IncTotalThreadCounter());
     SetOTHState(*t, stExecuting);
   } catch (const EHeaderException&) {
     throw;

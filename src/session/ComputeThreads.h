@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/MessageQueue.h"
+#include "platform/Mutex.h"
 #include "vocabulary/SessionShow.h"
 #include "services/StatusedEvent.h"
 #include "session/DBBlockWriter.h"
@@ -90,17 +91,20 @@ using TDBWriterNew = std::function<std::unique_ptr<IDBBlockDataWriter>()>;
 
 class TOperThread {
  public:
+  // Writer: the writer thread's queue the thread reports to, null when the
+  // writer is switched off; fixed for the thread's life, so that a report
+  // composed while the thread is paired anew reads no changing field.
   // DBWriter: the thread's own database block writer (may be null: the run
   // loads nothing).
-  TOperThread(uint32_t ThreadIndex, TMessageQueue& Supervisor, IOperWorkerPool& WorkerPool, TOperThreadPool& Pool,
-              std::unique_ptr<IDBBlockDataWriter> DBWriter = nullptr);
+  TOperThread(uint32_t ThreadIndex, TMessageQueue& Supervisor, TMessageQueue* Writer, IOperWorkerPool& WorkerPool,
+              TOperThreadPool& Pool, std::unique_ptr<IDBBlockDataWriter> DBWriter = nullptr);
   ~TOperThread();  // terminates and joins
   TOperThread(const TOperThread&) = delete;
   TOperThread& operator=(const TOperThread&) = delete;
 
-  // The pairing as one step: the writer and the number taken, the worker
-  // initialised and held, a suspended thread started.
-  void Init(TMessageQueue* Writer, IOperThreadWorker* Worker, uint64_t ThreadNum);
+  // The pairing as one step: the number taken, the worker initialised and
+  // held, a suspended thread started.
+  void Init(IOperThreadWorker* Worker, uint64_t ThreadNum);
 
   uint32_t ThreadIndex() const { return FThreadIndex; }
   TThreadObjectState State() const { return FState.load(); }
@@ -138,7 +142,7 @@ class TOperThread {
 
   uint32_t FThreadIndex;
   TMessageQueue& FSupervisor;
-  TMessageQueue* FWriter = nullptr;  // null: the writer thread is switched off
+  TMessageQueue* const FWriter;  // null: the writer thread is switched off
   IOperWorkerPool& FOTWPool;
   TOperThreadPool& FOTHPool;
   std::atomic<TThreadObjectState> FState{stSuspended};
@@ -149,7 +153,7 @@ class TOperThread {
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FFinished{false};
   std::unique_ptr<IDBBlockDataWriter> FDBBlockDataWriter;
-  std::mutex FCritSect;  // the upload totals
+  TMutex FCritSect;  // the upload totals
   std::thread FThread;
 };
 
@@ -211,12 +215,12 @@ class TOperThreadPool {
   std::vector<std::unique_ptr<TOperThread>> FOTHList;
   // Lock order: FOTHListCritSect before FOTHStateCritSect. The state lock
   // guards one state move and the idle count; nothing under it takes a lock.
-  std::mutex FOTHStateCritSect;
+  TMutex FOTHStateCritSect;
   // Re-entrant by design: StopThreads and StopEmptyThreads hold it while
   // they wait for the threads' ends, and on the supervisor's thread that wait
   // serves the supervisor's queue, whose handlers look threads up
   // (OperThreadByNum) and stack failed ones (PushExceptedOTH) under it.
-  std::recursive_mutex FOTHListCritSect;
+  TRecursiveMutex FOTHListCritSect;
   std::atomic<uint64_t> FTotalThreadCounter{0};
   std::atomic<int32_t> FEmptyOTHCount{0};
   std::vector<TOperThread*> FStackExceptedOTH;

@@ -356,7 +356,7 @@ void TFailedBlockFileWriter::WriteLocked(const char* p, int64_t n) {
   if (n > 0) fStream->Write(p, static_cast<size_t>(n));
 }
 
-void TFailedBlockFileWriter::SaveBlock(const char* BuffIn, int64_t Len, int64_t* SizeSave) {
+void TFailedBlockFileWriter::SaveBlock(const char* BuffIn, int64_t Len, std::atomic<int64_t>* SizeSave) {
   std::lock_guard lock(FLock);
   if (!fCanWrite) return;
   WriteLocked(BuffIn, Len);

@@ -25,6 +25,7 @@
 // millisecond on, so names never repeat and keep the order they were made in. Every file operation of writers and manager runs under the
 // process-wide operation lock, because workers write pieces while the save
 // step reads the lists.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -78,7 +79,7 @@ class TFailedBlockFileWriter final : public TFailedBlockWriter {
   bool CanWrite() const { return fCanWrite; }
   bool CanFlush() const { return fCanFlush; }
 
-  void SaveBlock(const char* BuffIn, int64_t Len, int64_t* SizeSave) override;
+  void SaveBlock(const char* BuffIn, int64_t Len, std::atomic<int64_t>* SizeSave) override;
   // The parser's buffer of skipped characters.
   void InitBuffer();
   void AppendedChar(char c);

@@ -20,6 +20,7 @@
 // What the visor needs of the run (the data set's delimiters, the header
 // reader, the registrations, archive members) comes through IFVisorHost.
 // One thread at a time cuts; HasNextInfo may be asked from any thread.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +33,7 @@
 #include "datafiles/MDEFileInfos.h"
 #include "platform/ByteStream.h"
 #include "platform/Exception.h"
+#include "platform/Mutex.h"
 #include "vocabulary/RunVocabulary.h"
 #include "session/FailedBlocks.h"
 
@@ -155,7 +157,7 @@ class TOperThreadFVisor {
   uint64_t TotalFileSizeSum() const { return FTotalFileSizeSum; }
   uint64_t ProcessedFileSizeSum() const { return FProcessedFileSizeSum; }
   void AddProcessedFileSize(int64_t Size) { FProcessedFileSizeSum += static_cast<uint64_t>(Size); }
-  int64_t RejectedFileSizeSum() const { return FRejectedFileSizeSum; }
+  int64_t RejectedFileSizeSum() const { return FRejectedFileSizeSum.load(); }
   std::vector<int32_t>& FilesIndIgnored() { return FFilesIndIgnored; }
 
   // The service-tag logger writers of every file closed (a file abandoned
@@ -225,7 +227,7 @@ class TOperThreadFVisor {
   std::shared_ptr<TByteStream> fStream;
   TMDEFileInfo* FFileInfo = nullptr;
   int32_t FFileIndex = -1;
-  std::mutex HasInfoCriticalSection;
+  TMutex HasInfoCriticalSection;
   bool fOpening = false;  // Open is between two files
   bool fFileOpened = false;
   int32_t FBlockIndex = 0;
@@ -242,7 +244,9 @@ class TOperThreadFVisor {
   bool fHeaderValid = false;
   uint64_t FTotalFileSizeSum = 0;
   uint64_t FProcessedFileSizeSum = 0;
-  int64_t FRejectedFileSizeSum = 0;
+  // Grown by the rejected-block writers of the workers on the saving
+  // thread and by the visor while it cuts; the supervisor shows it.
+  std::atomic<int64_t> FRejectedFileSizeSum{0};
   std::vector<int32_t> FFilesIndIgnored;
   enumXMLParseStateNL FStateNL = stnlUNKNOWN;
   std::string fExtractFolder;  // the folder made for the current archive member

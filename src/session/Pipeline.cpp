@@ -179,7 +179,12 @@ void TOperThreadSVisor::FileFinished(IPoolWorker& LastBlock) {
 }
 
 void TOperThreadSVisor::WorkerFailed(uint64_t OwnerThreadNum) {
-  (void)FQueue.Send(TMessage(kMsgWorkerFailed, OwnerThreadNum));
+  // Posted, not sent: the save pass holds the pool's save lock, and on the
+  // reader or the writer thread a send would wait for a supervisor that may
+  // itself be waiting for that lock (a save pass of its own). The failed
+  // worker keeps its state, message and number until the run ends, so the
+  // report reads them whenever it is handled.
+  FQueue.Post(TMessage(kMsgWorkerFailed, OwnerThreadNum));
 }
 
 void TOperThreadSVisor::ReleaseThread(TOperThread& Thread) { FOTHPool.SetOTHState(Thread, stEmpty); }

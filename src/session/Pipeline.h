@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/MessageQueue.h"
+#include "platform/Mutex.h"
 #include "session/BlockWorker.h"
 #include "session/ComputeThreads.h"
 #include "session/FileVisor.h"
@@ -146,7 +147,24 @@ class TOperThreadSVisor final : public IWorkerPoolHost, public IPipelineCore {
   TPipelineControl FControl;
   TMessageQueue FQueue;  // the supervisor's own: made on the main thread
   std::unique_ptr<TOperThreadFVisor> FOTFVisor;
-  std::mutex FCutLock;  // one thread cuts at a time
+  // The pipeline's locks, in the order they may be taken (never the other
+  // way round):
+  //   FCutLock       one thread cuts at a time; the filling takes a worker
+  //                  and moves its state under it, and a cut that fails runs
+  //                  a save pass under it
+  //   the worker pool's FSaveLock
+  //   FIgnoredLock   a save pass reads the abandoned files under the save
+  //                  lock; a skip-block failure deprecates the file's later
+  //                  blocks under this one
+  //   the worker pool's FListLock, FDeprecateLock, FStateLock
+  // The visor host's logger lock (KOLogLock) follows the cut and the save
+  // locks, and the session logger's merge lock follows it. The thread
+  // pool's list lock comes before the save lock: stopping the threads
+  // waits under it while the supervisor's queue is served, and with the
+  // writer off a save pass runs in that service. Under the save lock no
+  // thread is waited for but a computing thread ending its block: what a
+  // save pass tells the supervisor is posted, not sent.
+  TMutex FCutLock;
   TThreadWorkerPool FOTWPool{*this};
   TOperThreadPool FOTHPool{FQueue};
   std::vector<std::unique_ptr<TOperThreadWorker>> FWorkers;
@@ -154,8 +172,9 @@ class TOperThreadSVisor final : public IWorkerPoolHost, public IPipelineCore {
   std::unique_ptr<TThreadWorkerWriter> FTWWriter;
   std::unique_ptr<TThreadWorkerStarter> FTWStarter;
   // The abandoned files and where they failed are read by the filling and
-  // the saving threads and changed by the computing threads.
-  mutable std::mutex FIgnoredLock;
+  // the saving threads and changed by the computing threads. After the save
+  // lock, before the worker pool's list lock.
+  mutable TMutex FIgnoredLock;
   std::map<int32_t, int32_t> FAbandonedAt;  // file index: save-order number of the failed block
   std::atomic<bool> FCanExec{true};
   std::atomic<bool> FBreak{false};

@@ -8,6 +8,8 @@
 //   std::lock_guard<TRunLock> g(lock);    // a no-op for SingleThread
 #include <mutex>
 
+#include "platform/Mutex.h"
+
 namespace zavek {
 
 class TRunLock {
@@ -27,7 +29,7 @@ class TRunLock {
 
  private:
   const bool FShared;
-  std::mutex FMutex;
+  TMutex FMutex;
 };
 
 }  // namespace zavek

@@ -23,6 +23,7 @@
 
 #include "platform/Event.h"
 #include "platform/MessageQueue.h"
+#include "platform/Mutex.h"
 #include "services/StatusedEvent.h"
 #include "session/ComputeThreads.h"
 
@@ -109,7 +110,7 @@ class TServiceThread {
 
   const char* FName;
   uint64_t FMask;
-  mutable std::mutex FMessageLock;
+  mutable TMutex FMessageLock;
   std::string FExceptionMessage;
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FFinished{false};

@@ -14,6 +14,8 @@
 //
 // Locks, in the order they may be taken (never the other way round):
 //   FSaveLock      one save pass at a time; the host's callbacks run under it
+//                  (the pipeline's lock of its abandoned files comes here,
+//                  between this one and the list lock: see Pipeline.h)
 //   FListLock      the pairing of workers and the failed-worker stack
 //   FDeprecateLock a worker losing its validity, and its release
 //   FStateLock     one state move and its counters (the innermost)
@@ -25,6 +27,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/Mutex.h"
 #include "session/ComputeThreads.h"
 
 namespace zavek {
@@ -101,8 +104,9 @@ class IWorkerPoolHost {
   // The last block of a file was saved: the file's rejected blocks are
   // registered and joined, 4103 posted, 2001 sent, the log told.
   virtual void FileFinished(IPoolWorker& LastBlock) = 0;
-  // A failed worker reached its turn: 2002 sent to the supervisor with its
-  // owner thread number.
+  // A failed worker reached its turn: 2002 posted to the supervisor with its
+  // owner thread number. Called under the save lock: it must not wait for
+  // a thread that may be waiting for that lock.
   virtual void WorkerFailed(uint64_t OwnerThreadNum) = 0;
   // A failed computing thread whose worker was saved becomes idle again.
   virtual void ReleaseThread(TOperThread& Thread) = 0;
@@ -175,7 +179,7 @@ class TThreadWorkerPool final : public IOperWorkerPool {
 
   IWorkerPoolHost& FHost;
   std::vector<IPoolWorker*> FOTWList;
-  std::mutex FSaveLock, FListLock, FDeprecateLock, FStateLock;
+  TMutex FSaveLock, FListLock, FDeprecateLock, FStateLock;
   // Told of every state move, under FStateLock: a save pass waits on it for
   // the blocks still being parsed.
   std::condition_variable FStateMoved;

@@ -12,6 +12,7 @@
 #include "archive/ArchiveFixtures.h"
 #include "archive/ArchiveManager.h"
 #include "platform/FileIO.h"
+#include "platform/Mutex.h"
 #include "platform/Seam.h"
 #include "carriers/MDFile.h"
 
@@ -41,7 +42,7 @@ class TRecordingProgress : public IHashProgress {
   }
   void IncProgress(int32_t) override { ++Steps; }
   void EndProgress() override { ++Ends; }
-  std::mutex Lock;
+  TMutex Lock;
   int Max = -1;
   std::string Caption;
   std::atomic<int> Steps{0}, Ends{0};
@@ -63,7 +64,7 @@ class TLockedLog final : public ILogSink {
 
  private:
   ILogSink* FPrevious;
-  std::mutex FLock;
+  TMutex FLock;
   std::string FText;
 };
 

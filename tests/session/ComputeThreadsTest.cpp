@@ -198,10 +198,7 @@ TEST_F(ComputeThreadsTest, AFailedBlockIsRecordedOnItsWorkerAndReported) {
     TFakeWorker w;
     w.Body = [&](TFakeWorker&) { c.raise(); };
     workers.Workers.push_back(&w);
-    // On the heap: the sanitizer forgets a freed block's locks, not a reused
-    // stack slot's, and would pair these with an earlier test's pool.
-    const auto owned = std::make_unique<TOperThreadPool>(supervisor.Queue);
-    TOperThreadPool& pool = *owned;
+    TOperThreadPool pool(supervisor.Queue);
     pool.Init(1, c.writerOn ? &writer.Queue : nullptr, workers);
     pool.StartNewThread();
     TRecordedQueue& target = c.writerOn ? writer : supervisor;
@@ -250,10 +247,7 @@ TEST_F(ComputeThreadsTest, AWorkerInTheDeprecatedZoneIsNotRunButSavedInItsTurn) 
     TFakeWorker w;
     w.Zone = true;
     workers.Workers.push_back(&w);
-    // On the heap: the sanitizer forgets a freed block's locks, not a reused
-    // stack slot's, and would pair these with an earlier test's pool.
-    const auto owned = std::make_unique<TOperThreadPool>(supervisor.Queue);
-    TOperThreadPool& pool = *owned;
+    TOperThreadPool pool(supervisor.Queue);
     pool.Init(2, writerOn ? &writer.Queue : nullptr, workers);
     pool.StartNewThread();
     EXPECT_EQ(w.Runs.load(), 0);
@@ -324,10 +318,7 @@ TEST_F(ComputeThreadsTest, ThreadsBindToTheirCoreOnlyOnSmallMachines) {
     SCOPED_TRACE(processors);
     TRecordedQueue supervisor, writer;
     TFakeWorkerPool workers;
-    // On the heap: the sanitizer forgets a freed block's locks, not a reused
-    // stack slot's, and would pair these with an earlier test's pool.
-    const auto owned = std::make_unique<TOperThreadPool>(supervisor.Queue);
-    TOperThreadPool& pool = *owned;
+    TOperThreadPool pool(supervisor.Queue);
     pool.LogicalProcessors = processors;
     std::atomic<uint64_t> seen{0};
     std::atomic<uint16_t> controlWord{0};

@@ -14,6 +14,7 @@
 #include "metadata/model/MDODataset.h"
 #include "parsing/BlockDescriptor.h"
 #include "datafiles/BufferWriter.h"
+#include "platform/Mutex.h"
 #include "runtime/MDEDataSet.h"
 #include "runtime/MDEOperation.h"
 #include "session/DBBlockWriter.h"
@@ -49,7 +50,7 @@ class TRecordingDBUpload final : public IDBUpload {
   }
 
  private:
-  mutable std::mutex fLock;
+  mutable TMutex fLock;
   std::vector<std::string> fCalls;
   int fMade = 0;
 };

@@ -98,7 +98,7 @@ TEST_F(FailedBlocks, WriterThatWroteNothingLeavesNoPiece) {
 TEST_F(FailedBlocks, PlaceTextsAreWrittenInWindows1251) {
   TFailedBlockFileWriter w(Out());
   w.SetFileName("/data/a.xml");
-  int64_t rejected = 0;
+  std::atomic<int64_t> rejected{0};
   w.WriteDelimString(-1, pbNoneStart);
   w.SaveBlock("tail", 4, &rejected);
   w.WriteDelimString(-1, pbEnd);

@@ -19,6 +19,7 @@
 #include "SessionFakes.h"
 #include "metadata/model/ExpressionEngine.h"
 #include "metadata/model/MDOVar.h"
+#include "platform/Mutex.h"
 #include "rules/ExpressionContext.h"
 #include "runtime/MDEDataSet.h"
 #include "runtime/MDEIndex.h"
@@ -981,29 +982,45 @@ class TProbedParts {
 // A worker reads B through a reader of its own: a reader maps one block at
 // a time, and replacing it under another thread's look-up would lose that
 // thread's record.
+// The session runs two joins, each with workers of its own, made when the
+// one before has freed its workers: a worker is known by its operation and
+// its pass, whose address and whose readers' addresses are its own only
+// while its operation runs.
 TEST_F(PipelineSession, EveryWorkerReadsBThroughItsOwnReader) {
-  std::mutex lock;
-  std::map<const IBlockPass*, std::set<const void*>> readers;
+  TMutex lock;
+  using TWorkerKey = std::pair<int32_t, const IBlockPass*>;
+  std::map<TWorkerKey, std::set<const void*>> readers;
+  std::map<TWorkerKey, size_t> bReaders;
   TProbedParts parts([&](IBlockPass& inner, TMDOSessionParams&) {
     const auto& pass = dynamic_cast<const TOperBlockPass&>(inner);
     std::lock_guard<std::mutex> hold(lock);
-    for (const auto& r : pass.Parser().Parser().BReaders()) readers[&inner].insert(r->Reader->Reader());
+    const TWorkerKey worker{pass.Copy().NumbInSess, &inner};
+    const auto& mine = pass.Parser().Parser().BReaders();
+    bReaders[worker] = std::max(bReaders[worker], mine.size());
+    for (const auto& r : mine) readers[worker].insert(r->Reader->Reader());
   });
   std::string log;
   // Many blocks, so that every worker takes some.
   Run(kRuns[2], "session/join.cfg",
       {{"KA", "A_1.TXT", JoinA(1, 700)}, {"KA", "A_2.TXT", JoinA(701, 300)}, {"KB", "B_1.TXT", JoinB(1000, 0)}}, log,
       false);
-  ASSERT_GT(readers.size(), 1u) << "blocks went to several workers";
-  std::set<const void*> all;
-  size_t owned = 0;
+  std::map<int32_t, std::set<const void*>> all;
+  std::map<int32_t, size_t> owned, workers;
   for (const auto& [worker, mine] : readers) {
+    SCOPED_TRACE("operation " + std::to_string(worker.first));
+    EXPECT_EQ(bReaders[worker], 1u) << "one B-reader for the join's one B index";
     EXPECT_EQ(mine.size(), 1u) << "one reader for all the worker's blocks";
     EXPECT_EQ(mine.count(nullptr), 0u);
-    all.insert(mine.begin(), mine.end());
-    owned += mine.size();
+    all[worker.first].insert(mine.begin(), mine.end());
+    owned[worker.first] += mine.size();
+    ++workers[worker.first];
   }
-  EXPECT_EQ(all.size(), owned) << "no reader serves two workers";
+  ASSERT_EQ(workers.size(), 2u) << "both joins ran through the workers";
+  for (const auto& [operation, count] : workers) {
+    SCOPED_TRACE("operation " + std::to_string(operation));
+    EXPECT_GT(count, 1u) << "blocks went to several workers";
+    EXPECT_EQ(all[operation].size(), owned[operation]) << "no reader serves two workers";
+  }
 }
 
 // A user break is made by a worker's hook while it parses the BreakAt-th
@@ -1443,7 +1460,7 @@ TEST_F(PipelineSession, HeaderVariablesTakeTheValuesOfEachFilesHeader) {
                              {"KO_X", "b.xml", XmlRecordsOfFile("b.xml", "a.xml", 120)}};
   const std::map<std::string, std::set<std::string>> expected = {{"a.xml", {"a.xml/none"}},
                                                                  {"b.xml", {"b.xml/none"}}};
-  std::mutex lock;
+  TMutex lock;
   std::map<std::string, std::set<std::string>> seen;
   const auto note = [&](TMDEOperation& op, const TOperThreadBlockDescriptor* d) {
     if (!d || !d->FileInfo()) return;

@@ -9,6 +9,8 @@
 
 #include "TestSupport.h"
 #include "datafiles/BufferLibrary.h"
+#include "platform/Event.h"
+#include "platform/Mutex.h"
 #include "vocabulary/Exceptions.h"
 #include "services/SharedHelpers.h"
 
@@ -50,7 +52,7 @@ struct TRunLog {
   // The user breaks the run while the pass parses its BreakAt-th block.
   std::atomic<bool> Break{false};
   int BreakAt = 0;
-  std::mutex Lock;
+  TMutex Lock;
   std::vector<std::string> Registered;  // format violations: full text | detail
   int Counted = 0;
 };
@@ -332,6 +334,32 @@ TEST_F(Pipeline, WorkerFailureEndsTheRunWithItsChain) {
       EXPECT_TRUE(text.ends_with("\r\nСбой разбора записи.")) << text;
     }
   }
+}
+
+// A save pass on the reader's or the writer's thread holds the save lock
+// when it meets a failed worker, and the supervisor it tells may at that
+// moment wait for the same lock in a save pass of its own: the report is
+// posted, and the save pass goes on without the supervisor.
+TEST_F(Pipeline, ASavePassTellsAFailedWorkerWithoutWaitingForTheSupervisor) {
+  AddFile("a.txt", Records(10));
+  TSessionOut out;
+  out.Result = NewBufferWriter(";", "\r\n", kWriterSize, dir.File("res.txt"), true);
+  out.Bad = NewBufferWriter(";", "\r\n", kWriterSize, dir.File("bad.txt"), true);
+  out.Log = NewBufferWriter(";", "\r\n", kWriterSize, dir.File("log.txt"), true);
+  TRunLog log;
+  TOperThreadSVisor sv(
+      files, host, [&](int32_t) { return std::make_unique<TCheckPass>(out, log); }, {}, {});
+  TEvent told;
+  std::thread saver([&] {
+    sv.WorkerFailed(7);
+    told.SetEvent();
+  });
+  // The bound only keeps a report that waits from hanging the test: the
+  // queue is served below either way.
+  EXPECT_TRUE(told.WaitFor(std::chrono::seconds(10))) << "the report waited for the supervisor";
+  EXPECT_EQ(sv.Supervisor().PendingCount(), 1);
+  sv.Supervisor().ProcessMessages();
+  saver.join();
 }
 
 // A skip-block failure in the middle of a file: the blocks before the failed

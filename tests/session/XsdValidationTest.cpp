@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 #include "datafiles/MDEFileInfos.h"
 #include "platform/FileSystem.h"
+#include "platform/Mutex.h"
 #include "vocabulary/Exceptions.h"
 #include "services/SharedHelpers.h"
 
@@ -104,7 +105,7 @@ class TFakeHost : public IXsdValidationHost {
   std::vector<std::string> Schemas{kData + "persons.xsd"};
   std::vector<std::unique_ptr<TMDEFileInfo>> Infos;
   std::vector<TXsdFile> FileList;
-  std::mutex Lock;
+  TMutex Lock;
   std::set<TMDEFileInfo*> OpenBuffers;
   std::map<TMDEFileInfo*, std::vector<TFinding>> Findings;
   std::atomic<int64_t> Elements{0};
