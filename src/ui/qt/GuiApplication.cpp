@@ -6,6 +6,7 @@
 #include "services/Dialogs.h"
 #include "services/IniStore.h"
 #include "ui/presenters/Look.h"
+#include "ui/qt/PickerWindows.h"
 #include "ui/qt/QtLook.h"
 #include "ui/qt/QueueWake.h"
 
@@ -34,10 +35,12 @@ TGuiApplication::TGuiApplication(int& argc, char** argv) : FApp(std::make_unique
   FPreviousDialogs = &Dialogs();
   InstallProgramDialogs(&FDialogs);
   FPreviousWorkAnimate = SetWorkAnimateHook(&FWorkAnimate);
+  FPreviousSectionsDialog = SetDatasetSectionsDialog(&QtDatasetSectionsDialog());
 }
 
 TGuiApplication::~TGuiApplication() {
   StopWorkAnimate();
+  SetDatasetSectionsDialog(FPreviousSectionsDialog);
   SetWorkAnimateHook(FPreviousWorkAnimate);
   InstallProgramDialogs(nullptr);
   SetDialogPresenter(FPreviousDialogs);

@@ -1,7 +1,8 @@
 #pragma once
 // The one GUI application of a process that shows windows: the QApplication
 // with the program's look, the main thread's message queue served by its
-// event loop, the program's dialogs as Qt dialogs, the wait animation drawn
+// event loop, the program's dialogs as Qt dialogs (with those the models
+// ask for: the sections of a new data set), the wait animation drawn
 // in Qt and the presenters' services. The window program makes it when a
 // mode with windows starts, the offscreen test runner and the gallery before
 // their windows; a run without windows never makes it. Whatever it installs
@@ -19,6 +20,7 @@
 
 namespace zavek {
 
+class IDatasetSectionsDialog;
 class TMessageQueue;
 class TQtQueueWake;
 
@@ -47,6 +49,7 @@ class TGuiApplication {
   DialogPresenter* FPreviousDialogs = nullptr;
   TQtWorkAnimateHook FWorkAnimate;
   IWorkAnimateHook* FPreviousWorkAnimate = nullptr;
+  IDatasetSectionsDialog* FPreviousSectionsDialog = nullptr;
 
   TSystemClock FClock;
   TQtScheduler FScheduler;

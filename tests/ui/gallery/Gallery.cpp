@@ -25,10 +25,13 @@
 #include "platform/Calendar.h"
 #include "platform/MessageQueue.h"
 #include "platform/Seam.h"
+#include "project/DataSet.h"
+#include "project/ModelFiles.h"
 #include "project/ProjectTestSupport.h"
 #include "ui/presenters/Look.h"
 #include "ui/qt/GuiApplication.h"
 #include "ui/qt/MsgBoxWindow.h"
+#include "ui/qt/PickerWindows.h"
 #include "ui/qt/PopupEditors.h"
 #include "ui/qt/QtDialogPresenter.h"
 #include "ui/qt/QtLook.h"
@@ -71,6 +74,24 @@ const char* kMetadataFindings =
     "Операция 2 (КОНВ): набор данных \"KO_RT\" не связан ни с одним внешним набором данных.\r\n"
     "Проверка метаданных завершена: обнаружено 5 ошибок.";
 
+// The requested data sets of the fixture project as the pickers list them.
+void FillGalleryDataSets(TMDProject& project) {
+  RegisterProjectClasses();
+  const std::pair<const char*, const char*> kSets[] = {
+      {"KO_CL", "Сведения о клиентах"},
+      {"KO_ACC", "Счета клиентов"},
+      {"KO_OPER", "Операции по счетам"},
+      {"KO_REST", "Остатки на счетах"},
+      {"KO_CARD", "Банковские карты"},
+  };
+  for (const auto& [name, caption] : kSets) {
+    TMDDatasetBase& ds = project.AddNewDatasetBase();
+    ds.SetId(std::string("ID_") + name);
+    ds.SetMDName(name);
+    ds.SetMDCaption(caption);
+  }
+}
+
 std::vector<TShot> Shots() {
   return {
       {"MsgBox",
@@ -105,6 +126,43 @@ std::vector<TShot> Shots() {
          for (const TVisualStyle& s : VisualStyles()) names.push_back(s.Name);
          auto* p = Keep<TPresenterHolder<TVisualStylePresenter>>(holder, std::move(names), kDefaultVisualStyle);
          return Keep<TVisualStyleWindow>(holder, p->Presenter);
+       }},
+      {"SelectSection",
+       [](auto& holder) -> QWidget* {
+         auto* p = Keep<TPresenterHolder<TSelectSectionPresenter>>(holder);
+         p->Presenter.SetTicked(1, true);
+         return Keep<TSelectSectionWindow>(holder, p->Presenter);
+       }},
+      {"CheckedList",
+       [](auto& holder) -> QWidget* {
+         auto* project = Keep<TPresenterHolder<TMDProject>>(holder);
+         FillGalleryDataSets(project->Presenter);
+         auto* p = Keep<TPresenterHolder<TCheckedListPresenter>>(holder, "Выбор наборов данных операции");
+         p->Presenter.ShowList(project->Presenter.ListDS());
+         p->Presenter.SetCheck(1, 0, true);
+         p->Presenter.SetCheck(3, 0, true);
+         return Keep<TCheckedListWindow>(holder, p->Presenter);
+       }},
+      {"ChooseNDbyCFG",
+       [](auto& holder) -> QWidget* {
+         auto* source = Keep<TPresenterHolder<TMDProject>>(holder);
+         auto* target = Keep<TPresenterHolder<TMDProject>>(holder);
+         FillGalleryDataSets(source->Presenter);
+         auto* p = Keep<TPresenterHolder<TChooseNDbyCFGPresenter>>(holder, source->Presenter, target->Presenter);
+         p->Presenter.SetCheck(3, 0, false);
+         return Keep<TChooseNDbyCFGWindow>(holder, p->Presenter);
+       }},
+      {"DropForm",
+       [](auto& holder) -> QWidget* {
+         static TCheckComboItems combo;
+         combo = {{"Ошибки форматного контроля", true},
+                  {"Ошибки логического контроля", true},
+                  {"Предупреждения", false},
+                  {"Сообщения о пропущенных записях", false},
+                  {"Сообщения справочного контроля", true}};
+         auto* w = Keep<TDropFormWindow>(holder);
+         w->Open(std::make_unique<TDropFormPresenter>(combo), QPoint(0, 0), 280);
+         return w;
        }},
       {"WorkAnimate",
        [](auto& holder) -> QWidget* {
