@@ -2,7 +2,7 @@
 // The one GUI application of a process that shows windows: the QApplication
 // with the program's look, the main thread's message queue served by its
 // event loop, the program's dialogs as Qt dialogs (with those the models
-// ask for: the sections of a new data set), the wait animation drawn
+// ask for: the sections of a new data set, the synonyms of a field), the wait animation drawn
 // in Qt and the presenters' services. The window program makes it when a
 // mode with windows starts, the offscreen test runner and the gallery before
 // their windows; a run without windows never makes it. Whatever it installs
@@ -13,6 +13,7 @@
 
 #include <QtWidgets/QApplication>
 
+#include "metadata/model/MDODatasetKOFields.h"
 #include "ui/presenters/PresenterServices.h"
 #include "ui/qt/QtDialogPresenter.h"
 #include "ui/qt/QtServices.h"
@@ -50,6 +51,7 @@ class TGuiApplication {
   TQtWorkAnimateHook FWorkAnimate;
   IWorkAnimateHook* FPreviousWorkAnimate = nullptr;
   IDatasetSectionsDialog* FPreviousSectionsDialog = nullptr;
+  TKOFieldSynonymsEditor FPreviousSynonymsEditor;
 
   TSystemClock FClock;
   TQtScheduler FScheduler;

@@ -23,6 +23,7 @@
 
 #include "logging/Logger2.h"
 #include "platform/Calendar.h"
+#include "platform/Cp1251.h"
 #include "platform/MessageQueue.h"
 #include "platform/Seam.h"
 #include "project/DataSet.h"
@@ -30,6 +31,9 @@
 #include "project/ProjectTestSupport.h"
 #include "ui/presenters/Look.h"
 #include "ui/qt/GuiApplication.h"
+#include "metadata/model/MDODatasetKOFields.h"
+#include "project/VarList.h"
+#include "ui/qt/EditorWindows.h"
 #include "ui/qt/MsgBoxWindow.h"
 #include "ui/qt/PickerWindows.h"
 #include "ui/qt/PopupEditors.h"
@@ -163,6 +167,24 @@ std::vector<TShot> Shots() {
          auto* w = Keep<TDropFormWindow>(holder);
          w->Open(std::make_unique<TDropFormPresenter>(combo), QPoint(0, 0), 280);
          return w;
+       }},
+      {"SynonymEdit",
+       [](auto& holder) -> QWidget* {
+         static TMDODatasetKOField field(nullptr);
+         ParseKOFieldSynonyms(Utf8ToCp1251("Да//1//Нет//0//Не указано//\\/\\/"), &field);
+         auto* p = Keep<TPresenterHolder<TSynonymEditPresenter>>(holder, field);
+         auto* w = Keep<TSynonymEditWindow>(holder, p->Presenter);
+         w->resize(340, 220);
+         return w;
+       }},
+      {"VarsCalcOrder",
+       [](auto& holder) -> QWidget* {
+         static TMDCollectVars vars;
+         vars.Clear();
+         for (const char* n : {"V_SUM_OPER", "V_REST_BEG", "V_REST_END", "V_ACC_TYPE", "V_CL_RESIDENT", "V_CHECK_DATE"})
+           vars.AddNewVar(n);
+         auto* p = Keep<TPresenterHolder<TVarsCalcOrderPresenter>>(holder, &vars);
+         return Keep<TVarsCalcOrderWindow>(holder, p->Presenter);
        }},
       {"WorkAnimate",
        [](auto& holder) -> QWidget* {
