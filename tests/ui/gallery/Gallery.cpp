@@ -33,6 +33,7 @@
 #include "ui/qt/GuiApplication.h"
 #include "metadata/model/MDODatasetKOFields.h"
 #include "project/VarList.h"
+#include "ui/qt/DiagnosticWindows.h"
 #include "ui/qt/EditorWindows.h"
 #include "ui/qt/MsgBoxWindow.h"
 #include "ui/qt/PickerWindows.h"
@@ -185,6 +186,30 @@ std::vector<TShot> Shots() {
            vars.AddNewVar(n);
          auto* p = Keep<TPresenterHolder<TVarsCalcOrderPresenter>>(holder, &vars);
          return Keep<TVarsCalcOrderWindow>(holder, p->Presenter);
+       }},
+      {"SelectFileDB",
+       [](auto& holder) -> QWidget* {
+         static test::TNoFiles files;
+         files.Answer = "/srv/zavek/Metadata/Db/settings_pg.xml";
+         auto* p = Keep<TPresenterHolder<TSelectFileDBPresenter>>(holder, "/srv/zavek/Metadata/Metadata.cfg", files);
+         QWidget* w = Keep<TSelectFileDBWindow>(holder, p->Presenter);
+         w->findChild<QAction*>("ButtonedEdit1RightButton")->trigger();
+         return w;
+       }},
+      {"MemoryAvailable",
+       [](auto& holder) -> QWidget* {
+         static test::TFakeSystemProbe probe;
+         static test::TManualClock ticks;
+         probe.Physical = 6764573491ull;
+         probe.Virtual = 140735340871680ull;
+         probe.Disk = 215ull << 30;
+         probe.Mounts = {"/", "/home", "/srv/zavek"};
+         TMemoryAvailableWindow* w =
+             Keep<TMemoryAvailableWindow>(holder, std::make_unique<TMemoryAvailablePresenter>(probe, ticks));
+         w->Presenter().Open();
+         probe.Physical = 5905580032ull;
+         ticks.Advance(std::chrono::milliseconds(1000));
+         return w;
        }},
       {"WorkAnimate",
        [](auto& holder) -> QWidget* {
