@@ -3,11 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <mntent.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -114,6 +116,30 @@ uint64_t FreeDiskSpace(int fd) {
   struct statvfs st{};
   if (::fstatvfs(fd, &st) != 0) throw ESystemError(GetSystemErrorRec());
   return uint64_t(st.f_bavail) * uint64_t(st.f_frsize);
+}
+
+std::vector<std::string> DiskMountPoints() {
+  static constexpr std::string_view kPseudo[] = {"proc",  "sysfs",   "cgroup", "cgroup2",    "devpts",  "devtmpfs",
+                                                 "mqueue", "debugfs", "tracefs", "securityfs", "pstore", "bpf",
+                                                 "configfs", "fusectl", "hugetlbfs", "autofs", "binfmt_misc",
+                                                 "efivarfs", "nsfs", "rpc_pipefs", "selinuxfs"};
+  std::vector<std::string> points{"/"};
+  FILE* table = ::setmntent("/proc/self/mounts", "r");
+  if (!table) return points;
+  struct mntent entry{};
+  char buf[4096];
+  while (::getmntent_r(table, &entry, buf, sizeof buf)) {
+    const std::string_view type = entry.mnt_type;
+    bool pseudo = false;
+    for (std::string_view p : kPseudo) pseudo |= type == p;
+    const std::string dir = entry.mnt_dir;
+    if (pseudo || dir.rfind("/proc", 0) == 0 || dir.rfind("/sys", 0) == 0 || dir.rfind("/dev", 0) == 0) continue;
+    bool known = false;
+    for (const std::string& p : points) known |= p == dir;
+    if (!known) points.push_back(dir);
+  }
+  ::endmntent(table);
+  return points;
 }
 
 std::vector<std::string> ListFolder(const std::string& folder) {

@@ -62,6 +62,11 @@ bool GetFileId(const std::string& path, TFileId& id);
 uint64_t FreeDiskSpace(const std::string& path);
 // The same for the file system that holds an open file.
 uint64_t FreeDiskSpace(int fd);
+// The folders where file systems that hold files are mounted, "/" first,
+// each once, in mount order; the kernel's own pseudo file systems (proc,
+// sysfs, cgroups, devices) are left out. Only "/" when the table cannot be
+// read.
+std::vector<std::string> DiskMountPoints();
 
 // The names in a folder other than "." and "..", in the order the file system
 // gives them. Raises ESystemError when the folder cannot be read.

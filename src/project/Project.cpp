@@ -118,7 +118,9 @@ TMDDataSetKO* TMDProject::GetItemsDSKOByName(const std::string& MDName) const {
   return FListDSKO->GetItemsDSKOByName(MDName);
 }
 
-void TMDProject::UpdateFieldLinkView(TMDObj&, TViewUpdateAction) {}
+void TMDProject::UpdateFieldLinkView(TMDObj& Link, TViewUpdateAction Action) {
+  fControlListFildsLink->Update(&Link, nullptr, Action);
+}
 
 TMDDataSet* TMDProject::FindDS(const std::string& AValue) const {
   for (int i = 0; i < FListDS->Count(); ++i)

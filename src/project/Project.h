@@ -114,9 +114,14 @@ class TMDProject : public TMDObj, public IMDProjectRoot {
   TMDDataSet* FindDS(const std::string& AValue) const override;
   TMDDataSetKO* GetItemDSKOByID(const std::string& Id) const override;
   TMDDataSetKO* GetItemsDSKOByName(const std::string& MDName) const override;
-  // The views of field links come with the windows; a project without them
-  // has nothing to tell.
+  // Every view registered for field links follows the change.
   void UpdateFieldLinkView(TMDObj& Link, TViewUpdateAction Action) override;
+  // The views of the requested data sets, the external ones, the field
+  // links and the link charts.
+  TControlView& ControlListDSBase() { return *fControlListDSBase; }
+  TControlView& ControlListDSKO() { return *fControlListDSKO; }
+  TControlView& ControlListFildsLink() { return *fControlListFildsLink; }
+  TControlView& ControlOrgLink() { return *fControlOrgLink; }
   TMDDataSet* FindDSByMDName(const std::string& AValue) const;
   int FindDSIndexByMDName(const std::string& AValue) const;
   // "VDATASET" and the first three-digit number from 001 that no requested
@@ -298,6 +303,10 @@ class TMDProject : public TMDObj, public IMDProjectRoot {
   std::unique_ptr<TMDCollectDS> FListDS;
   std::unique_ptr<TMDCollectDSKO> FListDSKO;
   std::unique_ptr<TMDCollectLinks> FLinks;
+  std::unique_ptr<TControlView> fControlListDSBase = std::make_unique<TControlView>();
+  std::unique_ptr<TControlView> fControlListDSKO = std::make_unique<TControlView>();
+  std::unique_ptr<TControlView> fControlListFildsLink = std::make_unique<TControlView>();
+  std::unique_ptr<TControlView> fControlOrgLink = std::make_unique<TControlView>();
   std::unique_ptr<TMDDSLink> FDefaultLink;
   TDataSetsByName StrListForDS, StrListForDSKO;
   const TCommentedObject* fCommentCfg = nullptr;

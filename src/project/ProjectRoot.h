@@ -5,6 +5,7 @@
 // nearest owner that does.
 #include <string>
 
+#include "vocabulary/ControlView.h"
 #include "vocabulary/MDObj.h"
 
 namespace zavek {
@@ -14,7 +15,7 @@ class TMDDataSetKO;
 class TSyPersistent;
 
 // What happened to an object a view list shows.
-enum TViewUpdateAction { auAdd, auEdit, auDel };
+using TViewUpdateAction = TActUpdate;
 
 class IMDProjectRoot {
  public:

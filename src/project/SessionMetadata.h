@@ -2,6 +2,7 @@
 // The owners of the files a session keeps: the session's project
 // ("Project.xml" in the program folder, with a copy as last loaded to tell
 // whether it changed) and the carriers of the session ("ReestrQuery.xml").
+#include <array>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,18 @@ class TMDCarrierSession : public TMDObj {
   TMDCarrierSession() : FCollectCarrier(std::make_unique<TMDCollectCarrier>()) {}
 
   TMDCollectCarrier& CollectCarrier() { return *FCollectCarrier; }
+  // The views of the session's lists: the queries, the project links, the
+  // requested and external data sets, the sources, the main documents, the
+  // files found and not found, and the constraints.
+  TControlView& ControlQuery() { return FControlViews[0]; }
+  TControlView& ControlProject() { return FControlViews[1]; }
+  TControlView& ControlListDS() { return FControlViews[2]; }
+  TControlView& ControlListDSKO() { return FControlViews[3]; }
+  TControlView& ControlSourceList() { return FControlViews[4]; }
+  TControlView& ControlDocMainList() { return FControlViews[5]; }
+  TControlView& ControlExistsList() { return FControlViews[6]; }
+  TControlView& ControlNotExistsList() { return FControlViews[7]; }
+  TControlView& ControlConstraintList() { return FControlViews[8]; }
   // Some carrier holds files.
   bool IsFileExists() const;
   // A missing file raises "Файл не найден: <name>".
@@ -58,6 +71,7 @@ class TMDCarrierSession : public TMDObj {
  private:
   friend struct TMDCarrierSessionAccess;
   std::unique_ptr<TMDCollectCarrier> FCollectCarrier;
+  std::array<TControlView, 9> FControlViews;
 };
 
 }  // namespace zavek

@@ -13,6 +13,7 @@
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "carriers/CarrierSession.h"
+#include "services/AppParams.h"
 
 namespace zavek {
 
@@ -132,5 +133,22 @@ std::string ElapsedText(long long Milliseconds) {
   long long s = Milliseconds / 1000;
   return StrFormat("%02lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
 }
+
+namespace {
+std::atomic<TMainFormShownProbe> gMainFormShown{nullptr};
+}  // namespace
+
+TMainFormShownProbe SetMainFormShownProbe(TMainFormShownProbe Probe) { return gMainFormShown.exchange(Probe); }
+
+void StartWait(const std::string& Caption) {
+  // An embedded program's window is another program's business, and a wait
+  // over a hidden main form would float alone on the desktop.
+  if (GetAppParams().Embedding) return;
+  const TMainFormShownProbe shown = gMainFormShown.load();
+  if (!shown || !shown()) return;
+  StartWorkAnimate(Caption);
+}
+
+void StopWait() { StopWorkAnimate(); }
 
 }  // namespace zavek

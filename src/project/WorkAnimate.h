@@ -43,6 +43,18 @@ void StartWorkAnimate(const std::string& Caption);
 void StopWorkAnimate();
 bool IsWorkAnimateRunning();
 
+// Whether the program's main form exists and is visible; the window program
+// installs it. Returns the probe it replaces; without one there is no main
+// form.
+using TMainFormShownProbe = bool (*)();
+TMainFormShownProbe SetMainFormShownProbe(TMainFormShownProbe Probe);
+// The wait of long work with a caption: nothing when the program runs
+// embedded or its main form is not shown, else the animation starts or the
+// running one takes the caption.
+void StartWait(const std::string& Caption);
+// Stops the animation whatever StartWait found.
+void StopWait();
+
 // The frames of the strip: four rows of six.
 constexpr int kWorkAnimateFrames = 24;
 // The panel widens for a caption of 176 pixels and more.

@@ -20,9 +20,14 @@ std::string DiskGbText(uint64_t bytes) {
 }
 
 void TMemoryAvailableView::Refresh(uint64_t physical, uint64_t virtualSpace, const std::string& drive) {
+  Refresh(physical, virtualSpace,
+          drive.empty() ? std::nullopt : std::optional<uint64_t>(static_cast<uint64_t>(GetDriveFreeSpace(drive))));
+}
+
+void TMemoryAvailableView::Refresh(uint64_t physical, uint64_t virtualSpace, std::optional<uint64_t> diskFree) {
   PhisicalMemory = MemoryGbText(physical);
   VirtualMemory = MemoryGbText(virtualSpace);
-  DiskSpace = drive.empty() ? std::string() : DiskGbText(static_cast<uint64_t>(GetDriveFreeSpace(drive)));
+  DiskSpace = diskFree ? DiskGbText(*diskFree) : std::string();
   if (MinPhisic.empty() || PhisicalMemory < MinPhisic) MinPhisic = PhisicalMemory;
   if (MinVirtual.empty() || VirtualMemory < MinVirtual) MinVirtual = VirtualMemory;
 }

@@ -4,6 +4,7 @@
 // shows the available memory and disk space once a second and keeps the
 // lowest values seen. The windows themselves bind these to widgets.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zavek {
@@ -42,6 +43,9 @@ struct TMemoryAvailableView {
   // text sorts before theirs (right-aligned texts sort as their numbers).
   // An empty drive shows no disk text.
   void Refresh(uint64_t physical, uint64_t virtualSpace, const std::string& drive);
+  // The same with the free bytes of the chosen disk given; none: no disk
+  // is chosen.
+  void Refresh(uint64_t physical, uint64_t virtualSpace, std::optional<uint64_t> diskFree);
 };
 
 }  // namespace zavek

@@ -162,6 +162,20 @@ TEST_F(FileSystemTest, FreeSpaceOfAnExistingFolderAndOfAMissingOne) {
   EXPECT_THROW(FreeDiskSpace(Dir.File("missing/x")), ESystemError);
 }
 
+// The disks a user may pick: the root first, each once, none of the
+// kernel's own trees.
+TEST(FileSystem, MountPointsStartAtTheRootAndLeaveOutTheKernelsTrees) {
+  const std::vector<std::string> points = DiskMountPoints();
+  ASSERT_FALSE(points.empty());
+  EXPECT_EQ(points.front(), "/");
+  for (size_t i = 0; i < points.size(); ++i) {
+    SCOPED_TRACE(points[i]);
+    EXPECT_NE(points[i].rfind("/proc", 0), 0u);
+    EXPECT_NE(points[i].rfind("/sys", 0), 0u);
+    EXPECT_EQ(std::count(points.begin(), points.end(), points[i]), 1);
+  }
+}
+
 TEST(FileSystem, TreeRemovalLeavesWhatLinksPointTo) {
   TTempFolder outside("zavek-fs-out");
   WriteBytes(outside.File("keep.txt"), 3);

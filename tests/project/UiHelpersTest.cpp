@@ -9,7 +9,10 @@
 
 #include "ProjectTestSupport.h"
 #include "platform/Seam.h"
+#include "project/Project.h"
+#include "project/SessionMetadata.h"
 #include "project/TrackTaskDialog.h"
+#include "services/AppParams.h"
 #include "project/WorkAnimate.h"
 
 namespace zavek {
@@ -65,6 +68,63 @@ TEST(WorkAnimate, OneAnimationWhoseCaptionASecondStartChanges) {
   ASSERT_GE(hook.Captions.size(), 2u);
   EXPECT_EQ(hook.Captions.back(), "second");
   EXPECT_FALSE(hook.OffMain);
+}
+
+// The wait of long work shows only over a visible main form of a program
+// that is not embedded; stopping it is harmless whatever the start found.
+TEST(WorkAnimate, TheWaitShowsOnlyOverAVisibleMainFormOfItsOwn) {
+  static bool visible = false;
+  struct Case {
+    bool probe, visible, embedded, shown;
+  };
+  const Case cases[] = {
+      {false, false, false, false},  // no main form
+      {true, false, false, false},   // a hidden one
+      {true, true, true, false},     // embedded in another program
+      {true, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.probe << c.visible << c.embedded);
+    TMainThreadGuard main;
+    TRecordingHook hook;
+    THookGuard guard(&hook);
+    visible = c.visible;
+    TScopedInstall<TMainFormShownProbe> probe(&SetMainFormShownProbe,
+                                              c.probe ? TMainFormShownProbe([] { return visible; }) : nullptr);
+    const bool embedded = GetAppParams().Embedding;
+    GetAppParams().Embedding = c.embedded;
+    StartWait("Загрузка...");
+    EXPECT_EQ(IsWorkAnimateRunning(), c.shown);
+    StopWait();
+    GetAppParams().Embedding = embedded;
+    EXPECT_FALSE(IsWorkAnimateRunning());
+    EXPECT_EQ(hook.Shown, c.shown ? 1 : 0);
+  }
+}
+
+// The project's field-link views follow a change of a link; the project and
+// the carrier session each keep their lists apart.
+TEST(ControlView, TheProjectTellsItsFieldLinkViews) {
+  TMDProject project;
+  std::vector<TActUpdate> heard, other;
+  int view = 0, otherView = 0;
+  project.ControlListFildsLink().AppendControlItem(&view, [&](TMDObj*, TActUpdate a) { heard.push_back(a); }, {},
+                                                   nullptr);
+  project.ControlListDSBase().AppendControlItem(&otherView, [&](TMDObj*, TActUpdate a) { other.push_back(a); }, {},
+                                                nullptr);
+  TMDObj link;
+  IMDProjectRoot& root = project;
+  root.UpdateFieldLinkView(link, auDel);
+  root.UpdateFieldLinkView(link, auEdit);
+  EXPECT_EQ(heard, (std::vector<TActUpdate>{auDel, auEdit}));
+  EXPECT_TRUE(other.empty());
+
+  TMDCarrierSession session;
+  session.ControlQuery().AppendControlItem(&view, [&](TMDObj*, TActUpdate a) { other.push_back(a); }, {}, nullptr);
+  session.ControlConstraintList().Update(&link, nullptr, auAdd);
+  EXPECT_TRUE(other.empty());
+  session.ControlQuery().Update(&link, nullptr, auAdd);
+  EXPECT_EQ(other, (std::vector<TActUpdate>{auAdd}));
 }
 
 TEST(WorkAnimate, NothingStartsWithoutAHookOrAnActiveForm) {

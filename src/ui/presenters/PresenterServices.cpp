@@ -68,6 +68,7 @@ void TIniFileSettings::Flush() {
 
 uint64_t TSystemProbe::AvailablePhysicalMemory() { return zavek::AvailablePhysicalMemory(); }
 uint64_t TSystemProbe::AvailableAddressSpace() { return zavek::AvailableAddressSpace(); }
+std::vector<std::string> TSystemProbe::MountPoints() { return DiskMountPoints(); }
 uint64_t TSystemProbe::FreeDiskSpace(const std::string& Path) {
   try {
     return zavek::FreeDiskSpace(Path);

@@ -87,6 +87,9 @@ class ISystemProbe {
   virtual uint64_t AvailableAddressSpace() = 0;
   // Free bytes of the file system that holds the path; 0 when unknown.
   virtual uint64_t FreeDiskSpace(const std::string& Path) = 0;
+  // The folders where disks are mounted, "/" first: what the user picks
+  // where the original offered drive letters.
+  virtual std::vector<std::string> MountPoints() = 0;
 };
 
 // The original switches the keyboard layout while an identifier is typed;
@@ -146,6 +149,7 @@ class TSystemProbe final : public ISystemProbe {
   uint64_t AvailablePhysicalMemory() override;
   uint64_t AvailableAddressSpace() override;
   uint64_t FreeDiskSpace(const std::string& Path) override;
+  std::vector<std::string> MountPoints() override;
 };
 
 class TNoKeyboardLayout final : public IKeyboardLayout {

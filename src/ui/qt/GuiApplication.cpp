@@ -6,6 +6,8 @@
 #include "services/Dialogs.h"
 #include "services/IniStore.h"
 #include "ui/presenters/Look.h"
+#include "ui/qt/EditorWindows.h"
+#include "ui/qt/PickerWindows.h"
 #include "ui/qt/QtLook.h"
 #include "ui/qt/QueueWake.h"
 
@@ -34,10 +36,14 @@ TGuiApplication::TGuiApplication(int& argc, char** argv) : FApp(std::make_unique
   FPreviousDialogs = &Dialogs();
   InstallProgramDialogs(&FDialogs);
   FPreviousWorkAnimate = SetWorkAnimateHook(&FWorkAnimate);
+  FPreviousSectionsDialog = SetDatasetSectionsDialog(&QtDatasetSectionsDialog());
+  FPreviousSynonymsEditor = SetKOFieldSynonymsEditor(&EditKOFieldSynonyms);
 }
 
 TGuiApplication::~TGuiApplication() {
   StopWorkAnimate();
+  SetKOFieldSynonymsEditor(std::move(FPreviousSynonymsEditor));
+  SetDatasetSectionsDialog(FPreviousSectionsDialog);
   SetWorkAnimateHook(FPreviousWorkAnimate);
   InstallProgramDialogs(nullptr);
   SetDialogPresenter(FPreviousDialogs);

@@ -1,7 +1,8 @@
 #pragma once
 // The one GUI application of a process that shows windows: the QApplication
 // with the program's look, the main thread's message queue served by its
-// event loop, the program's dialogs as Qt dialogs, the wait animation drawn
+// event loop, the program's dialogs as Qt dialogs (with those the models
+// ask for: the sections of a new data set, the synonyms of a field), the wait animation drawn
 // in Qt and the presenters' services. The window program makes it when a
 // mode with windows starts, the offscreen test runner and the gallery before
 // their windows; a run without windows never makes it. Whatever it installs
@@ -12,6 +13,7 @@
 
 #include <QtWidgets/QApplication>
 
+#include "metadata/model/MDODatasetKOFields.h"
 #include "ui/presenters/PresenterServices.h"
 #include "ui/qt/QtDialogPresenter.h"
 #include "ui/qt/QtServices.h"
@@ -19,6 +21,7 @@
 
 namespace zavek {
 
+class IDatasetSectionsDialog;
 class TMessageQueue;
 class TQtQueueWake;
 
@@ -47,6 +50,8 @@ class TGuiApplication {
   DialogPresenter* FPreviousDialogs = nullptr;
   TQtWorkAnimateHook FWorkAnimate;
   IWorkAnimateHook* FPreviousWorkAnimate = nullptr;
+  IDatasetSectionsDialog* FPreviousSectionsDialog = nullptr;
+  TKOFieldSynonymsEditor FPreviousSynonymsEditor;
 
   TSystemClock FClock;
   TQtScheduler FScheduler;

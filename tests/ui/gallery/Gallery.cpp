@@ -23,12 +23,20 @@
 
 #include "logging/Logger2.h"
 #include "platform/Calendar.h"
+#include "platform/Cp1251.h"
 #include "platform/MessageQueue.h"
 #include "platform/Seam.h"
+#include "project/DataSet.h"
+#include "project/ModelFiles.h"
 #include "project/ProjectTestSupport.h"
 #include "ui/presenters/Look.h"
 #include "ui/qt/GuiApplication.h"
+#include "metadata/model/MDODatasetKOFields.h"
+#include "project/VarList.h"
+#include "ui/qt/DiagnosticWindows.h"
+#include "ui/qt/EditorWindows.h"
 #include "ui/qt/MsgBoxWindow.h"
+#include "ui/qt/PickerWindows.h"
 #include "ui/qt/PopupEditors.h"
 #include "ui/qt/QtDialogPresenter.h"
 #include "ui/qt/QtLook.h"
@@ -71,6 +79,24 @@ const char* kMetadataFindings =
     "Операция 2 (КОНВ): набор данных \"KO_RT\" не связан ни с одним внешним набором данных.\r\n"
     "Проверка метаданных завершена: обнаружено 5 ошибок.";
 
+// The requested data sets of the fixture project as the pickers list them.
+void FillGalleryDataSets(TMDProject& project) {
+  RegisterProjectClasses();
+  const std::pair<const char*, const char*> kSets[] = {
+      {"KO_CL", "Сведения о клиентах"},
+      {"KO_ACC", "Счета клиентов"},
+      {"KO_OPER", "Операции по счетам"},
+      {"KO_REST", "Остатки на счетах"},
+      {"KO_CARD", "Банковские карты"},
+  };
+  for (const auto& [name, caption] : kSets) {
+    TMDDatasetBase& ds = project.AddNewDatasetBase();
+    ds.SetId(std::string("ID_") + name);
+    ds.SetMDName(name);
+    ds.SetMDCaption(caption);
+  }
+}
+
 std::vector<TShot> Shots() {
   return {
       {"MsgBox",
@@ -105,6 +131,85 @@ std::vector<TShot> Shots() {
          for (const TVisualStyle& s : VisualStyles()) names.push_back(s.Name);
          auto* p = Keep<TPresenterHolder<TVisualStylePresenter>>(holder, std::move(names), kDefaultVisualStyle);
          return Keep<TVisualStyleWindow>(holder, p->Presenter);
+       }},
+      {"SelectSection",
+       [](auto& holder) -> QWidget* {
+         auto* p = Keep<TPresenterHolder<TSelectSectionPresenter>>(holder);
+         p->Presenter.SetTicked(1, true);
+         return Keep<TSelectSectionWindow>(holder, p->Presenter);
+       }},
+      {"CheckedList",
+       [](auto& holder) -> QWidget* {
+         auto* project = Keep<TPresenterHolder<TMDProject>>(holder);
+         FillGalleryDataSets(project->Presenter);
+         auto* p = Keep<TPresenterHolder<TCheckedListPresenter>>(holder, "Выбор наборов данных операции");
+         p->Presenter.ShowList(project->Presenter.ListDS());
+         p->Presenter.SetCheck(1, 0, true);
+         p->Presenter.SetCheck(3, 0, true);
+         return Keep<TCheckedListWindow>(holder, p->Presenter);
+       }},
+      {"ChooseNDbyCFG",
+       [](auto& holder) -> QWidget* {
+         auto* source = Keep<TPresenterHolder<TMDProject>>(holder);
+         auto* target = Keep<TPresenterHolder<TMDProject>>(holder);
+         FillGalleryDataSets(source->Presenter);
+         auto* p = Keep<TPresenterHolder<TChooseNDbyCFGPresenter>>(holder, source->Presenter, target->Presenter);
+         p->Presenter.SetCheck(3, 0, false);
+         return Keep<TChooseNDbyCFGWindow>(holder, p->Presenter);
+       }},
+      {"DropForm",
+       [](auto& holder) -> QWidget* {
+         static TCheckComboItems combo;
+         combo = {{"Ошибки форматного контроля", true},
+                  {"Ошибки логического контроля", true},
+                  {"Предупреждения", false},
+                  {"Сообщения о пропущенных записях", false},
+                  {"Сообщения справочного контроля", true}};
+         auto* w = Keep<TDropFormWindow>(holder);
+         w->Open(std::make_unique<TDropFormPresenter>(combo), QPoint(0, 0), 280);
+         return w;
+       }},
+      {"SynonymEdit",
+       [](auto& holder) -> QWidget* {
+         static TMDODatasetKOField field(nullptr);
+         ParseKOFieldSynonyms(Utf8ToCp1251("Да//1//Нет//0//Не указано//\\/\\/"), &field);
+         auto* p = Keep<TPresenterHolder<TSynonymEditPresenter>>(holder, field);
+         auto* w = Keep<TSynonymEditWindow>(holder, p->Presenter);
+         w->resize(340, 220);
+         return w;
+       }},
+      {"VarsCalcOrder",
+       [](auto& holder) -> QWidget* {
+         static TMDCollectVars vars;
+         vars.Clear();
+         for (const char* n : {"V_SUM_OPER", "V_REST_BEG", "V_REST_END", "V_ACC_TYPE", "V_CL_RESIDENT", "V_CHECK_DATE"})
+           vars.AddNewVar(n);
+         auto* p = Keep<TPresenterHolder<TVarsCalcOrderPresenter>>(holder, &vars);
+         return Keep<TVarsCalcOrderWindow>(holder, p->Presenter);
+       }},
+      {"SelectFileDB",
+       [](auto& holder) -> QWidget* {
+         static test::TNoFiles files;
+         files.Answer = "/srv/zavek/Metadata/Db/settings_pg.xml";
+         auto* p = Keep<TPresenterHolder<TSelectFileDBPresenter>>(holder, "/srv/zavek/Metadata/Metadata.cfg", files);
+         QWidget* w = Keep<TSelectFileDBWindow>(holder, p->Presenter);
+         w->findChild<QAction*>("ButtonedEdit1RightButton")->trigger();
+         return w;
+       }},
+      {"MemoryAvailable",
+       [](auto& holder) -> QWidget* {
+         static test::TFakeSystemProbe probe;
+         static test::TManualClock ticks;
+         probe.Physical = 6764573491ull;
+         probe.Virtual = 140735340871680ull;
+         probe.Disk = 215ull << 30;
+         probe.Mounts = {"/", "/home", "/srv/zavek"};
+         TMemoryAvailableWindow* w =
+             Keep<TMemoryAvailableWindow>(holder, std::make_unique<TMemoryAvailablePresenter>(probe, ticks));
+         w->Presenter().Open();
+         probe.Physical = 5905580032ull;
+         ticks.Advance(std::chrono::milliseconds(1000));
+         return w;
        }},
       {"WorkAnimate",
        [](auto& holder) -> QWidget* {

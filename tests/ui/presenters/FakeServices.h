@@ -92,8 +92,10 @@ class TFakeSystemProbe final : public ISystemProbe {
     Asked.push_back(Path);
     return Disk;
   }
+  std::vector<std::string> MountPoints() override { return Mounts; }
   uint64_t Physical = 0, Virtual = 0, Disk = 0;
   std::vector<std::string> Asked;
+  std::vector<std::string> Mounts{"/", "/home"};
 };
 
 class TMemorySettings final : public ISettings {

@@ -1,0 +1,11 @@
+#include "ui/presenters/SelectFileDB.h"
+
+#include "ui/presenters/PresenterServices.h"
+
+namespace zavek {
+
+void TSelectFileDBPresenter::ChooseFile() {
+  if (const auto chosen = FFiles.OpenFile(kCaption, {}, kFilter)) FModel.SetChosenFile(*chosen);
+}
+
+}  // namespace zavek
