@@ -167,9 +167,11 @@ void TOperThreadWorker::SetPaused(bool Value) {
 
 void TOperThreadWorker::SetBreakRead() {
   try {
-    if (State() != stExecuting) return;
-    FSP->SetBreakRead();
-    FState.store(stTerminated);
+    // The parser stops at its next record; the block stays executing until
+    // then. Its computing thread moves it on through the pool, which counts
+    // the move and wakes a save pass waiting for the blocks in flight: set
+    // here, behind the pool's back, the state left that wait asleep.
+    if (State() == stExecuting) FSP->SetBreakRead();
   } catch (...) {
     RaiseWrapped("Ошибка в TOperThreadWorker.SetBreakRead().");
   }

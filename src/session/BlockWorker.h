@@ -145,6 +145,8 @@ class TOperThreadWorker final : public IPoolWorker {
   void Execute() override;
   void SetFailure(bool IsSkipBlock, bool IsZavek, bool IsHeader, const std::string& Message) override;
   void SetPaused(bool Value) override;
+  // Tells a block being parsed of the break; its state is the pool's to
+  // move, once its thread has ended it.
   void SetBreakRead() override;
 
   // IPoolWorker

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <set>
 #include <string>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "platform/Event.h"
+#include "session/BlockWorker.h"
 
 namespace zavek {
 namespace {
@@ -308,6 +311,58 @@ TEST_F(WorkerPoolTest, AUserBreakSavesUpToTheEarliestBreakAndDropsTheRest) {
   Journal.clear();
   Pool.ThreadWorkersSave(nullptr);
   EXPECT_TRUE(Journal.empty());
+}
+
+// The pass of a real block worker, which only notes the break.
+class TBreakNotingPass final : public IBlockPass {
+ public:
+  void PrepareBlock(TOperThreadBlockDescriptor&, bool) override {}
+  void ExecuteBlock(TOperThreadBlockDescriptor&, TFailedBlockFileWriter&) override {}
+  int64_t RowNumber() const override { return 0; }
+  void SetRowNumber(int64_t) override {}
+  void SaveData(TOperThreadBlockDescriptor&, bool, TOperThread*) override {}
+  void RestartBuffers() override {}
+  void HoldRowsLimit(bool) override {}
+  void SetPaused(bool) override {}
+  void SetBreakRead() override { Break = true; }
+  bool BreakRead() const override { return Break.load(); }
+  bool TableEnded() const override { return false; }
+  void RegisterFormatViolation(int32_t, const std::string&, const std::string&) override {}
+  void CountFormatViolation() override {}
+  std::atomic<bool> Break{false};
+};
+
+// A stop's break reaches a block being parsed: the block stays executing
+// until its computing thread, its parser stopped, moves it on through the
+// pool, and that move wakes a save pass that met the break and waits for the
+// blocks in flight. A break that set the state itself left the pool's
+// counters behind and the waiting save pass asleep: the run hung.
+TEST_F(WorkerPoolTest, ABrokenBlockStaysExecutingUntilItsThreadMovesItOn) {
+  TFailedManager failed;
+  auto owned = std::make_unique<TBreakNotingPass>();
+  TBreakNotingPass& pass = *owned;
+  TOperThreadWorker w(std::move(owned), 16, failed);
+  Pool.Init({&w});
+  for (const TThreadObjectState s : {stBusy, stReady, stBusy, stExecuting}) Pool.SetOTWState(w, s);
+  w.SetBreakRead();
+  EXPECT_TRUE(pass.Break.load());
+  EXPECT_EQ(w.State(), stExecuting);
+  EXPECT_EQ(Pool.ExecutingOTWCount(), 1);
+  TEvent saved;
+  std::thread saver([&] {
+    Pool.ThreadWorkersSave(nullptr);
+    saved.SetEvent();
+  });
+  // The computing thread ends the block.
+  Pool.SetOTWState(w, stTerminated);
+  // The bound only keeps a save pass that was not woken from hanging the
+  // test: a further move wakes it.
+  EXPECT_TRUE(saved.WaitFor(std::chrono::seconds(10))) << "the save pass waiting for the block was not woken";
+  if (!saved.IsSet()) Pool.SetOTWState(w, stEmpty);
+  saver.join();
+  EXPECT_FALSE(Host.Exec) << "the break ends the saving";
+  EXPECT_EQ(Pool.ExecutingOTWCount(), 0);
+  EXPECT_EQ(Pool.WorkingOTWCount(), 0);
 }
 
 }  // namespace
