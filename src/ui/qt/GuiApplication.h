@@ -52,6 +52,7 @@ class TGuiApplication {
   IWorkAnimateHook* FPreviousWorkAnimate = nullptr;
   IDatasetSectionsDialog* FPreviousSectionsDialog = nullptr;
   TKOFieldSynonymsEditor FPreviousSynonymsEditor;
+  void (*FPreviousErrorReport)(const std::string&, const std::string&) = nullptr;
 
   TSystemClock FClock;
   TQtScheduler FScheduler;

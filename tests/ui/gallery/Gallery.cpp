@@ -35,6 +35,7 @@
 #include "project/VarList.h"
 #include "ui/qt/DiagnosticWindows.h"
 #include "ui/qt/EditorWindows.h"
+#include "ui/qt/ErrorReportWindow.h"
 #include "ui/qt/MsgBoxWindow.h"
 #include "ui/qt/PickerWindows.h"
 #include "ui/qt/PopupEditors.h"
@@ -233,6 +234,20 @@ std::vector<TShot> Shots() {
          m.CustomButtons = {{"Сохранить проект и перезагрузить", 100, true},
                             {"Продолжить без перезагрузки", 101, false}};
          return Keep<TTaskDialogWindow>(holder, m);
+       }},
+      {"ErrorReport",
+       [](auto& holder) -> QWidget* {
+         static test::TManualClock clock;
+         static test::TFakeDesktop desktop;
+         static TProgramErrorReportLog log;
+         static TShellZipPacker packer;
+         auto* p = Keep<TPresenterHolder<TMsgErrorReportPresenter>>(
+             holder, clock, desktop, log, packer, TErrorReportPlaces{}, kDefaultSupportAddress);
+         p->Presenter.Show("Сбой выполнения операции 2 (КОНВ) набора данных \"KO_ACC\".\r\n"
+                           "Ошибка чтения блока данных файла \"ACC_20250301.TXT\": запись 18311 обрывается "
+                           "до конца последнего поля.",
+                           "Ошибка");
+         return Keep<TMsgErrorReportWindow>(holder, p->Presenter);
        }},
       {"TextEditor",
        [](auto& holder) -> QWidget* {

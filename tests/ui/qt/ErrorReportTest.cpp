@@ -1,0 +1,82 @@
+// Smoke tests of the error report for support, reached as the program
+// reaches it: through the developer block of the program log.
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+#include "QtTestSupport.h"
+#include "ScriptedDialogs.h"
+#include "services/AppParams.h"
+#include "services/FileRoutines.h"
+#include "services/LibraryLoad.h"
+#include "services/ZavekLog.h"
+#include "ui/qt/DialogHost.h"
+#include "ui/qt/ErrorReportWindow.h"
+
+namespace zavek {
+namespace {
+
+using test::Child;
+using test::ClickButton;
+
+// The run's parameters put back after the test.
+struct TSavedAppParams {
+  ~TSavedAppParams() {
+    GetAppParams().ExecAUTO = ExecAUTO;
+    GetAppParams().NoStopMsg = NoStopMsg;
+  }
+  bool ExecAUTO = GetAppParams().ExecAUTO, NoStopMsg = GetAppParams().NoStopMsg;
+};
+
+TEST(ErrorReportWindow, TheDeveloperBlockShowsTheReportWithTheErrorAndItsButtons) {
+  test::TCurrentProject current;
+  ASSERT_FALSE(FileExists(GetLogFileName(true)));  // nothing to pack in this folder
+  int opened = 0;
+  QString title, text, button, close, after;
+  bool textVisible = false;
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Ошибка создания отчёта", mrOk).Expect("Ошибка создания отчёта", mrOk);
+  TScopedOpenedHook answer([&](QDialog& d) {
+    ++opened;
+    title = d.windowTitle();
+    text = Child<QLabel>(d, "Label2")->text();
+    textVisible = Child<QLabel>(d, "Label2")->isVisible();
+    button = Child<QPushButton>(d, "CreateGetReport")->text();
+    close = Child<QPushButton>(d, "CloseForm")->text();
+    ClickButton(d, "CreateGetReport");  // no log, no metadata: refused
+    after = Child<QPushButton>(d, "CreateGetReport")->text();
+    ClickButton(d, "CloseForm");
+  });
+  LogDeveloperInfo("TOperationMetadata.OperationsRun: сбой", "Сбой выполнения операции.", true);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(title, "Ошибка");
+  EXPECT_EQ(text, "Сбой выполнения операции.");
+  EXPECT_TRUE(textVisible);
+  EXPECT_EQ(button, "Сформировать отчёт об ошибке");
+  EXPECT_EQ(close, "Закрыть");
+  EXPECT_EQ(after, "Сформировать отчёт об ошибке");
+  // The window of the run serves the next error too.
+  LogDeveloperInfo("Второй сбой", "Второй сбой.", true);
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(text, "Второй сбой.");
+}
+
+TEST(ErrorReportWindow, AnAutomaticRunWithoutStopsShowsNothing) {
+  TSavedAppParams saved;
+  GetAppParams().ExecAUTO = true;
+  GetAppParams().NoStopMsg = true;
+  int opened = 0;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    ++opened;
+    d.reject();
+  });
+  test::TScriptedDialogs dialogs;  // records: no error box either
+  ShowMsgErrorReport("Сбой", "Ошибка");
+  LogDeveloperInfo("Сбой", "Сбой.", true);
+  EXPECT_EQ(opened, 0);
+  EXPECT_TRUE(dialogs.Seen.empty());
+}
+
+}  // namespace
+}  // namespace zavek
