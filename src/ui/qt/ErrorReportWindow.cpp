@@ -79,8 +79,13 @@ void TMsgErrorReportWindow::SetLabelLook(bool Hovered) {
 
 bool TMsgErrorReportWindow::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == FText) {
-    if (Event->type() == QEvent::Enter || Event->type() == QEvent::HoverEnter) SetLabelLook(true);
-    if (Event->type() == QEvent::Leave || Event->type() == QEvent::HoverLeave) SetLabelLook(false);
+    if (Event->type() == QEvent::Enter || Event->type() == QEvent::HoverEnter) {
+      FHovered = true;
+      SetLabelLook(true);
+    }
+    // A leave without an enter before it (the window just shown) keeps
+    // the first look.
+    if ((Event->type() == QEvent::Leave || Event->type() == QEvent::HoverLeave) && FHovered) SetLabelLook(false);
   }
   return QDialog::eventFilter(Watched, Event);
 }

@@ -32,6 +32,7 @@ class TMsgErrorReportWindow final : public QDialog {
   TMsgErrorReportPresenter& FPresenter;
   QLabel* FText;
   QPushButton* FButton;
+  bool FHovered = false;
 };
 
 // The error with its caption, modally, with the report button; nothing in a

@@ -36,6 +36,7 @@
 #include "ui/qt/DiagnosticWindows.h"
 #include "ui/qt/EditorWindows.h"
 #include "ui/qt/ErrorReportWindow.h"
+#include "ui/qt/InplaceComboPanel.h"
 #include "ui/qt/MsgBoxWindow.h"
 #include "ui/qt/PickerWindows.h"
 #include "ui/qt/PopupEditors.h"
@@ -168,6 +169,17 @@ std::vector<TShot> Shots() {
                   {"Сообщения справочного контроля", true}};
          auto* w = Keep<TDropFormWindow>(holder);
          w->Open(std::make_unique<TDropFormPresenter>(combo), QPoint(0, 0), 280);
+         return w;
+       }},
+      {"InplaceEditorComboBox",
+       [](auto& holder) -> QWidget* {
+         auto* p = Keep<TPresenterHolder<TInplaceEditorComboBoxPresenter>>(holder);
+         p->Presenter.InitPopupPanelComboBox("Поле набора данных", true, true);
+         for (const char* f : {"CL_NAME", "CL_DATE", "CL_INN", "CL_RESIDENT", "ACC_NUM", "ACC_SUM"})
+           p->Presenter.AddRow(f);
+         auto* w = Keep<TInplaceComboPanel>(holder, p->Presenter);
+         w->Popup(QPoint(0, 0), 260);
+         p->Presenter.SetSelected({1, 4});
          return w;
        }},
       {"SynonymEdit",
