@@ -153,10 +153,11 @@ void TMsgErrorReportPresenter::OpenFolder() {
 
 // ---- The program's own
 
-void TProgramErrorReportLog::Stop() { TZavekLog::Program().LogStop(); }
-void TProgramErrorReportLog::Restart() { TZavekLog::Program().LogRestart(); }
-void TProgramErrorReportLog::Write(const std::string& Text) { TZavekLog::Program().LogMsg(Text, true); }
-std::string TProgramErrorReportLog::FileName(bool Main) const { return GetLogFileName(Main); }
+TProgramErrorReportLog::TProgramErrorReportLog() : FLog(TZavekLog::Program()) {}
+void TProgramErrorReportLog::Stop() { FLog.LogStop(); }
+void TProgramErrorReportLog::Restart() { FLog.LogRestart(); }
+void TProgramErrorReportLog::Write(const std::string& Text) { FLog.LogMsg(Text, true); }
+std::string TProgramErrorReportLog::FileName(bool Main) const { return Main ? FLog.MainFileName() : FLog.CutFileName(); }
 
 void TShellZipPacker::Pack(const std::vector<std::string>& Files, const std::string& Archive) {
   TShellZip zip;

@@ -119,12 +119,20 @@ class TMsgErrorReportPresenter {
 
 // The program's own: the program log, the archive library, and the places
 // of the running program.
+class TZavekLog;
+
 class TProgramErrorReportLog final : public IErrorReportLog {
  public:
+  // The program's log unless another is given.
+  TProgramErrorReportLog();
+  explicit TProgramErrorReportLog(TZavekLog& Log) : FLog(Log) {}
   void Stop() override;
   void Restart() override;
   void Write(const std::string& Text) override;
   std::string FileName(bool Main) const override;
+
+ private:
+  TZavekLog& FLog;
 };
 
 class TShellZipPacker final : public IReportPacker {

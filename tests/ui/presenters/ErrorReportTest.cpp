@@ -3,11 +3,14 @@
 
 #include <ctime>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "FakeServices.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
+#include "platform/Cp1251.h"
+#include "services/ZavekLog.h"
 #include "ui/presenters/ErrorReport.h"
 
 namespace zavek {
@@ -186,6 +189,37 @@ TEST(ErrorReport, NothingToPackAFailedPackingOrANoLeaveTheButtonOfferingTheRepor
     EXPECT_EQ(report.Archive(), "");
     EXPECT_EQ(std::vector<std::string>(f.Log.Events.begin() + 1, f.Log.Events.end()), c.log);
   }
+}
+
+TEST(ErrorReport, TheProgramLogIsPackedWholeAndWritesOnAfterTheReport) {
+  TReportFixture f;
+  TZavekLog log(f.Folder.File("zavek.log"), f.Folder.File("zavek_CUT.LOG"));
+  log.LogStart();
+  log.LogMsg("Запись до отчёта");
+  WriteReportFile(f.Places.SessionFolder + "WorkMetadata.cfg");
+  TProgramErrorReportLog reportLog(log);
+  TShellZipPacker packer;
+  TMsgErrorReportPresenter report(f.Services.Clock, f.Services.Desktop, reportLog, packer, f.Places, "a@b");
+  report.Show("Сбой", "Ошибка");
+  {
+    test::TScriptedDialogs dialogs;
+    dialogs.Expect("zavek.log", mrYes).Expect("Отчёт об ошибке создан.", mrOk);
+    report.Press();
+  }
+  ASSERT_TRUE(report.ReportMade());
+  std::stringstream zip;
+  zip << std::ifstream(report.Archive(), std::ios::binary).rdbuf();
+  EXPECT_EQ(zip.str().substr(0, 2), "PK");
+  EXPECT_NE(zip.str().find("WorkMetadata.cfg"), std::string::npos);  // under its bare name
+  EXPECT_NE(zip.str().find("zavek.log"), std::string::npos);
+  log.LogMsg("Запись после отчёта");
+  log.LogStop();
+  std::stringstream text;
+  text << std::ifstream(f.Folder.File("zavek.log"), std::ios::binary).rdbuf();
+  const std::string cp = text.str();
+  const size_t stop = cp.find(Utf8ToCp1251("СТОП."));
+  ASSERT_NE(stop, std::string::npos);
+  EXPECT_GT(cp.find(Utf8ToCp1251("Запись после отчёта")), stop);
 }
 
 }  // namespace

@@ -2,11 +2,18 @@
 // reaches it: through the developer block of the program log.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
+#include <QtCore/QThread>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
 #include "QtTestSupport.h"
 #include "ScriptedDialogs.h"
+#include "carriers/CarrierSession.h"
+#include "platform/MessageQueue.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "services/LibraryLoad.h"
@@ -60,6 +67,26 @@ TEST(ErrorReportWindow, TheDeveloperBlockShowsTheReportWithTheErrorAndItsButtons
   LogDeveloperInfo("Второй сбой", "Второй сбой.", true);
   EXPECT_EQ(opened, 2);
   EXPECT_EQ(text, "Второй сбой.");
+}
+
+TEST(ErrorReportWindow, AWorkersErrorIsShownOnTheWindowsThreadWhileTheWorkerWaits) {
+  test::TCurrentProject current;
+  std::atomic<bool> onGui{false}, done{false};
+  int locks = -1;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    onGui = QThread::currentThread() == qApp->thread();
+    locks = current.Project.LockCount();
+    ClickButton(d, "CloseForm");
+  });
+  std::thread worker([&] {
+    LogDeveloperInfo("Сбой потока", "Сбой вычислительного потока.", true);
+    done = true;
+  });
+  EXPECT_TRUE(MainThreadQueue()->ProcessUntil([&] { return done.load(); }));
+  worker.join();
+  EXPECT_TRUE(onGui);
+  EXPECT_EQ(locks, 1);  // the CFG stays locked while the report is open
+  EXPECT_EQ(current.Project.LockCount(), 0);
 }
 
 TEST(ErrorReportWindow, AnAutomaticRunWithoutStopsShowsNothing) {
