@@ -7,18 +7,18 @@ namespace zavek {
 
 namespace {
 
-constexpr TRgb kGrey = 0x808080;
-constexpr TRgb kMaroon = 0x800000;
-constexpr TRgb kWhite = 0xFFFFFF;
+constexpr TRgb kStyleGrey = 0x808080;
+constexpr TRgb kStyleMaroon = 0x800000;
+constexpr TRgb kStyleWhite = 0xFFFFFF;
 // The inactive window border of the desktop the styles were made on.
-constexpr TRgb kInactiveBorder = 0xF4F7FC;
+constexpr TRgb kStyleInactiveBorder = 0xF4F7FC;
 
 constexpr TCellStyle kCellStyles[] = {
     {csEnabledNode, "cxStyleEnabledNode", std::nullopt, std::nullopt, false, nullptr},
-    {csRootNodeEnabled, "cxStyleRootNodeEnabled", kGrey, kWhite, true, "Tahoma"},
-    {csNodeBackGround, "cxStyleNodeBackGround", kGrey, std::nullopt, false, nullptr},
-    {csDontEditColumn, "cxStyleDontEditColumn", kInactiveBorder, std::nullopt, false, nullptr},
-    {csErrorNode, "cxStyleErrorNode", kMaroon, kWhite, true, "Tahoma"},
+    {csRootNodeEnabled, "cxStyleRootNodeEnabled", kStyleGrey, kStyleWhite, true, "Tahoma"},
+    {csNodeBackGround, "cxStyleNodeBackGround", kStyleGrey, std::nullopt, false, nullptr},
+    {csDontEditColumn, "cxStyleDontEditColumn", kStyleInactiveBorder, std::nullopt, false, nullptr},
+    {csErrorNode, "cxStyleErrorNode", kStyleMaroon, kStyleWhite, true, "Tahoma"},
 };
 static_assert(std::size(kCellStyles) == csCellStyleCount);
 

@@ -8,7 +8,7 @@ namespace {
 
 constexpr const char* kPlaceKeys[] = {"Left", "Top", "Width", "Height"};
 
-std::optional<int> PlaceNumber(const std::optional<std::string>& Text) {
+std::optional<int> StoredPlaceNumber(const std::optional<std::string>& Text) {
   if (!Text) return std::nullopt;
   int value = 0;
   const char* end = Text->data() + Text->size();
@@ -25,7 +25,7 @@ TFormPlacement::TFormPlacement(ISettings& Settings, const std::string& FormName)
 std::optional<TWindowPlace> TFormPlacement::Restore() const {
   int values[4];
   for (int i = 0; i < 4; ++i) {
-    std::optional<int> v = PlaceNumber(FSettings.Read(FSection, kPlaceKeys[i]));
+    std::optional<int> v = StoredPlaceNumber(FSettings.Read(FSection, kPlaceKeys[i]));
     if (!v) return std::nullopt;
     values[i] = *v;
   }

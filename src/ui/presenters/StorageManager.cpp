@@ -15,7 +15,7 @@ std::vector<const TStorageManager*>& StorageManagers() {
   return managers;
 }
 
-bool HasBackslash(const std::string& Value) { return Value.find('\\') != std::string::npos; }
+bool StorageValueHasBackslash(const std::string& Value) { return Value.find('\\') != std::string::npos; }
 
 [[noreturn]] void RefuseStorageValue(const char* Format, const std::string& Value) {
   throw Exception(StrFormat(Format, Value.c_str()));
@@ -53,25 +53,25 @@ void TStorageManager::SetManagerName(const std::string& Value) {
 }
 
 void TStorageManager::SetCompany(const std::string& Value) {
-  if (Value.empty() || HasBackslash(Value))
+  if (Value.empty() || StorageValueHasBackslash(Value))
     RefuseStorageValue("Недопустимый название компании \"%s\"\r(название не должно включать символ \"\\\")", Value);
   FCompany = Value;
 }
 
 void TStorageManager::SetProduct(const std::string& Value) {
-  if (Value.empty() || HasBackslash(Value))
+  if (Value.empty() || StorageValueHasBackslash(Value))
     RefuseStorageValue("Недопустимый название продукта \"%s\"\r(название не должно включать символ \"\\\")", Value);
   FProduct = Value;
 }
 
 void TStorageManager::SetVersion(const std::string& Value) {
-  if (HasBackslash(Value))
+  if (StorageValueHasBackslash(Value))
     RefuseStorageValue("Недопустимая версия продукта \"%s\"\r(версия не должна включать символ \"\\\")", Value);
   FVersion = Value;
 }
 
 void TStorageManager::SetPlugin(const std::string& Value) {
-  if (HasBackslash(Value))
+  if (StorageValueHasBackslash(Value))
     RefuseStorageValue("Недопустимое имя встраиваемого модуля \"%s\"\r(имя не должно включать символ \"\\\")", Value);
   FPlugin = Value;
 }

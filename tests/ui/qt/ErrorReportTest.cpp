@@ -28,8 +28,8 @@ using test::Child;
 using test::ClickButton;
 
 // The run's parameters put back after the test.
-struct TSavedAppParams {
-  ~TSavedAppParams() {
+struct TErrorReportAppParams {
+  ~TErrorReportAppParams() {
     GetAppParams().ExecAUTO = ExecAUTO;
     GetAppParams().NoStopMsg = NoStopMsg;
   }
@@ -90,7 +90,7 @@ TEST(ErrorReportWindow, AWorkersErrorIsShownOnTheWindowsThreadWhileTheWorkerWait
 }
 
 TEST(ErrorReportWindow, AnAutomaticRunWithoutStopsShowsNothing) {
-  TSavedAppParams saved;
+  TErrorReportAppParams saved;
   GetAppParams().ExecAUTO = true;
   GetAppParams().NoStopMsg = true;
   int opened = 0;

@@ -14,7 +14,7 @@ namespace {
 using test::Child;
 using test::ClickButton;
 
-void ClickRow(QTreeView& Tree, int Row, bool Twice = false) {
+void ClickPanelRow(QTreeView& Tree, int Row, bool Twice = false) {
   const QRect r = Tree.visualRect(Tree.model()->index(Row, 0));
   if (Twice)
     QTest::mouseDClick(Tree.viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
@@ -36,7 +36,7 @@ TEST(InplaceComboPanel, ARowPickedEnablesOkAndEachButtonClosesThePanel) {
   auto* ok = Child<QPushButton>(panel, "bOk");
   EXPECT_EQ(ok->text(), "Ok");
   EXPECT_FALSE(ok->isEnabled());
-  ClickRow(*tree, 1);
+  ClickPanelRow(*tree, 1);
   EXPECT_EQ(presenter.Selected(), std::vector<int>{1});
   EXPECT_TRUE(ok->isEnabled());
   ClickButton(panel, "bOk");
@@ -47,8 +47,8 @@ TEST(InplaceComboPanel, ARowPickedEnablesOkAndEachButtonClosesThePanel) {
   ClickButton(panel, "bCancel");
   EXPECT_FALSE(presenter.Accepted());
   panel.Popup(QPoint(10, 10), 260);
-  ClickRow(*tree, 2);
-  ClickRow(*tree, 2, true);  // a double click acts as "Ok"
+  ClickPanelRow(*tree, 2);
+  ClickPanelRow(*tree, 2, true);  // a double click acts as "Ok"
   EXPECT_TRUE(presenter.Accepted());
   EXPECT_FALSE(panel.isVisible());
 
