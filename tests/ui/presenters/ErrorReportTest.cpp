@@ -191,6 +191,16 @@ TEST(ErrorReport, NothingToPackAFailedPackingOrANoLeaveTheButtonOfferingTheRepor
   }
 }
 
+TEST(ErrorReport, TheSupportAddressIsASettingWithADefault) {
+  test::TMemorySettings settings;
+  EXPECT_EQ(SupportAddressSetting(nullptr), "support@zavek.example");
+  EXPECT_EQ(SupportAddressSetting(&settings), "support@zavek.example");
+  settings.Write("ErrorReport", "SupportAddress", "");
+  EXPECT_EQ(SupportAddressSetting(&settings), "support@zavek.example");
+  settings.Write("ErrorReport", "SupportAddress", "zavek-help@bank.example");
+  EXPECT_EQ(SupportAddressSetting(&settings), "zavek-help@bank.example");
+}
+
 TEST(ErrorReport, TheProgramLogIsPackedWholeAndWritesOnAfterTheReport) {
   TReportFixture f;
   TZavekLog log(f.Folder.File("zavek.log"), f.Folder.File("zavek_CUT.LOG"));
