@@ -98,16 +98,18 @@ void TMsgErrorReportWindow::reject() {
 
 namespace {
 
-// The one report of the run, made on the first error.
+// The one report of the run, made on the first error: what it made and
+// offers outlives each showing. Each showing draws a window of its own, so
+// that nothing meant for an earlier window (a close deferred to the end of a
+// wait) reaches the next one.
 struct TErrorReportOfRun {
   TErrorReportOfRun()
       : Presenter(*ProgramPresenterServices().Clock, *ProgramPresenterServices().Desktop, Log, Packer,
-                  ProgramErrorReportPlaces(), SupportAddressSetting(ProgramPresenterServices().FormSettings)),
-        Window(Presenter) {}
+                  ProgramErrorReportPlaces(), SupportAddressSetting(ProgramPresenterServices().FormSettings)) {}
   TProgramErrorReportLog Log;
   TShellZipPacker Packer;
   TMsgErrorReportPresenter Presenter;
-  TMsgErrorReportWindow Window;
+  TMsgErrorReportWindow* Open = nullptr;  // the window the dialog host shows now
 };
 std::unique_ptr<TErrorReportOfRun> gErrorReport;
 
@@ -128,9 +130,14 @@ void ShowMsgErrorReport(const std::string& Text, const std::string& Caption) {
   // error.
   report.Presenter.SetPlaces(ProgramErrorReportPlaces());
   report.Presenter.Show(Text, Caption);
-  report.Window.ShowState();
+  // An error while the report is open (a worker's, reached through a wait
+  // of the open window) shows in the open window: it is not opened twice.
+  if (report.Open) return report.Open->ShowState();
   // Without a parent: modal over every window, whichever of them failed.
-  TDialogHost::Run(report.Window);
+  TMsgErrorReportWindow window(report.Presenter);
+  report.Open = &window;
+  TDialogHost::Run(window);
+  report.Open = nullptr;
 }
 
 void ReleaseMsgErrorReport() { gErrorReport.reset(); }

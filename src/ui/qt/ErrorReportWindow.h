@@ -1,7 +1,7 @@
 #pragma once
 // The error report for support drawn over its presenter, and
 // ShowMsgErrorReport, which the program log's developer block calls through
-// its hook (services/LibraryLoad.h). One window serves the whole run.
+// its hook (services/LibraryLoad.h). One report serves the whole run.
 //
 // Object names: "MsgErrorReport" with "Label2", "CreateGetReport",
 // "CloseForm".

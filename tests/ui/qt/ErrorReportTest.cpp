@@ -87,6 +87,30 @@ TEST(ErrorReportWindow, AWorkersErrorIsShownOnTheWindowsThreadWhileTheWorkerWait
   EXPECT_TRUE(onGui);
   EXPECT_EQ(locks, 1);  // the CFG stays locked while the report is open
   EXPECT_EQ(current.Project.LockCount(), 0);
+  // The window's close waits for the end of the wait; an error meanwhile
+  // opens it again all the same.
+  int reopened = 0;
+  TScopedOpenedHook again([&](QDialog& d) {
+    ++reopened;
+    ClickButton(d, "CloseForm");
+  });
+  ShowMsgErrorReport("Следующий сбой.", "Ошибка");
+  EXPECT_EQ(reopened, 1);
+}
+
+TEST(ErrorReportWindow, AnErrorWhileTheReportIsOpenShowsInTheOpenWindow) {
+  test::TCurrentProject current;
+  int opened = 0;
+  QString text;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    ++opened;
+    ShowMsgErrorReport("Ещё один сбой.", "Ошибка");
+    text = Child<QLabel>(d, "Label2")->text();
+    ClickButton(d, "CloseForm");
+  });
+  ShowMsgErrorReport("Первый сбой.", "Ошибка");
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(text, "Ещё один сбой.");
 }
 
 TEST(ErrorReportWindow, AnAutomaticRunWithoutStopsShowsNothing) {
