@@ -1043,40 +1043,37 @@ void TLoggerAgent::FlushGreyBuffersIfNeed(ILoggerDataSet& dsi, int64_t CurrRowNu
 
 // ---- Seams
 
-void TLoggerAgent::AddError_DS(IRunDataSetControl& dsi, TReservedErrorKind errorKind, enumLogLevel logLevel,
-                               enumErrorMsgPrefix msgPrfx, bool criticalApply, int64_t rowNumber,
-                               const IRunField* fieldDS, std::string_view errMessage, std::string_view errMsgAdd1,
-                               std::string_view errMsgAdd2, TExpressionContext& context, int32_t ruleIndex) {
-  ILoggerDataSet* ds = DataSetView(dsi);
+void TLoggerAgent::AddError_DS(const TRunDSFinding& F) {
+  ILoggerDataSet* ds = DataSetView(F.DataSet);
   if (!ds) {
     // A data set without a logging view still gets the criticality applied.
-    if (criticalApply && dsi.ReservedCritical(errorKind) == eclRowSkeep) dsi.SetRowState(rsNoValid);
+    if (F.CriticalApply && F.DataSet.ReservedCritical(F.ErrorKind) == eclRowSkeep) F.DataSet.SetRowState(rsNoValid);
     return;
   }
   ScratchReset();
-  const std::string_view m = Utf8To1251(errMessage), a1 = Utf8To1251(errMsgAdd1), a2 = Utf8To1251(errMsgAdd2);
+  const std::string_view m = Utf8To1251(F.ErrMessage), a1 = Utf8To1251(F.ErrMsgAdd1), a2 = Utf8To1251(F.ErrMsgAdd2);
   TLoggerDSField f;
   const TLoggerDSField* pf = nullptr;
   std::string id;
-  if (fieldDS) {
-    id = fieldDS->Id();
+  if (F.FieldDS) {
+    id = F.FieldDS->Id();
     f.Id = f.StatKey = id;
     if (DSValues) DSValues->FieldForLog(id, f);
     pf = &f;
   }
   TKeepScratch keep(*this);
   AddError_DS8({.DataSet = *ds,
-                .Context = context,
-                .ErrorKind = errorKind,
-                .LogLevel = logLevel,
-                .MsgPrfx = msgPrfx,
-                .CriticalApply = criticalApply,
-                .RowNumber = rowNumber,
+                .Context = F.Context,
+                .ErrorKind = F.ErrorKind,
+                .LogLevel = F.LogLevel,
+                .MsgPrfx = F.MsgPrfx,
+                .CriticalApply = F.CriticalApply,
+                .RowNumber = F.RowNumber,
                 .ErrMessage = m,
                 .ErrMsgAdd1 = a1,
                 .ErrMsgAdd2 = a2,
                 .FieldDS = pf,
-                .RuleIndex = ruleIndex});
+                .RuleIndex = F.RuleIndex});
 }
 
 void TLoggerAgent::AddError_DS_RUL(IRunDataSetControl& dsi, enumLogLevel logLevel, int64_t rowNumber,

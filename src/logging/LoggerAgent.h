@@ -306,10 +306,7 @@ class TLoggerAgent final : public IMDEAgent, public IParserAgent {
   ILoggerDSValues* DSValues = nullptr;
 
   // ---- Seams: the rule engine's and the parsers' registrations (UTF-8).
-  void AddError_DS(IRunDataSetControl& dsi, TReservedErrorKind errorKind, enumLogLevel logLevel,
-                   enumErrorMsgPrefix msgPrfx, bool criticalApply, int64_t rowNumber, const IRunField* fieldDS,
-                   std::string_view errMessage, std::string_view errMsgAdd1, std::string_view errMsgAdd2,
-                   TExpressionContext& context, int32_t ruleIndex) override;
+  void AddError_DS(const TRunDSFinding& F) override;
   void AddError_DS_RUL(IRunDataSetControl& dsi, enumLogLevel logLevel, int64_t rowNumber, TMDORule& rule,
                        TExpressionContext& context) override;
   void AddError_DS_VAR(IRunDataSetControl& dsi, enumLogLevel logLevel, int64_t rowNumber, int32_t errorCode,

@@ -30,9 +30,17 @@ class TDataSetFieldControl::TDataSetHost final : public IDSFieldHost {
   // A finding's texts are windows-1251, the agent's are UTF-8.
   void AddError_DS(const TFieldFinding& f, const TMDODatasetField& field) override {
     if (!fDS.Context) return;
-    fDS.LAgent().AddError_DS(fDS, f.Kind, f.Level, f.Prefix, f.Critical, fDS.RowCountSaved + 1, RunField(field),
-                             Cp1251ToUtf8(f.Message), Cp1251ToUtf8(f.Add1Text), Cp1251ToUtf8(f.Add2Text),
-                             *fDS.Context, -1);
+    fDS.LAgent().AddError_DS({.DataSet = fDS,
+                              .Context = *fDS.Context,
+                              .ErrorKind = f.Kind,
+                              .LogLevel = f.Level,
+                              .MsgPrfx = f.Prefix,
+                              .CriticalApply = f.Critical,
+                              .RowNumber = fDS.RowCountSaved + 1,
+                              .ErrMessage = Cp1251ToUtf8(f.Message),
+                              .ErrMsgAdd1 = Cp1251ToUtf8(f.Add1Text),
+                              .ErrMsgAdd2 = Cp1251ToUtf8(f.Add2Text),
+                              .FieldDS = RunField(field)});
   }
   void AddError_KO(const TFieldFinding& f, const TMDODatasetKOField& field) override {
     if (IParserAgent* agent = fParser->fFLAgent)

@@ -325,8 +325,16 @@ TEST_F(AgentFixture, SeamsHandUtf8TextsThatReachTheRecordsIn1251) {
                          true, 7, "Запись без поля");
   ILoggerAgentDS& ruleSide = *agent;
   for (auto& c : agent->ReservedErrorToChange(errDS_VAR_ERROR).Critical) c.Level = eclContinue;
-  ruleSide.AddError_DS(*op.DS[0], errDS_VAR_ERROR, llDECISION_MAKING, empNesootv, true, 7, nullptr, "Поле пусто",
-                       "доп. 1", "доп. 2", *op.DS[0]->Ctx, -1);
+  ruleSide.AddError_DS({.DataSet = *op.DS[0],
+                        .Context = *op.DS[0]->Ctx,
+                        .ErrorKind = errDS_VAR_ERROR,
+                        .LogLevel = llDECISION_MAKING,
+                        .MsgPrfx = empNesootv,
+                        .CriticalApply = true,
+                        .RowNumber = 7,
+                        .ErrMessage = "Поле пусто",
+                        .ErrMsgAdd1 = "доп. 1",
+                        .ErrMsgAdd2 = "доп. 2"});
   const auto ko = Records(koW.Text());
   ASSERT_EQ(ko.size(), 1u);
   EXPECT_EQ(ko[0][8], Utf8ToCp1251("Запись без поля"));
@@ -477,8 +485,15 @@ TEST_F(AgentFixture, FieldValuesReachTheLogOnlyWhenAskedUnmasked) {
                         .RowNumNL1 = 1,
                         .RowNumNL2 = 1});
     KO(empNesootv, name8);
-    EXPECT_THROW(agent->AddError_DS(*op.DS[0], errDS_VAR_ERROR, llDECISION_MAKING, empNesootv, true, 7, nullptr,
-                                    "Иванов Иван", "Иванов Иван", "", *op.DS[0]->Ctx, -1),
+    EXPECT_THROW(agent->AddError_DS({.DataSet = *op.DS[0],
+                                     .Context = *op.DS[0]->Ctx,
+                                     .ErrorKind = errDS_VAR_ERROR,
+                                     .LogLevel = llDECISION_MAKING,
+                                     .MsgPrfx = empNesootv,
+                                     .CriticalApply = true,
+                                     .RowNumber = 7,
+                                     .ErrMessage = "Иванов Иван",
+                                     .ErrMsgAdd1 = "Иванов Иван"}),
                  EZavekException);
   };
   for (bool undep : {false, true}) {

@@ -90,8 +90,14 @@ class RunViewsFixture : public ::testing::Test {
 // record of one file and the first of the next may carry the same row number.
 TEST_F(RunViewsFixture, ARecordWithErrorsCountsOnceWhateverRowTheRecordBeforeHad) {
   auto finding = [&](int64_t row) {
-    ds->LAgent().AddError_DS(*ds, errDS_VAR_ERROR, llDECISION_MAKING, empNesootv, true, row, nullptr, "Поле пусто", "",
-                             "", *ds->Context, -1);
+    ds->LAgent().AddError_DS({.DataSet = *ds,
+                              .Context = *ds->Context,
+                              .ErrorKind = errDS_VAR_ERROR,
+                              .LogLevel = llDECISION_MAKING,
+                              .MsgPrfx = empNesootv,
+                              .CriticalApply = true,
+                              .RowNumber = row,
+                              .ErrMessage = "Поле пусто"});
   };
   struct TStep {
     bool NewRecord;
@@ -129,8 +135,14 @@ TEST_F(RunViewsFixture, FindingsOfTheRunTimeObjectsReachTheirLoggerFilesAndReadB
   parserSide.AddError_KOParts(op, ko, errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, empNesootv, true, 7,
                               "Запись с частями", "3", "5", {}, nullptr);
   // The rule engine's seam, reached through the run-time data set itself.
-  ds->LAgent().AddError_DS(*ds, errDS_VAR_ERROR, llDECISION_MAKING, empNesootv, true, 7, nullptr, "Поле пусто", "",
-                           "", *ds->Context, -1);
+  ds->LAgent().AddError_DS({.DataSet = *ds,
+                            .Context = *ds->Context,
+                            .ErrorKind = errDS_VAR_ERROR,
+                            .LogLevel = llDECISION_MAKING,
+                            .MsgPrfx = empNesootv,
+                            .CriticalApply = true,
+                            .RowNumber = 7,
+                            .ErrMessage = "Поле пусто"});
   // The operation-wide parts, with the data set's view.
   TLogger2OperInfo& loi = *logger.LOIAct();
   agent->AddError_LF({.Writer = loi.PLogWriteBuff_LF,
@@ -247,8 +259,14 @@ TEST_F(RunViewsFixture, TheRunTimeDataSetTakesItsCriticalityFromTheAgent) {
   for (auto& c : r.Critical) c.Level = eclContinue;
   r.Critical[ds->TypeOperationData()].Level = eclRowSkeep;
   EXPECT_EQ(ds->ReservedCritical(errDS_VAR_ERROR), eclRowSkeep);
-  ds->LAgent().AddError_DS(*ds, errDS_VAR_ERROR, llDECISION_MAKING, empNesootv, true, 1, nullptr, "x", "", "",
-                           *ds->Context, -1);
+  ds->LAgent().AddError_DS({.DataSet = *ds,
+                            .Context = *ds->Context,
+                            .ErrorKind = errDS_VAR_ERROR,
+                            .LogLevel = llDECISION_MAKING,
+                            .MsgPrfx = empNesootv,
+                            .CriticalApply = true,
+                            .RowNumber = 1,
+                            .ErrMessage = "x"});
   EXPECT_EQ(ds->RowState(), rsNoValid);
 }
 
