@@ -1100,38 +1100,15 @@ bool TLoggerAgent::KOViews(IParserOperation* Oper, IParserDataSetKO* DSKO, ILogg
   return Op && KO;
 }
 
-void TLoggerAgent::AddError_KO(IParserOperation* Oper, IParserDataSetKO* DSKO, TReservedErrorKind Kind,
-                               enumLogLevel Level, enumErrorMsgPrefix Prefix, bool ApplyCritical, int64_t RowNumber,
-                               const std::string& Message) {
+void TLoggerAgent::AddError_KOParts(const TParserKOFinding& F) {
   ILoggerOperation* op = nullptr;
   ILoggerDataSetKO* ko = nullptr;
-  if (!KOViews(Oper, DSKO, op, ko)) return;
+  if (!KOViews(F.Oper, F.DSKO, op, ko)) return;
   ScratchReset();
-  const std::string_view m = Utf8To1251(Message);
-  TKeepScratch keep(*this);
-  AddError_KO({.Operation = op,
-               .DataSetKO = ko,
-               .ErrorKind = Kind,
-               .LogLevel = Level,
-               .MsgPrfx = Prefix,
-               .CriticalApply = ApplyCritical,
-               .RowNumberKO = RowNumber,
-               .ErrMessage = m});
-}
-
-void TLoggerAgent::AddError_KOParts(IParserOperation* Oper, IParserDataSetKO* DSKO, TReservedErrorKind Kind,
-                                    enumLogLevel Level, enumErrorMsgPrefix Prefix, bool ApplyCritical,
-                                    int64_t RowNumber, const std::string& Message, const std::string& Part1,
-                                    const std::string& Part2, std::string_view MsgParts,
-                                    const TMDODatasetKOField* Field) {
-  ILoggerOperation* op = nullptr;
-  ILoggerDataSetKO* ko = nullptr;
-  if (!KOViews(Oper, DSKO, op, ko)) return;
-  ScratchReset();
-  const std::string_view m = Utf8To1251(Message), p1 = Utf8To1251(Part1), p2 = Utf8To1251(Part2);
+  const std::string_view m = Utf8To1251(F.Message), p1 = Utf8To1251(F.Part1), p2 = Utf8To1251(F.Part2);
   TKeepScratch keep(*this);
   TLoggerKOField field;
-  if (Field) {
+  if (const TMDODatasetKOField* Field = F.Field) {
     // The value as delivered and as normalised so far; a synonym that
     // removed the value leaves no normalised text.
     auto text = [](const auto& buf, int32_t len) {
@@ -1144,38 +1121,35 @@ void TLoggerAgent::AddError_KOParts(IParserOperation* Oper, IParserDataSetKO* DS
   }
   AddError_KO({.Operation = op,
                .DataSetKO = ko,
-               .ErrorKind = Kind,
-               .LogLevel = Level,
-               .MsgPrfx = Prefix,
-               .CriticalApply = ApplyCritical,
-               .RowNumberKO = RowNumber,
+               .ErrorKind = F.Kind,
+               .LogLevel = F.Level,
+               .MsgPrfx = F.Prefix,
+               .CriticalApply = F.ApplyCritical,
+               .RowNumberKO = F.RowNumber,
                .ErrMessage = m,
                .ErrMsgAdd1 = p1,
                .ErrMsgAdd2 = p2,
-               .ErrMsgParts = MsgParts,
-               .FieldKO = Field ? &field : nullptr});
+               .ErrMsgParts = F.MsgParts,
+               .FieldKO = F.Field ? &field : nullptr});
 }
 
-void TLoggerAgent::AddError_ST(TLogger2File* Writer, TReservedErrorKind Kind, enumLogLevel Level,
-                               enumErrorMsgPrefix Prefix, bool Critical, const std::string& Part1,
-                               const std::string& Part2, int64_t RowFromFileStart, const std::string& Position,
-                               int64_t Row1, enumInBlock Block1, int64_t Row2, enumInBlock Block2) {
+void TLoggerAgent::AddError_ST(const TParserSTFinding& F) {
   ScratchReset();
-  const std::string_view p1 = Utf8To1251(Part1), p2 = Utf8To1251(Part2), pos = Utf8To1251(Position);
+  const std::string_view p1 = Utf8To1251(F.Part1), p2 = Utf8To1251(F.Part2), pos = Utf8To1251(F.Position);
   TKeepScratch keep(*this);
-  AddError_ST({.Writer = Writer ? Writer->BuffWrite() : nullptr,
-               .ErrorKind = Kind,
-               .LogLevel = Level,
-               .MsgPrfx = Prefix,
-               .CriticalApply = Critical,
+  AddError_ST({.Writer = F.Writer ? F.Writer->BuffWrite() : nullptr,
+               .ErrorKind = F.Kind,
+               .LogLevel = F.Level,
+               .MsgPrfx = F.Prefix,
+               .CriticalApply = F.Critical,
                .ErrMsg1 = p1,
                .ErrMsg2 = p2,
-               .RowNumIsABS = RowFromFileStart != 0,
+               .RowNumIsABS = F.RowFromFileStart,
                .ErrPosition = pos,
-               .RowNumNL1 = Row1,
-               .InBlock1 = Block1,
-               .RowNumNL2 = Row2,
-               .InBlock2 = Block2});
+               .RowNumNL1 = F.Row1,
+               .InBlock1 = F.Block1,
+               .RowNumNL2 = F.Row2,
+               .InBlock2 = F.Block2});
 }
 
 }  // namespace zavek

@@ -321,8 +321,14 @@ TEST_F(AgentFixture, ServiceTagRecordWithoutALogEntryButNotifiersAreTold) {
 
 TEST_F(AgentFixture, SeamsHandUtf8TextsThatReachTheRecordsIn1251) {
   IParserAgent& parserSide = *agent;
-  parserSide.AddError_KO(&op, op.KO[0].get(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, empNesootv,
-                         true, 7, "Запись без поля");
+  parserSide.AddError_KO({.Oper = &op,
+                          .DSKO = op.KO[0].get(),
+                          .Kind = errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT,
+                          .Level = llDECISION_MAKING,
+                          .Prefix = empNesootv,
+                          .ApplyCritical = true,
+                          .RowNumber = 7,
+                          .Message = "Запись без поля"});
   ILoggerAgentDS& ruleSide = *agent;
   for (auto& c : agent->ReservedErrorToChange(errDS_VAR_ERROR).Critical) c.Level = eclContinue;
   ruleSide.AddError_DS({.DataSet = *op.DS[0],

@@ -128,12 +128,26 @@ TEST_F(RunViewsFixture, FindingsOfTheRunTimeObjectsReachTheirLoggerFilesAndReadB
   ko->RowNumber = 7;
   // The parser's seam, handed the run-time operation and external set.
   IParserAgent& parserSide = *agent;
-  parserSide.AddError_KO(op, ko, errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, empNesootv, true, 7,
-                         "Запись без поля");
+  parserSide.AddError_KO({.Oper = op,
+                          .DSKO = ko,
+                          .Kind = errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT,
+                          .Level = llDECISION_MAKING,
+                          .Prefix = empNesootv,
+                          .ApplyCritical = true,
+                          .RowNumber = 7,
+                          .Message = "Запись без поля"});
   // The same with the parts a protocol shows beside the message: the pass
   // registers record findings this way.
-  parserSide.AddError_KOParts(op, ko, errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, empNesootv, true, 7,
-                              "Запись с частями", "3", "5", {}, nullptr);
+  parserSide.AddError_KOParts({.Oper = op,
+                               .DSKO = ko,
+                               .Kind = errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT,
+                               .Level = llDECISION_MAKING,
+                               .Prefix = empNesootv,
+                               .ApplyCritical = true,
+                               .RowNumber = 7,
+                               .Message = "Запись с частями",
+                               .Part1 = "3",
+                               .Part2 = "5"});
   // The rule engine's seam, reached through the run-time data set itself.
   ds->LAgent().AddError_DS({.DataSet = *ds,
                             .Context = *ds->Context,
@@ -233,11 +247,23 @@ TEST_F(RunViewsFixture, AFindingOfAReadersViewsReachesTheLoggerOfTheirObjects) {
   TReaderDataSetKO readerKO(*ko);
   ko->SetFileIndex(0);
   IParserAgent& parserSide = *agent;
-  parserSide.AddError_KO(&readerOp, &readerKO, err_HEADER_READ, llDECISION_MAKING, empNesootvS, false, 0,
-                         "Заголовок не читается");
+  parserSide.AddError_KO({.Oper = &readerOp,
+                          .DSKO = &readerKO,
+                          .Kind = err_HEADER_READ,
+                          .Level = llDECISION_MAKING,
+                          .Prefix = empNesootvS,
+                          .ApplyCritical = false,
+                          .RowNumber = 0,
+                          .Message = "Заголовок не читается"});
   EXPECT_EQ(ErrorOf([&] {
-              parserSide.AddError_KO(&readerOp, &readerKO, err_HEADER_READ, llDEVELOPER, empNesootvS, true, 0,
-                                     "В папке");
+              parserSide.AddError_KO({.Oper = &readerOp,
+                                      .DSKO = &readerKO,
+                                      .Kind = err_HEADER_READ,
+                                      .Level = llDEVELOPER,
+                                      .Prefix = empNesootvS,
+                                      .ApplyCritical = true,
+                                      .RowNumber = 0,
+                                      .Message = "В папке"});
             }).rfind("Критическая ошибка: 557 - ", 0),
             0u);
   EXPECT_TRUE(md->SessionParams().BreakRead) << "the stop breaks the reading";
