@@ -4,6 +4,7 @@
 
 #include "LoggingFakes.h"
 #include "TestSupport.h"
+#include "logging/Logger2File.h"
 #include "metadata/model/MDORules.h"
 #include "metadata/model/MDOVar.h"
 #include "platform/Cp1251.h"
@@ -317,6 +318,51 @@ TEST_F(AgentFixture, ServiceTagRecordWithoutALogEntryButNotifiersAreTold) {
   EXPECT_EQ(told, 1);
   EXPECT_EQ(agent->FSTRowErrCurr, 12);
   agent->UnregisterNotifier(&n);
+}
+
+// The parsers' service-tag seam: the texts come in UTF-8, where the lines
+// count from and which block each belongs to become the record's flags.
+TEST_F(AgentFixture, AParsersServiceTagFindingShowsTheLinesItRelates) {
+  struct Case {
+    const char* name;
+    bool fromFileStart;
+    enumInBlock block1, block2;
+    const char *absFlag, *block1Flag, *block2Flag;
+  };
+  const std::string code = std::to_string(ReservedErrors.Items[errXML_SERVICETAG_PARAMVS_CONTENT_RECID].ErrorCode);
+  for (const Case& c : {Case{"from the file's start, first line of the block before", true, inBlockPrev, inBlockCurr,
+                             "1", "1", "0"},
+                        Case{"in the block, second line of the block before", false, inBlockCurr, inBlockPrev, "0",
+                             "0", "1"}}) {
+    SCOPED_TRACE(c.name);
+    // An agent of its own: the error limit of 1 would keep a second record
+    // back.
+    TLoggerAgent& a = *logger.AgentNew(&md, &op);
+    IParserAgent& parserSide = a;
+    TLogger2File file("", lptControlServiseTags, "KO");
+    file.SetBuffWrite(std::make_unique<TMemoryWriter>());
+    parserSide.AddError_ST({.Writer = &file,
+                            .Kind = errXML_SERVICETAG_PARAMVS_CONTENT_RECID,
+                            .Level = llDECISION_MAKING,
+                            .Prefix = empNesootv,
+                            .Critical = true,
+                            .Part1 = "Тег",
+                            .Part2 = "m2",
+                            .RowFromFileStart = c.fromFileStart,
+                            .Position = "Строка =12(",
+                            .Row1 = 3,
+                            .Block1 = c.block1,
+                            .Row2 = 4,
+                            .Block2 = c.block2});
+    const auto recs = Records(static_cast<TMemoryWriter*>(file.BuffWrite())->Text());
+    file.SetBuffWrite(nullptr);
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0], (std::vector<std::string>{"", code, "0", "0", Utf8ToCp1251("Тег"), "m2", c.absFlag,
+                                                 Utf8ToCp1251("Строка =12("), "3", c.block1Flag, "4", c.block2Flag,
+                                                 "0"}));
+    EXPECT_EQ(a.FSTRowErrCurr, 12);
+    logger.AgentDel(&a);
+  }
 }
 
 TEST_F(AgentFixture, SeamsHandUtf8TextsThatReachTheRecordsIn1251) {
