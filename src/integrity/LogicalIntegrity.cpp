@@ -171,29 +171,7 @@ void TControlIntegrity::LogicalIntegrity(TIntegrityOperation& OPI) {
         OPI.CanExec = false;
       }
 
-    // Keys of a merge.
-    if (OPI.IsJoin) {
-      for (const TIntegrityFieldLink& l : OPI.FieldLinks) {
-        const bool isKey = std::any_of(OPI.FieldKeyLinks.begin(), OPI.FieldKeyLinks.end(), [&](const auto& k) {
-          return k.first == l.DatasetKOId && k.second == l.DatasetKOFieldId;
-        });
-        if (isKey)
-          FRegistrar.AddError_LI({.DataSet = dataSetById(l.DatasetId),
-                                  .ErrorKind = errLOGICAL_INTEGRITY_FIELD_USED_AS_JOIN_KEY,
-                                  .LogLevel = llDECISION_MAKING,
-                                  .MsgPrfx = empPredupr,
-                                  .CriticalApply = true,
-                                  .FieldID = l.DatasetFieldId,
-                                  .DataSetKOID = l.DatasetKOId,
-                                  .FieldKOID = l.DatasetKOFieldId,
-                                  .ErrMessage = Variant(errLOGICAL_INTEGRITY_FIELD_USED_AS_JOIN_KEY, 0)});
-      }
-      OPI.FieldKeyLinks.clear();
-    }
-
-    // Notes, types and precision, each step over every link; the prefixes
-    // of the last two follow the data set's variant before the finding's
-    // own downgrade.
+    // A finding about a link of a request field to an external field.
     const auto linkReg = [&](const TIntegrityFieldLink& l, TReservedErrorKind kind, enumLogLevel level,
                              enumErrorMsgPrefix prefix, bool critical, const std::string& msg) {
       FRegistrar.AddError_LI({.DataSet = dataSetById(l.DatasetId),
@@ -206,6 +184,23 @@ void TControlIntegrity::LogicalIntegrity(TIntegrityOperation& OPI) {
                               .FieldKOID = l.DatasetKOFieldId,
                               .ErrMessage = msg});
     };
+
+    // Keys of a merge.
+    if (OPI.IsJoin) {
+      for (const TIntegrityFieldLink& l : OPI.FieldLinks) {
+        const bool isKey = std::any_of(OPI.FieldKeyLinks.begin(), OPI.FieldKeyLinks.end(), [&](const auto& k) {
+          return k.first == l.DatasetKOId && k.second == l.DatasetKOFieldId;
+        });
+        if (isKey)
+          linkReg(l, errLOGICAL_INTEGRITY_FIELD_USED_AS_JOIN_KEY, llDECISION_MAKING, empPredupr, true,
+                  Variant(errLOGICAL_INTEGRITY_FIELD_USED_AS_JOIN_KEY, 0));
+      }
+      OPI.FieldKeyLinks.clear();
+    }
+
+    // Notes, types and precision, each step over every link; the prefixes
+    // of the last two follow the data set's variant before the finding's
+    // own downgrade.
     for (const TIntegrityFieldLink& l : OPI.FieldLinks) {
       if (!l.FieldDS || !l.FieldKO || l.DSIsConst || l.KOIsConst) continue;
       if (Cp1251SameText(l.FieldDS->Note, l.FieldKO->Note)) continue;
