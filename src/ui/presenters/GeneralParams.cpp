@@ -82,7 +82,9 @@ TGeneralParams ShowGeneralParams(TMDProject& Project) {
   page.PodrName = info.PodrName;
   page.IdIvsTorv = info.IdIvsTorv;
   page.CheckStartDate = info.CheckStartDate.empty() ? kEmptyDateMask : info.CheckStartDate;
-  page.MinZavekVersion = modes.VersionMinMCD.empty() ? kEmptyVersionMask : Cp1251ToUtf8(modes.VersionMinMCD);
+  page.MinZavekVersion = modes.VersionMinMCD.empty() || modes.VersionMinMCD == "0.0.0.0"
+                             ? kEmptyVersionMask
+                             : Cp1251ToUtf8(modes.VersionMinMCD);
   page.FlagCalcHashSum = modes.FlagCalcHashSum();
   page.ParamCotrolLEN = modes.ParamCotrolLEN == hsLEN512 ? 1 : 0;
   page.GostNum = modes.ParamCotrolHASH == hsGOST94 ? 0 : 1;
@@ -118,9 +120,13 @@ void SaveGeneralParams(const TGeneralParams& Page, TMDProject& Project) {
   info.PodrName = Page.PodrName;
   info.IdIvsTorv = Page.IdIvsTorv;
   info.CheckStartDate = GeneralTrimBlanks(Page.CheckStartDate) != ".  ." ? Page.CheckStartDate : std::string();
-  modes.VersionMinMCD = Page.MinZavekVersion == kEmptyVersionMask
-                            ? std::string("0.0.0.0")
-                            : Utf8ToCp1251(NormalizeVersionText(Page.MinZavekVersion));
+  // A version the page shows as it was read stays in the form it was read:
+  // the CFG written from the project then says what it said.
+  const std::string version = NormalizeVersionText(Page.MinZavekVersion);
+  if (Page.MinZavekVersion == kEmptyVersionMask)
+    modes.VersionMinMCD = "0.0.0.0";
+  else if (version != NormalizeVersionText(Cp1251ToUtf8(modes.VersionMinMCD)))
+    modes.VersionMinMCD = Utf8ToCp1251(version);
   modes.ParamCotrolLEN = Page.ParamCotrolLEN == 1 ? hsLEN512 : hsLEN256;
   modes.ParamCotrolHASH = Page.GostNum == 0 ? hsGOST94 : hsGOST2012;
   modes.SetFlagGenFile(Page.CreateZND);
