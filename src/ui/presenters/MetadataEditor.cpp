@@ -732,13 +732,15 @@ bool TMetadataEditorPresenter::NewProject(bool Ask, bool LoadEmpty) {
 
 void TMetadataEditorPresenter::LoadEmptyMetadata() {
   if (!ApplicationInitInstance()) return;
-  const std::string file = ProgramFolder() + "Metadata/EMPTY";
+  // Restored under "KO": the restore works in a temporary folder of that
+  // name and removes it afterwards, which must not be the whole "Temp".
+  const std::string file = ProgramFolder() + "Metadata/KO/EMPTY";
   struct TRemoveEmpty {
     const std::string& File;
     ~TRemoveEmpty() { DeleteFileOrLog(File); }
   } remove{file};
   try {
-    TMDApplicationInit::RestoreFileFromResource("EMPTY", "", true);
+    TMDApplicationInit::RestoreFileFromResource("EMPTY", "KO", true);
     PrepareMetadataFromFile(file, true);
   } catch (const std::exception& e) {
     LogMsg(StrFormat(kDamagedLog, e.what()));

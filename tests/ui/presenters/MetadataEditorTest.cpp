@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "Common/system/FileInfoMain.h"
+#include "app/ApplicationInit.h"
 #include "FakeServices.h"
 #include "GoldenFile.h"
 #include "ScriptedDialogs.h"
@@ -612,6 +613,113 @@ TEST(MetadataEditor, TheCheckAsksForTheSessionNameAndAReadableDateFirst) {
   f.Editor->Page().CheckStartDate = "  .  .    ";
   dialogs.Expect("Ошибок не выявлено.", mrOk);
   EXPECT_TRUE(f.Editor->Execute(eaCheckMetadata));
+}
+
+// ---- The empty metadata
+
+TEST(MetadataEditor, ANewProjectStartsFromTheEmptyMetadataWithoutItsPlaceholders) {
+  TParamsGuard params;
+  TCfgWriters writers;
+  TVersionScope version;
+  TMDApplicationInit application;
+  TEditorFixture f;
+  ASSERT_NE(f.Project.MDTambrix().Metadata(), nullptr) << "the structure settings of the empty metadata";
+  EXPECT_EQ(f.Project.MDTambrix().Metadata()->Datasets().GetCount(), 0);
+  EXPECT_EQ(f.Project.MDTambrix().Metadata()->Operations().GetCount(), 0);
+  EXPECT_EQ(f.Project.CountDataSet(), 0);
+  EXPECT_EQ(f.Project.CountListLink(), 0);
+  EXPECT_FALSE(FileExists(ProgramFolder() + "Metadata/KO/EMPTY")) << "the restored file is removed again";
+  EXPECT_EQ(f.Editor->ProjectTitle(), "Новый проект файла метаданных");
+
+  // The carried file itself reads and checks clean.
+  TMDApplicationInit::RestoreFileFromResource("EMPTY", "KO", true);
+  TMetadataTAMBRIX md;
+  EXPECT_TRUE(md.CheckMetadata(ProgramFolder() + "Metadata/KO/EMPTY", false, true, false)) << md.CheckStringError();
+  ::unlink((ProgramFolder() + "Metadata/KO/EMPTY").c_str());
+
+  // A project without data sets and operations writes a CFG the reader
+  // refuses: the check shows that in the load error window, nothing else.
+  TScriptedDialogs dialogs;
+  f.Editor->Page().DefSessionName = "Сеанс";
+  EXPECT_FALSE(f.Editor->Execute(eaCheckMetadata));
+  ASSERT_EQ(f.LoadErrors.size(), 1u);
+  EXPECT_NE(f.LoadErrors[0].find("не определена ни одна операция контроля"), std::string::npos) << f.LoadErrors[0];
+  EXPECT_TRUE(f.MsgBoxes.empty());
+  EXPECT_FALSE(FileExists(ProgramFolder() + "mdata.dat")) << "the run copy is not written by the check";
+  if (DirectoryExists(TempDir())) {
+    for (const std::string& name : ListFolder(TempDir())) EXPECT_EQ(name.rfind("check_", 0), std::string::npos);
+  }
+}
+
+TEST(MetadataEditor, TheDefaultMetadataComesFromTheOrganisationsFolder) {
+  TEditorFixture f;
+  const std::string file = ProgramFolder() + "Metadata/KO/Default.cfg";
+  ::unlink(file.c_str());
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect("Невозможно загрузить метаданные по умолчанию.", mrOk);
+    EXPECT_FALSE(f.Editor->Execute(eaDefaultMetadata));
+    EXPECT_NE(dialogs.Seen[0].Text.find("Файл метаданных Default.cfg в папке " + ProgramFolder() + "Metadata/KO/"),
+              std::string::npos)
+        << dialogs.Seen[0].Text;
+  }
+  std::filesystem::create_directories(ProgramFolder() + "Metadata/KO");
+  std::filesystem::copy_file(Twojoins(), file, std::filesystem::copy_options::overwrite_existing);
+  TScriptedDialogs dialogs;
+  EXPECT_TRUE(f.Editor->Execute(eaDefaultMetadata));
+  EXPECT_EQ(f.Editor->ProjectTitle(), "Метаданные по умолчанию");
+  EXPECT_EQ(f.Project.CountDataSet(), 1);
+  ::unlink(file.c_str());
+}
+
+// A database tab with settings whose connection fields the test sets.
+struct TFakeDBTab final : IDBTabPresenter {
+  std::string Name = "DB.XML", ServerText, DataBaseText, UserText;
+  std::string FileName() const override { return Name; }
+  void SetFileName(const std::string& N) override { Name = N; }
+  bool HasSettings() const override { return true; }
+  void FreeSettings() override {}
+  std::string Server() const override { return ServerText; }
+  std::string DataBase() const override { return DataBaseText; }
+  std::string UserName() const override { return UserText; }
+  void CheckDBFieldLinks(TMDProject&) override {}
+  void LoadMetaDBInfo(const std::string&) override {}
+  void FillDBDefault(TMDProject&) override {}
+  void DateToXML() override {}
+  void SaveDBParamToFile(const std::string&) override {}
+  void UpdateDBInfo() override {}
+  void ClearControls() override {}
+};
+
+TEST(MetadataEditor, TheCheckNamesTheEmptyConnectionFields) {
+  struct Case {
+    const char* server;
+    const char* database;
+    const char* user;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"", "", "sa", "Не заполнены поля: \"Адрес сервера\" и \"База данных\"."},
+      {"srv", "", "sa", "Не заполнено поле: \"База данных\"."},
+      {"", "", "", "Не заполнены поля: \"Адрес сервера\" и \"База данных\" и \"Имя пользователя\"."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    TParamsGuard params;
+    TMDProject project;
+    test::TFakeServices fakes;
+    TFakeDBTab db;
+    db.ServerText = c.server;
+    db.DataBaseText = c.database;
+    db.UserText = c.user;
+    TMetadataEditorPresenter editor(project, fakes.Services, {}, nullptr, &db);
+    editor.Open();
+    editor.Page().DefSessionName = "Сеанс";
+    TScriptedDialogs dialogs;
+    dialogs.Expect(c.message, mrOk);
+    EXPECT_FALSE(editor.Execute(eaCheckMetadata));
+    EXPECT_EQ(dialogs.Seen.at(0).Text, c.message);
+  }
 }
 
 }  // namespace
