@@ -7,7 +7,6 @@ namespace {
 constexpr const char* kDatasetBaseDesignerMissing = "Проектировщик загружаемых наборов данных недоступен.";
 constexpr const char* kDatasetKODesignerMissing = "Проектировщик внешних наборов данных недоступен.";
 constexpr const char* kOperationDesignerMissing = "Проектировщик операций контроля недоступен.";
-constexpr const char* kDBSettingsMissing = "Работа с настройками подключения к БД недоступна.";
 
 class TNoDatasetBaseDesigner final : public IDatasetBaseDesigner {
  public:
@@ -55,9 +54,5 @@ IOperationDesigner& OperationDesigner() { return gOperationDesigner ? *gOperatio
 IOperationDesigner* SetOperationDesigner(IOperationDesigner* Designer) {
   return ReplaceInstalled(gOperationDesigner, Designer);
 }
-
-void TNoDBTab::LoadMetaDBInfo(const std::string&) { throw ENotBuiltDesigner(kDBSettingsMissing); }
-void TNoDBTab::FillDBDefault(TMDProject&) { throw ENotBuiltDesigner(kDBSettingsMissing); }
-void TNoDBTab::SaveDBParamToFile(const std::string&) { throw ENotBuiltDesigner(kDBSettingsMissing); }
 
 }  // namespace zavek

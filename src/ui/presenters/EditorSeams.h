@@ -3,7 +3,8 @@
 // editor sees them. Each is installed by the window that builds it; until
 // then the editor gets a strict answer: opening a designer raises
 // ENotBuiltDesigner (the editor says so and counts the command as
-// cancelled), and the database tab holds no settings.
+// cancelled), and the database tab holds no settings: a project that names
+// a settings file keeps the name, and nothing is loaded or written.
 //
 //   TScopedInstall<IOperationDesigner*> d{&SetOperationDesigner, &mine};
 #include <string>
@@ -83,8 +84,8 @@ IDatasetKODesigner* SetDatasetKODesigner(IDatasetKODesigner* Designer);
 IOperationDesigner& OperationDesigner();
 IOperationDesigner* SetOperationDesigner(IOperationDesigner* Designer);
 
-// A database tab without settings: no file, nothing to check; loading,
-// building or saving settings raises ENotBuiltDesigner.
+// A database tab without settings: it keeps the file name it is given and
+// loads, builds, checks and saves nothing.
 class TNoDBTab final : public IDBTabPresenter {
  public:
   std::string FileName() const override { return FFileName; }
@@ -95,10 +96,10 @@ class TNoDBTab final : public IDBTabPresenter {
   std::string DataBase() const override { return {}; }
   std::string UserName() const override { return {}; }
   void CheckDBFieldLinks(TMDProject&) override {}
-  void LoadMetaDBInfo(const std::string& Path) override;
-  void FillDBDefault(TMDProject& Project) override;
+  void LoadMetaDBInfo(const std::string&) override {}
+  void FillDBDefault(TMDProject&) override {}
   void DateToXML() override {}
-  void SaveDBParamToFile(const std::string& Path) override;
+  void SaveDBParamToFile(const std::string&) override {}
   void UpdateDBInfo() override {}
   void ClearControls() override {}
 

@@ -11,6 +11,7 @@
 #include "metadata/model/MDOFileSettings.h"
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDOOperations.h"
+#include "Common/Sy/SyBinarySerializer.h"
 #include "app/ApplicationInit.h"
 #include "platform/AsciiCase.h"
 #include "platform/Cp1251.h"
@@ -315,8 +316,7 @@ TMetadataEditorPresenter::TMetadataEditorPresenter(TMDProject& Project, TPresent
       FCarriers(Carriers),
       FOwnDBTab(DBTab ? nullptr : std::make_unique<TNoDBTab>()),
       FDBTab(DBTab ? DBTab : FOwnDBTab.get()),
-      FSessionLevel(SessionLevel),
-      FCurProject(std::make_unique<TMDProject>()) {
+      FSessionLevel(SessionLevel) {
   FListLink.OnCheck = [this](TMDDSLink& link, bool checked) { return LinkChecked(link, checked); };
   if (FServices.FormSettings)
     FLastOpenedFile = FServices.FormSettings->Read("TuwProjectManager", "LastOpenedFile").value_or("");
@@ -405,13 +405,15 @@ void TMetadataEditorPresenter::Open() {
 }
 
 void TMetadataEditorPresenter::TakeReference() {
-  if (!FOldProject) FOldProject = std::make_unique<TMDProject>();
-  FOldProject->Assign(&FProject);
   // The question writes the page into the project before it compares, and
-  // the page has its own form of some values (a missing minimum version is
-  // "0.0.0.0" there): the reference takes the page as shown, so that an
-  // untouched page counts as no change.
-  SaveGeneralParams(FPage, *FOldProject);
+  // the page has its own form of a few values (an unknown database kind is
+  // none there): the page as shown goes into the project first, as every
+  // save and export would do, so that an untouched page counts as no
+  // change. The reference is the project's serialised form (what Equals
+  // compares); a copy of the project would serialise the same, so none is
+  // made.
+  SaveGeneralParams(FPage, FProject);
+  FOldBytes = TSyBinarySerializer::ObjectBytes(FProject);
 }
 
 void TMetadataEditorPresenter::SetProjectName(const std::string& Text) {
@@ -441,11 +443,7 @@ int TMetadataEditorPresenter::Focused(TKind Kind) const { return FFocused[static
 
 bool TMetadataEditorPresenter::IsEqualsProject() {
   ++FEqualsRuns;
-  if (!FOldProject) FOldProject = std::make_unique<TMDProject>();
-  FCurProject->SessionInfo().ClearRecord();
-  FCurProject->DBWriteInfo().MetaDB_XML.clear();
-  FCurProject->Assign(&FProject);
-  return FCurProject->Equals(FOldProject.get());
+  return TSyBinarySerializer::ObjectBytes(FProject) == FOldBytes;
 }
 
 TMetadataEditorPresenter::TSaveAnswer TMetadataEditorPresenter::AskSave(bool WriteGeneral) {
@@ -718,9 +716,6 @@ bool TMetadataEditorPresenter::NewProject(bool Ask, bool LoadEmpty) {
     FDBTab->FreeSettings();
     if (LoadEmpty) LoadEmptyMetadata();
     ShowProject();
-    if (!FOldProject) FOldProject = std::make_unique<TMDProject>();
-    FOldProject->FullClear();
-    FOldProject->SessionInfo().ClearRecord();
     TakeReference();
     FDBTab->ClearControls();
     FDBTab->SetFileName("");
@@ -960,7 +955,7 @@ bool TMetadataEditorPresenter::OpenCommand() {
     }
     NewProject(false, true);
     FProject.DBWriteInfo().MetaDB_XML.clear();
-    if (FOldProject) FOldProject->DBWriteInfo().MetaDB_XML.clear();
+    TakeReference();
   }
 }
 

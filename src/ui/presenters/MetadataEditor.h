@@ -246,7 +246,9 @@ class TMetadataEditorPresenter {
   std::unique_ptr<IDBTabPresenter> FOwnDBTab;
   IDBTabPresenter* FDBTab;
   enumSessionType FSessionLevel;
-  std::unique_ptr<TMDProject> FOldProject, FCurProject;
+  // The project as last loaded or saved, serialised: it counts as unchanged
+  // while it serialises to these bytes.
+  std::string FOldBytes;
   std::string FCaption = kCaption, FProjectName, FProjectTitle, FSaveAs, FLastOpenedFile;
   int FActivePage = 0;
   bool FSaveWrote = false;

@@ -325,6 +325,21 @@ TEST(MetadataEditor, ActionUpdatesNeverCompareTheProject) {
   EXPECT_EQ(f.Editor->EqualsRuns(), before);
 }
 
+TEST(MetadataEditor, ClearingTheFormAsksFirstAndWritesNothingYet) {
+  TEditorFixture f;
+  TScriptedDialogs dialogs;
+  f.OpenFile(Twojoins());
+  f.Editor->Page().KOName = "Банк";
+  dialogs.Expect("Очистить форму?", mrNo);
+  dialogs.Expect("Очистить форму?", mrYes);
+  EXPECT_FALSE(f.Editor->Execute(eaClearParams));
+  EXPECT_EQ(f.Editor->Page().KOName, "Банк");
+  EXPECT_TRUE(f.Editor->Execute(eaClearParams));
+  EXPECT_EQ(f.Editor->Page().KOName, "");
+  EXPECT_EQ(f.Editor->Page().CountMessage, 10);
+  EXPECT_EQ(f.Project.OperationModes().MaxErrors, 25) << "the project keeps its values until the page is stored";
+}
+
 // ---- Round trips
 
 TEST(MetadataEditor, AnOpenedCfgExportsAsItWasAlsoThroughAProjectFile) {
@@ -649,6 +664,37 @@ TEST(MetadataEditor, ANewProjectStartsFromTheEmptyMetadataWithoutItsPlaceholders
   if (DirectoryExists(TempDir())) {
     for (const std::string& name : ListFolder(TempDir())) EXPECT_EQ(name.rfind("check_", 0), std::string::npos);
   }
+}
+
+TEST(MetadataEditor, PreparingTheEmptyMetadataPutsTheUnattendedSwitchBack) {
+  for (bool before : {false, true}) {
+    SCOPED_TRACE(before);
+    TParamsGuard params;
+    TCfgWriters writers;
+    TVersionScope version;
+    TMDApplicationInit application;
+    GetAppParams().ExecAUTO = before;
+    TEditorFixture f;
+    EXPECT_EQ(GetAppParams().ExecAUTO, before);
+    EXPECT_NE(f.Project.MDTambrix().Metadata(), nullptr);
+  }
+}
+
+TEST(MetadataEditor, TheListsFollowTheCarrierSessionWhileTheWindowLives) {
+  std::optional<TEditorFixture> f(std::in_place);
+  TScriptedDialogs dialogs;
+  f->OpenFile(Twojoins());
+  TMDCarrierSession& carriers = f->Carriers;
+  for (TControlView* view : {&carriers.ControlQuery(), &carriers.ControlProject(), &carriers.ControlListDS(),
+                             &carriers.ControlListDSKO()})
+    EXPECT_EQ(view->Count(), 1);
+  f->Project.AddNewDatasetKO().SetMDName("LATE");
+  carriers.ControlListDSKO().Refresh(&f->Project, nullptr);
+  EXPECT_EQ(f->Editor->ListDSKO().FlatCount(), 3);
+  f->Editor.reset();
+  for (TControlView* view : {&carriers.ControlQuery(), &carriers.ControlProject(), &carriers.ControlListDS(),
+                             &carriers.ControlListDSKO()})
+    EXPECT_EQ(view->Count(), 0) << "unregistered when the window goes";
 }
 
 TEST(MetadataEditor, TheDefaultMetadataComesFromTheOrganisationsFolder) {
