@@ -10,9 +10,9 @@ namespace zavek {
 
 namespace {
 
-bool IsExpressionSeparator(char c) { return c == ' ' || c == '*' || c == '+' || c == '-' || c == '/'; }
+bool IsExpressionWordSeparator(char c) { return c == ' ' || c == '*' || c == '+' || c == '-' || c == '/'; }
 
-std::string TrimmedBlanks(const std::string& s) {
+std::string ExpressionWordTrimmed(const std::string& s) {
   size_t b = 0, e = s.size();
   while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
   while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
@@ -25,12 +25,12 @@ std::vector<std::string> GetAllField(const std::string& Expression) {
   std::vector<std::string> words;
   std::string piece;
   auto flush = [&] {
-    const std::string word = TrimmedBlanks(piece);
+    const std::string word = ExpressionWordTrimmed(piece);
     piece.clear();
     if (!word.empty() && std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
   };
   for (char c : Expression) {
-    if (IsExpressionSeparator(c))
+    if (IsExpressionWordSeparator(c))
       flush();
     else
       piece += c;

@@ -34,7 +34,7 @@ IDatasetKODesigner* gKODesigner = nullptr;
 IOperationDesigner* gOperationDesigner = nullptr;
 
 template <class T>
-T* ReplaceInstalled(T*& slot, T* value) {
+T* ReplaceInstalledDesigner(T*& slot, T* value) {
   T* old = slot;
   slot = value;
   return old;
@@ -44,15 +44,15 @@ T* ReplaceInstalled(T*& slot, T* value) {
 
 IDatasetBaseDesigner& DatasetBaseDesigner() { return gBaseDesigner ? *gBaseDesigner : gNoBaseDesigner; }
 IDatasetBaseDesigner* SetDatasetBaseDesigner(IDatasetBaseDesigner* Designer) {
-  return ReplaceInstalled(gBaseDesigner, Designer);
+  return ReplaceInstalledDesigner(gBaseDesigner, Designer);
 }
 IDatasetKODesigner& DatasetKODesigner() { return gKODesigner ? *gKODesigner : gNoKODesigner; }
 IDatasetKODesigner* SetDatasetKODesigner(IDatasetKODesigner* Designer) {
-  return ReplaceInstalled(gKODesigner, Designer);
+  return ReplaceInstalledDesigner(gKODesigner, Designer);
 }
 IOperationDesigner& OperationDesigner() { return gOperationDesigner ? *gOperationDesigner : gNoOperationDesigner; }
 IOperationDesigner* SetOperationDesigner(IOperationDesigner* Designer) {
-  return ReplaceInstalled(gOperationDesigner, Designer);
+  return ReplaceInstalledDesigner(gOperationDesigner, Designer);
 }
 
 }  // namespace zavek

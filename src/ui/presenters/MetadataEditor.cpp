@@ -92,12 +92,12 @@ constexpr std::array<TEditorTab, 5> kEditorTabs{{
     {"dxRibbon1Tab4", "Работа с БД"},
 }};
 
-constexpr bool EditorActionsInOrder() {
+constexpr bool EditorActionTableInOrder() {
   for (size_t i = 0; i < kEditorActions.size(); ++i)
     if (kEditorActions[i].Action != static_cast<TEditorAction>(i)) return false;
   return true;
 }
-static_assert(EditorActionsInOrder(), "the action table follows the enumeration");
+static_assert(EditorActionTableInOrder(), "the action table follows the enumeration");
 
 constexpr const char* kLoadedSection = "OLMDATASETMETADATA\\DATASET";
 constexpr const char* kExternalSection = "OLMDATASETKOMETADATA\\DATASETKO";
@@ -107,21 +107,21 @@ constexpr const char* kDamagedLog = "Обнаружено повреждение
 constexpr const char* kLoadFailedFromFile = "Сбой загрузки метаданных из файла..";
 constexpr const char* kProjectFilter = "Данные (*.cfg *.prj)";
 
-std::tm LocalTime(std::chrono::system_clock::time_point At) {
+std::tm EditorLocalTime(std::chrono::system_clock::time_point At) {
   const std::time_t t = std::chrono::system_clock::to_time_t(At);
   std::tm tm{};
   localtime_r(&t, &tm);
   return tm;
 }
 
-std::string UpperExt(const std::string& Path) { return AsciiUpperCopy(ExtractFileExt(Path)); }
+std::string EditorUpperExt(const std::string& Path) { return AsciiUpperCopy(ExtractFileExt(Path)); }
 
-bool IsBlank(const std::string& s) {
+bool EditorIsBlank(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
 }
 
 // The wrapped message of a failure, as every chain of the program reads.
-std::string WrappedText(const std::string& Outer, const std::string& Inner) { return Outer + "\r\n" + Inner; }
+std::string EditorWrappedText(const std::string& Outer, const std::string& Inner) { return Outer + "\r\n" + Inner; }
 
 // The run parameter that keeps dialogs of the loaders quiet, put back to
 // what it was on every path.
@@ -166,34 +166,34 @@ class TPrivateCheckFolder {
   std::string FPath;
 };
 
-int AskTask(const std::string& Caption, const std::string& Text, int Kind, unsigned Buttons,
+int EditorAsk(const std::string& Caption, const std::string& Text, int Kind, unsigned Buttons,
             const std::string& Title = {}) {
   return ShowTaskMessage(Caption, Text, Kind, Buttons, Title);
 }
 
-void ShowErrorBox(const std::string& Text, const std::string& Title = {}) {
-  AskTask(TaskMessageCaption(tmkError), Text, tmkError, tbOk, Title);
+void EditorError(const std::string& Text, const std::string& Title = {}) {
+  EditorAsk(TaskMessageCaption(tmkError), Text, tmkError, tbOk, Title);
 }
 
-std::vector<TMDObj*> DataSetsOf(TMDProject& Project) {
+std::vector<TMDObj*> EditorDataSetsOf(TMDProject& Project) {
   std::vector<TMDObj*> v;
   for (int i = 0; i < Project.CountDataSet(); ++i) v.push_back(Project.GetDataset(i));
   return v;
 }
 
-std::vector<TMDObj*> DataSetsKOOf(TMDProject& Project) {
+std::vector<TMDObj*> EditorDataSetsKOOf(TMDProject& Project) {
   std::vector<TMDObj*> v;
   for (int i = 0; i < Project.ListDSKO().Count(); ++i) v.push_back(Project.ListDSKO().GetItemDSKO(i));
   return v;
 }
 
-std::vector<TMDObj*> LinksOf(TMDProject& Project) {
+std::vector<TMDObj*> EditorLinksOf(TMDProject& Project) {
   std::vector<TMDObj*> v;
   for (int i = 0; i < Project.CountListLink(); ++i) v.push_back(Project.Links().GetItemLink(i));
   return v;
 }
 
-std::string ReplacedLineBreaks(std::string s) {
+std::string EditorJoinedLines(std::string s) {
   for (size_t at = s.find("\r\n"); at != std::string::npos; at = s.find("\r\n", at + 2)) s.replace(at, 2, ", ");
   return s;
 }
@@ -218,18 +218,18 @@ const std::vector<TEditorAction>& EditorApplicationMenu() {
 }
 
 std::string EditorTimeStamp(std::chrono::system_clock::time_point At) {
-  const std::tm tm = LocalTime(At);
+  const std::tm tm = EditorLocalTime(At);
   return StrFormat("%04d_%02d_%02d__%02d_%02d_%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
                    tm.tm_min, tm.tm_sec);
 }
 
 std::string EditorDateStamp(std::chrono::system_clock::time_point At) {
-  const std::tm tm = LocalTime(At);
+  const std::tm tm = EditorLocalTime(At);
   return StrFormat("%02d_%02d_%04d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
 }
 
 std::string AddExtension(const std::string& FileName, const std::string& Extension) {
-  return UpperExt(FileName) == AsciiUpperCopy(Extension) ? FileName : FileName + Extension;
+  return EditorUpperExt(FileName) == AsciiUpperCopy(Extension) ? FileName : FileName + Extension;
 }
 
 std::string LinkArrow(const TMDDSLink& Link) {
@@ -279,9 +279,9 @@ std::string TEditorObjectRows::Text(TRowKey Row, int Column) const {
     if (!link) return {};
     switch (Column) {
       case 0: return std::to_string(IndexOfKey(Row) + 1);
-      case 1: return ReplacedLineBreaks(link->GetStrListDS(false));
+      case 1: return EditorJoinedLines(link->GetStrListDS(false));
       case 2: return LinkArrow(*link);
-      default: return ReplacedLineBreaks(link->GetStrListDSKO(false));
+      default: return EditorJoinedLines(link->GetStrListDSKO(false));
     }
   }
   return Column == 0 ? object->MDCaption() : object->MDName();
@@ -365,9 +365,9 @@ void TMetadataEditorPresenter::UnregisterLists() {
 }
 
 void TMetadataEditorPresenter::RefillList(TEditorObjectRows& Rows) {
-  if (&Rows == &FListDS) FListDS.Refill(DataSetsOf(FProject));
-  if (&Rows == &FListDSKO) FListDSKO.Refill(DataSetsKOOf(FProject));
-  if (&Rows == &FListLink) FListLink.Refill(LinksOf(FProject));
+  if (&Rows == &FListDS) FListDS.Refill(EditorDataSetsOf(FProject));
+  if (&Rows == &FListDSKO) FListDSKO.Refill(EditorDataSetsKOOf(FProject));
+  if (&Rows == &FListLink) FListLink.Refill(EditorLinksOf(FProject));
   // The loaded data sets of this program carry no request information.
   if (&Rows == &FListRequests) FListRequests.Refill({});
   for (int k = 0; k < 4; ++k) {
@@ -449,7 +449,7 @@ bool TMetadataEditorPresenter::IsEqualsProject() {
 TMetadataEditorPresenter::TSaveAnswer TMetadataEditorPresenter::AskSave(bool WriteGeneral) {
   if (WriteGeneral) SaveGeneralParams(FPage, FProject);
   if (IsEqualsProject()) return saContinue;
-  switch (AskTask(TaskMessageCaption(tmkConfirmation), kSaveQuestion, tmkConfirmation, tbYes | tbNo | tbCancel)) {
+  switch (EditorAsk(TaskMessageCaption(tmkConfirmation), kSaveQuestion, tmkConfirmation, tbYes | tbNo | tbCancel)) {
     case mrYes: return SaveProject() ? saContinue : saAbandon;
     case mrNo: return saContinue;
     default: return saAbandon;
@@ -464,13 +464,13 @@ bool TMetadataEditorPresenter::CheckStartDateValue(bool Activate) {
   const std::optional<std::string> error = StartDateError(FPage.CheckStartDate);
   if (!error) return true;
   if (Activate && *error == kStartDateFormatError) FActivePage = 0;
-  ShowErrorBox(*error);
+  EditorError(*error);
   return false;
 }
 
 bool TMetadataEditorPresenter::DigitKey(char Key, const std::string& FieldText) {
   const TDigitKeyResult r = FilterDigitKey(Key, FieldText, FServices.Clipboard);
-  if (!r.Error.empty()) ShowErrorBox(r.Error);
+  if (!r.Error.empty()) EditorError(r.Error);
   return r.Passes;
 }
 
@@ -478,10 +478,10 @@ bool TMetadataEditorPresenter::CheckMetadata() {
   SaveGeneralParams(FPage, FProject);
   if (FProject.SessionInfo().DefSessionName.empty()) {
     FActivePage = 0;
-    ShowErrorBox("Не заполнено обязательное поле: \"Наименование сеанса контроля\"");
+    EditorError("Не заполнено обязательное поле: \"Наименование сеанса контроля\"");
     return false;
   }
-  if (!IsBlank(FDBTab->FileName()) && FDBTab->HasSettings()) {
+  if (!EditorIsBlank(FDBTab->FileName()) && FDBTab->HasSettings()) {
     std::vector<std::string> empty;
     if (FDBTab->Server().empty()) empty.push_back("\"Адрес сервера\"");
     if (FDBTab->DataBase().empty()) empty.push_back("\"База данных\"");
@@ -489,7 +489,7 @@ bool TMetadataEditorPresenter::CheckMetadata() {
     if (!empty.empty()) {
       std::string list = empty[0];
       for (size_t i = 1; i < empty.size(); ++i) list += " и " + empty[i];
-      ShowErrorBox((empty.size() == 1 ? "Не заполнено поле: " : "Не заполнены поля: ") + list + ".");
+      EditorError((empty.size() == 1 ? "Не заполнено поле: " : "Не заполнены поля: ") + list + ".");
       return false;
     }
   }
@@ -504,13 +504,13 @@ bool TMetadataEditorPresenter::CheckMetadata() {
   for (const auto& [label, text] : edits)
     if (text->find(';') != std::string::npos) {
       FActivePage = 0;
-      ShowErrorBox(StrFormat("В значении поля \"%s\" присутствует разделитель \";\"", label));
+      EditorError(StrFormat("В значении поля \"%s\" присутствует разделитель \";\"", label));
       return false;
     }
   try {
     FDBTab->CheckDBFieldLinks(FProject);
   } catch (const std::exception& e) {
-    AskTask(TaskMessageCaption(tmkWarning),
+    EditorAsk(TaskMessageCaption(tmkWarning),
             StrFormat("Файл настроек подключения к БД \"%s\", указанный в конфигурационном файле \"%s\" имеет "
                       "проблемы.\r\nПодробности в %s.",
                       FDBTab->FileName().c_str(), FProjectTitle.c_str(), "zavek.log"),
@@ -519,7 +519,7 @@ bool TMetadataEditorPresenter::CheckMetadata() {
     return false;
   }
   if (!CheckCurrentMetadata()) return false;
-  AskTask(TaskMessageCaption(tmkInformation), "Ошибок не выявлено.", tmkInformation, tbOk, "Результаты контроля");
+  EditorAsk(TaskMessageCaption(tmkInformation), "Ошибок не выявлено.", tmkInformation, tbOk, "Результаты контроля");
   return true;
 }
 
@@ -535,7 +535,7 @@ bool TMetadataEditorPresenter::CheckCurrentMetadata() {
     copy.LockControlFile();
     copy.SetMetadataFileName(cfg);
     copy.Assign(&FProject);
-    if (!IsBlank(FDBTab->FileName()) && FDBTab->HasSettings()) {
+    if (!EditorIsBlank(FDBTab->FileName()) && FDBTab->HasSettings()) {
       FDBTab->DateToXML();
       const std::string xml = ChangeFileExt(ExtractFileName(FDBTab->FileName()), ".XML");
       FDBTab->SaveDBParamToFile(folder.Path() + xml);
@@ -664,7 +664,7 @@ bool TMetadataEditorPresenter::Execute(TEditorAction Action) {
   if (!Enabled(Action)) return false;
   switch (Action) {
     case eaClearParams:
-      if (AskTask(TaskMessageCaption(tmkConfirmation), "Очистить форму?", tmkConfirmation, tbYes | tbNo) != mrYes)
+      if (EditorAsk(TaskMessageCaption(tmkConfirmation), "Очистить форму?", tmkConfirmation, tbYes | tbNo) != mrYes)
         return false;
       FPage = ClearedGeneralParams(FPage);
       return true;
@@ -744,7 +744,7 @@ void TMetadataEditorPresenter::LoadEmptyMetadata() {
 
 namespace {
 
-void EmptyMetadataStructure(TMDProject& Project) {
+void EditorEmptyMetadataStructure(TMDProject& Project) {
   if (TMDOMetadata* md = Project.MDTambrix().Metadata()) {
     md->DatasetsKO().Clear();
     md->Datasets().Clear();
@@ -758,7 +758,7 @@ void EmptyMetadataStructure(TMDProject& Project) {
 }  // namespace
 
 void TMetadataEditorPresenter::PrepareMetadataFromFile(const std::string& File, bool Clear) {
-  if (Clear) EmptyMetadataStructure(FProject);
+  if (Clear) EditorEmptyMetadataStructure(FProject);
   {
     TMDProject probe;
     probe.LockControlFile();
@@ -775,18 +775,18 @@ void TMetadataEditorPresenter::PrepareMetadataFromFile(const std::string& File, 
   FProject.MasterStep().StartMode = smDefault3462;
   FProject.SessionInfo().DefSessionName.clear();
   FProject.FullClear();
-  EmptyMetadataStructure(FProject);
+  EditorEmptyMetadataStructure(FProject);
 }
 
 std::optional<std::string> TMetadataEditorPresenter::ConfirmTarget(const std::string& Path) {
   if (!FileExists(Path)) return Path;
-  if (AskTask(TaskMessageCaption(tmkConfirmation), StrFormat(kOverwriteQuestion, Path.c_str()), tmkConfirmation,
+  if (EditorAsk(TaskMessageCaption(tmkConfirmation), StrFormat(kOverwriteQuestion, Path.c_str()), tmkConfirmation,
               tbYes | tbNo) != mrYes)
     return std::nullopt;
   // The old file stays until the new one has replaced it in one rename; a
   // file that cannot be replaced is said so before anything is written.
   if (!IsFileWritable(Path)) {
-    ShowErrorBox(StrFormat(kCannotReplace, Path.c_str()));
+    EditorError(StrFormat(kCannotReplace, Path.c_str()));
     return std::nullopt;
   }
   return Path;
@@ -795,7 +795,7 @@ std::optional<std::string> TMetadataEditorPresenter::ConfirmTarget(const std::st
 bool TMetadataEditorPresenter::SaveProject() {
   FSaveWrote = false;
   std::string target;
-  const bool hasProjectFile = !FSaveAs.empty() && UpperExt(FSaveAs) == ".PRJ";
+  const bool hasProjectFile = !FSaveAs.empty() && EditorUpperExt(FSaveAs) == ".PRJ";
   if (!hasProjectFile) {
     const std::optional<std::string> chosen =
         FServices.Files->SaveFile("Сохранить проект", "ResultZaVeK_" + EditorTimeStamp(FServices.Clock->Now()) + ".prj",
@@ -814,7 +814,7 @@ bool TMetadataEditorPresenter::SaveProject() {
     // files.
     target = FSaveAs;
   }
-  if (!IsBlank(FDBTab->FileName()))
+  if (!EditorIsBlank(FDBTab->FileName()))
     FProject.DBWriteInfo().MetaDB_XML = Utf8ToCp1251(AddExtension(FDBTab->FileName(), ".XML"));
   try {
     if (FDBTab->HasSettings()) {
@@ -823,7 +823,7 @@ bool TMetadataEditorPresenter::SaveProject() {
     }
     SaveObjectToXml(target, FProject);
   } catch (const std::exception& e) {
-    ShowErrorBox(e.what());
+    EditorError(e.what());
     return false;
   }
   TakeReference();
@@ -843,13 +843,13 @@ bool TMetadataEditorPresenter::SaveProjectAs() {
   try {
     if (FDBTab->HasSettings()) {
       FDBTab->DateToXML();
-      if (!IsBlank(FDBTab->FileName()))
+      if (!EditorIsBlank(FDBTab->FileName()))
         FProject.DBWriteInfo().MetaDB_XML = Utf8ToCp1251(AddExtension(FDBTab->FileName(), ".XML"));
       FDBTab->SaveDBParamToFile(ExtractFilePath(FSaveAs) + AddExtension(FDBTab->FileName(), ".XML"));
     }
     SaveObjectToXml(FSaveAs, FProject);
   } catch (const std::exception& e) {
-    ShowErrorBox(e.what());
+    EditorError(e.what());
     return false;
   }
   TakeReference();
@@ -862,26 +862,26 @@ bool TMetadataEditorPresenter::ExportCfg() {
     FDBTab->CheckDBFieldLinks(FProject);
   } catch (const std::exception& e) {
     LogMsg(StrFormat("Проблема при контроле файла настроек подключения к БД: %s", e.what()));
-    if (AskTask(TaskMessageCaption(tmkWarning), "Продолжить сохранение конфигурационного файла?", tmkWarning,
+    if (EditorAsk(TaskMessageCaption(tmkWarning), "Продолжить сохранение конфигурационного файла?", tmkWarning,
                 tbYes | tbNo, "XML-файл настроек подключения к БД, указанный в конфигурационном файле, не прошел контроль.") !=
         mrYes)
       return false;
   }
   if (!CheckCurrentMetadata() &&
-      AskTask(TaskMessageCaption(tmkWarning), "Продолжить сохранение конфигурационного файла?", tmkWarning, tbYes | tbNo,
+      EditorAsk(TaskMessageCaption(tmkWarning), "Продолжить сохранение конфигурационного файла?", tmkWarning, tbYes | tbNo,
               "Конфигурационный файл не прошел синтаксический контроль.") != mrYes)
     return false;
   const std::optional<std::string> chosen =
       FServices.Files->SaveFile("Сохранить конфигурационный файл",
                                 "ResultMetadata_" + EditorTimeStamp(FServices.Clock->Now()), "Метаданные ЗаВеК (*.cfg)");
   if (!chosen) return false;
-  const std::string named = UpperExt(*chosen) == ".CFG" ? *chosen : *chosen + ".cfg";
+  const std::string named = EditorUpperExt(*chosen) == ".CFG" ? *chosen : *chosen + ".cfg";
   const std::optional<std::string> path = ConfirmTarget(named);
   if (!path) return false;
   FProjectTitle = *path;
   FSaveAs = *path;
   try {
-    if (!IsBlank(FDBTab->FileName()) && FDBTab->HasSettings()) {
+    if (!EditorIsBlank(FDBTab->FileName()) && FDBTab->HasSettings()) {
       FDBTab->DateToXML();
       FProject.DBWriteInfo().MetaDB_XML = Utf8ToCp1251(AddExtension(FDBTab->FileName(), ".XML"));
       FDBTab->SaveDBParamToFile(ExtractFilePath(*path) + AddExtension(FDBTab->FileName(), ".XML"));
@@ -894,7 +894,7 @@ bool TMetadataEditorPresenter::ExportCfg() {
     FProject.ForEditor = true;
     FProject.SaveAsCFG(*path, anyDisabled);
   } catch (const std::exception& e) {
-    ShowErrorBox(e.what());
+    EditorError(e.what());
     return false;
   }
   TakeReference();
@@ -915,7 +915,7 @@ bool TMetadataEditorPresenter::OpenCommand() {
     } catch (const ELogicalConsistencyException& e) {
       (void)e;
     } catch (const EScriptCheckException& e) {
-      AskTask(TaskMessageCaption(tmkWarning),
+      EditorAsk(TaskMessageCaption(tmkWarning),
               StrFormat("Файл настроек подключения к БД \"%s\", указанный в конфигурационном файле \"%s\" загружен, но "
                         "имеет проблемы.\r\nФайл содержит скрипты SQL с неверными выражениями.",
                         FDBTab->FileName().c_str(), FProjectTitle.c_str()),
@@ -933,7 +933,7 @@ bool TMetadataEditorPresenter::OpenCommand() {
     }
     // The settings file named by the CFG could not be read: offer to build
     // new settings from the CFG.
-    const int answer = AskTask(
+    const int answer = EditorAsk(
         TaskMessageCaption(tmkError),
         StrFormat("Файл настроек подключения к БД \"%s\", указанный в конфигурационном файле \"%s\" загрузить не "
                   "удалось.\r\nФайл поврежден или недоступен. Сгенерировать исправленный XML файл на основе CFG "
@@ -943,11 +943,11 @@ bool TMetadataEditorPresenter::OpenCommand() {
     LogMsg(StrFormat("Ошибка загрузки Файла метаданных xml: %s", FDBTab->FileName().c_str()));
     FLastOpenedFile = *chosen;
     if (answer == mrYes) {
-      if (!IsBlank(FDBTab->FileName()) && IsValidFileName(FDBTab->FileName())) {
+      if (!EditorIsBlank(FDBTab->FileName()) && IsValidFileName(FDBTab->FileName())) {
         try {
           FDBTab->FillDBDefault(FProject);
         } catch (const std::exception& e) {
-          ShowErrorBox(e.what());
+          EditorError(e.what());
         }
       }
       ShowProject();
@@ -964,7 +964,7 @@ bool TMetadataEditorPresenter::OpenFile(const std::string& Path) {
   FSaveAs.clear();
   FProject.FullClear();
   FProject.DBWriteInfo().MetaDB_XML.clear();
-  if (UpperExt(Path) != ".PRJ") {
+  if (EditorUpperExt(Path) != ".PRJ") {
     SetTitle(Path);
     FSaveAs = Path;
     if (!FProject.LoadMetadataTambrix(Path, false, false))
@@ -975,7 +975,7 @@ bool TMetadataEditorPresenter::OpenFile(const std::string& Path) {
     FPage = ShowGeneralParams(FProject);
     FDBTab->FreeSettings();
     const std::string xml = Cp1251ToUtf8(FProject.DBWriteInfo().MetaDB_XML);
-    if (!IsBlank(xml)) {
+    if (!EditorIsBlank(xml)) {
       FDBTab->SetFileName(ExtractFileName(xml));
       const std::string full = ExtractFilePath(Path) + ExtractFileName(xml);
       if (!FileExistsAndWritable(full))
@@ -991,7 +991,7 @@ bool TMetadataEditorPresenter::OpenFile(const std::string& Path) {
     FSaveAs = Path;
     SetEmptyErrorCode();
     const std::string xml = Cp1251ToUtf8(FProject.DBWriteInfo().MetaDB_XML);
-    if (!IsBlank(xml)) {
+    if (!EditorIsBlank(xml)) {
       FDBTab->FreeSettings();
       FDBTab->SetFileName(xml);
       FDBTab->LoadMetaDBInfo(ExtractFilePath(Path) + ChangeFileExt(xml, ".XML"));
@@ -1028,7 +1028,7 @@ bool TMetadataEditorPresenter::DefaultMetadata() {
     TakeReference();
     FDBTab->ClearControls();
   } catch (const std::exception& e) {
-    AskTask(TaskMessageCaption(tmkError),
+    EditorAsk(TaskMessageCaption(tmkError),
             StrFormat("Файл метаданных %s в папке %s отсутствует или занят. Необходимо выполнить восстановление "
                       "метаданных или освободить файл.",
                       "Default.cfg", folder.c_str()),
@@ -1046,7 +1046,7 @@ int TMetadataEditorPresenter::DialogOpenObjTo(TSyPersistent& Target, const std::
   try {
     // The chooser gives the file alone: its extension says which type was
     // picked.
-    if (UpperExt(*chosen) == ".CFG") {
+    if (EditorUpperExt(*chosen) == ".CFG") {
       if (!Into.LoadMetadataTambrix(*chosen, false, false))
         throw Exception(StrFormat("Файл \"%s\" не является файлом метаданных.", chosen->c_str()));
       return 2;
@@ -1055,7 +1055,7 @@ int TMetadataEditorPresenter::DialogOpenObjTo(TSyPersistent& Target, const std::
     if (!error.empty()) throw Exception(error);
     return 1;
   } catch (const std::exception& e) {
-    throw Exception(WrappedText(kLoadFailedFromFile, e.what()));
+    throw Exception(EditorWrappedText(kLoadFailedFromFile, e.what()));
   }
 }
 
@@ -1084,14 +1084,14 @@ std::vector<TDataSetNames> TMetadataEditorPresenter::NamesOf(TKind Kind) const {
 }
 
 void TMetadataEditorPresenter::ShowTaskDialog(const std::string& Text) {
-  AskTask("Информация", Text, tmkInformation, tbOk, "Информация");
+  EditorAsk("Информация", Text, tmkInformation, tbOk, "Информация");
 }
 
 bool TMetadataEditorPresenter::RunDesigner(const std::function<bool()>& Call) {
   try {
     return Call();
   } catch (const ENotBuiltDesigner& e) {
-    ShowErrorBox(e.what());
+    EditorError(e.what());
     return false;
   }
 }
@@ -1165,7 +1165,7 @@ void TMetadataEditorPresenter::ImportDataSets(TKind Kind) {
   try {
     result = DialogOpenObjTo(*collection, "Загрузить набор данных из файла", source);
   } catch (const std::exception& e) {
-    ShowErrorBox(e.what());
+    EditorError(e.what());
   }
   std::vector<TMDObj*> taken;
   if (result == 2) {
@@ -1205,14 +1205,14 @@ void TMetadataEditorPresenter::ImportDataSets(TKind Kind) {
       ++added;
     }
   }
-  if (result == 1 && added == 0) ShowErrorBox("В файле нет описаний наборов данных этого вида.");
+  if (result == 1 && added == 0) EditorError("В файле нет описаний наборов данных этого вида.");
   ShowProject();
 }
 
 void TMetadataEditorPresenter::DeleteDataSet(TKind Kind) {
   TMDDataSet* ds = FocusedDataSet(Kind);
   if (!ds) return;
-  if (AskTask(TaskMessageCaption(tmkWarning), "Удалить описание " + ds->MDCaption() + "?", tmkWarning, tbYes | tbNo) !=
+  if (EditorAsk(TaskMessageCaption(tmkWarning), "Удалить описание " + ds->MDCaption() + "?", tmkWarning, tbYes | tbNo) !=
       mrYes)
     return;
   if (FCarriers) FCarriers->ControlQuery().Update(ds, &FListRequests, auDel);
@@ -1415,14 +1415,14 @@ void TMetadataEditorPresenter::EditOperationByDoubleClick() {
   TMDDSLink* link = FocusedLink();
   if (!link) return;
   EditOperation(StrFormat("Проектировщик операций контроля: №%d, %s - %s", link->ItemIndex() + 1,
-                          ReplacedLineBreaks(link->GetStrListDS(false)).c_str(),
-                          ReplacedLineBreaks(link->GetStrListDSKO(true)).c_str()));
+                          EditorJoinedLines(link->GetStrListDS(false)).c_str(),
+                          EditorJoinedLines(link->GetStrListDSKO(true)).c_str()));
 }
 
 void TMetadataEditorPresenter::DeleteOperation() {
   TMDDSLink* link = FocusedLink();
   if (!link) return;
-  if (AskTask(TaskMessageCaption(tmkWarning), "Удалить описание " + link->GetMDCaption() + "?", tmkWarning,
+  if (EditorAsk(TaskMessageCaption(tmkWarning), "Удалить описание " + link->GetMDCaption() + "?", tmkWarning,
               tbYes | tbNo) != mrYes)
     return;
   link->DeleteSelf();
@@ -1452,7 +1452,7 @@ void TMetadataEditorPresenter::ImportOperations() {
   try {
     result = DialogOpenObjTo(collection, "Загрузить описания операций из файла", source);
   } catch (const std::exception& e) {
-    ShowErrorBox(e.what());
+    EditorError(e.what());
   }
   if (result == 1) {
     int added = 0;
@@ -1461,7 +1461,7 @@ void TMetadataEditorPresenter::ImportOperations() {
         FProject.Links().Add(link->Clone());
         ++added;
       }
-    if (added == 0) ShowErrorBox("В файле нет описаний операций.");
+    if (added == 0) EditorError("В файле нет описаний операций.");
   } else if (result == 2) {
     source.BuildMDTambrix();
     for (int i = 0; i < source.CountListLink(); ++i)
@@ -1472,7 +1472,7 @@ void TMetadataEditorPresenter::ImportOperations() {
 
 bool TMetadataEditorPresenter::LinkChecked(TMDDSLink& Link, bool Checked) {
   if (!Checked &&
-      AskTask(TaskMessageCaption(tmkConfirmation),
+      EditorAsk(TaskMessageCaption(tmkConfirmation),
               "При отключении операции она будет удалена из сеансовой модели метаданных перед сохранением. Также "
               "будут утрачены комментарии у всех секций и их атрибутов. Продолжить?",
               tmkConfirmation, tbOk | tbCancel) != mrOk)

@@ -14,7 +14,7 @@ constexpr std::string_view kCopyNameMark = " (КОПИЯ";
 
 // The integer at the start of the text (optional sign, digits up to the
 // first non-digit), -1 when there is none.
-long long LeadingNumberOr(std::string_view text, long long fallback) {
+long long CopyLeadingNumberOr(std::string_view text, long long fallback) {
   long long n = 0;
   const char* first = text.data();
   if (!text.empty() && text[0] == '+') ++first;
@@ -22,7 +22,7 @@ long long LeadingNumberOr(std::string_view text, long long fallback) {
   return ec == std::errc() && end != first ? n : fallback;
 }
 
-bool EndsWith(const std::string& s, std::string_view tail) {
+bool CopyIdentEndsWith(const std::string& s, std::string_view tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
@@ -42,7 +42,7 @@ std::string NextCopyIdent(const std::string& Ident) {
   const size_t p = at + kCopyMark.size();
   if (p == Ident.size()) return Ident + "2";
   const std::string tail = Ident.substr(p);
-  const long long n = LeadingNumberOr(tail, -1);
+  const long long n = CopyLeadingNumberOr(tail, -1);
   if (n == -1 || tail != std::to_string(n)) return Ident + std::string(kCopyMark);
   return Ident.substr(0, p) + std::to_string(n + 1);
 }
@@ -53,19 +53,19 @@ std::string NextCopyName(const std::string& Name) {
   const size_t p = at + kCopyNameMark.size();
   const std::string tail = Name.substr(p);
   if (tail == ")") return Name.substr(0, p) + "2)";
-  const long long n = LeadingNumberOr(tail, -1);
+  const long long n = CopyLeadingNumberOr(tail, -1);
   if (n == -1 || tail != std::to_string(n) + ")") return Name + std::string(kCopyNameMark) + ")";
   return Name.substr(0, p) + std::to_string(n + 1) + ")";
 }
 
 std::string CopySuffixIdent(const std::string& Ident, int TargetKind) {
   if (TargetKind == 1) {
-    if (Ident.size() >= 4 && (EndsWith(Ident, "_PL") || EndsWith(Ident, "_KO"))) return Ident.substr(0, Ident.size() - 3);
+    if (Ident.size() >= 4 && (CopyIdentEndsWith(Ident, "_PL") || CopyIdentEndsWith(Ident, "_KO"))) return Ident.substr(0, Ident.size() - 3);
     if (Ident == "_PL" || Ident == "_KO") return Ident;
     return Ident + "_TORV";
   }
   if (TargetKind == 2) {
-    if (Ident.size() >= 6 && EndsWith(Ident, "_TORV")) return Ident.substr(0, Ident.size() - 5);
+    if (Ident.size() >= 6 && CopyIdentEndsWith(Ident, "_TORV")) return Ident.substr(0, Ident.size() - 5);
     if (Ident == "_TORV") return Ident;
     return Ident + "_PL";
   }

@@ -44,12 +44,12 @@ namespace {
 
 // The page's text fields, in the window's order: the control, its label,
 // the page value it edits.
-struct TEditField {
+struct TEditorPageEdit {
   const char* Name;
   const char* Label;
   std::string TGeneralParams::*Value;
 };
-const TEditField kEditFields[] = {
+const TEditorPageEdit kEditorPageEdits[] = {
     {"DefSessionName", "Наименование сеанса контроля*", &TGeneralParams::DefSessionName},
     {"KOName", "Фирменное наименование КО", &TGeneralParams::KOName},
     {"KORegN", "Рег. № КО", &TGeneralParams::KORegN},
@@ -61,12 +61,12 @@ const TEditField kEditFields[] = {
     {"MinZavekVersion", "Минимальная версия ЗавеК", &TGeneralParams::MinZavekVersion},
 };
 
-struct TCheckField {
+struct TEditorPageCheck {
   const char* Name;
   const char* Caption;
   bool TGeneralParams::*Value;
 };
-const TCheckField kCheckFields[] = {
+const TEditorPageCheck kEditorPageChecks[] = {
     {"cbCreateZND", "Формировать загружаемый набор данных", &TGeneralParams::CreateZND},
     {"FlagExclFile", "Формировать файлы c исключёнными записями (excluded)", &TGeneralParams::ExclFile},
     {"FlagBadFile", "Формировать файлы с отбракованными записями (bad)", &TGeneralParams::BadFile},
@@ -76,9 +76,9 @@ const TCheckField kCheckFields[] = {
 };
 
 // A key press in the two number fields goes through the digit filter.
-class TDigitFilter final : public QObject {
+class TEditorDigitFilter final : public QObject {
  public:
-  TDigitFilter(TMetadataEditorPresenter& Presenter, QObject* Parent) : QObject(Parent), FPresenter(Presenter) {}
+  TEditorDigitFilter(TMetadataEditorPresenter& Presenter, QObject* Parent) : QObject(Parent), FPresenter(Presenter) {}
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     if (Event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(Event);
@@ -217,7 +217,7 @@ QWidget* TMetadataEditorWindow::BuildGeneralPage() {
   panel->setObjectName("Panel1");
   auto* form = new QFormLayout;
   form->setLabelAlignment(Qt::AlignRight);
-  for (const TEditField& f : kEditFields) {
+  for (const TEditorPageEdit& f : kEditorPageEdits) {
     auto* edit = new QLineEdit(panel);
     edit->setObjectName(f.Name);
     if (std::string(f.Name) == "DefSessionName") edit->setMaxLength(256);
@@ -235,7 +235,7 @@ QWidget* TMetadataEditorWindow::BuildGeneralPage() {
       edit->setMaximumWidth(130);
     }
     if (std::string(f.Name) == "KORegN" || std::string(f.Name) == "FilNumb") {
-      edit->installEventFilter(new TDigitFilter(FPresenter, edit));
+      edit->installEventFilter(new TEditorDigitFilter(FPresenter, edit));
       edit->setMaximumWidth(110);
     }
     FEdits[f.Name] = edit;
@@ -263,7 +263,7 @@ QWidget* TMetadataEditorWindow::BuildGeneralPage() {
 
   auto* files = new QGroupBox("Результаты контроля", panel);
   auto* filesGrid = new QVBoxLayout(files);
-  for (const TCheckField& c : kCheckFields) {
+  for (const TEditorPageCheck& c : kEditorPageChecks) {
     auto* box = new QCheckBox(Qt8(c.Caption), files);
     box->setObjectName(c.Name);
     FChecks[c.Name] = box;
@@ -389,11 +389,11 @@ void TMetadataEditorWindow::SelectTab(int Tab) {
 
 void TMetadataEditorWindow::ReadPage() {
   TGeneralParams& page = FPresenter.Page();
-  for (const TEditField& f : kEditFields) page.*f.Value = Std8(FEdits[f.Name]->displayText());
+  for (const TEditorPageEdit& f : kEditorPageEdits) page.*f.Value = Std8(FEdits[f.Name]->displayText());
   page.FlagCalcHashSum = FChecks["FlagCalcHashSum"]->isChecked();
   page.ParamCotrolLEN = FLen->currentIndex();
   page.GostNum = FGost->currentIndex();
-  for (const TCheckField& c : kCheckFields) page.*c.Value = FChecks[c.Name]->isChecked();
+  for (const TEditorPageCheck& c : kEditorPageChecks) page.*c.Value = FChecks[c.Name]->isChecked();
   page.SUBDIndex = FSUBD->currentIndex();
   page.AllMessages = FAllMessages->isChecked();
   page.CountMessage = FCount->value();
@@ -402,13 +402,13 @@ void TMetadataEditorWindow::ReadPage() {
 
 void TMetadataEditorWindow::ShowPageValues() {
   const TGeneralParams& page = FPresenter.Page();
-  for (const TEditField& f : kEditFields) FEdits[f.Name]->setText(Qt8(page.*f.Value));
+  for (const TEditorPageEdit& f : kEditorPageEdits) FEdits[f.Name]->setText(Qt8(page.*f.Value));
   FChecks["FlagCalcHashSum"]->setChecked(page.FlagCalcHashSum);
   FLen->setCurrentIndex(page.ParamCotrolLEN);
   FGost->setCurrentIndex(page.GostNum);
   FLen->setEnabled(page.HashChoicesEnabled());
   FGost->setEnabled(page.HashChoicesEnabled());
-  for (const TCheckField& c : kCheckFields) FChecks[c.Name]->setChecked(page.*c.Value);
+  for (const TEditorPageCheck& c : kEditorPageChecks) FChecks[c.Name]->setChecked(page.*c.Value);
   FSUBD->clear();
   for (const std::string& item : page.SUBDItems) FSUBD->addItem(Qt8(item));
   FSUBD->setCurrentIndex(page.SUBDIndex);

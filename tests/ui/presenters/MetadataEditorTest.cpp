@@ -752,6 +752,7 @@ TEST(MetadataEditor, TheCheckNamesTheEmptyConnectionFields) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     TParamsGuard params;
+    TCfgWriters writers;
     TMDProject project;
     test::TFakeServices fakes;
     TFakeDBTab db;
