@@ -359,12 +359,12 @@ TEST(MetadataEditor, AnOpenedCfgExportsAsItWasAlsoThroughAProjectFile) {
     EXPECT_EQ(DifferenceOf(source, f.Dir.File("direct.cfg")), "");
     EXPECT_TRUE(f.MsgBoxes.empty()) << f.MsgBoxes.front().first;
 
-    f.Files.Answers.push_back(f.Dir.File("kept.prj"));
+    f.Files.Answers.push_back(f.Dir.File("kept.Prj"));
     ASSERT_TRUE(f.Editor->Execute(eaSaveProjectAs));
     ASSERT_TRUE(f.Editor->Execute(eaNewProject));
     EXPECT_EQ(f.Project.CountDataSet(), 0);
-    f.OpenFile(f.Dir.File("kept.prj"));
-    EXPECT_EQ(f.Editor->ProjectTitle(), " проект " + f.Dir.File("kept.prj"));
+    f.OpenFile(f.Dir.File("kept.Prj"));
+    EXPECT_EQ(f.Editor->ProjectTitle(), " проект " + f.Dir.File("kept.Prj"));
     f.Files.Answers.push_back(f.Dir.File("again.cfg"));
     ASSERT_TRUE(f.Editor->Execute(eaExportCfg));
     EXPECT_EQ(DifferenceOf(source, f.Dir.File("again.cfg")), "");
