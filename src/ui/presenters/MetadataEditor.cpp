@@ -463,7 +463,10 @@ bool TMetadataEditorPresenter::CloseQuery() { return AskSave(true) == saContinue
 bool TMetadataEditorPresenter::CheckStartDateValue(bool Activate) {
   const std::optional<std::string> error = StartDateError(FPage.CheckStartDate);
   if (!error) return true;
-  if (Activate && *error == kStartDateFormatError) FActivePage = 0;
+  if (Activate && *error == kStartDateFormatError) {
+    FActivePage = 0;
+    FFocusControl = "CheckStartDate";
+  }
   EditorError(*error);
   return false;
 }
@@ -475,9 +478,11 @@ bool TMetadataEditorPresenter::DigitKey(char Key, const std::string& FieldText) 
 }
 
 bool TMetadataEditorPresenter::CheckMetadata() {
+  FFocusControl.clear();
   SaveGeneralParams(FPage, FProject);
   if (FProject.SessionInfo().DefSessionName.empty()) {
     FActivePage = 0;
+    FFocusControl = "DefSessionName";
     EditorError("Не заполнено обязательное поле: \"Наименование сеанса контроля\"");
     return false;
   }
@@ -494,19 +499,22 @@ bool TMetadataEditorPresenter::CheckMetadata() {
     }
   }
   if (!CheckStartDateValue(false)) return false;
+  // The labelled edits in the window's order; the labels come from the
+  // page's table.
   const std::pair<const char*, const std::string*> edits[] = {
-      {"Наименование сеанса контроля*", &FPage.DefSessionName}, {"Фирменное наименование КО", &FPage.KOName},
-      {"Рег. № КО", &FPage.KORegN},
-      {"Наименование филиала КО", &FPage.FilName},
-      {"Порядковый № филиала", &FPage.FilNumb},
-      {"Наименование внутреннего структурного подразделения", &FPage.PodrName},
-      {"ИД ИВС ТОРВ", &FPage.IdIvsTorv}};
-  for (const auto& [label, text] : edits)
-    if (text->find(';') != std::string::npos) {
-      FActivePage = 0;
-      EditorError(StrFormat("В значении поля \"%s\" присутствует разделитель \";\"", label));
-      return false;
-    }
+      {"DefSessionName", &FPage.DefSessionName}, {"KOName", &FPage.KOName},   {"KORegN", &FPage.KORegN},
+      {"FilName", &FPage.FilName},               {"FilNumb", &FPage.FilNumb}, {"PodrName", &FPage.PodrName},
+      {"IdIvsTorv", &FPage.IdIvsTorv}};
+  for (const auto& [control, text] : edits) {
+    if (text->find(';') == std::string::npos) continue;
+    const char* label = control;
+    for (const TGeneralParamLabel& l : GeneralParamLabels())
+      if (std::string(l.Name) == control) label = l.Caption;
+    FActivePage = 0;
+    FFocusControl = control;
+    EditorError(StrFormat("В значении поля \"%s\" присутствует разделитель \";\"", label));
+    return false;
+  }
   try {
     FDBTab->CheckDBFieldLinks(FProject);
   } catch (const std::exception& e) {

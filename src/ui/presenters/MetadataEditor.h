@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/presenters/GeneralParams.h"
@@ -162,6 +163,9 @@ class TMetadataEditorPresenter {
   // ---- General parameters
   TGeneralParams& Page() { return FPage; }
   bool CheckStartDateValue(bool Activate);
+  // The control of the general page that a refused check wants the input
+  // focus in ("DefSessionName", "KOName", …); empty: none. Taken once.
+  std::string TakeFocusControl() { return std::exchange(FFocusControl, {}); }
   // "Проверка ошибок в метаданных"; true when no error was found.
   bool CheckMetadata();
   // The project as a temporary CFG, read and checked; the unlinked data
@@ -251,6 +255,7 @@ class TMetadataEditorPresenter {
   std::string FOldBytes;
   std::string FCaption = kCaption, FProjectName, FProjectTitle, FSaveAs, FLastOpenedFile;
   int FActivePage = 0;
+  std::string FFocusControl;
   bool FSaveWrote = false;
   uint32_t FSaveKeyboard = 0;
   int FEqualsRuns = 0;

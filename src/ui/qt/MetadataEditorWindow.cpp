@@ -433,6 +433,8 @@ void TMetadataEditorWindow::Run(TEditorAction Action) {
   }
   ShowCaption();
   UpdateActions();
+  const std::string focus = FPresenter.TakeFocusControl();
+  if (const auto it = FEdits.find(focus); it != FEdits.end()) it->second->setFocus();
 }
 
 void TMetadataEditorWindow::UpdateActions() {

@@ -616,10 +616,12 @@ TEST(MetadataEditor, TheCheckAsksForTheSessionNameAndAReadableDateFirst) {
   f.Editor->Page().DefSessionName.clear();
   dialogs.Expect("Не заполнено обязательное поле: \"Наименование сеанса контроля\"", mrOk);
   EXPECT_FALSE(f.Editor->Execute(eaCheckMetadata));
+  EXPECT_EQ(f.Editor->TakeFocusControl(), "DefSessionName");
   f.Editor->Page().DefSessionName = "Сеанс";
   f.Editor->Page().KOName = "A;B";
   dialogs.Expect("В значении поля \"Фирменное наименование КО\" присутствует разделитель \";\"", mrOk);
   EXPECT_FALSE(f.Editor->Execute(eaCheckMetadata));
+  EXPECT_EQ(f.Editor->TakeFocusControl(), "KOName");
   f.Editor->Page().KOName = "AB";
   f.Editor->Page().CheckStartDate = "31.02.2020";
   dialogs.Expect("некорректно введен формат даты", mrOk);
