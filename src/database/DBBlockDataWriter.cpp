@@ -8,6 +8,8 @@
 #include "metadata/cfg/ClassFixedError.h"
 #include "metadata/model/MDOMetadata.h"
 #include "platform/AsciiCase.h"
+#include "project/Project.h"
+#include "project/ProjectApplication.h"
 #include "platform/Cp1251.h"
 #include "platform/DialogPresenter.h"
 #include "platform/Exception.h"
@@ -29,6 +31,15 @@ namespace zavek {
 namespace {
 
 TSeam<std::string> gOracleDriver;
+TSeam<std::string> gBulkInsertServerTempDir;
+TSeam<TPgLoadMode> gPgLoadMode;
+TSeam<TCfgHashSource> gCfgHashSource;
+TSeam<bool> gDBRecreateAllowed;
+
+// Only one writer at a time reads a load model into the process-wide
+// settings and takes its own copies of the tables from them: the computing
+// threads make their writers side by side.
+std::mutex gModelLoadLock;
 
 // The server a connection failure names when the model names none.
 constexpr const char* kNoServerNamed = "(не указан)";
@@ -45,10 +56,6 @@ static_assert(estBeforeTable == 0 && estAfterTable == 1 && estBeforeLoad == 2 &&
 
 void AddToErrorList(const std::string& text, const std::string& className) {
   if (IClassFixedError* list = ErrorListFromBD()) list->Add(text, className);
-}
-
-[[noreturn]] void RaiseNotBuilt(const char* method) {
-  throw Exception(StrFormat("Операция TDBBlockDataWriter.%s() в этой сборке программы недоступна.", method));
 }
 
 bool IsServiceTable(const std::string& Postfix) {
@@ -71,6 +78,18 @@ void CopyFileNoReplace(const std::string& from, const std::string& to) {
 
 std::string SetOracleOdbcDriver(std::string driver) { return gOracleDriver.Exchange(std::move(driver)); }
 std::string OracleOdbcDriver() { return gOracleDriver.Get(); }
+std::string SetBulkInsertServerTempDir(std::string folder) { return gBulkInsertServerTempDir.Exchange(std::move(folder)); }
+std::string BulkInsertServerTempDir() { return gBulkInsertServerTempDir.Get(); }
+TPgLoadMode SetPgLoadMode(TPgLoadMode mode) { return gPgLoadMode.Exchange(mode); }
+TPgLoadMode PgLoadMode() { return gPgLoadMode.Get(); }
+TCfgHashSource SetCfgHashSource(TCfgHashSource source) { return gCfgHashSource.Exchange(std::move(source)); }
+std::string CurrentCfgHash() {
+  if (const TCfgHashSource source = gCfgHashSource.Get()) return source();
+  const TMDProject* project = CurrentProject();
+  return project ? project->HashCfgFileInClass() : std::string();
+}
+bool SetDBRecreateAllowed(bool allowed) { return gDBRecreateAllowed.Exchange(allowed); }
+bool DBRecreateAllowed() { return gDBRecreateAllowed.Get(); }
 
 // ---- Construction
 
@@ -87,6 +106,7 @@ TDBBlockDataWriter::TDBBlockDataWriter(bool NeedCreateFmt, std::unique_ptr<IDbCo
   if (!MakeFolders(folder, error))
     throw Exception(WrapMessage(StrFormat("Не удалось создать каталог \"%s\".", folder.c_str()), error));
   FMessageDataDir = folder;
+  WriteServiceFormatFiles();
 }
 
 TDBBlockDataWriter::~TDBBlockDataWriter() {
@@ -124,8 +144,10 @@ void TDBBlockDataWriter::Init(const TMDODBWriteInfo& DBWriteInfo, bool ForceInit
   else if (!IsAbsolutePath(name))
     path = ExpandRelativePath(ProgramFolder(), name);
   if (!IsExistingFile(path)) return;
-  FMetaDBInfo->LoadFromFile(path, ForceInitTables || fIsWorkingWriter);
+  std::lock_guard lock(gModelLoadLock);
+  if (!FMetaDBInfo->LoadFromFile(path, ForceInitTables || fIsWorkingWriter)) return;
   FMetaDB_XMLFileName = path;
+  FMetaDBInfo->UseOwnTables();
 }
 
 // ---- Connection
@@ -306,6 +328,28 @@ void TDBBlockDataWriter::RunDDL(const std::string& sql, const char* method) {
   }
 }
 
+int64_t TDBBlockDataWriter::RunBound(const std::string& sql, const std::vector<TDbParam>& params) {
+  CheckConnection(false);
+  try {
+    return FConnection->Execute(sql, params);
+  } catch (const EDbError& e) {
+    FLastError = Scrubbed(e.what());
+    AddToErrorList(FLastError, "ESQLBDException");
+    throw ESQLBDException(FLastError);
+  }
+}
+
+std::unique_ptr<IDbResult> TDBBlockDataWriter::OpenBound(const std::string& sql, const std::vector<TDbParam>& params) {
+  CheckConnection(false);
+  try {
+    return FConnection->Open(sql, params);
+  } catch (const EDbError& e) {
+    FLastError = Scrubbed(e.what());
+    AddToErrorList(FLastError, "ESQLBDException");
+    throw ESQLBDException(FLastError);
+  }
+}
+
 void TDBBlockDataWriter::CreateTable(const TMDBTable& MDBTable, const std::string& Postfix) {
   std::string sql;
   try {
@@ -405,10 +449,6 @@ bool TDBBlockDataWriter::CheckOperationModes(TMDOMetadata& Metadata) {
          m.FlagBadFile == fbfSetOn || m.FlagExclFile == fxfSetOn;
 }
 
-void TDBBlockDataWriter::PrepareDB(TMDOMetadata&, TMDEOperation&) { RaiseNotBuilt("PrepareDB"); }
-void TDBBlockDataWriter::UnPrepareDB(TMDOMetadata&, TMDEOperation&) { RaiseNotBuilt("UnPrepareDB"); }
-void TDBBlockDataWriter::ExtractBlockData(const TDBBlockData&) { RaiseNotBuilt("ExtractBlockData"); }
-void TDBBlockDataWriter::DBBlockInsert() { RaiseNotBuilt("DBBlockInsert"); }
 
 // ---- The upload and the seams
 
@@ -416,7 +456,6 @@ std::unique_ptr<IDBBlockDataWriter> TDBUpload::Create(bool NeedCreateFmt) {
   return std::make_unique<TDBBlockDataWriter>(NeedCreateFmt, FConnections());
 }
 
-bool TDBUpload::CheckDBImportCondition(TMetadataTAMBRIX&, std::string&) { RaiseNotBuilt("CheckDBImportCondition"); }
 
 TDBWriteSeam DBWriterSeam(TDbConnectionFactory Connections) {
   TDBWriteSeam seam;

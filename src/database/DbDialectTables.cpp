@@ -55,13 +55,15 @@ constexpr TDbStatement kMsSql[] = {
      "INSERT INTO ZVK_FilesInSession (Sess_ID, IndexFile, Operation_Name, FileName) select %d as sess_id, %d as "
      "IndexFile, %s as Operation_Name, %s as FileName",
      "session,index,operation_literal,file_literal", O::Given},
-    {K::MessageCount, "select count(id) from %s where hash_cfg like '%s' and SESS_ID = %d ", "table,hash,session",
-     O::Given},
-    // The catalogue's ids are looked up and its rows inserted with bound
-    // values, not with texts built into the statement.
-    {K::MessageLookup, "select id from ZVK_MESSAGES where hash_cfg like ? and SESS_ID = ? and N = ? and DATASET like ?",
-     "", O::Ours},
-    {K::InsertMessage, "insert into ZVK_MESSAGES (sess_id, n, dataset, descr, hash_cfg) values (?, ?, ?, ?, ?)", "",
+    // The catalogue is counted, its ids looked up and its rows inserted with
+    // bound values compared by "=" ("like" lets a "_" of a data-set id match
+    // any character), and each new id comes back from its own insert (an
+    // identity asked for afterwards may be another session's).
+    {K::MessageCount, "select count(id) from ZVK_MESSAGES where hash_cfg = ? and SESS_ID = ?", "", O::Ours},
+    {K::MessageLookup, "select id from ZVK_MESSAGES where hash_cfg = ? and SESS_ID = ? and N = ? and DATASET = ?", "",
+     O::Ours},
+    {K::InsertMessage,
+     "insert into ZVK_MESSAGES (sess_id, n, dataset, descr, hash_cfg) output inserted.id values (?, ?, ?, ?, ?)", "",
      O::Ours},
     {K::MessageNewId, "select ident_current('%s')", "table", O::Given},
     {K::InsertCfgFile,
@@ -125,10 +127,9 @@ constexpr TDbStatement kOracle[] = {
     {K::InsertFilesInSession,
      "insert into ZVK_FilesInSession (Sess_ID, IndexFile, Operation_Name, FileName) values (%d, %d, %s, %s)",
      "session,index,operation_literal,file_literal", O::Ours},
-    {K::MessageCount, "select count(id) from %s where hash_cfg like '%s' and SESS_ID = %d ", "table,hash,session",
+    {K::MessageCount, "select count(id) from ZVK_MESSAGES where hash_cfg = ? and SESS_ID = ?", "", O::Ours},
+    {K::MessageLookup, "select id from ZVK_MESSAGES where hash_cfg = ? and SESS_ID = ? and N = ? and DATASET = ?", "",
      O::Ours},
-    {K::MessageLookup, "select id from ZVK_MESSAGES where hash_cfg like ? and SESS_ID = ? and N = ? and DATASET like ?",
-     "", O::Ours},
     // The new id comes back through a bound output parameter.
     {K::InsertMessage,
      "insert into ZVK_MESSAGES (sess_id, n, dataset, descr, hash_cfg) values (?, ?, ?, ?, ?) returning ID into ?", "",
@@ -188,10 +189,9 @@ constexpr TDbStatement kPostgreSql[] = {
     {K::InsertFilesInSession,
      "insert into ZVK_FilesInSession (Sess_ID, IndexFile, Operation_Name, FileName) values (%d, %d, %s, %s)",
      "session,index,operation_literal,file_literal", O::Ours},
-    {K::MessageCount, "select count(id) from %s where hash_cfg like '%s' and SESS_ID = %d ", "table,hash,session",
+    {K::MessageCount, "select count(id) from ZVK_MESSAGES where hash_cfg = ? and SESS_ID = ?", "", O::Ours},
+    {K::MessageLookup, "select id from ZVK_MESSAGES where hash_cfg = ? and SESS_ID = ? and N = ? and DATASET = ?", "",
      O::Ours},
-    {K::MessageLookup, "select id from ZVK_MESSAGES where hash_cfg like ? and SESS_ID = ? and N = ? and DATASET like ?",
-     "", O::Ours},
     {K::InsertMessage,
      "insert into ZVK_MESSAGES (sess_id, n, dataset, descr, hash_cfg) values (?, ?, ?, ?, ?) returning id", "",
      O::Ours},

@@ -283,6 +283,39 @@ std::string TMDBTable::SqlUpdateText(std::string_view SQL) const {
   return ExpandedTableName(std::string(SQL), {}, FCheckingNum, FKORegNum, FMacroParams);
 }
 
+void TMDBTable::AssignFrom(const TMDBTable& Source) {
+  SetId(Source.GetId());
+  SetMDName(Source.GetMDName());
+  FTablePrfx = Source.FTablePrfx;
+  FMacroParams = Source.FMacroParams;
+  FCreateSQL = Source.FCreateSQL;
+  FDBTableNameTempl = Source.FDBTableNameTempl;
+  FRecreate = Source.FRecreate;
+  FClearMode = Source.FClearMode;
+  FDropIfEmpty = Source.FDropIfEmpty;
+  FTableId = Source.FTableId;
+  FTableName = Source.FTableName;
+  FBadTableFieldsLen = Source.FBadTableFieldsLen;
+  FCheckingNum = Source.FCheckingNum;
+  FKORegNum = Source.FKORegNum;
+  FFieldDefs = Source.FFieldDefs;
+  FFieldDefsStr = Source.FFieldDefsStr;
+  fAppendData = Source.fAppendData;
+  FAfterCreateTable = Source.FAfterCreateTable;
+  FBeforeCreateTable = Source.FBeforeCreateTable;
+  FAfterAppendData = Source.FAfterAppendData;
+  FBeforeAppendData = Source.FBeforeAppendData;
+  FEditMode = Source.FEditMode;
+  FServerType = Source.FServerType;
+  FDialect = Source.FDialect;
+  FKeepNulls = Source.FKeepNulls;
+  FMaxErrors = Source.FMaxErrors;
+  FRowsPerBatch = Source.FRowsPerBatch;
+  FTabLock = Source.FTabLock;
+  FCharacterSet = Source.FCharacterSet;
+  FCorrected = Source.FCorrected;
+}
+
 std::string TMDBTable::TableFileName(std::string_view Postfix, std::string_view Extension, const char* Fixed) const {
   const std::string name = DBTableName(Postfix);
   if (name.empty() && Postfix.empty()) return Fixed;
