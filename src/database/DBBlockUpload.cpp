@@ -384,13 +384,16 @@ void TDBBlockDataWriter::ServiceBlockInsert(const char* Table) {
 void TDBBlockDataWriter::WriteServiceFormatFiles() {
   const bool oracle = StrToTypeSUBD(FMetaDBInfo->MDBDatabase()->DriverId()) == tsubdORACLE;
   const std::string extension = oracle ? ".ctl" : ".fmt";
-  const std::string messages = "10.0\r\n2\r\n1\tSQLCHAR\t0\t0\t\"\\t\" 1 ROW_GUID\t\"\"\r\n"
-                               "2\tSQLCHAR\t0\t0\t\"\\r\\n\" 2 MESS_ID \"\"";
-  const std::string signatures = "10.0\r\n5\r\n1\tSQLCHAR\t0\t0\t\"\\t\" 2 Sess_ID\t\"\"\r\n"
-                                 "2\tSQLCHAR 0\t0\t\"\\t\" 3 ErrorCode\t\"\"\r\n"
-                                 "3\tSQLCHAR\t0\t0\t\"\\t\" 4 Signature\t\"\"\r\n"
-                                 "4\tSQLCHAR\t0\t0\t\"\\t\" 5 ROWGUID\t\"\"\r\n"
-                                 "5\tSQLCHAR\t0\t0\t\"\\r\\n\" 7 CriticalLevel \"\"\r\n";
+  // The terminators are written as their backslash sequences, followed by
+  // the server column and its name; "ZVK_DS_MESSAGES" has no line break
+  // after its last line, and the second line of "ZVK_Signatures" keeps its
+  // blank in "SQLCHAR 0".
+  const std::string messages =
+      "10.0\r\n2\r\n1\tSQLCHAR\t0\t0\t\\t 1 ROW_GUID\t\"\"\r\n2\tSQLCHAR\t0\t0\t\\r\\n 2 MESS_ID \"\"";
+  const std::string signatures =
+      "10.0\r\n5\r\n1\tSQLCHAR\t0\t0\t\\t 2 Sess_ID\t\"\"\r\n2\tSQLCHAR 0\t0\t\\t 3 ErrorCode\t\"\"\r\n"
+      "3\tSQLCHAR\t0\t0\t\\t 4 Signature\t\"\"\r\n4\tSQLCHAR\t0\t0\t\\t 5 ROWGUID\t\"\"\r\n"
+      "5\tSQLCHAR\t0\t0\t\\r\\n 7 CriticalLevel \"\"\r\n";
   WriteFileAtomic(FMessageDataDir + TMDBTable::kDsMessagesTable + extension, messages);
   WriteFileAtomic(FMessageDataDir + "ZVK_Signatures" + extension, signatures);
 }

@@ -480,7 +480,11 @@ std::string TMDBTable::BulkInsertSQLText(std::string_view InsertDataDir, std::st
       dateFormat = FillDbStatement(DbStatement(TDbDialect::MsSql, K::BulkInsertDateFormat),
                                    {{"dateformat", DateFormat}});
     }
-    const std::string dir = IncludeTrailingPathDelimiter(InsertDataDir);
+    // The folder as the server names it, separators kept: a server on
+    // another machine may see it as a share with backslashes.
+    std::string dir(InsertDataDir);
+    if (dir.empty() || (dir.back() != '/' && dir.back() != '\\'))
+      dir += dir.find('\\') != std::string::npos ? '\\' : '/';
     const std::string dataFile = dir + ExtractFileName(InsertDataFileName(Postfix));
     const std::string formatFile = dir + ExtractFileName(FormatFileName(Postfix));
     return FillDbStatement(DbStatement(TDbDialect::MsSql, K::BulkInsert),

@@ -12,6 +12,7 @@
 #include "datafiles/BufferWriter.h"
 #include "datafiles/MDEFileInfos.h"
 #include "metadata/catalog/MDOErrors.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDOFileSettings.h"
@@ -22,6 +23,7 @@
 #include "runtime/MDEDataSet.h"
 #include "runtime/MDEDataSetKO.h"
 #include "runtime/MDEOperation.h"
+#include "runtime/MDEOperations.h"
 #include "session/DBBlockWriter.h"
 
 namespace zavek::test {
@@ -64,15 +66,24 @@ struct TDeliveredFile {
 };
 
 class TDbRunFixture {
+ private:
+  static TMDOMetadata& NewMetadata(TMetadataTAMBRIX& facade) {
+    InstallMDEOperations();
+    facade.SetMetadata(std::make_unique<TMDOMetadata>());
+    return *facade.Metadata();
+  }
+
  public:
   // The data set's fields, in order (ids as the model's field links name
   // them), with ";" between fields and CR LF after records.
-  explicit TDbRunFixture(const std::vector<std::pair<const char*, enumTypeField>>& fields) {
+  explicit TDbRunFixture(const std::vector<std::pair<const char*, enumTypeField>>& fields,
+                         const char* dataSetId = "ACCOUNTS")
+      : Md(NewMetadata(Facade)), Op(*dynamic_cast<TMDEOperations&>(*Md.OperationsExec()).Add()) {
     Md.OperationModes().FlagGenFile = fgfSetOn;
     Md.OperationModes().FlagBadFile = fbfSetOn;
     Md.OperationModes().FlagExclFile = fxfSetOn;
     Ds = Md.Datasets().Add();
-    Ds->Id = "ACCOUNTS";
+    Ds->Id = dataSetId;
     Ds->Name = Utf8ToCp1251("Счета");
     Ds->SetOutDirect(odrDB);
     Ds->DelimFields4Out = ";";
@@ -121,11 +132,15 @@ class TDbRunFixture {
     return {Md, Op, BlockDescriptor};
   }
 
-  TMDOMetadata Md;
-  TMDODataset* Ds = nullptr;
+  // The external data set's model outlives the run-time copy that reads it.
   TMDOFileSetting Setting{nullptr};
   TMDODatasetKO KO{nullptr};
-  TMDEOperation Op;
+  // The metadata is the facade's, as a session start sees it, with its
+  // execution-time operations.
+  TMetadataTAMBRIX Facade;
+  TMDOMetadata& Md;
+  TMDEOperation& Op;
+  TMDODataset* Ds = nullptr;
   TMDEDataSet* Run = nullptr;
   TMDEDataSetKO* RunKO = nullptr;
   TOperThreadBlockDescriptor BlockDescriptor;
