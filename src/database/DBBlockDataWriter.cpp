@@ -34,7 +34,6 @@ TSeam<std::string> gOracleDriver;
 TSeam<std::string> gBulkInsertServerTempDir;
 TSeam<TPgLoadMode> gPgLoadMode;
 TSeam<TCfgHashSource> gCfgHashSource;
-TSeam<bool> gDBRecreateAllowed;
 
 // Only one writer at a time reads a load model into the process-wide
 // settings and takes its own copies of the tables from them: the computing
@@ -88,8 +87,6 @@ std::string CurrentCfgHash() {
   const TMDProject* project = CurrentProject();
   return project ? project->HashCfgFileInClass() : std::string();
 }
-bool SetDBRecreateAllowed(bool allowed) { return gDBRecreateAllowed.Exchange(allowed); }
-bool DBRecreateAllowed() { return gDBRecreateAllowed.Get(); }
 
 // ---- Construction
 

@@ -65,10 +65,6 @@ using TCfgHashSource = std::function<std::string()>;
 TCfgHashSource SetCfgHashSource(TCfgHashSource source);
 std::string CurrentCfgHash();
 
-// A run that would re-create existing tables without a person to ask
-// (unattended, not embedded) goes on only when the run allows it.
-bool SetDBRecreateAllowed(bool allowed);
-bool DBRecreateAllowed();
 
 // One level's statement and what it gave.
 struct TDBQuery {

@@ -115,7 +115,7 @@ bool TDBUpload::CheckDBImportCondition(TMetadataTAMBRIX& Facade, std::string& Er
     }
 
     if (!params.AlwaysShowSignMsgs() || !params.isConnectedToDB()) {
-      if (!embedded && recreated.Size() > 0 && !DBRecreateAllowed()) {
+      if (!embedded && recreated.Size() > 0 && !params.DBRecreate) {
         ErrMsg = StrFormat("Сеанс контроля без участия пользователя пересоздал бы следующие таблицы целевой БД с "
                            "потерей существовавших ранее в них данных:\r\n%s.\r\nСеанс контроля не запущен. Чтобы "
                            "разрешить пересоздание таблиц, запустите программу с ключом -DBRECREATE.",

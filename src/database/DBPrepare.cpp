@@ -137,8 +137,15 @@ void TDBBlockDataWriter::ClearDBData(TMDEOperation& Operation) {
       if (!file) continue;
       TakeFileNumbers(table, *file);
       if (!seen.insert(table.DBTableName(TMDBTable::tblPostfixNone)).second) continue;
-      for (const char* service : {TMDBTable::kMessagesTable, TMDBTable::kDsMessagesTable})
-        if (!CheckDBTableExists(table, service)) CreateTable(table, service);
+      for (const char* service : {TMDBTable::kMessagesTable, TMDBTable::kDsMessagesTable}) {
+        if (CheckDBTableExists(table, service)) continue;
+        try {
+          CreateTable(table, service);
+        } catch (const ESQLBDException&) {
+          // Another run against the database made it meanwhile.
+          if (!CheckDBTableExists(table, service)) throw;
+        }
+      }
       for (const char* postfix : TMDBTable::DBTablePostfixArr) {
         bool exists = CheckDBTableExists(table, postfix);
         if (!table.AppendData() && table.Recreate() && exists) {

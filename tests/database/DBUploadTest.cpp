@@ -336,10 +336,10 @@ TEST_F(DBImportQuestionsTest, AnUnattendedRunRefusesToRecreateTablesWithoutTheKe
             "существовавших ранее в них данных:\r\nT1_0000009, T1_0000009_FILES.\r\nСеанс контроля не запущен. Чтобы "
             "разрешить пересоздание таблиц, запустите программу с ключом -DBRECREATE.");
   // With the key the run goes on; without existing tables there is nothing to refuse.
-  TScopedInstall<bool> allowed(&SetDBRecreateAllowed, true);
+  GetAppParams().DBRecreate = true;
   EXPECT_TRUE(Check(*run, {"T1_0000009"}, message));
   EXPECT_EQ(message, "");
-  SetDBRecreateAllowed(false);
+  GetAppParams().DBRecreate = false;
   EXPECT_TRUE(Check(*run, {}, message));
 }
 

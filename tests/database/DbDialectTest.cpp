@@ -107,10 +107,16 @@ TEST(DbStatementTables, OracleServiceTablesAreTheMsSqlTextsWithVarchar2) {
 }
 
 TEST(DbStatementTables, PostgreSqlCreateTextsAreTheMsSqlOnesWithItsTypeWords) {
-  for (K kind : {K::CreateMessages, K::CreateDsMessages, K::CreateFiles, K::CreateArchives, K::CreateBad,
-                 K::BadRowGuidColumn, K::BadColumn, K::CreateWork})
+  for (K kind : {K::CreateFiles, K::CreateArchives, K::CreateBad, K::BadRowGuidColumn, K::BadColumn, K::CreateWork})
     EXPECT_EQ(DbStatement(TDbDialect::PostgreSql, kind).Text,
               RewriteCreateTypes(TDbDialect::PostgreSql, DbStatement(TDbDialect::MsSql, kind).Text));
+  // The shared catalogue tables may be made by two runs at once.
+  for (K kind : {K::CreateMessages, K::CreateDsMessages}) {
+    std::string expected = RewriteCreateTypes(TDbDialect::PostgreSql, DbStatement(TDbDialect::MsSql, kind).Text);
+    expected.replace(0, std::string("create table").size(), "create table if not exists");
+    EXPECT_EQ(DbStatement(TDbDialect::PostgreSql, kind).Text,
+              "do $$ begin perform pg_advisory_xact_lock(4927001); " + expected + "; end $$");
+  }
 }
 
 TEST(DbStatementTables, EveryRowNamesAValueForEachPlaceAndEveryPostgreSqlRowIsOurs) {
