@@ -460,6 +460,10 @@ TDBWriteSeam DBWriterSeam(TDbConnectionFactory Connections) {
     TDBBlockDataWriter writer(false, Connections());
     writer.Init(Info, false);
     if (!writer.CheckConnection(true)) throw ESQLBDException(writer.LastError());
+    // The run's view of the database is the test's answer: a failure has
+    // cleared it, a success sets it, and the questions, the block loads
+    // and the dropping of empty tables follow it.
+    GetAppParams().SetisConnectedToDB(true);
     return true;
   };
   seam.ClearAutomationSettings = [Connections] {

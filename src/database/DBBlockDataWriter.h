@@ -321,7 +321,8 @@ class TDBUpload final : public IDBUpload {
 
 // What the database description of the metadata (TMDODBWriteInfo) asks of
 // the upload: the connection test is a control writer's CheckConnection
-// with AfterDisconect whose failure raises the writer's connection error;
+// with AfterDisconect whose failure raises the writer's connection error
+// (and clears the run's isConnectedToDB) and whose success sets it;
 // clearing an automation client's settings is ClearParams of the database
 // settings, then ClearSession of a control writer.
 TDBWriteSeam DBWriterSeam(TDbConnectionFactory Connections = NewOdbcConnection);

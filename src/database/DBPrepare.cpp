@@ -205,8 +205,12 @@ void TDBBlockDataWriter::ImportFilesInfo(TMDEOperation& Operation) {
 }
 
 void TDBBlockDataWriter::PrepareErrorsSprav(TMDOMetadata& Metadata) {
+  // The catalogue is the whole CFG's: it is kept whenever some data set goes
+  // to the database, not only when the CFG's first one does.
   const TMDODatasets& sets = Metadata.Datasets();
-  if (sets.GetCount() == 0 || !IsDBOutDirect(sets.Items(0)->OutDirect()) || !isCheckConnected()) return;
+  bool anyToDB = false;
+  for (int d = 0; d < sets.GetCount(); ++d) anyToDB = anyToDB || IsDBOutDirect(sets.Items(d)->OutDirect());
+  if (!anyToDB || !isCheckConnected()) return;
   const TDbDialect dialect = FMetaDBInfo->MDBDatabase()->Dialect();
   try {
     const std::string hash = CurrentCfgHash();
