@@ -1,11 +1,14 @@
 #include "session/OperationRun.h"
 
+#include "services/ZavekLog.h"
+
 #include "logging/Logger2.h"
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDOIndexes.h"
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDOOperationModes.h"
 #include "metadata/model/MDOSession.h"
+#include "platform/Cp1251.h"
 #include "platform/StrFormat.h"
 #include "vocabulary/Exceptions.h"
 #include "runtime/MDEOperations.h"
@@ -100,7 +103,16 @@ void TOperationRun::Run() {
   }
 }
 
+void TOperationRun::TellNothingLoads(const char* Run) {
+  std::unique_ptr<IDBBlockDataWriter> db = DBUploadOf(FServices).Create(false);
+  if (!BlockGoesToDB(*db, FMetadata, FOperation)) return;
+  const TMDEDataSet* first = FOperation.DataSets().Items(0);
+  LogMsg(StrFormat("Операция \"%s\" выполняется %s: данные набора \"%s\" в БД не загружаются.",
+                   TypeCaption(FOperation).c_str(), Run, Cp1251ToUtf8(first->DataSet->Id).c_str()));
+}
+
 void TOperationRun::RunSimple() {
+  TellNothingLoads("в однопоточном режиме");
   try {
     RunKinds(FServices, FOwnKinds, FLogger).RunSimple(FOperation, FMetadata);
   } catch (...) {
@@ -109,6 +121,7 @@ void TOperationRun::RunSimple() {
 }
 
 void TOperationRun::RunSAXParsing() {
+  TellNothingLoads("как контроль по XSD-схемам");
   try {
     RunKinds(FServices, FOwnKinds, FLogger).RunSAXParsing(FOperation, FMetadata);
   } catch (...) {

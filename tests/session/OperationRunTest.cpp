@@ -135,6 +135,24 @@ TEST_F(OperationRun, AFailingUploadStillRunsTheAfterLoadScriptAndFreesEverything
   EXPECT_FALSE(op.IsThreadMode());
 }
 
+TEST_F(OperationRun, ARunOutsideThePipelineSaysItLoadsNothingIntoTheDatabase) {
+  TRecordingDBUpload db;
+  services.DBUpload = &db;
+  TMDEOperation& op = *Ops().Items(0);
+  const std::string line = "Операция \"Конвертация\" выполняется в однопоточном режиме: данные набора \"CLIENTS\" в БД не "
+                           "загружаются.";
+  GetAppParams().MThreadsOFF = true;
+  for (const bool toDB : {false, true}) {
+    SCOPED_TRACE(toDB);
+    op.DataSets().Items(0)->DataSet->SetOutDirect(toDB ? odrDBAll : odrFile);
+    TCapturedLog log;
+    RunOperation(op, MD(), logger, services);
+    EXPECT_EQ(log.Has(line), toDB);
+  }
+  // Nothing is prepared, extracted or loaded.
+  for (const std::string& call : db.Calls()) EXPECT_EQ(call.find("prepare"), std::string::npos) << call;
+}
+
 TEST_F(OperationRun, SplitOptimisationIsASwitchableSearchWithoutEffect) {
   GetAppParams().SplitOptim = false;
   EXPECT_FALSE(SplitOptimizationRun(&MD()));
