@@ -189,7 +189,8 @@ class TDBBlockDataWriter final : public IDBBlockDataWriter {
   void PrepareErrorsSprav(TMDOMetadata& Metadata);
   void DropEmptyTables(TMDEOperation& Operation);
   // Stores the CFG file in "ZVK_CFG_Files" when it exists; the new row's id,
-  // -1 when the table is not there.
+  // -1 when the table is not there (and for Oracle, whose service-table
+  // statements never run, as for the catalogue and "ZVK_FilesInSession").
   int64_t InsertCFGToDB(const std::string& FileName);
   // Signature rows reach no table in this build.
   void InsertErrorDSToDB(int32_t, const std::string&, const std::string&, const std::string&, int32_t) {}

@@ -69,35 +69,69 @@ std::string DateOrderOfFormat(std::string_view format) {
   return {};
 }
 
+// A file of the block folder: the folder is the run's scratch, removed once
+// the block is loaded, so its files are written straight, without the
+// flush to disk a result file gets.
+class TBlockFile {
+ public:
+  explicit TBlockFile(const std::string& path) : FPath(path), FOut(path, std::ios::binary | std::ios::trunc) {
+    if (!FOut) throw Exception(StrFormat("Не удалось создать файл \"%s\".", path.c_str()));
+  }
+  void Write(std::string_view bytes) { FOut.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); }
+  void Close() {
+    FOut.close();
+    if (!FOut) throw Exception(StrFormat("Не удалось записать файл \"%s\".", FPath.c_str()));
+  }
+
+ private:
+  std::string FPath;
+  std::ofstream FOut;
+};
+
 // The rows of a block as COPY's text format reads them (see the top of the
-// file). Columns 0: rows as they are; otherwise each row gets exactly that
-// many fields.
-std::string PgCopyText(std::string_view rows, char delimiter, int columns) {
-  std::string out;
-  out.reserve(rows.size() + rows.size() / 16);
+// file), into the file. Columns 0: rows as they are (only backslashes and
+// lone carriage returns change, so the rows between them go as one span);
+// otherwise each row gets exactly that many fields.
+void WritePgCopyText(TBlockFile& out, std::string_view rows, char delimiter, int columns) {
+  if (columns <= 0) {
+    const char* p = rows.data();
+    const size_t n = rows.size();
+    size_t from = 0;
+    for (size_t at = 0; at < n; ++at) {
+      const char c = p[at];
+      if (c != '\\' && c != '\r') continue;
+      if (c == '\r' && at + 1 < n && p[at + 1] == '\n') continue;
+      out.Write(rows.substr(from, at - from));
+      out.Write(c == '\\' ? std::string_view("\\\\") : std::string_view("\\r"));
+      from = at + 1;
+    }
+    out.Write(rows.substr(from));
+    return;
+  }
+  std::string text;
+  text.reserve(rows.size() + rows.size() / 16);
   int delimiters = 0;
   for (size_t i = 0; i < rows.size(); ++i) {
     const char c = rows[i];
     const bool crlf = c == '\r' && i + 1 < rows.size() && rows[i + 1] == '\n';
     if (c == '\n' || crlf) {
-      if (columns > 0)
-        for (; delimiters < columns - 1; ++delimiters) out += delimiter;
-      if (crlf) out += '\r', ++i;
-      out += '\n';
+      for (; delimiters < columns - 1; ++delimiters) text += delimiter;
+      if (crlf) text += '\r', ++i;
+      text += '\n';
       delimiters = 0;
     } else if (c == '\\') {
-      out += "\\\\";
+      text += "\\\\";
     } else if (c == '\r') {
-      out += "\\r";
+      text += "\\r";
     } else if (c == delimiter) {
-      if (columns > 0 && delimiters >= columns - 1) out += '\\';
+      if (delimiters >= columns - 1) text += '\\';
       else ++delimiters;
-      out += delimiter;
+      text += delimiter;
     } else {
-      out += c;
+      text += c;
     }
   }
-  return out;
+  out.Write(text);
 }
 
 // COPY's name of the data set's output code page.
@@ -278,15 +312,18 @@ void TDBBlockDataWriter::ExtractBlockData(const TDBBlockData& Block) {
           plan.Types.push_back(c.Type);
         }
         const bool rejected = plan.Postfix == TMDBTable::tblPostfixBad;
-        WriteFileAtomic(BlockFile(kind.Postfix),
-                        PgCopyText(rows, FBlockDelimiter, rejected ? static_cast<int>(plan.Columns.size()) : 0));
+        TBlockFile file(BlockFile(kind.Postfix));
+        WritePgCopyText(file, rows, FBlockDelimiter, rejected ? static_cast<int>(plan.Columns.size()) : 0);
+        file.Close();
         FPgPlans.push_back(std::move(plan));
       } else {
         kind.Buffer->SaveToFile(BlockFile(kind.Postfix));
       }
       const std::string format =
           FMetaDBInfo->GetBIFmtText(ds, FBIDataDir, kind.Postfix, ds.DelimFields4Out, ds.DelimRecords, &FStatements);
-      WriteFileAtomic(FBIDataDir + ExtractFileName(table->FormatFileName(kind.Postfix)), Utf8ToCp1251(format));
+      TBlockFile formatFile(FBIDataDir + ExtractFileName(table->FormatFileName(kind.Postfix)));
+      formatFile.Write(Utf8ToCp1251(format));
+      formatFile.Close();
       kind.Flag = true;
     }
   } catch (const EDBStructureError&) {

@@ -179,7 +179,8 @@ void TDBBlockDataWriter::ImportFilesInfo(TMDEOperation& Operation) {
   if (!ko) return;
   try {
     CheckConnection(false);
-    const bool filesInSession = CheckDBSQLTableExistsByName(kFilesInSessionTable);
+    const bool filesInSession =
+        table.Dialect() != TDbDialect::Oracle && CheckDBSQLTableExistsByName(kFilesInSessionTable);
     const int64_t session = FMetaDBInfo->MDBDatabase()->Sess_id();
     std::set<std::string> archives;
     for (int i = 0; i < ko->Files.Count(); ++i) {
@@ -212,6 +213,9 @@ void TDBBlockDataWriter::PrepareErrorsSprav(TMDOMetadata& Metadata) {
   for (int d = 0; d < sets.GetCount(); ++d) anyToDB = anyToDB || IsDBOutDirect(sets.Items(d)->OutDirect());
   if (!anyToDB || !isCheckConnected()) return;
   const TDbDialect dialect = FMetaDBInfo->MDBDatabase()->Dialect();
+  // Oracle's service tables are written as its dialect's rows but never
+  // run: no Oracle server has been at hand to prove them.
+  if (dialect == TDbDialect::Oracle) return;
   try {
     const std::string hash = CurrentCfgHash();
     const int64_t session = FMetaDBInfo->MDBDatabase()->Sess_id();
@@ -278,7 +282,8 @@ void TDBBlockDataWriter::DropEmptyTables(TMDEOperation& Operation) {
 }
 
 int64_t TDBBlockDataWriter::InsertCFGToDB(const std::string& FileName) {
-  if (!CheckDBSQLTableExistsByName(kCfgFilesTable)) return -1;
+  if (FMetaDBInfo->MDBDatabase()->Dialect() == TDbDialect::Oracle || !CheckDBSQLTableExistsByName(kCfgFilesTable))
+    return -1;
   const std::string hash = FileSha512Hex(FileName);
   const int64_t session = FMetaDBInfo->MDBDatabase()->Sess_id();
   const TDbDialect dialect = FMetaDBInfo->MDBDatabase()->Dialect();

@@ -247,6 +247,17 @@ TEST_F(DBUploadOracleTest, TheLoaderGetsTheLoginInAPrivateFileAndItsExitCodeDeci
   }
 }
 
+TEST_F(DBUploadOracleTest, OraclesServiceTablesAreNeverWritten) {
+  auto run = NewRun();
+  run->AddMessage(7, "текст");
+  auto writer = NewWorkingWriter(*run);
+  ASSERT_TRUE(writer->isCheckConnected());
+  writer->PrepareErrorsSprav(run->Md);
+  EXPECT_EQ(writer->InsertCFGToDB(FModel), -1);
+  EXPECT_TRUE(C().Statements.empty());
+  EXPECT_EQ(run->Ds->Errors().Items()[0]->Id, 0);
+}
+
 // ---- The questions before a session
 
 class DBImportQuestionsTest : public DBUploadTest {
