@@ -32,6 +32,7 @@
 #include "index/IndexesManager.h"
 #include "runtime/TableFileManager.h"
 #include "services/AppParams.h"
+#include "services/IniStore.h"
 #include "services/ZavekLog.h"
 
 namespace zavek {
@@ -111,6 +112,13 @@ void ProgramServicesInstall() {
   SetStatementRunnerFactory(DBWriterStatementRunnerFactory());
   static TDBUpload upload;
   SessionServices().DBUpload = &upload;
+  // The installation's database settings: the Oracle driver, the share an
+  // MS SQL Server reads the block files from, the PostgreSQL loader.
+  try {
+    ApplyDatabaseSettings(TIniStore::Load(ProgramFolder() + "zavek.ini"));
+  } catch (const std::exception& e) {
+    LogMsg(WrapMessage("Настройки БД из zavek.ini не прочитаны.", e.what()));
+  }
 }
 
 TMTEEnvironment ProgramMTEEnvironment() { return {{}, &CurrentProjectMTEAutoFlags, 0}; }

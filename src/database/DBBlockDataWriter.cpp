@@ -22,6 +22,7 @@
 #include "platform/StrFormat.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
+#include "services/IniStore.h"
 #include "services/SharedHelpers.h"
 #include "services/ZavekLog.h"
 #include "vocabulary/Exceptions.h"
@@ -82,6 +83,14 @@ std::string BulkInsertServerTempDir() { return gBulkInsertServerTempDir.Get(); }
 TPgLoadMode SetPgLoadMode(TPgLoadMode mode) { return gPgLoadMode.Exchange(mode); }
 TPgLoadMode PgLoadMode() { return gPgLoadMode.Get(); }
 TCfgHashSource SetCfgHashSource(TCfgHashSource source) { return gCfgHashSource.Exchange(std::move(source)); }
+void ApplyDatabaseSettings(const TIniStore& Ini) {
+  constexpr const char* kSection = "Database";
+  if (const auto v = Ini.Read(kSection, "OracleOdbcDriver")) SetOracleOdbcDriver(Cp1251ToUtf8(*v));
+  if (const auto v = Ini.Read(kSection, "BulkInsertServerTempDir")) SetBulkInsertServerTempDir(Cp1251ToUtf8(*v));
+  if (const auto v = Ini.Read(kSection, "PgLoadMode"))
+    SetPgLoadMode(AsciiSameText(*v, "Server") ? TPgLoadMode::Server : TPgLoadMode::Client);
+}
+
 std::string CurrentCfgHash() {
   if (const TCfgHashSource source = gCfgHashSource.Get()) return source();
   const TMDProject* project = CurrentProject();

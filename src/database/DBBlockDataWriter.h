@@ -38,6 +38,7 @@
 
 namespace zavek {
 
+class TIniStore;
 class TMDOMetadata;
 
 // The ODBC driver that serves Oracle on this machine: a setting of the
@@ -58,6 +59,12 @@ std::string BulkInsertServerTempDir();
 enum class TPgLoadMode : uint8_t { Client, Server };
 TPgLoadMode SetPgLoadMode(TPgLoadMode mode);
 TPgLoadMode PgLoadMode();
+
+// Takes the three settings above from the installation's settings file,
+// section "Database": "OracleOdbcDriver", "BulkInsertServerTempDir" and
+// "PgLoadMode" ("Server" for the server mode, anything else the client
+// mode); a key that is absent leaves its setting as it is.
+void ApplyDatabaseSettings(const TIniStore& Ini);
 
 // The CFG hash the message catalogue is kept under: the project's hash of
 // its loaded CFG unless another source is installed.

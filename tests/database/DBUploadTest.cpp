@@ -16,6 +16,7 @@
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
 #include "platform/Seam.h"
+#include "services/IniStore.h"
 #include "platform/StrFormat.h"
 #include "database/ModelText.h"
 #include "services/FileRoutines.h"
@@ -352,6 +353,20 @@ TEST_F(DBImportQuestionsTest, AnUnattendedRunRefusesToRecreateTablesWithoutTheKe
   EXPECT_EQ(message, "");
   GetAppParams().DBRecreate = false;
   EXPECT_TRUE(Check(*run, {}, message));
+}
+
+TEST(DatabaseSettings, TheInstallationsSettingsFileNamesDriverShareAndLoader) {
+  TScopedInstall<std::string> driver(&SetOracleOdbcDriver, std::string("kept"));
+  TScopedInstall<std::string> share(&SetBulkInsertServerTempDir, std::string());
+  TScopedInstall<TPgLoadMode> mode(&SetPgLoadMode, TPgLoadMode::Client);
+  ApplyDatabaseSettings(TIniStore::FromText("[Database]\r\nBulkInsertServerTempDir=\\\\files\\zavek\\Temp\r\n"
+                                            "PgLoadMode = server\r\n"));
+  EXPECT_EQ(OracleOdbcDriver(), "kept");
+  EXPECT_EQ(BulkInsertServerTempDir(), "\\\\files\\zavek\\Temp");
+  EXPECT_EQ(PgLoadMode(), TPgLoadMode::Server);
+  ApplyDatabaseSettings(TIniStore::FromText("[Database]\nOracleOdbcDriver=Oracle 19 ODBC\nPgLoadMode=Client\n"));
+  EXPECT_EQ(OracleOdbcDriver(), "Oracle 19 ODBC");
+  EXPECT_EQ(PgLoadMode(), TPgLoadMode::Client);
 }
 
 TEST(DBImportListText, AListStopsAfterTheEntryThatReaches1400Characters) {

@@ -129,8 +129,9 @@ class LiveSessionUpload : public test::DatabaseTest {
     int64_t Upload = -1, UploadBAD = -1, UploadEXCL = -1;
   };
 
-  // One session over the sample delivery with the threads given.
-  TResult Run(int32_t threads, const std::string& number) {
+  // One session over the sample delivery with the threads given; Key: the
+  // run was started with "-DBRECREATE".
+  TResult Run(int32_t threads, const std::string& number, bool Key = true) {
     TTempFolder dir{"dbsession"};
     TLogger2 logger;
     testing::PrepareSilentSession(dir, logger);  // the ОЛМ mode
@@ -141,7 +142,7 @@ class LiveSessionUpload : public test::DatabaseTest {
     p.SetMTWorkersCntCount(threads);
     p.NoStopMsg = true;
     p.ExecAUTO = true;
-    p.DBRecreate = true;
+    p.DBRecreate = Key;
     TMTEParams mte(p, {{}, {}, 4096});
     // The ОЛМ loader's field delimiter as the run's parameters name it: one
     // byte, as PostgreSQL's loader takes it (the default "#$" is refused).
@@ -186,7 +187,7 @@ class LiveSessionUpload : public test::DatabaseTest {
     delimiter->ValS = oldDelimiter;
     r.Log += "\nfailed operations " + std::to_string(tambrix.FOperationsFailed) + ": " + tambrix.FSessionErrInfo +
              " pipelined " + std::to_string(kinds.Pipelined) + " simple " + std::to_string(kinds.Simple);
-    EXPECT_GT(kinds.Pipelined, 0);
+    EXPECT_EQ(kinds.Pipelined > 0, r.Ok);
     if (auto it = logger.UploadAllDataSet.find("ACCOUNTS"); it != logger.UploadAllDataSet.end()) {
       r.Upload = it->second->Upload;
       r.UploadBAD = it->second->UploadBAD;
@@ -264,6 +265,15 @@ TEST_F(LiveSessionUpload, TheSampleRunLeavesItsResultInTheTablesInEveryThreadSet
   EXPECT_GT(std::stoi(Ask("select count(*) from zvk_messages where hash_cfg = 'e2eP" + pid + "A' and dataset = 'All'")
                           ->Text(0, 0)),
             0);
+
+  // The same run again, unattended and without the key, would re-create the
+  // tables that now hold rows: it is refused before the session, and the
+  // tables keep them.
+  const TResult again = Run(1, "P" + pid + "A", false);
+  EXPECT_FALSE(again.Ok);
+  EXPECT_EQ(again.Work, one.Work);
+  EXPECT_TRUE(again.ResultLines.empty()) << "no session ran";
+  GetAppParams().DBRecreate = false;
 
   const TResult eight = Run(8, "P" + pid + "B");
   ASSERT_TRUE(eight.Ok) << eight.Log;
