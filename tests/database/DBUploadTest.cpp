@@ -161,6 +161,62 @@ TEST_F(DBUploadTest, TheServiceFormatFilesAreWrittenForEachWorkingWriter) {
             "TDBBlockDataWriter.MSSQLBlockInsert_ZQV_MESSAGE().\r\n[42000] no file");
 }
 
+// ---- The preparation of a run's tables
+
+TEST_F(DBUploadTest, TablesAreKeptRecreatedOrClearedByAppendDataRecreateAndEmbedded) {
+  struct Case {
+    const char* Name;
+    bool AppendData, Recreate, Embedded;
+  };
+  const Case cases[] = {{"recreate", false, true, false}, {"append", true, true, false},
+                        {"embedded clears", false, false, true}, {"neither", false, false, false}};
+  // The work table and its rejected rows' table exist; the other three do not.
+  const std::vector<std::pair<std::string, bool>> existing = {
+      {"", true}, {"_BAD", true}, {"_EXCLUDE", false}, {"_FILES", false}, {"_ARCHIVES", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    GetAppParams().Embedding = c.Embedded;
+    auto run = NewRun();
+    auto connection = std::make_unique<TFakeDbConnection>();
+    TFakeDbConnection& db = *connection;
+    TDBBlockDataWriter writer(false, std::move(connection));
+    writer.Init(run->Md, true);
+    TMDBTable& table = *writer.MetaDBInfo().TableByDSId("DS1");
+    table.SetAppendData(c.AppendData);
+    table.SetRecreate(c.Recreate);
+    table.SetClearMode("Truncate");
+    table.SetBeforeCreateTable("update ZT_LOG set N = 1");
+    table.SetAfterCreateTable("update ZT_LOG set N = 2");
+    table.SetCheckingNum("0000009");
+    db.ExpectMsSqlColumns("zavek", kTable, {{"A", false}, {"B"}});
+    auto exists = [&](const std::string& name, bool there) {
+      db.Expect("select OBJECT_ID('" + name + "', 'U')",
+                {{there ? std::optional<std::string>("1") : std::nullopt}});
+    };
+    exists("ZVK_MESSAGES", true);
+    exists("ZVK_DS_MESSAGES", false);
+    db.ExpectExecute(table.CreateSQLText(TMDBTable::kDsMessagesTable), -1);
+    for (const auto& [postfix, there] : existing) {
+      exists(kTable + postfix, there);
+      const bool recreate = there && !c.AppendData && c.Recreate;
+      if (recreate) db.ExpectExecute(table.DropSQLText(postfix), -1);
+      if (!there || recreate) {
+        if (postfix.empty()) db.ExpectExecute("update ZT_LOG set N = 1", 1);
+        db.ExpectExecute(table.CreateSQLText(postfix), -1);
+        if (postfix.empty()) db.ExpectExecute("update ZT_LOG set N = 2", 1);
+      } else if (!c.AppendData && c.Embedded) {
+        db.ExpectExecute(table.ClearSQLText(postfix), -1);
+      }
+    }
+    writer.ClearDBData(run->Op);
+    // The file's row, and none in "ZVK_FilesInSession" where it is missing.
+    exists("ZVK_FilesInSession", false);
+    db.ExpectExecute(OdbcParamMarkers(table.InsertSQLText("_FILES")), 1);
+    writer.ImportFilesInfo(run->Op);
+  }
+  EXPECT_EQ(FErrors.Count(), 0);
+}
+
 // ---- Oracle through a stand-in SQL*Loader
 
 class DBUploadOracleTest : public DBUploadTest {
