@@ -3,6 +3,7 @@
 #include "services/ZavekLog.h"
 
 #include "logging/Logger2.h"
+#include "metadata/model/MDODBWriteInfo.h"
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDOIndexes.h"
 #include "metadata/model/MDOMetadata.h"
@@ -104,9 +105,11 @@ void TOperationRun::Run() {
 }
 
 void TOperationRun::TellNothingLoads(const char* Run) {
-  std::unique_ptr<IDBBlockDataWriter> db = DBUploadOf(FServices).Create(false);
-  if (!BlockGoesToDB(*db, FMetadata, FOperation)) return;
-  const TMDEDataSet* first = FOperation.DataSets().Items(0);
+  // Told without a writer of its own: the run makes none.
+  const TMDEDataSet* first = FOperation.DataSets().Count() > 0 ? FOperation.DataSets().Items(0) : nullptr;
+  if (&DBUploadOf(FServices) == &NoDBUpload() || !first || !first->DataSet || !IsDBOutDirect(first->OutDirect()) ||
+      FMetadata.DBWriteInfo().MetaDB_XML().empty())
+    return;
   LogMsg(StrFormat("Операция \"%s\" выполняется %s: данные набора \"%s\" в БД не загружаются.",
                    TypeCaption(FOperation).c_str(), Run, Cp1251ToUtf8(first->DataSet->Id).c_str()));
 }

@@ -142,6 +142,7 @@ TEST_F(OperationRun, ARunOutsideThePipelineSaysItLoadsNothingIntoTheDatabase) {
   const std::string line = "Операция \"Конвертация\" выполняется в однопоточном режиме: данные набора \"CLIENTS\" в БД не "
                            "загружаются.";
   GetAppParams().MThreadsOFF = true;
+  MD().DBWriteInfo().SetMetaDB_XML("METADB.XML");
   for (const bool toDB : {false, true}) {
     SCOPED_TRACE(toDB);
     op.DataSets().Items(0)->DataSet->SetOutDirect(toDB ? odrDBAll : odrFile);
@@ -149,8 +150,8 @@ TEST_F(OperationRun, ARunOutsideThePipelineSaysItLoadsNothingIntoTheDatabase) {
     RunOperation(op, MD(), logger, services);
     EXPECT_EQ(log.Has(line), toDB);
   }
-  // Nothing is prepared, extracted or loaded.
-  for (const std::string& call : db.Calls()) EXPECT_EQ(call.find("prepare"), std::string::npos) << call;
+  // Nothing is prepared, extracted or loaded: no writer is even made.
+  EXPECT_EQ(db.Calls(), std::vector<std::string>{});
 }
 
 TEST_F(OperationRun, SplitOptimisationIsASwitchableSearchWithoutEffect) {
