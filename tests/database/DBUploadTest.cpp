@@ -217,6 +217,16 @@ TEST_F(DBUploadTest, TablesAreKeptRecreatedOrClearedByAppendDataRecreateAndEmbed
   EXPECT_EQ(FErrors.Count(), 0);
 }
 
+TEST_F(DBUploadTest, AFailedCatalogueCountStopsThePreparationInsteadOfTakingTheCatalogueAsEmpty) {
+  auto run = NewRun();
+  run->AddMessage(7, "текст");
+  auto writer = NewWorkingWriter(*run);
+  C().ExpectFailure("select count(id) from ZVK_MESSAGES where hash_cfg = ? and SESS_ID = ?", "[08S01] link lost");
+  EXPECT_EQ(ErrorOf([&] { writer->PrepareErrorsSprav(run->Md); }),
+            "Ошибка в методе TDBBlockDataWriter.PrepareErrorsSprav().\r\n[08S01] link lost");
+  EXPECT_EQ(run->Ds->Errors().Items()[0]->Id, 0) << "nothing inserted, no id taken";
+}
+
 // ---- Oracle through a stand-in SQL*Loader
 
 class DBUploadOracleTest : public DBUploadTest {
