@@ -61,6 +61,12 @@ void AddItem(orrery::IStatOperation& Op, orrery::enumErrorMsgPrefix Prefix, cons
                         Item.SearchString.c_str());
 }
 
+// The plug-in answers its failure as text, since no exception may cross.
+void SaveOrRaise(orrery::IStatOperations& Ops, const char* RootName) {
+  const char* error = Ops.SaveAppSettingsSilence(RootName);
+  if (error && *error) throw Exception(error);
+}
+
 }  // namespace
 
 void SetStatPluginFolder(const std::string& Folder) {
@@ -135,7 +141,7 @@ void TFillStatisticsError::FillOperations(TErrorsReport& Report) {
 void TFillStatisticsError::SaveStatInfo() {
   PathToFile = OutputDir() + CurrentSessionDir() + "StatInfo.xml";
   FillOperations(TErrorsReport::NewInstance());
-  Operations().SaveAppSettingsSilence("STATINFO");
+  SaveOrRaise(Operations(), "STATINFO");
 }
 
 std::string TFillStatisticsError::ShowTreeStatistic(const std::string& FileName, uintptr_t Handle) {
@@ -151,7 +157,7 @@ std::string TFillStatisticsError::ShowTreeStatistic(const std::string& FileName,
   if (FileName.empty()) FillOperations(TErrorsReport::NewInstance());
   ops.GenerateTree();
   ops.EndUpdate();
-  if (FileName.empty()) ops.SaveAppSettingsSilence("");
+  if (FileName.empty()) SaveOrRaise(ops, "");
   ops.ShowStatWindow(false, Handle);
   return readError;
 }

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "reports/StatOperations.h"
+#include "plugins/abi/StatOperations.h"
 
 namespace zavek {
 

@@ -21,7 +21,7 @@ __attribute__((visibility("default"))) int ShowFiles(uintptr_t, uintptr_t owner,
 
 __attribute__((visibility("default"))) void FreeForm() { gCalls += "FreeForm\n"; }
 
-__attribute__((visibility("default"))) uintptr_t GetHandleWindow() { return 0; }
+__attribute__((visibility("default"))) uintptr_t GetHandleWindow(uintptr_t) { return 0; }
 
 // Test side: the calls so far, emptied by the read.
 __attribute__((visibility("default"))) const char* LanternStubCalls() {
