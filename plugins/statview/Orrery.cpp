@@ -5,6 +5,7 @@
 
 #include "StatInterfaces.h"
 #include "StatModel.h"
+#include "StatWindow.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ extern "C" {
 
 [[gnu::visibility("default")]] IStatOperations* GetOperationsClass(uintptr_t, uintptr_t, const char* Path) noexcept {
   try {
+    // Windows only under the program's GUI application, on its GUI thread.
+    SetStatWindowMaker(&MakeQtStatWindow);
     auto* ops = new TCStatOperations(std::make_unique<TStatOperations>(Path ? Path : ""));
     ops->ShowStatWindow(1, 0);
     return ops;

@@ -26,6 +26,9 @@
 #include "platform/Cp1251.h"
 #include "platform/MessageQueue.h"
 #include "platform/Seam.h"
+#include "platform/FileIO.h"
+#include "platform/SharedLibrary.h"
+#include "plugins/abi/StatOperations.h"
 #include "project/DataSet.h"
 #include "project/ModelFiles.h"
 #include "project/ProjectTestSupport.h"
@@ -47,6 +50,48 @@
 
 namespace zavek {
 namespace {
+
+// The statistics plug-in beside the gallery, filled through its interfaces
+// as the program fills it after a run; its window is the plug-in's.
+struct TOrreryShot : QObject {
+  TOrreryShot() {
+    Library.Load(ProgramFolder() + "liborrery.so");
+    auto make = Library.SymbolAs<orrery::TGetOperationsClass>("GetOperationsClass");
+    Ops = make ? make(0, 0, "/nowhere/StatInfo.xml") : nullptr;
+    if (!Ops) return;
+    const char* protocol = "D:\\ZAVEK\\Out\\2025.04.15 09.30.12.418\\ProtocolSP.txt";
+    const char* partKO = "D:\\ZAVEK\\Out\\2025.04.15 09.30.12.418\\ProtocolKO_CL.txt";
+    orrery::IStatOperation* op = Ops->AddOperation("Контроль файла сведений о клиентах CL_20250415.XML");
+    op->AddErrorByPrfx_New(12, orrery::empNesootvS, 20001, "Не заполнено обязательное поле %s", partKO, 1, 1, "", "");
+    op->AddErrorByPrfx_New(9, orrery::empNesootvS, 20001, "Не заполнено поле INN", partKO, 1, 1, "INN$ИНН клиента", "");
+    op->AddErrorByPrfx_New(3, orrery::empNesootvS, 20001, "Не заполнено поле OGRN", partKO, 1, 1, "OGRN$ОГРН", "");
+    op->AddErrorByPrfx_New(4, orrery::empNesootv, 1107, "Дата открытия счёта позже отчётной даты", protocol, 1, 0, "", "");
+    op->AddErrorByPrfx_New(1, orrery::empNesootv, 1012, "Неверная контрольная сумма ИНН", protocol, 1, 0, "", "");
+    op->AddErrorByPrfx_New(27, orrery::empPredupr, 510, "Адрес не найден в справочнике ФИАС", protocol, 1, 0, "", "");
+    op->AddErrorByPrfx_New(1, orrery::empInformation, 501, "Обработано записей: %d", protocol, 1, 0, "", "");
+    op->Release();
+    op = Ops->AddOperation("Контроль файла счетов ACC_20250415.TXT");
+    op->AddErrorByPrfx_New(2, orrery::empPredupr, 515, "Остаток на счёте отрицательный", protocol, 1, 0, "", "");
+    op->Release();
+    Ops->BeginUpdate();
+    Ops->GenerateTree();
+    Ops->EndUpdate();
+  }
+  ~TOrreryShot() override {
+    if (Ops) Ops->Release();
+    if (auto free = Library.SymbolAs<orrery::TFreeOperationsClass>("FreeOperationsClass")) free();
+  }
+  QWidget* Window() {
+    auto handle = Library.SymbolAs<orrery::TGetHandleWindow>("GetHandleWindow");
+    QWidget* w = handle ? reinterpret_cast<QWidget*>(handle()) : nullptr;
+    // The offscreen screen is 800 pixels wide; the window is drawn at the
+    // width its columns give it on a full HD monitor.
+    if (w) w->resize(1180, w->height());
+    return w;
+  }
+  TSharedLibrary Library;
+  orrery::IStatOperations* Ops = nullptr;
+};
 
 // Draws one window: returns the widget to grab (kept alive by the holder).
 struct TShot {
@@ -243,6 +288,7 @@ std::vector<TShot> Shots() {
                         owner, {});
          return SharedTextEditor();
        }},
+      {"Statistics", [](auto& holder) -> QWidget* { return Keep<TOrreryShot>(holder)->Window(); }},
       {"DateEditor",
        [](auto& holder) -> QWidget* {
          auto* owner = Keep<QWidget>(holder);
