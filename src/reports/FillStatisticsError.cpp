@@ -74,6 +74,14 @@ void SetStatPluginFolder(const std::string& Folder) {
   Plugin().Folder = Folder;
 }
 
+void FreeStatPlugin() noexcept {
+  std::lock_guard<std::mutex> g(Plugin().Lock);
+  TSharedLibrary& lib = Plugin().Library;
+  if (!lib.IsLoaded()) return;
+  if (auto free = lib.SymbolAs<orrery::TFreeOperationsClass>("FreeOperationsClass")) free();
+  lib.Unload();
+}
+
 std::string TFillStatisticsError::PathToDll() const {
   std::lock_guard<std::mutex> g(Plugin().Lock);
   return Plugin().Folder.empty() ? ProgramFolder() : IncludeTrailingPathDelimiter(Plugin().Folder);

@@ -51,6 +51,10 @@ class TFillStatisticsError {
   orrery::IStatOperations* FOperations = nullptr;
 };
 
+// At the end of the program: the plug-in frees its window (FreeOperationsClass)
+// and is unloaded. Nothing when it was never bound.
+void FreeStatPlugin() noexcept;
+
 // Reads a statistics file through the plug-in; the plug-in's failure text,
 // empty when it read.
 std::string LoadSessionStatistics(const std::string& StatFile);

@@ -108,6 +108,19 @@ TEST_F(StatPlugin, SavedStatisticsFollowTheWorkMode) {
   }
 }
 
+TEST_F(StatPlugin, AtTheEndThePluginFreesItsWindowAndIsUnloaded) {
+  SetProgramVersionText("1.17.11.0062");
+  TSharedLibrary watcher;  // keeps the stand-in's record past the unload
+  ASSERT_TRUE(watcher.Load(ZAVEK_ORRERY_STUB_PATH));
+  auto calls = watcher.SymbolAs<const char* (*)()>("OrreryStubCalls");
+  calls();
+  { TFillStatisticsError stat; }
+  FreeStatPlugin();
+  EXPECT_STREQ(calls(), "FreeOperationsClass\n");
+  FreeStatPlugin();  // unbound: nothing
+  EXPECT_STREQ(calls(), "");
+}
+
 // The real plug-in, bound from its build folder: its version note passes the
 // program's minimum, and the session's statistics reach "StatInfo.xml" in
 // the windows-1251 form of the golden file, which loads back and saves to

@@ -132,7 +132,7 @@ __attribute__((visibility("default"))) IStatOperations* GetOperationsClass(uintp
   return new TStubOperations(Path);
 }
 
-__attribute__((visibility("default"))) void FreeOperationsClass() {}
+__attribute__((visibility("default"))) void FreeOperationsClass() { gCalls += "FreeOperationsClass\n"; }
 
 #ifndef ORRERY_STUB_NO_HANDLE_WINDOW
 __attribute__((visibility("default"))) uintptr_t GetHandleWindow() { return 0; }
