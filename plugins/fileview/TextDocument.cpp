@@ -288,6 +288,8 @@ std::string TTextDocument::LineText(int64_t Line, bool NonPrinting, size_t MaxBy
 
 std::string TTextDocument::Encode(const std::string& Utf8) const { return ViewEncodingOf(FEncoding).FromUtf8(Utf8); }
 
+std::string TTextDocument::Decode(std::string_view Bytes) const { return ViewEncodingOf(FEncoding).ToUtf8(Bytes); }
+
 bool TTextDocument::IsWordByte(int64_t Offset) const {
   if (Offset < 0 || Offset >= FSize) return false;
   if (UnitSize() == 2) {

@@ -70,8 +70,9 @@ class TTextDocument {
   // The bytes as they stand (already in the file's encoding).
   TFound FindBytes(std::string_view Needle, int64_t From, const TFindOptions& Options,
                    const TViewProgress& Progress);
-  // The text in the file's encoding.
+  // The text in the file's encoding, and bytes of the file as UTF-8.
   std::string Encode(const std::string& Utf8) const;
+  std::string Decode(std::string_view Bytes) const;
 
  private:
   bool IndexTo(int64_t Line, int64_t Offset, const TViewProgress& Progress);
