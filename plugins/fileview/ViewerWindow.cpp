@@ -303,6 +303,7 @@ struct TLanternWindow::TForm {
   std::vector<QLabel*> Panels;
   QPrinter Printer;
   bool Loading = false;
+  bool Incremental = false;
 
   TTextView* View() { return Tabs->count() ? static_cast<TTextView*>(Tabs->currentWidget()) : nullptr; }
 };
@@ -471,6 +472,11 @@ TLanternWindow::TLanternWindow(IViewerDialogs* Dialogs, IViewerWork* Work) : F(s
     F->Session->ActivatePage(i);
     Refresh();
   });
+  QObject::connect(F->SearchEdit, &QLineEdit::textChanged, &d, [this](const QString& t) {
+    if (!F->Incremental) return;
+    F->Session->IncrementalSearch(ViewerUtf8(t));
+    Refresh();
+  });
   s.OnFindDialog = [] {};
 }
 
@@ -502,10 +508,8 @@ void TLanternWindow::Load(const TViewerRequest& Request, enumPageCode Forced) {
     F->SearchEdit->setText(ViewerQt(s.FindText()));
   }
   s.FirstShowing();
-  QObject::connect(F->SearchEdit, &QLineEdit::textChanged, &F->Dialog, [this](const QString& t) {
-    F->Session->IncrementalSearch(ViewerUtf8(t));
-    Refresh();
-  }, Qt::UniqueConnection);
+  // Typing searches from now on.
+  F->Incremental = true;
   Refresh();
 }
 

@@ -19,6 +19,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include "logging/Logger2.h"
@@ -29,6 +30,7 @@
 #include "platform/FileIO.h"
 #include "platform/SharedLibrary.h"
 #include "plugins/abi/StatOperations.h"
+#include "ViewerWindow.h"
 #include "project/DataSet.h"
 #include "project/ModelFiles.h"
 #include "project/ProjectTestSupport.h"
@@ -91,6 +93,41 @@ struct TOrreryShot : QObject {
   }
   TSharedLibrary Library;
   orrery::IStatOperations* Ops = nullptr;
+};
+
+// The file viewer over two protocol pages of a session, with the search the
+// statistics window asks for.
+struct TLanternShot : QObject {
+  TLanternShot() {
+    const std::string folder = QDir::tempPath().toStdString() + "/zavek_gallery_lantern/";
+    QDir().mkpath(QString::fromStdString(folder));
+    std::string protocol =
+        "ПРОТОКОЛ ФОРМАТНО-ЛОГИЧЕСКОГО КОНТРОЛЯ\r\n"
+        "Сеанс контроля: 15.04.2025 09:30:12\r\n"
+        "Набор данных: KO_CL (Сведения о клиентах), файл CL_20250415.XML\r\n"
+        "\r\n";
+    for (int i = 1; i <= 40; ++i)
+      protocol += "Запись " + std::to_string(i * 17) +
+                  (i % 4 ? ": ПРЕДУПРЕЖДЕНИЕ. Адрес не найден в справочнике ФИАС\r\n"
+                         : ": СУЩЕСТВЕННОЕ НЕСООТВЕТСТВИЕ. (Код сообщения 20001) Не заполнено поле INN\r\n");
+    protocol += "ИТОГО: 40 сообщений\r\n";
+    WriteFileAtomic(folder + "ProtocolSP.txt", Utf8ToCp1251(protocol));
+    WriteFileAtomic(folder + "ProtocolKO_CL.txt", Utf8ToCp1251("Параметр INN\r\n  Не заполнено поле INN\r\n"));
+    Window.Load(lantern::ParseViewerEntries({"FILENAME\x1D" + folder + "ProtocolSP.txt",
+                                             "FILENAME\x1D" + folder + "ProtocolKO_CL.txt",
+                                             "FINSSTR\x1DНЕСООТВЕТСТВИЕ"}),
+                lantern::pcWIN1251);
+  }
+  lantern::TImmediateWork Work;
+  struct TQuiet final : lantern::IViewerDialogs {
+    void Warn(const lantern::TViewerWarning&) override {}
+    bool Ask(const std::string&) override { return false; }
+    void Notice(const std::string&) override {}
+    void ViewerError(const std::string&) override {}
+    void ViewerWarning(const std::string&) override {}
+  } Dialogs;
+  lantern::TLanternWindow Window{&Dialogs, &Work};
+  std::unique_ptr<QDialog> Dialog;
 };
 
 // Draws one window: returns the widget to grab (kept alive by the holder).
@@ -289,6 +326,30 @@ std::vector<TShot> Shots() {
          return SharedTextEditor();
        }},
       {"Statistics", [](auto& holder) -> QWidget* { return Keep<TOrreryShot>(holder)->Window(); }},
+      {"Lantern", [](auto& holder) -> QWidget* { return &Keep<TLanternShot>(holder)->Window.Form(); }},
+      {"LanternFind",
+       [](auto& holder) -> QWidget* {
+         auto* shot = Keep<TLanternShot>(holder);
+         shot->Dialog = shot->Window.MakeFindDialog();
+         return shot->Dialog.get();
+       }},
+      {"LanternGoto",
+       [](auto& holder) -> QWidget* {
+         auto* shot = Keep<TLanternShot>(holder);
+         shot->Dialog = shot->Window.MakeGotoDialog();
+         return shot->Dialog.get();
+       }},
+      {"LanternProgress",
+       [](auto& holder) -> QWidget* {
+         auto* shot = Keep<TLanternShot>(holder);
+         shot->Dialog = shot->Window.MakeProgressDialog("Поиск \"Не заполнено поле INN\":");
+         // As it stands part-way through a large protocol.
+         QDialog* dialog = shot->Dialog.get();
+         if (auto* bar = dialog->findChild<QProgressBar*>()) bar->setValue(40);
+         const auto labels = dialog->findChildren<QLabel*>();
+         if (labels.size() > 1) labels[1]->setText(QStringLiteral("Поиск 40%"));
+         return shot->Dialog.get();
+       }},
       {"DateEditor",
        [](auto& holder) -> QWidget* {
          auto* owner = Keep<QWidget>(holder);
