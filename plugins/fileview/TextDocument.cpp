@@ -205,9 +205,10 @@ int64_t TTextDocument::LineCount(const TViewProgress& Progress) {
   if (FSize == 0) return 0;
   // A last line without a break counts too.
   const int64_t unit = UnitSize();
+  // A trailing odd byte of UTF-16 is a last line of its own.
   const bool endsWithBreak =
       unit == 1 ? FData[FSize - 1] == '\n'
-                : FSize >= 2 && UnitAt(FData + FSize - 2, FEncoding == TViewEncoding::Utf16BE) == '\n';
+                : FSize % 2 == 0 && FSize >= 2 && UnitAt(FData + FSize - 2, FEncoding == TViewEncoding::Utf16BE) == '\n';
   return FIndexedLines + (endsWithBreak ? 0 : 1);
 }
 
