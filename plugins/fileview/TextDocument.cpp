@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
+#include <string.h>
 #include <functional>
 #include <memory>
 
@@ -21,6 +23,8 @@ namespace {
 
 // Work is cut into pieces of this size, so progress and a stop come often.
 constexpr int64_t kViewChunk = int64_t{16} << 20;
+// Lines are counted in blocks of this size.
+constexpr int64_t kViewCountBlock = int64_t{64} << 10;
 // The block whose zero bytes make a file binary.
 constexpr int64_t kViewFirstBlock = 4096;
 constexpr int kHexRowBytes = 16;
@@ -59,6 +63,30 @@ char32_t ViewLower(char32_t c) {
 bool ViewIsWordChar(char32_t c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
          (c >= 0x0400 && c <= 0x04FF);
+}
+
+// The line feeds of a block, sixteen bytes a step: byte counters that are
+// summed before they can overflow.
+int64_t CountLineFeeds(const char* p, size_t n) {
+  int64_t total = 0;
+  size_t i = 0;
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i zero = _mm_setzero_si128();
+  while (n - i >= 64) {
+    __m128i a0 = zero, a1 = zero, a2 = zero, a3 = zero;
+    for (int k = 0; k < 255 && n - i >= 64; ++k, i += 64) {
+      a0 = _mm_sub_epi8(a0, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), lf));
+      a1 = _mm_sub_epi8(a1, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16)), lf));
+      a2 = _mm_sub_epi8(a2, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 32)), lf));
+      a3 = _mm_sub_epi8(a3, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 48)), lf));
+    }
+    for (__m128i a : {a0, a1, a2, a3}) {
+      const __m128i s = _mm_sad_epu8(a, zero);
+      total += _mm_cvtsi128_si64(s) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(s, s));
+    }
+  }
+  for (; i < n; ++i) total += p[i] == '\n';
+  return total;
 }
 
 uint16_t UnitAt(const char* p, bool BigEndian) {
@@ -170,15 +198,19 @@ bool TTextDocument::IndexTo(int64_t Line, int64_t Offset, const TViewProgress& P
       break;
     }
     int64_t end = std::min(FSize, FIndexedTo + kViewChunk);
+    if (FSize > kViewChunk) PrefaultViewPages(FData + FIndexedTo, static_cast<size_t>(end - FIndexedTo));
     if (UnitSize() == 1) {
-      int64_t at = FIndexedTo;
-      const int64_t untilCheckpoint = FEvery - FIndexedLines % FEvery;
-      const int64_t breaks = std::count(FData + at, FData + end, '\n');
-      if (breaks < untilCheckpoint) {
-        FIndexedLines += breaks;
-      } else {
-        while (at < end) {
-          const void* p = std::memchr(FData + at, '\n', static_cast<size_t>(end - at));
+      // Counted a block at a time; only a block that passes a checkpoint
+      // is walked break by break.
+      for (int64_t block = FIndexedTo; block < end; block += kViewCountBlock) {
+        const int64_t blockEnd = std::min(end, block + kViewCountBlock);
+        const int64_t breaks = CountLineFeeds(FData + block, static_cast<size_t>(blockEnd - block));
+        if (FIndexedLines % FEvery + breaks < FEvery) {
+          FIndexedLines += breaks;
+          continue;
+        }
+        for (int64_t at = block; at < blockEnd;) {
+          const void* p = std::memchr(FData + at, '\n', static_cast<size_t>(blockEnd - at));
           if (!p) break;
           at = static_cast<const char*>(p) - FData + 1;
           ++FIndexedLines;
@@ -193,6 +225,8 @@ bool TTextDocument::IndexTo(int64_t Line, int64_t Offset, const TViewProgress& P
           if (FIndexedLines % FEvery == 0) FCheckpoints.push_back(at + 2);
         }
     }
+    // Counted pieces leave memory; the shown lines map their pages again.
+    if (FSize > kViewChunk) ReleaseViewPages(FData + FIndexedTo, static_cast<size_t>(end - FIndexedTo));
     FIndexedTo = end;
     if (Progress && !Progress(FIndexedTo, FSize)) return false;
   }
@@ -334,13 +368,33 @@ TFound TTextDocument::FindBytes(std::string_view Needle, int64_t From, const TFi
     if (!Options.WholeWords) return true;
     return !IsWordByte(at - unit) && !IsWordByte(at + m);
   };
-  const std::boyer_moore_horspool_searcher searcher(
-      folded.begin(), folded.end(), [&](char c) { return std::hash<char>()(foldBytes ? static_cast<char>(FFold[static_cast<unsigned char>(c)]) : c); },
-      same);
+  // Horspool's skips over the folded bytes (exact bytes go through memmem).
+  size_t skip[256];
+  for (size_t& k : skip) k = static_cast<size_t>(m);
+  for (int64_t i = 0; i + 1 < m; ++i) skip[static_cast<unsigned char>(folded[static_cast<size_t>(i)])] = static_cast<size_t>(m - 1 - i);
+  if (foldBytes)
+    for (int b = 0; b < 256; ++b) skip[b] = skip[FFold[b]];
+  auto searchIn = [&](const char* first, const char* last) -> const char* {
+    if (!foldBytes) {
+      const void* hit = ::memmem(first, static_cast<size_t>(last - first), folded.data(), folded.size());
+      return hit ? static_cast<const char*>(hit) : last;
+    }
+    const auto* f = reinterpret_cast<const unsigned char*>(first);
+    const auto* l = reinterpret_cast<const unsigned char*>(last);
+    const auto* n = reinterpret_cast<const unsigned char*>(folded.data());
+    for (const unsigned char* p = f; l - p >= m;) {
+      int64_t i = m - 1;
+      while (i >= 0 && FFold[p[i]] == n[i]) --i;
+      if (i < 0) return reinterpret_cast<const char*>(p);
+      p += skip[p[m - 1]];
+    }
+    return last;
+  };
   if (!Options.Backward) {
     int64_t at = std::max<int64_t>(0, From);
     while (at + m <= FSize) {
       const int64_t end = std::min(FSize, at + kViewChunk + m - 1);
+      if (FSize > kViewChunk) PrefaultViewPages(FData + at, static_cast<size_t>(end - at));
       const char* first = FData + at;
       const char* last = FData + end;
       while (first < last) {
@@ -355,11 +409,12 @@ TFound TTextDocument::FindBytes(std::string_view Needle, int64_t From, const TFi
           if (hit == last) break;
           return {TFound::Found, hit - FData, m};
         }
-        hit = std::search(first, last, searcher);
+        hit = searchIn(first, last);
         if (hit == last) break;
         if (matchesAt(hit - FData)) return {TFound::Found, hit - FData, m};
         first = hit + 1;
       }
+      if (FSize > kViewChunk) ReleaseViewPages(FData + at, static_cast<size_t>(end - m + 1 - at));
       at = end - m + 1;
       if (end == FSize) break;
       if (Progress && !Progress(at, FSize)) return {TFound::Cancelled};
@@ -380,6 +435,7 @@ TFound TTextDocument::FindBytes(std::string_view Needle, int64_t From, const TFi
                                  : true;
       if (equal && matchesAt(at)) return {TFound::Found, at, m};
     }
+    if (FSize > kViewChunk) ReleaseViewPages(FData + begin + m, static_cast<size_t>(std::max<int64_t>(0, end - begin - m)));
     if (begin == 0) break;
     end = begin + m - 1;
     if (Progress && !Progress(FSize - begin, FSize)) return {TFound::Cancelled};
