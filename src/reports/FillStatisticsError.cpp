@@ -103,6 +103,13 @@ TFillStatisticsError::TFillStatisticsError() {
     if (!lib.Symbol(name))
       throw Exception(StrFormat("Ошибка загрузки функции %s. Ошибка: %s", name, lib.ErrorText().c_str()));
   FGetOperationsClass = lib.SymbolAs<orrery::TGetOperationsClass>("GetOperationsClass");
+  // The statistics plug-in opens protocol parts in the viewer beside it:
+  // restored with it, when the program carries it.
+  const std::string viewer = ExtractFilePath(path) + "liblantern.so";
+  const std::string resource = ResourceNameOf(viewer);
+  if (!IsExistingFile(viewer))
+    for (const TEmbeddedFile& f : EmbeddedFiles())
+      if (resource == f.ResourceName) RestoreFileFromResource(viewer);
 }
 
 TFillStatisticsError::~TFillStatisticsError() {

@@ -5,6 +5,8 @@
 // generated at build time from resources/ (EmbedFiles.cmake).
 #include "services/LibraryLoad.h"
 
+#include <vector>
+
 namespace zavek {
 
 extern const unsigned char kEmbeddedGLMX[];
@@ -52,6 +54,20 @@ extern const size_t kEmbeddedMetaDBDefaultSize;
 extern const unsigned char kEmbeddedMetaDB4927U[];
 extern const size_t kEmbeddedMetaDB4927USize;
 
+namespace {
+
+// The files the executable adds (the plug-ins, built after this library).
+std::vector<TEmbeddedFile>& AddedEmbeddedFiles() {
+  static std::vector<TEmbeddedFile> added;
+  return added;
+}
+
+}  // namespace
+
+void AddEmbeddedFiles(std::span<const TEmbeddedFile> Files) {
+  AddedEmbeddedFiles().insert(AddedEmbeddedFiles().end(), Files.begin(), Files.end());
+}
+
 std::span<const TEmbeddedFile> EmbeddedFiles() {
   // Inside the function: the sizes live in another unit, and a caller
   // during start-up must not see the table before they are set.
@@ -79,7 +95,15 @@ std::span<const TEmbeddedFile> EmbeddedFiles() {
       {"FMETADB_MSSQL_DEFAULTXML", kEmbeddedMetaDBDefault, kEmbeddedMetaDBDefaultSize},  // Metadata/KO/METADB_MSSQL_Default.XML
       {"FMETADB_MSSQL_4927UXML", kEmbeddedMetaDB4927U, kEmbeddedMetaDB4927USize},  // Metadata/KO/METADB_MSSQL_4927U.XML
   };
-  return files;
+  std::vector<TEmbeddedFile>& added = AddedEmbeddedFiles();
+  if (added.empty()) return files;
+  // The added files follow the library's own, once.
+  static const std::vector<TEmbeddedFile> all = [&] {
+    std::vector<TEmbeddedFile> v(std::begin(files), std::end(files));
+    v.insert(v.end(), added.begin(), added.end());
+    return v;
+  }();
+  return all;
 }
 
 }  // namespace zavek
