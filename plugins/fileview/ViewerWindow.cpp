@@ -7,6 +7,7 @@
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QKeySequence>
 #include <QtGui/QPainter>
@@ -72,6 +73,9 @@ class TTextView final : public QAbstractScrollArea {
     });
   }
   TViewerPage& Page() { return FSession.Page(FIndex); }
+  QMenu* Popup = nullptr;
+  // The line shown at a height of the view.
+  int64_t LineAt(int Y) const { return FTop + std::max(0, Y - 2) / LineHeight(); }
   void ShowLine(int64_t Line) {
     FTop = std::max<int64_t>(0, Line - 2);
     UpdateScrollBar();
@@ -135,6 +139,9 @@ class TTextView final : public QAbstractScrollArea {
         from += n;
       } while (page.WordWrap && from < text.size() && y < viewport()->height());
     }
+  }
+  void contextMenuEvent(QContextMenuEvent* Event) override {
+    if (Popup) Popup->exec(Event->globalPos());
   }
   void wheelEvent(QWheelEvent* Event) override {
     ShowLine(std::max<int64_t>(0, FTop + 2 + (Event->angleDelta().y() > 0 ? -3 : 3)));
@@ -304,6 +311,12 @@ struct TLanternWindow::TForm {
   QPrinter Printer;
   bool Loading = false;
   bool Incremental = false;
+  QAction* Wrap = nullptr;
+  QAction* NonPrinting = nullptr;
+  QAction* OnTop = nullptr;
+  // The code-page actions of the menu and of the pages' pop-up menu.
+  std::vector<std::pair<QAction*, TViewEncoding>> CodeActions;
+  QMenu* PagePopup = nullptr;
 
   TTextView* View() { return Tabs->count() ? static_cast<TTextView*>(Tabs->currentWidget()) : nullptr; }
 };
@@ -362,7 +375,9 @@ TLanternWindow::TLanternWindow(IViewerDialogs* Dialogs, IViewerWork* Work) : F(s
     if (chosen.isEmpty()) return;
     F->Tabs->clear();
     F->Session->OpenChosen(ViewerUtf8(chosen));
-    F->Tabs->addTab(new TTextView(*F->Session, 0, F->Tabs), ViewerQt(F->Session->Page(0).Caption));
+    auto* page = new TTextView(*F->Session, 0, F->Tabs);
+    page->Popup = F->PagePopup;
+    F->Tabs->addTab(page, ViewerQt(F->Session->Page(0).Caption));
   });
   action(file, "Свойства файла...", {}, [this] {
     if (TViewerPage* p = F->Session->ActivePage())
@@ -423,10 +438,12 @@ TLanternWindow::TLanternWindow(IViewerDialogs* Dialogs, IViewerWork* Work) : F(s
     if (TViewerPage* p = F->Session->ActivePage()) p->WordWrap = !p->WordWrap;
   });
   wrap->setCheckable(true);
+  F->Wrap = wrap;
   QAction* np = action(view, "Непечатные символы", QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
     if (TViewerPage* p = F->Session->ActivePage()) p->NonPrinting = !p->NonPrinting;
   });
   np->setCheckable(true);
+  F->NonPrinting = np;
   QMenu* codes = view->addMenu(QStringLiteral("Кодировка"));
   struct TCodeAction {
     const char* Text;
@@ -436,7 +453,9 @@ TLanternWindow::TLanternWindow(IViewerDialogs* Dialogs, IViewerWork* Work) : F(s
                                {"&UTF-8(юникод)", TViewEncoding::Utf8}, {"U&TF-16LE(юникод)", TViewEncoding::Utf16LE},
                                {"UT&F-16BE(юникод)", TViewEncoding::Utf16BE}, {"&KOI8-R", TViewEncoding::Koi8}}) {
     const TViewEncoding e = c.Encoding;
-    action(codes, c.Text, {}, [this, e] { F->Session->SwitchEncoding(e); })->setCheckable(true);
+    QAction* a = action(codes, c.Text, {}, [this, e] { F->Session->SwitchEncoding(e); });
+    a->setCheckable(true);
+    F->CodeActions.push_back({a, e});
   }
   QMenu* zoom = view->addMenu(QStringLiteral("Масштаб"));
   action(zoom, "Увеличить", QKeySequence(Qt::KeypadModifier | Qt::Key_Plus), [this] {
@@ -454,6 +473,30 @@ TLanternWindow::TLanternWindow(IViewerDialogs* Dialogs, IViewerWork* Work) : F(s
     F->Dialog.show();
   });
   top->setCheckable(true);
+  F->OnTop = top;
+  // The pages' pop-up menu.
+  F->PagePopup = new QMenu(&d);
+  action(F->PagePopup, "Копировать", {}, copySelection);
+  action(F->PagePopup, "Выделить строку", {}, [this] {
+    TViewerPage* p = F->Session->ActivePage();
+    TTextView* v = F->View();
+    if (!p || !v) return;
+    const int64_t line = v->LineAt(v->viewport()->mapFromGlobal(F->PagePopup->pos()).y());
+    const int64_t start = p->Doc->LineStart(line), next = p->Doc->LineStart(line + 1);
+    if (start >= 0) p->Selection = {TFound::Found, start, (next >= 0 ? next : p->Doc->Size()) - start};
+  });
+  action(F->PagePopup, "Выделить всё", {}, [this] {
+    if (TViewerPage* p = F->Session->ActivePage()) p->Selection = {TFound::Found, 0, p->Doc->Size()};
+  });
+  QMenu* popupCodes = F->PagePopup->addMenu(QStringLiteral("Кодировки"));
+  for (const TCodeAction& c : {TCodeAction{"Windows-1251", TViewEncoding::Ansi}, {"KOI8-R", TViewEncoding::Koi8},
+                               {"OEM-866", TViewEncoding::Oem}, {"UTF-8", TViewEncoding::Utf8},
+                               {"UTF-16LE", TViewEncoding::Utf16LE}, {"UTF-16BE", TViewEncoding::Utf16BE}}) {
+    const TViewEncoding e = c.Encoding;
+    QAction* a = action(popupCodes, c.Text, {}, [this, e] { F->Session->SwitchEncoding(e); });
+    a->setCheckable(true);
+    F->CodeActions.push_back({a, e});
+  }
   auto* escape = new QAction(&d);
   escape->setShortcut(QKeySequence(Qt::Key_Escape));
   d.addAction(escape);
@@ -495,7 +538,11 @@ void TLanternWindow::Load(const TViewerRequest& Request, enumPageCode Forced) {
     F->Loading = false;
     throw;
   }
-  for (int i = 0; i < s.PageCount(); ++i) F->Tabs->addTab(new TTextView(s, i, F->Tabs), ViewerQt(s.Page(i).Caption));
+  for (int i = 0; i < s.PageCount(); ++i) {
+    auto* page = new TTextView(s, i, F->Tabs);
+    page->Popup = F->PagePopup;
+    F->Tabs->addTab(page, ViewerQt(s.Page(i).Caption));
+  }
   F->Tabs->tabBar()->setVisible(s.TabsShown());
   F->SearchPanel->setVisible(s.SearchPanelShown());
   F->Loading = false;
@@ -540,6 +587,13 @@ void TLanternWindow::Refresh() {
   if (TTextView* v = F->View()) {
     v->ShowLine(s.TopLine());
   }
+  // Each action is ticked while the active page is as it says.
+  if (TViewerPage* p = s.ActivePage()) {
+    F->Wrap->setChecked(p->WordWrap);
+    F->NonPrinting->setChecked(p->NonPrinting);
+    for (auto& [a, e] : F->CodeActions) a->setChecked(p->Doc->Encoding() == e);
+  }
+  F->OnTop->setChecked(F->Dialog.windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
 void TLanternWindow::PrintAll(QPrinter& Printer) { PrintPages(Printer, 0, F->Session->PageCount() - 1); }

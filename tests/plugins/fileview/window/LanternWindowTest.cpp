@@ -90,6 +90,13 @@ TEST_F(LanternWindow, OnePageHidesTheTabsAndTheMenusAreThoseOfTheViewer) {
         " Найти следующий (F3)", " Найти предыдущий (Ctrl+F3)", " Перейти... (Ctrl+G)", " Перенос по словам (Ctrl+W)",
         " Непечатные символы (Ctrl+N)", "  &KOI8-R", "  U&TF-16LE(юникод)", " Поверх остальных окон"})
     EXPECT_NE(std::find(menus.begin(), menus.end(), expected), menus.end()) << expected;
+  // The code page in effect is ticked, in the menu and in the pop-up menu.
+  std::vector<std::string> ticked;
+  for (QMenu* m : window.Form().findChildren<QMenu*>())
+    for (QAction* a : m->actions())
+      if (a->isChecked()) ticked.push_back(a->text().toStdString());
+  std::sort(ticked.begin(), ticked.end());
+  EXPECT_EQ(ticked, (std::vector<std::string>{"&Windows-1251", "Windows-1251", "Перенос по словам"}));
   std::vector<std::string> buttons;
   for (QPushButton* b : window.Form().findChildren<QPushButton*>()) buttons.push_back(b->text().toStdString());
   EXPECT_EQ(buttons, (std::vector<std::string>{"Назад", "Вперёд", "Закрыть"}));
