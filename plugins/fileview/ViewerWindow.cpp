@@ -303,6 +303,7 @@ struct TLanternWindow::TForm {
   std::unique_ptr<IViewerDialogs> OwnDialogs;
   std::unique_ptr<IViewerWork> OwnWork;
   std::unique_ptr<TViewerSession> Session;
+  IViewerDialogs* Dialogs = nullptr;
   QTabWidget* Tabs = nullptr;
   QWidget* SearchPanel = nullptr;
   QLineEdit* SearchEdit = nullptr;
@@ -325,7 +326,8 @@ TLanternWindow::TLanternWindow(IViewerDialogs* Dialogs, IViewerWork* Work) : F(s
   QDialog& d = F->Dialog;
   if (!Dialogs) F->OwnDialogs = std::make_unique<TQtViewerDialogs>(&d);
   if (!Work) F->OwnWork = std::make_unique<TQtViewerWork>(&d);
-  F->Session = std::make_unique<TViewerSession>(Dialogs ? *Dialogs : *F->OwnDialogs, Work ? *Work : *F->OwnWork);
+  F->Dialogs = Dialogs ? Dialogs : F->OwnDialogs.get();
+  F->Session = std::make_unique<TViewerSession>(*F->Dialogs, Work ? *Work : *F->OwnWork);
   TViewerSession& s = *F->Session;
   d.setWindowTitle(QStringLiteral("Просмотр файлов"));
   d.setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
@@ -364,7 +366,12 @@ TLanternWindow::TLanternWindow(IViewerDialogs* Dialogs, IViewerWork* Work) : F(s
     QAction* a = m->addAction(QString::fromUtf8(text));
     if (!key.isEmpty()) a->setShortcut(key);
     QObject::connect(a, &QAction::triggered, &d, [this, run] {
-      run();
+      // A failure of an action is shown; the window stays.
+      try {
+        run();
+      } catch (const std::exception& e) {
+        F->Dialogs->ViewerError(e.what());
+      }
       Refresh();
     });
     return a;
