@@ -1,0 +1,32 @@
+// The program carries both plug-ins: a missing one is restored from the
+// program itself, byte for byte, when the statistics are bound.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "platform/FileIO.h"
+#include "platform/FileSystem.h"
+#include "reports/FillStatisticsError.h"
+
+namespace zavek {
+namespace {
+
+TEST(PluginRestore, BindingTheStatisticsRestoresBothPluginsWhenMissing) {
+  TTempFolder folder("zavek_plugins");
+  SetStatPluginFolder(folder.Path());
+  {
+    TFillStatisticsError stat;
+    stat.PathToFile = folder.File("StatInfo.xml");
+    EXPECT_STREQ(stat.Operations().SaveAppSettingsSilence("STATINFO"), "");
+  }
+  SetStatPluginFolder("");
+  FreeStatPlugin();
+  for (const char* name : {"liborrery.so", "liblantern.so"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(IsExistingFile(folder.File(name)));
+    EXPECT_EQ(ReadWholeFile(folder.File(name)), ReadWholeFile(std::string(ZAVEK_PLUGIN_DIR) + "/" + name));
+  }
+  EXPECT_NE(ReadWholeFile(folder.File("StatInfo.xml")).find("<STATINFO"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zavek
