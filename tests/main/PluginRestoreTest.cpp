@@ -6,6 +6,7 @@
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "reports/FillStatisticsError.h"
+#include "services/ProgramIdentity.h"
 
 namespace zavek {
 namespace {
@@ -26,6 +27,12 @@ TEST(PluginRestore, BindingTheStatisticsRestoresBothPluginsWhenMissing) {
     EXPECT_EQ(ReadWholeFile(folder.File(name)), ReadWholeFile(std::string(ZAVEK_PLUGIN_DIR) + "/" + name));
   }
   EXPECT_NE(ReadWholeFile(folder.File("StatInfo.xml")).find("<STATINFO"), std::string::npos);
+}
+
+TEST(PluginRestore, BothPluginsCarryTheirOwnVersionNote) {
+  for (const char* name : {"liborrery.so", "liblantern.so"})
+    EXPECT_EQ(VersionToString(GetFileVersionInfoParts(std::string(ZAVEK_PLUGIN_DIR) + "/" + name)), "1.0.0.0021")
+        << name;
 }
 
 }  // namespace
