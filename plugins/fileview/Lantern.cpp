@@ -48,8 +48,11 @@ extern "C" {
       ~TFreeAtEnd() { W.reset(); }
     } freeAtEnd{window};
     auto* owner = reinterpret_cast<QWidget*>(Owner);
+    const TViewerRequest request = ParseViewerEntries(entries);
+    // Nothing to show without a file: the call returns at once.
+    if (request.Files.empty()) return 0;
     try {
-      window->Load(ParseViewerEntries(entries), static_cast<enumPageCode>(PageCode));
+      window->Load(request, static_cast<enumPageCode>(PageCode));
     } catch (const std::exception& e) {
       QMessageBox::critical(owner, QStringLiteral("Ошибка"), QString::fromUtf8(e.what()));
       return 1;
