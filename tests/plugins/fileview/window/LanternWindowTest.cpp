@@ -19,6 +19,8 @@
 #include "TestSupport.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
+#include "platform/SharedLibrary.h"
+#include "plugins/abi/ViewerEntries.h"
 
 namespace zavek::testing {
 namespace {
@@ -131,6 +133,26 @@ TEST_F(LanternWindow, TwoPagesShowTheirTabsAndPrintToOnePdf) {
   for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
     if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pagesAlt;
   EXPECT_GE(std::max(pages, pagesAlt), 3u);  // 150 lines over two pages, then the second file
+}
+
+// Through the library, under the GUI application: a list without a file
+// returns at once, an empty list leaves a hidden window for FreeForm.
+TEST(LanternEntries, AListWithoutAFileShowsNothingAndReturns) {
+  LanternApp();
+  TSharedLibrary lib;
+  ASSERT_TRUE(lib.Load(ZAVEK_LANTERN_PATH)) << lib.ErrorText();
+  auto show = lib.SymbolAs<lantern::TViewerShowFiles>("ShowFiles");
+  auto handle = lib.SymbolAs<lantern::TViewerGetHandleWindow>("GetHandleWindow");
+  auto free = lib.SymbolAs<lantern::TViewerFreeForm>("FreeForm");
+  ASSERT_TRUE(show && handle && free);
+  const char* params[] = {"FINSSTR\x1DИТОГО", "STRING\x1DKO_CL"};
+  EXPECT_EQ(show(0, 0, params, 2, 6), 0);
+  EXPECT_EQ(show(0, 0, nullptr, 0, 6), 0);
+  auto* window = reinterpret_cast<QWidget*>(handle(0));
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(window->windowTitle().toStdString(), "Просмотр файлов");
+  free();
 }
 
 }  // namespace
