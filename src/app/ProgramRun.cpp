@@ -9,6 +9,7 @@
 #include "app/BatchMode.h"
 #include "app/ExitCodes.h"
 #include "app/FileViewer.h"
+#include "reports/FillStatisticsError.h"
 #include "app/ProgramEnvironment.h"
 #include "app/ProgramGuards.h"
 #include "app/ProgramStartUp.h"
@@ -162,7 +163,10 @@ int RunProgram(const std::vector<std::string>& args) {
   p.BeginUpdate();
   const int status = RunStartMode(signals);
   p.EndUpdate();
+  // The viewer's window first, then the statistics plug-in's, then both
+  // libraries go.
   ProgramViewer().Release();
+  FreeStatPlugin();
   return status;
 }
 

@@ -5,6 +5,8 @@
 // generated at build time from resources/ (EmbedFiles.cmake).
 #include "services/LibraryLoad.h"
 
+#include <vector>
+
 namespace zavek {
 
 extern const unsigned char kEmbeddedGLMX[];
@@ -54,6 +56,20 @@ extern const size_t kEmbeddedMetaDB4927USize;
 extern const unsigned char kEmbeddedEmptyCfg[];
 extern const size_t kEmbeddedEmptyCfgSize;
 
+namespace {
+
+// The files the executable adds (the plug-ins, built after this library).
+std::vector<TEmbeddedFile>& AddedEmbeddedFiles() {
+  static std::vector<TEmbeddedFile> added;
+  return added;
+}
+
+}  // namespace
+
+void AddEmbeddedFiles(std::span<const TEmbeddedFile> Files) {
+  AddedEmbeddedFiles().insert(AddedEmbeddedFiles().end(), Files.begin(), Files.end());
+}
+
 std::span<const TEmbeddedFile> EmbeddedFiles() {
   // Inside the function: the sizes live in another unit, and a caller
   // during start-up must not see the table before they are set.
@@ -83,7 +99,15 @@ std::span<const TEmbeddedFile> EmbeddedFiles() {
       // The metadata editor's start: the structure settings of a new project.
       {"FEMPTY", kEmbeddedEmptyCfg, kEmbeddedEmptyCfgSize},  // resources/Metadata/EMPTY.cfg
   };
-  return files;
+  std::vector<TEmbeddedFile>& added = AddedEmbeddedFiles();
+  if (added.empty()) return files;
+  // The added files follow the library's own, once.
+  static const std::vector<TEmbeddedFile> all = [&] {
+    std::vector<TEmbeddedFile> v(std::begin(files), std::end(files));
+    v.insert(v.end(), added.begin(), added.end());
+    return v;
+  }();
+  return all;
 }
 
 }  // namespace zavek
