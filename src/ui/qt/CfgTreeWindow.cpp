@@ -84,7 +84,7 @@ TCfgTreeWindow::TCfgTreeWindow(TCfgTreeServices Services, bool CfgEditOnly, QWid
   connect(FTree, &QTreeView::customContextMenuRequested, this, &TCfgTreeWindow::ShowNodeMenu);
   connect(FTree, &QTreeView::clicked, this, &TCfgTreeWindow::Clicked);
   connect(FTree, &QTreeView::pressed, this, &TCfgTreeWindow::Clicked);
-  auto fit = [this] { FTree->resizeColumnToContents(0); };
+  auto fit = [this] { FitFirstColumn(); };
   connect(FTree, &QTreeView::expanded, this, fit);
   connect(FTree, &QTreeView::collapsed, this, fit);
 
@@ -156,7 +156,9 @@ TCfgTreeWindow::TCfgTreeWindow(TCfgTreeServices Services, bool CfgEditOnly, QWid
   const TCfgTreePresenter::TPlacement p = FPresenter->LoadPlacement();
   resize(p.Width, p.Height);
   if (p.Left >= 0 && p.Top >= 0) move(p.Left, p.Top);
-  FInner->setSizes({p.TreeHeight, std::max(60, p.Height - p.TreeHeight)});
+  FInner->setStretchFactor(0, 1);
+  FInner->setStretchFactor(1, 0);
+  FInner->setSizes({p.TreeHeight, std::max(60, p.Height - p.TreeHeight - 120)});
   // The stored style applies only where the editor is the whole program; an
   // unknown name changes nothing.
   if (CfgEditOnly && !p.StyleName.empty()) ApplyVisualStyle(p.StyleName);
@@ -189,7 +191,15 @@ void TCfgTreeWindow::Run(void (TCfgTreePresenter::*Command)()) {
 
 void TCfgTreeWindow::ExpandAll() {
   FTree->expandAll();
+  FitFirstColumn();
+}
+
+void TCfgTreeWindow::FitFirstColumn() {
+  // The names fit, but never push the values out of sight: long catalogue
+  // names are cut at about half the tree's width (the tooltip shows them).
   FTree->resizeColumnToContents(0);
+  const int cap = std::max(FPresenter->Column(0).Width, FTree->viewport()->width() * 11 / 20);
+  if (FTree->columnWidth(0) > cap) FTree->setColumnWidth(0, cap);
 }
 
 void TCfgTreeWindow::FollowPresenter() {

@@ -40,12 +40,15 @@ class TCfgTreeWindow final : public QMainWindow {
   void Run(void (TCfgTreePresenter::*Command)());
   // Opens every branch.
   void ExpandAll();
+  // The caption, the panes and the tree follow the presenter.
+  void FollowPresenter();
+  // Column 0 fitted to its content after a load, an expand or a collapse.
+  void FitFirstColumn();
 
  protected:
   void closeEvent(QCloseEvent* Event) override;
 
  private:
-  void FollowPresenter();
   void ShowNodeMenu(const QPoint& At);
   void FillWorkMenu();
   void Clicked(const QModelIndex& Index);

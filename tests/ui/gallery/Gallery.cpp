@@ -44,6 +44,7 @@
 #include "ui/qt/ResultDialogs.h"
 #include "ui/qt/WorkAnimatePanel.h"
 #include "ui/presenters/FakeServices.h"
+#include "CfgTreeShots.h"
 
 namespace zavek {
 namespace {
@@ -98,7 +99,7 @@ void FillGalleryDataSets(TMDProject& project) {
 }
 
 std::vector<TShot> Shots() {
-  return {
+  std::vector<TShot> shots = {
       {"MsgBox",
        [](auto& holder) -> QWidget* {
          auto* p = Keep<TPresenterHolder<TMsgBoxPresenter>>(holder, kMetadataFindings,
@@ -250,6 +251,8 @@ std::vector<TShot> Shots() {
          return SharedDateEditor();
        }},
   };
+  for (const TGalleryShot& shot : CfgTreeShots()) shots.push_back({shot.Name, shot.Draw});
+  return shots;
 }
 
 // Not blank: more than a handful of colours, as any drawn window has.
