@@ -536,7 +536,7 @@ bool TErrorManagerPresenter::Close(const std::map<std::string, int>& Layout) {
 
 TViewColumn TErrorManagerPresenter::Column(int Column) const {
   static const TViewColumn kColumns[colCount] = {
-      {"Код ошибки", caRight, 70},          {"Код сообщения", caRight, 80}, {"Статус сообщения", caLeft, 150},
+      {"Код ошибки", caRight, 90},          {"Код сообщения", caRight, 105}, {"Статус сообщения", caLeft, 180},
       {"Описание сообщения", caLeft, 260},  {"Рекомендации по исправлению", caLeft, 200},
       {"Лимит", caCenter, 45},              {"Раздел протокола", caLeft, 160}, {"Тип сообщения", caLeft, 160},
       {"для ЭВИ", caLeft, 120},             {"для ЭСД", caLeft, 120},        {"для ЭСД как ЭВИ", caLeft, 120},
@@ -694,6 +694,45 @@ bool TErrorManagerPresenter::SetText(TRowKey Row, int Column, const std::string&
       return false;
     default: return false;
   }
+}
+
+// ---- The detail lists
+
+int TErrorManagerDetailRows::FlatCount() const {
+  return FList == dlVariants ? ReservedVariantCount : TErrorManagerPresenter::kPartRows;
+}
+
+TViewColumn TErrorManagerDetailRows::Column(int Column) const {
+  if (Column == 0) return {"№", caRight, 40};
+  return {FList == dlVariants ? "Вариант текста сообщения" : "Дополнительная часть текста сообщения", caLeft, 400};
+}
+
+std::string TErrorManagerDetailRows::Text(TRowKey Row, int Column) const {
+  const int i = IndexOfKey(Row);
+  if (Column == 0) return std::to_string(i + 1);
+  return FList == dlVariants ? FPresenter.Variant(i) : FPresenter.Part(i);
+}
+
+bool TErrorManagerDetailRows::Enabled() const { return FList == dlParts || FPresenter.VariantsEnabled(); }
+
+std::optional<TEditControlDescr> TErrorManagerDetailRows::Editor(TRowKey Row, int Column) const {
+  if (Column != 1 || !Enabled() || !FPresenter.FocusedRow()) return std::nullopt;
+  TEditControlDescr d;
+  d.Text = Text(Row, 1);
+  return d;
+}
+
+bool TErrorManagerDetailRows::SetText(TRowKey Row, int Column, const std::string& Text) {
+  if (Column != 1) return false;
+  const int i = IndexOfKey(Row);
+  const bool ok = FList == dlVariants ? FPresenter.SetVariant(i, Text) : FPresenter.SetPart(i, Text);
+  NotifyChanged(Row, 1, 1);
+  return ok;
+}
+
+void TErrorManagerDetailRows::Refill() {
+  NotifyBeginReset();
+  NotifyEndReset();
 }
 
 }  // namespace zavek

@@ -141,4 +141,26 @@ class TErrorManagerPresenter final : public IViewRows {
   bool FCanRestore = false;
 };
 
+// One of the two detail lists of the focused message: its text variants
+// (ten rows) or its description parts (rows 1 to 5), numbered, the text
+// column edited in place under the placeholder rule.
+class TErrorManagerDetailRows final : public TFlatViewRows {
+ public:
+  enum TList { dlVariants, dlParts };
+  TErrorManagerDetailRows(TErrorManagerPresenter& Presenter, TList List) : FPresenter(Presenter), FList(List) {}
+  int FlatCount() const override;
+  int ColumnCount() const override { return 2; }
+  TViewColumn Column(int Column) const override;
+  std::string Text(TRowKey Row, int Column) const override;
+  std::optional<TEditControlDescr> Editor(TRowKey Row, int Column) const override;
+  bool SetText(TRowKey Row, int Column, const std::string& Text) override;
+  bool Enabled() const;
+  // The focused message changed: every row shows again.
+  void Refill();
+
+ private:
+  TErrorManagerPresenter& FPresenter;
+  TList FList;
+};
+
 }  // namespace zavek

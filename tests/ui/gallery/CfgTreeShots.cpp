@@ -14,7 +14,9 @@
 #include "metadata/model/MDOMetadata.h"
 #include "platform/DialogPresenter.h"
 #include "ui/presenters/FakeServices.h"
+#include "TestSupport.h"
 #include "ui/qt/CfgTreeWindow.h"
+#include "ui/qt/ErrorManagerWindow.h"
 #include "ui/qt/RowsModel.h"
 
 namespace zavek {
@@ -66,6 +68,30 @@ struct TQuietDialogs final : DialogPresenter {
   int ShowTaskMessage(const TTaskMessage& msg) override { return DefaultAnswer(msg); }
 };
 
+// The configurator over a catalogue of its own, with one user message and
+// one built-in message edited.
+struct TErrorManagerShot : QObject {
+  TErrorManagerShot() {
+    ReservedErrorsInit(live);
+    BuildReservedErrors(live);
+    window = std::make_unique<TErrorManagerWindow>(live, dir.File("Errors.info"));
+    TErrorManagerPresenter& p = window->Presenter();
+    p.SetCheck(1, TErrorManagerPresenter::colLimited, true);
+    p.Add();
+    const TRowKey slot = p.FocusedRow();
+    p.SetText(slot, TErrorManagerPresenter::colDescription, "Сумма операции превышает лимит");
+    p.SetText(slot, TErrorManagerPresenter::colCriticalESD, "Следует \"отбраковать\" текущую запись.");
+    p.SetVariant(0, "Сумма операции превышает лимит, установленный для клиента");
+    window->show();
+    QApplication::processEvents();
+    p.Focus(slot);
+    window->SelectFocused();
+  }
+  TTempFolder dir{"zavek_gallery_errors"};
+  TReservedErrorsArr live;
+  std::unique_ptr<TErrorManagerWindow> window;
+};
+
 }  // namespace
 
 std::vector<TGalleryShot> CfgTreeShots() {
@@ -89,6 +115,13 @@ std::vector<TGalleryShot> CfgTreeShots() {
          DialogPresenter* before = SetDialogPresenter(&quiet);
          shot->window->Run(&TCfgTreePresenter::CheckCommand);
          SetDialogPresenter(before);
+         QWidget* w = shot->window.get();
+         holder.push_back(std::move(shot));
+         return w;
+       }},
+      {"ErrorManager",
+       [](auto& holder) -> QWidget* {
+         auto shot = std::make_unique<TErrorManagerShot>();
          QWidget* w = shot->window.get();
          holder.push_back(std::move(shot));
          return w;
