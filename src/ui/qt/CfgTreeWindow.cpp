@@ -3,6 +3,11 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QCalendarWidget>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
@@ -163,10 +168,12 @@ TCfgTreeWindow::TCfgTreeWindow(TCfgTreeServices Services, bool CfgEditOnly, QWid
   // unknown name changes nothing.
   if (CfgEditOnly && !p.StyleName.empty()) ApplyVisualStyle(p.StyleName);
   TRequestSink::Register(this, FPresenter.get());
+  qApp->installEventFilter(this);
   FollowPresenter();
 }
 
 TCfgTreeWindow::~TCfgTreeWindow() {
+  qApp->removeEventFilter(this);
   TRequestSink::Unregister(this);
   FTree->setModel(nullptr);
 }
@@ -258,6 +265,34 @@ void TCfgTreeWindow::FillWorkMenu() {
     }
     FollowPresenter();
   });
+}
+
+bool TCfgTreeWindow::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(Watched, Event);
+  auto* editor = qobject_cast<QWidget*>(Watched);
+  if (!editor || editor == FTree || !FTree->viewport()->isAncestorOf(editor))
+    return QMainWindow::eventFilter(Watched, Event);
+  auto* key = static_cast<QKeyEvent*>(Event);
+  TCfgTreePresenter::TEditKey k = TCfgTreePresenter::ekOther;
+  if (key->key() == Qt::Key_Up) k = TCfgTreePresenter::ekUp;
+  if (key->key() == Qt::Key_Down) k = TCfgTreePresenter::ekDown;
+  if (k == TCfgTreePresenter::ekOther) return QMainWindow::eventFilter(Watched, Event);
+  bool listOpen = false;
+  for (QWidget* w = editor; w && w != FTree->viewport(); w = w->parentWidget()) {
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->view()->isVisible()) listOpen = true;
+    if (auto* date = qobject_cast<QDateEdit*>(w); date && date->calendarWidget() && date->calendarWidget()->isVisible())
+      listOpen = true;
+  }
+  const bool modifier = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  const TCfgTreePresenter::TEditKeyAction a = TCfgTreePresenter::EditKey(k, modifier, false, listOpen);
+  if (a != TCfgTreePresenter::eaMoveUp && a != TCfgTreePresenter::eaMoveDown)
+    return QMainWindow::eventFilter(Watched, Event);
+  // The edit ends with its text stored, then the tree moves on.
+  const QModelIndex at = FTree->currentIndex();
+  FTree->setFocus();
+  const QModelIndex next = a == TCfgTreePresenter::eaMoveUp ? FTree->indexAbove(at) : FTree->indexBelow(at);
+  if (next.isValid()) FTree->setCurrentIndex(next.siblingAtColumn(at.column()));
+  return true;
 }
 
 void TCfgTreeWindow::closeEvent(QCloseEvent* Event) {

@@ -47,6 +47,9 @@ class TCfgTreeWindow final : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* Event) override;
+  // Up and Down on a value's editor move to the neighbouring node, unless a
+  // combo list or a calendar is open.
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
   void ShowNodeMenu(const QPoint& At);

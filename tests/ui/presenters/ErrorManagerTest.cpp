@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "FakeServices.h"
 #include "ScriptedDialogs.h"
@@ -66,6 +67,14 @@ TEST_F(TErrorManagerFixture, RowsComeInKindOrderWithTheSubMessagesUnderTheirPare
   const auto level = m->Editor(KeyOf(0), P::colCriticalESD);
   ASSERT_EQ(level->Items.size(), 4u);
   EXPECT_EQ(level->Items[3].Value, eclSkipFile);
+}
+
+TEST_F(TErrorManagerFixture, ADamagedFileLeavesTheCatalogueAsTheProgramRunsIt) {
+  std::ofstream(file) << "not a catalogue\r\n";
+  live[0].Description = "as loaded at start";
+  auto m = Open();
+  EXPECT_EQ(m->Text(KeyOf(0), P::colDescription), "as loaded at start");
+  EXPECT_EQ(m->RowCount(kRootRow), 113);
 }
 
 TEST_F(TErrorManagerFixture, ALimitTickOnABuiltInMessageMakesItEditedWithSaveCancelAndRestore) {

@@ -22,6 +22,7 @@
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDOMetadata.h"
+#include "platform/Cp1251.h"
 #include "platform/FileIO.h"
 #include "services/AppParams.h"
 #include "services/ServicesTestSupport.h"
@@ -92,6 +93,40 @@ TEST_F(TCfgTreeWindowTest, AnEditedValueIsSavedAndAFailedCheckOpensTheErrorPane)
   EXPECT_FALSE(errors->toPlainText().isEmpty());
   EXPECT_NEAR(Child<QSplitter>(window, "Splitter1")->sizes().value(1), 250, 4) << "the splitter's handle";
   EXPECT_TRUE(tree->isExpanded(field));
+}
+
+TEST_F(TCfgTreeWindowTest, DownOnAValueEditorStoresTheTextAndMovesToTheNextNode) {
+  test::TScriptedDialogs dialogs;
+  TCfgTreeWindow window(services, false);
+  window.resize(941, 561);
+  window.show();
+  window.Open(file);
+  window.ExpandAll();
+  auto* tree = window.Tree();
+  TRowsModel& model = window.Model();
+  TMDODatasetField* dname = window.Presenter().Metadata()->Datasets().Items(0)->Fields().Items(1);
+  const QModelIndex field = model.IndexOfKey(window.Presenter().FindNodeOfObject(dname));
+  const QModelIndex name = model.index(1, 1, field);
+  tree->setCurrentIndex(name);
+  tree->edit(name);
+  QApplication::processEvents();
+  auto* editor = QApplication::focusWidget();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NE(editor, tree);
+  QTest::keyClick(editor, Qt::Key_End);
+  QTest::keyClicks(editor, "X");
+  QTest::keyClick(editor, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(tree->currentIndex(), model.index(2, 1, field)) << "the next value";
+  EXPECT_EQ(dname->Name, Utf8ToCp1251("ИмяX"));
+
+  // Escape leaves the value as it was.
+  tree->edit(tree->currentIndex());
+  QApplication::processEvents();
+  QTest::keyClicks(QApplication::focusWidget(), "zzz");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(dname->TypeField, tfSTRING);
 }
 
 TEST_F(TCfgTreeWindowTest, TheCfgEditorStartLogsIntoItsOwnFile) {
