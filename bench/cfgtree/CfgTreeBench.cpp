@@ -5,7 +5,9 @@
 // built, the tree made) and every branch expanded (each node's children and
 // its caption asked, as a view showing everything does), against the CFG
 // reader reading the same file alone, in the same run. Peak memory: each of
-// the two in a child process of its own (peak resident set by wait4).
+// the two in a child process of its own (its peak resident set, VmHWM, as
+// the child reports it at its end: a spawned child's own rusage would count
+// the parent's pages it shared before exec).
 // Goals: time at most 3 times, peak memory at most 2 times the read alone
 // (counters "time_ratio", "memory_ratio" of BM_OpenAgainstRead).
 // Add: the field's add command on the last field of a 10,000-field set, with
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "Common/system/FileInfoMain.h"
@@ -31,7 +34,9 @@
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDODatasetFields.h"
 #include "metadata/model/MDOMetadata.h"
+#include "platform/Cp1251.h"
 #include "platform/StrFormat.h"
+#include "project/Project.h"
 #include "services/ZavekLog.h"
 #include "ui/presenters/CfgTree.h"
 
@@ -115,6 +120,12 @@ size_t OpenAndExpand(const std::string& file) {
     ReadAlone(file);
   else
     OpenAndExpand(file);
+  if (const char* out = getenv("ZAVEK_CFGTREE_OUT")) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("VmHWM:", 0) == 0) std::ofstream(out) << std::stol(line.substr(6));
+  }
   std::fflush(nullptr);
   _exit(0);
 }();
@@ -122,16 +133,21 @@ size_t OpenAndExpand(const std::string& file) {
 // Peak resident set (KB) of the bench started again in a child mode.
 long ChildPeakKb(const char* mode, const std::string& file) {
   std::string exe = fs::read_symlink("/proc/self/exe").string();
-  std::string m = std::string("ZAVEK_CFGTREE_CHILD=") + mode, f = "ZAVEK_CFGTREE_FILE=" + file;
+  const std::string report = (fs::temp_directory_path() / "zavek_cfgtree_peak.txt").string();
+  std::string m = std::string("ZAVEK_CFGTREE_CHILD=") + mode, f = "ZAVEK_CFGTREE_FILE=" + file,
+              o = "ZAVEK_CFGTREE_OUT=" + report;
   char* argv[] = {exe.data(), nullptr};
-  char* env[] = {m.data(), f.data(), nullptr};
+  char* env[] = {m.data(), f.data(), o.data(), nullptr};
   pid_t pid = 0;
   if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, env) != 0) return -1;
   int status = 0;
   rusage ru{};
   while (wait4(pid, &status, 0, &ru) < 0) {
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ru.ru_maxrss : -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  long kb = -1;
+  std::ifstream(report) >> kb;
+  return kb;
 }
 
 void BM_ReadAlone(benchmark::State& state) {
@@ -168,6 +184,45 @@ void BM_OpenAgainstRead(benchmark::State& state) {
   state.counters["memory_ratio"] = readKb > 0 ? static_cast<double>(openKb) / static_cast<double>(readKb) : -1;
 }
 BENCHMARK(BM_OpenAgainstRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Where the open spends its time: the trial read, the working read, the
+// project built, the tree made and every branch expanded (counters in ms).
+void BM_OpenPhases(benchmark::State& state) {
+  const std::string file = Generate(50, 200, "zavek_cfgtree_50x200.cfg");
+  double t[5] = {};
+  auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    {
+      TMDProject trial;
+      trial.LoadMetadataTambrix(file, true, true);
+    }
+    auto t1 = std::chrono::steady_clock::now();
+    TMDProject project;
+    project.LoadMetadataTambrix(file, true, true);
+    auto t2 = std::chrono::steady_clock::now();
+    project.BuildMDTambrix();
+    auto t3 = std::chrono::steady_clock::now();
+    TCfgTreeNodes nodes;
+    project.MDTambrix().Metadata()->AddVirtualNode(nodes, nullptr);
+    auto t4 = std::chrono::steady_clock::now();
+    size_t n = 0;
+    for (TCfgTreeNodes::TId id = 1; id < nodes.Count(); ++id)
+      if (nodes.Alive(id) && nodes.Obj(id)) {
+        benchmark::DoNotOptimize(Cp1251ToUtf8(nodes.Obj(id)->SetValuesToTree(0, nodes.Index(id))));
+        ++n;
+      }
+    auto t5 = std::chrono::steady_clock::now();
+    t[0] += ms(t0, t1), t[1] += ms(t1, t2), t[2] += ms(t2, t3), t[3] += ms(t3, t4), t[4] += ms(t4, t5);
+  }
+  const double k = static_cast<double>(state.iterations());
+  state.counters["trial_ms"] = t[0] / k;
+  state.counters["read_ms"] = t[1] / k;
+  state.counters["build_ms"] = t[2] / k;
+  state.counters["tree_ms"] = t[3] / k;
+  state.counters["captions_ms"] = t[4] / k;
+}
+BENCHMARK(BM_OpenPhases)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The add command on the last field of one large set, as the menu runs it.
 void BM_AddFieldAfterTheLast(benchmark::State& state) {

@@ -300,42 +300,40 @@ void TCfgTreePresenter::SetCaptionFor(const std::string& FileName) {
 // ---- File commands
 
 bool TCfgTreePresenter::LoadCFGFile(const std::string& FileName, bool ClearAll) {
+  // The file is read once, into a project of its own, with the run
+  // parameter that makes the reader answer no question and raise its bare
+  // text: a file it refuses never touches the working project or the tree.
+  // The project that read it becomes the working one; the one before goes
+  // with everything it held (so a clear-all load needs nothing cleared).
+  (void)ClearAll;
+  auto next = std::make_unique<TMDProject>();
+  next->ForEditor = true;
   bool accepted = false;
   {
-    // A file the trial load refuses never reaches the working project.
     TExecAutoScope quiet;
-    TMDProject trial;
-    accepted = trial.LoadMetadataTambrix(FileName, true, true);
+    accepted = next->LoadMetadataTambrix(FileName, true, true);
   }
   if (!accepted) {
     FCaption = std::string(kCaption) + ": (Пусто)";
     return false;
   }
-  // The tree lets go of the objects before the load frees them.
+  next->LockControlFile();
+  // The tree lets go of the objects before the old project frees them.
   NotifyBeginReset();
   FNodes.Clear();
   FCommentNode = 0;
   FCommentText.clear();
+  FProject->UnLockControlFile();
+  FProject = std::move(next);
   try {
-    if (ClearAll && Metadata()) {
-      Metadata()->DatasetsKO().Clear();
-      Metadata()->Datasets().Clear();
-      Metadata()->FileSettings().Clear();
-      Metadata()->Operations().Clear();
-      FProject->MasterStep().SetPathCfg("");
-      FProject->MDTambrix().SetFileNameLoaded("");
-    }
-    FProject->LoadMetadataTambrix(FileName, true, true);
     FProject->BuildMDTambrix();
     FProject->MasterStep().StartMode = smDefault3462;
     FProject->MasterStep().SetPathCfg(FileName);
     FProject->MDTambrix().SetFileNameLoaded(FileName);
     if (TMDOMetadata* md = Metadata()) md->AddVirtualNode(FNodes, nullptr);
   } catch (...) {
-    if (TMDOMetadata* md = Metadata()) {
-      FNodes.Clear();
-      md->AddVirtualNode(FNodes, nullptr);
-    }
+    FNodes.Clear();
+    if (TMDOMetadata* md = Metadata()) md->AddVirtualNode(FNodes, nullptr);
     NotifyEndReset();
     throw;
   }
@@ -525,7 +523,10 @@ void TCfgTreePresenter::AddItemNode(TCommentedObject* List, TCommentedObject* It
   if (auto* ds = dynamic_cast<TMDODataset*>(Item)) {
     ds->AddVirtualNode(FNodes, TCommentedObject::AddTreeNode(FNodes, at, 0, ds->Id, ds));
   } else if (auto* f = dynamic_cast<TMDODatasetField*>(Item)) {
-    const int32_t pos = static_cast<TMDODatasetFields*>(List)->IndexOf(f);
+    // A field knows its position (NPP, from 1): no walk over a long list.
+    auto* fields = static_cast<TMDODatasetFields*>(List);
+    const bool numbered = f->NPP >= 1 && f->NPP <= fields->GetCount() && fields->Items(f->NPP - 1) == f;
+    const int32_t pos = numbered ? f->NPP - 1 : fields->IndexOf(f);
     f->AddVirtualNode(FNodes, TCommentedObject::AddTreeNode(FNodes, at, 0, DatasetFieldNodeDescr(pos), f));
   } else {
     Item->AddVirtualNode(FNodes, at);
@@ -799,7 +800,12 @@ std::string TCfgTreePresenter::Text(TRowKey Row, int Column) const {
   TCommentedObject* obj = FNodes.Obj(id);
   if (!obj) return std::string();
   try {
-    return Cp1251ToUtf8(obj->SetValuesToTree(Column, FNodes.Index(id)));
+    const std::string text = obj->SetValuesToTree(Column, FNodes.Index(id));
+    if (Column != 0 || FNodes.Index(id) == 0) return Cp1251ToUtf8(text);
+    auto it = FCaptions.find(text);
+    if (it != FCaptions.end()) return it->second;
+    if (FCaptions.size() > 4096) FCaptions.clear();
+    return FCaptions.emplace(text, Cp1251ToUtf8(text)).first->second;
   } catch (const std::exception& e) {
     return e.what();
   }

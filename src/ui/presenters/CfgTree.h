@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/presenters/CfgTreeNodes.h"
@@ -173,6 +174,9 @@ class TCfgTreePresenter final : public IViewRows, public IFormNoticeHandler {
   int FErrorPaneWidth = 0;
   TId FCommentNode = 0;
   std::string FCommentText;
+  // The captions of value nodes are a few hundred catalogue titles: their
+  // UTF-8 forms are kept once made.
+  mutable std::unordered_map<std::string, std::string> FCaptions;
 };
 
 }  // namespace zavek

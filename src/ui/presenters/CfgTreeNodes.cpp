@@ -19,6 +19,13 @@ void TCfgTreeNodes::Clear() {
   FNodes.push_back(std::move(root));
 }
 
+size_t TCfgTreeNodes::TTextHash::operator()(const std::string& s) const noexcept {
+  if (s.size() <= 24) return std::hash<std::string_view>()(s);
+  std::string_view v(s);
+  return std::hash<std::string_view>()(v.substr(0, 12)) ^ (std::hash<std::string_view>()(v.substr(v.size() - 12)) * 31) ^
+         s.size();
+}
+
 const std::string* TCfgTreeNodes::Intern(const std::string& Text) { return &*FTexts.insert(Text).first; }
 
 void TCfgTreeNodes::IndexAdd(TCommentedObject* Obj, TId Id) {

@@ -100,7 +100,12 @@ class TCfgTreeNodes final : public ICfgTree, public ICfgTreeRemoval {
   std::vector<TNode> FNodes;
   std::vector<TId> FFree;
   size_t FAlive = 0;
-  std::unordered_set<std::string> FTexts;
+  // Most descriptions are a few hundred catalogue titles repeated once per
+  // item: the hash reads the length and both ends only.
+  struct TTextHash {
+    size_t operator()(const std::string& s) const noexcept;
+  };
+  std::unordered_set<std::string, TTextHash> FTexts;
   // An object has one node or a handful (an item and its values).
   std::unordered_map<const TCommentedObject*, std::vector<TId>> FByObject;
   TRemoved FRemovedHook = nullptr;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/DialogPresenter.h"
-#include "platform/FileIO.h"
+#include "services/FileRoutines.h"
 #include "ui/presenters/PresenterServices.h"
 
 namespace zavek {
