@@ -166,8 +166,8 @@ TEST_F(ProgramRun, RefusedStartsEndWithTheirOwnStatus) {
   const Case cases[] = {
       // The parameters file named does not exist: the command line is refused.
       {{"-AUTO", "-INI", program.File("missing.xml"), "-SILENT", "-NOSTOP"}, ecStartFailed},
-      // A start mode whose part is not in this build.
-      {{"-LCE", program.File("any.cfg")}, ecModeUnavailable},
+      // A start mode whose part is not in this build: the hidden control run.
+      {{"-CONSILENS", "-INI", WriteParams(AppData("delivery.cfg"), {})}, ecModeUnavailable},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Args[0]);
