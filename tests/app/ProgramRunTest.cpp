@@ -239,6 +239,14 @@ TEST_F(ProgramRun, SilentBatchNeedsNoDisplay) {
   EXPECT_NE(program.Log().find("Операция КОНВ. СТАРТ."), std::string::npos);
 }
 
+TEST_F(ProgramRun, TheCfgEditorWithoutADisplaySaysSoInsteadOfEndingAbruptly) {
+  TScopedEnvironment noDisplay({{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"QT_QPA_PLATFORM", nullptr}});
+  const auto run = program.Run({"-LCE", program.File("any.cfg")});
+  EXPECT_EQ(run.Status, ecStartFailed) << run.Err;
+  EXPECT_NE((run.Err + run.Out).find("не найден дисплей"), std::string::npos) << run.Err;
+  EXPECT_FALSE(program.Exists("Temp/_Lock.tmp"));
+}
+
 TEST_F(ProgramRun, WithoutSilentTheMissingProgressWindowIsToldAndTheSessionStillRuns) {
   std::filesystem::copy_file(AppData("CL_1.TXT"), program.File("CL_1.TXT"));
   const std::string params = WriteParams(AppData("delivery.cfg"), {program.File("CL_1.TXT")}, {}, false);
