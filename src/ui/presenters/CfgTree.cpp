@@ -183,42 +183,42 @@ struct TCfgDelete {
   std::string Question;
 };
 
-std::string Q(const char* format, const std::string& id8) { return StrFormat(format, Cp1251ToUtf8(id8).c_str()); }
+std::string CfgTreeQuestion(const char* format, const std::string& id8) { return StrFormat(format, Cp1251ToUtf8(id8).c_str()); }
 
 TCfgDelete CfgDeleteOf(TCommentedObject* Obj, intptr_t Code) {
-  if (auto* o = dynamic_cast<TMDODataset*>(Obj)) return {dkItemKeepList, Q("Удалить датасет \"%s\"?", o->Id)};
+  if (auto* o = dynamic_cast<TMDODataset*>(Obj)) return {dkItemKeepList, CfgTreeQuestion("Удалить датасет \"%s\"?", o->Id)};
   if (auto* o = dynamic_cast<TMDODatasetFields*>(Obj)) {
     if (Code != 4) return {};
     const TMDODataset* ds = o->GetOwnerClass<TMDODataset>();
-    return {dkListRemoveNode, Q("Удалить все поля из набора \"%s\"?", ds ? ds->Id : std::string())};
+    return {dkListRemoveNode, CfgTreeQuestion("Удалить все поля из набора \"%s\"?", ds ? ds->Id : std::string())};
   }
   if (auto* o = dynamic_cast<TMDODatasetField*>(Obj))
-    return Code == 9 ? TCfgDelete{dkSingle, Q("Удалить поле \"%s\" из набора?", o->Id)} : TCfgDelete{};
+    return Code == 9 ? TCfgDelete{dkSingle, CfgTreeQuestion("Удалить поле \"%s\" из набора?", o->Id)} : TCfgDelete{};
   if (dynamic_cast<TMDOVars*>(Obj)) return {dkListRemoveNode, "Удалить все переменные?"};
-  if (auto* o = dynamic_cast<TMDOVar*>(Obj)) return {dkSingle, Q("Удалить переменную \"%s\" из набора?", o->Id)};
+  if (auto* o = dynamic_cast<TMDOVar*>(Obj)) return {dkSingle, CfgTreeQuestion("Удалить переменную \"%s\" из набора?", o->Id)};
   if (dynamic_cast<TMDOConsts*>(Obj)) return {dkListRemoveNode, "Удалить все константы?"};
-  if (auto* o = dynamic_cast<TMDOConst*>(Obj)) return {dkSingle, Q("Удалить константу \"%s\" из набора?", o->Id)};
+  if (auto* o = dynamic_cast<TMDOConst*>(Obj)) return {dkSingle, CfgTreeQuestion("Удалить константу \"%s\" из набора?", o->Id)};
   if (dynamic_cast<TMDORules*>(Obj)) return {dkListRemoveNode, "Удалить все правила из набора?"};
-  if (auto* o = dynamic_cast<TMDORule*>(Obj)) return {dkSingle, Q("Удалить правило \"%s\" из набора?", o->ID)};
+  if (auto* o = dynamic_cast<TMDORule*>(Obj)) return {dkSingle, CfgTreeQuestion("Удалить правило \"%s\" из набора?", o->ID)};
   if (dynamic_cast<TMDODatasetInstances*>(Obj)) return {dkListRemoveNode, "Удалить все экземпляры из набора?"};
   if (auto* o = dynamic_cast<TMDODatasetInstance*>(Obj))
-    return {dkSingle, Q("Удалить экземпляр \"%s\" из набора?", o->ID)};
+    return {dkSingle, CfgTreeQuestion("Удалить экземпляр \"%s\" из набора?", o->ID)};
   if (dynamic_cast<TMDOIndexes*>(Obj)) return {dkListRemoveNode, "Удалить все индексы?"};
-  if (auto* o = dynamic_cast<TMDOIndex*>(Obj)) return {dkSingle, Q("Удалить индекс \"%s\" из набора?", o->Id)};
+  if (auto* o = dynamic_cast<TMDOIndex*>(Obj)) return {dkSingle, CfgTreeQuestion("Удалить индекс \"%s\" из набора?", o->Id)};
   if (dynamic_cast<TMDOTables*>(Obj)) return {dkListRemoveNode, "Удалить все таблицы?"};
-  if (auto* o = dynamic_cast<TMDOTable*>(Obj)) return {dkSingle, Q("Удалить таблицу \"%s\" из набора?", o->Id)};
+  if (auto* o = dynamic_cast<TMDOTable*>(Obj)) return {dkSingle, CfgTreeQuestion("Удалить таблицу \"%s\" из набора?", o->Id)};
   if (dynamic_cast<TMDOTableFields*>(Obj)) return {dkListRemoveNode, "Удалить все поля из таблицы?"};
-  if (auto* o = dynamic_cast<TMDOTableField*>(Obj)) return {dkSingle, Q("Удалить поле \"%s\" из таблицы?", o->Id)};
+  if (auto* o = dynamic_cast<TMDOTableField*>(Obj)) return {dkSingle, CfgTreeQuestion("Удалить поле \"%s\" из таблицы?", o->Id)};
   if (dynamic_cast<TMDOIndexKeyExpressions*>(Obj)) return {dkListRemoveNode, "Удалить все выражения из индексов?"};
   if (auto* o = dynamic_cast<TMDOIndexKeyExpression*>(Obj))
-    return {dkSingle, Q("Удалить выражение \"%s\" из индексов?", o->RuleID)};
+    return {dkSingle, CfgTreeQuestion("Удалить выражение \"%s\" из индексов?", o->RuleID)};
   if (dynamic_cast<TMDODatasetsKO*>(Obj)) return {dkListKeepNode, "Удалить все датасеты ВНД?"};
-  if (auto* o = dynamic_cast<TMDODatasetKO*>(Obj)) return {dkItemKeepList, Q("Удалить датасет ВНД \"%s\"?", o->Id)};
+  if (auto* o = dynamic_cast<TMDODatasetKO*>(Obj)) return {dkItemKeepList, CfgTreeQuestion("Удалить датасет ВНД \"%s\"?", o->Id)};
   if (dynamic_cast<TMDODatasetKOFields*>(Obj)) return {dkListKeepNode, "Удалить все поля набора ВНД?"};
-  if (auto* o = dynamic_cast<TMDODatasetKOField*>(Obj)) return {dkItemKeepList, Q("Удалить поле \"%s\"?", o->Id)};
+  if (auto* o = dynamic_cast<TMDODatasetKOField*>(Obj)) return {dkItemKeepList, CfgTreeQuestion("Удалить поле \"%s\"?", o->Id)};
   if (dynamic_cast<TMDOFileSettings*>(Obj)) return {dkListKeepNode, "Удалить все идентификаторы ВНД?"};
   if (auto* o = dynamic_cast<TMDOFileSetting*>(Obj))
-    return {dkItemKeepList, Q("Удалить идентификатор ВНД \"%s\"?", o->DatasetKOId)};
+    return {dkItemKeepList, CfgTreeQuestion("Удалить идентификатор ВНД \"%s\"?", o->DatasetKOId)};
   if (dynamic_cast<TMDOOperations*>(Obj)) return {dkListKeepNode, "Удалить все операции?"};
   if (dynamic_cast<TMDOOperation*>(Obj)) return {dkSingle, "Удалить операцию?"};
   if (dynamic_cast<TMDOFieldLinks*>(Obj) || dynamic_cast<TMDOIndexLinks*>(Obj) ||
@@ -230,17 +230,17 @@ TCfgDelete CfgDeleteOf(TCommentedObject* Obj, intptr_t Code) {
   return {};
 }
 
-constexpr std::array<TRgb, 9> kLevelColours = {0x000000, 0x008000, 0x00FF00, 0x000080, 0x800080,
+constexpr std::array<TRgb, 9> kCfgTreeLevelColours = {0x000000, 0x008000, 0x00FF00, 0x000080, 0x800080,
                                                0xFF0000, 0x0000FF, 0xC0C0C0, 0xA6CAF0};
 
-bool IsEmptyTemplateName(const std::string& FileName) {
+bool CfgTreeIsEmptyTemplate(const std::string& FileName) {
   const size_t slash = FileName.find_last_of("/\\");
   std::string name = slash == std::string::npos ? FileName : FileName.substr(slash + 1);
   for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
   return name == "EMPTY";
 }
 
-std::string TrimText(const std::string& s) {
+std::string CfgTreeTrim(const std::string& s) {
   size_t b = 0, e = s.size();
   while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
   while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
@@ -248,10 +248,10 @@ std::string TrimText(const std::string& s) {
 }
 
 // The run parameter the trial load needs, back to what it was on every path.
-struct TExecAutoScope {
+struct TCfgTreeQuietRead {
   bool Saved = GetAppParams().ExecAUTO;
-  TExecAutoScope() { GetAppParams().ExecAUTO = true; }
-  ~TExecAutoScope() { GetAppParams().ExecAUTO = Saved; }
+  TCfgTreeQuietRead() { GetAppParams().ExecAUTO = true; }
+  ~TCfgTreeQuietRead() { GetAppParams().ExecAUTO = Saved; }
 };
 
 }  // namespace
@@ -294,7 +294,7 @@ void TCfgTreePresenter::Show(const std::string& FileName) {
 }
 
 void TCfgTreePresenter::SetCaptionFor(const std::string& FileName) {
-  FCaption = IsEmptyTemplateName(FileName) ? std::string(kCaption) + ": (Пусто)" : std::string(kCaption) + ": " + FileName;
+  FCaption = CfgTreeIsEmptyTemplate(FileName) ? std::string(kCaption) + ": (Пусто)" : std::string(kCaption) + ": " + FileName;
 }
 
 // ---- File commands
@@ -310,7 +310,7 @@ bool TCfgTreePresenter::LoadCFGFile(const std::string& FileName, bool ClearAll) 
   next->ForEditor = true;
   bool accepted = false;
   {
-    TExecAutoScope quiet;
+    TCfgTreeQuietRead quiet;
     accepted = next->LoadMetadataTambrix(FileName, true, true);
   }
   if (!accepted) {
@@ -389,7 +389,7 @@ void TCfgTreePresenter::SaveAs() {
 
 void TCfgTreePresenter::SaveToFile(const std::string& FileName) {
   FProject->MDTambrix().SetFileNameLoaded(FileName);
-  if (!IsEmptyTemplateName(FileName)) FCaption = std::string(kCaption) + ": " + FileName;
+  if (!CfgTreeIsEmptyTemplate(FileName)) FCaption = std::string(kCaption) + ": " + FileName;
   FProject->MDTambrix().MD_Save(FileName);
 }
 
@@ -445,13 +445,13 @@ void TCfgTreePresenter::ClickNode(TRowKey Row) {
   const TId id = static_cast<TId>(Row);
   if (id == TCfgTreeNodes::kRoot || !FNodes.Alive(id) || !FNodes.Obj(id)) return;
   FCommentNode = id;
-  FCommentText = Cp1251ToUtf8(TrimText(FNodes.Obj(id)->Commented()));
+  FCommentText = Cp1251ToUtf8(CfgTreeTrim(FNodes.Obj(id)->Commented()));
 }
 
 void TCfgTreePresenter::SetCommentText(const std::string& Text) {
   FCommentText = Text;
   if (FCommentNode && FNodes.Alive(FCommentNode) && FNodes.Obj(FCommentNode))
-    FNodes.Obj(FCommentNode)->SetCommented(Utf8ToCp1251(TrimText(Text)));
+    FNodes.Obj(FCommentNode)->SetCommented(Utf8ToCp1251(CfgTreeTrim(Text)));
 }
 
 // ---- Menus
@@ -678,7 +678,7 @@ void TCfgTreePresenter::RebuildTree() {
 }
 
 TRgb TCfgTreePresenter::LevelColour(int Level) {
-  return kLevelColours[static_cast<size_t>(std::clamp(Level, 0, static_cast<int>(kLevelColours.size()) - 1))];
+  return kCfgTreeLevelColours[static_cast<size_t>(std::clamp(Level, 0, static_cast<int>(kCfgTreeLevelColours.size()) - 1))];
 }
 
 // ---- In-place editing

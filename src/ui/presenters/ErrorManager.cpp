@@ -10,18 +10,18 @@ namespace zavek {
 
 namespace {
 
-struct TLevelItem {
+struct TErrMgrLevelItem {
   enumErrorCriticalLevel Level;
   const char* Text;
 };
-constexpr TLevelItem kLevelItems[] = {
+constexpr TErrMgrLevelItem kErrMgrLevelItems[] = {
     {eclContinue, "Можно продолжать выполнение операции."},
     {eclRowSkeep, "Следует \"отбраковать\" текущую запись."},
     {eclStopOper, "Необходимо прервать выполнение текущей операции."},
     {eclSkipFile, "Необходимо отбраковать данные текущего блока или файла целиком."},
 };
 
-constexpr const char* kPartItems[] = {
+constexpr const char* kErrMgrPartItems[] = {
     "Неопределенная часть протокола",
     "П. 1. Сверка описи информации с соответствующим ей носителем информации",
     "П. 2.N.1. Контроль вариантов формата файла для ЭВИ, контроль состава файлов и соблюдения требований к "
@@ -36,22 +36,22 @@ constexpr const char* kPartItems[] = {
     "Протокол. Проверка по XSD схемам",
 };
 
-constexpr const char* kTypeItems[] = {"Сообщение об ошибке контроля", "Информационное сообщение для протокола."};
+constexpr const char* kErrMgrTypeItems[] = {"Сообщение об ошибке контроля", "Информационное сообщение для протокола."};
 
-constexpr const char* kStatusHints[] = {"Действующее сообщение",           "Проектируемое сообщение",
+constexpr const char* kErrMgrStatusHints[] = {"Действующее сообщение",           "Проектируемое сообщение",
                                         "Пользовательское сообщение",      "Измененное действующее сообщение",
                                         "Редактируемое пользовательское сообщение",
                                         "Редактируемое действующее сообщение"};
 
-const char* LevelText(enumErrorCriticalLevel Level) {
-  for (const TLevelItem& i : kLevelItems)
+const char* ErrMgrLevelText(enumErrorCriticalLevel Level) {
+  for (const TErrMgrLevelItem& i : kErrMgrLevelItems)
     if (i.Level == Level) return i.Text;
   return "";
 }
 
-bool EmptyDescription(const std::string& Text) { return Text.empty() || Text == " "; }
+bool ErrMgrEmptyDescription(const std::string& Text) { return Text.empty() || Text == " "; }
 
-bool AllVariantsEmpty(const std::array<std::string, ReservedVariantCount>& Variants) {
+bool ErrMgrAllVariantsEmpty(const std::array<std::string, ReservedVariantCount>& Variants) {
   return std::all_of(Variants.begin(), Variants.end(), [](const std::string& v) { return v.empty(); });
 }
 
@@ -62,7 +62,7 @@ int AskErrorManager(const std::string& Text, int Kind, unsigned Buttons) {
 }  // namespace
 
 const char* TErrorManagerPresenter::StatusHint(int Status) {
-  return Status >= 0 && Status <= 5 ? kStatusHints[Status] : "";
+  return Status >= 0 && Status <= 5 ? kErrMgrStatusHints[Status] : "";
 }
 
 int TErrorManagerPresenter::ParentKind(int Kind) {
@@ -324,14 +324,14 @@ int TErrorManagerPresenter::SaveMessageList(bool WholeList) {
   bool descriptionsMissing = false;
   if (WholeList) {
     for (int k : top) {
-      if (EmptyDescription(FRows[static_cast<size_t>(k)].Description)) descriptionsMissing = true;
+      if (ErrMgrEmptyDescription(FRows[static_cast<size_t>(k)].Description)) descriptionsMissing = true;
       const std::vector<int> kids = ShownChildren(k);
-      if (!kids.empty() && (EmptyDescription(FRows[static_cast<size_t>(kids.front())].Description) ||
-                            EmptyDescription(FRows[static_cast<size_t>(kids.back())].Description)))
+      if (!kids.empty() && (ErrMgrEmptyDescription(FRows[static_cast<size_t>(kids.front())].Description) ||
+                            ErrMgrEmptyDescription(FRows[static_cast<size_t>(kids.back())].Description)))
         descriptionsMissing = true;
     }
   } else {
-    descriptionsMissing = focused && EmptyDescription(focused->Description);
+    descriptionsMissing = focused && ErrMgrEmptyDescription(focused->Description);
   }
   if (descriptionsMissing) {
     AskErrorManager("Перед сохранением необходимо заполнить все поля с описанием.", tmkConfirmation, tbOk);
@@ -341,13 +341,13 @@ int TErrorManagerPresenter::SaveMessageList(bool WholeList) {
   if (WholeList) {
     for (int k : top) {
       const TMessageRow& r = FRows[static_cast<size_t>(k)];
-      if (!AllVariantsEmpty(r.Variants)) continue;
+      if (!ErrMgrAllVariantsEmpty(r.Variants)) continue;
       AskErrorManager("Ошибка в записи с кодом " + std::to_string(r.Code) + ". " +
                           "Необходимо заполнить хотя бы один вариант текста сообщения",
                       tmkConfirmation, tbOk);
       return kRefused;
     }
-  } else if (focused && focused->Parent < 0 && AllVariantsEmpty(focused->Variants)) {
+  } else if (focused && focused->Parent < 0 && ErrMgrAllVariantsEmpty(focused->Variants)) {
     AskErrorManager("Необходимо заполнить хотя бы один вариант текста сообщения", tmkConfirmation, tbOk);
     return kRefused;
   }
@@ -579,11 +579,11 @@ std::string TErrorManagerPresenter::Text(TRowKey Row, int Column) const {
     case colStatus: return StatusHint(r.Status);
     case colDescription: return r.Description;
     case colHint: return r.HintCorrect;
-    case colPart: return r.Part < std::size(kPartItems) ? kPartItems[r.Part] : "";
-    case colType: return r.State <= esMessage ? kTypeItems[r.State] : "";
+    case colPart: return r.Part < std::size(kErrMgrPartItems) ? kErrMgrPartItems[r.Part] : "";
+    case colType: return r.State <= esMessage ? kErrMgrTypeItems[r.State] : "";
     case colCriticalEvi:
     case colCriticalESD:
-    case colCriticalEVIESD: return LevelText(r.Critical[static_cast<size_t>(Column - colCriticalEvi)]);
+    case colCriticalEVIESD: return ErrMgrLevelText(r.Critical[static_cast<size_t>(Column - colCriticalEvi)]);
     default: return std::string();
   }
 }
@@ -611,13 +611,13 @@ std::optional<TEditControlDescr> TErrorManagerPresenter::Editor(TRowKey Row, int
     case colPart:
       d.Kind = TEditControlDescr::ecComboBox;
       d.DropDownList = true;
-      for (size_t i = 0; i < std::size(kPartItems); ++i) d.Items.push_back({kPartItems[i], static_cast<int64_t>(i)});
-      d.ItemIndex = r.Part < std::size(kPartItems) ? r.Part : -1;
+      for (size_t i = 0; i < std::size(kErrMgrPartItems); ++i) d.Items.push_back({kErrMgrPartItems[i], static_cast<int64_t>(i)});
+      d.ItemIndex = r.Part < std::size(kErrMgrPartItems) ? r.Part : -1;
       return d;
     case colType:
       d.Kind = TEditControlDescr::ecComboBox;
       d.DropDownList = true;
-      for (size_t i = 0; i < std::size(kTypeItems); ++i) d.Items.push_back({kTypeItems[i], static_cast<int64_t>(i)});
+      for (size_t i = 0; i < std::size(kErrMgrTypeItems); ++i) d.Items.push_back({kErrMgrTypeItems[i], static_cast<int64_t>(i)});
       d.ItemIndex = r.State;
       return d;
     case colCriticalEvi:
@@ -626,7 +626,7 @@ std::optional<TEditControlDescr> TErrorManagerPresenter::Editor(TRowKey Row, int
       d.Kind = TEditControlDescr::ecComboBox;
       d.DropDownList = true;
       const enumErrorCriticalLevel level = r.Critical[static_cast<size_t>(Column - colCriticalEvi)];
-      for (const TLevelItem& i : kLevelItems) {
+      for (const TErrMgrLevelItem& i : kErrMgrLevelItems) {
         d.Items.push_back({i.Text, i.Level});
         if (i.Level == level) d.ItemIndex = static_cast<int32_t>(d.Items.size()) - 1;
       }
@@ -658,8 +658,8 @@ bool TErrorManagerPresenter::SetText(TRowKey Row, int Column, const std::string&
       NotifyChanged(Row, Column, Column);
       return true;
     case colPart:
-      for (size_t i = 0; i < std::size(kPartItems); ++i)
-        if (Text == kPartItems[i]) {
+      for (size_t i = 0; i < std::size(kErrMgrPartItems); ++i)
+        if (Text == kErrMgrPartItems[i]) {
           if (r.Part == static_cast<TLogger2PartType>(i)) return true;
           r.Part = static_cast<TLogger2PartType>(i);
           MarkRowEdited(r, false);
@@ -667,8 +667,8 @@ bool TErrorManagerPresenter::SetText(TRowKey Row, int Column, const std::string&
         }
       return false;
     case colType:
-      for (size_t i = 0; i < std::size(kTypeItems); ++i)
-        if (Text == kTypeItems[i]) {
+      for (size_t i = 0; i < std::size(kErrMgrTypeItems); ++i)
+        if (Text == kErrMgrTypeItems[i]) {
           if (r.State == static_cast<enumErrorState>(i)) return true;
           r.State = static_cast<enumErrorState>(i);
           if (r.State == esMessage &&
@@ -683,7 +683,7 @@ bool TErrorManagerPresenter::SetText(TRowKey Row, int Column, const std::string&
     case colCriticalEvi:
     case colCriticalESD:
     case colCriticalEVIESD:
-      for (const TLevelItem& i : kLevelItems)
+      for (const TErrMgrLevelItem& i : kErrMgrLevelItems)
         if (Text == i.Text) {
           enumErrorCriticalLevel& level = r.Critical[static_cast<size_t>(Column - colCriticalEvi)];
           if (level == i.Level) return true;

@@ -139,6 +139,16 @@ TErrorManagerWindow::TErrorManagerWindow(TReservedErrorsArr& Live, const std::st
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 1);
   split->setChildrenCollapsible(false);
+  // The list never takes more than 90 % of the height, the lower pane never
+  // less than 10 %.
+  connect(split, &QSplitter::splitterMoved, this, [split] {
+    QList<int> sizes = split->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total <= 0 || sizes.value(1) * 10 >= total) return;
+    sizes[1] = (total + 9) / 10;
+    sizes[0] = total - sizes[1];
+    split->setSizes(sizes);
+  });
 
   auto* close = new QPushButton(Qt8("Закрыть"));
   close->setObjectName("btnClose");
