@@ -25,6 +25,7 @@
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
 #include "services/AppParams.h"
+#include "services/FileRoutines.h"
 #include "services/ServicesTestSupport.h"
 #include "ui/presenters/FakeServices.h"
 #include "ui/qt/CfgTreeWindow.h"
@@ -141,9 +142,23 @@ TEST_F(TCfgTreeWindowTest, TheCfgEditorStartLogsIntoItsOwnFile) {
     EXPECT_TRUE(start.Window().isVisible());
     EXPECT_EQ(start.Window().windowTitle(),
               QString::fromUtf8("Редактор CFG файлов: ") + QString::fromStdString(file));
+    // One value edited and saved: the file read back differs in that value alone.
+    TCfgTreePresenter& p = start.Window().Presenter();
+    TMDODatasetField* dname = p.Metadata()->Datasets().Items(0)->Fields().Items(1);
+    const TRowKey field = p.FindNodeOfObject(dname);
+    ASSERT_TRUE(p.SetText(p.Row(field, 1), 1, "Имя клиента"));
+    start.Window().Run(&TCfgTreePresenter::Save);
+    TMetadataTAMBRIX reloaded;
+    ASSERT_TRUE(reloaded.LoadMetadataForDesigned(file, true, false, false));
+    TMDODatasetField* back = reloaded.Metadata()->Datasets().Items(0)->Fields().Items(1);
+    EXPECT_EQ(back->Name, Utf8ToCp1251("Имя клиента"));
+    back->Name = dname->Name = Utf8ToCp1251("Имя");
+    TCompareLines l, r;
+    EXPECT_TRUE(p.Metadata()->CompareBy(*reloaded.Metadata(), l, r));
     start.Window().close();
   }
   EXPECT_TRUE(std::filesystem::exists(ProgramFolder() + "CFGLOG.LOG"));
+  EXPECT_NE(ReadWholeFile(ProgramFolder() + "CFGLOG.LOG"), "") << "the editor's log was written";
   GetAppParams().SetAppMode(mode);
   GetAppParams().isCfgEdit = false;
   GetAppParams().CfgNameToEdit.clear();
