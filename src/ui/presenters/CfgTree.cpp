@@ -494,10 +494,8 @@ TCfgTreeNodes::TId TCfgTreePresenter::ListNode(TCommentedObject* List) const {
   // under the DATASETS node, which shows the list's value 2.
   if (dynamic_cast<TMDOOperations*>(List)) return RootSection(5);
   const int32_t own = dynamic_cast<TMDODatasets*>(List) ? 2 : 0;
-  const std::vector<TId>* ids = FNodes.NodesOf(List);
-  if (!ids) return TCfgTreeNodes::kRoot;
   TId best = TCfgTreeNodes::kRoot;
-  for (TId id : *ids)
+  for (TId id : FNodes.NodesOf(List))
     if (FNodes.Index(id) == own && (best == TCfgTreeNodes::kRoot || FNodes.Before(id, best))) best = id;
   return best;
 }
@@ -589,8 +587,8 @@ void TCfgTreePresenter::ChangeRequest(TCommentedObject* Obj) {
   }
   // The texts are asked when painted: the object's rows paint again (the
   // window repaints the whole tree after every command as well).
-  if (const std::vector<TId>* ids = Obj ? FNodes.NodesOf(Obj) : nullptr)
-    for (TId id : std::vector<TId>(*ids)) NotifyChanged(id, 0, 3);
+  if (Obj)
+    for (TId id : FNodes.NodesOf(Obj)) NotifyChanged(id, 0, 3);
 }
 
 bool TCfgTreePresenter::Confirm(const std::string& Question) const {

@@ -29,16 +29,29 @@ size_t TCfgTreeNodes::TTextHash::operator()(const std::string& s) const noexcept
 const std::string* TCfgTreeNodes::Intern(const std::string& Text) { return &*FTexts.insert(Text).first; }
 
 void TCfgTreeNodes::IndexAdd(TCommentedObject* Obj, TId Id) {
-  if (Obj) FByObject[Obj].push_back(Id);
+  if (!Obj) return;
+  auto [it, fresh] = FByObject.try_emplace(Obj, Id);
+  FNodes[Id].NextSame = fresh ? 0 : it->second;
+  it->second = Id;
 }
 
 void TCfgTreeNodes::IndexRemove(TCommentedObject* Obj, TId Id) {
   if (!Obj) return;
   auto it = FByObject.find(Obj);
   if (it == FByObject.end()) return;
-  std::vector<TId>& ids = it->second;
-  ids.erase(std::remove(ids.begin(), ids.end(), Id), ids.end());
-  if (ids.empty()) FByObject.erase(it);
+  if (it->second == Id) {
+    if (FNodes[Id].NextSame)
+      it->second = FNodes[Id].NextSame;
+    else
+      FByObject.erase(it);
+  } else {
+    for (TId at = it->second; at; at = FNodes[at].NextSame)
+      if (FNodes[at].NextSame == Id) {
+        FNodes[at].NextSame = FNodes[Id].NextSame;
+        break;
+      }
+  }
+  FNodes[Id].NextSame = 0;
 }
 
 TCfgTreeNodes::TId TCfgTreeNodes::Allocate(TId Parent, const TStateInfo& Info) {
@@ -153,16 +166,19 @@ bool TCfgTreeNodes::Before(TId A, TId B) const {
   return std::lexicographical_compare(pa.begin(), pa.begin() + na, pb.begin(), pb.begin() + nb);
 }
 
-const std::vector<TCfgTreeNodes::TId>* TCfgTreeNodes::NodesOf(const TCommentedObject* Obj) const {
+std::vector<TCfgTreeNodes::TId> TCfgTreeNodes::NodesOf(const TCommentedObject* Obj) const {
+  std::vector<TId> ids;
   auto it = FByObject.find(Obj);
-  return it == FByObject.end() ? nullptr : &it->second;
+  if (it != FByObject.end())
+    for (TId at = it->second; at; at = FNodes[at].NextSame) ids.push_back(at);
+  return ids;
 }
 
 TCfgTreeNodes::TId TCfgTreeNodes::FindNodeOfObject(const TCommentedObject* Obj) const {
-  const std::vector<TId>* ids = NodesOf(Obj);
-  if (!ids) return kRoot;
+  auto it = FByObject.find(Obj);
+  if (it == FByObject.end()) return kRoot;
   TId best = kRoot;
-  for (TId id : *ids) {
+  for (TId id = it->second; id; id = FNodes[id].NextSame) {
     // A node being built under a detached node is not in the tree yet.
     TId top = id;
     while (FNodes[top].Parent != kRoot && FNodes[top].Parent != kNoParent) top = FNodes[top].Parent;

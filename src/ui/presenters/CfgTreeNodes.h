@@ -66,7 +66,7 @@ class TCfgTreeNodes final : public ICfgTree, public ICfgTreeRemoval {
   // branch is open or not) that carries the object; kRoot when none does.
   TId FindNodeOfObject(const TCommentedObject* Obj) const;
   // Every node that carries the object, in no particular order.
-  const std::vector<TId>* NodesOf(const TCommentedObject* Obj) const;
+  std::vector<TId> NodesOf(const TCommentedObject* Obj) const;
   // Whether a comes before b in tree order.
   bool Before(TId A, TId B) const;
 
@@ -86,6 +86,7 @@ class TCfgTreeNodes final : public ICfgTree, public ICfgTreeRemoval {
     int32_t Index = 0;
     TId Parent = kNoParent;
     uint32_t Pos = 0;
+    TId NextSame = 0;  // the next node of the same object; 0: none
     bool Alive = false;
     std::vector<TId> Kids;
   };
@@ -106,8 +107,9 @@ class TCfgTreeNodes final : public ICfgTree, public ICfgTreeRemoval {
     size_t operator()(const std::string& s) const noexcept;
   };
   std::unordered_set<std::string, TTextHash> FTexts;
-  // An object has one node or a handful (an item and its values).
-  std::unordered_map<const TCommentedObject*, std::vector<TId>> FByObject;
+  // An object has one node or a handful (an item and its values): the map
+  // names the first, each node the next.
+  std::unordered_map<const TCommentedObject*, TId> FByObject;
   TRemoved FRemovedHook = nullptr;
   void* FRemovedContext = nullptr;
 };

@@ -94,7 +94,7 @@ struct TCfgTreeFixture : ::testing::Test {
   }
   // The value node of the object with the index.
   TRowKey ValueNode(const TCommentedObject* o, int32_t index) const {
-    for (TCfgTreeNodes::TId id : *editor->Nodes().NodesOf(o))
+    for (TCfgTreeNodes::TId id : editor->Nodes().NodesOf(o))
       if (editor->Nodes().Index(id) == index) return id;
     return kRootRow;
   }
