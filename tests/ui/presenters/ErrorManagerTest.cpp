@@ -15,14 +15,14 @@ namespace zavek {
 namespace {
 
 using test::TScriptedDialogs;
-using P = TErrorManagerPresenter;
+using TErrMgr = TErrorManagerPresenter;
 
 struct TErrorManagerFixture : ::testing::Test {
   void SetUp() override {
     ReservedErrorsInit(live);
     BuildReservedErrors(live);
   }
-  std::unique_ptr<P> Open() { return std::make_unique<P>(live, file, &settings); }
+  std::unique_ptr<TErrMgr> Open() { return std::make_unique<TErrMgr>(live, file, &settings); }
   static TRowKey KeyOf(int kind) { return static_cast<TRowKey>(kind + 1); }
   // A built-in error message (not an information one) whose first variant
   // takes arguments.
@@ -49,8 +49,8 @@ TEST_F(TErrorManagerFixture, RowsComeInKindOrderWithTheSubMessagesUnderTheirPare
   EXPECT_EQ(m->RowCount(KeyOf(42)), 2);
   EXPECT_EQ(m->Row(KeyOf(45), 1), KeyOf(47));
   EXPECT_EQ(m->ParentOf(KeyOf(51)), KeyOf(49));
-  EXPECT_EQ(m->Text(KeyOf(0), P::colStatus), "Действующее сообщение");
-  EXPECT_EQ(m->Column(P::colHint).Title, "Рекомендации по исправлению");
+  EXPECT_EQ(m->Text(KeyOf(0), TErrMgr::colStatus), "Действующее сообщение");
+  EXPECT_EQ(m->Column(TErrMgr::colHint).Title, "Рекомендации по исправлению");
   ASSERT_EQ(m->Bands().size(), 3u);
   EXPECT_EQ(m->Bands()[1].Title, "Уровень критичности");
   EXPECT_FALSE(m->SaveEnabled());
@@ -60,11 +60,11 @@ TEST_F(TErrorManagerFixture, RowsComeInKindOrderWithTheSubMessagesUnderTheirPare
   EXPECT_FALSE(m->VariantsEnabled()) << "a sub-message's variants are not edited";
   m->Focus(KeyOf(42));
   EXPECT_TRUE(m->VariantsEnabled());
-  const auto part = m->Editor(KeyOf(0), P::colPart);
+  const auto part = m->Editor(KeyOf(0), TErrMgr::colPart);
   ASSERT_TRUE(part.has_value());
   ASSERT_EQ(part->Items.size(), 8u);
   EXPECT_EQ(part->Items[7].Text, "Протокол. Проверка по XSD схемам");
-  const auto level = m->Editor(KeyOf(0), P::colCriticalESD);
+  const auto level = m->Editor(KeyOf(0), TErrMgr::colCriticalESD);
   ASSERT_EQ(level->Items.size(), 4u);
   EXPECT_EQ(level->Items[3].Value, eclSkipFile);
 }
@@ -73,25 +73,25 @@ TEST_F(TErrorManagerFixture, ADamagedFileLeavesTheCatalogueAsTheProgramRunsIt) {
   std::ofstream(file) << "not a catalogue\r\n";
   live[0].Description = "as loaded at start";
   auto m = Open();
-  EXPECT_EQ(m->Text(KeyOf(0), P::colDescription), "as loaded at start");
+  EXPECT_EQ(m->Text(KeyOf(0), TErrMgr::colDescription), "as loaded at start");
   EXPECT_EQ(m->RowCount(kRootRow), 113);
 }
 
 TEST_F(TErrorManagerFixture, ALimitTickOnABuiltInMessageMakesItEditedWithSaveCancelAndRestore) {
   auto m = Open();
   m->Focus(KeyOf(0));
-  const bool limited = m->Check(KeyOf(0), P::colLimited) == ccChecked;
-  ASSERT_TRUE(m->SetCheck(KeyOf(0), P::colLimited, !limited));
-  EXPECT_EQ(m->StatusOf(0), P::stBuiltInEdited);
-  const P::TButtons b = m->RowButtons();
+  const bool limited = m->Check(KeyOf(0), TErrMgr::colLimited) == ccChecked;
+  ASSERT_TRUE(m->SetCheck(KeyOf(0), TErrMgr::colLimited, !limited));
+  EXPECT_EQ(m->StatusOf(0), TErrMgr::stBuiltInEdited);
+  const TErrMgr::TButtons b = m->RowButtons();
   EXPECT_TRUE(b.Save && b.Cancel && b.Restore);
   EXPECT_FALSE(b.Delete);
   EXPECT_EQ(m->NewErrorsEdited(), 1);
   EXPECT_TRUE(m->SaveEnabled());
 
   m->RowRestore();
-  EXPECT_EQ(m->StatusOf(0), P::stBuiltIn) << "restored from the program at once";
-  EXPECT_EQ(m->Check(KeyOf(0), P::colLimited) == ccChecked, limited);
+  EXPECT_EQ(m->StatusOf(0), TErrMgr::stBuiltIn) << "restored from the program at once";
+  EXPECT_EQ(m->Check(KeyOf(0), TErrMgr::colLimited) == ccChecked, limited);
 }
 
 TEST_F(TErrorManagerFixture, TheInformationTypeOffersToSetEveryLevelToContinue) {
@@ -100,11 +100,11 @@ TEST_F(TErrorManagerFixture, TheInformationTypeOffersToSetEveryLevelToContinue) 
     TScriptedDialogs dialogs;
     auto m = Open();
     const int k = Kind();
-    const std::string before = m->Text(KeyOf(k), P::colCriticalEvi);
+    const std::string before = m->Text(KeyOf(k), TErrMgr::colCriticalEvi);
     dialogs.Expect("Для информационного сообщения", answer);
-    ASSERT_TRUE(m->SetText(KeyOf(k), P::colType, "Информационное сообщение для протокола."));
-    EXPECT_EQ(m->StatusOf(k), P::stBuiltInEdited) << "marked edited in either case";
-    EXPECT_EQ(m->Text(KeyOf(k), P::colCriticalEvi),
+    ASSERT_TRUE(m->SetText(KeyOf(k), TErrMgr::colType, "Информационное сообщение для протокола."));
+    EXPECT_EQ(m->StatusOf(k), TErrMgr::stBuiltInEdited) << "marked edited in either case";
+    EXPECT_EQ(m->Text(KeyOf(k), TErrMgr::colCriticalEvi),
               answer == mrOk ? "Можно продолжать выполнение операции." : before);
   }
 }
@@ -128,7 +128,7 @@ TEST_F(TErrorManagerFixture, AVariantKeepsItsArgumentsAndOnlySafeDirectives) {
       {"", "Поле %s = %d", true, false},  // a user's message takes no arguments
       {"", "Поле %x", true, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(P::ParamsKept(c.old, c.now, c.slot), c.kept) << c.old << " -> " << c.now;
+  for (const auto& c : cases) EXPECT_EQ(TErrMgr::ParamsKept(c.old, c.now, c.slot), c.kept) << c.old << " -> " << c.now;
 
   TScriptedDialogs dialogs;
   auto m = Open();
@@ -138,9 +138,9 @@ TEST_F(TErrorManagerFixture, AVariantKeepsItsArgumentsAndOnlySafeDirectives) {
                  mrOk);
   EXPECT_FALSE(m->SetVariant(0, old + " %x"));
   EXPECT_EQ(m->Variant(0), old) << "the old text stays";
-  EXPECT_EQ(m->StatusOf(Kind()), P::stBuiltIn);
+  EXPECT_EQ(m->StatusOf(Kind()), TErrMgr::stBuiltIn);
   ASSERT_TRUE(m->SetVariant(0, "~" + old + "!"));
-  EXPECT_EQ(m->StatusOf(Kind()), P::stBuiltInEdited);
+  EXPECT_EQ(m->StatusOf(Kind()), TErrMgr::stBuiltInEdited);
 }
 
 TEST_F(TErrorManagerFixture, TheWholeListSaveNeedsAVariantAndAUserMessageSurvivesARestart) {
@@ -150,15 +150,15 @@ TEST_F(TErrorManagerFixture, TheWholeListSaveNeedsAVariantAndAUserMessageSurvive
     m->Add();
     const TRowKey slot = m->FocusedRow();
     EXPECT_EQ(slot, KeyOf(errReserved1)) << "the first hidden slot";
-    EXPECT_EQ(m->Text(slot, P::colCriticalEvi), "") << "a new slot has no level";
-    ASSERT_TRUE(m->SetText(slot, P::colDescription, "X"));
+    EXPECT_EQ(m->Text(slot, TErrMgr::colCriticalEvi), "") << "a new slot has no level";
+    ASSERT_TRUE(m->SetText(slot, TErrMgr::colDescription, "X"));
     dialogs.Expect("Ошибка в записи с кодом 620. Необходимо заполнить хотя бы один вариант текста сообщения", mrOk);
     m->SaveAll();
     EXPECT_FALSE(std::filesystem::exists(file)) << "a refused save writes nothing";
     ASSERT_TRUE(m->SetVariant(0, "Поле не заполнено"));
     m->SaveAll();
     EXPECT_TRUE(std::filesystem::exists(file));
-    EXPECT_EQ(m->StatusOf(errReserved1), P::stUser);
+    EXPECT_EQ(m->StatusOf(errReserved1), TErrMgr::stUser);
     EXPECT_EQ(m->NewErrorsEdited(), 0);
     EXPECT_TRUE(m->Close({}));
   }
@@ -167,7 +167,7 @@ TEST_F(TErrorManagerFixture, TheWholeListSaveNeedsAVariantAndAUserMessageSurvive
   BuildReservedErrors(live);
   auto again = Open();
   EXPECT_TRUE(again->IsShown(errReserved1));
-  EXPECT_EQ(again->Text(KeyOf(errReserved1), P::colStatus), "Пользовательское сообщение");
+  EXPECT_EQ(again->Text(KeyOf(errReserved1), TErrMgr::colStatus), "Пользовательское сообщение");
   again->Focus(KeyOf(errReserved1));
   EXPECT_EQ(again->Variant(0), "Поле не заполнено");
   EXPECT_EQ(again->HiddenSlots(), 39);
@@ -180,7 +180,7 @@ TEST_F(TErrorManagerFixture, AMessageWithoutDescriptionIsNotSaved) {
   dialogs.Expect("Перед сохранением необходимо заполнить все поля с описанием.", mrOk);
   m->RowSave();
   dialogs.Expect("Перед сохранением необходимо заполнить все поля с описанием.", mrOk);
-  EXPECT_EQ(m->SaveMessageList(true), P::kRefused);
+  EXPECT_EQ(m->SaveMessageList(true), TErrMgr::kRefused);
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
@@ -188,7 +188,7 @@ TEST_F(TErrorManagerFixture, DeleteAndRestoreAllFreeTheSlots) {
   TScriptedDialogs dialogs;
   auto m = Open();
   m->Add();
-  m->SetText(m->FocusedRow(), P::colDescription, "Y");
+  m->SetText(m->FocusedRow(), TErrMgr::colDescription, "Y");
   m->SetVariant(0, "Текст");
   m->Add();
   EXPECT_EQ(m->HiddenSlots(), 38);
@@ -207,7 +207,7 @@ TEST_F(TErrorManagerFixture, DeleteAndRestoreAllFreeTheSlots) {
   dialogs.Expect("Загрузить зарезервированные сообщения об ошибках, встроенные в программу?", mrOk);
   m->RestoreAll();
   EXPECT_EQ(m->HiddenSlots(), 40);
-  for (int k = 0; k < ReservedErrorKindCount; ++k) EXPECT_LE(m->StatusOf(k), P::stDesigned) << k;
+  for (int k = 0; k < ReservedErrorKindCount; ++k) EXPECT_LE(m->StatusOf(k), TErrMgr::stDesigned) << k;
   EXPECT_EQ(m->NewErrorsEdited(), 0);
   EXPECT_TRUE(std::filesystem::exists(file));
 }
