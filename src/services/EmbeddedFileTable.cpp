@@ -49,12 +49,12 @@ extern const unsigned char kEmbeddedSampleRT2[];
 extern const size_t kEmbeddedSampleRT2Size;
 extern const unsigned char kEmbeddedSampleHashes[];
 extern const size_t kEmbeddedSampleHashesSize;
+extern const unsigned char kEmbeddedEmptyCfg[];
+extern const size_t kEmbeddedEmptyCfgSize;
 extern const unsigned char kEmbeddedMetaDBDefault[];
 extern const size_t kEmbeddedMetaDBDefaultSize;
 extern const unsigned char kEmbeddedMetaDB4927U[];
 extern const size_t kEmbeddedMetaDB4927USize;
-extern const unsigned char kEmbeddedEmptyCfg[];
-extern const size_t kEmbeddedEmptyCfgSize;
 
 namespace {
 
@@ -94,10 +94,9 @@ std::span<const TEmbeddedFile> EmbeddedFiles() {
       {"RT_20250301DBF", kEmbeddedSampleRT1, kEmbeddedSampleRT1Size},  // Sample/delivery/RT_20250301.DBF
       {"RT_20250302DBF", kEmbeddedSampleRT2, kEmbeddedSampleRT2Size},  // Sample/delivery/RT_20250302.DBF
       {"HASHESTXT", kEmbeddedSampleHashes, kEmbeddedSampleHashesSize},  // Sample/delivery/HASHES.TXT
+      {"FEMPTY", kEmbeddedEmptyCfg, kEmbeddedEmptyCfgSize},  // Metadata/EMPTY
       {"FMETADB_MSSQL_DEFAULTXML", kEmbeddedMetaDBDefault, kEmbeddedMetaDBDefaultSize},  // Metadata/KO/METADB_MSSQL_Default.XML
       {"FMETADB_MSSQL_4927UXML", kEmbeddedMetaDB4927U, kEmbeddedMetaDB4927USize},  // Metadata/KO/METADB_MSSQL_4927U.XML
-      // The metadata editor's start: the structure settings of a new project.
-      {"FEMPTY", kEmbeddedEmptyCfg, kEmbeddedEmptyCfgSize},  // resources/Metadata/EMPTY.cfg
   };
   std::vector<TEmbeddedFile>& added = AddedEmbeddedFiles();
   if (added.empty()) return files;

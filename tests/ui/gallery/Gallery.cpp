@@ -56,6 +56,7 @@
 #include "ui/qt/WorkAnimatePanel.h"
 #include "ui/presenters/FakeServices.h"
 #include "EditorShots.h"
+#include "CfgTreeShots.h"
 
 namespace zavek {
 namespace {
@@ -227,7 +228,7 @@ class TStyleRows final : public TFlatViewRows {
 };
 
 std::vector<TShot> Shots() {
-  return {
+  std::vector<TShot> shots = {
       {"MsgBox",
        [](auto& holder) -> QWidget* {
          auto* p = Keep<TPresenterHolder<TMsgBoxPresenter>>(holder, kMetadataFindings,
@@ -447,6 +448,8 @@ std::vector<TShot> Shots() {
       {"NewFieldsName", [](auto& holder) { return gallery::DrawNewFieldsName(holder); }},
       {"LoadMetaData", [](auto& holder) { return gallery::DrawLoadMetaData(holder); }},
   };
+  for (const TGalleryShot& shot : CfgTreeShots()) shots.push_back({shot.Name, shot.Draw});
+  return shots;
 }
 
 // Not blank: more than a handful of colours, as any drawn window has.

@@ -645,14 +645,14 @@ TEST(MetadataEditor, ANewProjectStartsFromTheEmptyMetadataWithoutItsPlaceholders
   EXPECT_EQ(f.Project.MDTambrix().Metadata()->Operations().GetCount(), 0);
   EXPECT_EQ(f.Project.CountDataSet(), 0);
   EXPECT_EQ(f.Project.CountListLink(), 0);
-  EXPECT_FALSE(FileExists(ProgramFolder() + "Metadata/KO/EMPTY")) << "the restored file is removed again";
+  EXPECT_FALSE(FileExists(ProgramFolder() + "Metadata/EMPTY")) << "the restored file is removed again";
   EXPECT_EQ(f.Editor->ProjectTitle(), "Новый проект файла метаданных");
 
   // The carried file itself reads and checks clean.
-  TMDApplicationInit::RestoreFileFromResource("EMPTY", "KO", true);
+  TMDApplicationInit::RestoreFileFromResource("EMPTY", "", true);
   TMetadataTAMBRIX md;
-  EXPECT_TRUE(md.CheckMetadata(ProgramFolder() + "Metadata/KO/EMPTY", false, true, false)) << md.CheckStringError();
-  ::unlink((ProgramFolder() + "Metadata/KO/EMPTY").c_str());
+  EXPECT_TRUE(md.CheckMetadata(ProgramFolder() + "Metadata/EMPTY", false, true, false)) << md.CheckStringError();
+  ::unlink((ProgramFolder() + "Metadata/EMPTY").c_str());
 
   // A project without data sets and operations writes a CFG the reader
   // refuses: the check shows that in the load error window, nothing else.
