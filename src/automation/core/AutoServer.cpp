@@ -84,7 +84,12 @@ TAutoObjectPtr TAutoServer::ObjectAt(std::string_view path) {
 }
 
 TAutoReply TAutoServer::Resolve(std::string_view path, std::string_view busInterface, TAutoObjectPtr& object) {
-  object = ObjectAt(path);
+  try {
+    object = ObjectAt(path);
+  } catch (const std::exception& e) {
+    // The application object could not be made: the client hears why.
+    return AutoReplyOf(asFailed, e.what());
+  }
   if (!object) return AutoReplyOf(asUnknownObject, "Нет объекта " + std::string(path));
   std::string_view name = LibraryInterface(busInterface);
   if (name != object->Class().Interface)
@@ -192,10 +197,7 @@ TAutoReply TAutoServer::CreateObject(std::string_view progId) {
   const TAutoClass* cls = FindAutoClass(name);
   if (!cls) return AutoReplyOf(asFailed, "Неизвестный класс " + std::string(progId));
   TAutoReply r;
-  if (name == FindAutoInterface("IZavekApp")->Name) {
-    r.Value = Root();
-    return r;
-  }
+  if (name == FindAutoInterface("IZavekApp")->Name) return Invoke([&] { return TAutoValue(Root()); }, false);
   auto it = FClassMakers.find(name);
   if (it == FClassMakers.end()) return AutoReplyOf(asFailed, "Класс " + std::string(progId) + " недоступен в этой сборке программы.");
   return Invoke([&] { return TAutoValue(it->second()); }, false);

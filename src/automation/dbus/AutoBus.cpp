@@ -154,13 +154,20 @@ QDBusMessage TAutoBusObject::Handle(const QDBusMessage& message) {
 
 bool TAutoBusObject::handleMessage(const QDBusMessage& message, const QDBusConnection&) {
   if (message.type() != QDBusMessage::MethodCallMessage) return false;
-  if (OnCall) OnCall(message.service());
+  // Looking at the objects (introspection, a ping) takes no client's place:
+  // tools introspect before they call.
+  const bool looking = message.interface() == kIntrospectableInterface ||
+                       message.interface() == "org.freedesktop.DBus.Peer";
+  if (OnCall && !looking) OnCall(message.service());
   if (message.member() == "Start" && message.interface() == QString(kAutoBusPrefix) + "ILogicControl") {
     // The run pumps the event loop, so it starts after this message has been
     // taken, and the reply goes when it ends.
     message.setDelayedReply(true);
     QDBusMessage pending = message;
-    QTimer::singleShot(0, this, [this, pending] { FConnection.send(Handle(pending)); });
+    QTimer::singleShot(0, this, [this, pending] {
+      FConnection.send(Handle(pending));
+      if (OnLateReplySent) OnLateReplySent();
+    });
     return true;
   }
   FConnection.send(Handle(message));
@@ -175,6 +182,8 @@ TAutoBusService::TAutoBusService(TAutoServer& server, QDBusConnection connection
       FWatcher(new QDBusServiceWatcher(this)) {
   FObject->setParent(this);
   FObject->OnCall = [this](const QString& sender) { Called(sender); };
+  // Clients that left during a run end the process once it is over.
+  FObject->OnLateReplySent = [this] { EndIfAllLeft(); };
   FWatcher->setConnection(FConnection);
   FWatcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
   connect(FWatcher, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString& name) { Left(name); });
@@ -211,6 +220,7 @@ void TAutoBusService::Called(const QString& sender) {
     FConnection.unregisterService(kAutoServiceName);
     FServiceNameHeld = false;
   }
+  FCalled = true;
   if (!sender.isEmpty() && !FClients.contains(sender)) {
     FClients.insert(sender);
     FWatcher->addWatchedService(sender);
@@ -220,7 +230,11 @@ void TAutoBusService::Called(const QString& sender) {
 void TAutoBusService::Left(const QString& name) {
   if (!FClients.remove(name)) return;
   FWatcher->removeWatchedService(name);
-  if (FClients.isEmpty() && (!Idle || Idle()) && OnAllClientsLeft) OnAllClientsLeft();
+  EndIfAllLeft();
+}
+
+void TAutoBusService::EndIfAllLeft() {
+  if (FCalled && FClients.isEmpty() && (!Idle || Idle()) && OnAllClientsLeft) OnAllClientsLeft();
 }
 
 }  // namespace zavek

@@ -38,6 +38,8 @@ class TAutoBusObject final : public QDBusVirtualObject {
 
   // Told before each call with the caller's unique name.
   std::function<void(const QString& sender)> OnCall;
+  // Told when a late reply (Start) has gone.
+  std::function<void()> OnLateReplySent;
 
  private:
   QDBusMessage Handle(const QDBusMessage& message);
@@ -68,11 +70,13 @@ class TAutoBusService final : public QObject {
  private:
   void Called(const QString& sender);
   void Left(const QString& name);
+  void EndIfAllLeft();
 
   TAutoServer& FServer;
   QDBusConnection FConnection;
   bool FTakeServiceName;
   bool FServiceNameHeld = false;
+  bool FCalled = false;
   TAutoBusObject* FObject;
   QDBusServiceWatcher* FWatcher;
   QSet<QString> FClients;
