@@ -11,6 +11,7 @@
 
 #include "PrivateBus.h"
 #include "TestSupport.h"
+#include "platform/Cp1251.h"
 #include "platform/FileIO.h"
 #include "platform/Process.h"
 #include "services/ZavekLog.h"
@@ -132,6 +133,87 @@ TEST_F(BusProgram, EmbeddingWithoutADisplayRunsOffscreenAndEndsWhenItsClientLeav
   const std::string log = ReadWholeFile(install.Folder() + "zavek_" + std::to_string(server.Pid()) + ".log");
   EXPECT_NE(log.find("(offscreen)"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(home.File("dbus-1/services/org.zavek.ZAVEK.service")));
+}
+
+// A server started directly, whose instance name the test waits for.
+class BusServed : public BusProgram {
+ protected:
+  void SetUp() override {
+    BusProgram::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    env = std::make_unique<TServerEnvironment>(address, home.Path());
+    TChildProcessOptions options;
+    options.NoInput = true;
+    options.OutputFile = home.File("server.txt");
+    options.WorkingFolder = install.Folder();
+    server = std::make_unique<TChildProcess>(Zavek(), std::vector<std::string>{"-Embedding"}, options);
+    ASSERT_TRUE(WaitForName(Instance(server->Pid()))) << ReadWholeFile(home.File("server.txt"));
+    name = Instance(server->Pid());
+    // The test's own connection is a client, so the server outlives the
+    // tools' connections that come and go.
+    ASSERT_EQ(Call(name, "/ZavekApp", "org.freedesktop.DBus.Properties", "Get", {kServerAppIface, QString("Status")}).type(),
+              QDBusMessage::ReplyMessage);
+  }
+  void TearDown() override {
+    BusProgram::TearDown();
+    if (server) {
+      EXPECT_TRUE(server->WaitFor(15000)) << "the server stays after its last client left";
+    }
+    server.reset();
+    env.reset();
+  }
+  // Runs a tool to its end; its exit status, its output in out.
+  int RunTool(const std::string& program, const std::vector<std::string>& args, std::string& out) {
+    TChildProcessOptions options;
+    options.NoInput = true;
+    options.OutputFile = home.File("tool.txt");
+    TChildProcess tool(program, args, options);
+    const int status = tool.Wait();
+    out = ReadWholeFile(home.File("tool.txt"));
+    return status;
+  }
+  std::string Log() const { return ReadWholeFile(install.Folder() + "zavek_" + std::to_string(server->Pid()) + ".log"); }
+
+  std::unique_ptr<TServerEnvironment> env;
+  std::unique_ptr<TChildProcess> server;
+  QString name;
+};
+
+TEST_F(BusServed, GdbusCallsGetTheMappedAnswers) {
+  std::string out;
+  EXPECT_EQ(RunTool("/bin/sh", {ZAVEK_GDBUS_SCRIPT, name.toStdString()}, out), 0) << out;
+  EXPECT_EQ(out, "ok\n");
+}
+
+TEST_F(BusServed, PythonClientReadsTheServer) {
+  std::string out;
+  ASSERT_EQ(RunTool(ZAVEK_PYTHON3, {ZAVEK_CLIENT_PY, "--address", address, "--name", name.toStdString(), "status"}, out), 0)
+      << out;
+  EXPECT_EQ(out, "Status=3 WorkMode=3 Pid=" + std::to_string(server->Pid()) + "\n");
+}
+
+// The whole control path of a script: the sample CFG, a file added to its
+// external data set, the run started asynchronously and followed to its
+// protocols. It waits for the wrappers of the project's data sets, which
+// this build does not hold yet (ItemDataSet fails as unavailable).
+TEST_F(BusServed, DISABLED_PythonClientRunsTheSampleControl) {
+  std::string out;
+  ASSERT_EQ(RunTool(ZAVEK_PYTHON3, {ZAVEK_CLIENT_PY, "--address", address, "--name", name.toStdString(), "run",
+                                    std::string(ZAVEK_SAMPLE_DIR) + "/Sample.cfg",
+                                    std::string(ZAVEK_SAMPLE_DIR) + "/delivery/ACC_20250301.TXT"},
+                    out),
+            0)
+      << out;
+  EXPECT_TRUE(std::filesystem::exists(out.substr(0, out.size() - 1) + "ProtocolDM.txt")) << out;
+}
+
+TEST_F(BusServed, NewSessionKeepsTheEarlierLogLines) {
+  ASSERT_EQ(Call(name, "/ZavekApp", kServerAppIface, "NewSession", {0}).type(), QDBusMessage::ReplyMessage);
+  const std::string log = Log();
+  const std::string start = Utf8ToCp1251("СТАРТ");
+  const size_t first = log.find(start);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(log.find(start, first + 1), std::string::npos) << "the log starts over in the same file";
 }
 
 TEST_F(BusProgram, EmbeddingWithoutASessionBusFailsWithOurMessage) {
