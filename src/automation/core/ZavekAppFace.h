@@ -43,6 +43,8 @@ class TCZavekApp final : public TAutoObject {
   TAutoSeams& Seams() { return fSeams; }
   // The logic-control object, made on first use and kept until NewSession.
   std::shared_ptr<TCLogicControl> LogicControl();
+  // The logic-control object when a client has had it, else null.
+  std::shared_ptr<TCLogicControl> LogicControlIfMade() const { return fILogic; }
   // A control run is going on: Start, NewSession and WorkMode refuse.
   bool RunActive() const { return fRunActive; }
   void SetRunActive(bool value) { fRunActive = value; }

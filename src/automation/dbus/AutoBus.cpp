@@ -10,6 +10,7 @@
 #include <QtDBus/QDBusVariant>
 
 #include "automation/core/AutoIntrospection.h"
+#include "session/ControlSession.h"
 
 namespace zavek {
 namespace {
@@ -212,6 +213,22 @@ bool TAutoBusService::Publish(std::string& error) {
   // serves by its instance name alone.
   if (FTakeServiceName) FServiceNameHeld = FConnection.registerService(kAutoServiceName);
   return true;
+}
+
+void TAutoBusService::WatchLogicStatus(std::function<TAutoObjectPtr()> logic) {
+  auto* timer = new QTimer(this);
+  connect(timer, &QTimer::timeout, this, [this, logic] {
+    TAutoObjectPtr object = logic();
+    if (!object) return;
+    const int status = LogicControlStatus().load();
+    if (status == FLastStatus) return;
+    FLastStatus = status;
+    QDBusMessage signal = QDBusMessage::createSignal(AutoQText(FServer.PathOf(object)),
+                                                     QString(kAutoBusPrefix) + "ILogicControl", "StatusChanged");
+    signal << status;
+    FConnection.send(signal);
+  });
+  timer->start(250);
 }
 
 void TAutoBusService::Called(const QString& sender) {

@@ -62,6 +62,11 @@ class TAutoBusService final : public QObject {
   // Whether the process still holds "org.zavek.ZAVEK".
   bool HoldsServiceName() const { return FServiceNameHeld; }
 
+  // Sends ILogicControl.StatusChanged from the object logic() gives (none:
+  // nothing) whenever the run's stage differs from the one last sent; the
+  // stage is looked at every 250 ms of the event loop, which a run pumps.
+  void WatchLogicStatus(std::function<TAutoObjectPtr()> logic);
+
   // Told when every client that called has left the bus and Idle allows it.
   std::function<void()> OnAllClientsLeft;
   // Whether the process may end now (no run, no visible window).
@@ -80,6 +85,7 @@ class TAutoBusService final : public QObject {
   TAutoBusObject* FObject;
   QDBusServiceWatcher* FWatcher;
   QSet<QString> FClients;
+  int FLastStatus = -1;
 };
 
 }  // namespace zavek

@@ -89,6 +89,7 @@ int RunAutomationServer() {
   TAutoBusService service(server, bus, true);
   service.Idle = [&] { return !face || !face->RunActive(); };
   service.OnAllClientsLeft = [] { QCoreApplication::quit(); };
+  service.WatchLogicStatus([&] { return face ? TAutoObjectPtr(face->LogicControlIfMade()) : nullptr; });
   std::string error;
   if (!service.Publish(error)) {
     AutoServerSays("Сервер автоматизации не запущен: " + error);

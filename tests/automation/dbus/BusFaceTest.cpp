@@ -195,6 +195,22 @@ TEST_F(BusFace, StartRepliesWhenTheRunEndsAndCallsAreServedMeanwhile) {
   LogicControlStatus() = 0;
 }
 
+TEST_F(BusFace, TellsAStageChangeOfTheRunBySignal) {
+  service->WatchLogicStatus([this] { return face ? TAutoObjectPtr(face->LogicControlIfMade()) : nullptr; });
+  QString logic = PathOf(Get("/ZavekApp", kApp, "LogicControl"));
+  QEventLoop loop;
+  bool timedOut = false;
+  ASSERT_TRUE(clientBus->connect(destination, logic, kLogic, "StatusChanged", &loop, SLOT(quit())));
+  LogicControlStatus() = 4;
+  QTimer::singleShot(5000, &loop, [&] {
+    timedOut = true;
+    loop.quit();
+  });
+  loop.exec();
+  EXPECT_FALSE(timedOut) << "no StatusChanged within 5 s";
+  LogicControlStatus() = 0;
+}
+
 TEST_F(BusFace, GivesUpTheSharedNameAtTheFirstCallAndTellsWhenItsClientsHaveLeft) {
   QDBusConnectionInterface* names = clientBus->interface();
   // Test processes share the bus: the shared name is this server's only when
