@@ -41,6 +41,9 @@ class IAutoProjectModel {
   // The data set's wrapper (kept by the data set); raises out of range.
   virtual TAutoObjectPtr ItemDataSet(int32_t index) = 0;
   virtual TAutoObjectPtr MDProject() = 0;
+  // The project was loaded anew or cleaned: the wrappers of its old objects
+  // go.
+  virtual void Forget() {}
 };
 
 // The control run of the current project and what it shows.

@@ -122,6 +122,7 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
       return TAutoValue(false);
     }
     project->BuildMDTambrix();
+    if (fSeams.Project) fSeams.Project->Forget();
     fApp.SetStatus(soUnknown);
     if (fSeams.MainWindow && fSeams.MainWindow->Visible()) fSeams.MainWindow->RefreshTrees();
     return TAutoValue(true);
@@ -222,6 +223,7 @@ void TCZavekApp::NewSession(int32_t clearParam) {
     ClearCurrentSessionDir();
     if (fMDBDataBase && fSeams.Database) fSeams.Database->CloseConnection();
     if (IAppProject* project = fApp.GetCurrProject()) project->Clean();
+    if (fSeams.Project) fSeams.Project->Forget();
     fApp.ErrorListFromBD().Clear();
     // The session objects go: clients holding their paths are told so, and
     // the next access makes new ones.

@@ -8,6 +8,7 @@
 
 #include "app/ApplicationInit.h"
 #include "app/ExitCodes.h"
+#include "automation/core/AutoDataSetFaces.h"
 #include "automation/core/ZavekAppFace.h"
 #include "automation/dbus/AutoBus.h"
 #include "services/ZavekLog.h"
@@ -73,10 +74,13 @@ int RunAutomationServer() {
   std::unique_ptr<TMDApplicationInit> app;
   std::shared_ptr<TCZavekApp> face;
   std::unique_ptr<TAutoSessionApplication> sessionApp;
+  std::unique_ptr<TAutoProjectModel> projectModel;
   TAutoServer server([&] {
     app = std::make_unique<TMDApplicationInit>();
     TAutoSeams seams;
     seams.Styles = &styles;
+    projectModel = std::make_unique<TAutoProjectModel>(*app);
+    seams.Project = projectModel.get();
     face = std::make_shared<TCZavekApp>(*app, seams);
     sessionApp = std::make_unique<TAutoSessionApplication>(*face);
     SessionServices().Application = sessionApp.get();

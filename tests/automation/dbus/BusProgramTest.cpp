@@ -194,8 +194,9 @@ TEST_F(BusServed, PythonClientReadsTheServer) {
 
 // The whole control path of a script: the sample CFG, a file added to its
 // external data set, the run started asynchronously and followed to its
-// protocols. It waits for the wrappers of the project's data sets, which
-// this build does not hold yet (ItemDataSet fails as unavailable).
+// protocols. It waits for the adding of files to an external data set
+// (IDataSetKO.AddFile), which this build does not hold yet: the call fails
+// as unavailable.
 TEST_F(BusServed, DISABLED_PythonClientRunsTheSampleControl) {
   std::string out;
   ASSERT_EQ(RunTool(ZAVEK_PYTHON3, {ZAVEK_CLIENT_PY, "--address", address, "--name", name.toStdString(), "run",

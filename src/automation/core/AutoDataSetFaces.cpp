@@ -1,0 +1,111 @@
+#include "automation/core/AutoDataSetFaces.h"
+
+#include "app/ApplicationInit.h"
+#include "app/MDAppProject.h"
+#include "platform/Cp1251.h"
+#include "platform/StrFormat.h"
+#include "project/DSLink.h"
+#include "project/DataSet.h"
+#include "project/DataSetKO.h"
+#include "project/DatasetURL.h"
+#include "project/Project.h"
+
+namespace zavek {
+namespace {
+
+// An index a client gave outside a list of count entries.
+void CheckAutoIndex(int32_t index, int32_t count, const char* what) {
+  if (index < 0 || index >= count)
+    throw EAutoFailure(StrFormat("Индекс %d вне границ списка %s (%d).", index, what, count));
+}
+
+}  // namespace
+
+TCDataSetKO::TCDataSetKO(TMDDataSetKO& dsko) : TAutoObject("DataSetKO"), fDSKO(dsko) {
+  OnGet("IdentKO", [this](const TAutoArgs&) { return TAutoValue(IdentKO()); });
+  OnGet("FilesCount", [this](const TAutoArgs&) { return TAutoValue(static_cast<int32_t>(fIFileInfoList.size())); });
+  OnGet("ItemFile", [this](const TAutoArgs& a) {
+    CheckAutoIndex(AutoInt(a[0]), static_cast<int32_t>(fIFileInfoList.size()), "файлов");
+    return TAutoValue(fIFileInfoList[AutoInt(a[0])]);
+  });
+  // Adding files goes through the carriers of the session, which the
+  // automation face does not reach yet.
+  UnavailableRest();
+}
+
+std::string TCDataSetKO::IdentKO() const { return Cp1251ToUtf8(fDSKO.MDName()); }
+
+TCDataSet::TCDataSet(TMDProject& project, TMDDatasetBase& ds) : TAutoObject("DataSet"), fDS(ds) {
+  // Only the first link that holds this data set counts: its later
+  // references to external data sets, in order.
+  for (int i = 0; i < project.CountListLink(); ++i) {
+    TMDDSLink* link = project.GetDSLink(i);
+    if (!link) continue;
+    bool met = false;
+    for (int j = 0; j < link->CountDS(); ++j) {
+      TMDDatasetURL* url = link->GetDSURL(j);
+      if (!url) continue;
+      TMDDataSet* referenced = url->GetDataset();
+      if (!met) {
+        met = referenced == &ds;
+        continue;
+      }
+      auto* ko = dynamic_cast<TMDDataSetKO*>(referenced);
+      if (url->IsDatasetBase() || (!ko && !link->IsVirtual)) continue;
+      fIDataSetKOList.push_back(link->IsVirtual || !ko ? nullptr : std::make_shared<TCDataSetKO>(*ko));
+    }
+    if (met) break;
+  }
+  OnGet("Ident", [this](const TAutoArgs&) { return TAutoValue(Cp1251ToUtf8(fDS.MDName())); });
+  OnGet("DataSetsKOCount", [this](const TAutoArgs&) { return TAutoValue(static_cast<int32_t>(fIDataSetKOList.size())); });
+  OnGet("ItemDataSetKO", [this](const TAutoArgs& a) {
+    CheckAutoIndex(AutoInt(a[0]), static_cast<int32_t>(fIDataSetKOList.size()), "ВНД");
+    return TAutoValue(TAutoObjectPtr(fIDataSetKOList[AutoInt(a[0])]));
+  });
+  OnCall("GetDSKOById", [this](const TAutoArgs& a) {
+    for (const auto& ko : fIDataSetKOList)
+      if (ko && ko->IdentKO() == AutoText(a[0])) return TAutoValue(TAutoObjectPtr(ko));
+    return TAutoValue(TAutoObjectPtr());
+  });
+  OnGet("IsVirtual", [this](const TAutoArgs&) { return TAutoValue(fDS.IsVirtual); });
+  OnSet("IsVirtual", [this](const TAutoArgs&, const TAutoValue& v) { fDS.IsVirtual = AutoBool(v); });
+  UnavailableRest();
+}
+
+void TCDataSet::DropWithEntries() {
+  for (const auto& ko : fIDataSetKOList)
+    if (ko) ko->Drop();
+  Drop();
+}
+
+TMDProject* TAutoProjectModel::Project() {
+  auto* project = dynamic_cast<TMDAppProject*>(FApp.GetCurrProject());
+  return project ? &project->Project() : nullptr;
+}
+
+std::string TAutoProjectModel::CfgFileName() { RaiseAutoUnavailable("IZavekApp.CfgFileName"); }
+
+int32_t TAutoProjectModel::DataSetsCount() {
+  TMDProject* project = Project();
+  return project ? project->CountDataSet() : 0;
+}
+
+TAutoObjectPtr TAutoProjectModel::ItemDataSet(int32_t index) {
+  TMDProject* project = Project();
+  if (!project) throw EAutoFailure("Нет текущего проекта.");
+  CheckAutoIndex(index, project->CountDataSet(), "наборов данных");
+  TMDDatasetBase* ds = project->GetDataset(index);
+  std::shared_ptr<TCDataSet>& wrapper = FWrappers[ds];
+  if (!wrapper) wrapper = std::make_shared<TCDataSet>(*project, *ds);
+  return wrapper;
+}
+
+TAutoObjectPtr TAutoProjectModel::MDProject() { RaiseAutoUnavailable("IZavekApp.MDProject"); }
+
+void TAutoProjectModel::Forget() {
+  for (auto& [ds, wrapper] : FWrappers)
+    if (wrapper) wrapper->DropWithEntries();
+  FWrappers.clear();
+}
+
+}  // namespace zavek

@@ -1,0 +1,62 @@
+#pragma once
+// The current project's requested data sets and their external data sets
+// as automation objects (IDataSet, IDataSetKO), and the project model seam
+// of the application object over the project of the program.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "automation/core/AutoSeams.h"
+
+namespace zavek {
+
+class TMDApplicationInit;
+class TMDDataSetKO;
+class TMDDatasetBase;
+class TMDProject;
+
+class TCDataSetKO final : public TAutoObject {
+ public:
+  explicit TCDataSetKO(TMDDataSetKO& dsko);
+  // The external data set's name as UTF-8.
+  std::string IdentKO() const;
+
+ private:
+  TMDDataSetKO& fDSKO;
+  std::vector<TAutoObjectPtr> fIFileInfoList;
+};
+
+class TCDataSet final : public TAutoObject {
+ public:
+  // The external-data-set list is fixed here, from the project's links.
+  TCDataSet(TMDProject& project, TMDDatasetBase& ds);
+  // This object and its external data sets go.
+  void DropWithEntries();
+
+ private:
+  TMDDatasetBase& fDS;
+  std::vector<std::shared_ptr<TCDataSetKO>> fIDataSetKOList;  // null: a virtual reference
+};
+
+// The data sets of the application object's current project; a data set
+// keeps its wrapper, so repeated reads give the same object, until the
+// project is loaded anew.
+class TAutoProjectModel final : public IAutoProjectModel {
+ public:
+  explicit TAutoProjectModel(TMDApplicationInit& app) : FApp(app) {}
+  std::string CfgFileName() override;
+  int32_t DataSetsCount() override;
+  TAutoObjectPtr ItemDataSet(int32_t index) override;
+  TAutoObjectPtr MDProject() override;
+  // Forgets the wrappers (a new session, a new CFG).
+  void Forget() override;
+
+ private:
+  TMDProject* Project();
+
+  TMDApplicationInit& FApp;
+  std::map<const TMDDatasetBase*, std::shared_ptr<TCDataSet>> FWrappers;
+};
+
+}  // namespace zavek
