@@ -2,6 +2,7 @@
 
 #include "app/ApplicationInit.h"
 #include "app/MDAppProject.h"
+#include "metadata/model/MDODataset.h"
 #include "platform/Cp1251.h"
 #include "platform/StrFormat.h"
 #include "project/DSLink.h"
@@ -9,6 +10,7 @@
 #include "project/DataSetKO.h"
 #include "project/DatasetURL.h"
 #include "project/Project.h"
+#include "services/AppINI.h"
 
 namespace zavek {
 namespace {
@@ -67,9 +69,31 @@ TCDataSet::TCDataSet(TMDProject& project, TMDDatasetBase& ds) : TAutoObject("Dat
       if (ko && ko->IdentKO() == AutoText(a[0])) return TAutoValue(TAutoObjectPtr(ko));
     return TAutoValue(TAutoObjectPtr());
   });
+  OnCall("SetBaseDTFormat", [this](const TAutoArgs& a) {
+    ForceFormat(AutoText(a[0]), &TMDODataset::DtTmFormat4Out, MPR_ZAVEK_OLM_DTTMFORMAT);
+    return TAutoValue();
+  });
+  OnCall("SetBaseDateFormat", [this](const TAutoArgs& a) {
+    ForceFormat(AutoText(a[0]), &TMDODataset::DateFormat4Out, MPR_ZAVEK_OLM_DATEFORMAT);
+    return TAutoValue();
+  });
+  OnCall("SetBaseDelimFields", [this](const TAutoArgs& a) {
+    ForceFormat(AutoText(a[0]), &TMDODataset::DelimFields4Out, MPR_ZAVEK_OLM_DELIMFIELDS);
+    return TAutoValue();
+  });
   OnGet("IsVirtual", [this](const TAutoArgs&) { return TAutoValue(fDS.IsVirtual); });
   OnSet("IsVirtual", [this](const TAutoArgs&, const TAutoValue& v) { fDS.IsVirtual = AutoBool(v); });
   UnavailableRest();
+}
+
+void TCDataSet::ForceFormat(const std::string& value, std::string TMDODataset::*field, TMDAppINIParamCode code) {
+  auto* description = dynamic_cast<TMDODataset*>(fDS.MDCommentInfo);
+  if (value.empty() || !description) return;
+  description->*field = Utf8ToCp1251(value);
+  // The parameter is forced once: a later call changes the data set's
+  // format but not the value the run's parameters took first.
+  TMDAppINIParam* param = AppINIRoot().Params().GetParamByCode(code);
+  if (param && !param->fSetByForce) param->SetValueByForce(value);
 }
 
 void TCDataSet::DropWithEntries() {

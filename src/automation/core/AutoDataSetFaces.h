@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "automation/core/AutoSeams.h"
+#include "services/AppINI.h"
 
 namespace zavek {
 
 class TMDApplicationInit;
 class TMDDataSetKO;
 class TMDDatasetBase;
+class TMDODataset;
 class TMDProject;
 
 class TCDataSetKO final : public TAutoObject {
@@ -35,6 +37,10 @@ class TCDataSet final : public TAutoObject {
   void DropWithEntries();
 
  private:
+  // The data set's output format in its metadata description, and the run
+  // parameter of that format forced once.
+  void ForceFormat(const std::string& value, std::string TMDODataset::*field, TMDAppINIParamCode code);
+
   TMDDatasetBase& fDS;
   std::vector<std::shared_ptr<TCDataSetKO>> fIDataSetKOList;  // null: a virtual reference
 };

@@ -11,7 +11,9 @@
 #include "automation/core/ZavekAppFace.h"
 #include "project/DataSet.h"
 #include "project/DataSetKO.h"
+#include "metadata/model/MDODataset.h"
 #include "project/Project.h"
+#include "services/AppINI.h"
 
 namespace zavek {
 namespace {
@@ -90,6 +92,28 @@ TEST_F(AutoDataSets, IndexesOutsideTheirListsFailWithOurMessage) {
   const std::string ds = DataSet(0);
   EXPECT_EQ(server->Call(ds, kDataSetIface, "ItemDataSetKO", {int32_t{-1}}).Status, asFailed);
   EXPECT_EQ(server->Call(ds, kDataSetIface, "ItemDataSetKO", {int32_t{2}}).Status, asFailed);
+}
+
+TEST_F(AutoDataSets, ABaseFormatForcesItsParameterOnceAndSetsTheDataSetEachTime) {
+  TMDProject& p = dynamic_cast<TMDAppProject&>(*app->GetCurrProject()).Project();
+  TMDODataset description(nullptr);
+  p.GetDataset(0)->MDCommentInfo = &description;
+  TMDAppINIParam* param = AppINIRoot().Params().GetParamByCode(MPR_ZAVEK_OLM_DATEFORMAT);
+  ASSERT_NE(param, nullptr);
+  const std::string before = param->ValS;
+  const std::string ds = DataSet(0);
+  struct Case { const char* value; const char* field; const char* forced; };
+  const Case cases[] = {{"", "", ""}, {"DD.MM.YYYY", "DD.MM.YYYY", "DD.MM.YYYY"}, {"YYYY-MM-DD", "YYYY-MM-DD", "DD.MM.YYYY"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    ASSERT_EQ(server->Call(ds, kDataSetIface, "SetBaseDateFormat", {std::string(c.value)}).Status, asOk);
+    EXPECT_EQ(description.DateFormat4Out, c.field);
+    EXPECT_EQ(param->ValS, *c.forced ? std::string(c.forced) : before);
+  }
+  EXPECT_TRUE(param->fSetByForce);
+  EXPECT_EQ(param->fOldValue, before);
+  AppINIRoot().Params().ClearValues();
+  p.GetDataset(0)->MDCommentInfo = nullptr;
 }
 
 TEST_F(AutoDataSets, ANewSessionDropsTheDataSetObjects) {
