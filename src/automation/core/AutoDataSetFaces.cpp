@@ -9,6 +9,7 @@
 #include "project/DataSet.h"
 #include "project/DataSetKO.h"
 #include "project/DatasetURL.h"
+#include "project/OperationModes.h"
 #include "project/Project.h"
 #include "services/AppINI.h"
 
@@ -124,12 +125,62 @@ TAutoObjectPtr TAutoProjectModel::ItemDataSet(int32_t index) {
   return wrapper;
 }
 
-TAutoObjectPtr TAutoProjectModel::MDProject() { RaiseAutoUnavailable("IZavekApp.MDProject"); }
+TAutoObjectPtr TAutoProjectModel::MDProject() {
+  TMDProject* project = Project();
+  if (!project) throw EAutoFailure("Нет текущего проекта.");
+  if (!FProjectWrapper || FWrapped != project) {
+    if (FProjectWrapper) FProjectWrapper->DropWithEntries();
+    FProjectWrapper = std::make_shared<TCMDProject>(*project);
+    FWrapped = project;
+  }
+  return FProjectWrapper;
+}
+
+TCMDOperationModes::TCMDOperationModes(TMDOperationModes& modes)
+    : TAutoObject("CMDOperationModes"), fOperationModes(modes) {
+  OnGet("MaxErrors", [this](const TAutoArgs&) { return TAutoValue(fOperationModes.MaxErrors); });
+  OnGet("FlagGenFile", [this](const TAutoArgs&) { return TAutoValue(fOperationModes.FlagGenFile()); });
+  OnGet("FlagBadFile", [this](const TAutoArgs&) { return TAutoValue(fOperationModes.FlagBadFile()); });
+  OnSet("FlagBadFile", [this](const TAutoArgs&, const TAutoValue& v) { fOperationModes.SetFlagBadFile(AutoBool(v)); });
+  OnGet("FlagExclFile", [this](const TAutoArgs&) { return TAutoValue(fOperationModes.FlagExclFile()); });
+  OnGet("FlagNegativeFile", [this](const TAutoArgs&) { return TAutoValue(fOperationModes.FlagNegativeFile()); });
+  OnGet("FlagCalcHashSum", [this](const TAutoArgs&) { return TAutoValue(fOperationModes.FlagCalcHashSum()); });
+  OnGet("ProtocolInformOn", [this](const TAutoArgs&) { return TAutoValue(fOperationModes.ProtocolInformOn); });
+  OnSet("ProtocolInformOn", [this](const TAutoArgs&, const TAutoValue& v) { fOperationModes.ProtocolInformOn = AutoBool(v); });
+  OnGet("SUBDType", [this](const TAutoArgs&) { return TAutoValue(static_cast<int32_t>(fOperationModes.TypeSUBD)); });
+  OnSet("SUBDType", [this](const TAutoArgs&, const TAutoValue& v) {
+    // eSUBDType names two kinds; any other number is refused, not stored.
+    const int32_t kind = AutoInt(v);
+    if (kind != tsubdORACLE && kind != tsubdMSSQL)
+      throw EAutoFailure(StrFormat("Недопустимый тип БД %d (0 - ORACLE, 1 - MSSQL).", kind));
+    fOperationModes.TypeSUBD = static_cast<enumTypeSUBD>(kind);
+    fOperationModes.SetMDOSUBDType(fOperationModes.TypeSUBD);
+  });
+}
+
+TCMDProject::TCMDProject(TMDProject& project) : TAutoObject("CMDProject"), fMDProject(project) {
+  OnCall("OperationModes", [this](const TAutoArgs&) {
+    if (!fModes) fModes = std::make_shared<TCMDOperationModes>(fMDProject.OperationModes());
+    return TAutoValue(TAutoObjectPtr(fModes));
+  });
+  OnCall("GetMetaDBFilePath", [this](const TAutoArgs&) { return TAutoValue(Cp1251ToUtf8(fMDProject.DBWriteInfo().MetaDB_XML)); });
+  // The session runner's and the metadata facade's objects come with their
+  // wrappers.
+  UnavailableRest();
+}
+
+void TCMDProject::DropWithEntries() {
+  if (fModes) fModes->Drop();
+  Drop();
+}
 
 void TAutoProjectModel::Forget() {
   for (auto& [ds, wrapper] : FWrappers)
     if (wrapper) wrapper->DropWithEntries();
   FWrappers.clear();
+  if (FProjectWrapper) FProjectWrapper->DropWithEntries();
+  FProjectWrapper.reset();
+  FWrapped = nullptr;
 }
 
 }  // namespace zavek

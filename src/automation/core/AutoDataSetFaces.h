@@ -16,6 +16,7 @@ class TMDApplicationInit;
 class TMDDataSetKO;
 class TMDDatasetBase;
 class TMDODataset;
+class TMDOperationModes;
 class TMDProject;
 
 class TCDataSetKO final : public TAutoObject {
@@ -45,6 +46,27 @@ class TCDataSet final : public TAutoObject {
   std::vector<std::shared_ptr<TCDataSetKO>> fIDataSetKOList;  // null: a virtual reference
 };
 
+// IMDOperationModes over the project's operation modes.
+class TCMDOperationModes final : public TAutoObject {
+ public:
+  explicit TCMDOperationModes(TMDOperationModes& modes);
+
+ private:
+  TMDOperationModes& fOperationModes;
+};
+
+// IMDProject over the current project: its operation modes and the file of
+// its database load model.
+class TCMDProject final : public TAutoObject {
+ public:
+  explicit TCMDProject(TMDProject& project);
+  void DropWithEntries();
+
+ private:
+  TMDProject& fMDProject;
+  std::shared_ptr<TCMDOperationModes> fModes;
+};
+
 // The data sets of the application object's current project; a data set
 // keeps its wrapper, so repeated reads give the same object, until the
 // project is loaded anew.
@@ -63,6 +85,8 @@ class TAutoProjectModel final : public IAutoProjectModel {
 
   TMDApplicationInit& FApp;
   std::map<const TMDDatasetBase*, std::shared_ptr<TCDataSet>> FWrappers;
+  std::shared_ptr<TCMDProject> FProjectWrapper;
+  const TMDProject* FWrapped = nullptr;
 };
 
 }  // namespace zavek

@@ -12,6 +12,7 @@
 #include "project/DataSet.h"
 #include "project/DataSetKO.h"
 #include "metadata/model/MDODataset.h"
+#include "project/OperationModes.h"
 #include "project/Project.h"
 #include "services/AppINI.h"
 
@@ -114,6 +115,26 @@ TEST_F(AutoDataSets, ABaseFormatForcesItsParameterOnceAndSetsTheDataSetEachTime)
   EXPECT_EQ(param->fOldValue, before);
   AppINIRoot().Params().ClearValues();
   p.GetDataset(0)->MDCommentInfo = nullptr;
+}
+
+TEST_F(AutoDataSets, TheProjectsOperationModesReadAndWriteThroughTheProject) {
+  TAutoReply project = server->Call("/ZavekApp", "org.zavek.ZAVEK.IZavekApp", "MDProject", {});
+  ASSERT_EQ(project.Status, asOk) << project.Message;
+  const std::string path = server->PathOf(std::get<TAutoObjectPtr>(project.Value));
+  EXPECT_EQ(server->PathOf(std::get<TAutoObjectPtr>(server->Call("/ZavekApp", "org.zavek.ZAVEK.IZavekApp", "MDProject", {}).Value)), path);
+  const std::string modes =
+      server->PathOf(std::get<TAutoObjectPtr>(server->Call(path, "org.zavek.ZAVEK.IMDProject", "OperationModes", {}).Value));
+  const char* iface = "org.zavek.ZAVEK.IMDOperationModes";
+  TMDOperationModes& m = dynamic_cast<TMDAppProject&>(*app->GetCurrProject()).Project().OperationModes();
+  EXPECT_EQ(AutoInt(server->Get(modes, iface, "MaxErrors").Value), m.MaxErrors);
+  ASSERT_EQ(server->Set(modes, iface, "FlagBadFile", !m.FlagBadFile()).Status, asOk);
+  EXPECT_EQ(AutoBool(server->Get(modes, iface, "FlagBadFile").Value), m.FlagBadFile());
+  ASSERT_EQ(server->Set(modes, iface, "SUBDType", int32_t{1}).Status, asOk);
+  EXPECT_EQ(m.TypeSUBD, tsubdMSSQL);
+  EXPECT_EQ(server->Set(modes, iface, "SUBDType", int32_t{5}).Status, asFailed);
+  EXPECT_EQ(m.TypeSUBD, tsubdMSSQL);
+  EXPECT_EQ(server->Set(modes, iface, "MaxErrors", int32_t{1}).Status, asReadOnly);
+  EXPECT_EQ(AutoText(server->Call(path, "org.zavek.ZAVEK.IMDProject", "GetMetaDBFilePath", {}).Value), "");
 }
 
 TEST_F(AutoDataSets, ANewSessionDropsTheDataSetObjects) {
