@@ -9,6 +9,7 @@
 #include "app/ApplicationInit.h"
 #include "app/ExitCodes.h"
 #include "automation/core/AutoDataSetFaces.h"
+#include "automation/core/AutoDatabaseFaces.h"
 #include "automation/core/ZavekAppFace.h"
 #include "automation/dbus/AutoBus.h"
 #include "services/ZavekLog.h"
@@ -75,12 +76,15 @@ int RunAutomationServer() {
   std::shared_ptr<TCZavekApp> face;
   std::unique_ptr<TAutoSessionApplication> sessionApp;
   std::unique_ptr<TAutoProjectModel> projectModel;
+  std::unique_ptr<TAutoDatabase> database;
   TAutoServer server([&] {
     app = std::make_unique<TMDApplicationInit>();
     TAutoSeams seams;
     seams.Styles = &styles;
     projectModel = std::make_unique<TAutoProjectModel>(*app);
     seams.Project = projectModel.get();
+    database = std::make_unique<TAutoDatabase>(*app);
+    seams.Database = database.get();
     face = std::make_shared<TCZavekApp>(*app, seams);
     sessionApp = std::make_unique<TAutoSessionApplication>(*face);
     SessionServices().Application = sessionApp.get();

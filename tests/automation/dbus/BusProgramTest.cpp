@@ -5,6 +5,7 @@
 #include <stdlib.h>  // setenv, unsetenv
 
 #include <QtDBus/QDBusConnectionInterface>
+#include <QtDBus/QDBusObjectPath>
 #include <QtDBus/QDBusServiceWatcher>
 #include <QtDBus/QDBusVariant>
 #include <filesystem>
@@ -206,6 +207,23 @@ TEST_F(BusServed, DISABLED_PythonClientRunsTheSampleControl) {
             0)
       << out;
   EXPECT_TRUE(std::filesystem::exists(out.substr(0, out.size() - 1) + "ProtocolDM.txt")) << out;
+}
+
+TEST_F(BusServed, TheDatabaseSettingsGiveNoPasswordBack) {
+  QDBusMessage made = Call(name, "/ZavekApp", kServerAppIface, "MDBDataBase");
+  ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage) << made.errorMessage().toStdString();
+  const QString db = made.arguments().value(0).value<QDBusObjectPath>().path();
+  const QString iface = "org.zavek.ZAVEK.IMDBDataBase";
+  const QString props = "org.freedesktop.DBus.Properties";
+  QDBusMessage set = Call(name, db, props, "Set",
+                          {iface, QString("DBConnectParams"),
+                           QVariant::fromValue(QDBusVariant(QString("DriverID=MSSQL;User_Name=u;Password=Secret12;Server=s")))});
+  ASSERT_EQ(set.type(), QDBusMessage::ReplyMessage) << set.errorMessage().toStdString();
+  const QString read = Call(name, db, props, "Get", {iface, QString("DBConnectParams")})
+                           .arguments().value(0).value<QDBusVariant>().variant().toString();
+  EXPECT_FALSE(read.contains("Secret12")) << read.toStdString();
+  EXPECT_TRUE(read.contains("Password=;")) << read.toStdString();
+  EXPECT_EQ(Log().find("Secret12"), std::string::npos);
 }
 
 TEST_F(BusServed, NewSessionKeepsTheEarlierLogLines) {
