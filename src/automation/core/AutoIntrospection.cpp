@@ -134,6 +134,13 @@ std::string AutoReferenceMarkdown() {
         "of the run and replies only when the run has ended (call it asynchronously or without time-out); "
         "`ServerType` value `stPostgreSQL` = 2; `SetTablePostfix`; the class factory. `LoadCFGFile` answers false "
         "after a refused CFG; `DBConnectParams` never returns a password. `AddFile` accepts two or three arguments.\n\n";
+  md += "A member whose part of the program a build does not hold answers `org.zavek.ZAVEK.Error.Failed` with "
+        "\"Операция \"<Interface>.<Member>\" недоступна в этой сборке программы.\", never a false success. "
+        "A second `Start`, `NewSession` or `WorkMode` while a run goes on fails the same way with "
+        "\"Идёт контроль данных: ...\".\n\n";
+  md += "Registration: `zavek -REGSERVERPERUSER` writes `$XDG_DATA_HOME/dbus-1/services/org.zavek.ZAVEK.service` "
+        "(`Exec=` the program with \"-Embedding\"), `-UNREGSERVERPERUSER` removes it; \"REGSERVER\" and "
+        "\"UNREGSERVER\" act for the current user too. A client: `tools/automation/zavek_client.py`.\n\n";
   md += std::string("Library `") + kAutoLibraryName + "` " + kAutoLibraryId + ".\n\n";
   md += "## Classes\n\n| # | Class | CLSID | Interface | IID |\n|---|---|---|---|---|\n";
   int n = 0;
