@@ -5,7 +5,9 @@
 
 #include "app/ApplicationInit.h"
 #include "database/DBBlockDataWriter.h"
+#include "database/MDBTable.h"
 #include "database/MetaDBInfo.h"
+#include "platform/Cp1251.h"
 #include "platform/StrFormat.h"
 #include "services/AppParams.h"
 
@@ -30,7 +32,83 @@ int32_t AutoServerTypeOf(const std::string& driver) {
 // connected, 9 connected after all.
 constexpr int32_t kStatusDBDown = 8, kStatusDBUp = 9;
 
+// An index a client gave outside a collection of count entries.
+void CheckAutoDbIndex(int32_t index, int count, const char* what) {
+  if (index < 0 || index >= count)
+    throw EAutoFailure(StrFormat("Индекс %d вне границ списка %s (%d).", index, what, count));
+}
+
+// The wrapper a model object keeps: made on first use, then the same.
+template <class W, class M>
+std::shared_ptr<W> KeptAutoWrapper(std::map<const M*, std::shared_ptr<W>>& kept, M* model) {
+  std::shared_ptr<W>& w = kept[model];
+  if (!w) w = std::make_shared<W>(*model);
+  return w;
+}
+
 }  // namespace
+
+TCMDBFieldLink::TCMDBFieldLink(TMDBFieldLink& link) : TAutoObject("CMDBFieldLink"), fLink(link) {
+  OnGet("DatasetFieldId", [this](const TAutoArgs&) { return TAutoValue(Cp1251ToUtf8(fLink.DatasetFieldId)); });
+  OnSet("DatasetFieldId", [this](const TAutoArgs&, const TAutoValue& v) { fLink.DatasetFieldId = Utf8ToCp1251(AutoText(v)); });
+  OnGet("TableFieldId", [this](const TAutoArgs&) { return TAutoValue(Cp1251ToUtf8(fLink.TableFieldId)); });
+  OnSet("TableFieldId", [this](const TAutoArgs&, const TAutoValue& v) { fLink.TableFieldId = Utf8ToCp1251(AutoText(v)); });
+  OnGet("EmptyValue", [this](const TAutoArgs&) { return TAutoValue(fLink.EmptyValue); });
+  OnSet("EmptyValue", [this](const TAutoArgs&, const TAutoValue& v) { fLink.EmptyValue = AutoBool(v); });
+  OnGet("WidthRecM", [this](const TAutoArgs&) { return TAutoValue(fLink.WidthRecM); });
+  OnSet("WidthRecM", [this](const TAutoArgs&, const TAutoValue& v) { fLink.WidthRecM = AutoInt(v); });
+  OnGet("WidthRecN", [this](const TAutoArgs&) { return TAutoValue(fLink.WidthRecN); });
+  OnSet("WidthRecN", [this](const TAutoArgs&, const TAutoValue& v) { fLink.WidthRecN = AutoInt(v); });
+  OnGet("TypeField", [this](const TAutoArgs&) { return TAutoValue(static_cast<int32_t>(fLink.TypeField)); });
+}
+
+TCMDBOperation::TCMDBOperation(TMDBOperation& operation) : TAutoObject("CMDBOperation"), fOperation(operation) {
+  OnGet("DatasetId", [this](const TAutoArgs&) { return TAutoValue(Cp1251ToUtf8(fOperation.DatasetId)); });
+  OnSet("DatasetId", [this](const TAutoArgs&, const TAutoValue& v) { fOperation.DatasetId = Utf8ToCp1251(AutoText(v)); });
+  OnGet("TableId", [this](const TAutoArgs&) { return TAutoValue(Cp1251ToUtf8(fOperation.TableId)); });
+  OnSet("TableId", [this](const TAutoArgs&, const TAutoValue& v) { fOperation.TableId = Utf8ToCp1251(AutoText(v)); });
+  OnGet("FieldLinks", [this](const TAutoArgs& a) {
+    TMDBFieldLinks& links = fOperation.MDBFieldLinks();
+    CheckAutoDbIndex(AutoInt(a[0]), links.Count(), "связей полей");
+    return TAutoValue(TAutoObjectPtr(KeptAutoWrapper(fLinks, links.GetItem(AutoInt(a[0])))));
+  });
+  OnGet("FieldLinksCount", [this](const TAutoArgs&) {
+    return TAutoValue(static_cast<int32_t>(fOperation.MDBFieldLinks().Count()));
+  });
+}
+
+void TCMDBOperation::DropWithEntries() {
+  for (auto& [model, wrapper] : fLinks) wrapper->Drop();
+  fLinks.clear();
+  Drop();
+}
+
+TCMDBTable::TCMDBTable(TMDBTable& table) : TAutoObject("CMDBTable"), fTable(table) {
+  OnGet("Recreate", [this](const TAutoArgs&) { return TAutoValue(fTable.Recreate()); });
+  OnSet("Recreate", [this](const TAutoArgs&, const TAutoValue& v) { fTable.SetRecreate(AutoBool(v)); });
+  OnGet("ClearMode", [this](const TAutoArgs&) { return TAutoValue(fTable.ClearMode()); });
+  OnSet("ClearMode", [this](const TAutoArgs&, const TAutoValue& v) { fTable.SetClearMode(AutoText(v)); });
+  OnGet("DropIfEmpty", [this](const TAutoArgs&) { return TAutoValue(fTable.DropIfEmpty()); });
+  OnSet("DropIfEmpty", [this](const TAutoArgs&, const TAutoValue& v) { fTable.SetDropIfEmpty(AutoBool(v)); });
+  OnGet("TableId", [this](const TAutoArgs&) { return TAutoValue(Cp1251ToUtf8(fTable.TableId())); });
+  OnSet("TableId", [this](const TAutoArgs&, const TAutoValue& v) { fTable.SetTableId(Utf8ToCp1251(AutoText(v))); });
+  OnGet("TableName", [this](const TAutoArgs&) { return TAutoValue(Cp1251ToUtf8(fTable.TableName())); });
+  OnGet("TableBadFieldsLen", [this](const TAutoArgs&) { return TAutoValue(fTable.TableBadFieldsLen()); });
+  OnSet("TableBadFieldsLen", [this](const TAutoArgs&, const TAutoValue& v) { fTable.SetTableBadFieldsLen(AutoInt(v)); });
+  OnGet("CreateSQL", [this](const TAutoArgs&) { return TAutoValue(fTable.CreateSQL()); });
+  OnGet("TablePrefix", [this](const TAutoArgs&) { return TAutoValue(fTable.TablePrefix()); });
+  OnGet("AppendData", [this](const TAutoArgs&) { return TAutoValue(fTable.AppendData()); });
+  OnSet("AppendData", [this](const TAutoArgs&, const TAutoValue& v) { fTable.SetAppendData(AutoBool(v)); });
+  OnGet("DBTableFullName", [this](const TAutoArgs&) { return TAutoValue(fTable.DBTableNameTempl()); });
+  OnGet("TablePostfix", [](const TAutoArgs& a) {
+    CheckAutoDbIndex(AutoInt(a[0]), static_cast<int>(TMDBTable::DBTablePostfixArr.size()), "постфиксов");
+    return TAutoValue(std::string(TMDBTable::DBTablePostfixArr[AutoInt(a[0])]));
+  });
+  // TableName, CreateSQL, TablePrefix, DBTableFullName and TablePostfix
+  // name tables in statements: they change with the run's database
+  // preparation.
+  UnavailableRest();
+}
 
 std::string AutoConnectParamsWithoutPassword(const TMDBDataBase& settings) {
   return StrFormat("DriverID=%s;User_Name=%s;Password=;Database=%s;Server=%s;LoginTimeout=%s",
@@ -95,6 +173,14 @@ TCMDBDataBase::TCMDBDataBase(TMDBDataBase& settings, TMDApplicationInit* app, TP
       default: break;  // other values change nothing
     }
   });
+  OnGet("Tables", [this](const TAutoArgs& a) {
+    CheckAutoDbIndex(AutoInt(a[0]), fSettings.MDBTables().Count(), "таблиц");
+    return TAutoValue(TAutoObjectPtr(KeptAutoWrapper(fTables, fSettings.MDBTables().GetItem(AutoInt(a[0])))));
+  });
+  OnGet("MDBOperations", [this](const TAutoArgs& a) {
+    CheckAutoDbIndex(AutoInt(a[0]), fSettings.MDBOperations().Count(), "операций");
+    return TAutoValue(TAutoObjectPtr(KeptAutoWrapper(fOperations, fSettings.MDBOperations().GetItem(AutoInt(a[0])))));
+  });
   OnGet("TablesCount", [this](const TAutoArgs&) { return TAutoValue(static_cast<int32_t>(fSettings.MDBTables().Count())); });
   OnGet("OperationsCount", [this](const TAutoArgs&) {
     return TAutoValue(static_cast<int32_t>(fSettings.MDBOperations().Count()));
@@ -122,6 +208,11 @@ TCMDBDataBase::TCMDBDataBase(TMDBDataBase& settings, TMDApplicationInit* app, TP
 TCMDBDataBase::~TCMDBDataBase() = default;
 
 void TCMDBDataBase::CloseConnection() {
+  // The objects of the tables and operations go with them.
+  for (auto& [model, wrapper] : fTables) wrapper->Drop();
+  for (auto& [model, wrapper] : fOperations) wrapper->DropWithEntries();
+  fTables.clear();
+  fOperations.clear();
   fSettings.MDBTables().Clear();
   fSettings.MDBOperations().Clear();
   fSettings.SetDBConnectParams("");

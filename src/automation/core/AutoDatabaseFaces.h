@@ -3,6 +3,7 @@
 // with its insert parameters (IMDBInsertParams). No member gives a
 // password back: the connection string reads with an empty one.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,42 @@ class TCMDBInsertParams final : public TAutoObject {
   TMDBInsertParams& fParams;
 };
 
+class TMDBFieldLink;
+class TMDBOperation;
+class TMDBTable;
+
+// IMDBFieldLink: one column of a load operation.
+class TCMDBFieldLink final : public TAutoObject {
+ public:
+  explicit TCMDBFieldLink(TMDBFieldLink& link);
+
+ private:
+  TMDBFieldLink& fLink;
+};
+
+// IMDBOperation: the load of one data set into one table.
+class TCMDBOperation final : public TAutoObject {
+ public:
+  explicit TCMDBOperation(TMDBOperation& operation);
+  // This object and its field links go.
+  void DropWithEntries();
+
+ private:
+  TMDBOperation& fOperation;
+  std::map<const TMDBFieldLink*, std::shared_ptr<TCMDBFieldLink>> fLinks;
+};
+
+// IMDBTable: a table of the load model. Its names are read here; changing
+// them comes with the database preparation of the run, which checks every
+// name before any statement.
+class TCMDBTable final : public TAutoObject {
+ public:
+  explicit TCMDBTable(TMDBTable& table);
+
+ private:
+  TMDBTable& fTable;
+};
+
 class TCMDBDataBase final : public TAutoObject {
  public:
   // probe: the connection test (true: the database answered); by default
@@ -40,6 +77,8 @@ class TCMDBDataBase final : public TAutoObject {
   TProbe fProbe;
   std::unique_ptr<TDBBlockDataWriter> fWriter;
   std::shared_ptr<TCMDBInsertParams> fInsertParams;
+  std::map<const TMDBTable*, std::shared_ptr<TCMDBTable>> fTables;
+  std::map<const TMDBOperation*, std::shared_ptr<TCMDBOperation>> fOperations;
 };
 
 // The application object's seam to the database settings: the wrapper,

@@ -7,6 +7,7 @@
 
 #include "app/ApplicationInit.h"
 #include "automation/core/AutoServer.h"
+#include "database/MDBTable.h"
 #include "database/MetaDBInfo.h"
 #include "services/AppParams.h"
 
@@ -105,6 +106,31 @@ TEST_F(AutoDatabase, TheConnectionTestMovesTheStatusBetweenEightAndNine) {
     EXPECT_EQ(app.Status(), c.after);
     EXPECT_EQ(GetAppParams().isConnectedToDB(), c.up);
   }
+}
+
+TEST_F(AutoDatabase, TablesAndOperationsKeepTheirObjectsUntilTheConnectionCloses) {
+  TMDBDataBase& s = GetMDBDataBase();
+  TMDBTable& table = s.MDBTables().AddNew<TMDBTable>();
+  table.SetTableId("T1");
+  TMDBOperation& op = s.MDBOperations().AddNew<TMDBOperation>();
+  op.DatasetId = "ZND1";
+  TMDBFieldLink& link = op.MDBFieldLinks().AddNew<TMDBFieldLink>();
+  link.TableFieldId = "F1";
+  link.TypeField = tfINT;
+  const std::string t = server.PathOf(std::get<TAutoObjectPtr>(server.Call(path, kDbIface, "Tables", {int32_t{0}}).Value));
+  EXPECT_EQ(server.PathOf(std::get<TAutoObjectPtr>(server.Call(path, kDbIface, "Tables", {int32_t{0}}).Value)), t);
+  EXPECT_EQ(AutoText(server.Get(t, "org.zavek.ZAVEK.IMDBTable", "TableId").Value), "T1");
+  struct Case { int32_t index; TAutoStatus status; };
+  for (const Case& c : {Case{0, asOk}, Case{4, asOk}, Case{5, asFailed}, Case{-1, asFailed}})
+    EXPECT_EQ(server.Call(t, "org.zavek.ZAVEK.IMDBTable", "TablePostfix", {c.index}).Status, c.status) << c.index;
+  EXPECT_EQ(AutoText(server.Call(t, "org.zavek.ZAVEK.IMDBTable", "TablePostfix", {int32_t{1}}).Value), "_BAD");
+  const std::string o = server.PathOf(std::get<TAutoObjectPtr>(server.Call(path, kDbIface, "MDBOperations", {int32_t{0}}).Value));
+  EXPECT_EQ(AutoText(server.Get(o, "org.zavek.ZAVEK.IMDBOperation", "DatasetId").Value), "ZND1");
+  const std::string f = server.PathOf(std::get<TAutoObjectPtr>(server.Call(o, "org.zavek.ZAVEK.IMDBOperation", "FieldLinks", {int32_t{0}}).Value));
+  EXPECT_EQ(AutoInt(server.Get(f, "org.zavek.ZAVEK.IMDBFieldLink", "TypeField").Value), 4);
+  EXPECT_EQ(server.Call(path, kDbIface, "Tables", {int32_t{1}}).Status, asFailed);
+  ASSERT_EQ(server.Call(path, kDbIface, "CloseConnection", {}).Status, asOk);
+  for (const std::string& gone : {t, o, f}) EXPECT_FALSE(server.Knows(gone)) << gone;
 }
 
 TEST_F(AutoDatabase, ClosingTheConnectionForgetsTheConnectionString) {
