@@ -160,6 +160,19 @@ class TAppParams {
 // The one instance, created on first call.
 TAppParams& GetAppParams();
 
+// Runs the loaders as an unattended run does (no questions) for the scope's
+// life, and puts the earlier setting back on every path.
+class TExecAutoScope {
+ public:
+  TExecAutoScope() : FOld(GetAppParams().ExecAUTO) { GetAppParams().ExecAUTO = true; }
+  ~TExecAutoScope() { GetAppParams().ExecAUTO = FOld; }
+  TExecAutoScope(const TExecAutoScope&) = delete;
+  TExecAutoScope& operator=(const TExecAutoScope&) = delete;
+
+ private:
+  bool FOld;
+};
+
 // A command-line number: decimal, or hexadecimal after "$" or "0x"; text that
 // is not a number gives 0.
 int32_t AppParamNumber(const std::string& text);

@@ -247,13 +247,6 @@ std::string CfgTreeTrim(const std::string& s) {
   return s.substr(b, e - b);
 }
 
-// The run parameter the trial load needs, back to what it was on every path.
-struct TCfgTreeQuietRead {
-  bool Saved = GetAppParams().ExecAUTO;
-  TCfgTreeQuietRead() { GetAppParams().ExecAUTO = true; }
-  ~TCfgTreeQuietRead() { GetAppParams().ExecAUTO = Saved; }
-};
-
 }  // namespace
 
 // ---- The window
@@ -310,7 +303,7 @@ bool TCfgTreePresenter::LoadCFGFile(const std::string& FileName, bool ClearAll) 
   next->ForEditor = true;
   bool accepted = false;
   {
-    TCfgTreeQuietRead quiet;
+    TExecAutoScope quiet;
     accepted = next->LoadMetadataTambrix(FileName, true, true);
   }
   if (!accepted) {

@@ -18,6 +18,7 @@
 #include "platform/DialogPresenter.h"
 #include "platform/FileIO.h"
 #include "platform/Path.h"
+#include "platform/PrivateFolder.h"
 #include "platform/StrFormat.h"
 #include "project/DSLink.h"
 #include "project/DataSet.h"
@@ -122,49 +123,6 @@ bool EditorIsBlank(const std::string& s) {
 
 // The wrapped message of a failure, as every chain of the program reads.
 std::string EditorWrappedText(const std::string& Outer, const std::string& Inner) { return Outer + "\r\n" + Inner; }
-
-// The run parameter that keeps dialogs of the loaders quiet, put back to
-// what it was on every path.
-class TExecAutoScope {
- public:
-  TExecAutoScope() : FOld(GetAppParams().ExecAUTO) { GetAppParams().ExecAUTO = true; }
-  ~TExecAutoScope() { GetAppParams().ExecAUTO = FOld; }
-  TExecAutoScope(const TExecAutoScope&) = delete;
-  TExecAutoScope& operator=(const TExecAutoScope&) = delete;
-
- private:
-  bool FOld;
-};
-
-// A folder only the user may enter, under the program's temporary folder,
-// removed with everything in it when the scope ends.
-class TPrivateCheckFolder {
- public:
-  TPrivateCheckFolder() {
-    namespace fs = std::filesystem;
-    const fs::path base = IncludeTrailingPathDelimiter(TempDir());
-    std::error_code ec;
-    fs::create_directories(base, ec);
-    for (int attempt = 0; attempt < 8 && FPath.empty(); ++attempt) {
-      const fs::path candidate = base / ("check_" + NewGuidText());
-      if (fs::create_directory(candidate, ec) && !ec) {
-        fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, ec);
-        FPath = IncludeTrailingPathDelimiter(candidate.string());
-      }
-    }
-    if (FPath.empty()) throw Exception(StrFormat("Не удалось создать папку в %s", base.string().c_str()));
-  }
-  ~TPrivateCheckFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(FPath, ec);
-  }
-  TPrivateCheckFolder(const TPrivateCheckFolder&) = delete;
-  TPrivateCheckFolder& operator=(const TPrivateCheckFolder&) = delete;
-  const std::string& Path() const { return FPath; }
-
- private:
-  std::string FPath;
-};
 
 int EditorAsk(const std::string& Caption, const std::string& Text, int Kind, unsigned Buttons,
             const std::string& Title = {}) {
@@ -537,7 +495,7 @@ bool TMetadataEditorPresenter::CheckCurrentMetadata() {
     // The temporary CFG and settings go to a folder of the user's own that
     // goes with everything in it on every path; the copied settings are
     // saved by the database tab, which never writes a password.
-    TPrivateCheckFolder folder;
+    TPrivateTempFolder folder("zavek_check_");
     const std::string cfg = folder.Path() + NewUniqueID() + ".cfg";
     TMDProject copy;
     copy.LockControlFile();
