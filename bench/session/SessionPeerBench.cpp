@@ -4,7 +4,9 @@
 // every peer, so that wall time and peak resident memory (wait4) are measured
 // the same way for all of them:
 //   - a ';'-delimited file of payments, checked by the program and by mawk
-//     with checks.awk;
+//     with checks.awk (functions, a calendar), and again the simplest way:
+//     mawk with simple.awk (one regular expression per field) against the
+//     program on payments_simple.cfg (length masks, value variants);
 //   - the same payments as XML, checked by the program and by
 //     "xmllint --stream --schema payments.xsd".
 // The program runs with one computing thread and one worker ("-MTHROFF") and
@@ -25,9 +27,17 @@
 // 8 x 16 MB, which the quick sizes are not). Run it through
 // bench/session/run-bench.sh.
 //
-// Goals (time of the peer / ours): -MTHROFF at least as fast as mawk and as
-// xmllint (>= 1.0); eight workers >= 0.75 x min(cores, 8) times -MTHROFF, also
-// at ten times the size; peak memory flat in the file size.
+// The simultaneous ceiling: the file cut into eight slices of whole records,
+// eight single-threaded copies of a checker (the program with -MTHROFF, mawk,
+// xmllint) started together on them; one copy over the whole file against
+// that is what this machine gives eight parallel jobs, as its cores slow each
+// other down when all of them run.
+//
+// Goals (time of the peer / ours): -MTHROFF at least as fast as mawk with
+// either script (>= 1.0) and 2.5 times xmllint; eight workers >= 0.9 times the
+// simultaneous ceiling (the eight slices' time / the workers' time) and
+// >= 0.75 x min(cores, 8) times -MTHROFF, also at ten times the size; peak
+// memory flat in the file size.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -200,9 +210,9 @@ struct TRun {
 
 double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
-// Starts the program in the folder with its output sent to a file there,
-// waits for it by wait4 and reads what it wrote.
-TRun RunChild(const std::vector<std::string>& argv, const fs::path& folder) {
+// Starts the program in the folder with its output sent to a file there;
+// 0 and the failure in r.Out when it cannot start.
+pid_t SpawnChild(const std::vector<std::string>& argv, const fs::path& folder, TRun& r) {
   const std::string log = (folder / "child.out").string();
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
@@ -212,15 +222,16 @@ TRun RunChild(const std::vector<std::string>& argv, const fs::path& folder) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  TRun r;
-  const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) {
-    r.Out = argv[0] + ": " + std::strerror(rc);
-    return r;
-  }
+  if (rc == 0) return pid;
+  r.Out = argv[0] + ": " + std::strerror(rc);
+  return 0;
+}
+
+// Waits for a started child by wait4 and reads what it wrote.
+void WaitChild(pid_t pid, const fs::path& folder, std::chrono::steady_clock::time_point start, TRun& r) {
   int status = 0;
   rusage ru{};
   while (wait4(pid, &status, 0, &ru) < 0 && errno == EINTR) {
@@ -229,14 +240,20 @@ TRun RunChild(const std::vector<std::string>& argv, const fs::path& folder) {
   r.Cpu = Seconds(ru.ru_utime) + Seconds(ru.ru_stime);
   r.PeakKb = ru.ru_maxrss;
   r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.Out = ReadWholeFile(log);
+  r.Out = ReadWholeFile((folder / "child.out").string());
+}
+
+TRun RunChild(const std::vector<std::string>& argv, const fs::path& folder) {
+  TRun r;
+  const auto start = std::chrono::steady_clock::now();
+  if (const pid_t pid = SpawnChild(argv, folder, r)) WaitChild(pid, folder, start, r);
   return r;
 }
 
 // The program's count of faulty records: the findings of the record checks
 // in "ProtocolStatInfo.txt" of the newest session folder under out/. Each
 // planted record carries one fault, and each fault gives one finding.
-const std::set<int> kRecordCheckCodes = {568, 573, 592, 596, 597};
+const std::set<int> kRecordCheckCodes = {568, 573, 589, 592, 596, 597};
 
 int64_t FaultyBySession(const fs::path& folder, std::string& codes) {
   fs::path newest;
@@ -325,28 +342,97 @@ struct TSettings {
   int Workers = 8;
 };
 
-// One delivery (text or XML) of one size in a folder of its own: the CFG, the
-// data file and the parameters file.
+// One delivery (text or XML) of one size in a folder of its own: the CFGs,
+// the data file and a parameters file per CFG ("params.xml" for the first,
+// "params_simple.xml" for the text's simple one).
 struct TDelivery {
   fs::path Folder;
   std::string File;
   int64_t Records = 0, Planted = 0;
   double Mb = 0;
+  // The program to run on it when not the settings' one: copies of the
+  // program that run together need folders of their own (a second copy
+  // started from the same folder finds its log taken and stops).
+  fs::path Program;
 };
+
+void WriteParameters(const TSettings& s, const TDelivery& d, bool xml) {
+  const std::vector<std::pair<const char*, const char*>> cfgs =
+      xml ? std::vector<std::pair<const char*, const char*>>{{"payments_xml.cfg", "params.xml"}}
+          : std::vector<std::pair<const char*, const char*>>{{"payments_text.cfg", "params.xml"},
+                                                             {"payments_simple.cfg", "params_simple.xml"}};
+  for (const auto& [cfg, params] : cfgs) {
+    fs::copy_file(s.Sources / cfg, d.Folder / cfg, fs::copy_options::overwrite_existing);
+    WriteFileAtomic((d.Folder / params).string(), BatchParameters(cfg, d.File));
+  }
+}
 
 TDelivery Prepare(const TSettings& s, bool xml, int64_t records) {
   TDelivery d;
   d.Records = records;
   d.Folder = s.Work / ((xml ? "xml_" : "text_") + std::to_string(records));
   d.File = xml ? "PAY_1.XML" : "PAY_1.TXT";
-  const char* cfg = xml ? "payments_xml.cfg" : "payments_text.cfg";
   fs::create_directories(d.Folder);
-  fs::copy_file(s.Sources / cfg, d.Folder / cfg, fs::copy_options::overwrite_existing);
-  WriteFileAtomic((d.Folder / "params.xml").string(), BatchParameters(cfg, d.File));
+  WriteParameters(s, d, xml);
   const std::string path = (d.Folder / d.File).string();
   d.Planted = xml ? WriteXml(path, records) : WriteText(path, records);
   d.Mb = static_cast<double>(fs::file_size(path)) / 1e6;
   return d;
+}
+
+// The simultaneous ceiling's input: the delivery's records cut into n slices
+// of (nearly) equal counts, each a whole file of its own in a folder of its
+// own (the text's title row, the XML's opening and closing lines around its
+// records), the planted faults counted per slice.
+// A copy of the program's folder (the program, its libraries, catalogues and
+// reference files) for each slice.
+std::vector<fs::path> ProgramCopies(const TSettings& s, int n) {
+  std::vector<fs::path> copies;
+  for (int k = 0; k < n; ++k) {
+    const fs::path to = s.Work / ("program_" + std::to_string(k));
+    fs::remove_all(to);
+    fs::create_directories(to);
+    for (const auto& e : fs::directory_iterator(s.Zavek.parent_path())) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("bench", 0) == 0 || name.find(".log") != std::string::npos || name.rfind("zavek", 0) == 0) continue;
+      fs::copy(e.path(), to / name, fs::copy_options::recursive);
+    }
+    fs::copy_file(s.Zavek, to / s.Zavek.filename());
+    copies.push_back(to / s.Zavek.filename());
+  }
+  return copies;
+}
+
+std::vector<TDelivery> Slice(const TSettings& s, const TDelivery& d, bool xml, int n,
+                             const std::vector<fs::path>& programs) {
+  const std::string all = ReadWholeFile((d.Folder / d.File).string());
+  std::vector<size_t> starts;  // of every line
+  for (size_t at = 0; at < all.size(); at = all.find('\n', at) + 1) {
+    starts.push_back(at);
+    if (all.find('\n', at) == std::string::npos) break;
+  }
+  starts.push_back(all.size());
+  const size_t lines = starts.size() - 1, head = xml ? 3 : 1, tail = xml ? 2 : 0;
+  const size_t records = lines - head - tail;
+  const std::string opening = all.substr(0, starts[head]);
+  const std::string closing = all.substr(starts[lines - tail]);
+  std::vector<TDelivery> slices;
+  for (int k = 0; k < n; ++k) {
+    TDelivery p;
+    p.Folder = d.Folder / ("slice_" + std::to_string(k));
+    p.File = d.File;
+    p.Program = programs[static_cast<size_t>(k)];
+    fs::create_directories(p.Folder);
+    WriteParameters(s, p, xml);
+    const size_t from = head + records * static_cast<size_t>(k) / static_cast<size_t>(n);
+    const size_t to = head + records * static_cast<size_t>(k + 1) / static_cast<size_t>(n);
+    const std::string body = all.substr(starts[from], starts[to] - starts[from]);
+    WriteFileAtomic((p.Folder / p.File).string(), opening + body + closing);
+    p.Records = static_cast<int64_t>(to - from);
+    p.Mb = static_cast<double>(opening.size() + body.size() + closing.size()) / 1e6;
+    slices.push_back(std::move(p));
+  }
+  return slices;
 }
 
 // A checker: its name and one run of it on a delivery.
@@ -360,7 +446,8 @@ struct TChecker {
 // core >= 0: the run is kept to that core by taskset (the program's own
 // binding of its computing thread then finds no core of its index allowed
 // and leaves the thread where it is).
-TChecker Zavek(const TSettings& s, bool workers, int core = -1) {
+// params: the parameters file of the CFG the run uses (see TDelivery).
+TChecker Zavek(const TSettings& s, bool workers, int core = -1, const std::string& params = "params.xml") {
   std::vector<std::string> keys = {"-SILENT", "-NOSTOP", "-LSIS"};
   if (workers) {
     // As many computing threads as there are cores, up to the workers.
@@ -370,9 +457,11 @@ TChecker Zavek(const TSettings& s, bool workers, int core = -1) {
   } else {
     keys.push_back("-MTHROFF");
   }
-  const std::string name = workers ? "zavek, " + std::to_string(s.Workers) + " workers" : "zavek, -MTHROFF";
-  return {name, [zavek = s.Zavek.string(), keys, core](const TDelivery& d) {
-            std::vector<std::string> argv = {zavek, "-AUTO", "-INI", (d.Folder / "params.xml").string()};
+  const std::string name = (workers ? "zavek, " + std::to_string(s.Workers) + " workers" : "zavek, -MTHROFF") +
+                           (params == "params.xml" ? "" : ", simple");
+  return {name, [zavek = s.Zavek.string(), keys, core, params](const TDelivery& d) {
+            std::vector<std::string> argv = {d.Program.empty() ? zavek : d.Program.string(), "-AUTO", "-INI",
+                                             (d.Folder / params).string()};
             if (core >= 0) argv.insert(argv.begin(), {"taskset", "-c", std::to_string(core)});
             argv.insert(argv.end(), keys.begin(), keys.end());
             fs::remove_all(d.Folder / "out");
@@ -384,8 +473,8 @@ TChecker Zavek(const TSettings& s, bool workers, int core = -1) {
           }};
 }
 
-TChecker Mawk(const TSettings& s) {
-  return {"mawk -f checks.awk", [script = (s.Sources / "checks.awk").string()](const TDelivery& d) {
+TChecker Mawk(const TSettings& s, const std::string& file = "checks.awk") {
+  return {"mawk -f " + file, [script = (s.Sources / file).string()](const TDelivery& d) {
             TRun r = RunChild({"mawk", "-f", script, d.File}, d.Folder);
             long long n = 0, bad = 0;
             if (std::sscanf(r.Out.c_str(), "%lld %lld", &n, &bad) == 2) r.Faulty = bad;
@@ -414,6 +503,45 @@ std::vector<TRun> Measure(const std::vector<TChecker>& checkers, const TDelivery
       const long peak = std::max(r.PeakKb, best[i].PeakKb);
       if (round == 0 || (r.Status == 0 && r.Wall < best[i].Wall)) best[i] = std::move(r);
       best[i].PeakKb = peak;
+    }
+  return best;
+}
+
+// n copies of one checker over n slices of the delivery, started together and
+// waited for all: the time of the last one to end, the CPU time and peak
+// memory of all, the sum of their counts. Against one copy over the whole
+// file this is what the machine gives n parallel jobs when all of them run
+// (its cores slow each other down), the ceiling the workers are judged by.
+TRun Together(const TChecker& c, const std::vector<TDelivery>& slices) {
+  std::vector<TRun> runs(slices.size());
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::thread> pool;
+  for (size_t i = 0; i < slices.size(); ++i) pool.emplace_back([&, i] { runs[i] = c.Run(slices[i]); });
+  for (std::thread& t : pool) t.join();
+  TRun all;
+  all.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  all.Status = 0;
+  all.Faulty = 0;
+  for (const TRun& r : runs) {
+    all.Cpu += r.Cpu;
+    all.PeakKb += r.PeakKb;
+    all.Faulty = r.Faulty < 0 || all.Faulty < 0 ? -1 : all.Faulty + r.Faulty;
+    if (r.Status != 0 && all.Status == 0) {
+      all.Status = r.Status;
+      all.Out = r.Out;
+    }
+  }
+  return all;
+}
+
+// Best of `repeat` rounds of each checker's copies together, in turn.
+std::vector<TRun> MeasureTogether(const std::vector<TChecker>& checkers, const std::vector<TDelivery>& slices,
+                                  int repeat) {
+  std::vector<TRun> best(checkers.size());
+  for (int round = 0; round < repeat; ++round)
+    for (size_t i = 0; i < checkers.size(); ++i) {
+      TRun r = Together(checkers[i], slices);
+      if (round == 0 || (r.Status == 0 && r.Wall < best[i].Wall)) best[i] = std::move(r);
     }
   return best;
 }
@@ -500,7 +628,10 @@ int Main(int argc, char** argv) {
   std::printf("program %s; data in %s\n", s.Zavek.c_str(), s.Work.c_str());
   fs::create_directories(s.Work);
 
-  const std::vector<TChecker> text = {Mawk(s), Zavek(s, false), Zavek(s, true)};
+  // Text: the two mawk scripts, the program on the two CFGs with one thread,
+  // then with the workers (in this order: the ratios below index it).
+  const std::vector<TChecker> text = {Mawk(s), Mawk(s, "simple.awk"), Zavek(s, false),
+                                      Zavek(s, false, -1, "params_simple.xml"), Zavek(s, true)};
   const std::vector<TChecker> xml = {Xmllint(s), Zavek(s, false), Zavek(s, true)};
   bool found = true;
   TDelivery last;
@@ -519,19 +650,46 @@ int Main(int argc, char** argv) {
     if (remove) fs::remove(d.Folder / d.File);
     return runs;
   };
+  // The simultaneous ceiling: the single-threaded checkers, one copy per
+  // worker over the slices of the file, all started together. The slices
+  // are removed after them.
+  const std::vector<fs::path> programs = ProgramCopies(s, s.Workers);
+  auto together = [&](const char* what, const std::vector<TChecker>& checkers, bool isXml, const TDelivery& d) {
+    const std::vector<TDelivery> slices = Slice(s, d, isXml, s.Workers, programs);
+    std::printf("\n%s, %d copies over %d slices of it, started together\n", what, s.Workers, s.Workers);
+    std::vector<TRun> runs = MeasureTogether(checkers, slices, s.Repeat);
+    for (size_t i = 0; i < runs.size(); ++i) {
+      Print(checkers[i].Name, runs[i], d.Records);
+      found = found && runs[i].Faulty == d.Planted && runs[i].Status == 0;
+    }
+    for (const TDelivery& slice : slices) fs::remove_all(slice.Folder);
+    return runs;
+  };
   const std::vector<TRun> t = section("Delimited text", text, false, s.TextRecords, s.Repeat, false);
+  const TDelivery textDelivery = last;
   const double textMb = last.Mb;
+  const std::vector<TRun> tt = together("Delimited text", {Mawk(s), Mawk(s, "simple.awk"), Zavek(s, false)}, false,
+                                        textDelivery);
   const std::vector<TRun> x = section("XML", xml, true, s.XmlRecords, s.Repeat, false);
   const TDelivery xmlDelivery = last;
+  const std::vector<TRun> xt = together("XML", {Xmllint(s), Zavek(s, false)}, true, xmlDelivery);
 
   const std::string n = std::to_string(s.Workers) + " workers";
   std::printf("\nRatios (time of the slower side / time of the faster; goals of the product):\n");
-  Goal("text: zavek -MTHROFF vs mawk", Ratio(t[0], t[1]), 1.0);
-  Goal("XML: zavek -MTHROFF vs xmllint", Ratio(x[0], x[1]), 1.0);
+  Goal("text: zavek -MTHROFF vs mawk checks.awk", Ratio(t[0], t[2]), 1.0);
+  Goal("text: simple CFG vs mawk simple.awk", Ratio(t[1], t[3]), 1.0);
+  Goal("XML: zavek -MTHROFF vs xmllint", Ratio(x[0], x[1]), 2.5);
   const double scaleGoal = 0.75 * std::min(s.Cores, s.Workers);
-  Goal("text: " + n + " vs -MTHROFF", Ratio(t[1], t[2]), scaleGoal);
+  Goal("text: " + n + " vs -MTHROFF", Ratio(t[2], t[4]), scaleGoal);
   Goal("XML: " + n + " vs -MTHROFF", Ratio(x[1], x[2]), scaleGoal);
-  Goal("text: " + n + " vs mawk", Ratio(t[0], t[2]), scaleGoal);
+  Goal("text: " + n + " vs mawk checks.awk", Ratio(t[0], t[4]), scaleGoal);
+  std::printf("\nThe simultaneous ceiling: %d copies over %d slices together vs one over the file\n", s.Workers,
+              s.Workers);
+  std::printf("  text: mawk checks.awk %.2f, mawk simple.awk %.2f, zavek -MTHROFF %.2f; XML: xmllint %.2f, zavek "
+              "-MTHROFF %.2f\n",
+              Ratio(t[0], tt[0]), Ratio(t[1], tt[1]), Ratio(t[2], tt[2]), Ratio(x[0], xt[0]), Ratio(x[1], xt[1]));
+  Goal("text: " + n + " / that ceiling", Ratio(tt[2], t[4]), 0.9);
+  Goal("XML: " + n + " / that ceiling", Ratio(xt[1], x[2]), 0.9);
   const int threads = std::min(s.Cores, s.Workers);
   std::printf("\nCeilings of the workers' gain on this machine:\n");
   std::printf("  %d threads of plain arithmetic vs one            %.2f\n", threads, ParallelCeiling(threads));
@@ -542,16 +700,18 @@ int Main(int argc, char** argv) {
   if (s.Memory) {
     // Peak memory at ten times the size: the program's runs only, once.
     const std::vector<TChecker> ours = {Zavek(s, false), Zavek(s, true)};
+    const TRun* const tOurs[] = {&t[2], &t[4]};
     const std::vector<TRun> tb = section("Delimited text, memory", ours, false, s.TextRecords * 10, 1, true);
     const std::vector<TRun> xb = section("XML, memory", ours, true, s.XmlRecords * 10, 1, true);
     std::printf("\nPeak memory at ten times the records / at the records (flat is about 1):\n");
     for (size_t i = 0; i < ours.size(); ++i) {
       std::printf("  text %-22s %7.1f / %7.1f MB = %.2f\n", ours[i].Name.c_str(), tb[i].PeakKb / 1024.0,
-                  t[i + 1].PeakKb / 1024.0, t[i + 1].PeakKb ? double(tb[i].PeakKb) / double(t[i + 1].PeakKb) : 0);
+                  tOurs[i]->PeakKb / 1024.0, tOurs[i]->PeakKb ? double(tb[i].PeakKb) / double(tOurs[i]->PeakKb) : 0);
       std::printf("  XML  %-22s %7.1f / %7.1f MB = %.2f\n", ours[i].Name.c_str(), xb[i].PeakKb / 1024.0,
                   x[i + 1].PeakKb / 1024.0, x[i + 1].PeakKb ? double(xb[i].PeakKb) / double(x[i + 1].PeakKb) : 0);
     }
   }
+  for (const fs::path& p : programs) fs::remove_all(p.parent_path());
   std::printf("\nload average at the end %s\n", LoadAverage().c_str());
   std::printf("Every checker found exactly the planted faulty records: %s\n", found ? "yes" : "NO");
   return found ? 0 : 1;
