@@ -8,7 +8,10 @@
 //     mawk with simple.awk (one regular expression per field) against the
 //     program on payments_simple.cfg (length masks, value variants);
 //   - the same payments as XML, checked by the program and by
-//     "xmllint --stream --schema payments.xsd".
+//     "xmllint --stream --schema payments.xsd";
+//   - a join of accounts to clients by the clients' index, the clients in a
+//     UTF-16 XML file against the same join over a windows-1251 one (a floor:
+//     no decoding), the program alone.
 // The program runs with one computing thread and one worker ("-MTHROFF") and
 // with eight workers; both peers run on the very same files in the same run.
 // The data are generated from a fixed seed; one record in a hundred carries
@@ -16,11 +19,12 @@
 // side's count of faulty records is printed, so that an equal count shows the
 // checks are equivalent.
 //
-//   bench_session [--full] [--text N] [--xml N] [--repeat R] [--no-memory]
+//   bench_session [--full] [--text N] [--xml N] [--join N] [--repeat R] [--no-memory]
 //                 [--work DIR] [--zavek PATH]
 //
-// Defaults: 200,000 text and 50,000 XML records; --full: 2,000,000 and
-// 500,000 (about 230 and 120 MB). With --repeat the checkers run in turn,
+// Defaults: 200,000 text and 50,000 XML records, a join of 2,000 accounts
+// to 20,000 clients; --full: 2,000,000 and 500,000 (about 230 and 120 MB),
+// 20,000 accounts to 200,000 clients. With --repeat the checkers run in turn,
 // round after round, and each keeps its fastest run. The program's peak
 // memory is then measured once more on files ten times that size, to show
 // whether it grows with the file (on files of at least the workers' blocks,
@@ -197,6 +201,80 @@ std::string BatchParameters(const std::string& cfg, const std::string& file) {
          "</INIDATASETKO>\r\n</INIOPERATION>\r\n</INIOPERATIONS>\r\n</ZAVEK>\r\n";
 }
 
+// The join of accounts to their clients by the clients' index: the clients
+// in an XML file of the code page given (1200: UTF-16 with its mark, 1251),
+// every tenth missing; one operation, output to files.
+std::string JoinCfg(int pageCode) {
+  return Utf8ToCp1251(
+      "# Счета и клиенты для замера присоединения по индексу.\r\n"
+      "OPERATIONMODES\r\n0;1;ORACLE;1;1;0;2012;256;0;1;0;1;0;0\r\n"
+      "OLMDATASETMETADATA\r\n1.17.12.0088;1;0.0.0.0\r\n"
+      "OLMDATASETMETADATA\\DATASET\r\n"
+      "AC;Счета;О;ЭСД;\\r\\n;|;dd.mm.yyyy;hh:nn:ss;dd.mm.yyyy hh:nn:ss;.;1251;0;FILE;;\r\n"
+      "OLMDATASETMETADATA\\DATASET\\FIELDS;3\r\n"
+      "1;ACC;Счёт;STRING;20;;;;;;;;;;;;;;;;0\r\n2;ACID;Клиент;STRING;20;;;;;;;;;;;;;;;;0\r\n"
+      "3;ANAME;Имя клиента;STRING;50;;;;;;;;;;;;;;;;0\r\n"
+      "OLMDATASETKOMETADATA\r\n2\r\n"
+      "OLMDATASETKOMETADATA\\DATASETKO\r\nKC;ЭСД;Набор клиентов\r\n"
+      "OLMDATASETKOMETADATA\\DATASETKO\\FIELDS;2\r\n1;ID;Клиент;STRING;20;;;;;;;;\r\n2;NAME;Имя;STRING;50;;;;;;;;\r\n"
+      "OLMDATASETKOMETADATA\\DATASETKO\\INDEXES\r\n1\r\n"
+      "OLMDATASETKOMETADATA\\DATASETKO\\INDEXES\\INDEX\r\nIC;Индекс клиентов\r\n"
+      "OLMDATASETKOMETADATA\\DATASETKO\\INDEXES\\INDEX\\KEYEXPRESSIONS;1\r\n1;ID;\r\n"
+      "OLMDATASETKOMETADATA\\DATASETKO\r\nKS;ЭСД;Набор счетов\r\n"
+      "OLMDATASETKOMETADATA\\DATASETKO\\FIELDS;2\r\n1;ACC;Счёт;STRING;20;;;;;;;;\r\n"
+      "2;CLIENT;Клиент;STRING;20;;;;;;;;\r\n"
+      "OLMDATASETKOMETADATA\\DATASETKO\\INDEXES\r\n1\r\n"
+      "OLMDATASETKOMETADATA\\DATASETKO\\INDEXES\\INDEX\r\nIS;Индекс счетов по клиенту\r\n"
+      "OLMDATASETKOMETADATA\\DATASETKO\\INDEXES\\INDEX\\KEYEXPRESSIONS;1\r\n1;CLIENT;\r\n"
+      "DATAFILEMETADATA\r\n2\r\n"
+      "DATAFILEMETADATA\\FILESETTINGS\r\nKC;CL_*.xml;;" + std::to_string(pageCode) +
+      ";|;\\r\\n;0;;;;.,;0;;1;1;TABLE;Rec;;0;\";Meta\r\n"
+      "DATAFILEMETADATA\\FILESETTINGS\r\nKS;AC_*.TXT;;1251;|;\\r\\n;0;;;;.,;0;;1;1;Table;Rec;;0;\";Meta\r\n"
+      "OPERATIONSMETADATA\r\n1\r\n"
+      "OPERATIONSMETADATA\\OPERATIONSONDATASET;3;СЛ\r\n"
+      "1;KS;;ACC;AC;ACC;\r\n2;KS;;CLIENT;AC;ACID;\r\n3;KC;IC;NAME;AC;ANAME;\r\n"
+      "OPERATIONSMETADATA\\OPERATIONSONDATASET\\DATASETKOLINKBYINDEX;1\r\n1;KS;IS;KC;IC;1\r\n");
+}
+
+// The clients file: 1 to count without every tenth, in UTF-16 LE with its
+// mark or in windows-1251. Each record is looked up by the join at random.
+std::string JoinClients(int64_t count, bool utf16) {
+  std::string text = std::string("<?xml version=\"1.0\" encoding=\"") + (utf16 ? "UTF-16" : "windows-1251") +
+                     "\"?>\r\n<TRANSPORT>\r\n<TABLE>\r\n";
+  for (int64_t i = 1; i <= count; ++i)
+    if (i % 10 != 0)
+      text += "<Rec RecID=\"" + std::to_string(i) + "\"><ID>" + std::to_string(i) + "</ID><NAME>" +
+              Utf8ToCp1251("Клиент №") + std::to_string(i) + "</NAME></Rec>\r\n";
+  text += "</TABLE>\r\n</TRANSPORT>\r\n";
+  if (!utf16) return text;
+  std::string bytes = "\xFF\xFE";
+  for (char16_t u : Cp1251ToUtf16(text)) {
+    bytes += static_cast<char>(u & 0xFF);
+    bytes += static_cast<char>(u >> 8);
+  }
+  return bytes;
+}
+
+// Accounts of clients spread over 1 to clients.
+std::string JoinAccounts(int64_t clients, int64_t count) {
+  std::string text;
+  for (int64_t a = 0; a < count; ++a)
+    text += "40817" + std::to_string(a) + "|" + std::to_string(1 + a * 7919 % clients) + "\r\n";
+  return text;
+}
+
+std::string JoinParameters() {
+  return "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<ZAVEK>\r\n<PARAMS>\r\n"
+         "<PARAM>\r\n<Code>MPR_AUTO_METADATAFILE</Code>\r\n<ValS>join.cfg</ValS>\r\n</PARAM>\r\n"
+         "<PARAM>\r\n<Code>MPR_DIRECTORY_OUT</Code>\r\n<ValS>out</ValS>\r\n</PARAM>\r\n</PARAMS>\r\n"
+         "<INIOPERATIONS>\r\n<INIOPERATION>\r\n<NPP>1</NPP>\r\n"
+         "<INIDATASETKO>\r\n<DSKOID>KS</DSKOID>\r\n<INIFILES>\r\n<INIFILE>\r\n<FileName>AC_1.TXT</FileName>\r\n"
+         "</INIFILE>\r\n</INIFILES>\r\n</INIDATASETKO>\r\n"
+         "<INIDATASETKO>\r\n<DSKOID>KC</DSKOID>\r\n<INIFILES>\r\n<INIFILE>\r\n<FileName>CL_1.xml</FileName>\r\n"
+         "</INIFILE>\r\n</INIFILES>\r\n</INIDATASETKO>\r\n"
+         "</INIOPERATION>\r\n</INIOPERATIONS>\r\n</ZAVEK>\r\n";
+}
+
 // ---------------------------------------------------------------- runs
 
 struct TRun {
@@ -335,6 +413,7 @@ double BlockCeiling(double mb, int n) {
 
 struct TSettings {
   int64_t TextRecords = 200000, XmlRecords = 50000;
+  int64_t JoinAccounts = 2000;  // looked up among ten times as many clients
   int Repeat = 1;
   bool Memory = true;
   fs::path Work, Zavek, Sources = ZAVEK_BENCH_SESSION_DIR;
@@ -492,6 +571,44 @@ TChecker Xmllint(const TSettings& s) {
           }};
 }
 
+// The records that passed the control, as the protocol of the newest
+// session under out/ states them ("прошли контроль: N"); -1 without one.
+int64_t PassedRecords(const fs::path& folder) {
+  fs::path newest;
+  if (fs::exists(folder / "out"))
+    for (const auto& e : fs::directory_iterator(folder / "out"))
+      if (e.is_directory() && (newest.empty() || e.path().filename() > newest.filename())) newest = e.path();
+  const fs::path protocol = newest / "ProtocolDM.txt";
+  if (newest.empty() || !fs::exists(protocol)) return -1;
+  const std::string text = ReadWholeFile(protocol.string());
+  const std::string key = Utf8ToCp1251("прошли контроль: ");
+  const size_t at = text.find(key);
+  return at == std::string::npos ? -1 : std::atoll(text.c_str() + at + key.size());
+}
+
+// The accounts whose client the clients file holds (every tenth is missing).
+int64_t JoinMatches(int64_t clients, int64_t count) {
+  int64_t n = 0;
+  for (int64_t a = 0; a < count; ++a) n += (1 + a * 7919 % clients) % 10 != 0;
+  return n;
+}
+
+// The join in a folder of its own, clients in UTF-16 or windows-1251.
+TDelivery PrepareJoin(const TSettings& s, bool utf16) {
+  TDelivery d;
+  d.Records = s.JoinAccounts;
+  d.Folder = s.Work / ((utf16 ? "join_utf16_" : "join_1251_") + std::to_string(s.JoinAccounts));
+  d.File = "AC_1.TXT";
+  fs::create_directories(d.Folder);
+  WriteFileAtomic((d.Folder / "join.cfg").string(), JoinCfg(utf16 ? 1200 : 1251));
+  WriteFileAtomic((d.Folder / "params.xml").string(), JoinParameters());
+  const std::string clients = JoinClients(s.JoinAccounts * 10, utf16);
+  WriteFileAtomic((d.Folder / "CL_1.xml").string(), clients);
+  WriteFileAtomic((d.Folder / d.File).string(), JoinAccounts(s.JoinAccounts * 10, s.JoinAccounts));
+  d.Mb = static_cast<double>(clients.size()) / 1e6;
+  return d;
+}
+
 // Runs the checkers in turn, `repeat` rounds, so that a change in the
 // machine's load falls on all of them alike; keeps each one's fastest run
 // with the highest peak memory of its runs.
@@ -603,10 +720,13 @@ int Main(int argc, char** argv) {
     if (a == "--full") {
       s.TextRecords = 2000000;
       s.XmlRecords = 500000;
+      s.JoinAccounts = 20000;
     } else if (a == "--text" && hasValue) {
       s.TextRecords = std::max(1LL, std::atoll(argv[++i]));
     } else if (a == "--xml" && hasValue) {
       s.XmlRecords = std::max(1LL, std::atoll(argv[++i]));
+    } else if (a == "--join" && hasValue) {
+      s.JoinAccounts = std::max(1LL, std::atoll(argv[++i]));
     } else if (a == "--repeat" && hasValue) {
       s.Repeat = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--no-memory") {
@@ -617,7 +737,7 @@ int Main(int argc, char** argv) {
       s.Zavek = fs::absolute(argv[++i]);
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--full] [--text N] [--xml N] [--repeat R] [--no-memory] [--work DIR] [--zavek PATH]\n",
+                   "usage: %s [--full] [--text N] [--xml N] [--join N] [--repeat R] [--no-memory] [--work DIR] [--zavek PATH]\n",
                    argv[0]);
       return 2;
     }
@@ -674,6 +794,33 @@ int Main(int argc, char** argv) {
   const TDelivery xmlDelivery = last;
   const std::vector<TRun> xt = together("XML", {Xmllint(s), Zavek(s, false)}, true, xmlDelivery);
 
+  // The join: a record reader fetches each client by its offset; from a
+  // UTF-16 file it must decode no more than the record, so that it runs
+  // close to the same join over a windows-1251 file (no decoding at all).
+  std::vector<TRun> joins;
+  {
+    const TDelivery ju = PrepareJoin(s, true), ja = PrepareJoin(s, false);
+    std::printf("\nJoin by index, %lld accounts among %lld clients (clients file %.0f MB in UTF-16)\n",
+                static_cast<long long>(s.JoinAccounts), static_cast<long long>(s.JoinAccounts * 10), ju.Mb);
+    const TChecker one = Zavek(s, false);
+    for (int round = 0; round < s.Repeat; ++round)
+      for (const TDelivery* d : {&ja, &ju}) {
+        TRun r = one.Run(*d);
+        r.Faulty = PassedRecords(d->Folder);
+        r.Note.clear();
+        const size_t i = d == &ja ? 0 : 1;
+        if (joins.size() <= i) joins.push_back(std::move(r));
+        else if (r.Status == 0 && r.Wall < joins[i].Wall) joins[i] = std::move(r);
+      }
+    Print("zavek -MTHROFF, clients 1251", joins[0], s.JoinAccounts);
+    Print("zavek -MTHROFF, clients UTF-16", joins[1], s.JoinAccounts);
+    const int64_t matches = JoinMatches(s.JoinAccounts * 10, s.JoinAccounts);
+    std::printf("  (\"faulty\" here: the accounts that found their client, %lld expected)\n",
+                static_cast<long long>(matches));
+    found = found && joins[0].Status == 0 && joins[1].Status == 0 && joins[0].Faulty == matches &&
+            joins[1].Faulty == matches;
+  }
+
   const std::string n = std::to_string(s.Workers) + " workers";
   std::printf("\nRatios (time of the slower side / time of the faster; goals of the product):\n");
   Goal("text: zavek -MTHROFF vs mawk checks.awk", Ratio(t[0], t[2]), 1.0);
@@ -688,6 +835,7 @@ int Main(int argc, char** argv) {
   std::printf("  text: mawk checks.awk %.2f, mawk simple.awk %.2f, zavek -MTHROFF %.2f; XML: xmllint %.2f, zavek "
               "-MTHROFF %.2f\n",
               Ratio(t[0], tt[0]), Ratio(t[1], tt[1]), Ratio(t[2], tt[2]), Ratio(x[0], xt[0]), Ratio(x[1], xt[1]));
+  Goal("join over UTF-16 vs over windows-1251", Ratio(joins[0], joins[1]), 0.5);
   Goal("text: " + n + " / that ceiling", Ratio(tt[2], t[4]), 0.9);
   Goal("XML: " + n + " / that ceiling", Ratio(xt[1], x[2]), 0.9);
   const int threads = std::min(s.Cores, s.Workers);
