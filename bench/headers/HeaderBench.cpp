@@ -22,15 +22,8 @@ constexpr int kHeaders = 10000;
 
 class TNullAgent final : public IParserAgent {
  public:
-  void AddError_KO(IParserOperation*, IParserDataSetKO*, TReservedErrorKind, enumLogLevel, enumErrorMsgPrefix, bool,
-                   int64_t, const std::string&) override {
-    ++Findings;
-  }
-  void AddError_ST(TLogger2File*, TReservedErrorKind, enumLogLevel, enumErrorMsgPrefix, bool, const std::string&,
-                   const std::string&, int64_t, const std::string&, int64_t, enumInBlock, int64_t,
-                   enumInBlock) override {
-    ++Findings;
-  }
+  void AddError_KO(const TParserKOFinding&) override { ++Findings; }
+  void AddError_ST(const TParserSTFinding&) override { ++Findings; }
   int64_t Findings = 0;
 };
 

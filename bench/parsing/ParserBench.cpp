@@ -151,14 +151,8 @@ class TCountingParser final : public TFSmartParser {
 
 class TQuietAgent final : public IParserAgent {
  public:
-  void AddError_KO(IParserOperation*, IParserDataSetKO*, TReservedErrorKind, enumLogLevel, enumErrorMsgPrefix, bool,
-                   int64_t, const std::string&) override {
-    ++Count;
-  }
-  void AddError_ST(TLogger2File*, TReservedErrorKind, enumLogLevel, enumErrorMsgPrefix, bool, const std::string&,
-                   const std::string&, int64_t, const std::string&, int64_t, enumInBlock, int64_t, enumInBlock) override {
-    ++Count;
-  }
+  void AddError_KO(const TParserKOFinding&) override { ++Count; }
+  void AddError_ST(const TParserSTFinding&) override { ++Count; }
   int64_t Count = 0;
 };
 

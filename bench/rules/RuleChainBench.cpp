@@ -86,9 +86,7 @@ class TCountingDataSet final : public IRunDataSetControl, public ILoggerAgentDS 
   enumTypeOperationData TypeOperationData() const override { return todEVIasEVI; }
   enumErrorCriticalLevel ReservedCritical(TReservedErrorKind) const override { return eclContinue; }
   ILoggerAgentDS& LAgent() override { return *this; }
-  void AddError_DS(IRunDataSetControl&, TReservedErrorKind, enumLogLevel, enumErrorMsgPrefix, bool, int64_t,
-                   const IRunField*, std::string_view, std::string_view, std::string_view, TExpressionContext&,
-                   int32_t) override {
+  void AddError_DS(const TRunDSFinding&) override {
     std::abort();  // no record of the benchmark fails a variable
   }
   void AddError_DS_RUL(IRunDataSetControl&, enumLogLevel, int64_t, TMDORule& rule, TExpressionContext&) override {

@@ -135,12 +135,24 @@ void TDBFHeaderReader::ReadFields() {
                      static_cast<long long>(FFileSize)));
 }
 
+void TDBFHeaderReader::AddKO(TReservedErrorKind Kind, enumLogLevel Level, enumErrorMsgPrefix Prefix, bool Critical,
+                             const std::string& Message) {
+  if (!FLAgent) return;
+  FLAgent->AddError_KO({.Oper = FOPI,
+                        .DSKO = FDSKOI,
+                        .Kind = Kind,
+                        .Level = Level,
+                        .Prefix = Prefix,
+                        .ApplyCritical = Critical,
+                        .RowNumber = 0,
+                        .Message = Message});
+}
+
 void TDBFHeaderReader::RegisterHeaderRead() {
   if (!FLAgent) return;
-  FLAgent->AddError_KO(FOPI, FDSKOI, err_HEADER_READ, llDECISION_MAKING, empNesootvS, false, 0,
-                       ReservedVariant(err_HEADER_READ, 0));
-  FLAgent->AddError_KO(FOPI, FDSKOI, err_HEADER_READ, llDEVELOPER, empNesootvS, true, 0,
-                       StrFormat(ReservedVariant(err_HEADER_READ, 1).c_str(), ExtractFilePath(FFileName).c_str()));
+  AddKO(err_HEADER_READ, llDECISION_MAKING, empNesootvS, false, ReservedVariant(err_HEADER_READ, 0));
+  AddKO(err_HEADER_READ, llDEVELOPER, empNesootvS, true,
+        StrFormat(ReservedVariant(err_HEADER_READ, 1).c_str(), ExtractFilePath(FFileName).c_str()));
 }
 
 void TDBFHeaderReader::Read(const char* BuffStr, int32_t BuffLen, const std::string& FileName, int64_t FileSize) {
@@ -264,8 +276,8 @@ bool TDBFHeaderReader::Check() {
     if (!mismatch.empty()) {
       Downgrade();
       if (FLAgent)
-        FLAgent->AddError_KO(FOPI, FDSKOI, errDBF_HEADER_MISMATCH, llDECISION_MAKING, empNesootv, true, 0,
-                             StrFormat(ReservedVariant(errDBF_HEADER_MISMATCH, 0).c_str(), mismatch.c_str()));
+        AddKO(errDBF_HEADER_MISMATCH, llDECISION_MAKING, empNesootv, true,
+              StrFormat(ReservedVariant(errDBF_HEADER_MISMATCH, 0).c_str(), mismatch.c_str()));
     }
     std::string difference;
     if (const std::string missing = MissingFieldsList(); !missing.empty())
@@ -275,10 +287,10 @@ bool TDBFHeaderReader::Check() {
     if (!difference.empty()) {
       Downgrade();
       if (FLAgent) {
-        FLAgent->AddError_KO(FOPI, FDSKOI, errDBF_HEADER_DIFFERENCE, llDECISION_MAKING, empNesootvS, false, 0,
-                             StrFormat(ReservedVariant(errDBF_HEADER_DIFFERENCE, 0).c_str(), difference.c_str()));
-        FLAgent->AddError_KO(FOPI, FDSKOI, errDBF_HEADER_DIFFERENCE, llDEVELOPER, empNesootvS, true, 0,
-                             StrFormat(ReservedVariant(errDBF_HEADER_DIFFERENCE, 1).c_str(), FFileName.c_str()));
+        AddKO(errDBF_HEADER_DIFFERENCE, llDECISION_MAKING, empNesootvS, false,
+              StrFormat(ReservedVariant(errDBF_HEADER_DIFFERENCE, 0).c_str(), difference.c_str()));
+        AddKO(errDBF_HEADER_DIFFERENCE, llDEVELOPER, empNesootvS, true,
+              StrFormat(ReservedVariant(errDBF_HEADER_DIFFERENCE, 1).c_str(), FFileName.c_str()));
       }
     }
     return difference.empty();

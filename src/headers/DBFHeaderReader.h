@@ -67,6 +67,9 @@ class TDBFHeaderReader {
   void ReadFields();
   void AddField(const char* Descriptor);
   void RegisterHeaderRead();
+  // A finding of the header (row 0 of the file); none without an agent.
+  void AddKO(TReservedErrorKind Kind, enumLogLevel Level, enumErrorMsgPrefix Prefix, bool Critical,
+             const std::string& Message);
   int32_t FieldIndexInHeader(const std::string& Id) const;
   int32_t FieldIndexInDescription(const std::string& Id) const;
   std::string DuplicateIdsList() const;

@@ -179,7 +179,15 @@ int32_t TFReadHeader::SkipRecord(int32_t Pos, const std::string& DelimRec) const
 
 void TFReadHeader::AddKO(TReservedErrorKind Kind, enumLogLevel Level, bool Critical, int64_t Row,
                          const std::string& Message) {
-  if (FLAgent) FLAgent->AddError_KO(FOPI, FDSKOI, Kind, Level, empNesootvS, Critical, Row, Message);
+  if (FLAgent)
+    FLAgent->AddError_KO({.Oper = FOPI,
+                          .DSKO = FDSKOI,
+                          .Kind = Kind,
+                          .Level = Level,
+                          .Prefix = empNesootvS,
+                          .ApplyCritical = Critical,
+                          .RowNumber = Row,
+                          .Message = Message});
 }
 
 void TFReadHeader::BrokenHeaderRow(int32_t RowStart, int32_t RowEnd) {

@@ -581,8 +581,16 @@ void TMDXMLHeaderReader::AddST(TReservedErrorKind Kind, enumErrorMsgPrefix Prefi
                                const std::string& Msg1, const std::string& Msg2, bool RowNumIsABS,
                                const std::string& Position, int64_t Line) {
   if (!FLAgent) return;
-  FLAgent->AddError_ST(FDSKOI ? FDSKOI->ServiceTagWriter() : nullptr, Kind, llDECISION_MAKING, Prefix, Critical, Msg1,
-                       Msg2, RowNumIsABS ? Line : 0, Position, Line, inBlockCurr, 0, inBlockCurr);
+  FLAgent->AddError_ST({.Writer = FDSKOI ? FDSKOI->ServiceTagWriter() : nullptr,
+                        .Kind = Kind,
+                        .Level = llDECISION_MAKING,
+                        .Prefix = Prefix,
+                        .Critical = Critical,
+                        .Part1 = Msg1,
+                        .Part2 = Msg2,
+                        .RowFromFileStart = RowNumIsABS && Line != 0,
+                        .Position = Position,
+                        .Row1 = Line});
 }
 
 void TMDXMLHeaderReader::CheckHeaderDuplicates(bool ClearMap) {

@@ -152,7 +152,14 @@ void TControlIntegrity::CheckFilePhysicalIntegrity(TMDEFileAttributes& A) {
   try {
     const int L = FSession.HashSumLEN == hsLEN256 ? 256 : 512;
     const auto reg = [&](TReservedErrorKind kind, enumErrorMsgPrefix prefix, const std::string& msg) {
-      FRegistrar.AddError_PI(kind, llDECISION_MAKING, prefix, true, A.FullName(), A.IdStorage(), A.IdStorUnq(), msg);
+      FRegistrar.AddError_PI({.ErrorKind = kind,
+                              .LogLevel = llDECISION_MAKING,
+                              .MsgPrfx = prefix,
+                              .CriticalApply = true,
+                              .FileName = A.FullName(),
+                              .IdStorage = A.IdStorage(),
+                              .IdStorUnq = A.IdStorUnq(),
+                              .ErrMessage = msg});
     };
     reg(errNONE, empNONE, "");
     if (A.IsNotGive()) {
@@ -212,14 +219,21 @@ bool TControlIntegrity::CheckFileAvailability(TMDEFileAttributes& A) {
   try {
     const std::string G =
         Variant(errPHYSICAL_INTEGRITY_FILE_NOTACCESS, FSession.StartMode == smAddCarrierByZAVEK ? 0 : 4);
-    const auto general = [&](const std::string& fileName) {
-      FRegistrar.AddError_PI(errPHYSICAL_INTEGRITY_FILE_NOTACCESS, llDECISION_MAKING, empNesootvS, false, fileName,
-                             A.IdStorage(), A.IdStorUnq(), G);
+    const auto finding = [&](enumLogLevel level, bool critical, const std::string& fileName,
+                             const std::string& message) {
+      FRegistrar.AddError_PI({.ErrorKind = errPHYSICAL_INTEGRITY_FILE_NOTACCESS,
+                              .LogLevel = level,
+                              .MsgPrfx = empNesootvS,
+                              .CriticalApply = critical,
+                              .FileName = fileName,
+                              .IdStorage = A.IdStorage(),
+                              .IdStorUnq = A.IdStorUnq(),
+                              .ErrMessage = message});
     };
+    const auto general = [&](const std::string& fileName) { finding(llDECISION_MAKING, false, fileName, G); };
     const auto both = [&](const std::string& fileName, const std::string& D) {
       general(fileName);
-      FRegistrar.AddError_PI(errPHYSICAL_INTEGRITY_FILE_NOTACCESS, llDEVELOPER, empNesootvS, true, fileName,
-                             A.IdStorage(), A.IdStorUnq(), D);
+      finding(llDEVELOPER, true, fileName, D);
     };
     if (A.PCorrupted() && *A.PCorrupted()) {
       general(A.FullName());

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <utility>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "metadata/catalog/ReservedErrorKind.h"
@@ -91,20 +92,58 @@ struct TIntegritySession {
   std::vector<TMDEFileInfo*> FilesUnknown;  // files of unknown structure
 };
 
+// What one registration of a stage carries. The caller builds the record on
+// its stack for one call, so its texts (UTF-8) may point into the caller's
+// own strings and temporaries. Every record has the same four of the reserved
+// message: its kind, the level, the prefix and whether the criticality the
+// agent holds for the kind applies.
+
+// The physical integrity of a file.
+struct TIntegrityPIFinding {
+  TReservedErrorKind ErrorKind = errNONE;
+  enumLogLevel LogLevel = llNONE;
+  enumErrorMsgPrefix MsgPrfx = empNONE;
+  bool CriticalApply = false;
+  std::string_view FileName = {};
+  std::string_view IdStorage = {};  // the storage the file comes from
+  std::string_view IdStorUnq = {};  // and its unique identifier
+  std::string_view ErrMessage = {};
+};
+
+// The logical integrity of a data set's files.
+struct TIntegrityLFFinding {
+  TIntegrityDataSet& DataSet;
+  TReservedErrorKind ErrorKind = errNONE;
+  enumLogLevel LogLevel = llNONE;
+  enumErrorMsgPrefix MsgPrfx = empNONE;
+  bool CriticalApply = false;
+  std::string_view FileName = {};
+  std::string_view ErrMessage = {};
+};
+
+// The logical integrity of a data set's field and the external field linked
+// to it.
+struct TIntegrityLIFinding {
+  TIntegrityDataSet& DataSet;
+  TReservedErrorKind ErrorKind = errNONE;
+  enumLogLevel LogLevel = llNONE;
+  enumErrorMsgPrefix MsgPrfx = empNONE;
+  bool CriticalApply = false;
+  std::string_view FieldID = {};
+  std::string_view DataSetKOID = {};
+  std::string_view FieldKOID = {};
+  std::string_view ErrMessage = {};
+};
+
 // The registration agent of the session logger, into the current operation's
 // buffer of each protocol part. A registration whose kind is critical (with
 // the criticality flag) raises the logger's critical exception.
 class IIntegrityRegistrar {
  public:
   virtual ~IIntegrityRegistrar() = default;
-  virtual void AddError_PI(TReservedErrorKind kind, enumLogLevel level, enumErrorMsgPrefix prefix, bool critical,
-                           const std::string& fileName, const std::string& idStorage, const std::string& idStorUnq,
-                           const std::string& message) = 0;
-  virtual void AddError_LF(TReservedErrorKind kind, enumLogLevel level, enumErrorMsgPrefix prefix, bool critical,
-                           const std::string& fileName, const std::string& message, TIntegrityDataSet& dataSet) = 0;
-  virtual void AddError_LI(TReservedErrorKind kind, enumLogLevel level, enumErrorMsgPrefix prefix, bool critical,
-                           TIntegrityDataSet& dataSet, const std::string& fieldId, const std::string& koId,
-                           const std::string& koFieldId, const std::string& message) = 0;
+  virtual void AddError_PI(const TIntegrityPIFinding& F) = 0;
+  virtual void AddError_LF(const TIntegrityLFFinding& F) = 0;
+  virtual void AddError_LI(const TIntegrityLIFinding& F) = 0;
   // Findings counted in one statistics entry whose part and prefix are in
   // the sets.
   virtual int64_t ErrorCountLogPartPrefixes(int32_t statIndex, const std::vector<TLogger2PartType>& parts,

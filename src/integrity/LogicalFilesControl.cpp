@@ -56,6 +56,24 @@ void DowngradeToESDasEVI(TIntegrityDataSet& DS) {
   if (DS.TypeOperationData == todESDasESD) DS.TypeOperationData = todESDasEVI;
 }
 
+// A file name that fails its mask, at the three levels of the finding: what
+// the user reads, where the name fails, and the mask for the developer. Only
+// the last applies the criticality.
+void RegisterNameMaskLevels(IIntegrityRegistrar& Registrar, TIntegrityLFFinding F, const std::string& User,
+                            const std::string& Where, const std::string& Developer) {
+  F.LogLevel = llDECISION_MAKING;
+  F.CriticalApply = false;
+  F.ErrMessage = User;
+  Registrar.AddError_LF(F);
+  F.LogLevel = llSPECIFICATION;
+  F.ErrMessage = Where;
+  Registrar.AddError_LF(F);
+  F.LogLevel = llDEVELOPER;
+  F.CriticalApply = true;
+  F.ErrMessage = Developer;
+  Registrar.AddError_LF(F);
+}
+
 // Runs a step; a failure other than the critical one is wrapped in its text.
 template <class F>
 void Step(const char* text, F&& f) {
@@ -151,10 +169,14 @@ void TControlIntegrity::LogicalControlDataSet(TIntegrityOperation& OPI, TIntegri
             TMDEFileAttributes& a = *x->FileInfo->Attrs();
             if (!a.IsNotGive()) continue;
             a.Checked = false;
-            FRegistrar.AddError_LF(errLOGICAL_INTEGRITY_FILES_OSNOTGIVE, llDECISION_MAKING, empNesootvS, true, "",
-                                   Variant(errLOGICAL_INTEGRITY_FILES_OSNOTGIVE, HasCompanions(*x->FileInfo) ? 1 : 0,
-                                           NameInsert(kQ1, a.FullName(), many).c_str()),
-                                   DS);
+            FRegistrar.AddError_LF(
+                {.DataSet = DS,
+                 .ErrorKind = errLOGICAL_INTEGRITY_FILES_OSNOTGIVE,
+                 .LogLevel = llDECISION_MAKING,
+                 .MsgPrfx = empNesootvS,
+                 .CriticalApply = true,
+                 .ErrMessage = Variant(errLOGICAL_INTEGRITY_FILES_OSNOTGIVE, HasCompanions(*x->FileInfo) ? 1 : 0,
+                                       NameInsert(kQ1, a.FullName(), many).c_str())});
           }
         });
       }
@@ -189,15 +211,22 @@ void TControlIntegrity::LogicalControlDataSet(TIntegrityOperation& OPI, TIntegri
 
 void TControlIntegrity::RegisterFileList(TIntegrityDataSet& DS, const TItems& C, int N) {
   if (C.empty()) return;
-  FRegistrar.AddError_LF(errLOGICAL_INTEGRITY_FILES_FILEGROUP, llDECISION_MAKING, empNONE, false, "", "", DS);
+  FRegistrar.AddError_LF({.DataSet = DS,
+                          .ErrorKind = errLOGICAL_INTEGRITY_FILES_FILEGROUP,
+                          .LogLevel = llDECISION_MAKING,
+                          .MsgPrfx = empNONE});
   if (!IsESDasESD(DS)) {
     int number = N;
     for (TControlIntegrityItem* x : C) {
       TMDEFileAttributes& a = *x->FileInfo->Attrs();
-      FRegistrar.AddError_LF(errLOGICAL_INTEGRITY_FILES_FILEINFO, llDECISION_MAKING, empNONE, false, a.FullName(),
-                             Variant(errLOGICAL_INTEGRITY_FILES_FILEINFO, 4, number++,
-                                     ExtractFileName(a.FullName()).c_str(), SizeText(SizeOf(a)).c_str()),
-                             DS);
+      FRegistrar.AddError_LF(
+          {.DataSet = DS,
+           .ErrorKind = errLOGICAL_INTEGRITY_FILES_FILEINFO,
+           .LogLevel = llDECISION_MAKING,
+           .MsgPrfx = empNONE,
+           .FileName = a.FullName(),
+           .ErrMessage = Variant(errLOGICAL_INTEGRITY_FILES_FILEINFO, 4, number++,
+                                 ExtractFileName(a.FullName()).c_str(), SizeText(SizeOf(a)).c_str())});
     }
     return;
   }
@@ -214,7 +243,12 @@ void TControlIntegrity::RegisterFileList(TIntegrityDataSet& DS, const TItems& C,
   };
   for (int32_t i = 0; i < fi.FilesOB().Count(); ++i) companion(*fi.FilesOB()[i]->Attrs(), 2);
   for (int32_t i = 0; i < fi.FilesVO().Count(); ++i) companion(*fi.FilesVO()[i]->Attrs(), 3);
-  FRegistrar.AddError_LF(errLOGICAL_INTEGRITY_FILES_FILEINFO, llDECISION_MAKING, empNONE, false, files, msg, DS);
+  FRegistrar.AddError_LF({.DataSet = DS,
+                          .ErrorKind = errLOGICAL_INTEGRITY_FILES_FILEINFO,
+                          .LogLevel = llDECISION_MAKING,
+                          .MsgPrfx = empNONE,
+                          .FileName = files,
+                          .ErrMessage = msg});
 }
 
 void TControlIntegrity::CheckOperationFilesAvailability(TIntegrityOperation& OPI, const std::vector<std::string>& Names) {
@@ -270,12 +304,22 @@ void TControlIntegrity::CheckMainFileFormat(TIntegrityDataSet& DS, TControlInteg
     }
     if (!finding) return;
     const int variant = IsESDasESD(DS) && HasCompanions(*Item.FileInfo) ? 1 : 0;
-    FRegistrar.AddError_LF(errLOGICAL_INTEGRITY_FILES_FORMAT, llDECISION_MAKING, prefix, false, a.FullName(),
-                           Variant(errLOGICAL_INTEGRITY_FILES_FORMAT, variant,
-                                   NameInsert(kQ1, a.FullName(), ShowName).c_str()),
-                           DS);
-    FRegistrar.AddError_LF(errLOGICAL_INTEGRITY_FILES_FORMAT, llDEVELOPER, prefix, true, a.FullName(),
-                           Variant(errLOGICAL_INTEGRITY_FILES_FORMAT, 2, ExtractFilePath(a.FullName()).c_str()), DS);
+    FRegistrar.AddError_LF(
+        {.DataSet = DS,
+         .ErrorKind = errLOGICAL_INTEGRITY_FILES_FORMAT,
+         .LogLevel = llDECISION_MAKING,
+         .MsgPrfx = prefix,
+         .FileName = a.FullName(),
+         .ErrMessage =
+             Variant(errLOGICAL_INTEGRITY_FILES_FORMAT, variant, NameInsert(kQ1, a.FullName(), ShowName).c_str())});
+    FRegistrar.AddError_LF(
+        {.DataSet = DS,
+         .ErrorKind = errLOGICAL_INTEGRITY_FILES_FORMAT,
+         .LogLevel = llDEVELOPER,
+         .MsgPrfx = prefix,
+         .CriticalApply = true,
+         .FileName = a.FullName(),
+         .ErrMessage = Variant(errLOGICAL_INTEGRITY_FILES_FORMAT, 2, ExtractFilePath(a.FullName()).c_str())});
   } catch (...) {
     RaiseWrapped("Сбой контроля формата основного файла.");
   }
@@ -312,12 +356,14 @@ void TControlIntegrity::CheckComposition(TIntegrityDataSet& DS, TControlIntegrit
     if (!matched) ++missing;
   }
   if (missing > 0)
-    FRegistrar.AddError_LF(Mandatory ? errLOGICAL_INTEGRITY_FILES_CONTENT_OB : errLOGICAL_INTEGRITY_FILES_CONTENT_VO,
-                           llDECISION_MAKING, empNesootv, true, "",
-                           Variant(Mandatory ? errLOGICAL_INTEGRITY_FILES_CONTENT_OB
-                                             : errLOGICAL_INTEGRITY_FILES_CONTENT_VO,
-                                   0, missing),
-                           DS);
+    FRegistrar.AddError_LF(
+        {.DataSet = DS,
+         .ErrorKind = Mandatory ? errLOGICAL_INTEGRITY_FILES_CONTENT_OB : errLOGICAL_INTEGRITY_FILES_CONTENT_VO,
+         .LogLevel = llDECISION_MAKING,
+         .MsgPrfx = empNesootv,
+         .CriticalApply = true,
+         .ErrMessage = Variant(
+             Mandatory ? errLOGICAL_INTEGRITY_FILES_CONTENT_OB : errLOGICAL_INTEGRITY_FILES_CONTENT_VO, 0, missing)});
 }
 
 void TControlIntegrity::CheckFileNamesUniqueness(TIntegrityDataSet& DS, const TItems& Current, const TItems& Previous) {
@@ -347,8 +393,12 @@ void TControlIntegrity::CheckFileNamesUniqueness(TIntegrityDataSet& DS, const TI
       }
     }
     if (clash)
-      FRegistrar.AddError_LF(errLOGICAL_INTEGRITY_FILES_NOTUNIQUE, llDECISION_MAKING, empInformation, true, "",
-                             Variant(errLOGICAL_INTEGRITY_FILES_NOTUNIQUE, IsEVI(DS) ? 0 : 1), DS);
+      FRegistrar.AddError_LF({.DataSet = DS,
+                              .ErrorKind = errLOGICAL_INTEGRITY_FILES_NOTUNIQUE,
+                              .LogLevel = llDECISION_MAKING,
+                              .MsgPrfx = empInformation,
+                              .CriticalApply = true,
+                              .ErrMessage = Variant(errLOGICAL_INTEGRITY_FILES_NOTUNIQUE, IsEVI(DS) ? 0 : 1)});
   } catch (...) {
     RaiseWrapped("Сбой выполнения контроля уникальности имен файлов.");
   }
@@ -368,14 +418,22 @@ void TControlIntegrity::Conclude(TIntegrityDataSet& DS, const TItems& P, int64_t
     } else if (DS.TypeOperationData == todESDasEVI) {
       variant = 3;
     }
-    FRegistrar.AddError_LF(errLOGICAL_INTEGRITY_FILES_RESULT_NO_MASK, llDECISION_MAKING, empZakluch, true, "",
-                           Variant(errLOGICAL_INTEGRITY_FILES_RESULT_NO_MASK, variant), DS);
+    FRegistrar.AddError_LF({.DataSet = DS,
+                            .ErrorKind = errLOGICAL_INTEGRITY_FILES_RESULT_NO_MASK,
+                            .LogLevel = llDECISION_MAKING,
+                            .MsgPrfx = empZakluch,
+                            .CriticalApply = true,
+                            .ErrMessage = Variant(errLOGICAL_INTEGRITY_FILES_RESULT_NO_MASK, variant)});
     return;
   }
   const bool same = FindingCount(OPI, DS) == E0;
   const int variant = (IsEVI(DS) ? 0 : 1) + (same ? 0 : 2);
-  FRegistrar.AddError_LF(errLOGICAL_INTEGRITY_FILES_RESULT_YES, llDECISION_MAKING, empZakluch, true, "",
-                         Variant(errLOGICAL_INTEGRITY_FILES_RESULT_YES, variant), DS);
+  FRegistrar.AddError_LF({.DataSet = DS,
+                          .ErrorKind = errLOGICAL_INTEGRITY_FILES_RESULT_YES,
+                          .LogLevel = llDECISION_MAKING,
+                          .MsgPrfx = empZakluch,
+                          .CriticalApply = true,
+                          .ErrMessage = Variant(errLOGICAL_INTEGRITY_FILES_RESULT_YES, variant)});
 }
 
 // ---------------------------------------------------------------------------
@@ -410,19 +468,23 @@ void TControlIntegrity::CheckMainFileName(TIntegrityDataSet& DS, TControlIntegri
       const std::string q2 = NameInsert(kQ2, a.FullName(), many);
       if (code > 0 && code < 100) {
         FNameByMaskChecked = false;
-        const auto reg = [&](enumLogLevel level, bool critical, const std::string& msg) {
-          FRegistrar.AddError_LF(errLOGICAL_INTEGRITY_FILES_MASK_OS, level, empNesootvS, critical, a.FullName(), msg, DS);
-        };
-        reg(llDECISION_MAKING, false, Variant(errLOGICAL_INTEGRITY_FILES_MASK_OS, V, q2.c_str()));
-        reg(llSPECIFICATION, false, Variant(errLOGICAL_INTEGRITY_FILES_MASK_OS, W, pf, text.c_str()));
-        reg(llDEVELOPER, true, Variant(errLOGICAL_INTEGRITY_FILES_MASK_OS, 6, maskText.c_str()));
+        RegisterNameMaskLevels(FRegistrar,
+                               {.DataSet = DS,
+                                .ErrorKind = errLOGICAL_INTEGRITY_FILES_MASK_OS,
+                                .MsgPrfx = empNesootvS,
+                                .FileName = a.FullName()},
+                               Variant(errLOGICAL_INTEGRITY_FILES_MASK_OS, V, q2.c_str()),
+                               Variant(errLOGICAL_INTEGRITY_FILES_MASK_OS, W, pf, text.c_str()),
+                               Variant(errLOGICAL_INTEGRITY_FILES_MASK_OS, 6, maskText.c_str()));
       } else if (code > 100) {
-        const auto reg = [&](enumLogLevel level, bool critical, const std::string& msg) {
-          FRegistrar.AddError_LF(errLOGICAL_INTEGRITY_FILES_NAME_OS, level, empNesootv, critical, a.FullName(), msg, DS);
-        };
-        reg(llDECISION_MAKING, false, Variant(errLOGICAL_INTEGRITY_FILES_NAME_OS, V, q2.c_str()));
-        reg(llSPECIFICATION, false, Variant(errLOGICAL_INTEGRITY_FILES_NAME_OS, W, ps, text.c_str()));
-        reg(llDEVELOPER, true, Variant(errLOGICAL_INTEGRITY_FILES_NAME_OS, 6, pf, maskText.c_str()));
+        RegisterNameMaskLevels(FRegistrar,
+                               {.DataSet = DS,
+                                .ErrorKind = errLOGICAL_INTEGRITY_FILES_NAME_OS,
+                                .MsgPrfx = empNesootv,
+                                .FileName = a.FullName()},
+                               Variant(errLOGICAL_INTEGRITY_FILES_NAME_OS, V, q2.c_str()),
+                               Variant(errLOGICAL_INTEGRITY_FILES_NAME_OS, W, ps, text.c_str()),
+                               Variant(errLOGICAL_INTEGRITY_FILES_NAME_OS, 6, pf, maskText.c_str()));
       }
       if (code != 0) return;
     }
@@ -430,7 +492,13 @@ void TControlIntegrity::CheckMainFileName(TIntegrityDataSet& DS, TControlIntegri
     const enumFileNameTempl templ = F.FileSetting->FileNameTmpl;
     const int v = IsEVI(DS) ? 1 : 0;
     const auto reg = [&](TReservedErrorKind kind, const std::string& msg) {
-      FRegistrar.AddError_LF(kind, llDECISION_MAKING, empNesootv, true, a.FullName(), msg, DS);
+      FRegistrar.AddError_LF({.DataSet = DS,
+                              .ErrorKind = kind,
+                              .LogLevel = llDECISION_MAKING,
+                              .MsgPrfx = empNesootv,
+                              .CriticalApply = true,
+                              .FileName = a.FullName(),
+                              .ErrMessage = msg});
     };
     if (!ESDFileNameDocIdValid(*F.FileInfo, templ))
       reg(errLOGICAL_INTEGRITY_FILES_NAME_OS_CODE,
@@ -478,25 +546,42 @@ void TControlIntegrity::CheckCompanionFileNames(TIntegrityDataSet& DS, TControlI
           if (m != M.end()) M.erase(m);
         } else if (code < 100) {
           FNameByMaskChecked = false;
-          FRegistrar.AddError_LF(maskKind, llDECISION_MAKING, empNesootvS, false, name, Variant(maskKind, 0), DS);
-          FRegistrar.AddError_LF(maskKind, llSPECIFICATION, empNesootvS, false, name,
-                                 Variant(maskKind, 1, pf, text.c_str(), ExtractFileName(name).c_str()), DS);
-          FRegistrar.AddError_LF(maskKind, llDEVELOPER, empNesootvS, true, name, Variant(maskKind, 2, maskText.c_str()),
-                                 DS);
+          RegisterNameMaskLevels(FRegistrar,
+                                 {.DataSet = DS, .ErrorKind = maskKind, .MsgPrfx = empNesootvS, .FileName = name},
+                                 Variant(maskKind, 0),
+                                 Variant(maskKind, 1, pf, text.c_str(), ExtractFileName(name).c_str()),
+                                 Variant(maskKind, 2, maskText.c_str()));
         }
       }
     }
     if (M.empty() && U.empty()) return;
-    FRegistrar.AddError_LF(nameKind, llDECISION_MAKING, empNesootv, false, "", Variant(nameKind, 0), DS);
+    FRegistrar.AddError_LF({.DataSet = DS,
+                            .ErrorKind = nameKind,
+                            .LogLevel = llDECISION_MAKING,
+                            .MsgPrfx = empNesootv,
+                            .ErrMessage = Variant(nameKind, 0)});
     for (const std::string& m : M)
-      FRegistrar.AddError_LF(nameKind, llSPECIFICATION, empNesootv, false, "", Variant(nameKind, 1, m.c_str()), DS);
+      FRegistrar.AddError_LF({.DataSet = DS,
+                              .ErrorKind = nameKind,
+                              .LogLevel = llSPECIFICATION,
+                              .MsgPrfx = empNesootv,
+                              .ErrMessage = Variant(nameKind, 1, m.c_str())});
     for (const std::string& u : U)
-      FRegistrar.AddError_LF(nameKind, llSPECIFICATION, empNesootv, false, "", Variant(nameKind, 2, u.c_str()), DS);
+      FRegistrar.AddError_LF({.DataSet = DS,
+                              .ErrorKind = nameKind,
+                              .LogLevel = llSPECIFICATION,
+                              .MsgPrfx = empNesootv,
+                              .ErrMessage = Variant(nameKind, 2, u.c_str())});
     if (!M.empty()) {
       std::string masks;
       for (size_t i = 0; i < M.size(); ++i)
         masks += (i ? "\r\n\t" : "") + StrFormat("%d. \"%s\"", int(i + 1), M[i].c_str()) + (i + 1 < M.size() ? ";" : ".");
-      FRegistrar.AddError_LF(nameKind, llDEVELOPER, empNesootv, true, "", Variant(nameKind, 3) + masks, DS);
+      FRegistrar.AddError_LF({.DataSet = DS,
+                              .ErrorKind = nameKind,
+                              .LogLevel = llDEVELOPER,
+                              .MsgPrfx = empNesootv,
+                              .CriticalApply = true,
+                              .ErrMessage = Variant(nameKind, 3) + masks});
     }
   } catch (...) {
     RaiseWrapped(Mandatory ? "Сбой выполнения контроля обязательных файлов на соотвествие маскам."

@@ -67,11 +67,6 @@ void TControlIntegrity::LogicalIntegrity(TIntegrityOperation& OPI) {
         if (ds.Id == id) return ds;
       throw Exception(StrFormat("Не найден связанный с операцией ЗНД с идентификатором \"%s\".", id.c_str()));
     };
-    const auto reg = [&](TReservedErrorKind kind, enumLogLevel level, enumErrorMsgPrefix prefix, bool critical,
-                         TIntegrityDataSet& ds, const std::string& fieldId, const std::string& koId,
-                         const std::string& koFieldId, const std::string& msg) {
-      FRegistrar.AddError_LI(kind, level, prefix, critical, ds, fieldId, koId, koFieldId, msg);
-    };
 
     if (GetAppParams().AppMode() != apmZAVEKKO) {
       for (TIntegrityDataSet& DS : OPI.DataSets) {
@@ -80,8 +75,21 @@ void TControlIntegrity::LogicalIntegrity(TIntegrityOperation& OPI) {
         for (TIntegrityDataSetKO& K : OPI.DataSetsKO) {
           if (!K.FileSetting) continue;
           const TMDOFileSetting& k = *K.FileSetting;
-          // File formats.
+          // The differences of one kind found so far, as one finding that
+          // downgrades the data set.
           std::vector<std::string> T;
+          const auto formatFinding = [&](TReservedErrorKind kind) {
+            if (T.empty()) return;
+            DowngradeToESDasEVI(DS);
+            FRegistrar.AddError_LI({.DataSet = DS,
+                                    .ErrorKind = kind,
+                                    .LogLevel = llDECISION_MAKING,
+                                    .MsgPrfx = empInformation,
+                                    .CriticalApply = true,
+                                    .DataSetKOID = K.Id,
+                                    .ErrMessage = Variant(kind, 0, JoinItems(T).c_str())});
+          };
+          // File formats.
           if (d.PageCode != k.GetPageCode())
             T.push_back("\t" + StrFormat(Part(errLOGICAL_INTEGRITY_FILE_FORMAT, 0).c_str(),
                                          std::string(enumPageCodeInfos[d.PageCode].Code).c_str(),
@@ -90,11 +98,7 @@ void TControlIntegrity::LogicalIntegrity(TIntegrityOperation& OPI) {
             T.push_back("\t" + StrFormat(Part(errLOGICAL_INTEGRITY_FILE_FORMAT, 1).c_str(),
                                          EscapeStr(d.DelimRecords, kShownEscapes, true).c_str(),
                                          EscapeStr(k.DelimRecords, kShownEscapes, true).c_str()));
-          if (!T.empty()) {
-            DowngradeToESDasEVI(DS);
-            reg(errLOGICAL_INTEGRITY_FILE_FORMAT, llDECISION_MAKING, empInformation, true, DS, "", K.Id, "",
-                Variant(errLOGICAL_INTEGRITY_FILE_FORMAT, 0, JoinItems(T).c_str()));
-          }
+          formatFinding(errLOGICAL_INTEGRITY_FILE_FORMAT);
           // Record formats.
           T.clear();
           if (d.DelimFields != k.DelimFields)
@@ -134,11 +138,7 @@ void TControlIntegrity::LogicalIntegrity(TIntegrityOperation& OPI) {
                                          std::string(TypeFieldToCaption(tfREAL)).c_str(),
                                          ("\"" + std::string(1, d.DecimalSep) + "\"").c_str(),
                                          ("\"" + koSeps + "\"").c_str()));
-          if (!T.empty()) {
-            DowngradeToESDasEVI(DS);
-            reg(errLOGICAL_INTEGRITY_RECORD_FORMAT, llDECISION_MAKING, empInformation, true, DS, "", K.Id, "",
-                Variant(errLOGICAL_INTEGRITY_RECORD_FORMAT, 0, JoinItems(T).c_str()));
-          }
+          formatFinding(errLOGICAL_INTEGRITY_RECORD_FORMAT);
         }
       }
     }
@@ -161,10 +161,29 @@ void TControlIntegrity::LogicalIntegrity(TIntegrityOperation& OPI) {
         }
         if (!finding) continue;
         DowngradeToESDasEVI(DS);
-        reg(errLOGICAL_INTEGRITY_FIELD_OBLIGATORY_NOT_ASSIGNED, llDECISION_MAKING, empNesootvS, true, DS, F.Id, "", "",
-            Variant(errLOGICAL_INTEGRITY_FIELD_OBLIGATORY_NOT_ASSIGNED, 0));
+        FRegistrar.AddError_LI({.DataSet = DS,
+                                .ErrorKind = errLOGICAL_INTEGRITY_FIELD_OBLIGATORY_NOT_ASSIGNED,
+                                .LogLevel = llDECISION_MAKING,
+                                .MsgPrfx = empNesootvS,
+                                .CriticalApply = true,
+                                .FieldID = F.Id,
+                                .ErrMessage = Variant(errLOGICAL_INTEGRITY_FIELD_OBLIGATORY_NOT_ASSIGNED, 0)});
         OPI.CanExec = false;
       }
+
+    // A finding about a link of a request field to an external field.
+    const auto linkReg = [&](const TIntegrityFieldLink& l, TReservedErrorKind kind, enumLogLevel level,
+                             enumErrorMsgPrefix prefix, bool critical, const std::string& msg) {
+      FRegistrar.AddError_LI({.DataSet = dataSetById(l.DatasetId),
+                              .ErrorKind = kind,
+                              .LogLevel = level,
+                              .MsgPrfx = prefix,
+                              .CriticalApply = critical,
+                              .FieldID = l.DatasetFieldId,
+                              .DataSetKOID = l.DatasetKOId,
+                              .FieldKOID = l.DatasetKOFieldId,
+                              .ErrMessage = msg});
+    };
 
     // Keys of a merge.
     if (OPI.IsJoin) {
@@ -173,9 +192,8 @@ void TControlIntegrity::LogicalIntegrity(TIntegrityOperation& OPI) {
           return k.first == l.DatasetKOId && k.second == l.DatasetKOFieldId;
         });
         if (isKey)
-          reg(errLOGICAL_INTEGRITY_FIELD_USED_AS_JOIN_KEY, llDECISION_MAKING, empPredupr, true, dataSetById(l.DatasetId),
-              l.DatasetFieldId, l.DatasetKOId, l.DatasetKOFieldId,
-              Variant(errLOGICAL_INTEGRITY_FIELD_USED_AS_JOIN_KEY, 0));
+          linkReg(l, errLOGICAL_INTEGRITY_FIELD_USED_AS_JOIN_KEY, llDECISION_MAKING, empPredupr, true,
+                  Variant(errLOGICAL_INTEGRITY_FIELD_USED_AS_JOIN_KEY, 0));
       }
       OPI.FieldKeyLinks.clear();
     }
@@ -183,11 +201,6 @@ void TControlIntegrity::LogicalIntegrity(TIntegrityOperation& OPI) {
     // Notes, types and precision, each step over every link; the prefixes
     // of the last two follow the data set's variant before the finding's
     // own downgrade.
-    const auto linkReg = [&](const TIntegrityFieldLink& l, TReservedErrorKind kind, enumLogLevel level,
-                             enumErrorMsgPrefix prefix, bool critical, const std::string& msg) {
-      reg(kind, level, prefix, critical, dataSetById(l.DatasetId), l.DatasetFieldId, l.DatasetKOId, l.DatasetKOFieldId,
-          msg);
-    };
     for (const TIntegrityFieldLink& l : OPI.FieldLinks) {
       if (!l.FieldDS || !l.FieldKO || l.DSIsConst || l.KOIsConst) continue;
       if (Cp1251SameText(l.FieldDS->Note, l.FieldKO->Note)) continue;

@@ -1043,40 +1043,37 @@ void TLoggerAgent::FlushGreyBuffersIfNeed(ILoggerDataSet& dsi, int64_t CurrRowNu
 
 // ---- Seams
 
-void TLoggerAgent::AddError_DS(IRunDataSetControl& dsi, TReservedErrorKind errorKind, enumLogLevel logLevel,
-                               enumErrorMsgPrefix msgPrfx, bool criticalApply, int64_t rowNumber,
-                               const IRunField* fieldDS, std::string_view errMessage, std::string_view errMsgAdd1,
-                               std::string_view errMsgAdd2, TExpressionContext& context, int32_t ruleIndex) {
-  ILoggerDataSet* ds = DataSetView(dsi);
+void TLoggerAgent::AddError_DS(const TRunDSFinding& F) {
+  ILoggerDataSet* ds = DataSetView(F.DataSet);
   if (!ds) {
     // A data set without a logging view still gets the criticality applied.
-    if (criticalApply && dsi.ReservedCritical(errorKind) == eclRowSkeep) dsi.SetRowState(rsNoValid);
+    if (F.CriticalApply && F.DataSet.ReservedCritical(F.ErrorKind) == eclRowSkeep) F.DataSet.SetRowState(rsNoValid);
     return;
   }
   ScratchReset();
-  const std::string_view m = Utf8To1251(errMessage), a1 = Utf8To1251(errMsgAdd1), a2 = Utf8To1251(errMsgAdd2);
+  const std::string_view m = Utf8To1251(F.ErrMessage), a1 = Utf8To1251(F.ErrMsgAdd1), a2 = Utf8To1251(F.ErrMsgAdd2);
   TLoggerDSField f;
   const TLoggerDSField* pf = nullptr;
   std::string id;
-  if (fieldDS) {
-    id = fieldDS->Id();
+  if (F.FieldDS) {
+    id = F.FieldDS->Id();
     f.Id = f.StatKey = id;
     if (DSValues) DSValues->FieldForLog(id, f);
     pf = &f;
   }
   TKeepScratch keep(*this);
   AddError_DS8({.DataSet = *ds,
-                .Context = context,
-                .ErrorKind = errorKind,
-                .LogLevel = logLevel,
-                .MsgPrfx = msgPrfx,
-                .CriticalApply = criticalApply,
-                .RowNumber = rowNumber,
+                .Context = F.Context,
+                .ErrorKind = F.ErrorKind,
+                .LogLevel = F.LogLevel,
+                .MsgPrfx = F.MsgPrfx,
+                .CriticalApply = F.CriticalApply,
+                .RowNumber = F.RowNumber,
                 .ErrMessage = m,
                 .ErrMsgAdd1 = a1,
                 .ErrMsgAdd2 = a2,
                 .FieldDS = pf,
-                .RuleIndex = ruleIndex});
+                .RuleIndex = F.RuleIndex});
 }
 
 void TLoggerAgent::AddError_DS_RUL(IRunDataSetControl& dsi, enumLogLevel logLevel, int64_t rowNumber,
@@ -1103,38 +1100,15 @@ bool TLoggerAgent::KOViews(IParserOperation* Oper, IParserDataSetKO* DSKO, ILogg
   return Op && KO;
 }
 
-void TLoggerAgent::AddError_KO(IParserOperation* Oper, IParserDataSetKO* DSKO, TReservedErrorKind Kind,
-                               enumLogLevel Level, enumErrorMsgPrefix Prefix, bool ApplyCritical, int64_t RowNumber,
-                               const std::string& Message) {
+void TLoggerAgent::AddError_KOParts(const TParserKOFinding& F) {
   ILoggerOperation* op = nullptr;
   ILoggerDataSetKO* ko = nullptr;
-  if (!KOViews(Oper, DSKO, op, ko)) return;
+  if (!KOViews(F.Oper, F.DSKO, op, ko)) return;
   ScratchReset();
-  const std::string_view m = Utf8To1251(Message);
-  TKeepScratch keep(*this);
-  AddError_KO({.Operation = op,
-               .DataSetKO = ko,
-               .ErrorKind = Kind,
-               .LogLevel = Level,
-               .MsgPrfx = Prefix,
-               .CriticalApply = ApplyCritical,
-               .RowNumberKO = RowNumber,
-               .ErrMessage = m});
-}
-
-void TLoggerAgent::AddError_KOParts(IParserOperation* Oper, IParserDataSetKO* DSKO, TReservedErrorKind Kind,
-                                    enumLogLevel Level, enumErrorMsgPrefix Prefix, bool ApplyCritical,
-                                    int64_t RowNumber, const std::string& Message, const std::string& Part1,
-                                    const std::string& Part2, std::string_view MsgParts,
-                                    const TMDODatasetKOField* Field) {
-  ILoggerOperation* op = nullptr;
-  ILoggerDataSetKO* ko = nullptr;
-  if (!KOViews(Oper, DSKO, op, ko)) return;
-  ScratchReset();
-  const std::string_view m = Utf8To1251(Message), p1 = Utf8To1251(Part1), p2 = Utf8To1251(Part2);
+  const std::string_view m = Utf8To1251(F.Message), p1 = Utf8To1251(F.Part1), p2 = Utf8To1251(F.Part2);
   TKeepScratch keep(*this);
   TLoggerKOField field;
-  if (Field) {
+  if (const TMDODatasetKOField* Field = F.Field) {
     // The value as delivered and as normalised so far; a synonym that
     // removed the value leaves no normalised text.
     auto text = [](const auto& buf, int32_t len) {
@@ -1147,38 +1121,35 @@ void TLoggerAgent::AddError_KOParts(IParserOperation* Oper, IParserDataSetKO* DS
   }
   AddError_KO({.Operation = op,
                .DataSetKO = ko,
-               .ErrorKind = Kind,
-               .LogLevel = Level,
-               .MsgPrfx = Prefix,
-               .CriticalApply = ApplyCritical,
-               .RowNumberKO = RowNumber,
+               .ErrorKind = F.Kind,
+               .LogLevel = F.Level,
+               .MsgPrfx = F.Prefix,
+               .CriticalApply = F.ApplyCritical,
+               .RowNumberKO = F.RowNumber,
                .ErrMessage = m,
                .ErrMsgAdd1 = p1,
                .ErrMsgAdd2 = p2,
-               .ErrMsgParts = MsgParts,
-               .FieldKO = Field ? &field : nullptr});
+               .ErrMsgParts = F.MsgParts,
+               .FieldKO = F.Field ? &field : nullptr});
 }
 
-void TLoggerAgent::AddError_ST(TLogger2File* Writer, TReservedErrorKind Kind, enumLogLevel Level,
-                               enumErrorMsgPrefix Prefix, bool Critical, const std::string& Part1,
-                               const std::string& Part2, int64_t RowFromFileStart, const std::string& Position,
-                               int64_t Row1, enumInBlock Block1, int64_t Row2, enumInBlock Block2) {
+void TLoggerAgent::AddError_ST(const TParserSTFinding& F) {
   ScratchReset();
-  const std::string_view p1 = Utf8To1251(Part1), p2 = Utf8To1251(Part2), pos = Utf8To1251(Position);
+  const std::string_view p1 = Utf8To1251(F.Part1), p2 = Utf8To1251(F.Part2), pos = Utf8To1251(F.Position);
   TKeepScratch keep(*this);
-  AddError_ST({.Writer = Writer ? Writer->BuffWrite() : nullptr,
-               .ErrorKind = Kind,
-               .LogLevel = Level,
-               .MsgPrfx = Prefix,
-               .CriticalApply = Critical,
+  AddError_ST({.Writer = F.Writer ? F.Writer->BuffWrite() : nullptr,
+               .ErrorKind = F.Kind,
+               .LogLevel = F.Level,
+               .MsgPrfx = F.Prefix,
+               .CriticalApply = F.Critical,
                .ErrMsg1 = p1,
                .ErrMsg2 = p2,
-               .RowNumIsABS = RowFromFileStart != 0,
+               .RowNumIsABS = F.RowFromFileStart,
                .ErrPosition = pos,
-               .RowNumNL1 = Row1,
-               .InBlock1 = Block1,
-               .RowNumNL2 = Row2,
-               .InBlock2 = Block2});
+               .RowNumNL1 = F.Row1,
+               .InBlock1 = F.Block1,
+               .RowNumNL2 = F.Row2,
+               .InBlock2 = F.Block2});
 }
 
 }  // namespace zavek

@@ -306,25 +306,15 @@ class TLoggerAgent final : public IMDEAgent, public IParserAgent {
   ILoggerDSValues* DSValues = nullptr;
 
   // ---- Seams: the rule engine's and the parsers' registrations (UTF-8).
-  void AddError_DS(IRunDataSetControl& dsi, TReservedErrorKind errorKind, enumLogLevel logLevel,
-                   enumErrorMsgPrefix msgPrfx, bool criticalApply, int64_t rowNumber, const IRunField* fieldDS,
-                   std::string_view errMessage, std::string_view errMsgAdd1, std::string_view errMsgAdd2,
-                   TExpressionContext& context, int32_t ruleIndex) override;
+  void AddError_DS(const TRunDSFinding& F) override;
   void AddError_DS_RUL(IRunDataSetControl& dsi, enumLogLevel logLevel, int64_t rowNumber, TMDORule& rule,
                        TExpressionContext& context) override;
   void AddError_DS_VAR(IRunDataSetControl& dsi, enumLogLevel logLevel, int64_t rowNumber, int32_t errorCode,
                        std::string_view varName, TExpressionContext& context) override;
-  void AddError_KO(IParserOperation* Oper, IParserDataSetKO* DSKO, TReservedErrorKind Kind, enumLogLevel Level,
-                   enumErrorMsgPrefix Prefix, bool ApplyCritical, int64_t RowNumber,
-                   const std::string& Message) override;
-  void AddError_KOParts(IParserOperation* Oper, IParserDataSetKO* DSKO, TReservedErrorKind Kind, enumLogLevel Level,
-                        enumErrorMsgPrefix Prefix, bool ApplyCritical, int64_t RowNumber, const std::string& Message,
-                        const std::string& Part1, const std::string& Part2, std::string_view MsgParts,
-                        const TMDODatasetKOField* Field) override;
-  void AddError_ST(TLogger2File* Writer, TReservedErrorKind Kind, enumLogLevel Level, enumErrorMsgPrefix Prefix,
-                   bool Critical, const std::string& Part1, const std::string& Part2, int64_t RowFromFileStart,
-                   const std::string& Position, int64_t Row1, enumInBlock Block1, int64_t Row2,
-                   enumInBlock Block2) override;
+  // The message alone is registered the same way as with its parts empty.
+  void AddError_KO(const TParserKOFinding& F) override { AddError_KOParts(F); }
+  void AddError_KOParts(const TParserKOFinding& F) override;
+  void AddError_ST(const TParserSTFinding& F) override;
 
   // ---- What the run-time data sets and operations ask of their agent.
   enumErrorCriticalLevel ReservedCritical(TReservedErrorKind kind,

@@ -144,14 +144,29 @@ void TMDControlTag::AddST(TReservedErrorKind Kind, enumErrorMsgPrefix Prefix, bo
                           const std::string& Part2, const std::string& Position, int64_t Line, bool Always) {
   if (!FLAgent || (!Always && !ServiceFindings())) return;
   ++FErrorCount;
-  FLAgent->AddError_ST(fDSKOInfo ? fDSKOInfo->ServiceTagWriter() : nullptr, Kind, llDECISION_MAKING, Prefix, Critical,
-                       Part1, Part2, Line, Position, Line, inBlockCurr, Line, inBlockCurr);
+  FLAgent->AddError_ST({.Writer = fDSKOInfo ? fDSKOInfo->ServiceTagWriter() : nullptr,
+                        .Kind = Kind,
+                        .Level = llDECISION_MAKING,
+                        .Prefix = Prefix,
+                        .Critical = Critical,
+                        .Part1 = Part1,
+                        .Part2 = Part2,
+                        .RowFromFileStart = Line != 0,
+                        .Position = Position,
+                        .Row1 = Line,
+                        .Row2 = Line});
 }
 
 void TMDControlTag::AddKO(TReservedErrorKind Kind, int64_t Row, const std::string& Message) {
   if (!FLAgent) return;
   ++FErrorCount;
-  FLAgent->AddError_KO(FOPI, fDSKOInfo, Kind, llDECISION_MAKING, empNesootv, false, Row, Message);
+  FLAgent->AddError_KO({.Oper = FOPI,
+                        .DSKO = fDSKOInfo,
+                        .Kind = Kind,
+                        .Level = llDECISION_MAKING,
+                        .Prefix = empNesootv,
+                        .RowNumber = Row,
+                        .Message = Message});
 }
 
 void TMDControlTag::RowStructureError(const std::string& Part1, int64_t Line, int64_t Id) {
@@ -377,12 +392,18 @@ void TMDControlTag::ExecControlNRecTag_RecID(int64_t PrevId, int64_t CurId, int6
   if (FOPI && FOPI->IsThreadMode() && FOwner.FRowNumber <= 1 && !CheckFirst) return;
   if (!FLAgent || !ServiceFindings()) return;
   ++FErrorCount;
-  FLAgent->AddError_ST(fDSKOInfo->ServiceTagWriter(), errXML_SERVICETAG_PARAMVS_RECID, llDECISION_MAKING, empNesootv,
-                       true, "", "",
-                       CurLine,
-                       StrFormat("за RecID=%lld(%%s) следует RecID=%lld(%%s)", static_cast<long long>(PrevId),
-                                 static_cast<long long>(CurId)),
-                       PrevLine, PrevBlock, CurLine, CurBlock);
+  FLAgent->AddError_ST({.Writer = fDSKOInfo->ServiceTagWriter(),
+                        .Kind = errXML_SERVICETAG_PARAMVS_RECID,
+                        .Level = llDECISION_MAKING,
+                        .Prefix = empNesootv,
+                        .Critical = true,
+                        .RowFromFileStart = CurLine != 0,
+                        .Position = StrFormat("за RecID=%lld(%%s) следует RecID=%lld(%%s)",
+                                              static_cast<long long>(PrevId), static_cast<long long>(CurId)),
+                        .Row1 = PrevLine,
+                        .Block1 = PrevBlock,
+                        .Row2 = CurLine,
+                        .Block2 = CurBlock});
 }
 
 void TMDControlTag::ExecControlAttrLen() {

@@ -30,38 +30,61 @@ class IParserDataSetKO;
 // blocks).
 enum enumInBlock : uint8_t { inBlockCurr, inBlockPrev };
 
+// What one registration of a parser carries. The caller builds the record on
+// its stack for one call, so its texts (UTF-8) may point into the caller's
+// own strings and temporaries; the agent converts them before the call ends.
+
+// A finding of an external record. AddError_KO registers the message;
+// AddError_KOParts also the two additional texts a protocol shows beside it,
+// the items of the kind's message that apply and the field the finding is
+// about.
+struct TParserKOFinding {
+  IParserOperation* Oper = nullptr;
+  IParserDataSetKO* DSKO = nullptr;
+  TReservedErrorKind Kind = errNONE;
+  enumLogLevel Level = llNONE;
+  enumErrorMsgPrefix Prefix = empNONE;
+  // The agent applies the criticality it holds for the kind.
+  bool ApplyCritical = false;
+  int64_t RowNumber = 0;
+  std::string_view Message = {};
+  std::string_view Part1 = {};
+  std::string_view Part2 = {};
+  // "0"/"1" per item of the kind's message, empty for none.
+  std::string_view MsgParts = {};
+  // The field whose value the finding is about (the protocol shows the
+  // finding under that field with its value); none for the whole record.
+  const TMDODatasetKOField* Field = nullptr;
+};
+
+// A service-tag or structure finding, with the lines it relates.
+struct TParserSTFinding {
+  TLogger2File* Writer = nullptr;
+  TReservedErrorKind Kind = errNONE;
+  enumLogLevel Level = llNONE;
+  enumErrorMsgPrefix Prefix = empNONE;
+  bool Critical = false;
+  std::string_view Part1 = {};
+  std::string_view Part2 = {};
+  // The lines count from the file's start.
+  bool RowFromFileStart = false;
+  // "... =<row>(%s)": the record the finding is about; a "%s" left in it is
+  // the agent's to fill.
+  std::string_view Position = {};
+  int64_t Row1 = 0;
+  enumInBlock Block1 = inBlockCurr;
+  int64_t Row2 = 0;
+  enumInBlock Block2 = inBlockCurr;
+};
+
 // The registration agent of a worker (or the session logger's own agent).
 class IParserAgent {
  public:
   virtual ~IParserAgent() = default;
-  // A finding of an external record; Message is UTF-8. ApplyCritical lets the
-  // agent apply the criticality it holds for the kind.
-  virtual void AddError_KO(IParserOperation* Oper, IParserDataSetKO* DSKO, TReservedErrorKind Kind,
-                           enumLogLevel Level, enumErrorMsgPrefix Prefix, bool ApplyCritical, int64_t RowNumber,
-                           const std::string& Message) = 0;
-  // The same with the two additional texts a protocol shows beside the
-  // message (UTF-8), the items of the kind's message that apply ("0"/"1"
-  // per item, empty for none) and the field whose value the finding is
-  // about (null for a finding of the whole record): the protocol shows the
-  // finding under that field with its value. An agent that keeps no parts
-  // registers the message.
-  virtual void AddError_KOParts(IParserOperation* Oper, IParserDataSetKO* DSKO, TReservedErrorKind Kind,
-                                enumLogLevel Level, enumErrorMsgPrefix Prefix, bool ApplyCritical,
-                                int64_t RowNumber, const std::string& Message, const std::string& Part1,
-                                const std::string& Part2, std::string_view MsgParts,
-                                const TMDODatasetKOField* Field) {
-    (void)Part1;
-    (void)Part2;
-    (void)MsgParts;
-    (void)Field;
-    AddError_KO(Oper, DSKO, Kind, Level, Prefix, ApplyCritical, RowNumber, Message);
-  }
-  // A service-tag or structure finding into Writer. Part1, Part2 and Position
-  // are UTF-8; a "%s" left in Position is the agent's to fill.
-  virtual void AddError_ST(TLogger2File* Writer, TReservedErrorKind Kind, enumLogLevel Level, enumErrorMsgPrefix Prefix,
-                           bool Critical, const std::string& Part1, const std::string& Part2, int64_t RowFromFileStart,
-                           const std::string& Position, int64_t Row1, enumInBlock Block1, int64_t Row2,
-                           enumInBlock Block2) = 0;
+  virtual void AddError_KO(const TParserKOFinding& F) = 0;
+  // An agent that keeps no parts registers the message.
+  virtual void AddError_KOParts(const TParserKOFinding& F) { AddError_KO(F); }
+  virtual void AddError_ST(const TParserSTFinding& F) = 0;
 };
 
 // The session logger: its own agent registers findings that belong to no

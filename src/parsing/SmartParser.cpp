@@ -376,12 +376,19 @@ void TFSmartParser::ReadHeader(IParserHeaderReader& Reader, bool XMLHdrCheck, TM
   const enumPageCode declared = FDataSetKO->DeclaredPageCode();
   if (FPageCode != declared && fFLAgent)
     fFLAgent->AddError_KO(
-        FOperation, FDataSetKO, errCODE_PAGE_MISMATCH, llDECISION_MAKING, empNesootv, true, 0,
-        StrFormat("Установленная расшифровкой предоставленных файлов кодировка (кодовая страница) отличается от "
-                  "кодировки (кодовой страницы) информации предоставленого файла: \"%s\" (по расшифровке), \"%s\" "
-                  "(по информации предоставленного файла).",
-                  std::string(enumPageCodeInfos[declared].Value).c_str(),
-                  std::string(enumPageCodeInfos[FPageCode].Value).c_str()));
+        {.Oper = FOperation,
+         .DSKO = FDataSetKO,
+         .Kind = errCODE_PAGE_MISMATCH,
+         .Level = llDECISION_MAKING,
+         .Prefix = empNesootv,
+         .ApplyCritical = true,
+         .RowNumber = 0,
+         .Message = StrFormat(
+             "Установленная расшифровкой предоставленных файлов кодировка (кодовая страница) отличается от "
+             "кодировки (кодовой страницы) информации предоставленого файла: \"%s\" (по расшифровке), \"%s\" "
+             "(по информации предоставленного файла).",
+             std::string(enumPageCodeInfos[declared].Value).c_str(),
+             std::string(enumPageCodeInfos[FPageCode].Value).c_str())});
   if (FormatFile == ffXML && RecXML) {
     RecXML->ResetReadFileOrBlock();
     RecXML->ResetReedRecord();
@@ -462,10 +469,16 @@ bool TFSmartParser::ExecuteBlock(const char* BuffStr, int32_t BuffLen, int32_t& 
     if (FLogger && FDataSetKO) {
       const bool esd = FOperation && FOperation->fTypeOperationDataMax() == todESDasESD;
       FLogger->LAgent().AddError_ST(
-          FDataSetKO->ServiceTagWriter(), errXML_SERVICETAG_EMPTYFILE, llDECISION_MAKING, empInformation, true,
-          esd ? "Предоставлен «пустой» файл электронного документа (информации)."
-              : "Предоставлен «пустой» файл электронного документа (информации)/ выборки информации (набора записей).",
-          "", 1, "%s", 0, inBlockCurr, 0, inBlockCurr);
+          {.Writer = FDataSetKO->ServiceTagWriter(),
+           .Kind = errXML_SERVICETAG_EMPTYFILE,
+           .Level = llDECISION_MAKING,
+           .Prefix = empInformation,
+           .Critical = true,
+           .Part1 = esd ? "Предоставлен «пустой» файл электронного документа (информации)."
+                        : "Предоставлен «пустой» файл электронного документа (информации)/ выборки информации "
+                          "(набора записей).",
+           .RowFromFileStart = true,
+           .Position = "%s"});
     }
   } else {
     if (FormatFile == ffTXT && FBlockDscr && FBlockDscr->BlockStartsFromBad) SkipRejectedRecordRest(BuffOffs, CurrPos);
@@ -854,11 +867,8 @@ bool TFSmartParser::ExecuteBlockDBFDirt(const char* BuffStr, int32_t /*BuffLen*/
             if (FCurrCH == 26) {
               RegisterDBFEarlyEnd();
             } else if (fFLAgent) {
-              fFLAgent->AddError_KO(FOperation, FDataSetKO, errDBF_READ, llDECISION_MAKING, empNesootvS, false,
-                                    FRowNumber, "Нарушена структура предоставленного 'dbf'-файла.");
-              fFLAgent->AddError_KO(FOperation, FDataSetKO, errDBF_READ, llDEVELOPER, empNesootvS, true, FRowNumber,
-                                    StrFormat("В начале строки обнаружен символ ASCII(%d).",
-                                              static_cast<int>(static_cast<unsigned char>(FCurrCH))));
+              RegisterDBFBroken(StrFormat("В начале строки обнаружен символ ASCII(%d).",
+                                          static_cast<int>(static_cast<unsigned char>(FCurrCH))));
             }
           }
           continue;
@@ -916,12 +926,23 @@ void TFSmartParser::RegisterDBFEarlyEnd() {
   // The counts are the file's: the records before this block, the deleted
   // ones included, count as read.
   const int64_t missing = r.FRecCount - (FRowNumber - 1);
-  fFLAgent->AddError_KO(FOperation, FDataSetKO, errDBF_READ, llDECISION_MAKING, empNesootvS, false, FRowNumber,
-                        "Нарушена структура предоставленного 'dbf'-файла.");
-  fFLAgent->AddError_KO(FOperation, FDataSetKO, errDBF_READ, llDEVELOPER, empNesootvS, true, FRowNumber,
-                        StrFormat("Обнаружен неожиданный конец 'dbf'-файла. Прочитано строк %lld из %lld.",
-                                  static_cast<long long>(r.FRecStated - missing),
-                                  static_cast<long long>(r.FRecStated)));
+  RegisterDBFBroken(StrFormat("Обнаружен неожиданный конец 'dbf'-файла. Прочитано строк %lld из %lld.",
+                              static_cast<long long>(r.FRecStated - missing), static_cast<long long>(r.FRecStated)));
+}
+
+void TFSmartParser::RegisterDBFBroken(const std::string& Cause) {
+  TParserKOFinding f{.Oper = FOperation,
+                     .DSKO = FDataSetKO,
+                     .Kind = errDBF_READ,
+                     .Level = llDECISION_MAKING,
+                     .Prefix = empNesootvS,
+                     .RowNumber = FRowNumber,
+                     .Message = "Нарушена структура предоставленного 'dbf'-файла."};
+  fFLAgent->AddError_KO(f);
+  f.Level = llDEVELOPER;
+  f.ApplyCritical = true;
+  f.Message = Cause;
+  fFLAgent->AddError_KO(f);
 }
 
 }  // namespace zavek

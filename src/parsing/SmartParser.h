@@ -216,6 +216,9 @@ class TFSmartParser {
   // A DBF file that ends (at its end-of-file byte or at its last byte)
   // before the records its header states.
   void RegisterDBFEarlyEnd();
+  // A DBF file whose structure is broken: the message for the user, then
+  // its cause for the developer.
+  void RegisterDBFBroken(const std::string& Cause);
   bool ExecuteBlockXMLDirt(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs);
   void XMLFastForward(TMDControlTag& x, const char* BuffStr, int32_t BuffLen, int32_t& CurrPos);
   // The steps of the XML character path. Those taken at every byte, field

@@ -852,9 +852,14 @@ bool TFSmartParser::CheckHeaderDuplicates(const char* Block, int32_t Len, int32_
   if (fFLAgent)
     for (const TElement& e : elements)
       if (e.Lines.find(", ") != std::string::npos)
-        fFLAgent->AddError_ST(FDataSetKO ? FDataSetKO->ServiceTagWriter() : nullptr, errXML_HDR_DUPLICATE_ELEMENTS,
-                              llDECISION_MAKING, empNesootvS, true, Cp1251ToUtf8(e.Name), e.Lines, 0, "%s", 0,
-                              inBlockCurr, 0, inBlockCurr);
+        fFLAgent->AddError_ST({.Writer = FDataSetKO ? FDataSetKO->ServiceTagWriter() : nullptr,
+                               .Kind = errXML_HDR_DUPLICATE_ELEMENTS,
+                               .Level = llDECISION_MAKING,
+                               .Prefix = empNesootvS,
+                               .Critical = true,
+                               .Part1 = Cp1251ToUtf8(e.Name),
+                               .Part2 = e.Lines,
+                               .Position = "%s"});
   return result;
 }
 

@@ -89,8 +89,13 @@ void ControlDataSet(TNewRecordPass& P, TMDEDataSet& D, int32_t i, bool countWron
     O.SetControlTehnologyStep(ctsControlByDSCheckInfo);
     if (IsInvalid(D.RowState())) {
       if (D.Context)
-        D.LAgent().AddError_DS(D, errDS_RECORD_IS_NOT_VALID, llDECISION_MAKING, empZakluch, true,
-                               D.RowCountSaved + 1, nullptr, {}, {}, {}, *D.Context, -1);
+        D.LAgent().AddError_DS({.DataSet = D,
+                                .Context = *D.Context,
+                                .ErrorKind = errDS_RECORD_IS_NOT_VALID,
+                                .LogLevel = llDECISION_MAKING,
+                                .MsgPrfx = empZakluch,
+                                .CriticalApply = true,
+                                .RowNumber = D.RowCountSaved + 1});
     } else if (D.RowState() == rsCorrect) {
       ++D.RowCountPassControl;
     }

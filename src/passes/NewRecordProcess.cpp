@@ -30,15 +30,32 @@ class TDataSetFieldControl::TDataSetHost final : public IDSFieldHost {
   // A finding's texts are windows-1251, the agent's are UTF-8.
   void AddError_DS(const TFieldFinding& f, const TMDODatasetField& field) override {
     if (!fDS.Context) return;
-    fDS.LAgent().AddError_DS(fDS, f.Kind, f.Level, f.Prefix, f.Critical, fDS.RowCountSaved + 1, RunField(field),
-                             Cp1251ToUtf8(f.Message), Cp1251ToUtf8(f.Add1Text), Cp1251ToUtf8(f.Add2Text),
-                             *fDS.Context, -1);
+    fDS.LAgent().AddError_DS({.DataSet = fDS,
+                              .Context = *fDS.Context,
+                              .ErrorKind = f.Kind,
+                              .LogLevel = f.Level,
+                              .MsgPrfx = f.Prefix,
+                              .CriticalApply = f.Critical,
+                              .RowNumber = fDS.RowCountSaved + 1,
+                              .ErrMessage = Cp1251ToUtf8(f.Message),
+                              .ErrMsgAdd1 = Cp1251ToUtf8(f.Add1Text),
+                              .ErrMsgAdd2 = Cp1251ToUtf8(f.Add2Text),
+                              .FieldDS = RunField(field)});
   }
   void AddError_KO(const TFieldFinding& f, const TMDODatasetKOField& field) override {
     if (IParserAgent* agent = fParser->fFLAgent)
-      agent->AddError_KOParts(fParser->Operation(), fParser->DataSetKO(), f.Kind, f.Level, f.Prefix, f.Critical,
-                              fParser->FRowNumber, Cp1251ToUtf8(f.Message), Cp1251ToUtf8(f.Add1Text),
-                              Cp1251ToUtf8(f.Add2Text), f.Parts, &field);
+      agent->AddError_KOParts({.Oper = fParser->Operation(),
+                               .DSKO = fParser->DataSetKO(),
+                               .Kind = f.Kind,
+                               .Level = f.Level,
+                               .Prefix = f.Prefix,
+                               .ApplyCritical = f.Critical,
+                               .RowNumber = fParser->FRowNumber,
+                               .Message = Cp1251ToUtf8(f.Message),
+                               .Part1 = Cp1251ToUtf8(f.Add1Text),
+                               .Part2 = Cp1251ToUtf8(f.Add2Text),
+                               .MsgParts = f.Parts,
+                               .Field = &field});
   }
   enumRowState RowState() const override { return fDS.RowState(); }
   void SetRowState(enumRowState state) override { fDS.SetRowState(state); }
@@ -139,8 +156,15 @@ void TNewRecordProcess::RefreshSavedVarFields(TMDEDataSet& DS) {
 void TNewRecordProcess::AddError_KO(TReservedErrorKind Kind, enumLogLevel Level, enumErrorMsgPrefix Prefix,
                                     bool Critical, const std::string& Part1, const std::string& Part2) {
   if (IParserAgent* agent = fParser->fFLAgent)
-    agent->AddError_KOParts(fPass.Oper, fPass.DSKO, Kind, Level, Prefix, Critical, fPass.RowNumber, {}, Part1, Part2,
-                            {}, nullptr);
+    agent->AddError_KOParts({.Oper = fPass.Oper,
+                             .DSKO = fPass.DSKO,
+                             .Kind = Kind,
+                             .Level = Level,
+                             .Prefix = Prefix,
+                             .ApplyCritical = Critical,
+                             .RowNumber = fPass.RowNumber,
+                             .Part1 = Part1,
+                             .Part2 = Part2});
 }
 
 void TNewRecordProcess::FlushGreyBuffersIfNeed(TMDEDataSet& DS, int64_t RowNumber) {

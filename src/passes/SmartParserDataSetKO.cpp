@@ -476,9 +476,18 @@ void TFSmartParserDataSetKO::MakeConverter() {
 
 void TFSmartParserDataSetKO::AddError_KO(const TFieldFinding& Finding, const TMDODatasetKOField& Field) {
   if (!fFLAgent) return;
-  fFLAgent->AddError_KOParts(FOperation, FDataSetKO, Finding.Kind, Finding.Level, Finding.Prefix, Finding.Critical,
-                             FRowNumber, Cp1251ToUtf8(Finding.Message), Cp1251ToUtf8(Finding.Add1Text),
-                             Cp1251ToUtf8(Finding.Add2Text), Finding.Parts, &Field);
+  fFLAgent->AddError_KOParts({.Oper = FOperation,
+                              .DSKO = FDataSetKO,
+                              .Kind = Finding.Kind,
+                              .Level = Finding.Level,
+                              .Prefix = Finding.Prefix,
+                              .ApplyCritical = Finding.Critical,
+                              .RowNumber = FRowNumber,
+                              .Message = Cp1251ToUtf8(Finding.Message),
+                              .Part1 = Cp1251ToUtf8(Finding.Add1Text),
+                              .Part2 = Cp1251ToUtf8(Finding.Add2Text),
+                              .MsgParts = Finding.Parts,
+                              .Field = &Field});
 }
 
 void TFSmartParserDataSetKO::ControlStepByKO() {
@@ -559,8 +568,16 @@ void TFSmartParserDataSetKO::AddKO(TReservedErrorKind Kind, enumLogLevel Level, 
                                    bool Critical, const std::string& Message, const std::string& Part1,
                                    const std::string& Part2) {
   if (!fFLAgent) return;
-  fFLAgent->AddError_KOParts(FOperation, FDataSetKO, Kind, Level, Prefix, Critical, FRowNumber, Message, Part1,
-                             Part2, {}, nullptr);
+  fFLAgent->AddError_KOParts({.Oper = FOperation,
+                              .DSKO = FDataSetKO,
+                              .Kind = Kind,
+                              .Level = Level,
+                              .Prefix = Prefix,
+                              .ApplyCritical = Critical,
+                              .RowNumber = FRowNumber,
+                              .Message = Message,
+                              .Part1 = Part1,
+                              .Part2 = Part2});
 }
 
 void TFSmartParserDataSetKO::NewFieldByFormatDef(const char* Value, int32_t Len, TFormatDefDetail Detail,

@@ -303,7 +303,15 @@ void TFSmartParserOper::SetRowStateDSKO(enumRowState state) {
 
 void TFSmartParserOper::AddError_KO(TReservedErrorKind kind, enumLogLevel level, enumErrorMsgPrefix prefix,
                                     bool criticalApply, int64_t rowNumber, const std::string& text) {
-  if (fFLAgent) fFLAgent->AddError_KO(FOPI, FDSKOI, kind, level, prefix, criticalApply, rowNumber, text);
+  if (fFLAgent)
+    fFLAgent->AddError_KO({.Oper = FOPI,
+                           .DSKO = FDSKOI,
+                           .Kind = kind,
+                           .Level = level,
+                           .Prefix = prefix,
+                           .ApplyCritical = criticalApply,
+                           .RowNumber = rowNumber,
+                           .Message = text});
 }
 
 }  // namespace zavek

@@ -66,12 +66,27 @@ void RegisterStrFmt(TExpressionContext& context, IRunDataSetControl& dsi, int64_
   char* position = context.BuffList().BuffFirst();
   std::snprintf(position, TExpressionContext::kBuffSize, "%d", iF);
   const std::string reason = strDll ? strDll->StrError(err) : std::string();
-  agent.AddError_DS(dsi, errDS_RULE_FUNC_STRFMT_FMT, llDECISION_MAKING, empNesootvS, false, rowNumber, nullptr, {}, {},
-                    {}, context, rule.Index);
-  agent.AddError_DS(dsi, errDS_RULE_FUNC_STRFMT_FMT, llSPECIFICATION, empNesootvS, false, rowNumber, nullptr, position,
-                    {}, reason, context, rule.Index);
-  agent.AddError_DS(dsi, errDS_RULE_FUNC_STRFMT_FMT, llDEVELOPER, empNesootvS, true, rowNumber, nullptr,
-                    fIn ? Cp1251ToUtf8(fIn) : std::string(), {}, {}, context, rule.Index);
+  // The three levels of one message: the rule, the position and reason, the
+  // format that failed.
+  const TRunDSFinding base{.DataSet = dsi,
+                           .Context = context,
+                           .ErrorKind = errDS_RULE_FUNC_STRFMT_FMT,
+                           .LogLevel = llDECISION_MAKING,
+                           .MsgPrfx = empNesootvS,
+                           .RowNumber = rowNumber,
+                           .RuleIndex = rule.Index};
+  agent.AddError_DS(base);
+  TRunDSFinding spec = base;
+  spec.LogLevel = llSPECIFICATION;
+  spec.ErrMessage = position;
+  spec.ErrMsgAdd2 = reason;
+  agent.AddError_DS(spec);
+  const std::string format = fIn ? Cp1251ToUtf8(fIn) : std::string();
+  TRunDSFinding dev = base;
+  dev.LogLevel = llDEVELOPER;
+  dev.CriticalApply = true;
+  dev.ErrMessage = format;
+  agent.AddError_DS(dev);
 }
 
 }  // namespace

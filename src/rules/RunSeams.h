@@ -17,6 +17,27 @@ class IRunDataSetControl;
 class TExpressionContext;
 class TMDORule;
 
+// A reserved message about a record of a data set, in the context of its
+// expressions. The caller builds it on its stack for one call; its texts are
+// UTF-8, empty where the message has none.
+struct TRunDSFinding {
+  IRunDataSetControl& DataSet;
+  TExpressionContext& Context;
+  TReservedErrorKind ErrorKind = errNONE;
+  enumLogLevel LogLevel = llNONE;
+  enumErrorMsgPrefix MsgPrfx = empNONE;
+  // The agent applies the criticality it holds for the kind.
+  bool CriticalApply = false;
+  int64_t RowNumber = 0;
+  std::string_view ErrMessage = {};
+  std::string_view ErrMsgAdd1 = {};
+  std::string_view ErrMsgAdd2 = {};
+  // The field the message is about; none for the whole record.
+  const IRunField* FieldDS = nullptr;
+  // The rule whose number the record shows in place of ErrMsgAdd1; -1: none.
+  int32_t RuleIndex = -1;
+};
+
 // The data set's logger agent: registers findings and applies their
 // criticality to the record's row state. May raise the program's critical
 // exception when a message of criticality eclStopOper cannot be written; the
@@ -24,11 +45,7 @@ class TMDORule;
 class ILoggerAgentDS {
  public:
   virtual ~ILoggerAgentDS() = default;
-  // A reserved message; texts are UTF-8, empty where the message has none.
-  virtual void AddError_DS(IRunDataSetControl& dsi, TReservedErrorKind errorKind, enumLogLevel logLevel,
-                           enumErrorMsgPrefix msgPrfx, bool criticalApply, int64_t rowNumber, const IRunField* fieldDS,
-                           std::string_view errMessage, std::string_view errMsgAdd1, std::string_view errMsgAdd2,
-                           TExpressionContext& context, int32_t ruleIndex) = 0;
+  virtual void AddError_DS(const TRunDSFinding& F) = 0;
   // The message of a fulfilled rule.
   virtual void AddError_DS_RUL(IRunDataSetControl& dsi, enumLogLevel logLevel, int64_t rowNumber, TMDORule& rule,
                                TExpressionContext& context) = 0;

@@ -66,8 +66,15 @@ struct TRowControl {
 
   bool Registers() const { return Context.LogPartType == lptControlByDS && DSI.OutDirect() != odrTable; }
   void VarError(const TVarExecInfoRec& rec, enumLogLevel level, const std::string& text) {
-    DSI.LAgent().AddError_DS(DSI, errDS_VAR_ERROR, level, empNesootvS, false, RowNumber, rec.Field, text, {}, U(rec.Id),
-                             Context, -1);
+    DSI.LAgent().AddError_DS({.DataSet = DSI,
+                              .Context = Context,
+                              .ErrorKind = errDS_VAR_ERROR,
+                              .LogLevel = level,
+                              .MsgPrfx = empNesootvS,
+                              .RowNumber = RowNumber,
+                              .ErrMessage = text,
+                              .ErrMsgAdd2 = U(rec.Id),
+                              .FieldDS = rec.Field});
   }
   // The two failure messages: the field, then the cause.
   void VarErrorPair(const TVarExecInfoRec& rec, int variant, std::string_view subject) {
@@ -175,8 +182,14 @@ bool TextTooLong(TMDOVar& var, int32_t len, TRowControl* row) {
     if (row->Registers()) {
       const std::string id = Cp1251ToUtf8(var.Id);
       auto add = [&](enumLogLevel level, const std::string& text) {
-        row->DSI.LAgent().AddError_DS(row->DSI, errDS_VAR_ERROR, level, empNesootvS, false, row->RowNumber, nullptr,
-                                      text, {}, id, row->Context, -1);
+        row->DSI.LAgent().AddError_DS({.DataSet = row->DSI,
+                                       .Context = row->Context,
+                                       .ErrorKind = errDS_VAR_ERROR,
+                                       .LogLevel = level,
+                                       .MsgPrfx = empNesootvS,
+                                       .RowNumber = row->RowNumber,
+                                       .ErrMessage = text,
+                                       .ErrMsgAdd2 = id});
       };
       add(llDECISION_MAKING, StrFormat(kVarErrorTexts[0], id.c_str()));
       add(llDEVELOPER, StrFormat("Значение переменной \"%s\" длиннее %d символов (%d).", id.c_str(), kMaxText, len));
@@ -340,7 +353,17 @@ bool RunVarMetalangRow(TMDOVar& var, TStrDll* strDll, TRowControl& row) {
     ILoggerAgentDS& agent = row.DSI.LAgent();
     auto add = [&](enumLogLevel level, enumErrorMsgPrefix prefix, bool apply, const std::string& msg,
                    const std::string& add1) {
-      agent.AddError_DS(row.DSI, kind, level, prefix, apply, rowNumber, rec.Field, msg, add1, id, row.Context, -1);
+      agent.AddError_DS({.DataSet = row.DSI,
+                         .Context = row.Context,
+                         .ErrorKind = kind,
+                         .LogLevel = level,
+                         .MsgPrfx = prefix,
+                         .CriticalApply = apply,
+                         .RowNumber = rowNumber,
+                         .ErrMessage = msg,
+                         .ErrMsgAdd1 = add1,
+                         .ErrMsgAdd2 = id,
+                         .FieldDS = rec.Field});
     };
     if (formatFault) {
       add(llDECISION_MAKING, empNesootvS, false, fieldName, {});

@@ -1,5 +1,6 @@
 #include "services/LibraryLoad.h"
 
+#include <atomic>
 #include <ctime>
 
 #include "Common/system/FileInfoMain.h"
@@ -20,6 +21,9 @@ namespace zavek {
 namespace {
 
 const std::string kRule(34, '=');
+
+// Read by any thread that writes a developer block.
+std::atomic<TErrorReportHook> gErrorReport{nullptr};
 
 std::string LocalTimeText(const struct timespec& t) {
   std::tm tm{};
@@ -86,9 +90,16 @@ std::string LogDeveloperInfo(const std::string& message, const std::string& text
     // The block is written as far as it came.
   }
   std::string captured = log.EndLogCapture();
-  if (show && GetAppParams().AlwaysShowSignMsgs()) ShowError(textToShow, false);
+  if (show) {
+    if (TErrorReportHook report = gErrorReport.load())
+      report(textToShow, "Ошибка");
+    else if (GetAppParams().AlwaysShowSignMsgs())
+      ShowError(textToShow, false);
+  }
   return captured;
 }
+
+TErrorReportHook SetErrorReportHook(TErrorReportHook hook) { return gErrorReport.exchange(hook); }
 
 void LogSystemInfo() {
   TZavekLog& log = TZavekLog::Program();

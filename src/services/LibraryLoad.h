@@ -40,9 +40,17 @@ TSharedLibrary LoadDllWithRestore(const std::string& path, bool restore);
 
 // Writes the developer-information block (framed by lines of "=", with the
 // message and the system information) and returns the text the calling
-// thread wrote; with show, the text to show is shown as an error. The block
-// is captured per thread, so blocks written at once by two threads never mix.
+// thread wrote; with show, the text to show goes to the error report with
+// the caption "Ошибка" (an error box while no window program installed the
+// report). The block is captured per thread, so blocks written at once by two
+// threads never mix.
 std::string LogDeveloperInfo(const std::string& message, const std::string& textToShow, bool show);
+
+// The error report for support (text, caption) that LogDeveloperInfo shows:
+// the window program installs it, and it shows nothing in the runs that
+// suppress messages. Returns the one replaced (nullptr: none).
+using TErrorReportHook = void (*)(const std::string& text, const std::string& caption);
+TErrorReportHook SetErrorReportHook(TErrorReportHook hook);
 // The system part of the developer block: our libraries with their versions,
 // the free resources and the operating system.
 void LogSystemInfo();

@@ -14,10 +14,19 @@ void RegisterFileFormatViolation(TLoggerAgent& Agent, TMDEOperation& Operation, 
   TMDEDataSetKO& ko = MainKO(Operation);
   const TReservedError& r = Agent.ReservedErrors()[errDSKO_SIGNIFICANT_FORMAT_VIOLATION];
   IParserAgent& parserSide = Agent;
-  parserSide.AddError_KO(&Operation, &ko, errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDECISION_MAKING, empNesootvS,
-                         false, Row, FillVariant(r.TextVariants[0].Text, Detail));
-  parserSide.AddError_KO(&Operation, &ko, errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDEVELOPER, empNesootvS, false, Row,
-                         FillVariant(r.TextVariants[2].Text, FullText));
+  TParserKOFinding f{.Oper = &Operation,
+                     .DSKO = &ko,
+                     .Kind = errDSKO_SIGNIFICANT_FORMAT_VIOLATION,
+                     .Level = llDECISION_MAKING,
+                     .Prefix = empNesootvS,
+                     .RowNumber = Row};
+  const std::string user = FillVariant(r.TextVariants[0].Text, Detail);
+  f.Message = user;
+  parserSide.AddError_KO(f);
+  const std::string developer = FillVariant(r.TextVariants[2].Text, FullText);
+  f.Level = llDEVELOPER;
+  f.Message = developer;
+  parserSide.AddError_KO(f);
   ++Agent.FDSKORowShowCount;
 }
 
@@ -32,8 +41,13 @@ void RegisterRejectedRecord(TLoggerAgent& Agent, TMDEOperation& Operation, const
   // describes it.
   const std::string text = FillVariant(r.TextVariants[1].Text, "(неопределенный интервал);");
   if (textRest) {
-    parserSide.AddError_KO(&Operation, &ko, errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDECISION_MAKING, empNesootvS,
-                           false, RowsBefore + 1, text);
+    parserSide.AddError_KO({.Oper = &Operation,
+                            .DSKO = &ko,
+                            .Kind = errDSKO_SIGNIFICANT_FORMAT_VIOLATION,
+                            .Level = llDECISION_MAKING,
+                            .Prefix = empNesootvS,
+                            .RowNumber = RowsBefore + 1,
+                            .Message = text});
     ++Agent.FDSKORowShowCount;
   }
   // An XML record is told by its RecID and the line of its row tag in the

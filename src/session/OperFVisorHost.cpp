@@ -103,7 +103,13 @@ TFVisorHeader TOperFVisorHost::ReadFileHeader(TOperThreadBlockDescriptor& Block,
       std::string text = r.TextVariants[0].Text;
       text = FillVariant(FillVariant(text, std::string(enumPageCodeInfos[declared].Note)),
                          std::string(enumPageCodeInfos[Found].Note));
-      agent.AddError_KO(&fOp, &fKO, errCODE_PAGE_MISMATCH, llDECISION_MAKING, empNesootv, false, 0, text);
+      agent.AddError_KO({.Oper = &fOp,
+                         .DSKO = &fKO,
+                         .Kind = errCODE_PAGE_MISMATCH,
+                         .Level = llDECISION_MAKING,
+                         .Prefix = empNesootv,
+                         .RowNumber = 0,
+                         .Message = text});
       ++fAgent.FDSKORowShowCount;
     }
     fHeader->Reset();
@@ -250,8 +256,13 @@ void TOperFVisorHost::ExtractFailed(TMDEFileInfo& File) {
 void TOperFVisorHost::EncodingError(TMDEFileInfo& File) {
   IParserAgent& agent = fAgent;
   const TReservedError& r = fAgent.ReservedErrors()[errDSKO_CODING_DEFINITION_ERROR];
-  agent.AddError_KO(&fOp, &fKO, errDSKO_CODING_DEFINITION_ERROR, llDECISION_MAKING, empNesootvS, false, 1,
-                    FillVariant(r.TextVariants[0].Text, File.Attrs()->FullName()));
+  agent.AddError_KO({.Oper = &fOp,
+                     .DSKO = &fKO,
+                     .Kind = errDSKO_CODING_DEFINITION_ERROR,
+                     .Level = llDECISION_MAKING,
+                     .Prefix = empNesootvS,
+                     .RowNumber = 1,
+                     .Message = FillVariant(r.TextVariants[0].Text, File.Attrs()->FullName())});
   ++fAgent.FDSKORowShowCount;
 }
 

@@ -3,7 +3,7 @@
 // finding, only touches each text so that a dangling one is seen by the
 // sanitizers.
 #include <cstddef>
-#include <string>
+#include <string_view>
 
 #include "parsing/ParserSeams.h"
 
@@ -11,16 +11,17 @@ namespace zavek {
 
 class TQuietAgent final : public IParserAgent {
  public:
-  void AddError_KO(IParserOperation*, IParserDataSetKO*, TReservedErrorKind, enumLogLevel, enumErrorMsgPrefix, bool,
-                   int64_t, const std::string& Message) override {
-    Sum += Message.size();
-  }
-  void AddError_ST(TLogger2File*, TReservedErrorKind, enumLogLevel, enumErrorMsgPrefix, bool, const std::string& Part1,
-                   const std::string& Part2, int64_t, const std::string&, int64_t, enumInBlock, int64_t,
-                   enumInBlock) override {
-    Sum += Part1.size() + Part2.size();
-  }
+  void AddError_KO(const TParserKOFinding& F) override { Sum += Touch(F.Message); }
+  void AddError_ST(const TParserSTFinding& F) override { Sum += Touch(F.Part1) + Touch(F.Part2); }
   size_t Sum = 0;
+
+ private:
+  // Reads every byte of a text the finding points at.
+  static size_t Touch(std::string_view Text) {
+    size_t n = Text.size();
+    for (char c : Text) n += static_cast<unsigned char>(c);
+    return n;
+  }
 };
 
 }  // namespace zavek

@@ -30,19 +30,17 @@ struct TRecord {
 
 class TRecordingRegistrar : public IIntegrityRegistrar {
  public:
-  void AddError_PI(TReservedErrorKind kind, enumLogLevel level, enumErrorMsgPrefix prefix, bool critical,
-                   const std::string& fileName, const std::string&, const std::string&,
-                   const std::string& message) override {
-    Records.push_back({'P', kind, level, prefix, critical, fileName, message, OperationStat});
+  void AddError_PI(const TIntegrityPIFinding& F) override {
+    Records.push_back({'P', F.ErrorKind, F.LogLevel, F.MsgPrfx, F.CriticalApply, std::string(F.FileName),
+                       std::string(F.ErrMessage), OperationStat});
   }
-  void AddError_LF(TReservedErrorKind kind, enumLogLevel level, enumErrorMsgPrefix prefix, bool critical,
-                   const std::string& fileName, const std::string& message, TIntegrityDataSet& ds) override {
-    Records.push_back({'F', kind, level, prefix, critical, fileName, message, ds.StatIndex});
+  void AddError_LF(const TIntegrityLFFinding& F) override {
+    Records.push_back({'F', F.ErrorKind, F.LogLevel, F.MsgPrfx, F.CriticalApply, std::string(F.FileName),
+                       std::string(F.ErrMessage), F.DataSet.StatIndex});
   }
-  void AddError_LI(TReservedErrorKind kind, enumLogLevel level, enumErrorMsgPrefix prefix, bool critical,
-                   TIntegrityDataSet& ds, const std::string& fieldId, const std::string&, const std::string&,
-                   const std::string& message) override {
-    Records.push_back({'I', kind, level, prefix, critical, fieldId, message, ds.StatIndex});
+  void AddError_LI(const TIntegrityLIFinding& F) override {
+    Records.push_back({'I', F.ErrorKind, F.LogLevel, F.MsgPrfx, F.CriticalApply, std::string(F.FieldID),
+                       std::string(F.ErrMessage), F.DataSet.StatIndex});
   }
   int64_t ErrorCountLogPartPrefixes(int32_t statIndex, const std::vector<TLogger2PartType>& parts,
                                     const std::vector<enumErrorMsgPrefix>& prefixes) override {

@@ -4,6 +4,7 @@
 
 #include "LoggingFakes.h"
 #include "TestSupport.h"
+#include "logging/Logger2File.h"
 #include "metadata/model/MDORules.h"
 #include "metadata/model/MDOVar.h"
 #include "platform/Cp1251.h"
@@ -319,14 +320,73 @@ TEST_F(AgentFixture, ServiceTagRecordWithoutALogEntryButNotifiersAreTold) {
   agent->UnregisterNotifier(&n);
 }
 
+// The parsers' service-tag seam: the texts come in UTF-8, where the lines
+// count from and which block each belongs to become the record's flags.
+TEST_F(AgentFixture, AParsersServiceTagFindingShowsTheLinesItRelates) {
+  struct Case {
+    const char* name;
+    bool fromFileStart;
+    enumInBlock block1, block2;
+    const char *absFlag, *block1Flag, *block2Flag;
+  };
+  const std::string code = std::to_string(ReservedErrors.Items[errXML_SERVICETAG_PARAMVS_CONTENT_RECID].ErrorCode);
+  for (const Case& c : {Case{"from the file's start, first line of the block before", true, inBlockPrev, inBlockCurr,
+                             "1", "1", "0"},
+                        Case{"in the block, second line of the block before", false, inBlockCurr, inBlockPrev, "0",
+                             "0", "1"}}) {
+    SCOPED_TRACE(c.name);
+    // An agent of its own: the error limit of 1 would keep a second record
+    // back.
+    TLoggerAgent& a = *logger.AgentNew(&md, &op);
+    IParserAgent& parserSide = a;
+    TLogger2File file("", lptControlServiseTags, "KO");
+    file.SetBuffWrite(std::make_unique<TMemoryWriter>());
+    parserSide.AddError_ST({.Writer = &file,
+                            .Kind = errXML_SERVICETAG_PARAMVS_CONTENT_RECID,
+                            .Level = llDECISION_MAKING,
+                            .Prefix = empNesootv,
+                            .Critical = true,
+                            .Part1 = "Тег",
+                            .Part2 = "m2",
+                            .RowFromFileStart = c.fromFileStart,
+                            .Position = "Строка =12(",
+                            .Row1 = 3,
+                            .Block1 = c.block1,
+                            .Row2 = 4,
+                            .Block2 = c.block2});
+    const auto recs = Records(static_cast<TMemoryWriter*>(file.BuffWrite())->Text());
+    file.SetBuffWrite(nullptr);
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0], (std::vector<std::string>{"", code, "0", "0", Utf8ToCp1251("Тег"), "m2", c.absFlag,
+                                                 Utf8ToCp1251("Строка =12("), "3", c.block1Flag, "4", c.block2Flag,
+                                                 "0"}));
+    EXPECT_EQ(a.FSTRowErrCurr, 12);
+    logger.AgentDel(&a);
+  }
+}
+
 TEST_F(AgentFixture, SeamsHandUtf8TextsThatReachTheRecordsIn1251) {
   IParserAgent& parserSide = *agent;
-  parserSide.AddError_KO(&op, op.KO[0].get(), errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, empNesootv,
-                         true, 7, "Запись без поля");
+  parserSide.AddError_KO({.Oper = &op,
+                          .DSKO = op.KO[0].get(),
+                          .Kind = errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT,
+                          .Level = llDECISION_MAKING,
+                          .Prefix = empNesootv,
+                          .ApplyCritical = true,
+                          .RowNumber = 7,
+                          .Message = "Запись без поля"});
   ILoggerAgentDS& ruleSide = *agent;
   for (auto& c : agent->ReservedErrorToChange(errDS_VAR_ERROR).Critical) c.Level = eclContinue;
-  ruleSide.AddError_DS(*op.DS[0], errDS_VAR_ERROR, llDECISION_MAKING, empNesootv, true, 7, nullptr, "Поле пусто",
-                       "доп. 1", "доп. 2", *op.DS[0]->Ctx, -1);
+  ruleSide.AddError_DS({.DataSet = *op.DS[0],
+                        .Context = *op.DS[0]->Ctx,
+                        .ErrorKind = errDS_VAR_ERROR,
+                        .LogLevel = llDECISION_MAKING,
+                        .MsgPrfx = empNesootv,
+                        .CriticalApply = true,
+                        .RowNumber = 7,
+                        .ErrMessage = "Поле пусто",
+                        .ErrMsgAdd1 = "доп. 1",
+                        .ErrMsgAdd2 = "доп. 2"});
   const auto ko = Records(koW.Text());
   ASSERT_EQ(ko.size(), 1u);
   EXPECT_EQ(ko[0][8], Utf8ToCp1251("Запись без поля"));
@@ -477,8 +537,15 @@ TEST_F(AgentFixture, FieldValuesReachTheLogOnlyWhenAskedUnmasked) {
                         .RowNumNL1 = 1,
                         .RowNumNL2 = 1});
     KO(empNesootv, name8);
-    EXPECT_THROW(agent->AddError_DS(*op.DS[0], errDS_VAR_ERROR, llDECISION_MAKING, empNesootv, true, 7, nullptr,
-                                    "Иванов Иван", "Иванов Иван", "", *op.DS[0]->Ctx, -1),
+    EXPECT_THROW(agent->AddError_DS({.DataSet = *op.DS[0],
+                                     .Context = *op.DS[0]->Ctx,
+                                     .ErrorKind = errDS_VAR_ERROR,
+                                     .LogLevel = llDECISION_MAKING,
+                                     .MsgPrfx = empNesootv,
+                                     .CriticalApply = true,
+                                     .RowNumber = 7,
+                                     .ErrMessage = "Иванов Иван",
+                                     .ErrMsgAdd1 = "Иванов Иван"}),
                  EZavekException);
   };
   for (bool undep : {false, true}) {

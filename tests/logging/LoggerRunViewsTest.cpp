@@ -90,8 +90,14 @@ class RunViewsFixture : public ::testing::Test {
 // record of one file and the first of the next may carry the same row number.
 TEST_F(RunViewsFixture, ARecordWithErrorsCountsOnceWhateverRowTheRecordBeforeHad) {
   auto finding = [&](int64_t row) {
-    ds->LAgent().AddError_DS(*ds, errDS_VAR_ERROR, llDECISION_MAKING, empNesootv, true, row, nullptr, "Поле пусто", "",
-                             "", *ds->Context, -1);
+    ds->LAgent().AddError_DS({.DataSet = *ds,
+                              .Context = *ds->Context,
+                              .ErrorKind = errDS_VAR_ERROR,
+                              .LogLevel = llDECISION_MAKING,
+                              .MsgPrfx = empNesootv,
+                              .CriticalApply = true,
+                              .RowNumber = row,
+                              .ErrMessage = "Поле пусто"});
   };
   struct TStep {
     bool NewRecord;
@@ -122,15 +128,35 @@ TEST_F(RunViewsFixture, FindingsOfTheRunTimeObjectsReachTheirLoggerFilesAndReadB
   ko->RowNumber = 7;
   // The parser's seam, handed the run-time operation and external set.
   IParserAgent& parserSide = *agent;
-  parserSide.AddError_KO(op, ko, errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, empNesootv, true, 7,
-                         "Запись без поля");
+  parserSide.AddError_KO({.Oper = op,
+                          .DSKO = ko,
+                          .Kind = errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT,
+                          .Level = llDECISION_MAKING,
+                          .Prefix = empNesootv,
+                          .ApplyCritical = true,
+                          .RowNumber = 7,
+                          .Message = "Запись без поля"});
   // The same with the parts a protocol shows beside the message: the pass
   // registers record findings this way.
-  parserSide.AddError_KOParts(op, ko, errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, llDECISION_MAKING, empNesootv, true, 7,
-                              "Запись с частями", "3", "5", {}, nullptr);
+  parserSide.AddError_KOParts({.Oper = op,
+                               .DSKO = ko,
+                               .Kind = errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT,
+                               .Level = llDECISION_MAKING,
+                               .Prefix = empNesootv,
+                               .ApplyCritical = true,
+                               .RowNumber = 7,
+                               .Message = "Запись с частями",
+                               .Part1 = "3",
+                               .Part2 = "5"});
   // The rule engine's seam, reached through the run-time data set itself.
-  ds->LAgent().AddError_DS(*ds, errDS_VAR_ERROR, llDECISION_MAKING, empNesootv, true, 7, nullptr, "Поле пусто", "",
-                           "", *ds->Context, -1);
+  ds->LAgent().AddError_DS({.DataSet = *ds,
+                            .Context = *ds->Context,
+                            .ErrorKind = errDS_VAR_ERROR,
+                            .LogLevel = llDECISION_MAKING,
+                            .MsgPrfx = empNesootv,
+                            .CriticalApply = true,
+                            .RowNumber = 7,
+                            .ErrMessage = "Поле пусто"});
   // The operation-wide parts, with the data set's view.
   TLogger2OperInfo& loi = *logger.LOIAct();
   agent->AddError_LF({.Writer = loi.PLogWriteBuff_LF,
@@ -221,11 +247,23 @@ TEST_F(RunViewsFixture, AFindingOfAReadersViewsReachesTheLoggerOfTheirObjects) {
   TReaderDataSetKO readerKO(*ko);
   ko->SetFileIndex(0);
   IParserAgent& parserSide = *agent;
-  parserSide.AddError_KO(&readerOp, &readerKO, err_HEADER_READ, llDECISION_MAKING, empNesootvS, false, 0,
-                         "Заголовок не читается");
+  parserSide.AddError_KO({.Oper = &readerOp,
+                          .DSKO = &readerKO,
+                          .Kind = err_HEADER_READ,
+                          .Level = llDECISION_MAKING,
+                          .Prefix = empNesootvS,
+                          .ApplyCritical = false,
+                          .RowNumber = 0,
+                          .Message = "Заголовок не читается"});
   EXPECT_EQ(ErrorOf([&] {
-              parserSide.AddError_KO(&readerOp, &readerKO, err_HEADER_READ, llDEVELOPER, empNesootvS, true, 0,
-                                     "В папке");
+              parserSide.AddError_KO({.Oper = &readerOp,
+                                      .DSKO = &readerKO,
+                                      .Kind = err_HEADER_READ,
+                                      .Level = llDEVELOPER,
+                                      .Prefix = empNesootvS,
+                                      .ApplyCritical = true,
+                                      .RowNumber = 0,
+                                      .Message = "В папке"});
             }).rfind("Критическая ошибка: 557 - ", 0),
             0u);
   EXPECT_TRUE(md->SessionParams().BreakRead) << "the stop breaks the reading";
@@ -247,8 +285,14 @@ TEST_F(RunViewsFixture, TheRunTimeDataSetTakesItsCriticalityFromTheAgent) {
   for (auto& c : r.Critical) c.Level = eclContinue;
   r.Critical[ds->TypeOperationData()].Level = eclRowSkeep;
   EXPECT_EQ(ds->ReservedCritical(errDS_VAR_ERROR), eclRowSkeep);
-  ds->LAgent().AddError_DS(*ds, errDS_VAR_ERROR, llDECISION_MAKING, empNesootv, true, 1, nullptr, "x", "", "",
-                           *ds->Context, -1);
+  ds->LAgent().AddError_DS({.DataSet = *ds,
+                            .Context = *ds->Context,
+                            .ErrorKind = errDS_VAR_ERROR,
+                            .LogLevel = llDECISION_MAKING,
+                            .MsgPrfx = empNesootv,
+                            .CriticalApply = true,
+                            .RowNumber = 1,
+                            .ErrMessage = "x"});
   EXPECT_EQ(ds->RowState(), rsNoValid);
 }
 

@@ -23,14 +23,12 @@ struct TFinding {
 
 class TFakeAgent final : public IParserAgent {
  public:
-  void AddError_KO(IParserOperation*, IParserDataSetKO*, TReservedErrorKind Kind, enumLogLevel Level,
-                   enumErrorMsgPrefix, bool ApplyCritical, int64_t RowNumber, const std::string& Message) override {
-    Findings.push_back({Kind, Level, ApplyCritical, RowNumber, Message});
+  void AddError_KO(const TParserKOFinding& F) override {
+    Findings.push_back({F.Kind, F.Level, F.ApplyCritical, F.RowNumber, std::string(F.Message)});
   }
-  void AddError_ST(TLogger2File*, TReservedErrorKind Kind, enumLogLevel Level, enumErrorMsgPrefix, bool Critical,
-                   const std::string& Part1, const std::string& Part2, int64_t, const std::string& Position,
-                   int64_t Row1, enumInBlock, int64_t, enumInBlock) override {
-    Findings.push_back({Kind, Level, Critical, Row1, Part1 + "|" + Part2 + "|" + Position});
+  void AddError_ST(const TParserSTFinding& F) override {
+    Findings.push_back({F.Kind, F.Level, F.Critical, F.Row1,
+                        std::string(F.Part1) + "|" + std::string(F.Part2) + "|" + std::string(F.Position)});
   }
   std::vector<TFinding> Findings;
 };

@@ -28,12 +28,10 @@ class TDataSetAgent final : public IMDEAgent {
  public:
   Calls Seen;
   Calls Messages;  // the message texts, as the agent takes them (UTF-8)
-  void AddError_DS(IRunDataSetControl& dsi, TReservedErrorKind kind, enumLogLevel, enumErrorMsgPrefix, bool apply,
-                   int64_t row, const IRunField*, std::string_view message, std::string_view, std::string_view,
-                   TExpressionContext&, int32_t) override {
-    Seen.push_back(StrFormat("%s: %d%s row %lld", Name(dsi).c_str(), CodeOf(kind), apply ? " critical" : "",
-                             static_cast<long long>(row)));
-    Messages.emplace_back(message);
+  void AddError_DS(const TRunDSFinding& F) override {
+    Seen.push_back(StrFormat("%s: %d%s row %lld", Name(F.DataSet).c_str(), CodeOf(F.ErrorKind),
+                             F.CriticalApply ? " critical" : "", static_cast<long long>(F.RowNumber)));
+    Messages.emplace_back(F.ErrMessage);
   }
   void AddError_DS_RUL(IRunDataSetControl& dsi, enumLogLevel, int64_t, TMDORule& rule, TExpressionContext&) override {
     Seen.push_back(Name(dsi) + ": rule " + rule.ID);

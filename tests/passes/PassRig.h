@@ -27,22 +27,14 @@ struct TKOFinding {
 
 class TRecordingAgent final : public IParserAgent {
  public:
-  void AddError_KO(IParserOperation* Oper, IParserDataSetKO* DSKO, TReservedErrorKind Kind, enumLogLevel Level,
-                   enumErrorMsgPrefix Prefix, bool ApplyCritical, int64_t RowNumber,
-                   const std::string& Message) override {
-    AddError_KOParts(Oper, DSKO, Kind, Level, Prefix, ApplyCritical, RowNumber, Message, "", "", {}, nullptr);
+  void AddError_KO(const TParserKOFinding& F) override { AddError_KOParts(F); }
+  void AddError_KOParts(const TParserKOFinding& F) override {
+    Findings.push_back({F.Kind, F.Level, F.ApplyCritical, std::string(F.Message), std::string(F.Part1),
+                        std::string(F.Part2), std::string(F.MsgParts)});
+    if (F.ApplyCritical && Rejecting && F.Oper) F.Oper->SetRowStateDSKO(rsSkipSaving);
   }
-  void AddError_KOParts(IParserOperation* Oper, IParserDataSetKO*, TReservedErrorKind Kind, enumLogLevel Level,
-                        enumErrorMsgPrefix, bool ApplyCritical, int64_t, const std::string& Message,
-                        const std::string& Part1, const std::string& Part2, std::string_view MsgParts,
-                        const TMDODatasetKOField*) override {
-    Findings.push_back({Kind, Level, ApplyCritical, Message, Part1, Part2, std::string(MsgParts)});
-    if (ApplyCritical && Rejecting && Oper) Oper->SetRowStateDSKO(rsSkipSaving);
-  }
-  void AddError_ST(TLogger2File*, TReservedErrorKind Kind, enumLogLevel Level, enumErrorMsgPrefix, bool Critical,
-                   const std::string& Part1, const std::string& Part2, int64_t, const std::string&, int64_t,
-                   enumInBlock, int64_t, enumInBlock) override {
-    Findings.push_back({Kind, Level, Critical, "", Part1, Part2, ""});
+  void AddError_ST(const TParserSTFinding& F) override {
+    Findings.push_back({F.Kind, F.Level, F.Critical, "", std::string(F.Part1), std::string(F.Part2), ""});
   }
   std::vector<TReservedErrorKind> Kinds() const {
     std::vector<TReservedErrorKind> out;

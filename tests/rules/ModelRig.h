@@ -39,12 +39,11 @@ class TRecordingDataSet final : public IRunDataSetControl, public ILoggerAgentDS
   }
   ILoggerAgentDS& LAgent() override { return *this; }
 
-  void AddError_DS(IRunDataSetControl&, TReservedErrorKind kind, enumLogLevel level, enumErrorMsgPrefix prefix,
-                   bool apply, int64_t row, const IRunField*, std::string_view msg, std::string_view add1,
-                   std::string_view add2, TExpressionContext&, int32_t ruleIndex) override {
-    Calls.push_back(StrFormat("DS %d L%d P%d %s row %lld [%s] [%s] [%s] rule %d", kind, level, prefix,
-                              apply ? "apply" : "-", static_cast<long long>(row), std::string(msg).c_str(),
-                              std::string(add1).c_str(), std::string(add2).c_str(), ruleIndex));
+  void AddError_DS(const TRunDSFinding& F) override {
+    Calls.push_back(StrFormat("DS %d L%d P%d %s row %lld [%s] [%s] [%s] rule %d", F.ErrorKind, F.LogLevel, F.MsgPrfx,
+                              F.CriticalApply ? "apply" : "-", static_cast<long long>(F.RowNumber),
+                              std::string(F.ErrMessage).c_str(), std::string(F.ErrMsgAdd1).c_str(),
+                              std::string(F.ErrMsgAdd2).c_str(), F.RuleIndex));
   }
   void AddError_DS_RUL(IRunDataSetControl&, enumLogLevel level, int64_t row, TMDORule& rule,
                        TExpressionContext&) override {

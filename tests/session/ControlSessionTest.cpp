@@ -15,6 +15,18 @@ namespace {
 
 using ControlSession = SessionRig;
 
+// A significant finding about a record of the operation's first external
+// set, registered the way its parser does.
+void AddSignificantFinding(IParserAgent& Agent, TMDEOperation& Op, int64_t Row) {
+  Agent.AddError_KO({.Oper = &Op,
+                     .DSKO = Op.DataSetsKO().Items(0),
+                     .Kind = errDSKO_SIGNIFICANT_FORMAT_VIOLATION,
+                     .Level = llDECISION_MAKING,
+                     .Prefix = empNesootvS,
+                     .RowNumber = Row,
+                     .Message = "сбой"});
+}
+
 TEST_F(ControlSession, UnwritableOutputFolderEndsTheSessionBeforeTheLogger) {
   WriteFileAtomic(dir.File("plain"), "not a folder");
   SetOutputDir(dir.File("plain") + "/");
@@ -259,10 +271,7 @@ TEST_F(ControlSession, InputFilesAreCopiedOnlyInTheControlModeWithoutSignificant
     int copies = 0;
     services.CopyInputFiles = [&](TMDOMetadata&) { ++copies; };
     runs.OnSimple = [&](TMDEOperation& op) {
-      if (!c.significant) return;
-      IParserAgent& agent = *logger.LAgent;
-      agent.AddError_KO(&op, op.DataSetsKO().Items(0), errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDECISION_MAKING,
-                        empNesootvS, false, 1, "сбой");
+      if (c.significant) AddSignificantFinding(*logger.LAgent, op, 1);
     };
     Run();
     EXPECT_EQ(copies, c.copied ? 1 : 0);
@@ -307,10 +316,7 @@ TEST_F(ControlSession, TheLogRunsFromStartToEndInOrder) {
 
 TEST_F(ControlSession, TalliesCountTheOperationsMessagesByKind) {
   runs.OnSimple = [&](TMDEOperation& op) {
-    IParserAgent& agent = *logger.LAgent;
-    for (int r = 1; r <= 2; ++r)
-      agent.AddError_KO(&op, op.DataSetsKO().Items(0), errDSKO_SIGNIFICANT_FORMAT_VIOLATION, llDECISION_MAKING,
-                        empNesootvS, false, r, "сбой");
+    for (int r = 1; r <= 2; ++r) AddSignificantFinding(*logger.LAgent, op, r);
   };
   const std::string log = Run();
   EXPECT_TRUE(Contains(log, "Всего выявлено существенных несоответствий: 2 из них:")) << log;

@@ -162,43 +162,38 @@ class TAgentRegistrar final : public IIntegrityRegistrar {
  public:
   TAgentRegistrar(TLogger2& Logger, const TOperationViews* Views) : FLogger(Logger), FViews(Views) {}
 
-  void AddError_PI(TReservedErrorKind kind, enumLogLevel level, enumErrorMsgPrefix prefix, bool critical,
-                   const std::string& fileName, const std::string& idStorage, const std::string& idStorUnq,
-                   const std::string& message) override {
+  void AddError_PI(const TIntegrityPIFinding& F) override {
     Agent().AddError_PI({.Writer = OperInfo().PLogWriteBuff_PI,
-                         .ErrorKind = kind,
-                         .LogLevel = level,
-                         .MsgPrfx = prefix,
-                         .CriticalApply = critical,
-                         .FileName = Utf8ToCp1251(fileName),
-                         .IdStorage = idStorage,
-                         .IdStorUnq = idStorUnq,
-                         .ErrMessage = Utf8ToCp1251(message)});
+                         .ErrorKind = F.ErrorKind,
+                         .LogLevel = F.LogLevel,
+                         .MsgPrfx = F.MsgPrfx,
+                         .CriticalApply = F.CriticalApply,
+                         .FileName = Utf8ToCp1251(F.FileName),
+                         .IdStorage = F.IdStorage,
+                         .IdStorUnq = F.IdStorUnq,
+                         .ErrMessage = Utf8ToCp1251(F.ErrMessage)});
   }
-  void AddError_LF(TReservedErrorKind kind, enumLogLevel level, enumErrorMsgPrefix prefix, bool critical,
-                   const std::string& fileName, const std::string& message, TIntegrityDataSet& dataSet) override {
+  void AddError_LF(const TIntegrityLFFinding& F) override {
     Agent().AddError_LF({.Writer = OperInfo().PLogWriteBuff_LF,
-                         .DataSet = LoggerDataSet(dataSet),
-                         .ErrorKind = kind,
-                         .LogLevel = level,
-                         .MsgPrfx = prefix,
-                         .CriticalApply = critical,
-                         .FileName = Utf8ToCp1251(fileName),
-                         .ErrMessage = Utf8ToCp1251(message)});
+                         .DataSet = LoggerDataSet(F.DataSet),
+                         .ErrorKind = F.ErrorKind,
+                         .LogLevel = F.LogLevel,
+                         .MsgPrfx = F.MsgPrfx,
+                         .CriticalApply = F.CriticalApply,
+                         .FileName = Utf8ToCp1251(F.FileName),
+                         .ErrMessage = Utf8ToCp1251(F.ErrMessage)});
   }
-  void AddError_LI(TReservedErrorKind kind, enumLogLevel level, enumErrorMsgPrefix prefix, bool critical,
-                   TIntegrityDataSet& dataSet, const std::string& fieldId, const std::string& koId,
-                   const std::string& koFieldId, const std::string& message) override {
+  void AddError_LI(const TIntegrityLIFinding& F) override {
     Agent().AddError_LI({.Writer = OperInfo().PLogWriteBuff_LI,
-                         .DataSet = LoggerDataSet(dataSet),
-                         .ErrorKind = kind,
-                         .LogLevel = level,
-                         .MsgPrfx = prefix,
-                         .CriticalApply = critical,
-                         .FieldID = fieldId,
-                         .DataSetKOID = koId,
-                         .FieldKOID = koFieldId,
-                         .ErrMessage = Utf8ToCp1251(message)});
+                         .DataSet = LoggerDataSet(F.DataSet),
+                         .ErrorKind = F.ErrorKind,
+                         .LogLevel = F.LogLevel,
+                         .MsgPrfx = F.MsgPrfx,
+                         .CriticalApply = F.CriticalApply,
+                         .FieldID = F.FieldID,
+                         .DataSetKOID = F.DataSetKOID,
+                         .FieldKOID = F.FieldKOID,
+                         .ErrMessage = Utf8ToCp1251(F.ErrMessage)});
   }
   // The agent's statistics: what the logger had when the agent last merged,
   // and what the agent registered since.

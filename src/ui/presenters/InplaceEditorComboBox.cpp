@@ -21,12 +21,36 @@ void TInplaceEditorComboBoxPresenter::AddRow(const std::string& Text) {
 }
 
 void TInplaceEditorComboBoxPresenter::SetSelected(const std::vector<int>& Rows) {
-  FSelected.clear();
+  std::set<int> selected;
   for (int r : Rows) {
     if (r < 0 || r >= FlatCount()) continue;
-    if (!FMultiSelect) FSelected.clear();
-    FSelected.insert(r);
+    if (!FMultiSelect) selected.clear();
+    selected.insert(r);
   }
+  if (selected == FSelected) return;
+  FSelected = std::move(selected);
+  if (FCheckBoxes) NotifyAllChanged();
+}
+
+TCellCheck TInplaceEditorComboBoxPresenter::Check(TRowKey Row, int) const {
+  if (!FCheckBoxes) return ccNone;
+  return FSelected.count(IndexOfKey(Row)) ? ccChecked : ccUnchecked;
+}
+
+bool TInplaceEditorComboBoxPresenter::SetCheck(TRowKey Row, int, bool Checked) {
+  if (!FCheckBoxes) return false;
+  const int r = IndexOfKey(Row);
+  std::vector<int> rows = FMultiSelect || !Checked ? Selected() : std::vector<int>{};
+  if (Checked)
+    rows.push_back(r);
+  else
+    std::erase(rows, r);
+  SetSelected(rows);
+  return true;
+}
+
+void TInplaceEditorComboBoxPresenter::NotifyAllChanged() const {
+  for (int r = 0; r < FlatCount(); ++r) NotifyChanged(Row(kRootRow, r), 0, 0);
 }
 
 void TInplaceEditorComboBoxPresenter::DoubleClick() {

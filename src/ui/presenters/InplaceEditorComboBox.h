@@ -29,7 +29,10 @@ class TInplaceEditorComboBoxPresenter final : public TFlatViewRows {
   bool CheckBoxes() const { return FCheckBoxes; }
   bool Accepted() const { return FAccepted; }
 
+  // The rows picked (one at most without MultiSelect); with check boxes
+  // each picked row is ticked and a tick picks its row.
   void SetSelected(const std::vector<int>& Rows);
+  std::vector<int> Selected() const { return {FSelected.begin(), FSelected.end()}; }
   bool OkEnabled() const { return !FSelected.empty(); }
   // A double click acts as "Ok" while it is enabled.
   void DoubleClick();
@@ -41,9 +44,12 @@ class TInplaceEditorComboBoxPresenter final : public TFlatViewRows {
   int ColumnCount() const override { return 1; }
   TViewColumn Column(int) const override { return {FCaption}; }
   std::string Text(TRowKey Row, int) const override { return FRows[static_cast<size_t>(IndexOfKey(Row))]; }
+  TCellCheck Check(TRowKey Row, int Column) const override;
+  bool SetCheck(TRowKey Row, int Column, bool Checked) override;
 
  private:
   void Finish(bool Accepted);
+  void NotifyAllChanged() const;
   std::string FCaption;
   std::vector<std::string> FRows;
   std::set<int> FSelected;

@@ -17,6 +17,7 @@
 #include "project/Project.h"
 #include "project/ProjectApplication.h"
 #include "ui/qt/DialogHost.h"
+#include "ui/qt/FormPlacementFilter.h"
 #include "ui/qt/QtText.h"
 
 namespace zavek {
@@ -66,6 +67,7 @@ TSelectFileDBWindow::TSelectFileDBWindow(TSelectFileDBPresenter& Presenter, QWid
   all->addStretch(1);
   all->addLayout(buttons);
   resize(460, 130);
+  InstallFormPlacement(*this, "TFormSelectFileDB");
 }
 
 TMemoryAvailableWindow::TMemoryAvailableWindow(std::unique_ptr<TMemoryAvailablePresenter> Presenter, QWidget* Parent)
@@ -107,6 +109,7 @@ TMemoryAvailableWindow::TMemoryAvailableWindow(std::unique_ptr<TMemoryAvailableP
   grid->setColumnStretch(2, 1);
   FPresenter->OnRefresh = [this] { ShowValues(); };
   resize(430, 160);
+  InstallFormPlacement(*this, "TFormMemoryAvailable");
 }
 
 TMemoryAvailableWindow::~TMemoryAvailableWindow() {

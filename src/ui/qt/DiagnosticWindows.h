@@ -5,7 +5,9 @@
 // Object names: "SelectFileDB" with "Label1", "ButtonedEdit1", "CheckBox1",
 // "bOK", "bCancel"; "MemoryAvailable" with "LabelPhisicalMemory",
 // "LabelVirtualMemory", "LabelDIskSpace", "MinPhisic", "MinVirtual",
-// "Drive".
+// "Drive". Both open where the user left them (the sections
+// "Software\ZAVEK\TFormSelectFileDB" and "...\TFormMemoryAvailable" of the
+// user's settings file).
 #include <memory>
 #include <string>
 

@@ -5,8 +5,10 @@
 #include "platform/MessageQueue.h"
 #include "services/Dialogs.h"
 #include "services/IniStore.h"
+#include "services/LibraryLoad.h"
 #include "ui/presenters/Look.h"
 #include "ui/qt/EditorWindows.h"
+#include "ui/qt/ErrorReportWindow.h"
 #include "ui/qt/PickerWindows.h"
 #include "ui/qt/QtLook.h"
 #include "ui/qt/QueueWake.h"
@@ -38,10 +40,13 @@ TGuiApplication::TGuiApplication(int& argc, char** argv) : FApp(std::make_unique
   FPreviousWorkAnimate = SetWorkAnimateHook(&FWorkAnimate);
   FPreviousSectionsDialog = SetDatasetSectionsDialog(&QtDatasetSectionsDialog());
   FPreviousSynonymsEditor = SetKOFieldSynonymsEditor(&EditKOFieldSynonyms);
+  FPreviousErrorReport = SetErrorReportHook(&ShowMsgErrorReport);
 }
 
 TGuiApplication::~TGuiApplication() {
   StopWorkAnimate();
+  SetErrorReportHook(FPreviousErrorReport);
+  ReleaseMsgErrorReport();
   SetKOFieldSynonymsEditor(std::move(FPreviousSynonymsEditor));
   SetDatasetSectionsDialog(FPreviousSectionsDialog);
   SetWorkAnimateHook(FPreviousWorkAnimate);

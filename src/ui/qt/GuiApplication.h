@@ -1,12 +1,13 @@
 #pragma once
 // The one GUI application of a process that shows windows: the QApplication
 // with the program's look, the main thread's message queue served by its
-// event loop, the program's dialogs as Qt dialogs (with those the models
-// ask for: the sections of a new data set, the synonyms of a field), the wait animation drawn
-// in Qt and the presenters' services. The window program makes it when a
-// mode with windows starts, the offscreen test runner and the gallery before
-// their windows; a run without windows never makes it. Whatever it installs
-// it takes away again when it goes.
+// event loop, the program's dialogs as Qt dialogs (with those the models ask
+// for: the sections of a new data set, the synonyms of a field), the error
+// report for support that the log's developer block shows, the wait
+// animation drawn in Qt and the presenters' services. The window program
+// makes it when a mode with windows starts, the offscreen test runner and the
+// gallery before their windows; a run without windows never makes it.
+// Whatever it installs it takes away again when it goes.
 //
 //   TGuiApplication gui(argc, argv);   // lives as long as any window
 #include <memory>
@@ -14,6 +15,7 @@
 #include <QtWidgets/QApplication>
 
 #include "metadata/model/MDODatasetKOFields.h"
+#include "services/LibraryLoad.h"
 #include "ui/presenters/PresenterServices.h"
 #include "ui/qt/QtDialogPresenter.h"
 #include "ui/qt/QtServices.h"
@@ -52,6 +54,7 @@ class TGuiApplication {
   IWorkAnimateHook* FPreviousWorkAnimate = nullptr;
   IDatasetSectionsDialog* FPreviousSectionsDialog = nullptr;
   TKOFieldSynonymsEditor FPreviousSynonymsEditor;
+  TErrorReportHook FPreviousErrorReport = nullptr;
 
   TSystemClock FClock;
   TQtScheduler FScheduler;

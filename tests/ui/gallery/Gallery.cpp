@@ -18,7 +18,9 @@
 #include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
 #include "logging/Logger2.h"
@@ -35,6 +37,10 @@
 #include "project/VarList.h"
 #include "ui/qt/DiagnosticWindows.h"
 #include "ui/qt/EditorWindows.h"
+#include "ui/qt/ErrorReportWindow.h"
+#include "ui/qt/EditorStylesQt.h"
+#include "ui/qt/InplaceComboPanel.h"
+#include "ui/qt/RowsModel.h"
 #include "ui/qt/MsgBoxWindow.h"
 #include "ui/qt/PickerWindows.h"
 #include "ui/qt/PopupEditors.h"
@@ -96,6 +102,46 @@ void FillGalleryDataSets(TMDProject& project) {
     ds.SetMDCaption(caption);
   }
 }
+
+// The shared styles of the editor's lists, one row each, the pictures of
+// the lists and the entries of the two image combos.
+class TStyleRows final : public TFlatViewRows {
+ public:
+  struct TRow {
+    std::string Name, Sample;
+    const TCellStyle* Style = nullptr;
+    int Icon = -1;
+  };
+  TStyleRows() {
+    for (const TCellStyle& s : CellStyles()) FRows.push_back({s.Name, "KO_ACC: правило RULE3", &s});
+    for (int i = 1; i <= kArrowPictureCount; ++i)
+      FRows.push_back({"cxImageCollectionListArrow " + std::to_string(i),
+                       i == 4  ? std::string("связь операций другого вида")
+                       : i < 4 ? "связь операций вида " + std::to_string(i == 2 ? 1 : i == 1 ? 2 : i)
+                               : std::string("состояние"),
+                       nullptr, i});
+    for (const TImageComboItem& c : ConstantTypeItems())
+      FRows.push_back({"ImageComboBoxItem1 " + std::to_string(c.Value), c.Description});
+    for (const TImageComboItem& c : RuleCriticalityItems())
+      FRows.push_back({"ImageComboBoxCritical " + std::to_string(c.Value), c.Description});
+  }
+  int FlatCount() const override { return static_cast<int>(FRows.size()); }
+  int ColumnCount() const override { return 2; }
+  TViewColumn Column(int c) const override { return {c == 0 ? "Элемент dmStyle" : "Как выглядит", caLeft, c == 0 ? 250 : 0}; }
+  std::string Text(TRowKey r, int c) const override { return c == 0 ? At(r).Name : At(r).Sample; }
+  std::optional<TRgb> Foreground(TRowKey r, int c) const override {
+    return c == 1 && At(r).Style ? At(r).Style->TextColor : std::nullopt;
+  }
+  std::optional<TRgb> Background(TRowKey r, int c) const override {
+    return c == 1 && At(r).Style ? At(r).Style->Background : std::nullopt;
+  }
+  bool Bold(TRowKey r, int c) const override { return c == 1 && At(r).Style && At(r).Style->Bold; }
+  int IconId(TRowKey r, int c) const override { return c == 1 ? At(r).Icon : -1; }
+
+ private:
+  const TRow& At(TRowKey r) const { return FRows[static_cast<size_t>(IndexOfKey(r))]; }
+  std::vector<TRow> FRows;
+};
 
 std::vector<TShot> Shots() {
   return {
@@ -169,6 +215,17 @@ std::vector<TShot> Shots() {
          w->Open(std::make_unique<TDropFormPresenter>(combo), QPoint(0, 0), 280);
          return w;
        }},
+      {"InplaceEditorComboBox",
+       [](auto& holder) -> QWidget* {
+         auto* p = Keep<TPresenterHolder<TInplaceEditorComboBoxPresenter>>(holder);
+         p->Presenter.InitPopupPanelComboBox("Поле набора данных", true, true);
+         for (const char* f : {"CL_NAME", "CL_DATE", "CL_INN", "CL_RESIDENT", "ACC_NUM", "ACC_SUM"})
+           p->Presenter.AddRow(f);
+         auto* w = Keep<TInplaceComboPanel>(holder, p->Presenter);
+         w->Popup(QPoint(0, 0), 260);
+         p->Presenter.SetSelected({1, 4});
+         return w;
+       }},
       {"SynonymEdit",
        [](auto& holder) -> QWidget* {
          static TMDODatasetKOField field(nullptr);
@@ -233,6 +290,33 @@ std::vector<TShot> Shots() {
          m.CustomButtons = {{"Сохранить проект и перезагрузить", 100, true},
                             {"Продолжить без перезагрузки", 101, false}};
          return Keep<TTaskDialogWindow>(holder, m);
+       }},
+      {"ErrorReport",
+       [](auto& holder) -> QWidget* {
+         static test::TManualClock clock;
+         static test::TFakeDesktop desktop;
+         static TProgramErrorReportLog log;
+         static TShellZipPacker packer;
+         auto* p = Keep<TPresenterHolder<TMsgErrorReportPresenter>>(
+             holder, clock, desktop, log, packer, TErrorReportPlaces{}, kDefaultSupportAddress);
+         p->Presenter.Show("Сбой выполнения операции 2 (КОНВ) набора данных \"KO_ACC\".\r\n"
+                           "Ошибка чтения блока данных файла \"ACC_20250301.TXT\": запись 18311 обрывается "
+                           "до конца последнего поля.",
+                           "Ошибка");
+         return Keep<TMsgErrorReportWindow>(holder, p->Presenter);
+       }},
+      {"EditorStyles",
+       [](auto& holder) -> QWidget* {
+         auto* rows = Keep<TPresenterHolder<TStyleRows>>(holder);
+         auto* model = Keep<TRowsModel>(holder, rows->Presenter);
+         model->SetIcons(ArrowPictures());
+         auto* view = Keep<QTreeView>(holder);
+         view->setRootIsDecorated(false);
+         view->setModel(model);
+         view->header()->resizeSection(0, 250);
+         view->resize(900, 380);
+         view->setCurrentIndex({});
+         return view;
        }},
       {"TextEditor",
        [](auto& holder) -> QWidget* {

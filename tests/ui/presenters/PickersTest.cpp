@@ -3,6 +3,8 @@
 // check list and the in-place drop-down panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -171,6 +173,39 @@ TEST(InplaceEditorComboBox, OkNeedsASelectionAndEveryButtonClosesTheDropDown) {
   panel.InitPopupPanelComboBox("Другое", false, true);
   EXPECT_EQ(panel.FlatCount(), 0);
   EXPECT_TRUE(panel.MultiSelect());
+}
+
+TEST(InplaceEditorComboBox, TicksPickRowsOneOrSeveralAsThePanelAllows) {
+  struct Case {
+    bool multi;
+    std::vector<int> ticked;  // rows ticked in turn
+    std::vector<int> picked;
+  };
+  const Case cases[] = {{false, {0, 2}, {2}}, {true, {0, 2}, {0, 2}}, {true, {2, 0, 2}, {0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.multi ? "several" : "one");
+    TInplaceEditorComboBoxPresenter panel;
+    panel.InitPopupPanelComboBox("Поля", true, c.multi);
+    for (const char* f : {"CL_NAME", "CL_DATE", "CL_SUM"}) panel.AddRow(f);
+    std::set<int> seen;
+    for (int r : c.ticked) {
+      const bool on = !seen.count(r);
+      if (on)
+        seen.insert(r);
+      else
+        seen.erase(r);
+      EXPECT_TRUE(panel.SetCheck(panel.Row(kRootRow, r), 0, on));
+    }
+    EXPECT_EQ(panel.Selected(), c.picked);
+    for (int r = 0; r < 3; ++r)
+      EXPECT_EQ(panel.Check(panel.Row(kRootRow, r), 0),
+                std::count(c.picked.begin(), c.picked.end(), r) ? ccChecked : ccUnchecked);
+  }
+  TInplaceEditorComboBoxPresenter plain;
+  plain.InitPopupPanelComboBox("Поля", false, false);
+  plain.AddRow("CL_NAME");
+  EXPECT_EQ(plain.Check(plain.Row(kRootRow, 0), 0), ccNone);
+  EXPECT_FALSE(plain.SetCheck(plain.Row(kRootRow, 0), 0, true));
 }
 
 }  // namespace

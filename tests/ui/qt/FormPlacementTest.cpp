@@ -1,0 +1,81 @@
+// The small windows open where the user left them.
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QApplication>
+
+#include "QtTestSupport.h"
+#include "platform/Seam.h"
+#include "ui/presenters/FakeServices.h"
+#include "ui/qt/DialogHost.h"
+#include "ui/qt/DiagnosticWindows.h"
+#include "ui/qt/FormPlacementFilter.h"
+
+namespace zavek {
+namespace {
+
+using test::ClickButton;
+
+struct TPlacementServices {
+  TPlacementServices() {
+    Services.Clock = &Clock;
+    Services.Scheduler = &Clock;
+    Services.UserSettings = &Settings;
+  }
+  test::TManualClock Clock;
+  test::TMemorySettings Settings;
+  TPresenterServices Services = ProgramPresenterServices();
+  TScopedInstall<TPresenterServices*> Installed{&SetProgramPresenterServices, &Services};
+};
+
+TEST(FormPlacementWindow, TheMemoryWindowReopensWhereItWasClosed) {
+  TPlacementServices fixed;
+  TMemoryAvailableWindow* w = ShowMemoryAvailable();
+  w->move(120, 90);
+  w->resize(720, 240);
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(fixed.Settings.Values.at("Software\\ZAVEK\\TFormMemoryAvailable/Width"), "720");
+  TMemoryAvailableWindow* again = ShowMemoryAvailable();
+  EXPECT_NE(again, nullptr);
+  EXPECT_EQ(again->pos(), QPoint(120, 90));
+  EXPECT_EQ(again->size(), QSize(720, 240));
+  again->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(FormPlacementWindow, APlaceOffEveryScreenIsNotTaken) {
+  TPlacementServices fixed;
+  QWidget window;
+  window.resize(300, 200);
+  const QPoint start = window.pos();
+  fixed.Settings.Values = {{"Software\\ZAVEK\\TOffScreen/Left", "40000"},
+                           {"Software\\ZAVEK\\TOffScreen/Top", "40000"},
+                           {"Software\\ZAVEK\\TOffScreen/Width", "350"},
+                           {"Software\\ZAVEK\\TOffScreen/Height", "250"}};
+  InstallFormPlacement(window, "TOffScreen");
+  window.show();
+  EXPECT_EQ(window.pos(), start);
+  EXPECT_EQ(window.size(), QSize(300, 200));
+}
+
+TEST(FormPlacementWindow, TheDatabaseSettingsChoiceKeepsItsPlaceAcrossShowings) {
+  test::TCurrentProject current;
+  TPlacementServices fixed;
+  QPoint seen;
+  bool first = true;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    if (first) {
+      d.move(60, 70);
+      first = false;
+    }
+    seen = d.pos();
+    ClickButton(d, "bCancel");
+  });
+  SelectDBSettingsFile();
+  SelectDBSettingsFile();
+  EXPECT_EQ(seen, QPoint(60, 70));
+  EXPECT_EQ(fixed.Settings.Values.at("Software\\ZAVEK\\TFormSelectFileDB/Left"), "60");
+}
+
+}  // namespace
+}  // namespace zavek
