@@ -43,6 +43,7 @@
 // >= 0.75 x min(cores, 8) times -MTHROFF, also at ten times the size; peak
 // memory flat in the file size.
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -433,7 +434,21 @@ struct TDelivery {
   // program that run together need folders of their own (a second copy
   // started from the same folder finds its log taken and stops).
   fs::path Program;
+  int Core = -1;  // >= 0: the program's run is kept to that core
 };
+
+// The k-th core this process may run on (the bench is started under
+// taskset): copies started together each get a core of their own, since a
+// single-threaded run binds its computing thread to one core, the same one
+// in every copy, which would run them one after the other.
+int CoreOf(int k) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return -1;
+  for (int c = 0, seen = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &set) && seen++ == k) return c;
+  return -1;
+}
 
 void WriteParameters(const TSettings& s, const TDelivery& d, bool xml) {
   const std::vector<std::pair<const char*, const char*>> cfgs =
@@ -484,32 +499,38 @@ std::vector<fs::path> ProgramCopies(const TSettings& s, int n) {
 
 std::vector<TDelivery> Slice(const TSettings& s, const TDelivery& d, bool xml, int n,
                              const std::vector<fs::path>& programs) {
-  const std::string all = ReadWholeFile((d.Folder / d.File).string());
-  std::vector<size_t> starts;  // of every line
-  for (size_t at = 0; at < all.size(); at = all.find('\n', at) + 1) {
-    starts.push_back(at);
-    if (all.find('\n', at) == std::string::npos) break;
-  }
-  starts.push_back(all.size());
-  const size_t lines = starts.size() - 1, head = xml ? 3 : 1, tail = xml ? 2 : 0;
-  const size_t records = lines - head - tail;
-  const std::string opening = all.substr(0, starts[head]);
-  const std::string closing = all.substr(starts[lines - tail]);
+  // Line by line, not the file at once: a child inherits its parent's peak
+  // resident set, and the peaks measured after this would be the bench's.
+  const size_t head = xml ? 3 : 1, tail = xml ? 2 : 0;
+  std::ifstream in(d.Folder / d.File, std::ios::binary);
+  std::string line, opening;
+  for (size_t i = 0; i < head && std::getline(in, line); ++i) opening += line + "\n";
+  const int64_t records = d.Records;
   std::vector<TDelivery> slices;
+  std::ofstream out;
+  int64_t written = 0;  // records copied so far
   for (int k = 0; k < n; ++k) {
     TDelivery p;
     p.Folder = d.Folder / ("slice_" + std::to_string(k));
     p.File = d.File;
     p.Program = programs[static_cast<size_t>(k)];
+    p.Core = CoreOf(k);
     fs::create_directories(p.Folder);
     WriteParameters(s, p, xml);
-    const size_t from = head + records * static_cast<size_t>(k) / static_cast<size_t>(n);
-    const size_t to = head + records * static_cast<size_t>(k + 1) / static_cast<size_t>(n);
-    const std::string body = all.substr(starts[from], starts[to] - starts[from]);
-    WriteFileAtomic((p.Folder / p.File).string(), opening + body + closing);
-    p.Records = static_cast<int64_t>(to - from);
-    p.Mb = static_cast<double>(opening.size() + body.size() + closing.size()) / 1e6;
+    out.open(p.Folder / p.File, std::ios::binary | std::ios::trunc);
+    out << opening;
+    const int64_t to = records * (k + 1) / n;
+    p.Records = to - written;
+    for (; written < to && std::getline(in, line); ++written) out << line << "\n";
+    out.close();
     slices.push_back(std::move(p));
+  }
+  // The closing lines stand behind the records: every slice gets them.
+  std::string closing;
+  for (size_t i = 0; i < tail && std::getline(in, line); ++i) closing += line + "\n";
+  for (TDelivery& p : slices) {
+    std::ofstream(p.Folder / p.File, std::ios::binary | std::ios::app) << closing;
+    p.Mb = static_cast<double>(fs::file_size(p.Folder / p.File)) / 1e6;
   }
   return slices;
 }
@@ -541,7 +562,8 @@ TChecker Zavek(const TSettings& s, bool workers, int core = -1, const std::strin
   return {name, [zavek = s.Zavek.string(), keys, core, params](const TDelivery& d) {
             std::vector<std::string> argv = {d.Program.empty() ? zavek : d.Program.string(), "-AUTO", "-INI",
                                              (d.Folder / params).string()};
-            if (core >= 0) argv.insert(argv.begin(), {"taskset", "-c", std::to_string(core)});
+            const int keep = core >= 0 ? core : d.Core;
+            if (keep >= 0) argv.insert(argv.begin(), {"taskset", "-c", std::to_string(keep)});
             argv.insert(argv.end(), keys.begin(), keys.end());
             fs::remove_all(d.Folder / "out");
             TRun r = RunChild(argv, d.Folder);
