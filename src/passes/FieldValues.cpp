@@ -927,9 +927,8 @@ void TDSFieldValues::CopyOutputTexts(TMDODatasetField& F) {
   // No writer reads the file texts of this record: the copy is skipped
   // unless the replacement of delimiters in it would report a finding.
   const bool copyIdle = !fFileTexts && (!fIsText || D.DelimChangeValue.empty() || fDelims.empty());
-  if ((od == odrFile || od == odrTable) && copyIdle) {
-    // nothing to build
-  } else if (od == odrFile || od == odrTable) {
+  const bool fileOut = od == odrFile || od == odrTable;
+  if (fileOut && !copyIdle) {
     char* o = F.ValueStrOutNotDB.data();
     int len = std::clamp(F.ValueStrOutLen, 0, kBuff - 1);
     std::memcpy(o, F.ValueStrOut.data(), static_cast<size_t>(len));
@@ -956,7 +955,7 @@ void TDSFieldValues::CopyOutputTexts(TMDODatasetField& F) {
       }
     }
     F.ValueStrOutNotDBLen = len;
-  } else if (!F.FieldIsNone && F.ValueStrOutLenDB == 0 && F.ValueStrOutLen > 0) {
+  } else if (!fileOut && !F.FieldIsNone && F.ValueStrOutLenDB == 0 && F.ValueStrOutLen > 0) {
     SetOutDB(F, F.ValueStrOut.data(), F.ValueStrOutLen);
   }
   if (fEnv.IsJoin && F.PFieldKOInfoActive && F.PFieldKOInfoActive->FieldKO)
