@@ -23,12 +23,16 @@
 #include "project/sessionside/SessionAdapters.h"
 #include "vocabulary/RunVocabulary.h"
 #include "carriers/CarrierClasses.h"
+#include "database/DBBlockDataWriter.h"
+#include "database/DBStatementRunner.h"
+#include "session/SessionSeams.h"
 #include "reports/SessionReports.h"
 #include "rules/ModelEngine.h"
 #include "runtime/MDEOperations.h"
 #include "index/IndexesManager.h"
 #include "runtime/TableFileManager.h"
 #include "services/AppParams.h"
+#include "services/IniStore.h"
 #include "services/ZavekLog.h"
 
 namespace zavek {
@@ -101,14 +105,20 @@ void ProgramServicesInstall() {
   InstallSessionReports();
   // A run loads its CFG into the control project, which writes the run's CFG copy.
   SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
-  // The database writer (database/DBBlockDataWriter.h) is not installed yet:
-  // its seam of the database description (SetDBWriteSeam with
-  // DBWriterSeam()), the look-ups' writer (SetStatementRunnerFactory with
-  // DBWriterStatementRunnerFactory()) and the session's upload (TDBUpload in
-  // TSessionServices::DBUpload) come here together with the preparation of
-  // a run's tables and the block loads. Installed before them, a run would
-  // report a connected database that then receives none of its rows; until
-  // then runs keep NoDBUpload().
+  // The inspection's database: the connection test of the database
+  // description, the look-ups of the load model and the session's upload
+  // (the run's tables, the block loads, the questions before a session).
+  SetDBWriteSeam(DBWriterSeam());
+  SetStatementRunnerFactory(DBWriterStatementRunnerFactory());
+  static TDBUpload upload;
+  SessionServices().DBUpload = &upload;
+  // The installation's database settings: the Oracle driver, the share an
+  // MS SQL Server reads the block files from, the PostgreSQL loader.
+  try {
+    ApplyDatabaseSettings(TIniStore::Load(ProgramFolder() + "zavek.ini"));
+  } catch (const std::exception& e) {
+    LogMsg(WrapMessage("Настройки БД из zavek.ini не прочитаны.", e.what()));
+  }
 }
 
 TMTEEnvironment ProgramMTEEnvironment() { return {{}, &CurrentProjectMTEAutoFlags, 0}; }

@@ -24,6 +24,7 @@
 //     protocols            TSessionServices TableReport, ReportsNew; SetReportStreamFactory
 //                          (InstallSessionReports)
 //     batch project        SetAppProjectFactory
+//     database             SetDBWriteSeam, SetStatementRunnerFactory, TSessionServices DBUpload
 //   InitProgramEnvironment: the program's pipeline settings (MTEParamsCreate
 //     with ProgramMTEEnvironment).
 //   RunProgram: the program's dialogs (InstallProgramDialogs: SetDialogPresenter).
@@ -32,7 +33,7 @@
 //     (InstallProgramDialogs), SetMainThreadQueue, SetWorkAnimateHook and
 //     SetProgramPresenterServices.
 // Not installed by the batch program (the window program and the database
-// install them when they come): SetDBWriteSeam, SetProjectMetadataFolderSource,
+// install them when they come): SetProjectMetadataFolderSource,
 // SetCurrentProjectCfgPathSource, SetDatasetSectionsDialog, SetMDWaitIndicator,
 // SetTableMessagesHook, SetKOFieldSynonymsEditor,
 // SetProjectOperationModesSink, SetProjectApplication,

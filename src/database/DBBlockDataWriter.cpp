@@ -8,6 +8,8 @@
 #include "metadata/cfg/ClassFixedError.h"
 #include "metadata/model/MDOMetadata.h"
 #include "platform/AsciiCase.h"
+#include "project/Project.h"
+#include "project/ProjectApplication.h"
 #include "platform/Cp1251.h"
 #include "platform/DialogPresenter.h"
 #include "platform/Exception.h"
@@ -20,6 +22,7 @@
 #include "platform/StrFormat.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
+#include "services/IniStore.h"
 #include "services/SharedHelpers.h"
 #include "services/ZavekLog.h"
 #include "vocabulary/Exceptions.h"
@@ -29,6 +32,14 @@ namespace zavek {
 namespace {
 
 TSeam<std::string> gOracleDriver;
+TSeam<std::string> gBulkInsertServerTempDir;
+TSeam<TPgLoadMode> gPgLoadMode;
+TSeam<TCfgHashSource> gCfgHashSource;
+
+// Only one writer at a time reads a load model into the process-wide
+// settings and takes its own copies of the tables from them: the computing
+// threads make their writers side by side.
+std::mutex gModelLoadLock;
 
 // The server a connection failure names when the model names none.
 constexpr const char* kNoServerNamed = "(не указан)";
@@ -45,10 +56,6 @@ static_assert(estBeforeTable == 0 && estAfterTable == 1 && estBeforeLoad == 2 &&
 
 void AddToErrorList(const std::string& text, const std::string& className) {
   if (IClassFixedError* list = ErrorListFromBD()) list->Add(text, className);
-}
-
-[[noreturn]] void RaiseNotBuilt(const char* method) {
-  throw Exception(StrFormat("Операция TDBBlockDataWriter.%s() в этой сборке программы недоступна.", method));
 }
 
 bool IsServiceTable(const std::string& Postfix) {
@@ -71,6 +78,24 @@ void CopyFileNoReplace(const std::string& from, const std::string& to) {
 
 std::string SetOracleOdbcDriver(std::string driver) { return gOracleDriver.Exchange(std::move(driver)); }
 std::string OracleOdbcDriver() { return gOracleDriver.Get(); }
+std::string SetBulkInsertServerTempDir(std::string folder) { return gBulkInsertServerTempDir.Exchange(std::move(folder)); }
+std::string BulkInsertServerTempDir() { return gBulkInsertServerTempDir.Get(); }
+TPgLoadMode SetPgLoadMode(TPgLoadMode mode) { return gPgLoadMode.Exchange(mode); }
+TPgLoadMode PgLoadMode() { return gPgLoadMode.Get(); }
+TCfgHashSource SetCfgHashSource(TCfgHashSource source) { return gCfgHashSource.Exchange(std::move(source)); }
+void ApplyDatabaseSettings(const TIniStore& Ini) {
+  constexpr const char* kSection = "Database";
+  if (const auto v = Ini.Read(kSection, "OracleOdbcDriver")) SetOracleOdbcDriver(Cp1251ToUtf8(*v));
+  if (const auto v = Ini.Read(kSection, "BulkInsertServerTempDir")) SetBulkInsertServerTempDir(Cp1251ToUtf8(*v));
+  if (const auto v = Ini.Read(kSection, "PgLoadMode"))
+    SetPgLoadMode(AsciiSameText(*v, "Server") ? TPgLoadMode::Server : TPgLoadMode::Client);
+}
+
+std::string CurrentCfgHash() {
+  if (const TCfgHashSource source = gCfgHashSource.Get()) return source();
+  const TMDProject* project = CurrentProject();
+  return project ? project->HashCfgFileInClass() : std::string();
+}
 
 // ---- Construction
 
@@ -87,6 +112,7 @@ TDBBlockDataWriter::TDBBlockDataWriter(bool NeedCreateFmt, std::unique_ptr<IDbCo
   if (!MakeFolders(folder, error))
     throw Exception(WrapMessage(StrFormat("Не удалось создать каталог \"%s\".", folder.c_str()), error));
   FMessageDataDir = folder;
+  WriteServiceFormatFiles();
 }
 
 TDBBlockDataWriter::~TDBBlockDataWriter() {
@@ -124,8 +150,10 @@ void TDBBlockDataWriter::Init(const TMDODBWriteInfo& DBWriteInfo, bool ForceInit
   else if (!IsAbsolutePath(name))
     path = ExpandRelativePath(ProgramFolder(), name);
   if (!IsExistingFile(path)) return;
-  FMetaDBInfo->LoadFromFile(path, ForceInitTables || fIsWorkingWriter);
+  std::lock_guard lock(gModelLoadLock);
+  if (!FMetaDBInfo->LoadFromFile(path, ForceInitTables || fIsWorkingWriter)) return;
   FMetaDB_XMLFileName = path;
+  FMetaDBInfo->UseOwnTables();
 }
 
 // ---- Connection
@@ -306,6 +334,28 @@ void TDBBlockDataWriter::RunDDL(const std::string& sql, const char* method) {
   }
 }
 
+int64_t TDBBlockDataWriter::RunBound(const std::string& sql, const std::vector<TDbParam>& params) {
+  CheckConnection(false);
+  try {
+    return FConnection->Execute(sql, params);
+  } catch (const EDbError& e) {
+    FLastError = Scrubbed(e.what());
+    AddToErrorList(FLastError, "ESQLBDException");
+    throw ESQLBDException(FLastError);
+  }
+}
+
+std::unique_ptr<IDbResult> TDBBlockDataWriter::OpenBound(const std::string& sql, const std::vector<TDbParam>& params) {
+  CheckConnection(false);
+  try {
+    return FConnection->Open(sql, params);
+  } catch (const EDbError& e) {
+    FLastError = Scrubbed(e.what());
+    AddToErrorList(FLastError, "ESQLBDException");
+    throw ESQLBDException(FLastError);
+  }
+}
+
 void TDBBlockDataWriter::CreateTable(const TMDBTable& MDBTable, const std::string& Postfix) {
   std::string sql;
   try {
@@ -405,10 +455,6 @@ bool TDBBlockDataWriter::CheckOperationModes(TMDOMetadata& Metadata) {
          m.FlagBadFile == fbfSetOn || m.FlagExclFile == fxfSetOn;
 }
 
-void TDBBlockDataWriter::PrepareDB(TMDOMetadata&, TMDEOperation&) { RaiseNotBuilt("PrepareDB"); }
-void TDBBlockDataWriter::UnPrepareDB(TMDOMetadata&, TMDEOperation&) { RaiseNotBuilt("UnPrepareDB"); }
-void TDBBlockDataWriter::ExtractBlockData(const TDBBlockData&) { RaiseNotBuilt("ExtractBlockData"); }
-void TDBBlockDataWriter::DBBlockInsert() { RaiseNotBuilt("DBBlockInsert"); }
 
 // ---- The upload and the seams
 
@@ -416,7 +462,6 @@ std::unique_ptr<IDBBlockDataWriter> TDBUpload::Create(bool NeedCreateFmt) {
   return std::make_unique<TDBBlockDataWriter>(NeedCreateFmt, FConnections());
 }
 
-bool TDBUpload::CheckDBImportCondition(TMetadataTAMBRIX&, std::string&) { RaiseNotBuilt("CheckDBImportCondition"); }
 
 TDBWriteSeam DBWriterSeam(TDbConnectionFactory Connections) {
   TDBWriteSeam seam;
@@ -424,6 +469,10 @@ TDBWriteSeam DBWriterSeam(TDbConnectionFactory Connections) {
     TDBBlockDataWriter writer(false, Connections());
     writer.Init(Info, false);
     if (!writer.CheckConnection(true)) throw ESQLBDException(writer.LastError());
+    // The run's view of the database is the test's answer: a failure has
+    // cleared it, a success sets it, and the questions, the block loads
+    // and the dropping of empty tables follow it.
+    GetAppParams().SetisConnectedToDB(true);
     return true;
   };
   seam.ClearAutomationSettings = [Connections] {

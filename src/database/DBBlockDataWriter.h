@@ -27,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "database/DBStatementRunner.h"
 #include "database/MetaDBInfo.h"
@@ -37,6 +38,7 @@
 
 namespace zavek {
 
+class TIniStore;
 class TMDOMetadata;
 
 // The ODBC driver that serves Oracle on this machine: a setting of the
@@ -44,6 +46,32 @@ class TMDOMetadata;
 // Returns the setting it replaces.
 std::string SetOracleOdbcDriver(std::string driver);
 std::string OracleOdbcDriver();
+
+// The folder under which an MS SQL Server sees the program's "Temp/" (a
+// server on another machine reads the block files through a share); empty:
+// the same path as here. Returns the setting it replaces.
+std::string SetBulkInsertServerTempDir(std::string folder);
+std::string BulkInsertServerTempDir();
+
+// How a PostgreSQL model's blocks are loaded: by psql "\copy" on this
+// machine (the client mode, the default), or by COPY on the writer's
+// connection, the server reading the block files itself.
+enum class TPgLoadMode : uint8_t { Client, Server };
+TPgLoadMode SetPgLoadMode(TPgLoadMode mode);
+TPgLoadMode PgLoadMode();
+
+// Takes the three settings above from the installation's settings file,
+// section "Database": "OracleOdbcDriver", "BulkInsertServerTempDir" and
+// "PgLoadMode" ("Server" for the server mode, anything else the client
+// mode); a key that is absent leaves its setting as it is.
+void ApplyDatabaseSettings(const TIniStore& Ini);
+
+// The CFG hash the message catalogue is kept under: the project's hash of
+// its loaded CFG unless another source is installed.
+using TCfgHashSource = std::function<std::string()>;
+TCfgHashSource SetCfgHashSource(TCfgHashSource source);
+std::string CurrentCfgHash();
+
 
 // One level's statement and what it gave.
 struct TDBQuery {
@@ -149,12 +177,55 @@ class TDBBlockDataWriter final : public IDBBlockDataWriter {
   // The operation modes ask for rows that can go to a database.
   bool CheckOperationModes(TMDOMetadata& Metadata) override;
 
-  // ---- The run's preparation and the block upload: not in this build of
-  // the program; each raises its own "not available" text.
+  // ---- The run's preparation (on the control writer of an operation run)
+  // Work and service tables, the session's file rows and the message
+  // catalogue, when the modes ask for rows and the operation's first data
+  // set goes to the database. A PostgreSQL model refuses delimiters its
+  // loader cannot take before any statement runs.
   void PrepareDB(TMDOMetadata& Metadata, TMDEOperation& Operation) override;
+  // Drops the tables that stayed empty (DropIfEmpty) while connected.
   void UnPrepareDB(TMDOMetadata& Metadata, TMDEOperation& Operation) override;
+  // Creates the two catalogue tables, and drops and creates, creates or
+  // clears the five tables of each table name the files give.
+  void ClearDBData(TMDEOperation& Operation);
+  // One row per file of the first external data set (and in
+  // "ZVK_FilesInSession" when it exists), one per archive.
+  void ImportFilesInfo(TMDEOperation& Operation);
+  // Looks this CFG's message ids up in "ZVK_MESSAGES", or inserts the
+  // catalogue and keeps the new ids.
+  void PrepareErrorsSprav(TMDOMetadata& Metadata);
+  void DropEmptyTables(TMDEOperation& Operation);
+  // Stores the CFG file in "ZVK_CFG_Files" when it exists; the new row's id,
+  // -1 when the table is not there (and for Oracle, whose service-table
+  // statements never run, as for the catalogue and "ZVK_FilesInSession").
+  int64_t InsertCFGToDB(const std::string& FileName);
+  // Signature rows reach no table in this build.
+  void InsertErrorDSToDB(int32_t, const std::string&, const std::string&, const std::string&, int32_t) {}
+
+  // ---- The block upload (on the working writer of a computing thread)
+  // Writes the block's normal, rejected and excluded rows and their format
+  // files into a new block folder under "Temp/".
   void ExtractBlockData(const TDBBlockData& Block) override;
+  // Loads each kind the block has, then removes the block folder; a failure
+  // keeps the folder and loads no later kind. Without a connected database
+  // the folder is removed and nothing is loaded.
   void DBBlockInsert() override;
+  void MSSQLBlockInsert(const std::string& Postfix);
+  void OraBlockInsert(const std::string& Postfix);
+  void PgBlockInsert(const std::string& Postfix);
+  // The service-row loads of the message folder's data files.
+  void MSSQLBlockInsert_ZQV_DS_MESSAGE();
+  void MSSQLBlockInsert_ZQV_Signatures();
+  // The block folder of the last extraction (with its delimiter); the date
+  // order worked out for the writer.
+  const std::string& BIDataDir() const { return FBIDataDir; }
+  const std::string& FormatDate() const { return fFormatDate; }
+  bool ExistInsertData() const { return FExistInsertData; }
+  bool ExistInsertDataBad() const { return FExistInsertDataBad; }
+  bool ExistInsertDataExcl() const { return FExistInsertDataExcl; }
+  // How the last PostgreSQL load of a kind went in: straight into the table
+  // or through the writer's staging table.
+  bool LastPgLoadDirect() const { return FLastPgLoadDirect; }
 
  private:
   class TWriterStatements final : public IDBStatementRunner {
@@ -177,6 +248,39 @@ class TDBBlockDataWriter final : public IDBBlockDataWriter {
   // Runs one DDL text through the connection; a failure goes to the list
   // and raises the method's text with the driver's below.
   void RunDDL(const std::string& sql, const char* method);
+  // A statement with bound values; a failure goes to the list and raises
+  // ESQLBDException with the driver's text.
+  int64_t RunBound(const std::string& sql, const std::vector<TDbParam>& params);
+  std::unique_ptr<IDbResult> OpenBound(const std::string& sql, const std::vector<TDbParam>& params);
+  // The first data set of the operation and its table when it goes to the
+  // database; null otherwise.
+  TMDBTable* TableOfOperation(TMDEOperation& Operation, std::string* DataSetId = nullptr);
+  // The delimiters of the data set that the PostgreSQL loader cannot take
+  // raise our message.
+  void CheckPgDelimiters(const TMDODataset& DataSet) const;
+  // The service-row load of a table from the message folder.
+  void ServiceBlockInsert(const char* Table);
+  // Writes the service format files into the message folder.
+  void WriteServiceFormatFiles();
+  // The block folder and what it holds go.
+  void RemoveBlockFolder();
+  // The file a loader reads and the COPY of one kind.
+  std::string BlockFile(const std::string& Postfix) const;
+  std::string PgCopyStatement(const std::string& Table, const std::string& Columns, const std::string& File,
+                              bool Client) const;
+  // Runs psql with the COPY statement; the rows it reports.
+  int64_t RunPsqlCopy(const std::string& CopyStatement);
+
+  // One kind of a block's rows as the PostgreSQL loader takes them.
+  struct TPgKindPlan {
+    std::string Postfix;
+    // The table's columns in the file's field order ("" for a field the
+    // table has no column for).
+    std::vector<std::string> Columns;
+    // The types of the fields, for the staging conversions.
+    std::vector<enumTypeField> Types;
+  };
+  std::vector<TPgKindPlan> FPgPlans;
 
   bool fIsWorkingWriter;
   std::string FMetaDB_XMLFileName;
@@ -194,14 +298,29 @@ class TDBBlockDataWriter final : public IDBBlockDataWriter {
   std::string fMetaDB_XML;
   std::string FLastError;
   TWriterStatements FStatements{*this};
+  // The block upload.
+  std::string fFormatDate;
+  std::string FBIDataDir;
+  bool FExistInsertData = false;
+  bool FExistInsertDataBad = false;
+  bool FExistInsertDataExcl = false;
+  // The data set of the last block, for the PostgreSQL loader.
+  enumPageCode FBlockPageCode = pcWIN1251;
+  char FBlockDelimiter = ';';
+  bool FLastPgLoadDirect = false;
 };
+
+// A list of a question before a session: the entries joined by ", ", and
+// once the text reaches 1400 characters with an entry that is not the last,
+// no further entry but " и некоторые другие".
+std::string DBImportListText(const std::vector<std::string>& Entries);
 
 // The upload as the session reaches it: writers over ODBC connections.
 class TDBUpload final : public IDBUpload {
  public:
   explicit TDBUpload(TDbConnectionFactory Connections = NewOdbcConnection) : FConnections(std::move(Connections)) {}
   std::unique_ptr<IDBBlockDataWriter> Create(bool NeedCreateFmt) override;
-  // Not in this build of the program: raises its "not available" text.
+  // The questions before a session (see DBImportCondition.cpp).
   bool CheckDBImportCondition(TMetadataTAMBRIX& Facade, std::string& ErrMsg) override;
 
  private:
@@ -210,7 +329,8 @@ class TDBUpload final : public IDBUpload {
 
 // What the database description of the metadata (TMDODBWriteInfo) asks of
 // the upload: the connection test is a control writer's CheckConnection
-// with AfterDisconect whose failure raises the writer's connection error;
+// with AfterDisconect whose failure raises the writer's connection error
+// (and clears the run's isConnectedToDB) and whose success sets it;
 // clearing an automation client's settings is ClearParams of the database
 // settings, then ClearSession of a control writer.
 TDBWriteSeam DBWriterSeam(TDbConnectionFactory Connections = NewOdbcConnection);

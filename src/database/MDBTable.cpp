@@ -283,6 +283,39 @@ std::string TMDBTable::SqlUpdateText(std::string_view SQL) const {
   return ExpandedTableName(std::string(SQL), {}, FCheckingNum, FKORegNum, FMacroParams);
 }
 
+void TMDBTable::AssignFrom(const TMDBTable& Source) {
+  SetId(Source.GetId());
+  SetMDName(Source.GetMDName());
+  FTablePrfx = Source.FTablePrfx;
+  FMacroParams = Source.FMacroParams;
+  FCreateSQL = Source.FCreateSQL;
+  FDBTableNameTempl = Source.FDBTableNameTempl;
+  FRecreate = Source.FRecreate;
+  FClearMode = Source.FClearMode;
+  FDropIfEmpty = Source.FDropIfEmpty;
+  FTableId = Source.FTableId;
+  FTableName = Source.FTableName;
+  FBadTableFieldsLen = Source.FBadTableFieldsLen;
+  FCheckingNum = Source.FCheckingNum;
+  FKORegNum = Source.FKORegNum;
+  FFieldDefs = Source.FFieldDefs;
+  FFieldDefsStr = Source.FFieldDefsStr;
+  fAppendData = Source.fAppendData;
+  FAfterCreateTable = Source.FAfterCreateTable;
+  FBeforeCreateTable = Source.FBeforeCreateTable;
+  FAfterAppendData = Source.FAfterAppendData;
+  FBeforeAppendData = Source.FBeforeAppendData;
+  FEditMode = Source.FEditMode;
+  FServerType = Source.FServerType;
+  FDialect = Source.FDialect;
+  FKeepNulls = Source.FKeepNulls;
+  FMaxErrors = Source.FMaxErrors;
+  FRowsPerBatch = Source.FRowsPerBatch;
+  FTabLock = Source.FTabLock;
+  FCharacterSet = Source.FCharacterSet;
+  FCorrected = Source.FCorrected;
+}
+
 std::string TMDBTable::TableFileName(std::string_view Postfix, std::string_view Extension, const char* Fixed) const {
   const std::string name = DBTableName(Postfix);
   if (name.empty() && Postfix.empty()) return Fixed;
@@ -447,7 +480,11 @@ std::string TMDBTable::BulkInsertSQLText(std::string_view InsertDataDir, std::st
       dateFormat = FillDbStatement(DbStatement(TDbDialect::MsSql, K::BulkInsertDateFormat),
                                    {{"dateformat", DateFormat}});
     }
-    const std::string dir = IncludeTrailingPathDelimiter(InsertDataDir);
+    // The folder as the server names it, separators kept: a server on
+    // another machine may see it as a share with backslashes.
+    std::string dir(InsertDataDir);
+    if (dir.empty() || (dir.back() != '/' && dir.back() != '\\'))
+      dir += dir.find('\\') != std::string::npos ? '\\' : '/';
     const std::string dataFile = dir + ExtractFileName(InsertDataFileName(Postfix));
     const std::string formatFile = dir + ExtractFileName(FormatFileName(Postfix));
     return FillDbStatement(DbStatement(TDbDialect::MsSql, K::BulkInsert),

@@ -61,6 +61,9 @@ class TMDBTable : public TBaseMetaDB {
   static constexpr const char* kDsMessagesTable = "ZVK_DS_MESSAGES";
 
   TMDBTable() = default;
+  // Every setting and text of the source, so that a writer of one thread
+  // sets its numbers and corrects its columns on a table of its own.
+  void AssignFrom(const TMDBTable& Source);
 
   // ---- Published properties (the file's elements)
   bool Recreate() const { return FRecreate; }

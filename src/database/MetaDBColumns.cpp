@@ -381,6 +381,23 @@ std::string TMetaDBInfo::GetBIFmtText(const TMDODataset& MDODataset, std::string
   }
 }
 
+std::vector<TMetaDBInfo::TLoadColumn> TMetaDBInfo::GetLoadColumns(const TMDODataset& MDODataset,
+                                                                  std::string_view Postfix, IDBStatementRunner* BDW) {
+  const std::string dsId = Cp1251ToUtf8(MDODataset.Id);
+  const TMDBTable* table = TableByDSId(dsId);
+  if (!table) throw Exception(StrFormat("Can't find MDBTable for MDODataset with ID = \"%s\"", dsId.c_str()));
+  const TTableColumns& live = GetTableColumns(*table, Postfix, BDW);
+  std::vector<TLoadColumn> columns;
+  const TMDODatasetFields& fields = MDODataset.Fields();
+  for (int i = 0; i < fields.GetCount(); ++i) {
+    const TMDODatasetField& f = *fields.Items(i);
+    if (!TakesPart(f)) continue;
+    const int at = IndexOfColumn(live, TableFieldIdOf(dsId, table->TableId(), Cp1251ToUtf8(f.Id)));
+    columns.push_back({at >= 0 ? live[static_cast<size_t>(at)].Name : std::string(), f.TypeField});
+  }
+  return columns;
+}
+
 std::string TMetaDBInfo::GetBICmdText(const TMDBTable& MDBTable, std::string_view SaveDataDir,
                                       std::string_view Postfix) const {
   try {

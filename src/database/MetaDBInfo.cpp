@@ -453,6 +453,7 @@ void TMetaDBInfo::Clear() {
   FDataBase->ClearParams();
   FLArray.clear();
   FMissedFields.clear();
+  FOwnTables.clear();
   fCheckAnswer = true;
 }
 
@@ -553,6 +554,7 @@ bool TMetaDBInfo::LoadFromFile(const std::string& XMLFileName, bool WithPrepare)
   }
   FDataBase->TakeOver(loaded);
   FLArray.clear();
+  FOwnTables.clear();
   fMetaLoaded = true;
   return true;
 }
@@ -580,9 +582,25 @@ TMDBOperation* TMetaDBInfo::OperationByDSId(std::string_view DatasetId) const {
   return nullptr;
 }
 
+void TMetaDBInfo::UseOwnTables() {
+  std::vector<std::unique_ptr<TMDBTable>> own;
+  const TMDBTables& tables = FDataBase->MDBTables();
+  for (int i = 0; i < tables.Count(); ++i) {
+    auto copy = std::make_unique<TMDBTable>();
+    copy->AssignFrom(*tables.GetItem(i));
+    own.push_back(std::move(copy));
+  }
+  FOwnTables = std::move(own);
+}
+
 TMDBTable* TMetaDBInfo::TableByDSId(std::string_view DatasetId) const {
   const TMDBOperation* op = OperationByDSId(DatasetId);
   const std::string tableId = op ? op->TableId : std::string();
+  if (!FOwnTables.empty()) {
+    for (const auto& table : FOwnTables)
+      if (AsciiSameText(table->TableId(), tableId)) return table.get();
+    return nullptr;
+  }
   const TMDBTables& tables = FDataBase->MDBTables();
   for (int i = 0; i < tables.Count(); ++i)
     if (AsciiSameText(tables.GetItem(i)->TableId(), tableId)) return tables.GetItem(i);

@@ -313,7 +313,14 @@ class TMetaDBInfo : public TBaseMetaDB {
 
   // The connection's items, one "key=value" each (ConnectionItems).
   std::vector<std::string> GetConnectParams() const;
-  // Lookups; ids compare with ASCII case ignored.
+  // From now on the model's tables are copies of its own, made from the
+  // settings' tables as they are now: the writer of each computing thread
+  // sets its numbers and corrects its columns there, so that threads never
+  // change a table another thread reads. A later load drops the copies.
+  void UseOwnTables();
+  bool HasOwnTables() const { return !FOwnTables.empty(); }
+  // Lookups; ids compare with ASCII case ignored. The table is the model's
+  // own copy where it has them.
   TMDBTable* TableByDSId(std::string_view DatasetId) const;
   TMDBOperation* OperationByDSId(std::string_view DatasetId) const;
   // The table's columns that no data-set field fills, joined by ", ".
@@ -329,6 +336,16 @@ class TMetaDBInfo : public TBaseMetaDB {
   // control file (Oracle) for the data set's table; lines end in CR LF.
   std::string GetBIFmtText(const TMDODataset& MDODataset, std::string_view SaveDataDir, std::string_view Postfix,
                            std::string_view DelimField, std::string_view DelimRec, IDBStatementRunner* BDW);
+  // The live table's columns that the fields of the data set's rows fill,
+  // in the rows' field order: one entry per field that takes part, the
+  // column's name as the server keeps it or empty when the table has none
+  // (the format file's column 0).
+  struct TLoadColumn {
+    std::string Name;
+    enumTypeField Type = tfUNKNOWN;
+  };
+  std::vector<TLoadColumn> GetLoadColumns(const TMDODataset& MDODataset, std::string_view Postfix,
+                                          IDBStatementRunner* BDW);
   // The SQL*Loader command line; the login goes into the parameter file
   // (GetBIParFileText), never onto the command line.
   std::string GetBICmdText(const TMDBTable& MDBTable, std::string_view SaveDataDir, std::string_view Postfix) const;
@@ -360,6 +377,7 @@ class TMetaDBInfo : public TBaseMetaDB {
   bool fCheckAnswer = true;
   std::vector<std::string> FMissedFields;
   bool fMetaLoaded = false;
+  std::vector<std::unique_ptr<TMDBTable>> FOwnTables;
 };
 
 }  // namespace zavek

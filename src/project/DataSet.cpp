@@ -377,6 +377,9 @@ struct TMDFieldAccess {
       SyEnumProp<&A::TypeField>("TypeField", kTypeFieldPropNames, "enumTypeField"),
       SyProp<&A::WidthRecM>("WidthRecM"),
       SyProp<&A::WidthRecN>("WidthRecN"),
+      // The width as the CFG wrote it ("10" is not "10.0"), so that a project
+      // file gives back the CFG it was made from.
+      SyProp<&A::Width>("Width"),
       SyProp<&A::Dimension>("Dimension"),
       SyProp<&A::Maska>("Maska"),
       SyProp<&A::KeyValue>("KeyValue"),

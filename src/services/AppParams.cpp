@@ -127,6 +127,7 @@ void TAppParams::ApplyKey(enumAppExecKey key, const std::string* value) {
     case aekDebug: Debug = true; break;
     case aekStatExtendedMsgs: StatExtendedMessages = true; break;
     case aekReadHeaderFromEndFile: ReadEndFileForHeader = true; break;
+    case aekDBRecreate: DBRecreate = true; break;
     case aekSHOWMEMORY:  // only right after "-DEBUG" (consumed there)
     case aekUNKNOWN: break;
   }

@@ -84,6 +84,9 @@ class TAppParams {
   bool ExecAUTO = false;
   bool ModeSilent = false;
   bool NoStopMsg = false;
+  // "-DBRECREATE": an unattended run may re-create tables of the target
+  // database that hold rows.
+  bool DBRecreate = false;
   bool ControlSilens = false;
   bool LogExtSave = false;
   bool LogUndepSave = false;

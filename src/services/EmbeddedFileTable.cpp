@@ -51,6 +51,8 @@ extern const unsigned char kEmbeddedMetaDBDefault[];
 extern const size_t kEmbeddedMetaDBDefaultSize;
 extern const unsigned char kEmbeddedMetaDB4927U[];
 extern const size_t kEmbeddedMetaDB4927USize;
+extern const unsigned char kEmbeddedEmptyCfg[];
+extern const size_t kEmbeddedEmptyCfgSize;
 
 std::span<const TEmbeddedFile> EmbeddedFiles() {
   // Inside the function: the sizes live in another unit, and a caller
@@ -78,6 +80,8 @@ std::span<const TEmbeddedFile> EmbeddedFiles() {
       {"HASHESTXT", kEmbeddedSampleHashes, kEmbeddedSampleHashesSize},  // Sample/delivery/HASHES.TXT
       {"FMETADB_MSSQL_DEFAULTXML", kEmbeddedMetaDBDefault, kEmbeddedMetaDBDefaultSize},  // Metadata/KO/METADB_MSSQL_Default.XML
       {"FMETADB_MSSQL_4927UXML", kEmbeddedMetaDB4927U, kEmbeddedMetaDB4927USize},  // Metadata/KO/METADB_MSSQL_4927U.XML
+      // The metadata editor's start: the structure settings of a new project.
+      {"FEMPTY", kEmbeddedEmptyCfg, kEmbeddedEmptyCfgSize},  // resources/Metadata/EMPTY.cfg
   };
   return files;
 }

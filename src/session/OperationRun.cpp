@@ -1,11 +1,15 @@
 #include "session/OperationRun.h"
 
+#include "services/ZavekLog.h"
+
 #include "logging/Logger2.h"
+#include "metadata/model/MDODBWriteInfo.h"
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDOIndexes.h"
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDOOperationModes.h"
 #include "metadata/model/MDOSession.h"
+#include "platform/Cp1251.h"
 #include "platform/StrFormat.h"
 #include "vocabulary/Exceptions.h"
 #include "runtime/MDEOperations.h"
@@ -100,7 +104,18 @@ void TOperationRun::Run() {
   }
 }
 
+void TOperationRun::TellNothingLoads(const char* Run) {
+  // Told without a writer of its own: the run makes none.
+  const TMDEDataSet* first = FOperation.DataSets().Count() > 0 ? FOperation.DataSets().Items(0) : nullptr;
+  if (&DBUploadOf(FServices) == &NoDBUpload() || !first || !first->DataSet || !IsDBOutDirect(first->OutDirect()) ||
+      FMetadata.DBWriteInfo().MetaDB_XML().empty())
+    return;
+  LogMsg(StrFormat("Операция \"%s\" выполняется %s: данные набора \"%s\" в БД не загружаются.",
+                   TypeCaption(FOperation).c_str(), Run, Cp1251ToUtf8(first->DataSet->Id).c_str()));
+}
+
 void TOperationRun::RunSimple() {
+  TellNothingLoads("в однопоточном режиме");
   try {
     RunKinds(FServices, FOwnKinds, FLogger).RunSimple(FOperation, FMetadata);
   } catch (...) {
@@ -109,6 +124,7 @@ void TOperationRun::RunSimple() {
 }
 
 void TOperationRun::RunSAXParsing() {
+  TellNothingLoads("как контроль по XSD-схемам");
   try {
     RunKinds(FServices, FOwnKinds, FLogger).RunSAXParsing(FOperation, FMetadata);
   } catch (...) {

@@ -32,6 +32,9 @@ class TOperationRun {
 
  private:
   void RunSimple();
+  // A run outside the block pipeline loads no rows into the database: when
+  // the operation's rows would go there, the log says so once.
+  void TellNothingLoads(const char* Run);
   void RunThreads();
   void RunSAXParsing();
   ISessionShow* Show() const;

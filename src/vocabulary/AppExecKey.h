@@ -57,6 +57,7 @@ enum enumAppExecKey : uint8_t {
   aekStatExtendedMsgs,
   aekReadHeaderFromEndFile,
   aekSHOWMEMORY,
+  aekDBRecreate,
   aekUNKNOWN,
 };
 

@@ -52,6 +52,9 @@ constexpr TEnumAppExecKeyInfo enumAppExecKeyInfos[aekUNKNOWN + 1] = {
     {aekStatExtendedMsgs, "-SMLEF", "Включить расширенный режим отображения статистики логического контроля"},
     {aekReadHeaderFromEndFile, "-RHFE", "Включить чтение тегов заголовка после блока данных XML-файла"},
     {aekSHOWMEMORY, "-SM", "В режиме Debug включить отображение расхода памяти"},
+    // Ours: an unattended run may re-create tables of the target database
+    // that already hold rows; without it such a run is refused.
+    {aekDBRecreate, "-DBRECREATE", "В пакетном режиме разрешить пересоздание существующих таблиц целевой БД с потерей их данных"},
     {aekUNKNOWN, "", " "},};
 static_assert(KindsInOrder(enumAppExecKeyInfos));
 

@@ -412,11 +412,20 @@ TEST_F(DBWriterModelTest, InitLoadsTheNamedModelOnceAndNothingForNoFile) {
   W().Init(md, false);
   EXPECT_TRUE(W().MetaDBInfo().MetaLoaded());
   EXPECT_EQ(W().MetaDB_XMLFileName(), path);
-  ASSERT_NE(W().MetaDBInfo().TableByDSId("ACCOUNTS"), nullptr);
+  TMDBTable* own = W().MetaDBInfo().TableByDSId("ACCOUNTS");
+  ASSERT_NE(own, nullptr);
+  // The writer works on a table of its own: the numbers a thread's writer
+  // sets for its block never reach a table another thread reads.
+  TMetaDBInfo shared;
+  TMDBTable* settings = shared.TableByDSId("ACCOUNTS");
+  ASSERT_NE(settings, nullptr);
+  EXPECT_NE(own, settings);
+  own->SetCheckingNum("7777777");
+  EXPECT_EQ(settings->CheckingNum(), "");
   // Loaded once: what the settings hold now is not read over again.
   GetMDBDataBase().MDBTables().Clear();
   W().Init(md, true);
-  EXPECT_EQ(W().MetaDBInfo().TableByDSId("ACCOUNTS"), nullptr);
+  EXPECT_EQ(GetMDBDataBase().MDBTables().Count(), 0);
 }
 
 TEST_F(DBWriterModelTest, TheModelIsCopiedIntoTheSessionFolderAndACopyThereIsKept) {
@@ -476,20 +485,22 @@ TEST_F(DBBlockDataWriterTest, RowsGoToTheDatabaseWhenTheModesAskForAny) {
   }
 }
 
-TEST_F(DBBlockDataWriterTest, PreparationAndBlockUploadAreNotInThisBuild) {
+TEST_F(DBBlockDataWriterTest, WithoutAModelTableNothingIsPreparedLoadedOrAsked) {
+  // The description names no existing file: no table, so no step runs a
+  // statement, and there is nothing to ask before a session.
   TMDOMetadata md;
+  md.OperationModes().FlagGenFile = fgfSetOn;
+  md.DBWriteInfo().SetMetaDB_XML("no such model.xml");
   TMDEOperation operation;
-  EXPECT_EQ(ErrorOf([&] { W().PrepareDB(md, operation); }),
-            "Операция TDBBlockDataWriter.PrepareDB() в этой сборке программы недоступна.");
-  EXPECT_EQ(ErrorOf([&] { W().UnPrepareDB(md, operation); }),
-            "Операция TDBBlockDataWriter.UnPrepareDB() в этой сборке программы недоступна.");
-  EXPECT_EQ(ErrorOf([&] { W().DBBlockInsert(); }),
-            "Операция TDBBlockDataWriter.DBBlockInsert() в этой сборке программы недоступна.");
+  W().Init(md, true);
+  W().PrepareDB(md, operation);
+  W().UnPrepareDB(md, operation);
+  W().DBBlockInsert();
   TDBUpload upload([] { return std::make_unique<TFakeDbConnection>(); });
   TMetadataTAMBRIX facade;
-  std::string message;
-  EXPECT_EQ(ErrorOf([&] { (void)upload.CheckDBImportCondition(facade, message); }),
-            "Операция TDBBlockDataWriter.CheckDBImportCondition() в этой сборке программы недоступна.");
+  std::string message = "old";
+  EXPECT_TRUE(upload.CheckDBImportCondition(facade, message));
+  EXPECT_EQ(message, "");
   EXPECT_TRUE(C().Statements.empty());
 }
 

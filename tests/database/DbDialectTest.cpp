@@ -50,7 +50,6 @@ const TQuoted kQuoted[] = {
     {TDbDialect::MsSql, K::InsertFilesInSession,
      "INSERT INTO ZVK_FilesInSession (Sess_ID, IndexFile, Operation_Name, FileName) select %d as sess_id, %d as "
      "IndexFile, %s as Operation_Name, %s as FileName"},
-    {TDbDialect::MsSql, K::MessageCount, "select count(id) from %s where hash_cfg like '%s' and SESS_ID = %d "},
     {TDbDialect::MsSql, K::MessageNewId, "select ident_current('%s')"},
     {TDbDialect::MsSql, K::InsertCfgFile,
      "INSERT INTO ZVK_CFG_Files(sess_id, hash, Data) output inserted.id select  %d as sess_id, %s AS hash, * FROM "
@@ -82,6 +81,21 @@ TEST(DbStatementTables, GivenRowsAreTheTextsTheServersHaveAlwaysBeenSent) {
   EXPECT_STREQ(DbStatement(TDbDialect::Oracle, K::BadColumn).Text, "%s varchar2(%d)");
 }
 
+TEST(DbStatementTables, TheCatalogueComparesWithEqualsAndTakesEachNewIdFromItsInsert) {
+  // "like" would let a "_" of a data-set id or hash match any character.
+  for (const TDbDialectInfo& d : DbDialects())
+    for (K kind : {K::MessageCount, K::MessageLookup, K::InsertMessage}) {
+      const std::string text = DbStatement(d.Dialect, kind).Text;
+      SCOPED_TRACE(std::string(d.Name) + ": " + text);
+      EXPECT_EQ(text.find("like"), std::string::npos);
+      EXPECT_EQ(DbStatementPlaceCount(text), 0);
+    }
+  EXPECT_NE(std::string(DbStatement(TDbDialect::MsSql, K::InsertMessage).Text).find("output inserted.id"),
+            std::string::npos);
+  EXPECT_NE(std::string(DbStatement(TDbDialect::PostgreSql, K::InsertMessage).Text).find("returning id"),
+            std::string::npos);
+}
+
 TEST(DbStatementTables, OracleServiceTablesAreTheMsSqlTextsWithVarchar2) {
   for (K kind : {K::CreateMessages, K::CreateDsMessages, K::CreateFiles, K::CreateArchives}) {
     std::string expected = DbStatement(TDbDialect::MsSql, kind).Text;
@@ -93,10 +107,16 @@ TEST(DbStatementTables, OracleServiceTablesAreTheMsSqlTextsWithVarchar2) {
 }
 
 TEST(DbStatementTables, PostgreSqlCreateTextsAreTheMsSqlOnesWithItsTypeWords) {
-  for (K kind : {K::CreateMessages, K::CreateDsMessages, K::CreateFiles, K::CreateArchives, K::CreateBad,
-                 K::BadRowGuidColumn, K::BadColumn, K::CreateWork})
+  for (K kind : {K::CreateFiles, K::CreateArchives, K::CreateBad, K::BadRowGuidColumn, K::BadColumn, K::CreateWork})
     EXPECT_EQ(DbStatement(TDbDialect::PostgreSql, kind).Text,
               RewriteCreateTypes(TDbDialect::PostgreSql, DbStatement(TDbDialect::MsSql, kind).Text));
+  // The shared catalogue tables may be made by two runs at once.
+  for (K kind : {K::CreateMessages, K::CreateDsMessages}) {
+    std::string expected = RewriteCreateTypes(TDbDialect::PostgreSql, DbStatement(TDbDialect::MsSql, kind).Text);
+    expected.replace(0, std::string("create table").size(), "create table if not exists");
+    EXPECT_EQ(DbStatement(TDbDialect::PostgreSql, kind).Text,
+              "do $$ begin perform pg_advisory_xact_lock(4927001); " + expected + "; end $$");
+  }
 }
 
 TEST(DbStatementTables, EveryRowNamesAValueForEachPlaceAndEveryPostgreSqlRowIsOurs) {

@@ -256,7 +256,9 @@ TEST_F(LiveWriter, TheDescriptionsConnectionTestRunsOnAWriterOfItsOwn) {
   TMDOMetadata md;
   md.DBWriteInfo().SetMetaDB_XML(model);
   TScopedInstall<TDBWriteSeam> seam(&SetDBWriteSeam, DBWriterSeam(&test::NewTestConnection));
+  GetAppParams().SetisConnectedToDB(false);
   EXPECT_TRUE(md.DBWriteInfo().GetCheckConnect());
+  EXPECT_TRUE(GetAppParams().isConnectedToDB()) << "the run's view follows the test";
   EXPECT_EQ(FErrors.Count(), 0);
   // The model the test read names another role: refused, in the writer's words.
   GetMDBDataBase().SetDBConnectParams("DriverID=PG;User_Name=nobody;Database=zavek;Server=" + FPg->Host + "," +

@@ -135,6 +135,25 @@ TEST_F(OperationRun, AFailingUploadStillRunsTheAfterLoadScriptAndFreesEverything
   EXPECT_FALSE(op.IsThreadMode());
 }
 
+TEST_F(OperationRun, ARunOutsideThePipelineSaysItLoadsNothingIntoTheDatabase) {
+  TRecordingDBUpload db;
+  services.DBUpload = &db;
+  TMDEOperation& op = *Ops().Items(0);
+  const std::string line = "Операция \"Конвертация\" выполняется в однопоточном режиме: данные набора \"CLIENTS\" в БД не "
+                           "загружаются.";
+  GetAppParams().MThreadsOFF = true;
+  MD().DBWriteInfo().SetMetaDB_XML("METADB.XML");
+  for (const bool toDB : {false, true}) {
+    SCOPED_TRACE(toDB);
+    op.DataSets().Items(0)->DataSet->SetOutDirect(toDB ? odrDBAll : odrFile);
+    TCapturedLog log;
+    RunOperation(op, MD(), logger, services);
+    EXPECT_EQ(log.Has(line), toDB);
+  }
+  // Nothing is prepared, extracted or loaded: no writer is even made.
+  EXPECT_EQ(db.Calls(), std::vector<std::string>{});
+}
+
 TEST_F(OperationRun, SplitOptimisationIsASwitchableSearchWithoutEffect) {
   GetAppParams().SplitOptim = false;
   EXPECT_FALSE(SplitOptimizationRun(&MD()));

@@ -8,7 +8,7 @@ namespace zavek {
 namespace {
 
 TEST(AppExecKey, EveryKeyRoundTripsThroughTheParser) {
-  testing_vocab::WalkCodes("enumAppExecKeyInfos", enumAppExecKeyInfos, 48, aekUNKNOWN, StrToAppExecKey,
+  testing_vocab::WalkCodes("enumAppExecKeyInfos", enumAppExecKeyInfos, 49, aekUNKNOWN, StrToAppExecKey,
                            &TEnumAppExecKeyInfo::Code);
   for (const TEnumAppExecKeyInfo& row : enumAppExecKeyInfos) {
     if (row.Kind == aekUNKNOWN) continue;
@@ -30,6 +30,7 @@ TEST(AppExecKey, KeysAreTrimmedCaseFoldedAndMatchedWhole) {
       {"-auto", aekExecAUTO},
       {"  -Auto\t", aekExecAUTO},
       {"-SM", aekSHOWMEMORY},
+      {"-dbrecreate", aekDBRecreate},
       {"-SMLEF", aekStatExtendedMsgs},
       {"-smlef", aekStatExtendedMsgs},
       {"-SMLEFX", aekUNKNOWN},

@@ -50,6 +50,7 @@
 #include "ui/qt/ResultDialogs.h"
 #include "ui/qt/WorkAnimatePanel.h"
 #include "ui/presenters/FakeServices.h"
+#include "EditorShots.h"
 
 namespace zavek {
 namespace {
@@ -333,6 +334,11 @@ std::vector<TShot> Shots() {
          ShowDateEditor(QPoint(0, 0), "15.04.2025", owner, {});
          return SharedDateEditor();
        }},
+      {"MetadataEditor", [](auto& holder) { return gallery::DrawMetadataEditor(holder, 0, -1); }},
+      {"MetadataEditorDataSets", [](auto& holder) { return gallery::DrawMetadataEditor(holder, 1, 1); }},
+      {"MetadataEditorOperations", [](auto& holder) { return gallery::DrawMetadataEditor(holder, 3, 0); }},
+      {"NewFieldsName", [](auto& holder) { return gallery::DrawNewFieldsName(holder); }},
+      {"LoadMetaData", [](auto& holder) { return gallery::DrawLoadMetaData(holder); }},
   };
 }
 

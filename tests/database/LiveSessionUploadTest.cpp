@@ -1,0 +1,293 @@
+// The upload end to end on the live PostgreSQL cluster: the sample delivery
+// of resources/Sample controlled in the ОЛМ mode through the block pipeline,
+// its accounts' data set (the join, which runs in the pipeline) sent to the
+// database by a load model built from the data set (AddTable, AddOperation, AddFieldLink, CreateSQLText). The
+// database then holds the rows the result files hold, the file rows and the
+// catalogue; the session's upload statistics count them; one computing
+// thread and eight give the same tables, and so do the two loader modes.
+#include <unistd.h>  // getpid
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "DbTestSupport.h"
+#include "database/DBBlockDataWriter.h"
+#include "database/DbCredentials.h"
+#include "database/odbc/LiveDatabase.h"
+#include "metadata/catalog/ReservedErrors.h"
+#include "metadata/model/MDODBWriteInfo.h"
+#include "platform/Cp1251.h"
+#include "platform/Seam.h"
+#include "project/DataSet.h"
+#include "project/FieldAttribute.h"
+#include "services/AppINI.h"
+#include "session/MTEParams.h"
+#include "session/SessionFakes.h"
+
+namespace zavek {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSampleFolder = fs::path(ZAVEK_TEST_DATA_DIR) / ".." / ".." / "resources" / "Sample";
+
+// The lines of a file, its header line left out when it has one.
+std::vector<std::string> LinesOf(const std::string& path, bool header) {
+  std::vector<std::string> lines;
+  if (!fs::exists(path)) return lines;
+  const std::string text = Cp1251ToUtf8(ReadWholeFile(path));
+  size_t from = 0;
+  for (size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
+    lines.push_back(text.substr(from, at - from));
+  if (header && !lines.empty()) lines.erase(lines.begin());
+  return lines;
+}
+
+class LiveSessionUpload : public test::DatabaseTest {
+ protected:
+  void SetUp() override {
+    std::string why;
+    FPg = test::LivePg(why);
+    ZAVEK_SKIP_WITHOUT(FPg, why);
+    ZAVEK_SKIP_WITHOUT(!test::TestOdbcDriver("PostgreSQL Unicode").empty(),
+                       "no live PostgreSQL: psqlODBC is not installed (odbc-postgresql)");
+    ZAVEK_SKIP_WITHOUT(fs::exists(ZAVEK_PSQL), "no psql (postgresql-client)");
+    const std::string credentials = DbCredentialsFileName();
+    fs::create_directories(fs::path(credentials).parent_path());
+    WriteFileAtomic(credentials, FPg->Role + "=" + FPg->Password + "\n");
+    fs::permissions(credentials, fs::perms::owner_read | fs::perms::owner_write);
+    FPath = std::make_unique<test::TScopedEnv>(
+        "PATH", fs::path(ZAVEK_PSQL).parent_path().string() + ":" + std::string(::getenv("PATH")));
+    fs::create_directories(TempDir());
+    for (fs::path p = TempDir(); !p.empty() && p != p.root_path(); p = p.parent_path())
+      fs::permissions(p, fs::perms::others_exec, fs::perm_options::add);
+  }
+  void TearDown() override {
+    if (!FPg) return;
+    SetOutputDir(FSavedOut);
+    TAppParams& p = GetAppParams();
+    p.MThreadsCntON = p.MTWorkersCntON = false;
+    p.MThreadsOFF = false;
+    for (const std::string& t : FDropAtEnd) Ask("drop table if exists " + t);
+    if (Exists("zvk_messages"))
+      Ask("delete from zvk_messages where hash_cfg like 'e2eP" + std::to_string(::getpid()) + "%' returning 1");
+  }
+
+  // The load model of the accounts' data set, built as the metadata editor
+  // builds one, into the cluster's database; tables "OZ_<number>_0001_0001".
+  std::string BuildModel(const TTempFolder& dir, const std::string& number) {
+    TMetaDBInfo info;
+    TMDBDataBase& db = *info.MDBDatabase();
+    db.ClearParams();
+    db.SetMacroParams("CheckingNum=" + number + ";KORegNum=0001_0001");
+    db.SetDBConnectParams("DriverID=PG;User_Name=" + FPg->Role + ";Database=" + FPg->Database + ";Server=" +
+                          FPg->Host + "," + FPg->Port + ";LoginTimeout=10");
+    db.MDBInsertParams().KeepNulls = true;
+    db.MDBInsertParams().RowsPerBatch = 10000;
+    db.MDBInsertParams().CharacterSet = "1251";
+    db.MDBInsertParams().DateFormat = "yyyy-mm-dd";
+    TMDBTable& table = db.AddTable("Счета клиентов", "ACCOUNTS");
+    TMDBOperation& op = db.AddOperation("ACCOUNTS", "");
+    TMDDatasetBase ds;
+    ds.SetMDName("ACCOUNTS");
+    ds.SetMDCaption("Счета клиентов");
+    struct TColumn {
+      const char* Name;
+      enumTypeField Type;
+      int32_t M, N;
+    };
+    for (const TColumn& c : {TColumn{"ACC", tfSTRING, 20, 0}, TColumn{"CLIENT_ID", tfINT, 10, 0},
+                             TColumn{"CLIENT_NAME", tfSTRING, 100, 0}, TColumn{"OPENED", tfDATE, 0, 0},
+                             TColumn{"CURR", tfSTRING, 3, 0}, TColumn{"SALDO", tfREAL, 18, 2}}) {
+      TMDField* f = ds.AddField();
+      f->SetMDName(c.Name);
+      f->TypeField = c.Type;
+      f->WidthRecM = c.M;
+      f->WidthRecN = c.N;
+      op.AddFieldLink(*f, "");
+    }
+    table.SetCreateSQL(table.CreateSQLText(ds, op.MDBFieldLinks()));
+    table.SetRecreate(true);
+    table.SetDropIfEmpty(true);
+    table.SetTableBadFieldsLen(400);
+    const std::string path = dir.File("METADB_PG.XML");
+    info.SaveToFile(path);
+    db.ClearParams();
+    const std::string work = "oz_" + AsciiLowerCopy(number) + "_0001_0001";
+    for (const char* postfix : {"", "_bad", "_exclude", "_files", "_archives"}) FDropAtEnd.push_back(work + postfix);
+    return path;
+  }
+
+  struct TResult {
+    std::string Log;
+    bool Ok = false;
+    std::vector<std::string> Work, Bad, Exclude, Files;  // as the tables hold them, sorted
+    std::vector<std::string> ResultLines, BadLines, ExcludeLines;
+    std::string Outputs;  // the session folder's file names
+    int64_t Upload = -1, UploadBAD = -1, UploadEXCL = -1;
+  };
+
+  // One session over the sample delivery with the threads given; Key: the
+  // run was started with "-DBRECREATE".
+  TResult Run(int32_t threads, const std::string& number, bool Key = true) {
+    TTempFolder dir{"dbsession"};
+    TLogger2 logger;
+    testing::PrepareSilentSession(dir, logger);  // the ОЛМ mode
+    TAppParams& p = GetAppParams();
+    p.MThreadsOFF = false;
+    p.MThreadsCntON = p.MTWorkersCntON = true;
+    p.SetMThreadsCntCount(threads);
+    p.SetMTWorkersCntCount(threads);
+    p.NoStopMsg = true;
+    p.ExecAUTO = true;
+    p.DBRecreate = Key;
+    TMTEParams mte(p, {{}, {}, 4096});
+    // The ОЛМ loader's field delimiter as the run's parameters name it: one
+    // byte, as PostgreSQL's loader takes it (the default "#$" is refused).
+    TMDAppINIParams& iniParams = AppINIRoot().Params();
+    TMDAppINIParam* delimiter = iniParams.GetParamByCode(MPR_ZAVEK_OLM_DELIMFIELDS);
+    if (!delimiter) delimiter = &iniParams.ParamAdd(MPR_ZAVEK_OLM_DELIMFIELDS, "|", "");
+    const std::string oldDelimiter = delimiter->ValS;
+    delimiter->ValS = "|";
+    fs::copy(kSampleFolder / "delivery", dir.File("delivery"), fs::copy_options::recursive);
+    // The sample's CFG with the clients sent to the database as well.
+    std::string cfg = Cp1251ToUtf8(ReadWholeFile((kSampleFolder / "Sample.cfg").string()));
+    const std::string from = "dd.mm.yyyy hh:nn:ss;.;1251;0;FILE;;";
+    const size_t at = cfg.find(from);
+    EXPECT_NE(at, std::string::npos);
+    cfg.replace(at, from.size(), "dd.mm.yyyy hh:nn:ss;.;1251;0;DBALL;;");
+    cfg.insert(cfg.find("OLMDATASETMETADATA\r\n"), "DBWRITEINFO\r\n" + BuildModel(dir, number) + "\r\n");
+    WriteFileAtomic(dir.File("Sample.cfg"), Utf8ToCp1251(cfg));
+    TMetadataTAMBRIX tambrix;
+    tambrix.SetMetadata(test::LoadPreparedMetadata(dir.File("Sample.cfg")));
+    auto& ops = *dynamic_cast<TMDEOperations*>(tambrix.Metadata()->OperationsExec());
+    const std::pair<const char*, const char*> deliveries[] = {
+        {"KO_CLIENTS", "CL_20250301.XML"}, {"KO_ACCOUNTS", "ACC_20250301.TXT"}, {"KO_RATES", "RT_20250301.DBF"}};
+    for (const auto& [ko, name] : deliveries)
+      for (int32_t o = 0; o < ops.Count(); ++o)
+        if (TMDEDataSetKO* set = ops.Items(o)->DataSetsKO().DSKOByDSKOId(ko)) {
+          TMDEFileInfo* f = set->Files.Add();
+          f->Attrs()->SetFullName(dir.File(std::string("delivery/") + name));
+          f->Attrs()->SetFileName(name);
+          f->Attrs()->FileSize = static_cast<int64_t>(fs::file_size(dir.File(std::string("delivery/") + name)));
+          f->Attrs()->GUID = std::string("G") + name;
+        }
+    TSessionServices services = SessionServices();
+    services.MTE = &mte;
+    TDBUpload upload(&test::NewTestConnection);
+    services.DBUpload = &upload;
+    testing::TRunKindsProbe kinds(logger, {}, services);
+    services.RunKinds = &kinds;
+    TScopedInstall<TDBWriteSeam> seam(&SetDBWriteSeam, DBWriterSeam(&test::NewTestConnection));
+    TScopedInstall<TCfgHashSource> hash(&SetCfgHashSource, [number] { return "e2e" + number; });
+    TResult r;
+    r.Log = testing::RunSilentSession(tambrix, services, logger, r.Ok);
+    delimiter->ValS = oldDelimiter;
+    r.Log += "\nfailed operations " + std::to_string(tambrix.FOperationsFailed) + ": " + tambrix.FSessionErrInfo +
+             " pipelined " + std::to_string(kinds.Pipelined) + " simple " + std::to_string(kinds.Simple);
+    EXPECT_EQ(kinds.Pipelined > 0, r.Ok);
+    if (auto it = logger.UploadAllDataSet.find("ACCOUNTS"); it != logger.UploadAllDataSet.end()) {
+      r.Upload = it->second->Upload;
+      r.UploadBAD = it->second->UploadBAD;
+      r.UploadEXCL = it->second->UploadEXCL;
+    }
+    const std::string session = OutputDir() + CurrentSessionDir();
+    for (const auto& e : fs::directory_iterator(session)) {
+      const std::string name = e.path().filename().string();
+      r.Outputs += name + " ";
+      if (name.find("_ACCOUNTS_") == std::string::npos || !name.ends_with(".TXT")) continue;
+      if (name.find("_BAD") != std::string::npos)
+        r.BadLines = LinesOf(e.path().string(), true);
+      else if (name.find("_EXCL") != std::string::npos)
+        r.ExcludeLines = LinesOf(e.path().string(), true);
+      else if (name.find("NEGATIVE") == std::string::npos)
+        r.ResultLines = LinesOf(e.path().string(), true);
+    }
+    const std::string work = "oz_" + AsciiLowerCopy(number) + "_0001_0001";
+    auto rows = [&](const std::string& sql) {
+      std::vector<std::string> out;
+      const std::string table = sql.substr(sql.rfind(' ') + 1);
+      if (!Exists(table)) return out;
+      auto result = Ask(sql);
+      for (int i = 0; i < result->RowCount(); ++i) {
+        std::string line;
+        for (int c = 0; c < result->ColumnCount(); ++c) line += (c ? "|" : "") + result->Text(i, c);
+        out.push_back(line);
+      }
+      std::sort(out.begin(), out.end());
+      return out;
+    };
+    const std::string columns = "acc, client_id, client_name, opened, curr, saldo";
+    r.Work = rows("select acc, client_id, client_name, opened, curr, saldo from " + work);
+    r.Bad = rows("select " + columns + " from " + work + "_bad");
+    r.Exclude = rows("select " + columns + " from " + work + "_exclude");
+    r.Files = rows("select fguid, name from " + work + "_files");
+    return r;
+  }
+
+  std::unique_ptr<IDbResult> Ask(const std::string& sql) {
+    if (!FOwn) {
+      FOwn = test::NewTestConnection();
+      FOwn->Connect(DbConnectParams(FPg->Access()));
+    }
+    return FOwn->Open(sql);
+  }
+  bool Exists(const std::string& table) { return Ask("select to_regclass('" + table + "')")->Value(0, 0).has_value(); }
+
+  const test::TLivePg* FPg = nullptr;
+  std::unique_ptr<test::TScopedEnv> FPath;
+  std::string FSavedOut = OutputDir();
+  std::unique_ptr<IDbConnection> FOwn;
+  std::vector<std::string> FDropAtEnd;
+};
+
+TEST_F(LiveSessionUpload, TheSampleRunLeavesItsResultInTheTablesInEveryThreadSettingAndLoaderMode) {
+  const std::string pid = std::to_string(::getpid());
+  const TResult one = Run(1, "P" + pid + "A");
+  ASSERT_TRUE(one.Ok) << one.Log;
+  ASSERT_FALSE(one.ResultLines.empty()) << one.Outputs << "\nLOG(" << one.Log.size() << "):\n" << one.Log;
+  // The work table holds the result file's rows; the statistics count them.
+  EXPECT_EQ(one.Work.size(), one.ResultLines.size()) << one.Log;
+  EXPECT_EQ(one.Upload, static_cast<int64_t>(one.ResultLines.size()));
+  EXPECT_EQ(one.Bad.size(), one.BadLines.size());
+  EXPECT_EQ(one.UploadBAD, static_cast<int64_t>(one.BadLines.size()));
+  EXPECT_EQ(one.Exclude.size(), one.ExcludeLines.size());
+  EXPECT_EQ(one.UploadEXCL, static_cast<int64_t>(one.ExcludeLines.size()));
+  EXPECT_EQ(one.Files, std::vector<std::string>{"GACC_20250301.TXT|ACC_20250301.TXT"});
+  // The catalogue holds the CFG's codes and the reserved "All" rows.
+  const auto codes =
+      Ask("select n from zvk_messages where hash_cfg = 'e2eP" + pid + "A' and dataset = 'ACCOUNTS' order by n");
+  ASSERT_EQ(codes->RowCount(), 4);
+  EXPECT_EQ(codes->Text(0, 0), "20101");
+  EXPECT_EQ(codes->Text(3, 0), "20104");
+  EXPECT_GT(std::stoi(Ask("select count(*) from zvk_messages where hash_cfg = 'e2eP" + pid + "A' and dataset = 'All'")
+                          ->Text(0, 0)),
+            0);
+
+  // The same run again, unattended and without the key, would re-create the
+  // tables that now hold rows: it is refused before the session, and the
+  // tables keep them.
+  const TResult again = Run(1, "P" + pid + "A", false);
+  EXPECT_FALSE(again.Ok);
+  EXPECT_EQ(again.Work, one.Work);
+  EXPECT_TRUE(again.ResultLines.empty()) << "no session ran";
+  GetAppParams().DBRecreate = false;
+
+  const TResult eight = Run(8, "P" + pid + "B");
+  ASSERT_TRUE(eight.Ok) << eight.Log;
+  EXPECT_EQ(eight.Work, one.Work);
+  EXPECT_EQ(eight.Bad.size(), one.Bad.size());
+  EXPECT_EQ(eight.Exclude, one.Exclude);
+  EXPECT_EQ(eight.Upload, one.Upload);
+
+  TScopedInstall<TPgLoadMode> server(&SetPgLoadMode, TPgLoadMode::Server);
+  const TResult byServer = Run(4, "P" + pid + "C");
+  ASSERT_TRUE(byServer.Ok) << byServer.Log;
+  EXPECT_EQ(byServer.Work, one.Work);
+  EXPECT_EQ(byServer.Upload, one.Upload);
+}
+
+}  // namespace
+}  // namespace zavek
