@@ -39,6 +39,7 @@ pairs=(
   "bench_metadata_model|FieldCheck/Ours/kind:4|FieldCheck/Baseline/kind:4|1.0|field check, mask of 10 or 12 digits, against PCRE2 JIT"
   "bench_metadata_model|FieldCheck/Ours/kind:5|FieldCheck/Baseline/kind:5|1.0|field check, mask of 20 digits, against PCRE2 JIT"
   "bench_ui|BM_FirstScreen_Adapter|BM_FirstScreen_StandardModel|5.0|window list first screen, 100,000 rows arriving, against QStandardItemModel"
+  "bench_automation|BM_StatusGet/iterations:10000|BM_PeerPing/iterations:10000|0.5|ILogicControl.Status over D-Bus, against Peer.Ping to the same server"
   "bench_metadata_model|BM_SynonimReplace|BM_SynonymPcre2Substitute|1.0|synonym replacement, against PCRE2 JIT substitution"
   "bench_rules|BM_RuleChain|BM_Lambdas|0.25|rule chain per record, against the same logic as C++ lambdas"
   "bench_vadaz|BM_Vadaz_Account20|BM_Pcre2Jit_Account20|1.0|20-digit account mask, against PCRE2 JIT"

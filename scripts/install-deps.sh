@@ -16,6 +16,9 @@ packages=(
   # The windows: Qt 6 Widgets and the fonts that stand in for Tahoma and
   # Courier New.
   qt6-base-dev qt6-base-dev-tools fonts-dejavu-core
+  # Automation: the tests' private session bus, the shipped Python client's
+  # D-Bus module with the GLib main loop, and gdbus for the shell test.
+  dbus-daemon python3-dbus python3-gi libglib2.0-bin
 )
 if (($#)); then packages=("$@"); fi
 

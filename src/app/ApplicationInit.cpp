@@ -231,7 +231,10 @@ void TMDApplicationInit::RestoreFileFromResource(const std::string& ResName, con
   const std::string target = root + "Metadata/" + DirName + "/" + ResName;
   if (Replace) DeleteFileOrLog(target);
   if (!Replace && FileExists(target)) return;
-  const std::string tempDir = root + "Temp/" + DirName + "/";
+  // The carried file is unpacked in a folder of its own under "Temp" that is
+  // removed afterwards; a file for the metadata folder itself gets one too,
+  // so that the removal never takes the whole "Temp".
+  const std::string tempDir = root + "Temp/" + (DirName.empty() ? std::string("Metadata") : DirName) + "/";
   try {
     MakeFolder(root + "Metadata/" + DirName + "/");
     MakeFolder(tempDir);

@@ -7,7 +7,10 @@
 #include "platform/FileIO.h"
 #include "platform/Guid.h"
 #include "platform/Process.h"
+#include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
+#include "project/Project.h"
+#include "project/ProjectApplication.h"
 #include "services/AppINI.h"
 #include "services/Dialogs.h"
 #include "services/FileRoutines.h"
@@ -15,6 +18,31 @@
 #include "services/ZavekLog.h"
 
 namespace zavek {
+
+namespace {
+
+// The current project's control file stays locked while the viewer is open,
+// so the CFG watch does not ask about a change in the middle of a look.
+class TViewerControlFileLock {
+ public:
+  TViewerControlFileLock() : FProject(CurrentProject()) {
+    if (FProject) FProject->LockControlFile();
+  }
+  ~TViewerControlFileLock() {
+    try {
+      if (FProject) FProject->UnLockControlFile();
+    } catch (...) {
+      LogDroppedFailure("Ошибка в методе TMDProject.UnLockControlFile().");
+    }
+  }
+  TViewerControlFileLock(const TViewerControlFileLock&) = delete;
+  TViewerControlFileLock& operator=(const TViewerControlFileLock&) = delete;
+
+ private:
+  TMDProject* FProject;
+};
+
+}  // namespace
 
 std::atomic<bool>& ProgramClosing() {
   static std::atomic<bool> closing{false};
@@ -67,6 +95,7 @@ bool ShowFilesInViewer(const std::vector<std::string>& params, enumPageCode page
                        TViewerBinding& viewer) {
   try {
     if (!owner) throw Exception("Отсутствует TApplication.MainForm, просмотр протоколов не доступен.");
+    TViewerControlFileLock lock;
     viewer.ShowFiles(owner, params, pageCode);
     return true;
   } catch (const std::exception& e) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/SharedLibrary.h"
+#include "plugins/abi/ViewerEntries.h"
 #include "vocabulary/CfgVocabulary.h"
 #include "vocabulary/RunVocabulary.h"
 
@@ -28,13 +29,10 @@ namespace zavek {
 // only ever goes from off to on.
 std::atomic<bool>& ProgramClosing();
 
-// The viewer's entries as the program calls them. params holds count UTF-8
-// texts "KEY" 0x1D "value"; the call returns when the user has closed the
-// viewer, 0 when it was shown.
-using TViewerShowFiles = int (*)(uintptr_t appWindow, uintptr_t ownerWindow, const char* const* params, int count,
-                                 int pageCode);
-using TViewerFreeForm = void (*)();
-using TViewerGetHandleWindow = uintptr_t (*)();
+// The viewer's entries (plugins/abi/ViewerEntries.h).
+using lantern::TViewerFreeForm;
+using lantern::TViewerGetHandleWindow;
+using lantern::TViewerShowFiles;
 
 // "KEY" 0x1D "value".
 std::string ViewerParam(const std::string& key, const std::string& value);

@@ -9,6 +9,7 @@
 #include "app/BatchMode.h"
 #include "app/ExitCodes.h"
 #include "app/FileViewer.h"
+#include "reports/FillStatisticsError.h"
 #include "app/ProgramEnvironment.h"
 #include "app/ProgramGuards.h"
 #include "app/ProgramStartUp.h"
@@ -22,12 +23,14 @@
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/Hash.h"
+#include "platform/HostInfo.h"
 #include "platform/ProgramLog.h"
 #include "platform/StopSignals.h"
 #include "project/sessionside/SessionAdapters.h"
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
 #include "services/ProgramIdentity.h"
+#include "services/ZavekLog.h"
 
 namespace zavek {
 
@@ -101,7 +104,13 @@ int RunStartMode(TStopSignals& Signals) {
     DoneProgramEnvironment();
     return status;
   }
-  if (p.Embedding) return ModeUnavailable("Сервер автоматизации");
+  if (p.Embedding) {
+    // The automation server lives on the window program's event loop; a
+    // program without one cannot serve clients.
+    ShowInformation("Сервер автоматизации запускается только программой с окнами.");
+    DoneProgramEnvironment();
+    return ecStartFailed;
+  }
   if (p.ExecAUTO)
     return RunBatchSession(
         false,
@@ -134,8 +143,16 @@ int RunProgram(const std::vector<std::string>& args) {
   // Several batch runs may start side by side; each stops at the program log
   // if they share a folder.
   const bool batch = HasSwitch(args, "AUTO") && HasSwitch(args, "INI");
+  // Each client of the automation server gets a process of its own in the
+  // program's folder: such a process keeps a log of its own and takes no
+  // single-instance lock.
+  const bool server = HasSwitch(args, "Embedding");
+  if (server) {
+    const std::string own = ProgramFolder() + "zavek_" + std::to_string(CurrentProcessId());
+    TZavekLog::Program().SetFileNames(own + ".log", own + "_CUT.LOG");
+  }
   if (!batch) {
-    if (guards.Acquire() != gaAcquired) return ecAlreadyRunning;
+    if (!server && guards.Acquire() != gaAcquired) return ecAlreadyRunning;
     if (!CheckProgramDirsWritable({"Out", "_OutCD", "Forms", "Forms/MDS", "Temp", "Data", "Metadata", "Statinfo"}) ||
         !CheckProgramFilesAccessible(2))
       return ecStartFailed;
@@ -162,7 +179,10 @@ int RunProgram(const std::vector<std::string>& args) {
   p.BeginUpdate();
   const int status = RunStartMode(signals);
   p.EndUpdate();
+  // The viewer's window first, then the statistics plug-in's, then both
+  // libraries go.
   ProgramViewer().Release();
+  FreeStatPlugin();
   return status;
 }
 

@@ -1,14 +1,33 @@
 // ZAVEK's entry point: the whole life of the program is ProgramMain; the
 // window program stands ready for the start modes that need windows, and a
-// run without them never makes a GUI application.
+// run without them never makes a GUI application. The automation server's
+// registration switches end the process before any of it.
+#include <cstdlib>
+#include <filesystem>
+
 #include "app/ProgramRun.h"
 #include "app/WindowProgram.h"
+#include "automation/core/AutoRegistration.h"
+#include "automation/dbus/AutoServerProgram.h"
+#include "platform/FileIO.h"
+#include "ui/qt/CfgTreeWindow.h"
 #include "ui/qt/QtWindowProgram.h"
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args = zavek::CommandLineArgs(argc, argv);
+  const std::string executable = zavek::ProgramFolder() + std::filesystem::path(argv[0]).filename().string();
+  if (std::optional<int> status = zavek::HandleAutomationRegistration(args, executable)) return *status;
+  zavek::RefreshAutomationRegistration(executable);
+  // A server the bus starts may have no display: its windows then draw
+  // offscreen, and the server says so in its log.
+  if (zavek::HasSwitch(args, "Embedding") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+      !std::getenv("QT_QPA_PLATFORM"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
   zavek::TQtWindowProgram windows(argc, argv);
+  windows.SetModeWindows(zavek::wmCfgEdit, [] { return zavek::RunCfgEditorMode(); });
+  windows.SetModeWindows(zavek::wmEmbedding, [] { return zavek::RunAutomationServer(); });
   zavek::SetWindowProgram(&windows);
-  const int status = zavek::ProgramMain(zavek::CommandLineArgs(argc, argv));
+  const int status = zavek::ProgramMain(args);
   zavek::SetWindowProgram(nullptr);
   return status;
 }

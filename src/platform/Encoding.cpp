@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/Cp1251.h"
+#include "platform/Koi8r.h"
 
 namespace zavek {
 namespace {
@@ -36,14 +37,17 @@ class TCp1251Encoding final : public TEncoding {
   std::string FromUtf8(std::string_view utf8) const override { return Utf8ToCp1251(utf8); }
 };
 
-class TCp866Encoding final : public TEncoding {
+// An 8-bit code page whose lower half is ASCII: 866 and KOI8-R.
+class TUpperHalfEncoding final : public TEncoding {
  public:
-  int CodePage() const override { return kCodePage866; }
+  TUpperHalfEncoding(int CodePage, const std::array<char16_t, 128>& UpperHalf)
+      : FCodePage(CodePage), FUpperHalf(UpperHalf) {}
+  int CodePage() const override { return FCodePage; }
   std::string_view Preamble() const override { return {}; }
   std::string ToUtf8(std::string_view bytes) const override {
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (unsigned char b : bytes) AppendUtf8(out, b < 128 ? char32_t(b) : char32_t(kCp866UpperHalf[b - 128]));
+    for (unsigned char b : bytes) AppendUtf8(out, b < 128 ? char32_t(b) : char32_t(FUpperHalf[b - 128]));
     return out;
   }
   std::string FromUtf8(std::string_view utf8) const override {
@@ -59,12 +63,14 @@ class TCp866Encoding final : public TEncoding {
   }
 
  private:
-  static unsigned char ToByte(char32_t cp) {
+  unsigned char ToByte(char32_t cp) const {
     if (cp < 128) return static_cast<unsigned char>(cp);
-    for (size_t i = 0; i < kCp866UpperHalf.size(); ++i)
-      if (kCp866UpperHalf[i] == cp) return static_cast<unsigned char>(128 + i);
+    for (size_t i = 0; i < FUpperHalf.size(); ++i)
+      if (FUpperHalf[i] == cp) return static_cast<unsigned char>(128 + i);
     return '?';
   }
+  int FCodePage;
+  const std::array<char16_t, 128>& FUpperHalf;
 };
 
 class TUtf8Encoding final : public TEncoding {
@@ -189,7 +195,9 @@ std::unique_ptr<TEncoding> CreateCodePageEncoding(int codePage) {
     case kCodePage1251:
       return std::make_unique<TCp1251Encoding>();
     case kCodePage866:
-      return std::make_unique<TCp866Encoding>();
+      return std::make_unique<TUpperHalfEncoding>(kCodePage866, kCp866UpperHalf);
+    case kCodePageKoi8r:
+      return std::make_unique<TUpperHalfEncoding>(kCodePageKoi8r, Koi8rUpperHalf());
     default:
       return nullptr;
   }

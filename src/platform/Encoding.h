@@ -47,8 +47,8 @@ class TEncoding {
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view units);
 
-// A new 8-bit encoding of a code page: kCodePage1251 or kCodePage866. Any other number gives
-// nullptr.
+// A new 8-bit encoding of a code page: kCodePage1251, kCodePage866 or
+// kCodePageKoi8r (platform/Koi8r.h). Any other number gives nullptr.
 std::unique_ptr<TEncoding> CreateCodePageEncoding(int codePage);
 
 }  // namespace zavek

@@ -1,6 +1,9 @@
 #include "platform/MemoryMap.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 namespace zavek {
 
@@ -24,5 +27,24 @@ char* MapFileView(int handle, int64_t offset, size_t length, TFileViewAccess acc
 }
 
 bool UnmapMemory(void* p, size_t length) { return ::munmap(p, length) == 0; }
+
+void ReleaseViewPages(const void* p, size_t length) {
+  static const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + length) & ~(page - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
+void PrefaultViewPages(const void* p, size_t length) {
+#ifdef MADV_POPULATE_READ
+  static const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const uintptr_t from = reinterpret_cast<uintptr_t>(p) & ~(page - 1);
+  const uintptr_t to = reinterpret_cast<uintptr_t>(p) + length;
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_READ);
+#else
+  (void)p;
+  (void)length;
+#endif
+}
 
 }  // namespace zavek

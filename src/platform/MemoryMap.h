@@ -34,6 +34,15 @@ enum class TFileViewAccess {
 // sets the file's size and reserves its space first.
 char* MapFileView(int handle, int64_t offset, size_t length, TFileViewAccess access);
 
+// Gives the pages of a read-only file view within [p, p + length) back to the
+// system (only whole pages inside the range): a later read maps them again
+// from the file. A scan over a large file so keeps its memory flat.
+void ReleaseViewPages(const void* p, size_t length);
+
+// Maps the pages of a file view within [p, p + length) in one call, before a
+// scan reads them (one request instead of a fault per page); only a hint.
+void PrefaultViewPages(const void* p, size_t length);
+
 // Releases mapped room or a view, exactly as it was mapped; false with errno
 // set when the system refuses.
 bool UnmapMemory(void* p, size_t length);

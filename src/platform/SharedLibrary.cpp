@@ -62,4 +62,11 @@ void* TSharedLibrary::Symbol(const char* name) {
   return p;
 }
 
+std::string LoadedBinaryFolderOf(const void* address) {
+  Dl_info info{};
+  if (!::dladdr(address, &info) || !info.dli_fname || info.dli_fname[0] != '/') return {};
+  std::string path = info.dli_fname;
+  return path.substr(0, path.rfind('/') + 1);
+}
+
 }  // namespace zavek

@@ -40,4 +40,9 @@ class TSharedLibrary {
   std::string FError;
 };
 
+// The folder, with its trailing "/", of the loaded binary that holds the
+// address (a plug-in finds the libraries it loads beside itself); "" when no
+// loaded binary holds it.
+std::string LoadedBinaryFolderOf(const void* address);
+
 }  // namespace zavek

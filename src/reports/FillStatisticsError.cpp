@@ -61,11 +61,25 @@ void AddItem(orrery::IStatOperation& Op, orrery::enumErrorMsgPrefix Prefix, cons
                         Item.SearchString.c_str());
 }
 
+// The plug-in answers its failure as text, since no exception may cross.
+void SaveOrRaise(orrery::IStatOperations& Ops, const char* RootName) {
+  const char* error = Ops.SaveAppSettingsSilence(RootName);
+  if (error && *error) throw Exception(error);
+}
+
 }  // namespace
 
 void SetStatPluginFolder(const std::string& Folder) {
   std::lock_guard<std::mutex> g(Plugin().Lock);
   Plugin().Folder = Folder;
+}
+
+void FreeStatPlugin() noexcept {
+  std::lock_guard<std::mutex> g(Plugin().Lock);
+  TSharedLibrary& lib = Plugin().Library;
+  if (!lib.IsLoaded()) return;
+  if (auto free = lib.SymbolAs<orrery::TFreeOperationsClass>("FreeOperationsClass")) free();
+  lib.Unload();
 }
 
 std::string TFillStatisticsError::PathToDll() const {
@@ -89,6 +103,13 @@ TFillStatisticsError::TFillStatisticsError() {
     if (!lib.Symbol(name))
       throw Exception(StrFormat("Ошибка загрузки функции %s. Ошибка: %s", name, lib.ErrorText().c_str()));
   FGetOperationsClass = lib.SymbolAs<orrery::TGetOperationsClass>("GetOperationsClass");
+  // The statistics plug-in opens protocol parts in the viewer beside it:
+  // restored with it, when the program carries it.
+  const std::string viewer = ExtractFilePath(path) + "liblantern.so";
+  const std::string resource = ResourceNameOf(viewer);
+  if (!IsExistingFile(viewer))
+    for (const TEmbeddedFile& f : EmbeddedFiles())
+      if (resource == f.ResourceName) RestoreFileFromResource(viewer);
 }
 
 TFillStatisticsError::~TFillStatisticsError() {
@@ -135,7 +156,7 @@ void TFillStatisticsError::FillOperations(TErrorsReport& Report) {
 void TFillStatisticsError::SaveStatInfo() {
   PathToFile = OutputDir() + CurrentSessionDir() + "StatInfo.xml";
   FillOperations(TErrorsReport::NewInstance());
-  Operations().SaveAppSettingsSilence("STATINFO");
+  SaveOrRaise(Operations(), "STATINFO");
 }
 
 std::string TFillStatisticsError::ShowTreeStatistic(const std::string& FileName, uintptr_t Handle) {
@@ -151,7 +172,7 @@ std::string TFillStatisticsError::ShowTreeStatistic(const std::string& FileName,
   if (FileName.empty()) FillOperations(TErrorsReport::NewInstance());
   ops.GenerateTree();
   ops.EndUpdate();
-  if (FileName.empty()) ops.SaveAppSettingsSilence("");
+  if (FileName.empty()) SaveOrRaise(ops, "");
   ops.ShowStatWindow(false, Handle);
   return readError;
 }

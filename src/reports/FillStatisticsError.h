@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "reports/StatOperations.h"
+#include "plugins/abi/StatOperations.h"
 
 namespace zavek {
 
@@ -50,6 +50,10 @@ class TFillStatisticsError {
   orrery::TGetOperationsClass FGetOperationsClass = nullptr;
   orrery::IStatOperations* FOperations = nullptr;
 };
+
+// At the end of the program: the plug-in frees its window (FreeOperationsClass)
+// and is unloaded. Nothing when it was never bound.
+void FreeStatPlugin() noexcept;
 
 // Reads a statistics file through the plug-in; the plug-in's failure text,
 // empty when it read.

@@ -148,6 +148,14 @@ bool IsWorkFileExcluded(const std::string& path) {
   // The program's own executable and shared libraries under their Linux names.
   if (name == "ZAVEK" || (name.size() > 3 && name.ends_with(".SO")) || name.find(".SO.") != std::string::npos)
     return true;
+  // The logs of the automation servers running beside ("zavek_<pid>.log",
+  // "zavek_<pid>_CUT.LOG"): each server process holds its own.
+  if (name.starts_with("ZAVEK_") && name.ends_with(".LOG")) {
+    const size_t digits = name.find_first_not_of("0123456789", 6);
+    if (digits > 6 && (name.compare(digits, std::string::npos, ".LOG") == 0 ||
+                       name.compare(digits, std::string::npos, "_CUT.LOG") == 0))
+      return true;
+  }
   return folder.find("/ПУРЦБ") != std::string::npos || name.find("ПУРЦБ") != std::string::npos;
 }
 

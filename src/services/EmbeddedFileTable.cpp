@@ -5,6 +5,8 @@
 // generated at build time from resources/ (EmbedFiles.cmake).
 #include "services/LibraryLoad.h"
 
+#include <vector>
+
 namespace zavek {
 
 extern const unsigned char kEmbeddedGLMX[];
@@ -47,12 +49,26 @@ extern const unsigned char kEmbeddedSampleRT2[];
 extern const size_t kEmbeddedSampleRT2Size;
 extern const unsigned char kEmbeddedSampleHashes[];
 extern const size_t kEmbeddedSampleHashesSize;
+extern const unsigned char kEmbeddedEmptyCfg[];
+extern const size_t kEmbeddedEmptyCfgSize;
 extern const unsigned char kEmbeddedMetaDBDefault[];
 extern const size_t kEmbeddedMetaDBDefaultSize;
 extern const unsigned char kEmbeddedMetaDB4927U[];
 extern const size_t kEmbeddedMetaDB4927USize;
-extern const unsigned char kEmbeddedEmptyCfg[];
-extern const size_t kEmbeddedEmptyCfgSize;
+
+namespace {
+
+// The files the executable adds (the plug-ins, built after this library).
+std::vector<TEmbeddedFile>& AddedEmbeddedFiles() {
+  static std::vector<TEmbeddedFile> added;
+  return added;
+}
+
+}  // namespace
+
+void AddEmbeddedFiles(std::span<const TEmbeddedFile> Files) {
+  AddedEmbeddedFiles().insert(AddedEmbeddedFiles().end(), Files.begin(), Files.end());
+}
 
 std::span<const TEmbeddedFile> EmbeddedFiles() {
   // Inside the function: the sizes live in another unit, and a caller
@@ -78,12 +94,19 @@ std::span<const TEmbeddedFile> EmbeddedFiles() {
       {"RT_20250301DBF", kEmbeddedSampleRT1, kEmbeddedSampleRT1Size},  // Sample/delivery/RT_20250301.DBF
       {"RT_20250302DBF", kEmbeddedSampleRT2, kEmbeddedSampleRT2Size},  // Sample/delivery/RT_20250302.DBF
       {"HASHESTXT", kEmbeddedSampleHashes, kEmbeddedSampleHashesSize},  // Sample/delivery/HASHES.TXT
+      {"FEMPTY", kEmbeddedEmptyCfg, kEmbeddedEmptyCfgSize},  // Metadata/EMPTY
       {"FMETADB_MSSQL_DEFAULTXML", kEmbeddedMetaDBDefault, kEmbeddedMetaDBDefaultSize},  // Metadata/KO/METADB_MSSQL_Default.XML
       {"FMETADB_MSSQL_4927UXML", kEmbeddedMetaDB4927U, kEmbeddedMetaDB4927USize},  // Metadata/KO/METADB_MSSQL_4927U.XML
-      // The metadata editor's start: the structure settings of a new project.
-      {"FEMPTY", kEmbeddedEmptyCfg, kEmbeddedEmptyCfgSize},  // resources/Metadata/EMPTY.cfg
   };
-  return files;
+  std::vector<TEmbeddedFile>& added = AddedEmbeddedFiles();
+  if (added.empty()) return files;
+  // The added files follow the library's own, once.
+  static const std::vector<TEmbeddedFile> all = [&] {
+    std::vector<TEmbeddedFile> v(std::begin(files), std::end(files));
+    v.insert(v.end(), added.begin(), added.end());
+    return v;
+  }();
+  return all;
 }
 
 }  // namespace zavek

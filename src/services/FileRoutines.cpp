@@ -143,6 +143,11 @@ std::string CurrentSessionDir() {
   return gSessionDir;
 }
 
+void ClearCurrentSessionDir() {
+  std::lock_guard lock(gFoldersLock);
+  gSessionDir.clear();
+}
+
 void CreateSessionDirectory(bool newName) {
   const std::string out = OutputDir();
   // One maker at a time, so that callers of one session get one folder.

@@ -38,6 +38,9 @@ std::string CurrentSessionDir();
 // folder. Raises "Сбой создания сеансового каталога "%s"." with the system's
 // error.
 void CreateSessionDirectory(bool newName);
+// Forgets the current session folder: the next CreateSessionDirectory makes
+// a new one (a new session of the application object).
+void ClearCurrentSessionDir();
 // "yyyy.mm.dd hh.nn.ss.zzz" of a moment (milliseconds since 1970, UTC) in
 // local time.
 std::string SessionDirNameAt(int64_t UnixMs);

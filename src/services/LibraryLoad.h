@@ -19,8 +19,11 @@ struct TEmbeddedFile {
   const unsigned char* Data;
   size_t Size;
 };
-// The files compiled into the program (EmbeddedFileTable.cpp).
+// The files compiled into the program (EmbeddedFileTable.cpp), and those
+// the executable adds before main (the plug-ins, which are built after this
+// library): added files count from the first call of EmbeddedFiles on.
 std::span<const TEmbeddedFile> EmbeddedFiles();
+void AddEmbeddedFiles(std::span<const TEmbeddedFile> Files);
 // The resource name of a file: its name without folder, the first "."
 // removed, upper-cased ("Lantern.dll" -> "LANTERNDLL").
 std::string ResourceNameOf(const std::string& fileName);

@@ -98,7 +98,17 @@ std::string TMDObj::GetMDName() const { return FMDNameSet ? FMDName : GetDefault
 
 void TMDObj::SetMDName(const std::string& Value) {
   TMDObj* owner = ParMDObj();
-  const std::string name = !GetMDName().empty() || !owner ? Value : owner->GetUniqMDName(GetId(), Value);
+  // A name no sibling carries is taken as it is: the object's identifier (a
+  // new GUID on first use) is needed only to tell it from a namesake.
+  bool namesake = false;
+  if (owner && !Value.empty() && GetMDName().empty())
+    for (int i = 0; i < owner->Count() && !namesake; ++i)
+      if (TMDObj* child = owner->Items(i); child && child != this)
+        namesake = (child->FMDNameSet ? child->FMDName == Value : child->GetMDName() == Value) &&
+                   (FId.empty() || child->GetId() != FId);
+  const std::string name = !GetMDName().empty() || !owner || (!Value.empty() && !namesake)
+                               ? Value
+                               : owner->GetUniqMDName(GetId(), Value);
   FMDName = name;
   FMDNameSet = true;
 }
@@ -171,7 +181,12 @@ TMDObj* TMDObj::GetItemByName(std::string_view AName) const {
 bool TMDObj::IsExistDoubleMDName(std::string_view Id, std::string_view Value) const {
   for (int i = 0; i < Count(); ++i) {
     TMDObj* child = Items(i);
-    if (child && child->GetId() != Id && child->GetMDName() == Value) return true;
+    if (!child) continue;
+    // The name first, and without a copy when it is set: the walk runs once
+    // per child added, so a data set of thousands of fields would otherwise
+    // copy both texts of every sibling for every field.
+    const bool sameName = child->FMDNameSet ? child->FMDName == Value : child->GetMDName() == Value;
+    if (sameName && child->GetId() != Id) return true;
   }
   return false;
 }

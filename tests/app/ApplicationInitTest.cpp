@@ -9,6 +9,7 @@
 #include "database/DbTestSupport.h"
 #include "database/MetaDBInfo.h"
 #include "platform/FileIO.h"
+#include "platform/FileOps.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageQueue.h"
 #include "services/AppParams.h"
@@ -107,6 +108,24 @@ TEST(ApplicationObject, DamagedFileListCountsChangesAndRestartsWhenEmptied) {
     EXPECT_EQ(app.FilesErrorLoad(), s.Value);
     EXPECT_EQ(app.FilesErrorCount(), s.Count);
   }
+}
+
+// The template of a new CFG goes into the metadata folder itself; the
+// folder it is unpacked in is removed afterwards, and it must never be the
+// whole "Temp" with what other parts keep there.
+TEST(ApplicationObject, AFileRestoredIntoTheMetadataFolderLeavesTheRestOfTempAlone) {
+  const std::string kept = ProgramFolder() + "Temp/kept.txt";
+  std::string error;
+  ASSERT_TRUE(MakeFolders(ProgramFolder() + "Temp/", error)) << error;
+  WriteFileAtomic(kept, "kept");
+  TMDApplicationInit::RestoreFileFromResource("EMPTY", "", true);
+  const std::string restored = ProgramFolder() + "Metadata/EMPTY";
+  ASSERT_TRUE(IsExistingFile(restored));
+  EXPECT_TRUE(ReadWholeFile(restored) == ReadWholeFile(TestDataPath("../../resources/Metadata/EMPTY")));
+  EXPECT_TRUE(IsExistingFile(kept)) << "the rest of Temp stays";
+  EXPECT_FALSE(IsExistingFile(ProgramFolder() + "Temp/Metadata/FEMPTY")) << "the unpacked copy is gone";
+  ::unlink(restored.c_str());
+  ::unlink(kept.c_str());
 }
 
 TEST(ApplicationObject, TheModesThatUploadRestoreTheShippedLoadModels) {

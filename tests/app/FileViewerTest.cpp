@@ -6,6 +6,8 @@
 
 #include "TestSupport.h"
 #include "platform/FileIO.h"
+#include "project/Project.h"
+#include "project/ProjectTestSupport.h"
 #include "services/ServicesTestSupport.h"
 
 namespace zavek {
@@ -31,6 +33,24 @@ TEST_F(Viewer, ShowsTheListOnePagePerFileAndAlwaysFreesTheForm) {
             "ShowFiles owner=7 page=6 [FILENAME\x1D/srv/Out/s/ProtocolDM.txt] "
             "[FILENAME\x1D/srv/Out/s/ProtocolDM_1.txt]\nFreeForm\n");
   EXPECT_TRUE(dialogs.Shown.empty());
+}
+
+int gLockCountWhileShown = -1;
+
+TEST_F(Viewer, TheControlFileIsLockedWhileTheViewerIsOpen) {
+  TMDProject project;
+  TFakeProjectApplication application(&project);
+  TSharedLibrary same;
+  ASSERT_TRUE(same.Load(ZAVEK_LANTERN_STUB_PATH));
+  auto setOnShow = same.SymbolAs<void (*)(void (*)())>("SetLanternStubOnShow");
+  ASSERT_TRUE(setOnShow);
+  setOnShow([] { gLockCountWhileShown = CurrentProject()->LockCount(); });
+  const int before = project.LockCount();
+  EXPECT_TRUE(ShowFilesInViewer({ViewerParam("FILENAME", "/srv/Out/s/P.txt")}, pcUNKNOWN, 7, viewer));
+  setOnShow(nullptr);
+  EXPECT_EQ(gLockCountWhileShown, before + 1);
+  EXPECT_EQ(project.LockCount(), before);
+  Calls();
 }
 
 TEST_F(Viewer, WithoutAWindowOrLibraryNothingIsShownButTheReason) {

@@ -166,8 +166,8 @@ TEST_F(ProgramRun, RefusedStartsEndWithTheirOwnStatus) {
   const Case cases[] = {
       // The parameters file named does not exist: the command line is refused.
       {{"-AUTO", "-INI", program.File("missing.xml"), "-SILENT", "-NOSTOP"}, ecStartFailed},
-      // A start mode whose part is not in this build.
-      {{"-LCE", program.File("any.cfg")}, ecModeUnavailable},
+      // A start mode whose part is not in this build: the hidden control run.
+      {{"-CONSILENS", "-INI", WriteParams(AppData("delivery.cfg"), {})}, ecModeUnavailable},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Args[0]);
@@ -237,6 +237,14 @@ TEST_F(ProgramRun, SilentBatchNeedsNoDisplay) {
   EXPECT_EQ(run.Status, ecSuccess) << run.Err << program.Log();
   EXPECT_EQ(run.Err.find("none-such"), std::string::npos) << run.Err;
   EXPECT_NE(program.Log().find("Операция КОНВ. СТАРТ."), std::string::npos);
+}
+
+TEST_F(ProgramRun, TheCfgEditorWithoutADisplaySaysSoInsteadOfEndingAbruptly) {
+  TScopedEnvironment noDisplay({{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"QT_QPA_PLATFORM", nullptr}});
+  const auto run = program.Run({"-LCE", program.File("any.cfg")});
+  EXPECT_EQ(run.Status, ecStartFailed) << run.Err;
+  EXPECT_NE((run.Err + run.Out).find("не найден дисплей"), std::string::npos) << run.Err;
+  EXPECT_FALSE(program.Exists("Temp/_Lock.tmp"));
 }
 
 TEST_F(ProgramRun, WithoutSilentTheMissingProgressWindowIsToldAndTheSessionStillRuns) {

@@ -116,7 +116,7 @@ namespace {
 
 // The folders scanned, relative to the root; tests/data holds fixtures, not
 // sources, and is left out.
-constexpr const char* kScanned[] = {"src", "buffers", "vadaz", "tools", "tests", "bench"};
+constexpr const char* kScanned[] = {"src", "buffers", "vadaz", "tools", "plugins", "tests", "bench"};
 
 struct TPlace {
   std::string area;  // empty: no area

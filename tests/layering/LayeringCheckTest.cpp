@@ -47,7 +47,8 @@ TEST(LayeringTable, IsWellFormedAndListsEveryAreaOfTheDesign) {
   // window library reaches the executable, and the platform layer uses
   // nothing.
   EXPECT_TRUE(t.arrows.at("src/platform").empty());
-  const std::set<std::string> kAboveTheProgram{"src/app", "src/ui/presenters", "src/ui/qt", "src/main"};
+  const std::set<std::string> kAboveTheProgram{"src/app",   "src/ui/presenters",  "src/ui/qt",
+                                               "src/main", "src/automation/core", "src/automation/dbus"};
   for (const auto& a : t.areas)
     if (!kAboveTheProgram.count(a) && a.rfind("tests", 0) != 0 && a.rfind("bench", 0) != 0) {
       EXPECT_FALSE(t.Reach(a).count("src/app")) << a;

@@ -23,16 +23,24 @@ std::string IconvToUtf8(const char* from, const std::string& bytes) {
   return out;
 }
 
-TEST(Encoding, CodePage866MatchesTheCLibraryForEveryByte) {
-  auto enc = CreateCodePageEncoding(866);
-  ASSERT_NE(enc, nullptr);
-  EXPECT_EQ(enc->CodePage(), 866);
-  std::string all;
-  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
-  const std::string expected = IconvToUtf8("CP866", all);
-  if (expected.empty()) GTEST_SKIP() << "the C library has no CP866 converter";
-  EXPECT_EQ(enc->ToUtf8(all), expected);
-  EXPECT_EQ(enc->FromUtf8(expected), all);
+TEST(Encoding, CodePages866AndKoi8rMatchTheCLibraryForEveryByte) {
+  struct Case {
+    int codePage;
+    const char* iconvName;
+  };
+  for (const Case& c : {Case{866, "CP866"}, Case{20866, "KOI8-R"}}) {
+    SCOPED_TRACE(c.iconvName);
+    auto enc = CreateCodePageEncoding(c.codePage);
+    ASSERT_NE(enc, nullptr);
+    EXPECT_EQ(enc->CodePage(), c.codePage);
+    std::string all;
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+    const std::string expected = IconvToUtf8(c.iconvName, all);
+    if (expected.empty()) GTEST_SKIP() << "the C library has no " << c.iconvName << " converter";
+    EXPECT_EQ(enc->ToUtf8(all), expected);
+    EXPECT_EQ(enc->FromUtf8(expected), all);
+  }
+  EXPECT_EQ(CreateCodePageEncoding(20866)->ToUtf8("\xF0\xD2\xCF\xD4\xCF\xCB\xCF\xCC"), "Протокол");
 }
 
 TEST(Encoding, EightBitEncodingsReplaceWhatTheyCannotHold) {

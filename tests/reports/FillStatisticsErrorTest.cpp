@@ -108,5 +108,63 @@ TEST_F(StatPlugin, SavedStatisticsFollowTheWorkMode) {
   }
 }
 
+TEST_F(StatPlugin, AtTheEndThePluginFreesItsWindowAndIsUnloaded) {
+  SetProgramVersionText("1.17.11.0062");
+  TSharedLibrary watcher;  // keeps the stand-in's record past the unload
+  ASSERT_TRUE(watcher.Load(ZAVEK_ORRERY_STUB_PATH));
+  auto calls = watcher.SymbolAs<const char* (*)()>("OrreryStubCalls");
+  calls();
+  { TFillStatisticsError stat; }
+  FreeStatPlugin();
+  EXPECT_STREQ(calls(), "FreeOperationsClass\n");
+  FreeStatPlugin();  // unbound: nothing
+  EXPECT_STREQ(calls(), "");
+}
+
+// The real plug-in, bound from its build folder: its version note passes the
+// program's minimum, and the session's statistics reach "StatInfo.xml" in
+// the windows-1251 form of the golden file, which loads back and saves to
+// the same bytes.
+class RealStatPlugin : public StatPlugin {
+ protected:
+  void SetUp() override { SetStatPluginFolder(ExtractFilePath(ZAVEK_ORRERY_PATH)); }
+};
+
+TEST_F(RealStatPlugin, TheSessionStatisticsMatchTheGoldenFileAndLoadBackEqual) {
+  EXPECT_EQ(VersionToString(GetFileVersionInfoParts(ZAVEK_ORRERY_PATH)), "1.0.0.0021");
+  SetProgramVersionText("1.17.11.0063");
+  GetAppParams().SetAppMode(apmZAVEKOLM);
+  TTempFolder dir;
+  SetOutputDir(dir.Path() + "/");
+  CreateSessionDirectory(true);
+  TErrorsReport::FreeInstance();
+  TOperationData& op = TErrorsReport::NewInstance().AddOperationData("U1", "Операция 1");
+  auto child = std::make_unique<TErrorReportItem>(20001, "Поле SUM", "Сумма", empNesootvS);
+  child->IncCount(2);
+  child->VirtualErrorCode = "SUM$1";
+  TErrorReportItem* sum = op.AddError(20001, "Сумма %s не сходится", "", empNesootvS);
+  sum->AddChild("SUM", std::move(child));
+  sum->SetAttach("D:\\ZAVEK\\Out\\2024.01.01 10.00.00.000\\ProtocolSP.txt");
+  op.AddError(510, "Дата <в будущем> & \"кавычки\"", "", empPredupr)->IncCount(1);
+  op.AddError(501, "Сведения", "", empInformation)->IncCount(4);
+  {
+    TFillStatisticsError stat;
+    stat.SaveStatInfo();
+  }
+  const std::string file = OutputDir() + CurrentSessionDir() + "StatInfo.xml";
+  const std::string golden = std::string(ZAVEK_TEST_DATA_DIR) + "/plugins/statview/StatInfo.xml";
+  EXPECT_EQ(ReadWholeFile(file), ReadWholeFile(golden));
+  EXPECT_EQ(LoadSessionStatistics(file), "");
+  EXPECT_EQ(ReadWholeFile(file), ReadWholeFile(golden));
+  TFillStatisticsError again;
+  again.PathToFile = dir.File("again.xml");
+  ASSERT_EQ(again.Operations().LoadAppSettingsSafe(), std::string("Файл ") + again.PathToFile + " не найден");
+  again.Operations().SetPath(file.c_str());
+  ASSERT_STREQ(again.Operations().LoadAppSettingsSafe(), "");
+  again.Operations().SetPath(again.PathToFile.c_str());
+  ASSERT_STREQ(again.Operations().SaveAppSettingsSilence("STATINFO"), "");
+  EXPECT_EQ(ReadWholeFile(again.PathToFile), ReadWholeFile(golden));
+}
+
 }  // namespace
 }  // namespace zavek::testing

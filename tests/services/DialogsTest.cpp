@@ -98,6 +98,11 @@ TEST_F(Dialogs_, FolderListsShowTenOffendersThenTheLast) {
   EXPECT_TRUE(IsWorkFileExcluded("/opt/zavek/libkeelson.so"));
   EXPECT_TRUE(IsWorkFileExcluded("/opt/zavek/ПУРЦБ/x.txt"));
   EXPECT_FALSE(IsWorkFileExcluded("/opt/zavek/Data/x.txt"));
+  // Automation servers beside hold logs of their own.
+  EXPECT_TRUE(IsWorkFileExcluded("/opt/zavek/zavek_4711.log"));
+  EXPECT_TRUE(IsWorkFileExcluded("/opt/zavek/zavek_4711_CUT.LOG"));
+  EXPECT_FALSE(IsWorkFileExcluded("/opt/zavek/zavek_CUT.LOG"));
+  EXPECT_FALSE(IsWorkFileExcluded("/opt/zavek/zavek_4711.txt"));
   InstallProgramDialogs(nullptr);
 }
 

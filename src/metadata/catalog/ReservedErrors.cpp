@@ -47,41 +47,6 @@ E Clamped(uint8_t value, E last) {
   return static_cast<E>(value > static_cast<uint8_t>(last) ? static_cast<uint8_t>(last) : value);
 }
 
-// The format directives of a text in order, each as written with its type
-// letter case folded: the index and "*" markers decide the arguments it
-// takes, and the width and precision how much text it makes (an edited
-// "%999999999s" would make every message a gigabyte of blanks). A "%" that
-// starts no complete directive counts as one of its own, so that it never
-// passes for a literal.
-std::vector<std::string> Placeholders(std::string_view text) {
-  std::vector<std::string> out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') continue;
-    if (i + 1 < text.size() && text[i + 1] == '%') {
-      ++i;
-      continue;
-    }
-    std::string sig;
-    size_t j = i + 1;
-    size_t digits = j;
-    while (digits < text.size() && (text[digits] >= '0' && text[digits] <= '9')) ++digits;
-    if (digits < text.size() && text[digits] == ':') {
-      sig.append(text.substr(j, digits - j + 1));
-      j = digits + 1;
-    }
-    while (j < text.size() && (text[j] == '-' || text[j] == '.' || text[j] == '*' || (text[j] >= '0' && text[j] <= '9')))
-      sig += text[j++];
-    if (j < text.size() && ((text[j] >= 'a' && text[j] <= 'z') || (text[j] >= 'A' && text[j] <= 'Z'))) {
-      sig += AsciiLower(text[j]);
-      i = j;
-    } else {
-      sig = "?";
-    }
-    out.push_back(sig);
-  }
-  return out;
-}
-
 // Texts of an entry that registering code hands to a format, with the
 // built-in text each must agree with.
 void GuardPlaceholders(TReservedErrorsArr& items, const std::string& fileName) {
@@ -117,6 +82,41 @@ bool FileExists(const std::string& path) {
 }
 
 }  // namespace
+
+// The format directives of a text in order, each as written with its type
+// letter case folded: the index and "*" markers decide the arguments it
+// takes, and the width and precision how much text it makes (an edited
+// "%999999999s" would make every message a gigabyte of blanks). A "%" that
+// starts no complete directive counts as one of its own, so that it never
+// passes for a literal.
+std::vector<std::string> Placeholders(std::string_view text) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') continue;
+    if (i + 1 < text.size() && text[i + 1] == '%') {
+      ++i;
+      continue;
+    }
+    std::string sig;
+    size_t j = i + 1;
+    size_t digits = j;
+    while (digits < text.size() && (text[digits] >= '0' && text[digits] <= '9')) ++digits;
+    if (digits < text.size() && text[digits] == ':') {
+      sig.append(text.substr(j, digits - j + 1));
+      j = digits + 1;
+    }
+    while (j < text.size() && (text[j] == '-' || text[j] == '.' || text[j] == '*' || (text[j] >= '0' && text[j] <= '9')))
+      sig += text[j++];
+    if (j < text.size() && ((text[j] >= 'a' && text[j] <= 'z') || (text[j] >= 'A' && text[j] <= 'Z'))) {
+      sig += AsciiLower(text[j]);
+      i = j;
+    } else {
+      sig = "?";
+    }
+    out.push_back(sig);
+  }
+  return out;
+}
 
 // ---- Entries
 

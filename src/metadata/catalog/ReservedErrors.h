@@ -14,6 +14,8 @@
 #include <bitset>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "metadata/catalog/ReservedErrorKind.h"
 #include "metadata/catalog/ReservedMessages.h"
@@ -131,6 +133,12 @@ void IndexReservedErrorsByCode(const TReservedErrorsArr& items,
 void CopyReservedErrors(TReservedErrorsArr& dest, const TReservedErrorsArr& source);
 // Switches sub-error lines on or off for every entry that can carry them.
 void SetReservedSubErrors(TReservedErrorsArr& items, bool on);
+
+// The format directives of a text in order, each as written with its type
+// letter in lower case ("s" for both "%s" and "%S"), a width or index kept
+// ("5s"); "%%" is no directive, and a "%" that starts no complete one gives
+// "?". Two texts take the same arguments when their lists are equal.
+std::vector<std::string> Placeholders(std::string_view text);
 
 // ---- Lookups
 

@@ -12,6 +12,8 @@
 #include "metadata/catalog/AttributeKeys.h"
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/ServicesSeam.h"
+#include "services/SharedHelpers.h"
+#include "platform/AsciiCase.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
 
@@ -512,6 +514,168 @@ std::string TMDODatasetField::GetNodeCaption(int32_t index) const {
   return std::string();
 }
 
+// ---- The field in the CFG tree editor
+
+namespace {
+
+// A special value (nodes 14 to 17 and 19) as column 1 and its edit box show
+// it: escaped, so that control characters can be seen and typed.
+std::string FieldShownSpecial(const std::string& value) { return EscapeStr(value, TConvertStrKindSet(), false); }
+
+// The edited text back into the stored form. Escaping lets a backslash that
+// already forms an escape pass unchanged, so undoing an untouched text could
+// change the value: a text equal to what was shown keeps the stored bytes.
+void FieldTakeSpecial(std::string& value, std::string_view text) {
+  if (text == FieldShownSpecial(value)) return;
+  value = UnEscapeStr(text, TConvertStrKindSet());
+}
+
+// The platform's Boolean word: an integer (non-zero is true) or "True" /
+// "False" in any case of the Latin letters.
+bool FieldStrToBool(std::string_view text) {
+  int32_t n = 0;
+  if (TryStrToIntA(text, n)) return n != 0;
+  if (AsciiSameText(text, "True")) return true;
+  if (AsciiSameText(text, "False")) return false;
+  throw EConvertError(StrFormat("'%s' is not a valid boolean value", MsgText(text).c_str()));
+}
+
+TEditControlDescr FieldTextEdit(const TCommentedObject& owner, std::string text) {
+  TEditControlDescr d = owner.CreateEdit();
+  d.Text = std::move(text);
+  return d;
+}
+
+}  // namespace
+
+std::string DatasetFieldNodeDescr(int32_t position) { return StrFormat("FIELD%d", position); }
+
+void TMDODatasetField::AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) {
+  for (int32_t i = 1; i <= 19; ++i) AddTreeNode(tree, node, i, GetNodeCaption(i), this);
+}
+
+std::string TMDODatasetField::SetValuesToTree(int32_t column, int32_t index) {
+  if (column == 0) return GetNodeCaption(index);
+  if (column != 1) return std::string();
+  switch (index) {
+    case 1: return Id;
+    case 2: return Name;
+    case 3: return TypeField <= tfSTRING ? std::string(enumTypeFieldInfos[TypeField].Code) : std::string();
+    case 4: return Width;
+    case 5: return StrFormat("%d", Dimension);
+    case 6: return Maska;
+    case 7: return InitValue;
+    case 8: return VariantValue < vvNONE ? std::string(EnumVariantValueInfos[VariantValue].Code) : std::string();
+    case 9: return JoinValueList(SetLegalValue);
+    case 10: return JoinValueList(NeDopZnach);
+    case 11: return EmptyValue ? "1" : "0";
+    case 12: return JoinValueList(SetIgnoreSVal);
+    case 13: return MaskDopust;
+    case 14: return FieldShownSpecial(ValIsNull);
+    case 15: return FieldShownSpecial(ValIsEmpty);
+    case 16: return FieldShownSpecial(ValNepredORACLE);
+    case 17: return FieldShownSpecial(ValNepredMSSQL);
+    case 18: return MaskIzvlObSost;
+    case 19: return FieldShownSpecial(ValObSost);
+    default: return std::string();
+  }
+}
+
+std::optional<TEditControlDescr> TMDODatasetField::AddControlEdit(int32_t index) {
+  switch (index) {
+    case 3: {
+      TEditControlDescr d = CreateComboBox();
+      d.Items.clear();
+      for (int t = tfDATE; t <= tfSTRING; ++t) {
+        d.Items.push_back({std::string(enumTypeFieldInfos[t].Code), t});
+        if (t == TypeField) d.ItemIndex = static_cast<int32_t>(d.Items.size()) - 1;
+      }
+      d.Text = SetValuesToTree(1, index);
+      return d;
+    }
+    case 5: {
+      TEditControlDescr d = CreateSpinEdit();
+      d.Text = StrFormat("%d", Dimension);
+      return d;
+    }
+    case 8: {
+      TEditControlDescr d = CreateComboBox();
+      d.Items.clear();
+      for (int v = vvETC; v < vvNONE; ++v) {
+        d.Items.push_back({std::string(EnumVariantValueInfos[v].Code), v});
+        if (v == VariantValue) d.ItemIndex = static_cast<int32_t>(d.Items.size()) - 1;
+      }
+      d.Text = SetValuesToTree(1, index);
+      return d;
+    }
+    case 11: {
+      TEditControlDescr d = CreateSpinEdit();
+      d.MinValue = 0;
+      d.MaxValue = 1;
+      d.Text = EmptyValue ? "1" : "0";
+      return d;
+    }
+    default:
+      if (index >= 1 && index <= 19) return FieldTextEdit(*this, SetValuesToTree(1, index));
+      return std::nullopt;
+  }
+}
+
+void TMDODatasetField::SetValueFromTree(int32_t index, std::string_view newText) {
+  const std::string text(newText);
+  switch (index) {
+    case 1: Id = text; return;
+    case 2: Name = text; return;
+    case 3:
+      for (int t = tfDATE; t <= tfSTRING; ++t)
+        if (AsciiSameText(text, enumTypeFieldInfos[t].Code)) TypeField = static_cast<enumTypeField>(t);
+      return;
+    case 4: Width = text; return;
+    case 5: Dimension = StrToIntA(newText); return;
+    case 6: Maska = text; return;
+    case 7: InitValue = text; return;
+    case 8:
+      // Every row whose code matches sets the variant, so the last match
+      // wins: an empty text matches the two rows without a code.
+      for (const TEnumVariantValueInfo& row : EnumVariantValueInfos)
+        if (AsciiSameText(text, row.Code)) VariantValue = row.Kind;
+      return;
+    case 9: SetLegalValue = SplitByDoubleSlash(newText); return;
+    case 10: NeDopZnach = SplitByDoubleSlash(newText); return;
+    case 11: EmptyValue = FieldStrToBool(newText); return;
+    case 12: SetIgnoreSVal = SplitByDoubleSlash(newText); return;
+    case 13: MaskDopust = text; return;
+    case 14: FieldTakeSpecial(ValIsNull, newText); return;
+    case 15: FieldTakeSpecial(ValIsEmpty, newText); return;
+    case 16: FieldTakeSpecial(ValNepredORACLE, newText); return;
+    case 17: FieldTakeSpecial(ValNepredMSSQL, newText); return;
+    case 18: MaskIzvlObSost = text; return;
+    case 19: FieldTakeSpecial(ValObSost, newText); return;
+    default: return;
+  }
+}
+
+void TMDODatasetField::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
+  TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
+  menuItem.Items.push_back({"Добавить поле", 1, {}, 6});
+  menuItem.Items.push_back({"-", -1, {}, -1});
+  menuItem.Items.push_back({"Удалить поле", 0, {}, 8});
+}
+
+TFormNotices TMDODatasetField::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
+  TFormNotices notices;
+  if (menuItem.Command == 0) {
+    notices.push_back({TFormNotice::kDeleteRequest, this, 9});
+  } else if (TMDODatasetFields* parent = Parent(); menuItem.Command == 1 && parent) {
+    TMDODatasetField* added = parent->Add();
+    added->Id = StrFormat("FIELD%d", parent->GetCount());
+    notices.push_back({TFormNotice::kItemAdded, added, 9});
+  }
+  TFormNotices base = TCommentedAtt::DoPopUpMenuCommand(menuItem);
+  notices.insert(notices.end(), base.begin(), base.end());
+  return notices;
+}
+
 // ---- TMDODatasetFields
 
 TMDODatasetFields::TMDODatasetFields(TCommentedObject* owner) : TMDOList(owner) {}
@@ -627,6 +791,42 @@ void ApplyVariantValue(std::string_view text, TMDODatasetField* field) {
 
 void ApplyVariantValueAnyType(std::string_view text, TMDODatasetField* field) {
   if (field) field->VariantValue = StrToVariantValue(text);
+}
+
+}  // namespace zavek
+
+namespace zavek {
+
+void TMDODatasetFields::AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) {
+  TCfgTreeNode own = AddTreeNode(tree, node, 0, "FIELDS", this);
+  for (int32_t i = 0; i < fItems.Size(); ++i) {
+    TMDODatasetField* field = fItems.At(i);
+    field->AddVirtualNode(tree, AddTreeNode(tree, own, 0, DatasetFieldNodeDescr(i), field));
+  }
+}
+
+std::string TMDODatasetFields::SetValuesToTree(int32_t column, int32_t) {
+  return column == 0 ? "FIELDS" : std::string();
+}
+
+void TMDODatasetFields::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
+  TCommentedObject::PopUpMenuItems(menuItem, tree, node);
+  menuItem.Items.push_back({"Добавить поле", 0, {}, 6});
+  menuItem.Items.push_back({"-", -1, {}, -1});
+  menuItem.Items.push_back({"Удалить все поля", 1, {}, 7});
+}
+
+TFormNotices TMDODatasetFields::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
+  TFormNotices notices;
+  if (menuItem.Command == 0) {
+    Add();
+    notices.push_back({TFormNotice::kItemAdded, this, 4});
+  } else if (menuItem.Command == 1) {
+    notices.push_back({TFormNotice::kDeleteRequest, this, 4});
+  }
+  TFormNotices base = TCommentedObject::DoPopUpMenuCommand(menuItem);
+  notices.insert(notices.end(), base.begin(), base.end());
+  return notices;
 }
 
 }  // namespace zavek

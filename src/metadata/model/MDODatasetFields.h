@@ -194,8 +194,17 @@ class TMDODatasetField : public TCommentedAtt {
   std::string GetNodeCaption(int32_t index) const;
 
   std::string GetCaption() const override { return Id; }
-  // The field's nodes belong to the field editor of the tree.
-  void AddVirtualNode(ICfgTree&, TCfgTreeNode) override {}
+  // CFG tree editor: the 19 attribute nodes under the field's own node (the
+  // list makes that node), their texts and editors, the edited values taken
+  // back, and the pop-up commands (add a field after it, delete it).
+  void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
+  std::string SetValuesToTree(int32_t column, int32_t index) override;
+  std::optional<TEditControlDescr> AddControlEdit(int32_t index) override;
+  // A text that does not convert (scale, "may be missing") raises the
+  // platform's conversion error and leaves the value as it was.
+  void SetValueFromTree(int32_t index, std::string_view newText) override;
+  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
  private:
   void PrepSpecialValues();
@@ -221,8 +230,16 @@ class TMDODatasetFields : public TMDOList<TMDODatasetField> {
   std::string GetFieldsName() const;
 
   std::string GetCaption() const override { return "FIELDS"; }
-  void AddVirtualNode(ICfgTree&, TCfgTreeNode) override {}
+  // "FIELDS" under the node, and under it "FIELD<position from 0>" for every
+  // field with the field's own nodes.
+  void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
+  std::string SetValuesToTree(int32_t column, int32_t index) override;
+  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
+  TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 };
+
+// The description of a field's item node: "FIELD<position from 0>".
+std::string DatasetFieldNodeDescr(int32_t position);
 
 // Apply procedures of the FIELDS attributes, attached per structure version:
 // the value lists in format 1 (items split at the byte 2, the byte 1 standing

@@ -1,5 +1,7 @@
 #include "metadata/model/ModelSupport.h"
 
+#include <unordered_map>
+
 #include "Common/kernel/DateTimeTextA.h"
 #include "Common/kernel/FixedConstsA.h"
 #include "metadata/catalog/AttributeCatalog.h"
@@ -14,7 +16,19 @@ std::string AttrTitle(const char* key) {
   return info ? info->Name : std::string();
 }
 
-std::string AttrTitle8(const char* key) { return To8(AttrTitle(key)); }
+const std::string& AttrTitle8(const char* key) {
+  // The CFG tree editor asks for the same few hundred titles once per node
+  // of a large tree. The catalogue is always built from the one fixed table,
+  // so a key names the same title for the whole run: each thread keeps the
+  // 8-bit form of the titles it has converted, by the key's address.
+  thread_local std::unordered_map<const char*, std::string> converted;
+  static const std::string kNone;
+  auto it = converted.find(key);
+  if (it != converted.end()) return it->second;
+  std::string title = To8(AttrTitle(key));
+  if (title.empty()) return kNone;
+  return converted.emplace(key, std::move(title)).first->second;
+}
 
 std::string To8(std::string_view utf8) { return Utf8ToCp1251(utf8); }
 

@@ -37,7 +37,8 @@ inline bool IdMatches(std::string_view id, std::string_view wanted, TOptionFindB
 std::string MsgText(std::string_view cp1251);
 // The catalogue title of an attribute: UTF-8 for messages, 8-bit for the tree.
 std::string AttrTitle(const char* key);
-std::string AttrTitle8(const char* key);
+// The 8-bit title lives as long as the calling thread.
+const std::string& AttrTitle8(const char* key);
 // A UTF-8 literal (caption, code) as a model text.
 std::string To8(std::string_view utf8);
 

@@ -735,15 +735,13 @@ bool TMetadataEditorPresenter::NewProject(bool Ask, bool LoadEmpty) {
 
 void TMetadataEditorPresenter::LoadEmptyMetadata() {
   if (!ApplicationInitInstance()) return;
-  // Restored under "KO": the restore works in a temporary folder of that
-  // name and removes it afterwards, which must not be the whole "Temp".
-  const std::string file = ProgramFolder() + "Metadata/KO/EMPTY";
+  const std::string file = ProgramFolder() + "Metadata/EMPTY";
   struct TRemoveEmpty {
     const std::string& File;
     ~TRemoveEmpty() { DeleteFileOrLog(File); }
   } remove{file};
   try {
-    TMDApplicationInit::RestoreFileFromResource("EMPTY", "KO", true);
+    TMDApplicationInit::RestoreFileFromResource("EMPTY", "", true);
     PrepareMetadataFromFile(file, true);
   } catch (const std::exception& e) {
     LogMsg(StrFormat(kDamagedLog, e.what()));

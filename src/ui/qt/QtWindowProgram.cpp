@@ -1,11 +1,23 @@
 #include "ui/qt/QtWindowProgram.h"
 
+#include <cstdlib>
+
 #include <QtCore/QCoreApplication>
 
 #include "app/ExitCodes.h"
+#include "platform/DialogPresenter.h"
 #include "ui/qt/GuiApplication.h"
 
 namespace zavek {
+
+namespace {
+
+bool WindowProgramEnvSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+}  // namespace
 
 TQtWindowProgram::TQtWindowProgram(int& argc, char** argv) : FArgc(argc), FArgv(argv) {}
 
@@ -23,6 +35,14 @@ bool TQtWindowProgram::Serves(TWindowMode Mode) const { return Mode != wmNone &&
 int TQtWindowProgram::Run(TWindowMode Mode) {
   auto it = FModes.find(Mode);
   if (it == FModes.end() || Mode == wmNone) return ecModeUnavailable;
+  // Without a display Qt would end the process on its own; the user is told
+  // why the windows cannot open and the start ends with its status.
+  if (!FApp && !QCoreApplication::instance() && !WindowProgramEnvSet("QT_QPA_PLATFORM") &&
+      !WindowProgramEnvSet("DISPLAY") && !WindowProgramEnvSet("WAYLAND_DISPLAY")) {
+    ShowError("Окна программы не могут быть открыты: не найден дисплей (не заданы DISPLAY, WAYLAND_DISPLAY и "
+              "QT_QPA_PLATFORM).");
+    return ecStartFailed;
+  }
   // One GUI application per process: a host that made its own (the test
   // runner) keeps it.
   if (!FApp && !QCoreApplication::instance()) FApp = std::make_unique<TGuiApplication>(FArgc, FArgv);

@@ -6,6 +6,7 @@
 namespace {
 
 std::string gCalls;
+void (*gOnShow)() = nullptr;
 
 }  // namespace
 
@@ -16,12 +17,16 @@ __attribute__((visibility("default"))) int ShowFiles(uintptr_t, uintptr_t owner,
   gCalls += "ShowFiles owner=" + std::to_string(owner) + " page=" + std::to_string(pageCode);
   for (int i = 0; i < count; ++i) gCalls += std::string(" [") + params[i] + "]";
   gCalls += "\n";
+  if (gOnShow) gOnShow();
   return 0;
 }
 
 __attribute__((visibility("default"))) void FreeForm() { gCalls += "FreeForm\n"; }
 
-__attribute__((visibility("default"))) uintptr_t GetHandleWindow() { return 0; }
+__attribute__((visibility("default"))) uintptr_t GetHandleWindow(uintptr_t) { return 0; }
+
+// Test side: called inside every ShowFiles.
+__attribute__((visibility("default"))) void SetLanternStubOnShow(void (*onShow)()) { gOnShow = onShow; }
 
 // Test side: the calls so far, emptied by the read.
 __attribute__((visibility("default"))) const char* LanternStubCalls() {

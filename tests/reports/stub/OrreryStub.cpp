@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/StatOperations.h"
+#include "plugins/abi/StatOperations.h"
 
 namespace {
 
@@ -97,13 +97,14 @@ class TStubOperations final : public IStatOperations {
     FError = std::ifstream(FPath) ? "" : "Файл статистики не прочитан.";
     return FError.c_str();
   }
-  void SaveAppSettingsSilence(const char* RootName) override {
+  const char* SaveAppSettingsSilence(const char* RootName) override {
     std::ofstream out(FPath, std::ios::binary);
     out << RootName << "\n";
     for (TStubOperation* op : FOps) {
       out << op->FDescr << (op->FKO ? " KO" : "") << "\n";
       for (const std::string& l : op->Lines) out << "  " << l << "\n";
     }
+    return "";
   }
   void Clear() override {
     for (TStubOperation* op : FOps) op->Release();
@@ -131,7 +132,7 @@ __attribute__((visibility("default"))) IStatOperations* GetOperationsClass(uintp
   return new TStubOperations(Path);
 }
 
-__attribute__((visibility("default"))) void FreeOperationsClass() {}
+__attribute__((visibility("default"))) void FreeOperationsClass() { gCalls += "FreeOperationsClass\n"; }
 
 #ifndef ORRERY_STUB_NO_HANDLE_WINDOW
 __attribute__((visibility("default"))) uintptr_t GetHandleWindow() { return 0; }

@@ -20,6 +20,7 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
@@ -28,6 +29,10 @@
 #include "platform/Cp1251.h"
 #include "platform/MessageQueue.h"
 #include "platform/Seam.h"
+#include "platform/FileIO.h"
+#include "platform/SharedLibrary.h"
+#include "plugins/abi/StatOperations.h"
+#include "ViewerWindow.h"
 #include "project/DataSet.h"
 #include "project/ModelFiles.h"
 #include "project/ProjectTestSupport.h"
@@ -51,9 +56,87 @@
 #include "ui/qt/WorkAnimatePanel.h"
 #include "ui/presenters/FakeServices.h"
 #include "EditorShots.h"
+#include "CfgTreeShots.h"
 
 namespace zavek {
 namespace {
+
+// The statistics plug-in beside the gallery, filled through its interfaces
+// as the program fills it after a run; its window is the plug-in's.
+struct TOrreryShot : QObject {
+  TOrreryShot() {
+    Library.Load(ProgramFolder() + "liborrery.so");
+    auto make = Library.SymbolAs<orrery::TGetOperationsClass>("GetOperationsClass");
+    Ops = make ? make(0, 0, "/nowhere/StatInfo.xml") : nullptr;
+    if (!Ops) return;
+    const char* protocol = "D:\\ZAVEK\\Out\\2025.04.15 09.30.12.418\\ProtocolSP.txt";
+    const char* partKO = "D:\\ZAVEK\\Out\\2025.04.15 09.30.12.418\\ProtocolKO_CL.txt";
+    orrery::IStatOperation* op = Ops->AddOperation("Контроль файла сведений о клиентах CL_20250415.XML");
+    op->AddErrorByPrfx_New(12, orrery::empNesootvS, 20001, "Не заполнено обязательное поле %s", partKO, 1, 1, "", "");
+    op->AddErrorByPrfx_New(9, orrery::empNesootvS, 20001, "Не заполнено поле INN", partKO, 1, 1, "INN$ИНН клиента", "");
+    op->AddErrorByPrfx_New(3, orrery::empNesootvS, 20001, "Не заполнено поле OGRN", partKO, 1, 1, "OGRN$ОГРН", "");
+    op->AddErrorByPrfx_New(4, orrery::empNesootv, 1107, "Дата открытия счёта позже отчётной даты", protocol, 1, 0, "", "");
+    op->AddErrorByPrfx_New(1, orrery::empNesootv, 1012, "Неверная контрольная сумма ИНН", protocol, 1, 0, "", "");
+    op->AddErrorByPrfx_New(27, orrery::empPredupr, 510, "Адрес не найден в справочнике ФИАС", protocol, 1, 0, "", "");
+    op->AddErrorByPrfx_New(1, orrery::empInformation, 501, "Обработано записей: %d", protocol, 1, 0, "", "");
+    op->Release();
+    op = Ops->AddOperation("Контроль файла счетов ACC_20250415.TXT");
+    op->AddErrorByPrfx_New(2, orrery::empPredupr, 515, "Остаток на счёте отрицательный", protocol, 1, 0, "", "");
+    op->Release();
+    Ops->BeginUpdate();
+    Ops->GenerateTree();
+    Ops->EndUpdate();
+  }
+  ~TOrreryShot() override {
+    if (Ops) Ops->Release();
+    if (auto free = Library.SymbolAs<orrery::TFreeOperationsClass>("FreeOperationsClass")) free();
+  }
+  QWidget* Window() {
+    auto handle = Library.SymbolAs<orrery::TGetHandleWindow>("GetHandleWindow");
+    QWidget* w = handle ? reinterpret_cast<QWidget*>(handle()) : nullptr;
+    // The offscreen screen is 800 pixels wide; the window is drawn at the
+    // width its columns give it on a full HD monitor.
+    if (w) w->resize(1180, w->height());
+    return w;
+  }
+  TSharedLibrary Library;
+  orrery::IStatOperations* Ops = nullptr;
+};
+
+// The file viewer over two protocol pages of a session, with the search the
+// statistics window asks for.
+struct TLanternShot : QObject {
+  TLanternShot() {
+    const std::string folder = QDir::tempPath().toStdString() + "/zavek_gallery_lantern/";
+    QDir().mkpath(QString::fromStdString(folder));
+    std::string protocol =
+        "ПРОТОКОЛ ФОРМАТНО-ЛОГИЧЕСКОГО КОНТРОЛЯ\r\n"
+        "Сеанс контроля: 15.04.2025 09:30:12\r\n"
+        "Набор данных: KO_CL (Сведения о клиентах), файл CL_20250415.XML\r\n"
+        "\r\n";
+    for (int i = 1; i <= 40; ++i)
+      protocol += "Запись " + std::to_string(i * 17) +
+                  (i % 4 ? ": ПРЕДУПРЕЖДЕНИЕ. Адрес не найден в справочнике ФИАС\r\n"
+                         : ": СУЩЕСТВЕННОЕ НЕСООТВЕТСТВИЕ. (Код сообщения 20001) Не заполнено поле INN\r\n");
+    protocol += "ИТОГО: 40 сообщений\r\n";
+    WriteFileAtomic(folder + "ProtocolSP.txt", Utf8ToCp1251(protocol));
+    WriteFileAtomic(folder + "ProtocolKO_CL.txt", Utf8ToCp1251("Параметр INN\r\n  Не заполнено поле INN\r\n"));
+    Window.Load(lantern::ParseViewerEntries({"FILENAME\x1D" + folder + "ProtocolSP.txt",
+                                             "FILENAME\x1D" + folder + "ProtocolKO_CL.txt",
+                                             "FINSSTR\x1DНЕСООТВЕТСТВИЕ"}),
+                lantern::pcWIN1251);
+  }
+  lantern::TImmediateWork Work;
+  struct TQuiet final : lantern::IViewerDialogs {
+    void Warn(const lantern::TViewerWarning&) override {}
+    bool Ask(const std::string&) override { return false; }
+    void Notice(const std::string&) override {}
+    void ViewerError(const std::string&) override {}
+    void ViewerWarning(const std::string&) override {}
+  } Dialogs;
+  lantern::TLanternWindow Window{&Dialogs, &Work};
+  std::unique_ptr<QDialog> Dialog;
+};
 
 // Draws one window: returns the widget to grab (kept alive by the holder).
 struct TShot {
@@ -145,7 +228,7 @@ class TStyleRows final : public TFlatViewRows {
 };
 
 std::vector<TShot> Shots() {
-  return {
+  std::vector<TShot> shots = {
       {"MsgBox",
        [](auto& holder) -> QWidget* {
          auto* p = Keep<TPresenterHolder<TMsgBoxPresenter>>(holder, kMetadataFindings,
@@ -328,6 +411,31 @@ std::vector<TShot> Shots() {
                         owner, {});
          return SharedTextEditor();
        }},
+      {"Statistics", [](auto& holder) -> QWidget* { return Keep<TOrreryShot>(holder)->Window(); }},
+      {"Lantern", [](auto& holder) -> QWidget* { return &Keep<TLanternShot>(holder)->Window.Form(); }},
+      {"LanternFind",
+       [](auto& holder) -> QWidget* {
+         auto* shot = Keep<TLanternShot>(holder);
+         shot->Dialog = shot->Window.MakeFindDialog();
+         return shot->Dialog.get();
+       }},
+      {"LanternGoto",
+       [](auto& holder) -> QWidget* {
+         auto* shot = Keep<TLanternShot>(holder);
+         shot->Dialog = shot->Window.MakeGotoDialog();
+         return shot->Dialog.get();
+       }},
+      {"LanternProgress",
+       [](auto& holder) -> QWidget* {
+         auto* shot = Keep<TLanternShot>(holder);
+         shot->Dialog = shot->Window.MakeProgressDialog("Поиск \"Не заполнено поле INN\":");
+         // As it stands part-way through a large protocol.
+         QDialog* dialog = shot->Dialog.get();
+         if (auto* bar = dialog->findChild<QProgressBar*>()) bar->setValue(40);
+         const auto labels = dialog->findChildren<QLabel*>();
+         if (labels.size() > 1) labels[1]->setText(QStringLiteral("Поиск 40%"));
+         return shot->Dialog.get();
+       }},
       {"DateEditor",
        [](auto& holder) -> QWidget* {
          auto* owner = Keep<QWidget>(holder);
@@ -340,6 +448,8 @@ std::vector<TShot> Shots() {
       {"NewFieldsName", [](auto& holder) { return gallery::DrawNewFieldsName(holder); }},
       {"LoadMetaData", [](auto& holder) { return gallery::DrawLoadMetaData(holder); }},
   };
+  for (const TGalleryShot& shot : CfgTreeShots()) shots.push_back({shot.Name, shot.Draw});
+  return shots;
 }
 
 // Not blank: more than a handful of colours, as any drawn window has.

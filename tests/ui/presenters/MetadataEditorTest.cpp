@@ -115,7 +115,7 @@ struct TCfgWriters {
   }
 };
 
-struct TEditorFixture {
+struct TMetadataEditorFixture {
   TParamsGuard Params;
   TCfgWriters Writers;
   TVersionScope Version;
@@ -130,7 +130,7 @@ struct TEditorFixture {
   std::function<bool(TNewFieldsNamePresenter&)> NewFieldsName = [](TNewFieldsNamePresenter&) { return true; };
   std::unique_ptr<TMetadataEditorPresenter> Editor;
 
-  explicit TEditorFixture(enumSessionType Level = stLvlOLM) {
+  explicit TMetadataEditorFixture(enumSessionType Level = stLvlOLM) {
     Fakes.Services.Files = &Files;
     Fakes.Clock = test::TManualClock(FixedMoment());
     TMetadataEditorHooks hooks;
@@ -171,7 +171,7 @@ std::string DifferenceOf(const std::string& Original, const std::string& Written
 // ---- Names and files
 
 TEST(MetadataEditor, FileDialogsProposeTimeStampedNames) {
-  TEditorFixture f;
+  TMetadataEditorFixture f;
   TScriptedDialogs dialogs;
   EXPECT_FALSE(f.Editor->Execute(eaSaveProject));
   EXPECT_FALSE(f.Editor->Execute(eaSaveProjectAs));
@@ -199,7 +199,7 @@ TEST(MetadataEditor, SavedAndExportedNamesGetTheirExtension) {
                         {eaExportCfg, "d.CFG", "d.CFG"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);
-    TEditorFixture f;
+    TMetadataEditorFixture f;
     TScriptedDialogs dialogs;
     f.OpenFile(Twojoins());
     f.Editor->Page().DefSessionName = "Сеанс";
@@ -213,7 +213,7 @@ TEST(MetadataEditor, SavedAndExportedNamesGetTheirExtension) {
 }
 
 TEST(MetadataEditor, AnExistingFileIsReplacedOnlyAfterYesAndNeverDeletedFirst) {
-  TEditorFixture f;
+  TMetadataEditorFixture f;
   const std::string target = f.Dir.File("p.prj");
   WriteFileAtomic(target, "old");
   {
@@ -262,7 +262,7 @@ TEST(MetadataEditor, TheSaveQuestionComesOnlyAfterAChange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TEditorFixture f;
+    TMetadataEditorFixture f;
     const std::string prj = f.Dir.File("known.prj");
     if (c.hasPrj) {
       TScriptedDialogs quiet;
@@ -286,7 +286,7 @@ TEST(MetadataEditor, TheSaveQuestionComesOnlyAfterAChange) {
 TEST(MetadataEditor, ACancelledSaveStopsTheCommandThatWouldDropTheProject) {
   for (TEditorAction action : {eaNewProject, eaOpen, eaDefaultMetadata}) {
     SCOPED_TRACE(EditorAction(action).Caption);
-    TEditorFixture f;
+    TMetadataEditorFixture f;
     f.Editor->Page().DefSessionName = "Не потерять";
     TScriptedDialogs dialogs;
     dialogs.Expect("Проект был изменён, сохранить?", mrYes);
@@ -298,7 +298,7 @@ TEST(MetadataEditor, ACancelledSaveStopsTheCommandThatWouldDropTheProject) {
 }
 
 TEST(MetadataEditor, AfterAnExportSaveProjectAsksForAProjectFileAgain) {
-  TEditorFixture f;
+  TMetadataEditorFixture f;
   TScriptedDialogs dialogs;
   f.OpenFile(Twojoins());
   f.Editor->Page().DefSessionName = "Сеанс";
@@ -316,7 +316,7 @@ TEST(MetadataEditor, AfterAnExportSaveProjectAsksForAProjectFileAgain) {
 }
 
 TEST(MetadataEditor, ActionUpdatesNeverCompareTheProject) {
-  TEditorFixture f;
+  TMetadataEditorFixture f;
   TScriptedDialogs dialogs;
   f.OpenFile(Twojoins());
   const int before = f.Editor->EqualsRuns();
@@ -326,7 +326,7 @@ TEST(MetadataEditor, ActionUpdatesNeverCompareTheProject) {
 }
 
 TEST(MetadataEditor, ClearingTheFormAsksFirstAndWritesNothingYet) {
-  TEditorFixture f;
+  TMetadataEditorFixture f;
   TScriptedDialogs dialogs;
   f.OpenFile(Twojoins());
   f.Editor->Page().KOName = "Банк";
@@ -350,7 +350,7 @@ TEST(MetadataEditor, AnOpenedCfgExportsAsItWasAlsoThroughAProjectFile) {
   } mode;
   for (const std::string& source : {Twojoins(), Sample()}) {
     SCOPED_TRACE(source);
-    TEditorFixture f;
+    TMetadataEditorFixture f;
     TScriptedDialogs dialogs;
     f.OpenFile(source);
     ASSERT_GT(f.Project.CountDataSet(), 0);
@@ -372,7 +372,7 @@ TEST(MetadataEditor, AnOpenedCfgExportsAsItWasAlsoThroughAProjectFile) {
 }
 
 TEST(MetadataEditor, ABrokenFileLeavesANewProjectAndWritesNothing) {
-  TEditorFixture f;
+  TMetadataEditorFixture f;
   const std::string truncated = f.Dir.File("cut.prj"), unknown = f.Dir.File("odd.Prj"), refused = f.Dir.File("bad.cfg");
   WriteFileAtomic(truncated, "<?xml version=\"1.0\"?><TMDProject><FListDS");
   WriteFileAtomic(unknown, "<?xml version=\"1.0\"?><TNoSuchClass><ListDS/></TNoSuchClass>");
@@ -394,7 +394,7 @@ TEST(MetadataEditor, ABrokenFileLeavesANewProjectAndWritesNothing) {
 // ---- Data sets
 
 TEST(MetadataEditor, ACopyIntoTheExternalSetsIsMadeBeforeItIsAnnounced) {
-  TEditorFixture f;
+  TMetadataEditorFixture f;
   TScriptedDialogs dialogs;
   f.OpenFile(Twojoins());
   f.Editor->SetFocused(TEditorObjectRows::rkDataSets, 0);
@@ -432,7 +432,7 @@ TEST(MetadataEditor, ACopyIntoTheExternalSetsIsMadeBeforeItIsAnnounced) {
 }
 
 TEST(MetadataEditor, TheOrganisationsLevelMayOnlyEditAndCopyLoadedSets) {
-  TEditorFixture f(stLvlKO);
+  TMetadataEditorFixture f(stLvlKO);
   TScriptedDialogs dialogs;
   f.OpenFile(Twojoins());
   f.Editor->SetFocused(TEditorObjectRows::rkDataSets, 0);
@@ -443,7 +443,7 @@ TEST(MetadataEditor, TheOrganisationsLevelMayOnlyEditAndCopyLoadedSets) {
 }
 
 TEST(MetadataEditor, DuplicateAndDeleteADataSet) {
-  TEditorFixture f;
+  TMetadataEditorFixture f;
   TScriptedDialogs dialogs;
   f.OpenFile(Twojoins());
   f.Editor->SetFocused(TEditorObjectRows::rkDataSetsKO, 0);
@@ -467,7 +467,7 @@ TEST(MetadataEditor, DuplicateAndDeleteADataSet) {
 }
 
 TEST(MetadataEditor, ADesignerThatIsNotThereLeavesNoNewDataSet) {
-  TEditorFixture f;
+  TMetadataEditorFixture f;
   TScriptedDialogs dialogs;
   f.OpenFile(Twojoins());
   dialogs.Expect("недоступен", mrOk);
@@ -479,7 +479,7 @@ TEST(MetadataEditor, ADesignerThatIsNotThereLeavesNoNewDataSet) {
 // ---- Operations
 
 TEST(MetadataEditor, OperationsAreCreatedDuplicatedAndDisabled) {
-  TEditorFixture f;
+  TMetadataEditorFixture f;
   TFakeOperationDesigner designer;
   TScopedInstall<IOperationDesigner*> install(&SetOperationDesigner, &designer);
   TScriptedDialogs dialogs;
@@ -518,7 +518,7 @@ TEST(MetadataEditor, OperationsAreCreatedDuplicatedAndDisabled) {
 }
 
 TEST(MetadataEditor, ADisabledOperationStaysInTheProjectButNotInTheCfg) {
-  TEditorFixture f;
+  TMetadataEditorFixture f;
   TScriptedDialogs dialogs;
   f.OpenFile(Twojoins());
   f.Editor->Page().DefSessionName = "Сеанс";
@@ -533,7 +533,7 @@ TEST(MetadataEditor, ADisabledOperationStaysInTheProjectButNotInTheCfg) {
 }
 
 TEST(MetadataEditor, TheOperationExportProposesLinksAndTheDate) {
-  TEditorFixture f;
+  TMetadataEditorFixture f;
   TScriptedDialogs dialogs;
   f.OpenFile(Twojoins());
   f.Editor->SetFocused(TEditorObjectRows::rkOperations, 0);
@@ -560,7 +560,7 @@ TEST(MetadataEditor, TheOperationExportProposesLinksAndTheDate) {
 }
 
 TEST(MetadataEditor, ACfgImportKeepsTheDescriptionsOfTheSetsThatWereThere) {
-  TEditorFixture f;
+  TMetadataEditorFixture f;
   TScriptedDialogs dialogs;
   f.OpenFile(Twojoins());
   const TCommentedObject* before = f.Project.GetDataset(0)->MDCommentInfo;
@@ -580,7 +580,7 @@ TEST(MetadataEditor, ACfgImportKeepsTheDescriptionsOfTheSetsThatWereThere) {
 // ---- The check
 
 TEST(MetadataEditor, AnUnlinkedSetFailsTheCheckWithOneLine) {
-  TEditorFixture f;
+  TMetadataEditorFixture f;
   TScriptedDialogs dialogs;
   f.OpenFile(Twojoins());
   f.Editor->Page().DefSessionName = "Сеанс";
@@ -597,7 +597,7 @@ TEST(MetadataEditor, AnUnlinkedSetFailsTheCheckWithOneLine) {
 }
 
 TEST(MetadataEditor, ACopyLinkedByAnOperationIsNotReportedUnderItsOldName) {
-  TEditorFixture f;
+  TMetadataEditorFixture f;
   TScriptedDialogs dialogs;
   f.OpenFile(Twojoins());
   f.Editor->SetFocused(TEditorObjectRows::rkDataSetsKO, 0);
@@ -610,7 +610,7 @@ TEST(MetadataEditor, ACopyLinkedByAnOperationIsNotReportedUnderItsOldName) {
 }
 
 TEST(MetadataEditor, TheCheckAsksForTheSessionNameAndAReadableDateFirst) {
-  TEditorFixture f;
+  TMetadataEditorFixture f;
   TScriptedDialogs dialogs;
   f.OpenFile(Twojoins());
   f.Editor->Page().DefSessionName.clear();
@@ -639,20 +639,20 @@ TEST(MetadataEditor, ANewProjectStartsFromTheEmptyMetadataWithoutItsPlaceholders
   TCfgWriters writers;
   TVersionScope version;
   TMDApplicationInit application;
-  TEditorFixture f;
+  TMetadataEditorFixture f;
   ASSERT_NE(f.Project.MDTambrix().Metadata(), nullptr) << "the structure settings of the empty metadata";
   EXPECT_EQ(f.Project.MDTambrix().Metadata()->Datasets().GetCount(), 0);
   EXPECT_EQ(f.Project.MDTambrix().Metadata()->Operations().GetCount(), 0);
   EXPECT_EQ(f.Project.CountDataSet(), 0);
   EXPECT_EQ(f.Project.CountListLink(), 0);
-  EXPECT_FALSE(FileExists(ProgramFolder() + "Metadata/KO/EMPTY")) << "the restored file is removed again";
+  EXPECT_FALSE(FileExists(ProgramFolder() + "Metadata/EMPTY")) << "the restored file is removed again";
   EXPECT_EQ(f.Editor->ProjectTitle(), "Новый проект файла метаданных");
 
   // The carried file itself reads and checks clean.
-  TMDApplicationInit::RestoreFileFromResource("EMPTY", "KO", true);
+  TMDApplicationInit::RestoreFileFromResource("EMPTY", "", true);
   TMetadataTAMBRIX md;
-  EXPECT_TRUE(md.CheckMetadata(ProgramFolder() + "Metadata/KO/EMPTY", false, true, false)) << md.CheckStringError();
-  ::unlink((ProgramFolder() + "Metadata/KO/EMPTY").c_str());
+  EXPECT_TRUE(md.CheckMetadata(ProgramFolder() + "Metadata/EMPTY", false, true, false)) << md.CheckStringError();
+  ::unlink((ProgramFolder() + "Metadata/EMPTY").c_str());
 
   // A project without data sets and operations writes a CFG the reader
   // refuses: the check shows that in the load error window, nothing else.
@@ -676,14 +676,14 @@ TEST(MetadataEditor, PreparingTheEmptyMetadataPutsTheUnattendedSwitchBack) {
     TVersionScope version;
     TMDApplicationInit application;
     GetAppParams().ExecAUTO = before;
-    TEditorFixture f;
+    TMetadataEditorFixture f;
     EXPECT_EQ(GetAppParams().ExecAUTO, before);
     EXPECT_NE(f.Project.MDTambrix().Metadata(), nullptr);
   }
 }
 
 TEST(MetadataEditor, TheListsFollowTheCarrierSessionWhileTheWindowLives) {
-  std::optional<TEditorFixture> f(std::in_place);
+  std::optional<TMetadataEditorFixture> f(std::in_place);
   TScriptedDialogs dialogs;
   f->OpenFile(Twojoins());
   TMDCarrierSession& carriers = f->Carriers;
@@ -700,7 +700,7 @@ TEST(MetadataEditor, TheListsFollowTheCarrierSessionWhileTheWindowLives) {
 }
 
 TEST(MetadataEditor, TheDefaultMetadataComesFromTheOrganisationsFolder) {
-  TEditorFixture f;
+  TMetadataEditorFixture f;
   const std::string file = ProgramFolder() + "Metadata/KO/Default.cfg";
   ::unlink(file.c_str());
   {

@@ -1,0 +1,50 @@
+#pragma once
+// The file viewer's window ("Просмотр файлов"): one page per file, each a
+// text view of ours that paints only the lines it shows, the menus of the
+// viewer, the search panel, the status bar, and the find, go-to and progress
+// dialogs. Behaviour lives in TViewerSession; this only draws and forwards.
+// Made only under the program's GUI application, on its GUI thread.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ViewerSession.h"
+
+class QDialog;
+class QPrinter;
+class QWidget;
+
+namespace zavek::lantern {
+
+class TLanternWindow {
+ public:
+  // Dialogs and Work: nullptr for the window's own (message boxes, the
+  // progress dialog over a worker thread).
+  explicit TLanternWindow(IViewerDialogs* Dialogs = nullptr, IViewerWork* Work = nullptr);
+  ~TLanternWindow();
+
+  QDialog& Form();
+  TViewerSession& Session();
+  // The pages of a request, shown (not modally) with the first active; the
+  // first page's check runs and a failure raises.
+  void Load(const TViewerRequest& Request, enumPageCode Forced);
+  // The modal showing of ShowFiles: the first showing's search, then the
+  // user's time with the window.
+  int ExecModal();
+  void Refresh();
+  // Every page, one after another, on the printer (a PDF in the tests).
+  void PrintAll(QPrinter& Printer);
+  void PrintPages(QPrinter& Printer, int From, int To);
+  // The dialogs, for their pictures and the tests: made, not run.
+  std::unique_ptr<QDialog> MakeFindDialog();
+  std::unique_ptr<QDialog> MakeGotoDialog();
+  std::unique_ptr<QDialog> MakeProgressDialog(const std::string& Label);
+
+ private:
+  struct TForm;
+  std::unique_ptr<TForm> F;
+};
+
+bool HasViewerGuiApplication();
+
+}  // namespace zavek::lantern

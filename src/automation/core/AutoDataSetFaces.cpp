@@ -1,0 +1,186 @@
+#include "automation/core/AutoDataSetFaces.h"
+
+#include "app/ApplicationInit.h"
+#include "app/MDAppProject.h"
+#include "metadata/model/MDODataset.h"
+#include "platform/Cp1251.h"
+#include "platform/StrFormat.h"
+#include "project/DSLink.h"
+#include "project/DataSet.h"
+#include "project/DataSetKO.h"
+#include "project/DatasetURL.h"
+#include "project/OperationModes.h"
+#include "project/Project.h"
+#include "services/AppINI.h"
+
+namespace zavek {
+namespace {
+
+// An index a client gave outside a list of count entries.
+void CheckAutoIndex(int32_t index, int32_t count, const char* what) {
+  if (index < 0 || index >= count)
+    throw EAutoFailure(StrFormat("Индекс %d вне границ списка %s (%d).", index, what, count));
+}
+
+}  // namespace
+
+TCDataSetKO::TCDataSetKO(TMDDataSetKO& dsko) : TAutoObject("DataSetKO"), fDSKO(dsko) {
+  OnGet("IdentKO", [this](const TAutoArgs&) { return TAutoValue(IdentKO()); });
+  OnGet("FilesCount", [this](const TAutoArgs&) { return TAutoValue(static_cast<int32_t>(fIFileInfoList.size())); });
+  OnGet("ItemFile", [this](const TAutoArgs& a) {
+    CheckAutoIndex(AutoInt(a[0]), static_cast<int32_t>(fIFileInfoList.size()), "файлов");
+    return TAutoValue(fIFileInfoList[AutoInt(a[0])]);
+  });
+  // Adding files goes through the carriers of the session, which the
+  // automation face does not reach yet.
+  UnavailableRest();
+}
+
+std::string TCDataSetKO::IdentKO() const { return Cp1251ToUtf8(fDSKO.MDName()); }
+
+TCDataSet::TCDataSet(TMDProject& project, TMDDatasetBase& ds) : TAutoObject("DataSet"), fDS(ds) {
+  // Only the first link that holds this data set counts: its later
+  // references to external data sets, in order.
+  for (int i = 0; i < project.CountListLink(); ++i) {
+    TMDDSLink* link = project.GetDSLink(i);
+    if (!link) continue;
+    bool met = false;
+    for (int j = 0; j < link->CountDS(); ++j) {
+      TMDDatasetURL* url = link->GetDSURL(j);
+      if (!url) continue;
+      TMDDataSet* referenced = url->GetDataset();
+      if (!met) {
+        met = referenced == &ds;
+        continue;
+      }
+      auto* ko = dynamic_cast<TMDDataSetKO*>(referenced);
+      if (url->IsDatasetBase() || (!ko && !link->IsVirtual)) continue;
+      fIDataSetKOList.push_back(link->IsVirtual || !ko ? nullptr : std::make_shared<TCDataSetKO>(*ko));
+    }
+    if (met) break;
+  }
+  OnGet("Ident", [this](const TAutoArgs&) { return TAutoValue(Cp1251ToUtf8(fDS.MDName())); });
+  OnGet("DataSetsKOCount", [this](const TAutoArgs&) { return TAutoValue(static_cast<int32_t>(fIDataSetKOList.size())); });
+  OnGet("ItemDataSetKO", [this](const TAutoArgs& a) {
+    CheckAutoIndex(AutoInt(a[0]), static_cast<int32_t>(fIDataSetKOList.size()), "ВНД");
+    return TAutoValue(TAutoObjectPtr(fIDataSetKOList[AutoInt(a[0])]));
+  });
+  OnCall("GetDSKOById", [this](const TAutoArgs& a) {
+    for (const auto& ko : fIDataSetKOList)
+      if (ko && ko->IdentKO() == AutoText(a[0])) return TAutoValue(TAutoObjectPtr(ko));
+    return TAutoValue(TAutoObjectPtr());
+  });
+  OnCall("SetBaseDTFormat", [this](const TAutoArgs& a) {
+    ForceFormat(AutoText(a[0]), &TMDODataset::DtTmFormat4Out, MPR_ZAVEK_OLM_DTTMFORMAT);
+    return TAutoValue();
+  });
+  OnCall("SetBaseDateFormat", [this](const TAutoArgs& a) {
+    ForceFormat(AutoText(a[0]), &TMDODataset::DateFormat4Out, MPR_ZAVEK_OLM_DATEFORMAT);
+    return TAutoValue();
+  });
+  OnCall("SetBaseDelimFields", [this](const TAutoArgs& a) {
+    ForceFormat(AutoText(a[0]), &TMDODataset::DelimFields4Out, MPR_ZAVEK_OLM_DELIMFIELDS);
+    return TAutoValue();
+  });
+  OnGet("IsVirtual", [this](const TAutoArgs&) { return TAutoValue(fDS.IsVirtual); });
+  OnSet("IsVirtual", [this](const TAutoArgs&, const TAutoValue& v) { fDS.IsVirtual = AutoBool(v); });
+  UnavailableRest();
+}
+
+void TCDataSet::ForceFormat(const std::string& value, std::string TMDODataset::*field, TMDAppINIParamCode code) {
+  auto* description = dynamic_cast<TMDODataset*>(fDS.MDCommentInfo);
+  if (value.empty() || !description) return;
+  description->*field = Utf8ToCp1251(value);
+  // The parameter is forced once: a later call changes the data set's
+  // format but not the value the run's parameters took first.
+  TMDAppINIParam* param = AppINIRoot().Params().GetParamByCode(code);
+  if (param && !param->fSetByForce) param->SetValueByForce(value);
+}
+
+void TCDataSet::DropWithEntries() {
+  for (const auto& ko : fIDataSetKOList)
+    if (ko) ko->Drop();
+  Drop();
+}
+
+TMDProject* TAutoProjectModel::Project() {
+  auto* project = dynamic_cast<TMDAppProject*>(FApp.GetCurrProject());
+  return project ? &project->Project() : nullptr;
+}
+
+std::string TAutoProjectModel::CfgFileName() { RaiseAutoUnavailable("IZavekApp.CfgFileName"); }
+
+int32_t TAutoProjectModel::DataSetsCount() {
+  TMDProject* project = Project();
+  return project ? project->CountDataSet() : 0;
+}
+
+TAutoObjectPtr TAutoProjectModel::ItemDataSet(int32_t index) {
+  TMDProject* project = Project();
+  if (!project) throw EAutoFailure("Нет текущего проекта.");
+  CheckAutoIndex(index, project->CountDataSet(), "наборов данных");
+  TMDDatasetBase* ds = project->GetDataset(index);
+  std::shared_ptr<TCDataSet>& wrapper = FWrappers[ds];
+  if (!wrapper) wrapper = std::make_shared<TCDataSet>(*project, *ds);
+  return wrapper;
+}
+
+TAutoObjectPtr TAutoProjectModel::MDProject() {
+  TMDProject* project = Project();
+  if (!project) throw EAutoFailure("Нет текущего проекта.");
+  if (!FProjectWrapper || FWrapped != project) {
+    if (FProjectWrapper) FProjectWrapper->DropWithEntries();
+    FProjectWrapper = std::make_shared<TCMDProject>(*project);
+    FWrapped = project;
+  }
+  return FProjectWrapper;
+}
+
+TCMDOperationModes::TCMDOperationModes(TMDOperationModes& modes)
+    : TAutoObject("CMDOperationModes"), fOperationModes(modes) {
+  OnGet("MaxErrors", [this](const TAutoArgs&) { return TAutoValue(fOperationModes.MaxErrors); });
+  OnGet("FlagGenFile", [this](const TAutoArgs&) { return TAutoValue(fOperationModes.FlagGenFile()); });
+  OnGet("FlagBadFile", [this](const TAutoArgs&) { return TAutoValue(fOperationModes.FlagBadFile()); });
+  OnSet("FlagBadFile", [this](const TAutoArgs&, const TAutoValue& v) { fOperationModes.SetFlagBadFile(AutoBool(v)); });
+  OnGet("FlagExclFile", [this](const TAutoArgs&) { return TAutoValue(fOperationModes.FlagExclFile()); });
+  OnGet("FlagNegativeFile", [this](const TAutoArgs&) { return TAutoValue(fOperationModes.FlagNegativeFile()); });
+  OnGet("FlagCalcHashSum", [this](const TAutoArgs&) { return TAutoValue(fOperationModes.FlagCalcHashSum()); });
+  OnGet("ProtocolInformOn", [this](const TAutoArgs&) { return TAutoValue(fOperationModes.ProtocolInformOn); });
+  OnSet("ProtocolInformOn", [this](const TAutoArgs&, const TAutoValue& v) { fOperationModes.ProtocolInformOn = AutoBool(v); });
+  OnGet("SUBDType", [this](const TAutoArgs&) { return TAutoValue(static_cast<int32_t>(fOperationModes.TypeSUBD)); });
+  OnSet("SUBDType", [this](const TAutoArgs&, const TAutoValue& v) {
+    // eSUBDType names two kinds; any other number is refused, not stored.
+    const int32_t kind = AutoInt(v);
+    if (kind != tsubdORACLE && kind != tsubdMSSQL)
+      throw EAutoFailure(StrFormat("Недопустимый тип БД %d (0 - ORACLE, 1 - MSSQL).", kind));
+    fOperationModes.TypeSUBD = static_cast<enumTypeSUBD>(kind);
+    fOperationModes.SetMDOSUBDType(fOperationModes.TypeSUBD);
+  });
+}
+
+TCMDProject::TCMDProject(TMDProject& project) : TAutoObject("CMDProject"), fMDProject(project) {
+  OnCall("OperationModes", [this](const TAutoArgs&) {
+    if (!fModes) fModes = std::make_shared<TCMDOperationModes>(fMDProject.OperationModes());
+    return TAutoValue(TAutoObjectPtr(fModes));
+  });
+  OnCall("GetMetaDBFilePath", [this](const TAutoArgs&) { return TAutoValue(Cp1251ToUtf8(fMDProject.DBWriteInfo().MetaDB_XML)); });
+  // The session runner's and the metadata facade's objects come with their
+  // wrappers.
+  UnavailableRest();
+}
+
+void TCMDProject::DropWithEntries() {
+  if (fModes) fModes->Drop();
+  Drop();
+}
+
+void TAutoProjectModel::Forget() {
+  for (auto& [ds, wrapper] : FWrappers)
+    if (wrapper) wrapper->DropWithEntries();
+  FWrappers.clear();
+  if (FProjectWrapper) FProjectWrapper->DropWithEntries();
+  FProjectWrapper.reset();
+  FWrapped = nullptr;
+}
+
+}  // namespace zavek

@@ -1,0 +1,76 @@
+#include "automation/core/AutoFaces.h"
+
+#include "services/AppParams.h"
+#include "services/FileRoutines.h"
+#include "session/MTEParams.h"
+
+namespace zavek {
+namespace {
+
+// One Boolean property over a field of the run parameters.
+struct TAutoParamFlag {
+  const char* Name;
+  bool TAppParams::*Field;
+};
+
+constexpr TAutoParamFlag kParamFlags[] = {
+    {"ModeSilent", &TAppParams::ModeSilent},
+    {"ProtocolInitialValues", &TAppParams::ProtocolInitialValues},
+    {"LogExtSave", &TAppParams::LogExtSave},
+    {"NoStopMsg", &TAppParams::NoStopMsg},
+    {"ControlSilens", &TAppParams::ControlSilens},
+    {"ExecAUTO", &TAppParams::ExecAUTO},
+    {"ProtocolInformationOn", &TAppParams::ProtocolInformationOn},
+    {"ProtocolNesOff", &TAppParams::ProtocolNesOff},
+    {"ProtocolWarnOff", &TAppParams::ProtocolWarnOff},
+    {"MThreadsOFF", &TAppParams::MThreadsOFF},
+    {"ProtocolDeveloper", &TAppParams::ProtocolDeveloper},
+    {"ProtocolSpecificationOff", &TAppParams::ProtocolSPOff},
+    {"LogUndepSave", &TAppParams::LogUndepSave},
+    {"StatExtendedMessages", &TAppParams::StatExtendedMessages},
+    {"MTWorkersCntON", &TAppParams::MTWorkersCntON},
+    {"MThreadsCntON", &TAppParams::MThreadsCntON},
+};
+
+}  // namespace
+
+TCAppParams::TCAppParams(TAppParams& params) : TAutoObject("CAppParams"), fAppParams(params) {
+  for (const TAutoParamFlag& f : kParamFlags) {
+    bool TAppParams::*field = f.Field;
+    OnGet(f.Name, [this, field](const TAutoArgs&) { return TAutoValue(fAppParams.*field); });
+    OnSet(f.Name, [this, field](const TAutoArgs&, const TAutoValue& v) { fAppParams.*field = AutoBool(v); });
+  }
+  OnGet("MThreadsCntCount", [this](const TAutoArgs&) { return TAutoValue(fAppParams.MThreadsCntCount()); });
+  OnSet("MThreadsCntCount", [this](const TAutoArgs&, const TAutoValue& v) { fAppParams.SetMThreadsCntCount(AutoInt(v)); });
+  OnGet("MTWorkersCntCount", [this](const TAutoArgs&) { return TAutoValue(fAppParams.MTWorkersCntCount()); });
+  OnSet("MTWorkersCntCount", [this](const TAutoArgs&, const TAutoValue& v) { fAppParams.SetMTWorkersCntCount(AutoInt(v)); });
+  // The worker-thread parameters exist for the whole process here, so the
+  // flag always reads and writes through.
+  OnGet("IsAutoThreadCount", [](const TAutoArgs&) { return TAutoValue(MTEParams().IsAutoThreadCount()); });
+  OnSet("IsAutoThreadCount", [](const TAutoArgs&, const TAutoValue& v) { MTEParams().SetIsAutoThreadCount(AutoBool(v)); });
+}
+
+TCClassFixedError::TCClassFixedError(TClassFixedError& list) : TAutoObject("CClassFixedError"), fFixedError(list) {
+  OnGet("Count", [this](const TAutoArgs&) { return TAutoValue(fFixedError.Count()); });
+  OnGet("FixedError", [this](const TAutoArgs& a) { return TAutoValue(fFixedError.FixedError(AutoInt(a[0]))); });
+  OnCall("ClearList", [this](const TAutoArgs&) { fFixedError.ClearList(); return TAutoValue(); });
+  OnCall("Add", [this](const TAutoArgs& a) { fFixedError.Add(AutoText(a[0]), AutoText(a[1])); return TAutoValue(); });
+  OnCall("Clear", [this](const TAutoArgs&) { fFixedError.Clear(); return TAutoValue(); });
+  OnGet("Strings", [this](const TAutoArgs& a) { return TAutoValue(fFixedError.Strings(AutoInt(a[0]))); });
+  OnGet("Text", [this](const TAutoArgs&) { return TAutoValue(fFixedError.Text()); });
+}
+
+TCAppAutoControl::TCAppAutoControl() : TAutoObject("CAppAutoControl") {
+  OnGet("PathToResult", [this](const TAutoArgs&) { return TAutoValue(fPathToResult); });
+  OnSet("PathToResult", [this](const TAutoArgs&, const TAutoValue& v) { fPathToResult = AutoText(v); });
+  OnGet("PathToSeans", [](const TAutoArgs&) { return TAutoValue(OutputDir() + CurrentSessionDir()); });
+  // Loading and running a batch description from a client comes with the
+  // batch runner's automation entry.
+  UnavailableRest();
+}
+
+TAutoUnavailableObject::TAutoUnavailableObject(std::string_view className) : TAutoObject(className) {
+  UnavailableRest();
+}
+
+}  // namespace zavek

@@ -1,0 +1,48 @@
+#pragma once
+// The automation objects over the run parameters, the database error list
+// and the self-test control, and the stand-in object of a class whose model
+// this build does not wrap yet.
+#include <string>
+
+#include "automation/core/AutoObject.h"
+
+namespace zavek {
+
+class TAppParams;
+class TMDApplicationInit;
+
+// IAppParams over the run parameters: 19 properties, each read and written.
+class TCAppParams final : public TAutoObject {
+ public:
+  explicit TCAppParams(TAppParams& params);
+
+ private:
+  TAppParams& fAppParams;
+};
+
+// IClassFixedError over the application object's list.
+class TCClassFixedError final : public TAutoObject {
+ public:
+  explicit TCClassFixedError(TClassFixedError& list);
+
+ private:
+  TClassFixedError& fFixedError;
+};
+
+// IAppAutoControl: the text a client keeps, and the session folder.
+class TCAppAutoControl final : public TAutoObject {
+ public:
+  TCAppAutoControl();
+
+ private:
+  std::string fPathToResult;
+};
+
+// An object of a class whose model is not wrapped in this build: a client
+// can hold it, and each member fails as not available.
+class TAutoUnavailableObject final : public TAutoObject {
+ public:
+  explicit TAutoUnavailableObject(std::string_view className);
+};
+
+}  // namespace zavek

@@ -1,0 +1,182 @@
+#include "automation/core/AutoIntrospection.h"
+
+#include <vector>
+
+namespace zavek {
+namespace {
+
+std::string XmlEscaped(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+void Annotation(std::string& xml, const char* indent, std::string_view name, std::string_view value) {
+  xml += indent;
+  xml += "<annotation name=\"org.zavek.ZAVEK." + std::string(name) + "\" value=\"" + XmlEscaped(value) + "\"/>\n";
+}
+
+// The enumeration a type names, for the annotation of an argument.
+void TypeAnnotation(std::string& xml, const char* indent, std::string_view type) {
+  for (const TAutoEnum& e : AutoEnums())
+    if (type == e.Name) Annotation(xml, indent, "Enum", e.Name);
+  if (!type.empty() && type.back() == '*') Annotation(xml, indent, "Interface", type.substr(0, type.size() - 1));
+}
+
+void Arg(std::string& xml, std::string_view name, std::string_view sig, std::string_view dir, std::string_view type) {
+  xml += "      <arg name=\"" + std::string(name) + "\" type=\"" + std::string(sig) + "\" direction=\"" + std::string(dir) + "\"";
+  std::string inner;
+  TypeAnnotation(inner, "        ", type);
+  if (inner.empty()) {
+    xml += "/>\n";
+    return;
+  }
+  xml += ">\n" + inner + "      </arg>\n";
+}
+
+void MethodXml(std::string& xml, const TAutoMember& m, std::string_view name, bool setter) {
+  xml += "    <method name=\"" + std::string(name) + "\">\n";
+  for (const TAutoArg& a : AutoMemberArgs(m)) Arg(xml, a.Name, a.Signature, "in", a.Type);
+  if (setter) Arg(xml, "Value", AutoBusSignature(m.Result), "in", m.Result);
+  else if (m.Result[0]) Arg(xml, "Result", AutoBusSignature(m.Result), "out", m.Result);
+  Annotation(xml, "      ", "DispID", std::to_string(m.DispID));
+  if (setter) Annotation(xml, "      ", "Extension", "write accessor of an indexed property");
+  if (m.ReturnsDirectly) Annotation(xml, "      ", "ReturnsDirectly", "true");
+  for (const TAutoArg& a : AutoMemberArgs(m))
+    if (a.Optional) Annotation(xml, "      ", "Optional." + a.Name, a.Default);
+  xml += "    </method>\n";
+}
+
+const char* KindText(TAutoMemberKind k) {
+  switch (k) {
+    case kMethod: return "method";
+    case kRead: return "property, read only";
+    default: return "property, read and write";
+  }
+}
+
+}  // namespace
+
+std::string AutoInterfaceXml(const TAutoClass& cls) {
+  std::string xml = "  <interface name=\"" + std::string(kAutoBusPrefix) + cls.Interface + "\">\n";
+  Annotation(xml, "    ", "IID", cls.Iid);
+  Annotation(xml, "    ", "CLSID", cls.Clsid);
+  Annotation(xml, "    ", "Class", cls.Name);
+  if (cls.InterfaceHelp[0]) Annotation(xml, "    ", "Help", cls.InterfaceHelp);
+  if (cls.ClassHelp[0]) Annotation(xml, "    ", "ClassHelp", cls.ClassHelp);
+  for (const TAutoMember* m : AutoMembersOf(cls.Interface)) {
+    if (AutoIsBusProperty(*m)) {
+      xml += "    <property name=\"" + std::string(m->Name) + "\" type=\"" + AutoBusSignature(m->Result) +
+             "\" access=\"" + (m->Kind == kReadWrite ? "readwrite" : "read") + "\">\n";
+      Annotation(xml, "      ", "DispID", std::to_string(m->DispID));
+      TypeAnnotation(xml, "      ", m->Result);
+      xml += "    </property>\n";
+      continue;
+    }
+    MethodXml(xml, *m, m->Name, false);
+    if (AutoIsIndexed(*m) && m->Kind == kReadWrite) MethodXml(xml, *m, std::string("Set") + m->Name, true);
+  }
+  if (std::string_view(cls.Interface) == "ILogicControl") {
+    xml += "    <signal name=\"StatusChanged\">\n      <arg name=\"Status\" type=\"i\">\n";
+    Annotation(xml, "        ", "Enum", "STATUSLOGCONTROL");
+    xml += "      </arg>\n";
+    Annotation(xml, "      ", "Extension", "sent when Status changes; polling Status works as well");
+    xml += "    </signal>\n";
+  }
+  xml += "  </interface>\n";
+  return xml;
+}
+
+std::string AutoClassFactoryXml() {
+  std::string xml = "  <interface name=\"" + std::string(kAutoClassFactory) + "\">\n";
+  Annotation(xml, "    ", "Library", kAutoLibraryName);
+  Annotation(xml, "    ", "LibraryId", kAutoLibraryId);
+  for (const TAutoEnum& e : AutoEnums()) Annotation(xml, "    ", std::string("Enum.") + e.Name, e.Values);
+  Annotation(xml, "    ", "Record.FixedErrorSQL", "(sis) ErrorText, ErrorCount, ErrorClassName");
+  xml += "    <method name=\"CreateObject\">\n"
+         "      <arg name=\"ProgId\" type=\"s\" direction=\"in\"/>\n"
+         "      <arg name=\"Object\" type=\"o\" direction=\"out\"/>\n"
+         "    </method>\n"
+         "  </interface>\n";
+  return xml;
+}
+
+std::string AutoReferenceMarkdown() {
+  std::string md;
+  md += "# Driving ZAVEK from scripts: the automation interface on D-Bus\n\n";
+  md += "<!-- Generated from the program's member table: run test_automation_core with ZAVEK_UPDATE_GOLDEN=1 after a change; do not edit by hand. -->\n\n";
+  md += "A running ZAVEK serves clients on the user's session bus (never the system bus). "
+        "Each client gets a server process of its own: activation of `org.zavek.ZAVEK` starts one with "
+        "\"-Embedding\", the process owns `org.zavek.ZAVEK.Instance<pid>` and gives up `org.zavek.ZAVEK` after "
+        "its first client's first call.\n\n";
+  md += "## Mapping\n\n";
+  md += "| Library | D-Bus |\n|---|---|\n";
+  md += "| interface `IName` | `org.zavek.ZAVEK.IName` |\n";
+  md += "| property without index | D-Bus property (`org.freedesktop.DBus.Properties` Get/Set) |\n";
+  md += "| indexed property | method of its name; a writable one also `Set<Name>(index, value)` |\n";
+  md += "| BSTR, VARIANT_BOOL, long/int/enumeration, __int64 | s, b, i, x |\n";
+  md += "| interface pointer | object path; null is \"/\" |\n";
+  md += "| `FixedErrorSQL` | (sis): ErrorText, ErrorCount, ErrorClassName |\n";
+  md += "| a member failure | error `org.zavek.ZAVEK.Error.Failed` with the failure's message |\n\n";
+  md += "The application object is `/ZavekApp`; other objects are `/obj/<Class>/<n>`, and an object keeps its path "
+        "while its model object lives. Objects dropped by `NewSession` disappear (UnknownObject). "
+        "`org.zavek.ZAVEK.ClassFactory.CreateObject(progid)` on \"/\" creates any class by its programmatic "
+        "identifier (\"ZAVEK.ZavekApp\" gives `/ZavekApp`).\n\n";
+  md += "Extensions of ours: the signal `StatusChanged(i)` of `ILogicControl`; `Start` replies with the Boolean result "
+        "of the run and replies only when the run has ended (call it asynchronously or without time-out); "
+        "`ServerType` value `stPostgreSQL` = 2; `SetTablePostfix`; the class factory. `LoadCFGFile` answers false "
+        "after a refused CFG; `DBConnectParams` never returns a password. `AddFile` accepts two or three arguments.\n\n";
+  md += "A member whose part of the program a build does not hold answers `org.zavek.ZAVEK.Error.Failed` with "
+        "\"Операция \"<Interface>.<Member>\" недоступна в этой сборке программы.\", never a false success. "
+        "A second `Start`, `NewSession` or `WorkMode` while a run goes on fails the same way with "
+        "\"Идёт контроль данных: ...\".\n\n";
+  md += "Registration: `zavek -REGSERVERPERUSER` writes `$XDG_DATA_HOME/dbus-1/services/org.zavek.ZAVEK.service` "
+        "(`Exec=` the program with \"-Embedding\"), `-UNREGSERVERPERUSER` removes it; \"REGSERVER\" and "
+        "\"UNREGSERVER\" act for the current user too. A client: `tools/automation/zavek_client.py`.\n\n";
+  md += std::string("Library `") + kAutoLibraryName + "` " + kAutoLibraryId + ".\n\n";
+  md += "## Classes\n\n| # | Class | CLSID | Interface | IID |\n|---|---|---|---|---|\n";
+  int n = 0;
+  for (const TAutoClass& c : AutoClasses())
+    md += "| " + std::to_string(++n) + " | `" + c.Name + "` | " + c.Clsid + " | `" + c.Interface + "` | " + c.Iid + " |\n";
+  md += "\n## Enumerations\n\n| Enumeration | GUID | Values |\n|---|---|---|\n";
+  for (const TAutoEnum& e : AutoEnums())
+    md += std::string("| `") + e.Name + "`" + (e.Help[0] ? std::string(" (\"") + e.Help + "\")" : "") + " | " + e.Guid +
+          " | " + e.Values + " |\n";
+  md += std::string("\nRecord `FixedErrorSQL` ") + kAutoRecordGuid + " (\"" + kAutoRecordHelp + "\"): (sis).\n";
+  md += "\n## Interfaces\n";
+  for (const TAutoClass& c : AutoClasses()) {
+    md += std::string("\n### `") + c.Interface + "`";
+    if (c.InterfaceHelp[0]) md += std::string(" — \"") + c.InterfaceHelp + "\"";
+    md += "\n\n";
+    std::vector<const TAutoMember*> rows = AutoMembersOf(c.Interface);
+    if (rows.empty()) {
+      md += "No members of its own.\n";
+      continue;
+    }
+    md += "| DispID | Member | Kind | Arguments | Result | D-Bus |\n|---|---|---|---|---|---|\n";
+    for (const TAutoMember* m : rows) {
+      std::string bus;
+      std::string in;
+      for (const TAutoArg& a : AutoMemberArgs(*m)) in += a.Signature;
+      if (AutoIsBusProperty(*m)) bus = "property " + AutoBusSignature(m->Result);
+      else {
+        bus = std::string("method (") + in + ")" + (m->Result[0] ? " → " + AutoBusSignature(m->Result) : "");
+        if (AutoIsIndexed(*m) && m->Kind == kReadWrite)
+          bus += std::string("; Set") + m->Name + "(" + in + AutoBusSignature(m->Result) + ")";
+      }
+      md += "| " + std::to_string(m->DispID) + " | `" + m->Name + "` | " + KindText(m->Kind) + " | " +
+            (m->Args[0] ? m->Args : "-") + " | " + (m->Result[0] ? m->Result : "-") + " | " + bus + " |\n";
+    }
+  }
+  return md;
+}
+
+}  // namespace zavek

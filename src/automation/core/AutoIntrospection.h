@@ -1,0 +1,22 @@
+#pragma once
+// What the library tables publish: the introspection XML of an interface
+// (members in interface order, each with its dispatch identifier; the
+// class and interface identifiers, help strings and enumerations as
+// annotations) and the client reference docs/automation.md.
+#include <string>
+#include <string_view>
+
+#include "automation/core/AutoTypeLibrary.h"
+
+namespace zavek {
+
+// The <interface> element of one library interface, as a D-Bus
+// introspection fragment.
+std::string AutoInterfaceXml(const TAutoClass& cls);
+// The <interface> element of the class factory on "/", which also carries
+// the library identifier and every enumeration.
+std::string AutoClassFactoryXml();
+// The whole reference for client writers, in Markdown.
+std::string AutoReferenceMarkdown();
+
+}  // namespace zavek

@@ -1,0 +1,82 @@
+#include "automation/core/AutoRegistration.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/ProgramRun.h"
+#include "automation/core/AutoTypeLibrary.h"
+#include "platform/FileIO.h"
+
+namespace zavek {
+namespace {
+
+// The D-Bus service file quotes its Exec line as a shell would.
+std::string ServiceQuoted(const std::string& s) {
+  if (s.find_first_of(" \t\"'\\$") == std::string::npos) return s;
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\' || c == '$') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+bool WriteServiceFile(const std::string& executable) {
+  const std::string file = AutomationServiceFile();
+  try {
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    WriteFileAtomic(file, AutomationServiceText(executable));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Не удалось зарегистрировать сервер автоматизации: %s\n", e.what());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string AutomationServiceFile() {
+  std::string data;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    data = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    data = std::string(home) + "/.local/share";
+  }
+  return data + "/dbus-1/services/" + kAutoServiceName + ".service";
+}
+
+std::string AutomationServiceText(const std::string& executable) {
+  return std::string("[D-BUS Service]\nName=") + kAutoServiceName + "\nExec=" + ServiceQuoted(executable) +
+         " -Embedding\n";
+}
+
+std::optional<int> HandleAutomationRegistration(const std::vector<std::string>& args, const std::string& executable) {
+  const bool perUser = HasSwitch(args, "REGSERVERPERUSER"), unPerUser = HasSwitch(args, "UNREGSERVERPERUSER");
+  const bool machine = HasSwitch(args, "REGSERVER"), unMachine = HasSwitch(args, "UNREGSERVER");
+  if (!perUser && !unPerUser && !machine && !unMachine) return std::nullopt;
+  if (machine || unMachine)
+    std::printf("Регистрация сервера автоматизации выполняется для текущего пользователя; "
+                "общесистемные файлы D-Bus устанавливает пакет программы.\n");
+  if (unPerUser || unMachine) {
+    std::error_code ec;
+    std::filesystem::remove(AutomationServiceFile(), ec);
+    return ec ? 1 : 0;
+  }
+  return WriteServiceFile(executable) ? 0 : 1;
+}
+
+void RefreshAutomationRegistration(const std::string& executable) {
+  const std::string file = AutomationServiceFile();
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;
+  std::string text;
+  try {
+    text = ReadWholeFile(file);
+  } catch (const std::exception&) {
+    return;  // a file we cannot read is left as it is
+  }
+  if (text != AutomationServiceText(executable)) WriteServiceFile(executable);
+}
+
+}  // namespace zavek

@@ -1,0 +1,276 @@
+#include "automation/core/ZavekAppFace.h"
+
+#include <filesystem>
+
+#include "app/ApplicationInit.h"
+#include "automation/core/AutoServer.h"
+#include "app/FileViewer.h"
+#include "platform/FileIO.h"
+#include "services/AppParams.h"
+#include "services/FileRoutines.h"
+#include "services/ZavekLog.h"
+#include "session/ControlSession.h"
+
+namespace zavek {
+namespace {
+
+// The automation work modes and the run parameters' modes.
+int32_t AutoWorkModeOf(TAppMode mode) {
+  switch (mode) {
+    case apmZAVEKKO: return 3;
+    case apmZAVEKOLM: return 2;
+    default: return 1;
+  }
+}
+
+constexpr int32_t kSpClearAll = 0;
+
+}  // namespace
+
+// ---- ILogicControl
+
+std::vector<std::string> TCLogicControl::ProtocolViewerList(const std::string& protocolDM,
+                                                            const std::vector<std::string>& appendices) {
+  const std::string key = std::string("FILENAME") + '\x1D';
+  std::vector<std::string> list{key + protocolDM};
+  const std::string folder = protocolDM.substr(0, protocolDM.rfind('/') + 1);
+  for (const std::string& app : appendices) list.push_back(key + folder + app);
+  return list;
+}
+
+TCLogicControl::TCLogicControl(TCZavekApp& app) : TAutoObject("LogicControl"), fApp(app) {
+  OnCall("Start", [this](const TAutoArgs&) {
+    fApp.RefuseDuringRun("Start");
+    IAutoControlRun& run = AutoSeam(fApp.Seams().ControlRun, "ILogicControl.Start");
+    CreateSessionDirectory(false);
+    fApp.SetRunActive(true);
+    bool result = false;
+    try {
+      result = run.Run();
+    } catch (...) {
+      fApp.SetRunActive(false);
+      throw;
+    }
+    fApp.SetRunActive(false);
+    return TAutoValue(result);
+  });
+  OnGet("Status", [](const TAutoArgs&) { return TAutoValue(int32_t{LogicControlStatus().load()}); });
+  OnGet("PathToReport", [](const TAutoArgs&) { return TAutoValue(OutputDir() + CurrentSessionDir()); });
+  OnGet("FullSize", [this](const TAutoArgs&) {
+    return TAutoValue(AutoSeam(fApp.Seams().ControlRun, "ILogicControl.FullSize").FullSize());
+  });
+  OnGet("ProcessedSize", [this](const TAutoArgs&) {
+    return TAutoValue(AutoSeam(fApp.Seams().ControlRun, "ILogicControl.ProcessedSize").ProcessedSize());
+  });
+  OnGet("ProtocolPercent", [this](const TAutoArgs&) {
+    return TAutoValue(AutoSeam(fApp.Seams().ControlRun, "ILogicControl.ProtocolPercent").ProtocolPercent());
+  });
+  OnCall("Orrery", [this](const TAutoArgs&) {
+    IAutoStatistics& stats = AutoSeam(fApp.Seams().Statistics, "ILogicControl.Orrery");
+    // Without a file name the viewer shows the current session's saved
+    // statistics.
+    stats.ShowTreeStatistic(OutputDir() + CurrentSessionDir() + "StatInfo.xml");
+    return TAutoValue();
+  });
+  OnCall("ShowProtocol", [this](const TAutoArgs&) {
+    IAutoControlRun& run = AutoSeam(fApp.Seams().ControlRun, "ILogicControl.ShowProtocol");
+    const std::string dm = run.ProtocolNameDM();
+    if (dm.empty() || !std::filesystem::exists(dm)) return TAutoValue();
+    ShowFilesInViewer(ProtocolViewerList(dm, run.ProtocolNameDMApp()), pcUNKNOWN);
+    return TAutoValue();
+  });
+  OnGet("Started", [this](const TAutoArgs&) { return TAutoValue(fStarted); });
+  OnSet("Started", [this](const TAutoArgs&, const TAutoValue& v) { fStarted = AutoBool(v); });
+  OnCall("CreateDirectorySession", [](const TAutoArgs&) {
+    CreateSessionDirectory(false);
+    return TAutoValue();
+  });
+}
+
+// ---- IZavekApp
+
+TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
+    : TAutoObject("ZavekApp"), fApp(app), fSeams(std::move(seams)) {
+  OnCall("Show", [this](const TAutoArgs&) { AutoSeam(fSeams.MainWindow, "IZavekApp.Show").Show(); return TAutoValue(); });
+  OnCall("Hide", [this](const TAutoArgs&) { AutoSeam(fSeams.MainWindow, "IZavekApp.Hide").Hide(); return TAutoValue(); });
+  OnCall("LinksAuto", [this](const TAutoArgs&) {
+    AutoSeam(fSeams.MainWindow, "IZavekApp.LinksAuto").LinksAuto();
+    return TAutoValue();
+  });
+  OnGet("WorkMode", [](const TAutoArgs&) { return TAutoValue(AutoWorkModeOf(GetAppParams().AppMode())); });
+  OnSet("WorkMode", [this](const TAutoArgs&, const TAutoValue& v) {
+    RefuseDuringRun("WorkMode");
+    switch (AutoInt(v)) {
+      case 1: GetAppParams().SetAppMode(apmZAVEKTORV); break;
+      case 2: GetAppParams().SetAppMode(apmZAVEKOLM); break;
+      case 3: GetAppParams().SetAppMode(apmZAVEKKO); break;
+      default: break;  // the mode stays, but a visible window is still renewed
+    }
+    if (fSeams.MainWindow && fSeams.MainWindow->Visible()) {
+      fApp.Init(false);
+      fSeams.MainWindow->Reinitialise();
+    }
+  });
+  OnCall("LoadCFGFile", [this](const TAutoArgs& a) {
+    const std::string& file = AutoText(a[0]);
+    if (file.empty()) return TAutoValue(false);
+    IAppProject* project = fApp.GetCurrProject();
+    if (!project) return TAutoValue(false);
+    if (!project->LoadMetadataTambrix(file)) {
+      // A refused CFG is no loaded CFG, whatever project stays current.
+      LogMsg("Файл CFG не загружен: " + file);
+      return TAutoValue(false);
+    }
+    project->BuildMDTambrix();
+    if (fSeams.Project) fSeams.Project->Forget();
+    fApp.SetStatus(soUnknown);
+    if (fSeams.MainWindow && fSeams.MainWindow->Visible()) fSeams.MainWindow->RefreshTrees();
+    return TAutoValue(true);
+  });
+  OnCall("SelectFolder", [this](const TAutoArgs&) {
+    return TAutoValue(AutoSeam(fSeams.MainWindow, "IZavekApp.SelectFolder").SelectFolder());
+  });
+  OnCall("CalculateHASH", [this](const TAutoArgs& a) {
+    if (AutoBool(a[0])) AutoSeam(fSeams.MainWindow, "IZavekApp.CalculateHASH").CalculateHASH();
+    return TAutoValue();
+  });
+  OnCall("NewSession", [this](const TAutoArgs& a) {
+    NewSession(AutoInt(a[0]));
+    return TAutoValue();
+  });
+  OnGet("LogicControl", [this](const TAutoArgs&) { return TAutoValue(TAutoObjectPtr(LogicControl())); });
+  OnCall("CfgFileName", [this](const TAutoArgs&) {
+    return TAutoValue(AutoSeam(fSeams.Project, "IZavekApp.CfgFileName").CfgFileName());
+  });
+  OnGet("DataSetsCount", [this](const TAutoArgs&) {
+    return TAutoValue(AutoSeam(fSeams.Project, "IZavekApp.DataSetsCount").DataSetsCount());
+  });
+  OnGet("ItemDataSet", [this](const TAutoArgs& a) {
+    return TAutoValue(AutoSeam(fSeams.Project, "IZavekApp.ItemDataSet").ItemDataSet(AutoInt(a[0])));
+  });
+  OnGet("Status", [this](const TAutoArgs&) { return TAutoValue(fApp.Status()); });
+  OnCall("AppParam", [this](const TAutoArgs&) {
+    if (!fAppParams) fAppParams = std::make_shared<TCAppParams>(GetAppParams());
+    return TAutoValue(TAutoObjectPtr(fAppParams));
+  });
+  OnCall("MDBDataBase", [this](const TAutoArgs&) {
+    if (!fMDBDataBase) fMDBDataBase = AutoSeam(fSeams.Database, "IZavekApp.MDBDataBase").MDBDataBase();
+    return TAutoValue(fMDBDataBase);
+  });
+  OnCall("BeginUpdate", [this](const TAutoArgs&) { fApp.BeginUpdate(); return TAutoValue(); });
+  OnCall("EndUpdate", [this](const TAutoArgs&) { fApp.EndUpdate(); return TAutoValue(); });
+  OnCall("Handle", [this](const TAutoArgs&) {
+    return TAutoValue(static_cast<int32_t>(fSeams.MainWindow ? fSeams.MainWindow->Handle() : 0));
+  });
+  OnCall("PrepareTables", [this](const TAutoArgs&) {
+    return TAutoValue(AutoSeam(fSeams.Database, "IZavekApp.PrepareTables").PrepareTables());
+  });
+  OnCall("ErrorListFromBD", [this](const TAutoArgs&) {
+    if (!fErrorList) fErrorList = std::make_shared<TCClassFixedError>(fApp.ErrorListFromBD());
+    return TAutoValue(TAutoObjectPtr(fErrorList));
+  });
+  OnCall("MDProject", [this](const TAutoArgs&) {
+    return TAutoValue(AutoSeam(fSeams.Project, "IZavekApp.MDProject").MDProject());
+  });
+  OnGet("CloseReqFlag", [this](const TAutoArgs&) { return TAutoValue(fCloseRequest); });
+  OnSet("CloseReqFlag", [this](const TAutoArgs&, const TAutoValue& v) { fCloseRequest = AutoBool(v); });
+  OnGet("StyleName", [this](const TAutoArgs&) {
+    return TAutoValue(AutoSeam(fSeams.Styles, "IZavekApp.StyleName").Active());
+  });
+  OnSet("StyleName", [this](const TAutoArgs&, const TAutoValue& v) {
+    AutoSeam(fSeams.Styles, "IZavekApp.StyleName").SetActive(AutoText(v));
+  });
+  OnCall("ClearEvents", [this](const TAutoArgs&) {
+    fSeams.OnNewSession = nullptr;
+    return TAutoValue();
+  });
+  OnCall("AutoTest", [this](const TAutoArgs&) {
+    if (!fAutoTest) fAutoTest = std::make_shared<TCAppAutoControl>();
+    return TAutoValue(TAutoObjectPtr(fAutoTest));
+  });
+  OnGet("CurrentDir", [](const TAutoArgs&) {
+    std::error_code ec;
+    std::string dir = std::filesystem::current_path(ec).string();
+    return TAutoValue(dir);
+  });
+  OnSet("CurrentDir", [](const TAutoArgs&, const TAutoValue& v) {
+    std::error_code ignored;  // a folder that cannot be entered leaves the current one
+    std::filesystem::current_path(AutoText(v), ignored);
+  });
+  OnGet("TmpDir", [](const TAutoArgs&) { return TAutoValue(TempDir()); });
+  OnCall("ApplyParams", [](const TAutoArgs&) {
+    GetAppParams().ValidateCommandLineKeys();
+    return TAutoValue();
+  });
+}
+
+std::shared_ptr<TCLogicControl> TCZavekApp::LogicControl() {
+  if (!fILogic) fILogic = std::make_shared<TCLogicControl>(*this);
+  return fILogic;
+}
+
+void TCZavekApp::RefuseDuringRun(std::string_view member) const {
+  if (fRunActive)
+    throw EAutoFailure("Идёт контроль данных: \"" + std::string(member) + "\" недоступно до его окончания.");
+}
+
+void TCZavekApp::NewSession(int32_t clearParam) {
+  RefuseDuringRun("NewSession");
+  const bool clearAll = clearParam == kSpClearAll;
+  std::string failure;
+  try {
+    if (clearAll) fApp.BeginUpdate();
+    ClearCurrentSessionDir();
+    if (fMDBDataBase && fSeams.Database) fSeams.Database->CloseConnection();
+    if (IAppProject* project = fApp.GetCurrProject()) project->Clean();
+    if (fSeams.Project) fSeams.Project->Forget();
+    fApp.ErrorListFromBD().Clear();
+    // The session objects go: clients holding their paths are told so, and
+    // the next access makes new ones.
+    if (fILogic) fILogic->Drop();
+    fILogic.reset();
+    if (fMDBDataBase) fMDBDataBase->Drop();
+    fMDBDataBase.reset();
+    if (fSeams.OnNewSession) fSeams.OnNewSession(!clearAll);
+    fApp.SetStatus(soUnknown);
+    if (clearAll) {
+      const std::string temp = TempDir();
+      if (std::filesystem::exists(temp)) {
+        ShellDeleteFolder(temp);
+        std::filesystem::create_directories(temp);
+      }
+    }
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  // The log starts over in every case; its file stays, so the lines of the
+  // session before are still there to read.
+  TZavekLog& log = TZavekLog::Program();
+  if (log.IsLogEnabled()) {
+    log.LogStop();
+    log.LogStart();
+  }
+  if (clearAll) fApp.EndUpdate();
+  if (!failure.empty()) throw EAutoFailure(failure);
+}
+
+}  // namespace zavek
+
+namespace zavek {
+
+void InstallAutoClasses(TAutoServer& server, std::function<std::shared_ptr<TCZavekApp>()> root) {
+  for (const TAutoClass& c : AutoClasses()) {
+    std::string name = c.Name;
+    if (name == "ZavekApp") continue;
+    TAutoServer::TClassMaker maker;
+    if (name == "CAppParams") maker = [] { return TAutoObjectPtr(std::make_shared<TCAppParams>(GetAppParams())); };
+    else if (name == "LogicControl") maker = [root] { return TAutoObjectPtr(std::make_shared<TCLogicControl>(*root())); };
+    else if (name == "CClassFixedError")
+      maker = [root] { return TAutoObjectPtr(std::make_shared<TCClassFixedError>(root()->App().ErrorListFromBD())); };
+    else if (name == "CAppAutoControl") maker = [] { return TAutoObjectPtr(std::make_shared<TCAppAutoControl>()); };
+    else maker = [name] { return TAutoObjectPtr(std::make_shared<TAutoUnavailableObject>(name)); };
+    server.SetClassMaker(name, std::move(maker));
+  }
+}
+
+}  // namespace zavek

@@ -1,0 +1,111 @@
+#include "automation/dbus/AutoServerProgram.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "app/ApplicationInit.h"
+#include "app/ExitCodes.h"
+#include "automation/core/AutoDataSetFaces.h"
+#include "automation/core/AutoDatabaseFaces.h"
+#include "automation/core/ZavekAppFace.h"
+#include "automation/dbus/AutoBus.h"
+#include "services/ZavekLog.h"
+#include "session/SessionSeams.h"
+#include "ui/qt/QtLook.h"
+
+namespace zavek {
+namespace {
+
+// The visual styles of the window binding.
+class TAutoQtStyles final : public IAutoStyles {
+ public:
+  std::string Active() override { return ActiveVisualStyle(); }
+  void SetActive(const std::string& name) override {
+    if (!ApplyVisualStyle(name)) throw EAutoFailure("Стиль оформления \"" + name + "\" недоступен.");
+  }
+};
+
+// What the control session asks of the application object in a run a
+// client started: the status, the database errors and the run gate.
+class TAutoSessionApplication final : public ISessionApplication {
+ public:
+  explicit TAutoSessionApplication(TCZavekApp& face) : FFace(face) {}
+  void SetStatus(TSessionAppStatus Status) override { FFace.App().SetStatus(static_cast<int32_t>(Status)); }
+  void AddDBError(const std::string& Message, const std::string& ClassName) override {
+    FFace.App().ErrorListFromBD().Add(Message, ClassName);
+  }
+  bool Started() override { return FFace.LogicControl()->Started(); }
+  void SetStarted(bool Value) override { FFace.LogicControl()->SetStarted(Value); }
+  void Terminate() override { QCoreApplication::quit(); }
+
+ private:
+  TCZavekApp& FFace;
+};
+
+void AutoServerSays(const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  LogMsg(text);
+}
+
+// The bus that started the process when the session bus did so (its
+// address comes with the start), otherwise the user's session bus; never
+// the system bus.
+QDBusConnection AutoServerBus() {
+  const char* starter = std::getenv("DBUS_STARTER_BUS_TYPE");
+  if (std::getenv("DBUS_STARTER_ADDRESS") && starter && std::string(starter) == "session")
+    return QDBusConnection::connectToBus(QDBusConnection::ActivationBus, "zavek-activation");
+  return QDBusConnection::sessionBus();
+}
+
+}  // namespace
+
+int RunAutomationServer() {
+  QDBusConnection bus = AutoServerBus();
+  if (!bus.isConnected()) {
+    AutoServerSays("Сервер автоматизации не запущен: нет сеансовой шины D-Bus (" +
+                   bus.lastError().message().toStdString() + ").");
+    return ecStartFailed;
+  }
+  if (QGuiApplication::platformName() == "offscreen")
+    LogMsg("Сервер автоматизации работает без дисплея: окна программы не показываются (offscreen).");
+  TAutoQtStyles styles;
+  std::unique_ptr<TMDApplicationInit> app;
+  std::shared_ptr<TCZavekApp> face;
+  std::unique_ptr<TAutoSessionApplication> sessionApp;
+  std::unique_ptr<TAutoProjectModel> projectModel;
+  std::unique_ptr<TAutoDatabase> database;
+  TAutoServer server([&] {
+    app = std::make_unique<TMDApplicationInit>();
+    TAutoSeams seams;
+    seams.Styles = &styles;
+    projectModel = std::make_unique<TAutoProjectModel>(*app);
+    seams.Project = projectModel.get();
+    database = std::make_unique<TAutoDatabase>(*app);
+    seams.Database = database.get();
+    face = std::make_shared<TCZavekApp>(*app, seams);
+    sessionApp = std::make_unique<TAutoSessionApplication>(*face);
+    SessionServices().Application = sessionApp.get();
+    return face;
+  });
+  InstallAutoClasses(server, [&] {
+    server.ObjectAt(kAutoRootPath);
+    return face;
+  });
+  TAutoBusService service(server, bus, true);
+  service.Idle = [&] { return !face || !face->RunActive(); };
+  service.OnAllClientsLeft = [] { QCoreApplication::quit(); };
+  service.WatchLogicStatus([&] { return face ? TAutoObjectPtr(face->LogicControlIfMade()) : nullptr; });
+  std::string error;
+  if (!service.Publish(error)) {
+    AutoServerSays("Сервер автоматизации не запущен: " + error);
+    return ecStartFailed;
+  }
+  const int status = QCoreApplication::exec();
+  SessionServices().Application = nullptr;
+  return status == 0 ? ecSuccess : ecStartFailed;
+}
+
+}  // namespace zavek

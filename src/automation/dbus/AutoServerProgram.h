@@ -1,0 +1,13 @@
+#pragma once
+// The automation server's start ("-Embedding"): the process serves clients
+// on the session bus until every client that called has left, no control
+// run is going on and no window is shown. It holds no application object
+// until the first call.
+namespace zavek {
+
+// Runs the server on the GUI application made by the window program; the
+// exit status (ExitCodes.h). Without a session bus it ends with our
+// message and status 1.
+int RunAutomationServer();
+
+}  // namespace zavek

@@ -1,0 +1,256 @@
+#include "ui/qt/ErrorManagerWindow.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QTreeView>
+#include <QtWidgets/QVBoxLayout>
+
+#include "platform/DialogPresenter.h"
+#include "platform/FileIO.h"
+#include "ui/presenters/PresenterServices.h"
+#include "ui/qt/CellDelegate.h"
+#include "ui/qt/DialogHost.h"
+#include "ui/qt/HeaderView.h"
+#include "ui/qt/PopupEditors.h"
+#include "ui/qt/QtText.h"
+#include "ui/qt/RowsModel.h"
+
+namespace zavek {
+
+namespace {
+
+// The status icons: a dot in the status's colour (statuses 1 and 4 share one).
+std::vector<QIcon> ErrorManagerStatusIcons() {
+  const QColor colours[] = {QColor(0x2e, 0x7d, 0x32), QColor(0x9e, 0x9e, 0x9e), QColor(0x15, 0x65, 0xc0),
+                            QColor(0xef, 0x6c, 0x00), QColor(0xc6, 0x28, 0x28)};
+  std::vector<QIcon> icons;
+  for (const QColor& c : colours) {
+    QPixmap p(12, 12);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(c);
+    painter.setPen(c.darker(130));
+    painter.drawEllipse(1, 1, 10, 10);
+    icons.push_back(QIcon(p));
+  }
+  return icons;
+}
+
+QTreeView* ErrorManagerDetailView(TRowsModel& Model, const char* Name, QWidget* Parent) {
+  auto* view = new QTreeView(Parent);
+  view->setObjectName(Name);
+  view->setRootIsDecorated(false);
+  view->setUniformRowHeights(true);
+  view->setModel(&Model);
+  view->setItemDelegate(new TCellDelegate(view));
+  view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                        QAbstractItemView::EditKeyPressed);
+  view->header()->resizeSection(0, 40);
+  view->header()->setStretchLastSection(true);
+  return view;
+}
+
+}  // namespace
+
+TErrorManagerWindow::TErrorManagerWindow(TReservedErrorsArr& Live, const std::string& FileName, QWidget* Parent)
+    : QDialog(Parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      FPresenter(std::make_unique<TErrorManagerPresenter>(Live, FileName, ProgramPresenterServices().UserSettings)) {
+  setObjectName("uwErrorManager");
+  setWindowTitle(Qt8(TErrorManagerPresenter::kCaption));
+  setMinimumSize(800, 640);
+  FModel = std::make_unique<TRowsModel>(*FPresenter);
+  FModel->SetIcons(ErrorManagerStatusIcons());
+  FVariants = std::make_unique<TErrorManagerDetailRows>(*FPresenter, TErrorManagerDetailRows::dlVariants);
+  FParts = std::make_unique<TErrorManagerDetailRows>(*FPresenter, TErrorManagerDetailRows::dlParts);
+  FVariantModel = std::make_unique<TRowsModel>(*FVariants);
+  FPartModel = std::make_unique<TRowsModel>(*FParts);
+
+  FList = new QTreeView;
+  FList->setObjectName("cxTreeList1");
+  FList->setHeader(new THeaderView(FList));
+  FList->setModel(FModel.get());
+  FList->setItemDelegate(new TCellDelegate(FList));
+  FList->setUniformRowHeights(true);
+  FList->setSelectionBehavior(QAbstractItemView::SelectRows);
+  FList->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
+  for (int c = 0; c < FPresenter->ColumnCount(); ++c) FList->header()->resizeSection(c, FPresenter->Column(c).Width);
+  // The row commands sit on the tool bar under the list, for the focused row.
+  FList->setColumnHidden(TErrorManagerPresenter::colActions, true);
+  FList->expandAll();
+  connect(FList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& Now, const QModelIndex&) { FocusIndex(Now); });
+  connect(FList, &QTreeView::doubleClicked, this, [this](const QModelIndex& I) {
+    if (I.column() == TErrorManagerPresenter::colDescription) EditLongText(I);
+  });
+  connect(FModel.get(), &QAbstractItemModel::modelReset, this, [this] {
+    FList->expandAll();
+    Follow();
+  });
+  connect(FModel.get(), &QAbstractItemModel::dataChanged, this, [this] { Follow(); });
+
+  auto* bar = new QToolBar(this);
+  bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  auto action = [this, bar](const char* Name, const char* Text, const char* Hint,
+                            void (TErrorManagerPresenter::*Command)()) {
+    auto* a = bar->addAction(Qt8(Text));
+    a->setObjectName(Name);
+    a->setToolTip(Qt8(Hint));
+    connect(a, &QAction::triggered, this, [this, Command] { Run(Command); });
+    return a;
+  };
+  FAdd = action("actErrorsAddError", "Добавить сообщение", "Добавить сообщение", &TErrorManagerPresenter::Add);
+  FAdd->setShortcut(Qt::Key_Insert);
+  FDelete = action("actErrorsDeleteError", "Удалить", "Удалить сообщение", &TErrorManagerPresenter::Delete);
+  FSave = action("actErrorsSave", "Сохранить список сообщений", "Сохранить список сообщений",
+                 &TErrorManagerPresenter::SaveAll);
+  FLoad = action("actErrorsLoad", "Восстановить исходный список зарезервированных сообщений",
+                 "Восстановить исходный список зарезервированных сообщений", &TErrorManagerPresenter::RestoreAll);
+  bar->addSeparator();
+  FRowSave = action("actENodeSave", "Сохранить", "Сохранить сообщение", &TErrorManagerPresenter::RowSave);
+  FRowCancel = action("actENodeCancel", "Отменить", "Отменить изменения до записанного варианта",
+                      &TErrorManagerPresenter::RowCancel);
+  FRowRestore = action("actENodeRestore", "Восстановить", "Восстановить исходный вариант из программы",
+                       &TErrorManagerPresenter::RowRestore);
+  FRowDelete = action("actENodeDelete", "Удалить", "Удалить сообщение", &TErrorManagerPresenter::Delete);
+
+  FVariantView = ErrorManagerDetailView(*FVariantModel, "cxVariant", this);
+  FPartView = ErrorManagerDetailView(*FPartModel, "cxDescrPart", this);
+  auto* lower = new QSplitter(Qt::Horizontal);
+  lower->addWidget(FVariantView);
+  lower->addWidget(FPartView);
+  lower->setChildrenCollapsible(false);
+  FVariantView->setMinimumWidth(200);
+  FPartView->setMinimumWidth(200);
+  auto* upper = new QWidget;
+  auto* upperLayout = new QVBoxLayout(upper);
+  upperLayout->setContentsMargins(0, 0, 0, 0);
+  upperLayout->addWidget(FList, 1);
+  upperLayout->addWidget(bar);
+  auto* split = new QSplitter(Qt::Vertical);
+  split->addWidget(upper);
+  split->addWidget(lower);
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 1);
+  split->setChildrenCollapsible(false);
+  // The list never takes more than 90 % of the height, the lower pane never
+  // less than 10 %.
+  connect(split, &QSplitter::splitterMoved, this, [split] {
+    QList<int> sizes = split->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total <= 0 || sizes.value(1) * 10 >= total) return;
+    sizes[1] = (total + 9) / 10;
+    sizes[0] = total - sizes[1];
+    split->setSizes(sizes);
+  });
+
+  auto* close = new QPushButton(Qt8("Закрыть"));
+  close->setObjectName("btnClose");
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(close);
+  auto* all = new QVBoxLayout(this);
+  all->addWidget(split, 1);
+  all->addLayout(buttons);
+  resize(1290, 759);
+  if (FModel->rowCount() > 0) FList->setCurrentIndex(FModel->index(0, 0));
+  Follow();
+}
+
+TErrorManagerWindow::~TErrorManagerWindow() {
+  FList->setModel(nullptr);
+  FVariantView->setModel(nullptr);
+  FPartView->setModel(nullptr);
+}
+
+void TErrorManagerWindow::FocusIndex(const QModelIndex& Index) {
+  if (!Index.isValid()) return;
+  FPresenter->Focus(FModel->KeyOf(Index));
+  FVariants->Refill();
+  FParts->Refill();
+  Follow();
+}
+
+void TErrorManagerWindow::Follow() {
+  const TErrorManagerPresenter::TButtons b = FPresenter->RowButtons();
+  FRowSave->setEnabled(b.Save);
+  FRowCancel->setEnabled(b.Cancel);
+  FRowRestore->setEnabled(b.Restore);
+  FRowDelete->setEnabled(b.Delete);
+  FDelete->setEnabled(FPresenter->DeleteEnabled());
+  FSave->setEnabled(FPresenter->SaveEnabled());
+  FLoad->setEnabled(FPresenter->RestoreAllEnabled());
+  FVariantView->setEnabled(FVariants->Enabled());
+}
+
+void TErrorManagerWindow::Run(void (TErrorManagerPresenter::*Command)()) {
+  try {
+    (FPresenter.get()->*Command)();
+  } catch (const std::exception& e) {
+    ShowError(e.what(), false);
+  }
+  SelectFocused();
+}
+
+void TErrorManagerWindow::SelectFocused() {
+  if (FPresenter->FocusedRow()) {
+    const QModelIndex at = FModel->IndexOfKey(FPresenter->FocusedRow());
+    if (at.isValid()) {
+      FList->setCurrentIndex(at);
+      FList->scrollTo(at);
+    }
+  }
+  FVariants->Refill();
+  FParts->Refill();
+  Follow();
+}
+
+void TErrorManagerWindow::EditLongText(const QModelIndex& Index) {
+  const TRowKey row = FModel->KeyOf(Index);
+  const QRect cell = FList->visualRect(Index);
+  ShowTextEditor(FList->viewport()->mapToGlobal(cell.bottomLeft()), FPresenter->Text(row, Index.column()), this,
+                 [this, row, column = Index.column()](const std::string& Text) {
+                   FPresenter->SetText(row, column, Text);
+                   Follow();
+                 });
+}
+
+void TErrorManagerWindow::done(int Result) {
+  std::map<std::string, int> layout{{"self.left", x()},          {"self.Top", y()},
+                                    {"self.Height", height()},   {"self.Width", width()},
+                                    {"TreeList.left", FList->x()}, {"TreeList.Top", FList->y()},
+                                    {"TreeList.Height", FList->height()}, {"TreeList.Width", FList->width()}};
+  static const char* kColumnKeys[] = {"TreeList.cxTreeListColumn3", "TreeList.cxTreeListColumn4",
+                                      "TreeList.cxTreeList1Column26", "TreeList.Description",
+                                      "TreeList.HintCorrect",       "TreeList.ErrorLimited",
+                                      "TreeList.L2PartType",        "TreeList.ErrorState",
+                                      "TreeList.CriticalEvi",       "TreeList.CriticalESD",
+                                      "TreeList.CriticalEVIESD"};
+  for (int c = 0; c < 11; ++c) layout[kColumnKeys[c]] = FList->columnWidth(c);
+  layout["CxVariant.Width"] = FVariantView->width();
+  layout["CxVariant.cxTreeList2Column1"] = FVariantView->columnWidth(1);
+  layout["cxDescrPart.cxTreeList3Column1"] = FPartView->columnWidth(1);
+  layout["formSize"] = isMaximized() || isMinimized() ? 1 : 0;
+  bool close = true;
+  try {
+    close = FPresenter->Close(layout);
+  } catch (const std::exception& e) {
+    ShowError(e.what(), false);
+    close = false;
+  }
+  if (close) QDialog::done(Result);
+}
+
+void ShowErrorManager(QWidget* Owner) {
+  TErrorManagerWindow window(ReservedErrors.Items, ProgramFolder() + ReservedErrorsFileName, Owner);
+  TDialogHost::Run(window);
+}
+
+}  // namespace zavek

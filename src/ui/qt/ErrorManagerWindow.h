@@ -1,0 +1,55 @@
+#pragma once
+// The reserved-message configurator's window over its presenter: the
+// message list with its bands across the top, the list and row commands on
+// a tool bar, the text variants and description parts of the focused
+// message below, and "Закрыть".
+//
+// Object names: "uwErrorManager" with "cxTreeList1", "cxVariant",
+// "cxDescrPart", "actErrorsAddError", "actErrorsDeleteError",
+// "actErrorsSave", "actErrorsLoad", "actENodeSave", "actENodeCancel",
+// "actENodeRestore", "btnClose".
+#include <memory>
+
+#include <QtWidgets/QDialog>
+
+#include "ui/presenters/ErrorManager.h"
+
+class QAction;
+class QTreeView;
+
+namespace zavek {
+
+class TRowsModel;
+
+class TErrorManagerWindow final : public QDialog {
+ public:
+  TErrorManagerWindow(TReservedErrorsArr& Live, const std::string& FileName, QWidget* Parent = nullptr);
+  ~TErrorManagerWindow() override;
+  TErrorManagerPresenter& Presenter() { return *FPresenter; }
+  TRowsModel& Model() const { return *FModel; }
+  // The commands enabled as the focused row's status allows.
+  void Follow();
+  // The presenter's focused row becomes the list's current row, in view.
+  void SelectFocused();
+
+ protected:
+  void done(int Result) override;
+
+ private:
+  void FocusIndex(const QModelIndex& Index);
+  void Run(void (TErrorManagerPresenter::*Command)());
+  void EditLongText(const QModelIndex& Index);
+
+  std::unique_ptr<TErrorManagerPresenter> FPresenter;
+  std::unique_ptr<TErrorManagerDetailRows> FVariants, FParts;
+  std::unique_ptr<TRowsModel> FModel, FVariantModel, FPartModel;
+  QTreeView *FList = nullptr, *FVariantView = nullptr, *FPartView = nullptr;
+  QAction *FAdd = nullptr, *FDelete = nullptr, *FSave = nullptr, *FLoad = nullptr;
+  QAction *FRowSave = nullptr, *FRowCancel = nullptr, *FRowRestore = nullptr, *FRowDelete = nullptr;
+};
+
+// The configurator over the live catalogue and "Errors.info" of the
+// program folder, modal.
+void ShowErrorManager(QWidget* Owner);
+
+}  // namespace zavek

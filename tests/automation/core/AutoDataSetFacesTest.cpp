@@ -1,0 +1,149 @@
+// The current project's data sets as automation objects: the external data
+// sets of a requested one in link order, looked up by name, kept per data
+// set until the project is loaded anew.
+#include "automation/core/AutoDataSetFaces.h"
+
+#include <gtest/gtest.h>
+
+#include "app/ApplicationInit.h"
+#include "app/MDAppProject.h"
+#include "automation/core/AutoServer.h"
+#include "automation/core/ZavekAppFace.h"
+#include "project/DataSet.h"
+#include "project/DataSetKO.h"
+#include "metadata/model/MDODataset.h"
+#include "project/OperationModes.h"
+#include "project/Project.h"
+#include "services/AppINI.h"
+
+namespace zavek {
+namespace {
+
+constexpr const char* kDataSetIface = "org.zavek.ZAVEK.IDataSet";
+constexpr const char* kDataSetKOIface = "org.zavek.ZAVEK.IDataSetKO";
+
+// A project with one requested data set and two external ones made from
+// it, both in one link.
+class AutoDataSets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    restore = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+    app = std::make_unique<TMDApplicationInit>();
+    app->NewProject();
+    TMDProject& p = dynamic_cast<TMDAppProject&>(*app->GetCurrProject()).Project();
+    TMDDatasetBase& znd = p.AddNewDatasetBase();
+    znd.SetMDName("ZND1");
+    TMDDSLink* link = nullptr;
+    for (const char* name : {"VND_A", "VND_B"}) {
+      TMDDataSetKO& ko = p.AddNewDatasetKO();
+      ko.SetMDName(name);
+      ko.ParentDatasetId = znd.Id();
+      link = p.AvtoCreateDSLink(ko, link);
+      ASSERT_NE(link, nullptr);
+    }
+    model = std::make_unique<TAutoProjectModel>(*app);
+    TAutoSeams seams;
+    seams.Project = model.get();
+    server = std::make_unique<TAutoServer>([this, seams] {
+      face = std::make_shared<TCZavekApp>(*app, seams);
+      return face;
+    });
+  }
+  void TearDown() override { SetAppProjectFactory(restore); }
+  std::string DataSet(int32_t index) {
+    TAutoReply r = server->Call("/ZavekApp", "org.zavek.ZAVEK.IZavekApp", "ItemDataSet", {index});
+    EXPECT_EQ(r.Status, asOk) << r.Message;
+    return r.Status == asOk ? server->PathOf(std::get<TAutoObjectPtr>(r.Value)) : "";
+  }
+
+  TAppProjectFactory restore;
+  std::unique_ptr<TMDApplicationInit> app;
+  std::unique_ptr<TAutoProjectModel> model;
+  std::unique_ptr<TAutoServer> server;
+  std::shared_ptr<TCZavekApp> face;
+};
+
+TEST_F(AutoDataSets, ListTheExternalDataSetsOfTheFirstLinkAndFindThemByName) {
+  EXPECT_EQ(AutoInt(server->Get("/ZavekApp", "org.zavek.ZAVEK.IZavekApp", "DataSetsCount").Value), 1);
+  const std::string ds = DataSet(0);
+  EXPECT_EQ(DataSet(0), ds);  // the data set keeps its wrapper
+  EXPECT_EQ(AutoText(server->Get(ds, kDataSetIface, "Ident").Value), "ZND1");
+  EXPECT_EQ(AutoInt(server->Get(ds, kDataSetIface, "DataSetsKOCount").Value), 2);
+  struct Case { const char* id; int32_t index; };  // -1: no such entry
+  const Case cases[] = {{"VND_A", 0}, {"VND_B", 1}, {"VND_C", -1}, {"vnd_a", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    TAutoReply found = server->Call(ds, kDataSetIface, "GetDSKOById", {std::string(c.id)});
+    ASSERT_EQ(found.Status, asOk) << found.Message;
+    TAutoObjectPtr ko = std::get<TAutoObjectPtr>(found.Value);
+    if (c.index < 0) {
+      EXPECT_EQ(ko, nullptr);
+      continue;
+    }
+    TAutoReply item = server->Call(ds, kDataSetIface, "ItemDataSetKO", {c.index});
+    EXPECT_EQ(std::get<TAutoObjectPtr>(item.Value), ko);
+    EXPECT_EQ(AutoText(server->Get(server->PathOf(ko), kDataSetKOIface, "IdentKO").Value), c.id);
+  }
+}
+
+TEST_F(AutoDataSets, IndexesOutsideTheirListsFailWithOurMessage) {
+  TAutoReply r = server->Call("/ZavekApp", "org.zavek.ZAVEK.IZavekApp", "ItemDataSet", {int32_t{1}});
+  EXPECT_EQ(r.Status, asFailed);
+  EXPECT_EQ(r.Message, "Индекс 1 вне границ списка наборов данных (1).");
+  const std::string ds = DataSet(0);
+  EXPECT_EQ(server->Call(ds, kDataSetIface, "ItemDataSetKO", {int32_t{-1}}).Status, asFailed);
+  EXPECT_EQ(server->Call(ds, kDataSetIface, "ItemDataSetKO", {int32_t{2}}).Status, asFailed);
+}
+
+TEST_F(AutoDataSets, ABaseFormatForcesItsParameterOnceAndSetsTheDataSetEachTime) {
+  TMDProject& p = dynamic_cast<TMDAppProject&>(*app->GetCurrProject()).Project();
+  TMDODataset description(nullptr);
+  p.GetDataset(0)->MDCommentInfo = &description;
+  TMDAppINIParam* param = AppINIRoot().Params().GetParamByCode(MPR_ZAVEK_OLM_DATEFORMAT);
+  ASSERT_NE(param, nullptr);
+  const std::string before = param->ValS;
+  const std::string ds = DataSet(0);
+  struct Case { const char* value; const char* field; const char* forced; };
+  const Case cases[] = {{"", "", ""}, {"DD.MM.YYYY", "DD.MM.YYYY", "DD.MM.YYYY"}, {"YYYY-MM-DD", "YYYY-MM-DD", "DD.MM.YYYY"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    ASSERT_EQ(server->Call(ds, kDataSetIface, "SetBaseDateFormat", {std::string(c.value)}).Status, asOk);
+    EXPECT_EQ(description.DateFormat4Out, c.field);
+    EXPECT_EQ(param->ValS, *c.forced ? std::string(c.forced) : before);
+  }
+  EXPECT_TRUE(param->fSetByForce);
+  EXPECT_EQ(param->fOldValue, before);
+  AppINIRoot().Params().ClearValues();
+  p.GetDataset(0)->MDCommentInfo = nullptr;
+}
+
+TEST_F(AutoDataSets, TheProjectsOperationModesReadAndWriteThroughTheProject) {
+  TAutoReply project = server->Call("/ZavekApp", "org.zavek.ZAVEK.IZavekApp", "MDProject", {});
+  ASSERT_EQ(project.Status, asOk) << project.Message;
+  const std::string path = server->PathOf(std::get<TAutoObjectPtr>(project.Value));
+  EXPECT_EQ(server->PathOf(std::get<TAutoObjectPtr>(server->Call("/ZavekApp", "org.zavek.ZAVEK.IZavekApp", "MDProject", {}).Value)), path);
+  const std::string modes =
+      server->PathOf(std::get<TAutoObjectPtr>(server->Call(path, "org.zavek.ZAVEK.IMDProject", "OperationModes", {}).Value));
+  const char* iface = "org.zavek.ZAVEK.IMDOperationModes";
+  TMDOperationModes& m = dynamic_cast<TMDAppProject&>(*app->GetCurrProject()).Project().OperationModes();
+  EXPECT_EQ(AutoInt(server->Get(modes, iface, "MaxErrors").Value), m.MaxErrors);
+  ASSERT_EQ(server->Set(modes, iface, "FlagBadFile", !m.FlagBadFile()).Status, asOk);
+  EXPECT_EQ(AutoBool(server->Get(modes, iface, "FlagBadFile").Value), m.FlagBadFile());
+  ASSERT_EQ(server->Set(modes, iface, "SUBDType", int32_t{1}).Status, asOk);
+  EXPECT_EQ(m.TypeSUBD, tsubdMSSQL);
+  EXPECT_EQ(server->Set(modes, iface, "SUBDType", int32_t{5}).Status, asFailed);
+  EXPECT_EQ(m.TypeSUBD, tsubdMSSQL);
+  EXPECT_EQ(server->Set(modes, iface, "MaxErrors", int32_t{1}).Status, asReadOnly);
+  EXPECT_EQ(AutoText(server->Call(path, "org.zavek.ZAVEK.IMDProject", "GetMetaDBFilePath", {}).Value), "");
+}
+
+TEST_F(AutoDataSets, ANewSessionDropsTheDataSetObjects) {
+  const std::string ds = DataSet(0);
+  const std::string ko = server->PathOf(std::get<TAutoObjectPtr>(server->Call(ds, kDataSetIface, "ItemDataSetKO", {int32_t{0}}).Value));
+  ASSERT_EQ(server->Call("/ZavekApp", "org.zavek.ZAVEK.IZavekApp", "NewSession", {int32_t{1}}).Status, asOk);
+  EXPECT_EQ(server->Get(ds, kDataSetIface, "Ident").Status, asUnknownObject);
+  EXPECT_EQ(server->Get(ko, kDataSetKOIface, "IdentKO").Status, asUnknownObject);
+}
+
+}  // namespace
+}  // namespace zavek

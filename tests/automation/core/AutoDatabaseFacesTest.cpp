@@ -1,0 +1,145 @@
+// The database settings as a script sees them: no password comes back, the
+// 64-bit and text-number conversions, the server types, and the connection
+// test moving the application status between 8 and 9.
+#include "automation/core/AutoDatabaseFaces.h"
+
+#include <gtest/gtest.h>
+
+#include "app/ApplicationInit.h"
+#include "automation/core/AutoServer.h"
+#include "database/MDBTable.h"
+#include "database/MetaDBInfo.h"
+#include "services/AppParams.h"
+
+namespace zavek {
+namespace {
+
+constexpr const char* kDbIface = "org.zavek.ZAVEK.IMDBDataBase";
+constexpr const char* kInsertIface = "org.zavek.ZAVEK.IMDBInsertParams";
+
+class AutoDatabase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TMDBDataBase& s = GetMDBDataBase();
+    savedConnect = s.ConnectParams();
+    savedInsert = s.MDBInsertParams().CharacterSet;
+    savedMax = s.MDBInsertParams().MaxErrors;
+    db = std::make_shared<TCMDBDataBase>(s, &app, [this] { return up; });
+    path = server.PathOf(db);
+    insert = server.PathOf(std::get<TAutoObjectPtr>(server.Call(path, kDbIface, "DBInsertParams", {}).Value));
+  }
+  void TearDown() override {
+    TMDBDataBase& s = GetMDBDataBase();
+    s.SetDBConnectParams(savedConnect);
+    s.MDBInsertParams().CharacterSet = savedInsert;
+    s.MDBInsertParams().MaxErrors = savedMax;
+    GetAppParams().SetisConnectedToDB(false);
+  }
+
+  TMDApplicationInit app;
+  TAutoServer server{[] { return TAutoObjectPtr(); }};
+  std::shared_ptr<TCMDBDataBase> db;
+  std::string path, insert, savedConnect, savedInsert;
+  int32_t savedMax = 0;
+  bool up = false;
+};
+
+TEST_F(AutoDatabase, TheConnectionStringReadsWithoutItsPassword) {
+  const std::string written = "DriverID=MSSQL;User_Name=ivanov;Password=Secret12;Database=zavek;Server=db1;LoginTimeout=5";
+  ASSERT_EQ(server.Set(path, kDbIface, "DBConnectParams", written).Status, asOk);
+  const std::string read = AutoText(server.Get(path, kDbIface, "DBConnectParams").Value);
+  EXPECT_EQ(read.find("Secret12"), std::string::npos) << read;
+  EXPECT_NE(read.find("Password=;"), std::string::npos) << read;
+  EXPECT_NE(read.find("User_Name=ivanov"), std::string::npos) << read;
+  EXPECT_EQ(GetMDBDataBase().Password(), "Secret12");  // the settings keep it for the connection
+}
+
+TEST_F(AutoDatabase, ServerTypesMapBothWaysAndUnknownValuesChangeNothing) {
+  struct Case { const char* connect; int32_t put; int32_t read; };
+  const Case cases[] = {
+      {"DriverID=MSSQL;Server=a", 99, 1},   {"DriverID=ORACLE;Server=a", 99, 0}, {"DriverID=PG;Server=a", 99, 2},
+      {"DriverID=XYZ;Server=a", 99, -1},    {"DriverID=MSSQL;Server=a", 5, 1},   {"DriverID=MSSQL;Server=a", 0, 0},
+      {"DriverID=ORACLE;Server=a", 1, 1},   {"Server=a", -1, -1},
+      // The settings take the driver from the connection string again when
+      // none is set: stNone does not outlast a string that names one.
+      {"DriverID=ORACLE;Server=a", -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.connect) + " put " + std::to_string(c.put));
+    ASSERT_EQ(server.Set(path, kDbIface, "DBConnectParams", std::string(c.connect)).Status, asOk);
+    if (c.put != 99) {
+      ASSERT_EQ(server.Set(path, kDbIface, "DBServerType", c.put).Status, asOk);
+    }
+    EXPECT_EQ(AutoInt(server.Get(path, kDbIface, "DBServerType").Value), c.read);
+  }
+}
+
+TEST_F(AutoDatabase, InsertParamsKeepTheLow32BitsAndReadTheCharacterSetAsANumber) {
+  struct Case { int64_t put; int64_t read; };
+  const Case cases[] = {{(int64_t{1} << 32) + 5, 5}, {-1, -1}, {int64_t{0xFFFFFFFF}, -1}, {1000, 1000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.put);
+    ASSERT_EQ(server.Set(insert, kInsertIface, "MaxErrors", c.put).Status, asOk);
+    EXPECT_EQ(AutoInt64(server.Get(insert, kInsertIface, "MaxErrors").Value), c.read);
+  }
+  ASSERT_EQ(server.Set(insert, kInsertIface, "CharacterSet", int32_t{1251}).Status, asOk);
+  EXPECT_EQ(GetMDBDataBase().MDBInsertParams().CharacterSet, "1251");
+  EXPECT_EQ(AutoInt(server.Get(insert, kInsertIface, "CharacterSet").Value), 1251);
+  for (const char* text : {"cp1251", "12x", "99999999999"}) {
+    GetMDBDataBase().MDBInsertParams().CharacterSet = text;
+    TAutoReply r = server.Get(insert, kInsertIface, "CharacterSet");
+    EXPECT_EQ(r.Status, asFailed) << text;
+    EXPECT_NE(r.Message.find(text), std::string::npos) << r.Message;
+  }
+}
+
+TEST_F(AutoDatabase, TheConnectionTestMovesTheStatusBetweenEightAndNine) {
+  struct Case { int32_t before; bool up; int32_t after; };
+  const Case cases[] = {{8, true, 9}, {9, false, 8}, {9, true, 9}, {8, false, 8}, {3, true, 3}, {3, false, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.before) + (c.up ? " up" : " down"));
+    app.SetStatus(c.before);
+    up = c.up;
+    TAutoReply r = server.Call(path, kDbIface, "IsConnected", {});
+    ASSERT_EQ(r.Status, asOk) << r.Message;
+    EXPECT_EQ(AutoBool(r.Value), c.up);
+    EXPECT_EQ(app.Status(), c.after);
+    EXPECT_EQ(GetAppParams().isConnectedToDB(), c.up);
+  }
+}
+
+TEST_F(AutoDatabase, TablesAndOperationsKeepTheirObjectsUntilTheConnectionCloses) {
+  TMDBDataBase& s = GetMDBDataBase();
+  TMDBTable& table = s.MDBTables().AddNew<TMDBTable>();
+  table.SetTableId("T1");
+  TMDBOperation& op = s.MDBOperations().AddNew<TMDBOperation>();
+  op.DatasetId = "ZND1";
+  TMDBFieldLink& link = op.MDBFieldLinks().AddNew<TMDBFieldLink>();
+  link.TableFieldId = "F1";
+  link.TypeField = tfINT;
+  const std::string t = server.PathOf(std::get<TAutoObjectPtr>(server.Call(path, kDbIface, "Tables", {int32_t{0}}).Value));
+  EXPECT_EQ(server.PathOf(std::get<TAutoObjectPtr>(server.Call(path, kDbIface, "Tables", {int32_t{0}}).Value)), t);
+  EXPECT_EQ(AutoText(server.Get(t, "org.zavek.ZAVEK.IMDBTable", "TableId").Value), "T1");
+  struct Case { int32_t index; TAutoStatus status; };
+  for (const Case& c : {Case{0, asOk}, Case{4, asOk}, Case{5, asFailed}, Case{-1, asFailed}})
+    EXPECT_EQ(server.Call(t, "org.zavek.ZAVEK.IMDBTable", "TablePostfix", {c.index}).Status, c.status) << c.index;
+  EXPECT_EQ(AutoText(server.Call(t, "org.zavek.ZAVEK.IMDBTable", "TablePostfix", {int32_t{1}}).Value), "_BAD");
+  const std::string o = server.PathOf(std::get<TAutoObjectPtr>(server.Call(path, kDbIface, "MDBOperations", {int32_t{0}}).Value));
+  EXPECT_EQ(AutoText(server.Get(o, "org.zavek.ZAVEK.IMDBOperation", "DatasetId").Value), "ZND1");
+  const std::string f = server.PathOf(std::get<TAutoObjectPtr>(server.Call(o, "org.zavek.ZAVEK.IMDBOperation", "FieldLinks", {int32_t{0}}).Value));
+  EXPECT_EQ(AutoInt(server.Get(f, "org.zavek.ZAVEK.IMDBFieldLink", "TypeField").Value), 4);
+  EXPECT_EQ(server.Call(path, kDbIface, "Tables", {int32_t{1}}).Status, asFailed);
+  ASSERT_EQ(server.Call(path, kDbIface, "CloseConnection", {}).Status, asOk);
+  for (const std::string& gone : {t, o, f}) EXPECT_FALSE(server.Knows(gone)) << gone;
+}
+
+TEST_F(AutoDatabase, ClosingTheConnectionForgetsTheConnectionString) {
+  ASSERT_EQ(server.Set(path, kDbIface, "DBConnectParams", std::string("DriverID=MSSQL;Server=a")).Status, asOk);
+  ASSERT_EQ(server.Call(path, kDbIface, "CloseConnection", {}).Status, asOk);
+  EXPECT_EQ(GetMDBDataBase().ConnectParams(), "");
+  EXPECT_EQ(AutoInt(server.Get(path, kDbIface, "TablesCount").Value), 0);
+  EXPECT_EQ(AutoInt(server.Get(path, kDbIface, "DBServerType").Value), -1);
+}
+
+}  // namespace
+}  // namespace zavek

@@ -1,0 +1,345 @@
+// The automation objects driven through the dispatcher as a bus would drive
+// them, without a bus: paths, argument checks, failures, and the members'
+// behaviour over the application object.
+#include "automation/core/AutoServer.h"
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "app/ApplicationInit.h"
+#include "automation/core/ZavekAppFace.h"
+#include "platform/FileIO.h"
+#include "services/AppParams.h"
+#include "services/FileRoutines.h"
+#include "session/ControlSession.h"
+
+namespace zavek {
+namespace {
+
+constexpr const char* kApp = "org.zavek.ZAVEK.IZavekApp";
+constexpr const char* kLogic = "org.zavek.ZAVEK.ILogicControl";
+constexpr const char* kErrors = "org.zavek.ZAVEK.IClassFixedError";
+
+// A main window that records what it was asked to do.
+class TRecordingWindow final : public IAutoMainWindow {
+ public:
+  bool Visible() override { return visible; }
+  void Show() override { log += "Show;"; }
+  void Hide() override { log += "Hide;"; }
+  void LinksAuto() override { log += "LinksAuto;"; }
+  bool SelectFolder() override { log += "SelectFolder;"; return true; }
+  void CalculateHASH() override { log += "CalculateHASH;"; }
+  void Reinitialise() override { log += "Reinitialise;"; }
+  void RefreshTrees() override { log += "RefreshTrees;"; }
+  uint32_t Handle() override { return 0x1234; }
+  bool visible = false;
+  std::string log;
+};
+
+// A run that lets the test look at the server while it goes on, as a
+// client on the pumped event loop would.
+class TScriptedRun final : public IAutoControlRun {
+ public:
+  bool Run() override {
+    if (during) during();
+    return result;
+  }
+  int64_t FullSize() override { return 1000; }
+  int64_t ProcessedSize() override { return 250; }
+  int32_t ProtocolPercent() override { return 40; }
+  std::string ProtocolNameDM() override { return {}; }
+  std::vector<std::string> ProtocolNameDMApp() override { return {}; }
+  std::function<void()> during;
+  bool result = true;
+};
+
+class AutoServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetOutputDir(dir.Path() + "/"); }
+  void TearDown() override {
+    ClearCurrentSessionDir();
+    SetOutputDir({});
+    GetAppParams().SetAppMode(apmZAVEKKO);
+  }
+  TAutoServer& Server(TAutoSeams seams = {}) {
+    seams.OnNewSession = [this](bool save) { events += save ? "NewSession(true);" : "NewSession(false);"; };
+    server = std::make_unique<TAutoServer>([this, seams] {
+      face = std::make_shared<TCZavekApp>(app, seams);
+      return face;
+    });
+    InstallAutoClasses(*server, [this] { return face; });
+    app.OnBeginUpdate = [this](TMDApplicationInit&) { events += "BeginUpdate;"; };
+    app.OnEndUpdate = [this](TMDApplicationInit&) { events += "EndUpdate;"; };
+    return *server;
+  }
+  std::string PathOfCall(const char* iface, const char* member, TAutoArgs args = {}) {
+    TAutoReply r = server->Call("/ZavekApp", iface, member, args);
+    EXPECT_EQ(r.Status, asOk) << r.Message;
+    return server->PathOf(std::get<TAutoObjectPtr>(r.Value));
+  }
+
+  std::string PathOfProperty(const char* property) {
+    TAutoReply r = server->Get("/ZavekApp", kApp, property);
+    EXPECT_EQ(r.Status, asOk) << r.Message;
+    return server->PathOf(std::get<TAutoObjectPtr>(r.Value));
+  }
+
+  TTempFolder dir{"zavek_auto"};
+  TMDApplicationInit app;
+  std::unique_ptr<TAutoServer> server;
+  std::shared_ptr<TCZavekApp> face;
+  std::string events;
+};
+
+TEST_F(AutoServerTest, EveryMemberRowOfEveryClassHasCode) {
+  TAutoServer& s = Server();
+  for (const TAutoClass& c : AutoClasses()) {
+    SCOPED_TRACE(c.Name);
+    TAutoReply made = s.CreateObject(std::string("ZAVEK.") + c.Name);
+    ASSERT_EQ(made.Status, asOk) << made.Message;
+    TAutoObjectPtr object = std::get<TAutoObjectPtr>(made.Value);
+    ASSERT_NE(object, nullptr);
+    EXPECT_STREQ(object->Class().Name, c.Name);
+    for (const TAutoMember* m : AutoMembersOf(c.Interface)) {
+      SCOPED_TRACE(m->Name);
+      const TAutoObject::THandler* h = object->Handler(m->Name);
+      ASSERT_NE(h, nullptr);
+      EXPECT_TRUE(m->Kind == kMethod ? bool(h->Call) : bool(h->Get));
+      EXPECT_EQ(bool(h->Set), m->Kind == kReadWrite);
+    }
+  }
+}
+
+TEST_F(AutoServerTest, NamesObjectsByPathAndKeepsAnObjectsPath) {
+  TAutoServer& s = Server();
+  EXPECT_FALSE(s.RootMade());  // nothing before the first call
+  TAutoReply root = s.CreateObject("ZAVEK.ZavekApp");
+  ASSERT_EQ(root.Status, asOk);
+  EXPECT_EQ(s.PathOf(std::get<TAutoObjectPtr>(root.Value)), "/ZavekApp");
+  TAutoReply logic = s.Get("/ZavekApp", kApp, "LogicControl");
+  ASSERT_EQ(logic.Status, asOk);
+  std::string path = s.PathOf(std::get<TAutoObjectPtr>(logic.Value));
+  EXPECT_EQ(path, "/obj/LogicControl/1");
+  EXPECT_EQ(s.PathOf(std::get<TAutoObjectPtr>(s.Get("/ZavekApp", kApp, "LogicControl").Value)), path);
+  EXPECT_EQ(PathOfCall(kApp, "ErrorListFromBD"), "/obj/CClassFixedError/1");
+  EXPECT_EQ(PathOfCall(kApp, "ErrorListFromBD"), "/obj/CClassFixedError/1");
+  EXPECT_EQ(s.PathOf(nullptr), "/");
+  EXPECT_EQ(s.CreateObject("ZAVEK.Nothing").Status, asFailed);
+  EXPECT_EQ(s.CreateObject("Other.ZavekApp").Status, asFailed);
+}
+
+TEST_F(AutoServerTest, RefusesBadCallsWithTheirKind) {
+  TAutoServer& s = Server();
+  struct Case { const char* path; const char* iface; const char* member; TAutoArgs args; TAutoStatus status; };
+  const Case cases[] = {
+      {"/obj/LogicControl/9", kLogic, "Orrery", {}, asUnknownObject},
+      {"/ZavekApp", kLogic, "Orrery", {}, asUnknownInterface},
+      {"/ZavekApp", "org.other.IZavekApp", "Show", {}, asUnknownInterface},
+      {"/ZavekApp", kApp, "Nothing", {}, asUnknownMember},
+      {"/ZavekApp", kApp, "Status", {}, asUnknownMember},  // a bus property, not a method
+      {"/ZavekApp", kApp, "LoadCFGFile", {int32_t{1}}, asInvalidArgs},
+      {"/ZavekApp", kApp, "LoadCFGFile", {}, asInvalidArgs},
+      {"/ZavekApp", kApp, "NewSession", {std::string("0")}, asInvalidArgs},
+      {"/ZavekApp", kApp, "ItemDataSet", {int64_t{0}}, asInvalidArgs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + c.iface + "." + c.member);
+    EXPECT_EQ(s.Call(c.path, c.iface, c.member, c.args).Status, c.status);
+  }
+  EXPECT_EQ(s.Set("/ZavekApp", kApp, "Status", int32_t{5}).Status, asReadOnly);
+  EXPECT_EQ(s.Set("/ZavekApp", kApp, "WorkMode", std::string("2")).Status, asInvalidArgs);
+}
+
+TEST(AutoCheckArgs, FillsAnOptionalTrailingArgumentWithItsDefault) {
+  std::vector<TAutoArg> declared = AutoMemberArgs(*FindAutoMember("IDataSetKO", "AddFile"));
+  TAutoArgs two{std::string("a.txt"), true};
+  ASSERT_TRUE(AutoCheckArgs(declared, two));
+  ASSERT_EQ(two.size(), 3u);
+  EXPECT_EQ(AutoText(two[2]), "");
+  TAutoArgs three{std::string("a.txt"), false, std::string("x.zip")};
+  EXPECT_TRUE(AutoCheckArgs(declared, three));
+  TAutoArgs one{std::string("a.txt")};
+  EXPECT_FALSE(AutoCheckArgs(declared, one));
+  TAutoArgs four{std::string("a"), true, std::string("b"), std::string("c")};
+  EXPECT_FALSE(AutoCheckArgs(declared, four));
+}
+
+TEST_F(AutoServerTest, MissingPartsFailAsUnavailableAndFailuresCarryTheirMessage) {
+  TAutoServer& s = Server();
+  for (const char* member : {"Show", "LinksAuto", "MDBDataBase", "PrepareTables", "MDProject", "CfgFileName"}) {
+    TAutoReply r = s.Call("/ZavekApp", kApp, member, {});
+    EXPECT_EQ(r.Status, asFailed) << member;
+    EXPECT_NE(r.Message.find("недоступна в этой сборке"), std::string::npos) << r.Message;
+  }
+  // Members answering directly give false instead of a failure.
+  TAutoReply folder = s.Call("/ZavekApp", kApp, "SelectFolder", {});
+  EXPECT_EQ(folder.Status, asOk);
+  EXPECT_FALSE(AutoBool(folder.Value));
+  std::string errors = PathOfCall(kApp, "ErrorListFromBD");
+  TAutoReply outside = s.Call(errors, kErrors, "FixedError", {int32_t{0}});
+  EXPECT_EQ(outside.Status, asFailed);
+  EXPECT_FALSE(outside.Message.empty());
+  // Handle is 0 without a main window.
+  EXPECT_EQ(AutoInt(s.Call("/ZavekApp", kApp, "Handle", {}).Value), 0);
+}
+
+TEST_F(AutoServerTest, ErrorListCountsRepeatsAndJoinsItsTexts) {
+  TAutoServer& s = Server();
+  std::string errors = PathOfCall(kApp, "ErrorListFromBD");
+  struct Case { std::vector<const char*> adds; int32_t count; int32_t lastCount; const char* text; };
+  const Case cases[] = {
+      {{"A", "A", "A"}, 1, 3, "A"},
+      {{"A", "B", "A"}, 3, 1, "A\r\nB\r\nA"},
+      {{"A", "B"}, 2, 1, "A\r\nB"},
+      {{}, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(s.Call(errors, kErrors, "Clear", {}).Status, asOk);
+    for (const char* a : c.adds) ASSERT_EQ(s.Call(errors, kErrors, "Add", {std::string(a), std::string("E")}).Status, asOk);
+    EXPECT_EQ(AutoInt(s.Get(errors, kErrors, "Count").Value), c.count);
+    EXPECT_EQ(AutoText(s.Get(errors, kErrors, "Text").Value), c.text);
+    if (c.count > 0) {
+      TAutoReply last = s.Call(errors, kErrors, "FixedError", {c.count - 1});
+      ASSERT_EQ(last.Status, asOk);
+      EXPECT_EQ(std::get<FixedErrorSQL>(last.Value).ErrorCount, c.lastCount);
+      EXPECT_EQ(std::get<FixedErrorSQL>(last.Value).ErrorClassName, "E");
+    }
+  }
+}
+
+TEST_F(AutoServerTest, WorkModeZeroAndFourKeepTheModeButRenewAVisibleWindow) {
+  TRecordingWindow window;
+  window.visible = true;
+  TAutoSeams seams;
+  seams.MainWindow = &window;
+  TAutoServer& s = Server(seams);
+  struct Case { int32_t set; int32_t read; };
+  const Case cases[] = {{2, 2}, {0, 2}, {1, 1}, {4, 1}, {3, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set);
+    window.log.clear();
+    ASSERT_EQ(s.Set("/ZavekApp", kApp, "WorkMode", c.set).Status, asOk);
+    EXPECT_EQ(AutoInt(s.Get("/ZavekApp", kApp, "WorkMode").Value), c.read);
+    EXPECT_EQ(window.log, "Reinitialise;");
+  }
+  window.visible = false;
+  window.log.clear();
+  ASSERT_EQ(s.Set("/ZavekApp", kApp, "WorkMode", int32_t{2}).Status, asOk);
+  EXPECT_EQ(window.log, "");
+  EXPECT_EQ(AutoInt(s.Call("/ZavekApp", kApp, "Handle", {}).Value), 0x1234);
+}
+
+TEST_F(AutoServerTest, NewSessionClearingAllRunsItsStepsInOrderAndDropsTheSessionObjects) {
+  TAutoServer& s = Server();
+  std::string logic = PathOfProperty("LogicControl");
+  ASSERT_EQ(s.Set(logic, kLogic, "Started", true).Status, asOk);
+  CreateSessionDirectory(false);
+  ASSERT_FALSE(CurrentSessionDir().empty());
+  events.clear();
+  ASSERT_EQ(s.Call("/ZavekApp", kApp, "NewSession", {int32_t{0}}).Status, asOk);
+  EXPECT_EQ(events, "BeginUpdate;NewSession(false);EndUpdate;");
+  EXPECT_EQ(UpdateNestingCount(), 0);
+  EXPECT_EQ(CurrentSessionDir(), "");
+  EXPECT_EQ(AutoInt(s.Get("/ZavekApp", kApp, "Status").Value), soUnknown);
+  EXPECT_EQ(s.Get(logic, kLogic, "Started").Status, asUnknownObject);
+  std::string fresh = PathOfProperty("LogicControl");
+  EXPECT_NE(fresh, logic);
+  EXPECT_FALSE(AutoBool(s.Get(fresh, kLogic, "Started").Value));
+  events.clear();
+  ASSERT_EQ(s.Call("/ZavekApp", kApp, "NewSession", {int32_t{1}}).Status, asOk);
+  EXPECT_EQ(events, "NewSession(true);");
+}
+
+TEST_F(AutoServerTest, AnUnbalancedEndUpdateKeepsTheCountAtZero) {
+  TAutoServer& s = Server();
+  ASSERT_EQ(s.Call("/ZavekApp", kApp, "EndUpdate", {}).Status, asOk);
+  EXPECT_EQ(UpdateNestingCount(), 0);
+  ASSERT_EQ(s.Call("/ZavekApp", kApp, "BeginUpdate", {}).Status, asOk);
+  ASSERT_EQ(s.Call("/ZavekApp", kApp, "BeginUpdate", {}).Status, asOk);
+  EXPECT_EQ(UpdateNestingCount(), 2);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(s.Call("/ZavekApp", kApp, "EndUpdate", {}).Status, asOk);
+  EXPECT_EQ(UpdateNestingCount(), 0);
+}
+
+TEST_F(AutoServerTest, LoadCFGFileAnswersFalseForAnEmptyMissingOrRefusedFile) {
+  TAutoServer& s = Server();
+  std::string cfg = dir.File("ok.cfg");
+  WriteFileAtomic(cfg, "# CFG");
+  struct Case { std::string file; bool loaded; };
+  const Case cases[] = {{"", false}, {dir.File("missing.cfg"), false}, {cfg, true}, {dir.File("missing.cfg"), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TAutoReply r = s.Call("/ZavekApp", kApp, "LoadCFGFile", {c.file});
+    ASSERT_EQ(r.Status, asOk);
+    EXPECT_EQ(AutoBool(r.Value), c.loaded);
+  }
+}
+
+TEST_F(AutoServerTest, StartRepliesWithTheRunsResultAndRefusesASecondStartWhileItRuns) {
+  TScriptedRun run;
+  TAutoSeams seams;
+  seams.ControlRun = &run;
+  TAutoServer& s = Server(seams);
+  std::string logic = PathOfProperty("LogicControl");
+  TAutoReply second, newSession, workMode, sizes;
+  run.during = [&] {
+    LogicControlStatus() = 2;
+    EXPECT_EQ(AutoInt(s.Get(logic, kLogic, "Status").Value), 2);
+    EXPECT_EQ(AutoInt64(s.Get(logic, kLogic, "FullSize").Value), 1000);
+    EXPECT_EQ(AutoInt64(s.Get(logic, kLogic, "ProcessedSize").Value), 250);
+    EXPECT_EQ(AutoInt(s.Get(logic, kLogic, "ProtocolPercent").Value), 40);
+    second = s.Call(logic, kLogic, "Start", {true});
+    newSession = s.Call("/ZavekApp", kApp, "NewSession", {int32_t{0}});
+    workMode = s.Set("/ZavekApp", kApp, "WorkMode", int32_t{2});
+    LogicControlStatus() = 5;
+  };
+  TAutoReply first = s.Call(logic, kLogic, "Start", {false});
+  ASSERT_EQ(first.Status, asOk) << first.Message;
+  EXPECT_TRUE(AutoBool(first.Value));
+  for (const TAutoReply* r : {&second, &newSession, &workMode}) {
+    EXPECT_EQ(r->Status, asFailed);
+    EXPECT_NE(r->Message.find("Идёт контроль данных"), std::string::npos) << r->Message;
+  }
+  EXPECT_EQ(AutoInt(s.Get(logic, kLogic, "Status").Value), 5);
+  EXPECT_NE(CurrentSessionDir(), "");
+  EXPECT_EQ(AutoText(s.Get(logic, kLogic, "PathToReport").Value), OutputDir() + CurrentSessionDir());
+  run.during = nullptr;
+  run.result = false;
+  TAutoReply failed = s.Call(logic, kLogic, "Start", {false});
+  EXPECT_EQ(failed.Status, asOk);
+  EXPECT_FALSE(AutoBool(failed.Value));
+  LogicControlStatus() = 0;
+}
+
+TEST_F(AutoServerTest, AppParamsReadAndWriteTheRunParameters) {
+  TAutoServer& s = Server();
+  std::string params = PathOfCall(kApp, "AppParam");
+  const char* iface = "org.zavek.ZAVEK.IAppParams";
+  TAppParams& p = GetAppParams();
+  const int32_t threadsBefore = p.MThreadsCntCount();
+  const bool silentBefore = p.ModeSilent, specBefore = p.ProtocolSPOff;
+  ASSERT_EQ(s.Set(params, iface, "MThreadsCntCount", int32_t{3}).Status, asOk);
+  EXPECT_EQ(p.MThreadsCntCount(), 3);
+  EXPECT_EQ(AutoInt(s.Get(params, iface, "MThreadsCntCount").Value), 3);
+  ASSERT_EQ(s.Set(params, iface, "ModeSilent", !silentBefore).Status, asOk);
+  EXPECT_EQ(p.ModeSilent, !silentBefore);
+  ASSERT_EQ(s.Set(params, iface, "ProtocolSpecificationOff", !specBefore).Status, asOk);
+  EXPECT_EQ(p.ProtocolSPOff, !specBefore);
+  std::vector<std::pair<std::string, TAutoValue>> all;
+  ASSERT_EQ(s.GetAll(params, iface, all).Status, asOk);
+  EXPECT_EQ(all.size(), 19u);
+  p.SetMThreadsCntCount(threadsBefore);
+  p.ModeSilent = silentBefore;
+  p.ProtocolSPOff = specBefore;
+}
+
+TEST(ProtocolViewerList, NamesTheProtocolAndEachAppendixInItsFolder) {
+  std::vector<std::string> list = TCLogicControl::ProtocolViewerList("/out/s/ProtocolDM.txt", {"A1.txt", "A2.txt"});
+  EXPECT_EQ(list, (std::vector<std::string>{"FILENAME\x1D/out/s/ProtocolDM.txt", "FILENAME\x1D/out/s/A1.txt",
+                                            "FILENAME\x1D/out/s/A2.txt"}));
+  EXPECT_EQ(TCLogicControl::ProtocolViewerList("/out/s/ProtocolDM.txt", {}).size(), 1u);
+}
+
+}  // namespace
+}  // namespace zavek

@@ -1,0 +1,287 @@
+// The program as an automation server: "-Embedding" on the private session
+// bus, its registration switches, activation by the bus and the end of a
+// process whose clients have left.
+#include <gtest/gtest.h>
+#include <stdlib.h>  // setenv, unsetenv
+
+#include <QtDBus/QDBusConnectionInterface>
+#include <QtDBus/QDBusObjectPath>
+#include <QtDBus/QDBusServiceWatcher>
+#include <QtDBus/QDBusVariant>
+#include <filesystem>
+
+#include "PrivateBus.h"
+#include "TestSupport.h"
+#include "platform/Cp1251.h"
+#include "platform/FileIO.h"
+#include "platform/Process.h"
+#include "services/ZavekLog.h"
+
+namespace zavek {
+namespace {
+
+using test::CallAndWait;
+
+const QString kServerAppIface = "org.zavek.ZAVEK.IZavekApp";
+
+// The environment a started program sees: the private bus, no display.
+class TServerEnvironment {
+ public:
+  TServerEnvironment(const std::string& busAddress, const std::string& dataHome) {
+    Keep("DBUS_SESSION_BUS_ADDRESS", busAddress.c_str());
+    Keep("XDG_DATA_HOME", dataHome.c_str());
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) Keep(name, nullptr);
+  }
+  ~TServerEnvironment() {
+    for (const auto& [name, value] : FBefore) {
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  void Keep(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    FBefore.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> FBefore;
+};
+
+// The program in a folder of its own, with its libraries and the hash tool
+// beside it, as a server process runs it.
+class TServerInstall {
+ public:
+  TServerInstall() {
+    namespace fs = std::filesystem;
+    for (const char* file : {ZAVEK_EXE_PATH, ZAVEK_KEELSON_PATH, ZAVEK_VADAZ_PATH, ZAVEK_TALLYX_PATH})
+      fs::copy_file(file, FFolder.Path() + "/" + fs::path(file).filename().string());
+  }
+  std::string Folder() const { return FFolder.Path() + "/"; }
+  std::string Zavek() const { return Folder() + "zavek"; }
+
+ private:
+  TTempFolder FFolder{"zavek_server"};
+};
+
+class BusProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    address = test::PrivateBusAddress();
+    ZAVEK_BUS_OR_SKIP(address);
+    static int n = 0;
+    clientName = QString("zavek-program-client-%1").arg(++n);
+    client = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(QString::fromStdString(address), clientName));
+    ASSERT_TRUE(client->isConnected());
+  }
+  void TearDown() override {
+    client.reset();
+    QDBusConnection::disconnectFromBus(clientName);
+  }
+  // Waits until the name has an owner on the bus.
+  bool WaitForName(const QString& name, int ms = 15000) {
+    if (client->interface()->isServiceRegistered(name).value()) return true;
+    QDBusServiceWatcher watcher(name, *client, QDBusServiceWatcher::WatchForRegistration);
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    if (!client->interface()->isServiceRegistered(name).value()) loop.exec();
+    return client->interface()->isServiceRegistered(name).value();
+  }
+  QDBusMessage Call(const QString& destination, const QString& path, const QString& iface, const QString& member,
+                    const QVariantList& args = {}) {
+    QDBusMessage m = QDBusMessage::createMethodCall(destination, path, iface, member);
+    m.setArguments(args);
+    return CallAndWait(*client, m);
+  }
+  QString Instance(int pid) { return QString("org.zavek.ZAVEK.Instance%1").arg(pid); }
+
+  std::string address;
+  QString clientName;
+  std::unique_ptr<QDBusConnection> client;
+  std::string Zavek() const { return install.Zavek(); }
+  // The logs the server processes left, for a failure message.
+  std::string ServerLogs() const {
+    std::string all;
+    for (const auto& e : std::filesystem::directory_iterator(install.Folder()))
+      if (e.path().extension() == ".log" || e.path().extension() == ".LOG") all += "\n" + ReadWholeFile(e.path().string());
+    return all;
+  }
+
+  TServerInstall install;
+  TTempFolder home{"zavek_xdg"};
+};
+
+TEST_F(BusProgram, EmbeddingWithoutADisplayRunsOffscreenAndEndsWhenItsClientLeaves) {
+  TServerEnvironment env(address, home.Path());
+  TChildProcessOptions options;
+  options.NoInput = true;
+  options.OutputFile = home.File("server.txt");
+  options.WorkingFolder = install.Folder();
+  TChildProcess server(Zavek(), {"-Embedding"}, options);
+  ASSERT_TRUE(WaitForName(Instance(server.Pid()))) << ReadWholeFile(home.File("server.txt"));
+  QDBusMessage handle = Call(Instance(server.Pid()), "/ZavekApp", kServerAppIface, "Handle");
+  ASSERT_EQ(handle.type(), QDBusMessage::ReplyMessage) << handle.errorMessage().toStdString();
+  EXPECT_EQ(handle.arguments().value(0).toInt(), 0);
+  QDBusMessage status = Call(Instance(server.Pid()), "/ZavekApp", "org.freedesktop.DBus.Properties", "Get", {kServerAppIface, QString("Status")});
+  EXPECT_EQ(status.arguments().value(0).value<QDBusVariant>().variant().toInt(), 3);
+  // The client leaves; the server ends by itself.
+  client.reset();
+  QDBusConnection::disconnectFromBus(clientName);
+  ASSERT_TRUE(server.WaitFor(15000));
+  EXPECT_EQ(server.ExitCode(), 0);
+  const std::string log = ReadWholeFile(install.Folder() + "zavek_" + std::to_string(server.Pid()) + ".log");
+  EXPECT_NE(log.find("(offscreen)"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(home.File("dbus-1/services/org.zavek.ZAVEK.service")));
+}
+
+// A server started directly, whose instance name the test waits for.
+class BusServed : public BusProgram {
+ protected:
+  void SetUp() override {
+    BusProgram::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    env = std::make_unique<TServerEnvironment>(address, home.Path());
+    TChildProcessOptions options;
+    options.NoInput = true;
+    options.OutputFile = home.File("server.txt");
+    options.WorkingFolder = install.Folder();
+    server = std::make_unique<TChildProcess>(Zavek(), std::vector<std::string>{"-Embedding"}, options);
+    ASSERT_TRUE(WaitForName(Instance(server->Pid()))) << ReadWholeFile(home.File("server.txt"));
+    name = Instance(server->Pid());
+    // The test's own connection is a client, so the server outlives the
+    // tools' connections that come and go.
+    ASSERT_EQ(Call(name, "/ZavekApp", "org.freedesktop.DBus.Properties", "Get", {kServerAppIface, QString("Status")}).type(),
+              QDBusMessage::ReplyMessage);
+  }
+  void TearDown() override {
+    BusProgram::TearDown();
+    if (server) {
+      EXPECT_TRUE(server->WaitFor(15000)) << "the server stays after its last client left";
+    }
+    server.reset();
+    env.reset();
+  }
+  // Runs a tool to its end; its exit status, its output in out.
+  int RunTool(const std::string& program, const std::vector<std::string>& args, std::string& out) {
+    TChildProcessOptions options;
+    options.NoInput = true;
+    options.OutputFile = home.File("tool.txt");
+    TChildProcess tool(program, args, options);
+    const int status = tool.Wait();
+    out = ReadWholeFile(home.File("tool.txt"));
+    return status;
+  }
+  std::string Log() const { return ReadWholeFile(install.Folder() + "zavek_" + std::to_string(server->Pid()) + ".log"); }
+
+  std::unique_ptr<TServerEnvironment> env;
+  std::unique_ptr<TChildProcess> server;
+  QString name;
+};
+
+TEST_F(BusServed, GdbusCallsGetTheMappedAnswers) {
+  std::string out;
+  EXPECT_EQ(RunTool("/bin/sh", {ZAVEK_GDBUS_SCRIPT, name.toStdString()}, out), 0) << out;
+  EXPECT_EQ(out, "ok\n");
+}
+
+TEST_F(BusServed, PythonClientReadsTheServer) {
+  std::string out;
+  ASSERT_EQ(RunTool(ZAVEK_PYTHON3, {ZAVEK_CLIENT_PY, "--address", address, "--name", name.toStdString(), "status"}, out), 0)
+      << out;
+  EXPECT_EQ(out, "Status=3 WorkMode=3 Pid=" + std::to_string(server->Pid()) + "\n");
+}
+
+// The whole control path of a script: the sample CFG, a file added to its
+// external data set, the run started asynchronously and followed to its
+// protocols. It waits for the adding of files to an external data set
+// (IDataSetKO.AddFile), which this build does not hold yet: the call fails
+// as unavailable.
+TEST_F(BusServed, DISABLED_PythonClientRunsTheSampleControl) {
+  std::string out;
+  ASSERT_EQ(RunTool(ZAVEK_PYTHON3, {ZAVEK_CLIENT_PY, "--address", address, "--name", name.toStdString(), "run",
+                                    std::string(ZAVEK_SAMPLE_DIR) + "/Sample.cfg",
+                                    std::string(ZAVEK_SAMPLE_DIR) + "/delivery/ACC_20250301.TXT"},
+                    out),
+            0)
+      << out;
+  EXPECT_TRUE(std::filesystem::exists(out.substr(0, out.size() - 1) + "ProtocolDM.txt")) << out;
+}
+
+TEST_F(BusServed, TheDatabaseSettingsGiveNoPasswordBack) {
+  QDBusMessage made = Call(name, "/ZavekApp", kServerAppIface, "MDBDataBase");
+  ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage) << made.errorMessage().toStdString();
+  const QString db = made.arguments().value(0).value<QDBusObjectPath>().path();
+  const QString iface = "org.zavek.ZAVEK.IMDBDataBase";
+  const QString props = "org.freedesktop.DBus.Properties";
+  QDBusMessage set = Call(name, db, props, "Set",
+                          {iface, QString("DBConnectParams"),
+                           QVariant::fromValue(QDBusVariant(QString("DriverID=MSSQL;User_Name=u;Password=Secret12;Server=s")))});
+  ASSERT_EQ(set.type(), QDBusMessage::ReplyMessage) << set.errorMessage().toStdString();
+  const QString read = Call(name, db, props, "Get", {iface, QString("DBConnectParams")})
+                           .arguments().value(0).value<QDBusVariant>().variant().toString();
+  EXPECT_FALSE(read.contains("Secret12")) << read.toStdString();
+  EXPECT_TRUE(read.contains("Password=;")) << read.toStdString();
+  EXPECT_EQ(Log().find("Secret12"), std::string::npos);
+}
+
+TEST_F(BusServed, NewSessionKeepsTheEarlierLogLines) {
+  ASSERT_EQ(Call(name, "/ZavekApp", kServerAppIface, "NewSession", {0}).type(), QDBusMessage::ReplyMessage);
+  const std::string log = Log();
+  const std::string start = Utf8ToCp1251("СТАРТ");
+  const size_t first = log.find(start);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(log.find(start, first + 1), std::string::npos) << "the log starts over in the same file";
+}
+
+TEST_F(BusProgram, EmbeddingWithoutASessionBusFailsWithOurMessage) {
+  TServerEnvironment env("unix:path=" + home.File("no-bus"), home.Path());
+  TChildProcessOptions options;
+  options.NoInput = true;
+  options.OutputFile = home.File("server.txt");
+  options.WorkingFolder = install.Folder();
+  TChildProcess server(Zavek(), {"-Embedding"}, options);
+  ASSERT_TRUE(server.WaitFor(30000));
+  EXPECT_EQ(server.ExitCode(), 1);
+  EXPECT_NE(ReadWholeFile(home.File("server.txt")).find("нет сеансовой шины D-Bus"), std::string::npos);
+}
+
+TEST_F(BusProgram, RegistrationSwitchesWriteAndRemoveTheUsersServiceFile) {
+  TServerEnvironment env(address, home.Path());
+  const std::string file = home.File("dbus-1/services/org.zavek.ZAVEK.service");
+  struct Case { const char* key; bool exists; };
+  const Case cases[] = {{"-REGSERVERPERUSER", true}, {"/UNREGSERVERPERUSER", false}, {"-RegServer", true},
+                        {"-UnRegServer", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(RunProgramAndWait(Zavek(), {c.key}), 0);
+    EXPECT_EQ(std::filesystem::exists(file), c.exists);
+    if (c.exists) {
+      EXPECT_EQ(ReadWholeFile(file), "[D-BUS Service]\nName=org.zavek.ZAVEK\nExec=" + Zavek() + " -Embedding\n");
+    }
+  }
+}
+
+TEST_F(BusProgram, TwoClientsGetTwoProcessesByActivation) {
+  // The private bus activates from its own folder's services.
+  TServerEnvironment env(address, test::PrivateBusFolder() + "/xdg");
+  ASSERT_EQ(RunProgramAndWait(Zavek(), {"-REGSERVERPERUSER"}), 0);
+  std::vector<int> pids;
+  std::vector<QString> names;
+  for (int i = 0; i < 2; ++i) {
+    names.push_back(QString("zavek-activating-client-%1-%2").arg(clientName).arg(i));
+    QDBusConnection c = QDBusConnection::connectToBus(QString::fromStdString(address), names.back());
+    QDBusMessage m = QDBusMessage::createMethodCall("org.zavek.ZAVEK", "/ZavekApp", "org.freedesktop.DBus.Properties", "Get");
+    m.setArguments({kServerAppIface, QString("Status")});
+    QDBusMessage reply = CallAndWait(c, m, 30000);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString() << ServerLogs();
+    pids.push_back(static_cast<int>(c.interface()->servicePid(reply.service()).value()));
+  }
+  EXPECT_NE(pids[0], pids[1]);
+  for (const QString& name : names) QDBusConnection::disconnectFromBus(name);
+  RunProgramAndWait(Zavek(), {"-UNREGSERVERPERUSER"});
+}
+
+}  // namespace
+}  // namespace zavek

@@ -1,0 +1,48 @@
+// A file of any bytes in the file viewer (first byte: the encoding and the
+// checkpoint interval of the line index). Whatever the bytes, every line
+// decodes, each line's start maps back to its line, the line count agrees
+// with the checkpoints, and a case-sensitive search finds what a plain scan
+// finds.
+#include <filesystem>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "TextDocument.h"
+#include "platform/FileIO.h"
+#include "platform/HostInfo.h"
+
+using namespace zavek;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1 || size > (1 << 16)) return 0;
+  static const std::string file = [] {
+    const auto f = std::filesystem::temp_directory_path() / ("zavek_fuzz_lines_" + std::to_string(CurrentProcessId()));
+    std::filesystem::create_directories(f);
+    return (f / "view.txt").string();
+  }();
+  const std::string_view bytes = fuzz::Bytes(data + 1, size - 1);
+  WriteFileAtomic(file, bytes);
+  const int every = 1 + (data[0] >> 3);
+  lantern::TTextDocument doc(file, every);
+  doc.SetEncoding(static_cast<lantern::TViewEncoding>((data[0] & 7) % 6));
+  const int64_t lines = doc.LineCount();
+  if (lines < 0) fuzz::Fail("counting lines failed without a stop");
+  for (int64_t i = 0; i < lines && i < 200; ++i) {
+    const int64_t start = doc.LineStart(i);
+    if (start < 0 || start > doc.Size()) fuzz::Fail("a counted line has no start");
+    if (doc.LineOf(start) != i) fuzz::Fail("a line's start maps to another line");
+    (void)doc.LineText(i, (i & 1) != 0);
+  }
+  if (doc.LineStart(lines) != -1 && !doc.IsHex()) fuzz::Fail("a line past the count has a start");
+  if (bytes.size() >= 4) {
+    const std::string needle(bytes.substr(bytes.size() / 2, 2));
+    const lantern::TFound f = doc.FindBytes(needle, 0, {true, false, false}, nullptr);
+    size_t expected = bytes.find(needle);
+    // UTF-16 matches start on a code unit.
+    const bool wide = doc.Encoding() == lantern::TViewEncoding::Utf16LE || doc.Encoding() == lantern::TViewEncoding::Utf16BE;
+    while (wide && expected != std::string_view::npos && expected % 2) expected = bytes.find(needle, expected + 1);
+    const int64_t want = expected == std::string_view::npos ? -1 : static_cast<int64_t>(expected);
+    if ((f.Kind == lantern::TFound::Found ? f.Offset : -1) != want) fuzz::Fail("the search disagrees with a plain scan");
+  }
+  return 0;
+}

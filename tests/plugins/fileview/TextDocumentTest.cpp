@@ -1,0 +1,140 @@
+// The viewer's document over a mapped file: lines through a sparse index,
+// decoding by the page's encoding, searching, the field-bound search.
+#include "TextDocument.h"
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "platform/Cp1251.h"
+#include "platform/Encoding.h"
+#include "platform/FileIO.h"
+
+namespace zavek::testing {
+namespace {
+
+using namespace zavek::lantern;
+
+class ViewerDocument : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& bytes, const char* name = "f.txt") {
+    const std::string path = dir.File(name);
+    WriteFileAtomic(path, bytes);
+    return path;
+  }
+  TTempFolder dir{"lantern"};
+};
+
+TEST_F(ViewerDocument, LinesAreFoundThroughCheckpointsInEveryEncoding) {
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += "Строка " + std::to_string(i) + (i % 3 ? "\r\n" : "\n");
+  text += "последняя";
+  struct Case {
+    TViewEncoding encoding;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {TViewEncoding::Ansi, Utf8ToCp1251(text)},
+      {TViewEncoding::Utf8, "\xEF\xBB\xBF" + text},
+      {TViewEncoding::Utf16LE, "\xFF\xFE" + TEncoding::Unicode().FromUtf8(text)},
+      {TViewEncoding::Utf16BE, "\xFE\xFF" + TEncoding::BigEndianUnicode().FromUtf8(text)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.encoding));
+    for (int64_t every : {1, 4, 4096}) {
+      TTextDocument doc(Write(c.bytes), every);
+      doc.SetEncoding(c.encoding);
+      EXPECT_EQ(doc.LineText(0), "Строка 0");
+      EXPECT_EQ(doc.LineText(37), "Строка 37");
+      EXPECT_EQ(doc.LineText(50), "последняя");
+      EXPECT_EQ(doc.LineCount(), 51);
+      EXPECT_EQ(doc.LineStart(51), -1);
+      EXPECT_EQ(doc.LineOf(doc.LineStart(23)), 23);
+      EXPECT_EQ(doc.LineOf(doc.LineStart(23) + 3), 23);
+    }
+  }
+}
+
+TEST_F(ViewerDocument, BrokenBytesShowAsReplacementsAndZeroBytesAsHex) {
+  TTextDocument utf8(Write("ok \xFF\xC3 end\n"));
+  utf8.SetEncoding(TViewEncoding::Utf8);
+  EXPECT_EQ(utf8.LineText(0), "ok \xEF\xBF\xBD\xEF\xBF\xBD end");
+  TTextDocument odd(Write(std::string("\xFF\xFEO\0K\0!", 7), "odd.txt"));
+  odd.SetEncoding(TViewEncoding::Utf16LE);
+  EXPECT_EQ(odd.LineText(0), "OK");
+  TTextDocument binary(Write(std::string("MZ\0\x01\x02 binary data here!\n", 24), "bin"));
+  EXPECT_TRUE(binary.IsHex());
+  EXPECT_EQ(binary.LineCount(), 2);
+  EXPECT_EQ(binary.LineText(0), "00000000  4D 5A 00 01 02 20 62 69 6E 61 72 79 20 64 61 74  MZ... binary dat");
+  EXPECT_EQ(binary.LineText(1).substr(0, 14), "00000010  61 2");
+  TTextDocument tabs(Write("a\tb c\n", "tabs"));
+  EXPECT_EQ(tabs.LineText(0, true), "a→b·c¶");
+  EXPECT_THROW(TTextDocument(dir.File("missing.txt")), std::exception);
+  try {
+    TTextDocument missing(dir.File("missing.txt"));
+  } catch (const std::exception& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Ошибка доступа к " + dir.File("missing.txt") + ": ", 0), 0u) << e.what();
+  }
+}
+
+TEST_F(ViewerDocument, SearchesHonourCaseWordsDirectionAndTheFirstByte) {
+  const std::string text = "Итого: итоговый ИТОГО. итого\tитогоX";
+  struct Case {
+    const char* what;
+    const char* needle;
+    int64_t from;
+    TFindOptions options;
+    int64_t at;  // in characters of the text, -1: none
+  };
+  const Case cases[] = {
+      {"at byte 0", "Итого", 0, {}, 0},
+      {"case ignored, Cyrillic folded", "итого", 1, {}, 7},
+      {"case kept", "ИТОГО", 0, {true, false, false}, 16},
+      {"whole words skip итоговый", "итого", 1, {false, true, false}, 16},
+      {"whole words, case kept", "итого", 0, {true, true, false}, 23},
+      {"backwards from the end", "итого", 35, {false, false, true}, 29},
+      {"backwards, whole words", "итого", 35, {false, true, true}, 23},
+      {"backwards reaches byte 0", "итого", 7, {false, false, true}, 0},
+      {"escaped tab", "итого\tи", 0, {}, 23},
+      {"absent", "сумма", 0, {}, -1},
+  };
+  for (TViewEncoding enc : {TViewEncoding::Ansi, TViewEncoding::Utf16LE}) {
+    const bool wide = enc == TViewEncoding::Utf16LE;
+    TTextDocument doc(Write(wide ? TEncoding::Unicode().FromUtf8(text) : Utf8ToCp1251(text)));
+    doc.SetEncoding(enc);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (wide ? " UTF-16" : " 1251"));
+      const int unit = wide ? 2 : 1;
+      const TFound f = doc.Find(c.needle, c.from * unit, c.options, nullptr);
+      EXPECT_EQ(f.Kind == TFound::Found ? f.Offset / unit : -1, c.at);
+    }
+  }
+  TTextDocument doc(Write(Utf8ToCp1251(text)));
+  int calls = 0;
+  EXPECT_EQ(doc.Find("сумма", 0, {}, [&](int64_t, int64_t) { return ++calls < 0; }).Kind, TFound::NotFound);
+}
+
+TEST_F(ViewerDocument, TheFieldBoundSearchFindsTheMessageOncePerBlockOfItsField) {
+  const std::string protocol =
+      "ОШИБКА ввода\n"                                    // a message before any block
+      "Параметр INN\n  ОШИБКА ввода\n  ОШИБКА ввода\n"  // block 1: two occurrences
+      "Параметр OGRN\n  ОШИБКА ввода\n"                 // another field's block
+      "Параметр INN\n  ОШИБКА ввода\n";                 // block 2
+  TTextDocument doc(Write(Utf8ToCp1251(protocol)));
+  const int64_t block1 = doc.LineStart(2) + 2, block2 = doc.LineStart(7) + 2;
+  TFieldSearch search;
+  EXPECT_EQ(search.Forward(doc, "ОШИБКА ввода", "INN").Offset, block1);
+  EXPECT_EQ(search.Forward(doc, "ОШИБКА ввода", "INN").Offset, block2);  // the same block is skipped
+  EXPECT_EQ(search.Forward(doc, "ОШИБКА ввода", "INN").Kind, TFound::NotFound);
+  search.Restart(doc, false);
+  EXPECT_EQ(search.Forward(doc, "ОШИБКА ввода", "INN").Offset, block1);
+  search.Restart(doc, true);
+  EXPECT_EQ(search.Backward(doc, "ОШИБКА ввода", "INN").Offset, block2);
+  EXPECT_EQ(search.Backward(doc, "ОШИБКА ввода", "INN").Offset, block1);
+  EXPECT_EQ(search.Backward(doc, "ОШИБКА ввода", "INN").Kind, TFound::NotFound);
+  // A message at the file's first byte is found too.
+  TTextDocument atZero(Write(Utf8ToCp1251("ОШИБКА"), "zero.txt"));
+  EXPECT_EQ(atZero.Find("ОШИБКА", 0, {true, false, false}, nullptr).Offset, 0);
+}
+
+}  // namespace
+}  // namespace zavek::testing

@@ -1,0 +1,159 @@
+// The viewer window on the offscreen platform: its pages, menus, panel and
+// status bar, and printing every page to a PDF.
+#include "ViewerWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+
+#include "TestSupport.h"
+#include "platform/Cp1251.h"
+#include "platform/FileIO.h"
+#include "platform/SharedLibrary.h"
+#include "plugins/abi/ViewerEntries.h"
+
+namespace zavek::testing {
+namespace {
+
+using namespace zavek::lantern;
+
+QApplication& LanternApp() {
+  static int argc = 1;
+  static char name[] = "test_plugins_fileview_window";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+class TSilentDialogs final : public IViewerDialogs {
+ public:
+  void Warn(const TViewerWarning& w) override { Shown.push_back(w.Title + w.Text); }
+  bool Ask(const std::string& q) override {
+    Shown.push_back(q);
+    return false;
+  }
+  void Notice(const std::string& t) override { Shown.push_back(t); }
+  void ViewerError(const std::string& t) override { Shown.push_back(t); }
+  void ViewerWarning(const std::string& t) override { Shown.push_back(t); }
+  std::vector<std::string> Shown;
+};
+
+class LanternWindow : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& name, const std::string& bytes) {
+    WriteFileAtomic(dir.File(name), bytes);
+    return dir.File(name);
+  }
+  std::vector<std::string> MenuTexts() {
+    std::vector<std::string> texts;
+    std::function<void(QMenu*, int)> walk = [&](QMenu* m, int depth) {
+      for (QAction* a : m->actions()) {
+        texts.push_back(std::string(depth, ' ') + a->text().toStdString() +
+                        (a->shortcut().isEmpty() ? "" : " (" + a->shortcut().toString().toStdString() + ")"));
+        if (a->menu()) walk(a->menu(), depth + 1);
+      }
+    };
+    for (QAction* a : window.Form().findChild<QMenuBar*>()->actions()) {
+      texts.push_back(a->text().toStdString());
+      walk(a->menu(), 1);
+    }
+    return texts;
+  }
+  QApplication& app = LanternApp();
+  TTempFolder dir{"lanternwin"};
+  TSilentDialogs dialogs;
+  TImmediateWork work;
+  TLanternWindow window{&dialogs, &work};
+};
+
+TEST_F(LanternWindow, OnePageHidesTheTabsAndTheMenusAreThoseOfTheViewer) {
+  const std::string a = Write("ProtocolSP.txt", Utf8ToCp1251("ПРОТОКОЛ\r\nИТОГО: 3\r\n"));
+  window.Load(ParseViewerEntries({"FILENAME\x1D" + a, "FINSSTR\x1DИТОГО"}), pcUNKNOWN);
+  window.Form().show();
+  QApplication::processEvents();
+  EXPECT_EQ(window.Form().windowTitle().toStdString(), "ProtocolSP.txt");
+  EXPECT_FALSE(window.Form().findChild<QTabWidget*>()->tabBar()->isVisible());
+  EXPECT_EQ(window.Form().findChild<QLineEdit*>()->text().toStdString(), "ИТОГО");
+  EXPECT_TRUE(window.Form().findChild<QStatusBar*>()->findChildren<QLabel*>().isEmpty());
+  ASSERT_EQ(window.Session().ActivePage()->Selection.Kind, TFound::Found);
+  const auto menus = MenuTexts();
+  for (const char* expected :
+       {"Файл", " &Открыть... (Ctrl+O)", " Печатать все (Ctrl+Shift+P)", " Параметры страницы", "Правка",
+        " Найти следующий (F3)", " Найти предыдущий (Ctrl+F3)", " Перейти... (Ctrl+G)", " Перенос по словам (Ctrl+W)",
+        " Непечатные символы (Ctrl+N)", "  &KOI8-R", "  U&TF-16LE(юникод)", " Поверх остальных окон"})
+    EXPECT_NE(std::find(menus.begin(), menus.end(), expected), menus.end()) << expected;
+  // The code page in effect is ticked, in the menu and in the pop-up menu.
+  std::vector<std::string> ticked;
+  for (QMenu* m : window.Form().findChildren<QMenu*>())
+    for (QAction* a : m->actions())
+      if (a->isChecked()) ticked.push_back(a->text().toStdString());
+  std::sort(ticked.begin(), ticked.end());
+  EXPECT_EQ(ticked, (std::vector<std::string>{"&Windows-1251", "Windows-1251", "Перенос по словам"}));
+  std::vector<std::string> buttons;
+  for (QPushButton* b : window.Form().findChildren<QPushButton*>()) buttons.push_back(b->text().toStdString());
+  EXPECT_EQ(buttons, (std::vector<std::string>{"Назад", "Вперёд", "Закрыть"}));
+}
+
+TEST_F(LanternWindow, TwoPagesShowTheirTabsAndPrintToOnePdf) {
+  std::string many;
+  for (int i = 0; i < 150; ++i) many += "Строка протокола " + std::to_string(i) + "\n";
+  const std::string a = Write("ProtocolSP.txt", Utf8ToCp1251(many));
+  const std::string b = Write("ProtocolSP_1.txt", Utf8ToCp1251("Приложение 1\n"));
+  window.Load(ParseViewerEntries({"FILENAME\x1D" + a, "FILENAME\x1D" + b}), pcWIN1251);
+  window.Form().show();
+  QApplication::processEvents();
+  auto* tabs = window.Form().findChild<QTabWidget*>();
+  EXPECT_TRUE(tabs->tabBar()->isVisible());
+  EXPECT_EQ(tabs->count(), 2);
+  EXPECT_EQ(tabs->tabText(1).toStdString(), "ProtocolSP_1.txt");
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  const auto panels = window.Form().findChild<QStatusBar*>()->findChildren<QLabel*>();
+  ASSERT_EQ(panels.size(), 4);
+  EXPECT_EQ(panels[3]->text().toStdString(), "Ожидалось: Windows-1251");
+
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(dir.File("all.pdf")));
+  window.PrintAll(printer);
+  const std::string pdf = ReadWholeFile(dir.File("all.pdf"));
+  EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+  size_t pages = 0;
+  for (size_t at = pdf.find("/Type /Page\n"); at != std::string::npos; at = pdf.find("/Type /Page\n", at + 1)) ++pages;
+  size_t pagesAlt = 0;
+  for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+    if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pagesAlt;
+  EXPECT_GE(std::max(pages, pagesAlt), 3u);  // 150 lines over two pages, then the second file
+}
+
+// Through the library, under the GUI application: a list without a file
+// returns at once, an empty list leaves a hidden window for FreeForm.
+TEST(LanternEntries, AListWithoutAFileShowsNothingAndReturns) {
+  LanternApp();
+  TSharedLibrary lib;
+  ASSERT_TRUE(lib.Load(ZAVEK_LANTERN_PATH)) << lib.ErrorText();
+  auto show = lib.SymbolAs<lantern::TViewerShowFiles>("ShowFiles");
+  auto handle = lib.SymbolAs<lantern::TViewerGetHandleWindow>("GetHandleWindow");
+  auto free = lib.SymbolAs<lantern::TViewerFreeForm>("FreeForm");
+  ASSERT_TRUE(show && handle && free);
+  const char* params[] = {"FINSSTR\x1DИТОГО", "STRING\x1DKO_CL"};
+  EXPECT_EQ(show(0, 0, params, 2, 6), 0);
+  EXPECT_EQ(show(0, 0, nullptr, 0, 6), 0);
+  auto* window = reinterpret_cast<QWidget*>(handle(0));
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(window->windowTitle().toStdString(), "Просмотр файлов");
+  free();
+}
+
+}  // namespace
+}  // namespace zavek::testing
