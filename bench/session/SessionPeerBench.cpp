@@ -4,9 +4,14 @@
 // every peer, so that wall time and peak resident memory (wait4) are measured
 // the same way for all of them:
 //   - a ';'-delimited file of payments, checked by the program and by mawk
-//     with checks.awk;
+//     with checks.awk (functions, a calendar), and again the simplest way:
+//     mawk with simple.awk (one regular expression per field) against the
+//     program on payments_simple.cfg (length masks, value variants);
 //   - the same payments as XML, checked by the program and by
-//     "xmllint --stream --schema payments.xsd".
+//     "xmllint --stream --schema payments.xsd";
+//   - a join of accounts to clients by the clients' index, the clients in a
+//     UTF-16 XML file against the same join over a windows-1251 one (a floor:
+//     no decoding), the program alone.
 // The program runs with one computing thread and one worker ("-MTHROFF") and
 // with eight workers; both peers run on the very same files in the same run.
 // The data are generated from a fixed seed; one record in a hundred carries
@@ -14,21 +19,31 @@
 // side's count of faulty records is printed, so that an equal count shows the
 // checks are equivalent.
 //
-//   bench_session [--full] [--text N] [--xml N] [--repeat R] [--no-memory]
+//   bench_session [--full] [--text N] [--xml N] [--join N] [--repeat R] [--no-memory]
 //                 [--work DIR] [--zavek PATH]
 //
-// Defaults: 200,000 text and 50,000 XML records; --full: 2,000,000 and
-// 500,000 (about 230 and 120 MB). With --repeat the checkers run in turn,
+// Defaults: 200,000 text and 50,000 XML records, a join of 2,000 accounts
+// to 20,000 clients; --full: 2,000,000 and 500,000 (about 230 and 120 MB),
+// 20,000 accounts to 200,000 clients. With --repeat the checkers run in turn,
 // round after round, and each keeps its fastest run. The program's peak
 // memory is then measured once more on files ten times that size, to show
 // whether it grows with the file (on files of at least the workers' blocks,
 // 8 x 16 MB, which the quick sizes are not). Run it through
 // bench/session/run-bench.sh.
 //
-// Goals (time of the peer / ours): -MTHROFF at least as fast as mawk and as
-// xmllint (>= 1.0); eight workers >= 0.75 x min(cores, 8) times -MTHROFF, also
-// at ten times the size; peak memory flat in the file size.
+// The simultaneous ceiling: the file cut into eight slices of whole records,
+// eight single-threaded copies of a checker (the program with -MTHROFF, mawk,
+// xmllint) started together on them; one copy over the whole file against
+// that is what this machine gives eight parallel jobs, as its cores slow each
+// other down when all of them run.
+//
+// Goals (time of the peer / ours): -MTHROFF at least as fast as mawk with
+// either script (>= 1.0) and 2.5 times xmllint; eight workers >= 0.9 times the
+// simultaneous ceiling (the eight slices' time / the workers' time) and
+// >= 0.75 x min(cores, 8) times -MTHROFF, also at ten times the size; peak
+// memory flat in the file size.
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -187,6 +202,80 @@ std::string BatchParameters(const std::string& cfg, const std::string& file) {
          "</INIDATASETKO>\r\n</INIOPERATION>\r\n</INIOPERATIONS>\r\n</ZAVEK>\r\n";
 }
 
+// The join of accounts to their clients by the clients' index: the clients
+// in an XML file of the code page given (1200: UTF-16 with its mark, 1251),
+// every tenth missing; one operation, output to files.
+std::string JoinCfg(int pageCode) {
+  return Utf8ToCp1251(
+      "# Счета и клиенты для замера присоединения по индексу.\r\n"
+      "OPERATIONMODES\r\n0;1;ORACLE;1;1;0;2012;256;0;1;0;1;0;0\r\n"
+      "OLMDATASETMETADATA\r\n1.17.12.0088;1;0.0.0.0\r\n"
+      "OLMDATASETMETADATA\\DATASET\r\n"
+      "AC;Счета;О;ЭСД;\\r\\n;|;dd.mm.yyyy;hh:nn:ss;dd.mm.yyyy hh:nn:ss;.;1251;0;FILE;;\r\n"
+      "OLMDATASETMETADATA\\DATASET\\FIELDS;3\r\n"
+      "1;ACC;Счёт;STRING;20;;;;;;;;;;;;;;;;0\r\n2;ACID;Клиент;STRING;20;;;;;;;;;;;;;;;;0\r\n"
+      "3;ANAME;Имя клиента;STRING;50;;;;;;;;;;;;;;;;0\r\n"
+      "OLMDATASETKOMETADATA\r\n2\r\n"
+      "OLMDATASETKOMETADATA\\DATASETKO\r\nKC;ЭСД;Набор клиентов\r\n"
+      "OLMDATASETKOMETADATA\\DATASETKO\\FIELDS;2\r\n1;ID;Клиент;STRING;20;;;;;;;;\r\n2;NAME;Имя;STRING;50;;;;;;;;\r\n"
+      "OLMDATASETKOMETADATA\\DATASETKO\\INDEXES\r\n1\r\n"
+      "OLMDATASETKOMETADATA\\DATASETKO\\INDEXES\\INDEX\r\nIC;Индекс клиентов\r\n"
+      "OLMDATASETKOMETADATA\\DATASETKO\\INDEXES\\INDEX\\KEYEXPRESSIONS;1\r\n1;ID;\r\n"
+      "OLMDATASETKOMETADATA\\DATASETKO\r\nKS;ЭСД;Набор счетов\r\n"
+      "OLMDATASETKOMETADATA\\DATASETKO\\FIELDS;2\r\n1;ACC;Счёт;STRING;20;;;;;;;;\r\n"
+      "2;CLIENT;Клиент;STRING;20;;;;;;;;\r\n"
+      "OLMDATASETKOMETADATA\\DATASETKO\\INDEXES\r\n1\r\n"
+      "OLMDATASETKOMETADATA\\DATASETKO\\INDEXES\\INDEX\r\nIS;Индекс счетов по клиенту\r\n"
+      "OLMDATASETKOMETADATA\\DATASETKO\\INDEXES\\INDEX\\KEYEXPRESSIONS;1\r\n1;CLIENT;\r\n"
+      "DATAFILEMETADATA\r\n2\r\n"
+      "DATAFILEMETADATA\\FILESETTINGS\r\nKC;CL_*.xml;;" + std::to_string(pageCode) +
+      ";|;\\r\\n;0;;;;.,;0;;1;1;TABLE;Rec;;0;\";Meta\r\n"
+      "DATAFILEMETADATA\\FILESETTINGS\r\nKS;AC_*.TXT;;1251;|;\\r\\n;0;;;;.,;0;;1;1;Table;Rec;;0;\";Meta\r\n"
+      "OPERATIONSMETADATA\r\n1\r\n"
+      "OPERATIONSMETADATA\\OPERATIONSONDATASET;3;СЛ\r\n"
+      "1;KS;;ACC;AC;ACC;\r\n2;KS;;CLIENT;AC;ACID;\r\n3;KC;IC;NAME;AC;ANAME;\r\n"
+      "OPERATIONSMETADATA\\OPERATIONSONDATASET\\DATASETKOLINKBYINDEX;1\r\n1;KS;IS;KC;IC;1\r\n");
+}
+
+// The clients file: 1 to count without every tenth, in UTF-16 LE with its
+// mark or in windows-1251. Each record is looked up by the join at random.
+std::string JoinClients(int64_t count, bool utf16) {
+  std::string text = std::string("<?xml version=\"1.0\" encoding=\"") + (utf16 ? "UTF-16" : "windows-1251") +
+                     "\"?>\r\n<TRANSPORT>\r\n<TABLE>\r\n";
+  for (int64_t i = 1; i <= count; ++i)
+    if (i % 10 != 0)
+      text += "<Rec RecID=\"" + std::to_string(i) + "\"><ID>" + std::to_string(i) + "</ID><NAME>" +
+              Utf8ToCp1251("Клиент №") + std::to_string(i) + "</NAME></Rec>\r\n";
+  text += "</TABLE>\r\n</TRANSPORT>\r\n";
+  if (!utf16) return text;
+  std::string bytes = "\xFF\xFE";
+  for (char16_t u : Cp1251ToUtf16(text)) {
+    bytes += static_cast<char>(u & 0xFF);
+    bytes += static_cast<char>(u >> 8);
+  }
+  return bytes;
+}
+
+// Accounts of clients spread over 1 to clients.
+std::string JoinAccounts(int64_t clients, int64_t count) {
+  std::string text;
+  for (int64_t a = 0; a < count; ++a)
+    text += "40817" + std::to_string(a) + "|" + std::to_string(1 + a * 7919 % clients) + "\r\n";
+  return text;
+}
+
+std::string JoinParameters() {
+  return "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<ZAVEK>\r\n<PARAMS>\r\n"
+         "<PARAM>\r\n<Code>MPR_AUTO_METADATAFILE</Code>\r\n<ValS>join.cfg</ValS>\r\n</PARAM>\r\n"
+         "<PARAM>\r\n<Code>MPR_DIRECTORY_OUT</Code>\r\n<ValS>out</ValS>\r\n</PARAM>\r\n</PARAMS>\r\n"
+         "<INIOPERATIONS>\r\n<INIOPERATION>\r\n<NPP>1</NPP>\r\n"
+         "<INIDATASETKO>\r\n<DSKOID>KS</DSKOID>\r\n<INIFILES>\r\n<INIFILE>\r\n<FileName>AC_1.TXT</FileName>\r\n"
+         "</INIFILE>\r\n</INIFILES>\r\n</INIDATASETKO>\r\n"
+         "<INIDATASETKO>\r\n<DSKOID>KC</DSKOID>\r\n<INIFILES>\r\n<INIFILE>\r\n<FileName>CL_1.xml</FileName>\r\n"
+         "</INIFILE>\r\n</INIFILES>\r\n</INIDATASETKO>\r\n"
+         "</INIOPERATION>\r\n</INIOPERATIONS>\r\n</ZAVEK>\r\n";
+}
+
 // ---------------------------------------------------------------- runs
 
 struct TRun {
@@ -200,9 +289,9 @@ struct TRun {
 
 double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
-// Starts the program in the folder with its output sent to a file there,
-// waits for it by wait4 and reads what it wrote.
-TRun RunChild(const std::vector<std::string>& argv, const fs::path& folder) {
+// Starts the program in the folder with its output sent to a file there;
+// 0 and the failure in r.Out when it cannot start.
+pid_t SpawnChild(const std::vector<std::string>& argv, const fs::path& folder, TRun& r) {
   const std::string log = (folder / "child.out").string();
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
@@ -212,15 +301,16 @@ TRun RunChild(const std::vector<std::string>& argv, const fs::path& folder) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  TRun r;
-  const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) {
-    r.Out = argv[0] + ": " + std::strerror(rc);
-    return r;
-  }
+  if (rc == 0) return pid;
+  r.Out = argv[0] + ": " + std::strerror(rc);
+  return 0;
+}
+
+// Waits for a started child by wait4 and reads what it wrote.
+void WaitChild(pid_t pid, const fs::path& folder, std::chrono::steady_clock::time_point start, TRun& r) {
   int status = 0;
   rusage ru{};
   while (wait4(pid, &status, 0, &ru) < 0 && errno == EINTR) {
@@ -229,14 +319,20 @@ TRun RunChild(const std::vector<std::string>& argv, const fs::path& folder) {
   r.Cpu = Seconds(ru.ru_utime) + Seconds(ru.ru_stime);
   r.PeakKb = ru.ru_maxrss;
   r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.Out = ReadWholeFile(log);
+  r.Out = ReadWholeFile((folder / "child.out").string());
+}
+
+TRun RunChild(const std::vector<std::string>& argv, const fs::path& folder) {
+  TRun r;
+  const auto start = std::chrono::steady_clock::now();
+  if (const pid_t pid = SpawnChild(argv, folder, r)) WaitChild(pid, folder, start, r);
   return r;
 }
 
 // The program's count of faulty records: the findings of the record checks
 // in "ProtocolStatInfo.txt" of the newest session folder under out/. Each
 // planted record carries one fault, and each fault gives one finding.
-const std::set<int> kRecordCheckCodes = {568, 573, 592, 596, 597};
+const std::set<int> kRecordCheckCodes = {568, 573, 589, 592, 596, 597};
 
 int64_t FaultyBySession(const fs::path& folder, std::string& codes) {
   fs::path newest;
@@ -318,6 +414,7 @@ double BlockCeiling(double mb, int n) {
 
 struct TSettings {
   int64_t TextRecords = 200000, XmlRecords = 50000;
+  int64_t JoinAccounts = 2000;  // looked up among ten times as many clients
   int Repeat = 1;
   bool Memory = true;
   fs::path Work, Zavek, Sources = ZAVEK_BENCH_SESSION_DIR;
@@ -325,28 +422,117 @@ struct TSettings {
   int Workers = 8;
 };
 
-// One delivery (text or XML) of one size in a folder of its own: the CFG, the
-// data file and the parameters file.
+// One delivery (text or XML) of one size in a folder of its own: the CFGs,
+// the data file and a parameters file per CFG ("params.xml" for the first,
+// "params_simple.xml" for the text's simple one).
 struct TDelivery {
   fs::path Folder;
   std::string File;
   int64_t Records = 0, Planted = 0;
   double Mb = 0;
+  // The program to run on it when not the settings' one: copies of the
+  // program that run together need folders of their own (a second copy
+  // started from the same folder finds its log taken and stops).
+  fs::path Program;
+  int Core = -1;  // >= 0: the program's run is kept to that core
 };
+
+// The k-th core this process may run on (the bench is started under
+// taskset): copies started together each get a core of their own, since a
+// single-threaded run binds its computing thread to one core, the same one
+// in every copy, which would run them one after the other.
+int CoreOf(int k) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return -1;
+  for (int c = 0, seen = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &set) && seen++ == k) return c;
+  return -1;
+}
+
+void WriteParameters(const TSettings& s, const TDelivery& d, bool xml) {
+  const std::vector<std::pair<const char*, const char*>> cfgs =
+      xml ? std::vector<std::pair<const char*, const char*>>{{"payments_xml.cfg", "params.xml"}}
+          : std::vector<std::pair<const char*, const char*>>{{"payments_text.cfg", "params.xml"},
+                                                             {"payments_simple.cfg", "params_simple.xml"}};
+  for (const auto& [cfg, params] : cfgs) {
+    fs::copy_file(s.Sources / cfg, d.Folder / cfg, fs::copy_options::overwrite_existing);
+    WriteFileAtomic((d.Folder / params).string(), BatchParameters(cfg, d.File));
+  }
+}
 
 TDelivery Prepare(const TSettings& s, bool xml, int64_t records) {
   TDelivery d;
   d.Records = records;
   d.Folder = s.Work / ((xml ? "xml_" : "text_") + std::to_string(records));
   d.File = xml ? "PAY_1.XML" : "PAY_1.TXT";
-  const char* cfg = xml ? "payments_xml.cfg" : "payments_text.cfg";
   fs::create_directories(d.Folder);
-  fs::copy_file(s.Sources / cfg, d.Folder / cfg, fs::copy_options::overwrite_existing);
-  WriteFileAtomic((d.Folder / "params.xml").string(), BatchParameters(cfg, d.File));
+  WriteParameters(s, d, xml);
   const std::string path = (d.Folder / d.File).string();
   d.Planted = xml ? WriteXml(path, records) : WriteText(path, records);
   d.Mb = static_cast<double>(fs::file_size(path)) / 1e6;
   return d;
+}
+
+// The simultaneous ceiling's input: the delivery's records cut into n slices
+// of (nearly) equal counts, each a whole file of its own in a folder of its
+// own (the text's title row, the XML's opening and closing lines around its
+// records), the planted faults counted per slice.
+// A copy of the program's folder (the program, its libraries, catalogues and
+// reference files) for each slice.
+std::vector<fs::path> ProgramCopies(const TSettings& s, int n) {
+  std::vector<fs::path> copies;
+  for (int k = 0; k < n; ++k) {
+    const fs::path to = s.Work / ("program_" + std::to_string(k));
+    fs::remove_all(to);
+    fs::create_directories(to);
+    for (const auto& e : fs::directory_iterator(s.Zavek.parent_path())) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("bench", 0) == 0 || name.find(".log") != std::string::npos || name.rfind("zavek", 0) == 0) continue;
+      fs::copy(e.path(), to / name, fs::copy_options::recursive);
+    }
+    fs::copy_file(s.Zavek, to / s.Zavek.filename());
+    copies.push_back(to / s.Zavek.filename());
+  }
+  return copies;
+}
+
+std::vector<TDelivery> Slice(const TSettings& s, const TDelivery& d, bool xml, int n,
+                             const std::vector<fs::path>& programs) {
+  // Line by line, not the file at once: a child inherits its parent's peak
+  // resident set, and the peaks measured after this would be the bench's.
+  const size_t head = xml ? 3 : 1, tail = xml ? 2 : 0;
+  std::ifstream in(d.Folder / d.File, std::ios::binary);
+  std::string line, opening;
+  for (size_t i = 0; i < head && std::getline(in, line); ++i) opening += line + "\n";
+  const int64_t records = d.Records;
+  std::vector<TDelivery> slices;
+  std::ofstream out;
+  int64_t written = 0;  // records copied so far
+  for (int k = 0; k < n; ++k) {
+    TDelivery p;
+    p.Folder = d.Folder / ("slice_" + std::to_string(k));
+    p.File = d.File;
+    p.Program = programs[static_cast<size_t>(k)];
+    p.Core = CoreOf(k);
+    fs::create_directories(p.Folder);
+    WriteParameters(s, p, xml);
+    out.open(p.Folder / p.File, std::ios::binary | std::ios::trunc);
+    out << opening;
+    const int64_t to = records * (k + 1) / n;
+    p.Records = to - written;
+    for (; written < to && std::getline(in, line); ++written) out << line << "\n";
+    out.close();
+    slices.push_back(std::move(p));
+  }
+  // The closing lines stand behind the records: every slice gets them.
+  std::string closing;
+  for (size_t i = 0; i < tail && std::getline(in, line); ++i) closing += line + "\n";
+  for (TDelivery& p : slices) {
+    std::ofstream(p.Folder / p.File, std::ios::binary | std::ios::app) << closing;
+    p.Mb = static_cast<double>(fs::file_size(p.Folder / p.File)) / 1e6;
+  }
+  return slices;
 }
 
 // A checker: its name and one run of it on a delivery.
@@ -360,7 +546,8 @@ struct TChecker {
 // core >= 0: the run is kept to that core by taskset (the program's own
 // binding of its computing thread then finds no core of its index allowed
 // and leaves the thread where it is).
-TChecker Zavek(const TSettings& s, bool workers, int core = -1) {
+// params: the parameters file of the CFG the run uses (see TDelivery).
+TChecker Zavek(const TSettings& s, bool workers, int core = -1, const std::string& params = "params.xml") {
   std::vector<std::string> keys = {"-SILENT", "-NOSTOP", "-LSIS"};
   if (workers) {
     // As many computing threads as there are cores, up to the workers.
@@ -370,10 +557,13 @@ TChecker Zavek(const TSettings& s, bool workers, int core = -1) {
   } else {
     keys.push_back("-MTHROFF");
   }
-  const std::string name = workers ? "zavek, " + std::to_string(s.Workers) + " workers" : "zavek, -MTHROFF";
-  return {name, [zavek = s.Zavek.string(), keys, core](const TDelivery& d) {
-            std::vector<std::string> argv = {zavek, "-AUTO", "-INI", (d.Folder / "params.xml").string()};
-            if (core >= 0) argv.insert(argv.begin(), {"taskset", "-c", std::to_string(core)});
+  const std::string name = (workers ? "zavek, " + std::to_string(s.Workers) + " workers" : "zavek, -MTHROFF") +
+                           (params == "params.xml" ? "" : ", simple");
+  return {name, [zavek = s.Zavek.string(), keys, core, params](const TDelivery& d) {
+            std::vector<std::string> argv = {d.Program.empty() ? zavek : d.Program.string(), "-AUTO", "-INI",
+                                             (d.Folder / params).string()};
+            const int keep = core >= 0 ? core : d.Core;
+            if (keep >= 0) argv.insert(argv.begin(), {"taskset", "-c", std::to_string(keep)});
             argv.insert(argv.end(), keys.begin(), keys.end());
             fs::remove_all(d.Folder / "out");
             TRun r = RunChild(argv, d.Folder);
@@ -384,8 +574,8 @@ TChecker Zavek(const TSettings& s, bool workers, int core = -1) {
           }};
 }
 
-TChecker Mawk(const TSettings& s) {
-  return {"mawk -f checks.awk", [script = (s.Sources / "checks.awk").string()](const TDelivery& d) {
+TChecker Mawk(const TSettings& s, const std::string& file = "checks.awk") {
+  return {"mawk -f " + file, [script = (s.Sources / file).string()](const TDelivery& d) {
             TRun r = RunChild({"mawk", "-f", script, d.File}, d.Folder);
             long long n = 0, bad = 0;
             if (std::sscanf(r.Out.c_str(), "%lld %lld", &n, &bad) == 2) r.Faulty = bad;
@@ -403,6 +593,44 @@ TChecker Xmllint(const TSettings& s) {
           }};
 }
 
+// The records that passed the control, as the protocol of the newest
+// session under out/ states them ("прошли контроль: N"); -1 without one.
+int64_t PassedRecords(const fs::path& folder) {
+  fs::path newest;
+  if (fs::exists(folder / "out"))
+    for (const auto& e : fs::directory_iterator(folder / "out"))
+      if (e.is_directory() && (newest.empty() || e.path().filename() > newest.filename())) newest = e.path();
+  const fs::path protocol = newest / "ProtocolDM.txt";
+  if (newest.empty() || !fs::exists(protocol)) return -1;
+  const std::string text = ReadWholeFile(protocol.string());
+  const std::string key = Utf8ToCp1251("прошли контроль: ");
+  const size_t at = text.find(key);
+  return at == std::string::npos ? -1 : std::atoll(text.c_str() + at + key.size());
+}
+
+// The accounts whose client the clients file holds (every tenth is missing).
+int64_t JoinMatches(int64_t clients, int64_t count) {
+  int64_t n = 0;
+  for (int64_t a = 0; a < count; ++a) n += (1 + a * 7919 % clients) % 10 != 0;
+  return n;
+}
+
+// The join in a folder of its own, clients in UTF-16 or windows-1251.
+TDelivery PrepareJoin(const TSettings& s, bool utf16) {
+  TDelivery d;
+  d.Records = s.JoinAccounts;
+  d.Folder = s.Work / ((utf16 ? "join_utf16_" : "join_1251_") + std::to_string(s.JoinAccounts));
+  d.File = "AC_1.TXT";
+  fs::create_directories(d.Folder);
+  WriteFileAtomic((d.Folder / "join.cfg").string(), JoinCfg(utf16 ? 1200 : 1251));
+  WriteFileAtomic((d.Folder / "params.xml").string(), JoinParameters());
+  const std::string clients = JoinClients(s.JoinAccounts * 10, utf16);
+  WriteFileAtomic((d.Folder / "CL_1.xml").string(), clients);
+  WriteFileAtomic((d.Folder / d.File).string(), JoinAccounts(s.JoinAccounts * 10, s.JoinAccounts));
+  d.Mb = static_cast<double>(clients.size()) / 1e6;
+  return d;
+}
+
 // Runs the checkers in turn, `repeat` rounds, so that a change in the
 // machine's load falls on all of them alike; keeps each one's fastest run
 // with the highest peak memory of its runs.
@@ -414,6 +642,45 @@ std::vector<TRun> Measure(const std::vector<TChecker>& checkers, const TDelivery
       const long peak = std::max(r.PeakKb, best[i].PeakKb);
       if (round == 0 || (r.Status == 0 && r.Wall < best[i].Wall)) best[i] = std::move(r);
       best[i].PeakKb = peak;
+    }
+  return best;
+}
+
+// n copies of one checker over n slices of the delivery, started together and
+// waited for all: the time of the last one to end, the CPU time and peak
+// memory of all, the sum of their counts. Against one copy over the whole
+// file this is what the machine gives n parallel jobs when all of them run
+// (its cores slow each other down), the ceiling the workers are judged by.
+TRun Together(const TChecker& c, const std::vector<TDelivery>& slices) {
+  std::vector<TRun> runs(slices.size());
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::thread> pool;
+  for (size_t i = 0; i < slices.size(); ++i) pool.emplace_back([&, i] { runs[i] = c.Run(slices[i]); });
+  for (std::thread& t : pool) t.join();
+  TRun all;
+  all.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  all.Status = 0;
+  all.Faulty = 0;
+  for (const TRun& r : runs) {
+    all.Cpu += r.Cpu;
+    all.PeakKb += r.PeakKb;
+    all.Faulty = r.Faulty < 0 || all.Faulty < 0 ? -1 : all.Faulty + r.Faulty;
+    if (r.Status != 0 && all.Status == 0) {
+      all.Status = r.Status;
+      all.Out = r.Out;
+    }
+  }
+  return all;
+}
+
+// Best of `repeat` rounds of each checker's copies together, in turn.
+std::vector<TRun> MeasureTogether(const std::vector<TChecker>& checkers, const std::vector<TDelivery>& slices,
+                                  int repeat) {
+  std::vector<TRun> best(checkers.size());
+  for (int round = 0; round < repeat; ++round)
+    for (size_t i = 0; i < checkers.size(); ++i) {
+      TRun r = Together(checkers[i], slices);
+      if (round == 0 || (r.Status == 0 && r.Wall < best[i].Wall)) best[i] = std::move(r);
     }
   return best;
 }
@@ -475,10 +742,13 @@ int Main(int argc, char** argv) {
     if (a == "--full") {
       s.TextRecords = 2000000;
       s.XmlRecords = 500000;
+      s.JoinAccounts = 20000;
     } else if (a == "--text" && hasValue) {
       s.TextRecords = std::max(1LL, std::atoll(argv[++i]));
     } else if (a == "--xml" && hasValue) {
       s.XmlRecords = std::max(1LL, std::atoll(argv[++i]));
+    } else if (a == "--join" && hasValue) {
+      s.JoinAccounts = std::max(1LL, std::atoll(argv[++i]));
     } else if (a == "--repeat" && hasValue) {
       s.Repeat = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--no-memory") {
@@ -489,7 +759,7 @@ int Main(int argc, char** argv) {
       s.Zavek = fs::absolute(argv[++i]);
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--full] [--text N] [--xml N] [--repeat R] [--no-memory] [--work DIR] [--zavek PATH]\n",
+                   "usage: %s [--full] [--text N] [--xml N] [--join N] [--repeat R] [--no-memory] [--work DIR] [--zavek PATH]\n",
                    argv[0]);
       return 2;
     }
@@ -500,7 +770,10 @@ int Main(int argc, char** argv) {
   std::printf("program %s; data in %s\n", s.Zavek.c_str(), s.Work.c_str());
   fs::create_directories(s.Work);
 
-  const std::vector<TChecker> text = {Mawk(s), Zavek(s, false), Zavek(s, true)};
+  // Text: the two mawk scripts, the program on the two CFGs with one thread,
+  // then with the workers (in this order: the ratios below index it).
+  const std::vector<TChecker> text = {Mawk(s), Mawk(s, "simple.awk"), Zavek(s, false),
+                                      Zavek(s, false, -1, "params_simple.xml"), Zavek(s, true)};
   const std::vector<TChecker> xml = {Xmllint(s), Zavek(s, false), Zavek(s, true)};
   bool found = true;
   TDelivery last;
@@ -519,19 +792,74 @@ int Main(int argc, char** argv) {
     if (remove) fs::remove(d.Folder / d.File);
     return runs;
   };
+  // The simultaneous ceiling: the single-threaded checkers, one copy per
+  // worker over the slices of the file, all started together. The slices
+  // are removed after them.
+  const std::vector<fs::path> programs = ProgramCopies(s, s.Workers);
+  auto together = [&](const char* what, const std::vector<TChecker>& checkers, bool isXml, const TDelivery& d) {
+    const std::vector<TDelivery> slices = Slice(s, d, isXml, s.Workers, programs);
+    std::printf("\n%s, %d copies over %d slices of it, started together\n", what, s.Workers, s.Workers);
+    std::vector<TRun> runs = MeasureTogether(checkers, slices, s.Repeat);
+    for (size_t i = 0; i < runs.size(); ++i) {
+      Print(checkers[i].Name, runs[i], d.Records);
+      found = found && runs[i].Faulty == d.Planted && runs[i].Status == 0;
+    }
+    for (const TDelivery& slice : slices) fs::remove_all(slice.Folder);
+    return runs;
+  };
   const std::vector<TRun> t = section("Delimited text", text, false, s.TextRecords, s.Repeat, false);
+  const TDelivery textDelivery = last;
   const double textMb = last.Mb;
+  const std::vector<TRun> tt = together("Delimited text", {Mawk(s), Mawk(s, "simple.awk"), Zavek(s, false)}, false,
+                                        textDelivery);
   const std::vector<TRun> x = section("XML", xml, true, s.XmlRecords, s.Repeat, false);
   const TDelivery xmlDelivery = last;
+  const std::vector<TRun> xt = together("XML", {Xmllint(s), Zavek(s, false)}, true, xmlDelivery);
+
+  // The join: a record reader fetches each client by its offset; from a
+  // UTF-16 file it must decode no more than the record, so that it runs
+  // close to the same join over a windows-1251 file (no decoding at all).
+  std::vector<TRun> joins;
+  {
+    const TDelivery ju = PrepareJoin(s, true), ja = PrepareJoin(s, false);
+    std::printf("\nJoin by index, %lld accounts among %lld clients (clients file %.0f MB in UTF-16)\n",
+                static_cast<long long>(s.JoinAccounts), static_cast<long long>(s.JoinAccounts * 10), ju.Mb);
+    const TChecker one = Zavek(s, false);
+    for (int round = 0; round < s.Repeat; ++round)
+      for (const TDelivery* d : {&ja, &ju}) {
+        TRun r = one.Run(*d);
+        r.Faulty = PassedRecords(d->Folder);
+        r.Note.clear();
+        const size_t i = d == &ja ? 0 : 1;
+        if (joins.size() <= i) joins.push_back(std::move(r));
+        else if (r.Status == 0 && r.Wall < joins[i].Wall) joins[i] = std::move(r);
+      }
+    Print("zavek -MTHROFF, clients 1251", joins[0], s.JoinAccounts);
+    Print("zavek -MTHROFF, clients UTF-16", joins[1], s.JoinAccounts);
+    const int64_t matches = JoinMatches(s.JoinAccounts * 10, s.JoinAccounts);
+    std::printf("  (\"faulty\" here: the accounts that found their client, %lld expected)\n",
+                static_cast<long long>(matches));
+    found = found && joins[0].Status == 0 && joins[1].Status == 0 && joins[0].Faulty == matches &&
+            joins[1].Faulty == matches;
+  }
 
   const std::string n = std::to_string(s.Workers) + " workers";
   std::printf("\nRatios (time of the slower side / time of the faster; goals of the product):\n");
-  Goal("text: zavek -MTHROFF vs mawk", Ratio(t[0], t[1]), 1.0);
-  Goal("XML: zavek -MTHROFF vs xmllint", Ratio(x[0], x[1]), 1.0);
+  Goal("text: zavek -MTHROFF vs mawk checks.awk", Ratio(t[0], t[2]), 1.0);
+  Goal("text: simple CFG vs mawk simple.awk", Ratio(t[1], t[3]), 1.0);
+  Goal("XML: zavek -MTHROFF vs xmllint", Ratio(x[0], x[1]), 2.5);
   const double scaleGoal = 0.75 * std::min(s.Cores, s.Workers);
-  Goal("text: " + n + " vs -MTHROFF", Ratio(t[1], t[2]), scaleGoal);
+  Goal("text: " + n + " vs -MTHROFF", Ratio(t[2], t[4]), scaleGoal);
   Goal("XML: " + n + " vs -MTHROFF", Ratio(x[1], x[2]), scaleGoal);
-  Goal("text: " + n + " vs mawk", Ratio(t[0], t[2]), scaleGoal);
+  Goal("text: " + n + " vs mawk checks.awk", Ratio(t[0], t[4]), scaleGoal);
+  std::printf("\nThe simultaneous ceiling: %d copies over %d slices together vs one over the file\n", s.Workers,
+              s.Workers);
+  std::printf("  text: mawk checks.awk %.2f, mawk simple.awk %.2f, zavek -MTHROFF %.2f; XML: xmllint %.2f, zavek "
+              "-MTHROFF %.2f\n",
+              Ratio(t[0], tt[0]), Ratio(t[1], tt[1]), Ratio(t[2], tt[2]), Ratio(x[0], xt[0]), Ratio(x[1], xt[1]));
+  Goal("join over UTF-16 vs over windows-1251", Ratio(joins[0], joins[1]), 0.5);
+  Goal("text: " + n + " / that ceiling", Ratio(tt[2], t[4]), 0.9);
+  Goal("XML: " + n + " / that ceiling", Ratio(xt[1], x[2]), 0.9);
   const int threads = std::min(s.Cores, s.Workers);
   std::printf("\nCeilings of the workers' gain on this machine:\n");
   std::printf("  %d threads of plain arithmetic vs one            %.2f\n", threads, ParallelCeiling(threads));
@@ -542,16 +870,18 @@ int Main(int argc, char** argv) {
   if (s.Memory) {
     // Peak memory at ten times the size: the program's runs only, once.
     const std::vector<TChecker> ours = {Zavek(s, false), Zavek(s, true)};
+    const TRun* const tOurs[] = {&t[2], &t[4]};
     const std::vector<TRun> tb = section("Delimited text, memory", ours, false, s.TextRecords * 10, 1, true);
     const std::vector<TRun> xb = section("XML, memory", ours, true, s.XmlRecords * 10, 1, true);
     std::printf("\nPeak memory at ten times the records / at the records (flat is about 1):\n");
     for (size_t i = 0; i < ours.size(); ++i) {
       std::printf("  text %-22s %7.1f / %7.1f MB = %.2f\n", ours[i].Name.c_str(), tb[i].PeakKb / 1024.0,
-                  t[i + 1].PeakKb / 1024.0, t[i + 1].PeakKb ? double(tb[i].PeakKb) / double(t[i + 1].PeakKb) : 0);
+                  tOurs[i]->PeakKb / 1024.0, tOurs[i]->PeakKb ? double(tb[i].PeakKb) / double(tOurs[i]->PeakKb) : 0);
       std::printf("  XML  %-22s %7.1f / %7.1f MB = %.2f\n", ours[i].Name.c_str(), xb[i].PeakKb / 1024.0,
                   x[i + 1].PeakKb / 1024.0, x[i + 1].PeakKb ? double(xb[i].PeakKb) / double(x[i + 1].PeakKb) : 0);
     }
   }
+  for (const fs::path& p : programs) fs::remove_all(p.parent_path());
   std::printf("\nload average at the end %s\n", LoadAverage().c_str());
   std::printf("Every checker found exactly the planted faulty records: %s\n", found ? "yes" : "NO");
   return found ? 0 : 1;

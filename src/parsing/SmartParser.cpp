@@ -234,7 +234,7 @@ bool TFSmartParser::ExecuteBlockByFormat(const char* BuffStr, int32_t BuffLen, i
 
 // ---- Reading a whole file ------------------------------------------------------
 
-const char* TFSmartParser::GetDataBlock(int32_t& BOMLen) {
+const char* TFSmartParser::GetDataBlock(int32_t& BOMLen, int32_t DecodeLimit) {
   BOMLen = 0;
   try {
     const TFileBufferFileInfo& fi = *FBuffMan->FileInfos.Items[static_cast<size_t>(FFileIndexBM)];
@@ -286,7 +286,14 @@ const char* TFSmartParser::GetDataBlock(int32_t& BOMLen) {
     // so that the offset of the next read is exact; a character cut at the
     // end of the read is left to the next read.
     const char* s = p + BOMLen;
-    const int32_t n = len - BOMLen;
+    int32_t n = len - BOMLen;
+    if (DecodeLimit > 0 && n > std::max(DecodeLimit, kMinRead)) {
+      // A reader of single records decodes only a piece: the record it
+      // fetches is rarely longer, and a longer one goes on in the next piece.
+      // A piece holds whole characters and the look-ahead, as a read does.
+      n = std::max(DecodeLimit, kMinRead);
+      FAtFileEnd = false;
+    }
     LDecodeBuffer.resize(static_cast<size_t>(n));
     LNativeOff.resize(static_cast<size_t>(n) + 1);
     int32_t out = 0, i = 0;
@@ -362,7 +369,7 @@ void TFSmartParser::ReadHeader(IParserHeaderReader& Reader, bool XMLHdrCheck, TM
   if (FBuffMan->FileInfos.Items[static_cast<size_t>(FFileIndexBM)]->FileSize <= 0) return;
   FFileOffset = 0;
   int32_t bom = 0;
-  const char* block = GetDataBlock(bom);
+  const char* block = GetDataBlock(bom, 0);  // the header reader needs the whole read
   if (FPageCode != pcWIN1251 && FPageCode != pcDOS866 && FPageCode != pcUTF16LE && FPageCode != pcUTF8)
     throw Exception(StrFormat("Кодировка \"%s\" файла \"%s\" не поддерживается.",
                               std::string(enumPageCodeInfos[FPageCode].Value).c_str(), FileName().c_str()));
@@ -405,7 +412,7 @@ std::string TFSmartParser::Execute() {
       while (FFileOffset < size) {
         WaitWhilePaused();
         int32_t bom = 0;
-        const char* block = GetDataBlock(bom);
+        const char* block = GetDataBlock(bom, FDecodeLimit);
         pos = 0;
         FParseLimit = FAtFileEnd ? FBuffLen : FBuffLen - kLookAhead;
         const int64_t blockOffs = FFileOffset + bom;

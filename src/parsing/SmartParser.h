@@ -155,6 +155,10 @@ class TFSmartParser {
   void SetHdrRowsCntTXT(int64_t Value);
   int64_t HdrRowsCntTXT() const { return RecTXT.FHdrRowsCnt; }
   void SetRowsInSess(int64_t Value);
+  // The most bytes of a read that one step decodes when the file is not
+  // windows-1251 (0: the whole read). A reader of single records sets it:
+  // otherwise every record it fetches decodes the reader's whole block.
+  void SetDecodeLimit(int32_t Bytes) { FDecodeLimit = Bytes; }
   int64_t RowsInSess() const { return FRowsInSess.load(std::memory_order_relaxed); }
   char QuoteCH() const { return FormatFile == ffTXT ? FQuoteCH : 0; }
   void SetQuoteCH(char Value) { FQuoteCH = Value; }
@@ -325,7 +329,8 @@ class TFSmartParser {
   int32_t CodeUnitBytes() const;
 
  private:
-  const char* GetDataBlock(int32_t& BOMLen);
+  // DecodeLimit: the most bytes of the read decoded (0: all of them).
+  const char* GetDataBlock(int32_t& BOMLen, int32_t DecodeLimit);
   std::unique_ptr<TFileBufferManager> FOwnBuffMan;
   TFileBufferManager* FBuffMan = nullptr;
   int32_t FFileIndexBM = -1;
@@ -335,6 +340,7 @@ class TFSmartParser {
   std::vector<char> LDecodeBuffer;
   std::vector<int32_t> LNativeOff;
   bool FConverted = false;
+  int32_t FDecodeLimit = 0;
   // A few bytes carried from one block into the next when a block is too
   // short to leave room for the look-ahead.
   std::vector<char> FJoinBuff;

@@ -860,7 +860,15 @@ void TKOFieldConverter::NormalizeText(TMDODatasetKOField& F, TState& S) {
     fParts.Clear(1);
   } else {
     using NF = TNormalizeFlags;
-    const TNormalizeFlags r = TrimValue(v, len, fDelim.c_str(), fEnv.QuoteCH);
+    // Most values begin and end with a character that is neither a blank nor
+    // the quote: the trim would only end the text.
+    const bool plainEnds = len > 0 && !IsBlankChar(v[0]) && !IsBlankChar(v[len - 1]) &&
+                           (fEnv.QuoteCH == 0 || v[0] != fEnv.QuoteCH);
+    TNormalizeFlags r = NF::None;
+    if (plainEnds)
+      v[len] = 0;
+    else
+      r = TrimValue(v, len, fDelim.c_str(), fEnv.QuoteCH);
     if (HasAny(r, NF::EndsTrimmed)) fParts.Set(1);
     const bool framed = HasAny(r, NF::QuoteRemoved);
     if (framed)

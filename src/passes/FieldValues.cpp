@@ -221,7 +221,7 @@ bool TDSFieldValues::PlainNumberPlan(const TMDODatasetField& F) const {
   const TMDODataset& D = *fEnv.DataSet;
   const bool table = D.OutDirect() == odrTable;
   // CopyOutputTexts' file copy of a number text: the text alone.
-  const bool toFile = (table || D.OutDirect() == odrFile) && !fEnv.IsJoin;
+  const bool toFile = (table || D.OutDirect() == odrFile) && !fEnv.IsJoin && fFileTexts;
   bool copied = false;
   const char appendedSep = fEnv.FormatSettings ? fEnv.FormatSettings->DecimalSeparator : '\0';
   const char sep0 = K.DecimalSepAct != 0 ? K.DecimalSepAct : appendedSep;
@@ -924,7 +924,11 @@ void TDSFieldValues::ClassifyOutputValue(TMDODatasetField& F) {
 void TDSFieldValues::CopyOutputTexts(TMDODatasetField& F) {
   const TMDODataset& D = *fEnv.DataSet;
   const enumOutDirect od = D.OutDirect();
-  if (od == odrFile || od == odrTable) {
+  // No writer reads the file texts of this record: the copy is skipped
+  // unless the replacement of delimiters in it would report a finding.
+  const bool copyIdle = !fFileTexts && (!fIsText || D.DelimChangeValue.empty() || fDelims.empty());
+  const bool fileOut = od == odrFile || od == odrTable;
+  if (fileOut && !copyIdle) {
     char* o = F.ValueStrOutNotDB.data();
     int len = std::clamp(F.ValueStrOutLen, 0, kBuff - 1);
     std::memcpy(o, F.ValueStrOut.data(), static_cast<size_t>(len));
@@ -951,7 +955,7 @@ void TDSFieldValues::CopyOutputTexts(TMDODatasetField& F) {
       }
     }
     F.ValueStrOutNotDBLen = len;
-  } else if (!F.FieldIsNone && F.ValueStrOutLenDB == 0 && F.ValueStrOutLen > 0) {
+  } else if (!fileOut && !F.FieldIsNone && F.ValueStrOutLenDB == 0 && F.ValueStrOutLen > 0) {
     SetOutDB(F, F.ValueStrOut.data(), F.ValueStrOutLen);
   }
   if (fEnv.IsJoin && F.PFieldKOInfoActive && F.PFieldKOInfoActive->FieldKO)

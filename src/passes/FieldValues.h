@@ -43,6 +43,10 @@ class TDSFieldValues {
   void UsePlainCourse(bool On);
   // Whether date texts of the data set's own mask are copied to the output.
   bool DateWritesBack() const { return fDateWritesBack; }
+  // Whether a writer takes this record's file texts (result, rejected or
+  // excluded records); without one the copy of each value for the file is
+  // not made. On by default.
+  void SetFileTextsWanted(bool On) { fFileTexts = On; }
 
   // The whole course for one field: source, conversion, checks, output
   // copy.
@@ -112,6 +116,7 @@ class TDSFieldValues {
   TDSFieldChecks fChecks;
   TDSFieldFlags fFlags;
   bool fIsText = false;
+  bool fFileTexts = true;
   std::unique_ptr<char[]> fWork;
   std::vector<std::string_view> fDelims;  // the registry delimiters a text must not hold
   TSubstringStarts fDelimStarts;          // their first bytes: most texts hold none

@@ -113,6 +113,8 @@ TDataSetFieldControl::TDataSetHost& TDataSetFieldControl::HostOf(TFSmartParserOp
 
 void TDataSetFieldControl::FieldValues(TFSmartParserOper& Parser, TMDEDataSet& DS) {
   TDataSetHost& host = HostOf(Parser, DS);
+  // The file texts go into a record only through these writers.
+  host.Values().SetFileTextsWanted(DS.BuffWrite || DS.BuffWriteBad || DS.BuffWriteExcl);
   for (TMDODatasetField* f : DS.OutFields) host.Values().ProcessField(*f);
 }
 

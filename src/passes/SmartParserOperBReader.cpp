@@ -12,6 +12,10 @@
 
 namespace zavek {
 
+namespace {
+constexpr int32_t kBRecordDecodePiece = 4096;
+}  // namespace
+
 TFSmartParserOperBReader::TFSmartParserOperBReader(TMDOMetadata* Metadata) : TFSmartParserDataSetKO(Metadata) {}
 
 TFSmartParserOperBReader::~TFSmartParserOperBReader() {
@@ -21,6 +25,9 @@ TFSmartParserOperBReader::~TFSmartParserOperBReader() {
 
 void TFSmartParserOperBReader::Init(TMDEOperation* ropi, TMDEDataSetKO* dskoi, int64_t BfSize, IParserAgent* PLAgent) {
   SetRowsInSess(1);
+  // A record is short beside the reader's block: a fetch from a file in
+  // another encoding decodes a piece of this size, not the block's rest.
+  SetDecodeLimit(kBRecordDecodePiece);
   fBfSize = BfSize;
   if (fBM) {
     if (fBM->BuffStat() != fbsOpen && fBM->ReadMode() != fbmReadRundom) fBM->SetReadMode(fbmReadRundom);

@@ -24,19 +24,20 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,};
 
+// Built at compile time: a decoder asks it once per character, and a table
+// made on first use would cost a guard check on every one of them.
 struct ReverseTable {
   std::array<int16_t, 0x2200> map{};  // covers every code point of the upper half
-  ReverseTable() {
+  constexpr ReverseTable() {
     map.fill(-1);
-    for (int b = 0; b < 128; ++b) map[b] = static_cast<int16_t>(b);
-    for (int i = 0; i < 128; ++i) map[kUpperHalf[i]] = static_cast<int16_t>(128 + i);
+    for (int b = 0; b < 128; ++b) map[static_cast<size_t>(b)] = static_cast<int16_t>(b);
+    for (int i = 0; i < 128; ++i) map[kUpperHalf[static_cast<size_t>(i)]] = static_cast<int16_t>(128 + i);
   }
 };
 
-const ReverseTable& Reverse() {
-  static const ReverseTable table;
-  return table;
-}
+constexpr ReverseTable kReverse;
+
+const ReverseTable& Reverse() { return kReverse; }
 
 }  // namespace
 

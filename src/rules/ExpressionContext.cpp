@@ -1,5 +1,6 @@
 #include "rules/ExpressionContext.h"
 
+#include <algorithm>
 #include <set>
 
 #include "platform/Cp1251.h"
@@ -313,7 +314,25 @@ const void* TExpressionContext::RuleById(std::string_view ruleId) const {
   return Lists ? Lists->RuleById(ruleId) : nullptr;
 }
 TMDOError* TExpressionContext::ErrorByCode(int32_t errCode) const {
-  return Errors ? Errors->ErrorByCode(errCode) : nullptr;
+  if (!Errors) return nullptr;
+  if (Errors != fErrorsIndexed || Errors->Items().size() != fErrorsIndexedCount) return Errors->ErrorByCode(errCode);
+  const auto it = std::lower_bound(fErrorIndex.begin(), fErrorIndex.end(), errCode,
+                                   [](const auto& e, int32_t code) { return e.first < code; });
+  return it != fErrorIndex.end() && it->first == errCode ? it->second : nullptr;
+}
+
+void TExpressionContext::IndexErrors() {
+  fErrorIndex.clear();
+  fErrorsIndexed = Errors;
+  fErrorsIndexedCount = Errors ? Errors->Items().size() : 0;
+  if (!Errors) return;
+  for (const auto& item : Errors->Items()) fErrorIndex.emplace_back(item->ErrorCode, item.get());
+  // Equal codes keep list order, and the first of them stays.
+  std::stable_sort(fErrorIndex.begin(), fErrorIndex.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  fErrorIndex.erase(std::unique(fErrorIndex.begin(), fErrorIndex.end(),
+                                [](const auto& a, const auto& b) { return a.first == b.first; }),
+                    fErrorIndex.end());
 }
 
 const void* TExpressionContext::ItemById(std::string_view itemId, TExpressionItemKind& itemKind, std::string& errMsg) {

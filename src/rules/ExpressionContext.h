@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Common/kernel/DateTimeFormat.h"
 #include "Common/strdll/FieldBuffer.h"
@@ -84,6 +86,11 @@ class TExpressionContext : public IExpressionItemContext, public IExpressionCont
   const void* ConstById(std::string_view constId) const;
   const void* RuleById(std::string_view ruleId) const;
   TMDOError* ErrorByCode(int32_t errCode) const;
+  // Lets ErrorByCode find the descriptions of Errors in a table by code
+  // instead of walking the list: the rule chain asks at every finding. The
+  // first description of a code is found, as by the walk; the table serves
+  // while Errors and its count stay as they were.
+  void IndexErrors();
 
   // The pointer getters: an item of the named field's live state; null in a
   // design-time context.
@@ -127,6 +134,9 @@ class TExpressionContext : public IExpressionItemContext, public IExpressionCont
   TLogger2PartType LogPartType = lptUnknown;
 
  private:
+  const TMDOErrors* fErrorsIndexed = nullptr;
+  size_t fErrorsIndexedCount = 0;
+  std::vector<std::pair<int32_t, TMDOError*>> fErrorIndex;  // by code
   template <class T>
   T* As(TFieldStateItem item, std::string_view n) {
     return static_cast<T*>(FieldStatePtrGet(item, n));

@@ -53,6 +53,7 @@ void PrepDataSetContext(TExpressionContext& ctx, const TMDEDataSet& ds, TMDOVars
   lists = std::make_unique<TModelItemLists>(&vars, &consts, &rules);
   ctx.Lists = lists.get();
   ctx.Errors = &errors;
+  ctx.IndexErrors();
   ctx.ModelVars = &vars;
   ctx.ModelRules = &rules;
   ctx.ModelDataSet = ds.DataSet;

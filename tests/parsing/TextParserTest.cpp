@@ -189,7 +189,8 @@ namespace zavek {
 namespace {
 
 // A KO parser converts a file of another encoding to windows-1251; a
-// character cut at the end of a read goes to the next read.
+// character cut at the end of a read goes to the next read, and so does one
+// cut at the end of the piece a reader of single records decodes at a time.
 TEST(TextParser, ConvertsUtf8AndUtf16WithCharactersCutAtBlockEnds) {
   const std::string cp1251 = "\xC8\xE2\xE0\xED;\xCF\xB8\xF2\xF0\r\n\xC0\xE1\xE2;x\r\n";  // "Иван;Пётр", "Абв;x"
   // Record offsets are those of the file's own bytes, behind the mark.
@@ -210,19 +211,23 @@ TEST(TextParser, ConvertsUtf8AndUtf16WithCharactersCutAtBlockEnds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (uint32_t seed = 1; seed <= 16; ++seed) {
-      TRecordingParser p;
-      testing::TFakeDataSetKO ds;
-      ds.PageCode = c.page;
-      p.FDataSetKO = &ds;
-      ConfigureText(p, {";", "\r\n", 0});
-      TMemoryReader reader(*c.file, seed <= 4 ? static_cast<int32_t>(seed) : 64, seed);
-      p.OpenBuffMan(&reader);
-      EXPECT_EQ(p.Execute(), "");
-      EXPECT_EQ(p.PageCode(), c.page);
-      EXPECT_TRUE(p.IsEOF());
-      EXPECT_EQ(ds.Processed, static_cast<int64_t>(c.file->size()));
-      ASSERT_EQ(p.Log, c.log) << "seed " << seed;
+    for (const int32_t piece : {0, 1, 17, 19}) {
+      SCOPED_TRACE(piece);
+      for (uint32_t seed = 1; seed <= 16; ++seed) {
+        TRecordingParser p;
+        testing::TFakeDataSetKO ds;
+        ds.PageCode = c.page;
+        p.FDataSetKO = &ds;
+        ConfigureText(p, {";", "\r\n", 0});
+        p.SetDecodeLimit(piece);
+        TMemoryReader reader(*c.file, seed <= 4 ? static_cast<int32_t>(seed) : 64, seed);
+        p.OpenBuffMan(&reader);
+        EXPECT_EQ(p.Execute(), "");
+        EXPECT_EQ(p.PageCode(), c.page);
+        EXPECT_TRUE(p.IsEOF());
+        EXPECT_EQ(ds.Processed, static_cast<int64_t>(c.file->size()));
+        ASSERT_EQ(p.Log, c.log) << "seed " << seed;
+      }
     }
   }
 }

@@ -121,8 +121,9 @@ class FieldValues : public BoundLibrary {
     TDSFieldValues::BindFieldKO(*sources.begin()[0], f);
   }
 
-  void Process(TMDODatasetField& f) {
+  void Process(TMDODatasetField& f, bool fileTexts = true) {
     TDSFieldValues values(Env);
+    values.SetFileTextsWanted(fileTexts);
     values.ProcessField(f);
   }
 
@@ -397,6 +398,39 @@ TEST_F(FieldValues, RegistryDelimitersLeaveTextValues) {
     TMDEField& k = KO("K", tfSTRING, "a;b");
     Link(f, {&k});
     Process(f);
+    EXPECT_EQ(OutText(f), c.out);
+    EXPECT_EQ(std::string(f.ValueStrOutNotDB.data(), static_cast<size_t>(f.ValueStrOutNotDBLen)), c.fileText);
+    EXPECT_EQ(Host.Seen, c.calls);
+  }
+}
+
+// Without a writer of the record's file texts the copy for the file is not
+// made, but a delimiter replaced in it is still reported: the finding does
+// not depend on which output files are on.
+TEST_F(FieldValues, WithoutAFileWriterTheFileTextIsNotBuiltButItsFindingStays) {
+  DS.NormDelimArr = {";"};
+  struct Case {
+    const char* name;
+    const char* change;
+    const char* out;
+    const char* fileText;
+    Calls calls;
+  };
+  const Case cases[] = {
+      {"delimiters removed from the value", "", "ab", "", {"evi", "DS F 584 DM P C [5] [ab] [] "}},
+      {"delimiters replaced in the file text", "_", "a;b", "a_b",
+       {"evi", "DS F 584 DM P C [5] [a_b] [\"\\;\" заменены на \"_\"] "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host.Seen.clear();
+    DS.SetOutDirect(odrFile);
+    DS.DelimChangeValue = c.change;
+    Env.DataSet = &DS;
+    TMDODatasetField& f = Out(tfSTRING, 20, 0);
+    TMDEField& k = KO("K", tfSTRING, "a;b");
+    Link(f, {&k});
+    Process(f, false);
     EXPECT_EQ(OutText(f), c.out);
     EXPECT_EQ(std::string(f.ValueStrOutNotDB.data(), static_cast<size_t>(f.ValueStrOutNotDBLen)), c.fileText);
     EXPECT_EQ(Host.Seen, c.calls);

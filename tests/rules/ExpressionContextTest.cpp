@@ -154,6 +154,37 @@ TEST(ExpressionContext, FreshContextIsUnbound) {
   EXPECT_EQ(c.GetSUBD(), tsubdMSSQL);
 }
 
+// The rule chain finds a finding's description by its code; the table the
+// run's context builds must find what the walk over the list finds: the
+// first description of a code, none for an unknown code, and a description
+// added after the table was made.
+TEST(ExpressionContext, FindsTheFirstDescriptionOfACodeWithOrWithoutItsTable) {
+  TBuffListSeen seen;
+  TExpressionContext c(StrictBuffLists(seen));
+  EXPECT_EQ(c.ErrorByCode(5), nullptr);
+  TMDOErrors errors(nullptr);
+  std::vector<TMDOError*> made;
+  for (int32_t code : {7, 5, 12, 5, 7}) {
+    made.push_back(errors.Add());
+    made.back()->ErrorCode = code;
+  }
+  c.Errors = &errors;
+  const struct {
+    int32_t code;
+    TMDOError* found;
+  } cases[] = {{7, made[0]}, {5, made[1]}, {12, made[2]}, {6, nullptr}, {-1, nullptr}, {13, nullptr}};
+  for (bool indexed : {false, true}) {
+    if (indexed) c.IndexErrors();
+    for (const auto& k : cases) {
+      SCOPED_TRACE(std::to_string(k.code) + (indexed ? " by the table" : " by the walk"));
+      EXPECT_EQ(c.ErrorByCode(k.code), k.found);
+    }
+  }
+  TMDOError* later = errors.Add();
+  later->ErrorCode = 6;
+  EXPECT_EQ(c.ErrorByCode(6), later);
+}
+
 TEST(ExpressionContext, IdsOfTheDesignTimeKinds) {
   TBuffListSeen seen;
   TFakeDescription ko;

@@ -137,6 +137,7 @@ class TModelRig {
   void Prepare() {
     Context.FieldsPrep_DSI(DataSet);
     Context.LogPartType = lptControlByDS;
+    Context.IndexErrors();  // as a run's data-set context does
     for (int32_t i = 0; i < Vars.GetCount(); ++i) {
       Vars.Items(i)->Index = i;
       Vars.Items(i)->Prep();
