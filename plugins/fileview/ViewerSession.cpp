@@ -312,4 +312,25 @@ int NextProgressOpacity(int Opacity) {
   return next >= 250 ? 255 : next;
 }
 
+int WrapRowLength(std::u16string_view Text, int Width, const std::function<int(char16_t)>& Advance) {
+  const auto n = static_cast<int>(Text.size());
+  auto blank = [&](int i) { return Text[static_cast<size_t>(i)] == u' ' || Text[static_cast<size_t>(i)] == u'\t'; };
+  int fit = 0;
+  for (int w = 0; fit < n;) {
+    const int a = Advance(Text[static_cast<size_t>(fit)]);
+    if (w + a > Width) break;
+    w += a;
+    ++fit;
+  }
+  if (fit >= n) return n;
+  if (fit == 0) return 1;
+  if (blank(fit)) {
+    while (fit < n && blank(fit)) ++fit;
+    return fit;
+  }
+  int word = fit;
+  while (word > 0 && !blank(word - 1)) --word;
+  return word > 0 ? word : fit;
+}
+
 }  // namespace zavek::lantern

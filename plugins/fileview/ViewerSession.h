@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TextDocument.h"
@@ -157,5 +158,11 @@ TProgressTexts ProgressTexts(int64_t Current, int64_t Maximum, int64_t Row, int6
 // The fade-in: the opacity after the next 100 ms step; a search under about
 // half a second is never seen.
 int NextProgressOpacity(int Opacity);
+
+// Word wrap: how many characters of Text go on one screen row of Width, as
+// measured by Advance. The row breaks after the last blank that fits, the
+// blanks at the break hang past its end, and a word longer than the row
+// breaks where the row ends; a row holds at least one character.
+int WrapRowLength(std::u16string_view Text, int Width, const std::function<int(char16_t)>& Advance);
 
 }  // namespace zavek::lantern

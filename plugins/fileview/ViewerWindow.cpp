@@ -121,12 +121,10 @@ class TTextView final : public QAbstractScrollArea {
       int from = 0;
       do {
         int n = text.size() - from;
-        if (page.WordWrap && n > 0) {
-          int fit = 0;
-          for (int w = 0; fit < n && w + fm.horizontalAdvance(text[from + fit]) <= width; ++fit)
-            w += fm.horizontalAdvance(text[from + fit]);
-          n = std::max(1, fit);
-        }
+        if (page.WordWrap && n > 0)
+          n = WrapRowLength(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()) + from,
+                                                static_cast<size_t>(n)),
+                            width, [&fm](char16_t c) { return fm.horizontalAdvance(QChar(c)); });
         const QString piece = text.mid(from, n);
         if (selFrom >= 0 && selFrom < from + n && selFrom + selLength > from) {
           const int a = std::max(selFrom, from) - from, b = std::min(selFrom + selLength, from + n) - from;

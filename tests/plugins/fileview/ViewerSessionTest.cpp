@@ -208,5 +208,39 @@ TEST(ViewerProgress, TextsAndTheFadeIn) {
   EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4, 5, 55, 105, 155, 205, 255}));
 }
 
+// Rows of a wrapped line, every character one unit wide.
+std::vector<std::u16string> WrappedRows(std::u16string_view text, int width) {
+  std::vector<std::u16string> rows;
+  for (size_t from = 0; from < text.size();) {
+    const int n = WrapRowLength(text.substr(from), width, [](char16_t) { return 1; });
+    rows.emplace_back(text.substr(from, static_cast<size_t>(n)));
+    from += static_cast<size_t>(n);
+  }
+  return rows;
+}
+
+TEST(ViewerWordWrap, BreaksAtBlanksAndOnlyLongWordsInside) {
+  struct Case {
+    const char16_t* text;
+    int width;
+    std::vector<std::u16string> rows;
+  };
+  const Case cases[] = {
+      {u"Строка не найдена", 12, {u"Строка не ", u"найдена"}},
+      {u"one two three", 6, {u"one ", u"two ", u"three"}},
+      {u"one two three", 7, {u"one two ", u"three"}},
+      {u"word   next", 5, {u"word   ", u"next"}},  // the blanks at a break hang
+      {u"abcdefghij", 4, {u"abcd", u"efgh", u"ij"}},  // a long word still breaks
+      {u"ab abcdefgh", 4, {u"ab ", u"abcd", u"efgh"}},
+      {u"x\ty", 2, {u"x\t", u"y"}},
+      {u"fits", 4, {u"fits"}},
+      {u"abc", 0, {u"a", u"b", u"c"}},  // a row holds at least one character
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "case " << (&c - cases) << ", width " << c.width);
+    EXPECT_EQ(WrappedRows(c.text, c.width), c.rows);
+  }
+}
+
 }  // namespace
 }  // namespace zavek::testing
