@@ -228,7 +228,7 @@ bool TTextDocument::IndexTo(int64_t Line, int64_t Offset, const TViewProgress& P
     // Counted pieces leave memory; the shown lines map their pages again.
     if (FSize > kViewChunk) ReleaseViewPages(FData + FIndexedTo, static_cast<size_t>(end - FIndexedTo));
     FIndexedTo = end;
-    if (Progress && !Progress(FIndexedTo, FSize)) return false;
+    if (Progress && !Progress(FIndexedTo, FSize, FIndexedLines)) return false;
   }
   return true;
 }
@@ -417,7 +417,7 @@ TFound TTextDocument::FindBytes(std::string_view Needle, int64_t From, const TFi
       if (FSize > kViewChunk) ReleaseViewPages(FData + at, static_cast<size_t>(end - m + 1 - at));
       at = end - m + 1;
       if (end == FSize) break;
-      if (Progress && !Progress(at, FSize)) return {TFound::Cancelled};
+      if (Progress && !Progress(at, FSize, -1)) return {TFound::Cancelled};
     }
     return {};
   }
@@ -438,7 +438,7 @@ TFound TTextDocument::FindBytes(std::string_view Needle, int64_t From, const TFi
     if (FSize > kViewChunk) ReleaseViewPages(FData + begin + m, static_cast<size_t>(std::max<int64_t>(0, end - begin - m)));
     if (begin == 0) break;
     end = begin + m - 1;
-    if (Progress && !Progress(FSize - begin, FSize)) return {TFound::Cancelled};
+    if (Progress && !Progress(FSize - begin, FSize, -1)) return {TFound::Cancelled};
   }
   return {};
 }

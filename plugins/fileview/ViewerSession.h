@@ -35,17 +35,19 @@ class IViewerDialogs {
 
 // Runs one long operation; Body gets the progress to report to, and its
 // answer is what the operation found. Label: what the dialog says at the
-// start ("Поиск \"%s\":", or empty for line counting).
+// start ("Поиск \"%s\":", or empty for line counting); TargetLine: the line
+// a count goes to, for the time estimate (0 none).
 class IViewerWork {
  public:
   virtual ~IViewerWork() = default;
-  virtual TFound Run(const std::string& Label, const std::function<TFound(const TViewProgress&)>& Body) = 0;
+  virtual TFound Run(const std::string& Label, int64_t TargetLine,
+                     const std::function<TFound(const TViewProgress&)>& Body) = 0;
 };
 
 // Runs the operation at once on the calling thread (tests, small files).
 class TImmediateWork final : public IViewerWork {
  public:
-  TFound Run(const std::string&, const std::function<TFound(const TViewProgress&)>& Body) override {
+  TFound Run(const std::string&, int64_t, const std::function<TFound(const TViewProgress&)>& Body) override {
     return Body(nullptr);
   }
 };

@@ -110,7 +110,7 @@ TEST_F(ViewerDocument, SearchesHonourCaseWordsDirectionAndTheFirstByte) {
   }
   TTextDocument doc(Write(Utf8ToCp1251(text)));
   int calls = 0;
-  EXPECT_EQ(doc.Find("сумма", 0, {}, [&](int64_t, int64_t) { return ++calls < 0; }).Kind, TFound::NotFound);
+  EXPECT_EQ(doc.Find("сумма", 0, {}, [&](int64_t, int64_t, int64_t) { return ++calls < 0; }).Kind, TFound::NotFound);
 }
 
 TEST_F(ViewerDocument, TheFieldBoundSearchFindsTheMessageOncePerBlockOfItsField) {

@@ -39,9 +39,22 @@ class TScriptedViewerDialogs final : public IViewerDialogs {
 // Stops every operation at its first progress report.
 class TCancellingWork final : public IViewerWork {
  public:
-  TFound Run(const std::string&, const std::function<TFound(const TViewProgress&)>& Body) override {
-    return Body([](int64_t, int64_t) { return false; });
+  TFound Run(const std::string&, int64_t, const std::function<TFound(const TViewProgress&)>& Body) override {
+    return Body([](int64_t, int64_t, int64_t) { return false; });
   }
+};
+
+// Goes on at every report and keeps what the progress dialog says there,
+// one second after the start.
+class TRecordingWork final : public IViewerWork {
+ public:
+  TFound Run(const std::string&, int64_t TargetLine, const std::function<TFound(const TViewProgress&)>& Body) override {
+    return Body([this, TargetLine](int64_t c, int64_t m, int64_t row) {
+      Said.push_back(ProgressTexts(c, m, row, TargetLine, std::chrono::milliseconds(1000)));
+      return true;
+    });
+  }
+  std::vector<TProgressTexts> Said;
 };
 
 class ViewerSession : public ::testing::Test {
@@ -193,6 +206,28 @@ TEST_F(ViewerSession, ACancelledSearchOrCountStopsSilently) {
   s.GoTo(TGotoMode::Line, "170000");
   EXPECT_EQ(dialogs.Take(), std::vector<std::string>{});
   EXPECT_EQ(s.TopLine(), 0);
+}
+
+TEST_F(ViewerSession, CountingLinesReportsTheRowsCountedAndASearchItsBytes) {
+  // Lines of 100 bytes over more than one piece of work (16 MiB).
+  std::string big(int64_t{17} << 20, 'a');
+  for (size_t i = 99; i < big.size(); i += 100) big[i] = '\n';
+  const std::string f = Write("rows.txt", big);
+  TRecordingWork recording;
+  TViewerSession s(dialogs, recording);
+  s.Open(ParseViewerEntries({"FILENAME\x1D" + f}), pcUNKNOWN);
+  s.ActivatePage(0);
+  s.GoTo(TGotoMode::Line, "170000");
+  EXPECT_EQ(s.TopLine(), 169999);
+  ASSERT_FALSE(recording.Said.empty());
+  // 16 MiB hold 167772 whole lines; the count aims at 170000 lines after a
+  // second, so about 0.0133 s are left.
+  EXPECT_EQ(recording.Said.front(), (TProgressTexts{"Строка: 167772 Время: -0:0:0", "Индексация файла 94%"}));
+  recording.Said.clear();
+  s.DialogSearch("absent", {});
+  ASSERT_FALSE(recording.Said.empty());
+  EXPECT_EQ(recording.Said.front().Percent, "Поиск 94%");
+  EXPECT_EQ(recording.Said.front().Search.front(), '(');
 }
 
 TEST(ViewerProgress, TextsAndTheFadeIn) {
