@@ -57,7 +57,7 @@ const std::string kAbsent = zavek::Utf8ToCp1251("СУЩЕСТВЕННОЕ НЕС
 void LanternFindAbsent(benchmark::State& state) {
   zavek::lantern::TTextDocument doc(BenchFile());
   for (auto _ : state) {
-    const auto f = doc.FindBytes(kAbsent, 0, {true, false, false}, [](int64_t, int64_t) { return true; });
+    const auto f = doc.FindBytes(kAbsent, 0, {true, false, false}, [](int64_t, int64_t, int64_t) { return true; });
     benchmark::DoNotOptimize(f.Offset);
   }
   state.SetBytesProcessed(state.iterations() * doc.Size());
@@ -78,7 +78,7 @@ void MemmemFindAbsent(benchmark::State& state) {
 void LanternCountLines(benchmark::State& state) {
   for (auto _ : state) {
     zavek::lantern::TTextDocument doc(BenchFile());
-    benchmark::DoNotOptimize(doc.LineCount([](int64_t, int64_t) { return true; }));
+    benchmark::DoNotOptimize(doc.LineCount([](int64_t, int64_t, int64_t) { return true; }));
   }
   state.counters["peak_rss_mib"] = PeakRssMib();
 }

@@ -89,6 +89,37 @@ int64_t CountLineFeeds(const char* p, size_t n) {
   return total;
 }
 
+// A two-byte UTF-8 sequence lowered in place: the letters the viewer folds
+// (Latin-1 has none of them, Cyrillic all) keep their two bytes.
+void LowerUtf8Pair(unsigned char& Lead, unsigned char& Trail) {
+  const char32_t cp = (static_cast<char32_t>(Lead & 0x1Fu) << 6) | (Trail & 0x3Fu);
+  const char32_t low = ViewLower(cp);
+  if (low == cp || low < 0x80 || low > 0x7FF) return;
+  Lead = static_cast<unsigned char>(0xC0 | (low >> 6));
+  Trail = static_cast<unsigned char>(0x80 | (low & 0x3F));
+}
+
+bool IsUtf8PairAt(const unsigned char* p, int64_t i, int64_t n) {
+  return (p[i] & 0xE0) == 0xC0 && i + 1 < n && (p[i + 1] & 0xC0) == 0x80;
+}
+
+// UTF-8 text with its letters lowered; its length stays, so a match in the
+// file has the length of the lowered text.
+std::string LowerUtf8(std::string_view Text) {
+  std::string out(Text);
+  auto* p = reinterpret_cast<unsigned char*>(out.data());
+  const auto n = static_cast<int64_t>(out.size());
+  for (int64_t i = 0; i < n; ++i) {
+    if (p[i] < 0x80) {
+      p[i] = static_cast<unsigned char>(ViewLower(p[i]));
+    } else if (IsUtf8PairAt(p, i, n)) {
+      LowerUtf8Pair(p[i], p[i + 1]);
+      ++i;
+    }
+  }
+  return out;
+}
+
 uint16_t UnitAt(const char* p, bool BigEndian) {
   const auto a = static_cast<unsigned char>(p[0]), b = static_cast<unsigned char>(p[1]);
   return static_cast<uint16_t>(BigEndian ? (a << 8) | b : (b << 8) | a);
@@ -130,7 +161,8 @@ void TTextDocument::SetEncoding(TViewEncoding Encoding) {
   FEncoding = Encoding;
   const std::string_view first = Bytes().substr(0, kViewFirstBlock);
   FHex = !IsUtf16View(Encoding) && first.find('\0') != std::string_view::npos;
-  // The byte-wise tables of the 8-bit pages (UTF-8 folds its ASCII alone).
+  // The byte-wise tables of the 8-bit pages (for UTF-8 its ASCII; its
+  // two-byte letters fold as pairs in the search).
   const TEncoding& enc = ViewEncodingOf(Encoding);
   for (int b = 0; b < 256; ++b) {
     FFold[b] = static_cast<unsigned char>(b);
@@ -228,7 +260,7 @@ bool TTextDocument::IndexTo(int64_t Line, int64_t Offset, const TViewProgress& P
     // Counted pieces leave memory; the shown lines map their pages again.
     if (FSize > kViewChunk) ReleaseViewPages(FData + FIndexedTo, static_cast<size_t>(end - FIndexedTo));
     FIndexedTo = end;
-    if (Progress && !Progress(FIndexedTo, FSize)) return false;
+    if (Progress && !Progress(FIndexedTo, FSize, FIndexedLines)) return false;
   }
   return true;
 }
@@ -344,11 +376,50 @@ TFound TTextDocument::FindBytes(std::string_view Needle, int64_t From, const TFi
   const int64_t m = static_cast<int64_t>(Needle.size());
   if (m == 0 || m > FSize) return {};
   const int unit = UnitSize();
-  // UTF-16 folds by code unit below; the 8-bit pages and UTF-8 byte-wise.
-  const bool foldBytes = !Options.CaseSens && unit == 1;
+  // UTF-16 folds by code unit below, UTF-8 by character, the 8-bit pages
+  // byte-wise.
+  const bool foldUtf8 = !Options.CaseSens && FEncoding == TViewEncoding::Utf8;
+  const bool foldBytes = !Options.CaseSens && unit == 1 && !foldUtf8;
   std::string folded(Needle);
   if (foldBytes)
     for (char& c : folded) c = static_cast<char>(FFold[static_cast<unsigned char>(c)]);
+  if (foldUtf8) folded = LowerUtf8(Needle);
+  // The bytes a UTF-8 match may start with: the first character's own, or
+  // any lead byte whose letters lower to it.
+  bool utf8First[256] = {};
+  if (foldUtf8) {
+    const auto first = static_cast<unsigned char>(folded[0]);
+    for (int b = 0; b < 256; ++b) {
+      if (b < 0x80) {
+        utf8First[b] = FFold[b] == first;
+      } else if ((b & 0xE0) == 0xC0) {
+        for (int t = 0x80; t < 0xC0 && !utf8First[b]; ++t) {
+          auto lead = static_cast<unsigned char>(b), trail = static_cast<unsigned char>(t);
+          LowerUtf8Pair(lead, trail);
+          utf8First[b] = lead == first;
+        }
+      } else {
+        utf8First[b] = b == first;
+      }
+    }
+  }
+  auto utf8Equal = [&](int64_t at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(FData + at);
+    const auto* n = reinterpret_cast<const unsigned char*>(folded.data());
+    for (int64_t i = 0; i < m; ++i) {
+      if (p[i] < 0x80) {
+        if (FFold[p[i]] != n[i]) return false;
+      } else if (IsUtf8PairAt(p, i, m)) {
+        unsigned char lead = p[i], trail = p[i + 1];
+        LowerUtf8Pair(lead, trail);
+        if (lead != n[i] || trail != n[i + 1]) return false;
+        ++i;
+      } else if (p[i] != n[i]) {
+        return false;
+      }
+    }
+    return true;
+  };
   const bool be = FEncoding == TViewEncoding::Utf16BE;
   auto same = [&](char a, char b) {
     return foldBytes ? FFold[static_cast<unsigned char>(a)] == FFold[static_cast<unsigned char>(b)] : a == b;
@@ -399,6 +470,12 @@ TFound TTextDocument::FindBytes(std::string_view Needle, int64_t From, const TFi
       const char* last = FData + end;
       while (first < last) {
         const char* hit;
+        if (foldUtf8) {
+          for (const char* p = first; p + m <= last; ++p)
+            if (utf8First[static_cast<unsigned char>(*p)] && utf8Equal(p - FData) && matchesAt(p - FData))
+              return {TFound::Found, p - FData, m};
+          break;
+        }
         if (unit == 2 && !Options.CaseSens) {
           hit = last;
           for (const char* p = first; p + m <= last; ++p)
@@ -417,7 +494,7 @@ TFound TTextDocument::FindBytes(std::string_view Needle, int64_t From, const TFi
       if (FSize > kViewChunk) ReleaseViewPages(FData + at, static_cast<size_t>(end - m + 1 - at));
       at = end - m + 1;
       if (end == FSize) break;
-      if (Progress && !Progress(at, FSize)) return {TFound::Cancelled};
+      if (Progress && !Progress(at, FSize, -1)) return {TFound::Cancelled};
     }
     return {};
   }
@@ -428,7 +505,9 @@ TFound TTextDocument::FindBytes(std::string_view Needle, int64_t From, const TFi
     for (int64_t at = end - m; at >= begin; --at) {
       if (at >= From) continue;
       bool equal = true;
-      if (unit == 1)
+      if (foldUtf8)
+        equal = utf8Equal(at);
+      else if (unit == 1)
         for (int64_t i = 0; i < m && equal; ++i) equal = same(FData[at + i], folded[static_cast<size_t>(i)]);
       else
         equal = Options.CaseSens ? std::memcmp(FData + at, folded.data(), static_cast<size_t>(m)) == 0 && at % 2 == 0
@@ -438,7 +517,7 @@ TFound TTextDocument::FindBytes(std::string_view Needle, int64_t From, const TFi
     if (FSize > kViewChunk) ReleaseViewPages(FData + begin + m, static_cast<size_t>(std::max<int64_t>(0, end - begin - m)));
     if (begin == 0) break;
     end = begin + m - 1;
-    if (Progress && !Progress(FSize - begin, FSize)) return {TFound::Cancelled};
+    if (Progress && !Progress(FSize - begin, FSize, -1)) return {TFound::Cancelled};
   }
   return {};
 }

@@ -19,8 +19,9 @@ namespace zavek::lantern {
 
 enum class TViewEncoding { Ansi, Oem, Koi8, Utf8, Utf16LE, Utf16BE };
 
-// Answers whether to go on; Current and Maximum are byte positions.
-using TViewProgress = std::function<bool(int64_t Current, int64_t Maximum)>;
+// Answers whether to go on; Current and Maximum are byte positions, Row the
+// lines counted so far while lines are counted, -1 while text is searched.
+using TViewProgress = std::function<bool(int64_t Current, int64_t Maximum, int64_t Row)>;
 
 struct TFindOptions {
   bool CaseSens = false;

@@ -121,7 +121,7 @@ TFound TViewerSession::Search(const std::string& Text, bool Backward, bool FromS
   if (!FromStart && page->Selection.Kind == TFound::Found)
     from = Backward ? page->Selection.Offset : page->Selection.Offset + 1;
   const TFindOptions options = FLastOptions;
-  return FWork.Run(StrFormat("Поиск \"%s\":", Text.c_str()),
+  return FWork.Run(StrFormat("Поиск \"%s\":", Text.c_str()), 0,
                    [&](const TViewProgress& progress) { return doc.Find(Text, from, options, progress); });
 }
 
@@ -158,7 +158,7 @@ void TViewerSession::DialogSearch(const std::string& Text, const TViewerFindOpti
   const TFindOptions options = FLastOptions;
   TFound found;
   try {
-    found = FWork.Run(StrFormat("Поиск \"%s\":", FFindText.c_str()),
+    found = FWork.Run(StrFormat("Поиск \"%s\":", FFindText.c_str()), 0,
                       [&](const TViewProgress& progress) { return doc.Find(searched, from, options, progress); });
   } catch (const std::exception& e) {
     FDialogs.ViewerError(*e.what() ? e.what() : "Ошибка при поиске");
@@ -278,7 +278,7 @@ void TViewerSession::GoTo(TGotoMode Mode, const std::string& Text) {
     return;
   }
   const int64_t line = std::max<int64_t>(0, pos - 1);
-  const TFound at = FWork.Run({}, [&](const TViewProgress& progress) -> TFound {
+  const TFound at = FWork.Run({}, line + 1, [&](const TViewProgress& progress) -> TFound {
     const int64_t start = doc.LineStart(line, progress);
     if (start == -2) return {TFound::Cancelled};
     if (start < 0) return {};
@@ -310,6 +310,27 @@ TProgressTexts ProgressTexts(int64_t Current, int64_t Maximum, int64_t Row, int6
 int NextProgressOpacity(int Opacity) {
   const int next = Opacity + (Opacity <= 4 ? 1 : 50);
   return next >= 250 ? 255 : next;
+}
+
+int WrapRowLength(std::u16string_view Text, int Width, const std::function<int(char16_t)>& Advance) {
+  const auto n = static_cast<int>(Text.size());
+  auto blank = [&](int i) { return Text[static_cast<size_t>(i)] == u' ' || Text[static_cast<size_t>(i)] == u'\t'; };
+  int fit = 0;
+  for (int w = 0; fit < n;) {
+    const int a = Advance(Text[static_cast<size_t>(fit)]);
+    if (w + a > Width) break;
+    w += a;
+    ++fit;
+  }
+  if (fit >= n) return n;
+  if (fit == 0) return 1;
+  if (blank(fit)) {
+    while (fit < n && blank(fit)) ++fit;
+    return fit;
+  }
+  int word = fit;
+  while (word > 0 && !blank(word - 1)) --word;
+  return word > 0 ? word : fit;
 }
 
 }  // namespace zavek::lantern

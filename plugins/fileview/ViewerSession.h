@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TextDocument.h"
@@ -34,17 +35,19 @@ class IViewerDialogs {
 
 // Runs one long operation; Body gets the progress to report to, and its
 // answer is what the operation found. Label: what the dialog says at the
-// start ("Поиск \"%s\":", or empty for line counting).
+// start ("Поиск \"%s\":", or empty for line counting); TargetLine: the line
+// a count goes to, for the time estimate (0 none).
 class IViewerWork {
  public:
   virtual ~IViewerWork() = default;
-  virtual TFound Run(const std::string& Label, const std::function<TFound(const TViewProgress&)>& Body) = 0;
+  virtual TFound Run(const std::string& Label, int64_t TargetLine,
+                     const std::function<TFound(const TViewProgress&)>& Body) = 0;
 };
 
 // Runs the operation at once on the calling thread (tests, small files).
 class TImmediateWork final : public IViewerWork {
  public:
-  TFound Run(const std::string&, const std::function<TFound(const TViewProgress&)>& Body) override {
+  TFound Run(const std::string&, int64_t, const std::function<TFound(const TViewProgress&)>& Body) override {
     return Body(nullptr);
   }
 };
@@ -157,5 +160,11 @@ TProgressTexts ProgressTexts(int64_t Current, int64_t Maximum, int64_t Row, int6
 // The fade-in: the opacity after the next 100 ms step; a search under about
 // half a second is never seen.
 int NextProgressOpacity(int Opacity);
+
+// Word wrap: how many characters of Text go on one screen row of Width, as
+// measured by Advance. The row breaks after the last blank that fits, the
+// blanks at the break hang past its end, and a word longer than the row
+// breaks where the row ends; a row holds at least one character.
+int WrapRowLength(std::u16string_view Text, int Width, const std::function<int(char16_t)>& Advance);
 
 }  // namespace zavek::lantern

@@ -121,12 +121,10 @@ class TTextView final : public QAbstractScrollArea {
       int from = 0;
       do {
         int n = text.size() - from;
-        if (page.WordWrap && n > 0) {
-          int fit = 0;
-          for (int w = 0; fit < n && w + fm.horizontalAdvance(text[from + fit]) <= width; ++fit)
-            w += fm.horizontalAdvance(text[from + fit]);
-          n = std::max(1, fit);
-        }
+        if (page.WordWrap && n > 0)
+          n = WrapRowLength(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()) + from,
+                                                static_cast<size_t>(n)),
+                            width, [&fm](char16_t c) { return fm.horizontalAdvance(QChar(c)); });
         const QString piece = text.mid(from, n);
         if (selFrom >= 0 && selFrom < from + n && selFrom + selLength > from) {
           const int a = std::max(selFrom, from) - from, b = std::min(selFrom + selLength, from + n) - from;
@@ -237,16 +235,18 @@ std::unique_ptr<QDialog> MakeProgress(QWidget* Owner, const std::string& Label, 
 class TQtViewerWork final : public IViewerWork {
  public:
   explicit TQtViewerWork(QWidget* Owner) : FOwner(Owner) {}
-  TFound Run(const std::string& Label, const std::function<TFound(const TViewProgress&)>& Body) override {
-    std::atomic<int64_t> current{0}, maximum{0};
+  TFound Run(const std::string& Label, int64_t TargetLine,
+             const std::function<TFound(const TViewProgress&)>& Body) override {
+    std::atomic<int64_t> current{0}, maximum{0}, row{Label.empty() ? 0 : -1};
     std::atomic<bool> cancel{false}, done{false};
     TFound result;
     std::exception_ptr failure;
     std::thread worker([&] {
       try {
-        result = Body([&](int64_t c, int64_t m) {
+        result = Body([&](int64_t c, int64_t m, int64_t r) {
           current = c;
           maximum = m;
+          row = r;
           return !cancel.load();
         });
       } catch (...) {
@@ -265,9 +265,10 @@ class TQtViewerWork final : public IViewerWork {
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
       if (done) return loop.quit();
       const auto texts =
-          ProgressTexts(current, maximum, Label.empty() ? 0 : -1, 0,
+          ProgressTexts(current, maximum, row, TargetLine,
                         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started));
-      if (!Label.empty()) w.Search->setText(ViewerQt(Label));
+      // A search keeps saying what it looks for; a count says how far it is.
+      w.Search->setText(ViewerQt(Label.empty() ? texts.Search : Label));
       w.Percent->setText(ViewerQt(texts.Percent));
       w.Bar->setValue(maximum > 0 ? static_cast<int>(current * 100 / maximum) : 0);
     });

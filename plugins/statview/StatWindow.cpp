@@ -329,10 +329,18 @@ void TStatWindow::CopyToClipboard() {
 }
 
 void TStatWindow::ShowModal(uintptr_t Owner) {
-  auto* owner = reinterpret_cast<QWidget*>(Owner);
+  QWidget* owner = Owner ? reinterpret_cast<QWidget*>(Owner)->window() : nullptr;
   F->ToMonitor = owner ? owner->screen() : QGuiApplication::primaryScreen();
-  F->Dialog.setWindowModality(Qt::ApplicationModal);
-  F->Dialog.exec();
+  // The window belongs to its owner while it is shown, as every dialog of
+  // the program does: it stays above it and goes with it when it is
+  // minimised. Afterwards it is nobody's child again, since the host may
+  // free the owner before the plug-in frees this window.
+  QDialog& d = F->Dialog;
+  const Qt::WindowFlags flags = d.windowFlags();
+  if (owner) d.setParent(owner, flags);
+  d.setWindowModality(Qt::ApplicationModal);
+  d.exec();
+  if (owner) d.setParent(nullptr, flags);
 }
 
 }  // namespace zavek::orrery

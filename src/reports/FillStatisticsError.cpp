@@ -1,6 +1,7 @@
 #include "reports/FillStatisticsError.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <mutex>
 
@@ -159,6 +160,14 @@ void TFillStatisticsError::SaveStatInfo() {
   SaveOrRaise(Operations(), "STATINFO");
 }
 
+namespace {
+std::atomic<TStatisticsOwnerProbe> gStatisticsOwnerProbe{nullptr};
+}  // namespace
+
+TStatisticsOwnerProbe SetStatisticsOwnerProbe(TStatisticsOwnerProbe Probe) {
+  return gStatisticsOwnerProbe.exchange(Probe);
+}
+
 std::string TFillStatisticsError::ShowTreeStatistic(const std::string& FileName, uintptr_t Handle) {
   // Without a file the statistics of the session in memory are shown and
   // kept in the current session folder.
@@ -167,6 +176,9 @@ std::string TFillStatisticsError::ShowTreeStatistic(const std::string& FileName,
   ops.Clear();
   const char* read = ops.LoadAppSettingsSafe();
   const std::string readError = read ? read : "";
+  if (!Handle) {
+    if (const TStatisticsOwnerProbe probe = gStatisticsOwnerProbe.load()) Handle = probe();
+  }
   if (!Handle) throw Exception("Отсутствует TApplication.MainForm, просмотр статистики не доступен.");
   ops.BeginUpdate();
   if (FileName.empty()) FillOperations(TErrorsReport::NewInstance());

@@ -43,13 +43,21 @@ class TFillStatisticsError {
   // its session folder.
   void SaveStatInfo();
   // The viewer for a statistics file (empty: the current session's) owned
-  // by the window; answers the plug-in's text when the file did not read.
-  std::string ShowTreeStatistic(const std::string& FileName, uintptr_t Handle);
+  // by the window, or with Handle 0 by the window the owner probe names;
+  // answers the plug-in's text when the file did not read.
+  std::string ShowTreeStatistic(const std::string& FileName, uintptr_t Handle = 0);
 
  private:
   orrery::TGetOperationsClass FGetOperationsClass = nullptr;
   orrery::IStatOperations* FOperations = nullptr;
 };
+
+// The window the statistics window opens over when its caller names none:
+// the window kit installs its dialog host's owner (the innermost open
+// dialog, else the active window). Returns the probe it replaces; without
+// one, or when it answers 0, there is no window to open over.
+using TStatisticsOwnerProbe = uintptr_t (*)();
+TStatisticsOwnerProbe SetStatisticsOwnerProbe(TStatisticsOwnerProbe Probe);
 
 // At the end of the program: the plug-in frees its window (FreeOperationsClass)
 // and is unloaded. Nothing when it was never bound.

@@ -1,8 +1,8 @@
 // A file of any bytes in the file viewer (first byte: the encoding and the
 // checkpoint interval of the line index). Whatever the bytes, every line
 // decodes, each line's start maps back to its line, the line count agrees
-// with the checkpoints, and a case-sensitive search finds what a plain scan
-// finds.
+// with the checkpoints, a case-sensitive search finds what a plain scan
+// finds, and a search that ignores case finds those bytes too.
 #include <filesystem>
 #include <string>
 
@@ -43,6 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (wide && expected != std::string_view::npos && expected % 2) expected = bytes.find(needle, expected + 1);
     const int64_t want = expected == std::string_view::npos ? -1 : static_cast<int64_t>(expected);
     if ((f.Kind == lantern::TFound::Found ? f.Offset : -1) != want) fuzz::Fail("the search disagrees with a plain scan");
+    // Ignoring case, the same bytes match too: forwards no later, and
+    // backwards from the end at all.
+    if (want >= 0) {
+      const lantern::TFound blind = doc.FindBytes(needle, 0, {false, false, false}, nullptr);
+      if (blind.Kind != lantern::TFound::Found || blind.Offset > want) fuzz::Fail("ignoring case missed exact bytes");
+      const lantern::TFound back = doc.FindBytes(needle, doc.Size(), {false, false, true}, nullptr);
+      if (back.Kind != lantern::TFound::Found || back.Offset < want)
+        fuzz::Fail("ignoring case backwards missed exact bytes");
+    }
   }
   return 0;
 }

@@ -121,6 +121,41 @@ TEST_F(StatPlugin, AtTheEndThePluginFreesItsWindowAndIsUnloaded) {
   EXPECT_STREQ(calls(), "");
 }
 
+// The statistics window opens over the window its caller names, else over
+// the one the window kit's probe answers, else not at all.
+TEST_F(StatPlugin, TheWindowOpensOverTheNamedOwnerOrTheOneTheWindowKitNames) {
+  SetProgramVersionText("1.17.11.0062");
+  TTempFolder dir;
+  const std::string file = dir.File("StatInfo.xml");
+  struct Case {
+    uintptr_t handle;
+    TStatisticsOwnerProbe probe;
+    const char* shown;  // the handle the window got, or the failure
+  };
+  const Case cases[] = {
+      {0, nullptr, "Отсутствует TApplication.MainForm, просмотр статистики не доступен."},
+      {0, [] { return uintptr_t{0}; }, "Отсутствует TApplication.MainForm, просмотр статистики не доступен."},
+      {0, [] { return uintptr_t{4242}; }, "Show 4242"},
+      {77, [] { return uintptr_t{4242}; }, "Show 77"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const TStatisticsOwnerProbe saved = SetStatisticsOwnerProbe(c.probe);
+    StubCalls();
+    std::string error;
+    {
+      TFillStatisticsError stat;
+      error = ErrorOf([&] { stat.ShowTreeStatistic(file, c.handle); });
+    }
+    SetStatisticsOwnerProbe(saved);
+    const std::string calls = StubCalls();
+    if (error == "(no exception)")
+      EXPECT_NE(calls.find(std::string(c.shown) + "\n"), std::string::npos) << calls;
+    else
+      EXPECT_EQ(error, c.shown);
+  }
+}
+
 // The real plug-in, bound from its build folder: its version note passes the
 // program's minimum, and the session's statistics reach "StatInfo.xml" in
 // the windows-1251 form of the golden file, which loads back and saves to

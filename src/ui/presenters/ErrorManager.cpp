@@ -149,6 +149,7 @@ std::vector<int> TErrorManagerPresenter::TopRows() const {
   std::vector<int> top;
   for (const TMessageRow& r : FRows)
     if (r.Parent < 0 && !r.Hidden) top.push_back(r.Kind);
+  SortKinds(top);
   return top;
 }
 
@@ -156,7 +157,30 @@ std::vector<int> TErrorManagerPresenter::ShownChildren(int Kind) const {
   std::vector<int> kids;
   for (const TMessageRow& r : FRows)
     if (r.Parent == Kind && !r.Hidden) kids.push_back(r.Kind);
+  SortKinds(kids);
   return kids;
+}
+
+void TErrorManagerPresenter::SortKinds(std::vector<int>& Kinds) const {
+  if (FSortColumn < 0) return;
+  const bool numeric = FSortColumn == colKind || FSortColumn == colCode;
+  auto key = [this, numeric](int Kind) -> std::pair<int64_t, std::string> {
+    const TMessageRow& r = FRows[static_cast<size_t>(Kind)];
+    if (numeric) return {FSortColumn == colKind ? r.Kind : r.Code, {}};
+    if (FSortColumn == colLimited) return {r.Limited ? 1 : 0, {}};
+    if (FSortColumn == colStatus) return {r.Status, {}};
+    return {0, Text(static_cast<TRowKey>(Kind + 1), FSortColumn)};
+  };
+  std::stable_sort(Kinds.begin(), Kinds.end(), [&](int a, int b) {
+    return FSortAscending ? key(a) < key(b) : key(b) < key(a);
+  });
+}
+
+void TErrorManagerPresenter::Sort(int Column, bool Ascending) {
+  if (Column < 0 || Column >= colActions) return;
+  FSortColumn = Column;
+  FSortAscending = Ascending;
+  Reshow();
 }
 
 void TErrorManagerPresenter::Reshow() {

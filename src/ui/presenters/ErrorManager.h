@@ -56,6 +56,11 @@ class TErrorManagerPresenter final : public IViewRows {
   bool RestoreAllEnabled() const { return FCanRestore; }
   int NewErrorsEdited() const { return FNewErrorsEdited; }
   int HiddenSlots() const { return FInVisibleCount; }
+  // A click on a column header: the rows under each parent in the order of
+  // that column (codes by number, texts by their bytes), equal rows in kind
+  // order; the order holds through later adds and deletes.
+  void Sort(int Column, bool Ascending);
+  int SortColumn() const { return FSortColumn; }
 
   // ---- The detail lists of the focused row
   bool VariantsEnabled() const;
@@ -127,6 +132,7 @@ class TErrorManagerPresenter final : public IViewRows {
   TMessageRow* Focused();
   const TMessageRow* Focused() const;
   void Reshow();
+  void SortKinds(std::vector<int>& Kinds) const;
 
   TReservedErrorsArr& FLive;
   std::string FFileName;
@@ -139,6 +145,8 @@ class TErrorManagerPresenter final : public IViewRows {
   int FInVisibleCount = 0;
   int FNewErrorsEdited = 0;
   bool FCanRestore = false;
+  int FSortColumn = -1;  // none: kind order
+  bool FSortAscending = true;
 };
 
 // One of the two detail lists of the focused message: its text variants

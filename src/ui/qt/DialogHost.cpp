@@ -5,6 +5,7 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 
 #include "platform/ProgramLog.h"
@@ -72,6 +73,11 @@ int TDialogHost::Run(QDialog& Dialog) {
 }
 
 QDialog* TDialogHost::OpenDialog() { return gOpen.empty() ? nullptr : gOpen.back(); }
+
+QWidget* TDialogHost::Owner() {
+  if (QDialog* open = OpenDialog()) return open;
+  return QApplication::activeWindow();
+}
 
 TDialogHost::TOpenedHook TDialogHost::SetOpenedHook(TOpenedHook Hook) {
   std::swap(gOpenedHook, Hook);

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QDialog;
+class QWidget;
 
 namespace zavek {
 
@@ -24,6 +25,9 @@ class TDialogHost {
   static int Run(QDialog& Dialog);
   // The innermost dialog Run is showing, or nullptr.
   static QDialog* OpenDialog();
+  // The window a new modal opens over: the innermost dialog Run is
+  // showing, else the active window; nullptr when there is none.
+  static QWidget* Owner();
 
   // Called with each dialog once it is open, inside its loop: tests answer
   // it there. Returns the hook it replaces.

@@ -1,7 +1,9 @@
 #include "ui/qt/ErrorManagerWindow.h"
 
 #include <QtGui/QPainter>
+#include <QtGui/QWheelEvent>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPushButton>
@@ -56,6 +58,29 @@ QTreeView* ErrorManagerDetailView(TRowsModel& Model, const char* Name, QWidget* 
   return view;
 }
 
+// The drop-down cells (protocol part, type, the three criticality levels)
+// never change under the mouse wheel: a turn meant to scroll the list must
+// not rewrite the message under the pointer. The wheel scrolls the list
+// instead, and an open drop-down list still scrolls its own items.
+class TErrorManagerWheelLock final : public QObject {
+ public:
+  explicit TErrorManagerWheelLock(QObject* Parent) : QObject(Parent) {}
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    // A child is still being made when it is added: whether it is a combo
+    // box is asked when the wheel turns.
+    if (Event->type() == QEvent::ChildAdded) {
+      if (QObject* child = static_cast<QChildEvent*>(Event)->child(); child->isWidgetType())
+        child->installEventFilter(this);
+    } else if (Event->type() == QEvent::Wheel && qobject_cast<QComboBox*>(Watched)) {
+      Event->ignore();
+      return true;
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
 TErrorManagerWindow::TErrorManagerWindow(TReservedErrorsArr& Live, const std::string& FileName, QWidget* Parent)
@@ -83,6 +108,17 @@ TErrorManagerWindow::TErrorManagerWindow(TReservedErrorsArr& Live, const std::st
   for (int c = 0; c < FPresenter->ColumnCount(); ++c) FList->header()->resizeSection(c, FPresenter->Column(c).Width);
   // The row commands sit on the tool bar under the list, for the focused row.
   FList->setColumnHidden(TErrorManagerPresenter::colActions, true);
+  // The in-place editors are made inside the viewport; its combo boxes get
+  // the wheel lock as they appear.
+  FList->viewport()->installEventFilter(new TErrorManagerWheelLock(FList));
+  // A header click sorts; the focused message stays selected and comes to
+  // the top of the list.
+  FList->header()->setSectionsClickable(true);
+  FList->header()->setSortIndicatorShown(true);
+  FList->header()->setSortIndicator(-1, Qt::AscendingOrder);
+  connect(FList->header(), &QHeaderView::sortIndicatorChanged, this, [this](int Column, Qt::SortOrder Order) {
+    SortBy(Column, Order == Qt::AscendingOrder);
+  });
   FList->expandAll();
   connect(FList->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& Now, const QModelIndex&) { FocusIndex(Now); });
@@ -168,6 +204,17 @@ TErrorManagerWindow::~TErrorManagerWindow() {
   FList->setModel(nullptr);
   FVariantView->setModel(nullptr);
   FPartView->setModel(nullptr);
+}
+
+void TErrorManagerWindow::SortBy(int Column, bool Ascending) {
+  const TRowKey focused = FPresenter->FocusedRow();
+  FPresenter->Sort(Column, Ascending);
+  if (!focused) return;
+  const QModelIndex at = FModel->IndexOfKey(focused);
+  if (!at.isValid()) return;
+  FList->setCurrentIndex(at);
+  FList->scrollTo(at, QAbstractItemView::PositionAtTop);
+  FocusIndex(at);
 }
 
 void TErrorManagerWindow::FocusIndex(const QModelIndex& Index) {

@@ -31,6 +31,8 @@ class TErrorManagerWindow final : public QDialog {
   void Follow();
   // The presenter's focused row becomes the list's current row, in view.
   void SelectFocused();
+  // A click on the header of the message list's column.
+  void SortBy(int Column, bool Ascending);
 
  protected:
   void done(int Result) override;

@@ -5,8 +5,10 @@
 #include "platform/MessageQueue.h"
 #include "services/Dialogs.h"
 #include "services/IniStore.h"
+#include "reports/FillStatisticsError.h"
 #include "services/LibraryLoad.h"
 #include "ui/presenters/Look.h"
+#include "ui/qt/DialogHost.h"
 #include "ui/qt/EditorWindows.h"
 #include "ui/qt/ErrorReportWindow.h"
 #include "ui/qt/PickerWindows.h"
@@ -41,10 +43,14 @@ TGuiApplication::TGuiApplication(int& argc, char** argv) : FApp(std::make_unique
   FPreviousSectionsDialog = SetDatasetSectionsDialog(&QtDatasetSectionsDialog());
   FPreviousSynonymsEditor = SetKOFieldSynonymsEditor(&EditKOFieldSynonyms);
   FPreviousErrorReport = SetErrorReportHook(&ShowMsgErrorReport);
+  // The statistics window opens over the window a modal of ours would.
+  FPreviousStatisticsOwner =
+      SetStatisticsOwnerProbe([]() -> uintptr_t { return reinterpret_cast<uintptr_t>(TDialogHost::Owner()); });
 }
 
 TGuiApplication::~TGuiApplication() {
   StopWorkAnimate();
+  SetStatisticsOwnerProbe(FPreviousStatisticsOwner);
   SetErrorReportHook(FPreviousErrorReport);
   ReleaseMsgErrorReport();
   SetKOFieldSynonymsEditor(std::move(FPreviousSynonymsEditor));

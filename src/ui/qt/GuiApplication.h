@@ -55,6 +55,7 @@ class TGuiApplication {
   IDatasetSectionsDialog* FPreviousSectionsDialog = nullptr;
   TKOFieldSynonymsEditor FPreviousSynonymsEditor;
   TErrorReportHook FPreviousErrorReport = nullptr;
+  uintptr_t (*FPreviousStatisticsOwner)() = nullptr;
 
   TSystemClock FClock;
   TQtScheduler FScheduler;

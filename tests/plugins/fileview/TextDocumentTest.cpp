@@ -76,6 +76,19 @@ TEST_F(ViewerDocument, BrokenBytesShowAsReplacementsAndZeroBytesAsHex) {
   }
 }
 
+// The first Chars characters of UTF-8 text, and the characters of a text.
+std::string Utf8Prefix(const std::string& Text, int64_t Chars) {
+  size_t i = 0;
+  for (; i < Text.size() && Chars > 0; ++i)
+    if ((static_cast<unsigned char>(Text[i + 1]) & 0xC0) != 0x80) --Chars;
+  return Text.substr(0, i);
+}
+int64_t Utf8Length(const std::string& Text) {
+  int64_t n = 0;
+  for (char c : Text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
 TEST_F(ViewerDocument, SearchesHonourCaseWordsDirectionAndTheFirstByte) {
   const std::string text = "Итого: итоговый ИТОГО. итого\tитогоX";
   struct Case {
@@ -96,21 +109,32 @@ TEST_F(ViewerDocument, SearchesHonourCaseWordsDirectionAndTheFirstByte) {
       {"backwards reaches byte 0", "итого", 7, {false, false, true}, 0},
       {"escaped tab", "итого\tи", 0, {}, 23},
       {"absent", "сумма", 0, {}, -1},
+      {"Latin folded beside Cyrillic", "ИТОГОx", 0, {}, 29},
+      {"Latin case kept", "итогоx", 0, {true, false, false}, -1},
   };
-  for (TViewEncoding enc : {TViewEncoding::Ansi, TViewEncoding::Utf16LE}) {
-    const bool wide = enc == TViewEncoding::Utf16LE;
-    TTextDocument doc(Write(wide ? TEncoding::Unicode().FromUtf8(text) : Utf8ToCp1251(text)));
-    doc.SetEncoding(enc);
+  struct Page {
+    TViewEncoding enc;
+    const char* name;
+    std::string bytes;
+  };
+  const Page pages[] = {{TViewEncoding::Ansi, " 1251", Utf8ToCp1251(text)},
+                        {TViewEncoding::Utf16LE, " UTF-16", TEncoding::Unicode().FromUtf8(text)},
+                        {TViewEncoding::Utf8, " UTF-8", text}};
+  for (const Page& page : pages) {
+    TTextDocument doc(Write(page.bytes));
+    doc.SetEncoding(page.enc);
+    // Characters of the text against bytes of the page.
+    auto byteOf = [&](int64_t chars) { return static_cast<int64_t>(doc.Encode(Utf8Prefix(text, chars)).size()); };
+    auto charsOf = [&](int64_t bytes) { return Utf8Length(doc.Decode(page.bytes.substr(0, static_cast<size_t>(bytes)))); };
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (wide ? " UTF-16" : " 1251"));
-      const int unit = wide ? 2 : 1;
-      const TFound f = doc.Find(c.needle, c.from * unit, c.options, nullptr);
-      EXPECT_EQ(f.Kind == TFound::Found ? f.Offset / unit : -1, c.at);
+      SCOPED_TRACE(std::string(c.what) + page.name);
+      const TFound f = doc.Find(c.needle, byteOf(c.from), c.options, nullptr);
+      EXPECT_EQ(f.Kind == TFound::Found ? charsOf(f.Offset) : -1, c.at);
     }
   }
   TTextDocument doc(Write(Utf8ToCp1251(text)));
   int calls = 0;
-  EXPECT_EQ(doc.Find("сумма", 0, {}, [&](int64_t, int64_t) { return ++calls < 0; }).Kind, TFound::NotFound);
+  EXPECT_EQ(doc.Find("сумма", 0, {}, [&](int64_t, int64_t, int64_t) { return ++calls < 0; }).Kind, TFound::NotFound);
 }
 
 TEST_F(ViewerDocument, TheFieldBoundSearchFindsTheMessageOncePerBlockOfItsField) {

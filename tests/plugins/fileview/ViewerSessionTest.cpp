@@ -39,9 +39,22 @@ class TScriptedViewerDialogs final : public IViewerDialogs {
 // Stops every operation at its first progress report.
 class TCancellingWork final : public IViewerWork {
  public:
-  TFound Run(const std::string&, const std::function<TFound(const TViewProgress&)>& Body) override {
-    return Body([](int64_t, int64_t) { return false; });
+  TFound Run(const std::string&, int64_t, const std::function<TFound(const TViewProgress&)>& Body) override {
+    return Body([](int64_t, int64_t, int64_t) { return false; });
   }
+};
+
+// Goes on at every report and keeps what the progress dialog says there,
+// one second after the start.
+class TRecordingWork final : public IViewerWork {
+ public:
+  TFound Run(const std::string&, int64_t TargetLine, const std::function<TFound(const TViewProgress&)>& Body) override {
+    return Body([this, TargetLine](int64_t c, int64_t m, int64_t row) {
+      Said.push_back(ProgressTexts(c, m, row, TargetLine, std::chrono::milliseconds(1000)));
+      return true;
+    });
+  }
+  std::vector<TProgressTexts> Said;
 };
 
 class ViewerSession : public ::testing::Test {
@@ -195,6 +208,28 @@ TEST_F(ViewerSession, ACancelledSearchOrCountStopsSilently) {
   EXPECT_EQ(s.TopLine(), 0);
 }
 
+TEST_F(ViewerSession, CountingLinesReportsTheRowsCountedAndASearchItsBytes) {
+  // Lines of 100 bytes over more than one piece of work (16 MiB).
+  std::string big(int64_t{17} << 20, 'a');
+  for (size_t i = 99; i < big.size(); i += 100) big[i] = '\n';
+  const std::string f = Write("rows.txt", big);
+  TRecordingWork recording;
+  TViewerSession s(dialogs, recording);
+  s.Open(ParseViewerEntries({"FILENAME\x1D" + f}), pcUNKNOWN);
+  s.ActivatePage(0);
+  s.GoTo(TGotoMode::Line, "170000");
+  EXPECT_EQ(s.TopLine(), 169999);
+  ASSERT_FALSE(recording.Said.empty());
+  // 16 MiB hold 167772 whole lines; the count aims at 170000 lines after a
+  // second, so about 0.0133 s are left.
+  EXPECT_EQ(recording.Said.front(), (TProgressTexts{"Строка: 167772 Время: -0:0:0", "Индексация файла 94%"}));
+  recording.Said.clear();
+  s.DialogSearch("absent", {});
+  ASSERT_FALSE(recording.Said.empty());
+  EXPECT_EQ(recording.Said.front().Percent, "Поиск 94%");
+  EXPECT_EQ(recording.Said.front().Search.front(), '(');
+}
+
 TEST(ViewerProgress, TextsAndTheFadeIn) {
   using std::chrono::milliseconds;
   EXPECT_EQ(ProgressTexts(50, 200, -1, 0, milliseconds(0)), (TProgressTexts{"(50/200)", "Поиск 25%"}));
@@ -206,6 +241,40 @@ TEST(ViewerProgress, TextsAndTheFadeIn) {
   std::vector<int> steps;
   for (int o = 0; o < 255;) steps.push_back(o = NextProgressOpacity(o));
   EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4, 5, 55, 105, 155, 205, 255}));
+}
+
+// Rows of a wrapped line, every character one unit wide.
+std::vector<std::u16string> WrappedRows(std::u16string_view text, int width) {
+  std::vector<std::u16string> rows;
+  for (size_t from = 0; from < text.size();) {
+    const int n = WrapRowLength(text.substr(from), width, [](char16_t) { return 1; });
+    rows.emplace_back(text.substr(from, static_cast<size_t>(n)));
+    from += static_cast<size_t>(n);
+  }
+  return rows;
+}
+
+TEST(ViewerWordWrap, BreaksAtBlanksAndOnlyLongWordsInside) {
+  struct Case {
+    const char16_t* text;
+    int width;
+    std::vector<std::u16string> rows;
+  };
+  const Case cases[] = {
+      {u"Строка не найдена", 12, {u"Строка не ", u"найдена"}},
+      {u"one two three", 6, {u"one ", u"two ", u"three"}},
+      {u"one two three", 7, {u"one two ", u"three"}},
+      {u"word   next", 5, {u"word   ", u"next"}},  // the blanks at a break hang
+      {u"abcdefghij", 4, {u"abcd", u"efgh", u"ij"}},  // a long word still breaks
+      {u"ab abcdefgh", 4, {u"ab ", u"abcd", u"efgh"}},
+      {u"x\ty", 2, {u"x\t", u"y"}},
+      {u"fits", 4, {u"fits"}},
+      {u"abc", 0, {u"a", u"b", u"c"}},  // a row holds at least one character
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "case " << (&c - cases) << ", width " << c.width);
+    EXPECT_EQ(WrappedRows(c.text, c.width), c.rows);
+  }
 }
 
 }  // namespace

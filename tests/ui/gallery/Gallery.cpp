@@ -115,7 +115,11 @@ struct TLanternShot : QObject {
         "Набор данных: KO_CL (Сведения о клиентах), файл CL_20250415.XML\r\n"
         "\r\n";
     for (int i = 1; i <= 40; ++i)
-      protocol += "Запись " + std::to_string(i * 17) +
+      protocol += std::string(i == 4 ? "Примечание: записи без ИНН проверены по справочнику ФИАС и по реестру клиентов "
+                                       "отделения, сведения о которых получены вместе с файлом; длинная строка "
+                                       "переносится по словам\r\n"
+                                     : "") +
+                  "Запись " + std::to_string(i * 17) +
                   (i % 4 ? ": ПРЕДУПРЕЖДЕНИЕ. Адрес не найден в справочнике ФИАС\r\n"
                          : ": СУЩЕСТВЕННОЕ НЕСООТВЕТСТВИЕ. (Код сообщения 20001) Не заполнено поле INN\r\n");
     protocol += "ИТОГО: 40 сообщений\r\n";
@@ -434,6 +438,22 @@ std::vector<TShot> Shots() {
          if (auto* bar = dialog->findChild<QProgressBar*>()) bar->setValue(40);
          const auto labels = dialog->findChildren<QLabel*>();
          if (labels.size() > 1) labels[1]->setText(QStringLiteral("Поиск 40%"));
+         return shot->Dialog.get();
+       }},
+      {"LanternIndexing",
+       [](auto& holder) -> QWidget* {
+         auto* shot = Keep<TLanternShot>(holder);
+         shot->Dialog = shot->Window.MakeProgressDialog("");
+         // Counting lines towards line 250000 of a large file, a few seconds in.
+         const lantern::TProgressTexts texts =
+             lantern::ProgressTexts(int64_t{1} << 30, int64_t{3} << 30, 120000, 250000, std::chrono::milliseconds(4200));
+         QDialog* dialog = shot->Dialog.get();
+         if (auto* bar = dialog->findChild<QProgressBar*>()) bar->setValue(33);
+         const auto labels = dialog->findChildren<QLabel*>();
+         if (labels.size() > 1) {
+           labels[0]->setText(QString::fromStdString(texts.Search));
+           labels[1]->setText(QString::fromStdString(texts.Percent));
+         }
          return shot->Dialog.get();
        }},
       {"DateEditor",

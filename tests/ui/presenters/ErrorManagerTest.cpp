@@ -3,6 +3,7 @@
 // the save routine, and the file the live catalogue is written to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -67,6 +68,34 @@ TEST_F(TErrorManagerFixture, RowsComeInKindOrderWithTheSubMessagesUnderTheirPare
   const auto level = m->Editor(KeyOf(0), TErrMgr::colCriticalESD);
   ASSERT_EQ(level->Items.size(), 4u);
   EXPECT_EQ(level->Items[3].Value, eclSkipFile);
+}
+
+TEST_F(TErrorManagerFixture, AHeaderClickSortsTheRowsUnderEachParentAndTheOrderHoldsThroughAnAdd) {
+  auto m = Open();
+  auto codes = [&](TRowKey parent) {
+    std::vector<int64_t> out;
+    for (int i = 0; i < m->RowCount(parent); ++i) out.push_back(std::stoll(m->Text(m->Row(parent, i), TErrMgr::colCode)));
+    return out;
+  };
+  m->Sort(TErrMgr::colCode, false);
+  std::vector<int64_t> top = codes(kRootRow);
+  ASSERT_EQ(top.size(), 113u);
+  EXPECT_TRUE(std::is_sorted(top.rbegin(), top.rend())) << "codes descending, by number";
+  const std::vector<int64_t> kids = codes(KeyOf(42));
+  EXPECT_TRUE(std::is_sorted(kids.rbegin(), kids.rend()));
+  for (int i = 0; i < m->RowCount(kRootRow); ++i) EXPECT_EQ(m->IndexOf(m->Row(kRootRow, i)), i);
+
+  m->Sort(TErrMgr::colDescription, true);
+  std::vector<std::string> texts;
+  for (int i = 0; i < m->RowCount(kRootRow); ++i) texts.push_back(m->Text(m->Row(kRootRow, i), TErrMgr::colDescription));
+  EXPECT_TRUE(std::is_sorted(texts.begin(), texts.end()));
+
+  m->Sort(TErrMgr::colKind, false);
+  m->Add();
+  ASSERT_EQ(m->RowCount(kRootRow), 114);
+  EXPECT_EQ(m->Row(kRootRow, 0), KeyOf(errReserved1)) << "the added slot takes its place in the order";
+  EXPECT_EQ(m->FocusedRow(), KeyOf(errReserved1));
+  EXPECT_EQ(m->Row(kRootRow, 113), KeyOf(0));
 }
 
 TEST_F(TErrorManagerFixture, ADamagedFileLeavesTheCatalogueAsTheProgramRunsIt) {

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QCommandLinkButton>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
 #include "QtTestSupport.h"
+#include "reports/FillStatisticsError.h"
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
 #include "ui/qt/DialogHost.h"
@@ -100,6 +102,29 @@ TEST(QtDialogs, AnUnattendedRunAnswersWithoutADialog) {
   GetAppParams().ExecAUTO = false;
   EXPECT_EQ(answer, mrCancel);
   EXPECT_FALSE(opened);
+}
+
+// The statistics plug-in's window opens over the window a dialog of ours
+// would: the innermost open dialog.
+TEST(QtDialogs, TheStatisticsWindowOpensOverTheInnermostOpenDialog) {
+  const TStatisticsOwnerProbe probe = SetStatisticsOwnerProbe(nullptr);
+  SetStatisticsOwnerProbe(probe);
+  ASSERT_NE(probe, nullptr) << "the GUI application installs it";
+  QDialog outer, inner(&outer);
+  uintptr_t overOuter = 0, overInner = 0;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    if (&d == &outer) {
+      overOuter = probe();
+      TDialogHost::Run(inner);
+      d.reject();
+    } else {
+      overInner = probe();
+      d.reject();
+    }
+  });
+  TDialogHost::Run(outer);
+  EXPECT_EQ(overOuter, reinterpret_cast<uintptr_t>(static_cast<QWidget*>(&outer)));
+  EXPECT_EQ(overInner, reinterpret_cast<uintptr_t>(static_cast<QWidget*>(&inner)));
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // and a close that asks about unsaved rows.
 #include <gtest/gtest.h>
 
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeView>
 
 #include "QtTestSupport.h"
@@ -49,6 +52,50 @@ TEST(ErrorManagerWindow, ALimitTickEnablesTheRowCommandsAndTheCloseAsks) {
   dialogs.Expect("Сохранить все несохраненные изменения в файл с зарезервированными сообщениями?", mrNo);
   window.reject();
   EXPECT_FALSE(window.isVisible());
+}
+
+TEST(ErrorManagerWindow, AHeaderClickSortsAndTheWheelLeavesADropDownCellAlone) {
+  test::TScriptedDialogs dialogs;
+  TTempFolder dir("zavek_errwin");
+  TReservedErrorsArr live;
+  ReservedErrorsInit(live);
+  BuildReservedErrors(live);
+  TErrorManagerWindow window(live, dir.File("Errors.info"));
+  window.show();
+  QApplication::processEvents();
+  auto* list = Child<QTreeView>(window, "cxTreeList1");
+  TRowsModel& model = window.Model();
+  TErrorManagerPresenter& p = window.Presenter();
+  list->setCurrentIndex(model.index(5, 0));
+  const TRowKey focused = p.FocusedRow();
+
+  list->header()->setSortIndicator(TErrorManagerPresenter::colKind, Qt::DescendingOrder);
+  QApplication::processEvents();
+  EXPECT_EQ(p.SortColumn(), TErrorManagerPresenter::colKind);
+  const int lastShown = errReserved1 - 1;  // the user slots are hidden
+  EXPECT_EQ(p.Row(kRootRow, 0), static_cast<TRowKey>(lastShown + 1)) << "the last shown kind comes first";
+  EXPECT_EQ(model.KeyOf(list->currentIndex()), focused) << "the focused message stays selected";
+  EXPECT_EQ(p.FocusedRow(), focused);
+
+  // The wheel over an open criticality editor changes nothing.
+  const QModelIndex cell = model.index(0, TErrorManagerPresenter::colCriticalESD);
+  const std::string before = p.Text(model.KeyOf(cell), TErrorManagerPresenter::colCriticalESD);
+  list->setCurrentIndex(cell);
+  list->edit(cell);
+  QApplication::processEvents();
+  QComboBox* combo = list->viewport()->findChild<QComboBox*>();
+  ASSERT_NE(combo, nullptr);
+  const int index = combo->currentIndex();
+  for (int delta : {-120, 120}) {
+    QWheelEvent wheel(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(combo, &wheel);
+    EXPECT_EQ(combo->currentIndex(), index) << "after a turn of " << delta;
+  }
+  list->setCurrentIndex(model.index(1, 0));  // the editor closes and commits
+  QApplication::processEvents();
+  EXPECT_EQ(p.Text(model.KeyOf(cell), TErrorManagerPresenter::colCriticalESD), before);
+  EXPECT_EQ(p.NewErrorsEdited(), 0);
 }
 
 }  // namespace

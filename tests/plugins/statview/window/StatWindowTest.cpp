@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QMimeData>
+#include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -117,6 +118,21 @@ TEST_F(StatWindow, AMissingProtocolPartOpensNothingAndCopyGivesHtmlAndText) {
   EXPECT_NE(mime->html().toStdString().find("<td>ИТОГО: 3</td>"), std::string::npos);
   EXPECT_NE(mime->text().toStdString().find("20001\t2\tПоле SUM\t\\Out\\P.txt\n"), std::string::npos)
       << mime->text().toStdString();
+}
+
+TEST_F(StatWindow, TheWindowBelongsToItsOwnerOnlyWhileItIsShown) {
+  window.Form().hide();
+  QDialog owner;
+  owner.show();
+  QWidget* parentWhileShown = nullptr;
+  QTimer::singleShot(0, &window.Form(), [&] {
+    parentWhileShown = window.Form().parentWidget();
+    window.Form().reject();
+  });
+  window.ShowModal(reinterpret_cast<uintptr_t>(static_cast<QWidget*>(&owner)));
+  EXPECT_EQ(parentWhileShown, &owner);
+  EXPECT_EQ(window.Form().parentWidget(), nullptr) << "the owner may go before the window";
+  EXPECT_TRUE(window.Form().isWindow());
 }
 
 }  // namespace
