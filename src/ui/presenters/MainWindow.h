@@ -1,0 +1,60 @@
+#pragma once
+// The main window's frame without Qt: its caption, its four pages, the
+// closing question and the work-mode command that opens "Выбор режима
+// работы" and acts on its result.
+//
+//   TMainWindowPresenter frame(hooks);
+//   frame.RunWorkModeCommand();      // the dialog, then load / edit / control
+//   if (frame.CloseQuery(done)) SaveAppParam();
+#include <array>
+#include <functional>
+#include <string>
+
+namespace zavek {
+
+// What the caption says the loaded project is.
+enum TMainWindowMode { mwmStandard, mwmUser, mwmCarrier };
+
+class TMainWindowPresenter {
+ public:
+  static constexpr const char* kCaption = "Кальвента (ЗаВеК)";
+  static constexpr int kMinWidth = 1024;
+  static constexpr int kMinHeight = 550;
+  static constexpr std::array<const char*, 4> kPages = {
+      "Связь наборов и файлов данных", "Контроль данных", "Просмотр сеансов контроля",
+      "Управление сформированными носителями"};
+
+  // The seams the window program fills: the dialog (its result code and the
+  // chosen file), the loader of a CFG (false when it failed: the previous
+  // project stays and the dialog opens again), the editors and carrier
+  // control.
+  struct THooks {
+    std::function<int(std::string& Chosen)> ShowWorkModeDialog;
+    std::function<bool(const std::string& Cfg, bool FromRequest)> LoadCfg;
+    std::function<void(const std::string& Cfg)> ShowCfgEditor;
+    std::function<void(const std::string& Cfg)> ShowMessageConfigurator;
+    std::function<void()> StartCarrierControl;
+  };
+
+  explicit TMainWindowPresenter(THooks Hooks) : FHooks(std::move(Hooks)) {}
+
+  static const char* GetModeCaption(TMainWindowMode Mode);
+  const std::string& Caption() const { return FCaption; }
+  // "<project> (<mode caption> <cfg>)".
+  void SetCaptionToProject(const std::string& Project, TMainWindowMode Mode, const std::string& Cfg);
+
+  // The work-mode command: the dialog until a choice is done or given up.
+  // The result code of the last dialog.
+  int RunWorkModeCommand();
+  const std::string& LoadedCfg() const { return FLoadedCfg; }
+
+  // The closing question; true when the program may close.
+  bool CloseQuery(bool ControlDone) const;
+
+ private:
+  THooks FHooks;
+  std::string FCaption = kCaption;
+  std::string FLoadedCfg;
+};
+
+}  // namespace zavek
