@@ -99,8 +99,13 @@ void TMainWindow4::closeEvent(QCloseEvent* Event) {
 }
 
 int RunMainWindow() {
-  TMDApplicationInit app;
-  app.Init(true);
+  // The start-up has made the application object; a host without one (a
+  // test) gets its own here.
+  std::unique_ptr<TMDApplicationInit> own;
+  if (!ApplicationInitInstance()) {
+    own = std::make_unique<TMDApplicationInit>();
+    own->Init(true);
+  }
   TMainWindow4 window;
   window.show();
   // "-DEBUG -SM": the memory window beside the main window, one at most.
