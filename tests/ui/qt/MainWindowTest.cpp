@@ -17,6 +17,8 @@
 #include "QtTestSupport.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
+#include "app/AppProject.h"
+#include "app/ApplicationInit.h"
 #include "platform/FileIO.h"
 #include "ui/presenters/FakeServices.h"
 #include "ui/qt/DialogHost.h"
@@ -95,6 +97,66 @@ TEST(MainWindow4Smoke, FollowsTheChosenCfgAndClosesAfterYes) {
   EXPECT_FALSE(window.close());
   EXPECT_TRUE(window.isVisible());
   EXPECT_TRUE(window.close());
+}
+
+// The current project as the window's loader sees it: it records each CFG
+// and refuses "bad.cfg" with the loader's message.
+class TRecordingProject final : public IAppProject {
+ public:
+  explicit TRecordingProject(std::vector<std::string>& Loaded) : FLoaded(Loaded) {}
+  void Clean() override {}
+  bool LoadMetadataTambrix(const std::string& cfgFile) override {
+    FLoaded.push_back(std::filesystem::path(cfgFile).filename().string());
+    if (FLoaded.back() == "bad.cfg") throw std::runtime_error("Файл bad.cfg не содержит описаний наборов данных.");
+    return true;
+  }
+  void BuildMDTambrix() override {}
+  void SaveAsCFG(const std::string&) override {}
+  bool LoadOperationModes(const std::string&) override { return true; }
+  bool LoadProject() override { return true; }
+  std::string ProjectFileName() const override { return "Project.xml"; }
+
+ private:
+  std::vector<std::string>& FLoaded;
+};
+
+// The work-mode command of the window itself: a CFG the loader refuses is
+// told with the loader's message and the dialog opens again; the next
+// choice is loaded and named in the caption.
+TEST(MainWindow4Smoke, TheWorkModeCommandLoadsTheChosenChapterCfg) {
+  TSmokeChapter chapter;
+  std::ofstream(chapter.Folder + "bad.cfg", std::ios::binary) << "SESSIONINFO\nA;B;C;D;E;Bad\n";
+  std::vector<std::string> loaded;
+  TAppProjectFactory previous =
+      SetAppProjectFactory([&loaded] { return std::make_unique<TRecordingProject>(loaded); });
+  {
+    TMDApplicationInit app;
+    app.NewProject();
+    TMainWindow4 window;
+    window.SetWorkModeAtFirstShow(false);
+    window.show();
+    int opened = 0;
+    TScopedOpenedHook answer([&](QDialog& d) {
+      if (d.objectName() != "uwOpenMetadataFile") return;
+      auto* pages = Child<QTabWidget>(d, "cxPageControl1");
+      for (int i = 0; i < pages->count(); ++i)
+        if (pages->tabText(i) == "Smoke") pages->setCurrentIndex(i);
+      auto* list = qobject_cast<QListWidget*>(pages->currentWidget());
+      ASSERT_NE(list, nullptr);
+      ASSERT_EQ(list->count(), 2);
+      list->setCurrentRow(opened++ == 0 ? 1 : 0);  // bad.cfg first, then a.cfg
+      ClickButton(d, "ButtonChoose");
+    });
+    test::TScriptedDialogs dialogs;
+    dialogs.Expect("Файл bad.cfg не содержит описаний наборов данных.", mrOk);
+    EXPECT_EQ(window.RunWorkModeCommand(), wmrChapterCfg);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(loaded, (std::vector<std::string>{"bad.cfg", "a.cfg"}));
+    EXPECT_EQ(window.windowTitle(), Qt8("Кальвента (ЗаВеК) (Штатная конфигурация a.cfg)"));
+    dialogs.Expect("Закрыть приложение?", mrYes);
+    EXPECT_TRUE(window.close());
+  }
+  SetAppProjectFactory(previous);
 }
 
 }  // namespace
