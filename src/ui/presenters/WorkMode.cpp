@@ -98,9 +98,16 @@ TWorkModePresenter::TWorkModePresenter(std::string ProgramFolder, TAppMode Mode,
       FDefaultPath(FProgram) {}
 
 TWorkModePresenter::~TWorkModePresenter() {
-  // Closing saves every list that changed.
-  for (auto& c : FChapters)
-    if (c->Profile) c->Profile->SaveProfile();
+  // Closing saves every list that changed; a list that cannot be written
+  // is told, the others are still saved.
+  for (auto& c : FChapters) {
+    if (!c->Profile) continue;
+    try {
+      c->Profile->SaveProfile();
+    } catch (const std::exception& e) {
+      LogText(e.what());
+    }
+  }
 }
 
 void TWorkModePresenter::DissolveOtherFolder() {
