@@ -10,7 +10,10 @@
 #include "platform/Cp1251Case.h"
 #include "platform/Path.h"
 #include "platform/ProgramLog.h"
+#include "app/ApplicationInit.h"
+#include "platform/FileIO.h"
 #include "services/Dialogs.h"
+#include "services/FileRoutines.h"
 #include "ui/presenters/PresenterServices.h"
 
 namespace zavek {
@@ -42,7 +45,7 @@ int WorkModeError(const std::string& title, const std::string& text) {
 
 std::string WorkModeFileName(const std::string& path) { return fs::path(path).filename().string(); }
 
-std::string WithSlash(std::string folder) {
+std::string WorkModeWithSlash(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
 }
@@ -72,7 +75,7 @@ bool IsChapterNameCharRefused(char32_t Ch) {
 bool CfgHasDbWriteInfo(const std::string& CfgFile) {
   std::ifstream in(CfgFile, std::ios::binary);
   if (!in) return false;
-  const std::string folder = WithSlash(fs::path(CfgFile).parent_path().string());
+  const std::string folder = WorkModeWithSlash(fs::path(CfgFile).parent_path().string());
   std::string line;
   bool next = false;
   while (std::getline(in, line)) {
@@ -90,12 +93,13 @@ bool CfgHasDbWriteInfo(const std::string& CfgFile) {
 
 TWorkModePresenter::TWorkModePresenter(std::string ProgramFolder, TAppMode Mode, IFileChooser& Files,
                                        TAskChapterName AskName)
-    : FProgram(WithSlash(std::move(ProgramFolder))),
+    : FProgram(WorkModeWithSlash(std::move(ProgramFolder))),
       FMetadata(FProgram + "Metadata/"),
       FMode(Mode),
       FFiles(Files),
       FAskName(std::move(AskName)),
-      FDefaultPath(FProgram) {}
+      FDefaultPath(FProgram),
+      FRestore([](bool Replace) { TMDApplicationInit::CheckTemplates(Replace); }) {}
 
 TWorkModePresenter::~TWorkModePresenter() {
   // Closing saves every list that changed; a list that cannot be written
@@ -263,7 +267,7 @@ std::optional<std::string> TWorkModePresenter::PickCfgFile() {
                     " превышает допустимое значение.\r\nДанный файл не может быть выбран для использования.");
     return std::nullopt;
   }
-  FDefaultPath = WithSlash(fs::path(*file).parent_path().string());
+  FDefaultPath = WorkModeWithSlash(fs::path(*file).parent_path().string());
   FChosen = *file;
   return file;
 }
@@ -321,6 +325,132 @@ void TWorkModePresenter::Exclude() {
   c->Profile->SaveProfile();
   const int count = static_cast<int>(c->Lines.Lines.size());
   c->Lines.SetItemIndex(at < count ? at : count - 1);
+}
+
+namespace {
+bool WorkModeIsCfg(const fs::path& path) { return AsciiSameText(path.extension().string(), ".cfg"); }
+}  // namespace
+
+void TWorkModePresenter::DropFolder(const std::string& Folder) {
+  const fs::path source = fs::path(Folder).lexically_normal();
+  const std::string name = (source.has_filename() ? source : source.parent_path()).filename().string();
+  if (CfgFilesOfFolder(WorkModeWithSlash(Folder)).empty()) {
+    ShowTaskMessage("Ошибка", {}, tmkError, tbOk, "Каталог не содержит конфигурационных файлов");
+    return;
+  }
+  const fs::path target = fs::path(FMetadata) / name;
+  std::error_code ec;
+  if (fs::exists(target, ec)) {
+    TTaskMessage msg;
+    msg.Caption = "Предупреждение";
+    msg.Title = "Каталог с таким именем уже существует.";
+    msg.Text = "Выберите действие:";
+    msg.Kind = tmkWarning;
+    msg.Buttons = 0;
+    msg.CustomButtons = {{"Перезаписать", 100, true}, {"Добавить", 101, false}, {"Отменить", 102, false}};
+    const int answer = Dialogs().ShowTaskMessage(msg);
+    if (answer == 100)
+      fs::remove_all(target, ec);
+    else if (answer != 101)
+      return;
+  }
+  fs::copy(Folder, target,
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+  if (ec) ShowError("Не удалось скопировать каталог " + Folder + ": " + ec.message());
+}
+
+void TWorkModePresenter::Drop(const std::vector<std::string>& Paths) {
+  TWorkModeChapter* c = Active();
+  if (!c || !c->Profile) return;
+  TCollectCFGs* list = c->Profile->Info() ? c->Profile->Info()->CFGCOLLECT() : nullptr;
+  if (!list) return;
+  std::string collected;
+  std::vector<std::string> present;
+  std::error_code ec;
+  int position = 0;
+  for (const std::string& path : Paths) {
+    ++position;
+    const std::string name = WorkModeFileName(path);
+    const std::string target = c->Folder + name;
+    if (!name.empty() && fs::exists(target, ec)) {
+      collected += name;
+      if (position % 5 == 1) collected += "\r\n";
+      present.push_back(target);
+      continue;
+    }
+    if (fs::is_directory(path, ec)) {
+      DropFolder(path);
+      return;
+    }
+    fs::copy_file(path, target, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      ShowError("Не удалось скопировать файл " + path + ": " + ec.message());
+      continue;
+    }
+    if (WorkModeIsCfg(target)) list->AddCfg(CfgDisplayName(target), target, false);
+  }
+  if (!collected.empty() &&
+      ShowTaskMessage({}, "Файл " + collected + " уже присутствует в разделе \"" + c->Caption + "\".\r\nДобавить файлы в список?",
+                      tmkConfirmation, tbYes | tbNo, "Файлы уже существуют!") == mrYes)
+    for (const std::string& target : present)
+      if (WorkModeIsCfg(target) && list->GetCFGIndex(ExtractRelativePath(ProgramFolder(), target)) < 0)
+        list->AddCfg(CfgDisplayName(target), target, false);
+  c->Profile->UpdateFrame();
+  c->Profile->SaveProfile();
+}
+
+void TWorkModePresenter::Reset() {
+  TTaskMessage msg;
+  msg.Caption = "Информация";
+  msg.Title = "Восстановить или перечитать?";
+  msg.Text = kRestoreText;
+  msg.Kind = tmkInformation;
+  msg.Buttons = 0;
+  msg.CustomButtons = {{"Восстановить Metadata", 100, false}, {"Перечитать Metadata", 101, false},
+                       {"Закрыть", 102, true}};
+  const int answer = Dialogs().ShowTaskMessage(msg);
+  std::error_code ec;
+  if (answer == 100) {
+    if (!CheckProgramDirsWritable({"Metadata"}) || !CheckFolderFilesAccessible(FMetadata)) return;
+    std::string failed, lastError;
+    std::vector<fs::path> folders;
+    for (const fs::directory_entry& e : fs::directory_iterator(FMetadata, ec))
+      if (e.is_directory(ec) && e.path().string().find(kPurcbChapter) == std::string::npos) folders.push_back(e.path());
+    for (auto& c : FChapters) {
+      // The lists go with their folders; the one kept folder keeps its list.
+      if (c->Profile && c->Folder.find(kPurcbChapter) != std::string::npos) c->Profile->SaveProfile();
+      c->Profile.reset();
+    }
+    for (const fs::path& folder : folders) {
+      std::error_code gone;
+      fs::remove_all(folder, gone);
+      if (gone) {
+        failed += "\r\n" + folder.string();
+        lastError = gone.message();
+      }
+    }
+    if (!failed.empty())
+      WorkModeError("Ошибка восстановления", "Невозможно удалить файл " + failed + ". \r\n" + lastError);
+    else if (FRestore)
+      FRestore(false);
+    FChapters.clear();
+    Reload(false);
+    FActive = FChapters.empty() ? -1 : 0;
+  } else if (answer == 101) {
+    if (!CheckFilesAccessibleByMask(FMetadata, "*.xml")) return;
+    bool sawKO = false;
+    for (auto& c : FChapters) {
+      if (c->Caption == "KO") {
+        sawKO = true;
+        if (FRestore) FRestore(false);
+      }
+      if (!c->Profile) continue;
+      c->Profile.reset();
+      fs::remove(c->Folder + "CFGProfile.xml", ec);
+      LoadChapterList(*c);
+    }
+    if (!sawKO && FRestore) FRestore(false);
+  }
 }
 
 void TWorkModePresenter::AddChapter() {

@@ -124,6 +124,23 @@ class TWorkModePresenter {
   // "Добавить...", "Исключить".
   void AddNew();
   void Exclude();
+  // Files and folders dropped on the chapters: files are copied into the
+  // active chapter (CFGs listed); a folder of CFGs becomes a chapter and
+  // ends the drop.
+  void Drop(const std::vector<std::string>& Paths);
+  // "Исходное состояние...": the question with its three command links;
+  // 100 restores the program's chapters, 101 reads every chapter anew.
+  void Reset();
+  // The program's own CFG files put back (Replace: over existing ones);
+  // the application's check of its carried files unless a test sets one.
+  void SetRestoreTemplates(std::function<void(bool Replace)> Restore) { FRestore = std::move(Restore); }
+  static constexpr const char* kRestoreText =
+      "При восстановлении: все CFG-файлы из каталога Metadata, вкладки с CFG и списки CFG с исключениями будут "
+      "полностью удалены, после этого CFG-файлы будут восстановлены из ресурсов ЗаВеК (возврат к \"заводским\" "
+      "настройкам).  \r\n\r\nПри перечитывании: CFG-файлы в каталоге и подкаталогах Metadata будут перезаписаны из "
+      "ресурсов ЗаВеК (и/или восстановлены при их отсутствии), \"заводские\" подкаталоги внутри Metadata будут "
+      "перечитаны. Созданные пользователем подкаталоги (не \"заводские\"), содержащие CFG, не будут удалены, но "
+      "будут перечитаны.";
   // The chapter commands.
   void AddChapter();
   void DeleteChapter();
@@ -140,6 +157,7 @@ class TWorkModePresenter {
  private:
   void DissolveOtherFolder();
   void WarnOther(bool HadEntries);
+  void DropFolder(const std::string& Folder);
   void LoadChapterList(TWorkModeChapter& Chapter);
   bool ChosenPassesModeRules();
 
@@ -155,6 +173,7 @@ class TWorkModePresenter {
   bool FClosing = false;
   std::string FChosen;
   std::string FDefaultPath;
+  std::function<void(bool)> FRestore;
 };
 
 }  // namespace zavek

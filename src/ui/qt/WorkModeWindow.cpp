@@ -15,6 +15,7 @@
 #include "platform/ProgramLog.h"
 #include "services/AppParams.h"
 #include "ui/qt/DialogHost.h"
+#include "ui/qt/DropFilesFilter.h"
 #include "ui/qt/QtServices.h"
 #include "ui/qt/QtText.h"
 
@@ -55,7 +56,6 @@ TWorkModeWindow::TWorkModeWindow(std::string ProgramFolder, TAppMode Mode, enumS
   FAdd = WorkModeButton("ButtonAddNew", "Добавить...", this);
   FExclude = WorkModeButton("ButtonDelFromList", "Исключить", this);
   auto* reset = WorkModeButton("ButtonReset", "Исходное состояние...", this);
-  reset->setEnabled(false);  // the reset of "Metadata" is not offered by this window yet
   for (QPushButton* b : {FChoose, FAdd, FExclude, reset}) side->addWidget(b);
   side->addStretch();
   centre->addLayout(side);
@@ -84,6 +84,7 @@ TWorkModeWindow::TWorkModeWindow(std::string ProgramFolder, TAppMode Mode, enumS
       {"Выбрать", [this] { CloseWith(FPresenter->Choose()); }},
       {"Добавить...", [this] { FPresenter->AddNew(); }},
       {"Исключить", [this] { FPresenter->Exclude(); }},
+      {"Исходное состояние...", [this] { FPresenter->Reset(); }},
       {"Добавить раздел...", [this] { FPresenter->AddChapter(); }},
       {"Удалить раздел", [this] { FPresenter->DeleteChapter(); }},
       {"Переименовать раздел", [this] { FPresenter->RenameChapter(); }},
@@ -96,6 +97,10 @@ TWorkModeWindow::TWorkModeWindow(std::string ProgramFolder, TAppMode Mode, enumS
     });
     FTabs->addAction(a);
   }
+  connect(reset, &QPushButton::clicked, this, [this] {
+    FPresenter->Reset();
+    FollowPresenter();
+  });
   connect(FChoose, &QPushButton::clicked, this, [this] { CloseWith(FPresenter->Choose()); });
   connect(FAdd, &QPushButton::clicked, this, [this] {
     FPresenter->AddNew();
@@ -125,6 +130,14 @@ TWorkModeWindow::TWorkModeWindow(std::string ProgramFolder, TAppMode Mode, enumS
     if (FPresenter->ActiveTab() != Index) FollowPresenter();
     UpdateButtons();
   });
+
+  // Files and folders dropped on the chapters.
+  FDrop.OnDropFiles = [this](TDropFiles& Drop) {
+    FPresenter->Drop(Drop.Files());
+    FPresenter->Reload(false);
+    FollowPresenter();
+  };
+  FDropFilter = std::make_unique<TQtDropFiles>(FDrop, FTabs);
 
   FPresenter->Reload(true);
   FollowPresenter();

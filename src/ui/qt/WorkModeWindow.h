@@ -13,6 +13,7 @@
 
 #include <QtWidgets/QDialog>
 
+#include "ui/presenters/DropFiles.h"
 #include "ui/presenters/WorkMode.h"
 
 class QLineEdit;
@@ -22,6 +23,8 @@ class QTabWidget;
 class QWidget;
 
 namespace zavek {
+
+class TQtDropFiles;
 
 class TWorkModeWindow final : public QDialog {
  public:
@@ -47,6 +50,8 @@ class TWorkModeWindow final : public QDialog {
   QPushButton* FExclude = nullptr;
   QWidget* FEditors = nullptr;
   bool FFollowing = false;
+  TDropFiles FDrop;
+  std::unique_ptr<TQtDropFiles> FDropFilter;
 };
 
 // "Раздел": the name typed, the nine characters a file name may not hold

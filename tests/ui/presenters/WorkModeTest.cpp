@@ -267,6 +267,86 @@ TEST(WorkModeList, AddingAFileTheChapterHolds) {
   EXPECT_EQ(p.Active()->Lines.Lines, std::vector<std::string>{"n.cfg - Plain"});
 }
 
+TEST(WorkModeList, ResetRestoresOrRereadsTheChapters) {
+  struct Case {
+    const char* name;
+    int answer;
+    std::vector<std::string> captions;
+    std::vector<bool> restores;  // the Replace of each restore of the program's files
+    size_t koLines;
+  };
+  const Case cases[] = {
+      {"Закрыть", 102, {"KO", "Мой", "ПУРЦБ"}, {}, 1},
+      {"Перечитать Metadata", 101, {"KO", "Мой", "ПУРЦБ"}, {false}, 2},
+      {"Восстановить Metadata", 100, {"ПУРЦБ"}, {false}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TWorkModeFixture f;
+    PutFile(f.Meta("KO/a.cfg"), kPlainCfg);
+    PutFile(f.Meta("KO/b.cfg"), kPlainCfg);
+    PutFile(f.Meta("Мой/m.cfg"), kPlainCfg);
+    PutFile(f.Meta("ПУРЦБ/p.cfg"), kPlainCfg);
+    TScriptedDialogs dialogs;
+    TWorkModePresenter p(f.Dir.Path(), apmZAVEKKO, f.Files, f.AskName());
+    std::vector<bool> restores;
+    p.SetRestoreTemplates([&](bool replace) { restores.push_back(replace); });
+    p.Reload(false);
+    p.Select(0);
+    p.Exclude();
+    dialogs.Expect("Восстановить или перечитать?", c.answer);
+    p.Reset();
+    const TTaskMessage& asked = dialogs.Seen.back();
+    ASSERT_EQ(asked.CustomButtons.size(), 3u);
+    EXPECT_EQ(asked.CustomButtons[2].Caption, "Закрыть");
+    EXPECT_TRUE(asked.CustomButtons[2].IsDefault);
+    EXPECT_EQ(Captions(p), c.captions);
+    EXPECT_EQ(restores, c.restores);
+    EXPECT_TRUE(fs::exists(f.Meta("ПУРЦБ/p.cfg")));
+    if (c.koLines) {
+      EXPECT_EQ(p.Chapters()[0]->Lines.Lines.size(), c.koLines);
+    }
+  }
+}
+
+TEST(WorkModeList, DroppedFilesAndFolders) {
+  TWorkModeFixture f;
+  PutFile(f.Meta("KO/a.cfg"), kPlainCfg);
+  PutFile(f.Meta("KO/b.cfg"), kPlainCfg);
+  PutFile(f.Dir.File("drop/a.cfg"), "SESSIONINFO\nA;B;C;D;E;Dropped\n");
+  PutFile(f.Dir.File("drop/x.cfg"), kPlainCfg);
+  PutFile(f.Dir.File("drop/notes.txt"), "n");
+  PutFile(f.Dir.File("drop/Новый/n.cfg"), kPlainCfg);
+  fs::create_directories(f.Dir.File("drop/Пустой"));
+  TScriptedDialogs dialogs;
+  TWorkModePresenter p(f.Dir.Path(), apmZAVEKKO, f.Files, f.AskName());
+  p.Reload(false);
+  p.Select(0);
+  p.Exclude();  // a.cfg stays in the folder, off the list
+
+  // A file the chapter holds is asked about and never copied over.
+  dialogs.Expect("Файл a.cfg\r\n уже присутствует в разделе \"KO\".\r\nДобавить файлы в список?", mrYes);
+  p.Drop({f.Dir.File("drop/a.cfg"), f.Dir.File("drop/x.cfg"), f.Dir.File("drop/notes.txt")});
+  EXPECT_EQ(FileText(f.Meta("KO/a.cfg")), kPlainCfg);
+  EXPECT_EQ(FileText(f.Meta("KO/notes.txt")), "n");
+  EXPECT_EQ(p.Active()->Lines.Lines, (std::vector<std::string>{"b.cfg - Plain", "x.cfg - Plain", "a.cfg - Plain"}));
+
+  // A folder of CFGs becomes a chapter; an existing one is asked about.
+  p.Drop({f.Dir.File("drop/Новый")});
+  EXPECT_EQ(FileText(f.Meta("Новый/n.cfg")), kPlainCfg);
+  PutFile(f.Meta("Новый/own.cfg"), kPlainCfg);
+  dialogs.Expect("Каталог с таким именем уже существует.", 102);
+  p.Drop({f.Dir.File("drop/Новый")});
+  EXPECT_TRUE(fs::exists(f.Meta("Новый/own.cfg")));
+  dialogs.Expect("Каталог с таким именем уже существует.", 100);
+  p.Drop({f.Dir.File("drop/Новый")});
+  EXPECT_FALSE(fs::exists(f.Meta("Новый/own.cfg")));
+  EXPECT_TRUE(fs::exists(f.Meta("Новый/n.cfg")));
+  dialogs.Expect("Каталог не содержит конфигурационных файлов", mrOk);
+  p.Drop({f.Dir.File("drop/Пустой")});
+  EXPECT_FALSE(fs::exists(f.Meta("Пустой")));
+}
+
 TEST(MainWindowFrame, WorkModeCommandActsOnTheResult) {
   std::vector<std::pair<int, std::string>> script;
   std::vector<std::string> calls;
