@@ -12,9 +12,12 @@
 
 #include "app/ApplicationInit.h"
 #include "app/ExitCodes.h"
+#include "platform/FileIO.h"
 #include "platform/Path.h"
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
+#include "services/StatusedEvent.h"
+#include "ui/presenters/PresenterServices.h"
 #include "ui/presenters/WorkMode.h"
 #include "ui/qt/CfgTreeWindow.h"
 #include "ui/qt/DiagnosticWindows.h"
@@ -50,6 +53,32 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
     FStatus[i] = new QLabel(this);
     FStatus[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     statusBar()->addWidget(FStatus[i], i == 1 ? 1 : 0);
+  }
+
+  try {
+    TPresenterServices& services = ProgramPresenterServices();
+    TFreeSpaceMonitor::THooks free;
+    free.Probe = services.System;
+    free.Folder = ProgramFolder();
+    free.SessionType = [] {
+      const TMDApplicationInit* app = ApplicationInitInstance();
+      return app ? app->SessionType() : stLvlKO;
+    };
+    free.ShowPanel = [this](const std::string& Text) { FStatus[2]->setText(Qt8(Text)); };
+    free.PauseControl = [](bool Pause) {
+      if (Pause)
+        SessionPauseEvent().EventReset();
+      else
+        SessionPauseEvent().EventSet();
+    };
+    free.TerminateWork = [this] {
+      FClosingForced = true;
+      QTimer::singleShot(0, this, [this] { close(); });
+    };
+    FFreeSpace = std::make_unique<TFreeSpaceMonitor>(std::move(free));
+    if (services.Scheduler) FFreeSpace->Start(*services.Scheduler);
+  } catch (const std::exception&) {
+    // A host without the program's services (a test) has no guard.
   }
 }
 
@@ -92,7 +121,7 @@ void TMainWindow4::showEvent(QShowEvent* Event) {
 }
 
 void TMainWindow4::closeEvent(QCloseEvent* Event) {
-  if (FPresenter->CloseQuery(false))
+  if (FClosingForced || FPresenter->CloseQuery(false))
     Event->accept();
   else
     Event->ignore();

@@ -11,6 +11,7 @@
 
 #include <QtWidgets/QMainWindow>
 
+#include "ui/presenters/FreeSpace.h"
 #include "ui/presenters/MainWindow.h"
 
 class QLabel;
@@ -32,6 +33,8 @@ class TMainWindow4 final : public QMainWindow {
   // Whether the work-mode command opens once the window has first shown.
   void SetWorkModeAtFirstShow(bool Open) { FWorkModeAtShow = Open; }
   QLabel* StatusPanel(int Index) const { return FStatus[static_cast<size_t>(Index)]; }
+  // The free-space guard; none without the program's services.
+  TFreeSpaceMonitor* FreeSpace() const { return FFreeSpace.get(); }
 
  protected:
   void showEvent(QShowEvent* Event) override;
@@ -43,7 +46,9 @@ class TMainWindow4 final : public QMainWindow {
   std::unique_ptr<TMainWindowPresenter> FPresenter;
   QTabWidget* FPages = nullptr;
   std::array<QLabel*, 5> FStatus{};
+  std::unique_ptr<TFreeSpaceMonitor> FFreeSpace;
   bool FWorkModeAtShow = true;
+  bool FClosingForced = false;
   bool FShown = false;
 };
 

@@ -92,6 +92,10 @@ TEST(MainWindow4Smoke, FollowsTheChosenCfgAndClosesAfterYes) {
   EXPECT_EQ(pages->tabText(0), Qt8("Связь наборов и файлов данных"));
   EXPECT_EQ(window.RunWorkModeCommand(), wmrChapterCfg);
   EXPECT_EQ(window.windowTitle(), Qt8("Кальвента (ЗаВеК) (Штатная конфигурация a.cfg)"));
+  // The free space of the program's file system on panel 2.
+  ASSERT_NE(window.FreeSpace(), nullptr);
+  window.FreeSpace()->Tick();
+  EXPECT_FALSE(window.StatusPanel(2)->text().isEmpty());
   test::TScriptedDialogs dialogs;
   dialogs.Expect("Закрыть приложение?", mrNo).Expect("Закрыть приложение?", mrYes);
   EXPECT_FALSE(window.close());
