@@ -8,9 +8,31 @@
 //   if (frame.CloseQuery(done)) SaveAppParam();
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace zavek {
+
+class ISettings;
+
+// The window's stored values (section "TuwMainWindow4" of "zavek.ini").
+namespace mainwindow_settings {
+constexpr const char* kSection = "TuwMainWindow4";
+// The recent CFGs and folders: entries joined with "?".
+std::vector<std::string> SplitStoredList(const std::string& Value);
+std::string JoinStoredList(const std::vector<std::string>& Items);
+// The left tree's width on restore: half the panel without a stored one;
+// never narrower than 200 and leaving the right tree 200.
+int RestoredLeftTreeWidth(std::optional<int> Stored, int PanelWidth);
+// A stored integer; a value that does not parse takes the default.
+int StoredInt(ISettings& Settings, const char* Key, int Default);
+// At start: a changed program version is logged and stored; the settings,
+// operation modes and project files stay, and only stored values of the
+// window that no longer parse are put back to their defaults. True when the
+// version changed.
+bool ApplyRunningVersion(ISettings& Settings, const std::string& Running);
+}  // namespace mainwindow_settings
 
 // What the caption says the loaded project is.
 enum TMainWindowMode { mwmStandard, mwmUser, mwmCarrier };

@@ -18,6 +18,7 @@
 namespace zavek {
 namespace {
 
+using test::TMemorySettings;
 using test::TNoFiles;
 using test::TScriptedDialogs;
 namespace fs = std::filesystem;
@@ -385,6 +386,43 @@ TEST(MainWindowFrame, WorkModeCommandActsOnTheResult) {
   script = {{wmrAlreadyOpen, ""}};
   EXPECT_EQ(frame.RunWorkModeCommand(), wmrAlreadyOpen);
   EXPECT_EQ(frame.LoadedCfg(), "r.cfg");  // the previous project stays
+}
+
+TEST(MainWindowSettings, StoredListsTreesAndVersion) {
+  using namespace mainwindow_settings;
+  EXPECT_EQ(SplitStoredList("a?b?c"), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_TRUE(SplitStoredList("").empty());
+  EXPECT_EQ(JoinStoredList({"a", "b", "c"}), "a?b?c");
+  EXPECT_EQ(JoinStoredList({}), "");
+
+  struct Case {
+    const char* name;
+    std::optional<int> stored;
+    int panel, left;
+  };
+  const Case cases[] = {
+      {"no stored width: half", std::nullopt, 1000, 500},
+      {"kept", 300, 1000, 300},
+      {"wider than the panel", 1500, 1000, 800},
+      {"leaves the right tree less than 200", 900, 1000, 800},
+      {"narrower than 200", 50, 1000, 200},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RestoredLeftTreeWidth(c.stored, c.panel), c.left) << c.name;
+
+  test::TMemorySettings settings;
+  settings.Values = {{"TuwMainWindow4/Version", "1.0.0.1"},
+                     {"TuwMainWindow4/Header3s2", "abc"},
+                     {"TuwMainWindow4/Header3s3", "150"},
+                     {"TuwMainWindow4/LastCFGLoad", "a.cfg?b.cfg"}};
+  EXPECT_EQ(StoredInt(settings, "Header3s2", 200), 200);  // does not parse: the default
+  EXPECT_EQ(StoredInt(settings, "Header3s3", 200), 150);
+  EXPECT_EQ(StoredInt(settings, "WinState", 0), 0);
+  EXPECT_TRUE(ApplyRunningVersion(settings, "1.0.0.2"));
+  EXPECT_EQ(settings.Values["TuwMainWindow4/Version"], "1.0.0.2");
+  EXPECT_EQ(settings.Values["TuwMainWindow4/Header3s2"], "200");
+  EXPECT_EQ(settings.Values["TuwMainWindow4/Header3s3"], "150");
+  EXPECT_EQ(settings.Values["TuwMainWindow4/LastCFGLoad"], "a.cfg?b.cfg");  // the user's values stay
+  EXPECT_FALSE(ApplyRunningVersion(settings, "1.0.0.2"));
 }
 
 TEST(MainWindowFrame, CaptionAndClosingQuestion) {
