@@ -14,8 +14,10 @@
 #include "app/ExitCodes.h"
 #include "platform/FileIO.h"
 #include "platform/Path.h"
+#include "platform/ProgramLog.h"
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
+#include "services/ProgramIdentity.h"
 #include "services/StatusedEvent.h"
 #include "ui/presenters/PresenterServices.h"
 #include "ui/presenters/WorkMode.h"
@@ -134,6 +136,14 @@ int RunMainWindow() {
   if (!ApplicationInitInstance()) {
     own = std::make_unique<TMDApplicationInit>();
     own->Init(true);
+  }
+  // A new program version keeps the user's settings, operation modes and
+  // project; it is logged and stored.
+  try {
+    if (ISettings* form = ProgramPresenterServices().FormSettings)
+      mainwindow_settings::ApplyRunningVersion(*form, VersionToString(ProgramVersion()));
+  } catch (const std::exception& e) {
+    LogText(e.what());
   }
   TMainWindow4 window;
   window.show();
