@@ -146,6 +146,13 @@ void TWorkModePresenter::LoadChapterList(TWorkModeChapter& Chapter) {
   if (!Chapter.Lines.Lines.empty() && Chapter.Lines.Index < 0) Chapter.Lines.Index = 0;
 }
 
+void TWorkModePresenter::RestoreMissingKO() {
+  std::error_code ec;
+  if (fs::is_directory(FMetadata + "KO", ec)) return;
+  WorkModeWarn("Обнаружено удаление системной папки \"КО\"!", "Запущено автоматическое восстановление.");
+  if (FRestore) FRestore(false);
+}
+
 void TWorkModePresenter::Reload(bool Warn) {
   const std::string activeCaption = Active() ? Active()->Caption : std::string();
   try {

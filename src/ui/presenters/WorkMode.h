@@ -94,6 +94,9 @@ class TWorkModePresenter {
   TWorkModePresenter(const TWorkModePresenter&) = delete;
   TWorkModePresenter& operator=(const TWorkModePresenter&) = delete;
 
+  // At opening: a missing chapter "KO" is told and the program's CFGs are
+  // put back.
+  void RestoreMissingKO();
   // Rebuilds the tabs from the folder; Warn shows the look-alike warning
   // (once per opening). Resets the result; keeps the active tab by caption.
   void Reload(bool Warn);

@@ -139,6 +139,7 @@ TWorkModeWindow::TWorkModeWindow(std::string ProgramFolder, TAppMode Mode, enumS
   };
   FDropFilter = std::make_unique<TQtDropFiles>(FDrop, FTabs);
 
+  FPresenter->RestoreMissingKO();
   FPresenter->Reload(true);
   FollowPresenter();
   if (FPresenter->MustClose()) QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);

@@ -95,6 +95,25 @@ TEST(WorkModeChapters, TabsFromTheMetadataFolder) {
   EXPECT_EQ(p.Chapters()[3]->Lines.Lines, std::vector<std::string>{"c.cfg - Plain"});
 }
 
+TEST(WorkModeChapters, AMissingKOIsToldAndRestored) {
+  TWorkModeFixture f;
+  fs::create_directories(f.Meta("ПДН"));
+  TScriptedDialogs dialogs;
+  TWorkModePresenter p(f.Dir.Path(), apmZAVEKKO, f.Files, f.AskName());
+  int restores = 0;
+  p.SetRestoreTemplates([&](bool replace) {
+    EXPECT_FALSE(replace);
+    ++restores;
+    PutFile(f.Meta("KO/default.cfg"), kPlainCfg);
+  });
+  dialogs.Expect("Обнаружено удаление системной папки \"КО\"!", mrOk);
+  p.RestoreMissingKO();
+  p.RestoreMissingKO();  // present now: nothing more
+  p.Reload(true);
+  EXPECT_EQ(restores, 1);
+  EXPECT_EQ(Captions(p), (std::vector<std::string>{"KO", "ПДН"}));
+}
+
 TEST(WorkModeChapters, NameTables) {
   struct Case {
     const char* name;

@@ -36,6 +36,8 @@ namespace fs = std::filesystem;
 // A chapter of the program folder's "Metadata" for the time of a test.
 struct TSmokeChapter {
   TSmokeChapter() {
+    // The program's own chapter is there, so nothing is restored.
+    fs::create_directories(ProgramFolder() + "Metadata/KO");
     fs::create_directories(Folder);
     std::ofstream(Folder + "a.cfg", std::ios::binary) << "SESSIONINFO\nA;B;C;D;E;Smoke\n";
   }
