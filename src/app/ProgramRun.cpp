@@ -4,6 +4,7 @@
 #include <fpu_control.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "app/ApplicationInit.h"
 #include "app/BatchMode.h"
@@ -100,7 +101,16 @@ int RunStartMode(TStopSignals& Signals) {
   // needs no display.
   const TWindowMode windowMode = WindowModeOf(p);
   if (IWindowProgram* windows = WindowProgram(); windows && windowMode != wmNone && windows->Serves(windowMode)) {
+    // The interactive start checks the carried files and loads the service
+    // files before its window opens, so a start that cannot show one still
+    // leaves the program folder complete.
+    std::unique_ptr<TMDApplicationInit> app;
+    if (windowMode == wmInteractive) {
+      app = std::make_unique<TMDApplicationInit>();
+      app->Init(true);
+    }
     const int status = windows->Run(windowMode);
+    app.reset();
     DoneProgramEnvironment();
     return status;
   }

@@ -11,6 +11,7 @@
 #include "automation/dbus/AutoServerProgram.h"
 #include "platform/FileIO.h"
 #include "ui/qt/CfgTreeWindow.h"
+#include "ui/qt/MainWindow4.h"
 #include "ui/qt/QtWindowProgram.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
       !std::getenv("QT_QPA_PLATFORM"))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   zavek::TQtWindowProgram windows(argc, argv);
+  windows.SetModeWindows(zavek::wmInteractive, [] { return zavek::RunMainWindow(); });
   windows.SetModeWindows(zavek::wmCfgEdit, [] { return zavek::RunCfgEditorMode(); });
   windows.SetModeWindows(zavek::wmEmbedding, [] { return zavek::RunAutomationServer(); });
   zavek::SetWindowProgram(&windows);

@@ -65,10 +65,13 @@ class ProgramRun : public ::testing::Test {
   TInstalledProgram program;
 };
 
+// The plain start opens the main window; without a display it says so,
+// after the start-up has restored what the program carries.
 TEST_F(ProgramRun, PlainStartRunsTheStartUpRestoresCarriedFilesAndLeavesNoLock) {
+  TScopedEnvironment noDisplay({{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"QT_QPA_PLATFORM", nullptr}});
   const auto run = program.Run({});
-  EXPECT_EQ(run.Status, ecSuccess) << run.Err;
-  EXPECT_NE(run.Out.find("ZAVEK: start-up complete."), std::string::npos);
+  EXPECT_EQ(run.Status, ecStartFailed) << run.Err;
+  EXPECT_NE((run.Err + run.Out).find("не найден дисплей"), std::string::npos) << run.Err;
   for (const char* dir : {"Temp", "Out", "Data", "Metadata", "Sprav", "Statinfo", "Forms", "Forms/MDS", "Metadata/KO"})
     EXPECT_TRUE(program.Exists(dir)) << dir;
   EXPECT_TRUE(program.Exists("Forms/logtempl.dat"));
@@ -135,7 +138,11 @@ TEST_F(ProgramRun, LockThatCannotBeTakenNamesItsCause) {
        "{91E43ACC-329A-47D0-92A3-704680D30158}.lock\".\r\n30 - Read-only file system"},
   };
   const std::string params = WriteParams(AppData("delivery.cfg"), {});
-  ASSERT_EQ(program.Run({}).Status, ecSuccess);  // folders and a log of an earlier run
+  {
+    // Folders and a log of an earlier run (the plain start without a display).
+    TScopedEnvironment noDisplay({{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"QT_QPA_PLATFORM", nullptr}});
+    ASSERT_EQ(program.Run({}).Status, ecStartFailed);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> args;

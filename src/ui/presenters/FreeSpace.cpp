@@ -1,0 +1,148 @@
+#include "ui/presenters/FreeSpace.h"
+
+#include <cfenv>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/ProgramLog.h"
+#include "services/Dialogs.h"
+#include "services/SharedHelpers.h"
+#include "ui/presenters/PresenterServices.h"
+
+namespace zavek {
+
+namespace {
+
+constexpr const char* kFreeSpaceLogTexts[TFreeSpaceMonitor::kConditions] = {
+    "Формирование носителя не может быть завершено. ",
+    "Связь файлов электронной информации и наборов данных не может быть выполнена. ",
+    "Формирование носителя не может быть завершено. ",
+    "",
+    "Разархивирование файла не может быть выполнено. ",
+    "Логический контроль не может быть выполнен. ",
+};
+
+// The nearest integer, a half going to the even neighbour.
+int64_t FreeSpaceRound(double Value) {
+  const int mode = std::fegetround();
+  std::fesetround(FE_TONEAREST);
+  const double r = std::nearbyint(Value);
+  std::fesetround(mode);
+  return static_cast<int64_t>(r);
+}
+
+}  // namespace
+
+TFreeSpaceMonitor::~TFreeSpaceMonitor() { Stop(); }
+
+void TFreeSpaceMonitor::Start(IScheduler& Scheduler) {
+  Stop();
+  FScheduler = &Scheduler;
+  FTimer = Scheduler.Start(std::chrono::milliseconds(1000), [this] { Tick(); });
+}
+
+void TFreeSpaceMonitor::Stop() {
+  if (FScheduler) FScheduler->Stop(FTimer);
+  FScheduler = nullptr;
+}
+
+uint64_t TFreeSpaceMonitor::FreeBytes() const {
+  return FHooks.Probe ? FHooks.Probe->FreeDiskSpace(FHooks.Folder) : 0;
+}
+
+void TFreeSpaceMonitor::Tick() {
+  if (FTerminated) return;
+  FInfo = FormatByteSize(static_cast<int64_t>(FreeBytes()));
+  if (FHooks.ShowPanel) FHooks.ShowPanel(FInfo);
+  SetCondition(fscMinimum, false, {}, 1.0);
+  CheckConditions();
+  if (FConditions[fscMinimum].Result != ccrFalse) return;
+  FTerminated = true;
+  Stop();
+  ShowTaskMessage({}, "Недостаточно свободного пространства на диске «" + FHooks.Folder + "» \r\n(необходимо не менее " +
+                          std::to_string(kMinimum / 1048576) + "Мб). Работа ЗаВеК прекращена.",
+                  tmkError, tbOk);
+  if (FHooks.TerminateWork) FHooks.TerminateWork();
+}
+
+void TFreeSpaceMonitor::SetCondition(int Num, bool CanIgnore, TSizesForCheck Sizes, double Multip) {
+  if (Num < 0 || Num >= kConditions) throw std::out_of_range("Индекс списка вне границ (" + std::to_string(Num) + ")");
+  TCondition& c = FConditions[static_cast<size_t>(Num)];
+  c.Critical = Num == fscMinimum;
+  c.Marked = true;
+  c.Sizes = Sizes;
+  c.Multip = Multip;
+  c.CanIgnore = CanIgnore;
+  c.Result = ccrNone;
+}
+
+enumCheckCondResult TFreeSpaceMonitor::GetConditionResult(int Num) {
+  if (Num < 0 || Num >= kConditions) throw std::out_of_range("Индекс списка вне границ (" + std::to_string(Num) + ")");
+  if (FConditions[static_cast<size_t>(Num)].Result == ccrNone) CheckConditions();
+  return FConditions[static_cast<size_t>(Num)].Result;
+}
+
+int64_t TFreeSpaceMonitor::Need(int Num) const {
+  const TCondition& c = FConditions[static_cast<size_t>(Num)];
+  double k = 1.0;
+  if (c.Multip != 1.0) k = FHooks.SessionType && FHooks.SessionType() == stLvlKO ? 0.4 : 0.6;
+  const TSizesForCheck& s = c.Sizes;
+  switch (Num) {
+    case fscCarrier:
+      return FreeSpaceRound(static_cast<double>(s.FilesSize) * k) + kMinimum;
+    case fscLinking:
+      return FreeSpaceRound(static_cast<double>(s.TotalFilesSize) * k) + FMaxArchFileSize + kMinimum;
+    case fscCarrierArchives:
+      return FreeSpaceRound(static_cast<double>(s.ArchFilesSize) * (k + 1)) + kMinimum;
+    case fscUnpack:
+      return s.ArchFilesSize + kMinimum;
+    case fscLogicalControl:
+      return FreeSpaceRound(static_cast<double>(s.ArchFilesSize) * (k + 1)) +
+             FreeSpaceRound(static_cast<double>(s.FilesSize) * k) + kMinimum;
+    default:
+      return kMinimum;
+  }
+}
+
+void TFreeSpaceMonitor::CheckConditions() {
+  for (int n = 0; n < kConditions; ++n)
+    if (FConditions[static_cast<size_t>(n)].Marked && !FConditions[static_cast<size_t>(n)].Checking) Check(n);
+  FMaxArchFileSize = 0;
+}
+
+void TFreeSpaceMonitor::Check(int Num) {
+  TCondition& c = FConditions[static_cast<size_t>(Num)];
+  c.Checking = true;
+  const int64_t need = Need(Num);
+  const std::string text = "Недостаточно свободного пространства на диске \"" + FHooks.Folder +
+                           "\". Увеличьте размер свободного пространства либо отмените выполнение текущей операции.";
+  bool retried = false;
+  bool paused = false;
+  const auto finish = [&](enumCheckCondResult Result) {
+    c.Result = Result;
+    c.Marked = false;
+    c.Checking = false;
+    if (paused && FHooks.PauseControl) FHooks.PauseControl(false);
+  };
+  for (uint64_t free = FreeBytes(); static_cast<int64_t>(free) < need; free = FreeBytes()) {
+    LogText(std::string(kFreeSpaceLogTexts[Num]) + "На диске " + FHooks.Folder +
+            " недостаточно свободного места. Требуется освободить не менее " +
+            std::to_string(need - static_cast<int64_t>(free)) + " байт для выполнения операции.");
+    if (!paused && FHooks.PauseControl) FHooks.PauseControl(true);
+    paused = true;
+    if (c.Critical) return finish(ccrFalse);
+    const int answer = ShowTaskMessage("Ошибка", text, tmkError, tbAbort | tbRetry);
+    if (answer == mrAbort) {
+      LogText("Операция прервана.");
+      return finish(ccrFalse);
+    }
+    if (answer == mrRetry) {
+      retried = true;
+      if (c.CanIgnore) break;
+    }
+  }
+  if (retried && Num != fscMinimum) LogText("Выполнение операции продолжено.");
+  finish(ccrTrue);
+}
+
+}  // namespace zavek

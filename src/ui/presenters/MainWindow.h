@@ -1,0 +1,82 @@
+#pragma once
+// The main window's frame without Qt: its caption, its four pages, the
+// closing question and the work-mode command that opens "Выбор режима
+// работы" and acts on its result.
+//
+//   TMainWindowPresenter frame(hooks);
+//   frame.RunWorkModeCommand();      // the dialog, then load / edit / control
+//   if (frame.CloseQuery(done)) SaveAppParam();
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zavek {
+
+class ISettings;
+
+// The window's stored values (section "TuwMainWindow4" of "zavek.ini").
+namespace mainwindow_settings {
+constexpr const char* kSection = "TuwMainWindow4";
+// The recent CFGs and folders: entries joined with "?".
+std::vector<std::string> SplitStoredList(const std::string& Value);
+std::string JoinStoredList(const std::vector<std::string>& Items);
+// The left tree's width on restore: half the panel without a stored one;
+// never narrower than 200 and leaving the right tree 200.
+int RestoredLeftTreeWidth(std::optional<int> Stored, int PanelWidth);
+// A stored integer; a value that does not parse takes the default.
+int StoredInt(ISettings& Settings, const char* Key, int Default);
+// At start: a changed program version is logged and stored; the settings,
+// operation modes and project files stay, and only stored values of the
+// window that no longer parse are put back to their defaults. True when the
+// version changed.
+bool ApplyRunningVersion(ISettings& Settings, const std::string& Running);
+}  // namespace mainwindow_settings
+
+// What the caption says the loaded project is.
+enum TMainWindowMode { mwmStandard, mwmUser, mwmCarrier };
+
+class TMainWindowPresenter {
+ public:
+  static constexpr const char* kCaption = "Кальвента (ЗаВеК)";
+  static constexpr int kMinWidth = 1024;
+  static constexpr int kMinHeight = 550;
+  static constexpr std::array<const char*, 4> kPages = {
+      "Связь наборов и файлов данных", "Контроль данных", "Просмотр сеансов контроля",
+      "Управление сформированными носителями"};
+
+  // The seams the window program fills: the dialog (its result code and the
+  // chosen file), the loader of a CFG (false when it failed: the previous
+  // project stays and the dialog opens again), the editors and carrier
+  // control.
+  struct THooks {
+    std::function<int(std::string& Chosen)> ShowWorkModeDialog;
+    std::function<bool(const std::string& Cfg, bool FromRequest)> LoadCfg;
+    std::function<void(const std::string& Cfg)> ShowCfgEditor;
+    std::function<void(const std::string& Cfg)> ShowMessageConfigurator;
+    std::function<void()> StartCarrierControl;
+  };
+
+  explicit TMainWindowPresenter(THooks Hooks) : FHooks(std::move(Hooks)) {}
+
+  static const char* GetModeCaption(TMainWindowMode Mode);
+  const std::string& Caption() const { return FCaption; }
+  // "<project> (<mode caption> <cfg>)".
+  void SetCaptionToProject(const std::string& Project, TMainWindowMode Mode, const std::string& Cfg);
+
+  // The work-mode command: the dialog until a choice is done or given up.
+  // The result code of the last dialog.
+  int RunWorkModeCommand();
+  const std::string& LoadedCfg() const { return FLoadedCfg; }
+
+  // The closing question; true when the program may close.
+  bool CloseQuery(bool ControlDone) const;
+
+ private:
+  THooks FHooks;
+  std::string FCaption = kCaption;
+  std::string FLoadedCfg;
+};
+
+}  // namespace zavek

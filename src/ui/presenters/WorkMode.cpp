@@ -1,0 +1,550 @@
+#include "ui/presenters/WorkMode.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "platform/AsciiCase.h"
+#include "platform/Cp1251.h"
+#include "platform/Cp1251Case.h"
+#include "platform/Path.h"
+#include "platform/ProgramLog.h"
+#include "app/ApplicationInit.h"
+#include "platform/FileIO.h"
+#include "services/Dialogs.h"
+#include "services/FileRoutines.h"
+#include "ui/presenters/PresenterServices.h"
+
+namespace zavek {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kServiceChapterNames[] = {"Иное", "KO", "РЗМФО", "РКТФЛ", "ПУРЦБ", "ПДН"};
+constexpr const char* kReservedChapterNames[] = {"Иное", "KO", "КО", "КO", "KО", "РЗМФО", "RZMFO", "РКТФЛ", "ПУРЦБ", "ПДН"};
+constexpr const char* kLookalikeNames[] = {"КО", "КO", "KО"};
+constexpr const char* kPurcbChapter = "ПУРЦБ";
+
+bool WorkModeSameName(const std::string& a, const std::string& b) {
+  return Cp1251SameText(Utf8ToCp1251(a), Utf8ToCp1251(b));
+}
+
+template <size_t N>
+bool WorkModeNameIn(const std::string& name, const char* const (&table)[N]) {
+  return std::any_of(std::begin(table), std::end(table), [&](const char* t) { return WorkModeSameName(name, t); });
+}
+
+int WorkModeWarn(const std::string& title, const std::string& text) {
+  return ShowTaskMessage({}, text, tmkWarning, tbOk, title);
+}
+int WorkModeError(const std::string& title, const std::string& text) {
+  return ShowTaskMessage({}, text, tmkError, tbOk, title);
+}
+
+std::string WorkModeFileName(const std::string& path) { return fs::path(path).filename().string(); }
+
+std::string WorkModeWithSlash(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+}  // namespace
+
+bool IsServiceChapterName(const std::string& Name) { return WorkModeNameIn(Name, kServiceChapterNames); }
+bool IsReservedChapterName(const std::string& Name) { return WorkModeNameIn(Name, kReservedChapterNames); }
+// The look-alikes differ from "KO" only by the alphabet of a letter, which
+// a case-insensitive comparison would keep apart anyway: compare exactly
+// after upper-casing.
+bool IsKOLookalike(const std::string& Name) {
+  const std::string upper = Cp1251UpperCopy(Utf8ToCp1251(Name));
+  return std::any_of(std::begin(kLookalikeNames), std::end(kLookalikeNames),
+                     [&](const char* t) { return upper == Utf8ToCp1251(t); });
+}
+
+bool IsChapterNameCharRefused(char32_t Ch) {
+  switch (Ch) {
+    case U'"': case U'*': case U'/': case U':': case U'<': case U'>': case U'?': case U'\\': case U'|':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CfgHasDbWriteInfo(const std::string& CfgFile) {
+  std::ifstream in(CfgFile, std::ios::binary);
+  if (!in) return false;
+  const std::string folder = WorkModeWithSlash(fs::path(CfgFile).parent_path().string());
+  std::string line;
+  bool next = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (next) {
+      std::error_code ec;
+      const std::string target = Cp1251ToUtf8(line);
+      if (!target.empty() && fs::is_regular_file(ExpandPath(folder, target), ec)) return true;
+      next = false;
+    }
+    if (line.find("DBWRITEINFO") != std::string::npos) next = true;
+  }
+  return false;
+}
+
+TWorkModePresenter::TWorkModePresenter(std::string ProgramFolder, TAppMode Mode, IFileChooser& Files,
+                                       TAskChapterName AskName)
+    : FProgram(WorkModeWithSlash(std::move(ProgramFolder))),
+      FMetadata(FProgram + "Metadata/"),
+      FMode(Mode),
+      FFiles(Files),
+      FAskName(std::move(AskName)),
+      FDefaultPath(FProgram),
+      FRestore([](bool Replace) { TMDApplicationInit::CheckTemplates(Replace); }) {}
+
+TWorkModePresenter::~TWorkModePresenter() {
+  // Closing saves every list that changed; a list that cannot be written
+  // is told, the others are still saved.
+  for (auto& c : FChapters) {
+    if (!c->Profile) continue;
+    try {
+      c->Profile->SaveProfile();
+    } catch (const std::exception& e) {
+      LogText(e.what());
+    }
+  }
+}
+
+void TWorkModePresenter::DissolveOtherFolder() {
+  std::error_code ec;
+  fs::path other;
+  for (const fs::directory_entry& e : fs::directory_iterator(FMetadata, ec))
+    if (e.is_directory(ec) && WorkModeSameName(e.path().filename().string(), kOtherChapter)) other = e.path();
+  if (other.empty()) return;
+  bool hadEntries = false;
+  for (const fs::directory_entry& e : fs::directory_iterator(other, ec)) {
+    hadEntries = true;
+    if (!e.is_regular_file(ec)) continue;
+    std::error_code moved;
+    fs::rename(e.path(), fs::path(FMetadata) / e.path().filename(), moved);
+  }
+  fs::remove_all(other, ec);
+  fs::remove(FMetadata + "CFGProfile.xml", ec);
+  WarnOther(hadEntries);
+}
+
+void TWorkModePresenter::WarnOther(bool HadEntries) {
+  WorkModeWarn(HadEntries ? "Подпапка \"Иное\" является системной, все найденные файлы перемещены в каталог Metadata\\"
+                          : "Подпапка \"Иное\" является системной.",
+               "Создание папки с именем \"Иное\" недопустимо. Папка удалена.");
+}
+
+void TWorkModePresenter::LoadChapterList(TWorkModeChapter& Chapter) {
+  const bool hadProfile = fs::exists(Chapter.Folder + "CFGProfile.xml");
+  Chapter.Profile = std::make_unique<TProfileCFGManager>(Chapter.Folder, &Chapter.Lines);
+  if (!hadProfile) Chapter.Profile->ReadCFGDir(Chapter.Folder);
+  Chapter.Profile->UpdateFrame();
+  if (!Chapter.Lines.Lines.empty() && Chapter.Lines.Index < 0) Chapter.Lines.Index = 0;
+}
+
+void TWorkModePresenter::RestoreMissingKO() {
+  std::error_code ec;
+  if (fs::is_directory(FMetadata + "KO", ec)) return;
+  WorkModeWarn("Обнаружено удаление системной папки \"КО\"!", "Запущено автоматическое восстановление.");
+  if (FRestore) FRestore(false);
+}
+
+void TWorkModePresenter::Reload(bool Warn) {
+  const std::string activeCaption = Active() ? Active()->Caption : std::string();
+  try {
+    DissolveOtherFolder();
+    FResult = wmrNone;
+    for (auto& c : FChapters)
+      if (c->Profile) c->Profile->SaveProfile();
+    FChapters.clear();
+    FActive = -1;
+    std::vector<std::string> folders;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(FMetadata, ec))
+      if (e.is_directory(ec)) folders.push_back(e.path().filename().string());
+    std::sort(folders.begin(), folders.end());
+    std::string lookalike;
+    for (const std::string& name : folders) {
+      if (IsKOLookalike(name)) lookalike = name;
+      if (AsciiSameText(name, "XSD")) continue;
+      auto chapter = std::make_unique<TWorkModeChapter>();
+      chapter->Caption = name;
+      chapter->Folder = FMetadata + name + "/";
+      chapter->Lines.Path = chapter->Folder;
+      if (name.find(kPurcbChapter) == std::string::npos) LoadChapterList(*chapter);
+      FChapters.push_back(std::move(chapter));
+    }
+    if (!CfgFilesOfFolder(FMetadata).empty()) {
+      auto other = std::make_unique<TWorkModeChapter>();
+      other->Caption = kOtherChapter;
+      other->Folder = FMetadata;
+      LoadChapterList(*other);
+      FChapters.push_back(std::move(other));
+    }
+    if (Warn && !lookalike.empty() && !FAlreadyShown) {
+      FAlreadyShown = true;
+      WorkModeWarn("Предупреждение о наименовании раздела метаданных",
+                   "В служебном каталоге \\Metadata обнаружен пользовательский каталог \"" + lookalike +
+                       "\", наименование которого содержит символы кириллицы и визуально совпадает с наименованием "
+                       "системного каталога \"KO\". Во избежание ошибок переименуйте пользовательский каталог \"" +
+                       lookalike + "\"");
+    }
+  } catch (const std::exception& e) {
+    WorkModeError("Ошибка работы SAX-парсера", e.what());
+    FClosing = true;
+  }
+  FActive = FChapters.empty() ? -1 : 0;
+  for (size_t i = 0; i < FChapters.size(); ++i)
+    if (FChapters[i]->Caption == activeCaption) FActive = static_cast<int>(i);
+}
+
+TWorkModeChapter* TWorkModePresenter::Active() const {
+  return FActive >= 0 && FActive < static_cast<int>(FChapters.size()) ? FChapters[static_cast<size_t>(FActive)].get()
+                                                                       : nullptr;
+}
+
+void TWorkModePresenter::SetActiveTab(int Index) {
+  if (Index < 0 || Index >= static_cast<int>(FChapters.size())) return;
+  TWorkModeChapter& c = *FChapters[static_cast<size_t>(Index)];
+  if (!c.Profile && c.Caption.find(kPurcbChapter) != std::string::npos) {
+    if (!WaitFileAccessible(c.Folder + "CFGProfile.xml") || !CheckFolderFilesAccessible(c.Folder)) return;
+    LoadChapterList(c);
+  }
+  FActive = Index;
+}
+
+void TWorkModePresenter::Select(int Item) {
+  if (TWorkModeChapter* c = Active()) c->Lines.SetItemIndex(Item);
+}
+
+bool TWorkModePresenter::CanChoose() const {
+  const TWorkModeChapter* c = Active();
+  return c && c->Profile && c->Lines.Index >= 0;
+}
+
+bool TWorkModePresenter::EditorsVisible(enumSessionType Session) const {
+  return FMode != apmZAVEKKO && Session == stLvlTORV;
+}
+
+bool TWorkModePresenter::ChosenPassesModeRules() {
+  if (!CfgHasDbWriteInfo(FChosen)) return true;
+  if (FMode == apmZAVEKKO) {
+    ShowError("Загрузка выбранной конфигурации метаданных в режиме ПЛ не допускается.");
+    return false;
+  }
+  const bool amp = FProgram.find('&') != std::string::npos;
+  const bool bang = FProgram.find('!') != std::string::npos;
+  if (!amp && !bang) return true;
+  const std::string which = amp && bang ? "\"&\", \"!\"" : amp ? "\"&\"" : "\"!\"";
+  ShowError("Полный путь до файла zavek.exe содержит недопустимые символы для работы с СУБД, необходимо их "
+            "исключить. Недопустимые символы: " +
+            which);
+  return false;
+}
+
+bool TWorkModePresenter::Choose() {
+  TWorkModeChapter* c = Active();
+  if (!CanChoose()) return false;
+  TCollectCFGs* list = c->Profile->Info() ? c->Profile->Info()->CFGCOLLECT() : nullptr;
+  if (!list) return false;
+  FChosen = ExpandPath(FProgram, list->GetCfgInfo(c->Lines.Index).fPath);
+  if (!ChosenPassesModeRules()) return false;
+  if (FChosen.find(kPurcbChapter) == std::string::npos && !IsFileWritable(FChosen)) {
+    LogText("Ошибка совместного доступа к файлу \"" + FChosen + "\", файл занят другим приложением");
+    const std::string name = WorkModeFileName(FChosen);
+    WorkModeError("Ошибка совместного доступа к файлу.",
+                  "Файл \r\n" + FChosen + "\r\nзанят другим приложением.\r\nЗакройте файл \"" + name +
+                      "\" в других приложениях и продолжите работу с ЗаВеК или выберите другой конфигурационный файл.");
+    return false;
+  }
+  FResult = wmrChapterCfg;
+  return true;
+}
+
+std::optional<std::string> TWorkModePresenter::PickCfgFile() {
+  std::optional<std::string> file = FFiles.OpenFile("Загрузка описания наборов данных", FDefaultPath,
+                                                    "CFG документ (*.cfg)\nXML документ (*.xml)");
+  if (!file) return std::nullopt;
+  if (file->size() >= kMaxPathLength) {
+    ShowInformation("Длина полного пути файла " + *file +
+                    " превышает допустимое значение.\r\nДанный файл не может быть выбран для использования.");
+    return std::nullopt;
+  }
+  FDefaultPath = WorkModeWithSlash(fs::path(*file).parent_path().string());
+  FChosen = *file;
+  return file;
+}
+
+bool TWorkModePresenter::ChooseRequestCfg() {
+  if (!PickCfgFile()) return false;
+  FResult = wmrRequestCfg;
+  return true;
+}
+
+void TWorkModePresenter::ChooseEditor(TWorkModeResult Which) {
+  FResult = Which;
+  const TWorkModeChapter* c = Active();
+  if (!CanChoose() || !c->Profile->Info() || !c->Profile->Info()->CFGCOLLECT()) return;
+  FChosen = ExpandPath(FProgram, c->Profile->Info()->CFGCOLLECT()->GetCfgInfo(c->Lines.Index).fPath);
+}
+
+void TWorkModePresenter::AddNew() {
+  TWorkModeChapter* c = Active();
+  if (!c || !c->Profile) return;
+  const std::optional<std::string> picked = PickCfgFile();
+  if (!picked) return;
+  TCollectCFGs* list = c->Profile->Info() ? c->Profile->Info()->CFGCOLLECT() : nullptr;
+  if (!list) return;
+  const std::string name = WorkModeFileName(*picked);
+  const std::string target = c->Folder + name;
+  std::error_code ec;
+  if (fs::exists(target, ec)) {
+    const std::string chapter = fs::path(c->Folder).parent_path().filename().string();
+    if (ShowTaskMessage({}, "Файл " + name + " уже присутствует в разделе \"" + chapter + "\".\r\nДобавить его в список?",
+                        tmkConfirmation, tbYes | tbNo, "Файл уже существует!") != mrYes)
+      return;  // "Нет" leaves the chapter's file and list as they are
+    list->AddCfg(CfgDisplayName(target), target, true);
+  } else {
+    fs::copy_file(*picked, target, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      ShowError("Не удалось скопировать файл " + *picked + ": " + ec.message());
+      return;
+    }
+    list->AddCfg(CfgDisplayName(target), target, true);
+  }
+  c->Profile->UpdateFrame();
+  c->Lines.SetItemIndex(static_cast<int>(c->Lines.Lines.size()) - 1);
+  c->Profile->SaveProfile();
+}
+
+void TWorkModePresenter::Exclude() {
+  TWorkModeChapter* c = Active();
+  if (!CanChoose()) return;
+  TCollectCFGs* list = c->Profile->Info() ? c->Profile->Info()->CFGCOLLECT() : nullptr;
+  if (!list) return;
+  const int at = c->Lines.Index;
+  list->DeleteCfg(list->GetCfgPathByName(c->Lines.Lines[static_cast<size_t>(at)]));
+  c->Profile->UpdateFrame();
+  c->Profile->SaveProfile();
+  const int count = static_cast<int>(c->Lines.Lines.size());
+  c->Lines.SetItemIndex(at < count ? at : count - 1);
+}
+
+namespace {
+bool WorkModeIsCfg(const fs::path& path) { return AsciiSameText(path.extension().string(), ".cfg"); }
+}  // namespace
+
+void TWorkModePresenter::DropFolder(const std::string& Folder) {
+  const fs::path source = fs::path(Folder).lexically_normal();
+  const std::string name = (source.has_filename() ? source : source.parent_path()).filename().string();
+  if (CfgFilesOfFolder(WorkModeWithSlash(Folder)).empty()) {
+    ShowTaskMessage("Ошибка", {}, tmkError, tbOk, "Каталог не содержит конфигурационных файлов");
+    return;
+  }
+  const fs::path target = fs::path(FMetadata) / name;
+  std::error_code ec;
+  if (fs::exists(target, ec)) {
+    TTaskMessage msg;
+    msg.Caption = "Предупреждение";
+    msg.Title = "Каталог с таким именем уже существует.";
+    msg.Text = "Выберите действие:";
+    msg.Kind = tmkWarning;
+    msg.Buttons = 0;
+    msg.CustomButtons = {{"Перезаписать", 100, true}, {"Добавить", 101, false}, {"Отменить", 102, false}};
+    const int answer = Dialogs().ShowTaskMessage(msg);
+    if (answer == 100)
+      fs::remove_all(target, ec);
+    else if (answer != 101)
+      return;
+  }
+  fs::copy(Folder, target,
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+  if (ec) ShowError("Не удалось скопировать каталог " + Folder + ": " + ec.message());
+}
+
+void TWorkModePresenter::Drop(const std::vector<std::string>& Paths) {
+  TWorkModeChapter* c = Active();
+  if (!c || !c->Profile) return;
+  TCollectCFGs* list = c->Profile->Info() ? c->Profile->Info()->CFGCOLLECT() : nullptr;
+  if (!list) return;
+  std::string collected;
+  std::vector<std::string> present;
+  std::error_code ec;
+  int position = 0;
+  for (const std::string& path : Paths) {
+    ++position;
+    const std::string name = WorkModeFileName(path);
+    const std::string target = c->Folder + name;
+    if (!name.empty() && fs::exists(target, ec)) {
+      collected += name;
+      if (position % 5 == 1) collected += "\r\n";
+      present.push_back(target);
+      continue;
+    }
+    if (fs::is_directory(path, ec)) {
+      DropFolder(path);
+      return;
+    }
+    fs::copy_file(path, target, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      ShowError("Не удалось скопировать файл " + path + ": " + ec.message());
+      continue;
+    }
+    if (WorkModeIsCfg(target)) list->AddCfg(CfgDisplayName(target), target, false);
+  }
+  if (!collected.empty() &&
+      ShowTaskMessage({}, "Файл " + collected + " уже присутствует в разделе \"" + c->Caption + "\".\r\nДобавить файлы в список?",
+                      tmkConfirmation, tbYes | tbNo, "Файлы уже существуют!") == mrYes)
+    for (const std::string& target : present)
+      if (WorkModeIsCfg(target) && list->GetCFGIndex(ExtractRelativePath(ProgramFolder(), target)) < 0)
+        list->AddCfg(CfgDisplayName(target), target, false);
+  c->Profile->UpdateFrame();
+  c->Profile->SaveProfile();
+}
+
+void TWorkModePresenter::Reset() {
+  TTaskMessage msg;
+  msg.Caption = "Информация";
+  msg.Title = "Восстановить или перечитать?";
+  msg.Text = kRestoreText;
+  msg.Kind = tmkInformation;
+  msg.Buttons = 0;
+  msg.CustomButtons = {{"Восстановить Metadata", 100, false}, {"Перечитать Metadata", 101, false},
+                       {"Закрыть", 102, true}};
+  const int answer = Dialogs().ShowTaskMessage(msg);
+  std::error_code ec;
+  if (answer == 100) {
+    if (!CheckProgramDirsWritable({"Metadata"}) || !CheckFolderFilesAccessible(FMetadata)) return;
+    std::string failed, lastError;
+    std::vector<fs::path> folders;
+    for (const fs::directory_entry& e : fs::directory_iterator(FMetadata, ec))
+      if (e.is_directory(ec) && e.path().string().find(kPurcbChapter) == std::string::npos) folders.push_back(e.path());
+    for (auto& c : FChapters) {
+      // The lists go with their folders; the one kept folder keeps its list.
+      if (c->Profile && c->Folder.find(kPurcbChapter) != std::string::npos) c->Profile->SaveProfile();
+      c->Profile.reset();
+    }
+    for (const fs::path& folder : folders) {
+      std::error_code gone;
+      fs::remove_all(folder, gone);
+      if (gone) {
+        failed += "\r\n" + folder.string();
+        lastError = gone.message();
+      }
+    }
+    if (!failed.empty())
+      WorkModeError("Ошибка восстановления", "Невозможно удалить файл " + failed + ". \r\n" + lastError);
+    else if (FRestore)
+      FRestore(false);
+    FChapters.clear();
+    Reload(false);
+    FActive = FChapters.empty() ? -1 : 0;
+  } else if (answer == 101) {
+    if (!CheckFilesAccessibleByMask(FMetadata, "*.xml")) return;
+    bool sawKO = false;
+    for (auto& c : FChapters) {
+      if (c->Caption == "KO") {
+        sawKO = true;
+        if (FRestore) FRestore(false);
+      }
+      if (!c->Profile) continue;
+      c->Profile.reset();
+      fs::remove(c->Folder + "CFGProfile.xml", ec);
+      LoadChapterList(*c);
+    }
+    if (!sawKO && FRestore) FRestore(false);
+  }
+}
+
+void TWorkModePresenter::AddChapter() {
+  for (;;) {
+    const std::optional<std::string> name = FAskName ? FAskName({}) : std::nullopt;
+    if (!name || name->empty()) return;
+    if (IsKOLookalike(*name) || IsReservedChapterName(*name)) {
+      WorkModeError("Ошибка добавления раздела", "Папка \"" + *name +
+                                                     "\" является системной. Наименование раздела зарезервировано. "
+                                                     "Выберите другое наименование раздела.");
+      continue;
+    }
+    std::error_code ec;
+    if (fs::exists(FMetadata + *name, ec)) {
+      WorkModeWarn("Ошибка работы с разделами",
+                   "Раздел \"" + *name + "\" уже существует. Задайте другое имя раздела.");
+      return;
+    }
+    fs::create_directory(FMetadata + *name, ec);
+    Reload(false);
+    for (size_t i = 0; i < FChapters.size(); ++i)
+      if (FChapters[i]->Caption == *name) FActive = static_cast<int>(i);
+    return;
+  }
+}
+
+void TWorkModePresenter::DeleteChapter() {
+  TWorkModeChapter* c = Active();
+  if (!c) return;
+  const std::string caption = c->Caption;
+  if (IsServiceChapterName(caption)) {
+    WorkModeError("Ошибка работы с разделами",
+                  "Раздел \"" + caption + "\" является служебным. Выберите другой раздел для удаления.");
+    return;
+  }
+  if (ShowTaskMessage({}, "При удалении раздела удаляется папка с файлами CFG.", tmkConfirmation, tbYes | tbNo,
+                      "Удалить раздел \"" + caption + "\"?") != mrYes)
+    return;
+  c->Profile.reset();  // nothing left to save
+  std::error_code ec;
+  fs::remove_all(c->Folder, ec);
+  Reload(false);
+}
+
+void TWorkModePresenter::RenameChapter() {
+  TWorkModeChapter* c = Active();
+  if (!c) return;
+  const std::string caption = c->Caption;
+  if (IsReservedChapterName(caption)) {
+    WorkModeError("Ошибка переименования раздела", "Наименование раздела \"" + caption +
+                                                       "\" является служебным. Выберите другое наименование раздела.");
+    return;
+  }
+  for (;;) {
+    const std::optional<std::string> name = FAskName ? FAskName(caption) : std::nullopt;
+    if (!name || name->empty() || *name == caption) return;
+    if (IsKOLookalike(*name) || IsReservedChapterName(*name)) {
+      WorkModeError("Ошибка переименования раздела", "Наименование раздела \"" + *name +
+                                                         "\" является служебным. Выберите другое наименование раздела.");
+      continue;
+    }
+    std::error_code ec;
+    const std::string target = FMetadata + *name;
+    if (!fs::exists(target, ec)) fs::rename(FMetadata + caption, target, ec);
+    if (fs::exists(target, ec) && !fs::exists(FMetadata + caption, ec)) {
+      c->Caption = *name;
+      c->Folder = target + "/";
+      c->Lines.Path = c->Folder;
+      if (c->Profile) c->Profile->SetFullFileName(target);
+      return;
+    }
+    WorkModeError("Ошибка наименования раздела", "Наименование раздела \"" + *name +
+                                                     "\" уже используется. Выберите другое наименование раздела.");
+  }
+}
+
+std::string TWorkModePresenter::ClosingLogLine() const {
+  switch (FResult) {
+    case wmrChapterCfg:
+      return "Режим работы: \"Выбрать\"";
+    case wmrRequestCfg:
+      return std::string("Режим работы: \"") + kRequestButton + "\"";
+    case wmrCarrierControl:
+      return std::string("Режим работы: \"") + kCarrierButton + "\"";
+    default:
+      return {};
+  }
+}
+
+}  // namespace zavek

@@ -1,0 +1,244 @@
+#include "ui/qt/WorkModeWindow.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtGui/QRegularExpressionValidator>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+
+#include "app/ApplicationInit.h"
+#include "platform/FileIO.h"
+#include "platform/ProgramLog.h"
+#include "services/AppParams.h"
+#include "ui/qt/DialogHost.h"
+#include "ui/qt/DropFilesFilter.h"
+#include "ui/qt/QtServices.h"
+#include "ui/qt/QtText.h"
+
+namespace zavek {
+
+namespace {
+
+QPushButton* WorkModeButton(const char* Name, const char* Text, QWidget* Parent) {
+  auto* b = new QPushButton(Qt8(Text), Parent);
+  b->setObjectName(Name);
+  return b;
+}
+
+bool GWorkModeOpen = false;
+
+}  // namespace
+
+TWorkModeWindow::TWorkModeWindow(std::string ProgramFolder, TAppMode Mode, enumSessionType Session,
+                                 IFileChooser& Files, QWidget* Parent)
+    : QDialog(Parent), FSession(Session) {
+  setObjectName("uwOpenMetadataFile");
+  setWindowTitle(Qt8(TWorkModePresenter::kCaption));
+  setMinimumSize(584, 370);
+  resize(1275, 534);
+  FPresenter = std::make_unique<TWorkModePresenter>(
+      std::move(ProgramFolder), Mode, Files, [this](const std::string& Initial) { return InputChapterName(this, Initial); });
+
+  auto* root = new QVBoxLayout(this);
+  root->addWidget(new QLabel(Qt8(TWorkModePresenter::kListLabel), this));
+  auto* centre = new QHBoxLayout;
+  FTabs = new QTabWidget(this);
+  FTabs->setObjectName("cxPageControl1");
+  FTabs->setContextMenuPolicy(Qt::ActionsContextMenu);
+  centre->addWidget(FTabs, 1);
+  auto* side = new QVBoxLayout;
+  FChoose = WorkModeButton("ButtonChoose", "Выбрать", this);
+  FChoose->setDefault(true);
+  FAdd = WorkModeButton("ButtonAddNew", "Добавить...", this);
+  FExclude = WorkModeButton("ButtonDelFromList", "Исключить", this);
+  auto* reset = WorkModeButton("ButtonReset", "Исходное состояние...", this);
+  for (QPushButton* b : {FChoose, FAdd, FExclude, reset}) side->addWidget(b);
+  side->addStretch();
+  centre->addLayout(side);
+  root->addLayout(centre, 1);
+
+  FEditors = new QWidget(this);
+  FEditors->setObjectName("Panel3");
+  auto* editors = new QHBoxLayout(FEditors);
+  editors->setContentsMargins(0, 0, 0, 0);
+  auto* cfgEdit = WorkModeButton("ButtonCFGEdit", "Редактор CFG", FEditors);
+  auto* errors = WorkModeButton("ButtonEditErrors", "Конфигуратор сообщений", FEditors);
+  editors->addWidget(cfgEdit);
+  editors->addWidget(errors);
+  editors->addStretch();
+  FEditors->setVisible(FPresenter->EditorsVisible(FSession));
+  root->addWidget(FEditors);
+  auto* request = WorkModeButton("Button2", TWorkModePresenter::kRequestButton, this);
+  auto* carrier = WorkModeButton("Button3", TWorkModePresenter::kCarrierButton, this);
+  root->addWidget(request);
+  root->addWidget(carrier);
+
+  const struct {
+    const char* Text;
+    std::function<void()> Run;
+  } menu[] = {
+      {"Выбрать", [this] { CloseWith(FPresenter->Choose()); }},
+      {"Добавить...", [this] { FPresenter->AddNew(); }},
+      {"Исключить", [this] { FPresenter->Exclude(); }},
+      {"Исходное состояние...", [this] { FPresenter->Reset(); }},
+      {"Добавить раздел...", [this] { FPresenter->AddChapter(); }},
+      {"Удалить раздел", [this] { FPresenter->DeleteChapter(); }},
+      {"Переименовать раздел", [this] { FPresenter->RenameChapter(); }},
+  };
+  for (const auto& m : menu) {
+    auto* a = new QAction(Qt8(m.Text), FTabs);
+    connect(a, &QAction::triggered, this, [this, run = m.Run] {
+      run();
+      FollowPresenter();
+    });
+    FTabs->addAction(a);
+  }
+  connect(reset, &QPushButton::clicked, this, [this] {
+    FPresenter->Reset();
+    FollowPresenter();
+  });
+  connect(FChoose, &QPushButton::clicked, this, [this] { CloseWith(FPresenter->Choose()); });
+  connect(FAdd, &QPushButton::clicked, this, [this] {
+    FPresenter->AddNew();
+    FollowPresenter();
+  });
+  connect(FExclude, &QPushButton::clicked, this, [this] {
+    FPresenter->Exclude();
+    FollowPresenter();
+  });
+  connect(cfgEdit, &QPushButton::clicked, this, [this] {
+    FPresenter->ChooseEditor(wmrCfgEditor);
+    CloseWith(true);
+  });
+  connect(errors, &QPushButton::clicked, this, [this] {
+    FPresenter->ChooseEditor(wmrMessageConfig);
+    CloseWith(true);
+  });
+  connect(request, &QPushButton::clicked, this, [this] { CloseWith(FPresenter->ChooseRequestCfg()); });
+  connect(carrier, &QPushButton::clicked, this, [this] {
+    FPresenter->ChooseCarrierControl();
+    CloseWith(true);
+  });
+  connect(FTabs, &QTabWidget::currentChanged, this, [this](int Index) {
+    if (FFollowing) return;
+    FPresenter->SetActiveTab(Index);
+    // A chapter that cannot be opened leaves the previous tab active.
+    if (FPresenter->ActiveTab() != Index) FollowPresenter();
+    UpdateButtons();
+  });
+
+  // Files and folders dropped on the chapters.
+  FDrop.OnDropFiles = [this](TDropFiles& Drop) {
+    FPresenter->Drop(Drop.Files());
+    FPresenter->Reload(false);
+    FollowPresenter();
+  };
+  FDropFilter = std::make_unique<TQtDropFiles>(FDrop, FTabs);
+
+  FPresenter->RestoreMissingKO();
+  FPresenter->Reload(true);
+  FollowPresenter();
+  if (FPresenter->MustClose()) QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+}
+
+TWorkModeWindow::~TWorkModeWindow() = default;
+
+QListWidget* TWorkModeWindow::ActiveList() const {
+  return FTabs->currentWidget() ? qobject_cast<QListWidget*>(FTabs->currentWidget()) : nullptr;
+}
+
+void TWorkModeWindow::FollowPresenter() {
+  FFollowing = true;
+  while (FTabs->count() > 0) {
+    QWidget* page = FTabs->widget(0);
+    FTabs->removeTab(0);
+    delete page;
+  }
+  for (const auto& c : FPresenter->Chapters()) {
+    auto* list = new QListWidget(FTabs);
+    list->setObjectName("ListBoxConfigList");
+    for (const std::string& line : c->Lines.Lines) list->addItem(Qt8(line));
+    list->setCurrentRow(c->Lines.Index);
+    connect(list, &QListWidget::currentRowChanged, this, [this](int Row) {
+      if (FFollowing) return;
+      FPresenter->Select(Row);
+      UpdateButtons();
+    });
+    connect(list, &QListWidget::itemDoubleClicked, this, [this] { CloseWith(FPresenter->Choose()); });
+    FTabs->addTab(list, Qt8(c->Caption));
+  }
+  if (FPresenter->ActiveTab() >= 0) FTabs->setCurrentIndex(FPresenter->ActiveTab());
+  FFollowing = false;
+  UpdateButtons();
+}
+
+void TWorkModeWindow::UpdateButtons() {
+  FChoose->setEnabled(FPresenter->CanChoose());
+  FExclude->setEnabled(FPresenter->CanChoose());
+  FAdd->setEnabled(FPresenter->CanAdd());
+}
+
+void TWorkModeWindow::CloseWith(bool Closes) {
+  if (!Closes) {
+    FollowPresenter();
+    return;
+  }
+  if (const std::string line = FPresenter->ClosingLogLine(); !line.empty()) LogText(line);
+  accept();
+}
+
+TNewChapterWindow::TNewChapterWindow(const std::string& Initial, QWidget* Parent) : QDialog(Parent) {
+  setObjectName("FormNewChapter");
+  setWindowTitle(Qt8("Раздел"));
+  auto* root = new QVBoxLayout(this);
+  root->addWidget(new QLabel(Qt8("Имя раздела"), this));
+  FEdit = new QLineEdit(Qt8(Initial), this);
+  FEdit->setObjectName("Edit1");
+  FEdit->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\"*/:<>?\\\\|]*")), FEdit));
+  root->addWidget(FEdit);
+  auto* buttons = new QDialogButtonBox(this);
+  auto* ok = buttons->addButton(Qt8("OK"), QDialogButtonBox::AcceptRole);
+  ok->setObjectName("bOK");
+  ok->setDefault(true);
+  buttons->addButton(Qt8("Отмена"), QDialogButtonBox::RejectRole)->setObjectName("bCancel");
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  root->addWidget(buttons);
+  setMinimumWidth(320);
+}
+
+std::string TNewChapterWindow::Name() const { return Std8(FEdit->text()); }
+
+std::optional<std::string> InputChapterName(QWidget* Owner, const std::string& Initial) {
+  TNewChapterWindow window(Initial, Owner);
+  if (TDialogHost::Run(window) != QDialog::Accepted) return std::nullopt;
+  const std::string name = window.Name();
+  return name.empty() && !Initial.empty() ? Initial : name;
+}
+
+int ShowWorkModeDialog(QWidget* Owner, std::string& Chosen) {
+  if (GWorkModeOpen) return wmrAlreadyOpen;
+  GWorkModeOpen = true;
+  struct TOpenGuard {
+    ~TOpenGuard() { GWorkModeOpen = false; }
+  } guard;
+  TQtFileChooser files;
+  TAppParams& p = GetAppParams();
+  const TMDApplicationInit* app = ApplicationInitInstance();
+  const enumSessionType session = app                             ? app->SessionType()
+                                  : p.AppMode() == apmZAVEKTORV ? stLvlTORV
+                                  : p.AppMode() == apmZAVEKOLM  ? stLvlOLM
+                                                                : stLvlKO;
+  TWorkModeWindow window(ProgramFolder(), p.AppMode(), session, files, Owner);
+  const int shown = TDialogHost::Run(window);
+  const int result = shown == QDialog::Accepted ? window.Presenter().Result() : wmrNone;
+  Chosen = window.Presenter().ChosenCfgFileName();
+  return result;
+}
+
+}  // namespace zavek

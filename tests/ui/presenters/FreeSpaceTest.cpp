@@ -1,0 +1,162 @@
+// The free-space guard: the need of each condition, the user's retry and
+// abort, the pause of a running control, the standing minimum that closes
+// the program, and a result asked for from inside its own dialog.
+#include <gtest/gtest.h>
+
+#include "FakeServices.h"
+#include "ScriptedDialogs.h"
+#include "ui/presenters/FreeSpace.h"
+
+namespace zavek {
+namespace {
+
+using test::TFakeSystemProbe;
+using test::TManualClock;
+using test::TScriptedDialogs;
+using namespace std::chrono_literals;
+
+constexpr int64_t kMiB = 1048576;
+
+struct TFreeSpaceFixture {
+  TFreeSpaceFixture() {
+    TFreeSpaceMonitor::THooks h;
+    h.Probe = &Probe;
+    h.Folder = "/opt/zavek/";
+    h.SessionType = [this] { return Session; };
+    h.ShowPanel = [this](const std::string& t) { Panel.push_back(t); };
+    h.PauseControl = [this](bool pause) { Pauses.push_back(pause); };
+    h.TerminateWork = [this] { ++Terminated; };
+    Monitor = std::make_unique<TFreeSpaceMonitor>(h);
+  }
+  TFakeSystemProbe Probe;
+  enumSessionType Session = stLvlKO;
+  std::vector<std::string> Panel;
+  std::vector<bool> Pauses;
+  int Terminated = 0;
+  std::unique_ptr<TFreeSpaceMonitor> Monitor;
+};
+
+TEST(FreeSpace, NeedOfTheLinkingConditionFollowsTheSessionType) {
+  struct Case {
+    const char* name;
+    enumSessionType session;
+    bool asks;
+  };
+  // 350 MiB free, 100 MiB to link: 40 + 300 fit, 60 + 300 do not.
+  for (const Case& c : {Case{"КО: 0.4", stLvlKO, false}, Case{"ОЛМ: 0.6", stLvlOLM, true},
+                        Case{"ТОРВ: 0.6", stLvlTORV, true}}) {
+    SCOPED_TRACE(c.name);
+    TFreeSpaceFixture f;
+    f.Session = c.session;
+    f.Probe.Disk = 350 * kMiB;
+    TScriptedDialogs dialogs;
+    if (c.asks) dialogs.Expect("Недостаточно свободного пространства на диске \"/opt/zavek/\".", mrAbort);
+    f.Monitor->SetCondition(fscLinking, false, {0, 0, 100 * kMiB}, 0.0);
+    EXPECT_EQ(f.Monitor->Need(fscLinking), (c.asks ? 60 : 40) * kMiB + TFreeSpaceMonitor::kMinimum);
+    EXPECT_EQ(f.Monitor->GetConditionResult(fscLinking), c.asks ? ccrFalse : ccrTrue);
+  }
+}
+
+TEST(FreeSpace, NeedOfEachCondition) {
+  TFreeSpaceFixture f;
+  const int64_t m = TFreeSpaceMonitor::kMinimum;
+  struct Case {
+    int num;
+    TSizesForCheck sizes;
+    double multip;
+    int64_t need;
+  };
+  const Case cases[] = {
+      {fscCarrier, {10, 0, 0}, 1.0, 10 + m},
+      {fscCarrier, {5, 0, 0}, 0.0, 2 + m},          // 0.4 × 5
+      {fscCarrier, {4, 0, 0}, 0.0, 2 + m},          // 0.4 × 4 = 1.6
+      {fscCarrierArchives, {0, 5, 0}, 0.0, 7 + m},  // 1.4 × 5
+      {fscCarrierArchives, {0, 1, 0}, 1.0, 2 + m},  // 2 × 1
+      {fscUnpack, {0, 123, 0}, 1.0, 123 + m},
+      {fscLogicalControl, {5, 5, 0}, 0.0, 7 + 2 + m},
+      {fscMinimum, {7, 7, 7}, 1.0, m},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.num);
+    f.Monitor->SetCondition(c.num, false, c.sizes, c.multip);
+    EXPECT_EQ(f.Monitor->Need(c.num), c.need);
+  }
+  // Any other session type takes 0.6 of the sizes.
+  f.Session = stLvlOLM;
+  f.Monitor->SetCondition(fscCarrier, false, {5, 0, 0}, 0.0);
+  EXPECT_EQ(f.Monitor->Need(fscCarrier), 3 + m);
+  EXPECT_THROW(f.Monitor->SetCondition(6, false, {}, 1.0), std::out_of_range);
+}
+
+TEST(FreeSpace, TheMinimumPassesAtExactlyItsBytes) {
+  for (int64_t free : {TFreeSpaceMonitor::kMinimum, TFreeSpaceMonitor::kMinimum - 1}) {
+    SCOPED_TRACE(free);
+    TManualClock clock;  // outlives the monitor that ticks on it
+    TFreeSpaceFixture f;
+    f.Probe.Disk = static_cast<uint64_t>(free);
+    TScriptedDialogs dialogs;
+    const bool stops = free < TFreeSpaceMonitor::kMinimum;
+    if (stops) dialogs.Expect("(необходимо не менее 300Мб). Работа ЗаВеК прекращена.", mrOk);
+    f.Monitor->Start(clock);
+    clock.Advance(1000ms);  // below the minimum the program closes within one tick
+    EXPECT_EQ(f.Terminated, stops ? 1 : 0);
+    EXPECT_EQ(f.Panel.size(), 1u);
+    clock.Advance(3000ms);
+    EXPECT_EQ(f.Panel.size(), stops ? 1u : 4u);  // no ticks after the end
+  }
+}
+
+TEST(FreeSpace, RetryMeasuresAgainAndTheControlPausesMeanwhile) {
+  TFreeSpaceFixture f;
+  f.Probe.Disk = 10 * kMiB;
+  TScriptedDialogs dialogs;
+  dialogs.Expect("Недостаточно свободного пространства", mrRetry).Expect("Недостаточно свободного пространства", mrRetry);
+  f.Monitor->SetCondition(fscLogicalControl, false, {100 * kMiB, 0, 0}, 0.0);
+  int asked = 0;
+  // The user frees space before the second retry.
+  const auto before = f.Probe.Asked.size();
+  struct TFreeing final : DialogPresenter {
+    TFreeing(DialogPresenter& inner, TFakeSystemProbe& probe, int& asked) : Inner(inner), Probe(probe), Asked(asked) {}
+    int ShowTaskMessage(const TTaskMessage& m) override {
+      if (++Asked == 2) Probe.Disk = 400 * kMiB;
+      return Inner.ShowTaskMessage(m);
+    }
+    DialogPresenter& Inner;
+    TFakeSystemProbe& Probe;
+    int& Asked;
+  } freeing(dialogs, f.Probe, asked);
+  DialogPresenter* previous = SetDialogPresenter(&freeing);
+  EXPECT_EQ(f.Monitor->GetConditionResult(fscLogicalControl), ccrTrue);
+  SetDialogPresenter(previous);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(f.Probe.Asked.size() - before, 3u);  // measured before each question and after the last
+  EXPECT_EQ(f.Pauses, (std::vector<bool>{true, false}));
+  // A checked condition is not checked again until it is armed again.
+  EXPECT_EQ(f.Monitor->GetConditionResult(fscLogicalControl), ccrTrue);
+  EXPECT_EQ(f.Probe.Asked.size() - before, 3u);
+}
+
+TEST(FreeSpace, AResultAskedForFromInsideItsOwnDialogDoesNotCheckAgain) {
+  TFreeSpaceFixture f;
+  f.Probe.Disk = 10 * kMiB;
+  f.Monitor->SetCondition(fscUnpack, false, {0, 10 * kMiB, 0}, 1.0);
+  struct TReentering final : DialogPresenter {
+    explicit TReentering(TFreeSpaceMonitor& m) : Monitor(m) {}
+    int ShowTaskMessage(const TTaskMessage&) override {
+      ++Shown;
+      Inner = Monitor.GetConditionResult(fscUnpack);
+      return mrAbort;
+    }
+    TFreeSpaceMonitor& Monitor;
+    int Shown = 0;
+    enumCheckCondResult Inner = ccrTrue;
+  } reentering(*f.Monitor);
+  DialogPresenter* previous = SetDialogPresenter(&reentering);
+  EXPECT_EQ(f.Monitor->GetConditionResult(fscUnpack), ccrFalse);
+  SetDialogPresenter(previous);
+  EXPECT_EQ(reentering.Shown, 1);
+  EXPECT_EQ(reentering.Inner, ccrNone);
+}
+
+}  // namespace
+}  // namespace zavek

@@ -1,0 +1,463 @@
+// The work-mode and CFG choice: the chapter tabs a "Metadata" folder gives,
+// the chapter-name rules, the rules a chosen CFG must pass, and the list
+// commands; then the main window's work-mode command acting on the results.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "FakeServices.h"
+#include "ScriptedDialogs.h"
+#include "TestSupport.h"
+#include "platform/FileSystem.h"
+#include "ui/presenters/MainWindow.h"
+#include "ui/presenters/WorkMode.h"
+
+namespace zavek {
+namespace {
+
+using test::TMemorySettings;
+using test::TNoFiles;
+using test::TScriptedDialogs;
+namespace fs = std::filesystem;
+
+void PutFile(const std::string& path, const std::string& text) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const char* const kPlainCfg = "SESSIONINFO\nA;B;C;D;E;Plain\n";
+
+// A program folder with a "Metadata" folder of chapters.
+struct TWorkModeFixture {
+  explicit TWorkModeFixture(const std::string& Prefix = "zavek_wm") : Dir(Prefix) {}
+  std::string Meta(const std::string& rel) const { return Dir.File("Metadata/" + rel); }
+  TTempFolder Dir;
+  TNoFiles Files;
+  std::vector<std::optional<std::string>> Names;  // answers of the chapter-name question
+  std::vector<std::string> Asked;
+  TWorkModePresenter::TAskChapterName AskName() {
+    return [this](const std::string& initial) -> std::optional<std::string> {
+      Asked.push_back(initial);
+      if (Names.empty()) return std::nullopt;
+      auto n = Names.front();
+      Names.erase(Names.begin());
+      return n;
+    };
+  }
+};
+
+std::vector<std::string> Captions(const TWorkModePresenter& p) {
+  std::vector<std::string> c;
+  for (const auto& ch : p.Chapters()) c.push_back(ch->Caption);
+  return c;
+}
+
+TEST(WorkModeChapters, TabsFromTheMetadataFolder) {
+  TWorkModeFixture f;
+  PutFile(f.Meta("KO/a.cfg"), kPlainCfg);
+  fs::create_directories(f.Meta("XSD"));
+  PutFile(f.Meta("Иное/moved.cfg"), kPlainCfg);
+  fs::create_directories(f.Meta("КO"));  // Cyrillic К, Latin O
+  PutFile(f.Meta("ПДН/b.cfg"), kPlainCfg);
+  PutFile(f.Meta("ПУРЦБ/c.cfg"), kPlainCfg);
+  PutFile(f.Meta("loose.cfg"), kPlainCfg);
+
+  TScriptedDialogs dialogs;
+  dialogs.Expect("Подпапка \"Иное\" является системной, все найденные файлы перемещены", mrOk)
+      .Expect("визуально совпадает с наименованием системного каталога \"KO\"", mrOk);
+  TWorkModePresenter p(f.Dir.Path(), apmZAVEKKO, f.Files, f.AskName());
+  p.Reload(true);
+  EXPECT_EQ(Captions(p), (std::vector<std::string>{"KO", "КO", "ПДН", "ПУРЦБ", "Иное"}));
+  EXPECT_FALSE(fs::exists(f.Meta("Иное")));
+  EXPECT_TRUE(fs::exists(f.Meta("moved.cfg")));
+  // The loose files form "Иное"; "ПУРЦБ" has no list until it is opened.
+  EXPECT_EQ(p.Chapters()[4]->Lines.Lines.size(), 2u);
+  EXPECT_EQ(p.Chapters()[0]->Lines.Lines, std::vector<std::string>{"a.cfg - Plain"});
+  EXPECT_EQ(p.Chapters()[3]->Profile, nullptr);
+  EXPECT_EQ(p.Chapters()[0]->Lines.Index, 0);
+
+  // The look-alike warning once per opening; again after the folder changed.
+  p.Reload(true);
+  EXPECT_TRUE(dialogs.AllAsked());
+  dialogs.Expect("визуально совпадает", mrOk);
+  p.RearmLookalikeWarning();
+  p.Reload(true);
+  p.SetActiveTab(3);
+  EXPECT_EQ(p.ActiveTab(), 3);
+  EXPECT_EQ(p.Chapters()[3]->Lines.Lines, std::vector<std::string>{"c.cfg - Plain"});
+}
+
+TEST(WorkModeChapters, AMissingKOIsToldAndRestored) {
+  TWorkModeFixture f;
+  fs::create_directories(f.Meta("ПДН"));
+  TScriptedDialogs dialogs;
+  TWorkModePresenter p(f.Dir.Path(), apmZAVEKKO, f.Files, f.AskName());
+  int restores = 0;
+  p.SetRestoreTemplates([&](bool replace) {
+    EXPECT_FALSE(replace);
+    ++restores;
+    PutFile(f.Meta("KO/default.cfg"), kPlainCfg);
+  });
+  dialogs.Expect("Обнаружено удаление системной папки \"КО\"!", mrOk);
+  p.RestoreMissingKO();
+  p.RestoreMissingKO();  // present now: nothing more
+  p.Reload(true);
+  EXPECT_EQ(restores, 1);
+  EXPECT_EQ(Captions(p), (std::vector<std::string>{"KO", "ПДН"}));
+}
+
+TEST(WorkModeChapters, NameTables) {
+  struct Case {
+    const char* name;
+    bool service, reserved, lookalike;
+  };
+  const Case cases[] = {
+      {"ПДН", true, true, false},   {"пдн", true, true, false},    {"rzmfo", false, true, false},
+      {"KO", true, true, false},    {"ko", true, true, false},     {"КО", false, true, true},
+      {"КO", false, true, true},    {"KО", false, true, true},     {"иное", true, true, false},
+      {"Мой", false, false, false}, {"ПУРЦБ", true, true, false},  {"XSD", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsServiceChapterName(c.name), c.service);
+    EXPECT_EQ(IsReservedChapterName(c.name), c.reserved);
+    EXPECT_EQ(IsKOLookalike(c.name), c.lookalike);
+  }
+  for (char32_t ch : U"\"*/:<>?\\|") EXPECT_EQ(IsChapterNameCharRefused(ch), ch != 0) << static_cast<int>(ch);
+  for (char32_t ch : {U'a', U'.', U'-', U'Я', U' '}) EXPECT_FALSE(IsChapterNameCharRefused(ch));
+}
+
+TEST(WorkModeChapters, ReservedChaptersAreKept) {
+  TWorkModeFixture f;
+  PutFile(f.Meta("KO/a.cfg"), kPlainCfg);
+  PutFile(f.Meta("ПДН/b.cfg"), kPlainCfg);
+  TScriptedDialogs dialogs;
+  TWorkModePresenter p(f.Dir.Path(), apmZAVEKKO, f.Files, f.AskName());
+  p.Reload(false);
+
+  // "ПДН" cannot be deleted.
+  p.SetActiveTab(1);
+  dialogs.Expect("Раздел \"ПДН\" является служебным. Выберите другой раздел для удаления.", mrOk);
+  p.DeleteChapter();
+  EXPECT_TRUE(fs::exists(f.Meta("ПДН/b.cfg")));
+
+  // "rzmfo" is refused and asked again; the second name is made.
+  f.Names = {std::string("rzmfo"), std::string("Мой")};
+  dialogs.Expect("Папка \"rzmfo\" является системной. Наименование раздела зарезервировано.", mrOk);
+  p.AddChapter();
+  EXPECT_TRUE(fs::is_directory(f.Meta("Мой")));
+  EXPECT_EQ(p.Active()->Caption, "Мой");
+
+  // "KO" is not renamed, and nothing is asked.
+  p.SetActiveTab(0);
+  f.Asked.clear();
+  dialogs.Expect("Наименование раздела \"KO\" является служебным.", mrOk);
+  p.RenameChapter();
+  EXPECT_TRUE(f.Asked.empty());
+  EXPECT_TRUE(fs::exists(f.Meta("KO/a.cfg")));
+
+  // A user chapter is renamed, and deleted after "Да".
+  p.SetActiveTab(1);
+  ASSERT_EQ(p.Active()->Caption, "Мой");
+  f.Names = {std::string("Другой")};
+  p.RenameChapter();
+  EXPECT_EQ(f.Asked.back(), "Мой");
+  EXPECT_TRUE(fs::is_directory(f.Meta("Другой")));
+  EXPECT_EQ(p.Active()->Caption, "Другой");
+  dialogs.Expect("Удалить раздел \"Другой\"?", mrYes);
+  p.DeleteChapter();
+  EXPECT_FALSE(fs::exists(f.Meta("Другой")));
+  EXPECT_EQ(Captions(p), (std::vector<std::string>{"KO", "ПДН"}));
+}
+
+TEST(WorkModeChoice, DatabaseOutputFollowsTheWorkMode) {
+  struct Case {
+    const char* name;
+    const char* prefix;  // of the program folder
+    TAppMode mode;
+    const char* db;      // the line after DBWRITEINFO
+    const char* refusal; // empty: chosen
+  };
+  const Case cases[] = {
+      {"ПЛ refuses database output", "zavek_wm", apmZAVEKKO, "db.xml",
+       "Загрузка выбранной конфигурации метаданных в режиме ПЛ не допускается."},
+      {"ОЛМ takes it", "zavek_wm", apmZAVEKOLM, "db.xml", ""},
+      {"ПЛ takes a missing settings file", "zavek_wm", apmZAVEKKO, "none.xml", ""},
+      {"ТОРВ refuses & in the folder", "zavek_a&b", apmZAVEKTORV, "db.xml",
+       "Недопустимые символы: \"&\""},
+      {"ОЛМ refuses & and !", "zavek_a&b!", apmZAVEKOLM, "db.xml", "Недопустимые символы: \"&\", \"!\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TWorkModeFixture f(c.prefix);
+    PutFile(f.Meta("KO/a.cfg"), std::string(kPlainCfg) + "DBWRITEINFO\r\n" + c.db + "\r\n");
+    PutFile(f.Meta("KO/db.xml"), "<x/>");
+    TScriptedDialogs dialogs;
+    if (*c.refusal) dialogs.Expect(c.refusal, mrOk);
+    TWorkModePresenter p(f.Dir.Path(), c.mode, f.Files, f.AskName());
+    p.Reload(false);
+    ASSERT_TRUE(p.CanChoose());
+    EXPECT_EQ(p.Choose(), !*c.refusal);
+    EXPECT_EQ(p.Result(), *c.refusal ? wmrNone : wmrChapterCfg);
+    if (!*c.refusal) {
+      EXPECT_EQ(p.ChosenCfgFileName(), f.Meta("KO/a.cfg"));
+      EXPECT_EQ(p.ClosingLogLine(), "Режим работы: \"Выбрать\"");
+    }
+  }
+}
+
+TEST(WorkModeChoice, PickedPathLength) {
+  TWorkModeFixture f;
+  fs::create_directories(f.Meta("KO"));
+  for (size_t length : {258u, 259u}) {
+    SCOPED_TRACE(length);
+    TScriptedDialogs dialogs;
+    const std::string base = f.Dir.Path() + "/";
+    f.Files.Answer = base + std::string(length - base.size() - 4, 'x') + ".cfg";
+    ASSERT_EQ(f.Files.Answer->size(), length);
+    if (length == 259) dialogs.Expect("превышает допустимое значение", mrOk);
+    TWorkModePresenter p(f.Dir.Path(), apmZAVEKKO, f.Files, f.AskName());
+    EXPECT_EQ(p.ChooseRequestCfg(), length == 258);
+    EXPECT_EQ(p.Result(), length == 258 ? wmrRequestCfg : wmrNone);
+  }
+  f.Files.Answer.reset();
+  TWorkModePresenter p(f.Dir.Path(), apmZAVEKKO, f.Files, f.AskName());
+  EXPECT_FALSE(p.ChooseRequestCfg());
+}
+
+TEST(WorkModeList, ExcludingTheLastItemSelectsTheNewLast) {
+  TWorkModeFixture f;
+  for (const char* n : {"a.cfg", "b.cfg", "c.cfg"}) PutFile(f.Meta(std::string("KO/") + n), kPlainCfg);
+  TScriptedDialogs dialogs;
+  TWorkModePresenter p(f.Dir.Path(), apmZAVEKKO, f.Files, f.AskName());
+  p.Reload(false);
+  p.Select(2);
+  p.Exclude();
+  EXPECT_EQ(p.Active()->Lines.Lines, (std::vector<std::string>{"a.cfg - Plain", "b.cfg - Plain"}));
+  EXPECT_EQ(p.Active()->Lines.Index, 1);
+  EXPECT_TRUE(fs::exists(f.Meta("KO/c.cfg")));  // excluded from the list, kept on disk
+  p.Select(0);
+  p.Exclude();
+  EXPECT_EQ(p.Active()->Lines.Index, 0);
+  EXPECT_EQ(p.Active()->Lines.Lines, std::vector<std::string>{"b.cfg - Plain"});
+}
+
+TEST(WorkModeList, AddingAFileTheChapterHolds) {
+  struct Case {
+    const char* name;
+    int answer;
+    bool replaced;
+  };
+  for (const Case& c : {Case{"Нет leaves the chapter's file", mrNo, false}, Case{"Да lists it", mrYes, true}}) {
+    SCOPED_TRACE(c.name);
+    TWorkModeFixture f;
+    const std::string chapterText = "SESSIONINFO\nA;B;C;D;E;Old\n";
+    PutFile(f.Meta("KO/a.cfg"), chapterText);
+    PutFile(f.Meta("KO/b.cfg"), kPlainCfg);
+    PutFile(f.Dir.File("elsewhere/a.cfg"), "SESSIONINFO\nA;B;C;D;E;New\n");
+    TScriptedDialogs dialogs;
+    TWorkModePresenter p(f.Dir.Path(), apmZAVEKKO, f.Files, f.AskName());
+    p.Reload(false);
+    p.Select(0);
+    p.Exclude();  // a.cfg is off the list but still in the folder
+    f.Files.Answer = f.Dir.File("elsewhere/a.cfg");
+    dialogs.Expect("Файл a.cfg уже присутствует в разделе \"KO\".\r\nДобавить его в список?", c.answer);
+    p.AddNew();
+    EXPECT_EQ(FileText(f.Meta("KO/a.cfg")), chapterText);
+    EXPECT_EQ(p.Active()->Lines.Lines.size(), c.replaced ? 2u : 1u);
+  }
+  // A file the chapter does not hold is copied in and listed.
+  TWorkModeFixture f;
+  fs::create_directories(f.Meta("KO"));
+  PutFile(f.Dir.File("elsewhere/n.cfg"), kPlainCfg);
+  TScriptedDialogs dialogs;
+  TWorkModePresenter p(f.Dir.Path(), apmZAVEKKO, f.Files, f.AskName());
+  p.Reload(false);
+  f.Files.Answer = f.Dir.File("elsewhere/n.cfg");
+  p.AddNew();
+  EXPECT_EQ(FileText(f.Meta("KO/n.cfg")), kPlainCfg);
+  EXPECT_EQ(p.Active()->Lines.Lines, std::vector<std::string>{"n.cfg - Plain"});
+}
+
+TEST(WorkModeList, ResetRestoresOrRereadsTheChapters) {
+  struct Case {
+    const char* name;
+    int answer;
+    std::vector<std::string> captions;
+    std::vector<bool> restores;  // the Replace of each restore of the program's files
+    size_t koLines;
+  };
+  const Case cases[] = {
+      {"Закрыть", 102, {"KO", "Мой", "ПУРЦБ"}, {}, 1},
+      {"Перечитать Metadata", 101, {"KO", "Мой", "ПУРЦБ"}, {false}, 2},
+      {"Восстановить Metadata", 100, {"ПУРЦБ"}, {false}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TWorkModeFixture f;
+    PutFile(f.Meta("KO/a.cfg"), kPlainCfg);
+    PutFile(f.Meta("KO/b.cfg"), kPlainCfg);
+    PutFile(f.Meta("Мой/m.cfg"), kPlainCfg);
+    PutFile(f.Meta("ПУРЦБ/p.cfg"), kPlainCfg);
+    TScriptedDialogs dialogs;
+    TWorkModePresenter p(f.Dir.Path(), apmZAVEKKO, f.Files, f.AskName());
+    std::vector<bool> restores;
+    p.SetRestoreTemplates([&](bool replace) { restores.push_back(replace); });
+    p.Reload(false);
+    p.Select(0);
+    p.Exclude();
+    dialogs.Expect("Восстановить или перечитать?", c.answer);
+    p.Reset();
+    const TTaskMessage& asked = dialogs.Seen.back();
+    ASSERT_EQ(asked.CustomButtons.size(), 3u);
+    EXPECT_EQ(asked.CustomButtons[2].Caption, "Закрыть");
+    EXPECT_TRUE(asked.CustomButtons[2].IsDefault);
+    EXPECT_EQ(Captions(p), c.captions);
+    EXPECT_EQ(restores, c.restores);
+    EXPECT_TRUE(fs::exists(f.Meta("ПУРЦБ/p.cfg")));
+    if (c.koLines) {
+      EXPECT_EQ(p.Chapters()[0]->Lines.Lines.size(), c.koLines);
+    }
+  }
+}
+
+TEST(WorkModeList, DroppedFilesAndFolders) {
+  TWorkModeFixture f;
+  PutFile(f.Meta("KO/a.cfg"), kPlainCfg);
+  PutFile(f.Meta("KO/b.cfg"), kPlainCfg);
+  PutFile(f.Dir.File("drop/a.cfg"), "SESSIONINFO\nA;B;C;D;E;Dropped\n");
+  PutFile(f.Dir.File("drop/x.cfg"), kPlainCfg);
+  PutFile(f.Dir.File("drop/notes.txt"), "n");
+  PutFile(f.Dir.File("drop/Новый/n.cfg"), kPlainCfg);
+  fs::create_directories(f.Dir.File("drop/Пустой"));
+  TScriptedDialogs dialogs;
+  TWorkModePresenter p(f.Dir.Path(), apmZAVEKKO, f.Files, f.AskName());
+  p.Reload(false);
+  p.Select(0);
+  p.Exclude();  // a.cfg stays in the folder, off the list
+
+  // A file the chapter holds is asked about and never copied over.
+  dialogs.Expect("Файл a.cfg\r\n уже присутствует в разделе \"KO\".\r\nДобавить файлы в список?", mrYes);
+  p.Drop({f.Dir.File("drop/a.cfg"), f.Dir.File("drop/x.cfg"), f.Dir.File("drop/notes.txt")});
+  EXPECT_EQ(FileText(f.Meta("KO/a.cfg")), kPlainCfg);
+  EXPECT_EQ(FileText(f.Meta("KO/notes.txt")), "n");
+  EXPECT_EQ(p.Active()->Lines.Lines, (std::vector<std::string>{"b.cfg - Plain", "x.cfg - Plain", "a.cfg - Plain"}));
+
+  // A folder of CFGs becomes a chapter; an existing one is asked about.
+  p.Drop({f.Dir.File("drop/Новый")});
+  EXPECT_EQ(FileText(f.Meta("Новый/n.cfg")), kPlainCfg);
+  PutFile(f.Meta("Новый/own.cfg"), kPlainCfg);
+  dialogs.Expect("Каталог с таким именем уже существует.", 102);
+  p.Drop({f.Dir.File("drop/Новый")});
+  EXPECT_TRUE(fs::exists(f.Meta("Новый/own.cfg")));
+  dialogs.Expect("Каталог с таким именем уже существует.", 100);
+  p.Drop({f.Dir.File("drop/Новый")});
+  EXPECT_FALSE(fs::exists(f.Meta("Новый/own.cfg")));
+  EXPECT_TRUE(fs::exists(f.Meta("Новый/n.cfg")));
+  dialogs.Expect("Каталог не содержит конфигурационных файлов", mrOk);
+  p.Drop({f.Dir.File("drop/Пустой")});
+  EXPECT_FALSE(fs::exists(f.Meta("Пустой")));
+}
+
+TEST(MainWindowFrame, WorkModeCommandActsOnTheResult) {
+  std::vector<std::pair<int, std::string>> script;
+  std::vector<std::string> calls;
+  bool loadFails = false;
+  TMainWindowPresenter::THooks hooks;
+  hooks.ShowWorkModeDialog = [&](std::string& chosen) {
+    if (script.empty()) return static_cast<int>(wmrNone);
+    auto [code, file] = script.front();
+    script.erase(script.begin());
+    chosen = file;
+    calls.push_back("dialog");
+    return code;
+  };
+  hooks.LoadCfg = [&](const std::string& cfg, bool request) {
+    calls.push_back((request ? "request " : "load ") + cfg);
+    const bool ok = !loadFails;
+    loadFails = false;
+    return ok;
+  };
+  hooks.ShowCfgEditor = [&](const std::string& cfg) { calls.push_back("editor " + cfg); };
+  hooks.ShowMessageConfigurator = [&](const std::string& cfg) { calls.push_back("messages " + cfg); };
+  hooks.StartCarrierControl = [&] { calls.push_back("carrier"); };
+  TMainWindowPresenter frame(hooks);
+
+  // The editors and a failed load open the dialog again.
+  script = {{wmrCfgEditor, "e.cfg"}, {wmrMessageConfig, ""}, {wmrChapterCfg, "bad.cfg"}, {wmrRequestCfg, "r.cfg"}};
+  loadFails = true;
+  EXPECT_EQ(frame.RunWorkModeCommand(), wmrRequestCfg);
+  EXPECT_EQ(calls, (std::vector<std::string>{"dialog", "editor e.cfg", "dialog", "messages ", "dialog", "load bad.cfg",
+                                             "dialog", "request r.cfg"}));
+  EXPECT_EQ(frame.LoadedCfg(), "r.cfg");
+  calls.clear();
+  script = {{wmrCarrierControl, ""}};
+  EXPECT_EQ(frame.RunWorkModeCommand(), wmrCarrierControl);
+  EXPECT_EQ(calls, (std::vector<std::string>{"dialog", "carrier"}));
+  script = {{wmrAlreadyOpen, ""}};
+  EXPECT_EQ(frame.RunWorkModeCommand(), wmrAlreadyOpen);
+  EXPECT_EQ(frame.LoadedCfg(), "r.cfg");  // the previous project stays
+}
+
+TEST(MainWindowSettings, StoredListsTreesAndVersion) {
+  using namespace mainwindow_settings;
+  EXPECT_EQ(SplitStoredList("a?b?c"), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_TRUE(SplitStoredList("").empty());
+  EXPECT_EQ(JoinStoredList({"a", "b", "c"}), "a?b?c");
+  EXPECT_EQ(JoinStoredList({}), "");
+
+  struct Case {
+    const char* name;
+    std::optional<int> stored;
+    int panel, left;
+  };
+  const Case cases[] = {
+      {"no stored width: half", std::nullopt, 1000, 500},
+      {"kept", 300, 1000, 300},
+      {"wider than the panel", 1500, 1000, 800},
+      {"leaves the right tree less than 200", 900, 1000, 800},
+      {"narrower than 200", 50, 1000, 200},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RestoredLeftTreeWidth(c.stored, c.panel), c.left) << c.name;
+
+  test::TMemorySettings settings;
+  settings.Values = {{"TuwMainWindow4/Version", "1.0.0.1"},
+                     {"TuwMainWindow4/Header3s2", "abc"},
+                     {"TuwMainWindow4/Header3s3", "150"},
+                     {"TuwMainWindow4/LastCFGLoad", "a.cfg?b.cfg"}};
+  EXPECT_EQ(StoredInt(settings, "Header3s2", 200), 200);  // does not parse: the default
+  EXPECT_EQ(StoredInt(settings, "Header3s3", 200), 150);
+  EXPECT_EQ(StoredInt(settings, "WinState", 0), 0);
+  EXPECT_TRUE(ApplyRunningVersion(settings, "1.0.0.2"));
+  EXPECT_EQ(settings.Values["TuwMainWindow4/Version"], "1.0.0.2");
+  EXPECT_EQ(settings.Values["TuwMainWindow4/Header3s2"], "200");
+  EXPECT_EQ(settings.Values["TuwMainWindow4/Header3s3"], "150");
+  EXPECT_EQ(settings.Values["TuwMainWindow4/LastCFGLoad"], "a.cfg?b.cfg");  // the user's values stay
+  EXPECT_FALSE(ApplyRunningVersion(settings, "1.0.0.2"));
+}
+
+TEST(MainWindowFrame, CaptionAndClosingQuestion) {
+  TMainWindowPresenter frame({});
+  EXPECT_EQ(frame.Caption(), "Кальвента (ЗаВеК)");
+  frame.SetCaptionToProject("Проект", mwmUser, "a.cfg");
+  EXPECT_EQ(frame.Caption(), "Проект (Пользовательская конфигурация a.cfg)");
+  EXPECT_STREQ(TMainWindowPresenter::GetModeCaption(mwmStandard), "Штатная конфигурация");
+  EXPECT_STREQ(TMainWindowPresenter::GetModeCaption(mwmCarrier), "Контроль носителя");
+  TScriptedDialogs dialogs;
+  dialogs.Expect("Закрыть приложение?", mrNo).Expect("Завершить работу программы?", mrYes);
+  EXPECT_FALSE(frame.CloseQuery(false));
+  EXPECT_TRUE(frame.CloseQuery(true));
+  EXPECT_EQ(dialogs.Seen[0].Title, "Контроль данных и подготовка наборов не завершены.");
+  EXPECT_EQ(dialogs.Seen[1].Title, "Контроль данных и подготовка наборов завершены.");
+}
+
+}  // namespace
+}  // namespace zavek

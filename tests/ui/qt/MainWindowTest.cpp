@@ -1,0 +1,169 @@
+// Smoke tests of the main window and of "Выбор режима работы": a chapter's
+// CFG chosen with the button, the second opening refused while one is open,
+// the chapter-name field, and the main window following a chosen CFG and
+// closing after "Да".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+
+#include "QtTestSupport.h"
+#include "ScriptedDialogs.h"
+#include "TestSupport.h"
+#include "app/AppProject.h"
+#include "app/ApplicationInit.h"
+#include "platform/FileIO.h"
+#include "ui/presenters/FakeServices.h"
+#include "ui/qt/DialogHost.h"
+#include "ui/qt/MainWindow4.h"
+#include "ui/qt/QtText.h"
+#include "ui/qt/WorkModeWindow.h"
+
+namespace zavek {
+namespace {
+
+using test::Child;
+using test::ClickButton;
+namespace fs = std::filesystem;
+
+// A chapter of the program folder's "Metadata" for the time of a test.
+struct TSmokeChapter {
+  TSmokeChapter() {
+    // The program's own chapter is there, so nothing is restored.
+    fs::create_directories(ProgramFolder() + "Metadata/KO");
+    fs::create_directories(Folder);
+    std::ofstream(Folder + "a.cfg", std::ios::binary) << "SESSIONINFO\nA;B;C;D;E;Smoke\n";
+  }
+  ~TSmokeChapter() {
+    std::error_code ec;
+    fs::remove_all(Folder, ec);
+  }
+  std::string Folder = ProgramFolder() + "Metadata/Smoke/";
+};
+
+TEST(WorkModeWindow, ChoosingAChapterCfgAndOneDialogAtATime) {
+  TSmokeChapter chapter;
+  int nested = 0;
+  QStringList tabs;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    if (d.objectName() != "uwOpenMetadataFile") return;
+    std::string inner;
+    nested = ShowWorkModeDialog(nullptr, inner);
+    auto* pages = Child<QTabWidget>(d, "cxPageControl1");
+    for (int i = 0; i < pages->count(); ++i) tabs << pages->tabText(i);
+    pages->setCurrentIndex(static_cast<int>(tabs.indexOf("Smoke")));
+    ClickButton(d, "ButtonChoose");
+  });
+  std::string chosen;
+  EXPECT_EQ(ShowWorkModeDialog(nullptr, chosen), wmrChapterCfg);
+  EXPECT_EQ(nested, wmrAlreadyOpen);
+  EXPECT_TRUE(tabs.contains("Smoke"));
+  EXPECT_EQ(chosen, chapter.Folder + "a.cfg");
+}
+
+TEST(WorkModeWindow, TheChapterNameDropsRefusedCharacters) {
+  TNewChapterWindow window("");
+  auto* edit = Child<QLineEdit>(window, "Edit1");
+  QTest::keyClicks(edit, "a:b|c?d");
+  EXPECT_EQ(window.Name(), "abcd");
+  EXPECT_EQ(window.windowTitle(), Qt8("Раздел"));
+}
+
+TEST(MainWindow4Smoke, FollowsTheChosenCfgAndClosesAfterYes) {
+  TMainWindowPresenter::THooks hooks;
+  hooks.ShowWorkModeDialog = [](std::string& chosen) {
+    chosen = "/prog/Metadata/KO/a.cfg";
+    return static_cast<int>(wmrChapterCfg);
+  };
+  hooks.LoadCfg = [](const std::string&, bool) { return true; };
+  TMainWindow4 window(hooks);
+  window.SetWorkModeAtFirstShow(false);
+  window.show();
+  EXPECT_EQ(window.windowTitle(), Qt8("Кальвента (ЗаВеК)"));
+  EXPECT_GE(window.minimumWidth(), 1024);
+  EXPECT_GE(window.minimumHeight(), 550);
+  auto* pages = Child<QTabWidget>(window, "PageControl1");
+  ASSERT_EQ(pages->count(), 4);
+  EXPECT_EQ(pages->tabText(0), Qt8("Связь наборов и файлов данных"));
+  EXPECT_EQ(window.RunWorkModeCommand(), wmrChapterCfg);
+  EXPECT_EQ(window.windowTitle(), Qt8("Кальвента (ЗаВеК) (Штатная конфигурация a.cfg)"));
+  // The free space of the program's file system on panel 2.
+  ASSERT_NE(window.FreeSpace(), nullptr);
+  window.FreeSpace()->Tick();
+  EXPECT_FALSE(window.StatusPanel(2)->text().isEmpty());
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Закрыть приложение?", mrNo).Expect("Закрыть приложение?", mrYes);
+  EXPECT_FALSE(window.close());
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(window.close());
+}
+
+// The current project as the window's loader sees it: it records each CFG
+// and refuses "bad.cfg" with the loader's message.
+class TRecordingProject final : public IAppProject {
+ public:
+  explicit TRecordingProject(std::vector<std::string>& Loaded) : FLoaded(Loaded) {}
+  void Clean() override {}
+  bool LoadMetadataTambrix(const std::string& cfgFile) override {
+    FLoaded.push_back(std::filesystem::path(cfgFile).filename().string());
+    if (FLoaded.back() == "bad.cfg") throw std::runtime_error("Файл bad.cfg не содержит описаний наборов данных.");
+    return true;
+  }
+  void BuildMDTambrix() override {}
+  void SaveAsCFG(const std::string&) override {}
+  bool LoadOperationModes(const std::string&) override { return true; }
+  bool LoadProject() override { return true; }
+  std::string ProjectFileName() const override { return "Project.xml"; }
+
+ private:
+  std::vector<std::string>& FLoaded;
+};
+
+// The work-mode command of the window itself: a CFG the loader refuses is
+// told with the loader's message and the dialog opens again; the next
+// choice is loaded and named in the caption.
+TEST(MainWindow4Smoke, TheWorkModeCommandLoadsTheChosenChapterCfg) {
+  TSmokeChapter chapter;
+  std::ofstream(chapter.Folder + "bad.cfg", std::ios::binary) << "SESSIONINFO\nA;B;C;D;E;Bad\n";
+  std::vector<std::string> loaded;
+  TAppProjectFactory previous =
+      SetAppProjectFactory([&loaded] { return std::make_unique<TRecordingProject>(loaded); });
+  {
+    TMDApplicationInit app;
+    app.NewProject();
+    TMainWindow4 window;
+    window.SetWorkModeAtFirstShow(false);
+    window.show();
+    int opened = 0;
+    TScopedOpenedHook answer([&](QDialog& d) {
+      if (d.objectName() != "uwOpenMetadataFile") return;
+      auto* pages = Child<QTabWidget>(d, "cxPageControl1");
+      for (int i = 0; i < pages->count(); ++i)
+        if (pages->tabText(i) == "Smoke") pages->setCurrentIndex(i);
+      auto* list = qobject_cast<QListWidget*>(pages->currentWidget());
+      ASSERT_NE(list, nullptr);
+      ASSERT_EQ(list->count(), 2);
+      list->setCurrentRow(opened++ == 0 ? 1 : 0);  // bad.cfg first, then a.cfg
+      ClickButton(d, "ButtonChoose");
+    });
+    test::TScriptedDialogs dialogs;
+    dialogs.Expect("Файл bad.cfg не содержит описаний наборов данных.", mrOk);
+    EXPECT_EQ(window.RunWorkModeCommand(), wmrChapterCfg);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(loaded, (std::vector<std::string>{"bad.cfg", "a.cfg"}));
+    EXPECT_EQ(window.windowTitle(), Qt8("Кальвента (ЗаВеК) (Штатная конфигурация a.cfg)"));
+    dialogs.Expect("Закрыть приложение?", mrYes);
+    EXPECT_TRUE(window.close());
+  }
+  SetAppProjectFactory(previous);
+}
+
+}  // namespace
+}  // namespace zavek
