@@ -347,16 +347,16 @@ bool TMDChecker::CheckFieldInitValue(const TMDODatasetField& Field, TMDOConsts& 
         const TMDOConst* c = Consts.Items(i);
         if (c->Id != init) continue;
         if (static_cast<int>(c->TypeConst) != static_cast<int>(Field.TypeField)) {
-          CheckCondition(false, StrFormat("Не совпадение типов. Тип поля %s.%s не совпадает с типом костанты %s.%s",
+          CheckCondition(false, [&]() -> std::string { return StrFormat("Не совпадение типов. Тип поля %s.%s не совпадает с типом костанты %s.%s",
                                           U(Field.Id).c_str(), std::string(enumTypeFieldInfos[Field.TypeField].Code).c_str(),
-                                          U(c->Id).c_str(), std::string(enumTypeConstInfos[c->TypeConst].Code).c_str()));
+                                          U(c->Id).c_str(), std::string(enumTypeConstInfos[c->TypeConst].Code).c_str()); });
           return true;
         }
         t = c->GetValue();
         break;
       }
       if (t.empty()) {
-        CheckCondition(false, StrFormat("Неизвестный параметр инициализации %s", U(init).c_str()));
+        CheckCondition(false, [&]() -> std::string { return StrFormat("Неизвестный параметр инициализации %s", U(init).c_str()); });
         return true;
       }
     }
