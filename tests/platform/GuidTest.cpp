@@ -26,5 +26,23 @@ TEST(Guid, TextHasTheRegistryFormAndIsNew) {
   EXPECT_EQ(seen.size(), 100u);
 }
 
+// Identifiers come from blocks of random bytes: many more than one block
+// holds stay distinct and keep the version 4 and variant digits.
+TEST(Guid, StaysNewAndRandomAcrossManyBlocks) {
+  std::set<std::string> seen;
+  constexpr int kCount = 5000;
+  for (int i = 0; i < kCount; ++i) {
+    const std::string g = i % 2 ? NewGUIDText().substr(1, 36) : NewGuidHex();
+    const std::string hex = g.size() == 36 ? g.substr(0, 8) + g.substr(9, 4) + g.substr(14, 4) + g.substr(19, 4) +
+                                                 g.substr(24, 12)
+                                           : g;
+    ASSERT_EQ(hex.size(), 32u) << g;
+    EXPECT_EQ(hex[12], '4') << g;
+    EXPECT_NE(std::string("89AB").find(hex[16]), std::string::npos) << g;
+    seen.insert(hex);
+  }
+  EXPECT_EQ(seen.size(), static_cast<size_t>(kCount));
+}
+
 }  // namespace
 }  // namespace zavek

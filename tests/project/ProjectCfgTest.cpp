@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "Common/Sy/SyBinarySerializer.h"
 #include "Common/system/FileInfoMain.h"
 #include "GoldenFile.h"
 #include "ProjectTestSupport.h"
@@ -19,6 +20,7 @@
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "platform/FileSystem.h"
 #include "vocabulary/Exceptions.h"
+#include "project/ModelFiles.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "services/ProgramIdentity.h"
@@ -238,6 +240,38 @@ TEST(ProjectCfg, TheSampleCfgWrittenBackByTheProjectReadsTheSame) {
     project.BuildMDTambrix();
     EXPECT_EQ(LostInCopy(project, dir.File("copy.cfg")), "");
   }
+}
+
+// The modified check compares the project's binary form, which is written
+// as the project saves itself: byte for byte the form of its saved tree, for
+// a full project; a copy reads as equal and a change deep inside does not.
+TEST(ProjectCfg, TheSampleProjectsBinaryFormIsItsTreeFormAndSeesAChange) {
+  RegisterProjectClasses();
+  TParamsGuard params;
+  TCfgServices services;
+  TVersionGuard version("1.17.12.0088");
+  TMDProject project;
+  ASSERT_TRUE(project.LoadMetadataTambrix(
+      std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/Sample.cfg", true, false));
+  project.BuildMDTambrix();
+  ASSERT_GT(project.ListDS().Count(), 0);
+
+  const std::string streamed = TSyBinarySerializer::ObjectBytes(project);
+  auto root = TSyTreeNode::Create(project.ClassName());
+  project.SaveToTree(*root);
+  EXPECT_EQ(streamed, TSyBinarySerializer::TreeBytes(*root));
+  root->Clear();
+
+  std::string again = "stale bytes";
+  TSyBinarySerializer::ObjectBytes(project, again);
+  EXPECT_EQ(again, streamed);
+
+  TMDProject copy;
+  copy.Assign(&project);
+  EXPECT_TRUE(copy.Equals(&project));
+  auto& ds = static_cast<TMDDatasetBase&>(*copy.ListDS().Get(copy.ListDS().Count() - 1));
+  ds.SetMDName(ds.GetMDName() + "X");
+  EXPECT_FALSE(copy.Equals(&project));
 }
 
 // A run reads its data through the project's CFG copy, which names the

@@ -1,6 +1,8 @@
 #include "Common/Sy/SyBinarySerializer.h"
 
 #include <cstring>
+#include <deque>
+#include <vector>
 
 #include "Common/Sy/SyBinaryVariant.h"
 #include "Common/Sy/SyException.h"
@@ -32,29 +34,50 @@ void PutUtf16(std::string& out, char32_t cp) {
   }
 }
 
-// int32 length in code units, then UTF-16LE.
+// int32 length in code units, then UTF-16LE. Names and most texts are
+// ASCII: those units are written straight into room made once.
 void PutUtf8AsUtf16(std::string& out, std::string_view utf8) {
   const size_t lengthAt = out.size();
-  Put<int32_t>(out, 0);
-  const size_t start = out.size();
-  for (size_t i = 0; i < utf8.size();) {
+  out.resize(lengthAt + 4 + 2 * utf8.size());
+  char* w = out.data() + lengthAt + 4;
+  size_t i = 0;
+  for (; i < utf8.size(); ++i) {
     const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      Put<uint16_t>(out, c);
-      ++i;
-      continue;
-    }
-    char32_t cp;
-    i += DecodeUtf8(utf8.data() + i, utf8.size() - i, cp);
-    PutUtf16(out, cp);
+    if (c >= 0x80) break;
+    w[0] = static_cast<char>(c);
+    w[1] = '\0';
+    w += 2;
   }
-  const auto units = static_cast<int32_t>((out.size() - start) / 2);
+  if (i < utf8.size()) {
+    out.resize(static_cast<size_t>(w - out.data()));
+    while (i < utf8.size()) {
+      const auto c = static_cast<unsigned char>(utf8[i]);
+      if (c < 0x80) {
+        Put<uint16_t>(out, c);
+        ++i;
+        continue;
+      }
+      char32_t cp;
+      i += DecodeUtf8(utf8.data() + i, utf8.size() - i, cp);
+      PutUtf16(out, cp);
+    }
+  }
+  const auto units = static_cast<int32_t>((out.size() - lengthAt - 4) / 2);
   std::memcpy(out.data() + lengthAt, &units, 4);
 }
 
 void PutCp1251AsUtf16(std::string& out, std::string_view text) {
-  Put<int32_t>(out, static_cast<int32_t>(text.size()));
-  for (char c : text) Put<uint16_t>(out, static_cast<uint16_t>(Cp1251ToUnicode(static_cast<unsigned char>(c))));
+  const size_t at = out.size();
+  out.resize(at + 4 + 2 * text.size());
+  char* w = out.data() + at;
+  const auto units = static_cast<int32_t>(text.size());
+  std::memcpy(w, &units, 4);
+  w += 4;
+  for (char c : text) {
+    const auto u = static_cast<uint16_t>(Cp1251ToUnicode(static_cast<unsigned char>(c)));
+    std::memcpy(w, &u, 2);
+    w += 2;
+  }
 }
 
 void PutNode(const ISyTreeNode& node, TSyOutput& o) {
@@ -174,6 +197,162 @@ void GetNode(ISyTreeNode& node, TReader& in, int depth) {
   }
 }
 
+// Writes the binary form while an object saves itself into it, so that no
+// tree is built for a form that is only compared or kept. A node's bytes are
+// its child count, its children, its parameter count and its parameters:
+// children go straight to the output (the child count is filled in when the
+// node ends), parameters wait in a buffer of the node's depth until then.
+// Saving adds children and parameters and drops a child it left empty; any
+// other use of a node (reading it back, deleting earlier children, adding to
+// a node already ended) marks the pass as spoilt, and the caller writes the
+// object again through a tree.
+class TSyBinaryStreamWriter {
+ public:
+  class TNode final : public ISyTreeNode {
+   public:
+    // A child's name is read back from its bytes when asked for (saving
+    // never asks); the root, which has none there, keeps its own.
+    TNode(TSyBinaryStreamWriter& W, TNode* Parent, int Depth, std::string_view RootName, size_t NameAt)
+        : FW(W), FParent(Parent), FDepth(Depth), FName(RootName), FNameAt(NameAt), FCountAt(W.FOut.size()) {
+      Put<int32_t>(W.FOut, 0);
+      W.Params(Depth).clear();
+    }
+
+    void AddRef() noexcept override {}
+    void Release() noexcept override {}
+    const std::string& GetName() const override {
+      if (FParent && FName.empty() && !FEnded && FNameAt + 4 <= FCountAt) {
+        TReader name(FW.FOut.data() + FNameAt, FCountAt - FNameAt);
+        FName = name.Utf16Text();
+      }
+      return FName;
+    }
+    void SetName(std::string_view) override { Spoil(); }
+    ISyTreeNode* GetParent() const override { return FParent; }
+    int GetNodesCount() const override { return FNodes; }
+    ISyTreeNode& GetNode(int) const override { return Spoil(); }
+    ISyTreeNode& GetNodeByName(std::string_view) override { return Spoil(); }
+    int GetNodeIndex(std::string_view) const override { return Spoil(), -1; }
+    int GetParamsCount() const override { return FParams; }
+    const std::string& GetParamName(int) const override { return Spoil().FName; }
+    TSyValue GetParamValue(int) const override { return Spoil(), TSyValue(); }
+    const TSyValue& GetParamValueRef(int) const override { return Spoil(), FW.FNoValue; }
+    void SetParamValue(int, TSyValue) override { Spoil(); }
+    TSyValue GetParamValueByName(std::string_view) const override { return Spoil(), TSyValue(); }
+    void SetParamValueByName(std::string_view, TSyValue) override { Spoil(); }
+    int GetParamIndex(std::string_view) const override { return Spoil(), -1; }
+    void DeleteNode(int Index) override {
+      if (Index == FNodes - 1 && FOpenChild) return DeleteNode(*FOpenChild);
+      Spoil();
+    }
+    void DeleteNode(std::string_view) override { Spoil(); }
+    void DeleteNode(const ISyTreeNode& Node) override {
+      // Only the child just added, still empty, can go: its bytes are the
+      // last ones written.
+      if (!Usable() || &Node != FOpenChild || FOpenChild->FNodes || FOpenChild->FParams) return void(Spoil());
+      FW.FOut.resize(FOpenChild->FNameAt);
+      FOpenChild->FEnded = true;
+      FOpenChild = nullptr;
+      --FNodes;
+    }
+    void ClearNodes() override {
+      if (FNodes) Spoil();
+    }
+    bool NodeExists(std::string_view) const override { return Spoil(), false; }
+    void Assign(const ISyTreeNode&) override { Spoil(); }
+    void AddParam(std::string_view Name, TSyValue Value) override {
+      if (Value.IsEmpty()) return;
+      if (!Usable()) return void(Spoil());
+      std::string& params = FW.Params(FDepth);
+      PutUtf8AsUtf16(params, Name);
+      TSyBinarySerializer::AppendValue(Value, params);
+      ++FParams;
+    }
+    void AddBinaryParam(std::string_view Name, const void* Ptr, int32_t Size, bool ByReference) override {
+      AddParam(Name, TSyValue::FromBinary(Ptr, Size, ByReference));
+    }
+    ISyTreeNode& AddNode(std::string_view Name) override {
+      if (!Usable()) return Spoil();
+      EndOpenChild();
+      const size_t nameAt = FW.FOut.size();
+      PutUtf8AsUtf16(FW.FOut, Name);
+      FOpenChild = &FW.FNodes.emplace_back(FW, this, FDepth + 1, std::string_view(), nameAt);
+      ++FNodes;
+      return *FOpenChild;
+    }
+    void DeleteParam(int) override { Spoil(); }
+    void DeleteParam(std::string_view) override { Spoil(); }
+    void ClearParams() override {
+      if (FParams) Spoil();
+    }
+    bool ParamExists(std::string_view) const override { return Spoil(), false; }
+    void Clear() override {
+      if (FNodes || FParams) Spoil();
+    }
+
+    // The node's bytes are complete: its children end first.
+    void End() {
+      if (FEnded) return;
+      EndOpenChild();
+      const auto nodes = static_cast<int32_t>(FNodes);
+      std::memcpy(FW.FOut.data() + FCountAt, &nodes, 4);
+      Put<int32_t>(FW.FOut, FParams);
+      FW.FOut.append(FW.Params(FDepth));
+      FEnded = true;
+    }
+
+   private:
+    // A node can be written to while it is the innermost one not ended, or
+    // an ancestor of it (its parameters wait; its children would follow the
+    // deeper node's bytes, so those end first).
+    bool Usable() const { return !FEnded && !FW.FSpoilt; }
+    void EndOpenChild() {
+      if (FOpenChild) FOpenChild->End();
+      FOpenChild = nullptr;
+    }
+    // The answer of an unsupported call only has to be harmless: the pass
+    // is written again through a tree.
+    TNode& Spoil() const {
+      FW.FSpoilt = true;
+      return const_cast<TNode&>(*this);
+    }
+
+    TSyBinaryStreamWriter& FW;
+    TNode* FParent;
+    int FDepth;
+    mutable std::string FName;
+    size_t FNameAt;
+    size_t FCountAt;
+    int FNodes = 0;
+    int FParams = 0;
+    bool FEnded = false;
+    TNode* FOpenChild = nullptr;
+  };
+
+  explicit TSyBinaryStreamWriter(std::string& Out) : FOut(Out) { FOut.clear(); }
+
+  // The object's bytes, or nothing when the pass was spoilt.
+  bool Write(TSyPersistent& AObject) {
+    TNode& root = FNodes.emplace_back(*this, nullptr, 0, AObject.ClassName(), 0);
+    AObject.SaveToTree(root);
+    if (FSpoilt) return false;
+    root.End();
+    return !FSpoilt;
+  }
+
+ private:
+  std::string& Params(int Depth) {
+    if (static_cast<size_t>(Depth) >= FParamsByDepth.size()) FParamsByDepth.resize(static_cast<size_t>(Depth) + 1);
+    return FParamsByDepth[static_cast<size_t>(Depth)];
+  }
+
+  std::string& FOut;
+  std::deque<TNode> FNodes;
+  std::vector<std::string> FParamsByDepth;
+  bool FSpoilt = false;
+  TSyValue FNoValue;
+};
+
 }  // namespace
 
 void TSyBinarySerializer::AppendValue(const TSyValue& v, std::string& out) {
@@ -210,6 +389,25 @@ void TSyBinarySerializer::AppendValue(const TSyValue& v, std::string& out) {
 }
 
 void TSyBinarySerializer::WriteTree(const ISyTreeNode& Node, TSyOutput& Out) { PutNode(Node, Out); }
+
+std::string TSyBinarySerializer::ObjectBytes(TSyPersistent& AObject) {
+  std::string bytes;
+  bytes.reserve(4096);
+  ObjectBytes(AObject, bytes);
+  return bytes;
+}
+
+void TSyBinarySerializer::ObjectBytes(TSyPersistent& AObject, std::string& Out) {
+  bool written = false;
+  try {
+    TSyBinaryStreamWriter writer(Out);
+    written = writer.Write(AObject);
+  } catch (...) {
+    Out.clear();  // no part of a form that failed is taken for the form
+    throw;
+  }
+  if (!written) Out = TSyBaseSerializer<TSyBinarySerializer>::ObjectBytes(AObject);
+}
 
 void TSyBinarySerializer::ReadTree(ISyTreeNode& Node, TByteStream& Stream) {
   const int64_t start = Stream.Position();

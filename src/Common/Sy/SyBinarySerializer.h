@@ -20,6 +20,14 @@ class TSyBinarySerializer : public TSyBaseSerializer<TSyBinarySerializer> {
   // Clears Node and rebuilds it from the stream; stops at the end of the tree.
   static void ReadTree(ISyTreeNode& Node, TByteStream& Stream);
 
+  // An object's binary form, written as the object saves itself instead of
+  // through a tree built first; byte for byte the tree form's bytes.
+  static std::string ObjectBytes(TSyPersistent& AObject);
+  // The same into a buffer of the caller's, whose room is reused: a form
+  // taken again and again (the editor's modified check) then costs no new
+  // memory. Out is left empty when the object cannot be written.
+  static void ObjectBytes(TSyPersistent& AObject, std::string& Out);
+
   // One value in the binary form; ESyException "Invalid variant type" for a
   // value the format cannot hold (null).
   static void AppendValue(const TSyValue& Value, std::string& Out);

@@ -188,9 +188,17 @@ void TSyCollection::ReplaceById(int Index, TSyPersistent* NewObject) {
 }
 
 void TSyCollection::SaveItemsToTree(ISyTreeNode& Node) {
+  // Items are mostly of one class: its registered name is looked up once
+  // for a run of them, not once per item.
+  TSyClass lastClass = nullptr;
+  std::string lastName;
   for (int i = 0; i < Count(); ++i) {
     TSyPersistent* item = Get(i);
-    item->SaveToTree(Node.AddNode(SyClassNameOf(item->ClassType())));
+    if (item->ClassType() != lastClass) {
+      lastName = SyClassNameOf(item->ClassType());
+      lastClass = item->ClassType();
+    }
+    item->SaveToTree(Node.AddNode(lastName));
   }
 }
 

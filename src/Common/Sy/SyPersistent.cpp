@@ -42,9 +42,9 @@ TSyValue ValueForTree(const TSyPropInfo& p, TSyValue v) {
     case tkFloat:
       return IsDateType(p) ? TSyValue::FromText(SyTextFromDateTime(v.RawDouble())) : v;
     case tkLString:
-      return v.RawText().empty() ? TSyValue() : TSyValue::FromAnsi(v.RawText());
+      return v.RawText().empty() ? TSyValue() : TSyValue::TextAs(std::move(v), varString);
     case tkWString:
-      return v.RawText().empty() ? TSyValue() : TSyValue::FromOleText(v.RawText());
+      return v.RawText().empty() ? TSyValue() : TSyValue::TextAs(std::move(v), varOleStr);
     case tkUString:
       return v.RawText().empty() ? TSyValue() : v;
     default:

@@ -179,6 +179,17 @@ TSyValue TSyValue::FromAnsi(std::string_view cp1251) {
   return v;
 }
 
+TSyValue TSyValue::TextAs(TSyValue&& Text, TSyVarType Kind) {
+  TSyValue v;
+  v.FType = Kind;
+  if (Text.FType == varSyBinary)
+    v.FText = Text.RawText();
+  else
+    v.FText = std::move(Text.FText);
+  Text.Clear();
+  return v;
+}
+
 TSyValue TSyValue::FromClass(TSyClass cls) {
   TSyValue v;
   v.FType = varSyClassData;

@@ -101,6 +101,10 @@ class TSyValue {
   static TSyValue FromOleText(std::string_view utf8);
   // 8-bit string kind; the text is windows-1251.
   static TSyValue FromAnsi(std::string_view cp1251);
+  // The text of Text moved into a value of the text kind Kind (varString,
+  // varOleStr or varUString): a save hands each property's text on without
+  // copying it again.
+  static TSyValue TextAs(TSyValue&& Text, TSyVarType Kind);
   static TSyValue FromClass(TSyClass cls);
   // Binary blocks (see SyBinaryVariant.h for the block operations).
   static TSyValue FromBinary(const void* data, int32_t size, bool byReference);

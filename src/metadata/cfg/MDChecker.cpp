@@ -27,16 +27,25 @@ using checker::U;
 namespace checker {
 
 std::string SectMsg(TMDISectionKind kind, const char* suffix, ...) {
+  // The checker builds one text per condition it checks, found or not:
+  // texts that fit are formatted in one pass on the stack.
+  std::string out = std::string("Раздел ") + Keyword(kind);
+  char buf[512];
   va_list args;
   va_start(args, suffix);
   va_list copy;
   va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, suffix, copy);
+  const int n = std::vsnprintf(buf, sizeof(buf), suffix, copy);
   va_end(copy);
-  std::string tail(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) std::vsnprintf(tail.data(), tail.size() + 1, suffix, args);
+  if (n > 0 && static_cast<size_t>(n) < sizeof(buf)) {
+    out.append(buf, static_cast<size_t>(n));
+  } else if (n > 0) {
+    const size_t at = out.size();
+    out.resize(at + static_cast<size_t>(n));
+    std::vsnprintf(out.data() + at, static_cast<size_t>(n) + 1, suffix, args);
+  }
   va_end(args);
-  return std::string("Раздел ") + Keyword(kind) + tail;
+  return out;
 }
 
 }  // namespace checker
@@ -338,16 +347,16 @@ bool TMDChecker::CheckFieldInitValue(const TMDODatasetField& Field, TMDOConsts& 
         const TMDOConst* c = Consts.Items(i);
         if (c->Id != init) continue;
         if (static_cast<int>(c->TypeConst) != static_cast<int>(Field.TypeField)) {
-          CheckCondition(false, StrFormat("Не совпадение типов. Тип поля %s.%s не совпадает с типом костанты %s.%s",
+          CheckCondition(false, [&]() -> std::string { return StrFormat("Не совпадение типов. Тип поля %s.%s не совпадает с типом костанты %s.%s",
                                           U(Field.Id).c_str(), std::string(enumTypeFieldInfos[Field.TypeField].Code).c_str(),
-                                          U(c->Id).c_str(), std::string(enumTypeConstInfos[c->TypeConst].Code).c_str()));
+                                          U(c->Id).c_str(), std::string(enumTypeConstInfos[c->TypeConst].Code).c_str()); });
           return true;
         }
         t = c->GetValue();
         break;
       }
       if (t.empty()) {
-        CheckCondition(false, StrFormat("Неизвестный параметр инициализации %s", U(init).c_str()));
+        CheckCondition(false, [&]() -> std::string { return StrFormat("Неизвестный параметр инициализации %s", U(init).c_str()); });
         return true;
       }
     }

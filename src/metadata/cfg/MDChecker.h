@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <string_view>
 #include <vector>
 
@@ -89,6 +90,13 @@ class TMDChecker : public IMDChecker {
 
   // Records msg (UTF-8) when ok is false; returns ok.
   bool CheckCondition(bool ok, std::string msg);
+  // The same with the text made only when ok is false: a large CFG checks
+  // hundreds of thousands of conditions, and nearly all of them hold.
+  template <class TText, class = std::enable_if_t<std::is_invocable_r_v<std::string, TText&>>>
+  bool CheckCondition(bool ok, TText&& text) {
+    if (!ok) FCheckErrs.push_back(text());
+    return ok;
+  }
   const std::vector<std::string>& CheckErrs() const { return FCheckErrs; }
   void SetMDError(TMDListErrors value) { FMDError = value; }
   TMDListErrors MDError() const { return FMDError; }

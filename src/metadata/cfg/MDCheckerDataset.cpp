@@ -44,8 +44,8 @@ void TMDChecker::CheckVarsWithoutCodes(const TMDOVars& Vars, TMDISectionKind Sec
                                        const char* codeKey, const char* tail) {
   for (int32_t i = 0; i < Vars.GetCount(); ++i) {
     const TMDOVar& v = *Vars.Items(i);
-    CheckCondition(v.ErrorCode == -1, SectMsg(SectKind, "%sVar \"%s\". Атрибут \"%s\". Значение \"%d\". %s", prefix.c_str(),
-                                              U(v.Id).c_str(), T(codeKey).c_str(), v.ErrorCode, tail));
+    CheckCondition(v.ErrorCode == -1, [&]() -> std::string { return SectMsg(SectKind, "%sVar \"%s\". Атрибут \"%s\". Значение \"%d\". %s", prefix.c_str(),
+                                              U(v.Id).c_str(), T(codeKey).c_str(), v.ErrorCode, tail); });
   }
 }
 
@@ -55,13 +55,13 @@ void TMDChecker::CheckRulesWithoutCodes(const TMDORules& Rules, TMDISectionKind 
     const TMDORule& r = *Rules.Items(i);
     const std::string id = U(r.ID);
     CheckCondition(r.ErrorCode == -1,
-                   SectMsg(SectKind,
+                   [&]() -> std::string { return SectMsg(SectKind,
                            "%sRule \"%s\". Атрибут \"%s\". Значение \"%d\". Атрибут в данном контексте не заполняется.",
-                           prefix.c_str(), id.c_str(), T(codeKey).c_str(), r.ErrorCode));
+                           prefix.c_str(), id.c_str(), T(codeKey).c_str(), r.ErrorCode); });
     CheckCondition(r.VarIDOutList.empty(),
-                   SectMsg(SectKind,
+                   [&]() -> std::string { return SectMsg(SectKind,
                            "%sRule \"%s\". Атрибут \"%s\". Значение \"%s\". Атрибут в данном контексте не заполняется.",
-                           prefix.c_str(), id.c_str(), T(varsKey).c_str(), U(r.VarIdOutListAsStr()).c_str()));
+                           prefix.c_str(), id.c_str(), T(varsKey).c_str(), U(r.VarIdOutListAsStr()).c_str()); });
   }
 }
 
@@ -81,8 +81,8 @@ void CheckVarCodesKnown(TMDChecker& c, const TMDOVars& vars, const TMDOErrors& e
     const TMDOVar& v = *vars.Items(i);
     if (v.ErrorCode == -1) continue;
     c.CheckCondition(errors.ErrorByCode(v.ErrorCode) != nullptr,
-                     SectMsg(kind, ". %s \"%s\". Var \"%s\". Атрибут \"%s\". Значение \"%d\". Неизвестный код.", objWord,
-                             obj.c_str(), U(v.Id).c_str(), T(attrKey_ODSMD_DS_VAR_14).c_str(), v.ErrorCode));
+                     [&]() -> std::string { return SectMsg(kind, ". %s \"%s\". Var \"%s\". Атрибут \"%s\". Значение \"%d\". Неизвестный код.", objWord,
+                             obj.c_str(), U(v.Id).c_str(), T(attrKey_ODSMD_DS_VAR_14).c_str(), v.ErrorCode); });
   }
 }
 
@@ -129,14 +129,14 @@ void TMDChecker::CheckErrorRefs(const TMDODataset& Dataset, TMDOErrors& Errors, 
       };
       switch (part.Kind) {
         case edpkFIELD:
-          CheckCondition(Dataset.Fields().FieldByID(part.Id) != nullptr, unknown("поля"));
+          CheckCondition(Dataset.Fields().FieldByID(part.Id) != nullptr, [&]() -> std::string { return unknown("поля"); });
           break;
         case edpkVAR:
           if (IsHeaderVarRef(part.Id, hdrVarsPrfxs)) break;
-          CheckCondition(Vars.VarByID(part.Id) != nullptr, unknown("переменной"));
+          CheckCondition(Vars.VarByID(part.Id) != nullptr, [&]() -> std::string { return unknown("переменной"); });
           break;
         case edpkCONST:
-          CheckCondition(Consts.ConstByID(part.Id) != nullptr, unknown("константы"));
+          CheckCondition(Consts.ConstByID(part.Id) != nullptr, [&]() -> std::string { return unknown("константы"); });
           break;
         default:
           break;
@@ -159,14 +159,14 @@ void TMDChecker::CheckInstance(TMDODataset& Dataset, TMDODatasetInstance& Instan
   checker::InSection(kInst, [&] {
     const std::string id = U(Instance.ID);
     const char* ii = id.c_str();
-    CheckCondition(!Instance.ID.empty(), SectMsg(kInst, ". Атрибут \"%s\". Значение не определено.",
-                                                 T(attrKey_ODSMD_DS_INSTS_INST_01).c_str()));
-    CheckCondition(!Instance.Name.empty(), SectMsg(kInst, ". Набор \"%s\". Атрибут \"%s\". Значение не определено.", ii,
-                                                   T(attrKey_ODSMD_DS_INSTS_INST_02).c_str()));
-    CheckCondition(Instance.UsingVersion < uvNONE, SectMsg(kInst, ". Набор \"%s\". Атрибут \"%s\". Некорректное значение.",
-                                                           ii, T(attrKey_ODSMD_DS_INSTS_INST_03).c_str()));
-    CheckCondition(Instance.TypeDataset < tdNONE, SectMsg(kInst, ". Набор \"%s\". Атрибут \"%s\". Некорректное значение.",
-                                                          ii, T(attrKey_ODSMD_DS_INSTS_INST_04).c_str()));
+    CheckCondition(!Instance.ID.empty(), [&]() -> std::string { return SectMsg(kInst, ". Атрибут \"%s\". Значение не определено.",
+                                                 T(attrKey_ODSMD_DS_INSTS_INST_01).c_str()); });
+    CheckCondition(!Instance.Name.empty(), [&]() -> std::string { return SectMsg(kInst, ". Набор \"%s\". Атрибут \"%s\". Значение не определено.", ii,
+                                                   T(attrKey_ODSMD_DS_INSTS_INST_02).c_str()); });
+    CheckCondition(Instance.UsingVersion < uvNONE, [&]() -> std::string { return SectMsg(kInst, ". Набор \"%s\". Атрибут \"%s\". Некорректное значение.",
+                                                           ii, T(attrKey_ODSMD_DS_INSTS_INST_03).c_str()); });
+    CheckCondition(Instance.TypeDataset < tdNONE, [&]() -> std::string { return SectMsg(kInst, ". Набор \"%s\". Атрибут \"%s\". Некорректное значение.",
+                                                          ii, T(attrKey_ODSMD_DS_INSTS_INST_04).c_str()); });
     CheckRequestInfo(Instance.RequestInfo(), Instance.ID, mdiSect_ODSMD_DS_INSTS_INST_RQ);
     TMDCheckContext ctx(Dataset,
                         Level(Instance.Vars(), Instance.Consts(), Instance.Rules(), &Instance.Errors(), hdrVarsPrfxs));
@@ -200,9 +200,9 @@ void TMDChecker::CheckTable(TMDODataset& Dataset, TMDOTable& Table) {
     const std::string id = U(Table.Id);
     const char* ti = id.c_str();
     CheckCondition(!Table.Id.empty(),
-                   SectMsg(kTab, ". Атрибут \"%s\". Значение не определено.", T(attrKey_ODSMD_DS_TABS_TAB_01).c_str()));
-    CheckCondition(!Table.Name.empty(), SectMsg(kTab, ". Набор \"%s\". Атрибут \"%s\". Значение не определено.", ti,
-                                                 T(attrKey_ODSMD_DS_TABS_TAB_02).c_str()));
+                   [&]() -> std::string { return SectMsg(kTab, ". Атрибут \"%s\". Значение не определено.", T(attrKey_ODSMD_DS_TABS_TAB_01).c_str()); });
+    CheckCondition(!Table.Name.empty(), [&]() -> std::string { return SectMsg(kTab, ". Набор \"%s\". Атрибут \"%s\". Значение не определено.", ti,
+                                                 T(attrKey_ODSMD_DS_TABS_TAB_02).c_str()); });
     TMDCheckContext ctx(Dataset, Level(Table.Vars(), Table.Consts(), Table.Rules()));
     const std::string tablePrefix = ". Таблица \"" + id + "\". ";
     checker::InSection(mdiSect_ODSMD_DS_TABS_TAB_VAR, [&] {
@@ -228,8 +228,8 @@ void TMDChecker::CheckTableFields(TMDCheckContext& Context, TMDOTable& Table) {
     const char* ti = tid.c_str();
     TMDOTableFields& fields = Table.Fields();
     CheckCondition(fields.CountInCFG() == fields.GetCount(),
-                   SectMsg(kFld, ". Таблица \"%s\". Атрибут \"%s\". Значение \"%d\" не соответствует метаданным \"%d\".",
-                           ti, T(attrKey_ODSMD_DS_FLD_01).c_str(), fields.CountInCFG(), fields.GetCount()));
+                   [&]() -> std::string { return SectMsg(kFld, ". Таблица \"%s\". Атрибут \"%s\". Значение \"%d\" не соответствует метаданным \"%d\".",
+                           ti, T(attrKey_ODSMD_DS_FLD_01).c_str(), fields.CountInCFG(), fields.GetCount()); });
     TMDChecker_UniqueStringList seen;
     const std::string aExpr = T(attrKey_ODSMD_DS_TABS_TAB_FLD_06), aAggr = T(attrKey_ODSMD_DS_TABS_TAB_FLD_07);
     for (int32_t p = 0; p < fields.GetCount(); ++p) {
@@ -246,43 +246,43 @@ void TMDChecker::CheckTableFields(TMDCheckContext& Context, TMDOTable& Table) {
       const auto valueMsg = [&](const std::string& attr, const std::string& value, const std::string& tail) {
         return fieldMsg(attr, "Значение \"" + value + "\". " + tail);
       };
-      CheckCondition(f.NPP == p + 1, SectMsg(kFld, ". Таблица \"%s\". Атрибут \"%s\". Не по порядку.", ti,
-                                             T(attrKey_ODSMD_DS_TABS_TAB_FLD_02).c_str()));
-      CheckCondition(!f.Id.empty(), SectMsg(kFld, ". Таблица \"%s\". Атрибут \"%s\". Значение не определено.", ti,
-                                            T(attrKey_ODSMD_DS_TABS_TAB_FLD_03).c_str()));
+      CheckCondition(f.NPP == p + 1, [&]() -> std::string { return SectMsg(kFld, ". Таблица \"%s\". Атрибут \"%s\". Не по порядку.", ti,
+                                             T(attrKey_ODSMD_DS_TABS_TAB_FLD_02).c_str()); });
+      CheckCondition(!f.Id.empty(), [&]() -> std::string { return SectMsg(kFld, ". Таблица \"%s\". Атрибут \"%s\". Значение не определено.", ti,
+                                            T(attrKey_ODSMD_DS_TABS_TAB_FLD_03).c_str()); });
       if (!f.Id.empty()) {
         CheckCondition(!UniqueListContains(seen, f.Id),
-                       SectMsg(kFld, ". Таблица \"%s\". Атрибут \"%s\". Значение \"%s\". Обнаружено повторение.", ti,
-                               T(attrKey_ODSMD_DS_TABS_TAB_FLD_03).c_str(), fi));
+                       [&]() -> std::string { return SectMsg(kFld, ". Таблица \"%s\". Атрибут \"%s\". Значение \"%s\". Обнаружено повторение.", ti,
+                               T(attrKey_ODSMD_DS_TABS_TAB_FLD_03).c_str(), fi); });
         UniqueListAdd(seen, f.Id);
       }
-      CheckCondition(!f.Name.empty(), fieldMsg(T(attrKey_ODSMD_DS_TABS_TAB_FLD_04), "Значение не определено."));
-      CheckCondition(f.TypeField < tfNONE, fieldMsg(T(attrKey_ODSMD_DS_TABS_TAB_FLD_05), "Некорректное значение."));
+      CheckCondition(!f.Name.empty(), [&]() -> std::string { return fieldMsg(T(attrKey_ODSMD_DS_TABS_TAB_FLD_04), "Значение не определено."); });
+      CheckCondition(f.TypeField < tfNONE, [&]() -> std::string { return fieldMsg(T(attrKey_ODSMD_DS_TABS_TAB_FLD_05), "Некорректное значение."); });
       if (!f.AggrExpression.empty())
-        CheckCondition(realAggr, valueMsg(aAggr, aggrText, "Некорректная групповая операция."));
+        CheckCondition(realAggr, [&]() -> std::string { return valueMsg(aAggr, aggrText, "Некорректная групповая операция."); });
       if (realAggr) {
         const int32_t argCount = enumAggrKindInfos[ak].GroupFuncArgCount;
         if (CheckCondition(GetParamCountInBrackets(f.AggrExpression) == argCount,
-                           valueMsg(aAggr, aggrText, "Некорректное число аргументов функции.")))
+                           [&]() -> std::string { return valueMsg(aAggr, aggrText, "Некорректное число аргументов функции."); }))
           for (int32_t k = 1; k <= argCount; ++k) {
             const std::string arg = GetParamInBrackets(f.AggrExpression, k);
             CheckCondition(Context.FieldNameExist(arg),
-                           valueMsg(aAggr, aggrText, "Аргумент \"" + U(arg) + "\" не соотвествует никакому полю."));
+                           [&]() -> std::string { return valueMsg(aAggr, aggrText, "Аргумент \"" + U(arg) + "\" не соотвествует никакому полю."); });
           }
       }
-      CheckCondition(!f.Expression.empty() || ak == akCNT, fieldMsg(aExpr, "Значение не определено."));
+      CheckCondition(!f.Expression.empty() || ak == akCNT, [&]() -> std::string { return fieldMsg(aExpr, "Значение не определено."); });
       CheckCondition(ak != akCNT || f.Expression.empty(),
-                     valueMsg(aExpr, expr, "Для агрегатора CNT использование выражений не допускается."));
+                     [&]() -> std::string { return valueMsg(aExpr, expr, "Для агрегатора CNT использование выражений не допускается."); });
       if (!f.Expression.empty()) {
         const bool asText = f.TypeField == tfSTRING;
         std::string msg;
-        if (CheckCondition(Context.SyntaxCheck(f.Expression, msg, asText), valueMsg(aExpr, expr, msg))) {
+        if (CheckCondition(Context.SyntaxCheck(f.Expression, msg, asText), [&]() -> std::string { return valueMsg(aExpr, expr, msg); })) {
           std::vector<const void*> sprVars;
           const bool built = CheckCondition(Context.SprBuild(f.Expression, asText, sprVars),
-                                            valueMsg(aExpr, expr, "Ошибка формирования справочника выражения."));
+                                            [&]() -> std::string { return valueMsg(aExpr, expr, "Ошибка формирования справочника выражения."); });
           if (asText)
             CheckCondition(sprVars.empty(),
-                           valueMsg(aExpr, expr, "Для строковых полей использование VARS в выражениях не допускается."));
+                           [&]() -> std::string { return valueMsg(aExpr, expr, "Для строковых полей использование VARS в выражениях не допускается."); });
           else if (built)
             for (const void* item : sprVars) {
               const auto* v = static_cast<const TMDOVar*>(item);
@@ -292,14 +292,14 @@ void TMDChecker::CheckTableFields(TMDCheckContext& Context, TMDOTable& Table) {
                                     std::string(caption) + "\".");
               };
               CheckCondition(v->VarKind != vkVarSprav && v->VarKind != vkVarExpression,
-                             badType(enumVarKindInfos[std::min<int>(v->VarKind, vkUNKNOWN)].Note));
-              CheckCondition(v->FlagSetValue != fsvSetOn, badType(enumVarFlagSetValueInfos[fsvSetOn].Note));
+                             [&]() -> std::string { return badType(enumVarKindInfos[std::min<int>(v->VarKind, vkUNKNOWN)].Note); });
+              CheckCondition(v->FlagSetValue != fsvSetOn, [&]() -> std::string { return badType(enumVarFlagSetValueInfos[fsvSetOn].Note); });
             }
         }
       }
       const auto aggrType = [&](bool ok) {
-        CheckCondition(ok, valueMsg(aAggr, std::string(enumAggrKindInfos[ak].Code),
-                                    "Указанная групповая операция не допускается для полей типа \"" + type + "\"."));
+        CheckCondition(ok, [&]() -> std::string { return valueMsg(aAggr, std::string(enumAggrKindInfos[ak].Code),
+                                    "Указанная групповая операция не допускается для полей типа \"" + type + "\"."); });
       };
       if (ak == akCNT) aggrType(f.TypeField == tfINT);
       else if (ak == akSUM || ak == akSUMMAXFOR || ak == akSUMMINFOR) aggrType(f.TypeField == tfREAL || f.TypeField == tfINT);
@@ -319,7 +319,7 @@ void TMDChecker::CheckIndex(TMDODataset& Dataset, TMDOIndex& Index) {
   constexpr TMDISectionKind kIdx = mdiSect_ODSMD_DS_IDXS_IDX;
   checker::InSection(kIdx, [&] {
     CheckCondition(!Index.Id.empty(),
-                   SectMsg(kIdx, ". Атрибут \"%s\". Значение не определено.", T(attrKey_ODSMD_DS_IDXS_IDX_01).c_str()));
+                   [&]() -> std::string { return SectMsg(kIdx, ". Атрибут \"%s\". Значение не определено.", T(attrKey_ODSMD_DS_IDXS_IDX_01).c_str()); });
     TMDCheckContext ctx(Dataset, Level(Index.Vars(), Index.Consts(), Index.Rules()));
     CheckIndexKeyExpressions(ctx, Dataset, Index);
     const std::string prefix = ". Набор \"" + U(Dataset.Id) + "\". Index \"" + U(Index.Id) + "\". ";
@@ -348,7 +348,7 @@ namespace checker {
 
 void CheckKeyExpressions(TMDChecker& c, TMDCheckContext& Context, std::string_view DatasetId, TMDOIndex& Index,
                          TMDISectionKind kKeys, const TKeyExpressionAttrs& attrs) {
-  const auto CheckCondition = [&c](bool ok, std::string msg) { return c.CheckCondition(ok, std::move(msg)); };
+  const auto CheckCondition = [&c](bool ok, auto&& msg) { return c.CheckCondition(ok, std::forward<decltype(msg)>(msg)); };
   checker::InSection(kKeys, [&] {
     const std::string ds = U(DatasetId), ix = U(Index.Id);
     const char* d = ds.c_str();
@@ -357,64 +357,64 @@ void CheckKeyExpressions(TMDChecker& c, TMDCheckContext& Context, std::string_vi
     const std::string aNpp = T(attrs.Npp), aExpr = T(attrs.Expression),
                       aRule = T(attrs.RuleId);
     CheckCondition(keys.CountInCFG() == keys.GetCount(),
-                   SectMsg(kKeys,
+                   [&]() -> std::string { return SectMsg(kKeys,
                            ". Набор \"%s\". Индекс \"%s\". Атрибут \"%s\". Значение \"%d\" не соответствует метаданным "
                            "\"%d\".",
-                           d, x, T(attrs.Count).c_str(), keys.CountInCFG(), keys.GetCount()));
+                           d, x, T(attrs.Count).c_str(), keys.CountInCFG(), keys.GetCount()); });
     bool unconditional = false, effect = false;
     TMDChecker_UniqueStringList usedRules;
     for (int32_t p = 0; p < keys.GetCount(); ++p) {
       const TMDOIndexKeyExpression& k = *keys.Items(p);
       const std::string expr = U(k.Expression), rule = U(k.RuleID);
-      CheckCondition(k.NPP == p + 1, SectMsg(kKeys, ". Набор \"%s\". Индекс \"%s\". Атрибут \"%s\". Некорректное значение \"%d\".",
-                                             d, x, aNpp.c_str(), k.NPP));
-      CheckCondition(!k.Expression.empty(), SectMsg(kKeys, ". Набор \"%s\". Индекс \"%s\". Атрибут \"%s\". Не определено значение.",
-                                                    d, x, aExpr.c_str()));
+      CheckCondition(k.NPP == p + 1, [&]() -> std::string { return SectMsg(kKeys, ". Набор \"%s\". Индекс \"%s\". Атрибут \"%s\". Некорректное значение \"%d\".",
+                                             d, x, aNpp.c_str(), k.NPP); });
+      CheckCondition(!k.Expression.empty(), [&]() -> std::string { return SectMsg(kKeys, ". Набор \"%s\". Индекс \"%s\". Атрибут \"%s\". Не определено значение.",
+                                                    d, x, aExpr.c_str()); });
       if (!k.Expression.empty()) {
         std::string msg;
         if (CheckCondition(Context.SyntaxCheck(k.Expression, msg, true),
-                           SectMsg(kKeys, ". Набор \"%s\". Индекс \"%s\". Атрибут \"%s\". Значение \"%s\". %s.", d, x,
-                                   aExpr.c_str(), expr.c_str(), msg.c_str()))) {
+                           [&]() -> std::string { return SectMsg(kKeys, ". Набор \"%s\". Индекс \"%s\". Атрибут \"%s\". Значение \"%s\". %s.", d, x,
+                                   aExpr.c_str(), expr.c_str(), msg.c_str()); })) {
           std::vector<const void*> sprVars;
           CheckCondition(Context.SprBuild(k.Expression, true, sprVars),
-                         SectMsg(kKeys,
+                         [&]() -> std::string { return SectMsg(kKeys,
                                  ". Набор \"%s\". Индекс \"%s\". Атрибут \"%s\". Значение \"%s\". Ошибка формирования "
                                  "справочника выражения.",
-                                 d, x, aExpr.c_str(), expr.c_str()));
+                                 d, x, aExpr.c_str(), expr.c_str()); });
           CheckCondition(sprVars.empty(),
-                         SectMsg(kKeys,
+                         [&]() -> std::string { return SectMsg(kKeys,
                                  ". Набор \"%s\". Индекс \"%s\". Атрибут \"%s\". Значение \"%s\". В выражении ключевого "
                                  "значения использование переменных недопустимо.",
-                                 d, x, aExpr.c_str(), expr.c_str()));
+                                 d, x, aExpr.c_str(), expr.c_str()); });
         }
       }
       if (k.RuleID.empty()) {
         CheckCondition(!unconditional,
-                       SectMsg(kKeys, ". Набор \"%s\". Индекс \"%s\". Атрибут \"%s\". В индексе допустимо только одно "
+                       [&]() -> std::string { return SectMsg(kKeys, ". Набор \"%s\". Индекс \"%s\". Атрибут \"%s\". В индексе допустимо только одно "
                                       "безусловное выражение.",
-                               d, x, aExpr.c_str()));
+                               d, x, aExpr.c_str()); });
         unconditional = true;
         effect = true;
         continue;
       }
       const TMDORule* r = Index.Rules().RuleByID(k.RuleID);
       CheckCondition(r != nullptr,
-                     SectMsg(kKeys,
+                     [&]() -> std::string { return SectMsg(kKeys,
                              ". Набор \"%s\". Индекс \"%s\". Атрибут \"%s\". Значение \"%s\". Правило с указанным "
                              "идентификатором не создано в текущем индексе.",
-                             d, x, aRule.c_str(), rule.c_str()));
+                             d, x, aRule.c_str(), rule.c_str()); });
       CheckCondition(!UniqueListContains(usedRules, k.RuleID),
-                     SectMsg(kKeys,
+                     [&]() -> std::string { return SectMsg(kKeys,
                              ". Набор \"%s\". Индекс \"%s\". Индексное выражение № %d. Атрибут \"%s\". Значение \"%s\". "
                              "Указанное правило ассоциировано с более чем одним индексным выражением.",
-                             d, x, k.NPP, aRule.c_str(), rule.c_str()));
+                             d, x, k.NPP, aRule.c_str(), rule.c_str()); });
       UniqueListAdd(usedRules, k.RuleID);
       if (r && r->IsActive == raActiveOn) effect = true;
     }
-    CheckCondition(effect, SectMsg(kKeys,
+    CheckCondition(effect, [&]() -> std::string { return SectMsg(kKeys,
                                    ". Набор \"%s\". Индекс \"%s\". В индексе отсутствуют активные выражения для "
                                    "вычисления ключевых значений.",
-                                   d, x));
+                                   d, x); });
   });
 }
 

@@ -31,10 +31,10 @@ void TMDChecker::CheckFields(TMDODataset& Dataset) {
     const std::string ds = U(Dataset.Id);
     const char* d = ds.c_str();
     CheckCondition(fields.CountInCFG() == fields.GetCount(),
-                   SectMsg(kFields,
+                   [&]() -> std::string { return SectMsg(kFields,
                            ". Набор \"%s\". Атрибут \"%s\". Значение \"%d\", указанное в заголовке секции, не "
                            "соответствует их реальному количеству \"%d\".",
-                           d, AttrTitle(attrKey_ODSMD_DS_FLD_01).c_str(), fields.CountInCFG(), fields.GetCount()));
+                           d, AttrTitle(attrKey_ODSMD_DS_FLD_01).c_str(), fields.CountInCFG(), fields.GetCount()); });
     TMDChecker_UniqueStringList seen;
     for (int32_t p = 0; p < fields.GetCount(); ++p) {
       TMDODatasetField& f = *fields.Items(p);
@@ -56,85 +56,85 @@ void TMDChecker::CheckFields(TMDODataset& Dataset) {
       for (const std::string& v : scanned) {
         f.ValIsNullSet = !f.ValIsNull.empty();
         if ((f.ValIsNullSet || v != kNulText) && v != f.ValIsNull) continue;
-        CheckCondition(false, SectMsg(kFields,
+        CheckCondition(false, [&]() -> std::string { return SectMsg(kFields,
                                       f.EmptyValue
                                           ? ". Набор \"%s\". Поле \"%d;%s\". Атрибут: \"%s\". Невозможно указание кода "
                                             "состояния \"значение неизвестно\" как недопустимого для необязательного поля."
                                           : ". Набор \"%s\". Поле \"%d;%s\". Атрибут: \"%s\". Невозможно указание кода "
                                             "состояния \"значение неизвестно\" как допустимого для обязательного поля.",
-                                      d, f.NPP, fi, AttrTitle(attrKey_ODSMD_DS_FLD_13).c_str()));
+                                      d, f.NPP, fi, AttrTitle(attrKey_ODSMD_DS_FLD_13).c_str()); });
         break;
       }
 
       CheckCondition(f.SetLegalValue.empty() || f.NeDopZnach.empty(),
-                     fieldMsg(attrKey_ODSMD_DS_FLD_12,
+                     [&]() -> std::string { return fieldMsg(attrKey_ODSMD_DS_FLD_12,
                               "Недопустимо одновременное указание перечня допустимых значений и перечня недопустимых "
-                              "значений."));
-      CheckCondition(f.NPP == p + 1, fieldMsg(attrKey_ODSMD_DS_FLD_02, "Не по порядку."));
-      CheckCondition(!f.Id.empty(), fieldMsg(attrKey_ODSMD_DS_FLD_03, "Значение не определено."));
+                              "значений."); });
+      CheckCondition(f.NPP == p + 1, [&]() -> std::string { return fieldMsg(attrKey_ODSMD_DS_FLD_02, "Не по порядку."); });
+      CheckCondition(!f.Id.empty(), [&]() -> std::string { return fieldMsg(attrKey_ODSMD_DS_FLD_03, "Значение не определено."); });
       if (!f.Id.empty()) {
         CheckCondition(!UniqueListContains(seen, f.Id),
-                       fieldMsg(attrKey_ODSMD_DS_FLD_03, "Значение \"" + id + "\". Обнаружено повторение."));
+                       [&]() -> std::string { return fieldMsg(attrKey_ODSMD_DS_FLD_03, "Значение \"" + id + "\". Обнаружено повторение."); });
         UniqueListAdd(seen, f.Id);
       }
-      CheckCondition(!f.Name.empty(), fieldMsg(attrKey_ODSMD_DS_FLD_04, "Значение не определено."));
-      CheckCondition(t < tfNONE, fieldMsg(attrKey_ODSMD_DS_FLD_05, "Некорректное значение."));
-      if (IsSizedType(t)) CheckCondition(!f.Width.empty(), fieldMsg(attrKey_ODSMD_DS_FLD_06, "Значение не определено."));
-      else CheckCondition(f.Width.empty(), fieldMsg(attrKey_ODSMD_DS_FLD_06, "Значение не допустимо."));
+      CheckCondition(!f.Name.empty(), [&]() -> std::string { return fieldMsg(attrKey_ODSMD_DS_FLD_04, "Значение не определено."); });
+      CheckCondition(t < tfNONE, [&]() -> std::string { return fieldMsg(attrKey_ODSMD_DS_FLD_05, "Некорректное значение."); });
+      if (IsSizedType(t)) CheckCondition(!f.Width.empty(), [&]() -> std::string { return fieldMsg(attrKey_ODSMD_DS_FLD_06, "Значение не определено."); });
+      else CheckCondition(f.Width.empty(), [&]() -> std::string { return fieldMsg(attrKey_ODSMD_DS_FLD_06, "Значение не допустимо."); });
       if (t != tfSTRING)
         CheckCondition(f.MaskIzvlObSost.empty(),
-                       fieldMsg(attrKey_ODSMD_DS_FLD_20,
+                       [&]() -> std::string { return fieldMsg(attrKey_ODSMD_DS_FLD_20,
                                 "Указание маски для извлечения обязательной составляющей допустимо только для полей "
-                                "типа STRING."));
+                                "типа STRING."); });
       if (IsSizedType(t) && !f.Width.empty())
         CheckCondition(f.WidthRec.m >= 0 && f.WidthRec.n >= 0 && f.WidthRec.n < f.WidthRec.m,
-                       fieldMsg(attrKey_ODSMD_DS_FLD_06, "Некорректное значение."));
-      if (IsNumericType(t)) CheckCondition(f.Dimension != -999, fieldMsg(attrKey_ODSMD_DS_FLD_07, "Некорректное значение."));
-      else CheckCondition(f.Dimension == -999, fieldMsg(attrKey_ODSMD_DS_FLD_07, "Значение должно быть пустым."));
-      if (t != tfSTRING) CheckCondition(f.Maska.empty(), fieldMsg(attrKey_ODSMD_DS_FLD_08, "Значение не допустимо."));
+                       [&]() -> std::string { return fieldMsg(attrKey_ODSMD_DS_FLD_06, "Некорректное значение."); });
+      if (IsNumericType(t)) CheckCondition(f.Dimension != -999, [&]() -> std::string { return fieldMsg(attrKey_ODSMD_DS_FLD_07, "Некорректное значение."); });
+      else CheckCondition(f.Dimension == -999, [&]() -> std::string { return fieldMsg(attrKey_ODSMD_DS_FLD_07, "Значение должно быть пустым."); });
+      if (t != tfSTRING) CheckCondition(f.Maska.empty(), [&]() -> std::string { return fieldMsg(attrKey_ODSMD_DS_FLD_08, "Значение не допустимо."); });
       if (t == tfSTRING && !f.Maska.empty())
-        CheckCondition(IsRepeatMaskValid(f.Maska), fieldMsg(attrKey_ODSMD_DS_FLD_08,
-                                                            "Значение \"" + U(f.Maska) + "\". Некорректное значение."));
+        CheckCondition(IsRepeatMaskValid(f.Maska), [&]() -> std::string { return fieldMsg(attrKey_ODSMD_DS_FLD_08,
+                                                            "Значение \"" + U(f.Maska) + "\". Некорректное значение."); });
       if (!IsDateType(t))
         CheckCondition(f.InitValue != "$EMPTY",
-                       fieldMsg(attrKey_ODSMD_DS_FLD_09, "Использование константы \"$EMPTY\" не допустимо."));
-      CheckCondition(f.VariantValue != vvUNKNOWN, fieldMsg(attrKey_ODSMD_DS_FLD_10, "Некорректное значение."));
+                       [&]() -> std::string { return fieldMsg(attrKey_ODSMD_DS_FLD_09, "Использование константы \"$EMPTY\" не допустимо."); });
+      CheckCondition(f.VariantValue != vvUNKNOWN, [&]() -> std::string { return fieldMsg(attrKey_ODSMD_DS_FLD_10, "Некорректное значение."); });
       if (f.MaskIzvlObSost.empty())
         CheckCondition(f.ValObSost.empty(),
-                       fieldMsg(attrKey_ODSMD_DS_FLD_21,
-                                "Значение допустимо при наличии маски выделения обязательной составляющией."));
+                       [&]() -> std::string { return fieldMsg(attrKey_ODSMD_DS_FLD_21,
+                                "Значение допустимо при наличии маски выделения обязательной составляющией."); });
       if (!f.InitValue.empty()) {
         if (!IsDateType(t))
           CheckCondition(f.InitValue != "$NOW",
-                         fieldMsg(attrKey_ODSMD_DS_FLD_09, "Использование константы \"$NOW\" не допустимо."));
+                         [&]() -> std::string { return fieldMsg(attrKey_ODSMD_DS_FLD_09, "Использование константы \"$NOW\" не допустимо."); });
         CheckCondition(CheckFieldInitValue(f, Dataset.Consts()),
-                       fieldMsg(attrKey_ODSMD_DS_FLD_09, "Указанное значение \"" + Shown(f.InitValue) +
+                       [&]() -> std::string { return fieldMsg(attrKey_ODSMD_DS_FLD_09, "Указанное значение \"" + Shown(f.InitValue) +
                                                              "\" для инициализации поля не соответствует типу поля \"" +
-                                                             type + "\"."));
+                                                             type + "\"."); });
         CheckCondition(f.EmptyValue,
-                       fieldMsg(attrKey_ODSMD_DS_FLD_09, "Значение для инициализации поля неприменимо к обязательным полям."));
+                       [&]() -> std::string { return fieldMsg(attrKey_ODSMD_DS_FLD_09, "Значение для инициализации поля неприменимо к обязательным полям."); });
       }
       if (!f.ValIsEmpty.empty())
         CheckCondition(IsSizedType(t),
-                       fieldMsg(attrKey_ODSMD_DS_FLD_17,
+                       [&]() -> std::string { return fieldMsg(attrKey_ODSMD_DS_FLD_17,
                                 "Значение \"" + Shown(f.ValIsEmpty) + "\" неприменимо для поля типа \"" + type +
                                     "\" в качестве значения параметра (поля), интерпретируемого как известное "
-                                    "(предоставленное) «пустое» значение."));
+                                    "(предоставленное) «пустое» значение."); });
       const auto nepred = [&](const char* key, const std::string& shown) {
         return fieldMsg(key, "Значение \"" + shown + "\" неприменимо для поля типа \"" + type +
                                  "\" в качестве кода, интерпретируемого как состояние параметра (поля) «значение не "
                                  "нужно».");
       };
       if (!f.ValNepredORACLE.empty())
-        CheckCondition(t == tfSTRING, nepred(attrKey_ODSMD_DS_FLD_18, Shown(f.ValNepredORACLE)));
-      if (!f.ValNepredMSSQL.empty()) CheckCondition(t == tfSTRING, nepred(attrKey_ODSMD_DS_FLD_19, U(f.ValNepredMSSQL)));
-      CheckCondition(f.IgnoreInDS != efafNONE, idMsg(attrKey_ODSMD_DS_FLD_22, "Значение не определено."));
-      CheckCondition(f.IgnoreInDS != efafUNKNOWN, idMsg(attrKey_ODSMD_DS_FLD_22, "Некорректное значение."));
+        CheckCondition(t == tfSTRING, [&]() -> std::string { return nepred(attrKey_ODSMD_DS_FLD_18, Shown(f.ValNepredORACLE)); });
+      if (!f.ValNepredMSSQL.empty()) CheckCondition(t == tfSTRING, [&]() -> std::string { return nepred(attrKey_ODSMD_DS_FLD_19, U(f.ValNepredMSSQL)); });
+      CheckCondition(f.IgnoreInDS != efafNONE, [&]() -> std::string { return idMsg(attrKey_ODSMD_DS_FLD_22, "Значение не определено."); });
+      CheckCondition(f.IgnoreInDS != efafUNKNOWN, [&]() -> std::string { return idMsg(attrKey_ODSMD_DS_FLD_22, "Некорректное значение."); });
       if (!f.EmptyValue)
         CheckCondition(f.IgnoreInDS != efafSetOn,
-                       idMsg(attrKey_ODSMD_DS_FLD_22,
+                       [&]() -> std::string { return idMsg(attrKey_ODSMD_DS_FLD_22,
                              "У обязательного поля ошибочно установлен признак игнорирования. Только необязательные "
-                             "поля могут быть проигнорированы."));
+                             "поля могут быть проигнорированы."); });
     }
   });
 }

@@ -33,18 +33,18 @@ std::string SchemaPath(const std::string& name) {
 void TMDChecker::CheckDataFileMetadata(TMDOFileSettings& FileSettings) {
   checker::InSection(mdiSect_DFMD, [&] {
     CheckCondition(FileSettings.CountInCFG() == FileSettings.GetCount(),
-                   SectMsg(mdiSect_DFMD, ". Атрибут \"%s\". Значение \"%d\" не соответствует метаданным \"%d\".",
-                           T(attrKey_DFMD_01).c_str(), FileSettings.CountInCFG(), FileSettings.GetCount()));
+                   [&]() -> std::string { return SectMsg(mdiSect_DFMD, ". Атрибут \"%s\". Значение \"%d\" не соответствует метаданным \"%d\".",
+                           T(attrKey_DFMD_01).c_str(), FileSettings.CountInCFG(), FileSettings.GetCount()); });
     // The empty identifier counts like any other: a second setting without
     // one is a duplicate too.
     TMDChecker_UniqueStringList seen;
     for (int32_t i = 0; i < FileSettings.GetCount(); ++i) {
       TMDOFileSetting& fs = *FileSettings.Items(i);
       CheckCondition(!UniqueListContains(seen, fs.DatasetKOId),
-                     SectMsg(mdiSect_DFMD_FS,
+                     [&]() -> std::string { return SectMsg(mdiSect_DFMD_FS,
                              ". Атрибут \"%s\". Значение \"%s\". Обнаружен дубликат идентифкатора внешнего набора. Для "
                              "каждого ВНД допустимо только одно описание основного файла.",
-                             T(attrKey_DFMD_FS_01).c_str(), U(fs.DatasetKOId).c_str()));
+                             T(attrKey_DFMD_FS_01).c_str(), U(fs.DatasetKOId).c_str()); });
       UniqueListAdd(seen, fs.DatasetKOId);
       CheckFileSetting(fs);
     }
@@ -64,42 +64,42 @@ void TMDChecker::CheckFileSetting(TMDOFileSetting& fs) {
     const auto unknownId = [&](const char* key) {
       return SectMsg(kFS, ". Атрибут \"%s\". Неизвестный идентификатор.", T(key).c_str());
     };
-    CheckCondition(!fs.DatasetKOId.empty(), undefined(attrKey_DFMD_FS_01));
+    CheckCondition(!fs.DatasetKOId.empty(), [&]() -> std::string { return undefined(attrKey_DFMD_FS_01); });
     if (!fs.DatasetKOId.empty())
-      CheckCondition(ko != nullptr, SectMsg(kFS, ". Атрибут \"%s\". Значение \"%s\". Неизвестный идентификатор.",
-                                            T(attrKey_DFMD_FS_01).c_str(), U(fs.DatasetKOId).c_str()));
-    CheckCondition(fs.FileNameTmpl != fntUNKNOWN, unknownId(attrKey_DFMD_FS_03));
-    CheckCondition(fs.GetPageCode() != pcNONE && fs.GetPageCode() != pcUNKNOWN, unknownId(attrKey_DFMD_FS_04));
-    if (fs.FormatDefOn == fdoSetOff) CheckCondition(!fs.DelimFields.empty(), undefined(attrKey_DFMD_FS_05));
-    CheckCondition(!fs.DelimRecords.empty(), undefined(attrKey_DFMD_FS_06));
+      CheckCondition(ko != nullptr, [&]() -> std::string { return SectMsg(kFS, ". Атрибут \"%s\". Значение \"%s\". Неизвестный идентификатор.",
+                                            T(attrKey_DFMD_FS_01).c_str(), U(fs.DatasetKOId).c_str()); });
+    CheckCondition(fs.FileNameTmpl != fntUNKNOWN, [&]() -> std::string { return unknownId(attrKey_DFMD_FS_03); });
+    CheckCondition(fs.GetPageCode() != pcNONE && fs.GetPageCode() != pcUNKNOWN, [&]() -> std::string { return unknownId(attrKey_DFMD_FS_04); });
+    if (fs.FormatDefOn == fdoSetOff) CheckCondition(!fs.DelimFields.empty(), [&]() -> std::string { return undefined(attrKey_DFMD_FS_05); });
+    CheckCondition(!fs.DelimRecords.empty(), [&]() -> std::string { return undefined(attrKey_DFMD_FS_06); });
     if (!fs.DelimFields.empty() && !fs.DelimRecords.empty()) {
       const std::string aFields = T(attrKey_DFMD_FS_05), aRecords = T(attrKey_DFMD_FS_06);
       CheckCondition(fs.DelimFields != fs.DelimRecords,
-                     SectMsg(kFS, ". Атрибут \"%s\" и \"%s\". Равенство недопустимо.", aFields.c_str(), aRecords.c_str()));
+                     [&]() -> std::string { return SectMsg(kFS, ". Атрибут \"%s\" и \"%s\". Равенство недопустимо.", aFields.c_str(), aRecords.c_str()); });
       const char* inside = ". Атрибут \"%s\" и \"%s\". Вхождение разделителя в разделитель как подстроки недопустимо.";
       CheckCondition(fs.DelimFields.find(fs.DelimRecords) == std::string::npos,
-                     SectMsg(kFS, inside, aFields.c_str(), aRecords.c_str()));
+                     [&]() -> std::string { return SectMsg(kFS, inside, aFields.c_str(), aRecords.c_str()); });
       CheckCondition(fs.DelimRecords.find(fs.DelimFields) == std::string::npos,
-                     SectMsg(kFS, inside, aRecords.c_str(), aFields.c_str()));
+                     [&]() -> std::string { return SectMsg(kFS, inside, aRecords.c_str(), aFields.c_str()); });
     }
     CheckCondition(fs.SkeepHeaderRows >= 0 && (fs.SkeepHeaderRows == 0 || fs.HeaderPos <= fs.SkeepHeaderRows),
-                   incorrect(attrKey_DFMD_FS_07));
-    CheckCondition(!fs.DecimalSepA.empty(), undefined(attrKey_DFMD_FS_11));
+                   [&]() -> std::string { return incorrect(attrKey_DFMD_FS_07); });
+    CheckCondition(!fs.DecimalSepA.empty(), [&]() -> std::string { return undefined(attrKey_DFMD_FS_11); });
     if (fs.FormatDefOn == fdoSetOn)
       CheckCondition(!fs.FormatDef.empty(),
-                     SectMsg(kFS,
+                     [&]() -> std::string { return SectMsg(kFS,
                              ". Атрибут \"%s\". Значение не определено при включенном режиме разбора файла с "
                              "использованием строки формата.",
-                             T(attrKey_DFMD_FS_13).c_str()));
+                             T(attrKey_DFMD_FS_13).c_str()); });
     if (ko && fs.FormatDefOn == fdoSetOn && !fs.FormatDef.empty())
       CheckCondition(FieldRefsExist(*ko, fs.FormatDef),
-                     SectMsg(kFS, ". Неизвестный номер поля в описании формата \"%s\".", U(fs.FormatDef).c_str()));
-    CheckCondition(fs.PhysControl != fpcNONE, undefined(attrKey_DFMD_FS_14));
-    CheckCondition(fs.PhysControl != fpcUNKNOWN, incorrect(attrKey_DFMD_FS_14));
-    CheckCondition(fs.LogicControl != flcNONE, undefined(attrKey_DFMD_FS_15));
-    CheckCondition(fs.LogicControl != flcUNKNOWN, incorrect(attrKey_DFMD_FS_15));
-    CheckCondition(!fs.TableTagName().empty(), undefined(attrKey_DFMD_FS_16));
-    CheckCondition(!fs.RowTagName.empty(), undefined(attrKey_DFMD_FS_17));
+                     [&]() -> std::string { return SectMsg(kFS, ". Неизвестный номер поля в описании формата \"%s\".", U(fs.FormatDef).c_str()); });
+    CheckCondition(fs.PhysControl != fpcNONE, [&]() -> std::string { return undefined(attrKey_DFMD_FS_14); });
+    CheckCondition(fs.PhysControl != fpcUNKNOWN, [&]() -> std::string { return incorrect(attrKey_DFMD_FS_14); });
+    CheckCondition(fs.LogicControl != flcNONE, [&]() -> std::string { return undefined(attrKey_DFMD_FS_15); });
+    CheckCondition(fs.LogicControl != flcUNKNOWN, [&]() -> std::string { return incorrect(attrKey_DFMD_FS_15); });
+    CheckCondition(!fs.TableTagName().empty(), [&]() -> std::string { return undefined(attrKey_DFMD_FS_16); });
+    CheckCondition(!fs.RowTagName.empty(), [&]() -> std::string { return undefined(attrKey_DFMD_FS_17); });
     // Only the first mask of each list is examined; its normal form replaces it.
     const struct {
       std::vector<std::string>* List;
@@ -115,21 +115,21 @@ void TMDChecker::CheckFileSetting(TMDOFileSetting& fs) {
       std::string error;
       const bool ok = PrepareDateTimeFormat(first, &scratch, m.Kind, error);
       if (!scratch.FmtStrChanged.empty()) first = scratch.FmtStrChanged;
-      CheckCondition(ok, SectMsg(kFS, ". Атрибут \"%s\". Некорректная маска \"%s\". %s.", T(m.Key).c_str(),
-                                 U(first).c_str(), error.c_str()));
+      CheckCondition(ok, [&]() -> std::string { return SectMsg(kFS, ". Атрибут \"%s\". Некорректная маска \"%s\". %s.", T(m.Key).c_str(),
+                                 U(first).c_str(), error.c_str()); });
     }
     if (FMTD && FMTD->OperationModes().FlagXSDControl == fxsdSetOn) {
       CheckCondition(!fs.XSDFileNames.empty(),
-                     SectMsg(kFS, ". Атрибут \"%s\". Не указаны файлы XSD схем.", T(attrKey_DFMD_FS_18).c_str()));
+                     [&]() -> std::string { return SectMsg(kFS, ". Атрибут \"%s\". Не указаны файлы XSD схем.", T(attrKey_DFMD_FS_18).c_str()); });
       for (const std::string& name : fs.XSDFileNames)
         CheckCondition(IsExistingFile(SchemaPath(name)),
-                       SectMsg(kFS, ". Атрибут \"%s\". Указанный файл XSD схемы \"%s\" не найден.",
-                               T(attrKey_DFMD_FS_18).c_str(), U(name).c_str()));
+                       [&]() -> std::string { return SectMsg(kFS, ". Атрибут \"%s\". Указанный файл XSD схемы \"%s\" не найден.",
+                               T(attrKey_DFMD_FS_18).c_str(), U(name).c_str()); });
     }
-    CheckCondition(fs.AllowQuotedFields != efqfNONE, undefined(attrKey_DFMD_FS_19));
-    CheckCondition(fs.AllowQuotedFields != efqfUNKNOWN, incorrect(attrKey_DFMD_FS_19));
-    CheckCondition(fs.QuoteChars.size() <= 1, SectMsg(kFS, ". Атрибут \"%s\". Обрамляющий символ должен быть один.",
-                                                      T(attrKey_DFMD_FS_20).c_str()));
+    CheckCondition(fs.AllowQuotedFields != efqfNONE, [&]() -> std::string { return undefined(attrKey_DFMD_FS_19); });
+    CheckCondition(fs.AllowQuotedFields != efqfUNKNOWN, [&]() -> std::string { return incorrect(attrKey_DFMD_FS_19); });
+    CheckCondition(fs.QuoteChars.size() <= 1, [&]() -> std::string { return SectMsg(kFS, ". Атрибут \"%s\". Обрамляющий символ должен быть один.",
+                                                      T(attrKey_DFMD_FS_20).c_str()); });
     CheckFilesDOP(fs.FileSettingsOB(), true);
     CheckFilesDOP(fs.FileSettingsVO(), false);
   });
@@ -149,15 +149,15 @@ void TMDChecker::CheckFilesDOP(TMDOFileSettingsDOP& Files, bool mandatory) {
       return SectMsg(kind, ". Атрибут \"%s\". Некорректное значение.", T(key).c_str());
     };
     if (!Files.Items.empty()) {
-      CheckCondition(Files.PhysControl != fpcNONE, undefined(keys[0]));
-      CheckCondition(Files.PhysControl != fpcUNKNOWN, incorrect(keys[0]));
-      CheckCondition(Files.LogicControl != flcNONE, undefined(keys[1]));
-      CheckCondition(Files.LogicControl != flcUNKNOWN, incorrect(keys[1]));
+      CheckCondition(Files.PhysControl != fpcNONE, [&]() -> std::string { return undefined(keys[0]); });
+      CheckCondition(Files.PhysControl != fpcUNKNOWN, [&]() -> std::string { return incorrect(keys[0]); });
+      CheckCondition(Files.LogicControl != flcNONE, [&]() -> std::string { return undefined(keys[1]); });
+      CheckCondition(Files.LogicControl != flcUNKNOWN, [&]() -> std::string { return incorrect(keys[1]); });
     }
     for (size_t p = 0; p < Files.Items.size(); ++p) {
       const TMDOFilesettingDOP& f = *Files.Items[p];
-      CheckCondition(f.NPP == static_cast<int32_t>(p + 1), incorrect(keys[2]));
-      CheckCondition(!f.FileMask.empty(), undefined(keys[3]));
+      CheckCondition(f.NPP == static_cast<int32_t>(p + 1), [&]() -> std::string { return incorrect(keys[2]); });
+      CheckCondition(!f.FileMask.empty(), [&]() -> std::string { return undefined(keys[3]); });
     }
   });
 }

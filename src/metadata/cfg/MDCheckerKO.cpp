@@ -60,16 +60,16 @@ void TMDChecker::CheckDatasetKO(TMDODatasetKO& DatasetKO) {
     const char* s = id.c_str();
     const enumTypeDataset kind = DatasetKO.TypeDatasetKO;
     CheckCondition(!DatasetKO.Id.empty(),
-                   SectMsg(kKO, ". Атрибут \"%s\". Значение не определено.", T(attrKey_ODSKOMD_DSKO_01).c_str()));
-    CheckCondition(kind != tdNONE && kind != tdUNKNOWN, SectMsg(kKO, ". Набор \"%s\". Атрибут \"%s\". Некорректное значение.",
-                                                                s, T(attrKey_ODSKOMD_DSKO_02).c_str()));
+                   [&]() -> std::string { return SectMsg(kKO, ". Атрибут \"%s\". Значение не определено.", T(attrKey_ODSKOMD_DSKO_01).c_str()); });
+    CheckCondition(kind != tdNONE && kind != tdUNKNOWN, [&]() -> std::string { return SectMsg(kKO, ". Набор \"%s\". Атрибут \"%s\". Некорректное значение.",
+                                                                s, T(attrKey_ODSKOMD_DSKO_02).c_str()); });
     CheckCondition(kind != tdPaper,
-                   SectMsg(kKO, ". Набор \"%s\". Атрибут \"%s\". Недопустимый вид \"бамажный документ\".", s,
-                           T(attrKey_ODSKOMD_DSKO_02).c_str()));
-    CheckCondition(!DatasetKO.Name.empty(), SectMsg(kKO, ". Набор \"%s\". Атрибут \"%s\". Значение не определено.", s,
-                                                    T(attrKey_ODSKOMD_DSKO_03).c_str()));
+                   [&]() -> std::string { return SectMsg(kKO, ". Набор \"%s\". Атрибут \"%s\". Недопустимый вид \"бамажный документ\".", s,
+                           T(attrKey_ODSKOMD_DSKO_02).c_str()); });
+    CheckCondition(!DatasetKO.Name.empty(), [&]() -> std::string { return SectMsg(kKO, ". Набор \"%s\". Атрибут \"%s\". Значение не определено.", s,
+                                                    T(attrKey_ODSKOMD_DSKO_03).c_str()); });
     CheckCondition(FMTD && FMTD->FileSettings().FileSettingByID(DatasetKO.Id) != nullptr,
-                   SectMsg(mdiSect_ODSKOMD_DSKO_FLD, ". Набор \"%s\". Отсутствует описание файла.", s));
+                   [&]() -> std::string { return SectMsg(mdiSect_ODSKOMD_DSKO_FLD, ". Набор \"%s\". Отсутствует описание файла.", s); });
     CheckDatasetKOFields(DatasetKO);
     CheckContainer(DatasetKO.Indexes(), mdiSect_ODSKOMD_DSKO_IDXS, mdiSect_ODSKOMD_DSKO_IDXS_IDX,
                    attrKey_ODSKOMD_DSKO_IDXS_01, attrKey_ODSKOMD_DSKO_IDXS_IDX_01,
@@ -84,10 +84,10 @@ void TMDChecker::CheckDatasetKOFields(TMDODatasetKO& DatasetKO) {
     const std::string ds = U(DatasetKO.Id);
     const char* s = ds.c_str();
     CheckCondition(fields.CountInCFG() == fields.GetCount(),
-                   SectMsg(kFld,
+                   [&]() -> std::string { return SectMsg(kFld,
                            ". Набор \"%s\". Атрибут \"%s\". Значение \"%d\", указанное в заголовке секции, не "
                            "соответствует их реальному количеству \"%d\".",
-                           s, T(attrKey_ODSKOMD_DSKO_FLD_01).c_str(), fields.CountInCFG(), fields.GetCount()));
+                           s, T(attrKey_ODSKOMD_DSKO_FLD_01).c_str(), fields.CountInCFG(), fields.GetCount()); });
     TMDChecker_UniqueStringList ids, origins;
     for (int32_t p = 0; p < fields.GetCount(); ++p) {
       TMDODatasetKOField& f = *fields.Items(p);
@@ -99,11 +99,11 @@ void TMDChecker::CheckDatasetKOFields(TMDODatasetKO& DatasetKO) {
                        tail.c_str());
       };
       CheckCondition(f.NPP == p + 1,
-                     msg(attrKey_ODSKOMD_DSKO_FLD_02, StrFormat("Некорректное значение \"%d\".", f.NPP)));
-      CheckCondition(!f.Id.empty(), msg(attrKey_ODSKOMD_DSKO_FLD_03, "Не определено значение."));
+                     [&]() -> std::string { return msg(attrKey_ODSKOMD_DSKO_FLD_02, StrFormat("Некорректное значение \"%d\".", f.NPP)); });
+      CheckCondition(!f.Id.empty(), [&]() -> std::string { return msg(attrKey_ODSKOMD_DSKO_FLD_03, "Не определено значение."); });
       if (f.Origin.empty() && !f.Id.empty()) {
         CheckCondition(!UniqueListContains(ids, f.Id),
-                       msg(attrKey_ODSKOMD_DSKO_FLD_03, "Значение \"" + id + "\". Обнаружен дубликат."));
+                       [&]() -> std::string { return msg(attrKey_ODSKOMD_DSKO_FLD_03, "Значение \"" + id + "\". Обнаружен дубликат."); });
         UniqueListAdd(ids, f.Id);
       } else if (!f.Origin.empty() && (f.FieldKind == fkTableAttr || f.FieldKind == fkRecAttr ||
                                        f.FieldKind == fkFieldAttr || f.FieldKind == fkFieldElement)) {
@@ -112,39 +112,39 @@ void TMDChecker::CheckDatasetKOFields(TMDODatasetKO& DatasetKO) {
         std::string origin = f.Origin;
         AsciiUpperInPlace(origin.data(), origin.size());
         CheckCondition(!UniqueListContains(origins, origin),
-                       msg(attrKey_ODSKOMD_DSKO_FLD_03, "Значение \"" + U(f.Origin) + "\". Обнаружен дубликат."));
+                       [&]() -> std::string { return msg(attrKey_ODSKOMD_DSKO_FLD_03, "Значение \"" + U(f.Origin) + "\". Обнаружен дубликат."); });
         UniqueListAdd(origins, origin);
       }
-      CheckCondition(!f.Name.empty(), msg(attrKey_ODSKOMD_DSKO_FLD_04, "Значение не определено."));
-      CheckCondition(t != tfNONE && t != tfUNKNOWN, msg(attrKey_ODSKOMD_DSKO_FLD_05, "Некорректное значение."));
-      if (sized) CheckCondition(!f.Width.empty(), msg(attrKey_ODSKOMD_DSKO_FLD_06, "Значение не определено."));
-      else CheckCondition(f.Width.empty(), msg(attrKey_ODSKOMD_DSKO_FLD_06, "Значение должно быть пустым."));
+      CheckCondition(!f.Name.empty(), [&]() -> std::string { return msg(attrKey_ODSKOMD_DSKO_FLD_04, "Значение не определено."); });
+      CheckCondition(t != tfNONE && t != tfUNKNOWN, [&]() -> std::string { return msg(attrKey_ODSKOMD_DSKO_FLD_05, "Некорректное значение."); });
+      if (sized) CheckCondition(!f.Width.empty(), [&]() -> std::string { return msg(attrKey_ODSKOMD_DSKO_FLD_06, "Значение не определено."); });
+      else CheckCondition(f.Width.empty(), [&]() -> std::string { return msg(attrKey_ODSKOMD_DSKO_FLD_06, "Значение должно быть пустым."); });
       if (sized && !f.Width.empty())
         CheckCondition(f.WidthRec.m >= 1 && f.WidthRec.n >= 0 && f.WidthRec.n < f.WidthRec.m,
-                       msg(attrKey_ODSKOMD_DSKO_FLD_06, "Некорректное значение."));
+                       [&]() -> std::string { return msg(attrKey_ODSKOMD_DSKO_FLD_06, "Некорректное значение."); });
       if (t == tfREAL || t == tfINT)
-        CheckCondition(f.Dimension != -999, msg(attrKey_ODSKOMD_DSKO_FLD_07, "Значение не определено."));
+        CheckCondition(f.Dimension != -999, [&]() -> std::string { return msg(attrKey_ODSKOMD_DSKO_FLD_07, "Значение не определено."); });
       else
-        CheckCondition(f.Dimension == -999, msg(attrKey_ODSKOMD_DSKO_FLD_07, "Значение должно быть пустым."));
-      if (t != tfSTRING) CheckCondition(f.Maska.empty(), msg(attrKey_ODSKOMD_DSKO_FLD_08, "Значение должно быть пустым."));
+        CheckCondition(f.Dimension == -999, [&]() -> std::string { return msg(attrKey_ODSKOMD_DSKO_FLD_07, "Значение должно быть пустым."); });
+      if (t != tfSTRING) CheckCondition(f.Maska.empty(), [&]() -> std::string { return msg(attrKey_ODSKOMD_DSKO_FLD_08, "Значение должно быть пустым."); });
       else if (!f.Maska.empty())
-        CheckCondition(IsRepeatMaskValid(f.Maska), msg(attrKey_ODSKOMD_DSKO_FLD_08, "Некорректное значение."));
+        CheckCondition(IsRepeatMaskValid(f.Maska), [&]() -> std::string { return msg(attrKey_ODSKOMD_DSKO_FLD_08, "Некорректное значение."); });
       if (t == tfNONE || t == tfUNKNOWN)
         CheckCondition(f.MaskP1ExtFmt.empty(),
-                       msg(attrKey_ODSKOMD_DSKO_FLD_09,
-                           "Маска извлечения значения не допустима для полей, тип которых отличен от типа 'STRING'."));
+                       [&]() -> std::string { return msg(attrKey_ODSKOMD_DSKO_FLD_09,
+                           "Маска извлечения значения не допустима для полей, тип которых отличен от типа 'STRING'."); });
       std::string explanation;
       CheckCondition(f.Expression.empty() || CheckFieldExpression(f.Expression, explanation),
-                     msg(attrKey_ODSKOMD_DSKO_FLD_14, "Некорректное выражение для получения значения поля."));
+                     [&]() -> std::string { return msg(attrKey_ODSKOMD_DSKO_FLD_14, "Некорректное выражение для получения значения поля."); });
       if (!f.MappingXML.empty())
         CheckCondition(CheckFieldMapping(fields, f),
-                       msg(attrKey_ODSKOMD_DSKO_FLD_14, "Некорректная строка мапинга на элемент данных XML файла."));
+                       [&]() -> std::string { return msg(attrKey_ODSKOMD_DSKO_FLD_14, "Некорректная строка мапинга на элемент данных XML файла."); });
       const std::string synonymMsg = msg(attrKey_ODSKOMD_DSKO_FLD_13, "Некорректное значение маски синонимов значения поля");
       for (int32_t k = 0; k <= f.SynonimArrHB && k < static_cast<int32_t>(f.SynonimArr.size()); ++k) {
         const TMDODataSetKOFiledSynonim& syn = f.SynonimArr[static_cast<size_t>(k)];
         const std::string_view src = Stated(syn.SrcStr, syn.SrcLen), dst = Stated(syn.DstStr, syn.DstLen);
-        CheckCondition(SynonymSourceValid(src), synonymMsg + " Значение:" + U(src));
-        CheckCondition(SynonymTargetValid(dst), synonymMsg + " Значение:" + U(dst));
+        CheckCondition(SynonymSourceValid(src), [&]() -> std::string { return synonymMsg + " Значение:" + U(src); });
+        CheckCondition(SynonymTargetValid(dst), [&]() -> std::string { return synonymMsg + " Значение:" + U(dst); });
       }
     }
   });
@@ -153,8 +153,8 @@ void TMDChecker::CheckDatasetKOFields(TMDODatasetKO& DatasetKO) {
 void TMDChecker::CheckKOIndex(TMDODatasetKO& DatasetKO, TMDOIndex& Index) {
   constexpr TMDISectionKind kIdx = mdiSect_ODSKOMD_DSKO_IDXS_IDX;
   checker::InSection(kIdx, [&] {
-    CheckCondition(!Index.Id.empty(), SectMsg(kIdx, ". Атрибут \"%s\". Значение не определено.",
-                                              T(attrKey_ODSKOMD_DSKO_IDXS_IDX_01).c_str()));
+    CheckCondition(!Index.Id.empty(), [&]() -> std::string { return SectMsg(kIdx, ". Атрибут \"%s\". Значение не определено.",
+                                              T(attrKey_ODSKOMD_DSKO_IDXS_IDX_01).c_str()); });
     TMDCheckContext ctx(DatasetKO, {&Index.Vars(), &Index.Consts(), &Index.Rules(), nullptr, {}});
     checker::CheckKeyExpressions(*this, ctx, DatasetKO.Id, Index, mdiSect_ODSKOMD_DSKO_IDXS_IDX_KEYS,
                                  {attrKey_ODSKOMD_DSKO_IDXS_IDX_KEYS_01, attrKey_ODSKOMD_DSKO_IDXS_IDX_KEYS_02,

@@ -59,8 +59,8 @@ struct TRowMsgs {
 void TMDChecker::CheckOperations(TMDOOperations& Operations) {
   checker::InSection(mdiSect_OMD, [&] {
     CheckCondition(Operations.CountInCFG() == Operations.GetCount(),
-                   SectMsg(mdiSect_OMD, ". Атрибут \"%s\". Значение \"%d\" не соответствует метаданным \"%d\".",
-                           T(attrKey_OMD_01).c_str(), Operations.CountInCFG(), Operations.GetCount()));
+                   [&]() -> std::string { return SectMsg(mdiSect_OMD, ". Атрибут \"%s\". Значение \"%d\" не соответствует метаданным \"%d\".",
+                           T(attrKey_OMD_01).c_str(), Operations.CountInCFG(), Operations.GetCount()); });
     for (int32_t i = 0; i < Operations.GetCount(); ++i) CheckOperation(*Operations.Items(i));
   });
 }
@@ -73,12 +73,12 @@ void TMDChecker::CheckOperation(TMDOOperation& Operation) {
     const TMDODatasets& datasets = FMTD->Datasets();
     const TMDODatasetsKO& datasetsKO = FMTD->DatasetsKO();
     const enumTypeOperation type = Operation.TypeOperation;
-    CheckCondition(links.GetCount() > 0, SectMsg(kOp, ". Операция \"%d\". Атрибут \"%s\". Значние 0 недопустимо.", n,
-                                                 T(attrKey_OMD_ODS_01).c_str()));
+    CheckCondition(links.GetCount() > 0, [&]() -> std::string { return SectMsg(kOp, ". Операция \"%d\". Атрибут \"%s\". Значние 0 недопустимо.", n,
+                                                 T(attrKey_OMD_ODS_01).c_str()); });
     TRowMsgs row{kOp, n, 0, "Не определено значение."};
-    CheckCondition(links.CountInCFG() == links.GetCount(), row.Count(attrKey_OMD_ODS_01, links.CountInCFG(), links.GetCount()));
+    CheckCondition(links.CountInCFG() == links.GetCount(), [&]() -> std::string { return row.Count(attrKey_OMD_ODS_01, links.CountInCFG(), links.GetCount()); });
     CheckCondition(type == toJOIN || type == toCONV,
-                   SectMsg(kOp, ". Операция \"%d\". Атрибут \"%s\". Некорректное значение.", n, T(attrKey_OMD_ODS_02).c_str()));
+                   [&]() -> std::string { return SectMsg(kOp, ". Операция \"%d\". Атрибут \"%s\". Некорректное значение.", n, T(attrKey_OMD_ODS_02).c_str()); });
     const TMDODataset* destination = nullptr;
     // The rows are compared with the first row that is no constant link.
     bool haveFirst = false;
@@ -86,69 +86,69 @@ void TMDChecker::CheckOperation(TMDOOperation& Operation) {
     for (int32_t i = 0; i < links.GetCount(); ++i) {
       const TMDOFieldLink& l = *links.Items(i);
       row.L = i + 1;
-      CheckCondition(l.NPP == row.L, row.Unordered(attrKey_OMD_ODS_03, l.NPP));
-      CheckCondition(!l.DatasetKOId.empty(), row.Undefined(attrKey_OMD_ODS_04));
+      CheckCondition(l.NPP == row.L, [&]() -> std::string { return row.Unordered(attrKey_OMD_ODS_03, l.NPP); });
+      CheckCondition(!l.DatasetKOId.empty(), [&]() -> std::string { return row.Undefined(attrKey_OMD_ODS_04); });
       const TMDODatasetKO* ko = datasetsKO.DSKOByID(l.DatasetKOId);
       if (ko && datasets.FindConstByID(l.DatasetId, l.DatasetKOFieldId)) continue;
       if (ko && !l.DatasetKOIndexId.empty()) {
         CheckCondition(ko->Indexes().IndexByID(l.DatasetKOIndexId) != nullptr,
-                       row.Unknown(attrKey_OMD_ODS_05, l.DatasetKOIndexId));
+                       [&]() -> std::string { return row.Unknown(attrKey_OMD_ODS_05, l.DatasetKOIndexId); });
         CheckCondition(Operation.IndexLinks().GetCount() > 0 && Operation.IndexLinks().IsIndexLinkedById(l.DatasetKOIndexId),
-                       SectMsg(kOp,
+                       [&]() -> std::string { return SectMsg(kOp,
                                ". Операция \"%d\". Строка \"%d\". Атрибут \"%s\". Значение \"%s\". Идентификатор не имеет "
                                "связи c другими индексами.",
-                               n, row.L, T(attrKey_OMD_ODS_05).c_str(), U(l.DatasetKOIndexId).c_str()));
+                               n, row.L, T(attrKey_OMD_ODS_05).c_str(), U(l.DatasetKOIndexId).c_str()); });
       }
       const bool koIsConst = datasets.FindConstByID(l.DatasetId, l.DatasetKOId);
-      if (!koIsConst) CheckCondition(!l.DatasetKOFieldId.empty(), row.Undefined(attrKey_OMD_ODS_06));
+      if (!koIsConst) CheckCondition(!l.DatasetKOFieldId.empty(), [&]() -> std::string { return row.Undefined(attrKey_OMD_ODS_06); });
       if (ko && !l.DatasetKOFieldId.empty())
         CheckCondition(ko->Fields().FieldByID(l.DatasetKOFieldId) != nullptr,
-                       row.Unknown(attrKey_OMD_ODS_06, l.DatasetKOFieldId));
-      CheckCondition(!l.DatasetId.empty(), row.Undefined(attrKey_OMD_ODS_07));
+                       [&]() -> std::string { return row.Unknown(attrKey_OMD_ODS_06, l.DatasetKOFieldId); });
+      CheckCondition(!l.DatasetId.empty(), [&]() -> std::string { return row.Undefined(attrKey_OMD_ODS_07); });
       destination = datasets.DSByID(l.DatasetId);
-      if (!l.DatasetId.empty()) CheckCondition(destination != nullptr, row.Unknown(attrKey_OMD_ODS_07, l.DatasetId));
-      CheckCondition(!l.DatasetFieldId.empty(), row.Undefined(attrKey_OMD_ODS_08));
+      if (!l.DatasetId.empty()) CheckCondition(destination != nullptr, [&]() -> std::string { return row.Unknown(attrKey_OMD_ODS_07, l.DatasetId); });
+      CheckCondition(!l.DatasetFieldId.empty(), [&]() -> std::string { return row.Undefined(attrKey_OMD_ODS_08); });
       if (destination && !l.DatasetFieldId.empty())
         CheckCondition(destination->Fields().FieldByID(l.DatasetFieldId) != nullptr,
-                       row.Unknown(attrKey_OMD_ODS_08, l.DatasetFieldId));
+                       [&]() -> std::string { return row.Unknown(attrKey_OMD_ODS_08, l.DatasetFieldId); });
       if (!l.DatasetKOId.empty() && !l.DatasetId.empty())
         CheckCondition(l.DatasetKOId != l.DatasetId,
-                       SectMsg(kOp, ". Операция \"%d\". Строка \"%d\". Атрибут \"%s\" и \"%s\" не должны совпадать. Значение \"%s\".",
+                       [&]() -> std::string { return SectMsg(kOp, ". Операция \"%d\". Строка \"%d\". Атрибут \"%s\" и \"%s\" не должны совпадать. Значение \"%s\".",
                                n, row.L, T(attrKey_OMD_ODS_04).c_str(), T(attrKey_OMD_ODS_07).c_str(),
-                               U(l.DatasetKOId).c_str()));
+                               U(l.DatasetKOId).c_str()); });
       if (!haveFirst) {
         haveFirst = true;
         firstKO = l.DatasetKOId;
         firstDS = l.DatasetId;
       } else {
         CheckCondition(l.DatasetId == firstDS,
-                       SectMsg(kOp,
+                       [&]() -> std::string { return SectMsg(kOp,
                                ". Операция \"%d\". Строка \"%d\". Атрибут \"%s\". Операция JOIN. Значение \"%s\" "
                                "отличается от значения в 1-й строке связей.",
-                               n, row.L, T(attrKey_OMD_ODS_07).c_str(), U(l.DatasetId).c_str()));
+                               n, row.L, T(attrKey_OMD_ODS_07).c_str(), U(l.DatasetId).c_str()); });
         if (type == toCONV && !koIsConst)
           CheckCondition(l.DatasetKOId == firstKO,
-                         SectMsg(kOp,
+                         [&]() -> std::string { return SectMsg(kOp,
                                  ". Операция \"%d\". Строка \"%d\". Атрибут \"%s\". Операция CONV. Значение \"%s\" "
                                  "отличается от значения в 1-й строке связей.",
-                                 n, row.L, T(attrKey_OMD_ODS_04).c_str(), U(l.DatasetKOId).c_str()));
+                                 n, row.L, T(attrKey_OMD_ODS_04).c_str(), U(l.DatasetKOId).c_str()); });
       }
       if (!l.RuleID.empty())
-        CheckCondition(Operation.Rules().RuleByID(l.RuleID) != nullptr, row.Unknown(attrKey_OMD_ODS_09, l.RuleID));
+        CheckCondition(Operation.Rules().RuleByID(l.RuleID) != nullptr, [&]() -> std::string { return row.Unknown(attrKey_OMD_ODS_09, l.RuleID); });
     }
     const std::string& instanceId = Operation.GetInstanceId();
     if (destination && !instanceId.empty())
       CheckCondition(destination->Instances().InstanceByID(instanceId) != nullptr,
-                     SectMsg(mdiSect_OMD_ODS_DSINFO,
+                     [&]() -> std::string { return SectMsg(mdiSect_OMD_ODS_DSINFO,
                              ". Операция \"%d\". Атрибут \"%s\". Значение \"%s\". Неизвестный идентификатор.", n,
-                             T(attrKey_OMD_ODS_DSINFO_01).c_str(), U(instanceId).c_str()));
+                             T(attrKey_OMD_ODS_DSINFO_01).c_str(), U(instanceId).c_str()); });
     const bool keyLinks = Operation.FieldKeyLinks().GetCount() > 0, indexLinks = Operation.IndexLinks().GetCount() > 0;
     if (type == toSPLIT || type == toCONV)
       CheckCondition(!keyLinks,
-                     SectMsg(mdiSect_OMD_ODS_LINK, ". Операция \"%d\". Секция недопустима для данного вида операций.", n));
+                     [&]() -> std::string { return SectMsg(mdiSect_OMD_ODS_LINK, ". Операция \"%d\". Секция недопустима для данного вида операций.", n); });
     if (type == toJOIN)
       CheckCondition(keyLinks || indexLinks,
-                     SectMsg(kOp, ". Операция \"%d\". Для операции JOIN отсуствуют секций связей наборов.", n));
+                     [&]() -> std::string { return SectMsg(kOp, ". Операция \"%d\". Для операции JOIN отсуствуют секций связей наборов.", n); });
     {
       TMDCheckContext ctx(Operation, *FMTD, {&Operation.Vars(), &Operation.Consts(), &Operation.Rules(), nullptr, {}});
       const std::string objName = Utf8ToCp1251(StrFormat("Операция №%d", Operation.NPP));
@@ -178,16 +178,16 @@ void TMDChecker::CheckFieldKeyLinks(TMDOOperation& Operation) {
     const TMDODatasetsKO& datasetsKO = FMTD->DatasetsKO();
     TRowMsgs row{kLink, n, 0, "Значение не определено."};
     CheckCondition(links.CountInCFG() == links.GetCount(),
-                   row.Count(attrKey_OMD_ODS_LINK_01, links.CountInCFG(), links.GetCount()));
+                   [&]() -> std::string { return row.Count(attrKey_OMD_ODS_LINK_01, links.CountInCFG(), links.GetCount()); });
     // The side of a link: its data set and its key field, each named.
     const auto side = [&](const std::string& dsId, const char* dsKey, const std::string& fieldId,
                           const char* fieldKey) -> const TMDODatasetKOField* {
-      CheckCondition(!dsId.empty(), row.Undefined(dsKey));
+      CheckCondition(!dsId.empty(), [&]() -> std::string { return row.Undefined(dsKey); });
       const TMDODatasetKO* ko = datasetsKO.DSKOByID(dsId);
-      if (!dsId.empty()) CheckCondition(ko != nullptr, row.Unknown(dsKey, dsId));
-      CheckCondition(!fieldId.empty(), row.Undefined(fieldKey));
+      if (!dsId.empty()) CheckCondition(ko != nullptr, [&]() -> std::string { return row.Unknown(dsKey, dsId); });
+      CheckCondition(!fieldId.empty(), [&]() -> std::string { return row.Undefined(fieldKey); });
       const TMDODatasetKOField* f = ko && !fieldId.empty() ? ko->Fields().FieldByID(fieldId) : nullptr;
-      if (ko && !fieldId.empty()) CheckCondition(f != nullptr, row.Unknown(fieldKey, fieldId));
+      if (ko && !fieldId.empty()) CheckCondition(f != nullptr, [&]() -> std::string { return row.Unknown(fieldKey, fieldId); });
       return f;
     };
     const auto describe = [](const std::string& dsId, const TMDODatasetKOField& f) {
@@ -198,30 +198,30 @@ void TMDChecker::CheckFieldKeyLinks(TMDOOperation& Operation) {
     for (int32_t i = 0; i < links.GetCount(); ++i) {
       const TMDOFieldKeyLink& k = *links.Items(i);
       row.L = i + 1;
-      CheckCondition(k.NPP == row.L, row.Unordered(attrKey_OMD_ODS_LINK_02, k.NPP));
+      CheckCondition(k.NPP == row.L, [&]() -> std::string { return row.Unordered(attrKey_OMD_ODS_LINK_02, k.NPP); });
       const TMDODatasetKOField* f1 = side(k.DatasetKO1Id, attrKey_OMD_ODS_LINK_03, k.DatasetKO1FieldId, attrKey_OMD_ODS_LINK_04);
       const TMDODatasetKOField* f2 = side(k.DatasetKO2Id, attrKey_OMD_ODS_LINK_05, k.DatasetKO2FieldId, attrKey_OMD_ODS_LINK_06);
       if (!k.DatasetKO1Id.empty() && !k.DatasetKO2Id.empty())
         CheckCondition(k.DatasetKO1Id != k.DatasetKO2Id,
-                       SectMsg(kLink, ". Операция \"%d\". Строка \"%d\". Атрибуты \"%s\" и \"%s\". Значение \"%s\". Совпадение недопустимо.",
+                       [&]() -> std::string { return SectMsg(kLink, ". Операция \"%d\". Строка \"%d\". Атрибуты \"%s\" и \"%s\". Значение \"%s\". Совпадение недопустимо.",
                                n, row.L, T(attrKey_OMD_ODS_LINK_03).c_str(), T(attrKey_OMD_ODS_LINK_05).c_str(),
-                               U(k.DatasetKO1Id).c_str()));
+                               U(k.DatasetKO1Id).c_str()); });
       CheckCondition(k.DatasetKO1FieldNum <= Operation.FieldLinks().GetCount(),
-                     SectMsg(kLink, ". Операция \"%d\". Строка \"%d\". Атрибут \"%s\". Значение \"%d\". Связь полей с таким индексом не найдена.",
-                             n, row.L, T(attrKey_OMD_ODS_LINK_07).c_str(), k.DatasetKO1FieldNum));
+                     [&]() -> std::string { return SectMsg(kLink, ". Операция \"%d\". Строка \"%d\". Атрибут \"%s\". Значение \"%d\". Связь полей с таким индексом не найдена.",
+                             n, row.L, T(attrKey_OMD_ODS_LINK_07).c_str(), k.DatasetKO1FieldNum); });
       if (f1 && f2)
         CheckCondition(f1->TypeField == f2->TypeField && f1->WidthRec.m == f2->WidthRec.m,
-                       SectMsg(kLink,
+                       [&]() -> std::string { return SectMsg(kLink,
                                ". Операция \"%d\". Строка \"%d\". Не идентичны типы и размеры ключевых полей в сливаемых "
                                "наборах ПЛ (\"%s\" и \"%s\").",
-                               n, row.L, describe(k.DatasetKO1Id, *f1).c_str(), describe(k.DatasetKO2Id, *f2).c_str()));
+                               n, row.L, describe(k.DatasetKO1Id, *f1).c_str(), describe(k.DatasetKO2Id, *f2).c_str()); });
       if (main.empty()) main = k.DatasetKO1Id;
       CheckCondition(k.DatasetKO1Id == main,
-                     SectMsg(kLink,
+                     [&]() -> std::string { return SectMsg(kLink,
                              ". Операция \"%d\". Строка \"%d\". В левой части связей ключевых полей допустимо "
                              "использование полей только из одной электронной выборки информации (которая будет "
                              "считаться главной при выполнении операции JOIN).",
-                             n, row.L));
+                             n, row.L); });
     }
   });
 }
@@ -234,31 +234,31 @@ void TMDChecker::CheckIndexLinks(TMDOOperation& Operation) {
     const TMDODatasetsKO& datasetsKO = FMTD->DatasetsKO();
     TRowMsgs row{kIdx, n, 0, "Значение не определено."};
     CheckCondition(links.CountInCFG() == links.GetCount(),
-                   row.Count(attrKey_OMD_ODS_LINKBYIDX_01, links.CountInCFG(), links.GetCount()));
+                   [&]() -> std::string { return row.Count(attrKey_OMD_ODS_LINKBYIDX_01, links.CountInCFG(), links.GetCount()); });
     const auto side = [&](const std::string& dsId, const char* dsKey, const std::string& indexId, const char* indexKey) {
-      CheckCondition(!dsId.empty(), row.Undefined(dsKey));
+      CheckCondition(!dsId.empty(), [&]() -> std::string { return row.Undefined(dsKey); });
       const TMDODatasetKO* ko = datasetsKO.DSKOByID(dsId);
-      if (!dsId.empty()) CheckCondition(ko != nullptr, row.Unknown(dsKey, dsId));
-      CheckCondition(!indexId.empty(), row.Undefined(indexKey));
-      if (ko && !indexId.empty()) CheckCondition(ko->Indexes().IndexByID(indexId) != nullptr, row.Unknown(indexKey, indexId));
+      if (!dsId.empty()) CheckCondition(ko != nullptr, [&]() -> std::string { return row.Unknown(dsKey, dsId); });
+      CheckCondition(!indexId.empty(), [&]() -> std::string { return row.Undefined(indexKey); });
+      if (ko && !indexId.empty()) CheckCondition(ko->Indexes().IndexByID(indexId) != nullptr, [&]() -> std::string { return row.Unknown(indexKey, indexId); });
     };
     TMDChecker_UniqueStringList seen;
     for (int32_t i = 0; i < links.GetCount(); ++i) {
       const TMDOIndexLink& k = *links.Items(i);
       row.L = i + 1;
-      CheckCondition(k.NPP == row.L, row.Unordered(attrKey_OMD_ODS_LINKBYIDX_02, k.NPP));
+      CheckCondition(k.NPP == row.L, [&]() -> std::string { return row.Unordered(attrKey_OMD_ODS_LINKBYIDX_02, k.NPP); });
       side(k.DatasetKO1Id, attrKey_OMD_ODS_LINKBYIDX_03, k.DatasetKO1IndexId, attrKey_OMD_ODS_LINKBYIDX_04);
       side(k.DatasetKO2Id, attrKey_OMD_ODS_LINKBYIDX_05, k.DatasetKO2IndexId, attrKey_OMD_ODS_LINKBYIDX_06);
       const std::string t = k.DatasetKO1Id + "." + k.DatasetKO1IndexId + " = " + k.DatasetKO2Id + "." + k.DatasetKO2IndexId;
       if (!k.DatasetKO1Id.empty() && !k.DatasetKO2Id.empty())
         CheckCondition(k.DatasetKO1Id != k.DatasetKO2Id || k.DatasetKO1IndexId != k.DatasetKO2IndexId,
-                       SectMsg(kIdx, ". Операция \"%d\". Строка \"%d\". Значение \"%s\". Недопустимо связывание индекса с самим собой.",
-                               n, row.L, U(t).c_str()));
+                       [&]() -> std::string { return SectMsg(kIdx, ". Операция \"%d\". Строка \"%d\". Значение \"%s\". Недопустимо связывание индекса с самим собой.",
+                               n, row.L, U(t).c_str()); });
       if (!k.DatasetKO1Id.empty() && !k.DatasetKO1IndexId.empty() && !k.DatasetKO2Id.empty() &&
           !k.DatasetKO2IndexId.empty()) {
         CheckCondition(!UniqueListContains(seen, t),
-                       SectMsg(kIdx, ". Операция \"%d\". Строка \"%d\". Значение \"%s\". Обнаружен дубликат связи по индексам.",
-                               n, row.L, U(t).c_str()));
+                       [&]() -> std::string { return SectMsg(kIdx, ". Операция \"%d\". Строка \"%d\". Значение \"%s\". Обнаружен дубликат связи по индексам.",
+                               n, row.L, U(t).c_str()); });
         UniqueListAdd(seen, t);
       }
     }
@@ -270,28 +270,28 @@ void TMDChecker::CheckIndexLinks(TMDOOperation& Operation) {
       if (!k.DatasetKO1Id.empty()) {
         if (main.empty()) main = k.DatasetKO1Id;
         CheckCondition(k.DatasetKO1Id == main,
-                       SectMsg(kIdx,
+                       [&]() -> std::string { return SectMsg(kIdx,
                                ". Операция \"%d\". Строка \"%d\". В левой части связей по индексам допустимо "
                                "использование индексов, только одного ОПОРНОГО набора данных.",
-                               n, i + 1));
+                               n, i + 1); });
       }
       if (!k.DatasetKO1Id.empty() && !k.DatasetKO1IndexId.empty()) left.push_back(k.DatasetKO1Id + "." + k.DatasetKO1IndexId);
       if (!k.DatasetKO2Id.empty() && !k.DatasetKO2IndexId.empty()) right.push_back(k.DatasetKO2Id + "." + k.DatasetKO2IndexId);
     }
     for (const std::string& r : right)
       CheckCondition(!UniqueListContains(left, r),
-                     SectMsg(kIdx,
+                     [&]() -> std::string { return SectMsg(kIdx,
                              ". Операция \"%d\". Значение \"%s\". Недопустимо использование индекса одновременной в "
                              "левой и правой части условий связи.",
-                             n, U(r).c_str()));
+                             n, U(r).c_str()); });
     seen.clear();
     for (int32_t i = 0; i < links.GetCount(); ++i) {
       const TMDOIndexLink& k = *links.Items(i);
       if (k.DatasetKO2Id.empty() || k.DatasetKO2IndexId.empty()) continue;
       const std::string key = k.DatasetKO1Id + "." + k.DatasetKO1IndexId + "; " + k.DatasetKO2Id + "." + k.DatasetKO2IndexId;
       CheckCondition(!UniqueListContains(seen, key),
-                     SectMsg(kIdx, ". Операция \"%d\". Строка \"%d\". Значение \"%s\". Обнаружен дубликат индекса в правой части связей.",
-                             n, i + 1, U(key).c_str()));
+                     [&]() -> std::string { return SectMsg(kIdx, ". Операция \"%d\". Строка \"%d\". Значение \"%s\". Обнаружен дубликат индекса в правой части связей.",
+                             n, i + 1, U(key).c_str()); });
       UniqueListAdd(seen, key);
     }
   });
@@ -325,9 +325,9 @@ void TMDCheckerForEditor::CheckSections(TMDOMetadata& MTD, bool WithoutExpressio
     }
   }
   for (const std::string& id : unlinked)
-    CheckCondition(false, SectMsg(mdiSect_ODSMD_DS, ". Набор ЗНД \"%s\" не связан с ВНД в операции.", U(id).c_str()));
+    CheckCondition(false, [&]() -> std::string { return SectMsg(mdiSect_ODSMD_DS, ". Набор ЗНД \"%s\" не связан с ВНД в операции.", U(id).c_str()); });
   for (const std::string& id : unlinkedKO)
-    CheckCondition(false, SectMsg(mdiSect_ODSKOMD_DSKO, ". Набор ВНД \"%s\" не связан с ЗНД в операции.", U(id).c_str()));
+    CheckCondition(false, [&]() -> std::string { return SectMsg(mdiSect_ODSKOMD_DSKO, ". Набор ВНД \"%s\" не связан с ЗНД в операции.", U(id).c_str()); });
 }
 
 }  // namespace zavek

@@ -62,7 +62,7 @@ void TMDChecker::CheckOperationModes(const TMDOOperationModes& m) {
         {attrKey_OM_14, m.FlagReadHeaderInEnd < frheNONE},
     };
     for (const auto& r : rows)
-      CheckCondition(r.Ok, QuotedSectMsg(mdiSect_OM, ". Атрибут \"%s\". Некорректное значение.", T(r.Key).c_str()));
+      CheckCondition(r.Ok, [&]() -> std::string { return QuotedSectMsg(mdiSect_OM, ". Атрибут \"%s\". Некорректное значение.", T(r.Key).c_str()); });
   });
 }
 
@@ -70,15 +70,15 @@ void TMDChecker::CheckDBWriteInfo(const TMDODBWriteInfo* DBWriteInfo) {
   if (!DBWriteInfo) return;
   // The output directions as read: the data-set checks adjust them later.
   if (GetAppParams().AppMode() == apmZAVEKKO && FMTD && FMTD->GetOutDirectForDB()) {
-    CheckCondition(false, QuotedSectMsg(mdiSect_DBWRI,
-                                        ". Загрузка выбранной конфигурации метаданных в режиме ПЛ не допускается."));
+    CheckCondition(false, [&]() -> std::string { return QuotedSectMsg(mdiSect_DBWRI,
+                                        ". Загрузка выбранной конфигурации метаданных в режиме ПЛ не допускается."); });
     FMDError.Include(tmErrorForUser);
   }
   if (DBWriteInfo->MetaDB_XML().empty()) return;
   const std::string path = U(DBWriteInfo->GetFullPathName(true));
   CheckCondition(IsExistingFile(ToSlashes(path)),
-                 QuotedSectMsg(mdiSect_DBWRI, ". Атрибут \"%s\". Файл \"%s\" отсутствует.", T(attrKey_DBWRI_01).c_str(),
-                               path.c_str()));
+                 [&]() -> std::string { return QuotedSectMsg(mdiSect_DBWRI, ". Атрибут \"%s\". Файл \"%s\" отсутствует.", T(attrKey_DBWRI_01).c_str(),
+                               path.c_str()); });
 }
 
 void TMDChecker::CheckDatasetMetadata(TMDODatasets& Datasets, const TMDOFileSettings& FileSettings,
@@ -86,10 +86,10 @@ void TMDChecker::CheckDatasetMetadata(TMDODatasets& Datasets, const TMDOFileSett
   constexpr TMDISectionKind kList = mdiSect_ODSMD;
   checker::InSection(kList, [&] {
     CheckCondition(FMTD == nullptr || !FMTD->Version.empty(),
-                   SectMsg(kList, ". Атрибут \"%s\". Значение не определено.", T(attrKey_ODSMD_01).c_str()));
+                   [&]() -> std::string { return SectMsg(kList, ". Атрибут \"%s\". Значение не определено.", T(attrKey_ODSMD_01).c_str()); });
     CheckCondition(Datasets.GetCount() == Datasets.CountInCFG(),
-                   SectMsg(kList, ". Атрибут \"%s\". Значение \"%d\" не соответствует метаданным \"%d\".",
-                           T(attrKey_ODSMD_02).c_str(), Datasets.GetCount(), Datasets.CountInCFG()));
+                   [&]() -> std::string { return SectMsg(kList, ". Атрибут \"%s\". Значение \"%d\" не соответствует метаданным \"%d\".",
+                           T(attrKey_ODSMD_02).c_str(), Datasets.GetCount(), Datasets.CountInCFG()); });
     TArrayOfString blockNames;
     GetUniqueMDBlockNamesOfList(FileSettings, blockNames);
     // Instance Ids share one list with the data-set Ids: a session names
@@ -97,8 +97,8 @@ void TMDChecker::CheckDatasetMetadata(TMDODatasets& Datasets, const TMDOFileSett
     TMDChecker_UniqueStringList ids, names;
     const auto duplicateId = [&](const std::string& id, const char* key) {
       CheckCondition(!UniqueListContains(ids, id),
-                     SectMsg(kList, ". Объект \"%s\". Атрибут \"%s\". Дублирование идентификатора.", U(id).c_str(),
-                             T(key).c_str()));
+                     [&]() -> std::string { return SectMsg(kList, ". Объект \"%s\". Атрибут \"%s\". Дублирование идентификатора.", U(id).c_str(),
+                             T(key).c_str()); });
       UniqueListAdd(ids, id);
     };
     for (int32_t i = 0; i < Datasets.GetCount(); ++i) {
@@ -109,8 +109,8 @@ void TMDChecker::CheckDatasetMetadata(TMDODatasets& Datasets, const TMDOFileSett
       for (int32_t k = 0; k < instances.GetCount(); ++k) duplicateId(instances.Items(k)->ID, attrKey_ODSMD_DS_INSTS_INST_01);
       if (ds.Name.empty()) continue;
       CheckCondition(!UniqueListContains(names, ds.Name),
-                     SectMsg(mdiSect_ODSMD_DS, ". Набор \"%s\". Атрибут \"%s\". Дублирование наименования \"%s\".",
-                             U(ds.Id).c_str(), T(attrKey_ODSMD_DS_02).c_str(), U(ds.Name).c_str()));
+                     [&]() -> std::string { return SectMsg(mdiSect_ODSMD_DS, ". Набор \"%s\". Атрибут \"%s\". Дублирование наименования \"%s\".",
+                             U(ds.Id).c_str(), T(attrKey_ODSMD_DS_02).c_str(), U(ds.Name).c_str()); });
       UniqueListAdd(names, ds.Name);
     }
   });
@@ -137,20 +137,20 @@ void TMDChecker::CheckDatasetAttributes(TMDODataset& Dataset, bool WithoutExpres
     return SectMsg(kDs, ". Набор \"%s\". Атрибут \"%s\". Некорректное значение.", d, T(key).c_str());
   };
   CheckCondition(!Dataset.Id.empty(),
-                 SectMsg(kDs, ". Атрибут \"%s\". Значение не определено.", T(attrKey_ODSMD_DS_01).c_str()));
-  CheckCondition(!Dataset.Name.empty(), undefined(attrKey_ODSMD_DS_02));
-  CheckCondition(Dataset.UsingVersion < uvNONE, incorrect(attrKey_ODSMD_DS_03));
-  CheckCondition(Dataset.TypeDataset < tdNONE, incorrect(attrKey_ODSMD_DS_04));
-  CheckCondition(!Dataset.DelimRecords.empty(), undefined(attrKey_ODSMD_DS_05));
-  CheckCondition(!Dataset.DelimFields.empty(), undefined(attrKey_ODSMD_DS_06));
+                 [&]() -> std::string { return SectMsg(kDs, ". Атрибут \"%s\". Значение не определено.", T(attrKey_ODSMD_DS_01).c_str()); });
+  CheckCondition(!Dataset.Name.empty(), [&]() -> std::string { return undefined(attrKey_ODSMD_DS_02); });
+  CheckCondition(Dataset.UsingVersion < uvNONE, [&]() -> std::string { return incorrect(attrKey_ODSMD_DS_03); });
+  CheckCondition(Dataset.TypeDataset < tdNONE, [&]() -> std::string { return incorrect(attrKey_ODSMD_DS_04); });
+  CheckCondition(!Dataset.DelimRecords.empty(), [&]() -> std::string { return undefined(attrKey_ODSMD_DS_05); });
+  CheckCondition(!Dataset.DelimFields.empty(), [&]() -> std::string { return undefined(attrKey_ODSMD_DS_06); });
   if (!Dataset.DelimFields.empty() && !Dataset.DelimRecords.empty())
     CheckCondition(Dataset.DelimFields != Dataset.DelimRecords,
-                   SectMsg(kDs, ". Набор \"%s\". Атрибуты \"%s\" и \"%s\". Значение \"%s\". Cовпадение недопустимо.", d,
+                   [&]() -> std::string { return SectMsg(kDs, ". Набор \"%s\". Атрибуты \"%s\" и \"%s\". Значение \"%s\". Cовпадение недопустимо.", d,
                            T(attrKey_ODSMD_DS_06).c_str(), T(attrKey_ODSMD_DS_05).c_str(),
-                           U(EscapeStr(Dataset.DelimRecords, {}, false)).c_str()));
-  CheckCondition(!Dataset.DateFormat.empty(), undefined(attrKey_ODSMD_DS_07));
-  CheckCondition(!Dataset.TimeFormat.empty(), undefined(attrKey_ODSMD_DS_08));
-  CheckCondition(!Dataset.DtTmFormat.empty(), undefined(attrKey_ODSMD_DS_09));
+                           U(EscapeStr(Dataset.DelimRecords, {}, false)).c_str()); });
+  CheckCondition(!Dataset.DateFormat.empty(), [&]() -> std::string { return undefined(attrKey_ODSMD_DS_07); });
+  CheckCondition(!Dataset.TimeFormat.empty(), [&]() -> std::string { return undefined(attrKey_ODSMD_DS_08); });
+  CheckCondition(!Dataset.DtTmFormat.empty(), [&]() -> std::string { return undefined(attrKey_ODSMD_DS_09); });
   // Each given mask is prepared for the initial values of this data set's
   // fields; a mask the preparation rewrites is stored rewritten. An empty
   // mask leaves the previous data set's format in place.
@@ -168,12 +168,12 @@ void TMDChecker::CheckDatasetAttributes(TMDODataset& Dataset, bool WithoutExpres
     std::string error;
     const bool ok = PrepareDateTimeFormat(*m.Text, m.Format, m.Kind, error);
     if (!m.Format->FmtStrChanged.empty()) *m.Text = m.Format->FmtStrChanged;
-    CheckCondition(ok, SectMsg(kDs, ". Набор \"%s\". Атрибут \"%s\". Некорректная маска \"%s\". %s.", d,
-                               T(m.Key).c_str(), U(*m.Text).c_str(), error.c_str()));
+    CheckCondition(ok, [&]() -> std::string { return SectMsg(kDs, ". Набор \"%s\". Атрибут \"%s\". Некорректная маска \"%s\". %s.", d,
+                               T(m.Key).c_str(), U(*m.Text).c_str(), error.c_str()); });
   }
-  CheckCondition(Dataset.DecimalSep != '\0', undefined(attrKey_ODSMD_DS_10));
-  CheckCondition(Dataset.PageCode == pcWIN1251 || Dataset.PageCode == pcUTF16LE, incorrect(attrKey_ODSMD_DS_11));
-  CheckCondition(Dataset.CriticalUses < cusNONE, incorrect(attrKey_ODSMD_DS_12));
+  CheckCondition(Dataset.DecimalSep != '\0', [&]() -> std::string { return undefined(attrKey_ODSMD_DS_10); });
+  CheckCondition(Dataset.PageCode == pcWIN1251 || Dataset.PageCode == pcUTF16LE, [&]() -> std::string { return incorrect(attrKey_ODSMD_DS_11); });
+  CheckCondition(Dataset.CriticalUses < cusNONE, [&]() -> std::string { return incorrect(attrKey_ODSMD_DS_12); });
 
   const enumOutDirect orig = Dataset.OutDirect();
   enumOutDirect od = orig;
@@ -181,34 +181,34 @@ void TMDChecker::CheckDatasetAttributes(TMDODataset& Dataset, bool WithoutExpres
   if (od != orig) Dataset.SetOutDirect(od);
   od = Dataset.OutDirect();
   CheckCondition(odOk || WithoutExpressionControl,
-                 SectMsg(kDs,
+                 [&]() -> std::string { return SectMsg(kDs,
                          ". Набор \"%s\". Атрибут \"%s\". Некорректное значение. Значение \"%s\" либо неизвестно, либо "
                          "неприменимо для данного режима работы ЗавеК.",
-                         d, T(attrKey_ODSMD_DS_13).c_str(), OutDirectCode(od).c_str()));
+                         d, T(attrKey_ODSMD_DS_13).c_str(), OutDirectCode(od).c_str()); });
   if (od != orig)
     LogMsg(StrFormat("Значение параметра OutDirect \"%s\" у набора данных \"%s\" является устаревшим либо недопустимым "
                      "и было считано как \"%s\".",
                      OutDirectCode(orig).c_str(), d, OutDirectCode(od).c_str()));
 
   CheckCondition(Dataset.FramingValue.size() <= 1,
-                 SectMsg(kDs, ". Набор \"%s\". Атрибут \"%s\". Обрамляющий символ должен быть один.", d,
-                         T(attrKey_ODSMD_DS_14).c_str()));
+                 [&]() -> std::string { return SectMsg(kDs, ". Набор \"%s\". Атрибут \"%s\". Обрамляющий символ должен быть один.", d,
+                         T(attrKey_ODSMD_DS_14).c_str()); });
   const TMDIAttrInfo* framing = MDIAttributes().GetAttrInfoByKind(attrKey_ODSMD_DS_14);
   CheckCondition(Dataset.FramingValue.empty() || (od != odrDB && od != odrFileDB && od != odrDBAll),
-                 SectMsg(kDs,
+                 [&]() -> std::string { return SectMsg(kDs,
                          ". Набор \"%s\". Атрибут \"%s\" У набора данных ошибочно указано \"%s\". Для направления "
                          "вывода DB, DBALL, FILEDB поля не могут иметь обрамление.",
-                         d, T(attrKey_ODSMD_DS_14).c_str(), framing ? framing->Note.c_str() : ""));
+                         d, T(attrKey_ODSMD_DS_14).c_str(), framing ? framing->Note.c_str() : ""); });
   CheckCondition(Dataset.DelimChangeValue != Dataset.DelimRecords,
-                 SectMsg(kDs,
+                 [&]() -> std::string { return SectMsg(kDs,
                          ". Набор \"%s\". Атрибут \"%s\". Значение не может быть применено, так как эквивалентно "
                          "разделителю записей.",
-                         d, T(attrKey_ODSMD_DS_15).c_str()));
+                         d, T(attrKey_ODSMD_DS_15).c_str()); });
   CheckCondition(Dataset.DelimChangeValue != Dataset.DelimFields,
-                 SectMsg(kDs,
+                 [&]() -> std::string { return SectMsg(kDs,
                          ". Набор \"%s\". Атрибут \"%s\". Значение не может быть применено, так как эквивалентно "
                          "разделителю полей.",
-                         d, T(attrKey_ODSMD_DS_15).c_str()));
+                         d, T(attrKey_ODSMD_DS_15).c_str()); });
 }
 
 void TMDChecker::CheckRequestInfo(const TMDORequestInfo& RequestInfo, std::string_view ObjName,
@@ -227,8 +227,8 @@ void TMDChecker::CheckRequestInfo(const TMDORequestInfo& RequestInfo, std::strin
       if (text->empty()) continue;
       TDateTime v = 0;
       CheckCondition(DecodeDateTimeText(text->data(), static_cast<int>(text->size()), &dayMonthYear, v, false),
-                     SectMsg(SectKind, ". Набор \"%s\". Атрибут \"%s\". Значение \"%s\". Некорректное значение.",
-                             U(ObjName).c_str(), T(key).c_str(), U(*text).c_str()));
+                     [&]() -> std::string { return SectMsg(SectKind, ". Набор \"%s\". Атрибут \"%s\". Значение \"%s\". Некорректное значение.",
+                             U(ObjName).c_str(), T(key).c_str(), U(*text).c_str()); });
     }
   });
 }

@@ -65,8 +65,8 @@ void TMDChecker::CheckContainer(TList& list, TMDISectionKind countKind, TMDISect
                                 const char* idKey, TCheckItem&& checkItem) {
   checker::InSection(countKind, [&] {
     CheckCondition(list.CountInCFG() == list.GetCount(),
-                   checker::SectMsg(countKind, ". Атрибут \"%s\". Значение \"%d\" не соответствует метаданным \"%d\".",
-                           AttrTitle(countKey).c_str(), list.CountInCFG(), list.GetCount()));
+                   [&]() -> std::string { return checker::SectMsg(countKind, ". Атрибут \"%s\". Значение \"%d\" не соответствует метаданным \"%d\".",
+                           AttrTitle(countKey).c_str(), list.CountInCFG(), list.GetCount()); });
     TMDChecker_UniqueStringList seen;
     for (int32_t i = 0; i < list.GetCount(); ++i) {
       auto& item = *list.Items(i);
@@ -74,8 +74,8 @@ void TMDChecker::CheckContainer(TList& list, TMDISectionKind countKind, TMDISect
       const std::string id = checker::ItemId(item);
       if (id.empty()) continue;
       CheckCondition(!UniqueListContains(seen, id),
-                     checker::SectMsg(itemKind, ". Набор \"%s\". Атрибут \"%s\". Дублирование идентификатора.", checker::U(id).c_str(),
-                             AttrTitle(idKey).c_str()));
+                     [&]() -> std::string { return checker::SectMsg(itemKind, ". Набор \"%s\". Атрибут \"%s\". Дублирование идентификатора.", checker::U(id).c_str(),
+                             AttrTitle(idKey).c_str()); });
       UniqueListAdd(seen, id);
     }
   });

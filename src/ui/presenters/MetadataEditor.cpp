@@ -371,7 +371,7 @@ void TMetadataEditorPresenter::TakeReference() {
   // compares); a copy of the project would serialise the same, so none is
   // made.
   SaveGeneralParams(FPage, FProject);
-  FOldBytes = TSyBinarySerializer::ObjectBytes(FProject);
+  TSyBinarySerializer::ObjectBytes(FProject, FOldBytes);
 }
 
 void TMetadataEditorPresenter::SetProjectName(const std::string& Text) {
@@ -401,7 +401,8 @@ int TMetadataEditorPresenter::Focused(TKind Kind) const { return FFocused[static
 
 bool TMetadataEditorPresenter::IsEqualsProject() {
   ++FEqualsRuns;
-  return TSyBinarySerializer::ObjectBytes(FProject) == FOldBytes;
+  TSyBinarySerializer::ObjectBytes(FProject, FCheckBytes);
+  return FCheckBytes == FOldBytes;
 }
 
 TMetadataEditorPresenter::TSaveAnswer TMetadataEditorPresenter::AskSave(bool WriteGeneral) {

@@ -253,6 +253,8 @@ class TMetadataEditorPresenter {
   // The project as last loaded or saved, serialised: it counts as unchanged
   // while it serialises to these bytes.
   std::string FOldBytes;
+  // The form the modified check takes, its room kept for the next check.
+  std::string FCheckBytes;
   std::string FCaption = kCaption, FProjectName, FProjectTitle, FSaveAs, FLastOpenedFile;
   int FActivePage = 0;
   std::string FFocusControl;

@@ -158,6 +158,96 @@ TEST(SyBinarySerializer, LayoutOfNamesAndValues) {
             "Invalid variant type");
 }
 
+// A class whose save reads its own node back and changes an earlier entry:
+// the object form cannot be written as it goes and must still be the tree's.
+class TReadBackFormat : public TTestFormat {
+ public:
+  static const TSyClassInfo ClassInfo;
+  TSyClass ClassType() const override { return &ClassInfo; }
+
+ protected:
+  void SaveItemsToTree(ISyTreeNode& Node) override {
+    if (Node.GetParamIndex("Mask") >= 0) {
+      Node.DeleteParam("Mask");
+      Node.AddParam("HadMask", TSyValue::FromBoolean(true));
+    }
+  }
+};
+constinit const TSyClassInfo TReadBackFormat::ClassInfo =
+    SyClassInfo<TReadBackFormat, TTestFormat>("TReadBackFormat");
+
+std::string BytesThroughTree(TSyPersistent& o) {
+  auto root = TSyTreeNode::Create(o.ClassName());
+  o.SaveToTree(*root);
+  std::string bytes = TSyBinarySerializer::TreeBytes(*root);
+  root->Clear();
+  return bytes;
+}
+
+TEST(SyBinarySerializer, ObjectFormIsTheTreeFormByteForByte) {
+  const TRegistration names;
+  TTestTable table;
+  table.FTableName = "Продажи";
+  AddField(table, "", 0);  // nothing but defaults: a field node with no parameters
+  TTestField& full = AddField(table, "Сумма", 12);
+  full.FCode = "\xD1\xF3\xEC";
+  full.FBig = -5;
+  full.FSmall = 7;
+  full.FRequired = true;
+  full.FAlign = taCenter;
+  full.FScale = 0.25;
+  full.FCreated = 45000.5;
+  full.FFill = '*';
+  full.FFlags = 5;
+  full.FExtra = TSyValue::FromInt64(3);
+  full.FHint = "-";
+  full.FFormat = std::make_unique<TTestFormat>();  // an empty owned object: left out
+  TTestField& formatted = AddField(table, "Дата", 10);
+  formatted.FFormat = std::make_unique<TTestFormat>();
+  formatted.FFormat->FMask = "dd.mm.yyyy";
+  TTestBag& bag = table.AddNew<TTestBag>();
+  AddField(bag, "Вложенное", 1).FFormat = std::make_unique<TTestFormat>();
+  table.AddNew<TTestBag>();  // an empty collection item
+
+  TTestTable empty;
+  TTestField lone;
+  lone.FExtra = TSyValue::FromText("x");
+  for (TSyPersistent* o : std::initializer_list<TSyPersistent*>{&table, &empty, &lone}) {
+    SCOPED_TRACE(o->ClassName());
+    EXPECT_EQ(TSyBinarySerializer::ObjectBytes(*o), BytesThroughTree(*o));
+  }
+
+  // A save that reads its node back falls back to the tree.
+  TReadBackFormat readBack;
+  readBack.FMask = "##";
+  const std::string bytes = TSyBinarySerializer::ObjectBytes(readBack);
+  EXPECT_EQ(bytes, BytesThroughTree(readBack));
+  EXPECT_NE(bytes.find(std::string("H\0a\0d\0M\0", 8)), std::string::npos);
+
+  // Equal objects compare equal, and a change deep inside is seen (owned
+  // objects filled: an empty one is left out, so a copy would hold none).
+  full.FFormat->FMask = "m";
+  static_cast<TTestField&>(*bag.Get(0)).FFormat->FMask = "n";
+  TTestTable copy;
+  copy.Assign(&table);
+  EXPECT_TRUE(copy.Equals(&table));
+  static_cast<TTestField&>(*static_cast<TTestBag&>(*copy.Get(3)).Get(0)).FFormat->FMask = "9";
+  EXPECT_FALSE(copy.Equals(&table));
+
+  EXPECT_EQ(ErrorOf([] {
+              TTestField f;
+              f.FExtra = TSyValue::Null();
+              TSyBinarySerializer::ObjectBytes(f);
+            }),
+            "Invalid variant type");
+  // A form that fails leaves the buffer empty, never half written.
+  std::string kept = "earlier form";
+  TTestField broken;
+  broken.FExtra = TSyValue::Null();
+  EXPECT_THROW(TSyBinarySerializer::ObjectBytes(broken, kept), ESyException);
+  EXPECT_EQ(kept, "");
+}
+
 TEST(SyBinarySerializer, EveryKindReadsBackAsTheFormatSays) {
   struct Case {
     const char* name;
