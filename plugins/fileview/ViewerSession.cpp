@@ -172,12 +172,19 @@ void TViewerSession::DialogSearch(const std::string& Text, const TViewerFindOpti
   }
 }
 
-void TViewerSession::FindNext() {
-  if (!FFindField.empty()) return FieldSearch(false);
+void TViewerSession::FindNext() { FindAgain(false); }
+
+void TViewerSession::FindPrevious() { FindAgain(true); }
+
+// F3 and Ctrl+F3: after a search the direction of the last search, turned
+// round for the other key, and turned round again when the last search went
+// backwards of its own options.
+void TViewerSession::FindAgain(bool Previous) {
+  if (!FFindField.empty()) return FieldSearch(Previous);
   TViewerPage* page = ActivePage();
   if (!page) return;
   if (page->Selection.Kind == TFound::Found) {
-    const bool back = FBackSearch ? !FLastOptions.Backward : FLastOptions.Backward;
+    const bool back = FLastOptions.Backward != (FBackSearch != Previous);
     const bool own = FLastOptions.Backward;
     const TFound next = Search(DecodeSearchEscapes(FFindText), back, false);
     FLastOptions.Backward = own;  // a continued search keeps the search's own direction
@@ -191,9 +198,9 @@ void TViewerSession::FindNext() {
     return;
   }
   if (!FFindText.empty()) {
-    const TFound found = Search(DecodeSearchEscapes(FFindText), false, true);
+    const TFound found = Search(DecodeSearchEscapes(FFindText), Previous, true);
     if (found.Kind == TFound::Found) {
-      FBackSearch = false;
+      FBackSearch = Previous;
       return Select(found);
     }
     page->Selection = {};
@@ -201,41 +208,7 @@ void TViewerSession::FindNext() {
     return;
   }
   if (FFindManual) {
-    FBackSearch = false;
-    if (OnFindDialog) OnFindDialog();
-  }
-}
-
-void TViewerSession::FindPrevious() {
-  if (!FFindField.empty()) return FieldSearch(true);
-  TViewerPage* page = ActivePage();
-  if (!page) return;
-  if (page->Selection.Kind == TFound::Found) {
-    const bool back = FBackSearch ? FLastOptions.Backward : !FLastOptions.Backward;
-    const bool own = FLastOptions.Backward;
-    const TFound next = Search(DecodeSearchEscapes(FFindText), back, false);
-    FLastOptions.Backward = own;
-    if (next.Kind == TFound::Found) return Select(next);
-    if (next.Kind == TFound::Cancelled) return;
-    page->Selection = {};
-    if (!FDialogs.Ask(back ? "Поиск завершен. Продолжить с конца файла?" : "Поиск завершен. Продолжить с начала файла?"))
-      return;
-    Select(Search(DecodeSearchEscapes(FFindText), back, true));
-    FBackSearch = back;
-    return;
-  }
-  if (!FFindText.empty()) {
-    const TFound found = Search(DecodeSearchEscapes(FFindText), true, true);
-    if (found.Kind == TFound::Found) {
-      FBackSearch = true;
-      return Select(found);
-    }
-    page->Selection = {};
-    if (found.Kind == TFound::NotFound) FDialogs.Notice("Строка: \"" + FFindText + "\" не найдена!");
-    return;
-  }
-  if (FFindManual) {
-    FBackSearch = true;
+    FBackSearch = Previous;
     if (OnFindDialog) OnFindDialog();
   }
 }

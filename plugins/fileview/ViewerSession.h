@@ -123,6 +123,7 @@ class TViewerSession {
 
  private:
   TFound Search(const std::string& Text, bool Backward, bool FromStart);
+  void FindAgain(bool Previous);
   void FieldSearch(bool Backward);
   void Select(const TFound& Found);
 

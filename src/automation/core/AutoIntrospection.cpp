@@ -2,26 +2,14 @@
 
 #include <vector>
 
+#include "carriers/CarrierText.h"
+
 namespace zavek {
 namespace {
 
-std::string XmlEscaped(std::string_view s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 void Annotation(std::string& xml, const char* indent, std::string_view name, std::string_view value) {
   xml += indent;
-  xml += "<annotation name=\"org.zavek.ZAVEK." + std::string(name) + "\" value=\"" + XmlEscaped(value) + "\"/>\n";
+  xml += "<annotation name=\"org.zavek.ZAVEK." + std::string(name) + "\" value=\"" + HtmlEscape(value) + "\"/>\n";
 }
 
 // The enumeration a type names, for the annotation of an argument.
