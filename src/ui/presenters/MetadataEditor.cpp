@@ -1247,6 +1247,26 @@ void TMetadataEditorPresenter::DuplicateDataSet(TKind Kind) {
                            "%s\r\n Имя: %s",
                            dialog.FieldIdent().c_str(), dialog.FieldName().c_str()));
 }
+namespace {
+
+// A copy into the other kind of data set takes each field's name, type,
+// widths, dimension and caption; the rest belongs to the kind.
+template <class TSource, class TTarget>
+void CopyFieldsOfTheOtherKind(const TSource& Source, TTarget& Target) {
+  for (int i = 0; i < Source.CountField(); ++i) {
+    const TMDField* f = Source.GetField(i);
+    TMDField* nf = Target.AddField();
+    nf->SetMDName(f->MDName());
+    nf->TypeField = f->TypeField;
+    nf->WidthRecM = f->WidthRecM;
+    nf->WidthRecN = f->WidthRecN;
+    nf->Dimension = f->Dimension;
+    nf->SetMDCaption(f->MDCaption());
+  }
+}
+
+}  // namespace
+
 
 void TMetadataEditorPresenter::CopyToOtherKind(TKind From) {
   TMDDataSet* source = FocusedDataSet(From);
@@ -1287,16 +1307,7 @@ void TMetadataEditorPresenter::CopyToOtherKind(TKind From) {
       fs.fDelimFields = base->DelimFields;
       fs.fDecimalSep = base->DecimalSep;
     }
-    for (int i = 0; i < source->CountField(); ++i) {
-      const TMDField* f = source->GetField(i);
-      TMDField* nf = ko.AddField();
-      nf->SetMDName(f->MDName());
-      nf->TypeField = f->TypeField;
-      nf->WidthRecM = f->WidthRecM;
-      nf->WidthRecN = f->WidthRecN;
-      nf->Dimension = f->Dimension;
-      nf->SetMDCaption(f->MDCaption());
-    }
+    CopyFieldsOfTheOtherKind(*source, ko);
     RefillList(FListDSKO);
   } else {
     const auto* ko = dynamic_cast<const TMDDataSetKO*>(source);
@@ -1317,16 +1328,7 @@ void TMetadataEditorPresenter::CopyToOtherKind(TKind From) {
       ds.DelimFields = fs.fDelimFields;
       ds.DecimalSep = fs.fDecimalSep;
     }
-    for (int i = 0; i < source->CountField(); ++i) {
-      const TMDField* f = source->GetField(i);
-      TMDField* nf = ds.AddField();
-      nf->SetMDName(f->MDName());
-      nf->TypeField = f->TypeField;
-      nf->WidthRecM = f->WidthRecM;
-      nf->WidthRecN = f->WidthRecN;
-      nf->Dimension = f->Dimension;
-      nf->SetMDCaption(f->MDCaption());
-    }
+    CopyFieldsOfTheOtherKind(*source, ds);
     if (desc)
       for (int i = 0; i < ds.CountField(); ++i) {
         const TMDField* f = ds.GetField(i);
