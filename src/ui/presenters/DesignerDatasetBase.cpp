@@ -168,9 +168,16 @@ std::optional<TEditControlDescr> TDesignerPropertyRows::Editor(TRowKey Row, int 
   return d;
 }
 
+bool TDesignerPropertyRows::SetText(TRowKey Row, int Column, const std::string& Text) {
+  const int p = PropertyOf(Row);
+  if (p == 0 || Column != 2 || !OnCommit) return false;
+  OnCommit(p, Text);
+  return true;
+}
+
 void TDesignerPropertyRows::Refresh() const {
-  NotifyBeginReset();
-  NotifyEndReset();
+  // Values only: the rows stay, so an open editor or the focus is not lost.
+  for (int p = 1; p <= 15; ++p) NotifyChanged(PropertyRow(p), 2, 2);
 }
 
 // ---- Field rows
@@ -256,6 +263,7 @@ TDesignerDatasetBasePresenter::TDesignerDatasetBasePresenter(TMDDatasetBase& Dat
   }
   CopyToMDO(*FDescription, DataSet);
 
+  FPropertyRows.OnCommit = [this](int Property, const std::string& Text) { CommitProperty(Property, Text); };
   FSnapshot = std::make_unique<TMDDatasetBase>();
   FSnapshot->Assign(&DataSet);
   FSnapshotDescription = std::make_unique<TMDODataset>(nullptr);

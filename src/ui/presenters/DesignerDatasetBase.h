@@ -9,6 +9,7 @@
 //   d.CommitProperty(2, "Платежи");          // the caption follows
 //   if (auto r = d.PressSave()) return *r;   // 1: kept, 7: nothing to keep
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,9 @@ class TDesignerPropertyRows final : public IViewRows {
   std::string Text(TRowKey Row, int Column) const override;
   bool Bold(TRowKey Row, int Column) const override;
   std::optional<TEditControlDescr> Editor(TRowKey Row, int Column) const override;
+  // A value confirmed in the value column goes to the commit hook.
+  bool SetText(TRowKey Row, int Column, const std::string& Text) override;
+  std::function<void(int Property, const std::string& Text)> OnCommit;
 
   // The row of a property (1 to 15) and the property of a row (0: a group).
   static TRowKey PropertyRow(int Property);

@@ -1,0 +1,59 @@
+#pragma once
+// The loaded data-set designer's window: the pages "Свойства" (the property
+// grid) and "Поля" (the field grid with its bands) over the designer's
+// presenter, and "Сохранить" / "Отмена" below them. Every way of closing
+// asks the presenter, which may keep the window open.
+//
+//   TQtDatasetBaseDesigner designer;
+//   TScopedInstall<IDatasetBaseDesigner*> d{&SetDatasetBaseDesigner, &designer};
+#include <memory>
+
+#include <QtWidgets/QDialog>
+
+#include "ui/presenters/DesignerDatasetBase.h"
+#include "ui/presenters/EditorSeams.h"
+
+class QTabWidget;
+class QTreeView;
+
+namespace zavek {
+
+class TRowsModel;
+
+class TDesignerDatasetBaseWindow final : public QDialog {
+ public:
+  explicit TDesignerDatasetBaseWindow(TDesignerDatasetBasePresenter& Presenter, QWidget* Parent = nullptr);
+  ~TDesignerDatasetBaseWindow() override;
+
+  TDesignerDatasetBasePresenter& Presenter() { return FPresenter; }
+  QTabWidget* Pages() const { return FPages; }
+  QTreeView* PropertyGrid() const { return FPropertyGrid; }
+  QTreeView* FieldGrid() const { return FFieldGrid; }
+
+  void reject() override;
+
+ protected:
+  void closeEvent(QCloseEvent* Event) override;
+
+ private:
+  void Finish(std::optional<int> Result);
+  void ShowFailedProperty();
+  void UpdateCaption();
+  int FocusedField() const;
+
+  TDesignerDatasetBasePresenter& FPresenter;
+  std::unique_ptr<TRowsModel> FPropertyModel, FFieldModel;
+  QTabWidget* FPages = nullptr;
+  QTreeView* FPropertyGrid = nullptr;
+  QTreeView* FFieldGrid = nullptr;
+  bool FClosing = false;
+};
+
+// The designer the metadata editor opens: the window over the data set,
+// modal through the dialog host.
+class TQtDatasetBaseDesigner final : public IDatasetBaseDesigner {
+ public:
+  int ExecuteDesignerDatasetBase(TMDDatasetBase& DataSet, bool ShowTabs) override;
+};
+
+}  // namespace zavek
