@@ -72,7 +72,7 @@ std::string DesignerUtf8(const std::string& s8) { return Cp1251ToUtf8(s8); }
 
 TViewColumn TDesignerPropertyRows::Column(int Column) const {
   static const char* const kTitles[3] = {"Номер параметра в CFG", "Наименование", "Значение"};
-  static const int kWidths[3] = {150, 420, 260};
+  static const int kWidths[3] = {175, 480, 260};
   return {kTitles[Column], caLeft, kWidths[Column]};
 }
 
@@ -194,11 +194,11 @@ struct TFieldColumn {
 // The field grid's column map: the band over each column is the number of
 // the attribute in the field's CFG row.
 constexpr TFieldColumn kFieldColumns[] = {
-    {"1", "№", fcNumber, 40},
+    {"1", "№", fcNumber, 44},
     {"2", "Идентификатор поля", fcId, 160},
     {"3", "Наименование поля", fcCaption, 220},
-    {"4-7", "Тип и разрядность/размерность/маска поля", fcType, 200},
-    {"12", "Обязательность поля", fcRequired, 90},
+    {"4-7", "Тип и разрядность/размерность/маска поля", fcType, 290},
+    {"12", "Обязательность поля", fcRequired, 150},
 };
 
 }  // namespace

@@ -53,6 +53,8 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
   FPropertyGrid->setAlternatingRowColors(true);
   for (int c = 0; c < Presenter.Properties().ColumnCount(); ++c)
     FPropertyGrid->header()->resizeSection(c, Presenter.Properties().Column(c).Width);
+  // A group's caption runs across the row, as it names the rows below it.
+  for (int g = 0; g < FPropertyModel->rowCount(); ++g) FPropertyGrid->setFirstColumnSpanned(g, {}, true);
   FPropertyGrid->expandAll();
   FPages->addTab(FPropertyGrid, "Свойства");
 
@@ -126,7 +128,7 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(FPages, 1);
   layout->addLayout(buttons);
-  resize(860, 560);
+  resize(980, 560);
   UpdateCaption();
 }
 

@@ -7,6 +7,7 @@
 #include "services/IniStore.h"
 #include "services/LibraryLoad.h"
 #include "ui/presenters/Look.h"
+#include "ui/qt/DesignerDatasetBaseWindow.h"
 #include "ui/qt/EditorWindows.h"
 #include "ui/qt/ErrorReportWindow.h"
 #include "ui/qt/PickerWindows.h"
@@ -15,7 +16,9 @@
 
 namespace zavek {
 
-TGuiApplication::TGuiApplication(int& argc, char** argv) : FApp(std::make_unique<QApplication>(argc, argv)) {
+TGuiApplication::TGuiApplication(int& argc, char** argv)
+    : FApp(std::make_unique<QApplication>(argc, argv)),
+      FDatasetBaseDesigner(std::make_unique<TQtDatasetBaseDesigner>()) {
   QApplication::setApplicationName("ZAVEK");
 
   FFormSettings = std::make_unique<TIniFileSettings>(ProgramSettingsPath(ProgramFolder()), TIniFileSettings::seCp1251);
@@ -41,10 +44,12 @@ TGuiApplication::TGuiApplication(int& argc, char** argv) : FApp(std::make_unique
   FPreviousSectionsDialog = SetDatasetSectionsDialog(&QtDatasetSectionsDialog());
   FPreviousSynonymsEditor = SetKOFieldSynonymsEditor(&EditKOFieldSynonyms);
   FPreviousErrorReport = SetErrorReportHook(&ShowMsgErrorReport);
+  FPreviousDatasetBaseDesigner = SetDatasetBaseDesigner(FDatasetBaseDesigner.get());
 }
 
 TGuiApplication::~TGuiApplication() {
   StopWorkAnimate();
+  SetDatasetBaseDesigner(FPreviousDatasetBaseDesigner);
   SetErrorReportHook(FPreviousErrorReport);
   ReleaseMsgErrorReport();
   SetKOFieldSynonymsEditor(std::move(FPreviousSynonymsEditor));

@@ -57,6 +57,7 @@
 #include "ui/presenters/FakeServices.h"
 #include "EditorShots.h"
 #include "CfgTreeShots.h"
+#include "DesignerShots.h"
 
 namespace zavek {
 namespace {
@@ -449,6 +450,7 @@ std::vector<TShot> Shots() {
       {"LoadMetaData", [](auto& holder) { return gallery::DrawLoadMetaData(holder); }},
   };
   for (const TGalleryShot& shot : CfgTreeShots()) shots.push_back({shot.Name, shot.Draw});
+  for (const TGalleryShot& shot : DesignerShots()) shots.push_back({shot.Name, shot.Draw});
   return shots;
 }
 
