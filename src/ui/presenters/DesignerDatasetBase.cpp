@@ -236,6 +236,17 @@ TCellCheck TDesignerFieldRows::Check(TRowKey Row, int Column) const {
   return a && a->EmptyValue ? ccChecked : ccUnchecked;
 }
 
+bool TDesignerFieldRows::SetCheck(TRowKey Row, int Column, bool Checked) {
+  if (kFieldColumns[Column].Kind != fcRequired) return false;
+  TMDField* f = FDataSet.GetField(IndexOfKey(Row));
+  if (!f || f->Count() == 0 || !f->AttributeDS()) return false;
+  if (f->AttributeDS()->EmptyValue == Checked) return true;
+  f->AttributeDS()->EmptyValue = Checked;
+  if (OnEdit) OnEdit();
+  NotifyChanged(Row, Column, Column);
+  return true;
+}
+
 void TDesignerFieldRows::Refresh() const {
   NotifyBeginReset();
   NotifyEndReset();
@@ -264,6 +275,7 @@ TDesignerDatasetBasePresenter::TDesignerDatasetBasePresenter(TMDDatasetBase& Dat
   CopyToMDO(*FDescription, DataSet);
 
   FPropertyRows.OnCommit = [this](int Property, const std::string& Text) { CommitProperty(Property, Text); };
+  FFieldRows.OnEdit = [this] { Edited(); };
   FSnapshot = std::make_unique<TMDDatasetBase>();
   FSnapshot->Assign(&DataSet);
   FSnapshotDescription = std::make_unique<TMDODataset>(nullptr);

@@ -70,7 +70,10 @@ class TDesignerFieldRows final : public TFlatViewRows {
   std::vector<TViewBand> Bands() const override;
   std::string Text(TRowKey Row, int Column) const override;
   TCellCheck Check(TRowKey Row, int Column) const override;
+  // "Обязательность поля" is ticked or cleared on the field's attributes.
+  bool SetCheck(TRowKey Row, int Column, bool Checked) override;
   void Refresh() const;
+  std::function<void()> OnEdit;
 
  private:
   TMDDatasetBase& FDataSet;

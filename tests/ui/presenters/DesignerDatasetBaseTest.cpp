@@ -356,6 +356,25 @@ TEST(DesignerDatasetBase, FieldsMoveWithinTheList) {
   EXPECT_EQ(FieldNames(fx.set), (std::vector<std::string>{"DATE_IN", "SUM"}));
 }
 
+TEST(DesignerDatasetBase, RequiredBoxIsAnEditThatCancelPutsBack) {
+  TDesignerFixture fx;
+  TDesignerDatasetBasePresenter d(fx.set, fx.metadata, true);
+  TDesignerFieldRows& rows = d.Fields();
+  int required = -1;
+  for (int c = 0; c < rows.ColumnCount(); ++c)
+    if (rows.Column(c).Title == "Обязательность поля") required = c;
+  ASSERT_GE(required, 0);
+  EXPECT_FALSE(rows.SetCheck(1, 0, true));  // "№" has no box
+  EXPECT_TRUE(rows.SetCheck(2, required, true));
+  EXPECT_EQ(rows.Check(2, required), ccChecked);
+  EXPECT_TRUE(fx.set.GetField(1)->AttributeDS()->EmptyValue);
+  EXPECT_EQ(d.Edits(), 1);
+  TScriptedDialogs dialogs;
+  dialogs.Expect("Сохранить изменения?", mrNo);
+  EXPECT_EQ(d.PressClose(), mrNo);
+  EXPECT_FALSE(fx.set.GetField(1)->AttributeDS()->EmptyValue);
+}
+
 TEST(DesignerDatasetBase, SortingByNumberNeverCallsTwoRowsEqual) {
   const int numbers[] = {3, 1, 3, 2, 1};
   for (int a = 0; a < 5; ++a)
