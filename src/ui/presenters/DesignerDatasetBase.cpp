@@ -15,6 +15,7 @@
 #include "project/DataSet.h"
 #include "project/FieldAttribute.h"
 #include "project/InstanceList.h"
+#include "project/SessionMetadata.h"
 #include "ui/presenters/DesignerShared.h"
 
 namespace zavek {
@@ -479,6 +480,10 @@ std::optional<int> TDesignerDatasetBasePresenter::CloseWith(int Result) {
       return mrNo;
     default: return std::nullopt;
   }
+}
+
+void TDesignerDatasetBasePresenter::NotifySaved(TMDCarrierSession* Session) {
+  if (Session) Session->ControlListDS().Update(&FDataSet, nullptr, FShowTabs ? auEdit : auAdd);
 }
 
 void TDesignerDatasetBasePresenter::Restore() {

@@ -20,6 +20,7 @@
 namespace zavek {
 
 class IKeyboardLayout;
+class TMDCarrierSession;
 class TMDDatasetBase;
 class TMDField;
 class TMDODataset;
@@ -138,6 +139,9 @@ class TDesignerDatasetBasePresenter {
   std::optional<int> PressCancel();
   // The close box.
   std::optional<int> PressClose();
+  // After a kept edit the carrier session's data-set views follow: the set
+  // is edited when the designer showed its tabs, added otherwise.
+  void NotifySaved(TMDCarrierSession* Session);
   // Whether identifier and name are given; tells the user which is missing.
   bool CheckDatasetParams();
 

@@ -13,6 +13,7 @@
 #include "platform/DialogPresenter.h"
 #include "project/DataSet.h"
 #include "project/Project.h"
+#include "project/ProjectApplication.h"
 #include "ui/presenters/PresenterServices.h"
 #include "ui/qt/CellDelegate.h"
 #include "ui/qt/DialogHost.h"
@@ -189,7 +190,9 @@ int TQtDatasetBaseDesigner::ExecuteDesignerDatasetBase(TMDDatasetBase& DataSet, 
   }
   TDesignerDatasetBasePresenter presenter(DataSet, *metadata, ShowTabs, keyboard);
   TDesignerDatasetBaseWindow window(presenter, QApplication::activeWindow());
-  return TDialogHost::Run(window);
+  const int result = TDialogHost::Run(window);
+  if (result == mrOk && ProjectApplication()) presenter.NotifySaved(ProjectApplication()->CarrierSession());
+  return result;
 }
 
 }  // namespace zavek

@@ -12,6 +12,7 @@
 #include "project/DataSet.h"
 #include "project/InstanceList.h"
 #include "project/ModelFiles.h"
+#include "project/SessionMetadata.h"
 #include "ui/presenters/DesignerDatasetBase.h"
 #include "ui/presenters/DesignerShared.h"
 #include "ui/presenters/PresenterServices.h"
@@ -175,6 +176,23 @@ TEST(DesignerDatasetBase, ANewSetSavedUnchangedEndsAsNotSaved) {
   // and drops the set.
   EXPECT_EQ(d.PressSave(), mrNo);
   EXPECT_TRUE(dialogs.Seen.empty());
+}
+
+TEST(DesignerDatasetBase, AKeptEditTellsTheDataSetViewsEditedOrAdded) {
+  for (bool tabs : {true, false}) {
+    SCOPED_TRACE(tabs);
+    TDesignerFixture fx;
+    TMDCarrierSession session;
+    std::vector<std::pair<TMDObj*, TActUpdate>> told;
+    int view = 0;
+    session.ControlListDS().AppendControlItem(
+        &view, [&](TMDObj* Sender, TActUpdate Effect) { told.emplace_back(Sender, Effect); }, nullptr, nullptr);
+    TDesignerDatasetBasePresenter d(fx.set, fx.metadata, tabs);
+    d.NotifySaved(&session);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, &fx.set);
+    EXPECT_EQ(told[0].second, tabs ? auEdit : auAdd);
+  }
 }
 
 // ---- Property grid
