@@ -3,6 +3,7 @@
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
@@ -48,8 +49,8 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
   FPropertyGrid->setObjectName("VS1");
   FPropertyGrid->setModel(FPropertyModel.get());
   FPropertyGrid->setItemDelegate(new TCellDelegate(FPropertyGrid));
-  FPropertyGrid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
-                                 QAbstractItemView::AnyKeyPressed);
+  FPropertyGrid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+  FPropertyGrid->installEventFilter(this);
   FPropertyGrid->setItemsExpandable(false);
   FPropertyGrid->setAlternatingRowColors(true);
   for (int c = 0; c < Presenter.Properties().ColumnCount(); ++c)
@@ -134,6 +135,44 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
 }
 
 TDesignerDatasetBaseWindow::~TDesignerDatasetBaseWindow() = default;
+
+bool TDesignerDatasetBaseWindow::PropertyKey(QKeyEvent& Key) {
+  const QModelIndex current = FPropertyGrid->currentIndex();
+  const int property = TDesignerPropertyRows::PropertyOf(FPropertyModel->KeyOf(current));
+  if (property == 0) return false;
+  TPropertyEditStart how;
+  if (Key.key() == Qt::Key_Delete) how = TPropertyEditStart::Delete;
+  else if (Key.key() == Qt::Key_F2) how = TPropertyEditStart::F2;
+  else if (!Key.text().isEmpty() && Key.text().at(0).isPrint() && !(Key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    how = TPropertyEditStart::Typed;
+  else
+    return false;
+  const std::optional<std::string> start = FPresenter.BeginPropertyEdit(property, how, Std8(Key.text()));
+  if (!start) return true;  // swallowed: nothing an identifier may start with
+  const QModelIndex value = FPropertyModel->index(current.row(), 2, current.parent());
+  FPropertyGrid->setCurrentIndex(value);
+  FPropertyGrid->edit(value);
+  if (auto* line = qobject_cast<QLineEdit*>(FPropertyGrid->indexWidget(value) ? FPropertyGrid->indexWidget(value)
+                                                                              : FPropertyGrid->focusWidget())) {
+    line->setText(Qt8(*start));
+    if (property == 1) line->installEventFilter(this);
+  }
+  return true;
+}
+
+bool TDesignerDatasetBaseWindow::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() != QEvent::KeyPress) return QDialog::eventFilter(Watched, Event);
+  auto& key = static_cast<QKeyEvent&>(*Event);
+  if (Watched == FPropertyGrid) return PropertyKey(key);
+  if (auto* line = qobject_cast<QLineEdit*>(Watched); line && !key.text().isEmpty() && key.text().at(0).isPrint()) {
+    const bool allSelected = line->text().isEmpty() || line->selectedText() == line->text();
+    const std::optional<std::string> c = TDesignerDatasetBasePresenter::FilterIdentifierTyped(Std8(key.text()), allSelected);
+    if (!c) return true;
+    line->insert(Qt8(*c));
+    return true;
+  }
+  return QDialog::eventFilter(Watched, Event);
+}
 
 int TDesignerDatasetBaseWindow::FocusedField() const {
   const QModelIndex current = FFieldGrid->currentIndex();

@@ -13,6 +13,7 @@
 #include "ui/presenters/DesignerDatasetBase.h"
 #include "ui/presenters/EditorSeams.h"
 
+class QKeyEvent;
 class QTabWidget;
 class QTreeView;
 
@@ -34,9 +35,13 @@ class TDesignerDatasetBaseWindow final : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* Event) override;
+  // Keys typed on the property grid start an edit through the presenter,
+  // and the identifier's editor takes only what an identifier may hold.
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
   void Finish(std::optional<int> Result);
+  bool PropertyKey(QKeyEvent& Key);
   void ShowFailedProperty();
   void UpdateCaption();
   int FocusedField() const;

@@ -3,8 +3,10 @@
 // and the closing paths through "Сохранить", "Отмена" and the close box.
 #include <gtest/gtest.h>
 
+#include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
@@ -28,6 +30,17 @@ namespace {
 
 using test::Child;
 using test::ClickButton;
+
+// Typed characters as the keyboard sends them, Cyrillic ones included.
+void TypeText(QWidget* Target, const QString& Text) {
+  for (const QChar c : Text) {
+    const int key = c.isLetterOrNumber() && c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(Target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(Target, &release);
+  }
+}
 
 struct TDesignerWindowFixture {
   TDesignerWindowFixture() {
@@ -87,6 +100,38 @@ TEST(DesignerDatasetBaseWindow, CloseBoxAsksAndCancelKeepsTheWindowThenCancelDro
   EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, false), mrNo);
   EXPECT_TRUE(stayed);
   EXPECT_EQ(fx.set->CountField(), 0);
+}
+
+TEST(DesignerDatasetBaseWindow, TheIdentifierRowTakesOnlyIdentifierKeys) {
+  TDesignerWindowFixture fx;
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Сохранить изменения?", mrYes);
+  QString afterCyrillic, afterLetter;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    auto* grid = Child<QTreeView>(d, "VS1");
+    auto& model = static_cast<TRowsModel&>(*grid->model());
+    grid->setFocus();
+    grid->setCurrentIndex(model.IndexOfKey(TDesignerPropertyRows::PropertyRow(1), 1));
+    TypeText(grid, "ж");
+    afterCyrillic = model.data(model.IndexOfKey(TDesignerPropertyRows::PropertyRow(1), 2)).toString();
+    EXPECT_FALSE(grid->findChild<QLineEdit*>());  // no editor opened
+    TypeText(grid, "p");
+    auto* editor = grid->findChild<QLineEdit*>();
+    EXPECT_TRUE(editor);
+    if (editor) {
+      EXPECT_EQ(editor->text(), "P");
+      TypeText(editor, "1ж_x");
+      EXPECT_EQ(editor->text(), "P1_X");
+      const QModelIndex value = model.IndexOfKey(TDesignerPropertyRows::PropertyRow(1), 2);
+      grid->itemDelegate()->setModelData(editor, &model, value);
+    }
+    afterLetter = model.data(model.IndexOfKey(TDesignerPropertyRows::PropertyRow(1), 2)).toString();
+    ClickButton(d, "bSave");
+  });
+  EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrOk);
+  EXPECT_EQ(afterCyrillic, "PAY");
+  EXPECT_EQ(afterLetter, "P1_X");
+  EXPECT_EQ(fx.set->MDName(), "P1_X");
 }
 
 TEST(DesignerDatasetBaseWindow, WithoutTabsOnlyThePropertiesAreReachable) {
