@@ -8,6 +8,7 @@
 #include "reports/FillStatisticsError.h"
 #include "services/LibraryLoad.h"
 #include "ui/presenters/Look.h"
+#include "ui/qt/DesignerDatasetBaseWindow.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/EditorWindows.h"
 #include "ui/qt/ErrorReportWindow.h"
@@ -17,7 +18,9 @@
 
 namespace zavek {
 
-TGuiApplication::TGuiApplication(int& argc, char** argv) : FApp(std::make_unique<QApplication>(argc, argv)) {
+TGuiApplication::TGuiApplication(int& argc, char** argv)
+    : FApp(std::make_unique<QApplication>(argc, argv)),
+      FDatasetBaseDesigner(std::make_unique<TQtDatasetBaseDesigner>()) {
   QApplication::setApplicationName("ZAVEK");
 
   FFormSettings = std::make_unique<TIniFileSettings>(ProgramSettingsPath(ProgramFolder()), TIniFileSettings::seCp1251);
@@ -46,11 +49,13 @@ TGuiApplication::TGuiApplication(int& argc, char** argv) : FApp(std::make_unique
   // The statistics window opens over the window a modal of ours would.
   FPreviousStatisticsOwner =
       SetStatisticsOwnerProbe([]() -> uintptr_t { return reinterpret_cast<uintptr_t>(TDialogHost::Owner()); });
+  FPreviousDatasetBaseDesigner = SetDatasetBaseDesigner(FDatasetBaseDesigner.get());
 }
 
 TGuiApplication::~TGuiApplication() {
   StopWorkAnimate();
   SetStatisticsOwnerProbe(FPreviousStatisticsOwner);
+  SetDatasetBaseDesigner(FPreviousDatasetBaseDesigner);
   SetErrorReportHook(FPreviousErrorReport);
   ReleaseMsgErrorReport();
   SetKOFieldSynonymsEditor(std::move(FPreviousSynonymsEditor));

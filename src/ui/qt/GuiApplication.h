@@ -2,7 +2,8 @@
 // The one GUI application of a process that shows windows: the QApplication
 // with the program's look, the main thread's message queue served by its
 // event loop, the program's dialogs as Qt dialogs (with those the models ask
-// for: the sections of a new data set, the synonyms of a field), the error
+// for: the sections of a new data set, the synonyms of a field; the loaded
+// data-set designer the metadata editor opens), the error
 // report for support that the log's developer block shows, the wait
 // animation drawn in Qt and the presenters' services. The window program
 // makes it when a mode with windows starts, the offscreen test runner and the
@@ -23,6 +24,7 @@
 
 namespace zavek {
 
+class IDatasetBaseDesigner;
 class IDatasetSectionsDialog;
 class TMessageQueue;
 class TQtQueueWake;
@@ -56,6 +58,8 @@ class TGuiApplication {
   TKOFieldSynonymsEditor FPreviousSynonymsEditor;
   TErrorReportHook FPreviousErrorReport = nullptr;
   uintptr_t (*FPreviousStatisticsOwner)() = nullptr;
+  std::unique_ptr<IDatasetBaseDesigner> FDatasetBaseDesigner;
+  IDatasetBaseDesigner* FPreviousDatasetBaseDesigner = nullptr;
 
   TSystemClock FClock;
   TQtScheduler FScheduler;

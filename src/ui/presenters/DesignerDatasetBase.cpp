@@ -1,0 +1,575 @@
+#include "ui/presenters/DesignerDatasetBase.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "Common/kernel/EscapeCodec.h"
+#include "metadata/catalog/AttributeCatalog.h"
+#include "metadata/model/MDODataset.h"
+#include "metadata/model/MDODatasetFields.h"
+#include "metadata/model/MDOMetadata.h"
+#include "platform/AsciiCase.h"
+#include "platform/Cp1251.h"
+#include "platform/DialogPresenter.h"
+#include "project/DataSet.h"
+#include "project/FieldAttribute.h"
+#include "project/InstanceList.h"
+#include "project/SessionMetadata.h"
+#include "ui/presenters/DesignerShared.h"
+
+namespace zavek {
+namespace {
+
+constexpr const char* kDesignerCaption = "Загружаемый набор данных";
+// The delimiters travel between the two models with their TAB, LF and CR
+// escaped in the data set and raw in the description.
+constexpr TConvertStrKindSet kDesignerDelimKinds{cskCH9, cskCH10, cskCH13};
+constexpr const char* kAbsent = "<Отсутствует>";
+
+// The catalogue key of each property, in the order of the DATASET row.
+constexpr const char* kPropertyKeys[15] = {
+    attrKey_ODSMD_DS_01, attrKey_ODSMD_DS_02, attrKey_ODSMD_DS_03, attrKey_ODSMD_DS_04, attrKey_ODSMD_DS_05,
+    attrKey_ODSMD_DS_06, attrKey_ODSMD_DS_07, attrKey_ODSMD_DS_08, attrKey_ODSMD_DS_09, attrKey_ODSMD_DS_10,
+    attrKey_ODSMD_DS_11, attrKey_ODSMD_DS_12, attrKey_ODSMD_DS_13, attrKey_ODSMD_DS_14, attrKey_ODSMD_DS_15};
+
+struct TPropertyGroup {
+  const char* Caption;
+  std::vector<int> Properties;
+};
+const std::vector<TPropertyGroup>& PropertyGroups() {
+  static const std::vector<TPropertyGroup> groups = {
+      {"Характеристика набора данных", {1, 2, 3, 4, 12, 13, 14, 15}},
+      {"Формат файла", {5, 11}},
+      {"Формат записи", {6}},
+      {"Формат параметра определенного типа", {10, 7, 8, 9}},
+  };
+  return groups;
+}
+
+// Group rows are keyed 1..4, property rows 100 + number.
+constexpr TRowKey kPropertyKeyBase = 100;
+
+// "code - caption" of a row of an enumeration table (UTF-8).
+template <class Row>
+std::string DesignerCodeCaption(const Row& row) {
+  return std::string(row.Code) + " - " + std::string(row.Note);
+}
+
+// The position of the row whose "code - caption" equals the text among the
+// first Count rows of the table; -1 none.
+template <class Row, size_t N>
+int DesignerListPosition(const Row (&rows)[N], size_t Count, const std::string& Text) {
+  for (size_t i = 0; i < Count && i < N; ++i)
+    if (DesignerCodeCaption(rows[i]) == Text) return static_cast<int>(i);
+  return -1;
+}
+
+std::string DesignerUtf8(const std::string& s8) { return Cp1251ToUtf8(s8); }
+
+}  // namespace
+
+// ---- Property rows
+
+TViewColumn TDesignerPropertyRows::Column(int Column) const {
+  static const char* const kTitles[3] = {"Номер параметра в CFG", "Наименование", "Значение"};
+  static const int kWidths[3] = {175, 480, 260};
+  return {kTitles[Column], caLeft, kWidths[Column]};
+}
+
+int TDesignerPropertyRows::RowCount(TRowKey Parent) const {
+  if (Parent == kRootRow) return static_cast<int>(PropertyGroups().size());
+  if (Parent <= PropertyGroups().size()) return static_cast<int>(PropertyGroups()[Parent - 1].Properties.size());
+  return 0;
+}
+
+TRowKey TDesignerPropertyRows::Row(TRowKey Parent, int Index) const {
+  if (Parent == kRootRow) return static_cast<TRowKey>(Index) + 1;
+  return PropertyRow(PropertyGroups()[Parent - 1].Properties[static_cast<size_t>(Index)]);
+}
+
+TRowKey TDesignerPropertyRows::ParentOf(TRowKey Row) const {
+  const int p = PropertyOf(Row);
+  if (p == 0) return kRootRow;
+  for (size_t g = 0; g < PropertyGroups().size(); ++g)
+    for (int q : PropertyGroups()[g].Properties)
+      if (q == p) return g + 1;
+  return kRootRow;
+}
+
+int TDesignerPropertyRows::IndexOf(TRowKey Row) const {
+  const int p = PropertyOf(Row);
+  if (p == 0) return static_cast<int>(Row) - 1;
+  const auto& props = PropertyGroups()[ParentOf(Row) - 1].Properties;
+  return static_cast<int>(std::find(props.begin(), props.end(), p) - props.begin());
+}
+
+TRowKey TDesignerPropertyRows::PropertyRow(int Property) { return kPropertyKeyBase + static_cast<TRowKey>(Property); }
+int TDesignerPropertyRows::PropertyOf(TRowKey Row) {
+  return Row > kPropertyKeyBase ? static_cast<int>(Row - kPropertyKeyBase) : 0;
+}
+
+std::string TDesignerPropertyRows::Descr(int Property) {
+  const TMDIAttrInfo* info = MDIAttributes().GetAttrInfoByKind(kPropertyKeys[Property - 1]);
+  std::string out;
+  if (!info) return out;
+  for (char c : info->Name)
+    if (c != '.' && !std::isdigit(static_cast<unsigned char>(c))) out += c;
+  return out;
+}
+
+std::string TDesignerPropertyRows::ValueText(int Property) const {
+  const TMDODataset& d = *FDescription;
+  std::string v;
+  switch (Property) {
+    case 1: v = DesignerUtf8(d.Id); break;
+    case 2: v = DesignerUtf8(d.Name); break;
+    case 3:
+      v = d.UsingVersion == uvNONE ? std::string(kAbsent) : DesignerCodeCaption(enumUsingVersionInfos[d.UsingVersion]);
+      break;
+    case 4:
+      v = d.TypeDataset == tdNONE ? std::string(kAbsent) : DesignerCodeCaption(enumTypeDatasetInfos[d.TypeDataset]);
+      break;
+    case 5: v = DesignerUtf8(EscapeStr(d.DelimRecords, kDesignerDelimKinds, false)); break;
+    case 6: v = DesignerUtf8(EscapeStr(d.DelimFields, kDesignerDelimKinds, false)); break;
+    case 7: v = DesignerUtf8(d.DateFormat); break;
+    case 8: v = DesignerUtf8(d.TimeFormat); break;
+    case 9: v = DesignerUtf8(d.DtTmFormat); break;
+    case 10: v = d.DecimalSep ? DesignerUtf8(std::string(1, d.DecimalSep)) : std::string(); break;
+    case 11: v = DesignerCodeCaption(enumPageCodeInfos[d.PageCode]); break;
+    case 12: v = DesignerCodeCaption(enumCriticalUsesInfos[d.CriticalUses]); break;
+    case 13: v = DesignerCodeCaption(enumOutDirectInfos[d.OutDirect()]); break;
+    case 14: v = DesignerUtf8(EscapeStr(d.FramingValue, {}, false)); break;
+    case 15: v = DesignerUtf8(EscapeStr(d.DelimChangeValue, {}, false)); break;
+    default: break;
+  }
+  return v.empty() ? std::string(" ") : v;
+}
+
+std::string TDesignerPropertyRows::Text(TRowKey Row, int Column) const {
+  const int p = PropertyOf(Row);
+  if (p == 0) return Column == 0 ? PropertyGroups()[Row - 1].Caption : std::string();
+  switch (Column) {
+    case 0: return std::to_string(p);
+    case 1: return Descr(p);
+    default: return ValueText(p);
+  }
+}
+
+bool TDesignerPropertyRows::Bold(TRowKey Row, int Column) const { return Column == 0 && PropertyOf(Row) == 0; }
+
+std::optional<TEditControlDescr> TDesignerPropertyRows::Editor(TRowKey Row, int Column) const {
+  const int p = PropertyOf(Row);
+  if (p == 0 || Column != 2) return std::nullopt;
+  std::optional<TEditControlDescr> d = FDescription->AddControlEdit(p);
+  if (!d) return d;
+  // The model speaks windows-1251; the windows speak UTF-8.
+  d->Text = DesignerUtf8(d->Text);
+  for (auto& item : d->Items) item.Text = DesignerUtf8(item.Text);
+  return d;
+}
+
+bool TDesignerPropertyRows::SetText(TRowKey Row, int Column, const std::string& Text) {
+  const int p = PropertyOf(Row);
+  if (p == 0 || Column != 2 || !OnCommit) return false;
+  OnCommit(p, Text);
+  return true;
+}
+
+void TDesignerPropertyRows::Refresh() const {
+  // Values only: the rows stay, so an open editor or the focus is not lost.
+  for (int p = 1; p <= 15; ++p) NotifyChanged(PropertyRow(p), 2, 2);
+}
+
+// ---- Field rows
+
+namespace {
+
+enum TFieldColumnKind : uint8_t { fcNumber, fcId, fcCaption, fcType, fcRequired };
+struct TFieldColumn {
+  const char* Band;
+  const char* Title;
+  TFieldColumnKind Kind;
+  int Width;
+};
+// The field grid's column map: the band over each column is the number of
+// the attribute in the field's CFG row.
+constexpr TFieldColumn kFieldColumns[] = {
+    {"1", "№", fcNumber, 44},
+    {"2", "Идентификатор поля", fcId, 160},
+    {"3", "Наименование поля", fcCaption, 220},
+    {"4-7", "Тип и разрядность/размерность/маска поля", fcType, 290},
+    {"12", "Обязательность поля", fcRequired, 150},
+};
+
+}  // namespace
+
+int TDesignerFieldRows::FlatCount() const { return FDataSet.CountField(); }
+int TDesignerFieldRows::ColumnCount() const { return static_cast<int>(std::size(kFieldColumns)); }
+TViewColumn TDesignerFieldRows::Column(int Column) const {
+  return {kFieldColumns[Column].Title, kFieldColumns[Column].Kind == fcNumber ? caRight : caLeft,
+          kFieldColumns[Column].Width};
+}
+std::vector<TViewBand> TDesignerFieldRows::Bands() const {
+  std::vector<TViewBand> bands;
+  for (int i = 0; i < ColumnCount(); ++i) bands.push_back({kFieldColumns[i].Band, i, i});
+  return bands;
+}
+
+std::string TDesignerFieldRows::Text(TRowKey Row, int Column) const {
+  const TMDField* f = FDataSet.GetField(IndexOfKey(Row));
+  if (!f) return {};
+  switch (kFieldColumns[Column].Kind) {
+    case fcNumber: return std::to_string(IndexOfKey(Row) + 1);
+    case fcId: return f->MDName();
+    case fcCaption: return f->MDCaption();
+    case fcType: return f->TypeInfo();
+    case fcRequired: return {};
+  }
+  return {};
+}
+
+TCellCheck TDesignerFieldRows::Check(TRowKey Row, int Column) const {
+  if (kFieldColumns[Column].Kind != fcRequired) return ccNone;
+  const TMDField* f = FDataSet.GetField(IndexOfKey(Row));
+  if (!f || f->Count() == 0) return ccUnchecked;
+  const TMDFieldAttributeDS* a = f->AttributeDS();
+  return a && a->EmptyValue ? ccChecked : ccUnchecked;
+}
+
+bool TDesignerFieldRows::SetCheck(TRowKey Row, int Column, bool Checked) {
+  if (kFieldColumns[Column].Kind != fcRequired) return false;
+  TMDField* f = FDataSet.GetField(IndexOfKey(Row));
+  if (!f || f->Count() == 0 || !f->AttributeDS()) return false;
+  if (f->AttributeDS()->EmptyValue == Checked) return true;
+  f->AttributeDS()->EmptyValue = Checked;
+  if (OnEdit) OnEdit();
+  NotifyChanged(Row, Column, Column);
+  return true;
+}
+
+void TDesignerFieldRows::Refresh() const {
+  NotifyBeginReset();
+  NotifyEndReset();
+}
+
+// ---- The designer
+
+TDesignerDatasetBasePresenter::TDesignerDatasetBasePresenter(TMDDatasetBase& DataSet, TMDOMetadata& Metadata,
+                                                             bool ShowTabs, IKeyboardLayout* Keyboard)
+    : FDataSet(DataSet), FShowTabs(ShowTabs), FKeyboard(Keyboard) {
+  // The set's pointer is compared with the metadata's own descriptions and
+  // never followed on its own: after an import it may name one that is gone.
+  TMDODatasets& list = Metadata.Datasets();
+  for (int i = 0; i < list.GetCount() && !FDescription; ++i)
+    if (list.Items(i) == DataSet.MDCommentInfo) FDescription = list.Items(i);
+  if (!FDescription && !DataSet.MDName().empty()) FDescription = list.DSByID(Utf8ToCp1251(DataSet.MDName()));
+  if (!FDescription) {
+    FDescription = list.Add();
+    if (DataSet.MDName().empty()) FDescription->InitDefault();
+  }
+  DataSet.MDCommentInfo = FDescription;
+  if (DataSet.MDName().empty()) {
+    FDescription->InitDefault();
+    DataSet.SetMDName("NEW");
+  }
+  CopyToMDO(*FDescription, DataSet);
+
+  FPropertyRows.OnCommit = [this](int Property, const std::string& Text) { CommitProperty(Property, Text); };
+  FFieldRows.OnEdit = [this] { Edited(); };
+  FSnapshot = std::make_unique<TMDDatasetBase>();
+  FSnapshot->Assign(&DataSet);
+  FSnapshotDescription = std::make_unique<TMDODataset>(nullptr);
+  FSnapshotDescription->Assign(*FDescription);
+}
+
+TDesignerDatasetBasePresenter::~TDesignerDatasetBasePresenter() = default;
+
+std::string TDesignerDatasetBasePresenter::Caption() const {
+  if (FDescription->Name.empty()) return kDesignerCaption;
+  return std::string(kDesignerCaption) + ": " + Cp1251ToUtf8(FDescription->Name);
+}
+
+std::optional<std::string> TDesignerDatasetBasePresenter::FilterIdentifierTyped(const std::string& Typed,
+                                                                                bool AllSelected) {
+  return FilterIdentifierKey(Typed, AllSelected);
+}
+
+std::optional<std::string> TDesignerDatasetBasePresenter::BeginPropertyEdit(int Property, TPropertyEditStart How,
+                                                                           const std::string& Typed,
+                                                                           uint32_t KeyboardLanguage) const {
+  if (Property < 1 || Property > 15) return std::nullopt;
+  const std::optional<TEditControlDescr> editor =
+      FPropertyRows.Editor(TDesignerPropertyRows::PropertyRow(Property), 2);
+  std::string current;
+  if (editor) {
+    current = editor->Text;
+    if (editor->ItemIndex >= 0 && static_cast<size_t>(editor->ItemIndex) < editor->Items.size())
+      current = editor->Items[static_cast<size_t>(editor->ItemIndex)].Text;
+  }
+  switch (How) {
+    case TPropertyEditStart::Click:
+    case TPropertyEditStart::F2: return current;
+    case TPropertyEditStart::Delete: return std::string();
+    case TPropertyEditStart::Typed:
+      if (Property != 1) return Typed;
+      // An identifier is typed in the English layout only.
+      if (KeyboardLanguage == kLangRussian) return std::nullopt;
+      return FilterIdentifierKey(Typed, true);
+  }
+  return std::nullopt;
+}
+
+void TDesignerDatasetBasePresenter::CommitProperty(int Property, const std::string& Text) {
+  TMDODataset& d = *FDescription;
+  const std::string t8 = Utf8ToCp1251(Text);
+  const std::string upper = AsciiUpperCopy(Text);
+  bool changed = true;
+  switch (Property) {
+    case 1: d.Id = t8; break;
+    case 2: d.Name = t8; break;
+    case 3:
+      if (Text == kAbsent) d.UsingVersion = uvNONE;
+      else if (int i = DesignerListPosition(enumUsingVersionInfos, 2, upper); i >= 0)
+        d.UsingVersion = static_cast<enumUsingVersion>(i);
+      else changed = false;
+      break;
+    case 4:
+      if (Text == kAbsent) d.TypeDataset = tdNONE;
+      else if (int i = DesignerListPosition(enumTypeDatasetInfos, 4, upper); i >= 0)
+        d.TypeDataset = static_cast<enumTypeDataset>(i);
+      else changed = false;
+      break;
+    case 5: d.DelimRecords = UnEscapeStr(t8, kDesignerDelimKinds); break;
+    case 6: d.DelimFields = UnEscapeStr(t8, kDesignerDelimKinds); break;
+    case 7: d.DateFormat = t8; break;
+    case 8: d.TimeFormat = t8; break;
+    case 9: d.DtTmFormat = t8; break;
+    case 10: d.DecimalSep = t8.empty() ? '\0' : t8.front(); break;
+    case 11:
+      if (int i = DesignerListPosition(enumPageCodeInfos, 5, Text); i >= 0) d.PageCode = static_cast<enumPageCode>(i);
+      else changed = false;
+      break;
+    case 12:
+      if (int i = DesignerListPosition(enumCriticalUsesInfos, 2, Text); i >= 0)
+        d.CriticalUses = enumCriticalUsesInfos[i].Kind;
+      else changed = false;
+      break;
+    case 13:
+      if (int i = DesignerListPosition(enumOutDirectInfos, 6, Text); i >= 0)
+        d.SetOutDirect(static_cast<enumOutDirect>(i));
+      else changed = false;
+      break;
+    case 14: d.FramingValue = t8; break;
+    case 15: d.DelimChangeValue = t8; break;
+    default: changed = false; break;
+  }
+  if (!changed) return;
+  Edited();
+  FPropertyRows.Refresh();
+}
+
+void TDesignerDatasetBasePresenter::PropertyFocused(int Property, uint32_t CurrentLanguage) {
+  if (FKeyboard) ChangeLanguage(Property == 1, FSavedLanguage, *FKeyboard, CurrentLanguage);
+}
+
+// ---- Fields
+
+TMDField& TDesignerDatasetBasePresenter::AddField() {
+  const std::string name = FDataSet.GetUniqMDName({}, "FIELD_001");
+  TMDField* f = FDataSet.AddField();
+  f->SetAttributeDS(std::make_unique<TMDFieldAttributeDS>());
+  f->SetMDName(name);
+  f->TypeField = tfDATE;
+  Edited();
+  FFieldRows.Refresh();
+  return *f;
+}
+
+bool TDesignerDatasetBasePresenter::DeleteFields(std::vector<int> Positions) {
+  std::sort(Positions.begin(), Positions.end());
+  Positions.erase(std::unique(Positions.begin(), Positions.end()), Positions.end());
+  std::erase_if(Positions, [&](int p) { return p < 0 || p >= FDataSet.CountField(); });
+  if (Positions.empty()) return false;
+  std::string text;
+  if (Positions.size() == 1)
+    text = "Вы уверены, что хотите удалить \"" + FDataSet.GetField(Positions[0])->MDName() + "\"?";
+  else
+    text = "Вы уверены, что хотите удалить выбранные поля(" + std::to_string(Positions.size()) + ")?";
+  if (ShowTaskMessage({}, text, tmkConfirmation, tbYes | tbNo) != mrYes) return false;
+  for (auto it = Positions.rbegin(); it != Positions.rend(); ++it) FDataSet.GetField(*it)->DeleteSelf();
+  Edited();
+  FFieldRows.Refresh();
+  return true;
+}
+
+bool TDesignerDatasetBasePresenter::CanMoveField(int Position, int Delta) const {
+  const int to = Position + Delta;
+  return Position >= 0 && Position < FDataSet.CountField() && to >= 0 && to < FDataSet.CountField();
+}
+
+bool TDesignerDatasetBasePresenter::MoveField(int Position, int Delta) {
+  if (!CanMoveField(Position, Delta)) return false;
+  FDataSet.Move(Position, Position + Delta);
+  Edited();
+  FFieldRows.Refresh();
+  return true;
+}
+
+int TDesignerDatasetBasePresenter::CompareFieldRows(int NumberA, int PlaceA, int NumberB, int PlaceB) {
+  if (NumberA != NumberB) return NumberA < NumberB ? -1 : 1;
+  if (PlaceA != PlaceB) return PlaceA < PlaceB ? -1 : 1;
+  return 0;
+}
+
+// ---- Closing
+
+bool TDesignerDatasetBasePresenter::CheckDatasetParams() {
+  const char* missing = nullptr;
+  if (FDescription->Id.empty()) {
+    missing = "Укажите идетификатор набора данных!";
+    FFocusedProperty = 1;
+  } else if (FDescription->Name.empty()) {
+    missing = "Укажите наименование набора данных!";
+    FFocusedProperty = 2;
+  }
+  if (!missing) return true;
+  ShowTaskMessage({}, missing, tmkWarning, tbOk);
+  return false;
+}
+
+std::optional<int> TDesignerDatasetBasePresenter::PressSave() {
+  if (FKeyboard) ChangeLanguage(false, FSavedLanguage, *FKeyboard);
+  if (!CheckDatasetParams()) return std::nullopt;
+  CopyToMD(*FDescription, FDataSet);
+  return CloseWith(mrOk);
+}
+
+std::optional<int> TDesignerDatasetBasePresenter::PressCancel() {
+  if (FKeyboard) ChangeLanguage(false, FSavedLanguage, *FKeyboard);
+  return CloseWith(mrNo);
+}
+
+std::optional<int> TDesignerDatasetBasePresenter::PressClose() { return CloseWith(mrCancel); }
+
+std::optional<int> TDesignerDatasetBasePresenter::CloseWith(int Result) {
+  if (Result == mrNo) {
+    Restore();
+    return mrNo;
+  }
+  CopyToMD(*FDescription, FDataSet);
+  // Only an edit can make the set differ from its copy; without one the
+  // comparison of the two is skipped.
+  bool same = FEdits == 0;
+  if (!same) {
+    TMDDatasetBase now;
+    now.Assign(&FDataSet);
+    same = now.Equals(FSnapshot.get());
+  }
+  if (same) {
+    Restore();
+    return mrNo;
+  }
+  switch (ShowTaskMessage({}, "Сохранить изменения?", tmkConfirmation, tbYes | tbNo | tbCancel)) {
+    case mrYes:
+      if (!CheckDatasetParams()) return std::nullopt;
+      CopyToMD(*FDescription, FDataSet);
+      return mrOk;
+    case mrNo:
+      Restore();
+      return mrNo;
+    default: return std::nullopt;
+  }
+}
+
+void TDesignerDatasetBasePresenter::NotifySaved(TMDCarrierSession* Session) {
+  if (Session) Session->ControlListDS().Update(&FDataSet, nullptr, FShowTabs ? auEdit : auAdd);
+}
+
+void TDesignerDatasetBasePresenter::Restore() {
+  TCommentedObject* comment = FDataSet.MDCommentInfo;
+  FDataSet.Assign(FSnapshot.get());
+  FDataSet.MDCommentInfo = comment;
+  FDescription->Assign(*FSnapshotDescription);
+  FPropertyRows.Refresh();
+  FFieldRows.Refresh();
+}
+
+// ---- Copying between description and data set
+
+void TDesignerDatasetBasePresenter::CopyToMD(const TMDODataset& D, TMDDatasetBase& S) {
+  S.ItemInstance().SetMDName(Cp1251ToUtf8(D.Id));
+  S.ItemInstance().SetMDCaption(Cp1251ToUtf8(D.Name));
+  S.ItemInstance().UsingVersion = D.UsingVersion;
+  S.ItemInstance().TypeDataset = D.TypeDataset;
+  S.DelimRecords = Cp1251ToUtf8(EscapeStr(D.DelimRecords, kDesignerDelimKinds, false));
+  S.DelimFields = Cp1251ToUtf8(EscapeStr(D.DelimFields, kDesignerDelimKinds, false));
+  S.DateFormat = Cp1251ToUtf8(D.DateFormat);
+  S.TimeFormat = Cp1251ToUtf8(D.TimeFormat);
+  S.DateTimeFormat = Cp1251ToUtf8(D.DtTmFormat);
+  S.DecimalSep = D.DecimalSep ? Cp1251ToUtf8(std::string(1, D.DecimalSep)) : std::string();
+  S.PageCode = D.PageCode;
+  S.CriticalUses = D.CriticalUses;
+  S.OutDirect = D.OutDirect();
+  S.FramingValue = Cp1251ToUtf8(D.FramingValue);
+  S.DelimChangeValue = Cp1251ToUtf8(D.DelimChangeValue);
+  TMDODatasetFields& fields = D.Fields();
+  fields.Clear();
+  for (int i = 0; i < S.CountField(); ++i) {
+    const TMDField& f = *S.GetField(i);
+    TMDODatasetField& d = *fields.Add();
+    d.Name = Utf8ToCp1251(f.MDCaption());
+    d.Id = Utf8ToCp1251(f.MDName());
+    d.TypeField = f.TypeField;
+    d.WidthRec.m = f.WidthRecM;
+    d.WidthRec.n = f.WidthRecN;
+    d.Dimension = f.Dimension;
+    d.Maska = Utf8ToCp1251(f.Maska);
+  }
+}
+
+void TDesignerDatasetBasePresenter::CopyToMDO(TMDODataset& D, TMDDatasetBase& S) {
+  D.Id = Utf8ToCp1251(S.MDName());
+  D.Name = Utf8ToCp1251(S.MDCaption());
+  D.UsingVersion = S.ItemInstance().UsingVersion;
+  D.TypeDataset = S.ItemInstance().TypeDataset;
+  // The description keeps the delimiters as the characters themselves.
+  D.DelimRecords = UnEscapeStr(Utf8ToCp1251(S.DelimRecords), kDesignerDelimKinds);
+  D.DelimFields = UnEscapeStr(Utf8ToCp1251(S.DelimFields), kDesignerDelimKinds);
+  D.DateFormat = Utf8ToCp1251(S.DateFormat);
+  D.TimeFormat = Utf8ToCp1251(S.TimeFormat);
+  D.DtTmFormat = Utf8ToCp1251(S.DateTimeFormat);
+  if (const std::string sep = Utf8ToCp1251(S.DecimalSep); !sep.empty()) D.DecimalSep = sep.front();
+  D.PageCode = S.PageCode;
+  D.CriticalUses = S.CriticalUses;
+  D.SetOutDirect(S.OutDirect);
+  D.FramingValue = Utf8ToCp1251(S.FramingValue);
+  D.DelimChangeValue = Utf8ToCp1251(S.DelimChangeValue);
+  if (S.CountField() != 0) return;
+  for (int i = 0; i < D.Fields().GetCount(); ++i) {
+    const TMDODatasetField& d = *D.Fields().Items(i);
+    TMDField* f = S.AddField();
+    f->SetAttributeDS(std::make_unique<TMDFieldAttributeDS>());
+    f->SetMDCaption(Cp1251ToUtf8(d.Name));
+    f->SetMDName(Cp1251ToUtf8(d.Id));
+    f->TypeField = d.TypeField;
+    f->WidthRecM = d.WidthRec.m;
+    f->WidthRecN = d.WidthRec.n;
+    f->Dimension = d.Dimension;
+    f->Maska = Cp1251ToUtf8(d.Maska);
+  }
+}
+
+int CodeFromComboText(const std::string& Text) {
+  if (Text.empty() || Text == "-1" || Text == "Пусто") return -1;
+  std::string_view part = Text;
+  if (const size_t dash = part.find('-'); dash != std::string_view::npos && dash > 0) part = part.substr(0, dash);
+  while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+  while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+  int value = 0;
+  const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+  if (ec != std::errc() || end != part.data() + part.size()) return 0;
+  return value;
+}
+
+}  // namespace zavek

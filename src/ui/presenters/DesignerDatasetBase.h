@@ -1,0 +1,175 @@
+#pragma once
+// The loaded data-set designer without Qt: one loaded data set's general
+// properties in a property grid (edited on the data set's description and
+// copied into the data set) and its fields in a grid. Edits land in the data
+// set at once; the working copy taken on opening puts everything back when
+// the user cancels or answers "Нет" to "Сохранить изменения?".
+//
+//   TDesignerDatasetBasePresenter d(dataSet, metadata, true);
+//   d.CommitProperty(2, "Платежи");          // the caption follows
+//   if (auto r = d.PressSave()) return *r;   // 1: kept, 7: nothing to keep
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/presenters/ViewRows.h"
+
+namespace zavek {
+
+class IKeyboardLayout;
+class TMDCarrierSession;
+class TMDDatasetBase;
+class TMDField;
+class TMDODataset;
+class TMDOMetadata;
+
+// How the edit of a property cell began.
+enum class TPropertyEditStart : uint8_t { Click, Typed, F2, Delete };
+
+// The general properties as a property grid: four group rows, each with its
+// property rows (numbered 1 to 15 as the DATASET row of the CFG holds them).
+class TDesignerPropertyRows final : public IViewRows {
+ public:
+  explicit TDesignerPropertyRows(TMDODataset*& Description) : FDescription(Description) {}
+
+  int ColumnCount() const override { return 3; }
+  TViewColumn Column(int Column) const override;
+  int RowCount(TRowKey Parent) const override;
+  TRowKey Row(TRowKey Parent, int Index) const override;
+  TRowKey ParentOf(TRowKey Row) const override;
+  int IndexOf(TRowKey Row) const override;
+  std::string Text(TRowKey Row, int Column) const override;
+  bool Bold(TRowKey Row, int Column) const override;
+  std::optional<TEditControlDescr> Editor(TRowKey Row, int Column) const override;
+  // A value confirmed in the value column goes to the commit hook.
+  bool SetText(TRowKey Row, int Column, const std::string& Text) override;
+  std::function<void(int Property, const std::string& Text)> OnCommit;
+
+  // The row of a property (1 to 15) and the property of a row (0: a group).
+  static TRowKey PropertyRow(int Property);
+  static int PropertyOf(TRowKey Row);
+  // The caption of the row: the catalogue title without its number.
+  static std::string Descr(int Property);
+  // The value cell as the grid shows it (UTF-8; empty as one blank).
+  std::string ValueText(int Property) const;
+  void Refresh() const;
+
+ private:
+  TMDODataset*& FDescription;
+};
+
+// The fields of the data set, one row per field in data-set order.
+class TDesignerFieldRows final : public TFlatViewRows {
+ public:
+  explicit TDesignerFieldRows(TMDDatasetBase& DataSet) : FDataSet(DataSet) {}
+  int FlatCount() const override;
+  int ColumnCount() const override;
+  TViewColumn Column(int Column) const override;
+  std::vector<TViewBand> Bands() const override;
+  std::string Text(TRowKey Row, int Column) const override;
+  TCellCheck Check(TRowKey Row, int Column) const override;
+  // "Обязательность поля" is ticked or cleared on the field's attributes.
+  bool SetCheck(TRowKey Row, int Column, bool Checked) override;
+  void Refresh() const;
+  std::function<void()> OnEdit;
+
+ private:
+  TMDDatasetBase& FDataSet;
+};
+
+class TDesignerDatasetBasePresenter {
+ public:
+  // Opens the designer on the data set. Its description is taken from the
+  // metadata (the one the set points at when the metadata owns it, else the
+  // one of the set's name) or added there; an unnamed set gets the defaults
+  // of a new description and the name "NEW". The working copy is taken here.
+  TDesignerDatasetBasePresenter(TMDDatasetBase& DataSet, TMDOMetadata& Metadata, bool ShowTabs,
+                                IKeyboardLayout* Keyboard = nullptr);
+  ~TDesignerDatasetBasePresenter();
+  TDesignerDatasetBasePresenter(const TDesignerDatasetBasePresenter&) = delete;
+  TDesignerDatasetBasePresenter& operator=(const TDesignerDatasetBasePresenter&) = delete;
+
+  // "Загружаемый набор данных", or "Загружаемый набор данных: <Name>".
+  std::string Caption() const;
+  bool ShowTabs() const { return FShowTabs; }
+  TMDDatasetBase& DataSet() const { return FDataSet; }
+  TMDODataset& Description() const { return *FDescription; }
+  // The number of edits made since opening (page fills are none).
+  int Edits() const { return FEdits; }
+
+  // ---- Properties
+  TDesignerPropertyRows& Properties() { return FPropertyRows; }
+  // The text an editor of the property starts with, or none when the key is
+  // swallowed: on the identifier row while the Russian layout is active, or a
+  // character the identifier refuses (a Cyrillic letter, a leading digit).
+  std::optional<std::string> BeginPropertyEdit(int Property, TPropertyEditStart How, const std::string& Typed = {},
+                                               uint32_t KeyboardLanguage = 1033) const;
+  // A typed character inside the identifier editor (UTF-8); none: refused.
+  static std::optional<std::string> FilterIdentifierTyped(const std::string& Typed, bool AllSelected);
+  // Stores a committed value (UTF-8) into the description; a list text that
+  // matches no entry changes nothing. Row 2 refreshes the caption.
+  void CommitProperty(int Property, const std::string& Text);
+  // The property grid's focus moved to a row: the English layout on the
+  // identifier row, the saved one back elsewhere.
+  void PropertyFocused(int Property, uint32_t CurrentLanguage = 1033);
+
+  // ---- Fields
+  TDesignerFieldRows& Fields() { return FFieldRows; }
+  // A new field at the end, named uniquely from "FIELD_001".
+  TMDField& AddField();
+  // Asks once for the selected fields; true when they went.
+  bool DeleteFields(std::vector<int> Positions);
+  bool CanMoveField(int Position, int Delta) const;
+  // Moves the field one place up (-1) or down (+1); "№" cells are not
+  // renumbered by a move, as they show positions anyway.
+  bool MoveField(int Position, int Delta);
+  // The field's position after sorting the grid by "№" (positions compare
+  // strictly, ties by the row's place).
+  static int CompareFieldRows(int NumberA, int PlaceA, int NumberB, int PlaceB);
+
+  // ---- Closing. Each gives the window's result, or none while it stays.
+  // The property row the last failed check selected (1 or 2; 0 none).
+  int FocusedProperty() const { return FFocusedProperty; }
+  // "Сохранить": the identifier and name are checked, then the window closes.
+  std::optional<int> PressSave();
+  // "Отмена": every change is dropped.
+  std::optional<int> PressCancel();
+  // The close box.
+  std::optional<int> PressClose();
+  // After a kept edit the carrier session's data-set views follow: the set
+  // is edited when the designer showed its tabs, added otherwise.
+  void NotifySaved(TMDCarrierSession* Session);
+  // Whether identifier and name are given; tells the user which is missing.
+  bool CheckDatasetParams();
+
+  // Properties between description and data set, as the designer copies them.
+  static void CopyToMD(const TMDODataset& Description, TMDDatasetBase& DataSet);
+  static void CopyToMDO(TMDODataset& Description, TMDDatasetBase& DataSet);
+
+ private:
+  std::optional<int> CloseWith(int Result);
+  void Restore();
+  void Edited() { ++FEdits; }
+
+  TMDDatasetBase& FDataSet;
+  TMDODataset* FDescription = nullptr;
+  bool FShowTabs;
+  IKeyboardLayout* FKeyboard;
+  uint32_t FSavedLanguage = 0;
+  std::unique_ptr<TMDDatasetBase> FSnapshot;
+  std::unique_ptr<TMDODataset> FSnapshotDescription;
+  int FEdits = 0;
+  int FFocusedProperty = 0;
+  TDesignerPropertyRows FPropertyRows{FDescription};
+  TDesignerFieldRows FFieldRows{FDataSet};
+};
+
+// The message code of a code cell: "-1", "Пусто" and an empty cell give -1;
+// "10001 - text" the number before the first "-"; a number as it stands;
+// anything that is no number 0.
+int CodeFromComboText(const std::string& Text);
+
+}  // namespace zavek

@@ -1,0 +1,64 @@
+#pragma once
+// The loaded data-set designer's window: the pages "Свойства" (the property
+// grid) and "Поля" (the field grid with its bands) over the designer's
+// presenter, and "Сохранить" / "Отмена" below them. Every way of closing
+// asks the presenter, which may keep the window open.
+//
+//   TQtDatasetBaseDesigner designer;
+//   TScopedInstall<IDatasetBaseDesigner*> d{&SetDatasetBaseDesigner, &designer};
+#include <memory>
+
+#include <QtWidgets/QDialog>
+
+#include "ui/presenters/DesignerDatasetBase.h"
+#include "ui/presenters/EditorSeams.h"
+
+class QKeyEvent;
+class QTabWidget;
+class QTreeView;
+
+namespace zavek {
+
+class TRowsModel;
+
+class TDesignerDatasetBaseWindow final : public QDialog {
+ public:
+  explicit TDesignerDatasetBaseWindow(TDesignerDatasetBasePresenter& Presenter, QWidget* Parent = nullptr);
+  ~TDesignerDatasetBaseWindow() override;
+
+  TDesignerDatasetBasePresenter& Presenter() { return FPresenter; }
+  QTabWidget* Pages() const { return FPages; }
+  QTreeView* PropertyGrid() const { return FPropertyGrid; }
+  QTreeView* FieldGrid() const { return FFieldGrid; }
+
+  void reject() override;
+
+ protected:
+  void closeEvent(QCloseEvent* Event) override;
+  // Keys typed on the property grid start an edit through the presenter,
+  // and the identifier's editor takes only what an identifier may hold.
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+ private:
+  void Finish(std::optional<int> Result);
+  bool PropertyKey(QKeyEvent& Key);
+  void ShowFailedProperty();
+  void UpdateCaption();
+  int FocusedField() const;
+
+  TDesignerDatasetBasePresenter& FPresenter;
+  std::unique_ptr<TRowsModel> FPropertyModel, FFieldModel;
+  QTabWidget* FPages = nullptr;
+  QTreeView* FPropertyGrid = nullptr;
+  QTreeView* FFieldGrid = nullptr;
+  bool FClosing = false;
+};
+
+// The designer the metadata editor opens: the window over the data set,
+// modal through the dialog host.
+class TQtDatasetBaseDesigner final : public IDatasetBaseDesigner {
+ public:
+  int ExecuteDesignerDatasetBase(TMDDatasetBase& DataSet, bool ShowTabs) override;
+};
+
+}  // namespace zavek

@@ -1,0 +1,82 @@
+#include "DesignerShots.h"
+
+#include <memory>
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeView>
+
+#include "metadata/model/MDODataset.h"
+#include "metadata/model/MDOMetadata.h"
+#include "platform/Cp1251.h"
+#include "project/DataSet.h"
+#include "project/ModelFiles.h"
+#include "ui/qt/DesignerDatasetBaseWindow.h"
+
+namespace zavek {
+namespace {
+
+// The designer on a payments data set with typed fields, alive while the
+// picture is taken.
+struct TDesignerShot : QObject {
+  explicit TDesignerShot(int Page) {
+    RegisterProjectClasses();
+    TMDODataset* desc = metadata.Datasets().Add();
+    desc->InitDefault();
+    desc->Id = "KO_PAY";
+    desc->Name = Utf8ToCp1251("Платежи клиентов");
+    set.SetMDName("KO_PAY");
+    set.SetMDCaption("Платежи клиентов");
+    set.MDCommentInfo = desc;
+    struct TField {
+      const char* Id;
+      const char* Caption;
+      enumTypeField Type;
+      int M, N;
+    };
+    const TField fields[] = {{"PAY_DATE", "Дата платежа", tfDATE, 0, 0},
+                             {"PAY_NUM", "Номер платежного документа", tfSTRING, 20, 0},
+                             {"PAY_SUM", "Сумма платежа", tfREAL, 18, 2},
+                             {"CL_INN", "ИНН плательщика", tfSTRING, 12, 0},
+                             {"PAY_CNT", "Количество позиций", tfINT, 5, 0}};
+    for (const TField& f : fields) {
+      TMDField* field = set.AddField();
+      field->SetAttributeDS(std::make_unique<TMDFieldAttributeDS>());
+      field->SetMDName(f.Id);
+      field->SetMDCaption(f.Caption);
+      field->TypeField = f.Type;
+      field->WidthRecM = f.M;
+      field->WidthRecN = f.N;
+    }
+    set.GetField(3)->AttributeDS()->EmptyValue = true;
+    presenter = std::make_unique<TDesignerDatasetBasePresenter>(set, metadata, true);
+    window = std::make_unique<TDesignerDatasetBaseWindow>(*presenter);
+    window->Pages()->setCurrentIndex(Page);
+    window->show();
+    QApplication::processEvents();
+    if (Page == 0) window->PropertyGrid()->setCurrentIndex(window->PropertyGrid()->model()->index(0, 0));
+    else window->FieldGrid()->setCurrentIndex(window->FieldGrid()->model()->index(2, 1));
+  }
+  TMDOMetadata metadata;
+  TMDDatasetBase set;
+  std::unique_ptr<TDesignerDatasetBasePresenter> presenter;
+  std::unique_ptr<TDesignerDatasetBaseWindow> window;
+};
+
+QWidget* DrawDesigner(std::vector<std::unique_ptr<QObject>>& Holder, int Page) {
+  auto shot = std::make_unique<TDesignerShot>(Page);
+  QWidget* w = shot->window.get();
+  Holder.push_back(std::move(shot));
+  return w;
+}
+
+}  // namespace
+
+std::vector<TGalleryShot> DesignerShots() {
+  return {
+      {"DesignerDatasetBase", [](auto& holder) { return DrawDesigner(holder, 0); }},
+      {"DesignerDatasetBaseFields", [](auto& holder) { return DrawDesigner(holder, 1); }},
+  };
+}
+
+}  // namespace zavek

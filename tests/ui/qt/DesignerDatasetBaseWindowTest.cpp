@@ -1,0 +1,149 @@
+// Smoke tests of the loaded data-set designer's window: opened as the
+// metadata editor opens it, a property typed in the grid, a field added,
+// and the closing paths through "Сохранить", "Отмена" and the close box.
+#include <gtest/gtest.h>
+
+#include <QtGui/QKeyEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeView>
+
+#include "QtTestSupport.h"
+#include "ScriptedDialogs.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
+#include "metadata/model/MDODataset.h"
+#include "metadata/model/MDOMetadata.h"
+#include "platform/Cp1251.h"
+#include "project/DataSet.h"
+#include "project/ModelFiles.h"
+#include "project/Project.h"
+#include "ui/qt/DesignerDatasetBaseWindow.h"
+#include "ui/qt/DialogHost.h"
+#include "ui/qt/RowsModel.h"
+
+namespace zavek {
+namespace {
+
+using test::Child;
+using test::ClickButton;
+
+// Typed characters as the keyboard sends them, Cyrillic ones included.
+void TypeText(QWidget* Target, const QString& Text) {
+  for (const QChar c : Text) {
+    const int key = c.isLetterOrNumber() && c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(Target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(Target, &release);
+  }
+}
+
+struct TDesignerWindowFixture {
+  TDesignerWindowFixture() {
+    RegisterProjectClasses();
+    project.MDTambrix().SetMetadata(std::make_unique<TMDOMetadata>());
+    TMDODataset* desc = project.MDTambrix().Metadata()->Datasets().Add();
+    desc->Id = "PAY";
+    desc->Name = Utf8ToCp1251("Платежи");
+    set = &project.AddNewDatasetBase();
+    set->SetMDName("PAY");
+    set->SetMDCaption("Платежи");
+    set->MDCommentInfo = desc;
+  }
+  TMDProject project;
+  TMDDatasetBase* set = nullptr;
+  TQtDatasetBaseDesigner designer;
+};
+
+TEST(DesignerDatasetBaseWindow, OpensWithTheCaptionAndSavesATypedName) {
+  TDesignerWindowFixture fx;
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Сохранить изменения?", mrYes);
+  QString title;
+  QStringList tabs;
+  int groups = -1;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    title = d.windowTitle();
+    auto* pages = Child<QTabWidget>(d, "cxPageControlMain");
+    for (int i = 0; i < pages->count(); ++i) tabs << pages->tabText(i);
+    auto* grid = Child<QTreeView>(d, "VS1");
+    groups = grid->model()->rowCount();
+    auto& model = static_cast<TRowsModel&>(*grid->model());
+    grid->model()->setData(model.IndexOfKey(TDesignerPropertyRows::PropertyRow(2), 2), QString("Счета"));
+    EXPECT_EQ(d.windowTitle(), "Загружаемый набор данных: Счета");
+    ClickButton(d, "bSave");
+  });
+  EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrOk);
+  EXPECT_EQ(title, "Загружаемый набор данных: Платежи");
+  EXPECT_EQ(tabs, (QStringList{"Свойства", "Поля"}));
+  EXPECT_EQ(groups, 4);
+  EXPECT_EQ(fx.set->MDCaption(), "Счета");
+}
+
+TEST(DesignerDatasetBaseWindow, CloseBoxAsksAndCancelKeepsTheWindowThenCancelDropsTheField) {
+  TDesignerWindowFixture fx;
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Сохранить изменения?", mrCancel);
+  bool stayed = false;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    auto& window = static_cast<TDesignerDatasetBaseWindow&>(d);
+    window.Presenter().AddField();
+    EXPECT_EQ(window.FieldGrid()->model()->rowCount(), 1);
+    window.close();
+    stayed = window.isVisible();
+    ClickButton(d, "bCancel");
+  });
+  EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, false), mrNo);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(fx.set->CountField(), 0);
+}
+
+TEST(DesignerDatasetBaseWindow, TheIdentifierRowTakesOnlyIdentifierKeys) {
+  TDesignerWindowFixture fx;
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Сохранить изменения?", mrYes);
+  QString afterCyrillic, afterLetter;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    auto* grid = Child<QTreeView>(d, "VS1");
+    auto& model = static_cast<TRowsModel&>(*grid->model());
+    grid->setFocus();
+    grid->setCurrentIndex(model.IndexOfKey(TDesignerPropertyRows::PropertyRow(1), 1));
+    TypeText(grid, "ж");
+    afterCyrillic = model.data(model.IndexOfKey(TDesignerPropertyRows::PropertyRow(1), 2)).toString();
+    EXPECT_FALSE(grid->findChild<QLineEdit*>());  // no editor opened
+    TypeText(grid, "p");
+    auto* editor = grid->findChild<QLineEdit*>();
+    EXPECT_TRUE(editor);
+    if (editor) {
+      EXPECT_EQ(editor->text(), "P");
+      TypeText(editor, "1ж_x");
+      EXPECT_EQ(editor->text(), "P1_X");
+      const QModelIndex value = model.IndexOfKey(TDesignerPropertyRows::PropertyRow(1), 2);
+      grid->itemDelegate()->setModelData(editor, &model, value);
+    }
+    afterLetter = model.data(model.IndexOfKey(TDesignerPropertyRows::PropertyRow(1), 2)).toString();
+    ClickButton(d, "bSave");
+  });
+  EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrOk);
+  EXPECT_EQ(afterCyrillic, "PAY");
+  EXPECT_EQ(afterLetter, "P1_X");
+  EXPECT_EQ(fx.set->MDName(), "P1_X");
+}
+
+TEST(DesignerDatasetBaseWindow, WithoutTabsOnlyThePropertiesAreReachable) {
+  TDesignerWindowFixture fx;
+  bool tabBarShown = true;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    tabBarShown = Child<QTabWidget>(d, "cxPageControlMain")->tabBar()->isVisible();
+    ClickButton(d, "bSave");
+  });
+  EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, false), mrNo);
+  EXPECT_FALSE(tabBarShown);
+}
+
+}  // namespace
+}  // namespace zavek
