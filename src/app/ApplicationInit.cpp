@@ -8,6 +8,7 @@
 #include "platform/FileOps.h"
 #include "platform/MessageQueue.h"
 #include "platform/StrFormat.h"
+#include "project/SessionMetadata.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "services/LibraryLoad.h"
@@ -93,7 +94,8 @@ void MakeFolder(const std::string& path) {
 TMDApplicationInit* ApplicationInitInstance() { return gInstance.load(); }
 int32_t UpdateNestingCount() { return gUpdateNestingCount.load(); }
 
-TMDApplicationInit::TMDApplicationInit(TMessageQueue* mainQueue) : FMainQueue(mainQueue) {
+TMDApplicationInit::TMDApplicationInit(TMessageQueue* mainQueue)
+    : FMainQueue(mainQueue), fCarrierSession(std::make_unique<TMDCarrierSession>()) {
   fStatus = soNone;
   FProject = NewAppProject();
   FErrorListBefore = SetErrorListFromBD(&FErrorListFromBD);
@@ -106,6 +108,8 @@ TMDApplicationInit::~TMDApplicationInit() {
   gInstance.compare_exchange_strong(self, nullptr);
   if (::zavek::ErrorListFromBD() == &FErrorListFromBD) SetErrorListFromBD(FErrorListBefore);
 }
+
+void TMDApplicationInit::ClearCarrierSession() { fCarrierSession = std::make_unique<TMDCarrierSession>(); }
 
 IAppProject* TMDApplicationInit::GetCurrProject() {
   try {

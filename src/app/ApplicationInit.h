@@ -21,6 +21,7 @@
 
 namespace zavek {
 
+class TMDCarrierSession;
 class TMessageQueue;
 
 // The application status (the names of the automation status, plus 8 and 9
@@ -67,6 +68,13 @@ class TMDApplicationInit {
   IAppProject* GetCurrProject();
   // A new project from the installed factory replaces the current one.
   void NewProject();
+
+  // The carriers of the session: the folders and files added to it, which
+  // the project's links bind to data sets.
+  TMDCarrierSession& CarrierSession() { return *fCarrierSession; }
+  // A new, empty carrier session; the project must have let go of the old
+  // one's files first (its Clean).
+  void ClearCarrierSession();
 
   int32_t Status() const { return fStatus; }
   void SetStatus(int32_t value) { fStatus = value; }
@@ -115,6 +123,9 @@ class TMDApplicationInit {
   TMessageQueue* FMainQueue;
   TClassFixedError FErrorListFromBD;
   IClassFixedError* FErrorListBefore = nullptr;
+  // Before the project: its links point at the carriers' files, so the
+  // carriers go after it.
+  std::unique_ptr<TMDCarrierSession> fCarrierSession;
   std::unique_ptr<IAppProject> FProject;
   enumSessionType fSessionType = stLvlKO;
   int32_t fStatus = soNone;

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "DbTestSupport.h"
+#include "SampleUploadModel.h"
 #include "database/DBBlockDataWriter.h"
 #include "database/DbCredentials.h"
 #include "database/odbc/LiveDatabase.h"
@@ -75,48 +76,11 @@ class LiveSessionUpload : public test::DatabaseTest {
       Ask("delete from zvk_messages where hash_cfg like 'e2eP" + std::to_string(::getpid()) + "%' returning 1");
   }
 
-  // The load model of the accounts' data set, built as the metadata editor
-  // builds one, into the cluster's database; tables "OZ_<number>_0001_0001".
+  // The load model of the accounts' data set in the cluster's database.
   std::string BuildModel(const TTempFolder& dir, const std::string& number) {
-    TMetaDBInfo info;
-    TMDBDataBase& db = *info.MDBDatabase();
-    db.ClearParams();
-    db.SetMacroParams("CheckingNum=" + number + ";KORegNum=0001_0001");
-    db.SetDBConnectParams("DriverID=PG;User_Name=" + FPg->Role + ";Database=" + FPg->Database + ";Server=" +
-                          FPg->Host + "," + FPg->Port + ";LoginTimeout=10");
-    db.MDBInsertParams().KeepNulls = true;
-    db.MDBInsertParams().RowsPerBatch = 10000;
-    db.MDBInsertParams().CharacterSet = "1251";
-    db.MDBInsertParams().DateFormat = "yyyy-mm-dd";
-    TMDBTable& table = db.AddTable("Счета клиентов", "ACCOUNTS");
-    TMDBOperation& op = db.AddOperation("ACCOUNTS", "");
-    TMDDatasetBase ds;
-    ds.SetMDName("ACCOUNTS");
-    ds.SetMDCaption("Счета клиентов");
-    struct TColumn {
-      const char* Name;
-      enumTypeField Type;
-      int32_t M, N;
-    };
-    for (const TColumn& c : {TColumn{"ACC", tfSTRING, 20, 0}, TColumn{"CLIENT_ID", tfINT, 10, 0},
-                             TColumn{"CLIENT_NAME", tfSTRING, 100, 0}, TColumn{"OPENED", tfDATE, 0, 0},
-                             TColumn{"CURR", tfSTRING, 3, 0}, TColumn{"SALDO", tfREAL, 18, 2}}) {
-      TMDField* f = ds.AddField();
-      f->SetMDName(c.Name);
-      f->TypeField = c.Type;
-      f->WidthRecM = c.M;
-      f->WidthRecN = c.N;
-      op.AddFieldLink(*f, "");
-    }
-    table.SetCreateSQL(table.CreateSQLText(ds, op.MDBFieldLinks()));
-    table.SetRecreate(true);
-    table.SetDropIfEmpty(true);
-    table.SetTableBadFieldsLen(400);
     const std::string path = dir.File("METADB_PG.XML");
-    info.SaveToFile(path);
-    db.ClearParams();
-    const std::string work = "oz_" + AsciiLowerCopy(number) + "_0001_0001";
-    for (const char* postfix : {"", "_bad", "_exclude", "_files", "_archives"}) FDropAtEnd.push_back(work + postfix);
+    test::WriteSampleUploadModel(path, *FPg, number);
+    for (const std::string& t : test::SampleUploadTables(number)) FDropAtEnd.push_back(t);
     return path;
   }
 
@@ -152,13 +116,9 @@ class LiveSessionUpload : public test::DatabaseTest {
     const std::string oldDelimiter = delimiter->ValS;
     delimiter->ValS = "|";
     fs::copy(kSampleFolder / "delivery", dir.File("delivery"), fs::copy_options::recursive);
-    // The sample's CFG with the clients sent to the database as well.
-    std::string cfg = Cp1251ToUtf8(ReadWholeFile((kSampleFolder / "Sample.cfg").string()));
-    const std::string from = "dd.mm.yyyy hh:nn:ss;.;1251;0;FILE;;";
-    const size_t at = cfg.find(from);
-    EXPECT_NE(at, std::string::npos);
-    cfg.replace(at, from.size(), "dd.mm.yyyy hh:nn:ss;.;1251;0;DBALL;;");
-    cfg.insert(cfg.find("OLMDATASETMETADATA\r\n"), "DBWRITEINFO\r\n" + BuildModel(dir, number) + "\r\n");
+    // The sample's CFG with the accounts sent to the database as well.
+    const std::string cfg = test::SampleUploadCfg(BuildModel(dir, number));
+    EXPECT_FALSE(cfg.empty());
     WriteFileAtomic(dir.File("Sample.cfg"), Utf8ToCp1251(cfg));
     TMetadataTAMBRIX tambrix;
     tambrix.SetMetadata(test::LoadPreparedMetadata(dir.File("Sample.cfg")));

@@ -13,11 +13,14 @@ As a program (exit status 0 when every step succeeded, 2 when the server
 refused one, with its message on standard error):
 
     zavek_client.py status
-    zavek_client.py run CFG FILE [--dataset 0] [--dsko 0]
+    zavek_client.py run CFG FILE... [--dataset 0] [--dsko 0] [--by-mask]
+                        [--work-mode 1|2|3]
 
-"run" is the whole control path: load the CFG, add FILE to the external
-data set, start the control asynchronously, open the run gate, follow the
-stage until the protocols are formed and print the protocol folder.
+"run" is the whole control path: set the work mode (1 ТОРВ, 2 ОЛМ, 3 ПЛ)
+when asked, load the CFG, add each FILE to the external data set (with
+--by-mask: to every external data set whose file mask the name fits), start
+the control asynchronously, open the run gate, follow the stage until the
+protocols are formed and print the protocol folder.
 
 Needs python3-dbus and the GLib main loop of Debian's interpreter.
 """
@@ -77,14 +80,42 @@ class ZavekClient:
         daemon = self.bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus")
         return int(daemon.GetConnectionUnixProcessID(self.owner, dbus_interface="org.freedesktop.DBus"))
 
-    def run(self, cfg, file_name, dataset=0, dsko=0, step=0.2, limit=600):
+    def external_data_sets(self):
+        """Every external data set of every requested data set, in order."""
+        found = []
+        for i in range(int(self.app_get("DataSetsCount"))):
+            ds = self.call("/ZavekApp", "IZavekApp", "ItemDataSet", dbus.Int32(i))
+            for j in range(int(self.get(ds, "IDataSet", "DataSetsKOCount"))):
+                ko = self.call(ds, "IDataSet", "ItemDataSetKO", dbus.Int32(j))
+                if ko != "/":
+                    found.append(ko)
+        return found
+
+    def add_file(self, ko, file_name, check_mask=False):
+        """True when the file was bound to the external data set."""
+        return self.call(ko, "IDataSetKO", "AddFile", dbus.String(file_name), dbus.Boolean(check_mask),
+                         dbus.String("")) != "/"
+
+    def run(self, cfg, files, dataset=0, dsko=0, step=0.2, limit=600, by_mask=False, work_mode=None):
         """The control path; returns the protocol folder."""
+        if isinstance(files, str):
+            files = [files]
+        if work_mode is not None:
+            self.set("/ZavekApp", "IZavekApp", "WorkMode", dbus.Int32(work_mode))
         if not self.app_call("LoadCFGFile", dbus.String(cfg)):
             raise ZavekError("LoadCFGFile: the CFG was not loaded: " + cfg)
-        ds = self.call("/ZavekApp", "IZavekApp", "ItemDataSet", dbus.Int32(dataset))
-        ko = self.call(ds, "IDataSet", "ItemDataSetKO", dbus.Int32(dsko))
-        if self.call(ko, "IDataSetKO", "AddFile", dbus.String(file_name), dbus.Boolean(False), dbus.String("")) == "/":
-            raise ZavekError("AddFile: the file was not bound: " + file_name)
+        if by_mask:
+            sets = self.external_data_sets()
+            for file_name in files:
+                bound = [ko for ko in sets if self.add_file(ko, file_name, True)]
+                if not bound:
+                    raise ZavekError("AddFile: no external data set takes the file: " + file_name)
+        else:
+            ds = self.call("/ZavekApp", "IZavekApp", "ItemDataSet", dbus.Int32(dataset))
+            ko = self.call(ds, "IDataSet", "ItemDataSetKO", dbus.Int32(dsko))
+            for file_name in files:
+                if not self.add_file(ko, file_name):
+                    raise ZavekError("AddFile: the file was not bound: " + file_name)
         logic = self.app_get("LogicControl")
         loop = GLib.MainLoop()
         outcome = {}
@@ -97,9 +128,10 @@ class ZavekClient:
             outcome["error"] = "%s: %s" % (error.get_dbus_name(), error.get_dbus_message())
             loop.quit()
 
-        # Start replies when the run has ended: asynchronously, no time-out.
+        # Start replies when the run has ended: asynchronously, and the bus
+        # waits for it longer than the limit the loop below keeps.
         self._object(logic).get_dbus_method("Start", PREFIX + "ILogicControl")(
-            dbus.Boolean(False), reply_handler=replied, error_handler=failed, timeout=1e9)
+            dbus.Boolean(False), reply_handler=replied, error_handler=failed, timeout=limit + 60)
         started = time.monotonic()
 
         def follow():
@@ -132,16 +164,21 @@ def main(argv=None):
     sub.add_parser("status", help="print the application status, the work mode and the server's pid")
     run = sub.add_parser("run", help="load a CFG, add a file and run the control")
     run.add_argument("cfg")
-    run.add_argument("file")
+    run.add_argument("file", nargs="+")
     run.add_argument("--dataset", type=int, default=0)
     run.add_argument("--dsko", type=int, default=0)
+    run.add_argument("--by-mask", action="store_true",
+                     help="add each file to every external data set whose file mask it fits")
+    run.add_argument("--work-mode", type=int, choices=(1, 2, 3),
+                     help="the work mode before the CFG is loaded: 1 ТОРВ, 2 ОЛМ, 3 ПЛ")
     args = parser.parse_args(argv)
     try:
         z = ZavekClient(args.address, args.name)
         if args.command == "status":
             print("Status=%d WorkMode=%d Pid=%d" % (z.app_get("Status"), z.app_get("WorkMode"), z.pid()))
         else:
-            print(z.run(args.cfg, args.file, args.dataset, args.dsko))
+            print(z.run(args.cfg, args.file, args.dataset, args.dsko, by_mask=args.by_mask,
+                        work_mode=args.work_mode))
     except (ZavekError, dbus.exceptions.DBusException) as e:
         print(str(e), file=sys.stderr)
         return 2

@@ -2,8 +2,13 @@
 
 #include "app/ApplicationInit.h"
 #include "app/MDAppProject.h"
+#include "automation/core/AutoServer.h"
+#include "carriers/MDCarrier.h"
+#include "carriers/MasterFileLink.h"
+#include "Common/system/SystemInfo.h"
 #include "metadata/model/MDODataset.h"
 #include "platform/Cp1251.h"
+#include "platform/Path.h"
 #include "platform/StrFormat.h"
 #include "project/DSLink.h"
 #include "project/DataSet.h"
@@ -11,6 +16,9 @@
 #include "project/DatasetURL.h"
 #include "project/OperationModes.h"
 #include "project/Project.h"
+#include "project/SessionMetadata.h"
+#include "services/AppParams.h"
+#include "services/ZavekLog.h"
 #include "services/AppINI.h"
 
 namespace zavek {
@@ -24,21 +32,114 @@ void CheckAutoIndex(int32_t index, int32_t count, const char* what) {
 
 }  // namespace
 
-TCDataSetKO::TCDataSetKO(TMDDataSetKO& dsko) : TAutoObject("DataSetKO"), fDSKO(dsko) {
+TCFileInfo::TCFileInfo(TMDFile& file) : TAutoObject("FileInfo"), fFile(file) {
+  OnGet("Filename", [this](const TAutoArgs&) { return TAutoValue(fFile.Name()); });
+  OnGet("FileSize", [this](const TAutoArgs&) { return TAutoValue(fFile.FileSize()); });
+  OnGet("IsLink", [this](const TAutoArgs&) { return TAutoValue(fFile.IsLink()); });
+}
+
+TCDataSetKO::TCDataSetKO(TMDDataSetKO& dsko, TMDDatasetURL* reference, IAutoCarrierSide* side)
+    : TAutoObject("DataSetKO"), fDSKO(dsko), fDSURL(reference), fSide(side) {
   OnGet("IdentKO", [this](const TAutoArgs&) { return TAutoValue(IdentKO()); });
   OnGet("FilesCount", [this](const TAutoArgs&) { return TAutoValue(static_cast<int32_t>(fIFileInfoList.size())); });
   OnGet("ItemFile", [this](const TAutoArgs& a) {
     CheckAutoIndex(AutoInt(a[0]), static_cast<int32_t>(fIFileInfoList.size()), "файлов");
     return TAutoValue(fIFileInfoList[AutoInt(a[0])]);
   });
-  // Adding files goes through the carriers of the session, which the
-  // automation face does not reach yet.
+  OnCall("AddFile", [this](const TAutoArgs& a) {
+    return TAutoValue(AddFile(AutoText(a[0]), AutoBool(a[1]), a.size() > 2 ? AutoText(a[2]) : std::string()));
+  });
+  OnCall("CheckMask", [this](const TAutoArgs& a) { return TAutoValue(CheckMask(AutoText(a[0]))); });
+  OnCall("AddFileVO", [this](const TAutoArgs& a) {
+    AddCompanion(AutoText(a[0]), AutoInt(a[1]), false);
+    return TAutoValue();
+  });
+  OnCall("AddFileOB", [this](const TAutoArgs& a) {
+    AddCompanion(AutoText(a[0]), AutoInt(a[1]), true);
+    return TAutoValue();
+  });
   UnavailableRest();
+}
+
+bool TCDataSetKO::CheckMask(const std::string& value) const {
+  return CheckFile(Utf8ToCp1251(value), fDSKO.FileSetting().FFileMask);
+}
+
+TAutoObjectPtr TCDataSetKO::AddFile(const std::string& value, bool checkMask, const std::string& archName) {
+  TAutoObjectPtr result;
+  try {
+    TMDCollectCarrier* carriers = fSide ? fSide->Carriers() : nullptr;
+    if (!carriers) throw EAutoFailure("Нет сеанса носителей.");
+    const std::string folder = ExtractFilePath(value);
+    const std::string name = ExtractFileName(value);
+    TMDCarrier* carrier = carriers->ExistCarrierEx(folder);
+    if (!carrier) carrier = &carriers->AddCarrier("", "", folder, true, false, "", nullptr);
+    TMDFile* file = carrier->GetMDFileByName(name);
+    if (!file) {
+      file = !archName.empty() && GetAppParams().ExecAUTO
+                 ? carrier->AddFile(name, archName, "$", true, 0, "", NewGuidString(), false)
+                 : carrier->AddFile(value, "", "", true, 0, "", "", false);
+      if (!file) throw EAutoFailure(StrFormat("Файл \"%s\" не добавлен в носитель.", value.c_str()));
+    }
+    auto info = std::make_shared<TCFileInfo>(*file);
+    if (!fDSURL) {
+      // No operation names this data set: the file is listed, not bound.
+      fIFileInfoList.push_back(info);
+      result = info;
+    } else if (!checkMask || CheckMask(name)) {
+      // A file bound once already stays bound once: a second master link
+      // to it would make the run refuse the data set's file list.
+      TMDCollectMasterFiles& masters = fDSURL->CollectFilesMaster();
+      bool already = false;
+      for (int i = 0; i < masters.Count() && !already; ++i)
+        already = masters.GetItemFile(i) && masters.GetItemFile(i)->SourceObjFile() == file;
+      if (!already) {
+        masters.AddFile(file, nullptr);
+        fIFileInfoList.push_back(info);
+      }
+      result = info;
+    }
+    if (fSide) fSide->FilesChanged();
+  } catch (const std::exception& e) {
+    LogMsg(StrFormat("Ошибка добавления файла в носитель в режиме ActiveX\r\n%s", e.what()));
+  }
+  return result;
+}
+
+void TCDataSetKO::AddCompanion(const std::string& value, int32_t hostIndex, bool obligatory) {
+  if (hostIndex < 0 || !fDSURL) return;
+  try {
+    TMDCollectMasterFiles& masters = fDSURL->CollectFilesMaster();
+    if (hostIndex >= masters.Count())
+      throw EAutoFailure(StrFormat("Индекс %d вне границ списка основных файлов (%d).", hostIndex, masters.Count()));
+    TMDMasterFileLink* host = masters.GetItemFile(hostIndex);
+    if (!host || !fSide) throw EAutoFailure("Нет основного файла.");
+    auto made = std::make_unique<TMDFile>();
+    made->SetFullName(value);
+    made->SetName(ExtractFileName(value));
+    made->SetPath(ExtractFilePath(value));
+    bool inaccessible = false;
+    try {
+      inaccessible = made->CheckAcessFile();
+    } catch (const std::exception&) {
+      // A check that cannot run leaves the file as it is.
+    }
+    made->SetIsNoAcessFile(inaccessible);
+    made->SetCorrupted(inaccessible);
+    made->SetFileSize(GetFileSizeByName(value));
+    TMDFile& file = fSide->KeepCompanionFile(std::move(made));
+    (obligatory ? host->CollectOBFiles() : host->CollectVOFiles()).AddFile(&file, nullptr);
+  } catch (const std::exception& e) {
+    LogMsg(StrFormat(obligatory ? "Ошибка добавления обязательного файла к основному в режиме ActiveX\r\n%s"
+                                : "Ошибка добавления возможного файла к основному в режиме ActiveX\r\n%s",
+                     e.what()));
+  }
 }
 
 std::string TCDataSetKO::IdentKO() const { return Cp1251ToUtf8(fDSKO.MDName()); }
 
-TCDataSet::TCDataSet(TMDProject& project, TMDDatasetBase& ds) : TAutoObject("DataSet"), fDS(ds) {
+TCDataSet::TCDataSet(TMDProject& project, TMDDatasetBase& ds, IAutoCarrierSide* side)
+    : TAutoObject("DataSet"), fDS(ds) {
   // Only the first link that holds this data set counts: its later
   // references to external data sets, in order.
   for (int i = 0; i < project.CountListLink(); ++i) {
@@ -55,7 +156,9 @@ TCDataSet::TCDataSet(TMDProject& project, TMDDatasetBase& ds) : TAutoObject("Dat
       }
       auto* ko = dynamic_cast<TMDDataSetKO*>(referenced);
       if (url->IsDatasetBase() || (!ko && !link->IsVirtual)) continue;
-      fIDataSetKOList.push_back(link->IsVirtual || !ko ? nullptr : std::make_shared<TCDataSetKO>(*ko));
+      fIDataSetKOList.push_back(link->IsVirtual || !ko
+                                    ? nullptr
+                                    : std::make_shared<TCDataSetKO>(*ko, url, side));
     }
     if (met) break;
   }
@@ -103,6 +206,22 @@ void TCDataSet::DropWithEntries() {
   Drop();
 }
 
+TAutoProjectModel::TAutoProjectModel(TMDApplicationInit& app) : FApp(app) {}
+TAutoProjectModel::~TAutoProjectModel() = default;
+
+TMDCollectCarrier* TAutoProjectModel::Carriers() {
+  return &FApp.CarrierSession().CollectCarrier();
+}
+
+TMDFile& TAutoProjectModel::KeepCompanionFile(std::unique_ptr<TMDFile> file) {
+  FCompanions.push_back(std::move(file));
+  return *FCompanions.back();
+}
+
+void TAutoProjectModel::FilesChanged() {
+  if (UpdateNestingCount() == 0 && OnFilesChanged) OnFilesChanged();
+}
+
 TMDProject* TAutoProjectModel::Project() {
   auto* project = dynamic_cast<TMDAppProject*>(FApp.GetCurrProject());
   return project ? &project->Project() : nullptr;
@@ -121,7 +240,7 @@ TAutoObjectPtr TAutoProjectModel::ItemDataSet(int32_t index) {
   CheckAutoIndex(index, project->CountDataSet(), "наборов данных");
   TMDDatasetBase* ds = project->GetDataset(index);
   std::shared_ptr<TCDataSet>& wrapper = FWrappers[ds];
-  if (!wrapper) wrapper = std::make_shared<TCDataSet>(*project, *ds);
+  if (!wrapper) wrapper = std::make_shared<TCDataSet>(*project, *ds, this);
   return wrapper;
 }
 

@@ -2,6 +2,7 @@
 // The current project's requested data sets and their external data sets
 // as automation objects (IDataSet, IDataSetKO), and the project model seam
 // of the application object over the project of the program.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,26 +15,65 @@ namespace zavek {
 
 class TMDApplicationInit;
 class TMDDataSetKO;
+class TMDDatasetURL;
+class TMDFile;
 class TMDDatasetBase;
 class TMDODataset;
 class TMDOperationModes;
 class TMDProject;
 
+// IFileInfo over one carrier file.
+class TCFileInfo final : public TAutoObject {
+ public:
+  explicit TCFileInfo(TMDFile& file);
+
+ private:
+  TMDFile& fFile;
+};
+
+// What an external data set's wrapper needs of the program around it: the
+// carriers of the current carrier session, free-standing companion files
+// that outlive the wrapper, and the refresh of a visible main window.
+class IAutoCarrierSide {
+ public:
+  virtual ~IAutoCarrierSide() = default;
+  // The carrier collection of the current carrier session; null without one.
+  virtual class TMDCollectCarrier* Carriers() = 0;
+  // Keeps a file made for a master file's companions as long as the
+  // project may name it.
+  virtual TMDFile& KeepCompanionFile(std::unique_ptr<TMDFile> file) = 0;
+  // The linking page's trees after a file was added.
+  virtual void FilesChanged() = 0;
+};
+
 class TCDataSetKO final : public TAutoObject {
  public:
-  explicit TCDataSetKO(TMDDataSetKO& dsko);
+  // The reference is the one of the requested data set's link the wrapper
+  // was made from, so a file a client adds to an external data set that
+  // several operations read goes to the operation the client asked through;
+  // none leaves files unbound.
+  TCDataSetKO(TMDDataSetKO& dsko, TMDDatasetURL* reference, IAutoCarrierSide* side);
   // The external data set's name as UTF-8.
   std::string IdentKO() const;
+  // The file's name fits the data set's file mask.
+  bool CheckMask(const std::string& value) const;
+  // Adds the file to the carrier of its folder and binds it; its IFileInfo,
+  // or none when the mask refused it. Failures are logged, never raised.
+  TAutoObjectPtr AddFile(const std::string& value, bool checkMask, const std::string& archName);
+  // A companion of master file hostIndex: obligatory or possible.
+  void AddCompanion(const std::string& value, int32_t hostIndex, bool obligatory);
 
  private:
   TMDDataSetKO& fDSKO;
+  TMDDatasetURL* fDSURL;
+  IAutoCarrierSide* fSide;
   std::vector<TAutoObjectPtr> fIFileInfoList;
 };
 
 class TCDataSet final : public TAutoObject {
  public:
   // The external-data-set list is fixed here, from the project's links.
-  TCDataSet(TMDProject& project, TMDDatasetBase& ds);
+  TCDataSet(TMDProject& project, TMDDatasetBase& ds, IAutoCarrierSide* side = nullptr);
   // This object and its external data sets go.
   void DropWithEntries();
 
@@ -70,15 +110,23 @@ class TCMDProject final : public TAutoObject {
 // The data sets of the application object's current project; a data set
 // keeps its wrapper, so repeated reads give the same object, until the
 // project is loaded anew.
-class TAutoProjectModel final : public IAutoProjectModel {
+class TAutoProjectModel final : public IAutoProjectModel, public IAutoCarrierSide {
  public:
-  explicit TAutoProjectModel(TMDApplicationInit& app) : FApp(app) {}
+  explicit TAutoProjectModel(TMDApplicationInit& app);
+  ~TAutoProjectModel() override;
   std::string CfgFileName() override;
   int32_t DataSetsCount() override;
   TAutoObjectPtr ItemDataSet(int32_t index) override;
   TAutoObjectPtr MDProject() override;
   // Forgets the wrappers (a new session, a new CFG).
   void Forget() override;
+
+  TMDCollectCarrier* Carriers() override;
+  TMDFile& KeepCompanionFile(std::unique_ptr<TMDFile> file) override;
+  void FilesChanged() override;
+  // Told after a file was added while no update is open (a visible main
+  // window refreshes its linking page).
+  std::function<void()> OnFilesChanged;
 
  private:
   TMDProject* Project();
@@ -87,6 +135,9 @@ class TAutoProjectModel final : public IAutoProjectModel {
   std::map<const TMDDatasetBase*, std::shared_ptr<TCDataSet>> FWrappers;
   std::shared_ptr<TCMDProject> FProjectWrapper;
   const TMDProject* FWrapped = nullptr;
+  // Never freed before the program ends: the links of any project made
+  // since may still point at them.
+  std::vector<std::unique_ptr<TMDFile>> FCompanions;
 };
 
 }  // namespace zavek

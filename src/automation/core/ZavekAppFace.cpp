@@ -224,6 +224,9 @@ void TCZavekApp::NewSession(int32_t clearParam) {
     if (fMDBDataBase && fSeams.Database) fSeams.Database->CloseConnection();
     if (IAppProject* project = fApp.GetCurrProject()) project->Clean();
     if (fSeams.Project) fSeams.Project->Forget();
+    // The files added to the carriers go with the project that bound them;
+    // a session that keeps its files keeps its carriers.
+    if (clearAll) fApp.ClearCarrierSession();
     fApp.ErrorListFromBD().Clear();
     // The session objects go: clients holding their paths are told so, and
     // the next access makes new ones.

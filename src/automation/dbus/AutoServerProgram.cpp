@@ -8,10 +8,12 @@
 
 #include "app/ApplicationInit.h"
 #include "app/ExitCodes.h"
+#include "automation/core/AutoControlRun.h"
 #include "automation/core/AutoDataSetFaces.h"
 #include "automation/core/AutoDatabaseFaces.h"
 #include "automation/core/ZavekAppFace.h"
 #include "automation/dbus/AutoBus.h"
+#include "services/AppParams.h"
 #include "services/ZavekLog.h"
 #include "session/SessionSeams.h"
 #include "ui/qt/QtLook.h"
@@ -69,22 +71,35 @@ int RunAutomationServer() {
                    bus.lastError().message().toStdString() + ").");
     return ecStartFailed;
   }
-  if (QGuiApplication::platformName() == "offscreen")
+  if (QGuiApplication::platformName() == "offscreen") {
     LogMsg("Сервер автоматизации работает без дисплея: окна программы не показываются (offscreen).");
+    // Nobody could answer a message box nobody sees: the run would wait for
+    // it for ever. Its text goes to the log alone.
+    GetAppParams().NoStopMsg = true;
+  }
   TAutoQtStyles styles;
   std::unique_ptr<TMDApplicationInit> app;
   std::shared_ptr<TCZavekApp> face;
   std::unique_ptr<TAutoSessionApplication> sessionApp;
   std::unique_ptr<TAutoProjectModel> projectModel;
   std::unique_ptr<TAutoDatabase> database;
+  std::unique_ptr<TAutoControlRun> controlRun;
+  TAutoStatistics statistics;
   TAutoServer server([&] {
     app = std::make_unique<TMDApplicationInit>();
+    // The carried templates and reference files a run writes its protocols
+    // with, as the main window's initialisation restores them; the
+    // session's project comes from the client, not from "Project.xml".
+    app->Init(false);
     TAutoSeams seams;
     seams.Styles = &styles;
     projectModel = std::make_unique<TAutoProjectModel>(*app);
     seams.Project = projectModel.get();
     database = std::make_unique<TAutoDatabase>(*app);
     seams.Database = database.get();
+    controlRun = std::make_unique<TAutoControlRun>(*app);
+    seams.ControlRun = controlRun.get();
+    seams.Statistics = &statistics;
     face = std::make_shared<TCZavekApp>(*app, seams);
     sessionApp = std::make_unique<TAutoSessionApplication>(*face);
     SessionServices().Application = sessionApp.get();

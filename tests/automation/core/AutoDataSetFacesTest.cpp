@@ -7,6 +7,14 @@
 
 #include "app/ApplicationInit.h"
 #include "app/MDAppProject.h"
+#include "carriers/MDCarrier.h"
+#include "carriers/MasterFileLink.h"
+#include "Common/strdll/StrDll.h"
+#include "project/DSLink.h"
+#include "project/DatasetURL.h"
+#include "project/SessionMetadata.h"
+#include "TestSupport.h"
+#include "platform/FileIO.h"
 #include "automation/core/AutoServer.h"
 #include "automation/core/ZavekAppFace.h"
 #include "project/DataSet.h"
@@ -143,6 +151,111 @@ TEST_F(AutoDataSets, ANewSessionDropsTheDataSetObjects) {
   ASSERT_EQ(server->Call("/ZavekApp", "org.zavek.ZAVEK.IZavekApp", "NewSession", {int32_t{1}}).Status, asOk);
   EXPECT_EQ(server->Get(ds, kDataSetIface, "Ident").Status, asUnknownObject);
   EXPECT_EQ(server->Get(ko, kDataSetKOIface, "IdentKO").Status, asUnknownObject);
+}
+
+// Files a client adds to an external data set: into the carrier of their
+// folder, bound to the data set's reference in the links when the mask lets
+// them (or when no mask is asked for); companions hang under a master file.
+class AutoDataSetFiles : public AutoDataSets {
+ protected:
+  static void SetUpTestSuite() {
+    if (!CoverDllBound()) {
+      ASSERT_TRUE(BindCoverDll());
+    }
+  }
+  void SetUp() override {
+    AutoDataSets::SetUp();
+    TMDProject& p = dynamic_cast<TMDAppProject&>(*app->GetCurrProject()).Project();
+    p.GetItemsDSKOByName("VND_A")->FileSetting().FFileMask = "KS_###.XML";
+    ko = server->PathOf(std::get<TAutoObjectPtr>(server->Call(DataSet(0), kDataSetIface, "ItemDataSetKO", {int32_t{0}}).Value));
+  }
+  TMDDatasetURL& Reference() {
+    TMDProject& p = dynamic_cast<TMDAppProject&>(*app->GetCurrProject()).Project();
+    TMDDSLink* link = p.GetDSLink(0);
+    for (int j = 0; j < link->CountDS(); ++j)
+      if (TMDDatasetURL* url = link->GetDSURL(j); url && !url->IsDatasetBase() && url->GetDataset()->MDName() == "VND_A")
+        return *url;
+    throw std::runtime_error("no reference of VND_A");
+  }
+  TAutoReply Add(const std::string& file, bool checkMask) {
+    return server->Call(ko, kDataSetKOIface, "AddFile", {file, checkMask, std::string()});
+  }
+  std::string ko;
+};
+
+TEST_F(AutoDataSetFiles, AFileGoesIntoItsFoldersCarrierAndIsBoundWhenTheMaskLetsIt) {
+  struct Case {
+    const char* file;
+    bool checkMask;
+    bool bound;
+  };
+  const Case cases[] = {{"/in/ks_001.xml", true, true},   // the mask fits, letters fold
+                        {"/in/ks_1.xml", true, false},    // the mask refuses it
+                        {"/in/other.txt", false, true},   // no mask asked for
+                        {"/in2/KS_002.XML", true, true}}; // a second folder, a second carrier
+  int bound = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TAutoReply r = Add(c.file, c.checkMask);
+    ASSERT_EQ(r.Status, asOk) << r.Message;
+    TAutoObjectPtr info = std::get<TAutoObjectPtr>(r.Value);
+    EXPECT_EQ(info != nullptr, c.bound);
+    if (!info) continue;
+    ++bound;
+    const std::string path = server->PathOf(info);
+    EXPECT_EQ(AutoText(server->Get(path, "org.zavek.ZAVEK.IFileInfo", "Filename").Value),
+              std::string(c.file).substr(std::string(c.file).rfind('/') + 1));
+    EXPECT_TRUE(AutoBool(server->Get(path, "org.zavek.ZAVEK.IFileInfo", "IsLink").Value));
+  }
+  EXPECT_EQ(AutoInt(server->Get(ko, kDataSetKOIface, "FilesCount").Value), bound);
+  EXPECT_EQ(Reference().CollectFilesMaster().Count(), bound);
+  TMDCollectCarrier& carriers = app->CarrierSession().CollectCarrier();
+  ASSERT_EQ(carriers.Count(), 2);
+  // The refused file is in the carrier all the same, and a second add of a
+  // file finds it there instead of making another.
+  EXPECT_NE(carriers.ExistCarrierEx("/in/")->GetMDFileByName("ks_1.xml"), nullptr);
+  TAutoReply again = Add("/in/ks_001.xml", true);
+  ASSERT_EQ(again.Status, asOk);
+  EXPECT_NE(std::get<TAutoObjectPtr>(again.Value), nullptr);
+  EXPECT_EQ(carriers.ExistCarrierEx("/in/")->Count(), 3);
+  // ...and binds it no second time: the run refuses a file listed twice.
+  EXPECT_EQ(Reference().CollectFilesMaster().Count(), bound);
+  EXPECT_EQ(AutoInt(server->Get(ko, kDataSetKOIface, "FilesCount").Value), bound);
+  // A new session that clears everything takes the carriers with it.
+  ASSERT_EQ(server->Call("/ZavekApp", "org.zavek.ZAVEK.IZavekApp", "NewSession", {int32_t{0}}).Status, asOk);
+  EXPECT_EQ(app->CarrierSession().CollectCarrier().Count(), 0);
+}
+
+TEST_F(AutoDataSetFiles, CheckMaskAnswersByTheDataSetsMask) {
+  const std::pair<const char*, bool> cases[] = {{"ks_001.xml", true}, {"KS_01.XML", false}, {"", false}};
+  for (const auto& [name, fits] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(AutoBool(server->Call(ko, kDataSetKOIface, "CheckMask", {std::string(name)}).Value), fits);
+  }
+}
+
+TEST_F(AutoDataSetFiles, CompanionsHangUnderTheirMasterFileAndBadIndexesAreLoggedNotRaised) {
+  ASSERT_EQ(Add("/in/ks_001.xml", true).Status, asOk);
+  TTempFolder dir("companions");
+  WriteFileAtomic(dir.File("ob.xml"), "<a/>");
+  ASSERT_EQ(server->Call(ko, kDataSetKOIface, "AddFileOB", {dir.File("ob.xml"), int32_t{0}}).Status, asOk);
+  ASSERT_EQ(server->Call(ko, kDataSetKOIface, "AddFileVO", {dir.File("missing.xml"), int32_t{0}}).Status, asOk);
+  TMDMasterFileLink* master = Reference().CollectFilesMaster().GetItemFile(0);
+  ASSERT_NE(master, nullptr);
+  ASSERT_EQ(master->CollectOBFiles().Count(), 1);
+  ASSERT_EQ(master->CollectVOFiles().Count(), 1);
+  TMDFile* ob = master->CollectOBFiles().GetItemFile(0)->SourceObjFile();
+  TMDFile* vo = master->CollectVOFiles().GetItemFile(0)->SourceObjFile();
+  EXPECT_EQ(ob->FileSize(), 4);
+  EXPECT_FALSE(ob->Corrupted());
+  EXPECT_EQ(vo->FileSize(), -1);
+  EXPECT_TRUE(vo->Corrupted());  // a file that cannot be opened is damaged
+  // Outside the master files: nothing added, the failure logged, success.
+  for (int32_t host : {-1, 1}) {
+    SCOPED_TRACE(host);
+    EXPECT_EQ(server->Call(ko, kDataSetKOIface, "AddFileOB", {dir.File("ob.xml"), host}).Status, asOk);
+  }
+  EXPECT_EQ(master->CollectOBFiles().Count(), 1);
 }
 
 }  // namespace

@@ -10,7 +10,13 @@
 #include <QtDBus/QDBusVariant>
 #include <filesystem>
 
+#include <unistd.h>  // getpid
+
 #include "PrivateBus.h"
+#include "database/DbCredentials.h"
+#include "database/DbTestSupport.h"
+#include "database/SampleUploadModel.h"
+#include "database/odbc/LiveDatabase.h"
 #include "TestSupport.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
@@ -55,7 +61,7 @@ class TServerInstall {
  public:
   TServerInstall() {
     namespace fs = std::filesystem;
-    for (const char* file : {ZAVEK_EXE_PATH, ZAVEK_KEELSON_PATH, ZAVEK_VADAZ_PATH, ZAVEK_TALLYX_PATH})
+    for (const char* file : {ZAVEK_EXE_PATH, ZAVEK_KEELSON_PATH, ZAVEK_VADAZ_PATH, ZAVEK_TALLYX_PATH, ZAVEK_ORRERY_PATH})
       fs::copy_file(file, FFolder.Path() + "/" + fs::path(file).filename().string());
   }
   std::string Folder() const { return FFolder.Path() + "/"; }
@@ -147,7 +153,7 @@ class BusServed : public BusProgram {
     options.NoInput = true;
     options.OutputFile = home.File("server.txt");
     options.WorkingFolder = install.Folder();
-    server = std::make_unique<TChildProcess>(Zavek(), std::vector<std::string>{"-Embedding"}, options);
+    server = std::make_unique<TChildProcess>(Zavek(), ServerArgs(), options);
     ASSERT_TRUE(WaitForName(Instance(server->Pid()))) << ReadWholeFile(home.File("server.txt"));
     name = Instance(server->Pid());
     // The test's own connection is a client, so the server outlives the
@@ -174,6 +180,7 @@ class BusServed : public BusProgram {
     return status;
   }
   std::string Log() const { return ReadWholeFile(install.Folder() + "zavek_" + std::to_string(server->Pid()) + ".log"); }
+  virtual std::vector<std::string> ServerArgs() const { return {"-Embedding"}; }
 
   std::unique_ptr<TServerEnvironment> env;
   std::unique_ptr<TChildProcess> server;
@@ -195,18 +202,23 @@ TEST_F(BusServed, PythonClientReadsTheServer) {
 
 // The whole control path of a script: the sample CFG, a file added to its
 // external data set, the run started asynchronously and followed to its
-// protocols. It waits for the adding of files to an external data set
-// (IDataSetKO.AddFile), which this build does not hold yet: the call fails
-// as unavailable.
-TEST_F(BusServed, DISABLED_PythonClientRunsTheSampleControl) {
+// protocols.
+TEST_F(BusServed, PythonClientRunsTheSampleControl) {
   std::string out;
   ASSERT_EQ(RunTool(ZAVEK_PYTHON3, {ZAVEK_CLIENT_PY, "--address", address, "--name", name.toStdString(), "run",
                                     std::string(ZAVEK_SAMPLE_DIR) + "/Sample.cfg",
                                     std::string(ZAVEK_SAMPLE_DIR) + "/delivery/ACC_20250301.TXT"},
                     out),
             0)
-      << out;
+      << out << Log();
   EXPECT_TRUE(std::filesystem::exists(out.substr(0, out.size() - 1) + "ProtocolDM.txt")) << out;
+  QDBusMessage logic = Call(name, "/ZavekApp", "org.freedesktop.DBus.Properties", "Get", {kServerAppIface, QString("LogicControl")});
+  const QString path = logic.arguments().value(0).value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
+  // Without a main form the statistics viewer has no window to open over,
+  // and the client hears why.
+  QDBusMessage orrery = Call(name, path, "org.zavek.ZAVEK.ILogicControl", "Orrery");
+  EXPECT_EQ(orrery.type(), QDBusMessage::ErrorMessage);
+  EXPECT_EQ(orrery.errorMessage().toStdString(), "Отсутствует TApplication.MainForm, просмотр статистики не доступен.");
 }
 
 TEST_F(BusServed, TheDatabaseSettingsGiveNoPasswordBack) {
@@ -281,6 +293,145 @@ TEST_F(BusProgram, TwoClientsGetTwoProcessesByActivation) {
   EXPECT_NE(pids[0], pids[1]);
   for (const QString& name : names) QDBusConnection::disconnectFromBus(name);
   RunProgramAndWait(Zavek(), {"-UNREGSERVERPERUSER"});
+}
+
+}  // namespace
+}  // namespace zavek
+
+namespace zavek {
+namespace {
+
+// A server whose runs reach the live PostgreSQL cluster: the tests' ODBC
+// driver list, psql on its path and the cluster role's password in a
+// credentials file of a private configuration folder, all set before the
+// server starts.
+class BusServedUpload : public BusServed {
+ protected:
+  void SetUp() override {
+    std::string why;
+    FPg = test::LivePg(why);
+    ZAVEK_SKIP_WITHOUT(FPg, why);
+    ZAVEK_SKIP_WITHOUT(!test::TestOdbcDriver("PostgreSQL Unicode").empty(),
+                       "no live PostgreSQL: psqlODBC is not installed (odbc-postgresql)");
+    ZAVEK_SKIP_WITHOUT(std::filesystem::exists(ZAVEK_PSQL), "no psql (postgresql-client)");
+    FConfig = std::make_unique<test::TScopedEnv>("XDG_CONFIG_HOME", FConfigDir.Path());
+    FOdbc = std::make_unique<test::TScopedEnv>("ODBCSYSINI", ZAVEK_TEST_ODBC_SYSINI);
+    FPath = std::make_unique<test::TScopedEnv>(
+        "PATH", std::filesystem::path(ZAVEK_PSQL).parent_path().string() + ":" + std::string(::getenv("PATH")));
+    const std::string credentials = DbCredentialsFileName();
+    std::filesystem::create_directories(std::filesystem::path(credentials).parent_path());
+    WriteFileAtomic(credentials, FPg->Role + "=" + FPg->Password + "\n");
+    std::filesystem::permissions(credentials, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    BusServed::SetUp();
+  }
+  // With the batch key the server takes the database settings from the
+  // load model the CFG names instead of waiting for a client to fill them.
+  std::vector<std::string> ServerArgs() const override { return {"-Embedding", "-AUTO"}; }
+  void TearDown() override {
+    BusServed::TearDown();
+    if (!FPg) return;
+    for (const std::string& t : FDropAtEnd) Ask("drop table if exists " + t);
+  }
+
+  QVariant Get(const QString& path, const QString& iface, const QString& prop) {
+    QDBusMessage m = Call(name, path, "org.freedesktop.DBus.Properties", "Get", {"org.zavek.ZAVEK." + iface, prop});
+    EXPECT_EQ(m.type(), QDBusMessage::ReplyMessage) << prop.toStdString() << ": " << m.errorMessage().toStdString();
+    return m.arguments().value(0).value<QDBusVariant>().variant();
+  }
+  void Set(const QString& path, const QString& iface, const QString& prop, const QVariant& value) {
+    QDBusMessage m = Call(name, path, "org.freedesktop.DBus.Properties", "Set",
+                          {"org.zavek.ZAVEK." + iface, prop, QVariant::fromValue(QDBusVariant(value))});
+    EXPECT_EQ(m.type(), QDBusMessage::ReplyMessage) << prop.toStdString() << ": " << m.errorMessage().toStdString();
+  }
+  QVariant Invoke(const QString& path, const QString& iface, const QString& member, const QVariantList& args = {},
+                  int timeoutMs = 20000) {
+    QDBusMessage m = QDBusMessage::createMethodCall(name, path, "org.zavek.ZAVEK." + iface, member);
+    m.setArguments(args);
+    QDBusMessage reply = CallAndWait(*client, m, timeoutMs);
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << member.toStdString() << ": " << reply.errorMessage().toStdString();
+    return reply.arguments().value(0);
+  }
+  static QString PathOf(const QVariant& v) { return v.value<QDBusObjectPath>().path(); }
+
+  std::unique_ptr<IDbResult> Ask(const std::string& sql) {
+    if (!FOwn) {
+      FOwn = test::NewTestConnection();
+      FOwn->Connect(DbConnectParams(FPg->Access()));
+    }
+    return FOwn->Open(sql);
+  }
+  int64_t CountRows(const std::string& table) {
+    if (!Ask("select to_regclass('" + table + "')")->Value(0, 0).has_value()) return -1;
+    return std::stoll(Ask("select count(*) from " + table)->Text(0, 0));
+  }
+
+  const test::TLivePg* FPg = nullptr;
+  TTempFolder FConfigDir{"zavek_server_config"};
+  std::unique_ptr<test::TScopedEnv> FConfig, FOdbc, FPath;
+  std::unique_ptr<IDbConnection> FOwn;
+  std::vector<std::string> FDropAtEnd;
+};
+
+// The upload end to end through the program: a client switches a server to
+// the ОЛМ mode, loads the sample's CFG whose accounts go to the database,
+// adds the three delivered files to the external data sets their masks
+// fit, opens the run gate and starts the control. The database then holds
+// the rows of the session's result and rejected files and the file row.
+TEST_F(BusServedUpload, AnOlmRunAClientStartsLoadsTheSampleIntoTheDatabase) {
+  namespace fs = std::filesystem;
+  const std::string number = "B" + std::to_string(::getpid());
+  FDropAtEnd = test::SampleUploadTables(number);
+  TTempFolder dir("bus_upload");
+  fs::copy(test::kSampleUploadFolder / "delivery", dir.File("delivery"), fs::copy_options::recursive);
+  test::WriteSampleUploadModel(dir.File("METADB_PG.XML"), *FPg, number);
+  const std::string cfg = test::SampleUploadCfg(dir.File("METADB_PG.XML"));
+  ASSERT_FALSE(cfg.empty());
+  WriteFileAtomic(dir.File("Sample.cfg"), Utf8ToCp1251(cfg));
+
+  Set("/ZavekApp", "IZavekApp", "WorkMode", 2);
+  ASSERT_TRUE(Invoke("/ZavekApp", "IZavekApp", "LoadCFGFile", {QString::fromStdString(dir.File("Sample.cfg"))}).toBool())
+      << Log();
+  const int sets = Get("/ZavekApp", "IZavekApp", "DataSetsCount").toInt();
+  ASSERT_GT(sets, 0);
+  int bound = 0;
+  for (int i = 0; i < sets; ++i) {
+    const QString ds = PathOf(Invoke("/ZavekApp", "IZavekApp", "ItemDataSet", {i}));
+    // PostgreSQL's loader takes a one-byte field delimiter.
+    if (Get(ds, "IDataSet", "Ident").toString() == "ACCOUNTS") Invoke(ds, "IDataSet", "SetBaseDelimFields", {QString("|")});
+    for (int j = 0; j < Get(ds, "IDataSet", "DataSetsKOCount").toInt(); ++j) {
+      const QString ko = PathOf(Invoke(ds, "IDataSet", "ItemDataSetKO", {j}));
+      if (ko == "/") continue;
+      for (const char* file : {"CL_20250301.XML", "ACC_20250301.TXT", "RT_20250301.DBF"})
+        if (PathOf(Invoke(ko, "IDataSetKO", "AddFile",
+                          {QString::fromStdString(dir.File(std::string("delivery/") + file)), true, QString()})) != "/")
+          ++bound;
+    }
+  }
+  ASSERT_GE(bound, 3) << Log();
+  const QString logic = PathOf(Get("/ZavekApp", "IZavekApp", "LogicControl"));
+  Set(logic, "ILogicControl", "Started", true);
+  Invoke(logic, "ILogicControl", "Start", {false}, 600000);
+  ASSERT_EQ(Get(logic, "ILogicControl", "Status").toInt(), 5) << Log();
+
+  const std::string session = Get(logic, "ILogicControl", "PathToReport").toString().toStdString();
+  int64_t resultLines = -1, badLines = -1;
+  for (const auto& e : fs::directory_iterator(session)) {
+    const std::string file = e.path().filename().string();
+    if (file.find("_ACCOUNTS_") == std::string::npos || !file.ends_with(".TXT") ||
+        file.find("NEGATIVE") != std::string::npos || file.find("_EXCL") != std::string::npos)
+      continue;
+    const std::string text = ReadWholeFile(e.path().string());
+    int64_t lines = 0;
+    for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+    (file.find("_BAD") != std::string::npos ? badLines : resultLines) = lines - 1;  // the header line
+  }
+  ASSERT_GT(resultLines, 0) << session << "\n" << Log();
+  const std::vector<std::string> tables = test::SampleUploadTables(number);
+  EXPECT_EQ(CountRows(tables[0]), resultLines) << Log();
+  if (badLines > 0) {
+    EXPECT_EQ(CountRows(tables[1]), badLines);
+  }
+  EXPECT_EQ(CountRows(tables[3]), 1) << "one row for the accounts' file";
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+#include "automation/core/AutoControlRun.h"
+
+#include "app/ApplicationInit.h"
+#include "app/MDAppProject.h"
+#include "automation/core/AutoObject.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
+#include "metadata/model/MDOMetadata.h"
+#include "metadata/model/MDOSession.h"
+#include "project/Project.h"
+#include "reports/FillStatisticsError.h"
+
+namespace zavek {
+
+TMDProject& TAutoControlRun::Project() {
+  auto* project = dynamic_cast<TMDAppProject*>(FApp.GetCurrProject());
+  if (!project) throw EAutoFailure("Нет текущего проекта.");
+  return project->Project();
+}
+
+TMDOMetadata& TAutoControlRun::Metadata() {
+  TMDOMetadata* md = Project().MDTambrix().Metadata();
+  if (!md) throw EAutoFailure("Метаданные не загружены.");
+  return *md;
+}
+
+ISessionShow* TAutoControlRun::Display() { return Metadata().SessionParams().FSessionShow().get(); }
+
+bool TAutoControlRun::Run() { return Project().Run(true); }
+
+int64_t TAutoControlRun::FullSize() {
+  ISessionShow* show = Display();
+  return show ? show->GetProgressFileSize() : 0;
+}
+
+int64_t TAutoControlRun::ProcessedSize() {
+  ISessionShow* show = Display();
+  return show ? show->GetProgressFileOffset() : 0;
+}
+
+int32_t TAutoControlRun::ProtocolPercent() {
+  ISessionShow* show = Display();
+  return show ? show->GetProtocolPercent() : 0;
+}
+
+std::string TAutoControlRun::ProtocolNameDM() { return Metadata().SessionParams().ProtocolNameDM; }
+
+std::vector<std::string> TAutoControlRun::ProtocolNameDMApp() { return Metadata().SessionParams().ProtocolNameDMApp; }
+
+void TAutoStatistics::ShowTreeStatistic(const std::string& fileName) {
+  TFillStatisticsError statistics;
+  const std::string failure = statistics.ShowTreeStatistic(fileName);
+  if (!failure.empty()) throw EAutoFailure(failure);
+}
+
+}  // namespace zavek
