@@ -51,17 +51,16 @@ std::string NextName(const std::string& candidate) {
 // Below this many children a walk over them is cheaper than an index.
 constexpr int kNameIndexFromChildren = 32;
 
-struct TMDObjNameHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view Text) const noexcept { return std::hash<std::string_view>{}(Text); }
-};
-
 }  // namespace
 
 // Children whose name is set, under that name; the others, whose name their
 // class gives (a default or a name kept elsewhere), are asked each time.
 struct TMDObj::TNameIndex {
-  std::unordered_multimap<std::string, TMDObj*, TMDObjNameHash, std::equal_to<>> Named;
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(std::string_view Text) const noexcept { return std::hash<std::string_view>{}(Text); }
+  };
+  std::unordered_multimap<std::string, TMDObj*, THash, std::equal_to<>> Named;
   std::unordered_set<TMDObj*> Unnamed;
 };
 
