@@ -1,6 +1,9 @@
 #include "vocabulary/MDObj.h"
 
 #include <cstdlib>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/AsciiCase.h"
 #include "platform/Exception.h"
@@ -45,7 +48,21 @@ std::string NextName(const std::string& candidate) {
   return candidate + "_001";
 }
 
+// Below this many children a walk over them is cheaper than an index.
+constexpr int kNameIndexFromChildren = 32;
+
 }  // namespace
+
+// Children whose name is set, under that name; the others, whose name their
+// class gives (a default or a name kept elsewhere), are asked each time.
+struct TMDObj::TNameIndex {
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(std::string_view Text) const noexcept { return std::hash<std::string_view>{}(Text); }
+  };
+  std::unordered_multimap<std::string, TMDObj*, THash, std::equal_to<>> Named;
+  std::unordered_set<TMDObj*> Unnamed;
+};
 
 constinit const TSyClassInfo TMDObj::ClassInfo = SyClassInfo<TMDObj, TSyCollection>("TMDObj", kMDObjProps);
 
@@ -96,21 +113,107 @@ void TMDObj::SetId(const std::string& Value) {
 
 std::string TMDObj::GetMDName() const { return FMDNameSet ? FMDName : GetDefaultMDName(); }
 
+TMDObj::TMDObj() = default;
+
+TMDObj::~TMDObj() {
+  if (FNameIndexOwner) FNameIndexOwner->UnindexChildName(*this);
+  // The children go after this part of the owner: none may point back to
+  // an index that is gone.
+  DropNameIndex();
+}
+
 void TMDObj::SetMDName(const std::string& Value) {
   TMDObj* owner = ParMDObj();
   // A name no sibling carries is taken as it is: the object's identifier (a
   // new GUID on first use) is needed only to tell it from a namesake.
   bool namesake = false;
   if (owner && !Value.empty() && GetMDName().empty())
-    for (int i = 0; i < owner->Count() && !namesake; ++i)
-      if (TMDObj* child = owner->Items(i); child && child != this)
-        namesake = (child->FMDNameSet ? child->FMDName == Value : child->GetMDName() == Value) &&
-                   (FId.empty() || child->GetId() != FId);
-  const std::string name = !GetMDName().empty() || !owner || (!Value.empty() && !namesake)
-                               ? Value
-                               : owner->GetUniqMDName(GetId(), Value);
-  FMDName = name;
+    namesake = owner->AnyChildNamed(
+        Value, [&](TMDObj& child) { return &child != this && (FId.empty() || child.GetId() != FId); });
+  std::string name = !GetMDName().empty() || !owner || (!Value.empty() && !namesake)
+                         ? Value
+                         : owner->GetUniqMDName(GetId(), Value);
+  const TMDObj* indexOwner = FNameIndexOwner;
+  if (indexOwner) indexOwner->UnindexChildName(*this);
+  FMDName = std::move(name);
   FMDNameSet = true;
+  if (indexOwner) indexOwner->IndexChildName(*this);
+}
+
+TMDObj::TNameIndex* TMDObj::NameIndex() const {
+  if (FNameIndex || FNameIndexOff || Count() < kNameIndexFromChildren) return FNameIndex.get();
+  FNameIndex = std::make_unique<TNameIndex>();
+  for (int i = 0; i < Count() && FNameIndex; ++i)
+    if (TMDObj* child = Items(i)) IndexChildName(*child);
+  return FNameIndex.get();
+}
+
+void TMDObj::IndexChildName(TMDObj& Child) const {
+  if (!FNameIndex) return;
+  if (Child.FNameIndexOwner) {
+    // Listed twice, here or in another owner as well: the walk stays right.
+    DropNameIndex();
+    FNameIndexOff = true;
+    return;
+  }
+  try {
+    if (Child.FMDNameSet)
+      FNameIndex->Named.emplace(Child.FMDName, &Child);
+    else
+      FNameIndex->Unnamed.insert(&Child);
+  } catch (...) {
+    DropNameIndex();
+    FNameIndexOff = true;
+    throw;
+  }
+  Child.FNameIndexOwner = this;
+}
+
+void TMDObj::UnindexChildName(TMDObj& Child) const {
+  if (!FNameIndex || Child.FNameIndexOwner != this) return;
+  Child.FNameIndexOwner = nullptr;
+  if (!Child.FMDNameSet) {
+    FNameIndex->Unnamed.erase(&Child);
+    return;
+  }
+  auto [at, end] = FNameIndex->Named.equal_range(std::string_view(Child.FMDName));
+  for (; at != end; ++at)
+    if (at->second == &Child) {
+      FNameIndex->Named.erase(at);
+      return;
+    }
+}
+
+void TMDObj::DropNameIndex() const {
+  if (!FNameIndex) return;
+  for (auto& [name, child] : FNameIndex->Named) child->FNameIndexOwner = nullptr;
+  for (TMDObj* child : FNameIndex->Unnamed) child->FNameIndexOwner = nullptr;
+  FNameIndex.reset();
+}
+
+void TMDObj::ItemListChanged(TSyPersistent& Item, bool Added) {
+  TSyCollection::ItemListChanged(Item, Added);
+  if (!FNameIndex) return;
+  if (auto* child = dynamic_cast<TMDObj*>(&Item)) Added ? IndexChildName(*child) : UnindexChildName(*child);
+}
+
+template <class TAccept>
+bool TMDObj::AnyChildNamed(std::string_view Value, const TAccept& Accept) const {
+  if (const TNameIndex* index = NameIndex()) {
+    for (auto [at, end] = index->Named.equal_range(Value); at != end; ++at)
+      if (Accept(*at->second)) return true;
+    for (TMDObj* child : index->Unnamed)
+      if (child->GetMDName() == Value && Accept(*child)) return true;
+    return false;
+  }
+  for (int i = 0; i < Count(); ++i) {
+    TMDObj* child = Items(i);
+    if (!child) continue;
+    // The name first, and without a copy when it is set.
+    const bool sameName = child->FMDNameSet ? child->FMDName == Value : child->GetMDName() == Value;
+    if (sameName && Accept(*child)) return true;
+  }
+  return false;
 }
 
 std::string TMDObj::GetMDCaption() const { return FMDCaptionSet ? FMDCaption : std::string(ClassName()); }
@@ -179,16 +282,7 @@ TMDObj* TMDObj::GetItemByName(std::string_view AName) const {
 }
 
 bool TMDObj::IsExistDoubleMDName(std::string_view Id, std::string_view Value) const {
-  for (int i = 0; i < Count(); ++i) {
-    TMDObj* child = Items(i);
-    if (!child) continue;
-    // The name first, and without a copy when it is set: the walk runs once
-    // per child added, so a data set of thousands of fields would otherwise
-    // copy both texts of every sibling for every field.
-    const bool sameName = child->FMDNameSet ? child->FMDName == Value : child->GetMDName() == Value;
-    if (sameName && child->GetId() != Id) return true;
-  }
-  return false;
+  return AnyChildNamed(Value, [&](TMDObj& child) { return child.GetId() != Id; });
 }
 
 std::string TMDObj::GetUniqMDName(std::string_view Id, std::string_view StartValue) const {

@@ -88,7 +88,8 @@ class TMDObj : public TSyCollection {
   static const TSyClassInfo ClassInfo;
   TSyClass ClassType() const override { return &ClassInfo; }
 
-  TMDObj() = default;
+  TMDObj();
+  ~TMDObj() override;
 
   // ---- Identity and names
 
@@ -180,8 +181,24 @@ class TMDObj : public TSyCollection {
   // The first direct child whose class name equals ClsName exactly.
   TMDObj* GetChildFirstByClassName(std::string_view ClsName) const;
 
+ protected:
+  void ItemListChanged(TSyPersistent& Item, bool Added) override;
+
  private:
+  struct TNameIndex;
+
   void AddBranch(TMDObjList& List, std::string_view Filter);
+  // Some direct child, named Value as the namesake rules read a name, that
+  // Accept takes. An owner of many children looks the name up in an index
+  // of its children's names instead of walking them: the first naming of
+  // each of thousands of fields would otherwise compare it with every
+  // sibling.
+  template <class TAccept>
+  bool AnyChildNamed(std::string_view Value, const TAccept& Accept) const;
+  TNameIndex* NameIndex() const;
+  void IndexChildName(TMDObj& Child) const;
+  void UnindexChildName(TMDObj& Child) const;
+  void DropNameIndex() const;
 
   mutable std::string FId;
   std::string FMDName;
@@ -189,6 +206,13 @@ class TMDObj : public TSyCollection {
   std::string FMDCaption;
   bool FMDCaptionSet = false;  // until then the caption is the class name
   void* FNode = nullptr;
+  // The children's names by name, made on the first look-up in an owner of
+  // many children and kept up with every child added, removed or renamed;
+  // off for good once a child turns out to be listed twice.
+  mutable std::unique_ptr<TNameIndex> FNameIndex;
+  mutable bool FNameIndexOff = false;
+  // The owner whose name index holds this object.
+  mutable const TMDObj* FNameIndexOwner = nullptr;
 };
 
 }  // namespace zavek

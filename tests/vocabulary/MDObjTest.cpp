@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Common/Sy/SyRegistry.h"
 #include "Common/Sy/SyTreeNode.h"
 #include "platform/AsciiCase.h"
@@ -90,6 +92,66 @@ TEST(MDObj, NamesAreFoundIgnoringLatinCaseButCompareExactlyForDoubles) {
   EXPECT_FALSE(root.IsExistDoubleMDName(first.Id(), "Data"));
   EXPECT_TRUE(root.IsExistDoubleMDName("", "Data"));
   EXPECT_FALSE(root.IsExistDoubleMDName("", "DATA"));
+}
+
+// An owner of many children looks names up in an index of them: every
+// change to the children must reach it, or a name is refused or let through
+// wrongly.
+TEST(MDObj, NamesakesInAnOwnerOfManyChildrenFollowEveryChange) {
+  struct Case {
+    const char* what;
+    std::function<void(TMDObj& root, TMDObj& other)> change;
+    const char* name;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"nothing changed", [](TMDObj&, TMDObj&) {}, "C5", true},
+      {"renamed away", [](TMDObj& r, TMDObj&) { r.Items(5)->SetMDName("X"); }, "C5", false},
+      {"renamed to", [](TMDObj& r, TMDObj&) { r.Items(5)->SetMDName("X"); }, "X", true},
+      {"one of two namesakes renamed",
+       [](TMDObj& r, TMDObj&) {
+         r.Items(6)->SetMDName("C5");
+         r.Items(5)->SetMDName("X");
+       },
+       "C5", true},
+      {"deleted", [](TMDObj& r, TMDObj&) { r.Items(5)->DeleteSelf(); }, "C5", false},
+      {"moved out", [](TMDObj& r, TMDObj& o) { r.Items(5)->MoveTo(&o, -1); }, "C5", false},
+      {"moved in", [](TMDObj& r, TMDObj& o) { AddNamed(o, "M").MoveTo(&r, -1); }, "M", true},
+      {"taken out unfreed",
+       [](TMDObj& r, TMDObj&) {
+         std::unique_ptr<TSyPersistent> out = r.RemoveWithoutFree(r.Items(5));
+         static_cast<TMDObj&>(*out).SetMDName("C6");
+       },
+       "C5", false},
+      {"added later", [](TMDObj& r, TMDObj&) { AddNamed(r, "LATE"); }, "LATE", true},
+      {"named by its class", [](TMDObj& r, TMDObj&) { r.AddNew<TTestRule>(); }, "RULE", true},
+      {"a class-named child renamed",
+       [](TMDObj& r, TMDObj&) { r.AddNew<TTestRule>().SetMDName("OWN"); }, "RULE", false},
+      {"replaced in place",
+       [](TMDObj& r, TMDObj&) {
+         auto replacement = std::make_unique<TMDObj>();
+         replacement->SetMDName("P");
+         r.Put(5, std::move(replacement));
+       },
+       "C5", false},
+      {"cleared", [](TMDObj& r, TMDObj&) { r.Clear(); }, "C0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMDObj root, other;
+    for (int i = 0; i < 40; ++i) AddNamed(root, "C" + std::to_string(i));
+    ASSERT_TRUE(root.IsExistDoubleMDName("", "C0"));  // the look-up that makes the index
+    c.change(root, other);
+    EXPECT_EQ(root.IsExistDoubleMDName("", c.name), c.taken);
+    EXPECT_EQ(AddNamed(root, c.name).MDName(), c.taken ? std::string(c.name) + "_001" : std::string(c.name));
+  }
+  // A child that moved over is a namesake in its new owner.
+  TMDObj from, to;
+  for (int i = 0; i < 40; ++i) AddNamed(from, "F" + std::to_string(i)), AddNamed(to, "T" + std::to_string(i));
+  ASSERT_FALSE(to.IsExistDoubleMDName("", "F3"));
+  from.Items(3)->MoveTo(&to, 0);
+  EXPECT_EQ(AddNamed(to, "F3").MDName(), "F3_001");
+  EXPECT_EQ(AddNamed(from, "F3").MDName(), "F3");
 }
 
 TEST(MDObj, IdentifiersAreMadeOnFirstReadFromAGuid) {

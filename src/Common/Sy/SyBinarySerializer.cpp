@@ -35,32 +35,46 @@ void PutUtf16(std::string& out, char32_t cp) {
 }
 
 // int32 length in code units, then UTF-16LE. Names and most texts are
-// ASCII: those units are written straight into room made once.
+// ASCII: that run is found eight bytes at a time and widened in a plain
+// loop into room made once.
 void PutUtf8AsUtf16(std::string& out, std::string_view utf8) {
   const size_t lengthAt = out.size();
-  out.resize(lengthAt + 4 + 2 * utf8.size());
+  const char* text = utf8.data();
+  const size_t size = utf8.size();
+  size_t ascii = 0;
+  for (uint64_t word; ascii + 8 <= size; ascii += 8) {
+    std::memcpy(&word, text + ascii, 8);
+    if (word & 0x8080808080808080ull) break;
+  }
+  while (ascii < size && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+  out.resize(lengthAt + 4 + 2 * ascii);
   char* w = out.data() + lengthAt + 4;
   size_t i = 0;
-  for (; i < utf8.size(); ++i) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c >= 0x80) break;
-    w[0] = static_cast<char>(c);
-    w[1] = '\0';
-    w += 2;
+  for (uint64_t word; i + 8 <= ascii; i += 8) {
+    std::memcpy(&word, text + i, 8);
+    // Each byte to a 16-bit unit, four bytes to a word (little-endian).
+    const auto widen = [](uint64_t v) {
+      v = (v | (v << 16)) & 0x0000FFFF0000FFFFull;
+      return (v | (v << 8)) & 0x00FF00FF00FF00FFull;
+    };
+    const uint64_t low = widen(word & 0xFFFFFFFFull), high = widen(word >> 32);
+    std::memcpy(w + 2 * i, &low, 8);
+    std::memcpy(w + 2 * i + 8, &high, 8);
   }
-  if (i < utf8.size()) {
-    out.resize(static_cast<size_t>(w - out.data()));
-    while (i < utf8.size()) {
-      const auto c = static_cast<unsigned char>(utf8[i]);
-      if (c < 0x80) {
-        Put<uint16_t>(out, c);
-        ++i;
-        continue;
-      }
-      char32_t cp;
-      i += DecodeUtf8(utf8.data() + i, utf8.size() - i, cp);
-      PutUtf16(out, cp);
+  for (; i < ascii; ++i) {
+    w[2 * i] = text[i];
+    w[2 * i + 1] = '\0';
+  }
+  for (i = ascii; i < size;) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      Put<uint16_t>(out, c);
+      ++i;
+      continue;
     }
+    char32_t cp;
+    i += DecodeUtf8(text + i, size - i, cp);
+    PutUtf16(out, cp);
   }
   const auto units = static_cast<int32_t>((out.size() - lengthAt - 4) / 2);
   std::memcpy(out.data() + lengthAt, &units, 4);
@@ -270,6 +284,17 @@ class TSyBinaryStreamWriter {
     }
     void AddBinaryParam(std::string_view Name, const void* Ptr, int32_t Size, bool ByReference) override {
       AddParam(Name, TSyValue::FromBinary(Ptr, Size, ByReference));
+    }
+    void AddTextParam(std::string_view Name, std::string_view Text, TSyVarType Kind) override {
+      if (!Usable()) return void(Spoil());
+      std::string& params = FW.Params(FDepth);
+      PutUtf8AsUtf16(params, Name);
+      Put<uint16_t>(params, Kind);
+      if (Kind == varString)
+        PutCp1251AsUtf16(params, Text);
+      else
+        PutUtf8AsUtf16(params, Text);
+      ++FParams;
     }
     ISyTreeNode& AddNode(std::string_view Name) override {
       if (!Usable()) return Spoil();

@@ -19,6 +19,7 @@ TSyPersistent* TSyCollectionEnumerator::Current() const { return FSyCollection.G
 
 TSyCollection::TSyCollection() {
   FList.OnChange = [this](TSyObjectList&, TSyObject* item, TListNotification action) {
+    if (auto* persistent = static_cast<TSyPersistent*>(item)) ItemListChanged(*persistent, action == lnAdded);
     if (action == lnAdded)
       FireEvent(SY_EVENT_ITEM_ADDED, reinterpret_cast<intptr_t>(item));
     else if (action == lnDeleted)

@@ -113,6 +113,14 @@ class TSyCollection : public TSyPersistent {
  protected:
   void SaveItemsToTree(ISyTreeNode& Node) override;
   void LoadItemsFromTree(ISyTreeNode& Node) override;
+  // An item came into the list (Added) or left it, before the listeners
+  // hear of it: for a collection that keeps its own lookup of its items.
+  // While the collection itself is destroyed only this empty form is
+  // reached, so a descendant's lookup must be gone by then.
+  virtual void ItemListChanged(TSyPersistent& Item, bool Added) {
+    (void)Item;
+    (void)Added;
+  }
 
  private:
   void DoChangeBefore(TSyCollectionOnChangeType t);

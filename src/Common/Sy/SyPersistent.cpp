@@ -52,6 +52,48 @@ TSyValue ValueForTree(const TSyPropInfo& p, TSyValue v) {
   }
 }
 
+TSyVarType TreeTextKind(TSyPropKind kind) {
+  return kind == tkLString ? varString : kind == tkWString ? varOleStr : varUString;
+}
+
+// Writes a text or ordinal property as ValueForTree would have it, but from
+// a lent text or the number, with no value copied on the way: saving
+// runs over every property of every object at each modified check. False
+// where the property lends neither, for the general path.
+bool AddTreeTextParam(const TSyPropInfo& p, const TSyPersistent& o, ISyTreeNode& node) {
+  switch (p.Kind) {
+    case tkLString:
+    case tkWString:
+    case tkUString: {
+      if (!p.GetTextView) return false;
+      const std::string_view text = p.GetTextView(o);
+      if (!text.empty()) node.AddTextParam(p.Name, text, TreeTextKind(p.Kind));
+      return true;
+    }
+    case tkEnumeration:
+    case tkInteger:
+    case tkInt64:
+    case tkSet:
+    case tkChar:
+    case tkWChar: {
+      if (!p.GetOrdinal) return false;
+      int64_t ord;
+      try {
+        ord = p.GetOrdinal(o);
+      } catch (const std::exception&) {
+        return true;  // a property that cannot be read is skipped
+      }
+      if (p.Kind == tkEnumeration && ord >= 0 && static_cast<size_t>(ord) < p.EnumNames.size())
+        node.AddTextParam(p.Name, p.EnumNames[static_cast<size_t>(ord)], varUString);
+      else
+        node.AddParam(p.Name, TSyValue::FromInt64(ord));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 void CheckRange(const TSyPropInfo& p, int64_t n) {
   const bool below = n < p.MinValue;
   const bool above = n >= 0 && static_cast<uint64_t>(n) > p.MaxValue;
@@ -193,12 +235,17 @@ void TSyPersistent::SaveToTree(ISyTreeNode& Node) {
       if (child.GetParamsCount() == 0 && child.GetNodesCount() == 0) Node.DeleteNode(child);
       return;
     }
-    if (!p.GetValue) return;
+    if (!p.GetValue || AddTreeTextParam(p, *this, Node)) return;
     TSyValue v;
     try {
       v = p.GetValue(*this);
     } catch (const std::exception&) {
       return;  // a property that cannot be read is skipped
+    }
+    if (v.VType() == varUString && (p.Kind == tkLString || p.Kind == tkWString || p.Kind == tkUString)) {
+      // A text a getter gave: written from the value read, not a copy.
+      if (!v.RawText().empty()) Node.AddTextParam(p.Name, v.RawText(), TreeTextKind(p.Kind));
+      return;
     }
     Node.AddParam(p.Name, ValueForTree(p, std::move(v)));
   });

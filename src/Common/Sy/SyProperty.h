@@ -153,6 +153,8 @@ TSyValue GetValue(const TSyPersistent& o) {
   const auto& c = static_cast<const typename A::Class&>(o);
   if constexpr (A::kIsField)
     return ToValue(c.*Get);
+  else if constexpr (std::is_same_v<typename A::Type, std::string>)
+    return TSyValue::FromText((c.*Get)());  // a text returned by value is moved in, not copied again
   else
     return ToValue((c.*Get)());
 }

@@ -90,6 +90,13 @@ class ISyTreeNode {
   // Appends the parameter; an empty value adds nothing.
   virtual void AddParam(std::string_view Name, TSyValue Value) = 0;
   virtual void AddBinaryParam(std::string_view Name, const void* Ptr, int32_t Size, bool ByReference) = 0;
+  // Appends a text parameter of the value kind Kind (varUString or varOleStr
+  // for UTF-8, varString for windows-1251 bytes), an empty text included,
+  // exactly as AddParam of that value would: a node that writes its bytes
+  // straight away needs no value made and freed for each text saved.
+  virtual void AddTextParam(std::string_view Name, std::string_view Text, TSyVarType Kind) {
+    AddParam(Name, TSyValue::TextAs(TSyValue::FromText(std::string(Text)), Kind));
+  }
   virtual void DeleteParam(int Index) = 0;
   // Raises ESyException "Parameter "%s" is not found" when there is none.
   virtual void DeleteParam(std::string_view Name) = 0;

@@ -80,7 +80,9 @@ class TSyValue {
   TSyValue(TSyValue&& other) noexcept;
   TSyValue& operator=(const TSyValue& other);
   TSyValue& operator=(TSyValue&& other) noexcept;
-  ~TSyValue() { Clear(); }
+  ~TSyValue() {
+    if (FType == varSyBinary) Clear();  // the text member frees itself
+  }
 
   static TSyValue Null();
   static TSyValue FromBoolean(bool v);

@@ -81,6 +81,68 @@ TEST(SyPersistent, SavesEveryKindInItsTextFormAndSkipsWhatIsNeverWritten) {
   EXPECT_EQ(back.FCreated, f.FCreated);
 }
 
+// Texts reached through getters (by value and by reference), a wide text
+// in a member, and an enumeration outside its names.
+class TGetterTexts : public TSyPersistent {
+ public:
+  static const TSyClassInfo ClassInfo;
+  TSyClass ClassType() const override { return &ClassInfo; }
+  std::string GetTitle() const { return FTitle; }
+  void SetTitle(const std::string& v) { FTitle = v; }
+  const std::string& GetAnsi() const { return FAnsi; }
+  void SetAnsi(const std::string& v) { FAnsi = v; }
+  std::string FTitle, FAnsi, FWide;
+  TAlign FAlign = taLeft;
+};
+constexpr const char* kGetterTextsAlign[] = {"taLeft", "taRight", "taCenter"};
+constexpr TSyPropInfo kGetterTextsProps[] = {
+    SyProp<&TGetterTexts::GetTitle, &TGetterTexts::SetTitle>("Title"),
+    SyProp<&TGetterTexts::GetAnsi, &TGetterTexts::SetAnsi>("Ansi", tkLString),
+    SyProp<&TGetterTexts::FWide>("Wide", tkWString),
+    SyEnumProp<&TGetterTexts::FAlign>("Align", kGetterTextsAlign, "TAlign"),
+};
+constinit const TSyClassInfo TGetterTexts::ClassInfo =
+    SyClassInfo<TGetterTexts, TSyPersistent>("TGetterTexts", kGetterTextsProps);
+
+TEST(SyPersistent, GetterTextsAndOddEnumerationsKeepTheirTreeValuesInBothForms) {
+  struct Case {
+    const char* what;
+    std::string title, ansi, wide;
+    int align;
+    std::vector<std::pair<std::string, TSyValue>> params;
+  };
+  const Case cases[] = {
+      {"every text set",
+       "Заголовок длиннее короткой строки",
+       "\xC0\xE1",
+       "w",
+       7,
+       {{"Title", TSyValue::FromText("Заголовок длиннее короткой строки")},
+        {"Ansi", TSyValue::FromAnsi("\xC0\xE1")},
+        {"Wide", TSyValue::FromOleText("w")},
+        {"Align", TSyValue::FromInt64(7)}}},
+      {"empty texts are left out", "", "", "", 2, {{"Align", TSyValue::FromText("taCenter")}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TGetterTexts o;
+    o.FTitle = c.title;
+    o.FAnsi = c.ansi;
+    o.FWide = c.wide;
+    o.FAlign = static_cast<TAlign>(c.align);
+    auto node = TSyTreeNode::Create("TGetterTexts");
+    o.SaveToTree(*node);
+    ASSERT_EQ(node->ParamsCount(), static_cast<int>(c.params.size()));
+    for (int i = 0; i < node->ParamsCount(); ++i) {
+      EXPECT_EQ(node->GetParamName(i), c.params[static_cast<size_t>(i)].first);
+      EXPECT_EQ(node->GetParamValue(i), c.params[static_cast<size_t>(i)].second);
+    }
+    // The form written while saving is the tree's, byte for byte.
+    EXPECT_EQ(TSyBinarySerializer::ObjectBytes(o), TSyBinarySerializer::TreeBytes(*node));
+    node->Clear();
+  }
+}
+
 TEST(SyPersistent, DatesAtMidnightAreWrittenWithoutTime) {
   TTestField f;
   f.FCreated = 45000;

@@ -184,6 +184,36 @@ std::string BytesThroughTree(TSyPersistent& o) {
   return bytes;
 }
 
+// Texts become UTF-16 units: long ASCII runs (widened eight bytes at a time)
+// broken by other characters at every position of a run.
+TEST(SyBinarySerializer, TextsBecomeTheirUtf16Units) {
+  struct Case {
+    const char* utf8;
+    std::u16string units;
+  };
+  const Case cases[] = {
+      {"", u""},
+      {"abcdefg", u"abcdefg"},
+      {"abcdefgh", u"abcdefgh"},
+      {"abcdefghijklmnopq~\x7F", u"abcdefghijklmnopq~\x7F"},
+      {"abcdefgЖ", u"abcdefgЖ"},
+      {"abcdefghЖ12345678901234567", u"abcdefghЖ12345678901234567"},
+      {"Жabcdefghijklmnop", u"Жabcdefghijklmnop"},
+      {"0123456789ABCDEF∑𝄞x", u"0123456789ABCDEF∑𝄞x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    auto root = TSyTreeNode::Create();
+    root->AddParam("T", TSyValue::FromText(c.utf8));
+    std::string expected("\0\0\0\0\x01\0\0\0\x01\0\0\0T\0\x02\x01", 16);
+    const auto count = static_cast<int32_t>(c.units.size());
+    expected.append(reinterpret_cast<const char*>(&count), 4);
+    for (char16_t u : c.units) expected += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+    EXPECT_EQ(TSyBinarySerializer::TreeBytes(*root), expected);
+    root->Clear();
+  }
+}
+
 TEST(SyBinarySerializer, ObjectFormIsTheTreeFormByteForByte) {
   const TRegistration names;
   TTestTable table;
