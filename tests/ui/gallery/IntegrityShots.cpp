@@ -1,0 +1,88 @@
+#include "IntegrityShots.h"
+
+#include <memory>
+#include <string>
+
+#include "carriers/MDFile.h"
+#include "integrity/InputHash.h"
+#include "platform/MessageQueue.h"
+#include "ui/qt/InputHashWindow.h"
+
+namespace zavek {
+namespace {
+
+class TGalleryHashProject : public IHashProject {
+ public:
+  enumHashSumLEN HashSumLen() const override { return hsLEN256; }
+  void ResetCompletedTasks() override {}
+  void TaskCompleted() override {}
+  bool IsWorkWithCarrier() const override { return true; }
+};
+
+// The list, its files and the window, kept while the picture is drawn.
+struct TInputHashShot : QObject {
+  TInputHashShot() {
+    const struct {
+      int Carrier;
+      const char* Name;
+      const char* Calc;
+      const char* Entry;
+      bool Broken;
+    } files[] = {
+        {0, "KO_CL_20250415.xml", "9D151EEFD8590B89DAA6BA6CB74AF9275DD051026BB149A452FD84E5E57B5500",
+         "9D151EEFD8590B89DAA6BA6CB74AF9275DD051026BB149A452FD84E5E57B5500", false},
+        {0, "KO_ACC_20250415.xml", "4E2A1C7795B0D1F3A8C6E0B2D9F14A6C3E8B7D05F1A2C4E6B8D0F2A4C6E8B0D2",
+         "4E2A1C7795B0D1F3A8C6E0B2D9F14A6C3E8B7D05F1A2C4E6B8D0F2A4C6E8B0D3", false},
+        {0, "KO_OPER_20250415.zip", "", "", true},
+        {1, "KO_REST_20250415.xml", "0B6F4C1D2E3A5B7C9D8E0F1A2B3C4D5E6F708192A3B4C5D6E7F8091A2B3C4D5E",
+         "0B6F4C1D2E3A5B7C9D8E0F1A2B3C4D5E6F708192A3B4C5D6E7F8091A2B3C4D5E", false},
+    };
+    std::vector<TInputHashCarrier> carriers{{"/srv/zavek/_OutCD/15.04.2025 10.20.30/CD1/", {}},
+                                            {"/srv/zavek/_OutCD/15.04.2025 10.20.30/CD2/", {}}};
+    for (const auto& f : files) {
+      Files.push_back(std::make_unique<TMDFile>());
+      TMDFile& file = *Files.back();
+      file.SetName(f.Name);
+      file.SetFullName(std::string("/srv/zavek/In/") + f.Name);
+      file.SetIsLink(true);
+      file.SetHashCalc(f.Calc);
+      file.SetHashEntry(f.Entry);
+      file.SetConfirmHash(*f.Calc && std::string(f.Calc) == f.Entry);
+      file.SetCorrupted(f.Broken);
+      carriers[size_t(f.Carrier)].Files.push_back(&file);
+    }
+    TInputHash::TSettings s;
+    s.IHMode = smCheckCarriers;
+    s.ColInputVisible = true;
+    s.Manager.Project = &Project;
+    s.Manager.MainQueue = &Main;
+    List = std::make_unique<TInputHash>(std::move(carriers), s);
+    Presenter = std::make_unique<TInputHashPresenter>(*List, ProgramPresenterServices(), TInputHashPresenter::TOptions{});
+    Presenter->UpdateView(false, 1);
+    Window = std::make_unique<TInputHashWindow>(*Presenter);
+  }
+  TMessageQueue Main;
+  TGalleryHashProject Project;
+  std::vector<std::unique_ptr<TMDFile>> Files;
+  std::unique_ptr<TInputHash> List;
+  std::unique_ptr<TInputHashPresenter> Presenter;
+  std::unique_ptr<TInputHashWindow> Window;
+};
+
+template <class T>
+T* KeepShot(std::vector<std::unique_ptr<QObject>>& holder) {
+  auto owned = std::make_unique<T>();
+  T* raw = owned.get();
+  holder.push_back(std::move(owned));
+  return raw;
+}
+
+}  // namespace
+
+std::vector<TGalleryShot> IntegrityShots() {
+  return {
+      {"InputHash", [](auto& holder) -> QWidget* { return KeepShot<TInputHashShot>(holder)->Window.get(); }},
+  };
+}
+
+}  // namespace zavek
