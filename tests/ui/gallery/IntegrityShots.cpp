@@ -3,9 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "Common/system/Base64FileList.h"
 #include "carriers/MDFile.h"
 #include "integrity/InputHash.h"
 #include "platform/MessageQueue.h"
+#include "ui/qt/CarrierCreateWindow.h"
 #include "ui/qt/InputHashWindow.h"
 
 namespace zavek {
@@ -69,6 +71,52 @@ struct TInputHashShot : QObject {
   std::unique_ptr<TInputHashWindow> Window;
 };
 
+class TGalleryZipper final : public ICarrierCompressor {
+ public:
+  void Zip(const std::string&, const std::string&, int64_t) override {}
+  void BreakProcessZip() override {}
+};
+class TGalleryHashTool final : public IFileHashTool {
+ public:
+  std::string CalcFileHashByTool(const std::string&, uint8_t) override { return {}; }
+};
+class TGalleryLayoutHost final : public ICarrierLayoutHost {
+ public:
+  ICarrierCompressor& Compressor() override { return Zipper; }
+  TMDReport* ReportMakerED() override { return nullptr; }
+  TMDReport* ReportMakerExpansion() override { return nullptr; }
+  IFileHashTool& HashTool() override { return Tool; }
+  TGalleryZipper Zipper;
+  TGalleryHashTool Tool;
+};
+
+// The window as it stands half-way through a run: the run is not started,
+// only its state is shown.
+struct TCarrierCreateShot : QObject {
+  TCarrierCreateShot() : Presenter(Host, {}) {
+    Presenter.ProgressMax(40);
+    for (int i = 0; i < 17; ++i) Presenter.ProgressStep();
+    Window = std::make_unique<TCarrierCreateWindow>(Presenter, nullptr, false);
+  }
+  TGalleryLayoutHost Host;
+  TCarrierCreatePresenter Presenter;
+  std::unique_ptr<TCarrierCreateWindow> Window;
+};
+
+// The over-long path list.
+struct TLongPathsShot : QObject {
+  TLongPathsShot() {
+    for (const char* f : {"KO_CL_20250415_клиенты_физические_лица_полный_перечень_за_отчётный_период.xml",
+                          "KO_ACC_20250415_счета_клиентов_открытые_и_закрытые_за_отчётный_период.xml"})
+      List.push_back({std::string("/srv/zavek/_OutCD/15.04.2025 10.20.30/CD1/srv/zavek/In/2025/04/Отчётность/") + f});
+    Rows = std::make_unique<TLongPathsPresenter>(List);
+    Window = std::make_unique<TLongPathsWindow>(*Rows);
+  }
+  TLongPathList List;
+  std::unique_ptr<TLongPathsPresenter> Rows;
+  std::unique_ptr<TLongPathsWindow> Window;
+};
+
 template <class T>
 T* KeepShot(std::vector<std::unique_ptr<QObject>>& holder) {
   auto owned = std::make_unique<T>();
@@ -82,6 +130,9 @@ T* KeepShot(std::vector<std::unique_ptr<QObject>>& holder) {
 std::vector<TGalleryShot> IntegrityShots() {
   return {
       {"InputHash", [](auto& holder) -> QWidget* { return KeepShot<TInputHashShot>(holder)->Window.get(); }},
+      {"CreateCarrier", [](auto& holder) -> QWidget* { return KeepShot<TCarrierCreateShot>(holder)->Window.get(); }},
+      {"CreateCarrierLongPaths",
+       [](auto& holder) -> QWidget* { return KeepShot<TLongPathsShot>(holder)->Window.get(); }},
   };
 }
 
