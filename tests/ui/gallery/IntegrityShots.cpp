@@ -7,7 +7,12 @@
 #include "carriers/MDFile.h"
 #include "integrity/InputHash.h"
 #include "platform/MessageQueue.h"
+#include "platform/Cp1251.h"
+#include "project/FieldAttribute.h"
+#include "project/InstanceList.h"
 #include "ui/qt/CarrierCreateWindow.h"
+#include "ui/qt/CfgCompareWindow.h"
+#include "ui/qt/RequestInfoWindow.h"
 #include "ui/qt/InputHashWindow.h"
 
 namespace zavek {
@@ -117,6 +122,51 @@ struct TLongPathsShot : QObject {
   std::unique_ptr<TLongPathsWindow> Window;
 };
 
+// A comparison with one differing row and a section count that differs.
+struct TCfgCompareShot : QObject {
+  TCfgCompareShot() {
+    const char* common[] = {"Секция OPERATIONMODES:", "OK.", "", "Секция OLMDATASETMETADATA:", "OK.",
+                            "Содержимое секций OLMDATASETMETADATA\\DATASET:", "KO_CL - OK.", "KO_ACC - OK."};
+    Reference.push_back({Utf8ToCp1251("/srv/zavek/Metadata/Эталон/KO_2025_эталонные_метаданные.cfg"), nullptr});
+    Compared.push_back({Utf8ToCp1251("/srv/zavek/Metadata/KO/KO_CL.cfg"), nullptr});
+    for (const char* c : common) {
+      Reference.push_back({Utf8ToCp1251(c), nullptr});
+      Compared.push_back({Utf8ToCp1251(c), nullptr});
+    }
+    Reference.push_back({Utf8ToCp1251("FIELD;CL_INN;ИНН клиента;C;12;1"), nullptr});
+    Compared.push_back({Utf8ToCp1251("FIELD;CL_INN;ИНН клиента;C;10;1"),
+                        std::make_unique<TSection>("OLMDATASETMETADATA\\DATASET\\KO_OPER\\FIELDS")});
+    for (const char* c : {"KO_OPER - OK.", "", "Секция SESSIONINFO:", "OK."}) {
+      Reference.push_back({Utf8ToCp1251(c), nullptr});
+      Compared.push_back({Utf8ToCp1251(c), nullptr});
+    }
+    Presenter = std::make_unique<TCfgComparePresenter>(Compared, Reference, false, ProgramPresenterServices());
+    Window = std::make_unique<TCfgCompareWindow>(*Presenter);
+  }
+  TCompareLines Compared, Reference;
+  std::unique_ptr<TCfgComparePresenter> Presenter;
+  std::unique_ptr<TCfgCompareWindow> Window;
+};
+
+// A request with its number and plan date; the actual date not yet known.
+struct TRequestInfoShot : QObject {
+  TRequestInfoShot() {
+    Instance.SetMDCaption("Сведения о клиентах кредитной организации");
+    TMDRequestInfo& r = Instance.RequestInfo();
+    r.RequestNumber = "12-04/2025";
+    r.RequestDate = "01.04.2025";
+    r.RequestNumPoint = "3";
+    r.PlanEndDate = "15.04.2025";
+    r.FilePathInfo = "/srv/zavek/In/2025/04/";
+    r.Comment = "В паспорт проверки, только в эл. виде";
+    Presenter = std::make_unique<TRequestInfoPresenter>(Instance);
+    Window = std::make_unique<TRequestInfoWindow>(*Presenter);
+  }
+  TMDItemInstance Instance;
+  std::unique_ptr<TRequestInfoPresenter> Presenter;
+  std::unique_ptr<TRequestInfoWindow> Window;
+};
+
 template <class T>
 T* KeepShot(std::vector<std::unique_ptr<QObject>>& holder) {
   auto owned = std::make_unique<T>();
@@ -131,6 +181,8 @@ std::vector<TGalleryShot> IntegrityShots() {
   return {
       {"InputHash", [](auto& holder) -> QWidget* { return KeepShot<TInputHashShot>(holder)->Window.get(); }},
       {"CreateCarrier", [](auto& holder) -> QWidget* { return KeepShot<TCarrierCreateShot>(holder)->Window.get(); }},
+      {"CompareCFG", [](auto& holder) -> QWidget* { return KeepShot<TCfgCompareShot>(holder)->Window.get(); }},
+      {"RequestInfo", [](auto& holder) -> QWidget* { return KeepShot<TRequestInfoShot>(holder)->Window.get(); }},
       {"CreateCarrierLongPaths",
        [](auto& holder) -> QWidget* { return KeepShot<TLongPathsShot>(holder)->Window.get(); }},
   };
