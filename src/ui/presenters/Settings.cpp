@@ -8,7 +8,11 @@
 #include "platform/Path.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
+#include "carriers/MDCarrier.h"
+#include "integrity/ArchRun.h"
 #include "project/OperationModes.h"
+#include "project/ProjectApplication.h"
+#include "project/SessionMetadata.h"
 #include "project/Project.h"
 #include "project/SessionInfo.h"
 #include "project/SessionParamsMTE.h"
@@ -16,6 +20,7 @@
 #include "services/AppParams.h"
 #include "services/Depersonalize.h"
 #include "services/Dialogs.h"
+#include "services/FileRoutines.h"
 #include "services/LibraryLoad.h"
 
 namespace zavek {
@@ -71,7 +76,43 @@ void SettingsEntry(const char* Field, const std::string& Value) {
 }
 const char* SettingsBool(bool Value) { return Value ? "Истина" : "Ложь"; }
 
+class TProgramSettingsHost final : public ISettingsHost {
+ public:
+  std::string ResultsFolder() override { return OutputDir(); }
+  void SetResultsFolder(const std::string& Folder) override { SetOutputDir(Folder); }
+  std::string ServiceFolder() override { return FService.empty() ? TempDir() : FService; }
+  void SetServiceFolder(const std::string& Folder) override { FService = Folder; }
+  TProcessPriority Priority() override { return GetProcessPriority(); }
+  bool SetPriority(TProcessPriority P, std::string& Error) override { return SetProcessPriority(P, Error); }
+  bool FolderWritable(const std::string& Folder, std::string& Error) override { return CheckDirWritable(Folder, Error); }
+  void ClearSessionHashes() override {
+    IProjectApplication* app = ProjectApplication();
+    TMDCarrierSession* session = app ? app->CarrierSession() : nullptr;
+    if (!session) return;
+    TMDCollectCarrier& carriers = session->CollectCarrier();
+    for (int i = 0; i < carriers.Count(); ++i) carriers.GetItemCarrier(i).ClearHashKey(1);
+  }
+  bool TestArchiver(const std::string& Path, const std::string& ToArch, const std::string& FromArch,
+                    std::string& Error) override {
+    try {
+      TArchRun run(Path, ToArch, FromArch);
+      return run.TestArch();
+    } catch (const std::exception& e) {
+      Error = e.what();
+      return false;
+    }
+  }
+
+ private:
+  std::string FService;
+};
+
 }  // namespace
+
+ISettingsHost& ProgramSettingsHost() {
+  static TProgramSettingsHost host;
+  return host;
+}
 
 TSettingsPresenter::TSettingsPresenter(TMDProject& Project, ISettingsHost& Host, TOptions Options)
     : FProject(Project), FHost(Host), FOptions(std::move(Options)) {

@@ -39,6 +39,12 @@ class ISettingsHost {
                             std::string& Error) = 0;
 };
 
+// The running program's host: the output folder, the service folder of
+// this run (the program's "Temp/" until changed), the priority through the
+// platform, the writability test, the current carrier session's hashes and
+// the archiver's self-test.
+ISettingsHost& ProgramSettingsHost();
+
 class TSettingsPresenter {
  public:
   static constexpr const char* kCaption = "Настройки";

@@ -13,6 +13,9 @@
 #include "ui/qt/CarrierCreateWindow.h"
 #include "ui/qt/CfgCompareWindow.h"
 #include "ui/qt/RequestInfoWindow.h"
+#include "ui/qt/SettingsWindow.h"
+#include "project/Project.h"
+#include "project/SessionInfo.h"
 #include "ui/qt/InputHashWindow.h"
 
 namespace zavek {
@@ -167,6 +170,42 @@ struct TRequestInfoShot : QObject {
   std::unique_ptr<TRequestInfoWindow> Window;
 };
 
+class TGallerySettingsHost final : public ISettingsHost {
+ public:
+  std::string ResultsFolder() override { return "/srv/zavek/Out/"; }
+  void SetResultsFolder(const std::string&) override {}
+  std::string ServiceFolder() override { return "/srv/zavek/Temp/"; }
+  void SetServiceFolder(const std::string&) override {}
+  TProcessPriority Priority() override { return ppNormal; }
+  bool SetPriority(TProcessPriority, std::string&) override { return true; }
+  bool FolderWritable(const std::string&, std::string&) override { return true; }
+  void ClearSessionHashes() override {}
+  bool TestArchiver(const std::string&, const std::string&, const std::string&, std::string&) override { return true; }
+};
+
+// The inspection level's dialog with its page list and a filled context.
+struct TSettingsShot : QObject {
+  TSettingsShot() {
+    TMDSessionInfo& si = Project.SessionInfo();
+    si.KOName = "Акционерное общество «Банк Северный»";
+    si.KORegN = "1234";
+    si.FilName = "Филиал «Приморский»";
+    si.FilNumb = "7";
+    si.PodrName = "Отдел клиентских операций";
+    si.DefSessionName = "Проверка 2025/04";
+    si.CheckStartDate = "01.04.2025";
+    si.IdIvsTorv = "ТОРВ-0417";
+    TSettingsPresenter::TOptions options;
+    options.ShowPageList = true;
+    Presenter = std::make_unique<TSettingsPresenter>(Project, Host, options);
+    Window = std::make_unique<TSettingsWindow>(*Presenter, ProgramPresenterServices());
+  }
+  TMDProject Project;
+  TGallerySettingsHost Host;
+  std::unique_ptr<TSettingsPresenter> Presenter;
+  std::unique_ptr<TSettingsWindow> Window;
+};
+
 template <class T>
 T* KeepShot(std::vector<std::unique_ptr<QObject>>& holder) {
   auto owned = std::make_unique<T>();
@@ -182,6 +221,7 @@ std::vector<TGalleryShot> IntegrityShots() {
       {"InputHash", [](auto& holder) -> QWidget* { return KeepShot<TInputHashShot>(holder)->Window.get(); }},
       {"CreateCarrier", [](auto& holder) -> QWidget* { return KeepShot<TCarrierCreateShot>(holder)->Window.get(); }},
       {"CompareCFG", [](auto& holder) -> QWidget* { return KeepShot<TCfgCompareShot>(holder)->Window.get(); }},
+      {"Settings", [](auto& holder) -> QWidget* { return KeepShot<TSettingsShot>(holder)->Window.get(); }},
       {"RequestInfo", [](auto& holder) -> QWidget* { return KeepShot<TRequestInfoShot>(holder)->Window.get(); }},
       {"CreateCarrierLongPaths",
        [](auto& holder) -> QWidget* { return KeepShot<TLongPathsShot>(holder)->Window.get(); }},
