@@ -1,0 +1,81 @@
+#pragma once
+// The sessions page "Просмотр сеансов контроля" without the main window's
+// view: the sessions of "SessionsDSInfo.xml" whose folder under the output
+// folder holds "OutInfo.xml", one row each, with its date, description and
+// state; the refresh that drops the sessions gone from the disk (the file
+// rewritten, or deleted when none is left) and keeps the focused session;
+// and the rescan, which turns the folder watches off while it runs and on
+// again however it ends.
+#include <memory>
+#include <string>
+
+#include "reports/SessionFolders.h"
+#include "ui/presenters/ViewRows.h"
+
+namespace zavek {
+
+class TFLCollectOutSessionDSInfo;
+class TFLOutSessionDSInfo;
+
+// What the page needs of the main window.
+class ISessionsPageHost {
+ public:
+  virtual ~ISessionsPageHost() = default;
+  // "SessionsDSInfo.xml" of the program folder, and the output folder (with
+  // its delimiter).
+  virtual std::string ServiceFile() = 0;
+  virtual std::string OutputFolder() = 0;
+  // The watches of the output and program folders.
+  virtual void SetWatches(bool On) = 0;
+  // The output folder's scan into the service file: 0, or -1 when it failed.
+  virtual int ScanOutputFolder() = 0;
+};
+
+class TSessionsPagePresenter final : public TFlatViewRows {
+ public:
+  enum TColumnId { scLine0, scLine1, scDate, scContent, scColumnCount };
+  static constexpr TRgb kRed = 0xFF0000;
+  static constexpr TRgb kBrown = 0xA52A2A;
+
+  // Check boxes only in the credit organisations' work mode.
+  TSessionsPagePresenter(ISessionsPageHost& Host, bool CheckBoxes);
+  ~TSessionsPagePresenter() override;
+
+  void Refresh();
+  // "Перечитать сеансы"; the result of the scan.
+  int Rescan();
+
+  // The focused session (kRootRow: none); a refresh keeps it by its folder.
+  void SetFocused(TRowKey Row) { FFocused = Row; }
+  TRowKey Focused() const { return FFocused; }
+  const TItemOutInfo& Session(TRowKey Row) const { return *FRows[size_t(IndexOfKey(Row))].Item; }
+
+  // A folder name longer than 17 characters shows colons in its time.
+  static std::string DisplayName(const std::string& SnsName);
+
+  int ColumnCount() const override { return scColumnCount; }
+  TViewColumn Column(int Column) const override;
+  int FlatCount() const override { return static_cast<int>(FRows.size()); }
+  std::string Text(TRowKey Row, int Column) const override;
+  TCellCheck Check(TRowKey Row, int Column) const override;
+  bool SetCheck(TRowKey Row, int Column, bool Checked) override;
+  std::optional<TRgb> Foreground(TRowKey Row, int Column) const override;
+
+ private:
+  struct TSessionRow {
+    TItemOutInfo* Item;
+    const TFLOutSessionDSInfo* Record;
+    bool Checkable;
+    bool Checked;
+  };
+  std::string State(const TSessionRow& Row) const;
+
+  ISessionsPageHost& FHost;
+  bool FCheckBoxes;
+  std::unique_ptr<TFLCollectOutSessionDSInfo> FAllSessions;
+  std::unique_ptr<TCollectOutInfo> FCollect;
+  std::vector<TSessionRow> FRows;
+  TRowKey FFocused = kRootRow;
+};
+
+}  // namespace zavek

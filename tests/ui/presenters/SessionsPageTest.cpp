@@ -1,0 +1,142 @@
+// The sessions page over a temporary output folder: sessions gone from the
+// disk dropped from the list file (deleted when none is left), the focused
+// session kept by a refresh, the rescan's watches, names with colons in
+// their time, and the states drawn red.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TestSupport.h"
+#include "platform/FileIO.h"
+#include "reports/OutInfoSessions.h"
+#include "ui/presenters/SessionsPage.h"
+
+namespace zavek {
+namespace {
+
+using S = TSessionsPagePresenter;
+
+class TFakeSessionsHost final : public ISessionsPageHost {
+ public:
+  explicit TFakeSessionsHost(std::string Folder) : Folder(std::move(Folder)) {}
+  std::string ServiceFile() override { return Folder + "SessionsDSInfo.xml"; }
+  std::string OutputFolder() override { return Folder + "Out/"; }
+  void SetWatches(bool On) override { Watches.push_back(On); }
+  int ScanOutputFolder() override { return ScanResult; }
+  std::string Folder;
+  std::vector<bool> Watches;
+  int ScanResult = 0;
+};
+
+struct SessionsPage : ::testing::Test {
+  SessionsPage() { std::filesystem::create_directories(Dir.File("Out")); }
+  // A listed session; with a folder holding "OutInfo.xml" when present.
+  TFLOutSessionDSInfo& List(const std::string& Name, bool Present, int DataSets = 1) {
+    TFLOutSessionDSInfo& r = Sessions.AddInfo();
+    r.DateTimeInfo = Name;
+    r.OperationDescr = "Контроль " + Name.substr(0, 4);
+    for (int i = 0; i < DataSets; ++i) r.DSCOLLECT->AddDataset();
+    if (Present) {
+      std::filesystem::create_directories(Dir.File("Out/" + Name));
+      WriteFileAtomic(Dir.File("Out/" + Name + "/OutInfo.xml"), "<OUTINFO/>");
+    }
+    return r;
+  }
+  void Save() { Sessions.Save(Host.ServiceFile()); }
+  TTempFolder Dir;
+  TFakeSessionsHost Host{Dir.Path() + "/"};
+  TFLCollectOutSessionDSInfo Sessions;
+};
+
+TEST_F(SessionsPage, ASessionGoneFromTheDiskIsDroppedAndTheListRewritten) {
+  List("2024.01.31 10.20.30.123", true);
+  List("2024.02.01 09.00.00.000", false);
+  List("2024.02.02 09.00.00.000", true);
+  Save();
+  S page(Host, false);
+  page.Refresh();
+  ASSERT_EQ(page.FlatCount(), 2);
+  EXPECT_EQ(page.Session(page.Row(kRootRow, 1)).SnsName, "2024.02.02 09.00.00.000");
+  TFLCollectOutSessionDSInfo back;
+  back.Load(Host.ServiceFile());
+  EXPECT_EQ(back.Count(), 2);
+}
+
+TEST_F(SessionsPage, TheListFileGoesWhenNoListedSessionIsLeft) {
+  List("2024.02.01 09.00.00.000", false);
+  Save();
+  S page(Host, false);
+  page.Refresh();
+  EXPECT_EQ(page.FlatCount(), 0);
+  EXPECT_FALSE(std::filesystem::exists(Host.ServiceFile()));
+}
+
+TEST_F(SessionsPage, ARefreshKeepsTheFocusedSessionByItsFolder) {
+  List("2024.01.01 00.00.00.000", true);
+  List("2024.01.02 00.00.00.000", false);
+  List("2024.01.03 00.00.00.000", true);
+  Save();
+  S page(Host, false);
+  page.Refresh();
+  page.SetFocused(page.Row(kRootRow, 1));
+  std::filesystem::create_directories(Dir.File("Out/2024.01.02 00.00.00.000"));
+  page.Refresh();
+  ASSERT_NE(page.Focused(), kRootRow);
+  EXPECT_EQ(page.Session(page.Focused()).SnsName, "2024.01.03 00.00.00.000");
+}
+
+TEST_F(SessionsPage, TheRescanTurnsTheWatchesBackOnAlsoWhenItFails) {
+  List("2024.01.01 00.00.00.000", true);
+  Save();
+  S page(Host, false);
+  page.Refresh();
+  Host.ScanResult = -1;
+  std::filesystem::remove(Host.ServiceFile());
+  EXPECT_EQ(page.Rescan(), -1);
+  EXPECT_EQ(page.FlatCount(), 1);  // a failed scan leaves the list
+  Host.ScanResult = 0;
+  EXPECT_EQ(page.Rescan(), 0);
+  EXPECT_EQ(page.FlatCount(), 0);  // the scan's list, now empty, is shown
+  EXPECT_EQ(Host.Watches, (std::vector<bool>{false, true, false, true}));
+}
+
+TEST(SessionsPageNames, LongNamesShowColonsInTheirTime) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"2024.01.31 10.20.30.123", "2024.01.31 10:20:30.123"},
+      {"2024.01.31 10.2", "2024.01.31 10.2"},
+      {"Сеанс 2024 10.20.30", "Сеанс 2024 10:20:30"},  // characters, not bytes
+      {"12345678901234567", "12345678901234567"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(S::DisplayName(c.in), c.out) << c.in;
+}
+
+TEST_F(SessionsPage, StatesAndColoursAndTheCheckBoxesOfTheCreditOrganisationsMode) {
+  TFLOutSessionDSInfo& notKo = List("2024.01.01 00.00.00.000", true);
+  notKo.HashCalc = false;
+  notKo.KOSession = false;
+  List("2024.01.02 00.00.00.000", true, 0);
+  List("2024.01.03 00.00.00.000", true);
+  Save();
+  S page(Host, true);
+  page.Refresh();
+  ASSERT_EQ(page.FlatCount(), 3);
+  const TRowKey a = page.Row(kRootRow, 0), empty = page.Row(kRootRow, 1), clean = page.Row(kRootRow, 2);
+  EXPECT_EQ(page.Text(a, S::scContent),
+            "Контроль 2024 (2024.01.01 00:00:00.000)  [Сформировано не в режиме ПЛ и/или из контроля носителя с описью]");
+  EXPECT_EQ(page.Foreground(a, S::scContent), S::kRed);
+  EXPECT_EQ(page.Check(a, S::scContent), ccNone);
+  EXPECT_EQ(page.Foreground(empty, S::scContent), S::kRed);  // no data set at all
+  EXPECT_EQ(page.Check(empty, S::scContent), ccNone);
+  EXPECT_EQ(page.Foreground(clean, S::scContent), std::nullopt);
+  EXPECT_EQ(page.Check(clean, S::scContent), ccUnchecked);
+  EXPECT_TRUE(page.SetCheck(clean, S::scContent, true));
+  S other(Host, false);
+  other.Refresh();
+  EXPECT_EQ(other.Check(other.Row(kRootRow, 2), S::scContent), ccNone);
+}
+
+}  // namespace
+}  // namespace zavek
