@@ -14,6 +14,11 @@
 #include "ui/qt/CfgCompareWindow.h"
 #include "ui/qt/RequestInfoWindow.h"
 #include "ui/qt/SettingsWindow.h"
+#include "ui/qt/PagesView.h"
+#include "reports/OutInfoSessions.h"
+#include "platform/FileIO.h"
+#include "TestSupport.h"
+#include <filesystem>
 #include "project/Project.h"
 #include "project/SessionInfo.h"
 #include "ui/qt/InputHashWindow.h"
@@ -206,6 +211,82 @@ struct TSettingsShot : QObject {
   std::unique_ptr<TSettingsWindow> Window;
 };
 
+class TGallerySessionsHost final : public ISessionsPageHost {
+ public:
+  explicit TGallerySessionsHost(std::string Folder) : Folder(std::move(Folder)) {}
+  std::string ServiceFile() override { return Folder + "SessionsDSInfo.xml"; }
+  std::string OutputFolder() override { return Folder + "Out/"; }
+  void SetWatches(bool) override {}
+  int ScanOutputFolder() override { return 0; }
+  std::string Folder;
+};
+
+// Four sessions of a month: clean, with findings, made outside the carrier
+// mode, and one without data sets.
+struct TSessionsShot : QObject {
+  TSessionsShot() : Host(Dir.Path() + "/") {
+    const struct {
+      const char* Name;
+      const char* Descr;
+      int DataSets, Bad;
+      bool Ko;
+    } sessions[] = {
+        {"2025.04.15 10.20.30.123", "Контроль KO_CL, KO_ACC", 2, 0, true},
+        {"2025.04.16 09.05.11.004", "Контроль KO_OPER", 2, 1, true},
+        {"2025.04.17 14.40.00.500", "Контроль KO_REST", 1, 0, false},
+        {"2025.04.18 08.00.00.000", "Контроль без данных", 0, 0, true},
+    };
+    TFLCollectOutSessionDSInfo list;
+    for (const auto& s : sessions) {
+      TFLOutSessionDSInfo& r = list.AddInfo();
+      r.DateTimeInfo = s.Name;
+      r.OperationDescr = s.Descr;
+      r.KOSession = s.Ko;
+      for (int i = 0; i < s.DataSets; ++i) r.DSCOLLECT->AddDataset().ROWCOUNTBAD = i < s.Bad ? 3 : 0;
+      std::filesystem::create_directories(Dir.File(std::string("Out/") + s.Name));
+      WriteFileAtomic(Dir.File(std::string("Out/") + s.Name + "/OutInfo.xml"), "<OUTINFO/>");
+    }
+    list.Save(Host.ServiceFile());
+    Presenter = std::make_unique<TSessionsPagePresenter>(Host, true);
+    Presenter->Refresh();
+    View = std::make_unique<TSessionsPageView>(*Presenter);
+    View->resize(900, 300);
+  }
+  TTempFolder Dir{"zavek_gallery_sessions"};
+  TGallerySessionsHost Host;
+  std::unique_ptr<TSessionsPagePresenter> Presenter;
+  std::unique_ptr<TSessionsPageView> View;
+};
+
+class TGalleryCarriersHost final : public ICarriersPageHost {
+ public:
+  explicit TGalleryCarriersHost(std::string Out) : Out(std::move(Out)) {}
+  std::string OutCDFolder() override { return Out; }
+  bool FolderFilesAccessible(const std::string&) override { return true; }
+  bool MoveToTrash(const std::string&) override { return false; }
+  std::optional<std::string> ChooseTarget(const std::string&) override { return std::nullopt; }
+  std::string ResourcesText() override { return {}; }
+  std::string Out;
+};
+
+// Three carrier layouts of a week.
+struct TCarriersShot : QObject {
+  TCarriersShot() : Host(Dir.File("_OutCD/")) {
+    for (const char* run : {"15.04.2025 10.20.30", "16.04.2025 11.02.45", "18.04.2025 17.30.00"}) {
+      std::filesystem::create_directories(Dir.File(std::string("_OutCD/") + run + "/CD1/inf"));
+      WriteFileAtomic(Dir.File(std::string("_OutCD/") + run + "/CD1/inf/HInfo.dat"), "info");
+    }
+    Presenter = std::make_unique<TCarriersPagePresenter>(Host);
+    Presenter->Refresh();
+    View = std::make_unique<TCarriersPageView>(*Presenter);
+    View->resize(700, 260);
+  }
+  TTempFolder Dir{"zavek_gallery_carriers"};
+  TGalleryCarriersHost Host;
+  std::unique_ptr<TCarriersPagePresenter> Presenter;
+  std::unique_ptr<TCarriersPageView> View;
+};
+
 template <class T>
 T* KeepShot(std::vector<std::unique_ptr<QObject>>& holder) {
   auto owned = std::make_unique<T>();
@@ -223,6 +304,8 @@ std::vector<TGalleryShot> IntegrityShots() {
       {"CompareCFG", [](auto& holder) -> QWidget* { return KeepShot<TCfgCompareShot>(holder)->Window.get(); }},
       {"Settings", [](auto& holder) -> QWidget* { return KeepShot<TSettingsShot>(holder)->Window.get(); }},
       {"RequestInfo", [](auto& holder) -> QWidget* { return KeepShot<TRequestInfoShot>(holder)->Window.get(); }},
+      {"SessionsPage", [](auto& holder) -> QWidget* { return KeepShot<TSessionsShot>(holder)->View.get(); }},
+      {"CarriersPage", [](auto& holder) -> QWidget* { return KeepShot<TCarriersShot>(holder)->View.get(); }},
       {"CreateCarrierLongPaths",
        [](auto& holder) -> QWidget* { return KeepShot<TLongPathsShot>(holder)->Window.get(); }},
   };

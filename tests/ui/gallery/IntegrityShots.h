@@ -1,7 +1,8 @@
 #pragma once
-// The gallery's pictures of the integrity windows: the physical-integrity
-// list of two carriers after a calculation, one value differing and one
-// file damaged.
+// The gallery's pictures of the windows around a control session: the
+// physical-integrity list (one value differing, one file damaged), carrier
+// creation with its over-long path list, settings, the metadata comparison,
+// the request information, and the sessions and carriers pages.
 #include <vector>
 
 #include "CfgTreeShots.h"
