@@ -119,6 +119,36 @@ int TSessionsPagePresenter::Rescan() {
   return result;
 }
 
+void TSessionsPagePresenter::AddSession() {
+  const std::optional<std::string> folder = FHost.ChooseSessionFolder();
+  if (!folder) return;
+  FHost.SetWatches(false);
+  int result = -1;
+  try {
+    result = FHost.AddSessionFolder(*folder);
+  } catch (...) {
+    FHost.SetWatches(true);
+    throw;
+  }
+  FHost.SetWatches(true);
+  if (result == -1) Rescan();
+  else Refresh();
+}
+
+void TSessionsPagePresenter::DeleteSession(TRowKey Row) {
+  if (Row == kRootRow || IndexOfKey(Row) >= FlatCount()) return;
+  const TItemOutInfo& item = Session(Row);
+  if (!FHost.FolderFilesAccessible(item.FullFolderPath())) return;
+  if (!AskConfirmation(StrFormat("Вы уверены, что хотите удалить данные сеанса \"%s\"?", Text(Row, scContent).c_str())))
+    return;
+  try {
+    item.DeleteWorkDirectory(FHost.ServiceFile());
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
+  Refresh();
+}
+
 TViewColumn TSessionsPagePresenter::Column(int Column) const {
   switch (Column) {
     case scLine0: return {"", caLeft, 56};

@@ -7,6 +7,7 @@
 // and the rescan, which turns the folder watches off while it runs and on
 // again however it ends.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "reports/SessionFolders.h"
@@ -29,6 +30,12 @@ class ISessionsPageHost {
   virtual void SetWatches(bool On) = 0;
   // The output folder's scan into the service file: 0, or -1 when it failed.
   virtual int ScanOutputFolder() = 0;
+  // The files of a session folder can be written (the user may retry).
+  virtual bool FolderFilesAccessible(const std::string& Folder) = 0;
+  // The folder the user picks to add; none when cancelled.
+  virtual std::optional<std::string> ChooseSessionFolder() = 0;
+  // Adds the folder as a linked session: 0, or -1 when it was refused.
+  virtual int AddSessionFolder(const std::string& Folder) = 0;
 };
 
 class TSessionsPagePresenter final : public TFlatViewRows {
@@ -44,6 +51,11 @@ class TSessionsPagePresenter final : public TFlatViewRows {
   void Refresh();
   // "Перечитать сеансы"; the result of the scan.
   int Rescan();
+  // "Добавить сеанс": a refused folder is followed by a rescan.
+  void AddSession();
+  // "Удалить" on a session row: asks first; a linked session loses its link
+  // only, never what it points to.
+  void DeleteSession(TRowKey Row);
 
   // The focused session (kRootRow: none); a refresh keeps it by its folder.
   void SetFocused(TRowKey Row) { FFocused = Row; }

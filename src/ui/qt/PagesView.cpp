@@ -52,7 +52,10 @@ TSessionsPageView::TSessionsPageView(TSessionsPagePresenter& Presenter, QWidget*
   top->addWidget(PagesButton(this, "butShowStat", "Статистика по сессии"));
   top->addWidget(PagesButton(this, "butShowProtocol", "Протокол контроля"));
   top->addSpacing(33);
-  top->addWidget(PagesButton(this, "butAddSession", "Добавить сеанс"));
+  auto* add = PagesButton(this, "butAddSession", "Добавить сеанс");
+  add->setToolTip(Qt8("Добавить в текущую папку Out ссии из другого каталога"));
+  connect(add, &QPushButton::clicked, this, [this] { FPresenter.AddSession(); });
+  top->addWidget(add);
   auto* scan = PagesButton(this, "butScanDir", "Перечитать сеансы");
   scan->setToolTip(Qt8("Перечитать текущую папку Out"));
   connect(scan, &QPushButton::clicked, this, [this] { FPresenter.Rescan(); });

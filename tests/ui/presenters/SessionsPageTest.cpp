@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "platform/FileIO.h"
 #include "reports/OutInfoSessions.h"
@@ -23,7 +24,16 @@ class TFakeSessionsHost final : public ISessionsPageHost {
   std::string OutputFolder() override { return Folder + "Out/"; }
   void SetWatches(bool On) override { Watches.push_back(On); }
   int ScanOutputFolder() override { return ScanResult; }
+  bool FolderFilesAccessible(const std::string&) override { return true; }
+  std::optional<std::string> ChooseSessionFolder() override { return Chosen; }
+  int AddSessionFolder(const std::string& F) override {
+    Added.push_back(F);
+    return AddResult;
+  }
   std::string Folder;
+  std::optional<std::string> Chosen;
+  std::vector<std::string> Added;
+  int AddResult = 0;
   std::vector<bool> Watches;
   int ScanResult = 0;
 };
@@ -97,6 +107,39 @@ TEST_F(SessionsPage, TheRescanTurnsTheWatchesBackOnAlsoWhenItFails) {
   Host.ScanResult = 0;
   EXPECT_EQ(page.Rescan(), 0);
   EXPECT_EQ(page.FlatCount(), 0);  // the scan's list, now empty, is shown
+  EXPECT_EQ(Host.Watches, (std::vector<bool>{false, true, false, true}));
+}
+
+TEST_F(SessionsPage, DeletingALinkedSessionLeavesTheFolderItPointsTo) {
+  List("2024.01.01 00.00.00.000", true);
+  Save();
+  // The session folder holds a link to a folder kept outside the output
+  // folder.
+  std::filesystem::create_directories(Dir.File("kept"));
+  WriteFileAtomic(Dir.File("kept/protocol.txt"), "keep");
+  std::filesystem::create_directory_symlink(Dir.File("kept"), Dir.File("Out/2024.01.01 00.00.00.000/link"));
+  S page(Host, false);
+  page.Refresh();
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Вы уверены, что хотите удалить данные сеанса \"Контроль 2024 (2024.01.01 00:00:00.000) \"?", mrNo)
+      .Expect("Вы уверены, что хотите удалить данные сеанса", mrYes);
+  page.DeleteSession(page.Row(kRootRow, 0));
+  EXPECT_EQ(page.FlatCount(), 1);
+  page.DeleteSession(page.Row(kRootRow, 0));
+  EXPECT_EQ(page.FlatCount(), 0);
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("Out/2024.01.01 00.00.00.000")));
+  EXPECT_EQ(ReadWholeFile(Dir.File("kept/protocol.txt")), "keep");
+}
+
+TEST_F(SessionsPage, AddingASessionTurnsTheWatchesOffAndARefusedFolderRescans) {
+  S page(Host, false);
+  page.AddSession();  // cancelled: nothing
+  EXPECT_TRUE(Host.Added.empty());
+  Host.Chosen = "/srv/old/2023.12.01 10.00.00.000";
+  Host.AddResult = -1;
+  page.AddSession();
+  EXPECT_EQ(Host.Added, std::vector<std::string>{"/srv/old/2023.12.01 10.00.00.000"});
+  // Off and on for the adding, then again for the rescan.
   EXPECT_EQ(Host.Watches, (std::vector<bool>{false, true, false, true}));
 }
 
