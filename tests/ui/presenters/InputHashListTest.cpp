@@ -186,6 +186,21 @@ TEST_F(InputHashWindow, TheTextExportIsWindows1251WithItsExtensionAndACancelWrit
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 3);  // Temp, the file, out.txt
 }
 
+TEST_F(InputHashWindow, TheWorkbookExportTakesItsExtensionAndIsLogged) {
+  TMDFile& a = File("a.txt");
+  a.SetHashCalc("AB13CD");
+  TInputHash list({{"/cd1/", {&a}}}, Settings(smCheckCarriers));
+  P window(list, Fakes.Services, {});
+  window.UpdateView(false, 1);
+  Fakes.Files.Answer = Dir.File("hash");
+  TCapturedLog log;
+  window.ExportExcel();
+  ASSERT_TRUE(std::filesystem::exists(Dir.File("hash.xlsx")));
+  // A workbook is a zip archive.
+  EXPECT_EQ(ReadWholeFile(Dir.File("hash.xlsx")).substr(0, 2), "PK");
+  EXPECT_TRUE(log.Has("Выполнен экспорт результатов расчета хэш-функций в файл Excel: \"" + Dir.File("hash.xlsx") + "\"."));
+}
+
 TEST_F(InputHashWindow, ArchiveCountsAboveTheBarsLimitAreShownInThousands) {
   struct Case {
     uint64_t count, done;
