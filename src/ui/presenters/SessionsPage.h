@@ -16,6 +16,7 @@
 namespace zavek {
 
 class TFLCollectOutSessionDSInfo;
+class TFLDataset;
 class TFLOutSessionDSInfo;
 
 // What the page needs of the main window.
@@ -38,7 +39,7 @@ class ISessionsPageHost {
   virtual int AddSessionFolder(const std::string& Folder) = 0;
 };
 
-class TSessionsPagePresenter final : public TFlatViewRows {
+class TSessionsPagePresenter final : public IViewRows {
  public:
   enum TColumnId { scLine0, scLine1, scDate, scContent, scColumnCount };
   static constexpr TRgb kRed = 0xFF0000;
@@ -60,27 +61,51 @@ class TSessionsPagePresenter final : public TFlatViewRows {
   // The focused session (kRootRow: none); a refresh keeps it by its folder.
   void SetFocused(TRowKey Row) { FFocused = Row; }
   TRowKey Focused() const { return FFocused; }
-  const TItemOutInfo& Session(TRowKey Row) const { return *FRows[size_t(IndexOfKey(Row))].Item; }
+  // The session of a session row.
+  const TItemOutInfo& Session(TRowKey Row) const { return *FRows[SessionIndex(Row)].Item; }
+  bool IsSessionRow(TRowKey Row) const { return Row != kRootRow && (Row >> kChildShift) == 0; }
+  int SessionCount() const { return static_cast<int>(FRows.size()); }
 
   // A folder name longer than 17 characters shows colons in its time.
   static std::string DisplayName(const std::string& SnsName);
 
   int ColumnCount() const override { return scColumnCount; }
   TViewColumn Column(int Column) const override;
-  int FlatCount() const override { return static_cast<int>(FRows.size()); }
+  // A session's data-set rows are read from its "OutInfo.xml" when the row
+  // is first opened or checked.
+  int RowCount(TRowKey Parent) const override;
+  TRowKey Row(TRowKey Parent, int Index) const override;
+  TRowKey ParentOf(TRowKey Row) const override;
+  int IndexOf(TRowKey Row) const override;
+  bool HasChildren(TRowKey Row) const override;
+  bool CanFetchMore(TRowKey Parent) const override;
+  void FetchMore(TRowKey Parent) override;
   std::string Text(TRowKey Row, int Column) const override;
   TCellCheck Check(TRowKey Row, int Column) const override;
   bool SetCheck(TRowKey Row, int Column, bool Checked) override;
   std::optional<TRgb> Foreground(TRowKey Row, int Column) const override;
 
  private:
+  static constexpr int kChildShift = 24;
+  enum TChildKind { ckDataSet, ckLoadFailed, ckNoData };
+  struct TChildRow {
+    TChildKind Kind;
+    const TFLDataset* DataSet;
+    bool Checkable;
+    bool Checked;
+  };
   struct TSessionRow {
     TItemOutInfo* Item;
     const TFLOutSessionDSInfo* Record;
     bool Checkable;
     bool Checked;
+    bool Loaded = false;
+    std::vector<TChildRow> Children;
   };
+  size_t SessionIndex(TRowKey Row) const { return size_t((Row & ((TRowKey(1) << kChildShift) - 1)) - 1); }
   std::string State(const TSessionRow& Row) const;
+  std::string ChildText(const TSessionRow& Session, const TChildRow& Child, int Column) const;
+  void LoadChildren(size_t Session);
 
   ISessionsPageHost& FHost;
   bool FCheckBoxes;

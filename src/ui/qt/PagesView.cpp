@@ -45,6 +45,9 @@ TSessionsPageView::TSessionsPageView(TSessionsPagePresenter& Presenter, QWidget*
     : QWidget(Parent), FPresenter(Presenter), FModel(std::make_unique<TRowsModel>(Presenter)) {
   setObjectName("TabSheetStep5");
   FTree = PagesTree(this, "TLStep5", *FModel);
+  FTree->setRootIsDecorated(true);
+  // The main column holds the tree lines, the buttons and the boxes.
+  FTree->setTreePosition(TSessionsPagePresenter::scContent);
   FTree->setColumnHidden(TSessionsPagePresenter::scLine0, true);
   FTree->setColumnHidden(TSessionsPagePresenter::scLine1, true);
   FTree->setColumnHidden(TSessionsPagePresenter::scDate, true);

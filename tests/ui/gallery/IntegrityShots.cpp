@@ -1,5 +1,7 @@
 #include "IntegrityShots.h"
 
+#include <QtWidgets/QTreeView>
+
 #include <memory>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "ui/qt/RequestInfoWindow.h"
 #include "ui/qt/SettingsWindow.h"
 #include "ui/qt/PagesView.h"
+#include "reports/OutInfo.h"
 #include "reports/OutInfoSessions.h"
 #include "platform/FileIO.h"
 #include "TestSupport.h"
@@ -250,10 +253,26 @@ struct TSessionsShot : QObject {
       WriteFileAtomic(Dir.File(std::string("Out/") + s.Name + "/OutInfo.xml"), "<OUTINFO/>");
     }
     list.Save(Host.ServiceFile());
+    // The first session's output info, with its two data sets.
+    TFLOutInfo info;
+    const struct {
+      const char *Ko, *Id, *Name;
+    } sets[] = {{"KO_CL", "DS_CL", "Сведения о клиентах"}, {"KO_ACC", "DS_ACC", "Счета клиентов"}};
+    for (const auto& d : sets) {
+      TFLDataset& ds = info.DATASETS->AddDataset();
+      ds.ID = d.Id;
+      ds.DATASETNAME = Utf8ToCp1251(d.Name);
+      ds.DATASETSKO->AddDatasetKO().ID = d.Ko;
+      ds.RequestInfo->NUMB = "12-04/2025";
+      ds.RequestInfo->POINT = "3";
+      ds.RequestInfo->DATE = "01.04.2025";
+    }
+    info.Save(Dir.File(std::string("Out/") + sessions[0].Name + "/OutInfo.xml"));
     Presenter = std::make_unique<TSessionsPagePresenter>(Host, true);
     Presenter->Refresh();
     View = std::make_unique<TSessionsPageView>(*Presenter);
-    View->resize(900, 300);
+    View->resize(1000, 300);
+    View->Tree()->expand(View->Tree()->model()->index(0, 0));
   }
   TTempFolder Dir{"zavek_gallery_sessions"};
   TGallerySessionsHost Host;

@@ -9,6 +9,8 @@
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "platform/FileIO.h"
+#include "platform/Cp1251.h"
+#include "reports/OutInfo.h"
 #include "reports/OutInfoSessions.h"
 #include "ui/presenters/SessionsPage.h"
 
@@ -65,7 +67,7 @@ TEST_F(SessionsPage, ASessionGoneFromTheDiskIsDroppedAndTheListRewritten) {
   Save();
   S page(Host, false);
   page.Refresh();
-  ASSERT_EQ(page.FlatCount(), 2);
+  ASSERT_EQ(page.SessionCount(), 2);
   EXPECT_EQ(page.Session(page.Row(kRootRow, 1)).SnsName, "2024.02.02 09.00.00.000");
   TFLCollectOutSessionDSInfo back;
   back.Load(Host.ServiceFile());
@@ -77,7 +79,7 @@ TEST_F(SessionsPage, TheListFileGoesWhenNoListedSessionIsLeft) {
   Save();
   S page(Host, false);
   page.Refresh();
-  EXPECT_EQ(page.FlatCount(), 0);
+  EXPECT_EQ(page.SessionCount(), 0);
   EXPECT_FALSE(std::filesystem::exists(Host.ServiceFile()));
 }
 
@@ -103,10 +105,10 @@ TEST_F(SessionsPage, TheRescanTurnsTheWatchesBackOnAlsoWhenItFails) {
   Host.ScanResult = -1;
   std::filesystem::remove(Host.ServiceFile());
   EXPECT_EQ(page.Rescan(), -1);
-  EXPECT_EQ(page.FlatCount(), 1);  // a failed scan leaves the list
+  EXPECT_EQ(page.SessionCount(), 1);  // a failed scan leaves the list
   Host.ScanResult = 0;
   EXPECT_EQ(page.Rescan(), 0);
-  EXPECT_EQ(page.FlatCount(), 0);  // the scan's list, now empty, is shown
+  EXPECT_EQ(page.SessionCount(), 0);  // the scan's list, now empty, is shown
   EXPECT_EQ(Host.Watches, (std::vector<bool>{false, true, false, true}));
 }
 
@@ -124,9 +126,9 @@ TEST_F(SessionsPage, DeletingALinkedSessionLeavesTheFolderItPointsTo) {
   dialogs.Expect("Вы уверены, что хотите удалить данные сеанса \"Контроль 2024 (2024.01.01 00:00:00.000) \"?", mrNo)
       .Expect("Вы уверены, что хотите удалить данные сеанса", mrYes);
   page.DeleteSession(page.Row(kRootRow, 0));
-  EXPECT_EQ(page.FlatCount(), 1);
+  EXPECT_EQ(page.SessionCount(), 1);
   page.DeleteSession(page.Row(kRootRow, 0));
-  EXPECT_EQ(page.FlatCount(), 0);
+  EXPECT_EQ(page.SessionCount(), 0);
   EXPECT_FALSE(std::filesystem::exists(Dir.File("Out/2024.01.01 00.00.00.000")));
   EXPECT_EQ(ReadWholeFile(Dir.File("kept/protocol.txt")), "keep");
 }
@@ -141,6 +143,53 @@ TEST_F(SessionsPage, AddingASessionTurnsTheWatchesOffAndARefusedFolderRescans) {
   EXPECT_EQ(Host.Added, std::vector<std::string>{"/srv/old/2023.12.01 10.00.00.000"});
   // Off and on for the adding, then again for the rescan.
   EXPECT_EQ(Host.Watches, (std::vector<bool>{false, true, false, true}));
+}
+
+TEST_F(SessionsPage, DataSetRowsComeWithTheirStatesAndACleanOneAloneIsTicked) {
+  TFLOutSessionDSInfo& r = List("2024.01.01 00.00.00.000", true, 2);
+  r.DSCOLLECT->GetItemDataset(0)->ROWCOUNTBAD = 2;
+  List("2024.01.02 00.00.00.000", true, 0);
+  Save();
+  TFLOutInfo info;
+  for (int i = 0; i < 2; ++i) {
+    TFLDataset& ds = info.DATASETS->AddDataset();
+    ds.ID = i == 0 ? "DS_BAD" : "DS_OK";
+    ds.DATASETNAME = Utf8ToCp1251(i == 0 ? "Счета" : "Клиенты");
+    ds.ROWCOUNTBAD = i == 0 ? 2 : 0;
+    ds.DATASETSKO->AddDatasetKO().ID = i == 0 ? "KO_ACC" : "KO_CL";
+  }
+  info.DATASETS->GetItemDataset(1)->RequestInfo->NUMB = "12";
+  info.DATASETS->GetItemDataset(1)->RequestInfo->POINT = "3";
+  info.DATASETS->GetItemDataset(1)->RequestInfo->DATE = "01.04.2025";
+  info.Save(Dir.File("Out/2024.01.01 00.00.00.000/OutInfo.xml"));
+  WriteFileAtomic(Dir.File("Out/2024.01.02 00.00.00.000/OutInfo.xml"), "not xml");
+  S page(Host, true);
+  page.Refresh();
+  const TRowKey session = page.Row(kRootRow, 0), broken = page.Row(kRootRow, 1);
+  EXPECT_TRUE(page.CanFetchMore(session));
+  page.FetchMore(session);
+  ASSERT_EQ(page.RowCount(session), 2);
+  const TRowKey bad = page.Row(session, 0), clean = page.Row(session, 1);
+  EXPECT_EQ(page.ParentOf(clean), session);
+  EXPECT_EQ(page.IndexOf(clean), 1);
+  EXPECT_EQ(page.Text(bad, S::scContent),
+            "KO_ACC->DS_BAD  Набор данных: Счета [С ошибками или существенными несоответствиями] ");
+  EXPECT_EQ(page.Text(clean, S::scContent),
+            "KO_CL->DS_OK  Набор данных: Клиенты п. 3 заявки № 12 от 01.04.2025  [Без ошибок и существенных несоответствий] ");
+  EXPECT_EQ(page.Check(bad, S::scContent), ccNone);
+  EXPECT_EQ(page.Check(clean, S::scContent), ccUnchecked);
+  // A tick takes the clean data set and leaves the session mixed; a tick of
+  // the mixed session clears it.
+  EXPECT_TRUE(page.SetCheck(session, S::scContent, true));
+  EXPECT_EQ(page.Check(session, S::scContent), ccPartial);
+  EXPECT_EQ(page.Check(clean, S::scContent), ccChecked);
+  EXPECT_TRUE(page.SetCheck(session, S::scContent, true));
+  EXPECT_EQ(page.Check(session, S::scContent), ccUnchecked);
+  EXPECT_EQ(page.Check(clean, S::scContent), ccUnchecked);
+  // An output info that does not read gives its one placeholder row.
+  page.FetchMore(broken);
+  ASSERT_EQ(page.RowCount(broken), 1);
+  EXPECT_EQ(page.Text(page.Row(broken, 0), S::scContent), "Ошибка загрузки файла OutInfo.xml");
 }
 
 TEST(SessionsPageNames, LongNamesShowColonsInTheirTime) {
@@ -165,7 +214,7 @@ TEST_F(SessionsPage, StatesAndColoursAndTheCheckBoxesOfTheCreditOrganisationsMod
   Save();
   S page(Host, true);
   page.Refresh();
-  ASSERT_EQ(page.FlatCount(), 3);
+  ASSERT_EQ(page.SessionCount(), 3);
   const TRowKey a = page.Row(kRootRow, 0), empty = page.Row(kRootRow, 1), clean = page.Row(kRootRow, 2);
   EXPECT_EQ(page.Text(a, S::scContent),
             "Контроль 2024 (2024.01.01 00:00:00.000)  [Сформировано не в режиме ПЛ и/или из контроля носителя с описью]");
@@ -175,7 +224,11 @@ TEST_F(SessionsPage, StatesAndColoursAndTheCheckBoxesOfTheCreditOrganisationsMod
   EXPECT_EQ(page.Check(empty, S::scContent), ccNone);
   EXPECT_EQ(page.Foreground(clean, S::scContent), std::nullopt);
   EXPECT_EQ(page.Check(clean, S::scContent), ccUnchecked);
-  EXPECT_TRUE(page.SetCheck(clean, S::scContent, true));
+  // Its output info lists no data set: a tick finds none to take, and the
+  // session loses its box.
+  EXPECT_FALSE(page.SetCheck(clean, S::scContent, true));
+  EXPECT_EQ(page.Check(clean, S::scContent), ccNone);
+  EXPECT_EQ(page.Text(page.Row(clean, 0), S::scContent), "Информация о наборах данных отсутствует");
   S other(Host, false);
   other.Refresh();
   EXPECT_EQ(other.Check(other.Row(kRootRow, 2), S::scContent), ccNone);
