@@ -104,6 +104,7 @@ void TInputHash::HashCalcStopped() {
   FRunning = false;
   if (HashErrorCount >= 1)
     Messages.push_back(StrFormat(kNotAllHashed, ProgramFolder().c_str(), "zavek.log"));
+  if (OnStopped) OnStopped();
 }
 
 void TInputHash::AbortOperation() {

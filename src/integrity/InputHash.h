@@ -80,6 +80,12 @@ class TInputHash {
   void ReleaseManager();
   // The user's messages of the list (warnings and information), in order.
   std::vector<std::string> Messages;
+  // Called on the main queue's thread once a run has ended (a window
+  // follows the end without asking).
+  std::function<void()> OnStopped;
+
+  const std::vector<TInputHashCarrier>& Carriers() const { return FCarriers; }
+  const TSettings& Settings() const { return FSettings; }
 
  private:
   void CreateNewTasks();

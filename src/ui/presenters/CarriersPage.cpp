@@ -1,0 +1,173 @@
+#include "ui/presenters/CarriersPage.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "carriers/MDFile.h"
+#include "platform/DialogPresenter.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "platform/ProgramLog.h"
+#include "platform/StrFormat.h"
+#include "services/Dialogs.h"
+
+namespace zavek {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> CarriersSplitBlank(const std::string& s) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= s.size()) {
+    const size_t blank = s.find(' ', start);
+    parts.push_back(s.substr(start, blank == std::string::npos ? std::string::npos : blank - start));
+    if (blank == std::string::npos) break;
+    start = blank + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+TCarriersPagePresenter::TCarriersPagePresenter(ICarriersPageHost& Host) : FHost(Host) {}
+
+std::string TCarriersPagePresenter::DisplayName(const std::string& FolderName) {
+  const std::vector<std::string> parts = CarriersSplitBlank(FolderName);
+  if (parts.size() != 2) return FolderName;
+  std::string time = parts[1];
+  std::replace(time.begin(), time.end(), '.', ':');
+  return parts[0] + " " + time;
+}
+
+void TCarriersPagePresenter::Refresh() {
+  NotifyBeginReset();
+  FRows.clear();
+  const std::string out = IncludeTrailingPathDelimiter(FHost.OutCDFolder());
+  std::error_code ec;
+  if (fs::is_directory(out, ec)) {
+    LogText(StrFormat("Сканирование каталога %s", out.c_str()));
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(out, ec))
+      if (e.is_directory(ec) && !e.is_symlink(ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      std::vector<std::string> carriers;
+      for (const fs::directory_entry& c : fs::directory_iterator(out + name, ec))
+        if (c.is_directory(ec)) carriers.push_back(c.path().filename().string());
+      std::sort(carriers.begin(), carriers.end());
+      for (const std::string& c : carriers)
+        if (IsExistingFile(out + name + "/" + c + "/inf/HInfo.dat")) {
+          LogText(StrFormat("Найден носитель %s", (out + name + "/" + c).c_str()));
+          FRows.push_back({DisplayName(name), name});
+          break;
+        }
+    }
+  }
+  NotifyEndReset();
+}
+
+void TCarriersPagePresenter::Delete(int Index) {
+  if (Index < 0 || Index >= FlatCount()) return;
+  const TCarrierRow row = FRows[size_t(Index)];
+  // The folder as it is named on disk.
+  const std::string folder = IncludeTrailingPathDelimiter(FHost.OutCDFolder()) + row.Name;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    ShowInformation(StrFormat("Носитель \"%s\" отсутствует на жестком диске и будет удален из списка.", folder.c_str()),
+                    tbOk, "Носитель не найден.");
+  } else {
+    if (!FHost.FolderFilesAccessible(folder)) return;
+    if (ShowConfirmation(StrFormat("Вы уверены, что хотите удалить носитель \"%s\"?", folder.c_str()), tbYes | tbNo) !=
+        mrYes)
+      return;
+    if (!FHost.MoveToTrash(folder)) {
+      ShowError(StrFormat("Не удалось удалить носитель \"%s\"", folder.c_str()));
+      Refresh();
+      return;
+    }
+    ShowInformation("Носитель успешно удален!");
+  }
+  Refresh();
+  LogText(StrFormat("Носитель информации \"%s\" удален. %s", row.Name.c_str(), FHost.ResourcesText().c_str()));
+}
+
+void TCarriersPagePresenter::MoveFolder(const std::string& Source, const std::string& Destination) {
+  fs::create_directories(Destination);
+  for (auto it = fs::recursive_directory_iterator(Source); it != fs::recursive_directory_iterator(); ++it) {
+    // Lexically: resolving would follow the link being moved.
+    const fs::path relative = it->path().lexically_relative(Source);
+    const fs::path target = fs::path(Destination) / relative;
+    if (it->is_symlink()) {
+      // A link goes as a link: what it points to stays where it is.
+      if (!fs::exists(fs::symlink_status(target))) fs::copy_symlink(it->path(), target);
+      it.disable_recursion_pending();
+    } else if (it->is_directory()) {
+      fs::create_directories(target);
+    } else {
+      std::error_code ec;
+      fs::rename(it->path(), target, ec);
+      if (ec) fs::copy_file(it->path(), target, fs::copy_options::skip_existing);
+    }
+  }
+  if (!RemoveFolderTree(Source)) throw std::runtime_error(StrFormat("Каталог \"%s\" не удалён.", Source.c_str()));
+}
+
+void TCarriersPagePresenter::Move(int Index) {
+  if (Index < 0 || Index >= FlatCount()) return;
+  const TCarrierRow row = FRows[size_t(Index)];
+  const std::string source = IncludeTrailingPathDelimiter(FHost.OutCDFolder()) + row.Name;
+  std::error_code ec;
+  if (!fs::is_directory(source, ec)) {
+    const std::string text =
+        StrFormat("Носитель \"%s\" отсутствует на жестком диске и будет удален из списка.", source.c_str());
+    ShowInformation(text, tbOk, "Носитель не найден.");
+    LogText(text);
+    Refresh();
+    return;
+  }
+  if (!FHost.FolderFilesAccessible(source)) {
+    Refresh();
+    return;
+  }
+  if (FTargetPath.find_first_not_of(' ') == std::string::npos || FTargetPath.size() <= 1)
+    FTargetPath = FHost.OutCDFolder();
+  const std::optional<std::string> chosen = FHost.ChooseTarget(FTargetPath);
+  if (!chosen || chosen->size() <= 1) {
+    Refresh();
+    return;
+  }
+  FTargetPath = IncludeTrailingPathDelimiter(*chosen);
+  if (!fs::is_directory(FTargetPath, ec)) {
+    ShowError(StrFormat("Не возможно переместить носитель по выбранному пути: \"%s\"", FTargetPath.c_str()));
+    Refresh();
+    return;
+  }
+  const std::string destination = FTargetPath + row.Name + "/";
+  for (;;) {
+    try {
+      MoveFolder(source, destination);
+      ShowInformation(StrFormat("Носитель успешно перемещен в каталог \"%s\".", destination.c_str()));
+      LogText(StrFormat("Носитель информации \"%s\" перемещен в каталог \"%s\".", row.Name.c_str(), destination.c_str()));
+      break;
+    } catch (const std::exception& e) {
+      if (ShowConfirmation(StrFormat("Ошибка: %s\r\nПовторить?", e.what()), tbYes | tbNo) != mrYes) break;
+    }
+  }
+  Refresh();
+}
+
+TCarriersPagePresenter::THashChoice TCarriersPagePresenter::ChooseHashFiles(const std::vector<TMDFile*>& Files) {
+  THashChoice choice;
+  choice.AutoSelected = std::none_of(Files.begin(), Files.end(), [](const TMDFile* f) { return f->Selected(); });
+  for (TMDFile* f : Files) {
+    if (!choice.AutoSelected && !f->Selected()) continue;
+    f->SetValidFileFromLogicalControl();
+    if (!f->Corrupted()) choice.Tasks.push_back(f);
+  }
+  return choice;
+}
+
+std::string TCarriersPagePresenter::Text(TRowKey Row, int) const { return FRows[size_t(IndexOfKey(Row))].Display; }
+
+}  // namespace zavek

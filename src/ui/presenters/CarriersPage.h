@@ -1,0 +1,72 @@
+#pragma once
+// The carriers page "Управление сформированными носителями" without the
+// main window's view: the creation folders of "_OutCD" that hold a carrier
+// (a folder with "inf/HInfo.dat"), their date and time shown with colons,
+// delete (to the desktop's trash), move with retry, and the choice of the
+// files the hash command hashes.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/presenters/ViewRows.h"
+
+namespace zavek {
+
+class TMDFile;
+
+class ICarriersPageHost {
+ public:
+  virtual ~ICarriersPageHost() = default;
+  // "_OutCD/" of the program folder.
+  virtual std::string OutCDFolder() = 0;
+  // The files of the folder can be written (the user may retry).
+  virtual bool FolderFilesAccessible(const std::string& Folder) = 0;
+  // The folder into the desktop's trash; false when it could not go.
+  virtual bool MoveToTrash(const std::string& Folder) = 0;
+  // The folder the user picks as move target; none when cancelled.
+  virtual std::optional<std::string> ChooseTarget(const std::string& Start) = 0;
+  // The system-resources text of the log entries.
+  virtual std::string ResourcesText() = 0;
+};
+
+class TCarriersPagePresenter final : public TFlatViewRows {
+ public:
+  explicit TCarriersPagePresenter(ICarriersPageHost& Host);
+
+  struct TCarrierRow {
+    std::string Display;  // "dd.mm.yyyy hh:nn:ss"
+    std::string Name;     // the folder's name on disk
+  };
+  void Refresh();
+  const std::vector<TCarrierRow>& Carriers() const { return FRows; }
+  // "dd.mm.yyyy hh.nn.ss" shows colons in its time; other names stay.
+  static std::string DisplayName(const std::string& FolderName);
+
+  // "Удалить носитель" and "Переместить носитель..." on a row; both refresh.
+  void Delete(int Index);
+  void Move(int Index);
+  // Moves a folder: links are moved as links, never followed; throws on a
+  // failure, leaving what was moved at the destination.
+  static void MoveFolder(const std::string& Source, const std::string& Destination);
+
+  // The files of a hash run: the selected ones, or every one when none is
+  // selected (then AutoSelected); damaged files get no task.
+  struct THashChoice {
+    std::vector<TMDFile*> Tasks;
+    bool AutoSelected = false;
+  };
+  static THashChoice ChooseHashFiles(const std::vector<TMDFile*>& Files);
+
+  int ColumnCount() const override { return 1; }
+  TViewColumn Column(int) const override { return {"Состав сформированных носителей", caLeft, 0}; }
+  int FlatCount() const override { return static_cast<int>(FRows.size()); }
+  std::string Text(TRowKey Row, int Column) const override;
+
+ private:
+  ICarriersPageHost& FHost;
+  std::vector<TCarrierRow> FRows;
+  std::string FTargetPath;
+};
+
+}  // namespace zavek

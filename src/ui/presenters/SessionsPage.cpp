@@ -1,0 +1,344 @@
+#include "ui/presenters/SessionsPage.h"
+
+#include "platform/Cp1251.h"
+#include "platform/FileIO.h"
+#include "platform/FileOps.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "platform/ProgramLog.h"
+#include "platform/StrFormat.h"
+#include "reports/OutInfo.h"
+#include "reports/OutInfoSessions.h"
+#include "services/Dialogs.h"
+#include "services/FileRoutines.h"
+#include "vocabulary/Exceptions.h"
+
+namespace zavek {
+namespace {
+
+// The UTF-8 characters of a text, each as its bytes.
+std::vector<std::string> SessionsPageChars(const std::string& s) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < s.size();) {
+    size_t n = 1;
+    while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) ++n;
+    out.push_back(s.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+void SessionsPageRemove(const std::string& File) {
+  std::string error;
+  if (!RemoveFileEntry(File, error)) LogText(error);
+}
+
+}  // namespace
+
+TSessionsPagePresenter::TSessionsPagePresenter(ISessionsPageHost& Host, bool CheckBoxes)
+    : FHost(Host), FCheckBoxes(CheckBoxes), FAllSessions(std::make_unique<TFLCollectOutSessionDSInfo>()),
+      FCollect(std::make_unique<TCollectOutInfo>()) {}
+
+TSessionsPagePresenter::~TSessionsPagePresenter() = default;
+
+std::string TSessionsPagePresenter::DisplayName(const std::string& SnsName) {
+  std::vector<std::string> chars = SessionsPageChars(SnsName);
+  if (chars.size() <= 17) return SnsName;
+  // "yyyy.mm.dd hh.nn.ss.zzz": the 14th and 17th characters part the time.
+  for (size_t i : {size_t(13), size_t(16)})
+    if (chars[i] == ".") chars[i] = ":";
+  std::string out;
+  for (const std::string& c : chars) out += c;
+  return out;
+}
+
+void TSessionsPagePresenter::Refresh() {
+  const std::string focused =
+      FFocused != kRootRow && SessionIndex(FFocused) < FRows.size() ? FRows[SessionIndex(FFocused)].Item->SnsName : std::string();
+  NotifyBeginReset();
+  FRows.clear();
+  FCollect = std::make_unique<TCollectOutInfo>();
+  FAllSessions = std::make_unique<TFLCollectOutSessionDSInfo>();
+  FFocused = kRootRow;
+  const std::string file = FHost.ServiceFile();
+  bool read = true;
+  try {
+    if (IsExistingFile(file)) FAllSessions->Load(file);
+  } catch (const ExceptionAccessDenied&) {
+    LogText(StrFormat("Служебный файл %s недоступен.\r\nСписок сеансов контроля не прочитан.", file.c_str()));
+    read = false;
+  } catch (const std::exception&) {
+    // A damaged list is rebuilt from the folders themselves.
+    const char* text = "Служебный файл %s поврежден.\r\nФайл удалён.\r\nСписок сеансов контроля перечитан.";
+    LogText(StrFormat(text, file.c_str()));
+    FAllSessions = std::make_unique<TFLCollectOutSessionDSInfo>();
+    NotifyEndReset();
+    ShowWarning(StrFormat(text, "SessionsDSInfo.xml"), tbOk, "Ошибка чтения служебного файла.");
+    SessionsPageRemove(file);
+    Rescan();
+    return;
+  }
+  const int listed = read ? FAllSessions->Count() : 0;
+  const std::string out = IncludeTrailingPathDelimiter(FHost.OutputFolder());
+  for (int i = 0; read && i < FAllSessions->Count(); ++i) {
+    TFLOutSessionDSInfo* record = FAllSessions->GetItemSession(i);
+    if (!record) continue;
+    if (!IsExistingFile(out + record->DateTimeInfo + "/OutInfo.xml")) {
+      record->Absent = true;
+      continue;
+    }
+    TItemOutInfo& item = FCollect->AddItemOutInfo();
+    item.Init(out, record->DateTimeInfo, record->DSCOLLECT.get());
+    item.SessionDescr = record->OperationDescr;
+    if (!item.IsFileExists) continue;
+    const bool checkable = FCheckBoxes && item.CountDS != item.CountBadDS && record->HashCalc && record->KOSession &&
+                           !(record->DSCOLLECT && record->DSCOLLECT->ArchiveNameMatchesDirName() == tmAllMatch);
+    FRows.push_back({&item, record, checkable, false, false, {}});
+    if (item.SnsName == focused) FFocused = FRows.size();
+  }
+  NotifyEndReset();
+  if (!read) return;
+  FAllSessions->DelAbsent();
+  // The list on disk follows what is there.
+  if (IsExistingFile(file)) {
+    if (FAllSessions->Count() == 0) SessionsPageRemove(file);
+    else if (FAllSessions->Count() < listed) FAllSessions->Save(file);
+  }
+}
+
+int TSessionsPagePresenter::Rescan() {
+  FHost.SetWatches(false);
+  int result = -1;
+  try {
+    result = FHost.ScanOutputFolder();
+  } catch (...) {
+    // The watches come back however the scan ended.
+    FHost.SetWatches(true);
+    throw;
+  }
+  FHost.SetWatches(true);
+  if (result == 0) Refresh();
+  return result;
+}
+
+void TSessionsPagePresenter::AddSession() {
+  const std::optional<std::string> folder = FHost.ChooseSessionFolder();
+  if (!folder) return;
+  FHost.SetWatches(false);
+  int result = -1;
+  try {
+    result = FHost.AddSessionFolder(*folder);
+  } catch (...) {
+    FHost.SetWatches(true);
+    throw;
+  }
+  FHost.SetWatches(true);
+  if (result == -1) Rescan();
+  else Refresh();
+}
+
+void TSessionsPagePresenter::DeleteSession(TRowKey Row) {
+  if (!IsSessionRow(Row) || IndexOf(Row) >= SessionCount()) return;
+  const TItemOutInfo& item = Session(Row);
+  if (!FHost.FolderFilesAccessible(item.FullFolderPath())) return;
+  if (!AskConfirmation(StrFormat("Вы уверены, что хотите удалить данные сеанса \"%s\"?", Text(Row, scContent).c_str())))
+    return;
+  try {
+    item.DeleteWorkDirectory(FHost.ServiceFile());
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
+  Refresh();
+}
+
+TViewColumn TSessionsPagePresenter::Column(int Column) const {
+  switch (Column) {
+    case scLine0: return {"", caLeft, 56};
+    case scLine1: return {"", caRight, 56};
+    case scDate: return {"Дата создания", caLeft, 0};
+    default: return {"Состав сессий сеансов контроля", caLeft, 0};
+  }
+}
+
+std::string TSessionsPagePresenter::State(const TSessionRow& Row) const {
+  const TItemOutInfo& item = *Row.Item;
+  const TFLOutSessionDSInfo& r = *Row.Record;
+  const TMatchArcName match = r.DSCOLLECT ? r.DSCOLLECT->ArchiveNameMatchesDirName() : tmNoCalc;
+  const int notPassed = r.NotPassedControlsDSCount;
+  std::string state;
+  if (match == tmAllMatch) state = " [Конфликт имён архивов с именами файлов данных]";
+  else if (match == tmSomeMatch) state = " [Частично. Конфликт имён архивов с именами файлов данных]";
+  else if (notPassed + item.CountBadDS == 0) state.clear();
+  else if (item.CountDS == item.CountBadDS && notPassed + item.CountDS > 0)
+    state = " [С ошибками или существенными несоответствиями]";
+  else state = " [Частично с ошибками или существенными несоответствиями]";
+  if (!r.HashCalc) state = " [Сформированo без расчёта хэш-функции]";
+  if (!r.KOSession) state = " [Сформировано не в режиме ПЛ и/или из контроля носителя с описью]";
+  return state;
+}
+
+int TSessionsPagePresenter::RowCount(TRowKey Parent) const {
+  if (Parent == kRootRow) return SessionCount();
+  return IsSessionRow(Parent) ? static_cast<int>(FRows[SessionIndex(Parent)].Children.size()) : 0;
+}
+
+TRowKey TSessionsPagePresenter::Row(TRowKey Parent, int Index) const {
+  if (Parent == kRootRow) return TRowKey(Index) + 1;
+  return Parent | (TRowKey(Index + 1) << kChildShift);
+}
+
+TRowKey TSessionsPagePresenter::ParentOf(TRowKey Row) const {
+  return IsSessionRow(Row) ? kRootRow : Row & ((TRowKey(1) << kChildShift) - 1);
+}
+
+int TSessionsPagePresenter::IndexOf(TRowKey Row) const {
+  return IsSessionRow(Row) ? static_cast<int>(Row) - 1 : static_cast<int>(Row >> kChildShift) - 1;
+}
+
+bool TSessionsPagePresenter::HasChildren(TRowKey Row) const {
+  if (Row == kRootRow) return !FRows.empty();
+  return IsSessionRow(Row) && (!FRows[SessionIndex(Row)].Loaded || !FRows[SessionIndex(Row)].Children.empty());
+}
+
+bool TSessionsPagePresenter::CanFetchMore(TRowKey Parent) const {
+  return Parent != kRootRow && IsSessionRow(Parent) && !FRows[SessionIndex(Parent)].Loaded;
+}
+
+void TSessionsPagePresenter::FetchMore(TRowKey Parent) {
+  if (!CanFetchMore(Parent)) return;
+  const size_t i = SessionIndex(Parent);
+  LoadChildren(i);
+  if (FRows[i].Children.empty()) return;
+  NotifyBeginInsert(Parent, 0, static_cast<int>(FRows[i].Children.size()));
+  NotifyEndInsert();
+  NotifyChanged(Parent, 0, scColumnCount - 1);
+}
+
+void TSessionsPagePresenter::LoadChildren(size_t Index) {
+  TSessionRow& s = FRows[Index];
+  if (s.Loaded) return;
+  s.Loaded = true;
+  // A damaged output info is listed as such: its row says so.
+  bool loaded = false;
+  try {
+    loaded = s.Item->LoadFile();
+  } catch (const std::exception& e) {
+    LogText(e.what());
+  }
+  const TFLCollectDS* sets = loaded && s.Item->FLOutInfo ? s.Item->FLOutInfo->DATASETS.get() : nullptr;
+  bool anyCheckable = false;
+  for (int i = 0; sets && i < sets->Count(); ++i) {
+    const TFLDataset* ds = sets->GetItemDataset(i);
+    if (!ds) continue;
+    const TFLSimpleDataset* simple = s.Record->DSCOLLECT ? s.Record->DSCOLLECT->GetItemDataset(i) : nullptr;
+    const bool clean = ds->ROWCOUNTBAD + ds->ROWCOUNTSKIP + ds->ROWCOUNTEXCL + ds->COUNTNESOOTVS == 0;
+    const bool checkable = FCheckBoxes && clean && s.Record->HashCalc && s.Record->KOSession &&
+                           !ds->ArchiveNameMatchesDirName && !(simple && simple->ArchiveNameMatchesDirName);
+    anyCheckable = anyCheckable || checkable;
+    s.Children.push_back({ckDataSet, ds, checkable, false});
+  }
+  if (!loaded) s.Children.push_back({ckLoadFailed, nullptr, false, false});
+  if (s.Children.empty()) s.Children.push_back({ckNoData, nullptr, false, false});
+  // A session none of whose data sets may go onto a carrier has no box.
+  if (!anyCheckable) s.Checkable = false;
+}
+
+std::string TSessionsPagePresenter::ChildText(const TSessionRow&, const TChildRow& Child, int Column) const {
+  if (Column != scDate && Column != scContent) return {};
+  if (Child.Kind == ckLoadFailed) return "Ошибка загрузки файла OutInfo.xml";
+  if (Child.Kind == ckNoData) return "Информация о наборах данных отсутствует";
+  const TFLDataset& ds = *Child.DataSet;
+  const TMDObj* first = ds.DATASETSKO && ds.DATASETSKO->Count() > 0 ? ds.DATASETSKO->Items(0) : nullptr;
+  const auto* ko = dynamic_cast<const TFLItemDatasetKO*>(first);
+  const std::string koId = ko ? Cp1251ToUtf8(ko->ID) : std::string();
+  if (Column == scDate) return koId;
+  std::string request;
+  if (ds.RequestInfo && !ds.RequestInfo->IsEmpty())
+    request = StrFormat(" п. %s заявки № %s от %s ", Cp1251ToUtf8(ds.RequestInfo->POINT).c_str(),
+                        Cp1251ToUtf8(ds.RequestInfo->NUMB).c_str(), Cp1251ToUtf8(ds.RequestInfo->DATE).c_str());
+  std::string state;
+  if (ds.ArchiveNameMatchesDirName) state = " [Конфликт имён архивов с именами файлов данных]";
+  else if (ds.ISVIRTUAL) state = " (виртуальный)";
+  else if (ds.ROWCOUNTBAD + ds.ROWCOUNTSKIP + ds.ROWCOUNTEXCL + ds.COUNTNESOOTVS != 0)
+    state = " [С ошибками или существенными несоответствиями]";
+  else state = " [Без ошибок и существенных несоответствий]";
+  return StrFormat("%s Набор данных: %s%s%s%s ",
+                   StrFormat("%s->%s ", koId.c_str(), Cp1251ToUtf8(ds.ID).c_str()).c_str(),
+                   Cp1251ToUtf8(ds.DATASETNAME).c_str(), "", request.c_str(), state.c_str());
+}
+
+std::string TSessionsPagePresenter::Text(TRowKey Row, int Column) const {
+  const TSessionRow& r = FRows[SessionIndex(Row)];
+  if (!IsSessionRow(Row)) return ChildText(r, r.Children[size_t(IndexOf(Row))], Column);
+  if (Column == scDate) return DisplayName(r.Item->SnsName);
+  if (Column != scContent) return {};
+  // The date stands in the description while its own column is hidden.
+  return r.Item->SessionDescr + StrFormat(" (%s) ", DisplayName(r.Item->SnsName).c_str()) + State(r);
+}
+
+TCellCheck TSessionsPagePresenter::Check(TRowKey Row, int Column) const {
+  const TSessionRow& r = FRows[SessionIndex(Row)];
+  if (Column != scContent) return ccNone;
+  if (!IsSessionRow(Row)) {
+    const TChildRow& c = r.Children[size_t(IndexOf(Row))];
+    return c.Checkable ? (c.Checked ? ccChecked : ccUnchecked) : ccNone;
+  }
+  if (!r.Checkable) return ccNone;
+  if (!r.Loaded) return r.Checked ? ccChecked : ccUnchecked;
+  int boxes = 0, ticked = 0;
+  for (const TChildRow& c : r.Children)
+    if (c.Checkable) {
+      ++boxes;
+      ticked += c.Checked ? 1 : 0;
+    }
+  if (ticked == 0) return ccUnchecked;
+  return ticked == boxes && boxes == static_cast<int>(r.Children.size()) ? ccChecked : ccPartial;
+}
+
+bool TSessionsPagePresenter::SetCheck(TRowKey Row, int Column, bool Checked) {
+  if (Column != scContent) return false;
+  const size_t i = SessionIndex(Row);
+  TSessionRow& r = FRows[i];
+  if (!IsSessionRow(Row)) {
+    TChildRow& c = r.Children[size_t(IndexOf(Row))];
+    if (!c.Checkable) return false;
+    c.Checked = Checked;
+    NotifyChanged(Row, scContent, scContent);
+    NotifyChanged(ParentOf(Row), scContent, scContent);
+    return true;
+  }
+  if (!r.Checkable) return false;
+  const bool wasLoaded = r.Loaded;
+  LoadChildren(i);
+  if (!wasLoaded && !r.Children.empty()) {
+    NotifyBeginInsert(Row, 0, static_cast<int>(r.Children.size()));
+    NotifyEndInsert();
+  }
+  if (!r.Checkable) {
+    NotifyChanged(Row, scContent, scContent);
+    return false;
+  }
+  // A session with a data set that may not go onto a carrier: a tick takes
+  // the clean data sets (the session stays mixed), a tick of a mixed one
+  // clears them all.
+  const bool mixed = Check(Row, scContent) == ccPartial;
+  const bool value = Checked && !mixed;
+  r.Checked = value;
+  for (TChildRow& c : r.Children)
+    if (c.Checkable) c.Checked = value;
+  for (size_t c = 0; c < r.Children.size(); ++c) NotifyChanged(Row | (TRowKey(c + 1) << kChildShift), 0, scContent);
+  NotifyChanged(Row, scContent, scContent);
+  return true;
+}
+
+std::optional<TRgb> TSessionsPagePresenter::Foreground(TRowKey Row, int) const {
+  if (!IsSessionRow(Row)) return std::nullopt;
+  const TSessionRow& r = FRows[SessionIndex(Row)];
+  const TMatchArcName match = r.Record->DSCOLLECT ? r.Record->DSCOLLECT->ArchiveNameMatchesDirName() : tmNoCalc;
+  if (r.Item->CountDS == r.Item->CountBadDS || !r.Record->HashCalc || !r.Record->KOSession || match == tmAllMatch)
+    return kRed;
+  if (r.Record->NotPassedControlsDSCount + r.Item->CountBadDS > 0 || match == tmSomeMatch) return kBrown;
+  return std::nullopt;
+}
+
+}  // namespace zavek

@@ -1,0 +1,118 @@
+#pragma once
+// The sessions page "Просмотр сеансов контроля" without the main window's
+// view: the sessions of "SessionsDSInfo.xml" whose folder under the output
+// folder holds "OutInfo.xml", one row each, with its date, description and
+// state; the refresh that drops the sessions gone from the disk (the file
+// rewritten, or deleted when none is left) and keeps the focused session;
+// and the rescan, which turns the folder watches off while it runs and on
+// again however it ends.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "reports/SessionFolders.h"
+#include "ui/presenters/ViewRows.h"
+
+namespace zavek {
+
+class TFLCollectOutSessionDSInfo;
+class TFLDataset;
+class TFLOutSessionDSInfo;
+
+// What the page needs of the main window.
+class ISessionsPageHost {
+ public:
+  virtual ~ISessionsPageHost() = default;
+  // "SessionsDSInfo.xml" of the program folder, and the output folder (with
+  // its delimiter).
+  virtual std::string ServiceFile() = 0;
+  virtual std::string OutputFolder() = 0;
+  // The watches of the output and program folders.
+  virtual void SetWatches(bool On) = 0;
+  // The output folder's scan into the service file: 0, or -1 when it failed.
+  virtual int ScanOutputFolder() = 0;
+  // The files of a session folder can be written (the user may retry).
+  virtual bool FolderFilesAccessible(const std::string& Folder) = 0;
+  // The folder the user picks to add; none when cancelled.
+  virtual std::optional<std::string> ChooseSessionFolder() = 0;
+  // Adds the folder as a linked session: 0, or -1 when it was refused.
+  virtual int AddSessionFolder(const std::string& Folder) = 0;
+};
+
+class TSessionsPagePresenter final : public IViewRows {
+ public:
+  enum TColumnId { scLine0, scLine1, scDate, scContent, scColumnCount };
+  static constexpr TRgb kRed = 0xFF0000;
+  static constexpr TRgb kBrown = 0xA52A2A;
+
+  // Check boxes only in the credit organisations' work mode.
+  TSessionsPagePresenter(ISessionsPageHost& Host, bool CheckBoxes);
+  ~TSessionsPagePresenter() override;
+
+  void Refresh();
+  // "Перечитать сеансы"; the result of the scan.
+  int Rescan();
+  // "Добавить сеанс": a refused folder is followed by a rescan.
+  void AddSession();
+  // "Удалить" on a session row: asks first; a linked session loses its link
+  // only, never what it points to.
+  void DeleteSession(TRowKey Row);
+
+  // The focused session (kRootRow: none); a refresh keeps it by its folder.
+  void SetFocused(TRowKey Row) { FFocused = Row; }
+  TRowKey Focused() const { return FFocused; }
+  // The session of a session row.
+  const TItemOutInfo& Session(TRowKey Row) const { return *FRows[SessionIndex(Row)].Item; }
+  bool IsSessionRow(TRowKey Row) const { return Row != kRootRow && (Row >> kChildShift) == 0; }
+  int SessionCount() const { return static_cast<int>(FRows.size()); }
+
+  // A folder name longer than 17 characters shows colons in its time.
+  static std::string DisplayName(const std::string& SnsName);
+
+  int ColumnCount() const override { return scColumnCount; }
+  TViewColumn Column(int Column) const override;
+  // A session's data-set rows are read from its "OutInfo.xml" when the row
+  // is first opened or checked.
+  int RowCount(TRowKey Parent) const override;
+  TRowKey Row(TRowKey Parent, int Index) const override;
+  TRowKey ParentOf(TRowKey Row) const override;
+  int IndexOf(TRowKey Row) const override;
+  bool HasChildren(TRowKey Row) const override;
+  bool CanFetchMore(TRowKey Parent) const override;
+  void FetchMore(TRowKey Parent) override;
+  std::string Text(TRowKey Row, int Column) const override;
+  TCellCheck Check(TRowKey Row, int Column) const override;
+  bool SetCheck(TRowKey Row, int Column, bool Checked) override;
+  std::optional<TRgb> Foreground(TRowKey Row, int Column) const override;
+
+ private:
+  static constexpr int kChildShift = 24;
+  enum TChildKind { ckDataSet, ckLoadFailed, ckNoData };
+  struct TChildRow {
+    TChildKind Kind;
+    const TFLDataset* DataSet;
+    bool Checkable;
+    bool Checked;
+  };
+  struct TSessionRow {
+    TItemOutInfo* Item;
+    const TFLOutSessionDSInfo* Record;
+    bool Checkable;
+    bool Checked;
+    bool Loaded = false;
+    std::vector<TChildRow> Children;
+  };
+  size_t SessionIndex(TRowKey Row) const { return size_t((Row & ((TRowKey(1) << kChildShift) - 1)) - 1); }
+  std::string State(const TSessionRow& Row) const;
+  std::string ChildText(const TSessionRow& Session, const TChildRow& Child, int Column) const;
+  void LoadChildren(size_t Session);
+
+  ISessionsPageHost& FHost;
+  bool FCheckBoxes;
+  std::unique_ptr<TFLCollectOutSessionDSInfo> FAllSessions;
+  std::unique_ptr<TCollectOutInfo> FCollect;
+  std::vector<TSessionRow> FRows;
+  TRowKey FFocused = kRootRow;
+};
+
+}  // namespace zavek

@@ -1,0 +1,175 @@
+#include "ui/qt/InputHashWindow.h"
+
+#include <QtGui/QCloseEvent>
+#include <QtGui/QKeySequence>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QTreeView>
+#include <QtWidgets/QVBoxLayout>
+
+#include "platform/DialogPresenter.h"
+#include "ui/qt/CellDelegate.h"
+#include "ui/qt/DialogHost.h"
+#include "ui/qt/HeaderView.h"
+#include "ui/qt/QtText.h"
+#include "ui/qt/RowsModel.h"
+
+namespace zavek {
+
+using P = TInputHashPresenter;
+
+TInputHashWindow::TInputHashWindow(TInputHashPresenter& Presenter, QWidget* Parent)
+    : QDialog(Parent, Qt::Dialog | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      FPresenter(Presenter),
+      FModel(std::make_unique<TRowsModel>(Presenter)) {
+  setObjectName("wInputHash");
+  setWindowTitle(Qt8(P::kCaption));
+  setMinimumSize(640, 500);
+  resize(826, 623);
+
+  FTree = new QTreeView(this);
+  FTree->setObjectName("VirtualStringTree1");
+  FTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  FTree->setSelectionBehavior(QAbstractItemView::SelectRows);
+  FTree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                         QAbstractItemView::AnyKeyPressed);
+  FTree->setUniformRowHeights(true);
+  auto* header = new THeaderView(FTree);
+  FTree->setHeader(header);
+  FTree->setModel(FModel.get());
+  FTree->setItemDelegate(new TCellDelegate(FTree));
+  header->setStretchLastSection(true);
+  for (int c = 0; c < P::icColumnCount; ++c) {
+    header->resizeSection(c, Presenter.Column(c).Width);
+    FTree->setColumnHidden(c, !Presenter.ColumnVisible(c));
+  }
+  if (!Presenter.ColumnVisible(P::icConfirm)) {
+    // Without the stated values the computed one takes the room.
+    header->resizeSection(P::icName, 285);
+    header->resizeSection(P::icHashCalc, 420);
+  }
+  FTree->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FTree, &QWidget::customContextMenuRequested, this, &TInputHashWindow::ShowPopup);
+  auto* copy = new QAction(Qt8("Копировать"), FTree);
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setShortcutContext(Qt::WidgetShortcut);
+  connect(copy, &QAction::triggered, this, &TInputHashWindow::CopySelection);
+  FTree->addAction(copy);
+
+  FStart = new QPushButton(Qt8(P::kStartText), this);
+  FStart->setObjectName("ButtonStartHASHCalc");
+  connect(FStart, &QPushButton::clicked, this, [this] { FPresenter.PressStart(); });
+  FExport = new QPushButton(Qt8("Экспорт"), this);
+  FExport->setObjectName("ButtonExport");
+  FExportMenu = new QMenu(FExport);
+  FExportMenu->addAction(Qt8("в буфер обмена"), this, [this] { FPresenter.ExportClipboard(); });
+  FExportMenu->addAction(Qt8("в файл TXT"), this, [this] { FPresenter.ExportTxt(); });
+  if (Presenter.InventoryOffered())
+    FExportMenu->addAction(Qt8("в файл описи"), this, [this] { FPresenter.ExportToShablon(); });
+  FExportMenu->addAction(Qt8("в файл EXCEL"), this, [this] { FPresenter.ExportExcel(); });
+  FExport->setMenu(FExportMenu);
+  FProgress = new QProgressBar(this);
+  FProgress->setObjectName("ProgressBar");
+  FProgress->setTextVisible(false);
+  FClose = new QPushButton(Qt8("Закрыть"), this);
+  FClose->setObjectName("bCancel");
+  connect(FClose, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* status = new QStatusBar(this);
+  status->setObjectName("stBar");
+  status->setSizeGripEnabled(false);
+  FArchiveBar = new QProgressBar(status);
+  FArchiveBar->setObjectName("PB");
+  FArchiveBar->setTextVisible(false);
+  FArchiveBar->setMaximumWidth(200);
+  status->addWidget(FArchiveBar);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(FStart);
+  buttons->addWidget(FExport);
+  buttons->addWidget(FProgress, 3);
+  buttons->addStretch(1);
+  buttons->addWidget(FClose);
+  for (QPushButton* b : {FStart, FExport, FClose}) {
+    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    b->setMinimumWidth(140);
+  }
+  auto* all = new QVBoxLayout(this);
+  all->setContentsMargins(4, 4, 4, 0);
+  all->addWidget(FTree, 1);
+  all->addLayout(buttons);
+  all->addWidget(status);
+
+  FPresenter.OnStateChanged = [this] { FollowState(); };
+  FTree->expandAll();
+  FollowState();
+}
+
+TInputHashWindow::~TInputHashWindow() { FPresenter.OnStateChanged = nullptr; }
+
+void TInputHashWindow::FollowState() {
+  const bool running = FPresenter.Running();
+  FStart->setText(Qt8(FPresenter.StartCaption()));
+  FStart->setVisible(FPresenter.StartVisible() || running);
+  FExport->setEnabled(FPresenter.ExportEnabled());
+  FClose->setEnabled(FPresenter.CloseEnabled());
+  FProgress->setVisible(running);
+  FProgress->setRange(0, running ? 0 : 1);
+  const TInputHashPresenter::TBar& bar = FPresenter.ArchiveBar();
+  FArchiveBar->setVisible(bar.Visible);
+  FArchiveBar->setRange(0, bar.Maximum);
+  FArchiveBar->setValue(bar.Position);
+  FTree->header()->viewport()->update();
+}
+
+void TInputHashWindow::CopySelection() {
+  std::vector<TRowKey> selected;
+  for (const QModelIndex& i : FTree->selectionModel()->selectedRows()) selected.push_back(FModel->KeyOf(i));
+  const QModelIndex current = FTree->currentIndex();
+  FPresenter.Copy(selected, FModel->KeyOf(current), current.isValid() ? current.column() : 0);
+}
+
+void TInputHashWindow::ShowPopup(const QPoint& At) {
+  QMenu menu(this);
+  if (FTree->currentIndex().isValid()) menu.addAction(Qt8("Копировать"), this, &TInputHashWindow::CopySelection);
+  menu.addAction(Qt8("Копировать всё"), this, [this] { FPresenter.ExportClipboard(); });
+  menu.addAction(Qt8("Очистить список"), this, [this] { FPresenter.ClearList(); });
+  if (FPresenter.ConfirmAllOffered())
+    menu.addAction(Qt8("Установить все соответствия"), this, [this] { FPresenter.ConfirmAll(); });
+  menu.addAction(Qt8("Развернуть"), FTree, &QTreeView::expandAll);
+  menu.addAction(Qt8("Свернуть"), FTree, &QTreeView::collapseAll);
+  menu.exec(FTree->viewport()->mapToGlobal(At));
+}
+
+void TInputHashWindow::showEvent(QShowEvent* Event) {
+  QDialog::showEvent(Event);
+  if (FActivated) return;
+  FActivated = true;
+  FPresenter.Activate();
+}
+
+void TInputHashWindow::closeEvent(QCloseEvent* Event) {
+  // A run cannot be left behind: the window closes once it has ended.
+  if (!FPresenter.CanClose()) {
+    Event->ignore();
+    return;
+  }
+  QDialog::closeEvent(Event);
+}
+
+void TInputHashWindow::reject() {
+  if (FPresenter.CanClose()) QDialog::reject();
+}
+
+int ShowInputHashWindow(TInputHash& List, TInputHashPresenter::TOptions Options, bool SelectOnly, int IndexPage) {
+  TInputHashPresenter presenter(List, ProgramPresenterServices(), std::move(Options));
+  presenter.UpdateView(SelectOnly, IndexPage);
+  TInputHashWindow window(presenter, TDialogHost::Owner());
+  return TDialogHost::Run(window) == QDialog::Accepted ? mrOk : mrCancel;
+}
+
+}  // namespace zavek

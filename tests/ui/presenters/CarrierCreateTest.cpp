@@ -1,0 +1,133 @@
+// The window "Создание носителя": a run to its end with the success
+// record, the over-long path list whose "OK" lays out nothing, a break while
+// a file is packed, a failed run that closes the window, and the bars.
+#include "carrierlayout/LayoutFixture.h"
+
+#include "ui/presenters/CarrierCreate.h"
+
+namespace zavek::test {
+namespace {
+
+class CarrierCreateWindow : public LayoutTest {
+ protected:
+  void SetUp() override {
+    LayoutTest::SetUp();
+    Window = std::make_unique<TCarrierCreatePresenter>(Host, [this](TLongPathsPresenter& List) {
+      ++Asked;
+      for (int i = 0; i < List.FlatCount(); ++i) Shown.push_back(List.Text(List.Row(kRootRow, i), 1));
+      return GoOn;
+    });
+    TCarrierCreateRun& r = Window->Run();
+    r.OutFolder = Tmp.File("_OutCD/");
+    r.TempDir = Temp;
+    r.MediaType = estCD;
+  }
+  void Choose(const std::vector<TSourceFile>& Files) {
+    std::filesystem::create_directories(Tmp.File("s1"));
+    WriteFileAtomic(Tmp.File("s1/Project.xml"), "<TMDProject/>");
+    WriteFileAtomic(Tmp.File("s1/ReestrQuery.xml"), "<TMDCarrierSession/>");
+    Window->Run().Sessions.push_back({Tmp.Path() + "/", "s1", {}});
+    Window->Run().LoadSession = [this, Files](TMDLocationItemProjects& Item) { AddDataSet(Item, Files, tdESD, "K"); };
+  }
+  bool OutFolderEmpty() const {
+    const std::string out = Tmp.File("_OutCD/");
+    return !std::filesystem::exists(out) || std::filesystem::is_empty(out);
+  }
+
+  std::unique_ptr<TCarrierCreatePresenter> Window;
+  int Asked = 0;
+  bool GoOn = true;
+  std::vector<std::string> Shown;
+};
+
+TEST_F(CarrierCreateWindow, ARunToItsEndRecordsTheCarrierAndOffersClose) {
+  Choose({{"a.dat", 10}, {"b.dat", 20}});
+  TCapturedLog log;
+  EXPECT_EQ(Window->ButtonText(), "Прервать");
+  EXPECT_EQ(Window->Status(), "Носитель формируется...");
+  Window->Activate();
+  EXPECT_EQ(Window->Result(), 1);
+  EXPECT_EQ(Window->Status(), "Носитель успешно сформирован.");
+  EXPECT_EQ(Window->ButtonText(), "Закрыть");
+  EXPECT_FALSE(Window->CloseRequested());
+  EXPECT_EQ(Window->ProgressPosition(), Window->ProgressMax());
+  const std::string root = Window->Run().RootDir();
+  const std::string name = std::filesystem::path(root).parent_path().filename().string();
+  EXPECT_TRUE(log.Has("Выбрано формирование носителя информации \"" + name + "\""));
+  EXPECT_TRUE(log.Has("Сформирован носитель информации \"" + name + "\" в каталоге \"" + root + "\"."));
+  Window->Activate();  // a second showing runs nothing
+  Window->PressButton();
+  EXPECT_TRUE(Window->CloseRequested());
+}
+
+TEST_F(CarrierCreateWindow, OkInTheOverLongPathListLaysOutNothingAndGivesOne) {
+  Window->Run().OutFolder = Tmp.File(std::string(250, 'o') + "/");
+  Choose({{"a.dat", 10}});
+  TCapturedLog log;
+  GoOn = false;
+  Window->Activate();
+  EXPECT_EQ(Asked, 1);
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_NE(Shown[0].find("a.dat"), std::string::npos);
+  EXPECT_EQ(Window->Result(), 1);
+  EXPECT_TRUE(OutFolderEmpty());
+  EXPECT_FALSE(log.Has("Сформирован носитель информации"));
+}
+
+TEST_F(CarrierCreateWindow, BreakPacksTheCurrentFileRemovesTheRunAndGivesMinusOne) {
+  Choose({{"a.dat", 10}, {"b.dat", 20}, {"c.dat", 30}});
+  Host.Zipper.AfterZip = [this] {
+    if (Host.Zipper.Packed.size() == 2) {
+      Window->PressButton();
+      EXPECT_FALSE(Window->ButtonEnabled());
+      EXPECT_FALSE(Window->CanClose());
+    }
+  };
+  TCapturedLog log;
+  Window->Activate();
+  EXPECT_EQ(Window->Result(), -1);
+  EXPECT_EQ(Host.Zipper.Packed.size(), 2u);
+  EXPECT_EQ(Window->Status(), "Пользователь прервал формирование носителя.");
+  EXPECT_FALSE(std::filesystem::exists(Window->Run().RootDir()));
+  // The user reads the status and closes the window.
+  EXPECT_FALSE(Window->CloseRequested());
+  EXPECT_TRUE(Window->ButtonEnabled());
+  EXPECT_EQ(Window->ButtonText(), "Закрыть");
+  EXPECT_FALSE(log.Has("Сформирован носитель информации"));
+}
+
+TEST_F(CarrierCreateWindow, AMissingSourceFileClosesTheWindowWithMinusOne) {
+  Choose({{"a.dat", 10}});
+  Window->Run().LoadSession = [this](TMDLocationItemProjects& Item) {
+    AddDataSet(Item, {{"a.dat", 10}}, tdESD, "K");
+    std::filesystem::remove(Src + "a.dat");
+  };
+  Window->Activate();
+  EXPECT_EQ(Window->Result(), -1);
+  EXPECT_TRUE(Window->CloseRequested());
+  EXPECT_EQ(Window->Status(), kCarrierProblems);
+}
+
+TEST(CarrierCreateBars, FilesAboveTheBarsLimitCountInThousandsAndNumbersKeepTheirThousandsApart) {
+  test::TTestHost host;
+  TCarrierCreatePresenter window(host, {});
+  struct Case {
+    uint64_t bytes, done;
+    int max, pos;
+  };
+  for (const Case& c : {Case{2147483647ull, 5ull, 2147483647, 5}, Case{2147483648ull, 2000ull, 2147483, 2}}) {
+    SCOPED_TRACE(c.bytes);
+    window.FileProgressBegin(c.bytes);
+    window.FileProgressPosition(c.done);
+    EXPECT_EQ(window.FileProgressMax(), c.max);
+    EXPECT_EQ(window.FileProgressPos(), c.pos);
+  }
+  TLongPathList list(1234, TLongPathRec{"/путь/к/файлу"});
+  TLongPathsPresenter rows(list);
+  EXPECT_EQ(rows.Text(rows.Row(kRootRow, 1233), 0), "1 234");
+  EXPECT_EQ(rows.Text(rows.Row(kRootRow, 8), 0), "9");
+  EXPECT_EQ(rows.LongestPath(), 13u);
+}
+
+}  // namespace
+}  // namespace zavek::test

@@ -1,0 +1,254 @@
+// The physical-integrity window's behaviour: stated against computed values,
+// typed values, the header box, clear, copy, the exports, the archive bar
+// and a real calculation run from the start button.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "FakeServices.h"
+#include "ScriptedDialogs.h"
+#include "TestSupport.h"
+#include "archive/ArchiveManager.h"
+#include "carriers/MDFile.h"
+#include "platform/Cp1251.h"
+#include "platform/FileIO.h"
+#include "platform/Seam.h"
+#include "ui/presenters/InputHashList.h"
+
+namespace zavek {
+namespace {
+
+using P = TInputHashPresenter;
+
+class THashListProject : public IHashProject {
+ public:
+  enumHashSumLEN HashSumLen() const override { return hsLEN256; }
+  void ResetCompletedTasks() override {}
+  void TaskCompleted() override {}
+  bool IsWorkWithCarrier() const override { return true; }
+};
+
+struct InputHashWindow : ::testing::Test {
+  InputHashWindow() { std::filesystem::create_directories(Dir.File("Temp")); }
+  TMDFile& File(const std::string& name, bool linked = true) {
+    WriteFileAtomic(Dir.File(name), "012345678901234567890123456789012345678901234567890123456789012");
+    Files.push_back(std::make_unique<TMDFile>());
+    Files.back()->SetFullName(Dir.File(name));
+    Files.back()->SetName(name);
+    Files.back()->SetIsLink(linked);
+    return *Files.back();
+  }
+  TInputHash::TSettings Settings(enumIHMode mode) {
+    TInputHash::TSettings s;
+    s.IHMode = mode;
+    s.ColInputVisible = mode == smCheckCarriers;
+    s.Manager.Project = &Project;
+    s.Manager.MainQueue = &Main;
+    s.Manager.ToolPath = ZAVEK_TALLYX_PATH;
+    s.Manager.TempFolder = Dir.File("Temp/");
+    s.Manager.CheckWorkPlace = [] { return true; };
+    return s;
+  }
+  TTempFolder Dir;
+  TMessageQueue Main;
+  TArchiveManager Archives;
+  TScopedInstall<TArchExtrsManager*> Installed{&SetArchExtrsManager, &Archives};
+  THashListProject Project;
+  test::TFakeServices Fakes;
+  std::vector<std::unique_ptr<TMDFile>> Files;
+};
+
+TEST_F(InputHashWindow, StatedAgainstComputedShowsTheDifferenceAndATypedValueMatchesInCapitals) {
+  TMDFile& f = File("a.txt");
+  f.SetHashEntry("AB12");
+  f.SetHashCalc("AB13CD");
+  TInputHash list({{"/cd1/", {&f}}}, Settings(smCheckCarriers));
+  P window(list, Fakes.Services, {});
+  window.UpdateView(false, 1);
+  ASSERT_EQ(window.RowCount(kRootRow), 1);
+  const TRowKey carrier = window.Row(kRootRow, 0);
+  const TRowKey row = window.Row(carrier, 0);
+  EXPECT_EQ(window.Text(carrier, P::icNumber), "1.");
+  EXPECT_EQ(window.Text(carrier, P::icName), "/cd1/");
+  EXPECT_EQ(window.Text(row, P::icNumber), "1.1.");
+  EXPECT_EQ(window.Text(row, P::icConfirm), "Нет");
+  EXPECT_EQ(window.Foreground(row, P::icHashEntry), P::kRed);
+  EXPECT_EQ(window.Foreground(row, P::icHashCalc), std::nullopt);
+  ASSERT_TRUE(window.Editor(row, P::icHashEntry));
+  EXPECT_FALSE(window.Editor(row, P::icHashCalc));
+
+  ASSERT_TRUE(window.SetText(row, P::icHashEntry, "ab13cd"));
+  EXPECT_EQ(f.HashEntry(), "AB13CD");
+  EXPECT_EQ(window.Text(row, P::icConfirm), "Да");
+  EXPECT_EQ(window.Foreground(row, P::icHashEntry), std::nullopt);
+  // The comparison tells letter case: a computed value in small letters
+  // never matches a stated one.
+  f.SetHashCalc("ab13cd");
+  window.SetText(row, P::icHashEntry, "ab13cd");
+  EXPECT_EQ(window.Text(row, P::icConfirm), "Нет");
+  EXPECT_EQ(window.Foreground(row, P::icHashEntry), P::kRed);
+}
+
+TEST_F(InputHashWindow, SingleFilesHideTheConfirmationColumnsAndTheirEditor) {
+  TMDFile& f = File("a.txt");
+  f.SetHashCalc("AB");
+  TInputHash list({{"/cd1/", {&f}}, {"/cd2/", {&File("b.txt", false)}}}, Settings(smCheckFiles));
+  P window(list, Fakes.Services, {});
+  window.UpdateView(false, 1);
+  EXPECT_EQ(window.RowCount(kRootRow), 1);  // the carrier without a linked file is left out
+  const TRowKey row = window.Row(window.Row(kRootRow, 0), 0);
+  EXPECT_FALSE(window.ColumnVisible(P::icConfirm));
+  EXPECT_FALSE(window.ColumnVisible(P::icHashEntry));
+  EXPECT_FALSE(window.Editor(row, P::icHashEntry));
+  EXPECT_EQ(window.ListText(), "1.\t/cd1/\t\t\r\n1.1.\ta.txt\tAB\t\r\n");
+}
+
+TEST_F(InputHashWindow, TheHeaderBoxFollowsTheFilesAndAMixedClickClearsEveryConfirmation) {
+  struct Case {
+    bool a, b;       // confirmed before
+    bool click;      // the state the click asks for
+    TCellCheck before;
+    bool after;      // both files afterwards
+  };
+  const Case cases[] = {
+      {false, false, true, ccUnchecked, true},
+      {true, true, false, ccChecked, false},
+      {true, false, true, ccPartial, false},
+      {false, true, false, ccPartial, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << c.b << c.click);
+    Files.clear();
+    TMDFile& a = File("a.txt");
+    TMDFile& b = File("b.txt");
+    a.SetConfirmHash(c.a);
+    b.SetConfirmHash(c.b);
+    TInputHash list({{"/cd1/", {&a, &b}}}, Settings(smCheckCarriers));
+    P window(list, Fakes.Services, {});
+    window.UpdateView(false, 1);
+    EXPECT_EQ(window.HeaderCheck(P::icConfirm), c.before);
+    EXPECT_EQ(window.HeaderCheck(P::icName), ccNone);
+    EXPECT_TRUE(window.SetHeaderCheck(P::icConfirm, c.click));
+    EXPECT_EQ(a.ConfirmHash(), c.after);
+    EXPECT_EQ(b.ConfirmHash(), c.after);
+  }
+}
+
+TEST_F(InputHashWindow, ClearAndConfirmAllAskFirstAndNoChangesNothing) {
+  TMDFile& f = File("a.txt");
+  f.SetHashCalc("AB");
+  TInputHash list({{"/cd1/", {&f}}}, Settings(smCheckCarriers));
+  P window(list, Fakes.Services, {});
+  window.UpdateView(false, 1);
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Установить соответствия для всех расчитанных хэшей", mrNo)
+      .Expect("Установить соответствия для всех расчитанных хэшей", mrYes)
+      .Expect("Очистить список физического контроля данных?", mrNo)
+      .Expect("Очистить список физического контроля данных?", mrYes);
+  window.ConfirmAll();
+  EXPECT_FALSE(f.ConfirmHash());
+  window.ConfirmAll();
+  EXPECT_TRUE(f.ConfirmHash());
+  window.ClearList();
+  EXPECT_EQ(f.HashCalc(), "AB");
+  window.ClearList();
+  EXPECT_EQ(f.HashCalc(), "");
+  EXPECT_FALSE(f.ConfirmHash());
+  EXPECT_TRUE(window.StartVisible());
+}
+
+TEST_F(InputHashWindow, CopyTakesTheFocusedCellOrTheSelectedRowsAsLines) {
+  TMDFile& a = File("a.txt");
+  TMDFile& b = File("b.txt");
+  a.SetHashCalc("AA");
+  b.SetHashCalc("BB");
+  TInputHash list({{"/cd1/", {&a, &b}}}, Settings(smCheckFiles));
+  P window(list, Fakes.Services, {});
+  window.UpdateView(false, 1);
+  const TRowKey carrier = window.Row(kRootRow, 0);
+  const TRowKey ra = window.Row(carrier, 0), rb = window.Row(carrier, 1);
+  window.Copy({ra}, ra, P::icHashCalc);
+  EXPECT_EQ(Fakes.Clipboard.Content, "AA");
+  window.Copy({ra, rb}, rb, P::icName);
+  EXPECT_EQ(Fakes.Clipboard.Content, "1.1.\ta.txt\tAA\t\r\n1.2.\tb.txt\tBB\t\r\n");
+}
+
+TEST_F(InputHashWindow, TheTextExportIsWindows1251WithItsExtensionAndACancelWritesNothing) {
+  TMDFile& a = File("файл.txt");
+  TInputHash list({{"/носитель/", {&a}}}, Settings(smCheckFiles));
+  P window(list, Fakes.Services, {});
+  window.UpdateView(false, 1);
+  window.ExportTxt();  // cancelled
+  Fakes.Files.Answer = Dir.File("out");
+  window.ExportTxt();
+  ASSERT_TRUE(std::filesystem::exists(Dir.File("out.txt")));
+  EXPECT_EQ(ReadWholeFile(Dir.File("out.txt")), Utf8ToCp1251("1.\t/носитель/\t\t\r\n1.1.\tфайл.txt\t\t\r\n"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 3);  // Temp, the file, out.txt
+}
+
+TEST_F(InputHashWindow, TheWorkbookExportTakesItsExtensionAndIsLogged) {
+  TMDFile& a = File("a.txt");
+  a.SetHashCalc("AB13CD");
+  TInputHash list({{"/cd1/", {&a}}}, Settings(smCheckCarriers));
+  P window(list, Fakes.Services, {});
+  window.UpdateView(false, 1);
+  Fakes.Files.Answer = Dir.File("hash");
+  TCapturedLog log;
+  window.ExportExcel();
+  ASSERT_TRUE(std::filesystem::exists(Dir.File("hash.xlsx")));
+  // A workbook is a zip archive.
+  EXPECT_EQ(ReadWholeFile(Dir.File("hash.xlsx")).substr(0, 2), "PK");
+  EXPECT_TRUE(log.Has("Выполнен экспорт результатов расчета хэш-функций в файл Excel: \"" + Dir.File("hash.xlsx") + "\"."));
+}
+
+TEST_F(InputHashWindow, ArchiveCountsAboveTheBarsLimitAreShownInThousands) {
+  struct Case {
+    uint64_t count, done;
+    int max, pos;
+    bool small;
+  };
+  const Case cases[] = {
+      {2147483647ull, 1000ull, 2147483647, 1000, false},
+      {2147483648ull, 1999ull, 2147483, 1, true},
+      {5000000000ull, 4000000000ull, 5000000, 4000000, true},
+  };
+  TInputHash list({}, Settings(smCheckFiles));
+  P window(list, Fakes.Services, {});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    window.ArchiveProgressBegin(c.count);
+    window.ArchiveProgressPosition(c.done);
+    EXPECT_TRUE(window.ArchiveBar().Visible);
+    EXPECT_EQ(window.ArchiveBar().Maximum, c.max);
+    EXPECT_EQ(window.ArchiveBar().Position, c.pos);
+    EXPECT_EQ(window.ArchiveBar().Small, c.small);
+    window.ArchiveProgressEnd();
+    EXPECT_FALSE(window.ArchiveBar().Visible);
+  }
+}
+
+TEST_F(InputHashWindow, TheFirstShowingRunsTheCalculationAndTheButtonsFollowItsEnd) {
+  TMDFile& f = File("a.txt");
+  TInputHash list({{"/cd1/", {&f}}}, Settings(smCheckFiles));
+  P window(list, Fakes.Services, {});
+  int changes = 0;
+  window.OnStateChanged = [&] { ++changes; };
+  window.UpdateView(false, 1);
+  EXPECT_TRUE(window.StartVisible());
+  window.Activate();
+  ASSERT_TRUE(window.Running());
+  EXPECT_EQ(window.StartCaption(), "Стоп");
+  EXPECT_FALSE(window.CanClose());
+  EXPECT_FALSE(window.ExportEnabled());
+  EXPECT_EQ(Fakes.Clock.RunningTimers(), 1);
+  Main.ProcessUntil([&] { return !window.Running(); });
+  EXPECT_EQ(window.StartCaption(), "Раcчет хэш-функций");
+  EXPECT_TRUE(window.CanClose());
+  EXPECT_FALSE(window.StartVisible());
+  EXPECT_EQ(f.HashCalc(), "9D151EEFD8590B89DAA6BA6CB74AF9275DD051026BB149A452FD84E5E57B5500");
+  EXPECT_EQ(Fakes.Clock.RunningTimers(), 0);
+  EXPECT_GT(changes, 2);
+}
+
+}  // namespace
+}  // namespace zavek

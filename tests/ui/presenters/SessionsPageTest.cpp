@@ -1,0 +1,238 @@
+// The sessions page over a temporary output folder: sessions gone from the
+// disk dropped from the list file (deleted when none is left), the focused
+// session kept by a refresh, the rescan's watches, names with colons in
+// their time, and the states drawn red.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ScriptedDialogs.h"
+#include "TestSupport.h"
+#include "platform/FileIO.h"
+#include "platform/Cp1251.h"
+#include "reports/OutInfo.h"
+#include "reports/OutInfoSessions.h"
+#include "ui/presenters/SessionsPage.h"
+
+namespace zavek {
+namespace {
+
+using S = TSessionsPagePresenter;
+
+class TFakeSessionsHost final : public ISessionsPageHost {
+ public:
+  explicit TFakeSessionsHost(std::string Folder) : Folder(std::move(Folder)) {}
+  std::string ServiceFile() override { return Folder + "SessionsDSInfo.xml"; }
+  std::string OutputFolder() override { return Folder + "Out/"; }
+  void SetWatches(bool On) override { Watches.push_back(On); }
+  int ScanOutputFolder() override { return ScanResult; }
+  bool FolderFilesAccessible(const std::string&) override { return true; }
+  std::optional<std::string> ChooseSessionFolder() override { return Chosen; }
+  int AddSessionFolder(const std::string& F) override {
+    Added.push_back(F);
+    return AddResult;
+  }
+  std::string Folder;
+  std::optional<std::string> Chosen;
+  std::vector<std::string> Added;
+  int AddResult = 0;
+  std::vector<bool> Watches;
+  int ScanResult = 0;
+};
+
+struct SessionsPage : ::testing::Test {
+  SessionsPage() { std::filesystem::create_directories(Dir.File("Out")); }
+  // A listed session; with a folder holding "OutInfo.xml" when present.
+  TFLOutSessionDSInfo& List(const std::string& Name, bool Present, int DataSets = 1) {
+    TFLOutSessionDSInfo& r = Sessions.AddInfo();
+    r.DateTimeInfo = Name;
+    r.OperationDescr = "Контроль " + Name.substr(0, 4);
+    for (int i = 0; i < DataSets; ++i) r.DSCOLLECT->AddDataset();
+    if (Present) {
+      std::filesystem::create_directories(Dir.File("Out/" + Name));
+      WriteFileAtomic(Dir.File("Out/" + Name + "/OutInfo.xml"), "<OUTINFO/>");
+    }
+    return r;
+  }
+  void Save() { Sessions.Save(Host.ServiceFile()); }
+  TTempFolder Dir;
+  TFakeSessionsHost Host{Dir.Path() + "/"};
+  TFLCollectOutSessionDSInfo Sessions;
+};
+
+TEST_F(SessionsPage, ASessionGoneFromTheDiskIsDroppedAndTheListRewritten) {
+  List("2024.01.31 10.20.30.123", true);
+  List("2024.02.01 09.00.00.000", false);
+  List("2024.02.02 09.00.00.000", true);
+  Save();
+  S page(Host, false);
+  page.Refresh();
+  ASSERT_EQ(page.SessionCount(), 2);
+  EXPECT_EQ(page.Session(page.Row(kRootRow, 1)).SnsName, "2024.02.02 09.00.00.000");
+  TFLCollectOutSessionDSInfo back;
+  back.Load(Host.ServiceFile());
+  EXPECT_EQ(back.Count(), 2);
+}
+
+TEST_F(SessionsPage, TheListFileGoesWhenNoListedSessionIsLeft) {
+  List("2024.02.01 09.00.00.000", false);
+  Save();
+  S page(Host, false);
+  page.Refresh();
+  EXPECT_EQ(page.SessionCount(), 0);
+  EXPECT_FALSE(std::filesystem::exists(Host.ServiceFile()));
+}
+
+TEST_F(SessionsPage, ARefreshKeepsTheFocusedSessionByItsFolder) {
+  List("2024.01.01 00.00.00.000", true);
+  List("2024.01.02 00.00.00.000", false);
+  List("2024.01.03 00.00.00.000", true);
+  Save();
+  S page(Host, false);
+  page.Refresh();
+  page.SetFocused(page.Row(kRootRow, 1));
+  std::filesystem::create_directories(Dir.File("Out/2024.01.02 00.00.00.000"));
+  page.Refresh();
+  ASSERT_NE(page.Focused(), kRootRow);
+  EXPECT_EQ(page.Session(page.Focused()).SnsName, "2024.01.03 00.00.00.000");
+}
+
+TEST_F(SessionsPage, TheRescanTurnsTheWatchesBackOnAlsoWhenItFails) {
+  List("2024.01.01 00.00.00.000", true);
+  Save();
+  S page(Host, false);
+  page.Refresh();
+  Host.ScanResult = -1;
+  std::filesystem::remove(Host.ServiceFile());
+  EXPECT_EQ(page.Rescan(), -1);
+  EXPECT_EQ(page.SessionCount(), 1);  // a failed scan leaves the list
+  Host.ScanResult = 0;
+  EXPECT_EQ(page.Rescan(), 0);
+  EXPECT_EQ(page.SessionCount(), 0);  // the scan's list, now empty, is shown
+  EXPECT_EQ(Host.Watches, (std::vector<bool>{false, true, false, true}));
+}
+
+TEST_F(SessionsPage, DeletingALinkedSessionLeavesTheFolderItPointsTo) {
+  List("2024.01.01 00.00.00.000", true);
+  Save();
+  // The session folder holds a link to a folder kept outside the output
+  // folder.
+  std::filesystem::create_directories(Dir.File("kept"));
+  WriteFileAtomic(Dir.File("kept/protocol.txt"), "keep");
+  std::filesystem::create_directory_symlink(Dir.File("kept"), Dir.File("Out/2024.01.01 00.00.00.000/link"));
+  S page(Host, false);
+  page.Refresh();
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Вы уверены, что хотите удалить данные сеанса \"Контроль 2024 (2024.01.01 00:00:00.000) \"?", mrNo)
+      .Expect("Вы уверены, что хотите удалить данные сеанса", mrYes);
+  page.DeleteSession(page.Row(kRootRow, 0));
+  EXPECT_EQ(page.SessionCount(), 1);
+  page.DeleteSession(page.Row(kRootRow, 0));
+  EXPECT_EQ(page.SessionCount(), 0);
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("Out/2024.01.01 00.00.00.000")));
+  EXPECT_EQ(ReadWholeFile(Dir.File("kept/protocol.txt")), "keep");
+}
+
+TEST_F(SessionsPage, AddingASessionTurnsTheWatchesOffAndARefusedFolderRescans) {
+  S page(Host, false);
+  page.AddSession();  // cancelled: nothing
+  EXPECT_TRUE(Host.Added.empty());
+  Host.Chosen = "/srv/old/2023.12.01 10.00.00.000";
+  Host.AddResult = -1;
+  page.AddSession();
+  EXPECT_EQ(Host.Added, std::vector<std::string>{"/srv/old/2023.12.01 10.00.00.000"});
+  // Off and on for the adding, then again for the rescan.
+  EXPECT_EQ(Host.Watches, (std::vector<bool>{false, true, false, true}));
+}
+
+TEST_F(SessionsPage, DataSetRowsComeWithTheirStatesAndACleanOneAloneIsTicked) {
+  TFLOutSessionDSInfo& r = List("2024.01.01 00.00.00.000", true, 2);
+  r.DSCOLLECT->GetItemDataset(0)->ROWCOUNTBAD = 2;
+  List("2024.01.02 00.00.00.000", true, 0);
+  Save();
+  TFLOutInfo info;
+  for (int i = 0; i < 2; ++i) {
+    TFLDataset& ds = info.DATASETS->AddDataset();
+    ds.ID = i == 0 ? "DS_BAD" : "DS_OK";
+    ds.DATASETNAME = Utf8ToCp1251(i == 0 ? "Счета" : "Клиенты");
+    ds.ROWCOUNTBAD = i == 0 ? 2 : 0;
+    ds.DATASETSKO->AddDatasetKO().ID = i == 0 ? "KO_ACC" : "KO_CL";
+  }
+  info.DATASETS->GetItemDataset(1)->RequestInfo->NUMB = "12";
+  info.DATASETS->GetItemDataset(1)->RequestInfo->POINT = "3";
+  info.DATASETS->GetItemDataset(1)->RequestInfo->DATE = "01.04.2025";
+  info.Save(Dir.File("Out/2024.01.01 00.00.00.000/OutInfo.xml"));
+  WriteFileAtomic(Dir.File("Out/2024.01.02 00.00.00.000/OutInfo.xml"), "not xml");
+  S page(Host, true);
+  page.Refresh();
+  const TRowKey session = page.Row(kRootRow, 0), broken = page.Row(kRootRow, 1);
+  EXPECT_TRUE(page.CanFetchMore(session));
+  page.FetchMore(session);
+  ASSERT_EQ(page.RowCount(session), 2);
+  const TRowKey bad = page.Row(session, 0), clean = page.Row(session, 1);
+  EXPECT_EQ(page.ParentOf(clean), session);
+  EXPECT_EQ(page.IndexOf(clean), 1);
+  EXPECT_EQ(page.Text(bad, S::scContent),
+            "KO_ACC->DS_BAD  Набор данных: Счета [С ошибками или существенными несоответствиями] ");
+  EXPECT_EQ(page.Text(clean, S::scContent),
+            "KO_CL->DS_OK  Набор данных: Клиенты п. 3 заявки № 12 от 01.04.2025  [Без ошибок и существенных несоответствий] ");
+  EXPECT_EQ(page.Check(bad, S::scContent), ccNone);
+  EXPECT_EQ(page.Check(clean, S::scContent), ccUnchecked);
+  // A tick takes the clean data set and leaves the session mixed; a tick of
+  // the mixed session clears it.
+  EXPECT_TRUE(page.SetCheck(session, S::scContent, true));
+  EXPECT_EQ(page.Check(session, S::scContent), ccPartial);
+  EXPECT_EQ(page.Check(clean, S::scContent), ccChecked);
+  EXPECT_TRUE(page.SetCheck(session, S::scContent, true));
+  EXPECT_EQ(page.Check(session, S::scContent), ccUnchecked);
+  EXPECT_EQ(page.Check(clean, S::scContent), ccUnchecked);
+  // An output info that does not read gives its one placeholder row.
+  page.FetchMore(broken);
+  ASSERT_EQ(page.RowCount(broken), 1);
+  EXPECT_EQ(page.Text(page.Row(broken, 0), S::scContent), "Ошибка загрузки файла OutInfo.xml");
+}
+
+TEST(SessionsPageNames, LongNamesShowColonsInTheirTime) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"2024.01.31 10.20.30.123", "2024.01.31 10:20:30.123"},
+      {"2024.01.31 10.2", "2024.01.31 10.2"},
+      {"Сеанс 2024 10.20.30", "Сеанс 2024 10:20:30"},  // characters, not bytes
+      {"12345678901234567", "12345678901234567"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(S::DisplayName(c.in), c.out) << c.in;
+}
+
+TEST_F(SessionsPage, StatesAndColoursAndTheCheckBoxesOfTheCreditOrganisationsMode) {
+  TFLOutSessionDSInfo& notKo = List("2024.01.01 00.00.00.000", true);
+  notKo.HashCalc = false;
+  notKo.KOSession = false;
+  List("2024.01.02 00.00.00.000", true, 0);
+  List("2024.01.03 00.00.00.000", true);
+  Save();
+  S page(Host, true);
+  page.Refresh();
+  ASSERT_EQ(page.SessionCount(), 3);
+  const TRowKey a = page.Row(kRootRow, 0), empty = page.Row(kRootRow, 1), clean = page.Row(kRootRow, 2);
+  EXPECT_EQ(page.Text(a, S::scContent),
+            "Контроль 2024 (2024.01.01 00:00:00.000)  [Сформировано не в режиме ПЛ и/или из контроля носителя с описью]");
+  EXPECT_EQ(page.Foreground(a, S::scContent), S::kRed);
+  EXPECT_EQ(page.Check(a, S::scContent), ccNone);
+  EXPECT_EQ(page.Foreground(empty, S::scContent), S::kRed);  // no data set at all
+  EXPECT_EQ(page.Check(empty, S::scContent), ccNone);
+  EXPECT_EQ(page.Foreground(clean, S::scContent), std::nullopt);
+  EXPECT_EQ(page.Check(clean, S::scContent), ccUnchecked);
+  // Its output info lists no data set: a tick finds none to take, and the
+  // session loses its box.
+  EXPECT_FALSE(page.SetCheck(clean, S::scContent, true));
+  EXPECT_EQ(page.Check(clean, S::scContent), ccNone);
+  EXPECT_EQ(page.Text(page.Row(clean, 0), S::scContent), "Информация о наборах данных отсутствует");
+  S other(Host, false);
+  other.Refresh();
+  EXPECT_EQ(other.Check(other.Row(kRootRow, 2), S::scContent), ccNone);
+}
+
+}  // namespace
+}  // namespace zavek

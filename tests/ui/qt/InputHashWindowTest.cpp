@@ -1,0 +1,89 @@
+// Smoke tests of the physical-integrity window on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QtTest/QTest>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeView>
+
+#include "QtTestSupport.h"
+#include "carriers/MDFile.h"
+#include "ui/presenters/FakeServices.h"
+#include "ui/qt/InputHashWindow.h"
+#include "ui/qt/RowsModel.h"
+
+namespace zavek {
+namespace {
+
+using test::Child;
+using P = TInputHashPresenter;
+
+class TNoHashProject : public IHashProject {
+ public:
+  enumHashSumLEN HashSumLen() const override { return hsLEN256; }
+  void ResetCompletedTasks() override {}
+  void TaskCompleted() override {}
+  bool IsWorkWithCarrier() const override { return true; }
+};
+
+struct InputHashWindowSmoke : ::testing::Test {
+  TInputHash List(enumIHMode mode) {
+    for (const char* name : {"a.txt", "b.txt"}) {
+      Files.push_back(std::make_unique<TMDFile>());
+      Files.back()->SetName(name);
+      Files.back()->SetFullName(std::string("/no/such/") + name);
+      Files.back()->SetIsLink(true);
+      Files.back()->SetHashCalc("AB13CD");
+    }
+    Files[0]->SetHashEntry("AB12");
+    TInputHash::TSettings s;
+    s.IHMode = mode;
+    s.ColInputVisible = mode == smCheckCarriers;
+    s.Manager.Project = &Project;
+    s.Manager.MainQueue = &Main;
+    return TInputHash({{"/cd1/", {Files[0].get(), Files[1].get()}}}, s);
+  }
+  TMessageQueue Main;
+  TNoHashProject Project;
+  test::TFakeServices Fakes;
+  std::vector<std::unique_ptr<TMDFile>> Files;
+};
+
+TEST_F(InputHashWindowSmoke, ShowsTheCarrierTreeAndAClickOnTheBoxConfirms) {
+  TInputHash list = List(smCheckCarriers);
+  P presenter(list, Fakes.Services, {});
+  presenter.UpdateView(false, 1);
+  TInputHashWindow window(presenter);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTreeView* tree = window.Tree();
+  EXPECT_EQ(tree->model()->rowCount(), 1);
+  const QModelIndex carrier = tree->model()->index(0, 0);
+  EXPECT_TRUE(tree->isExpanded(carrier));
+  EXPECT_EQ(tree->model()->rowCount(carrier), 2);
+  EXPECT_FALSE(tree->isColumnHidden(P::icHashEntry));
+  // Every value is there: the button is not offered, nothing started.
+  EXPECT_FALSE(Child<QPushButton>(window, "ButtonStartHASHCalc")->isVisible());
+  EXPECT_FALSE(presenter.Running());
+  const QModelIndex box = tree->model()->index(0, P::icConfirm, carrier);
+  ASSERT_TRUE(tree->model()->setData(box, Qt::Checked, Qt::CheckStateRole));
+  EXPECT_TRUE(Files[0]->ConfirmHash());
+  EXPECT_EQ(tree->model()->data(box).toString().toStdString(), "Да");
+  test::ClickButton(window, "bCancel");
+  EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(InputHashWindowSmoke, SingleFilesHideTheConfirmationColumns) {
+  TInputHash list = List(smCheckFiles);
+  P presenter(list, Fakes.Services, {});
+  presenter.UpdateView(false, 1);
+  TInputHashWindow window(presenter);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_TRUE(window.Tree()->isColumnHidden(P::icConfirm));
+  EXPECT_TRUE(window.Tree()->isColumnHidden(P::icHashEntry));
+  EXPECT_FALSE(window.Tree()->isColumnHidden(P::icHashCalc));
+}
+
+}  // namespace
+}  // namespace zavek
