@@ -560,16 +560,4 @@ void TDesignerDatasetBasePresenter::CopyToMDO(TMDODataset& D, TMDDatasetBase& S)
   }
 }
 
-int CodeFromComboText(const std::string& Text) {
-  if (Text.empty() || Text == "-1" || Text == "Пусто") return -1;
-  std::string_view part = Text;
-  if (const size_t dash = part.find('-'); dash != std::string_view::npos && dash > 0) part = part.substr(0, dash);
-  while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
-  while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
-  int value = 0;
-  const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-  if (ec != std::errc() || end != part.data() + part.size()) return 0;
-  return value;
-}
-
 }  // namespace zavek

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/presenters/DesignerLists.h"
 #include "ui/presenters/ViewRows.h"
 
 namespace zavek {
@@ -167,9 +168,5 @@ class TDesignerDatasetBasePresenter {
   TDesignerFieldRows FFieldRows{FDataSet};
 };
 
-// The message code of a code cell: "-1", "Пусто" and an empty cell give -1;
-// "10001 - text" the number before the first "-"; a number as it stands;
-// anything that is no number 0.
-int CodeFromComboText(const std::string& Text);
 
 }  // namespace zavek
