@@ -281,6 +281,7 @@ TDesignerDatasetBasePresenter::TDesignerDatasetBasePresenter(TMDDatasetBase& Dat
   FSnapshot->Assign(&DataSet);
   FSnapshotDescription = std::make_unique<TMDODataset>(nullptr);
   FSnapshotDescription->Assign(*FDescription);
+  FInstances.Fill();
 }
 
 TDesignerDatasetBasePresenter::~TDesignerDatasetBasePresenter() = default;
@@ -486,13 +487,20 @@ void TDesignerDatasetBasePresenter::NotifySaved(TMDCarrierSession* Session) {
   if (Session) Session->ControlListDS().Update(&FDataSet, nullptr, FShowTabs ? auEdit : auAdd);
 }
 
+void TDesignerDatasetBasePresenter::PropertiesLeft() {
+  FInstances.ShowDefaults(Cp1251ToUtf8(FDescription->Id), Cp1251ToUtf8(FDescription->Name));
+}
+
 void TDesignerDatasetBasePresenter::Restore() {
   TCommentedObject* comment = FDataSet.MDCommentInfo;
+  // The lists hold the set's objects, which the copy replaces.
+  FInstances.Detach();
   FDataSet.Assign(FSnapshot.get());
   FDataSet.MDCommentInfo = comment;
   FDescription->Assign(*FSnapshotDescription);
   FPropertyRows.Refresh();
   FFieldRows.Refresh();
+  FInstances.Fill();
 }
 
 // ---- Copying between description and data set

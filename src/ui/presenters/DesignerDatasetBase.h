@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/presenters/DesignerDatasetBaseInstances.h"
 #include "ui/presenters/DesignerLists.h"
 #include "ui/presenters/ViewRows.h"
 
@@ -131,6 +132,13 @@ class TDesignerDatasetBasePresenter {
   // strictly, ties by the row's place).
   static int CompareFieldRows(int NumberA, int PlaceA, int NumberB, int PlaceB);
 
+  // ---- Control instances, with their constants, variables, rules and
+  // messages.
+  TDesignerInstancesPage& InstancesPage() { return FInstances; }
+  // The properties page was left: the instances page shows the identifier
+  // and name just given there.
+  void PropertiesLeft();
+
   // ---- Closing. Each gives the window's result, or none while it stays.
   // The property row the last failed check selected (1 or 2; 0 none).
   int FocusedProperty() const { return FFocusedProperty; }
@@ -166,6 +174,7 @@ class TDesignerDatasetBasePresenter {
   int FFocusedProperty = 0;
   TDesignerPropertyRows FPropertyRows{FDescription};
   TDesignerFieldRows FFieldRows{FDataSet};
+  TDesignerInstancesPage FInstances{FDataSet, [this] { Edited(); }};
 };
 
 
