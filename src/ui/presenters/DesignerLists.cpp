@@ -140,12 +140,12 @@ TDesignerColumnMap VarMaskColumns(bool WithCode, bool CodeEditable) {
 
 TDesignerColumnMap RuleColumns(bool CodeEditable) {
   return {"Rules", TDesignerListKind::Rules,
-          {{RuleId, "Идентификатор", ListEdit::PopUp, 120},
-           {RuleDescription, "Описание правила", ListEdit::PopUp, 200},
-           {RulePravilo, "Вычисляемое выражение", ListEdit::PopUp, 260},
-           {RuleCode, "Код сообщения", CodeEditable ? ListEdit::DropDown : ListEdit::ReadOnly, 160},
-           {RuleActionTrue, "Признак для результата «истина»", ListEdit::DropDown, 130},
-           {RuleActionFalse, "Признак для результата «ложь»", ListEdit::DropDown, 130}}};
+          {{RuleId, "Идентификатор", ListEdit::PopUp, 105},
+           {RuleDescription, "Описание правила", ListEdit::PopUp, 150},
+           {RulePravilo, "Вычисляемое выражение", ListEdit::PopUp, 160},
+           {RuleCode, "Код сообщения", CodeEditable ? ListEdit::DropDown : ListEdit::ReadOnly, 130},
+           {RuleActionTrue, "Признак для результата «истина»", ListEdit::DropDown, 95},
+           {RuleActionFalse, "Признак для результата «ложь»", ListEdit::DropDown, 95}}};
 }
 
 TDesignerColumnMap ConstColumns() {
@@ -412,6 +412,17 @@ std::optional<TRgb> TDesignerList::Foreground(TRowKey Row, int) const {
   if (const auto* r = ObjectAs<TMDRule>(IndexOfKey(Row)); r && r->IsExistSyntaxError())
     return CellStyle(csErrorNode).TextColor;
   return std::nullopt;
+}
+
+std::optional<TRgb> TDesignerList::Background(TRowKey Row, int) const {
+  if (const auto* r = ObjectAs<TMDRule>(IndexOfKey(Row)); r && r->IsExistSyntaxError())
+    return CellStyle(csErrorNode).Background;
+  return std::nullopt;
+}
+
+bool TDesignerList::Bold(TRowKey Row, int) const {
+  const auto* r = ObjectAs<TMDRule>(IndexOfKey(Row));
+  return r && r->IsExistSyntaxError() && CellStyle(csErrorNode).Bold;
 }
 
 std::string TDesignerList::Hint(int Row) const {
@@ -705,6 +716,15 @@ TMDError& AppendError(TDesignerList& List) {
   List.SetEditColumn(List.ShownColumn(TDesignerColumnId::ErrCode));
   if (List.OnEdit) List.OnEdit();
   return *e;
+}
+
+TMDObj& AppendItem(TDesignerList& List) {
+  switch (List.Kind()) {
+    case TDesignerListKind::Rules: return AppendRule(List);
+    case TDesignerListKind::Consts: return AppendConst(List);
+    case TDesignerListKind::Errors: return AppendError(List);
+    default: return AppendVar(List);
+  }
 }
 
 bool DeleteFocused(TDesignerList& List) {

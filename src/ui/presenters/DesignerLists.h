@@ -183,7 +183,10 @@ class TDesignerList final : public TFlatViewRows {
   std::vector<TViewBand> Bands() const override;
   std::string Text(TRowKey Row, int Column) const override;
   TCellCheck Check(TRowKey Row, int Column) const override;
+  // A rule with a syntax error is drawn in the error style.
   std::optional<TRgb> Foreground(TRowKey Row, int Column) const override;
+  std::optional<TRgb> Background(TRowKey Row, int Column) const override;
+  bool Bold(TRowKey Row, int Column) const override;
   std::optional<TEditControlDescr> Editor(TRowKey Row, int Column) const override;
   bool SetCheck(TRowKey Row, int Column, bool Checked) override;
   bool SetText(TRowKey Row, int Column, const std::string& Text) override;
@@ -242,6 +245,9 @@ void ShowInstanceErrors(TMDCollectErrors* Errors, TDesignerList& List,
                         const std::vector<std::string>& FilterFields = {});
 // The first free code from 10001 up; focused with the code's editor open.
 TMDError& AppendError(TDesignerList& List);
+
+// "Добавить" on any list: the append of the list's kind.
+TMDObj& AppendItem(TDesignerList& List);
 
 // The focused row's object after "Вы уверены, что хотите удалить "<name>"?";
 // true when it went. Nothing, and no question, without a focused row.

@@ -3,21 +3,27 @@
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "platform/DialogPresenter.h"
 #include "project/DataSet.h"
+#include "project/InstanceList.h"
 #include "project/Project.h"
 #include "project/ProjectApplication.h"
 #include "ui/presenters/PresenterServices.h"
 #include "ui/qt/CellDelegate.h"
+#include "ui/qt/DesignerListView.h"
 #include "ui/qt/DialogHost.h"
+#include "ui/qt/EditorWindows.h"
 #include "ui/qt/HeaderView.h"
 #include "ui/qt/MenuBuilder.h"
 #include "ui/qt/QtText.h"
@@ -106,7 +112,12 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
     menu.exec(FFieldGrid->viewport()->mapToGlobal(At));
   });
   FPages->addTab(FFieldGrid, "Поля");
+  FPages->addTab(BuildInstancesPage(), "Экземпляры правил контроля");
   FPages->tabBar()->setVisible(Presenter.ShowTabs());
+  connect(FPages, &QTabWidget::currentChanged, this, [this, previous = 0](int Index) mutable {
+    if (previous == 0 && Index != 0) FPresenter.PropertiesLeft();
+    previous = Index;
+  });
 
   auto* save = new QPushButton("Сохранить");
   save->setObjectName("bSave");
@@ -135,6 +146,161 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
 }
 
 TDesignerDatasetBaseWindow::~TDesignerDatasetBaseWindow() = default;
+
+QWidget* TDesignerDatasetBaseWindow::BuildInstancesPage() {
+  TDesignerInstancesPage& page = FPresenter.InstancesPage();
+  FInstanceModel = std::make_unique<TRowsModel>(page.Instances());
+  FInstanceList = new QTreeView;
+  FInstanceList->setObjectName("cxTLInstanceList");
+  FInstanceList->setModel(FInstanceModel.get());
+  FInstanceList->setRootIsDecorated(false);
+  FInstanceList->setItemsExpandable(false);
+  FInstanceList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FInstanceList->expandAll();
+  // The list stays open: a new fill or a collapse opens every row again.
+  connect(FInstanceModel.get(), &QAbstractItemModel::modelReset, this, [this] {
+    FInstanceList->expandAll();
+    FocusInstanceRow(FPresenter.InstancesPage().Focused());
+  });
+  connect(FInstanceList, &QTreeView::collapsed, this, [this](const QModelIndex& I) { FInstanceList->expand(I); });
+  connect(FInstanceList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& Current) {
+            TDesignerInstancesPage& p = FPresenter.InstancesPage();
+            TMDItemInstance* inst = p.Instances().Instance(FInstanceModel->KeyOf(Current));
+            if (inst && inst != p.Focused()) p.Focus(inst);
+          });
+  FInstanceList->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FInstanceList, &QWidget::customContextMenuRequested, this, &TDesignerDatasetBaseWindow::ShowInstanceMenu);
+  FocusInstanceRow(page.Focused());
+
+  FInstanceParamModel = std::make_unique<TRowsModel>(page.Params());
+  FInstanceParams = new QTreeView;
+  FInstanceParams->setObjectName("cxTLInstanceParam");
+  FInstanceParams->setModel(FInstanceParamModel.get());
+  FInstanceParams->setRootIsDecorated(false);
+  FInstanceParams->setItemDelegate(new TCellDelegate(FInstanceParams));
+  FInstanceParams->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  FInstanceParams->setAlternatingRowColors(true);
+  for (int c = 0; c < page.Params().ColumnCount(); ++c)
+    FInstanceParams->header()->resizeSection(c, page.Params().Column(c).Width);
+
+  FInstancePages = new QTabWidget;
+  FInstancePages->setObjectName("cxPageControl3");
+  FInstancePages->addTab(FInstanceParams, "Свойства экземпляра");
+  FInstancePages->addTab(new TDesignerListView(page.Consts(), "cxTLConsts"), "Константы");
+
+  auto* vars = new QWidget;
+  auto* calc = new QPushButton("Определить порядок расчета");
+  calc->setObjectName("cxButton2");
+  calc->setAutoDefault(false);
+  connect(calc, &QPushButton::clicked, this, [this] {
+    if (TMDItemInstance* inst = FPresenter.InstancesPage().Focused()) EditVarsCalcOrder(this, &inst->CollectVars());
+  });
+  auto* varPages = new QTabWidget;
+  varPages->setObjectName("cxPageControl2");
+  varPages->addTab(new TDesignerListView(page.VarExpression(), "cxTLVarRuleExpression"),
+                   "Получение значения параметра по выражению");
+  varPages->addTab(new TDesignerListView(page.VarMask(), "cxTLVarRuleMask"), "Получение значения параметра по маске");
+  varPages->addTab(new TDesignerListView(page.VarLibrary(), "cxTLVarRuleLibrary"),
+                   "Получение значения параметра по справочнику");
+  auto* varsLayout = new QVBoxLayout(vars);
+  auto* calcRow = new QHBoxLayout;
+  calcRow->addWidget(calc);
+  calcRow->addStretch(1);
+  varsLayout->addLayout(calcRow);
+  varsLayout->addWidget(varPages, 1);
+  FInstancePages->addTab(vars, "Переменные");
+  FInstancePages->addTab(new TDesignerListView(page.Rules(), "cxTLRules"), "Правила");
+
+  auto* errors = new QWidget;
+  auto* filterRow = new QHBoxLayout;
+  auto* label = new QLabel("Фильтр по полям:");
+  label->setObjectName("cxLabel1");
+  FFilter = new QToolButton;
+  FFilter->setObjectName("cxCheckComboBoxFilterListError");
+  FFilter->setPopupMode(QToolButton::InstantPopup);
+  FFilter->setMinimumWidth(260);
+  FFilter->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  auto* filterMenu = new QMenu(FFilter);
+  FFilter->setMenu(filterMenu);
+  // The check list is made when it opens, one item per field as they are
+  // now; what is ticked when it closes filters the messages.
+  connect(filterMenu, &QMenu::aboutToShow, this, [this, filterMenu] {
+    filterMenu->clear();
+    const std::vector<std::string>& ticked = FPresenter.InstancesPage().FilterTicked();
+    for (const std::string& field : FPresenter.InstancesPage().FilterItems()) {
+      QAction* a = filterMenu->addAction(Qt8(field));
+      a->setCheckable(true);
+      a->setChecked(std::find(ticked.begin(), ticked.end(), field) != ticked.end());
+    }
+  });
+  connect(filterMenu, &QMenu::aboutToHide, this, [this, filterMenu] {
+    std::vector<std::string> ticked;
+    for (QAction* a : filterMenu->actions())
+      if (a->isChecked()) ticked.push_back(Std8(a->text()));
+    FPresenter.InstancesPage().SetFilter(ticked);
+    RenewFilterButton();
+  });
+  auto* clear = new QPushButton("Очистить");
+  clear->setObjectName("cxButton3");
+  clear->setAutoDefault(false);
+  connect(clear, &QPushButton::clicked, this, [this] {
+    FPresenter.InstancesPage().ClearFilter();
+    RenewFilterButton();
+  });
+  filterRow->addWidget(label);
+  filterRow->addWidget(FFilter);
+  filterRow->addWidget(clear);
+  filterRow->addStretch(1);
+  auto* errorsLayout = new QVBoxLayout(errors);
+  errorsLayout->addLayout(filterRow);
+  errorsLayout->addWidget(new TDesignerListView(page.Errors(), "cxTLErrors"), 1);
+  FInstancePages->addTab(errors, "Сообщения");
+  RenewFilterButton();
+
+  auto* split = new QSplitter;
+  split->setObjectName("cxTabSheetInstance");
+  split->addWidget(FInstanceList);
+  split->addWidget(FInstancePages);
+  split->setStretchFactor(1, 1);
+  split->setSizes({200, 760});
+  return split;
+}
+
+void TDesignerDatasetBaseWindow::RenewFilterButton() {
+  if (FFilter) FFilter->setText(Qt8(FPresenter.InstancesPage().FilterText()));
+}
+
+void TDesignerDatasetBaseWindow::FocusInstanceRow(const TMDItemInstance* Instance) {
+  const TRowKey key = FPresenter.InstancesPage().Instances().KeyOf(Instance);
+  if (key != kRootRow) FInstanceList->setCurrentIndex(FInstanceModel->IndexOfKey(key));
+}
+
+void TDesignerDatasetBaseWindow::ShowInstanceMenu(const QPoint& At) {
+  TDesignerInstancesPage& page = FPresenter.InstancesPage();
+  const QModelIndex under = FInstanceList->indexAt(At);
+  if (under.isValid()) FInstanceList->setCurrentIndex(under);
+  TMDItemInstance* inst = page.Instances().Instance(FInstanceModel->KeyOf(FInstanceList->currentIndex()));
+  TMenuItemDescr root;
+  root.Items = {DesignerMenuItem("Добавить", fmAdd, true), DesignerMenuItem("Удалить", fmDelete, page.CanDelete(inst))};
+  QMenu menu(this);
+  menu.setObjectName("PopupMenuInstanceList");
+  BuildMenu(menu, root, [this, inst](const TMenuItemDescr& Item) {
+    TDesignerInstancesPage& p = FPresenter.InstancesPage();
+    if (Item.Command == fmAdd) {
+      TMDItemInstance& added = p.AddInstance();
+      FocusInstanceRow(&added);
+      FInstancePages->setCurrentIndex(0);
+      const QModelIndex id = FInstanceParamModel->IndexOfKey(
+          TDesignerInstanceParamRows::RowOf(TDesignerInstanceParamRows::ipId), 1);
+      FInstanceParams->setCurrentIndex(id);
+      FInstanceParams->edit(id);
+    } else if (Item.Command == fmDelete) {
+      p.DeleteInstance(inst);
+    }
+  });
+  menu.exec(FInstanceList->viewport()->mapToGlobal(At));
+}
 
 bool TDesignerDatasetBaseWindow::PropertyKey(QKeyEvent& Key) {
   const QModelIndex current = FPropertyGrid->currentIndex();

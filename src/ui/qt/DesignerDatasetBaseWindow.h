@@ -15,10 +15,12 @@
 
 class QKeyEvent;
 class QTabWidget;
+class QToolButton;
 class QTreeView;
 
 namespace zavek {
 
+class TDesignerListView;
 class TRowsModel;
 
 class TDesignerDatasetBaseWindow final : public QDialog {
@@ -30,6 +32,7 @@ class TDesignerDatasetBaseWindow final : public QDialog {
   QTabWidget* Pages() const { return FPages; }
   QTreeView* PropertyGrid() const { return FPropertyGrid; }
   QTreeView* FieldGrid() const { return FFieldGrid; }
+  QTreeView* InstanceList() const { return FInstanceList; }
 
   void reject() override;
 
@@ -45,12 +48,21 @@ class TDesignerDatasetBaseWindow final : public QDialog {
   void ShowFailedProperty();
   void UpdateCaption();
   int FocusedField() const;
+  QWidget* BuildInstancesPage();
+  void ShowInstanceMenu(const QPoint& At);
+  void FocusInstanceRow(const TMDItemInstance* Instance);
+  void RenewFilterButton();
 
   TDesignerDatasetBasePresenter& FPresenter;
   std::unique_ptr<TRowsModel> FPropertyModel, FFieldModel;
   QTabWidget* FPages = nullptr;
   QTreeView* FPropertyGrid = nullptr;
   QTreeView* FFieldGrid = nullptr;
+  std::unique_ptr<TRowsModel> FInstanceModel, FInstanceParamModel;
+  QTreeView* FInstanceList = nullptr;
+  QTreeView* FInstanceParams = nullptr;
+  QTabWidget* FInstancePages = nullptr;
+  QToolButton* FFilter = nullptr;
   bool FClosing = false;
 };
 

@@ -10,6 +10,7 @@
 #include "metadata/model/MDOMetadata.h"
 #include "platform/Cp1251.h"
 #include "project/DataSet.h"
+#include "project/InstanceList.h"
 #include "project/ModelFiles.h"
 #include "ui/qt/DesignerDatasetBaseWindow.h"
 
@@ -49,13 +50,47 @@ struct TDesignerShot : QObject {
       field->WidthRecN = f.N;
     }
     set.GetField(3)->AttributeDS()->EmptyValue = true;
+    if (Page == 2) AddInstances();
     presenter = std::make_unique<TDesignerDatasetBasePresenter>(set, metadata, true);
     window = std::make_unique<TDesignerDatasetBaseWindow>(*presenter);
     window->Pages()->setCurrentIndex(Page);
     window->show();
     QApplication::processEvents();
     if (Page == 0) window->PropertyGrid()->setCurrentIndex(window->PropertyGrid()->model()->index(0, 0));
-    else window->FieldGrid()->setCurrentIndex(window->FieldGrid()->model()->index(2, 1));
+    else if (Page == 1) window->FieldGrid()->setCurrentIndex(window->FieldGrid()->model()->index(2, 1));
+    else if (auto* sub = window->findChild<QTabWidget*>("cxPageControl3")) sub->setCurrentIndex(3);
+  }
+  // Two requests with their messages and rules, one rule left with a
+  // syntax error.
+  void AddInstances() {
+    for (const char* name : {"REQ_2026_01", "REQ_2026_02"}) {
+      TMDItemInstance* inst = set.CollectInstances().AddItemInstance(name);
+      inst->SetMDCaption("Заявка на платежи");
+      TMDError* e = inst->CollectErrors().AddNewErrorIncreaseCode(10001);
+      e->Description = "Сумма платежа не положительна";
+      TMDError* e2 = inst->CollectErrors().AddNewErrorIncreaseCode(10001);
+      e2->Description = "Дата платежа вне периода";
+      const struct {
+        const char* Id;
+        const char* Description;
+        const char* Expr;
+        int32_t Code;
+        bool Active;
+      } rules[] = {{"RL_001", "Сумма больше нуля", "PAY_SUM > 0", 10001, true},
+                   {"RL_002", "Дата в периоде", "PAY_DATE >= $D_BEG", 10002, true},
+                   {"RL_003", "Количество позиций", "PAY_CNT > (", -1, false}};
+      for (const auto& r : rules) {
+        TMDRule* rule = inst->CollectRules().AddNewRule(r.Id);
+        rule->Description = r.Description;
+        rule->Pravilo = r.Expr;
+        rule->CodeError = r.Code;
+        rule->ActionFalse = "STOP";
+        rule->SetIsActive(r.Active);
+      }
+      TMDRule* bad = inst->CollectRules().GetRule(2);
+      bad->StatisticContolExpression.PosErrorStr = 10;
+      bad->StatisticContolExpression.ErrMsg = "Ожидается выражение";
+    }
   }
   TMDOMetadata metadata;
   TMDDatasetBase set;
@@ -76,6 +111,7 @@ std::vector<TGalleryShot> DesignerShots() {
   return {
       {"DesignerDatasetBase", [](auto& holder) { return DrawDesigner(holder, 0); }},
       {"DesignerDatasetBaseFields", [](auto& holder) { return DrawDesigner(holder, 1); }},
+      {"DesignerDatasetBaseInstances", [](auto& holder) { return DrawDesigner(holder, 2); }},
   };
 }
 

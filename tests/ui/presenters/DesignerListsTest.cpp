@@ -255,6 +255,7 @@ TEST(DesignerLists, ARuleWithASyntaxErrorIsStoredAndMarked) {
   r.StatisticContolExpression.PosErrorStr = 3;
   r.StatisticContolExpression.ErrMsg = "Ошибка в выражении";
   EXPECT_TRUE(fx.rules.Foreground(1, 0));
+  EXPECT_TRUE(fx.rules.Background(1, 0));
   EXPECT_EQ(fx.rules.Hint(0), "Ошибка в выражении");
 }
 

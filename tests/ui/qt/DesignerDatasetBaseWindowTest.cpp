@@ -21,7 +21,9 @@
 #include "project/DataSet.h"
 #include "project/ModelFiles.h"
 #include "project/Project.h"
+#include "project/InstanceList.h"
 #include "ui/qt/DesignerDatasetBaseWindow.h"
+#include "ui/qt/DesignerListView.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/RowsModel.h"
 
@@ -79,7 +81,7 @@ TEST(DesignerDatasetBaseWindow, OpensWithTheCaptionAndSavesATypedName) {
   });
   EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrOk);
   EXPECT_EQ(title, "Загружаемый набор данных: Платежи");
-  EXPECT_EQ(tabs, (QStringList{"Свойства", "Поля"}));
+  EXPECT_EQ(tabs, (QStringList{"Свойства", "Поля", "Экземпляры правил контроля"}));
   EXPECT_EQ(groups, 4);
   EXPECT_EQ(fx.set->MDCaption(), "Счета");
 }
@@ -143,6 +145,32 @@ TEST(DesignerDatasetBaseWindow, WithoutTabsOnlyThePropertiesAreReachable) {
   });
   EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, false), mrNo);
   EXPECT_FALSE(tabBarShown);
+}
+
+TEST(DesignerDatasetBaseWindow, TheInstancesPageAddsIntoTheFocusedInstanceAndCancelDropsIt) {
+  TDesignerWindowFixture fx;
+  fx.set->CollectInstances().AddItemInstance("REQ1");
+  test::TScriptedDialogs dialogs;
+  int rules = -1, children = -1;
+  QString focused, editorOpen;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    auto* pages = Child<QTabWidget>(d, "cxPageControlMain");
+    pages->setCurrentIndex(2);
+    auto* list = Child<QTreeView>(d, "cxTLInstanceList");
+    children = list->model()->rowCount(list->model()->index(0, 0));
+    focused = list->currentIndex().data().toString();
+    auto* view = Child<TDesignerListView>(d, "cxTLRules");
+    view->Add();
+    rules = view->model()->rowCount();
+    editorOpen = view->viewport()->findChild<QLineEdit*>() ? "open" : "closed";
+    ClickButton(d, "bCancel");
+  });
+  EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrNo);
+  EXPECT_EQ(children, 1);
+  EXPECT_EQ(focused, "REQ1");
+  EXPECT_EQ(rules, 1);
+  EXPECT_EQ(editorOpen, "open");
+  EXPECT_EQ(fx.set->CollectInstances().GetItemInstances(0)->CollectRules().Count(), 0);  // put back
 }
 
 }  // namespace
