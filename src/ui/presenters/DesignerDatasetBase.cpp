@@ -282,6 +282,8 @@ TDesignerDatasetBasePresenter::TDesignerDatasetBasePresenter(TMDDatasetBase& Dat
   FSnapshotDescription = std::make_unique<TMDODataset>(nullptr);
   FSnapshotDescription->Assign(*FDescription);
   FInstances.Fill();
+  FTables.Fill();
+  FIndexes.Fill();
 }
 
 TDesignerDatasetBasePresenter::~TDesignerDatasetBasePresenter() = default;
@@ -495,12 +497,16 @@ void TDesignerDatasetBasePresenter::Restore() {
   TCommentedObject* comment = FDataSet.MDCommentInfo;
   // The lists hold the set's objects, which the copy replaces.
   FInstances.Detach();
+  FTables.Detach();
+  FIndexes.Detach();
   FDataSet.Assign(FSnapshot.get());
   FDataSet.MDCommentInfo = comment;
   FDescription->Assign(*FSnapshotDescription);
   FPropertyRows.Refresh();
   FFieldRows.Refresh();
   FInstances.Fill();
+  FTables.Fill();
+  FIndexes.Fill();
 }
 
 // ---- Copying between description and data set

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ui/presenters/DesignerDatasetBaseInstances.h"
+#include "ui/presenters/DesignerDatasetBaseTables.h"
 #include "ui/presenters/DesignerLists.h"
 #include "ui/presenters/ViewRows.h"
 
@@ -135,6 +136,9 @@ class TDesignerDatasetBasePresenter {
   // ---- Control instances, with their constants, variables, rules and
   // messages.
   TDesignerInstancesPage& InstancesPage() { return FInstances; }
+  // ---- Analytic tables and indexes.
+  TDesignerTablesPage& TablesPage() { return FTables; }
+  TDesignerIndexesPage& IndexesPage() { return FIndexes; }
   // The properties page was left: the instances page shows the identifier
   // and name just given there.
   void PropertiesLeft();
@@ -175,6 +179,8 @@ class TDesignerDatasetBasePresenter {
   TDesignerPropertyRows FPropertyRows{FDescription};
   TDesignerFieldRows FFieldRows{FDataSet};
   TDesignerInstancesPage FInstances{FDataSet, [this] { Edited(); }};
+  TDesignerTablesPage FTables{FDataSet, [this] { Edited(); }};
+  TDesignerIndexesPage FIndexes{FDataSet, [this] { Edited(); }};
 };
 
 

@@ -6,8 +6,10 @@
 #include "platform/DialogPresenter.h"
 #include "platform/Exception.h"
 #include "project/ConstList.h"
+#include "project/IndexList.h"
 #include "project/MessageList.h"
 #include "project/RuleList.h"
+#include "project/TableList.h"
 #include "rules/SpravInfo.h"
 #include "ui/presenters/EditorStyles.h"
 
@@ -28,7 +30,8 @@ constexpr TImageComboItem kListLogLevelItems[] = {
 
 std::span<const TImageComboItem> ListValueItems(TDesignerColumnId Id) {
   switch (Id) {
-    case ConstType: return ConstantTypeItems();
+    case ConstType:
+    case TabFieldType: return ConstantTypeItems();
     case ErrCriticalESD:
     case ErrCriticalEVI:
     case ErrCriticalESD2:
@@ -84,6 +87,16 @@ bool ListSetValue(E& Field, TDesignerColumnId Id, const std::string& Text) {
 
 std::string ListConfirmDeleteText(const std::string& Name) {
   return "Вы уверены, что хотите удалить \"" + Name + "\"?";
+}
+
+// Key expressions are numbered from 1 in the order of their collection,
+// which the list keeps.
+void ListRenumberKeys(const TDesignerList& List) {
+  if (List.Kind() != TDesignerListKind::KeyExpressions || !List.Collection()) return;
+  int n = 0;
+  for (int i = 0; i < List.Collection()->Count(); ++i)
+    if (auto* k = dynamic_cast<TMDItemKeyExpressions*>(List.Collection()->Items(i))) k->SerialNumber = ++n;
+  List.RefreshAll();
 }
 
 void ListRequire(const TDesignerList& List, TDesignerListKind Kind) {
@@ -172,6 +185,30 @@ TDesignerColumnMap ErrorColumns() {
            {ErrCriticalESD2, "Измененная критичность сообщения ", ListEdit::Value, 180, false, esd}}};
 }
 
+TDesignerColumnMap TableListColumns() {
+  return {"Tables", TDesignerListKind::Tables, {{TableId, "Список", ListEdit::ReadOnly, 180}}};
+}
+
+TDesignerColumnMap TableFieldColumns() {
+  return {"TableFields", TDesignerListKind::TableFields,
+          {{TabFieldId, "Идентификатор", ListEdit::PopUp, 120},
+           {TabFieldCaption, "Наименование", ListEdit::PopUp, 170},
+           {TabFieldType, "Тип", ListEdit::Value, 140},
+           {TabFieldExpression, "Выражение получения значения поля", ListEdit::PopUp, 200},
+           {TabFieldAggrExpression, "Выражение расчета групповой операции", ListEdit::PopUp, 200}}};
+}
+
+TDesignerColumnMap IndexListColumns() {
+  return {"Indexes", TDesignerListKind::Indexes, {{IndexId, "Список", ListEdit::ReadOnly, 180}}};
+}
+
+TDesignerColumnMap KeyExpressionColumns() {
+  return {"KeyExpressions", TDesignerListKind::KeyExpressions,
+          {{KeyNumber, "Идентификатор", ListEdit::ReadOnly, 90},
+           {KeyExpression, "Ключевое выражение", ListEdit::Text, 300},
+           {KeyRuleId, "Идентификатор правила", ListEdit::DropDown, 160}}};
+}
+
 // ---- Message codes
 
 void TDesignerMessageCodes::Rebuild(const TMDCollectErrors* Errors) {
@@ -229,6 +266,10 @@ bool TDesignerList::Holds(const TMDObj& Obj) const {
     case TDesignerListKind::Rules: return dynamic_cast<const TMDRule*>(&Obj) != nullptr;
     case TDesignerListKind::Consts: return dynamic_cast<const TMDConst*>(&Obj) != nullptr;
     case TDesignerListKind::Errors: return dynamic_cast<const TMDError*>(&Obj) != nullptr;
+    case TDesignerListKind::Tables: return dynamic_cast<const TMDItemTable*>(&Obj) != nullptr;
+    case TDesignerListKind::TableFields: return dynamic_cast<const TMDItemTablesFields*>(&Obj) != nullptr;
+    case TDesignerListKind::Indexes: return dynamic_cast<const TMDItemIndex*>(&Obj) != nullptr;
+    case TDesignerListKind::KeyExpressions: return dynamic_cast<const TMDItemKeyExpressions*>(&Obj) != nullptr;
   }
   return false;
 }
@@ -373,6 +414,25 @@ std::string TDesignerList::CellText(int Row, TDesignerColumnId Id) const {
       default: return {};
     }
   }
+  if (const auto* f = dynamic_cast<const TMDItemTablesFields*>(o)) {
+    switch (Id) {
+      case TabFieldId: return f->MDName();
+      case TabFieldCaption: return f->MDCaption();
+      case TabFieldType: return ListValueText(Id, f->TypeField);
+      case TabFieldExpression: return f->Expression;
+      case TabFieldAggrExpression: return f->AggrExpression;
+      default: return {};
+    }
+  }
+  if (const auto* k = dynamic_cast<const TMDItemKeyExpressions*>(o)) {
+    switch (Id) {
+      case KeyNumber: return std::to_string(k->SerialNumber);
+      case KeyExpression: return k->Expression;
+      case KeyRuleId: return k->RuleID;
+      default: return {};
+    }
+  }
+  if (Id == TableId || Id == IndexId) return o->MDName();
   if (const auto* e = dynamic_cast<const TMDError*>(o)) {
     switch (Id) {
       case ErrNumber: return std::to_string(Row + 1);
@@ -475,6 +535,7 @@ std::optional<TEditControlDescr> TDesignerList::Editor(TRowKey Row, int Column) 
         case RuleCode: list(FCodes ? FCodes->Texts() : std::vector<std::string>{kListEmptyCode}); break;
         case RuleActionTrue:
         case RuleActionFalse: list(RuleTargets()); break;
+        case KeyRuleId: list(KeyExpressionRules(*this)); break;
         default: return std::nullopt;
       }
       return d;
@@ -606,6 +667,29 @@ bool TDesignerList::SetCell(int Row, TDesignerColumnId Id, const std::string& Te
       case ErrLogEVI: value(e->LevelLogEVI); break;
       default: known = false;
     }
+  } else if (auto* f = dynamic_cast<TMDItemTablesFields*>(o)) {
+    switch (Id) {
+      case TabFieldId: changed = ListRename(*f, Text); break;
+      case TabFieldCaption:
+        changed = f->MDCaption() != Text;
+        f->SetMDCaption(Text);
+        break;
+      case TabFieldType: {
+        const enumTypeField old = f->TypeField;
+        known = ListSetValue(f->TypeField, Id, Text);
+        changed = old != f->TypeField;
+        break;
+      }
+      case TabFieldExpression: changed = ListSetString(f->Expression, Text); break;
+      case TabFieldAggrExpression: changed = ListSetString(f->AggrExpression, Text); break;
+      default: known = false;
+    }
+  } else if (auto* k = dynamic_cast<TMDItemKeyExpressions*>(o)) {
+    switch (Id) {
+      case KeyExpression: changed = ListSetString(k->Expression, Text); break;
+      case KeyRuleId: changed = ListSetString(k->RuleID, Text); break;
+      default: known = false;
+    }
   } else {
     known = false;
   }
@@ -718,8 +802,106 @@ TMDError& AppendError(TDesignerList& List) {
   return *e;
 }
 
+void ShowTablesFields(TMDRowCollection* Fields, TDesignerList& List) {
+  ListRequire(List, TDesignerListKind::TableFields);
+  List.Show(Fields);
+}
+
+TMDObj& AppendTablesField(TDesignerList& List) {
+  ListRequire(List, TDesignerListKind::TableFields);
+  auto* fields = dynamic_cast<TMDCollectTablesFields*>(List.Collection());
+  if (!fields) throw Exception("Нет информации о выбранном объекте CollectTablesFields");
+  TMDItemTablesFields* f = fields->AddItemTablesFields();
+  f->SetMDName(fields->GetUniqMDName(f->Id(), "FIELD_001"));
+  f->TypeField = tfDATE;
+  f->AggrKind = akNONE;
+  List.Append(*f);
+  List.SetFocused(List.FlatCount() - 1);
+  List.SetEditColumn(List.ShownColumn(TDesignerColumnId::TabFieldId));
+  if (List.OnEdit) List.OnEdit();
+  return *f;
+}
+
+void ShowTables(TMDRowCollection* Tables, TDesignerList& List) {
+  ListRequire(List, TDesignerListKind::Tables);
+  List.Show(Tables);
+  List.SetFocused(0);
+}
+
+TMDObj& AppendTable(TDesignerList& List) {
+  ListRequire(List, TDesignerListKind::Tables);
+  auto* tables = dynamic_cast<TMDCollectTables*>(List.Collection());
+  if (!tables) throw Exception("Нет информации о выбранном объекте CollectTables");
+  TMDItemTable* t = tables->AddTable("TAB_001");
+  List.Append(*t);
+  List.SetFocused(List.FlatCount() - 1);
+  List.SetEditColumn(-1);
+  if (List.OnEdit) List.OnEdit();
+  return *t;
+}
+
+void ShowIndexes(TMDRowCollection* Indexes, TDesignerList& List) {
+  ListRequire(List, TDesignerListKind::Indexes);
+  List.Show(Indexes);
+  List.SetFocused(0);
+}
+
+TMDObj& AppendIndex(TDesignerList& List) {
+  ListRequire(List, TDesignerListKind::Indexes);
+  auto* indexes = dynamic_cast<TMDCollectIndexes*>(List.Collection());
+  if (!indexes) throw Exception("Нет информации о выбранном объекте CollectIndexes");
+  TMDItemIndex* i = indexes->AddItemIndex();
+  List.Append(*i);
+  List.SetFocused(List.FlatCount() - 1);
+  List.SetEditColumn(-1);
+  if (List.OnEdit) List.OnEdit();
+  return *i;
+}
+
+void ShowIndexKeyExpression(TMDRowCollection* Keys, TDesignerList& List) {
+  ListRequire(List, TDesignerListKind::KeyExpressions);
+  List.Show(Keys);
+}
+
+TMDObj& AppendIndexKeyExpression(TDesignerList& List) {
+  ListRequire(List, TDesignerListKind::KeyExpressions);
+  auto* keys = dynamic_cast<TMDCollectIndexKeyExpressions*>(List.Collection());
+  if (!keys) throw Exception("Нет информации о выбранном объекте CollectKeyExpressions");
+  const int after = List.Focused();
+  TMDItemKeyExpressions* k = keys->AddKeyExpression();
+  k->RuleID.clear();
+  k->SerialNumber = keys->Count();
+  List.Append(*k);
+  int row = List.FlatCount() - 1;
+  if (after >= 0 && after + 1 < row) {
+    // After the focused row, in the list and in the collection alike.
+    keys->Move(k->ItemIndex(), List.Object(after + 1)->ItemIndex());
+    List.MoveRow(row, after + 1);
+    row = after + 1;
+  }
+  ListRenumberKeys(List);
+  List.SetFocused(row);
+  List.SetEditColumn(List.ShownColumn(TDesignerColumnId::KeyExpression));
+  if (List.OnEdit) List.OnEdit();
+  return *k;
+}
+
+std::vector<std::string> KeyExpressionRules(const TDesignerList& List) {
+  std::vector<std::string> rules;
+  const TMDItemIndex* index = List.Collection() ? dynamic_cast<const TMDItemIndex*>(List.Collection()->ParMDObj())
+                                                : nullptr;
+  if (!index) return rules;
+  for (int i = 0; i < index->CollectRules().Count(); ++i)
+    if (const TMDRule* r = index->CollectRules().GetRule(i)) rules.push_back(r->MDName());
+  return rules;
+}
+
 TMDObj& AppendItem(TDesignerList& List) {
   switch (List.Kind()) {
+    case TDesignerListKind::Tables: return AppendTable(List);
+    case TDesignerListKind::TableFields: return AppendTablesField(List);
+    case TDesignerListKind::Indexes: return AppendIndex(List);
+    case TDesignerListKind::KeyExpressions: return AppendIndexKeyExpression(List);
     case TDesignerListKind::Rules: return AppendRule(List);
     case TDesignerListKind::Consts: return AppendConst(List);
     case TDesignerListKind::Errors: return AppendError(List);
@@ -731,9 +913,14 @@ bool DeleteFocused(TDesignerList& List) {
   const int row = List.Focused();
   TMDObj* o = List.Object(row);
   if (!o) return false;
-  if (ShowTaskMessage({}, ListConfirmDeleteText(o->MDName()), tmkConfirmation, tbYes | tbNo) != mrYes) return false;
+  const std::string question =
+      List.Kind() == TDesignerListKind::KeyExpressions
+          ? "Вы уверены, что хотите удалить запись под номером\"" + std::to_string(row + 1) + "\"?"
+          : ListConfirmDeleteText(o->MDName());
+  if (ShowTaskMessage({}, question, tmkConfirmation, tbYes | tbNo) != mrYes) return false;
   List.RemoveRow(row);
   o->DeleteSelf();
+  ListRenumberKeys(List);
   if (List.OnEdit) List.OnEdit();
   return true;
 }
@@ -751,6 +938,7 @@ bool MoveRow(TDesignerList& List, int From, int To) {
   const int target = List.Object(To)->ItemIndex();
   List.Collection()->Move(moved->ItemIndex(), target);
   List.MoveRow(From, To);
+  ListRenumberKeys(List);
   List.SetFocused(To);
   if (List.OnEdit) List.OnEdit();
   return true;

@@ -52,6 +52,10 @@ enum class TDesignerColumnId : uint8_t {
   // Messages.
   ErrNumber, ErrCode, ErrText, ErrHint, ErrCriticalESD, ErrCriticalEVI, ErrLogESD, ErrLogEVI, ErrCriticalEVI2,
   ErrCriticalESD2,
+  // Analytic tables and their fields.
+  TableId, TabFieldId, TabFieldCaption, TabFieldType, TabFieldExpression, TabFieldAggrExpression,
+  // Indexes and their key expressions.
+  IndexId, KeyNumber, KeyExpression, KeyRuleId,
   // A column that carries nothing.
   None,
 };
@@ -82,7 +86,9 @@ struct TDesignerColumn {
 
 // The kind of rows a list holds; a variable list holds the variables of
 // one kind of its collection.
-enum class TDesignerListKind : uint8_t { VarLibrary, VarExpression, VarMask, Rules, Consts, Errors };
+enum class TDesignerListKind : uint8_t {
+  VarLibrary, VarExpression, VarMask, Rules, Consts, Errors, Tables, TableFields, Indexes, KeyExpressions
+};
 
 struct TDesignerColumnMap {
   std::string Name;  // the list's name, for messages and tests
@@ -103,6 +109,11 @@ TDesignerColumnMap VarMaskColumns(bool WithCode = true, bool CodeEditable = true
 TDesignerColumnMap RuleColumns(bool CodeEditable = true);
 TDesignerColumnMap ConstColumns();
 TDesignerColumnMap ErrorColumns();
+// The lists of tables and of indexes: their identifiers under "Список".
+TDesignerColumnMap TableListColumns();
+TDesignerColumnMap TableFieldColumns();
+TDesignerColumnMap IndexListColumns();
+TDesignerColumnMap KeyExpressionColumns();
 
 // The message list behind every code cell: "-1" = "Пусто" first, then one
 // entry per message, "<code> - <text>".
@@ -246,11 +257,32 @@ void ShowInstanceErrors(TMDCollectErrors* Errors, TDesignerList& List,
 // The first free code from 10001 up; focused with the code's editor open.
 TMDError& AppendError(TDesignerList& List);
 
+// The fields of a table; a new one "FIELD_001" or the next free, of type 0
+// ("Дата") and without group operation, focused with its identifier's
+// editor open.
+void ShowTablesFields(TMDRowCollection* Fields, TDesignerList& List);
+TMDObj& AppendTablesField(TDesignerList& List);
+// Tables ("TAB_001" or the next free) and indexes ("NEW" or a unique
+// variant) of a data set.
+void ShowTables(TMDRowCollection* Tables, TDesignerList& List);
+TMDObj& AppendTable(TDesignerList& List);
+void ShowIndexes(TMDRowCollection* Indexes, TDesignerList& List);
+TMDObj& AppendIndex(TDesignerList& List);
+// The key expressions of an index, numbered from 1 in list order. A new one
+// goes after the focused row (at the end without one), in the list and in
+// the collection alike, and every number follows its place; "Нет
+// информации о выбранном объекте CollectKeyExpressions" before a show.
+void ShowIndexKeyExpression(TMDRowCollection* Keys, TDesignerList& List);
+TMDObj& AppendIndexKeyExpression(TDesignerList& List);
+// The rules a key expression may name: the identifiers of its index's rules.
+std::vector<std::string> KeyExpressionRules(const TDesignerList& List);
+
 // "Добавить" on any list: the append of the list's kind.
 TMDObj& AppendItem(TDesignerList& List);
 
-// The focused row's object after "Вы уверены, что хотите удалить "<name>"?";
-// true when it went. Nothing, and no question, without a focused row.
+// The focused row's object after "Вы уверены, что хотите удалить "<name>"?"
+// (a key expression: "...удалить запись под номером"<n>"?"); true when it
+// went. Nothing, and no question, without a focused row.
 bool DeleteFocused(TDesignerList& List);
 // Moves a row of the list and its object in the collection; the row stays
 // focused. False when either place is outside the list.
