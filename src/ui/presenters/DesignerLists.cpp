@@ -191,11 +191,11 @@ TDesignerColumnMap TableListColumns() {
 
 TDesignerColumnMap TableFieldColumns() {
   return {"TableFields", TDesignerListKind::TableFields,
-          {{TabFieldId, "Идентификатор", ListEdit::PopUp, 120},
-           {TabFieldCaption, "Наименование", ListEdit::PopUp, 170},
-           {TabFieldType, "Тип", ListEdit::Value, 140},
-           {TabFieldExpression, "Выражение получения значения поля", ListEdit::PopUp, 200},
-           {TabFieldAggrExpression, "Выражение расчета групповой операции", ListEdit::PopUp, 200}}};
+          {{TabFieldId, "Идентификатор", ListEdit::PopUp, 100},
+           {TabFieldCaption, "Наименование", ListEdit::PopUp, 150},
+           {TabFieldType, "Тип", ListEdit::Value, 135},
+           {TabFieldExpression, "Выражение получения значения поля", ListEdit::PopUp, 170},
+           {TabFieldAggrExpression, "Выражение расчета групповой операции", ListEdit::PopUp, 180}}};
 }
 
 TDesignerColumnMap IndexListColumns() {

@@ -16,7 +16,9 @@
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "platform/DialogPresenter.h"
 #include "project/DataSet.h"
+#include "project/IndexList.h"
 #include "project/InstanceList.h"
+#include "project/TableList.h"
 #include "project/Project.h"
 #include "project/ProjectApplication.h"
 #include "ui/presenters/PresenterServices.h"
@@ -40,6 +42,61 @@ TMenuItemDescr DesignerMenuItem(const char* Caption, int32_t Command, bool Enabl
   item.Command = Command;
   item.Enabled = Enabled;
   return item;
+}
+
+// The three variable lists of a page under their tabs: expression, mask,
+// directory.
+QTabWidget* DesignerVarPages(const char* Name, TDesignerList& Expression, const char* ExpressionName,
+                             TDesignerList& Mask, const char* MaskName, TDesignerList& Library,
+                             const char* LibraryName) {
+  auto* pages = new QTabWidget;
+  pages->setObjectName(Name);
+  pages->addTab(new TDesignerListView(Expression, ExpressionName), "Получение значения параметра по выражению");
+  pages->addTab(new TDesignerListView(Mask, MaskName), "Получение значения параметра по маске");
+  pages->addTab(new TDesignerListView(Library, LibraryName), "Получение значения параметра по справочнику");
+  return pages;
+}
+
+// A grid of property rows: caption and value.
+QTreeView* DesignerParamGrid(TRowsModel& Model, const char* Name) {
+  auto* grid = new QTreeView;
+  grid->setObjectName(Name);
+  grid->setModel(&Model);
+  grid->setRootIsDecorated(false);
+  grid->setItemDelegate(new TCellDelegate(grid));
+  grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  grid->setAlternatingRowColors(true);
+  for (int c = 0; c < Model.Rows().ColumnCount(); ++c) grid->header()->resizeSection(c, Model.Rows().Column(c).Width);
+  return grid;
+}
+
+// A list of objects on the left, the focused one's pages on the right; the
+// pages show only while an object is focused.
+template <class Page, class Item>
+QSplitter* DesignerMasterPage(const char* Name, Page& P, TDesignerList& List, const char* ListName,
+                              QTabWidget* SubPages) {
+  auto* view = new TDesignerListView(List, ListName);
+  const auto follow = [&P, &List, SubPages] {
+    auto* item = List.template ObjectAs<Item>(List.Focused());
+    if (item != P.Focused()) P.Focus(item);
+    SubPages->setVisible(P.SubPagesVisible());
+  };
+  QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view, follow);
+  QObject::connect(&view->Model(), &QAbstractItemModel::rowsRemoved, view, follow);
+  QObject::connect(&view->Model(), &QAbstractItemModel::rowsInserted, view, follow);
+  SubPages->setVisible(P.SubPagesVisible());
+  if (List.Focused() >= 0) view->setCurrentIndex(view->Model().index(List.Focused(), 0));
+  auto* split = new QSplitter;
+  split->setObjectName(Name);
+  split->addWidget(view);
+  auto* right = new QWidget;
+  auto* layout = new QVBoxLayout(right);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(SubPages, 1);
+  split->addWidget(right);
+  split->setStretchFactor(1, 1);
+  split->setSizes({200, 760});
+  return split;
 }
 
 }  // namespace
@@ -113,6 +170,10 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
   });
   FPages->addTab(FFieldGrid, "Поля");
   FPages->addTab(BuildInstancesPage(), "Экземпляры правил контроля");
+  FPages->addTab(BuildTablesPage(), "Подготовка аналитической информации");
+  // The index page is filled but not offered in this window.
+  FPages->addTab(BuildIndexesPage(), "Правила получения групп записей");
+  FPages->setTabVisible(4, false);
   FPages->tabBar()->setVisible(Presenter.ShowTabs());
   connect(FPages, &QTabWidget::currentChanged, this, [this, previous = 0](int Index) mutable {
     if (previous == 0 && Index != 0) FPresenter.PropertiesLeft();
@@ -265,6 +326,41 @@ QWidget* TDesignerDatasetBaseWindow::BuildInstancesPage() {
   split->setStretchFactor(1, 1);
   split->setSizes({200, 760});
   return split;
+}
+
+QWidget* TDesignerDatasetBaseWindow::BuildTablesPage() {
+  TDesignerTablesPage& page = FPresenter.TablesPage();
+  FTableParamModel = std::make_unique<TRowsModel>(page.Params());
+  FTableSubPages = new QTabWidget;
+  FTableSubPages->setObjectName("cxPageControlTables");
+  FTableSubPages->addTab(DesignerParamGrid(*FTableParamModel, "cxTLTablesParam"), "Свойства таблицы");
+  FTableSubPages->addTab(new TDesignerListView(page.Fields(), "cxTreeListTablesFields"), "Поля");
+  FTableSubPages->addTab(new TDesignerListView(page.Consts(), "cxTLTablesConst"), "Константы");
+  FTableSubPages->addTab(DesignerVarPages("cxPageControl5", page.VarExpression(), "cxTLTablesVarExprassion",
+                                          page.VarMask(), "cxTLTablesVarMask", page.VarLibrary(),
+                                          "cxTLTablesVarLibrary"),
+                         "Переменные");
+  FTableSubPages->addTab(new TDesignerListView(page.Rules(), "cxTLTablesRule"), "Правила");
+  return DesignerMasterPage<TDesignerTablesPage, TMDItemTable>("cxTabSheetTables", page, page.Tables(),
+                                                               "cxTLTablesList", FTableSubPages);
+}
+
+QWidget* TDesignerDatasetBaseWindow::BuildIndexesPage() {
+  TDesignerIndexesPage& page = FPresenter.IndexesPage();
+  FIndexParamModel = std::make_unique<TRowsModel>(page.Params());
+  FIndexSubPages = new QTabWidget;
+  FIndexSubPages->setObjectName("cxPageControlIndex");
+  FIndexSubPages->addTab(DesignerParamGrid(*FIndexParamModel, "cxTLIndexParam"), "Свойства правила");
+  FIndexSubPages->addTab(new TDesignerListView(page.KeyExpressions(), "cxTLIndexKeyExpressions"),
+                         "Ключевые выражения");
+  FIndexSubPages->addTab(new TDesignerListView(page.Consts(), "cxTLIndexConst"), "Константы");
+  FIndexSubPages->addTab(DesignerVarPages("cxPageControl7", page.VarExpression(), "cxTLIndexVarExprassion",
+                                          page.VarMask(), "cxTLIndexVarMask", page.VarLibrary(),
+                                          "cxTLIndexVarLibrary"),
+                         "Переменные");
+  FIndexSubPages->addTab(new TDesignerListView(page.Rules(), "cxTLIndexRule"), "Правила");
+  return DesignerMasterPage<TDesignerIndexesPage, TMDItemIndex>("cxTabSheetIndex", page, page.Indexes(),
+                                                                "cxTLIndexesList", FIndexSubPages);
 }
 
 void TDesignerDatasetBaseWindow::RenewFilterButton() {

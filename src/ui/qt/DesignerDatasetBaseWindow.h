@@ -49,6 +49,8 @@ class TDesignerDatasetBaseWindow final : public QDialog {
   void UpdateCaption();
   int FocusedField() const;
   QWidget* BuildInstancesPage();
+  QWidget* BuildTablesPage();
+  QWidget* BuildIndexesPage();
   void ShowInstanceMenu(const QPoint& At);
   void FocusInstanceRow(const TMDItemInstance* Instance);
   void RenewFilterButton();
@@ -63,6 +65,9 @@ class TDesignerDatasetBaseWindow final : public QDialog {
   QTreeView* FInstanceParams = nullptr;
   QTabWidget* FInstancePages = nullptr;
   QToolButton* FFilter = nullptr;
+  std::unique_ptr<TRowsModel> FTableParamModel, FIndexParamModel;
+  QTabWidget* FTableSubPages = nullptr;
+  QTabWidget* FIndexSubPages = nullptr;
   bool FClosing = false;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/Cp1251.h"
 #include "project/DataSet.h"
 #include "project/InstanceList.h"
+#include "project/TableList.h"
 #include "project/ModelFiles.h"
 #include "ui/qt/DesignerDatasetBaseWindow.h"
 
@@ -51,6 +52,7 @@ struct TDesignerShot : QObject {
     }
     set.GetField(3)->AttributeDS()->EmptyValue = true;
     if (Page == 2) AddInstances();
+    if (Page == 3) AddTables();
     presenter = std::make_unique<TDesignerDatasetBasePresenter>(set, metadata, true);
     window = std::make_unique<TDesignerDatasetBaseWindow>(*presenter);
     window->Pages()->setCurrentIndex(Page);
@@ -58,7 +60,32 @@ struct TDesignerShot : QObject {
     QApplication::processEvents();
     if (Page == 0) window->PropertyGrid()->setCurrentIndex(window->PropertyGrid()->model()->index(0, 0));
     else if (Page == 1) window->FieldGrid()->setCurrentIndex(window->FieldGrid()->model()->index(2, 1));
-    else if (auto* sub = window->findChild<QTabWidget*>("cxPageControl3")) sub->setCurrentIndex(3);
+    else if (Page == 2) window->findChild<QTabWidget*>("cxPageControl3")->setCurrentIndex(3);
+    else window->findChild<QTabWidget*>("cxPageControlTables")->setCurrentIndex(1);
+  }
+  // Two analytic tables, the first with its fields.
+  void AddTables() {
+    TMDItemTable* t = set.CollectTables().AddTable("TAB_CLIENTS");
+    t->SetMDCaption("Платежи по плательщикам");
+    set.CollectTables().AddTable("TAB_DAYS")->SetMDCaption("Платежи по дням");
+    const struct {
+      const char* Id;
+      const char* Caption;
+      enumTypeField Type;
+      const char* Expr;
+      const char* Aggr;
+    } fields[] = {{"INN", "ИНН плательщика", tfSTRING, "CL_INN", ""},
+                  {"TOTAL", "Сумма платежей", tfREAL, "PAY_SUM", "SUM(PAY_SUM)"},
+                  {"COUNT", "Число платежей", tfINT, "1", "CNT(PAY_NUM)"},
+                  {"LAST_DATE", "Последний платеж", tfDATE, "PAY_DATE", "MAX(PAY_DATE)"}};
+    for (const auto& f : fields) {
+      TMDItemTablesFields* field = t->CollectTablesFields().AddItemTablesFields();
+      field->SetMDName(f.Id);
+      field->SetMDCaption(f.Caption);
+      field->TypeField = f.Type;
+      field->Expression = f.Expr;
+      field->AggrExpression = f.Aggr;
+    }
   }
   // Two requests with their messages and rules, one rule left with a
   // syntax error.
@@ -112,6 +139,7 @@ std::vector<TGalleryShot> DesignerShots() {
       {"DesignerDatasetBase", [](auto& holder) { return DrawDesigner(holder, 0); }},
       {"DesignerDatasetBaseFields", [](auto& holder) { return DrawDesigner(holder, 1); }},
       {"DesignerDatasetBaseInstances", [](auto& holder) { return DrawDesigner(holder, 2); }},
+      {"DesignerDatasetBaseTables", [](auto& holder) { return DrawDesigner(holder, 3); }},
   };
 }
 

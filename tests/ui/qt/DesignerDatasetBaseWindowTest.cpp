@@ -22,6 +22,7 @@
 #include "project/ModelFiles.h"
 #include "project/Project.h"
 #include "project/InstanceList.h"
+#include "project/TableList.h"
 #include "ui/qt/DesignerDatasetBaseWindow.h"
 #include "ui/qt/DesignerListView.h"
 #include "ui/qt/DialogHost.h"
@@ -72,6 +73,7 @@ TEST(DesignerDatasetBaseWindow, OpensWithTheCaptionAndSavesATypedName) {
     title = d.windowTitle();
     auto* pages = Child<QTabWidget>(d, "cxPageControlMain");
     for (int i = 0; i < pages->count(); ++i) tabs << pages->tabText(i);
+    EXPECT_FALSE(pages->isTabVisible(4));  // the index page is not offered
     auto* grid = Child<QTreeView>(d, "VS1");
     groups = grid->model()->rowCount();
     auto& model = static_cast<TRowsModel&>(*grid->model());
@@ -81,7 +83,8 @@ TEST(DesignerDatasetBaseWindow, OpensWithTheCaptionAndSavesATypedName) {
   });
   EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrOk);
   EXPECT_EQ(title, "Загружаемый набор данных: Платежи");
-  EXPECT_EQ(tabs, (QStringList{"Свойства", "Поля", "Экземпляры правил контроля"}));
+  EXPECT_EQ(tabs, (QStringList{"Свойства", "Поля", "Экземпляры правил контроля", "Подготовка аналитической информации",
+                              "Правила получения групп записей"}));
   EXPECT_EQ(groups, 4);
   EXPECT_EQ(fx.set->MDCaption(), "Счета");
 }
@@ -171,6 +174,32 @@ TEST(DesignerDatasetBaseWindow, TheInstancesPageAddsIntoTheFocusedInstanceAndCan
   EXPECT_EQ(rules, 1);
   EXPECT_EQ(editorOpen, "open");
   EXPECT_EQ(fx.set->CollectInstances().GetItemInstances(0)->CollectRules().Count(), 0);  // put back
+}
+
+TEST(DesignerDatasetBaseWindow, TheFirstTableShowsTheTablePagesAndSaveKeepsIt) {
+  TDesignerWindowFixture fx;
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Сохранить изменения?", mrYes);
+  bool hiddenBefore = false, shownAfter = false;
+  int fields = -1;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    Child<QTabWidget>(d, "cxPageControlMain")->setCurrentIndex(3);
+    auto* sub = Child<QTabWidget>(d, "cxPageControlTables");
+    hiddenBefore = !sub->isVisible();
+    Child<TDesignerListView>(d, "cxTLTablesList")->Add();
+    shownAfter = sub->isVisible();
+    auto* fieldView = Child<TDesignerListView>(d, "cxTreeListTablesFields");
+    fieldView->Add();
+    fields = fieldView->model()->rowCount();
+    ClickButton(d, "bSave");
+  });
+  EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrOk);
+  EXPECT_TRUE(hiddenBefore);
+  EXPECT_TRUE(shownAfter);
+  EXPECT_EQ(fields, 1);
+  ASSERT_EQ(fx.set->CollectTables().Count(), 1);
+  EXPECT_EQ(fx.set->CollectTables().GetItemTable(0)->MDName(), "TAB_001");
+  EXPECT_EQ(fx.set->CollectTables().GetItemTable(0)->CollectTablesFields().Count(), 1);
 }
 
 }  // namespace
