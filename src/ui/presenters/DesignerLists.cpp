@@ -192,8 +192,8 @@ TDesignerColumnMap TableListColumns() {
 TDesignerColumnMap TableFieldColumns() {
   return {"TableFields", TDesignerListKind::TableFields,
           {{TabFieldId, "Идентификатор", ListEdit::PopUp, 100},
-           {TabFieldCaption, "Наименование", ListEdit::PopUp, 150},
-           {TabFieldType, "Тип", ListEdit::Value, 135},
+           {TabFieldCaption, "Наименование", ListEdit::PopUp, 140},
+           {TabFieldType, "Тип", ListEdit::Value, 150},
            {TabFieldExpression, "Выражение получения значения поля", ListEdit::PopUp, 170},
            {TabFieldAggrExpression, "Выражение расчета групповой операции", ListEdit::PopUp, 180}}};
 }
