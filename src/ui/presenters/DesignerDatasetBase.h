@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/presenters/DataTypeFrame.h"
 #include "ui/presenters/DesignerDatasetBaseInstances.h"
 #include "ui/presenters/DesignerDatasetBaseTables.h"
 #include "ui/presenters/DesignerLists.h"
@@ -64,9 +65,15 @@ class TDesignerPropertyRows final : public IViewRows {
   TMDODataset*& FDescription;
 };
 
-// The fields of the data set, one row per field in data-set order.
+// The fields of the data set, one row per field in data-set order, with the
+// attributes of the field's CFG row in 18 columns under bands of their
+// numbers there.
 class TDesignerFieldRows final : public TFlatViewRows {
  public:
+  // The columns a caller needs to find.
+  enum TFieldColumn : uint8_t { fcolNumber, fcolId, fcolCaption, fcolType, fcolVariant, fcolRequired, fcolLegal,
+                                fcolValNeizv, fcolValObSost, fcolInitValue, fcolValPusto, fcolMaskDopust, fcolNeDop,
+                                fcolMaskIzvl, fcolIgnoreSet, fcolOracle, fcolMSSQL, fcolIgnoreInDS };
   explicit TDesignerFieldRows(TMDDatasetBase& DataSet) : FDataSet(DataSet) {}
   int FlatCount() const override;
   int ColumnCount() const override;
@@ -74,10 +81,24 @@ class TDesignerFieldRows final : public TFlatViewRows {
   std::vector<TViewBand> Bands() const override;
   std::string Text(TRowKey Row, int Column) const override;
   TCellCheck Check(TRowKey Row, int Column) const override;
-  // "Обязательность поля" is ticked or cleared on the field's attributes.
+  std::optional<TEditControlDescr> Editor(TRowKey Row, int Column) const override;
+  // "Обязательность поля" and the ignore flag are ticked or cleared on the
+  // field's attributes.
   bool SetCheck(TRowKey Row, int Column, bool Checked) override;
+  // A confirmed cell: the identifier (the model may make it unique), the
+  // caption, the variant, a list (one value per line; empty: none) or a
+  // value of the attributes.
+  bool SetText(TRowKey Row, int Column, const std::string& Text) override;
   void Refresh() const;
+
+  static int ColumnOf(TFieldColumn Kind);
+  // The cell opens the pop-up text editor (its button).
+  static bool IsPopUpColumn(int Column);
+  // The value the pop-up editor starts with: a list one value per line.
+  std::string Value(int Row, int Column) const;
+
   std::function<void()> OnEdit;
+  std::function<std::optional<std::string>(TRowKey Row, int Column, const std::string& Current)> OnPopUp;
 
  private:
   TMDDatasetBase& FDataSet;
@@ -143,6 +164,33 @@ class TDesignerDatasetBasePresenter {
   // and name just given there.
   void PropertiesLeft();
 
+  // ---- Pop-up cell editing. The pages are numbered as the window shows
+  // them: 0 properties, 1 fields, 2 instances, 3 tables, 4 indexes.
+  void SetCurrentPage(int Page);
+  int CurrentPage() const { return FCurrentPage; }
+  // Where a pop-up editor was opened. Its confirmation writes into that
+  // cell only while the page is still current, the row still holds the
+  // same object and no other pop-up edit began or the edit ended.
+  struct TPopUpEdit {
+    int Page = -1;
+    IViewRows* Rows = nullptr;
+    TRowKey Row = kRootRow;
+    int Column = -1;
+    const void* Object = nullptr;
+    uint32_t Serial = 0;
+  };
+  TPopUpEdit BeginPopUp(IViewRows& Rows, TRowKey Row, int Column);
+  // Writes the confirmed text through the rows' own cell setter; false
+  // when the confirmation came too late or for another cell.
+  bool ConfirmPopUp(const TPopUpEdit& Edit, const std::string& Text);
+  void EndPopUp() { ++FPopUpSerial; }
+  // The type frame of the field grid's type cell.
+  TDataTypeFrame& TypeFrame() { return FTypeFrame; }
+  // Opens the frame on the field; after an accepted frame its type is
+  // stored and counts as an edit.
+  void BeginTypeEdit(int Field, enumSessionType Level);
+  bool EndTypeEdit();
+
   // ---- Closing. Each gives the window's result, or none while it stays.
   // The property row the last failed check selected (1 or 2; 0 none).
   int FocusedProperty() const { return FFocusedProperty; }
@@ -181,6 +229,10 @@ class TDesignerDatasetBasePresenter {
   TDesignerInstancesPage FInstances{FDataSet, [this] { Edited(); }};
   TDesignerTablesPage FTables{FDataSet, [this] { Edited(); }};
   TDesignerIndexesPage FIndexes{FDataSet, [this] { Edited(); }};
+  int FCurrentPage = 0;
+  uint32_t FPopUpSerial = 0;
+  TDataTypeFrame FTypeFrame;
+  int FTypeField = -1;
 };
 
 

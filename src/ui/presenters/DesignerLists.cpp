@@ -65,9 +65,12 @@ std::string ListSpravCode(enumVarSprav Kind) {
 
 // The identifier a name cell gives the object: the model's rule for a new
 // or a renamed object; an empty text keeps the old one.
+// A name another item of the collection has is made unique: rules, targets
+// and variables are found by name.
 bool ListRename(TMDObj& Obj, const std::string& Text) {
   if (Text.empty() || Text == Obj.MDName()) return false;
-  Obj.SetMDName(Text);
+  const TMDObj* owner = Obj.ParMDObj();
+  Obj.SetMDName(owner ? owner->GetUniqMDName(Obj.Id(), Text) : Text);
   return true;
 }
 

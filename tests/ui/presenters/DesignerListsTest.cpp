@@ -57,6 +57,9 @@ TEST(DesignerLists, NewItemsAreNamedFromTheirFirstFreeNumber) {
   EXPECT_EQ(r.CodeError, -1);
   EXPECT_EQ(fx.rules.Check(1, fx.rules.ShownColumn(RuleId)), ccUnchecked);
   EXPECT_EQ(AppendRule(fx.rules).MDName(), "RL_002");
+  // A renamed rule whose name another rule has gets a unique one.
+  EXPECT_TRUE(fx.rules.SetCell(1, RuleId, "RL_001"));
+  EXPECT_EQ(fx.rules.CellText(1, RuleId), "RL_002");  // counted on from the clashing one, itself passed over
 
   TMDConst& c = AppendConst(fx.consts);
   EXPECT_EQ(c.MDName(), "$CNST_001");
