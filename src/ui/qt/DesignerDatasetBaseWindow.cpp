@@ -1,6 +1,8 @@
 #include "ui/qt/DesignerDatasetBaseWindow.h"
 
 #include <QtGui/QCloseEvent>
+#include <QtGui/QCursor>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -23,11 +25,13 @@
 #include "project/ProjectApplication.h"
 #include "ui/presenters/PresenterServices.h"
 #include "ui/qt/CellDelegate.h"
+#include "ui/qt/DataTypeFrameWidget.h"
 #include "ui/qt/DesignerListView.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/EditorWindows.h"
 #include "ui/qt/HeaderView.h"
 #include "ui/qt/MenuBuilder.h"
+#include "ui/qt/PopupEditors.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/RowsModel.h"
 
@@ -131,7 +135,13 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
   FFieldGrid->setRootIsDecorated(false);
   FFieldGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
   FFieldGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  FFieldGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FFieldGrid->setItemDelegate(new TCellDelegate(FFieldGrid));
+  FFieldGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                              QAbstractItemView::EditKeyPressed);
+  // The type cell opens the type frame as its drop-down.
+  connect(FFieldGrid, &QTreeView::doubleClicked, this, [this](const QModelIndex& I) {
+    if (I.column() == TDesignerFieldRows::ColumnOf(TDesignerFieldRows::fcolType)) OpenTypeFrame(I.row());
+  });
   for (int c = 0; c < Presenter.Fields().ColumnCount(); ++c)
     FFieldGrid->header()->resizeSection(c, Presenter.Fields().Column(c).Width);
   FFieldGrid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -175,10 +185,14 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
   FPages->addTab(BuildIndexesPage(), "Правила получения групп записей");
   FPages->setTabVisible(4, false);
   FPages->tabBar()->setVisible(Presenter.ShowTabs());
-  connect(FPages, &QTabWidget::currentChanged, this, [this, previous = 0](int Index) mutable {
-    if (previous == 0 && Index != 0) FPresenter.PropertiesLeft();
-    previous = Index;
-  });
+  connect(FPages, &QTabWidget::currentChanged, this, [this](int Index) { FPresenter.SetCurrentPage(Index); });
+  FTypeFrame = new TDataTypeFrameWidget(FPresenter.TypeFrame(), this);
+  FTypeFrame->hide();
+  FPresenter.TypeFrame().OnClose = [this] {
+    FPresenter.EndTypeEdit();
+    FTypeFrame->hide();
+  };
+  InstallPopUps();
 
   auto* save = new QPushButton("Сохранить");
   save->setObjectName("bSave");
@@ -361,6 +375,60 @@ QWidget* TDesignerDatasetBaseWindow::BuildIndexesPage() {
   FIndexSubPages->addTab(new TDesignerListView(page.Rules(), "cxTLIndexRule"), "Правила");
   return DesignerMasterPage<TDesignerIndexesPage, TMDItemIndex>("cxTabSheetIndex", page, page.Indexes(),
                                                                 "cxTLIndexesList", FIndexSubPages);
+}
+
+void TDesignerDatasetBaseWindow::OpenTypeFrame(int Field) {
+  if (!FPresenter.DataSet().GetField(Field)) return;
+  FPresenter.BeginTypeEdit(Field, FSessionLevel);
+  FTypeFrame->Render();
+  const QModelIndex cell = FFieldModel->index(Field, TDesignerFieldRows::ColumnOf(TDesignerFieldRows::fcolType));
+  FTypeFrame->OpenAt(FFieldGrid->viewport()->mapToGlobal(FFieldGrid->visualRect(cell).bottomLeft()));
+}
+
+void TDesignerDatasetBaseWindow::OpenPopUp(IViewRows& Rows, TRowKey Row, int Column, const std::string& Current,
+                                           bool Date) {
+  const TDesignerDatasetBasePresenter::TPopUpEdit edit = FPresenter.BeginPopUp(Rows, Row, Column);
+  // Under the cell editor, whose own text is the old value: it is closed
+  // first, so that only the confirmation writes.
+  QPoint at = QCursor::pos();
+  if (QWidget* editor = QApplication::focusWidget(); editor && isAncestorOf(editor)) {
+    at = editor->mapToGlobal(QPoint(0, editor->height()));
+    editor->clearFocus();
+  }
+  auto confirm = [this, edit](const std::string& Text) { FPresenter.ConfirmPopUp(edit, Text); };
+  if (Date)
+    ShowDateEditor(at, Current, this, confirm);
+  else
+    ShowTextEditor(at, Current, this, confirm);
+}
+
+void TDesignerDatasetBaseWindow::InstallPopUps() {
+  FPresenter.Fields().OnPopUp = [this](TRowKey Row, int Column, const std::string& Current) {
+    OpenPopUp(FPresenter.Fields(), Row, Column, Current, false);
+    return std::optional<std::string>();
+  };
+  const auto lists = [this] {
+    TDesignerInstancesPage& i = FPresenter.InstancesPage();
+    TDesignerTablesPage& t = FPresenter.TablesPage();
+    return std::vector<TDesignerList*>{&i.VarLibrary(), &i.VarExpression(), &i.VarMask(), &i.Rules(),
+                                       &i.Consts(),     &i.Errors(),        &t.Fields(),  &t.Consts(),
+                                       &t.VarLibrary(), &t.VarExpression(), &t.VarMask(), &t.Rules()};
+  }();
+  for (TDesignerList* list : lists)
+    list->OnPopUp = [this, list](int Row, TDesignerColumnId Id, const std::string& Current) {
+      OpenPopUp(*list, static_cast<TRowKey>(Row) + 1, list->ShownColumn(Id), Current, false);
+      return std::optional<std::string>();
+    };
+  TDesignerInstanceParamRows& params = FPresenter.InstancesPage().Params();
+  params.OnPopUp = [this, &params](TDesignerInstanceParamRows::TParam Param, const std::string& Current, bool Date) {
+    OpenPopUp(params, TDesignerInstanceParamRows::RowOf(Param), 1, Current, Date);
+    return std::optional<std::string>();
+  };
+  TDesignerNameRows& table = FPresenter.TablesPage().Params();
+  table.OnPopUp = [this, &table](int Row, const std::string& Current) {
+    OpenPopUp(table, static_cast<TRowKey>(Row) + 1, 1, Current, false);
+    return std::optional<std::string>();
+  };
 }
 
 void TDesignerDatasetBaseWindow::RenewFilterButton() {

@@ -20,6 +20,7 @@ class QTreeView;
 
 namespace zavek {
 
+class TDataTypeFrameWidget;
 class TDesignerListView;
 class TRowsModel;
 
@@ -33,6 +34,11 @@ class TDesignerDatasetBaseWindow final : public QDialog {
   QTreeView* PropertyGrid() const { return FPropertyGrid; }
   QTreeView* FieldGrid() const { return FFieldGrid; }
   QTreeView* InstanceList() const { return FInstanceList; }
+  TDataTypeFrameWidget* TypeFrame() const { return FTypeFrame; }
+  // The session level the type frame follows (only widths change in OLM).
+  void SetSessionLevel(enumSessionType Level) { FSessionLevel = Level; }
+  // Opens the type frame under the field's type cell.
+  void OpenTypeFrame(int Field);
 
   void reject() override;
 
@@ -54,6 +60,10 @@ class TDesignerDatasetBaseWindow final : public QDialog {
   void ShowInstanceMenu(const QPoint& At);
   void FocusInstanceRow(const TMDItemInstance* Instance);
   void RenewFilterButton();
+  void InstallPopUps();
+  // Opens the text (or date) pop-up editor under the focused cell for the
+  // rows' cell; its confirmation goes through the presenter's guard.
+  void OpenPopUp(IViewRows& Rows, TRowKey Row, int Column, const std::string& Current, bool Date);
 
   TDesignerDatasetBasePresenter& FPresenter;
   std::unique_ptr<TRowsModel> FPropertyModel, FFieldModel;
@@ -68,6 +78,8 @@ class TDesignerDatasetBaseWindow final : public QDialog {
   std::unique_ptr<TRowsModel> FTableParamModel, FIndexParamModel;
   QTabWidget* FTableSubPages = nullptr;
   QTabWidget* FIndexSubPages = nullptr;
+  TDataTypeFrameWidget* FTypeFrame = nullptr;
+  enumSessionType FSessionLevel = stLvlKO;
   bool FClosing = false;
 };
 

@@ -13,6 +13,7 @@
 #include "project/InstanceList.h"
 #include "project/TableList.h"
 #include "project/ModelFiles.h"
+#include "ui/qt/DataTypeFrameWidget.h"
 #include "ui/qt/DesignerDatasetBaseWindow.h"
 
 namespace zavek {
@@ -132,6 +133,26 @@ QWidget* DrawDesigner(std::vector<std::unique_ptr<QObject>>& Holder, int Page) {
   return w;
 }
 
+// The type frame on a number field of a loaded data set.
+struct TTypeFrameShot : QObject {
+  TTypeFrameShot() {
+    RegisterProjectClasses();
+    field.SetAttributeDS(std::make_unique<TMDFieldAttributeDS>());
+    field.TypeField = tfREAL;
+    field.WidthRecM = 18;
+    field.WidthRecN = 2;
+    field.Dimension = 3;
+    frame.InitSetDataType(&field, stLvlKO);
+    widget = std::make_unique<TDataTypeFrameWidget>(frame);
+    widget->Render();
+    widget->show();
+    QApplication::processEvents();
+  }
+  TMDField field;
+  TDataTypeFrame frame;
+  std::unique_ptr<TDataTypeFrameWidget> widget;
+};
+
 }  // namespace
 
 std::vector<TGalleryShot> DesignerShots() {
@@ -140,6 +161,13 @@ std::vector<TGalleryShot> DesignerShots() {
       {"DesignerDatasetBaseFields", [](auto& holder) { return DrawDesigner(holder, 1); }},
       {"DesignerDatasetBaseInstances", [](auto& holder) { return DrawDesigner(holder, 2); }},
       {"DesignerDatasetBaseTables", [](auto& holder) { return DrawDesigner(holder, 3); }},
+      {"DataTypeFrame",
+       [](auto& holder) {
+         auto shot = std::make_unique<TTypeFrameShot>();
+         QWidget* w = shot->widget.get();
+         holder.push_back(std::move(shot));
+         return w;
+       }},
   };
 }
 

@@ -8,6 +8,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeView>
@@ -19,11 +20,13 @@
 #include "metadata/model/MDOMetadata.h"
 #include "platform/Cp1251.h"
 #include "project/DataSet.h"
+#include "project/FieldAttribute.h"
 #include "project/ModelFiles.h"
 #include "project/Project.h"
 #include "project/InstanceList.h"
 #include "project/TableList.h"
 #include "ui/qt/DesignerDatasetBaseWindow.h"
+#include "ui/qt/DataTypeFrameWidget.h"
 #include "ui/qt/DesignerListView.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/RowsModel.h"
@@ -200,6 +203,34 @@ TEST(DesignerDatasetBaseWindow, TheFirstTableShowsTheTablePagesAndSaveKeepsIt) {
   ASSERT_EQ(fx.set->CollectTables().Count(), 1);
   EXPECT_EQ(fx.set->CollectTables().GetItemTable(0)->MDName(), "TAB_001");
   EXPECT_EQ(fx.set->CollectTables().GetItemTable(0)->CollectTablesFields().Count(), 1);
+}
+
+TEST(DesignerDatasetBaseWindow, TheTypeFrameStoresTheChosenTypeIntoTheField) {
+  TDesignerWindowFixture fx;
+  TMDField* field = fx.set->AddField();
+  field->SetAttributeDS(std::make_unique<TMDFieldAttributeDS>());
+  field->SetMDName("SUM");
+  field->TypeField = tfREAL;
+  field->WidthRecM = 10;
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Сохранить изменения?", mrYes);
+  int openedOn = -1;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    auto& w = static_cast<TDesignerDatasetBaseWindow&>(d);
+    w.Pages()->setCurrentIndex(1);
+    w.OpenTypeFrame(0);
+    TDataTypeFrameWidget* frame = w.TypeFrame();
+    openedOn = frame->Pages()->currentIndex();
+    frame->Pages()->setCurrentIndex(TDataTypeFrame::tpString);
+    Child<QSpinBox>(*frame, "cxSpinEdit1")->setValue(25);
+    ClickButton(*frame, "cxButton3");
+    EXPECT_FALSE(frame->isVisible());
+    ClickButton(d, "bSave");
+  });
+  EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrOk);
+  EXPECT_EQ(openedOn, TDataTypeFrame::tpReal);
+  EXPECT_EQ(field->TypeField, tfSTRING);
+  EXPECT_EQ(field->WidthRecM, 25);
 }
 
 }  // namespace
