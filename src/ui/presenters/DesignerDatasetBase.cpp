@@ -759,6 +759,11 @@ void TDesignerDatasetBasePresenter::Restore() {
   FDataSet.Assign(FSnapshot.get());
   FDataSet.MDCommentInfo = comment;
   FDescription->Assign(*FSnapshotDescription);
+  // The copy made the description's rows anew: the fields point at those.
+  for (int i = 0; i < FDataSet.CountField(); ++i) {
+    TMDField& f = *FDataSet.GetField(i);
+    f.MDCommentInfo = f.MDCommentInfo ? FDescription->Fields().FieldByID(Utf8ToCp1251(f.MDName())) : nullptr;
+  }
   FPropertyRows.Refresh();
   FFieldRows.Refresh();
   FInstances.Fill();
@@ -785,10 +790,21 @@ void TDesignerDatasetBasePresenter::CopyToMD(const TMDODataset& D, TMDDatasetBas
   S.FramingValue = Cp1251ToUtf8(D.FramingValue);
   S.DelimChangeValue = Cp1251ToUtf8(D.DelimChangeValue);
   TMDODatasetFields& fields = D.Fields();
+  // Each field carries the comment lines of its description row: they move
+  // to the row made anew, and the field points at that row, never at one
+  // that is gone.
+  TMDODatasetFields old(nullptr);
+  old.Assign(fields);
+  std::vector<const TCommentedObject*> was(static_cast<size_t>(S.CountField()), nullptr);
+  for (int i = 0; i < S.CountField(); ++i)
+    for (int j = 0; j < fields.GetCount(); ++j)
+      if (fields.Items(j) == S.GetField(i)->MDCommentInfo) was[static_cast<size_t>(i)] = old.Items(j);
   fields.Clear();
   for (int i = 0; i < S.CountField(); ++i) {
-    const TMDField& f = *S.GetField(i);
+    TMDField& f = *S.GetField(i);
     TMDODatasetField& d = *fields.Add();
+    if (const TCommentedObject* comments = was[static_cast<size_t>(i)]) d.TCommentedObject::Assign(*comments);
+    f.MDCommentInfo = &d;
     d.Name = Utf8ToCp1251(f.MDCaption());
     d.Id = Utf8ToCp1251(f.MDName());
     d.TypeField = f.TypeField;

@@ -589,10 +589,11 @@ bool TDesignerList::SetCell(int Row, TDesignerColumnId Id, const std::string& Te
         if (k == vsGLMX || k == vsF202R) {
           std::vector<std::string> names;
           EnumVarSpravFieldNames(k, names);
-          if (names.size() == 4 && (v->IdFieldSprDBeg() != names[2] || v->IdFieldSprDEnd() != names[3])) {
+          // Stored always: the getters answer the directory's own names
+          // for a period never stored, which the CFG would not hold.
+          if (names.size() == 4) {
             v->SetIdFieldSprDBeg(names[2]);
             v->SetIdFieldSprDEnd(names[3]);
-            changed = true;
           }
         }
         break;
