@@ -613,6 +613,30 @@ bool TDesignerDatasetBasePresenter::DeleteFields(std::vector<int> Positions) {
   return true;
 }
 
+bool TDesignerDatasetBasePresenter::DropField(int Position, int Target) {
+  if (Target < 0 || Target >= FDataSet.CountField() || Target == Position) return false;
+  return MoveField(Position, DropPlace(Position, Target) - Position);
+}
+
+std::vector<int> TDesignerDatasetBasePresenter::PropertyOrder() {
+  std::vector<int> order;
+  for (const TPropertyGroup& g : PropertyGroups()) order.insert(order.end(), g.Properties.begin(), g.Properties.end());
+  return order;
+}
+
+TDesignerDatasetBasePresenter::TTabPosition TDesignerDatasetBasePresenter::NextTab(TTabPosition From) {
+  switch (From.Stop) {
+    case tsSave: return {tsCancel, 0};
+    case tsCancel: return {tsGrid, PropertyOrder().front()};
+    case tsGrid: break;
+  }
+  const std::vector<int> order = PropertyOrder();
+  const auto it = std::find(order.begin(), order.end(), From.Property);
+  if (it == order.end()) return {tsGrid, order.front()};
+  if (it + 1 == order.end()) return {tsSave, 0};
+  return {tsGrid, *(it + 1)};
+}
+
 bool TDesignerDatasetBasePresenter::CanMoveField(int Position, int Delta) const {
   const int to = Position + Delta;
   return Position >= 0 && Position < FDataSet.CountField() && to >= 0 && to < FDataSet.CountField();

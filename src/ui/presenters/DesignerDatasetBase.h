@@ -150,6 +150,8 @@ class TDesignerDatasetBasePresenter {
   // Moves the field one place up (-1) or down (+1); "№" cells are not
   // renumbered by a move, as they show positions anyway.
   bool MoveField(int Position, int Delta);
+  // A dragged field dropped on another goes before it.
+  bool DropField(int Position, int Target);
   // The field's position after sorting the grid by "№" (positions compare
   // strictly, ties by the row's place).
   static int CompareFieldRows(int NumberA, int PlaceA, int NumberB, int PlaceB);
@@ -190,6 +192,18 @@ class TDesignerDatasetBasePresenter {
   // stored and counts as an edit.
   void BeginTypeEdit(int Field, enumSessionType Level);
   bool EndTypeEdit();
+
+  // ---- The Tab key: from a property row to the next one, after the last
+  // to "Сохранить", then "Отмена", then the first property row again.
+  enum TTabStop : uint8_t { tsGrid, tsSave, tsCancel };
+  struct TTabPosition {
+    TTabStop Stop = tsGrid;
+    int Property = 0;  // on the grid: the property focused (0: none)
+    bool operator==(const TTabPosition&) const = default;
+  };
+  static TTabPosition NextTab(TTabPosition From);
+  // The property rows in the order the grid shows them.
+  static std::vector<int> PropertyOrder();
 
   // ---- Closing. Each gives the window's result, or none while it stays.
   // The property row the last failed check selected (1 or 2; 0 none).

@@ -933,6 +933,15 @@ bool CanMoveRow(const TDesignerList& List, int From, int To) {
   return From != To && List.Object(From) && List.Object(To) && List.Collection();
 }
 
+int DropPlace(int From, int Target) { return Target < From ? Target : Target - 1; }
+
+bool DropRow(TDesignerList& List, int From, int Target) {
+  // A row dropped on itself stays where it is (the place rule alone would
+  // move it up by one).
+  if (Target == From || !List.Object(Target)) return false;
+  return MoveRow(List, From, DropPlace(From, Target));
+}
+
 bool MoveRow(TDesignerList& List, int From, int To) {
   if (!CanMoveRow(List, From, To)) return false;
   // The object takes the collection place of the row it moves onto, so the

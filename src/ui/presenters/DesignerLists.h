@@ -288,5 +288,9 @@ bool DeleteFocused(TDesignerList& List);
 // focused. False when either place is outside the list.
 bool MoveRow(TDesignerList& List, int From, int To);
 bool CanMoveRow(const TDesignerList& List, int From, int To);
+// A dragged row dropped on a target row goes before it: the place it takes
+// is the target's when it comes from below, the one before it otherwise.
+int DropPlace(int From, int Target);
+bool DropRow(TDesignerList& List, int From, int Target);
 
 }  // namespace zavek
