@@ -139,6 +139,10 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
   FFieldGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                               QAbstractItemView::EditKeyPressed);
   // The type cell opens the type frame as its drop-down.
+  new TRowDragFilter(*FFieldGrid, [this](int From, int Target) {
+    if (FPresenter.DropField(From, Target))
+      FFieldGrid->setCurrentIndex(FFieldModel->index(DropPlace(From, Target), 0));
+  });
   connect(FFieldGrid, &QTreeView::doubleClicked, this, [this](const QModelIndex& I) {
     if (I.column() == TDesignerFieldRows::ColumnOf(TDesignerFieldRows::fcolType)) OpenTypeFrame(I.row());
   });
@@ -194,11 +198,11 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
   };
   InstallPopUps();
 
-  auto* save = new QPushButton("Сохранить");
+  auto* save = FSave = new QPushButton("Сохранить");
   save->setObjectName("bSave");
   save->setDefault(false);
   save->setAutoDefault(false);
-  auto* cancel = new QPushButton("Отмена");
+  auto* cancel = FCancel = new QPushButton("Отмена");
   cancel->setObjectName("bCancel");
   cancel->setAutoDefault(false);
   connect(save, &QPushButton::clicked, this, [this] { Finish(FPresenter.PressSave()); });
@@ -502,6 +506,32 @@ bool TDesignerDatasetBaseWindow::eventFilter(QObject* Watched, QEvent* Event) {
     return true;
   }
   return QDialog::eventFilter(Watched, Event);
+}
+
+bool TDesignerDatasetBaseWindow::focusNextPrevChild(bool Next) {
+  using P = TDesignerDatasetBasePresenter;
+  QWidget* focus = focusWidget();
+  P::TTabPosition at;
+  if (focus == FSave)
+    at.Stop = P::tsSave;
+  else if (focus == FCancel)
+    at.Stop = P::tsCancel;
+  else if (Next && FPages->currentIndex() == 0 && (focus == FPropertyGrid || FPropertyGrid->isAncestorOf(focus)))
+    at.Property = TDesignerPropertyRows::PropertyOf(FPropertyModel->KeyOf(FPropertyGrid->currentIndex()));
+  else
+    return QDialog::focusNextPrevChild(Next);
+  if (!Next) return QDialog::focusNextPrevChild(Next);
+  const P::TTabPosition to = P::NextTab(at);
+  if (to.Stop == P::tsGrid) {
+    FPages->setCurrentIndex(0);
+    FPropertyGrid->setFocus(Qt::TabFocusReason);
+    FPropertyGrid->setCurrentIndex(FPropertyModel->IndexOfKey(TDesignerPropertyRows::PropertyRow(to.Property)));
+    return true;
+  }
+  // A button holds the round: the grid keeps no selected row meanwhile.
+  FPropertyGrid->selectionModel()->clear();
+  (to.Stop == P::tsSave ? FSave : FCancel)->setFocus(Qt::TabFocusReason);
+  return true;
 }
 
 int TDesignerDatasetBaseWindow::FocusedField() const {

@@ -14,6 +14,7 @@
 #include "ui/presenters/EditorSeams.h"
 
 class QKeyEvent;
+class QPushButton;
 class QTabWidget;
 class QToolButton;
 class QTreeView;
@@ -41,12 +42,17 @@ class TDesignerDatasetBaseWindow final : public QDialog {
   void OpenTypeFrame(int Field);
 
   void reject() override;
+  QPushButton* SaveButton() const { return FSave; }
+  QPushButton* CancelButton() const { return FCancel; }
 
  protected:
   void closeEvent(QCloseEvent* Event) override;
   // Keys typed on the property grid start an edit through the presenter,
   // and the identifier's editor takes only what an identifier may hold.
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+  // Tab on the properties page goes row by row, then to "Сохранить" and
+  // "Отмена", then back to the first row.
+  bool focusNextPrevChild(bool Next) override;
 
  private:
   void Finish(std::optional<int> Result);
@@ -79,6 +85,8 @@ class TDesignerDatasetBaseWindow final : public QDialog {
   QTabWidget* FTableSubPages = nullptr;
   QTabWidget* FIndexSubPages = nullptr;
   TDataTypeFrameWidget* FTypeFrame = nullptr;
+  QPushButton* FSave = nullptr;
+  QPushButton* FCancel = nullptr;
   enumSessionType FSessionLevel = stLvlKO;
   bool FClosing = false;
 };

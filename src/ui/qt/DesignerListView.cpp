@@ -1,6 +1,7 @@
 #include "ui/qt/DesignerListView.h"
 
 #include <QtGui/QHelpEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolTip>
 
@@ -27,6 +28,42 @@ TMenuItemDescr ListViewMenuItem(const char* Caption, int32_t Command, bool Enabl
 
 }  // namespace
 
+TRowDragFilter::TRowDragFilter(QAbstractItemView& View, std::function<void(int From, int Target)> Drop)
+    : QObject(&View), FView(View), FDrop(std::move(Drop)) {
+  View.viewport()->installEventFilter(this);
+}
+
+bool TRowDragFilter::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched != FView.viewport()) return false;
+  switch (Event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* m = static_cast<QMouseEvent*>(Event);
+      FDragging = false;
+      FFrom = m->button() == Qt::LeftButton ? FView.indexAt(m->position().toPoint()).row() : -1;
+      FStart = m->position().toPoint();
+      return false;
+    }
+    case QEvent::MouseMove: {
+      auto* m = static_cast<QMouseEvent*>(Event);
+      if (FFrom < 0 || !(m->buttons() & Qt::LeftButton)) return false;
+      if (!FDragging && (m->position().toPoint() - FStart).manhattanLength() >= 5) FDragging = true;
+      return FDragging;  // no selection follows the mouse while dragging
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* m = static_cast<QMouseEvent*>(Event);
+      const bool dropped = FDragging;
+      const int from = FFrom;
+      FDragging = false;
+      FFrom = -1;
+      if (!dropped) return false;
+      const int target = FView.indexAt(m->position().toPoint()).row();
+      if (target >= 0 && FDrop) FDrop(from, target);
+      return true;
+    }
+    default: return false;
+  }
+}
+
 TDesignerListView::TDesignerListView(TDesignerList& List, const char* ObjectName, QWidget* Parent)
     : QTreeView(Parent), FList(List) {
   setObjectName(ObjectName);
@@ -47,6 +84,11 @@ TDesignerListView::TDesignerListView(TDesignerList& List, const char* ObjectName
   });
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this, &TDesignerListView::ShowMenu);
+  // Rules are reordered by dragging too.
+  if (List.Kind() == TDesignerListKind::Rules)
+    new TRowDragFilter(*this, [this](int From, int Target) {
+      if (DropRow(FList, From, Target)) FocusListRow(FList.Focused(), -1);
+    });
 }
 
 TDesignerListView::~TDesignerListView() {

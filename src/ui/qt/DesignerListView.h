@@ -7,6 +7,7 @@
 //
 //   auto* view = new TDesignerListView(page.Rules(), "cxTLRules");
 //   layout->addWidget(view);
+#include <functional>
 #include <memory>
 
 #include <QtWidgets/QTreeView>
@@ -16,6 +17,26 @@
 namespace zavek {
 
 class TRowsModel;
+
+// Rows reordered by dragging on one view: pressed on a row, dragged once the
+// mouse has moved 5 pixels, dropped on another row of the same view. Press,
+// move and release on the view itself (no drag and drop of the system), so
+// a drag never leaves its list.
+class TRowDragFilter final : public QObject {
+ public:
+  TRowDragFilter(QAbstractItemView& View, std::function<void(int From, int Target)> Drop);
+  bool Dragging() const { return FDragging; }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+ private:
+  QAbstractItemView& FView;
+  std::function<void(int, int)> FDrop;
+  int FFrom = -1;
+  QPoint FStart;
+  bool FDragging = false;
+};
 
 class TDesignerListView final : public QTreeView {
  public:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -231,6 +232,64 @@ TEST(DesignerDatasetBaseWindow, TheTypeFrameStoresTheChosenTypeIntoTheField) {
   EXPECT_EQ(openedOn, TDataTypeFrame::tpReal);
   EXPECT_EQ(field->TypeField, tfSTRING);
   EXPECT_EQ(field->WidthRecM, 25);
+}
+
+// A mouse event on a view's viewport at a point, with the left button.
+void SendMouse(QAbstractItemView& View, QEvent::Type Type, QPoint At) {
+  const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent e(Type, QPointF(At), View.viewport()->mapToGlobal(QPointF(At)),
+                Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+  QApplication::sendEvent(View.viewport(), &e);
+}
+
+TEST(DesignerDatasetBaseWindow, AFieldDraggedOntoAnotherGoesBeforeIt) {
+  TDesignerWindowFixture fx;
+  for (const char* id : {"A", "B", "C"}) {
+    TMDField* f = fx.set->AddField();
+    f->SetAttributeDS(std::make_unique<TMDFieldAttributeDS>());
+    f->SetMDName(id);
+  }
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Сохранить изменения?", mrYes);
+  TScopedOpenedHook answer([&](QDialog& d) {
+    auto& w = static_cast<TDesignerDatasetBaseWindow&>(d);
+    w.Pages()->setCurrentIndex(1);
+    QTreeView& grid = *w.FieldGrid();
+    const QPoint from = grid.visualRect(grid.model()->index(2, 1)).center();
+    const QPoint to = grid.visualRect(grid.model()->index(0, 1)).center();
+    SendMouse(grid, QEvent::MouseButtonPress, from);
+    SendMouse(grid, QEvent::MouseMove, from + QPoint(0, -2));  // under 5 pixels: no drag yet
+    SendMouse(grid, QEvent::MouseMove, to);
+    SendMouse(grid, QEvent::MouseButtonRelease, to);
+    ClickButton(d, "bSave");
+  });
+  EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrOk);
+  std::vector<std::string> names;
+  for (int i = 0; i < fx.set->CountField(); ++i) names.push_back(fx.set->GetField(i)->MDName());
+  EXPECT_EQ(names, (std::vector<std::string>{"C", "A", "B"}));
+}
+
+TEST(DesignerDatasetBaseWindow, TabGoesFromTheLastPropertyToTheButtonsAndBack) {
+  TDesignerWindowFixture fx;
+  QStringList stops;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    auto& w = static_cast<TDesignerDatasetBaseWindow&>(d);
+    QTreeView& grid = *w.PropertyGrid();
+    auto& model = static_cast<TRowsModel&>(*grid.model());
+    grid.setFocus();
+    grid.setCurrentIndex(model.IndexOfKey(TDesignerPropertyRows::PropertyRow(9)));  // the last row shown
+    for (int i = 0; i < 3; ++i) {
+      QTest::keyClick(d.focusWidget() ? d.focusWidget() : &grid, Qt::Key_Tab);
+      QWidget* f = d.focusWidget();
+      stops << (f == w.SaveButton()     ? "save"
+                : f == w.CancelButton() ? "cancel"
+                : f == &grid ? "row " + QString::number(TDesignerPropertyRows::PropertyOf(model.KeyOf(grid.currentIndex())))
+                             : "other");
+    }
+    ClickButton(d, "bCancel");
+  });
+  EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrNo);
+  EXPECT_EQ(stops, (QStringList{"save", "cancel", "row 1"}));
 }
 
 }  // namespace
