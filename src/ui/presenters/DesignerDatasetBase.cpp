@@ -17,6 +17,7 @@
 #include "project/InstanceList.h"
 #include "project/SessionMetadata.h"
 #include "ui/presenters/DesignerShared.h"
+#include "ui/presenters/EditorStyles.h"
 
 namespace zavek {
 namespace {
@@ -185,22 +186,107 @@ void TDesignerPropertyRows::Refresh() const {
 
 namespace {
 
-enum TFieldColumnKind : uint8_t { fcNumber, fcId, fcCaption, fcType, fcRequired };
+enum TFieldColumnKind : uint8_t {
+  fcNumber, fcId, fcCaption, fcType, fcVariant, fcRequired, fcLegal, fcValNeizv, fcValObSost, fcInitValue,
+  fcValPusto, fcMaskDopust, fcNeDop, fcMaskIzvl, fcIgnoreSet, fcOracle, fcMSSQL, fcIgnoreInDS
+};
+static_assert(static_cast<int>(fcIgnoreInDS) == static_cast<int>(TDesignerFieldRows::fcolIgnoreInDS) &&
+              static_cast<int>(fcInitValue) == static_cast<int>(TDesignerFieldRows::fcolInitValue));
 struct TFieldColumn {
   const char* Band;
   const char* Title;
   TFieldColumnKind Kind;
   int Width;
 };
-// The field grid's column map: the band over each column is the number of
-// the attribute in the field's CFG row.
+// The field grid's column map, in the order shown: the band over each
+// column is the number of the attribute in the field's CFG row.
 constexpr TFieldColumn kFieldColumns[] = {
     {"1", "№", fcNumber, 44},
     {"2", "Идентификатор поля", fcId, 160},
     {"3", "Наименование поля", fcCaption, 220},
     {"4-7", "Тип и разрядность/размерность/маска поля", fcType, 290},
+    {"8", "Значение для инициализации поля", fcInitValue, 160},
+    {"9", "Вариант значения поля", fcVariant, 200},
+    {"10", "Набор допустимых значений поля", fcLegal, 180},
+    {"11", "Набор недопустимых значений поля", fcNeDop, 180},
     {"12", "Обязательность поля", fcRequired, 150},
+    {"13", "Набор значений поля, используемых «как есть» ", fcIgnoreSet, 200},
+    {"14", "Маска значения поля", fcMaskDopust, 150},
+    {"15", "Значение, интерпретируемое как неизвестное", fcValNeizv, 200},
+    {"16", "Значение, интерпретируемое как пустое", fcValPusto, 200},
+    {"17",
+     "Значение, интерпретируемое как отсутствие необходимости в наличие значения для СУБД \"Oracle\"",
+     fcOracle, 260},
+    {"18",
+     "Значение, интерпретируемое как отсутствие необходимости в наличие значения для СУБД \"MS SQL\"",
+     fcMSSQL, 260},
+    {"19", "Маска для извлечения обязательной составляющей значения поля", fcMaskIzvl, 260},
+    {"20", "Обозначение отсутствия составляющей значения", fcValObSost, 220},
+    {"21", "Признак необходимости игнорирования поля при формировании загружаемого набора данных", fcIgnoreInDS,
+     260},
 };
+
+// The value variants as the grid offers them, in this order; 18 (none)
+// has no text.
+constexpr TImageComboItem kFieldVariantItems[] = {
+    {3, "ACCOUNT- номер счета бухгалтерского учета", -1},
+    {11, "ACCOUNT_NFO - номер счета некредитной финансовой организации", -1},
+    {4, "AMOUNT - суммовое значение", -1},
+    {2, "BH - порядковый номер филиала поднадзорной организации", -1},
+    {8, "BIC - банковский идентификационный код", -1},
+    {1, "BK - регистрационный номер поднадзорной организации", -1},
+    {5, "CASH - перечисление символов кассовой операции", -1},
+    {6, "COUNTRY - кодовое обозначение государства", -1},
+    {0, "ETC - иное", -1},
+    {14, "GEZERO - число больше либо равное 0", -1},
+    {13, "GZERO - число строго больше 0", -1},
+    {9, "INN - индивидуальный номер налогоплательщика или код иностранной организации", -1},
+    {16, "LEZERO - число меньше либо равное 0", -1},
+    {15, "LZERO - число строго меньше 0", -1},
+    {10,
+     "OGRN - основной государственный регистрационный номер юридического лица или основной государственный "
+     "регистрационный номера индивидуального предпринимателя",
+     -1},
+    {17, "SNILS - страховой номер индивидуального лицевого счёта", -1},
+    {7, "SWIFT - международный банковский идентификационный код", -1},
+    {12, "UID - уникальный идентификатор кредитного договора", -1},
+    {18, "", -1},
+};
+
+// A list cell: its values one per line (LF or CR LF).
+std::vector<std::string> FieldSplitLines(const std::string& Text) {
+  std::vector<std::string> lines;
+  if (Text.empty()) return lines;
+  size_t from = 0;
+  while (from <= Text.size()) {
+    size_t end = Text.find('\n', from);
+    if (end == std::string::npos) end = Text.size();
+    std::string line = Text.substr(from, end - from);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    from = end + 1;
+  }
+  return lines;
+}
+
+std::string FieldJoinLines(const std::vector<std::string>& Lines, const char* Separator) {
+  std::string text;
+  for (size_t i = 0; i < Lines.size(); ++i) text += (i ? Separator : "") + Lines[i];
+  return text;
+}
+
+// A special value: one control character is kept as its code, any other
+// text as text; the other form is cleared, so that a text is never hidden
+// behind an old code, and an empty text clears both.
+void FieldSetCoded(TCodedValue& Value, const std::string& Text) {
+  if (Text.size() == 1 && static_cast<unsigned char>(Text[0]) < 32) {
+    Value.Code = static_cast<unsigned char>(Text[0]);
+    Value.Text.clear();
+  } else {
+    Value.Text = Text;
+    Value.Code = -1;
+  }
+}
 
 }  // namespace
 
@@ -216,35 +302,156 @@ std::vector<TViewBand> TDesignerFieldRows::Bands() const {
   return bands;
 }
 
-std::string TDesignerFieldRows::Text(TRowKey Row, int Column) const {
-  const TMDField* f = FDataSet.GetField(IndexOfKey(Row));
-  if (!f) return {};
+int TDesignerFieldRows::ColumnOf(TFieldColumn Kind) {
+  for (int i = 0; i < static_cast<int>(std::size(kFieldColumns)); ++i)
+    if (static_cast<int>(kFieldColumns[i].Kind) == static_cast<int>(Kind)) return i;
+  return -1;
+}
+
+bool TDesignerFieldRows::IsPopUpColumn(int Column) {
   switch (kFieldColumns[Column].Kind) {
-    case fcNumber: return std::to_string(IndexOfKey(Row) + 1);
+    case fcNumber:
+    case fcType:
+    case fcVariant:
+    case fcRequired:
+    case fcIgnoreInDS: return false;
+    default: return true;
+  }
+}
+
+std::string TDesignerFieldRows::Value(int Row, int Column) const {
+  const TMDField* f = FDataSet.GetField(Row);
+  if (!f) return {};
+  const TFieldColumnKind kind = kFieldColumns[Column].Kind;
+  switch (kind) {
+    case fcNumber: return std::to_string(Row + 1);
     case fcId: return f->MDName();
     case fcCaption: return f->MDCaption();
     case fcType: return f->TypeInfo();
-    case fcRequired: return {};
+    default: break;
   }
-  return {};
+  const TMDFieldAttributeDS* a =
+      f->Count() > 0 ? dynamic_cast<const TMDFieldAttributeDS*>(f->Items(0)) : nullptr;
+  if (!a) return {};
+  switch (kind) {
+    case fcInitValue: return a->InitValue;
+    case fcVariant: return std::to_string(a->VariantValue);
+    case fcLegal: return FieldJoinLines(a->SetLegalValue, "\n");
+    case fcNeDop: return FieldJoinLines(a->NeDopZnach, "\n");
+    case fcIgnoreSet: return FieldJoinLines(a->SetIgnoreSVal, "\n");
+    case fcMaskDopust: return a->MaskDopust;
+    case fcValNeizv: return a->ValNeizv.Get();
+    case fcValPusto: return Cp1251ToUtf8(a->ValPusto.Get());
+    case fcOracle: return a->ValNeobjazatORACLE.Get();
+    case fcMSSQL: return a->ValNeobjazatMSSQL.Get();
+    case fcMaskIzvl: return a->MaskIzvlObSost;
+    case fcValObSost: return a->ValObSost;
+    case fcRequired: return a->EmptyValue ? "1" : "0";
+    case fcIgnoreInDS: return a->IgnoreInDS == efafSetOn ? "1" : "0";
+    default: return {};
+  }
+}
+
+std::string TDesignerFieldRows::Text(TRowKey Row, int Column) const {
+  const TFieldColumnKind kind = kFieldColumns[Column].Kind;
+  if (kind == fcRequired || kind == fcIgnoreInDS) return {};
+  const std::string value = Value(IndexOfKey(Row), Column);
+  if (kind == fcVariant) {
+    if (const TImageComboItem* item = FindImageComboItem(kFieldVariantItems, std::atoi(value.c_str())))
+      return item->Description;
+    return {};
+  }
+  // A list shows its values on one line.
+  if (kind == fcLegal || kind == fcNeDop || kind == fcIgnoreSet) return FieldJoinLines(FieldSplitLines(value), ", ");
+  return value;
 }
 
 TCellCheck TDesignerFieldRows::Check(TRowKey Row, int Column) const {
-  if (kFieldColumns[Column].Kind != fcRequired) return ccNone;
-  const TMDField* f = FDataSet.GetField(IndexOfKey(Row));
-  if (!f || f->Count() == 0) return ccUnchecked;
-  const TMDFieldAttributeDS* a = f->AttributeDS();
-  return a && a->EmptyValue ? ccChecked : ccUnchecked;
+  const TFieldColumnKind kind = kFieldColumns[Column].Kind;
+  if (kind != fcRequired && kind != fcIgnoreInDS) return ccNone;
+  return Value(IndexOfKey(Row), Column) == "1" ? ccChecked : ccUnchecked;
 }
 
 bool TDesignerFieldRows::SetCheck(TRowKey Row, int Column, bool Checked) {
-  if (kFieldColumns[Column].Kind != fcRequired) return false;
+  const TFieldColumnKind kind = kFieldColumns[Column].Kind;
+  if (kind != fcRequired && kind != fcIgnoreInDS) return false;
   TMDField* f = FDataSet.GetField(IndexOfKey(Row));
-  if (!f || f->Count() == 0 || !f->AttributeDS()) return false;
-  if (f->AttributeDS()->EmptyValue == Checked) return true;
-  f->AttributeDS()->EmptyValue = Checked;
+  auto* a = f && f->Count() > 0 ? dynamic_cast<TMDFieldAttributeDS*>(f->Items(0)) : nullptr;
+  if (!a) return false;
+  if (kind == fcRequired) {
+    if (a->EmptyValue == Checked) return true;
+    a->EmptyValue = Checked;
+  } else {
+    const enumFlagIgnoreField flag = Checked ? efafSetOn : efafSetOff;
+    if (a->IgnoreInDS == flag) return true;
+    a->IgnoreInDS = flag;
+  }
   if (OnEdit) OnEdit();
   NotifyChanged(Row, Column, Column);
+  return true;
+}
+
+std::optional<TEditControlDescr> TDesignerFieldRows::Editor(TRowKey Row, int Column) const {
+  const int row = IndexOfKey(Row);
+  if (!FDataSet.GetField(row)) return std::nullopt;
+  const TFieldColumnKind kind = kFieldColumns[Column].Kind;
+  if (kind == fcVariant) return ImageComboEditor(kFieldVariantItems, std::atoi(Value(row, Column).c_str()));
+  if (!IsPopUpColumn(Column)) return std::nullopt;
+  TEditControlDescr d;
+  d.Kind = TEditControlDescr::ecButtonedEdit;
+  d.RightButtonVisible = true;
+  d.Text = Value(row, Column);
+  if (OnPopUp) {
+    auto popUp = OnPopUp;
+    const std::string current = d.Text;
+    d.OnRightButton = [popUp, Row, Column, current](const TEditControlDescr::TCellRect&) {
+      return popUp(Row, Column, current).value_or(current);
+    };
+  }
+  return d;
+}
+
+bool TDesignerFieldRows::SetText(TRowKey Row, int Column, const std::string& Text) {
+  TMDField* f = FDataSet.GetField(IndexOfKey(Row));
+  if (!f) return false;
+  const TFieldColumnKind kind = kFieldColumns[Column].Kind;
+  const std::string before = Value(IndexOfKey(Row), Column);
+  if (kind == fcId) {
+    // Two fields of one name would make the set's rows ambiguous: a name
+    // another field has is made unique, and the cell shows what is stored.
+    if (Text.empty()) return false;
+    f->SetMDName(FDataSet.GetUniqMDName(f->Id(), Text));
+  } else if (kind == fcCaption) {
+    f->SetMDCaption(Text);
+  } else {
+    auto* a = f->Count() > 0 ? dynamic_cast<TMDFieldAttributeDS*>(f->Items(0)) : nullptr;
+    if (!a) return false;
+    switch (kind) {
+      case fcInitValue: a->InitValue = Text; break;
+      case fcVariant: {
+        const auto it = std::find_if(std::begin(kFieldVariantItems), std::end(kFieldVariantItems),
+                                     [&](const TImageComboItem& i) { return Text == i.Description; });
+        if (it == std::end(kFieldVariantItems)) return false;
+        a->VariantValue = static_cast<EnumVariantValue>(it->Value);
+        break;
+      }
+      case fcLegal: a->SetLegalValue = FieldSplitLines(Text); break;
+      case fcNeDop: a->NeDopZnach = FieldSplitLines(Text); break;
+      case fcIgnoreSet: a->SetIgnoreSVal = FieldSplitLines(Text); break;
+      case fcMaskDopust: a->MaskDopust = Text; break;
+      case fcValNeizv: FieldSetCoded(a->ValNeizv, Text); break;
+      case fcValPusto: FieldSetCoded(a->ValPusto, Utf8ToCp1251(Text)); break;
+      case fcOracle: FieldSetCoded(a->ValNeobjazatORACLE, Text); break;
+      case fcMSSQL: FieldSetCoded(a->ValNeobjazatMSSQL, Text); break;
+      case fcMaskIzvl: a->MaskIzvlObSost = Text; break;
+      case fcValObSost: a->ValObSost = Text; break;
+      default: return false;
+    }
+  }
+  if (Value(IndexOfKey(Row), Column) != before) {
+    if (OnEdit) OnEdit();
+    NotifyChanged(Row, 0, ColumnCount() - 1);
+  }
   return true;
 }
 
@@ -281,6 +488,9 @@ TDesignerDatasetBasePresenter::TDesignerDatasetBasePresenter(TMDDatasetBase& Dat
   FSnapshot->Assign(&DataSet);
   FSnapshotDescription = std::make_unique<TMDODataset>(nullptr);
   FSnapshotDescription->Assign(*FDescription);
+  FInstances.Fill();
+  FTables.Fill();
+  FIndexes.Fill();
 }
 
 TDesignerDatasetBasePresenter::~TDesignerDatasetBasePresenter() = default;
@@ -403,6 +613,30 @@ bool TDesignerDatasetBasePresenter::DeleteFields(std::vector<int> Positions) {
   return true;
 }
 
+bool TDesignerDatasetBasePresenter::DropField(int Position, int Target) {
+  if (Target < 0 || Target >= FDataSet.CountField() || Target == Position) return false;
+  return MoveField(Position, DropPlace(Position, Target) - Position);
+}
+
+std::vector<int> TDesignerDatasetBasePresenter::PropertyOrder() {
+  std::vector<int> order;
+  for (const TPropertyGroup& g : PropertyGroups()) order.insert(order.end(), g.Properties.begin(), g.Properties.end());
+  return order;
+}
+
+TDesignerDatasetBasePresenter::TTabPosition TDesignerDatasetBasePresenter::NextTab(TTabPosition From) {
+  switch (From.Stop) {
+    case tsSave: return {tsCancel, 0};
+    case tsCancel: return {tsGrid, PropertyOrder().front()};
+    case tsGrid: break;
+  }
+  const std::vector<int> order = PropertyOrder();
+  const auto it = std::find(order.begin(), order.end(), From.Property);
+  if (it == order.end()) return {tsGrid, order.front()};
+  if (it + 1 == order.end()) return {tsSave, 0};
+  return {tsGrid, *(it + 1)};
+}
+
 bool TDesignerDatasetBasePresenter::CanMoveField(int Position, int Delta) const {
   const int to = Position + Delta;
   return Position >= 0 && Position < FDataSet.CountField() && to >= 0 && to < FDataSet.CountField();
@@ -486,13 +720,79 @@ void TDesignerDatasetBasePresenter::NotifySaved(TMDCarrierSession* Session) {
   if (Session) Session->ControlListDS().Update(&FDataSet, nullptr, FShowTabs ? auEdit : auAdd);
 }
 
+void TDesignerDatasetBasePresenter::SetCurrentPage(int Page) {
+  if (Page == FCurrentPage) return;
+  if (FCurrentPage == 0) PropertiesLeft();
+  FCurrentPage = Page;
+  EndPopUp();
+}
+
+namespace {
+
+// The object a row of one of the designer's grids stands for; nullptr: none.
+const void* DesignerRowObject(IViewRows& Rows, TRowKey Row, const TMDDatasetBase& DataSet) {
+  if (auto* list = dynamic_cast<TDesignerList*>(&Rows)) return list->Object(TFlatViewRows::IndexOfKey(Row));
+  if (dynamic_cast<TDesignerFieldRows*>(&Rows)) return DataSet.GetField(TFlatViewRows::IndexOfKey(Row));
+  if (auto* p = dynamic_cast<TDesignerInstanceParamRows*>(&Rows)) return p->Instance();
+  if (auto* n = dynamic_cast<TDesignerNameRows*>(&Rows)) return n->Object();
+  return nullptr;
+}
+
+}  // namespace
+
+TDesignerDatasetBasePresenter::TPopUpEdit TDesignerDatasetBasePresenter::BeginPopUp(IViewRows& Rows, TRowKey Row,
+                                                                                   int Column) {
+  ++FPopUpSerial;
+  return {FCurrentPage, &Rows, Row, Column, DesignerRowObject(Rows, Row, FDataSet), FPopUpSerial};
+}
+
+bool TDesignerDatasetBasePresenter::ConfirmPopUp(const TPopUpEdit& Edit, const std::string& Text) {
+  if (!Edit.Rows || Edit.Serial != FPopUpSerial || Edit.Page != FCurrentPage || !Edit.Object) return false;
+  if (DesignerRowObject(*Edit.Rows, Edit.Row, FDataSet) != Edit.Object) return false;
+  return Edit.Rows->SetText(Edit.Row, Edit.Column, Text);
+}
+
+void TDesignerDatasetBasePresenter::BeginTypeEdit(int Field, enumSessionType Level) {
+  FTypeField = Field;
+  FTypeFrame.InitSetDataType(FDataSet.GetField(Field), Level);
+}
+
+bool TDesignerDatasetBasePresenter::EndTypeEdit() {
+  TMDField* f = FDataSet.GetField(FTypeField);
+  FTypeField = -1;
+  if (!f || !FTypeFrame.Accepted()) return false;
+  const std::string before = f->TypeInfo() + '|' + f->Maska + '|' + std::to_string(f->Dimension);
+  FTypeFrame.SaveDataType();
+  if (f->TypeInfo() + '|' + f->Maska + '|' + std::to_string(f->Dimension) != before) {
+    Edited();
+    FFieldRows.Refresh();
+  }
+  return true;
+}
+
+void TDesignerDatasetBasePresenter::PropertiesLeft() {
+  FInstances.ShowDefaults(Cp1251ToUtf8(FDescription->Id), Cp1251ToUtf8(FDescription->Name));
+}
+
 void TDesignerDatasetBasePresenter::Restore() {
   TCommentedObject* comment = FDataSet.MDCommentInfo;
+  // The lists hold the set's objects, which the copy replaces.
+  FInstances.Detach();
+  FTables.Detach();
+  FIndexes.Detach();
   FDataSet.Assign(FSnapshot.get());
   FDataSet.MDCommentInfo = comment;
   FDescription->Assign(*FSnapshotDescription);
+  // The copy made the description's rows anew: the fields point at those.
+  for (int i = 0; i < FDataSet.CountField(); ++i) {
+    TMDField& f = *FDataSet.GetField(i);
+    f.MDCommentInfo = f.MDCommentInfo ? FDescription->Fields().FieldByID(Utf8ToCp1251(f.MDName())) : nullptr;
+  }
   FPropertyRows.Refresh();
   FFieldRows.Refresh();
+  FInstances.Fill();
+  FTables.Fill();
+  FIndexes.Fill();
 }
 
 // ---- Copying between description and data set
@@ -514,10 +814,21 @@ void TDesignerDatasetBasePresenter::CopyToMD(const TMDODataset& D, TMDDatasetBas
   S.FramingValue = Cp1251ToUtf8(D.FramingValue);
   S.DelimChangeValue = Cp1251ToUtf8(D.DelimChangeValue);
   TMDODatasetFields& fields = D.Fields();
+  // Each field carries the comment lines of its description row: they move
+  // to the row made anew, and the field points at that row, never at one
+  // that is gone.
+  TMDODatasetFields old(nullptr);
+  old.Assign(fields);
+  std::vector<const TCommentedObject*> was(static_cast<size_t>(S.CountField()), nullptr);
+  for (int i = 0; i < S.CountField(); ++i)
+    for (int j = 0; j < fields.GetCount(); ++j)
+      if (fields.Items(j) == S.GetField(i)->MDCommentInfo) was[static_cast<size_t>(i)] = old.Items(j);
   fields.Clear();
   for (int i = 0; i < S.CountField(); ++i) {
-    const TMDField& f = *S.GetField(i);
+    TMDField& f = *S.GetField(i);
     TMDODatasetField& d = *fields.Add();
+    if (const TCommentedObject* comments = was[static_cast<size_t>(i)]) d.TCommentedObject::Assign(*comments);
+    f.MDCommentInfo = &d;
     d.Name = Utf8ToCp1251(f.MDCaption());
     d.Id = Utf8ToCp1251(f.MDName());
     d.TypeField = f.TypeField;
@@ -558,18 +869,6 @@ void TDesignerDatasetBasePresenter::CopyToMDO(TMDODataset& D, TMDDatasetBase& S)
     f->Dimension = d.Dimension;
     f->Maska = Cp1251ToUtf8(d.Maska);
   }
-}
-
-int CodeFromComboText(const std::string& Text) {
-  if (Text.empty() || Text == "-1" || Text == "Пусто") return -1;
-  std::string_view part = Text;
-  if (const size_t dash = part.find('-'); dash != std::string_view::npos && dash > 0) part = part.substr(0, dash);
-  while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
-  while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
-  int value = 0;
-  const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-  if (ec != std::errc() || end != part.data() + part.size()) return 0;
-  return value;
 }
 
 }  // namespace zavek

@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "ui/presenters/DataTypeFrame.h"
+#include "ui/presenters/DesignerDatasetBaseInstances.h"
+#include "ui/presenters/DesignerDatasetBaseTables.h"
+#include "ui/presenters/DesignerLists.h"
 #include "ui/presenters/ViewRows.h"
 
 namespace zavek {
@@ -61,9 +65,15 @@ class TDesignerPropertyRows final : public IViewRows {
   TMDODataset*& FDescription;
 };
 
-// The fields of the data set, one row per field in data-set order.
+// The fields of the data set, one row per field in data-set order, with the
+// attributes of the field's CFG row in 18 columns under bands of their
+// numbers there.
 class TDesignerFieldRows final : public TFlatViewRows {
  public:
+  // The columns a caller needs to find.
+  enum TFieldColumn : uint8_t { fcolNumber, fcolId, fcolCaption, fcolType, fcolVariant, fcolRequired, fcolLegal,
+                                fcolValNeizv, fcolValObSost, fcolInitValue, fcolValPusto, fcolMaskDopust, fcolNeDop,
+                                fcolMaskIzvl, fcolIgnoreSet, fcolOracle, fcolMSSQL, fcolIgnoreInDS };
   explicit TDesignerFieldRows(TMDDatasetBase& DataSet) : FDataSet(DataSet) {}
   int FlatCount() const override;
   int ColumnCount() const override;
@@ -71,10 +81,24 @@ class TDesignerFieldRows final : public TFlatViewRows {
   std::vector<TViewBand> Bands() const override;
   std::string Text(TRowKey Row, int Column) const override;
   TCellCheck Check(TRowKey Row, int Column) const override;
-  // "Обязательность поля" is ticked or cleared on the field's attributes.
+  std::optional<TEditControlDescr> Editor(TRowKey Row, int Column) const override;
+  // "Обязательность поля" and the ignore flag are ticked or cleared on the
+  // field's attributes.
   bool SetCheck(TRowKey Row, int Column, bool Checked) override;
+  // A confirmed cell: the identifier (the model may make it unique), the
+  // caption, the variant, a list (one value per line; empty: none) or a
+  // value of the attributes.
+  bool SetText(TRowKey Row, int Column, const std::string& Text) override;
   void Refresh() const;
+
+  static int ColumnOf(TFieldColumn Kind);
+  // The cell opens the pop-up text editor (its button).
+  static bool IsPopUpColumn(int Column);
+  // The value the pop-up editor starts with: a list one value per line.
+  std::string Value(int Row, int Column) const;
+
   std::function<void()> OnEdit;
+  std::function<std::optional<std::string>(TRowKey Row, int Column, const std::string& Current)> OnPopUp;
 
  private:
   TMDDatasetBase& FDataSet;
@@ -126,9 +150,60 @@ class TDesignerDatasetBasePresenter {
   // Moves the field one place up (-1) or down (+1); "№" cells are not
   // renumbered by a move, as they show positions anyway.
   bool MoveField(int Position, int Delta);
+  // A dragged field dropped on another goes before it.
+  bool DropField(int Position, int Target);
   // The field's position after sorting the grid by "№" (positions compare
   // strictly, ties by the row's place).
   static int CompareFieldRows(int NumberA, int PlaceA, int NumberB, int PlaceB);
+
+  // ---- Control instances, with their constants, variables, rules and
+  // messages.
+  TDesignerInstancesPage& InstancesPage() { return FInstances; }
+  // ---- Analytic tables and indexes.
+  TDesignerTablesPage& TablesPage() { return FTables; }
+  TDesignerIndexesPage& IndexesPage() { return FIndexes; }
+  // The properties page was left: the instances page shows the identifier
+  // and name just given there.
+  void PropertiesLeft();
+
+  // ---- Pop-up cell editing. The pages are numbered as the window shows
+  // them: 0 properties, 1 fields, 2 instances, 3 tables, 4 indexes.
+  void SetCurrentPage(int Page);
+  int CurrentPage() const { return FCurrentPage; }
+  // Where a pop-up editor was opened. Its confirmation writes into that
+  // cell only while the page is still current, the row still holds the
+  // same object and no other pop-up edit began or the edit ended.
+  struct TPopUpEdit {
+    int Page = -1;
+    IViewRows* Rows = nullptr;
+    TRowKey Row = kRootRow;
+    int Column = -1;
+    const void* Object = nullptr;
+    uint32_t Serial = 0;
+  };
+  TPopUpEdit BeginPopUp(IViewRows& Rows, TRowKey Row, int Column);
+  // Writes the confirmed text through the rows' own cell setter; false
+  // when the confirmation came too late or for another cell.
+  bool ConfirmPopUp(const TPopUpEdit& Edit, const std::string& Text);
+  void EndPopUp() { ++FPopUpSerial; }
+  // The type frame of the field grid's type cell.
+  TDataTypeFrame& TypeFrame() { return FTypeFrame; }
+  // Opens the frame on the field; after an accepted frame its type is
+  // stored and counts as an edit.
+  void BeginTypeEdit(int Field, enumSessionType Level);
+  bool EndTypeEdit();
+
+  // ---- The Tab key: from a property row to the next one, after the last
+  // to "Сохранить", then "Отмена", then the first property row again.
+  enum TTabStop : uint8_t { tsGrid, tsSave, tsCancel };
+  struct TTabPosition {
+    TTabStop Stop = tsGrid;
+    int Property = 0;  // on the grid: the property focused (0: none)
+    bool operator==(const TTabPosition&) const = default;
+  };
+  static TTabPosition NextTab(TTabPosition From);
+  // The property rows in the order the grid shows them.
+  static std::vector<int> PropertyOrder();
 
   // ---- Closing. Each gives the window's result, or none while it stays.
   // The property row the last failed check selected (1 or 2; 0 none).
@@ -165,11 +240,14 @@ class TDesignerDatasetBasePresenter {
   int FFocusedProperty = 0;
   TDesignerPropertyRows FPropertyRows{FDescription};
   TDesignerFieldRows FFieldRows{FDataSet};
+  TDesignerInstancesPage FInstances{FDataSet, [this] { Edited(); }};
+  TDesignerTablesPage FTables{FDataSet, [this] { Edited(); }};
+  TDesignerIndexesPage FIndexes{FDataSet, [this] { Edited(); }};
+  int FCurrentPage = 0;
+  uint32_t FPopUpSerial = 0;
+  TDataTypeFrame FTypeFrame;
+  int FTypeField = -1;
 };
 
-// The message code of a code cell: "-1", "Пусто" and an empty cell give -1;
-// "10001 - text" the number before the first "-"; a number as it stands;
-// anything that is no number 0.
-int CodeFromComboText(const std::string& Text);
 
 }  // namespace zavek

@@ -1,25 +1,37 @@
 #include "ui/qt/DesignerDatasetBaseWindow.h"
 
 #include <QtGui/QCloseEvent>
+#include <QtGui/QCursor>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "platform/DialogPresenter.h"
 #include "project/DataSet.h"
+#include "project/IndexList.h"
+#include "project/InstanceList.h"
+#include "project/TableList.h"
 #include "project/Project.h"
 #include "project/ProjectApplication.h"
 #include "ui/presenters/PresenterServices.h"
 #include "ui/qt/CellDelegate.h"
+#include "ui/qt/DataTypeFrameWidget.h"
+#include "ui/qt/DesignerListView.h"
 #include "ui/qt/DialogHost.h"
+#include "ui/qt/EditorWindows.h"
 #include "ui/qt/HeaderView.h"
 #include "ui/qt/MenuBuilder.h"
+#include "ui/qt/PopupEditors.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/RowsModel.h"
 
@@ -34,6 +46,61 @@ TMenuItemDescr DesignerMenuItem(const char* Caption, int32_t Command, bool Enabl
   item.Command = Command;
   item.Enabled = Enabled;
   return item;
+}
+
+// The three variable lists of a page under their tabs: expression, mask,
+// directory.
+QTabWidget* DesignerVarPages(const char* Name, TDesignerList& Expression, const char* ExpressionName,
+                             TDesignerList& Mask, const char* MaskName, TDesignerList& Library,
+                             const char* LibraryName) {
+  auto* pages = new QTabWidget;
+  pages->setObjectName(Name);
+  pages->addTab(new TDesignerListView(Expression, ExpressionName), "Получение значения параметра по выражению");
+  pages->addTab(new TDesignerListView(Mask, MaskName), "Получение значения параметра по маске");
+  pages->addTab(new TDesignerListView(Library, LibraryName), "Получение значения параметра по справочнику");
+  return pages;
+}
+
+// A grid of property rows: caption and value.
+QTreeView* DesignerParamGrid(TRowsModel& Model, const char* Name) {
+  auto* grid = new QTreeView;
+  grid->setObjectName(Name);
+  grid->setModel(&Model);
+  grid->setRootIsDecorated(false);
+  grid->setItemDelegate(new TCellDelegate(grid));
+  grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  grid->setAlternatingRowColors(true);
+  for (int c = 0; c < Model.Rows().ColumnCount(); ++c) grid->header()->resizeSection(c, Model.Rows().Column(c).Width);
+  return grid;
+}
+
+// A list of objects on the left, the focused one's pages on the right; the
+// pages show only while an object is focused.
+template <class Page, class Item>
+QSplitter* DesignerMasterPage(const char* Name, Page& P, TDesignerList& List, const char* ListName,
+                              QTabWidget* SubPages) {
+  auto* view = new TDesignerListView(List, ListName);
+  const auto follow = [&P, &List, SubPages] {
+    auto* item = List.template ObjectAs<Item>(List.Focused());
+    if (item != P.Focused()) P.Focus(item);
+    SubPages->setVisible(P.SubPagesVisible());
+  };
+  QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view, follow);
+  QObject::connect(&view->Model(), &QAbstractItemModel::rowsRemoved, view, follow);
+  QObject::connect(&view->Model(), &QAbstractItemModel::rowsInserted, view, follow);
+  SubPages->setVisible(P.SubPagesVisible());
+  if (List.Focused() >= 0) view->setCurrentIndex(view->Model().index(List.Focused(), 0));
+  auto* split = new QSplitter;
+  split->setObjectName(Name);
+  split->addWidget(view);
+  auto* right = new QWidget;
+  auto* layout = new QVBoxLayout(right);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(SubPages, 1);
+  split->addWidget(right);
+  split->setStretchFactor(1, 1);
+  split->setSizes({200, 760});
+  return split;
 }
 
 }  // namespace
@@ -68,7 +135,17 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
   FFieldGrid->setRootIsDecorated(false);
   FFieldGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
   FFieldGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  FFieldGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FFieldGrid->setItemDelegate(new TCellDelegate(FFieldGrid));
+  FFieldGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                              QAbstractItemView::EditKeyPressed);
+  // The type cell opens the type frame as its drop-down.
+  new TRowDragFilter(*FFieldGrid, [this](int From, int Target) {
+    if (FPresenter.DropField(From, Target))
+      FFieldGrid->setCurrentIndex(FFieldModel->index(DropPlace(From, Target), 0));
+  });
+  connect(FFieldGrid, &QTreeView::doubleClicked, this, [this](const QModelIndex& I) {
+    if (I.column() == TDesignerFieldRows::ColumnOf(TDesignerFieldRows::fcolType)) OpenTypeFrame(I.row());
+  });
   for (int c = 0; c < Presenter.Fields().ColumnCount(); ++c)
     FFieldGrid->header()->resizeSection(c, Presenter.Fields().Column(c).Width);
   FFieldGrid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -106,13 +183,26 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
     menu.exec(FFieldGrid->viewport()->mapToGlobal(At));
   });
   FPages->addTab(FFieldGrid, "Поля");
+  FPages->addTab(BuildInstancesPage(), "Экземпляры правил контроля");
+  FPages->addTab(BuildTablesPage(), "Подготовка аналитической информации");
+  // The index page is filled but not offered in this window.
+  FPages->addTab(BuildIndexesPage(), "Правила получения групп записей");
+  FPages->setTabVisible(4, false);
   FPages->tabBar()->setVisible(Presenter.ShowTabs());
+  connect(FPages, &QTabWidget::currentChanged, this, [this](int Index) { FPresenter.SetCurrentPage(Index); });
+  FTypeFrame = new TDataTypeFrameWidget(FPresenter.TypeFrame(), this);
+  FTypeFrame->hide();
+  FPresenter.TypeFrame().OnClose = [this] {
+    FPresenter.EndTypeEdit();
+    FTypeFrame->hide();
+  };
+  InstallPopUps();
 
-  auto* save = new QPushButton("Сохранить");
+  auto* save = FSave = new QPushButton("Сохранить");
   save->setObjectName("bSave");
   save->setDefault(false);
   save->setAutoDefault(false);
-  auto* cancel = new QPushButton("Отмена");
+  auto* cancel = FCancel = new QPushButton("Отмена");
   cancel->setObjectName("bCancel");
   cancel->setAutoDefault(false);
   connect(save, &QPushButton::clicked, this, [this] { Finish(FPresenter.PressSave()); });
@@ -135,6 +225,250 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
 }
 
 TDesignerDatasetBaseWindow::~TDesignerDatasetBaseWindow() = default;
+
+QWidget* TDesignerDatasetBaseWindow::BuildInstancesPage() {
+  TDesignerInstancesPage& page = FPresenter.InstancesPage();
+  FInstanceModel = std::make_unique<TRowsModel>(page.Instances());
+  FInstanceList = new QTreeView;
+  FInstanceList->setObjectName("cxTLInstanceList");
+  FInstanceList->setModel(FInstanceModel.get());
+  FInstanceList->setRootIsDecorated(false);
+  FInstanceList->setItemsExpandable(false);
+  FInstanceList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FInstanceList->expandAll();
+  // The list stays open: a new fill or a collapse opens every row again.
+  connect(FInstanceModel.get(), &QAbstractItemModel::modelReset, this, [this] {
+    FInstanceList->expandAll();
+    FocusInstanceRow(FPresenter.InstancesPage().Focused());
+  });
+  connect(FInstanceList, &QTreeView::collapsed, this, [this](const QModelIndex& I) { FInstanceList->expand(I); });
+  connect(FInstanceList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& Current) {
+            TDesignerInstancesPage& p = FPresenter.InstancesPage();
+            TMDItemInstance* inst = p.Instances().Instance(FInstanceModel->KeyOf(Current));
+            if (inst && inst != p.Focused()) p.Focus(inst);
+          });
+  FInstanceList->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FInstanceList, &QWidget::customContextMenuRequested, this, &TDesignerDatasetBaseWindow::ShowInstanceMenu);
+  FocusInstanceRow(page.Focused());
+
+  FInstanceParamModel = std::make_unique<TRowsModel>(page.Params());
+  FInstanceParams = new QTreeView;
+  FInstanceParams->setObjectName("cxTLInstanceParam");
+  FInstanceParams->setModel(FInstanceParamModel.get());
+  FInstanceParams->setRootIsDecorated(false);
+  FInstanceParams->setItemDelegate(new TCellDelegate(FInstanceParams));
+  FInstanceParams->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  FInstanceParams->setAlternatingRowColors(true);
+  for (int c = 0; c < page.Params().ColumnCount(); ++c)
+    FInstanceParams->header()->resizeSection(c, page.Params().Column(c).Width);
+
+  FInstancePages = new QTabWidget;
+  FInstancePages->setObjectName("cxPageControl3");
+  FInstancePages->addTab(FInstanceParams, "Свойства экземпляра");
+  FInstancePages->addTab(new TDesignerListView(page.Consts(), "cxTLConsts"), "Константы");
+
+  auto* vars = new QWidget;
+  auto* calc = new QPushButton("Определить порядок расчета");
+  calc->setObjectName("cxButton2");
+  calc->setAutoDefault(false);
+  connect(calc, &QPushButton::clicked, this, [this] {
+    if (TMDItemInstance* inst = FPresenter.InstancesPage().Focused()) EditVarsCalcOrder(this, &inst->CollectVars());
+  });
+  auto* varPages = new QTabWidget;
+  varPages->setObjectName("cxPageControl2");
+  varPages->addTab(new TDesignerListView(page.VarExpression(), "cxTLVarRuleExpression"),
+                   "Получение значения параметра по выражению");
+  varPages->addTab(new TDesignerListView(page.VarMask(), "cxTLVarRuleMask"), "Получение значения параметра по маске");
+  varPages->addTab(new TDesignerListView(page.VarLibrary(), "cxTLVarRuleLibrary"),
+                   "Получение значения параметра по справочнику");
+  auto* varsLayout = new QVBoxLayout(vars);
+  auto* calcRow = new QHBoxLayout;
+  calcRow->addWidget(calc);
+  calcRow->addStretch(1);
+  varsLayout->addLayout(calcRow);
+  varsLayout->addWidget(varPages, 1);
+  FInstancePages->addTab(vars, "Переменные");
+  FInstancePages->addTab(new TDesignerListView(page.Rules(), "cxTLRules"), "Правила");
+
+  auto* errors = new QWidget;
+  auto* filterRow = new QHBoxLayout;
+  auto* label = new QLabel("Фильтр по полям:");
+  label->setObjectName("cxLabel1");
+  FFilter = new QToolButton;
+  FFilter->setObjectName("cxCheckComboBoxFilterListError");
+  FFilter->setPopupMode(QToolButton::InstantPopup);
+  FFilter->setMinimumWidth(260);
+  FFilter->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  auto* filterMenu = new QMenu(FFilter);
+  FFilter->setMenu(filterMenu);
+  // The check list is made when it opens, one item per field as they are
+  // now; what is ticked when it closes filters the messages.
+  connect(filterMenu, &QMenu::aboutToShow, this, [this, filterMenu] {
+    filterMenu->clear();
+    const std::vector<std::string>& ticked = FPresenter.InstancesPage().FilterTicked();
+    for (const std::string& field : FPresenter.InstancesPage().FilterItems()) {
+      QAction* a = filterMenu->addAction(Qt8(field));
+      a->setCheckable(true);
+      a->setChecked(std::find(ticked.begin(), ticked.end(), field) != ticked.end());
+    }
+  });
+  connect(filterMenu, &QMenu::aboutToHide, this, [this, filterMenu] {
+    std::vector<std::string> ticked;
+    for (QAction* a : filterMenu->actions())
+      if (a->isChecked()) ticked.push_back(Std8(a->text()));
+    FPresenter.InstancesPage().SetFilter(ticked);
+    RenewFilterButton();
+  });
+  auto* clear = new QPushButton("Очистить");
+  clear->setObjectName("cxButton3");
+  clear->setAutoDefault(false);
+  connect(clear, &QPushButton::clicked, this, [this] {
+    FPresenter.InstancesPage().ClearFilter();
+    RenewFilterButton();
+  });
+  filterRow->addWidget(label);
+  filterRow->addWidget(FFilter);
+  filterRow->addWidget(clear);
+  filterRow->addStretch(1);
+  auto* errorsLayout = new QVBoxLayout(errors);
+  errorsLayout->addLayout(filterRow);
+  errorsLayout->addWidget(new TDesignerListView(page.Errors(), "cxTLErrors"), 1);
+  FInstancePages->addTab(errors, "Сообщения");
+  RenewFilterButton();
+
+  auto* split = new QSplitter;
+  split->setObjectName("cxTabSheetInstance");
+  split->addWidget(FInstanceList);
+  split->addWidget(FInstancePages);
+  split->setStretchFactor(1, 1);
+  split->setSizes({200, 760});
+  return split;
+}
+
+QWidget* TDesignerDatasetBaseWindow::BuildTablesPage() {
+  TDesignerTablesPage& page = FPresenter.TablesPage();
+  FTableParamModel = std::make_unique<TRowsModel>(page.Params());
+  FTableSubPages = new QTabWidget;
+  FTableSubPages->setObjectName("cxPageControlTables");
+  FTableSubPages->addTab(DesignerParamGrid(*FTableParamModel, "cxTLTablesParam"), "Свойства таблицы");
+  FTableSubPages->addTab(new TDesignerListView(page.Fields(), "cxTreeListTablesFields"), "Поля");
+  FTableSubPages->addTab(new TDesignerListView(page.Consts(), "cxTLTablesConst"), "Константы");
+  FTableSubPages->addTab(DesignerVarPages("cxPageControl5", page.VarExpression(), "cxTLTablesVarExprassion",
+                                          page.VarMask(), "cxTLTablesVarMask", page.VarLibrary(),
+                                          "cxTLTablesVarLibrary"),
+                         "Переменные");
+  FTableSubPages->addTab(new TDesignerListView(page.Rules(), "cxTLTablesRule"), "Правила");
+  return DesignerMasterPage<TDesignerTablesPage, TMDItemTable>("cxTabSheetTables", page, page.Tables(),
+                                                               "cxTLTablesList", FTableSubPages);
+}
+
+QWidget* TDesignerDatasetBaseWindow::BuildIndexesPage() {
+  TDesignerIndexesPage& page = FPresenter.IndexesPage();
+  FIndexParamModel = std::make_unique<TRowsModel>(page.Params());
+  FIndexSubPages = new QTabWidget;
+  FIndexSubPages->setObjectName("cxPageControlIndex");
+  FIndexSubPages->addTab(DesignerParamGrid(*FIndexParamModel, "cxTLIndexParam"), "Свойства правила");
+  FIndexSubPages->addTab(new TDesignerListView(page.KeyExpressions(), "cxTLIndexKeyExpressions"),
+                         "Ключевые выражения");
+  FIndexSubPages->addTab(new TDesignerListView(page.Consts(), "cxTLIndexConst"), "Константы");
+  FIndexSubPages->addTab(DesignerVarPages("cxPageControl7", page.VarExpression(), "cxTLIndexVarExprassion",
+                                          page.VarMask(), "cxTLIndexVarMask", page.VarLibrary(),
+                                          "cxTLIndexVarLibrary"),
+                         "Переменные");
+  FIndexSubPages->addTab(new TDesignerListView(page.Rules(), "cxTLIndexRule"), "Правила");
+  return DesignerMasterPage<TDesignerIndexesPage, TMDItemIndex>("cxTabSheetIndex", page, page.Indexes(),
+                                                                "cxTLIndexesList", FIndexSubPages);
+}
+
+void TDesignerDatasetBaseWindow::OpenTypeFrame(int Field) {
+  if (!FPresenter.DataSet().GetField(Field)) return;
+  FPresenter.BeginTypeEdit(Field, FSessionLevel);
+  FTypeFrame->Render();
+  const QModelIndex cell = FFieldModel->index(Field, TDesignerFieldRows::ColumnOf(TDesignerFieldRows::fcolType));
+  FTypeFrame->OpenAt(FFieldGrid->viewport()->mapToGlobal(FFieldGrid->visualRect(cell).bottomLeft()));
+}
+
+void TDesignerDatasetBaseWindow::OpenPopUp(IViewRows& Rows, TRowKey Row, int Column, const std::string& Current,
+                                           bool Date) {
+  const TDesignerDatasetBasePresenter::TPopUpEdit edit = FPresenter.BeginPopUp(Rows, Row, Column);
+  // Under the cell editor, whose own text is the old value: it is closed
+  // first, so that only the confirmation writes.
+  QPoint at = QCursor::pos();
+  if (QWidget* editor = QApplication::focusWidget(); editor && isAncestorOf(editor)) {
+    at = editor->mapToGlobal(QPoint(0, editor->height()));
+    editor->clearFocus();
+  }
+  auto confirm = [this, edit](const std::string& Text) { FPresenter.ConfirmPopUp(edit, Text); };
+  if (Date)
+    ShowDateEditor(at, Current, this, confirm);
+  else
+    ShowTextEditor(at, Current, this, confirm);
+}
+
+void TDesignerDatasetBaseWindow::InstallPopUps() {
+  FPresenter.Fields().OnPopUp = [this](TRowKey Row, int Column, const std::string& Current) {
+    OpenPopUp(FPresenter.Fields(), Row, Column, Current, false);
+    return std::optional<std::string>();
+  };
+  const auto lists = [this] {
+    TDesignerInstancesPage& i = FPresenter.InstancesPage();
+    TDesignerTablesPage& t = FPresenter.TablesPage();
+    return std::vector<TDesignerList*>{&i.VarLibrary(), &i.VarExpression(), &i.VarMask(), &i.Rules(),
+                                       &i.Consts(),     &i.Errors(),        &t.Fields(),  &t.Consts(),
+                                       &t.VarLibrary(), &t.VarExpression(), &t.VarMask(), &t.Rules()};
+  }();
+  for (TDesignerList* list : lists)
+    list->OnPopUp = [this, list](int Row, TDesignerColumnId Id, const std::string& Current) {
+      OpenPopUp(*list, static_cast<TRowKey>(Row) + 1, list->ShownColumn(Id), Current, false);
+      return std::optional<std::string>();
+    };
+  TDesignerInstanceParamRows& params = FPresenter.InstancesPage().Params();
+  params.OnPopUp = [this, &params](TDesignerInstanceParamRows::TParam Param, const std::string& Current, bool Date) {
+    OpenPopUp(params, TDesignerInstanceParamRows::RowOf(Param), 1, Current, Date);
+    return std::optional<std::string>();
+  };
+  TDesignerNameRows& table = FPresenter.TablesPage().Params();
+  table.OnPopUp = [this, &table](int Row, const std::string& Current) {
+    OpenPopUp(table, static_cast<TRowKey>(Row) + 1, 1, Current, false);
+    return std::optional<std::string>();
+  };
+}
+
+void TDesignerDatasetBaseWindow::RenewFilterButton() {
+  if (FFilter) FFilter->setText(Qt8(FPresenter.InstancesPage().FilterText()));
+}
+
+void TDesignerDatasetBaseWindow::FocusInstanceRow(const TMDItemInstance* Instance) {
+  const TRowKey key = FPresenter.InstancesPage().Instances().KeyOf(Instance);
+  if (key != kRootRow) FInstanceList->setCurrentIndex(FInstanceModel->IndexOfKey(key));
+}
+
+void TDesignerDatasetBaseWindow::ShowInstanceMenu(const QPoint& At) {
+  TDesignerInstancesPage& page = FPresenter.InstancesPage();
+  const QModelIndex under = FInstanceList->indexAt(At);
+  if (under.isValid()) FInstanceList->setCurrentIndex(under);
+  TMDItemInstance* inst = page.Instances().Instance(FInstanceModel->KeyOf(FInstanceList->currentIndex()));
+  TMenuItemDescr root;
+  root.Items = {DesignerMenuItem("Добавить", fmAdd, true), DesignerMenuItem("Удалить", fmDelete, page.CanDelete(inst))};
+  QMenu menu(this);
+  menu.setObjectName("PopupMenuInstanceList");
+  BuildMenu(menu, root, [this, inst](const TMenuItemDescr& Item) {
+    TDesignerInstancesPage& p = FPresenter.InstancesPage();
+    if (Item.Command == fmAdd) {
+      TMDItemInstance& added = p.AddInstance();
+      FocusInstanceRow(&added);
+      FInstancePages->setCurrentIndex(0);
+      const QModelIndex id = FInstanceParamModel->IndexOfKey(
+          TDesignerInstanceParamRows::RowOf(TDesignerInstanceParamRows::ipId), 1);
+      FInstanceParams->setCurrentIndex(id);
+      FInstanceParams->edit(id);
+    } else if (Item.Command == fmDelete) {
+      p.DeleteInstance(inst);
+    }
+  });
+  menu.exec(FInstanceList->viewport()->mapToGlobal(At));
+}
 
 bool TDesignerDatasetBaseWindow::PropertyKey(QKeyEvent& Key) {
   const QModelIndex current = FPropertyGrid->currentIndex();
@@ -172,6 +506,32 @@ bool TDesignerDatasetBaseWindow::eventFilter(QObject* Watched, QEvent* Event) {
     return true;
   }
   return QDialog::eventFilter(Watched, Event);
+}
+
+bool TDesignerDatasetBaseWindow::focusNextPrevChild(bool Next) {
+  using P = TDesignerDatasetBasePresenter;
+  QWidget* focus = focusWidget();
+  P::TTabPosition at;
+  if (focus == FSave)
+    at.Stop = P::tsSave;
+  else if (focus == FCancel)
+    at.Stop = P::tsCancel;
+  else if (Next && FPages->currentIndex() == 0 && (focus == FPropertyGrid || FPropertyGrid->isAncestorOf(focus)))
+    at.Property = TDesignerPropertyRows::PropertyOf(FPropertyModel->KeyOf(FPropertyGrid->currentIndex()));
+  else
+    return QDialog::focusNextPrevChild(Next);
+  if (!Next) return QDialog::focusNextPrevChild(Next);
+  const P::TTabPosition to = P::NextTab(at);
+  if (to.Stop == P::tsGrid) {
+    FPages->setCurrentIndex(0);
+    FPropertyGrid->setFocus(Qt::TabFocusReason);
+    FPropertyGrid->setCurrentIndex(FPropertyModel->IndexOfKey(TDesignerPropertyRows::PropertyRow(to.Property)));
+    return true;
+  }
+  // A button holds the round: the grid keeps no selected row meanwhile.
+  FPropertyGrid->selectionModel()->clear();
+  (to.Stop == P::tsSave ? FSave : FCancel)->setFocus(Qt::TabFocusReason);
+  return true;
 }
 
 int TDesignerDatasetBaseWindow::FocusedField() const {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeView>
@@ -19,9 +21,14 @@
 #include "metadata/model/MDOMetadata.h"
 #include "platform/Cp1251.h"
 #include "project/DataSet.h"
+#include "project/FieldAttribute.h"
 #include "project/ModelFiles.h"
 #include "project/Project.h"
+#include "project/InstanceList.h"
+#include "project/TableList.h"
 #include "ui/qt/DesignerDatasetBaseWindow.h"
+#include "ui/qt/DataTypeFrameWidget.h"
+#include "ui/qt/DesignerListView.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/RowsModel.h"
 
@@ -70,6 +77,7 @@ TEST(DesignerDatasetBaseWindow, OpensWithTheCaptionAndSavesATypedName) {
     title = d.windowTitle();
     auto* pages = Child<QTabWidget>(d, "cxPageControlMain");
     for (int i = 0; i < pages->count(); ++i) tabs << pages->tabText(i);
+    EXPECT_FALSE(pages->isTabVisible(4));  // the index page is not offered
     auto* grid = Child<QTreeView>(d, "VS1");
     groups = grid->model()->rowCount();
     auto& model = static_cast<TRowsModel&>(*grid->model());
@@ -79,7 +87,8 @@ TEST(DesignerDatasetBaseWindow, OpensWithTheCaptionAndSavesATypedName) {
   });
   EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrOk);
   EXPECT_EQ(title, "Загружаемый набор данных: Платежи");
-  EXPECT_EQ(tabs, (QStringList{"Свойства", "Поля"}));
+  EXPECT_EQ(tabs, (QStringList{"Свойства", "Поля", "Экземпляры правил контроля", "Подготовка аналитической информации",
+                              "Правила получения групп записей"}));
   EXPECT_EQ(groups, 4);
   EXPECT_EQ(fx.set->MDCaption(), "Счета");
 }
@@ -143,6 +152,144 @@ TEST(DesignerDatasetBaseWindow, WithoutTabsOnlyThePropertiesAreReachable) {
   });
   EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, false), mrNo);
   EXPECT_FALSE(tabBarShown);
+}
+
+TEST(DesignerDatasetBaseWindow, TheInstancesPageAddsIntoTheFocusedInstanceAndCancelDropsIt) {
+  TDesignerWindowFixture fx;
+  fx.set->CollectInstances().AddItemInstance("REQ1");
+  test::TScriptedDialogs dialogs;
+  int rules = -1, children = -1;
+  QString focused, editorOpen;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    auto* pages = Child<QTabWidget>(d, "cxPageControlMain");
+    pages->setCurrentIndex(2);
+    auto* list = Child<QTreeView>(d, "cxTLInstanceList");
+    children = list->model()->rowCount(list->model()->index(0, 0));
+    focused = list->currentIndex().data().toString();
+    auto* view = Child<TDesignerListView>(d, "cxTLRules");
+    view->Add();
+    rules = view->model()->rowCount();
+    editorOpen = view->viewport()->findChild<QLineEdit*>() ? "open" : "closed";
+    ClickButton(d, "bCancel");
+  });
+  EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrNo);
+  EXPECT_EQ(children, 1);
+  EXPECT_EQ(focused, "REQ1");
+  EXPECT_EQ(rules, 1);
+  EXPECT_EQ(editorOpen, "open");
+  EXPECT_EQ(fx.set->CollectInstances().GetItemInstances(0)->CollectRules().Count(), 0);  // put back
+}
+
+TEST(DesignerDatasetBaseWindow, TheFirstTableShowsTheTablePagesAndSaveKeepsIt) {
+  TDesignerWindowFixture fx;
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Сохранить изменения?", mrYes);
+  bool hiddenBefore = false, shownAfter = false;
+  int fields = -1;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    Child<QTabWidget>(d, "cxPageControlMain")->setCurrentIndex(3);
+    auto* sub = Child<QTabWidget>(d, "cxPageControlTables");
+    hiddenBefore = !sub->isVisible();
+    Child<TDesignerListView>(d, "cxTLTablesList")->Add();
+    shownAfter = sub->isVisible();
+    auto* fieldView = Child<TDesignerListView>(d, "cxTreeListTablesFields");
+    fieldView->Add();
+    fields = fieldView->model()->rowCount();
+    ClickButton(d, "bSave");
+  });
+  EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrOk);
+  EXPECT_TRUE(hiddenBefore);
+  EXPECT_TRUE(shownAfter);
+  EXPECT_EQ(fields, 1);
+  ASSERT_EQ(fx.set->CollectTables().Count(), 1);
+  EXPECT_EQ(fx.set->CollectTables().GetItemTable(0)->MDName(), "TAB_001");
+  EXPECT_EQ(fx.set->CollectTables().GetItemTable(0)->CollectTablesFields().Count(), 1);
+}
+
+TEST(DesignerDatasetBaseWindow, TheTypeFrameStoresTheChosenTypeIntoTheField) {
+  TDesignerWindowFixture fx;
+  TMDField* field = fx.set->AddField();
+  field->SetAttributeDS(std::make_unique<TMDFieldAttributeDS>());
+  field->SetMDName("SUM");
+  field->TypeField = tfREAL;
+  field->WidthRecM = 10;
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Сохранить изменения?", mrYes);
+  int openedOn = -1;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    auto& w = static_cast<TDesignerDatasetBaseWindow&>(d);
+    w.Pages()->setCurrentIndex(1);
+    w.OpenTypeFrame(0);
+    TDataTypeFrameWidget* frame = w.TypeFrame();
+    openedOn = frame->Pages()->currentIndex();
+    frame->Pages()->setCurrentIndex(TDataTypeFrame::tpString);
+    Child<QSpinBox>(*frame, "cxSpinEdit1")->setValue(25);
+    ClickButton(*frame, "cxButton3");
+    EXPECT_FALSE(frame->isVisible());
+    ClickButton(d, "bSave");
+  });
+  EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrOk);
+  EXPECT_EQ(openedOn, TDataTypeFrame::tpReal);
+  EXPECT_EQ(field->TypeField, tfSTRING);
+  EXPECT_EQ(field->WidthRecM, 25);
+}
+
+// A mouse event on a view's viewport at a point, with the left button.
+void SendMouse(QAbstractItemView& View, QEvent::Type Type, QPoint At) {
+  const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent e(Type, QPointF(At), View.viewport()->mapToGlobal(QPointF(At)),
+                Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+  QApplication::sendEvent(View.viewport(), &e);
+}
+
+TEST(DesignerDatasetBaseWindow, AFieldDraggedOntoAnotherGoesBeforeIt) {
+  TDesignerWindowFixture fx;
+  for (const char* id : {"A", "B", "C"}) {
+    TMDField* f = fx.set->AddField();
+    f->SetAttributeDS(std::make_unique<TMDFieldAttributeDS>());
+    f->SetMDName(id);
+  }
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Сохранить изменения?", mrYes);
+  TScopedOpenedHook answer([&](QDialog& d) {
+    auto& w = static_cast<TDesignerDatasetBaseWindow&>(d);
+    w.Pages()->setCurrentIndex(1);
+    QTreeView& grid = *w.FieldGrid();
+    const QPoint from = grid.visualRect(grid.model()->index(2, 1)).center();
+    const QPoint to = grid.visualRect(grid.model()->index(0, 1)).center();
+    SendMouse(grid, QEvent::MouseButtonPress, from);
+    SendMouse(grid, QEvent::MouseMove, from + QPoint(0, -2));  // under 5 pixels: no drag yet
+    SendMouse(grid, QEvent::MouseMove, to);
+    SendMouse(grid, QEvent::MouseButtonRelease, to);
+    ClickButton(d, "bSave");
+  });
+  EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrOk);
+  std::vector<std::string> names;
+  for (int i = 0; i < fx.set->CountField(); ++i) names.push_back(fx.set->GetField(i)->MDName());
+  EXPECT_EQ(names, (std::vector<std::string>{"C", "A", "B"}));
+}
+
+TEST(DesignerDatasetBaseWindow, TabGoesFromTheLastPropertyToTheButtonsAndBack) {
+  TDesignerWindowFixture fx;
+  QStringList stops;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    auto& w = static_cast<TDesignerDatasetBaseWindow&>(d);
+    QTreeView& grid = *w.PropertyGrid();
+    auto& model = static_cast<TRowsModel&>(*grid.model());
+    grid.setFocus();
+    grid.setCurrentIndex(model.IndexOfKey(TDesignerPropertyRows::PropertyRow(9)));  // the last row shown
+    for (int i = 0; i < 3; ++i) {
+      QTest::keyClick(d.focusWidget() ? d.focusWidget() : &grid, Qt::Key_Tab);
+      QWidget* f = d.focusWidget();
+      stops << (f == w.SaveButton()     ? "save"
+                : f == w.CancelButton() ? "cancel"
+                : f == &grid ? "row " + QString::number(TDesignerPropertyRows::PropertyOf(model.KeyOf(grid.currentIndex())))
+                             : "other");
+    }
+    ClickButton(d, "bCancel");
+  });
+  EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrNo);
+  EXPECT_EQ(stops, (QStringList{"save", "cancel", "row 1"}));
 }
 
 }  // namespace

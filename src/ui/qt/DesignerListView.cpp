@@ -1,0 +1,164 @@
+#include "ui/qt/DesignerListView.h"
+
+#include <QtGui/QHelpEvent>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolTip>
+
+#include "platform/DialogPresenter.h"
+#include "platform/Exception.h"
+#include "ui/qt/CellDelegate.h"
+#include "ui/qt/HeaderView.h"
+#include "ui/qt/MenuBuilder.h"
+#include "ui/qt/QtText.h"
+#include "ui/qt/RowsModel.h"
+
+namespace zavek {
+namespace {
+
+enum TListViewCommand : int32_t { lvAdd = 1, lvDelete, lvUp, lvDown };
+
+TMenuItemDescr ListViewMenuItem(const char* Caption, int32_t Command, bool Enabled) {
+  TMenuItemDescr item;
+  item.Caption = Caption;
+  item.Command = Command;
+  item.Enabled = Enabled;
+  return item;
+}
+
+}  // namespace
+
+TRowDragFilter::TRowDragFilter(QAbstractItemView& View, std::function<void(int From, int Target)> Drop)
+    : QObject(&View), FView(View), FDrop(std::move(Drop)) {
+  View.viewport()->installEventFilter(this);
+}
+
+bool TRowDragFilter::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched != FView.viewport()) return false;
+  switch (Event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* m = static_cast<QMouseEvent*>(Event);
+      FDragging = false;
+      FFrom = m->button() == Qt::LeftButton ? FView.indexAt(m->position().toPoint()).row() : -1;
+      FStart = m->position().toPoint();
+      return false;
+    }
+    case QEvent::MouseMove: {
+      auto* m = static_cast<QMouseEvent*>(Event);
+      if (FFrom < 0 || !(m->buttons() & Qt::LeftButton)) return false;
+      if (!FDragging && (m->position().toPoint() - FStart).manhattanLength() >= 5) FDragging = true;
+      return FDragging;  // no selection follows the mouse while dragging
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* m = static_cast<QMouseEvent*>(Event);
+      const bool dropped = FDragging;
+      const int from = FFrom;
+      FDragging = false;
+      FFrom = -1;
+      if (!dropped) return false;
+      const int target = FView.indexAt(m->position().toPoint()).row();
+      if (target >= 0 && FDrop) FDrop(from, target);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+TDesignerListView::TDesignerListView(TDesignerList& List, const char* ObjectName, QWidget* Parent)
+    : QTreeView(Parent), FList(List) {
+  setObjectName(ObjectName);
+  setHeader(new THeaderView(this));
+  FModel = std::make_unique<TRowsModel>(List);
+  setModel(FModel.get());
+  setItemDelegate(new TCellDelegate(this));
+  setRootIsDecorated(false);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                  QAbstractItemView::EditKeyPressed);
+  for (int c = 0; c < List.ColumnCount(); ++c) header()->resizeSection(c, List.Column(c).Width);
+  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& Current) { FList.SetFocused(Current.isValid() ? Current.row() : -1); });
+  // A new fill of the list leaves no row focused in the view either.
+  connect(FModel.get(), &QAbstractItemModel::modelReset, this, [this] {
+    if (FList.Focused() >= 0) setCurrentIndex(FModel->index(FList.Focused(), 0));
+  });
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(this, &QWidget::customContextMenuRequested, this, &TDesignerListView::ShowMenu);
+  // Rules are reordered by dragging too.
+  if (List.Kind() == TDesignerListKind::Rules)
+    new TRowDragFilter(*this, [this](int From, int Target) {
+      if (DropRow(FList, From, Target)) FocusListRow(FList.Focused(), -1);
+    });
+}
+
+TDesignerListView::~TDesignerListView() {
+  // The model goes first, so that the view never reads a gone list.
+  setModel(nullptr);
+}
+
+void TDesignerListView::FocusListRow(int Row, int Column) {
+  if (Row < 0) return;
+  const QModelIndex at = FModel->index(Row, Column < 0 ? 0 : Column);
+  setCurrentIndex(at);
+  scrollTo(at);
+  if (Column >= 0) edit(at);
+}
+
+void TDesignerListView::Add() {
+  try {
+    AppendItem(FList);
+  } catch (const Exception& e) {
+    ShowError(e.what(), false);
+    return;
+  }
+  FocusListRow(FList.Focused(), FList.EditColumn());
+}
+
+void TDesignerListView::Delete() {
+  FList.SetFocused(currentIndex().isValid() ? currentIndex().row() : -1);
+  DeleteFocused(FList);
+}
+
+void TDesignerListView::Move(int Delta) {
+  const int from = currentIndex().isValid() ? currentIndex().row() : -1;
+  if (MoveRow(FList, from, from + Delta)) FocusListRow(from + Delta, -1);
+}
+
+bool TDesignerListView::viewportEvent(QEvent* Event) {
+  if (Event->type() != QEvent::ToolTip) return QTreeView::viewportEvent(Event);
+  auto* help = static_cast<QHelpEvent*>(Event);
+  const QModelIndex at = indexAt(help->pos());
+  const std::string hint = at.isValid() ? FList.Hint(at.row()) : std::string();
+  if (hint.empty())
+    QToolTip::hideText();
+  else
+    QToolTip::showText(help->globalPos(), Qt8(hint), viewport());
+  return true;
+}
+
+void TDesignerListView::ShowMenu(const QPoint& At) {
+  const QModelIndex under = indexAt(At);
+  if (under.isValid()) setCurrentIndex(under);
+  const int row = currentIndex().isValid() ? currentIndex().row() : -1;
+  TMenuItemDescr root;
+  root.Items = {ListViewMenuItem("Добавить", lvAdd, FList.Collection() != nullptr),
+                ListViewMenuItem("Удалить", lvDelete, row >= 0)};
+  if (FMovable) {
+    root.Items.push_back(ListViewMenuItem("Подвинуть вверх", lvUp, CanMoveRow(FList, row, row - 1)));
+    root.Items.push_back(ListViewMenuItem("Подвинуть вниз", lvDown, CanMoveRow(FList, row, row + 1)));
+  }
+  QMenu menu(this);
+  menu.setObjectName("PopupMenu" + objectName());
+  BuildMenu(menu, root, [this](const TMenuItemDescr& Item) {
+    switch (Item.Command) {
+      case lvAdd: Add(); break;
+      case lvDelete: Delete(); break;
+      case lvUp: Move(-1); break;
+      case lvDown: Move(+1); break;
+      default: break;
+    }
+  });
+  menu.exec(viewport()->mapToGlobal(At));
+}
+
+}  // namespace zavek

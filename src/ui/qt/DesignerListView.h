@@ -1,0 +1,69 @@
+#pragma once
+// A view over one shared designer list (ui/presenters/DesignerLists.h): its
+// columns under their bands, the in-place editors, and the pop-up menu
+// "Добавить", "Удалить", "Подвинуть вверх", "Подвинуть вниз" whose commands
+// act on this list only. The focused row goes to the list, so a command of
+// the presenter acts on the row the user sees focused.
+//
+//   auto* view = new TDesignerListView(page.Rules(), "cxTLRules");
+//   layout->addWidget(view);
+#include <functional>
+#include <memory>
+
+#include <QtWidgets/QTreeView>
+
+#include "ui/presenters/DesignerLists.h"
+
+namespace zavek {
+
+class TRowsModel;
+
+// Rows reordered by dragging on one view: pressed on a row, dragged once the
+// mouse has moved 5 pixels, dropped on another row of the same view. Press,
+// move and release on the view itself (no drag and drop of the system), so
+// a drag never leaves its list.
+class TRowDragFilter final : public QObject {
+ public:
+  TRowDragFilter(QAbstractItemView& View, std::function<void(int From, int Target)> Drop);
+  bool Dragging() const { return FDragging; }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+ private:
+  QAbstractItemView& FView;
+  std::function<void(int, int)> FDrop;
+  int FFrom = -1;
+  QPoint FStart;
+  bool FDragging = false;
+};
+
+class TDesignerListView final : public QTreeView {
+ public:
+  TDesignerListView(TDesignerList& List, const char* ObjectName, QWidget* Parent = nullptr);
+  ~TDesignerListView() override;
+
+  TDesignerList& List() const { return FList; }
+  TRowsModel& Model() const { return *FModel; }
+  // Moves may be switched off (the lists of pages that do not offer them).
+  void SetMovable(bool Movable) { FMovable = Movable; }
+
+  // The commands of the menu, also for tests and other windows.
+  void Add();
+  void Delete();
+  void Move(int Delta);
+
+ protected:
+  // A rule row's hint is its syntax error, shown only when there is one.
+  bool viewportEvent(QEvent* Event) override;
+
+ private:
+  void ShowMenu(const QPoint& At);
+  void FocusListRow(int Row, int Column);
+
+  TDesignerList& FList;
+  std::unique_ptr<TRowsModel> FModel;
+  bool FMovable = true;
+};
+
+}  // namespace zavek
