@@ -1,0 +1,131 @@
+#include "ui/presenters/OperationDesigner.h"
+
+#include "Common/Sy/SyException.h"
+#include "platform/DialogPresenter.h"
+#include "platform/Exception.h"
+#include "project/DSLink.h"
+#include "project/Project.h"
+
+namespace zavek {
+
+TOperationDesignerPresenter::TOperationDesignerPresenter(TMDProject& Project, int Position, std::string Caption)
+    : FTarget(Project), FPosition(Position), FCaption(std::move(Caption)) {}
+
+TOperationDesignerPresenter::~TOperationDesignerPresenter() = default;
+
+std::string TOperationDesignerPresenter::Caption() const {
+  if (FCaption != "NEW") return FCaption;
+  return "Проектировщик операций контроля: №" + std::to_string(FPosition + 1) + ", (Новая)";
+}
+
+TMDDSLink& TOperationDesignerPresenter::Operation() const {
+  TMDDSLink* Op = FWorking && FPosition >= 0 && FPosition < FWorking->Links().Count()
+                      ? FWorking->Links().GetItemLink(FPosition)
+                      : nullptr;
+  if (!Op) RaiseListIndexError(FPosition);
+  return *Op;
+}
+
+bool TOperationDesignerPresenter::Open() {
+  // The operation's caption is taken from the caller's project: it is there
+  // whatever became of the copy.
+  const bool Inside = FPosition >= 0 && FPosition < FTarget.Links().Count();
+  const TMDDSLink* Given = Inside ? FTarget.Links().GetItemLink(FPosition) : nullptr;
+  const std::string Section = Given ? Given->GetMDCaption() : std::string();
+  try {
+    FWorking = std::make_unique<TMDProject>();
+    FWorking->Assign(&FTarget);
+    TMDDSLink& Op = Operation();
+    Op.CollectIndexLinks().PrepareToExport(&Op);
+    RefreshAll();
+    FSnapshot = std::make_unique<TMDProject>();
+    FSnapshot->Assign(FWorking.get());
+    FEdits = 0;
+    FCheckedEdits = 0;
+    FChanged = false;
+    return true;
+  } catch (...) {
+    auto [inner, critical] = detail::CurrentExceptionText();
+    (void)inner;
+    if (critical) throw;
+    FWorking.reset();
+    FSnapshot.reset();
+    ShowTaskMessage({}, "Для раздела \"" + Section + "\" нельзя проводить преобразование", tmkError, tbOk);
+    return false;
+  }
+}
+
+void TOperationDesignerPresenter::RefreshAll() {
+  TMDDSLink& Op = Operation();
+  FFieldLinks = FieldLinkRows(Op, true);
+  MarkChartDataSetsUsed(Op);
+  FChart = BuildChart(Op);
+}
+
+void TOperationDesignerPresenter::Edited() { ++FEdits; }
+
+bool TOperationDesignerPresenter::IsChange() {
+  if (!FSnapshot) return false;
+  if (FCheckedEdits != FEdits) {
+    ++FComparisons;
+    FChanged = !FSnapshot->Equals(FWorking.get());
+    FCheckedEdits = FEdits;
+  }
+  return FChanged;
+}
+
+void TOperationDesignerPresenter::AfterNestedDialog() {
+  // Whatever the dialog answered, its copy may have replaced the objects the
+  // views hold: nothing of the old rows is used again.
+  FFieldLinks.clear();
+  FChart.clear();
+  RefreshAll();
+  Edited();
+}
+
+void TOperationDesignerPresenter::AutoLink() {
+  if (!AutoLinkEnabled()) return;
+  try {
+    AutoLinkFields(*FWorking, Operation());
+  } catch (...) {
+    RefreshAll();
+    Edited();
+    throw;
+  }
+  RefreshAll();
+  Edited();
+}
+
+void TOperationDesignerPresenter::ClearAll() {
+  ClearAllFieldLinks(Operation());
+  RefreshAll();
+  Edited();
+}
+
+void TOperationDesignerPresenter::DeleteLink(int Row) {
+  if (Row < 0 || Row >= static_cast<int>(FFieldLinks.size())) return;
+  DeleteFieldLink(*FFieldLinks[static_cast<size_t>(Row)].Link);
+  RefreshAll();
+  Edited();
+}
+
+std::optional<bool> TOperationDesignerPresenter::PressSave() { return CloseWith(true); }
+
+std::optional<bool> TOperationDesignerPresenter::PressCancel() { return CloseWith(false); }
+
+std::optional<bool> TOperationDesignerPresenter::CloseWith(bool SaveButton) {
+  // "Сохранить" is disabled without changes, so an unchanged close is false.
+  if (!IsChange()) return false;
+  switch (ShowTaskMessage({}, "Cохранить изменения?", tmkConfirmation, tbYes | tbNo | tbCancel)) {
+    case mrYes:
+      FTarget.Assign(FWorking.get());
+      return true;
+    case mrNo:
+      return false;
+    default:
+      (void)SaveButton;
+      return std::nullopt;
+  }
+}
+
+}  // namespace zavek
