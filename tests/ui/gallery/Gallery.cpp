@@ -58,6 +58,7 @@
 #include "EditorShots.h"
 #include "CfgTreeShots.h"
 #include "DesignerShots.h"
+#include "OperationShots.h"
 #include "MainWindowShots.h"
 
 namespace zavek {
@@ -473,6 +474,7 @@ std::vector<TShot> Shots() {
   for (const TGalleryShot& shot : CfgTreeShots()) shots.push_back({shot.Name, shot.Draw});
   for (const TGalleryShot& shot : MainWindowShots()) shots.push_back({shot.Name, shot.Draw});
   for (const TGalleryShot& shot : DesignerShots()) shots.push_back({shot.Name, shot.Draw});
+  for (const TGalleryShot& shot : OperationShots()) shots.push_back({shot.Name, shot.Draw});
   return shots;
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+// The operation designer's link chart: the nodes of BuildChart laid out
+// left to right (a level per column, children stacked, a parent centred on
+// them) and drawn in their shapes; the root and data-set nodes grey with
+// white bold text. A click on a node is reported by its position.
+#include <functional>
+#include <vector>
+
+#include <QtWidgets/QGraphicsView>
+
+#include "ui/presenters/OperationChart.h"
+
+class QGraphicsScene;
+
+namespace zavek {
+
+class TOperationChartView final : public QGraphicsView {
+ public:
+  explicit TOperationChartView(QWidget* Parent = nullptr);
+  void SetNodes(const std::vector<TChartNode>& Nodes);
+  // Node positions are recomputed: the default width follows the view.
+  void SetNodeWidth(int Width);
+  // The scene rectangle of each node, in node order.
+  const std::vector<QRectF>& NodeRects() const { return FRects; }
+  std::function<void(int Node)> OnNodeClicked;
+
+ protected:
+  void mousePressEvent(QMouseEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+
+ private:
+  void Layout();
+  void FitChart();
+  QGraphicsScene* FScene;
+  std::vector<TChartNode> FNodes;
+  std::vector<QRectF> FRects;
+  int FNodeWidth = 210;
+};
+
+}  // namespace zavek
