@@ -16,7 +16,7 @@
 namespace zavek {
 namespace {
 
-constexpr const char* kKOClass = "TMDDataSetKO";
+constexpr const char* kConversionKOClass = "TMDDataSetKO";
 
 // The failure being handled, with the step's own line after it.
 [[noreturn]] void RaiseConversionStep(const char* Line) {
@@ -32,7 +32,7 @@ TMDDataSetKO* FirstExternalNamed(const TMDDSLink& Op, const std::string& Name) {
 }
 
 TMDDataSetKO* ExternalByName(const TMDDSLink& Op, const std::string& Name) {
-  return dynamic_cast<TMDDataSetKO*>(Op.FindDSByName(Name, kKOClass));
+  return dynamic_cast<TMDDataSetKO*>(Op.FindDSByName(Name, kConversionKOClass));
 }
 
 void AppendNumberedKeyField(TMDDataSetKO* DS, const std::string& Name, int Number) {
@@ -51,7 +51,7 @@ void ClearExternalKeyFields(const TMDDSLink& Op) {
     if (auto* KO = dynamic_cast<TMDDataSetKO*>(Op.GetDS(i))) KO->ClearKeyFields();
 }
 
-TMDDSLink& OperationAt(const TMDProject& Project, int LinkIndex) {
+TMDDSLink& ConversionOperationAt(const TMDProject& Project, int LinkIndex) {
   TMDDSLink* Op = Project.Links().GetItemLink(LinkIndex);
   if (!Op) RaiseListIndexError(LinkIndex);
   return *Op;
@@ -96,7 +96,7 @@ void ApplyKeyFields(TMDDSLink& Op) {
 }
 
 void ConvertKeyFieldsToIndexes(TMDProject& Project, int LinkIndex) {
-  TMDDSLink& Op = OperationAt(Project, LinkIndex);
+  TMDDSLink& Op = ConversionOperationAt(Project, LinkIndex);
   // The auxiliary index of each group with the row number it serves.
   std::vector<std::pair<std::string, std::string>> Numbers;
   const TMDCollectFieldKeyLinks& Links = Op.CollectFieldLinks();
@@ -170,7 +170,7 @@ std::string IndexKeyExpressionText(const TMDItemIndex& Index) {
 
 void ConvertIndexesToKeyFields(TMDProject& Project, int LinkIndex,
                                const std::function<void(const std::string& Text)>& OnDeleteError) {
-  TMDDSLink& Op = OperationAt(Project, LinkIndex);
+  TMDDSLink& Op = ConversionOperationAt(Project, LinkIndex);
   const TMDCollectIndexLinks& IndexLinks = Op.CollectIndexLinks();
   struct TResolved {
     TMDDataSetKO *DS1 = nullptr, *DS2 = nullptr;

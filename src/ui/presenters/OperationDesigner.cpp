@@ -83,6 +83,18 @@ void TOperationDesignerPresenter::AfterNestedDialog() {
   Edited();
 }
 
+int TOperationDesignerPresenter::AddDataSet(bool External, int Position) {
+  TMDDataSet* DS = External ? static_cast<TMDDataSet*>(FWorking->ListDSKO().GetItemDSKO(Position))
+                            : static_cast<TMDDataSet*>(Position >= 0 && Position < FWorking->ListDS().Count()
+                                                           ? FWorking->ListDS().GetDataset(Position)
+                                                           : nullptr);
+  if (!DS) return -1;
+  const int At = Operation().AppentDS(*DS, true);
+  RefreshAll();
+  Edited();
+  return At;
+}
+
 void TOperationDesignerPresenter::AutoLink() {
   if (!AutoLinkEnabled()) return;
   try {

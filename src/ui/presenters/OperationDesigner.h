@@ -64,6 +64,13 @@ class TOperationDesignerPresenter {
   // taken again by position and every view refilled.
   void AfterNestedDialog();
 
+  // ---- Data sets
+  // A data set of the working copy (by its place in the loaded or the
+  // external list) put into the operation, as a drop on the chart does; a
+  // loaded one replaces the operation's after its question. The reference's
+  // place, or -1 when nothing was added.
+  int AddDataSet(bool External, int Position);
+
   // ---- Field links
   bool AutoLinkEnabled() const { return FFieldLinks.empty(); }
   void AutoLink();
