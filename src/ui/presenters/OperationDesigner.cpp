@@ -58,6 +58,7 @@ bool TOperationDesignerPresenter::Open() {
 void TOperationDesignerPresenter::RefreshAll() {
   TMDDSLink& Op = Operation();
   FFieldLinks = FieldLinkRows(Op, true);
+  FTabs = std::make_unique<TOperationTabs>(Op);
   MarkChartDataSetsUsed(Op);
   FChart = BuildChart(Op);
 }
@@ -79,6 +80,7 @@ void TOperationDesignerPresenter::AfterNestedDialog() {
   // views hold: nothing of the old rows is used again.
   FFieldLinks.clear();
   FChart.clear();
+  FTabs.reset();
   RefreshAll();
   Edited();
 }

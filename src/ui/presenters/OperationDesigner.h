@@ -19,6 +19,7 @@
 
 #include "ui/presenters/OperationChart.h"
 #include "ui/presenters/OperationFieldLinks.h"
+#include "ui/presenters/OperationTabs.h"
 
 namespace zavek {
 
@@ -49,6 +50,10 @@ class TOperationDesignerPresenter {
   void RefreshAll();
   const std::vector<TChartNode>& Chart() const { return FChart; }
   const std::vector<TFieldLinkRow>& FieldLinks() const { return FFieldLinks; }
+  // The constants, variables and rules tabs over the operation taken now;
+  // made again by every refresh, so no row outlives a nested dialog's copy.
+  // Their edits end with Edited().
+  TOperationTabs& Tabs() const { return *FTabs; }
 
   // ---- Edits
   // Every command that changes the working copy ends with this.
@@ -95,6 +100,7 @@ class TOperationDesignerPresenter {
   std::unique_ptr<TMDProject> FWorking, FSnapshot;
   std::vector<TChartNode> FChart;
   std::vector<TFieldLinkRow> FFieldLinks;
+  std::unique_ptr<TOperationTabs> FTabs;
   int FEdits = 0, FCheckedEdits = -1, FComparisons = 0;
   bool FChanged = false;
 };

@@ -151,6 +151,24 @@ TEST(OperationDesigner, AfterANestedDialogTheViewsHoldTheNewObjects) {
   EXPECT_EQ(d.Operation().CountFieldLink(), 1);
 }
 
+TEST(OperationDesigner, TheTabsFollowTheOperationAfterANestedDialog) {
+  TDesignerProject p;
+  p.Op->CollectRules().AddNewRule("R1");
+  TScriptedDialogs dialogs;
+  TOperationDesignerPresenter d(p.Project, 0, "Op");
+  ASSERT_TRUE(d.Open());
+  TMDProject nested;
+  nested.Assign(&d.WorkingCopy());
+  d.WorkingCopy().Assign(&nested);
+  d.AfterNestedDialog();
+  ASSERT_EQ(d.Tabs().Rows(TTabList::tlRules).size(), 1u);
+  EXPECT_EQ(d.Tabs().Rows(TTabList::tlRules)[0].Object, d.Operation().CollectRules().GetRule(0))
+      << "the rows hold the copy's new rule, not the freed one";
+  d.Tabs().SetCell(TTabList::tlRules, 0, kRuleDescription, "Новое");
+  d.Edited();
+  EXPECT_TRUE(d.SaveEnabled());
+}
+
 TEST(OperationDesigner, AnOperationThatCannotBeOpenedIsReportedByItsSection) {
   TDesignerProject p;
   TScriptedDialogs dialogs;
