@@ -143,7 +143,25 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
   auto* pages = new QTabWidget;
   pages->setObjectName("cxPageControl1");
   pages->addTab(FFieldLinkView, "Поля");
-  for (const char* tab : {"Константы", "Переменные", "Правила"}) pages->addTab(new QWidget, tab);
+  const char* tabNames[] = {"cxTLConsts", "cxTLVarRuleExpression", "cxTLVarRuleMask", "cxTLVarRuleLibrary", "cxTLRules"};
+  for (int l = 0; l < 5; ++l) {
+    std::vector<TViewColumn> columns;
+    for (const std::string& c : TOperationTabs::Captions(static_cast<TTabList>(l))) columns.push_back({c, caLeft, 0});
+    FTabRows.push_back(std::make_unique<TOperationTableRows>(columns, std::vector<TViewBand>{},
+                                                             l == static_cast<int>(TTabList::tlRules) ? 0 : -1));
+    FTabModels.push_back(std::make_unique<TRowsModel>(*FTabRows.back()));
+    FTabViews.push_back(DesignerList(tabNames[l], *FTabModels.back()));
+  }
+  pages->addTab(FTabViews[0], "Константы");
+  auto* vars = new QTabWidget;
+  vars->setObjectName("cxPageControl2");
+  vars->addTab(FTabViews[1], "по выражению");
+  vars->addTab(FTabViews[2], "по маске");
+  vars->addTab(FTabViews[3], "по справочнику");
+  pages->addTab(vars, "Переменные");
+  pages->addTab(FTabViews[4], "Правила");
+  for (QTreeView* v : FTabViews)
+    for (int c = 0; c < v->model()->columnCount(); ++c) v->header()->resizeSection(c, 130);
   auto* vertical = new QSplitter(Qt::Vertical);
   vertical->setObjectName("cxSplitter4");
   vertical->addWidget(FChart);
@@ -250,6 +268,26 @@ TOperationDesignerWindow::~TOperationDesignerWindow() {
   FLoadedView->setModel(nullptr);
   FExternalView->setModel(nullptr);
   FFieldLinkView->setModel(nullptr);
+  for (QTreeView* v : FTabViews) v->setModel(nullptr);
+}
+
+void TOperationDesignerWindow::FillTabs() {
+  const TOperationTabs& tabs = FPresenter.Tabs();
+  for (int l = 0; l < 5; ++l) {
+    std::vector<TOperationTableRows::TRow> rows;
+    for (const TOperationTabs::TRow& r : tabs.Rows(static_cast<TTabList>(l))) {
+      TOperationTableRows::TRow row;
+      row.Cells = r.Cells;
+      if (l == static_cast<int>(TTabList::tlRules)) row.Check = r.Checked ? ccChecked : ccUnchecked;
+      if (r.SyntaxError) {
+        row.Background = 0x800000;
+        row.Foreground = 0xFFFFFF;
+        row.Bold = true;
+      }
+      rows.push_back(std::move(row));
+    }
+    FTabRows[static_cast<size_t>(l)]->Reset(std::move(rows));
+  }
 }
 
 void TOperationDesignerWindow::FillDataSetLists() {
@@ -283,6 +321,7 @@ void TOperationDesignerWindow::RefillAll() {
     rows.push_back(std::move(row));
   }
   FFieldLinks.Reset(std::move(rows));
+  FillTabs();
   FChart->SetNodes(FPresenter.Chart());
   FAutoLink->setEnabled(FPresenter.AutoLinkEnabled());
   FSave->setEnabled(FPresenter.SaveEnabled());

@@ -9,6 +9,7 @@
 //   TScopedInstall<IOperationDesigner*> d{&SetOperationDesigner, &designer};
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QtWidgets/QDialog>
 
@@ -50,6 +51,12 @@ class TOperationDesignerWindow final : public QDialog {
   TOperationDesignerPresenter& FPresenter;
   TOperationTableRows FLoaded, FExternal, FFieldLinks;
   std::unique_ptr<TRowsModel> FLoadedModel, FExternalModel, FFieldLinkModel;
+  // The constants, the three kinds of variables and the rules, in the
+  // order of TTabList.
+  std::vector<std::unique_ptr<TOperationTableRows>> FTabRows;
+  std::vector<std::unique_ptr<TRowsModel>> FTabModels;
+  std::vector<QTreeView*> FTabViews;
+  void FillTabs();
   QTreeView *FLoadedView = nullptr, *FExternalView = nullptr, *FFieldLinkView = nullptr;
   TOperationChartView* FChart = nullptr;
   QSplitter* FSplitter = nullptr;
