@@ -54,6 +54,8 @@ TEST(KeyFieldLinkConversion, GroupsOfKeyFieldLinksBecomeIndexesAndBack) {
       {"empty auxiliary cells give the main index alone", {{"DS1", "A", "DS2", ""}, {"DS1", "B", "DS2", ""}},
        "DS1_INDEX_001", "A+B", "", "", ""},
       {"a row without its data sets is passed over", {{"", "A", "DS2", "X"}}, "", "", "", "", ""},
+      {"a set the operation does not read gets no index", {{"GONE", "A", "DS2", "X"}}, "", "", "DS2_INDEX_001", "X",
+       ""},
   };
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.Name);

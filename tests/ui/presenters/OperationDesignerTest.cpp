@@ -58,6 +58,24 @@ TEST(OperationDesigner, AutoLinkJoinsFieldsOfTheSameNameAndYesReplacesTheProject
   EXPECT_EQ(LinkTexts(*p.Project.GetDSLink(0)), "A=K1.A;A=K2.A");
 }
 
+TEST(OperationDesigner, AutoLinkTakesTheLoadedSetOfThisOperationNotAnotherOnes) {
+  TDesignerProject p;
+  // Another operation reads another loaded set that comes first in the
+  // project and has the same field names.
+  TMDDatasetBase& other = p.Loaded("OTHER", {"A", "B"});
+  p.Project.ListDS().Move(other.ItemIndex(), 0);
+  p.Operation({&other, p.Project.ListDSKO().GetItemDSKO(0)});
+  for (int i = 0; i < p.Project.ListDS().Count(); ++i)
+    p.Project.ListDS().GetDataset(i)->SetEnabledAccessibilityByOperation(false);
+  TScriptedDialogs dialogs;
+  TOperationDesignerPresenter d(p.Project, 0, "Op");
+  ASSERT_TRUE(d.Open());
+  d.AutoLink();
+  ASSERT_EQ(d.Operation().CountFieldLink(), 2);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(d.Operation().GetFieldLink(i)->LeftSide().Dataset()->MDName(), "D");
+}
+
 TEST(OperationDesigner, AnUnchangedCloseAsksNothingAndReturnsFalse) {
   TDesignerProject p;
   TScriptedDialogs dialogs;
