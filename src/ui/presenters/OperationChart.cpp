@@ -2,6 +2,8 @@
 
 #include "project/DSLink.h"
 #include "project/DataSetKO.h"
+#include "project/InstanceList.h"
+#include "vocabulary/Exceptions.h"
 
 namespace zavek {
 namespace {
@@ -87,6 +89,30 @@ bool ExistDSKOLinks(const TMDDSLink& Op) { return Op.CollectFieldLinks().Count()
 TCreateCommands CreateCommandsFor(const TMDDSLink& Op) {
   const bool Indexes = ExistDSKOIndexes(Op), Links = ExistDSKOLinks(Op);
   return {!Links, Indexes || !Links, Links || !Indexes};
+}
+
+TInstanceChoice InstanceChoiceFor(const TMDDSLink& Op) {
+  TInstanceChoice Choice;
+  const TMDDatasetURL* Root = Op.CountDS() > 0 ? Op.GetRootDSBase() : nullptr;
+  const auto* Loaded = Root ? dynamic_cast<const TMDDatasetBase*>(Root->GetDataset()) : nullptr;
+  if (!Loaded) return Choice;
+  Choice.Visible = true;
+  Choice.Items.push_back("Базовые правила контроля");
+  const TMDCollectInstances& Instances = Loaded->CollectInstances();
+  for (int i = 0; i < Instances.Count(); ++i)
+    if (const TMDItemInstance* x = Instances.GetItemInstances(i)) {
+      Choice.Items.push_back(x->MDName());
+      if (!Root->InstanceId.empty() && x->Id() == Root->InstanceId) Choice.Selected = static_cast<int>(Choice.Items.size()) - 1;
+    }
+  return Choice;
+}
+
+void ChooseInstance(TMDDSLink& Op, int Item) {
+  TMDDatasetURL* Root = Op.CountDS() > 0 ? Op.GetRootDSBase() : nullptr;
+  if (!Root) throw Exception("Отсутствует информация о загружаемом наборе данных");
+  const auto* Loaded = dynamic_cast<const TMDDatasetBase*>(Root->GetDataset());
+  const TMDItemInstance* x = Loaded && Item > 0 ? Loaded->CollectInstances().GetItemInstances(Item - 1) : nullptr;
+  Root->InstanceId = x ? x->Id() : std::string();
 }
 
 TChartClickDialog ChartClickDialog(const TMDDSLink& Op, const TChartNode& Node) {

@@ -51,6 +51,19 @@ struct TCreateCommands {
 };
 TCreateCommands CreateCommandsFor(const TMDDSLink& Op);
 
+// The instance combo under a loaded root: "Базовые правила контроля", then
+// the loaded set's instances; hidden without a loaded root that exists.
+struct TInstanceChoice {
+  bool Visible = false;
+  std::vector<std::string> Items;
+  int Selected = 0;
+};
+TInstanceChoice InstanceChoiceFor(const TMDDSLink& Op);
+// Item 0 empties the root's InstanceId, another takes its instance's Id;
+// without a loaded root "Отсутствует информация о загружаемом наборе
+// данных" is raised.
+void ChooseInstance(TMDDSLink& Op, int Item);
+
 // Which dialog a click on a node opens.
 enum class TChartClickDialog { cdNone, cdIndexList, cdKeyFieldLinks };
 TChartClickDialog ChartClickDialog(const TMDDSLink& Op, const TChartNode& Node);

@@ -4,6 +4,7 @@
 #include "platform/DialogPresenter.h"
 #include "platform/Exception.h"
 #include "project/DSLink.h"
+#include "project/FieldLink.h"
 #include "project/Project.h"
 
 namespace zavek {
@@ -119,6 +120,15 @@ void TOperationDesignerPresenter::ClearAll() {
 void TOperationDesignerPresenter::DeleteLink(int Row) {
   if (Row < 0 || Row >= static_cast<int>(FFieldLinks.size())) return;
   DeleteFieldLink(*FFieldLinks[static_cast<size_t>(Row)].Link);
+  RefreshAll();
+  Edited();
+}
+
+void TOperationDesignerPresenter::DeleteField(int Row, bool Left) {
+  if (Row < 0 || Row >= static_cast<int>(FFieldLinks.size())) return;
+  TMDFieldLink& Link = *FFieldLinks[static_cast<size_t>(Row)].Link;
+  (Left ? Link.LeftSide() : Link.RightSide()).Clean();
+  Link.CheckValid(true);  // may remove the link: the rows are made again below
   RefreshAll();
   Edited();
 }

@@ -81,6 +81,9 @@ class TOperationDesignerPresenter {
   void AutoLink();
   void ClearAll();
   void DeleteLink(int Row);
+  // "Удалить поле": the row's loaded (Left) or external side is emptied; a
+  // link left with no side goes.
+  void DeleteField(int Row, bool Left);
 
   // ---- Frame
   // The width a side area may keep: at most a third of the form.

@@ -246,6 +246,31 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
         [&copy, position] { return ShowKeyFieldLinksWindow(copy, position, false); });
     menu.exec(create->mapToGlobal(QPoint(0, -menu.sizeHint().height())));
   });
+  FFieldLinkView->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FFieldLinkView, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+    const QModelIndex hit = FFieldLinkView->indexAt(At);
+    const int row = hit.isValid() ? hit.row() : -1;
+    // The loaded band ends before "Связь"; "Связь" and "Правило" empty no side.
+    const int column = hit.isValid() ? hit.column() : -1;
+    QMenu menu(this);
+    menu.setObjectName("PopupMenuFieldLink");
+    QAction* autoLink = menu.addAction("Связать автоматически");
+    autoLink->setEnabled(FPresenter.AutoLinkEnabled());
+    menu.addSeparator();
+    QAction* field = menu.addAction("Удалить поле");
+    field->setEnabled(row >= 0 && column != 4 && column != 10);
+    QAction* link = menu.addAction("Удалить связь");
+    link->setEnabled(row >= 0);
+    menu.addSeparator();
+    QAction* clear = menu.addAction("Очистить все");
+    QAction* chosen = menu.exec(FFieldLinkView->viewport()->mapToGlobal(At));
+    if (chosen == autoLink) FPresenter.AutoLink();
+    else if (chosen == field) FPresenter.DeleteField(row, column < 4);
+    else if (chosen == link) FPresenter.DeleteLink(row);
+    else if (chosen == clear) FPresenter.ClearAll();
+    else return;
+    RefillAll();
+  });
   FChart->OnNodeClicked = [this](int Node) {
     const auto& nodes = FPresenter.Chart();
     if (Node < 0 || Node >= static_cast<int>(nodes.size())) return;

@@ -6,7 +6,9 @@
 #include <functional>
 
 #include "OperationFixtures.h"
+#include "project/InstanceList.h"
 #include "ui/presenters/OperationChart.h"
+#include "vocabulary/Exceptions.h"
 
 namespace zavek {
 namespace {
@@ -152,6 +154,33 @@ TEST(OperationChart, TheKeyNodeUnderAnIndexNodeOpensNothing) {
   EXPECT_EQ(chart[3].Level, 3);
   EXPECT_EQ(ChartClickDialog(op, chart[3]), TChartClickDialog::cdNone);
   EXPECT_EQ(ChartClickDialog(op, chart[2]), TChartClickDialog::cdIndexList);
+}
+
+}  // namespace
+}  // namespace zavek
+
+namespace zavek {
+namespace {
+
+TEST(OperationChart, TheInstanceComboChoosesTheRootsInstance) {
+  test::TOperationProject p;
+  TMDDatasetBase& d = p.Loaded("D", {"A"});
+  TMDItemInstance* first = d.CollectInstances().AddItemInstance("INST_A");
+  d.CollectInstances().AddItemInstance("INST_B");
+  TMDDSLink& op = p.Operation({&d, &p.External("K1", {"A"})});
+  TInstanceChoice c = InstanceChoiceFor(op);
+  EXPECT_TRUE(c.Visible);
+  EXPECT_EQ(c.Items, (std::vector<std::string>{"Базовые правила контроля", "INST_A", "INST_B"}));
+  EXPECT_EQ(c.Selected, 0);
+  ChooseInstance(op, 1);
+  EXPECT_EQ(op.GetDSURL(0)->InstanceId, first->Id());
+  EXPECT_EQ(InstanceChoiceFor(op).Selected, 1);
+  ChooseInstance(op, 0);
+  EXPECT_EQ(op.GetDSURL(0)->InstanceId, "") << "the base rules empty the choice";
+
+  TMDDSLink& external = p.Operation({&p.External("K2", {"A"})});
+  EXPECT_FALSE(InstanceChoiceFor(external).Visible);
+  EXPECT_THROW(ChooseInstance(external, 0), Exception);
 }
 
 }  // namespace

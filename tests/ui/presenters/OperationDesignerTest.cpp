@@ -76,6 +76,21 @@ TEST(OperationDesigner, AutoLinkTakesTheLoadedSetOfThisOperationNotAnotherOnes) 
     EXPECT_EQ(d.Operation().GetFieldLink(i)->LeftSide().Dataset()->MDName(), "D");
 }
 
+TEST(OperationDesigner, DeletingFieldsAndLinksAndClearingAllAskNothing) {
+  TDesignerProject p;
+  TScriptedDialogs dialogs;
+  TOperationDesignerPresenter d(p.Project, 0, "Op");
+  ASSERT_TRUE(d.Open());
+  d.AutoLink();
+  d.DeleteField(1, false);
+  EXPECT_EQ(LinkTexts(d.Operation()), "A=K1.A;A=.");
+  d.DeleteField(1, true);
+  EXPECT_EQ(LinkTexts(d.Operation()), "A=K1.A") << "a link without sides goes";
+  d.ClearAll();
+  EXPECT_EQ(d.Operation().CountFieldLink(), 0);
+  EXPECT_TRUE(d.AutoLinkEnabled());
+}
+
 TEST(OperationDesigner, AnUnchangedCloseAsksNothingAndReturnsFalse) {
   TDesignerProject p;
   TScriptedDialogs dialogs;
