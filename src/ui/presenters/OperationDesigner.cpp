@@ -98,6 +98,36 @@ int TOperationDesignerPresenter::AddDataSet(bool External, int Position) {
   return At;
 }
 
+namespace {
+
+TMDDataSet* DraggedDataSet(TMDProject& Project, const TDragItem& Item) {
+  if (Item.External) return Project.ListDSKO().GetItemDSKO(Item.DataSet);
+  return Item.DataSet < Project.ListDS().Count() ? Project.ListDS().GetDataset(Item.DataSet) : nullptr;
+}
+
+}  // namespace
+
+bool TOperationDesignerPresenter::CanDropOnChart(const TDragItem& Item) const {
+  const TMDDataSet* DS = DraggedDataSet(*FWorking, Item);
+  return DS && Item.Field < 0 && DS->EnabledAccessibilityByOperation();
+}
+
+int TOperationDesignerPresenter::DropOnChart(const TDragItem& Item) {
+  if (!CanDropOnChart(Item)) return -1;
+  return AddDataSet(Item.External, Item.DataSet);
+}
+
+bool TOperationDesignerPresenter::DropOnFieldLinks(const TDragItem& Item, int Row) {
+  TMDDataSet* DS = DraggedDataSet(*FWorking, Item);
+  TMDField* Field = DS && Item.Field >= 0 && Item.Field < DS->CountField() ? DS->GetField(Item.Field) : nullptr;
+  if (!Field) return false;
+  if (Row >= 0 && Row < static_cast<int>(FFieldLinks.size())) FFieldLinks[static_cast<size_t>(Row)].Link->AddField(*Field);
+  else Operation().AddFieldLink()->AddField(*Field);
+  RefreshAll();
+  Edited();
+  return true;
+}
+
 void TOperationDesignerPresenter::AutoLink() {
   if (!AutoLinkEnabled()) return;
   try {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ui/presenters/OperationChart.h"
+#include "ui/presenters/OperationDrag.h"
 #include "ui/presenters/OperationFieldLinks.h"
 #include "ui/presenters/OperationTabs.h"
 
@@ -75,6 +76,13 @@ class TOperationDesignerPresenter {
   // loaded one replaces the operation's after its question. The reference's
   // place, or -1 when nothing was added.
   int AddDataSet(bool External, int Position);
+
+  // A drop on the chart takes a free data set (not a field, not a set in use).
+  bool CanDropOnChart(const TDragItem& Item) const;
+  int DropOnChart(const TDragItem& Item);
+  // A field dropped on a field-link row goes to its side of that link; below
+  // the rows (Row -1) it makes a new link.
+  bool DropOnFieldLinks(const TDragItem& Item, int Row);
 
   // ---- Field links
   bool AutoLinkEnabled() const { return FFieldLinks.empty(); }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <QtCore/QMimeData>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QDropEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainterPath>
 #include <QtGui/QTextDocument>
@@ -10,6 +13,7 @@
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsTextItem>
 
+#include "ui/presenters/OperationDrag.h"
 #include "ui/qt/QtText.h"
 
 namespace zavek {
@@ -32,6 +36,8 @@ TOperationChartView::TOperationChartView(QWidget* Parent) : QGraphicsView(Parent
   setFrameShape(QFrame::NoFrame);
   setMinimumSize(200, 200);
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
@@ -157,6 +163,54 @@ void TOperationChartView::mousePressEvent(QMouseEvent* Event) {
       if (OnNodeClicked) OnNodeClicked(static_cast<int>(i));
       return;
     }
+}
+
+}  // namespace zavek
+
+namespace zavek {
+namespace {
+
+// The first format of the drop that the designer reads, with its bytes.
+bool ChartDropData(const QMimeData* Data, std::string& Mime, std::string& Bytes) {
+  if (!Data) return false;
+  if (Data->hasFormat(kOperationDragMime)) {
+    Mime = kOperationDragMime;
+    Bytes = Data->data(kOperationDragMime).toStdString();
+    return true;
+  }
+  for (const QString& f : Data->formats()) {
+    Mime = f.toStdString();
+    Bytes = Data->data(f).toStdString();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TOperationChartView::CanTake(const QMimeData* Data) const {
+  std::string mime, data;
+  return ChartDropData(Data, mime, data) && OnCanDrop && OnCanDrop(mime, data);
+}
+
+bool TOperationChartView::Take(const QMimeData* Data) {
+  std::string mime, data;
+  return ChartDropData(Data, mime, data) && OnDrop && OnDrop(mime, data);
+}
+
+void TOperationChartView::dragEnterEvent(QDragEnterEvent* Event) {
+  if (CanTake(Event->mimeData())) Event->acceptProposedAction();
+  else Event->ignore();
+}
+
+void TOperationChartView::dragMoveEvent(QDragMoveEvent* Event) {
+  if (CanTake(Event->mimeData())) Event->acceptProposedAction();
+  else Event->ignore();
+}
+
+void TOperationChartView::dropEvent(QDropEvent* Event) {
+  if (Take(Event->mimeData())) Event->acceptProposedAction();
+  else Event->ignore();
 }
 
 }  // namespace zavek

@@ -11,6 +11,7 @@
 #include "ui/presenters/OperationChart.h"
 
 class QGraphicsScene;
+class QMimeData;
 
 namespace zavek {
 
@@ -23,10 +24,18 @@ class TOperationChartView final : public QGraphicsView {
   // The scene rectangle of each node, in node order.
   const std::vector<QRectF>& NodeRects() const { return FRects; }
   std::function<void(int Node)> OnNodeClicked;
+  // A drop of the designer's own item: whether it is taken, and taking it.
+  std::function<bool(const std::string& Mime, const std::string& Data)> OnCanDrop, OnDrop;
+  // What a drag over the chart and a drop on it do with the data.
+  bool CanTake(const QMimeData* Data) const;
+  bool Take(const QMimeData* Data);
 
  protected:
   void mousePressEvent(QMouseEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
+  void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dragMoveEvent(QDragMoveEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
 
  private:
   void Layout();

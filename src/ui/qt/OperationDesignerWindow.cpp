@@ -1,6 +1,10 @@
 #include "ui/qt/OperationDesignerWindow.h"
 
+#include <QtCore/QMimeData>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QDrag>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -62,8 +66,10 @@ QTreeView* DesignerList(const char* Name, TRowsModel& Model) {
 // that is a key of its set in bold red, the sets the operation does not
 // read greyed.
 template <class TList, class TGet>
-std::vector<TOperationTableRows::TRow> DataSetRows(const TMDDSLink& Op, const TList& List, TGet Get, bool External) {
+std::vector<TOperationTableRows::TRow> DataSetRows(const TMDDSLink& Op, const TList& List, TGet Get, bool External,
+                                                   std::vector<TDragItem>& Items) {
   std::vector<TOperationTableRows::TRow> Rows;
+  Items.clear();
   for (int i = 0; i < List.Count(); ++i) {
     const TMDDataSet* DS = Get(List, i);
     if (!DS) continue;
@@ -74,6 +80,7 @@ std::vector<TOperationTableRows::TRow> DataSetRows(const TMDDSLink& Op, const TL
     head.Background = kDesignerSetBackground;
     if (!Used) head.Foreground = kDesignerFreeColour;
     Rows.push_back(std::move(head));
+    Items.push_back({External, i, -1});
     const auto* KO = dynamic_cast<const TMDDataSetKO*>(DS);
     for (int f = 0; f < DS->CountField(); ++f) {
       const TMDField* F = DS->GetField(f);
@@ -90,6 +97,7 @@ std::vector<TOperationTableRows::TRow> DataSetRows(const TMDDSLink& Op, const TL
         row.Foreground = kDesignerFreeColour;
       }
       Rows.push_back(std::move(row));
+      Items.push_back({External, i, f});
     }
   }
   return Rows;
@@ -271,6 +279,19 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
     else return;
     RefillAll();
   });
+  FChart->OnCanDrop = [this](const std::string& Mime, const std::string& Data) {
+    const auto item = DecodeDragItem(Mime, Data);
+    return item && FPresenter.CanDropOnChart(*item);
+  };
+  FChart->OnDrop = [this](const std::string& Mime, const std::string& Data) {
+    const auto item = DecodeDragItem(Mime, Data);
+    if (!item || FPresenter.DropOnChart(*item) < 0) return false;
+    RefillAll();
+    return true;
+  };
+  for (QTreeView* list : {FLoadedView, FExternalView}) {
+    list->viewport()->installEventFilter(this);
+  }
   FChart->OnNodeClicked = [this](int Node) {
     const auto& nodes = FPresenter.Chart();
     if (Node < 0 || Node >= static_cast<int>(nodes.size())) return;
@@ -320,10 +341,10 @@ void TOperationDesignerWindow::FillDataSetLists() {
   TMDProject& copy = FPresenter.WorkingCopy();
   FLoaded.Reset(DataSetRows(op, copy.ListDS(), [](const TMDCollectDS& l, int i) -> const TMDDataSet* {
     return l.GetDataset(i);
-  }, false));
+  }, false, FLoadedItems));
   FExternal.Reset(DataSetRows(op, copy.ListDSKO(), [](const TMDCollectDSKO& l, int i) -> const TMDDataSet* {
     return l.GetItemDSKO(i);
-  }, true));
+  }, true, FExternalItems));
 }
 
 void TOperationDesignerWindow::RefillAll() {
@@ -350,6 +371,33 @@ void TOperationDesignerWindow::RefillAll() {
   FChart->SetNodes(FPresenter.Chart());
   FAutoLink->setEnabled(FPresenter.AutoLinkEnabled());
   FSave->setEnabled(FPresenter.SaveEnabled());
+}
+
+bool TOperationDesignerWindow::eventFilter(QObject* Watched, QEvent* Event) {
+  // A drag leaves a data-set list with the row's item under our own type.
+  QTreeView* list = Watched == FLoadedView->viewport()     ? FLoadedView
+                    : Watched == FExternalView->viewport() ? FExternalView
+                                                           : nullptr;
+  if (!list) return QDialog::eventFilter(Watched, Event);
+  if (Event->type() == QEvent::MouseButtonPress) {
+    FPressAt = static_cast<QMouseEvent*>(Event)->pos();
+    FPressedList = list;
+  } else if (Event->type() == QEvent::MouseMove && FPressedList == list &&
+             (static_cast<QMouseEvent*>(Event)->buttons() & Qt::LeftButton) &&
+             (static_cast<QMouseEvent*>(Event)->pos() - FPressAt).manhattanLength() >= QApplication::startDragDistance()) {
+    FPressedList = nullptr;
+    const QModelIndex at = list->indexAt(FPressAt);
+    const auto& items = list == FExternalView ? FExternalItems : FLoadedItems;
+    if (at.isValid() && at.row() < static_cast<int>(items.size())) {
+      auto* data = new QMimeData;
+      data->setData(kOperationDragMime, QByteArray::fromStdString(EncodeDragItem(items[static_cast<size_t>(at.row())])));
+      auto* drag = new QDrag(list);
+      drag->setMimeData(data);
+      drag->exec(Qt::CopyAction);
+    }
+    return true;
+  }
+  return QDialog::eventFilter(Watched, Event);
 }
 
 void TOperationDesignerWindow::AfterNested() {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include <QtCore/QPoint>
 #include <QtWidgets/QDialog>
 
 #include "ui/presenters/EditorSeams.h"
@@ -57,6 +58,11 @@ class TOperationDesignerWindow final : public QDialog {
   std::vector<std::unique_ptr<TRowsModel>> FTabModels;
   std::vector<QTreeView*> FTabViews;
   void FillTabs();
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+  // What a row of the loaded and the external list carries in a drag.
+  std::vector<TDragItem> FLoadedItems, FExternalItems;
+  QPoint FPressAt;
+  QTreeView* FPressedList = nullptr;
   QTreeView *FLoadedView = nullptr, *FExternalView = nullptr, *FFieldLinkView = nullptr;
   TOperationChartView* FChart = nullptr;
   QSplitter* FSplitter = nullptr;

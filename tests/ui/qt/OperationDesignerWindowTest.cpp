@@ -4,6 +4,7 @@
 // presenter's nodes; a nested dialog cancelled; a picker choice.
 #include <gtest/gtest.h>
 
+#include <QtCore/QMimeData>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
@@ -11,6 +12,7 @@
 #include "ScriptedDialogs.h"
 #include "../presenters/OperationFixtures.h"
 #include "platform/DialogPresenter.h"
+#include "ui/presenters/OperationDrag.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/OperationChartView.h"
 #include "ui/qt/OperationDesignerWindow.h"
@@ -74,6 +76,32 @@ TEST(OperationDesignerWindow, TheChartDrawsEveryNodeLeftToRight) {
     const int parent = presenter.Chart()[i].Parent;
     EXPECT_GT(rects[i].left(), rects[static_cast<size_t>(parent)].right()) << "a child stands right of its parent";
   }
+}
+
+TEST(OperationDesignerWindow, TheChartTakesOurOwnDropsAndRefusesForeignOnes) {
+  test::TOperationProject p;
+  TMDDatasetBase& d = p.Loaded("D", {"A"});
+  p.External("K1", {"A"});
+  p.Operation({&d});
+  TScriptedDialogs dialogs;
+  TOperationDesignerPresenter presenter(p.Project, 0, "Op");
+  ASSERT_TRUE(presenter.Open());
+  TOperationDesignerWindow window(presenter);
+  window.show();
+  QApplication::processEvents();
+  const auto drop = [&](const char* Mime, const std::string& Data) {
+    QMimeData data;
+    data.setData(Mime, QByteArray::fromStdString(Data));
+    const bool over = window.Chart()->CanTake(&data);
+    EXPECT_EQ(window.Chart()->Take(&data), over) << "a drop takes what the drag over it offered";
+    return over;
+  };
+  EXPECT_FALSE(drop("text/plain", EncodeDragItem({true, 0, -1})));
+  EXPECT_FALSE(drop(kOperationDragMime, "K:0:0")) << "a field is refused";
+  EXPECT_EQ(presenter.Operation().CountDS(), 1);
+  EXPECT_TRUE(drop(kOperationDragMime, EncodeDragItem({true, 0, -1})));
+  EXPECT_EQ(presenter.Operation().CountDS(), 2);
+  EXPECT_EQ(window.Chart()->NodeRects().size(), presenter.Chart().size());
 }
 
 TEST(OperationDesignerWindow, ANestedDialogCancelledLeavesTheWorkingCopyAlone) {
