@@ -107,6 +107,19 @@ TMDDataSet* DraggedDataSet(TMDProject& Project, const TDragItem& Item) {
 
 }  // namespace
 
+bool TOperationDesignerPresenter::DeleteDataSetOfNode(int Node) {
+  if (Node < 0 || Node >= static_cast<int>(FChart.size())) return false;
+  const int Ref = FChart[static_cast<size_t>(Node)].Reference;
+  TMDDataSet* DS = Ref >= 0 && Ref < Operation().CountDS() ? Operation().GetDS(Ref) : nullptr;
+  if (!DS) return false;
+  if (ShowTaskMessage({}, "Удалить набор данных: " + DS->MDCaption() + "?", tmkConfirmation, tbYes | tbNo) != mrYes)
+    return false;
+  Operation().DeleteDSbyPointer(DS);
+  RefreshAll();
+  Edited();
+  return true;
+}
+
 bool TOperationDesignerPresenter::CanDropOnChart(const TDragItem& Item) const {
   const TMDDataSet* DS = DraggedDataSet(*FWorking, Item);
   return DS && Item.Field < 0 && DS->EnabledAccessibilityByOperation();

@@ -84,6 +84,11 @@ class TOperationDesignerPresenter {
   // the rows (Row -1) it makes a new link.
   bool DropOnFieldLinks(const TDragItem& Item, int Row);
 
+  // "Удалить НД" on a chart node that shows a data set: after "Удалить
+  // набор данных: %s?" the set leaves the operation with its fields' links.
+  // Other nodes do nothing.
+  bool DeleteDataSetOfNode(int Node);
+
   // ---- Field links
   bool AutoLinkEnabled() const { return FFieldLinks.empty(); }
   void AutoLink();

@@ -155,14 +155,17 @@ void TOperationChartView::FitChart() {
   if (k < 1.0) scale(k, k);
 }
 
+int TOperationChartView::NodeAt(const QPoint& ViewPoint) const {
+  const QPointF at = mapToScene(ViewPoint);
+  for (size_t i = 0; i < FRects.size(); ++i)
+    if (FRects[i].contains(at)) return static_cast<int>(i);
+  return -1;
+}
+
 void TOperationChartView::mousePressEvent(QMouseEvent* Event) {
   QGraphicsView::mousePressEvent(Event);
-  const QPointF at = mapToScene(Event->pos());
-  for (size_t i = 0; i < FRects.size(); ++i)
-    if (FRects[i].contains(at)) {
-      if (OnNodeClicked) OnNodeClicked(static_cast<int>(i));
-      return;
-    }
+  if (Event->button() != Qt::LeftButton) return;
+  if (const int Node = NodeAt(Event->pos()); Node >= 0 && OnNodeClicked) OnNodeClicked(Node);
 }
 
 }  // namespace zavek

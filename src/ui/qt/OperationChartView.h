@@ -23,6 +23,8 @@ class TOperationChartView final : public QGraphicsView {
   void SetNodeWidth(int Width);
   // The scene rectangle of each node, in node order.
   const std::vector<QRectF>& NodeRects() const { return FRects; }
+  // The node under a point of the view; -1 for none.
+  int NodeAt(const QPoint& ViewPoint) const;
   std::function<void(int Node)> OnNodeClicked;
   // A drop of the designer's own item: whether it is taken, and taking it.
   std::function<bool(const std::string& Mime, const std::string& Data)> OnCanDrop, OnDrop;

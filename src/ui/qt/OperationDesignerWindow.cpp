@@ -292,6 +292,35 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
   for (QTreeView* list : {FLoadedView, FExternalView}) {
     list->viewport()->installEventFilter(this);
   }
+  FChart->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FChart, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+    const int node = FChart->NodeAt(At);
+    const TCreateCommands on = CreateCommandsFor(FPresenter.Operation());
+    TMDProject& copy = FPresenter.WorkingCopy();
+    const int position = FPresenter.Position();
+    QMenu menu(this);
+    menu.setObjectName("PopupMenuOrgLink");
+    QAction* index = menu.addAction("Создать индекс");
+    QAction* byIndex = menu.addAction("Создать связь по индексам");
+    byIndex->setEnabled(on.IndexLinks);
+    QAction* byKeys = menu.addAction("Создать связь по ключевым полям");
+    byKeys->setEnabled(on.KeyFieldLinks);
+    menu.addSeparator();
+    QAction* remove = menu.addAction("Удалить НД");
+    remove->setEnabled(node >= 0);
+    QAction* chosen = menu.exec(FChart->viewport()->mapToGlobal(At));
+    if (chosen == index) ShowIndexListWindow(copy, position);
+    else if (chosen == byIndex) ShowIndexLinksWindow(copy, position, false);
+    else if (chosen == byKeys) ShowKeyFieldLinksWindow(copy, position, false);
+    else if (chosen == remove) {
+      FPresenter.DeleteDataSetOfNode(node);
+      RefillAll();
+      return;
+    } else {
+      return;
+    }
+    AfterNested();
+  });
   FChart->OnNodeClicked = [this](int Node) {
     const auto& nodes = FPresenter.Chart();
     if (Node < 0 || Node >= static_cast<int>(nodes.size())) return;

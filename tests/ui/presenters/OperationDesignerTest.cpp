@@ -91,6 +91,21 @@ TEST(OperationDesigner, DeletingFieldsAndLinksAndClearingAllAskNothing) {
   EXPECT_TRUE(d.AutoLinkEnabled());
 }
 
+TEST(OperationDesigner, DeletingADataSetFromTheChartAsksAndTakesItsLinks) {
+  TDesignerProject p;
+  TScriptedDialogs dialogs;
+  TOperationDesignerPresenter d(p.Project, 0, "Op");
+  ASSERT_TRUE(d.Open());
+  d.AutoLink();
+  EXPECT_FALSE(d.DeleteDataSetOfNode(static_cast<int>(d.Chart().size()) - 1)) << "the diamond shows no set";
+  dialogs.Expect("Удалить набор данных: Набор K2?", mrNo);
+  EXPECT_FALSE(d.DeleteDataSetOfNode(2));
+  dialogs.Expect("Удалить набор данных: Набор K2?", mrYes);
+  EXPECT_TRUE(d.DeleteDataSetOfNode(2));
+  EXPECT_EQ(d.Operation().CountDS(), 2);
+  EXPECT_EQ(LinkTexts(d.Operation()), "A=K1.A;A=.") << "the link keeps its loaded side";
+}
+
 TEST(OperationDesigner, AnUnchangedCloseAsksNothingAndReturnsFalse) {
   TDesignerProject p;
   TScriptedDialogs dialogs;
