@@ -6,6 +6,9 @@
 // the CFG reader reading the same file alone into a metadata model.
 //
 // Goals: open <= 3x the read; the modified check <= 1x the read.
+// The operation designer on the same project: opening it on one operation
+// (the working copy and its snapshot) <= 2x the read; 1,000 action updates
+// compare nothing; one edit costs one comparison; an unchanged close none.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -23,6 +26,7 @@
 #include "project/ModelFiles.h"
 #include "project/Project.h"
 #include "ui/presenters/MetadataEditor.h"
+#include "ui/presenters/OperationDesigner.h"
 #include "ui/presenters/PresenterServices.h"
 
 namespace {
@@ -174,4 +178,60 @@ void BM_ProjectEqualsOnly(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(copy.Equals(&bench.Project));
 }
 BENCHMARK(BM_ProjectEqualsOnly)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+namespace {
+// The designer opened on the first operation of the opened project.
+void BM_OperationDesignerOpen(benchmark::State& state) {
+  Setup();
+  TEditorBench bench;
+  bench.Editor.Open();
+  if (!bench.Editor.Execute(eaOpen)) {
+    state.SkipWithError("the editor did not open the generated CFG");
+    return;
+  }
+  for (auto _ : state) {
+    std::optional<TOperationDesignerPresenter> designer;
+    designer.emplace(bench.Project, 0, "NEW");
+    if (!designer->Open()) {
+      state.SkipWithError("the designer did not open");
+      break;
+    }
+    state.PauseTiming();
+    designer.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OperationDesignerOpen)->Unit(benchmark::kMillisecond);
+
+// 1,000 action updates, one edit with its comparison, then an unchanged
+// close of a second designer; the comparisons are counted.
+void BM_OperationDesignerUpdatesAndEdit(benchmark::State& state) {
+  Setup();
+  TEditorBench bench;
+  bench.Editor.Open();
+  if (!bench.Editor.Execute(eaOpen)) {
+    state.SkipWithError("the editor did not open the generated CFG");
+    return;
+  }
+  int comparisons = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TOperationDesignerPresenter designer(bench.Project, 0, "Op");
+    designer.Open();
+    state.ResumeTiming();
+    for (int i = 0; i < 1000; ++i) benchmark::DoNotOptimize(designer.SaveEnabled());
+    designer.DeleteLink(0);
+    benchmark::DoNotOptimize(designer.SaveEnabled());
+    comparisons = designer.Comparisons();
+    state.PauseTiming();
+    TOperationDesignerPresenter unchanged(bench.Project, 0, "Op");
+    unchanged.Open();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(unchanged.PressClose());
+    comparisons += unchanged.Comparisons();
+  }
+  state.counters["comparisons"] = comparisons;
+}
+BENCHMARK(BM_OperationDesignerUpdatesAndEdit)->Unit(benchmark::kMillisecond);
 }  // namespace

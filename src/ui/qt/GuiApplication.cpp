@@ -9,6 +9,7 @@
 #include "services/LibraryLoad.h"
 #include "ui/presenters/Look.h"
 #include "ui/qt/DesignerDatasetBaseWindow.h"
+#include "ui/qt/OperationDesignerWindow.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/EditorWindows.h"
 #include "ui/qt/ErrorReportWindow.h"
@@ -20,7 +21,8 @@ namespace zavek {
 
 TGuiApplication::TGuiApplication(int& argc, char** argv)
     : FApp(std::make_unique<QApplication>(argc, argv)),
-      FDatasetBaseDesigner(std::make_unique<TQtDatasetBaseDesigner>()) {
+      FDatasetBaseDesigner(std::make_unique<TQtDatasetBaseDesigner>()),
+      FOperationDesigner(std::make_unique<TQtOperationDesigner>()) {
   QApplication::setApplicationName("ZAVEK");
 
   FFormSettings = std::make_unique<TIniFileSettings>(ProgramSettingsPath(ProgramFolder()), TIniFileSettings::seCp1251);
@@ -50,12 +52,14 @@ TGuiApplication::TGuiApplication(int& argc, char** argv)
   FPreviousStatisticsOwner =
       SetStatisticsOwnerProbe([]() -> uintptr_t { return reinterpret_cast<uintptr_t>(TDialogHost::Owner()); });
   FPreviousDatasetBaseDesigner = SetDatasetBaseDesigner(FDatasetBaseDesigner.get());
+  FPreviousOperationDesigner = SetOperationDesigner(FOperationDesigner.get());
 }
 
 TGuiApplication::~TGuiApplication() {
   StopWorkAnimate();
   SetStatisticsOwnerProbe(FPreviousStatisticsOwner);
   SetDatasetBaseDesigner(FPreviousDatasetBaseDesigner);
+  SetOperationDesigner(FPreviousOperationDesigner);
   SetErrorReportHook(FPreviousErrorReport);
   ReleaseMsgErrorReport();
   SetKOFieldSynonymsEditor(std::move(FPreviousSynonymsEditor));

@@ -58,6 +58,7 @@
 #include "EditorShots.h"
 #include "CfgTreeShots.h"
 #include "DesignerShots.h"
+#include "OperationShots.h"
 #include "MainWindowShots.h"
 #include "IntegrityShots.h"
 
@@ -475,6 +476,7 @@ std::vector<TShot> Shots() {
   for (const TGalleryShot& shot : MainWindowShots()) shots.push_back({shot.Name, shot.Draw});
   for (const TGalleryShot& shot : DesignerShots()) shots.push_back({shot.Name, shot.Draw});
   for (const TGalleryShot& shot : IntegrityShots()) shots.push_back({shot.Name, shot.Draw});
+  for (const TGalleryShot& shot : OperationShots()) shots.push_back({shot.Name, shot.Draw});
   return shots;
 }
 

@@ -1,0 +1,198 @@
+#include "ui/presenters/OperationDesigner.h"
+
+#include "Common/Sy/SyException.h"
+#include "platform/DialogPresenter.h"
+#include "platform/Exception.h"
+#include "project/DSLink.h"
+#include "project/FieldLink.h"
+#include "project/Project.h"
+
+namespace zavek {
+
+TOperationDesignerPresenter::TOperationDesignerPresenter(TMDProject& Project, int Position, std::string Caption)
+    : FTarget(Project), FPosition(Position), FCaption(std::move(Caption)) {}
+
+TOperationDesignerPresenter::~TOperationDesignerPresenter() = default;
+
+std::string TOperationDesignerPresenter::Caption() const {
+  if (FCaption != "NEW") return FCaption;
+  return "Проектировщик операций контроля: №" + std::to_string(FPosition + 1) + ", (Новая)";
+}
+
+TMDDSLink& TOperationDesignerPresenter::Operation() const {
+  TMDDSLink* Op = FWorking && FPosition >= 0 && FPosition < FWorking->Links().Count()
+                      ? FWorking->Links().GetItemLink(FPosition)
+                      : nullptr;
+  if (!Op) RaiseListIndexError(FPosition);
+  return *Op;
+}
+
+bool TOperationDesignerPresenter::Open() {
+  // The operation's caption is taken from the caller's project: it is there
+  // whatever became of the copy.
+  const bool Inside = FPosition >= 0 && FPosition < FTarget.Links().Count();
+  const TMDDSLink* Given = Inside ? FTarget.Links().GetItemLink(FPosition) : nullptr;
+  const std::string Section = Given ? Given->GetMDCaption() : std::string();
+  try {
+    FWorking = std::make_unique<TMDProject>();
+    FWorking->Assign(&FTarget);
+    TMDDSLink& Op = Operation();
+    Op.CollectIndexLinks().PrepareToExport(&Op);
+    RefreshAll();
+    FSnapshot = std::make_unique<TMDProject>();
+    FSnapshot->Assign(FWorking.get());
+    FEdits = 0;
+    FCheckedEdits = 0;
+    FChanged = false;
+    return true;
+  } catch (...) {
+    auto [inner, critical] = detail::CurrentExceptionText();
+    (void)inner;
+    if (critical) throw;
+    FWorking.reset();
+    FSnapshot.reset();
+    ShowTaskMessage({}, "Для раздела \"" + Section + "\" нельзя проводить преобразование", tmkError, tbOk);
+    return false;
+  }
+}
+
+void TOperationDesignerPresenter::RefreshAll() {
+  TMDDSLink& Op = Operation();
+  FFieldLinks = FieldLinkRows(Op, true);
+  FTabs = std::make_unique<TOperationTabs>(Op);
+  MarkChartDataSetsUsed(Op);
+  FChart = BuildChart(Op);
+}
+
+void TOperationDesignerPresenter::Edited() { ++FEdits; }
+
+bool TOperationDesignerPresenter::IsChange() {
+  if (!FSnapshot) return false;
+  if (FCheckedEdits != FEdits) {
+    ++FComparisons;
+    FChanged = !FSnapshot->Equals(FWorking.get());
+    FCheckedEdits = FEdits;
+  }
+  return FChanged;
+}
+
+void TOperationDesignerPresenter::AfterNestedDialog() {
+  // Whatever the dialog answered, its copy may have replaced the objects the
+  // views hold: nothing of the old rows is used again.
+  FFieldLinks.clear();
+  FChart.clear();
+  FTabs.reset();
+  RefreshAll();
+  Edited();
+}
+
+int TOperationDesignerPresenter::AddDataSet(bool External, int Position) {
+  TMDDataSet* DS = External ? static_cast<TMDDataSet*>(FWorking->ListDSKO().GetItemDSKO(Position))
+                            : static_cast<TMDDataSet*>(Position >= 0 && Position < FWorking->ListDS().Count()
+                                                           ? FWorking->ListDS().GetDataset(Position)
+                                                           : nullptr);
+  if (!DS) return -1;
+  const int At = Operation().AppentDS(*DS, true);
+  RefreshAll();
+  Edited();
+  return At;
+}
+
+namespace {
+
+TMDDataSet* DraggedDataSet(TMDProject& Project, const TDragItem& Item) {
+  if (Item.External) return Project.ListDSKO().GetItemDSKO(Item.DataSet);
+  return Item.DataSet < Project.ListDS().Count() ? Project.ListDS().GetDataset(Item.DataSet) : nullptr;
+}
+
+}  // namespace
+
+bool TOperationDesignerPresenter::DeleteDataSetOfNode(int Node) {
+  if (Node < 0 || Node >= static_cast<int>(FChart.size())) return false;
+  const int Ref = FChart[static_cast<size_t>(Node)].Reference;
+  TMDDataSet* DS = Ref >= 0 && Ref < Operation().CountDS() ? Operation().GetDS(Ref) : nullptr;
+  if (!DS) return false;
+  if (ShowTaskMessage({}, "Удалить набор данных: " + DS->MDCaption() + "?", tmkConfirmation, tbYes | tbNo) != mrYes)
+    return false;
+  Operation().DeleteDSbyPointer(DS);
+  RefreshAll();
+  Edited();
+  return true;
+}
+
+bool TOperationDesignerPresenter::CanDropOnChart(const TDragItem& Item) const {
+  const TMDDataSet* DS = DraggedDataSet(*FWorking, Item);
+  return DS && Item.Field < 0 && DS->EnabledAccessibilityByOperation();
+}
+
+int TOperationDesignerPresenter::DropOnChart(const TDragItem& Item) {
+  if (!CanDropOnChart(Item)) return -1;
+  return AddDataSet(Item.External, Item.DataSet);
+}
+
+bool TOperationDesignerPresenter::DropOnFieldLinks(const TDragItem& Item, int Row) {
+  TMDDataSet* DS = DraggedDataSet(*FWorking, Item);
+  TMDField* Field = DS && Item.Field >= 0 && Item.Field < DS->CountField() ? DS->GetField(Item.Field) : nullptr;
+  if (!Field) return false;
+  if (Row >= 0 && Row < static_cast<int>(FFieldLinks.size())) FFieldLinks[static_cast<size_t>(Row)].Link->AddField(*Field);
+  else Operation().AddFieldLink()->AddField(*Field);
+  RefreshAll();
+  Edited();
+  return true;
+}
+
+void TOperationDesignerPresenter::AutoLink() {
+  if (!AutoLinkEnabled()) return;
+  try {
+    AutoLinkFields(*FWorking, Operation());
+  } catch (...) {
+    RefreshAll();
+    Edited();
+    throw;
+  }
+  RefreshAll();
+  Edited();
+}
+
+void TOperationDesignerPresenter::ClearAll() {
+  ClearAllFieldLinks(Operation());
+  RefreshAll();
+  Edited();
+}
+
+void TOperationDesignerPresenter::DeleteLink(int Row) {
+  if (Row < 0 || Row >= static_cast<int>(FFieldLinks.size())) return;
+  DeleteFieldLink(*FFieldLinks[static_cast<size_t>(Row)].Link);
+  RefreshAll();
+  Edited();
+}
+
+void TOperationDesignerPresenter::DeleteField(int Row, bool Left) {
+  if (Row < 0 || Row >= static_cast<int>(FFieldLinks.size())) return;
+  TMDFieldLink& Link = *FFieldLinks[static_cast<size_t>(Row)].Link;
+  (Left ? Link.LeftSide() : Link.RightSide()).Clean();
+  Link.CheckValid(true);  // may remove the link: the rows are made again below
+  RefreshAll();
+  Edited();
+}
+
+std::optional<bool> TOperationDesignerPresenter::PressSave() { return CloseWith(true); }
+
+std::optional<bool> TOperationDesignerPresenter::PressCancel() { return CloseWith(false); }
+
+std::optional<bool> TOperationDesignerPresenter::CloseWith(bool SaveButton) {
+  // "Сохранить" is disabled without changes, so an unchanged close is false.
+  if (!IsChange()) return false;
+  switch (ShowTaskMessage({}, "Cохранить изменения?", tmkConfirmation, tbYes | tbNo | tbCancel)) {
+    case mrYes:
+      FTarget.Assign(FWorking.get());
+      return true;
+    case mrNo:
+      return false;
+    default:
+      (void)SaveButton;
+      return std::nullopt;
+  }
+}
+
+}  // namespace zavek

@@ -1,0 +1,132 @@
+#include "ui/presenters/OperationDialogs.h"
+
+#include "Common/Sy/SyException.h"
+#include "platform/DialogPresenter.h"
+#include "project/DSLink.h"
+#include "project/DataSetKO.h"
+#include "project/Project.h"
+
+namespace zavek {
+
+// ---- Index list ------------------------------------------------------------------------
+
+TIndexListDialog::TIndexListDialog(TMDProject& Project, int LinkIndex)
+    : TOperationCopyDialog(Project, LinkIndex, false),
+      FList(std::make_unique<TIndexListModel>(ChangedProject(), LinkIndex)) {}
+
+void TIndexListDialog::Refill() {
+  FList->ShowList();
+  Edited();
+}
+
+TMDItemIndex* TIndexListDialog::AddIndex(int Row) {
+  TMDItemIndex* Index = FList->AddIndex(Row);
+  Edited();
+  return Index;
+}
+
+TMDItemIndex* TIndexListDialog::AddIndexNear(int Row, bool Below) {
+  TMDItemIndex* Index = FList->AddIndexNear(Row, Below);
+  Edited();
+  return Index;
+}
+
+bool TIndexListDialog::DeleteIndex(int Row) {
+  if (Row < 0 || Row >= static_cast<int>(FList->Rows().size()) ||
+      FList->Rows()[static_cast<size_t>(Row)].Kind != TIndexRowKind::irIndex)
+    return false;
+  const bool Yes = ShowTaskMessage({}, FList->DeleteQuestion(Row), tmkConfirmation, tbYes | tbNo) == mrYes;
+  if (Yes) FList->DeleteIndex(Row);
+  Refill();
+  return Yes;
+}
+
+void TIndexListDialog::DeleteWithoutQuestion(int Row) {
+  if (Row < 0 || Row >= static_cast<int>(FList->Rows().size())) return;
+  const TIndexListRow& r = FList->Rows()[static_cast<size_t>(Row)];
+  if (r.Kind == TIndexRowKind::irIndex) FList->DeleteIndex(Row);
+  else if (r.Kind == TIndexRowKind::irDataSet) FList->DeleteAllIndexes(Row);
+  Refill();
+}
+
+void TIndexListDialog::MoveIndex(int Row, int Delta) {
+  FList->MoveIndex(Row, Delta);
+  Edited();
+}
+
+void TIndexListDialog::MoveDataSet(int Row, int Delta) {
+  FList->MoveDataSet(Row, Delta);
+  Edited();
+}
+
+void TIndexListDialog::RenameIndex(int Row, const std::string& Name) {
+  FList->RenameIndex(Row, Name);
+  Refill();
+}
+
+void TIndexListDialog::SetIndexCaption(int Row, const std::string& Caption) {
+  FList->SetIndexCaption(Row, Caption);
+  Refill();
+}
+
+void TIndexListDialog::EditIndex(int Row, const TBuilderOpener& Open) {
+  if (Row < 0 || Row >= static_cast<int>(FList->Rows().size())) return;
+  const TIndexListRow& r = FList->Rows()[static_cast<size_t>(Row)];
+  if (r.Kind != TIndexRowKind::irIndex) return;
+  const int DataSet = r.DataSet->ItemIndex(), Index = r.Index->ItemIndex();
+  // The builder's "Да" replaces the copy's objects: the rows are refilled
+  // whatever it answers.
+  try {
+    Open(ChangedProject(), DataSet, Index, LinkIndex());
+  } catch (...) {
+    Refill();
+    throw;
+  }
+  Refill();
+}
+
+std::optional<int> TIndexListDialog::Link(const TJoinDialogOpener& Open) {
+  int Result = 0;
+  try {
+    Result = Open(ChangedProject(), LinkIndex(), false);
+  } catch (...) {
+    Refill();
+    throw;
+  }
+  Refill();
+  if (Result != 1) return std::nullopt;
+  return CommitFrom(ChangedProject());
+}
+
+// ---- Key-expression builder -----------------------------------------------------------
+
+TKeyExpressionDialog::TKeyExpressionDialog(TMDProject& Project, int DataSet, int Index, int LinkIndex)
+    : TOperationCopyDialog(Project, LinkIndex, false), FDataSet(DataSet), FIndex(Index) {
+  FBuilder = std::make_unique<TKeyExpressionBuilder>(this->DataSet(), this->Index());
+}
+
+TMDDataSetKO& TKeyExpressionDialog::DataSet() const {
+  TMDDataSetKO* DS = ChangedProject().ListDSKO().GetItemDSKO(FDataSet);
+  if (!DS) RaiseListIndexError(FDataSet);
+  return *DS;
+}
+
+TMDItemIndex& TKeyExpressionDialog::Index() const {
+  TMDItemIndex* I = DataSet().CollectIndexes().GetItemIndex(FIndex);
+  if (!I) RaiseListIndexError(FIndex);
+  return *I;
+}
+
+void TKeyExpressionDialog::Link(const TJoinDialogOpener& Open) {
+  FBuilder.reset();
+  try {
+    Open(ChangedProject(), LinkIndex(), false);
+  } catch (...) {
+    FBuilder = std::make_unique<TKeyExpressionBuilder>(DataSet(), Index());
+    throw;
+  }
+  FBuilder = std::make_unique<TKeyExpressionBuilder>(DataSet(), Index());
+  TOperationCopyDialog::Edited();
+}
+
+}  // namespace zavek

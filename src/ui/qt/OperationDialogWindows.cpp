@@ -1,0 +1,406 @@
+#include "ui/qt/OperationDialogWindows.h"
+
+#include <QtGui/QCloseEvent>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeView>
+#include <QtWidgets/QVBoxLayout>
+
+#include "platform/DialogPresenter.h"
+#include "project/DSLink.h"
+#include "project/DataSetKO.h"
+#include "project/Project.h"
+#include "ui/presenters/OperationDialogs.h"
+#include "ui/qt/DialogHost.h"
+#include "ui/qt/HeaderView.h"
+#include "ui/qt/QtText.h"
+#include "ui/qt/RowsModel.h"
+
+namespace zavek {
+namespace {
+
+std::vector<TViewColumn> DialogColumns(std::initializer_list<std::pair<const char*, int>> Columns) {
+  std::vector<TViewColumn> Out;
+  for (const auto& [Title, Width] : Columns) Out.push_back({Title, caLeft, Width});
+  return Out;
+}
+
+constexpr TRgb kDialogSetBackground = 0xA6CAF0;  // the index list's data-set rows
+constexpr TRgb kDialogKeyBackground = 0xE8E8E8;
+
+}  // namespace
+
+TOperationTableWindow::TOperationTableWindow(const std::string& Name, const std::string& Caption,
+                                             std::vector<TViewColumn> Columns, std::vector<TViewBand> Bands,
+                                             int CheckColumn, QWidget* Parent)
+    : QDialog(Parent), FRows(std::move(Columns), std::move(Bands), CheckColumn) {
+  setObjectName(Qt8(Name));
+  setWindowTitle(Qt8(Caption));
+  FModel = std::make_unique<TRowsModel>(FRows);
+  FList = new QTreeView;
+  FList->setObjectName("VS3");
+  FList->setHeader(new THeaderView(FList));
+  FList->setModel(FModel.get());
+  FList->setRootIsDecorated(false);
+  FList->setSelectionBehavior(QAbstractItemView::SelectRows);
+  FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FList->setAllColumnsShowFocus(true);
+  for (int c = 0; c < FRows.ColumnCount(); ++c)
+    if (FRows.Column(c).Width > 0) FList->header()->resizeSection(c, FRows.Column(c).Width);
+  FList->header()->setStretchLastSection(true);
+  connect(FList, &QTreeView::doubleClicked, this, [this](const QModelIndex& At) {
+    if (OnDoubleClick) OnDoubleClick(At.row(), At.column());
+    RefillNow();
+  });
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(FList);
+  FButtons = new QHBoxLayout;
+  layout->addLayout(FButtons);
+  resize(800, 420);
+}
+
+TOperationTableWindow::~TOperationTableWindow() { FList->setModel(nullptr); }
+
+int TOperationTableWindow::FocusedRow() const { return FList->currentIndex().isValid() ? FList->currentIndex().row() : -1; }
+
+int TOperationTableWindow::FocusedColumn() const {
+  return FList->currentIndex().isValid() ? FList->currentIndex().column() : -1;
+}
+
+void TOperationTableWindow::Focus(int Row, int Column) { FList->setCurrentIndex(FModel->index(Row, Column)); }
+
+QPushButton* TOperationTableWindow::AddButton(const char* Name, const std::string& Caption, std::function<void()> Command) {
+  auto* b = new QPushButton(Qt8(Caption));
+  b->setObjectName(Name);
+  b->setAutoDefault(false);
+  connect(b, &QPushButton::clicked, this, [this, Command = std::move(Command)] {
+    const int row = FocusedRow(), column = FocusedColumn();
+    Command();
+    if (!FClosing) {
+      RefillNow();
+      if (row >= 0 && row < FRows.FlatCount()) Focus(row, std::max(column, 0));
+    }
+  });
+  FButtons->addWidget(b);
+  return b;
+}
+
+void TOperationTableWindow::AddStretch() { FButtons->addStretch(1); }
+
+void TOperationTableWindow::RefillNow() {
+  if (Refill) Refill();
+}
+
+void TOperationTableWindow::Finish(std::optional<int> Result) {
+  if (!Result) return;
+  FClosing = true;
+  done(*Result);
+}
+
+void TOperationTableWindow::reject() {
+  if (FClosing) {
+    QDialog::reject();
+    return;
+  }
+  Finish(OnClose ? OnClose(false) : std::optional<int>(2));
+}
+
+void TOperationTableWindow::closeEvent(QCloseEvent* Event) {
+  if (FClosing) {
+    QDialog::closeEvent(Event);
+    return;
+  }
+  Event->ignore();
+  reject();
+}
+
+// ---- Picker -----------------------------------------------------------------------------
+
+std::unique_ptr<QDialog> MakeOperationPickerWindow(const TMDDSLink& Op, const TMDDataSetKO* DataSet, TPickerMode Mode,
+                                                   std::shared_ptr<void>& Keep) {
+  auto picker = std::make_shared<TOperationPicker>(Op, DataSet, Mode);
+  Keep = picker;
+  std::vector<TViewColumn> columns;
+  for (const std::string& c : picker->Columns()) columns.push_back({c, caLeft, c == "№" ? 50 : 160});
+  auto w = std::make_unique<TOperationTableWindow>("TuwDesignerTreeList", picker->Caption(), columns);
+  TOperationTableWindow* win = w.get();
+  std::vector<TOperationTableRows::TRow> rows;
+  for (const auto& r : picker->Rows()) {
+    TOperationTableRows::TRow row;
+    row.Cells = r.Cells;
+    rows.push_back(std::move(row));
+  }
+  win->Rows().Reset(std::move(rows));
+  if (!picker->Rows().empty()) win->Focus(0);
+  win->resize(480, 320);
+  win->AddStretch();
+  TOperationPicker* p = picker.get();
+  win->AddButton("bSelect", "Выбрать", [win, p] { win->Finish(p->Select(win->FocusedRow())); });
+  win->AddButton("bCancel", "Отмена", [win, p] { win->Finish(p->Cancel()); });
+  win->OnClose = [p](bool) { return p->Cancel(); };
+  win->OnDoubleClick = [win, p](int Row, int) {
+    if (p->Select(Row) == 1 && !p->Text().empty()) win->Finish(1);
+  };
+  return w;
+}
+
+std::string ShowOperationPickerWindow(const TMDDSLink& Op, const TMDDataSetKO* DataSet, TPickerMode Mode) {
+  std::shared_ptr<void> keep;
+  auto w = MakeOperationPickerWindow(Op, DataSet, Mode, keep);
+  const int result = TDialogHost::Run(*w);
+  return result == 1 ? static_cast<TOperationPicker*>(keep.get())->Text() : std::string();
+}
+
+// ---- Key-field links --------------------------------------------------------------------
+
+std::unique_ptr<QDialog> MakeKeyFieldLinksWindow(TMDProject& Project, int LinkIndex, std::shared_ptr<void>& Keep,
+                                                 bool IsConvert) {
+  auto d = std::make_shared<TKeyFieldLinksDialog>(Project, LinkIndex, IsConvert);
+  Keep = d;
+  auto w = std::make_unique<TOperationTableWindow>(
+      "TuwDesignerMDRelationLink", TKeyFieldLinksDialog::kCaption,
+      DialogColumns({{"№", 35}, {"Основной НД", 110}, {"Поле основного НД", 130}, {"Вспомогательный НД", 140},
+                     {"Поле вспомогательного НД", 185}, {"Номер строки в описании НД слияния для связи", 180}}));
+  TOperationTableWindow* win = w.get();
+  TKeyFieldLinksDialog* p = d.get();
+  win->Refill = [win, p] {
+    std::vector<TOperationTableRows::TRow> rows;
+    for (int r = 0; r < p->RowCount(); ++r) {
+      TOperationTableRows::TRow row;
+      for (int c = 0; c < 6; ++c) row.Cells.push_back(p->Cell(r, c));
+      rows.push_back(std::move(row));
+    }
+    win->Rows().Reset(std::move(rows));
+  };
+  win->OnDoubleClick = [p](int Row, int Column) {
+    TMDDSLink& op = p->EditLink();
+    const TJoinSide side = Column <= 2 ? TJoinSide::jsMain : TJoinSide::jsAux;
+    if (Column == 1 || Column == 3) {
+      p->ChooseDataSet(Row, side, ShowOperationPickerWindow(op, nullptr, TPickerMode::pmDataSetsOrIndexes));
+    } else if (Column == 2 || Column == 4) {
+      auto* ds = dynamic_cast<TMDDataSetKO*>(op.FindDSByName(p->Cell(Row, Column - 1), kTypeDataSetKO));
+      if (ds) p->ChooseField(Row, side, ShowOperationPickerWindow(op, ds, TPickerMode::pmFields));
+    } else if (Column == 5) {
+      p->ChooseRowNumber(Row, ShowOperationPickerWindow(op, nullptr, TPickerMode::pmFieldLinks));
+    }
+  };
+  win->AddButton("bAdd", "Добавить", [p] { p->AddEmptyRow(); });
+  win->AddButton("bDelete", "Удалить связь", [win, p] { p->Delete(win->FocusedRow()); });
+  win->AddButton("bConvert", "Заменить на связь по индексам", [win, p] {
+    win->Finish(p->Convert([](TMDProject& Temp, int Position, bool Convert) {
+      return ShowIndexLinksWindow(Temp, Position, Convert);
+    }));
+  });
+  win->AddStretch();
+  win->AddButton("bSave", "Сохранить", [win, p] { win->Finish(p->PressSave()); });
+  win->AddButton("bCancel", "Отмена", [win, p] { win->Finish(p->PressCancel()); });
+  win->OnClose = [p](bool) { return p->PressCancel(); };
+  win->RefillNow();
+  win->Focus(0, 1);
+  win->resize(980, 420);
+  return w;
+}
+
+std::unique_ptr<QDialog> MakeKeyFieldLinksWindow(TMDProject& Project, int LinkIndex, std::shared_ptr<void>& Keep) {
+  return MakeKeyFieldLinksWindow(Project, LinkIndex, Keep, false);
+}
+
+int ShowKeyFieldLinksWindow(TMDProject& Project, int LinkIndex, bool IsConvert) {
+  std::shared_ptr<void> keep;
+  auto w = MakeKeyFieldLinksWindow(Project, LinkIndex, keep, IsConvert);
+  return TDialogHost::Run(*w);
+}
+
+// ---- Index links ------------------------------------------------------------------------
+
+std::unique_ptr<QDialog> MakeIndexLinksWindow(TMDProject& Project, int LinkIndex, std::shared_ptr<void>& Keep,
+                                              bool IsConvert) {
+  auto d = std::make_shared<TIndexLinksDialog>(Project, LinkIndex, IsConvert);
+  Keep = d;
+  auto w = std::make_unique<TOperationTableWindow>(
+      "TuwDesignerMDRelationIndex", TIndexLinksDialog::kCaption,
+      DialogColumns({{"№", 35}, {"Основной ВНД", 105}, {"Индекс основного ВНД", 150}, {"Вспомогательный ВНД", 145},
+                     {"Индекс вспомогательного ВНД", 190}, {"Признак обязательности установки связи для строк ВНД", 200}}),
+      std::vector<TViewBand>{}, 5);
+  TOperationTableWindow* win = w.get();
+  TIndexLinksDialog* p = d.get();
+  win->Refill = [win, p] {
+    std::vector<TOperationTableRows::TRow> rows;
+    for (int r = 0; r < p->RowCount(); ++r) {
+      TOperationTableRows::TRow row;
+      for (int c = 0; c < 5; ++c) row.Cells.push_back(p->Cell(r, c));
+      row.Cells.push_back(p->ObligatoryText(r));
+      row.Check = p->LinkOfRow(r) ? (p->BoxTicked(r) ? ccChecked : ccUnchecked) : ccNone;
+      rows.push_back(std::move(row));
+    }
+    win->Rows().Reset(std::move(rows));
+  };
+  win->OnDoubleClick = [p](int Row, int Column) {
+    TMDDSLink& op = p->EditLink();
+    const TJoinSide side = Column <= 2 ? TJoinSide::jsMain : TJoinSide::jsAux;
+    if (Column == 1 || Column == 3) {
+      p->ChooseDataSet(Row, side, ShowOperationPickerWindow(op, nullptr, TPickerMode::pmDataSetsOrIndexes));
+    } else if (Column == 2 || Column == 4) {
+      auto* ds = dynamic_cast<TMDDataSetKO*>(op.FindDSByName(p->Cell(Row, Column - 1), kTypeDataSetKO));
+      if (ds) p->ChooseIndex(Row, side, ShowOperationPickerWindow(op, ds, TPickerMode::pmDataSetsOrIndexes));
+    } else if (Column == 5) {
+      p->SetBox(Row, !p->BoxTicked(Row));
+    }
+  };
+  win->AddButton("bAdd", "Добавить", [p] { p->AddEmptyRow(); });
+  win->AddButton("bDelete", "Удалить связь", [win, p] { p->Delete(win->FocusedRow()); });
+  win->AddButton("bConvert", "Заменить на связь по ключевым полям", [win, p] {
+    win->Finish(p->Convert([](TMDProject& Temp, int Position, bool Convert) {
+      return ShowKeyFieldLinksWindow(Temp, Position, Convert);
+    }));
+  });
+  win->AddStretch();
+  win->AddButton("bSave", "Сохранить", [win, p] { win->Finish(p->PressSave()); });
+  win->AddButton("bCancel", "Отмена", [win, p] { win->Finish(p->PressCancel()); });
+  win->OnClose = [p](bool) { return p->PressCancel(); };
+  win->RefillNow();
+  win->Focus(0, 1);
+  win->resize(980, 420);
+  return w;
+}
+
+std::unique_ptr<QDialog> MakeIndexLinksWindow(TMDProject& Project, int LinkIndex, std::shared_ptr<void>& Keep) {
+  return MakeIndexLinksWindow(Project, LinkIndex, Keep, false);
+}
+
+int ShowIndexLinksWindow(TMDProject& Project, int LinkIndex, bool IsConvert) {
+  std::shared_ptr<void> keep;
+  auto w = MakeIndexLinksWindow(Project, LinkIndex, keep, IsConvert);
+  return TDialogHost::Run(*w);
+}
+
+// ---- Index list -------------------------------------------------------------------------
+
+std::unique_ptr<QDialog> MakeIndexListWindow(TMDProject& Project, int LinkIndex, std::shared_ptr<void>& Keep) {
+  auto d = std::make_shared<TIndexListDialog>(Project, LinkIndex);
+  Keep = d;
+  auto w = std::make_unique<TOperationTableWindow>(
+      "TuwDesignerIndexLink", TIndexListDialog::kCaption,
+      DialogColumns({{"№", 40}, {"Имя", 150}, {"Описание", 160}, {"Ключевые выражения", 150}, {"Поля", 90},
+                     {"Константы", 80}, {"Переменные", 90}, {"Правила", 80}}),
+      std::vector<TViewBand>{{"Индексы ВНД", 0, 7}});
+  TOperationTableWindow* win = w.get();
+  TIndexListDialog* p = d.get();
+  win->Refill = [win, p] {
+    std::vector<TOperationTableRows::TRow> rows;
+    for (const TIndexListRow& r : p->List().Rows()) {
+      TOperationTableRows::TRow row;
+      for (int c = 0; c <= static_cast<int>(TIndexListColumn::icRules); ++c)
+        row.Cells.push_back(r.Text(static_cast<TIndexListColumn>(c)));
+      if (r.Kind == TIndexRowKind::irDataSet) {
+        row.Bold = true;
+        row.Background = kDialogSetBackground;
+      }
+      rows.push_back(std::move(row));
+    }
+    win->Rows().Reset(std::move(rows));
+  };
+  const auto edit = [p](int Row) {
+    p->EditIndex(Row, [](TMDProject& Copy, int DataSet, int Index, int Position) {
+      return ShowKeyExpressionWindow(Copy, DataSet, Index, Position);
+    });
+  };
+  win->OnDoubleClick = [edit](int Row, int Column) {
+    if (Column >= 3) edit(Row);
+  };
+  win->AddStretch();
+  win->AddButton("cxButton3", "Добавить", [win, p] { p->AddIndex(std::max(win->FocusedRow(), 0)); });
+  win->AddButton("cxButton4", "Редактировать", [win, edit] { edit(win->FocusedRow()); });
+  win->AddButton("cxButton5", "Удалить", [win, p] { p->DeleteWithoutQuestion(win->FocusedRow()); });
+  win->AddButton("cxButton6", "Связь", [win, p] {
+    win->Finish(p->Link([](TMDProject& Copy, int Position, bool Convert) {
+      return ShowIndexLinksWindow(Copy, Position, Convert);
+    }));
+  });
+  win->AddButton("cxButton1", "Сохранить", [win, p] { win->Finish(p->PressSave()); });
+  win->AddButton("cxButton2", "Отмена", [win, p] { win->Finish(p->PressCancel()); });
+  win->OnClose = [p](bool) { return p->PressCancel(); };
+  win->RefillNow();
+  win->resize(900, 420);
+  return w;
+}
+
+int ShowIndexListWindow(TMDProject& Project, int LinkIndex) {
+  std::shared_ptr<void> keep;
+  auto w = MakeIndexListWindow(Project, LinkIndex, keep);
+  return TDialogHost::Run(*w);
+}
+
+// ---- Key-expression builder -------------------------------------------------------------
+
+std::unique_ptr<QDialog> MakeKeyExpressionWindow(TMDProject& Project, int DataSet, int Index, int LinkIndex,
+                                                 std::shared_ptr<void>& Keep) {
+  auto d = std::make_shared<TKeyExpressionDialog>(Project, DataSet, Index, LinkIndex);
+  Keep = d;
+  auto w = std::make_unique<TOperationTableWindow>(
+      "TuwDesignerMDIndex", d->Caption(),
+      DialogColumns({{"№", 40}, {"Ключевое выражение", 200}, {"№ элемента", 90}, {"Тип Элемента", 150},
+                     {"Имя элемента", 200}}));
+  TOperationTableWindow* win = w.get();
+  TKeyExpressionDialog* p = d.get();
+  win->Refill = [win, p] {
+    std::vector<TOperationTableRows::TRow> rows;
+    for (const TKeyExpressionBuilder::TRow& r : p->Builder().Rows()) {
+      TOperationTableRows::TRow row;
+      row.Cells = {r.Number, r.Expression, r.ElementNumber, r.TypeText, r.Name};
+      if (r.KeyRow) row.Background = kDialogKeyBackground;
+      if (r.Flagged) row.Foreground = 0xC00000;
+      rows.push_back(std::move(row));
+    }
+    win->Rows().Reset(std::move(rows));
+  };
+  // The key expression and element of a list row.
+  const auto at = [p](int Row, int& Key, int& Element) {
+    const auto rows = p->Builder().Rows();
+    Key = Element = -1;
+    if (Row < 0 || Row >= static_cast<int>(rows.size())) return;
+    Key = rows[static_cast<size_t>(Row)].Key;
+    Element = rows[static_cast<size_t>(Row)].Element;
+  };
+  win->AddButton("bAddExpression", "Добавить ключевое выражение", [p] {
+    p->Builder().AddExpression();
+    p->Edited();
+  });
+  win->AddButton("bAddField", "Добавить поле", [win, p, at] {
+    int key = -1, element = -1;
+    at(win->FocusedRow(), key, element);
+    if (key < 0) return;
+    const std::string name = ShowOperationPickerWindow(p->EditLink(), &p->DataSet(), TPickerMode::pmFields);
+    if (TMDField* f = name.empty() ? nullptr : p->DataSet().FindField(name)) {
+      p->Builder().AddElement(key, element < 0 ? p->Builder().ElementCount(key) : element + 1, *f);
+      p->Edited();
+    }
+  });
+  win->AddButton("bDeleteElement", "Удалить элемент", [win, p, at] {
+    int key = -1, element = -1;
+    at(win->FocusedRow(), key, element);
+    if (key < 0) return;
+    if (element >= 0) p->Builder().DeleteElement(key, element);
+    else p->Builder().DeleteExpression(key);
+    p->Edited();
+  });
+  win->AddButton("cxButton6", "Связь", [p] {
+    p->Link([](TMDProject& Copy, int Position, bool Convert) { return ShowIndexLinksWindow(Copy, Position, Convert); });
+  });
+  win->AddStretch();
+  win->AddButton("cxButton1", "Сохранить", [win, p] { win->Finish(p->PressSave()); });
+  win->AddButton("cxButton2", "Отмена", [win, p] { win->Finish(p->PressCancel()); });
+  win->OnClose = [p](bool) { return p->PressCancel(); };
+  win->RefillNow();
+  win->resize(760, 380);
+  return w;
+}
+
+int ShowKeyExpressionWindow(TMDProject& Project, int DataSet, int Index, int LinkIndex) {
+  std::shared_ptr<void> keep;
+  auto w = MakeKeyExpressionWindow(Project, DataSet, Index, LinkIndex, keep);
+  return TDialogHost::Run(*w);
+}
+
+}  // namespace zavek

@@ -1,0 +1,79 @@
+#pragma once
+// The operation designer's nested dialogs as windows: the key-field and
+// index link dialogs, the index list, the key-expression builder and the
+// picker. Each is a list over its presenter's rows with the presenter's
+// commands as buttons, shown modally through the dialog host; every way of
+// closing asks the presenter, which may keep the window open.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QtWidgets/QDialog>
+
+#include "ui/presenters/OperationTableRows.h"
+#include "ui/presenters/OperationPicker.h"
+
+class QTreeView;
+class QHBoxLayout;
+class QPushButton;
+
+namespace zavek {
+
+class TMDDSLink;
+class TMDDataSetKO;
+class TMDProject;
+class TRowsModel;
+
+class TOperationTableWindow final : public QDialog {
+ public:
+  TOperationTableWindow(const std::string& Name, const std::string& Caption, std::vector<TViewColumn> Columns,
+                        std::vector<TViewBand> Bands = {}, int CheckColumn = -1, QWidget* Parent = nullptr);
+  ~TOperationTableWindow() override;
+
+  TOperationTableRows& Rows() { return FRows; }
+  QTreeView* List() const { return FList; }
+  int FocusedRow() const;
+  int FocusedColumn() const;
+  void Focus(int Row, int Column = 0);
+  // A button that runs the command and then refills the rows.
+  QPushButton* AddButton(const char* Name, const std::string& Caption, std::function<void()> Command);
+  void AddStretch();
+  // How the window fills its rows, and how "Сохранить", "Отмена" and the
+  // close box close it (none: it stays).
+  std::function<void()> Refill;
+  std::function<std::optional<int>(bool Save)> OnClose;
+  std::function<void(int Row, int Column)> OnDoubleClick;
+  void RefillNow();
+  void Finish(std::optional<int> Result);
+  void reject() override;
+
+ protected:
+  void closeEvent(QCloseEvent* Event) override;
+
+ private:
+  TOperationTableRows FRows;
+  std::unique_ptr<TRowsModel> FModel;
+  QTreeView* FList = nullptr;
+  QHBoxLayout* FButtons = nullptr;
+  bool FClosing = false;
+};
+
+// The picker's window: the chosen text, or the given text after "Отмена".
+std::string ShowOperationPickerWindow(const TMDDSLink& Op, const TMDDataSetKO* DataSet, TPickerMode Mode);
+int ShowKeyFieldLinksWindow(TMDProject& Project, int LinkIndex, bool IsConvert);
+int ShowIndexLinksWindow(TMDProject& Project, int LinkIndex, bool IsConvert);
+int ShowIndexListWindow(TMDProject& Project, int LinkIndex);
+int ShowKeyExpressionWindow(TMDProject& Project, int DataSet, int Index, int LinkIndex);
+
+// The windows as the gallery draws them: made, filled and left open.
+std::unique_ptr<QDialog> MakeKeyFieldLinksWindow(TMDProject& Project, int LinkIndex, std::shared_ptr<void>& Keep);
+std::unique_ptr<QDialog> MakeIndexLinksWindow(TMDProject& Project, int LinkIndex, std::shared_ptr<void>& Keep);
+std::unique_ptr<QDialog> MakeIndexListWindow(TMDProject& Project, int LinkIndex, std::shared_ptr<void>& Keep);
+std::unique_ptr<QDialog> MakeKeyExpressionWindow(TMDProject& Project, int DataSet, int Index, int LinkIndex,
+                                                 std::shared_ptr<void>& Keep);
+std::unique_ptr<QDialog> MakeOperationPickerWindow(const TMDDSLink& Op, const TMDDataSetKO* DataSet, TPickerMode Mode,
+                                                   std::shared_ptr<void>& Keep);
+
+}  // namespace zavek

@@ -1,0 +1,92 @@
+// Every comparator of the operation designer's lists is a strict order over
+// all pairs of a fixture with ties and odd cells, in every column and both
+// directions, so std::sort may use it: irreflexive, antisymmetric,
+// transitive, and two different rows never equal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "OperationFixtures.h"
+#include "ui/presenters/IndexListModel.h"
+#include "ui/presenters/OperationDesignerSort.h"
+
+namespace zavek {
+namespace {
+
+template <class Row>
+void ExpectStrictOrder(const std::vector<Row>& Rows, const std::function<int(const Row&, const Row&)>& Cmp) {
+  const size_t n = Rows.size();
+  for (size_t i = 0; i < n; ++i) {
+    EXPECT_EQ(Cmp(Rows[i], Rows[i]), 0) << i;
+    for (size_t j = 0; j < n; ++j) {
+      const int ij = Cmp(Rows[i], Rows[j]), ji = Cmp(Rows[j], Rows[i]);
+      EXPECT_EQ(ij, -ji) << i << " " << j;
+      if (i != j) {
+        EXPECT_NE(ij, 0) << i << " " << j;
+      }
+      for (size_t k = 0; k < n; ++k)
+        if (ij < 0 && Cmp(Rows[j], Rows[k]) < 0) {
+          EXPECT_LT(Cmp(Rows[i], Rows[k]), 0) << i << " " << j << " " << k;
+        }
+    }
+  }
+}
+
+TEST(OperationDesignerSort, FieldRowComparatorsAreStrictOrders) {
+  const std::vector<TFieldSortRow> rows = {
+      {"A", "1", "Первое", true, 0},  {"A", "1", "Первое", true, 1}, {"B", "2", "Второе", false, 2},
+      {"a", "10", "второе", false, 3}, {"C", "x", "", true, 4},       {"C", "", "", false, 5},
+      {"Б", "-3", "Ё", false, 6},
+  };
+  for (TFieldSortColumn column : {TFieldSortColumn::fsName, TFieldSortColumn::fsNumber, TFieldSortColumn::fsCaption,
+                                  TFieldSortColumn::fsKey, TFieldSortColumn::fsNone})
+    for (bool descending : {false, true}) {
+      SCOPED_TRACE(static_cast<int>(column) * 2 + descending);
+      ExpectStrictOrder<TFieldSortRow>(rows, [&](const TFieldSortRow& a, const TFieldSortRow& b) {
+        return CompareFieldRows(a, b, column, descending);
+      });
+    }
+}
+
+TEST(OperationDesignerSort, EqualNumbersAreOrderedByPlace) {
+  const TFieldSortRow a{"A", "1", "", false, 0}, b{"B", "1", "", false, 1};
+  EXPECT_LT(CompareFieldRows(a, b, TFieldSortColumn::fsNumber, false), 0);
+  EXPECT_LT(CompareFieldRows(a, b, TFieldSortColumn::fsNumber, true), 0) << "the tie ignores the direction";
+}
+
+TEST(OperationDesignerSort, IndexListComparatorIsAStrictOrderThatKeepsGroupsTogether) {
+  test::TOperationProject p;
+  TMDDataSetKO& d1 = p.External("DS1", {"A"});
+  TMDDataSetKO& d2 = p.External("DS2", {"A"});
+  TMDDataSetKO& d3 = p.External("DS3", {"A"});
+  d3.SetMDCaption(d1.MDCaption());  // two sets of one caption
+  for (const char* n : {"B", "A", "A_1"}) test::TOperationProject::Index(d1, n, "A");
+  test::TOperationProject::Index(d3, "A", "A");
+  p.Operation({&p.Loaded("D", {"A"}), &d1, &d2, &d3});
+  TIndexListModel m(p.Project, 0);
+  const std::vector<TIndexListRow> rows = m.Rows();
+  ASSERT_EQ(rows.size(), 8u);
+  for (TIndexListColumn column : {TIndexListColumn::icNumber, TIndexListColumn::icName, TIndexListColumn::icDescription,
+                                  TIndexListColumn::icExpressions, TIndexListColumn::icRules})
+    for (bool descending : {false, true}) {
+      SCOPED_TRACE(static_cast<int>(column) * 2 + descending);
+      const auto cmp = [&](const TIndexListRow& a, const TIndexListRow& b) {
+        return CompareIndexListRows(a, b, column, descending);
+      };
+      ExpectStrictOrder<TIndexListRow>(rows, cmp);
+      std::vector<TIndexListRow> sorted = rows;
+      std::sort(sorted.begin(), sorted.end(), [&](const auto& a, const auto& b) { return cmp(a, b) < 0; });
+      for (size_t i = 0; i < sorted.size(); ++i)
+        if (sorted[i].Kind == TIndexRowKind::irDataSet) {
+          // The set's own rows follow it directly.
+          size_t j = i + 1;
+          while (j < sorted.size() && sorted[j].DataSet == sorted[i].DataSet) ++j;
+          EXPECT_EQ(static_cast<int>(j - i),
+                    std::max(1, sorted[i].DataSet->CollectIndexes().Count()) + 1);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zavek

@@ -1,0 +1,246 @@
+// The operation designer as an administrator uses it: opened on a working
+// copy, fields linked automatically, and closed by "Сохранить", "Отмена" or
+// the close box with the questions a strict script expects; the project the
+// caller passed is replaced only after "Да".
+#include <gtest/gtest.h>
+
+#include "OperationFixtures.h"
+#include "ScriptedDialogs.h"
+#include "platform/DialogPresenter.h"
+#include "ui/presenters/OperationDesigner.h"
+
+namespace zavek {
+namespace {
+
+using test::TOperationProject;
+using test::TScriptedDialogs;
+
+// Loaded D (A, B); external K1 (A, C) and K2 (A); one operation over all.
+struct TDesignerProject : TOperationProject {
+  TDesignerProject() {
+    Op = &Operation({&Loaded("D", {"A", "B"}), &External("K1", {"A", "C"}), &External("K2", {"A"})});
+  }
+  TMDDSLink* Op;
+};
+
+std::string LinkTexts(const TMDDSLink& Op) {
+  std::string Text;
+  for (int i = 0; i < Op.CountFieldLink(); ++i) {
+    const TMDFieldLink* L = Op.GetFieldLink(i);
+    Text += (i ? ";" : "") + L->LeftSide().FieldID + "=" + L->RightSide().DatasetNameText() + "." + L->RightSide().FieldID;
+  }
+  return Text;
+}
+
+TEST(OperationDesigner, TheCaptionOfANewOperationNamesItsNumber) {
+  TDesignerProject p;
+  for (int i = 0; i < 3; ++i) p.Project.Links().AddNew<TMDDSLink>();
+  EXPECT_EQ(TOperationDesignerPresenter(p.Project, 3, "NEW").Caption(), "Проектировщик операций контроля: №4, (Новая)");
+  EXPECT_EQ(TOperationDesignerPresenter(p.Project, 0, "Свой").Caption(), "Свой");
+}
+
+TEST(OperationDesigner, AutoLinkJoinsFieldsOfTheSameNameAndYesReplacesTheProject) {
+  TDesignerProject p;
+  TScriptedDialogs dialogs;
+  TOperationDesignerPresenter d(p.Project, 0, "NEW");
+  ASSERT_TRUE(d.Open());
+  EXPECT_TRUE(d.AutoLinkEnabled());
+  EXPECT_FALSE(d.SaveEnabled());
+  d.AutoLink();
+  EXPECT_EQ(LinkTexts(d.Operation()), "A=K1.A;A=K2.A") << "two links for A, none for B";
+  ASSERT_EQ(d.FieldLinks().size(), 2u);
+  EXPECT_EQ(d.FieldLinks()[1].Parent, 0) << "links of one loaded field form a group";
+  EXPECT_FALSE(d.AutoLinkEnabled());
+  EXPECT_EQ(p.Op->CountFieldLink(), 0) << "the project is untouched while the window is open";
+  EXPECT_TRUE(d.SaveEnabled());
+  dialogs.Expect("Cохранить изменения?", mrYes);
+  EXPECT_EQ(d.PressSave(), std::optional<bool>(true));
+  EXPECT_EQ(LinkTexts(*p.Project.GetDSLink(0)), "A=K1.A;A=K2.A");
+}
+
+TEST(OperationDesigner, AutoLinkTakesTheLoadedSetOfThisOperationNotAnotherOnes) {
+  TDesignerProject p;
+  // Another operation reads another loaded set that comes first in the
+  // project and has the same field names.
+  TMDDatasetBase& other = p.Loaded("OTHER", {"A", "B"});
+  p.Project.ListDS().Move(other.ItemIndex(), 0);
+  p.Operation({&other, p.Project.ListDSKO().GetItemDSKO(0)});
+  for (int i = 0; i < p.Project.ListDS().Count(); ++i)
+    p.Project.ListDS().GetDataset(i)->SetEnabledAccessibilityByOperation(false);
+  TScriptedDialogs dialogs;
+  TOperationDesignerPresenter d(p.Project, 0, "Op");
+  ASSERT_TRUE(d.Open());
+  d.AutoLink();
+  ASSERT_EQ(d.Operation().CountFieldLink(), 2);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(d.Operation().GetFieldLink(i)->LeftSide().Dataset()->MDName(), "D");
+}
+
+TEST(OperationDesigner, DeletingFieldsAndLinksAndClearingAllAskNothing) {
+  TDesignerProject p;
+  TScriptedDialogs dialogs;
+  TOperationDesignerPresenter d(p.Project, 0, "Op");
+  ASSERT_TRUE(d.Open());
+  d.AutoLink();
+  d.DeleteField(1, false);
+  EXPECT_EQ(LinkTexts(d.Operation()), "A=K1.A;A=.");
+  d.DeleteField(1, true);
+  EXPECT_EQ(LinkTexts(d.Operation()), "A=K1.A") << "a link without sides goes";
+  d.ClearAll();
+  EXPECT_EQ(d.Operation().CountFieldLink(), 0);
+  EXPECT_TRUE(d.AutoLinkEnabled());
+}
+
+TEST(OperationDesigner, DeletingADataSetFromTheChartAsksAndTakesItsLinks) {
+  TDesignerProject p;
+  TScriptedDialogs dialogs;
+  TOperationDesignerPresenter d(p.Project, 0, "Op");
+  ASSERT_TRUE(d.Open());
+  d.AutoLink();
+  EXPECT_FALSE(d.DeleteDataSetOfNode(static_cast<int>(d.Chart().size()) - 1)) << "the diamond shows no set";
+  dialogs.Expect("Удалить набор данных: Набор K2?", mrNo);
+  EXPECT_FALSE(d.DeleteDataSetOfNode(2));
+  dialogs.Expect("Удалить набор данных: Набор K2?", mrYes);
+  EXPECT_TRUE(d.DeleteDataSetOfNode(2));
+  EXPECT_EQ(d.Operation().CountDS(), 2);
+  EXPECT_EQ(LinkTexts(d.Operation()), "A=K1.A;A=.") << "the link keeps its loaded side";
+}
+
+TEST(OperationDesigner, AnUnchangedCloseAsksNothingAndReturnsFalse) {
+  TDesignerProject p;
+  TScriptedDialogs dialogs;
+  for (bool save : {true, false}) {
+    TOperationDesignerPresenter d(p.Project, 0, "NEW");
+    ASSERT_TRUE(d.Open());
+    EXPECT_EQ(save ? d.PressSave() : d.PressClose(), std::optional<bool>(false));
+  }
+}
+
+TEST(OperationDesigner, TheCloseTable) {
+  enum TButton { Save, Cancel, CloseBox };
+  struct Case {
+    const char* Name;
+    TButton Button;
+    int Answer;
+    std::optional<bool> Result;
+    bool Replaced;
+  };
+  const Case Cases[] = {
+      {"Сохранить, Да", Save, mrYes, true, true},
+      {"Сохранить, Нет", Save, mrNo, false, false},
+      {"Отмена, Да reports what it wrote", Cancel, mrYes, true, true},
+      {"Отмена, Нет", Cancel, mrNo, false, false},
+      {"close box, Отмена stays open", CloseBox, mrCancel, std::nullopt, false},
+  };
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    TDesignerProject p;
+    TScriptedDialogs dialogs;
+    TOperationDesignerPresenter d(p.Project, 0, "NEW");
+    ASSERT_TRUE(d.Open());
+    d.AutoLink();
+    dialogs.Expect("Cохранить изменения?", c.Answer);
+    const std::optional<bool> r = c.Button == Save ? d.PressSave() : c.Button == Cancel ? d.PressCancel() : d.PressClose();
+    EXPECT_EQ(r, c.Result);
+    EXPECT_EQ(p.Op->CountFieldLink() > 0 || p.Project.GetDSLink(0)->CountFieldLink() > 0, c.Replaced);
+    if (!r) {
+      EXPECT_EQ(d.Operation().CountFieldLink(), 2) << "the edits stay in the open window";
+      dialogs.Expect("Cохранить изменения?", mrNo);
+      EXPECT_EQ(d.PressClose(), std::optional<bool>(false));
+    }
+  }
+}
+
+TEST(OperationDesigner, WhatTheFirstRefreshWritesIsNoChange) {
+  TDesignerProject p;
+  TMDDatasetBase& d0 = *p.Project.GetDataset(0);
+  TMDDataSetKO& k1 = *p.Project.ListDSKO().GetItemDSKO(0);
+  // A, B, A: the first refresh groups the two A links together.
+  for (const char* f : {"A", "B", "A"}) {
+    TMDFieldLink* l = p.Op->AddFieldLink();
+    l->AddField(*d0.FindField(f));
+    if (std::string(f) == "A") l->AddField(*k1.FindField("A"));
+  }
+  d0.SetEnabledAccessibilityByOperation(true);
+  TScriptedDialogs dialogs;
+  TOperationDesignerPresenter d(p.Project, 0, "Op");
+  ASSERT_TRUE(d.Open());
+  EXPECT_EQ(d.Operation().GetFieldLink(1)->LeftSide().FieldID, "A") << "the links follow the rows";
+  EXPECT_FALSE(d.SaveEnabled());
+  EXPECT_EQ(d.PressClose(), std::optional<bool>(false));
+}
+
+TEST(OperationDesigner, ActionUpdatesCompareNothingAndAnEditCostsOneComparison) {
+  TDesignerProject p;
+  TScriptedDialogs dialogs;
+  TOperationDesignerPresenter d(p.Project, 0, "Op");
+  ASSERT_TRUE(d.Open());
+  for (int i = 0; i < 1000; ++i) d.SaveEnabled();
+  EXPECT_EQ(d.Comparisons(), 0);
+  d.AutoLink();
+  for (int i = 0; i < 1000; ++i) d.SaveEnabled();
+  EXPECT_EQ(d.Comparisons(), 1);
+}
+
+TEST(OperationDesigner, AfterANestedDialogTheViewsHoldTheNewObjects) {
+  TDesignerProject p;
+  TScriptedDialogs dialogs;
+  TOperationDesignerPresenter d(p.Project, 0, "Op");
+  ASSERT_TRUE(d.Open());
+  d.AutoLink();
+  // A nested dialog confirms: its copy replaces the working copy's objects.
+  TMDProject nested;
+  nested.Assign(&d.WorkingCopy());
+  d.WorkingCopy().Assign(&nested);
+  d.AfterNestedDialog();
+  ASSERT_EQ(d.FieldLinks().size(), 2u);
+  for (const TFieldLinkRow& r : d.FieldLinks()) EXPECT_EQ(r.Link->ParMDObj(), &d.Operation());
+  d.DeleteLink(1);
+  EXPECT_EQ(d.Operation().CountFieldLink(), 1);
+}
+
+TEST(OperationDesigner, TheTabsFollowTheOperationAfterANestedDialog) {
+  TDesignerProject p;
+  p.Op->CollectRules().AddNewRule("R1");
+  TScriptedDialogs dialogs;
+  TOperationDesignerPresenter d(p.Project, 0, "Op");
+  ASSERT_TRUE(d.Open());
+  TMDProject nested;
+  nested.Assign(&d.WorkingCopy());
+  d.WorkingCopy().Assign(&nested);
+  d.AfterNestedDialog();
+  ASSERT_EQ(d.Tabs().Rows(TTabList::tlRules).size(), 1u);
+  EXPECT_EQ(d.Tabs().Rows(TTabList::tlRules)[0].Object, d.Operation().CollectRules().GetRule(0))
+      << "the rows hold the copy's new rule, not the freed one";
+  d.Tabs().SetCell(TTabList::tlRules, 0, kRuleDescription, "Новое");
+  d.Edited();
+  EXPECT_TRUE(d.SaveEnabled());
+}
+
+TEST(OperationDesigner, AnOperationThatCannotBeOpenedIsReportedByItsSection) {
+  TDesignerProject p;
+  TScriptedDialogs dialogs;
+  dialogs.Expect("Для раздела \"\" нельзя проводить преобразование", mrOk);
+  TOperationDesignerPresenter d(p.Project, 5, "Op");
+  EXPECT_FALSE(d.Open());
+}
+
+TEST(OperationDesigner, AReferenceToAMissingDataSetOpensAsMissing) {
+  TDesignerProject p;
+  p.Op->GetDSURL(2)->DatasetID = "GONE";
+  TScriptedDialogs dialogs;
+  TOperationDesignerPresenter d(p.Project, 0, "Op");
+  ASSERT_TRUE(d.Open());
+  ASSERT_FALSE(d.Chart().empty());
+  EXPECT_EQ(d.Chart()[2].Text, "GONE не найден");
+  d.AutoLink();
+  EXPECT_EQ(LinkTexts(d.Operation()), "A=K1.A");
+}
+
+TEST(OperationDesigner, ASideAreaKeepsAtMostAThirdOfTheForm) {
+  EXPECT_EQ(TOperationDesignerPresenter::ClampSideArea(500, 1101), 367);
+  EXPECT_EQ(TOperationDesignerPresenter::ClampSideArea(300, 1101), 300);
+}
+
+}  // namespace
+}  // namespace zavek
