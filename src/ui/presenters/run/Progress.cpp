@@ -105,7 +105,8 @@ TDateTime TProgressPresenter::NowDT() const { return DateTimeOfClock(FServices.C
 
 // ---- Rows
 
-void TProgressPresenter::Prepare(TOperationMetadata*, TLogger2*) {
+void TProgressPresenter::Prepare(TOperationMetadata* runner, TLogger2* logger) {
+  FSession.Bind(runner, logger);
   FStat02ErrorCount = -1;
   NotifyBeginReset();
   FRows.clear();

@@ -39,6 +39,9 @@ class IProgressSession {
  public:
   virtual ~IProgressSession() = default;
 
+  // The runner and logger the session display was prepared with.
+  virtual void Bind(TOperationMetadata* /*Runner*/, TLogger2* /*Logger*/) {}
+
   // ---- What the table shows
   // The executable operations in order with their controlled data sets.
   virtual std::vector<TProgressOperation> Operations() = 0;
