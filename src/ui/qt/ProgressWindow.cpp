@@ -16,7 +16,9 @@
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
+#include "platform/Exception.h"
 #include "runtime/TableFileManager.h"
+#include "services/ZavekLog.h"
 #include "ui/presenters/run/ProgressRunner.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/HeaderView.h"
@@ -310,6 +312,9 @@ struct TProgressDisplay {
 }  // namespace
 
 std::shared_ptr<ISessionShow> TQtSessionWindow::Create(TOperationMetadata& Runner) {
+  if (FEnsureApplication && !FEnsureApplication()) throw Exception("Окно хода контроля не может быть открыто.");
+  if (!QCoreApplication::instance()) throw Exception("Окно хода контроля не может быть открыто.");
+  LogMsg("Ход сеанса контроля показывается в окне \"Индикация процесса контроля\".");
   auto display = std::make_shared<TProgressDisplay>(Runner);
   TProgressPresenter* presenter = &display->Window->Presenter();
   return std::shared_ptr<ISessionShow>(std::move(display), presenter);

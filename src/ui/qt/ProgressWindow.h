@@ -11,6 +11,7 @@
 //
 //   TQtSessionWindow seam;               // at start-up
 //   SessionServices().Window = &seam;
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -104,7 +105,14 @@ class TProgressWindow final : public QDialog, public IProgressView {
 // runner, owned by the display the session holds.
 class TQtSessionWindow final : public ISessionWindow {
  public:
+  // A start without windows makes the GUI application through the hook
+  // when its session first shows a window; false: none could be made.
+  explicit TQtSessionWindow(std::function<bool()> EnsureApplication = {})
+      : FEnsureApplication(std::move(EnsureApplication)) {}
   std::shared_ptr<ISessionShow> Create(TOperationMetadata& Runner) override;
+
+ private:
+  std::function<bool()> FEnsureApplication;
 };
 
 }  // namespace zavek
