@@ -5,6 +5,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
@@ -93,6 +94,7 @@ TProgressWindow::TProgressWindow(IProgressSession& Session, TPresenterServices& 
   auto* header = new THeaderView(FTree);
   FTree->setHeader(header);
   FTree->setModel(FModel.get());
+  header->SetWrapTitles(true);
   header->setFixedHeight(47);
   header->setStretchLastSection(false);
   header->setDefaultAlignment(Qt::AlignCenter);
@@ -226,8 +228,16 @@ void TProgressWindow::Refresh() {
   const TProgressViewState& s = FPresenter->State();
   setWindowTitle(Qt8(s.Caption));
   for (int i = 0; i < 4; ++i) {
-    FPanels[i]->setText(Qt8(s.Panels[i]));
-    FPanels[i]->setToolTip(Qt8(s.Panels[i]));
+    // A text too long for its panel is drawn smaller, down to a size that
+    // still reads; the whole text is the panel's hint.
+    const QString text = Qt8(s.Panels[i]);
+    QFont font = this->font();
+    const int room = kProgressPanelWidths[i] - 8;
+    while (font.pointSizeF() > 7.0 && QFontMetrics(font).horizontalAdvance(text) > room)
+      font.setPointSizeF(font.pointSizeF() - 0.5);
+    FPanels[i]->setFont(font);
+    FPanels[i]->setText(text);
+    FPanels[i]->setToolTip(text);
   }
   ShowBar(*FBar, s.MainBar);
   ShowBar(*FSubBar, s.SubBar);

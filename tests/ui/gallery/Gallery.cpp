@@ -59,6 +59,7 @@
 #include "CfgTreeShots.h"
 #include "DesignerShots.h"
 #include "MainWindowShots.h"
+#include "RunShots.h"
 
 namespace zavek {
 namespace {
@@ -473,6 +474,7 @@ std::vector<TShot> Shots() {
   for (const TGalleryShot& shot : CfgTreeShots()) shots.push_back({shot.Name, shot.Draw});
   for (const TGalleryShot& shot : MainWindowShots()) shots.push_back({shot.Name, shot.Draw});
   for (const TGalleryShot& shot : DesignerShots()) shots.push_back({shot.Name, shot.Draw});
+  for (const TGalleryShot& shot : RunShots()) shots.push_back({shot.Name, shot.Draw});
   return shots;
 }
 

@@ -54,8 +54,10 @@ class TFakeProgressSession final : public IProgressSession {
       if (d.FileCount > 0) return true;
     return false;
   }
-  std::string FileName(TMDEFileInfo*) override { return "/data/CL_1.TXT"; }
-  int64_t FileSize(TMDEFileInfo*) override { return 1234567; }
+  std::string FileName(TMDEFileInfo*) override { return FileText; }
+  int64_t FileSize(TMDEFileInfo*) override { return FileBytes; }
+  std::string FileText = "/data/CL_1.TXT";
+  int64_t FileBytes = 1234567;
   int64_t CurrentRecords() override { return Records; }
   bool HasCurrentOperationLog() override { return true; }
   int64_t XmlElements() override { return 0; }

@@ -1,0 +1,113 @@
+#include "RunShots.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QLabel>
+
+#include "ui/presenters/FakeProgressSession.h"
+#include "ui/presenters/FakeServices.h"
+#include "ui/qt/ProgressWindow.h"
+
+namespace zavek {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A session of three operations over the fixture delivery, on a fixed
+// clock, played on the window as the session engine reports it.
+struct TProgressShot : QObject {
+  TProgressShot() {
+    Session.Ops = {{Opaque.Op(0), {{"KO_CL (Сведения о клиентах)", 2, 1843200}}},
+                   {Opaque.Op(1), {{"KO_ACC (Сведения о счетах)", 3, 52428800}, {"KO_CL (справочник)", 1, 921600}}},
+                   {Opaque.Op(2), {{"KO_OPER (Операции по счетам)", 1, 209715200}}}};
+    Session.Records = 18342;
+    Session.FileText = "/srv/zavek/Data/ACC_20250415.TXT";
+    Session.FileBytes = 17476267;
+    Session.Counts = {27, 5, 12};
+    Session.Total = 1044;
+    Window = std::make_unique<TProgressWindow>(Session, Services.Services, nullptr, [] {
+      return std::string(
+          "cpu  1 1 1 1 1 0 0 0\ncpu0 10 0 10 100 0 0 0 0\ncpu1 10 0 10 100 0 0 0 0\n"
+          "cpu2 10 0 10 100 0 0 0 0\ncpu3 10 0 10 100 0 0 0 0\n");
+    });
+    Window->Presenter().Prepare(nullptr, nullptr);
+  }
+  void Operation(ISessionShow& s, int i, int64_t Size) {
+    s.SetCurrentOper(Opaque.Op(i));
+    s.BeginOperation(Opaque.Op(i));
+    s.SetTimerEnabled(true);
+    s.SetStatusText("Контроль логической целостности", 0);
+    s.AddFileRow(Opaque.Op(i), Opaque.File(i));
+    s.SetFileProgress(Size, 0, 0, 0);
+    s.SetFileProgress(Size, Size / 4, 0, 0);
+    Services.Clock.Advance(1s);
+    s.SetFileProgress(Size, Size / 2, 0, 0);
+    Services.Clock.Advance(1s);
+  }
+  void Finish(ISessionShow& s, int i, int64_t Size) {
+    s.FileDone(Opaque.Op(i), Opaque.File(i));
+    s.SetFileProgress(Size, Size, 0, 0);
+    s.RefreshCounters();
+    s.SetTimerEnabled(false);
+    s.EndOperation(Opaque.Op(i));
+  }
+  test::TOpaqueSlots Opaque;
+  test::TFakeProgressSession Session;
+  test::TFakeServices Services;
+  std::unique_ptr<TProgressWindow> Window;
+  QPixmap Running;
+};
+
+}  // namespace
+
+std::vector<TGalleryShot> RunShots() {
+  return {
+      {"ProgressRunning",
+       [](std::vector<std::unique_ptr<QObject>>& holder) -> QWidget* {
+         auto shot = std::make_unique<TProgressShot>();
+         TProgressShot* p = shot.get();
+         p->Session.Script = [p](ISessionShow& s) {
+           p->Operation(s, 0, 1843200);
+           p->Finish(s, 0, 1843200);
+           p->Operation(s, 1, 52428800);
+           s.SetCaption("Контроль файла ACC_20250415.TXT");
+           s.SetStatusText("/srv/zavek/Data/ACC_20250415.TXT", 1);
+           s.RefreshCounters();
+           p->Window->show();
+           for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+           p->Running = p->Window->grab();
+           p->Finish(s, 1, 52428800);
+         };
+         p->Window->Presenter().Activate();
+         auto* picture = new QLabel;
+         picture->setPixmap(p->Running);
+         picture->resize(p->Running.size());
+         holder.push_back(std::move(shot));
+         holder.emplace_back(picture);
+         return picture;
+       }},
+      {"ProgressFinished",
+       [](std::vector<std::unique_ptr<QObject>>& holder) -> QWidget* {
+         auto shot = std::make_unique<TProgressShot>();
+         TProgressShot* p = shot.get();
+         p->Session.Script = [p](ISessionShow& s) {
+           const int64_t sizes[] = {1843200, 53350400, 209715200};
+           for (int i = 0; i < 3; ++i) {
+             p->Operation(s, i, sizes[i]);
+             p->Finish(s, i, sizes[i]);
+           }
+           s.SetStatusText("Всего выполнено операций: 3", 1);
+           s.SetCaption("Протоколы сформированы");
+           s.StopSession(false);
+           s.ProgressDone();
+         };
+         p->Window->Presenter().Activate();
+         QWidget* window = p->Window.get();
+         holder.push_back(std::move(shot));
+         return window;
+       }},
+  };
+}
+
+}  // namespace zavek
