@@ -4,8 +4,10 @@
 #include <QtGui/QPixmap>
 #include <QtWidgets/QLabel>
 
+#include "ui/presenters/FakeControlParamsModel.h"
 #include "ui/presenters/FakeProgressSession.h"
 #include "ui/presenters/FakeServices.h"
+#include "ui/qt/ControlParamsWindow.h"
 #include "ui/qt/ProgressWindow.h"
 
 namespace zavek {
@@ -59,10 +61,33 @@ struct TProgressShot : QObject {
   QPixmap Running;
 };
 
+// "Параметры контроля" of a ТОРВ session with the protocol levels shown.
+struct TControlParamsShot : QObject {
+  TControlParamsShot() {
+    ControlParamsDatePrefixMode() = 1;
+    Model.Settings.ProtocolShowControl = true;
+    Model.Settings.MaxErrors = 100;
+    Model.Settings.DatePrefix = "01.01.2000";
+    Model.Settings.BadFile = true;
+    Presenter.Open();
+    Window = std::make_unique<TControlParamsWindow>(Presenter);
+  }
+  test::TFakeControlParamsModel Model;
+  TControlParamsPresenter Presenter{Model};
+  std::unique_ptr<TControlParamsWindow> Window;
+};
+
 }  // namespace
 
 std::vector<TGalleryShot> RunShots() {
   return {
+      {"ControlParams",
+       [](std::vector<std::unique_ptr<QObject>>& holder) -> QWidget* {
+         auto shot = std::make_unique<TControlParamsShot>();
+         QWidget* window = shot->Window.get();
+         holder.push_back(std::move(shot));
+         return window;
+       }},
       {"ProgressRunning",
        [](std::vector<std::unique_ptr<QObject>>& holder) -> QWidget* {
          auto shot = std::make_unique<TProgressShot>();
