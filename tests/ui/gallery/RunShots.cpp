@@ -5,9 +5,11 @@
 #include <QtWidgets/QLabel>
 
 #include "ui/presenters/FakeControlParamsModel.h"
+#include "ui/presenters/FakeOutDirectModel.h"
 #include "ui/presenters/FakeProgressSession.h"
 #include "ui/presenters/FakeServices.h"
 #include "ui/qt/ControlParamsWindow.h"
+#include "ui/qt/OutDirectWindow.h"
 #include "ui/qt/ProgressWindow.h"
 
 namespace zavek {
@@ -77,10 +79,44 @@ struct TControlParamsShot : QObject {
   std::unique_ptr<TControlParamsWindow> Window;
 };
 
+// "Настройки вывода" over four data sets, with or without a database.
+struct TOutDirectShot : QObject {
+  TOutDirectShot(TAppMode Mode, bool Connected) {
+    Model.fMode = Mode;
+    Model.Sets = {{"KO_CL", "Сведения о клиентах", odrFileDB, false},
+                  {"KO_ACC", "Сведения о счетах", odrDBAll, false},
+                  {"KO_OPER", "Операции по счетам", odrTable, false},
+                  {"KO_REF", "Справочник подразделений", odrFile, false}};
+    Model.Project = {{"CL", odrFileDB}, {"ACC", odrDBAll}, {"OPER", odrTable}, {"REF", odrFile}};
+    Model.Description = Connected ? "/srv/zavek/Db/zavek_db.xml" : "";
+    Model.fConnected = Connected;
+    Presenter.Open();
+    if (Connected) Presenter.Click(Presenter.Options(2)[1]);
+    Window = std::make_unique<TOutDirectWindow>(Presenter);
+  }
+  test::TFakeOutDirectModel Model;
+  TOutDirectPresenter Presenter{Model};
+  std::unique_ptr<TOutDirectWindow> Window;
+};
+
 }  // namespace
 
 std::vector<TGalleryShot> RunShots() {
   return {
+      {"OutDirectTORV",
+       [](std::vector<std::unique_ptr<QObject>>& holder) -> QWidget* {
+         auto shot = std::make_unique<TOutDirectShot>(apmZAVEKTORV, false);
+         QWidget* window = shot->Window.get();
+         holder.push_back(std::move(shot));
+         return window;
+       }},
+      {"OutDirectOLM",
+       [](std::vector<std::unique_ptr<QObject>>& holder) -> QWidget* {
+         auto shot = std::make_unique<TOutDirectShot>(apmZAVEKOLM, true);
+         QWidget* window = shot->Window.get();
+         holder.push_back(std::move(shot));
+         return window;
+       }},
       {"ControlParams",
        [](std::vector<std::unique_ptr<QObject>>& holder) -> QWidget* {
          auto shot = std::make_unique<TControlParamsShot>();
