@@ -10,6 +10,7 @@
 #include "ui/presenters/FakeServices.h"
 #include "ui/qt/ControlParamsWindow.h"
 #include "ui/qt/OutDirectWindow.h"
+#include "ui/qt/RuleActivityWindow.h"
 #include "ui/qt/ProgressWindow.h"
 
 namespace zavek {
@@ -99,10 +100,51 @@ struct TOutDirectShot : QObject {
   std::unique_ptr<TOutDirectWindow> Window;
 };
 
+// "Управление правилами контроля" on the tables of a data set, one table
+// partly active.
+struct TRuleActivityShot : QObject, IRuleActivityModel {
+  TRuleActivityShot() {
+    TRuleTab own;
+    own.Caption = "DATASET\\RULES";
+    own.DataSetId = "KO_ACC";
+    own.DataSetName = "Сведения о счетах";
+    own.OwnRules = true;
+    own.DataSetNumber = 1;
+    own.Containers = {{"", "", {{"R_INN", "ИНН клиента заполнен", 20001, "СН", true}}}};
+    TRuleTab tables = own;
+    tables.Caption = "DATASET\\TABLES";
+    tables.OwnRules = false;
+    tables.Containers = {
+        {"T2", "Остатки на счетах",
+         {{"R_BAL", "Остаток не отрицательный", 515, "П", true},
+          {"R_CUR", "Код валюты по справочнику ОКВ", 1107, "Н", false},
+          {"R_NOTE", "Сверка итогов по отделению (без сообщения)", -1, "", true}}},
+        {"T10", "Обороты за период", {{"R_TURN", "Обороты не превышают остатков", 1012, "СН", true}}}};
+    Tabs_ = {own, tables};
+    Presenter.Open();
+    Presenter.SetActiveTab(1);
+    Window = std::make_unique<TRuleActivityWindow>(Presenter);
+  }
+  std::vector<TRuleTab> Tabs() override { return Tabs_; }
+  void Write(const std::vector<TRuleTab>&) override {}
+  std::optional<std::vector<TRuleTab>> CfgTabs() override { return Tabs_; }
+  void Log(const std::string&) override {}
+  std::vector<TRuleTab> Tabs_;
+  TRuleActivityPresenter Presenter{*this};
+  std::unique_ptr<TRuleActivityWindow> Window;
+};
+
 }  // namespace
 
 std::vector<TGalleryShot> RunShots() {
   return {
+      {"RuleActivity",
+       [](std::vector<std::unique_ptr<QObject>>& holder) -> QWidget* {
+         auto shot = std::make_unique<TRuleActivityShot>();
+         QWidget* window = shot->Window.get();
+         holder.push_back(std::move(shot));
+         return window;
+       }},
       {"OutDirectTORV",
        [](std::vector<std::unique_ptr<QObject>>& holder) -> QWidget* {
          auto shot = std::make_unique<TOutDirectShot>(apmZAVEKTORV, false);
