@@ -261,6 +261,10 @@ TEST_F(ProgramRun, WithoutSilentTheBatchRunShowsTheProgressWindowOffscreen) {
   std::filesystem::copy_file(AppData("CL_1.TXT"), program.File("CL_1.TXT"));
   const std::string params = WriteParams(AppData("delivery.cfg"), {program.File("CL_1.TXT")}, {}, false);
   TScopedEnvironment noDisplay({{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"QT_QPA_PLATFORM", nullptr}});
+  // Without "-NOSTOP" too: a window nobody sees closes at the end by itself.
+  const auto waiting = program.Run({"-AUTO", "-INI", params});
+  EXPECT_EQ(waiting.Status, ecSuccess) << waiting.Err << program.Log();
+  std::filesystem::remove_all(program.File("Out"));
   const auto run = program.Run({"-AUTO", "-INI", params, "-NOSTOP"});
   const std::string log = program.Log();
   EXPECT_EQ(run.Status, ecSuccess) << run.Err << log;

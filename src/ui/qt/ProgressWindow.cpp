@@ -284,7 +284,12 @@ void TProgressWindow::showEvent(QShowEvent* Event) {
   if (FStartQueued) return;
   FStartQueued = true;
   // The session starts once the window is on the screen, inside its loop.
-  QTimer::singleShot(0, this, [this] { FPresenter->Activate(); });
+  QTimer::singleShot(0, this, [this] {
+    FPresenter->Activate();
+    // A window drawn without a screen has nobody to press "Закрыть": it
+    // closes by itself once the session has ended.
+    if (FPresenter->State().Finished && isVisible() && QGuiApplication::platformName() == "offscreen") Close();
+  });
 }
 
 void TProgressWindow::closeEvent(QCloseEvent* Event) {
