@@ -71,6 +71,7 @@ TEST(OutDirect, TorvWithoutAConnectionGreysTheDatabaseOptions) {
     EXPECT_EQ(f.Dialog.Text(f.Option(1, k), 0), codes[k]);
     EXPECT_EQ(f.Dialog.Enabled(f.Option(1, k)), k < 3);
     EXPECT_EQ(f.Dialog.Foreground(f.Option(1, k), 0).has_value(), k >= 3);
+    EXPECT_EQ(f.Dialog.Italic(f.Option(1, k), 0), k >= 3);
   }
   // DB stays shown chosen until another option is clicked; DB cannot be clicked.
   EXPECT_EQ(f.Dialog.Check(f.Option(1, 3), 1), ccChecked);

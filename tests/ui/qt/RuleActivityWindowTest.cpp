@@ -2,6 +2,7 @@
 // "Включить" switches the rule, "Вернуть" takes it back, "OK" writes.
 #include <gtest/gtest.h>
 
+#include <QtGui/QFont>
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
@@ -29,7 +30,8 @@ TEST(RuleActivityWindow, AClickSwitchesUndoTakesBackAndOkWrites) {
   own.Caption = "DATASET\\RULES";
   own.DataSetId = "KO_CL";
   own.OwnRules = true;
-  own.Containers = {{"", "", {{"R1", "ИНН", 120, "СН", true}, {"R2", "ОГРН", 121, "П", true}}}};
+  own.Containers = {{"", "", {{"R1", "ИНН", 120, "СН", true}, {"R2", "ОГРН", 121, "П", true},
+                              {"R3", "Сверка без сообщения", -1, "", true}}}};
   model.Metadata = {own};
   TRuleActivityPresenter presenter(model);
   presenter.Open();
@@ -39,10 +41,16 @@ TEST(RuleActivityWindow, AClickSwitchesUndoTakesBackAndOkWrites) {
     const QModelIndex root = tree->model()->index(0, 0);
     const QModelIndex r2 = tree->model()->index(1, 1, root);
     EXPECT_EQ(r2.data().toString(), "Да");
+    // A rule without a message shows its description in italics.
+    EXPECT_TRUE(tree->model()->index(2, 3, root).data(Qt::FontRole).value<QFont>().italic());
+    EXPECT_FALSE(tree->model()->index(1, 3, root).data(Qt::FontRole).value<QFont>().italic());
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(r2).center());
     EXPECT_EQ(r2.data().toString(), "Нет");
     QTest::mouseClick(Child<QPushButton>(d, "Button3"), Qt::LeftButton);
     EXPECT_EQ(r2.data().toString(), "Да");
+    // A rule without a message shows its description in italics.
+    EXPECT_TRUE(tree->model()->index(2, 3, root).data(Qt::FontRole).value<QFont>().italic());
+    EXPECT_FALSE(tree->model()->index(1, 3, root).data(Qt::FontRole).value<QFont>().italic());
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(r2).center());
     QTest::mouseClick(Child<QPushButton>(d, "Button1"), Qt::LeftButton);
   });

@@ -106,6 +106,8 @@ class TOutDirectPresenter final : public IViewRows {
   std::string Text(TRowKey Row, int Column) const override;
   TCellCheck Check(TRowKey Row, int Column) const override;
   std::optional<TRgb> Foreground(TRowKey Row, int Column) const override;
+  // A disabled option is grey and italic.
+  bool Italic(TRowKey Row, int Column) const override { return Column == 0 && Foreground(Row, 0).has_value(); }
   bool SetCheck(TRowKey Row, int Column, bool Checked) override;
 
  private:

@@ -103,7 +103,7 @@ class TRuleActivityPresenter final : public IViewRows {
   void Cancel() {}
 
   const TRuleItem& Rule(int Tab, int Container, int Rule) const;
-  bool Italic(TRowKey Row, int Column) const;
+  bool Italic(TRowKey Row, int Column) const override;
   std::string Hint(TRowKey Row, int Column) const;
   // The tab as tab-separated text (Ctrl+C).
   std::string CopyText() const;
