@@ -7,7 +7,9 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeySequence>
 #include <QtGui/QPainter>
+#include <QtGui/QShortcut>
 #include <QtGui/QScreen>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -132,6 +134,12 @@ TProgressWindow::TProgressWindow(IProgressSession& Session, TPresenterServices& 
   buttons->addWidget(FStatistics);
   buttons->addWidget(FProtocol);
   buttons->addWidget(FStop);
+
+  // Ctrl+C copies the whole table once the session has ended.
+  auto* copy = new QShortcut(QKeySequence::Copy, this);
+  connect(copy, &QShortcut::activated, this, [this] {
+    if (FPresenter->State().CopyEnabled && FServices.Clipboard) FServices.Clipboard->SetText(FPresenter->CopyText());
+  });
 
   FBar = new QProgressBar(this);
   FBar->setObjectName("ProgressBarProgress");

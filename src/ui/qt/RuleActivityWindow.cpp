@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeySequence>
+#include <QtGui/QShortcut>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -61,6 +65,11 @@ TRuleActivityWindow::TRuleActivityWindow(TRuleActivityPresenter& Presenter, QWid
     if (index.column() != 1) return;
     FPresenter.ClickActive(FModel->KeyOf(index));
     FollowPresenter();
+  });
+
+  auto* copy = new QShortcut(QKeySequence::Copy, this);
+  connect(copy, &QShortcut::activated, this, [this] {
+    if (FPresenter.TabCount() > 0) QGuiApplication::clipboard()->setText(Qt8(FPresenter.CopyText()));
   });
 
   FEmpty = new QLabel(this);

@@ -81,6 +81,12 @@ TEST(ProgressWindowQt, AStopInTheSecondOperationAndTheUnseenWindowClosesAtTheEnd
   EXPECT_FALSE(Child<QPushButton>(window, "ButtonViewProtocol")->isEnabled());
   EXPECT_FALSE(Child<QPushButton>(window, "bViewStatistics")->isEnabled());
   EXPECT_FALSE(window.isVisible());
+  // Ctrl+C after the end: the table as text.
+  window.show();
+  QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier);
+  ASSERT_TRUE(services.Clipboard.Content.has_value());
+  EXPECT_NE(services.Clipboard.Content->find("2. ACC [операция прервана]"), std::string::npos);
+  window.hide();
 }
 
 TEST(ProgressWindowQt, CpuScopesForOneTwoAndEightProcessors) {
