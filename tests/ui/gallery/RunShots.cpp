@@ -11,6 +11,10 @@
 #include "ui/qt/ControlParamsWindow.h"
 #include "ui/qt/OutDirectWindow.h"
 #include "ui/qt/RuleActivityWindow.h"
+#include "ui/qt/RowsModel.h"
+#include "ui/presenters/run/ControlPage.h"
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTreeView>
 #include "ui/qt/ProgressWindow.h"
 
 namespace zavek {
@@ -134,10 +138,45 @@ struct TRuleActivityShot : QObject, IRuleActivityModel {
   std::unique_ptr<TRuleActivityWindow> Window;
 };
 
+// The control page's list of a delivery of two data sets; one file lies in
+// a missing archive.
+struct TControlPageShot : QObject {
+  TControlPageShot() {
+    TControlPageDataSet cl{"Набор данных: KO_CL - Сведения о клиентах", {}};
+    cl.Files.push_back({"CL_20250415.XML", "/srv/zavek/Data/2025-04/CL_20250415.XML", "", "", true,
+                        "5B1D0C3E9A7F42D8B6E1C0A93F7D2E4B8A6C1D0E3F5A7B9C2D4E6F8A0B1C3D5E", "", false, false, 0});
+    cl.Files.push_back({"CL_20250416.XML", "/srv/zavek/Data/2025-04/CL_20250416.XML", "", "", true,
+                        "0E9D8C7B6A5F4E3D2C1B0A9F8E7D6C5B4A3F2E1D0C9B8A7F6E5D4C3B2A1F0E9D", "", false, false, 1});
+    TControlPageDataSet acc{"Набор данных: KO_ACC - Сведения о счетах", {}};
+    acc.Files.push_back({"ACC_20250415.TXT", "/srv/zavek/Data/acc.zip[ACC_20250415.TXT]", "", "/srv/zavek/Data/acc.zip",
+                         false, "", "", true, false, 0});
+    acc.Files.push_back({"ACC_20250416.TXT", "/srv/zavek/Data/ACC_20250416.TXT", "", "", true,
+                         "7F3A1C5E9B2D4F6A8C0E1B3D5F7A9C2E4B6D8F0A1C3E5B7D9F2A4C6E8B0D1F3A", "", false, false, 1});
+    Page.Fill({cl, acc});
+    Model = std::make_unique<TRowsModel>(Page);
+    Tree = std::make_unique<QTreeView>();
+    Tree->setModel(Model.get());
+    Tree->setUniformRowHeights(true);
+    for (int c = 0; c < Page.ColumnCount(); ++c) Tree->header()->resizeSection(c, Page.Column(c).Width);
+    Tree->expandAll();
+    Tree->resize(1180, 260);
+  }
+  TControlPagePresenter Page;
+  std::unique_ptr<TRowsModel> Model;
+  std::unique_ptr<QTreeView> Tree;
+};
+
 }  // namespace
 
 std::vector<TGalleryShot> RunShots() {
   return {
+      {"ControlPage",
+       [](std::vector<std::unique_ptr<QObject>>& holder) -> QWidget* {
+         auto shot = std::make_unique<TControlPageShot>();
+         QWidget* tree = shot->Tree.get();
+         holder.push_back(std::move(shot));
+         return tree;
+       }},
       {"RuleActivity",
        [](std::vector<std::unique_ptr<QObject>>& holder) -> QWidget* {
          auto shot = std::make_unique<TRuleActivityShot>();
