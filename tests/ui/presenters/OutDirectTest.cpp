@@ -5,7 +5,16 @@
 
 #include "FakeOutDirectModel.h"
 #include "ScriptedDialogs.h"
+#include "metadata/cfg/MDChecker.h"
+#include "metadata/cfg/MDCreater.h"
+#include "metadata/cfg/MDReader.h"
+#include "metadata/cfg/MetadataSeams.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
+#include "metadata/model/MDODataset.h"
+#include "metadata/model/MDOMetadata.h"
+#include "services/AppParams.h"
 #include "ui/presenters/run/OutDirect.h"
+#include "ui/presenters/run/OutDirectModel.h"
 
 namespace zavek {
 namespace {
@@ -187,6 +196,54 @@ TEST(OutDirect, ReconnectReportsTheNewState) {
   EXPECT_EQ(f.Model.Attempts, 2);
   EXPECT_TRUE(f.Dialog.Enabled(f.Option(0, 3)));
   EXPECT_TRUE(f.Model.fConnected);
+}
+
+}  // namespace
+}  // namespace zavek
+
+namespace zavek {
+namespace {
+
+// The dialog over the sample delivery's metadata: a choice reaches its data
+// set on OK, and the restore reads the directions back from the CFG file.
+struct TOutDirectCfgReaders {
+  TOutDirectCfgReaders() {
+    InstallMDCreater();
+    InstallMDChecker();
+  }
+  ~TOutDirectCfgReaders() {
+    SetDefaultMDCreaterFactory(nullptr);
+    SetMDCheckerFactory(nullptr);
+  }
+};
+
+TEST(OutDirectOverMetadata, OkWritesTheDataSetAndTheRestoreReadsTheCfg) {
+  TOutDirectCfgReaders readers;
+  const std::string cfg = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/Sample.cfg";
+  struct TTorvMode {
+    TAppMode Old = GetAppParams().AppMode();
+    TTorvMode() { GetAppParams().SetAppMode(apmZAVEKTORV); }
+    ~TTorvMode() { GetAppParams().SetAppMode(Old); }
+  } torv;
+  TMetadataTAMBRIX loaded;
+  ASSERT_TRUE(loaded.LoadMetadataForDesigned(cfg, true, false, true));
+  TMDOMetadata& md = *loaded.Metadata();
+  const enumOutDirect before = md.Datasets().Items(0)->OutDirect();
+  ASSERT_NE(before, odrTable);
+  TMetadataOutDirectModel model(md, nullptr, cfg);
+  TOutDirectPresenter dialog(model);
+  dialog.Open();
+  ASSERT_GT(dialog.RowCount(kRootRow), 0);
+  EXPECT_NE(dialog.Text(dialog.Row(kRootRow, 0), 0).find(md.Datasets().Items(0)->Id), std::string::npos);
+  dialog.Click(dialog.Options(0)[1]);  // TABLE
+  ASSERT_TRUE(dialog.Ok());
+  EXPECT_EQ(md.Datasets().Items(0)->OutDirect(), odrTable);
+  TOutDirectPresenter again(model);
+  again.Open();
+  EXPECT_FALSE(again.RestoreFromCfg());
+  EXPECT_EQ(again.Working(0), before);
+  ASSERT_TRUE(again.Ok());
+  EXPECT_EQ(md.Datasets().Items(0)->OutDirect(), before);
 }
 
 }  // namespace
