@@ -311,11 +311,11 @@ TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start, TSt
     if (RunAppAutoInit(facade)) {
       running.store(facade.Metadata());
       if (stopRequested()) throw EBatchStopped();
-      if (!p.ModeSilent || ForceWindow) {
-        // The progress window belongs to the window program, which this
-        // build does not have: the session runs without it.
+      // A run that is not silent shows its progress in the progress window,
+      // which the window program gives through the session's seam; a
+      // program without windows runs the session without it and says so.
+      if ((!p.ModeSilent || ForceWindow) && !SessionServices().Window)
         ShowInformation("Окно хода контроля в этой сборке отсутствует: сеанс контроля выполняется без него.");
-      }
       // A session that ended on an error has left its information, and an
       // operation that broke off has left its count: the run did not do its
       // job, whatever the engine's own result says.

@@ -12,6 +12,7 @@
 #include "platform/FileIO.h"
 #include "ui/qt/CfgTreeWindow.h"
 #include "ui/qt/MainWindow4.h"
+#include "ui/qt/ProgressWindow.h"
 #include "ui/qt/QtWindowProgram.h"
 
 int main(int argc, char** argv) {
@@ -29,7 +30,12 @@ int main(int argc, char** argv) {
   windows.SetModeWindows(zavek::wmCfgEdit, [] { return zavek::RunCfgEditorMode(); });
   windows.SetModeWindows(zavek::wmEmbedding, [] { return zavek::RunAutomationServer(); });
   zavek::SetWindowProgram(&windows);
+  // A control session that is not silent shows its progress window, the
+  // batch run's included, which has no other window.
+  zavek::TQtSessionWindow progress([&windows] { return windows.EnsureApplication(); });
+  zavek::SessionServices().Window = &progress;
   const int status = zavek::ProgramMain(args);
+  zavek::SessionServices().Window = nullptr;
   zavek::SetWindowProgram(nullptr);
   return status;
 }

@@ -254,15 +254,32 @@ TEST_F(ProgramRun, TheCfgEditorWithoutADisplaySaysSoInsteadOfEndingAbruptly) {
   EXPECT_FALSE(program.Exists("Temp/_Lock.tmp"));
 }
 
-TEST_F(ProgramRun, WithoutSilentTheMissingProgressWindowIsToldAndTheSessionStillRuns) {
+// Without "-SILENT" the batch run shows its progress window; with no display
+// the window draws offscreen, the log says so, and the session's statistics
+// file is written as the window ends the session.
+TEST_F(ProgramRun, WithoutSilentTheBatchRunShowsTheProgressWindowOffscreen) {
   std::filesystem::copy_file(AppData("CL_1.TXT"), program.File("CL_1.TXT"));
   const std::string params = WriteParams(AppData("delivery.cfg"), {program.File("CL_1.TXT")}, {}, false);
+  TScopedEnvironment noDisplay({{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"QT_QPA_PLATFORM", nullptr}});
+  // Without "-NOSTOP" too: a window nobody sees closes at the end by itself.
+  const auto waiting = program.Run({"-AUTO", "-INI", params});
+  EXPECT_EQ(waiting.Status, ecSuccess) << waiting.Err << program.Log();
+  std::filesystem::remove_all(program.File("Out"));
   const auto run = program.Run({"-AUTO", "-INI", params, "-NOSTOP"});
-  const std::string told = run.Err + run.Out + program.Log();
-  EXPECT_NE(told.find("Окно хода контроля в этой сборке отсутствует: сеанс контроля выполняется без него."),
+  const std::string log = program.Log();
+  EXPECT_EQ(run.Status, ecSuccess) << run.Err << log;
+  EXPECT_NE(log.find("Дисплей не найден: окно хода контроля строится без вывода на экран (offscreen)."),
             std::string::npos)
-      << told;
-  EXPECT_NE(told.find("Операция КОНВ. СТАРТ."), std::string::npos) << told;
+      << log;
+  EXPECT_NE(log.find("Ход сеанса контроля показывается в окне \"Индикация процесса контроля\"."),
+            std::string::npos)
+      << log;
+  EXPECT_EQ((run.Err + run.Out + log).find("Окно хода контроля в этой сборке отсутствует"), std::string::npos);
+  EXPECT_NE(log.find("Операция КОНВ. СТАРТ."), std::string::npos) << log;
+  std::vector<std::filesystem::path> sessions;
+  for (const auto& e : std::filesystem::directory_iterator(program.File("Out"))) sessions.push_back(e.path());
+  ASSERT_EQ(sessions.size(), 1u) << log;
+  EXPECT_TRUE(std::filesystem::exists(sessions[0] / "StatInfo.xml")) << log;
 }
 
 // The file packed in the archive is checked: the user reads its records in

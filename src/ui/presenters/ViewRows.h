@@ -93,6 +93,7 @@ class IViewRows {
   virtual std::optional<TRgb> Foreground(TRowKey /*Row*/, int /*Column*/) const { return std::nullopt; }
   virtual std::optional<TRgb> Background(TRowKey /*Row*/, int /*Column*/) const { return std::nullopt; }
   virtual bool Bold(TRowKey /*Row*/, int /*Column*/) const { return false; }
+  virtual bool Italic(TRowKey /*Row*/, int /*Column*/) const { return false; }
   // The icon of the cell in the window's image list; -1 none.
   virtual int IconId(TRowKey /*Row*/, int /*Column*/) const { return -1; }
   // The in-place editor of the cell; none: the cell is not edited in place.

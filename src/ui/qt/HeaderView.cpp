@@ -73,6 +73,18 @@ void THeaderView::paintSection(QPainter* Painter, const QRect& Rect, int Logical
     titles.setTop(Rect.top() + Rect.height() / 2);
   }
   const QVariant check = model()->headerData(LogicalIndex, Qt::Horizontal, Qt::CheckStateRole);
+  if (check.isNull() && FWrapTitles) {
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    initStyleOptionForIndex(&option, LogicalIndex);
+    option.rect = titles;
+    const QString title = option.text;
+    option.text.clear();
+    style()->drawControl(QStyle::CE_HeaderSection, &option, Painter, this);
+    style()->drawControl(QStyle::CE_HeaderLabel, &option, Painter, this);
+    Painter->drawText(titles.adjusted(3, 1, -3, -1), Qt::AlignCenter | Qt::TextWordWrap, title);
+    return;
+  }
   if (check.isNull()) {
     QHeaderView::paintSection(Painter, titles, LogicalIndex);
     return;

@@ -22,6 +22,9 @@ class THeaderView final : public QHeaderView {
   QRect CheckRect(int LogicalIndex) const;
 
   QSize sizeHint() const override;
+  // Titles too long for their column break into lines within the header's
+  // height instead of being cut.
+  void SetWrapTitles(bool Wrap) { FWrapTitles = Wrap; }
 
  protected:
   void paintSection(QPainter* Painter, const QRect& Rect, int LogicalIndex) const override;
@@ -34,6 +37,7 @@ class THeaderView final : public QHeaderView {
   // title when none is.
   QString BandOf(int LogicalIndex, QRect* BandRect, const QRect& Section) const;
   QRect CheckRectIn(const QRect& Section) const;
+  bool FWrapTitles = false;
 };
 
 }  // namespace zavek

@@ -6,6 +6,7 @@
 
 #include "app/ExitCodes.h"
 #include "platform/DialogPresenter.h"
+#include "services/ZavekLog.h"
 #include "ui/qt/GuiApplication.h"
 
 namespace zavek {
@@ -28,6 +29,17 @@ void TQtWindowProgram::SetModeWindows(TWindowMode Mode, TModeWindows Windows) {
     FModes[Mode] = std::move(Windows);
   else
     FModes.erase(Mode);
+}
+
+bool TQtWindowProgram::EnsureApplication() {
+  if (FApp || QCoreApplication::instance()) return true;
+  if (!WindowProgramEnvSet("QT_QPA_PLATFORM") && !WindowProgramEnvSet("DISPLAY") &&
+      !WindowProgramEnvSet("WAYLAND_DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    LogMsg("Дисплей не найден: окно хода контроля строится без вывода на экран (offscreen).");
+  }
+  FApp = std::make_unique<TGuiApplication>(FArgc, FArgv);
+  return true;
 }
 
 bool TQtWindowProgram::Serves(TWindowMode Mode) const { return Mode != wmNone && FModes.count(Mode) != 0; }

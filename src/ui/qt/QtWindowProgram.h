@@ -35,6 +35,11 @@ class TQtWindowProgram final : public IWindowProgram {
   void SetModeWindows(TWindowMode Mode, TModeWindows Windows);
 
   bool Serves(TWindowMode Mode) const override;
+  // Makes the GUI application for a window that a start without windows
+  // shows after all (the progress window of "-AUTO" without "-SILENT"):
+  // without a display it draws offscreen and says so in the log. False when
+  // none can be made.
+  bool EnsureApplication();
   int Run(TWindowMode Mode) override;
   // Whether this program made the GUI application (a run without windows
   // never makes it).

@@ -119,13 +119,14 @@ QVariant TRowsModel::data(const QModelIndex& Index, int Role) const {
     case Qt::BackgroundRole:
       if (auto c = FRows.Background(row, column)) return QBrush(ColourOf(*c));
       return {};
-    case Qt::FontRole:
-      if (FRows.Bold(row, column)) {
-        QFont f = QApplication::font();
-        f.setBold(true);
-        return f;
-      }
-      return {};
+    case Qt::FontRole: {
+      const bool bold = FRows.Bold(row, column), italic = FRows.Italic(row, column);
+      if (!bold && !italic) return {};
+      QFont f = QApplication::font();
+      f.setBold(bold);
+      f.setItalic(italic);
+      return f;
+    }
     case Qt::DecorationRole: {
       const int icon = FRows.IconId(row, column);
       if (icon >= 0 && icon < static_cast<int>(FIcons.size())) return FIcons[icon];

@@ -61,6 +61,7 @@
 #include "OperationShots.h"
 #include "MainWindowShots.h"
 #include "IntegrityShots.h"
+#include "RunShots.h"
 
 namespace zavek {
 namespace {
@@ -477,6 +478,7 @@ std::vector<TShot> Shots() {
   for (const TGalleryShot& shot : DesignerShots()) shots.push_back({shot.Name, shot.Draw});
   for (const TGalleryShot& shot : IntegrityShots()) shots.push_back({shot.Name, shot.Draw});
   for (const TGalleryShot& shot : OperationShots()) shots.push_back({shot.Name, shot.Draw});
+  for (const TGalleryShot& shot : RunShots()) shots.push_back({shot.Name, shot.Draw});
   return shots;
 }
 

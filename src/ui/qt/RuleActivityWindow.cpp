@@ -1,0 +1,140 @@
+#include "ui/qt/RuleActivityWindow.h"
+
+#include <algorithm>
+
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeySequence>
+#include <QtGui/QShortcut>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTreeView>
+#include <QtWidgets/QVBoxLayout>
+
+#include "ui/qt/HeaderView.h"
+#include "ui/qt/QtText.h"
+#include "ui/qt/RowsModel.h"
+
+namespace zavek {
+
+TRuleActivityWindow::TRuleActivityWindow(TRuleActivityPresenter& Presenter, QWidget* Parent)
+    : QDialog(Parent, Qt::Dialog | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint), FPresenter(Presenter) {
+  setObjectName("RulesFormNoModal");
+  setWindowTitle(Qt8(TRuleActivityPresenter::kCaption));
+  FModel = std::make_unique<TRowsModel>(FPresenter);
+
+  FTabs = new QTabBar(this);
+  FTabs->setObjectName("PageControl1");
+  for (int i = 0; i < FPresenter.TabCount(); ++i) FTabs->addTab(Qt8(FPresenter.TabCaption(i)));
+  FTabs->setCurrentIndex(FPresenter.ActiveTab());
+  FTree = new QTreeView(this);
+  FTree->setObjectName("vstRules");
+  FTree->setUniformRowHeights(true);
+  FTree->setSelectionBehavior(QAbstractItemView::SelectRows);
+  FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  auto* header = new THeaderView(FTree);
+  FTree->setHeader(header);
+  FTree->setModel(FModel.get());
+  header->setStretchLastSection(false);
+  header->setSectionsClickable(true);
+  for (int c = 0; c < FPresenter.ColumnCount(); ++c) header->resizeSection(c, FPresenter.Column(c).Width);
+  header->setSectionResizeMode(3, QHeaderView::Stretch);
+  // The tree opens whole, its columns as wide as their contents.
+  auto fit = [this] {
+    FTree->expandAll();
+    for (int c = 0; c <= 4; ++c) {
+      FTree->resizeColumnToContents(c);
+      // The data set's row may run past its column: the others keep room.
+      const int wide = std::min(FTree->header()->sectionSize(c) + 8, c == 1 ? 230 : 400);
+      FTree->header()->resizeSection(c, std::max(wide, FPresenter.Column(c).Width));
+    }
+  };
+  fit();
+  connect(FModel.get(), &QAbstractItemModel::modelReset, FTree, fit);
+  connect(FTabs, &QTabBar::currentChanged, this, [this](int tab) {
+    FPresenter.SetActiveTab(tab);
+    FollowPresenter();
+  });
+  connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
+    FPresenter.SortBy(column);
+    FollowPresenter();
+  });
+  connect(FTree, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+    if (index.column() != 1) return;
+    FPresenter.ClickActive(FModel->KeyOf(index));
+    FollowPresenter();
+  });
+
+  auto* copy = new QShortcut(QKeySequence::Copy, this);
+  connect(copy, &QShortcut::activated, this, [this] {
+    if (FPresenter.TabCount() > 0) QGuiApplication::clipboard()->setText(Qt8(FPresenter.CopyText()));
+  });
+
+  FEmpty = new QLabel(this);
+  FEmpty->setObjectName("EmptyText");
+  FEmpty->setAlignment(Qt::AlignCenter);
+
+  FUndo = new QPushButton(Qt8("Вернуть"), this);
+  FUndo->setObjectName("Button3");
+  FUndo->setToolTip(Qt8("Отменить последнее изменение"));
+  auto* restore = new QPushButton(Qt8("Восстановить из cfg"), this);
+  restore->setObjectName("Button4");
+  restore->setToolTip(Qt8("Восстановить исходное значение из загруженного CFG файла"));
+  auto* ok = new QPushButton(Qt8("OK"), this);
+  ok->setObjectName("Button1");
+  auto* cancel = new QPushButton(Qt8(FPresenter.TabCount() ? "Отмена" : "Закрыть"), this);
+  cancel->setObjectName("Button2");
+  connect(FUndo, &QPushButton::clicked, this, [this] {
+    FPresenter.Undo();
+    FTabs->setCurrentIndex(FPresenter.ActiveTab());
+    FollowPresenter();
+  });
+  connect(restore, &QPushButton::clicked, this, [this] {
+    FPresenter.RestoreFromCfg();
+    FollowPresenter();
+  });
+  connect(ok, &QPushButton::clicked, this, [this] {
+    FPresenter.Ok();
+    accept();
+  });
+  connect(cancel, &QPushButton::clicked, this, [this] {
+    FPresenter.Cancel();
+    reject();
+  });
+  const bool tabs = FPresenter.TabCount() > 0;
+  FTabs->setVisible(tabs);
+  FTree->setVisible(tabs);
+  FEmpty->setVisible(!tabs);
+  FEmpty->setText(Qt8(FPresenter.EmptyText()));
+  ok->setVisible(tabs);
+  FUndo->setVisible(tabs);
+  restore->setVisible(tabs);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(FUndo);
+  buttons->addWidget(restore);
+  buttons->addStretch(1);
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  auto* all = new QVBoxLayout(this);
+  all->setSpacing(0);
+  all->addWidget(FTabs);
+  all->addWidget(FTree, 1);
+  all->addWidget(FEmpty, 1);
+  all->addSpacing(6);
+  all->addLayout(buttons);
+  setMinimumSize(640, 480);
+  resize(1020, 601);
+  FollowPresenter();
+}
+
+TRuleActivityWindow::~TRuleActivityWindow() = default;
+
+void TRuleActivityWindow::FollowPresenter() {
+  FUndo->setEnabled(FPresenter.CanUndo() && FPresenter.TabCount() > 0);
+  FTree->header()->viewport()->update();
+}
+
+}  // namespace zavek

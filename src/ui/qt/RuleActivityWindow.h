@@ -1,0 +1,39 @@
+#pragma once
+// "Управление правилами контроля" over TRuleActivityPresenter: a tab per
+// data set and container kind over one tree, the tristate box of
+// "Включить" in its header, "Вернуть", "Восстановить из cfg", "OK" and
+// "Отмена".
+//
+// Object names: "PageControl1", "vstRules", "Button1" (OK), "Button2",
+// "Button3" (Вернуть), "Button4" (Восстановить из cfg), "EmptyText".
+#include <memory>
+
+#include <QtWidgets/QDialog>
+
+#include "ui/presenters/run/RuleActivity.h"
+
+class QLabel;
+class QPushButton;
+class QTabBar;
+class QTreeView;
+
+namespace zavek {
+
+class TRowsModel;
+
+class TRuleActivityWindow final : public QDialog {
+ public:
+  explicit TRuleActivityWindow(TRuleActivityPresenter& Presenter, QWidget* Parent = nullptr);
+  ~TRuleActivityWindow() override;
+  void FollowPresenter();
+
+ private:
+  TRuleActivityPresenter& FPresenter;
+  std::unique_ptr<TRowsModel> FModel;
+  QTabBar* FTabs = nullptr;
+  QTreeView* FTree = nullptr;
+  QLabel* FEmpty = nullptr;
+  QPushButton* FUndo = nullptr;
+};
+
+}  // namespace zavek

@@ -1,0 +1,81 @@
+// The control page's list: numbers, paths and the physical control's
+// result of each file, the header cycle, and the clash hint.
+#include <gtest/gtest.h>
+
+#include "ui/presenters/run/ControlPage.h"
+
+namespace zavek {
+namespace {
+
+std::vector<TControlPageDataSet> ControlPageFixture() {
+  TControlPageDataSet ds{"KO_CL - Сведения о клиентах", {}};
+  ds.Files.push_back({"B.TXT", "/data/B.TXT", "/data/B.TXT", "", true, "AA11", "", false, false, 0});
+  ds.Files.push_back({"C.TXT", "/data/p.zip[C.TXT]", "/data/p.zip/C.TXT", "/data/p.zip", true, "", "Не рассчитана", false,
+                      false, 1});
+  ds.Files.push_back({"A.TXT", "/data/A.TXT", "/data/A.TXT", "", false, "FF00", "", true, false, 2});
+  return {ds};
+}
+
+TEST(ControlPage, FilesShowTheirPathAndThePhysicalControlsResult) {
+  TControlPagePresenter page;
+  page.Fill(ControlPageFixture());
+  const TRowKey ds = page.Row(kRootRow, 0);
+  EXPECT_EQ(page.Text(ds, 0), "1.");
+  EXPECT_EQ(page.Text(ds, 1), "KO_CL - Сведения о клиентах");
+  struct Case {
+    int row;
+    const char *number, *name, *result;
+    bool red;
+  };
+  for (const Case& c : {Case{0, "1.1.", "B.TXT", "AA11", false}, Case{1, "1.2.", "C.TXT", "Не рассчитана", false},
+                        Case{2, "1.3.", "A.TXT", "Файл отсутствует", true}}) {
+    SCOPED_TRACE(c.name);
+    const TRowKey f = page.Row(ds, c.row);
+    EXPECT_EQ(page.Text(f, 0), c.number);
+    EXPECT_EQ(page.Text(f, 1), c.name);
+    EXPECT_EQ(page.Text(f, 3), c.result);
+    EXPECT_EQ(page.Foreground(f, 1).has_value(), c.red);
+  }
+  EXPECT_TRUE(page.HasFiles());
+  EXPECT_EQ(page.Column(3).Title, "Результат физического контроля");
+}
+
+TEST(ControlPage, HeaderClicksCycleDescendingAscendingUnsorted) {
+  TControlPagePresenter page;
+  page.Fill(ControlPageFixture());
+  const TRowKey ds = page.Row(kRootRow, 0);
+  auto names = [&] {
+    std::string s;
+    for (int i = 0; i < page.RowCount(ds); ++i) s += page.Text(page.Row(ds, i), 1) + " ";
+    return s;
+  };
+  page.HeaderClick(0);
+  EXPECT_EQ(page.SortColumn(), -1);
+  page.HeaderClick(1);
+  EXPECT_EQ(names(), "C.TXT B.TXT A.TXT ");
+  page.HeaderClick(1);
+  EXPECT_EQ(names(), "A.TXT B.TXT C.TXT ");
+  page.HeaderClick(1);
+  EXPECT_EQ(names(), "B.TXT C.TXT A.TXT ");
+  EXPECT_EQ(page.SortColumn(), -1);
+  // Another column starts descending again.
+  page.HeaderClick(2);
+  page.HeaderClick(3);
+  EXPECT_EQ(page.SortColumn(), 3);
+  EXPECT_TRUE(page.Descending());
+}
+
+TEST(ControlPage, AnArchiveNameClashIsRedWithItsHint) {
+  auto data = ControlPageFixture();
+  data[0].Files[1].ArchiveNameClash = true;
+  TControlPagePresenter page;
+  page.Fill(data);
+  const TRowKey f = page.Row(page.Row(kRootRow, 0), 1);
+  EXPECT_TRUE(page.Foreground(f, 0).has_value());
+  EXPECT_EQ(page.Hint(f), "Имя файла архива недопустимо. Конфликт с именем файла /data/p. Измените имя архива для "
+                          "создания носителя.");
+  EXPECT_EQ(page.Hint(page.Row(page.Row(kRootRow, 0), 0)), "");
+}
+
+}  // namespace
+}  // namespace zavek

@@ -1,0 +1,63 @@
+// "Управление правилами контроля" on the offscreen platform: a click in
+// "Включить" switches the rule, "Вернуть" takes it back, "OK" writes.
+#include <gtest/gtest.h>
+
+#include <QtGui/QFont>
+#include <QtTest/QTest>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeView>
+
+#include "QtTestSupport.h"
+#include "ui/qt/DialogHost.h"
+#include "ui/qt/RuleActivityWindow.h"
+
+namespace zavek {
+namespace {
+
+using test::Child;
+
+struct TRuleWindowModel final : IRuleActivityModel {
+  std::vector<TRuleTab> Metadata;
+  std::vector<TRuleTab> Tabs() override { return Metadata; }
+  void Write(const std::vector<TRuleTab>& t) override { Metadata = t; }
+  std::optional<std::vector<TRuleTab>> CfgTabs() override { return std::nullopt; }
+  void Log(const std::string&) override {}
+};
+
+TEST(RuleActivityWindow, AClickSwitchesUndoTakesBackAndOkWrites) {
+  TRuleWindowModel model;
+  TRuleTab own;
+  own.Caption = "DATASET\\RULES";
+  own.DataSetId = "KO_CL";
+  own.OwnRules = true;
+  own.Containers = {{"", "", {{"R1", "ИНН", 120, "СН", true}, {"R2", "ОГРН", 121, "П", true},
+                              {"R3", "Сверка без сообщения", -1, "", true}}}};
+  model.Metadata = {own};
+  TRuleActivityPresenter presenter(model);
+  presenter.Open();
+  TRuleActivityWindow window(presenter);
+  TScopedOpenedHook answer([&](QDialog& d) {
+    auto* tree = Child<QTreeView>(d, "vstRules");
+    const QModelIndex root = tree->model()->index(0, 0);
+    const QModelIndex r2 = tree->model()->index(1, 1, root);
+    EXPECT_EQ(r2.data().toString(), "Да");
+    // A rule without a message shows its description in italics.
+    EXPECT_TRUE(tree->model()->index(2, 3, root).data(Qt::FontRole).value<QFont>().italic());
+    EXPECT_FALSE(tree->model()->index(1, 3, root).data(Qt::FontRole).value<QFont>().italic());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(r2).center());
+    EXPECT_EQ(r2.data().toString(), "Нет");
+    QTest::mouseClick(Child<QPushButton>(d, "Button3"), Qt::LeftButton);
+    EXPECT_EQ(r2.data().toString(), "Да");
+    // A rule without a message shows its description in italics.
+    EXPECT_TRUE(tree->model()->index(2, 3, root).data(Qt::FontRole).value<QFont>().italic());
+    EXPECT_FALSE(tree->model()->index(1, 3, root).data(Qt::FontRole).value<QFont>().italic());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(r2).center());
+    QTest::mouseClick(Child<QPushButton>(d, "Button1"), Qt::LeftButton);
+  });
+  EXPECT_EQ(TDialogHost::Run(window), QDialog::Accepted);
+  EXPECT_TRUE(model.Metadata[0].Containers[0].Rules[0].Active);
+  EXPECT_FALSE(model.Metadata[0].Containers[0].Rules[1].Active);
+}
+
+}  // namespace
+}  // namespace zavek
