@@ -71,6 +71,9 @@ int RunAutomationServer() {
                    bus.lastError().message().toStdString() + ").");
     return ecStartFailed;
   }
+  // The server ends when its clients have left, not when the last window
+  // of a run it showed (the progress window) closes.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
   if (QGuiApplication::platformName() == "offscreen") {
     LogMsg("Сервер автоматизации работает без дисплея: окна программы не показываются (offscreen).");
     // Nobody could answer a message box nobody sees: the run would wait for

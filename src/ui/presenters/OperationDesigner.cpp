@@ -4,6 +4,7 @@
 #include "platform/DialogPresenter.h"
 #include "platform/Exception.h"
 #include "project/DSLink.h"
+#include "project/DataSetKO.h"
 #include "project/FieldLink.h"
 #include "project/Project.h"
 
