@@ -34,10 +34,18 @@ bool IsVirtualTarget(const TMDDatasetURL& Ref) {
 // The name of the file as a refusal list gives it: the name part of its
 // file information's name, in quotation marks, with the missing mark
 // inside them.
+// One item of the comma text the error window reads: quoted, an inner quote
+// doubled, so that a name with a comma stays one line.
+std::string CommaItem(const std::string& Text) {
+  std::string out = "\"";
+  for (char c : Text) out += c == '"' ? std::string(2, '"') : std::string(1, c);
+  return out + "\",";
+}
+
 std::string RefusedItem(TMDFile& File) {
   std::string name = ExtractFileName(File.FileInfo().Name.empty() ? File.Name() : File.FileInfo().Name);
   if (File.IsFileNotFound()) name += linking_texts::kNotFound;
-  return "\"" + name + "\",";
+  return CommaItem(name);
 }
 
 std::string TrimBlanks(const std::string& s) {
@@ -54,6 +62,41 @@ int ThreeWay(const T& a, const T& b) {
 }
 
 }  // namespace
+
+std::string StatusPanelText(std::string Text) {
+  while (!Text.empty() && Text.back() == ' ') Text.pop_back();
+  if (!Text.empty() && Text.back() == ';') Text.pop_back();
+  return Text;
+}
+
+TLinkingSteps LinkingStepHints(bool HasDataSets, bool HasCarriers, bool AnyLinked, bool CarrierControl) {
+  static const char* const kPress = "Нажмите кнопку \"%s\"; ";
+  static const char* const kNext = "Продолжить";
+  TLinkingSteps steps;
+  std::string text;
+  if (!CarrierControl) {
+    if (!HasDataSets) {
+      text += StrFormat(kPress, "Выбор режима работы");
+      ++steps.Missing;
+    }
+    if (!HasCarriers) {
+      text += StrFormat(kPress, "Выбор расположения файлов для контроля");
+      ++steps.Missing;
+    }
+    if (!AnyLinked) {
+      text += StrFormat(
+          "Свяжите контролируемые файлы из левой панели с наборами данных на правой панели, либо перетащив их мышью, "
+          "либо кнопкой \"связать файл с набором данных\", либо кнопкой \"%s\" \r\n",
+          "Автоматическая установка связей");
+      ++steps.Missing;
+    }
+  }
+  steps.Panel1 = StatusPanelText(text.empty() ? StrFormat("Нажмите кнопку \"%s\"", kNext) : "Для продолжения: " + text);
+  steps.Panel0 = StrFormat("Шагов осталось %d из %d", steps.Missing, 3);
+  static const char* const kFocus[] = {"ButtonNext3", "ButtonAuto1", "ButtonOpenDir", "ButtonWorkMode1"};
+  steps.FocusButton = kFocus[steps.Missing];
+  return steps;
+}
 
 std::string LinkingNodeNumber(int ParentIndex, int Index) {
   return ParentIndex < 0 ? StrFormat("%d.", Index + 1) : StrFormat("%d.%d.", ParentIndex + 1, Index + 1);
@@ -454,7 +497,7 @@ int TLinkingPage::SendRight(const std::vector<TMDFile*>& Selected, TMDDatasetURL
 int TLinkingPage::LinkSelectedFiles(const std::vector<TMDFile*>& Selected, TMDDatasetURL* Target) {
   if (!Target || IsPlaceholder(*Target)) return 0;
   const bool virtualTarget = IsVirtualTarget(*Target);
-  std::vector<std::string> refused;
+  std::string refused;
   int count = 0;
   int64_t bytes = 0;
   for (TMDFile* file : Selected) {
@@ -462,7 +505,7 @@ int TLinkingPage::LinkSelectedFiles(const std::vector<TMDFile*>& Selected, TMDDa
     bool linked = false;
     if (virtualTarget) {
       if (SomeReferenceAccepts(*file)) {
-        refused.push_back(ExtractFileName(file->Name()));
+        refused += CommaItem(ExtractFileName(file->Name()));
       } else {
         LinkOne(*Target, *file, true);
         linked = true;
@@ -471,7 +514,7 @@ int TLinkingPage::LinkSelectedFiles(const std::vector<TMDFile*>& Selected, TMDDa
       LinkOne(*Target, *file, false);
       linked = true;
     } else {
-      refused.push_back(ExtractFileName(file->Name()));
+      refused += CommaItem(ExtractFileName(file->Name()));
     }
     if (linked) {
       ++count;
@@ -479,11 +522,8 @@ int TLinkingPage::LinkSelectedFiles(const std::vector<TMDFile*>& Selected, TMDDa
     }
   }
   const std::string caption = Target->Caption();
-  if (!refused.empty() && FHooks.ShowErrorInfo) {
-    std::string items;
-    for (const std::string& name : refused) items += name + "\n";
-    FHooks.ShowErrorInfo(StrFormat(linking_texts::kCannotLink, caption.c_str()), items);
-  }
+  if (!refused.empty() && FHooks.ShowErrorInfo)
+    FHooks.ShowErrorInfo(StrFormat(linking_texts::kCannotLink, caption.c_str()), refused);
   Log(StrFormat(linking_texts::kTotalLinked, caption.c_str(), count, static_cast<long long>(bytes)));
   return count;
 }

@@ -48,6 +48,18 @@ constexpr const char* kUnlinking = "Отвязывание";
 constexpr const char* kLinking = "Связывание";
 }  // namespace linking_texts
 
+// The status bar's guidance on the linking page: panel 0 the steps left of
+// three, panel 1 what to do next, and the button that should get the focus.
+struct TLinkingSteps {
+  int Missing = 0;
+  std::string Panel0;
+  std::string Panel1;
+  std::string FocusButton;  // "ButtonNext3", "ButtonAuto1", "ButtonOpenDir" or "ButtonWorkMode1"
+};
+TLinkingSteps LinkingStepHints(bool HasDataSets, bool HasCarriers, bool AnyLinked, bool CarrierControl);
+// A status panel's text: trailing blanks and one trailing ";" go.
+std::string StatusPanelText(std::string Text);
+
 // "%d." and "%d.%d." of the first column; sizes " 1 234" grouped by the
 // program's thousands separator (UTF-8).
 std::string LinkingNodeNumber(int ParentIndex, int Index);
@@ -146,7 +158,8 @@ class TLinkingPage {
     std::function<bool(const TSizesForCheck& Sizes, int64_t MaxArchFileSize)> CheckFreeSpace;
     // A yes/no question; no hook answers yes.
     std::function<bool(const std::string& Question)> Confirm;
-    // The linking error window: a heading over the items, one per line.
+    // The linking error window: a heading over the items, one per line
+    // (comma text: each item quoted and followed by a comma).
     std::function<void(const std::string& Heading, const std::string& Items)> ShowErrorInfo;
     std::function<void(const std::string& Line)> Log;
     // Progress of a long change: Max = -1 ends it.

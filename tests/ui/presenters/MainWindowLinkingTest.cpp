@@ -179,7 +179,7 @@ TEST(MainWindowLinking, SendRightAsksLinksTheAcceptedAndListsTheRest) {
   EXPECT_EQ(f.LeftNames(), std::vector<std::string>{"S_1.TXT"});
   ASSERT_EQ(f.Errors.size(), 1u);
   EXPECT_EQ(f.Errors[0].Heading, "С набором данных «Клиенты» не могут быть связаны следующие файлы:");
-  EXPECT_EQ(f.Errors[0].Items, "S_1.TXT\n");
+  EXPECT_EQ(f.Errors[0].Items, "\"S_1.TXT\",");
   EXPECT_EQ(f.Logs.front(), "Файл \"" + f.Dir.File("K_1.TXT") + "\" привязан к набору данных \"Клиенты\".");
   EXPECT_EQ(f.Logs.back(),
             "Всего файлов привязано к набору данных \"Клиенты\": 2. Общий размер привязанных файлов: 150 байт.");
@@ -343,6 +343,33 @@ TEST(MainWindowLinking, TheThirdHeaderClickGivesTheLinksTheirOwnOrderBack) {
   EXPECT_EQ(f.LinkedNames(f.K), own);
   EXPECT_EQ(f.Page->Main().SortColumn(), -1);
   EXPECT_EQ(TLinkingFixture::Cell(f.Page->Main(), 0, -1, 1), "Клиенты") << "sets are never reordered";
+}
+
+TEST(MainWindowLinking, TheStatusBarCountsTheStepsLeftAndSaysWhatComesNext) {
+  struct Case {
+    bool Sets, Carriers, Linked, CarrierControl;
+    const char* Panel0;
+    const char* Panel1;
+    const char* Focus;
+  };
+  const Case cases[] = {
+      {false, false, false, false, "Шагов осталось 3 из 3",
+       "Для продолжения: Нажмите кнопку \"Выбор режима работы\"; Нажмите кнопку \"Выбор расположения файлов для "
+       "контроля\"; Свяжите контролируемые файлы из левой панели с наборами данных на правой панели, либо перетащив их "
+       "мышью, либо кнопкой \"связать файл с набором данных\", либо кнопкой \"Автоматическая установка связей\" \r\n",
+       "ButtonWorkMode1"},
+      {true, false, true, false, "Шагов осталось 1 из 3",
+       "Для продолжения: Нажмите кнопку \"Выбор расположения файлов для контроля\"", "ButtonAuto1"},
+      {true, true, true, false, "Шагов осталось 0 из 3", "Нажмите кнопку \"Продолжить\"", "ButtonNext3"},
+      {false, false, false, true, "Шагов осталось 0 из 3", "Нажмите кнопку \"Продолжить\"", "ButtonNext3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Panel1);
+    const TLinkingSteps s = LinkingStepHints(c.Sets, c.Carriers, c.Linked, c.CarrierControl);
+    EXPECT_EQ(s.Panel0, c.Panel0);
+    EXPECT_EQ(s.Panel1, c.Panel1);
+    EXPECT_EQ(s.FocusButton, c.Focus);
+  }
 }
 
 }  // namespace
