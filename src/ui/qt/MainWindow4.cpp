@@ -5,25 +5,31 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QSplitter>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTabWidget>
-#include <QtWidgets/QTreeWidget>
 
 #include "app/ApplicationInit.h"
 #include "app/ExitCodes.h"
+#include "app/MDAppProject.h"
+#include "integrity/AddFileToCarrier.h"
 #include "platform/FileIO.h"
 #include "platform/Path.h"
 #include "platform/ProgramLog.h"
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
+#include "services/FileRoutines.h"
 #include "services/ProgramIdentity.h"
 #include "services/StatusedEvent.h"
+#include "project/SessionMetadata.h"
+#include "ui/presenters/LinkingDrop.h"
+#include "ui/presenters/MainWindowLinking.h"
 #include "ui/presenters/PresenterServices.h"
 #include "ui/presenters/WorkMode.h"
 #include "ui/qt/CfgTreeWindow.h"
 #include "ui/qt/DiagnosticWindows.h"
 #include "ui/qt/ErrorManagerWindow.h"
+#include "ui/qt/MainWindowLinkingPage.h"
+#include "ui/qt/MsgBoxWindow.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/WorkModeWindow.h"
 
@@ -37,16 +43,26 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   setMinimumSize(TMainWindowPresenter::kMinWidth, TMainWindowPresenter::kMinHeight);
   resize(1200, 700);
 
+  FCarrierSession = std::make_unique<TMDCarrierSession>();
+  FAppBefore = SetProjectApplication(this);
+
   FPages = new QTabWidget(this);
   FPages->setObjectName("PageControl1");
-  auto* linking = new QSplitter(Qt::Horizontal, FPages);
-  auto* carriers = new QTreeWidget(linking);
-  carriers->setObjectName("TreeCarriers");
-  carriers->setHeaderLabels({Qt8("Носители и файлы данных"), Qt8("Размер")});
-  auto* datasets = new QTreeWidget(linking);
-  datasets->setObjectName("TreeDatasets");
-  datasets->setHeaderLabels({Qt8("Наборы данных"), Qt8("Файлы")});
-  FPages->addTab(linking, Qt8(TMainWindowPresenter::kPages[0]));
+  TLinkingPage::THooks linking;
+  linking.CheckFreeSpace = [this](const TSizesForCheck& Sizes, int64_t MaxArch) {
+    if (!FFreeSpace) return true;
+    FFreeSpace->SetMaxArchFileSize(MaxArch);
+    // The factor of the session's kind.
+    FFreeSpace->SetCondition(fscLinking, false, Sizes, 0.0);
+    return FFreeSpace->GetConditionResult(fscLinking) != ccrFalse;
+  };
+  linking.Confirm = [](const std::string& Question) { return AskConfirmation(Question); };
+  linking.ShowErrorInfo = [](const std::string& Heading, const std::string& Items) { ShowErrorInfo(Heading, Items); };
+  linking.Log = [](const std::string& Line) { LogText(Line); };
+  linking.LinksChanged = [this] { UpdateStepHints(); };
+  FLinking = new TLinkingPageWidget(std::move(linking), FPages);
+  FLinking->DropFiles().OnDropFiles = [this](TDropFiles& Drop) { AddDroppedFiles(Drop.Files()); };
+  FPages->addTab(FLinking, Qt8(TMainWindowPresenter::kPages[0]));
   for (size_t i = 1; i < TMainWindowPresenter::kPages.size(); ++i)
     FPages->addTab(new QWidget(FPages), Qt8(TMainWindowPresenter::kPages[i]));
   setCentralWidget(FPages);
@@ -84,7 +100,80 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   }
 }
 
-TMainWindow4::~TMainWindow4() = default;
+TMainWindow4::~TMainWindow4() {
+  // The trees show the carriers: they go first.
+  delete FPages;
+  FPages = nullptr;
+  FLinking = nullptr;
+  if (ProjectApplication() == this) SetProjectApplication(FAppBefore);
+}
+
+TMDProject* TMainWindow4::CurrentProject() {
+  TMDApplicationInit* app = ApplicationInitInstance();
+  if (!app) return nullptr;
+  try {
+    auto* project = dynamic_cast<TMDAppProject*>(app->GetCurrProject());
+    return project ? &project->Project() : nullptr;
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+bool TMainWindow4::CarrierSessionHasFiles() { return FCarrierSession->IsFileExists(); }
+
+void TMainWindow4::NewSession(TNewSessionMode Mode) {
+  if (Mode == spClearAll) {
+    TMDCollectCarrier& carriers = FCarrierSession->CollectCarrier();
+    while (carriers.Count() > 0) carriers.Delete(carriers.Count() - 1);
+  }
+  RefreshTrees();
+}
+
+void TMainWindow4::RefreshTrees() {
+  if (!FLinking) return;
+  FLinking->Show(&FCarrierSession->CollectCarrier(), CurrentProject());
+  UpdateStepHints();
+}
+
+void TMainWindow4::UpdateStepHints() {
+  if (!FLinking) return;
+  TLinkingPage& page = FLinking->Page();
+  const TLinkingSteps steps = LinkingStepHints(page.Main().RowCount(kRootRow) > 0, page.Source().RowCount(kRootRow) > 0,
+                                               page.LinkedFileCount() > 0, false);
+  FStatus[0]->setText(Qt8(steps.Panel0));
+  FStatus[1]->setText(Qt8(steps.Panel1));
+}
+
+bool TMainWindow4::OpenFolder(const std::string& Folder) {
+  if (!DirectoryExists(Folder)) return false;
+  TAddFileToCarrier scan;
+  scan.SetContainingFolder(IncludeTrailingPathDelimiter(Folder));
+  scan.SetCollectCarriers(&FCarrierSession->CollectCarrier());
+  scan.SetIncludeArchContent(true);
+  scan.Execute();
+  RefreshTrees();
+  return true;
+}
+
+int TMainWindow4::LinksAuto() {
+  if (!FLinking) return 0;
+  const int linked = FLinking->LinkAll();
+  UpdateStepHints();
+  return linked;
+}
+
+int TMainWindow4::AddDroppedFiles(const std::vector<std::string>& Paths) {
+  TLinkingDropAdder::THooks hooks;
+  hooks.Log = [](const std::string& Line) { LogText(Line); };
+  TLinkingDropAdder adder(FCarrierSession->CollectCarrier(), std::move(hooks));
+  // Further drops wait until this one is in.
+  FLinking->DropFiles().SetActive(false);
+  const int added = adder.Add(Paths);
+  FLinking->DropFiles().SetActive(true);
+  for (const std::string& missing : adder.Missing()) LogText("Файл не найден: " + missing);
+  RefreshTrees();
+  return added;
+}
 
 TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
   TMainWindowPresenter::THooks h;
@@ -93,7 +182,10 @@ TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
     TMDApplicationInit* app = ApplicationInitInstance();
     if (!app) return false;
     try {
-      return app->GetCurrProject()->LoadMetadataTambrix(Cfg);
+      IAppProject* project = app->GetCurrProject();
+      if (!project->LoadMetadataTambrix(Cfg)) return false;
+      project->BuildMDTambrix();
+      return true;
     } catch (const std::exception& e) {
       // The loader's own message; the user chooses again.
       ShowError(e.what());
@@ -107,6 +199,7 @@ TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
 
 int TMainWindow4::RunWorkModeCommand() {
   const int code = FPresenter->RunWorkModeCommand();
+  RefreshTrees();
   if (!FPresenter->LoadedCfg().empty()) {
     const std::string cfg = ExtractFileName(FPresenter->LoadedCfg());
     FPresenter->SetCaptionToProject(TMainWindowPresenter::kCaption, code == wmrRequestCfg ? mwmUser : mwmStandard, cfg);

@@ -4,23 +4,32 @@
 // work-mode command that opens "Выбор режима работы" when the window first
 // shows.
 //
-// Object names: "uwMainWindow4" with "PageControl1", "TreeCarriers",
-// "TreeDatasets", the status panels "StatusPanel0" … "StatusPanel4".
+// Object names: "uwMainWindow4" with "PageControl1", the linking page
+// "TabSheetStep3" with its trees "TLStep3Source" and "TLStep3Main", the
+// status panels "StatusPanel0" … "StatusPanel4".
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QtWidgets/QMainWindow>
 
+#include "project/ProjectApplication.h"
 #include "ui/presenters/FreeSpace.h"
 #include "ui/presenters/MainWindow.h"
 
 class QLabel;
 class QTabWidget;
-class QTreeWidget;
 
 namespace zavek {
 
-class TMainWindow4 final : public QMainWindow {
+class TLinkingPageWidget;
+class TMDCarrierSession;
+
+// The window is the program's project application while it lives: the
+// current project is the application object's, the carrier session the
+// window's own.
+class TMainWindow4 final : public QMainWindow, public IProjectApplication {
  public:
   // Without hooks the window's own: the dialog, the current project's
   // loader, the CFG editor and the message configurator.
@@ -35,6 +44,26 @@ class TMainWindow4 final : public QMainWindow {
   QLabel* StatusPanel(int Index) const { return FStatus[static_cast<size_t>(Index)]; }
   // The free-space guard; none without the program's services.
   TFreeSpaceMonitor* FreeSpace() const { return FFreeSpace.get(); }
+  TLinkingPageWidget* LinkingPage() const { return FLinking; }
+
+  // The linking page from the current project and carriers; the status
+  // texts after it.
+  void RefreshTrees();
+  // The open-folder command on a folder: its files (and the members of its
+  // archives) become a carrier. False when the folder does not exist.
+  bool OpenFolder(const std::string& Folder);
+  // The automatic linking of every free file. The number linked.
+  int LinksAuto();
+  // Files and folders as the file manager drops them on the left tree.
+  int AddDroppedFiles(const std::vector<std::string>& Paths);
+  void UpdateStepHints();
+
+  // ---- IProjectApplication
+  TMDProject* CurrentProject() override;
+  bool CarrierSessionHasFiles() override;
+  void NewSession(TNewSessionMode Mode) override;
+  void SetLoadedCfgFileName(const std::string& FileName) override { FLoadedCfgFile = FileName; }
+  TMDCarrierSession* CarrierSession() override { return FCarrierSession.get(); }
 
  protected:
   void showEvent(QShowEvent* Event) override;
@@ -47,6 +76,10 @@ class TMainWindow4 final : public QMainWindow {
   QTabWidget* FPages = nullptr;
   std::array<QLabel*, 5> FStatus{};
   std::unique_ptr<TFreeSpaceMonitor> FFreeSpace;
+  std::unique_ptr<TMDCarrierSession> FCarrierSession;
+  TLinkingPageWidget* FLinking = nullptr;
+  IProjectApplication* FAppBefore = nullptr;
+  std::string FLoadedCfgFile;
   bool FWorkModeAtShow = true;
   bool FClosingForced = false;
   bool FShown = false;

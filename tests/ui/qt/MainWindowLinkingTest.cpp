@@ -1,0 +1,171 @@
+// The interactive start on the sample delivery, offscreen: the work-mode
+// dialog picks the sample CFG from a chapter, the open-folder command takes
+// a folder holding files and a zip, both trees of the linking page fill, the
+// automatic linking links every file, a drag between the trees unlinks one
+// again, and the window closes after "Да".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QtCore/QMimeData>
+#include <QtGui/QDragEnterEvent>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+
+#include "QtTestSupport.h"
+#include "ScriptedDialogs.h"
+#include "TestSupport.h"
+#include "Common/strdll/StrDll.h"
+#include "Common/system/FileInfoMain.h"
+#include "app/AppProject.h"
+#include "app/ApplicationInit.h"
+#include "app/MDAppProject.h"
+#include "app/ProgramStartUp.h"
+#include "platform/FileIO.h"
+#include "platform/Path.h"
+#include "services/ProgramIdentity.h"
+#include "ui/presenters/MainWindowLinking.h"
+#include "ui/qt/DialogHost.h"
+#include "ui/qt/MainWindow4.h"
+#include "ui/qt/MainWindowLinkingPage.h"
+#include "ui/qt/QtText.h"
+#include "ui/qt/RowsModel.h"
+#include "ui/qt/WorkModeWindow.h"
+
+namespace zavek {
+namespace {
+
+using test::Child;
+using test::ClickButton;
+namespace fs = std::filesystem;
+
+const std::string kSample = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/";
+
+// The sample CFG as the only CFG of a chapter, and a delivery folder with
+// three of its files and a zip holding the fourth.
+struct TSampleStart {
+  TSampleStart() {
+    // The sample CFG asks for this program version.
+    SetProgramVersionText(kProgramVersionText);
+    fs::create_directories(ProgramFolder() + "Metadata/KO");
+    fs::create_directories(Chapter);
+    fs::copy_file(kSample + "Sample.cfg", Chapter + "Sample.cfg", fs::copy_options::overwrite_existing);
+    for (const char* name : {"ACC_20250301.TXT", "CL_20250301.XML", "RT_20250301.DBF"})
+      fs::copy_file(kSample + "delivery/" + name, Delivery.File(name));
+    fs::copy_file(std::string(ZAVEK_TEST_DATA_DIR) + "/ui/linking/rates.zip", Delivery.File("rates.zip"));
+  }
+  ~TSampleStart() {
+    SetProgramVersionText("0.0.0.0");
+    std::error_code ec;
+    fs::remove_all(Chapter, ec);
+    SetAppProjectFactory(Previous);
+  }
+  std::string Chapter = ProgramFolder() + "Metadata/Sample/";
+  TTempFolder Delivery{"zavek_delivery"};
+  TAppProjectFactory Previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+};
+
+std::vector<std::string> ShownNames(const TLinkingTreeRows& Rows) {
+  std::vector<std::string> names;
+  for (const TLinkingTreeRows::TNode* top : Rows.Top())
+    for (const TLinkingTreeRows::TNode* child : top->Children)
+      names.push_back(Rows.Text(TLinkingTreeRows::KeyOf(child), 1));
+  return names;
+}
+
+TEST(MainWindowLinkingSmoke, TheSampleDeliveryFillsBothTreesAndLinksAutomatically) {
+  if (!CoverDllBound()) {
+    ASSERT_TRUE(BindCoverDll());
+  }
+  // The reader, checker and rule engine a CFG load needs, as at start-up.
+  static const bool installed = (ProgramServicesInstall(), true);
+  (void)installed;
+  // Any question but the closing one fails the test instead of waiting.
+  test::TScriptedDialogs dialogs;
+  TSampleStart start;
+  TMDApplicationInit app;
+  app.NewProject();
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  window.show();
+  int opened = 0;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    if (d.objectName() != "uwOpenMetadataFile") return;
+    // A CFG that did not load opens the dialog again: given up then.
+    if (opened++ > 0) {
+      d.reject();
+      return;
+    }
+    auto* pages = Child<QTabWidget>(d, "cxPageControl1");
+    for (int i = 0; i < pages->count(); ++i)
+      if (pages->tabText(i) == "Sample") pages->setCurrentIndex(i);
+    auto* list = qobject_cast<QListWidget*>(pages->currentWidget());
+    ASSERT_NE(list, nullptr);
+    list->setCurrentRow(0);
+    ClickButton(d, "ButtonChoose");
+  });
+  EXPECT_EQ(window.RunWorkModeCommand(), wmrChapterCfg);
+  EXPECT_EQ(opened, 1);
+  TLinkingPage& page = window.LinkingPage()->Page();
+  ASSERT_GE(page.Main().RowCount(kRootRow), 3) << "the sample's external data sets";
+  EXPECT_EQ(window.StatusPanel(0)->text(), Qt8("Шагов осталось 2 из 3"));
+
+  ASSERT_TRUE(window.OpenFolder(start.Delivery.Path()));
+  std::vector<std::string> free = ShownNames(page.Source());
+  std::sort(free.begin(), free.end());
+  EXPECT_EQ(free, (std::vector<std::string>{"ACC_20250301.TXT", "CL_20250301.XML", "RT_20250301.DBF",
+                                            "RT_20250302.DBF"}))
+      << "the zip's member, not the zip";
+
+  EXPECT_EQ(window.LinksAuto(), 4);
+  EXPECT_TRUE(ShownNames(page.Source()).empty());
+  EXPECT_EQ(page.LinkedFileCount(), 4);
+  EXPECT_EQ(window.StatusPanel(0)->text(), Qt8("Шагов осталось 0 из 3"));
+  EXPECT_EQ(window.StatusPanel(1)->text(), Qt8("Нажмите кнопку \"Продолжить\""));
+
+  // A link dragged back onto the left tree is unlinked.
+  TLinkingTreeView* right = window.LinkingPage()->MainTree();
+  TLinkingTreeView* left = window.LinkingPage()->SourceTree();
+  const TRowKey first = page.Main().Row(kRootRow, 0);
+  ASSERT_GT(page.Main().RowCount(first), 0);
+  right->selectionModel()->select(
+      static_cast<TRowsModel*>(right->model())->IndexOfKey(page.Main().Row(first, 0)),
+      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  ASSERT_EQ(right->SelectedChildRows().size(), 1u);
+  ASSERT_TRUE(left->Dropped);
+  left->Dropped(TLinkingTreeView::lsMain, right->SelectedChildRows(), kRootRow);
+  EXPECT_EQ(ShownNames(page.Source()).size(), 1u);
+  EXPECT_EQ(page.LinkedFileCount(), 3);
+
+  dialogs.Expect("Закрыть приложение?", mrYes);
+  EXPECT_TRUE(window.close());
+}
+
+// Rows named by a drag of another program, or of an earlier drag, are never
+// read: the drop is refused before any row key is looked at.
+TEST(MainWindowLinkingSmoke, ADragThatThisPageDidNotStartIsRefused) {
+  TMainWindowPresenter::THooks hooks;
+  hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+  TMainWindow4 window(hooks);
+  window.SetWorkModeAtFirstShow(false);
+  window.show();
+  TLinkingTreeView* right = window.LinkingPage()->MainTree();
+  const QByteArray ours = QByteArray::number(QCoreApplication::applicationPid());
+  const QByteArray drags[] = {"1 1 0 12345", ours + " 999999 0 12345", "junk"};
+  for (const QByteArray& words : drags) {
+    SCOPED_TRACE(words.toStdString());
+    QMimeData data;
+    data.setData(TLinkingTreeView::kMimeType, words);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(right->viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+  }
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Закрыть приложение?", mrYes);
+  EXPECT_TRUE(window.close());
+}
+
+}  // namespace
+}  // namespace zavek
