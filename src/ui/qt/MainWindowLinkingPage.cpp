@@ -216,6 +216,8 @@ TLinkingPageWidget::~TLinkingPageWidget() {
 void TLinkingPageWidget::Show(TMDCollectCarrier* Carriers, TMDProject* Project) {
   FPage->Show(Carriers, Project);
   RestoreExpansion();
+  // The data sets' names are read whole after a fill.
+  FMain->resizeColumnToContents(1);
 }
 
 void TLinkingPageWidget::Refresh() {
