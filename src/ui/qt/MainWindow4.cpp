@@ -25,6 +25,8 @@
 #include "ui/presenters/MainWindowLinking.h"
 #include "ui/presenters/PresenterServices.h"
 #include "ui/presenters/WorkMode.h"
+#include "carrierlayout/CarrierAdd.h"
+#include "ui/qt/AddFolderWindow.h"
 #include "ui/qt/CfgTreeWindow.h"
 #include "ui/qt/DiagnosticWindows.h"
 #include "ui/qt/ErrorManagerWindow.h"
@@ -62,6 +64,15 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   linking.LinksChanged = [this] { UpdateStepHints(); };
   FLinking = new TLinkingPageWidget(std::move(linking), FPages);
   FLinking->DropFiles().OnDropFiles = [this](TDropFiles& Drop) { AddDroppedFiles(Drop.Files()); };
+  FLinking->OnWorkMode = [this] { RunWorkModeCommand(); };
+  FLinking->OnOpenDir = [this] { ChooseFolderCommand(); };
+  FLinking->OnAutoLinked = [this] { UpdateStepHints(); };
+  // "Продолжить" goes on to the control page, which the control run fills.
+  FLinking->OnContinue = [this] {
+    if (ContinueToControl) ContinueToControl();
+    FPages->setCurrentIndex(1);
+  };
+  FAddFolder = std::make_unique<TAddFolderWindowInstall>();
   FPages->addTab(FLinking, Qt8(TMainWindowPresenter::kPages[0]));
   for (size_t i = 1; i < TMainWindowPresenter::kPages.size(); ++i)
     FPages->addTab(new QWidget(FPages), Qt8(TMainWindowPresenter::kPages[i]));
@@ -105,6 +116,7 @@ TMainWindow4::~TMainWindow4() {
   delete FPages;
   FPages = nullptr;
   FLinking = nullptr;
+  FAddFolder.reset();
   if (ProjectApplication() == this) SetProjectApplication(FAppBefore);
 }
 
@@ -153,6 +165,21 @@ bool TMainWindow4::OpenFolder(const std::string& Folder) {
   scan.Execute();
   RefreshTrees();
   return true;
+}
+
+int TMainWindow4::ChooseFolderCommand() {
+  TMDProject* project = CurrentProject();
+  if (!project) return mrCancel;
+  TMDApplicationInit* app = ApplicationInitInstance();
+  const int32_t before = app ? app->Status() : soUnknown;
+  if (app) app->SetStatus(soSelectFolder);
+  const int result = AddFilesFromFolder(*project, FCarrierSession->CollectCarrier(), [this](TWorkerThread&) {
+    FCarrierSession->CollectCarrier().ExecCheckFilesExists();
+    RefreshTrees();
+  });
+  if (app) app->SetStatus(result == mrOk ? soUnknown : before);
+  UpdateStepHints();
+  return result;
 }
 
 int TMainWindow4::LinksAuto() {

@@ -8,6 +8,7 @@
 // "TabSheetStep3" with its trees "TLStep3Source" and "TLStep3Main", the
 // status panels "StatusPanel0" … "StatusPanel4".
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,11 +53,19 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication {
   // The open-folder command on a folder: its files (and the members of its
   // archives) become a carrier. False when the folder does not exist.
   bool OpenFolder(const std::string& Folder);
+  // "Выбор расположения файлов для контроля": the add-folder window, then
+  // the scan of the chosen folder on its own thread; the trees follow when
+  // it ends. The modal result.
+  int ChooseFolderCommand();
   // The automatic linking of every free file. The number linked.
   int LinksAuto();
   // Files and folders as the file manager drops them on the left tree.
   int AddDroppedFiles(const std::vector<std::string>& Paths);
   void UpdateStepHints();
+  // "Продолжить" of the linking page: the control run's preparation of the
+  // control page (installed by the control-run window); the window then
+  // shows that page.
+  std::function<void()> ContinueToControl;
 
   // ---- IProjectApplication
   TMDProject* CurrentProject() override;
@@ -77,6 +86,7 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication {
   std::array<QLabel*, 5> FStatus{};
   std::unique_ptr<TFreeSpaceMonitor> FFreeSpace;
   std::unique_ptr<TMDCarrierSession> FCarrierSession;
+  std::unique_ptr<class TAddFolderWindowInstall> FAddFolder;
   TLinkingPageWidget* FLinking = nullptr;
   IProjectApplication* FAppBefore = nullptr;
   std::string FLoadedCfgFile;

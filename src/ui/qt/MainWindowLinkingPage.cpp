@@ -166,9 +166,40 @@ TLinkingPageWidget::TLinkingPageWidget(TLinkingPage::THooks Hooks, QWidget* Pare
   splitter->setStretchFactor(0, 1);
   splitter->setStretchFactor(1, 0);
   splitter->setStretchFactor(2, 1);
-  auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(splitter);
+  auto* commands = new QHBoxLayout;
+  struct TCommand {
+    const char* Name;
+    const char* Text;
+    std::function<void()> TLinkingPageWidget::*Hook;
+  };
+  const TCommand kCommands[] = {
+      {"ButtonWorkMode1", "Выбор режима работы", &TLinkingPageWidget::OnWorkMode},
+      {"ButtonOpenDir", "Выбор расположения\nфайлов для контроля", &TLinkingPageWidget::OnOpenDir},
+      {"ButtonAuto1", "Автоматическая установка связей", nullptr},
+      {"ButtonNext3", "Продолжить", &TLinkingPageWidget::OnContinue},
+  };
+  for (const TCommand& c : kCommands) {
+    auto* button = new QPushButton(Qt8(c.Text), this);
+    button->setObjectName(c.Name);
+    button->setMinimumHeight(44);
+    if (c.Hook) {
+      auto hook = c.Hook;
+      connect(button, &QPushButton::clicked, this, [this, hook] {
+        if (this->*hook) (this->*hook)();
+      });
+    } else {
+      connect(button, &QPushButton::clicked, this, [this] {
+        LinkAll();
+        if (OnAutoLinked) OnAutoLinked();
+      });
+    }
+    if (std::string(c.Name) == "ButtonNext3") commands->addStretch();
+    commands->addWidget(button);
+  }
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 4);
+  layout->addWidget(splitter, 1);
+  layout->addLayout(commands);
 
   connect(FSendRight, &QPushButton::clicked, this, [this] { SendRight(); });
   connect(FSendLeft, &QPushButton::clicked, this, [this] { SendLeft(); });

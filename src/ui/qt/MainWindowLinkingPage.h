@@ -70,6 +70,15 @@ class TLinkingPageWidget final : public QWidget {
   // Shows the carriers and the project and opens the rows as they were.
   void Show(TMDCollectCarrier* Carriers, TMDProject* Project);
   void Refresh();
+  // The page's commands below the trees: "Выбор режима работы"
+  // ("ButtonWorkMode1"), "Выбор расположения файлов для контроля"
+  // ("ButtonOpenDir") and "Продолжить" ("ButtonNext3"), which the window
+  // fills; "Автоматическая установка связей" ("ButtonAuto1") is the page's.
+  std::function<void()> OnWorkMode;
+  std::function<void()> OnOpenDir;
+  std::function<void()> OnContinue;
+  std::function<void()> OnAutoLinked;
+
   // "ПРИВЯЗАТЬ", "ОТВЯЗАТЬ" and the automatic linking of every free file.
   void SendRight();
   void SendLeft();

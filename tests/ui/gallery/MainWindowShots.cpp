@@ -4,6 +4,9 @@
 #include <fstream>
 #include <string>
 
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+
 #include "TestSupport.h"
 #include "carriers/MDCarrier.h"
 #include "carriers/MasterFileLink.h"
@@ -15,8 +18,13 @@
 #include "project/DatasetURL.h"
 #include "project/Project.h"
 #include "project/SessionMetadata.h"
+#include "platform/DialogPresenter.h"
+#include "ui/presenters/AddFolder.h"
 #include "ui/presenters/FakeServices.h"
+#include "ui/presenters/FreeSpace.h"
+#include "ui/qt/AddFolderWindow.h"
 #include "ui/qt/MainWindow4.h"
+#include "ui/qt/QtDialogPresenter.h"
 #include "ui/qt/MainWindowLinkingPage.h"
 #include "ui/qt/WorkModeWindow.h"
 
@@ -107,10 +115,58 @@ struct TGalleryLinking : QObject {
   std::unique_ptr<TMainWindow4> Window;
 };
 
+// A folder holding two prepared carriers, chosen in the carrier mode.
+struct TGalleryAddFolder : QObject {
+  TGalleryAddFolder() {
+    for (const char* carrier : {"BDXL01", "BDXL02"}) {
+      const std::string inf = Dir.File(std::string("Носители/") + carrier + "/inf/");
+      std::filesystem::create_directories(inf);
+      for (const char* name : {"MD.xml", "CurrCDInfo.xml", "FullCDInfo.xml"}) WriteFileAtomic(inf + name, "x");
+    }
+  }
+  TTempFolder Dir{"zavek_gallery_add"};
+  std::unique_ptr<TAddFolderPresenter> Presenter;
+  std::unique_ptr<TAddFolderWindow> Window;
+};
+
 }  // namespace
 
 std::vector<TGalleryShot> MainWindowShots() {
   return {
+      {"AddFolder",
+       [](std::vector<std::unique_ptr<QObject>>& holder) -> QWidget* {
+         auto fixture = std::make_unique<TGalleryAddFolder>();
+         fixture->Presenter = std::make_unique<TAddFolderPresenter>(TAddFolderPresenter::TSetup{
+             smCarriers, stLvlKO, apmZAVEKKO, "/opt/zavek/", fixture->Dir.File("Носители")});
+         fixture->Window = std::make_unique<TAddFolderWindow>(*fixture->Presenter);
+         TAddFolderWindow* window = fixture->Window.get();
+         // The fixture's part of the file system, the same on every machine.
+         window->SetTreeRoot(fixture->Dir.Path());
+         window->resize(900, 420);
+         // The folder tree reads the file system in the background.
+         QEventLoop wait;
+         QTimer poll;
+         QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
+           if (window->ShowsChosenFolder()) wait.quit();
+         });
+         poll.start(20);
+         QTimer::singleShot(3000, &wait, &QEventLoop::quit);
+         wait.exec();
+         window->FillCarrierList();
+         holder.push_back(std::move(fixture));
+         return window;
+       }},
+      {"FreeSpaceDialog",
+       [](std::vector<std::unique_ptr<QObject>>& holder) -> QWidget* {
+         TTaskMessage m;
+         m.Caption = "Ошибка";
+         m.Kind = tmkError;
+         m.Text = FreeSpaceShortageText("/opt/zavek/");
+         m.Buttons = tbAbort | tbRetry;
+         auto* window = new TTaskDialogWindow(m);
+         holder.emplace_back(window);
+         return window;
+       }},
       {"MainWindowLinking",
        [](std::vector<std::unique_ptr<QObject>>& holder) -> QWidget* {
          auto fixture = std::make_unique<TGalleryLinking>();
