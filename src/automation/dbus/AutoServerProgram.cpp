@@ -12,8 +12,10 @@
 #include "automation/core/AutoDatabaseFaces.h"
 #include "automation/core/ZavekAppFace.h"
 #include "automation/dbus/AutoBus.h"
+#include "automation/dbus/AutoMainWindow.h"
 #include "services/ZavekLog.h"
 #include "session/SessionSeams.h"
+#include "ui/qt/MainWindow4.h"
 #include "ui/qt/QtLook.h"
 
 namespace zavek {
@@ -71,16 +73,27 @@ int RunAutomationServer() {
   }
   if (QGuiApplication::platformName() == "offscreen")
     LogMsg("Сервер автоматизации работает без дисплея: окна программы не показываются (offscreen).");
+  // The server ends when its clients leave, not when its window closes.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
   TAutoQtStyles styles;
   std::unique_ptr<TMDApplicationInit> app;
   std::shared_ptr<TCZavekApp> face;
   std::unique_ptr<TAutoSessionApplication> sessionApp;
   std::unique_ptr<TAutoProjectModel> projectModel;
   std::unique_ptr<TAutoDatabase> database;
+  // The main window clients show, hide and drive; it goes before the
+  // application object it shows.
+  std::unique_ptr<TMainWindow4> window;
+  std::unique_ptr<TAutoMainWindow> mainWindow;
   TAutoServer server([&] {
     app = std::make_unique<TMDApplicationInit>();
     TAutoSeams seams;
     seams.Styles = &styles;
+    window = std::make_unique<TMainWindow4>();
+    // Under automation the work mode is the client's to choose.
+    window->SetWorkModeAtFirstShow(false);
+    mainWindow = std::make_unique<TAutoMainWindow>(*window);
+    seams.MainWindow = mainWindow.get();
     projectModel = std::make_unique<TAutoProjectModel>(*app);
     seams.Project = projectModel.get();
     database = std::make_unique<TAutoDatabase>(*app);
@@ -105,6 +118,8 @@ int RunAutomationServer() {
   }
   const int status = QCoreApplication::exec();
   SessionServices().Application = nullptr;
+  mainWindow.reset();
+  window.reset();
   return status == 0 ? ecSuccess : ecStartFailed;
 }
 
