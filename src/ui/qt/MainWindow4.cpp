@@ -20,7 +20,9 @@
 #include "services/FileRoutines.h"
 #include "services/ProgramIdentity.h"
 #include "services/StatusedEvent.h"
+#include "platform/Exception.h"
 #include "project/SessionMetadata.h"
+#include "reports/OutInfoSessions.h"
 #include "ui/presenters/LinkingDrop.h"
 #include "ui/presenters/MainWindowLinking.h"
 #include "ui/presenters/PresenterServices.h"
@@ -139,6 +141,24 @@ void TMainWindow4::NewSession(TNewSessionMode Mode) {
     while (carriers.Count() > 0) carriers.Delete(carriers.Count() - 1);
   }
   RefreshTrees();
+}
+
+void TMainWindow4::Init() {
+  TMDApplicationInit* app = ApplicationInitInstance();
+  std::string damaged = app ? app->FilesErrorLoad() : std::string();
+  mainwindow_init::LoadSessionsList(
+      ProgramFolder() + mainwindow_init::kSessionsFile,
+      [](const std::string& Path) {
+        TFLCollectOutSessionDSInfo sessions;
+        const std::string error = sessions.Load(Path);
+        if (!error.empty()) throw Exception(error);
+      },
+      damaged);
+  if (const std::optional<mainwindow_init::TDamagedNotice> notice = mainwindow_init::DamagedFilesNotice(damaged)) {
+    ShowWarning(notice->Text, tbOk, notice->Heading);
+    if (app) app->SetFilesErrorLoad("");
+    if (notice->NewSession) NewSession(spClearAll);
+  }
 }
 
 void TMainWindow4::RefreshTrees() {
@@ -266,6 +286,7 @@ int RunMainWindow() {
     LogText(e.what());
   }
   TMainWindow4 window;
+  window.Init();
   window.show();
   // "-DEBUG -SM": the memory window beside the main window, one at most.
   const TAppParams& p = GetAppParams();

@@ -47,6 +47,10 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication {
   TFreeSpaceMonitor* FreeSpace() const { return FFreeSpace.get(); }
   TLinkingPageWidget* LinkingPage() const { return FLinking; }
 
+  // The start after the application object's own: the list of known
+  // sessions is read, and damaged service files are told (the session is
+  // cleared when one of them held it).
+  void Init();
   // The linking page from the current project and carriers; the status
   // texts after it.
   void RefreshTrees();
