@@ -4,6 +4,7 @@
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTabWidget>
@@ -143,6 +144,46 @@ void TMainWindow4::NewSession(TNewSessionMode Mode) {
   RefreshTrees();
 }
 
+namespace {
+// The stored widths of the left tree's first five columns.
+// The recent lists keep the last ten, the newest first.
+void RememberRecent(std::vector<std::string>& List, const std::string& Item) {
+  if (Item.empty()) return;
+  std::erase(List, Item);
+  List.insert(List.begin(), Item);
+  if (List.size() > 10) List.resize(10);
+}
+
+constexpr const char* kSourceColumnKeys[] = {"Header3s1", "Header3s2", "Header3s3", "Header3s4", "Header4s4"};
+}  // namespace
+
+void TMainWindow4::RestoreState(ISettings& Settings) {
+  using namespace mainwindow_settings;
+  QTreeView* left = FLinking->SourceTree();
+  for (int c = 0; c < 5; ++c) {
+    // No stored width (or none that can be shown) keeps the designed one.
+    const int width = StoredInt(Settings, kSourceColumnKeys[c], 0);
+    if (width > 0) left->header()->resizeSection(c, width);
+  }
+  // A window stored minimised opens normal.
+  if (StoredInt(Settings, "WinState", 0) == 2) setWindowState(windowState() | Qt::WindowMaximized);
+  FLastCfgLoad = SplitStoredList(Settings.Read(kSection, "LastCFGLoad").value_or(""));
+  FLastOpenDir.clear();
+  for (const std::string& folder : SplitStoredList(Settings.Read(kSection, "LastOpenDir").value_or("")))
+    if (DirectoryExists(folder)) FLastOpenDir.push_back(folder);
+}
+
+void TMainWindow4::SaveState(ISettings& Settings) const {
+  using namespace mainwindow_settings;
+  const QTreeView* left = FLinking->SourceTree();
+  for (int c = 0; c < 5; ++c) Settings.Write(kSection, kSourceColumnKeys[c], std::to_string(left->header()->sectionSize(c)));
+  const int state = isMaximized() ? 2 : (isMinimized() ? 1 : 0);
+  Settings.Write(kSection, "WinState", std::to_string(state));
+  Settings.Write(kSection, "LastCFGLoad", JoinStoredList(FLastCfgLoad));
+  Settings.Write(kSection, "LastOpenDir", JoinStoredList(FLastOpenDir));
+  Settings.Flush();
+}
+
 void TMainWindow4::Init() {
   TMDApplicationInit* app = ApplicationInitInstance();
   std::string damaged = app ? app->FilesErrorLoad() : std::string();
@@ -183,6 +224,7 @@ bool TMainWindow4::OpenFolder(const std::string& Folder) {
   scan.SetCollectCarriers(&FCarrierSession->CollectCarrier());
   scan.SetIncludeArchContent(true);
   scan.Execute();
+  RememberRecent(FLastOpenDir, Folder);
   RefreshTrees();
   return true;
 }
@@ -198,6 +240,7 @@ int TMainWindow4::ChooseFolderCommand() {
     RefreshTrees();
   });
   if (app) app->SetStatus(result == mrOk ? soUnknown : before);
+  if (result == mrOk) RememberRecent(FLastOpenDir, project->OperationModes().CurrentPathDSKO());
   UpdateStepHints();
   return result;
 }
@@ -251,6 +294,7 @@ int TMainWindow4::RunWorkModeCommand() {
     const std::string cfg = ExtractFileName(FPresenter->LoadedCfg());
     FPresenter->SetCaptionToProject(TMainWindowPresenter::kCaption, code == wmrRequestCfg ? mwmUser : mwmStandard, cfg);
     setWindowTitle(Qt8(FPresenter->Caption()));
+    RememberRecent(FLastCfgLoad, FPresenter->LoadedCfg());
   }
   return code;
 }
@@ -286,12 +330,20 @@ int RunMainWindow() {
     LogText(e.what());
   }
   TMainWindow4 window;
+  ISettings* form = nullptr;
+  try {
+    form = ProgramPresenterServices().FormSettings;
+  } catch (const std::exception& e) {
+    LogText(e.what());
+  }
+  if (form) window.RestoreState(*form);
   window.Init();
   window.show();
   // "-DEBUG -SM": the memory window beside the main window, one at most.
   const TAppParams& p = GetAppParams();
   if (p.Debug && p.DebugShowMemoryCount > 0) ShowMemoryAvailable();
   QApplication::exec();
+  if (form) window.SaveState(*form);
   return ecSuccess;
 }
 

@@ -24,6 +24,7 @@ class QTabWidget;
 
 namespace zavek {
 
+class ISettings;
 class TLinkingPageWidget;
 class TMDCarrierSession;
 
@@ -46,6 +47,15 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication {
   // The free-space guard; none without the program's services.
   TFreeSpaceMonitor* FreeSpace() const { return FFreeSpace.get(); }
   TLinkingPageWidget* LinkingPage() const { return FLinking; }
+
+  // The stored values of the window (section "TuwMainWindow4"): the left
+  // tree's column widths, the window state and the recent CFGs and folders.
+  // A value that does not parse keeps its default; a recent folder that is
+  // gone is left out.
+  void RestoreState(ISettings& Settings);
+  void SaveState(ISettings& Settings) const;
+  const std::vector<std::string>& LastCfgLoad() const { return FLastCfgLoad; }
+  const std::vector<std::string>& LastOpenDir() const { return FLastOpenDir; }
 
   // The start after the application object's own: the list of known
   // sessions is read, and damaged service files are told (the session is
@@ -94,6 +104,8 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication {
   TLinkingPageWidget* FLinking = nullptr;
   IProjectApplication* FAppBefore = nullptr;
   std::string FLoadedCfgFile;
+  std::vector<std::string> FLastCfgLoad;
+  std::vector<std::string> FLastOpenDir;
   bool FWorkModeAtShow = true;
   bool FClosingForced = false;
   bool FShown = false;

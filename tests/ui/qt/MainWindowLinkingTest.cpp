@@ -9,6 +9,7 @@
 
 #include <QtCore/QMimeData>
 #include <QtGui/QDragEnterEvent>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -26,6 +27,7 @@
 #include "platform/FileIO.h"
 #include "platform/Path.h"
 #include "services/ProgramIdentity.h"
+#include "ui/presenters/FakeServices.h"
 #include "ui/presenters/MainWindowLinking.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/MainWindow4.h"
@@ -139,6 +141,41 @@ TEST(MainWindowLinkingSmoke, TheSampleDeliveryFillsBothTreesAndLinksAutomaticall
   EXPECT_EQ(ShownNames(page.Source()).size(), 1u);
   EXPECT_EQ(page.LinkedFileCount(), 3);
 
+  dialogs.Expect("Закрыть приложение?", mrYes);
+  EXPECT_TRUE(window.close());
+}
+
+// The stored window values come back: column widths, a maximised window,
+// the recent CFGs and the recent folders that still exist; a value that does
+// not parse keeps its default; the same values are written back.
+TEST(MainWindowLinkingSmoke, StoredWidthsStateAndRecentListsComeBack) {
+  TTempFolder dir("zavek_recent");
+  test::TMemorySettings settings;
+  const std::string section = "TuwMainWindow4/";
+  settings.Values = {{section + "Header3s2", "321"},
+                     {section + "Header3s3", "wide"},
+                     {section + "WinState", "2"},
+                     {section + "LastCFGLoad", "a.cfg?b.cfg?c.cfg"},
+                     {section + "LastOpenDir", dir.Path() + "?" + dir.File("gone")}};
+  TMainWindowPresenter::THooks hooks;
+  hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+  TMainWindow4 window(hooks);
+  window.SetWorkModeAtFirstShow(false);
+  const int designed = window.LinkingPage()->SourceTree()->header()->sectionSize(2);
+  window.RestoreState(settings);
+  window.show();
+  EXPECT_EQ(window.LinkingPage()->SourceTree()->header()->sectionSize(1), 321);
+  EXPECT_EQ(window.LinkingPage()->SourceTree()->header()->sectionSize(2), designed);
+  EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(window.LastCfgLoad(), (std::vector<std::string>{"a.cfg", "b.cfg", "c.cfg"}));
+  EXPECT_EQ(window.LastOpenDir(), std::vector<std::string>{dir.Path()});
+
+  test::TMemorySettings saved;
+  window.SaveState(saved);
+  EXPECT_EQ(saved.Values[section + "Header3s2"], "321");
+  EXPECT_EQ(saved.Values[section + "LastCFGLoad"], "a.cfg?b.cfg?c.cfg");
+  EXPECT_EQ(saved.Values[section + "LastOpenDir"], dir.Path());
+  test::TScriptedDialogs dialogs;
   dialogs.Expect("Закрыть приложение?", mrYes);
   EXPECT_TRUE(window.close());
 }
