@@ -16,6 +16,8 @@
 #include "platform/FileIO.h"
 #include "platform/Path.h"
 #include "platform/ProgramLog.h"
+#include "platform/ShellNotification.h"
+#include "carriers/CarrierSession.h"
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
 #include "services/FileRoutines.h"
@@ -76,6 +78,39 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
     FPages->setCurrentIndex(1);
   };
   FAddFolder = std::make_unique<TAddFolderWindowInstall>();
+
+  if (TMessageQueue* queue = MainThreadQueue()) {
+    auto watch = [queue](const std::string& Folder) {
+      auto w = std::make_unique<TShellNotification>(*queue);
+      w->SetPath(Folder);
+      return w;
+    };
+    FWatchOutCD = watch(ProgramFolder() + "_OutCD/");
+    FWatchOut = watch(IncludeTrailingPathDelimiter(OutputDir()));
+    FWatchProgram = watch(ProgramFolder());
+    auto carriers = [this](TShellNotification&, const std::string&) {
+      if (OnCarriersFolderChange) OnCarriersFolderChange();
+    };
+    FWatchOutCD->OnDirCreate = carriers;
+    FWatchOutCD->OnFolderRemove = carriers;
+    FWatchOutCD->OnFolderRename = [carriers](TShellNotification& w, const std::string& a, const std::string&) {
+      carriers(w, a);
+    };
+    auto output = [this](TShellNotification&, const std::string&) {
+      if (OnOutputFolderChange) OnOutputFolderChange();
+    };
+    FWatchOut->OnFolderRemove = output;
+    FWatchOut->OnDirCreate = output;
+    FWatchOut->OnFolderRename = [output](TShellNotification& w, const std::string& a, const std::string&) {
+      output(w, a);
+    };
+    auto program = [this](TShellNotification&, const std::string& Path) {
+      if (OnProgramFileChange) OnProgramFileChange(Path);
+    };
+    FWatchProgram->OnFileDelete = program;
+    FWatchProgram->OnFileUpdate = program;
+    SetFolderWatches(true);
+  }
   FPages->addTab(FLinking, Qt8(TMainWindowPresenter::kPages[0]));
   for (size_t i = 1; i < TMainWindowPresenter::kPages.size(); ++i)
     FPages->addTab(new QWidget(FPages), Qt8(TMainWindowPresenter::kPages[i]));
@@ -120,6 +155,9 @@ TMainWindow4::~TMainWindow4() {
   FPages = nullptr;
   FLinking = nullptr;
   FAddFolder.reset();
+  FWatchOutCD.reset();
+  FWatchOut.reset();
+  FWatchProgram.reset();
   if (ProjectApplication() == this) SetProjectApplication(FAppBefore);
 }
 
@@ -183,6 +221,13 @@ void TMainWindow4::SaveState(ISettings& Settings) const {
   Settings.Write(kSection, "LastOpenDir", JoinStoredList(FLastOpenDir));
   Settings.Flush();
 }
+
+void TMainWindow4::SetFolderWatches(bool On) {
+  for (TShellNotification* w : {FWatchOutCD.get(), FWatchOut.get(), FWatchProgram.get()})
+    if (w) w->SetActive(On);
+}
+
+bool TMainWindow4::FolderWatchesOn() const { return FWatchProgram && FWatchProgram->Active(); }
 
 void TMainWindow4::Init() {
   TMDApplicationInit* app = ApplicationInitInstance();

@@ -25,6 +25,7 @@ class QTabWidget;
 namespace zavek {
 
 class ISettings;
+class TShellNotification;
 class TLinkingPageWidget;
 class TMDCarrierSession;
 
@@ -76,6 +77,16 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication {
   // Files and folders as the file manager drops them on the left tree.
   int AddDroppedFiles(const std::vector<std::string>& Paths);
   void UpdateStepHints();
+  // The three folder watches: the output carriers' "_OutCD", the output
+  // folder and the program folder. A control run switches them off while it
+  // writes there itself. Their events arrive on the main thread and go to
+  // the pages that show those folders.
+  void SetFolderWatches(bool On);
+  bool FolderWatchesOn() const;
+  std::function<void()> OnCarriersFolderChange;
+  std::function<void()> OnOutputFolderChange;
+  std::function<void(const std::string& RelativePath)> OnProgramFileChange;
+
   // "Продолжить" of the linking page: the control run's preparation of the
   // control page (installed by the control-run window); the window then
   // shows that page.
@@ -106,6 +117,9 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication {
   std::string FLoadedCfgFile;
   std::vector<std::string> FLastCfgLoad;
   std::vector<std::string> FLastOpenDir;
+  std::unique_ptr<TShellNotification> FWatchOutCD;
+  std::unique_ptr<TShellNotification> FWatchOut;
+  std::unique_ptr<TShellNotification> FWatchProgram;
   bool FWorkModeAtShow = true;
   bool FClosingForced = false;
   bool FShown = false;

@@ -180,6 +180,35 @@ TEST(MainWindowLinkingSmoke, StoredWidthsStateAndRecentListsComeBack) {
   EXPECT_TRUE(window.close());
 }
 
+// The program folder's watch tells of a changed file on the main thread,
+// and says nothing while it is off.
+TEST(MainWindowLinkingSmoke, TheProgramFolderWatchTellsOfChangedFiles) {
+  TMainWindowPresenter::THooks hooks;
+  hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+  TMainWindow4 window(hooks);
+  ASSERT_TRUE(window.FolderWatchesOn());
+  std::vector<std::string> changed;
+  window.OnProgramFileChange = [&](const std::string& path) { changed.push_back(path); };
+  WriteFileAtomic(ProgramFolder() + "watched.txt", "1");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !changed.empty(); }, 5000));
+  EXPECT_NE(std::find(changed.begin(), changed.end(), "watched.txt"), changed.end());
+
+  window.SetFolderWatches(false);
+  EXPECT_FALSE(window.FolderWatchesOn());
+  changed.clear();
+  WriteFileAtomic(ProgramFolder() + "watched.txt", "2");
+  // A marker file after it, seen once the watch is on again, shows the
+  // first change was not told.
+  window.SetFolderWatches(true);
+  WriteFileAtomic(ProgramFolder() + "marker.txt", "3");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !changed.empty(); }, 5000));
+  EXPECT_EQ(std::count(changed.begin(), changed.end(), "watched.txt"), 0);
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Закрыть приложение?", mrYes);
+  window.show();
+  EXPECT_TRUE(window.close());
+}
+
 // Rows named by a drag of another program, or of an earlier drag, are never
 // read: the drop is refused before any row key is looked at.
 TEST(MainWindowLinkingSmoke, ADragThatThisPageDidNotStartIsRefused) {
