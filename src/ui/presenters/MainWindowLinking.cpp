@@ -11,6 +11,7 @@
 #include "project/DataSetKO.h"
 #include "project/DatasetURL.h"
 #include "project/Project.h"
+#include "app/FileViewer.h"
 #include "services/FileRoutines.h"
 #include "services/SharedHelpers.h"
 
@@ -628,6 +629,45 @@ int TLinkingPage::AutoLink(const std::vector<TMDFile*>& Selected) {
   if (FHooks.Progress) FHooks.Progress(-1, {});
   Changed();
   return count;
+}
+
+bool TLinkingPage::OpenInViewer(TRowKey Row, bool MainTree) {
+  TMDFile* file = nullptr;
+  TMDDatasetURL* ref = nullptr;
+  if (MainTree) {
+    TMDMasterFileLink* link = FMain.LinkOf(Row);
+    file = link ? link->SourceObjFile() : nullptr;
+    ref = FMain.TargetOf(Row);
+  } else {
+    file = FSource.FileOf(Row);
+  }
+  if (!file) return false;
+  // A member of a compressed tar is read from the tar inside it.
+  const std::string archive = file->ArcIsTarGZ() ? file->ArchiveToRead() : file->ArchFileName();
+  if (!ref) {
+    if (archive.empty()) {
+      if (!FHooks.ShowFiles) return false;
+      FHooks.ShowFiles({ViewerParam("FILENAME", file->FullName())}, pcNONE);
+    } else {
+      if (!FHooks.ShowArchived) return false;
+      FHooks.ShowArchived(file->Name(), archive, file->PathInArch(), pcNONE, "", "");
+    }
+    return true;
+  }
+  const enumPageCode page = FProject ? FProject->FindPageCodeForDSKOByUrl(ref) : pcNONE;
+  const std::string cfg = FProject ? ExtractFileName(FProject->MetadataFileName()) : std::string();
+  if (archive.empty()) {
+    // A linked file that has gone from disk opens nothing.
+    if (!FileExists(file->FullName()) || !FHooks.ShowFiles) return false;
+    FHooks.ShowFiles({ViewerParam("STRING", ref->InstanceId), ViewerParam("FILENAME", file->FullName()),
+                      ViewerParam("CFGNAME", cfg)},
+                     page);
+    return true;
+  }
+  if (!FHooks.ShowArchived) return false;
+  FHooks.ShowArchived(file->Name(), archive, file->PathInArch(), page, ViewerParam("CFGNAME", cfg),
+                      ViewerParam("STRING", ref->InstanceId));
+  return true;
 }
 
 int TLinkingPage::FreeFileCount() const {

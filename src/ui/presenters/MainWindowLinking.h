@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ui/presenters/FreeSpace.h"
+#include "vocabulary/RunVocabulary.h"
 #include "ui/presenters/ViewRows.h"
 
 namespace zavek {
@@ -166,6 +167,12 @@ class TLinkingPage {
     std::function<void(int Max, const std::string& Caption)> Progress;
     // After every change of the links (the registered notifiers).
     std::function<void()> LinksChanged;
+    // The file viewer: its "KEY" 0x1D "value" entries, or a file inside an
+    // archive (its name, the archive, the folder inside it, two entries).
+    std::function<void(const std::vector<std::string>& Params, enumPageCode Page)> ShowFiles;
+    std::function<void(const std::string& Name, const std::string& Archive, const std::string& FolderInArchive,
+                       enumPageCode Page, const std::string& Extra1, const std::string& Extra2)>
+        ShowArchived;
   };
 
   explicit TLinkingPage(THooks Hooks) : FHooks(std::move(Hooks)) {}
@@ -197,6 +204,11 @@ class TLinkingPage {
   // Each file to the first reference of the right tree whose data set
   // accepts it; missing and damaged files are listed. The number linked.
   int AutoLink(const std::vector<TMDFile*>& Selected);
+
+  // A double click on a row: a free file opens in the viewer as it is, a
+  // linked one with its data set's code page, its instance and the CFG. A
+  // carrier or data-set row opens nothing. True when something was shown.
+  bool OpenInViewer(TRowKey Row, bool MainTree);
 
   // The step guidance: the files left to link and the linked ones.
   int FreeFileCount() const;

@@ -11,6 +11,7 @@
 
 #include "app/ApplicationInit.h"
 #include "app/ExitCodes.h"
+#include "app/FileViewer.h"
 #include "app/MDAppProject.h"
 #include "integrity/AddFileToCarrier.h"
 #include "platform/FileIO.h"
@@ -67,6 +68,13 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   linking.ShowErrorInfo = [](const std::string& Heading, const std::string& Items) { ShowErrorInfo(Heading, Items); };
   linking.Log = [](const std::string& Line) { LogText(Line); };
   linking.LinksChanged = [this] { UpdateStepHints(); };
+  linking.ShowFiles = [this](const std::vector<std::string>& Params, enumPageCode Page) {
+    ShowFilesInViewer(Params, Page, static_cast<uintptr_t>(winId()));
+  };
+  linking.ShowArchived = [this](const std::string& Name, const std::string& Archive, const std::string& Folder,
+                                enumPageCode Page, const std::string& Extra1, const std::string& Extra2) {
+    ShowArchivedFile(Name, Archive, Folder, Page, Extra1, Extra2, static_cast<uintptr_t>(winId()));
+  };
   FLinking = new TLinkingPageWidget(std::move(linking), FPages);
   FLinking->DropFiles().OnDropFiles = [this](TDropFiles& Drop) { AddDroppedFiles(Drop.Files()); };
   FLinking->OnWorkMode = [this] { RunWorkModeCommand(); };

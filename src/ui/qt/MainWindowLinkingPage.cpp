@@ -224,6 +224,11 @@ TLinkingPageWidget::TLinkingPageWidget(TLinkingPage::THooks Hooks, QWidget* Pare
   connect(FMain, &QTreeView::expanded, this, remember(FMain, true));
   connect(FMain, &QTreeView::collapsed, this, remember(FMain, false));
 
+  connect(FSource, &QTreeView::doubleClicked, this,
+          [this](const QModelIndex& Index) { FPage->OpenInViewer(FSourceModel->KeyOf(Index), false); });
+  connect(FMain, &QTreeView::doubleClicked, this,
+          [this](const QModelIndex& Index) { FPage->OpenInViewer(FMainModel->KeyOf(Index), true); });
+
   FSource->CanDrop = [](TLinkingTreeView::TSide From, TRowKey) { return From == TLinkingTreeView::lsMain; };
   FMain->CanDrop = [this](TLinkingTreeView::TSide From, TRowKey Target) {
     // From the left onto empty space: the automatic linking.

@@ -345,6 +345,49 @@ TEST(MainWindowLinking, TheThirdHeaderClickGivesTheLinksTheirOwnOrderBack) {
   EXPECT_EQ(TLinkingFixture::Cell(f.Page->Main(), 0, -1, 1), "Клиенты") << "sets are never reordered";
 }
 
+TEST(MainWindowLinking, ADoubleClickOpensTheFileInTheViewer) {
+  TLinkingFixture f;
+  std::vector<std::string> shown;
+  std::string archived;
+  TLinkingPage::THooks h;
+  h.ShowFiles = [&](const std::vector<std::string>& params, enumPageCode) {
+    for (const std::string& p : params) shown.push_back(p);
+  };
+  h.ShowArchived = [&](const std::string& name, const std::string& arch, const std::string& folder, enumPageCode,
+                       const std::string& extra1, const std::string& extra2) {
+    archived = name + "|" + arch + "|" + folder + "|" + extra1 + "|" + extra2;
+  };
+  TLinkingPage page(h);
+  TMDFile& free = f.File("X_1.TXT");
+  TMDFile& linked = f.File("K_1.TXT");
+  f.K->InstanceId = "INST1";
+  f.Project.SetMetadataFileName("/cfg/KO_2025.cfg");
+  linked.SetIsLink(false);
+  f.K->CollectFilesMaster().AddFile(&linked, nullptr);
+  TMDFile* member = f.Carrier->AddFile("p/M.TXT", f.Dir.File("d.zip"), "p/", true, 5, f.Dir.Path() + "/", "", false);
+  ASSERT_NE(member, nullptr);
+  page.Show(&f.Session.CollectCarrier(), &f.Project);
+  auto leftRow = [&](TMDFile* file) {
+    for (const TLinkingTreeRows::TNode* top : page.Source().Top())
+      for (const TLinkingTreeRows::TNode* child : top->Children)
+        if (child->Object == file) return TLinkingTreeRows::KeyOf(child);
+    return kRootRow;
+  };
+  const std::string gs(1, '\x1D');
+
+  EXPECT_TRUE(page.OpenInViewer(leftRow(&free), false));
+  EXPECT_EQ(shown, std::vector<std::string>{"FILENAME" + gs + f.Dir.File("X_1.TXT")});
+  EXPECT_TRUE(page.OpenInViewer(leftRow(member), false));
+  EXPECT_EQ(archived, "M.TXT|" + f.Dir.File("d.zip") + "|p/||");
+
+  shown.clear();
+  const TRowKey linkRow = page.Main().Row(page.Main().Row(kRootRow, 0), 0);
+  EXPECT_TRUE(page.OpenInViewer(linkRow, true));
+  EXPECT_EQ(shown, (std::vector<std::string>{"STRING" + gs + "INST1", "FILENAME" + gs + f.Dir.File("K_1.TXT"),
+                                             "CFGNAME" + gs + "KO_2025.cfg"}));
+  EXPECT_FALSE(page.OpenInViewer(page.Main().Row(kRootRow, 0), true)) << "a data-set row opens nothing here";
+}
+
 TEST(MainWindowLinking, TheStatusBarCountsTheStepsLeftAndSaysWhatComesNext) {
   struct Case {
     bool Sets, Carriers, Linked, CarrierControl;
