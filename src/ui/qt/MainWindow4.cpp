@@ -5,7 +5,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QHeaderView>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTabWidget>
 
@@ -14,6 +16,7 @@
 #include "app/FileViewer.h"
 #include "app/MDAppProject.h"
 #include "integrity/AddFileToCarrier.h"
+#include "integrity/WorkerThread.h"
 #include "platform/FileIO.h"
 #include "platform/Path.h"
 #include "platform/ProgramLog.h"
@@ -130,6 +133,22 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
     statusBar()->addWidget(FStatus[i], i == 1 ? 1 : 0);
   }
 
+  // The progress of long work on the first page, in the status bar.
+  FProgressCaption = new QLabel(this);
+  FProgressCaption->setObjectName("ProgLabel");
+  FProgress = new QProgressBar(this);
+  FProgress->setObjectName("ProgressBarGlobal");
+  FProgress->setMaximumWidth(300);
+  FCancel = new QLabel(Qt8("ESC - прервать      "), this);
+  FCancel->setObjectName("LabelCancel");
+  statusBar()->addPermanentWidget(FProgressCaption);
+  statusBar()->addPermanentWidget(FProgress);
+  statusBar()->addPermanentWidget(FCancel);
+  for (QWidget* w : {static_cast<QWidget*>(FProgressCaption), static_cast<QWidget*>(FProgress),
+                     static_cast<QWidget*>(FCancel)})
+    w->hide();
+  FScanBefore = SetScanApplication(this);
+
   try {
     TPresenterServices& services = ProgramPresenterServices();
     TFreeSpaceMonitor::THooks free;
@@ -167,6 +186,7 @@ TMainWindow4::~TMainWindow4() {
   FWatchOut.reset();
   FWatchProgram.reset();
   if (ProjectApplication() == this) SetProjectApplication(FAppBefore);
+  if (ScanApplication() == this) SetScanApplication(FScanBefore);
 }
 
 TMDProject* TMainWindow4::CurrentProject() {
@@ -228,6 +248,62 @@ void TMainWindow4::SaveState(ISettings& Settings) const {
   Settings.Write(kSection, "LastCFGLoad", JoinStoredList(FLastCfgLoad));
   Settings.Write(kSection, "LastOpenDir", JoinStoredList(FLastOpenDir));
   Settings.Flush();
+}
+
+void TMainWindow4::BeginUpdate() {
+  RunOnMainThread([] {
+    if (TMDApplicationInit* app = ApplicationInitInstance()) app->BeginUpdate();
+  });
+}
+
+void TMainWindow4::EndUpdate() {
+  RunOnMainThread([] {
+    if (TMDApplicationInit* app = ApplicationInitInstance()) app->EndUpdate();
+  });
+}
+
+void TMainWindow4::BeginProgress(int32_t Max, const std::string& Caption, TWorkerThread* Stopper) {
+  RunOnMainThread([&] {
+    FStopper = Stopper;
+    FProgressCaption->setText(Qt8(Caption));
+    FProgressCaption->setVisible(!Caption.empty());
+    FProgress->setRange(0, std::max(Max, 0));
+    FProgress->setValue(0);
+    FProgress->show();
+    // Only work that can be stopped offers to stop it.
+    FCancel->setVisible(Stopper != nullptr);
+  });
+}
+
+void TMainWindow4::SetProgressCaption(const std::string& Caption) {
+  RunOnMainThread([&] {
+    FProgressCaption->setText(Qt8(Caption));
+    FProgressCaption->setVisible(!Caption.empty());
+  });
+}
+
+void TMainWindow4::IncProgress(int32_t Value) {
+  RunOnMainThread([&] { FProgress->setValue(std::min(FProgress->maximum(), FProgress->value() + (Value > 0 ? Value : 1))); });
+}
+
+void TMainWindow4::EndProgress() {
+  RunOnMainThread([&] {
+    FStopper = nullptr;
+    FProgress->setValue(FProgress->maximum());
+    for (QWidget* w : {static_cast<QWidget*>(FProgressCaption), static_cast<QWidget*>(FProgress),
+                       static_cast<QWidget*>(FCancel)})
+      w->hide();
+  });
+}
+
+void TMainWindow4::ResetScrollBars() {}
+
+void TMainWindow4::keyPressEvent(QKeyEvent* Event) {
+  if (Event->key() == Qt::Key_Escape && FStopper) {
+    FStopper->Terminate();
+    return;
+  }
+  QMainWindow::keyPressEvent(Event);
 }
 
 void TMainWindow4::SetFolderWatches(bool On) {

@@ -15,11 +15,13 @@
 
 #include <QtWidgets/QMainWindow>
 
+#include "integrity/ScanSeams.h"
 #include "project/ProjectApplication.h"
 #include "ui/presenters/FreeSpace.h"
 #include "ui/presenters/MainWindow.h"
 
 class QLabel;
+class QProgressBar;
 class QTabWidget;
 
 namespace zavek {
@@ -32,7 +34,9 @@ class TMDCarrierSession;
 // The window is the program's project application while it lives: the
 // current project is the application object's, the carrier session the
 // window's own.
-class TMainWindow4 final : public QMainWindow, public IProjectApplication {
+// It shows the progress of the folder scans in its status bar: "ESC -
+// прервать" and the Escape key stop the scan that may be stopped.
+class TMainWindow4 final : public QMainWindow, public IProjectApplication, public IScanApplication {
  public:
   // Without hooks the window's own: the dialog, the current project's
   // loader, the CFG editor and the message configurator.
@@ -99,9 +103,21 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication {
   void SetLoadedCfgFileName(const std::string& FileName) override { FLoadedCfgFile = FileName; }
   TMDCarrierSession* CarrierSession() override { return FCarrierSession.get(); }
 
+  // ---- IScanApplication (called from the scan's thread)
+  void BeginUpdate() override;
+  void EndUpdate() override;
+  void BeginProgress(int32_t Max, const std::string& Caption, TWorkerThread* Stopper) override;
+  void SetProgressCaption(const std::string& Caption) override;
+  void IncProgress(int32_t Value) override;
+  void EndProgress() override;
+  void ResetScrollBars() override;
+  QProgressBar* ProgressBar() const { return FProgress; }
+  QLabel* CancelLabel() const { return FCancel; }
+
  protected:
   void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
 
  private:
   TMainWindowPresenter::THooks OwnHooks();
@@ -114,6 +130,11 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication {
   std::unique_ptr<class TAddFolderWindowInstall> FAddFolder;
   TLinkingPageWidget* FLinking = nullptr;
   IProjectApplication* FAppBefore = nullptr;
+  IScanApplication* FScanBefore = nullptr;
+  QProgressBar* FProgress = nullptr;
+  QLabel* FProgressCaption = nullptr;
+  QLabel* FCancel = nullptr;
+  TWorkerThread* FStopper = nullptr;
   std::string FLoadedCfgFile;
   std::vector<std::string> FLastCfgLoad;
   std::vector<std::string> FLastOpenDir;

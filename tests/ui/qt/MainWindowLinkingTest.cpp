@@ -11,6 +11,7 @@
 #include <QtGui/QDragEnterEvent>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
@@ -24,6 +25,8 @@
 #include "app/ApplicationInit.h"
 #include "app/MDAppProject.h"
 #include "app/ProgramStartUp.h"
+#include "integrity/ScanSeams.h"
+#include "integrity/WorkerThread.h"
 #include "platform/FileIO.h"
 #include "platform/Path.h"
 #include "services/ProgramIdentity.h"
@@ -206,6 +209,37 @@ TEST(MainWindowLinkingSmoke, TheProgramFolderWatchTellsOfChangedFiles) {
   test::TScriptedDialogs dialogs;
   dialogs.Expect("Закрыть приложение?", mrYes);
   window.show();
+  EXPECT_TRUE(window.close());
+}
+
+// A scan's progress shows in the status bar with "ESC - прервать" when it
+// can be stopped, and Escape stops it.
+TEST(MainWindowLinkingSmoke, AScanShowsItsProgressAndEscapeStopsIt) {
+  TMainWindowPresenter::THooks hooks;
+  hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+  TMainWindow4 window(hooks);
+  window.SetWorkModeAtFirstShow(false);
+  window.show();
+  ASSERT_EQ(ScanApplication(), &window);
+  struct TScan final : TWorkerThread {
+    void Execute() override {}
+  } scan;
+  window.BeginProgress(10, "Сканирование каталога...", &scan);
+  window.IncProgress(0);
+  window.IncProgress(3);
+  EXPECT_TRUE(window.ProgressBar()->isVisible());
+  EXPECT_EQ(window.ProgressBar()->value(), 4);
+  EXPECT_TRUE(window.CancelLabel()->isVisible());
+  EXPECT_EQ(window.CancelLabel()->text(), Qt8("ESC - прервать      "));
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_TRUE(scan.Terminated());
+  window.EndProgress();
+  EXPECT_FALSE(window.ProgressBar()->isVisible());
+  window.BeginProgress(5, "", nullptr);
+  EXPECT_FALSE(window.CancelLabel()->isVisible()) << "nothing to stop";
+  window.EndProgress();
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Закрыть приложение?", mrYes);
   EXPECT_TRUE(window.close());
 }
 
