@@ -4,6 +4,8 @@
 // rules of both trees.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "Common/strdll/StrDll.h"
 #include "TestSupport.h"
 #include "carriers/MDCarrier.h"
@@ -386,6 +388,25 @@ TEST(MainWindowLinking, ADoubleClickOpensTheFileInTheViewer) {
   EXPECT_EQ(shown, (std::vector<std::string>{"STRING" + gs + "INST1", "FILENAME" + gs + f.Dir.File("K_1.TXT"),
                                              "CFGNAME" + gs + "KO_2025.cfg"}));
   EXPECT_FALSE(page.OpenInViewer(page.Main().Row(kRootRow, 0), true)) << "a data-set row opens nothing here";
+}
+
+// A large delivery fills the left tree, links in one pass and leaves the
+// right tree holding every file once.
+TEST(MainWindowLinking, TenThousandFilesFillBothTrees) {
+  TLinkingFixture f;
+  constexpr int kFiles = 10000;
+  std::vector<TMDFile*> files;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = f.Dir.File("K_" + std::to_string(i) + ".TXT");
+    std::ofstream(name) << "x";  // no sync: the files only have to be there
+    files.push_back(f.Carrier->AddFile(name, "", "", true, 1, f.Dir.Path() + "/", "", false));
+  }
+  f.Page->Refresh();
+  EXPECT_EQ(f.Page->FreeFileCount(), kFiles);
+  EXPECT_EQ(f.Page->AutoLink(files), kFiles);
+  EXPECT_EQ(f.Page->FreeFileCount(), 0);
+  EXPECT_EQ(f.Page->LinkedFileCount(), kFiles);
+  EXPECT_EQ(f.LinkedNames(f.K).size(), static_cast<size_t>(kFiles));
 }
 
 TEST(MainWindowLinking, TheStatusBarCountsTheStepsLeftAndSaysWhatComesNext) {
