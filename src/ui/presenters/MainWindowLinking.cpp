@@ -10,6 +10,8 @@
 #include "project/DataSet.h"
 #include "project/DataSetKO.h"
 #include "project/DatasetURL.h"
+#include "project/FieldAttribute.h"
+#include "project/InstanceList.h"
 #include "project/Project.h"
 #include "app/FileViewer.h"
 #include "services/FileRoutines.h"
@@ -330,8 +332,30 @@ std::optional<TRgb> TLinkingMainRows::Foreground(TRowKey Row, int) const {
   return std::nullopt;
 }
 
+std::string TLinkingMainRows::Hint(TRowKey Row) const {
+  const TMDDatasetURL* ref = ReferenceOf(Row);
+  if (!ref || !IsVirtualTarget(*ref) || !FProject) return {};
+  const auto* base = dynamic_cast<const TMDDatasetBase*>(FProject->FindDS(ref->DatasetID));
+  if (!base) return {};
+  const TMDRequestInfo& r = base->ItemInstance().RequestInfo();
+  if (r.RequestNumber.empty()) return {};
+  std::string hint = StrFormat("Номер заявки: %s\r\nДата заявки: %s\r\nНомер пункта заявки: %s", r.RequestNumber.c_str(),
+                               r.RequestDate.c_str(), r.RequestNumPoint.c_str());
+  const struct {
+    const char* Format;
+    const std::string& Value;
+  } optional[] = {{"\r\nПлановая дата предоставления данных: %s", r.PlanEndDate},
+                  {"\r\nФактическая дата предоставления данных: %s", r.FactEndDate},
+                  {"\r\nПуть размещения на ресурсе ПО: %s", r.FilePathInfo},
+                  {"\r\nПримечание: %s", r.Comment}};
+  for (const auto& o : optional)
+    if (!o.Value.empty()) hint += StrFormat(o.Format, o.Value.c_str());
+  return hint;
+}
+
 void TLinkingMainRows::Fill(TMDProject* Project) {
   NotifyBeginReset();
+  FProject = Project;
   ClearNodes();
   if (Project) {
     std::vector<TMDDSLink*> links;

@@ -146,9 +146,14 @@ class TLinkingMainRows final : public TLinkingTreeRows {
   // The three-click cycle: descending, ascending, back to the links' own
   // order.
   void HeaderClick(int Column);
+  // The hint of a requested data set's row: its request's number, date and
+  // item, then the dates, the storage path and the comment that are given.
+  // Empty for every other row.
+  std::string Hint(TRowKey Row) const;
 
  private:
   void Sort();
+  TMDProject* FProject = nullptr;
 };
 
 class TLinkingPage {

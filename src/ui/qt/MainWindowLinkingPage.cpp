@@ -4,10 +4,12 @@
 #include <QtCore/QMimeData>
 #include <QtGui/QDrag>
 #include <QtGui/QDragEnterEvent>
+#include <QtGui/QHelpEvent>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSplitter>
+#include <QtWidgets/QToolTip>
 
 #include "carriers/MDCarrier.h"
 #include "carriers/MasterFileLink.h"
@@ -135,6 +137,19 @@ void TLinkingTreeView::dropEvent(QDropEvent* Event) {
   Event->ignore();
 }
 
+bool TLinkingTreeView::viewportEvent(QEvent* Event) {
+  if (Event->type() == QEvent::ToolTip && HintOf) {
+    auto* help = static_cast<QHelpEvent*>(Event);
+    const std::string hint = HintOf(TargetAt(help->pos()));
+    if (hint.empty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), Qt8(hint), viewport());
+    return true;
+  }
+  return QTreeView::viewportEvent(Event);
+}
+
 // ---- TLinkingPageWidget ----------------------------------------------------------
 
 TLinkingPageWidget::TLinkingPageWidget(TLinkingPage::THooks Hooks, QWidget* Parent) : QWidget(Parent) {
@@ -228,6 +243,8 @@ TLinkingPageWidget::TLinkingPageWidget(TLinkingPage::THooks Hooks, QWidget* Pare
           [this](const QModelIndex& Index) { FPage->OpenInViewer(FSourceModel->KeyOf(Index), false); });
   connect(FMain, &QTreeView::doubleClicked, this,
           [this](const QModelIndex& Index) { FPage->OpenInViewer(FMainModel->KeyOf(Index), true); });
+
+  FMain->HintOf = [this](TRowKey Row) { return Row == kRootRow ? std::string() : FPage->Main().Hint(Row); };
 
   FSource->CanDrop = [](TLinkingTreeView::TSide From, TRowKey) { return From == TLinkingTreeView::lsMain; };
   FMain->CanDrop = [this](TLinkingTreeView::TSide From, TRowKey Target) {

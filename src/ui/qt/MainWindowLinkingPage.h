@@ -48,6 +48,13 @@ class TLinkingTreeView final : public QTreeView {
   void dragEnterEvent(QDragEnterEvent* Event) override;
   void dragMoveEvent(QDragMoveEvent* Event) override;
   void dropEvent(QDropEvent* Event) override;
+  bool viewportEvent(QEvent* Event) override;
+
+ public:
+  // The hint of a row; none: no hint.
+  std::function<std::string(TRowKey Row)> HintOf;
+
+ protected:
 
  private:
   // The side and rows of a drag of this page, none for any other.

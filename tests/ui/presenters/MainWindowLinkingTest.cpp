@@ -15,6 +15,8 @@
 #include "project/DataSet.h"
 #include "project/DataSetKO.h"
 #include "project/DatasetURL.h"
+#include "project/FieldAttribute.h"
+#include "project/InstanceList.h"
 #include "project/Project.h"
 #include "project/SessionMetadata.h"
 #include "ui/presenters/MainWindowLinking.h"
@@ -407,6 +409,22 @@ TEST(MainWindowLinking, TenThousandFilesFillBothTrees) {
   EXPECT_EQ(f.Page->FreeFileCount(), 0);
   EXPECT_EQ(f.Page->LinkedFileCount(), kFiles);
   EXPECT_EQ(f.LinkedNames(f.K).size(), static_cast<size_t>(kFiles));
+}
+
+TEST(MainWindowLinking, ARequestedSetTellsItsRequestInTheHint) {
+  TLinkingFixture f;
+  auto* requested = dynamic_cast<TMDDatasetBase*>(f.Project.FindDS(f.V->DatasetID));
+  ASSERT_NE(requested, nullptr);
+  TMDRequestInfo& r = requested->ItemInstance().RequestInfo();
+  f.Page->Refresh();
+  EXPECT_EQ(f.Page->Main().Hint(f.MainRow(f.V)), "") << "no request number, no hint";
+  r.RequestNumber = "17/2025";
+  r.RequestDate = "01.04.2025";
+  r.RequestNumPoint = "3";
+  r.Comment = "срочно";
+  EXPECT_EQ(f.Page->Main().Hint(f.MainRow(f.V)),
+            "Номер заявки: 17/2025\r\nДата заявки: 01.04.2025\r\nНомер пункта заявки: 3\r\nПримечание: срочно");
+  EXPECT_EQ(f.Page->Main().Hint(f.MainRow(f.K)), "");
 }
 
 TEST(MainWindowLinking, TheStatusBarCountsTheStepsLeftAndSaysWhatComesNext) {
