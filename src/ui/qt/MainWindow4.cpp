@@ -148,6 +148,17 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
                      static_cast<QWidget*>(FCancel)})
     w->hide();
   FScanBefore = SetScanApplication(this);
+  // The application object's long work shows in the same place.
+  if (TMDApplicationInit* app = ApplicationInitInstance()) {
+    app->OnBeginProgress = [this](int32_t Max, const std::string& Caption) { BeginProgress(Max, Caption, nullptr); };
+    app->OnIncProgress = [this](int32_t Value) { IncProgress(Value); };
+    app->OnSetCaptionProgress = [this](const std::string& Caption, int32_t Max) {
+      SetProgressCaption(Caption);
+      if (Max > 0) FProgress->setMaximum(Max);
+    };
+    app->OnEndProgress = [this] { EndProgress(); };
+    FProgressOf = app;
+  }
 
   try {
     TPresenterServices& services = ProgramPresenterServices();
@@ -187,6 +198,12 @@ TMainWindow4::~TMainWindow4() {
   FWatchProgram.reset();
   if (ProjectApplication() == this) SetProjectApplication(FAppBefore);
   if (ScanApplication() == this) SetScanApplication(FScanBefore);
+  if (FProgressOf && ApplicationInitInstance() == FProgressOf) {
+    FProgressOf->OnBeginProgress = nullptr;
+    FProgressOf->OnIncProgress = nullptr;
+    FProgressOf->OnSetCaptionProgress = nullptr;
+    FProgressOf->OnEndProgress = nullptr;
+  }
 }
 
 TMDProject* TMainWindow4::CurrentProject() {

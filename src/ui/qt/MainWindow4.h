@@ -135,6 +135,7 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   QLabel* FProgressCaption = nullptr;
   QLabel* FCancel = nullptr;
   TWorkerThread* FStopper = nullptr;
+  class TMDApplicationInit* FProgressOf = nullptr;  // whose progress events the window shows
   std::string FLoadedCfgFile;
   std::vector<std::string> FLastCfgLoad;
   std::vector<std::string> FLastOpenDir;

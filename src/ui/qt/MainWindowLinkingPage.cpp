@@ -244,6 +244,16 @@ TLinkingPageWidget::TLinkingPageWidget(TLinkingPage::THooks Hooks, QWidget* Pare
   connect(FMain, &QTreeView::doubleClicked, this,
           [this](const QModelIndex& Index) { FPage->OpenInViewer(FMainModel->KeyOf(Index), true); });
 
+  // "ПРИВЯЗАТЬ" needs a data set in focus on the right and a file selected
+  // first on the left; "ОТВЯЗАТЬ" a linked file selected on the right.
+  auto follow = [this] { UpdateButtons(); };
+  connect(FSource->selectionModel(), &QItemSelectionModel::selectionChanged, this, follow);
+  connect(FMain->selectionModel(), &QItemSelectionModel::selectionChanged, this, follow);
+  connect(FMain->selectionModel(), &QItemSelectionModel::currentChanged, this, follow);
+  connect(FSourceModel.get(), &QAbstractItemModel::modelReset, this, follow);
+  connect(FMainModel.get(), &QAbstractItemModel::modelReset, this, follow);
+  UpdateButtons();
+
   FMain->HintOf = [this](TRowKey Row) { return Row == kRootRow ? std::string() : FPage->Main().Hint(Row); };
 
   FSource->CanDrop = [](TLinkingTreeView::TSide From, TRowKey) { return From == TLinkingTreeView::lsMain; };
@@ -295,6 +305,12 @@ void TLinkingPageWidget::RestoreExpansion() {
   FMain->header()->setSortIndicatorShown(mainSort > 0);
   if (mainSort > 0)
     FMain->header()->setSortIndicator(mainSort, FPage->Main().Ascending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void TLinkingPageWidget::UpdateButtons() {
+  const TRowKey focused = FMainModel->KeyOf(FMain->currentIndex());
+  FSendRight->setEnabled(FPage->Main().TargetOf(focused) != nullptr && !FSource->SelectedChildRows().empty());
+  FSendLeft->setEnabled(!FMain->SelectedChildRows().empty());
 }
 
 std::vector<TMDFile*> TLinkingPageWidget::SelectedFiles() const {

@@ -96,6 +96,7 @@ class TLinkingPageWidget final : public QWidget {
   std::vector<TMDMasterFileLink*> SelectedLinks() const;
   std::vector<TMDFile*> AllFreeFiles() const;
   void RestoreExpansion();
+  void UpdateButtons();
   void OnDropped(TLinkingTreeView::TSide From, const std::vector<TRowKey>& Rows, TRowKey Target,
                  TLinkingTreeView::TSide To);
 

@@ -130,6 +130,11 @@ TEST(MainWindowLinkingSmoke, TheSampleDeliveryFillsBothTreesAndLinksAutomaticall
   EXPECT_EQ(window.StatusPanel(0)->text(), Qt8("Шагов осталось 0 из 3"));
   EXPECT_EQ(window.StatusPanel(1)->text(), Qt8("Нажмите кнопку \"Продолжить\""));
 
+  auto* sendLeft = Child<QPushButton>(*window.LinkingPage(), "ButtonSendLeft");
+  auto* sendRight = Child<QPushButton>(*window.LinkingPage(), "ButtonSendRight");
+  EXPECT_FALSE(sendLeft->isEnabled()) << "no link selected";
+  EXPECT_FALSE(sendRight->isEnabled()) << "no free file left";
+
   // A link dragged back onto the left tree is unlinked.
   TLinkingTreeView* right = window.LinkingPage()->MainTree();
   TLinkingTreeView* left = window.LinkingPage()->SourceTree();
@@ -139,6 +144,7 @@ TEST(MainWindowLinkingSmoke, TheSampleDeliveryFillsBothTreesAndLinksAutomaticall
       static_cast<TRowsModel*>(right->model())->IndexOfKey(page.Main().Row(first, 0)),
       QItemSelectionModel::Select | QItemSelectionModel::Rows);
   ASSERT_EQ(right->SelectedChildRows().size(), 1u);
+  EXPECT_TRUE(sendLeft->isEnabled());
   ASSERT_TRUE(left->Dropped);
   left->Dropped(TLinkingTreeView::lsMain, right->SelectedChildRows(), kRootRow);
   EXPECT_EQ(ShownNames(page.Source()).size(), 1u);
