@@ -13,9 +13,11 @@
 #include "automation/core/AutoDatabaseFaces.h"
 #include "automation/core/ZavekAppFace.h"
 #include "automation/dbus/AutoBus.h"
+#include "automation/dbus/AutoMainWindow.h"
 #include "services/AppParams.h"
 #include "services/ZavekLog.h"
 #include "session/SessionSeams.h"
+#include "ui/qt/MainWindow4.h"
 #include "ui/qt/QtLook.h"
 
 namespace zavek {
@@ -88,6 +90,10 @@ int RunAutomationServer() {
   std::unique_ptr<TAutoDatabase> database;
   std::unique_ptr<TAutoControlRun> controlRun;
   TAutoStatistics statistics;
+  // The main window clients show, hide and drive; it goes before the
+  // application object it shows.
+  std::unique_ptr<TMainWindow4> window;
+  std::unique_ptr<TAutoMainWindow> mainWindow;
   TAutoServer server([&] {
     app = std::make_unique<TMDApplicationInit>();
     // The carried templates and reference files a run writes its protocols
@@ -96,7 +102,16 @@ int RunAutomationServer() {
     app->Init(false);
     TAutoSeams seams;
     seams.Styles = &styles;
+    window = std::make_unique<TMainWindow4>();
+    // Under automation the work mode is the client's to choose.
+    window->SetWorkModeAtFirstShow(false);
+    mainWindow = std::make_unique<TAutoMainWindow>(*window);
+    seams.MainWindow = mainWindow.get();
     projectModel = std::make_unique<TAutoProjectModel>(*app);
+    // A file a client adds shows on the linking page of a window it showed.
+    projectModel->OnFilesChanged = [&] {
+      if (mainWindow && mainWindow->Visible()) mainWindow->RefreshTrees();
+    };
     seams.Project = projectModel.get();
     database = std::make_unique<TAutoDatabase>(*app);
     seams.Database = database.get();
@@ -123,6 +138,8 @@ int RunAutomationServer() {
   }
   const int status = QCoreApplication::exec();
   SessionServices().Application = nullptr;
+  mainWindow.reset();
+  window.reset();
   return status == 0 ? ecSuccess : ecStartFailed;
 }
 

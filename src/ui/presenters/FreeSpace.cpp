@@ -65,6 +65,11 @@ void TFreeSpaceMonitor::Tick() {
   if (FHooks.TerminateWork) FHooks.TerminateWork();
 }
 
+std::string FreeSpaceShortageText(const std::string& Folder) {
+  return "Недостаточно свободного пространства на диске \"" + Folder +
+         "\". Увеличьте размер свободного пространства либо отмените выполнение текущей операции.";
+}
+
 void TFreeSpaceMonitor::SetCondition(int Num, bool CanIgnore, TSizesForCheck Sizes, double Multip) {
   if (Num < 0 || Num >= kConditions) throw std::out_of_range("Индекс списка вне границ (" + std::to_string(Num) + ")");
   TCondition& c = FConditions[static_cast<size_t>(Num)];
@@ -114,8 +119,7 @@ void TFreeSpaceMonitor::Check(int Num) {
   TCondition& c = FConditions[static_cast<size_t>(Num)];
   c.Checking = true;
   const int64_t need = Need(Num);
-  const std::string text = "Недостаточно свободного пространства на диске \"" + FHooks.Folder +
-                           "\". Увеличьте размер свободного пространства либо отмените выполнение текущей операции.";
+  const std::string text = FreeSpaceShortageText(FHooks.Folder);
   bool retried = false;
   bool paused = false;
   const auto finish = [&](enumCheckCondResult Result) {

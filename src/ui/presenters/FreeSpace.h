@@ -44,6 +44,10 @@ struct TSizesForCheck {
   int64_t TotalFilesSize = 0;
 };
 
+// The question of a shortage on the folder's file system, answered with
+// "Повторить" or "Прервать".
+std::string FreeSpaceShortageText(const std::string& Folder);
+
 class TFreeSpaceMonitor {
  public:
   static constexpr int64_t kMinimum = 314572800;  // 300 MiB

@@ -1,13 +1,77 @@
 #include "ui/presenters/MainWindow.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/ProgramLog.h"
+#include "platform/StrFormat.h"
+#include "services/FileRoutines.h"
 #include "services/Dialogs.h"
 #include "ui/presenters/PresenterServices.h"
 #include "ui/presenters/WorkMode.h"
 
 namespace zavek {
+
+namespace mainwindow_init {
+
+namespace {
+constexpr const char* kDamagedSessions =
+    "Служебный файл %s поврежден.\r\nФайл удалён.\r\nСписок сеансов контроля перечитан.";
+constexpr const char* kDamagedOne = "Служебный файл %s поврежден.\r\nВыполнена очистка текущего сеанса.";
+constexpr const char* kDamagedSeveral = "Служебные файлы:\r\n%s повреждены.\r\nВыполнена очистка текущего сеанса.";
+
+std::string TrimmedLines(const std::string& Text) {
+  const size_t b = Text.find_first_not_of(" \r\n");
+  if (b == std::string::npos) return {};
+  return Text.substr(b, Text.find_last_not_of(" \r\n") - b + 1);
+}
+}  // namespace
+
+bool LoadSessionsList(const std::string& Path, const std::function<void(const std::string& Path)>& Load,
+                      std::string& Damaged) {
+  if (!FileExists(Path)) return true;
+  try {
+    Load(Path);
+    return true;
+  } catch (const std::exception& e) {
+    LogText(e.what());
+  }
+  DeleteFileOrLog(Path);
+  LogText(StrFormat(kDamagedSessions, kSessionsFile));
+  Damaged += std::string("• ") + kSessionsFile + "\r\n";
+  return false;
+}
+
+std::optional<TDamagedNotice> DamagedFilesNotice(const std::string& Damaged) {
+  std::vector<std::string> names;
+  size_t at = 0;
+  while (at < Damaged.size()) {
+    size_t end = Damaged.find("\r\n", at);
+    if (end == std::string::npos) end = Damaged.size();
+    if (end > at) names.push_back(Damaged.substr(at, end - at));
+    at = end + 2;
+  }
+  if (names.empty()) return std::nullopt;
+  const std::string sessionsItem = std::string("• ") + kSessionsFile;
+  TDamagedNotice notice;
+  notice.RescanSessions = std::find(names.begin(), names.end(), sessionsItem) != names.end();
+  if (names.size() == 1 && notice.RescanSessions) {
+    notice.Text = StrFormat(kDamagedSessions, kSessionsFile);
+    notice.Heading = "Ошибка чтения служебного файла.";
+    return notice;
+  }
+  notice.NewSession = true;
+  if (names.size() == 1) {
+    notice.Text = StrFormat(kDamagedOne, TrimmedLines(Damaged).c_str());
+    notice.Heading = "Ошибка чтения служебного файла.";
+  } else {
+    notice.Text = StrFormat(kDamagedSeveral, Damaged.c_str());
+    notice.Heading = "Ошибка чтения служебных файлов.";
+  }
+  return notice;
+}
+
+}  // namespace mainwindow_init
 
 namespace mainwindow_settings {
 

@@ -34,6 +34,29 @@ int StoredInt(ISettings& Settings, const char* Key, int Default);
 bool ApplyRunningVersion(ISettings& Settings, const std::string& Running);
 }  // namespace mainwindow_settings
 
+// The window's initialisation: the list of known sessions and the service
+// files the application object found damaged.
+namespace mainwindow_init {
+constexpr const char* kSessionsFile = "SessionsDSInfo.xml";
+// Reads the list of known sessions (the file at Path, named kSessionsFile).
+// A list that does not read is deleted, logged and named in Damaged ("• "
+// name, line end) as the application object names its own; a missing file
+// is no fault. False when the list was damaged.
+bool LoadSessionsList(const std::string& Path, const std::function<void(const std::string& Path)>& Load,
+                      std::string& Damaged);
+
+// The warning about the damaged service files, when there are any.
+struct TDamagedNotice {
+  std::string Text;
+  std::string Heading;
+  // The output folder is scanned again (the sessions list was damaged).
+  bool RescanSessions = false;
+  // The current session is cleared.
+  bool NewSession = false;
+};
+std::optional<TDamagedNotice> DamagedFilesNotice(const std::string& Damaged);
+}  // namespace mainwindow_init
+
 // What the caption says the loaded project is.
 enum TMainWindowMode { mwmStandard, mwmUser, mwmCarrier };
 

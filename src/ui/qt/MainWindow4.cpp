@@ -4,26 +4,43 @@
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QSplitter>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTabWidget>
-#include <QtWidgets/QTreeWidget>
 
 #include "app/ApplicationInit.h"
 #include "app/ExitCodes.h"
+#include "app/FileViewer.h"
+#include "app/MDAppProject.h"
+#include "integrity/AddFileToCarrier.h"
+#include "integrity/WorkerThread.h"
 #include "platform/FileIO.h"
 #include "platform/Path.h"
 #include "platform/ProgramLog.h"
+#include "platform/ShellNotification.h"
+#include "carriers/CarrierSession.h"
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
+#include "services/FileRoutines.h"
 #include "services/ProgramIdentity.h"
 #include "services/StatusedEvent.h"
+#include "platform/Exception.h"
+#include "project/SessionMetadata.h"
+#include "reports/OutInfoSessions.h"
+#include "ui/presenters/LinkingDrop.h"
+#include "ui/presenters/MainWindowLinking.h"
 #include "ui/presenters/PresenterServices.h"
 #include "ui/presenters/WorkMode.h"
+#include "carrierlayout/CarrierAdd.h"
+#include "ui/qt/AddFolderWindow.h"
 #include "ui/qt/CfgTreeWindow.h"
 #include "ui/qt/DiagnosticWindows.h"
 #include "ui/qt/ErrorManagerWindow.h"
+#include "ui/qt/MainWindowLinkingPage.h"
+#include "ui/qt/MsgBoxWindow.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/WorkModeWindow.h"
 
@@ -37,16 +54,75 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   setMinimumSize(TMainWindowPresenter::kMinWidth, TMainWindowPresenter::kMinHeight);
   resize(1200, 700);
 
+  FCarrierSession = std::make_unique<TMDCarrierSession>();
+  FAppBefore = SetProjectApplication(this);
+
   FPages = new QTabWidget(this);
   FPages->setObjectName("PageControl1");
-  auto* linking = new QSplitter(Qt::Horizontal, FPages);
-  auto* carriers = new QTreeWidget(linking);
-  carriers->setObjectName("TreeCarriers");
-  carriers->setHeaderLabels({Qt8("Носители и файлы данных"), Qt8("Размер")});
-  auto* datasets = new QTreeWidget(linking);
-  datasets->setObjectName("TreeDatasets");
-  datasets->setHeaderLabels({Qt8("Наборы данных"), Qt8("Файлы")});
-  FPages->addTab(linking, Qt8(TMainWindowPresenter::kPages[0]));
+  TLinkingPage::THooks linking;
+  linking.CheckFreeSpace = [this](const TSizesForCheck& Sizes, int64_t MaxArch) {
+    if (!FFreeSpace) return true;
+    FFreeSpace->SetMaxArchFileSize(MaxArch);
+    // The factor of the session's kind.
+    FFreeSpace->SetCondition(fscLinking, false, Sizes, 0.0);
+    return FFreeSpace->GetConditionResult(fscLinking) != ccrFalse;
+  };
+  linking.Confirm = [](const std::string& Question) { return AskConfirmation(Question); };
+  linking.ShowErrorInfo = [](const std::string& Heading, const std::string& Items) { ShowErrorInfo(Heading, Items); };
+  linking.Log = [](const std::string& Line) { LogText(Line); };
+  linking.LinksChanged = [this] { UpdateStepHints(); };
+  linking.ShowFiles = [this](const std::vector<std::string>& Params, enumPageCode Page) {
+    ShowFilesInViewer(Params, Page, static_cast<uintptr_t>(winId()));
+  };
+  linking.ShowArchived = [this](const std::string& Name, const std::string& Archive, const std::string& Folder,
+                                enumPageCode Page, const std::string& Extra1, const std::string& Extra2) {
+    ShowArchivedFile(Name, Archive, Folder, Page, Extra1, Extra2, static_cast<uintptr_t>(winId()));
+  };
+  FLinking = new TLinkingPageWidget(std::move(linking), FPages);
+  FLinking->DropFiles().OnDropFiles = [this](TDropFiles& Drop) { AddDroppedFiles(Drop.Files()); };
+  FLinking->OnWorkMode = [this] { RunWorkModeCommand(); };
+  FLinking->OnOpenDir = [this] { ChooseFolderCommand(); };
+  FLinking->OnAutoLinked = [this] { UpdateStepHints(); };
+  // "Продолжить" goes on to the control page, which the control run fills.
+  FLinking->OnContinue = [this] {
+    if (ContinueToControl) ContinueToControl();
+    FPages->setCurrentIndex(1);
+  };
+  FAddFolder = std::make_unique<TAddFolderWindowInstall>();
+
+  if (TMessageQueue* queue = MainThreadQueue()) {
+    auto watch = [queue](const std::string& Folder) {
+      auto w = std::make_unique<TShellNotification>(*queue);
+      w->SetPath(Folder);
+      return w;
+    };
+    FWatchOutCD = watch(ProgramFolder() + "_OutCD/");
+    FWatchOut = watch(IncludeTrailingPathDelimiter(OutputDir()));
+    FWatchProgram = watch(ProgramFolder());
+    auto carriers = [this](TShellNotification&, const std::string&) {
+      if (OnCarriersFolderChange) OnCarriersFolderChange();
+    };
+    FWatchOutCD->OnDirCreate = carriers;
+    FWatchOutCD->OnFolderRemove = carriers;
+    FWatchOutCD->OnFolderRename = [carriers](TShellNotification& w, const std::string& a, const std::string&) {
+      carriers(w, a);
+    };
+    auto output = [this](TShellNotification&, const std::string&) {
+      if (OnOutputFolderChange) OnOutputFolderChange();
+    };
+    FWatchOut->OnFolderRemove = output;
+    FWatchOut->OnDirCreate = output;
+    FWatchOut->OnFolderRename = [output](TShellNotification& w, const std::string& a, const std::string&) {
+      output(w, a);
+    };
+    auto program = [this](TShellNotification&, const std::string& Path) {
+      if (OnProgramFileChange) OnProgramFileChange(Path);
+    };
+    FWatchProgram->OnFileDelete = program;
+    FWatchProgram->OnFileUpdate = program;
+    SetFolderWatches(true);
+  }
+  FPages->addTab(FLinking, Qt8(TMainWindowPresenter::kPages[0]));
   for (size_t i = 1; i < TMainWindowPresenter::kPages.size(); ++i)
     FPages->addTab(new QWidget(FPages), Qt8(TMainWindowPresenter::kPages[i]));
   setCentralWidget(FPages);
@@ -55,6 +131,33 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
     FStatus[i] = new QLabel(this);
     FStatus[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     statusBar()->addWidget(FStatus[i], i == 1 ? 1 : 0);
+  }
+
+  // The progress of long work on the first page, in the status bar.
+  FProgressCaption = new QLabel(this);
+  FProgressCaption->setObjectName("ProgLabel");
+  FProgress = new QProgressBar(this);
+  FProgress->setObjectName("ProgressBarGlobal");
+  FProgress->setMaximumWidth(300);
+  FCancel = new QLabel(Qt8("ESC - прервать      "), this);
+  FCancel->setObjectName("LabelCancel");
+  statusBar()->addPermanentWidget(FProgressCaption);
+  statusBar()->addPermanentWidget(FProgress);
+  statusBar()->addPermanentWidget(FCancel);
+  for (QWidget* w : {static_cast<QWidget*>(FProgressCaption), static_cast<QWidget*>(FProgress),
+                     static_cast<QWidget*>(FCancel)})
+    w->hide();
+  FScanBefore = SetScanApplication(this);
+  // The application object's long work shows in the same place.
+  if (TMDApplicationInit* app = ApplicationInitInstance()) {
+    app->OnBeginProgress = [this](int32_t Max, const std::string& Caption) { BeginProgress(Max, Caption, nullptr); };
+    app->OnIncProgress = [this](int32_t Value) { IncProgress(Value); };
+    app->OnSetCaptionProgress = [this](const std::string& Caption, int32_t Max) {
+      SetProgressCaption(Caption);
+      if (Max > 0) FProgress->setMaximum(Max);
+    };
+    app->OnEndProgress = [this] { EndProgress(); };
+    FProgressOf = app;
   }
 
   try {
@@ -84,7 +187,234 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   }
 }
 
-TMainWindow4::~TMainWindow4() = default;
+TMainWindow4::~TMainWindow4() {
+  // The trees show the carriers: they go first.
+  delete FPages;
+  FPages = nullptr;
+  FLinking = nullptr;
+  FAddFolder.reset();
+  FWatchOutCD.reset();
+  FWatchOut.reset();
+  FWatchProgram.reset();
+  if (ProjectApplication() == this) SetProjectApplication(FAppBefore);
+  if (ScanApplication() == this) SetScanApplication(FScanBefore);
+  if (FProgressOf && ApplicationInitInstance() == FProgressOf) {
+    FProgressOf->OnBeginProgress = nullptr;
+    FProgressOf->OnIncProgress = nullptr;
+    FProgressOf->OnSetCaptionProgress = nullptr;
+    FProgressOf->OnEndProgress = nullptr;
+  }
+}
+
+TMDProject* TMainWindow4::CurrentProject() {
+  TMDApplicationInit* app = ApplicationInitInstance();
+  if (!app) return nullptr;
+  try {
+    auto* project = dynamic_cast<TMDAppProject*>(app->GetCurrProject());
+    return project ? &project->Project() : nullptr;
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+TMDCarrierSession* TMainWindow4::CarrierSession() {
+  if (TMDApplicationInit* app = ApplicationInitInstance()) return &app->CarrierSession();
+  return FCarrierSession.get();
+}
+
+bool TMainWindow4::CarrierSessionHasFiles() { return CarrierSession()->IsFileExists(); }
+
+void TMainWindow4::NewSession(TNewSessionMode Mode) {
+  if (Mode == spClearAll) {
+    TMDCollectCarrier& carriers = CarrierSession()->CollectCarrier();
+    while (carriers.Count() > 0) carriers.Delete(carriers.Count() - 1);
+  }
+  RefreshTrees();
+}
+
+namespace {
+// The stored widths of the left tree's first five columns.
+// The recent lists keep the last ten, the newest first.
+void RememberRecent(std::vector<std::string>& List, const std::string& Item) {
+  if (Item.empty()) return;
+  std::erase(List, Item);
+  List.insert(List.begin(), Item);
+  if (List.size() > 10) List.resize(10);
+}
+
+constexpr const char* kSourceColumnKeys[] = {"Header3s1", "Header3s2", "Header3s3", "Header3s4", "Header4s4"};
+}  // namespace
+
+void TMainWindow4::RestoreState(ISettings& Settings) {
+  using namespace mainwindow_settings;
+  QTreeView* left = FLinking->SourceTree();
+  for (int c = 0; c < 5; ++c) {
+    // No stored width (or none that can be shown) keeps the designed one.
+    const int width = StoredInt(Settings, kSourceColumnKeys[c], 0);
+    if (width > 0) left->header()->resizeSection(c, width);
+  }
+  // A window stored minimised opens normal.
+  if (StoredInt(Settings, "WinState", 0) == 2) setWindowState(windowState() | Qt::WindowMaximized);
+  FLastCfgLoad = SplitStoredList(Settings.Read(kSection, "LastCFGLoad").value_or(""));
+  FLastOpenDir.clear();
+  for (const std::string& folder : SplitStoredList(Settings.Read(kSection, "LastOpenDir").value_or("")))
+    if (DirectoryExists(folder)) FLastOpenDir.push_back(folder);
+}
+
+void TMainWindow4::SaveState(ISettings& Settings) const {
+  using namespace mainwindow_settings;
+  const QTreeView* left = FLinking->SourceTree();
+  for (int c = 0; c < 5; ++c) Settings.Write(kSection, kSourceColumnKeys[c], std::to_string(left->header()->sectionSize(c)));
+  const int state = isMaximized() ? 2 : (isMinimized() ? 1 : 0);
+  Settings.Write(kSection, "WinState", std::to_string(state));
+  Settings.Write(kSection, "LastCFGLoad", JoinStoredList(FLastCfgLoad));
+  Settings.Write(kSection, "LastOpenDir", JoinStoredList(FLastOpenDir));
+  Settings.Flush();
+}
+
+void TMainWindow4::BeginUpdate() {
+  RunOnMainThread([] {
+    if (TMDApplicationInit* app = ApplicationInitInstance()) app->BeginUpdate();
+  });
+}
+
+void TMainWindow4::EndUpdate() {
+  RunOnMainThread([] {
+    if (TMDApplicationInit* app = ApplicationInitInstance()) app->EndUpdate();
+  });
+}
+
+void TMainWindow4::BeginProgress(int32_t Max, const std::string& Caption, TWorkerThread* Stopper) {
+  RunOnMainThread([&] {
+    FStopper = Stopper;
+    FProgressCaption->setText(Qt8(Caption));
+    FProgressCaption->setVisible(!Caption.empty());
+    FProgress->setRange(0, std::max(Max, 0));
+    FProgress->setValue(0);
+    FProgress->show();
+    // Only work that can be stopped offers to stop it.
+    FCancel->setVisible(Stopper != nullptr);
+  });
+}
+
+void TMainWindow4::SetProgressCaption(const std::string& Caption) {
+  RunOnMainThread([&] {
+    FProgressCaption->setText(Qt8(Caption));
+    FProgressCaption->setVisible(!Caption.empty());
+  });
+}
+
+void TMainWindow4::IncProgress(int32_t Value) {
+  RunOnMainThread([&] { FProgress->setValue(std::min(FProgress->maximum(), FProgress->value() + (Value > 0 ? Value : 1))); });
+}
+
+void TMainWindow4::EndProgress() {
+  RunOnMainThread([&] {
+    FStopper = nullptr;
+    FProgress->setValue(FProgress->maximum());
+    for (QWidget* w : {static_cast<QWidget*>(FProgressCaption), static_cast<QWidget*>(FProgress),
+                       static_cast<QWidget*>(FCancel)})
+      w->hide();
+  });
+}
+
+void TMainWindow4::ResetScrollBars() {}
+
+void TMainWindow4::keyPressEvent(QKeyEvent* Event) {
+  if (Event->key() == Qt::Key_Escape && FStopper) {
+    FStopper->Terminate();
+    return;
+  }
+  QMainWindow::keyPressEvent(Event);
+}
+
+void TMainWindow4::SetFolderWatches(bool On) {
+  for (TShellNotification* w : {FWatchOutCD.get(), FWatchOut.get(), FWatchProgram.get()})
+    if (w) w->SetActive(On);
+}
+
+bool TMainWindow4::FolderWatchesOn() const { return FWatchProgram && FWatchProgram->Active(); }
+
+void TMainWindow4::Init() {
+  TMDApplicationInit* app = ApplicationInitInstance();
+  std::string damaged = app ? app->FilesErrorLoad() : std::string();
+  mainwindow_init::LoadSessionsList(
+      ProgramFolder() + mainwindow_init::kSessionsFile,
+      [](const std::string& Path) {
+        TFLCollectOutSessionDSInfo sessions;
+        const std::string error = sessions.Load(Path);
+        if (!error.empty()) throw Exception(error);
+      },
+      damaged);
+  if (const std::optional<mainwindow_init::TDamagedNotice> notice = mainwindow_init::DamagedFilesNotice(damaged)) {
+    ShowWarning(notice->Text, tbOk, notice->Heading);
+    if (app) app->SetFilesErrorLoad("");
+    if (notice->NewSession) NewSession(spClearAll);
+  }
+}
+
+void TMainWindow4::RefreshTrees() {
+  if (!FLinking) return;
+  FLinking->Show(&CarrierSession()->CollectCarrier(), CurrentProject());
+  UpdateStepHints();
+}
+
+void TMainWindow4::UpdateStepHints() {
+  if (!FLinking) return;
+  TLinkingPage& page = FLinking->Page();
+  const TLinkingSteps steps = LinkingStepHints(page.Main().RowCount(kRootRow) > 0, page.Source().RowCount(kRootRow) > 0,
+                                               page.LinkedFileCount() > 0, false);
+  FStatus[0]->setText(Qt8(steps.Panel0));
+  FStatus[1]->setText(Qt8(steps.Panel1));
+}
+
+bool TMainWindow4::OpenFolder(const std::string& Folder) {
+  if (!DirectoryExists(Folder)) return false;
+  TAddFileToCarrier scan;
+  scan.SetContainingFolder(IncludeTrailingPathDelimiter(Folder));
+  scan.SetCollectCarriers(&CarrierSession()->CollectCarrier());
+  scan.SetIncludeArchContent(true);
+  scan.Execute();
+  RememberRecent(FLastOpenDir, Folder);
+  RefreshTrees();
+  return true;
+}
+
+int TMainWindow4::ChooseFolderCommand() {
+  TMDProject* project = CurrentProject();
+  if (!project) return mrCancel;
+  TMDApplicationInit* app = ApplicationInitInstance();
+  const int32_t before = app ? app->Status() : soUnknown;
+  if (app) app->SetStatus(soSelectFolder);
+  const int result = AddFilesFromFolder(*project, CarrierSession()->CollectCarrier(), [this](TWorkerThread&) {
+    CarrierSession()->CollectCarrier().ExecCheckFilesExists();
+    RefreshTrees();
+  });
+  if (app) app->SetStatus(result == mrOk ? soUnknown : before);
+  if (result == mrOk) RememberRecent(FLastOpenDir, project->OperationModes().CurrentPathDSKO());
+  UpdateStepHints();
+  return result;
+}
+
+int TMainWindow4::LinksAuto() {
+  if (!FLinking) return 0;
+  const int linked = FLinking->LinkAll();
+  UpdateStepHints();
+  return linked;
+}
+
+int TMainWindow4::AddDroppedFiles(const std::vector<std::string>& Paths) {
+  TLinkingDropAdder::THooks hooks;
+  hooks.Log = [](const std::string& Line) { LogText(Line); };
+  TLinkingDropAdder adder(CarrierSession()->CollectCarrier(), std::move(hooks));
+  // Further drops wait until this one is in.
+  FLinking->DropFiles().SetActive(false);
+  const int added = adder.Add(Paths);
+  FLinking->DropFiles().SetActive(true);
+  for (const std::string& missing : adder.Missing()) LogText("Файл не найден: " + missing);
+  RefreshTrees();
+  return added;
+}
 
 TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
   TMainWindowPresenter::THooks h;
@@ -93,7 +423,10 @@ TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
     TMDApplicationInit* app = ApplicationInitInstance();
     if (!app) return false;
     try {
-      return app->GetCurrProject()->LoadMetadataTambrix(Cfg);
+      IAppProject* project = app->GetCurrProject();
+      if (!project->LoadMetadataTambrix(Cfg)) return false;
+      project->BuildMDTambrix();
+      return true;
     } catch (const std::exception& e) {
       // The loader's own message; the user chooses again.
       ShowError(e.what());
@@ -107,10 +440,12 @@ TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
 
 int TMainWindow4::RunWorkModeCommand() {
   const int code = FPresenter->RunWorkModeCommand();
+  RefreshTrees();
   if (!FPresenter->LoadedCfg().empty()) {
     const std::string cfg = ExtractFileName(FPresenter->LoadedCfg());
     FPresenter->SetCaptionToProject(TMainWindowPresenter::kCaption, code == wmrRequestCfg ? mwmUser : mwmStandard, cfg);
     setWindowTitle(Qt8(FPresenter->Caption()));
+    RememberRecent(FLastCfgLoad, FPresenter->LoadedCfg());
   }
   return code;
 }
@@ -146,11 +481,20 @@ int RunMainWindow() {
     LogText(e.what());
   }
   TMainWindow4 window;
+  ISettings* form = nullptr;
+  try {
+    form = ProgramPresenterServices().FormSettings;
+  } catch (const std::exception& e) {
+    LogText(e.what());
+  }
+  if (form) window.RestoreState(*form);
+  window.Init();
   window.show();
   // "-DEBUG -SM": the memory window beside the main window, one at most.
   const TAppParams& p = GetAppParams();
   if (p.Debug && p.DebugShowMemoryCount > 0) ShowMemoryAvailable();
   QApplication::exec();
+  if (form) window.SaveState(*form);
   return ecSuccess;
 }
 

@@ -4,23 +4,39 @@
 // work-mode command that opens "Выбор режима работы" when the window first
 // shows.
 //
-// Object names: "uwMainWindow4" with "PageControl1", "TreeCarriers",
-// "TreeDatasets", the status panels "StatusPanel0" … "StatusPanel4".
+// Object names: "uwMainWindow4" with "PageControl1", the linking page
+// "TabSheetStep3" with its trees "TLStep3Source" and "TLStep3Main", the
+// status panels "StatusPanel0" … "StatusPanel4".
 #include <array>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QtWidgets/QMainWindow>
 
+#include "integrity/ScanSeams.h"
+#include "project/ProjectApplication.h"
 #include "ui/presenters/FreeSpace.h"
 #include "ui/presenters/MainWindow.h"
 
 class QLabel;
+class QProgressBar;
 class QTabWidget;
-class QTreeWidget;
 
 namespace zavek {
 
-class TMainWindow4 final : public QMainWindow {
+class ISettings;
+class TShellNotification;
+class TLinkingPageWidget;
+class TMDCarrierSession;
+
+// The window is the program's project application while it lives: the
+// current project is the application object's, the carrier session the
+// window's own.
+// It shows the progress of the folder scans in its status bar: "ESC -
+// прервать" and the Escape key stop the scan that may be stopped.
+class TMainWindow4 final : public QMainWindow, public IProjectApplication, public IScanApplication {
  public:
   // Without hooks the window's own: the dialog, the current project's
   // loader, the CFG editor and the message configurator.
@@ -35,10 +51,75 @@ class TMainWindow4 final : public QMainWindow {
   QLabel* StatusPanel(int Index) const { return FStatus[static_cast<size_t>(Index)]; }
   // The free-space guard; none without the program's services.
   TFreeSpaceMonitor* FreeSpace() const { return FFreeSpace.get(); }
+  TLinkingPageWidget* LinkingPage() const { return FLinking; }
+
+  // The stored values of the window (section "TuwMainWindow4"): the left
+  // tree's column widths, the window state and the recent CFGs and folders.
+  // A value that does not parse keeps its default; a recent folder that is
+  // gone is left out.
+  void RestoreState(ISettings& Settings);
+  void SaveState(ISettings& Settings) const;
+  const std::vector<std::string>& LastCfgLoad() const { return FLastCfgLoad; }
+  const std::vector<std::string>& LastOpenDir() const { return FLastOpenDir; }
+
+  // The start after the application object's own: the list of known
+  // sessions is read, and damaged service files are told (the session is
+  // cleared when one of them held it).
+  void Init();
+  // The linking page from the current project and carriers; the status
+  // texts after it.
+  void RefreshTrees();
+  // The open-folder command on a folder: its files (and the members of its
+  // archives) become a carrier. False when the folder does not exist.
+  bool OpenFolder(const std::string& Folder);
+  // "Выбор расположения файлов для контроля": the add-folder window, then
+  // the scan of the chosen folder on its own thread; the trees follow when
+  // it ends. The modal result.
+  int ChooseFolderCommand();
+  // The automatic linking of every free file. The number linked.
+  int LinksAuto();
+  // Files and folders as the file manager drops them on the left tree.
+  int AddDroppedFiles(const std::vector<std::string>& Paths);
+  void UpdateStepHints();
+  // The three folder watches: the output carriers' "_OutCD", the output
+  // folder and the program folder. A control run switches them off while it
+  // writes there itself. Their events arrive on the main thread and go to
+  // the pages that show those folders.
+  void SetFolderWatches(bool On);
+  bool FolderWatchesOn() const;
+  std::function<void()> OnCarriersFolderChange;
+  std::function<void()> OnOutputFolderChange;
+  std::function<void(const std::string& RelativePath)> OnProgramFileChange;
+
+  // "Продолжить" of the linking page: the control run's preparation of the
+  // control page (installed by the control-run window); the window then
+  // shows that page.
+  std::function<void()> ContinueToControl;
+
+  // ---- IProjectApplication
+  TMDProject* CurrentProject() override;
+  bool CarrierSessionHasFiles() override;
+  void NewSession(TNewSessionMode Mode) override;
+  void SetLoadedCfgFileName(const std::string& FileName) override { FLoadedCfgFile = FileName; }
+  // The application object's carriers when there is one (automation adds
+  // files there too), else the window's own.
+  TMDCarrierSession* CarrierSession() override;
+
+  // ---- IScanApplication (called from the scan's thread)
+  void BeginUpdate() override;
+  void EndUpdate() override;
+  void BeginProgress(int32_t Max, const std::string& Caption, TWorkerThread* Stopper) override;
+  void SetProgressCaption(const std::string& Caption) override;
+  void IncProgress(int32_t Value) override;
+  void EndProgress() override;
+  void ResetScrollBars() override;
+  QProgressBar* ProgressBar() const { return FProgress; }
+  QLabel* CancelLabel() const { return FCancel; }
 
  protected:
   void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
 
  private:
   TMainWindowPresenter::THooks OwnHooks();
@@ -47,6 +128,22 @@ class TMainWindow4 final : public QMainWindow {
   QTabWidget* FPages = nullptr;
   std::array<QLabel*, 5> FStatus{};
   std::unique_ptr<TFreeSpaceMonitor> FFreeSpace;
+  std::unique_ptr<TMDCarrierSession> FCarrierSession;
+  std::unique_ptr<class TAddFolderWindowInstall> FAddFolder;
+  TLinkingPageWidget* FLinking = nullptr;
+  IProjectApplication* FAppBefore = nullptr;
+  IScanApplication* FScanBefore = nullptr;
+  QProgressBar* FProgress = nullptr;
+  QLabel* FProgressCaption = nullptr;
+  QLabel* FCancel = nullptr;
+  TWorkerThread* FStopper = nullptr;
+  class TMDApplicationInit* FProgressOf = nullptr;  // whose progress events the window shows
+  std::string FLoadedCfgFile;
+  std::vector<std::string> FLastCfgLoad;
+  std::vector<std::string> FLastOpenDir;
+  std::unique_ptr<TShellNotification> FWatchOutCD;
+  std::unique_ptr<TShellNotification> FWatchOut;
+  std::unique_ptr<TShellNotification> FWatchProgram;
   bool FWorkModeAtShow = true;
   bool FClosingForced = false;
   bool FShown = false;

@@ -1,0 +1,380 @@
+#include "ui/qt/MainWindowLinkingPage.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMimeData>
+#include <QtGui/QDrag>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QHelpEvent>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QToolTip>
+
+#include "carriers/MDCarrier.h"
+#include "carriers/MasterFileLink.h"
+#include "project/DatasetURL.h"
+#include "ui/qt/DropFilesFilter.h"
+#include "ui/qt/QtText.h"
+#include "ui/qt/RowsModel.h"
+
+namespace zavek {
+
+namespace {
+
+// The serial of the drag this process started last: a drop names it, so
+// rows of an earlier drag (or of another process) are never taken.
+quint64 LinkingDragSerial = 0;
+
+bool RowsHoldChild(const IViewRows& Rows, TRowKey Key) {
+  for (int i = 0; i < Rows.RowCount(kRootRow); ++i) {
+    const TRowKey top = Rows.Row(kRootRow, i);
+    for (int j = 0; j < Rows.RowCount(top); ++j)
+      if (Rows.Row(top, j) == Key) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---- TLinkingTreeView ------------------------------------------------------------
+
+TLinkingTreeView::TLinkingTreeView(TSide Side, TRowsModel& Model, QWidget* Parent)
+    : QTreeView(Parent), FSide(Side), FModel(Model) {
+  setObjectName(Side == lsSource ? "TLStep3Source" : "TLStep3Main");
+  setModel(&Model);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setDragEnabled(true);
+  setAcceptDrops(true);
+  setDropIndicatorShown(true);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setUniformRowHeights(true);
+  header()->setSectionsClickable(true);
+  header()->setStretchLastSection(true);
+  for (int c = 0; c < Model.columnCount(); ++c) {
+    const TViewColumn column = Model.Rows().Column(c);
+    if (column.Width > 0) header()->resizeSection(c, column.Width);
+  }
+}
+
+std::vector<TRowKey> TLinkingTreeView::SelectedChildRows() const {
+  std::vector<TRowKey> rows;
+  const IViewRows& r = FModel.Rows();
+  for (int i = 0; i < r.RowCount(kRootRow); ++i) {
+    const TRowKey top = r.Row(kRootRow, i);
+    for (int j = 0; j < r.RowCount(top); ++j) {
+      const TRowKey child = r.Row(top, j);
+      if (selectionModel()->isRowSelected(j, FModel.IndexOfKey(top))) rows.push_back(child);
+    }
+  }
+  return rows;
+}
+
+void TLinkingTreeView::startDrag(Qt::DropActions) {
+  const std::vector<TRowKey> rows = SelectedChildRows();
+  if (rows.empty()) return;
+  QStringList words = {QString::number(QCoreApplication::applicationPid()), QString::number(++LinkingDragSerial),
+                       QString::number(FSide)};
+  for (TRowKey row : rows) words << QString::number(static_cast<quint64>(row));
+  auto* data = new QMimeData;
+  data->setData(kMimeType, words.join(' ').toLatin1());
+  auto* drag = new QDrag(this);
+  drag->setMimeData(data);
+  // The left tree links, the right one moves.
+  drag->exec(FSide == lsSource ? Qt::LinkAction : Qt::MoveAction);
+}
+
+bool TLinkingTreeView::ReadDrag(const QMimeData* Data, TSide& From, std::vector<TRowKey>& Rows) const {
+  if (!Data || !Data->hasFormat(kMimeType)) return false;
+  const QStringList words = QString::fromLatin1(Data->data(kMimeType)).split(' ', Qt::SkipEmptyParts);
+  if (words.size() < 3 || words[0].toLongLong() != QCoreApplication::applicationPid() ||
+      words[1].toULongLong() != LinkingDragSerial)
+    return false;
+  const int side = words[2].toInt();
+  if (side != lsSource && side != lsMain) return false;
+  From = static_cast<TSide>(side);
+  Rows.clear();
+  for (qsizetype i = 3; i < words.size(); ++i) Rows.push_back(static_cast<TRowKey>(words[i].toULongLong()));
+  return true;
+}
+
+TRowKey TLinkingTreeView::TargetAt(const QPoint& At) const { return FModel.KeyOf(indexAt(At)); }
+
+void TLinkingTreeView::dragEnterEvent(QDragEnterEvent* Event) { dragMoveEvent(Event); }
+
+void TLinkingTreeView::dragMoveEvent(QDragMoveEvent* Event) {
+  TSide from = lsSource;
+  std::vector<TRowKey> rows;
+  bool take = false;
+  if (ReadDrag(Event->mimeData(), from, rows))
+    take = CanDrop && CanDrop(from, TargetAt(Event->position().toPoint()));
+  else if (FSide == lsSource && Files && Files->Active())
+    take = !TQtDropFiles::LocalFiles(Event->mimeData()).empty();
+  if (take)
+    Event->acceptProposedAction();
+  else
+    Event->ignore();
+}
+
+void TLinkingTreeView::dropEvent(QDropEvent* Event) {
+  TSide from = lsSource;
+  std::vector<TRowKey> rows;
+  if (ReadDrag(Event->mimeData(), from, rows)) {
+    Event->acceptProposedAction();
+    if (Dropped) Dropped(from, rows, TargetAt(Event->position().toPoint()));
+    return;
+  }
+  if (FSide == lsSource && Files && Files->Active()) {
+    std::vector<std::string> files = TQtDropFiles::LocalFiles(Event->mimeData());
+    if (!files.empty()) {
+      Event->acceptProposedAction();
+      const QPoint at = Event->position().toPoint();
+      Files->Drop(std::move(files), {at.x(), at.y()});
+      return;
+    }
+  }
+  Event->ignore();
+}
+
+bool TLinkingTreeView::viewportEvent(QEvent* Event) {
+  if (Event->type() == QEvent::ToolTip && HintOf) {
+    auto* help = static_cast<QHelpEvent*>(Event);
+    const std::string hint = HintOf(TargetAt(help->pos()));
+    if (hint.empty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), Qt8(hint), viewport());
+    return true;
+  }
+  return QTreeView::viewportEvent(Event);
+}
+
+// ---- TLinkingPageWidget ----------------------------------------------------------
+
+TLinkingPageWidget::TLinkingPageWidget(TLinkingPage::THooks Hooks, QWidget* Parent) : QWidget(Parent) {
+  setObjectName("TabSheetStep3");
+  FPage = std::make_unique<TLinkingPage>(std::move(Hooks));
+  FSourceModel = std::make_unique<TRowsModel>(FPage->Source());
+  FMainModel = std::make_unique<TRowsModel>(FPage->Main());
+
+  auto* splitter = new QSplitter(Qt::Horizontal, this);
+  splitter->setObjectName("Splitter1");
+  FSource = new TLinkingTreeView(TLinkingTreeView::lsSource, *FSourceModel, splitter);
+  FSource->Files = &FDropFiles;
+  auto* buttons = new QWidget(splitter);
+  buttons->setObjectName("PanelButtons");
+  auto* column = new QVBoxLayout(buttons);
+  column->setContentsMargins(2, 0, 2, 0);
+  FSendRight = new QPushButton(Qt8("ПРИВЯЗАТЬ"), buttons);
+  FSendRight->setObjectName("ButtonSendRight");
+  FSendRight->setToolTip(Qt8("Привязать выбранные файлы к набору данных"));
+  FSendLeft = new QPushButton(Qt8("ОТВЯЗАТЬ"), buttons);
+  FSendLeft->setObjectName("ButtonSendLeft");
+  FSendLeft->setToolTip(Qt8("Отвязать выбранные файлы от набора данных"));
+  for (QPushButton* b : {FSendRight, FSendLeft}) {
+    b->setMinimumHeight(120);
+    column->addWidget(b);
+  }
+  column->addStretch();
+  FMain = new TLinkingTreeView(TLinkingTreeView::lsMain, *FMainModel, splitter);
+  splitter->setStretchFactor(0, 1);
+  splitter->setStretchFactor(1, 0);
+  splitter->setStretchFactor(2, 1);
+  auto* commands = new QHBoxLayout;
+  struct TCommand {
+    const char* Name;
+    const char* Text;
+    std::function<void()> TLinkingPageWidget::*Hook;
+  };
+  const TCommand kCommands[] = {
+      {"ButtonWorkMode1", "Выбор режима работы", &TLinkingPageWidget::OnWorkMode},
+      {"ButtonOpenDir", "Выбор расположения\nфайлов для контроля", &TLinkingPageWidget::OnOpenDir},
+      {"ButtonAuto1", "Автоматическая установка связей", nullptr},
+      {"ButtonNext3", "Продолжить", &TLinkingPageWidget::OnContinue},
+  };
+  for (const TCommand& c : kCommands) {
+    auto* button = new QPushButton(Qt8(c.Text), this);
+    button->setObjectName(c.Name);
+    button->setMinimumHeight(44);
+    if (c.Hook) {
+      auto hook = c.Hook;
+      connect(button, &QPushButton::clicked, this, [this, hook] {
+        if (this->*hook) (this->*hook)();
+      });
+    } else {
+      connect(button, &QPushButton::clicked, this, [this] {
+        LinkAll();
+        if (OnAutoLinked) OnAutoLinked();
+      });
+    }
+    if (std::string(c.Name) == "ButtonNext3") commands->addStretch();
+    commands->addWidget(button);
+  }
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 4);
+  layout->addWidget(splitter, 1);
+  layout->addLayout(commands);
+
+  connect(FSendRight, &QPushButton::clicked, this, [this] { SendRight(); });
+  connect(FSendLeft, &QPushButton::clicked, this, [this] { SendLeft(); });
+  connect(FSource->header(), &QHeaderView::sectionClicked, this, [this](int c) {
+    FPage->Source().HeaderClick(c);
+    RestoreExpansion();
+  });
+  connect(FMain->header(), &QHeaderView::sectionClicked, this, [this](int c) {
+    FPage->Main().HeaderClick(c);
+    RestoreExpansion();
+  });
+  // The opened state of carriers and data sets is kept in the model.
+  auto remember = [this](TLinkingTreeView* tree, bool open) {
+    return [this, tree, open](const QModelIndex& index) {
+      const TRowKey key = (tree == FSource ? *FSourceModel : *FMainModel).KeyOf(index);
+      if (TMDCarrier* c = FPage->Source().CarrierOf(key); c && tree == FSource) c->SetExpanded(open);
+      if (TMDDatasetURL* r = FPage->Main().ReferenceOf(key); r && tree == FMain) r->Expanded = open;
+    };
+  };
+  connect(FSource, &QTreeView::expanded, this, remember(FSource, true));
+  connect(FSource, &QTreeView::collapsed, this, remember(FSource, false));
+  connect(FMain, &QTreeView::expanded, this, remember(FMain, true));
+  connect(FMain, &QTreeView::collapsed, this, remember(FMain, false));
+
+  connect(FSource, &QTreeView::doubleClicked, this,
+          [this](const QModelIndex& Index) { FPage->OpenInViewer(FSourceModel->KeyOf(Index), false); });
+  connect(FMain, &QTreeView::doubleClicked, this,
+          [this](const QModelIndex& Index) { FPage->OpenInViewer(FMainModel->KeyOf(Index), true); });
+
+  // "ПРИВЯЗАТЬ" needs a data set in focus on the right and a file selected
+  // first on the left; "ОТВЯЗАТЬ" a linked file selected on the right.
+  auto follow = [this] { UpdateButtons(); };
+  connect(FSource->selectionModel(), &QItemSelectionModel::selectionChanged, this, follow);
+  connect(FMain->selectionModel(), &QItemSelectionModel::selectionChanged, this, follow);
+  connect(FMain->selectionModel(), &QItemSelectionModel::currentChanged, this, follow);
+  connect(FSourceModel.get(), &QAbstractItemModel::modelReset, this, follow);
+  connect(FMainModel.get(), &QAbstractItemModel::modelReset, this, follow);
+  UpdateButtons();
+
+  FMain->HintOf = [this](TRowKey Row) { return Row == kRootRow ? std::string() : FPage->Main().Hint(Row); };
+
+  FSource->CanDrop = [](TLinkingTreeView::TSide From, TRowKey) { return From == TLinkingTreeView::lsMain; };
+  FMain->CanDrop = [this](TLinkingTreeView::TSide From, TRowKey Target) {
+    // From the left onto empty space: the automatic linking.
+    if (Target == kRootRow) return From == TLinkingTreeView::lsSource;
+    return FPage->AcceptsDrop(Target);
+  };
+  FSource->Dropped = [this](TLinkingTreeView::TSide From, const std::vector<TRowKey>& Rows, TRowKey Target) {
+    OnDropped(From, Rows, Target, TLinkingTreeView::lsSource);
+  };
+  FMain->Dropped = [this](TLinkingTreeView::TSide From, const std::vector<TRowKey>& Rows, TRowKey Target) {
+    OnDropped(From, Rows, Target, TLinkingTreeView::lsMain);
+  };
+}
+
+TLinkingPageWidget::~TLinkingPageWidget() {
+  // The views go before the models they show.
+  FSource->setModel(nullptr);
+  FMain->setModel(nullptr);
+}
+
+void TLinkingPageWidget::Show(TMDCollectCarrier* Carriers, TMDProject* Project) {
+  FPage->Show(Carriers, Project);
+  RestoreExpansion();
+  // The data sets' names are read whole after a fill.
+  FMain->resizeColumnToContents(1);
+}
+
+void TLinkingPageWidget::Refresh() {
+  FPage->Refresh();
+  RestoreExpansion();
+}
+
+void TLinkingPageWidget::RestoreExpansion() {
+  for (int i = 0; i < FPage->Source().RowCount(kRootRow); ++i) {
+    const TRowKey key = FPage->Source().Row(kRootRow, i);
+    if (TMDCarrier* c = FPage->Source().CarrierOf(key)) FSource->setExpanded(FSourceModel->IndexOfKey(key), c->Expanded());
+  }
+  for (int i = 0; i < FPage->Main().RowCount(kRootRow); ++i) {
+    const TRowKey key = FPage->Main().Row(kRootRow, i);
+    if (TMDDatasetURL* r = FPage->Main().ReferenceOf(key)) FMain->setExpanded(FMainModel->IndexOfKey(key), r->Expanded);
+  }
+  const int sourceSort = FPage->Source().SortColumn();
+  FSource->header()->setSortIndicatorShown(sourceSort > 0);
+  if (sourceSort > 0)
+    FSource->header()->setSortIndicator(sourceSort, FPage->Source().Ascending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+  const int mainSort = FPage->Main().SortColumn();
+  FMain->header()->setSortIndicatorShown(mainSort > 0);
+  if (mainSort > 0)
+    FMain->header()->setSortIndicator(mainSort, FPage->Main().Ascending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void TLinkingPageWidget::UpdateButtons() {
+  const TRowKey focused = FMainModel->KeyOf(FMain->currentIndex());
+  FSendRight->setEnabled(FPage->Main().TargetOf(focused) != nullptr && !FSource->SelectedChildRows().empty());
+  FSendLeft->setEnabled(!FMain->SelectedChildRows().empty());
+}
+
+std::vector<TMDFile*> TLinkingPageWidget::SelectedFiles() const {
+  std::vector<TMDFile*> files;
+  for (TRowKey row : FSource->SelectedChildRows())
+    if (TMDFile* f = FPage->Source().FileOf(row)) files.push_back(f);
+  return files;
+}
+
+std::vector<TMDMasterFileLink*> TLinkingPageWidget::SelectedLinks() const {
+  std::vector<TMDMasterFileLink*> links;
+  for (TRowKey row : FMain->SelectedChildRows())
+    if (TMDMasterFileLink* l = FPage->Main().LinkOf(row)) links.push_back(l);
+  return links;
+}
+
+std::vector<TMDFile*> TLinkingPageWidget::AllFreeFiles() const {
+  std::vector<TMDFile*> files;
+  for (const TLinkingTreeRows::TNode* top : FPage->Source().Top())
+    for (const TLinkingTreeRows::TNode* child : top->Children) files.push_back(static_cast<TMDFile*>(child->Object));
+  return files;
+}
+
+void TLinkingPageWidget::SendRight() {
+  TMDDatasetURL* target = FPage->Main().TargetOf(FMainModel->KeyOf(FMain->currentIndex()));
+  FPage->SendRight(SelectedFiles(), target);
+  RestoreExpansion();
+}
+
+void TLinkingPageWidget::SendLeft() {
+  FPage->Unlink(SelectedLinks());
+  FMain->setCurrentIndex({});
+  RestoreExpansion();
+}
+
+int TLinkingPageWidget::LinkAll() {
+  const int linked = FPage->AutoLink(AllFreeFiles());
+  RestoreExpansion();
+  return linked;
+}
+
+void TLinkingPageWidget::OnDropped(TLinkingTreeView::TSide From, const std::vector<TRowKey>& Rows, TRowKey Target,
+                                   TLinkingTreeView::TSide To) {
+  // Only rows the page shows now are read.
+  const IViewRows& fromRows = From == TLinkingTreeView::lsSource ? static_cast<const IViewRows&>(FPage->Source())
+                                                                  : static_cast<const IViewRows&>(FPage->Main());
+  std::vector<TMDFile*> files;
+  std::vector<TMDMasterFileLink*> links;
+  for (TRowKey row : Rows) {
+    if (!RowsHoldChild(fromRows, row)) continue;
+    if (From == TLinkingTreeView::lsSource) {
+      if (TMDFile* f = FPage->Source().FileOf(row)) files.push_back(f);
+    } else if (TMDMasterFileLink* l = FPage->Main().LinkOf(row)) {
+      links.push_back(l);
+    }
+  }
+  if (To == TLinkingTreeView::lsSource) {
+    if (From == TLinkingTreeView::lsMain) FPage->Unlink(links);
+  } else if (From == TLinkingTreeView::lsSource) {
+    FPage->DropOnMain(files, FPage->Main().TargetOf(Target));
+  } else {
+    FPage->MoveLinks(links, FPage->Main().TargetOf(Target));
+  }
+  RestoreExpansion();
+}
+
+}  // namespace zavek

@@ -1,0 +1,113 @@
+#pragma once
+// The linking page of the main window over its presenter: the left tree
+// "TLStep3Source" (carriers and free files), the buttons "ПРИВЯЗАТЬ"
+// ("ButtonSendRight") and "ОТВЯЗАТЬ" ("ButtonSendLeft"), and the right tree
+// "TLStep3Main" (data sets and their files).
+//
+// Drags inside the program carry the rows in a private MIME type together
+// with the process and the drag's serial number, so that a drag from another
+// program (or a stale one) is never read as rows of this page. Files from the
+// file manager dropped on the left tree go to the page's TDropFiles.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QtWidgets/QTreeView>
+#include <QtWidgets/QWidget>
+
+#include "ui/presenters/DropFiles.h"
+#include "ui/presenters/MainWindowLinking.h"
+
+class QPushButton;
+
+namespace zavek {
+
+class TRowsModel;
+
+// One tree of the page: drags out its selected rows and takes drops.
+class TLinkingTreeView final : public QTreeView {
+ public:
+  enum TSide { lsSource, lsMain };
+  static constexpr const char* kMimeType = "application/x-zavek-linking-rows";
+
+  TLinkingTreeView(TSide Side, TRowsModel& Model, QWidget* Parent);
+
+  // Whether rows of the other (or this) side may land on a row (kRootRow:
+  // empty space), and the drop itself with the rows dragged.
+  std::function<bool(TSide From, TRowKey Target)> CanDrop;
+  std::function<void(TSide From, const std::vector<TRowKey>& Rows, TRowKey Target)> Dropped;
+  // Files from the file manager (the left tree only).
+  TDropFiles* Files = nullptr;
+
+  // The selected rows below the top level, in tree order.
+  std::vector<TRowKey> SelectedChildRows() const;
+  TSide Side() const { return FSide; }
+
+ protected:
+  void startDrag(Qt::DropActions Actions) override;
+  void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dragMoveEvent(QDragMoveEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
+  bool viewportEvent(QEvent* Event) override;
+
+ public:
+  // The hint of a row; none: no hint.
+  std::function<std::string(TRowKey Row)> HintOf;
+
+ protected:
+
+ private:
+  // The side and rows of a drag of this page, none for any other.
+  bool ReadDrag(const QMimeData* Data, TSide& From, std::vector<TRowKey>& Rows) const;
+  TRowKey TargetAt(const QPoint& At) const;
+  TSide FSide;
+  TRowsModel& FModel;
+};
+
+class TLinkingPageWidget final : public QWidget {
+ public:
+  explicit TLinkingPageWidget(TLinkingPage::THooks Hooks, QWidget* Parent = nullptr);
+  ~TLinkingPageWidget() override;
+
+  TLinkingPage& Page() { return *FPage; }
+  TDropFiles& DropFiles() { return FDropFiles; }
+  TLinkingTreeView* SourceTree() const { return FSource; }
+  TLinkingTreeView* MainTree() const { return FMain; }
+
+  // Shows the carriers and the project and opens the rows as they were.
+  void Show(TMDCollectCarrier* Carriers, TMDProject* Project);
+  void Refresh();
+  // The page's commands below the trees: "Выбор режима работы"
+  // ("ButtonWorkMode1"), "Выбор расположения файлов для контроля"
+  // ("ButtonOpenDir") and "Продолжить" ("ButtonNext3"), which the window
+  // fills; "Автоматическая установка связей" ("ButtonAuto1") is the page's.
+  std::function<void()> OnWorkMode;
+  std::function<void()> OnOpenDir;
+  std::function<void()> OnContinue;
+  std::function<void()> OnAutoLinked;
+
+  // "ПРИВЯЗАТЬ", "ОТВЯЗАТЬ" and the automatic linking of every free file.
+  void SendRight();
+  void SendLeft();
+  int LinkAll();
+
+ private:
+  std::vector<TMDFile*> SelectedFiles() const;
+  std::vector<TMDMasterFileLink*> SelectedLinks() const;
+  std::vector<TMDFile*> AllFreeFiles() const;
+  void RestoreExpansion();
+  void UpdateButtons();
+  void OnDropped(TLinkingTreeView::TSide From, const std::vector<TRowKey>& Rows, TRowKey Target,
+                 TLinkingTreeView::TSide To);
+
+  std::unique_ptr<TLinkingPage> FPage;
+  std::unique_ptr<TRowsModel> FSourceModel;
+  std::unique_ptr<TRowsModel> FMainModel;
+  TDropFiles FDropFiles;
+  TLinkingTreeView* FSource = nullptr;
+  TLinkingTreeView* FMain = nullptr;
+  QPushButton* FSendRight = nullptr;
+  QPushButton* FSendLeft = nullptr;
+};
+
+}  // namespace zavek

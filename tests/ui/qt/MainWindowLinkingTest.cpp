@@ -1,0 +1,277 @@
+// The interactive start on the sample delivery, offscreen: the work-mode
+// dialog picks the sample CFG from a chapter, the open-folder command takes
+// a folder holding files and a zip, both trees of the linking page fill, the
+// automatic linking links every file, a drag between the trees unlinks one
+// again, and the window closes after "Да".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QtCore/QMimeData>
+#include <QtGui/QDragEnterEvent>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+
+#include "QtTestSupport.h"
+#include "ScriptedDialogs.h"
+#include "TestSupport.h"
+#include "Common/strdll/StrDll.h"
+#include "Common/system/FileInfoMain.h"
+#include "app/AppProject.h"
+#include "app/ApplicationInit.h"
+#include "app/MDAppProject.h"
+#include "app/ProgramStartUp.h"
+#include "integrity/ScanSeams.h"
+#include "integrity/WorkerThread.h"
+#include "platform/FileIO.h"
+#include "platform/Path.h"
+#include "services/ProgramIdentity.h"
+#include "ui/presenters/FakeServices.h"
+#include "ui/presenters/MainWindowLinking.h"
+#include "ui/qt/DialogHost.h"
+#include "ui/qt/MainWindow4.h"
+#include "ui/qt/MainWindowLinkingPage.h"
+#include "ui/qt/QtText.h"
+#include "ui/qt/RowsModel.h"
+#include "ui/qt/WorkModeWindow.h"
+
+namespace zavek {
+namespace {
+
+using test::Child;
+using test::ClickButton;
+namespace fs = std::filesystem;
+
+const std::string kSample = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/";
+
+// The sample CFG as the only CFG of a chapter, and a delivery folder with
+// three of its files and a zip holding the fourth.
+struct TSampleStart {
+  TSampleStart() {
+    // The sample CFG asks for this program version.
+    SetProgramVersionText(kProgramVersionText);
+    fs::create_directories(ProgramFolder() + "Metadata/KO");
+    fs::create_directories(Chapter);
+    fs::copy_file(kSample + "Sample.cfg", Chapter + "Sample.cfg", fs::copy_options::overwrite_existing);
+    for (const char* name : {"ACC_20250301.TXT", "CL_20250301.XML", "RT_20250301.DBF"})
+      fs::copy_file(kSample + "delivery/" + name, Delivery.File(name));
+    fs::copy_file(std::string(ZAVEK_TEST_DATA_DIR) + "/ui/linking/rates.zip", Delivery.File("rates.zip"));
+  }
+  ~TSampleStart() {
+    SetProgramVersionText("0.0.0.0");
+    std::error_code ec;
+    fs::remove_all(Chapter, ec);
+    SetAppProjectFactory(Previous);
+  }
+  std::string Chapter = ProgramFolder() + "Metadata/Sample/";
+  TTempFolder Delivery{"zavek_delivery"};
+  TAppProjectFactory Previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+};
+
+std::vector<std::string> ShownNames(const TLinkingTreeRows& Rows) {
+  std::vector<std::string> names;
+  for (const TLinkingTreeRows::TNode* top : Rows.Top())
+    for (const TLinkingTreeRows::TNode* child : top->Children)
+      names.push_back(Rows.Text(TLinkingTreeRows::KeyOf(child), 1));
+  return names;
+}
+
+TEST(MainWindowLinkingSmoke, TheSampleDeliveryFillsBothTreesAndLinksAutomatically) {
+  if (!CoverDllBound()) {
+    ASSERT_TRUE(BindCoverDll());
+  }
+  // The reader, checker and rule engine a CFG load needs, as at start-up.
+  static const bool installed = (ProgramServicesInstall(), true);
+  (void)installed;
+  // Any question but the closing one fails the test instead of waiting.
+  test::TScriptedDialogs dialogs;
+  TSampleStart start;
+  TMDApplicationInit app;
+  app.NewProject();
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  window.show();
+  int opened = 0;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    if (d.objectName() != "uwOpenMetadataFile") return;
+    // A CFG that did not load opens the dialog again: given up then.
+    if (opened++ > 0) {
+      d.reject();
+      return;
+    }
+    auto* pages = Child<QTabWidget>(d, "cxPageControl1");
+    for (int i = 0; i < pages->count(); ++i)
+      if (pages->tabText(i) == "Sample") pages->setCurrentIndex(i);
+    auto* list = qobject_cast<QListWidget*>(pages->currentWidget());
+    ASSERT_NE(list, nullptr);
+    list->setCurrentRow(0);
+    ClickButton(d, "ButtonChoose");
+  });
+  EXPECT_EQ(window.RunWorkModeCommand(), wmrChapterCfg);
+  EXPECT_EQ(opened, 1);
+  TLinkingPage& page = window.LinkingPage()->Page();
+  ASSERT_GE(page.Main().RowCount(kRootRow), 3) << "the sample's external data sets";
+  EXPECT_EQ(window.StatusPanel(0)->text(), Qt8("Шагов осталось 2 из 3"));
+
+  ASSERT_TRUE(window.OpenFolder(start.Delivery.Path()));
+  std::vector<std::string> free = ShownNames(page.Source());
+  std::sort(free.begin(), free.end());
+  EXPECT_EQ(free, (std::vector<std::string>{"ACC_20250301.TXT", "CL_20250301.XML", "RT_20250301.DBF",
+                                            "RT_20250302.DBF"}))
+      << "the zip's member, not the zip";
+
+  EXPECT_EQ(window.LinksAuto(), 4);
+  EXPECT_TRUE(ShownNames(page.Source()).empty());
+  EXPECT_EQ(page.LinkedFileCount(), 4);
+  EXPECT_EQ(window.StatusPanel(0)->text(), Qt8("Шагов осталось 0 из 3"));
+  EXPECT_EQ(window.StatusPanel(1)->text(), Qt8("Нажмите кнопку \"Продолжить\""));
+
+  auto* sendLeft = Child<QPushButton>(*window.LinkingPage(), "ButtonSendLeft");
+  auto* sendRight = Child<QPushButton>(*window.LinkingPage(), "ButtonSendRight");
+  EXPECT_FALSE(sendLeft->isEnabled()) << "no link selected";
+  EXPECT_FALSE(sendRight->isEnabled()) << "no free file left";
+
+  // A link dragged back onto the left tree is unlinked.
+  TLinkingTreeView* right = window.LinkingPage()->MainTree();
+  TLinkingTreeView* left = window.LinkingPage()->SourceTree();
+  const TRowKey first = page.Main().Row(kRootRow, 0);
+  ASSERT_GT(page.Main().RowCount(first), 0);
+  right->selectionModel()->select(
+      static_cast<TRowsModel*>(right->model())->IndexOfKey(page.Main().Row(first, 0)),
+      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  ASSERT_EQ(right->SelectedChildRows().size(), 1u);
+  EXPECT_TRUE(sendLeft->isEnabled());
+  ASSERT_TRUE(left->Dropped);
+  left->Dropped(TLinkingTreeView::lsMain, right->SelectedChildRows(), kRootRow);
+  EXPECT_EQ(ShownNames(page.Source()).size(), 1u);
+  EXPECT_EQ(page.LinkedFileCount(), 3);
+
+  dialogs.Expect("Закрыть приложение?", mrYes);
+  EXPECT_TRUE(window.close());
+}
+
+// The stored window values come back: column widths, a maximised window,
+// the recent CFGs and the recent folders that still exist; a value that does
+// not parse keeps its default; the same values are written back.
+TEST(MainWindowLinkingSmoke, StoredWidthsStateAndRecentListsComeBack) {
+  TTempFolder dir("zavek_recent");
+  test::TMemorySettings settings;
+  const std::string section = "TuwMainWindow4/";
+  settings.Values = {{section + "Header3s2", "321"},
+                     {section + "Header3s3", "wide"},
+                     {section + "WinState", "2"},
+                     {section + "LastCFGLoad", "a.cfg?b.cfg?c.cfg"},
+                     {section + "LastOpenDir", dir.Path() + "?" + dir.File("gone")}};
+  TMainWindowPresenter::THooks hooks;
+  hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+  TMainWindow4 window(hooks);
+  window.SetWorkModeAtFirstShow(false);
+  const int designed = window.LinkingPage()->SourceTree()->header()->sectionSize(2);
+  window.RestoreState(settings);
+  window.show();
+  EXPECT_EQ(window.LinkingPage()->SourceTree()->header()->sectionSize(1), 321);
+  EXPECT_EQ(window.LinkingPage()->SourceTree()->header()->sectionSize(2), designed);
+  EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(window.LastCfgLoad(), (std::vector<std::string>{"a.cfg", "b.cfg", "c.cfg"}));
+  EXPECT_EQ(window.LastOpenDir(), std::vector<std::string>{dir.Path()});
+
+  test::TMemorySettings saved;
+  window.SaveState(saved);
+  EXPECT_EQ(saved.Values[section + "Header3s2"], "321");
+  EXPECT_EQ(saved.Values[section + "LastCFGLoad"], "a.cfg?b.cfg?c.cfg");
+  EXPECT_EQ(saved.Values[section + "LastOpenDir"], dir.Path());
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Закрыть приложение?", mrYes);
+  EXPECT_TRUE(window.close());
+}
+
+// The program folder's watch tells of a changed file on the main thread,
+// and says nothing while it is off.
+TEST(MainWindowLinkingSmoke, TheProgramFolderWatchTellsOfChangedFiles) {
+  TMainWindowPresenter::THooks hooks;
+  hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+  TMainWindow4 window(hooks);
+  ASSERT_TRUE(window.FolderWatchesOn());
+  std::vector<std::string> changed;
+  window.OnProgramFileChange = [&](const std::string& path) { changed.push_back(path); };
+  WriteFileAtomic(ProgramFolder() + "watched.txt", "1");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !changed.empty(); }, 5000));
+  EXPECT_NE(std::find(changed.begin(), changed.end(), "watched.txt"), changed.end());
+
+  window.SetFolderWatches(false);
+  EXPECT_FALSE(window.FolderWatchesOn());
+  changed.clear();
+  WriteFileAtomic(ProgramFolder() + "watched.txt", "2");
+  // A marker file after it, seen once the watch is on again, shows the
+  // first change was not told.
+  window.SetFolderWatches(true);
+  WriteFileAtomic(ProgramFolder() + "marker.txt", "3");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !changed.empty(); }, 5000));
+  EXPECT_EQ(std::count(changed.begin(), changed.end(), "watched.txt"), 0);
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Закрыть приложение?", mrYes);
+  window.show();
+  EXPECT_TRUE(window.close());
+}
+
+// A scan's progress shows in the status bar with "ESC - прервать" when it
+// can be stopped, and Escape stops it.
+TEST(MainWindowLinkingSmoke, AScanShowsItsProgressAndEscapeStopsIt) {
+  TMainWindowPresenter::THooks hooks;
+  hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+  TMainWindow4 window(hooks);
+  window.SetWorkModeAtFirstShow(false);
+  window.show();
+  ASSERT_EQ(ScanApplication(), &window);
+  struct TScan final : TWorkerThread {
+    void Execute() override {}
+  } scan;
+  window.BeginProgress(10, "Сканирование каталога...", &scan);
+  window.IncProgress(0);
+  window.IncProgress(3);
+  EXPECT_TRUE(window.ProgressBar()->isVisible());
+  EXPECT_EQ(window.ProgressBar()->value(), 4);
+  EXPECT_TRUE(window.CancelLabel()->isVisible());
+  EXPECT_EQ(window.CancelLabel()->text(), Qt8("ESC - прервать      "));
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_TRUE(scan.Terminated());
+  window.EndProgress();
+  EXPECT_FALSE(window.ProgressBar()->isVisible());
+  window.BeginProgress(5, "", nullptr);
+  EXPECT_FALSE(window.CancelLabel()->isVisible()) << "nothing to stop";
+  window.EndProgress();
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Закрыть приложение?", mrYes);
+  EXPECT_TRUE(window.close());
+}
+
+// Rows named by a drag of another program, or of an earlier drag, are never
+// read: the drop is refused before any row key is looked at.
+TEST(MainWindowLinkingSmoke, ADragThatThisPageDidNotStartIsRefused) {
+  TMainWindowPresenter::THooks hooks;
+  hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+  TMainWindow4 window(hooks);
+  window.SetWorkModeAtFirstShow(false);
+  window.show();
+  TLinkingTreeView* right = window.LinkingPage()->MainTree();
+  const QByteArray ours = QByteArray::number(QCoreApplication::applicationPid());
+  const QByteArray drags[] = {"1 1 0 12345", ours + " 999999 0 12345", "junk"};
+  for (const QByteArray& words : drags) {
+    SCOPED_TRACE(words.toStdString());
+    QMimeData data;
+    data.setData(TLinkingTreeView::kMimeType, words);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(right->viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+  }
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Закрыть приложение?", mrYes);
+  EXPECT_TRUE(window.close());
+}
+
+}  // namespace
+}  // namespace zavek
