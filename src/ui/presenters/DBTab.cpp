@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "database/DbCredentials.h"
 #include "database/MDBTable.h"
 #include "database/MetaDBInfo.h"
 #include "database/ModelText.h"
@@ -262,6 +263,13 @@ void TDBTabPresenter::UpdateDBInfo() {
     pages.push_back({ds->MDName(), ds->MDCaption()});
     if (!FMetaDBInfo->TableByDSId(ds->MDName()) && !FMetaDBInfo->OperationByDSId(ds->MDName()))
       AddTableForDataset(*ds);
+    // Every table has its script, not only the shown one.
+    TMDBTable* table = FMetaDBInfo->TableByDSId(ds->MDName());
+    TMDBOperation* op = FMetaDBInfo->OperationByDSId(ds->MDName());
+    if (table && op && TrimView(table->CreateSQL()).empty()) {
+      table->SetCreateSQL(CreateTableScript(*ds, op->MDBFieldLinks()));
+      table->PrepFieldDefs();
+    }
   }
   const bool same = pages.size() == FPages.size() &&
                     std::equal(pages.begin(), pages.end(), FPages.begin(),
@@ -366,6 +374,7 @@ void TDBTabPresenter::RebuildScript() {
   if (!ds || !table || !op) return;
   FTable.CreateSQL = CreateTableScript(*ds, op->MDBFieldLinks());
   table->SetCreateSQL(FTable.CreateSQL);
+  table->PrepFieldDefs();
 }
 
 void TDBTabPresenter::SetLinkColumn(int Row, const std::string& Column) {
@@ -412,7 +421,10 @@ void TDBTabPresenter::DateToXML() {
   db.SetUserName(FSettings.UserName);
   // A typed password is used for the connection only; an empty field keeps
   // what the file or the credentials give.
-  if (!FSettings.Password.empty()) db.SetPassword(FSettings.Password);
+  if (!FSettings.Password.empty()) {
+    db.SetPassword(FSettings.Password);
+    FPendingPassword = FSettings.Password;
+  }
   db.SetDatabase(FSettings.DataBase);
   db.SetServer(FSettings.Server);
   TMDBInsertParams& ip = db.MDBInsertParams();
@@ -447,7 +459,15 @@ void TDBTabPresenter::LoadMetaDBInfo(const std::string& Path) {
 }
 
 void TDBTabPresenter::SaveDBParamToFile(const std::string& Path) {
-  if (FMetaDBInfo) FMetaDBInfo->SaveToFile(Path);
+  if (!FMetaDBInfo) return;
+  FMetaDBInfo->SaveToFile(Path);
+  // The typed password goes to the user's credentials file, where the
+  // connection finds it again, never into the settings file.
+  if (FPendingPassword) {
+    const TMDBDataBase& db = *FMetaDBInfo->MDBDatabase();
+    StoreDbPassword(db.UserName(), db.Server(), *FPendingPassword);
+    FPendingPassword.reset();
+  }
 }
 
 bool TDBTabPresenter::SaveDBParamToFileDialog(const std::string& Path) {
@@ -496,7 +516,7 @@ void TDBTabPresenter::CheckDBFieldLinks(TMDProject& Project) {
       findings.push_back(StrFormat(kDBTabNoTable, ds->MDName().c_str()));
       continue;
     }
-    if (table->FieldDefs().empty()) table->PrepFieldDefs();
+    table->PrepFieldDefs();
     if (const std::string cols = FMetaDBInfo->GetNotLinkedFieldDefsForTable(*desc, table); !cols.empty())
       findings.push_back(StrFormat(kDBTabColumnsUnlinked,
                                    TMetaDBInfo::ExpandMacros(db.StoredMacroParams(), table->TableName()).c_str(),

@@ -16,6 +16,7 @@
 //   tab.SetFileName("load");  tab.CreateSQL();   // "load.XML", one table per set
 //   tab.SelectPage(1);  tab.SetLinkColumn(0, "NAME2");  // the script follows
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,8 @@ class TDBTabPresenter final : public IDBTabPresenter {
   int FActivePage = -1;
   TDBTableControls FTable;
   std::vector<TDBLinkRow> FRows;
+  // A password typed since the last save, for the credentials file.
+  std::optional<std::string> FPendingPassword;
 };
 
 }  // namespace zavek
