@@ -156,6 +156,60 @@ std::unique_ptr<TMDODataset> DBTabTempDescription(TMDDatasetBase& ds) {
 
 }  // namespace
 
+TViewColumn TDBLinkViewRows::Column(int Column) const {
+  static const TViewColumn columns[] = {{"Поля", caLeft, 160},
+                                        {"Столбцы", caLeft, 160},
+                                        {"Предупреждения", caCenter, 110},
+                                        {"Обязательность предоставления", caCenter, 200},
+                                        {"Тип/Размерность", caLeft, 140}};
+  return columns[Column];
+}
+
+int TDBLinkViewRows::FlatCount() const { return static_cast<int>(FTab.Links().size()); }
+
+std::string TDBLinkViewRows::Text(TRowKey Row, int Column) const {
+  const TDBLinkRow& r = FTab.Links()[static_cast<size_t>(IndexOfKey(Row))];
+  switch (Column) {
+    case kColumnField: return r.Field;
+    case kColumnColumn: return r.Column;
+    case kColumnType: return r.TypeText;
+    default: return {};
+  }
+}
+
+TCellCheck TDBLinkViewRows::Check(TRowKey Row, int Column) const {
+  if (Column != kColumnMandatory) return ccNone;
+  return FTab.Links()[static_cast<size_t>(IndexOfKey(Row))].Mandatory ? ccChecked : ccUnchecked;
+}
+
+int TDBLinkViewRows::IconId(TRowKey Row, int Column) const {
+  // Picture 2 of the editor's arrow pictures.
+  return Column == kColumnWarning && FTab.Links()[static_cast<size_t>(IndexOfKey(Row))].Warning ? 2 : -1;
+}
+
+std::optional<TEditControlDescr> TDBLinkViewRows::Editor(TRowKey Row, int Column) const {
+  if (Column != kColumnColumn) return std::nullopt;
+  TEditControlDescr d;
+  d.Kind = TEditControlDescr::ecEdit;
+  d.Visible = true;
+  d.Text = FTab.Links()[static_cast<size_t>(IndexOfKey(Row))].Column;
+  return d;
+}
+
+bool TDBLinkViewRows::SetCheck(TRowKey Row, int Column, bool Checked) {
+  if (Column != kColumnMandatory) return false;
+  FTab.SetLinkMandatory(IndexOfKey(Row), Checked);
+  NotifyChanged(Row, 0, ColumnCount() - 1);
+  return true;
+}
+
+bool TDBLinkViewRows::SetText(TRowKey Row, int Column, const std::string& Text) {
+  if (Column != kColumnColumn || TrimView(Text).empty()) return false;
+  FTab.SetLinkColumn(IndexOfKey(Row), TrimCopy(Text));
+  NotifyChanged(Row, 0, ColumnCount() - 1);
+  return true;
+}
+
 TDBTabPresenter::TDBTabPresenter(TMDProject& Project) : FProject(Project) {}
 TDBTabPresenter::~TDBTabPresenter() = default;
 
@@ -284,7 +338,7 @@ void TDBTabPresenter::UpdateDBInfo() {
     if (!FPages.empty()) {
       FActivePage = at;
       FillTable();
-      FillTree();
+      FillTreeWarned();
     }
   }
   FEnabled = true;
@@ -309,6 +363,10 @@ void TDBTabPresenter::FillTable() {
 }
 
 void TDBTabPresenter::FillTree() {
+  struct TRefill {
+    const TDBLinkViewRows& Rows;
+    ~TRefill() { Rows.Refilled(); }
+  } refill{FLinkRows};
   FRows.clear();
   TMDDatasetBase* ds = PageDataSet();
   TMDBTable* table = PageTable();
@@ -364,7 +422,17 @@ void TDBTabPresenter::SelectPage(int Page) {
   UpdateTable();
   FActivePage = Page;
   FillTable();
-  FillTree();
+  FillTreeWarned();
+}
+
+void TDBTabPresenter::FillTreeWarned() {
+  // Links to fields the set does not have are shown and told; the page
+  // stays usable so that the user can mend them.
+  try {
+    FillTree();
+  } catch (const ELogicalConsistencyException& e) {
+    ShowTaskMessage(TaskMessageCaption(tmkWarning), e.what(), tmkWarning, tbOk);
+  }
 }
 
 void TDBTabPresenter::RebuildScript() {
@@ -406,7 +474,7 @@ void TDBTabPresenter::DataSetRemoved(const std::string& DatasetId) {
   FPages.erase(at);
   if (wasShown && FActivePage >= 0) {
     FillTable();
-    FillTree();
+    FillTreeWarned();
   }
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ui/presenters/EditorSeams.h"
+#include "ui/presenters/ViewRows.h"
 
 namespace zavek {
 
@@ -58,6 +59,35 @@ struct TDBLinkRow {
   bool Warning = false;  // "Предупреждения": field and column differ
   bool Mandatory = false;  // "Обязательность предоставления"
   std::string TypeText;  // "Тип/Размерность"
+};
+
+class TDBTabPresenter;
+
+// The link tree of the shown page: "Поля", "Столбцы" (typed in place),
+// "Предупреждения" (the arrow picture when field and column differ),
+// "Обязательность предоставления" (a box), "Тип/Размерность".
+class TDBLinkViewRows final : public TFlatViewRows {
+ public:
+  static constexpr int kColumnField = 0, kColumnColumn = 1, kColumnWarning = 2, kColumnMandatory = 3,
+                       kColumnType = 4;
+  explicit TDBLinkViewRows(TDBTabPresenter& Tab) : FTab(Tab) {}
+  int ColumnCount() const override { return 5; }
+  TViewColumn Column(int Column) const override;
+  std::vector<TViewBand> Bands() const override { return {{"Связи", 0, 4}}; }
+  int FlatCount() const override;
+  std::string Text(TRowKey Row, int Column) const override;
+  TCellCheck Check(TRowKey Row, int Column) const override;
+  int IconId(TRowKey Row, int Column) const override;
+  std::optional<TEditControlDescr> Editor(TRowKey Row, int Column) const override;
+  bool SetCheck(TRowKey Row, int Column, bool Checked) override;
+  bool SetText(TRowKey Row, int Column, const std::string& Text) override;
+  void Refilled() const {
+    NotifyBeginReset();
+    NotifyEndReset();
+  }
+
+ private:
+  TDBTabPresenter& FTab;
 };
 
 class TDBTabPresenter final : public IDBTabPresenter {
@@ -110,6 +140,7 @@ class TDBTabPresenter final : public IDBTabPresenter {
   // The shown table controls into the shown page's table.
   void UpdateTable();
   const std::vector<TDBLinkRow>& Links() const { return FRows; }
+  TDBLinkViewRows& LinkRows() { return FLinkRows; }
   // Editing a row: the link changes and the script is built again.
   void SetLinkColumn(int Row, const std::string& Column);
   void SetLinkMandatory(int Row, bool Mandatory);
@@ -129,6 +160,7 @@ class TDBTabPresenter final : public IDBTabPresenter {
   TMDBOperation* PageOperation() const;
   void AddTableForDataset(TMDDatasetBase& DataSet);
   void FillTree();
+  void FillTreeWarned();
   void FillTable();
   void RebuildScript();
   void ShowSettings();
@@ -143,6 +175,7 @@ class TDBTabPresenter final : public IDBTabPresenter {
   int FActivePage = -1;
   TDBTableControls FTable;
   std::vector<TDBLinkRow> FRows;
+  TDBLinkViewRows FLinkRows{*this};
   // A password typed since the last save, for the credentials file.
   std::optional<std::string> FPendingPassword;
 };

@@ -57,6 +57,7 @@
 #include "ui/presenters/FakeServices.h"
 #include "EditorShots.h"
 #include "CfgTreeShots.h"
+#include "DBDesignerShots.h"
 #include "DesignerShots.h"
 #include "MainWindowShots.h"
 
@@ -473,6 +474,7 @@ std::vector<TShot> Shots() {
   for (const TGalleryShot& shot : CfgTreeShots()) shots.push_back({shot.Name, shot.Draw});
   for (const TGalleryShot& shot : MainWindowShots()) shots.push_back({shot.Name, shot.Draw});
   for (const TGalleryShot& shot : DesignerShots()) shots.push_back({shot.Name, shot.Draw});
+  for (const TGalleryShot& shot : DBDesignerShots()) shots.push_back({shot.Name, shot.Draw});
   return shots;
 }
 

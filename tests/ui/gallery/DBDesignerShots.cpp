@@ -1,0 +1,54 @@
+#include "DBDesignerShots.h"
+
+#include "EditorShots.h"
+#include "ui/presenters/DBTab.h"
+#include "ui/qt/MetadataEditorWindow.h"
+
+namespace zavek {
+
+namespace {
+
+// The editor's database tab with settings made from the bank's project:
+// the connection filled in, the second table page shown.
+QWidget* DrawMetadataEditorDB(std::vector<std::unique_ptr<QObject>>& Holder) {
+  auto state = std::make_unique<gallery::TEditorShotState>();
+  gallery::FillEditorProject(state->Project);
+  for (int i = 0; i < state->Project.CountDataSet(); ++i) {
+    TMDDatasetBase& ds = *state->Project.GetDataset(i);
+    for (int f = 0; f < ds.CountField(); ++f) {
+      TMDField& field = *ds.GetField(f);
+      field.TypeField = f == 0 ? tfSTRING : f == 1 ? tfINT : tfREAL;
+      field.WidthRecM = f == 0 ? 20 : f == 1 ? 10 : 18;
+      field.WidthRecN = f == 2 ? 2 : 0;
+      field.AttributeDS()->EmptyValue = f == 0;
+    }
+  }
+  state->Presenter = std::make_unique<TMetadataEditorPresenter>(state->Project, ProgramPresenterServices(),
+                                                                QtMetadataEditorHooks(nullptr));
+  state->Presenter->Open();
+  auto& tab = dynamic_cast<TDBTabPresenter&>(state->Presenter->DBTab());
+  tab.SetFileName("KO_LOAD");
+  tab.CreateSQL();
+  TDBTabSettings& s = tab.Settings();
+  s.Server = "db.bank.local";
+  s.DataBase = "zavek_2025";
+  s.UserName = "loader";
+  tab.DateToXML();
+  tab.SelectPage(1);
+  state->Window = std::make_unique<TMetadataEditorWindow>(*state->Presenter);
+  state->Window->SelectTab(4);
+  state->Window->resize(1000, 760);
+  QWidget* w = state->Window.get();
+  Holder.push_back(std::move(state));
+  return w;
+}
+
+}  // namespace
+
+std::vector<TGalleryShot> DBDesignerShots() {
+  return {
+      {"MetadataEditorDB", DrawMetadataEditorDB},
+  };
+}
+
+}  // namespace zavek
