@@ -240,3 +240,48 @@ TEST(DBTab, SettingsSavedAndLoadedBackAreEqualAndHoldNoPassword) {
 
 }  // namespace
 }  // namespace zavek
+
+namespace zavek {
+namespace {
+
+TEST(DBTab, LinksToFieldsTheSetLacksTakeTheirTypeFromTheScriptAndAreTold) {
+  struct Case {
+    const char* Declared;
+    const char* Shown;
+  };
+  const Case cases[] = {{"X DECIMAL(10,2) null", "Число(10.2)"},
+                        {"X DATETIME null", "Дата и время"},
+                        {"X VARCHAR(7) null", "Строка(7)"},
+                        {"X INT null", "Целое(19)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Declared);
+    TDBTabFixture f;
+    f.Create();
+    auto link = std::make_unique<TMDBFieldLink>();
+    link->DatasetFieldId = "GONE";
+    link->TableFieldId = "X";
+    f.Tab->MetaDBInfo()->OperationByDSId("DEMANDS")->MDBFieldLinks().Add(std::move(link));
+    f.Tab->MetaDBInfo()->TableByDSId("DEMANDS")->SetCreateSQL(
+        std::string("create table OS (NAME VARCHAR(20) null, SUM VARCHAR(20) null, ") + c.Declared + ")");
+    TScriptedDialogs dialogs;
+    dialogs.Expect("указаны связи с полями GONE, отсутствующими в cfg в наборе данных DEMANDS.", mrOk);
+    f.Tab->SelectPage(1);
+    ASSERT_EQ(f.Tab->Links().size(), 3u);
+    EXPECT_EQ(f.Tab->Links()[2].TypeText, c.Shown);
+  }
+}
+
+TEST(DBTab, TheTypeColumnIsEditedOnlyWhileTheTableIsRecreated) {
+  TDBTabFixture f;
+  f.Create();
+  EXPECT_TRUE(f.Tab->TypeEditable());
+  f.Tab->Table().Recreate = false;
+  EXPECT_FALSE(f.Tab->TypeEditable());
+  f.Tab->SelectPage(1);
+  f.Tab->SelectPage(0);
+  EXPECT_FALSE(f.Tab->Table().Recreate) << "kept in its table across pages";
+  EXPECT_FALSE(f.Tab->MetaDBInfo()->TableByDSId("ACCOUNTS")->Recreate());
+}
+
+}  // namespace
+}  // namespace zavek
