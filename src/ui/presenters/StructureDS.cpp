@@ -170,12 +170,10 @@ void TStructureDSPresenter::BuildFields() {
   for (const TSampleColumn& c : FProbe.Columns) {
     TMDField* f = FCopy->AddField();
     std::string id = AsciiUpperCopy(c.Caption);
-    // A caption that is no identifier is kept as the comment; the field
-    // gets a name of its own.
-    if (!StructureIdPattern().Matches(id)) {
-      f->SetMDCaption(c.Caption);
-      id = StrFormat("FIELD_%03d", FCopy->CountField());
-    }
+    // The column's caption is the comment; a caption that is no identifier
+    // gives the field a name of its own.
+    f->SetMDCaption(c.Caption);
+    if (!StructureIdPattern().Matches(id)) id = StrFormat("FIELD_%03d", FCopy->CountField());
     f->SetMDName(id);
     f->TypeField = c.Type == tfUNKNOWN ? tfSTRING : c.Type;
     f->WidthRecM = c.Width.m > 0 ? c.Width.m : 255;

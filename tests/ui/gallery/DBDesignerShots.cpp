@@ -2,7 +2,11 @@
 
 #include "EditorShots.h"
 #include "ui/presenters/DBTab.h"
+#include "project/DataSetKO.h"
+#include "project/FileSetting.h"
+#include "ui/presenters/StructureDS.h"
 #include "ui/qt/MetadataEditorWindow.h"
+#include "ui/qt/StructureDSWindow.h"
 
 namespace zavek {
 
@@ -43,11 +47,35 @@ QWidget* DrawMetadataEditorDB(std::vector<std::unique_ptr<QObject>>& Holder) {
   return w;
 }
 
+struct TStructureShot : QObject {
+  TMDDataSetKO Set;
+  std::unique_ptr<TStructureDSPresenter> Presenter;
+  std::unique_ptr<TStructureDSWindow> Window;
+};
+
+// The structure of the accounts sample: a comment row, then the header.
+QWidget* DrawStructureDS(std::vector<std::unique_ptr<QObject>>& Holder) {
+  auto shot = std::make_unique<TStructureShot>();
+  shot->Set.SetMDName("ACC");
+  shot->Set.FileSetting().FSkeepHeaderRows = 2;
+  shot->Set.FileSetting().fDelimFields = ";";
+  shot->Set.FileSetting().fDelimRecords = "\\r\\n";
+  shot->Presenter = std::make_unique<TStructureDSPresenter>(
+      shot->Set, std::string(ZAVEK_TEST_DATA_DIR) + "/ui/designer/accounts.txt", nullptr);
+  shot->Presenter->Open();
+  shot->Presenter->SetFieldComment(0, "Номер лицевого счёта");
+  shot->Window = std::make_unique<TStructureDSWindow>(*shot->Presenter);
+  QWidget* w = shot->Window.get();
+  Holder.push_back(std::move(shot));
+  return w;
+}
+
 }  // namespace
 
 std::vector<TGalleryShot> DBDesignerShots() {
   return {
       {"MetadataEditorDB", DrawMetadataEditorDB},
+      {"StructureDS", DrawStructureDS},
   };
 }
 
