@@ -113,7 +113,7 @@ TMDOMetadata* KOMetadataOf(TMDDataSetKO& ds) {
 
 TViewColumn TDesignerKOPropertyRows::Column(int Column) const {
   static const TViewColumn columns[] = {
-      {"Номер параметра в CFG", caLeft, 150}, {"Наименование", caLeft, 330}, {"Значение", caLeft, 260}};
+      {"Номер параметра в CFG", caLeft, 170}, {"Наименование", caLeft, 440}, {"Значение", caLeft, 300}};
   return columns[Column];
 }
 

@@ -9,6 +9,7 @@
 #include "services/LibraryLoad.h"
 #include "ui/presenters/Look.h"
 #include "ui/qt/DesignerDatasetBaseWindow.h"
+#include "ui/qt/DesignerDatasetKOWindow.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/EditorWindows.h"
 #include "ui/qt/ErrorReportWindow.h"
@@ -20,7 +21,8 @@ namespace zavek {
 
 TGuiApplication::TGuiApplication(int& argc, char** argv)
     : FApp(std::make_unique<QApplication>(argc, argv)),
-      FDatasetBaseDesigner(std::make_unique<TQtDatasetBaseDesigner>()) {
+      FDatasetBaseDesigner(std::make_unique<TQtDatasetBaseDesigner>()),
+      FDatasetKODesigner(std::make_unique<TQtDatasetKODesigner>()) {
   QApplication::setApplicationName("ZAVEK");
 
   FFormSettings = std::make_unique<TIniFileSettings>(ProgramSettingsPath(ProgramFolder()), TIniFileSettings::seCp1251);
@@ -50,11 +52,13 @@ TGuiApplication::TGuiApplication(int& argc, char** argv)
   FPreviousStatisticsOwner =
       SetStatisticsOwnerProbe([]() -> uintptr_t { return reinterpret_cast<uintptr_t>(TDialogHost::Owner()); });
   FPreviousDatasetBaseDesigner = SetDatasetBaseDesigner(FDatasetBaseDesigner.get());
+  FPreviousDatasetKODesigner = SetDatasetKODesigner(FDatasetKODesigner.get());
 }
 
 TGuiApplication::~TGuiApplication() {
   StopWorkAnimate();
   SetStatisticsOwnerProbe(FPreviousStatisticsOwner);
+  SetDatasetKODesigner(FPreviousDatasetKODesigner);
   SetDatasetBaseDesigner(FPreviousDatasetBaseDesigner);
   SetErrorReportHook(FPreviousErrorReport);
   ReleaseMsgErrorReport();

@@ -25,6 +25,7 @@
 namespace zavek {
 
 class IDatasetBaseDesigner;
+class IDatasetKODesigner;
 class IDatasetSectionsDialog;
 class TMessageQueue;
 class TQtQueueWake;
@@ -60,6 +61,8 @@ class TGuiApplication {
   uintptr_t (*FPreviousStatisticsOwner)() = nullptr;
   std::unique_ptr<IDatasetBaseDesigner> FDatasetBaseDesigner;
   IDatasetBaseDesigner* FPreviousDatasetBaseDesigner = nullptr;
+  std::unique_ptr<IDatasetKODesigner> FDatasetKODesigner;
+  IDatasetKODesigner* FPreviousDatasetKODesigner = nullptr;
 
   TSystemClock FClock;
   TQtScheduler FScheduler;

@@ -4,9 +4,15 @@
 #include "ui/presenters/DBTab.h"
 #include "project/DataSetKO.h"
 #include "project/FileSetting.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
+#include "metadata/model/MDOMetadata.h"
+#include "project/IndexList.h"
+#include "ui/presenters/DesignerDatasetKO.h"
 #include "ui/presenters/StructureDS.h"
+#include "ui/qt/DesignerDatasetKOWindow.h"
 #include "ui/qt/MetadataEditorWindow.h"
 #include "ui/qt/StructureDSWindow.h"
+#include <QtWidgets/QTabWidget>
 
 namespace zavek {
 
@@ -70,12 +76,56 @@ QWidget* DrawStructureDS(std::vector<std::unique_ptr<QObject>>& Holder) {
   return w;
 }
 
+struct TKODesignerShot : QObject {
+  TMDProject Project;
+  std::unique_ptr<TDesignerDatasetKOPresenter> Presenter;
+  std::unique_ptr<TDesignerDatasetKOWindow> Window;
+};
+
+// The bank's accounts file: its properties, or its indexes.
+QWidget* DrawDesignerDatasetKO(std::vector<std::unique_ptr<QObject>>& Holder, int Page) {
+  auto shot = std::make_unique<TKODesignerShot>();
+  shot->Project.MDTambrix().SetMetadata(std::make_unique<TMDOMetadata>());
+  TMDDataSetKO& set = shot->Project.AddNewDatasetKO();
+  set.SetMDName("ACC");
+  set.SetMDCaption("Счета клиентов");
+  TMDFileSetting& fs = set.FileSetting();
+  fs.FFileMask = "ACC_\\d{4}\\.TXT";
+  fs.fDelimFields = ";";
+  fs.fDelimRecords = "\\r\\n";
+  fs.FXSDFiles = "acc.xsd";
+  const struct {
+    const char* Id;
+    const char* Name;
+    enumTypeField Type;
+    int M;
+  } fields[] = {{"NUM", "Номер счёта", tfSTRING, 20}, {"CLIENT", "Клиент", tfSTRING, 120}, {"OPENED", "Дата открытия", tfDATE, 10}};
+  for (const auto& f : fields) {
+    TMDField* field = set.AddField();
+    field->SetMDName(f.Id);
+    field->SetMDCaption(f.Name);
+    field->TypeField = f.Type;
+    field->WidthRecM = f.M;
+  }
+  set.AddKeyField(set.GetField(0));
+  set.CollectIndexes().AddItemIndex("INDEX_001")->SetMDCaption("Счета по номеру");
+  set.CollectIndexes().AddItemIndex("INDEX_002")->SetMDCaption("Счета по клиенту");
+  shot->Presenter = std::make_unique<TDesignerDatasetKOPresenter>(set, nullptr, TKODesignerMode::Edit);
+  shot->Window = std::make_unique<TDesignerDatasetKOWindow>(*shot->Presenter);
+  shot->Window->Pages()->setCurrentIndex(Page);
+  QWidget* w = shot->Window.get();
+  Holder.push_back(std::move(shot));
+  return w;
+}
+
 }  // namespace
 
 std::vector<TGalleryShot> DBDesignerShots() {
   return {
       {"MetadataEditorDB", DrawMetadataEditorDB},
       {"StructureDS", DrawStructureDS},
+      {"DesignerDatasetKO", [](auto& holder) { return DrawDesignerDatasetKO(holder, 0); }},
+      {"DesignerDatasetKOIndexes", [](auto& holder) { return DrawDesignerDatasetKO(holder, 2); }},
   };
 }
 

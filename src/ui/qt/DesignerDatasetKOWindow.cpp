@@ -1,0 +1,182 @@
+#include "ui/qt/DesignerDatasetKOWindow.h"
+
+#include <QtGui/QCloseEvent>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeView>
+#include <QtWidgets/QVBoxLayout>
+
+#include "platform/DialogPresenter.h"
+#include "platform/Path.h"
+#include "project/DataSetKO.h"
+#include "ui/presenters/PresenterServices.h"
+#include "ui/qt/CellDelegate.h"
+#include "ui/qt/DialogHost.h"
+#include "ui/qt/HeaderView.h"
+#include "ui/qt/QtText.h"
+#include "ui/qt/RowsModel.h"
+#include "ui/qt/StructureDSWindow.h"
+
+namespace zavek {
+
+namespace {
+
+QTreeView* KODesignerList(const char* Name, TRowsModel& Model, const IViewRows& Rows, QWidget* Parent) {
+  auto* tree = new QTreeView(Parent);
+  tree->setObjectName(Name);
+  tree->setHeader(new THeaderView(tree));
+  tree->setItemDelegate(new TCellDelegate(tree));
+  tree->setModel(&Model);
+  tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+  for (int c = 0; c < Rows.ColumnCount(); ++c)
+    if (const int w = Rows.Column(c).Width) tree->header()->resizeSection(c, w);
+  return tree;
+}
+
+}  // namespace
+
+TDesignerDatasetKOWindow::TDesignerDatasetKOWindow(TDesignerDatasetKOPresenter& Presenter, QWidget* Parent)
+    : QDialog(Parent, Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
+      FPresenter(Presenter),
+      FPropertyModel(std::make_unique<TRowsModel>(Presenter.Properties())),
+      FFieldModel(std::make_unique<TRowsModel>(Presenter.Fields())),
+      FIndexModel(std::make_unique<TRowsModel>(Presenter.Indexes())) {
+  setObjectName("TuwDesignerDatasetKO");
+  setMinimumSize(480, 640);
+  FPages = new QTabWidget(this);
+  FPages->setObjectName("cxPageControl1");
+
+  FGrid = KODesignerList("VS1", *FPropertyModel, Presenter.Properties(), FPages);
+  FGrid->setEditTriggers(Presenter.ReadOnly() ? QAbstractItemView::NoEditTriggers
+                                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                                    QAbstractItemView::SelectedClicked);
+  SpanGroupRows();
+  FPages->addTab(FGrid, "Свойства");
+
+  FFields = KODesignerList("cxTreeListFields", *FFieldModel, Presenter.Fields(), FPages);
+  FFields->setRootIsDecorated(false);
+  FFields->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  FFields->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  connect(FFields, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) {
+    if (auto r = FPresenter.DoubleClickField(i.row())) Finish(r);
+  });
+  connect(FFields->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& i) { FPresenter.SetFocusedField(i.isValid() ? i.row() : -1); });
+  FPages->addTab(FFields, "Поля");
+
+  FIndexes = KODesignerList("cxTreeListIndexes", *FIndexModel, Presenter.Indexes(), FPages);
+  FIndexes->setRootIsDecorated(false);
+  FIndexes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  connect(FIndexes->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& i) { FPresenter.SetFocusedIndex(i.isValid() ? i.row() : -1); });
+  FPages->addTab(FIndexes, "Критерии выделения групп записей (индексы)");
+
+  const TDatasetKODesignerSettings& s = Presenter.Settings();
+  if (Presenter.Mode() != TKODesignerMode::Edit) {
+    for (int p = 0; p < FPages->count(); ++p) FPages->setTabEnabled(p, p == s.MainPage);
+    FPages->setCurrentIndex(s.MainPage);
+  }
+
+  auto* import = new QPushButton("Создать описание НД по файлу", this);
+  import->setObjectName("bImportParamFromFile");
+  import->setEnabled(!Presenter.ReadOnly() && Presenter.Mode() == TKODesignerMode::Edit);
+  connect(import, &QPushButton::clicked, this, [this] {
+    if (FPresenter.ImportFromFile([this](TMDDataSetKO& set) { return ShowStructureDS(set, "", this); })) {
+      SpanGroupRows();
+      UpdateCaption();
+    }
+  });
+  auto* save = new QPushButton("Сохранить", this);
+  save->setObjectName("bSave");
+  auto* cancel = new QPushButton("Отмена", this);
+  cancel->setObjectName("bCancel");
+  auto* select = new QPushButton("Выбрать", this);
+  select->setObjectName("ButtonSelect");
+  const bool picker = s.SetButtonsVisible == 1 || Presenter.Mode() == TKODesignerMode::SelectField;
+  select->setVisible(picker);
+  save->setVisible(!picker);
+  for (QPushButton* b : {import, save, cancel, select}) b->setAutoDefault(false);
+  connect(save, &QPushButton::clicked, this, [this] { Finish(FPresenter.PressSave()); });
+  connect(cancel, &QPushButton::clicked, this, [this] { Finish(FPresenter.PressCancel()); });
+  connect(select, &QPushButton::clicked, this, [this] { Finish(FPresenter.PressSelect()); });
+  connect(FPropertyModel.get(), &QAbstractItemModel::modelReset, this, [this] {
+    SpanGroupRows();
+    UpdateCaption();
+  });
+  connect(FPropertyModel.get(), &QAbstractItemModel::dataChanged, this, [this] { UpdateCaption(); });
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(import);
+  buttons->addStretch(1);
+  buttons->addWidget(select);
+  buttons->addWidget(save);
+  buttons->addWidget(cancel);
+  auto* all = new QVBoxLayout(this);
+  all->addWidget(FPages, 1);
+  all->addLayout(buttons);
+  resize(960, 680);
+  UpdateCaption();
+}
+
+TDesignerDatasetKOWindow::~TDesignerDatasetKOWindow() {
+  for (QTreeView* t : {FGrid, FFields, FIndexes}) t->setModel(nullptr);
+}
+
+void TDesignerDatasetKOWindow::SpanGroupRows() {
+  // A group's caption runs across the row, as the grid's groups read.
+  for (int g = 0; g < FPropertyModel->rowCount(); ++g) FGrid->setFirstColumnSpanned(g, QModelIndex(), true);
+  FGrid->expandAll();
+}
+
+void TDesignerDatasetKOWindow::UpdateCaption() { setWindowTitle(Qt8(FPresenter.Caption())); }
+
+void TDesignerDatasetKOWindow::Finish(std::optional<int> Result) {
+  if (!Result) {
+    if (const int code = FPresenter.FocusedProperty()) {
+      FPages->setCurrentIndex(0);
+      const QModelIndex at = FPropertyModel->IndexOfKey(TDesignerKOPropertyRows::CodeRow(code));
+      FGrid->setCurrentIndex(at);
+    }
+    return;
+  }
+  FClosing = true;
+  done(*Result);
+}
+
+void TDesignerDatasetKOWindow::reject() {
+  if (FClosing) {
+    QDialog::reject();
+    return;
+  }
+  Finish(FPresenter.PressClose());
+}
+
+void TDesignerDatasetKOWindow::closeEvent(QCloseEvent* Event) {
+  if (FClosing) {
+    QDialog::closeEvent(Event);
+    return;
+  }
+  Event->ignore();
+  Finish(FPresenter.PressClose());
+}
+
+int RunDatasetKODesigner(TDesignerDatasetKOPresenter& Presenter) {
+  TDesignerDatasetKOWindow window(Presenter, QApplication::activeWindow());
+  return TDialogHost::Run(window);
+}
+
+int TQtDatasetKODesigner::CreateNewDatasetKO(TMDProject& Project) {
+  return zavek::CreateNewDatasetKO(Project, RunDatasetKODesigner);
+}
+
+int TQtDatasetKODesigner::EditDatasetKO(TMDDataSetKO& DataSet, bool ShowFieldsTab) {
+  return zavek::EditDatasetKO(DataSet, ShowFieldsTab, nullptr, RunDatasetKODesigner);
+}
+
+}  // namespace zavek
