@@ -298,6 +298,25 @@ std::string TDesignerKOIndexRows::Text(TRowKey Row, int Column) const {
   }
 }
 
+int TDesignerKOVariableRows::FlatCount() const { return static_cast<int>(FDesigner.IndexVariables(FKind).size()); }
+
+TViewColumn TDesignerKOVariableRows::Column(int Column) const {
+  static const TViewColumn columns[] = {
+      {"№", caRight, 40}, {"Идентификатор переменной", caLeft, 200}, {"Наименование переменной", caLeft, 240}};
+  return columns[Column];
+}
+
+std::string TDesignerKOVariableRows::Text(TRowKey Row, int Column) const {
+  const std::vector<TMDObj*> vars = FDesigner.IndexVariables(FKind);
+  const int i = IndexOfKey(Row);
+  if (i < 0 || i >= static_cast<int>(vars.size())) return {};
+  switch (Column) {
+    case 0: return std::to_string(i + 1);
+    case 1: return vars[static_cast<size_t>(i)]->MDName();
+    default: return vars[static_cast<size_t>(i)]->MDCaption();
+  }
+}
+
 // ---- The designer
 
 TDesignerDatasetKOPresenter::TDesignerDatasetKOPresenter(TMDDataSetKO& DataSet, TMDOMetadata* Metadata,
@@ -327,6 +346,8 @@ TDesignerDatasetKOPresenter::TDesignerDatasetKOPresenter(TMDDataSetKO& DataSet, 
     FCopy = std::make_unique<TMDDataSetKO>();
     FCopy->Assign(&FDataSet);
   }
+  for (int kind = 0; kind < 3; ++kind) FVariableRows.push_back(std::make_unique<TDesignerKOVariableRows>(*this, kind));
+  if (FDataSet.CollectIndexes().Count() > 0) FFocusedIndex = 0;
   FPropertyRows.OnCommit = [this](int Code, const std::string& Text) { CommitProperty(Code, Text); };
   FPropertyRows.OnClick = [this](int Code) { ClickProperty(Code); };
 }
@@ -349,7 +370,13 @@ void TDesignerDatasetKOPresenter::ApplySettings(const TDatasetKODesignerSettings
   FSettings = Settings;
   FReadOnly = FReadOnly || Settings.ReadOnly;
   if (Settings.IndexNum >= 0 && Settings.IndexNum < FDataSet.CollectIndexes().Count())
-    FFocusedIndex = Settings.IndexNum;
+    SetFocusedIndex(Settings.IndexNum);
+}
+
+void TDesignerDatasetKOPresenter::SetFocusedIndex(int Index) {
+  FFocusedIndex = Index;
+  FFocusedVariable = -1;
+  for (const auto& rows : FVariableRows) rows->Refresh();
 }
 
 std::optional<std::string> TDesignerDatasetKOPresenter::BeginPropertyEdit(int Code, TPropertyEditStart How,
@@ -495,7 +522,7 @@ TMDItemIndex& TDesignerDatasetKOPresenter::AddIndex() {
   TMDItemIndex* x = list.AddItemIndex(list.GetUniqMDName("", "INDEX_001"));
   Edited();
   FIndexRows.Refresh();
-  FFocusedIndex = list.Count() - 1;
+  SetFocusedIndex(list.Count() - 1);
   return *x;
 }
 

@@ -13,6 +13,7 @@
 //   TDesignerDatasetKOPresenter d(set, metadata, TKODesignerMode::Edit);
 //   d.CommitProperty(51, "Счета");        // the caption follows
 //   if (auto r = d.PressSave()) return *r;  // 1: kept, 7: nothing to keep
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -120,6 +121,28 @@ class TDesignerKOIndexRows final : public TFlatViewRows {
   TMDDataSetKO& FDataSet;
 };
 
+class TDesignerDatasetKOPresenter;
+
+// The variables of the focused index of one kind (0 by expression, 1 by
+// mask, 2 by directory): "№", "Идентификатор переменной",
+// "Наименование переменной".
+class TDesignerKOVariableRows final : public TFlatViewRows {
+ public:
+  TDesignerKOVariableRows(const TDesignerDatasetKOPresenter& Designer, int Kind) : FDesigner(Designer), FKind(Kind) {}
+  int FlatCount() const override;
+  int ColumnCount() const override { return 3; }
+  TViewColumn Column(int Column) const override;
+  std::string Text(TRowKey Row, int Column) const override;
+  void Refresh() const {
+    NotifyBeginReset();
+    NotifyEndReset();
+  }
+
+ private:
+  const TDesignerDatasetKOPresenter& FDesigner;
+  int FKind;
+};
+
 class TDesignerDatasetKOPresenter {
  public:
   static constexpr const char* kCaption = "Внешний набор данных";
@@ -170,7 +193,9 @@ class TDesignerDatasetKOPresenter {
   // "INDEX_001", then the next free name.
   TMDItemIndex& AddIndex();
   int FocusedIndex() const { return FFocusedIndex; }
-  void SetFocusedIndex(int Index) { FFocusedIndex = Index; }
+  // The variable lists follow the focused index.
+  void SetFocusedIndex(int Index);
+  TDesignerKOVariableRows& Variables(int Kind) { return *FVariableRows[static_cast<size_t>(std::clamp(Kind, 0, 2))]; }
   // The variables of the focused index of a kind (0 expression, 1 mask,
   // 2 directory).
   std::vector<TMDObj*> IndexVariables(int Kind) const;
@@ -217,6 +242,7 @@ class TDesignerDatasetKOPresenter {
   TDesignerKOPropertyRows FPropertyRows;
   TDesignerKOFieldRows FFieldRows;
   TDesignerKOIndexRows FIndexRows;
+  std::vector<std::unique_ptr<TDesignerKOVariableRows>> FVariableRows;
 };
 
 // The entries the metadata editor and the operation designer call, over a

@@ -70,17 +70,54 @@ TDesignerDatasetKOWindow::TDesignerDatasetKOWindow(TDesignerDatasetKOPresenter& 
           [this](const QModelIndex& i) { FPresenter.SetFocusedField(i.isValid() ? i.row() : -1); });
   FPages->addTab(FFields, "Поля");
 
-  FIndexes = KODesignerList("cxTreeListIndexes", *FIndexModel, Presenter.Indexes(), FPages);
+  // The index page: the list ("Panel7") beside the pages of the focused
+  // index; the variables by kind under "Переменные".
+  auto* indexPage = new QSplitter(FPages);
+  FIndexes = KODesignerList("cxTreeListIndexes", *FIndexModel, Presenter.Indexes(), indexPage);
+  FIndexes->setObjectName("cxTreeListIndexes");
   FIndexes->setRootIsDecorated(false);
   FIndexes->setEditTriggers(QAbstractItemView::NoEditTriggers);
   connect(FIndexes->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& i) { FPresenter.SetFocusedIndex(i.isValid() ? i.row() : -1); });
-  FPages->addTab(FIndexes, "Критерии выделения групп записей (индексы)");
+  auto* indexPages = new QTabWidget(indexPage);
+  indexPages->setObjectName("cxPageControlIndex");
+  for (const char* caption : {"Свойства индекса", "Ключевые выражения", "Константы"})
+    indexPages->addTab(new QWidget(indexPages), Qt8(caption));
+  auto* varPages = new QTabWidget(indexPages);
+  varPages->setObjectName("cxPageControlVars");
+  const char* varNames[] = {"cxTreeListVarsExpr", "cxTreeListVarsMask", "cxTreeListVarsSprav"};
+  const char* varCaptions[] = {"По выражению", "По маске", "По справочнику"};
+  for (int kind = 0; kind < 3; ++kind) {
+    FVarModels.push_back(std::make_unique<TRowsModel>(Presenter.Variables(kind)));
+    QTreeView* list = KODesignerList(varNames[kind], *FVarModels.back(), Presenter.Variables(kind), varPages);
+    list->setRootIsDecorated(false);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& i) { FPresenter.SetFocusedVariable(i.isValid() ? i.row() : -1); });
+    FVarLists.push_back(list);
+    varPages->addTab(list, Qt8(varCaptions[kind]));
+  }
+  indexPages->addTab(varPages, "Переменные");
+  indexPages->addTab(new QWidget(indexPages), "Правила");
+  indexPage->addWidget(FIndexes);
+  indexPage->addWidget(indexPages);
+  indexPage->setStretchFactor(1, 1);
+  indexPage->setSizes({440, 500});
+  FPages->addTab(indexPage, "Критерии выделения групп записей (индексы)");
+  if (FPresenter.FocusedIndex() >= 0) FIndexes->setCurrentIndex(FIndexModel->index(FPresenter.FocusedIndex(), 0));
 
   const TDatasetKODesignerSettings& s = Presenter.Settings();
   if (Presenter.Mode() != TKODesignerMode::Edit) {
     for (int p = 0; p < FPages->count(); ++p) FPages->setTabEnabled(p, p == s.MainPage);
     FPages->setCurrentIndex(s.MainPage);
+  }
+  if (s.IndexPage >= 0) {
+    // The picker of one index page: the index list hidden, the other pages
+    // closed.
+    FIndexes->setVisible(false);
+    for (int p = 0; p < indexPages->count(); ++p) indexPages->setTabEnabled(p, p == s.IndexPage);
+    indexPages->setCurrentIndex(s.IndexPage);
+    if (s.IndexPage == 3) varPages->setCurrentIndex(std::clamp(s.IndexVar, 0, 2));
   }
 
   auto* import = new QPushButton("Создать описание НД по файлу", this);
@@ -126,6 +163,7 @@ TDesignerDatasetKOWindow::TDesignerDatasetKOWindow(TDesignerDatasetKOPresenter& 
 
 TDesignerDatasetKOWindow::~TDesignerDatasetKOWindow() {
   for (QTreeView* t : {FGrid, FFields, FIndexes}) t->setModel(nullptr);
+  for (QTreeView* t : FVarLists) t->setModel(nullptr);
 }
 
 void TDesignerDatasetKOWindow::SpanGroupRows() {

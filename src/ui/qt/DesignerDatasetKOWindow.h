@@ -10,6 +10,7 @@
 // "bCancel", "ButtonSelect".
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QtWidgets/QDialog>
 
@@ -43,6 +44,8 @@ class TDesignerDatasetKOWindow final : public QDialog {
   std::unique_ptr<TRowsModel> FPropertyModel, FFieldModel, FIndexModel;
   QTabWidget* FPages = nullptr;
   QTreeView *FGrid = nullptr, *FFields = nullptr, *FIndexes = nullptr;
+  std::vector<std::unique_ptr<TRowsModel>> FVarModels;
+  std::vector<QTreeView*> FVarLists;
   bool FClosing = false;
 };
 

@@ -7,6 +7,7 @@
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDOMetadata.h"
 #include "project/IndexList.h"
+#include "project/VarList.h"
 #include "ui/presenters/DesignerDatasetKO.h"
 #include "ui/presenters/StructureDS.h"
 #include "ui/qt/DesignerDatasetKOWindow.h"
@@ -108,11 +109,19 @@ QWidget* DrawDesignerDatasetKO(std::vector<std::unique_ptr<QObject>>& Holder, in
     field->WidthRecM = f.M;
   }
   set.AddKeyField(set.GetField(0));
-  set.CollectIndexes().AddItemIndex("INDEX_001")->SetMDCaption("Счета по номеру");
+  TMDItemIndex* first = set.CollectIndexes().AddItemIndex("INDEX_001");
+  first->SetMDCaption("Счета по номеру");
+  for (auto [id, caption] : {std::pair{"V_BRANCH", "Код филиала из номера"}, std::pair{"V_CURR", "Код валюты из номера"}}) {
+    TMDVar* v = first->CollectVars().AddNewVar(id);
+    v->SetMDCaption(caption);
+    v->SetVarType(trByMask);
+  }
   set.CollectIndexes().AddItemIndex("INDEX_002")->SetMDCaption("Счета по клиенту");
   shot->Presenter = std::make_unique<TDesignerDatasetKOPresenter>(set, nullptr, TKODesignerMode::Edit);
   shot->Window = std::make_unique<TDesignerDatasetKOWindow>(*shot->Presenter);
   shot->Window->Pages()->setCurrentIndex(Page);
+  if (auto* indexPages = shot->Window->findChild<QTabWidget*>("cxPageControlIndex")) indexPages->setCurrentIndex(3);
+  if (auto* varPages = shot->Window->findChild<QTabWidget*>("cxPageControlVars")) varPages->setCurrentIndex(1);
   QWidget* w = shot->Window.get();
   Holder.push_back(std::move(shot));
   return w;
