@@ -102,7 +102,7 @@ TDesignerDatasetKOWindow::TDesignerDatasetKOWindow(TDesignerDatasetKOPresenter& 
   indexPage->addWidget(FIndexes);
   indexPage->addWidget(indexPages);
   indexPage->setStretchFactor(1, 1);
-  indexPage->setSizes({440, 500});
+  indexPage->setSizes({380, 620});
   FPages->addTab(indexPage, "Критерии выделения групп записей (индексы)");
   if (FPresenter.FocusedIndex() >= 0) FIndexes->setCurrentIndex(FIndexModel->index(FPresenter.FocusedIndex(), 0));
 
@@ -157,7 +157,7 @@ TDesignerDatasetKOWindow::TDesignerDatasetKOWindow(TDesignerDatasetKOPresenter& 
   auto* all = new QVBoxLayout(this);
   all->addWidget(FPages, 1);
   all->addLayout(buttons);
-  resize(960, 680);
+  resize(1040, 680);
   UpdateCaption();
 }
 
