@@ -321,6 +321,10 @@ void TDBTabPresenter::UpdateDBInfo() {
     TMDBTable* table = FMetaDBInfo->TableByDSId(ds->MDName());
     TMDBOperation* op = FMetaDBInfo->OperationByDSId(ds->MDName());
     if (table && op && TrimView(table->CreateSQL()).empty()) {
+      for (int i = 0; i < op->MDBFieldLinks().Count(); ++i) {
+        TMDBFieldLink& link = *op->MDBFieldLinks().GetItem(i);
+        link.TableFieldId = ReplacereserverWord(link.TableFieldId);
+      }
       table->SetCreateSQL(CreateTableScript(*ds, op->MDBFieldLinks()));
       table->PrepFieldDefs();
     }

@@ -271,6 +271,16 @@ TEST(DBTab, LinksToFieldsTheSetLacksTakeTheirTypeFromTheScriptAndAreTold) {
   }
 }
 
+TEST(DBTab, AReservedWordInAnyCaseBecomesASafeColumnOnEveryPage) {
+  TDBTabFixture f;
+  f.Project.GetDataset(2)->GetField(1)->SetMDName("order");
+  f.Create();
+  // DEMANDS is not the shown page; its script is made all the same.
+  EXPECT_NE(f.Tab->MetaDBInfo()->TableByDSId("DEMANDS")->CreateSQL().find("orderD VARCHAR(20) null"),
+            std::string::npos);
+  EXPECT_NO_THROW(f.Tab->CheckDBFieldLinks(f.Project));
+}
+
 TEST(DBTab, TheTypeColumnIsEditedOnlyWhileTheTableIsRecreated) {
   TDBTabFixture f;
   f.Create();
