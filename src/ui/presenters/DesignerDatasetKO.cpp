@@ -15,6 +15,7 @@
 #include "platform/StrFormat.h"
 #include "project/DataSetKO.h"
 #include "project/DataSetList.h"
+#include "project/FieldAttribute.h"
 #include "project/FileSetting.h"
 #include "project/IndexList.h"
 #include "project/Project.h"
@@ -252,32 +253,82 @@ void TDesignerKOPropertyRows::Refresh() const {
 int TDesignerKOFieldRows::FlatCount() const { return FDataSet.CountField(); }
 
 TViewColumn TDesignerKOFieldRows::Column(int Column) const {
-  static const TViewColumn columns[] = {{"№", caRight, 40},
-                                        {"Идентификатор поля", caLeft, 160},
-                                        {"Наименование поля", caLeft, 220},
-                                        {"Тип и разрядность/размерность/маска поля", caLeft, 200},
-                                        {"Ключевое поле", caCenter, 100}};
+  static const TViewColumn columns[kColumnCount] = {
+      {"№", caRight, 40},
+      {"Идентификатор поля", caLeft, 150},
+      {"Наименование поля", caLeft, 200},
+      {"Тип и разрядность/размерность поля", caLeft, 170},
+      {"Маска содержимого строки", caLeft, 140},
+      {"Маска формата внешнего представления значения поля", caLeft, 140},
+      {"Значение интерпретируемое как «неизвестное»", caLeft, 120},
+      {"Значение интерпретируемое как «пустое»", caLeft, 120},
+      {"Значение интерпретируемое как «отсутствие необходимости в наличие значения»", caLeft, 120},
+      {"Набор синонимов значения поля", caLeft, 140},
+      {"Функция получения значения поля", caLeft, 160}};
   return columns[Column];
+}
+
+std::vector<TViewBand> TDesignerKOFieldRows::Bands() const {
+  return {{"1", 0, 0}, {"2", 1, 1}, {"3", 2, 2}, {"4-6", 3, 3}, {"7", 4, 4},   {"8", 5, 5},
+          {"9", 6, 6}, {"10", 7, 7}, {"11", 8, 8}, {"12", 9, 9}, {"13", 10, 10}};
 }
 
 std::string TDesignerKOFieldRows::Text(TRowKey Row, int Column) const {
   const TMDField* f = FDataSet.GetField(IndexOfKey(Row));
   if (!f) return {};
+  const TMDFieldAttributeDSKO* a = f->AttributeDSKO();
   switch (Column) {
-    case 0: return std::to_string(IndexOfKey(Row) + 1);
-    case 1: return f->MDName();
-    case 2: return f->MDCaption();
-    case 3: return f->TypeInfo();
+    case kNumber: return std::to_string(IndexOfKey(Row) + 1);
+    case kId: return f->MDName();
+    case kName: return f->MDCaption();
+    case kType: return f->TypeInfo();
+    case kMask: return f->Maska;
+    default: break;
+  }
+  if (!a) return {};
+  switch (Column) {
+    case kExternalFormat: return a->MaskExternalFormatting;
+    case kUnknown: return a->ValNeizv;
+    case kEmpty: return Cp1251ToUtf8(a->GetValPusto());
+    case kNotCovered: return a->ValNeobjazat;
+    case kSynonyms: return Cp1251ToUtf8(a->Synonym);
+    case kExpression: return a->Expression;
     default: return {};
   }
 }
 
-TCellCheck TDesignerKOFieldRows::Check(TRowKey Row, int Column) const {
-  if (Column != 4) return ccNone;
-  const TMDField* f = FDataSet.GetField(IndexOfKey(Row));
-  for (const TMDDataSetKO::TKeyField& k : FDataSet.ListKeyField())
-    if (f && k.Name == f->MDName()) return ccChecked;
-  return ccUnchecked;
+std::optional<TEditControlDescr> TDesignerKOFieldRows::Editor(TRowKey Row, int Column) const {
+  if (Column == kNumber || Column == kType || (CanEdit && !CanEdit())) return std::nullopt;
+  TEditControlDescr d;
+  d.Kind = TEditControlDescr::ecEdit;
+  d.Visible = true;
+  d.Text = Text(Row, Column);
+  return d;
+}
+
+bool TDesignerKOFieldRows::SetText(TRowKey Row, int Column, const std::string& Text) {
+  TMDField* f = FDataSet.GetField(IndexOfKey(Row));
+  if (!f || Column == kNumber || Column == kType || (CanEdit && !CanEdit())) return false;
+  TMDFieldAttributeDSKO* a = f->AttributeDSKO();
+  switch (Column) {
+    case kId: f->SetMDName(Text); break;
+    case kName: f->SetMDCaption(Text); break;
+    case kMask: f->Maska = Text; break;
+    default:
+      if (!a) throw Exception("Не найден объект Field.AttributeDSKO");
+      switch (Column) {
+        case kExternalFormat: a->MaskExternalFormatting = Text; break;
+        case kUnknown: a->ValNeizv = Text; break;
+        case kEmpty: a->SetValPusto(Utf8ToCp1251(Text)); break;
+        case kNotCovered: a->ValNeobjazat = Text; break;
+        case kSynonyms: a->Synonym = Utf8ToCp1251(Text); break;
+        case kExpression: a->Expression = Text; break;
+        default: return false;
+      }
+  }
+  if (OnEdit) OnEdit();
+  NotifyChanged(Row, 0, ColumnCount() - 1);
+  return true;
 }
 
 int TDesignerKOIndexRows::FlatCount() const { return FDataSet.CollectIndexes().Count(); }
@@ -350,6 +401,8 @@ TDesignerDatasetKOPresenter::TDesignerDatasetKOPresenter(TMDDataSetKO& DataSet, 
   if (FDataSet.CollectIndexes().Count() > 0) FFocusedIndex = 0;
   FPropertyRows.OnCommit = [this](int Code, const std::string& Text) { CommitProperty(Code, Text); };
   FPropertyRows.OnClick = [this](int Code) { ClickProperty(Code); };
+  FFieldRows.CanEdit = [this] { return !FReadOnly; };
+  FFieldRows.OnEdit = [this] { Edited(); };
 }
 
 TDesignerDatasetKOPresenter::~TDesignerDatasetKOPresenter() {

@@ -85,16 +85,26 @@ class TDesignerKOPropertyRows final : public IViewRows {
   TMDDataSetKO& FDataSet;
 };
 
-// The fields: "№", "Идентификатор поля", "Наименование поля",
-// "Тип и разрядность/размерность/маска поля", "Ключевое поле".
+// The fields, one row per field, in the bands of the CFG row ("1", "2",
+// "3", "4-6", "7" ... "13"). Text cells take a confirmed text (the text
+// editor's result); an empty value of one control character is kept as its
+// code and shown again as that character.
 class TDesignerKOFieldRows final : public TFlatViewRows {
  public:
+  enum : int {
+    kNumber, kId, kName, kType, kMask, kExternalFormat, kUnknown, kEmpty, kNotCovered, kSynonyms, kExpression,
+    kColumnCount
+  };
   explicit TDesignerKOFieldRows(TMDDataSetKO& DataSet) : FDataSet(DataSet) {}
   int FlatCount() const override;
-  int ColumnCount() const override { return 5; }
+  int ColumnCount() const override { return kColumnCount; }
   TViewColumn Column(int Column) const override;
+  std::vector<TViewBand> Bands() const override;
   std::string Text(TRowKey Row, int Column) const override;
-  TCellCheck Check(TRowKey Row, int Column) const override;
+  std::optional<TEditControlDescr> Editor(TRowKey Row, int Column) const override;
+  bool SetText(TRowKey Row, int Column, const std::string& Text) override;
+  std::function<bool()> CanEdit;
+  std::function<void()> OnEdit;
   void Refresh() const {
     NotifyBeginReset();
     NotifyEndReset();

@@ -276,3 +276,35 @@ TEST(DesignerDatasetKO, AnImportReplacesTheFieldsAndShowsTheGroupsOnce) {
 
 }  // namespace
 }  // namespace zavek
+
+namespace zavek {
+namespace {
+
+TEST(DesignerDatasetKO, FieldCellsStoreTheirTextsAndAControlCharacterAsItsCode) {
+  TKODesignerFixture f;
+  TDesignerDatasetKOPresenter d(*f.Set, &f.Md(), TKODesignerMode::Edit);
+  TDesignerKOFieldRows& rows = d.Fields();
+  const TRowKey first = 1;
+  ASSERT_TRUE(rows.SetText(first, TDesignerKOFieldRows::kEmpty, "\t"));
+  const TMDFieldAttributeDSKO* a = f.Set->GetField(0)->AttributeDSKO();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->ValPusto.Code, 9);
+  EXPECT_EQ(rows.Text(first, TDesignerKOFieldRows::kEmpty), "\t");
+  ASSERT_TRUE(rows.SetText(first, TDesignerKOFieldRows::kEmpty, "н/д"));
+  EXPECT_EQ(a->ValPusto.Code, -1);
+  EXPECT_EQ(rows.Text(first, TDesignerKOFieldRows::kEmpty), "н/д");
+  ASSERT_TRUE(rows.SetText(first, TDesignerKOFieldRows::kSynonyms, "да//нет"));
+  EXPECT_EQ(rows.Text(first, TDesignerKOFieldRows::kSynonyms), "да//нет");
+  EXPECT_FALSE(rows.SetText(first, TDesignerKOFieldRows::kType, "x")) << "the type has its own frame";
+  EXPECT_EQ(rows.Bands().size(), 11u);
+  EXPECT_EQ(rows.Bands()[3].Title, "4-6");
+  // A picker edits nothing.
+  TMDObj* chosen = nullptr;
+  SelectDatasetKOField(*f.Set, chosen, &f.Md(), [](TDesignerDatasetKOPresenter& p) {
+    EXPECT_FALSE(p.Fields().SetText(1, TDesignerKOFieldRows::kName, "x"));
+    return mrCancel;
+  });
+}
+
+}  // namespace
+}  // namespace zavek
