@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "database/ModelText.h"
+#include "platform/Exception.h"
 #include "platform/FileIO.h"
+#include "platform/FileOps.h"
 #include "platform/FileSystem.h"
 #include "platform/HostInfo.h"
 #include "platform/StrFormat.h"
@@ -72,6 +74,32 @@ std::optional<std::string> DbPasswordFor(const std::string& login, const std::st
       if (l.Key == key) return l.Password;
   if (login == kShippedLogin) return std::string(kShippedPassword);
   return std::nullopt;
+}
+
+void StoreDbPassword(const std::string& login, const std::string& server, const std::string& password) {
+  const std::string path = DbCredentialsFileName();
+  if (path.empty() || login.empty())
+    throw Exception("Не удалось сохранить пароль подключения к БД: не определена папка настроек пользователя.");
+  std::string error;
+  if (!MakeFolders(path.substr(0, path.rfind('/')), error))
+    throw Exception(StrFormat("Не удалось сохранить пароль подключения к БД.\r\n%s", error.c_str()));
+  std::string old;
+  if (IsExistingFile(path)) old = ReadWholeFile(path);
+  const std::string key = login + "@" + server;
+  std::string text;
+  size_t start = 0;
+  while (start < old.size()) {
+    size_t end = old.find('\n', start);
+    end = end == std::string::npos ? old.size() : end + 1;
+    const std::string_view line = std::string_view(old).substr(start, end - start);
+    start = end;
+    const size_t eq = line.find('=');
+    if (eq != std::string_view::npos && TrimView(line.substr(0, eq)) == key && TrimView(line)[0] != '#') continue;
+    text += line;
+    if (text.back() != '\n') text += '\n';
+  }
+  text += key + "=" + password + "\n";
+  WriteFileAtomicPrivate(path, text);
 }
 
 }  // namespace zavek

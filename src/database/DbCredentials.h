@@ -22,4 +22,10 @@ std::string DbCredentialsFileName();
 // default; nullopt when there is none.
 std::optional<std::string> DbPasswordFor(const std::string& login, const std::string& server);
 
+// Keeps the password for "login@server" in the credentials file: that line
+// is replaced (or added), every other line stays as it was, and the file is
+// written through a sibling that only its owner can read. Raises when the
+// user has no configuration folder or the file cannot be written.
+void StoreDbPassword(const std::string& login, const std::string& server, const std::string& password);
+
 }  // namespace zavek

@@ -42,10 +42,16 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes) {
   file.Commit();
 }
 
-TAtomicFile::TAtomicFile(std::string path) : FPath(std::move(path)) {
+void WriteFileAtomicPrivate(const std::string& path, std::string_view bytes) {
+  TAtomicFile file(path, 0600);
+  file.Write(bytes);
+  file.Commit();
+}
+
+TAtomicFile::TAtomicFile(std::string path, unsigned mode) : FPath(std::move(path)) {
   for (int attempt = 0; attempt < 16 && FFd < 0; ++attempt) {
     FTempPath = FPath + "." + RandomSuffix() + ".tmp";
-    FFd = ::open(FTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    FFd = ::open(FTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
     if (FFd < 0 && errno != EEXIST) RaiseErrno("Cannot create file", FTempPath);
   }
   if (FFd < 0) RaiseErrno("Cannot create file", FTempPath);

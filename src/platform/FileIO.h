@@ -13,12 +13,17 @@ std::string ReadWholeFile(const std::string& path);
 // disk and renames the sibling over the target. On any failure the sibling is
 // removed, the old file stays whole, and EStreamError is raised.
 void WriteFileAtomic(const std::string& path, std::string_view bytes);
+// The same for a file that its owner alone may read (0600 from the first
+// byte: a file of secrets is never readable by others, not even as the
+// temporary sibling).
+void WriteFileAtomicPrivate(const std::string& path, std::string_view bytes);
 
 // A temporary sibling that becomes the target only on Commit(); destroying it
 // uncommitted removes the sibling. For writers that stream their output.
 class TAtomicFile {
  public:
-  explicit TAtomicFile(std::string path);
+  // The sibling is made with the permission bits given (less the umask).
+  explicit TAtomicFile(std::string path, unsigned mode = 0644);
   ~TAtomicFile();
   TAtomicFile(const TAtomicFile&) = delete;
   TAtomicFile& operator=(const TAtomicFile&) = delete;

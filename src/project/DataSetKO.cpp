@@ -359,6 +359,11 @@ void TMDDataSetKO::GetResultMetadataInfo(TCfgRows& List) const {
     fCollectIndexes->GetResultMetadataInfo(List);
 }
 
+TCommentedObject* TMDDataSetKO::OwnerView() {
+  if (!fOwnerView) fOwnerView = std::make_unique<TDatasetKOOwnerView>(*this);
+  return fOwnerView.get();
+}
+
 std::string TMDDataSetKO::GetValueProperty(int DisplayIndex) {
   const TPropRow* Row = FindPropRow(DisplayIndex);
   return Row && Row->Get ? Row->Get(*this) : std::string();

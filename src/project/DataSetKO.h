@@ -72,6 +72,9 @@ class TMDDataSetKO : public TMDDataSet {
   void ChangeProperty(int Index, const std::string& Value) override;
 
   TMDCollectIndexes& CollectIndexes() const { return *fCollectIndexes; }
+  // What the set's description reads of the set (its OwnerMD): made on the
+  // first call and kept while the set lives.
+  TCommentedObject* OwnerView();
   TMDFileSetting& FileSetting() const { return *FFileSetting; }
 
   enumTypeDataset TypeDatasetKO = tdESD;

@@ -115,11 +115,10 @@ void TMDFieldAttributeDS::LoadItemsFromTree(ISyTreeNode& Node) {
 // ---- The external field's attribute ---------------------------------------------
 
 void TMDFieldAttributeDSKO::SetValPusto(std::string Value) {
-  if (Value.empty()) {
-    ValPusto = TCodedValue();
-    return;
-  }
-  ValPusto.Set(Value);
+  // A new value replaces the old one whole: a text typed over a control
+  // character must not leave the character's code in force.
+  ValPusto = TCodedValue();
+  if (!Value.empty()) ValPusto.Set(Value);
 }
 
 void TMDFieldAttributeDSKO::InitRecord(const TMDODatasetKOField& Field) {

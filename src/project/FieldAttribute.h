@@ -94,7 +94,7 @@ class TMDFieldAttributeDSKO : public TMDObj {
   std::string Synonym;  // 8-bit
   std::string DelimitedSynonym = "//";
 
-  // Writing an empty text clears the text and the code.
+  // A value replaces text and code; an empty one clears both.
   void SetValPusto(std::string Value);
   std::string GetValPusto() const { return ValPusto.Get(); }
   void InitRecord(const TMDODatasetKOField& Field);

@@ -65,6 +65,12 @@ class IDBTabPresenter {
   virtual void SaveDBParamToFile(const std::string& Path) = 0;
   virtual void UpdateDBInfo() = 0;
   virtual void ClearControls() = 0;
+  // The loaded data set of that identifier has left the project: its table
+  // and load operation go with it.
+  virtual void DataSetRemoved(const std::string& DatasetId) { (void)DatasetId; }
+  // The editor's title of the document, which the tab's messages quote as
+  // the configuration file.
+  virtual void SetProjectTitle(const std::string& Title) { (void)Title; }
 };
 
 // The operation designer.

@@ -34,6 +34,7 @@
 #include "services/FileRoutines.h"
 #include "services/SharedHelpers.h"
 #include "services/ZavekLog.h"
+#include "ui/presenters/DBTab.h"
 #include "ui/presenters/DesignerShared.h"
 #include "ui/presenters/EditorSeams.h"
 #include "ui/presenters/LoadMetaData.h"
@@ -272,7 +273,7 @@ TMetadataEditorPresenter::TMetadataEditorPresenter(TMDProject& Project, TPresent
       FServices(Services),
       FHooks(std::move(Hooks)),
       FCarriers(Carriers),
-      FOwnDBTab(DBTab ? nullptr : std::make_unique<TNoDBTab>()),
+      FOwnDBTab(DBTab ? nullptr : std::make_unique<TDBTabPresenter>(Project)),
       FDBTab(DBTab ? DBTab : FOwnDBTab.get()),
       FSessionLevel(SessionLevel) {
   FListLink.OnCheck = [this](TMDDSLink& link, bool checked) { return LinkChecked(link, checked); };
@@ -382,6 +383,7 @@ void TMetadataEditorPresenter::SetProjectName(const std::string& Text) {
 
 void TMetadataEditorPresenter::SetTitle(const std::string& Title) {
   FProjectTitle = Title;
+  FDBTab->SetProjectTitle(Title);
   SetProjectName(Title);
 }
 
@@ -844,6 +846,7 @@ bool TMetadataEditorPresenter::ExportCfg() {
   const std::optional<std::string> path = ConfirmTarget(named);
   if (!path) return false;
   FProjectTitle = *path;
+  FDBTab->SetProjectTitle(*path);
   FSaveAs = *path;
   try {
     if (!EditorIsBlank(FDBTab->FileName()) && FDBTab->HasSettings()) {
@@ -1194,6 +1197,7 @@ void TMetadataEditorPresenter::DeleteDataSet(TKind Kind) {
         }
     }
   }
+  if (Kind == TKind::rkDataSets) FDBTab->DataSetRemoved(ds->MDName());
   ds->DeleteSelf();
   RefillList(Kind == TKind::rkDataSets ? FListDS : FListDSKO);
 }

@@ -191,6 +191,9 @@ class TMetadataEditorPresenter {
   // How often the comparison ran (the per-action update never runs it).
   int EqualsRuns() const { return FEqualsRuns; }
 
+  // The database tab the editor works with.
+  IDBTabPresenter& DBTab() const { return *FDBTab; }
+
  private:
   enum TSaveAnswer { saContinue, saAbandon };
   TSaveAnswer AskSave(bool WriteGeneral);

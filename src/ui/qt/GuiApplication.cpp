@@ -10,6 +10,7 @@
 #include "ui/presenters/Look.h"
 #include "ui/qt/DesignerDatasetBaseWindow.h"
 #include "ui/qt/OperationDesignerWindow.h"
+#include "ui/qt/DesignerDatasetKOWindow.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/EditorWindows.h"
 #include "ui/qt/ErrorReportWindow.h"
@@ -22,7 +23,8 @@ namespace zavek {
 TGuiApplication::TGuiApplication(int& argc, char** argv)
     : FApp(std::make_unique<QApplication>(argc, argv)),
       FDatasetBaseDesigner(std::make_unique<TQtDatasetBaseDesigner>()),
-      FOperationDesigner(std::make_unique<TQtOperationDesigner>()) {
+      FOperationDesigner(std::make_unique<TQtOperationDesigner>()),
+      FDatasetKODesigner(std::make_unique<TQtDatasetKODesigner>()) {
   QApplication::setApplicationName("ZAVEK");
 
   FFormSettings = std::make_unique<TIniFileSettings>(ProgramSettingsPath(ProgramFolder()), TIniFileSettings::seCp1251);
@@ -53,11 +55,13 @@ TGuiApplication::TGuiApplication(int& argc, char** argv)
       SetStatisticsOwnerProbe([]() -> uintptr_t { return reinterpret_cast<uintptr_t>(TDialogHost::Owner()); });
   FPreviousDatasetBaseDesigner = SetDatasetBaseDesigner(FDatasetBaseDesigner.get());
   FPreviousOperationDesigner = SetOperationDesigner(FOperationDesigner.get());
+  FPreviousDatasetKODesigner = SetDatasetKODesigner(FDatasetKODesigner.get());
 }
 
 TGuiApplication::~TGuiApplication() {
   StopWorkAnimate();
   SetStatisticsOwnerProbe(FPreviousStatisticsOwner);
+  SetDatasetKODesigner(FPreviousDatasetKODesigner);
   SetDatasetBaseDesigner(FPreviousDatasetBaseDesigner);
   SetOperationDesigner(FPreviousOperationDesigner);
   SetErrorReportHook(FPreviousErrorReport);

@@ -26,6 +26,7 @@ namespace zavek {
 
 class IDatasetBaseDesigner;
 class IOperationDesigner;
+class IDatasetKODesigner;
 class IDatasetSectionsDialog;
 class TMessageQueue;
 class TQtQueueWake;
@@ -63,6 +64,8 @@ class TGuiApplication {
   IDatasetBaseDesigner* FPreviousDatasetBaseDesigner = nullptr;
   std::unique_ptr<IOperationDesigner> FOperationDesigner;
   IOperationDesigner* FPreviousOperationDesigner = nullptr;
+  std::unique_ptr<IDatasetKODesigner> FDatasetKODesigner;
+  IDatasetKODesigner* FPreviousDatasetKODesigner = nullptr;
 
   TSystemClock FClock;
   TQtScheduler FScheduler;

@@ -30,8 +30,10 @@
 
 #include "project/Project.h"
 #include "project/ProjectApplication.h"
+#include "ui/presenters/DBTab.h"
 #include "ui/presenters/DesignerShared.h"
 #include "ui/presenters/PresenterServices.h"
+#include "ui/qt/DBTabWidget.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/HeaderView.h"
 #include "ui/qt/MsgBoxWindow.h"
@@ -164,7 +166,6 @@ TMetadataEditorWindow::TMetadataEditorWindow(TMetadataEditorPresenter& Presenter
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (const TEditorActionInfo& info : EditorActions())
       if (info.Tab == static_cast<int>(t)) bar->addAction(FActions[info.Action]);
-    if (t == 4) bar->addWidget(new QLabel("Настройки загрузки в БД этим редактором не изменяются.", bar));
     FToolBars->addWidget(bar);
   }
   FToolBars->setFixedHeight(FToolBars->widget(0)->sizeHint().height());
@@ -179,10 +180,17 @@ TMetadataEditorWindow::TMetadataEditorWindow(TMetadataEditorPresenter& Presenter
   FPages->addWidget(BuildList(FPresenter.ListDS(), TEditorObjectRows::rkDataSets, "cxListDS"));
   FPages->addWidget(BuildList(FPresenter.ListDSKO(), TEditorObjectRows::rkDataSetsKO, "cxListDSKO"));
   FPages->addWidget(BuildList(FPresenter.ListLink(), TEditorObjectRows::rkOperations, "cxListLink"));
-  auto* db = new QLabel("Работа с БД: настройки подключения задаются в файле настроек проекта.", this);
-  db->setObjectName("DBTabSheet");
-  db->setAlignment(Qt::AlignCenter);
-  FPages->addWidget(db);
+  if (auto* tab = dynamic_cast<TDBTabPresenter*>(&FPresenter.DBTab())) {
+    FDBPage = new TDBTabWidget(*tab, this);
+    auto* bar = static_cast<QToolBar*>(FToolBars->widget(4));
+    for (QAction* a : {FDBPage->CreateAction(), FDBPage->SaveAction(), FDBPage->DeleteAction()}) bar->addAction(a);
+    FPages->addWidget(FDBPage);
+  } else {
+    auto* db = new QLabel("Работа с БД: настройки подключения задаются в файле настроек проекта.", this);
+    db->setObjectName("DBTabSheet");
+    db->setAlignment(Qt::AlignCenter);
+    FPages->addWidget(db);
+  }
 
   auto* close = new QPushButton(Qt8(TMetadataEditorPresenter::kCloseText), this);
   close->setObjectName("cxButton2");
@@ -379,6 +387,7 @@ void TMetadataEditorWindow::SelectTab(int Tab) {
   FTabs->setCurrentIndex(Tab);
   FToolBars->setCurrentIndex(Tab);
   FPages->setCurrentIndex(Tab);
+  if (FDBPage && Tab == 4) FDBPage->ShowValues();
   if (Tab >= 1 && Tab <= static_cast<int>(FLists.size())) {
     QTreeView* tree = FLists[static_cast<size_t>(Tab - 1)];
     const int row = FPresenter.Focused(static_cast<TEditorObjectRows::TKind>(Tab - 1));
@@ -388,6 +397,7 @@ void TMetadataEditorWindow::SelectTab(int Tab) {
 }
 
 void TMetadataEditorWindow::ReadPage() {
+  if (FDBPage) FDBPage->ReadValues();
   TGeneralParams& page = FPresenter.Page();
   for (const TEditorPageEdit& f : kEditorPageEdits) page.*f.Value = Std8(FEdits[f.Name]->displayText());
   page.FlagCalcHashSum = FChecks["FlagCalcHashSum"]->isChecked();
@@ -401,6 +411,7 @@ void TMetadataEditorWindow::ReadPage() {
 }
 
 void TMetadataEditorWindow::ShowPageValues() {
+  if (FDBPage) FDBPage->ShowValues();
   const TGeneralParams& page = FPresenter.Page();
   for (const TEditorPageEdit& f : kEditorPageEdits) FEdits[f.Name]->setText(Qt8(page.*f.Value));
   FChecks["FlagCalcHashSum"]->setChecked(page.FlagCalcHashSum);

@@ -36,6 +36,7 @@ class QTreeView;
 namespace zavek {
 
 class IProjectApplication;
+class TDBTabWidget;
 class TRowsModel;
 
 class TMetadataEditorWindow final : public QDialog {
@@ -75,6 +76,7 @@ class TMetadataEditorWindow final : public QDialog {
   QRadioButton *FAllMessages = nullptr, *FCountMessages = nullptr, *FDefPrefix = nullptr, *FNoPrefix = nullptr;
   QSpinBox* FCount = nullptr;
   bool FClosing = false;
+  TDBTabWidget* FDBPage = nullptr;
 };
 
 class TNewFieldsNameWindow final : public QDialog {

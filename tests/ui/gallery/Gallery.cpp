@@ -57,6 +57,7 @@
 #include "ui/presenters/FakeServices.h"
 #include "EditorShots.h"
 #include "CfgTreeShots.h"
+#include "DBDesignerShots.h"
 #include "DesignerShots.h"
 #include "OperationShots.h"
 #include "MainWindowShots.h"
@@ -479,6 +480,7 @@ std::vector<TShot> Shots() {
   for (const TGalleryShot& shot : IntegrityShots()) shots.push_back({shot.Name, shot.Draw});
   for (const TGalleryShot& shot : OperationShots()) shots.push_back({shot.Name, shot.Draw});
   for (const TGalleryShot& shot : RunShots()) shots.push_back({shot.Name, shot.Draw});
+  for (const TGalleryShot& shot : DBDesignerShots()) shots.push_back({shot.Name, shot.Draw});
   return shots;
 }
 

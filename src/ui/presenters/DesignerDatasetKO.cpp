@@ -1,0 +1,734 @@
+#include "ui/presenters/DesignerDatasetKO.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "metadata/catalog/AttributeCatalog.h"
+#include "metadata/catalog/AttributeKeys.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
+#include "metadata/model/MDODatasetKO.h"
+#include "metadata/model/MDOMetadata.h"
+#include "platform/AsciiCase.h"
+#include "platform/Cp1251.h"
+#include "platform/DialogPresenter.h"
+#include "platform/Path.h"
+#include "platform/StrFormat.h"
+#include "project/DataSetKO.h"
+#include "project/DataSetList.h"
+#include "project/FieldAttribute.h"
+#include "project/FileSetting.h"
+#include "project/IndexList.h"
+#include "project/Project.h"
+#include "project/VarList.h"
+#include "ui/presenters/DesignerShared.h"
+#include "ui/presenters/PresenterServices.h"
+
+namespace zavek {
+
+namespace {
+
+constexpr const char* kKOSectionDefault = "DATAFILEMETADATA\\FILESETTINGS";
+constexpr const char* kKOSectionDataSet = "OLMDATASETKOMETADATA\\DATASETKO";
+constexpr const char* kKOSectionOB = "DATAFILEMETADATA\\FILESETTINGS\\FILESOB";
+constexpr const char* kKOSectionVO = "DATAFILEMETADATA\\FILESETTINGS\\FILESVO";
+
+struct TKOPropertyRow {
+  const char* Number;  // column 0
+  const char* Key;     // catalogue attribute; nullptr: the fixed caption
+  int Code;
+  const char* Section;
+};
+
+struct TKOPropertyGroup {
+  const char* Caption;
+  std::vector<TKOPropertyRow> Rows;
+};
+
+const std::vector<TKOPropertyGroup>& KOPropertyGroups() {
+  static const std::vector<TKOPropertyGroup> groups = {
+      {"Характеристика набора данных",
+       {{"1", attrKey_DFMD_FS_01, 50, kKOSectionDefault},
+        {"2", attrKey_ODSKOMD_DSKO_02, 2, kKOSectionDataSet},
+        {"3", attrKey_ODSKOMD_DSKO_03, 51, kKOSectionDataSet}}},
+      {"Формат файла", {{"4", attrKey_DFMD_FS_04, 4, kKOSectionDefault}, {"6", attrKey_DFMD_FS_06, 6, kKOSectionDefault}}},
+      {"Характеристики основных файлов",
+       {{"3", attrKey_DFMD_FS_03, 13, kKOSectionDefault},
+        {"2", attrKey_DFMD_FS_02, 12, kKOSectionDefault},
+        {"14", attrKey_DFMD_FS_14, 24, kKOSectionDefault},
+        {"15", attrKey_DFMD_FS_15, 25, kKOSectionDefault},
+        {"16", attrKey_DFMD_FS_16, 26, kKOSectionDefault},
+        {"17", attrKey_DFMD_FS_17, 27, kKOSectionDefault},
+        {"18", attrKey_DFMD_FS_18, 28, kKOSectionDefault},
+        {"19", attrKey_DFMD_FS_19, 29, kKOSectionDefault},
+        {"20", attrKey_DFMD_FS_20, 30, kKOSectionDefault},
+        {"21", attrKey_DFMD_FS_21, 40, kKOSectionDefault}}},
+      {"Характеристики обязательных файлов",
+       {{"1", attrKey_DFMD_FS_OB_05, 31, kKOSectionOB},
+        {"2", attrKey_DFMD_FS_OB_02, 32, kKOSectionOB},
+        {"3", attrKey_DFMD_FS_OB_03, 33, kKOSectionOB}}},
+      {"Характеристики возможных файлов",
+       {{"1", attrKey_DFMD_FS_VO_05, 41, kKOSectionVO},
+        {"2", attrKey_DFMD_FS_VO_02, 42, kKOSectionVO},
+        {"3", attrKey_DFMD_FS_VO_03, 43, kKOSectionVO}}},
+      {"Формат записи",
+       {{"7.1", attrKey_DFMD_FS_07, 17, kKOSectionDefault},
+        {"7.2", nullptr, 171, kKOSectionDefault},
+        {"12", attrKey_DFMD_FS_12, 22, kKOSectionDefault},
+        {"5", attrKey_DFMD_FS_05, 5, kKOSectionDefault},
+        {"13", attrKey_DFMD_FS_13, 23, kKOSectionDefault}}},
+      {"Возможные форматы параметров определенного типа",
+       {{"11", attrKey_DFMD_FS_11, 21, kKOSectionDefault},
+        {"8", attrKey_DFMD_FS_08, 18, kKOSectionDefault},
+        {"9", attrKey_DFMD_FS_09, 19, kKOSectionDefault},
+        {"10", attrKey_DFMD_FS_10, 20, kKOSectionDefault}}},
+  };
+  return groups;
+}
+
+constexpr int kKOCheckCodes[] = {24, 25, 29, 32, 33, 42, 43};
+
+// Row keys: a group is its number from 1; a property row 1000 + its code.
+constexpr TRowKey kKOPropertyBase = 1000;
+
+const TKOPropertyRow* KORowOf(int code, int* group = nullptr, int* index = nullptr) {
+  const auto& groups = KOPropertyGroups();
+  for (size_t g = 0; g < groups.size(); ++g)
+    for (size_t r = 0; r < groups[g].Rows.size(); ++r)
+      if (groups[g].Rows[r].Code == code) {
+        if (group) *group = static_cast<int>(g);
+        if (index) *index = static_cast<int>(r);
+        return &groups[g].Rows[r];
+      }
+  return nullptr;
+}
+
+TMDOMetadata* KOMetadataOf(TMDDataSetKO& ds) {
+  for (TMDObj* o = ds.ParMDObj(); o; o = o->ParMDObj())
+    if (auto* p = dynamic_cast<TMDProject*>(o)) return p->MDTambrix().Metadata();
+  return nullptr;
+}
+
+}  // namespace
+
+// ---- Property rows
+
+TViewColumn TDesignerKOPropertyRows::Column(int Column) const {
+  static const TViewColumn columns[] = {
+      {"Номер параметра в CFG", caLeft, 170}, {"Наименование", caLeft, 440}, {"Значение", caLeft, 300}};
+  return columns[Column];
+}
+
+int TDesignerKOPropertyRows::RowCount(TRowKey Parent) const {
+  const auto& groups = KOPropertyGroups();
+  if (Parent == kRootRow) return static_cast<int>(groups.size());
+  if (Parent <= groups.size()) return static_cast<int>(groups[Parent - 1].Rows.size());
+  return 0;
+}
+
+TRowKey TDesignerKOPropertyRows::Row(TRowKey Parent, int Index) const {
+  if (Parent == kRootRow) return static_cast<TRowKey>(Index) + 1;
+  return kKOPropertyBase + static_cast<TRowKey>(KOPropertyGroups()[Parent - 1].Rows[static_cast<size_t>(Index)].Code);
+}
+
+TRowKey TDesignerKOPropertyRows::ParentOf(TRowKey Row) const {
+  if (Row < kKOPropertyBase) return kRootRow;
+  int group = 0;
+  KORowOf(CodeOf(Row), &group);
+  return static_cast<TRowKey>(group) + 1;
+}
+
+int TDesignerKOPropertyRows::IndexOf(TRowKey Row) const {
+  if (Row < kKOPropertyBase) return static_cast<int>(Row) - 1;
+  int index = 0;
+  KORowOf(CodeOf(Row), nullptr, &index);
+  return index;
+}
+
+TRowKey TDesignerKOPropertyRows::CodeRow(int Code) { return kKOPropertyBase + static_cast<TRowKey>(Code); }
+int TDesignerKOPropertyRows::CodeOf(TRowKey Row) {
+  return Row >= kKOPropertyBase ? static_cast<int>(Row - kKOPropertyBase) : 0;
+}
+
+std::string TDesignerKOPropertyRows::GroupOf(int Code) {
+  int group = 0;
+  return KORowOf(Code, &group) ? KOPropertyGroups()[static_cast<size_t>(group)].Caption : "";
+}
+
+std::string TDesignerKOPropertyRows::Descr(int Code) {
+  const TKOPropertyRow* row = KORowOf(Code);
+  if (!row) return {};
+  if (!row->Key) return "Номер записи с заголовком файла";
+  const TMDIAttrInfo* info = MDIAttributes().GetAttrInfoByKind(row->Key);
+  std::string out;
+  if (!info) return out;
+  for (char c : info->Name)
+    if (c != '.' && !std::isdigit(static_cast<unsigned char>(c))) out += c;
+  return out;
+}
+
+std::string TDesignerKOPropertyRows::Section(int Code) {
+  const TKOPropertyRow* row = KORowOf(Code);
+  return row ? row->Section : "";
+}
+
+bool TDesignerKOPropertyRows::IsCheckCode(int Code) {
+  return std::find(std::begin(kKOCheckCodes), std::end(kKOCheckCodes), Code) != std::end(kKOCheckCodes);
+}
+
+std::vector<int> TDesignerKOPropertyRows::Codes() {
+  std::vector<int> codes;
+  for (const TKOPropertyGroup& g : KOPropertyGroups())
+    for (const TKOPropertyRow& r : g.Rows) codes.push_back(r.Code);
+  return codes;
+}
+
+std::string TDesignerKOPropertyRows::ValueText(int Code) const {
+  const std::string v = FDataSet.GetValueProperty(Code);
+  return v.empty() ? " " : v;
+}
+
+std::string TDesignerKOPropertyRows::Text(TRowKey Row, int Column) const {
+  if (Row < kKOPropertyBase) return Column == 0 ? KOPropertyGroups()[Row - 1].Caption : "";
+  const int code = CodeOf(Row);
+  switch (Column) {
+    case 0: return KORowOf(code)->Number;
+    case 1: return Descr(code);
+    default: return IsCheckCode(code) ? "" : ValueText(code);
+  }
+}
+
+bool TDesignerKOPropertyRows::Bold(TRowKey Row, int Column) const { return Row < kKOPropertyBase && Column == 0; }
+
+TCellCheck TDesignerKOPropertyRows::Check(TRowKey Row, int Column) const {
+  const int code = CodeOf(Row);
+  if (Column != 2 || !IsCheckCode(code)) return ccNone;
+  bool value = false;
+  return FDataSet.IsBoolProp(code, value) && value ? ccChecked : ccUnchecked;
+}
+
+std::optional<TEditControlDescr> TDesignerKOPropertyRows::Editor(TRowKey Row, int Column) const {
+  const int code = CodeOf(Row);
+  if (Column != 2 || code == 0 || IsCheckCode(code)) return std::nullopt;
+  auto* desc = dynamic_cast<TMDODatasetKO*>(FDataSet.MDCommentInfo);
+  std::optional<TEditControlDescr> d = desc ? desc->AddControlEdit(code) : std::nullopt;
+  if (!d) {
+    TEditControlDescr edit;
+    edit.Kind = TEditControlDescr::ecEdit;
+    edit.Visible = true;
+    edit.Text = FDataSet.GetValueProperty(code);
+    d = edit;
+  }
+  // The description's controls hold 8-bit texts.
+  d->Text = Cp1251ToUtf8(d->Text);
+  for (TEditControlDescr::TComboItem& item : d->Items) item.Text = Cp1251ToUtf8(item.Text);
+  if (code == 50 || code == 51) d->Text = FDataSet.GetValueProperty(code);
+  if (code == TDesignerDatasetKOPresenter::kCodeXsd) {
+    d->Kind = TEditControlDescr::ecButtonedEdit;
+    d->RightButtonVisible = true;
+  }
+  return d;
+}
+
+bool TDesignerKOPropertyRows::SetText(TRowKey Row, int Column, const std::string& Text) {
+  const int code = CodeOf(Row);
+  if (Column != 2 || code == 0 || IsCheckCode(code)) return false;
+  if (OnCommit) OnCommit(code, Text);
+  return true;
+}
+
+bool TDesignerKOPropertyRows::SetCheck(TRowKey Row, int Column, bool) {
+  const int code = CodeOf(Row);
+  if (Column != 2 || !IsCheckCode(code)) return false;
+  if (OnClick) OnClick(code);
+  return true;
+}
+
+void TDesignerKOPropertyRows::Refresh() const {
+  NotifyBeginReset();
+  NotifyEndReset();
+}
+
+// ---- Field and index rows
+
+int TDesignerKOFieldRows::FlatCount() const { return FDataSet.CountField(); }
+
+TViewColumn TDesignerKOFieldRows::Column(int Column) const {
+  static const TViewColumn columns[kColumnCount] = {
+      {"№", caRight, 40},
+      {"Идентификатор поля", caLeft, 150},
+      {"Наименование поля", caLeft, 200},
+      {"Тип и разрядность/размерность поля", caLeft, 170},
+      {"Маска содержимого строки", caLeft, 140},
+      {"Маска формата внешнего представления значения поля", caLeft, 140},
+      {"Значение интерпретируемое как «неизвестное»", caLeft, 120},
+      {"Значение интерпретируемое как «пустое»", caLeft, 120},
+      {"Значение интерпретируемое как «отсутствие необходимости в наличие значения»", caLeft, 120},
+      {"Набор синонимов значения поля", caLeft, 140},
+      {"Функция получения значения поля", caLeft, 160}};
+  return columns[Column];
+}
+
+std::vector<TViewBand> TDesignerKOFieldRows::Bands() const {
+  return {{"1", 0, 0}, {"2", 1, 1}, {"3", 2, 2}, {"4-6", 3, 3}, {"7", 4, 4},   {"8", 5, 5},
+          {"9", 6, 6}, {"10", 7, 7}, {"11", 8, 8}, {"12", 9, 9}, {"13", 10, 10}};
+}
+
+std::string TDesignerKOFieldRows::Text(TRowKey Row, int Column) const {
+  const TMDField* f = FDataSet.GetField(IndexOfKey(Row));
+  if (!f) return {};
+  const TMDFieldAttributeDSKO* a = f->AttributeDSKO();
+  switch (Column) {
+    case kNumber: return std::to_string(IndexOfKey(Row) + 1);
+    case kId: return f->MDName();
+    case kName: return f->MDCaption();
+    case kType: return f->TypeInfo();
+    case kMask: return f->Maska;
+    default: break;
+  }
+  if (!a) return {};
+  switch (Column) {
+    case kExternalFormat: return a->MaskExternalFormatting;
+    case kUnknown: return a->ValNeizv;
+    case kEmpty: return Cp1251ToUtf8(a->GetValPusto());
+    case kNotCovered: return a->ValNeobjazat;
+    case kSynonyms: return Cp1251ToUtf8(a->Synonym);
+    case kExpression: return a->Expression;
+    default: return {};
+  }
+}
+
+std::optional<TEditControlDescr> TDesignerKOFieldRows::Editor(TRowKey Row, int Column) const {
+  if (Column == kNumber || Column == kType || (CanEdit && !CanEdit())) return std::nullopt;
+  TEditControlDescr d;
+  d.Kind = TEditControlDescr::ecEdit;
+  d.Visible = true;
+  d.Text = Text(Row, Column);
+  return d;
+}
+
+bool TDesignerKOFieldRows::SetText(TRowKey Row, int Column, const std::string& Text) {
+  TMDField* f = FDataSet.GetField(IndexOfKey(Row));
+  if (!f || Column == kNumber || Column == kType || (CanEdit && !CanEdit())) return false;
+  TMDFieldAttributeDSKO* a = f->AttributeDSKO();
+  switch (Column) {
+    case kId: f->SetMDName(Text); break;
+    case kName: f->SetMDCaption(Text); break;
+    case kMask: f->Maska = Text; break;
+    default:
+      if (!a) throw Exception("Не найден объект Field.AttributeDSKO");
+      switch (Column) {
+        case kExternalFormat: a->MaskExternalFormatting = Text; break;
+        case kUnknown: a->ValNeizv = Text; break;
+        case kEmpty: a->SetValPusto(Utf8ToCp1251(Text)); break;
+        case kNotCovered: a->ValNeobjazat = Text; break;
+        case kSynonyms: a->Synonym = Utf8ToCp1251(Text); break;
+        case kExpression: a->Expression = Text; break;
+        default: return false;
+      }
+  }
+  if (OnEdit) OnEdit();
+  NotifyChanged(Row, 0, ColumnCount() - 1);
+  return true;
+}
+
+int TDesignerKOIndexRows::FlatCount() const { return FDataSet.CollectIndexes().Count(); }
+
+TViewColumn TDesignerKOIndexRows::Column(int Column) const {
+  static const TViewColumn columns[] = {
+      {"№", caRight, 40}, {"Идентификатор индекса", caLeft, 180}, {"Наименование индекса", caLeft, 240}};
+  return columns[Column];
+}
+
+std::string TDesignerKOIndexRows::Text(TRowKey Row, int Column) const {
+  const TMDItemIndex* x = FDataSet.CollectIndexes().GetItemIndex(IndexOfKey(Row));
+  if (!x) return {};
+  switch (Column) {
+    case 0: return std::to_string(IndexOfKey(Row) + 1);
+    case 1: return x->MDName();
+    default: return x->MDCaption();
+  }
+}
+
+int TDesignerKOVariableRows::FlatCount() const { return static_cast<int>(FDesigner.IndexVariables(FKind).size()); }
+
+TViewColumn TDesignerKOVariableRows::Column(int Column) const {
+  static const TViewColumn columns[] = {
+      {"№", caRight, 40}, {"Идентификатор переменной", caLeft, 200}, {"Наименование переменной", caLeft, 240}};
+  return columns[Column];
+}
+
+std::string TDesignerKOVariableRows::Text(TRowKey Row, int Column) const {
+  const std::vector<TMDObj*> vars = FDesigner.IndexVariables(FKind);
+  const int i = IndexOfKey(Row);
+  if (i < 0 || i >= static_cast<int>(vars.size())) return {};
+  switch (Column) {
+    case 0: return std::to_string(i + 1);
+    case 1: return vars[static_cast<size_t>(i)]->MDName();
+    default: return vars[static_cast<size_t>(i)]->MDCaption();
+  }
+}
+
+// ---- The designer
+
+TDesignerDatasetKOPresenter::TDesignerDatasetKOPresenter(TMDDataSetKO& DataSet, TMDOMetadata* Metadata,
+                                                         TKODesignerMode Mode, IFileChooser* Files,
+                                                         std::string XsdFolder)
+    : FDataSet(DataSet),
+      FMetadata(Metadata ? Metadata : KOMetadataOf(DataSet)),
+      FMode(Mode),
+      FReadOnly(Mode == TKODesignerMode::SelectField),
+      FFiles(Files),
+      FXsdFolder(std::move(XsdFolder)),
+      FPropertyRows(DataSet),
+      FFieldRows(DataSet),
+      FIndexRows(DataSet) {
+  FDescription = dynamic_cast<TMDODatasetKO*>(FDataSet.MDCommentInfo);
+  // Only the editor gives a set a description; a picker reads the set as
+  // it is and leaves the metadata alone.
+  if (!FDescription && FMode == TKODesignerMode::Edit && FMetadata) {
+    FDescription = FMetadata->DatasetsKO().Add();
+    FDescription->Id = Utf8ToCp1251(FDataSet.MDName());
+    FDescription->Name = Utf8ToCp1251(FDataSet.MDCaption());
+    FDataSet.MDCommentInfo = FDescription;
+    FAddedDescription = true;
+  }
+  if (FDescription && !FDescription->OwnerMD) FDescription->OwnerMD = FDataSet.OwnerView();
+  if (FMode != TKODesignerMode::SelectField) {
+    FCopy = std::make_unique<TMDDataSetKO>();
+    FCopy->Assign(&FDataSet);
+  }
+  for (int kind = 0; kind < 3; ++kind) FVariableRows.push_back(std::make_unique<TDesignerKOVariableRows>(*this, kind));
+  if (FDataSet.CollectIndexes().Count() > 0) FFocusedIndex = 0;
+  FPropertyRows.OnCommit = [this](int Code, const std::string& Text) { CommitProperty(Code, Text); };
+  FPropertyRows.OnClick = [this](int Code) { ClickProperty(Code); };
+  FFieldRows.CanEdit = [this] { return !FReadOnly; };
+  FFieldRows.OnEdit = [this] { Edited(); };
+}
+
+TDesignerDatasetKOPresenter::~TDesignerDatasetKOPresenter() {
+  // A description the editor added goes again unless the set was kept.
+  if (FAddedDescription && FMetadata && FDescription) {
+    const int at = FMetadata->DatasetsKO().DSIndexOf(FDescription, false);
+    if (at >= 0) FMetadata->DatasetsKO().Del(at);
+    if (FDataSet.MDCommentInfo == FDescription) FDataSet.MDCommentInfo = nullptr;
+  }
+}
+
+std::string TDesignerDatasetKOPresenter::Caption() const {
+  const std::string caption = FDataSet.MDCaption();
+  return caption.empty() ? kCaption : StrFormat("%s: %s", kCaption, caption.c_str());
+}
+
+void TDesignerDatasetKOPresenter::ApplySettings(const TDatasetKODesignerSettings& Settings) {
+  FSettings = Settings;
+  FReadOnly = FReadOnly || Settings.ReadOnly;
+  if (Settings.IndexNum >= 0 && Settings.IndexNum < FDataSet.CollectIndexes().Count())
+    SetFocusedIndex(Settings.IndexNum);
+}
+
+void TDesignerDatasetKOPresenter::SetFocusedIndex(int Index) {
+  FFocusedIndex = Index;
+  FFocusedVariable = -1;
+  for (const auto& rows : FVariableRows) rows->Refresh();
+}
+
+std::optional<std::string> TDesignerDatasetKOPresenter::BeginPropertyEdit(int Code, TPropertyEditStart How,
+                                                                         const std::string& Typed,
+                                                                         uint32_t KeyboardLanguage) const {
+  if (FReadOnly || !KORowOf(Code) || TDesignerKOPropertyRows::IsCheckCode(Code)) return std::nullopt;
+  const std::optional<TEditControlDescr> editor = FPropertyRows.Editor(TDesignerKOPropertyRows::CodeRow(Code), 2);
+  std::string current = editor ? editor->Text : std::string();
+  if (editor && editor->ItemIndex >= 0 && static_cast<size_t>(editor->ItemIndex) < editor->Items.size())
+    current = editor->Items[static_cast<size_t>(editor->ItemIndex)].Text;
+  switch (How) {
+    case TPropertyEditStart::Click:
+    case TPropertyEditStart::F2: return current;
+    case TPropertyEditStart::Delete: return std::string();
+    case TPropertyEditStart::Typed:
+      if (Code == kCodeId) {
+        if (KeyboardLanguage == kLangRussian) return std::nullopt;
+        return FilterIdentifierKey(Typed, true);
+      }
+      if (Code == 17 || Code == 171)
+        return Typed.size() == 1 && AsciiIsDigit(Typed[0]) ? std::optional<std::string>(Typed) : std::nullopt;
+      return Typed;
+  }
+  return std::nullopt;
+}
+
+void TDesignerDatasetKOPresenter::CommitProperty(int Code, const std::string& Text) {
+  if (FReadOnly) return;
+  FDataSet.ChangeProperty(Code, Text);
+  Edited();
+  FPropertyRows.Refresh();
+}
+
+void TDesignerDatasetKOPresenter::ClickProperty(int Code) {
+  if (FReadOnly || !TDesignerKOPropertyRows::IsCheckCode(Code)) return;
+  FDataSet.ClickOnProperty(Code);
+  Edited();
+  FPropertyRows.Refresh();
+}
+
+bool TDesignerDatasetKOPresenter::SpaceOnProperty(int Code) {
+  if (!TDesignerKOPropertyRows::IsCheckCode(Code)) return false;
+  ClickProperty(Code);
+  return true;
+}
+
+bool TDesignerDatasetKOPresenter::PickXsdFiles() {
+  if (!FFiles || FReadOnly) return false;
+  std::optional<std::string> chosen;
+  try {
+    chosen = FFiles->OpenFile(kXsdTitle, FXsdFolder, kXsdFilter);
+  } catch (const std::exception& e) {
+    throw Exception(StrFormat("Сбой работы TFileOpenDialog, %s", e.what()));
+  }
+  if (!chosen || chosen->empty()) return false;
+  // The chooser gives several files one per line.
+  std::vector<std::string> files;
+  for (size_t at = 0; at <= chosen->size();) {
+    size_t end = chosen->find('\n', at);
+    if (end == std::string::npos) end = chosen->size();
+    if (end > at) files.push_back(chosen->substr(at, end - at));
+    at = end + 1;
+  }
+  const std::string start = IncludeTrailingPathDelimiter(FXsdFolder);
+  std::vector<std::string> taken;
+  for (const std::string& f : files) {
+    if (!FXsdFolder.empty() && ExtractFilePath(f) == start) {
+      taken.push_back(ExtractFileName(f));
+    } else if (f.size() >= kXsdPathLimit) {
+      ShowTaskMessage(TaskMessageCaption(tmkInformation),
+                      StrFormat("Длина полного пути файла %s превышает допустимое значение.\r\nДанный файл не будет "
+                                "добавлен.",
+                                f.c_str()),
+                      tmkInformation, tbOk);
+    } else {
+      taken.push_back(f);
+    }
+  }
+  if (taken.empty()) return false;
+  std::string joined;
+  for (const std::string& t : taken) joined += (joined.empty() ? "" : "//") + t;
+  CommitProperty(kCodeXsd, joined);
+  return true;
+}
+
+bool TDesignerDatasetKOPresenter::ImportFromFile(const std::function<bool(TMDDataSetKO&)>& ShowStructure) {
+  if (FReadOnly || !ShowStructure) return false;
+  TCommentedObject* comment = FDataSet.MDCommentInfo;
+  const bool imported = ShowStructure(FDataSet);
+  FDataSet.MDCommentInfo = comment;
+  if (!imported) return false;
+  Edited();
+  FPropertyRows.Refresh();
+  FFieldRows.Refresh();
+  FIndexRows.Refresh();
+  return true;
+}
+
+TMDField& TDesignerDatasetKOPresenter::AddField() {
+  TMDField* f = FDataSet.AddField();
+  f->SetMDName(FDataSet.GetUniqMDName("", "FIELD_001"));
+  Edited();
+  FFieldRows.Refresh();
+  return *f;
+}
+
+bool TDesignerDatasetKOPresenter::DeleteFields(std::vector<int> Positions) {
+  if (FReadOnly) return false;
+  std::sort(Positions.begin(), Positions.end());
+  Positions.erase(std::unique(Positions.begin(), Positions.end()), Positions.end());
+  Positions.erase(std::remove_if(Positions.begin(), Positions.end(),
+                                 [&](int p) { return p < 0 || p >= FDataSet.CountField(); }),
+                  Positions.end());
+  if (Positions.empty()) return false;
+  const std::string text =
+      Positions.size() == 1
+          ? "Вы уверены, что хотите удалить \"" + FDataSet.GetField(Positions[0])->MDName() + "\"?"
+          : "Вы уверены, что хотите удалить выбранные поля(" + std::to_string(Positions.size()) + ")?";
+  if (ShowTaskMessage({}, text, tmkConfirmation, tbYes | tbNo) != mrYes) return false;
+  for (auto it = Positions.rbegin(); it != Positions.rend(); ++it) {
+    TMDField* f = FDataSet.GetField(*it);
+    FDataSet.DelKeyField(f);
+    f->DeleteSelf();
+  }
+  FDataSet.RenumberKeyFields();
+  Edited();
+  FFieldRows.Refresh();
+  return true;
+}
+
+bool TDesignerDatasetKOPresenter::MoveField(int Position, int Delta) {
+  const int to = Position + Delta;
+  if (FReadOnly || Position < 0 || to < 0 || Position >= FDataSet.CountField() || to >= FDataSet.CountField())
+    return false;
+  FDataSet.Move(Position, to);
+  Edited();
+  FFieldRows.Refresh();
+  return true;
+}
+
+TMDItemIndex& TDesignerDatasetKOPresenter::AddIndex() {
+  TMDCollectIndexes& list = FDataSet.CollectIndexes();
+  TMDItemIndex* x = list.AddItemIndex(list.GetUniqMDName("", "INDEX_001"));
+  Edited();
+  FIndexRows.Refresh();
+  SetFocusedIndex(list.Count() - 1);
+  return *x;
+}
+
+std::vector<TMDObj*> TDesignerDatasetKOPresenter::IndexVariables(int Kind) const {
+  std::vector<TMDObj*> vars;
+  const TMDItemIndex* x = FFocusedIndex >= 0 ? FDataSet.CollectIndexes().GetItemIndex(FFocusedIndex) : nullptr;
+  if (!x) return vars;
+  const enumTypeVar wanted = Kind == 1 ? trByMask : Kind == 2 ? trByLibrary : trByExpression;
+  for (int i = 0; i < x->CollectVars().Count(); ++i)
+    if (TMDVar* v = x->CollectVars().GetItemVar(i); v && v->VarType() == wanted) vars.push_back(v);
+  return vars;
+}
+
+bool TDesignerDatasetKOPresenter::CheckDSParam() {
+  FFocusedProperty = 0;
+  if (FDataSet.MDName().empty()) {
+    ShowTaskMessage({}, "Укажите идетификатор набора данных!", tmkInformation, tbOk);
+    FFocusedProperty = kCodeId;
+    return false;
+  }
+  if (FDataSet.MDCaption().empty()) {
+    ShowTaskMessage({}, "Укажите наименование набора данных!", tmkInformation, tbOk);
+    FFocusedProperty = kCodeName;
+    return false;
+  }
+  return true;
+}
+
+void TDesignerDatasetKOPresenter::SaveDSParam() {
+  if (!FDescription) return;
+  FDescription->Id = Utf8ToCp1251(FDataSet.MDName());
+  FDescription->Name = Utf8ToCp1251(FDataSet.MDCaption());
+}
+
+void TDesignerDatasetKOPresenter::Restore() {
+  if (!FCopy) return;
+  TCommentedObject* comment = FDataSet.MDCommentInfo;
+  FDataSet.Assign(FCopy.get());
+  FDataSet.MDCommentInfo = comment;
+  SaveDSParam();
+  FPropertyRows.Refresh();
+  FFieldRows.Refresh();
+  FIndexRows.Refresh();
+}
+
+std::optional<int> TDesignerDatasetKOPresenter::CloseWith(int Result) {
+  if (FReadOnly) return Result;
+  if (Result == mrNo) {
+    Restore();
+    return mrNo;
+  }
+  SaveDSParam();
+  bool same = FEdits == 0;
+  if (!same && FCopy) {
+    TMDDataSetKO now;
+    now.Assign(&FDataSet);
+    same = now.Equals(FCopy.get());
+  }
+  if (same) return mrNo;
+  switch (ShowTaskMessage(TaskMessageCaption(tmkConfirmation), "Сохранить изменения?", tmkConfirmation,
+                          tbYes | tbNo | tbCancel)) {
+    case mrYes:
+      if (!CheckDSParam()) return std::nullopt;
+      SaveDSParam();
+      FAddedDescription = false;  // kept with the set
+      return mrOk;
+    case mrNo:
+      Restore();
+      return mrNo;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<int> TDesignerDatasetKOPresenter::PressSave() {
+  if (!CheckDSParam()) return std::nullopt;
+  SaveDSParam();
+  return CloseWith(mrOk);
+}
+
+std::optional<int> TDesignerDatasetKOPresenter::PressCancel() { return CloseWith(mrNo); }
+
+std::optional<int> TDesignerDatasetKOPresenter::PressClose() {
+  // The picker's close box: nothing chosen, nothing restored.
+  if (FReadOnly) return mrCancel;
+  return CloseWith(mrOk);
+}
+
+std::optional<int> TDesignerDatasetKOPresenter::PressSelect() {
+  FSelected = nullptr;
+  if (FSettings.MainPage == 1 || FMode == TKODesignerMode::SelectField) {
+    if (FFocusedField >= 0 && FFocusedField < FDataSet.CountField()) FSelected = FDataSet.GetField(FFocusedField);
+  } else if (FSettings.IndexPage == 3) {
+    const std::vector<TMDObj*> vars = IndexVariables(FSettings.IndexVar);
+    if (FFocusedVariable >= 0 && FFocusedVariable < static_cast<int>(vars.size()))
+      FSelected = vars[static_cast<size_t>(FFocusedVariable)];
+  }
+  if (FReadOnly) return mrOk;
+  return CloseWith(mrOk);
+}
+
+std::optional<int> TDesignerDatasetKOPresenter::DoubleClickField(int Row) {
+  if (!FReadOnly || Row < 0 || Row >= FDataSet.CountField()) return std::nullopt;
+  FSelected = FDataSet.GetField(Row);
+  return mrOk;
+}
+
+// ---- Entries
+
+int EditDatasetKO(TMDDataSetKO& DataSet, bool ShowFieldsTab, TMDOMetadata* Metadata,
+                  const TDatasetKOWindowRunner& Run) {
+  (void)ShowFieldsTab;
+  TDesignerDatasetKOPresenter d(DataSet, Metadata, TKODesignerMode::Edit);
+  return Run(d);
+}
+
+int CreateNewDatasetKO(TMDProject& Project, const TDatasetKOWindowRunner& Run) {
+  auto set = std::make_unique<TMDDataSetKO>();
+  set->SetMDName("NEW");
+  TMDOMetadata* md = Project.MDTambrix().Metadata();
+  int result = mrCancel;
+  {
+    TDesignerDatasetKOPresenter d(*set, md, TKODesignerMode::Edit);
+    result = Run(d);
+  }
+  if (result != mrOk) return result;
+  TMDDataSetKO& added = Project.AddNewDatasetKO();
+  TCommentedObject* comment = set->MDCommentInfo;
+  added.Assign(set.get());
+  added.MDCommentInfo = comment;
+  if (auto* desc = dynamic_cast<TMDODatasetKO*>(comment)) desc->OwnerMD = added.OwnerView();
+  return result;
+}
+
+int ShowDatasetKODesigner(TMDDataSetKO& DataSet, TDatasetKODesignerSettings& Settings, TMDOMetadata* Metadata,
+                          const TDatasetKOWindowRunner& Run) {
+  TDesignerDatasetKOPresenter d(DataSet, Metadata, TKODesignerMode::Show);
+  d.ApplySettings(Settings);
+  const int result = Run(d);
+  Settings.Selected = d.Selected();
+  return result;
+}
+
+int SelectDatasetKOField(TMDDataSetKO& DataSet, TMDObj*& Chosen, TMDOMetadata* Metadata,
+                         const TDatasetKOWindowRunner& Run) {
+  TDesignerDatasetKOPresenter d(DataSet, Metadata, TKODesignerMode::SelectField);
+  TDatasetKODesignerSettings s;
+  s.MainPage = 1;
+  s.SetButtonsVisible = 1;
+  s.ReadOnly = true;
+  d.ApplySettings(s);
+  const int result = Run(d);
+  Chosen = d.Selected();
+  return result;
+}
+
+}  // namespace zavek

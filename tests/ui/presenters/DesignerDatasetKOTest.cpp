@@ -1,0 +1,310 @@
+// The external data-set designer as an administrator and the operation
+// designer use it: a new set created and cancelled or kept, properties and
+// fields edited, the close questions, the pickers that change nothing, the
+// XSD picker and the indexes.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "ScriptedDialogs.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
+#include "metadata/model/MDODatasetKO.h"
+#include "metadata/model/MDOMetadata.h"
+#include "project/DataSetKO.h"
+#include "project/DataSetList.h"
+#include "project/FileSetting.h"
+#include "project/IndexList.h"
+#include "project/ModelFiles.h"
+#include "project/Project.h"
+#include "project/VarList.h"
+#include "ui/presenters/DesignerDatasetKO.h"
+#include "ui/presenters/PresenterServices.h"
+
+namespace zavek {
+namespace {
+
+using test::TScriptedDialogs;
+
+// A project with empty metadata and one external set "ACC" with three
+// fields and no description.
+struct TKODesignerFixture {
+  TKODesignerFixture() {
+    RegisterProjectClasses();
+    Project.MDTambrix().SetMetadata(std::make_unique<TMDOMetadata>());
+    Set = &Project.AddNewDatasetKO();
+    Set->SetMDName("ACC");
+    Set->SetMDCaption("Счета");
+    for (const char* f : {"NUM", "CLIENT", "OPENED"}) Set->AddField()->SetMDName(f);
+  }
+  TMDOMetadata& Md() { return *Project.MDTambrix().Metadata(); }
+  TMDProject Project;
+  TMDDataSetKO* Set = nullptr;
+};
+
+TEST(DesignerDatasetKO, ANewSetReachesTheProjectOnlyWhenKept) {
+  TKODesignerFixture f;
+  const int sets = f.Project.ListDSKO().Count();
+  // Cancelled: nothing of it stays.
+  int result = CreateNewDatasetKO(f.Project, [](TDesignerDatasetKOPresenter& d) {
+    EXPECT_EQ(d.DataSet().MDName(), "NEW");
+    EXPECT_NE(d.Description(), nullptr);
+    return *d.PressCancel();
+  });
+  EXPECT_EQ(result, mrNo);
+  EXPECT_EQ(f.Project.ListDSKO().Count(), sets);
+  EXPECT_EQ(f.Md().DatasetsKO().GetCount(), 0);
+
+  TScriptedDialogs dialogs;
+  dialogs.Expect("Сохранить изменения?", mrYes);
+  result = CreateNewDatasetKO(f.Project, [](TDesignerDatasetKOPresenter& d) {
+    d.CommitProperty(51, "Новый набор");
+    return *d.PressSave();
+  });
+  EXPECT_EQ(result, mrOk);
+  ASSERT_EQ(f.Project.ListDSKO().Count(), sets + 1);
+  ASSERT_EQ(f.Md().DatasetsKO().GetCount(), 1);
+  EXPECT_EQ(f.Md().DatasetsKO().Items(0)->Id, "NEW");
+  EXPECT_EQ(f.Project.ListDSKO().GetItemDSKO(sets)->MDCommentInfo, f.Md().DatasetsKO().Items(0));
+}
+
+TEST(DesignerDatasetKO, SaveWithoutAChangeGivesNoAndWithOneAsks) {
+  struct Case {
+    bool Change;
+    int Answer;  // to "Сохранить изменения?"; 0: not asked
+    std::optional<int> Result;
+    const char* CaptionAfter;
+  };
+  const Case cases[] = {{false, 0, mrNo, "Счета"},
+                        {true, mrYes, mrOk, "Вклады"},
+                        {true, mrNo, mrNo, "Счета"},
+                        {true, mrCancel, std::nullopt, "Вклады"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Answer);
+    TKODesignerFixture f;
+    TScriptedDialogs dialogs;
+    if (c.Answer) dialogs.Expect("Сохранить изменения?", c.Answer);
+    std::optional<int> r;
+    {
+      TDesignerDatasetKOPresenter d(*f.Set, &f.Md(), TKODesignerMode::Edit);
+      if (c.Change) d.CommitProperty(51, "Вклады");
+      r = d.PressSave();
+      EXPECT_EQ(r, c.Result);
+    }
+    EXPECT_EQ(f.Set->MDCaption(), c.CaptionAfter);
+    // The description added for the edit stays only with a kept set.
+    EXPECT_EQ(f.Md().DatasetsKO().GetCount(), r == mrOk ? 1 : 0);
+    EXPECT_EQ(f.Set->MDCommentInfo != nullptr, r == mrOk);
+  }
+}
+
+TEST(DesignerDatasetKO, AMissingIdentifierOrNameKeepsTheWindowOpen) {
+  struct Case {
+    int Code;
+    const char* Message;
+  };
+  for (const Case& c : {Case{50, "Укажите идетификатор набора данных!"}, Case{51, "Укажите наименование набора данных!"}}) {
+    TKODesignerFixture f;
+    TScriptedDialogs dialogs;
+    dialogs.Expect(c.Message, mrOk);
+    TDesignerDatasetKOPresenter d(*f.Set, &f.Md(), TKODesignerMode::Edit);
+    d.CommitProperty(c.Code, "");
+    EXPECT_EQ(d.PressSave(), std::nullopt);
+    EXPECT_EQ(d.FocusedProperty(), c.Code);
+    EXPECT_EQ(TDesignerKOPropertyRows::GroupOf(c.Code), "Характеристика набора данных");
+  }
+}
+
+TEST(DesignerDatasetKO, PickersCreateNothingAndReturnWhatWasChosen) {
+  TKODesignerFixture f;
+  TMDItemIndex& index = *f.Set->CollectIndexes().AddItemIndex("IDX");
+  for (auto [name, type] : {std::pair{"E1", trByExpression}, std::pair{"M1", trByMask}, std::pair{"M2", trByMask}}) {
+    TMDVar* v = index.CollectVars().AddNewVar(name);
+    v->SetVarType(type);
+  }
+  TScriptedDialogs dialogs;
+  TDatasetKODesignerSettings s;
+  s.MainPage = 2;
+  s.IndexPage = 3;
+  s.IndexVar = 1;
+  s.IndexNum = 0;
+  s.SetButtonsVisible = 1;
+  s.ReadOnly = true;
+  const int shown = ShowDatasetKODesigner(*f.Set, s, &f.Md(), [](TDesignerDatasetKOPresenter& d) {
+    EXPECT_EQ(d.FocusedIndex(), 0);
+    EXPECT_EQ(d.IndexVariables(1).size(), 2u);
+    d.SetFocusedVariable(1);
+    return *d.PressSelect();
+  });
+  EXPECT_EQ(shown, mrOk);
+  ASSERT_NE(s.Selected, nullptr);
+  EXPECT_EQ(s.Selected->MDName(), "M2");
+
+  TMDObj* chosen = nullptr;
+  EXPECT_EQ(SelectDatasetKOField(*f.Set, chosen, &f.Md(), [](TDesignerDatasetKOPresenter& d) {
+              EXPECT_TRUE(d.ReadOnly());
+              return *d.DoubleClickField(2);
+            }),
+            mrOk);
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->MDName(), "OPENED");
+  EXPECT_EQ(SelectDatasetKOField(*f.Set, chosen, &f.Md(),
+                                 [](TDesignerDatasetKOPresenter& d) { return *d.PressClose(); }),
+            mrCancel);
+  // Neither picker gave the set a description nor asked anything.
+  EXPECT_EQ(f.Md().DatasetsKO().GetCount(), 0);
+  EXPECT_EQ(f.Set->MDCommentInfo, nullptr);
+  EXPECT_TRUE(dialogs.Seen.empty());
+}
+
+TEST(DesignerDatasetKO, TheIdentifierRowTakesLatinLettersOnly) {
+  TKODesignerFixture f;
+  TDesignerDatasetKOPresenter d(*f.Set, &f.Md(), TKODesignerMode::Edit);
+  struct Case {
+    const char* Typed;
+    uint32_t Language;
+    std::optional<std::string> Starts;
+  };
+  const Case cases[] = {{"1", 1033, std::nullopt}, {"a", 1033, "A"}, {"Ж", 1033, std::nullopt}, {"a", 1049, std::nullopt}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    EXPECT_EQ(d.BeginPropertyEdit(50, TPropertyEditStart::Typed, c.Typed, c.Language), c.Starts);
+  }
+  EXPECT_EQ(d.BeginPropertyEdit(17, TPropertyEditStart::Typed, "x"), std::nullopt);
+  EXPECT_EQ(d.BeginPropertyEdit(17, TPropertyEditStart::Typed, "7"), "7");
+}
+
+TEST(DesignerDatasetKO, TheGridHoldsItsRowsInGroupsAndSpaceTogglesAFlag) {
+  TKODesignerFixture f;
+  TDesignerDatasetKOPresenter d(*f.Set, &f.Md(), TKODesignerMode::Edit);
+  TDesignerKOPropertyRows& rows = d.Properties();
+  EXPECT_EQ(rows.RowCount(kRootRow), 7);
+  EXPECT_EQ(TDesignerKOPropertyRows::Codes().size(), 30u);
+  EXPECT_EQ(TDesignerKOPropertyRows::Descr(31), " Маска обязательного файла");
+  EXPECT_EQ(TDesignerKOPropertyRows::Descr(41), " Маска возможного файла");
+  EXPECT_EQ(TDesignerKOPropertyRows::Descr(28), " Имя XSD файла, используемого для контроля документов в формате XML");
+  EXPECT_EQ(TDesignerKOPropertyRows::Descr(171), "Номер записи с заголовком файла");
+  EXPECT_EQ(TDesignerKOPropertyRows::Section(31), "DATAFILEMETADATA\\FILESETTINGS\\FILESOB");
+  EXPECT_EQ(TDesignerKOPropertyRows::Section(2), "OLMDATASETKOMETADATA\\DATASETKO");
+  const TRowKey row14 = TDesignerKOPropertyRows::CodeRow(24);
+  EXPECT_EQ(rows.Text(row14, 0), "14");
+  EXPECT_EQ(rows.Text(rows.ParentOf(row14), 0), "Характеристики основных файлов");
+  const bool before = f.Set->FileSetting().fPhysicalIntegrity;
+  EXPECT_EQ(rows.Check(row14, 2), before ? ccChecked : ccUnchecked);
+  EXPECT_TRUE(d.SpaceOnProperty(24));
+  EXPECT_EQ(f.Set->FileSetting().fPhysicalIntegrity, !before);
+  EXPECT_EQ(rows.Check(row14, 2), before ? ccUnchecked : ccChecked);
+  EXPECT_FALSE(d.SpaceOnProperty(12)) << "a text row";
+  EXPECT_EQ(d.Caption(), "Внешний набор данных: Счета");
+  TScriptedDialogs dialogs;  // "Отмена" asks nothing
+  EXPECT_EQ(d.PressCancel(), mrNo);
+  EXPECT_TRUE(dialogs.Seen.empty());
+  EXPECT_EQ(f.Set->FileSetting().fPhysicalIntegrity, before) << "put back";
+}
+
+class TXsdFiles final : public IFileChooser {
+ public:
+  std::optional<std::string> OpenFile(const std::string& Title, const std::string& Folder,
+                                      const std::string& Filter) override {
+    Asked = {Title, Folder, Filter};
+    return Answer;
+  }
+  std::optional<std::string> SaveFile(const std::string&, const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+  std::optional<std::string> Answer;
+  std::vector<std::string> Asked;
+};
+
+TEST(DesignerDatasetKO, TheXsdPickerJoinsNamesAndRefusesOverLongPaths) {
+  TKODesignerFixture f;
+  TXsdFiles files;
+  const std::string start = "/opt/zavek/Metadata/XSD";
+  TDesignerDatasetKOPresenter d(*f.Set, &f.Md(), TKODesignerMode::Edit, &files, start);
+  const std::string other = "/data/schemas/b.xsd";
+  const std::string tooLong = "/" + std::string(252, 'x') + "/c.xsd";  // 259 characters
+  ASSERT_EQ(tooLong.size(), 259u);
+  files.Answer = start + "/a.xsd\n" + other + "\n" + tooLong;
+  TScriptedDialogs dialogs;
+  dialogs.Expect("Длина полного пути файла " + tooLong + " превышает допустимое значение.\r\nДанный файл не будет добавлен.",
+                 mrOk);
+  EXPECT_TRUE(d.PickXsdFiles());
+  EXPECT_EQ(f.Set->FileSetting().FXSDFiles, "a.xsd///data/schemas/b.xsd");
+  EXPECT_EQ(files.Asked, (std::vector<std::string>{"Имя XSD файла, используемого для контроля документов в формате XML",
+                                                    start, "XSD документ (*.xsd)"}));
+  // Cancelled: the field stays.
+  files.Answer.reset();
+  EXPECT_FALSE(d.PickXsdFiles());
+  EXPECT_EQ(f.Set->FileSetting().FXSDFiles, "a.xsd///data/schemas/b.xsd");
+}
+
+TEST(DesignerDatasetKO, FieldsGoTogetherAfterOneQuestionAndIndexesGetUniqueNames) {
+  TKODesignerFixture f;
+  f.Set->AddKeyField(f.Set->GetField(2));
+  TDesignerDatasetKOPresenter d(*f.Set, &f.Md(), TKODesignerMode::Edit);
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect("Вы уверены, что хотите удалить выбранные поля(3)?", mrYes);
+    EXPECT_TRUE(d.DeleteFields({0, 1, 2}));
+  }
+  EXPECT_EQ(f.Set->CountField(), 0);
+  EXPECT_EQ(f.Set->KeyFieldCount(), 0) << "a deleted key field leaves the key";
+  EXPECT_EQ(d.AddIndex().MDName(), "INDEX_001");
+  EXPECT_EQ(d.AddIndex().MDName(), "INDEX_002");
+  EXPECT_EQ(d.Indexes().Text(2, 1), "INDEX_002");
+  d.AddField();
+  d.AddField();
+  EXPECT_FALSE(d.MoveField(1, +1)) << "the last field cannot move down";
+  EXPECT_TRUE(d.MoveField(1, -1));
+  EXPECT_EQ(f.Set->GetField(0)->MDName(), "FIELD_002");
+}
+
+TEST(DesignerDatasetKO, AnImportReplacesTheFieldsAndShowsTheGroupsOnce) {
+  TKODesignerFixture f;
+  TDesignerDatasetKOPresenter d(*f.Set, &f.Md(), TKODesignerMode::Edit);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_TRUE(d.ImportFromFile([](TMDDataSetKO& set) {
+      while (set.CountField() > 0) set.GetField(0)->DeleteSelf();
+      set.AddField()->SetMDName("FROM_FILE");
+      return true;
+    }));
+  }
+  EXPECT_EQ(d.Fields().FlatCount(), 1);
+  EXPECT_EQ(d.Properties().RowCount(kRootRow), 7);
+  EXPECT_FALSE(d.ImportFromFile([](TMDDataSetKO&) { return false; }));
+}
+
+}  // namespace
+}  // namespace zavek
+
+namespace zavek {
+namespace {
+
+TEST(DesignerDatasetKO, FieldCellsStoreTheirTextsAndAControlCharacterAsItsCode) {
+  TKODesignerFixture f;
+  TDesignerDatasetKOPresenter d(*f.Set, &f.Md(), TKODesignerMode::Edit);
+  TDesignerKOFieldRows& rows = d.Fields();
+  const TRowKey first = 1;
+  ASSERT_TRUE(rows.SetText(first, TDesignerKOFieldRows::kEmpty, "\t"));
+  const TMDFieldAttributeDSKO* a = f.Set->GetField(0)->AttributeDSKO();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->ValPusto.Code, 9);
+  EXPECT_EQ(rows.Text(first, TDesignerKOFieldRows::kEmpty), "\t");
+  ASSERT_TRUE(rows.SetText(first, TDesignerKOFieldRows::kEmpty, "н/д"));
+  EXPECT_EQ(a->ValPusto.Code, -1);
+  EXPECT_EQ(rows.Text(first, TDesignerKOFieldRows::kEmpty), "н/д");
+  ASSERT_TRUE(rows.SetText(first, TDesignerKOFieldRows::kSynonyms, "да//нет"));
+  EXPECT_EQ(rows.Text(first, TDesignerKOFieldRows::kSynonyms), "да//нет");
+  EXPECT_FALSE(rows.SetText(first, TDesignerKOFieldRows::kType, "x")) << "the type has its own frame";
+  EXPECT_EQ(rows.Bands().size(), 11u);
+  EXPECT_EQ(rows.Bands()[3].Title, "4-6");
+  // A picker edits nothing.
+  TMDObj* chosen = nullptr;
+  SelectDatasetKOField(*f.Set, chosen, &f.Md(), [](TDesignerDatasetKOPresenter& p) {
+    EXPECT_FALSE(p.Fields().SetText(1, TDesignerKOFieldRows::kName, "x"));
+    return mrCancel;
+  });
+}
+
+}  // namespace
+}  // namespace zavek

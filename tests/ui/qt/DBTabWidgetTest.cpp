@@ -1,0 +1,77 @@
+// The database page as the user works on it: a file name typed (a slash
+// refused), "Создать SQL запрос" pressed, a table page picked and a link's
+// column typed in the tree, the script following.
+#include <gtest/gtest.h>
+
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTreeView>
+
+#include "QtTestSupport.h"
+#include "ScriptedDialogs.h"
+#include "database/MetaDBInfo.h"
+#include "project/DataSet.h"
+#include "project/FieldAttribute.h"
+#include "project/ModelFiles.h"
+#include "project/Project.h"
+#include "ui/presenters/DBTab.h"
+#include "ui/qt/DBTabWidget.h"
+
+namespace zavek {
+namespace {
+
+using test::Child;
+
+TEST(DBTabWidget, CreatesSettingsAndFollowsALinkEditedInTheTree) {
+  RegisterProjectClasses();
+  GetMDBDataBase().ClearParams();
+  TMDProject project;
+  for (const char* name : {"ACCOUNTS", "DEMANDS"}) {
+    TMDDatasetBase& ds = project.AddNewDatasetBase();
+    ds.SetMDName(name);
+    ds.SetMDCaption(std::string("Набор ") + name);
+    TMDField* f = ds.AddField();
+    f->SetMDName(std::string(name) + "_ID");
+    f->TypeField = tfINT;
+    f->WidthRecM = 5;
+  }
+  test::TScriptedDialogs dialogs;
+  {
+    TDBTabPresenter presenter(project);
+    TDBTabWidget page(presenter);
+    page.resize(900, 700);
+    page.show();
+    auto* name = Child<QLineEdit>(page, "FileName");
+    EXPECT_FALSE(page.CreateAction()->isEnabled());
+    QTest::keyClicks(name, "lo/ad");
+    EXPECT_EQ(name->text(), "load") << "a slash cannot be part of a file name";
+    EXPECT_TRUE(page.CreateAction()->isEnabled());
+    page.CreateAction()->trigger();
+    auto* tables = Child<QTabBar>(page, "PageTables");
+    ASSERT_EQ(tables->count(), 2);
+    EXPECT_EQ(tables->tabText(1), "Набор DEMANDS");
+    EXPECT_EQ(name->text(), "load.XML");
+    auto* script = Child<QPlainTextEdit>(page, "CreateSQL");
+    EXPECT_TRUE(script->toPlainText().startsWith("create table OZ_@CheckingNum@_@KORegNum@"));
+
+    tables->setCurrentIndex(1);
+    EXPECT_TRUE(script->toPlainText().contains("DEMANDS_ID INT null")) << script->toPlainText().toStdString();
+    auto* tree = Child<QTreeView>(page, "cxTreeList1");
+    ASSERT_EQ(tree->model()->rowCount(), 1);
+    EXPECT_EQ(tree->model()->index(0, 0).data().toString(), "DEMANDS_ID");
+    ASSERT_TRUE(tree->model()->setData(tree->model()->index(0, 1), "DEM_ID"));
+    EXPECT_TRUE(script->toPlainText().contains("DEM_ID INT null")) << script->toPlainText().toStdString();
+    EXPECT_EQ(presenter.MetaDBInfo()->OperationByDSId("DEMANDS")->MDBFieldLinks().GetItem(0)->TableFieldId, "DEM_ID");
+    page.DeleteAction()->trigger();
+    EXPECT_FALSE(tables->isVisible());
+    EXPECT_FALSE(presenter.HasSettings());
+  }
+  EXPECT_TRUE(dialogs.Seen.empty());
+  GetMDBDataBase().ClearParams();
+}
+
+}  // namespace
+}  // namespace zavek
