@@ -43,7 +43,6 @@
 // >= 0.75 x min(cores, 8) times -MTHROFF, also at ten times the size; peak
 // memory flat in the file size.
 #include <fcntl.h>
-#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -434,21 +433,7 @@ struct TDelivery {
   // program that run together need folders of their own (a second copy
   // started from the same folder finds its log taken and stops).
   fs::path Program;
-  int Core = -1;  // >= 0: the program's run is kept to that core
 };
-
-// The k-th core this process may run on (the bench is started under
-// taskset): copies started together each get a core of their own, since a
-// single-threaded run binds its computing thread to one core, the same one
-// in every copy, which would run them one after the other.
-int CoreOf(int k) {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return -1;
-  for (int c = 0, seen = 0; c < CPU_SETSIZE; ++c)
-    if (CPU_ISSET(c, &set) && seen++ == k) return c;
-  return -1;
-}
 
 void WriteParameters(const TSettings& s, const TDelivery& d, bool xml) {
   const std::vector<std::pair<const char*, const char*>> cfgs =
@@ -514,7 +499,6 @@ std::vector<TDelivery> Slice(const TSettings& s, const TDelivery& d, bool xml, i
     p.Folder = d.Folder / ("slice_" + std::to_string(k));
     p.File = d.File;
     p.Program = programs[static_cast<size_t>(k)];
-    p.Core = CoreOf(k);
     fs::create_directories(p.Folder);
     WriteParameters(s, p, xml);
     out.open(p.Folder / p.File, std::ios::binary | std::ios::trunc);
@@ -543,9 +527,9 @@ struct TChecker {
 
 // The program's batch session on the delivery; "out" is cleared first, so
 // the session folder read is this run's.
-// core >= 0: the run is kept to that core by taskset (the program's own
-// binding of its computing thread then finds no core of its index allowed
-// and leaves the thread where it is).
+// core >= 0: the run is kept to that core by taskset; otherwise the program
+// places itself (a single-threaded run leaves its computing thread to the
+// scheduler, so copies started together spread over the cores).
 // params: the parameters file of the CFG the run uses (see TDelivery).
 TChecker Zavek(const TSettings& s, bool workers, int core = -1, const std::string& params = "params.xml") {
   std::vector<std::string> keys = {"-SILENT", "-NOSTOP", "-LSIS"};
@@ -562,8 +546,7 @@ TChecker Zavek(const TSettings& s, bool workers, int core = -1, const std::strin
   return {name, [zavek = s.Zavek.string(), keys, core, params](const TDelivery& d) {
             std::vector<std::string> argv = {d.Program.empty() ? zavek : d.Program.string(), "-AUTO", "-INI",
                                              (d.Folder / params).string()};
-            const int keep = core >= 0 ? core : d.Core;
-            if (keep >= 0) argv.insert(argv.begin(), {"taskset", "-c", std::to_string(keep)});
+            if (core >= 0) argv.insert(argv.begin(), {"taskset", "-c", std::to_string(core)});
             argv.insert(argv.end(), keys.begin(), keys.end());
             fs::remove_all(d.Folder / "out");
             TRun r = RunChild(argv, d.Folder);
