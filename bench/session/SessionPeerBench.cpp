@@ -28,7 +28,8 @@
 // round after round, and each keeps its fastest run. The program's peak
 // memory is then measured once more on files ten times that size, to show
 // whether it grows with the file (on files of at least the workers' blocks,
-// 8 x 16 MB, which the quick sizes are not). Run it through
+// 8 x 16 MB, which the quick sizes are not), and the workers are set against
+// the simultaneous ceiling once more at that size. Run it through
 // bench/session/run-bench.sh.
 //
 // The simultaneous ceiling: the file cut into eight slices of whole records,
@@ -854,8 +855,20 @@ int Main(int argc, char** argv) {
     // Peak memory at ten times the size: the program's runs only, once.
     const std::vector<TChecker> ours = {Zavek(s, false), Zavek(s, true)};
     const TRun* const tOurs[] = {&t[2], &t[4]};
-    const std::vector<TRun> tb = section("Delimited text, memory", ours, false, s.TextRecords * 10, 1, true);
-    const std::vector<TRun> xb = section("XML, memory", ours, true, s.XmlRecords * 10, 1, true);
+    // The workers against the simultaneous ceiling again at that size, where
+    // each copy's start-up weighs a tenth as much; the file goes after it.
+    const std::vector<TChecker> one = {Zavek(s, false)};
+    const std::vector<TRun> tb = section("Delimited text, memory", ours, false, s.TextRecords * 10, 1, false);
+    const std::vector<TRun> ttb = together("Delimited text, ten times", one, false, last);
+    fs::remove(last.Folder / last.File);
+    const std::vector<TRun> xb = section("XML, memory", ours, true, s.XmlRecords * 10, 1, false);
+    const std::vector<TRun> xtb = together("XML, ten times", one, true, last);
+    fs::remove(last.Folder / last.File);
+    std::printf("\nAt ten times the records:\n");
+    Goal("text: " + n + " / the simultaneous ceiling", Ratio(ttb[0], tb[1]), 0.9);
+    Goal("XML: " + n + " / the simultaneous ceiling", Ratio(xtb[0], xb[1]), 0.9);
+    Goal("text: " + n + " vs -MTHROFF", Ratio(tb[0], tb[1]), scaleGoal);
+    Goal("XML: " + n + " vs -MTHROFF", Ratio(xb[0], xb[1]), scaleGoal);
     std::printf("\nPeak memory at ten times the records / at the records (flat is about 1):\n");
     for (size_t i = 0; i < ours.size(); ++i) {
       std::printf("  text %-22s %7.1f / %7.1f MB = %.2f\n", ours[i].Name.c_str(), tb[i].PeakKb / 1024.0,
