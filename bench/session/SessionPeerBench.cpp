@@ -28,7 +28,8 @@
 // round after round, and each keeps its fastest run. The program's peak
 // memory is then measured once more on files ten times that size, to show
 // whether it grows with the file (on files of at least the workers' blocks,
-// 8 x 16 MB, which the quick sizes are not). Run it through
+// 8 x 16 MB, which the quick sizes are not), and the workers are set against
+// the simultaneous ceiling once more at that size. Run it through
 // bench/session/run-bench.sh.
 //
 // The simultaneous ceiling: the file cut into eight slices of whole records,
@@ -43,7 +44,6 @@
 // >= 0.75 x min(cores, 8) times -MTHROFF, also at ten times the size; peak
 // memory flat in the file size.
 #include <fcntl.h>
-#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -434,21 +434,7 @@ struct TDelivery {
   // program that run together need folders of their own (a second copy
   // started from the same folder finds its log taken and stops).
   fs::path Program;
-  int Core = -1;  // >= 0: the program's run is kept to that core
 };
-
-// The k-th core this process may run on (the bench is started under
-// taskset): copies started together each get a core of their own, since a
-// single-threaded run binds its computing thread to one core, the same one
-// in every copy, which would run them one after the other.
-int CoreOf(int k) {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return -1;
-  for (int c = 0, seen = 0; c < CPU_SETSIZE; ++c)
-    if (CPU_ISSET(c, &set) && seen++ == k) return c;
-  return -1;
-}
 
 void WriteParameters(const TSettings& s, const TDelivery& d, bool xml) {
   const std::vector<std::pair<const char*, const char*>> cfgs =
@@ -514,7 +500,6 @@ std::vector<TDelivery> Slice(const TSettings& s, const TDelivery& d, bool xml, i
     p.Folder = d.Folder / ("slice_" + std::to_string(k));
     p.File = d.File;
     p.Program = programs[static_cast<size_t>(k)];
-    p.Core = CoreOf(k);
     fs::create_directories(p.Folder);
     WriteParameters(s, p, xml);
     out.open(p.Folder / p.File, std::ios::binary | std::ios::trunc);
@@ -543,9 +528,9 @@ struct TChecker {
 
 // The program's batch session on the delivery; "out" is cleared first, so
 // the session folder read is this run's.
-// core >= 0: the run is kept to that core by taskset (the program's own
-// binding of its computing thread then finds no core of its index allowed
-// and leaves the thread where it is).
+// core >= 0: the run is kept to that core by taskset; otherwise the program
+// places itself (a single-threaded run leaves its computing thread to the
+// scheduler, so copies started together spread over the cores).
 // params: the parameters file of the CFG the run uses (see TDelivery).
 TChecker Zavek(const TSettings& s, bool workers, int core = -1, const std::string& params = "params.xml") {
   std::vector<std::string> keys = {"-SILENT", "-NOSTOP", "-LSIS"};
@@ -562,8 +547,7 @@ TChecker Zavek(const TSettings& s, bool workers, int core = -1, const std::strin
   return {name, [zavek = s.Zavek.string(), keys, core, params](const TDelivery& d) {
             std::vector<std::string> argv = {d.Program.empty() ? zavek : d.Program.string(), "-AUTO", "-INI",
                                              (d.Folder / params).string()};
-            const int keep = core >= 0 ? core : d.Core;
-            if (keep >= 0) argv.insert(argv.begin(), {"taskset", "-c", std::to_string(keep)});
+            if (core >= 0) argv.insert(argv.begin(), {"taskset", "-c", std::to_string(core)});
             argv.insert(argv.end(), keys.begin(), keys.end());
             fs::remove_all(d.Folder / "out");
             TRun r = RunChild(argv, d.Folder);
@@ -871,8 +855,20 @@ int Main(int argc, char** argv) {
     // Peak memory at ten times the size: the program's runs only, once.
     const std::vector<TChecker> ours = {Zavek(s, false), Zavek(s, true)};
     const TRun* const tOurs[] = {&t[2], &t[4]};
-    const std::vector<TRun> tb = section("Delimited text, memory", ours, false, s.TextRecords * 10, 1, true);
-    const std::vector<TRun> xb = section("XML, memory", ours, true, s.XmlRecords * 10, 1, true);
+    // The workers against the simultaneous ceiling again at that size, where
+    // each copy's start-up weighs a tenth as much; the file goes after it.
+    const std::vector<TChecker> one = {Zavek(s, false)};
+    const std::vector<TRun> tb = section("Delimited text, memory", ours, false, s.TextRecords * 10, 1, false);
+    const std::vector<TRun> ttb = together("Delimited text, ten times", one, false, last);
+    fs::remove(last.Folder / last.File);
+    const std::vector<TRun> xb = section("XML, memory", ours, true, s.XmlRecords * 10, 1, false);
+    const std::vector<TRun> xtb = together("XML, ten times", one, true, last);
+    fs::remove(last.Folder / last.File);
+    std::printf("\nAt ten times the records:\n");
+    Goal("text: " + n + " / the simultaneous ceiling", Ratio(ttb[0], tb[1]), 0.9);
+    Goal("XML: " + n + " / the simultaneous ceiling", Ratio(xtb[0], xb[1]), 0.9);
+    Goal("text: " + n + " vs -MTHROFF", Ratio(tb[0], tb[1]), scaleGoal);
+    Goal("XML: " + n + " vs -MTHROFF", Ratio(xb[0], xb[1]), scaleGoal);
     std::printf("\nPeak memory at ten times the records / at the records (flat is about 1):\n");
     for (size_t i = 0; i < ours.size(); ++i) {
       std::printf("  text %-22s %7.1f / %7.1f MB = %.2f\n", ours[i].Name.c_str(), tb[i].PeakKb / 1024.0,

@@ -1,11 +1,15 @@
 #include "platform/Process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -69,14 +73,17 @@ TChildProcess::TChildProcess(const std::string& program, const std::vector<std::
   rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   if (rc != 0) RaiseErrno(rc);
   FPid = pid;
+  FPidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
   // Asked of the running program: a refusal leaves it at the usual priority.
   if (options.LowestPriority) ::setpriority(PRIO_PROCESS, static_cast<id_t>(pid), 19);
 }
 
 TChildProcess::~TChildProcess() {
-  if (FEnded) return;
-  ::kill(FPid, SIGKILL);
-  Reap(true);
+  if (!FEnded) {
+    ::kill(FPid, SIGKILL);
+    Reap(true);
+  }
+  if (FPidFd >= 0) ::close(FPidFd);
 }
 
 bool TChildProcess::Reap(bool block) {
@@ -102,13 +109,19 @@ bool TChildProcess::Reap(bool block) {
 }
 
 bool TChildProcess::WaitFor(int milliseconds) {
-  // A short program ends within the first steps; longer waits poll at 5 ms,
-  // which costs nothing against the time a hash of a file takes.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   for (;;) {
     if (Reap(false)) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds < 5 ? 1 : 5));
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    if (FPidFd >= 0) {
+      // Woken by the program's end: a hash tool over a small file ends
+      // within a few milliseconds, and a poll step would double that.
+      pollfd end{FPidFd, POLLIN, 0};
+      if (::poll(&end, 1, static_cast<int>(left.count())) >= 0 || errno == EINTR) continue;
+    }
+    // Without the descriptor, short steps.
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int64_t>(left.count(), 5)));
   }
 }
 

@@ -59,6 +59,9 @@ class TChildProcess {
  private:
   bool Reap(bool block);
   int FPid = -1;
+  // Readable once the program has ended, so that a wait wakes at its end
+  // rather than at the next step of a poll; -1 where the system has none.
+  int FPidFd = -1;
   bool FEnded = false;
   bool FKilled = false;
   int FKillCode = 0;

@@ -139,8 +139,11 @@ constexpr int64_t kMsPerDay = 86400000;
 int64_t TimeStampMs(long double v) {
   // Beyond the years 1..9999 (and for the unknown value) there is no date.
   if (!(std::fabs(v) < 3.0e6L)) throw Exception("Недопустимое значение даты-времени.");
-  const long double days = std::trunc(v);
-  return static_cast<int64_t>(days) * kMsPerDay + std::llround(std::fabs(v - days) * kMsPerDay);
+  // The conversion truncates toward zero as trunc does; a plain date (no
+  // time of day) needs no rounding.
+  const auto days = static_cast<int64_t>(v);
+  const long double part = std::fabs(v - static_cast<long double>(days));
+  return days * kMsPerDay + (part == 0 ? 0 : std::llround(part * kMsPerDay));
 }
 }  // namespace
 

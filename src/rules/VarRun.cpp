@@ -198,6 +198,30 @@ bool TextTooLong(TMDOVar& var, int32_t len, TRowControl* row) {
   return true;
 }
 
+}  // namespace
+
+int32_t VarNumberText(char* buf, const TExtendedX87& value) {
+  const long double v = value.Value();
+  // Zero keeps the general path for its sign.
+  if (v != 0 && std::fabs(v) < 1e15L) {
+    const auto whole = static_cast<int64_t>(v);
+    if (static_cast<long double>(whole) == v) {
+      char digits[20];
+      int32_t n = 0;
+      for (uint64_t u = whole < 0 ? 0 - static_cast<uint64_t>(whole) : static_cast<uint64_t>(whole); u != 0; u /= 10)
+        digits[n++] = static_cast<char>('0' + u % 10);
+      int32_t len = 0;
+      if (whole < 0) buf[len++] = '-';
+      while (n > 0) buf[len++] = digits[--n];
+      buf[len] = 0;
+      return len;
+    }
+  }
+  return FloatToTextA(buf, value, ffGeneral, 18, 0, FormatSettings(), true);
+}
+
+namespace {
+
 bool RunVarExpression(TMDOVar& var, TStrDll* strDll, TExpressionContext* context, TRowControl* row) {
   var.ExecNotTrusted = !VarChildVarsTrusted(var);
   pi::TPiProc* program = EngineProgram(var.PiCod.get());
@@ -241,8 +265,7 @@ bool RunVarExpression(TMDOVar& var, TStrDll* strDll, TExpressionContext* context
       var.ValueIsNone = true;
     } else if (rt == rtNumeric) {
       char buf[64];
-      const int n = FloatToTextA(buf, var.ValueCurrency, ffGeneral, 18, 0, FormatSettings(), true);
-      setData(buf, n);
+      setData(buf, VarNumberText(buf, var.ValueCurrency));
     } else {
       char buf[257];
       const char* pattern = rt == rtDate ? "dd.mm.yyyy" : rt == rtTime ? "hh:nn:ss" : "dd.mm.yyyy hh:nn:ss";

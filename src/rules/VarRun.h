@@ -27,4 +27,11 @@ void RunVarALL(TExpressionContext& context, TStrDll* strDll);
 // an empty slot or no version covering the date.
 bool VarSpravFind(TMDOVar& var, const TVarExecInfoRec& rec, int32_t key);
 
+// A numeric variable's value as its text is kept: the general format with 18
+// digits. A whole number of up to 15 digits (the common value of a count or
+// a sum in kopecks) is written directly, as the general format writes it;
+// the rest goes through that format. Returns the length written into buf,
+// which holds at least 64 bytes.
+int32_t VarNumberText(char* buf, const TExtendedX87& value);
+
 }  // namespace zavek

@@ -1,6 +1,7 @@
 #include "session/ComputeThreads.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 
 #include "Common/kernel/ExtendedX87.h"
@@ -11,6 +12,15 @@
 #include "vocabulary/Exceptions.h"
 
 namespace zavek {
+
+uint64_t ComputeThreadCoreMask(uint32_t Index, int32_t Threads, int32_t Processors, uint64_t Allowed) {
+  if (Threads <= 1 || Processors >= TOperThreadPool::kBindBelowProcessors || Allowed == 0) return 0;
+  const auto cores = static_cast<uint32_t>(std::popcount(Allowed));
+  uint32_t skip = Index % cores;
+  uint64_t rest = Allowed;
+  while (skip-- > 0) rest &= rest - 1;  // drops the lowest allowed core
+  return rest & (~rest + 1);
+}
 
 std::string AffinityMaskText(uint64_t Mask, int32_t Cores) {
   std::string text;
@@ -74,11 +84,11 @@ void TOperThread::Execute() {
   // word comes back when the thread ends.
   const uint16_t savedControlWord = X87GetControlWord();
   X87PrepareThread();
-  // On a small machine each thread keeps to the core of its index (when the
-  // process may use it); a refused binding leaves the thread unbound.
-  if (FOTHPool.LogicalProcessors < TOperThreadPool::kBindBelowProcessors) {
+  // The pool chose the core before the start; a refused binding leaves the
+  // thread unbound.
+  if (FBindMask != 0) {
     TSystemError ignored;
-    SetCurrentThreadAffinity(fCPUIndex & ProcessAffinityMask(), ignored);
+    SetCurrentThreadAffinity(FBindMask, ignored);
   }
   while (!Terminated()) {
     // A state change on another thread may reset the event right after a
@@ -197,9 +207,12 @@ void TOperThreadPool::Init(int32_t Count, TMessageQueue* Writer, IOperWorkerPool
                            const TDBWriterNew& DBWriterNew) {
   FWriter = Writer;
   FOTWPool = &WorkerPool;
-  for (int32_t i = 0; i < Count; ++i)
+  const uint64_t allowed = ProcessAffinityMask();
+  for (int32_t i = 0; i < Count; ++i) {
     FOTHList.push_back(std::make_unique<TOperThread>(static_cast<uint32_t>(i), FSupervisor, Writer, WorkerPool, *this,
                                                      DBWriterNew ? DBWriterNew() : nullptr));
+    FOTHList.back()->FBindMask = ComputeThreadCoreMask(static_cast<uint32_t>(i), Count, LogicalProcessors, allowed);
+  }
   FEmptyOTHCount.store(Count);
 }
 

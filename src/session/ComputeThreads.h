@@ -112,6 +112,8 @@ class TOperThread {
   IOperThreadWorker* FOTW() const { return FFOTW.load(); }
   void SetFOTW(IOperThreadWorker* Worker);
   uint64_t CPUIndex() const { return fCPUIndex; }
+  // The core the thread binds itself to when it starts; 0: not bound.
+  uint64_t BindMask() const { return FBindMask; }
   uint64_t ThreadNum() const { return FThreadNum.load(); }
   // Used only by the ordered save of the blocks the thread ran, one block
   // at a time.
@@ -149,6 +151,7 @@ class TOperThread {
   std::atomic<IOperThreadWorker*> FFOTW{nullptr};
   TStatusedEvent FEvent{false};
   uint64_t fCPUIndex;
+  uint64_t FBindMask = 0;  // set by the pool before the start
   std::atomic<uint64_t> FThreadNum{0};
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FFinished{false};
@@ -193,8 +196,8 @@ class TOperThreadPool {
   void SetThreadAffinity(TOperThread& Thread, uint64_t Mask);
   void DestroyThreads();
 
-  // Threads bind themselves to the core of their index only below this many
-  // logical processors.
+  // Threads bind themselves to one core each only below this many logical
+  // processors.
   static constexpr int kBindBelowProcessors = 16;
   // The processor count the binding decision and the mask texts use; tests
   // replace it.
@@ -225,6 +228,14 @@ class TOperThreadPool {
   std::atomic<int32_t> FEmptyOTHCount{0};
   std::vector<TOperThread*> FStackExceptedOTH;
 };
+
+// The core a pool's computing thread keeps to, 0 for none. A lone thread is
+// left to the scheduler: bound to a fixed core, two single-threaded runs
+// started together would take turns on it while the other cores idle. So are
+// the threads of a large machine. Otherwise the thread of index i takes the
+// (i mod n)-th of the n cores the process may use, so that a run started on
+// a set of cores spreads over that set rather than over cores it may not use.
+uint64_t ComputeThreadCoreMask(uint32_t Index, int32_t Threads, int32_t Processors, uint64_t Allowed);
 
 // "1" or "0" per core, core 0 first.
 std::string AffinityMaskText(uint64_t Mask, int32_t Cores);

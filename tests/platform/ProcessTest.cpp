@@ -58,5 +58,22 @@ TEST(ChildProcess, AStartThatCannotHappenRaisesTheSystemsError) {
   }
 }
 
+// A bounded wait ends with the program's end and its status, runs out while
+// the program goes on, and sees the end of a program it stopped.
+TEST(ChildProcess, BoundedWaitSeesTheEndOrRunsOut) {
+  TChildProcess quick("/bin/sh", {"-c", "exit 4"});
+  while (!quick.WaitFor(1000)) {
+  }
+  EXPECT_FALSE(quick.Running());
+  EXPECT_EQ(quick.ExitCode(), 4);
+  TChildProcess slow("/bin/sleep", {"30"});
+  EXPECT_FALSE(slow.WaitFor(1));
+  EXPECT_TRUE(slow.Running());
+  slow.Kill(7);
+  while (!slow.WaitFor(1000)) {
+  }
+  EXPECT_EQ(slow.ExitCode(), 7);
+}
+
 }  // namespace
 }  // namespace zavek::testing

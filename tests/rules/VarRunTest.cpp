@@ -2,7 +2,10 @@
 
 #include "ModelRig.h"
 #include "TestSupport.h"
+#include "Common/kernel/NumTextA.h"
+#include "platform/FormatSettings.h"
 #include "rules/VarExecInfo.h"
+#include "rules/VarRun.h"
 
 namespace zavek::test {
 namespace {
@@ -300,6 +303,28 @@ TEST(VarRun, ExpressionVariablesKeepValueAndText) {
   EXPECT_EQ(dynamic_cast<TVarExecInfoMulti*>(inf.LoadedVar.get())->ValueLen, 0);
   EXPECT_EQ(twice.ValueCurrency.Value(), 10.0L);
   EXPECT_FALSE(twice.ExecNotTrusted);
+}
+
+// The direct text of whole numbers against the general format it stands for,
+// on the edges of the direct path and on generated values either side.
+TEST(VarRun, NumericTextOfAWholeNumberIsTheGeneralFormatsText) {
+  std::vector<long double> values = {0.0L, -0.0L, 1, -1, 9, 10, -10, 123456789, 999999999999999.0L,
+                                     -999999999999999.0L, 1e15L, -1e15L, 1e15L + 1, 0.5L, -2.5L, 1e-20L,
+                                     12345678901234567.0L, 4503599627370497.0L};
+  uint64_t state = 20261219;
+  for (int i = 0; i < 2000; ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const auto whole = static_cast<int64_t>(state >> (1 + i % 40)) % 1000000000000000LL;
+    values.push_back(static_cast<long double>(i % 2 ? -whole : whole));
+    values.push_back(static_cast<long double>(whole) / 100);
+  }
+  for (const long double v : values) {
+    SCOPED_TRACE(static_cast<double>(v));
+    char fast[64], general[64];
+    const int32_t n = VarNumberText(fast, TExtendedX87(v));
+    const int m = FloatToTextA(general, TExtendedX87(v), ffGeneral, 18, 0, FormatSettings(), true);
+    EXPECT_EQ(std::string(fast, static_cast<size_t>(n)), std::string(general, static_cast<size_t>(m)));
+  }
 }
 
 TEST(VarRun, TextLongerThanTheValueBufferFailsTheVariable) {

@@ -310,16 +310,36 @@ TEST_F(ComputeThreadsTest, StopBreaksTheBlocksInFlightAndEndsEveryThread) {
   EXPECT_EQ(Writer.Queue.PendingCount(), 0);
 }
 
-// Below 16 logical processors a thread runs on the core of its index (when
-// the process may use it); from 16 on it is not bound.
-TEST_F(ComputeThreadsTest, ThreadsBindToTheirCoreOnlyOnSmallMachines) {
+// Below 16 logical processors each thread of a pool of several keeps to one
+// of the cores the process may use, in index order; a lone thread and the
+// threads of a larger machine are left to the scheduler, so that two
+// single-threaded runs started together never queue on one core.
+TEST_F(ComputeThreadsTest, ThreadsBindToTheProcessCoresOnlyInAPoolOfSeveralOnSmallMachines) {
+  struct Case { uint32_t index; int32_t threads, processors; uint64_t allowed, mask; };
+  const Case cases[] = {
+      {0, 1, 8, 0xFF, 0},          // a lone thread is never bound
+      {0, 1, 4, 0x01, 0},
+      {0, 2, 8, 0xFF, 0x01},
+      {1, 2, 8, 0xFF, 0x02},
+      {0, 8, 15, 0xF0, 0x10},      // started on cores 4-7: the first of them
+      {3, 8, 15, 0xF0, 0x80},
+      {4, 8, 15, 0xF0, 0x10},      // more threads than cores: round again
+      {2, 4, 8, 0b1010'0101, 0x20},
+      {1, 2, 16, 0xFFFF, 0},       // a large machine: not bound
+      {1, 2, 8, 0, 0},             // the allowed set unknown
+      {63, 64, 8, ~uint64_t{0}, uint64_t{1} << 63},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.index << '/' << c.threads << " on " << c.processors << " allowed " << c.allowed);
+    EXPECT_EQ(ComputeThreadCoreMask(c.index, c.threads, c.processors, c.allowed), c.mask);
+  }
   const uint64_t process = ProcessAffinityMask();
-  for (const int32_t processors : {8, 16}) {
-    SCOPED_TRACE(processors);
+  for (const int32_t threads : {1, 2}) {
+    SCOPED_TRACE(threads);
     TRecordedQueue supervisor, writer;
     TFakeWorkerPool workers;
     TOperThreadPool pool(supervisor.Queue);
-    pool.LogicalProcessors = processors;
+    pool.LogicalProcessors = 8;
     std::atomic<uint64_t> seen{0};
     std::atomic<uint16_t> controlWord{0};
     TFakeWorker w;
@@ -328,13 +348,14 @@ TEST_F(ComputeThreadsTest, ThreadsBindToTheirCoreOnlyOnSmallMachines) {
       controlWord = X87GetControlWord();
     };
     workers.Workers.push_back(&w);
-    pool.Init(2, &writer.Queue, workers);
-    pool.SetOTHState(*pool.GetItem(0), stBusy);
+    pool.Init(threads, &writer.Queue, workers);
+    TOperThread& last = *pool.GetItem(threads - 1);
+    if (threads > 1) pool.SetOTHState(*pool.GetItem(0), stBusy);
     pool.StartNewThread();
     writer.WaitFor(1);
-    EXPECT_EQ(pool.GetItem(1)->CPUIndex(), 2u);
-    const uint64_t own = 2u & process;
-    EXPECT_EQ(seen.load(), processors < 16 && own ? own : process);
+    const uint64_t own = ComputeThreadCoreMask(last.ThreadIndex(), threads, 8, process);
+    EXPECT_EQ(last.BindMask(), own);
+    EXPECT_EQ(seen.load(), own ? own : process);
     EXPECT_EQ(controlWord.load() & 0x0300, 0x0300);
   }
   Init(2, true);
