@@ -1,5 +1,7 @@
 #include "ui/qt/StructureDSWindow.h"
 
+#include "platform/Exception.h"
+
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>

@@ -36,7 +36,7 @@ namespace {
 
 using test::TScriptedDialogs;
 
-class TRoundTripFiles final : public IFileChooser {
+class TKORoundTripFiles final : public IFileChooser {
  public:
   std::optional<std::string> OpenFile(const std::string&, const std::string&, const std::string&) override {
     return Next();
@@ -102,7 +102,7 @@ TEST(DesignerRoundTrip, ASetDesignedFromADbfSampleExportsAndReadsBackTheSame) {
   TFakeProjectApplication app(&project);
   TMDCarrierSession carriers;
   test::TFakeServices fakes;
-  TRoundTripFiles files;
+  TKORoundTripFiles files;
   fakes.Services.Files = &files;
   TMetadataEditorHooks hooks;
   TMetadataEditorPresenter editor(project, fakes.Services, hooks, &carriers);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeServices.h"
+#include "GoldenFile.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "carriers/CarrierSession.h"
@@ -20,6 +21,7 @@
 #include "platform/Seam.h"
 #include "project/ModelFiles.h"
 #include "project/Project.h"
+#include "project/SessionMetadata.h"
 #include "project/ProjectTestSupport.h"
 #include "services/AppParams.h"
 #include "services/ServicesTestSupport.h"
