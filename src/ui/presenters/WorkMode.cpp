@@ -251,7 +251,7 @@ bool TWorkModePresenter::Choose() {
   if (!CanChoose()) return false;
   TCollectCFGs* list = c->Profile->Info() ? c->Profile->Info()->CFGCOLLECT() : nullptr;
   if (!list) return false;
-  FChosen = ExpandPath(FProgram, list->GetCfgInfo(c->Lines.Index).fPath);
+  FChosen = ExpandPath(ProgramFolder(), list->GetCfgInfo(c->Lines.Index).fPath);
   if (!ChosenPassesModeRules()) return false;
   if (FChosen.find(kPurcbChapter) == std::string::npos && !IsFileWritable(FChosen)) {
     LogText("Ошибка совместного доступа к файлу \"" + FChosen + "\", файл занят другим приложением");
@@ -289,7 +289,7 @@ void TWorkModePresenter::ChooseEditor(TWorkModeResult Which) {
   FResult = Which;
   const TWorkModeChapter* c = Active();
   if (!CanChoose() || !c->Profile->Info() || !c->Profile->Info()->CFGCOLLECT()) return;
-  FChosen = ExpandPath(FProgram, c->Profile->Info()->CFGCOLLECT()->GetCfgInfo(c->Lines.Index).fPath);
+  FChosen = ExpandPath(ProgramFolder(), c->Profile->Info()->CFGCOLLECT()->GetCfgInfo(c->Lines.Index).fPath);
 }
 
 void TWorkModePresenter::AddNew() {
