@@ -64,7 +64,10 @@ class ZavekClient:
         return self._guard(lambda: self._object(path).Get(PREFIX + iface, prop, dbus_interface=PROPERTIES))
 
     def set(self, path, iface, prop, value):
-        return self._guard(lambda: self._object(path).Set(PREFIX + iface, prop, value, dbus_interface=PROPERTIES))
+        # The proxies are not introspected, so the value's variant type is
+        # named here: guessed, a Boolean would go as "b", not as a variant.
+        return self._guard(lambda: self._object(path).Set(PREFIX + iface, prop, value, dbus_interface=PROPERTIES,
+                                                          signature="ssv"))
 
     def call(self, path, iface, member, *args, timeout=25):
         method = self._object(path).get_dbus_method(member, PREFIX + iface)

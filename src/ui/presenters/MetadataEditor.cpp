@@ -1353,15 +1353,22 @@ void TMetadataEditorPresenter::CopyToOtherKind(TKind From) {
 
 // ---- Operations
 
+// The operation designer writes its working copy back over the whole
+// project: every data set, external data set and operation the lists held
+// may be a new object, so all of them are taken again.
+void TMetadataEditorPresenter::RefillAfterOperationDesigner() {
+  for (TEditorObjectRows* rows : {&FListLink, &FListDS, &FListDSKO}) RefillList(*rows);
+}
+
 void TMetadataEditorPresenter::CreateOperation() {
   TMDDSLink& link = FProject.Links().AddNew<TMDDSLink>();
   const int position = link.ItemIndex();
   if (RunDesigner([&] { return OperationDesigner().ShowOperationDesigner(FProject, position, "NEW"); })) {
-    RefillList(FListLink);
+    RefillAfterOperationDesigner();
     return;
   }
   if (TMDDSLink* made = FProject.GetDSLink(position)) made->DeleteSelf();
-  RefillList(FListLink);
+  RefillAfterOperationDesigner();
 }
 
 void TMetadataEditorPresenter::DuplicateOperation() {
@@ -1379,7 +1386,7 @@ void TMetadataEditorPresenter::EditOperation(const std::string& Caption) {
   if (!link) return;
   const int position = link->ItemIndex();
   if (RunDesigner([&] { return OperationDesigner().ShowOperationDesigner(FProject, position, Caption); }))
-    RefillList(FListLink);
+    RefillAfterOperationDesigner();
 }
 
 void TMetadataEditorPresenter::EditOperationByDoubleClick() {

@@ -202,6 +202,7 @@ class TMetadataEditorPresenter {
   void SetProjectName(const std::string& Text);
   void SetTitle(const std::string& Title);
   void RefillList(TEditorObjectRows& Rows);
+  void RefillAfterOperationDesigner();
   void RegisterLists();
   void UnregisterLists();
   void RefreshListLinkAll();

@@ -29,12 +29,12 @@ TMenuItemDescr ListViewMenuItem(const char* Caption, int32_t Command, bool Enabl
 }  // namespace
 
 TRowDragFilter::TRowDragFilter(QAbstractItemView& View, std::function<void(int From, int Target)> Drop)
-    : QObject(&View), FView(View), FDrop(std::move(Drop)) {
-  View.viewport()->installEventFilter(this);
+    : QObject(&View), FView(View), FViewport(View.viewport()), FDrop(std::move(Drop)) {
+  FViewport->installEventFilter(this);
 }
 
 bool TRowDragFilter::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched != FView.viewport()) return false;
+  if (Watched != FViewport) return false;
   switch (Event->type()) {
     case QEvent::MouseButtonPress: {
       auto* m = static_cast<QMouseEvent*>(Event);

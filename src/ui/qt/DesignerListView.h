@@ -32,6 +32,9 @@ class TRowDragFilter final : public QObject {
 
  private:
   QAbstractItemView& FView;
+  // Kept, not asked of the view: the filter still hears its viewport while
+  // the view is being destroyed, when the view can answer nothing.
+  QObject* FViewport;
   std::function<void(int, int)> FDrop;
   int FFrom = -1;
   QPoint FStart;

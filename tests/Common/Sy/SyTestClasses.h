@@ -11,7 +11,9 @@
 
 namespace zavek::sytest {
 
-enum TAlign { taLeft, taRight, taCenter };
+// With its underlying type fixed, a number outside its names (as a file may
+// hold) is a value of the type, not undefined.
+enum TAlign : int { taLeft, taRight, taCenter };
 
 class TTestFormat : public TSyPersistent {
  public:

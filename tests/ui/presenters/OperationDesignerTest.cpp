@@ -142,7 +142,9 @@ TEST(OperationDesigner, TheCloseTable) {
     dialogs.Expect("Cохранить изменения?", c.Answer);
     const std::optional<bool> r = c.Button == Save ? d.PressSave() : c.Button == Cancel ? d.PressCancel() : d.PressClose();
     EXPECT_EQ(r, c.Result);
-    EXPECT_EQ(p.Op->CountFieldLink() > 0 || p.Project.GetDSLink(0)->CountFieldLink() > 0, c.Replaced);
+    // The write-back replaced the operations: re-taken by position, as every
+    // caller must after a copy.
+    EXPECT_EQ(p.Project.GetDSLink(0)->CountFieldLink() > 0, c.Replaced);
     if (!r) {
       EXPECT_EQ(d.Operation().CountFieldLink(), 2) << "the edits stay in the open window";
       dialogs.Expect("Cохранить изменения?", mrNo);

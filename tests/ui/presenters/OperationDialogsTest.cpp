@@ -41,7 +41,8 @@ TEST(IndexListDialog, OnlyDeletingOneIndexByItsMenuAsks) {
   EXPECT_EQ(TOperationProject::IndexNames(*p.DS1), "INDEX_001,INDEX_002") << "the copy only, until saved";
   dialogs.Expect("Сохранить изменения?", mrYes);
   EXPECT_EQ(d.PressSave(), std::optional<int>(1));
-  EXPECT_EQ(TOperationProject::IndexNames(*p.DS1), "");
+  // The save replaced the project's objects: taken again by position.
+  EXPECT_EQ(TOperationProject::IndexNames(*p.Project.ListDSKO().GetItemDSKO(0)), "");
 }
 
 TEST(IndexListDialog, TheBuilderWorksOnTheListsCopyAndTheRowsFollowIt) {
