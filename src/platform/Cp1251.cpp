@@ -146,4 +146,15 @@ std::string Utf8ToCp1251(std::string_view text) {
   return out;
 }
 
+std::vector<std::string> Utf8Characters(std::string_view text) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < text.size();) {
+    size_t n = 1;
+    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    out.emplace_back(text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
 }  // namespace zavek

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zavek {
 
@@ -29,5 +30,8 @@ std::string Utf16ToCp1251(std::u16string_view text);
 // bytes used (at least 1 when n > 0); cp receives U+FFFD for a malformed one.
 size_t DecodeUtf8(const char* p, size_t n, char32_t& cp);
 void AppendUtf8(std::string& out, char32_t cp);
+// The characters of a UTF-8 text, each as its bytes (a stray continuation
+// byte stays with the character before it).
+std::vector<std::string> Utf8Characters(std::string_view text);
 
 }  // namespace zavek

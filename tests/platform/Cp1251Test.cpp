@@ -37,3 +37,21 @@ TEST(Cp1251, UnmappableAndMalformedBecomeQuestionMarks) {
 
 }  // namespace
 }  // namespace zavek
+
+TEST(Cp1251, Utf8CharactersKeepEachCharactersBytesTogether) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> chars;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a1", {"a", "1"}},
+      {"Яa€", {"Я", "a", "€"}},
+      {"\x80" "b", {"\x80", "b"}},  // a stray continuation byte leading
+      {"a\x80\x80", {"a\x80\x80"}},  // ...and after a character, kept with it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(zavek::Utf8Characters(c.text), c.chars);
+  }
+}

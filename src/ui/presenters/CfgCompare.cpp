@@ -20,18 +20,6 @@ std::string CompareTrim(const std::string& s) {
   return s.substr(b, e - b);
 }
 
-// The characters of a UTF-8 text, each as its bytes.
-std::vector<std::string> CompareChars(const std::string& s) {
-  std::vector<std::string> out;
-  for (size_t i = 0; i < s.size();) {
-    size_t n = 1;
-    while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) ++n;
-    out.push_back(s.substr(i, n));
-    i += n;
-  }
-  return out;
-}
-
 }  // namespace
 
 TCfgComparePresenter::TCfgComparePresenter(const TCompareLines& Compared, const TCompareLines& Reference, bool Same,
@@ -119,7 +107,7 @@ bool TCfgComparePresenter::ExportTxt() {
 
 std::string ShortenPathMiddle(const std::string& Text, int Available, const std::function<int(const std::string&)>& Width) {
   if (Width(Text) + 25 <= Available) return Text;
-  const std::vector<std::string> chars = CompareChars(Text);
+  const std::vector<std::string> chars = Utf8Characters(Text);
   std::string head;
   for (size_t i = 0; i < std::min<size_t>(3, chars.size()); ++i) head += chars[i];
   for (size_t from = 3; from < chars.size(); ++from) {

@@ -16,18 +16,6 @@
 namespace zavek {
 namespace {
 
-// The UTF-8 characters of a text, each as its bytes.
-std::vector<std::string> SessionsPageChars(const std::string& s) {
-  std::vector<std::string> out;
-  for (size_t i = 0; i < s.size();) {
-    size_t n = 1;
-    while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) ++n;
-    out.push_back(s.substr(i, n));
-    i += n;
-  }
-  return out;
-}
-
 void SessionsPageRemove(const std::string& File) {
   std::string error;
   if (!RemoveFileEntry(File, error)) LogText(error);
@@ -42,7 +30,7 @@ TSessionsPagePresenter::TSessionsPagePresenter(ISessionsPageHost& Host, bool Che
 TSessionsPagePresenter::~TSessionsPagePresenter() = default;
 
 std::string TSessionsPagePresenter::DisplayName(const std::string& SnsName) {
-  std::vector<std::string> chars = SessionsPageChars(SnsName);
+  std::vector<std::string> chars = Utf8Characters(SnsName);
   if (chars.size() <= 17) return SnsName;
   // "yyyy.mm.dd hh.nn.ss.zzz": the 14th and 17th characters part the time.
   for (size_t i : {size_t(13), size_t(16)})
