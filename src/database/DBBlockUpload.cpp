@@ -11,8 +11,10 @@
 // byte for byte. A rejected row keeps fields beyond the table's columns in
 // its last column (their delimiters escaped) and gets empty ones for
 // missing fields, as a bulk load of a terminated format file takes them.
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -94,18 +96,32 @@ class TBlockFile {
 // otherwise each row gets exactly that many fields.
 void WritePgCopyText(TBlockFile& out, std::string_view rows, char delimiter, int columns) {
   if (columns <= 0) {
+    // The two bytes that may need an escape are looked up with memchr, each
+    // afresh only once passed: a block is hundreds of megabytes, and every
+    // row ends in a carriage return that needs none.
     const char* p = rows.data();
-    const size_t n = rows.size();
-    size_t from = 0;
-    for (size_t at = 0; at < n; ++at) {
-      const char c = p[at];
-      if (c != '\\' && c != '\r') continue;
-      if (c == '\r' && at + 1 < n && p[at + 1] == '\n') continue;
-      out.Write(rows.substr(from, at - from));
-      out.Write(c == '\\' ? std::string_view("\\\\") : std::string_view("\\r"));
+    const char* end = p + rows.size();
+    auto next = [end](const char* from, char c) {
+      const void* at = from < end ? std::memchr(from, c, static_cast<size_t>(end - from)) : nullptr;
+      return at ? static_cast<const char*>(at) : end;
+    };
+    const char* from = p;
+    const char* backslash = next(p, '\\');
+    const char* cr = next(p, '\r');
+    while (true) {
+      const char* at = std::min(backslash, cr);
+      if (at == end) break;
+      if (at == cr) {
+        cr = next(at + 1, '\r');
+        if (at + 1 < end && at[1] == '\n') continue;
+      } else {
+        backslash = next(at + 1, '\\');
+      }
+      out.Write(std::string_view(from, static_cast<size_t>(at - from)));
+      out.Write(*at == '\\' ? std::string_view("\\\\") : std::string_view("\\r"));
       from = at + 1;
     }
-    out.Write(rows.substr(from));
+    out.Write(std::string_view(from, static_cast<size_t>(end - from)));
     return;
   }
   std::string text;

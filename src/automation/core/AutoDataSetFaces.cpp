@@ -6,6 +6,7 @@
 #include "carriers/MDCarrier.h"
 #include "carriers/MasterFileLink.h"
 #include "Common/system/SystemInfo.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDODataset.h"
 #include "platform/Cp1251.h"
 #include "platform/Path.h"
@@ -227,7 +228,10 @@ TMDProject* TAutoProjectModel::Project() {
   return project ? &project->Project() : nullptr;
 }
 
-std::string TAutoProjectModel::CfgFileName() { RaiseAutoUnavailable("IZavekApp.CfgFileName"); }
+std::string TAutoProjectModel::CfgFileName() {
+  TMDProject* project = Project();
+  return project ? project->MDTambrix().FileNameLoaded() : std::string();
+}
 
 int32_t TAutoProjectModel::DataSetsCount() {
   TMDProject* project = Project();

@@ -19,6 +19,7 @@
 #include "automation/core/ZavekAppFace.h"
 #include "project/DataSet.h"
 #include "project/DataSetKO.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDODataset.h"
 #include "project/OperationModes.h"
 #include "project/Project.h"
@@ -224,6 +225,12 @@ TEST_F(AutoDataSetFiles, AFileGoesIntoItsFoldersCarrierAndIsBoundWhenTheMaskLets
   // A new session that clears everything takes the carriers with it.
   ASSERT_EQ(server->Call("/ZavekApp", "org.zavek.ZAVEK.IZavekApp", "NewSession", {int32_t{0}}).Status, asOk);
   EXPECT_EQ(app->CarrierSession().CollectCarrier().Count(), 0);
+}
+
+TEST_F(AutoDataSets, TheCfgFileNameIsTheLoadedOnesAndEmptyBeforeALoad) {
+  EXPECT_EQ(AutoText(server->Call("/ZavekApp", "org.zavek.ZAVEK.IZavekApp", "CfgFileName", {}).Value), "");
+  dynamic_cast<TMDAppProject&>(*app->GetCurrProject()).Project().MDTambrix().SetFileNameLoaded("/cfg/Пример.cfg");
+  EXPECT_EQ(AutoText(server->Call("/ZavekApp", "org.zavek.ZAVEK.IZavekApp", "CfgFileName", {}).Value), "/cfg/Пример.cfg");
 }
 
 TEST_F(AutoDataSetFiles, CheckMaskAnswersByTheDataSetsMask) {
