@@ -152,6 +152,33 @@ std::string ShowOperationPickerWindow(const TMDDSLink& Op, const TMDDataSetKO* D
   return result == 1 ? static_cast<TOperationPicker*>(keep.get())->Text() : std::string();
 }
 
+namespace {
+
+// The buttons both link dialogs share, "Заменить…" opening the dialog of the
+// other kind of link, and the window's first look.
+template <class TDialog>
+void FinishJoinLinkWindow(TOperationTableWindow& Win, TDialog& Dialog, const char* ConvertCaption,
+                          int (*ShowOther)(TMDProject&, int, bool)) {
+  TOperationTableWindow* win = &Win;
+  TDialog* p = &Dialog;
+  win->AddButton("bAdd", "Добавить", [p] { p->AddEmptyRow(); });
+  win->AddButton("bDelete", "Удалить связь", [win, p] { p->Delete(win->FocusedRow()); });
+  win->AddButton("bConvert", ConvertCaption, [win, p, ShowOther] {
+    win->Finish(p->Convert([ShowOther](TMDProject& Temp, int Position, bool Convert) {
+      return ShowOther(Temp, Position, Convert);
+    }));
+  });
+  win->AddStretch();
+  win->AddButton("bSave", "Сохранить", [win, p] { win->Finish(p->PressSave()); });
+  win->AddButton("bCancel", "Отмена", [win, p] { win->Finish(p->PressCancel()); });
+  win->OnClose = [p](bool) { return p->PressCancel(); };
+  win->RefillNow();
+  win->Focus(0, 1);
+  win->resize(980, 420);
+}
+
+}  // namespace
+
 // ---- Key-field links --------------------------------------------------------------------
 
 std::unique_ptr<QDialog> MakeKeyFieldLinksWindow(TMDProject& Project, int LinkIndex, std::shared_ptr<void>& Keep,
@@ -185,20 +212,7 @@ std::unique_ptr<QDialog> MakeKeyFieldLinksWindow(TMDProject& Project, int LinkIn
       p->ChooseRowNumber(Row, ShowOperationPickerWindow(op, nullptr, TPickerMode::pmFieldLinks));
     }
   };
-  win->AddButton("bAdd", "Добавить", [p] { p->AddEmptyRow(); });
-  win->AddButton("bDelete", "Удалить связь", [win, p] { p->Delete(win->FocusedRow()); });
-  win->AddButton("bConvert", "Заменить на связь по индексам", [win, p] {
-    win->Finish(p->Convert([](TMDProject& Temp, int Position, bool Convert) {
-      return ShowIndexLinksWindow(Temp, Position, Convert);
-    }));
-  });
-  win->AddStretch();
-  win->AddButton("bSave", "Сохранить", [win, p] { win->Finish(p->PressSave()); });
-  win->AddButton("bCancel", "Отмена", [win, p] { win->Finish(p->PressCancel()); });
-  win->OnClose = [p](bool) { return p->PressCancel(); };
-  win->RefillNow();
-  win->Focus(0, 1);
-  win->resize(980, 420);
+  FinishJoinLinkWindow(*win, *p, "Заменить на связь по индексам", &ShowIndexLinksWindow);
   return w;
 }
 
@@ -248,20 +262,7 @@ std::unique_ptr<QDialog> MakeIndexLinksWindow(TMDProject& Project, int LinkIndex
       p->SetBox(Row, !p->BoxTicked(Row));
     }
   };
-  win->AddButton("bAdd", "Добавить", [p] { p->AddEmptyRow(); });
-  win->AddButton("bDelete", "Удалить связь", [win, p] { p->Delete(win->FocusedRow()); });
-  win->AddButton("bConvert", "Заменить на связь по ключевым полям", [win, p] {
-    win->Finish(p->Convert([](TMDProject& Temp, int Position, bool Convert) {
-      return ShowKeyFieldLinksWindow(Temp, Position, Convert);
-    }));
-  });
-  win->AddStretch();
-  win->AddButton("bSave", "Сохранить", [win, p] { win->Finish(p->PressSave()); });
-  win->AddButton("bCancel", "Отмена", [win, p] { win->Finish(p->PressCancel()); });
-  win->OnClose = [p](bool) { return p->PressCancel(); };
-  win->RefillNow();
-  win->Focus(0, 1);
-  win->resize(980, 420);
+  FinishJoinLinkWindow(*win, *p, "Заменить на связь по ключевым полям", &ShowKeyFieldLinksWindow);
   return w;
 }
 
