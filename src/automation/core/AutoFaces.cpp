@@ -1,5 +1,11 @@
 #include "automation/core/AutoFaces.h"
 
+#include "app/ApplicationInit.h"
+#include "app/BatchMode.h"
+#include "metadata/cfg/MetadataDefault.h"
+#include "platform/FileIO.h"
+#include "project/sessionside/SessionAdapters.h"
+#include "services/AppINI.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "session/MTEParams.h"
@@ -60,13 +66,40 @@ TCClassFixedError::TCClassFixedError(TClassFixedError& list) : TAutoObject("CCla
   OnGet("Text", [this](const TAutoArgs&) { return TAutoValue(fFixedError.Text()); });
 }
 
-TCAppAutoControl::TCAppAutoControl() : TAutoObject("CAppAutoControl") {
+TCAppAutoControl::TCAppAutoControl(std::function<void()> NewSession)
+    : TAutoObject("CAppAutoControl"), fNewSession(std::move(NewSession)) {
+  OnCall("AutoTestLoaded", [this](const TAutoArgs& a) { return TAutoValue(AutoTestLoaded(AutoText(a[0]))); });
+  OnCall("AutoTestRun", [this](const TAutoArgs& a) {
+    AutoTestRun(AutoBool(a[0]));
+    return TAutoValue();
+  });
   OnGet("PathToResult", [this](const TAutoArgs&) { return TAutoValue(fPathToResult); });
   OnSet("PathToResult", [this](const TAutoArgs&, const TAutoValue& v) { fPathToResult = AutoText(v); });
   OnGet("PathToSeans", [](const TAutoArgs&) { return TAutoValue(OutputDir() + CurrentSessionDir()); });
-  // Loading and running a batch description from a client comes with the
-  // batch runner's automation entry.
-  UnavailableRest();
+}
+
+bool TCAppAutoControl::AutoTestLoaded(const std::string& fileName) {
+  if (fNewSession) fNewSession();
+  // A root of its own for this file: the built-in parameters and texts,
+  // then what the file holds.
+  TMDAppINIRoot& root = AppINIRoot();
+  root.Clear();
+  root.CompleteDefaults();
+  TAppParams& p = GetAppParams();
+  p.ZavekINIFile = fileName;
+  root.Load();
+  if (p.ExecAUTO && !FileExists(ProgramFolder() + "Metadata/Default.cfg")) TMDApplicationInit::CheckTemplates(false);
+  if (p.MetadataDef) PrepareMetadataDefault(true, p.MetadataVer, ProgramFolder());
+  return true;
+}
+
+void TCAppAutoControl::AutoTestRun(bool ShowWindow) {
+  // The run is the batch key's: its unattended rules hold for it.
+  TExecAutoScope batch;
+  RunBatchSession(ShowWindow, [](TMetadataTAMBRIX& Facade, bool Silent) {
+    // The hash sums of the result files follow this facade's metadata.
+    return StartBoundSession(Facade, Silent, nullptr);
+  });
 }
 
 TAutoUnavailableObject::TAutoUnavailableObject(std::string_view className) : TAutoObject(className) {

@@ -2,6 +2,7 @@
 // The automation objects over the run parameters, the database error list
 // and the self-test control, and the stand-in object of a class whose model
 // this build does not wrap yet.
+#include <functional>
 #include <string>
 
 #include "automation/core/AutoObject.h"
@@ -29,12 +30,22 @@ class TCClassFixedError final : public TAutoObject {
   TClassFixedError& fFixedError;
 };
 
-// IAppAutoControl: the text a client keeps, and the session folder.
+// IAppAutoControl: a batch description loaded from a parameters file and
+// run as the batch key runs it, the text a client keeps, and the session
+// folder. NewSession: the application object's new session that clears
+// everything (none for an object a class factory made).
 class TCAppAutoControl final : public TAutoObject {
  public:
-  TCAppAutoControl();
+  explicit TCAppAutoControl(std::function<void()> NewSession = {});
+  // Prepares the run of the parameters file; true.
+  bool AutoTestLoaded(const std::string& fileName);
+  // The batch session of the loaded parameters file; ShowWindow shows the
+  // progress window in a silent run too. As a batch run does, it closes the
+  // program's environment at its end.
+  void AutoTestRun(bool ShowWindow);
 
  private:
+  std::function<void()> fNewSession;
   std::string fPathToResult;
 };
 

@@ -185,7 +185,7 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
     return TAutoValue();
   });
   OnCall("AutoTest", [this](const TAutoArgs&) {
-    if (!fAutoTest) fAutoTest = std::make_shared<TCAppAutoControl>();
+    if (!fAutoTest) fAutoTest = std::make_shared<TCAppAutoControl>([this] { NewSession(kSpClearAll); });
     return TAutoValue(TAutoObjectPtr(fAutoTest));
   });
   OnGet("CurrentDir", [](const TAutoArgs&) {

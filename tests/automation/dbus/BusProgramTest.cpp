@@ -221,6 +221,31 @@ TEST_F(BusServed, PythonClientRunsTheSampleControl) {
   EXPECT_EQ(orrery.errorMessage().toStdString(), "Отсутствует TApplication.MainForm, просмотр статистики не доступен.");
 }
 
+// A parameters file loaded through the self-test object runs as the batch
+// key runs it: the sample delivery's session, its protocols in the folder
+// the parameters file names.
+TEST_F(BusServed, TheSelfTestObjectRunsAParametersFileAsTheBatchKeyDoes) {
+  namespace fs = std::filesystem;
+  TTempFolder dir("bus_autotest");
+  for (const char* item : {"Sample.xml", "Sample.cfg", "delivery"})
+    fs::copy(fs::path(ZAVEK_SAMPLE_DIR) / item, dir.File(item), fs::copy_options::recursive);
+  QDBusMessage made = Call(name, "/ZavekApp", kServerAppIface, "AutoTest");
+  ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage) << made.errorMessage().toStdString();
+  const QString path = made.arguments().value(0).value<QDBusObjectPath>().path();
+  const QString iface = "org.zavek.ZAVEK.IAppAutoControl";
+  QDBusMessage loaded = Call(name, path, iface, "AutoTestLoaded", {QString::fromStdString(dir.File("Sample.xml"))});
+  ASSERT_EQ(loaded.type(), QDBusMessage::ReplyMessage) << loaded.errorMessage().toStdString();
+  EXPECT_TRUE(loaded.arguments().value(0).toBool());
+  QDBusMessage run = QDBusMessage::createMethodCall(name, path, iface, "AutoTestRun");
+  run.setArguments({false});
+  QDBusMessage ran = CallAndWait(*client, run, 300000);
+  ASSERT_EQ(ran.type(), QDBusMessage::ReplyMessage) << ran.errorMessage().toStdString() << Log();
+  QDBusMessage seans = Call(name, path, "org.freedesktop.DBus.Properties", "Get", {iface, QString("PathToSeans")});
+  const std::string session = seans.arguments().value(0).value<QDBusVariant>().variant().toString().toStdString();
+  EXPECT_EQ(session.rfind(dir.Path(), 0), 0u) << session;
+  EXPECT_TRUE(fs::exists(session + "ProtocolDM.txt")) << session << "\n" << Log();
+}
+
 TEST_F(BusServed, TheDatabaseSettingsGiveNoPasswordBack) {
   QDBusMessage made = Call(name, "/ZavekApp", kServerAppIface, "MDBDataBase");
   ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage) << made.errorMessage().toStdString();
