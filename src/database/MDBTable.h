@@ -108,6 +108,10 @@ class TMDBTable : public TBaseMetaDB {
   void SetCorrected(bool Value) { FCorrected = Value; }
   const std::string& TablePrefix() const { return FTablePrfx; }
   int TablePrefixLen() const { return static_cast<int>(FTablePrfx.size()); }
+  // The prefix and the name template as a client puts them (automation);
+  // the texts that hold them are the caller's to change.
+  void SetTablePrefix(const std::string& Value) { FTablePrfx = Value; }
+  void SetDBTableNameTempl(const std::string& Value) { FDBTableNameTempl = Value; }
   // What Prepare took from the settings.
   enumTypeSUBD ServerType() const { return FServerType; }
   TDbDialect Dialect() const { return FDialect; }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <sstream>
 
 #include "app/ApplicationInit.h"
 #include "database/DBBlockDataWriter.h"
@@ -83,7 +84,47 @@ void TCMDBOperation::DropWithEntries() {
   Drop();
 }
 
-TCMDBTable::TCMDBTable(TMDBTable& table) : TAutoObject("CMDBTable"), fTable(table) {
+namespace {
+
+// Where the table's name starts in a create text: after "create table ".
+constexpr size_t kCreateTableNameAt = 13;
+
+// The text with count characters at pos replaced by value; a text too short
+// for pos gets nothing replaced.
+void ReplaceAt(std::string& text, size_t pos, size_t count, const std::string& value) {
+  if (pos > text.size()) return;
+  text.replace(pos, count, value);
+}
+
+}  // namespace
+
+void TCMDBTable::PutTablePrefix(const std::string& prefix) {
+  fTable.SetTablePrefix(prefix);
+  if (std::string sql = fTable.CreateSQL(); !sql.empty()) {
+    ReplaceAt(sql, kCreateTableNameAt, fTablePrfxLen, prefix);
+    fTable.SetCreateSQL(sql);
+  }
+  if (std::string templ = fTable.DBTableNameTempl(); !templ.empty()) {
+    ReplaceAt(templ, 0, fTablePrfxLen, prefix);
+    fTable.SetDBTableNameTempl(templ);
+  }
+  fTablePrfxLen = prefix.size();
+}
+
+void TCMDBTable::PutDBTableFullName(const std::string& name) {
+  fTable.SetDBTableNameTempl(name);
+  if (fTable.CreateSQL().empty()) return;
+  std::string sql = TMetaDBInfo::ExpandMacros(fTable.MacroParams(), fTable.CreateSQL());
+  // The current name: the third word before the column list.
+  std::istringstream head(sql.substr(0, sql.find('(')));
+  std::string word, current;
+  for (int i = 0; i < 3 && head >> word; ++i) current = i == 2 ? word : std::string();
+  ReplaceAt(sql, kCreateTableNameAt, current.size(), name);
+  fTable.SetCreateSQL(sql);
+}
+
+TCMDBTable::TCMDBTable(TMDBTable& table)
+    : TAutoObject("CMDBTable"), fTable(table), fTablePrfxLen(table.TablePrefix().size()) {
   OnGet("Recreate", [this](const TAutoArgs&) { return TAutoValue(fTable.Recreate()); });
   OnSet("Recreate", [this](const TAutoArgs&, const TAutoValue& v) { fTable.SetRecreate(AutoBool(v)); });
   OnGet("ClearMode", [this](const TAutoArgs&) { return TAutoValue(fTable.ClearMode()); });
@@ -93,20 +134,23 @@ TCMDBTable::TCMDBTable(TMDBTable& table) : TAutoObject("CMDBTable"), fTable(tabl
   OnGet("TableId", [this](const TAutoArgs&) { return TAutoValue(Cp1251ToUtf8(fTable.TableId())); });
   OnSet("TableId", [this](const TAutoArgs&, const TAutoValue& v) { fTable.SetTableId(Utf8ToCp1251(AutoText(v))); });
   OnGet("TableName", [this](const TAutoArgs&) { return TAutoValue(Cp1251ToUtf8(fTable.TableName())); });
+  OnSet("TableName", [this](const TAutoArgs&, const TAutoValue& v) { fTable.SetTableName(Utf8ToCp1251(AutoText(v))); });
   OnGet("TableBadFieldsLen", [this](const TAutoArgs&) { return TAutoValue(fTable.TableBadFieldsLen()); });
   OnSet("TableBadFieldsLen", [this](const TAutoArgs&, const TAutoValue& v) { fTable.SetTableBadFieldsLen(AutoInt(v)); });
   OnGet("CreateSQL", [this](const TAutoArgs&) { return TAutoValue(fTable.CreateSQL()); });
+  OnSet("CreateSQL", [this](const TAutoArgs&, const TAutoValue& v) { fTable.SetCreateSQL(AutoText(v)); });
   OnGet("TablePrefix", [this](const TAutoArgs&) { return TAutoValue(fTable.TablePrefix()); });
+  OnSet("TablePrefix", [this](const TAutoArgs&, const TAutoValue& v) { PutTablePrefix(AutoText(v)); });
   OnGet("AppendData", [this](const TAutoArgs&) { return TAutoValue(fTable.AppendData()); });
   OnSet("AppendData", [this](const TAutoArgs&, const TAutoValue& v) { fTable.SetAppendData(AutoBool(v)); });
   OnGet("DBTableFullName", [this](const TAutoArgs&) { return TAutoValue(fTable.DBTableNameTempl()); });
+  OnSet("DBTableFullName", [this](const TAutoArgs&, const TAutoValue& v) { PutDBTableFullName(AutoText(v)); });
   OnGet("TablePostfix", [](const TAutoArgs& a) {
     CheckAutoDbIndex(AutoInt(a[0]), static_cast<int>(TMDBTable::DBTablePostfixArr.size()), "постфиксов");
     return TAutoValue(std::string(TMDBTable::DBTablePostfixArr[AutoInt(a[0])]));
   });
-  // TableName, CreateSQL, TablePrefix, DBTableFullName and TablePostfix
-  // name tables in statements: they change with the run's database
-  // preparation.
+  // A postfix names one kind of table of every load model of the process
+  // (the model's postfixes are fixed): putting one stays unavailable.
   UnavailableRest();
 }
 

@@ -55,9 +55,17 @@ class TCMDBOperation final : public TAutoObject {
 class TCMDBTable final : public TAutoObject {
  public:
   explicit TCMDBTable(TMDBTable& table);
+  // A new prefix in the prefix, the create text (after "create table ")
+  // and the name template, in place of the one put before.
+  void PutTablePrefix(const std::string& prefix);
+  // A new name template, and that name in the create text in place of its
+  // current one.
+  void PutDBTableFullName(const std::string& name);
 
  private:
   TMDBTable& fTable;
+  // The length of the prefix the texts hold now.
+  size_t fTablePrfxLen;
 };
 
 class TCMDBDataBase final : public TAutoObject {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Cp1251.h"
+
 #include "app/ApplicationInit.h"
 #include "automation/core/AutoServer.h"
 #include "database/MDBTable.h"
@@ -131,6 +133,38 @@ TEST_F(AutoDatabase, TablesAndOperationsKeepTheirObjectsUntilTheConnectionCloses
   EXPECT_EQ(server.Call(path, kDbIface, "Tables", {int32_t{1}}).Status, asFailed);
   ASSERT_EQ(server.Call(path, kDbIface, "CloseConnection", {}).Status, asOk);
   for (const std::string& gone : {t, o, f}) EXPECT_FALSE(server.Knows(gone)) << gone;
+}
+
+TEST_F(AutoDatabase, APrefixPutTwiceReplacesTheFirstAndAFullNameMovesIntoTheCreateText) {
+  TMDBDataBase& s = GetMDBDataBase();
+  TMDBTable& table = s.MDBTables().AddNew<TMDBTable>();
+  table.SetCreateSQL("create table OZ_@CheckingNum@ (\r\n\t\tA INT null)\r\n");
+  table.SetDBTableNameTempl("OZ_%s_%s");
+  TMDBTable& bare = s.MDBTables().AddNew<TMDBTable>();
+  const char* iface = "org.zavek.ZAVEK.IMDBTable";
+  auto tableAt = [&](int32_t i) {
+    return server.PathOf(std::get<TAutoObjectPtr>(server.Call(path, kDbIface, "Tables", {i}).Value));
+  };
+  const std::string t = tableAt(0);
+  ASSERT_EQ(server.Set(t, iface, "TablePrefix", std::string("KO")).Status, asOk);
+  ASSERT_EQ(server.Set(t, iface, "TablePrefix", std::string("VND_")).Status, asOk);
+  EXPECT_EQ(table.CreateSQL(), "create table VND_OZ_@CheckingNum@ (\r\n\t\tA INT null)\r\n");
+  EXPECT_EQ(table.DBTableNameTempl(), "VND_OZ_%s_%s");
+  EXPECT_EQ(AutoText(server.Get(t, iface, "TablePrefix").Value), "VND_");
+  ASSERT_EQ(server.Set(t, iface, "DBTableFullName", std::string("T_%s")).Status, asOk);
+  EXPECT_EQ(table.DBTableNameTempl(), "T_%s");
+  EXPECT_EQ(table.CreateSQL().substr(0, 18), "create table T_%s ");
+  // Without a create text only the template changes.
+  const std::string b = tableAt(1);
+  ASSERT_EQ(server.Set(b, iface, "DBTableFullName", std::string("B_%s")).Status, asOk);
+  EXPECT_EQ(bare.DBTableNameTempl(), "B_%s");
+  EXPECT_EQ(bare.CreateSQL(), "");
+  ASSERT_EQ(server.Set(b, iface, "TableName", std::string("Счета")).Status, asOk);
+  EXPECT_EQ(bare.TableName(), Utf8ToCp1251("Счета"));
+  TAutoReply postfix = server.Call(b, iface, "SetTablePostfix", {int32_t{1}, std::string("_X")});
+  EXPECT_EQ(postfix.Status, asFailed);
+  EXPECT_NE(postfix.Message.find("недоступна в этой сборке"), std::string::npos) << postfix.Message;
+  ASSERT_EQ(server.Call(path, kDbIface, "CloseConnection", {}).Status, asOk);
 }
 
 TEST_F(AutoDatabase, ClosingTheConnectionForgetsTheConnectionString) {
