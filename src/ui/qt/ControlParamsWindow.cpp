@@ -65,7 +65,7 @@ TControlParamsWindow::TControlParamsWindow(TControlParamsPresenter& Presenter, Q
   FWarning = ControlParamsBox(protocol, "CheckBoxWarning", "Выводить в протокол предупреждения");
   FInformation = ControlParamsBox(protocol, "CheckInformation", "Выводить в протокол информацию");
   FLevels[0] = ControlParamsBox(protocol, "DetailMainProtokol", "Формировать протоколы 1-го уровня (DM)");
-  FLevels[1] = ControlParamsBox(protocol, "DetailSpecification", "Формировать протоколы 2-го уровня (SP)");
+  FLevels[1] = ControlParamsBox(protocol, "DetailSP", "Формировать протоколы 2-го уровня (SP)");
   FLevels[2] = ControlParamsBox(protocol, "DetailDeveloper", "Формировать протоколы 3-го уровня (DV)");
   auto* p = new QVBoxLayout(protocol);
   p->addWidget(FAll);

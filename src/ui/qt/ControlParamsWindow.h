@@ -6,7 +6,7 @@
 // Object names: "RadioButtonAllMessage", "RadioButtonInputCountMessage",
 // "SpinEditCountMessage", "cbShowExtendedStatMessages", "CheckBoxNesootv",
 // "CheckBoxWarning", "CheckInformation", "DetailMainProtokol",
-// "DetailSpecification", "DetailDeveloper", "cbReadHeaderEnd",
+// "DetailSP", "DetailDeveloper", "cbReadHeaderEnd",
 // "GroupBoxDatePrefix4TimeVal", "RadioButtonUseDefDatePrefix4TimeVal",
 // "RadioButtonUseAltDatePrefix4TimeVal", "DateEditDatePrefix4TimeVal",
 // "RadioButtonNonePrefix4TimeVal", "GroupBoxRulesParams", "btRules",

@@ -53,7 +53,7 @@ void TControlParamsPresenter::Open() {
   if (mode == apmZAVEKTORV && s.ProtocolShowControl) {
     FLayout.Levels = true;
     FLayout.LevelDMEnabled = s.MainEnabled;
-    FLayout.LevelSPEnabled = s.SpecificationEnabled;
+    FLayout.LevelSPEnabled = s.SPEnabled;
     FLayout.LevelDVEnabled = s.DeveloperEnabled;
   } else {
     FLayout.Shrink += 80;
@@ -75,7 +75,7 @@ void TControlParamsPresenter::Open() {
   FControls.Nesootv = s.NesootvOn;
   FControls.Warning = s.WarnOn;
   FControls.LevelDM = s.ProtocolMain;
-  FControls.LevelSP = s.ProtocolSpecification;
+  FControls.LevelSP = s.ProtocolSP;
   FControls.LevelDV = s.ProtocolDeveloper;
   FControls.ReadHeaderEnd = s.ReadHeaderEnd;
   FControls.BadFile = s.BadFile;
@@ -199,7 +199,7 @@ int TControlParamsPresenter::Start() {
   }
   if (mode != apmZAVEKKO) FModel.FillListRuleChanged();
   TControlParamsSettings s = FModel.Load();
-  s.ProtocolSpecification = FControls.LevelSP;
+  s.ProtocolSP = FControls.LevelSP;
   s.ProtocolDeveloper = FControls.LevelDV;
   s.ProtocolMain = FControls.LevelDM;
   s.WarnOn = FControls.Warning;

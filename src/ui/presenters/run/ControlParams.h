@@ -30,10 +30,10 @@ struct TControlParamsSettings {
   bool FlagDateAddToTime = false;
   // Protocols of the three levels are made (true: made).
   bool ProtocolMain = true;
-  bool ProtocolSpecification = true;
+  bool ProtocolSP = true;
   bool ProtocolDeveloper = false;
   bool ProtocolShowControl = false;
-  bool MainEnabled = true, SpecificationEnabled = true, DeveloperEnabled = true;
+  bool MainEnabled = true, SPEnabled = true, DeveloperEnabled = true;
   // The run parameter shown in ПЛ instead of the project's value.
   bool InformationRun = false;
   bool InformationEnabled = true;
