@@ -98,6 +98,26 @@ void TIndexListDialog::EditIndex(int Row, const TBuilderOpener& Open) {
   Refill();
 }
 
+bool TIndexListDialog::EditIndexRules(int Row, const TDatasetKOWindowRunner& Run) {
+  if (Row < 0 || Row >= static_cast<int>(FList->Rows().size())) return false;
+  const TIndexListRow& r = FList->Rows()[static_cast<size_t>(Row)];
+  if (r.Kind != TIndexRowKind::irIndex || !r.DataSet) return false;
+  TDatasetKODesignerSettings s;
+  s.MainPage = 2;
+  s.IndexNum = r.Number - 1;
+  s.IndexPage = 4;
+  s.SetButtonsVisible = 0;
+  TMDDataSetKO& DataSet = *r.DataSet;
+  try {
+    ShowDatasetKODesigner(DataSet, s, nullptr, Run);
+  } catch (...) {
+    Refill();
+    throw;
+  }
+  Refill();
+  return true;
+}
+
 std::optional<int> TIndexListDialog::Link(const TJoinDialogOpener& Open) {
   int Result = 0;
   try {

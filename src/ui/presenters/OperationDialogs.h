@@ -44,6 +44,11 @@ class TIndexListDialog final : public TOperationCopyDialog {
   void EditIndex(int Row, const TBuilderOpener& Open);
   // "Связь": a 1 of the index link dialog writes the copy back and closes.
   std::optional<int> Link(const TJoinDialogOpener& Open);
+  // The button of an index's rules cell: the external designer on the
+  // index's rules page, with its own save button, run by Run on this
+  // dialog's copy; the rows are refilled whatever it answers. False for a
+  // row that is no index.
+  bool EditIndexRules(int Row, const TDatasetKOWindowRunner& Run);
 
  private:
   void Refill();

@@ -354,6 +354,8 @@ std::unique_ptr<QDialog> MakeIndexListWindow(TMDProject& Project, int LinkIndex,
       win->RefillNow();
     });
   };
+  // The rules cell's button: the index's rules in the external designer.
+  win->AddMenuCommand("Правила индекса", [win, p] { p->EditIndexRules(win->FocusedRow(), RunDatasetKODesigner); });
   win->AddStretch();
   win->AddButton("cxButton3", "Добавить", [win, p] { p->AddIndex(std::max(win->FocusedRow(), 0)); });
   win->AddButton("cxButton4", "Редактировать", [win, edit] { edit(win->FocusedRow()); });

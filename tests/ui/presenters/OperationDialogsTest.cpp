@@ -93,6 +93,27 @@ TEST(IndexListDialog, NameAndDescriptionCellsSwitchTheLayoutAndANameOpensTheEdit
   EXPECT_FALSE(d.SaveEnabled()) << "a click alone changes nothing";
 }
 
+TEST(IndexListDialog, TheRulesButtonOpensTheExternalDesignerOnTheIndexsRules) {
+  TDialogsProject p;
+  TIndexListDialog d(p.Project, 0);
+  const int row = 2;  // DS1's INDEX_002
+  ASSERT_EQ(d.List().Rows()[row].Index->MDName(), "INDEX_002");
+  EXPECT_TRUE(d.EditIndexRules(row, [&](TDesignerDatasetKOPresenter& ko) {
+    EXPECT_EQ(ko.Settings().MainPage, 2);
+    EXPECT_EQ(ko.Settings().IndexPage, 4);
+    EXPECT_EQ(ko.Settings().IndexNum, 1);
+    EXPECT_EQ(ko.Settings().SetButtonsVisible, 0) << "its own save button";
+    EXPECT_EQ(ko.FocusedIndex(), 1);
+    EXPECT_NE(&ko.DataSet(), p.DS1) << "on the dialog's copy";
+    // The user adds a rule there and saves.
+    ko.DataSet().CollectIndexes().GetItemIndex(ko.FocusedIndex())->CollectRules().AddNewRule("R_NEW");
+    return 1;
+  }));
+  EXPECT_EQ(d.List().Rows()[row].Text(TIndexListColumn::icRules), "R_NEW") << "the rows are filled again";
+  EXPECT_TRUE(d.SaveEnabled());
+  EXPECT_FALSE(d.EditIndexRules(0, [](TDesignerDatasetKOPresenter&) { return 1; })) << "a data set's row";
+}
+
 TEST(KeyExpressionDialog, OpeningAndClosingAloneAsksNothing) {
   TDialogsProject p;
   TScriptedDialogs dialogs;
