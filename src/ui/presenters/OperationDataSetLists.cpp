@@ -144,6 +144,37 @@ void TOperationDataSetList::Fill(TMDProject& Project, TMDDSLink& Op, const TKeyF
   }
 }
 
+void TOperationDataSetList::Sort(TFieldSortColumn Column, bool Descending) {
+  FSortColumn = Column;
+  FDescending = Descending;
+  // Field order first, so that ties fall back to it.
+  for (size_t i = 0; i < FRows.size(); ++i)
+    if (FRows[i].Field < 0 && FRows[i].Expanded) Expand(static_cast<int>(i));
+}
+
+void TOperationDataSetList::ApplySort() {
+  for (size_t set = 0; set < FRows.size(); ++set) {
+    if (FRows[set].Field >= 0) continue;
+    size_t end = set + 1;
+    while (end < FRows.size() && FRows[end].Field >= 0) ++end;
+    if (FSortColumn != TFieldSortColumn::fsNone) {
+      std::vector<TFieldSortRow> keys;
+      for (size_t i = set + 1; i < end; ++i)
+        keys.push_back({FRows[i].Name, FRows[i].FieldNumber, FRows[i].Caption, FRows[i].Key,
+                        static_cast<int>(i - set - 1)});
+      std::vector<size_t> order(keys.size());
+      for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+      std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return CompareFieldRows(keys[a], keys[b], FSortColumn, FDescending) < 0;
+      });
+      std::vector<TDataSetListRow> sorted;
+      for (size_t k : order) sorted.push_back(FRows[set + 1 + k]);
+      std::copy(sorted.begin(), sorted.end(), FRows.begin() + static_cast<std::ptrdiff_t>(set) + 1);
+    }
+    for (size_t i = set + 1; i < end; ++i) FRows[i].Number = std::to_string(i - set);
+  }
+}
+
 std::vector<TDataSetListRow> TOperationDataSetList::FieldRows(const TDataSetListRow& Set) const {
   std::vector<TDataSetListRow> rows;
   const TMDDataSet* ds = DataSetAt(Set.DataSet);
@@ -180,6 +211,7 @@ void TOperationDataSetList::Expand(int Row) {
   // Read from the model each time: a field added elsewhere shows up.
   std::vector<TDataSetListRow> fields = FieldRows(set);
   FRows.insert(FRows.begin() + Row + 1, fields.begin(), fields.end());
+  ApplySort();
 }
 
 void TOperationDataSetList::Collapse(int Row) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/presenters/OperationDesignerSort.h"
+
 namespace zavek {
 
 class TMDDataSet;
@@ -74,8 +76,15 @@ class TOperationDataSetList {
   void Collapse(int Row);
   // A double click toggles a used set; free sets and fields stay.
   void DoubleClick(int Row);
+  // A header click: the fields under each set in that order (fsNone: field
+  // order), numbered again from 1; the sets keep their places. The order
+  // holds for every later fill and expansion.
+  void Sort(TFieldSortColumn Column, bool Descending);
 
  private:
+  void ApplySort();
+  TFieldSortColumn FSortColumn = TFieldSortColumn::fsNone;
+  bool FDescending = false;
   TMDDataSet* DataSetAt(int Position) const;
   std::vector<TDataSetListRow> FieldRows(const TDataSetListRow& Set) const;
   bool FExternal;

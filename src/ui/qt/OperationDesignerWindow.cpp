@@ -329,6 +329,25 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
     const bool external = list == FExternalView;
     connect(list, &QAbstractItemView::clicked, this,
             [this, external](const QModelIndex& At) { ClickDataSetList(external, At); });
+    // A header click sorts the fields under each set; "Действие" and
+    // "№ п/п" do not sort. A second click on the same column turns it.
+    list->header()->setSectionsClickable(true);
+    connect(list->header(), &QHeaderView::sectionClicked, this, [this, external](int Column) {
+      static constexpr TFieldSortColumn loaded[] = {TFieldSortColumn::fsNone, TFieldSortColumn::fsNumber,
+                                                    TFieldSortColumn::fsName, TFieldSortColumn::fsCaption,
+                                                    TFieldSortColumn::fsKey,  TFieldSortColumn::fsNone};
+      static constexpr TFieldSortColumn outer[] = {TFieldSortColumn::fsNone,   TFieldSortColumn::fsKey,
+                                                   TFieldSortColumn::fsNone,   TFieldSortColumn::fsNumber,
+                                                   TFieldSortColumn::fsName,   TFieldSortColumn::fsCaption};
+      if (Column < 0 || Column >= 6) return;
+      const TFieldSortColumn by = (external ? outer : loaded)[Column];
+      if (by == TFieldSortColumn::fsNone) return;
+      auto& [column, descending] = FListSort[external ? 1 : 0];
+      descending = column == by && !descending;
+      column = by;
+      FPresenter.DataSetList(external).Sort(by, descending);
+      FillDataSetLists();
+    });
     connect(list, &QAbstractItemView::doubleClicked, this, [this, external](const QModelIndex& At) {
       if (!At.isValid()) return;
       FPresenter.DataSetList(external).DoubleClick(At.row());

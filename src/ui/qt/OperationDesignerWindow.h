@@ -9,6 +9,7 @@
 //   TScopedInstall<IOperationDesigner*> d{&SetOperationDesigner, &designer};
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QPoint>
@@ -56,6 +57,8 @@ class TOperationDesignerWindow final : public QDialog {
   // A click on a data-set list: "Действие" acts, the expander of a set's
   // row opens or closes it.
   void ClickDataSetList(bool External, const QModelIndex& At);
+  // The column each list is sorted by and its direction.
+  std::pair<TFieldSortColumn, bool> FListSort[2] = {{TFieldSortColumn::fsNone, false}, {TFieldSortColumn::fsNone, false}};
   TOperationDesignerPresenter& FPresenter;
   TOperationTableRows FLoaded, FExternal, FFieldLinks;
   std::unique_ptr<TRowsModel> FLoadedModel, FExternalModel, FFieldLinkModel;

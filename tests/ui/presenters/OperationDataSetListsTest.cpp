@@ -102,6 +102,23 @@ TEST(OperationDataSetList, ExpandingReadsTheFieldsAgain) {
   EXPECT_EQ(RowTexts(external), "[K1 ⊘] [K2 ←] A C NEW") << "but not a free one";
 }
 
+TEST(OperationDataSetList, SortingOrdersTheFieldsUnderEachSetAndHoldsForLaterExpansions) {
+  TListsProject p;
+  TOperationDataSetList external(true);
+  external.Fill(p.Project, *p.op, {});
+  external.Expand(2);
+  external.Sort(TFieldSortColumn::fsName, true);
+  EXPECT_EQ(RowTexts(external), "[K1 ⊘] A [K2 ←] C A") << "the sets keep their places";
+  EXPECT_EQ(external.Rows()[3].Number, "1") << "numbered again";
+  EXPECT_EQ(external.Rows()[3].FieldNumber, "2");
+  p.k2->AddField()->SetMDName("B");
+  external.Collapse(2);
+  external.Expand(2);
+  EXPECT_EQ(RowTexts(external), "[K1 ⊘] A [K2 ←] C B A");
+  external.Sort(TFieldSortColumn::fsNone, false);
+  EXPECT_EQ(RowTexts(external), "[K1 ⊘] A [K2 ←] A C B") << "field order again";
+}
+
 TEST(OperationDataSetList, TheActionCellPutsFreeSetsAndFieldsIntoTheOperation) {
   TListsProject p;
   TScriptedDialogs dialogs;

@@ -8,6 +8,7 @@
 
 #include <QtCore/QMimeData>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
 
@@ -189,6 +190,12 @@ TEST(OperationDesignerWindow, TheActionCellPutsAFreeSetIntoTheOperation) {
   EXPECT_EQ(presenter.Operation().CountDS(), 4);
   EXPECT_EQ(list->model()->data(list->model()->index(k3, 0)).toString().toStdString(), "⊘");
   EXPECT_EQ(list->model()->rowCount(), static_cast<int>(presenter.DataSetList(true).Rows().size()));
+  // The name header sorts the fields under each set, a second click turns it.
+  ASSERT_EQ(list->model()->data(list->model()->index(1, 4)).toString().toStdString(), "A");
+  emit list->header()->sectionClicked(4);
+  emit list->header()->sectionClicked(4);
+  EXPECT_EQ(list->model()->data(list->model()->index(1, 4)).toString().toStdString(), "C");
+  EXPECT_EQ(list->model()->data(list->model()->index(1, 2)).toString().toStdString(), "1") << "numbered again";
 }
 
 }  // namespace
