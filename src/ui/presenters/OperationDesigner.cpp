@@ -9,6 +9,7 @@
 #include "project/IndexList.h"
 #include "project/Project.h"
 #include "project/RuleList.h"
+#include "ui/presenters/OperationDesignerSort.h"
 
 namespace zavek {
 
@@ -74,6 +75,7 @@ void TOperationDesignerPresenter::RefreshAll() {
   FMarks = KeyFieldMarks(Op);
   FLoadedList.Fill(*FWorking, Op, FMarks);
   FFieldLinks = FieldLinkRows(Op, true);
+  if (FLinkSort != TFieldLinkSortColumn::flNone) SortFieldLinkRows(FFieldLinks, FLinkSort, FLinkSortDescending);
   MarkChartDataSetsUsed(Op);
   FChart = BuildChart(Op);
   FExternalList.Fill(*FWorking, Op, FMarks);
@@ -224,6 +226,13 @@ void TOperationDesignerPresenter::DeleteField(int Row, bool Left) {
   Link.CheckValid(true);  // may remove the link: the rows are made again below
   RefreshAll();
   Edited();
+}
+
+void TOperationDesignerPresenter::SortFieldLinks(TFieldLinkSortColumn Column, bool Descending) {
+  FLinkSort = Column;
+  FLinkSortDescending = Descending;
+  FFieldLinks = FieldLinkRows(Operation(), false);
+  if (Column != TFieldLinkSortColumn::flNone) SortFieldLinkRows(FFieldLinks, Column, Descending);
 }
 
 std::vector<std::string> TOperationDesignerPresenter::RuleItems() const {

@@ -112,6 +112,10 @@ class TOperationDesignerPresenter {
   // link left with no side goes.
   void DeleteField(int Row, bool Left);
 
+  // A header click on the field-link tree: the rows in that order from now
+  // on (flNone: the operation's order); the links keep theirs.
+  void SortFieldLinks(TFieldLinkSortColumn Column, bool Descending);
+
   // "Правило" of a field-link row: "" then the identifiers of the rules
   // tab's rows in list order.
   std::vector<std::string> RuleItems() const;
@@ -152,6 +156,8 @@ class TOperationDesignerPresenter {
   std::unique_ptr<TMDProject> FWorking, FSnapshot;
   std::vector<TChartNode> FChart;
   TKeyFieldMarks FMarks;
+  TFieldLinkSortColumn FLinkSort = TFieldLinkSortColumn::flNone;
+  bool FLinkSortDescending = false;
   TOperationDataSetList FLoadedList{false}, FExternalList{true};
   std::vector<TFieldLinkRow> FFieldLinks;
   std::unique_ptr<TOperationTabs> FTabs;

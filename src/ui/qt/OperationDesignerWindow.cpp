@@ -261,6 +261,19 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
         [&copy, position] { return ShowKeyFieldLinksWindow(copy, position, false); });
     menu.exec(create->mapToGlobal(QPoint(0, -menu.sizeHint().height())));
   });
+  // A header click sorts the field links; "№ п/п" does not sort.
+  FFieldLinkView->header()->setSectionsClickable(true);
+  connect(FFieldLinkView->header(), &QHeaderView::sectionClicked, this, [this](int Column) {
+    using enum TFieldLinkSortColumn;
+    static constexpr TFieldLinkSortColumn columns[] = {flNone,        flLeftNumber, flLeftName, flLeftCaption,
+                                                       flStatus,      flNone,       flRightNumber, flRightName,
+                                                       flDataSet,     flRightCaption, flRule};
+    if (Column < 0 || Column >= 11 || columns[Column] == flNone) return;
+    FLinkSortDescending = FLinkSort == columns[Column] && !FLinkSortDescending;
+    FLinkSort = columns[Column];
+    FPresenter.SortFieldLinks(FLinkSort, FLinkSortDescending);
+    RefillAll();
+  });
   // "Правило": the rules of the tab to choose from, at the cell.
   connect(FFieldLinkView, &QAbstractItemView::clicked, this, [this](const QModelIndex& At) {
     if (!At.isValid() || At.column() != kFieldLinkRuleColumn) return;

@@ -58,6 +58,8 @@ class TOperationDesignerWindow final : public QDialog {
   // row opens or closes it.
   void ClickDataSetList(bool External, const QModelIndex& At);
   // The column each list is sorted by and its direction.
+  TFieldLinkSortColumn FLinkSort = TFieldLinkSortColumn::flNone;
+  bool FLinkSortDescending = false;
   std::pair<TFieldSortColumn, bool> FListSort[2] = {{TFieldSortColumn::fsNone, false}, {TFieldSortColumn::fsNone, false}};
   TOperationDesignerPresenter& FPresenter;
   TOperationTableRows FLoaded, FExternal, FFieldLinks;
