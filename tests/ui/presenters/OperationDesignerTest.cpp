@@ -322,3 +322,27 @@ TEST(OperationDesigner, TheIndexSubMenuOffersTheExternalSetsIndexes) {
 
 }  // namespace
 }  // namespace zavek
+
+namespace zavek {
+namespace {
+
+TEST(OperationDesigner, ASortedFieldLinkTreeStaysSortedAndTheLinksKeepTheirOrder) {
+  test::TOperationProject p;
+  p.Operation({&p.Loaded("D", {"A", "B"}), &p.External("K1", {"A", "B"})});
+  test::TScriptedDialogs dialogs;
+  TOperationDesignerPresenter d(p.Project, 0, "Op");
+  ASSERT_TRUE(d.Open());
+  d.AutoLink();
+  ASSERT_EQ(d.FieldLinks().size(), 2u);
+  d.SortFieldLinks(TFieldLinkSortColumn::flLeftName, true);
+  EXPECT_EQ(d.FieldLinks()[0].LeftName, "B");
+  EXPECT_EQ(d.FieldLinks()[0].Number, "1");
+  d.RefreshAll();
+  EXPECT_EQ(d.FieldLinks()[0].LeftName, "B") << "a refresh keeps the order";
+  EXPECT_EQ(d.Operation().GetFieldLink(0)->LeftSide().FieldID, "A") << "the links keep theirs";
+  d.SortFieldLinks(TFieldLinkSortColumn::flNone, false);
+  EXPECT_EQ(d.FieldLinks()[0].LeftName, "A");
+}
+
+}  // namespace
+}  // namespace zavek
