@@ -6,12 +6,20 @@
 #include "project/DSLink.h"
 #include "project/DataSetKO.h"
 #include "project/FieldLink.h"
+#include "project/IndexList.h"
 #include "project/Project.h"
+#include "project/RuleList.h"
+#include "ui/presenters/OperationDesignerSort.h"
 
 namespace zavek {
 
 TOperationDesignerPresenter::TOperationDesignerPresenter(TMDProject& Project, int Position, std::string Caption)
-    : FTarget(Project), FPosition(Position), FCaption(std::move(Caption)) {}
+    : FTarget(Project), FPosition(Position), FCaption(std::move(Caption)), FTabs(std::make_unique<TOperationTabs>()) {
+  FTabs->OnEdit = [this] {
+    Edited();
+    if (OnTabEdit) OnTabEdit();
+  };
+}
 
 TOperationDesignerPresenter::~TOperationDesignerPresenter() = default;
 
@@ -37,6 +45,7 @@ bool TOperationDesignerPresenter::Open() {
   try {
     FWorking = std::make_unique<TMDProject>();
     FWorking->Assign(&FTarget);
+    CarryDataSetOwners(FTarget, *FWorking);
     TMDDSLink& Op = Operation();
     Op.CollectIndexLinks().PrepareToExport(&Op);
     RefreshAll();
@@ -50,6 +59,9 @@ bool TOperationDesignerPresenter::Open() {
     auto [inner, critical] = detail::CurrentExceptionText();
     (void)inner;
     if (critical) throw;
+    FTabs->Clear();
+    FLoadedList = TOperationDataSetList(false);
+    FExternalList = TOperationDataSetList(true);
     FWorking.reset();
     FSnapshot.reset();
     ShowTaskMessage({}, "Для раздела \"" + Section + "\" нельзя проводить преобразование", tmkError, tbOk);
@@ -58,11 +70,16 @@ bool TOperationDesignerPresenter::Open() {
 }
 
 void TOperationDesignerPresenter::RefreshAll() {
+  // Key marks first: the lists and the field links draw them.
   TMDDSLink& Op = Operation();
+  FMarks = KeyFieldMarks(Op);
+  FLoadedList.Fill(*FWorking, Op, FMarks);
   FFieldLinks = FieldLinkRows(Op, true);
-  FTabs = std::make_unique<TOperationTabs>(Op);
+  if (FLinkSort != TFieldLinkSortColumn::flNone) SortFieldLinkRows(FFieldLinks, FLinkSort, FLinkSortDescending);
   MarkChartDataSetsUsed(Op);
   FChart = BuildChart(Op);
+  FExternalList.Fill(*FWorking, Op, FMarks);
+  FTabs->Show(Op);
 }
 
 void TOperationDesignerPresenter::Edited() { ++FEdits; }
@@ -82,7 +99,9 @@ void TOperationDesignerPresenter::AfterNestedDialog() {
   // views hold: nothing of the old rows is used again.
   FFieldLinks.clear();
   FChart.clear();
-  FTabs.reset();
+  FTabs->Clear();
+  FLoadedList = TOperationDataSetList(false);
+  FExternalList = TOperationDataSetList(true);
   RefreshAll();
   Edited();
 }
@@ -97,6 +116,38 @@ int TOperationDesignerPresenter::AddDataSet(bool External, int Position) {
   RefreshAll();
   Edited();
   return At;
+}
+
+bool TOperationDesignerPresenter::ShowKeyPosition() const {
+  return FWorking && Operation().CollectFieldLinks().Count() > 0;
+}
+
+bool TOperationDesignerPresenter::ClickAction(bool External, int Row) {
+  TOperationDataSetList& list = DataSetList(External);
+  if (Row < 0 || Row >= static_cast<int>(list.Rows().size())) return false;
+  const TDataSetListRow r = list.Rows()[static_cast<size_t>(Row)];
+  TMDDataSet* DS = External ? static_cast<TMDDataSet*>(FWorking->ListDSKO().GetItemDSKO(r.DataSet))
+                            : static_cast<TMDDataSet*>(FWorking->ListDS().GetDataset(r.DataSet));
+  if (!DS) return false;
+  if (r.Field < 0) {
+    if (!r.Free) return false;
+    if (!External)
+      for (int i = 0; i < FWorking->ListDS().Count(); ++i)
+        if (TMDDataSet* L = FWorking->ListDS().GetDataset(i)) {
+          L->SetIdMasterDSLink("");
+          L->SetEnabledAccessibilityByOperation(true);
+        }
+    const int At = Operation().AppentDS(*DS, true);
+    RefreshAll();
+    Edited();
+    return At >= 0;
+  }
+  TMDField* Field = DS->GetField(r.Field);
+  if (!Field) return false;
+  if (!Operation().FindFirstEmptyFieldLink(*Field)) Operation().AddFieldLink()->AddField(*Field);
+  RefreshAll();
+  Edited();
+  return true;
 }
 
 namespace {
@@ -175,6 +226,83 @@ void TOperationDesignerPresenter::DeleteField(int Row, bool Left) {
   Link.CheckValid(true);  // may remove the link: the rows are made again below
   RefreshAll();
   Edited();
+}
+
+void TOperationDesignerPresenter::SortFieldLinks(TFieldLinkSortColumn Column, bool Descending) {
+  FLinkSort = Column;
+  FLinkSortDescending = Descending;
+  FFieldLinks = FieldLinkRows(Operation(), false);
+  if (Column != TFieldLinkSortColumn::flNone) SortFieldLinkRows(FFieldLinks, Column, Descending);
+}
+
+std::vector<std::string> TOperationDesignerPresenter::RuleItems() const {
+  std::vector<std::string> items{""};
+  const TDesignerList& rules = FTabs->List(TTabList::tlRules);
+  for (int i = 0; i < rules.FlatCount(); ++i) items.push_back(rules.CellText(i, TDesignerColumnId::RuleId));
+  return items;
+}
+
+namespace {
+
+std::string DesignerFoldLatin(std::string Text) {
+  for (char& c : Text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return Text;
+}
+
+}  // namespace
+
+bool TOperationDesignerPresenter::ChooseRule(int Row, const std::string& Value) {
+  if (Row < 0 || Row >= static_cast<int>(FFieldLinks.size())) return false;
+  TMDFieldLink& Link = *FFieldLinks[static_cast<size_t>(Row)].Link;
+  if (Value.empty()) {
+    if (Link.Rule().Pravilo.empty()) return false;
+    Link.Rule().Pravilo.clear();
+  } else {
+    const TMDCollectRules& Rules = Operation().CollectRules();
+    TMDRule* Found = nullptr;
+    for (int i = 0; i < Rules.Count() && !Found; ++i)
+      if (TMDRule* R = Rules.GetRule(i); R && DesignerFoldLatin(R->MDName()) == DesignerFoldLatin(Value))
+        Found = R;
+    if (!Found) return false;
+    Link.Rule().Assign(Found);
+  }
+  RefreshAll();
+  Edited();
+  return true;
+}
+
+TOperationDesignerPresenter::TIndexMenu TOperationDesignerPresenter::IndexMenu(int Selected, int Row) const {
+  TIndexMenu Menu;
+  if (Selected >= 2) {
+    Menu.Rebuilt = true;
+    return Menu;
+  }
+  if (Row < 0 || Row >= static_cast<int>(FFieldLinks.size())) return Menu;
+  Menu.Rebuilt = true;
+  const TMDFieldLink& Link = *FFieldLinks[static_cast<size_t>(Row)].Link;
+  const TMDField* Right = Link.RightSide().Field();
+  const auto* KO = Right ? dynamic_cast<const TMDDataSetKO*>(Right->ParentDataset()) : nullptr;
+  if (!KO) return Menu;
+  Menu.Items.push_back("Нет");
+  Menu.Marked = 0;
+  for (int i = 0; i < KO->CollectIndexes().Count(); ++i)
+    if (const TMDItemIndex* I = KO->CollectIndexes().GetItemIndex(i)) {
+      Menu.Items.push_back(I->MDName());
+      if (I->MDName() == Link.DatasetKOIndexId) Menu.Marked = static_cast<int>(Menu.Items.size()) - 1;
+    }
+  Menu.Enabled = Menu.Items.size() > 1;
+  return Menu;
+}
+
+bool TOperationDesignerPresenter::ChooseIndex(int Row, int Item) {
+  const TIndexMenu Menu = IndexMenu(1, Row);
+  if (!Menu.Enabled || Item < 0 || Item >= static_cast<int>(Menu.Items.size())) return false;
+  TMDFieldLink& Link = *FFieldLinks[static_cast<size_t>(Row)].Link;
+  Link.DatasetKOIndexId = Item == 0 ? std::string() : Menu.Items[static_cast<size_t>(Item)];
+  RefreshAll();
+  Edited();
+  return true;
 }
 
 std::optional<bool> TOperationDesignerPresenter::PressSave() { return CloseWith(true); }

@@ -12,12 +12,14 @@
 //   if (!d.Open()) return false;           // the failure was shown
 //   d.AutoLink();
 //   if (auto r = d.PressSave()) return *r;
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ui/presenters/OperationChart.h"
+#include "ui/presenters/OperationDataSetLists.h"
 #include "ui/presenters/OperationDrag.h"
 #include "ui/presenters/OperationFieldLinks.h"
 #include "ui/presenters/OperationTabs.h"
@@ -50,11 +52,17 @@ class TOperationDesignerPresenter {
   // ---- Views, rebuilt by RefreshAll
   void RefreshAll();
   const std::vector<TChartNode>& Chart() const { return FChart; }
+  const TKeyFieldMarks& KeyMarks() const { return FMarks; }
+  TOperationDataSetList& DataSetList(bool External) { return External ? FExternalList : FLoadedList; }
+  // The external list shows the key's place among its set's key fields
+  // while the operation has key-field links, else the key picture.
+  bool ShowKeyPosition() const;
   const std::vector<TFieldLinkRow>& FieldLinks() const { return FFieldLinks; }
   // The constants, variables and rules tabs over the operation taken now;
-  // made again by every refresh, so no row outlives a nested dialog's copy.
-  // Their edits end with Edited().
+  // shown again by every refresh, so no row outlives a nested dialog's
+  // copy. Their edits end with Edited() and then OnTabEdit.
   TOperationTabs& Tabs() const { return *FTabs; }
+  std::function<void()> OnTabEdit;
 
   // ---- Edits
   // Every command that changes the working copy ends with this.
@@ -77,6 +85,12 @@ class TOperationDesignerPresenter {
   // place, or -1 when nothing was added.
   int AddDataSet(bool External, int Position);
 
+  // A click on the "Действие" cell of a list row: a free set goes into the
+  // operation (a loaded one after every loaded set was freed), a field into
+  // the first field link with its side empty or into a new one. False when
+  // nothing changed (a used set, no row).
+  bool ClickAction(bool External, int Row);
+
   // A drop on the chart takes a free data set (not a field, not a set in use).
   bool CanDropOnChart(const TDragItem& Item) const;
   int DropOnChart(const TDragItem& Item);
@@ -98,6 +112,32 @@ class TOperationDesignerPresenter {
   // link left with no side goes.
   void DeleteField(int Row, bool Left);
 
+  // A header click on the field-link tree: the rows in that order from now
+  // on (flNone: the operation's order); the links keep theirs.
+  void SortFieldLinks(TFieldLinkSortColumn Column, bool Descending);
+
+  // "Правило" of a field-link row: "" then the identifiers of the rules
+  // tab's rows in list order.
+  std::vector<std::string> RuleItems() const;
+  // The chosen value: "" empties the link's rule expression, a rule's name
+  // (letter case ignored) makes the link's rule a copy of it, any other
+  // text changes nothing. True when the link changed.
+  bool ChooseRule(int Row, const std::string& Value);
+
+  // "Определить подгруппу внешнего набора" for the rows selected and the
+  // row under the pointer: "Нет" and the indexes of the row's external set,
+  // the one the link names marked (0 for "Нет").
+  struct TIndexMenu {
+    bool Rebuilt = false;  // false: the menu stays as it was
+    bool Enabled = false;
+    std::vector<std::string> Items;
+    int Marked = -1;
+  };
+  TIndexMenu IndexMenu(int Selected, int Row) const;
+  // An item of that menu on the row: 0 "Нет" empties the link's index, the
+  // others name theirs; the marks are computed again.
+  bool ChooseIndex(int Row, int Item);
+
   // ---- Frame
   // The width a side area may keep: at most a third of the form.
   static int ClampSideArea(int Width, int FormWidth) { return Width > FormWidth / 3 ? FormWidth / 3 : Width; }
@@ -115,6 +155,10 @@ class TOperationDesignerPresenter {
   std::string FCaption;
   std::unique_ptr<TMDProject> FWorking, FSnapshot;
   std::vector<TChartNode> FChart;
+  TKeyFieldMarks FMarks;
+  TFieldLinkSortColumn FLinkSort = TFieldLinkSortColumn::flNone;
+  bool FLinkSortDescending = false;
+  TOperationDataSetList FLoadedList{false}, FExternalList{true};
   std::vector<TFieldLinkRow> FFieldLinks;
   std::unique_ptr<TOperationTabs> FTabs;
   int FEdits = 0, FCheckedEdits = -1, FComparisons = 0;

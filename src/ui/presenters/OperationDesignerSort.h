@@ -4,6 +4,7 @@
 // back to their places, so the order is strict and total whatever the
 // direction (a number cell without an integer sorts after every number).
 #include <string>
+#include <vector>
 
 namespace zavek {
 
@@ -18,5 +19,24 @@ struct TFieldSortRow {
 };
 
 int CompareFieldRows(const TFieldSortRow& A, const TFieldSortRow& B, TFieldSortColumn Column, bool Descending);
+
+// The columns of the field-link tree by what they show.
+enum class TFieldLinkSortColumn {
+  flNumber, flLeftNumber, flLeftName, flLeftCaption, flStatus, flRightNumber, flRightName, flDataSet, flRightCaption,
+  flRule, flNone
+};
+
+struct TFieldLinkRow;
+// The field-link rows' order: numbers as numbers, the other cells by their
+// shown text (a group's child shows no loaded field); equal rows keep
+// their places (APosition, BPosition), so the order is strict.
+int CompareFieldLinkRows(const TFieldLinkRow& A, int APosition, const TFieldLinkRow& B, int BPosition,
+                         TFieldLinkSortColumn Column, bool Descending);
+
+// The rows sorted as the tree sorts: the groups among themselves, the
+// children of each group among themselves, each group's children after
+// it; "№ п/п" numbered again and every Parent pointing at its group's new
+// place.
+void SortFieldLinkRows(std::vector<TFieldLinkRow>& Rows, TFieldLinkSortColumn Column, bool Descending);
 
 }  // namespace zavek

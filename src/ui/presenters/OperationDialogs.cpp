@@ -5,6 +5,8 @@
 #include "project/DSLink.h"
 #include "project/DataSetKO.h"
 #include "project/Project.h"
+#include "project/VarList.h"
+#include "ui/presenters/PresenterServices.h"
 
 namespace zavek {
 
@@ -69,6 +71,17 @@ void TIndexListDialog::SetIndexCaption(int Row, const std::string& Caption) {
   Refill();
 }
 
+bool TIndexListDialog::ClickCell(int Row, TIndexListColumn Column, IKeyboardLayout& Keyboard) {
+  if (Column == TIndexListColumn::icDescription) {
+    Keyboard.Activate("00000419");
+    return false;
+  }
+  if (Column != TIndexListColumn::icName) return false;
+  Keyboard.Activate("00000409");
+  return Row >= 0 && Row < static_cast<int>(FList->Rows().size()) &&
+         FList->Rows()[static_cast<size_t>(Row)].Kind == TIndexRowKind::irIndex;
+}
+
 void TIndexListDialog::EditIndex(int Row, const TBuilderOpener& Open) {
   if (Row < 0 || Row >= static_cast<int>(FList->Rows().size())) return;
   const TIndexListRow& r = FList->Rows()[static_cast<size_t>(Row)];
@@ -83,6 +96,26 @@ void TIndexListDialog::EditIndex(int Row, const TBuilderOpener& Open) {
     throw;
   }
   Refill();
+}
+
+bool TIndexListDialog::EditIndexRules(int Row, const TDatasetKOWindowRunner& Run) {
+  if (Row < 0 || Row >= static_cast<int>(FList->Rows().size())) return false;
+  const TIndexListRow& r = FList->Rows()[static_cast<size_t>(Row)];
+  if (r.Kind != TIndexRowKind::irIndex || !r.DataSet) return false;
+  TDatasetKODesignerSettings s;
+  s.MainPage = 2;
+  s.IndexNum = r.Number - 1;
+  s.IndexPage = 4;
+  s.SetButtonsVisible = 0;
+  TMDDataSetKO& DataSet = *r.DataSet;
+  try {
+    ShowDatasetKODesigner(DataSet, s, nullptr, Run);
+  } catch (...) {
+    Refill();
+    throw;
+  }
+  Refill();
+  return true;
 }
 
 std::optional<int> TIndexListDialog::Link(const TJoinDialogOpener& Open) {
@@ -127,6 +160,67 @@ void TKeyExpressionDialog::Link(const TJoinDialogOpener& Open) {
   }
   FBuilder = std::make_unique<TKeyExpressionBuilder>(DataSet(), Index());
   TOperationCopyDialog::Edited();
+}
+
+TDatasetKODesignerSettings TKeyExpressionDialog::PickSettings(TKeyElementKind Kind, const TMDObj* Current) const {
+  TDatasetKODesignerSettings s;
+  s.SetButtonsVisible = 1;
+  s.MainPage = 2;
+  s.IndexNum = FIndex;
+  // The rules page keeps its own menu; the other pages offer no edits.
+  s.DisablePopUp = Kind != TKeyElementKind::keRule;
+  switch (Kind) {
+    case TKeyElementKind::keConst: s.IndexPage = 2; break;
+    case TKeyElementKind::keVar: {
+      s.IndexPage = 3;
+      const auto* v = dynamic_cast<const TMDVar*>(Current);
+      s.IndexVar = !v                               ? 0
+                   : v->VarType() == trByMask       ? 1
+                   : v->VarType() == trByLibrary    ? 2
+                                                    : 0;
+      break;
+    }
+    case TKeyElementKind::keRule: s.IndexPage = 4; break;
+    default: s.IndexPage = 0; break;
+  }
+  return s;
+}
+
+TMDObj* TKeyExpressionDialog::PickElement(TKeyElementKind Kind, const TMDObj* Current,
+                                          const TDatasetKOWindowRunner& Run) {
+  TMDObj* chosen = nullptr;
+  if (Kind == TKeyElementKind::keField) {
+    if (SelectDatasetKOField(DataSet(), chosen, nullptr, Run) != 1) return nullptr;
+  } else {
+    // The designer's answer tells whether it saved; what was chosen is
+    // what it reports selected ("Выбрать" on an unchanged set answers "no
+    // changes").
+    TDatasetKODesignerSettings s = PickSettings(Kind, Current);
+    ShowDatasetKODesigner(DataSet(), s, nullptr, Run);
+    chosen = s.Selected;
+  }
+  TKeyElementKind got{};
+  if (!chosen || !KeyElementKindOf(*chosen, got) || got != Kind) return nullptr;
+  return chosen;
+}
+
+bool TKeyExpressionDialog::AddPicked(int Key, int At, TKeyElementKind Kind, const TDatasetKOWindowRunner& Run) {
+  if (Key < 0 || Key >= FBuilder->KeyCount()) return false;
+  TMDObj* o = PickElement(Kind, nullptr, Run);
+  if (!o || !FBuilder->AddElement(Key, At, *o)) return false;
+  TOperationCopyDialog::Edited();
+  return true;
+}
+
+bool TKeyExpressionDialog::EditElement(int Key, int Element, const TDatasetKOWindowRunner& Run) {
+  if (Key < 0 || Key >= FBuilder->KeyCount() || Element < 0 || Element >= FBuilder->ElementCount(Key)) return false;
+  const TKeyElement& e = FBuilder->Element(Key, Element);
+  // A word that names nothing is replaced by a field.
+  const TKeyElementKind kind = e.Kind == TKeyElementKind::keUnknown ? TKeyElementKind::keField : e.Kind;
+  TMDObj* o = PickElement(kind, e.Object, Run);
+  if (!o || !FBuilder->SetElement(Key, Element, *o)) return false;
+  TOperationCopyDialog::Edited();
+  return true;
 }
 
 }  // namespace zavek

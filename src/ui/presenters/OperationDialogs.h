@@ -8,11 +8,14 @@
 #include <optional>
 #include <string>
 
+#include "ui/presenters/DesignerDatasetKO.h"
 #include "ui/presenters/IndexListModel.h"
 #include "ui/presenters/JoinLinkDialogs.h"
 #include "ui/presenters/KeyExpressionBuilder.h"
 
 namespace zavek {
+
+class IKeyboardLayout;
 
 class TIndexListDialog final : public TOperationCopyDialog {
  public:
@@ -30,6 +33,10 @@ class TIndexListDialog final : public TOperationCopyDialog {
   void MoveDataSet(int Row, int Delta);
   void RenameIndex(int Row, const std::string& Name);
   void SetIndexCaption(int Row, const std::string& Caption);
+  // A click in a cell: the name column makes the US English layout active,
+  // the description column the Russian one; true when the click was on an
+  // index's name, which the text editor then opens on.
+  bool ClickCell(int Row, TIndexListColumn Column, IKeyboardLayout& Keyboard);
 
   // "Редактировать": the builder works on this dialog's copy (the opener gets
   // the copy, the set's and the index's positions).
@@ -37,6 +44,11 @@ class TIndexListDialog final : public TOperationCopyDialog {
   void EditIndex(int Row, const TBuilderOpener& Open);
   // "Связь": a 1 of the index link dialog writes the copy back and closes.
   std::optional<int> Link(const TJoinDialogOpener& Open);
+  // The button of an index's rules cell: the external designer on the
+  // index's rules page, with its own save button, run by Run on this
+  // dialog's copy; the rows are refilled whatever it answers. False for a
+  // row that is no index.
+  bool EditIndexRules(int Row, const TDatasetKOWindowRunner& Run);
 
  private:
   void Refill();
@@ -54,6 +66,22 @@ class TKeyExpressionDialog final : public TOperationCopyDialog {
   TMDItemIndex& Index() const;
   // "Связь": its result is not used; the builder is rebuilt on the copy.
   void Link(const TJoinDialogOpener& Open);
+
+  // ---- Elements picked in the external data-set designer
+  // What the designer is opened with to pick an element of the kind: the
+  // index's page of constants, variables or rules, with the select button;
+  // Current (the element the row holds) chooses the variables tab by its
+  // kind.
+  TDatasetKODesignerSettings PickSettings(TKeyElementKind Kind, const TMDObj* Current) const;
+  // A field through SelectDatasetKOField, the others through
+  // ShowDatasetKODesigner, each run by Run on the dialog's copy; nothing
+  // when the user chose nothing or an object of another kind.
+  TMDObj* PickElement(TKeyElementKind Kind, const TMDObj* Current, const TDatasetKOWindowRunner& Run);
+  // A picked element at At of the key (a rule replaces the key's rule);
+  // false when nothing was picked.
+  bool AddPicked(int Key, int At, TKeyElementKind Kind, const TDatasetKOWindowRunner& Run);
+  // The element takes a picked object of its own kind.
+  bool EditElement(int Key, int Element, const TDatasetKOWindowRunner& Run);
 
  private:
   int FDataSet, FIndex;

@@ -1,77 +1,72 @@
 #pragma once
 // The operation designer's tabs "Константы", "Переменные" ("по выражению",
-// "по маске", "по справочнику") and "Правила": one list per kind over the
-// operation's own collections. Cells are named by column maps, never by
-// position; a row's change is written back into its object by the rules of
-// its list, and filling writes nothing. The loaded data-set designer's list
-// routines can stand behind this interface; until they land it serves the
-// operation's lists alone.
+// "по маске", "по справочнику") and "Правила": the shared designer lists
+// (DesignerLists.h) over this designer's column maps. The message codes are
+// shown, never edited here, and every code shows "Пусто": no message list
+// stands behind an operation. The lists are made once and shown again on
+// the operation taken anew, so a view bound to them stays valid while the
+// rows never outlive a nested dialog's copy.
 //
-//   TOperationTabs tabs(op);
-//   tabs.SetCell(TTabList::tlRules, 0, kRuleDescription, "Сумма не пуста");
+//   TOperationTabs tabs;
+//   tabs.Show(op);
+//   tabs.List(TTabList::tlRules).SetCell(0, TDesignerColumnId::RuleDescription, "Сумма не пуста");
+#include <functional>
+#include <memory>
 #include <string>
-#include <vector>
+
+#include "ui/presenters/DesignerLists.h"
 
 namespace zavek {
 
 class TMDDSLink;
-class TMDObj;
 
 enum class TTabList { tlConsts, tlVarExpression, tlVarMask, tlVarLibrary, tlRules };
+inline constexpr int kTabListCount = 5;
 
-// Column maps, in the order the lists show their columns.
-enum TConstColumn { kConstId, kConstType, kConstValue, kConstColumns };
-enum TVarExpressionColumn { kExprId, kExprPravilo, kExprCode, kExprColumns };
-enum TVarMaskColumn { kMaskId, kMaskField, kMaskPravilo, kMaskCode, kMaskColumns };
-enum TVarLibraryColumn {
-  kLibId, kLibSprav, kLibCode, kLibSetValue, kLibDatCmp, kLibDatDate, kLibSprCmp, kLibSprVal, kLibColumns
-};
-enum TRuleColumn { kRuleId, kRuleDescription, kRulePravilo, kRuleCode, kRuleTrue, kRuleFalse, kRuleColumns };
-
-// "Пусто" for -1 and for every code without a message list behind it.
-std::string TabCodeText(int Code);
+// This designer's column maps, in the order its lists show their columns.
+TDesignerColumnMap OperationConstColumns();
+TDesignerColumnMap OperationVarExpressionColumns();
+TDesignerColumnMap OperationVarMaskColumns();
+TDesignerColumnMap OperationVarLibraryColumns();
+TDesignerColumnMap OperationRuleColumns();
 
 class TOperationTabs {
  public:
-  explicit TOperationTabs(TMDDSLink& Op);
+  TOperationTabs();
+  TOperationTabs(const TOperationTabs&) = delete;
+  TOperationTabs& operator=(const TOperationTabs&) = delete;
 
-  struct TRow {
-    TMDObj* Object = nullptr;
-    std::vector<std::string> Cells;  // by the list's column map
-    bool Checked = false;            // rules: IsActive; dictionary: FlagSetValue
-    bool SyntaxError = false;        // rules: drawn in the error style
-    std::string Hint;                // rules: the last check's message
-  };
-  // Every list refilled from the operation; nothing is written.
-  void Fill();
-  const std::vector<TRow>& Rows(TTabList List) const { return FRows[static_cast<size_t>(List)]; }
-  static std::vector<std::string> Captions(TTabList List);
+  // Every list shows the operation's collections; nothing is written.
+  void Show(TMDDSLink& Op);
+  // No list shows anything (before a nested dialog replaces the objects).
+  void Clear();
+  TDesignerList& List(TTabList Which) { return *FLists[static_cast<size_t>(Which)]; }
+  const TDesignerList& List(TTabList Which) const { return *FLists[static_cast<size_t>(Which)]; }
 
-  // A cell confirmed by the user (a combo, the text editor): the row is
-  // written back by its list's rules and refilled. The code columns and
-  // unknown columns take nothing.
-  void SetCell(TTabList List, int Row, int Column, const std::string& Text);
-  // Rules: the box flips IsActive; dictionary: FlagSetValue.
-  void SetChecked(TTabList List, int Row, bool Checked);
-  // "", "STOP" and every rule's identifier in list order.
-  std::vector<std::string> RuleActionItems() const;
-  // The fields of the row's dictionary: GLMX and F202_R, none for others.
-  std::vector<std::string> DictionaryFieldItems(int Row) const;
+  // Hears every change made through any list.
+  std::function<void()> OnEdit;
 
-  // "Добавить": "$CNST_001", "$VAR_001" of the list's kind, "RL_001"
-  // (unique), codes -1; its row.
-  int Add(TTabList List);
-  // "Удалить" asks "Вы уверены, что хотите удалить \"<name>\"?".
-  bool Delete(TTabList List, int Row);
+  // "Добавить" on a list; the new row.
+  int Add(TTabList Which);
+  // "Удалить" on a row after its question; true when it went.
+  bool Delete(TTabList Which, int Row);
+
+  // The shared text editor confirmed a text while the list of the active
+  // tab was (Editing) in a cell edit of its focused row and column: an
+  // identifier goes through the name setter, the other columns of the
+  // table take the text as it is, any other column nothing. True when the
+  // column is one of the table's.
+  bool TextEditorConfirmed(TTabList Active, bool Editing, TDesignerColumnId Column, const std::string& Text);
+  // The columns the text editor writes back into, per list.
+  static bool TakesEditorText(TTabList Which, TDesignerColumnId Column);
 
   // The order by the displayed texts of the column (the dictionary list
   // keeps its order); ties by place, so the order is strict.
-  int Compare(TTabList List, int RowA, int RowB, int Column, bool Descending) const;
+  int Compare(TTabList Which, int RowA, int RowB, TDesignerColumnId Column, bool Descending) const;
 
  private:
-  void WriteBack(TTabList List, int Row, const std::vector<std::string>& Cells);
-  TMDDSLink& FOp;
-  std::vector<TRow> FRows[5];
+  TDesignerMessageCodes FCodes;
+  std::unique_ptr<TDesignerList> FLists[kTabListCount];
 };
 
 }  // namespace zavek

@@ -1,7 +1,10 @@
 #include "ui/qt/OperationDesignerWindow.h"
 
+#include <algorithm>
+
 #include <QtCore/QMimeData>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QCursor>
 #include <QtGui/QDrag>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
@@ -17,11 +20,14 @@
 
 #include "project/DSLink.h"
 #include "project/DataSetKO.h"
+#include "project/FieldLink.h"
 #include "project/Project.h"
+#include "ui/qt/DesignerListView.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/HeaderView.h"
 #include "ui/qt/OperationChartView.h"
 #include "ui/qt/OperationDialogWindows.h"
+#include "ui/qt/PopupEditors.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/RowsModel.h"
 
@@ -31,10 +37,21 @@ namespace {
 constexpr TRgb kDesignerSetBackground = 0xB9D1EA;
 constexpr TRgb kDesignerKeyColour = 0xFF0000;
 constexpr TRgb kDesignerFreeColour = 0x808080;
+constexpr TRgb kDesignerSetColour = 0x0000FF;
 
-std::vector<TViewColumn> DesignerListColumns() {
-  return {{"№ п/п", caRight, 42}, {"№ поля", caRight, 48}, {"Имя поля", caLeft, 82}, {"Описание", caLeft, 110}};
+// The shown columns of the two lists; the external list shows one "Ключ"
+// column, the key's place or its picture.
+std::vector<TViewColumn> LoadedListColumns() {
+  return {{"№ п/п", caRight, 40}, {"№ поля", caRight, 44}, {"Имя поля", caLeft, 78},
+          {"Описание", caLeft, 62}, {"Ключ", caCenter, 34}, {"Действие", caCenter, 38}};
 }
+std::vector<TViewColumn> ExternalListColumns() {
+  return {{"Действие", caCenter, 38}, {"Ключ", caCenter, 34}, {"№ п/п", caRight, 40},
+          {"№ поля", caRight, 44}, {"Имя поля", caLeft, 78}, {"Описание", caLeft, 62}};
+}
+constexpr int kLoadedActionColumn = 5, kExternalActionColumn = 0;
+constexpr int kLoadedNumberColumn = 0, kExternalNumberColumn = 2;
+constexpr int kFieldLinkRuleColumn = 10;
 
 // "Связь": the status pictures drawn as signs.
 const char* FieldLinkStatusSign(int Status) {
@@ -62,45 +79,32 @@ QTreeView* DesignerList(const char* Name, TRowsModel& Model) {
   return v;
 }
 
-// Rows of data sets with their fields: the set's row bold on blue, a field
-// that is a key of its set in bold red, the sets the operation does not
+// The presenter's rows as the list draws them: a set's row bold blue on
+// its band colour with an expander sign in "№ п/п", a key field bold red
+// with the key picture (or its place), the sets the operation does not
 // read greyed.
-template <class TList, class TGet>
-std::vector<TOperationTableRows::TRow> DataSetRows(const TMDDSLink& Op, const TList& List, TGet Get, bool External,
-                                                   std::vector<TDragItem>& Items) {
-  std::vector<TOperationTableRows::TRow> Rows;
-  Items.clear();
-  for (int i = 0; i < List.Count(); ++i) {
-    const TMDDataSet* DS = Get(List, i);
-    if (!DS) continue;
-    const bool Used = Op.FindDS(DS->Id(), External ? kTypeDataSetKO : kTypeDatasetBase);
-    TOperationTableRows::TRow head;
-    head.Cells = {"", "", DS->MDName(), DS->MDCaption()};
-    head.Bold = true;
-    head.Background = kDesignerSetBackground;
-    if (!Used) head.Foreground = kDesignerFreeColour;
-    Rows.push_back(std::move(head));
-    Items.push_back({External, i, -1});
-    const auto* KO = dynamic_cast<const TMDDataSetKO*>(DS);
-    for (int f = 0; f < DS->CountField(); ++f) {
-      const TMDField* F = DS->GetField(f);
-      if (!F) continue;
-      TOperationTableRows::TRow row;
-      row.Cells = {std::to_string(f + 1), std::to_string(f + 1), F->MDName(), F->MDCaption()};
-      bool Key = false;
-      if (KO)
-        for (const auto& k : KO->ListKeyField()) Key = Key || k.Name == F->MDName();
-      if (Key) {
-        row.Bold = true;
-        row.Foreground = kDesignerKeyColour;
-      } else if (!Used) {
-        row.Foreground = kDesignerFreeColour;
-      }
-      Rows.push_back(std::move(row));
-      Items.push_back({External, i, f});
+std::vector<TOperationTableRows::TRow> DataSetTableRows(const TOperationDataSetList& List, bool KeyPosition) {
+  std::vector<TOperationTableRows::TRow> rows;
+  for (const TDataSetListRow& r : List.Rows()) {
+    TOperationTableRows::TRow row;
+    const bool set = r.Field < 0;
+    const std::string number = set ? (r.Expanded ? "▾" : "▸") : r.Number;
+    const std::string key = !r.Key ? "" : KeyPosition && List.External() ? std::to_string(r.KeyPosition) : "✓";
+    if (List.External()) row.Cells = {r.Action, key, number, r.FieldNumber, r.Name, r.Caption};
+    else row.Cells = {number, r.FieldNumber, r.Name, r.Caption, key, r.Action};
+    if (set) {
+      row.Bold = true;
+      row.Background = kDesignerSetBackground;
+      row.Foreground = r.Free ? kDesignerFreeColour : kDesignerSetColour;
+    } else if (r.Key) {
+      row.Bold = true;
+      row.Foreground = kDesignerKeyColour;
+    } else if (r.Free) {
+      row.Foreground = kDesignerFreeColour;
     }
+    rows.push_back(std::move(row));
   }
-  return Rows;
+  return rows;
 }
 
 }  // namespace
@@ -108,8 +112,8 @@ std::vector<TOperationTableRows::TRow> DataSetRows(const TMDDSLink& Op, const TL
 TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& Presenter, QWidget* Parent)
     : QDialog(Parent),
       FPresenter(Presenter),
-      FLoaded(DesignerListColumns(), {{"Загружаемый набор данных", 0, 3}}),
-      FExternal(DesignerListColumns(), {{"Внешние наборы данных", 0, 3}}),
+      FLoaded(LoadedListColumns(), {{"Загружаемый набор данных", 0, 5}}),
+      FExternal(ExternalListColumns(), {{"Внешние наборы данных", 0, 5}}),
       FFieldLinks({{"№ п/п", caRight, 45},
                    {"№ поля", caRight, 50},
                    {"Имя поля", caLeft, 90},
@@ -152,24 +156,27 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
   pages->setObjectName("cxPageControl1");
   pages->addTab(FFieldLinkView, "Поля");
   const char* tabNames[] = {"cxTLConsts", "cxTLVarRuleExpression", "cxTLVarRuleMask", "cxTLVarRuleLibrary", "cxTLRules"};
-  for (int l = 0; l < 5; ++l) {
-    std::vector<TViewColumn> columns;
-    for (const std::string& c : TOperationTabs::Captions(static_cast<TTabList>(l))) columns.push_back({c, caLeft, 0});
-    FTabRows.push_back(std::make_unique<TOperationTableRows>(columns, std::vector<TViewBand>{},
-                                                             l == static_cast<int>(TTabList::tlRules) ? 0 : -1));
-    FTabModels.push_back(std::make_unique<TRowsModel>(*FTabRows.back()));
-    FTabViews.push_back(DesignerList(tabNames[l], *FTabModels.back()));
+  for (int l = 0; l < kTabListCount; ++l) {
+    TDesignerList& list = FPresenter.Tabs().List(static_cast<TTabList>(l));
+    auto* view = new TDesignerListView(list, tabNames[l]);
+    // This designer offers no moves in its tabs.
+    view->SetMovable(false);
+    FTabViews.push_back(view);
+    list.OnPopUp = [this, l](int Row, TDesignerColumnId Id, const std::string& Current) {
+      OpenTabTextEditor(static_cast<TTabList>(l), Row, Id, Current);
+      return std::optional<std::string>();
+    };
   }
   pages->addTab(FTabViews[0], "Константы");
-  auto* vars = new QTabWidget;
-  vars->setObjectName("cxPageControl2");
-  vars->addTab(FTabViews[1], "по выражению");
-  vars->addTab(FTabViews[2], "по маске");
-  vars->addTab(FTabViews[3], "по справочнику");
-  pages->addTab(vars, "Переменные");
+  FVarPages = new QTabWidget;
+  FVarPages->setObjectName("cxPageControl2");
+  FVarPages->addTab(FTabViews[1], "по выражению");
+  FVarPages->addTab(FTabViews[2], "по маске");
+  FVarPages->addTab(FTabViews[3], "по справочнику");
+  pages->addTab(FVarPages, "Переменные");
   pages->addTab(FTabViews[4], "Правила");
-  for (QTreeView* v : FTabViews)
-    for (int c = 0; c < v->model()->columnCount(); ++c) v->header()->resizeSection(c, 130);
+  FPages = pages;
+  FPresenter.OnTabEdit = [this] { FSave->setEnabled(FPresenter.SaveEnabled()); };
   auto* vertical = new QSplitter(Qt::Vertical);
   vertical->setObjectName("cxSplitter4");
   vertical->addWidget(FChart);
@@ -254,6 +261,32 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
         [&copy, position] { return ShowKeyFieldLinksWindow(copy, position, false); });
     menu.exec(create->mapToGlobal(QPoint(0, -menu.sizeHint().height())));
   });
+  // A header click sorts the field links; "№ п/п" does not sort.
+  FFieldLinkView->header()->setSectionsClickable(true);
+  connect(FFieldLinkView->header(), &QHeaderView::sectionClicked, this, [this](int Column) {
+    using enum TFieldLinkSortColumn;
+    static constexpr TFieldLinkSortColumn columns[] = {flNone,        flLeftNumber, flLeftName, flLeftCaption,
+                                                       flStatus,      flNone,       flRightNumber, flRightName,
+                                                       flDataSet,     flRightCaption, flRule};
+    if (Column < 0 || Column >= 11 || columns[Column] == flNone) return;
+    FLinkSortDescending = FLinkSort == columns[Column] && !FLinkSortDescending;
+    FLinkSort = columns[Column];
+    FPresenter.SortFieldLinks(FLinkSort, FLinkSortDescending);
+    RefillAll();
+  });
+  // "Правило": the rules of the tab to choose from, at the cell.
+  connect(FFieldLinkView, &QAbstractItemView::clicked, this, [this](const QModelIndex& At) {
+    if (!At.isValid() || At.column() != kFieldLinkRuleColumn) return;
+    QMenu menu(this);
+    menu.setObjectName("ColumnPravilo");
+    const std::vector<std::string> items = FPresenter.RuleItems();
+    std::vector<QAction*> actions;
+    for (const std::string& i : items) actions.push_back(menu.addAction(Qt8(i)));
+    QAction* chosen = menu.exec(FFieldLinkView->viewport()->mapToGlobal(FFieldLinkView->visualRect(At).bottomLeft()));
+    const auto it = std::find(actions.begin(), actions.end(), chosen);
+    if (!chosen || it == actions.end()) return;
+    if (FPresenter.ChooseRule(At.row(), items[static_cast<size_t>(it - actions.begin())])) RefillAll();
+  });
   FFieldLinkView->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(FFieldLinkView, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
     const QModelIndex hit = FFieldLinkView->indexAt(At);
@@ -264,6 +297,19 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
     menu.setObjectName("PopupMenuFieldLink");
     QAction* autoLink = menu.addAction("Связать автоматически");
     autoLink->setEnabled(FPresenter.AutoLinkEnabled());
+    menu.addSeparator();
+    QMenu* sub = menu.addMenu("Определить подгруппу внешнего набора");
+    sub->setObjectName("N1");
+    const int selected = static_cast<int>(FFieldLinkView->selectionModel()->selectedRows().size());
+    const TOperationDesignerPresenter::TIndexMenu indexes = FPresenter.IndexMenu(selected, row);
+    std::vector<QAction*> indexItems;
+    sub->setEnabled(indexes.Enabled);
+    for (size_t i = 0; i < indexes.Items.size(); ++i) {
+      QAction* a = sub->addAction(Qt8(indexes.Items[i]));
+      a->setCheckable(true);
+      a->setChecked(static_cast<int>(i) == indexes.Marked);
+      indexItems.push_back(a);
+    }
     menu.addSeparator();
     QAction* field = menu.addAction("Удалить поле");
     field->setEnabled(row >= 0 && column != 4 && column != 10);
@@ -276,6 +322,8 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
     else if (chosen == field) FPresenter.DeleteField(row, column < 4);
     else if (chosen == link) FPresenter.DeleteLink(row);
     else if (chosen == clear) FPresenter.ClearAll();
+    else if (const auto it = std::find(indexItems.begin(), indexItems.end(), chosen); chosen && it != indexItems.end())
+      FPresenter.ChooseIndex(row, static_cast<int>(it - indexItems.begin()));
     else return;
     RefillAll();
   });
@@ -291,6 +339,33 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
   };
   for (QTreeView* list : {FLoadedView, FExternalView}) {
     list->viewport()->installEventFilter(this);
+    const bool external = list == FExternalView;
+    connect(list, &QAbstractItemView::clicked, this,
+            [this, external](const QModelIndex& At) { ClickDataSetList(external, At); });
+    // A header click sorts the fields under each set; "Действие" and
+    // "№ п/п" do not sort. A second click on the same column turns it.
+    list->header()->setSectionsClickable(true);
+    connect(list->header(), &QHeaderView::sectionClicked, this, [this, external](int Column) {
+      static constexpr TFieldSortColumn loaded[] = {TFieldSortColumn::fsNone, TFieldSortColumn::fsNumber,
+                                                    TFieldSortColumn::fsName, TFieldSortColumn::fsCaption,
+                                                    TFieldSortColumn::fsKey,  TFieldSortColumn::fsNone};
+      static constexpr TFieldSortColumn outer[] = {TFieldSortColumn::fsNone,   TFieldSortColumn::fsKey,
+                                                   TFieldSortColumn::fsNone,   TFieldSortColumn::fsNumber,
+                                                   TFieldSortColumn::fsName,   TFieldSortColumn::fsCaption};
+      if (Column < 0 || Column >= 6) return;
+      const TFieldSortColumn by = (external ? outer : loaded)[Column];
+      if (by == TFieldSortColumn::fsNone) return;
+      auto& [column, descending] = FListSort[external ? 1 : 0];
+      descending = column == by && !descending;
+      column = by;
+      FPresenter.DataSetList(external).Sort(by, descending);
+      FillDataSetLists();
+    });
+    connect(list, &QAbstractItemView::doubleClicked, this, [this, external](const QModelIndex& At) {
+      if (!At.isValid()) return;
+      FPresenter.DataSetList(external).DoubleClick(At.row());
+      FillDataSetLists();
+    });
   }
   FChart->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(FChart, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
@@ -343,37 +418,65 @@ TOperationDesignerWindow::~TOperationDesignerWindow() {
   FLoadedView->setModel(nullptr);
   FExternalView->setModel(nullptr);
   FFieldLinkView->setModel(nullptr);
-  for (QTreeView* v : FTabViews) v->setModel(nullptr);
+  // The presenter outlives the window: nothing of it may call back here.
+  FPresenter.OnTabEdit = nullptr;
+  for (int l = 0; l < kTabListCount; ++l) FPresenter.Tabs().List(static_cast<TTabList>(l)).OnPopUp = nullptr;
 }
 
-void TOperationDesignerWindow::FillTabs() {
-  const TOperationTabs& tabs = FPresenter.Tabs();
-  for (int l = 0; l < 5; ++l) {
-    std::vector<TOperationTableRows::TRow> rows;
-    for (const TOperationTabs::TRow& r : tabs.Rows(static_cast<TTabList>(l))) {
-      TOperationTableRows::TRow row;
-      row.Cells = r.Cells;
-      if (l == static_cast<int>(TTabList::tlRules)) row.Check = r.Checked ? ccChecked : ccUnchecked;
-      if (r.SyntaxError) {
-        row.Background = 0x800000;
-        row.Foreground = 0xFFFFFF;
-        row.Bold = true;
-      }
-      rows.push_back(std::move(row));
-    }
-    FTabRows[static_cast<size_t>(l)]->Reset(std::move(rows));
+std::optional<TTabList> TOperationDesignerWindow::ActiveTab() const {
+  switch (FPages->currentIndex()) {
+    case 1: return TTabList::tlConsts;
+    case 2: return static_cast<TTabList>(static_cast<int>(TTabList::tlVarExpression) + FVarPages->currentIndex());
+    case 3: return TTabList::tlRules;
+    default: return std::nullopt;
   }
 }
 
+void TOperationDesignerWindow::OpenTabTextEditor(TTabList List, int Row, TDesignerColumnId Column,
+                                                 const std::string& Current) {
+  // Under the cell editor, whose own text is the old value: it is closed
+  // first, so that only the confirmation writes.
+  QPoint at = QCursor::pos();
+  if (QWidget* editor = QApplication::focusWidget(); editor && isAncestorOf(editor)) {
+    at = editor->mapToGlobal(QPoint(0, editor->height()));
+    editor->clearFocus();
+  }
+  FTabEdit = {List, Row, Column};
+  ShowTextEditor(at, Current, this, [this](const std::string& Text) { ConfirmTabText(Text); });
+}
+
+void TOperationDesignerWindow::ConfirmTabText(const std::string& Text) {
+  // The edit still stands only while its list is the active one and its row
+  // is still focused there; a late confirmation is dropped.
+  const std::optional<TTabList> active = ActiveTab();
+  if (!FTabEdit || !active) return;
+  TDesignerList& list = FPresenter.Tabs().List(*active);
+  const bool editing = *active == FTabEdit->List && list.Focused() == FTabEdit->Row;
+  FPresenter.Tabs().TextEditorConfirmed(*active, editing, FTabEdit->Column, Text);
+  FTabEdit.reset();
+}
+
 void TOperationDesignerWindow::FillDataSetLists() {
-  const TMDDSLink& op = FPresenter.Operation();
-  TMDProject& copy = FPresenter.WorkingCopy();
-  FLoaded.Reset(DataSetRows(op, copy.ListDS(), [](const TMDCollectDS& l, int i) -> const TMDDataSet* {
-    return l.GetDataset(i);
-  }, false, FLoadedItems));
-  FExternal.Reset(DataSetRows(op, copy.ListDSKO(), [](const TMDCollectDSKO& l, int i) -> const TMDDataSet* {
-    return l.GetItemDSKO(i);
-  }, true, FExternalItems));
+  FLoaded.Reset(DataSetTableRows(FPresenter.DataSetList(false), false));
+  FExternal.Reset(DataSetTableRows(FPresenter.DataSetList(true), FPresenter.ShowKeyPosition()));
+}
+
+void TOperationDesignerWindow::ClickDataSetList(bool External, const QModelIndex& At) {
+  if (!At.isValid()) return;
+  TOperationDataSetList& list = FPresenter.DataSetList(External);
+  const int row = At.row();
+  if (row < 0 || row >= static_cast<int>(list.Rows().size())) return;
+  if (At.column() == (External ? kExternalActionColumn : kLoadedActionColumn)) {
+    if (FPresenter.ClickAction(External, row)) RefillAll();
+    return;
+  }
+  // The expander of a set's row.
+  if (At.column() == (External ? kExternalNumberColumn : kLoadedNumberColumn) &&
+      list.Rows()[static_cast<size_t>(row)].Field < 0) {
+    if (list.Rows()[static_cast<size_t>(row)].Expanded) list.Collapse(row);
+    else list.Expand(row);
+    FillDataSetLists();
+  }
 }
 
 void TOperationDesignerWindow::RefillAll() {
@@ -393,10 +496,16 @@ void TOperationDesignerWindow::RefillAll() {
                  r.DataSetCaption,
                  r.RightCaption,
                  r.RuleName};
+    // A link to a key field is drawn as the key field is in its list.
+    const TMDField* right = r.Link ? r.Link->RightSide().Field() : nullptr;
+    if (right && right->ParentDataset() && FPresenter.KeyMarks().Has(right->ParentDataset()->MDName(), right->MDName())) {
+      row.Bold = true;
+      row.Foreground = kDesignerKeyColour;
+    }
     rows.push_back(std::move(row));
   }
   FFieldLinks.Reset(std::move(rows));
-  FillTabs();
+  for (QTreeView* v : FTabViews) v->viewport()->update();
   FChart->SetNodes(FPresenter.Chart());
   FAutoLink->setEnabled(FPresenter.AutoLinkEnabled());
   FSave->setEnabled(FPresenter.SaveEnabled());
@@ -416,10 +525,12 @@ bool TOperationDesignerWindow::eventFilter(QObject* Watched, QEvent* Event) {
              (static_cast<QMouseEvent*>(Event)->pos() - FPressAt).manhattanLength() >= QApplication::startDragDistance()) {
     FPressedList = nullptr;
     const QModelIndex at = list->indexAt(FPressAt);
-    const auto& items = list == FExternalView ? FExternalItems : FLoadedItems;
-    if (at.isValid() && at.row() < static_cast<int>(items.size())) {
+    const bool external = list == FExternalView;
+    const auto& rows = FPresenter.DataSetList(external).Rows();
+    if (at.isValid() && at.row() < static_cast<int>(rows.size())) {
+      const TDataSetListRow& r = rows[static_cast<size_t>(at.row())];
       auto* data = new QMimeData;
-      data->setData(kOperationDragMime, QByteArray::fromStdString(EncodeDragItem(items[static_cast<size_t>(at.row())])));
+      data->setData(kOperationDragMime, QByteArray::fromStdString(EncodeDragItem({external, r.DataSet, r.Field})));
       auto* drag = new QDrag(list);
       drag->setMimeData(data);
       drag->exec(Qt::CopyAction);

@@ -9,6 +9,7 @@
 //   TScopedInstall<IOperationDesigner*> d{&SetOperationDesigner, &designer};
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QPoint>
@@ -18,6 +19,7 @@
 #include "ui/presenters/OperationDesigner.h"
 #include "ui/presenters/OperationTableRows.h"
 
+class QModelIndex;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
@@ -36,7 +38,10 @@ class TOperationDesignerWindow final : public QDialog {
   TOperationDesignerPresenter& Presenter() { return FPresenter; }
   TOperationChartView* Chart() const { return FChart; }
   QTreeView* FieldLinks() const { return FFieldLinkView; }
+  QTreeView* DataSetView(bool External) const { return External ? FExternalView : FLoadedView; }
   QSplitter* Splitter() const { return FSplitter; }
+  QTabWidget* Pages() const { return FPages; }
+  QTreeView* TabView(TTabList List) const { return FTabViews[static_cast<size_t>(List)]; }
   // Every view from the presenter's operation.
   void RefillAll();
   void reject() override;
@@ -49,18 +54,32 @@ class TOperationDesignerWindow final : public QDialog {
   // A nested dialog ran on the working copy: the views follow it.
   void AfterNested();
   void FillDataSetLists();
+  // A click on a data-set list: "Действие" acts, the expander of a set's
+  // row opens or closes it.
+  void ClickDataSetList(bool External, const QModelIndex& At);
+  // The column each list is sorted by and its direction.
+  TFieldLinkSortColumn FLinkSort = TFieldLinkSortColumn::flNone;
+  bool FLinkSortDescending = false;
+  std::pair<TFieldSortColumn, bool> FListSort[2] = {{TFieldSortColumn::fsNone, false}, {TFieldSortColumn::fsNone, false}};
   TOperationDesignerPresenter& FPresenter;
   TOperationTableRows FLoaded, FExternal, FFieldLinks;
   std::unique_ptr<TRowsModel> FLoadedModel, FExternalModel, FFieldLinkModel;
   // The constants, the three kinds of variables and the rules, in the
-  // order of TTabList.
-  std::vector<std::unique_ptr<TOperationTableRows>> FTabRows;
-  std::vector<std::unique_ptr<TRowsModel>> FTabModels;
+  // order of TTabList, over the presenter's lists.
   std::vector<QTreeView*> FTabViews;
-  void FillTabs();
+  QTabWidget *FPages = nullptr, *FVarPages = nullptr;
+  // The list of the active tab; none on "Поля".
+  std::optional<TTabList> ActiveTab() const;
+  // The shared text editor on a cell of a tab, and its confirmation.
+  void OpenTabTextEditor(TTabList List, int Row, TDesignerColumnId Column, const std::string& Current);
+  void ConfirmTabText(const std::string& Text);
+  struct TTabEdit {
+    TTabList List;
+    int Row;
+    TDesignerColumnId Column;
+  };
+  std::optional<TTabEdit> FTabEdit;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
-  // What a row of the loaded and the external list carries in a drag.
-  std::vector<TDragItem> FLoadedItems, FExternalItems;
   QPoint FPressAt;
   QTreeView* FPressedList = nullptr;
   QTreeView *FLoadedView = nullptr, *FExternalView = nullptr, *FFieldLinkView = nullptr;

@@ -3,6 +3,7 @@
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
@@ -11,9 +12,13 @@
 #include "project/DSLink.h"
 #include "project/DataSetKO.h"
 #include "project/Project.h"
+#include "project/IndexList.h"
 #include "ui/presenters/OperationDialogs.h"
+#include "ui/presenters/PresenterServices.h"
+#include "ui/qt/DesignerDatasetKOWindow.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/HeaderView.h"
+#include "ui/qt/PopupEditors.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/RowsModel.h"
 
@@ -49,6 +54,11 @@ TOperationTableWindow::TOperationTableWindow(const std::string& Name, const std:
   for (int c = 0; c < FRows.ColumnCount(); ++c)
     if (FRows.Column(c).Width > 0) FList->header()->resizeSection(c, FRows.Column(c).Width);
   FList->header()->setStretchLastSection(true);
+  connect(FList, &QTreeView::clicked, this, [this](const QModelIndex& At) {
+    if (!OnClick) return;
+    const QRect cell = FList->visualRect(At);
+    OnClick(At.isValid() ? At.row() : -1, At.column(), FList->viewport()->mapToGlobal(cell.bottomLeft()));
+  });
   connect(FList, &QTreeView::doubleClicked, this, [this](const QModelIndex& At) {
     if (OnDoubleClick) OnDoubleClick(At.row(), At.column());
     RefillNow();
@@ -74,16 +84,33 @@ QPushButton* TOperationTableWindow::AddButton(const char* Name, const std::strin
   auto* b = new QPushButton(Qt8(Caption));
   b->setObjectName(Name);
   b->setAutoDefault(false);
-  connect(b, &QPushButton::clicked, this, [this, Command = std::move(Command)] {
-    const int row = FocusedRow(), column = FocusedColumn();
-    Command();
-    if (!FClosing) {
-      RefillNow();
-      if (row >= 0 && row < FRows.FlatCount()) Focus(row, std::max(column, 0));
-    }
-  });
+  connect(b, &QPushButton::clicked, this, [this, Command = std::move(Command)] { RunCommand(Command); });
   FButtons->addWidget(b);
   return b;
+}
+
+void TOperationTableWindow::RunCommand(const std::function<void()>& Command) {
+  const int row = FocusedRow(), column = FocusedColumn();
+  Command();
+  if (!FClosing) {
+    RefillNow();
+    if (row >= 0 && row < FRows.FlatCount()) Focus(row, std::max(column, 0));
+  }
+}
+
+void TOperationTableWindow::AddMenuCommand(const std::string& Caption, std::function<void()> Command) {
+  if (FMenuCommands.empty()) {
+    FList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FList, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+      QMenu menu(this);
+      std::vector<QAction*> actions;
+      for (const auto& c : FMenuCommands) actions.push_back(menu.addAction(Qt8(c.first)));
+      QAction* chosen = menu.exec(FList->viewport()->mapToGlobal(At));
+      for (size_t i = 0; i < actions.size(); ++i)
+        if (chosen && chosen == actions[i]) RunCommand(FMenuCommands[i].second);
+    });
+  }
+  FMenuCommands.emplace_back(Caption, std::move(Command));
 }
 
 void TOperationTableWindow::AddStretch() { FButtons->addStretch(1); }
@@ -310,6 +337,25 @@ std::unique_ptr<QDialog> MakeIndexListWindow(TMDProject& Project, int LinkIndex,
   win->OnDoubleClick = [edit](int Row, int Column) {
     if (Column >= 3) edit(Row);
   };
+  // The name and description cells switch the layout for what is typed
+  // there; a name opens the text editor, whose text renames the index.
+  win->OnClick = [win, p](int Row, int Column, QPoint At) {
+    TNoKeyboardLayout none;
+    IKeyboardLayout* keyboard = &none;
+    try {
+      if (IKeyboardLayout* k = ProgramPresenterServices().Keyboard) keyboard = k;
+    } catch (const std::exception&) {
+      // no services installed: the desktop keeps its layout
+    }
+    if (!p->ClickCell(Row, static_cast<TIndexListColumn>(Column), *keyboard)) return;
+    const TMDItemIndex* index = p->List().Rows()[static_cast<size_t>(Row)].Index;
+    ShowTextEditor(At, index->MDName(), win, [win, p, Row](const std::string& Text) {
+      p->RenameIndex(Row, Text);
+      win->RefillNow();
+    });
+  };
+  // The rules cell's button: the index's rules in the external designer.
+  win->AddMenuCommand("Правила индекса", [win, p] { p->EditIndexRules(win->FocusedRow(), RunDatasetKODesigner); });
   win->AddStretch();
   win->AddButton("cxButton3", "Добавить", [win, p] { p->AddIndex(std::max(win->FocusedRow(), 0)); });
   win->AddButton("cxButton4", "Редактировать", [win, edit] { edit(win->FocusedRow()); });
@@ -368,15 +414,23 @@ std::unique_ptr<QDialog> MakeKeyExpressionWindow(TMDProject& Project, int DataSe
     p->Builder().AddExpression();
     p->Edited();
   });
-  win->AddButton("bAddField", "Добавить поле", [win, p, at] {
+  // Elements are picked in the external data-set designer on this copy,
+  // after the focused element or at the end of the focused key.
+  const auto addPicked = [win, p, at](TKeyElementKind Kind) {
     int key = -1, element = -1;
     at(win->FocusedRow(), key, element);
     if (key < 0) return;
-    const std::string name = ShowOperationPickerWindow(p->EditLink(), &p->DataSet(), TPickerMode::pmFields);
-    if (TMDField* f = name.empty() ? nullptr : p->DataSet().FindField(name)) {
-      p->Builder().AddElement(key, element < 0 ? p->Builder().ElementCount(key) : element + 1, *f);
-      p->Edited();
-    }
+    p->AddPicked(key, element < 0 ? p->Builder().ElementCount(key) : element + 1, Kind, RunDatasetKODesigner);
+  };
+  win->AddButton("bAddField", "Добавить поле", [addPicked] { addPicked(TKeyElementKind::keField); });
+  win->AddMenuCommand("Добавить поле", [addPicked] { addPicked(TKeyElementKind::keField); });
+  win->AddMenuCommand("Добавить константу", [addPicked] { addPicked(TKeyElementKind::keConst); });
+  win->AddMenuCommand("Добавить переменную", [addPicked] { addPicked(TKeyElementKind::keVar); });
+  win->AddMenuCommand("Добавить правило", [addPicked] { addPicked(TKeyElementKind::keRule); });
+  win->AddMenuCommand("Изменить элемент", [win, p, at] {
+    int key = -1, element = -1;
+    at(win->FocusedRow(), key, element);
+    p->EditElement(key, element, RunDatasetKODesigner);
   });
   win->AddButton("bDeleteElement", "Удалить элемент", [win, p, at] {
     int key = -1, element = -1;

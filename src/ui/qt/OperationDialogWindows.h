@@ -8,8 +8,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <QtCore/QPoint>
 #include <QtWidgets/QDialog>
 
 #include "ui/presenters/OperationTableRows.h"
@@ -40,11 +42,15 @@ class TOperationTableWindow final : public QDialog {
   // A button that runs the command and then refills the rows.
   QPushButton* AddButton(const char* Name, const std::string& Caption, std::function<void()> Command);
   void AddStretch();
+  // A command of the list's pop-up menu; it refills the rows as a button does.
+  void AddMenuCommand(const std::string& Caption, std::function<void()> Command);
   // How the window fills its rows, and how "Сохранить", "Отмена" and the
   // close box close it (none: it stays).
   std::function<void()> Refill;
   std::function<std::optional<int>(bool Save)> OnClose;
   std::function<void(int Row, int Column)> OnDoubleClick;
+  // A click on a cell (Row -1 below the rows).
+  std::function<void(int Row, int Column, QPoint At)> OnClick;
   void RefillNow();
   void Finish(std::optional<int> Result);
   void reject() override;
@@ -57,6 +63,8 @@ class TOperationTableWindow final : public QDialog {
   std::unique_ptr<TRowsModel> FModel;
   QTreeView* FList = nullptr;
   QHBoxLayout* FButtons = nullptr;
+  std::vector<std::pair<std::string, std::function<void()>>> FMenuCommands;
+  void RunCommand(const std::function<void()>& Command);
   bool FClosing = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QTabWidget>
 
 #include "project/DSLink.h"
 #include "project/DataSetKO.h"
@@ -103,6 +104,26 @@ QWidget* DrawOperationShot(std::vector<std::unique_ptr<QObject>>& Holder, int Wh
     case 2: s.Joined(); s.Show(MakeIndexLinksWindow(s.project, 0, s.keep)); break;
     case 3: s.Joined(); s.Show(MakeKeyExpressionWindow(s.project, 1, 0, 0, s.keep)); break;
     case 4: s.Joined(); s.Show(MakeIndexListWindow(s.project, 0, s.keep)); break;
+    case 6: {
+      // The rules tab over the shared lists: an active rule, one that ends
+      // the chain, and their message codes shown as "Пусто".
+      TMDDSLink& op = *s.project.GetDSLink(0);
+      TMDRule* sum = op.CollectRules().AddNewRule("R_SUM");
+      sum->Description = "Сумма платежа положительна";
+      sum->Pravilo = "PAY_SUM>0";
+      sum->ActionFalse = "STOP";
+      sum->SetIsActive(true);
+      TMDRule* inn = op.CollectRules().AddNewRule("R_INN");
+      inn->Description = "ИНН из 10 или 12 цифр";
+      inn->Pravilo = "LEN(CL_INN)=10 OR LEN(CL_INN)=12";
+      inn->CodeError = 120;
+      s.designer = std::make_unique<TOperationDesignerPresenter>(s.project, 0, "Проектировщик операций контроля (преобразования)");
+      s.designer->Open();
+      auto window = std::make_unique<TOperationDesignerWindow>(*s.designer);
+      window->Pages()->setCurrentIndex(3);
+      s.Show(std::move(window));
+      break;
+    }
     default: s.Show(MakeOperationPickerWindow(*s.project.GetDSLink(0), s.bank, TPickerMode::pmFields, s.keep)); break;
   }
   QWidget* w = s.window.get();
@@ -114,9 +135,9 @@ QWidget* DrawOperationShot(std::vector<std::unique_ptr<QObject>>& Holder, int Wh
 
 std::vector<TGalleryShot> OperationShots() {
   const char* names[] = {"OperationDesigner", "KeyFieldLinks", "IndexLinks", "KeyExpressionBuilder", "IndexList",
-                         "OperationPicker"};
+                         "OperationPicker", "OperationDesignerRules"};
   std::vector<TGalleryShot> shots;
-  for (int i = 0; i < 6; ++i)
+  for (int i = 0; i < 7; ++i)
     shots.push_back({names[i], [i](auto& holder) { return DrawOperationShot(holder, i); }});
   return shots;
 }

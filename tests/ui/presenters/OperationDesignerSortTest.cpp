@@ -10,6 +10,7 @@
 #include "OperationFixtures.h"
 #include "ui/presenters/IndexListModel.h"
 #include "ui/presenters/OperationDesignerSort.h"
+#include "ui/presenters/OperationFieldLinks.h"
 
 namespace zavek {
 namespace {
@@ -86,6 +87,46 @@ TEST(OperationDesignerSort, IndexListComparatorIsAStrictOrderThatKeepsGroupsToge
                     std::max(1, sorted[i].DataSet->CollectIndexes().Count()) + 1);
         }
     }
+}
+
+TEST(OperationDesignerSort, FieldLinkComparatorIsAStrictOrderAndSortingKeepsGroups) {
+  const auto row = [](int Parent, const char* Left, int LeftNumber, int Status, const char* Right, int RightNumber) {
+    TFieldLinkRow r;
+    r.Parent = Parent;
+    r.LeftName = Left;
+    r.LeftNumber = LeftNumber;
+    r.Status = Status;
+    r.RightName = Right;
+    r.RightNumber = RightNumber;
+    return r;
+  };
+  // A group A (two children), B, and C without a right side.
+  std::vector<TFieldLinkRow> rows = {row(-1, "A", 1, 0, "X", 2), row(0, "A", 1, 0, "Z", 1), row(0, "A", 1, 2, "Y", 3),
+                                     row(-1, "B", 2, 0, "X", 2), row(-1, "C", 3, 2, "", 0)};
+  for (size_t i = 0; i < rows.size(); ++i) rows[i].Number = std::to_string(i + 1);
+  struct TPlaced {
+    const TFieldLinkRow* Row;
+    int Position;
+  };
+  std::vector<TPlaced> placed;
+  for (size_t i = 0; i < rows.size(); ++i) placed.push_back({&rows[i], static_cast<int>(i)});
+  for (int c = 0; c <= static_cast<int>(TFieldLinkSortColumn::flNone); ++c)
+    for (bool descending : {false, true})
+      ExpectStrictOrder<TPlaced>(placed, [&](const TPlaced& a, const TPlaced& b) {
+        return CompareFieldLinkRows(*a.Row, a.Position, *b.Row, b.Position, static_cast<TFieldLinkSortColumn>(c),
+                                    descending);
+      });
+  std::vector<TFieldLinkRow> sorted = rows;
+  SortFieldLinkRows(sorted, TFieldLinkSortColumn::flRightName, true);
+  std::string order;
+  for (const TFieldLinkRow& r : sorted) order += (r.Parent >= 0 ? "  " : "") + r.LeftName + r.RightName + r.Number + " ";
+  EXPECT_EQ(order, "AX1   AZ2   AY3 BX4 C5 ") << "groups by their head (ties by place), children under it";
+  EXPECT_EQ(sorted[1].Parent, 0);
+  EXPECT_EQ(sorted[2].Parent, 0);
+  SortFieldLinkRows(sorted, TFieldLinkSortColumn::flLeftName, true);
+  order.clear();
+  for (const TFieldLinkRow& r : sorted) order += (r.Parent >= 0 ? "  " : "") + r.LeftName + r.RightName + " ";
+  EXPECT_EQ(order, "C BX AX   AZ   AY ");
 }
 
 }  // namespace

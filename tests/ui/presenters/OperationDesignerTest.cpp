@@ -7,6 +7,8 @@
 #include "OperationFixtures.h"
 #include "ScriptedDialogs.h"
 #include "platform/DialogPresenter.h"
+#include "project/FieldLink.h"
+#include "project/RuleList.h"
 #include "ui/presenters/OperationDesigner.h"
 
 namespace zavek {
@@ -211,11 +213,16 @@ TEST(OperationDesigner, TheTabsFollowTheOperationAfterANestedDialog) {
   nested.Assign(&d.WorkingCopy());
   d.WorkingCopy().Assign(&nested);
   d.AfterNestedDialog();
-  ASSERT_EQ(d.Tabs().Rows(TTabList::tlRules).size(), 1u);
-  EXPECT_EQ(d.Tabs().Rows(TTabList::tlRules)[0].Object, d.Operation().CollectRules().GetRule(0))
+  TDesignerList& rules = d.Tabs().List(TTabList::tlRules);
+  ASSERT_EQ(rules.FlatCount(), 1);
+  EXPECT_EQ(rules.Object(0), d.Operation().CollectRules().GetRule(0))
       << "the rows hold the copy's new rule, not the freed one";
-  d.Tabs().SetCell(TTabList::tlRules, 0, kRuleDescription, "Новое");
-  d.Edited();
+  const int edits = d.Edits();
+  int heard = 0;
+  d.OnTabEdit = [&] { ++heard; };
+  rules.SetCell(0, TDesignerColumnId::RuleDescription, "Новое");
+  EXPECT_EQ(d.Edits(), edits + 1) << "an edit in a tab is counted by the designer";
+  EXPECT_EQ(heard, 1);
   EXPECT_TRUE(d.SaveEnabled());
 }
 
@@ -242,6 +249,99 @@ TEST(OperationDesigner, AReferenceToAMissingDataSetOpensAsMissing) {
 TEST(OperationDesigner, ASideAreaKeepsAtMostAThirdOfTheForm) {
   EXPECT_EQ(TOperationDesignerPresenter::ClampSideArea(500, 1101), 367);
   EXPECT_EQ(TOperationDesignerPresenter::ClampSideArea(300, 1101), 300);
+}
+
+}  // namespace
+}  // namespace zavek
+
+namespace zavek {
+namespace {
+
+// Loaded D (A), external K1 (A, B) with two indexes, one link D.A–K1.A,
+// the operation's rule R1.
+struct TLinkMenuProject : test::TOperationProject {
+  TLinkMenuProject() {
+    TMDDatasetBase& d = Loaded("D", {"A"});
+    TMDDataSetKO& k1 = External("K1", {"A", "B"});
+    Index(k1, "INDEX_001", "A");
+    Index(k1, "INDEX_002", "B");
+    Op = &Operation({&d, &k1});
+    TMDFieldLink* fl = Op->AddFieldLink();
+    fl->AddField(*d.GetField(0));
+    fl->AddField(*k1.GetField(0));
+    Op->CollectRules().AddNewRule("R1")->Pravilo = "A>0";
+  }
+  TMDDSLink* Op;
+};
+
+TEST(OperationDesigner, TheRuleColumnCopiesARuleOrEmptiesTheExpression) {
+  TLinkMenuProject p;
+  test::TScriptedDialogs dialogs;
+  TOperationDesignerPresenter d(p.Project, 0, "Op");
+  ASSERT_TRUE(d.Open());
+  EXPECT_EQ(d.RuleItems(), (std::vector<std::string>{"", "R1"}));
+  EXPECT_FALSE(d.ChooseRule(0, "R9")) << "a name no rule has changes nothing";
+  EXPECT_FALSE(d.SaveEnabled());
+  EXPECT_TRUE(d.ChooseRule(0, "r1")) << "letter case is ignored";
+  EXPECT_EQ(d.Operation().GetFieldLink(0)->Rule().Pravilo, "A>0");
+  EXPECT_EQ(d.FieldLinks()[0].Status, 3);
+  EXPECT_TRUE(d.SaveEnabled());
+  EXPECT_TRUE(d.ChooseRule(0, ""));
+  EXPECT_EQ(d.Operation().GetFieldLink(0)->Rule().Pravilo, "");
+  EXPECT_EQ(d.FieldLinks()[0].Status, 0);
+}
+
+TEST(OperationDesigner, TheIndexSubMenuOffersTheExternalSetsIndexes) {
+  TLinkMenuProject p;
+  test::TScriptedDialogs dialogs;
+  TOperationDesignerPresenter d(p.Project, 0, "Op");
+  ASSERT_TRUE(d.Open());
+  auto menu = d.IndexMenu(1, 0);
+  EXPECT_TRUE(menu.Rebuilt);
+  EXPECT_TRUE(menu.Enabled);
+  EXPECT_EQ(menu.Items, (std::vector<std::string>{"Нет", "INDEX_001", "INDEX_002"}));
+  EXPECT_EQ(menu.Marked, 0) << "no index chosen: \"Нет\" is marked";
+  EXPECT_TRUE(d.ChooseIndex(0, 2));
+  EXPECT_EQ(d.Operation().GetFieldLink(0)->DatasetKOIndexId, "INDEX_002");
+  EXPECT_EQ(d.IndexMenu(1, 0).Marked, 2);
+  const bool joined = d.Operation().CollectIndexLinks().Count() > 0;
+  EXPECT_EQ(d.FieldLinks()[0].RightName, joined ? "INDEX_002 -> A" : "A");
+  EXPECT_TRUE(d.ChooseIndex(0, 0));
+  EXPECT_EQ(d.Operation().GetFieldLink(0)->DatasetKOIndexId, "");
+  EXPECT_EQ(d.FieldLinks()[0].RightName, "A");
+  menu = d.IndexMenu(2, 0);
+  EXPECT_TRUE(menu.Rebuilt);
+  EXPECT_FALSE(menu.Enabled) << "several rows selected";
+  EXPECT_TRUE(menu.Items.empty());
+  EXPECT_FALSE(d.IndexMenu(1, -1).Rebuilt) << "no row under the pointer: the menu stays";
+  d.DeleteField(0, false);
+  menu = d.IndexMenu(1, 0);
+  EXPECT_FALSE(menu.Enabled) << "no external field";
+  EXPECT_TRUE(menu.Items.empty());
+}
+
+}  // namespace
+}  // namespace zavek
+
+namespace zavek {
+namespace {
+
+TEST(OperationDesigner, ASortedFieldLinkTreeStaysSortedAndTheLinksKeepTheirOrder) {
+  test::TOperationProject p;
+  p.Operation({&p.Loaded("D", {"A", "B"}), &p.External("K1", {"A", "B"})});
+  test::TScriptedDialogs dialogs;
+  TOperationDesignerPresenter d(p.Project, 0, "Op");
+  ASSERT_TRUE(d.Open());
+  d.AutoLink();
+  ASSERT_EQ(d.FieldLinks().size(), 2u);
+  d.SortFieldLinks(TFieldLinkSortColumn::flLeftName, true);
+  EXPECT_EQ(d.FieldLinks()[0].LeftName, "B");
+  EXPECT_EQ(d.FieldLinks()[0].Number, "1");
+  d.RefreshAll();
+  EXPECT_EQ(d.FieldLinks()[0].LeftName, "B") << "a refresh keeps the order";
+  EXPECT_EQ(d.Operation().GetFieldLink(0)->LeftSide().FieldID, "A") << "the links keep theirs";
+  d.SortFieldLinks(TFieldLinkSortColumn::flNone, false);
+  EXPECT_EQ(d.FieldLinks()[0].LeftName, "A");
 }
 
 }  // namespace

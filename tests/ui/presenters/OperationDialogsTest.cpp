@@ -7,8 +7,11 @@
 #include "OperationFixtures.h"
 #include "ScriptedDialogs.h"
 #include "platform/DialogPresenter.h"
+#include "project/IndexList.h"
+#include "project/VarList.h"
 #include "ui/presenters/OperationDialogs.h"
 #include "ui/presenters/OperationPicker.h"
+#include "ui/presenters/PresenterServices.h"
 
 namespace zavek {
 namespace {
@@ -61,6 +64,56 @@ TEST(IndexListDialog, TheBuilderWorksOnTheListsCopyAndTheRowsFollowIt) {
   EXPECT_TRUE(d.SaveEnabled());
 }
 
+TEST(IndexListDialog, NameAndDescriptionCellsSwitchTheLayoutAndANameOpensTheEditor) {
+  struct TFakeKeyboard final : IKeyboardLayout {
+    void Activate(const std::string& Id) override { Calls.push_back(Id); }
+    std::vector<std::string> Calls;
+  } keyboard;
+  TDialogsProject p;
+  TIndexListDialog d(p.Project, 0);
+  ASSERT_EQ(d.List().Rows()[1].Kind, TIndexRowKind::irIndex);
+  struct TCase {
+    int Row;
+    TIndexListColumn Column;
+    bool Opens;
+    const char* Layout;
+  };
+  const TCase cases[] = {
+      {1, TIndexListColumn::icName, true, "00000409"},
+      {0, TIndexListColumn::icName, false, "00000409"},  // a data set's row: no index to rename
+      {-1, TIndexListColumn::icName, false, "00000409"},
+      {1, TIndexListColumn::icDescription, false, "00000419"},
+      {1, TIndexListColumn::icExpressions, false, nullptr},
+  };
+  for (const TCase& c : cases) {
+    keyboard.Calls.clear();
+    EXPECT_EQ(d.ClickCell(c.Row, c.Column, keyboard), c.Opens) << c.Row << " " << static_cast<int>(c.Column);
+    EXPECT_EQ(keyboard.Calls, c.Layout ? std::vector<std::string>{c.Layout} : std::vector<std::string>{});
+  }
+  EXPECT_FALSE(d.SaveEnabled()) << "a click alone changes nothing";
+}
+
+TEST(IndexListDialog, TheRulesButtonOpensTheExternalDesignerOnTheIndexsRules) {
+  TDialogsProject p;
+  TIndexListDialog d(p.Project, 0);
+  const int row = 2;  // DS1's INDEX_002
+  ASSERT_EQ(d.List().Rows()[row].Index->MDName(), "INDEX_002");
+  EXPECT_TRUE(d.EditIndexRules(row, [&](TDesignerDatasetKOPresenter& ko) {
+    EXPECT_EQ(ko.Settings().MainPage, 2);
+    EXPECT_EQ(ko.Settings().IndexPage, 4);
+    EXPECT_EQ(ko.Settings().IndexNum, 1);
+    EXPECT_EQ(ko.Settings().SetButtonsVisible, 0) << "its own save button";
+    EXPECT_EQ(ko.FocusedIndex(), 1);
+    EXPECT_NE(&ko.DataSet(), p.DS1) << "on the dialog's copy";
+    // The user adds a rule there and saves.
+    ko.DataSet().CollectIndexes().GetItemIndex(ko.FocusedIndex())->CollectRules().AddNewRule("R_NEW");
+    return 1;
+  }));
+  EXPECT_EQ(d.List().Rows()[row].Text(TIndexListColumn::icRules), "R_NEW") << "the rows are filled again";
+  EXPECT_TRUE(d.SaveEnabled());
+  EXPECT_FALSE(d.EditIndexRules(0, [](TDesignerDatasetKOPresenter&) { return 1; })) << "a data set's row";
+}
+
 TEST(KeyExpressionDialog, OpeningAndClosingAloneAsksNothing) {
   TDialogsProject p;
   TScriptedDialogs dialogs;
@@ -87,6 +140,72 @@ TEST(KeyExpressionDialog, AChangeMadeOnlyThroughTheLinkButtonIsKept) {
   dialogs.Expect("Сохранить изменения?", mrYes);
   EXPECT_EQ(d.PressSave(), std::optional<int>(1));
   EXPECT_EQ(TOperationProject::IndexLinks(*p.Project.GetDSLink(0)), "DS1.INDEX_001=.");
+}
+
+TEST(KeyExpressionDialog, ThePickerSettingsFollowTheElementKind) {
+  TDialogsProject p;
+  TKeyExpressionDialog d(p.Project, 0, 1, 0);
+  TMDVar mask, library;
+  mask.SetVarType(trByMask);
+  library.SetVarType(trByLibrary);
+  struct TCase {
+    TKeyElementKind Kind;
+    const TMDObj* Current;
+    int IndexPage, IndexVar;
+    bool DisablePopUp;
+  };
+  const TCase cases[] = {
+      {TKeyElementKind::keConst, nullptr, 2, 0, true},  {TKeyElementKind::keVar, nullptr, 3, 0, true},
+      {TKeyElementKind::keVar, &mask, 3, 1, true},      {TKeyElementKind::keVar, &library, 3, 2, true},
+      {TKeyElementKind::keRule, nullptr, 4, 0, false},
+  };
+  for (const TCase& c : cases) {
+    const TDatasetKODesignerSettings s = d.PickSettings(c.Kind, c.Current);
+    EXPECT_EQ(s.MainPage, 2);
+    EXPECT_EQ(s.IndexNum, 1) << "the builder's own index";
+    EXPECT_EQ(s.SetButtonsVisible, 1);
+    EXPECT_EQ(s.IndexPage, c.IndexPage);
+    EXPECT_EQ(s.IndexVar, c.IndexVar);
+    EXPECT_EQ(s.DisablePopUp, c.DisablePopUp);
+  }
+}
+
+TEST(KeyExpressionDialog, ElementsArePickedInTheExternalDesignerOnTheCopy) {
+  TDialogsProject p;
+  TMDItemIndex& index = *p.DS1->CollectIndexes().GetItemIndex(0);
+  TMDVar* var = index.CollectVars().AddNewVar("V1");
+  var->SetVarType(trByExpression);
+  TScriptedDialogs dialogs;
+  TKeyExpressionDialog d(p.Project, 0, 0, 0);
+  const int before = d.Builder().ElementCount(0);
+  // The designer's window, as the user answers it: the focused row is chosen.
+  int shown = 0;
+  const auto choose = [&](int Row) {
+    return [&, Row](TDesignerDatasetKOPresenter& ko) {
+      ++shown;
+      EXPECT_NE(&ko.DataSet(), p.DS1) << "the picker runs on the dialog's copy";
+      if (ko.Mode() == TKODesignerMode::SelectField) ko.SetFocusedField(Row);
+      else ko.SetFocusedVariable(Row);
+      return ko.PressSelect().value_or(2);
+    };
+  };
+  EXPECT_TRUE(d.AddPicked(0, before, TKeyElementKind::keField, choose(1)));
+  EXPECT_EQ(d.Builder().Element(0, before).Name, "B");
+  EXPECT_TRUE(d.AddPicked(0, before + 1, TKeyElementKind::keVar, choose(0)));
+  EXPECT_EQ(d.Builder().Element(0, before + 1).Kind, TKeyElementKind::keVar);
+  EXPECT_EQ(d.Builder().Element(0, before + 1).Name, "V1");
+  EXPECT_TRUE(d.EditElement(0, 0, choose(1))) << "a field element takes another field";
+  EXPECT_EQ(d.Builder().Element(0, 0).Name, "B");
+  const int edits = d.Builder().ElementCount(0);
+  EXPECT_FALSE(d.AddPicked(0, 0, TKeyElementKind::keField, [&](TDesignerDatasetKOPresenter&) {
+    ++shown;
+    return 2;
+  })) << "a cancelled picker adds nothing";
+  EXPECT_EQ(d.Builder().ElementCount(0), edits);
+  EXPECT_EQ(shown, 4);
+  EXPECT_FALSE(d.AddPicked(0, 0, TKeyElementKind::keConst, choose(0))) << "nothing of the kind was chosen";
+  EXPECT_EQ(index.CollectKeyExpressions().GetItemKeyExpressions(0)->Expression, "A + B*2")
+      << "the project keeps its text until the dialog is saved";
 }
 
 TEST(OperationPicker, EachModeListsItsRowsAndCancelKeepsTheText) {

@@ -36,7 +36,7 @@ TEST(OperationDrag, TheChartTakesFreeDataSetsAndTheLinksTakeFields) {
   p.External("K1", {"A"});
   TMDDataSetKO& k2 = p.External("K2", {"B"});
   p.Operation({&d});
-  k2.SetEnabledAccessibilityByOperation(false);  // read by another operation
+  p.Operation({&k2});  // K2 is read by another operation
   test::TScriptedDialogs dialogs;
   TOperationDesignerPresenter designer(p.Project, 0, "Op");
   ASSERT_TRUE(designer.Open());

@@ -4,15 +4,21 @@
 // presenter's nodes; a nested dialog cancelled; a picker choice.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QtCore/QMimeData>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeView>
 
 #include "QtTestSupport.h"
 #include "ScriptedDialogs.h"
 #include "../presenters/OperationFixtures.h"
 #include "platform/DialogPresenter.h"
 #include "ui/presenters/OperationDrag.h"
+#include "project/RuleList.h"
+#include "ui/qt/DesignerListView.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/OperationChartView.h"
 #include "ui/qt/OperationDesignerWindow.h"
@@ -29,6 +35,19 @@ struct TWindowProject : test::TOperationProject {
     Op = &Operation({&Loaded("D", {"A", "B"}), &External("K1", {"A", "C"}), &External("K2", {"A"})});
   }
   TMDDSLink* Op;
+};
+
+// The designer opened on the first operation and its window shown.
+struct TShownDesigner {
+  explicit TShownDesigner(TMDProject& Project) : Presenter(Project, 0, "Op"), Opened(Presenter.Open()) {
+    if (!Opened) return;
+    Window = std::make_unique<TOperationDesignerWindow>(Presenter);
+    Window->show();
+    QApplication::processEvents();
+  }
+  TOperationDesignerPresenter Presenter;
+  bool Opened;
+  std::unique_ptr<TOperationDesignerWindow> Window;
 };
 
 TEST(OperationDesignerWindow, LinksMadeByTheButtonAreKeptBySaveAndYes) {
@@ -65,11 +84,10 @@ TEST(OperationDesignerWindow, AnUnchangedCloseBoxAsksNothing) {
 TEST(OperationDesignerWindow, TheChartDrawsEveryNodeLeftToRight) {
   TWindowProject p;
   TScriptedDialogs dialogs;
-  TOperationDesignerPresenter presenter(p.Project, 0, "Op");
-  ASSERT_TRUE(presenter.Open());
-  TOperationDesignerWindow window(presenter);
-  window.show();
-  QApplication::processEvents();
+  TShownDesigner shown(p.Project);
+  ASSERT_TRUE(shown.Opened);
+  TOperationDesignerPresenter& presenter = shown.Presenter;
+  TOperationDesignerWindow& window = *shown.Window;
   const auto& rects = window.Chart()->NodeRects();
   ASSERT_EQ(rects.size(), presenter.Chart().size());
   for (size_t i = 1; i < rects.size(); ++i) {
@@ -84,11 +102,10 @@ TEST(OperationDesignerWindow, TheChartTakesOurOwnDropsAndRefusesForeignOnes) {
   p.External("K1", {"A"});
   p.Operation({&d});
   TScriptedDialogs dialogs;
-  TOperationDesignerPresenter presenter(p.Project, 0, "Op");
-  ASSERT_TRUE(presenter.Open());
-  TOperationDesignerWindow window(presenter);
-  window.show();
-  QApplication::processEvents();
+  TShownDesigner shown(p.Project);
+  ASSERT_TRUE(shown.Opened);
+  TOperationDesignerPresenter& presenter = shown.Presenter;
+  TOperationDesignerWindow& window = *shown.Window;
   const auto drop = [&](const char* Mime, const std::string& Data) {
     QMimeData data;
     data.setData(Mime, QByteArray::fromStdString(Data));
@@ -121,6 +138,64 @@ TEST(OperationDesignerWindow, ThePickerGivesTheChosenRow) {
   EXPECT_EQ(ShowOperationPickerWindow(*p.Op, p.Project.ListDSKO().GetItemDSKO(0), TPickerMode::pmFields), "A");
   TScopedOpenedHook cancel([](QDialog& d) { ClickButton(d, "bCancel"); });
   EXPECT_EQ(ShowOperationPickerWindow(*p.Op, nullptr, TPickerMode::pmDataSetsOrIndexes), "");
+}
+
+TEST(OperationDesignerWindow, TheTabsAreTheSharedListsAndWriteIntoTheWorkingCopy) {
+  TWindowProject p;
+  p.Op->CollectRules().AddNewRule("R1");
+  TScriptedDialogs dialogs;
+  TShownDesigner shown(p.Project);
+  ASSERT_TRUE(shown.Opened);
+  TOperationDesignerPresenter& presenter = shown.Presenter;
+  TOperationDesignerWindow& window = *shown.Window;
+  auto* rules = dynamic_cast<TDesignerListView*>(window.TabView(TTabList::tlRules));
+  ASSERT_NE(rules, nullptr);
+  ASSERT_EQ(rules->model()->rowCount(), 1);
+  auto* save = test::Child<QPushButton>(window, "bSaveLink");
+  EXPECT_FALSE(save->isEnabled());
+  const QModelIndex box = rules->model()->index(0, rules->List().ShownColumn(TDesignerColumnId::RuleId));
+  const bool was = presenter.Operation().CollectRules().GetRule(0)->IsActive();
+  rules->model()->setData(box, was ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+  EXPECT_EQ(presenter.Operation().CollectRules().GetRule(0)->IsActive(), !was);
+  EXPECT_TRUE(save->isEnabled()) << "an edit in a tab enables \"Сохранить\"";
+  // A nested dialog replaces the objects: the view shows the new rule.
+  TMDProject nested;
+  nested.Assign(&presenter.WorkingCopy());
+  presenter.WorkingCopy().Assign(&nested);
+  presenter.AfterNestedDialog();
+  window.RefillAll();
+  QApplication::processEvents();
+  EXPECT_EQ(rules->List().Object(0), presenter.Operation().CollectRules().GetRule(0));
+  EXPECT_EQ(rules->model()->data(rules->model()->index(0, 0)).toString().toStdString(), "R1");
+}
+
+TEST(OperationDesignerWindow, TheActionCellPutsAFreeSetIntoTheOperation) {
+  TWindowProject p;
+  p.External("K3", {"A"});
+  TScriptedDialogs dialogs;
+  TShownDesigner shown(p.Project);
+  ASSERT_TRUE(shown.Opened);
+  TOperationDesignerPresenter& presenter = shown.Presenter;
+  TOperationDesignerWindow& window = *shown.Window;
+  QTreeView* list = window.DataSetView(true);
+  const auto& rows = presenter.DataSetList(true).Rows();
+  int k3 = -1;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].Name == "K3") k3 = static_cast<int>(i);
+  ASSERT_GE(k3, 0);
+  EXPECT_EQ(list->model()->data(list->model()->index(k3, 0)).toString().toStdString(), "←");
+  emit list->clicked(list->model()->index(k3, 4));
+  EXPECT_EQ(presenter.Operation().CountDS(), 3) << "a click on the name does nothing";
+  emit list->clicked(list->model()->index(k3, 0));
+  EXPECT_EQ(presenter.Operation().CountDS(), 4);
+  EXPECT_EQ(list->model()->data(list->model()->index(k3, 0)).toString().toStdString(), "⊘");
+  EXPECT_EQ(list->model()->rowCount(), static_cast<int>(presenter.DataSetList(true).Rows().size()));
+  // The name header sorts the fields under each set, a second click turns it.
+  ASSERT_EQ(list->model()->data(list->model()->index(1, 4)).toString().toStdString(), "A");
+  emit list->header()->sectionClicked(4);
+  emit list->header()->sectionClicked(4);
+  EXPECT_EQ(list->model()->data(list->model()->index(1, 4)).toString().toStdString(), "C");
+  EXPECT_EQ(list->model()->data(list->model()->index(1, 2)).toString().toStdString(), "1") << "numbered again";
 }
 
 }  // namespace
