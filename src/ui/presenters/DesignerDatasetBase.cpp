@@ -18,6 +18,7 @@
 #include "project/SessionMetadata.h"
 #include "ui/presenters/DesignerShared.h"
 #include "ui/presenters/EditorStyles.h"
+#include "ui/presenters/PresenterServices.h"
 
 namespace zavek {
 namespace {
@@ -577,6 +578,11 @@ void TDesignerDatasetBasePresenter::CommitProperty(int Property, const std::stri
   if (!changed) return;
   Edited();
   FPropertyRows.Refresh();
+}
+
+uint32_t TDesignerDatasetBasePresenter::KeyboardLanguage() const {
+  const uint32_t language = FKeyboard ? FKeyboard->ActiveLanguage() : 0;
+  return language ? language : kLangEnglish;
 }
 
 void TDesignerDatasetBasePresenter::PropertyFocused(int Property, uint32_t CurrentLanguage) {

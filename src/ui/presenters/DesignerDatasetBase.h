@@ -139,6 +139,9 @@ class TDesignerDatasetBasePresenter {
   // The property grid's focus moved to a row: the English layout on the
   // identifier row, the saved one back elsewhere.
   void PropertyFocused(int Property, uint32_t CurrentLanguage = 1033);
+  // The language of the layout that types now, as the keyboard hook tells
+  // it; English where nothing can tell.
+  uint32_t KeyboardLanguage() const;
 
   // ---- Fields
   TDesignerFieldRows& Fields() { return FFieldRows; }

@@ -209,7 +209,8 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
   connect(cancel, &QPushButton::clicked, this, [this] { Finish(FPresenter.PressCancel()); });
   connect(FPropertyGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& Current) {
-            FPresenter.PropertyFocused(TDesignerPropertyRows::PropertyOf(FPropertyModel->KeyOf(Current)));
+            FPresenter.PropertyFocused(TDesignerPropertyRows::PropertyOf(FPropertyModel->KeyOf(Current)),
+                                       FPresenter.KeyboardLanguage());
           });
   connect(FPropertyModel.get(), &QAbstractItemModel::dataChanged, this, [this] { UpdateCaption(); });
 
@@ -481,7 +482,8 @@ bool TDesignerDatasetBaseWindow::PropertyKey(QKeyEvent& Key) {
     how = TPropertyEditStart::Typed;
   else
     return false;
-  const std::optional<std::string> start = FPresenter.BeginPropertyEdit(property, how, Std8(Key.text()));
+  const std::optional<std::string> start =
+      FPresenter.BeginPropertyEdit(property, how, Std8(Key.text()), FPresenter.KeyboardLanguage());
   if (!start) return true;  // swallowed: nothing an identifier may start with
   const QModelIndex value = FPropertyModel->index(current.row(), 2, current.parent());
   FPropertyGrid->setCurrentIndex(value);

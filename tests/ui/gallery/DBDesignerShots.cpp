@@ -120,8 +120,8 @@ QWidget* DrawDesignerDatasetKO(std::vector<std::unique_ptr<QObject>>& Holder, in
   shot->Presenter = std::make_unique<TDesignerDatasetKOPresenter>(set, nullptr, TKODesignerMode::Edit);
   shot->Window = std::make_unique<TDesignerDatasetKOWindow>(*shot->Presenter);
   shot->Window->Pages()->setCurrentIndex(Page);
-  if (auto* indexPages = shot->Window->findChild<QTabWidget*>("cxPageControlIndex")) indexPages->setCurrentIndex(3);
-  if (auto* varPages = shot->Window->findChild<QTabWidget*>("cxPageControlVars")) varPages->setCurrentIndex(1);
+  if (auto* indexPages = shot->Window->findChild<QTabWidget*>("cxPageControlIndexKO")) indexPages->setCurrentIndex(3);
+  if (auto* varPages = shot->Window->findChild<QTabWidget*>("cxPageControl7")) varPages->setCurrentIndex(1);
   QWidget* w = shot->Window.get();
   Holder.push_back(std::move(shot));
   return w;

@@ -26,6 +26,7 @@
 #include "project/Project.h"
 #include "project/InstanceList.h"
 #include "project/TableList.h"
+#include "ui/presenters/PresenterServices.h"
 #include "ui/qt/DesignerDatasetBaseWindow.h"
 #include "ui/qt/DataTypeFrameWidget.h"
 #include "ui/qt/DesignerListView.h"
@@ -290,6 +291,39 @@ TEST(DesignerDatasetBaseWindow, TabGoesFromTheLastPropertyToTheButtonsAndBack) {
   });
   EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrNo);
   EXPECT_EQ(stops, (QStringList{"save", "cancel", "row 1"}));
+}
+
+class TBaseLayoutFake final : public IKeyboardLayout {
+ public:
+  void Activate(const std::string& LayoutId) override { Layouts.push_back(LayoutId); }
+  uint32_t ActiveLanguage() override { return Language; }
+  uint32_t Language = 1049;
+  std::vector<std::string> Layouts;
+};
+
+// The window asks the keyboard hook which layout types: while it says
+// Russian, keys typed on the identifier row start nothing; other rows take
+// them.
+TEST(DesignerDatasetBaseWindow, ARussianLayoutSwallowsTheKeysOfTheIdentifierRowOnly) {
+  TDesignerWindowFixture fx;
+  TBaseLayoutFake keyboard;
+  TDesignerDatasetBasePresenter presenter(*fx.set, *fx.project.MDTambrix().Metadata(), true, &keyboard);
+  TDesignerDatasetBaseWindow window(presenter);
+  window.show();
+  QTreeView& grid = *window.PropertyGrid();
+  auto& model = static_cast<TRowsModel&>(*grid.model());
+  grid.setFocus();
+  grid.setCurrentIndex(model.IndexOfKey(TDesignerPropertyRows::PropertyRow(1), 1));
+  EXPECT_EQ(keyboard.Layouts, std::vector<std::string>{"00000409"}) << "the row asks for US English";
+  TypeText(&grid, "p");
+  EXPECT_FALSE(grid.findChild<QLineEdit*>());
+  EXPECT_EQ(model.data(model.IndexOfKey(TDesignerPropertyRows::PropertyRow(1), 2)).toString(), "PAY");
+  grid.setCurrentIndex(model.IndexOfKey(TDesignerPropertyRows::PropertyRow(2), 1));
+  TypeText(&grid, "ж");
+  auto* editor = grid.findChild<QLineEdit*>();
+  ASSERT_TRUE(editor) << "another row takes a Russian key";
+  EXPECT_EQ(editor->text(), "ж");
+  window.hide();
 }
 
 }  // namespace

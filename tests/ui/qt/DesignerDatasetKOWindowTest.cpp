@@ -3,8 +3,12 @@
 // operation designer's field picker, a double click choosing the field.
 #include <gtest/gtest.h>
 
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeView>
@@ -16,8 +20,13 @@
 #include "project/DataSetKO.h"
 #include "project/ModelFiles.h"
 #include "project/Project.h"
+#include "project/IndexList.h"
+#include "project/VarList.h"
+#include "ui/presenters/PresenterServices.h"
 #include "ui/qt/DesignerDatasetKOWindow.h"
+#include "ui/qt/DesignerListView.h"
 #include "ui/qt/DialogHost.h"
+#include "ui/qt/RowsModel.h"
 
 namespace zavek {
 namespace {
@@ -74,6 +83,135 @@ TEST(DesignerDatasetKOWindow, TheFieldPickerReturnsTheDoubleClickedField) {
   ASSERT_NE(chosen, nullptr);
   EXPECT_EQ(chosen->MDName(), "CLIENT");
   EXPECT_EQ(set.MDCommentInfo, nullptr);
+}
+
+// The window open on a set "ACC" of three fields and one index, its
+// description in the metadata.
+struct TKOWindowFixture {
+  TKOWindowFixture() {
+    RegisterProjectClasses();
+    set.SetMDName("ACC");
+    set.SetMDCaption("Счета");
+    for (const char* f : {"A", "B", "C"}) set.AddField()->SetMDName(f);
+    index = set.CollectIndexes().AddItemIndex("IDX");
+    presenter = std::make_unique<TDesignerDatasetKOPresenter>(set, &metadata, TKODesignerMode::Edit);
+  }
+  void Open() {
+    window = std::make_unique<TDesignerDatasetKOWindow>(*presenter);
+    window->show();
+  }
+  TMDOMetadata metadata;
+  TMDDataSetKO set;
+  TMDItemIndex* index = nullptr;
+  std::unique_ptr<TDesignerDatasetKOPresenter> presenter;
+  std::unique_ptr<TDesignerDatasetKOWindow> window;
+};
+
+class TKOLayoutFake final : public IKeyboardLayout {
+ public:
+  void Activate(const std::string& LayoutId) override { Layouts.push_back(LayoutId); }
+  uint32_t ActiveLanguage() override { return Language; }
+  uint32_t Language = 1049;
+  std::vector<std::string> Layouts;
+};
+
+void TypeKOKey(QWidget* Target, const QString& Text) {
+  const QChar c = Text.at(0);
+  const int key = c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, Text);
+  QApplication::sendEvent(Target, &press);
+}
+
+TEST(DesignerDatasetKOWindow, ARussianLayoutSwallowsTheKeysOfTheIdentifierRowOnly) {
+  TKOWindowFixture fx;
+  TKOLayoutFake keyboard;
+  fx.presenter->SetKeyboard(&keyboard);
+  fx.Open();
+  QTreeView& grid = *fx.window->PropertyGrid();
+  auto& model = static_cast<TRowsModel&>(*grid.model());
+  grid.setFocus();
+  grid.setCurrentIndex(model.IndexOfKey(TDesignerKOPropertyRows::CodeRow(TDesignerDatasetKOPresenter::kCodeId)));
+  EXPECT_EQ(keyboard.Layouts, std::vector<std::string>{"00000409"}) << "the row asks for US English";
+  TypeKOKey(&grid, "a");
+  EXPECT_FALSE(grid.findChild<QLineEdit*>()) << "swallowed while Russian types";
+  keyboard.Language = 1033;
+  TypeKOKey(&grid, "a");
+  auto* editor = grid.findChild<QLineEdit*>();
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->text(), "A");
+}
+
+TEST(DesignerDatasetKOWindow, TabRunsTheButtonsThenTheGridRows) {
+  TKOWindowFixture fx;
+  fx.Open();
+  TDesignerDatasetKOWindow& w = *fx.window;
+  QTreeView& grid = *w.PropertyGrid();
+  auto& model = static_cast<TRowsModel&>(*grid.model());
+  const std::vector<int> codes = TDesignerKOPropertyRows::Codes();
+  const auto stop = [&] {
+    QWidget* f = w.focusWidget();
+    return f == w.ImportButton()   ? QString("import")
+           : f == w.SaveButton()   ? QString("save")
+           : f == w.CancelButton() ? QString("cancel")
+           : f == &grid ? "row " + QString::number(TDesignerKOPropertyRows::CodeOf(model.KeyOf(grid.currentIndex())))
+                        : QString("other");
+  };
+  grid.setFocus();
+  grid.setCurrentIndex(model.IndexOfKey(TDesignerKOPropertyRows::CodeRow(codes.back())));
+  QStringList stops;
+  for (int i = 0; i < 5; ++i) {
+    QTest::keyClick(w.focusWidget() ? w.focusWidget() : &grid, Qt::Key_Tab);
+    stops << stop();
+  }
+  EXPECT_EQ(stops, (QStringList{"import", "save", "cancel", "row " + QString::number(codes[0]),
+                                "row " + QString::number(codes[1])}));
+}
+
+void SendKOMouse(QAbstractItemView& View, QEvent::Type Type, QPoint At) {
+  const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent e(Type, QPointF(At), View.viewport()->mapToGlobal(QPointF(At)),
+                Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+  QApplication::sendEvent(View.viewport(), &e);
+}
+
+TEST(DesignerDatasetKOWindow, AFieldDraggedOntoAnotherGoesBeforeIt) {
+  TKOWindowFixture fx;
+  fx.Open();
+  fx.window->Pages()->setCurrentIndex(1);
+  QTreeView& list = *fx.window->FieldList();
+  const QPoint from = list.visualRect(list.model()->index(2, 1)).center();
+  const QPoint to = list.visualRect(list.model()->index(0, 1)).center();
+  SendKOMouse(list, QEvent::MouseButtonPress, from);
+  SendKOMouse(list, QEvent::MouseMove, from + QPoint(0, -2));  // under 5 pixels: no drag yet
+  SendKOMouse(list, QEvent::MouseMove, to);
+  SendKOMouse(list, QEvent::MouseButtonRelease, to);
+  std::vector<std::string> names;
+  for (int i = 0; i < fx.set.CountField(); ++i) names.push_back(fx.set.GetField(i)->MDName());
+  EXPECT_EQ(names, (std::vector<std::string>{"C", "A", "B"}));
+}
+
+// The index page's lists are the shared designer lists: a command of one
+// list's menu adds to that list and the index's collection alone, and the
+// code cell shows "Пусто".
+TEST(DesignerDatasetKOWindow, TheIndexPageListsAddIntoTheirOwnListOnly) {
+  TKOWindowFixture fx;
+  fx.Open();
+  fx.window->Pages()->setCurrentIndex(2);
+  auto* mask = Child<TDesignerListView>(*fx.window, "cxTLIndexVarMask");
+  auto* expr = Child<TDesignerListView>(*fx.window, "cxTLIndexVarExprassion");
+  ASSERT_TRUE(mask && expr);
+  mask->Add();
+  ASSERT_EQ(fx.index->CollectVars().Count(), 1);
+  EXPECT_EQ(fx.index->CollectVars().GetItemVar(0)->VarType(), trByMask);
+  EXPECT_EQ(mask->model()->rowCount(), 1);
+  EXPECT_EQ(expr->model()->rowCount(), 0);
+  const int code = mask->List().ShownColumn(TDesignerColumnId::VarCode);
+  EXPECT_EQ(mask->model()->index(0, code).data().toString(), "Пусто");
+  auto* indexes = Child<TDesignerListView>(*fx.window, "cxTLIndexesList");
+  indexes->Add();
+  EXPECT_EQ(fx.set.CollectIndexes().GetItemIndex(1)->MDName(), "INDEX_001");
+  EXPECT_EQ(mask->model()->rowCount(), 0) << "the new index's lists are shown";
+  EXPECT_EQ(fx.index->CollectVars().Count(), 1);
 }
 
 }  // namespace
