@@ -394,7 +394,10 @@ std::vector<std::string> TDesignerList::DirectoryFields(int Row, bool OnClick) c
 std::string TDesignerList::CellText(int Row, TDesignerColumnId Id) const {
   const TMDObj* o = Object(Row);
   if (!o) return {};
+  // A code typed as a number shows 0, which it never stores, as "Пусто" too.
   const auto code = [&](int32_t c) {
+    const int at = FMap.Find(Id);
+    if (c == 0 && at >= 0 && FMap.Columns[static_cast<size_t>(at)].Edit == ListEdit::Code) c = -1;
     return FCodes ? FCodes->CodeText(c) : c == -1 ? std::string(kListEmptyCode) : std::to_string(c);
   };
   if (const auto* v = dynamic_cast<const TMDVar*>(o)) {

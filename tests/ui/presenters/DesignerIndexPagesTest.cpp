@@ -201,6 +201,14 @@ TEST(DesignerIndexPages, TheExternalCodeCellsTakeNumbersAndShowMinusOneAsEmpty) 
     EXPECT_EQ(mask.SetText(1, code, c.typed), c.taken);
     EXPECT_EQ(v.CodeError, c.code);
   }
+  // A stored 0, which the cell never writes, shows as "Пусто" too; the
+  // loaded designer's drop-down shows it as it stands.
+  v.CodeError = 0;
+  EXPECT_EQ(mask.Text(1, code), "Пусто");
+  auto loaded = OpenIndexPage(false);
+  TDesignerList& expr = loaded->Page().VarExpression();
+  dynamic_cast<TMDVar&>(AppendItem(expr)).CodeError = 0;
+  EXPECT_EQ(expr.Text(1, expr.ShownColumn(VarCode)), "0");
   v.CodeError = -1;
   const auto editor = mask.Editor(1, code);
   ASSERT_TRUE(editor);
