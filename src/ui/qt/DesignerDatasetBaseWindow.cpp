@@ -475,24 +475,13 @@ bool TDesignerDatasetBaseWindow::PropertyKey(QKeyEvent& Key) {
   const QModelIndex current = FPropertyGrid->currentIndex();
   const int property = TDesignerPropertyRows::PropertyOf(FPropertyModel->KeyOf(current));
   if (property == 0) return false;
-  TPropertyEditStart how;
-  if (Key.key() == Qt::Key_Delete) how = TPropertyEditStart::Delete;
-  else if (Key.key() == Qt::Key_F2) how = TPropertyEditStart::F2;
-  else if (!Key.text().isEmpty() && Key.text().at(0).isPrint() && !(Key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-    how = TPropertyEditStart::Typed;
-  else
-    return false;
+  const std::optional<TPropertyEditStart> how = PropertyEditStartOf(Key);
+  if (!how) return false;
   const std::optional<std::string> start =
-      FPresenter.BeginPropertyEdit(property, how, Std8(Key.text()), FPresenter.KeyboardLanguage());
+      FPresenter.BeginPropertyEdit(property, *how, Std8(Key.text()), FPresenter.KeyboardLanguage());
   if (!start) return true;  // swallowed: nothing an identifier may start with
-  const QModelIndex value = FPropertyModel->index(current.row(), 2, current.parent());
-  FPropertyGrid->setCurrentIndex(value);
-  FPropertyGrid->edit(value);
-  if (auto* line = qobject_cast<QLineEdit*>(FPropertyGrid->indexWidget(value) ? FPropertyGrid->indexWidget(value)
-                                                                              : FPropertyGrid->focusWidget())) {
-    line->setText(Qt8(*start));
-    if (property == 1) line->installEventFilter(this);
-  }
+  QLineEdit* line = StartPropertyEdit(*FPropertyGrid, FPropertyModel->index(current.row(), 2, current.parent()), *start);
+  if (line && property == 1) line->installEventFilter(this);
   return true;
 }
 

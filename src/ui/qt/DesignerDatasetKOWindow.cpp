@@ -304,25 +304,13 @@ bool TDesignerDatasetKOWindow::PropertyKey(QKeyEvent& Key) {
   const int code = TDesignerKOPropertyRows::CodeOf(FPropertyModel->KeyOf(FGrid->currentIndex()));
   if (code == 0 || FPresenter.ReadOnly()) return false;
   if (Key.key() == Qt::Key_Space && FPresenter.SpaceOnProperty(code)) return true;
-  TPropertyEditStart how;
-  if (Key.key() == Qt::Key_Delete)
-    how = TPropertyEditStart::Delete;
-  else if (Key.key() == Qt::Key_F2)
-    how = TPropertyEditStart::F2;
-  else if (!Key.text().isEmpty() && Key.text().at(0).isPrint() &&
-           !(Key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-    how = TPropertyEditStart::Typed;
-  else
-    return false;
+  const std::optional<TPropertyEditStart> how = PropertyEditStartOf(Key);
+  if (!how) return false;
   const std::optional<std::string> start =
-      FPresenter.BeginPropertyEdit(code, how, Std8(Key.text()), FPresenter.KeyboardLanguage());
+      FPresenter.BeginPropertyEdit(code, *how, Std8(Key.text()), FPresenter.KeyboardLanguage());
   if (!start) return true;  // swallowed: nothing the row may start with
   const QModelIndex current = FGrid->currentIndex();
-  const QModelIndex value = FPropertyModel->index(current.row(), 2, current.parent());
-  FGrid->setCurrentIndex(value);
-  FGrid->edit(value);
-  if (auto* line = qobject_cast<QLineEdit*>(FGrid->indexWidget(value) ? FGrid->indexWidget(value) : FGrid->focusWidget()))
-    line->setText(Qt8(*start));
+  StartPropertyEdit(*FGrid, FPropertyModel->index(current.row(), 2, current.parent()), *start);
   return true;
 }
 

@@ -1,7 +1,9 @@
 #include "ui/qt/DesignerListView.h"
 
 #include <QtGui/QHelpEvent>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolTip>
 
@@ -27,6 +29,22 @@ TMenuItemDescr ListViewMenuItem(const char* Caption, int32_t Command, bool Enabl
 }
 
 }  // namespace
+
+std::optional<TPropertyEditStart> PropertyEditStartOf(const QKeyEvent& Key) {
+  if (Key.key() == Qt::Key_Delete) return TPropertyEditStart::Delete;
+  if (Key.key() == Qt::Key_F2) return TPropertyEditStart::F2;
+  if (!Key.text().isEmpty() && Key.text().at(0).isPrint() && !(Key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    return TPropertyEditStart::Typed;
+  return std::nullopt;
+}
+
+QLineEdit* StartPropertyEdit(QTreeView& Grid, const QModelIndex& Value, const std::string& Text) {
+  Grid.setCurrentIndex(Value);
+  Grid.edit(Value);
+  auto* line = qobject_cast<QLineEdit*>(Grid.indexWidget(Value) ? Grid.indexWidget(Value) : Grid.focusWidget());
+  if (line) line->setText(Qt8(Text));
+  return line;
+}
 
 TRowDragFilter::TRowDragFilter(QAbstractItemView& View, std::function<void(int From, int Target)> Drop)
     : QObject(&View), FView(View), FViewport(View.viewport()), FDrop(std::move(Drop)) {

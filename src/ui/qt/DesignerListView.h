@@ -9,10 +9,16 @@
 //   layout->addWidget(view);
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <QtWidgets/QTreeView>
 
+#include "ui/presenters/DesignerDatasetBase.h"  // TPropertyEditStart
 #include "ui/presenters/DesignerLists.h"
+
+class QKeyEvent;
+class QLineEdit;
 
 namespace zavek {
 
@@ -40,6 +46,13 @@ class TRowDragFilter final : public QObject {
   QPoint FStart;
   bool FDragging = false;
 };
+
+// How a key on a designer's property grid starts an edit: Delete, F2 or a
+// printable character without Ctrl or Alt; none for any other key.
+std::optional<TPropertyEditStart> PropertyEditStartOf(const QKeyEvent& Key);
+// Opens the grid's editor on the value cell with the starting text; the
+// line editor, when the cell has one.
+QLineEdit* StartPropertyEdit(QTreeView& Grid, const QModelIndex& Value, const std::string& Text);
 
 class TDesignerListView final : public QTreeView {
  public:

@@ -6,6 +6,7 @@
 
 #include <deque>
 
+#include "FakeServices.h"
 #include "ScriptedDialogs.h"
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDODatasetKO.h"
@@ -346,20 +347,12 @@ TEST(DesignerDatasetKO, TabRunsTheButtonsAndTheGridRowsPassingOverWhatCannotTake
   }
 }
 
-class TFakeKeyboard final : public IKeyboardLayout {
- public:
-  void Activate(const std::string& LayoutId) override { Layouts.push_back(LayoutId); }
-  uint32_t ActiveLanguage() override { return Language; }
-  uint32_t Language = 1049;
-  std::vector<std::string> Layouts;
-};
-
 // The identifier row and the identifier column switch to US English and
 // back to the layout the user had; the layout the hook reports decides
 // whether a typed key may start the identifier.
 TEST(DesignerDatasetKO, TheIdentifierCellsSwitchTheLayoutAndARussianOneSwallowsTheirKeys) {
   TKODesignerFixture f;
-  TFakeKeyboard keyboard;
+  test::TFakeKeyboardLayout keyboard;
   TDesignerDatasetKOPresenter d(*f.Set, &f.Md(), TKODesignerMode::Edit);
   d.SetKeyboard(&keyboard);
   EXPECT_EQ(d.KeyboardLanguage(), 1049u);

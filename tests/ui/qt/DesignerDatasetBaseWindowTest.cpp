@@ -26,7 +26,7 @@
 #include "project/Project.h"
 #include "project/InstanceList.h"
 #include "project/TableList.h"
-#include "ui/presenters/PresenterServices.h"
+#include "ui/presenters/FakeServices.h"
 #include "ui/qt/DesignerDatasetBaseWindow.h"
 #include "ui/qt/DataTypeFrameWidget.h"
 #include "ui/qt/DesignerListView.h"
@@ -235,14 +235,6 @@ TEST(DesignerDatasetBaseWindow, TheTypeFrameStoresTheChosenTypeIntoTheField) {
   EXPECT_EQ(field->WidthRecM, 25);
 }
 
-// A mouse event on a view's viewport at a point, with the left button.
-void SendMouse(QAbstractItemView& View, QEvent::Type Type, QPoint At) {
-  const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-  QMouseEvent e(Type, QPointF(At), View.viewport()->mapToGlobal(QPointF(At)),
-                Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
-  QApplication::sendEvent(View.viewport(), &e);
-}
-
 TEST(DesignerDatasetBaseWindow, AFieldDraggedOntoAnotherGoesBeforeIt) {
   TDesignerWindowFixture fx;
   for (const char* id : {"A", "B", "C"}) {
@@ -256,12 +248,7 @@ TEST(DesignerDatasetBaseWindow, AFieldDraggedOntoAnotherGoesBeforeIt) {
     auto& w = static_cast<TDesignerDatasetBaseWindow&>(d);
     w.Pages()->setCurrentIndex(1);
     QTreeView& grid = *w.FieldGrid();
-    const QPoint from = grid.visualRect(grid.model()->index(2, 1)).center();
-    const QPoint to = grid.visualRect(grid.model()->index(0, 1)).center();
-    SendMouse(grid, QEvent::MouseButtonPress, from);
-    SendMouse(grid, QEvent::MouseMove, from + QPoint(0, -2));  // under 5 pixels: no drag yet
-    SendMouse(grid, QEvent::MouseMove, to);
-    SendMouse(grid, QEvent::MouseButtonRelease, to);
+    test::DragViewRow(grid, 2, 0);
     ClickButton(d, "bSave");
   });
   EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrOk);
@@ -293,20 +280,12 @@ TEST(DesignerDatasetBaseWindow, TabGoesFromTheLastPropertyToTheButtonsAndBack) {
   EXPECT_EQ(stops, (QStringList{"save", "cancel", "row 1"}));
 }
 
-class TBaseLayoutFake final : public IKeyboardLayout {
- public:
-  void Activate(const std::string& LayoutId) override { Layouts.push_back(LayoutId); }
-  uint32_t ActiveLanguage() override { return Language; }
-  uint32_t Language = 1049;
-  std::vector<std::string> Layouts;
-};
-
 // The window asks the keyboard hook which layout types: while it says
 // Russian, keys typed on the identifier row start nothing; other rows take
 // them.
 TEST(DesignerDatasetBaseWindow, ARussianLayoutSwallowsTheKeysOfTheIdentifierRowOnly) {
   TDesignerWindowFixture fx;
-  TBaseLayoutFake keyboard;
+  test::TFakeKeyboardLayout keyboard;
   TDesignerDatasetBasePresenter presenter(*fx.set, *fx.project.MDTambrix().Metadata(), true, &keyboard);
   TDesignerDatasetBaseWindow window(presenter);
   window.show();

@@ -22,7 +22,7 @@
 #include "project/Project.h"
 #include "project/IndexList.h"
 #include "project/VarList.h"
-#include "ui/presenters/PresenterServices.h"
+#include "ui/presenters/FakeServices.h"
 #include "ui/qt/DesignerDatasetKOWindow.h"
 #include "ui/qt/DesignerListView.h"
 #include "ui/qt/DialogHost.h"
@@ -107,14 +107,6 @@ struct TKOWindowFixture {
   std::unique_ptr<TDesignerDatasetKOWindow> window;
 };
 
-class TKOLayoutFake final : public IKeyboardLayout {
- public:
-  void Activate(const std::string& LayoutId) override { Layouts.push_back(LayoutId); }
-  uint32_t ActiveLanguage() override { return Language; }
-  uint32_t Language = 1049;
-  std::vector<std::string> Layouts;
-};
-
 void TypeKOKey(QWidget* Target, const QString& Text) {
   const QChar c = Text.at(0);
   const int key = c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
@@ -124,7 +116,7 @@ void TypeKOKey(QWidget* Target, const QString& Text) {
 
 TEST(DesignerDatasetKOWindow, ARussianLayoutSwallowsTheKeysOfTheIdentifierRowOnly) {
   TKOWindowFixture fx;
-  TKOLayoutFake keyboard;
+  test::TFakeKeyboardLayout keyboard;
   fx.presenter->SetKeyboard(&keyboard);
   fx.Open();
   QTreeView& grid = *fx.window->PropertyGrid();
@@ -167,24 +159,12 @@ TEST(DesignerDatasetKOWindow, TabRunsTheButtonsThenTheGridRows) {
                                 "row " + QString::number(codes[1])}));
 }
 
-void SendKOMouse(QAbstractItemView& View, QEvent::Type Type, QPoint At) {
-  const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-  QMouseEvent e(Type, QPointF(At), View.viewport()->mapToGlobal(QPointF(At)),
-                Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
-  QApplication::sendEvent(View.viewport(), &e);
-}
-
 TEST(DesignerDatasetKOWindow, AFieldDraggedOntoAnotherGoesBeforeIt) {
   TKOWindowFixture fx;
   fx.Open();
   fx.window->Pages()->setCurrentIndex(1);
   QTreeView& list = *fx.window->FieldList();
-  const QPoint from = list.visualRect(list.model()->index(2, 1)).center();
-  const QPoint to = list.visualRect(list.model()->index(0, 1)).center();
-  SendKOMouse(list, QEvent::MouseButtonPress, from);
-  SendKOMouse(list, QEvent::MouseMove, from + QPoint(0, -2));  // under 5 pixels: no drag yet
-  SendKOMouse(list, QEvent::MouseMove, to);
-  SendKOMouse(list, QEvent::MouseButtonRelease, to);
+  test::DragViewRow(list, 2, 0);
   std::vector<std::string> names;
   for (int i = 0; i < fx.set.CountField(); ++i) names.push_back(fx.set.GetField(i)->MDName());
   EXPECT_EQ(names, (std::vector<std::string>{"C", "A", "B"}));
