@@ -458,6 +458,15 @@ void TDesignerDatasetKOPresenter::FieldColumnFocused(int Column) {
     ChangeLanguage(Column == TDesignerKOFieldRows::kId, FSavedLanguage, *FKeyboard, KeyboardLanguage());
 }
 
+void TDesignerDatasetKOPresenter::IndexCellFocused(bool Identifier) {
+  if (!FKeyboard) return;
+  if (Identifier) {
+    ChangeLanguage(true, FSavedLanguage, *FKeyboard, KeyboardLanguage());
+    return;
+  }
+  FKeyboard->Activate("00000419");
+}
+
 void TDesignerDatasetKOPresenter::RestoreLayout() {
   if (FKeyboard) ChangeLanguage(false, FSavedLanguage, *FKeyboard);
 }

@@ -158,6 +158,10 @@ class TDesignerDatasetKOPresenter {
   // English on the identifier, the saved layout elsewhere.
   void PropertyFocused(int Code);
   void FieldColumnFocused(int Column);
+  // A cell of the index page is edited: US English for the index's
+  // identifier row, the rule column of the key expressions and the rules'
+  // identifiers, Russian for every other cell of those three.
+  void IndexCellFocused(bool Identifier);
 
   // ---- Tab: the import button, "Сохранить", "Отмена", then the property
   // rows one by one, from the last row back to the import button; a hidden

@@ -489,13 +489,7 @@ bool TDesignerDatasetBaseWindow::eventFilter(QObject* Watched, QEvent* Event) {
   if (Event->type() != QEvent::KeyPress) return QDialog::eventFilter(Watched, Event);
   auto& key = static_cast<QKeyEvent&>(*Event);
   if (Watched == FPropertyGrid) return PropertyKey(key);
-  if (auto* line = qobject_cast<QLineEdit*>(Watched); line && !key.text().isEmpty() && key.text().at(0).isPrint()) {
-    const bool allSelected = line->text().isEmpty() || line->selectedText() == line->text();
-    const std::optional<std::string> c = TDesignerDatasetBasePresenter::FilterIdentifierTyped(Std8(key.text()), allSelected);
-    if (!c) return true;
-    line->insert(Qt8(*c));
-    return true;
-  }
+  if (auto* line = qobject_cast<QLineEdit*>(Watched); line && TypeIdentifierKey(*line, key)) return true;
   return QDialog::eventFilter(Watched, Event);
 }
 

@@ -175,7 +175,8 @@ QWidget* TDesignerDatasetKOWindow::BuildIndexPage() {
   FIndexParams->setEditTriggers(FPresenter.ReadOnly() ? QAbstractItemView::NoEditTriggers
                                                       : QAbstractItemView::AllEditTriggers);
   FIndexPages->addTab(FIndexParams, "Свойства индекса");
-  FIndexPages->addTab(new TDesignerListView(page.KeyExpressions(), "cxTLIndexKeyExpressions"), "Ключевые выражения");
+  auto* keys = new TDesignerListView(page.KeyExpressions(), "cxTLIndexKeyExpressions");
+  FIndexPages->addTab(keys, "Ключевые выражения");
   FIndexPages->addTab(new TDesignerListView(page.Consts(), "cxTLIndexConst"), "Константы");
   FVarPages = new QTabWidget(FIndexPages);
   FVarPages->setObjectName("cxPageControl7");
@@ -185,7 +186,18 @@ QWidget* TDesignerDatasetKOWindow::BuildIndexPage() {
   FVarPages->addTab(new TDesignerListView(page.VarLibrary(), "cxTLIndexVarLibrary"),
                     "Получение значения параметра по справочнику");
   FIndexPages->addTab(FVarPages, "Переменные");
-  FIndexPages->addTab(new TDesignerListView(page.Rules(), "cxTLIndexRule"), "Правила");
+  auto* rules = new TDesignerListView(page.Rules(), "cxTLIndexRule");
+  FIndexPages->addTab(rules, "Правила");
+  // The layout follows the cell: identifiers in US English, texts in Russian.
+  connect(FIndexParams->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& i) { FPresenter.IndexCellFocused(i.row() == 0); });
+  for (TDesignerListView* view : {keys, rules}) {
+    const TDesignerColumnId identifier =
+        view == keys ? TDesignerColumnId::KeyRuleId : TDesignerColumnId::RuleId;
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, view, identifier](const QModelIndex& i) {
+      FPresenter.IndexCellFocused(i.column() == view->List().ShownColumn(identifier));
+    });
+  }
   // The pages follow the focused index and show only while there is one.
   const auto follow = [this] {
     TDesignerIndexesPage& p = FPresenter.IndexPage();
@@ -310,12 +322,17 @@ bool TDesignerDatasetKOWindow::PropertyKey(QKeyEvent& Key) {
       FPresenter.BeginPropertyEdit(code, *how, Std8(Key.text()), FPresenter.KeyboardLanguage());
   if (!start) return true;  // swallowed: nothing the row may start with
   const QModelIndex current = FGrid->currentIndex();
-  StartPropertyEdit(*FGrid, FPropertyModel->index(current.row(), 2, current.parent()), *start);
+  QLineEdit* line = StartPropertyEdit(*FGrid, FPropertyModel->index(current.row(), 2, current.parent()), *start);
+  // Inside the identifier's editor every further key is an identifier's.
+  if (line && code == TDesignerDatasetKOPresenter::kCodeId) line->installEventFilter(this);
   return true;
 }
 
 bool TDesignerDatasetKOWindow::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched == FGrid && Event->type() == QEvent::KeyPress) return PropertyKey(static_cast<QKeyEvent&>(*Event));
+  if (Event->type() != QEvent::KeyPress) return QDialog::eventFilter(Watched, Event);
+  auto& key = static_cast<QKeyEvent&>(*Event);
+  if (Watched == FGrid) return PropertyKey(key);
+  if (auto* line = qobject_cast<QLineEdit*>(Watched); line && TypeIdentifierKey(*line, key)) return true;
   return QDialog::eventFilter(Watched, Event);
 }
 

@@ -46,6 +46,15 @@ QLineEdit* StartPropertyEdit(QTreeView& Grid, const QModelIndex& Value, const st
   return line;
 }
 
+bool TypeIdentifierKey(QLineEdit& Line, const QKeyEvent& Key) {
+  if (Key.text().isEmpty() || !Key.text().at(0).isPrint()) return false;
+  const bool allSelected = Line.text().isEmpty() || Line.selectedText() == Line.text();
+  const std::optional<std::string> c =
+      TDesignerDatasetBasePresenter::FilterIdentifierTyped(Std8(Key.text()), allSelected);
+  if (c) Line.insert(Qt8(*c));
+  return true;
+}
+
 TRowDragFilter::TRowDragFilter(QAbstractItemView& View, std::function<void(int From, int Target)> Drop)
     : QObject(&View), FView(View), FViewport(View.viewport()), FDrop(std::move(Drop)) {
   FViewport->installEventFilter(this);

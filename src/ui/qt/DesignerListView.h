@@ -54,6 +54,11 @@ std::optional<TPropertyEditStart> PropertyEditStartOf(const QKeyEvent& Key);
 // line editor, when the cell has one.
 QLineEdit* StartPropertyEdit(QTreeView& Grid, const QModelIndex& Value, const std::string& Text);
 
+// A key typed into an identifier's line editor: a Latin letter goes in
+// upper-cased, a digit unless it would start the identifier, anything else
+// is swallowed. False for a key that types nothing (left to the editor).
+bool TypeIdentifierKey(QLineEdit& Line, const QKeyEvent& Key);
+
 class TDesignerListView final : public QTreeView {
  public:
   TDesignerListView(TDesignerList& List, const char* ObjectName, QWidget* Parent = nullptr);

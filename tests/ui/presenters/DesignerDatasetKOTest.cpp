@@ -361,6 +361,13 @@ TEST(DesignerDatasetKO, TheIdentifierCellsSwitchTheLayoutAndARussianOneSwallowsT
   d.FieldColumnFocused(TDesignerKOFieldRows::kId);
   d.FieldColumnFocused(TDesignerKOFieldRows::kName);
   EXPECT_EQ(keyboard.Layouts, (std::vector<std::string>{"00000409", "00000419", "00000409", "00000419"}));
+  // The index page's texts are typed in Russian whatever layout was saved.
+  keyboard.Layouts.clear();
+  keyboard.Language = 1033;
+  d.IndexCellFocused(true);
+  d.IndexCellFocused(false);
+  EXPECT_EQ(keyboard.Layouts, (std::vector<std::string>{"00000409", "00000419"}));
+  keyboard.Language = 1049;
   EXPECT_EQ(d.BeginPropertyEdit(50, TPropertyEditStart::Typed, "a", d.KeyboardLanguage()), std::nullopt);
   keyboard.Language = 0;  // nothing can tell: English
   EXPECT_EQ(d.BeginPropertyEdit(50, TPropertyEditStart::Typed, "a", d.KeyboardLanguage()), "A");

@@ -131,6 +131,8 @@ TEST(DesignerDatasetKOWindow, ARussianLayoutSwallowsTheKeysOfTheIdentifierRowOnl
   auto* editor = grid.findChild<QLineEdit*>();
   ASSERT_TRUE(editor);
   EXPECT_EQ(editor->text(), "A");
+  for (const char* k : {"1", "ж", "b"}) TypeKOKey(editor, k);
+  EXPECT_EQ(editor->text(), "A1B") << "the editor takes identifier keys only";
 }
 
 TEST(DesignerDatasetKOWindow, TabRunsTheButtonsThenTheGridRows) {
