@@ -767,13 +767,18 @@ bool TDesignerDatasetBasePresenter::EndTypeEdit() {
   TMDField* f = FDataSet.GetField(FTypeField);
   FTypeField = -1;
   if (!f || !FTypeFrame.Accepted()) return false;
-  const std::string before = f->TypeInfo() + '|' + f->Maska + '|' + std::to_string(f->Dimension);
-  FTypeFrame.SaveDataType();
-  if (f->TypeInfo() + '|' + f->Maska + '|' + std::to_string(f->Dimension) != before) {
+  if (StoreAcceptedType(FTypeFrame, *f)) {
     Edited();
     FFieldRows.Refresh();
   }
   return true;
+}
+
+bool StoreAcceptedType(TDataTypeFrame& Frame, TMDField& Field) {
+  const auto look = [&] { return Field.TypeInfo() + '|' + Field.Maska + '|' + std::to_string(Field.Dimension); };
+  const std::string before = look();
+  Frame.SaveDataType();
+  return look() != before;
 }
 
 void TDesignerDatasetBasePresenter::PropertiesLeft() {

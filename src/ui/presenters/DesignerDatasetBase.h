@@ -33,6 +33,10 @@ class TMDOMetadata;
 // How the edit of a property cell began.
 enum class TPropertyEditStart : uint8_t { Click, Typed, F2, Delete };
 
+// Writes the type the frame accepted into the field; true when the field's
+// type, mask or dimension changed (an edit of the designer).
+bool StoreAcceptedType(TDataTypeFrame& Frame, TMDField& Field);
+
 // The general properties as a property grid: four group rows, each with its
 // property rows (numbered 1 to 15 as the DATASET row of the CFG holds them).
 class TDesignerPropertyRows final : public IViewRows {

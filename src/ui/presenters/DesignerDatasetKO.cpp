@@ -300,9 +300,18 @@ std::string TDesignerKOFieldRows::Text(TRowKey Row, int Column) const {
 std::optional<TEditControlDescr> TDesignerKOFieldRows::Editor(TRowKey Row, int Column) const {
   if (Column == kNumber || Column == kType || (CanEdit && !CanEdit())) return std::nullopt;
   TEditControlDescr d;
-  d.Kind = TEditControlDescr::ecEdit;
+  d.Kind = TEditControlDescr::ecButtonedEdit;
+  d.RightButtonVisible = true;
   d.Visible = true;
   d.Text = Text(Row, Column);
+  if (OnPopUp) {
+    auto popUp = OnPopUp;
+    const int row = IndexOfKey(Row);
+    const std::string current = d.Text;
+    d.OnRightButton = [popUp, row, Column, current](const TEditControlDescr::TCellRect&) {
+      return popUp(row, Column, current).value_or(current);
+    };
+  }
   return d;
 }
 
@@ -598,6 +607,22 @@ TMDField& TDesignerDatasetKOPresenter::AddField() {
   Edited();
   FFieldRows.Refresh();
   return *f;
+}
+
+void TDesignerDatasetKOPresenter::BeginTypeEdit(int Field) {
+  FTypeField = Field;
+  FTypeFrame.InitSetDataType(FDataSet.GetField(Field), stLvlKO);
+}
+
+bool TDesignerDatasetKOPresenter::EndTypeEdit() {
+  TMDField* f = FDataSet.GetField(FTypeField);
+  FTypeField = -1;
+  if (!f || FReadOnly || !FTypeFrame.Accepted()) return false;
+  if (StoreAcceptedType(FTypeFrame, *f)) {
+    Edited();
+    FFieldRows.Refresh();
+  }
+  return true;
 }
 
 bool TDesignerDatasetKOPresenter::DeleteFields(std::vector<int> Positions) {

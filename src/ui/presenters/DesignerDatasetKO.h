@@ -108,6 +108,10 @@ class TDesignerKOFieldRows final : public TFlatViewRows {
   bool SetText(TRowKey Row, int Column, const std::string& Text) override;
   std::function<bool()> CanEdit;
   std::function<void()> OnEdit;
+  // Text cells are read-only with a button that opens the pop-up text
+  // editor with the cell's text; the confirmed text (none: cancelled or
+  // written later through SetText) is written as a typed one would be.
+  std::function<std::optional<std::string>(int Row, int Column, const std::string& Current)> OnPopUp;
   void Refresh() const {
     NotifyBeginReset();
     NotifyEndReset();
@@ -197,6 +201,12 @@ class TDesignerDatasetKOPresenter {
   TDesignerIndexesPage& IndexPage() { return FIndexPage; }
   TDesignerList& Indexes() { return FIndexPage.Indexes(); }
   TMDField& AddField();
+  // The type cell of a field: the frame reads the field; EndTypeEdit writes
+  // what the frame accepted, and counts it as an edit when it changed the
+  // field.
+  TDataTypeFrame& TypeFrame() { return FTypeFrame; }
+  void BeginTypeEdit(int Field);
+  bool EndTypeEdit();
   // Asks once for the selected fields; true when they went.
   bool DeleteFields(std::vector<int> Positions);
   bool MoveField(int Position, int Delta);
@@ -256,6 +266,8 @@ class TDesignerDatasetKOPresenter {
   TDesignerKOPropertyRows FPropertyRows;
   TDesignerKOFieldRows FFieldRows;
   TDesignerIndexesPage FIndexPage;
+  TDataTypeFrame FTypeFrame;
+  int FTypeField = -1;
 };
 
 // The entries the metadata editor and the operation designer call, over a

@@ -23,6 +23,7 @@
 #include "project/IndexList.h"
 #include "ui/presenters/PresenterServices.h"
 #include "ui/qt/CellDelegate.h"
+#include "ui/qt/DataTypeFrameWidget.h"
 #include "ui/qt/DesignerListView.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/PopupEditors.h"
@@ -75,10 +76,33 @@ TDesignerDatasetKOWindow::TDesignerDatasetKOWindow(TDesignerDatasetKOPresenter& 
   FFields = KODesignerList("cxTreeListFields", *FFieldModel, Presenter.Fields(), FPages);
   FFields->setRootIsDecorated(false);
   FFields->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  FFields->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Text cells edit through the pop-up text editor; the type cell opens
+  // the type frame; a picker only chooses.
+  FFields->setEditTriggers(Presenter.ReadOnly() ? QAbstractItemView::NoEditTriggers
+                                                : QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
   connect(FFields, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) {
-    if (auto r = FPresenter.DoubleClickField(i.row())) Finish(r);
+    if (auto r = FPresenter.DoubleClickField(i.row())) {
+      Finish(r);
+      return;
+    }
+    if (!FPresenter.ReadOnly() && i.column() == TDesignerKOFieldRows::kType) OpenTypeFrame(i.row());
   });
+  FTypeFrame = new TDataTypeFrameWidget(Presenter.TypeFrame(), this);
+  FTypeFrame->hide();
+  Presenter.TypeFrame().OnClose = [this] {
+    FPresenter.EndTypeEdit();
+    FTypeFrame->hide();
+  };
+  Presenter.Fields().OnPopUp = [this](int Row, int Column, const std::string& Current) {
+    // The confirmation writes into the field the row showed when the editor
+    // opened, and only while the set still holds it.
+    TMDField* field = FPresenter.DataSet().GetField(Row);
+    OpenPopUp(Current, [this, field, Column](const std::string& Text) {
+      for (int i = 0; i < FPresenter.DataSet().CountField(); ++i)
+        if (FPresenter.DataSet().GetField(i) == field) FPresenter.Fields().SetText(static_cast<TRowKey>(i) + 1, Column, Text);
+    });
+    return std::optional<std::string>();
+  };
   connect(FFields->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& i) { FPresenter.SetFocusedField(i.isValid() ? i.row() : -1); });
   connect(FFields->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
@@ -157,6 +181,16 @@ TDesignerDatasetKOWindow::~TDesignerDatasetKOWindow() {
   TDesignerIndexesPage& page = FPresenter.IndexPage();
   for (TDesignerList* l : page.Lists()) l->OnPopUp = nullptr;
   page.Params().OnPopUp = nullptr;
+  FPresenter.Fields().OnPopUp = nullptr;
+  FPresenter.TypeFrame().OnClose = nullptr;
+}
+
+void TDesignerDatasetKOWindow::OpenTypeFrame(int Field) {
+  if (!FPresenter.DataSet().GetField(Field)) return;
+  FPresenter.BeginTypeEdit(Field);
+  FTypeFrame->Render();
+  const QModelIndex cell = FFieldModel->index(Field, TDesignerKOFieldRows::kType);
+  FTypeFrame->OpenAt(FFields->viewport()->mapToGlobal(FFields->visualRect(cell).bottomLeft()));
 }
 
 QWidget* TDesignerDatasetKOWindow::BuildIndexPage() {

@@ -30,6 +30,7 @@ class QTreeView;
 
 namespace zavek {
 
+class TDataTypeFrameWidget;
 class TDesignerListView;
 class TRowsModel;
 
@@ -40,6 +41,7 @@ class TDesignerDatasetKOWindow final : public QDialog {
   QTabWidget* Pages() const { return FPages; }
   QTreeView* PropertyGrid() const { return FGrid; }
   QTreeView* FieldList() const { return FFields; }
+  TDataTypeFrameWidget* TypeFrame() const { return FTypeFrame; }
   QPushButton* ImportButton() const { return FImport; }
   QPushButton* SaveButton() const { return FSave; }
   QPushButton* CancelButton() const { return FCancel; }
@@ -62,12 +64,14 @@ class TDesignerDatasetKOWindow final : public QDialog {
   bool PropertyKey(QKeyEvent& Key);
   void ShowFieldMenu(const QPoint& At);
   void FocusField(int Row);
+  void OpenTypeFrame(int Field);
 
   TDesignerDatasetKOPresenter& FPresenter;
   std::unique_ptr<TRowsModel> FPropertyModel, FFieldModel, FIndexParamModel;
   QTabWidget *FPages = nullptr, *FIndexPages = nullptr, *FVarPages = nullptr;
   QTreeView *FGrid = nullptr, *FFields = nullptr, *FIndexParams = nullptr;
   TDesignerListView* FIndexes = nullptr;
+  TDataTypeFrameWidget* FTypeFrame = nullptr;
   QPushButton *FImport = nullptr, *FSave = nullptr, *FCancel = nullptr;
   bool FClosing = false;
 };

@@ -10,6 +10,7 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeView>
 
@@ -24,6 +25,7 @@
 #include "project/VarList.h"
 #include "ui/presenters/FakeServices.h"
 #include "ui/qt/DesignerDatasetKOWindow.h"
+#include "ui/qt/DataTypeFrameWidget.h"
 #include "ui/qt/DesignerListView.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/RowsModel.h"
@@ -194,6 +196,36 @@ TEST(DesignerDatasetKOWindow, TheIndexPageListsAddIntoTheirOwnListOnly) {
   EXPECT_EQ(fx.set.CollectIndexes().GetItemIndex(1)->MDName(), "INDEX_001");
   EXPECT_EQ(mask->model()->rowCount(), 0) << "the new index's lists are shown";
   EXPECT_EQ(fx.index->CollectVars().Count(), 1);
+}
+
+// A double click on a field's type cell opens the type frame on the field;
+// "Применить" stores the chosen type and counts as an edit.
+TEST(DesignerDatasetKOWindow, TheTypeCellOpensTheFrameThatStoresTheChosenType) {
+  TKOWindowFixture fx;
+  TMDField& field = *fx.set.GetField(0);
+  field.TypeField = tfREAL;
+  field.WidthRecM = 10;
+  fx.presenter.reset();  // opened again on the set as it stands now
+  fx.presenter = std::make_unique<TDesignerDatasetKOPresenter>(fx.set, &fx.metadata, TKODesignerMode::Edit);
+  fx.Open();
+  fx.window->Pages()->setCurrentIndex(1);
+  QTreeView& list = *fx.window->FieldList();
+  emit list.doubleClicked(list.model()->index(0, TDesignerKOFieldRows::kType));
+  TDataTypeFrameWidget* frame = fx.window->TypeFrame();
+  ASSERT_TRUE(frame->isVisible());
+  EXPECT_EQ(frame->Pages()->currentIndex(), TDataTypeFrame::tpReal);
+  frame->Pages()->setCurrentIndex(TDataTypeFrame::tpString);
+  Child<QSpinBox>(*frame, "cxSpinEdit1")->setValue(25);
+  ClickButton(*frame, "cxButton3");
+  EXPECT_FALSE(frame->isVisible());
+  EXPECT_EQ(field.TypeField, tfSTRING);
+  EXPECT_EQ(field.WidthRecM, 25);
+  EXPECT_EQ(list.model()->index(0, TDesignerKOFieldRows::kType).data().toString(), QString::fromStdString(field.TypeInfo()));
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Сохранить изменения?", mrNo);
+  EXPECT_EQ(fx.presenter->PressClose(), std::optional<int>(mrNo));
+  // The write-back replaced the field objects: the set is asked again.
+  EXPECT_EQ(fx.set.GetField(0)->TypeField, tfREAL) << "\"Нет\" puts the type back";
 }
 
 }  // namespace
