@@ -754,8 +754,15 @@ std::optional<int> TDesignerDatasetKOPresenter::PressSelect() {
   FSelected = nullptr;
   if (FSettings.MainPage == 1 || FMode == TKODesignerMode::SelectField) {
     if (FFocusedField >= 0 && FFocusedField < FDataSet.CountField()) FSelected = FDataSet.GetField(FFocusedField);
-  } else if (FSettings.IndexPage == 3) {
-    FSelected = Variables(FSettings.IndexVar).Object(FocusedVariable());
+  } else {
+    // The focused row of the index page the picker shows.
+    switch (FSettings.IndexPage) {
+      case 1: FSelected = FIndexPage.KeyExpressions().Object(FIndexPage.KeyExpressions().Focused()); break;
+      case 2: FSelected = FIndexPage.Consts().Object(FIndexPage.Consts().Focused()); break;
+      case 3: FSelected = Variables(FSettings.IndexVar).Object(FocusedVariable()); break;
+      case 4: FSelected = FIndexPage.Rules().Object(FIndexPage.Rules().Focused()); break;
+      default: break;
+    }
   }
   if (FReadOnly) return mrOk;
   return CloseWith(mrOk);

@@ -164,6 +164,7 @@ bool TDesignerListView::viewportEvent(QEvent* Event) {
 }
 
 void TDesignerListView::ShowMenu(const QPoint& At) {
+  if (FList.ReadOnly) return;  // a picker's list offers no commands
   const QModelIndex under = indexAt(At);
   if (under.isValid()) setCurrentIndex(under);
   const int row = currentIndex().isValid() ? currentIndex().row() : -1;

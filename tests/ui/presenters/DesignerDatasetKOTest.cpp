@@ -11,12 +11,14 @@
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDOMetadata.h"
+#include "project/ConstList.h"
 #include "project/DataSetKO.h"
 #include "project/DataSetList.h"
 #include "project/FileSetting.h"
 #include "project/IndexList.h"
 #include "project/ModelFiles.h"
 #include "project/Project.h"
+#include "project/RuleList.h"
 #include "project/VarList.h"
 #include "ui/presenters/DesignerDatasetKO.h"
 #include "ui/presenters/PresenterServices.h"
@@ -412,6 +414,50 @@ TEST(DesignerDatasetKO, NoAfterIndexEditsRestoresTheIndexesAndRefillsThePage) {
   EXPECT_EQ(d.IndexPage().Focused(), restored);
   ASSERT_EQ(d.Variables(1).FlatCount(), 1);
   EXPECT_EQ(d.Variables(1).CellText(0, TDesignerColumnId::VarId), "V1");
+}
+
+}  // namespace
+}  // namespace zavek
+
+namespace zavek {
+namespace {
+
+// The index-page picker returns the focused row of the page it shows: key
+// expressions, constants, variables of the kind asked for, rules.
+TEST(DesignerDatasetKO, TheIndexPickerReturnsTheFocusedRowOfItsPage) {
+  TKODesignerFixture f;
+  TMDItemIndex& index = *f.Set->CollectIndexes().AddItemIndex("IDX");
+  index.CollectConsts().AddNewConst("C1");
+  index.CollectConsts().AddNewConst("C2");
+  index.CollectRules().AddNewRule("R1");
+  index.CollectVars().AddNewVar("D1")->SetVarType(trByLibrary);
+  struct TCase {
+    int page, kind, row;
+    const char* chosen;  // nullptr: nothing
+  };
+  const TCase cases[] = {{2, 0, 1, "C2"}, {4, 0, 0, "R1"}, {3, 2, 0, "D1"}, {3, 0, 0, nullptr}, {0, 0, 0, nullptr}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.page) + "/" + std::to_string(c.kind));
+    TDatasetKODesignerSettings s;
+    s.MainPage = 2;
+    s.IndexPage = c.page;
+    s.IndexVar = c.kind;
+    s.IndexNum = 0;
+    s.SetButtonsVisible = 1;
+    s.ReadOnly = true;
+    ShowDatasetKODesigner(*f.Set, s, &f.Md(), [&](TDesignerDatasetKOPresenter& d) {
+      TDesignerIndexesPage& p = d.IndexPage();
+      TDesignerList& list = c.page == 2 ? p.Consts() : c.page == 4 ? p.Rules() : d.Variables(c.kind);
+      list.SetFocused(c.row);
+      return *d.PressSelect();
+    });
+    if (!c.chosen) {
+      EXPECT_EQ(s.Selected, nullptr);
+      continue;
+    }
+    ASSERT_NE(s.Selected, nullptr);
+    EXPECT_EQ(s.Selected->MDName(), c.chosen);
+  }
 }
 
 }  // namespace
