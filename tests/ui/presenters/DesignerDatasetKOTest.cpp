@@ -300,6 +300,21 @@ TEST(DesignerDatasetKO, FieldCellsStoreTheirTextsAndAControlCharacterAsItsCode) 
   ASSERT_TRUE(rows.SetText(first, TDesignerKOFieldRows::kSynonyms, "да//нет"));
   EXPECT_EQ(rows.Text(first, TDesignerKOFieldRows::kSynonyms), "да//нет");
   EXPECT_FALSE(rows.SetText(first, TDesignerKOFieldRows::kType, "x")) << "the type has its own frame";
+  // A text cell's button opens the pop-up editor on its own row, column and
+  // text; the number and the type have no editor.
+  std::vector<std::string> asked;
+  rows.OnPopUp = [&](int Row, int Column, const std::string& Current) {
+    asked.push_back(std::to_string(Row) + "/" + std::to_string(Column) + "/" + Current);
+    return std::optional<std::string>();
+  };
+  const auto editor = rows.Editor(2, TDesignerKOFieldRows::kId);
+  ASSERT_TRUE(editor && editor->OnRightButton);
+  EXPECT_EQ(editor->Kind, TEditControlDescr::ecButtonedEdit);
+  EXPECT_EQ(editor->OnRightButton({}), "CLIENT") << "cancelled: the old text stays";
+  EXPECT_EQ(asked, std::vector<std::string>{"1/1/CLIENT"});
+  EXPECT_FALSE(rows.Editor(2, TDesignerKOFieldRows::kNumber));
+  EXPECT_FALSE(rows.Editor(2, TDesignerKOFieldRows::kType));
+  rows.OnPopUp = nullptr;
   EXPECT_EQ(rows.Bands().size(), 11u);
   EXPECT_EQ(rows.Bands()[3].Title, "4-6");
   // A picker edits nothing.
