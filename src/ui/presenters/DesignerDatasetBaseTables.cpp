@@ -154,6 +154,12 @@ TDesignerIndexesPage::TDesignerIndexesPage(TMDDataSet& DataSet, TMDCollectIndexe
   FParams.OnRenamed = [this](TMDObj& Index) { FIndexes.RefreshRow(FIndexes.RowOf(&Index)); };
 }
 
+void TDesignerIndexesPage::RefreshFields() {
+  std::vector<std::string> fields;
+  for (int i = 0; i < FDataSet.CountField(); ++i) fields.push_back(FDataSet.GetField(i)->MDName());
+  FVarLibrary.DataSetFields = std::move(fields);
+}
+
 std::vector<TDesignerList*> TDesignerIndexesPage::Lists() {
   return {&FIndexes, &FKeys, &FConsts, &FVarLibrary, &FVarExpression, &FVarMask, &FRules};
 }
@@ -175,9 +181,7 @@ void TDesignerIndexesPage::Fill() {
 void TDesignerIndexesPage::Focus(TMDItemIndex* Index) {
   FFocused = Index;
   if (const int row = FIndexes.RowOf(Index); row >= 0) FIndexes.SetFocused(row);
-  std::vector<std::string> fields;
-  for (int i = 0; i < FDataSet.CountField(); ++i) fields.push_back(FDataSet.GetField(i)->MDName());
-  FVarLibrary.DataSetFields = fields;
+  RefreshFields();
   ShowInstanceVars(Index ? &Index->CollectVars() : nullptr, FVarLibrary, FVarExpression, FVarMask);
   ShowInstanceRules(Index ? &Index->CollectRules() : nullptr, FRules);
   ShowInstanceConsts(Index ? &Index->CollectConsts() : nullptr, FConsts);

@@ -132,6 +132,9 @@ class TDesignerIndexesPage {
   void Focus(TMDItemIndex* Index);
   bool SubPagesVisible() const { return FFocused != nullptr; }
   void Detach();
+  // The data set's field names again in the directory variables' search
+  // column (after fields were added, renamed or deleted).
+  void RefreshFields();
   // Every list of the page, the index list first.
   std::vector<TDesignerList*> Lists();
   // No list takes an edit (a picker).

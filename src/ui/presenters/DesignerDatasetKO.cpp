@@ -401,7 +401,10 @@ TDesignerDatasetKOPresenter::TDesignerDatasetKOPresenter(TMDDataSetKO& DataSet, 
   FPropertyRows.OnCommit = [this](int Code, const std::string& Text) { CommitProperty(Code, Text); };
   FPropertyRows.OnClick = [this](int Code) { ClickProperty(Code); };
   FFieldRows.CanEdit = [this] { return !FReadOnly; };
-  FFieldRows.OnEdit = [this] { Edited(); };
+  FFieldRows.OnEdit = [this] {
+    Edited();
+    FIndexPage.RefreshFields();
+  };
 }
 
 TDesignerDatasetKOPresenter::~TDesignerDatasetKOPresenter() {
@@ -606,6 +609,7 @@ TMDField& TDesignerDatasetKOPresenter::AddField() {
   f->SetMDName(FDataSet.GetUniqMDName("", "FIELD_001"));
   Edited();
   FFieldRows.Refresh();
+  FIndexPage.RefreshFields();
   return *f;
 }
 
@@ -646,6 +650,7 @@ bool TDesignerDatasetKOPresenter::DeleteFields(std::vector<int> Positions) {
   FDataSet.RenumberKeyFields();
   Edited();
   FFieldRows.Refresh();
+  FIndexPage.RefreshFields();
   return true;
 }
 

@@ -245,7 +245,9 @@ QWidget* TDesignerDatasetKOWindow::BuildIndexPage() {
     follow();
     // A new index opens on its properties, the identifier row focused.
     FIndexPages->setCurrentIndex(0);
-    FIndexParams->setCurrentIndex(FIndexParamModel->index(0, 1));
+    const QModelIndex id = FIndexParamModel->index(0, 1);
+    FIndexParams->setCurrentIndex(id);
+    if (!FPresenter.ReadOnly()) FIndexParams->edit(id);
   });
   connect(&FIndexes->Model(), &QAbstractItemModel::modelReset, FIndexes, follow);
   FIndexPages->setVisible(page.SubPagesVisible());
@@ -325,6 +327,7 @@ void TDesignerDatasetKOWindow::ShowFieldMenu(const QPoint& At) {
         const QModelIndex id = FFieldModel->index(last, TDesignerKOFieldRows::kId);
         FFields->setCurrentIndex(id);
         FFields->scrollTo(id);
+        FFields->edit(id);
         break;
       }
       case kfDelete: {

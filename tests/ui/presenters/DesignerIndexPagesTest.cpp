@@ -239,5 +239,30 @@ TEST(DesignerIndexPages, APickersListsTakeNoEdit) {
   EXPECT_TRUE(v->Pravilo.empty());
 }
 
+// The directory variables' search column offers the set's fields as they
+// are now: a field added or renamed on the fields page is there at once.
+TEST(DesignerIndexPages, TheSearchColumnFollowsTheExternalSetsFields) {
+  RegisterProjectClasses();
+  TMDOMetadata metadata;
+  TMDDataSetKO set;
+  set.SetMDName("ACC");
+  set.AddField()->SetMDName("NUM");
+  set.CollectIndexes().AddItemIndex("IDX");
+  TDesignerDatasetKOPresenter d(set, &metadata, TKODesignerMode::Edit);
+  TDesignerList& lib = d.Variables(2);
+  AppendItem(lib);
+  const auto offered = [&] {
+    std::vector<std::string> texts;
+    const std::optional<TEditControlDescr> editor = lib.Editor(1, lib.ShownColumn(VarFieldDatCmp));
+    if (editor)
+      for (const auto& item : editor->Items) texts.push_back(item.Text);
+    return texts;
+  };
+  EXPECT_EQ(offered(), std::vector<std::string>{"NUM"});
+  d.AddField();
+  ASSERT_TRUE(d.Fields().SetText(1, TDesignerKOFieldRows::kId, "ACC_NUM"));
+  EXPECT_EQ(offered(), (std::vector<std::string>{"ACC_NUM", "FIELD_001"}));
+}
+
 }  // namespace
 }  // namespace zavek
