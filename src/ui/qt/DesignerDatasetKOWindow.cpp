@@ -1,5 +1,6 @@
 #include "ui/qt/DesignerDatasetKOWindow.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QCursor>
 #include <QtGui/QKeyEvent>
@@ -268,7 +269,11 @@ void TDesignerDatasetKOWindow::OpenPopUp(const std::string& Current, std::functi
     at = editor->mapToGlobal(QPoint(0, editor->height()));
     editor->clearFocus();
   }
-  ShowTextEditor(at, Current, this, std::move(Confirm));
+  // The editor outlives this window; a confirmation after the window went
+  // writes nothing.
+  ShowTextEditor(at, Current, this, [window = QPointer<TDesignerDatasetKOWindow>(this), Confirm](const std::string& Text) {
+    if (window) Confirm(Text);
+  });
 }
 
 void TDesignerDatasetKOWindow::InstallPopUps() {

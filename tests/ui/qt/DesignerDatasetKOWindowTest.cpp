@@ -9,6 +9,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
@@ -28,6 +29,7 @@
 #include "ui/qt/DataTypeFrameWidget.h"
 #include "ui/qt/DesignerListView.h"
 #include "ui/qt/DialogHost.h"
+#include "ui/qt/PopupEditors.h"
 #include "ui/qt/RowsModel.h"
 
 namespace zavek {
@@ -117,8 +119,8 @@ void TypeKOKey(QWidget* Target, const QString& Text) {
 }
 
 TEST(DesignerDatasetKOWindow, ARussianLayoutSwallowsTheKeysOfTheIdentifierRowOnly) {
+  test::TFakeKeyboardLayout keyboard;  // outlives the window, which may still ask it while it goes
   TKOWindowFixture fx;
-  test::TFakeKeyboardLayout keyboard;
   fx.presenter->SetKeyboard(&keyboard);
   fx.Open();
   QTreeView& grid = *fx.window->PropertyGrid();
@@ -226,6 +228,40 @@ TEST(DesignerDatasetKOWindow, TheTypeCellOpensTheFrameThatStoresTheChosenType) {
   EXPECT_EQ(fx.presenter->PressClose(), std::optional<int>(mrNo));
   // The write-back replaced the field objects: the set is asked again.
   EXPECT_EQ(fx.set.GetField(0)->TypeField, tfREAL) << "\"Нет\" puts the type back";
+}
+
+// A mask variable's "Маска выделения значения" goes through the pop-up text
+// editor into that variable; a confirmation after the window went writes
+// nothing.
+TEST(DesignerDatasetKOWindow, APopUpConfirmationWritesTheMaskOfItsVariableOnly) {
+  // The one shared editor belongs to a window that outlives the designer's.
+  QWidget owner;
+  ShowTextEditor(QPoint(0, 0), "", &owner, [](const std::string&) {});
+  ClickButton(*SharedTextEditor(), "cxCancel");
+  TKOWindowFixture fx;
+  fx.Open();
+  fx.window->Pages()->setCurrentIndex(2);
+  TDesignerList& mask = fx.presenter->Variables(1);
+  auto& v = dynamic_cast<TMDVar&>(AppendItem(mask));
+  const auto typeIntoEditor = [&](const char* Text) {
+    const auto cell = mask.Editor(1, mask.ShownColumn(TDesignerColumnId::VarPravilo));
+    ASSERT_TRUE(cell && cell->OnRightButton);
+    cell->OnRightButton({});
+    TTextEditorWindow* editor = SharedTextEditor();
+    ASSERT_TRUE(editor && editor->isVisible());
+    QPlainTextEdit* memo = Child<QPlainTextEdit>(*editor, "Memo1");
+    QTest::keyClicks(memo, Text);
+  };
+  typeIntoEditor("1-3");
+  ClickButton(*SharedTextEditor(), "cxOk");
+  EXPECT_EQ(v.Pravilo, "1-3");
+  EXPECT_TRUE(v.IdFieldDatCmp.empty()) << "the other cell of the row stays";
+
+  typeIntoEditor("7");
+  fx.window.reset();
+  ASSERT_TRUE(SharedTextEditor());
+  ClickButton(*SharedTextEditor(), "cxOk");
+  EXPECT_EQ(v.Pravilo, "1-3");
 }
 
 }  // namespace
