@@ -393,13 +393,7 @@ void TDesignerDatasetBaseWindow::OpenTypeFrame(int Field) {
 void TDesignerDatasetBaseWindow::OpenPopUp(IViewRows& Rows, TRowKey Row, int Column, const std::string& Current,
                                            bool Date) {
   const TDesignerDatasetBasePresenter::TPopUpEdit edit = FPresenter.BeginPopUp(Rows, Row, Column);
-  // Under the cell editor, whose own text is the old value: it is closed
-  // first, so that only the confirmation writes.
-  QPoint at = QCursor::pos();
-  if (QWidget* editor = QApplication::focusWidget(); editor && isAncestorOf(editor)) {
-    at = editor->mapToGlobal(QPoint(0, editor->height()));
-    editor->clearFocus();
-  }
+  const QPoint at = PopUpPointUnderCellEditor(*this);
   auto confirm = [this, edit](const std::string& Text) { FPresenter.ConfirmPopUp(edit, Text); };
   if (Date)
     ShowDateEditor(at, Current, this, confirm);

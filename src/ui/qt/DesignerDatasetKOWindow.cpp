@@ -262,13 +262,7 @@ QWidget* TDesignerDatasetKOWindow::BuildIndexPage() {
 }
 
 void TDesignerDatasetKOWindow::OpenPopUp(const std::string& Current, std::function<void(const std::string&)> Confirm) {
-  // Under the cell editor, whose own text is the old value: it is closed
-  // first, so that only the confirmation writes.
-  QPoint at = QCursor::pos();
-  if (QWidget* editor = QApplication::focusWidget(); editor && isAncestorOf(editor)) {
-    at = editor->mapToGlobal(QPoint(0, editor->height()));
-    editor->clearFocus();
-  }
+  const QPoint at = PopUpPointUnderCellEditor(*this);
   // The editor outlives this window; a confirmation after the window went
   // writes nothing.
   ShowTextEditor(at, Current, this, [window = QPointer<TDesignerDatasetKOWindow>(this), Confirm](const std::string& Text) {

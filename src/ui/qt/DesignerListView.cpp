@@ -1,8 +1,10 @@
 #include "ui/qt/DesignerListView.h"
 
+#include <QtGui/QCursor>
 #include <QtGui/QHelpEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolTip>
@@ -44,6 +46,15 @@ QLineEdit* StartPropertyEdit(QTreeView& Grid, const QModelIndex& Value, const st
   auto* line = qobject_cast<QLineEdit*>(Grid.indexWidget(Value) ? Grid.indexWidget(Value) : Grid.focusWidget());
   if (line) line->setText(Qt8(Text));
   return line;
+}
+
+QPoint PopUpPointUnderCellEditor(QWidget& Window) {
+  QPoint at = QCursor::pos();
+  if (QWidget* editor = QApplication::focusWidget(); editor && Window.isAncestorOf(editor)) {
+    at = editor->mapToGlobal(QPoint(0, editor->height()));
+    editor->clearFocus();
+  }
+  return at;
 }
 
 bool TypeIdentifierKey(QLineEdit& Line, const QKeyEvent& Key) {

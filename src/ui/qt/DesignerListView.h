@@ -54,6 +54,11 @@ std::optional<TPropertyEditStart> PropertyEditStartOf(const QKeyEvent& Key);
 // line editor, when the cell has one.
 QLineEdit* StartPropertyEdit(QTreeView& Grid, const QModelIndex& Value, const std::string& Text);
 
+// Where a designer's pop-up editor opens: under the focused cell editor of
+// the window, which is closed first (its own text is the old value, so only
+// the confirmation writes); else at the mouse.
+QPoint PopUpPointUnderCellEditor(QWidget& Window);
+
 // A key typed into an identifier's line editor: a Latin letter goes in
 // upper-cased, a digit unless it would start the identifier, anything else
 // is swallowed. False for a key that types nothing (left to the editor).
