@@ -120,6 +120,13 @@ TDesignerDatasetKOWindow::TDesignerDatasetKOWindow(TDesignerDatasetKOPresenter& 
   FPages->addTab(FFields, "Поля");
 
   FPages->addTab(BuildIndexPage(), "Критерии выделения групп записей (индексы)");
+  // Another page: the layout follows the cell focused there.
+  connect(FPages, &QTabWidget::currentChanged, this, [this](int Page) {
+    if (Page == 0 && FGrid->currentIndex().isValid())
+      FPresenter.PropertyFocused(TDesignerKOPropertyRows::CodeOf(FPropertyModel->KeyOf(FGrid->currentIndex())));
+    else if (Page == 1 && FFields->currentIndex().isValid())
+      FPresenter.FieldColumnFocused(FFields->currentIndex().column());
+  });
 
   const TDatasetKODesignerSettings& s = Presenter.Settings();
   if (Presenter.Mode() != TKODesignerMode::Edit) {

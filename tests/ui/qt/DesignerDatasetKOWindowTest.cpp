@@ -137,6 +137,21 @@ TEST(DesignerDatasetKOWindow, ARussianLayoutSwallowsTheKeysOfTheIdentifierRowOnl
   EXPECT_EQ(editor->text(), "A");
   for (const char* k : {"1", "ж", "b"}) TypeKOKey(editor, k);
   EXPECT_EQ(editor->text(), "A1B") << "the editor takes identifier keys only";
+
+  // Another page's focused cell decides the layout: the fields' identifier
+  // column US English, the caption row back to the layout saved before.
+  QTreeView& fields = *fx.window->FieldList();
+  fields.setCurrentIndex(fields.model()->index(0, TDesignerKOFieldRows::kId));
+  // Leaving the row commits the identifier, which refills the grid: the
+  // caption row is focused again after it.
+  grid.setCurrentIndex(model.IndexOfKey(TDesignerKOPropertyRows::CodeRow(TDesignerDatasetKOPresenter::kCodeName)));
+  grid.setCurrentIndex(model.IndexOfKey(TDesignerKOPropertyRows::CodeRow(TDesignerDatasetKOPresenter::kCodeName)));
+  EXPECT_EQ(fx.set.MDName(), "A1B");
+  keyboard.Language = 1049;
+  keyboard.Layouts.clear();
+  fx.window->Pages()->setCurrentIndex(1);
+  fx.window->Pages()->setCurrentIndex(0);
+  EXPECT_EQ(keyboard.Layouts, (std::vector<std::string>{"00000409", "00000419"}));
 }
 
 TEST(DesignerDatasetKOWindow, TabRunsTheButtonsThenTheGridRows) {
