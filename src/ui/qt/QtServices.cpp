@@ -83,7 +83,12 @@ namespace zavek {
 uint32_t TQtKeyboardLayout::ActiveLanguage() {
   const QInputMethod* im = QGuiApplication::inputMethod();
   if (!im) return 0;
-  switch (im->locale().language()) {
+  // Without an input method that follows the layout, the platform answers
+  // the system's locale, which says nothing about what types now: a Russian
+  // desktop typing in a US layout must not lose its identifier keys.
+  const QLocale typing = im->locale();
+  if (typing == QLocale::system()) return 0;
+  switch (typing.language()) {
     case QLocale::Russian: return 1049;
     case QLocale::English: return 1033;
     default: return 0;  // another language, or one the platform does not report

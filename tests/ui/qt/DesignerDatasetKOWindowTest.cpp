@@ -30,6 +30,7 @@
 #include "ui/qt/DesignerListView.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/PopupEditors.h"
+#include "ui/qt/QtServices.h"
 #include "ui/qt/RowsModel.h"
 
 namespace zavek {
@@ -277,6 +278,14 @@ TEST(DesignerDatasetKOWindow, APopUpConfirmationWritesTheMaskOfItsVariableOnly) 
   ASSERT_TRUE(SharedTextEditor());
   ClickButton(*SharedTextEditor(), "cxOk");
   EXPECT_EQ(v.Pravilo, "1-3");
+}
+
+// The program's keyboard hook: where the platform only echoes the system's
+// locale (the offscreen platform, X11 without an input method) it tells no
+// layout, so no identifier key is swallowed.
+TEST(DesignerDatasetKOWindow, TheProgramsKeyboardHookTellsNoLayoutWhereThePlatformKnowsNone) {
+  TQtKeyboardLayout keyboard;
+  EXPECT_EQ(keyboard.ActiveLanguage(), 0u);
 }
 
 }  // namespace
