@@ -18,6 +18,7 @@
 #include "project/SessionMetadata.h"
 #include "ui/presenters/DesignerShared.h"
 #include "ui/presenters/EditorStyles.h"
+#include "ui/presenters/PresenterServices.h"
 
 namespace zavek {
 namespace {
@@ -579,6 +580,11 @@ void TDesignerDatasetBasePresenter::CommitProperty(int Property, const std::stri
   FPropertyRows.Refresh();
 }
 
+uint32_t TDesignerDatasetBasePresenter::KeyboardLanguage() const {
+  const uint32_t language = FKeyboard ? FKeyboard->ActiveLanguage() : 0;
+  return language ? language : kLangEnglish;
+}
+
 void TDesignerDatasetBasePresenter::PropertyFocused(int Property, uint32_t CurrentLanguage) {
   if (FKeyboard) ChangeLanguage(Property == 1, FSavedLanguage, *FKeyboard, CurrentLanguage);
 }
@@ -761,13 +767,18 @@ bool TDesignerDatasetBasePresenter::EndTypeEdit() {
   TMDField* f = FDataSet.GetField(FTypeField);
   FTypeField = -1;
   if (!f || !FTypeFrame.Accepted()) return false;
-  const std::string before = f->TypeInfo() + '|' + f->Maska + '|' + std::to_string(f->Dimension);
-  FTypeFrame.SaveDataType();
-  if (f->TypeInfo() + '|' + f->Maska + '|' + std::to_string(f->Dimension) != before) {
+  if (StoreAcceptedType(FTypeFrame, *f)) {
     Edited();
     FFieldRows.Refresh();
   }
   return true;
+}
+
+bool StoreAcceptedType(TDataTypeFrame& Frame, TMDField& Field) {
+  const auto look = [&] { return Field.TypeInfo() + '|' + Field.Maska + '|' + std::to_string(Field.Dimension); };
+  const std::string before = look();
+  Frame.SaveDataType();
+  return look() != before;
 }
 
 void TDesignerDatasetBasePresenter::PropertiesLeft() {

@@ -33,6 +33,10 @@ class TMDOMetadata;
 // How the edit of a property cell began.
 enum class TPropertyEditStart : uint8_t { Click, Typed, F2, Delete };
 
+// Writes the type the frame accepted into the field; true when the field's
+// type, mask or dimension changed (an edit of the designer).
+bool StoreAcceptedType(TDataTypeFrame& Frame, TMDField& Field);
+
 // The general properties as a property grid: four group rows, each with its
 // property rows (numbered 1 to 15 as the DATASET row of the CFG holds them).
 class TDesignerPropertyRows final : public IViewRows {
@@ -139,6 +143,9 @@ class TDesignerDatasetBasePresenter {
   // The property grid's focus moved to a row: the English layout on the
   // identifier row, the saved one back elsewhere.
   void PropertyFocused(int Property, uint32_t CurrentLanguage = 1033);
+  // The language of the layout that types now, as the keyboard hook tells
+  // it; English where nothing can tell.
+  uint32_t KeyboardLanguage() const;
 
   // ---- Fields
   TDesignerFieldRows& Fields() { return FFieldRows; }

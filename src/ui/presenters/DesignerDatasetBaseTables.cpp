@@ -128,15 +128,22 @@ void TDesignerTablesPage::Detach() {
 // ---- Indexes
 
 TDesignerIndexesPage::TDesignerIndexesPage(TMDDatasetBase& DataSet, std::function<void()> OnEdit)
+    : TDesignerIndexesPage(DataSet, DataSet.CollectIndexes(), std::move(OnEdit), TDesignerIndexPageMaps{}) {}
+
+TDesignerIndexesPage::TDesignerIndexesPage(TMDDataSet& DataSet, TMDCollectIndexes& Indexes,
+                                           std::function<void()> OnEdit, TDesignerIndexPageMaps Maps)
     : FDataSet(DataSet),
+      FCollection(Indexes),
       FOnEdit(std::move(OnEdit)),
-      FIndexes(IndexListColumns()),
-      FKeys(KeyExpressionColumns()),
-      FConsts(ConstColumns()),
-      FVarLibrary(VarLibraryColumns(false)),
-      FVarExpression(VarExpressionColumns()),
-      FVarMask(VarMaskColumns(false)),
-      FRules(RuleColumns()) {
+      FIndexes(std::move(Maps.Indexes)),
+      FKeys(std::move(Maps.KeyExpressions)),
+      FConsts(std::move(Maps.Consts)),
+      FVarLibrary(std::move(Maps.VarLibrary)),
+      FVarExpression(std::move(Maps.VarExpression)),
+      FVarMask(std::move(Maps.VarMask)),
+      FRules(std::move(Maps.Rules)),
+      FParams("Идентификатор индекса", "Описание индекса", true, Maps.PopUpParams) {
+  FIndexes.NewName = Maps.NewIndexName;
   FIndexes.OnEdit = [this] {
     Edited();
     FollowListFocus();
@@ -147,19 +154,34 @@ TDesignerIndexesPage::TDesignerIndexesPage(TMDDatasetBase& DataSet, std::functio
   FParams.OnRenamed = [this](TMDObj& Index) { FIndexes.RefreshRow(FIndexes.RowOf(&Index)); };
 }
 
+void TDesignerIndexesPage::RefreshFields() {
+  std::vector<std::string> fields;
+  for (int i = 0; i < FDataSet.CountField(); ++i) fields.push_back(FDataSet.GetField(i)->MDName());
+  FVarLibrary.DataSetFields = std::move(fields);
+}
+
+std::vector<TDesignerList*> TDesignerIndexesPage::Lists() {
+  return {&FIndexes, &FKeys, &FConsts, &FVarLibrary, &FVarExpression, &FVarMask, &FRules};
+}
+
+void TDesignerIndexesPage::SetReadOnly(bool ReadOnly) {
+  for (TDesignerList* l : Lists()) l->ReadOnly = ReadOnly;
+}
+
 void TDesignerIndexesPage::FollowListFocus() {
   auto* index = FIndexes.ObjectAs<TMDItemIndex>(FIndexes.Focused());
   if (index != FFocused) Focus(index);
 }
 
 void TDesignerIndexesPage::Fill() {
-  ShowIndexes(&FDataSet.CollectIndexes(), FIndexes);
+  ShowIndexes(&FCollection, FIndexes);
   Focus(FIndexes.ObjectAs<TMDItemIndex>(0));
 }
 
 void TDesignerIndexesPage::Focus(TMDItemIndex* Index) {
   FFocused = Index;
   if (const int row = FIndexes.RowOf(Index); row >= 0) FIndexes.SetFocused(row);
+  RefreshFields();
   ShowInstanceVars(Index ? &Index->CollectVars() : nullptr, FVarLibrary, FVarExpression, FVarMask);
   ShowInstanceRules(Index ? &Index->CollectRules() : nullptr, FRules);
   ShowInstanceConsts(Index ? &Index->CollectConsts() : nullptr, FConsts);

@@ -11,11 +11,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/presenters/DesignerLists.h"
 
 namespace zavek {
 
+class TMDCollectIndexes;
+class TMDDataSet;
 class TMDDatasetBase;
 class TMDItemIndex;
 class TMDItemTable;
@@ -90,9 +93,28 @@ class TDesignerTablesPage {
   TMDItemTable* FFocused = nullptr;
 };
 
+// The lists of one designer's index page: the loaded designer's by default;
+// the external designer gives its own (code columns typed as numbers, every
+// text through the pop-up editor, new indexes "INDEX_001").
+struct TDesignerIndexPageMaps {
+  TDesignerColumnMap Indexes = IndexListColumns();
+  TDesignerColumnMap KeyExpressions = KeyExpressionColumns();
+  TDesignerColumnMap Consts = ConstColumns();
+  TDesignerColumnMap VarLibrary = VarLibraryColumns(false);
+  TDesignerColumnMap VarExpression = VarExpressionColumns();
+  TDesignerColumnMap VarMask = VarMaskColumns(false);
+  TDesignerColumnMap Rules = RuleColumns();
+  std::string NewIndexName;  // empty: "NEW"
+  bool PopUpParams = false;  // the identifier and caption rows through the pop-up editor
+};
+
 class TDesignerIndexesPage {
  public:
   TDesignerIndexesPage(TMDDatasetBase& DataSet, std::function<void()> OnEdit);
+  // The indexes of any data set: its fields fill the directory variables'
+  // search column.
+  TDesignerIndexesPage(TMDDataSet& DataSet, TMDCollectIndexes& Indexes, std::function<void()> OnEdit,
+                       TDesignerIndexPageMaps Maps);
   TDesignerIndexesPage(const TDesignerIndexesPage&) = delete;
   TDesignerIndexesPage& operator=(const TDesignerIndexesPage&) = delete;
 
@@ -110,6 +132,14 @@ class TDesignerIndexesPage {
   void Focus(TMDItemIndex* Index);
   bool SubPagesVisible() const { return FFocused != nullptr; }
   void Detach();
+  // The data set's field names again in the directory variables' search
+  // column (after fields were added, renamed or deleted).
+  void RefreshFields();
+  // Every list of the page, the index list first.
+  std::vector<TDesignerList*> Lists();
+  // No list takes an edit (a picker).
+  void SetReadOnly(bool ReadOnly);
+  bool ReadOnly() const { return FIndexes.ReadOnly; }
 
  private:
   void Edited() const {
@@ -117,10 +147,11 @@ class TDesignerIndexesPage {
   }
   void FollowListFocus();
 
-  TMDDatasetBase& FDataSet;
+  TMDDataSet& FDataSet;
+  TMDCollectIndexes& FCollection;
   std::function<void()> FOnEdit;
   TDesignerList FIndexes, FKeys, FConsts, FVarLibrary, FVarExpression, FVarMask, FRules;
-  TDesignerNameRows FParams{"Идентификатор индекса", "Описание индекса", true, false};
+  TDesignerNameRows FParams;
   TMDItemIndex* FFocused = nullptr;
 };
 

@@ -300,9 +300,18 @@ std::string TDesignerKOFieldRows::Text(TRowKey Row, int Column) const {
 std::optional<TEditControlDescr> TDesignerKOFieldRows::Editor(TRowKey Row, int Column) const {
   if (Column == kNumber || Column == kType || (CanEdit && !CanEdit())) return std::nullopt;
   TEditControlDescr d;
-  d.Kind = TEditControlDescr::ecEdit;
+  d.Kind = TEditControlDescr::ecButtonedEdit;
+  d.RightButtonVisible = true;
   d.Visible = true;
   d.Text = Text(Row, Column);
+  if (OnPopUp) {
+    auto popUp = OnPopUp;
+    const int row = IndexOfKey(Row);
+    const std::string current = d.Text;
+    d.OnRightButton = [popUp, row, Column, current](const TEditControlDescr::TCellRect&) {
+      return popUp(row, Column, current).value_or(current);
+    };
+  }
   return d;
 }
 
@@ -331,41 +340,31 @@ bool TDesignerKOFieldRows::SetText(TRowKey Row, int Column, const std::string& T
   return true;
 }
 
-int TDesignerKOIndexRows::FlatCount() const { return FDataSet.CollectIndexes().Count(); }
+// ---- The index page
 
-TViewColumn TDesignerKOIndexRows::Column(int Column) const {
-  static const TViewColumn columns[] = {
-      {"№", caRight, 40}, {"Идентификатор индекса", caLeft, 180}, {"Наименование индекса", caLeft, 240}};
-  return columns[Column];
-}
-
-std::string TDesignerKOIndexRows::Text(TRowKey Row, int Column) const {
-  const TMDItemIndex* x = FDataSet.CollectIndexes().GetItemIndex(IndexOfKey(Row));
-  if (!x) return {};
-  switch (Column) {
-    case 0: return std::to_string(IndexOfKey(Row) + 1);
-    case 1: return x->MDName();
-    default: return x->MDCaption();
+TDesignerIndexPageMaps DatasetKOIndexPageMaps() {
+  using enum TDesignerColumnId;
+  const auto edit = [](TDesignerColumnMap& Map, TDesignerColumnId Id, TDesignerCellEdit Edit) {
+    if (const int at = Map.Find(Id); at >= 0) Map.Columns[static_cast<size_t>(at)].Edit = Edit;
+  };
+  TDesignerIndexPageMaps m;
+  m.VarLibrary = VarLibraryColumns(true);
+  m.VarMask = VarMaskColumns(true);
+  m.Rules = RuleColumns(false);
+  for (TDesignerColumnMap* vars : {&m.VarLibrary, &m.VarExpression, &m.VarMask}) {
+    vars->Name = "KO" + vars->Name;
+    edit(*vars, VarCode, TDesignerCellEdit::Code);
   }
-}
-
-int TDesignerKOVariableRows::FlatCount() const { return static_cast<int>(FDesigner.IndexVariables(FKind).size()); }
-
-TViewColumn TDesignerKOVariableRows::Column(int Column) const {
-  static const TViewColumn columns[] = {
-      {"№", caRight, 40}, {"Идентификатор переменной", caLeft, 200}, {"Наименование переменной", caLeft, 240}};
-  return columns[Column];
-}
-
-std::string TDesignerKOVariableRows::Text(TRowKey Row, int Column) const {
-  const std::vector<TMDObj*> vars = FDesigner.IndexVariables(FKind);
-  const int i = IndexOfKey(Row);
-  if (i < 0 || i >= static_cast<int>(vars.size())) return {};
-  switch (Column) {
-    case 0: return std::to_string(i + 1);
-    case 1: return vars[static_cast<size_t>(i)]->MDName();
-    default: return vars[static_cast<size_t>(i)]->MDCaption();
-  }
+  m.Rules.Name = "KORules";
+  m.Consts.Name = "KOConsts";
+  m.KeyExpressions.Name = "KOKeyExpressions";
+  edit(m.KeyExpressions, KeyExpression, TDesignerCellEdit::PopUp);
+  if (const int at = m.KeyExpressions.Find(KeyNumber); at >= 0)
+    m.KeyExpressions.Columns[static_cast<size_t>(at)].Title = "Номер";
+  m.Indexes.Name = "KOIndexes";
+  m.NewIndexName = "INDEX_001";
+  m.PopUpParams = true;
+  return m;
 }
 
 // ---- The designer
@@ -381,7 +380,7 @@ TDesignerDatasetKOPresenter::TDesignerDatasetKOPresenter(TMDDataSetKO& DataSet, 
       FXsdFolder(std::move(XsdFolder)),
       FPropertyRows(DataSet),
       FFieldRows(DataSet),
-      FIndexRows(DataSet) {
+      FIndexPage(DataSet, DataSet.CollectIndexes(), [this] { Edited(); }, DatasetKOIndexPageMaps()) {
   FDescription = dynamic_cast<TMDODatasetKO*>(FDataSet.MDCommentInfo);
   // Only the editor gives a set a description; a picker reads the set as
   // it is and leaves the metadata alone.
@@ -397,12 +396,15 @@ TDesignerDatasetKOPresenter::TDesignerDatasetKOPresenter(TMDDataSetKO& DataSet, 
     FCopy = std::make_unique<TMDDataSetKO>();
     FCopy->Assign(&FDataSet);
   }
-  for (int kind = 0; kind < 3; ++kind) FVariableRows.push_back(std::make_unique<TDesignerKOVariableRows>(*this, kind));
-  if (FDataSet.CollectIndexes().Count() > 0) FFocusedIndex = 0;
+  FIndexPage.SetReadOnly(FReadOnly);
+  FIndexPage.Fill();
   FPropertyRows.OnCommit = [this](int Code, const std::string& Text) { CommitProperty(Code, Text); };
   FPropertyRows.OnClick = [this](int Code) { ClickProperty(Code); };
   FFieldRows.CanEdit = [this] { return !FReadOnly; };
-  FFieldRows.OnEdit = [this] { Edited(); };
+  FFieldRows.OnEdit = [this] {
+    Edited();
+    FIndexPage.RefreshFields();
+  };
 }
 
 TDesignerDatasetKOPresenter::~TDesignerDatasetKOPresenter() {
@@ -422,14 +424,88 @@ std::string TDesignerDatasetKOPresenter::Caption() const {
 void TDesignerDatasetKOPresenter::ApplySettings(const TDatasetKODesignerSettings& Settings) {
   FSettings = Settings;
   FReadOnly = FReadOnly || Settings.ReadOnly;
+  FIndexPage.SetReadOnly(FReadOnly);
   if (Settings.IndexNum >= 0 && Settings.IndexNum < FDataSet.CollectIndexes().Count())
     SetFocusedIndex(Settings.IndexNum);
 }
 
+int TDesignerDatasetKOPresenter::FocusedIndex() const {
+  return FIndexPage.Focused() ? FIndexPage.Focused()->ItemIndex() : -1;
+}
+
 void TDesignerDatasetKOPresenter::SetFocusedIndex(int Index) {
-  FFocusedIndex = Index;
-  FFocusedVariable = -1;
-  for (const auto& rows : FVariableRows) rows->Refresh();
+  FIndexPage.Focus(FDataSet.CollectIndexes().GetItemIndex(Index));
+}
+
+TDesignerList& TDesignerDatasetKOPresenter::Variables(int Kind) {
+  switch (Kind) {
+    case 1: return FIndexPage.VarMask();
+    case 2: return FIndexPage.VarLibrary();
+    default: return FIndexPage.VarExpression();
+  }
+}
+
+std::vector<TMDObj*> TDesignerDatasetKOPresenter::IndexVariables(int Kind) {
+  std::vector<TMDObj*> vars;
+  const TDesignerList& list = Variables(Kind);
+  for (int row = 0; row < list.FlatCount(); ++row) vars.push_back(list.Object(row));
+  return vars;
+}
+
+int TDesignerDatasetKOPresenter::FocusedVariable() { return Variables(FSettings.IndexVar).Focused(); }
+
+void TDesignerDatasetKOPresenter::SetFocusedVariable(int Row) { Variables(FSettings.IndexVar).SetFocused(Row); }
+
+uint32_t TDesignerDatasetKOPresenter::KeyboardLanguage() const {
+  const uint32_t language = FKeyboard ? FKeyboard->ActiveLanguage() : 0;
+  return language ? language : kLangEnglish;
+}
+
+void TDesignerDatasetKOPresenter::PropertyFocused(int Code) {
+  if (FKeyboard) ChangeLanguage(Code == kCodeId, FSavedLanguage, *FKeyboard, KeyboardLanguage());
+}
+
+void TDesignerDatasetKOPresenter::FieldColumnFocused(int Column) {
+  if (FKeyboard)
+    ChangeLanguage(Column == TDesignerKOFieldRows::kId, FSavedLanguage, *FKeyboard, KeyboardLanguage());
+}
+
+void TDesignerDatasetKOPresenter::IndexCellFocused(bool Identifier) {
+  if (!FKeyboard) return;
+  if (Identifier) {
+    ChangeLanguage(true, FSavedLanguage, *FKeyboard, KeyboardLanguage());
+    return;
+  }
+  FKeyboard->Activate("00000419");
+}
+
+void TDesignerDatasetKOPresenter::RestoreLayout() {
+  if (FKeyboard) ChangeLanguage(false, FSavedLanguage, *FKeyboard);
+}
+
+TDesignerDatasetKOPresenter::TKOTabPosition TDesignerDatasetKOPresenter::NextTab(TKOTabPosition At) const {
+  const std::vector<int> codes = TDesignerKOPropertyRows::Codes();
+  const TKOTabPosition grid{tsGrid, codes.front()};
+  // The next stop after one, the buttons passed over when they cannot
+  // take the focus.
+  const auto after = [&](TKOTabStop Stop) -> TKOTabPosition {
+    switch (Stop) {
+      case tsImport:
+        if (SaveVisible()) return {tsSave, 0};
+        return {tsCancel, 0};
+      case tsSave: return {tsCancel, 0};
+      case tsCancel: return grid;
+      case tsGrid: break;
+    }
+    if (ImportEnabled()) return {tsImport, 0};
+    if (SaveVisible()) return {tsSave, 0};
+    return {tsCancel, 0};
+  };
+  if (At.Stop != tsGrid) return after(At.Stop);
+  const auto it = std::find(codes.begin(), codes.end(), At.Code);
+  if (it == codes.end()) return grid;
+  if (it + 1 != codes.end()) return {tsGrid, *(it + 1)};
+  return after(tsGrid);
 }
 
 std::optional<std::string> TDesignerDatasetKOPresenter::BeginPropertyEdit(int Code, TPropertyEditStart How,
@@ -524,7 +600,7 @@ bool TDesignerDatasetKOPresenter::ImportFromFile(const std::function<bool(TMDDat
   Edited();
   FPropertyRows.Refresh();
   FFieldRows.Refresh();
-  FIndexRows.Refresh();
+  FIndexPage.Fill();
   return true;
 }
 
@@ -533,7 +609,24 @@ TMDField& TDesignerDatasetKOPresenter::AddField() {
   f->SetMDName(FDataSet.GetUniqMDName("", "FIELD_001"));
   Edited();
   FFieldRows.Refresh();
+  FIndexPage.RefreshFields();
   return *f;
+}
+
+void TDesignerDatasetKOPresenter::BeginTypeEdit(int Field) {
+  FTypeField = Field;
+  FTypeFrame.InitSetDataType(FDataSet.GetField(Field), stLvlKO);
+}
+
+bool TDesignerDatasetKOPresenter::EndTypeEdit() {
+  TMDField* f = FDataSet.GetField(FTypeField);
+  FTypeField = -1;
+  if (!f || FReadOnly || !FTypeFrame.Accepted()) return false;
+  if (StoreAcceptedType(FTypeFrame, *f)) {
+    Edited();
+    FFieldRows.Refresh();
+  }
+  return true;
 }
 
 bool TDesignerDatasetKOPresenter::DeleteFields(std::vector<int> Positions) {
@@ -557,7 +650,13 @@ bool TDesignerDatasetKOPresenter::DeleteFields(std::vector<int> Positions) {
   FDataSet.RenumberKeyFields();
   Edited();
   FFieldRows.Refresh();
+  FIndexPage.RefreshFields();
   return true;
+}
+
+bool TDesignerDatasetKOPresenter::DropField(int From, int Target) {
+  if (Target == From || Target < 0 || Target >= FDataSet.CountField()) return false;
+  return MoveField(From, DropPlace(From, Target) - From);
 }
 
 bool TDesignerDatasetKOPresenter::MoveField(int Position, int Delta) {
@@ -571,22 +670,9 @@ bool TDesignerDatasetKOPresenter::MoveField(int Position, int Delta) {
 }
 
 TMDItemIndex& TDesignerDatasetKOPresenter::AddIndex() {
-  TMDCollectIndexes& list = FDataSet.CollectIndexes();
-  TMDItemIndex* x = list.AddItemIndex(list.GetUniqMDName("", "INDEX_001"));
-  Edited();
-  FIndexRows.Refresh();
-  SetFocusedIndex(list.Count() - 1);
-  return *x;
-}
-
-std::vector<TMDObj*> TDesignerDatasetKOPresenter::IndexVariables(int Kind) const {
-  std::vector<TMDObj*> vars;
-  const TMDItemIndex* x = FFocusedIndex >= 0 ? FDataSet.CollectIndexes().GetItemIndex(FFocusedIndex) : nullptr;
-  if (!x) return vars;
-  const enumTypeVar wanted = Kind == 1 ? trByMask : Kind == 2 ? trByLibrary : trByExpression;
-  for (int i = 0; i < x->CollectVars().Count(); ++i)
-    if (TMDVar* v = x->CollectVars().GetItemVar(i); v && v->VarType() == wanted) vars.push_back(v);
-  return vars;
+  // Through the list, as its "Добавить": the list's OnEdit counts the edit
+  // and shows the new index's pages.
+  return static_cast<TMDItemIndex&>(AppendIndex(FIndexPage.Indexes()));
 }
 
 bool TDesignerDatasetKOPresenter::CheckDSParam() {
@@ -612,13 +698,15 @@ void TDesignerDatasetKOPresenter::SaveDSParam() {
 
 void TDesignerDatasetKOPresenter::Restore() {
   if (!FCopy) return;
+  // The lists let go of the objects the copy replaces before they go.
+  FIndexPage.Detach();
   TCommentedObject* comment = FDataSet.MDCommentInfo;
   FDataSet.Assign(FCopy.get());
   FDataSet.MDCommentInfo = comment;
   SaveDSParam();
   FPropertyRows.Refresh();
   FFieldRows.Refresh();
-  FIndexRows.Refresh();
+  FIndexPage.Fill();
 }
 
 std::optional<int> TDesignerDatasetKOPresenter::CloseWith(int Result) {
@@ -650,12 +738,16 @@ std::optional<int> TDesignerDatasetKOPresenter::CloseWith(int Result) {
 }
 
 std::optional<int> TDesignerDatasetKOPresenter::PressSave() {
+  RestoreLayout();
   if (!CheckDSParam()) return std::nullopt;
   SaveDSParam();
   return CloseWith(mrOk);
 }
 
-std::optional<int> TDesignerDatasetKOPresenter::PressCancel() { return CloseWith(mrNo); }
+std::optional<int> TDesignerDatasetKOPresenter::PressCancel() {
+  RestoreLayout();
+  return CloseWith(mrNo);
+}
 
 std::optional<int> TDesignerDatasetKOPresenter::PressClose() {
   // The picker's close box: nothing chosen, nothing restored.
@@ -667,10 +759,15 @@ std::optional<int> TDesignerDatasetKOPresenter::PressSelect() {
   FSelected = nullptr;
   if (FSettings.MainPage == 1 || FMode == TKODesignerMode::SelectField) {
     if (FFocusedField >= 0 && FFocusedField < FDataSet.CountField()) FSelected = FDataSet.GetField(FFocusedField);
-  } else if (FSettings.IndexPage == 3) {
-    const std::vector<TMDObj*> vars = IndexVariables(FSettings.IndexVar);
-    if (FFocusedVariable >= 0 && FFocusedVariable < static_cast<int>(vars.size()))
-      FSelected = vars[static_cast<size_t>(FFocusedVariable)];
+  } else {
+    // The focused row of the index page the picker shows.
+    switch (FSettings.IndexPage) {
+      case 1: FSelected = FIndexPage.KeyExpressions().Object(FIndexPage.KeyExpressions().Focused()); break;
+      case 2: FSelected = FIndexPage.Consts().Object(FIndexPage.Consts().Focused()); break;
+      case 3: FSelected = Variables(FSettings.IndexVar).Object(FocusedVariable()); break;
+      case 4: FSelected = FIndexPage.Rules().Object(FIndexPage.Rules().Focused()); break;
+      default: break;
+    }
   }
   if (FReadOnly) return mrOk;
   return CloseWith(mrOk);

@@ -21,11 +21,14 @@
 #include <vector>
 
 #include "ui/presenters/DesignerDatasetBase.h"  // TPropertyEditStart
+#include "ui/presenters/DesignerDatasetBaseTables.h"
+#include "ui/presenters/DesignerLists.h"
 #include "ui/presenters/ViewRows.h"
 
 namespace zavek {
 
 class IFileChooser;
+class IKeyboardLayout;
 class TMDDataSetKO;
 class TMDField;
 class TMDItemIndex;
@@ -105,6 +108,10 @@ class TDesignerKOFieldRows final : public TFlatViewRows {
   bool SetText(TRowKey Row, int Column, const std::string& Text) override;
   std::function<bool()> CanEdit;
   std::function<void()> OnEdit;
+  // Text cells are read-only with a button that opens the pop-up text
+  // editor with the cell's text; the confirmed text (none: cancelled or
+  // written later through SetText) is written as a typed one would be.
+  std::function<std::optional<std::string>(int Row, int Column, const std::string& Current)> OnPopUp;
   void Refresh() const {
     NotifyBeginReset();
     NotifyEndReset();
@@ -114,44 +121,10 @@ class TDesignerKOFieldRows final : public TFlatViewRows {
   TMDDataSetKO& FDataSet;
 };
 
-// The indexes: "№", "Идентификатор индекса", "Наименование индекса".
-class TDesignerKOIndexRows final : public TFlatViewRows {
- public:
-  explicit TDesignerKOIndexRows(TMDDataSetKO& DataSet) : FDataSet(DataSet) {}
-  int FlatCount() const override;
-  int ColumnCount() const override { return 3; }
-  TViewColumn Column(int Column) const override;
-  std::string Text(TRowKey Row, int Column) const override;
-  void Refresh() const {
-    NotifyBeginReset();
-    NotifyEndReset();
-  }
-
- private:
-  TMDDataSetKO& FDataSet;
-};
-
-class TDesignerDatasetKOPresenter;
-
-// The variables of the focused index of one kind (0 by expression, 1 by
-// mask, 2 by directory): "№", "Идентификатор переменной",
-// "Наименование переменной".
-class TDesignerKOVariableRows final : public TFlatViewRows {
- public:
-  TDesignerKOVariableRows(const TDesignerDatasetKOPresenter& Designer, int Kind) : FDesigner(Designer), FKind(Kind) {}
-  int FlatCount() const override;
-  int ColumnCount() const override { return 3; }
-  TViewColumn Column(int Column) const override;
-  std::string Text(TRowKey Row, int Column) const override;
-  void Refresh() const {
-    NotifyBeginReset();
-    NotifyEndReset();
-  }
-
- private:
-  const TDesignerDatasetKOPresenter& FDesigner;
-  int FKind;
-};
+// The external designer's index page: the loaded designer's lists with
+// code columns typed as numbers (0 is "Пусто", -1), every text through the
+// pop-up editor, the rule codes shown only, new indexes "INDEX_001".
+TDesignerIndexPageMaps DatasetKOIndexPageMaps();
 
 class TDesignerDatasetKOPresenter {
  public:
@@ -179,6 +152,34 @@ class TDesignerDatasetKOPresenter {
   void ApplySettings(const TDatasetKODesignerSettings& Settings);
   const TDatasetKODesignerSettings& Settings() const { return FSettings; }
 
+  // ---- Keyboard: the identifier cells type in US English; the hook is
+  // asked which layout types (not owned; nullptr: none is switched or
+  // asked).
+  void SetKeyboard(IKeyboardLayout* Keyboard) { FKeyboard = Keyboard; }
+  // English where nothing can tell.
+  uint32_t KeyboardLanguage() const;
+  // The focus reached a property row or a column of the field list: US
+  // English on the identifier, the saved layout elsewhere.
+  void PropertyFocused(int Code);
+  void FieldColumnFocused(int Column);
+  // A cell of the index page is edited: US English for the index's
+  // identifier row, the rule column of the key expressions and the rules'
+  // identifiers, Russian for every other cell of those three.
+  void IndexCellFocused(bool Identifier);
+
+  // ---- Tab: the import button, "Сохранить", "Отмена", then the property
+  // rows one by one, from the last row back to the import button; a hidden
+  // or disabled button is passed over.
+  enum TKOTabStop : uint8_t { tsImport, tsSave, tsCancel, tsGrid };
+  struct TKOTabPosition {
+    TKOTabStop Stop = tsGrid;
+    int Code = 0;  // the property row of tsGrid
+    bool operator==(const TKOTabPosition&) const = default;
+  };
+  bool ImportEnabled() const { return !FReadOnly && FMode == TKODesignerMode::Edit; }
+  bool SaveVisible() const { return FSettings.SetButtonsVisible != 1 && FMode != TKODesignerMode::SelectField; }
+  TKOTabPosition NextTab(TKOTabPosition At) const;
+
   // ---- Properties
   TDesignerKOPropertyRows& Properties() { return FPropertyRows; }
   std::optional<std::string> BeginPropertyEdit(int Code, TPropertyEditStart How, const std::string& Typed = {},
@@ -195,22 +196,34 @@ class TDesignerDatasetKOPresenter {
 
   // ---- Fields and indexes
   TDesignerKOFieldRows& Fields() { return FFieldRows; }
-  TDesignerKOIndexRows& Indexes() { return FIndexRows; }
+  // The index page over the shared lists: the indexes, and the key
+  // expressions, constants, variables and rules of the focused one.
+  TDesignerIndexesPage& IndexPage() { return FIndexPage; }
+  TDesignerList& Indexes() { return FIndexPage.Indexes(); }
   TMDField& AddField();
+  // The type cell of a field: the frame reads the field; EndTypeEdit writes
+  // what the frame accepted, and counts it as an edit when it changed the
+  // field.
+  TDataTypeFrame& TypeFrame() { return FTypeFrame; }
+  void BeginTypeEdit(int Field);
+  bool EndTypeEdit();
   // Asks once for the selected fields; true when they went.
   bool DeleteFields(std::vector<int> Positions);
   bool MoveField(int Position, int Delta);
-  // "INDEX_001", then the next free name.
+  // A field dragged onto another goes before it; onto itself it stays.
+  bool DropField(int From, int Target);
+  // "INDEX_001", then the next free name; focused with its pages shown.
   TMDItemIndex& AddIndex();
-  int FocusedIndex() const { return FFocusedIndex; }
-  // The variable lists follow the focused index.
+  int FocusedIndex() const;
+  // The sub-page lists follow the focused index.
   void SetFocusedIndex(int Index);
-  TDesignerKOVariableRows& Variables(int Kind) { return *FVariableRows[static_cast<size_t>(std::clamp(Kind, 0, 2))]; }
-  // The variables of the focused index of a kind (0 expression, 1 mask,
-  // 2 directory).
-  std::vector<TMDObj*> IndexVariables(int Kind) const;
-  int FocusedVariable() const { return FFocusedVariable; }
-  void SetFocusedVariable(int Row) { FFocusedVariable = Row; }
+  // The variable list of a kind: 0 by expression, 1 by mask, 2 by directory.
+  TDesignerList& Variables(int Kind);
+  // The variables the list of a kind shows, in its order.
+  std::vector<TMDObj*> IndexVariables(int Kind);
+  // The focused row of the variable list the settings name (IndexVar).
+  int FocusedVariable();
+  void SetFocusedVariable(int Row);
   int FocusedField() const { return FFocusedField; }
   void SetFocusedField(int Row) { FFocusedField = Row; }
 
@@ -231,6 +244,7 @@ class TDesignerDatasetKOPresenter {
   void SaveDSParam();
   void Restore();
   void Edited() { ++FEdits; }
+  void RestoreLayout();
 
   TMDDataSetKO& FDataSet;
   TMDOMetadata* FMetadata;
@@ -244,15 +258,16 @@ class TDesignerDatasetKOPresenter {
   TDatasetKODesignerSettings FSettings;
   int FEdits = 0;
   int FFocusedProperty = 0;
-  int FFocusedIndex = -1;
-  int FFocusedVariable = -1;
   int FFocusedField = -1;
   TMDObj* FSelected = nullptr;
   bool FClosed = false;
+  IKeyboardLayout* FKeyboard = nullptr;
+  uint32_t FSavedLanguage = 0;
   TDesignerKOPropertyRows FPropertyRows;
   TDesignerKOFieldRows FFieldRows;
-  TDesignerKOIndexRows FIndexRows;
-  std::vector<std::unique_ptr<TDesignerKOVariableRows>> FVariableRows;
+  TDesignerIndexesPage FIndexPage;
+  TDataTypeFrame FTypeFrame;
+  int FTypeField = -1;
 };
 
 // The entries the metadata editor and the operation designer call, over a

@@ -102,6 +102,22 @@ void ListRenumberKeys(const TDesignerList& List) {
   List.RefreshAll();
 }
 
+// The code a code cell typed as a number takes: "Пусто", "-1", nothing and
+// 0 give -1; "10001 - text" and a number up to 99999 themselves; anything
+// else none (the old code stays).
+std::optional<int32_t> ListTypedCode(const std::string& Text) {
+  const int code = CodeFromComboText(Text);
+  if (code == 0) {
+    // CodeFromComboText answers 0 for a text that is no number, too.
+    const std::string_view digits = std::string_view(Text).substr(0, Text.find('-'));
+    if (digits.find_first_not_of("0 ") != std::string_view::npos || digits.find('0') == std::string_view::npos)
+      return std::nullopt;
+    return -1;
+  }
+  if (code < -1 || code > 99999) return std::nullopt;
+  return code;
+}
+
 void ListRequire(const TDesignerList& List, TDesignerListKind Kind) {
   if (List.Kind() != Kind) throw Exception(kListNoTreeList);
 }
@@ -378,7 +394,10 @@ std::vector<std::string> TDesignerList::DirectoryFields(int Row, bool OnClick) c
 std::string TDesignerList::CellText(int Row, TDesignerColumnId Id) const {
   const TMDObj* o = Object(Row);
   if (!o) return {};
+  // A code typed as a number shows 0, which it never stores, as "Пусто" too.
   const auto code = [&](int32_t c) {
+    const int at = FMap.Find(Id);
+    if (c == 0 && at >= 0 && FMap.Columns[static_cast<size_t>(at)].Edit == ListEdit::Code) c = -1;
     return FCodes ? FCodes->CodeText(c) : c == -1 ? std::string(kListEmptyCode) : std::to_string(c);
   };
   if (const auto* v = dynamic_cast<const TMDVar*>(o)) {
@@ -496,7 +515,7 @@ std::string TDesignerList::Hint(int Row) const {
 std::optional<TEditControlDescr> TDesignerList::Editor(TRowKey Row, int Column) const {
   const TDesignerColumn& c = ShownEntry(Column);
   const int row = IndexOfKey(Row);
-  if (!Object(row)) return std::nullopt;
+  if (!Object(row) || ReadOnly) return std::nullopt;
   TEditControlDescr d;
   d.Text = CellText(row, c.Id);
   const auto list = [&](const std::vector<std::string>& texts) {
@@ -511,6 +530,13 @@ std::optional<TEditControlDescr> TDesignerList::Editor(TRowKey Row, int Column) 
     case ListEdit::ReadOnly:
     case ListEdit::Check: return std::nullopt;
     case ListEdit::Text: d.Kind = TEditControlDescr::ecEdit; return d;
+    case ListEdit::Code:
+      // The number itself is spun; "Пусто" starts at 0, which stores -1 again.
+      d.Kind = TEditControlDescr::ecSpinEdit;
+      if (d.Text == kListEmptyCode || !ListTypedCode(d.Text)) d.Text = "0";
+      d.MinValue = 0;
+      d.MaxValue = 99999;
+      return d;
     case ListEdit::PopUp: {
       d.Kind = TEditControlDescr::ecButtonedEdit;
       d.RightButtonVisible = true;
@@ -547,6 +573,7 @@ std::optional<TEditControlDescr> TDesignerList::Editor(TRowKey Row, int Column) 
 }
 
 bool TDesignerList::SetCheck(TRowKey Row, int Column, bool Checked) {
+  if (ReadOnly) return false;
   const TDesignerColumn& c = ShownEntry(Column);
   const int row = IndexOfKey(Row);
   if (c.Edit == ListEdit::Check) return SetCell(row, c.Id, Checked ? "1" : "0");
@@ -568,7 +595,14 @@ bool TDesignerList::SetText(TRowKey Row, int Column, const std::string& Text) {
 
 bool TDesignerList::SetCell(int Row, TDesignerColumnId Id, const std::string& Text) {
   TMDObj* o = Object(Row);
-  if (!o || !FMap.Has(Id)) return false;
+  if (!o || !FMap.Has(Id) || ReadOnly) return false;
+  // A code typed as a number: nothing and 0 are "Пусто", a text that is no
+  // code keeps the old one; a drop-down's text gives its number.
+  const bool typedCode = FMap.Columns[static_cast<size_t>(FMap.Find(Id))].Edit == ListEdit::Code;
+  const auto codeOf = [&]() -> std::optional<int32_t> {
+    if (typedCode) return ListTypedCode(Text);
+    return CodeFromComboText(Text);
+  };
   bool changed = false;
   bool known = true;
   if (auto* v = dynamic_cast<TMDVar*>(o)) {
@@ -608,9 +642,10 @@ bool TDesignerList::SetCell(int Row, TDesignerColumnId Id, const std::string& Te
       }
       case VarPravilo: changed = ListSetString(v->Pravilo, Text); break;
       case VarCode: {
-        const int32_t code = CodeFromComboText(Text);
-        changed = v->CodeError != code;
-        v->CodeError = code;
+        const std::optional<int32_t> code = codeOf();
+        if (!code) return false;
+        changed = v->CodeError != *code;
+        v->CodeError = *code;
         break;
       }
       default: known = false;
@@ -619,9 +654,10 @@ bool TDesignerList::SetCell(int Row, TDesignerColumnId Id, const std::string& Te
     switch (Id) {
       case RuleId: changed = ListRename(*r, Text); break;
       case RuleCode: {
-        const int32_t code = CodeFromComboText(Text);
-        changed = r->CodeError != code;
-        r->CodeError = code;
+        const std::optional<int32_t> code = codeOf();
+        if (!code) return false;
+        changed = r->CodeError != *code;
+        r->CodeError = *code;
         break;
       }
       case RuleDescription: changed = ListSetString(r->Description, Text); break;
@@ -854,7 +890,8 @@ TMDObj& AppendIndex(TDesignerList& List) {
   ListRequire(List, TDesignerListKind::Indexes);
   auto* indexes = dynamic_cast<TMDCollectIndexes*>(List.Collection());
   if (!indexes) throw Exception("Нет информации о выбранном объекте CollectIndexes");
-  TMDItemIndex* i = indexes->AddItemIndex();
+  TMDItemIndex* i = indexes->AddItemIndex(List.NewName.empty() ? std::string()
+                                                                : indexes->GetUniqMDName("", List.NewName));
   List.Append(*i);
   List.SetFocused(List.FlatCount() - 1);
   List.SetEditColumn(-1);
@@ -916,7 +953,7 @@ TMDObj& AppendItem(TDesignerList& List) {
 bool DeleteFocused(TDesignerList& List) {
   const int row = List.Focused();
   TMDObj* o = List.Object(row);
-  if (!o) return false;
+  if (!o || List.ReadOnly) return false;
   const std::string question =
       List.Kind() == TDesignerListKind::KeyExpressions
           ? "Вы уверены, что хотите удалить запись под номером\"" + std::to_string(row + 1) + "\"?"
@@ -930,7 +967,7 @@ bool DeleteFocused(TDesignerList& List) {
 }
 
 bool CanMoveRow(const TDesignerList& List, int From, int To) {
-  return From != To && List.Object(From) && List.Object(To) && List.Collection();
+  return From != To && List.Object(From) && List.Object(To) && List.Collection() && !List.ReadOnly;
 }
 
 int DropPlace(int From, int Target) { return Target < From ? Target : Target - 1; }

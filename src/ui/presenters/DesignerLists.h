@@ -68,6 +68,7 @@ enum class TDesignerCellEdit : uint8_t {
   DropDown,  // a fixed drop-down list of the column's items
   Check,     // a check box
   Value,     // a drop-down of value and caption (types, criticality, levels)
+  Code,      // a message code typed as a number up to 99999; 0 or nothing is -1 ("Пусто")
 };
 
 struct TDesignerColumn {
@@ -171,6 +172,12 @@ class TDesignerList final : public TFlatViewRows {
   void RefreshRow(int Row) const;
   void RefreshAll() const;
 
+  // A list of a picker: no cell takes a text or a check.
+  bool ReadOnly = false;
+  // The name a new item of the list asks for; empty: the kind's own ("NEW"
+  // for an index). The collection makes it unique.
+  std::string NewName;
+
   // The items of a drop-down column (directories, fields, rule targets,
   // codes are filled by the list itself; these fill the data-set fields).
   std::vector<std::string> DataSetFields;
@@ -262,8 +269,8 @@ TMDError& AppendError(TDesignerList& List);
 // editor open.
 void ShowTablesFields(TMDRowCollection* Fields, TDesignerList& List);
 TMDObj& AppendTablesField(TDesignerList& List);
-// Tables ("TAB_001" or the next free) and indexes ("NEW" or a unique
-// variant) of a data set.
+// Tables ("TAB_001" or the next free) and indexes ("NEW", or the list's
+// NewName, or a unique variant) of a data set.
 void ShowTables(TMDRowCollection* Tables, TDesignerList& List);
 TMDObj& AppendTable(TDesignerList& List);
 void ShowIndexes(TMDRowCollection* Indexes, TDesignerList& List);
@@ -282,10 +289,12 @@ TMDObj& AppendItem(TDesignerList& List);
 
 // The focused row's object after "Вы уверены, что хотите удалить "<name>"?"
 // (a key expression: "...удалить запись под номером"<n>"?"); true when it
-// went. Nothing, and no question, without a focused row.
+// went. Nothing, and no question, without a focused row or in a read-only
+// list.
 bool DeleteFocused(TDesignerList& List);
 // Moves a row of the list and its object in the collection; the row stays
-// focused. False when either place is outside the list.
+// focused. False when either place is outside the list, or the list is
+// read-only.
 bool MoveRow(TDesignerList& List, int From, int To);
 bool CanMoveRow(const TDesignerList& List, int From, int To);
 // A dragged row dropped on a target row goes before it: the place it takes

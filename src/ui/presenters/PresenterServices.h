@@ -93,12 +93,17 @@ class ISystemProbe {
 };
 
 // The original switches the keyboard layout while an identifier is typed;
-// here the desktop owns the layout and the hook does nothing.
+// here the desktop owns the layout and the hook does nothing. Which layout
+// types is asked where the window system can tell: keys typed in a Russian
+// layout are swallowed on the identifier rows.
 class IKeyboardLayout {
  public:
   virtual ~IKeyboardLayout() = default;
   // "00000409" US English, "00000419" Russian.
   virtual void Activate(const std::string& LayoutId) = 0;
+  // The language of the layout that types now (1033 English, 1049
+  // Russian); 0 where nothing can tell.
+  virtual uint32_t ActiveLanguage() { return 0; }
 };
 
 // The services a presenter is given; every pointer is set (not owned).

@@ -209,7 +209,8 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
   connect(cancel, &QPushButton::clicked, this, [this] { Finish(FPresenter.PressCancel()); });
   connect(FPropertyGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& Current) {
-            FPresenter.PropertyFocused(TDesignerPropertyRows::PropertyOf(FPropertyModel->KeyOf(Current)));
+            FPresenter.PropertyFocused(TDesignerPropertyRows::PropertyOf(FPropertyModel->KeyOf(Current)),
+                                       FPresenter.KeyboardLanguage());
           });
   connect(FPropertyModel.get(), &QAbstractItemModel::dataChanged, this, [this] { UpdateCaption(); });
 
@@ -392,13 +393,7 @@ void TDesignerDatasetBaseWindow::OpenTypeFrame(int Field) {
 void TDesignerDatasetBaseWindow::OpenPopUp(IViewRows& Rows, TRowKey Row, int Column, const std::string& Current,
                                            bool Date) {
   const TDesignerDatasetBasePresenter::TPopUpEdit edit = FPresenter.BeginPopUp(Rows, Row, Column);
-  // Under the cell editor, whose own text is the old value: it is closed
-  // first, so that only the confirmation writes.
-  QPoint at = QCursor::pos();
-  if (QWidget* editor = QApplication::focusWidget(); editor && isAncestorOf(editor)) {
-    at = editor->mapToGlobal(QPoint(0, editor->height()));
-    editor->clearFocus();
-  }
+  const QPoint at = PopUpPointUnderCellEditor(*this);
   auto confirm = [this, edit](const std::string& Text) { FPresenter.ConfirmPopUp(edit, Text); };
   if (Date)
     ShowDateEditor(at, Current, this, confirm);
@@ -474,23 +469,13 @@ bool TDesignerDatasetBaseWindow::PropertyKey(QKeyEvent& Key) {
   const QModelIndex current = FPropertyGrid->currentIndex();
   const int property = TDesignerPropertyRows::PropertyOf(FPropertyModel->KeyOf(current));
   if (property == 0) return false;
-  TPropertyEditStart how;
-  if (Key.key() == Qt::Key_Delete) how = TPropertyEditStart::Delete;
-  else if (Key.key() == Qt::Key_F2) how = TPropertyEditStart::F2;
-  else if (!Key.text().isEmpty() && Key.text().at(0).isPrint() && !(Key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-    how = TPropertyEditStart::Typed;
-  else
-    return false;
-  const std::optional<std::string> start = FPresenter.BeginPropertyEdit(property, how, Std8(Key.text()));
+  const std::optional<TPropertyEditStart> how = PropertyEditStartOf(Key);
+  if (!how) return false;
+  const std::optional<std::string> start =
+      FPresenter.BeginPropertyEdit(property, *how, Std8(Key.text()), FPresenter.KeyboardLanguage());
   if (!start) return true;  // swallowed: nothing an identifier may start with
-  const QModelIndex value = FPropertyModel->index(current.row(), 2, current.parent());
-  FPropertyGrid->setCurrentIndex(value);
-  FPropertyGrid->edit(value);
-  if (auto* line = qobject_cast<QLineEdit*>(FPropertyGrid->indexWidget(value) ? FPropertyGrid->indexWidget(value)
-                                                                              : FPropertyGrid->focusWidget())) {
-    line->setText(Qt8(*start));
-    if (property == 1) line->installEventFilter(this);
-  }
+  QLineEdit* line = StartPropertyEdit(*FPropertyGrid, FPropertyModel->index(current.row(), 2, current.parent()), *start);
+  if (line && property == 1) line->installEventFilter(this);
   return true;
 }
 
@@ -498,13 +483,7 @@ bool TDesignerDatasetBaseWindow::eventFilter(QObject* Watched, QEvent* Event) {
   if (Event->type() != QEvent::KeyPress) return QDialog::eventFilter(Watched, Event);
   auto& key = static_cast<QKeyEvent&>(*Event);
   if (Watched == FPropertyGrid) return PropertyKey(key);
-  if (auto* line = qobject_cast<QLineEdit*>(Watched); line && !key.text().isEmpty() && key.text().at(0).isPrint()) {
-    const bool allSelected = line->text().isEmpty() || line->selectedText() == line->text();
-    const std::optional<std::string> c = TDesignerDatasetBasePresenter::FilterIdentifierTyped(Std8(key.text()), allSelected);
-    if (!c) return true;
-    line->insert(Qt8(*c));
-    return true;
-  }
+  if (auto* line = qobject_cast<QLineEdit*>(Watched); line && TypeIdentifierKey(*line, key)) return true;
   return QDialog::eventFilter(Watched, Event);
 }
 

@@ -6,10 +6,15 @@
 // designer; the gui application installs it.
 //
 // Object names: "TuwDesignerDatasetKO", "cxPageControl1", "VS1",
-// "cxTreeListFields", "cxTreeListIndexes", "bImportParamFromFile", "bSave",
+// "cxTreeListFields", "cxTLIndexesList", "cxPageControlIndexKO",
+// "cxTLIndexParam", "cxTLIndexKeyExpressions", "cxTLIndexConst",
+// "cxPageControl7" ("cxTLIndexVarExprassion", "cxTLIndexVarMask",
+// "cxTLIndexVarLibrary"), "cxTLIndexRule", "bImportParamFromFile", "bSave",
 // "bCancel", "ButtonSelect".
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QtWidgets/QDialog>
@@ -17,12 +22,16 @@
 #include "ui/presenters/DesignerDatasetKO.h"
 #include "ui/presenters/EditorSeams.h"
 
+class QKeyEvent;
+class QPoint;
 class QPushButton;
 class QTabWidget;
 class QTreeView;
 
 namespace zavek {
 
+class TDataTypeFrameWidget;
+class TDesignerListView;
 class TRowsModel;
 
 class TDesignerDatasetKOWindow final : public QDialog {
@@ -30,22 +39,40 @@ class TDesignerDatasetKOWindow final : public QDialog {
   explicit TDesignerDatasetKOWindow(TDesignerDatasetKOPresenter& Presenter, QWidget* Parent = nullptr);
   ~TDesignerDatasetKOWindow() override;
   QTabWidget* Pages() const { return FPages; }
+  QTreeView* PropertyGrid() const { return FGrid; }
+  QTreeView* FieldList() const { return FFields; }
+  TDataTypeFrameWidget* TypeFrame() const { return FTypeFrame; }
+  QPushButton* ImportButton() const { return FImport; }
+  QPushButton* SaveButton() const { return FSave; }
+  QPushButton* CancelButton() const { return FCancel; }
   void reject() override;
 
  protected:
   void closeEvent(QCloseEvent* Event) override;
+  // Typed keys, F2, Delete and Space on the property grid.
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+  // Tab runs the import button, "Сохранить", "Отмена" and the grid rows.
+  bool focusNextPrevChild(bool Next) override;
 
  private:
   void Finish(std::optional<int> Result);
   void UpdateCaption();
   void SpanGroupRows();
+  QWidget* BuildIndexPage();
+  void InstallPopUps();
+  void OpenPopUp(const std::string& Current, std::function<void(const std::string&)> Confirm);
+  bool PropertyKey(QKeyEvent& Key);
+  void ShowFieldMenu(const QPoint& At);
+  void FocusField(int Row);
+  void OpenTypeFrame(int Field);
 
   TDesignerDatasetKOPresenter& FPresenter;
-  std::unique_ptr<TRowsModel> FPropertyModel, FFieldModel, FIndexModel;
-  QTabWidget* FPages = nullptr;
-  QTreeView *FGrid = nullptr, *FFields = nullptr, *FIndexes = nullptr;
-  std::vector<std::unique_ptr<TRowsModel>> FVarModels;
-  std::vector<QTreeView*> FVarLists;
+  std::unique_ptr<TRowsModel> FPropertyModel, FFieldModel, FIndexParamModel;
+  QTabWidget *FPages = nullptr, *FIndexPages = nullptr, *FVarPages = nullptr;
+  QTreeView *FGrid = nullptr, *FFields = nullptr, *FIndexParams = nullptr;
+  TDesignerListView* FIndexes = nullptr;
+  TDataTypeFrameWidget* FTypeFrame = nullptr;
+  QPushButton *FImport = nullptr, *FSave = nullptr, *FCancel = nullptr;
   bool FClosing = false;
 };
 

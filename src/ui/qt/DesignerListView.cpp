@@ -1,7 +1,11 @@
 #include "ui/qt/DesignerListView.h"
 
+#include <QtGui/QCursor>
 #include <QtGui/QHelpEvent>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolTip>
 
@@ -27,6 +31,40 @@ TMenuItemDescr ListViewMenuItem(const char* Caption, int32_t Command, bool Enabl
 }
 
 }  // namespace
+
+std::optional<TPropertyEditStart> PropertyEditStartOf(const QKeyEvent& Key) {
+  if (Key.key() == Qt::Key_Delete) return TPropertyEditStart::Delete;
+  if (Key.key() == Qt::Key_F2) return TPropertyEditStart::F2;
+  if (!Key.text().isEmpty() && Key.text().at(0).isPrint() && !(Key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    return TPropertyEditStart::Typed;
+  return std::nullopt;
+}
+
+QLineEdit* StartPropertyEdit(QTreeView& Grid, const QModelIndex& Value, const std::string& Text) {
+  Grid.setCurrentIndex(Value);
+  Grid.edit(Value);
+  auto* line = qobject_cast<QLineEdit*>(Grid.indexWidget(Value) ? Grid.indexWidget(Value) : Grid.focusWidget());
+  if (line) line->setText(Qt8(Text));
+  return line;
+}
+
+QPoint PopUpPointUnderCellEditor(QWidget& Window) {
+  QPoint at = QCursor::pos();
+  if (QWidget* editor = QApplication::focusWidget(); editor && Window.isAncestorOf(editor)) {
+    at = editor->mapToGlobal(QPoint(0, editor->height()));
+    editor->clearFocus();
+  }
+  return at;
+}
+
+bool TypeIdentifierKey(QLineEdit& Line, const QKeyEvent& Key) {
+  if (Key.text().isEmpty() || !Key.text().at(0).isPrint()) return false;
+  const bool allSelected = Line.text().isEmpty() || Line.selectedText() == Line.text();
+  const std::optional<std::string> c =
+      TDesignerDatasetBasePresenter::FilterIdentifierTyped(Std8(Key.text()), allSelected);
+  if (c) Line.insert(Qt8(*c));
+  return true;
+}
 
 TRowDragFilter::TRowDragFilter(QAbstractItemView& View, std::function<void(int From, int Target)> Drop)
     : QObject(&View), FView(View), FViewport(View.viewport()), FDrop(std::move(Drop)) {
@@ -137,6 +175,7 @@ bool TDesignerListView::viewportEvent(QEvent* Event) {
 }
 
 void TDesignerListView::ShowMenu(const QPoint& At) {
+  if (FList.ReadOnly) return;  // a picker's list offers no commands
   const QModelIndex under = indexAt(At);
   if (under.isValid()) setCurrentIndex(under);
   const int row = currentIndex().isValid() ? currentIndex().row() : -1;

@@ -9,10 +9,16 @@
 //   layout->addWidget(view);
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <QtWidgets/QTreeView>
 
+#include "ui/presenters/DesignerDatasetBase.h"  // TPropertyEditStart
 #include "ui/presenters/DesignerLists.h"
+
+class QKeyEvent;
+class QLineEdit;
 
 namespace zavek {
 
@@ -40,6 +46,23 @@ class TRowDragFilter final : public QObject {
   QPoint FStart;
   bool FDragging = false;
 };
+
+// How a key on a designer's property grid starts an edit: Delete, F2 or a
+// printable character without Ctrl or Alt; none for any other key.
+std::optional<TPropertyEditStart> PropertyEditStartOf(const QKeyEvent& Key);
+// Opens the grid's editor on the value cell with the starting text; the
+// line editor, when the cell has one.
+QLineEdit* StartPropertyEdit(QTreeView& Grid, const QModelIndex& Value, const std::string& Text);
+
+// Where a designer's pop-up editor opens: under the focused cell editor of
+// the window, which is closed first (its own text is the old value, so only
+// the confirmation writes); else at the mouse.
+QPoint PopUpPointUnderCellEditor(QWidget& Window);
+
+// A key typed into an identifier's line editor: a Latin letter goes in
+// upper-cased, a digit unless it would start the identifier, anything else
+// is swallowed. False for a key that types nothing (left to the editor).
+bool TypeIdentifierKey(QLineEdit& Line, const QKeyEvent& Key);
 
 class TDesignerListView final : public QTreeView {
  public:

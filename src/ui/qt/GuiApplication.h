@@ -74,7 +74,7 @@ class TGuiApplication {
   TQtClipboard FClipboard;
   TQtDesktop FDesktop;
   TSystemProbe FSystem;
-  TNoKeyboardLayout FKeyboard;
+  TQtKeyboardLayout FKeyboard;
   TPresenterServices FServices;
   TPresenterServices* FPreviousServices = nullptr;
 };

@@ -4,6 +4,8 @@
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
 #include <QtGui/QDesktopServices>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QInputMethod>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 
@@ -73,5 +75,24 @@ bool TQtDesktop::OpenFolder(const std::string& Folder) {
 }
 
 bool TQtDesktop::OpenAddress(const std::string& Address) { return QDesktopServices::openUrl(QUrl(Qt8(Address))); }
+
+}  // namespace zavek
+
+namespace zavek {
+
+uint32_t TQtKeyboardLayout::ActiveLanguage() {
+  const QInputMethod* im = QGuiApplication::inputMethod();
+  if (!im) return 0;
+  // Without an input method that follows the layout, the platform answers
+  // the system's locale, which says nothing about what types now: a Russian
+  // desktop typing in a US layout must not lose its identifier keys.
+  const QLocale typing = im->locale();
+  if (typing == QLocale::system()) return 0;
+  switch (typing.language()) {
+    case QLocale::Russian: return 1049;
+    case QLocale::English: return 1033;
+    default: return 0;  // another language, or one the platform does not report
+  }
+}
 
 }  // namespace zavek

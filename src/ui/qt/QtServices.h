@@ -42,4 +42,13 @@ class TQtDesktop final : public IDesktop {
   bool OpenAddress(const std::string& Address) override;
 };
 
+// The desktop owns the layout (Activate does nothing); the input method's
+// language tells which one types, where the platform reports one of its
+// own (an answer that is only the system's locale tells nothing: 0).
+class TQtKeyboardLayout final : public IKeyboardLayout {
+ public:
+  void Activate(const std::string&) override {}
+  uint32_t ActiveLanguage() override;
+};
+
 }  // namespace zavek

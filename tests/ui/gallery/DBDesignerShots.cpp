@@ -111,17 +111,26 @@ QWidget* DrawDesignerDatasetKO(std::vector<std::unique_ptr<QObject>>& Holder, in
   set.AddKeyField(set.GetField(0));
   TMDItemIndex* first = set.CollectIndexes().AddItemIndex("INDEX_001");
   first->SetMDCaption("Счета по номеру");
-  for (auto [id, caption] : {std::pair{"V_BRANCH", "Код филиала из номера"}, std::pair{"V_CURR", "Код валюты из номера"}}) {
-    TMDVar* v = first->CollectVars().AddNewVar(id);
-    v->SetMDCaption(caption);
+  const struct {
+    const char* Id;
+    const char* Caption;
+    const char* Mask;
+    int32_t Code;
+  } vars[] = {{"V_BRANCH", "Код филиала из номера", "1-4", -1}, {"V_CURR", "Код валюты из номера", "6-8", 10002}};
+  for (const auto& var : vars) {
+    TMDVar* v = first->CollectVars().AddNewVar(var.Id);
+    v->SetMDCaption(var.Caption);
     v->SetVarType(trByMask);
+    v->IdFieldDatCmp = "NUM";
+    v->Pravilo = var.Mask;
+    v->CodeError = var.Code;
   }
   set.CollectIndexes().AddItemIndex("INDEX_002")->SetMDCaption("Счета по клиенту");
   shot->Presenter = std::make_unique<TDesignerDatasetKOPresenter>(set, nullptr, TKODesignerMode::Edit);
   shot->Window = std::make_unique<TDesignerDatasetKOWindow>(*shot->Presenter);
   shot->Window->Pages()->setCurrentIndex(Page);
-  if (auto* indexPages = shot->Window->findChild<QTabWidget*>("cxPageControlIndex")) indexPages->setCurrentIndex(3);
-  if (auto* varPages = shot->Window->findChild<QTabWidget*>("cxPageControlVars")) varPages->setCurrentIndex(1);
+  if (auto* indexPages = shot->Window->findChild<QTabWidget*>("cxPageControlIndexKO")) indexPages->setCurrentIndex(3);
+  if (auto* varPages = shot->Window->findChild<QTabWidget*>("cxPageControl7")) varPages->setCurrentIndex(1);
   QWidget* w = shot->Window.get();
   Holder.push_back(std::move(shot));
   return w;

@@ -6,16 +6,19 @@
 
 #include <deque>
 
+#include "FakeServices.h"
 #include "ScriptedDialogs.h"
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDOMetadata.h"
+#include "project/ConstList.h"
 #include "project/DataSetKO.h"
 #include "project/DataSetList.h"
 #include "project/FileSetting.h"
 #include "project/IndexList.h"
 #include "project/ModelFiles.h"
 #include "project/Project.h"
+#include "project/RuleList.h"
 #include "project/VarList.h"
 #include "ui/presenters/DesignerDatasetKO.h"
 #include "ui/presenters/PresenterServices.h"
@@ -251,7 +254,8 @@ TEST(DesignerDatasetKO, FieldsGoTogetherAfterOneQuestionAndIndexesGetUniqueNames
   EXPECT_EQ(f.Set->KeyFieldCount(), 0) << "a deleted key field leaves the key";
   EXPECT_EQ(d.AddIndex().MDName(), "INDEX_001");
   EXPECT_EQ(d.AddIndex().MDName(), "INDEX_002");
-  EXPECT_EQ(d.Indexes().Text(2, 1), "INDEX_002");
+  EXPECT_EQ(d.Indexes().CellText(1, TDesignerColumnId::IndexId), "INDEX_002");
+  EXPECT_EQ(d.FocusedIndex(), 1) << "the new index is focused with its pages";
   d.AddField();
   d.AddField();
   EXPECT_FALSE(d.MoveField(1, +1)) << "the last field cannot move down";
@@ -296,6 +300,21 @@ TEST(DesignerDatasetKO, FieldCellsStoreTheirTextsAndAControlCharacterAsItsCode) 
   ASSERT_TRUE(rows.SetText(first, TDesignerKOFieldRows::kSynonyms, "да//нет"));
   EXPECT_EQ(rows.Text(first, TDesignerKOFieldRows::kSynonyms), "да//нет");
   EXPECT_FALSE(rows.SetText(first, TDesignerKOFieldRows::kType, "x")) << "the type has its own frame";
+  // A text cell's button opens the pop-up editor on its own row, column and
+  // text; the number and the type have no editor.
+  std::vector<std::string> asked;
+  rows.OnPopUp = [&](int Row, int Column, const std::string& Current) {
+    asked.push_back(std::to_string(Row) + "/" + std::to_string(Column) + "/" + Current);
+    return std::optional<std::string>();
+  };
+  const auto editor = rows.Editor(2, TDesignerKOFieldRows::kId);
+  ASSERT_TRUE(editor && editor->OnRightButton);
+  EXPECT_EQ(editor->Kind, TEditControlDescr::ecButtonedEdit);
+  EXPECT_EQ(editor->OnRightButton({}), "CLIENT") << "cancelled: the old text stays";
+  EXPECT_EQ(asked, std::vector<std::string>{"1/1/CLIENT"});
+  EXPECT_FALSE(rows.Editor(2, TDesignerKOFieldRows::kNumber));
+  EXPECT_FALSE(rows.Editor(2, TDesignerKOFieldRows::kType));
+  rows.OnPopUp = nullptr;
   EXPECT_EQ(rows.Bands().size(), 11u);
   EXPECT_EQ(rows.Bands()[3].Title, "4-6");
   // A picker edits nothing.
@@ -304,6 +323,156 @@ TEST(DesignerDatasetKO, FieldCellsStoreTheirTextsAndAControlCharacterAsItsCode) 
     EXPECT_FALSE(p.Fields().SetText(1, TDesignerKOFieldRows::kName, "x"));
     return mrCancel;
   });
+}
+
+}  // namespace
+}  // namespace zavek
+
+namespace zavek {
+namespace {
+
+// Tab runs import, "Сохранить", "Отмена", then the grid row by row and from
+// the last row back; a picker has no import and no "Сохранить" to stop at.
+TEST(DesignerDatasetKO, TabRunsTheButtonsAndTheGridRowsPassingOverWhatCannotTakeIt) {
+  using P = TDesignerDatasetKOPresenter;
+  using Pos = P::TKOTabPosition;
+  TKODesignerFixture f;
+  const std::vector<int> codes = TDesignerKOPropertyRows::Codes();
+  ASSERT_GE(codes.size(), 30u);
+  struct TCase {
+    bool picker;
+    Pos at, next;
+  };
+  const TCase cases[] = {
+      {false, {P::tsImport, 0}, {P::tsSave, 0}},
+      {false, {P::tsSave, 0}, {P::tsCancel, 0}},
+      {false, {P::tsCancel, 0}, {P::tsGrid, codes[0]}},
+      {false, {P::tsGrid, codes[0]}, {P::tsGrid, codes[1]}},
+      {false, {P::tsGrid, codes.back()}, {P::tsImport, 0}},
+      {false, {P::tsGrid, 0}, {P::tsGrid, codes[0]}},  // a group row: the first row
+      {true, {P::tsGrid, codes.back()}, {P::tsCancel, 0}},
+      {true, {P::tsCancel, 0}, {P::tsGrid, codes[0]}},
+  };
+  TDesignerDatasetKOPresenter editor(*f.Set, &f.Md(), TKODesignerMode::Edit);
+  TDesignerDatasetKOPresenter picker(*f.Set, &f.Md(), TKODesignerMode::SelectField);
+  TDatasetKODesignerSettings s;
+  s.SetButtonsVisible = 1;
+  picker.ApplySettings(s);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.at.Stop) + " " + std::to_string(c.at.Code) + (c.picker ? " picker" : ""));
+    EXPECT_EQ((c.picker ? picker : editor).NextTab(c.at), c.next);
+  }
+}
+
+// The identifier row and the identifier column switch to US English and
+// back to the layout the user had; the layout the hook reports decides
+// whether a typed key may start the identifier.
+TEST(DesignerDatasetKO, TheIdentifierCellsSwitchTheLayoutAndARussianOneSwallowsTheirKeys) {
+  TKODesignerFixture f;
+  test::TFakeKeyboardLayout keyboard;
+  TDesignerDatasetKOPresenter d(*f.Set, &f.Md(), TKODesignerMode::Edit);
+  d.SetKeyboard(&keyboard);
+  EXPECT_EQ(d.KeyboardLanguage(), 1049u);
+  d.PropertyFocused(TDesignerDatasetKOPresenter::kCodeId);
+  d.PropertyFocused(TDesignerDatasetKOPresenter::kCodeName);
+  d.FieldColumnFocused(TDesignerKOFieldRows::kId);
+  d.FieldColumnFocused(TDesignerKOFieldRows::kName);
+  EXPECT_EQ(keyboard.Layouts, (std::vector<std::string>{"00000409", "00000419", "00000409", "00000419"}));
+  // The index page's texts are typed in Russian whatever layout was saved.
+  keyboard.Layouts.clear();
+  keyboard.Language = 1033;
+  d.IndexCellFocused(true);
+  d.IndexCellFocused(false);
+  EXPECT_EQ(keyboard.Layouts, (std::vector<std::string>{"00000409", "00000419"}));
+  keyboard.Language = 1049;
+  EXPECT_EQ(d.BeginPropertyEdit(50, TPropertyEditStart::Typed, "a", d.KeyboardLanguage()), std::nullopt);
+  keyboard.Language = 0;  // nothing can tell: English
+  EXPECT_EQ(d.BeginPropertyEdit(50, TPropertyEditStart::Typed, "a", d.KeyboardLanguage()), "A");
+}
+
+TEST(DesignerDatasetKO, AFieldDroppedOnAnotherGoesBeforeItAndOnItselfStays) {
+  struct TCase {
+    int from, target;
+    bool moved;
+    std::vector<std::string> order;
+  };
+  const TCase cases[] = {{2, 0, true, {"OPENED", "NUM", "CLIENT"}},
+                         {0, 2, true, {"CLIENT", "NUM", "OPENED"}},
+                         {1, 1, false, {"NUM", "CLIENT", "OPENED"}},
+                         {1, 3, false, {"NUM", "CLIENT", "OPENED"}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " onto " + std::to_string(c.target));
+    TKODesignerFixture f;
+    TDesignerDatasetKOPresenter d(*f.Set, &f.Md(), TKODesignerMode::Edit);
+    EXPECT_EQ(d.DropField(c.from, c.target), c.moved);
+    std::vector<std::string> order;
+    for (int i = 0; i < f.Set->CountField(); ++i) order.push_back(f.Set->GetField(i)->MDName());
+    EXPECT_EQ(order, c.order);
+  }
+}
+
+// Leaving without saving puts the indexes back; the index page then shows
+// the restored ones, never the objects the copy replaced.
+TEST(DesignerDatasetKO, NoAfterIndexEditsRestoresTheIndexesAndRefillsThePage) {
+  TKODesignerFixture f;
+  TMDItemIndex* kept = f.Set->CollectIndexes().AddItemIndex("IDX");
+  kept->CollectVars().AddNewVar("V1")->SetVarType(trByMask);
+  TDesignerDatasetKOPresenter d(*f.Set, &f.Md(), TKODesignerMode::Edit);
+  AppendItem(d.Variables(1));
+  d.AddIndex();
+  TScriptedDialogs dialogs;  // "Отмена" asks nothing
+  EXPECT_EQ(d.PressCancel(), std::optional<int>(mrNo));
+  ASSERT_EQ(f.Set->CollectIndexes().Count(), 1);
+  TMDItemIndex* restored = f.Set->CollectIndexes().GetItemIndex(0);
+  EXPECT_EQ(d.Indexes().FlatCount(), 1);
+  EXPECT_EQ(d.Indexes().Object(0), restored);
+  EXPECT_EQ(d.IndexPage().Focused(), restored);
+  ASSERT_EQ(d.Variables(1).FlatCount(), 1);
+  EXPECT_EQ(d.Variables(1).CellText(0, TDesignerColumnId::VarId), "V1");
+}
+
+}  // namespace
+}  // namespace zavek
+
+namespace zavek {
+namespace {
+
+// The index-page picker returns the focused row of the page it shows: key
+// expressions, constants, variables of the kind asked for, rules.
+TEST(DesignerDatasetKO, TheIndexPickerReturnsTheFocusedRowOfItsPage) {
+  TKODesignerFixture f;
+  TMDItemIndex& index = *f.Set->CollectIndexes().AddItemIndex("IDX");
+  index.CollectConsts().AddNewConst("C1");
+  index.CollectConsts().AddNewConst("C2");
+  index.CollectRules().AddNewRule("R1");
+  index.CollectVars().AddNewVar("D1")->SetVarType(trByLibrary);
+  struct TCase {
+    int page, kind, row;
+    const char* chosen;  // nullptr: nothing
+  };
+  const TCase cases[] = {{2, 0, 1, "C2"}, {4, 0, 0, "R1"}, {3, 2, 0, "D1"}, {3, 0, 0, nullptr}, {0, 0, 0, nullptr}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.page) + "/" + std::to_string(c.kind));
+    TDatasetKODesignerSettings s;
+    s.MainPage = 2;
+    s.IndexPage = c.page;
+    s.IndexVar = c.kind;
+    s.IndexNum = 0;
+    s.SetButtonsVisible = 1;
+    s.ReadOnly = true;
+    ShowDatasetKODesigner(*f.Set, s, &f.Md(), [&](TDesignerDatasetKOPresenter& d) {
+      TDesignerIndexesPage& p = d.IndexPage();
+      TDesignerList& list = c.page == 2 ? p.Consts() : c.page == 4 ? p.Rules() : d.Variables(c.kind);
+      list.SetFocused(c.row);
+      return *d.PressSelect();
+    });
+    if (!c.chosen) {
+      EXPECT_EQ(s.Selected, nullptr);
+      continue;
+    }
+    ASSERT_NE(s.Selected, nullptr);
+    EXPECT_EQ(s.Selected->MDName(), c.chosen);
+  }
 }
 
 }  // namespace

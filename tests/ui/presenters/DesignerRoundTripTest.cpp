@@ -125,8 +125,12 @@ TEST(DesignerRoundTrip, ASetDesignedFromADbfSampleExportsAndReadsBackTheSame) {
   TMDItemIndex& index = designer.AddIndex();
   EXPECT_EQ(index.MDName(), "INDEX_001");
   index.SetMDCaption("По значению");
-  TMDItemKeyExpressions* key = index.CollectKeyExpressions().AddKeyExpression();
-  key->Expression = "VAL";
+  // The key expression through the designer's own list, as the user adds
+  // and types it.
+  TDesignerList& keys = designer.IndexPage().KeyExpressions();
+  ASSERT_EQ(designer.IndexPage().Focused(), &index);
+  AppendItem(keys);
+  ASSERT_TRUE(keys.SetCell(0, TDesignerColumnId::KeyExpression, "VAL"));
   dialogs.Expect("Сохранить изменения?", mrYes);
   ASSERT_EQ(designer.PressSave(), mrOk);
 

@@ -2,7 +2,8 @@
 // Fakes of the presenters' services: a manual clock whose timers fire only
 // when the test moves the time, a clipboard in memory, a desktop that
 // records what it was asked to open, a system probe with set figures, and
-// settings in memory. TFakeServices bundles them as the presenters take
+// settings in memory, a keyboard hook that reports a set layout.
+// TFakeServices bundles them as the presenters take
 // them.
 #include <map>
 #include <optional>
@@ -123,6 +124,16 @@ class TNoFiles final : public IFileChooser {
   }
   std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return Answer; }
   std::optional<std::string> Answer;
+};
+
+// A keyboard hook that records the layouts asked for and reports the
+// language the test sets as the one typing (Russian first).
+class TFakeKeyboardLayout final : public IKeyboardLayout {
+ public:
+  void Activate(const std::string& LayoutId) override { Layouts.push_back(LayoutId); }
+  uint32_t ActiveLanguage() override { return Language; }
+  uint32_t Language = 1049;
+  std::vector<std::string> Layouts;
 };
 
 struct TFakeServices {

@@ -26,6 +26,7 @@
 #include "project/Project.h"
 #include "project/InstanceList.h"
 #include "project/TableList.h"
+#include "ui/presenters/FakeServices.h"
 #include "ui/qt/DesignerDatasetBaseWindow.h"
 #include "ui/qt/DataTypeFrameWidget.h"
 #include "ui/qt/DesignerListView.h"
@@ -234,14 +235,6 @@ TEST(DesignerDatasetBaseWindow, TheTypeFrameStoresTheChosenTypeIntoTheField) {
   EXPECT_EQ(field->WidthRecM, 25);
 }
 
-// A mouse event on a view's viewport at a point, with the left button.
-void SendMouse(QAbstractItemView& View, QEvent::Type Type, QPoint At) {
-  const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-  QMouseEvent e(Type, QPointF(At), View.viewport()->mapToGlobal(QPointF(At)),
-                Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
-  QApplication::sendEvent(View.viewport(), &e);
-}
-
 TEST(DesignerDatasetBaseWindow, AFieldDraggedOntoAnotherGoesBeforeIt) {
   TDesignerWindowFixture fx;
   for (const char* id : {"A", "B", "C"}) {
@@ -255,12 +248,7 @@ TEST(DesignerDatasetBaseWindow, AFieldDraggedOntoAnotherGoesBeforeIt) {
     auto& w = static_cast<TDesignerDatasetBaseWindow&>(d);
     w.Pages()->setCurrentIndex(1);
     QTreeView& grid = *w.FieldGrid();
-    const QPoint from = grid.visualRect(grid.model()->index(2, 1)).center();
-    const QPoint to = grid.visualRect(grid.model()->index(0, 1)).center();
-    SendMouse(grid, QEvent::MouseButtonPress, from);
-    SendMouse(grid, QEvent::MouseMove, from + QPoint(0, -2));  // under 5 pixels: no drag yet
-    SendMouse(grid, QEvent::MouseMove, to);
-    SendMouse(grid, QEvent::MouseButtonRelease, to);
+    test::DragViewRow(grid, 2, 0);
     ClickButton(d, "bSave");
   });
   EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrOk);
@@ -290,6 +278,31 @@ TEST(DesignerDatasetBaseWindow, TabGoesFromTheLastPropertyToTheButtonsAndBack) {
   });
   EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrNo);
   EXPECT_EQ(stops, (QStringList{"save", "cancel", "row 1"}));
+}
+
+// The window asks the keyboard hook which layout types: while it says
+// Russian, keys typed on the identifier row start nothing; other rows take
+// them.
+TEST(DesignerDatasetBaseWindow, ARussianLayoutSwallowsTheKeysOfTheIdentifierRowOnly) {
+  TDesignerWindowFixture fx;
+  test::TFakeKeyboardLayout keyboard;
+  TDesignerDatasetBasePresenter presenter(*fx.set, *fx.project.MDTambrix().Metadata(), true, &keyboard);
+  TDesignerDatasetBaseWindow window(presenter);
+  window.show();
+  QTreeView& grid = *window.PropertyGrid();
+  auto& model = static_cast<TRowsModel&>(*grid.model());
+  grid.setFocus();
+  grid.setCurrentIndex(model.IndexOfKey(TDesignerPropertyRows::PropertyRow(1), 1));
+  EXPECT_EQ(keyboard.Layouts, std::vector<std::string>{"00000409"}) << "the row asks for US English";
+  TypeText(&grid, "p");
+  EXPECT_FALSE(grid.findChild<QLineEdit*>());
+  EXPECT_EQ(model.data(model.IndexOfKey(TDesignerPropertyRows::PropertyRow(1), 2)).toString(), "PAY");
+  grid.setCurrentIndex(model.IndexOfKey(TDesignerPropertyRows::PropertyRow(2), 1));
+  TypeText(&grid, "ж");
+  auto* editor = grid.findChild<QLineEdit*>();
+  ASSERT_TRUE(editor) << "another row takes a Russian key";
+  EXPECT_EQ(editor->text(), "ж");
+  window.hide();
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #pragma once
 // Helpers of the window tests: a widget found by its object name (the test
-// fails when it is missing), a button clicked by name, and a current project
+// fails when it is missing), a button clicked by name, a mouse event on a
+// view, and a current project
 // whose control-file lock the modal windows take.
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
 #include "project/ProjectTestSupport.h"
@@ -17,6 +21,26 @@ T* Child(const QObject& Parent, const char* Name) {
   T* child = Parent.findChild<T*>(Name);
   EXPECT_NE(child, nullptr) << "no " << Name;
   return child;
+}
+
+// A mouse event on a view's viewport at a point, with the left button (a
+// move holds it down).
+inline void SendViewMouse(QAbstractItemView& View, QEvent::Type Type, QPoint At) {
+  const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent e(Type, QPointF(At), View.viewport()->mapToGlobal(QPointF(At)),
+                Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+  QApplication::sendEvent(View.viewport(), &e);
+}
+
+// Drags a row onto another with the mouse: a press, a move under the 5
+// pixels that start a drag, the move onto the target and the release.
+inline void DragViewRow(QAbstractItemView& View, int From, int Onto, int Column = 1) {
+  const QPoint from = View.visualRect(View.model()->index(From, Column)).center();
+  const QPoint to = View.visualRect(View.model()->index(Onto, Column)).center();
+  SendViewMouse(View, QEvent::MouseButtonPress, from);
+  SendViewMouse(View, QEvent::MouseMove, from + QPoint(0, -2));
+  SendViewMouse(View, QEvent::MouseMove, to);
+  SendViewMouse(View, QEvent::MouseButtonRelease, to);
 }
 
 // Clicks the button of that name with the mouse, as the user does.
