@@ -26,11 +26,16 @@
 #include "app/ApplicationInit.h"
 #include "app/MDAppProject.h"
 #include "app/ProgramStartUp.h"
+#include "database/MetaDBInfo.h"
+#include "database/SampleUploadModel.h"
 #include "datafiles/BufferLibrary.h"
+#include "platform/Cp1251.h"
 #include "platform/FileIO.h"
 #include "project/Project.h"
 #include "services/FileRoutines.h"
 #include "services/ProgramIdentity.h"
+#include "services/ServicesTestSupport.h"
+#include "services/AppParams.h"
 #include "session/SessionSeams.h"
 #include "ui/presenters/WorkMode.h"
 #include "ui/qt/DialogHost.h"
@@ -83,45 +88,70 @@ struct TCountingSessionWindow final : ISessionWindow {
   }
 };
 
-TEST(ControlRunWindowSmoke, CancelStartsNothingAndStartRunsTheSampleOnceThroughTheProgressWindow) {
-  if (!CoverDllBound()) {
-    ASSERT_TRUE(BindCoverDll());
+// The sample in the main window, linked, with the sessions' window seam
+// counting the sessions; the CFG text may be replaced before the window
+// loads it.
+class ControlRunWindowSmoke : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!CoverDllBound()) {
+      ASSERT_TRUE(BindCoverDll());
+    }
+    static const bool installed = (ProgramServicesInstall(), true);
+    (void)installed;
+    // The session's protocols write through the buffer library.
+    ASSERT_TRUE(BufferLibraryLoad()) << BufferLibraryError();
+    TMDApplicationInit::CheckTemplates(false);
+    SeamBefore = SessionServices().Window;
+    SessionServices().Window = &Seam;
   }
-  static const bool installed = (ProgramServicesInstall(), true);
-  (void)installed;
-  // The session's protocols write through the buffer library.
-  ASSERT_TRUE(BufferLibraryLoad()) << BufferLibraryError();
-  test::TScriptedDialogs dialogs;
-  TRunSampleStart start;
-  TMDApplicationInit::CheckTemplates(false);
-  TMDApplicationInit app;
-  app.NewProject();
-  TCountingSessionWindow seam;
-  ISessionWindow* const seamBefore = SessionServices().Window;
-  SessionServices().Window = &seam;
-  struct TRestoreSeam {
-    ISessionWindow* Before;
-    ~TRestoreSeam() { SessionServices().Window = Before; }
-  } restore{seamBefore};
+  void TearDown() override { SessionServices().Window = SeamBefore; }
 
-  TMainWindow4 window;
-  window.SetWorkModeAtFirstShow(false);
-  window.show();
-  {
+  // The window with the chapter's CFG loaded and the delivery linked.
+  void OpenLinked() {
+    Window = std::make_unique<TMainWindow4>();
+    Window->SetWorkModeAtFirstShow(false);
+    Window->show();
+    int opened = 0;
     TScopedOpenedHook choose([&](QDialog& d) {
       if (d.objectName() != "uwOpenMetadataFile") return;
+      // A CFG that did not load opens the dialog again: given up then.
+      if (opened++ > 0) {
+        d.reject();
+        return;
+      }
       auto* pages = Child<QTabWidget>(d, "cxPageControl1");
       for (int i = 0; i < pages->count(); ++i)
         if (pages->tabText(i) == "SampleRun") pages->setCurrentIndex(i);
       qobject_cast<QListWidget*>(pages->currentWidget())->setCurrentRow(0);
       ClickButton(d, "ButtonChoose");
     });
-    ASSERT_EQ(window.RunWorkModeCommand(), wmrChapterCfg);
+    ASSERT_EQ(Window->RunWorkModeCommand(), wmrChapterCfg);
+    ASSERT_TRUE(Window->OpenFolder(Start.Delivery.Path()));
+    ASSERT_EQ(Window->LinksAuto(), 3);
+    ASSERT_NE(Window->CurrentProject(), nullptr);
   }
-  ASSERT_TRUE(window.OpenFolder(start.Delivery.Path()));
-  ASSERT_EQ(window.LinksAuto(), 3);
+  void CloseWindow() {
+    Dialogs.Expect("Закрыть приложение?", mrYes);
+    EXPECT_TRUE(Window->close());
+    Window.reset();
+  }
+
+  test::TScriptedDialogs Dialogs;
+  TRunSampleStart Start;
+  TMDApplicationInit App{nullptr};
+  TCountingSessionWindow Seam;
+  ISessionWindow* SeamBefore = nullptr;
+  std::unique_ptr<TMainWindow4> Window;
+};
+
+TEST_F(ControlRunWindowSmoke, CancelStartsNothingAndStartRunsTheSampleOnceThroughTheProgressWindow) {
+  App.NewProject();
+  OpenLinked();
+  if (HasFatalFailure()) return;
+  TMainWindow4& window = *Window;
   TMDProject* project = window.CurrentProject();
-  ASSERT_NE(project, nullptr);
+  TCountingSessionWindow& seam = Seam;
 
   // "Продолжить" fills the control page: a data set per link, its files.
   ASSERT_TRUE(window.ContinueToControl);
@@ -174,8 +204,46 @@ TEST(ControlRunWindowSmoke, CancelStartsNothingAndStartRunsTheSampleOnceThroughT
   EXPECT_TRUE(fs::exists(session + "StatInfo.xml")) << session;
   EXPECT_TRUE(fs::exists(session + "ProtocolDM.txt")) << session;
   EXPECT_TRUE(project->MasterStep().IsRunControl);
-  dialogs.Expect("Закрыть приложение?", mrYes);
-  EXPECT_TRUE(window.close());
+  CloseWindow();
+}
+
+// Automation with silent control and the output to a database that does
+// not answer: the start ends with status 8, and no session begins.
+TEST_F(ControlRunWindowSmoke, AnUnattendedStartAgainstAClosedDatabaseEndsWithStatusEightAndNoRun) {
+  TTempFolder models{"zavek_run_models"};
+  const std::string model = models.File("CLOSED.XML");
+  {
+    TMetaDBInfo info;
+    // Nothing listens on port 1.
+    info.MDBDatabase()->SetDBConnectParams(
+        "DriverID=PG;User_Name=zavek;Database=zavek;Server=127.0.0.1,1;LoginTimeout=1");
+    info.SaveToFile(model);
+  }
+  const std::string cfg = test::SampleUploadCfg(model);
+  ASSERT_FALSE(cfg.empty());
+  WriteFileAtomic(Start.Chapter + "Sample.cfg", Utf8ToCp1251(cfg));
+  TParamsGuard params;
+  const bool silens = GetAppParams().ControlSilens;
+  const TAppMode mode = GetAppParams().AppMode();
+  // Only the database modes load a CFG that writes to a database.
+  GetAppParams().SetAppMode(apmZAVEKOLM);
+  struct TModeBack {
+    TAppMode Mode;
+    ~TModeBack() { GetAppParams().SetAppMode(Mode); }
+  } modeBack{mode};
+  App.NewProject();
+  OpenLinked();
+  if (HasFatalFailure()) return;
+  GetAppParams().Embedding = true;
+  GetAppParams().ControlSilens = true;
+  RunLogicControlFromWindow(*Window);
+  GetAppParams().ControlSilens = silens;
+  GetAppParams().Embedding = false;
+  EXPECT_EQ(App.Status(), 8);
+  EXPECT_EQ(Seam.Made, 0) << "no session began";
+  EXPECT_EQ(Window->CurrentProject()->LockCount(), 0);
+  EXPECT_TRUE(Window->FolderWatchesOn());
+  CloseWindow();
 }
 
 }  // namespace
