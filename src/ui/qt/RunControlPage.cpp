@@ -13,6 +13,7 @@
 #include "logging/Logger2.h"
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDOMetadata.h"
+#include "platform/Cp1251.h"
 #include "platform/DialogPresenter.h"
 #include "platform/FileIO.h"
 #include "project/DSLink.h"
@@ -151,7 +152,10 @@ int ShowControlParamsDialog(TMDApplicationInit& App, TMDProject& Project, QWidge
     if (!md) return;
     TMetadataRuleActivityModel model(*md, TMDProject::CfgCopyFileName());
     TMDOperationModes& modes = Project.OperationModes();
-    modes.ListRuleChanged = FillListRuleChanged(model);
+    // The protocols are written in the data's 8-bit code page.
+    modes.ListRuleChanged.clear();
+    for (const auto& [header, text] : FillListRuleChanged(model))
+      modes.ListRuleChanged.emplace_back(Utf8ToCp1251(header), Utf8ToCp1251(text));
     modes.ProtocolRuleChangedCount = static_cast<int32_t>(modes.ListRuleChanged.size());
   };
   TProjectControlParamsModel model(App, Project, std::move(hooks));

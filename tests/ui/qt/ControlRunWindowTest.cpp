@@ -13,6 +13,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
@@ -204,6 +205,85 @@ TEST_F(ControlRunWindowSmoke, CancelStartsNothingAndStartRunsTheSampleOnceThroug
   EXPECT_TRUE(fs::exists(session + "StatInfo.xml")) << session;
   EXPECT_TRUE(fs::exists(session + "ProtocolDM.txt")) << session;
   EXPECT_TRUE(project->MasterStep().IsRunControl);
+  CloseWindow();
+}
+
+// In ОЛМ with the reference copy of the CFG at hand, a rule switched off in
+// "Управление правилами контроля" before "Старт" is logged with its data
+// set and listed in the main protocol against the CFG's value; "Отмена" of
+// the rule window leaves the rule active and lists nothing.
+TEST_F(ControlRunWindowSmoke, ARuleSwitchedOffBeforeTheStartIsLoggedAndListedInTheProtocol) {
+  TParamsGuard params;
+  const TAppMode mode = GetAppParams().AppMode();
+  GetAppParams().SetAppMode(apmZAVEKOLM);
+  struct TModeBack {
+    TAppMode Mode;
+    ~TModeBack() { GetAppParams().SetAppMode(Mode); }
+  } modeBack{mode};
+  App.NewProject();
+  OpenLinked();
+  if (HasFatalFailure()) return;
+  TMDProject& project = *Window->CurrentProject();
+  // The reference copy is the one a run writes.
+  project.SaveAsCFG(TMDProject::CfgCopyFileName(), false);
+  Window->ContinueToControl();
+  auto* run = Child<QPushButton>(*Window->findChild<TControlPageWidget*>("TabSheetStep4"), "ButtonFullRunKO");
+
+  const std::string listed =
+      "Идентификатор правила \"R_CL_NAME\". Код ошибки \"20001\". Значение в конфигурационном файле: "
+      "\"Включено\". Измененное значение в сеансе контроля: \"Отключено\".";
+  struct Case {
+    const char* name;
+    const char* ruleButton;  // "Button1" OK, "Button2" Отмена
+    bool listed;
+  };
+  const Case cases[] = {{"Отмена", "Button2", false}, {"OK", "Button1", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCapturedLog log;
+    bool switched = false;
+    TScopedOpenedHook answer([&](QDialog& d) {
+      if (d.windowTitle() == "Параметры контроля") {
+        // The rule window opens modally from here and returns.
+        QTest::mouseClick(Child<QPushButton>(d, "btRules"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(d, "ButtonOk"), Qt::LeftButton);
+        return;
+      }
+      auto* tree = d.findChild<QTreeView*>("vstRules");
+      if (!tree) return;
+      auto* tabs = d.findChild<QTabBar*>("PageControl1");
+      ASSERT_NE(tabs, nullptr);
+      for (int t = 0; t < tabs->count() && !switched; ++t) {
+        tabs->setCurrentIndex(t);
+        const QModelIndex root = tree->model()->index(0, 0);
+        for (int r = 0; r < tree->model()->rowCount(root) && !switched; ++r) {
+          if (tree->model()->index(r, 2, root).data().toString() != "R_CL_NAME") continue;
+          const QModelIndex box = tree->model()->index(r, 1, root);
+          tree->scrollTo(box);
+          QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(box).center());
+          switched = box.data().toString() == "Нет";
+        }
+      }
+      QTest::mouseClick(Child<QPushButton>(d, c.ruleButton), Qt::LeftButton);
+    });
+    QTest::mouseClick(run, Qt::LeftButton);
+    EXPECT_TRUE(switched);
+    bool logged = false;
+    for (const auto& e : log.Entries)
+      logged |= e.Text.find("Для набора данных \"CLIENTS\" изменена активность правила контроля \"R_CL_NAME\" "
+                            "соответствия хэш-сумм. Присвоено значение: \"Не активно\"") != std::string::npos;
+    EXPECT_TRUE(logged);
+    // The main protocol with its appendices.
+    std::string protocol;
+    std::string names;
+    for (const auto& entry : fs::directory_iterator(OutputDir() + CurrentSessionDir())) {
+      const std::string name = entry.path().filename().string();
+      names += name + " ";
+      if (name.rfind("ProtocolDM", 0) == 0) protocol += Cp1251ToUtf8(ReadWholeFile(entry.path().string()));
+    }
+    ASSERT_FALSE(protocol.empty()) << names;
+    EXPECT_EQ(protocol.find(listed) != std::string::npos, c.listed) << names;
+  }
   CloseWindow();
 }
 
