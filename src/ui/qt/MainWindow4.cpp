@@ -40,6 +40,7 @@
 #include "ui/qt/DiagnosticWindows.h"
 #include "ui/qt/ErrorManagerWindow.h"
 #include "ui/qt/MainWindowLinkingPage.h"
+#include "ui/qt/LinkingCommandsMenu.h"
 #include "ui/qt/RunControlPage.h"
 #include "ui/qt/MsgBoxWindow.h"
 #include "ui/qt/QtText.h"
@@ -124,6 +125,8 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
     SetFolderWatches(true);
   }
   FPages->addTab(FLinking, Qt8(TMainWindowPresenter::kPages[0]));
+  // The trees' context menus (their own file).
+  InstallLinkingCommands(*this);
   // The control page with the run button (its own file).
   auto* control = new TControlPageWidget(*this, FPages);
   FPages->addTab(control, Qt8(TMainWindowPresenter::kPages[1]));

@@ -10,6 +10,7 @@
 
 #include <QtTest/QTest>
 #include <QtCore/QTimer>
+#include <QtGui/QAction>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
@@ -41,6 +42,9 @@
 #include "ui/presenters/WorkMode.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/MainWindow4.h"
+#include "ui/qt/MainWindowLinkingPage.h"
+#include "project/SessionMetadata.h"
+#include "carriers/MDCarrier.h"
 #include "ui/qt/ProgressWindow.h"
 #include "ui/qt/RunControlPage.h"
 
@@ -205,6 +209,26 @@ TEST_F(ControlRunWindowSmoke, CancelStartsNothingAndStartRunsTheSampleOnceThroug
   EXPECT_TRUE(fs::exists(session + "StatInfo.xml")) << session;
   EXPECT_TRUE(fs::exists(session + "ProtocolDM.txt")) << session;
   EXPECT_TRUE(project->MasterStep().IsRunControl);
+  CloseWindow();
+}
+
+// The left tree's "Исключить каталог" on the linked delivery: one question,
+// every file unlinked, the folder gone, and the page follows.
+TEST_F(ControlRunWindowSmoke, TheLinkingMenuExcludesALinkedFolderAfterOneQuestion) {
+  App.NewProject();
+  OpenLinked();
+  if (HasFatalFailure()) return;
+  TLinkingPageWidget& page = *Window->LinkingPage();
+  ASSERT_EQ(page.Page().LinkedFileCount(), 3);
+  QTreeView& left = *page.SourceTree();
+  left.setCurrentIndex(left.model()->index(0, 0));
+  QAction* exclude = left.findChild<QAction*>("ActionDeleteFolder");
+  ASSERT_NE(exclude, nullptr);
+  Dialogs.Expect("будут отвязаны от соответствующих наборов данных", mrYes);
+  exclude->trigger();
+  EXPECT_EQ(page.Page().LinkedFileCount(), 0);
+  EXPECT_EQ(Window->CarrierSession()->CollectCarrier().Count(), 0);
+  EXPECT_EQ(page.Page().Source().RowCount(kRootRow), 0);
   CloseWindow();
 }
 
