@@ -20,12 +20,6 @@ namespace {
 
 // Every rule container of the metadata in tab order, with the tab it shows
 // in: the one walk both the tabs and the write-back follow.
-struct TRuleContainerVisit {
-  TRuleTab* Tab;  // the tab the container belongs to
-  std::string Id;
-  TMDORules* Rules;
-};
-
 void RuleModelWalk(const TMDOMetadata& Metadata, std::vector<TRuleTab>& Tabs,
                    const std::function<void(TRuleTab&, const std::string& Id, TMDORules& Rules)>& Visit) {
   const TMDODatasets& sets = Metadata.Datasets();
