@@ -20,6 +20,7 @@
 #include "project/DataSet.h"
 #include "project/DatasetURL.h"
 #include "project/Project.h"
+#include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "ui/presenters/run/ControlParamsModel.h"
 #include "ui/presenters/run/OutDirectModel.h"
@@ -128,6 +129,14 @@ int ShowControlParamsDialog(TMDApplicationInit& App, TMDProject& Project, QWidge
     TMDProject& P;
     ~TUnlock() { P.UnLockControlFile(); }
   } unlock{Project};
+  // Under automation the client's run parameters decide what the protocols
+  // show.
+  if (const TAppParams& p = GetAppParams(); p.Embedding) {
+    TMDOperationModes& modes = Project.OperationModes();
+    modes.ProtocolWarnOn = !p.ProtocolWarnOff;
+    modes.ProtocolNesootvOn = !p.ProtocolNesOff;
+    modes.ProtocolInformOn = p.ProtocolInformationOn;
+  }
   TProjectControlParamsModel::THooks hooks;
   hooks.ShowOutDirect = [&Project, Owner] {
     TMDOMetadata* md = Project.MDTambrix().Metadata();

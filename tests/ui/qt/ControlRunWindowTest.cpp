@@ -33,6 +33,7 @@
 #include "datafiles/BufferLibrary.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
+#include "project/OperationModes.h"
 #include "project/Project.h"
 #include "services/FileRoutines.h"
 #include "services/ProgramIdentity.h"
@@ -340,7 +341,12 @@ TEST_F(ControlRunWindowSmoke, AnUnattendedStartAgainstAClosedDatabaseEndsWithSta
   if (HasFatalFailure()) return;
   GetAppParams().Embedding = true;
   GetAppParams().ControlSilens = true;
+  // The client's protocol switches reach the project before the checks.
+  const bool warnOff = GetAppParams().ProtocolWarnOff;
+  GetAppParams().ProtocolWarnOff = true;
   RunLogicControlFromWindow(*Window);
+  GetAppParams().ProtocolWarnOff = warnOff;
+  EXPECT_FALSE(Window->CurrentProject()->OperationModes().ProtocolWarnOn);
   GetAppParams().ControlSilens = silens;
   GetAppParams().Embedding = false;
   EXPECT_EQ(App.Status(), 8);
