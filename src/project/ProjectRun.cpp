@@ -17,6 +17,7 @@
 #include "project/ProjectApplication.h"
 #include "project/ProjectTask.h"
 #include "project/sessionside/SessionAdapters.h"
+#include "project/sessionside/SessionFacade.h"
 #include "project/SessionMetadata.h"
 #include "project/WorkAnimate.h"
 #include "integrity/EDocInventory.h"
@@ -96,6 +97,10 @@ bool TMDProject::PrepareRun() {
   bool result = true;
   try {
     TAnimateGuard animate("Формирование данных для обработки...");
+    // The preparation asks the session's side about the metadata it loads:
+    // unbound, that side would answer with the metadata of the last run,
+    // which this load frees.
+    TSessionFacadeScope bound(ProjectSessionFacade(), *FMDTambrix);
     std::vector<std::string> failures = RunProjectTask([this] {
       const std::string copy = CfgCopyFileName();
       SaveAsCFG(copy, true);

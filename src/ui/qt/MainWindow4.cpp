@@ -40,6 +40,8 @@
 #include "ui/qt/DiagnosticWindows.h"
 #include "ui/qt/ErrorManagerWindow.h"
 #include "ui/qt/MainWindowLinkingPage.h"
+#include "ui/qt/LinkingCommandsMenu.h"
+#include "ui/qt/RunControlPage.h"
 #include "ui/qt/MsgBoxWindow.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/WorkModeWindow.h"
@@ -123,7 +125,13 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
     SetFolderWatches(true);
   }
   FPages->addTab(FLinking, Qt8(TMainWindowPresenter::kPages[0]));
-  for (size_t i = 1; i < TMainWindowPresenter::kPages.size(); ++i)
+  // The trees' context menus (their own file).
+  InstallLinkingCommands(*this);
+  // The control page with the run button (its own file).
+  auto* control = new TControlPageWidget(*this, FPages);
+  FPages->addTab(control, Qt8(TMainWindowPresenter::kPages[1]));
+  if (!ContinueToControl) ContinueToControl = [control] { control->Refill(); };
+  for (size_t i = 2; i < TMainWindowPresenter::kPages.size(); ++i)
     FPages->addTab(new QWidget(FPages), Qt8(TMainWindowPresenter::kPages[i]));
   setCentralWidget(FPages);
 

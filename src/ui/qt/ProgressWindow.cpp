@@ -1,6 +1,9 @@
 #include "ui/qt/ProgressWindow.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
@@ -193,6 +196,15 @@ TProgressWindow::TProgressWindow(IProgressSession& Session, TPresenterServices& 
 
 TProgressWindow::~TProgressWindow() {
   if (FCpuTimer) FServices.Scheduler->Stop(FCpuTimer);
+  // The measurement of the progress benchmark: how often the window was
+  // brought up to date over the session, appended to the file it names.
+  if (const char* stats = std::getenv("ZAVEK_PROGRESS_STATS"); stats && *stats && FShownAt.time_since_epoch().count()) {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - FShownAt).count();
+    if (FILE* f = std::fopen(stats, "a")) {
+      std::fprintf(f, "refreshes=%lld seconds=%.6f\n", static_cast<long long>(FRefreshes), seconds);
+      std::fclose(f);
+    }
+  }
   TTableFileManagerPool::SetSessionShow(nullptr);
 }
 
@@ -233,12 +245,15 @@ void TProgressWindow::ToggleCpuUsage() {
 }
 
 void TProgressWindow::Refresh() {
+  ++FRefreshes;
   const TProgressViewState& s = FPresenter->State();
   setWindowTitle(Qt8(s.Caption));
   for (int i = 0; i < 4; ++i) {
     // A text too long for its panel is drawn smaller, down to a size that
-    // still reads; the whole text is the panel's hint.
+    // still reads; the whole text is the panel's hint. An unchanged text is
+    // left alone: the window is brought up to date on every block.
     const QString text = Qt8(s.Panels[i]);
+    if (text == FPanels[i]->text() && text == FPanels[i]->toolTip()) continue;
     QFont font = this->font();
     const int room = kProgressPanelWidths[i] - 8;
     while (font.pointSizeF() > 7.0 && QFontMetrics(font).horizontalAdvance(text) > room)
@@ -251,7 +266,9 @@ void TProgressWindow::Refresh() {
   ShowBar(*FSubBar, s.SubBar);
   FBar->setVisible(true);
   FMessages->setText(Qt8(s.MessagesText));
-  FMessages->setStyleSheet(s.MessagesRed ? QStringLiteral("color: red;") : QString());
+  // A style sheet polishes the label again: set only when the colour turns.
+  const QString style = s.MessagesRed ? QStringLiteral("color: red;") : QString();
+  if (FMessages->styleSheet() != style) FMessages->setStyleSheet(style);
   FStop->setText(Qt8(s.StopCaption));
   FStop->setEnabled(s.StopEnabled);
   FProtocol->setEnabled(s.ProtocolEnabled);
@@ -291,6 +308,7 @@ void TProgressWindow::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
   if (FStartQueued) return;
   FStartQueued = true;
+  FShownAt = std::chrono::steady_clock::now();
   // The session starts once the window is on the screen, inside its loop.
   QTimer::singleShot(0, this, [this] {
     FPresenter->Activate();

@@ -11,6 +11,8 @@
 //
 //   TQtSessionWindow seam;               // at start-up
 //   SessionServices().Window = &seam;
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -99,6 +101,9 @@ class TProgressWindow final : public QDialog, public IProgressView {
   bool FCpuShown = false;
   bool FStartQueued = false;
   bool FClosing = false;
+  // Updates since the window first showed (the progress benchmark's figure).
+  int64_t FRefreshes = 0;
+  std::chrono::steady_clock::time_point FShownAt{};
 };
 
 // The session's progress-window seam: a window per session over the

@@ -1,0 +1,136 @@
+#include "ui/presenters/run/RuleActivityModel.h"
+
+#include <functional>
+
+#include "metadata/cfg/MetadataTAMBRIX.h"
+#include "metadata/model/MDODataset.h"
+#include "metadata/model/MDODatasetKO.h"
+#include "metadata/model/MDOIndexes.h"
+#include "metadata/model/MDOInstances.h"
+#include "metadata/model/MDOMetadata.h"
+#include "metadata/model/MDORules.h"
+#include "metadata/model/MDOTables.h"
+#include "platform/FileIO.h"
+#include "services/FileRoutines.h"
+#include "services/ZavekLog.h"
+
+namespace zavek {
+
+namespace {
+
+// Every rule container of the metadata in tab order, with the tab it shows
+// in: the one walk both the tabs and the write-back follow.
+void RuleModelWalk(const TMDOMetadata& Metadata, std::vector<TRuleTab>& Tabs,
+                   const std::function<void(TRuleTab&, const std::string& Id, TMDORules& Rules)>& Visit) {
+  const TMDODatasets& sets = Metadata.Datasets();
+  for (int32_t i = 0; i < sets.GetCount(); ++i) {
+    TMDODataset* ds = sets.Items(i);
+    if (!ds || ds->IsVirtual()) continue;
+    auto tab = [&](const char* Caption, bool Own) -> TRuleTab& {
+      TRuleTab t;
+      t.Caption = Caption;
+      t.DataSetId = ds->Id;
+      t.DataSetName = ds->Name;
+      t.OwnRules = Own;
+      t.DataSetNumber = i + 1;
+      Tabs.push_back(std::move(t));
+      return Tabs.back();
+    };
+    if (ds->Indexes().GetCount() > 0) {
+      TRuleTab& t = tab("DATASET\\INDEXES", false);
+      for (int32_t k = 0; k < ds->Indexes().GetCount(); ++k)
+        if (TMDOIndex* x = ds->Indexes().Items(k)) Visit(t, x->Id, x->Rules());
+    }
+    if (ds->Instances().GetCount() > 0) {
+      TRuleTab& t = tab("DATASET\\INSTANCES", false);
+      for (int32_t k = 0; k < ds->Instances().GetCount(); ++k)
+        if (TMDODatasetInstance* x = ds->Instances().Items(k)) Visit(t, x->ID, x->Rules());
+    }
+    if (ds->Tables().GetCount() > 0) {
+      TRuleTab& t = tab("DATASET\\TABLES", false);
+      for (int32_t k = 0; k < ds->Tables().GetCount(); ++k)
+        if (TMDOTable* x = ds->Tables().Items(k)) Visit(t, x->Id, x->Rules());
+    }
+    TRuleTab& own = tab("DATASET\\RULES", true);
+    Visit(own, ds->Id, ds->Rules());
+  }
+  const TMDODatasetsKO& external = Metadata.DatasetsKO();
+  for (int32_t i = 0; i < external.GetCount(); ++i) {
+    TMDODatasetKO* ko = external.Items(i);
+    if (!ko || ko->Indexes().GetCount() == 0) continue;
+    TRuleTab t;
+    t.Caption = "DATASETKO\\INDEXES";
+    t.DataSetId = ko->Id;
+    t.DataSetName = ko->Name;
+    t.External = true;
+    t.DataSetNumber = i + 1;
+    Tabs.push_back(std::move(t));
+    for (int32_t k = 0; k < ko->Indexes().GetCount(); ++k)
+      if (TMDOIndex* x = ko->Indexes().Items(k)) Visit(Tabs.back(), x->Id, x->Rules());
+  }
+  // A tab without rules has nothing to switch.
+  std::erase_if(Tabs, [](const TRuleTab& t) {
+    for (const TRuleContainer& c : t.Containers)
+      if (!c.Rules.empty()) return false;
+    return true;
+  });
+}
+
+}  // namespace
+
+std::vector<TRuleTab> MetadataRuleTabs(const TMDOMetadata& Metadata) {
+  std::vector<TRuleTab> tabs;
+  tabs.reserve(Metadata.Datasets().GetCount() * 4 + Metadata.DatasetsKO().GetCount());
+  RuleModelWalk(Metadata, tabs, [](TRuleTab& Tab, const std::string& Id, TMDORules& Rules) {
+    TRuleContainer c;
+    c.Id = Id;
+    c.Caption = Id;
+    for (int32_t r = 0; r < Rules.GetCount(); ++r) {
+      const TMDORule* rule = Rules.Items(r);
+      if (!rule) continue;
+      c.Rules.push_back({rule->ID, rule->Description, rule->ErrorCode, {}, rule->IsActive != raActiveOff});
+    }
+    Tab.Containers.push_back(std::move(c));
+  });
+  return tabs;
+}
+
+TMetadataRuleActivityModel::TMetadataRuleActivityModel(TMDOMetadata& Metadata, std::string CfgFile)
+    : FMetadata(Metadata), FCfgFile(std::move(CfgFile)) {}
+
+std::vector<TRuleTab> TMetadataRuleActivityModel::Tabs() { return MetadataRuleTabs(FMetadata); }
+
+void TMetadataRuleActivityModel::Write(const std::vector<TRuleTab>& Tabs) {
+  // The same walk as the tabs were made by: tabs and containers match by
+  // (data set, caption) and container Id, never by place alone.
+  std::vector<TRuleTab> shape;
+  shape.reserve(FMetadata.Datasets().GetCount() * 4 + FMetadata.DatasetsKO().GetCount());
+  RuleModelWalk(FMetadata, shape, [&Tabs](TRuleTab& Tab, const std::string& Id, TMDORules& Rules) {
+    for (const TRuleTab& t : Tabs) {
+      if (t.DataSetId != Tab.DataSetId || t.Caption != Tab.Caption || t.External != Tab.External) continue;
+      for (const TRuleContainer& c : t.Containers) {
+        if (c.Id != Id) continue;
+        for (int32_t r = 0; r < Rules.GetCount() && r < static_cast<int32_t>(c.Rules.size()); ++r)
+          if (TMDORule* rule = Rules.Items(r); rule && rule->ID == c.Rules[static_cast<size_t>(r)].Id)
+            rule->IsActive = c.Rules[static_cast<size_t>(r)].Active ? raActiveOn : raActiveOff;
+      }
+    }
+    Tab.Containers.push_back({});
+  });
+}
+
+std::optional<std::vector<TRuleTab>> TMetadataRuleActivityModel::CfgTabs() {
+  if (FCfgFile.empty() || !FileExists(FCfgFile)) return std::nullopt;
+  TMetadataTAMBRIX cfg;
+  try {
+    if (!cfg.LoadMetadataForDesigned(FCfgFile, true, false, true) || !cfg.Metadata()) return std::nullopt;
+  } catch (const std::exception& e) {
+    LogMsg(e.what());
+    return std::nullopt;
+  }
+  return MetadataRuleTabs(*cfg.Metadata());
+}
+
+void TMetadataRuleActivityModel::Log(const std::string& Text) { LogMsg(Text, true); }
+
+}  // namespace zavek

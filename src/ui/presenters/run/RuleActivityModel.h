@@ -1,0 +1,35 @@
+#pragma once
+// "Управление правилами контроля" over the loaded metadata: a tab per data
+// set and rule container kind (its indexes, instances, tables and own
+// rules; the external data sets' indexes), the activity written back on OK,
+// and the same tabs of the reference CFG for the protocols' list of rules
+// switched for this run.
+//
+//   TMetadataRuleActivityModel model(*md, TMDProject::CfgCopyFileName());
+//   TRuleActivityPresenter dialog(model);
+#include <string>
+
+#include "ui/presenters/run/RuleActivity.h"
+
+namespace zavek {
+
+class TMDOMetadata;
+
+// The rule tabs of a metadata, in the order Write takes them back.
+std::vector<TRuleTab> MetadataRuleTabs(const TMDOMetadata& Metadata);
+
+class TMetadataRuleActivityModel final : public IRuleActivityModel {
+ public:
+  // CfgFile: the reference CFG (empty or missing: none).
+  TMetadataRuleActivityModel(TMDOMetadata& Metadata, std::string CfgFile);
+  std::vector<TRuleTab> Tabs() override;
+  void Write(const std::vector<TRuleTab>& Tabs) override;
+  std::optional<std::vector<TRuleTab>> CfgTabs() override;
+  void Log(const std::string& Text) override;
+
+ private:
+  TMDOMetadata& FMetadata;
+  std::string FCfgFile;
+};
+
+}  // namespace zavek

@@ -1,0 +1,214 @@
+#include "ui/qt/RunControlPage.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeView>
+#include <QtWidgets/QVBoxLayout>
+
+#include "app/ApplicationInit.h"
+#include "carriers/MDFile.h"
+#include "carriers/MasterFileLink.h"
+#include "logging/Logger2.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
+#include "metadata/model/MDOMetadata.h"
+#include "platform/Cp1251.h"
+#include "platform/DialogPresenter.h"
+#include "platform/FileIO.h"
+#include "project/DSLink.h"
+#include "project/DataSet.h"
+#include "project/DatasetURL.h"
+#include "project/Project.h"
+#include "services/AppParams.h"
+#include "services/FileRoutines.h"
+#include "ui/presenters/run/ControlParamsModel.h"
+#include "ui/presenters/run/OutDirectModel.h"
+#include "ui/presenters/run/RuleActivityModel.h"
+#include "ui/qt/ControlParamsWindow.h"
+#include "ui/qt/DialogHost.h"
+#include "ui/qt/MainWindow4.h"
+#include "ui/qt/OutDirectWindow.h"
+#include "ui/qt/QtText.h"
+#include "ui/qt/ResultDialogs.h"
+#include "ui/qt/RowsModel.h"
+#include "ui/qt/RuleActivityWindow.h"
+
+namespace zavek {
+
+namespace {
+
+TControlPageFile ControlPageFileOf(TMDFile& File, int Tag) {
+  TControlPageFile f;
+  f.Name = File.Name();
+  f.PathWithArch = File.PathWithArch();
+  f.SortPath = File.PathWithArchForSort();
+  f.ArchFileName = File.ArchFileName();
+  f.Exists = FileExists(f.ArchFileName.empty() ? File.FullName() : f.ArchFileName);
+  f.Hash = File.HashCalc();
+  f.Comment = File.GetCommentText();
+  f.Faulty = File.Corrupted() || File.ArchIsNoValid() || File.IsFileNotFound() || File.ArchiveNameMatchesDirName() ||
+             File.IsNoAcessFile() || File.IsErrorCalcHash() || File.IsNoNameFromArch();
+  f.ArchiveNameClash = File.ArchiveNameMatchesDirName();
+  f.Tag = Tag;
+  return f;
+}
+
+void ControlPageAddLink(TMDDSLink& Link, std::vector<TControlPageDataSet>& Out) {
+  if (!Link.IsExistFileLink()) return;
+  TControlPageDataSet ds;
+  if (TMDDatasetBase* base = Link.GetDSBase())
+    ds.Caption = base->MDCaption();
+  else if (TMDDatasetURL* root = Link.GetRootDSBase())
+    ds.Caption = root->MDCaption();
+  for (int i = 0; i < Link.ListDatasetURL().Count(); ++i) {
+    TMDDatasetURL* ref = Link.ListDatasetURL().GetItem(i);
+    if (!ref || ref->IsDatasetBase()) continue;
+    TMDCollectMasterFiles& files = ref->CollectFilesMaster();
+    for (int j = 0; j < files.Count(); ++j) {
+      TMDMasterFileLink* fileLink = files.GetItemFile(j);
+      if (TMDFile* file = fileLink ? fileLink->SourceObjFile() : nullptr)
+        ds.Files.push_back(ControlPageFileOf(*file, j));
+    }
+  }
+  Out.push_back(std::move(ds));
+}
+
+}  // namespace
+
+std::vector<TControlPageDataSet> ControlPageDataSets(TMDProject& Project) {
+  std::vector<TControlPageDataSet> out;
+  for (int i = 0; i < Project.Links().Count(); ++i)
+    if (TMDDSLink* link = Project.Links().GetItemLink(i)) ControlPageAddLink(*link, out);
+  ControlPageAddLink(Project.DefaultLink(), out);
+  return out;
+}
+
+TControlPageWidget::TControlPageWidget(TMainWindow4& Window, QWidget* Parent)
+    : QWidget(Parent), FWindow(Window), FModel(std::make_unique<TRowsModel>(FPresenter)) {
+  setObjectName("TabSheetStep4");
+  auto* layout = new QVBoxLayout(this);
+  FTree = new QTreeView(this);
+  FTree->setObjectName("TLStep4");
+  FTree->setModel(FModel.get());
+  FTree->header()->setSectionsClickable(true);
+  FTree->header()->setSortIndicatorShown(true);
+  connect(FTree->header(), &QHeaderView::sectionClicked, this, [this](int Column) {
+    FPresenter.HeaderClick(Column);
+    FTree->header()->setSortIndicator(FPresenter.SortColumn(),
+                                      FPresenter.Descending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+    FTree->expandAll();
+  });
+  layout->addWidget(FTree, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  FRun = new QPushButton(Qt8("Логический контроль. Сформировать протокол контроля"), this);
+  FRun->setObjectName("ButtonFullRunKO");
+  connect(FRun, &QPushButton::clicked, this, [this] { RunLogicControlFromWindow(FWindow); });
+  buttons->addWidget(FRun);
+  layout->addLayout(buttons);
+}
+
+TControlPageWidget::~TControlPageWidget() {
+  // The view lets go of the model before the model goes.
+  FTree->setModel(nullptr);
+}
+
+void TControlPageWidget::Refill() {
+  TMDProject* project = FWindow.CurrentProject();
+  FPresenter.Fill(project ? ControlPageDataSets(*project) : std::vector<TControlPageDataSet>{});
+  FTree->expandAll();
+  // The run needs a project with files linked.
+  FRun->setEnabled(project && !project->IsEmpty());
+}
+
+int ShowControlParamsDialog(TMDApplicationInit& App, TMDProject& Project, QWidget* Owner) {
+  // The CFG stays as it is while the dialog is open.
+  Project.LockControlFile();
+  struct TUnlock {
+    TMDProject& P;
+    ~TUnlock() { P.UnLockControlFile(); }
+  } unlock{Project};
+  // Under automation the client's run parameters decide what the protocols
+  // show.
+  if (const TAppParams& p = GetAppParams(); p.Embedding) {
+    TMDOperationModes& modes = Project.OperationModes();
+    modes.ProtocolWarnOn = !p.ProtocolWarnOff;
+    modes.ProtocolNesootvOn = !p.ProtocolNesOff;
+    modes.ProtocolInformOn = p.ProtocolInformationOn;
+  }
+  TProjectControlParamsModel::THooks hooks;
+  hooks.ShowOutDirect = [&Project, Owner] {
+    TMDOMetadata* md = Project.MDTambrix().Metadata();
+    if (!md) return;
+    TMetadataOutDirectModel model(*md, &Project, Project.MetadataFileName());
+    TOutDirectPresenter presenter(model);
+    presenter.Open();
+    TOutDirectWindow window(presenter, Owner);
+    TDialogHost::Run(window);
+  };
+  hooks.ShowRules = [&Project, Owner] {
+    TMDOMetadata* md = Project.MDTambrix().Metadata();
+    if (!md) return;
+    TMetadataRuleActivityModel model(*md, TMDProject::CfgCopyFileName());
+    TRuleActivityPresenter presenter(model);
+    presenter.Open();
+    TRuleActivityWindow window(presenter, Owner);
+    TDialogHost::Run(window);
+  };
+  hooks.FillListRuleChanged = [&Project] {
+    TMDOMetadata* md = Project.MDTambrix().Metadata();
+    if (!md) return;
+    TMetadataRuleActivityModel model(*md, TMDProject::CfgCopyFileName());
+    TMDOperationModes& modes = Project.OperationModes();
+    // The protocols are written in the data's 8-bit code page.
+    modes.ListRuleChanged.clear();
+    for (const auto& [header, text] : FillListRuleChanged(model))
+      modes.ListRuleChanged.emplace_back(Utf8ToCp1251(header), Utf8ToCp1251(text));
+    modes.ProtocolRuleChangedCount = static_cast<int32_t>(modes.ListRuleChanged.size());
+  };
+  TProjectControlParamsModel model(App, Project, std::move(hooks));
+  TControlParamsPresenter presenter(model);
+  presenter.Open();
+  if (model.Silent()) return presenter.StartSilently();
+  TControlParamsWindow window(presenter, Owner);
+  window.ShowControls();
+  return TDialogHost::Run(window) == mrOk ? 1 : 0;
+}
+
+TMainWindowRunHost::TWindowSide MainWindowRunSide(TMainWindow4& Window) {
+  TMainWindowRunHost::TWindowSide side;
+  side.SetWatches = [&Window](bool On) { Window.SetFolderWatches(On); };
+  side.FreeSpaceForControl = [&Window](const TControlRunSizes& Sizes) {
+    TFreeSpaceMonitor* monitor = Window.FreeSpace();
+    if (!monitor) return true;
+    monitor->SetMaxArchFileSize(Sizes.MaxArchFileSize);
+    monitor->SetCondition(fscLogicalControl, false, Sizes.Sizes, 0.0);
+    return monitor->GetConditionResult(fscLogicalControl) != ccrFalse;
+  };
+  side.ShowControlPage = [&Window] {
+    if (auto* pages = Window.findChild<QTabWidget*>("PageControl1")) pages->setCurrentIndex(1);
+    if (auto* page = Window.findChild<TControlPageWidget*>("TabSheetStep4")) page->Refill();
+  };
+  side.ControlParams = [&Window]() -> int {
+    TMDApplicationInit* app = ApplicationInitInstance();
+    TMDProject* project = Window.CurrentProject();
+    if (!app || !project) return 0;
+    return ShowControlParamsDialog(*app, *project, &Window);
+  };
+  side.ShowUploadResult = [&Window] { ShowUploadResult(&Window, GlobalLogger2()); };
+  side.WorkEnd = [&Window] { Window.close(); };
+  return side;
+}
+
+void RunLogicControlFromWindow(TMainWindow4& Window) {
+  TMDApplicationInit* app = ApplicationInitInstance();
+  TMDProject* project = Window.CurrentProject();
+  if (!app || !project) return;
+  TMainWindowRunHost host(*app, *project, MainWindowRunSide(Window));
+  RunLogicControl(host);
+  if (auto* page = Window.findChild<TControlPageWidget*>("TabSheetStep4")) page->Refill();
+  Window.UpdateStepHints();
+}
+
+}  // namespace zavek

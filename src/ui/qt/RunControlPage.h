@@ -1,0 +1,58 @@
+#pragma once
+// The main window's control page ("Контроль данных") and the control run
+// it starts: the list of what a run will control ("TLStep4") and the run
+// button ("ButtonFullRunKO"), which runs the checks, "Параметры контроля"
+// and the project's run through the window's run host.
+//
+//   auto* page = new TControlPageWidget(window, pages);   // the page's hook
+//   page->Refill();                                       // on "Продолжить"
+//   RunLogicControlFromWindow(window);                    // the run button
+#include <memory>
+
+#include <QtWidgets/QWidget>
+
+#include "ui/presenters/run/ControlPage.h"
+#include "ui/presenters/run/MainWindowRunHost.h"
+
+class QPushButton;
+class QTreeView;
+
+namespace zavek {
+
+class TMDApplicationInit;
+class TMDProject;
+class TMainWindow4;
+class TRowsModel;
+
+// The control page's rows from the project's links: a data set per link
+// with linked files (the default link last), its files in collection order.
+std::vector<TControlPageDataSet> ControlPageDataSets(TMDProject& Project);
+
+class TControlPageWidget final : public QWidget {
+ public:
+  TControlPageWidget(TMainWindow4& Window, QWidget* Parent);
+  ~TControlPageWidget() override;
+  void Refill();
+  TControlPagePresenter& Presenter() { return FPresenter; }
+  QPushButton* RunButton() const { return FRun; }
+
+ private:
+  TMainWindow4& FWindow;
+  TControlPagePresenter FPresenter;
+  std::unique_ptr<TRowsModel> FModel;
+  QTreeView* FTree = nullptr;
+  QPushButton* FRun = nullptr;
+};
+
+// "Параметры контроля" for the project, over its real model; the result
+// code (1: start).
+int ShowControlParamsDialog(TMDApplicationInit& App, TMDProject& Project, QWidget* Owner);
+
+// The window's part of the run host: its watches, its pages, its free-space
+// guard and the dialogs.
+TMainWindowRunHost::TWindowSide MainWindowRunSide(TMainWindow4& Window);
+
+// The run of the control page's button; nothing without a current project.
+void RunLogicControlFromWindow(TMainWindow4& Window);
+
+}  // namespace zavek

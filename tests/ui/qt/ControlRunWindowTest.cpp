@@ -1,0 +1,360 @@
+// The control run from the main window on the sample delivery, offscreen:
+// the control page's run button opens "Параметры контроля"; "Отмена" starts
+// nothing, "Старт" runs the project once through the progress window, which
+// closes by itself as nobody sees it, and the session folder then holds the
+// protocols and the statistics. The run gives the CFG lock back and switches
+// the folder watches on again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QtTest/QTest>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeView>
+
+#include "QtTestSupport.h"
+#include "ScriptedDialogs.h"
+#include "TestSupport.h"
+#include "Common/strdll/StrDll.h"
+#include "app/AppProject.h"
+#include "app/ApplicationInit.h"
+#include "app/MDAppProject.h"
+#include "app/ProgramStartUp.h"
+#include "database/MetaDBInfo.h"
+#include "database/SampleUploadModel.h"
+#include "datafiles/BufferLibrary.h"
+#include "platform/Cp1251.h"
+#include "platform/FileIO.h"
+#include "project/OperationModes.h"
+#include "project/Project.h"
+#include "services/FileRoutines.h"
+#include "services/ProgramIdentity.h"
+#include "services/ServicesTestSupport.h"
+#include "services/AppParams.h"
+#include "session/SessionSeams.h"
+#include "ui/presenters/WorkMode.h"
+#include "ui/qt/DialogHost.h"
+#include "ui/qt/MainWindow4.h"
+#include "ui/qt/MainWindowLinkingPage.h"
+#include "project/SessionMetadata.h"
+#include "carriers/MDCarrier.h"
+#include "ui/qt/ProgressWindow.h"
+#include "ui/qt/RunControlPage.h"
+
+namespace zavek {
+namespace {
+
+using test::Child;
+using test::ClickButton;
+namespace fs = std::filesystem;
+
+// The sample CFG in a chapter of its own, its delivery in a folder, the
+// sessions in a temporary output folder.
+struct TRunSampleStart {
+  TRunSampleStart() {
+    SetProgramVersionText(kProgramVersionText);
+    const std::string sample = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/";
+    fs::create_directories(ProgramFolder() + "Metadata/KO");
+    fs::create_directories(Chapter);
+    fs::copy_file(sample + "Sample.cfg", Chapter + "Sample.cfg", fs::copy_options::overwrite_existing);
+    for (const char* name : {"ACC_20250301.TXT", "CL_20250301.XML", "RT_20250301.DBF"})
+      fs::copy_file(sample + "delivery/" + name, Delivery.File(name));
+    SetOutputDir(Out.Path() + "/");
+  }
+  ~TRunSampleStart() {
+    SetOutputDir(PreviousOut);
+    SetProgramVersionText("0.0.0.0");
+    std::error_code ec;
+    fs::remove_all(Chapter, ec);
+    fs::remove(TMDProject::CfgCopyFileName(), ec);
+    SetAppProjectFactory(Previous);
+  }
+  std::string Chapter = ProgramFolder() + "Metadata/SampleRun/";
+  TTempFolder Delivery{"zavek_run_delivery"};
+  TTempFolder Out{"zavek_run_out"};
+  std::string PreviousOut = OutputDir();
+  TAppProjectFactory Previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+};
+
+// The progress-window seam, counting the sessions that made a window.
+struct TCountingSessionWindow final : ISessionWindow {
+  TQtSessionWindow Real;
+  int Made = 0;
+  std::shared_ptr<ISessionShow> Create(TOperationMetadata& Runner) override {
+    ++Made;
+    return Real.Create(Runner);
+  }
+};
+
+// The sample in the main window, linked, with the sessions' window seam
+// counting the sessions; the CFG text may be replaced before the window
+// loads it.
+class ControlRunWindowSmoke : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!CoverDllBound()) {
+      ASSERT_TRUE(BindCoverDll());
+    }
+    static const bool installed = (ProgramServicesInstall(), true);
+    (void)installed;
+    // The session's protocols write through the buffer library.
+    ASSERT_TRUE(BufferLibraryLoad()) << BufferLibraryError();
+    TMDApplicationInit::CheckTemplates(false);
+    SeamBefore = SessionServices().Window;
+    SessionServices().Window = &Seam;
+  }
+  void TearDown() override { SessionServices().Window = SeamBefore; }
+
+  // The window with the chapter's CFG loaded and the delivery linked.
+  void OpenLinked() {
+    Window = std::make_unique<TMainWindow4>();
+    Window->SetWorkModeAtFirstShow(false);
+    Window->show();
+    int opened = 0;
+    TScopedOpenedHook choose([&](QDialog& d) {
+      if (d.objectName() != "uwOpenMetadataFile") return;
+      // A CFG that did not load opens the dialog again: given up then.
+      if (opened++ > 0) {
+        d.reject();
+        return;
+      }
+      auto* pages = Child<QTabWidget>(d, "cxPageControl1");
+      for (int i = 0; i < pages->count(); ++i)
+        if (pages->tabText(i) == "SampleRun") pages->setCurrentIndex(i);
+      qobject_cast<QListWidget*>(pages->currentWidget())->setCurrentRow(0);
+      ClickButton(d, "ButtonChoose");
+    });
+    ASSERT_EQ(Window->RunWorkModeCommand(), wmrChapterCfg);
+    ASSERT_TRUE(Window->OpenFolder(Start.Delivery.Path()));
+    ASSERT_EQ(Window->LinksAuto(), 3);
+    ASSERT_NE(Window->CurrentProject(), nullptr);
+  }
+  void CloseWindow() {
+    Dialogs.Expect("Закрыть приложение?", mrYes);
+    EXPECT_TRUE(Window->close());
+    Window.reset();
+  }
+
+  test::TScriptedDialogs Dialogs;
+  TRunSampleStart Start;
+  TMDApplicationInit App{nullptr};
+  TCountingSessionWindow Seam;
+  ISessionWindow* SeamBefore = nullptr;
+  std::unique_ptr<TMainWindow4> Window;
+};
+
+TEST_F(ControlRunWindowSmoke, CancelStartsNothingAndStartRunsTheSampleOnceThroughTheProgressWindow) {
+  App.NewProject();
+  OpenLinked();
+  if (HasFatalFailure()) return;
+  TMainWindow4& window = *Window;
+  TMDProject* project = window.CurrentProject();
+  TCountingSessionWindow& seam = Seam;
+
+  // "Продолжить" fills the control page: a data set per link, its files.
+  ASSERT_TRUE(window.ContinueToControl);
+  window.ContinueToControl();
+  auto* page = window.findChild<TControlPageWidget*>("TabSheetStep4");
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->Presenter().HasFiles());
+  auto* run = Child<QPushButton>(*page, "ButtonFullRunKO");
+  ASSERT_TRUE(run->isEnabled());
+
+  struct Case {
+    const char* name;
+    const char* button;
+    int sessions;
+  };
+  const Case cases[] = {{"Отмена", "ButtonCancel", 0}, {"Старт", "ButtonOk", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int madeBefore = seam.Made;
+    int asked = 0;
+    bool watchesOff = false;
+    int locks = -1;
+    TScopedOpenedHook answer([&](QDialog& d) {
+      if (d.windowTitle() != "Параметры контроля") {
+        if (d.objectName() == "uwControlProgress" || d.findChild<QTreeView*>("VirtualStringTree1")) return;
+        // Any other window is a failure the run should not have shown.
+        QString texts;
+        for (QLabel* l : d.findChildren<QLabel*>()) texts += l->text() + "\n";
+        for (QPlainTextEdit* e : d.findChildren<QPlainTextEdit*>()) texts += e->toPlainText() + "\n";
+        for (QTextEdit* e : d.findChildren<QTextEdit*>()) texts += e->toPlainText() + "\n";
+        ADD_FAILURE() << "an unexpected window \"" << d.windowTitle().toStdString() << "\": " << texts.toStdString();
+        QTimer::singleShot(0, &d, [&d] { d.reject(); });
+        return;
+      }
+      ++asked;
+      watchesOff = !window.FolderWatchesOn();
+      locks = project->LockCount();
+      QTest::mouseClick(Child<QPushButton>(d, c.button), Qt::LeftButton);
+    });
+    QTest::mouseClick(run, Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(watchesOff) << "the watches are off while the run writes";
+    EXPECT_GE(locks, 2) << "the run's lock and the dialog's";
+    EXPECT_EQ(seam.Made - madeBefore, c.sessions);
+    EXPECT_TRUE(window.FolderWatchesOn());
+    EXPECT_EQ(project->LockCount(), 0);
+  }
+
+  const std::string session = OutputDir() + CurrentSessionDir();
+  EXPECT_TRUE(fs::exists(session + "StatInfo.xml")) << session;
+  EXPECT_TRUE(fs::exists(session + "ProtocolDM.txt")) << session;
+  EXPECT_TRUE(project->MasterStep().IsRunControl);
+  CloseWindow();
+}
+
+// The left tree's "Исключить каталог" on the linked delivery: one question,
+// every file unlinked, the folder gone, and the page follows.
+TEST_F(ControlRunWindowSmoke, TheLinkingMenuExcludesALinkedFolderAfterOneQuestion) {
+  App.NewProject();
+  OpenLinked();
+  if (HasFatalFailure()) return;
+  TLinkingPageWidget& page = *Window->LinkingPage();
+  ASSERT_EQ(page.Page().LinkedFileCount(), 3);
+  QTreeView& left = *page.SourceTree();
+  left.setCurrentIndex(left.model()->index(0, 0));
+  QAction* exclude = left.findChild<QAction*>("ActionDeleteFolder");
+  ASSERT_NE(exclude, nullptr);
+  Dialogs.Expect("будут отвязаны от соответствующих наборов данных", mrYes);
+  exclude->trigger();
+  EXPECT_EQ(page.Page().LinkedFileCount(), 0);
+  EXPECT_EQ(Window->CarrierSession()->CollectCarrier().Count(), 0);
+  EXPECT_EQ(page.Page().Source().RowCount(kRootRow), 0);
+  CloseWindow();
+}
+
+// In ОЛМ with the reference copy of the CFG at hand, a rule switched off in
+// "Управление правилами контроля" before "Старт" is logged with its data
+// set and listed in the main protocol against the CFG's value; "Отмена" of
+// the rule window leaves the rule active and lists nothing.
+TEST_F(ControlRunWindowSmoke, ARuleSwitchedOffBeforeTheStartIsLoggedAndListedInTheProtocol) {
+  TParamsGuard params;
+  const TAppMode mode = GetAppParams().AppMode();
+  GetAppParams().SetAppMode(apmZAVEKOLM);
+  struct TModeBack {
+    TAppMode Mode;
+    ~TModeBack() { GetAppParams().SetAppMode(Mode); }
+  } modeBack{mode};
+  App.NewProject();
+  OpenLinked();
+  if (HasFatalFailure()) return;
+  TMDProject& project = *Window->CurrentProject();
+  // The reference copy is the one a run writes.
+  project.SaveAsCFG(TMDProject::CfgCopyFileName(), false);
+  Window->ContinueToControl();
+  auto* run = Child<QPushButton>(*Window->findChild<TControlPageWidget*>("TabSheetStep4"), "ButtonFullRunKO");
+
+  const std::string listed =
+      "Идентификатор правила \"R_CL_NAME\". Код ошибки \"20001\". Значение в конфигурационном файле: "
+      "\"Включено\". Измененное значение в сеансе контроля: \"Отключено\".";
+  struct Case {
+    const char* name;
+    const char* ruleButton;  // "Button1" OK, "Button2" Отмена
+    bool listed;
+  };
+  const Case cases[] = {{"Отмена", "Button2", false}, {"OK", "Button1", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCapturedLog log;
+    bool switched = false;
+    TScopedOpenedHook answer([&](QDialog& d) {
+      if (d.windowTitle() == "Параметры контроля") {
+        // The rule window opens modally from here and returns.
+        QTest::mouseClick(Child<QPushButton>(d, "btRules"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(d, "ButtonOk"), Qt::LeftButton);
+        return;
+      }
+      auto* tree = d.findChild<QTreeView*>("vstRules");
+      if (!tree) return;
+      auto* tabs = d.findChild<QTabBar*>("PageControl1");
+      ASSERT_NE(tabs, nullptr);
+      for (int t = 0; t < tabs->count() && !switched; ++t) {
+        tabs->setCurrentIndex(t);
+        const QModelIndex root = tree->model()->index(0, 0);
+        for (int r = 0; r < tree->model()->rowCount(root) && !switched; ++r) {
+          if (tree->model()->index(r, 2, root).data().toString() != "R_CL_NAME") continue;
+          const QModelIndex box = tree->model()->index(r, 1, root);
+          tree->scrollTo(box);
+          QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(box).center());
+          switched = box.data().toString() == "Нет";
+        }
+      }
+      QTest::mouseClick(Child<QPushButton>(d, c.ruleButton), Qt::LeftButton);
+    });
+    QTest::mouseClick(run, Qt::LeftButton);
+    EXPECT_TRUE(switched);
+    bool logged = false;
+    for (const auto& e : log.Entries)
+      logged |= e.Text.find("Для набора данных \"CLIENTS\" изменена активность правила контроля \"R_CL_NAME\" "
+                            "соответствия хэш-сумм. Присвоено значение: \"Не активно\"") != std::string::npos;
+    EXPECT_TRUE(logged);
+    // The main protocol with its appendices.
+    std::string protocol;
+    std::string names;
+    for (const auto& entry : fs::directory_iterator(OutputDir() + CurrentSessionDir())) {
+      const std::string name = entry.path().filename().string();
+      names += name + " ";
+      if (name.rfind("ProtocolDM", 0) == 0) protocol += Cp1251ToUtf8(ReadWholeFile(entry.path().string()));
+    }
+    ASSERT_FALSE(protocol.empty()) << names;
+    EXPECT_EQ(protocol.find(listed) != std::string::npos, c.listed) << names;
+  }
+  CloseWindow();
+}
+
+// Automation with silent control and the output to a database that does
+// not answer: the start ends with status 8, and no session begins.
+TEST_F(ControlRunWindowSmoke, AnUnattendedStartAgainstAClosedDatabaseEndsWithStatusEightAndNoRun) {
+  TTempFolder models{"zavek_run_models"};
+  const std::string model = models.File("CLOSED.XML");
+  {
+    TMetaDBInfo info;
+    // Nothing listens on port 1.
+    info.MDBDatabase()->SetDBConnectParams(
+        "DriverID=PG;User_Name=zavek;Database=zavek;Server=127.0.0.1,1;LoginTimeout=1");
+    info.SaveToFile(model);
+  }
+  const std::string cfg = test::SampleUploadCfg(model);
+  ASSERT_FALSE(cfg.empty());
+  WriteFileAtomic(Start.Chapter + "Sample.cfg", Utf8ToCp1251(cfg));
+  TParamsGuard params;
+  const bool silens = GetAppParams().ControlSilens;
+  const TAppMode mode = GetAppParams().AppMode();
+  // Only the database modes load a CFG that writes to a database.
+  GetAppParams().SetAppMode(apmZAVEKOLM);
+  struct TModeBack {
+    TAppMode Mode;
+    ~TModeBack() { GetAppParams().SetAppMode(Mode); }
+  } modeBack{mode};
+  App.NewProject();
+  OpenLinked();
+  if (HasFatalFailure()) return;
+  GetAppParams().Embedding = true;
+  GetAppParams().ControlSilens = true;
+  // The client's protocol switches reach the project before the checks.
+  const bool warnOff = GetAppParams().ProtocolWarnOff;
+  GetAppParams().ProtocolWarnOff = true;
+  RunLogicControlFromWindow(*Window);
+  GetAppParams().ProtocolWarnOff = warnOff;
+  EXPECT_FALSE(Window->CurrentProject()->OperationModes().ProtocolWarnOn);
+  GetAppParams().ControlSilens = silens;
+  GetAppParams().Embedding = false;
+  EXPECT_EQ(App.Status(), 8);
+  EXPECT_EQ(Seam.Made, 0) << "no session began";
+  EXPECT_EQ(Window->CurrentProject()->LockCount(), 0);
+  EXPECT_TRUE(Window->FolderWatchesOn());
+  CloseWindow();
+}
+
+}  // namespace
+}  // namespace zavek
