@@ -59,6 +59,8 @@ int CalculateCarrierHashes(TMDCollectCarrier& Carriers, const TCarrierHashRun& R
   settings.Manager.Project = Run.Project;
   settings.Manager.MainQueue = queue;
   settings.Manager.ToolPath = Run.ToolPath;
+  settings.Manager.TempFolder = Run.TempFolder;
+  settings.Manager.CheckWorkPlace = Run.CheckWorkPlace;
   {
     // The list stops its tasks and waits for them before it goes.
     TInputHash list(std::move(listed), settings);
