@@ -40,6 +40,7 @@
 #include "ui/qt/DiagnosticWindows.h"
 #include "ui/qt/ErrorManagerWindow.h"
 #include "ui/qt/MainWindowLinkingPage.h"
+#include "ui/qt/MainWindowSessionPages.h"
 #include "ui/qt/MsgBoxWindow.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/WorkModeWindow.h"
@@ -204,6 +205,15 @@ TMainWindow4::~TMainWindow4() {
     FProgressOf->OnSetCaptionProgress = nullptr;
     FProgressOf->OnEndProgress = nullptr;
   }
+}
+
+void TMainWindow4::SetPage(int Index, QWidget* Page) {
+  if (!FPages || !Page || Index < 1 || Index >= FPages->count()) return;
+  QWidget* before = FPages->widget(Index);
+  const QString title = FPages->tabText(Index);
+  FPages->removeTab(Index);
+  FPages->insertTab(Index, Page, title);
+  delete before;
 }
 
 TMDProject* TMainWindow4::CurrentProject() {
@@ -481,6 +491,7 @@ int RunMainWindow() {
     LogText(e.what());
   }
   TMainWindow4 window;
+  InstallSessionPages(window);
   ISettings* form = nullptr;
   try {
     form = ProgramPresenterServices().FormSettings;
