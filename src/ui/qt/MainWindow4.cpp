@@ -40,6 +40,7 @@
 #include "ui/qt/DiagnosticWindows.h"
 #include "ui/qt/ErrorManagerWindow.h"
 #include "ui/qt/MainWindowLinkingPage.h"
+#include "ui/qt/MainWindowCommandsHost.h"
 #include "ui/qt/MainWindowSessionPages.h"
 #include "ui/qt/MsgBoxWindow.h"
 #include "ui/qt/QtText.h"
@@ -492,6 +493,7 @@ int RunMainWindow() {
   }
   TMainWindow4 window;
   InstallSessionPages(window);
+  InstallMainWindowCommands(window);
   ISettings* form = nullptr;
   try {
     form = ProgramPresenterServices().FormSettings;

@@ -23,6 +23,7 @@
 #include "services/FileRoutines.h"
 #include "ui/presenters/FakeServices.h"
 #include "ui/qt/MainWindow4.h"
+#include "ui/qt/MainWindowCommandsHost.h"
 #include "ui/qt/MainWindowSessionPages.h"
 #include "ui/qt/PagesView.h"
 #include "ui/qt/QtText.h"
@@ -147,6 +148,22 @@ TEST_F(MainWindowSessionPages, TheCarriersPageShowsTheLayoutsOfTheProgramsCarrie
   window.OnCarriersFolderChange();
   EXPECT_EQ(tree->model()->rowCount(), 0);
   EXPECT_NE(window.findChild<QAction*>("actCalcHash"), nullptr);
+}
+
+TEST(MainWindowCommandsSmoke, TheCfgActionsAreOnTheWindowAndACancelledComparisonIsLogged) {
+  test::TFakeServices fakes;  // the file chooser cancels
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  auto* install = new TMainWindowCommandsInstall(window, fakes.Services);
+  install->Commands().SetCurrentCfg("/m/work.cfg");
+  for (const char* name : {"ActionReloadCFG", "ActClearCurrProject"})
+    EXPECT_NE(window.findChild<QAction*>(name), nullptr) << name;
+  auto* compare = window.findChild<QAction*>("ActionCompareCFG");
+  ASSERT_NE(compare, nullptr);
+  EXPECT_EQ(compare->text(), Qt8("Сверка метаданныx с эталонными"));
+  TCapturedLog log;
+  compare->trigger();
+  EXPECT_TRUE(log.Has("Завершено сравнение метаданных \"/m/work.cfg\" и \"\""));
 }
 
 }  // namespace
