@@ -6,18 +6,22 @@
 // into the list) alone. BM_ScanAndShow: "Перечитать сеансы" on the page (the
 // same scan through the page's host), the page refreshed, every session row's
 // texts, colour and expander asked as a view showing them does, and the
-// first session opened (its data-set rows read from its output info). Both run
-// on the calling thread, as the window's GUI thread runs them: the longest
-// single call is the page's stall ("stall_ms"), and "ratio" is its total
-// against the scan alone in the same run.
+// first session opened (its data-set rows read from its output info). As in
+// the window, the page's scan goes on a thread of its own while the calling
+// thread (the GUI thread there) waits on its queue; the longest stretch of
+// the calling thread's own work is the stall ("stall_ms"), and "ratio" is
+// the page's total against the scan alone in the same run.
 // Goals: stall at most 50 ms; total at most 1.5 times the scan alone.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/Cp1251.h"
+#include "platform/MessageQueue.h"
 #include "platform/StrFormat.h"
 #include "reports/OutInfo.h"
 #include "reports/OutInfoSessions.h"
@@ -52,11 +56,29 @@ class TBenchSessionsHost final : public ISessionsPageHost {
   std::string ServiceFile() override { return Folder + "SessionsDSInfo.xml"; }
   std::string OutputFolder() override { return Folder + "Out/"; }
   void SetWatches(bool) override {}
+  // As the window's host does: with Threaded the scan goes on a thread of
+  // its own while the calling thread (the GUI thread there) waits on its
+  // queue, free for its events; the time spent so is Waited.
   int ScanOutputFolder() override {
     TCollectOutInfo collect;
     TReadOutDirSelf scan(collect, Folders, ServiceFile());
-    return scan.Run();
+    if (!Threaded) return scan.Run();
+    const auto start = std::chrono::steady_clock::now();
+    std::atomic<bool> done{false};
+    int result = -1;
+    std::thread worker([&] {
+      result = scan.Run();
+      done = true;
+      Main.Wake();
+    });
+    Main.ProcessUntil([&] { return done.load(); });
+    worker.join();
+    Waited += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
   }
+  bool Threaded = false;
+  double Waited = 0;
+  TMessageQueue Main;
   bool FolderFilesAccessible(const std::string&) override { return true; }
   std::optional<std::string> ChooseSessionFolder() override { return std::nullopt; }
   int AddSessionFolder(const std::string&) override { return 0; }
@@ -111,6 +133,7 @@ BENCHMARK(BM_ScanAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ScanAndShow(benchmark::State& state) {
   TBenchSessionsHost host(BenchFolder());
+  host.Threaded = true;
   double total = 0, stall = 0;
   int rows = 0;
   for (auto _ : state) {
@@ -126,7 +149,11 @@ void BM_ScanAndShow(benchmark::State& state) {
       longest = std::max(longest, s);
       return s;
     };
+    host.Waited = 0;
     double sum = timed([&] { page.Rescan(); });
+    // The wait on the queue leaves the GUI thread free: the stall is the
+    // rest of the call.
+    longest = std::max(0.0, longest - host.Waited);
     sum += timed([&] {
       rows = page.RowCount(kRootRow);
       for (int i = 0; i < rows; ++i) {

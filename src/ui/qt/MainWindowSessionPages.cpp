@@ -1,5 +1,8 @@
 #include "ui/qt/MainWindowSessionPages.h"
 
+#include <atomic>
+#include <thread>
+
 #include <QtGui/QAction>
 
 #include "app/FileViewer.h"
@@ -7,6 +10,7 @@
 #include "platform/DialogPresenter.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
+#include "platform/MessageQueue.h"
 #include "platform/ProgramLog.h"
 #include "platform/Path.h"
 #include "project/Project.h"
@@ -37,11 +41,37 @@ std::string TQtSessionsHost::OutputFolder() { return IncludeTrailingPathDelimite
 
 void TQtSessionsHost::SetWatches(bool On) { FWindow.SetFolderWatches(On); }
 
+namespace {
+// A run over the session folders goes on a thread of its own while the GUI
+// thread keeps serving its events (and the run's questions, which the
+// program's dialogs bring over to it); called elsewhere, it runs in place.
+template <class TRun>
+int SessionFoldersOffTheGuiThread(TRun& Run) {
+  TMessageQueue* main = MainThreadQueue();
+  if (!main || !main->IsOwnerThread()) return Run.Run();
+  std::atomic<bool> done{false};
+  int result = -1;
+  std::thread worker([&] {
+    result = Run.Run();
+    done = true;
+    main->Wake();
+  });
+  main->ProcessUntil([&] { return done.load(); });
+  worker.join();
+  return result;
+}
+}  // namespace
+
 int TQtSessionsHost::ScanOutputFolder() {
+  // One run at a time: the page's buttons stay live while it goes.
+  if (FRunning) return -1;
+  FRunning = true;
   TCollectOutInfo collect;
   TReadOutDirSelf scan(collect, *this, ServiceFile());
   scan.ShowMessageError = true;
-  return scan.Run();
+  const int result = SessionFoldersOffTheGuiThread(scan);
+  FRunning = false;
+  return result;
 }
 
 bool TQtSessionsHost::FolderFilesAccessible(const std::string& Folder) { return CheckFolderFilesAccessible(Folder); }
@@ -52,10 +82,14 @@ std::optional<std::string> TQtSessionsHost::ChooseSessionFolder() {
 }
 
 int TQtSessionsHost::AddSessionFolder(const std::string& Folder) {
+  if (FRunning) return -1;
+  FRunning = true;
   TCollectOutInfo collect;
   TAddToOutDir add(collect, *this, ServiceFile());
   add.FileName = Folder;
-  return add.Run();
+  const int result = SessionFoldersOffTheGuiThread(add);
+  FRunning = false;
+  return result;
 }
 
 std::string TQtSessionsHost::OperationsDescr(TFLOutInfo& Info, const std::string& Folder) {

@@ -28,9 +28,9 @@ class TSessionsPageView;
 struct TPresenterServices;
 
 // The program's sessions host: the program folder's list, the output
-// folder, the window's watches, the rescan and the adding of folders (their
-// questions as the program's dialogs, their progress in the window's status
-// bar).
+// folder, the window's watches, the rescan and the adding of folders on a
+// thread of their own (their questions as the program's dialogs, their
+// progress in the window's status bar).
 class TQtSessionsHost final : public ISessionsPageHost, public ISessionFoldersHost {
  public:
   // ServiceFile: the list of known sessions; "" the program folder's.
@@ -56,6 +56,7 @@ class TQtSessionsHost final : public ISessionsPageHost, public ISessionFoldersHo
   TMainWindow4& FWindow;
   TPresenterServices& FServices;
   std::string FServiceFile;
+  bool FRunning = false;
 };
 
 class TMainWindowSessionPages final : public QObject {
