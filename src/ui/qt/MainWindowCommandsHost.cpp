@@ -1,5 +1,7 @@
 #include "ui/qt/MainWindowCommandsHost.h"
 
+#include <functional>
+
 #include <QtGui/QAction>
 
 #include "app/AppProject.h"
@@ -20,6 +22,8 @@
 #include "ui/presenters/PresenterServices.h"
 #include "ui/qt/CfgCompareWindow.h"
 #include "ui/qt/MainWindow4.h"
+#include "ui/qt/QtLook.h"
+#include "ui/qt/ResultDialogs.h"
 #include "ui/qt/QtText.h"
 
 namespace zavek {
@@ -125,6 +129,27 @@ TMainWindowCommandsInstall::TMainWindowCommandsInstall(TMainWindow4& Window, TPr
     connect(action, &QAction::triggered, this, [this, run, &Window] { run(FCommands, Window); });
     Window.addAction(action);
   }
+  auto add = [&](const char* Name, const char* Caption, std::function<void()> Run) {
+    auto* action = new QAction(Qt8(Caption), &Window);
+    action->setObjectName(Name);
+    connect(action, &QAction::triggered, this, std::move(Run));
+    Window.addAction(action);
+  };
+  add("ActionAuto", "Автоматическая установка связей", [&Window] { Window.LinksAuto(); });
+  // The style chosen is the one the window starts with next time.
+  ISettings* form = Services.FormSettings;
+  add("ActionVisualSelect", "Выюор визуального стиля", [form] {
+    SelectVisualStyle();
+    if (form) {
+      form->Write(mainwindow_settings::kSection, "VisualStyle", ActiveVisualStyle());
+      form->Flush();
+    }
+  });
+  // Only after a run: the window closes with its work done.
+  add("ActWorkEnd", "Завершить работу", [&Window] {
+    TMDProject* project = Window.CurrentProject();
+    if (project && project->MasterStep().IsRunControl) Window.close();
+  });
 }
 
 TMainWindowCommandsInstall* InstallMainWindowCommands(TMainWindow4& Window) {

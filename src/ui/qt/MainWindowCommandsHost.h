@@ -3,8 +3,9 @@
 // MainWindowCommands.h): the current project's load with a trial load in a
 // project of its own, the comparison with reference metadata in the
 // comparison window, the clearing of the session; and the window's actions
-// "Перечитать", "Сверка метаданныx с эталонными" and "Очистить текущий
-// сеанс" over them.
+// "Перечитать", "Сверка метаданныx с эталонными", "Очистить текущий сеанс",
+// "Автоматическая установка связей", "Выюор визуального стиля" (the choice
+// stored for the next start) and "Завершить работу" (only after a run).
 //
 //   InstallMainWindowCommands(window);   // owned by the window from here on
 #include <memory>

@@ -150,14 +150,21 @@ TEST_F(MainWindowSessionPages, TheCarriersPageShowsTheLayoutsOfTheProgramsCarrie
   EXPECT_NE(window.findChild<QAction*>("actCalcHash"), nullptr);
 }
 
-TEST(MainWindowCommandsSmoke, TheCfgActionsAreOnTheWindowAndACancelledComparisonIsLogged) {
+TEST(MainWindowCommandsSmoke, TheCommandsAreOnTheWindowACancelledComparisonIsLoggedAndWorkEndsOnlyAfterARun) {
   test::TFakeServices fakes;  // the file chooser cancels
   TMainWindow4 window;
   window.SetWorkModeAtFirstShow(false);
   auto* install = new TMainWindowCommandsInstall(window, fakes.Services);
   install->Commands().SetCurrentCfg("/m/work.cfg");
-  for (const char* name : {"ActionReloadCFG", "ActClearCurrProject"})
+  for (const char* name : {"ActionReloadCFG", "ActClearCurrProject", "ActionAuto", "ActionVisualSelect"})
     EXPECT_NE(window.findChild<QAction*>(name), nullptr) << name;
+  // Without a run the work does not end.
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  auto* end = window.findChild<QAction*>("ActWorkEnd");
+  ASSERT_NE(end, nullptr);
+  end->trigger();
+  EXPECT_TRUE(window.isVisible());
   auto* compare = window.findChild<QAction*>("ActionCompareCFG");
   ASSERT_NE(compare, nullptr);
   EXPECT_EQ(compare->text(), Qt8("Сверка метаданныx с эталонными"));
