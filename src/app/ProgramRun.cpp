@@ -130,7 +130,13 @@ int RunStartMode(TStopSignals& Signals) {
         },
         &Signals);
   if (p.isCfgEdit && !p.CfgNameToEdit.empty()) return ModeUnavailable("Редактор CFG-файлов");
-  if (p.ControlSilens) return ModeUnavailable("Скрытый запуск контроля");
+  if (p.ControlSilens) {
+    // The hidden control run drives the main window, which only a program
+    // with windows has.
+    ShowInformation("Скрытый запуск контроля выполняется только программой с окнами.");
+    DoneProgramEnvironment();
+    return ecStartFailed;
+  }
   // The interactive start: the application object checks the carried files
   // and loads the service files; the main window is not part of this build,
   // so the start reports what it loaded and ends as a successful run.

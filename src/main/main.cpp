@@ -12,6 +12,7 @@
 #include "platform/FileIO.h"
 #include "ui/qt/CfgTreeWindow.h"
 #include "ui/qt/MainWindow4.h"
+#include "ui/qt/MainWindowHidden.h"
 #include "ui/qt/ProgressWindow.h"
 #include "ui/qt/QtWindowProgram.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   windows.SetModeWindows(zavek::wmInteractive, [] { return zavek::RunMainWindow(); });
   windows.SetModeWindows(zavek::wmCfgEdit, [] { return zavek::RunCfgEditorMode(); });
   windows.SetModeWindows(zavek::wmEmbedding, [] { return zavek::RunAutomationServer(); });
+  windows.SetModeWindows(zavek::wmConsilens, [] { return zavek::RunMainWindowHidden(); });
   zavek::SetWindowProgram(&windows);
   // A control session that is not silent shows its progress window, the
   // batch run's included, which has no other window.

@@ -173,8 +173,9 @@ TEST_F(ProgramRun, RefusedStartsEndWithTheirOwnStatus) {
   const Case cases[] = {
       // The parameters file named does not exist: the command line is refused.
       {{"-AUTO", "-INI", program.File("missing.xml"), "-SILENT", "-NOSTOP"}, ecStartFailed},
-      // A start mode whose part is not in this build: the hidden control run.
-      {{"-CONSILENS", "-INI", WriteParams(AppData("delivery.cfg"), {})}, ecModeUnavailable},
+      // A hidden control run whose job (here a batch parameters file) names
+      // no data: the run fails.
+      {{"-CONSILENS", "-INI", WriteParams(AppData("delivery.cfg"), {})}, ecBatchFailed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Args[0]);

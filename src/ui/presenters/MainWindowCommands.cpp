@@ -2,111 +2,124 @@
 
 #include <algorithm>
 
-#include "carriers/MDCarrier.h"
-#include "carriers/MDFile.h"
-#include "carriers/MasterFileLink.h"
 #include "platform/StrFormat.h"
-#include "project/DSLink.h"
-#include "project/DatasetURL.h"
-#include "project/Project.h"
+#include "services/AppINI.h"
+#include "vocabulary/Exceptions.h"
 
-namespace zavek::linking_commands {
+namespace zavek {
 
 namespace {
-
-int LinkingCommandsIndexOf(TMDCollectCarrier& Carriers, const TMDCarrier& Carrier) {
-  for (int i = 0; i < Carriers.Count(); ++i)
-    if (&Carriers.GetItemCarrier(i) == &Carrier) return i;
-  return -1;
+std::string CommandsTrimmed(const std::string& Text) {
+  const char* blanks = " \t\r\n";
+  const size_t first = Text.find_first_not_of(blanks);
+  if (first == std::string::npos) return {};
+  return Text.substr(first, Text.find_last_not_of(blanks) - first + 1);
 }
-
-bool LinkingCommandsHasFreeFile(TMDCarrier& Carrier) {
-  for (int i = 0; i < Carrier.Count(); ++i)
-    if (TMDFile* f = Carrier.GetItemFile(i); f && !f->IsLink()) return true;
-  return false;
-}
-
-bool LinkingCommandsHasLinkedFile(TMDCarrier& Carrier) {
-  for (int i = 0; i < Carrier.Count(); ++i)
-    if (TMDFile* f = Carrier.GetItemFile(i); f && f->IsLink()) return true;
-  return false;
-}
-
-void LinkingCommandsRemove(TMDCollectCarrier& Carriers, TMDCarrier& Carrier) {
-  const int index = LinkingCommandsIndexOf(Carriers, Carrier);
-  if (index >= 0) Carriers.Delete(index);
-}
-
 }  // namespace
 
-int ExcludeFiles(TMDCollectCarrier& Carriers, const std::vector<TMDFile*>& Selected, const TConfirm& Confirm) {
-  if (Selected.empty() || !Confirm(kExcludeFiles)) return 0;
-  int removed = 0;
-  for (TMDFile* file : Selected) {
-    // Only free files are chosen on that tree; a linked one stays.
-    if (!file || file->IsLink()) continue;
-    // The carrier drops the file from its lookups as it goes.
-    if (!file->Carrier()) continue;
-    file->DeleteSelf();
-    ++removed;
+void TMainWindowCommands::SetRecentCfgs(std::vector<std::string> Items) {
+  FRecent.clear();
+  for (std::string& item : Items)
+    if (!item.empty() && std::find(FRecent.begin(), FRecent.end(), item) == FRecent.end() &&
+        FRecent.size() < kRecentCfgs)
+      FRecent.push_back(std::move(item));
+}
+
+void TMainWindowCommands::Remember(const std::string& Path) {
+  std::erase(FRecent, Path);
+  FRecent.insert(FRecent.begin(), Path);
+  if (FRecent.size() > kRecentCfgs) FRecent.resize(kRecentCfgs);
+}
+
+bool TMainWindowCommands::LoadCfg(const std::string& Given) {
+  const std::string path = CommandsTrimmed(Given);
+  if (path.empty()) return false;
+  Remember(path);
+  const std::string previous = FHost.ProjectCfgFile();
+  auto restore = [&] {
+    FHost.SetProjectCfgFile(previous);
+    FHost.ProjectChanged();
+  };
+  try {
+    if (!FHost.FileExists(path))
+      throw Exception(StrFormat("Не найден файл с необходимыми метаданными \"%s\".", path.c_str()));
+    // Files loaded before are kept only when the user says so; a CFG the
+    // parameters file named never asks.
+    const bool keep = !FHost.ConfigLoaded() && FHost.HasLoadedFiles() &&
+                      FHost.Confirm("Обнаружены ранее загруженные файлы. Сохранить их?");
+    FHost.NewSession(keep);
+    FHost.SetProjectCfgFile(path);
+    // A CFG that does not load in a project of its own leaves the current
+    // project as it was, its file name too.
+    if (!FHost.TrialLoad(path)) {
+      restore();
+      return false;
+    }
+    if (!FHost.Load(path)) {
+      restore();
+      return false;
+    }
+    FCurrentCfg = path;
+    FHost.ProjectChanged();
+    return true;
+  } catch (const ExceptionCheckCFG& e) {
+    FHost.Log(e.what());
+    FHost.ShowError(e.what());
+  } catch (const std::exception& e) {
+    FHost.Log(AppErrorInfo(MER_00006) + "\r\n" + e.what());
+    FHost.ShowError(e.what());
   }
-  // A folder that shows no file any more and whose files nobody links may
-  // go as well; the walk starts again after every removal.
-  std::vector<const TMDCarrier*> kept;
-  for (bool again = true; again;) {
-    again = false;
-    for (int i = 0; i < Carriers.Count(); ++i) {
-      TMDCarrier& carrier = Carriers.GetItemCarrier(i);
-      if (LinkingCommandsHasFreeFile(carrier) || std::find(kept.begin(), kept.end(), &carrier) != kept.end())
-        continue;
-      if (!LinkingCommandsHasLinkedFile(carrier) &&
-          Confirm(StrFormat(kEmptyFolder, carrier.OutDirectoryCDInf().c_str()))) {
-        Carriers.Delete(i);
-        again = true;
+  restore();
+  return false;
+}
+
+void TMainWindowCommands::CompareCfg() {
+  FHost.LockCfg();
+  std::string reference;
+  try {
+    for (;;) {
+      const std::optional<std::string> chosen = FHost.ChooseReferenceCfg();
+      if (!chosen) {
+        reference.clear();
         break;
       }
-      carrier.UpdateCountLink();
-      kept.push_back(&carrier);
-    }
-  }
-  return removed;
-}
-
-bool ExcludeFolder(TMDCollectCarrier& Carriers, TMDCarrier& Carrier, TMDProject* Project, const TConfirm& Confirm) {
-  // The links to the carrier's files, in the project's order.
-  std::vector<std::pair<TMDCollectMasterFiles*, TMDMasterFileLink*>> links;
-  if (Project) {
-    std::vector<TMDDSLink*> all;
-    for (int i = 0; i < Project->Links().Count(); ++i)
-      if (TMDDSLink* l = Project->Links().GetItemLink(i)) all.push_back(l);
-    all.push_back(&Project->DefaultLink());
-    for (TMDDSLink* link : all)
-      for (int u = 0; u < link->ListDatasetURL().Count(); ++u) {
-        TMDDatasetURL* ref = link->ListDatasetURL().GetItem(u);
-        if (!ref) continue;
-        TMDCollectMasterFiles& files = ref->CollectFilesMaster();
-        for (int j = 0; j < files.Count(); ++j)
-          if (TMDMasterFileLink* fl = files.GetItemFile(j);
-              fl && fl->SourceObjFile() && fl->SourceObjFile()->Carrier() == &Carrier)
-            links.emplace_back(&files, fl);
+      reference = *chosen;
+      try {
+        FHost.CompareWith(reference);
+        break;
+      } catch (const std::exception& e) {
+        FHost.Log(e.what());
+        FHost.ShowError(StrFormat("Произошел сбой загрузки файла метаданных\r\n%s.\r\nПодробная информация размещена в %s.",
+                                  reference.c_str(), "zavek.log"));
       }
+    }
+  } catch (...) {
+    FHost.Log(StrFormat("Завершено сравнение метаданных \"%s\" и \"%s\"", FCurrentCfg.c_str(), reference.c_str()));
+    FHost.UnlockCfg();
+    throw;
   }
-  if (!links.empty()) {
-    if (!Confirm(StrFormat(kUnlinkFolder, Carrier.OutDirectoryCDInf().c_str()))) return false;
-    for (auto& [files, link] : links) files->DeleteFileLink(link);
-    LinkingCommandsRemove(Carriers, Carrier);
-    return true;
-  }
-  if (!Confirm(StrFormat(kExcludeFolder, Carrier.OutDirectoryCDInf().c_str()))) return false;
-  LinkingCommandsRemove(Carriers, Carrier);
-  return true;
+  FHost.Log(StrFormat("Завершено сравнение метаданных \"%s\" и \"%s\"", FCurrentCfg.c_str(), reference.c_str()));
+  FHost.UnlockCfg();
 }
 
-bool DeleteCarrier(TMDCollectCarrier& Carriers, TMDCarrier& Carrier, const std::string& Caption,
-                   const TConfirm& Confirm) {
-  if (!Confirm(StrFormat(kDeleteCarrier, Caption.c_str()))) return false;
-  LinkingCommandsRemove(Carriers, Carrier);
-  return true;
+bool TMainWindowCommands::ClearCurrentSession() {
+  FHost.LockCfg();
+  bool cleared = false;
+  try {
+    if (FHost.Confirm("Вы уверены, что хотите очистить текущий сеанс?")) {
+      FHost.NewSession(false);
+      cleared = true;
+    }
+  } catch (...) {
+    FHost.UnlockCfg();
+    throw;
+  }
+  FHost.UnlockCfg();
+  return cleared;
 }
 
-}  // namespace zavek::linking_commands
+int TMainWindowCommands::DatePrefixMode(bool FlagDateAddToTime, TAppMode Mode) {
+  return FlagDateAddToTime && Mode != apmZAVEKTORV ? 0 : 2;
+}
+
+}  // namespace zavek

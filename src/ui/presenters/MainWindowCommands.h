@@ -1,48 +1,94 @@
 #pragma once
-// The linking page's commands that take files and folders out of the
-// session: "Исключить" for the chosen free files (a folder left without
-// files and without links may go too), "Исключить каталог" (its links are
-// undone first, after one question) and Ctrl+Delete on a carrier. Every
-// removal asks first; "Нет" leaves everything as it was.
+// The main window's commands around the CFG, without Qt: the CFG load with
+// its trial load and its recent list of five, the comparison with reference
+// metadata, the clearing of the current session and the mode of the date
+// prefix for time values. What they need of the window, the project and the
+// dialogs is the narrow host below.
 //
-//   linking_commands::ExcludeFiles(carriers, selected, confirm);
-//   linking_commands::ExcludeFolder(carriers, carrier, project, confirm);
-#include <functional>
+//   TMainWindowCommands commands(host);
+//   if (commands.LoadCfg(path)) ...;
+//   commands.CompareCfg();
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "services/AppParams.h"
+
 namespace zavek {
 
-class TMDCarrier;
-class TMDCollectCarrier;
-class TMDFile;
-class TMDProject;
+class IMainWindowCommandsHost {
+ public:
+  virtual ~IMainWindowCommandsHost() = default;
+  // The parameters file has named a CFG (the run parameters' ConfigLoaded).
+  virtual bool ConfigLoaded() = 0;
+  // Some carrier holds files and the left tree of the first page has rows.
+  virtual bool HasLoadedFiles() = 0;
+  // A new session; KeepFiles keeps the data files loaded before.
+  virtual void NewSession(bool KeepFiles) = 0;
+  virtual bool FileExists(const std::string& Path) = 0;
+  // The CFG file name the project carries.
+  virtual std::string ProjectCfgFile() = 0;
+  virtual void SetProjectCfgFile(const std::string& Path) = 0;
+  // A temporary project loads the file with its structure check, the log
+  // off meanwhile; false when it fails.
+  virtual bool TrialLoad(const std::string& Path) = 0;
+  // The project loads the file and builds its model; false when refused.
+  // Raises ExceptionCheckCFG when the CFG fails its check, anything else on
+  // other failures.
+  virtual bool Load(const std::string& Path) = 0;
+  // The caption and the actions follow the project.
+  virtual void ProjectChanged() = 0;
 
-namespace linking_commands {
+  // The CFG lock of the project.
+  virtual void LockCfg() = 0;
+  virtual void UnlockCfg() = 0;
+  // "Загрузка эталонных метаданных": the reference file; none when cancelled.
+  virtual std::optional<std::string> ChooseReferenceCfg() = 0;
+  // Loads the reference and compares the project's metadata with it, then
+  // shows the result window; raises when the reference does not load.
+  virtual void CompareWith(const std::string& Reference) = 0;
+  // A yes/no question; true for "Да".
+  virtual bool Confirm(const std::string& Text) = 0;
+  virtual void ShowError(const std::string& Text) = 0;
+  virtual void Log(const std::string& Text) = 0;
+};
 
-using TConfirm = std::function<bool(const std::string& Question)>;
+class TMainWindowCommands {
+ public:
+  static constexpr size_t kRecentCfgs = 5;
 
-inline constexpr const char* kExcludeFiles =
-    "Выбранные файлы будут исключены из списка для контроля.\r\n\r\nИсключить?";
-inline constexpr const char* kEmptyFolder =
-    "Каталог \"%s\" более не содержит файлы и будет исключён из списка для контроля.\r\n\r\nИсключить?";
-inline constexpr const char* kUnlinkFolder =
-    "Внимание! Файлы из каталога \"%s\" будут отвязаны от соответствующих наборов данных.\r\nКаталог будет "
-    "исключён из списка для контроля. \r\n\r\nИсключить?";
-inline constexpr const char* kExcludeFolder = "Каталог \"%s\" будет исключён из списка для контроля.\r\n\r\nИсключить?";
-inline constexpr const char* kDeleteCarrier = "Удалить носитель \"%s\"?";
+  explicit TMainWindowCommands(IMainWindowCommandsHost& Host) : FHost(Host) {}
 
-// "Исключить": after the question, the chosen free files leave their
-// carriers; then each carrier left without a free file and with no file
-// linked is offered for removal. The number of files removed.
-int ExcludeFiles(TMDCollectCarrier& Carriers, const std::vector<TMDFile*>& Selected, const TConfirm& Confirm);
-// "Исключить каталог": the carrier's linked files are unlinked after one
-// question and the carrier goes; without links it goes after its own
-// question. True when it went.
-bool ExcludeFolder(TMDCollectCarrier& Carriers, TMDCarrier& Carrier, TMDProject* Project, const TConfirm& Confirm);
-// Ctrl+Delete on a carrier (Caption: its first column's text).
-bool DeleteCarrier(TMDCollectCarrier& Carriers, TMDCarrier& Carrier, const std::string& Caption,
-                   const TConfirm& Confirm);
+  // Loads a CFG into the current project (after a trial load); false when
+  // it did not load, the previous CFG file name back then.
+  bool LoadCfg(const std::string& Path);
+  // The recent CFGs, the newest first; at most five, each once.
+  const std::vector<std::string>& RecentCfgs() const { return FRecent; }
+  void SetRecentCfgs(std::vector<std::string> Items);
+  // The CFG path of the last load ("" before one).
+  const std::string& CurrentCfg() const { return FCurrentCfg; }
+  void SetCurrentCfg(const std::string& Path) { FCurrentCfg = Path; }
 
-}  // namespace linking_commands
+  // "Сверка метаданныx с эталонными": the reference file, the comparison,
+  // the result window; a reference that does not load is reported and the
+  // file is asked for again. The log entry is written on every way out.
+  void CompareCfg();
+
+  // "Очистить текущий сеанс": after "Да" a new session without the files.
+  // True when it was cleared.
+  bool ClearCurrentSession();
+
+  // The mode of the date prefix for time values after a work-mode choice:
+  // 0 when the operation modes add the date to the time and the work mode
+  // is not apmZAVEKTORV, 2 otherwise.
+  static int DatePrefixMode(bool FlagDateAddToTime, TAppMode Mode);
+
+ private:
+  void Remember(const std::string& Path);
+
+  IMainWindowCommandsHost& FHost;
+  std::vector<std::string> FRecent;
+  std::string FCurrentCfg;
+};
+
 }  // namespace zavek

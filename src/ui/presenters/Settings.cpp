@@ -152,6 +152,12 @@ TSettingsPresenter::TSettingsPresenter(TMDProject& Project, ISettingsHost& Host,
   f.ThreadCount = mte.ThreadCount;
   f.ThreadWorkerCount = mte.ThreadWorkerCount;
   f.BuffSizeInMb = mte.BuffSizeInMb;
+  f.ThreadCountMin = mte.ThreadCountMin;
+  f.ThreadCountMax = mte.ThreadCountMax;
+  f.ThreadWorkerCountMin = mte.ThreadWorkerCountMin;
+  f.ThreadWorkerCountMax = mte.ThreadWorkerCountMax;
+  f.BuffSizeInMbMin = mte.BuffSizeInMbMin;
+  f.BuffSizeInMbMax = mte.BuffSizeInMbMax;
   for (int i = 0; i < FOptions.CoreCount; ++i) {
     f.WTCores.push_back(mte.GetItemMTWTCpuAffMask(i));
     f.STCores.push_back(mte.GetItemMTSTCpuAffMask(i));

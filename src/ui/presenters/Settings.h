@@ -76,6 +76,9 @@ class TSettingsPresenter {
     bool AutoThreadCount = false, AutoThreadWorkerCount = false, AutoBuffSize = false, NoWTAffinity = false,
          NoSTAffinity = false;
     int ThreadCount = 0, ThreadWorkerCount = 0, BuffSizeInMb = 0;
+    // The ranges of the three counts (read only).
+    int ThreadCountMin = 0, ThreadCountMax = 0, ThreadWorkerCountMin = 0, ThreadWorkerCountMax = 0,
+        BuffSizeInMbMin = 0, BuffSizeInMbMax = 0;
     std::vector<bool> WTCores, STCores;  // one per core
     // Archiver and output files.
     std::string PathForArchEXE, ParamRunArchEXE, ParamRunUnArchEXE;

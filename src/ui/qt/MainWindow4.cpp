@@ -41,6 +41,8 @@
 #include "ui/qt/ErrorManagerWindow.h"
 #include "ui/qt/MainWindowLinkingPage.h"
 #include "ui/qt/LinkingCommandsMenu.h"
+#include "ui/qt/MainWindowCommandsHost.h"
+#include "ui/qt/MainWindowSessionPages.h"
 #include "ui/qt/RunControlPage.h"
 #include "ui/qt/MsgBoxWindow.h"
 #include "ui/qt/QtText.h"
@@ -212,6 +214,15 @@ TMainWindow4::~TMainWindow4() {
     FProgressOf->OnSetCaptionProgress = nullptr;
     FProgressOf->OnEndProgress = nullptr;
   }
+}
+
+void TMainWindow4::SetPage(int Index, QWidget* Page) {
+  if (!FPages || !Page || Index < 1 || Index >= FPages->count()) return;
+  QWidget* before = FPages->widget(Index);
+  const QString title = FPages->tabText(Index);
+  FPages->removeTab(Index);
+  FPages->insertTab(Index, Page, title);
+  delete before;
 }
 
 TMDProject* TMainWindow4::CurrentProject() {
@@ -489,6 +500,8 @@ int RunMainWindow() {
     LogText(e.what());
   }
   TMainWindow4 window;
+  InstallSessionPages(window);
+  InstallMainWindowCommands(window);
   ISettings* form = nullptr;
   try {
     form = ProgramPresenterServices().FormSettings;

@@ -52,6 +52,10 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   // The free-space guard; none without the program's services.
   TFreeSpaceMonitor* FreeSpace() const { return FFreeSpace.get(); }
   TLinkingPageWidget* LinkingPage() const { return FLinking; }
+  // Puts a page made elsewhere (the sessions and carriers pages) on tab
+  // Index 1 … 3 in place of what stood there; the window owns it.
+  void SetPage(int Index, QWidget* Page);
+  QTabWidget* Pages() const { return FPages; }
 
   // The stored values of the window (section "TuwMainWindow4"): the left
   // tree's column widths, the window state and the recent CFGs and folders.

@@ -52,8 +52,16 @@ TSessionsPageView::TSessionsPageView(TSessionsPagePresenter& Presenter, QWidget*
   FTree->setColumnHidden(TSessionsPagePresenter::scLine1, true);
   FTree->setColumnHidden(TSessionsPagePresenter::scDate, true);
   auto* top = new QHBoxLayout;
-  top->addWidget(PagesButton(this, "butShowStat", "Статистика по сессии"));
-  top->addWidget(PagesButton(this, "butShowProtocol", "Протокол контроля"));
+  auto* stat = PagesButton(this, "butShowStat", "Статистика по сессии");
+  connect(stat, &QPushButton::clicked, this, [this] {
+    if (OnShowStatistics) OnShowStatistics();
+  });
+  top->addWidget(stat);
+  auto* protocol = PagesButton(this, "butShowProtocol", "Протокол контроля");
+  connect(protocol, &QPushButton::clicked, this, [this] {
+    if (OnShowProtocol) OnShowProtocol();
+  });
+  top->addWidget(protocol);
   top->addSpacing(33);
   auto* add = PagesButton(this, "butAddSession", "Добавить сеанс");
   add->setToolTip(Qt8("Добавить в текущую папку Out ссии из другого каталога"));

@@ -2,6 +2,7 @@
 // The Qt faces of the sessions page and the carriers page, as widgets the
 // main window places on its pages: the buttons above and the tree over the
 // page's presenter. TQtCarriersHost moves folders into the desktop's trash.
+#include <functional>
 #include <memory>
 
 #include <QtWidgets/QWidget>
@@ -21,6 +22,9 @@ class TSessionsPageView final : public QWidget {
   explicit TSessionsPageView(TSessionsPagePresenter& Presenter, QWidget* Parent = nullptr);
   ~TSessionsPageView() override;
   QTreeView* Tree() const { return FTree; }
+  // "Статистика по сессии" and "Протокол контроля" of the focused session.
+  std::function<void()> OnShowStatistics;
+  std::function<void()> OnShowProtocol;
 
  private:
   TSessionsPagePresenter& FPresenter;

@@ -47,6 +47,13 @@ bool TQtWindowProgram::Serves(TWindowMode Mode) const { return Mode != wmNone &&
 int TQtWindowProgram::Run(TWindowMode Mode) {
   auto it = FModes.find(Mode);
   if (it == FModes.end() || Mode == wmNone) return ecModeUnavailable;
+  // The hidden control run shows no window: without a display it draws
+  // offscreen and says so in the log.
+  if (Mode == wmConsilens && !FApp && !QCoreApplication::instance() && !WindowProgramEnvSet("QT_QPA_PLATFORM") &&
+      !WindowProgramEnvSet("DISPLAY") && !WindowProgramEnvSet("WAYLAND_DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    LogMsg("Дисплей не найден: скрытый запуск контроля строит главное окно без вывода на экран (offscreen).");
+  }
   // Without a display Qt would end the process on its own; the user is told
   // why the windows cannot open and the start ends with its status.
   if (!FApp && !QCoreApplication::instance() && !WindowProgramEnvSet("QT_QPA_PLATFORM") &&

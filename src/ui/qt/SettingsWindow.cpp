@@ -1,6 +1,7 @@
 #include "ui/qt/SettingsWindow.h"
 
 #include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -9,9 +10,11 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSlider>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include "platform/FileIO.h"
 #include "project/ProjectApplication.h"
 #include "ui/presenters/PresenterServices.h"
 #include "ui/qt/DialogHost.h"
@@ -29,6 +32,10 @@ TSettingsWindow::TSettingsWindow(TSettingsPresenter& Presenter, TPresenterServic
   FPages->addWidget(ContextPage());
   FPages->addWidget(FoldersPage());
   FPages->addWidget(DbmsPage());
+  // Offered by no page list; their fields go back to the project on Apply.
+  FPages->addWidget(ThreadsPage());
+  FPages->addWidget(ArchiverPage());
+  FPages->addWidget(OutputPage());
 
   auto* body = new QHBoxLayout;
   if (Presenter.Options().ShowPageList) {
@@ -158,8 +165,143 @@ QWidget* TSettingsWindow::DbmsPage() {
   return page;
 }
 
+QWidget* TSettingsWindow::ThreadsPage() {
+  auto* page = new QWidget(this);
+  page->setObjectName("tsThreads");
+  auto* v = new QVBoxLayout(page);
+  v->setContentsMargins(0, 0, 0, 0);
+  S::TFields& f = FPresenter.Fields();
+  auto* priority = new QGroupBox(Qt8(" Приоритет процесса: "), page);
+  priority->setObjectName("rgProcessPriority");
+  auto* pv = new QVBoxLayout(priority);
+  FPriority = new QButtonGroup(priority);
+  for (int i = 0; i < 4; ++i) {
+    auto* b = new QRadioButton(Qt8(S::kPriorities[i]), priority);
+    b->setObjectName(QStringLiteral("Priority%1").arg(i));
+    FPriority->addButton(b, i);
+    pv->addWidget(b);
+  }
+  if (QAbstractButton* b = FPriority->button(f.Priority)) b->setChecked(true);
+  v->addWidget(priority);
+  auto count = [&](const char* Caption, const char* Box, bool& Auto, const char* Bar, int& Value, int Min, int Max) {
+    v->addWidget(new QLabel(Qt8(Caption), page));
+    auto* h = new QHBoxLayout;
+    auto* check = new QCheckBox(Qt8("Рассчитывать автоматически"), page);
+    check->setObjectName(Box);
+    check->setChecked(Auto);
+    auto* slider = new QSlider(Qt::Horizontal, page);
+    slider->setObjectName(Bar);
+    // The maximum first, then the minimum, then the position.
+    slider->setMaximum(Max);
+    slider->setMinimum(Min);
+    slider->setValue(Value);
+    h->addWidget(check);
+    h->addWidget(slider, 1);
+    v->addLayout(h);
+    FChecks.push_back({check, &Auto});
+    FSliders.push_back({slider, &Value});
+  };
+  count("Количество одновременно исполняемых потоков обработки данных", "CheckBoxAutoThreadCount", f.AutoThreadCount,
+        "cxTrackBarThreadCount", f.ThreadCount, f.ThreadCountMin, f.ThreadCountMax);
+  count("Количество обработчиков (блоков) данных", "CheckBoxAutofThreadWorkerCount", f.AutoThreadWorkerCount,
+        "cxTrackBarThreadWorkerCount", f.ThreadWorkerCount, f.ThreadWorkerCountMin, f.ThreadWorkerCountMax);
+  count("Размер входного буфера обработчика данных (Mb)", "CheckBoxIsAutofBuffSizeInMb", f.AutoBuffSize,
+        "cxTrackBarBuffSizeInMb", f.BuffSizeInMb, f.BuffSizeInMbMin, f.BuffSizeInMbMax);
+  auto cores = [&](const char* Caption, const char* List, std::vector<bool>& Ticks, const char* Box, bool& NoBinding) {
+    v->addWidget(new QLabel(Qt8(Caption), page));
+    auto* list = new QListWidget(page);
+    list->setObjectName(List);
+    for (size_t i = 0; i < Ticks.size(); ++i) {
+      auto* item = new QListWidgetItem(QStringLiteral("ЦП%1").arg(i + 1), list);
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+      item->setCheckState(Ticks[i] ? Qt::Checked : Qt::Unchecked);
+    }
+    list->setMaximumHeight(80);
+    auto* check = new QCheckBox(Qt8("Без привязки к ядрам ЦП"), page);
+    check->setObjectName(Box);
+    check->setChecked(NoBinding);
+    v->addWidget(list);
+    v->addWidget(check);
+    FCores.push_back({list, &Ticks});
+    FChecks.push_back({check, &NoBinding});
+  };
+  cores("Привязка управляющих потоков к ядрам ЦП:", "cxCombobBoxMTWTCpuAffMask", f.WTCores,
+        "CheckBoxAutofMTWTCpuAffMask", f.NoWTAffinity);
+  cores("Привязка рабочих потоков к ядрам ЦП:", "cxCombobBoxMTSTCpuAffMask", f.STCores, "CheckBoxAutofMTSTCpuAffMask",
+        f.NoSTAffinity);
+  v->addStretch(1);
+  return page;
+}
+
+QWidget* TSettingsWindow::ArchiverPage() {
+  auto* page = new QWidget(this);
+  page->setObjectName("tsArchiver");
+  auto* v = new QVBoxLayout(page);
+  v->setContentsMargins(0, 0, 0, 0);
+  S::TFields& f = FPresenter.Fields();
+  auto text = [&](const char* Caption, const char* Name, std::string& Value) {
+    auto* l = new QLabel(Qt8(Caption), page);
+    auto* e = new QLineEdit(Qt8(Value), page);
+    e->setObjectName(Name);
+    l->setBuddy(e);
+    v->addWidget(l);
+    v->addWidget(e);
+    FTexts.push_back({e, &Value});
+    return e;
+  };
+  QLineEdit* path = text("Путь к архиватору:", "LabeledEditPathForArchEXE", f.PathForArchEXE);
+  auto* browse = new QPushButton(QStringLiteral("..."), page);
+  browse->setObjectName("ButtonPathForArchEXE");
+  browse->setFixedWidth(32);
+  connect(browse, &QPushButton::clicked, this, [this, path] {
+    if (auto chosen = FServices.Files->OpenFile("Выбор архиватора", ProgramFolder(), "EXE files (*.exe)"))
+      path->setText(Qt8(*chosen));
+  });
+  v->addWidget(browse);
+  text("Параметры для запуска ахивирования:", "LabeledEditParamPunArchEXE", f.ParamRunArchEXE);
+  text("Параметры для запуска разархивирования:", "LabeledEditParamRunUnArchEXE", f.ParamRunUnArchEXE);
+  auto* test = new QPushButton(Qt8("Протестировать текущие настройки"), page);
+  test->setObjectName("ButtonTestArch");
+  connect(test, &QPushButton::clicked, this, [this] {
+    for (const TTextField& t : FTexts) *t.Value = Std8(t.Edit->text());
+    FPresenter.TestArchiver();
+  });
+  v->addWidget(test);
+  v->addStretch(1);
+  return page;
+}
+
+QWidget* TSettingsWindow::OutputPage() {
+  auto* page = new QWidget(this);
+  page->setObjectName("tsOutputFiles");
+  auto* v = new QVBoxLayout(page);
+  v->setContentsMargins(0, 0, 0, 0);
+  S::TFields& f = FPresenter.Fields();
+  auto flag = [&](const char* Caption, const char* Name, bool& Value) {
+    auto* check = new QCheckBox(Qt8(Caption), page);
+    check->setObjectName(Name);
+    check->setChecked(Value);
+    v->addWidget(check);
+    FChecks.push_back({check, &Value});
+    return check;
+  };
+  flag("Формирование файла с отбракованными записями", "cbGenerateFileBAD", f.FlagBadFile);
+  flag("Формирование файлов с исключенными записями", "cbFlagExclFile", f.FlagExclFile);
+  flag("Вычислять ХЭШ сумму для выходных файлов", "cbCheckHASHOutputFiles", f.FlagCalcHashSum)
+      ->setVisible(FPresenter.Options().ShowHashOutputFiles);
+  v->addStretch(1);
+  return page;
+}
+
 void TSettingsWindow::Apply() {
   for (const TTextField& t : FTexts) *t.Value = Std8(t.Edit->text());
+  S::TFields& f = FPresenter.Fields();
+  if (FPriority && FPriority->checkedId() >= 0) f.Priority = FPriority->checkedId();
+  for (const auto& [check, value] : FChecks) *value = check->isChecked();
+  for (const auto& [slider, value] : FSliders) *value = slider->value();
+  for (const auto& [list, ticks] : FCores)
+    for (int i = 0; i < list->count() && size_t(i) < ticks->size(); ++i)
+      (*ticks)[size_t(i)] = list->item(i)->checkState() == Qt::Checked;
   FPresenter.Fields().Hash512 = FHash512->isChecked();
   FPresenter.Fields().MSSQL = FMSSQL->isChecked();
   if (FPresenter.Apply() == 1) accept();

@@ -1,16 +1,21 @@
 #pragma once
 // The Qt face of "Настройки": the check context, the folders and the
-// database kind, with the page list at the inspection level. The pages the
-// navigation never offers have no widgets; their values stay in the
-// presenter as the project holds them.
+// database kind, with the page list at the inspection level. The thread,
+// archiver and output-file pages are built and written back on Apply, but
+// the navigation offers them at no level.
+#include <utility>
+#include <vector>
+
 #include <QtWidgets/QDialog>
 
 #include "ui/presenters/Settings.h"
 
+class QButtonGroup;
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QRadioButton;
+class QSlider;
 class QStackedWidget;
 
 namespace zavek {
@@ -25,6 +30,9 @@ class TSettingsWindow final : public QDialog {
   QWidget* ContextPage();
   QWidget* FoldersPage();
   QWidget* DbmsPage();
+  QWidget* ThreadsPage();
+  QWidget* ArchiverPage();
+  QWidget* OutputPage();
   void Apply();
 
   TSettingsPresenter& FPresenter;
@@ -38,6 +46,10 @@ class TSettingsWindow final : public QDialog {
   std::vector<TTextField> FTexts;
   QRadioButton* FHash512 = nullptr;
   QRadioButton* FMSSQL = nullptr;
+  QButtonGroup* FPriority = nullptr;
+  std::vector<std::pair<QCheckBox*, bool*>> FChecks;
+  std::vector<std::pair<QSlider*, int*>> FSliders;
+  std::vector<std::pair<QListWidget*, std::vector<bool>*>> FCores;
 };
 
 // The dialog on the current project: 1 after Apply, 2 after "Отмена".

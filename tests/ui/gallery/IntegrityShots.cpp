@@ -17,6 +17,11 @@
 #include "ui/qt/RequestInfoWindow.h"
 #include "ui/qt/SettingsWindow.h"
 #include "ui/qt/PagesView.h"
+#include "ui/qt/MainWindow4.h"
+#include "ui/qt/MainWindowSessionPages.h"
+#include "ui/presenters/FakeServices.h"
+#include "services/FileRoutines.h"
+#include <QtWidgets/QTabWidget>
 #include "reports/OutInfo.h"
 #include "reports/OutInfoSessions.h"
 #include "platform/FileIO.h"
@@ -309,6 +314,34 @@ struct TCarriersShot : QObject {
   std::unique_ptr<TCarriersPageView> View;
 };
 
+// The main window on its sessions page over the four sessions above, the
+// output folder pointed there while the picture is drawn.
+struct TMainWindowSessionsShot : QObject {
+  TMainWindowSessionsShot() : Before(OutputDir()) {
+    SetOutputDir(Sessions.Dir.File("Out/"));
+    TMainWindowPresenter::THooks hooks;
+    hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+    Window = std::make_unique<TMainWindow4>(hooks);
+    Window->SetWorkModeAtFirstShow(false);
+    Window->Presenter().SetCaptionToProject(TMainWindowPresenter::kCaption, mwmStandard, "KO_2025.cfg");
+    Window->setWindowTitle(QString::fromStdString(Window->Presenter().Caption()));
+    auto* pages = new TMainWindowSessionPages(*Window, Fakes.Services, Sessions.Host.ServiceFile());
+    Window->Pages()->setCurrentIndex(2);
+    QTreeView* tree = pages->SessionsView()->Tree();
+    tree->expand(tree->model()->index(0, 0));
+    tree->setCurrentIndex(tree->model()->index(0, 0));
+    Window->resize(1280, 560);
+  }
+  ~TMainWindowSessionsShot() override {
+    Window.reset();
+    SetOutputDir(Before);
+  }
+  TSessionsShot Sessions;
+  test::TFakeServices Fakes;
+  std::string Before;
+  std::unique_ptr<TMainWindow4> Window;
+};
+
 template <class T>
 T* KeepShot(std::vector<std::unique_ptr<QObject>>& holder) {
   auto owned = std::make_unique<T>();
@@ -328,6 +361,8 @@ std::vector<TGalleryShot> IntegrityShots() {
       {"RequestInfo", [](auto& holder) -> QWidget* { return KeepShot<TRequestInfoShot>(holder)->Window.get(); }},
       {"SessionsPage", [](auto& holder) -> QWidget* { return KeepShot<TSessionsShot>(holder)->View.get(); }},
       {"CarriersPage", [](auto& holder) -> QWidget* { return KeepShot<TCarriersShot>(holder)->View.get(); }},
+      {"MainWindowSessions",
+       [](auto& holder) -> QWidget* { return KeepShot<TMainWindowSessionsShot>(holder)->Window.get(); }},
       {"CreateCarrierLongPaths",
        [](auto& holder) -> QWidget* { return KeepShot<TLongPathsShot>(holder)->Window.get(); }},
   };

@@ -1,124 +1,171 @@
-// The linking page's removals: "Исключить" takes the chosen free files out
-// and offers a folder left with nothing for removal; "Исключить каталог"
-// asks once, unlinks every file of the folder and removes it; Ctrl+Delete
-// asks by the carrier's caption. "Нет" keeps everything.
+// The main window's CFG commands against a scripted host: the recent list,
+// the question about files loaded before, the restored file name after a
+// failed load, the comparison's log entry on every way out, and the date
+// prefix mode.
+#include "ui/presenters/MainWindowCommands.h"
+
 #include <gtest/gtest.h>
 
-#include <deque>
+#include <set>
+#include <stdexcept>
 
-#include "carriers/MDCarrier.h"
-#include "carriers/MDFile.h"
-#include "project/Project.h"
-#include "project/ProjectTestSupport.h"
-#include "ui/presenters/MainWindowCommands.h"
+#include "vocabulary/Exceptions.h"
 
 namespace zavek {
 namespace {
 
-using namespace linking_commands;
-
-// Two folders of two files each; the first file of /in/a/ linked.
-struct TTwoFolders {
-  TMDCollectCarrier Carriers;
-  TMDCarrier& A = Carriers.AddCarrier("A", "", "/in/a/", false, false, "", nullptr);
-  TMDCarrier& B = Carriers.AddCarrier("B", "", "/in/b/", false, false, "", nullptr);
-  TMDFile* A1 = A.AddFile("/in/a/1.txt", "", "", true, 1, "/in/a", "", false);
-  TMDFile* A2 = A.AddFile("/in/a/2.txt", "", "", true, 1, "/in/a", "", false);
-  TMDFile* B1 = B.AddFile("/in/b/1.txt", "", "", true, 1, "/in/b", "", false);
-  TMDFile* B2 = B.AddFile("/in/b/2.txt", "", "", true, 1, "/in/b", "", false);
-  TMDProject Project;
-  TMDDatasetURL& Ref = AddLinkedDSKO(Project, "K1");
-  TTwoFolders() { Ref.CollectFilesMaster().AddFile(A1, nullptr); }
-};
-
-// Answers from a script, recording the questions.
-struct TAnswers {
-  std::deque<bool> Script;
-  std::vector<std::string> Asked;
-  TConfirm Confirm() {
-    return [this](const std::string& q) {
-      Asked.push_back(q);
-      if (Script.empty()) return false;
-      const bool a = Script.front();
-      Script.pop_front();
-      return a;
-    };
+class TFakeCommandsHost final : public IMainWindowCommandsHost {
+ public:
+  bool ConfigLoaded() override { return Configured; }
+  bool HasLoadedFiles() override { return Files; }
+  void NewSession(bool KeepFiles) override { Sessions.push_back(KeepFiles); }
+  bool FileExists(const std::string& Path) override { return !Missing.count(Path); }
+  std::string ProjectCfgFile() override { return CfgFile; }
+  void SetProjectCfgFile(const std::string& Path) override { CfgFile = Path; }
+  bool TrialLoad(const std::string& Path) override { return !TrialFails.count(Path); }
+  bool Load(const std::string& Path) override {
+    if (CheckFails.count(Path)) throw ExceptionCheckCFG("check failed");
+    Loaded.push_back(Path);
+    return true;
   }
+  void ProjectChanged() override { ++Changes; }
+  void LockCfg() override { ++Locks; }
+  void UnlockCfg() override { --Locks; }
+  std::optional<std::string> ChooseReferenceCfg() override {
+    if (Chosen.empty()) return std::nullopt;
+    std::optional<std::string> next = Chosen.front();
+    Chosen.erase(Chosen.begin());
+    return next;
+  }
+  void CompareWith(const std::string& Reference) override {
+    if (BadReferences.count(Reference)) throw std::runtime_error("no metadata");
+    Compared.push_back(Reference);
+  }
+  bool Confirm(const std::string& Text) override {
+    Asked.push_back(Text);
+    return Answer;
+  }
+  void ShowError(const std::string& Text) override { Errors.push_back(Text); }
+  void Log(const std::string& Text) override { Logged.push_back(Text); }
+
+  bool Configured = false, Files = false, Answer = true;
+  std::set<std::string> Missing, TrialFails, CheckFails, BadReferences;
+  std::string CfgFile = "/prog/old.cfg";
+  std::vector<bool> Sessions;
+  std::vector<std::string> Loaded, Chosen, Compared, Asked, Errors, Logged;
+  int Changes = 0, Locks = 0;
 };
 
-TEST(LinkingCommands, ExcludingFreeFilesOffersOnlyAFolderLeftWithoutFilesOrLinks) {
+TEST(MainWindowCommands, TheRecentListKeepsFiveEachOnceTheNewestFirst) {
+  TFakeCommandsHost host;
+  TMainWindowCommands commands(host);
+  for (const char* cfg : {"/m/1.cfg", "/m/2.cfg", "/m/1.cfg"}) EXPECT_TRUE(commands.LoadCfg(cfg));
+  EXPECT_EQ(commands.RecentCfgs(), (std::vector<std::string>{"/m/1.cfg", "/m/2.cfg"}));
+  for (const char* cfg : {"/m/3.cfg", "/m/4.cfg", "/m/5.cfg", " /m/6.cfg "}) commands.LoadCfg(cfg);
+  EXPECT_EQ(commands.RecentCfgs(),
+            (std::vector<std::string>{"/m/6.cfg", "/m/5.cfg", "/m/4.cfg", "/m/3.cfg", "/m/1.cfg"}));
+  EXPECT_EQ(commands.CurrentCfg(), "/m/6.cfg");
+  EXPECT_FALSE(commands.LoadCfg("  "));
+}
+
+TEST(MainWindowCommands, FilesLoadedBeforeAreKeptOnlyWhenTheUserSaysSo) {
   struct Case {
-    const char* name;
-    bool lastOfA;  // the last free file of /in/a/ (whose other file is linked), else both of /in/b/
-    std::deque<bool> answers;
-    int removed;
-    int carriersLeft;
-    int questions;
+    const char* what;
+    bool Configured, Files, Answer;
+    bool asked, kept;
   };
   const Case cases[] = {
-      {"the folder still has a linked file: kept without a question", true, {true}, 1, 2, 1},
-      {"the folder lost all: asked and removed", false, {true, true}, 2, 1, 2},
-      {"the folder lost all, kept on No", false, {true, false}, 2, 2, 2},
-      {"No to the first question keeps every file", false, {false}, 0, 2, 1},
+      {"files, yes", false, true, true, true, true},
+      {"files, no", false, true, false, true, false},
+      {"no files", false, false, true, false, false},
+      {"the parameters file named the CFG", true, true, true, false, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TTwoFolders t;
-    TAnswers answers{c.answers, {}};
-    const std::vector<TMDFile*> chosen = c.lastOfA ? std::vector<TMDFile*>{t.A2} : std::vector<TMDFile*>{t.B1, t.B2};
-    EXPECT_EQ(ExcludeFiles(t.Carriers, chosen, answers.Confirm()), c.removed);
-    EXPECT_EQ(t.Carriers.Count(), c.carriersLeft);
-    ASSERT_EQ(static_cast<int>(answers.Asked.size()), c.questions);
-    EXPECT_EQ(answers.Asked[0], kExcludeFiles);
-    if (c.questions > 1) {
-      EXPECT_EQ(answers.Asked[1],
-                "Каталог \"/in/b/\" более не содержит файлы и будет исключён из списка для контроля.\r\n\r\nИсключить?");
-    }
-    EXPECT_TRUE(t.A1->IsLink()) << "a linked file is never touched";
+    SCOPED_TRACE(c.what);
+    TFakeCommandsHost host;
+    host.Configured = c.Configured;
+    host.Files = c.Files;
+    host.Answer = c.Answer;
+    TMainWindowCommands commands(host);
+    EXPECT_TRUE(commands.LoadCfg("/m/a.cfg"));
+    EXPECT_EQ(host.Asked.size(), c.asked ? 1u : 0u);
+    ASSERT_EQ(host.Sessions.size(), 1u);
+    EXPECT_EQ(host.Sessions[0], c.kept);
   }
 }
 
-TEST(LinkingCommands, ExcludingAFolderAsksOnceUnlinksAllAndRemovesIt) {
+TEST(MainWindowCommands, AFailedLoadGivesThePreviousFileNameBack) {
   struct Case {
-    const char* name;
-    bool linked;  // /in/a/ (linked files), else /in/b/
-    bool answer;
-    int carriersLeft;
-    const char* question;
+    const char* what;
+    void (*Break)(TFakeCommandsHost&);
+    const char* error;  // the error shown, "" none
   };
   const Case cases[] = {
-      {"linked: one question, unlinked and gone", true, true, 1,
-       "Внимание! Файлы из каталога \"/in/a/\" будут отвязаны от соответствующих наборов данных.\r\nКаталог будет "
-       "исключён из списка для контроля. \r\n\r\nИсключить?"},
-      {"linked, No: nothing changes", true, false, 2, nullptr},
-      {"no links: its own question", false, true, 1,
-       "Каталог \"/in/b/\" будет исключён из списка для контроля.\r\n\r\nИсключить?"},
+      {"missing", [](TFakeCommandsHost& h) { h.Missing.insert("/m/a.cfg"); },
+       "Не найден файл с необходимыми метаданными \"/m/a.cfg\"."},
+      {"trial load fails", [](TFakeCommandsHost& h) { h.TrialFails.insert("/m/a.cfg"); }, ""},
+      {"check fails", [](TFakeCommandsHost& h) { h.CheckFails.insert("/m/a.cfg"); }, "check failed"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TTwoFolders t;
-    // A second file of the folder linked too: still one question.
-    t.Ref.CollectFilesMaster().AddFile(t.A2, nullptr);
-    TAnswers answers{{c.answer}, {}};
-    EXPECT_EQ(ExcludeFolder(t.Carriers, c.linked ? t.A : t.B, &t.Project, answers.Confirm()), c.answer);
-    ASSERT_EQ(answers.Asked.size(), 1u);
-    if (c.question) {
-      EXPECT_EQ(answers.Asked[0], c.question);
+    SCOPED_TRACE(c.what);
+    TFakeCommandsHost host;
+    c.Break(host);
+    TMainWindowCommands commands(host);
+    EXPECT_FALSE(commands.LoadCfg("/m/a.cfg"));
+    EXPECT_EQ(host.CfgFile, "/prog/old.cfg");
+    EXPECT_TRUE(host.Loaded.empty());
+    EXPECT_EQ(commands.CurrentCfg(), "");
+    if (*c.error) {
+      ASSERT_EQ(host.Errors.size(), 1u);
+      EXPECT_EQ(host.Errors[0], c.error);
+    } else {
+      EXPECT_TRUE(host.Errors.empty());
     }
-    EXPECT_EQ(t.Carriers.Count(), c.carriersLeft);
-    const bool unlinked = c.linked && c.answer;
-    EXPECT_EQ(t.Ref.CollectFilesMaster().Count(), unlinked ? 0 : 2);
   }
 }
 
-TEST(LinkingCommands, CtrlDeleteAsksByTheCarriersCaption) {
-  for (const bool yes : {false, true}) {
-    TTwoFolders t;
-    TAnswers answers{{yes}, {}};
-    EXPECT_EQ(DeleteCarrier(t.Carriers, t.B, "B", answers.Confirm()), yes);
-    EXPECT_EQ(answers.Asked, (std::vector<std::string>{"Удалить носитель \"B\"?"}));
-    EXPECT_EQ(t.Carriers.Count(), yes ? 1 : 2);
+TEST(MainWindowCommands, TheComparisonLogsItsEndOnEveryWayOutAndAsksAgainAfterABadReference) {
+  {
+    TFakeCommandsHost host;
+    TMainWindowCommands commands(host);
+    commands.SetCurrentCfg("/m/work.cfg");
+    commands.CompareCfg();  // cancelled at once
+    EXPECT_EQ(host.Logged, std::vector<std::string>{"Завершено сравнение метаданных \"/m/work.cfg\" и \"\""});
+    EXPECT_EQ(host.Locks, 0);
+    EXPECT_TRUE(host.Compared.empty());
   }
+  TFakeCommandsHost host;
+  host.Chosen = {"/ref/bad.cfg", "/ref/good.cfg"};
+  host.BadReferences = {"/ref/bad.cfg"};
+  TMainWindowCommands commands(host);
+  commands.SetCurrentCfg("/m/work.cfg");
+  commands.CompareCfg();
+  ASSERT_EQ(host.Errors.size(), 1u);
+  EXPECT_EQ(host.Errors[0],
+            "Произошел сбой загрузки файла метаданных\r\n/ref/bad.cfg.\r\nПодробная информация размещена в zavek.log.");
+  EXPECT_EQ(host.Compared, std::vector<std::string>{"/ref/good.cfg"});
+  ASSERT_FALSE(host.Logged.empty());
+  EXPECT_EQ(host.Logged.back(), "Завершено сравнение метаданных \"/m/work.cfg\" и \"/ref/good.cfg\"");
+  EXPECT_EQ(host.Locks, 0);
+}
+
+TEST(MainWindowCommands, ClearingTheSessionAsksFirstUnderTheLock) {
+  for (bool yes : {true, false}) {
+    TFakeCommandsHost host;
+    host.Answer = yes;
+    TMainWindowCommands commands(host);
+    EXPECT_EQ(commands.ClearCurrentSession(), yes);
+    EXPECT_EQ(host.Asked, std::vector<std::string>{"Вы уверены, что хотите очистить текущий сеанс?"});
+    EXPECT_EQ(host.Sessions, yes ? std::vector<bool>{false} : std::vector<bool>{});
+    EXPECT_EQ(host.Locks, 0);
+  }
+}
+
+TEST(MainWindowCommands, TheDatePrefixModeIsTwoInTheTorvModeWhateverTheFlag) {
+  EXPECT_EQ(TMainWindowCommands::DatePrefixMode(true, apmZAVEKKO), 0);
+  EXPECT_EQ(TMainWindowCommands::DatePrefixMode(true, apmZAVEKOLM), 0);
+  EXPECT_EQ(TMainWindowCommands::DatePrefixMode(true, apmZAVEKTORV), 2);
+  EXPECT_EQ(TMainWindowCommands::DatePrefixMode(false, apmZAVEKKO), 2);
 }
 
 }  // namespace

@@ -2,13 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStackedWidget>
 
 #include "QtTestSupport.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
+#include "project/OperationModes.h"
+#include "project/Project.h"
 #include "project/SessionInfo.h"
+#include "project/SessionParamsMTE.h"
 #include "ui/presenters/FakeServices.h"
 #include "ui/qt/SettingsWindow.h"
 
@@ -68,6 +74,44 @@ TEST(SettingsWindowSmoke, OtherLevelsShowTheContextAloneWithoutTheHiddenField) {
   EXPECT_EQ(window.windowTitle().toStdString(), "Информация о контексте проверки");
   EXPECT_EQ(window.findChild<QListWidget*>("PageList"), nullptr);
   EXPECT_EQ(window.findChild<QLineEdit*>("cxTextEditIdIvsTorv"), nullptr);
+}
+
+TEST(SettingsWindowSmoke, TheUnofferedPagesWriteTheirFieldsBackOnApply) {
+  TSettingsPresenter::ForgetAppliedFolders();
+  TMDProject project;
+  TSmokeSettingsHost host;
+  test::TFakeServices fakes;
+  TSettingsPresenter::TOptions options;
+  options.ShowPageList = true;
+  options.CoreCount = 2;
+  options.ShowHashOutputFiles = false;
+  TSettingsPresenter presenter(project, host, options);
+  TSettingsWindow window(presenter, fakes.Services);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  // Three pages offered, six built.
+  EXPECT_EQ(Child<QListWidget>(window, "PageList")->count(), 3);
+  EXPECT_EQ(Child<QStackedWidget>(window, "")->count(), 6);
+  EXPECT_FALSE(Child<QCheckBox>(window, "cbCheckHASHOutputFiles")->isVisibleTo(&window));
+  Child<QLineEdit>(window, "LabeledEditPathForArchEXE")->setText("  /usr/bin/7z  ");
+  Child<QCheckBox>(window, "cbGenerateFileBAD")->setChecked(true);
+  Child<QRadioButton>(window, "Priority0")->setChecked(true);
+  QListWidget* cores = Child<QListWidget>(window, "cxCombobBoxMTSTCpuAffMask");
+  ASSERT_EQ(cores->count(), 2);
+  EXPECT_EQ(cores->item(1)->text(), "ЦП2");
+  cores->item(0)->setCheckState(Qt::Unchecked);
+  cores->item(1)->setCheckState(Qt::Checked);
+  test::ClickButton(window, "bApply");
+  EXPECT_FALSE(window.isVisible());
+  const TSettingsPresenter::TFields& f = presenter.Fields();
+  EXPECT_EQ(f.PathForArchEXE, "  /usr/bin/7z  ");
+  EXPECT_EQ(project.OperationModes().PathForArchEXE, "/usr/bin/7z");
+  EXPECT_TRUE(project.OperationModes().FlagBadFile());
+  EXPECT_EQ(f.Priority, ppIdle);
+  EXPECT_EQ(f.STCores, (std::vector<bool>{false, true}));
+  EXPECT_FALSE(project.SessionPatamsMTE().GetItemMTSTCpuAffMask(0));
+  EXPECT_TRUE(project.SessionPatamsMTE().GetItemMTSTCpuAffMask(1));
+  TSettingsPresenter::ForgetAppliedFolders();
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#pragma once
+// "Рассчитать хэш-функцию" over the carriers of a session: the selected
+// files, or every file when none is selected, damaged files left out; the
+// calculation runs in the hash list (its window, or without one). The main
+// window's command, the hidden control run and the automation's
+// CalculateHASH all come here.
+//
+//   TProjectHashCounter counter(project);
+//   CalculateCarrierHashes(session.CollectCarrier(), {&counter, queue, tool}, show);
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include "integrity/HashSeams.h"
+
+namespace zavek {
+
+class TInputHash;
+class TMDCollectCarrier;
+class TMDProject;
+class TMessageQueue;
+
+// The project's side of the hash tasks. The tasks count on their own
+// threads; Settle writes the count into the project, on the main thread,
+// once the calculation has ended.
+class TProjectHashCounter final : public IHashProject {
+ public:
+  explicit TProjectHashCounter(TMDProject* Project) : FProject(Project) {}
+  enumHashSumLEN HashSumLen() const override;
+  void ResetCompletedTasks() override { FCompleted = 0; }
+  void TaskCompleted() override { ++FCompleted; }
+  bool IsWorkWithCarrier() const override;
+  int Completed() const { return FCompleted.load(); }
+  void Settle();
+
+ private:
+  TMDProject* FProject;
+  std::atomic<int> FCompleted{0};
+};
+
+struct TCarrierHashRun {
+  IHashProject* Project = nullptr;
+  TMessageQueue* MainQueue = nullptr;  // none: the main thread's queue
+  std::string ToolPath;                // "": the tool in the program folder
+  std::string TempFolder;              // "": the program's temporary folder
+  // The check of the tool and the work folders; none: the hash manager's.
+  std::function<bool()> CheckWorkPlace;
+  // Only the files linked to a data set (the hidden control run); otherwise
+  // the selection rule above.
+  bool LinkedOnly = false;
+  // No window first: the list runs alone and Show opens only when the run
+  // parameters ask for the errors to be shown and some value is missing or
+  // does not match.
+  bool Hidden = false;
+};
+
+// Runs the calculation; Show is the hash list's window over the selected
+// files (none: the list runs without one). The number of files given a task.
+int CalculateCarrierHashes(TMDCollectCarrier& Carriers, const TCarrierHashRun& Run,
+                           const std::function<int(TInputHash&)>& Show = {});
+
+}  // namespace zavek

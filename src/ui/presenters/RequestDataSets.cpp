@@ -1,0 +1,51 @@
+#include "ui/presenters/RequestDataSets.h"
+
+#include <memory>
+
+#include "project/DSLink.h"
+#include "project/DataSet.h"
+#include "project/DataSetList.h"
+#include "project/DatasetURL.h"
+#include "project/FieldAttribute.h"
+#include "project/InstanceList.h"
+#include "project/Project.h"
+
+namespace zavek {
+
+TMDDatasetBase* DuplicateRequestDataSet(TMDProject& Project, const TMDDatasetBase& Source,
+                                        const std::function<int(TMDItemInstance&)>& Dialog) {
+  const std::string name = Project.GenVirtualDSName();
+  TMDDatasetBase& copy = Project.AddNewDatasetBase();
+  copy.IsVirtual = true;
+  copy.SetMDName(name);
+  copy.SetMDCaption(Source.GetMDCaption() + " - копия");
+  TMDItemInstance& instance = copy.ItemInstance();
+  const TMDItemInstance& from = Source.ItemInstance();
+  instance.UsingVersion = from.UsingVersion;
+  instance.TypeDataset = from.TypeDataset;
+  TMDRequestInfo& request = instance.RequestInfo();
+  const TMDRequestInfo& given = from.RequestInfo();
+  request.SetMDName(name + "_RI");
+  request.RequestID = name + "_RI";
+  request.RequestNumber = given.RequestNumber;
+  request.RequestDate = given.RequestDate;
+  request.PlanEndDate = given.PlanEndDate;
+  request.FactEndDate = given.FactEndDate;
+  request.FilePathInfo = given.FilePathInfo;
+  if (!Dialog || Dialog(instance) != 1) {
+    // Cancelled: no trace of the copy stays.
+    copy.DeleteSelf();
+    return nullptr;
+  }
+  TMDDSLink& link = Project.Links().AddNew<TMDDSLink>();
+  link.IsVirtual = true;
+  auto base = std::make_unique<TMDVirtualDatasetURL>();
+  auto ko = std::make_unique<TMDVirtualDatasetKOURL>();
+  base->Init(copy);
+  ko->Init(copy);
+  link.ListDatasetURL().Add(std::move(base));
+  link.ListDatasetURL().Add(std::move(ko));
+  return &copy;
+}
+
+}  // namespace zavek

@@ -1,0 +1,38 @@
+#include "ui/qt/MainWindowHidden.h"
+
+#include <memory>
+
+#include "app/ApplicationInit.h"
+#include "platform/Path.h"
+#include "services/AppParams.h"
+#include "services/ZavekLog.h"
+#include "ui/presenters/MainWindowHiddenHost.h"
+#include "ui/qt/InputHashWindow.h"
+#include "ui/qt/MainWindow4.h"
+
+namespace zavek {
+
+int RunMainWindowHidden(const std::string& JobFile) {
+  // The start-up leaves the application object to the window's mode; a host
+  // that made one keeps it.
+  std::unique_ptr<TMDApplicationInit> own;
+  if (!ApplicationInitInstance()) {
+    own = std::make_unique<TMDApplicationInit>();
+    own->Init(true);
+  }
+  int status = 0;
+  {
+    // Never shown: no work-mode dialog, no start-up questions.
+    TMainWindow4 window;
+    window.SetWorkModeAtFirstShow(false);
+    TMainWindowHiddenHost::THooks hooks;
+    hooks.ShowHashErrors = [](TInputHash& List) { return ShowInputHashWindow(List, {}, false, 1); };
+    TMainWindowHiddenHost host(window, ExtractFilePath(JobFile), std::move(hooks));
+    status = RunHiddenJob(JobFile, host);
+  }
+  return status;
+}
+
+int RunMainWindowHidden() { return RunMainWindowHidden(GetAppParams().ZavekINIFile); }
+
+}  // namespace zavek

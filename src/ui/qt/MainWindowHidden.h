@@ -1,0 +1,14 @@
+#pragma once
+// "-CONSILENS -INI job.xml": the main window made but never shown, its
+// project and carriers driven by the job (ui/presenters/HiddenRunJob.h); the
+// exit status of the run.
+#include <string>
+
+namespace zavek {
+
+// The job file of the run parameters ("-INI"); the exit status.
+int RunMainWindowHidden();
+// The same for a job file of its own (tests).
+int RunMainWindowHidden(const std::string& JobFile);
+
+}  // namespace zavek

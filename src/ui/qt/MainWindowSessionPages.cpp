@@ -1,0 +1,223 @@
+#include "ui/qt/MainWindowSessionPages.h"
+
+#include <atomic>
+#include <thread>
+
+#include <QtGui/QAction>
+
+#include "app/FileViewer.h"
+#include "carriers/CarrierSession.h"
+#include "platform/DialogPresenter.h"
+#include "platform/FileIO.h"
+#include "platform/FileSystem.h"
+#include "platform/MessageQueue.h"
+#include "platform/ProgramLog.h"
+#include "platform/Path.h"
+#include "project/Project.h"
+#include "project/SessionMetadata.h"
+#include "reports/FillStatisticsError.h"
+#include "services/AppParams.h"
+#include "services/Dialogs.h"
+#include "services/FileRoutines.h"
+#include "ui/presenters/CarrierHashCommand.h"
+#include "ui/presenters/PresenterServices.h"
+#include "ui/qt/InputHashWindow.h"
+#include "ui/qt/MainWindow4.h"
+#include "ui/qt/PagesView.h"
+#include "ui/qt/QtText.h"
+
+namespace zavek {
+
+// ---- TQtSessionsHost -------------------------------------------------------------
+
+TQtSessionsHost::TQtSessionsHost(TMainWindow4& Window, TPresenterServices& Services, std::string ServiceFile)
+    : FWindow(Window), FServices(Services), FServiceFile(std::move(ServiceFile)) {}
+
+std::string TQtSessionsHost::ServiceFile() {
+  return FServiceFile.empty() ? ProgramFolder() + "SessionsDSInfo.xml" : FServiceFile;
+}
+
+std::string TQtSessionsHost::OutputFolder() { return IncludeTrailingPathDelimiter(OutputDir()); }
+
+void TQtSessionsHost::SetWatches(bool On) { FWindow.SetFolderWatches(On); }
+
+namespace {
+// A run over the session folders goes on a thread of its own while the GUI
+// thread keeps serving its events (and the run's questions, which the
+// program's dialogs bring over to it); called elsewhere, it runs in place.
+template <class TRun>
+int SessionFoldersOffTheGuiThread(TRun& Run) {
+  TMessageQueue* main = MainThreadQueue();
+  if (!main || !main->IsOwnerThread()) return Run.Run();
+  std::atomic<bool> done{false};
+  int result = -1;
+  std::thread worker([&] {
+    result = Run.Run();
+    done = true;
+    main->Wake();
+  });
+  main->ProcessUntil([&] { return done.load(); });
+  worker.join();
+  return result;
+}
+}  // namespace
+
+int TQtSessionsHost::ScanOutputFolder() {
+  // One run at a time: the page's buttons stay live while it goes.
+  if (FRunning) return -1;
+  FRunning = true;
+  TCollectOutInfo collect;
+  TReadOutDirSelf scan(collect, *this, ServiceFile());
+  scan.ShowMessageError = true;
+  const int result = SessionFoldersOffTheGuiThread(scan);
+  FRunning = false;
+  return result;
+}
+
+bool TQtSessionsHost::FolderFilesAccessible(const std::string& Folder) { return CheckFolderFilesAccessible(Folder); }
+
+std::optional<std::string> TQtSessionsHost::ChooseSessionFolder() {
+  if (!FServices.Files) return std::nullopt;
+  return FServices.Files->ChooseFolder("Выбор каталога сеанса контроля", OutputFolder());
+}
+
+int TQtSessionsHost::AddSessionFolder(const std::string& Folder) {
+  if (FRunning) return -1;
+  FRunning = true;
+  TCollectOutInfo collect;
+  TAddToOutDir add(collect, *this, ServiceFile());
+  add.FileName = Folder;
+  const int result = SessionFoldersOffTheGuiThread(add);
+  FRunning = false;
+  return result;
+}
+
+std::string TQtSessionsHost::OperationsDescr(TFLOutInfo& Info, const std::string& Folder) {
+  TMDProject* project = FWindow.CurrentProject();
+  return project ? project->GetOutInfoOperationsDescr(Info, Folder) : std::string();
+}
+
+void TQtSessionsHost::LockControlFile() {
+  if (TMDProject* project = FWindow.CurrentProject()) project->LockControlFile();
+}
+
+void TQtSessionsHost::UnLockControlFile() {
+  if (TMDProject* project = FWindow.CurrentProject()) project->UnLockControlFile();
+}
+
+// The program's dialogs have no "Запомнить выбор" box: each folder is asked
+// about on its own, and Remember stays as it is.
+int TQtSessionsHost::AskSkipOrCancel(const std::string& Title, const std::string& Text, bool&) {
+  TTaskMessage msg;
+  msg.Text = Text;
+  msg.Title = Title;
+  msg.Kind = tmkConfirmation;
+  msg.Buttons = 0;
+  msg.CustomButtons = {{"Пропустить", faSkip, true}, {"Отмена", faCancel, false}};
+  const int answer = Dialogs().ShowTaskMessage(msg);
+  return answer == faSkip || answer == faCancel ? answer : faClosed;
+}
+
+int TQtSessionsHost::AskYesNoCancel(const std::string& Title, const std::string& Text, bool&) {
+  switch (ShowConfirmation(Text, tbYes | tbNo | tbCancel, Title)) {
+    case mrYes: return faYes;
+    case mrNo: return faNo;
+    case mrCancel: return faCancel;
+    default: return faClosed;
+  }
+}
+
+void TQtSessionsHost::BeginProgress(int32_t Count, const std::string& Text) { FWindow.BeginProgress(Count, Text, nullptr); }
+void TQtSessionsHost::IncProgress() { FWindow.IncProgress(0); }
+void TQtSessionsHost::EndProgress() { FWindow.EndProgress(); }
+
+// ---- TMainWindowSessionPages ------------------------------------------------------
+
+TMainWindowSessionPages::TMainWindowSessionPages(TMainWindow4& Window, TPresenterServices& Services,
+                                                 std::string ServiceFile)
+    : QObject(&Window), FWindow(Window) {
+  FSessionsHost = std::make_unique<TQtSessionsHost>(Window, Services, std::move(ServiceFile));
+  FCarriersHost = std::make_unique<TQtCarriersHost>(Services);
+  FSessions = std::make_unique<TSessionsPagePresenter>(*FSessionsHost, GetAppParams().AppMode() == apmZAVEKKO);
+  FCarriers = std::make_unique<TCarriersPagePresenter>(*FCarriersHost);
+  FSessionsView = new TSessionsPageView(*FSessions);
+  FCarriersView = new TCarriersPageView(*FCarriers);
+  FSessionsView->OnShowProtocol = [this] { ShowProtocol(); };
+  FSessionsView->OnShowStatistics = [this] { ShowStatistics(); };
+  Window.SetPage(2, FSessionsView);
+  Window.SetPage(3, FCarriersView);
+  // The watches tell the pages what changed on disk.
+  Window.OnOutputFolderChange = [this] { FSessions->Refresh(); };
+  Window.OnCarriersFolderChange = [this] { FCarriers->Refresh(); };
+  auto* hash = new QAction(Qt8("Рассчитать хэш-функцию"), &Window);
+  hash->setObjectName("actCalcHash");
+  connect(hash, &QAction::triggered, this, [this] { CalculateHash(); });
+  Window.addAction(hash);
+  ShowHashList = [](TInputHash& List) { return ShowInputHashWindow(List, {}, true, 0); };
+  ShowProtocols = [](const std::vector<std::string>& Protocols) {
+    return ShowFilesInViewer(Protocols, pcUNKNOWN);
+  };
+  ShowStatInfo = [](const std::string& StatInfo) {
+    TFillStatisticsError stat;
+    stat.ShowTreeStatistic(StatInfo);
+  };
+  FSessions->Refresh();
+  FCarriers->Refresh();
+}
+
+TMainWindowSessionPages::~TMainWindowSessionPages() {
+  // The window's watches outlive nothing of ours.
+  FWindow.OnOutputFolderChange = nullptr;
+  FWindow.OnCarriersFolderChange = nullptr;
+}
+
+namespace {
+// The session row of the focused row (a data-set row stands for its session).
+TRowKey FocusedSessionRow(const TSessionsPagePresenter& Sessions) {
+  TRowKey row = Sessions.Focused();
+  while (row != kRootRow && !Sessions.IsSessionRow(row)) row = Sessions.ParentOf(row);
+  return row;
+}
+}  // namespace
+
+bool TMainWindowSessionPages::ShowProtocol() {
+  const TRowKey row = FocusedSessionRow(*FSessions);
+  if (row == kRootRow || !ShowProtocols) return false;
+  const std::vector<std::string> protocols = FSessions->Session(row).GetProtocolsName();
+  if (protocols.empty()) return false;
+  return ShowProtocols(protocols);
+}
+
+bool TMainWindowSessionPages::ShowStatistics() {
+  const TRowKey row = FocusedSessionRow(*FSessions);
+  if (row == kRootRow || !ShowStatInfo) return false;
+  const std::string file = FSessions->Session(row).FullFolderPath() + "StatInfo.xml";
+  if (!IsExistingFile(file)) return false;
+  ShowStatInfo(file);
+  return true;
+}
+
+int TMainWindowSessionPages::CalculateHash() {
+  TMDCarrierSession* session = FWindow.CarrierSession();
+  if (!session) return 0;
+  TProjectHashCounter counter(FWindow.CurrentProject());
+  TCarrierHashRun run;
+  run.Project = &counter;
+  const int tasks = CalculateCarrierHashes(session->CollectCarrier(), run, ShowHashList);
+  counter.Settle();
+  FWindow.RefreshTrees();
+  return tasks;
+}
+
+TMainWindowSessionPages* InstallSessionPages(TMainWindow4& Window) {
+  try {
+    return new TMainWindowSessionPages(Window, ProgramPresenterServices());
+  } catch (const std::exception& e) {
+    // Without the program's services (a bare test window) the pages stay
+    // empty.
+    LogText(e.what());
+    return nullptr;
+  }
+}
+
+}  // namespace zavek

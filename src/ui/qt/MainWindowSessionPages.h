@@ -1,0 +1,101 @@
+#pragma once
+// The main window's third and fourth pages, "Просмотр сеансов контроля" and
+// "Управление сформированными носителями": the sessions page over the
+// program's output folder and list of known sessions, the carriers page
+// over "_OutCD", both refreshed by the window's folder watches, and the
+// window's "Рассчитать хэш-функцию" over its carriers.
+//
+//   TMainWindow4 window;
+//   InstallSessionPages(window);     // owned by the window from here on
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QtCore/QObject>
+
+#include "reports/SessionFolders.h"
+#include "ui/presenters/CarriersPage.h"
+#include "ui/presenters/SessionsPage.h"
+
+namespace zavek {
+
+class TCarriersPageView;
+class TInputHash;
+class TMainWindow4;
+class TQtCarriersHost;
+class TSessionsPageView;
+struct TPresenterServices;
+
+// The program's sessions host: the program folder's list, the output
+// folder, the window's watches, the rescan and the adding of folders on a
+// thread of their own (their questions as the program's dialogs, their
+// progress in the window's status bar).
+class TQtSessionsHost final : public ISessionsPageHost, public ISessionFoldersHost {
+ public:
+  // ServiceFile: the list of known sessions; "" the program folder's.
+  TQtSessionsHost(TMainWindow4& Window, TPresenterServices& Services, std::string ServiceFile = {});
+  std::string ServiceFile() override;
+  std::string OutputFolder() override;
+  void SetWatches(bool On) override;
+  int ScanOutputFolder() override;
+  bool FolderFilesAccessible(const std::string& Folder) override;
+  std::optional<std::string> ChooseSessionFolder() override;
+  int AddSessionFolder(const std::string& Folder) override;
+
+  std::string OperationsDescr(TFLOutInfo& Info, const std::string& Folder) override;
+  void LockControlFile() override;
+  void UnLockControlFile() override;
+  int AskSkipOrCancel(const std::string& Title, const std::string& Text, bool& Remember) override;
+  int AskYesNoCancel(const std::string& Title, const std::string& Text, bool& Remember) override;
+  void BeginProgress(int32_t Count, const std::string& Text) override;
+  void IncProgress() override;
+  void EndProgress() override;
+
+ private:
+  TMainWindow4& FWindow;
+  TPresenterServices& FServices;
+  std::string FServiceFile;
+  bool FRunning = false;
+};
+
+class TMainWindowSessionPages final : public QObject {
+ public:
+  // Places both pages on the window; a child of the window, so the pages'
+  // presenters outlive their views, which the window deletes first.
+  TMainWindowSessionPages(TMainWindow4& Window, TPresenterServices& Services, std::string ServiceFile = {});
+  ~TMainWindowSessionPages() override;
+
+  TSessionsPagePresenter& Sessions() { return *FSessions; }
+  TCarriersPagePresenter& Carriers() { return *FCarriers; }
+  TSessionsPageView* SessionsView() const { return FSessionsView; }
+  TCarriersPageView* CarriersView() const { return FCarriersView; }
+
+  // The focused session's protocols in the viewer, its statistics in the
+  // statistics tree; false when there is nothing to show.
+  bool ShowProtocol();
+  bool ShowStatistics();
+  // "Рассчитать хэш-функцию" over the window's carriers: the selected
+  // files, every one when none is; the number given a task.
+  int CalculateHash();
+  // The hash list's window of the command (tests put their own).
+  std::function<int(TInputHash&)> ShowHashList;
+  // The viewer and the statistics tree (tests put their own).
+  std::function<bool(const std::vector<std::string>& Protocols)> ShowProtocols;
+  std::function<void(const std::string& StatInfo)> ShowStatInfo;
+
+ private:
+  TMainWindow4& FWindow;
+  std::unique_ptr<TQtSessionsHost> FSessionsHost;
+  std::unique_ptr<TQtCarriersHost> FCarriersHost;
+  std::unique_ptr<TSessionsPagePresenter> FSessions;
+  std::unique_ptr<TCarriersPagePresenter> FCarriers;
+  TSessionsPageView* FSessionsView = nullptr;
+  TCarriersPageView* FCarriersView = nullptr;
+};
+
+// Installs the pages on the window with the program's services; the pages
+// object (owned by the window).
+TMainWindowSessionPages* InstallSessionPages(TMainWindow4& Window);
+
+}  // namespace zavek

@@ -1,0 +1,82 @@
+// "Рассчитать хэш-функцию" over a session's carriers: with nothing selected
+// every file gets a task (the damaged ones none), a selection limits the
+// run, and the files it selected for itself are let go afterwards.
+#include "ui/presenters/CarrierHashCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TestSupport.h"
+#include "carriers/MDCarrier.h"
+#include "carriers/MDFile.h"
+#include "integrity/InputHash.h"
+#include "platform/FileIO.h"
+#include "platform/MessageQueue.h"
+
+namespace zavek {
+namespace {
+
+// GOST R 34.11-2012 (256) of the standard's first example message.
+const std::string kCarrierHashM1 = "012345678901234567890123456789012345678901234567890123456789012";
+const std::string kCarrierHashM1Gost256 = "9D151EEFD8590B89DAA6BA6CB74AF9275DD051026BB149A452FD84E5E57B5500";
+
+struct CarrierHashCommand : ::testing::Test {
+  CarrierHashCommand() {
+    std::filesystem::create_directories(Dir.File("Temp"));
+    Carrier = &Carriers.AddCarrier("", "", Dir.Path() + "/", false, false, "", nullptr);
+    for (const char* name : {"a.txt", "b.txt", "broken.txt"}) {
+      WriteFileAtomic(Dir.File(name), kCarrierHashM1);
+      Files.push_back(Carrier->AddFile(Dir.File(name), "", "", true, int64_t(kCarrierHashM1.size()),
+                                       Carrier->OutDirectoryCDInf(), "", false));
+    }
+    Files[2]->SetCorrupted(true);
+  }
+  int Run(const std::function<int(TInputHash&)>& Show = {}) {
+    TCarrierHashRun run;
+    run.Project = &Counter;
+    run.MainQueue = &Main;
+    run.ToolPath = ZAVEK_TALLYX_PATH;
+    run.TempFolder = Dir.File("Temp/");
+    run.CheckWorkPlace = [] { return true; };
+    run.Hidden = !Show;
+    return CalculateCarrierHashes(Carriers, run, Show);
+  }
+  TTempFolder Dir;
+  TMessageQueue Main;
+  TProjectHashCounter Counter{nullptr};
+  TMDCollectCarrier Carriers;
+  TMDCarrier* Carrier = nullptr;
+  std::vector<TMDFile*> Files;
+};
+
+TEST_F(CarrierHashCommand, NothingSelectedHashesEveryFileButTheDamaged) {
+  ASSERT_EQ(Files.size(), 3u);
+  EXPECT_EQ(Run(), 2);
+  EXPECT_EQ(Files[0]->HashCalc(), kCarrierHashM1Gost256);
+  EXPECT_EQ(Files[1]->HashCalc(), kCarrierHashM1Gost256);
+  EXPECT_TRUE(Files[2]->HashCalc().empty());
+  EXPECT_EQ(Counter.Completed(), 2);
+  // The run's own selection is let go.
+  for (TMDFile* f : Files) EXPECT_FALSE(f->Selected());
+}
+
+TEST_F(CarrierHashCommand, ASelectionLimitsTheRunAndTheWindowListsItAlone) {
+  Files[1]->SetSelected(true);
+  size_t listed = 0;
+  EXPECT_EQ(Run([&](TInputHash& List) {
+              List.UpdateView(true, 0);
+              for (const TInputHashRow& r : List.Rows()) listed += r.MDFile != nullptr;
+              List.StartHashCalc();
+              List.MainQueue().ProcessUntil([&] { return !List.Running(); });
+              return 2;
+            }),
+            1);
+  EXPECT_EQ(listed, 1u);
+  EXPECT_TRUE(Files[0]->HashCalc().empty());
+  EXPECT_EQ(Files[1]->HashCalc(), kCarrierHashM1Gost256);
+  EXPECT_TRUE(Files[1]->Selected());
+}
+
+}  // namespace
+}  // namespace zavek

@@ -1,0 +1,177 @@
+// The main window with its sessions and carriers pages on the offscreen
+// platform: a session of the output folder is listed and opens its protocol
+// and statistics, "Перечитать сеансы" finds a session folder the list does
+// not know yet with the watches off meanwhile, and the carriers page shows
+// the carrier layouts of "_OutCD".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeView>
+
+#include "QtTestSupport.h"
+#include "ScriptedDialogs.h"
+#include "TestSupport.h"
+#include "platform/Cp1251.h"
+#include "platform/FileIO.h"
+#include "platform/FileSystem.h"
+#include "reports/OutInfo.h"
+#include "reports/OutInfoSessions.h"
+#include "services/FileRoutines.h"
+#include "ui/presenters/FakeServices.h"
+#include "ui/qt/MainWindow4.h"
+#include "ui/qt/MainWindowCommandsHost.h"
+#include "ui/qt/MainWindowSessionPages.h"
+#include "ui/qt/PagesView.h"
+#include "ui/qt/QtText.h"
+
+namespace zavek {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An output folder of its own for the test; the program's comes back.
+struct TOwnOutput {
+  TOwnOutput() : Before(OutputDir()) {
+    fs::create_directories(Dir.File("Out"));
+    SetOutputDir(Dir.File("Out/"));
+  }
+  ~TOwnOutput() { SetOutputDir(Before); }
+  // A session folder with its output info (one data set), a protocol and
+  // the statistics file.
+  void AddSession(const std::string& Name) const {
+    const std::string folder = Dir.File("Out/" + Name + "/");
+    fs::create_directories(folder);
+    TFLOutInfo info;
+    TFLDataset& ds = info.DATASETS->AddDataset();
+    ds.ID = "DS_CL";
+    ds.DATASETNAME = Utf8ToCp1251("Сведения о клиентах");
+    ds.DATASETSKO->AddDatasetKO().ID = "KO_CL";
+    info.Save(folder + "OutInfo.xml");
+    WriteFileAtomic(folder + "ProtocolDM1.txt", "protocol");
+    WriteFileAtomic(folder + "StatInfo.xml", "<STATINFO/>");
+  }
+  // The list of known sessions naming the folders.
+  void List(const std::vector<std::string>& Names) const {
+    TFLCollectOutSessionDSInfo list;
+    for (const std::string& name : Names) {
+      TFLOutSessionDSInfo& r = list.AddInfo();
+      r.DateTimeInfo = name;
+      r.OperationDescr = "Контроль KO_CL";
+      r.KOSession = true;
+      r.DSCOLLECT->AddDataset();
+    }
+    list.Save(ServiceFile());
+  }
+  std::string ServiceFile() const { return Dir.File("SessionsDSInfo.xml"); }
+  TTempFolder Dir{"zavek_window_sessions"};
+  std::string Before;
+};
+
+struct MainWindowSessionPages : ::testing::Test {
+  MainWindowSessionPages() {
+    Output.AddSession(kFirst);
+    Output.List({kFirst});
+    fs::create_directories(Output.Dir.File("_OutCD"));
+  }
+  static constexpr const char* kFirst = "2025.04.15 10.20.30.123";
+  TOwnOutput Output;
+  test::TFakeServices Fakes;
+};
+
+TEST_F(MainWindowSessionPages, TheSessionsPageListsASessionAndOpensItsProtocolAndStatistics) {
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  auto* pages = new TMainWindowSessionPages(window, Fakes.Services, Output.ServiceFile());
+  std::vector<std::string> shown;
+  std::string stat;
+  pages->ShowProtocols = [&](const std::vector<std::string>& Protocols) {
+    shown = Protocols;
+    return true;
+  };
+  pages->ShowStatInfo = [&](const std::string& File) { stat = File; };
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(window.Pages()->widget(2)->objectName(), "TabSheetStep5");
+  EXPECT_EQ(window.Pages()->widget(3)->objectName(), "TabSheetStep6");
+  EXPECT_EQ(window.Pages()->tabText(2), Qt8("Просмотр сеансов контроля"));
+  window.Pages()->setCurrentIndex(2);
+  QTreeView* tree = pages->SessionsView()->Tree();
+  ASSERT_EQ(tree->model()->rowCount(), 1);
+  // Nothing focused: nothing opens.
+  test::ClickButton(*pages->SessionsView(), "butShowProtocol");
+  EXPECT_TRUE(shown.empty());
+  tree->setCurrentIndex(tree->model()->index(0, 0));
+  test::ClickButton(*pages->SessionsView(), "butShowProtocol");
+  const std::string folder = Output.Dir.File(std::string("Out/") + kFirst + "/");
+  EXPECT_EQ(shown, std::vector<std::string>{"FILENAME\x1D" + folder + "ProtocolDM1.txt"});
+  test::ClickButton(*pages->SessionsView(), "butShowStat");
+  EXPECT_EQ(stat, folder + "StatInfo.xml");
+}
+
+TEST_F(MainWindowSessionPages, RescanFindsANewSessionFolderAndLeavesTheWatchesAsTheyWere) {
+  const std::string second = "2025.04.16 09.05.11.004";
+  Output.AddSession(second);
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  auto* pages = new TMainWindowSessionPages(window, Fakes.Services, Output.ServiceFile());
+  ASSERT_EQ(pages->Sessions().SessionCount(), 1);
+  const bool watchesBefore = window.FolderWatchesOn();
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Список сеансов обновлен.", mrOk);
+  test::ClickButton(*pages->SessionsView(), "butScanDir");
+  EXPECT_EQ(pages->Sessions().SessionCount(), 2);
+  // On again after the scan, as they were.
+  EXPECT_EQ(window.FolderWatchesOn(), watchesBefore);
+}
+
+TEST_F(MainWindowSessionPages, TheCarriersPageShowsTheLayoutsOfTheProgramsCarrierFolder) {
+  // The test process has a program folder of its own.
+  const std::string layout = ProgramFolder() + "_OutCD/15.04.2025 10.20.30";
+  fs::create_directories(layout + "/CD1/inf");
+  WriteFileAtomic(layout + "/CD1/inf/HInfo.dat", "info");
+  struct TGone {
+    std::string Folder;
+    ~TGone() { fs::remove_all(Folder); }
+  } gone{layout};
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  auto* pages = new TMainWindowSessionPages(window, Fakes.Services, Output.ServiceFile());
+  QTreeView* tree = pages->CarriersView()->Tree();
+  ASSERT_EQ(tree->model()->rowCount(), 1);
+  EXPECT_EQ(tree->model()->data(tree->model()->index(0, 0)).toString(), "15.04.2025 10:20:30");
+  // The watch of "_OutCD" refreshes the page.
+  fs::remove_all(layout);
+  window.OnCarriersFolderChange();
+  EXPECT_EQ(tree->model()->rowCount(), 0);
+  EXPECT_NE(window.findChild<QAction*>("actCalcHash"), nullptr);
+}
+
+TEST(MainWindowCommandsSmoke, TheCommandsAreOnTheWindowACancelledComparisonIsLoggedAndWorkEndsOnlyAfterARun) {
+  test::TFakeServices fakes;  // the file chooser cancels
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  auto* install = new TMainWindowCommandsInstall(window, fakes.Services);
+  install->Commands().SetCurrentCfg("/m/work.cfg");
+  for (const char* name : {"ActionReloadCFG", "ActClearCurrProject", "ActionAuto", "ActionVisualSelect"})
+    EXPECT_NE(window.findChild<QAction*>(name), nullptr) << name;
+  // Without a run the work does not end.
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  auto* end = window.findChild<QAction*>("ActWorkEnd");
+  ASSERT_NE(end, nullptr);
+  end->trigger();
+  EXPECT_TRUE(window.isVisible());
+  auto* compare = window.findChild<QAction*>("ActionCompareCFG");
+  ASSERT_NE(compare, nullptr);
+  EXPECT_EQ(compare->text(), Qt8("Сверка метаданныx с эталонными"));
+  TCapturedLog log;
+  compare->trigger();
+  EXPECT_TRUE(log.Has("Завершено сравнение метаданных \"/m/work.cfg\" и \"\""));
+}
+
+}  // namespace
+}  // namespace zavek
