@@ -402,6 +402,22 @@ TEST(MainWindowFrame, WorkModeCommandActsOnTheResult) {
   script = {{wmrCarrierControl, ""}};
   EXPECT_EQ(frame.RunWorkModeCommand(), wmrCarrierControl);
   EXPECT_EQ(calls, (std::vector<std::string>{"dialog", "carrier"}));
+  // Carrier control without a carrier chosen offers the choice again.
+  calls.clear();
+  std::vector<int> carrierAnswers = {mrCancel, mrOk};
+  TMainWindowPresenter carrierFrame([&] {
+    TMainWindowPresenter::THooks h = hooks;
+    h.AddCarriersFromFolder = [&] {
+      calls.push_back("carriers");
+      const int answer = carrierAnswers.front();
+      carrierAnswers.erase(carrierAnswers.begin());
+      return answer;
+    };
+    return h;
+  }());
+  script = {{wmrCarrierControl, ""}, {wmrCarrierControl, ""}};
+  EXPECT_EQ(carrierFrame.RunWorkModeCommand(), wmrCarrierControl);
+  EXPECT_EQ(calls, (std::vector<std::string>{"dialog", "carriers", "dialog", "carriers", "carrier"}));
   script = {{wmrAlreadyOpen, ""}};
   EXPECT_EQ(frame.RunWorkModeCommand(), wmrAlreadyOpen);
   EXPECT_EQ(frame.LoadedCfg(), "r.cfg");  // the previous project stays
