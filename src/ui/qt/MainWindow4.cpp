@@ -542,6 +542,11 @@ void TMainWindow4::closeEvent(QCloseEvent* Event) {
     Event->ignore();
 }
 
+QWidget* ShowStartDebugWindows(const TAppParams& Params) {
+  if (!Params.Debug || Params.DebugShowMemoryCount <= 0) return nullptr;
+  return ShowMemoryAvailable();
+}
+
 int RunMainWindow() {
   // The start-up has made the application object; a host without one (a
   // test) gets its own here.
@@ -569,9 +574,7 @@ int RunMainWindow() {
   if (form) window.RestoreState(*form);
   window.Init();
   window.show();
-  // "-DEBUG -SM": the memory window beside the main window, one at most.
-  const TAppParams& p = GetAppParams();
-  if (p.Debug && p.DebugShowMemoryCount > 0) ShowMemoryAvailable();
+  ShowStartDebugWindows(GetAppParams());
   QApplication::exec();
   if (form) window.SaveState(*form);
   return window.ExitCode();

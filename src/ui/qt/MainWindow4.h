@@ -27,6 +27,7 @@ class QTabWidget;
 namespace zavek {
 
 class ISettings;
+class TAppParams;
 class TShellNotification;
 class TLinkingPageWidget;
 class TMDCarrierSession;
@@ -162,6 +163,10 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   bool FClosingForced = false;
   bool FShown = false;
 };
+
+// "-DEBUG -SM": the memory window beside the main window, one at most; none
+// without those switches.
+QWidget* ShowStartDebugWindows(const TAppParams& Params);
 
 // The interactive start: the application object with its service files,
 // the main window until it closes; the exit status.

@@ -1,6 +1,7 @@
 #include "ui/qt/WorkModeWindow.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
 #include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDialogButtonBox>
@@ -11,7 +12,9 @@
 #include <QtWidgets/QTabWidget>
 
 #include "app/ApplicationInit.h"
+#include "carriers/CarrierSession.h"
 #include "platform/FileIO.h"
+#include "platform/ShellNotification.h"
 #include "platform/ProgramLog.h"
 #include "services/AppParams.h"
 #include "ui/qt/DialogHost.h"
@@ -142,10 +145,46 @@ TWorkModeWindow::TWorkModeWindow(std::string ProgramFolder, TAppMode Mode, enumS
   FPresenter->RestoreMissingKO();
   FPresenter->Reload(true);
   FollowPresenter();
+  WatchMetadata();
   if (FPresenter->MustClose()) QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
 TWorkModeWindow::~TWorkModeWindow() = default;
+
+void TWorkModeWindow::WatchMetadata() {
+  TMessageQueue* queue = MainThreadQueue();
+  if (!queue) return;
+  // A burst of changes (a folder copied in) is read once it has settled.
+  FReload = new QTimer(this);
+  FReload->setSingleShot(true);
+  FReload->setInterval(500);
+  connect(FReload, &QTimer::timeout, this, [this] {
+    FPresenter->Reload(true);
+    FollowPresenter();
+  });
+  FWatch = std::make_unique<TShellNotification>(*queue);
+  FWatch->SetWatchSubTree(true);
+  FWatch->SetPath(FPresenter->MetadataFolder());
+  using TChange = TWorkModePresenter::TMetadataChange;
+  auto on = [this](TChange Kind) {
+    return [this, Kind](TShellNotification&, const std::string& Path) {
+      if (FPresenter->MetadataChanged(Kind, Path)) FReload->start();
+    };
+  };
+  auto renamed = [this](TChange Kind) {
+    return [this, Kind](TShellNotification&, const std::string&, const std::string& NewPath) {
+      if (FPresenter->MetadataChanged(Kind, NewPath)) FReload->start();
+    };
+  };
+  FWatch->OnFileCreate = on(TWorkModePresenter::mcFileCreated);
+  FWatch->OnFileDelete = on(TWorkModePresenter::mcFileDeleted);
+  FWatch->OnFileUpdate = on(TWorkModePresenter::mcFileChanged);
+  FWatch->OnDirCreate = on(TWorkModePresenter::mcFolderCreated);
+  FWatch->OnFolderRemove = on(TWorkModePresenter::mcFolderRemoved);
+  FWatch->OnItemRename = renamed(TWorkModePresenter::mcItemRenamed);
+  FWatch->OnFolderRename = renamed(TWorkModePresenter::mcFolderRenamed);
+  FWatch->SetActive(true);
+}
 
 QListWidget* TWorkModeWindow::ActiveList() const {
   return FTabs->currentWidget() ? qobject_cast<QListWidget*>(FTabs->currentWidget()) : nullptr;

@@ -16,6 +16,8 @@
 #include "ui/presenters/DropFiles.h"
 #include "ui/presenters/WorkMode.h"
 
+class QTimer;
+
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -40,6 +42,8 @@ class TWorkModeWindow final : public QDialog {
  private:
   void UpdateButtons();
   void CloseWith(bool Closes);
+  // The watch of "Metadata": what changes there outside the dialog shows.
+  void WatchMetadata();
   QListWidget* ActiveList() const;
 
   std::unique_ptr<TWorkModePresenter> FPresenter;
@@ -52,6 +56,8 @@ class TWorkModeWindow final : public QDialog {
   bool FFollowing = false;
   TDropFiles FDrop;
   std::unique_ptr<TQtDropFiles> FDropFilter;
+  std::unique_ptr<class TShellNotification> FWatch;
+  QTimer* FReload = nullptr;
 };
 
 // "Раздел": the name typed, the nine characters a file name may not hold

@@ -169,6 +169,7 @@ TEST(MainWindowLinkingSmoke, TheSampleDeliveryFillsBothTreesAndLinksAutomaticall
 
   dialogs.Expect("Закрыть приложение?", mrYes);
   EXPECT_TRUE(window.close());
+  EXPECT_EQ(window.ExitCode(), 0);
 }
 
 // A folder of 10,000 files, scanned as the open-folder command scans it,

@@ -29,6 +29,7 @@
 #include "platform/ProgramLog.h"
 #include "project/Project.h"
 #include "reports/FillStatisticsError.h"
+#include "services/AppParams.h"
 #include "ui/presenters/FakeServices.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/MainWindow4.h"
@@ -75,6 +76,29 @@ TEST(WorkModeWindow, ChoosingAChapterCfgAndOneDialogAtATime) {
   EXPECT_EQ(nested, wmrAlreadyOpen);
   EXPECT_TRUE(tabs.contains("Smoke"));
   EXPECT_EQ(chosen, chapter.Folder + "a.cfg");
+}
+
+// A chapter made in "Metadata" while the dialog is open gets its tab once
+// the folder has settled.
+TEST(WorkModeWindow, AChapterMadeOutsideTheDialogGetsItsTab) {
+  TSmokeChapter chapter;
+  test::TNoFiles files;
+  TWorkModeWindow window(ProgramFolder(), apmZAVEKKO, stLvlKO, files);
+  window.show();
+  auto* pages = Child<QTabWidget>(window, "cxPageControl1");
+  auto hasTab = [&](const char* caption) {
+    for (int i = 0; i < pages->count(); ++i)
+      if (pages->tabText(i) == caption) return true;
+    return false;
+  };
+  ASSERT_TRUE(hasTab("Smoke"));
+  ASSERT_FALSE(hasTab("Later"));
+  const std::string later = ProgramFolder() + "Metadata/Later/";
+  fs::create_directories(later);
+  std::ofstream(later + "b.cfg", std::ios::binary) << "SESSIONINFO\nA;B;C;D;E;Later\n";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return hasTab("Later"); }, 5000));
+  window.close();
+  fs::remove_all(later);
 }
 
 TEST(WorkModeWindow, TheChapterNameDropsRefusedCharacters) {
@@ -253,6 +277,20 @@ TEST(MainWindow4Smoke, ANewSessionClearsTheCarriersAndLogsTheMemory) {
   const std::string& line = sink.Lines.back();
   EXPECT_EQ(line.rfind("Выполнена очистка текущего сеанса контроля. Размер доступной памяти до очистки: ", 0), 0u) << line;
   EXPECT_NE(line.find(", после: "), std::string::npos) << line;
+}
+
+// "-DEBUG -SM" opens the memory window once, however often it is asked;
+// without "-DEBUG" nothing opens.
+TEST(MainWindow4Smoke, DebugWithTheMemorySwitchOpensOneMemoryWindow) {
+  TAppParams params;
+  params.DebugShowMemoryCount = 1;
+  EXPECT_EQ(ShowStartDebugWindows(params), nullptr) << "no -DEBUG";
+  params.Debug = true;
+  QWidget* first = ShowStartDebugWindows(params);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(ShowStartDebugWindows(params), first);
+  first->close();
 }
 
 }  // namespace
