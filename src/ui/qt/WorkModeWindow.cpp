@@ -95,17 +95,20 @@ TWorkModeWindow::TWorkModeWindow(std::string ProgramFolder, TAppMode Mode, enumS
   for (const auto& m : menu) {
     auto* a = new QAction(Qt8(m.Text), FTabs);
     connect(a, &QAction::triggered, this, [this, run = m.Run] {
+      QuietWatch();
       run();
       FollowPresenter();
     });
     FTabs->addAction(a);
   }
   connect(reset, &QPushButton::clicked, this, [this] {
+    QuietWatch();
     FPresenter->Reset();
     FollowPresenter();
   });
   connect(FChoose, &QPushButton::clicked, this, [this] { CloseWith(FPresenter->Choose()); });
   connect(FAdd, &QPushButton::clicked, this, [this] {
+    QuietWatch();
     FPresenter->AddNew();
     FollowPresenter();
   });
@@ -136,6 +139,7 @@ TWorkModeWindow::TWorkModeWindow(std::string ProgramFolder, TAppMode Mode, enumS
 
   // Files and folders dropped on the chapters.
   FDrop.OnDropFiles = [this](TDropFiles& Drop) {
+    QuietWatch();
     FPresenter->Drop(Drop.Files());
     FPresenter->Reload(false);
     FollowPresenter();
@@ -150,6 +154,16 @@ TWorkModeWindow::TWorkModeWindow(std::string ProgramFolder, TAppMode Mode, enumS
 }
 
 TWorkModeWindow::~TWorkModeWindow() = default;
+
+void TWorkModeWindow::QuietWatch() {
+  // What the dialog's own commands write into "Metadata" they show
+  // themselves; the watch's echo of it (arriving a moment later) would read
+  // the chapters over what the command has just listed.
+  FQuietUntil = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  if (FReload) FReload->stop();
+}
+
+bool TWorkModeWindow::Quiet() const { return std::chrono::steady_clock::now() < FQuietUntil; }
 
 void TWorkModeWindow::WatchMetadata() {
   TMessageQueue* queue = MainThreadQueue();
@@ -168,12 +182,12 @@ void TWorkModeWindow::WatchMetadata() {
   using TChange = TWorkModePresenter::TMetadataChange;
   auto on = [this](TChange Kind) {
     return [this, Kind](TShellNotification&, const std::string& Path) {
-      if (FPresenter->MetadataChanged(Kind, Path)) FReload->start();
+      if (!Quiet() && FPresenter->MetadataChanged(Kind, Path)) FReload->start();
     };
   };
   auto renamed = [this](TChange Kind) {
     return [this, Kind](TShellNotification&, const std::string&, const std::string& NewPath) {
-      if (FPresenter->MetadataChanged(Kind, NewPath)) FReload->start();
+      if (!Quiet() && FPresenter->MetadataChanged(Kind, NewPath)) FReload->start();
     };
   };
   FWatch->OnFileCreate = on(TWorkModePresenter::mcFileCreated);
