@@ -55,6 +55,11 @@ TAddFileWindow& AddFileWindow() {
   return window;
 }
 
+TAddCarrierWindow& AddCarrierWindow() {
+  static TAddCarrierWindow window;
+  return window;
+}
+
 // The current project's control file stays as it is while the folder is
 // chosen.
 struct TControlFileLock {
@@ -295,6 +300,32 @@ int AddFilesFromFolder(TMDProject& Project, TMDCollectCarrier& Carriers, std::fu
   modes.SetCurrentPathDSKO(folder);
   SaveOperationModesPath(modes);
   return result;
+}
+
+TAddCarrierWindow SetAddCarrierWindow(TAddCarrierWindow Window) {
+  return std::exchange(AddCarrierWindow(), std::move(Window));
+}
+
+int AddCarriersFromFolder(TMDProject& Project, TMDCollectCarrier& Carriers, const std::function<void()>& NewSession,
+                          const TLoadCarrierProject& LoadProject, IFileHashTool& HashTool) {
+  TControlFileLock lock(Project);
+  TMDOperationModes& modes = Project.OperationModes();
+  std::string folder = modes.CurrentPathDSKO();
+  if (folder.empty() || !DirectoryExists(folder)) folder = fs::current_path().string();
+  std::vector<std::string> chosen;
+  const int result = AddCarrierWindow() ? AddCarrierWindow()(folder, chosen) : static_cast<int>(mrCancel);
+  if (result == mrOk && !chosen.empty()) {
+    if (NewSession) NewSession();
+    AppendCarriers(chosen, Carriers, LoadProject, HashTool);
+    TMDMasterStepStatus& step = Project.MasterStep();
+    step.SetPathCarrier(ExcludeTrailingPathDelimiter(chosen.front()));
+    step.StartMode = smAddCarrierByZAVEK;
+    step.IsRunControl = false;
+    if (GetAppParams().AppMode() == apmZAVEKTORV) modes.ProtocolWarnOn = false;
+  }
+  modes.SetCurrentPathDSKO(folder);
+  SaveOperationModesPath(modes);
+  return result == mrOk && chosen.empty() ? static_cast<int>(mrCancel) : result;
 }
 
 }  // namespace zavek

@@ -81,6 +81,20 @@ void StartAddFileToCarrier(const std::string& Folder, TMDProject* Project, TMDCo
 using TAddFileWindow = std::function<int(std::string& Folder, bool& IncludeArchContents)>;
 TAddFileWindow SetAddFileWindow(TAddFileWindow Window);
 
+// The window that picks prepared carriers: the modal result, with the folder
+// and the carrier folders chosen in it (full paths with their trailing
+// delimiter). Installed by the window layer.
+using TAddCarrierWindow = std::function<int(std::string& Folder, std::vector<std::string>& Carriers)>;
+TAddCarrierWindow SetAddCarrierWindow(TAddCarrierWindow Window);
+
+// The choice of prepared carriers for carrier control. On OK a new session
+// starts (NewSession), the chosen carriers are read into the collection
+// (AppendCarriers) and the first one's folder becomes the carrier path of
+// the wizard, which starts on a carrier. The folder is remembered either
+// way. The modal result (without a window installed: cancelled).
+int AddCarriersFromFolder(TMDProject& Project, TMDCollectCarrier& Carriers, const std::function<void()>& NewSession,
+                          const TLoadCarrierProject& LoadProject, IFileHashTool& HashTool);
+
 // The choice of the folder with files for control. In a hidden control run
 // the remembered folder is scanned without a window; otherwise the window
 // decides (without one installed: cancelled). The modal result.

@@ -210,6 +210,54 @@ TEST_F(CarrierHashes, APreparedCarrierIsReadMovedToItsFolderAndChecked) {
   EXPECT_NE(Dialogs.Seen[0].Text.find("MD.xml."), std::string::npos);
 }
 
+// Carrier control: the chosen carrier starts a new session on it and
+// becomes the wizard's carrier; a window closed without one changes nothing
+// but the remembered folder.
+TEST_F(CarrierHashes, ChoosingACarrierStartsANewSessionOnIt) {
+  RegisterCarrierClasses();
+  const std::string cd = Dir.File("CD1/");
+  Put(cd + "data/a.xml", "a");
+  {
+    TMDCarrier written;
+    written.SetOutDirectoryCDInf(cd);
+    written.SetRootDir(cd);
+    written.AddFile(cd + "data/a.xml", "", "", true, 1, cd, "", false);
+    SaveObjectToXml(Inf + "CurrCDInfo.xml", written);
+  }
+  Put(Inf + "FullCDInfo.xml", "<full/>");
+  WriteInventory({});
+  TMDProject project;
+  TMDCollectCarrier carriers;
+  int sessions = 0;
+  std::vector<std::string> answer;
+  int result = mrCancel;
+  TAddCarrierWindow before = SetAddCarrierWindow([&](std::string& Folder, std::vector<std::string>& Carriers) {
+    Folder = Dir.Path();
+    Carriers = answer;
+    return result;
+  });
+  auto choose = [&] {
+    return AddCarriersFromFolder(project, carriers, [&] { ++sessions; }, [](const std::string&) {}, Tool);
+  };
+  EXPECT_EQ(choose(), mrCancel);
+  result = mrOk;
+  EXPECT_EQ(choose(), mrCancel) << "no carrier in the chosen folder";
+  EXPECT_EQ(sessions, 0);
+  EXPECT_EQ(carriers.Count(), 0);
+
+  answer = {cd};
+  EXPECT_EQ(choose(), mrOk);
+  EXPECT_EQ(sessions, 1);
+  ASSERT_EQ(carriers.Count(), 1);
+  EXPECT_EQ(carriers.GetItemCarrier(0).OutDirectoryCDInf(), cd);
+  EXPECT_TRUE(project.MasterStep().IsWorkWithCarrier());
+  EXPECT_EQ(project.MasterStep().PathCarrier(), Dir.File("CD1"));
+  EXPECT_EQ(project.OperationModes().CurrentPathDSKO(), Dir.Path());
+  SetAddCarrierWindow(std::move(before));
+  std::error_code ec;
+  fs::remove(OperationModesFileName(), ec);
+}
+
 TEST_F(CarrierHashes, FilesAlreadyInTheCollectionAreNamedOnceWithTheirCount) {
   RegisterCarrierClasses();
   const std::string cd = Dir.File("CD1/");

@@ -1,4 +1,4 @@
-#include "ui/presenters/MainWindowCommands.h"
+#include "ui/presenters/LinkingCommands.h"
 
 #include <algorithm>
 

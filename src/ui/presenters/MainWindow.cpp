@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/MessageQueue.h"
 #include "platform/ProgramLog.h"
+#include "project/Project.h"
 #include "platform/StrFormat.h"
+#include "services/AppINI.h"
 #include "services/FileRoutines.h"
 #include "services/Dialogs.h"
 #include "ui/presenters/PresenterServices.h"
@@ -171,6 +174,7 @@ int TMainWindowPresenter::RunWorkModeCommand() {
         }
         continue;  // a CFG that failed to load: choose again
       case wmrCarrierControl:
+        if (FHooks.AddCarriersFromFolder && FHooks.AddCarriersFromFolder() != mrOk) continue;
         if (FHooks.StartCarrierControl) FHooks.StartCarrierControl();
         return code;
       case wmrCfgEditor:
@@ -185,11 +189,60 @@ int TMainWindowPresenter::RunWorkModeCommand() {
   }
 }
 
+bool TMainWindowPresenter::ReloadCfg() {
+  return !FLoadedCfg.empty() && FHooks.LoadCfg && FHooks.LoadCfg(FLoadedCfg, false);
+}
+
 bool TMainWindowPresenter::CloseQuery(bool ControlDone) const {
   const std::string title = ControlDone ? "Контроль данных и подготовка наборов завершены."
                                         : "Контроль данных и подготовка наборов не завершены.";
   const std::string text = ControlDone ? "Завершить работу программы?" : "Закрыть приложение?";
   return ShowTaskMessage({}, text, tmkConfirmation, tbYes | tbNo, title) == mrYes;
 }
+
+bool TMainWindowMessages::Handle(const TMessage& Message) {
+  switch (Message.Kind) {
+    case kExtractStart: {
+      std::lock_guard<std::mutex> lock(FCrit);
+      if (FHooks.StartWaitAnimation) FHooks.StartWaitAnimation(kExtracting);
+      return true;
+    }
+    case kExtractEnd: {
+      std::lock_guard<std::mutex> lock(FCrit);
+      if (FHooks.StopWaitAnimation) FHooks.StopWaitAnimation();
+      return true;
+    }
+    case kMsgChooseOtherCfg: {
+      int word = 0;
+      if (const auto* params = std::any_cast<std::pair<int, int>>(&Message.Data)) word = params->first;
+      if (FHooks.CloseActiveModal) FHooks.CloseActiveModal();
+      if (word == 1) {
+        if (FHooks.ReloadCfg) FHooks.ReloadCfg();
+      } else if (word == 0 && FHooks.RunWorkModeCommand) {
+        FHooks.RunWorkModeCommand();
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+namespace mainwindow_show {
+
+std::optional<std::string> BindStatisticsPlugin(const std::function<void()>& Bind) {
+  try {
+    Bind();
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    return StrFormat("%s\r\n%s", AppErrorText(MER_00018).c_str(), e.what());
+  }
+}
+
+std::string UnhandledFailureText(const std::string& What) {
+  return StrFormat("В ходе работы программы возникло необработанное исключение: %s.", What.c_str());
+}
+
+}  // namespace mainwindow_show
 
 }  // namespace zavek

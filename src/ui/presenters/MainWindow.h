@@ -8,6 +8,7 @@
 //   if (frame.CloseQuery(done)) SaveAppParam();
 #include <array>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +58,55 @@ struct TDamagedNotice {
 std::optional<TDamagedNotice> DamagedFilesNotice(const std::string& Damaged);
 }  // namespace mainwindow_init
 
+namespace mainwindow_texts {
+// The log line of a new session, with the available memory before and after
+// (FormatByteSize).
+constexpr const char* kSessionCleared =
+    "Выполнена очистка текущего сеанса контроля. Размер доступной памяти до очистки: %s, после: %s.";
+}  // namespace mainwindow_texts
+
+struct TMessage;
+
+// The first show of the window.
+namespace mainwindow_show {
+// Binds the statistics plug-in (Bind raises when it cannot serve). None when
+// it is bound; else the text to show and log, "%s\r\n%s" of the parameters
+// file's text MER_00018 and the failure: the program then ends.
+std::optional<std::string> BindStatisticsPlugin(const std::function<void()>& Bind);
+// The log line of a failure nothing else caught.
+std::string UnhandledFailureText(const std::string& What);
+}  // namespace mainwindow_show
+
+// The messages other parts send the main window through the main queue: the
+// archive manager's extraction start and end (0x401, 0x403) and the
+// project's choice of another CFG after its CFG file was deleted (1035, with
+// the word parameter 0: the work-mode command, 1: the CFG loaded again).
+class TMainWindowMessages {
+ public:
+  static constexpr int kExtractStart = 0x401;
+  static constexpr int kExtractEnd = 0x403;
+  static constexpr const char* kExtracting = "Распаковка архива...";
+
+  struct THooks {
+    std::function<void(const std::string& Caption)> StartWaitAnimation;
+    std::function<void()> StopWaitAnimation;
+    // Closes the active modal window unless it is the main window.
+    std::function<void()> CloseActiveModal;
+    std::function<void()> RunWorkModeCommand;
+    std::function<void()> ReloadCfg;
+  };
+
+  explicit TMainWindowMessages(THooks Hooks) : FHooks(std::move(Hooks)) {}
+  // Acts on a message of the window's kinds; false for any other kind.
+  bool Handle(const TMessage& Message);
+
+ private:
+  THooks FHooks;
+  // The extraction messages come by a blocking send from the extracting
+  // threads; their handlers never overlap.
+  std::mutex FCrit;
+};
+
 // What the caption says the loaded project is.
 enum TMainWindowMode { mwmStandard, mwmUser, mwmCarrier };
 
@@ -78,6 +128,10 @@ class TMainWindowPresenter {
     std::function<bool(const std::string& Cfg, bool FromRequest)> LoadCfg;
     std::function<void(const std::string& Cfg)> ShowCfgEditor;
     std::function<void(const std::string& Cfg)> ShowMessageConfigurator;
+    // Carrier control: the prepared carriers chosen (1: a folder chosen and
+    // a new session started with its carriers; else the dialog opens again),
+    // then the control set up on them.
+    std::function<int()> AddCarriersFromFolder;
     std::function<void()> StartCarrierControl;
   };
 
@@ -92,6 +146,9 @@ class TMainWindowPresenter {
   // The result code of the last dialog.
   int RunWorkModeCommand();
   const std::string& LoadedCfg() const { return FLoadedCfg; }
+  // The loaded CFG read again (the project asked for it); false when there
+  // is none or it failed to load.
+  bool ReloadCfg();
 
   // The closing question; true when the program may close.
   bool CloseQuery(bool ControlDone) const;

@@ -1,6 +1,8 @@
 #include "ui/presenters/MainWindowLinking.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "carriers/MDCarrier.h"
 #include "carriers/MasterFileLink.h"
@@ -140,6 +142,70 @@ TLinkingTreeRows::TNode& TLinkingTreeRows::AddNode(TNode* Parent, void* Object) 
 void TLinkingTreeRows::ClearNodes() {
   FTop.clear();
   FNodes.clear();
+  FAdopting = nullptr;
+  FPending.clear();
+  FPendingNext = 0;
+}
+
+void TLinkingTreeRows::Clear() {
+  NotifyBeginReset();
+  ClearNodes();
+  NotifyEndReset();
+}
+
+bool TLinkingTreeRows::AdoptBatch(TLinkingTreeRows& Built, size_t Rows) {
+  if (FAdopting != &Built) {
+    NotifyBeginReset();
+    ClearNodes();
+    FNodes = std::move(Built.FNodes);
+    Built.FNodes.clear();
+    TakeStateOf(Built);
+    FAdopting = &Built;
+    NotifyEndReset();
+  }
+  size_t budget = std::max<size_t>(Rows, 1);
+  while (budget > 0) {
+    // The children of the last top row still to come: a carrier of 100,000
+    // files comes in steps too.
+    if (FPendingNext < FPending.size()) {
+      TNode* top = FTop.back();
+      const size_t n = std::min(budget, FPending.size() - FPendingNext);
+      const auto from = FPending.begin() + static_cast<std::ptrdiff_t>(FPendingNext);
+      NotifyBeginInsert(KeyOf(top), static_cast<int>(top->Children.size()), static_cast<int>(n));
+      top->Children.insert(top->Children.end(), from, from + static_cast<std::ptrdiff_t>(n));
+      NotifyEndInsert();
+      FPendingNext += n;
+      budget -= n;
+      continue;
+    }
+    FPending.clear();
+    FPendingNext = 0;
+    const size_t first = FTop.size();
+    if (first == Built.FTop.size()) break;
+    // Whole top rows while they fit; the first that does not comes without
+    // its children, which follow.
+    size_t last = first;
+    while (last < Built.FTop.size() && budget > 0) {
+      TNode* top = Built.FTop[last++];
+      const size_t rows = 1 + top->Children.size();
+      if (rows > budget) {
+        FPending = std::move(top->Children);
+        top->Children.clear();
+        budget = 0;
+        break;
+      }
+      budget -= rows;
+    }
+    NotifyBeginInsert(kRootRow, static_cast<int>(first), static_cast<int>(last - first));
+    FTop.insert(FTop.end(), Built.FTop.begin() + static_cast<std::ptrdiff_t>(first),
+                Built.FTop.begin() + static_cast<std::ptrdiff_t>(last));
+    NotifyEndInsert();
+  }
+  if (FTop.size() < Built.FTop.size() || FPendingNext < FPending.size()) return false;
+  FAdopting = nullptr;
+  FPending.clear();
+  FPendingNext = 0;
+  return true;
 }
 
 void TLinkingTreeRows::Renumber() {
@@ -230,6 +296,12 @@ void TLinkingSourceRows::Fill(TMDCollectCarrier* Carriers) {
   }
   Sort();
   NotifyEndReset();
+}
+
+void TLinkingSourceRows::TakeStateOf(TLinkingTreeRows& Built) {
+  auto& built = static_cast<TLinkingSourceRows&>(Built);
+  FCarriers = built.FCarriers;
+  FFolderExists = std::move(built.FFolderExists);
 }
 
 void TLinkingSourceRows::HeaderClick(int Column) {
@@ -386,6 +458,10 @@ void TLinkingMainRows::Fill(TMDProject* Project) {
   NotifyEndReset();
 }
 
+void TLinkingMainRows::TakeStateOf(TLinkingTreeRows& Built) {
+  FProject = static_cast<TLinkingMainRows&>(Built).FProject;
+}
+
 void TLinkingMainRows::HeaderClick(int Column) {
   if (Column <= 0 || Column >= ColumnCount()) return;
   if (Column != FSortColumn) FSortColumn = -1;
@@ -424,13 +500,131 @@ void TLinkingMainRows::Sort() {
 
 // ---- TLinkingPage ----------------------------------------------------------------
 
+// One fill of both trees. The fill thread builds them apart, with no view
+// watching, and posts them to the GUI thread, which takes them over batch by
+// batch. A fill the page no longer waits for (a newer one, or the page gone)
+// has Page null, and its posted calls do nothing.
+struct TLinkingPage::TFill : std::enable_shared_from_this<TLinkingPage::TFill> {
+  TLinkingPage* Page = nullptr;  // GUI thread only
+  std::function<bool(std::function<void()>)> Post;
+  TLinkingSourceRows Source;
+  TLinkingMainRows Main;
+  // What a tree's build raised: told when its rows come in.
+  std::string Error[2];
+  std::atomic<bool> Built[2] = {false, false};
+  bool Adopted[2] = {false, false};  // GUI thread only
+  std::thread Thread;
+
+  void Join() {
+    if (Thread.joinable()) Thread.join();
+  }
+  // Hands the next batch of a tree to the GUI thread.
+  bool PostNext(bool MainTree) {
+    std::shared_ptr<TFill> self = shared_from_this();
+    return Post([self, MainTree] {
+      if (self->Page) self->Page->AdoptNext(MainTree);
+    });
+  }
+  // On the fill thread: the data-set tree first (it is small and the user
+  // links into it), then the carriers. One thread reads the model, so the
+  // two builds never race on the files' lazily read information.
+  void Run(TMDCollectCarrier* Carriers, TMDProject* Project) {
+    for (bool mainTree : {true, false}) {
+      try {
+        if (mainTree)
+          Main.Fill(Project);
+        else
+          Source.Fill(Carriers);
+      } catch (const std::exception& e) {
+        Error[mainTree] = e.what();
+      }
+      Built[mainTree].store(true, std::memory_order_release);
+      // A stopped queue: the page takes the rows when it next waits.
+      PostNext(mainTree);
+    }
+  }
+};
+
+TLinkingPage::~TLinkingPage() {
+  // The rows of a fill under way are dropped unseen: the trees go with the
+  // page and no view is told anything now.
+  if (FFill) {
+    FFill->Join();
+    FFill->Page = nullptr;
+  }
+}
+
 void TLinkingPage::Show(TMDCollectCarrier* Carriers, TMDProject* Project) {
   FCarriers = Carriers;
   FProject = Project;
-  Refresh();
+  if (FHooks.PostToGui)
+    StartFill();
+  else
+    Refresh();
+}
+
+void TLinkingPage::StartFill() {
+  if (FFill) {
+    // An older fill only read the model; its rows are not wanted now.
+    FFill->Join();
+    FFill->Page = nullptr;
+    FFill.reset();
+  }
+  // The trees shown so far may name carriers and links that are gone.
+  FSource.Clear();
+  FMain.Clear();
+  auto fill = std::make_shared<TFill>();
+  fill->Page = this;
+  fill->Post = FHooks.PostToGui;
+  fill->Source.KeepSortOf(FSource);
+  fill->Main.KeepSortOf(FMain);
+  FFill = fill;
+  fill->Thread = std::thread([raw = fill.get(), carriers = FCarriers, project = FProject] { raw->Run(carriers, project); });
+}
+
+void TLinkingPage::AdoptNext(bool MainTree) {
+  TFill& fill = *FFill;
+  if (fill.Adopted[MainTree] || !fill.Built[MainTree].load(std::memory_order_acquire)) return;
+  TLinkingTreeRows& rows = MainTree ? static_cast<TLinkingTreeRows&>(FMain) : FSource;
+  TLinkingTreeRows& built = MainTree ? static_cast<TLinkingTreeRows&>(fill.Main) : fill.Source;
+  const int first = static_cast<int>(rows.Top().size());
+  if (first == 0 && !fill.Error[MainTree].empty()) Log(fill.Error[MainTree]);
+  bool done = rows.AdoptBatch(built, kBatchRows);
+  // A stopped queue takes no further step: the rest comes at once.
+  if (!done && !fill.PostNext(MainTree)) done = rows.AdoptBatch(built, SIZE_MAX);
+  if (FHooks.RowsArrived) FHooks.RowsArrived(MainTree, first, static_cast<int>(rows.Top().size()) - first);
+  if (!done) return;
+  fill.Adopted[MainTree] = true;
+  if (fill.Adopted[0] && fill.Adopted[1]) EndFill();
+}
+
+void TLinkingPage::FinishFill() {
+  if (!FFill) return;
+  std::shared_ptr<TFill> fill = FFill;
+  fill->Join();
+  for (bool mainTree : {true, false}) {
+    if (fill->Adopted[mainTree]) continue;
+    TLinkingTreeRows& rows = mainTree ? static_cast<TLinkingTreeRows&>(FMain) : FSource;
+    TLinkingTreeRows& built = mainTree ? static_cast<TLinkingTreeRows&>(fill->Main) : fill->Source;
+    const int first = static_cast<int>(rows.Top().size());
+    if (first == 0 && !fill->Error[mainTree].empty()) Log(fill->Error[mainTree]);
+    rows.AdoptBatch(built, SIZE_MAX);
+    if (FHooks.RowsArrived) FHooks.RowsArrived(mainTree, first, static_cast<int>(rows.Top().size()) - first);
+    fill->Adopted[mainTree] = true;
+  }
+  EndFill();
+}
+
+void TLinkingPage::EndFill() {
+  std::shared_ptr<TFill> fill = std::move(FFill);
+  // The thread has posted its last call, or is just leaving the post.
+  fill->Join();
+  fill->Page = nullptr;
+  if (FHooks.Filled) FHooks.Filled();
 }
 
 void TLinkingPage::Refresh() {
+  FinishFill();
   FSource.Fill(FCarriers);
   FMain.Fill(FProject);
 }
@@ -511,15 +705,38 @@ void TLinkingPage::LinkOne(TMDDatasetURL& Ref, TMDFile& File, bool Virtual) {
 }
 
 int TLinkingPage::SendRight(const std::vector<TMDFile*>& Selected, TMDDatasetURL* Target) {
+  FinishFill();
   if (!Target || !SpaceForLinking(Selected)) return 0;
   const std::string caption = Target->Caption();
   if (FHooks.Confirm && !FHooks.Confirm(StrFormat(linking_texts::kAskLink, caption.c_str()))) return 0;
   const int linked = LinkSelectedFiles(Selected, Target);
+  SortMasterFileLinks();
   Changed();
   return linked;
 }
 
+void TLinkingPage::SortMasterFileLinks() {
+  if (!FProject) return;
+  std::vector<TMDDSLink*> links;
+  for (int i = 0; i < FProject->Links().Count(); ++i)
+    if (TMDDSLink* link = FProject->Links().GetItemLink(i)) links.push_back(link);
+  links.push_back(&FProject->DefaultLink());
+  for (TMDDSLink* link : links)
+    for (int i = 0; i < link->ListDatasetURL().Count(); ++i) {
+      TMDDatasetURL* ref = link->ListDatasetURL().GetItem(i);
+      if (!ref || ref->IsDatasetBase() || IsPlaceholder(*ref)) continue;
+      ref->CollectFilesMaster().Sort([](TSyPersistent* a, TSyPersistent* b) {
+        auto* la = dynamic_cast<TMDMasterFileLink*>(a);
+        auto* lb = dynamic_cast<TMDMasterFileLink*>(b);
+        const TMDFile* fa = la ? la->SourceObjFile() : nullptr;
+        const TMDFile* fb = lb ? lb->SourceObjFile() : nullptr;
+        return ThreeWay(fa ? fa->FullNameForSort() : std::string(), fb ? fb->FullNameForSort() : std::string());
+      });
+    }
+}
+
 int TLinkingPage::LinkSelectedFiles(const std::vector<TMDFile*>& Selected, TMDDatasetURL* Target) {
+  FinishFill();
   if (!Target || IsPlaceholder(*Target)) return 0;
   const bool virtualTarget = IsVirtualTarget(*Target);
   std::string refused;
@@ -554,6 +771,7 @@ int TLinkingPage::LinkSelectedFiles(const std::vector<TMDFile*>& Selected, TMDDa
 }
 
 int TLinkingPage::Unlink(const std::vector<TMDMasterFileLink*>& Selected) {
+  FinishFill();
   if (FHooks.Progress) FHooks.Progress(static_cast<int>(Selected.size()), linking_texts::kUnlinking);
   int count = 0;
   for (TMDMasterFileLink* link : Selected) {
@@ -568,6 +786,7 @@ int TLinkingPage::Unlink(const std::vector<TMDMasterFileLink*>& Selected) {
 }
 
 int TLinkingPage::DropOnMain(const std::vector<TMDFile*>& Selected, TMDDatasetURL* Target) {
+  FinishFill();
   if (!Target) return AutoLink(Selected);
   if (IsPlaceholder(*Target) || !SpaceForLinking(Selected)) return 0;
   const bool virtualTarget = IsVirtualTarget(*Target);
@@ -597,6 +816,7 @@ int TLinkingPage::DropOnMain(const std::vector<TMDFile*>& Selected, TMDDatasetUR
 }
 
 int TLinkingPage::MoveLinks(const std::vector<TMDMasterFileLink*>& Selected, TMDDatasetURL* Target) {
+  FinishFill();
   if (!Target || IsPlaceholder(*Target)) return 0;
   const bool virtualTarget = IsVirtualTarget(*Target);
   std::string refused;
@@ -625,6 +845,7 @@ int TLinkingPage::MoveLinks(const std::vector<TMDMasterFileLink*>& Selected, TMD
 }
 
 int TLinkingPage::AutoLink(const std::vector<TMDFile*>& Selected) {
+  FinishFill();
   if (!SpaceForLinking(Selected)) return 0;
   if (FHooks.Progress) FHooks.Progress(static_cast<int>(Selected.size()), linking_texts::kLinking);
   const std::vector<TMDDatasetURL*> refs = ShownReferences();
@@ -656,6 +877,7 @@ int TLinkingPage::AutoLink(const std::vector<TMDFile*>& Selected) {
 }
 
 bool TLinkingPage::OpenInViewer(TRowKey Row, bool MainTree) {
+  FinishFill();
   TMDFile* file = nullptr;
   TMDDatasetURL* ref = nullptr;
   if (MainTree) {

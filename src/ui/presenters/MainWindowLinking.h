@@ -90,8 +90,23 @@ class TLinkingTreeRows : public IViewRows {
   // The sort column (-1: none) and direction.
   int SortColumn() const { return FSortColumn; }
   bool Ascending() const { return FAscending; }
+  // The sort of another tree, without sorting (for a tree built apart).
+  void KeepSortOf(const TLinkingTreeRows& Other) {
+    FSortColumn = Other.FSortColumn;
+    FAscending = Other.FAscending;
+  }
+
+  // Empties the tree.
+  void Clear();
+  // A tree built apart (on a fill thread, with no view watching it) comes
+  // over batch by batch: the first call takes its nodes, each call appends
+  // up to Rows rows in tree order (whole top rows with their children; a
+  // larger one's children in steps). True when every row has come.
+  bool AdoptBatch(TLinkingTreeRows& Built, size_t Rows);
 
  protected:
+  // What a tree keeps beside its nodes (its model, the carriers' folders).
+  virtual void TakeStateOf(TLinkingTreeRows& Built) = 0;
   TNode& AddNode(TNode* Parent, void* Object);
   void ClearNodes();
   void Renumber();
@@ -99,6 +114,11 @@ class TLinkingTreeRows : public IViewRows {
   std::vector<TNode*> FTop;
   int FSortColumn = 1;
   bool FAscending = true;
+  // The tree whose nodes the batches take, while it comes over, and the
+  // children of the last top row shown that are still to come.
+  const TLinkingTreeRows* FAdopting = nullptr;
+  std::vector<TNode*> FPending;
+  size_t FPendingNext = 0;
 };
 
 // The left tree: "№ п/п", "Носители и файлы", "Относительный путь",
@@ -121,6 +141,7 @@ class TLinkingSourceRows final : public TLinkingTreeRows {
   void SortBy(int Column, bool Ascending);
 
  private:
+  void TakeStateOf(TLinkingTreeRows& Built) override;
   void Sort();
   TMDCollectCarrier* FCarriers = nullptr;
   std::vector<bool> FFolderExists;
@@ -152,6 +173,7 @@ class TLinkingMainRows final : public TLinkingTreeRows {
   std::string Hint(TRowKey Row) const;
 
  private:
+  void TakeStateOf(TLinkingTreeRows& Built) override;
   void Sort();
   TMDProject* FProject = nullptr;
 };
@@ -178,16 +200,41 @@ class TLinkingPage {
     std::function<void(const std::string& Name, const std::string& Archive, const std::string& FolderInArchive,
                        enumPageCode Page, const std::string& Extra1, const std::string& Extra2)>
         ShowArchived;
+    // Hands a call to the GUI thread's queue and returns at once; false
+    // when the queue has stopped. With it both trees are filled by fill
+    // threads and their rows reach the trees through the queue in batches;
+    // without it they fill on the caller's thread.
+    std::function<bool(std::function<void()> Call)> PostToGui;
+    // A batch of top rows has come into a tree (on the GUI thread).
+    std::function<void(bool MainTree, int First, int Count)> RowsArrived;
+    // Both trees are full.
+    std::function<void()> Filled;
   };
 
+  // The rows of a batch: the GUI thread takes them in steps this large, so
+  // that it keeps painting while a large delivery comes in.
+  static constexpr size_t kBatchRows = 2000;
+
   explicit TLinkingPage(THooks Hooks) : FHooks(std::move(Hooks)) {}
+  ~TLinkingPage();
+  TLinkingPage(const TLinkingPage&) = delete;
+  TLinkingPage& operator=(const TLinkingPage&) = delete;
 
   TLinkingSourceRows& Source() { return FSource; }
   TLinkingMainRows& Main() { return FMain; }
 
-  // Shows the carriers and the project; both trees are rebuilt.
+  // Shows the carriers and the project. With a GUI queue both trees are
+  // emptied at once and filled by the fill threads; else they are rebuilt
+  // here.
   void Show(TMDCollectCarrier* Carriers, TMDProject* Project);
+  // Rebuilds both trees here, after a fill under way has come in.
   void Refresh();
+  // Whether fill threads are at work or their rows still coming in.
+  bool Filling() const { return FFill != nullptr; }
+  // Waits for the fill threads and takes every row they built. The fill
+  // threads read the carriers and the project: whatever changes them on the
+  // GUI thread calls this first (the page's commands do).
+  void FinishFill();
 
   // Whether the right tree's row takes a drop: a reference or a link, never
   // a placeholder reference.
@@ -199,6 +246,9 @@ class TLinkingPage {
   // Links without asking (the question answered): files already linked are
   // passed over silently; the refused ones are listed.
   int LinkSelectedFiles(const std::vector<TMDFile*>& Selected, TMDDatasetURL* Target);
+  // The file links of every non-base reference of every operation in the
+  // order of the linked files' full names, the order the run reads them in.
+  void SortMasterFileLinks();
   // "ОТВЯЗАТЬ" and a drop from the right tree onto the left.
   int Unlink(const std::vector<TMDMasterFileLink*>& Selected);
   // Files dropped from the left tree onto a reference, or onto empty space
@@ -220,6 +270,11 @@ class TLinkingPage {
   int LinkedFileCount() const;
 
  private:
+  struct TFill;
+  void StartFill();
+  // The next batch of a tree of the fill under way (from the queue).
+  void AdoptNext(bool MainTree);
+  void EndFill();
   bool SpaceForLinking(const std::vector<TMDFile*>& Selected);
   bool Accepts(TMDDatasetURL& Ref, TMDFile& File) const;
   // Some shown reference other than the virtual ones accepts the file.
@@ -236,6 +291,7 @@ class TLinkingPage {
   TMDProject* FProject = nullptr;
   TLinkingSourceRows FSource;
   TLinkingMainRows FMain;
+  std::shared_ptr<TFill> FFill;
 };
 
 }  // namespace zavek

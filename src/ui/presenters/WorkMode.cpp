@@ -153,6 +153,27 @@ void TWorkModePresenter::RestoreMissingKO() {
   if (FRestore) FRestore(false);
 }
 
+bool TWorkModePresenter::MetadataChanged(TMetadataChange Kind, const std::string& Path) {
+  std::string path = Path;
+  while (!path.empty() && path.back() == '/') path.pop_back();
+  if (path.empty() || std::count(path.begin(), path.end(), '/') > 1) return false;
+  switch (Kind) {
+    case mcFileCreated:
+    case mcFileDeleted:
+    case mcFileChanged:
+    case mcItemRenamed:
+      return AsciiSameText(ExtractFileExt(path), ".cfg");
+    case mcFolderCreated:
+    case mcFolderRenamed:
+      // A look-alike of "KO" is warned about again.
+      if (IsKOLookalike(ExtractFileName(path))) RearmLookalikeWarning();
+      return true;
+    case mcFolderRemoved:
+      return true;
+  }
+  return false;
+}
+
 void TWorkModePresenter::Reload(bool Warn) {
   const std::string activeCaption = Active() ? Active()->Caption : std::string();
   try {

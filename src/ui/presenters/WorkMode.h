@@ -103,6 +103,14 @@ class TWorkModePresenter {
   // The look-alike warning may show again (a folder of such a name changed).
   void RearmLookalikeWarning() { FAlreadyShown = false; }
 
+  // What the watch of "Metadata" (with its chapters) tells: the kind and the
+  // path relative to "Metadata" (the new one for a rename). True when the
+  // chapters are to be read again, once the changes have settled. Only the
+  // folder itself and its chapters count, and of files only CFGs.
+  enum TMetadataChange { mcFileCreated, mcFileDeleted, mcFileChanged, mcItemRenamed, mcFolderCreated, mcFolderRemoved,
+                         mcFolderRenamed };
+  bool MetadataChanged(TMetadataChange Kind, const std::string& Path);
+
   const std::vector<std::unique_ptr<TWorkModeChapter>>& Chapters() const { return FChapters; }
   int ActiveTab() const { return FActive; }
   // "ПУРЦБ" gets its list here, when its files are accessible.

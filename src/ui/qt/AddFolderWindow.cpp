@@ -148,6 +148,16 @@ void TAddFolderWindow::accept() {
   if (FPresenter.CanCloseWithOk()) QDialog::accept();
 }
 
+std::vector<std::string> TAddFolderWindow::ChosenCarriers() const {
+  const std::vector<std::string>& items = FPresenter.Carriers().Items;
+  // A list of one counts as chosen as it stands.
+  if (items.size() == 1) return items;
+  std::vector<std::string> chosen;
+  for (int row = 0; row < FList->count(); ++row)
+    if (FList->item(row)->isSelected() && row < static_cast<int>(items.size())) chosen.push_back(items[static_cast<size_t>(row)]);
+  return chosen;
+}
+
 TAddFolderWindowInstall::TAddFolderWindowInstall() {
   FBefore = SetAddFileWindow([](std::string& Folder, bool& IncludeArchContents) {
     const TMDApplicationInit* app = ApplicationInitInstance();
@@ -161,8 +171,21 @@ TAddFolderWindowInstall::TAddFolderWindowInstall() {
     }
     return ok ? static_cast<int>(mrOk) : static_cast<int>(mrCancel);
   });
+  FCarriersBefore = SetAddCarrierWindow([](std::string& Folder, std::vector<std::string>& Carriers) {
+    const TMDApplicationInit* app = ApplicationInitInstance();
+    TAddFolderPresenter presenter({smCarriers, app ? app->SessionType() : stLvlKO, GetAppParams().AppMode(),
+                                   ProgramFolder(), Folder});
+    TAddFolderWindow window(presenter, TDialogHost::Owner());
+    if (TDialogHost::Run(window) != QDialog::Accepted) return static_cast<int>(mrCancel);
+    Folder = presenter.Path();
+    Carriers = window.ChosenCarriers();
+    return static_cast<int>(mrOk);
+  });
 }
 
-TAddFolderWindowInstall::~TAddFolderWindowInstall() { SetAddFileWindow(std::move(FBefore)); }
+TAddFolderWindowInstall::~TAddFolderWindowInstall() {
+  SetAddCarrierWindow(std::move(FCarriersBefore));
+  SetAddFileWindow(std::move(FBefore));
+}
 
 }  // namespace zavek

@@ -32,6 +32,8 @@ class TAddFolderWindow final : public QDialog {
   // The carrier list at once, as the timer would fill it.
   void FillCarrierList();
 
+  // The carriers chosen in the list (carrier mode).
+  std::vector<std::string> ChosenCarriers() const;
   // The tree shows the chosen folder (its parents have been read).
   bool ShowsChosenFolder() const;
 
@@ -66,6 +68,7 @@ class TAddFolderWindowInstall {
 
  private:
   TAddFileWindow FBefore;
+  TAddCarrierWindow FCarriersBefore;
 };
 
 }  // namespace zavek

@@ -11,7 +11,7 @@
 #include "carriers/MDCarrier.h"
 #include "project/SessionMetadata.h"
 #include "services/Dialogs.h"
-#include "ui/presenters/MainWindowCommands.h"
+#include "ui/presenters/LinkingCommands.h"
 #include "ui/presenters/MainWindowLinking.h"
 #include "ui/qt/MainWindow4.h"
 #include "ui/qt/MainWindowLinkingPage.h"

@@ -16,6 +16,7 @@
 #include "app/FileViewer.h"
 #include "app/MDAppProject.h"
 #include "integrity/AddFileToCarrier.h"
+#include "integrity/HashTool.h"
 #include "integrity/WorkerThread.h"
 #include "platform/FileIO.h"
 #include "platform/Path.h"
@@ -26,10 +27,15 @@
 #include "services/Dialogs.h"
 #include "services/FileRoutines.h"
 #include "services/ProgramIdentity.h"
+#include "services/SharedHelpers.h"
+#include "platform/StrFormat.h"
 #include "services/StatusedEvent.h"
 #include "platform/Exception.h"
 #include "project/SessionMetadata.h"
+#include "reports/FillStatisticsError.h"
 #include "reports/OutInfoSessions.h"
+#include "project/WorkAnimate.h"
+#include "platform/MessageQueue.h"
 #include "ui/presenters/LinkingDrop.h"
 #include "ui/presenters/MainWindowLinking.h"
 #include "ui/presenters/PresenterServices.h"
@@ -75,6 +81,7 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   linking.ShowErrorInfo = [](const std::string& Heading, const std::string& Items) { ShowErrorInfo(Heading, Items); };
   linking.Log = [](const std::string& Line) { LogText(Line); };
   linking.LinksChanged = [this] { UpdateStepHints(); };
+  linking.Filled = [this] { UpdateStepHints(); };
   linking.ShowFiles = [this](const std::vector<std::string>& Params, enumPageCode Page) {
     ShowFilesInViewer(Params, Page, static_cast<uintptr_t>(winId()));
   };
@@ -125,6 +132,28 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
     FWatchProgram->OnFileDelete = program;
     FWatchProgram->OnFileUpdate = program;
     SetFolderWatches(true);
+
+    TMainWindowMessages::THooks messages;
+    messages.StartWaitAnimation = [](const std::string& Caption) { StartWorkAnimate(Caption); };
+    messages.StopWaitAnimation = [] { StopWorkAnimate(); };
+    messages.CloseActiveModal = [this] {
+      if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) modal->close();
+    };
+    // After the closed modal's own loop has ended.
+    messages.RunWorkModeCommand = [this] { QTimer::singleShot(0, this, [this] { RunWorkModeCommand(); }); };
+    messages.ReloadCfg = [this] {
+      WaitTreeFill();
+      if (FPresenter->ReloadCfg()) RefreshTrees();
+    };
+    FMessages = std::make_unique<TMainWindowMessages>(std::move(messages));
+    queue->SetHandler([this](TMessage& Message) {
+      try {
+        FMessages->Handle(Message);
+      } catch (const std::exception& e) {
+        LogText(mainwindow_show::UnhandledFailureText(e.what()));
+      }
+    });
+    FHandledQueue = queue;
   }
   FPages->addTab(FLinking, Qt8(TMainWindowPresenter::kPages[0]));
   // The trees' context menus (their own file).
@@ -198,6 +227,7 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
 }
 
 TMainWindow4::~TMainWindow4() {
+  if (FHandledQueue && MainThreadQueue() == FHandledQueue) FHandledQueue->SetHandler(nullptr);
   // The trees show the carriers: they go first.
   delete FPages;
   FPages = nullptr;
@@ -244,11 +274,15 @@ TMDCarrierSession* TMainWindow4::CarrierSession() {
 bool TMainWindow4::CarrierSessionHasFiles() { return CarrierSession()->IsFileExists(); }
 
 void TMainWindow4::NewSession(TNewSessionMode Mode) {
+  WaitTreeFill();
+  const uint64_t before = GetAvailPhysMemory();
   if (Mode == spClearAll) {
     TMDCollectCarrier& carriers = CarrierSession()->CollectCarrier();
     while (carriers.Count() > 0) carriers.Delete(carriers.Count() - 1);
   }
   RefreshTrees();
+  LogText(StrFormat(mainwindow_texts::kSessionCleared, FormatByteSize(static_cast<int64_t>(before)).c_str(),
+                    FormatByteSize(static_cast<int64_t>(GetAvailPhysMemory())).c_str()));
 }
 
 namespace {
@@ -387,8 +421,13 @@ void TMainWindow4::UpdateStepHints() {
   FStatus[1]->setText(Qt8(steps.Panel1));
 }
 
+void TMainWindow4::WaitTreeFill() {
+  if (FLinking) FLinking->Page().FinishFill();
+}
+
 bool TMainWindow4::OpenFolder(const std::string& Folder) {
   if (!DirectoryExists(Folder)) return false;
+  WaitTreeFill();
   TAddFileToCarrier scan;
   scan.SetContainingFolder(IncludeTrailingPathDelimiter(Folder));
   scan.SetCollectCarriers(&CarrierSession()->CollectCarrier());
@@ -405,6 +444,8 @@ int TMainWindow4::ChooseFolderCommand() {
   TMDApplicationInit* app = ApplicationInitInstance();
   const int32_t before = app ? app->Status() : soUnknown;
   if (app) app->SetStatus(soSelectFolder);
+  // The scan adds to the carriers the fill threads read.
+  WaitTreeFill();
   const int result = AddFilesFromFolder(*project, CarrierSession()->CollectCarrier(), [this](TWorkerThread&) {
     CarrierSession()->CollectCarrier().ExecCheckFilesExists();
     RefreshTrees();
@@ -425,6 +466,7 @@ int TMainWindow4::LinksAuto() {
 int TMainWindow4::AddDroppedFiles(const std::vector<std::string>& Paths) {
   TLinkingDropAdder::THooks hooks;
   hooks.Log = [](const std::string& Line) { LogText(Line); };
+  WaitTreeFill();
   TLinkingDropAdder adder(CarrierSession()->CollectCarrier(), std::move(hooks));
   // Further drops wait until this one is in.
   FLinking->DropFiles().SetActive(false);
@@ -454,10 +496,32 @@ TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
   };
   h.ShowCfgEditor = [this](const std::string& Cfg) { ShowCfgTree(Cfg, this); };
   h.ShowMessageConfigurator = [this](const std::string&) { ShowErrorManager(this); };
+  h.AddCarriersFromFolder = [this] {
+    TMDProject* project = CurrentProject();
+    if (!project) return static_cast<int>(mrCancel);
+    WaitTreeFill();
+    TToolFileHashTool hashTool;
+    const int result = AddCarriersFromFolder(
+        *project, CarrierSession()->CollectCarrier(), [this] { NewSession(spClearAll); },
+        [project](const std::string& MDXmlFile) {
+          // The carrier's own project replaces the current one.
+          const std::string error = LoadObjectFromXml(MDXmlFile, *project, true);
+          if (!error.empty()) throw Exception(error);
+          project->LoadMetadataByCarrier(false);
+        },
+        hashTool);
+    if (result == mrOk) {
+      if (const TMDApplicationInit* app = ApplicationInitInstance()) project->MasterStep().SessionType = app->SessionType();
+      RefreshTrees();
+    }
+    return result;
+  };
   return h;
 }
 
 int TMainWindow4::RunWorkModeCommand() {
+  // A new CFG replaces the project the fill threads read.
+  WaitTreeFill();
   const int code = FPresenter->RunWorkModeCommand();
   RefreshTrees();
   if (!FPresenter->LoadedCfg().empty()) {
@@ -473,6 +537,20 @@ void TMainWindow4::showEvent(QShowEvent* Event) {
   QMainWindow::showEvent(Event);
   if (FShown) return;
   FShown = true;
+  if (FBindStatistics) {
+    const std::optional<std::string> failure = mainwindow_show::BindStatisticsPlugin([] {
+      TFillStatisticsError statistics;
+      statistics.PathToFile = IncludeTrailingPathDelimiter(OutputDir());
+      statistics.Operations();
+    });
+    if (failure) {
+      ShowError(*failure);
+      FExitCode = ecStartFailed;
+      FClosingForced = true;
+      QTimer::singleShot(0, this, [this] { close(); });
+      return;
+    }
+  }
   if (FWorkModeAtShow) QTimer::singleShot(0, this, [this] { RunWorkModeCommand(); });
 }
 
@@ -481,6 +559,11 @@ void TMainWindow4::closeEvent(QCloseEvent* Event) {
     Event->accept();
   else
     Event->ignore();
+}
+
+QWidget* ShowStartDebugWindows(const TAppParams& Params) {
+  if (!Params.Debug || Params.DebugShowMemoryCount <= 0) return nullptr;
+  return ShowMemoryAvailable();
 }
 
 int RunMainWindow() {
@@ -502,6 +585,7 @@ int RunMainWindow() {
   TMainWindow4 window;
   InstallSessionPages(window);
   InstallMainWindowCommands(window);
+  window.SetBindStatisticsAtFirstShow(true);
   ISettings* form = nullptr;
   try {
     form = ProgramPresenterServices().FormSettings;
@@ -511,12 +595,10 @@ int RunMainWindow() {
   if (form) window.RestoreState(*form);
   window.Init();
   window.show();
-  // "-DEBUG -SM": the memory window beside the main window, one at most.
-  const TAppParams& p = GetAppParams();
-  if (p.Debug && p.DebugShowMemoryCount > 0) ShowMemoryAvailable();
+  ShowStartDebugWindows(GetAppParams());
   QApplication::exec();
   if (form) window.SaveState(*form);
-  return ecSuccess;
+  return window.ExitCode();
 }
 
 }  // namespace zavek

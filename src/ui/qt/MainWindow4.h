@@ -27,6 +27,7 @@ class QTabWidget;
 namespace zavek {
 
 class ISettings;
+class TAppParams;
 class TShellNotification;
 class TLinkingPageWidget;
 class TMDCarrierSession;
@@ -48,6 +49,13 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   int RunWorkModeCommand();
   // Whether the work-mode command opens once the window has first shown.
   void SetWorkModeAtFirstShow(bool Open) { FWorkModeAtShow = Open; }
+  // Whether the first show binds the statistics plug-in; when that fails the
+  // failure is shown and the window closes with ExitCode() not 0.
+  void SetBindStatisticsAtFirstShow(bool Bind) { FBindStatistics = Bind; }
+  int ExitCode() const { return FExitCode; }
+  // The messages of the main queue for this window (extraction start and
+  // end, the choice of another CFG); none without a main queue.
+  TMainWindowMessages* Messages() const { return FMessages.get(); }
   QLabel* StatusPanel(int Index) const { return FStatus[static_cast<size_t>(Index)]; }
   // The free-space guard; none without the program's services.
   TFreeSpaceMonitor* FreeSpace() const { return FFreeSpace.get(); }
@@ -85,6 +93,9 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   // Files and folders as the file manager drops them on the left tree.
   int AddDroppedFiles(const std::vector<std::string>& Paths);
   void UpdateStepHints();
+  // Waits until the trees' fill threads are done and their rows shown:
+  // whatever changes the carriers or the project waits first.
+  void WaitTreeFill();
   // The three folder watches: the output carriers' "_OutCD", the output
   // folder and the program folder. A control run switches them off while it
   // writes there itself. Their events arrive on the main thread and go to
@@ -148,10 +159,18 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   std::unique_ptr<TShellNotification> FWatchOutCD;
   std::unique_ptr<TShellNotification> FWatchOut;
   std::unique_ptr<TShellNotification> FWatchProgram;
+  std::unique_ptr<TMainWindowMessages> FMessages;
+  class TMessageQueue* FHandledQueue = nullptr;
   bool FWorkModeAtShow = true;
+  bool FBindStatistics = false;
+  int FExitCode = 0;
   bool FClosingForced = false;
   bool FShown = false;
 };
+
+// "-DEBUG -SM": the memory window beside the main window, one at most; none
+// without those switches.
+QWidget* ShowStartDebugWindows(const TAppParams& Params);
 
 // The interactive start: the application object with its service files,
 // the main window until it closes; the exit status.

@@ -11,8 +11,10 @@
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QToolTip>
 
+#include "carriers/CarrierSession.h"
 #include "carriers/MDCarrier.h"
 #include "carriers/MasterFileLink.h"
+#include "platform/MessageQueue.h"
 #include "project/DatasetURL.h"
 #include "ui/qt/DropFilesFilter.h"
 #include "ui/qt/QtText.h"
@@ -154,6 +156,27 @@ bool TLinkingTreeView::viewportEvent(QEvent* Event) {
 
 TLinkingPageWidget::TLinkingPageWidget(TLinkingPage::THooks Hooks, QWidget* Parent) : QWidget(Parent) {
   setObjectName("TabSheetStep3");
+  // The fill threads hand their rows to the GUI thread's queue; a host
+  // without one fills the trees in place.
+  if (!Hooks.PostToGui && MainThreadQueue())
+    Hooks.PostToGui = [](std::function<void()> Call) {
+      TMessageQueue* queue = MainThreadQueue();
+      if (!queue) return false;
+      TMessage message;
+      message.Call = std::move(Call);
+      return queue->Post(std::move(message));
+    };
+  // A row opens once its first children are in (a view does not keep a row
+  // without children open): the last row before the batch may have had its
+  // children come with it.
+  Hooks.RowsArrived = [this](bool MainTree, int First, int Count) {
+    const int from = First > 0 ? First - 1 : 0;
+    RestoreExpansion(MainTree, from, First + Count - from);
+  };
+  Hooks.Filled = [this, filled = std::move(Hooks.Filled)] {
+    AfterFill();
+    if (filled) filled();
+  };
   FPage = std::make_unique<TLinkingPage>(std::move(Hooks));
   FSourceModel = std::make_unique<TRowsModel>(FPage->Source());
   FMainModel = std::make_unique<TRowsModel>(FPage->Main());
@@ -278,9 +301,11 @@ TLinkingPageWidget::~TLinkingPageWidget() {
 
 void TLinkingPageWidget::Show(TMDCollectCarrier* Carriers, TMDProject* Project) {
   FPage->Show(Carriers, Project);
-  RestoreExpansion();
-  // The data sets' names are read whole after a fill.
-  FMain->resizeColumnToContents(1);
+  // Rows that come from the fill threads open as they arrive.
+  if (!FPage->Filling()) {
+    RestoreExpansion();
+    AfterFill();
+  }
 }
 
 void TLinkingPageWidget::Refresh() {
@@ -288,14 +313,27 @@ void TLinkingPageWidget::Refresh() {
   RestoreExpansion();
 }
 
+void TLinkingPageWidget::AfterFill() {
+  // The data sets' names are read whole after a fill.
+  FMain->resizeColumnToContents(1);
+  UpdateButtons();
+}
+
 void TLinkingPageWidget::RestoreExpansion() {
-  for (int i = 0; i < FPage->Source().RowCount(kRootRow); ++i) {
-    const TRowKey key = FPage->Source().Row(kRootRow, i);
-    if (TMDCarrier* c = FPage->Source().CarrierOf(key)) FSource->setExpanded(FSourceModel->IndexOfKey(key), c->Expanded());
-  }
-  for (int i = 0; i < FPage->Main().RowCount(kRootRow); ++i) {
-    const TRowKey key = FPage->Main().Row(kRootRow, i);
-    if (TMDDatasetURL* r = FPage->Main().ReferenceOf(key)) FMain->setExpanded(FMainModel->IndexOfKey(key), r->Expanded);
+  RestoreExpansion(false, 0, FPage->Source().RowCount(kRootRow));
+  RestoreExpansion(true, 0, FPage->Main().RowCount(kRootRow));
+}
+
+void TLinkingPageWidget::RestoreExpansion(bool MainTree, int First, int Count) {
+  for (int i = First; i < First + Count; ++i) {
+    if (MainTree) {
+      const TRowKey key = FPage->Main().Row(kRootRow, i);
+      if (TMDDatasetURL* r = FPage->Main().ReferenceOf(key)) FMain->setExpanded(FMainModel->IndexOfKey(key), r->Expanded);
+    } else {
+      const TRowKey key = FPage->Source().Row(kRootRow, i);
+      if (TMDCarrier* c = FPage->Source().CarrierOf(key))
+        FSource->setExpanded(FSourceModel->IndexOfKey(key), c->Expanded());
+    }
   }
   const int sourceSort = FPage->Source().SortColumn();
   FSource->header()->setSortIndicatorShown(sourceSort > 0);
@@ -347,6 +385,8 @@ void TLinkingPageWidget::SendLeft() {
 }
 
 int TLinkingPageWidget::LinkAll() {
+  // Every free file: the rows still coming are taken first.
+  FPage->FinishFill();
   const int linked = FPage->AutoLink(AllFreeFiles());
   RestoreExpansion();
   return linked;

@@ -75,6 +75,8 @@ class TLinkingPageWidget final : public QWidget {
   TLinkingTreeView* MainTree() const { return FMain; }
 
   // Shows the carriers and the project and opens the rows as they were.
+  // The fill threads' rows come through the GUI thread's queue; the page's
+  // FinishFill waits for them.
   void Show(TMDCollectCarrier* Carriers, TMDProject* Project);
   void Refresh();
   // The page's commands below the trees: "Выбор режима работы"
@@ -96,6 +98,8 @@ class TLinkingPageWidget final : public QWidget {
   std::vector<TMDMasterFileLink*> SelectedLinks() const;
   std::vector<TMDFile*> AllFreeFiles() const;
   void RestoreExpansion();
+  void RestoreExpansion(bool MainTree, int First, int Count);
+  void AfterFill();
   void UpdateButtons();
   void OnDropped(TLinkingTreeView::TSide From, const std::vector<TRowKey>& Rows, TRowKey Target,
                  TLinkingTreeView::TSide To);

@@ -1,6 +1,7 @@
 #include "ui/qt/RowsModel.h"
 
 #include <stdexcept>
+#include <thread>
 
 #include <QtCore/QThread>
 #include <QtGui/QBrush>
@@ -28,7 +29,8 @@ QColor ColourOf(TRgb Rgb) { return QColor((Rgb >> 16) & 0xFF, (Rgb >> 8) & 0xFF,
 }  // namespace
 
 TRowsModel::TRowsModel(IViewRows& Rows, QObject* Parent) : QAbstractItemModel(Parent), FRows(Rows) {
-  CheckThread();
+  if (!qApp || QThread::currentThread() != qApp->thread())
+    throw std::logic_error("Модель строк окна вызвана не из потока окон.");
   FRows.SetObserver(this);
 }
 
@@ -37,8 +39,10 @@ TRowsModel::~TRowsModel() {
 }
 
 void TRowsModel::CheckThread() const {
-  if (!qApp || QThread::currentThread() != qApp->thread())
-    throw std::logic_error("Модель строк окна вызвана не из потока окон.");
+  // The model is made on the GUI thread (checked there the Qt way); the
+  // thread's id is the cheap check a view's layout of 100,000 rows makes
+  // on every call.
+  if (std::this_thread::get_id() != FGuiThread) throw std::logic_error("Модель строк окна вызвана не из потока окон.");
 }
 
 TRowKey TRowsModel::KeyOf(const QModelIndex& Index) const {

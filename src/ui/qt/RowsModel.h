@@ -12,6 +12,7 @@
 //   view->setModel(&model);
 #include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <QtCore/QAbstractItemModel>
@@ -68,6 +69,7 @@ class TRowsModel final : public QAbstractItemModel, private IViewRowsObserver {
 
   IViewRows& FRows;
   std::vector<QIcon> FIcons;
+  std::thread::id FGuiThread = std::this_thread::get_id();
 };
 
 }  // namespace zavek

@@ -1,6 +1,7 @@
 #include "ui/qt/WorkModeWindow.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
 #include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDialogButtonBox>
@@ -11,7 +12,9 @@
 #include <QtWidgets/QTabWidget>
 
 #include "app/ApplicationInit.h"
+#include "carriers/CarrierSession.h"
 #include "platform/FileIO.h"
+#include "platform/ShellNotification.h"
 #include "platform/ProgramLog.h"
 #include "services/AppParams.h"
 #include "ui/qt/DialogHost.h"
@@ -92,17 +95,20 @@ TWorkModeWindow::TWorkModeWindow(std::string ProgramFolder, TAppMode Mode, enumS
   for (const auto& m : menu) {
     auto* a = new QAction(Qt8(m.Text), FTabs);
     connect(a, &QAction::triggered, this, [this, run = m.Run] {
+      QuietWatch();
       run();
       FollowPresenter();
     });
     FTabs->addAction(a);
   }
   connect(reset, &QPushButton::clicked, this, [this] {
+    QuietWatch();
     FPresenter->Reset();
     FollowPresenter();
   });
   connect(FChoose, &QPushButton::clicked, this, [this] { CloseWith(FPresenter->Choose()); });
   connect(FAdd, &QPushButton::clicked, this, [this] {
+    QuietWatch();
     FPresenter->AddNew();
     FollowPresenter();
   });
@@ -133,6 +139,7 @@ TWorkModeWindow::TWorkModeWindow(std::string ProgramFolder, TAppMode Mode, enumS
 
   // Files and folders dropped on the chapters.
   FDrop.OnDropFiles = [this](TDropFiles& Drop) {
+    QuietWatch();
     FPresenter->Drop(Drop.Files());
     FPresenter->Reload(false);
     FollowPresenter();
@@ -142,10 +149,56 @@ TWorkModeWindow::TWorkModeWindow(std::string ProgramFolder, TAppMode Mode, enumS
   FPresenter->RestoreMissingKO();
   FPresenter->Reload(true);
   FollowPresenter();
+  WatchMetadata();
   if (FPresenter->MustClose()) QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
 TWorkModeWindow::~TWorkModeWindow() = default;
+
+void TWorkModeWindow::QuietWatch() {
+  // What the dialog's own commands write into "Metadata" they show
+  // themselves; the watch's echo of it (arriving a moment later) would read
+  // the chapters over what the command has just listed.
+  FQuietUntil = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  if (FReload) FReload->stop();
+}
+
+bool TWorkModeWindow::Quiet() const { return std::chrono::steady_clock::now() < FQuietUntil; }
+
+void TWorkModeWindow::WatchMetadata() {
+  TMessageQueue* queue = MainThreadQueue();
+  if (!queue) return;
+  // A burst of changes (a folder copied in) is read once it has settled.
+  FReload = new QTimer(this);
+  FReload->setSingleShot(true);
+  FReload->setInterval(500);
+  connect(FReload, &QTimer::timeout, this, [this] {
+    FPresenter->Reload(true);
+    FollowPresenter();
+  });
+  FWatch = std::make_unique<TShellNotification>(*queue);
+  FWatch->SetWatchSubTree(true);
+  FWatch->SetPath(FPresenter->MetadataFolder());
+  using TChange = TWorkModePresenter::TMetadataChange;
+  auto on = [this](TChange Kind) {
+    return [this, Kind](TShellNotification&, const std::string& Path) {
+      if (!Quiet() && FPresenter->MetadataChanged(Kind, Path)) FReload->start();
+    };
+  };
+  auto renamed = [this](TChange Kind) {
+    return [this, Kind](TShellNotification&, const std::string&, const std::string& NewPath) {
+      if (!Quiet() && FPresenter->MetadataChanged(Kind, NewPath)) FReload->start();
+    };
+  };
+  FWatch->OnFileCreate = on(TWorkModePresenter::mcFileCreated);
+  FWatch->OnFileDelete = on(TWorkModePresenter::mcFileDeleted);
+  FWatch->OnFileUpdate = on(TWorkModePresenter::mcFileChanged);
+  FWatch->OnDirCreate = on(TWorkModePresenter::mcFolderCreated);
+  FWatch->OnFolderRemove = on(TWorkModePresenter::mcFolderRemoved);
+  FWatch->OnItemRename = renamed(TWorkModePresenter::mcItemRenamed);
+  FWatch->OnFolderRename = renamed(TWorkModePresenter::mcFolderRenamed);
+  FWatch->SetActive(true);
+}
 
 QListWidget* TWorkModeWindow::ActiveList() const {
   return FTabs->currentWidget() ? qobject_cast<QListWidget*>(FTabs->currentWidget()) : nullptr;

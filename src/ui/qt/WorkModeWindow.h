@@ -7,6 +7,7 @@
 // "ButtonAddNew", "ButtonDelFromList", "ButtonReset", "Panel3",
 // "ButtonCFGEdit", "ButtonEditErrors", "Button2", "Button3"; the lists
 // "ListBoxConfigList"; "FormNewChapter" with "Edit1", "bOK", "bCancel".
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@
 
 #include "ui/presenters/DropFiles.h"
 #include "ui/presenters/WorkMode.h"
+
+class QTimer;
 
 class QLineEdit;
 class QListWidget;
@@ -40,6 +43,11 @@ class TWorkModeWindow final : public QDialog {
  private:
   void UpdateButtons();
   void CloseWith(bool Closes);
+  // The watch of "Metadata": what changes there outside the dialog shows.
+  void WatchMetadata();
+  // The watch ignores a moment of changes after the dialog's own commands.
+  void QuietWatch();
+  bool Quiet() const;
   QListWidget* ActiveList() const;
 
   std::unique_ptr<TWorkModePresenter> FPresenter;
@@ -52,6 +60,9 @@ class TWorkModeWindow final : public QDialog {
   bool FFollowing = false;
   TDropFiles FDrop;
   std::unique_ptr<TQtDropFiles> FDropFilter;
+  std::unique_ptr<class TShellNotification> FWatch;
+  QTimer* FReload = nullptr;
+  std::chrono::steady_clock::time_point FQuietUntil;
 };
 
 // "Раздел": the name typed, the nine characters a file name may not hold

@@ -178,6 +178,7 @@ std::vector<TGalleryShot> MainWindowShots() {
          window->Presenter().SetCaptionToProject(TMainWindowPresenter::kCaption, mwmStandard, "KO_2025.cfg");
          window->setWindowTitle(QString::fromStdString(window->Presenter().Caption()));
          window->LinkingPage()->Show(&fixture->Carriers.CollectCarrier(), &fixture->Project);
+         window->LinkingPage()->Page().FinishFill();
          window->UpdateStepHints();
          window->resize(1280, 640);
          holder.push_back(std::move(fixture));

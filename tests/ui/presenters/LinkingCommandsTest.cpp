@@ -10,7 +10,7 @@
 #include "carriers/MDFile.h"
 #include "project/Project.h"
 #include "project/ProjectTestSupport.h"
-#include "ui/presenters/MainWindowCommands.h"
+#include "ui/presenters/LinkingCommands.h"
 
 namespace zavek {
 namespace {

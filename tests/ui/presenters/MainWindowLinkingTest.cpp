@@ -349,6 +349,28 @@ TEST(MainWindowLinking, TheThirdHeaderClickGivesTheLinksTheirOwnOrderBack) {
   EXPECT_EQ(TLinkingFixture::Cell(f.Page->Main(), 0, -1, 1), "Клиенты") << "sets are never reordered";
 }
 
+TEST(MainWindowLinking, SendRightPutsEverySetsLinksInNameOrderForTheRunAndKeepsTheShownOrder) {
+  TLinkingFixture f;
+  TMDFile& c = f.File("K_C.TXT");
+  TMDFile& a = f.File("K_A.TXT");
+  TMDFile& s2 = f.File("S_2.TXT");
+  TMDFile& s1 = f.File("S_1.TXT");
+  // Linked without the command: the links stay in the order they came.
+  f.Page->LinkSelectedFiles({&s2}, f.S);
+  f.Page->LinkSelectedFiles({&s1}, f.S);
+  EXPECT_EQ(f.Page->SendRight({&c}, f.K), 1);
+  EXPECT_EQ(f.Page->SendRight({&a}, f.K), 1);
+  auto collectionOrder = [](TMDDatasetURL* Ref) {
+    std::vector<std::string> names;
+    for (int i = 0; i < Ref->CollectFilesMaster().Count(); ++i)
+      names.push_back(Ref->CollectFilesMaster().GetItemFile(i)->SourceObjFile()->Name());
+    return names;
+  };
+  EXPECT_EQ(collectionOrder(f.K), (std::vector<std::string>{"K_A.TXT", "K_C.TXT"}));
+  EXPECT_EQ(collectionOrder(f.S), (std::vector<std::string>{"S_1.TXT", "S_2.TXT"})) << "every set, not only the target";
+  EXPECT_EQ(f.LinkedNames(f.K), (std::vector<std::string>{"K_C.TXT", "K_A.TXT"})) << "the tree keeps the links' own order";
+}
+
 TEST(MainWindowLinking, ADoubleClickOpensTheFileInTheViewer) {
   TLinkingFixture f;
   std::vector<std::string> shown;

@@ -95,6 +95,39 @@ TEST(WorkModeChapters, TabsFromTheMetadataFolder) {
   EXPECT_EQ(p.Chapters()[3]->Lines.Lines, std::vector<std::string>{"c.cfg - Plain"});
 }
 
+// The watch of "Metadata": CFGs and chapters count, deeper paths and other
+// files do not; a look-alike chapter made again is warned about again.
+TEST(WorkModeChapters, TheFolderWatchRereadsForCfgsAndChaptersOnly) {
+  TWorkModeFixture f;
+  PutFile(f.Meta("KO/a.cfg"), kPlainCfg);
+  TWorkModePresenter p(f.Dir.Path(), apmZAVEKKO, f.Files, f.AskName());
+  p.Reload(true);
+  using P = TWorkModePresenter;
+  const struct {
+    P::TMetadataChange Kind;
+    const char* Path;
+    bool Reread;
+  } cases[] = {
+      {P::mcFileCreated, "KO/b.cfg", true},     {P::mcFileCreated, "KO/b.CFG", true},
+      {P::mcFileCreated, "KO/notes.txt", false}, {P::mcFileCreated, "KO/deep/c.cfg", false},
+      {P::mcFileDeleted, "loose.cfg", true},     {P::mcFileChanged, "KO/a.cfg", true},
+      {P::mcItemRenamed, "KO/renamed.cfg", true}, {P::mcFolderCreated, "Новый", true},
+      {P::mcFolderRemoved, "KO", true},          {P::mcFolderRenamed, "Другой", true},
+      {P::mcFolderCreated, "KO/sub/", true},    {P::mcFolderCreated, "KO/sub/deeper", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path);
+    EXPECT_EQ(p.MetadataChanged(c.Kind, c.Path), c.Reread);
+  }
+  fs::create_directories(f.Meta("КO"));  // Cyrillic К, Latin O
+  TScriptedDialogs dialogs;
+  dialogs.Expect("визуально совпадает", mrOk);
+  p.Reload(true);
+  EXPECT_TRUE(p.MetadataChanged(P::mcFolderCreated, "КO"));
+  dialogs.Expect("визуально совпадает", mrOk);
+  p.Reload(true);
+}
+
 TEST(WorkModeChapters, AMissingKOIsToldAndRestored) {
   TWorkModeFixture f;
   fs::create_directories(f.Meta("ПДН"));
@@ -402,6 +435,22 @@ TEST(MainWindowFrame, WorkModeCommandActsOnTheResult) {
   script = {{wmrCarrierControl, ""}};
   EXPECT_EQ(frame.RunWorkModeCommand(), wmrCarrierControl);
   EXPECT_EQ(calls, (std::vector<std::string>{"dialog", "carrier"}));
+  // Carrier control without a carrier chosen offers the choice again.
+  calls.clear();
+  std::vector<int> carrierAnswers = {mrCancel, mrOk};
+  TMainWindowPresenter carrierFrame([&] {
+    TMainWindowPresenter::THooks h = hooks;
+    h.AddCarriersFromFolder = [&] {
+      calls.push_back("carriers");
+      const int answer = carrierAnswers.front();
+      carrierAnswers.erase(carrierAnswers.begin());
+      return answer;
+    };
+    return h;
+  }());
+  script = {{wmrCarrierControl, ""}, {wmrCarrierControl, ""}};
+  EXPECT_EQ(carrierFrame.RunWorkModeCommand(), wmrCarrierControl);
+  EXPECT_EQ(calls, (std::vector<std::string>{"dialog", "carriers", "dialog", "carriers", "carrier"}));
   script = {{wmrAlreadyOpen, ""}};
   EXPECT_EQ(frame.RunWorkModeCommand(), wmrAlreadyOpen);
   EXPECT_EQ(frame.LoadedCfg(), "r.cfg");  // the previous project stays

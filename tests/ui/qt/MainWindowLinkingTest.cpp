@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <QtCore/QMimeData>
 #include <QtGui/QDragEnterEvent>
@@ -25,7 +26,15 @@
 #include "app/ApplicationInit.h"
 #include "app/MDAppProject.h"
 #include "app/ProgramStartUp.h"
+#include "carriers/CarrierSession.h"
+#include "carriers/MDCarrier.h"
+#include "integrity/AddFileToCarrier.h"
 #include "integrity/ScanSeams.h"
+#include "project/DSLink.h"
+#include "project/DataSetKO.h"
+#include "project/DatasetURL.h"
+#include "project/Project.h"
+#include "project/SessionMetadata.h"
 #include "integrity/WorkerThread.h"
 #include "platform/FileIO.h"
 #include "platform/Path.h"
@@ -72,6 +81,12 @@ struct TSampleStart {
   TAppProjectFactory Previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
 };
 
+// The fill threads' rows come through the GUI queue: the event loop turns
+// until the last is in.
+bool WaitForTrees(TLinkingPageWidget& Page) {
+  return QTest::qWaitFor([&] { return !Page.Page().Filling(); }, 30000);
+}
+
 std::vector<std::string> ShownNames(const TLinkingTreeRows& Rows) {
   std::vector<std::string> names;
   for (const TLinkingTreeRows::TNode* top : Rows.Top())
@@ -113,11 +128,13 @@ TEST(MainWindowLinkingSmoke, TheSampleDeliveryFillsBothTreesAndLinksAutomaticall
   });
   EXPECT_EQ(window.RunWorkModeCommand(), wmrChapterCfg);
   EXPECT_EQ(opened, 1);
+  ASSERT_TRUE(WaitForTrees(*window.LinkingPage()));
   TLinkingPage& page = window.LinkingPage()->Page();
   ASSERT_GE(page.Main().RowCount(kRootRow), 3) << "the sample's external data sets";
   EXPECT_EQ(window.StatusPanel(0)->text(), Qt8("Шагов осталось 2 из 3"));
 
   ASSERT_TRUE(window.OpenFolder(start.Delivery.Path()));
+  ASSERT_TRUE(WaitForTrees(*window.LinkingPage()));
   std::vector<std::string> free = ShownNames(page.Source());
   std::sort(free.begin(), free.end());
   EXPECT_EQ(free, (std::vector<std::string>{"ACC_20250301.TXT", "CL_20250301.XML", "RT_20250301.DBF",
@@ -152,6 +169,58 @@ TEST(MainWindowLinkingSmoke, TheSampleDeliveryFillsBothTreesAndLinksAutomaticall
 
   dialogs.Expect("Закрыть приложение?", mrYes);
   EXPECT_TRUE(window.close());
+  EXPECT_EQ(window.ExitCode(), 0);
+}
+
+// A folder of 10,000 files, scanned as the open-folder command scans it,
+// fills the left tree through the fill threads; linked, the same files fill
+// the right tree. The item-model adapter refuses any call off the GUI thread
+// (a fill thread's build would log that refusal): nothing is logged, and the
+// views show every row.
+TEST(MainWindowLinkingSmoke, TenThousandFilesFillBothTreesThroughTheGuiThread) {
+  if (!CoverDllBound()) {
+    ASSERT_TRUE(BindCoverDll());
+  }
+  constexpr int kFiles = 10000;
+  TTempFolder folder("zavek_tenthousand");
+  for (int i = 0; i < kFiles; ++i) std::ofstream(folder.File("K_" + std::to_string(i) + ".TXT")) << "x";
+  TMDCarrierSession session;
+  TAddFileToCarrier scan;
+  scan.SetContainingFolder(folder.Path() + "/");
+  scan.SetCollectCarriers(&session.CollectCarrier());
+  scan.Execute();
+  TMDProject project;
+  auto& ko = project.ListDSKO().AddNew<TMDDataSetKO>();
+  ko.SetMDName("K1");
+  ko.SetMDCaption("Клиенты");
+  ko.FileSetting().FFileMask = "K_*.TXT";
+  TMDDSLink& link = project.Links().AddNew<TMDDSLink>();
+  link.AddDS(ko);
+
+  std::vector<std::string> logged;
+  TLinkingPage::THooks hooks;
+  hooks.Log = [&](const std::string& line) { logged.push_back(line); };
+  TLinkingPageWidget page(hooks);
+  page.resize(1200, 600);
+  page.show();
+  page.Show(&session.CollectCarrier(), &project);
+  ASSERT_TRUE(page.Page().Filling()) << "the rows come from the fill threads";
+  ASSERT_TRUE(WaitForTrees(page));
+  auto* left = static_cast<TRowsModel*>(page.SourceTree()->model());
+  ASSERT_EQ(left->rowCount(), 1);
+  EXPECT_EQ(left->rowCount(left->index(0, 0)), kFiles);
+  EXPECT_TRUE(page.SourceTree()->isExpanded(left->index(0, 0))) << "a new carrier opens";
+  EXPECT_TRUE(logged.empty()) << logged.front();
+
+  EXPECT_EQ(page.LinkAll(), kFiles);
+  logged.clear();
+  page.Show(&session.CollectCarrier(), &project);
+  ASSERT_TRUE(WaitForTrees(page));
+  auto* right = static_cast<TRowsModel*>(page.MainTree()->model());
+  ASSERT_EQ(right->rowCount(), 1);
+  EXPECT_EQ(right->rowCount(right->index(0, 0)), kFiles);
+  EXPECT_EQ(left->rowCount(left->index(0, 0)), 0);
+  EXPECT_TRUE(logged.empty()) << logged.front();
 }
 
 // The stored window values come back: column widths, a maximised window,

@@ -6,8 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
+#include <thread>
 
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -19,7 +23,13 @@
 #include "TestSupport.h"
 #include "app/AppProject.h"
 #include "app/ApplicationInit.h"
+#include "carriers/CarrierSession.h"
 #include "platform/FileIO.h"
+#include "platform/MessageQueue.h"
+#include "platform/ProgramLog.h"
+#include "project/Project.h"
+#include "reports/FillStatisticsError.h"
+#include "services/AppParams.h"
 #include "ui/presenters/FakeServices.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/MainWindow4.h"
@@ -66,6 +76,29 @@ TEST(WorkModeWindow, ChoosingAChapterCfgAndOneDialogAtATime) {
   EXPECT_EQ(nested, wmrAlreadyOpen);
   EXPECT_TRUE(tabs.contains("Smoke"));
   EXPECT_EQ(chosen, chapter.Folder + "a.cfg");
+}
+
+// A chapter made in "Metadata" while the dialog is open gets its tab once
+// the folder has settled.
+TEST(WorkModeWindow, AChapterMadeOutsideTheDialogGetsItsTab) {
+  TSmokeChapter chapter;
+  test::TNoFiles files;
+  TWorkModeWindow window(ProgramFolder(), apmZAVEKKO, stLvlKO, files);
+  window.show();
+  auto* pages = Child<QTabWidget>(window, "cxPageControl1");
+  auto hasTab = [&](const char* caption) {
+    for (int i = 0; i < pages->count(); ++i)
+      if (pages->tabText(i) == caption) return true;
+    return false;
+  };
+  ASSERT_TRUE(hasTab("Smoke"));
+  ASSERT_FALSE(hasTab("Later"));
+  const std::string later = ProgramFolder() + "Metadata/Later/";
+  fs::create_directories(later);
+  std::ofstream(later + "b.cfg", std::ios::binary) << "SESSIONINFO\nA;B;C;D;E;Later\n";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return hasTab("Later"); }, 5000));
+  window.close();
+  fs::remove_all(later);
 }
 
 TEST(WorkModeWindow, TheChapterNameDropsRefusedCharacters) {
@@ -163,6 +196,101 @@ TEST(MainWindow4Smoke, TheWorkModeCommandLoadsTheChosenChapterCfg) {
     EXPECT_TRUE(window.close());
   }
   SetAppProjectFactory(previous);
+}
+
+// The project's choice of another CFG comes through the main queue from any
+// thread: the modal window open then is closed and the work-mode command
+// runs; the wait animation's messages of an extraction are the window's too.
+TEST(MainWindow4Smoke, TheMainQueueReachesTheWindowFromAnotherThread) {
+  int dialogs = 0;
+  TMainWindowPresenter::THooks hooks;
+  hooks.ShowWorkModeDialog = [&](std::string&) {
+    ++dialogs;
+    return 0;
+  };
+  TMainWindow4 window(hooks);
+  window.SetWorkModeAtFirstShow(false);
+  window.show();
+  ASSERT_NE(window.Messages(), nullptr);
+  QDialog modal(&window);
+  QTimer::singleShot(0, [&] {
+    std::thread([] {
+      MainThreadQueue()->Post(TMessage(kMsgChooseOtherCfg, std::pair<int, int>(0, 0)));
+    }).join();
+  });
+  modal.exec();  // ends when the message closes it
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs == 1; }, 5000));
+  std::atomic<bool> sent{false};
+  std::thread extractor([&] {
+    sent = MainThreadQueue()->Send(TMessage(TMainWindowMessages::kExtractStart)) &&
+           MainThreadQueue()->Send(TMessage(TMainWindowMessages::kExtractEnd));
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sent.load(); }, 5000)) << "both handled while the sender waits";
+  extractor.join();
+  test::TScriptedDialogs answers;
+  answers.Expect("Закрыть приложение?", mrYes);
+  EXPECT_TRUE(window.close());
+}
+
+// A statistics plug-in that cannot be bound at the first show is told with
+// the library text, and the window closes with a failure status.
+TEST(MainWindow4Smoke, AStatisticsPluginThatCannotBeBoundEndsTheProgram) {
+  TTempFolder none("zavek_noplugin");
+  SetStatPluginFolder(none.Path() + "/");
+  test::TScriptedDialogs dialogs;
+  // The loader tells of the missing file first (a test build carries no
+  // copy to restore).
+  dialogs.Expect("Не найден файл динамической библиотеки", mrOk)
+      .Expect("Ошибка загрузки библиотек.\r\nОтсутствует библиотека отображения статистики!", mrOk);
+  {
+    TMainWindowPresenter::THooks hooks;
+    hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+    TMainWindow4 window(hooks);
+    window.SetWorkModeAtFirstShow(false);
+    window.SetBindStatisticsAtFirstShow(true);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000)) << "closed without asking";
+    EXPECT_NE(window.ExitCode(), 0);
+  }
+  SetStatPluginFolder("");
+}
+
+// A new session clears the carriers and logs the memory before and after.
+TEST(MainWindow4Smoke, ANewSessionClearsTheCarriersAndLogsTheMemory) {
+  struct TSink final : ILogSink {
+    void WriteEntry(const std::string& text, bool, int) override { Lines.push_back(text); }
+    std::vector<std::string> Lines;
+  } sink;
+  TMainWindowPresenter::THooks hooks;
+  hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+  TMainWindow4 window(hooks);
+  TTempFolder folder("zavek_session");
+  std::ofstream(folder.File("a.txt")) << "x";
+  ASSERT_TRUE(window.OpenFolder(folder.Path()));
+  window.WaitTreeFill();
+  ASSERT_TRUE(window.CarrierSessionHasFiles());
+  SetLogSink(&sink);
+  window.NewSession(spClearAll);
+  SetLogSink(nullptr);
+  EXPECT_FALSE(window.CarrierSessionHasFiles());
+  ASSERT_FALSE(sink.Lines.empty());
+  const std::string& line = sink.Lines.back();
+  EXPECT_EQ(line.rfind("Выполнена очистка текущего сеанса контроля. Размер доступной памяти до очистки: ", 0), 0u) << line;
+  EXPECT_NE(line.find(", после: "), std::string::npos) << line;
+}
+
+// "-DEBUG -SM" opens the memory window once, however often it is asked;
+// without "-DEBUG" nothing opens.
+TEST(MainWindow4Smoke, DebugWithTheMemorySwitchOpensOneMemoryWindow) {
+  TAppParams params;
+  params.DebugShowMemoryCount = 1;
+  EXPECT_EQ(ShowStartDebugWindows(params), nullptr) << "no -DEBUG";
+  params.Debug = true;
+  QWidget* first = ShowStartDebugWindows(params);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(ShowStartDebugWindows(params), first);
+  first->close();
 }
 
 }  // namespace
