@@ -2,6 +2,7 @@
 
 #include "app/ApplicationInit.h"
 #include "app/MDAppProject.h"
+#include "automation/core/AutoMetadataFaces.h"
 #include "automation/core/AutoServer.h"
 #include "carriers/MDCarrier.h"
 #include "carriers/MasterFileLink.h"
@@ -253,7 +254,8 @@ TAutoObjectPtr TAutoProjectModel::MDProject() {
   if (!project) throw EAutoFailure("Нет текущего проекта.");
   if (!FProjectWrapper || FWrapped != project) {
     if (FProjectWrapper) FProjectWrapper->DropWithEntries();
-    FProjectWrapper = std::make_shared<TCMDProject>(*project);
+    FProjectWrapper = std::make_shared<TCMDProject>(
+        *project, [this](std::unique_ptr<TMDOMetadata> md) { FParkedMetadata.push_back(std::move(md)); });
     FWrapped = project;
   }
   return FProjectWrapper;
@@ -281,19 +283,33 @@ TCMDOperationModes::TCMDOperationModes(TMDOperationModes& modes)
   });
 }
 
-TCMDProject::TCMDProject(TMDProject& project) : TAutoObject("CMDProject"), fMDProject(project) {
+TCMDProject::TCMDProject(TMDProject& project, std::function<void(std::unique_ptr<TMDOMetadata>)> park)
+    : TAutoObject("CMDProject"), fMDProject(project), fPark(std::move(park)) {
+  OnCall("OperationMetadata", [this](const TAutoArgs&) {
+    if (!fOperationMetadata)
+      fOperationMetadata = std::make_shared<TAutoOperationMetadata>(
+          &fMDProject.OperationMetadata(), [this](TMetadataTAMBRIX& facade) { return FacadeWrapper(facade); });
+    return TAutoValue(TAutoObjectPtr(fOperationMetadata));
+  });
+  OnCall("MDTambrix", [this](const TAutoArgs&) { return TAutoValue(FacadeWrapper(fMDProject.MDTambrix())); });
   OnCall("OperationModes", [this](const TAutoArgs&) {
     if (!fModes) fModes = std::make_shared<TCMDOperationModes>(fMDProject.OperationModes());
     return TAutoValue(TAutoObjectPtr(fModes));
   });
   OnCall("GetMetaDBFilePath", [this](const TAutoArgs&) { return TAutoValue(Cp1251ToUtf8(fMDProject.DBWriteInfo().MetaDB_XML)); });
-  // The session runner's and the metadata facade's objects come with their
-  // wrappers.
-  UnavailableRest();
+}
+
+TAutoObjectPtr TCMDProject::FacadeWrapper(TMetadataTAMBRIX& facade) {
+  std::shared_ptr<TAutoMetadataTAMBRIX>& w = fFacades[&facade];
+  if (!w) w = std::make_shared<TAutoMetadataTAMBRIX>(facade, fPark);
+  return w;
 }
 
 void TCMDProject::DropWithEntries() {
   if (fModes) fModes->Drop();
+  if (fOperationMetadata) fOperationMetadata->Drop();
+  for (auto& [facade, wrapper] : fFacades) wrapper->DropWithEntries();
+  fFacades.clear();
   Drop();
 }
 

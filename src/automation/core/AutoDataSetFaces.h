@@ -21,6 +21,9 @@ class TMDDatasetBase;
 class TMDODataset;
 class TMDOperationModes;
 class TMDProject;
+class TMDOMetadata;
+class TMetadataTAMBRIX;
+class TAutoMetadataTAMBRIX;
 
 // IFileInfo over one carrier file.
 class TCFileInfo final : public TAutoObject {
@@ -99,12 +102,19 @@ class TCMDOperationModes final : public TAutoObject {
 // its database load model.
 class TCMDProject final : public TAutoObject {
  public:
-  explicit TCMDProject(TMDProject& project);
+  // park: keeps a structure a client's load took from the project's
+  // facade (the project's data sets point into it).
+  TCMDProject(TMDProject& project, std::function<void(std::unique_ptr<TMDOMetadata>)> park = {});
   void DropWithEntries();
 
  private:
+  TAutoObjectPtr FacadeWrapper(TMetadataTAMBRIX& facade);
+
   TMDProject& fMDProject;
+  std::function<void(std::unique_ptr<TMDOMetadata>)> fPark;
   std::shared_ptr<TCMDOperationModes> fModes;
+  std::shared_ptr<TAutoObject> fOperationMetadata;
+  std::map<const TMetadataTAMBRIX*, std::shared_ptr<TAutoMetadataTAMBRIX>> fFacades;
 };
 
 // The data sets of the application object's current project; a data set
@@ -138,6 +148,9 @@ class TAutoProjectModel final : public IAutoProjectModel, public IAutoCarrierSid
   // Never freed before the program ends: the links of any project made
   // since may still point at them.
   std::vector<std::unique_ptr<TMDFile>> FCompanions;
+  // Structures a client's load replaced in the project's facade; kept for
+  // the same reason.
+  std::vector<std::unique_ptr<TMDOMetadata>> FParkedMetadata;
 };
 
 }  // namespace zavek

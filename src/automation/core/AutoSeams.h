@@ -14,6 +14,8 @@
 
 namespace zavek {
 
+struct THashManagerSetup;
+
 class IAutoMainWindow {
  public:
   virtual ~IAutoMainWindow() = default;
@@ -95,6 +97,9 @@ struct TAutoSeams {
   IAutoStatistics* Statistics = nullptr;
   IAutoDatabase* Database = nullptr;
   IAutoStyles* Styles = nullptr;
+  // Adjusts the hash calculation's setup (the tool, its work folders, the
+  // main queue) where the program's defaults do not hold.
+  std::function<void(THashManagerSetup&)> PrepareHashSetup;
   // Told with bSaveSourceTree at every new session.
   std::function<void(bool bSaveSourceTree)> OnNewSession;
 };
