@@ -24,7 +24,6 @@ class IAutoMainWindow {
   virtual void Hide() = 0;
   virtual void LinksAuto() = 0;
   virtual bool SelectFolder() = 0;
-  virtual void CalculateHASH() = 0;
   // The window's initialisation again after the work mode changed, keeping
   // the wizard's start mode; then its title from the project.
   virtual void Reinitialise() = 0;

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "integrity/HashManager.h"
+#include "platform/Path.h"
+
 #include "app/ApplicationInit.h"
 #include "app/MDAppProject.h"
 #include "carriers/MDCarrier.h"
@@ -53,6 +58,9 @@ class AutoDataSets : public ::testing::Test {
     model = std::make_unique<TAutoProjectModel>(*app);
     TAutoSeams seams;
     seams.Project = model.get();
+    seams.PrepareHashSetup = [this](THashManagerSetup& s) {
+      if (hashSetup) hashSetup(s);
+    };
     server = std::make_unique<TAutoServer>([this, seams] {
       face = std::make_shared<TCZavekApp>(*app, seams);
       return face;
@@ -70,6 +78,7 @@ class AutoDataSets : public ::testing::Test {
   std::unique_ptr<TAutoProjectModel> model;
   std::unique_ptr<TAutoServer> server;
   std::shared_ptr<TCZavekApp> face;
+  std::function<void(THashManagerSetup&)> hashSetup;
 };
 
 TEST_F(AutoDataSets, ListTheExternalDataSetsOfTheFirstLinkAndFindThemByName) {
@@ -263,6 +272,45 @@ TEST_F(AutoDataSetFiles, CompanionsHangUnderTheirMasterFileAndBadIndexesAreLogge
     EXPECT_EQ(server->Call(ko, kDataSetKOIface, "AddFileOB", {dir.File("ob.xml"), host}).Status, asOk);
   }
   EXPECT_EQ(master->CollectOBFiles().Count(), 1);
+}
+
+// The hash values of the carriers' files, computed by the program's own
+// tool as the linking page's command computes them.
+TEST_F(AutoDataSetFiles, CalculateHashComputesTheSelectedFilesOrAllAndFailsWithoutTheTool) {
+  TTempFolder dir("hashes");
+  std::filesystem::create_directories(dir.File("Temp"));
+  for (const char* name : {"ks_001.xml", "ks_002.xml"}) {
+    WriteFileAtomic(dir.File(name), "<a/>");
+    ASSERT_EQ(Add(dir.File(name), true).Status, asOk);
+  }
+  TMessageQueue main;
+  std::string tool = ZAVEK_TALLYX_PATH;
+  hashSetup = [&](THashManagerSetup& s) {
+    s.MainQueue = &main;
+    s.ToolPath = tool;
+    s.TempFolder = dir.File("Temp/");
+    s.CheckWorkPlace = [] { return true; };
+  };
+  TMDCarrier* carrier = app->CarrierSession().CollectCarrier().ExistCarrierEx(ExtractFilePath(dir.File("x")));
+  ASSERT_NE(carrier, nullptr);
+  TMDFile& a = *carrier->GetMDFileByName("ks_001.xml");
+  TMDFile& b = *carrier->GetMDFileByName("ks_002.xml");
+  auto hash = [&](bool value) { return server->Call("/ZavekApp", "org.zavek.ZAVEK.IZavekApp", "CalculateHASH", {value}); };
+  ASSERT_EQ(hash(false).Status, asOk);
+  EXPECT_EQ(a.HashCalc(), "");
+  b.SetSelected(true);
+  TAutoReply selected = hash(true);
+  ASSERT_EQ(selected.Status, asOk) << selected.Message;
+  EXPECT_EQ(a.HashCalc(), "");
+  EXPECT_NE(b.HashCalc(), "");
+  b.SetSelected(false);
+  ASSERT_EQ(hash(true).Status, asOk);
+  EXPECT_EQ(a.HashCalc(), b.HashCalc());  // the same bytes
+  // Without the tool nothing is computed, and the client is told so.
+  tool = dir.File("no-tool");
+  TAutoReply missing = hash(true);
+  EXPECT_EQ(missing.Status, asFailed);
+  EXPECT_FALSE(missing.Message.empty());
 }
 
 }  // namespace
