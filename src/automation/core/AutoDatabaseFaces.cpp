@@ -145,13 +145,19 @@ TCMDBTable::TCMDBTable(TMDBTable& table)
   OnSet("AppendData", [this](const TAutoArgs&, const TAutoValue& v) { fTable.SetAppendData(AutoBool(v)); });
   OnGet("DBTableFullName", [this](const TAutoArgs&) { return TAutoValue(fTable.DBTableNameTempl()); });
   OnSet("DBTableFullName", [this](const TAutoArgs&, const TAutoValue& v) { PutDBTableFullName(AutoText(v)); });
-  OnGet("TablePostfix", [](const TAutoArgs& a) {
+  OnGet("TablePostfix", [this](const TAutoArgs& a) {
     CheckAutoDbIndex(AutoInt(a[0]), static_cast<int>(TMDBTable::DBTablePostfixArr.size()), "постфиксов");
-    return TAutoValue(std::string(TMDBTable::DBTablePostfixArr[AutoInt(a[0])]));
+    return TAutoValue(Cp1251ToUtf8(fTable.TablePostfix(AutoInt(a[0]))));
   });
-  // A postfix names one kind of table of every load model of the process
-  // (the model's postfixes are fixed): putting one stays unavailable.
-  UnavailableRest();
+  // Outside 0 to 4 nothing is touched; a refused postfix keeps the one before.
+  OnSet("TablePostfix", [this](const TAutoArgs& a, const TAutoValue& v) {
+    CheckAutoDbIndex(AutoInt(a[0]), static_cast<int>(TMDBTable::DBTablePostfixArr.size()), "постфиксов");
+    try {
+      fTable.SetTablePostfix(AutoInt(a[0]), Utf8ToCp1251(AutoText(v)));
+    } catch (const std::exception& e) {
+      throw EAutoFailure(e.what());
+    }
+  });
 }
 
 std::string AutoConnectParamsWithoutPassword(const TMDBDataBase& settings) {

@@ -161,9 +161,46 @@ TEST_F(AutoDatabase, APrefixPutTwiceReplacesTheFirstAndAFullNameMovesIntoTheCrea
   EXPECT_EQ(bare.CreateSQL(), "");
   ASSERT_EQ(server.Set(b, iface, "TableName", std::string("Счета")).Status, asOk);
   EXPECT_EQ(bare.TableName(), Utf8ToCp1251("Счета"));
-  TAutoReply postfix = server.Call(b, iface, "SetTablePostfix", {int32_t{1}, std::string("_X")});
-  EXPECT_EQ(postfix.Status, asFailed);
-  EXPECT_NE(postfix.Message.find("недоступна в этой сборке"), std::string::npos) << postfix.Message;
+  ASSERT_EQ(server.Call(path, kDbIface, "CloseConnection", {}).Status, asOk);
+}
+
+// A postfix belongs to one table: its companion table's name follows it, the
+// other tables and the kind the run asks for stay; a postfix that would
+// break the name or merge two of the five tables is refused.
+TEST_F(AutoDatabase, APostfixPutIsTheTablesOwnAndKeepsItsFiveTablesApart) {
+  TMDBDataBase& s = GetMDBDataBase();
+  TMDBTable& a = s.MDBTables().AddNew<TMDBTable>();
+  a.SetDBTableNameTempl("OZ_A");
+  TMDBTable& b = s.MDBTables().AddNew<TMDBTable>();
+  b.SetDBTableNameTempl("OZ_B");
+  const char* iface = "org.zavek.ZAVEK.IMDBTable";
+  const std::string t = server.PathOf(std::get<TAutoObjectPtr>(server.Call(path, kDbIface, "Tables", {int32_t{0}}).Value));
+  ASSERT_EQ(server.Call(t, iface, "SetTablePostfix", {int32_t{1}, std::string("_REJ")}).Status, asOk);
+  EXPECT_EQ(AutoText(server.Call(t, iface, "TablePostfix", {int32_t{1}}).Value), "_REJ");
+  EXPECT_EQ(a.DBTableName(TMDBTable::tblPostfixBad), "OZ_A_REJ");
+  EXPECT_EQ(a.DBTableName(TMDBTable::tblPostfixExclude), "OZ_A_EXCLUDE");
+  EXPECT_EQ(b.DBTableName(TMDBTable::tblPostfixBad), "OZ_B_BAD");
+  struct Case { int32_t index; const char* value; };
+  const Case refused[] = {
+      {1, "_EXCLUDE"},         // the excluded rows' table
+      {1, ""},                 // the work table itself
+      {2, "_rej"},             // letter case does not tell tables apart
+      {1, "_X; drop table T"}, // no identifier
+      {5, "_Y"},               // outside the five kinds
+      {-1, "_Y"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.value);
+    TAutoReply r = server.Call(t, iface, "SetTablePostfix", {c.index, std::string(c.value)});
+    EXPECT_EQ(r.Status, asFailed);
+    EXPECT_FALSE(r.Message.empty());
+  }
+  for (int kind = 0; kind < 5; ++kind)
+    EXPECT_EQ(a.TablePostfix(kind), kind == 1 ? "_REJ" : TMDBTable::DBTablePostfixArr[kind]) << kind;
+  // A writer's copy of the table names the same tables.
+  TMDBTable copy;
+  copy.AssignFrom(a);
+  EXPECT_EQ(copy.DBTableName(TMDBTable::tblPostfixBad), "OZ_A_REJ");
   ASSERT_EQ(server.Call(path, kDbIface, "CloseConnection", {}).Status, asOk);
 }
 
