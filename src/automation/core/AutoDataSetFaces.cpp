@@ -1,5 +1,7 @@
 #include "automation/core/AutoDataSetFaces.h"
 
+#include <algorithm>
+
 #include "app/ApplicationInit.h"
 #include "app/MDAppProject.h"
 #include "automation/core/AutoMetadataFaces.h"
@@ -42,11 +44,13 @@ TCFileInfo::TCFileInfo(TMDFile& file) : TAutoObject("FileInfo"), fFile(file) {
 
 TCDataSetKO::TCDataSetKO(TMDDataSetKO& dsko, TMDDatasetURL* reference, IAutoCarrierSide* side)
     : TAutoObject("DataSetKO"), fDSKO(dsko), fDSURL(reference), fSide(side) {
+  fNotifier.OnEvent = [this](TDataLinkNotifier&) { ResyncFiles(); };
+  if (fSide) fSide->RegisterLinkNotifier(&fNotifier);
   OnGet("IdentKO", [this](const TAutoArgs&) { return TAutoValue(IdentKO()); });
   OnGet("FilesCount", [this](const TAutoArgs&) { return TAutoValue(static_cast<int32_t>(fIFileInfoList.size())); });
   OnGet("ItemFile", [this](const TAutoArgs& a) {
     CheckAutoIndex(AutoInt(a[0]), static_cast<int32_t>(fIFileInfoList.size()), "файлов");
-    return TAutoValue(fIFileInfoList[AutoInt(a[0])]);
+    return TAutoValue(TAutoObjectPtr(fIFileInfoList[AutoInt(a[0])]));
   });
   OnCall("AddFile", [this](const TAutoArgs& a) {
     return TAutoValue(AddFile(AutoText(a[0]), AutoBool(a[1]), a.size() > 2 ? AutoText(a[2]) : std::string()));
@@ -61,6 +65,33 @@ TCDataSetKO::TCDataSetKO(TMDDataSetKO& dsko, TMDDatasetURL* reference, IAutoCarr
     return TAutoValue();
   });
   UnavailableRest();
+}
+
+TCDataSetKO::~TCDataSetKO() {
+  if (fSide) fSide->UnregisterLinkNotifier(&fNotifier);
+}
+
+void TCDataSetKO::ResyncFiles() {
+  // A dropped wrapper's reference belongs to a project gone since.
+  if (Dropped() || !fDSURL) return;
+  TMDCollectMasterFiles& masters = fDSURL->CollectFilesMaster();
+  std::vector<TMDFile*> bound;
+  for (int i = 0; i < masters.Count(); ++i)
+    if (TMDMasterFileLink* m = masters.GetItemFile(i); m && m->SourceObjFile()) bound.push_back(m->SourceObjFile());
+  if (fIFileInfoList.size() == bound.size()) return;
+  auto listed = [this](const TMDFile* file) {
+    for (const auto& info : fIFileInfoList)
+      if (&info->File() == file) return true;
+    return false;
+  };
+  if (fIFileInfoList.size() > bound.size()) {
+    std::erase_if(fIFileInfoList, [&](const std::shared_ptr<TCFileInfo>& info) {
+      return std::find(bound.begin(), bound.end(), &info->File()) == bound.end();
+    });
+    return;
+  }
+  for (TMDFile* file : bound)
+    if (!listed(file)) fIFileInfoList.push_back(std::make_shared<TCFileInfo>(*file));
 }
 
 bool TCDataSetKO::CheckMask(const std::string& value) const {
@@ -208,7 +239,9 @@ void TCDataSet::DropWithEntries() {
   Drop();
 }
 
-TAutoProjectModel::TAutoProjectModel(TMDApplicationInit& app) : FApp(app) {}
+TAutoProjectModel::TAutoProjectModel(TMDApplicationInit& app) : FApp(app) {
+  FWindowNotifier.OnEvent = [this](TDataLinkNotifier&) { LinksChanged(); };
+}
 TAutoProjectModel::~TAutoProjectModel() = default;
 
 TMDCollectCarrier* TAutoProjectModel::Carriers() {
@@ -218,6 +251,20 @@ TMDCollectCarrier* TAutoProjectModel::Carriers() {
 TMDFile& TAutoProjectModel::KeepCompanionFile(std::unique_ptr<TMDFile> file) {
   FCompanions.push_back(std::move(file));
   return *FCompanions.back();
+}
+
+void TAutoProjectModel::RegisterLinkNotifier(TDataLinkNotifier* notifier) {
+  if (std::find(FLinkNotifiers.begin(), FLinkNotifiers.end(), notifier) == FLinkNotifiers.end())
+    FLinkNotifiers.push_back(notifier);
+}
+
+void TAutoProjectModel::UnregisterLinkNotifier(TDataLinkNotifier* notifier) { std::erase(FLinkNotifiers, notifier); }
+
+void TAutoProjectModel::LinksChanged() {
+  // A copy: a notifier's event may add or remove wrappers.
+  const std::vector<TDataLinkNotifier*> notifiers = FLinkNotifiers;
+  for (TDataLinkNotifier* n : notifiers)
+    if (std::find(FLinkNotifiers.begin(), FLinkNotifiers.end(), n) != FLinkNotifiers.end()) n->SendEvent();
 }
 
 void TAutoProjectModel::FilesChanged() {

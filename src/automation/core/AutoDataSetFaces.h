@@ -10,6 +10,7 @@
 
 #include "automation/core/AutoSeams.h"
 #include "services/AppINI.h"
+#include "services/StatusedEvent.h"
 
 namespace zavek {
 
@@ -29,6 +30,7 @@ class TAutoMetadataTAMBRIX;
 class TCFileInfo final : public TAutoObject {
  public:
   explicit TCFileInfo(TMDFile& file);
+  TMDFile& File() const { return fFile; }
 
  private:
   TMDFile& fFile;
@@ -47,6 +49,10 @@ class IAutoCarrierSide {
   virtual TMDFile& KeepCompanionFile(std::unique_ptr<TMDFile> file) = 0;
   // The linking page's trees after a file was added.
   virtual void FilesChanged() = 0;
+  // The notifier is told whenever the main window's linking page changed
+  // the links; unregistered before it goes.
+  virtual void RegisterLinkNotifier(TDataLinkNotifier* notifier) = 0;
+  virtual void UnregisterLinkNotifier(TDataLinkNotifier* notifier) = 0;
 };
 
 class TCDataSetKO final : public TAutoObject {
@@ -56,6 +62,7 @@ class TCDataSetKO final : public TAutoObject {
   // several operations read goes to the operation the client asked through;
   // none leaves files unbound.
   TCDataSetKO(TMDDataSetKO& dsko, TMDDatasetURL* reference, IAutoCarrierSide* side);
+  ~TCDataSetKO() override;
   // The external data set's name as UTF-8.
   std::string IdentKO() const;
   // The file's name fits the data set's file mask.
@@ -65,12 +72,16 @@ class TCDataSetKO final : public TAutoObject {
   TAutoObjectPtr AddFile(const std::string& value, bool checkMask, const std::string& archName);
   // A companion of master file hostIndex: obligatory or possible.
   void AddCompanion(const std::string& value, int32_t hostIndex, bool obligatory);
+  // The file list again after the window's linking page changed the links:
+  // files unlinked there leave it, files linked there join it.
+  void ResyncFiles();
 
  private:
   TMDDataSetKO& fDSKO;
   TMDDatasetURL* fDSURL;
   IAutoCarrierSide* fSide;
-  std::vector<TAutoObjectPtr> fIFileInfoList;
+  std::vector<std::shared_ptr<TCFileInfo>> fIFileInfoList;
+  TDataLinkNotifier fNotifier;
 };
 
 class TCDataSet final : public TAutoObject {
@@ -134,6 +145,13 @@ class TAutoProjectModel final : public IAutoProjectModel, public IAutoCarrierSid
   TMDCollectCarrier* Carriers() override;
   TMDFile& KeepCompanionFile(std::unique_ptr<TMDFile> file) override;
   void FilesChanged() override;
+  void RegisterLinkNotifier(TDataLinkNotifier* notifier) override;
+  void UnregisterLinkNotifier(TDataLinkNotifier* notifier) override;
+  // The window's linking page changed the links: every registered
+  // notifier is told, in registration order. The main window's own
+  // notifier calls it.
+  void LinksChanged();
+  TDataLinkNotifier& WindowNotifier() { return FWindowNotifier; }
   // Told after a file was added while no update is open (a visible main
   // window refreshes its linking page).
   std::function<void()> OnFilesChanged;
@@ -151,6 +169,8 @@ class TAutoProjectModel final : public IAutoProjectModel, public IAutoCarrierSid
   // Structures a client's load replaced in the project's facade; kept for
   // the same reason.
   std::vector<std::unique_ptr<TMDOMetadata>> FParkedMetadata;
+  std::vector<TDataLinkNotifier*> FLinkNotifiers;
+  TDataLinkNotifier FWindowNotifier;
 };
 
 }  // namespace zavek

@@ -17,6 +17,7 @@
 
 #include "integrity/ScanSeams.h"
 #include "project/ProjectApplication.h"
+#include "services/StatusedEvent.h"
 #include "ui/presenters/FreeSpace.h"
 #include "ui/presenters/MainWindow.h"
 
@@ -52,6 +53,10 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   // The free-space guard; none without the program's services.
   TFreeSpaceMonitor* FreeSpace() const { return FFreeSpace.get(); }
   TLinkingPageWidget* LinkingPage() const { return FLinking; }
+  // Told, in registration order, after every change of the links on the
+  // first page (an automation client's file lists follow them).
+  void RegisterNotifier(TDataLinkNotifier* Notifier);
+  void UnregisterNotifier(TDataLinkNotifier* Notifier);
 
   // The stored values of the window (section "TuwMainWindow4"): the left
   // tree's column widths, the window state and the recent CFGs and folders.
@@ -131,6 +136,7 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   std::unique_ptr<TMDCarrierSession> FCarrierSession;
   std::unique_ptr<class TAddFolderWindowInstall> FAddFolder;
   TLinkingPageWidget* FLinking = nullptr;
+  std::vector<TDataLinkNotifier*> FNotifyList;
   IProjectApplication* FAppBefore = nullptr;
   IScanApplication* FScanBefore = nullptr;
   QProgressBar* FProgress = nullptr;
@@ -151,6 +157,8 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
 
 // The interactive start: the application object with its service files,
 // the main window until it closes; the exit status.
-int RunMainWindow();
+// whileShown: runs once the window is shown (the automation service of
+// "-AUTOMATION"); what it returns lives until the loop has ended.
+int RunMainWindow(const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown = {});
 
 }  // namespace zavek

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "integrity/HashManager.h"
 #include "platform/Path.h"
@@ -272,6 +273,42 @@ TEST_F(AutoDataSetFiles, CompanionsHangUnderTheirMasterFileAndBadIndexesAreLogge
     EXPECT_EQ(server->Call(ko, kDataSetKOIface, "AddFileOB", {dir.File("ob.xml"), host}).Status, asOk);
   }
   EXPECT_EQ(master->CollectOBFiles().Count(), 1);
+}
+
+// The window's linking page changes the links under a client's external
+// data set: the file list follows, files unlinked leave it, files linked
+// join it in the order of the reference's master files.
+TEST_F(AutoDataSetFiles, TheFileListFollowsLinksTheWindowChanged) {
+  ASSERT_EQ(Add("/in/ks_001.xml", true).Status, asOk);
+  ASSERT_EQ(Add("/in/ks_002.xml", true).Status, asOk);
+  auto files = [&] {
+    std::vector<std::string> names;
+    const int32_t n = AutoInt(server->Get(ko, kDataSetKOIface, "FilesCount").Value);
+    for (int32_t i = 0; i < n; ++i) {
+      TAutoReply r = server->Call(ko, kDataSetKOIface, "ItemFile", {i});
+      names.push_back(AutoText(server->Get(server->PathOf(std::get<TAutoObjectPtr>(r.Value)), "org.zavek.ZAVEK.IFileInfo", "Filename").Value));
+    }
+    return names;
+  };
+  TMDCollectMasterFiles& masters = Reference().CollectFilesMaster();
+  TMDCarrier& carrier = *app->CarrierSession().CollectCarrier().ExistCarrierEx("/in/");
+  TMDFile* first = carrier.GetMDFileByName("ks_001.xml");
+  TMDFile* second = carrier.GetMDFileByName("ks_002.xml");
+  struct Step { std::function<void()> change; std::vector<std::string> listed; };
+  const Step steps[] = {
+      {[&] { masters.DeleteFileLink(first); }, {"ks_002.xml"}},          // unlinked on the page
+      {[&] {}, {"ks_002.xml"}},                                          // nothing changed
+      {[&] { masters.ClearLinks(); }, {}},                               // every file unlinked
+      {[&] { masters.AddFile(second, nullptr); masters.AddFile(first, nullptr); }, {"ks_002.xml", "ks_001.xml"}},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    model->WindowNotifier().SendEvent();
+    EXPECT_EQ(files(), s.listed);
+  }
+  // A wrapper a new session dropped ignores later changes.
+  ASSERT_EQ(server->Call("/ZavekApp", "org.zavek.ZAVEK.IZavekApp", "NewSession", {int32_t{1}}).Status, asOk);
+  model->WindowNotifier().SendEvent();
 }
 
 // The hash values of the carriers' files, computed by the program's own
