@@ -8,6 +8,10 @@
 #include "platform/Cp1251.h"
 
 #include "app/ApplicationInit.h"
+#include "app/MDAppProject.h"
+#include "TestSupport.h"
+#include "project/DataSet.h"
+#include "project/Project.h"
 #include "automation/core/AutoServer.h"
 #include "database/MDBTable.h"
 #include "database/MetaDBInfo.h"
@@ -210,6 +214,80 @@ TEST_F(AutoDatabase, ClosingTheConnectionForgetsTheConnectionString) {
   EXPECT_EQ(GetMDBDataBase().ConnectParams(), "");
   EXPECT_EQ(AutoInt(server.Get(path, kDbIface, "TablesCount").Value), 0);
   EXPECT_EQ(AutoInt(server.Get(path, kDbIface, "DBServerType").Value), -1);
+}
+
+// The load model a client names goes into the settings through the model
+// that attached them last; a destroyed model is never used.
+TEST_F(AutoDatabase, LoadMetaReadsThroughTheAttachedModelAndRetiresTheOldTablesObjects) {
+  TTempFolder dir("zavek_loadmeta");
+  const std::string file = dir.File("model.XML");  // the extension the writer gives
+  TMDBDataBase& s = GetMDBDataBase();
+  {
+    TMetaDBInfo writer;
+    s.ClearParams();
+    s.AddTable("Счета", "ACCOUNTS");
+    s.AddTable("Клиенты", "CLIENTS");
+    writer.SaveToFile(file);
+  }
+  EXPECT_EQ(s.Owner(), nullptr);
+  ASSERT_EQ(server.Call(path, kDbIface, "LoadMeta", {file, false}).Status, asOk);  // no model: nothing
+  EXPECT_EQ(AutoInt(server.Get(path, kDbIface, "TablesCount").Value), 2);
+  const std::string before = server.PathOf(std::get<TAutoObjectPtr>(server.Call(path, kDbIface, "Tables", {int32_t{0}}).Value));
+  TMetaDBInfo model;
+  s.ClearParams();
+  ASSERT_EQ(server.Call(path, kDbIface, "LoadMeta", {file, false}).Status, asOk);
+  EXPECT_EQ(AutoInt(server.Get(path, kDbIface, "TablesCount").Value), 2);
+  EXPECT_FALSE(server.Knows(before));
+  const std::string t = server.PathOf(std::get<TAutoObjectPtr>(server.Call(path, kDbIface, "Tables", {int32_t{1}}).Value));
+  EXPECT_EQ(AutoText(server.Get(t, "org.zavek.ZAVEK.IMDBTable", "TableId").Value), "CLIENTS");
+  {
+    TMetaDBInfo fresh;  // attaches the settings last
+    TAutoReply missing = server.Call(path, kDbIface, "LoadMeta", {dir.File("none.xml"), false});
+    EXPECT_EQ(missing.Status, asFailed);
+    EXPECT_NE(missing.Message.find("none.xml"), std::string::npos) << missing.Message;
+  }
+  // The model that attached them last is gone: nothing is loaded.
+  EXPECT_EQ(s.Owner(), nullptr);
+  s.ClearParams();
+  ASSERT_EQ(server.Call(path, kDbIface, "LoadMeta", {file, false}).Status, asOk);
+  EXPECT_EQ(AutoInt(server.Get(path, kDbIface, "TablesCount").Value), 0);
+}
+
+// The tables built from the current project's data sets: none without the
+// macros (the list stays), none without a project, else one table and one
+// operation per data set with a link per field.
+TEST_F(AutoDatabase, PrepareTablesBuildsATableAndAnOperationPerDataSet) {
+  TMDBDataBase& s = GetMDBDataBase();
+  s.ClearParams();
+  s.AddTable("Kept", "KEPT");
+  TAutoDatabase database(app);
+  EXPECT_FALSE(database.PrepareTables());
+  EXPECT_EQ(s.MDBTables().Count(), 1);
+  s.SetMacroParams("CheckingNum=0000001;KORegNum=0001_0001");
+  TAppProjectFactory restore = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  EXPECT_FALSE(database.PrepareTables());  // no project
+  EXPECT_EQ(s.MDBTables().Count(), 0);
+  app.NewProject();
+  TMDProject& p = dynamic_cast<TMDAppProject&>(*app.GetCurrProject()).Project();
+  TMDDatasetBase& ds = p.AddNewDatasetBase();
+  ds.SetMDName("ACCOUNTS");
+  for (const char* name : {"ACC", "OPEN"}) {
+    TMDField* f = ds.AddField();
+    f->SetMDName(name);
+    f->TypeField = tfSTRING;
+    f->WidthRecM = 20;
+  }
+  p.MasterStep().NumberOfCompletedTasks = 4;
+  EXPECT_TRUE(database.PrepareTables());
+  ASSERT_EQ(s.MDBTables().Count(), 1);
+  ASSERT_EQ(s.MDBOperations().Count(), 1);
+  EXPECT_EQ(s.MDBTables().GetItem(0)->TableId(), "ACCOUNTS");
+  EXPECT_EQ(s.MDBOperations().GetItem(0)->DatasetId, "ACCOUNTS");
+  EXPECT_EQ(s.MDBOperations().GetItem(0)->MDBFieldLinks().Count(), 2);
+  EXPECT_NE(s.MDBTables().GetItem(0)->CreateSQL().find("OPEND"), std::string::npos) << s.MDBTables().GetItem(0)->CreateSQL();
+  EXPECT_EQ(p.MasterStep().NumberOfCompletedTasks, 0);
+  s.ClearParams();
+  SetAppProjectFactory(restore);
 }
 
 }  // namespace
