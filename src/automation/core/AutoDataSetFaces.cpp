@@ -11,6 +11,7 @@
 #include "Common/system/SystemInfo.h"
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDODataset.h"
+#include "metadata/model/MDOMetadata.h"
 #include "platform/Cp1251.h"
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
@@ -64,7 +65,6 @@ TCDataSetKO::TCDataSetKO(TMDDataSetKO& dsko, TMDDatasetURL* reference, IAutoCarr
     AddCompanion(AutoText(a[0]), AutoInt(a[1]), true);
     return TAutoValue();
   });
-  UnavailableRest();
 }
 
 TCDataSetKO::~TCDataSetKO() {
@@ -172,7 +172,7 @@ void TCDataSetKO::AddCompanion(const std::string& value, int32_t hostIndex, bool
 std::string TCDataSetKO::IdentKO() const { return Cp1251ToUtf8(fDSKO.MDName()); }
 
 TCDataSet::TCDataSet(TMDProject& project, TMDDatasetBase& ds, IAutoCarrierSide* side)
-    : TAutoObject("DataSet"), fDS(ds) {
+    : TAutoObject("DataSet"), fProject(project), fDS(ds) {
   // Only the first link that holds this data set counts: its later
   // references to external data sets, in order.
   for (int i = 0; i < project.CountListLink(); ++i) {
@@ -218,9 +218,20 @@ TCDataSet::TCDataSet(TMDProject& project, TMDDatasetBase& ds, IAutoCarrierSide* 
     ForceFormat(AutoText(a[0]), &TMDODataset::DelimFields4Out, MPR_ZAVEK_OLM_DELIMFIELDS);
     return TAutoValue();
   });
+  OnGet("OutDirect", [this](const TAutoArgs&) { return TAutoValue(static_cast<int32_t>(fDS.OutDirect)); });
+  OnSet("OutDirect", [this](const TAutoArgs&, const TAutoValue& v) {
+    // eOutDirect names six directions; any other number is refused, not
+    // stored.
+    const int32_t direction = AutoInt(v);
+    if (direction < odrFile || direction > odrDBAll)
+      throw EAutoFailure(StrFormat("Недопустимое место сохранения данных %d (0 - 5).", direction));
+    fDS.OutDirect = static_cast<enumOutDirect>(direction);
+    // The metadata data set of that name follows, through its own rules.
+    if (TMDOMetadata* md = fProject.MDTambrix().Metadata())
+      if (TMDODataset* described = md->Datasets().DSByID(fDS.GetMDName())) described->SetOutDirect(fDS.OutDirect);
+  });
   OnGet("IsVirtual", [this](const TAutoArgs&) { return TAutoValue(fDS.IsVirtual); });
   OnSet("IsVirtual", [this](const TAutoArgs&, const TAutoValue& v) { fDS.IsVirtual = AutoBool(v); });
-  UnavailableRest();
 }
 
 void TCDataSet::ForceFormat(const std::string& value, std::string TMDODataset::*field, TMDAppINIParamCode code) {

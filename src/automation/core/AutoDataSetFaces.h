@@ -96,6 +96,7 @@ class TCDataSet final : public TAutoObject {
   // parameter of that format forced once.
   void ForceFormat(const std::string& value, std::string TMDODataset::*field, TMDAppINIParamCode code);
 
+  TMDProject& fProject;
   TMDDatasetBase& fDS;
   std::vector<std::shared_ptr<TCDataSetKO>> fIDataSetKOList;  // null: a virtual reference
 };

@@ -138,6 +138,52 @@ TEST_F(AutoMetadata, TheProjectsStructureIsReachedByBothRoadsAndChangesReachTheM
   EXPECT_EQ(AutoText(Get(modes, "IMDOOperationModes", "CurrentPathDSKO")), "");
 }
 
+// Every object a client reaches from the application object over a loaded
+// project has code of its own for each member row: none falls back to the
+// failure of a part missing from the build.
+TEST_F(AutoMetadata, EveryObjectAClientReachesHasCodeForEachMember) {
+  std::vector<std::string> paths = {"/ZavekApp"};
+  const std::string project = Obj("/ZavekApp", "IZavekApp", "MDProject");
+  const std::string facade = Facade();
+  const std::string md = Obj(facade, "IMetadataTAMBRIX", "Metadata");
+  const std::string list = Obj(md, "IMetadata", "MDODataSets");
+  const std::string ds = Obj("/ZavekApp", "IZavekApp", "ItemDataSet", {int32_t{0}});
+  paths.insert(paths.end(), {project, facade, md, list, ds, Obj(project, "IMDProject", "OperationModes"),
+                             Obj(project, "IMDProject", "OperationMetadata"), Obj(md, "IMetadata", "MDOOperationModes"),
+                             Obj(list, "IMDODataSets", "Items", {int32_t{0}}), Obj(facade, "IMetadataTAMBRIX", "MDReader"),
+                             Obj("/ZavekApp", "IZavekApp", "LogicControl"), Obj("/ZavekApp", "IZavekApp", "ErrorListFromBD"),
+                             Obj("/ZavekApp", "IZavekApp", "AppParam"), Obj("/ZavekApp", "IZavekApp", "AutoTest")});
+  if (AutoInt(Get(ds, "IDataSet", "DataSetsKOCount")) > 0) paths.push_back(Obj(ds, "IDataSet", "ItemDataSetKO", {int32_t{0}}));
+  for (const std::string& path : paths) {
+    TAutoObjectPtr object = server->ObjectAt(path);
+    ASSERT_NE(object, nullptr) << path;
+    SCOPED_TRACE(object->Class().Interface);
+    for (const TAutoMember* m : AutoMembersOf(object->Class().Interface)) {
+      const TAutoObject::THandler* h = object->Handler(m->Name);
+      ASSERT_NE(h, nullptr) << m->Name;
+      EXPECT_TRUE(m->Kind == kMethod ? bool(h->Call) : bool(h->Get)) << m->Name;
+      EXPECT_EQ(bool(h->Set), m->Kind == kReadWrite) << m->Name;
+    }
+  }
+}
+
+// A data set's output direction reaches its description in the structure;
+// a number outside eOutDirect is refused.
+TEST_F(AutoMetadata, ADataSetsOutputDirectionReachesItsDescription) {
+  const std::string ds = Obj("/ZavekApp", "IZavekApp", "ItemDataSet", {int32_t{0}});
+  TMDDatasetBase& base = *project->GetDataset(0);
+  TMDODataset* described = ModelDataSets().DSByID(base.GetMDName());
+  ASSERT_NE(described, nullptr);
+  Set(ds, "IDataSet", "OutDirect", int32_t{odrFile});
+  EXPECT_EQ(AutoInt(Get(ds, "IDataSet", "OutDirect")), int32_t{odrFile});
+  EXPECT_EQ(described->OutDirect(), odrFile);
+  for (int32_t outside : {-1, 6, 9}) {
+    TAutoReply r = server->Set(ds, Iface("IDataSet"), "OutDirect", outside);
+    EXPECT_EQ(r.Status, asFailed) << outside;
+  }
+  EXPECT_EQ(base.OutDirect, odrFile);
+}
+
 TEST_F(AutoMetadata, AClientsLoadRetiresTheOldStructuresObjectsButNotWhatTheProjectPointsInto) {
   const std::string facade = Facade();
   const std::string md = Obj(facade, "IMetadataTAMBRIX", "Metadata");
@@ -183,6 +229,9 @@ TEST_F(AutoMetadata, ObjectsOfTheClassFactoryFailWithoutAModelAndItsFacadeLoadsO
       {"ZAVEK.CMDEOperation", "IMDEOperation", "DataSets"},
       {"ZAVEK.CMDEDataSets", "IMDEDataSets", "Count"},
       {"ZAVEK.CMDEDataSet", "IMDEDataSet", "MDODataSet"},
+      {"ZAVEK.DataSet", "IDataSet", "Ident"},
+      {"ZAVEK.CMDBTable", "IMDBTable", "TableId"},
+      {"ZAVEK.FileInfo", "IFileInfo", "Filename"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.progId);
