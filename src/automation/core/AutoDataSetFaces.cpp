@@ -134,16 +134,20 @@ TAutoObjectPtr TCDataSetKO::AddFile(const std::string& value, bool checkMask, co
     }
     if (fSide) fSide->FilesChanged();
   } catch (const std::exception& e) {
-    LogMsg(StrFormat("Ошибка добавления файла в носитель в режиме ActiveX\r\n%s", e.what()));
+    // Logged as ever, and the client is told: a file it believes added
+    // would be missing from the run.
+    const std::string text = StrFormat("Ошибка добавления файла в носитель в режиме ActiveX\r\n%s", e.what());
+    LogMsg(text);
+    throw EAutoFailure(text);
   }
   return result;
 }
 
 void TCDataSetKO::AddCompanion(const std::string& value, int32_t hostIndex, bool obligatory) {
-  if (hostIndex < 0 || !fDSURL) return;
+  if (!fDSURL) return;
   try {
     TMDCollectMasterFiles& masters = fDSURL->CollectFilesMaster();
-    if (hostIndex >= masters.Count())
+    if (hostIndex < 0 || hostIndex >= masters.Count())
       throw EAutoFailure(StrFormat("Индекс %d вне границ списка основных файлов (%d).", hostIndex, masters.Count()));
     TMDMasterFileLink* host = masters.GetItemFile(hostIndex);
     if (!host || !fSide) throw EAutoFailure("Нет основного файла.");
@@ -163,9 +167,12 @@ void TCDataSetKO::AddCompanion(const std::string& value, int32_t hostIndex, bool
     TMDFile& file = fSide->KeepCompanionFile(std::move(made));
     (obligatory ? host->CollectOBFiles() : host->CollectVOFiles()).AddFile(&file, nullptr);
   } catch (const std::exception& e) {
-    LogMsg(StrFormat(obligatory ? "Ошибка добавления обязательного файла к основному в режиме ActiveX\r\n%s"
-                                : "Ошибка добавления возможного файла к основному в режиме ActiveX\r\n%s",
-                     e.what()));
+    const std::string text =
+        StrFormat(obligatory ? "Ошибка добавления обязательного файла к основному в режиме ActiveX\r\n%s"
+                             : "Ошибка добавления возможного файла к основному в режиме ActiveX\r\n%s",
+                  e.what());
+    LogMsg(text);
+    throw EAutoFailure(text);
   }
 }
 

@@ -68,7 +68,7 @@ class TCDataSetKO final : public TAutoObject {
   // The file's name fits the data set's file mask.
   bool CheckMask(const std::string& value) const;
   // Adds the file to the carrier of its folder and binds it; its IFileInfo,
-  // or none when the mask refused it. Failures are logged, never raised.
+  // or none when the mask refused it. A failure is logged and raised.
   TAutoObjectPtr AddFile(const std::string& value, bool checkMask, const std::string& archName);
   // A companion of master file hostIndex: obligatory or possible.
   void AddCompanion(const std::string& value, int32_t hostIndex, bool obligatory);

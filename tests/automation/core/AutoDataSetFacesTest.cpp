@@ -243,6 +243,20 @@ TEST_F(AutoDataSets, TheCfgFileNameIsTheLoadedOnesAndEmptyBeforeALoad) {
   EXPECT_EQ(AutoText(server->Call("/ZavekApp", "org.zavek.ZAVEK.IZavekApp", "CfgFileName", {}).Value), "/cfg/Пример.cfg");
 }
 
+// A file that could not be added is no quiet success: the client gets the
+// logged text.
+TEST_F(AutoDataSetFiles, AFileThatCannotBeAddedFailsWithTheLoggedText) {
+  TMDProject& p = dynamic_cast<TMDAppProject&>(*app->GetCurrProject()).Project();
+  TCDataSetKO orphan(*p.GetItemsDSKOByName("VND_A"), nullptr, nullptr);  // no carrier session
+  TAutoArgs args{std::string("/in/ks_001.xml"), true, std::string()};
+  try {
+    orphan.Handler("AddFile")->Call(args);
+    ADD_FAILURE() << "no failure";
+  } catch (const EAutoFailure& e) {
+    EXPECT_EQ(std::string(e.what()), "Ошибка добавления файла в носитель в режиме ActiveX\r\nНет сеанса носителей.");
+  }
+}
+
 TEST_F(AutoDataSetFiles, CheckMaskAnswersByTheDataSetsMask) {
   const std::pair<const char*, bool> cases[] = {{"ks_001.xml", true}, {"KS_01.XML", false}, {"", false}};
   for (const auto& [name, fits] : cases) {
@@ -251,7 +265,7 @@ TEST_F(AutoDataSetFiles, CheckMaskAnswersByTheDataSetsMask) {
   }
 }
 
-TEST_F(AutoDataSetFiles, CompanionsHangUnderTheirMasterFileAndBadIndexesAreLoggedNotRaised) {
+TEST_F(AutoDataSetFiles, CompanionsHangUnderTheirMasterFileAndBadIndexesFailWithTheLoggedText) {
   ASSERT_EQ(Add("/in/ks_001.xml", true).Status, asOk);
   TTempFolder dir("companions");
   WriteFileAtomic(dir.File("ob.xml"), "<a/>");
@@ -267,12 +281,18 @@ TEST_F(AutoDataSetFiles, CompanionsHangUnderTheirMasterFileAndBadIndexesAreLogge
   EXPECT_FALSE(ob->Corrupted());
   EXPECT_EQ(vo->FileSize(), -1);
   EXPECT_TRUE(vo->Corrupted());  // a file that cannot be opened is damaged
-  // Outside the master files: nothing added, the failure logged, success.
+  // Outside the master files: nothing added, the failure logged and the
+  // client told with the same text.
   for (int32_t host : {-1, 1}) {
     SCOPED_TRACE(host);
-    EXPECT_EQ(server->Call(ko, kDataSetKOIface, "AddFileOB", {dir.File("ob.xml"), host}).Status, asOk);
+    TAutoReply r = server->Call(ko, kDataSetKOIface, "AddFileOB", {dir.File("ob.xml"), host});
+    EXPECT_EQ(r.Status, asFailed);
+    EXPECT_EQ(r.Message.rfind("Ошибка добавления обязательного файла к основному в режиме ActiveX\r\n", 0), 0u) << r.Message;
   }
   EXPECT_EQ(master->CollectOBFiles().Count(), 1);
+  TAutoReply outside = server->Call(ko, kDataSetKOIface, "AddFileVO", {dir.File("vo.xml"), int32_t{7}});
+  EXPECT_EQ(outside.Status, asFailed);
+  EXPECT_EQ(outside.Message.rfind("Ошибка добавления возможного файла к основному в режиме ActiveX\r\n", 0), 0u) << outside.Message;
 }
 
 // The window's linking page changes the links under a client's external

@@ -427,6 +427,19 @@ class BusServedUpload : public BusServed {
   std::vector<std::string> FDropAtEnd;
 };
 
+// The connection test of the settings a client filled, against the live
+// cluster: the database answers, and a port nobody listens on does not.
+TEST_F(BusServedUpload, TheConnectionTestAnswersByTheLiveCluster) {
+  const QString db = PathOf(Invoke("/ZavekApp", "IZavekApp", "MDBDataBase"));
+  const std::string base = "DriverID=PG;User_Name=" + FPg->Role + ";Database=" + FPg->Database + ";Server=" + FPg->Host;
+  struct Case { std::string port; bool up; };
+  for (const Case& c : {Case{FPg->Port, true}, Case{"1", false}, Case{FPg->Port, true}}) {
+    SCOPED_TRACE(c.port);
+    Set(db, "IMDBDataBase", "DBConnectParams", QString::fromStdString(base + "," + c.port + ";LoginTimeout=5"));
+    EXPECT_EQ(Invoke(db, "IMDBDataBase", "IsConnected").toBool(), c.up) << Log();
+  }
+}
+
 // The upload end to end through the program: a client switches a server to
 // the ОЛМ mode, loads the sample's CFG whose accounts go to the database,
 // adds the three delivered files to the external data sets their masks
