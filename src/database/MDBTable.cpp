@@ -274,8 +274,10 @@ std::string ExpandedTableName(const std::string& templ, std::string_view postfix
 }  // namespace
 
 std::string_view TMDBTable::OwnPostfix(std::string_view Postfix) const {
+  // A postfix the table keeps as the kind's own names the table as the
+  // caller wrote it.
   for (size_t i = 0; i < DBTablePostfixArr.size(); ++i)
-    if (AsciiSameText(Postfix, DBTablePostfixArr[i])) return FPostfixes[i];
+    if (AsciiSameText(Postfix, DBTablePostfixArr[i]) && FPostfixes[i] != DBTablePostfixArr[i]) return FPostfixes[i];
   return Postfix;
 }
 
