@@ -195,7 +195,11 @@ void TAutoMetadataTAMBRIX::Install() {
   });
   OnCall("CheckMetadata", [this](const TAutoArgs& a) {
     BeforeLoad();
-    return TAutoValue(fFacade->CheckMetadata(AutoText(a[0]), AutoBool(a[1]), AutoBool(a[2]), true));
+    const bool checked = fFacade->CheckMetadata(AutoText(a[0]), AutoBool(a[1]), AutoBool(a[2]), true);
+    // A read that broke off leaves a structure half filled: Metadata must
+    // not hand it out as the checked one.
+    if (!checked && fFacade->Metadata()) fFacade->MD_Clear();
+    return TAutoValue(checked);
   });
   OnGet("FileNameLoaded", [this](const TAutoArgs&) { return TAutoValue(fFacade->FileNameLoaded()); });
   OnGet("CheckStringError", [this](const TAutoArgs&) { return TAutoValue(fFacade->CheckStringError()); });

@@ -214,6 +214,7 @@ TEST_F(AutoMetadata, AClientsLoadRetiresTheOldStructuresObjectsButNotWhatTheProj
   ASSERT_EQ(checked.Status, asOk) << checked.Message;
   EXPECT_FALSE(AutoBool(checked.Value));
   EXPECT_NE(AutoText(Get(facade, "IMetadataTAMBRIX", "CheckStringError")), "");
+  EXPECT_EQ(server->Call(facade, Iface("IMetadataTAMBRIX"), "Metadata", {}).Message, "Метаданные не загружены.");
 }
 
 TEST_F(AutoMetadata, ObjectsOfTheClassFactoryFailWithoutAModelAndItsFacadeLoadsOnItsOwn) {
