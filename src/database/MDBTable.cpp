@@ -273,8 +273,28 @@ std::string ExpandedTableName(const std::string& templ, std::string_view postfix
 
 }  // namespace
 
+std::string_view TMDBTable::OwnPostfix(std::string_view Postfix) const {
+  // A postfix the table keeps as the kind's own names the table as the
+  // caller wrote it.
+  for (size_t i = 0; i < DBTablePostfixArr.size(); ++i)
+    if (AsciiSameText(Postfix, DBTablePostfixArr[i]) && FPostfixes[i] != DBTablePostfixArr[i]) return FPostfixes[i];
+  return Postfix;
+}
+
+void TMDBTable::SetTablePostfix(int Kind, const std::string& Value) {
+  if (Kind < 0 || Kind >= static_cast<int>(FPostfixes.size()))
+    throw Exception(StrFormat("Индекс %d вне границ списка постфиксов (%d).", Kind, static_cast<int>(FPostfixes.size())));
+  // The postfix ends a table name: it may hold what an identifier holds.
+  if (!Value.empty() && !IsValidDbName("T" + Value))
+    throw Exception(StrFormat("Недопустимый постфикс имени таблицы \"%s\".", Value.c_str()));
+  for (size_t i = 0; i < FPostfixes.size(); ++i)
+    if (static_cast<int>(i) != Kind && AsciiSameText(FPostfixes[i], Value))
+      throw Exception(StrFormat("Постфикс \"%s\" уже задан для таблиц другого вида (%d).", Value.c_str(), static_cast<int>(i)));
+  FPostfixes[static_cast<size_t>(Kind)] = Value;
+}
+
 std::string TMDBTable::DBTableName(std::string_view Postfix) const {
-  std::string name = ExpandedTableName(FDBTableNameTempl, Postfix, FCheckingNum, FKORegNum, FMacroParams);
+  std::string name = ExpandedTableName(FDBTableNameTempl, OwnPostfix(Postfix), FCheckingNum, FKORegNum, FMacroParams);
   if (!name.empty()) CheckDbName(name, TDbNameKind::Table);
   return name;
 }
@@ -287,6 +307,7 @@ void TMDBTable::AssignFrom(const TMDBTable& Source) {
   SetId(Source.GetId());
   SetMDName(Source.GetMDName());
   FTablePrfx = Source.FTablePrfx;
+  FPostfixes = Source.FPostfixes;
   FMacroParams = Source.FMacroParams;
   FCreateSQL = Source.FCreateSQL;
   FDBTableNameTempl = Source.FDBTableNameTempl;
@@ -380,7 +401,7 @@ std::string TMDBTable::CreateSQLText(std::string_view Postfix) const {
   using K = TDbStatementKind;
   const std::string shownName = AsciiSameText(Postfix, kMessagesTable) || AsciiSameText(Postfix, kDsMessagesTable)
                                     ? std::string(Postfix)
-                                    : ExpandedTableName(FDBTableNameTempl, Postfix, FCheckingNum, FKORegNum,
+                                    : ExpandedTableName(FDBTableNameTempl, OwnPostfix(Postfix), FCheckingNum, FKORegNum,
                                                         FMacroParams);
   try {
     auto fill = [&](K kind, TDbStatementValues values) { return FillDbStatement(DbStatement(FDialect, kind), values); };

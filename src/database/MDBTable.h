@@ -112,6 +112,12 @@ class TMDBTable : public TBaseMetaDB {
   // the texts that hold them are the caller's to change.
   void SetTablePrefix(const std::string& Value) { FTablePrfx = Value; }
   void SetDBTableNameTempl(const std::string& Value) { FDBTableNameTempl = Value; }
+  // This table's postfix of a kind (0 to 4, as DBTablePostfixArr): the
+  // names and texts of its tables end in it. Callers keep choosing a table
+  // by the kind's constant above. A postfix a client puts must keep the name
+  // an identifier and the five tables apart; else it raises and stays.
+  const std::string& TablePostfix(int Kind) const { return FPostfixes.at(static_cast<size_t>(Kind)); }
+  void SetTablePostfix(int Kind, const std::string& Value);
   // What Prepare took from the settings.
   enumTypeSUBD ServerType() const { return FServerType; }
   TDbDialect Dialect() const { return FDialect; }
@@ -181,6 +187,12 @@ class TMDBTable : public TBaseMetaDB {
   std::string ScriptText(const std::string& raw) const;
   // The file name "%s.<ext>" of the table for the postfix, or the fixed name.
   std::string TableFileName(std::string_view Postfix, std::string_view Extension, const char* Fixed) const;
+  // The table's own postfix for a kind's constant; any other text (a
+  // service table's name) as it is.
+  std::string_view OwnPostfix(std::string_view Postfix) const;
+
+  std::array<std::string, 5> FPostfixes{tblPostfixNone, tblPostfixBad, tblPostfixExclude, tblPostfixFiles,
+                                        tblPostfixArchives};
 
   std::string FTablePrfx;
   std::string FMacroParams;

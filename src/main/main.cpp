@@ -27,7 +27,11 @@ int main(int argc, char** argv) {
       !std::getenv("QT_QPA_PLATFORM"))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   zavek::TQtWindowProgram windows(argc, argv);
-  windows.SetModeWindows(zavek::wmInteractive, [] { return zavek::RunMainWindow(); });
+  // "-AUTOMATION": the interactive start also serves automation clients.
+  const bool automation = zavek::HasSwitch(args, "AUTOMATION");
+  windows.SetModeWindows(zavek::wmInteractive, [automation] {
+    return automation ? zavek::RunMainWindow(zavek::ServeClientsBesideMainWindow) : zavek::RunMainWindow();
+  });
   windows.SetModeWindows(zavek::wmCfgEdit, [] { return zavek::RunCfgEditorMode(); });
   windows.SetModeWindows(zavek::wmEmbedding, [] { return zavek::RunAutomationServer(); });
   windows.SetModeWindows(zavek::wmConsilens, [] { return zavek::RunMainWindowHidden(); });

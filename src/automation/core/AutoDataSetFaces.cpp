@@ -1,13 +1,17 @@
 #include "automation/core/AutoDataSetFaces.h"
 
+#include <algorithm>
+
 #include "app/ApplicationInit.h"
 #include "app/MDAppProject.h"
+#include "automation/core/AutoMetadataFaces.h"
 #include "automation/core/AutoServer.h"
 #include "carriers/MDCarrier.h"
 #include "carriers/MasterFileLink.h"
 #include "Common/system/SystemInfo.h"
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDODataset.h"
+#include "metadata/model/MDOMetadata.h"
 #include "platform/Cp1251.h"
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
@@ -41,11 +45,13 @@ TCFileInfo::TCFileInfo(TMDFile& file) : TAutoObject("FileInfo"), fFile(file) {
 
 TCDataSetKO::TCDataSetKO(TMDDataSetKO& dsko, TMDDatasetURL* reference, IAutoCarrierSide* side)
     : TAutoObject("DataSetKO"), fDSKO(dsko), fDSURL(reference), fSide(side) {
+  fNotifier.OnEvent = [this](TDataLinkNotifier&) { ResyncFiles(); };
+  if (fSide) fSide->RegisterLinkNotifier(&fNotifier);
   OnGet("IdentKO", [this](const TAutoArgs&) { return TAutoValue(IdentKO()); });
   OnGet("FilesCount", [this](const TAutoArgs&) { return TAutoValue(static_cast<int32_t>(fIFileInfoList.size())); });
   OnGet("ItemFile", [this](const TAutoArgs& a) {
     CheckAutoIndex(AutoInt(a[0]), static_cast<int32_t>(fIFileInfoList.size()), "файлов");
-    return TAutoValue(fIFileInfoList[AutoInt(a[0])]);
+    return TAutoValue(TAutoObjectPtr(fIFileInfoList[AutoInt(a[0])]));
   });
   OnCall("AddFile", [this](const TAutoArgs& a) {
     return TAutoValue(AddFile(AutoText(a[0]), AutoBool(a[1]), a.size() > 2 ? AutoText(a[2]) : std::string()));
@@ -59,7 +65,33 @@ TCDataSetKO::TCDataSetKO(TMDDataSetKO& dsko, TMDDatasetURL* reference, IAutoCarr
     AddCompanion(AutoText(a[0]), AutoInt(a[1]), true);
     return TAutoValue();
   });
-  UnavailableRest();
+}
+
+TCDataSetKO::~TCDataSetKO() {
+  if (fSide) fSide->UnregisterLinkNotifier(&fNotifier);
+}
+
+void TCDataSetKO::ResyncFiles() {
+  // A dropped wrapper's reference belongs to a project gone since.
+  if (Dropped() || !fDSURL) return;
+  TMDCollectMasterFiles& masters = fDSURL->CollectFilesMaster();
+  std::vector<TMDFile*> bound;
+  for (int i = 0; i < masters.Count(); ++i)
+    if (TMDMasterFileLink* m = masters.GetItemFile(i); m && m->SourceObjFile()) bound.push_back(m->SourceObjFile());
+  if (fIFileInfoList.size() == bound.size()) return;
+  auto listed = [this](const TMDFile* file) {
+    for (const auto& info : fIFileInfoList)
+      if (&info->File() == file) return true;
+    return false;
+  };
+  if (fIFileInfoList.size() > bound.size()) {
+    std::erase_if(fIFileInfoList, [&](const std::shared_ptr<TCFileInfo>& info) {
+      return std::find(bound.begin(), bound.end(), &info->File()) == bound.end();
+    });
+    return;
+  }
+  for (TMDFile* file : bound)
+    if (!listed(file)) fIFileInfoList.push_back(std::make_shared<TCFileInfo>(*file));
 }
 
 bool TCDataSetKO::CheckMask(const std::string& value) const {
@@ -102,16 +134,20 @@ TAutoObjectPtr TCDataSetKO::AddFile(const std::string& value, bool checkMask, co
     }
     if (fSide) fSide->FilesChanged();
   } catch (const std::exception& e) {
-    LogMsg(StrFormat("Ошибка добавления файла в носитель в режиме ActiveX\r\n%s", e.what()));
+    // Logged as ever, and the client is told: a file it believes added
+    // would be missing from the run.
+    const std::string text = StrFormat("Ошибка добавления файла в носитель в режиме ActiveX\r\n%s", e.what());
+    LogMsg(text);
+    throw EAutoFailure(text);
   }
   return result;
 }
 
 void TCDataSetKO::AddCompanion(const std::string& value, int32_t hostIndex, bool obligatory) {
-  if (hostIndex < 0 || !fDSURL) return;
+  if (!fDSURL) return;
   try {
     TMDCollectMasterFiles& masters = fDSURL->CollectFilesMaster();
-    if (hostIndex >= masters.Count())
+    if (hostIndex < 0 || hostIndex >= masters.Count())
       throw EAutoFailure(StrFormat("Индекс %d вне границ списка основных файлов (%d).", hostIndex, masters.Count()));
     TMDMasterFileLink* host = masters.GetItemFile(hostIndex);
     if (!host || !fSide) throw EAutoFailure("Нет основного файла.");
@@ -131,16 +167,19 @@ void TCDataSetKO::AddCompanion(const std::string& value, int32_t hostIndex, bool
     TMDFile& file = fSide->KeepCompanionFile(std::move(made));
     (obligatory ? host->CollectOBFiles() : host->CollectVOFiles()).AddFile(&file, nullptr);
   } catch (const std::exception& e) {
-    LogMsg(StrFormat(obligatory ? "Ошибка добавления обязательного файла к основному в режиме ActiveX\r\n%s"
-                                : "Ошибка добавления возможного файла к основному в режиме ActiveX\r\n%s",
-                     e.what()));
+    const std::string text =
+        StrFormat(obligatory ? "Ошибка добавления обязательного файла к основному в режиме ActiveX\r\n%s"
+                             : "Ошибка добавления возможного файла к основному в режиме ActiveX\r\n%s",
+                  e.what());
+    LogMsg(text);
+    throw EAutoFailure(text);
   }
 }
 
 std::string TCDataSetKO::IdentKO() const { return Cp1251ToUtf8(fDSKO.MDName()); }
 
 TCDataSet::TCDataSet(TMDProject& project, TMDDatasetBase& ds, IAutoCarrierSide* side)
-    : TAutoObject("DataSet"), fDS(ds) {
+    : TAutoObject("DataSet"), fProject(project), fDS(ds) {
   // Only the first link that holds this data set counts: its later
   // references to external data sets, in order.
   for (int i = 0; i < project.CountListLink(); ++i) {
@@ -186,9 +225,20 @@ TCDataSet::TCDataSet(TMDProject& project, TMDDatasetBase& ds, IAutoCarrierSide* 
     ForceFormat(AutoText(a[0]), &TMDODataset::DelimFields4Out, MPR_ZAVEK_OLM_DELIMFIELDS);
     return TAutoValue();
   });
+  OnGet("OutDirect", [this](const TAutoArgs&) { return TAutoValue(static_cast<int32_t>(fDS.OutDirect)); });
+  OnSet("OutDirect", [this](const TAutoArgs&, const TAutoValue& v) {
+    // eOutDirect names six directions; any other number is refused, not
+    // stored.
+    const int32_t direction = AutoInt(v);
+    if (direction < odrFile || direction > odrDBAll)
+      throw EAutoFailure(StrFormat("Недопустимое место сохранения данных %d (0 - 5).", direction));
+    fDS.OutDirect = static_cast<enumOutDirect>(direction);
+    // The metadata data set of that name follows, through its own rules.
+    if (TMDOMetadata* md = fProject.MDTambrix().Metadata())
+      if (TMDODataset* described = md->Datasets().DSByID(fDS.GetMDName())) described->SetOutDirect(fDS.OutDirect);
+  });
   OnGet("IsVirtual", [this](const TAutoArgs&) { return TAutoValue(fDS.IsVirtual); });
   OnSet("IsVirtual", [this](const TAutoArgs&, const TAutoValue& v) { fDS.IsVirtual = AutoBool(v); });
-  UnavailableRest();
 }
 
 void TCDataSet::ForceFormat(const std::string& value, std::string TMDODataset::*field, TMDAppINIParamCode code) {
@@ -207,7 +257,9 @@ void TCDataSet::DropWithEntries() {
   Drop();
 }
 
-TAutoProjectModel::TAutoProjectModel(TMDApplicationInit& app) : FApp(app) {}
+TAutoProjectModel::TAutoProjectModel(TMDApplicationInit& app) : FApp(app) {
+  FWindowNotifier.OnEvent = [this](TDataLinkNotifier&) { LinksChanged(); };
+}
 TAutoProjectModel::~TAutoProjectModel() = default;
 
 TMDCollectCarrier* TAutoProjectModel::Carriers() {
@@ -217,6 +269,20 @@ TMDCollectCarrier* TAutoProjectModel::Carriers() {
 TMDFile& TAutoProjectModel::KeepCompanionFile(std::unique_ptr<TMDFile> file) {
   FCompanions.push_back(std::move(file));
   return *FCompanions.back();
+}
+
+void TAutoProjectModel::RegisterLinkNotifier(TDataLinkNotifier* notifier) {
+  if (std::find(FLinkNotifiers.begin(), FLinkNotifiers.end(), notifier) == FLinkNotifiers.end())
+    FLinkNotifiers.push_back(notifier);
+}
+
+void TAutoProjectModel::UnregisterLinkNotifier(TDataLinkNotifier* notifier) { std::erase(FLinkNotifiers, notifier); }
+
+void TAutoProjectModel::LinksChanged() {
+  // A copy: a notifier's event may add or remove wrappers.
+  const std::vector<TDataLinkNotifier*> notifiers = FLinkNotifiers;
+  for (TDataLinkNotifier* n : notifiers)
+    if (std::find(FLinkNotifiers.begin(), FLinkNotifiers.end(), n) != FLinkNotifiers.end()) n->SendEvent();
 }
 
 void TAutoProjectModel::FilesChanged() {
@@ -253,7 +319,8 @@ TAutoObjectPtr TAutoProjectModel::MDProject() {
   if (!project) throw EAutoFailure("Нет текущего проекта.");
   if (!FProjectWrapper || FWrapped != project) {
     if (FProjectWrapper) FProjectWrapper->DropWithEntries();
-    FProjectWrapper = std::make_shared<TCMDProject>(*project);
+    FProjectWrapper = std::make_shared<TCMDProject>(
+        *project, [this](std::unique_ptr<TMDOMetadata> md) { FParkedMetadata.push_back(std::move(md)); });
     FWrapped = project;
   }
   return FProjectWrapper;
@@ -281,19 +348,33 @@ TCMDOperationModes::TCMDOperationModes(TMDOperationModes& modes)
   });
 }
 
-TCMDProject::TCMDProject(TMDProject& project) : TAutoObject("CMDProject"), fMDProject(project) {
+TCMDProject::TCMDProject(TMDProject& project, std::function<void(std::unique_ptr<TMDOMetadata>)> park)
+    : TAutoObject("CMDProject"), fMDProject(project), fPark(std::move(park)) {
+  OnCall("OperationMetadata", [this](const TAutoArgs&) {
+    if (!fOperationMetadata)
+      fOperationMetadata = std::make_shared<TAutoOperationMetadata>(
+          &fMDProject.OperationMetadata(), [this](TMetadataTAMBRIX& facade) { return FacadeWrapper(facade); });
+    return TAutoValue(TAutoObjectPtr(fOperationMetadata));
+  });
+  OnCall("MDTambrix", [this](const TAutoArgs&) { return TAutoValue(FacadeWrapper(fMDProject.MDTambrix())); });
   OnCall("OperationModes", [this](const TAutoArgs&) {
     if (!fModes) fModes = std::make_shared<TCMDOperationModes>(fMDProject.OperationModes());
     return TAutoValue(TAutoObjectPtr(fModes));
   });
   OnCall("GetMetaDBFilePath", [this](const TAutoArgs&) { return TAutoValue(Cp1251ToUtf8(fMDProject.DBWriteInfo().MetaDB_XML)); });
-  // The session runner's and the metadata facade's objects come with their
-  // wrappers.
-  UnavailableRest();
+}
+
+TAutoObjectPtr TCMDProject::FacadeWrapper(TMetadataTAMBRIX& facade) {
+  std::shared_ptr<TAutoMetadataTAMBRIX>& w = fFacades[&facade];
+  if (!w) w = std::make_shared<TAutoMetadataTAMBRIX>(facade, fPark);
+  return w;
 }
 
 void TCMDProject::DropWithEntries() {
   if (fModes) fModes->Drop();
+  if (fOperationMetadata) fOperationMetadata->Drop();
+  for (auto& [facade, wrapper] : fFacades) wrapper->DropWithEntries();
+  fFacades.clear();
   Drop();
 }
 

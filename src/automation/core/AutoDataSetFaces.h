@@ -10,6 +10,7 @@
 
 #include "automation/core/AutoSeams.h"
 #include "services/AppINI.h"
+#include "services/StatusedEvent.h"
 
 namespace zavek {
 
@@ -21,11 +22,15 @@ class TMDDatasetBase;
 class TMDODataset;
 class TMDOperationModes;
 class TMDProject;
+class TMDOMetadata;
+class TMetadataTAMBRIX;
+class TAutoMetadataTAMBRIX;
 
 // IFileInfo over one carrier file.
 class TCFileInfo final : public TAutoObject {
  public:
   explicit TCFileInfo(TMDFile& file);
+  TMDFile& File() const { return fFile; }
 
  private:
   TMDFile& fFile;
@@ -44,6 +49,10 @@ class IAutoCarrierSide {
   virtual TMDFile& KeepCompanionFile(std::unique_ptr<TMDFile> file) = 0;
   // The linking page's trees after a file was added.
   virtual void FilesChanged() = 0;
+  // The notifier is told whenever the main window's linking page changed
+  // the links; unregistered before it goes.
+  virtual void RegisterLinkNotifier(TDataLinkNotifier* notifier) = 0;
+  virtual void UnregisterLinkNotifier(TDataLinkNotifier* notifier) = 0;
 };
 
 class TCDataSetKO final : public TAutoObject {
@@ -53,21 +62,26 @@ class TCDataSetKO final : public TAutoObject {
   // several operations read goes to the operation the client asked through;
   // none leaves files unbound.
   TCDataSetKO(TMDDataSetKO& dsko, TMDDatasetURL* reference, IAutoCarrierSide* side);
+  ~TCDataSetKO() override;
   // The external data set's name as UTF-8.
   std::string IdentKO() const;
   // The file's name fits the data set's file mask.
   bool CheckMask(const std::string& value) const;
   // Adds the file to the carrier of its folder and binds it; its IFileInfo,
-  // or none when the mask refused it. Failures are logged, never raised.
+  // or none when the mask refused it. A failure is logged and raised.
   TAutoObjectPtr AddFile(const std::string& value, bool checkMask, const std::string& archName);
   // A companion of master file hostIndex: obligatory or possible.
   void AddCompanion(const std::string& value, int32_t hostIndex, bool obligatory);
+  // The file list again after the window's linking page changed the links:
+  // files unlinked there leave it, files linked there join it.
+  void ResyncFiles();
 
  private:
   TMDDataSetKO& fDSKO;
   TMDDatasetURL* fDSURL;
   IAutoCarrierSide* fSide;
-  std::vector<TAutoObjectPtr> fIFileInfoList;
+  std::vector<std::shared_ptr<TCFileInfo>> fIFileInfoList;
+  TDataLinkNotifier fNotifier;
 };
 
 class TCDataSet final : public TAutoObject {
@@ -82,6 +96,7 @@ class TCDataSet final : public TAutoObject {
   // parameter of that format forced once.
   void ForceFormat(const std::string& value, std::string TMDODataset::*field, TMDAppINIParamCode code);
 
+  TMDProject& fProject;
   TMDDatasetBase& fDS;
   std::vector<std::shared_ptr<TCDataSetKO>> fIDataSetKOList;  // null: a virtual reference
 };
@@ -99,12 +114,19 @@ class TCMDOperationModes final : public TAutoObject {
 // its database load model.
 class TCMDProject final : public TAutoObject {
  public:
-  explicit TCMDProject(TMDProject& project);
+  // park: keeps a structure a client's load took from the project's
+  // facade (the project's data sets point into it).
+  TCMDProject(TMDProject& project, std::function<void(std::unique_ptr<TMDOMetadata>)> park = {});
   void DropWithEntries();
 
  private:
+  TAutoObjectPtr FacadeWrapper(TMetadataTAMBRIX& facade);
+
   TMDProject& fMDProject;
+  std::function<void(std::unique_ptr<TMDOMetadata>)> fPark;
   std::shared_ptr<TCMDOperationModes> fModes;
+  std::shared_ptr<TAutoObject> fOperationMetadata;
+  std::map<const TMetadataTAMBRIX*, std::shared_ptr<TAutoMetadataTAMBRIX>> fFacades;
 };
 
 // The data sets of the application object's current project; a data set
@@ -124,6 +146,13 @@ class TAutoProjectModel final : public IAutoProjectModel, public IAutoCarrierSid
   TMDCollectCarrier* Carriers() override;
   TMDFile& KeepCompanionFile(std::unique_ptr<TMDFile> file) override;
   void FilesChanged() override;
+  void RegisterLinkNotifier(TDataLinkNotifier* notifier) override;
+  void UnregisterLinkNotifier(TDataLinkNotifier* notifier) override;
+  // The window's linking page changed the links: every registered
+  // notifier is told, in registration order. The main window's own
+  // notifier calls it.
+  void LinksChanged();
+  TDataLinkNotifier& WindowNotifier() { return FWindowNotifier; }
   // Told after a file was added while no update is open (a visible main
   // window refreshes its linking page).
   std::function<void()> OnFilesChanged;
@@ -138,6 +167,11 @@ class TAutoProjectModel final : public IAutoProjectModel, public IAutoCarrierSid
   // Never freed before the program ends: the links of any project made
   // since may still point at them.
   std::vector<std::unique_ptr<TMDFile>> FCompanions;
+  // Structures a client's load replaced in the project's facade; kept for
+  // the same reason.
+  std::vector<std::unique_ptr<TMDOMetadata>> FParkedMetadata;
+  std::vector<TDataLinkNotifier*> FLinkNotifiers;
+  TDataLinkNotifier FWindowNotifier;
 };
 
 }  // namespace zavek

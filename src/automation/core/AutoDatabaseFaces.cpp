@@ -5,6 +5,10 @@
 #include <sstream>
 
 #include "app/ApplicationInit.h"
+#include "app/MDAppProject.h"
+#include "project/DataSet.h"
+#include "project/Project.h"
+#include "services/ZavekLog.h"
 #include "database/DBBlockDataWriter.h"
 #include "database/MDBTable.h"
 #include "database/MetaDBInfo.h"
@@ -145,13 +149,19 @@ TCMDBTable::TCMDBTable(TMDBTable& table)
   OnSet("AppendData", [this](const TAutoArgs&, const TAutoValue& v) { fTable.SetAppendData(AutoBool(v)); });
   OnGet("DBTableFullName", [this](const TAutoArgs&) { return TAutoValue(fTable.DBTableNameTempl()); });
   OnSet("DBTableFullName", [this](const TAutoArgs&, const TAutoValue& v) { PutDBTableFullName(AutoText(v)); });
-  OnGet("TablePostfix", [](const TAutoArgs& a) {
+  OnGet("TablePostfix", [this](const TAutoArgs& a) {
     CheckAutoDbIndex(AutoInt(a[0]), static_cast<int>(TMDBTable::DBTablePostfixArr.size()), "постфиксов");
-    return TAutoValue(std::string(TMDBTable::DBTablePostfixArr[AutoInt(a[0])]));
+    return TAutoValue(Cp1251ToUtf8(fTable.TablePostfix(AutoInt(a[0]))));
   });
-  // A postfix names one kind of table of every load model of the process
-  // (the model's postfixes are fixed): putting one stays unavailable.
-  UnavailableRest();
+  // Outside 0 to 4 nothing is touched; a refused postfix keeps the one before.
+  OnSet("TablePostfix", [this](const TAutoArgs& a, const TAutoValue& v) {
+    CheckAutoDbIndex(AutoInt(a[0]), static_cast<int>(TMDBTable::DBTablePostfixArr.size()), "постфиксов");
+    try {
+      fTable.SetTablePostfix(AutoInt(a[0]), Utf8ToCp1251(AutoText(v)));
+    } catch (const std::exception& e) {
+      throw EAutoFailure(e.what());
+    }
+  });
 }
 
 std::string AutoConnectParamsWithoutPassword(const TMDBDataBase& settings) {
@@ -244,19 +254,30 @@ TCMDBDataBase::TCMDBDataBase(TMDBDataBase& settings, TMDApplicationInit* app, TP
     CloseConnection();
     return TAutoValue();
   });
-  // The table, operation and field-link objects and the loading of a load
-  // model come with the database preparation of the run.
-  UnavailableRest();
+  OnCall("LoadMeta", [this](const TAutoArgs& a) {
+    // The load model that attached the settings last; a destroyed one has
+    // let go of them, and without one nothing is loaded.
+    TMetaDBInfo* owner = fSettings.Owner();
+    if (!owner) return TAutoValue();
+    ForgetEntries();
+    if (!owner->LoadFromFile(AutoText(a[0]), AutoBool(a[1])))
+      throw EAutoFailure(StrFormat("Модель загрузки \"%s\" не загружена.", AutoText(a[0]).c_str()));
+    return TAutoValue();
+  });
+}
+
+void TCMDBDataBase::ForgetEntries() {
+  for (auto& [model, wrapper] : fTables) wrapper->Drop();
+  for (auto& [model, wrapper] : fOperations) wrapper->DropWithEntries();
+  fTables.clear();
+  fOperations.clear();
 }
 
 TCMDBDataBase::~TCMDBDataBase() = default;
 
 void TCMDBDataBase::CloseConnection() {
   // The objects of the tables and operations go with them.
-  for (auto& [model, wrapper] : fTables) wrapper->Drop();
-  for (auto& [model, wrapper] : fOperations) wrapper->DropWithEntries();
-  fTables.clear();
-  fOperations.clear();
+  ForgetEntries();
   fSettings.MDBTables().Clear();
   fSettings.MDBOperations().Clear();
   fSettings.SetDBConnectParams("");
@@ -274,6 +295,32 @@ void TAutoDatabase::CloseConnection() {
   FWrapper.reset();
 }
 
-bool TAutoDatabase::PrepareTables() { RaiseAutoUnavailable("IZavekApp.PrepareTables"); }
+bool TAutoDatabase::PrepareTables() {
+  TMDBDataBase& db = GetMDBDataBase();
+  if (db.StoredMacroParams().empty()) return false;
+  try {
+    if (FWrapper) FWrapper->ForgetEntries();
+    db.MDBTables().Clear();
+    db.MDBOperations().Clear();
+    auto* current = dynamic_cast<TMDAppProject*>(FApp.GetCurrProject());
+    if (!current) return false;
+    TMDProject& project = current->Project();
+    project.MasterStep().IsRunControl = false;
+    project.MasterStep().NumberOfCompletedTasks = 0;
+    for (int i = 0; i < project.CountDataSet(); ++i) {
+      TMDDatasetBase& ds = *project.GetDataset(i);
+      TMDBTable& table = db.AddTable(ds.GetMDCaption(), ds.GetMDName());
+      TMDBOperation& op = db.AddOperation(ds.GetMDName(), "");
+      for (int f = 0; f < ds.CountField(); ++f)
+        if (TMDField* field = ds.GetField(f)) op.AddFieldLink(*field, "");
+      table.SetCreateSQL(table.CreateSQLText(ds, op.MDBFieldLinks()));
+      table.Prepare(db);
+    }
+    return true;
+  } catch (const std::exception& e) {
+    LogMsg(std::string("Ошибка подготовки таблиц БД: ") + e.what());
+    return false;
+  }
+}
 
 }  // namespace zavek

@@ -78,6 +78,9 @@ class TCMDBDataBase final : public TAutoObject {
   // The model's tables, operations and connection string go; the control
   // writer is made anew.
   void CloseConnection();
+  // The objects of the tables and operations go (the lists were loaded or
+  // built anew); the lists stay.
+  void ForgetEntries();
 
  private:
   TMDBDataBase& fSettings;

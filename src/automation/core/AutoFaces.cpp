@@ -2,6 +2,7 @@
 
 #include "app/ApplicationInit.h"
 #include "app/BatchMode.h"
+#include "automation/core/AutoMetadataFaces.h"
 #include "metadata/cfg/MetadataDefault.h"
 #include "platform/FileIO.h"
 #include "project/sessionside/SessionAdapters.h"
@@ -103,7 +104,15 @@ void TCAppAutoControl::AutoTestRun(bool ShowWindow) {
 }
 
 TAutoUnavailableObject::TAutoUnavailableObject(std::string_view className) : TAutoObject(className) {
-  UnavailableRest();
+  for (const TAutoMember* m : AutoMembersOf(Class().Interface)) {
+    auto fail = [this](const TAutoArgs&) -> TAutoValue { RaiseAutoNoModel(*this); };
+    if (m->Kind == kMethod) {
+      OnCall(m->Name, fail);
+      continue;
+    }
+    OnGet(m->Name, fail);
+    if (m->Kind == kReadWrite) OnSet(m->Name, [this](const TAutoArgs&, const TAutoValue&) { RaiseAutoNoModel(*this); });
+  }
 }
 
 }  // namespace zavek

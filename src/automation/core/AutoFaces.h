@@ -49,8 +49,9 @@ class TCAppAutoControl final : public TAutoObject {
   std::string fPathToResult;
 };
 
-// An object of a class whose model is not wrapped in this build: a client
-// can hold it, and each member fails as not available.
+// An object the class factory made of a class whose objects stand for the
+// program's data (a data set, a table...): nothing stands behind it, so a
+// client can hold it and each of its members fails.
 class TAutoUnavailableObject final : public TAutoObject {
  public:
   explicit TAutoUnavailableObject(std::string_view className);

@@ -104,7 +104,8 @@ std::string AutoReferenceMarkdown() {
   md += "A running ZAVEK serves clients on the user's session bus (never the system bus). "
         "Each client gets a server process of its own: activation of `org.zavek.ZAVEK` starts one with "
         "\"-Embedding\", the process owns `org.zavek.ZAVEK.Instance<pid>` and gives up `org.zavek.ZAVEK` after "
-        "its first client's first call.\n\n";
+        "its first client's first call. \"-AUTOMATION\" opens the interactive main window and serves clients "
+        "through the same application object; it takes the names the same way and ends when its window is closed.\n\n";
   md += "## Mapping\n\n";
   md += "| Library | D-Bus |\n|---|---|\n";
   md += "| interface `IName` | `org.zavek.ZAVEK.IName` |\n";
@@ -122,6 +123,13 @@ std::string AutoReferenceMarkdown() {
         "of the run and replies only when the run has ended (call it asynchronously or without time-out); "
         "`ServerType` value `stPostgreSQL` = 2; `SetTablePostfix`; the class factory. `LoadCFGFile` answers false "
         "after a refused CFG; `DBConnectParams` never returns a password. `AddFile` accepts two or three arguments.\n\n";
+  md += "A table's postfixes (`TablePostfix`, `SetTablePostfix`) are its own: a postfix put names that table's "
+        "companion table, must keep the name an identifier and may not name another of its five tables. "
+        "`CalculateHASH(true)` computes the hash values of the selected carrier files, or of all of them, and replies "
+        "when the calculation has ended; a file left without a value fails the call. A client's `LoadMetadata` or "
+        "`CheckMetadata` on the project's facade retires the objects of the structure it replaced. "
+        "`IMDEOperations` is reached by the class factory only; an object the class factory makes of a class that "
+        "stands for the program's data has nothing behind it, and each of its members fails.\n\n";
   md += "A member whose part of the program a build does not hold answers `org.zavek.ZAVEK.Error.Failed` with "
         "\"Операция \"<Interface>.<Member>\" недоступна в этой сборке программы.\", never a false success. "
         "A second `Start`, `NewSession` or `WorkMode` while a run goes on fails the same way with "

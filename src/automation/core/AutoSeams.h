@@ -14,6 +14,8 @@
 
 namespace zavek {
 
+struct THashManagerSetup;
+
 class IAutoMainWindow {
  public:
   virtual ~IAutoMainWindow() = default;
@@ -22,7 +24,6 @@ class IAutoMainWindow {
   virtual void Hide() = 0;
   virtual void LinksAuto() = 0;
   virtual bool SelectFolder() = 0;
-  virtual void CalculateHASH() = 0;
   // The window's initialisation again after the work mode changed, keeping
   // the wizard's start mode; then its title from the project.
   virtual void Reinitialise() = 0;
@@ -95,6 +96,9 @@ struct TAutoSeams {
   IAutoStatistics* Statistics = nullptr;
   IAutoDatabase* Database = nullptr;
   IAutoStyles* Styles = nullptr;
+  // Adjusts the hash calculation's setup (the tool, its work folders, the
+  // main queue) where the program's defaults do not hold.
+  std::function<void(THashManagerSetup&)> PrepareHashSetup;
   // Told with bSaveSourceTree at every new session.
   std::function<void(bool bSaveSourceTree)> OnNewSession;
 };

@@ -1,10 +1,18 @@
 #include "automation/core/ZavekAppFace.h"
 
+#include <atomic>
 #include <filesystem>
 
 #include "app/ApplicationInit.h"
+#include "automation/core/AutoMetadataFaces.h"
 #include "automation/core/AutoServer.h"
 #include "app/FileViewer.h"
+#include "app/MDAppProject.h"
+#include "carriers/CarrierSession.h"
+#include "integrity/CarrierHash.h"
+#include "project/OperationModes.h"
+#include "project/Project.h"
+#include "project/SessionMetadata.h"
 #include "platform/FileIO.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
@@ -131,7 +139,7 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
     return TAutoValue(AutoSeam(fSeams.MainWindow, "IZavekApp.SelectFolder").SelectFolder());
   });
   OnCall("CalculateHASH", [this](const TAutoArgs& a) {
-    if (AutoBool(a[0])) AutoSeam(fSeams.MainWindow, "IZavekApp.CalculateHASH").CalculateHASH();
+    if (AutoBool(a[0])) CalculateHashes();
     return TAutoValue();
   });
   OnCall("NewSession", [this](const TAutoArgs& a) {
@@ -214,6 +222,55 @@ void TCZavekApp::RefuseDuringRun(std::string_view member) const {
     throw EAutoFailure("Идёт контроль данных: \"" + std::string(member) + "\" недоступно до его окончания.");
 }
 
+namespace {
+
+// The project side of a hash calculation: the counter is bumped from the
+// tasks' threads, and goes to the wizard's state on the main thread after.
+class TAutoHashProject final : public IHashProject {
+ public:
+  explicit TAutoHashProject(TMDProject& project) : fProject(project) {}
+  enumHashSumLEN HashSumLen() const override { return fProject.OperationModes().ParamCotrolLEN; }
+  void ResetCompletedTasks() override { fCompleted = 0; }
+  void TaskCompleted() override { ++fCompleted; }
+  bool IsWorkWithCarrier() const override { return fIsWorkWithCarrier; }
+  void Apply() {
+    fProject.MasterStep().NumberOfCompletedTasks = fCompleted.load();
+    fProject.MasterStep().IsRunControl = false;
+  }
+
+ private:
+  TMDProject& fProject;
+  const bool fIsWorkWithCarrier = fProject.MasterStep().IsWorkWithCarrier();
+  std::atomic<int32_t> fCompleted{0};
+};
+
+}  // namespace
+
+void TCZavekApp::CalculateHashes() {
+  auto* current = dynamic_cast<TMDAppProject*>(fApp.GetCurrProject());
+  if (!current) throw EAutoFailure("Нет текущего проекта.");
+  TMDProject& project = current->Project();
+  TMDOperationModes& modes = project.OperationModes();
+  if (modes.ParamCotrolHASH == hsNONE || modes.ParamCotrolHASH == hsUNKNOWN) modes.ParamCotrolHASH = hsGOST2012;
+  TAutoHashProject hashProject(project);
+  THashManagerSetup setup;
+  setup.Project = &hashProject;
+  setup.MainQueue = MainThreadQueue();
+  if (fSeams.PrepareHashSetup) fSeams.PrepareHashSetup(setup);
+  if (!setup.MainQueue) throw EAutoFailure("Нет очереди сообщений главного потока для расчёта хэш-функции.");
+  int failed = 0;
+  try {
+    failed = CalculateCarrierHashes(CarrierHashFiles(fApp.CarrierSession().CollectCarrier()), setup);
+  } catch (const EAutoFailure&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw EAutoFailure(e.what());
+  }
+  hashProject.Apply();
+  if (fSeams.MainWindow && fSeams.MainWindow->Visible() && UpdateNestingCount() == 0) fSeams.MainWindow->RefreshTrees();
+  if (failed > 0) throw EAutoFailure(CarrierHashFailureText());
+}
+
 void TCZavekApp::NewSession(int32_t clearParam) {
   RefuseDuringRun("NewSession");
   const bool clearAll = clearParam == kSpClearAll;
@@ -271,6 +328,7 @@ void InstallAutoClasses(TAutoServer& server, std::function<std::shared_ptr<TCZav
     else if (name == "CClassFixedError")
       maker = [root] { return TAutoObjectPtr(std::make_shared<TCClassFixedError>(root()->App().ErrorListFromBD())); };
     else if (name == "CAppAutoControl") maker = [] { return TAutoObjectPtr(std::make_shared<TCAppAutoControl>()); };
+    else if (MakeAutoMetadataObject(name)) maker = [name] { return MakeAutoMetadataObject(name); };
     else maker = [name] { return TAutoObjectPtr(std::make_shared<TAutoUnavailableObject>(name)); };
     server.SetClassMaker(name, std::move(maker));
   }

@@ -52,6 +52,10 @@ class TCZavekApp final : public TAutoObject {
   void RefuseDuringRun(std::string_view member) const;
   // Starts the session over (the automation member NewSession).
   void NewSession(int32_t clearParam);
+  // The hash values of the carrier session's files (the selected ones, or
+  // all), computed as the linking page's command does; waits for the end.
+  // A file left without a value fails with the program's warning.
+  void CalculateHashes();
 
  private:
   TMDApplicationInit& fApp;

@@ -14,7 +14,6 @@ void TAutoMainWindow::Show() {
 void TAutoMainWindow::Hide() { FWindow.hide(); }
 void TAutoMainWindow::LinksAuto() { FWindow.LinksAuto(); }
 bool TAutoMainWindow::SelectFolder() { return FWindow.ChooseFolderCommand() == mrOk; }
-void TAutoMainWindow::CalculateHASH() { RaiseAutoUnavailable("IZavekApp.CalculateHASH"); }
 void TAutoMainWindow::Reinitialise() { FWindow.RefreshTrees(); }
 void TAutoMainWindow::RefreshTrees() { FWindow.RefreshTrees(); }
 // A window never shown has no native window yet: 0, and none is made for

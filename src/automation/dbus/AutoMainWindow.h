@@ -18,7 +18,6 @@ class TAutoMainWindow final : public IAutoMainWindow {
   void Hide() override;
   void LinksAuto() override;
   bool SelectFolder() override;
-  void CalculateHASH() override;
   void Reinitialise() override;
   void RefreshTrees() override;
   uint32_t Handle() override;

@@ -64,7 +64,107 @@ QDBusConnection AutoServerBus() {
   return QDBusConnection::sessionBus();
 }
 
+// What a serving process holds for its clients: the seams over the
+// application object and the main window, the application object's face and
+// the session's view of it.
+class TAutoServedProgram {
+ public:
+  // Binds the seams to app and window; both outlive this object.
+  std::shared_ptr<TCZavekApp> Bind(TMDApplicationInit& app, TMainWindow4& window) {
+    TAutoSeams seams;
+    seams.Styles = &FStyles;
+    FMainWindow = std::make_unique<TAutoMainWindow>(window);
+    seams.MainWindow = FMainWindow.get();
+    FProjectModel = std::make_unique<TAutoProjectModel>(app);
+    // A file a client adds shows on the linking page of a visible window.
+    FProjectModel->OnFilesChanged = [this] {
+      if (FMainWindow && FMainWindow->Visible()) FMainWindow->RefreshTrees();
+    };
+    seams.Project = FProjectModel.get();
+    // The file lists of external data sets follow the links the window's
+    // linking page changes.
+    FWindow = &window;
+    window.RegisterNotifier(&FProjectModel->WindowNotifier());
+    FDatabase = std::make_unique<TAutoDatabase>(app);
+    seams.Database = FDatabase.get();
+    FControlRun = std::make_unique<TAutoControlRun>(app);
+    seams.ControlRun = FControlRun.get();
+    seams.Statistics = &FStatistics;
+    FFace = std::make_shared<TCZavekApp>(app, seams);
+    FSessionApp = std::make_unique<TAutoSessionApplication>(*FFace);
+    SessionServices().Application = FSessionApp.get();
+    return FFace;
+  }
+  ~TAutoServedProgram() {
+    if (FSessionApp && SessionServices().Application == FSessionApp.get()) SessionServices().Application = nullptr;
+  }
+  const std::shared_ptr<TCZavekApp>& Face() const { return FFace; }
+  // Drops the main window's seam before the window goes.
+  void ReleaseWindow() {
+    if (FWindow && FProjectModel) FWindow->UnregisterNotifier(&FProjectModel->WindowNotifier());
+    FWindow = nullptr;
+    FMainWindow.reset();
+  }
+
+ private:
+  TAutoQtStyles FStyles;
+  TAutoStatistics FStatistics;
+  TMainWindow4* FWindow = nullptr;
+  std::unique_ptr<TAutoMainWindow> FMainWindow;
+  std::unique_ptr<TAutoProjectModel> FProjectModel;
+  std::unique_ptr<TAutoDatabase> FDatabase;
+  std::unique_ptr<TAutoControlRun> FControlRun;
+  std::shared_ptr<TCZavekApp> FFace;
+  std::unique_ptr<TAutoSessionApplication> FSessionApp;
+};
+
+// The interactive start's service: the objects, the dispatcher and the bus
+// names live as long as the main window's loop.
+class TAutoWindowService {
+ public:
+  TAutoWindowService(TMDApplicationInit& app, TMainWindow4& window, QDBusConnection bus)
+      : FApp(app), FWindow(window), FServer([this] { return TAutoObjectPtr(FProgram.Bind(FApp, FWindow)); }) {
+    InstallAutoClasses(FServer, [this] {
+      FServer.ObjectAt(kAutoRootPath);
+      return FProgram.Face();
+    });
+    FService = std::make_unique<TAutoBusService>(FServer, bus, true);
+    FService->WatchLogicStatus([this] {
+      return FProgram.Face() ? TAutoObjectPtr(FProgram.Face()->LogicControlIfMade()) : nullptr;
+    });
+  }
+  ~TAutoWindowService() {
+    FService.reset();
+    FProgram.ReleaseWindow();
+  }
+  bool Publish(std::string& error) { return FService->Publish(error); }
+
+ private:
+  TMDApplicationInit& FApp;
+  TMainWindow4& FWindow;
+  TAutoServedProgram FProgram;
+  TAutoServer FServer;
+  std::unique_ptr<TAutoBusService> FService;
+};
+
 }  // namespace
+
+std::shared_ptr<void> ServeClientsBesideMainWindow(TMainWindow4& window) {
+  TMDApplicationInit* app = ApplicationInitInstance();
+  QDBusConnection bus = AutoServerBus();
+  if (!app || !bus.isConnected()) {
+    LogMsg("Автоматизация отключена: нет сеансовой шины D-Bus (" + bus.lastError().message().toStdString() + ").");
+    return nullptr;
+  }
+  auto service = std::make_shared<TAutoWindowService>(*app, window, bus);
+  std::string error;
+  if (!service->Publish(error)) {
+    LogMsg("Автоматизация отключена: " + error);
+    return nullptr;
+  }
+  LogMsg("Программа обслуживает клиентов автоматизации на сеансовой шине D-Bus.");
+  return service;
+}
 
 int RunAutomationServer() {
   QDBusConnection bus = AutoServerBus();
@@ -82,55 +182,31 @@ int RunAutomationServer() {
     // it for ever. Its text goes to the log alone.
     GetAppParams().NoStopMsg = true;
   }
-  TAutoQtStyles styles;
   std::unique_ptr<TMDApplicationInit> app;
-  std::shared_ptr<TCZavekApp> face;
-  std::unique_ptr<TAutoSessionApplication> sessionApp;
-  std::unique_ptr<TAutoProjectModel> projectModel;
-  std::unique_ptr<TAutoDatabase> database;
-  std::unique_ptr<TAutoControlRun> controlRun;
-  TAutoStatistics statistics;
   // The main window clients show, hide and drive; it goes before the
   // application object it shows.
   std::unique_ptr<TMainWindow4> window;
-  std::unique_ptr<TAutoMainWindow> mainWindow;
+  TAutoServedProgram program;
   TAutoServer server([&] {
     app = std::make_unique<TMDApplicationInit>();
     // The carried templates and reference files a run writes its protocols
     // with, as the main window's initialisation restores them; the
     // session's project comes from the client, not from "Project.xml".
     app->Init(false);
-    TAutoSeams seams;
-    seams.Styles = &styles;
     window = std::make_unique<TMainWindow4>();
     // Under automation the work mode is the client's to choose.
     window->SetWorkModeAtFirstShow(false);
-    mainWindow = std::make_unique<TAutoMainWindow>(*window);
-    seams.MainWindow = mainWindow.get();
-    projectModel = std::make_unique<TAutoProjectModel>(*app);
-    // A file a client adds shows on the linking page of a window it showed.
-    projectModel->OnFilesChanged = [&] {
-      if (mainWindow && mainWindow->Visible()) mainWindow->RefreshTrees();
-    };
-    seams.Project = projectModel.get();
-    database = std::make_unique<TAutoDatabase>(*app);
-    seams.Database = database.get();
-    controlRun = std::make_unique<TAutoControlRun>(*app);
-    seams.ControlRun = controlRun.get();
-    seams.Statistics = &statistics;
-    face = std::make_shared<TCZavekApp>(*app, seams);
-    sessionApp = std::make_unique<TAutoSessionApplication>(*face);
-    SessionServices().Application = sessionApp.get();
-    return face;
+    return program.Bind(*app, *window);
   });
   InstallAutoClasses(server, [&] {
     server.ObjectAt(kAutoRootPath);
-    return face;
+    return program.Face();
   });
   TAutoBusService service(server, bus, true);
-  service.Idle = [&] { return !face || !face->RunActive(); };
+  service.Idle = [&] { return !program.Face() || !program.Face()->RunActive(); };
   service.OnAllClientsLeft = [] { QCoreApplication::quit(); };
-  service.WatchLogicStatus([&] { return face ? TAutoObjectPtr(face->LogicControlIfMade()) : nullptr; });
+  service.WatchLogicStatus(
+      [&] { return program.Face() ? TAutoObjectPtr(program.Face()->LogicControlIfMade()) : nullptr; });
   std::string error;
   if (!service.Publish(error)) {
     AutoServerSays("Сервер автоматизации не запущен: " + error);
@@ -138,7 +214,7 @@ int RunAutomationServer() {
   }
   const int status = QCoreApplication::exec();
   SessionServices().Application = nullptr;
-  mainWindow.reset();
+  program.ReleaseWindow();
   window.reset();
   return status == 0 ? ecSuccess : ecStartFailed;
 }

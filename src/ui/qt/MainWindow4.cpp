@@ -1,5 +1,6 @@
 #include "ui/qt/MainWindow4.h"
 
+#include <algorithm>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QApplication>
@@ -80,7 +81,11 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   linking.Confirm = [](const std::string& Question) { return AskConfirmation(Question); };
   linking.ShowErrorInfo = [](const std::string& Heading, const std::string& Items) { ShowErrorInfo(Heading, Items); };
   linking.Log = [](const std::string& Line) { LogText(Line); };
-  linking.LinksChanged = [this] { UpdateStepHints(); };
+  linking.LinksChanged = [this] {
+    UpdateStepHints();
+    // A copy: a notifier may unregister itself.
+    for (TDataLinkNotifier* n : std::vector<TDataLinkNotifier*>(FNotifyList)) n->SendEvent();
+  };
   linking.Filled = [this] { UpdateStepHints(); };
   linking.ShowFiles = [this](const std::vector<std::string>& Params, enumPageCode Page) {
     ShowFilesInViewer(Params, Page, static_cast<uintptr_t>(winId()));
@@ -561,12 +566,18 @@ void TMainWindow4::closeEvent(QCloseEvent* Event) {
     Event->ignore();
 }
 
+void TMainWindow4::RegisterNotifier(TDataLinkNotifier* Notifier) {
+  if (std::find(FNotifyList.begin(), FNotifyList.end(), Notifier) == FNotifyList.end()) FNotifyList.push_back(Notifier);
+}
+
+void TMainWindow4::UnregisterNotifier(TDataLinkNotifier* Notifier) { std::erase(FNotifyList, Notifier); }
+
 QWidget* ShowStartDebugWindows(const TAppParams& Params) {
   if (!Params.Debug || Params.DebugShowMemoryCount <= 0) return nullptr;
   return ShowMemoryAvailable();
 }
 
-int RunMainWindow() {
+int RunMainWindow(const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown) {
   // The start-up has made the application object; a host without one (a
   // test) gets its own here.
   std::unique_ptr<TMDApplicationInit> own;
@@ -596,7 +607,9 @@ int RunMainWindow() {
   window.Init();
   window.show();
   ShowStartDebugWindows(GetAppParams());
+  std::shared_ptr<void> serving = whileShown ? whileShown(window) : nullptr;
   QApplication::exec();
+  serving.reset();
   if (form) window.SaveState(*form);
   return window.ExitCode();
 }

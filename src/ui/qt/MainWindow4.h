@@ -17,6 +17,7 @@
 
 #include "integrity/ScanSeams.h"
 #include "project/ProjectApplication.h"
+#include "services/StatusedEvent.h"
 #include "ui/presenters/FreeSpace.h"
 #include "ui/presenters/MainWindow.h"
 
@@ -64,6 +65,10 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   // Index 1 … 3 in place of what stood there; the window owns it.
   void SetPage(int Index, QWidget* Page);
   QTabWidget* Pages() const { return FPages; }
+  // Told, in registration order, after every change of the links on the
+  // first page (an automation client's file lists follow them).
+  void RegisterNotifier(TDataLinkNotifier* Notifier);
+  void UnregisterNotifier(TDataLinkNotifier* Notifier);
 
   // The stored values of the window (section "TuwMainWindow4"): the left
   // tree's column widths, the window state and the recent CFGs and folders.
@@ -146,6 +151,7 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   std::unique_ptr<TMDCarrierSession> FCarrierSession;
   std::unique_ptr<class TAddFolderWindowInstall> FAddFolder;
   TLinkingPageWidget* FLinking = nullptr;
+  std::vector<TDataLinkNotifier*> FNotifyList;
   IProjectApplication* FAppBefore = nullptr;
   IScanApplication* FScanBefore = nullptr;
   QProgressBar* FProgress = nullptr;
@@ -174,6 +180,8 @@ QWidget* ShowStartDebugWindows(const TAppParams& Params);
 
 // The interactive start: the application object with its service files,
 // the main window until it closes; the exit status.
-int RunMainWindow();
+// whileShown: runs once the window is shown (the automation service of
+// "-AUTOMATION"); what it returns lives until the loop has ended.
+int RunMainWindow(const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown = {});
 
 }  // namespace zavek

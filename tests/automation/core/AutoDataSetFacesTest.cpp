@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
+#include "integrity/HashManager.h"
+#include "platform/Path.h"
+
 #include "app/ApplicationInit.h"
 #include "app/MDAppProject.h"
 #include "carriers/MDCarrier.h"
@@ -53,6 +59,9 @@ class AutoDataSets : public ::testing::Test {
     model = std::make_unique<TAutoProjectModel>(*app);
     TAutoSeams seams;
     seams.Project = model.get();
+    seams.PrepareHashSetup = [this](THashManagerSetup& s) {
+      if (hashSetup) hashSetup(s);
+    };
     server = std::make_unique<TAutoServer>([this, seams] {
       face = std::make_shared<TCZavekApp>(*app, seams);
       return face;
@@ -70,6 +79,7 @@ class AutoDataSets : public ::testing::Test {
   std::unique_ptr<TAutoProjectModel> model;
   std::unique_ptr<TAutoServer> server;
   std::shared_ptr<TCZavekApp> face;
+  std::function<void(THashManagerSetup&)> hashSetup;
 };
 
 TEST_F(AutoDataSets, ListTheExternalDataSetsOfTheFirstLinkAndFindThemByName) {
@@ -233,6 +243,20 @@ TEST_F(AutoDataSets, TheCfgFileNameIsTheLoadedOnesAndEmptyBeforeALoad) {
   EXPECT_EQ(AutoText(server->Call("/ZavekApp", "org.zavek.ZAVEK.IZavekApp", "CfgFileName", {}).Value), "/cfg/Пример.cfg");
 }
 
+// A file that could not be added is no quiet success: the client gets the
+// logged text.
+TEST_F(AutoDataSetFiles, AFileThatCannotBeAddedFailsWithTheLoggedText) {
+  TMDProject& p = dynamic_cast<TMDAppProject&>(*app->GetCurrProject()).Project();
+  TCDataSetKO orphan(*p.GetItemsDSKOByName("VND_A"), nullptr, nullptr);  // no carrier session
+  TAutoArgs args{std::string("/in/ks_001.xml"), true, std::string()};
+  try {
+    orphan.Handler("AddFile")->Call(args);
+    ADD_FAILURE() << "no failure";
+  } catch (const EAutoFailure& e) {
+    EXPECT_EQ(std::string(e.what()), "Ошибка добавления файла в носитель в режиме ActiveX\r\nНет сеанса носителей.");
+  }
+}
+
 TEST_F(AutoDataSetFiles, CheckMaskAnswersByTheDataSetsMask) {
   const std::pair<const char*, bool> cases[] = {{"ks_001.xml", true}, {"KS_01.XML", false}, {"", false}};
   for (const auto& [name, fits] : cases) {
@@ -241,7 +265,7 @@ TEST_F(AutoDataSetFiles, CheckMaskAnswersByTheDataSetsMask) {
   }
 }
 
-TEST_F(AutoDataSetFiles, CompanionsHangUnderTheirMasterFileAndBadIndexesAreLoggedNotRaised) {
+TEST_F(AutoDataSetFiles, CompanionsHangUnderTheirMasterFileAndBadIndexesFailWithTheLoggedText) {
   ASSERT_EQ(Add("/in/ks_001.xml", true).Status, asOk);
   TTempFolder dir("companions");
   WriteFileAtomic(dir.File("ob.xml"), "<a/>");
@@ -257,12 +281,93 @@ TEST_F(AutoDataSetFiles, CompanionsHangUnderTheirMasterFileAndBadIndexesAreLogge
   EXPECT_FALSE(ob->Corrupted());
   EXPECT_EQ(vo->FileSize(), -1);
   EXPECT_TRUE(vo->Corrupted());  // a file that cannot be opened is damaged
-  // Outside the master files: nothing added, the failure logged, success.
+  // Outside the master files: nothing added, the failure logged and the
+  // client told with the same text.
   for (int32_t host : {-1, 1}) {
     SCOPED_TRACE(host);
-    EXPECT_EQ(server->Call(ko, kDataSetKOIface, "AddFileOB", {dir.File("ob.xml"), host}).Status, asOk);
+    TAutoReply r = server->Call(ko, kDataSetKOIface, "AddFileOB", {dir.File("ob.xml"), host});
+    EXPECT_EQ(r.Status, asFailed);
+    EXPECT_EQ(r.Message.rfind("Ошибка добавления обязательного файла к основному в режиме ActiveX\r\n", 0), 0u) << r.Message;
   }
   EXPECT_EQ(master->CollectOBFiles().Count(), 1);
+  TAutoReply outside = server->Call(ko, kDataSetKOIface, "AddFileVO", {dir.File("vo.xml"), int32_t{7}});
+  EXPECT_EQ(outside.Status, asFailed);
+  EXPECT_EQ(outside.Message.rfind("Ошибка добавления возможного файла к основному в режиме ActiveX\r\n", 0), 0u) << outside.Message;
+}
+
+// The window's linking page changes the links under a client's external
+// data set: the file list follows, files unlinked leave it, files linked
+// join it in the order of the reference's master files.
+TEST_F(AutoDataSetFiles, TheFileListFollowsLinksTheWindowChanged) {
+  ASSERT_EQ(Add("/in/ks_001.xml", true).Status, asOk);
+  ASSERT_EQ(Add("/in/ks_002.xml", true).Status, asOk);
+  auto files = [&] {
+    std::vector<std::string> names;
+    const int32_t n = AutoInt(server->Get(ko, kDataSetKOIface, "FilesCount").Value);
+    for (int32_t i = 0; i < n; ++i) {
+      TAutoReply r = server->Call(ko, kDataSetKOIface, "ItemFile", {i});
+      names.push_back(AutoText(server->Get(server->PathOf(std::get<TAutoObjectPtr>(r.Value)), "org.zavek.ZAVEK.IFileInfo", "Filename").Value));
+    }
+    return names;
+  };
+  TMDCollectMasterFiles& masters = Reference().CollectFilesMaster();
+  TMDCarrier& carrier = *app->CarrierSession().CollectCarrier().ExistCarrierEx("/in/");
+  TMDFile* first = carrier.GetMDFileByName("ks_001.xml");
+  TMDFile* second = carrier.GetMDFileByName("ks_002.xml");
+  struct Step { std::function<void()> change; std::vector<std::string> listed; };
+  const Step steps[] = {
+      {[&] { masters.DeleteFileLink(first); }, {"ks_002.xml"}},          // unlinked on the page
+      {[&] {}, {"ks_002.xml"}},                                          // nothing changed
+      {[&] { masters.ClearLinks(); }, {}},                               // every file unlinked
+      {[&] { masters.AddFile(second, nullptr); masters.AddFile(first, nullptr); }, {"ks_002.xml", "ks_001.xml"}},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    model->WindowNotifier().SendEvent();
+    EXPECT_EQ(files(), s.listed);
+  }
+  // A wrapper a new session dropped ignores later changes.
+  ASSERT_EQ(server->Call("/ZavekApp", "org.zavek.ZAVEK.IZavekApp", "NewSession", {int32_t{1}}).Status, asOk);
+  model->WindowNotifier().SendEvent();
+}
+
+// The hash values of the carriers' files, computed by the program's own
+// tool as the linking page's command computes them.
+TEST_F(AutoDataSetFiles, CalculateHashComputesTheSelectedFilesOrAllAndFailsWithoutTheTool) {
+  TTempFolder dir("hashes");
+  std::filesystem::create_directories(dir.File("Temp"));
+  for (const char* name : {"ks_001.xml", "ks_002.xml"}) {
+    WriteFileAtomic(dir.File(name), "<a/>");
+    ASSERT_EQ(Add(dir.File(name), true).Status, asOk);
+  }
+  TMessageQueue main;
+  std::string tool = ZAVEK_TALLYX_PATH;
+  hashSetup = [&](THashManagerSetup& s) {
+    s.MainQueue = &main;
+    s.ToolPath = tool;
+    s.TempFolder = dir.File("Temp/");
+    s.CheckWorkPlace = [] { return true; };
+  };
+  TMDCarrier* carrier = app->CarrierSession().CollectCarrier().ExistCarrierEx(ExtractFilePath(dir.File("x")));
+  ASSERT_NE(carrier, nullptr);
+  TMDFile& a = *carrier->GetMDFileByName("ks_001.xml");
+  TMDFile& b = *carrier->GetMDFileByName("ks_002.xml");
+  auto hash = [&](bool value) { return server->Call("/ZavekApp", "org.zavek.ZAVEK.IZavekApp", "CalculateHASH", {value}); };
+  ASSERT_EQ(hash(false).Status, asOk);
+  EXPECT_EQ(a.HashCalc(), "");
+  b.SetSelected(true);
+  TAutoReply selected = hash(true);
+  ASSERT_EQ(selected.Status, asOk) << selected.Message;
+  EXPECT_EQ(a.HashCalc(), "");
+  EXPECT_NE(b.HashCalc(), "");
+  b.SetSelected(false);
+  ASSERT_EQ(hash(true).Status, asOk);
+  EXPECT_EQ(a.HashCalc(), b.HashCalc());  // the same bytes
+  // Without the tool nothing is computed, and the client is told so.
+  tool = dir.File("no-tool");
+  TAutoReply missing = hash(true);
+  EXPECT_EQ(missing.Status, asFailed);
+  EXPECT_FALSE(missing.Message.empty());
 }
 
 }  // namespace

@@ -8,6 +8,10 @@
 #include "platform/Cp1251.h"
 
 #include "app/ApplicationInit.h"
+#include "app/MDAppProject.h"
+#include "TestSupport.h"
+#include "project/DataSet.h"
+#include "project/Project.h"
 #include "automation/core/AutoServer.h"
 #include "database/MDBTable.h"
 #include "database/MetaDBInfo.h"
@@ -161,9 +165,46 @@ TEST_F(AutoDatabase, APrefixPutTwiceReplacesTheFirstAndAFullNameMovesIntoTheCrea
   EXPECT_EQ(bare.CreateSQL(), "");
   ASSERT_EQ(server.Set(b, iface, "TableName", std::string("Счета")).Status, asOk);
   EXPECT_EQ(bare.TableName(), Utf8ToCp1251("Счета"));
-  TAutoReply postfix = server.Call(b, iface, "SetTablePostfix", {int32_t{1}, std::string("_X")});
-  EXPECT_EQ(postfix.Status, asFailed);
-  EXPECT_NE(postfix.Message.find("недоступна в этой сборке"), std::string::npos) << postfix.Message;
+  ASSERT_EQ(server.Call(path, kDbIface, "CloseConnection", {}).Status, asOk);
+}
+
+// A postfix belongs to one table: its companion table's name follows it, the
+// other tables and the kind the run asks for stay; a postfix that would
+// break the name or merge two of the five tables is refused.
+TEST_F(AutoDatabase, APostfixPutIsTheTablesOwnAndKeepsItsFiveTablesApart) {
+  TMDBDataBase& s = GetMDBDataBase();
+  TMDBTable& a = s.MDBTables().AddNew<TMDBTable>();
+  a.SetDBTableNameTempl("OZ_A");
+  TMDBTable& b = s.MDBTables().AddNew<TMDBTable>();
+  b.SetDBTableNameTempl("OZ_B");
+  const char* iface = "org.zavek.ZAVEK.IMDBTable";
+  const std::string t = server.PathOf(std::get<TAutoObjectPtr>(server.Call(path, kDbIface, "Tables", {int32_t{0}}).Value));
+  ASSERT_EQ(server.Call(t, iface, "SetTablePostfix", {int32_t{1}, std::string("_REJ")}).Status, asOk);
+  EXPECT_EQ(AutoText(server.Call(t, iface, "TablePostfix", {int32_t{1}}).Value), "_REJ");
+  EXPECT_EQ(a.DBTableName(TMDBTable::tblPostfixBad), "OZ_A_REJ");
+  EXPECT_EQ(a.DBTableName(TMDBTable::tblPostfixExclude), "OZ_A_EXCLUDE");
+  EXPECT_EQ(b.DBTableName(TMDBTable::tblPostfixBad), "OZ_B_BAD");
+  struct Case { int32_t index; const char* value; };
+  const Case refused[] = {
+      {1, "_EXCLUDE"},         // the excluded rows' table
+      {1, ""},                 // the work table itself
+      {2, "_rej"},             // letter case does not tell tables apart
+      {1, "_X; drop table T"}, // no identifier
+      {5, "_Y"},               // outside the five kinds
+      {-1, "_Y"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.value);
+    TAutoReply r = server.Call(t, iface, "SetTablePostfix", {c.index, std::string(c.value)});
+    EXPECT_EQ(r.Status, asFailed);
+    EXPECT_FALSE(r.Message.empty());
+  }
+  for (int kind = 0; kind < 5; ++kind)
+    EXPECT_EQ(a.TablePostfix(kind), kind == 1 ? "_REJ" : TMDBTable::DBTablePostfixArr[kind]) << kind;
+  // A writer's copy of the table names the same tables.
+  TMDBTable copy;
+  copy.AssignFrom(a);
+  EXPECT_EQ(copy.DBTableName(TMDBTable::tblPostfixBad), "OZ_A_REJ");
   ASSERT_EQ(server.Call(path, kDbIface, "CloseConnection", {}).Status, asOk);
 }
 
@@ -173,6 +214,80 @@ TEST_F(AutoDatabase, ClosingTheConnectionForgetsTheConnectionString) {
   EXPECT_EQ(GetMDBDataBase().ConnectParams(), "");
   EXPECT_EQ(AutoInt(server.Get(path, kDbIface, "TablesCount").Value), 0);
   EXPECT_EQ(AutoInt(server.Get(path, kDbIface, "DBServerType").Value), -1);
+}
+
+// The load model a client names goes into the settings through the model
+// that attached them last; a destroyed model is never used.
+TEST_F(AutoDatabase, LoadMetaReadsThroughTheAttachedModelAndRetiresTheOldTablesObjects) {
+  TTempFolder dir("zavek_loadmeta");
+  const std::string file = dir.File("model.XML");  // the extension the writer gives
+  TMDBDataBase& s = GetMDBDataBase();
+  {
+    TMetaDBInfo writer;
+    s.ClearParams();
+    s.AddTable("Счета", "ACCOUNTS");
+    s.AddTable("Клиенты", "CLIENTS");
+    writer.SaveToFile(file);
+  }
+  EXPECT_EQ(s.Owner(), nullptr);
+  ASSERT_EQ(server.Call(path, kDbIface, "LoadMeta", {file, false}).Status, asOk);  // no model: nothing
+  EXPECT_EQ(AutoInt(server.Get(path, kDbIface, "TablesCount").Value), 2);
+  const std::string before = server.PathOf(std::get<TAutoObjectPtr>(server.Call(path, kDbIface, "Tables", {int32_t{0}}).Value));
+  TMetaDBInfo model;
+  s.ClearParams();
+  ASSERT_EQ(server.Call(path, kDbIface, "LoadMeta", {file, false}).Status, asOk);
+  EXPECT_EQ(AutoInt(server.Get(path, kDbIface, "TablesCount").Value), 2);
+  EXPECT_FALSE(server.Knows(before));
+  const std::string t = server.PathOf(std::get<TAutoObjectPtr>(server.Call(path, kDbIface, "Tables", {int32_t{1}}).Value));
+  EXPECT_EQ(AutoText(server.Get(t, "org.zavek.ZAVEK.IMDBTable", "TableId").Value), "CLIENTS");
+  {
+    TMetaDBInfo fresh;  // attaches the settings last
+    TAutoReply missing = server.Call(path, kDbIface, "LoadMeta", {dir.File("none.xml"), false});
+    EXPECT_EQ(missing.Status, asFailed);
+    EXPECT_NE(missing.Message.find("none.xml"), std::string::npos) << missing.Message;
+  }
+  // The model that attached them last is gone: nothing is loaded.
+  EXPECT_EQ(s.Owner(), nullptr);
+  s.ClearParams();
+  ASSERT_EQ(server.Call(path, kDbIface, "LoadMeta", {file, false}).Status, asOk);
+  EXPECT_EQ(AutoInt(server.Get(path, kDbIface, "TablesCount").Value), 0);
+}
+
+// The tables built from the current project's data sets: none without the
+// macros (the list stays), none without a project, else one table and one
+// operation per data set with a link per field.
+TEST_F(AutoDatabase, PrepareTablesBuildsATableAndAnOperationPerDataSet) {
+  TMDBDataBase& s = GetMDBDataBase();
+  s.ClearParams();
+  s.AddTable("Kept", "KEPT");
+  TAutoDatabase database(app);
+  EXPECT_FALSE(database.PrepareTables());
+  EXPECT_EQ(s.MDBTables().Count(), 1);
+  s.SetMacroParams("CheckingNum=0000001;KORegNum=0001_0001");
+  TAppProjectFactory restore = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  EXPECT_FALSE(database.PrepareTables());  // no project
+  EXPECT_EQ(s.MDBTables().Count(), 0);
+  app.NewProject();
+  TMDProject& p = dynamic_cast<TMDAppProject&>(*app.GetCurrProject()).Project();
+  TMDDatasetBase& ds = p.AddNewDatasetBase();
+  ds.SetMDName("ACCOUNTS");
+  for (const char* name : {"ACC", "OPEN"}) {
+    TMDField* f = ds.AddField();
+    f->SetMDName(name);
+    f->TypeField = tfSTRING;
+    f->WidthRecM = 20;
+  }
+  p.MasterStep().NumberOfCompletedTasks = 4;
+  EXPECT_TRUE(database.PrepareTables());
+  ASSERT_EQ(s.MDBTables().Count(), 1);
+  ASSERT_EQ(s.MDBOperations().Count(), 1);
+  EXPECT_EQ(s.MDBTables().GetItem(0)->TableId(), "ACCOUNTS");
+  EXPECT_EQ(s.MDBOperations().GetItem(0)->DatasetId, "ACCOUNTS");
+  EXPECT_EQ(s.MDBOperations().GetItem(0)->MDBFieldLinks().Count(), 2);
+  EXPECT_NE(s.MDBTables().GetItem(0)->CreateSQL().find("OPEND"), std::string::npos) << s.MDBTables().GetItem(0)->CreateSQL();
+  EXPECT_EQ(p.MasterStep().NumberOfCompletedTasks, 0);
+  s.ClearParams();
+  SetAppProjectFactory(restore);
 }
 
 }  // namespace

@@ -28,7 +28,6 @@ class TRecordingWindow final : public IAutoMainWindow {
   void Hide() override { log += "Hide;"; }
   void LinksAuto() override { log += "LinksAuto;"; }
   bool SelectFolder() override { log += "SelectFolder;"; return true; }
-  void CalculateHASH() override { log += "CalculateHASH;"; }
   void Reinitialise() override { log += "Reinitialise;"; }
   void RefreshTrees() override { log += "RefreshTrees;"; }
   uint32_t Handle() override { return 0x1234; }

@@ -1,6 +1,6 @@
 // The main window behind the automation's IZavekApp members, without a bus:
 // Show and Hide reach the window, the automatic linking and the refresh run
-// on its linking page, and the hash calculation says it is not in this build.
+// on its linking page.
 #include <gtest/gtest.h>
 
 #include "automation/core/AutoObject.h"
@@ -27,12 +27,6 @@ TEST(AutoMainWindow, TheMembersReachTheRealWindow) {
   EXPECT_EQ(window.LinkingPage()->Page().LinkedFileCount(), 0) << "nothing to link without a CFG";
   face.Hide();
   EXPECT_FALSE(face.Visible());
-  try {
-    face.CalculateHASH();
-    ADD_FAILURE() << "no failure";
-  } catch (const std::exception& e) {
-    EXPECT_NE(std::string(e.what()).find("IZavekApp.CalculateHASH"), std::string::npos) << e.what();
-  }
 }
 
 }  // namespace

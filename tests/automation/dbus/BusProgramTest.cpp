@@ -142,6 +142,36 @@ TEST_F(BusProgram, EmbeddingWithoutADisplayRunsOffscreenAndEndsWhenItsClientLeav
   EXPECT_FALSE(std::filesystem::exists(home.File("dbus-1/services/org.zavek.ZAVEK.service")));
 }
 
+// "-AUTOMATION": the interactive start with its main window, serving
+// clients through its own application object; it stays when they leave.
+TEST_F(BusProgram, TheAutomationStartShowsItsWindowAndServesClientsUntilItIsClosed) {
+  TServerEnvironment env(address, home.Path());
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  TChildProcessOptions options;
+  options.NoInput = true;
+  options.OutputFile = home.File("interactive.txt");
+  options.WorkingFolder = install.Folder();
+  TChildProcess program(Zavek(), {"-AUTOMATION"}, options);
+  ASSERT_TRUE(WaitForName(Instance(program.Pid()))) << ReadWholeFile(home.File("interactive.txt")) << ServerLogs();
+  const QString name = Instance(program.Pid());
+  const QString owner = client->interface()->serviceOwner(name).value();
+  QDBusMessage cfg = Call(name, "/ZavekApp", kServerAppIface, "CfgFileName");
+  ASSERT_EQ(cfg.type(), QDBusMessage::ReplyMessage) << cfg.errorMessage().toStdString();
+  EXPECT_EQ(cfg.arguments().value(0).toString(), "");
+  // The service name goes with the first call: the next activation starts
+  // a server of its own.
+  EXPECT_NE(client->interface()->serviceOwner("org.zavek.ZAVEK").value(), owner);
+  EXPECT_EQ(Call(name, "/ZavekApp", kServerAppIface, "Show").type(), QDBusMessage::ReplyMessage);
+  QDBusMessage logic = Call(name, "/ZavekApp", "org.freedesktop.DBus.Properties", "Get", {kServerAppIface, QString("LogicControl")});
+  EXPECT_EQ(logic.type(), QDBusMessage::ReplyMessage) << logic.errorMessage().toStdString();
+  client.reset();
+  QDBusConnection::disconnectFromBus(clientName);
+  EXPECT_FALSE(program.WaitFor(1500)) << "the window's program ended with its client";
+  program.Kill(0);
+  program.WaitFor(5000);
+  EXPECT_NE(ServerLogs().find(Utf8ToCp1251("Программа обслуживает клиентов автоматизации")), std::string::npos);
+}
+
 // A server started directly, whose instance name the test waits for.
 class BusServed : public BusProgram {
  protected:
@@ -396,6 +426,19 @@ class BusServedUpload : public BusServed {
   std::unique_ptr<IDbConnection> FOwn;
   std::vector<std::string> FDropAtEnd;
 };
+
+// The connection test of the settings a client filled, against the live
+// cluster: the database answers, and a port nobody listens on does not.
+TEST_F(BusServedUpload, TheConnectionTestAnswersByTheLiveCluster) {
+  const QString db = PathOf(Invoke("/ZavekApp", "IZavekApp", "MDBDataBase"));
+  const std::string base = "DriverID=PG;User_Name=" + FPg->Role + ";Database=" + FPg->Database + ";Server=" + FPg->Host;
+  struct Case { std::string port; bool up; };
+  for (const Case& c : {Case{FPg->Port, true}, Case{"1", false}, Case{FPg->Port, true}}) {
+    SCOPED_TRACE(c.port);
+    Set(db, "IMDBDataBase", "DBConnectParams", QString::fromStdString(base + "," + c.port + ";LoginTimeout=5"));
+    EXPECT_EQ(Invoke(db, "IMDBDataBase", "IsConnected").toBool(), c.up) << Log();
+  }
+}
 
 // The upload end to end through the program: a client switches a server to
 // the ОЛМ mode, loads the sample's CFG whose accounts go to the database,
