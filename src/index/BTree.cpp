@@ -591,7 +591,9 @@ void TBTree::BuildSorted() {
   try {
     if (FBTMode != btmInit || FKeyCnt != 0 || FFaulted)
       throw Exception("Упорядоченное построение индекса задаётся сразу после его создания.");
-    if (!FSorted) FSorted = std::make_unique<TSortedKeys>(BuffSize(), FNameIdx);
+    // The gathered keys take memory of their own, which, unlike the pages of
+    // the file, cannot be given back under pressure: half the buffer.
+    if (!FSorted) FSorted = std::make_unique<TSortedKeys>(BuffSize() / 2, FNameIdx);
   } catch (...) {
     RaiseWrapped("Ошибка в TBTree.BuildSorted().");
   }

@@ -43,8 +43,8 @@
 //
 // A build that only adds keys and searches after Close (the preliminary
 // indexing of a data set) calls BuildSorted after Init: the keys are then
-// gathered (in memory up to the buffer size, beyond it in sorted runs of a
-// nameless spill file) and Close writes the tree in one pass over them in
+// gathered (in memory up to half the buffer size, beyond it in sorted runs
+// of a nameless spill file beside the index, as large as the keys' records) and Close writes the tree in one pass over them in
 // order, every page full, each page written once. Random keys inserted one by
 // one touch a random page each and, once the file outgrows the buffer, read
 // and write a whole page per key.

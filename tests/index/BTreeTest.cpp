@@ -168,7 +168,7 @@ TEST_F(BTreeTest, EqualKeysCountTheirElders) {
 
 // Random keys with repeats against a multiset: the file holds every key in
 // order, each key is found, and the neighbour search agrees with the set. A
-// sorted build holds its keys in memory up to the buffer's size (at least
+// sorted build holds its keys in memory up to half the buffer (at least
 // 65,536 of them): beyond that they are merged from sorted runs, and 160,000
 // keys fill three levels of full pages.
 TEST_F(BTreeTest, ManyRandomKeysStayOrderedAndFindable) {
@@ -577,20 +577,31 @@ TEST_F(BTreeTest, ABuildThatFailedIsNotKept) {
   EXPECT_EQ(folder.Entries(), 0);
 }
 
-TEST_F(BTreeTest, ASortedBuildThatCannotBeWrittenFailsAtCloseAndLeavesNothing) {
-  // The keys go in; the pages for them do not fit under the 1 MB limit.
+TEST_F(BTreeTest, ASortedBuildThatCannotBeWrittenFailsAndLeavesNothing) {
+  // No file may grow past 1 MB: 60,000 keys stay in memory and their pages
+  // do not fit at Close; 100,000 go beyond the 65,536 records held in
+  // memory, and their sorted run does not fit in the spill file.
   const int status = InChild([&] {
     ::signal(SIGXFSZ, SIG_IGN);
     rlimit lim{1 << 20, 1 << 20};
     ::setrlimit(RLIMIT_FSIZE, &lim);
+    {
+      TBTree tree;
+      tree.Init(idx, 0, 128, kTestBuffer);
+      tree.BuildSorted();
+      if (!AddKeysUntilAFailure(tree, 60000).empty()) return 4;
+      const std::string err = ErrorOf([&] { tree.Close(); });
+      if (err.find("Сбой построения индекса \"" + idx + "\".") != 0) return 5;
+      if (err.find("Сбой увеличения размера индексного файла.") == std::string::npos) return 6;
+      if (tree.BTMode() != btmClose) return 7;
+    }
     TBTree tree;
     tree.Init(idx, 0, 128, kTestBuffer);
     tree.BuildSorted();
-    if (!AddKeysUntilAFailure(tree, 100000).empty()) return 4;
-    const std::string err = ErrorOf([&] { tree.Close(); });
-    if (err.find("Сбой построения индекса \"" + idx + "\".") != 0) return 5;
-    if (err.find("Сбой увеличения размера индексного файла.") == std::string::npos) return 6;
-    if (tree.BTMode() != btmClose) return 7;
+    const std::string err = AddKeysUntilAFailure(tree, 100000);
+    if (err.find("Сбой записи файла сортировки ключей индекса \"" + idx + "\".") == std::string::npos) return 8;
+    if (!tree.Faulted()) return 9;
+    tree.Close();
     return 0;
   });
   ASSERT_TRUE(WIFEXITED(status));
