@@ -215,6 +215,7 @@ struct TBTree::TSortedKeys {
       Spill = std::fopen(path.c_str(), "w+b");
       if (!Spill) throw Exception(StrFormat("Не удалось создать файл сортировки ключей \"%s\".", path.c_str()));
       std::remove(path.c_str());
+      std::setvbuf(Spill, nullptr, _IOFBF, 1 << 20);  // a run goes out in large writes
     }
     for (const TOrder& o : Sorted())
       if (std::fwrite(Rec(o.Index), kKeySiz, 1, Spill) != 1)
