@@ -209,12 +209,15 @@ struct TBTree::TSortedKeys {
 
   void SpillRun() {
     if (!Spill) {
-      // The spill file has no name once open: nothing is left behind by a
-      // build that fails or a process that dies.
-      const std::string path = Name + ".sort";
-      Spill = std::fopen(path.c_str(), "w+b");
-      if (!Spill) throw Exception(StrFormat("Не удалось создать файл сортировки ключей \"%s\".", path.c_str()));
-      std::remove(path.c_str());
+      // The spill file is made under a name no other file has, and has no
+      // name once open: nothing is left behind by a build that fails or a
+      // process that dies.
+      const std::filesystem::path index(Name);
+      const std::string folder = index.has_parent_path() ? index.parent_path().string() : std::string(".");
+      const TPrivateFile made(folder, index.filename().string() + ".sort.");
+      Spill = std::fopen(made.Path().c_str(), "r+be");
+      if (!Spill)
+        throw Exception(StrFormat("Не удалось создать файл сортировки ключей \"%s\".", made.Path().c_str()));
       std::setvbuf(Spill, nullptr, _IOFBF, 1 << 20);  // a run goes out in large writes
     }
     for (const TOrder& o : Sorted())

@@ -176,6 +176,9 @@ TEST_F(BTreeTest, ManyRandomKeysStayOrderedAndFindable) {
     bool Sorted;
     int64_t Keys;
   };
+  // A file of the spill file's likely name is someone else's.
+  const std::string bystander = idx + ".sort";
+  WriteFileAtomic(bystander, "keep");
   for (const TCase& c : {TCase{false, 30000}, TCase{true, 30000}, TCase{true, 160000}}) {
     SCOPED_TRACE(::testing::Message() << (c.Sorted ? "sorted " : "key by key ") << c.Keys);
     std::mt19937_64 rng(12345);
@@ -198,7 +201,8 @@ TEST_F(BTreeTest, ManyRandomKeysStayOrderedAndFindable) {
       EXPECT_EQ(tree.KeysCount(), c.Keys);
       tree.Close();
     }
-    EXPECT_EQ(folder.Entries(), 1);  // no spill file left
+    EXPECT_EQ(folder.Entries(), 2);  // no spill file left
+    EXPECT_EQ(ReadWholeFile(bystander), "keep");
     const std::string file = ReadWholeFile(idx);
     if (!c.Sorted) {
       ASSERT_GT(file.size(), 100u * 65536);  // the tree outgrows the buffer
