@@ -1,6 +1,8 @@
 // The B+tree index file against SQLite and std::map: building an index of
-// distinct 128-character digest keys with three references each, and looking
-// every key up once in shuffled order on the reopened file.
+// distinct 128-character digest keys with three references each (sorted at
+// the close, as the preliminary indexing builds; and key by key, as a table's
+// grouping index), and looking every key up once in shuffled order on the
+// reopened file of the sorted build.
 //
 // One run, release build, one file system, warm cache:
 //   ZAVEK_BENCH_KEYS   number of keys (default 1,000,000)
@@ -98,10 +100,11 @@ void Report(benchmark::State& state, const std::string& file) {
 
 // ---- ours -----------------------------------------------------------------------
 
-void BuildOurs() {
+void BuildOurs(bool sorted) {
   const TKeys& k = Keys();
   TBTree tree;
   tree.Init(OurFile(), EnvNumber("ZAVEK_BENCH_SIZEDAT", 0), kKeyLen, BufferBytes());
+  if (sorted) tree.BuildSorted();
   for (int64_t i = 0; i < k.N; ++i) tree.KeyAdd(k.Key(i), kKeyLen, i * 200, i, 0);
   tree.Close();
 }
@@ -109,14 +112,23 @@ void BuildOurs() {
 void BM_Build_BTree(benchmark::State& state) {
   BindBufferLibraryOrAbort();
   Keys();
-  for (auto _ : state) BuildOurs();
+  for (auto _ : state) BuildOurs(true);
+  Report(state, OurFile());
+}
+
+// Key by key, as a table's grouping index is built (it searches while it
+// adds).
+void BM_Build_BTreeKeyByKey(benchmark::State& state) {
+  BindBufferLibraryOrAbort();
+  Keys();
+  for (auto _ : state) BuildOurs(false);
   Report(state, OurFile());
 }
 
 void BM_Lookup_BTree(benchmark::State& state) {
   BindBufferLibraryOrAbort();
   const TKeys& k = Keys();
-  if (!std::filesystem::exists(OurFile())) BuildOurs();
+  if (!std::filesystem::exists(OurFile())) BuildOurs(true);
   int64_t found = 0;
   for (auto _ : state) {
     TBTree tree;
@@ -248,6 +260,7 @@ void Cleanup(benchmark::State& state) {
 }
 
 #define ONE_RUN(f) BENCHMARK(f)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()
+ONE_RUN(BM_Build_BTreeKeyByKey);
 ONE_RUN(BM_Build_BTree);
 ONE_RUN(BM_Lookup_BTree);
 ONE_RUN(BM_Build_SQLite);

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <queue>
 #include <string_view>
 
 #include "Common/system/SystemInfo.h"
@@ -136,6 +139,211 @@ void PageKeyAdd(char* page, const char* rec, int32_t pos) {
 }
 
 }  // namespace
+
+// ---- the sorted build -----------------------------------------------------------
+
+namespace {
+
+// The first eight key bytes as one number that orders as the bytes do; the
+// bytes after a short key are zero in its record, which orders a key before
+// a longer one it begins (equal prefixes go on to the whole key).
+uint64_t SortPrefix(const char* rec) {
+  uint64_t v;
+  std::memcpy(&v, rec + kRecKey, sizeof v);
+  return __builtin_bswap64(v);
+}
+
+int CompareRecKeys(const char* a, const char* b) {
+  return CompareKey(a + kRecKey, GetI32(a + kRecLen), b + kRecKey, GetI32(b + kRecLen));
+}
+
+}  // namespace
+
+// The keys of a sorted build: 160-byte records in chunks of memory; when the
+// memory budget is used up they are sorted and go to the spill file as one
+// run. Equal keys keep the order a tree built key by key gives them: the
+// newer one first.
+struct TBTree::TSortedKeys {
+  static constexpr int64_t kChunkRecs = 65536;
+  static constexpr int64_t kRunBufRecs = 8192;  // records read from a run at a time
+  struct TOrder {
+    uint64_t Prefix;
+    int64_t Index;
+  };
+
+  int64_t BudgetRecs = 0;
+  int64_t Count = 0;
+  std::vector<std::unique_ptr<char[]>> Chunks;
+  std::FILE* Spill = nullptr;
+  std::vector<int64_t> Runs;  // records in each run of the spill file, in the order written
+  std::string Name;
+
+  TSortedKeys(int64_t budgetBytes, std::string name)
+      : BudgetRecs(std::max<int64_t>(budgetBytes / kKeySiz, kChunkRecs)), Name(std::move(name)) {}
+  ~TSortedKeys() {
+    if (Spill) std::fclose(Spill);
+  }
+  TSortedKeys(const TSortedKeys&) = delete;
+  TSortedKeys& operator=(const TSortedKeys&) = delete;
+
+  char* Rec(int64_t i) { return Chunks[static_cast<size_t>(i / kChunkRecs)].get() + (i % kChunkRecs) * kKeySiz; }
+
+  void Add(const char* rec) {
+    if (Count == BudgetRecs) SpillRun();
+    if (Count / kChunkRecs == static_cast<int64_t>(Chunks.size()))
+      Chunks.push_back(std::make_unique<char[]>(static_cast<size_t>(kChunkRecs * kKeySiz)));
+    std::memcpy(Rec(Count++), rec, kKeySiz);
+  }
+
+  // The records held in memory in key order, the newer of equal keys first.
+  std::vector<TOrder> Sorted() {
+    std::vector<TOrder> order(static_cast<size_t>(Count));
+    for (int64_t i = 0; i < Count; ++i) order[static_cast<size_t>(i)] = {SortPrefix(Rec(i)), i};
+    std::sort(order.begin(), order.end(), [this](const TOrder& a, const TOrder& b) {
+      if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
+      const int c = CompareRecKeys(Rec(a.Index), Rec(b.Index));
+      return c != 0 ? c < 0 : a.Index > b.Index;
+    });
+    return order;
+  }
+
+  void SpillRun() {
+    if (!Spill) {
+      // The spill file is made under a name no other file has, and has no
+      // name once open: nothing is left behind by a build that fails or a
+      // process that dies.
+      const std::filesystem::path index(Name);
+      const std::string folder = index.has_parent_path() ? index.parent_path().string() : std::string(".");
+      const TPrivateFile made(folder, index.filename().string() + ".sort.");
+      Spill = std::fopen(made.Path().c_str(), "r+be");
+      if (!Spill)
+        throw Exception(StrFormat("Не удалось создать файл сортировки ключей \"%s\".", made.Path().c_str()));
+      std::setvbuf(Spill, nullptr, _IOFBF, 1 << 20);  // a run goes out in large writes
+    }
+    for (const TOrder& o : Sorted())
+      if (std::fwrite(Rec(o.Index), kKeySiz, 1, Spill) != 1)
+        throw Exception(StrFormat("Сбой записи файла сортировки ключей индекса \"%s\".", Name.c_str()));
+    Runs.push_back(Count);
+    Count = 0;
+  }
+
+  // Every record once, in key order, to sink(rec).
+  template <class TSink>
+  void ForEach(TSink&& sink) {
+    if (!Spill) {
+      for (const TOrder& o : Sorted()) sink(Rec(o.Index));
+      return;
+    }
+    if (Count > 0) SpillRun();
+    Chunks.clear();
+    if (std::fflush(Spill) != 0)
+      throw Exception(StrFormat("Сбой записи файла сортировки ключей индекса \"%s\".", Name.c_str()));
+    struct TRun {
+      int64_t Pos, End;
+      std::vector<char> Buf;
+      int64_t At = 0, Have = 0;
+      const char* Head() const { return Buf.data() + At * kKeySiz; }
+    };
+    std::vector<TRun> runs;
+    int64_t start = 0;
+    for (int64_t n : Runs) {
+      runs.push_back({start, start + n, std::vector<char>(static_cast<size_t>(kRunBufRecs * kKeySiz))});
+      start += n;
+    }
+    auto refill = [this](TRun& r) {
+      const int64_t n = std::min(kRunBufRecs, r.End - r.Pos);
+      r.At = 0;
+      r.Have = n;
+      if (n == 0) return false;
+      if (std::fseek(Spill, static_cast<long>(r.Pos * kKeySiz), SEEK_SET) != 0 ||
+          std::fread(r.Buf.data(), kKeySiz, static_cast<size_t>(n), Spill) != static_cast<size_t>(n))
+        throw Exception(StrFormat("Сбой чтения файла сортировки ключей индекса \"%s\".", Name.c_str()));
+      r.Pos += n;
+      return true;
+    };
+    // A later run holds newer keys: of equal keys, the later run's goes first.
+    auto after = [&runs](size_t a, size_t b) {
+      const int c = CompareRecKeys(runs[a].Head(), runs[b].Head());
+      return c != 0 ? c > 0 : a < b;
+    };
+    std::priority_queue<size_t, std::vector<size_t>, decltype(after)> heads(after);
+    for (size_t i = 0; i < runs.size(); ++i)
+      if (refill(runs[i])) heads.push(i);
+    while (!heads.empty()) {
+      const size_t i = heads.top();
+      heads.pop();
+      TRun& r = runs[i];
+      sink(r.Head());
+      if (++r.At < r.Have || refill(r)) heads.push(i);
+    }
+  }
+};
+
+// Writes the sorted keys bottom-up: a page takes keys until it is full, the
+// next key goes one level up and a new page follows it. Each level's open
+// page is built in memory and written to the file once, when it is full or
+// at the end; the pages of the right edge may hold fewer keys (or none).
+class TBTree::TPageWriter {
+ public:
+  explicit TPageWriter(TBTree& tree) : T(tree) { Levels.emplace_back(T.FRootLnk); }
+
+  void Add(const char* rec) {
+    if (Count(Levels[0].Page.data()) < kTreePw)
+      Append(0, rec);
+    else
+      Promote(1, rec);
+  }
+
+  // Writes the open pages; the offset of the root.
+  int64_t Finish() {
+    for (size_t h = 0; h < Levels.size(); ++h) Write(h);
+    return Levels.back().Off;
+  }
+
+ private:
+  struct TOpen {
+    explicit TOpen(int64_t off) : Off(off), Page(kPageSize, '\0') {}
+    int64_t Off;
+    std::vector<char> Page;
+  };
+
+  void Append(size_t h, const char* rec) {
+    char* page = Levels[h].Page.data();
+    const int32_t n = Count(page);
+    std::memcpy(KeyAt(page, n + 1), rec, kKeySiz);
+    SetCount(page, n + 1);
+  }
+
+  // rec follows the full page of level h − 1 in level h.
+  void Promote(size_t h, const char* rec) {
+    if (h == Levels.size()) {
+      Levels.emplace_back(T.TakePage());
+      SetLink(Levels[h].Page.data(), 0, Levels[h - 1].Off);
+      T.FTrLvMX = std::max(T.FTrLvMX, static_cast<int32_t>(Levels.size()));
+    }
+    if (Count(Levels[h].Page.data()) < kTreePw)
+      Append(h, rec);
+    else
+      Promote(h + 1, rec);
+    Write(h - 1);
+    TOpen& below = Levels[h - 1];
+    below.Off = T.TakePage();
+    std::fill(below.Page.begin(), below.Page.end(), '\0');
+    char* page = Levels[h].Page.data();
+    SetLink(page, Count(page), below.Off);
+  }
+
+  void Write(size_t h) {
+    char* p = nullptr;
+    int32_t len = 0;
+    T.FBufMan->GetDataPtr(Levels[h].Off, p, len);
+    if (len < kPageSize) throw Exception(StrFormat("Страница по смещению %lld вне файла.", LL(Levels[h].Off)));
+    std::memcpy(p, Levels[h].Page.data(), kPageSize);
+  }
+
+  TBTree& T;
+  std::vector<TOpen> Levels;  // the open page of each level, the leaves first
+};
 
 // ---- life ------------------------------------------------------------------------
 
@@ -371,6 +579,49 @@ char* TBTree::PageGetNew(int64_t& link) {
   }
 }
 
+// A new page's offset for a page that is written later as a whole.
+int64_t TBTree::TakePage() {
+  if (FNeedFU || FNewOff + kPageSize > FileSize()) GrowFile();
+  if (FNewOff + kPageSize > FileSize())
+    throw Exception(StrFormat("Достигнут конец файла индекса (FileSize:%lld PageOffset:%lld).", LL(FileSize()),
+                              LL(FNewOff + kPageSize)));
+  const int64_t link = FNewOff;
+  FNewOff += kPageSize;
+  FNeedFU = FNewOff + (static_cast<int64_t>(FTrLvMX) + 1) * kPageSize > FileSize() - 1;
+  return link;
+}
+
+void TBTree::BuildSorted() {
+  try {
+    if (FBTMode != btmInit || FKeyCnt != 0 || FFaulted)
+      throw Exception("Упорядоченное построение индекса задаётся сразу после его создания.");
+    // The gathered keys take memory of their own, which, unlike the pages of
+    // the file, cannot be given back under pressure: half the buffer.
+    if (!FSorted) FSorted = std::make_unique<TSortedKeys>(BuffSize() / 2, FNameIdx);
+  } catch (...) {
+    RaiseWrapped("Ошибка в TBTree.BuildSorted().");
+  }
+}
+
+void TBTree::WriteSorted() {
+  TPageWriter writer(*this);
+  char prev[kKeySiz];
+  bool have = false;
+  // Of equal keys, each but the eldest (the last) counts the elder it
+  // stands before, as a key added to a page holding an equal one does.
+  FSorted->ForEach([&](const char* rec) {
+    if (have) {
+      if (CompareRecKeys(prev, rec) == 0) PutI32(prev + kRecDup, 1);
+      writer.Add(prev);
+    }
+    std::memcpy(prev, rec, kKeySiz);
+    have = true;
+  });
+  if (have) writer.Add(prev);
+  FRootLnk = writer.Finish();
+  IndexInfoSave();
+}
+
 void TBTree::GrowFile() {
   try {
     const int64_t size = FileSize();
@@ -426,13 +677,18 @@ void TBTree::KeyAdd(const char* KeyS, int32_t KeyL, int64_t Ref1, int64_t Ref2, 
     // more is added, and the build is not kept.
     if (FFaulted) throw Exception("Индекс не достроен: предыдущее добавление ключа завершилось сбоем.");
     try {
-      if (FNeedFU) GrowFile();
+      if (FNeedFU && !FSorted) GrowFile();
       TInsert ins;
       PutI64(ins.Rec + kRecRef1, Ref1);
       PutI64(ins.Rec + kRecRef2, Ref2);
       PutI64(ins.Rec + kRecRef3, Ref3);
       PutI32(ins.Rec + kRecLen, KeyL);
       if (KeyL > 0) std::memcpy(ins.Rec + kRecKey, KeyS, static_cast<size_t>(KeyL));
+      if (FSorted) {
+        FSorted->Add(ins.Rec);
+        ++FKeyCnt;
+        return;
+      }
       FTreeLv = 0;
       const TPathStep root{FRootLnk, PageGet(FRootLnk), nullptr, 0};
       IndxKeyAdd(root, ins);
@@ -623,6 +879,7 @@ bool TBTree::KeyFind(const char* KeyS, int32_t KeyL, int64_t& Ref1, int32_t& Dup
 
 const char* TBTree::Descend(const char* KeyS, int32_t KeyL, TLevel* path, int32_t& depth) {
   RequireOpen();
+  if (FSorted) throw Exception("Индекс строится упорядоченно: поиск в нём возможен только после закрытия.");
   KeyCheckFind(KeyL);
   depth = 0;
   int64_t off = FRootLnk;
@@ -682,12 +939,29 @@ bool TBTree::KeyFindSafe(const char* KeyS, int32_t KeyL, char* ResKey, int64_t& 
 void TBTree::Close() {
   if (FBTMode == btmClose) return;
   const TBTMode mode = FBTMode;
+  std::exception_ptr sortedFailure;
+  if (mode == btmInit && FSorted && !FFaulted) {
+    try {
+      WriteSorted();
+    } catch (...) {
+      FFaulted = true;
+      sortedFailure = std::current_exception();
+    }
+  }
+  FSorted.reset();
   FBTMode = btmClose;
   std::unique_ptr<TAtomicFile> build = std::move(FBuild);
   try {
     CloseFiles();
   } catch (...) {
     RaiseWrapped(StrFormat("Сбой закрытия индекса \"%s\".", FNameIdx.c_str()));
+  }
+  if (sortedFailure) {
+    try {
+      std::rethrow_exception(sortedFailure);
+    } catch (...) {
+      RaiseWrapped(StrFormat("Сбой построения индекса \"%s\".", FNameIdx.c_str()));
+    }
   }
   // A build that failed or was given up leaves with its temporary file.
   if (mode != btmInit || FFaulted || !build) return;

@@ -41,6 +41,14 @@
 //   reader.Open(name, 0);
 //   if (reader.KeyFind(digest, 128, ref1, ref2, ref3, dup)) ...
 //
+// A build that only adds keys and searches after Close (the preliminary
+// indexing of a data set) calls BuildSorted after Init: the keys are then
+// gathered (in memory up to half the buffer size, beyond it in sorted runs
+// of a nameless spill file beside the index, as large as the keys' records) and Close writes the tree in one pass over them in
+// order, every page full, each page written once. Random keys inserted one by
+// one touch a random page each and, once the file outgrows the buffer, read
+// and write a whole page per key.
+//
 // A tree has no lock: one thread at a time.
 #include <cstdint>
 #include <memory>
@@ -94,6 +102,11 @@ class TBTree {
   // bounds and a malformed file is refused, never searched.
   void Open(const std::string& NameIdx, int64_t ABufSize);
 
+  // Makes this build a sorted one (see above); only right after Init, before
+  // the first key. KeyFind and KeyFindSafe are refused until Close.
+  void BuildSorted();
+  bool SortedBuild() const { return FSorted != nullptr; }
+
   // Adds a key of KeyL bytes with its references; OldKey (the key's source
   // text) does not change what is stored.
   void KeyAdd(const char* KeyS, int32_t KeyL, int64_t Ref1, const char* OldKey = nullptr);
@@ -128,6 +141,8 @@ class TBTree {
  private:
   struct TPathStep;
   struct TInsert;
+  struct TSortedKeys;
+  class TPageWriter;
   struct TLevel {
     int64_t Offs;
     int32_t Pos;  // where the key was searched for in the page
@@ -154,6 +169,8 @@ class TBTree {
   void Pin(char* page);
   void Unpin(char* page);
   void CloseFiles();
+  int64_t TakePage();
+  void WriteSorted();
 
   TBTMode FBTMode = btmClose;
   std::string FNameIdx;
@@ -176,6 +193,7 @@ class TBTree {
     int32_t Count;
   };
   std::vector<TPin> FPins;
+  std::unique_ptr<TSortedKeys> FSorted;  // the gathered keys of a sorted build
 };
 
 }  // namespace zavek

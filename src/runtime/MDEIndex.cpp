@@ -482,6 +482,8 @@ void TMDEIndex::InitIndexObject(const std::string& FileNameSave) {
     IndexFileName = ChangeFileExt(FileNameSave, "_INDEX_" + IndexId() + ".IDX");
     auto tree = std::make_unique<TBTree>();
     tree->Init(IndexFileName, 0, kKeyLen, 0);
+    // The saved set's index is only added to until it is closed.
+    tree->BuildSorted();
     IndexBT = std::move(tree);
     OpenBTrees().Add(IndexBT.get());
   } catch (...) {

@@ -250,6 +250,9 @@ bool TOperationIndex::RunSteps() {
       std::filesystem::remove(base + ".LST", ec);
       h->IndexBT = std::make_unique<TBTree>();
       h->IndexBT->Init(idxName, 0, idx->KeysLenMax, buff);
+      // The index is searched only once it is built: its keys are sorted
+      // and written in one pass.
+      h->IndexBT->BuildSorted();
     } catch (...) {
       RaiseWrapped(StrFormat("Сбой инициализации индекса для файла \"%s\"", NameOnly(idxName).c_str()));
     }

@@ -167,56 +167,135 @@ TEST_F(BTreeTest, EqualKeysCountTheirElders) {
 }
 
 // Random keys with repeats against a multiset: the file holds every key in
-// order, each key is found, and the neighbour search agrees with the set.
+// order, each key is found, and the neighbour search agrees with the set. A
+// sorted build holds its keys in memory up to half the buffer (at least
+// 65,536 of them): beyond that they are merged from sorted runs, and 160,000
+// keys fill three levels of full pages.
 TEST_F(BTreeTest, ManyRandomKeysStayOrderedAndFindable) {
-  std::mt19937_64 rng(12345);
-  std::multiset<std::string> keys;
-  std::map<std::string, std::set<int64_t>> refs;
+  struct TCase {
+    bool Sorted;
+    int64_t Keys;
+  };
+  // A file of the spill file's likely name is someone else's.
+  const std::string bystander = idx + ".sort";
+  WriteFileAtomic(bystander, "keep");
+  for (const TCase& c : {TCase{false, 30000}, TCase{true, 30000}, TCase{true, 160000}}) {
+    SCOPED_TRACE(::testing::Message() << (c.Sorted ? "sorted " : "key by key ") << c.Keys);
+    std::mt19937_64 rng(12345);
+    std::multiset<std::string> keys;
+    std::map<std::string, std::set<int64_t>> refs;
+    std::map<std::string, std::vector<int64_t>> added;  // Ref1 of each key in the order added
+    const int64_t range = c.Keys * 22 / 30;
+    {
+      TBTree tree;
+      tree.Init(idx, 0, 128, 100 * 65536);  // fewer pages than the tree: pages come and go while pinned ones stay
+      if (c.Sorted) tree.BuildSorted();
+      for (int64_t i = 0; i < c.Keys; ++i) {
+        const int64_t n = static_cast<int64_t>(rng() % static_cast<uint64_t>(range));  // repeats on purpose
+        std::string k = NumKey(n) + std::string(rng() % 3, 'q');
+        tree.KeyAdd(k.data(), static_cast<int32_t>(k.size()), i, n, 1);
+        keys.insert(k);
+        refs[k].insert(i);
+        added[k].push_back(i);
+      }
+      EXPECT_EQ(tree.KeysCount(), c.Keys);
+      tree.Close();
+    }
+    EXPECT_EQ(folder.Entries(), 2);  // no spill file left
+    EXPECT_EQ(ReadWholeFile(bystander), "keep");
+    const std::string file = ReadWholeFile(idx);
+    if (!c.Sorted) {
+      ASSERT_GT(file.size(), 100u * 65536);  // the tree outgrows the buffer
+    }
+    for (size_t page = 65536; page < file.size(); page += 65536) ASSERT_EQ(I64At(file, page + 4), 0) << page;
+    std::vector<std::string> walked;
+    InOrder(file, RootOffset(file), walked);
+    EXPECT_TRUE(std::equal(walked.begin(), walked.end(), keys.begin(), keys.end()));
+    if (c.Sorted) {
+      // Every page is full but those of the right edge; of equal keys the
+      // newer stands first and each but the eldest counts an elder.
+      EXPECT_LE(file.size(), (c.Keys / 389 + 6) * 65536u);
+      std::vector<TRecView> recs;
+      InOrderRecs(file, RootOffset(file), recs);
+      ASSERT_EQ(recs.size(), static_cast<size_t>(c.Keys));
+      for (size_t i = 0; i < recs.size();) {
+        const std::vector<int64_t>& order = added[recs[i].Key];
+        for (size_t j = 0; j < order.size(); ++j, ++i) {
+          ASSERT_EQ(recs[i].Ref1, order[order.size() - 1 - j]) << recs[i].Key;
+          ASSERT_EQ(recs[i].Dup, j + 1 < order.size() ? 1 : 0) << recs[i].Key;
+        }
+      }
+    }
+
+    TBTree reader;
+    reader.Open(idx, kTestBuffer);
+    for (const auto& [k, rs] : refs) {
+      int64_t r1 = -1, r2, r3;
+      int32_t dup = -1;
+      ASSERT_TRUE(reader.KeyFind(k.data(), static_cast<int32_t>(k.size()), r1, r2, r3, dup)) << k;
+      EXPECT_EQ(rs.count(r1), 1u) << k;
+    }
+    const std::set<std::string> distinct(keys.begin(), keys.end());
+    for (int i = 0; i < 3000; ++i) {
+      const std::string probe = NumKey(static_cast<int64_t>(rng() % static_cast<uint64_t>(range + 1000))) + "p";
+      for (TBTFindMode mode : {btfmLeft, btfmRight}) {
+        char res[128];
+        int64_t r1 = -1, r2, r3;
+        bool exist = false;
+        EXPECT_FALSE(
+            reader.KeyFindSafe(probe.data(), static_cast<int32_t>(probe.size()), res, r1, r2, r3, exist, mode));
+        auto it = distinct.lower_bound(probe);
+        const bool want = mode == btfmRight ? it != distinct.end() : it != distinct.begin();
+        ASSERT_EQ(exist, want) << probe;
+        if (!want) continue;
+        const std::string& nb = mode == btfmRight ? *it : *std::prev(it);
+        EXPECT_EQ(std::string(res, nb.size()), nb) << probe;
+        EXPECT_EQ(refs[nb].count(r1), 1u) << probe;
+      }
+    }
+  }
+}
+
+// ---- the sorted build ------------------------------------------------------------
+
+TEST_F(BTreeTest, SortedBuildFillsPagesFromTheLeftAndIsSearchedOnlyWhenClosed) {
   {
     TBTree tree;
-    tree.Init(idx, 0, 128, 100 * 65536);  // fewer pages than the tree: pages come and go while pinned ones stay
-    for (int64_t i = 0; i < 30000; ++i) {
-      const int64_t n = static_cast<int64_t>(rng() % 22000);  // repeats on purpose
-      std::string k = NumKey(n) + std::string(rng() % 3, 'q');
-      tree.KeyAdd(k.data(), static_cast<int32_t>(k.size()), i, n, 1);
-      keys.insert(k);
-      refs[k].insert(i);
-    }
-    EXPECT_EQ(tree.KeysCount(), 30000);
+    tree.Init(idx, 0, 128, kTestBuffer);
+    tree.BuildSorted();
+    for (int64_t n = 390; n >= 1; --n) tree.KeyAdd(NumKey(n).data(), 8, n);
+    EXPECT_EQ(ErrorOf([&] {
+                int64_t r;
+                int32_t d;
+                tree.KeyFind(NumKey(1).data(), 8, r, d);
+              }),
+              "Индекс строится упорядоченно: поиск в нём возможен только после закрытия.");
     tree.Close();
   }
   const std::string file = ReadWholeFile(idx);
-  ASSERT_GT(file.size(), 100u * 65536);
-  for (size_t page = 65536; page < file.size(); page += 65536) ASSERT_EQ(I64At(file, page + 4), 0) << page;
-  std::vector<std::string> walked;
-  InOrder(file, RootOffset(file), walked);
-  EXPECT_TRUE(std::equal(walked.begin(), walked.end(), keys.begin(), keys.end()));
+  const TPageView root = PageAt(file, RootOffset(file));
+  ASSERT_EQ(root.Count, 1);
+  EXPECT_EQ(root.Keys[0], NumKey(390));
+  const TPageView left = PageAt(file, root.Links[0]), right = PageAt(file, root.Links[1]);
+  EXPECT_EQ(left.Count, 389);
+  EXPECT_EQ(left.Keys.front(), NumKey(1));
+  EXPECT_EQ(left.Keys.back(), NumKey(389));
+  EXPECT_EQ(right.Count, 0);
+  EXPECT_EQ(file.size(), 4u * 65536);
 
-  TBTree reader;
-  reader.Open(idx, kTestBuffer);
-  for (const auto& [k, rs] : refs) {
-    int64_t r1 = -1, r2, r3;
-    int32_t dup = -1;
-    ASSERT_TRUE(reader.KeyFind(k.data(), static_cast<int32_t>(k.size()), r1, r2, r3, dup)) << k;
-    EXPECT_EQ(rs.count(r1), 1u) << k;
-  }
-  const std::set<std::string> distinct(keys.begin(), keys.end());
-  for (int i = 0; i < 3000; ++i) {
-    const std::string probe = NumKey(static_cast<int64_t>(rng() % 23000)) + "p";
-    for (TBTFindMode mode : {btfmLeft, btfmRight}) {
-      char res[128];
-      int64_t r1 = -1, r2, r3;
-      bool exist = false;
-      EXPECT_FALSE(reader.KeyFindSafe(probe.data(), static_cast<int32_t>(probe.size()), res, r1, r2, r3, exist, mode));
-      auto it = distinct.lower_bound(probe);
-      const bool want = mode == btfmRight ? it != distinct.end() : it != distinct.begin();
-      ASSERT_EQ(exist, want) << probe;
-      if (!want) continue;
-      const std::string& nb = mode == btfmRight ? *it : *std::prev(it);
-      EXPECT_EQ(std::string(res, nb.size()), nb) << probe;
-      EXPECT_EQ(refs[nb].count(r1), 1u) << probe;
-    }
-  }
+  // Without keys the file is the one a key-by-key build leaves; the mode is
+  // chosen before the first key only.
+  TBTree tree;
+  tree.Init(idx, 0, 128, kTestBuffer);
+  tree.BuildSorted();
+  tree.Close();
+  EXPECT_EQ(ReadWholeFile(idx).size(), 131072u);
+  tree.Init(idx, 0, 128, kTestBuffer);
+  tree.KeyAdd("a", 1, 1);
+  EXPECT_EQ(ErrorOf([&] { tree.BuildSorted(); }),
+            "Ошибка в TBTree.BuildSorted().\r\nУпорядоченное построение индекса задаётся сразу после его создания.");
+  tree.Discard();
+  EXPECT_EQ(folder.Entries(), 0);
 }
 
 TEST_F(BTreeTest, KeyFindSafeGivesNeighboursBothWays) {
@@ -494,6 +573,38 @@ TEST_F(BTreeTest, ABuildThatFailedIsNotKept) {
     if (ErrorOf([&] { tree.KeyAdd("a", 1, 1); }).find("предыдущее добавление ключа завершилось сбоем") ==
         std::string::npos)
       return 6;
+    tree.Close();
+    return 0;
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(folder.Entries(), 0);
+}
+
+TEST_F(BTreeTest, ASortedBuildThatCannotBeWrittenFailsAndLeavesNothing) {
+  // No file may grow past 1 MB: 60,000 keys stay in memory and their pages
+  // do not fit at Close; 100,000 go beyond the 65,536 records held in
+  // memory, and their sorted run does not fit in the spill file.
+  const int status = InChild([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim{1 << 20, 1 << 20};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    {
+      TBTree tree;
+      tree.Init(idx, 0, 128, kTestBuffer);
+      tree.BuildSorted();
+      if (!AddKeysUntilAFailure(tree, 60000).empty()) return 4;
+      const std::string err = ErrorOf([&] { tree.Close(); });
+      if (err.find("Сбой построения индекса \"" + idx + "\".") != 0) return 5;
+      if (err.find("Сбой увеличения размера индексного файла.") == std::string::npos) return 6;
+      if (tree.BTMode() != btmClose) return 7;
+    }
+    TBTree tree;
+    tree.Init(idx, 0, 128, kTestBuffer);
+    tree.BuildSorted();
+    const std::string err = AddKeysUntilAFailure(tree, 100000);
+    if (err.find("Сбой записи файла сортировки ключей индекса \"" + idx + "\".") == std::string::npos) return 8;
+    if (!tree.Faulted()) return 9;
     tree.Close();
     return 0;
   });

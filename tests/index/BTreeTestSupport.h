@@ -83,6 +83,21 @@ inline void InOrder(const std::string& file, int64_t offset, std::vector<std::st
   }
 }
 
+// Every key record of the tree in order: key, Ref1 and DupCnt.
+struct TRecView {
+  std::string Key;
+  int64_t Ref1;
+  int32_t Dup;
+};
+inline void InOrderRecs(const std::string& file, int64_t offset, std::vector<TRecView>& out) {
+  const TPageView p = PageAt(file, offset);
+  for (int32_t k = 0; k <= p.Count; ++k) {
+    const size_t i = static_cast<size_t>(k);
+    if (p.Links[i] != 0) InOrderRecs(file, p.Links[i], out);
+    if (k < p.Count) out.push_back({p.Keys[i], p.Ref1[i], p.Dup[i]});
+  }
+}
+
 // Overwrites bytes of a file in place.
 inline void PatchFile(const std::string& path, int64_t offset, const void* bytes, size_t n) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
