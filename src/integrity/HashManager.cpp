@@ -69,7 +69,10 @@ THashManager::THashManager(THashManagerSetup setup) : FSetup(std::move(setup)) {
 
 THashManager::~THashManager() {
   if (FStarted) {
-    if (!FFinished) AbortOperation();
+    // Only a calculation still under way is the user's break; one whose
+    // stop event has run (the caller waits for that, not for the thread's
+    // last steps) ended on its own.
+    if (!FFinished && !FCalcEnded) AbortOperation();
     FTerminated = true;
     Wake();
     if (FSetup.MainQueue->IsOwnerThread()) FSetup.MainQueue->ProcessUntil([this] { return FFinished.load(); });
@@ -151,6 +154,7 @@ void THashManager::Execute() {
       }
   }
   JoinFinishedTasks(true);
+  FCalcEnded = true;
   (void)FSetup.MainQueue->Synchronize([this] {
     if (OnStopCalculate) OnStopCalculate(*this);
   });

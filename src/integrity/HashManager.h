@@ -140,6 +140,9 @@ class THashManager {
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FStarted{false};
   std::atomic<bool> FFinished{false};
+  // Every task has ended and the stop event is being raised: a manager let
+  // go from that moment on has nothing left to break off.
+  std::atomic<bool> FCalcEnded{false};
   std::thread FThread;
 };
 

@@ -149,6 +149,23 @@ TEST_F(HashManagerTest, PlainFilesAndMembersGetTheirValuesAndLeaveNoFolders) {
   EXPECT_TRUE(TempEmpty());
 }
 
+// Callers wait for the stop event, not for the manager's thread: a manager
+// let go right after it is an ended calculation, not the user's break.
+TEST_F(HashManagerTest, AManagerLetGoRightAfterItsStopEventLogsNoBreak) {
+  TMDFile& a = PlainFile("m1.txt", kM1);
+  for (int round = 0; round < 20; ++round) {
+    a.SetHashCalc("");
+    THashManager manager(Setup());
+    bool stopped = false;
+    manager.OnStopCalculate = [&](THashManager&) { stopped = true; };
+    manager.AddTask(&a, false);
+    manager.Start();
+    ASSERT_TRUE(Main.ProcessUntil([&] { return stopped; }));
+  }
+  EXPECT_EQ(a.HashCalc(), kM1Gost256);
+  EXPECT_FALSE(Log.Has("Пользователь прервал выполнение расчёта хэш-сумм"));
+}
+
 TEST_F(HashManagerTest, AFailingFileNeverStopsTheOthers) {
   TMDFile& good = PlainFile("good.txt", kM1);
   TMDFile& missing = NewFile(Dir.File("gone.txt"));

@@ -9,6 +9,7 @@
 #include "ui/presenters/MainWindowHiddenHost.h"
 #include "ui/qt/InputHashWindow.h"
 #include "ui/qt/MainWindow4.h"
+#include "ui/qt/RunControlPage.h"
 
 namespace zavek {
 
@@ -27,6 +28,9 @@ int RunMainWindowHidden(const std::string& JobFile) {
     window.SetWorkModeAtFirstShow(false);
     TMainWindowHiddenHost::THooks hooks;
     hooks.ShowHashErrors = [](TInputHash& List) { return ShowInputHashWindow(List, {}, false, 1); };
+    // The control step is the control page's run, with its checks before the
+    // run and its clean-up after it; the hidden switches keep it unattended.
+    hooks.RunControl = [&window] { return RunLogicControlFromWindow(window); };
     TMainWindowHiddenHost host(window, ExtractFilePath(JobFile), std::move(hooks));
     status = RunHiddenJob(JobFile, host);
   }

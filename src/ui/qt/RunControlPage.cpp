@@ -201,14 +201,15 @@ TMainWindowRunHost::TWindowSide MainWindowRunSide(TMainWindow4& Window) {
   return side;
 }
 
-void RunLogicControlFromWindow(TMainWindow4& Window) {
+bool RunLogicControlFromWindow(TMainWindow4& Window) {
   TMDApplicationInit* app = ApplicationInitInstance();
   TMDProject* project = Window.CurrentProject();
-  if (!app || !project) return;
+  if (!app || !project) return false;
   TMainWindowRunHost host(*app, *project, MainWindowRunSide(Window));
   RunLogicControl(host);
   if (auto* page = Window.findChild<TControlPageWidget*>("TabSheetStep4")) page->Refill();
   Window.UpdateStepHints();
+  return host.RunSucceeded();
 }
 
 }  // namespace zavek

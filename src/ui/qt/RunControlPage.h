@@ -52,7 +52,9 @@ int ShowControlParamsDialog(TMDApplicationInit& App, TMDProject& Project, QWidge
 // guard and the dialogs.
 TMainWindowRunHost::TWindowSide MainWindowRunSide(TMainWindow4& Window);
 
-// The run of the control page's button; nothing without a current project.
-void RunLogicControlFromWindow(TMainWindow4& Window);
+// The run of the control page's button, and the hidden run's control step;
+// nothing without a current project. True when the project's run was reached
+// and ended well.
+bool RunLogicControlFromWindow(TMainWindow4& Window);
 
 }  // namespace zavek

@@ -263,7 +263,7 @@ bool TMainWindowRunHost::UploadFlagFromProject() {
   return true;
 }
 
-void TMainWindowRunHost::Run() { FProject.Run(true); }
+void TMainWindowRunHost::Run() { FRunSucceeded = FProject.Run(true); }
 
 bool TMainWindowRunHost::WorkAsKO() { return FProject.MasterStep().IsWorkAsKO(); }
 

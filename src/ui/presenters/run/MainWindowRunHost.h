@@ -99,6 +99,9 @@ class TMainWindowRunHost final : public IControlRunHost {
   void ShowUploadResult() override;
   void ClearUploadInfo() override;
   void Log(const std::string& Text) override;
+  // Whether the project's run was reached and ended well (the hidden run's
+  // exit status); false when a check before it stopped the run.
+  bool RunSucceeded() const { return FRunSucceeded; }
 
  private:
   // A template of "Forms" that is there and loads; else its cause goes to
@@ -107,6 +110,7 @@ class TMainWindowRunHost final : public IControlRunHost {
   TMDApplicationInit& FApp;
   TMDProject& FProject;
   TWindowSide FSide;
+  bool FRunSucceeded = false;
 };
 
 }  // namespace zavek
