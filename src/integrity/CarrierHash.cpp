@@ -12,26 +12,28 @@
 
 namespace zavek {
 
-std::vector<TMDFile*> CarrierHashFiles(const TMDCollectCarrier& carriers) {
-  std::vector<TMDFile*> all, selected;
-  for (int c = 0; c < carriers.Count(); ++c) {
-    TMDCarrier& carrier = carriers.GetItemCarrier(c);
-    for (int f = 0; f < carrier.Count(); ++f) {
-      TMDFile* file = carrier.GetItemFile(f);
-      if (!file) continue;
-      all.push_back(file);
-      if (file->Selected()) selected.push_back(file);
-    }
-  }
-  std::vector<TMDFile*> files;
-  for (TMDFile* file : selected.empty() ? all : selected) {
+std::vector<TMDFile*> HashTaskFiles(const std::vector<TMDFile*>& files) {
+  const bool none = std::none_of(files.begin(), files.end(), [](const TMDFile* f) { return f->Selected(); });
+  std::vector<TMDFile*> tasks;
+  for (TMDFile* file : files) {
+    if (!none && !file->Selected()) continue;
     file->SetValidFileFromLogicalControl();
-    if (!file->Corrupted()) files.push_back(file);
+    if (!file->Corrupted()) tasks.push_back(file);
   }
-  return files;
+  return tasks;
 }
 
-int CalculateCarrierHashes(const std::vector<TMDFile*>& files, THashManagerSetup setup) {
+std::vector<TMDFile*> CarrierHashFiles(const TMDCollectCarrier& carriers) {
+  std::vector<TMDFile*> all;
+  for (int c = 0; c < carriers.Count(); ++c) {
+    TMDCarrier& carrier = carriers.GetItemCarrier(c);
+    for (int f = 0; f < carrier.Count(); ++f)
+      if (TMDFile* file = carrier.GetItemFile(f)) all.push_back(file);
+  }
+  return HashTaskFiles(all);
+}
+
+int CalculateFileHashes(const std::vector<TMDFile*>& files, THashManagerSetup setup) {
   if (files.empty()) return 0;
   // Without the tool the manager would end at once with nothing computed.
   const std::string tool = setup.ToolPath.empty() ? ProgramFolder() + kHashToolName : setup.ToolPath;

@@ -6,7 +6,7 @@
 // The main window's command and the automation member both use it.
 //
 //   std::vector<TMDFile*> files = CarrierHashFiles(carriers);
-//   int failed = CalculateCarrierHashes(files, setup);   // waits on setup.MainQueue
+//   int failed = CalculateFileHashes(files, setup);   // waits on setup.MainQueue
 #include <string>
 #include <vector>
 
@@ -16,12 +16,17 @@ namespace zavek {
 
 class TMDCollectCarrier;
 
+// The files a hash command takes of the given ones: the selected ones, or
+// every one when none is selected; each is made valid for the logical
+// control first and the damaged ones are left out.
+std::vector<TMDFile*> HashTaskFiles(const std::vector<TMDFile*>& files);
+// The same over every file of the carriers.
 std::vector<TMDFile*> CarrierHashFiles(const TMDCollectCarrier& carriers);
 
 // Runs a hash manager over the files and processes the main queue until its
 // stop event has run; the number of files left without a value. Raises the
 // program's message when the hash tool is missing.
-int CalculateCarrierHashes(const std::vector<TMDFile*>& files, THashManagerSetup setup);
+int CalculateFileHashes(const std::vector<TMDFile*>& files, THashManagerSetup setup);
 
 // The warning after a calculation that failed for some file.
 std::string CarrierHashFailureText();

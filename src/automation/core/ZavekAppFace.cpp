@@ -18,6 +18,7 @@
 #include "services/FileRoutines.h"
 #include "services/ZavekLog.h"
 #include "session/ControlSession.h"
+#include "ui/presenters/CarrierHashCommand.h"
 
 namespace zavek {
 namespace {
@@ -222,37 +223,13 @@ void TCZavekApp::RefuseDuringRun(std::string_view member) const {
     throw EAutoFailure("Идёт контроль данных: \"" + std::string(member) + "\" недоступно до его окончания.");
 }
 
-namespace {
-
-// The project side of a hash calculation: the counter is bumped from the
-// tasks' threads, and goes to the wizard's state on the main thread after.
-class TAutoHashProject final : public IHashProject {
- public:
-  explicit TAutoHashProject(TMDProject& project) : fProject(project) {}
-  enumHashSumLEN HashSumLen() const override { return fProject.OperationModes().ParamCotrolLEN; }
-  void ResetCompletedTasks() override { fCompleted = 0; }
-  void TaskCompleted() override { ++fCompleted; }
-  bool IsWorkWithCarrier() const override { return fIsWorkWithCarrier; }
-  void Apply() {
-    fProject.MasterStep().NumberOfCompletedTasks = fCompleted.load();
-    fProject.MasterStep().IsRunControl = false;
-  }
-
- private:
-  TMDProject& fProject;
-  const bool fIsWorkWithCarrier = fProject.MasterStep().IsWorkWithCarrier();
-  std::atomic<int32_t> fCompleted{0};
-};
-
-}  // namespace
-
 void TCZavekApp::CalculateHashes() {
   auto* current = dynamic_cast<TMDAppProject*>(fApp.GetCurrProject());
   if (!current) throw EAutoFailure("Нет текущего проекта.");
   TMDProject& project = current->Project();
   TMDOperationModes& modes = project.OperationModes();
   if (modes.ParamCotrolHASH == hsNONE || modes.ParamCotrolHASH == hsUNKNOWN) modes.ParamCotrolHASH = hsGOST2012;
-  TAutoHashProject hashProject(project);
+  TProjectHashCounter hashProject(&project);
   THashManagerSetup setup;
   setup.Project = &hashProject;
   setup.MainQueue = MainThreadQueue();
@@ -260,13 +237,13 @@ void TCZavekApp::CalculateHashes() {
   if (!setup.MainQueue) throw EAutoFailure("Нет очереди сообщений главного потока для расчёта хэш-функции.");
   int failed = 0;
   try {
-    failed = CalculateCarrierHashes(CarrierHashFiles(fApp.CarrierSession().CollectCarrier()), setup);
+    failed = CalculateFileHashes(CarrierHashFiles(fApp.CarrierSession().CollectCarrier()), setup);
   } catch (const EAutoFailure&) {
     throw;
   } catch (const std::exception& e) {
     throw EAutoFailure(e.what());
   }
-  hashProject.Apply();
+  hashProject.Settle();
   if (fSeams.MainWindow && fSeams.MainWindow->Visible() && UpdateNestingCount() == 0) fSeams.MainWindow->RefreshTrees();
   if (failed > 0) throw EAutoFailure(CarrierHashFailureText());
 }

@@ -16,7 +16,10 @@ enumHashSumLEN TProjectHashCounter::HashSumLen() const {
   return FProject ? FProject->OperationModes().ParamCotrolLEN : hsLEN256;
 }
 
-bool TProjectHashCounter::IsWorkWithCarrier() const { return FProject && FProject->MasterStep().IsWorkWithCarrier(); }
+TProjectHashCounter::TProjectHashCounter(TMDProject* Project)
+    : FProject(Project), FIsWorkWithCarrier(Project && Project->MasterStep().IsWorkWithCarrier()) {}
+
+bool TProjectHashCounter::IsWorkWithCarrier() const { return FIsWorkWithCarrier; }
 
 void TProjectHashCounter::Settle() {
   if (!FProject) return;

@@ -25,7 +25,7 @@ class TMessageQueue;
 // once the calculation has ended.
 class TProjectHashCounter final : public IHashProject {
  public:
-  explicit TProjectHashCounter(TMDProject* Project) : FProject(Project) {}
+  explicit TProjectHashCounter(TMDProject* Project);
   enumHashSumLEN HashSumLen() const override;
   void ResetCompletedTasks() override { FCompleted = 0; }
   void TaskCompleted() override { ++FCompleted; }
@@ -35,6 +35,8 @@ class TProjectHashCounter final : public IHashProject {
 
  private:
   TMDProject* FProject;
+  // Read once: the tasks ask from their own threads.
+  bool FIsWorkWithCarrier;
   std::atomic<int> FCompleted{0};
 };
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "carriers/MDFile.h"
+#include "integrity/CarrierHash.h"
 #include "platform/DialogPresenter.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
@@ -160,11 +161,7 @@ void TCarriersPagePresenter::Move(int Index) {
 TCarriersPagePresenter::THashChoice TCarriersPagePresenter::ChooseHashFiles(const std::vector<TMDFile*>& Files) {
   THashChoice choice;
   choice.AutoSelected = std::none_of(Files.begin(), Files.end(), [](const TMDFile* f) { return f->Selected(); });
-  for (TMDFile* f : Files) {
-    if (!choice.AutoSelected && !f->Selected()) continue;
-    f->SetValidFileFromLogicalControl();
-    if (!f->Corrupted()) choice.Tasks.push_back(f);
-  }
+  choice.Tasks = HashTaskFiles(Files);
   return choice;
 }
 
