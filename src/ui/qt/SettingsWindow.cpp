@@ -69,11 +69,19 @@ TSettingsWindow::TSettingsWindow(TSettingsPresenter& Presenter, TPresenterServic
   resize(Presenter.Options().ShowPageList ? 900 : 660, sizeHint().height());
 }
 
-QWidget* TSettingsWindow::ContextPage() {
+// A page of the list: named for the tests and the stored page, its fields
+// in one column without a margin of its own.
+QWidget* TSettingsWindow::NewPage(const char* Name, QVBoxLayout*& Layout) {
   auto* page = new QWidget(this);
-  page->setObjectName("tsContext");
-  auto* v = new QVBoxLayout(page);
-  v->setContentsMargins(0, 0, 0, 0);
+  page->setObjectName(Name);
+  Layout = new QVBoxLayout(page);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  return page;
+}
+
+QWidget* TSettingsWindow::ContextPage() {
+  QVBoxLayout* v = nullptr;
+  QWidget* page = NewPage("tsContext", v);
   S::TFields& f = FPresenter.Fields();
   const S::TOptions& o = FPresenter.Options();
   auto add = [&](const char* Caption, const char* Name, std::string& Value) {
@@ -113,10 +121,8 @@ QWidget* TSettingsWindow::ContextPage() {
 }
 
 QWidget* TSettingsWindow::FoldersPage() {
-  auto* page = new QWidget(this);
-  page->setObjectName("tsFolders");
-  auto* v = new QVBoxLayout(page);
-  v->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* v = nullptr;
+  QWidget* page = NewPage("tsFolders", v);
   S::TFields& f = FPresenter.Fields();
   auto* curLabel = new QLabel(Qt8("Рабочий каталог программы:"), page);
   auto* cur = new QLineEdit(Qt8(f.DirCur), page);
@@ -148,10 +154,8 @@ QWidget* TSettingsWindow::FoldersPage() {
 }
 
 QWidget* TSettingsWindow::DbmsPage() {
-  auto* page = new QWidget(this);
-  page->setObjectName("tsDBMS");
-  auto* v = new QVBoxLayout(page);
-  v->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* v = nullptr;
+  QWidget* page = NewPage("tsDBMS", v);
   auto* group = new QGroupBox(Qt8("Тип СУБД: "), page);
   group->setObjectName("rgTypeSUBD");
   auto* g = new QVBoxLayout(group);
@@ -166,10 +170,8 @@ QWidget* TSettingsWindow::DbmsPage() {
 }
 
 QWidget* TSettingsWindow::ThreadsPage() {
-  auto* page = new QWidget(this);
-  page->setObjectName("tsThreads");
-  auto* v = new QVBoxLayout(page);
-  v->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* v = nullptr;
+  QWidget* page = NewPage("tsThreads", v);
   S::TFields& f = FPresenter.Fields();
   auto* priority = new QGroupBox(Qt8(" Приоритет процесса: "), page);
   priority->setObjectName("rgProcessPriority");
@@ -234,10 +236,8 @@ QWidget* TSettingsWindow::ThreadsPage() {
 }
 
 QWidget* TSettingsWindow::ArchiverPage() {
-  auto* page = new QWidget(this);
-  page->setObjectName("tsArchiver");
-  auto* v = new QVBoxLayout(page);
-  v->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* v = nullptr;
+  QWidget* page = NewPage("tsArchiver", v);
   S::TFields& f = FPresenter.Fields();
   auto text = [&](const char* Caption, const char* Name, std::string& Value) {
     auto* l = new QLabel(Qt8(Caption), page);
@@ -272,10 +272,8 @@ QWidget* TSettingsWindow::ArchiverPage() {
 }
 
 QWidget* TSettingsWindow::OutputPage() {
-  auto* page = new QWidget(this);
-  page->setObjectName("tsOutputFiles");
-  auto* v = new QVBoxLayout(page);
-  v->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* v = nullptr;
+  QWidget* page = NewPage("tsOutputFiles", v);
   S::TFields& f = FPresenter.Fields();
   auto flag = [&](const char* Caption, const char* Name, bool& Value) {
     auto* check = new QCheckBox(Qt8(Caption), page);

@@ -16,6 +16,7 @@ class QLineEdit;
 class QListWidget;
 class QRadioButton;
 class QSlider;
+class QVBoxLayout;
 class QStackedWidget;
 
 namespace zavek {
@@ -27,6 +28,7 @@ class TSettingsWindow final : public QDialog {
   TSettingsWindow(TSettingsPresenter& Presenter, TPresenterServices& Services, QWidget* Parent = nullptr);
 
  private:
+  QWidget* NewPage(const char* Name, QVBoxLayout*& Layout);
   QWidget* ContextPage();
   QWidget* FoldersPage();
   QWidget* DbmsPage();
