@@ -174,6 +174,9 @@ class TDesignerList final : public TFlatViewRows {
 
   // A list of a picker: no cell takes a text or a check.
   bool ReadOnly = false;
+  // A rule list's rows are reordered by dragging them; the operation
+  // designer's rule list starts no drag.
+  bool RowDrags = true;
   // The name a new item of the list asks for; empty: the kind's own ("NEW"
   // for an index). The collection makes it unique.
   std::string NewName;

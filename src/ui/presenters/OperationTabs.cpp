@@ -71,6 +71,8 @@ TOperationTabs::TOperationTabs() {
   FLists[static_cast<size_t>(TTabList::tlVarLibrary)] =
       std::make_unique<TDesignerList>(OperationVarLibraryColumns(), &FCodes);
   FLists[static_cast<size_t>(TTabList::tlRules)] = std::make_unique<TDesignerList>(OperationRuleColumns(), &FCodes);
+  // An operation's rules keep their order here: the list starts no drag.
+  FLists[static_cast<size_t>(TTabList::tlRules)]->RowDrags = false;
   for (auto& l : FLists)
     l->OnEdit = [this] {
       if (OnEdit) OnEdit();

@@ -122,8 +122,8 @@ TDesignerListView::TDesignerListView(TDesignerList& List, const char* ObjectName
   });
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this, &TDesignerListView::ShowMenu);
-  // Rules are reordered by dragging too.
-  if (List.Kind() == TDesignerListKind::Rules)
+  // Rules are reordered by dragging too, where the list lets them.
+  if (List.Kind() == TDesignerListKind::Rules && List.RowDrags)
     new TRowDragFilter(*this, [this](int From, int Target) {
       if (DropRow(FList, From, Target)) FocusListRow(FList.Focused(), -1);
     });

@@ -10,6 +10,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeView>
 
 #include "QtTestSupport.h"
@@ -167,6 +168,27 @@ TEST(OperationDesignerWindow, TheTabsAreTheSharedListsAndWriteIntoTheWorkingCopy
   QApplication::processEvents();
   EXPECT_EQ(rules->List().Object(0), presenter.Operation().CollectRules().GetRule(0));
   EXPECT_EQ(rules->model()->data(rules->model()->index(0, 0)).toString().toStdString(), "R1");
+}
+
+TEST(OperationDesignerWindow, TheRulesTabStartsNoDrag) {
+  TWindowProject p;
+  for (const char* id : {"R1", "R2", "R3"}) p.Op->CollectRules().AddNewRule(id);
+  TScriptedDialogs dialogs;
+  TShownDesigner shown(p.Project);
+  ASSERT_TRUE(shown.Opened);
+  auto* rules = dynamic_cast<TDesignerListView*>(shown.Window->TabView(TTabList::tlRules));
+  ASSERT_NE(rules, nullptr);
+  // The rules' page is brought to the front, so the drag reaches its rows.
+  for (QWidget* w = rules; w && w->parentWidget(); w = w->parentWidget())
+    if (auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget())) stack->setCurrentWidget(w);
+  QApplication::processEvents();
+  ASSERT_TRUE(rules->isVisible());
+  test::DragViewRow(*rules, 2, 0);
+  QApplication::processEvents();
+  const TMDCollectRules& after = shown.Presenter.Operation().CollectRules();
+  ASSERT_EQ(after.Count(), 3);
+  EXPECT_EQ(after.GetRule(0)->MDName(), "R1");
+  EXPECT_EQ(after.GetRule(2)->MDName(), "R3");
 }
 
 TEST(OperationDesignerWindow, TheActionCellPutsAFreeSetIntoTheOperation) {
