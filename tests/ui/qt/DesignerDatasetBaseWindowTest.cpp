@@ -257,6 +257,41 @@ TEST(DesignerDatasetBaseWindow, AFieldDraggedOntoAnotherGoesBeforeIt) {
   EXPECT_EQ(names, (std::vector<std::string>{"C", "A", "B"}));
 }
 
+// Walking over the fields with the keyboard reads them: only a click or
+// Space on a box changes "Обязательность поля".
+TEST(DesignerDatasetBaseWindow, MovingTheFocusThroughTheRequiredColumnTogglesNothing) {
+  TDesignerWindowFixture fx;
+  std::vector<TMDField*> fields;
+  for (const char* id : {"A", "B", "C"}) {
+    TMDField* f = fx.set->AddField();
+    f->SetAttributeDS(std::make_unique<TMDFieldAttributeDS>());
+    f->SetMDName(id);
+    fields.push_back(f);
+  }
+  test::TScriptedDialogs dialogs;
+  std::vector<bool> seen;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    auto& w = static_cast<TDesignerDatasetBaseWindow&>(d);
+    w.Pages()->setCurrentIndex(1);
+    QTreeView& grid = *w.FieldGrid();
+    QAbstractItemModel& model = *grid.model();
+    int required = -1;
+    for (int c = 0; c < model.columnCount(); ++c)
+      if (model.headerData(c, Qt::Horizontal).toString() == QStringLiteral("Обязательность поля")) required = c;
+    ASSERT_GE(required, 0);
+    grid.setFocus();
+    grid.setCurrentIndex(model.index(0, required));
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    EXPECT_EQ(grid.currentIndex().column(), required) << "the focus walked down the check column";
+    for (TMDField* f : fields) seen.push_back(f->AttributeDS()->EmptyValue);
+    ClickButton(d, "bCancel");
+  });
+  fx.designer.ExecuteDesignerDatasetBase(*fx.set, true);
+  EXPECT_EQ(seen, (std::vector<bool>{false, false, false}));
+}
+
 TEST(DesignerDatasetBaseWindow, TabGoesFromTheLastPropertyToTheButtonsAndBack) {
   TDesignerWindowFixture fx;
   QStringList stops;
