@@ -1,5 +1,12 @@
 #include "Common/Sy/SyPersistent.h"
 
+#include <algorithm>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 #include "Common/Sy/SyBinarySerializer.h"
 #include "Common/Sy/SyException.h"
 #include "Common/Sy/SyValueText.h"
@@ -201,11 +208,58 @@ std::string FieldDescription(const std::string& name, const TSyValue& v) {
 constinit const TSyClassInfo TSyPersistent::ClassInfo =
     SyClassInfo<TSyPersistent, TSyObject>("TSyPersistent");
 
+namespace {
+
+// A class's properties by name, each name once (the most derived
+// declaration): a copy looks a name up for every value of every object, and
+// scanning the class chain comparing every name was most of that.
+struct TSyPropNameHash {
+  size_t operator()(std::string_view s) const noexcept {
+    size_t h = 14695981039346656037ull;
+    for (char c : s) h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
+    return h;
+  }
+};
+struct TSyPropNameSame {
+  bool operator()(std::string_view a, std::string_view b) const noexcept { return AsciiSameText(a, b); }
+};
+using TSyPropTable = std::unordered_map<std::string_view, const TSyPropInfo*, TSyPropNameHash, TSyPropNameSame>;
+
+const TSyPropTable& SyPropTableOf(TSyClass cls) {
+  // The tables live as long as the program and never change once made, so
+  // the last one a thread used is kept without the lock.
+  thread_local TSyClass lastClass = nullptr;
+  thread_local const TSyPropTable* lastTable = nullptr;
+  if (cls == lastClass) return *lastTable;
+  static std::shared_mutex guard;
+  static std::unordered_map<TSyClass, std::unique_ptr<TSyPropTable>> tables;
+  const TSyPropTable* found = nullptr;
+  {
+    std::shared_lock<std::shared_mutex> reading(guard);
+    const auto it = tables.find(cls);
+    if (it != tables.end()) found = it->second.get();
+  }
+  if (!found) {
+    auto table = std::make_unique<TSyPropTable>();
+    for (TSyClass c = cls; c; c = c->Parent)
+      for (const TSyPropInfo& p : c->Props) table->try_emplace(std::string_view(p.Name), &p);
+    std::unique_lock<std::shared_mutex> writing(guard);
+    found = tables.try_emplace(cls, std::move(table)).first->second.get();
+  }
+  lastClass = cls;
+  lastTable = found;
+  return *found;
+}
+
+const TSyPropInfo* SyFindPropIn(const TSyPropTable& table, std::string_view Name) {
+  const auto it = table.find(Name);
+  return it == table.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
 const TSyPropInfo* SyFindProp(TSyClass cls, std::string_view Name) {
-  for (; cls; cls = cls->Parent)
-    for (const TSyPropInfo& p : cls->Props)
-      if (AsciiSameText(p.Name, Name)) return &p;
-  return nullptr;
+  return cls ? SyFindPropIn(SyPropTableOf(cls), Name) : nullptr;
 }
 
 std::unique_ptr<TSyPersistent> SyCreatePersistent(TSyClass cls) {
@@ -256,10 +310,10 @@ void TSyPersistent::SaveToTree(ISyTreeNode& Node) {
 void TSyPersistent::LoadFromTree(ISyTreeNode& Node) {
   TStateScope loading(FState, psLoading);
   try {
-    const TSyClass cls = ClassType();
+    const TSyPropTable& props = SyPropTableOf(ClassType());
     for (int i = 0; i < Node.GetNodesCount(); ++i) {
       ISyTreeNode& child = Node.GetNode(i);
-      const TSyPropInfo* p = SyFindProp(cls, child.GetName());
+      const TSyPropInfo* p = SyFindPropIn(props, child.GetName());
       if (!p || p->Kind != tkClass) continue;
       if (ReadsAsNotAssigned(child)) {
         if (!p->SetObject) throw EConvertError(StrFormat("Property %s is read-only", p->Name));
@@ -285,7 +339,7 @@ void TSyPersistent::LoadFromTree(ISyTreeNode& Node) {
     }
     for (int i = 0; i < Node.GetParamsCount(); ++i) {
       const std::string& name = Node.GetParamName(i);
-      const TSyPropInfo* p = SyFindProp(cls, name);
+      const TSyPropInfo* p = SyFindPropIn(props, name);
       if (!p) continue;
       const TSyValue& value = Node.GetParamValueRef(i);
       try {
@@ -333,6 +387,13 @@ bool TSyPersistent::Equals(TSyPersistent* AObject) {
   TStateScope theirs(AObject->FState, psComparing);
   return TSyBinarySerializer::ObjectBytes(*this) == TSyBinarySerializer::ObjectBytes(*AObject);
 }
+
+std::string TSyPersistent::ComparisonBytes() {
+  TStateScope mine(FState, psComparing);
+  return TSyBinarySerializer::ObjectBytes(*this);
+}
+
+bool TSyPersistent::EqualsBytes(const std::string& Bytes) { return ComparisonBytes() == Bytes; }
 
 void TSyPersistent::SaveItemsToTree(ISyTreeNode&) {}
 void TSyPersistent::LoadItemsFromTree(ISyTreeNode&) {}

@@ -12,6 +12,7 @@
 // variants unchanged.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "Common/Sy/SyObject.h"
 #include "Common/Sy/SyProperty.h"
@@ -50,6 +51,11 @@ class TSyPersistent : public TSyObject {
   std::unique_ptr<TSyPersistent> Clone();
   // Exactly the same class and byte-equal binary tree forms.
   bool Equals(TSyPersistent* AObject);
+  // The form Equals compares, taken once: a holder that only needs to know
+  // whether an object changed keeps these bytes instead of a whole copy.
+  std::string ComparisonBytes();
+  // Equals against a form ComparisonBytes gave for an object of this class.
+  bool EqualsBytes(const std::string& Bytes);
 
   TSyPersistState State() const { return FState; }
   // The collection that holds the object (kept after removal).

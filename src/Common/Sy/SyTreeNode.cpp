@@ -154,6 +154,17 @@ void TSyTreeNode::DeleteNode(int Index) {
   child->FParent = nullptr;
 }
 
+void TSyTreeNode::ClearNodes() {
+  // A child held elsewhere is emptied and answers no parent, as DeleteNode
+  // leaves it.
+  while (!FNodesList.empty()) {
+    TSyRef<TSyTreeNode> child = std::move(FNodesList.back());
+    FNodesList.pop_back();
+    child->Clear();
+    child->FParent = nullptr;
+  }
+}
+
 void TSyTreeNode::AddParam(std::string_view Name, TSyValue Value) {
   if (Value.IsEmpty()) return;
   // Nodes of the system's files hold a handful of parameters: start with

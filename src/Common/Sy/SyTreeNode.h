@@ -171,6 +171,10 @@ class TSyTreeNode final : public TSyCustomTreeNode {
   void AddParam(std::string_view Name, TSyValue Value) override;
   using TSyCustomTreeNode::DeleteParam;
   void DeleteParam(int Index) override;
+  // As deleting one by one from the last, without the checks and calls per
+  // entry: a copy builds and drops a whole tree of the project.
+  void ClearNodes() override;
+  void ClearParams() override { FParamsList.clear(); }
 
   // Direct access for the serialisers' loops.
   TSyTreeNode& Child(int Index) const { return *FNodesList[static_cast<size_t>(Index)]; }

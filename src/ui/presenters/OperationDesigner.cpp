@@ -49,8 +49,7 @@ bool TOperationDesignerPresenter::Open() {
     TMDDSLink& Op = Operation();
     Op.CollectIndexLinks().PrepareToExport(&Op);
     RefreshAll();
-    FSnapshot = std::make_unique<TMDProject>();
-    FSnapshot->Assign(FWorking.get());
+    FSnapshot = FWorking->ComparisonBytes();
     FEdits = 0;
     FCheckedEdits = 0;
     FChanged = false;
@@ -88,7 +87,7 @@ bool TOperationDesignerPresenter::IsChange() {
   if (!FSnapshot) return false;
   if (FCheckedEdits != FEdits) {
     ++FComparisons;
-    FChanged = !FSnapshot->Equals(FWorking.get());
+    FChanged = !FWorking->EqualsBytes(*FSnapshot);
     FCheckedEdits = FEdits;
   }
   return FChanged;

@@ -153,7 +153,10 @@ class TOperationDesignerPresenter {
   TMDProject& FTarget;
   int FPosition;
   std::string FCaption;
-  std::unique_ptr<TMDProject> FWorking, FSnapshot;
+  std::unique_ptr<TMDProject> FWorking;
+  // The working copy's form as it opened: only "changed or not" is asked of
+  // it, and "Нет"/"Отмена" restore by not writing the copy back.
+  std::optional<std::string> FSnapshot;
   std::vector<TChartNode> FChart;
   TKeyFieldMarks FMarks;
   TFieldLinkSortColumn FLinkSort = TFieldLinkSortColumn::flNone;

@@ -349,5 +349,78 @@ TEST(SyPersistent, LoadAndSaveRaiseTheirEvents) {
   EXPECT_EQ(counter.Loaded, 1);
 }
 
+// A base's property redeclared (in another case) by a derived class.
+class TLookupBase : public TSyPersistent {
+ public:
+  static const TSyClassInfo ClassInfo;
+  TSyClass ClassType() const override { return &ClassInfo; }
+  std::string FTitle, FNote;
+};
+class TLookupDerived : public TLookupBase {
+ public:
+  static const TSyClassInfo ClassInfo;
+  TSyClass ClassType() const override { return &ClassInfo; }
+  std::string FCaption;
+};
+constexpr TSyPropInfo kLookupBaseProps[] = {
+    SyProp<&TLookupBase::FTitle>("Title"),
+    SyProp<&TLookupBase::FNote>("Note"),
+};
+constexpr TSyPropInfo kLookupDerivedProps[] = {SyProp<&TLookupDerived::FCaption>("TITLE")};
+constinit const TSyClassInfo TLookupBase::ClassInfo =
+    SyClassInfo<TLookupBase, TSyPersistent>("TLookupBase", kLookupBaseProps);
+constinit const TSyClassInfo TLookupDerived::ClassInfo =
+    SyClassInfo<TLookupDerived, TLookupBase>("TLookupDerived", kLookupDerivedProps);
+
+TEST(SyPersistent, PropertiesAreFoundIgnoringCaseAndTheMostDerivedDeclarationWins) {
+  struct Case {
+    TSyClass cls;
+    const char* name;
+    const TSyPropInfo* found;
+  };
+  const Case cases[] = {
+      {&TLookupBase::ClassInfo, "title", &kLookupBaseProps[0]},
+      {&TLookupBase::ClassInfo, "NOTE", &kLookupBaseProps[1]},
+      {&TLookupDerived::ClassInfo, "Title", &kLookupDerivedProps[0]},
+      {&TLookupDerived::ClassInfo, "note", &kLookupBaseProps[1]},
+      {&TLookupDerived::ClassInfo, "Notes", nullptr},
+      {&TLookupDerived::ClassInfo, "", nullptr},
+      {nullptr, "Title", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SyFindProp(c.cls, c.name), c.found);
+  }
+  // Loading goes by the same lookup: both "Title" values land in the
+  // derived declaration, the later one last.
+  TLookupDerived o;
+  auto node = TSyTreeNode::Create("TLookupDerived");
+  node->AddParam("title", TSyValue::FromText("первый"));
+  node->AddParam("NOTE", TSyValue::FromText("заметка"));
+  node->AddParam("Title", TSyValue::FromText("второй"));
+  o.LoadFromTree(*node);
+  EXPECT_EQ(o.FCaption, "второй");
+  EXPECT_EQ(o.FTitle, "");
+  EXPECT_EQ(o.FNote, "заметка");
+}
+
+TEST(SyPersistent, AKeptComparisonFormTellsChangedFromUnchangedAsEqualsDoes) {
+  TTestField o;
+  o.FName = "Поле";
+  const std::string kept = o.ComparisonBytes();
+  TTestField copy;
+  copy.Assign(&o);
+  EXPECT_EQ(kept, copy.ComparisonBytes());
+  EXPECT_TRUE(o.EqualsBytes(kept));
+  o.FWidth = 3;
+  EXPECT_FALSE(o.EqualsBytes(kept));
+  EXPECT_EQ(o.Equals(&copy), o.EqualsBytes(kept));
+  o.FWidth = copy.FWidth;
+  EXPECT_TRUE(o.EqualsBytes(kept));
+  o.FHint = "-";  // not stored: no difference
+  EXPECT_TRUE(o.EqualsBytes(kept));
+  EXPECT_EQ(o.State(), 0);
+}
+
 }  // namespace
 }  // namespace zavek
