@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <numeric>
 
 #include "platform/DialogPresenter.h"
 #include "platform/Exception.h"
@@ -302,7 +303,33 @@ void TDesignerList::Show(TMDRowCollection* Collection) {
   if (Collection)
     for (int i = 0; i < Collection->Count(); ++i)
       if (TMDObj* o = Collection->Items(i); o && Holds(*o)) FItems.push_back(o);
+  SortRows();
   NotifyEndReset();
+}
+
+bool TDesignerList::HeaderClick(int Column) {
+  if (!FCompare || Column < 0 || Column >= ColumnCount()) return false;
+  FSortDescending = FSortColumn == Column && !FSortDescending;
+  FSortColumn = Column;
+  TMDObj* focused = Object(FFocused);
+  NotifyBeginReset();
+  SortRows();
+  // The focus stays on the object, wherever its row went.
+  FFocused = RowOf(focused);
+  NotifyEndReset();
+  return true;
+}
+
+void TDesignerList::SortRows() {
+  if (!FCompare || FSortColumn < 0 || FSortColumn >= ColumnCount()) return;
+  std::vector<int> order(FItems.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [this](int A, int B) { return FCompare(A, B, FSortColumn, FSortDescending) < 0; });
+  std::vector<TMDObj*> sorted;
+  sorted.reserve(FItems.size());
+  for (int row : order) sorted.push_back(FItems[static_cast<size_t>(row)]);
+  FItems = std::move(sorted);
 }
 
 TMDObj* TDesignerList::Object(int Row) const {
@@ -967,7 +994,7 @@ bool DeleteFocused(TDesignerList& List) {
 }
 
 bool CanMoveRow(const TDesignerList& List, int From, int To) {
-  return From != To && List.Object(From) && List.Object(To) && List.Collection() && !List.ReadOnly;
+  return From != To && List.Object(From) && List.Object(To) && List.Collection() && !List.ReadOnly && !List.Sorted();
 }
 
 int DropPlace(int From, int Target) { return Target < From ? Target : Target - 1; }

@@ -148,7 +148,8 @@ class TDesignerList final : public TFlatViewRows {
   // The collection shown; nullptr before the first show.
   TMDRowCollection* Collection() const { return FCollection; }
   // Shows the collection's items of the list's kind, in collection order;
-  // nullptr empties the list. The focus goes to no row.
+  // nullptr empties the list. The focus goes to no row; a sorted list
+  // keeps its sort.
   void Show(TMDRowCollection* Collection);
   // The object of a row (0-based), nullptr outside the list.
   TMDObj* Object(int Row) const;
@@ -190,6 +191,28 @@ class TDesignerList final : public TFlatViewRows {
   // row: those of the row's directory (OnClick), else all eight names.
   std::vector<std::string> DirectoryFields(int Row, bool OnClick) const;
 
+  // ---- Display sorting. A header click sorts the shown rows by the list's
+  // comparator; a second click on the same column sorts them descending,
+  // a click on another column ascending again. Only the rows are sorted,
+  // never the collection, so every routine by row works on the rows as
+  // shown; rows the comparator finds equal keep their order. While sorted
+  // the rows cannot be moved (a move by place would not be the collection's
+  // move), a new Show sorts the new rows by the same column, and an added
+  // row goes last, where the user sees its editor open.
+  //
+  // The comparator gets two rows as they stand before the sort, the shown
+  // column and the direction: below 0 when RowA goes first.
+  using TRowCompare = std::function<int(int RowA, int RowB, int Column, bool Descending)>;
+  // None (the default): the list does not sort.
+  void SetCompare(TRowCompare Compare) { FCompare = std::move(Compare); }
+  bool Sortable() const { return static_cast<bool>(FCompare); }
+  // False when the list does not sort or the column is not shown.
+  bool HeaderClick(int Column);
+  bool Sorted() const { return FSortColumn >= 0; }
+  // -1 while not sorted.
+  int SortColumn() const { return FSortColumn; }
+  bool SortDescending() const { return FSortDescending; }
+
   // Hears every change of the model made through the list.
   std::function<void()> OnEdit;
   // Opens the pop-up editor of a PopUp cell with the property's text and
@@ -226,6 +249,7 @@ class TDesignerList final : public TFlatViewRows {
 
  private:
   bool Holds(const TMDObj& Obj) const;
+  void SortRows();
   void Edited() const {
     if (OnEdit) OnEdit();
   }
@@ -237,6 +261,9 @@ class TDesignerList final : public TFlatViewRows {
   std::vector<TMDObj*> FItems;
   int FFocused = -1;
   int FEditColumn = -1;
+  TRowCompare FCompare;
+  int FSortColumn = -1;
+  bool FSortDescending = false;
 };
 
 // ---- The functions every designer runs over its lists. Each raises
@@ -297,7 +324,7 @@ TMDObj& AppendItem(TDesignerList& List);
 bool DeleteFocused(TDesignerList& List);
 // Moves a row of the list and its object in the collection; the row stays
 // focused. False when either place is outside the list, or the list is
-// read-only.
+// read-only or sorted.
 bool MoveRow(TDesignerList& List, int From, int To);
 bool CanMoveRow(const TDesignerList& List, int From, int To);
 // A dragged row dropped on a target row goes before it: the place it takes

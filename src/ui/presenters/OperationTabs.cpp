@@ -77,6 +77,14 @@ TOperationTabs::TOperationTabs() {
     l->OnEdit = [this] {
       if (OnEdit) OnEdit();
     };
+  // A header click sorts every tab by its shown texts; the dictionary list
+  // finds all rows equal, so its rows keep their order.
+  for (int i = 0; i < kTabListCount; ++i) {
+    const auto which = static_cast<TTabList>(i);
+    FLists[static_cast<size_t>(i)]->SetCompare([this, which](int RowA, int RowB, int Column, bool Descending) {
+      return Compare(which, RowA, RowB, List(which).ShownEntry(Column).Id, Descending);
+    });
+  }
 }
 
 void TOperationTabs::Show(TMDDSLink& Op) {

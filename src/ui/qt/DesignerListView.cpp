@@ -120,6 +120,14 @@ TDesignerListView::TDesignerListView(TDesignerList& List, const char* ObjectName
   connect(FModel.get(), &QAbstractItemModel::modelReset, this, [this] {
     if (FList.Focused() >= 0) setCurrentIndex(FModel->index(FList.Focused(), 0));
   });
+  // A list with a comparator sorts on a header click; the others keep a
+  // header that takes no clicks.
+  if (List.Sortable()) {
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(true);
+    header()->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(header(), &QHeaderView::sectionClicked, this, &TDesignerListView::SortBy);
+  }
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this, &TDesignerListView::ShowMenu);
   // Rules are reordered by dragging too, where the list lets them.
@@ -140,6 +148,12 @@ void TDesignerListView::FocusListRow(int Row, int Column) {
   setCurrentIndex(at);
   scrollTo(at);
   if (Column >= 0) edit(at);
+}
+
+void TDesignerListView::SortBy(int Column) {
+  if (!FList.HeaderClick(Column)) return;
+  header()->setSortIndicator(FList.SortColumn(), FList.SortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+  FocusListRow(FList.Focused(), -1);
 }
 
 void TDesignerListView::Add() {

@@ -78,6 +78,9 @@ class TDesignerListView final : public QTreeView {
   void Add();
   void Delete();
   void Move(int Delta);
+  // A header click: the rows sorted by the column (a second click turns
+  // the order), the focused row kept.
+  void SortBy(int Column);
 
  protected:
   // A rule row's hint is its syntax error, shown only when there is one.

@@ -319,5 +319,16 @@ TEST(DesignerLists, MovesKeepTheCollectionInTheListsOrderAcrossKinds) {
   EXPECT_EQ(ColumnTexts(fx.expr, VarId), (std::vector<std::string>{a.MDName(), c.MDName()}));
 }
 
+TEST(DesignerLists, AListWithoutAComparatorIgnoresHeaderClicks) {
+  TListsFixture fx;
+  fx.inst.CollectRules().AddNewRule("R2");
+  fx.inst.CollectRules().AddNewRule("R1");
+  fx.ShowAll();
+  EXPECT_FALSE(fx.rules.HeaderClick(fx.rules.ShownColumn(RuleId)));
+  EXPECT_FALSE(fx.rules.Sorted());
+  EXPECT_EQ(ColumnTexts(fx.rules, RuleId), (std::vector<std::string>{"R2", "R1"}));
+  EXPECT_TRUE(CanMoveRow(fx.rules, 0, 1)) << "its rows still move";
+}
+
 }  // namespace
 }  // namespace zavek

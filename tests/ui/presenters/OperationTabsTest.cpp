@@ -3,7 +3,8 @@
 // nothing, a changed row is written back by its list's rules (a new
 // dictionary empties its fields and sets its date columns, a rule keeps its
 // message code), the box flips a rule, the text editor's write-back table,
-// additions and deletions, and a strict order by the shown texts.
+// additions and deletions, a strict order by the shown texts, and header
+// clicks that sort the shown rows, never the operation's collections.
 #include <gtest/gtest.h>
 
 #include "OperationFixtures.h"
@@ -211,6 +212,89 @@ TEST(OperationTabs, SortingIsAStrictOrderByTheShownText) {
   EXPECT_LT(p.tabs.Compare(TTabList::tlRules, 0, 1, RuleCode, false), 0)
       << "codes 120 and 9 both show \"Пусто\": the order is their place, not their number";
   EXPECT_LT(p.tabs.Compare(TTabList::tlConsts, 0, 1, ConstValue, false), 0) << "\"10\" before \"9\" as texts";
+}
+
+std::vector<std::string> ShownNames(const TDesignerList& List, TDesignerColumnId Id) {
+  std::vector<std::string> names;
+  for (int r = 0; r < List.FlatCount(); ++r) names.push_back(List.CellText(r, Id));
+  return names;
+}
+
+TEST(OperationTabs, AHeaderClickSortsTheShownRowsAndASecondTurnsThem) {
+  TTabsProject p;
+  p.Op->CollectConsts().AddNewConst("C3")->Value = "10";
+  p.tabs.Show(*p.Op);
+  struct TCase {
+    TTabList List;
+    TDesignerColumnId Column;
+    std::vector<std::string> Names;  // the identifiers after the click
+    const char* Why;
+  };
+  const TCase cases[] = {
+      {TTabList::tlConsts, ConstValue, {"C1", "C3", "C2"}, "\"10\" before \"9\" as texts; equal values keep their order"},
+      {TTabList::tlConsts, ConstValue, {"C2", "C1", "C3"}, "descending turns the values, not the equal ones"},
+      {TTabList::tlConsts, ConstId, {"C1", "C2", "C3"}, "another column sorts ascending again"},
+      {TTabList::tlRules, RuleId, {"R0", "R1"}, "by the identifier"},
+      {TTabList::tlRules, RuleId, {"R1", "R0"}, "the second click turns them"},
+      {TTabList::tlRules, RuleCode, {"R1", "R0"},
+       "codes 120 and 9 both show \"Пусто\": by the text they are equal, the order stays"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Why);
+    TDesignerList& l = p.tabs.List(c.List);
+    const TDesignerColumnId id = c.List == TTabList::tlRules ? RuleId : ConstId;
+    ASSERT_TRUE(l.HeaderClick(l.ShownColumn(c.Column)));
+    EXPECT_EQ(ShownNames(l, id), c.Names);
+  }
+  EXPECT_EQ(p.Op->CollectRules().GetRule(0)->MDName(), "R1") << "the collection keeps its order";
+  EXPECT_EQ(p.Op->CollectConsts().GetConst(0)->MDName(), "C1");
+}
+
+TEST(OperationTabs, TheDictionaryListKeepsItsOrderOnAnyColumn) {
+  TTabsProject p;
+  p.Op->CollectVars().AddNewVar("V_A")->SetVarType(trByLibrary);
+  p.tabs.Show(*p.Op);
+  TDesignerList& l = p.tabs.List(TTabList::tlVarLibrary);
+  for (int column = 0; column < l.ColumnCount(); ++column)
+    for (int click = 0; click < 2; ++click) {
+      l.HeaderClick(column);
+      EXPECT_EQ(ShownNames(l, VarId), (std::vector<std::string>{"V_LIB", "V_A"})) << column;
+    }
+}
+
+TEST(OperationTabs, RowCommandsAfterASortHitTheObjectShown) {
+  TTabsProject p;
+  TScriptedDialogs dialogs;
+  TDesignerList& rules = p.tabs.List(TTabList::tlRules);
+  rules.SetFocused(0);  // R1
+  ASSERT_TRUE(rules.HeaderClick(rules.ShownColumn(RuleId)));
+  EXPECT_EQ(rules.Focused(), 1) << "the focus follows its rule";
+  EXPECT_EQ(rules.ObjectAs<TMDRule>(0)->MDName(), "R0");
+  EXPECT_EQ(rules.RowOf(p.Op->CollectRules().GetRule(0)), 1);
+  EXPECT_FALSE(CanMoveRow(rules, 0, 1)) << "a sorted list moves nothing";
+  EXPECT_FALSE(MoveRow(rules, 0, 1));
+  EXPECT_FALSE(DropRow(rules, 1, 0));
+  EXPECT_EQ(p.Op->CollectRules().GetRule(0)->MDName(), "R1");
+
+  rules.SetFocused(0);
+  EXPECT_TRUE(p.tabs.TextEditorConfirmed(TTabList::tlRules, true, RuleDescription, "first"));
+  EXPECT_EQ(p.Op->CollectRules().GetRule(1)->Description, "first") << "the shown row's rule took the text";
+
+  const int added = p.tabs.Add(TTabList::tlRules);
+  EXPECT_EQ(added, 2) << "a new rule goes last, with its editor open";
+  EXPECT_EQ(rules.CellText(added, RuleId), "RL_001");
+
+  dialogs.Expect("Вы уверены, что хотите удалить \"R0\"?", mrYes);
+  EXPECT_TRUE(p.tabs.Delete(TTabList::tlRules, 0));
+  ASSERT_EQ(p.Op->CollectRules().Count(), 2);
+  EXPECT_EQ(p.Op->CollectRules().GetRule(0)->MDName(), "R1");
+  EXPECT_EQ(ShownNames(rules, RuleId), (std::vector<std::string>{"R1", "RL_001"}));
+
+  // The operation shown anew keeps the sort: the rows come sorted.
+  p.Op->CollectRules().AddNewRule("R00");
+  p.tabs.Show(*p.Op);
+  EXPECT_EQ(rules.SortColumn(), rules.ShownColumn(RuleId));
+  EXPECT_EQ(ShownNames(rules, RuleId), (std::vector<std::string>{"R00", "R1", "RL_001"}));
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // Smoke tests of the operation designer's windows: opened as the metadata
 // editor opens the designer, fields linked by the button and kept by
 // "Сохранить" and "Да"; an unchanged close box; the chart drawn from the
-// presenter's nodes; a nested dialog cancelled; a picker choice.
+// presenter's nodes; a nested dialog cancelled; a picker choice; a header
+// click sorting the rules tab.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QtCore/QMimeData>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPushButton>
@@ -189,6 +193,41 @@ TEST(OperationDesignerWindow, TheRulesTabStartsNoDrag) {
   ASSERT_EQ(after.Count(), 3);
   EXPECT_EQ(after.GetRule(0)->MDName(), "R1");
   EXPECT_EQ(after.GetRule(2)->MDName(), "R3");
+}
+
+TEST(OperationDesignerWindow, AHeaderClickSortsTheRulesTabAndASecondTurnsIt) {
+  TWindowProject p;
+  for (const char* id : {"R2", "R1", "R3"}) p.Op->CollectRules().AddNewRule(id);
+  TScriptedDialogs dialogs;
+  TShownDesigner shown(p.Project);
+  ASSERT_TRUE(shown.Opened);
+  auto* rules = dynamic_cast<TDesignerListView*>(shown.Window->TabView(TTabList::tlRules));
+  ASSERT_NE(rules, nullptr);
+  for (QWidget* w = rules; w && w->parentWidget(); w = w->parentWidget())
+    if (auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget())) stack->setCurrentWidget(w);
+  QApplication::processEvents();
+  ASSERT_TRUE(rules->isVisible());
+  QHeaderView& header = *rules->header();
+  const int column = rules->List().ShownColumn(TDesignerColumnId::RuleId);
+  const QPoint at(header.sectionViewportPosition(column) + header.sectionSize(column) / 2, header.height() / 2);
+  auto shownIds = [&] {
+    std::vector<std::string> ids;
+    for (int r = 0; r < rules->model()->rowCount(); ++r)
+      ids.push_back(rules->model()->data(rules->model()->index(r, column)).toString().toStdString());
+    return ids;
+  };
+  QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, at);
+  QApplication::processEvents();
+  EXPECT_EQ(shownIds(), (std::vector<std::string>{"R1", "R2", "R3"}));
+  EXPECT_EQ(header.sortIndicatorSection(), column);
+  EXPECT_EQ(header.sortIndicatorOrder(), Qt::AscendingOrder);
+  QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, at);
+  QApplication::processEvents();
+  EXPECT_EQ(shownIds(), (std::vector<std::string>{"R3", "R2", "R1"}));
+  EXPECT_EQ(header.sortIndicatorOrder(), Qt::DescendingOrder);
+  const TMDCollectRules& after = shown.Presenter.Operation().CollectRules();
+  ASSERT_EQ(after.Count(), 3);
+  EXPECT_EQ(after.GetRule(0)->MDName(), "R2") << "only the rows are sorted, not the operation's rules";
 }
 
 TEST(OperationDesignerWindow, TheActionCellPutsAFreeSetIntoTheOperation) {
