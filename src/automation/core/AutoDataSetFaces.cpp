@@ -46,7 +46,7 @@ TCFileInfo::TCFileInfo(TMDFile& file) : TAutoObject("FileInfo"), fFile(file) {
 TCDataSetKO::TCDataSetKO(TMDDataSetKO& dsko, TMDDatasetURL* reference, IAutoCarrierSide* side)
     : TAutoObject("DataSetKO"), fDSKO(dsko), fDSURL(reference), fSide(side) {
   fNotifier.OnEvent = [this](TDataLinkNotifier&) { ResyncFiles(); };
-  if (fSide) fSide->RegisterLinkNotifier(&fNotifier);
+  if (fSide) fSide->RegisterLinkNotifier(&fNotifier, [this] { fSide = nullptr; });
   OnGet("IdentKO", [this](const TAutoArgs&) { return TAutoValue(IdentKO()); });
   OnGet("FilesCount", [this](const TAutoArgs&) { return TAutoValue(static_cast<int32_t>(fIFileInfoList.size())); });
   OnGet("ItemFile", [this](const TAutoArgs& a) {
@@ -260,7 +260,13 @@ void TCDataSet::DropWithEntries() {
 TAutoProjectModel::TAutoProjectModel(TMDApplicationInit& app) : FApp(app) {
   FWindowNotifier.OnEvent = [this](TDataLinkNotifier&) { LinksChanged(); };
 }
-TAutoProjectModel::~TAutoProjectModel() = default;
+TAutoProjectModel::~TAutoProjectModel() {
+  // Wrappers a client still holds may outlive the model: they let go of it.
+  const std::vector<TLinkNotifierEntry> left = std::move(FLinkNotifiers);
+  FLinkNotifiers.clear();
+  for (const TLinkNotifierEntry& e : left)
+    if (e.Gone) e.Gone();
+}
 
 TMDCollectCarrier* TAutoProjectModel::Carriers() {
   return &FApp.CarrierSession().CollectCarrier();
@@ -271,18 +277,25 @@ TMDFile& TAutoProjectModel::KeepCompanionFile(std::unique_ptr<TMDFile> file) {
   return *FCompanions.back();
 }
 
-void TAutoProjectModel::RegisterLinkNotifier(TDataLinkNotifier* notifier) {
-  if (std::find(FLinkNotifiers.begin(), FLinkNotifiers.end(), notifier) == FLinkNotifiers.end())
-    FLinkNotifiers.push_back(notifier);
+void TAutoProjectModel::RegisterLinkNotifier(TDataLinkNotifier* notifier, std::function<void()> Gone) {
+  if (!IsLinkNotifierRegistered(notifier)) FLinkNotifiers.push_back({notifier, std::move(Gone)});
 }
 
-void TAutoProjectModel::UnregisterLinkNotifier(TDataLinkNotifier* notifier) { std::erase(FLinkNotifiers, notifier); }
+void TAutoProjectModel::UnregisterLinkNotifier(TDataLinkNotifier* notifier) {
+  std::erase_if(FLinkNotifiers, [notifier](const TLinkNotifierEntry& e) { return e.Notifier == notifier; });
+}
+
+bool TAutoProjectModel::IsLinkNotifierRegistered(const TDataLinkNotifier* notifier) const {
+  return std::any_of(FLinkNotifiers.begin(), FLinkNotifiers.end(),
+                     [notifier](const TLinkNotifierEntry& e) { return e.Notifier == notifier; });
+}
 
 void TAutoProjectModel::LinksChanged() {
   // A copy: a notifier's event may add or remove wrappers.
-  const std::vector<TDataLinkNotifier*> notifiers = FLinkNotifiers;
+  std::vector<TDataLinkNotifier*> notifiers;
+  for (const TLinkNotifierEntry& e : FLinkNotifiers) notifiers.push_back(e.Notifier);
   for (TDataLinkNotifier* n : notifiers)
-    if (std::find(FLinkNotifiers.begin(), FLinkNotifiers.end(), n) != FLinkNotifiers.end()) n->SendEvent();
+    if (IsLinkNotifierRegistered(n)) n->SendEvent();
 }
 
 void TAutoProjectModel::FilesChanged() {

@@ -50,8 +50,10 @@ class IAutoCarrierSide {
   // The linking page's trees after a file was added.
   virtual void FilesChanged() = 0;
   // The notifier is told whenever the main window's linking page changed
-  // the links; unregistered before it goes.
-  virtual void RegisterLinkNotifier(TDataLinkNotifier* notifier) = 0;
+  // the links; unregistered before it goes. A side that goes first calls
+  // Gone of every notifier still registered, so that no wrapper a client
+  // still holds reaches it afterwards.
+  virtual void RegisterLinkNotifier(TDataLinkNotifier* notifier, std::function<void()> Gone) = 0;
   virtual void UnregisterLinkNotifier(TDataLinkNotifier* notifier) = 0;
 };
 
@@ -146,8 +148,9 @@ class TAutoProjectModel final : public IAutoProjectModel, public IAutoCarrierSid
   TMDCollectCarrier* Carriers() override;
   TMDFile& KeepCompanionFile(std::unique_ptr<TMDFile> file) override;
   void FilesChanged() override;
-  void RegisterLinkNotifier(TDataLinkNotifier* notifier) override;
+  void RegisterLinkNotifier(TDataLinkNotifier* notifier, std::function<void()> Gone) override;
   void UnregisterLinkNotifier(TDataLinkNotifier* notifier) override;
+  bool IsLinkNotifierRegistered(const TDataLinkNotifier* notifier) const;
   // The window's linking page changed the links: every registered
   // notifier is told, in registration order. The main window's own
   // notifier calls it.
@@ -170,7 +173,11 @@ class TAutoProjectModel final : public IAutoProjectModel, public IAutoCarrierSid
   // Structures a client's load replaced in the project's facade; kept for
   // the same reason.
   std::vector<std::unique_ptr<TMDOMetadata>> FParkedMetadata;
-  std::vector<TDataLinkNotifier*> FLinkNotifiers;
+  struct TLinkNotifierEntry {
+    TDataLinkNotifier* Notifier;
+    std::function<void()> Gone;
+  };
+  std::vector<TLinkNotifierEntry> FLinkNotifiers;
   TDataLinkNotifier FWindowNotifier;
 };
 
