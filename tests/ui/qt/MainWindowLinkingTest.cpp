@@ -267,9 +267,11 @@ TEST(MainWindowLinkingSmoke, TheProgramFolderWatchTellsOfChangedFiles) {
   ASSERT_TRUE(window.FolderWatchesOn());
   std::vector<std::string> changed;
   window.OnProgramFileChange = [&](const std::string& path) { changed.push_back(path); };
+  // Other tests running beside this one write into the program folder too,
+  // so the waits look for this test's own names, not for any change.
+  auto told = [&](const char* name) { return std::find(changed.begin(), changed.end(), name) != changed.end(); };
   WriteFileAtomic(ProgramFolder() + "watched.txt", "1");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !changed.empty(); }, 5000));
-  EXPECT_NE(std::find(changed.begin(), changed.end(), "watched.txt"), changed.end());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return told("watched.txt"); }, 5000));
 
   window.SetFolderWatches(false);
   EXPECT_FALSE(window.FolderWatchesOn());
@@ -279,7 +281,7 @@ TEST(MainWindowLinkingSmoke, TheProgramFolderWatchTellsOfChangedFiles) {
   // first change was not told.
   window.SetFolderWatches(true);
   WriteFileAtomic(ProgramFolder() + "marker.txt", "3");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !changed.empty(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return told("marker.txt"); }, 5000));
   EXPECT_EQ(std::count(changed.begin(), changed.end(), "watched.txt"), 0);
   test::TScriptedDialogs dialogs;
   dialogs.Expect("Закрыть приложение?", mrYes);
