@@ -1,7 +1,5 @@
 #include "ui/presenters/RequestDataSets.h"
 
-#include <memory>
-
 #include "project/DSLink.h"
 #include "project/DataSet.h"
 #include "project/DataSetList.h"
@@ -9,6 +7,7 @@
 #include "project/FieldAttribute.h"
 #include "project/InstanceList.h"
 #include "project/Project.h"
+#include "ui/presenters/RequestInfoCommands.h"
 
 namespace zavek {
 
@@ -37,14 +36,7 @@ TMDDatasetBase* DuplicateRequestDataSet(TMDProject& Project, const TMDDatasetBas
     copy.DeleteSelf();
     return nullptr;
   }
-  TMDDSLink& link = Project.Links().AddNew<TMDDSLink>();
-  link.IsVirtual = true;
-  auto base = std::make_unique<TMDVirtualDatasetURL>();
-  auto ko = std::make_unique<TMDVirtualDatasetKOURL>();
-  base->Init(copy);
-  ko->Init(copy);
-  link.ListDatasetURL().Add(std::move(base));
-  link.ListDatasetURL().Add(std::move(ko));
+  AddRequestLink(Project, copy);
   return &copy;
 }
 
