@@ -8,7 +8,8 @@
 // texts, colour and expander asked as a view showing them does, and the
 // first session opened (its data-set rows read from its output info). As in
 // the window, the page's scan goes on a thread of its own while the calling
-// thread (the GUI thread there) waits on its queue; the longest stretch of
+// thread (the GUI thread there) waits on its queue, and so does the page's
+// reading of the list and the session folders; the longest stretch of
 // the calling thread's own work is the stall ("stall_ms"), and "ratio" is
 // the page's total against the scan alone in the same run.
 // Goals: stall at most 50 ms; total at most 1.5 times the scan alone.
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -62,19 +64,23 @@ class TBenchSessionsHost final : public ISessionsPageHost {
   int ScanOutputFolder() override {
     TCollectOutInfo collect;
     TReadOutDirSelf scan(collect, Folders, ServiceFile());
-    if (!Threaded) return scan.Run();
+    int result = -1;
+    OffTheGuiThread([&] { result = scan.Run(); });
+    return result;
+  }
+  // The page's own reading of the list and the folders goes the same way.
+  void OffTheGuiThread(const std::function<void()>& Work) override {
+    if (!Threaded) return Work();
     const auto start = std::chrono::steady_clock::now();
     std::atomic<bool> done{false};
-    int result = -1;
     std::thread worker([&] {
-      result = scan.Run();
+      Work();
       done = true;
       Main.Wake();
     });
     Main.ProcessUntil([&] { return done.load(); });
     worker.join();
     Waited += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return result;
   }
   bool Threaded = false;
   double Waited = 0;

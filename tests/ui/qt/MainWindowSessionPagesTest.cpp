@@ -9,6 +9,8 @@
 
 #include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeView>
 
@@ -20,6 +22,7 @@
 #include "platform/FileSystem.h"
 #include "reports/OutInfo.h"
 #include "reports/OutInfoSessions.h"
+#include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "ui/presenters/FakeServices.h"
 #include "ui/qt/MainWindow4.h"
@@ -62,6 +65,7 @@ struct TOwnOutput {
       r.DateTimeInfo = name;
       r.OperationDescr = "Контроль KO_CL";
       r.KOSession = true;
+      r.HashCalc = true;
       r.DSCOLLECT->AddDataset();
     }
     list.Save(ServiceFile());
@@ -126,6 +130,62 @@ TEST_F(MainWindowSessionPages, RescanFindsANewSessionFolderAndLeavesTheWatchesAs
   EXPECT_EQ(pages->Sessions().SessionCount(), 2);
   // On again after the scan, as they were.
   EXPECT_EQ(window.FolderWatchesOn(), watchesBefore);
+}
+
+TEST_F(MainWindowSessionPages, CreateCarrierTakesTheTickedSessionsAndShowsTheCarriersPageAfterADoneRun) {
+  struct TModeBack {
+    TAppMode Before = GetAppParams().AppMode();
+    ~TModeBack() { GetAppParams().SetAppMode(Before); }
+  } modeBack;
+  GetAppParams().SetAppMode(apmZAVEKKO);  // sessions are ticked only there
+  for (const char* folder : {"_OutCD", "Temp"}) fs::create_directories(ProgramFolder() + folder);
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  auto* pages = new TMainWindowSessionPages(window, Fakes.Services, Output.ServiceFile());
+  TSessionsPagePresenter& sessions = pages->Sessions();
+  ASSERT_EQ(sessions.SessionCount(), 1);
+  ASSERT_TRUE(sessions.SetCheck(sessions.Row(kRootRow, 0), TSessionsPagePresenter::scContent, true));
+  QPushButton* create = pages->SessionsView()->findChild<QPushButton*>("ButtonCrasherRun");
+  ASSERT_NE(create, nullptr);
+  ASSERT_NE(create->menu(), nullptr);
+  ASSERT_EQ(create->menu()->actions().size(), 5);
+
+  struct TNoObserver final : ICarrierCreateObserver {
+    void SetStatus(const std::string&) override {}
+    bool ConfirmLongPaths(const TLongPathList&) override { return true; }
+  } observer;
+  const struct {
+    int Answer;
+    int PageAfter;
+  } runs[] = {{-1, 2}, {1, 3}};
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.Answer);
+    window.Pages()->setCurrentIndex(2);
+    int shown = 0, media = estNone;
+    std::vector<TChosenSession> chosen;
+    pages->ShowCarrierCreate = [&](ICarrierLayoutHost& Host, const std::function<void(TCarrierCreateRun&)>& SetUp) {
+      TCarrierCreateRun run(Host, observer);
+      SetUp(run);
+      ++shown;
+      media = run.MediaType;
+      chosen = run.Sessions;
+      return r.Answer;
+    };
+    create->menu()->actions()[1]->trigger();  // "диск DVD (4400 Мб)"
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(media, estDVD);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].SnsPath, Output.Dir.File("Out/"));
+    EXPECT_EQ(chosen[0].SnsName, kFirst);
+    EXPECT_TRUE(chosen[0].HasDataSetNodes);
+    EXPECT_TRUE(chosen[0].UncheckedDataSets.empty());
+    EXPECT_EQ(window.Pages()->currentIndex(), r.PageAfter);
+    // The list of known sessions is written back and still names the session.
+    EXPECT_EQ(pages->Sessions().SessionCount(), 1);
+    EXPECT_TRUE(IsExistingFile(Output.ServiceFile()));
+    // The page was refreshed: the session is ticked afresh for the next run.
+    ASSERT_TRUE(sessions.SetCheck(sessions.Row(kRootRow, 0), TSessionsPagePresenter::scContent, true));
+  }
 }
 
 TEST_F(MainWindowSessionPages, TheCarriersPageShowsTheLayoutsOfTheProgramsCarrierFolder) {
