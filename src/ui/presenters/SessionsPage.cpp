@@ -42,11 +42,13 @@ std::string TSessionsPagePresenter::DisplayName(const std::string& SnsName) {
 
 // The list file and the session folders are read off the GUI thread; the
 // page takes the result in one reset, so a view never sees half a list.
-void TSessionsPagePresenter::ReadSessions(const std::string& File, const std::string& Out, TRead& Read) const {
-  Read.All = std::make_unique<TFLCollectOutSessionDSInfo>();
+void TSessionsPagePresenter::ReadSessions(const std::string& File, const std::string& Out,
+                                          std::unique_ptr<TFLCollectOutSessionDSInfo> Given, TRead& Read) const {
+  const bool given = Given != nullptr;
+  Read.All = given ? std::move(Given) : std::make_unique<TFLCollectOutSessionDSInfo>();
   Read.Collect = std::make_unique<TCollectOutInfo>();
   try {
-    if (IsExistingFile(File)) Read.All->Load(File);
+    if (!given && IsExistingFile(File)) Read.All->Load(File);
   } catch (const ExceptionAccessDenied&) {
     LogText(StrFormat("Служебный файл %s недоступен.\r\nСписок сеансов контроля не прочитан.", File.c_str()));
     Read.All = std::make_unique<TFLCollectOutSessionDSInfo>();
@@ -81,13 +83,15 @@ void TSessionsPagePresenter::ReadSessions(const std::string& File, const std::st
   }
 }
 
-void TSessionsPagePresenter::Refresh() {
+void TSessionsPagePresenter::Refresh() { RefreshWith(nullptr); }
+
+void TSessionsPagePresenter::RefreshWith(std::unique_ptr<TFLCollectOutSessionDSInfo> Given) {
   const std::string focused =
       FFocused != kRootRow && SessionIndex(FFocused) < FRows.size() ? FRows[SessionIndex(FFocused)].Item->SnsName : std::string();
   const std::string file = FHost.ServiceFile();
   const std::string out = IncludeTrailingPathDelimiter(FHost.OutputFolder());
   TRead read;
-  FHost.OffTheGuiThread([&] { ReadSessions(file, out, read); });
+  FHost.OffTheGuiThread([&] { ReadSessions(file, out, std::move(Given), read); });
   NotifyBeginReset();
   FRows = std::move(read.Rows);
   FCollect = std::move(read.Collect);
@@ -110,15 +114,16 @@ void TSessionsPagePresenter::Refresh() {
 int TSessionsPagePresenter::Rescan() {
   FHost.SetWatches(false);
   int result = -1;
+  std::unique_ptr<TFLCollectOutSessionDSInfo> saved;
   try {
-    result = FHost.ScanOutputFolder();
+    result = FHost.ScanOutputFolder(saved);
   } catch (...) {
     // The watches come back however the scan ended.
     FHost.SetWatches(true);
     throw;
   }
   FHost.SetWatches(true);
-  if (result == 0) Refresh();
+  if (result == 0) RefreshWith(std::move(saved));
   return result;
 }
 

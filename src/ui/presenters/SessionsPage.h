@@ -33,7 +33,9 @@ class ISessionsPageHost {
   // The watches of the output and program folders.
   virtual void SetWatches(bool On) = 0;
   // The output folder's scan into the service file: 0, or -1 when it failed.
-  virtual int ScanOutputFolder() = 0;
+  // Saved: the list as the scan wrote it, when it wrote one (the page shows
+  // it without reading the file back).
+  virtual int ScanOutputFolder(std::unique_ptr<TFLCollectOutSessionDSInfo>& Saved) = 0;
   // The files of a session folder can be written (the user may retry).
   virtual bool FolderFilesAccessible(const std::string& Folder) = 0;
   // The folder the user picks to add; none when cancelled.
@@ -126,7 +128,10 @@ class TSessionsPagePresenter final : public IViewRows {
     bool Damaged = false;
     bool ListRead = true;  // false: the list file could not be reached
   };
-  void ReadSessions(const std::string& File, const std::string& Out, TRead& Read) const;
+  // Given: the list as just written, or none to read it from File.
+  void ReadSessions(const std::string& File, const std::string& Out, std::unique_ptr<TFLCollectOutSessionDSInfo> Given,
+                    TRead& Read) const;
+  void RefreshWith(std::unique_ptr<TFLCollectOutSessionDSInfo> Given);
   size_t SessionIndex(TRowKey Row) const { return size_t((Row & ((TRowKey(1) << kChildShift) - 1)) - 1); }
   std::string State(const TSessionRow& Row) const;
   std::string ChildText(const TSessionRow& Session, const TChildRow& Child, int Column) const;

@@ -79,7 +79,7 @@ int SessionFoldersRunOffTheGuiThread(TRun& Run) {
 
 void TQtSessionsHost::OffTheGuiThread(const std::function<void()>& Work) { SessionFoldersOffTheGuiThread(Work); }
 
-int TQtSessionsHost::ScanOutputFolder() {
+int TQtSessionsHost::ScanOutputFolder(std::unique_ptr<TFLCollectOutSessionDSInfo>& Saved) {
   // One run at a time: the page's buttons stay live while it goes.
   if (FRunning) return -1;
   FRunning = true;
@@ -87,6 +87,7 @@ int TQtSessionsHost::ScanOutputFolder() {
   TReadOutDirSelf scan(collect, *this, ServiceFile());
   scan.ShowMessageError = true;
   const int result = SessionFoldersRunOffTheGuiThread(scan);
+  Saved = scan.TakeSavedSessions();
   FRunning = false;
   return result;
 }

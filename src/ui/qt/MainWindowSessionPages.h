@@ -39,7 +39,7 @@ class TQtSessionsHost final : public ISessionsPageHost, public ISessionFoldersHo
   std::string ServiceFile() override;
   std::string OutputFolder() override;
   void SetWatches(bool On) override;
-  int ScanOutputFolder() override;
+  int ScanOutputFolder(std::unique_ptr<TFLCollectOutSessionDSInfo>& Saved) override;
   bool FolderFilesAccessible(const std::string& Folder) override;
   std::optional<std::string> ChooseSessionFolder() override;
   int AddSessionFolder(const std::string& Folder) override;

@@ -245,7 +245,7 @@ class TGallerySessionsHost final : public ISessionsPageHost {
   std::string ServiceFile() override { return Folder + "SessionsDSInfo.xml"; }
   std::string OutputFolder() override { return Folder + "Out/"; }
   void SetWatches(bool) override {}
-  int ScanOutputFolder() override { return 0; }
+  int ScanOutputFolder(std::unique_ptr<TFLCollectOutSessionDSInfo>&) override { return 0; }
   bool FolderFilesAccessible(const std::string&) override { return true; }
   std::optional<std::string> ChooseSessionFolder() override { return std::nullopt; }
   int AddSessionFolder(const std::string&) override { return 0; }

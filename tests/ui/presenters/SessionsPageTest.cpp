@@ -26,7 +26,11 @@ class TFakeSessionsHost final : public ISessionsPageHost {
   std::string ServiceFile() override { return Folder + "SessionsDSInfo.xml"; }
   std::string OutputFolder() override { return Folder + "Out/"; }
   void SetWatches(bool On) override { Watches.push_back(On); }
-  int ScanOutputFolder() override { return ScanResult; }
+  int ScanOutputFolder(std::unique_ptr<TFLCollectOutSessionDSInfo>& Saved) override {
+    Saved = std::move(Scanned);
+    return ScanResult;
+  }
+  std::unique_ptr<TFLCollectOutSessionDSInfo> Scanned;  // the list a scan hands over
   // As the window's host: the work on a thread of its own; Before is called
   // first, on the calling thread.
   void OffTheGuiThread(const std::function<void()>& Work) override {
@@ -239,6 +243,26 @@ TEST_F(SessionsPage, ARefreshReadsTheDiskOffTheGuiThreadWhileTheViewKeepsTheRows
   EXPECT_EQ(view.Resets, 2);
   EXPECT_EQ(page.SessionCount(), 2);
   page.SetObserver(nullptr);
+}
+
+TEST_F(SessionsPage, ARescanShowsTheListTheScanWroteWithoutReadingItBack) {
+  List("2024.01.01 00.00.00.000", true);
+  Save();
+  // What the scan wrote, handed over: the file on disk is not read again.
+  Host.Scanned = std::make_unique<TFLCollectOutSessionDSInfo>();
+  TFLOutSessionDSInfo& r = Host.Scanned->AddInfo();
+  r.DateTimeInfo = "2024.01.02 00.00.00.000";
+  r.DSCOLLECT->AddDataset();
+  std::filesystem::create_directories(Dir.File("Out/2024.01.02 00.00.00.000"));
+  WriteFileAtomic(Dir.File("Out/2024.01.02 00.00.00.000/OutInfo.xml"), "<OUTINFO/>");
+  S page(Host, false);
+  EXPECT_EQ(page.Rescan(), 0);
+  ASSERT_EQ(page.SessionCount(), 1);
+  EXPECT_EQ(page.Session(page.Row(kRootRow, 0)).SnsName, "2024.01.02 00.00.00.000");
+  // A scan that wrote nothing leaves the page to read the file.
+  EXPECT_EQ(page.Rescan(), 0);
+  ASSERT_EQ(page.SessionCount(), 1);
+  EXPECT_EQ(page.Session(page.Row(kRootRow, 0)).SnsName, "2024.01.01 00.00.00.000");
 }
 
 TEST_F(SessionsPage, ACarrierTakesTheTickedSessionsWithTheDataSetsLeftUnticked) {

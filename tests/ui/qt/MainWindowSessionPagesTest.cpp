@@ -18,6 +18,7 @@
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "platform/Cp1251.h"
+#include "platform/DriveKind.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "reports/OutInfo.h"
@@ -130,6 +131,43 @@ TEST_F(MainWindowSessionPages, RescanFindsANewSessionFolderAndLeavesTheWatchesAs
   EXPECT_EQ(pages->Sessions().SessionCount(), 2);
   // On again after the scan, as they were.
   EXPECT_EQ(window.FolderWatchesOn(), watchesBefore);
+}
+
+// "Добавить сеанс" through the window's own host: a session folder kept
+// elsewhere on a fixed disk comes in as a link (a copy from any other
+// disk), is listed, and its deletion leaves the folder where it is kept.
+TEST_F(MainWindowSessionPages, AddSessionBringsInAFolderKeptElsewhereAsALink) {
+  const std::string name = "2025.03.01 08.00.00.000";
+  TTempFolder kept{"zavek_kept_session"};
+  {
+    TOwnOutput other;  // a second output folder only to make the session there
+    other.AddSession(name);
+    fs::rename(other.Dir.File("Out/" + name), kept.File(name));
+  }
+  SetOutputDir(Output.Dir.File("Out/"));
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  auto* pages = new TMainWindowSessionPages(window, Fakes.Services, Output.ServiceFile());
+  ASSERT_EQ(pages->Sessions().SessionCount(), 1);
+  Fakes.Files.Answer = kept.File(name);
+  test::TScriptedDialogs dialogs;  // the adding's summary is answered by default
+  test::ClickButton(*pages->SessionsView(), "butAddSession");
+  ASSERT_EQ(pages->Sessions().SessionCount(), 2);
+  const std::string inOut = Output.Dir.File("Out/" + name);
+  if (DriveKindOf(kept.File(name)) == dkFixed) {
+    EXPECT_TRUE(fs::is_symlink(inOut));
+  } else {
+    EXPECT_FALSE(fs::is_symlink(inOut));
+  }
+  EXPECT_TRUE(IsExistingFile(inOut + "/OutInfo.xml"));
+  int added = -1;
+  for (int i = 0; i < pages->Sessions().SessionCount(); ++i)
+    if (pages->Sessions().Session(pages->Sessions().Row(kRootRow, i)).SnsName == name) added = i;
+  ASSERT_GE(added, 0);
+  dialogs.Answers = {mrYes};
+  pages->Sessions().DeleteSession(pages->Sessions().Row(kRootRow, added));
+  EXPECT_EQ(pages->Sessions().SessionCount(), 1);
+  EXPECT_TRUE(IsExistingFile(kept.File(name + "/OutInfo.xml")));
 }
 
 TEST_F(MainWindowSessionPages, CreateCarrierTakesTheTickedSessionsAndShowsTheCarriersPageAfterADoneRun) {
