@@ -35,6 +35,7 @@ TArchiversListWindow::TArchiversListWindow(TArchiversListPresenter& Presenter, Q
   FList->setHeader(header);
   FList->setModel(FModel.get());
   FList->setItemDelegate(new TCellDelegate(FList));
+  header->setStretchLastSection(true);
   for (int c = 0; c < A::acCount; ++c) header->resizeSection(c, Presenter.Column(c).Width);
   FList->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(FList, &QWidget::customContextMenuRequested, this, &TArchiversListWindow::ShowPopup);
