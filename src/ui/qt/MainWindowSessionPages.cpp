@@ -232,7 +232,10 @@ int TMainWindowSessionPages::CalculateHash() {
 }
 
 int TMainWindowSessionPages::CreateCarrier(int MediaType) {
-  if (!CheckProgramDirsWritable({"_OutCD", "Temp"}) || !ShowCarrierCreate) return 0;
+  // Carriers are made only in the credit organisations' workplace, where
+  // sessions can be ticked for them.
+  if (!FSessions->CheckBoxes() || !ShowCarrierCreate) return 0;
+  if (!CheckProgramDirsWritable({"_OutCD", "Temp"})) return 0;
   if (!FLayoutHost) FLayoutHost = std::make_unique<TProgramCarrierLayoutHost>();
   const std::vector<TChosenSession> sessions = FSessions->ChosenSessions();
   const int result = ShowCarrierCreate(*FLayoutHost, [&](TCarrierCreateRun& Run) {
