@@ -6,6 +6,7 @@
 
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
+#include "project/SessionInfo.h"
 
 namespace zavek {
 
@@ -120,6 +121,26 @@ const std::vector<std::optional<TMainWindowActionId>>& MainWindowToolBar() {
       mwaWorkMode, mwaReloadCfg, std::nullopt, mwaAutoLink, std::nullopt,
       mwaSettings, std::nullopt, mwaWorkEnd};
   return bar;
+}
+
+std::string SettingsHint(const TMDSessionInfo& Info) {
+  const std::pair<const char*, const std::string*> lines[] = {
+      {"Наименование ПО: ", &Info.KOName},
+      {"Регистрационный номер ПО: ", &Info.KORegN},
+      {"Наименование филиала ПО: ", &Info.FilName},
+      {"Порядковый номер филиала ПО: ", &Info.FilNumb},
+      {"Наименование/номер внутреннего структурного подразделения ПО:", &Info.PodrName},
+      {"Дата начала проверки: ", &Info.CheckStartDate},
+      {"ИД ИВС ТОРВ: ", &Info.IdIvsTorv},
+      {"Номера/идентификаторы отчуждаемых носителей, участвующих в текущей сессии: ", &Info.CarriersNums},
+  };
+  std::string hint;
+  for (const auto& [label, value] : lines) {
+    if (value->empty()) continue;
+    if (!hint.empty()) hint += "\r\n";
+    hint += label + *value;
+  }
+  return hint;
 }
 
 std::vector<TCfgMenuGroup> CfgMenuGroups(const std::string& MetadataFolder, const std::vector<std::string>& Files) {

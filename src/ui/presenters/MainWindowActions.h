@@ -17,6 +17,8 @@
 
 namespace zavek {
 
+class TMDSessionInfo;
+
 enum TMainWindowActionId {
   mwaWorkMode,
   mwaReloadCfg,
@@ -98,6 +100,10 @@ struct TMainWindowMenu {
 const std::vector<TMainWindowMenu>& MainWindowMenus();
 // The tool bar, a separator where the entry is none.
 const std::vector<std::optional<TMainWindowActionId>>& MainWindowToolBar();
+
+// The hint of "Настройки": the session's organisation texts, one line for
+// each that is not empty, separated by "\r\n"; "" when all are empty.
+std::string SettingsHint(const TMDSessionInfo& Info);
 
 // ---- The CFG drop-down of the debug start.
 // The "*.cfg" files below the metadata folder as a two-level menu: the first

@@ -35,6 +35,7 @@
 #include "project/MasterStepStatus.h"
 #include "project/OperationModes.h"
 #include "project/Project.h"
+#include "project/SessionInfo.h"
 #include "project/SessionMetadata.h"
 #include "project/WorkAnimate.h"
 #include "reports/TemplateReport.h"
@@ -290,6 +291,13 @@ void TMainWindowMenus::UpdateActions() {
     action->setEnabled(rule.Enabled);
     action->setVisible(rule.Visible);
   }
+  // The hint of the settings follows the session's texts.
+  if (QAction* settings = Action(mwaSettings))
+    if (TMDProject* project = FWindow.CurrentProject()) {
+      QString hint = Qt8(SettingsHint(project->SessionInfo())).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+      if (hint.isEmpty()) hint = settings->text();
+      if (settings->toolTip() != hint) settings->setToolTip(hint);
+    }
 }
 
 void TMainWindowMenus::RebuildCfgDropDown() {

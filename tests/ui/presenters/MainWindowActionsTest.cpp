@@ -8,6 +8,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "project/SessionInfo.h"
+
 namespace zavek {
 namespace {
 
@@ -203,6 +205,19 @@ TEST(MainWindowActions, TheCfgDropDownGroupsByTheFirstFolderAndListsTheLatestOpe
 
   EXPECT_EQ(LatestOpensCaptions({"/m/a.cfg", "/m/b b.cfg"}),
             (std::vector<std::string>{"&1 /m/a.cfg", "&2 /m/b b.cfg"}));
+}
+
+TEST(MainWindowActions, TheSettingsHintListsTheFilledSessionTextsInOrder) {
+  TMDSessionInfo info;
+  EXPECT_EQ(SettingsHint(info), "");
+  info.KOName = "АО Банк";
+  info.PodrName = "Отдел 5";
+  info.CarriersNums = "BDXL01";
+  info.FilNumb = "";  // empty texts give no line
+  EXPECT_EQ(SettingsHint(info),
+            "Наименование ПО: АО Банк\r\n"
+            "Наименование/номер внутреннего структурного подразделения ПО:Отдел 5\r\n"
+            "Номера/идентификаторы отчуждаемых носителей, участвующих в текущей сессии: BDXL01");
 }
 
 class TFakeInventoryHost final : public IInventoryHost {

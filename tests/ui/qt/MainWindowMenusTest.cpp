@@ -26,6 +26,7 @@
 #include "project/DataSetList.h"
 #include "project/OperationModes.h"
 #include "project/Project.h"
+#include "project/SessionInfo.h"
 #include "services/AppParams.h"
 #include "ui/presenters/FakeServices.h"
 #include "ui/presenters/RequestDataSets.h"
@@ -122,6 +123,10 @@ TEST(MainWindowMenusSmoke, TheRequestCommandsFollowTheFocusedRowAndACancelledCop
   EXPECT_FALSE(enabled(mwaClearSession));
   EXPECT_TRUE(enabled(mwaWorkMode));
   EXPECT_FALSE(WindowAction(window, mwaWorkEnd)->isVisible());
+  // The settings' hint tells the session's organisation.
+  project.SessionInfo().KOName = "АО Банк";
+  menus->UpdateActions();
+  EXPECT_EQ(WindowAction(window, mwaSettings)->toolTip(), Qt8("Наименование ПО: АО Банк"));
 
   // A request of the project shows on the right tree; "Добавить" adds the
   // next after OK.
