@@ -42,6 +42,7 @@
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
 #include "services/FileRoutines.h"
+#include "services/LibraryLoad.h"
 #include "ui/presenters/MainWindowCommands.h"
 #include "ui/presenters/RequestDataSets.h"
 #include "ui/presenters/WorkMode.h"
@@ -111,8 +112,13 @@ class TQtInventoryHost final : public IInventoryHost {
   void SaveRequestList(const std::string& Folder) override { FWindow.CarrierSession()->SaveListQuery(Folder); }
   void SaveProjectCfg(const std::string& Path) override { Project().SaveAsCFG(Path, true); }
   void SaveInventory(const std::string& Path) override {
-    std::unique_ptr<TMDReport> report =
-        LoadInventoryReport(ProgramFolder() + "Forms/", kInventoryTemplateED, kInventoryStyleED);
+    // Templates removed from the program folder come back from the ones the
+    // program carries, as at start-up.
+    const std::string forms = ProgramFolder() + "Forms/";
+    for (const char* name : {kInventoryTemplateED, kInventoryStyleED})
+      if (std::string error; !IsExistingFile(forms + name) && MakeFolders(forms, error))
+        RestoreFileFromResource(forms + name);
+    std::unique_ptr<TMDReport> report = LoadInventoryReport(forms, kInventoryTemplateED, kInventoryStyleED);
     if (!report) throw Exception(StrFormat("Отсутствует шаблон протокола %s", kInventoryTemplateED));
     Project().SaveManualDocTo(Path, *report);
   }
@@ -137,15 +143,16 @@ TMainWindowMenus::TMainWindowMenus(TMainWindow4& Window, TMainWindowCommandsInst
     : QObject(&Window), FWindow(Window), FCommands(Commands) {
   ShowRequestInfo = [](TMDItemInstance& Instance) { return ShowRequestInfoEdit(Instance); };
   Confirm = [](const std::string& Question) { return AskConfirmation(Question); };
-  using TRun = void (TMainWindowMenus::*)();
+  using TRun = std::function<void(TMainWindowMenus&)>;
   const struct {
     TMainWindowActionId Id;
     TRun Run;
   } kOwn[] = {
+      {mwaInventory, [](TMainWindowMenus& m) { m.Inventory(); }},
       {mwaViewCfgTree, &TMainWindowMenus::ViewCfgTree},   {mwaCheckAccess, &TMainWindowMenus::CheckAccess},
       {mwaRequestAdd, &TMainWindowMenus::AddRequest},     {mwaRequestEdit, &TMainWindowMenus::EditRequest},
       {mwaRequestDelete, &TMainWindowMenus::DeleteRequest}, {mwaRequestDuplicate, &TMainWindowMenus::DuplicateRequest},
-      {mwaInventory, &TMainWindowMenus::Inventory},       {mwaSettings, &TMainWindowMenus::Settings},
+      {mwaSettings, &TMainWindowMenus::Settings},
   };
   auto make = [&](TMainWindowActionId Id) {
     const TMainWindowAction& a = MainWindowAction(Id);
@@ -163,7 +170,7 @@ TMainWindowMenus::TMainWindowMenus(TMainWindow4& Window, TMainWindowCommandsInst
       // A failure of a command is the user's to see, never the end of the
       // program.
       try {
-        (this->*run)();
+        run(*this);
       } catch (const std::exception& e) {
         ShowError(e.what());
       }
@@ -396,9 +403,9 @@ void TMainWindowMenus::ViewCfgTree() {
   UpdateActions();
 }
 
-void TMainWindowMenus::Inventory() {
+std::optional<std::string> TMainWindowMenus::Inventory() {
   TQtInventoryHost host(FWindow);
-  CreateInventory(host);
+  return CreateInventory(host);
 }
 
 void TMainWindowMenus::Settings() {

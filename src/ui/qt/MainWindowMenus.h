@@ -10,6 +10,7 @@
 //
 //   InstallMainWindowMenus(window, InstallMainWindowCommands(window));
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QtCore/QObject>
@@ -51,6 +52,11 @@ class TMainWindowMenus final : public QObject {
   // row stands on the top level.
   TMDDatasetURL* FocusedRequest(bool* TopLevel = nullptr) const;
 
+  // "Сформировать опись для передачи информации" (its action runs it when the
+  // rules allow): the path of "attachED.html", none when the program folders
+  // cannot be written.
+  std::optional<std::string> Inventory();
+
  private:
   void AddRequest();
   void EditRequest();
@@ -58,7 +64,6 @@ class TMainWindowMenus final : public QObject {
   void DuplicateRequest();
   void CheckAccess();
   void ViewCfgTree();
-  void Inventory();
   void Settings();
   void LoadFromDropDown(const std::string& Path);
 

@@ -15,19 +15,25 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
 
+#include "ScriptedDialogs.h"
 #include "TestSupport.h"
+#include "Common/strdll/StrDll.h"
 #include "app/AppProject.h"
 #include "app/ApplicationInit.h"
 #include "app/MDAppProject.h"
+#include "app/ProgramStartUp.h"
+#include "datafiles/BufferLibrary.h"
 #include "platform/DialogPresenter.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
 #include "project/DataSet.h"
 #include "project/DataSetList.h"
 #include "project/OperationModes.h"
 #include "project/Project.h"
 #include "project/SessionInfo.h"
 #include "services/AppParams.h"
+#include "services/FileRoutines.h"
 #include "ui/presenters/FakeServices.h"
 #include "ui/presenters/RequestDataSets.h"
 #include "ui/presenters/WorkMode.h"
@@ -164,6 +170,37 @@ TEST(MainWindowMenusSmoke, TheRequestCommandsFollowTheFocusedRowAndACancelledCop
   EXPECT_EQ(tree->model()->rowCount(), 1);
 }
 
+TEST(MainWindowMenusSmoke, TheInventoryWritesItsThreeFilesIntoAFolderOfItsOwnAndAsksToOpenIt) {
+  // The project saves through the buffer library, as at start-up.
+  if (!CoverDllBound()) {
+    ASSERT_TRUE(BindCoverDll());
+  }
+  static const bool installed = (ProgramServicesInstall(), true);
+  (void)installed;
+  ASSERT_TRUE(BufferLibraryLoad()) << BufferLibraryError();
+  TTempFolder out{"zavek_menus_inventory"};
+  const std::string before = OutputDir();
+  SetOutputDir(out.Path());
+  {
+    TMenusApp app;
+    test::TFakeServices fakes;
+    TMainWindow4 window;
+    window.SetWorkModeAtFirstShow(false);
+    TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
+    test::TScriptedDialogs dialogs;
+    dialogs.Expect("Открыть опись?", mrNo);
+    TCapturedLog log;
+    const std::optional<std::string> inventory = menus->Inventory();
+    ASSERT_TRUE(inventory.has_value());
+    const std::string folder = inventory->substr(0, inventory->size() - std::string("attachED.html").size());
+    EXPECT_EQ(folder.rfind(IncludeTrailingPathDelimiter(out.Path()), 0), 0u) << folder;
+    for (const char* name : {"ReestrQuery.xml", "Project.xml", "attachED.html"})
+      EXPECT_TRUE(IsExistingFile(folder + name)) << name;
+    EXPECT_TRUE(log.Has("Сформирована опись электронных документов: \"" + *inventory + "\"."));
+  }
+  SetOutputDir(before);
+}
+
 TEST(MainWindowMenusSmoke, TheWorkModeChoiceSetsTheDatePrefixModeOfItsWork) {
   struct Case {
     int Code;
@@ -200,8 +237,7 @@ TEST(MainWindowMenusSmoke, TheWorkModeChoiceSetsTheDatePrefixModeOfItsWork) {
 }
 
 TEST(MainWindowMenusSmoke, TheDebugStartDropsTheMetadataCfgsAndTheLatestOpensDown) {
-  // A chapter of the shared program folder's metadata that only this test
-  // uses.
+  // A chapter of the program folder's metadata that only this test uses.
   const std::string chapter = ProgramFolder() + "Metadata/zavek_menus_test/";
   fs::create_directories(chapter + "2025");
   WriteFileAtomic(chapter + "B.cfg", "x");
