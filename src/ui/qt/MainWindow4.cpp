@@ -528,6 +528,7 @@ TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
 int TMainWindow4::RunWorkModeCommand() {
   // A new CFG replaces the project the fill threads read.
   WaitTreeFill();
+  const TWorkModeLoopGuard loop(*this);  // update, watches off till the end (MainWindowMenus)
   const int code = FPresenter->RunWorkModeCommand();
   ApplyWorkModeChoice(*this, code);  // the date prefix of the chosen work (MainWindowMenus)
   RefreshTrees();

@@ -431,6 +431,21 @@ TMainWindowMenus* InstallMainWindowMenus(TMainWindow4& Window, TMainWindowComman
   return new TMainWindowMenus(Window, Commands);
 }
 
+TWorkModeLoopGuard::TWorkModeLoopGuard(TMainWindow4& Window) : FWindow(Window), FWatches(Window.FolderWatchesOn()) {
+  GetAppParams().BeginUpdate();
+  FWindow.SetFolderWatches(false);
+}
+
+TWorkModeLoopGuard::~TWorkModeLoopGuard() {
+  FWindow.SetFolderWatches(FWatches);
+  try {
+    GetAppParams().EndUpdate();
+  } catch (const std::exception& e) {
+    LogText(e.what());
+  }
+  FWindow.UpdateStepHints();
+}
+
 void ApplyWorkModeChoice(TMainWindow4& Window, int Code) {
   if (Code != wmrChapterCfg && Code != wmrRequestCfg && Code != wmrCarrierControl) return;
   TMDProject* project = Window.CurrentProject();

@@ -77,6 +77,21 @@ class TMainWindowMenus final : public QObject {
 // The menus on the window (owned by it from here on); Commands may be none.
 TMainWindowMenus* InstallMainWindowMenus(TMainWindow4& Window, TMainWindowCommandsInstall* Commands);
 
+// The work-mode loop while it lives: the run parameters in an update (the
+// window's commands wait), the folder watches off; on every way out the
+// watches as they were, the update ended and the step guidance refreshed.
+class TWorkModeLoopGuard {
+ public:
+  explicit TWorkModeLoopGuard(TMainWindow4& Window);
+  ~TWorkModeLoopGuard();
+  TWorkModeLoopGuard(const TWorkModeLoopGuard&) = delete;
+  TWorkModeLoopGuard& operator=(const TWorkModeLoopGuard&) = delete;
+
+ private:
+  TMainWindow4& FWindow;
+  bool FWatches;
+};
+
 // After a work-mode choice (its result code): for a CFG, a request's CFG or
 // carrier control the mode of the date prefix for time values follows the
 // project's operation modes and the work mode, and the operation modes take

@@ -236,6 +236,37 @@ TEST(MainWindowMenusSmoke, TheWorkModeChoiceSetsTheDatePrefixModeOfItsWork) {
   ControlParamsDatePrefixMode() = prefixBefore;
 }
 
+TEST(MainWindowMenusSmoke, TheWorkModeLoopHoldsTheCommandsAndTheWatchesOnEveryWayOut) {
+  TMenusApp app;
+  for (const bool fails : {false, true}) {
+    bool updating = false, watching = true;
+    TMainWindow4* shown = nullptr;
+    TMainWindowPresenter::THooks hooks;
+    hooks.ShowWorkModeDialog = [&](std::string& Chosen) {
+      updating = !GetAppParams().IsZerro();
+      watching = shown->FolderWatchesOn();
+      Chosen = "/prog/Metadata/KO/a.cfg";
+      return static_cast<int>(wmrChapterCfg);
+    };
+    hooks.LoadCfg = [fails](const std::string&, bool) -> bool {
+      if (fails) throw std::runtime_error("broken");
+      return true;
+    };
+    TMainWindow4 window(hooks);
+    shown = &window;
+    window.SetWorkModeAtFirstShow(false);
+    const bool watchesBefore = window.FolderWatchesOn();
+    if (fails)
+      EXPECT_THROW(window.RunWorkModeCommand(), std::runtime_error);
+    else
+      window.RunWorkModeCommand();
+    EXPECT_TRUE(updating) << fails;
+    EXPECT_FALSE(watching) << fails;
+    EXPECT_TRUE(GetAppParams().IsZerro()) << fails;
+    EXPECT_EQ(window.FolderWatchesOn(), watchesBefore) << fails;
+  }
+}
+
 TEST(MainWindowMenusSmoke, TheDebugStartDropsTheMetadataCfgsAndTheLatestOpensDown) {
   // A chapter of the program folder's metadata that only this test uses.
   const std::string chapter = ProgramFolder() + "Metadata/zavek_menus_test/";
