@@ -216,6 +216,7 @@ TEST(MainWindowMenusSmoke, TheWorkModeChoiceSetsTheDatePrefixModeOfItsWork) {
   TMenusApp app;
   const TAppMode before = GetAppParams().AppMode();
   const uint8_t prefixBefore = ControlParamsDatePrefixMode();
+  const bool informBefore = GetAppParams().ProtocolInformationOn;
   for (const Case& c : cases) {
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [&c](std::string& Chosen) {
@@ -229,9 +230,14 @@ TEST(MainWindowMenusSmoke, TheWorkModeChoiceSetsTheDatePrefixModeOfItsWork) {
     GetAppParams().SetAppMode(c.Mode);
     window.CurrentProject()->OperationModes().FlagDateAddToTime = c.FlagDateAddToTime;
     ControlParamsDatePrefixMode() = 7;
+    // The protocol information switch of the run parameters goes along.
+    GetAppParams().ProtocolInformationOn = true;
+    window.CurrentProject()->OperationModes().ProtocolInformOn = false;
     window.RunWorkModeCommand();
     EXPECT_EQ(ControlParamsDatePrefixMode(), c.Expected) << c.Code << " " << c.Mode;
+    EXPECT_EQ(window.CurrentProject()->OperationModes().ProtocolInformOn, c.Code != wmrNone) << c.Code;
   }
+  GetAppParams().ProtocolInformationOn = informBefore;
   GetAppParams().SetAppMode(before);
   ControlParamsDatePrefixMode() = prefixBefore;
 }
