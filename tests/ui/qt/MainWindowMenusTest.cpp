@@ -15,6 +15,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
 
+#include "QtTestSupport.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "Common/strdll/StrDll.h"
@@ -38,6 +39,7 @@
 #include "ui/presenters/RequestDataSets.h"
 #include "ui/presenters/WorkMode.h"
 #include "ui/presenters/run/ControlParams.h"
+#include "ui/qt/DialogHost.h"
 #include "ui/qt/MainWindow4.h"
 #include "ui/qt/MainWindowCommandsHost.h"
 #include "ui/qt/MainWindowLinkingPage.h"
@@ -199,6 +201,34 @@ TEST(MainWindowMenusSmoke, TheInventoryWritesItsThreeFilesIntoAFolderOfItsOwnAnd
     EXPECT_TRUE(log.Has("Сформирована опись электронных документов: \"" + *inventory + "\"."));
   }
   SetOutputDir(before);
+}
+
+TEST(MainWindowMenusSmoke, SettingsAppliedWriteTheOperationModesAndCancelWritesNothing) {
+  TMenusApp app;
+  test::TFakeServices fakes;
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
+  const std::string modes = ProgramFolder() + "OperationModes.xml";
+  fs::remove(modes);
+  // The folders the settings check before they are applied.
+  fs::create_directories(OutputDir());
+  fs::create_directories(TempDir());
+  test::TScriptedDialogs dialogs;  // a refusal's message is recorded, never waited for
+  for (const char* button : {"bCancel", "bApply"}) {
+    int opened = 0;
+    TScopedOpenedHook answer([&](QDialog& d) {
+      if (d.objectName() != "wSettings") return;
+      ++opened;
+      test::ClickButton(d, button);
+      if (d.isVisible()) d.reject();  // refused: the test fails below, never hangs
+    });
+    WindowAction(window, mwaSettings)->setEnabled(true);
+    WindowAction(window, mwaSettings)->trigger();
+    EXPECT_EQ(opened, 1) << button;
+    EXPECT_EQ(IsExistingFile(modes), std::string(button) == "bApply") << button;
+  }
+  fs::remove(modes);
 }
 
 TEST(MainWindowMenusSmoke, TheWorkModeChoiceSetsTheDatePrefixModeOfItsWork) {
