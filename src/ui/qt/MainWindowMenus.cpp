@@ -197,6 +197,15 @@ TMainWindowMenus::TMainWindowMenus(TMainWindow4& Window, TMainWindowCommandsInst
     }
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
   }
+  // The request commands also in the right tree's own menu, where the
+  // request is.
+  if (TLinkingPageWidget* page = Window.LinkingPage()) {
+    auto* line = new QAction(page->MainTree());
+    line->setSeparator(true);
+    page->MainTree()->addAction(line);
+    for (TMainWindowActionId id : {mwaRequestAdd, mwaRequestEdit, mwaRequestDelete, mwaRequestDuplicate})
+      if (QAction* action = Action(id)) page->MainTree()->addAction(action);
+  }
   FToolBar = Window.addToolBar(Qt8("Команды"));
   FToolBar->setObjectName("ToolBarMain");
   FToolBar->setMovable(false);

@@ -151,6 +151,8 @@ TEST(MainWindowMenusSmoke, TheRequestCommandsFollowTheFocusedRowAndACancelledCop
   window.WaitTreeFill();
 
   QTreeView* tree = window.LinkingPage()->MainTree();
+  // The tree's own menu offers them too.
+  EXPECT_TRUE(tree->actions().contains(WindowAction(window, mwaRequestDuplicate)));
   tree->setCurrentIndex(RequestRow(window));
   ASSERT_NE(menus->FocusedRequest(), nullptr);
   EXPECT_TRUE(enabled(mwaRequestEdit));
