@@ -261,12 +261,17 @@ TMainWindowState TMainWindowMenus::ReadState() const {
   s.Updating = !params.IsZerro();
   s.Automation = params.Embedding;
   s.Mode = params.AppMode();
+  s.ActivePage = FWindow.Pages() ? FWindow.Pages()->currentIndex() : 0;
   if (TMDProject* project = FWindow.CurrentProject()) {
     s.StartMode = project->MasterStep().StartMode;
     s.RunDone = project->MasterStep().IsRunControl;
     s.HasMetadata = project->MDTambrix().Metadata() != nullptr;
   }
-  if (TMDCarrierSession* carriers = FWindow.CarrierSession()) {
+  // In an update a thread of its own may be adding files to the carriers:
+  // they are not read then. The rules that need them are off in an update
+  // anyway; only the work end waits for the update to end as well.
+  TMDCarrierSession* carriers = s.Updating ? nullptr : FWindow.CarrierSession();
+  if (carriers) {
     TMDCollectCarrier& collect = carriers->CollectCarrier();
     s.HasCarriers = collect.Count() > 0;
     for (int i = 0; i < collect.Count(); ++i) {
@@ -288,9 +293,8 @@ TMainWindowState TMainWindowMenus::ReadState() const {
   }
   if (auto* control = FWindow.findChild<QTreeView*>("TLStep4"))
     s.ControlTreeEmpty = !control->model() || control->model()->rowCount() == 0;
-  if (TMDProject* project = FWindow.CurrentProject(); project && s.RunDone)
+  if (TMDProject* project = FWindow.CurrentProject(); project && s.RunDone && carriers)
     s.AllHashed = ControlRunAllHashCalculated(*project);
-  s.ActivePage = FWindow.Pages() ? FWindow.Pages()->currentIndex() : 0;
   // The catalogue is built into the program and made at start-up.
   s.AttributeCatalogue = true;
   return s;
