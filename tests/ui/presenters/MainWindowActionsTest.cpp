@@ -15,7 +15,7 @@ namespace {
 
 // A CFG loaded, files linked, nothing running: the state most rules start
 // from.
-TMainWindowState LoadedState() {
+TMainWindowState ActionsLoadedState() {
   TMainWindowState s;
   s.StartMode = smDefault3462;
   s.HasMetadata = true;
@@ -51,11 +51,11 @@ TEST(MainWindowActions, EachStateEnablesAndShowsTheCommandsItShould) {
                       mwaRequestEdit, mwaRequestDelete, mwaRequestDuplicate, mwaInventory},
                      {mwaCompareCfg, mwaWorkEnd, mwaStopHash}});
   }
-  cases.push_back({"CFG loaded", LoadedState(),
+  cases.push_back({"CFG loaded", ActionsLoadedState(),
                    {mwaViewCfgTree, mwaWorkEnd, mwaRequestEdit, mwaRequestDelete, mwaRequestDuplicate, mwaInventory},
                    {mwaCompareCfg, mwaWorkEnd, mwaStopHash}});
   {
-    TMainWindowState s = LoadedState();
+    TMainWindowState s = ActionsLoadedState();
     s.Updating = true;  // a run or a linking under way
     s.ControlTreeEmpty = false;
     cases.push_back({"during a run", s,
@@ -64,7 +64,7 @@ TEST(MainWindowActions, EachStateEnablesAndShowsTheCommandsItShould) {
                      {mwaCompareCfg, mwaWorkEnd, mwaStopHash}});
   }
   {
-    TMainWindowState s = LoadedState();
+    TMainWindowState s = ActionsLoadedState();
     s.Hashing = true;  // only the inventory and the stop stay open to it
     s.ControlTreeEmpty = false;
     cases.push_back({"hashing", s,
@@ -73,7 +73,7 @@ TEST(MainWindowActions, EachStateEnablesAndShowsTheCommandsItShould) {
                      {mwaCompareCfg, mwaWorkEnd}});
   }
   {
-    TMainWindowState s = LoadedState();
+    TMainWindowState s = ActionsLoadedState();
     s.RunDone = true;
     s.AllHashed = true;
     s.ControlTreeEmpty = false;
@@ -82,7 +82,7 @@ TEST(MainWindowActions, EachStateEnablesAndShowsTheCommandsItShould) {
                      {mwaCompareCfg, mwaWorkEnd, mwaStopHash}});
   }
   {
-    TMainWindowState s = LoadedState();
+    TMainWindowState s = ActionsLoadedState();
     s.RunDone = true;
     s.ActivePage = 2;  // the sessions page shows the work end
     cases.push_back({"after a run, hashes missing, sessions page", s,
@@ -90,7 +90,7 @@ TEST(MainWindowActions, EachStateEnablesAndShowsTheCommandsItShould) {
                      {mwaCompareCfg, mwaStopHash}});
   }
   {
-    TMainWindowState s = LoadedState();
+    TMainWindowState s = ActionsLoadedState();
     s.Mode = apmZAVEKTORV;
     s.RunDone = true;
     s.AttributeCatalogue = true;
@@ -99,7 +99,7 @@ TEST(MainWindowActions, EachStateEnablesAndShowsTheCommandsItShould) {
                      {mwaInventory, mwaStopHash, mwaNext5}});
   }
   {
-    TMainWindowState s = LoadedState();
+    TMainWindowState s = ActionsLoadedState();
     s.Mode = apmZAVEKOLM;
     s.RunDone = true;
     s.Updating = true;  // in an update the office modes need every hash
@@ -109,7 +109,7 @@ TEST(MainWindowActions, EachStateEnablesAndShowsTheCommandsItShould) {
                      {mwaInventory, mwaStopHash, mwaNext5}});
   }
   {
-    TMainWindowState s = LoadedState();
+    TMainWindowState s = ActionsLoadedState();
     s.StartMode = smAddCarrierByZAVEK;
     s.ControlTreeEmpty = false;
     s.SessionsConsistent = false;
@@ -119,7 +119,7 @@ TEST(MainWindowActions, EachStateEnablesAndShowsTheCommandsItShould) {
                      {mwaCompareCfg, mwaStopHash, mwaNext5}});
   }
   {
-    TMainWindowState s = LoadedState();
+    TMainWindowState s = ActionsLoadedState();
     s.Automation = true;
     s.Mode = apmZAVEKOLM;
     s.AttributeCatalogue = true;
@@ -129,7 +129,7 @@ TEST(MainWindowActions, EachStateEnablesAndShowsTheCommandsItShould) {
                      {mwaCompareCfg, mwaInventory, mwaStopHash, mwaNext5}});
   }
   {
-    TMainWindowState s = LoadedState();
+    TMainWindowState s = ActionsLoadedState();
     s.FocusOnRequest = true;  // a request copied in, not one of the CFG's
     cases.push_back({"a copied request focused", s,
                      {mwaViewCfgTree, mwaWorkEnd, mwaRequestEdit, mwaRequestDelete, mwaInventory},
@@ -140,7 +140,7 @@ TEST(MainWindowActions, EachStateEnablesAndShowsTheCommandsItShould) {
                      {mwaCompareCfg, mwaWorkEnd, mwaStopHash}});
   }
   {
-    TMainWindowState s = LoadedState();
+    TMainWindowState s = ActionsLoadedState();
     s.UnlinkedFiles = false;  // the left tree active, every file linked
     cases.push_back({"left tree without free files", s,
                      {mwaViewCfgTree, mwaWorkEnd, mwaCheckAccess, mwaRequestEdit, mwaRequestDelete,

@@ -61,7 +61,7 @@ struct TMenusApp {
   TMDApplicationInit App;
 };
 
-QAction* WindowAction(TMainWindow4& Window, TMainWindowActionId Id) {
+QAction* MenusWindowAction(TMainWindow4& Window, TMainWindowActionId Id) {
   return Window.findChild<QAction*>(MainWindowAction(Id).Name);
 }
 
@@ -96,14 +96,14 @@ TEST(MainWindowMenusSmoke, EveryCommandStandsInItsMenuAndTheToolBar) {
     }
   }
   EXPECT_EQ(menus->ToolBar()->actions().size(), static_cast<qsizetype>(MainWindowToolBar().size()));
-  EXPECT_EQ(WindowAction(window, mwaReloadCfg)->toolTip(), Qt8("Перечитать открытый CFG файл"));
-  EXPECT_FALSE(WindowAction(window, mwaReloadCfg)->icon().isNull());
+  EXPECT_EQ(MenusWindowAction(window, mwaReloadCfg)->toolTip(), Qt8("Перечитать открытый CFG файл"));
+  EXPECT_FALSE(MenusWindowAction(window, mwaReloadCfg)->icon().isNull());
   // Without the debug start no drop-down.
   EXPECT_EQ(menus->CfgDropDown(), nullptr);
 }
 
 // The right tree's row of the first request data set.
-QModelIndex RequestRow(TMainWindow4& Window) {
+QModelIndex MenusRequestRow(TMainWindow4& Window) {
   QTreeView* tree = Window.LinkingPage()->MainTree();
   return tree->model()->rowCount() > 0 ? tree->model()->index(0, 0) : QModelIndex();
 }
@@ -123,18 +123,18 @@ TEST(MainWindowMenusSmoke, TheRequestCommandsFollowTheFocusedRowAndACancelledCop
   TMDProject& project = *window.CurrentProject();
   auto enabled = [&](TMainWindowActionId Id) {
     menus->UpdateActions();
-    return WindowAction(window, Id)->isEnabled();
+    return MenusWindowAction(window, Id)->isEnabled();
   };
   // An empty session: no tree to add to, nothing to clear, the work not
   // ended.
   EXPECT_FALSE(enabled(mwaRequestAdd));
   EXPECT_FALSE(enabled(mwaClearSession));
   EXPECT_TRUE(enabled(mwaWorkMode));
-  EXPECT_FALSE(WindowAction(window, mwaWorkEnd)->isVisible());
+  EXPECT_FALSE(MenusWindowAction(window, mwaWorkEnd)->isVisible());
   // The settings' hint tells the session's organisation.
   project.SessionInfo().KOName = "АО Банк";
   menus->UpdateActions();
-  EXPECT_EQ(WindowAction(window, mwaSettings)->toolTip(), Qt8("Наименование ПО: АО Банк"));
+  EXPECT_EQ(MenusWindowAction(window, mwaSettings)->toolTip(), Qt8("Наименование ПО: АО Банк"));
 
   // A request of the project shows on the right tree; "Добавить" adds the
   // next after OK.
@@ -145,28 +145,28 @@ TEST(MainWindowMenusSmoke, TheRequestCommandsFollowTheFocusedRowAndACancelledCop
   window.WaitTreeFill();
   ASSERT_TRUE(enabled(mwaRequestAdd));
   EXPECT_FALSE(enabled(mwaRequestEdit));
-  WindowAction(window, mwaRequestAdd)->trigger();
+  MenusWindowAction(window, mwaRequestAdd)->trigger();
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(project.ListDS().Count(), 2);
   window.WaitTreeFill();
 
   QTreeView* tree = window.LinkingPage()->MainTree();
   // The tree's own menu offers them too.
-  EXPECT_TRUE(tree->actions().contains(WindowAction(window, mwaRequestDuplicate)));
-  tree->setCurrentIndex(RequestRow(window));
+  EXPECT_TRUE(tree->actions().contains(MenusWindowAction(window, mwaRequestDuplicate)));
+  tree->setCurrentIndex(MenusRequestRow(window));
   ASSERT_NE(menus->FocusedRequest(), nullptr);
   EXPECT_TRUE(enabled(mwaRequestEdit));
   EXPECT_TRUE(enabled(mwaRequestDelete));
   EXPECT_TRUE(enabled(mwaRequestDuplicate));
 
   answer = 2;
-  WindowAction(window, mwaRequestDuplicate)->trigger();
+  MenusWindowAction(window, mwaRequestDuplicate)->trigger();
   EXPECT_EQ(dialogs, 2);
   EXPECT_EQ(project.ListDS().Count(), 2);
   EXPECT_EQ(project.Links().Count(), 2);
 
   const std::string caption = RequestDataSetOf(project, *menus->FocusedRequest())->GetMDCaption();
-  WindowAction(window, mwaRequestDelete)->trigger();
+  MenusWindowAction(window, mwaRequestDelete)->trigger();
   window.WaitTreeFill();
   EXPECT_EQ(asked, std::vector<std::string>{"Удалить набор данных \"" + caption + "\"?"});
   EXPECT_EQ(project.ListDS().Count(), 1);
@@ -225,8 +225,8 @@ TEST(MainWindowMenusSmoke, SettingsAppliedWriteTheOperationModesAndCancelWritesN
       test::ClickButton(d, button);
       if (d.isVisible()) d.reject();  // refused: the test fails below, never hangs
     });
-    WindowAction(window, mwaSettings)->setEnabled(true);
-    WindowAction(window, mwaSettings)->trigger();
+    MenusWindowAction(window, mwaSettings)->setEnabled(true);
+    MenusWindowAction(window, mwaSettings)->trigger();
     EXPECT_EQ(opened, 1) << button;
     EXPECT_EQ(IsExistingFile(modes), std::string(button) == "bApply") << button;
   }
@@ -323,7 +323,7 @@ TEST(MainWindowMenusSmoke, TheDebugStartDropsTheMetadataCfgsAndTheLatestOpensDow
     TMainWindowMenus* menus = InstallMainWindowMenus(window, commands);
     GetAppParams().Debug = false;
     ASSERT_NE(menus->CfgDropDown(), nullptr);
-    auto* button = qobject_cast<QToolButton*>(menus->ToolBar()->widgetForAction(WindowAction(window, mwaWorkMode)));
+    auto* button = qobject_cast<QToolButton*>(menus->ToolBar()->widgetForAction(MenusWindowAction(window, mwaWorkMode)));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->menu(), menus->CfgDropDown());
     EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
