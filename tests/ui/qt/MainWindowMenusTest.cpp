@@ -22,6 +22,9 @@
 #include "app/AppProject.h"
 #include "app/ApplicationInit.h"
 #include "app/MDAppProject.h"
+#include "carriers/MDCarrier.h"
+#include "carriers/MDFile.h"
+#include "project/SessionMetadata.h"
 #include "app/ProgramStartUp.h"
 #include "datafiles/BufferLibrary.h"
 #include "platform/DialogPresenter.h"
@@ -231,6 +234,29 @@ TEST(MainWindowMenusSmoke, SettingsAppliedWriteTheOperationModesAndCancelWritesN
     EXPECT_EQ(IsExistingFile(modes), std::string(button) == "bApply") << button;
   }
   fs::remove(modes);
+}
+
+TEST(MainWindowMenusSmoke, TheAccessCheckMarksAFreeFileThatCanNoLongerBeRead) {
+  TMenusApp app;
+  test::TFakeServices fakes;
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
+  TTempFolder delivery{"zavek_menus_access"};
+  WriteFileAtomic(delivery.File("a.txt"), "a");
+  WriteFileAtomic(delivery.File("b.txt"), "b");
+  const std::string folder = IncludeTrailingPathDelimiter(delivery.Path());
+  TMDCarrier& carrier =
+      window.CarrierSession()->CollectCarrier().AddCarrier("", "", folder, false, true, "*.*", nullptr);
+  TMDFile* kept = carrier.AddFile(folder + "a.txt", "", "", true, 1, folder, "", false);
+  TMDFile* gone = carrier.AddFile(folder + "b.txt", "", "", true, 1, folder, "", false);
+  fs::remove(folder + "b.txt");
+  menus->UpdateActions();
+  QAction* check = MenusWindowAction(window, mwaCheckAccess);
+  ASSERT_TRUE(check->isEnabled());
+  check->trigger();
+  EXPECT_FALSE(kept->Corrupted());
+  EXPECT_TRUE(gone->Corrupted());
 }
 
 TEST(MainWindowMenusSmoke, TheWorkModeChoiceSetsTheDatePrefixModeOfItsWork) {
