@@ -49,6 +49,7 @@
 #include "ui/qt/MainWindowLinkingPage.h"
 #include "ui/qt/LinkingCommandsMenu.h"
 #include "ui/qt/MainWindowCommandsHost.h"
+#include "ui/qt/MainWindowMenus.h"
 #include "ui/qt/MainWindowSessionPages.h"
 #include "ui/qt/RunControlPage.h"
 #include "ui/qt/MsgBoxWindow.h"
@@ -527,7 +528,9 @@ TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
 int TMainWindow4::RunWorkModeCommand() {
   // A new CFG replaces the project the fill threads read.
   WaitTreeFill();
+  const TWorkModeLoopGuard loop(*this);  // update, watches off till the end (MainWindowMenus)
   const int code = FPresenter->RunWorkModeCommand();
+  ApplyWorkModeChoice(*this, code);  // the date prefix of the chosen work (MainWindowMenus)
   RefreshTrees();
   if (!FPresenter->LoadedCfg().empty()) {
     const std::string cfg = ExtractFileName(FPresenter->LoadedCfg());
@@ -595,7 +598,7 @@ int RunMainWindow(const std::function<std::shared_ptr<void>(TMainWindow4&)>& whi
   }
   TMainWindow4 window;
   InstallSessionPages(window);
-  InstallMainWindowCommands(window);
+  InstallMainWindowMenus(window, InstallMainWindowCommands(window));  // menus, tool bar (MainWindowMenus)
   window.SetBindStatisticsAtFirstShow(true);
   ISettings* form = nullptr;
   try {

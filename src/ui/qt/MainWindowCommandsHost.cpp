@@ -74,6 +74,12 @@ bool TQtMainWindowCommandsHost::Load(const std::string& Path) {
 
 void TQtMainWindowCommandsHost::ProjectChanged() { FWindow.RefreshTrees(); }
 
+void TQtMainWindowCommandsHost::CleanProject() {
+  // The fill threads read the project until they are done.
+  FWindow.WaitTreeFill();
+  if (TMDApplicationInit* app = ApplicationInitInstance()) app->GetCurrProject()->Clean();
+}
+
 void TQtMainWindowCommandsHost::LockCfg() {
   if (TMDProject* project = FWindow.CurrentProject()) project->LockControlFile();
 }
@@ -114,9 +120,7 @@ TMainWindowCommandsInstall::TMainWindowCommandsInstall(TMainWindow4& Window, TPr
   };
   const TCommandAction actions[] = {
       {"ActionReloadCFG", "Перечитать",
-       [](TMainWindowCommands& c, TMainWindow4& w) {
-         if (TMDProject* p = w.CurrentProject()) c.LoadCfg(p->MetadataFileName());
-       }},
+       [](TMainWindowCommands& c, TMainWindow4&) { c.ReloadCfg(); }},
       {"ActionCompareCFG", "Сверка метаданныx с эталонными",
        [](TMainWindowCommands& c, TMainWindow4&) { c.CompareCfg(); }},
       {"ActClearCurrProject", "Очистить текущий сеанс",
