@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "archive/ArchiveManager.h"
+#include "carriers/MDCarrier.h"
 #include "platform/MessageQueue.h"
 #include "platform/ProgramLog.h"
 #include "project/Project.h"
@@ -10,10 +12,32 @@
 #include "services/AppINI.h"
 #include "services/FileRoutines.h"
 #include "services/Dialogs.h"
+#include "ui/presenters/FreeSpace.h"
+#include "ui/presenters/MainWindowLinking.h"
 #include "ui/presenters/PresenterServices.h"
 #include "ui/presenters/WorkMode.h"
 
 namespace zavek {
+
+static_assert(TMainWindowMessages::kExtractStart == TArchiveManager::kMsgExtractStart &&
+              TMainWindowMessages::kExtractEnd == TArchiveManager::kMsgExtractEnd);
+
+namespace mainwindow_carrier_control {
+
+bool CheckSpace(TFreeSpaceMonitor& Monitor, TMDCollectCarrier& Carriers, TMDProject& Project) {
+  int64_t maxArch = 0;
+  TSizesForCheck sizes;
+  sizes.TotalFilesSize = SumUnlinkedCarrierFiles(Carriers, Project, maxArch);
+  Monitor.SetMaxArchFileSize(maxArch);
+  Monitor.SetCondition(fscLinking, false, sizes, 0.0);
+  if (Monitor.GetConditionResult(fscLinking) != ccrFalse) return true;
+  // The links name the carriers' files: they go first.
+  Project.Clean();
+  while (Carriers.Count() > 0) Carriers.Delete(Carriers.Count() - 1);
+  return false;
+}
+
+}  // namespace mainwindow_carrier_control
 
 namespace mainwindow_init {
 

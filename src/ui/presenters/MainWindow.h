@@ -66,6 +66,18 @@ constexpr const char* kSessionCleared =
 }  // namespace mainwindow_texts
 
 struct TMessage;
+class TFreeSpaceMonitor;
+class TMDCollectCarrier;
+class TMDProject;
+
+// Carrier control, once the prepared carriers are read.
+namespace mainwindow_carrier_control {
+// The linking condition of the free-space guard with what linking every
+// free file of the carriers would bring in (the session's factor, no
+// ignoring). When the user gives it up ("Прервать") the project is reset
+// and the carriers emptied, and the control does not start: false.
+bool CheckSpace(TFreeSpaceMonitor& Monitor, TMDCollectCarrier& Carriers, TMDProject& Project);
+}  // namespace mainwindow_carrier_control
 
 // The first show of the window.
 namespace mainwindow_show {
@@ -83,6 +95,8 @@ std::string UnhandledFailureText(const std::string& What);
 // the word parameter 0: the work-mode command, 1: the CFG loaded again).
 class TMainWindowMessages {
  public:
+  // The archive manager's own kinds (TArchiveManager::kMsgExtractStart and
+  // kMsgExtractEnd, which the window is handed as its notification queue).
   static constexpr int kExtractStart = 0x401;
   static constexpr int kExtractEnd = 0x403;
   static constexpr const char* kExtracting = "Распаковка архива...";

@@ -142,6 +142,8 @@ TEST(MainWindowLinkingSmoke, TheSampleDeliveryFillsBothTreesAndLinksAutomaticall
       << "the zip's member, not the zip";
 
   EXPECT_EQ(window.LinksAuto(), 4);
+  // The trees are rebuilt by the fill thread after the change.
+  ASSERT_TRUE(WaitForTrees(*window.LinkingPage()));
   EXPECT_TRUE(ShownNames(page.Source()).empty());
   EXPECT_EQ(page.LinkedFileCount(), 4);
   EXPECT_EQ(window.StatusPanel(0)->text(), Qt8("Шагов осталось 0 из 3"));
@@ -164,6 +166,7 @@ TEST(MainWindowLinkingSmoke, TheSampleDeliveryFillsBothTreesAndLinksAutomaticall
   EXPECT_TRUE(sendLeft->isEnabled());
   ASSERT_TRUE(left->Dropped);
   left->Dropped(TLinkingTreeView::lsMain, right->SelectedChildRows(), kRootRow);
+  ASSERT_TRUE(WaitForTrees(*window.LinkingPage()));
   EXPECT_EQ(ShownNames(page.Source()).size(), 1u);
   EXPECT_EQ(page.LinkedFileCount(), 3);
 
