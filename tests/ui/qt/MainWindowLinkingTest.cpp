@@ -26,6 +26,7 @@
 #include "app/ApplicationInit.h"
 #include "app/MDAppProject.h"
 #include "app/ProgramStartUp.h"
+#include "carrierlayout/CarrierAdd.h"
 #include "carriers/CarrierSession.h"
 #include "carriers/MDCarrier.h"
 #include "integrity/AddFileToCarrier.h"
@@ -95,6 +96,9 @@ std::vector<std::string> ShownNames(const TLinkingTreeRows& Rows) {
   return names;
 }
 
+// The interactive start: the work-mode dialog, the sample CFG, the
+// open-folder command on a delivery with a zip, both trees, the automatic
+// linking, an unlink by drag, and the close after "Да" with status 0.
 TEST(MainWindowLinkingSmoke, TheSampleDeliveryFillsBothTreesAndLinksAutomatically) {
   if (!CoverDllBound()) {
     ASSERT_TRUE(BindCoverDll());
@@ -133,7 +137,16 @@ TEST(MainWindowLinkingSmoke, TheSampleDeliveryFillsBothTreesAndLinksAutomaticall
   ASSERT_GE(page.Main().RowCount(kRootRow), 3) << "the sample's external data sets";
   EXPECT_EQ(window.StatusPanel(0)->text(), Qt8("Шагов осталось 2 из 3"));
 
-  ASSERT_TRUE(window.OpenFolder(start.Delivery.Path()));
+  // The open-folder command: the add-folder window answers with the
+  // delivery, the scan runs on its own thread and the trees follow its end.
+  TAddFileWindow chooser = SetAddFileWindow([&](std::string& Folder, bool& Archives) {
+    Folder = start.Delivery.Path() + "/";
+    Archives = true;
+    return static_cast<int>(mrOk);
+  });
+  ASSERT_EQ(window.ChooseFolderCommand(), mrOk);
+  SetAddFileWindow(chooser);
+  window.WaitCarrierScan();
   ASSERT_TRUE(WaitForTrees(*window.LinkingPage()));
   std::vector<std::string> free = ShownNames(page.Source());
   std::sort(free.begin(), free.end());
