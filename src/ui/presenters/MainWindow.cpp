@@ -224,18 +224,39 @@ bool TMainWindowPresenter::CloseQuery(bool ControlDone) const {
   return ShowTaskMessage({}, text, tmkConfirmation, tbYes | tbNo, title) == mrYes;
 }
 
+void TMainWindowMessages::FollowExtractions() {
+  if (FFollowing) return;
+  FFollowing = true;
+  struct TDone {
+    bool& Flag;
+    ~TDone() { Flag = false; }
+  } done{FFollowing};
+  for (;;) {
+    if (FExtracting > 0 && !FShown) {
+      FShown = true;
+      FStopWanted = false;
+      if (FHooks.StartWaitAnimation) FHooks.StartWaitAnimation(kExtracting);
+    } else if (FExtracting == 0 && FStopWanted) {
+      FShown = false;
+      FStopWanted = false;
+      if (FHooks.StopWaitAnimation) FHooks.StopWaitAnimation();
+    } else {
+      return;
+    }
+  }
+}
+
 bool TMainWindowMessages::Handle(const TMessage& Message) {
   switch (Message.Kind) {
-    case kExtractStart: {
-      std::lock_guard<std::mutex> lock(FCrit);
-      if (FHooks.StartWaitAnimation) FHooks.StartWaitAnimation(kExtracting);
+    case kExtractStart:
+      ++FExtracting;
+      FollowExtractions();
       return true;
-    }
-    case kExtractEnd: {
-      std::lock_guard<std::mutex> lock(FCrit);
-      if (FHooks.StopWaitAnimation) FHooks.StopWaitAnimation();
+    case kExtractEnd:
+      if (FExtracting > 0) --FExtracting;
+      if (FExtracting == 0) FStopWanted = true;
+      FollowExtractions();
       return true;
-    }
     case kMsgChooseOtherCfg: {
       int word = 0;
       if (const auto* params = std::any_cast<std::pair<int, int>>(&Message.Data)) word = params->first;

@@ -111,14 +111,24 @@ class TMainWindowMessages {
   };
 
   explicit TMainWindowMessages(THooks Hooks) : FHooks(std::move(Hooks)) {}
-  // Acts on a message of the window's kinds; false for any other kind.
+  // Acts on a message of the window's kinds; false for any other kind. On
+  // the queue's own thread only.
   bool Handle(const TMessage& Message);
 
  private:
+  // The animation follows the extractions under way: it starts with the
+  // first and stops when the last has ended, so one extracting thread's end
+  // does not stop it under another's work. Starting and stopping serve the
+  // queue themselves (the animation winds down on it): a message that comes
+  // meanwhile only counts, and the outer handler follows it afterwards, so
+  // the animation is never started or stopped inside itself.
+  void FollowExtractions();
+
   THooks FHooks;
-  // The extraction messages come by a blocking send from the extracting
-  // threads; their handlers never overlap.
-  std::mutex FCrit;
+  int FExtracting = 0;
+  bool FShown = false;
+  bool FStopWanted = false;
+  bool FFollowing = false;
 };
 
 // What the caption says the loaded project is.
