@@ -268,6 +268,28 @@ TEST(WorkModeChapters, ReservedChaptersAreKept) {
   EXPECT_EQ(Captions(p), (std::vector<std::string>{"KO", "ПДН"}));
 }
 
+// A chapter renamed in the dialog keeps its list: the profile that went
+// along with the folder is written again with the new paths.
+TEST(WorkModeChapters, ARenamedChapterKeepsItsListAtTheNextOpening) {
+  TWorkModeFixture f;
+  PutFile(f.Meta("KO/a.cfg"), kPlainCfg);
+  PutFile(f.Meta("Mine/b.cfg"), kPlainCfg);
+  {
+    TWorkModePresenter p(f.Dir.Path(), apmZAVEKKO, f.Files, f.AskName());
+    p.Reload(false);
+    p.Reload(false);  // the scanned lists are written as profiles
+    ASSERT_TRUE(fs::exists(f.Meta("Mine/CFGProfile.xml")));
+    p.SetActiveTab(1);
+    ASSERT_EQ(p.Active()->Caption, "Mine");
+    f.Names = {std::string("Ours")};
+    p.RenameChapter();
+  }  // closing saves the lists
+  TWorkModePresenter next(f.Dir.Path(), apmZAVEKKO, f.Files, f.AskName());
+  next.Reload(false);
+  ASSERT_EQ(Captions(next), (std::vector<std::string>{"KO", "Ours"}));
+  EXPECT_EQ(next.Chapters()[1]->Lines.Lines, std::vector<std::string>{"b.cfg - Plain"});
+}
+
 TEST(WorkModeChoice, DatabaseOutputFollowsTheWorkMode) {
   struct Case {
     const char* name;
