@@ -103,6 +103,8 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   FLinking->OnAutoLinked = [this] { UpdateStepHints(); };
   // "Продолжить" goes on to the control page, which the control run fills.
   FLinking->OnContinue = [this] {
+    // The control page reads the carriers and links.
+    WaitTreeFill();
     if (ContinueToControl) ContinueToControl();
     FPages->setCurrentIndex(1);
   };
@@ -172,6 +174,8 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   for (size_t i = 2; i < TMainWindowPresenter::kPages.size(); ++i)
     FPages->addTab(new QWidget(FPages), Qt8(TMainWindowPresenter::kPages[i]));
   setCentralWidget(FPages);
+  // The other pages read the carriers too: a scan under way ends first.
+  connect(FPages, &QTabWidget::currentChanged, this, [this] { WaitCarrierScan(); });
 
   for (size_t i = 0; i < FStatus.size(); ++i) {
     FStatus[i] = new QLabel(this);

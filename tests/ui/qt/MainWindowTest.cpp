@@ -4,6 +4,7 @@
 // closing after "Да".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <atomic>
@@ -300,8 +301,9 @@ int CarrierFileCount(TMainWindow4& Window) {
 TEST(MainWindow4Smoke, CommandsDuringAnOpenFolderScanWaitForItsEnd) {
   TTempFolder first("zavek_scanwait");
   TTempFolder second("zavek_scanwait");
+  TTempFolder third("zavek_scanwait");
   for (int i = 0; i < 300; ++i)
-    for (TTempFolder* f : {&first, &second}) std::ofstream(f->File("K_" + std::to_string(i) + ".TXT")) << "x";
+    for (TTempFolder* f : {&first, &second, &third}) std::ofstream(f->File("K_" + std::to_string(i) + ".TXT")) << "x";
   TAppProjectFactory previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
   {
     TMDApplicationInit app;
@@ -319,7 +321,8 @@ TEST(MainWindow4Smoke, CommandsDuringAnOpenFolderScanWaitForItsEnd) {
     window.show();
     int scans = 0;
     TAddFileWindow before = SetAddFileWindow([&](std::string& Folder, bool& Archives) {
-      Folder = (scans++ == 0 ? first : second).Path() + "/";
+      const TTempFolder* folders[] = {&first, &second, &third};
+      Folder = folders[std::min(scans++, 2)]->Path() + "/";
       Archives = true;
       return static_cast<int>(mrOk);
     });
@@ -336,6 +339,12 @@ TEST(MainWindow4Smoke, CommandsDuringAnOpenFolderScanWaitForItsEnd) {
     EXPECT_TRUE(window.CarrierScanUnderWay());
     window.RunWorkModeCommand();
     EXPECT_EQ(filesAtDialog, 600) << "the dialog opened while the scan still wrote the carriers";
+
+    // Another page reads the carriers too.
+    ASSERT_EQ(window.ChooseFolderCommand(), mrOk);
+    window.Pages()->setCurrentIndex(2);
+    EXPECT_FALSE(window.CarrierScanUnderWay());
+    EXPECT_EQ(CarrierFileCount(window), 900);
     SetAddFileWindow(before);
     test::TScriptedDialogs answers;
     answers.Expect("Закрыть приложение?", mrYes);
