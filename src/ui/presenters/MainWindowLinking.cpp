@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "carriers/MDCarrier.h"
@@ -638,7 +639,11 @@ void TLinkingPage::AdoptNext(bool MainTree) {
   TLinkingTreeRows& built = MainTree ? static_cast<TLinkingTreeRows&>(fill.Main) : fill.Source;
   const int first = static_cast<int>(rows.Top().size());
   if (first == 0 && !fill.Error[MainTree].empty()) Log(fill.Error[MainTree]);
+  // Batches while the turn stays short: a view lays out its whole tree once
+  // a turn, so a few batches in one turn cost less than as many turns.
+  const auto until = std::chrono::steady_clock::now() + kAdoptTurn;
   bool done = rows.AdoptBatch(built, kBatchRows);
+  while (!done && std::chrono::steady_clock::now() < until) done = rows.AdoptBatch(built, kBatchRows);
   // A stopped queue takes no further step: the rest comes at once.
   if (!done && !fill.PostNext(MainTree)) done = rows.AdoptBatch(built, SIZE_MAX);
   if (FHooks.RowsArrived) FHooks.RowsArrived(MainTree, first, static_cast<int>(rows.Top().size()) - first);

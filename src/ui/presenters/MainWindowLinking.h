@@ -14,6 +14,7 @@
 //   page.Show(&session.CollectCarrier(), project);
 //   page.SendRight(selectedFiles, page.Main().ReferenceOf(focused));
 //   page.AutoLink(allFiles);
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -228,6 +229,8 @@ class TLinkingPage {
   // The rows of a batch: the GUI thread takes them in steps this large, so
   // that it keeps painting while a large delivery comes in.
   static constexpr size_t kBatchRows = 2000;
+  // The time one turn of the GUI thread takes batches for.
+  static constexpr std::chrono::milliseconds kAdoptTurn{8};
 
   explicit TLinkingPage(THooks Hooks) : FHooks(std::move(Hooks)) {}
   ~TLinkingPage();
