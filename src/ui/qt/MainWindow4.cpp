@@ -61,6 +61,7 @@ namespace zavek {
 TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) : QMainWindow(Parent) {
   setObjectName("uwMainWindow4");
   if (!Hooks.ShowWorkModeDialog) Hooks = OwnHooks();
+  if (!Hooks.StartCarrierControl) Hooks.StartCarrierControl = [this] { StartCarrierControl(); };
   FPresenter = std::make_unique<TMainWindowPresenter>(std::move(Hooks));
   setWindowTitle(Qt8(FPresenter->Caption()));
   setMinimumSize(TMainWindowPresenter::kMinWidth, TMainWindowPresenter::kMinHeight);
@@ -88,6 +89,7 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
     for (TDataLinkNotifier* n : std::vector<TDataLinkNotifier*>(FNotifyList)) n->SendEvent();
   };
   linking.Filled = [this] { UpdateStepHints(); };
+  linking.WaitCarrierScan = [this] { WaitCarrierScan(); };
   linking.ShowFiles = [this](const std::vector<std::string>& Params, enumPageCode Page) {
     ShowFilesInViewer(Params, Page, static_cast<uintptr_t>(winId()));
   };
@@ -102,6 +104,8 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   FLinking->OnAutoLinked = [this] { UpdateStepHints(); };
   // "Продолжить" goes on to the control page, which the control run fills.
   FLinking->OnContinue = [this] {
+    // The control page reads the carriers and links.
+    WaitTreeFill();
     if (ContinueToControl) ContinueToControl();
     FPages->setCurrentIndex(1);
   };
@@ -171,6 +175,8 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   for (size_t i = 2; i < TMainWindowPresenter::kPages.size(); ++i)
     FPages->addTab(new QWidget(FPages), Qt8(TMainWindowPresenter::kPages[i]));
   setCentralWidget(FPages);
+  // The other pages read the carriers too: a scan under way ends first.
+  connect(FPages, &QTabWidget::currentChanged, this, [this] { WaitCarrierScan(); });
 
   for (size_t i = 0; i < FStatus.size(); ++i) {
     FStatus[i] = new QLabel(this);
@@ -233,6 +239,8 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
 }
 
 TMainWindow4::~TMainWindow4() {
+  // The scan's end handler is the window's.
+  WaitCarrierScan();
   if (FHandledQueue && MainThreadQueue() == FHandledQueue) FHandledQueue->SetHandler(nullptr);
   // The trees show the carriers: they go first.
   delete FPages;
@@ -428,7 +436,18 @@ void TMainWindow4::UpdateStepHints() {
 }
 
 void TMainWindow4::WaitTreeFill() {
-  if (FLinking) FLinking->Page().FinishFill();
+  if (FLinking)
+    FLinking->Page().FinishFill();
+  else
+    WaitCarrierScan();
+}
+
+void TMainWindow4::WaitCarrierScan() {
+  if (!FScanning) return;
+  TMessageQueue* queue = MainThreadQueue();
+  // Without the main queue the scan's end runs on its own thread; a stopped
+  // queue runs nothing more.
+  if (!queue || !queue->IsOwnerThread() || !queue->ProcessUntil([this] { return !FScanning; })) FScanning = false;
 }
 
 bool TMainWindow4::OpenFolder(const std::string& Folder) {
@@ -453,13 +472,36 @@ int TMainWindow4::ChooseFolderCommand() {
   // The scan adds to the carriers the fill threads read.
   WaitTreeFill();
   const int result = AddFilesFromFolder(*project, CarrierSession()->CollectCarrier(), [this](TWorkerThread&) {
+    FScanning = false;
     CarrierSession()->CollectCarrier().ExecCheckFilesExists();
     RefreshTrees();
   });
+  // The end comes through the main queue, never before this returns.
+  if (result == mrOk && MainThreadQueue()) FScanning = true;
   if (app) app->SetStatus(result == mrOk ? soUnknown : before);
   if (result == mrOk) RememberRecent(FLastOpenDir, project->OperationModes().CurrentPathDSKO());
   UpdateStepHints();
   return result;
+}
+
+bool TMainWindow4::StartCarrierControl() {
+  TMDProject* project = CurrentProject();
+  if (!project) return false;
+  WaitTreeFill();
+  TMDCollectCarrier& carriers = CarrierSession()->CollectCarrier();
+  if (FFreeSpace && !mainwindow_carrier_control::CheckSpace(*FFreeSpace, carriers, *project)) {
+    RefreshTrees();
+    return false;
+  }
+  // A control of carriers made by the program: its sessions count, no new
+  // carrier is made from it.
+  if (FPages->count() > 3) {
+    FPages->setTabVisible(2, true);
+    FPages->setTabVisible(3, false);
+  }
+  LogCarrierLinks(*project, [](const std::string& Line) { LogText(Line); });
+  RefreshTrees();
+  return true;
 }
 
 int TMainWindow4::LinksAuto() {
@@ -532,7 +574,15 @@ int TMainWindow4::RunWorkModeCommand() {
   const int code = FPresenter->RunWorkModeCommand();
   ApplyWorkModeChoice(*this, code);  // the date prefix of the chosen work (MainWindowMenus)
   RefreshTrees();
-  if (!FPresenter->LoadedCfg().empty()) {
+  if (code == wmrCarrierControl) {
+    if (TMDProject* project = CurrentProject(); project && !project->MetadataFileName().empty()) {
+      FPresenter->SetCaptionToProject(TMainWindowPresenter::kCaption, mwmCarrier,
+                                      ExtractFileName(project->MetadataFileName()));
+      setWindowTitle(Qt8(FPresenter->Caption()));
+    }
+  } else if (!FPresenter->LoadedCfg().empty()) {
+    // A CFG of its own makes carriers again.
+    if (FPages->count() > 3) FPages->setTabVisible(3, true);
     const std::string cfg = ExtractFileName(FPresenter->LoadedCfg());
     FPresenter->SetCaptionToProject(TMainWindowPresenter::kCaption, code == wmrRequestCfg ? mwmUser : mwmStandard, cfg);
     setWindowTitle(Qt8(FPresenter->Caption()));

@@ -65,6 +65,8 @@ bool TQtMainWindowCommandsHost::TrialLoad(const std::string& Path) {
 bool TQtMainWindowCommandsHost::Load(const std::string& Path) {
   TMDApplicationInit* app = ApplicationInitInstance();
   if (!app) return false;
+  // A scan or fill under way reads the project the load replaces.
+  FWindow.WaitTreeFill();
   IAppProject* project = app->GetCurrProject();
   if (!project->LoadMetadataTambrix(Path)) return false;
   project->BuildMDTambrix();
