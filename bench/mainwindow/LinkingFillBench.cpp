@@ -12,6 +12,13 @@
 // filled on the GUI thread, for comparison.
 // Goals: longest stall at most 50 ms; total at most 1.5 times the scan alone
 // (the counter "total_vs_scan" of Threaded).
+//
+// LinkUnlink: the filled page of the same folder with a data set for its
+// files; one file linked with "ПРИВЯЗАТЬ", then unlinked with "ОТВЯЗАТЬ",
+// each until the rebuilt trees are in ("link_ms", "unlink_ms"), and the
+// longest turn of the GUI thread meanwhile ("longest_stall_ms"; goal at most
+// 50 ms): the rebuild of 100,000 rows runs on the fill thread.
+// LinkUnlinkInPlace: the same with the rebuild on the GUI thread.
 #include <stdlib.h>  // mkdtemp, setenv
 
 #include <benchmark/benchmark.h>
@@ -20,14 +27,20 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <QtWidgets/QApplication>
 
+#include "Common/strdll/StrDll.h"
 #include "carriers/CarrierSession.h"
 #include "carriers/MDCarrier.h"
+#include "carriers/MasterFileLink.h"
 #include "integrity/AddFileToCarrier.h"
 #include "platform/MessageQueue.h"
+#include "project/DSLink.h"
+#include "project/DataSetKO.h"
+#include "project/DatasetURL.h"
 #include "project/Project.h"
 #include "project/SessionMetadata.h"
 #include "ui/presenters/Look.h"
@@ -178,6 +191,77 @@ void BM_Threaded(benchmark::State& State) { ScanAndFill(State, true); }
 BENCHMARK(BM_Threaded)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 void BM_InPlace(benchmark::State& State) { ScanAndFill(State, false); }
 BENCHMARK(BM_InPlace)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void LinkUnlink(benchmark::State& State, bool Threaded) {
+  if (!CoverDllBound() && !BindCoverDll()) {
+    State.SkipWithError("libvadaz.so not found beside the benchmark");
+    return;
+  }
+  ScanAloneMs();
+  for (auto _ : State) {
+    TMessageQueue queue;
+    TMessageQueue* before = SetMainThreadQueue(Threaded ? &queue : nullptr);
+    TMDCarrierSession session;
+    {
+      TAddFileToCarrier scan;
+      StartScan(scan, session.CollectCarrier());
+      scan.WaitFor();
+    }
+    TMDProject project;
+    auto& ko = project.ListDSKO().AddNew<TMDDataSetKO>();
+    ko.SetMDName("K1");
+    ko.SetMDCaption("Клиенты");
+    ko.FileSetting().FFileMask = "K_*.TXT";
+    TMDDSLink& link = project.Links().AddNew<TMDDSLink>();
+    TMDDatasetURL* target = link.GetDSURL(link.AddDS(ko));
+    {
+      TLinkingPageWidget page(TLinkingPage::THooks{});
+      page.resize(1280, 640);
+      page.show();
+      double longest = 0;
+      auto turn = [&] {
+        const auto start = TClock::now();
+        QApplication::processEvents();
+        queue.ProcessMessages();
+        page.SourceTree()->viewport()->repaint();
+        page.MainTree()->viewport()->repaint();
+        longest = std::max(longest, MsSince(start));
+      };
+      page.Show(&session.CollectCarrier(), &project);
+      while (page.Page().Filling()) turn();
+      turn();
+      longest = 0;
+      // A command is one turn of the GUI thread, then the rows come.
+      auto command = [&](const std::function<int()>& Run) {
+        const auto start = TClock::now();
+        if (Run() != 1) throw std::runtime_error("nothing changed");
+        longest = std::max(longest, MsSince(start));
+        while (page.Page().Filling()) turn();
+        turn();
+        return MsSince(start);
+      };
+      TMDFile* file = static_cast<TMDFile*>(page.Page().Source().Top().at(0)->Children.at(0)->Object);
+      const double linkMs = command([&] { return page.Page().SendRight({file}, target); });
+      const double linkStall = longest;
+      longest = 0;
+      TMDMasterFileLink* linked =
+          static_cast<TMDMasterFileLink*>(page.Page().Main().Top().at(0)->Children.at(0)->Object);
+      const double unlinkMs = command([&] { return page.Page().Unlink({linked}); });
+      if (page.Page().FreeFileCount() != kFolders * kFilesPerFolder) throw std::runtime_error("tree incomplete");
+      State.SetIterationTime((linkMs + unlinkMs) / 1000);
+      State.counters["link_ms"] = linkMs;
+      State.counters["unlink_ms"] = unlinkMs;
+      State.counters["link_stall_ms"] = linkStall;
+      State.counters["unlink_stall_ms"] = longest;
+      State.counters["longest_stall_ms"] = std::max(linkStall, longest);
+    }
+    SetMainThreadQueue(before);
+  }
+}
+void BM_LinkUnlinkThreaded(benchmark::State& State) { LinkUnlink(State, true); }
+BENCHMARK(BM_LinkUnlinkThreaded)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+void BM_LinkUnlinkInPlace(benchmark::State& State) { LinkUnlink(State, false); }
+BENCHMARK(BM_LinkUnlinkInPlace)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 }  // namespace zavek

@@ -2,6 +2,7 @@
 
 #include "integrity/HashTool.h"
 #include "archive/ArchiveManager.h"
+#include "carriers/CarrierSession.h"
 #include "platform/DialogPresenter.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
@@ -117,6 +118,8 @@ bool ShowArchivedFile(const std::string& name, const std::string& archive, const
   std::string extracted;
   try {
     TArchiveManager manager;
+    // The main window shows its wait animation while the member comes out.
+    manager.SetNotifyQueue(MainThreadQueue());
     extracted = manager.ExtractFile(archive, member, folder);
   } catch (const std::exception& e) {
     ShowTaskMessage(TaskMessageCaption(tmkError),

@@ -13,6 +13,7 @@
 #include "platform/FileHandle.h"
 #include "platform/FileOps.h"
 #include "platform/FileSystem.h"
+#include "platform/MessageQueue.h"
 #include "platform/Path.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
@@ -355,8 +356,37 @@ void TArchiveManager::CleanUp(const std::string& OutDir, const std::string& Memb
     LogText(StrFormat("По какой-то причине на удалили файл %s", file.c_str()), true);
 }
 
+namespace {
+// The start of an extraction told to the notification queue, and its end
+// whichever way it goes. Both are told outside the archive lock: the thread
+// that serves the queue may itself be waiting for that lock.
+class TExtractNotice {
+ public:
+  explicit TExtractNotice(TMessageQueue* Queue) : FQueue(Queue) { Tell(TArchiveManager::kMsgExtractStart); }
+  ~TExtractNotice() {
+    try {
+      Tell(TArchiveManager::kMsgExtractEnd);
+    } catch (const std::exception& e) {
+      // The notice only drives the wait animation: the extraction's own
+      // result stands.
+      LogDroppedFailure(e.what());
+    }
+  }
+  TExtractNotice(const TExtractNotice&) = delete;
+  TExtractNotice& operator=(const TExtractNotice&) = delete;
+
+ private:
+  void Tell(int Kind) {
+    // A stopped queue means the program is ending: nobody is left to tell.
+    if (FQueue) (void)FQueue->Send(TMessage(Kind));
+  }
+  TMessageQueue* FQueue;
+};
+}  // namespace
+
 std::string TArchiveManager::ExtractGuarded(const std::string& ArchName,
                                             const std::function<std::string()>& body) {
+  TExtractNotice notice(FNotify);
   std::lock_guard<std::mutex> lock(ArchiveLock());
   OpenArchiveFile(ArchName);  // a missing or unreadable archive is refused first
   if (!CheckOnArchive(ArchName)) return "";

@@ -21,6 +21,7 @@
 namespace zavek {
 
 enum class TArchiveKind;
+class TMessageQueue;
 
 // The position of each value is the index of its extension in the table of
 // ArchExtension(); compound extensions come before their tails.
@@ -118,6 +119,13 @@ class TArchiveManager : public TArchExtrsManager {
   // The text of the last extraction failure; cleared by every extraction.
   const std::string& CurrentError() const { return FCurrentError; }
 
+  // The messages an extraction sends to the notification queue's thread at
+  // its start and end, each waited for (the main window's wait animation).
+  static constexpr int kMsgExtractStart = 0x401;
+  static constexpr int kMsgExtractEnd = 0x403;
+  // The queue told of every extraction of this manager; none: nobody is told.
+  void SetNotifyQueue(TMessageQueue* Queue) { FNotify = Queue; }
+
   void SetFreeSpaceProbe(TFreeSpaceProbe Probe) { FFreeSpace = std::move(Probe); }
   void SetProgress(TProgress Progress) { FProgress = std::move(Progress); }
 
@@ -136,6 +144,7 @@ class TArchiveManager : public TArchExtrsManager {
   std::string FCurrentError;
   TFreeSpaceProbe FFreeSpace;
   TProgress FProgress;
+  TMessageQueue* FNotify = nullptr;
 };
 
 // Reads every member of the bytes as the type says, for the fuzz target:

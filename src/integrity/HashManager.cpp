@@ -209,6 +209,7 @@ bool THashManager::StartNextArc() {
     task->UniqIndex = f->ItemIndex();
     task->WorkDirPath = IncludeTrailingPathDelimiter(FSetup.TempFolder) + NewGUIDText() + "/";
     task->Arch = std::make_unique<TArchiveManager>();
+    task->Arch->SetNotifyQueue(FSetup.ExtractNotify);
     StartTask(std::move(task));
   } catch (const std::exception& e) {
     LogText(StrFormat("Не распаковали файл %s\r\nОшибка %s", f->Name().c_str(), e.what()), true);

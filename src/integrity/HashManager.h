@@ -50,6 +50,9 @@ struct THashManagerSetup {
   IHashProject* Project = nullptr;    // required
   IHashProgress* Progress = nullptr;  // optional
   TMessageQueue* MainQueue = nullptr; // required: OnStopCalculate runs there
+  // Told of every archive member's extraction, its start and end (the main
+  // window's wait animation); none: nobody is told.
+  TMessageQueue* ExtractNotify = nullptr;
   std::string ToolPath;               // "" = the tool in the program folder
   std::string TempFolder;             // "" = the program's temporary folder
   // 0 takes the run parameters (MThreadsHashCalcCount: 0 = processors;

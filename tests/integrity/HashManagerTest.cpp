@@ -2,6 +2,8 @@
 // failures that leave the other files going, and a stop that ends a slow tool.
 // The project and the progress display are strict recording fakes.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -147,6 +149,28 @@ TEST_F(HashManagerTest, PlainFilesAndMembersGetTheirValuesAndLeaveNoFolders) {
   EXPECT_EQ(Progress.Ends, 1);
   EXPECT_EQ(HashErrorCount, 0);
   EXPECT_TRUE(TempEmpty());
+}
+
+// A member's extraction is told to the notification queue, its start and
+// its end, each while the extracting task waits.
+TEST_F(HashManagerTest, EachMembersExtractionIsToldToTheNotificationQueue) {
+  test::WriteArchive(Dir.File("a.zip"), test::TWriteKind::Zip, {{"m1.txt", kM1}, {"m2.txt", "x"}});
+  Member(Dir.File("a.zip"), "", "m1.txt");
+  Member(Dir.File("a.zip"), "", "m2.txt");
+  std::vector<int> told;
+  Main.SetHandler([&](TMessage& Message) { told.push_back(Message.Kind); });
+  {
+    THashManagerSetup setup = Setup();
+    setup.ExtractNotify = &Main;
+    THashManager manager(setup);
+    Run(manager);
+  }
+  Main.SetHandler(nullptr);
+  ASSERT_EQ(told.size(), 4u);
+  // The tasks may overlap; each start has its end.
+  EXPECT_EQ(std::count(told.begin(), told.end(), TArchiveManager::kMsgExtractStart), 2);
+  EXPECT_EQ(std::count(told.begin(), told.end(), TArchiveManager::kMsgExtractEnd), 2);
+  EXPECT_EQ(told.front(), TArchiveManager::kMsgExtractStart);
 }
 
 // Callers wait for the stop event, not for the manager's thread: a manager

@@ -271,10 +271,14 @@ void TProfileCFGManager::SetFullFileName(const std::string& Value) {
   if (SameName(Value, fFullFileName)) return;
   const std::string oldName = ExtractFileName(ExcludeTrailingPathDelimiter(ExtractFilePath(fFullFileName)));
   const std::string newName = ExtractFileName(ExcludeTrailingPathDelimiter(Value));
-  fFullFileName =
-      JoinPath(JoinPath(IncludeTrailingPathDelimiter(ProgramFolder()) + "Metadata", newName), kProfileFileName);
+  // The chapter's folder as given (a relative one lies below the program
+  // folder).
+  const std::string folder = ExcludeTrailingPathDelimiter(Value);
+  fFullFileName = JoinPath(IsAbsolutePath(folder) ? folder : JoinPath(ProgramFolder(), folder), kProfileFileName);
   TCollectCFGs* list = List();
   if (!list) return;
+  // The stored paths move with the folder: the list is written again.
+  if (list->Count() > 0) list->fNeedUpdate = true;
   for (int i = 0; i < list->Count(); ++i) {
     auto* c = dynamic_cast<TCFGInfo*>(list->Get(i));
     if (!c) continue;

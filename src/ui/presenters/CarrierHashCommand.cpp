@@ -61,6 +61,8 @@ int CalculateCarrierHashes(TMDCollectCarrier& Carriers, const TCarrierHashRun& R
   settings.IHMode = smCheckFiles;
   settings.Manager.Project = Run.Project;
   settings.Manager.MainQueue = queue;
+  // The window shows "Распаковка архива..." while a member comes out.
+  settings.Manager.ExtractNotify = queue;
   settings.Manager.ToolPath = Run.ToolPath;
   settings.Manager.TempFolder = Run.TempFolder;
   settings.Manager.CheckWorkPlace = Run.CheckWorkPlace;

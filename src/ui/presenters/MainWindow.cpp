@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "archive/ArchiveManager.h"
+#include "carriers/MDCarrier.h"
 #include "platform/MessageQueue.h"
 #include "platform/ProgramLog.h"
 #include "project/Project.h"
@@ -10,10 +12,32 @@
 #include "services/AppINI.h"
 #include "services/FileRoutines.h"
 #include "services/Dialogs.h"
+#include "ui/presenters/FreeSpace.h"
+#include "ui/presenters/MainWindowLinking.h"
 #include "ui/presenters/PresenterServices.h"
 #include "ui/presenters/WorkMode.h"
 
 namespace zavek {
+
+static_assert(TMainWindowMessages::kExtractStart == TArchiveManager::kMsgExtractStart &&
+              TMainWindowMessages::kExtractEnd == TArchiveManager::kMsgExtractEnd);
+
+namespace mainwindow_carrier_control {
+
+bool CheckSpace(TFreeSpaceMonitor& Monitor, TMDCollectCarrier& Carriers, TMDProject& Project) {
+  int64_t maxArch = 0;
+  TSizesForCheck sizes;
+  sizes.TotalFilesSize = SumUnlinkedCarrierFiles(Carriers, Project, maxArch);
+  Monitor.SetMaxArchFileSize(maxArch);
+  Monitor.SetCondition(fscLinking, false, sizes, 0.0);
+  if (Monitor.GetConditionResult(fscLinking) != ccrFalse) return true;
+  // The links name the carriers' files: they go first.
+  Project.Clean();
+  while (Carriers.Count() > 0) Carriers.Delete(Carriers.Count() - 1);
+  return false;
+}
+
+}  // namespace mainwindow_carrier_control
 
 namespace mainwindow_init {
 
@@ -200,18 +224,39 @@ bool TMainWindowPresenter::CloseQuery(bool ControlDone) const {
   return ShowTaskMessage({}, text, tmkConfirmation, tbYes | tbNo, title) == mrYes;
 }
 
+void TMainWindowMessages::FollowExtractions() {
+  if (FFollowing) return;
+  FFollowing = true;
+  struct TDone {
+    bool& Flag;
+    ~TDone() { Flag = false; }
+  } done{FFollowing};
+  for (;;) {
+    if (FExtracting > 0 && !FShown) {
+      FShown = true;
+      FStopWanted = false;
+      if (FHooks.StartWaitAnimation) FHooks.StartWaitAnimation(kExtracting);
+    } else if (FExtracting == 0 && FStopWanted) {
+      FShown = false;
+      FStopWanted = false;
+      if (FHooks.StopWaitAnimation) FHooks.StopWaitAnimation();
+    } else {
+      return;
+    }
+  }
+}
+
 bool TMainWindowMessages::Handle(const TMessage& Message) {
   switch (Message.Kind) {
-    case kExtractStart: {
-      std::lock_guard<std::mutex> lock(FCrit);
-      if (FHooks.StartWaitAnimation) FHooks.StartWaitAnimation(kExtracting);
+    case kExtractStart:
+      ++FExtracting;
+      FollowExtractions();
       return true;
-    }
-    case kExtractEnd: {
-      std::lock_guard<std::mutex> lock(FCrit);
-      if (FHooks.StopWaitAnimation) FHooks.StopWaitAnimation();
+    case kExtractEnd:
+      if (FExtracting > 0) --FExtracting;
+      if (FExtracting == 0) FStopWanted = true;
+      FollowExtractions();
       return true;
-    }
     case kMsgChooseOtherCfg: {
       int word = 0;
       if (const auto* params = std::any_cast<std::pair<int, int>>(&Message.Data)) word = params->first;

@@ -66,6 +66,18 @@ constexpr const char* kSessionCleared =
 }  // namespace mainwindow_texts
 
 struct TMessage;
+class TFreeSpaceMonitor;
+class TMDCollectCarrier;
+class TMDProject;
+
+// Carrier control, once the prepared carriers are read.
+namespace mainwindow_carrier_control {
+// The linking condition of the free-space guard with what linking every
+// free file of the carriers would bring in (the session's factor, no
+// ignoring). When the user gives it up ("Прервать") the project is reset
+// and the carriers emptied, and the control does not start: false.
+bool CheckSpace(TFreeSpaceMonitor& Monitor, TMDCollectCarrier& Carriers, TMDProject& Project);
+}  // namespace mainwindow_carrier_control
 
 // The first show of the window.
 namespace mainwindow_show {
@@ -83,6 +95,8 @@ std::string UnhandledFailureText(const std::string& What);
 // the word parameter 0: the work-mode command, 1: the CFG loaded again).
 class TMainWindowMessages {
  public:
+  // The archive manager's own kinds (TArchiveManager::kMsgExtractStart and
+  // kMsgExtractEnd, which the window is handed as its notification queue).
   static constexpr int kExtractStart = 0x401;
   static constexpr int kExtractEnd = 0x403;
   static constexpr const char* kExtracting = "Распаковка архива...";
@@ -97,14 +111,24 @@ class TMainWindowMessages {
   };
 
   explicit TMainWindowMessages(THooks Hooks) : FHooks(std::move(Hooks)) {}
-  // Acts on a message of the window's kinds; false for any other kind.
+  // Acts on a message of the window's kinds; false for any other kind. On
+  // the queue's own thread only.
   bool Handle(const TMessage& Message);
 
  private:
+  // The animation follows the extractions under way: it starts with the
+  // first and stops when the last has ended, so one extracting thread's end
+  // does not stop it under another's work. Starting and stopping serve the
+  // queue themselves (the animation winds down on it): a message that comes
+  // meanwhile only counts, and the outer handler follows it afterwards, so
+  // the animation is never started or stopped inside itself.
+  void FollowExtractions();
+
   THooks FHooks;
-  // The extraction messages come by a blocking send from the extracting
-  // threads; their handlers never overlap.
-  std::mutex FCrit;
+  int FExtracting = 0;
+  bool FShown = false;
+  bool FStopWanted = false;
+  bool FFollowing = false;
 };
 
 // What the caption says the loaded project is.

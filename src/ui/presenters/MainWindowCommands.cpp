@@ -73,6 +73,16 @@ bool TMainWindowCommands::LoadCfg(const std::string& Given) {
   return false;
 }
 
+bool TMainWindowCommands::ReloadCfg() {
+  // Emptying the project forgets its file name: it is taken first, or the
+  // command would empty the project and load nothing.
+  const std::string path = CommandsTrimmed(FHost.ProjectCfgFile());
+  if (path.empty()) return false;
+  FHost.CleanProject();
+  FHost.SetProjectCfgFile(path);
+  return LoadCfg(path);
+}
+
 void TMainWindowCommands::CompareCfg() {
   FHost.LockCfg();
   std::string reference;

@@ -38,6 +38,8 @@ class IMainWindowCommandsHost {
   virtual bool Load(const std::string& Path) = 0;
   // The caption and the actions follow the project.
   virtual void ProjectChanged() = 0;
+  // The project emptied: its model, links, data sets and its CFG file name.
+  virtual void CleanProject() = 0;
 
   // The CFG lock of the project.
   virtual void LockCfg() = 0;
@@ -62,6 +64,10 @@ class TMainWindowCommands {
   // Loads a CFG into the current project (after a trial load); false when
   // it did not load, the previous CFG file name back then.
   bool LoadCfg(const std::string& Path);
+  // "Перечитать": the project emptied and its CFG loaded again; false when
+  // the project names no CFG (then nothing is emptied) or the load failed
+  // (the project keeps the name, so a second try can follow).
+  bool ReloadCfg();
   // The recent CFGs, the newest first; at most five, each once.
   const std::vector<std::string>& RecentCfgs() const { return FRecent; }
   void SetRecentCfgs(std::vector<std::string> Items);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "carriers/MDCarrier.h"
@@ -498,6 +499,52 @@ void TLinkingMainRows::Sort() {
   Renumber();
 }
 
+// ---- Carrier control ----------------------------------------------------------
+
+int64_t SumUnlinkedCarrierFiles(TMDCollectCarrier& Carriers, TMDProject& Project, int64_t& MaxArch) {
+  std::vector<TMDDatasetURL*> refs;
+  for (int i = 0; i < Project.Links().Count(); ++i)
+    if (TMDDSLink* link = Project.Links().GetItemLink(i))
+      for (int j = 0; j < link->ListDatasetURL().Count(); ++j)
+        if (TMDDatasetURL* ref = link->ListDatasetURL().GetItem(j); ref && !ref->IsDatasetBase() && !IsPlaceholder(*ref))
+          refs.push_back(ref);
+  int64_t total = 0;
+  for (int c = 0; c < Carriers.Count(); ++c) {
+    auto* carrier = dynamic_cast<TMDCarrier*>(Carriers.Items(c));
+    if (!carrier) continue;
+    for (int i = 0; i < carrier->Count(); ++i) {
+      TMDFile* file = carrier->GetItemFile(i);
+      if (!file || file->IsLink()) continue;
+      for (TMDDatasetURL* ref : refs) {
+        const TMDDataSet* ds = ref->GetDataset();
+        if (!ds || !CheckFile(*ds, *file)) continue;
+        total += file->FileSize();
+        if (file->UseArchExtrsManager()) MaxArch = std::max(MaxArch, file->FileSize());
+      }
+    }
+  }
+  return total;
+}
+
+void LogCarrierLinks(TMDProject& Project, const std::function<void(const std::string& Line)>& Log) {
+  if (!Log) return;
+  TLinkingMainRows rows;
+  rows.Fill(&Project);
+  for (const TLinkingTreeRows::TNode* top : rows.Top()) {
+    if (top->Children.empty()) continue;
+    auto* ref = static_cast<TMDDatasetURL*>(top->Object);
+    const std::string caption = ref->Caption();
+    int64_t bytes = 0;
+    for (const TLinkingTreeRows::TNode* child : top->Children) {
+      TMDFile* file = static_cast<TMDMasterFileLink*>(child->Object)->SourceObjFile();
+      Log(StrFormat(linking_texts::kFileLinked, file->FullName().c_str(), caption.c_str()));
+      bytes += file->FileSize();
+    }
+    Log(StrFormat(linking_texts::kTotalLinked, caption.c_str(), static_cast<int>(top->Children.size()),
+                  static_cast<long long>(bytes)));
+  }
+}
+
 // ---- TLinkingPage ----------------------------------------------------------------
 
 // One fill of both trees. The fill thread builds them apart, with no view
@@ -555,23 +602,26 @@ TLinkingPage::~TLinkingPage() {
 }
 
 void TLinkingPage::Show(TMDCollectCarrier* Carriers, TMDProject* Project) {
+  if (FHooks.WaitCarrierScan) FHooks.WaitCarrierScan();
   FCarriers = Carriers;
   FProject = Project;
   if (FHooks.PostToGui)
-    StartFill();
+    StartFill(false);
   else
     Refresh();
 }
 
-void TLinkingPage::StartFill() {
+void TLinkingPage::StartFill(bool KeepSource) {
   if (FFill) {
     // An older fill only read the model; its rows are not wanted now.
     FFill->Join();
     FFill->Page = nullptr;
     FFill.reset();
+    // Its rows half taken over are not kept either.
+    KeepSource = false;
   }
   // The trees shown so far may name carriers and links that are gone.
-  FSource.Clear();
+  if (!KeepSource) FSource.Clear();
   FMain.Clear();
   auto fill = std::make_shared<TFill>();
   fill->Page = this;
@@ -589,7 +639,11 @@ void TLinkingPage::AdoptNext(bool MainTree) {
   TLinkingTreeRows& built = MainTree ? static_cast<TLinkingTreeRows&>(fill.Main) : fill.Source;
   const int first = static_cast<int>(rows.Top().size());
   if (first == 0 && !fill.Error[MainTree].empty()) Log(fill.Error[MainTree]);
+  // Batches while the turn stays short: a view lays out its whole tree once
+  // a turn, so a few batches in one turn cost less than as many turns.
+  const auto until = std::chrono::steady_clock::now() + kAdoptTurn;
   bool done = rows.AdoptBatch(built, kBatchRows);
+  while (!done && std::chrono::steady_clock::now() < until) done = rows.AdoptBatch(built, kBatchRows);
   // A stopped queue takes no further step: the rest comes at once.
   if (!done && !fill.PostNext(MainTree)) done = rows.AdoptBatch(built, SIZE_MAX);
   if (FHooks.RowsArrived) FHooks.RowsArrived(MainTree, first, static_cast<int>(rows.Top().size()) - first);
@@ -599,6 +653,7 @@ void TLinkingPage::AdoptNext(bool MainTree) {
 }
 
 void TLinkingPage::FinishFill() {
+  if (FHooks.WaitCarrierScan) FHooks.WaitCarrierScan();
   if (!FFill) return;
   std::shared_ptr<TFill> fill = FFill;
   fill->Join();
@@ -639,7 +694,13 @@ void TLinkingPage::Log(const std::string& Line) const {
 }
 
 void TLinkingPage::Changed() {
-  Refresh();
+  // The rebuild of 100,000 rows takes a third of a second: with a GUI queue
+  // it runs on the fill thread (the one that reads the files' lazily read
+  // information), and the GUI thread only takes the rows.
+  if (FHooks.PostToGui)
+    StartFill(true);
+  else
+    Refresh();
   if (FHooks.LinksChanged) FHooks.LinksChanged();
 }
 

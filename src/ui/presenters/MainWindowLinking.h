@@ -14,6 +14,7 @@
 //   page.Show(&session.CollectCarrier(), project);
 //   page.SendRight(selectedFiles, page.Main().ReferenceOf(focused));
 //   page.AutoLink(allFiles);
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -65,6 +66,16 @@ std::string StatusPanelText(std::string Text);
 // program's thousands separator (UTF-8).
 std::string LinkingNodeNumber(int ParentIndex, int Index);
 std::string LinkingFileSize(int64_t Size);
+
+// The size of the carrier files no link uses yet, once for every non-base
+// data-set reference of the project's operations whose data set accepts
+// the file: what linking them all would bring in. MaxArch is raised to the
+// largest such file that lies in an archive.
+int64_t SumUnlinkedCarrierFiles(TMDCollectCarrier& Carriers, TMDProject& Project, int64_t& MaxArch);
+
+// The log lines of the links read with prepared carriers: each file linked,
+// then the total of its data set, for every reference the right tree shows.
+void LogCarrierLinks(TMDProject& Project, const std::function<void(const std::string& Line)>& Log);
 
 // The rows of one tree: carriers (or references) on the top level, files
 // (or links) under them. A row's key is its node, stable until the next
@@ -209,11 +220,17 @@ class TLinkingPage {
     std::function<void(bool MainTree, int First, int Count)> RowsArrived;
     // Both trees are full.
     std::function<void()> Filled;
+    // Waits for a scan of a folder into the carriers that is under way: the
+    // scan writes the carriers the trees show, so nothing reads them before
+    // it has ended (every command and fill asks first).
+    std::function<void()> WaitCarrierScan;
   };
 
   // The rows of a batch: the GUI thread takes them in steps this large, so
   // that it keeps painting while a large delivery comes in.
   static constexpr size_t kBatchRows = 2000;
+  // The time one turn of the GUI thread takes batches for.
+  static constexpr std::chrono::milliseconds kAdoptTurn{8};
 
   explicit TLinkingPage(THooks Hooks) : FHooks(std::move(Hooks)) {}
   ~TLinkingPage();
@@ -224,16 +241,17 @@ class TLinkingPage {
   TLinkingMainRows& Main() { return FMain; }
 
   // Shows the carriers and the project. With a GUI queue both trees are
-  // emptied at once and filled by the fill threads; else they are rebuilt
-  // here.
+  // emptied at once and filled by the fill thread; else they are rebuilt
+  // here. After every change of the links the trees are rebuilt the same
+  // way, so the GUI thread only takes rows over.
   void Show(TMDCollectCarrier* Carriers, TMDProject* Project);
   // Rebuilds both trees here, after a fill under way has come in.
   void Refresh();
   // Whether fill threads are at work or their rows still coming in.
   bool Filling() const { return FFill != nullptr; }
-  // Waits for the fill threads and takes every row they built. The fill
-  // threads read the carriers and the project: whatever changes them on the
-  // GUI thread calls this first (the page's commands do).
+  // Waits for a scan under way and for the fill threads, and takes every row
+  // they built. The fill threads read the carriers and the project: whatever
+  // changes them on the GUI thread calls this first (the page's commands do).
   void FinishFill();
 
   // Whether the right tree's row takes a drop: a reference or a link, never
@@ -271,7 +289,9 @@ class TLinkingPage {
 
  private:
   struct TFill;
-  void StartFill();
+  // KeepSource: the left tree stays shown until its new rows come (a change
+  // of the links removes no file, while links may have gone).
+  void StartFill(bool KeepSource);
   // The next batch of a tree of the fill under way (from the queue).
   void AdoptNext(bool MainTree);
   void EndFill();

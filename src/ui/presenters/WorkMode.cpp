@@ -153,25 +153,84 @@ void TWorkModePresenter::RestoreMissingKO() {
   if (FRestore) FRestore(false);
 }
 
-bool TWorkModePresenter::MetadataChanged(TMetadataChange Kind, const std::string& Path) {
-  std::string path = Path;
-  while (!path.empty() && path.back() == '/') path.pop_back();
+namespace {
+std::string WatchedPath(std::string Path) {
+  while (!Path.empty() && Path.back() == '/') Path.pop_back();
+  return Path;
+}
+}  // namespace
+
+bool TWorkModePresenter::MetadataChanged(TMetadataChange Kind, const std::string& Path, const std::string& OldPath) {
+  const std::string path = WatchedPath(Path);
   if (path.empty() || std::count(path.begin(), path.end(), '/') > 1) return false;
+  const bool cfg = AsciiSameText(ExtractFileExt(path), ".cfg");
   switch (Kind) {
-    case mcFileCreated:
     case mcFileDeleted:
+      if (cfg) ForgetDeletedCfg(FMetadata + path);
+      return cfg;
+    case mcFileCreated:
     case mcFileChanged:
     case mcItemRenamed:
-      return AsciiSameText(ExtractFileExt(path), ".cfg");
+      return cfg;
     case mcFolderCreated:
-    case mcFolderRenamed:
       // A look-alike of "KO" is warned about again.
       if (IsKOLookalike(ExtractFileName(path))) RearmLookalikeWarning();
       return true;
+    case mcFolderRenamed: {
+      if (IsKOLookalike(ExtractFileName(path))) RearmLookalikeWarning();
+      const std::string old = WatchedPath(OldPath);
+      if (!old.empty() && old.find('/') == std::string::npos && path.find('/') == std::string::npos) {
+        FollowRenamedChapter(old, path);
+        RestoreIfSystemFolder(IsServiceChapterName(old) || IsReservedChapterName(old) ? old : path);
+      }
+      return true;
+    }
     case mcFolderRemoved:
+      RestoreIfSystemFolder(path);
       return true;
   }
   return false;
+}
+
+void TWorkModePresenter::ForgetDeletedCfg(const std::string& File) {
+  for (auto& c : FChapters) {
+    // The lists keep their paths as the profile stores them.
+    if (!c->Profile || !c->Profile->RemoveCFG(ExtractRelativePath(ProgramFolder(), File))) continue;
+    TCollectCFGs* list = c->Profile->Info() ? c->Profile->Info()->CFGCOLLECT() : nullptr;
+    std::error_code ec;
+    if (list && list->Count() == 0) {
+      // Nothing is left to keep: the next reading scans the folder.
+      fs::remove(c->Profile->FullFileName(), ec);
+      list->fNeedUpdate = false;
+    } else if (fs::exists(c->Profile->FullFileName(), ec)) {
+      c->Profile->SaveProfile();
+    }
+  }
+}
+
+void TWorkModePresenter::FollowRenamedChapter(const std::string& OldName, const std::string& NewName) {
+  for (auto& c : FChapters) {
+    if (!c->Profile || !WorkModeSameName(c->Caption, OldName)) continue;
+    // The profile file went along with the folder; its entries still name
+    // the old folder, and read as they are they would all be dropped.
+    c->Caption = NewName;
+    c->Folder = FMetadata + NewName + "/";
+    c->Lines.Path = c->Folder;
+    c->Profile->SetFullFileName(FMetadata + NewName);
+    std::error_code ec;
+    if (fs::is_directory(c->Folder, ec)) c->Profile->SaveProfile();
+  }
+}
+
+void TWorkModePresenter::RestoreIfSystemFolder(const std::string& Name) {
+  std::error_code ec;
+  // Only a chapter the program carries is put back ("Иное" it removes
+  // itself, and a look-alike of "KO" is no chapter of its own); a chapter
+  // still there is left as it is.
+  if (!IsServiceChapterName(Name) || WorkModeSameName(Name, kOtherChapter) || fs::is_directory(FMetadata + Name, ec))
+    return;
+  WorkModeWarn("Обнаружено удаление системной папки \"" + Name + "\"!", "Запущено автоматическое восстановление.");
+  if (FRestore) FRestore(true);
 }
 
 void TWorkModePresenter::Reload(bool Warn) {

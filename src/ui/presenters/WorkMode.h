@@ -104,12 +104,16 @@ class TWorkModePresenter {
   void RearmLookalikeWarning() { FAlreadyShown = false; }
 
   // What the watch of "Metadata" (with its chapters) tells: the kind and the
-  // path relative to "Metadata" (the new one for a rename). True when the
-  // chapters are to be read again, once the changes have settled. Only the
-  // folder itself and its chapters count, and of files only CFGs.
+  // path relative to "Metadata" (the new one for a rename, OldPath the one
+  // before). True when the chapters are to be read again, once the changes
+  // have settled. Only the folder itself and its chapters count, and of files
+  // only CFGs. At once: a deleted CFG leaves every list (a list left empty
+  // loses its profile file, so the next reading scans the folder); a renamed
+  // chapter's list moves with it; a system chapter that has gone is told and
+  // put back.
   enum TMetadataChange { mcFileCreated, mcFileDeleted, mcFileChanged, mcItemRenamed, mcFolderCreated, mcFolderRemoved,
                          mcFolderRenamed };
-  bool MetadataChanged(TMetadataChange Kind, const std::string& Path);
+  bool MetadataChanged(TMetadataChange Kind, const std::string& Path, const std::string& OldPath = {});
 
   const std::vector<std::unique_ptr<TWorkModeChapter>>& Chapters() const { return FChapters; }
   int ActiveTab() const { return FActive; }
@@ -167,6 +171,9 @@ class TWorkModePresenter {
 
  private:
   void DissolveOtherFolder();
+  void ForgetDeletedCfg(const std::string& File);
+  void FollowRenamedChapter(const std::string& OldName, const std::string& NewName);
+  void RestoreIfSystemFolder(const std::string& Name);
   void WarnOther(bool HadEntries);
   void DropFolder(const std::string& Folder);
   void LoadChapterList(TWorkModeChapter& Chapter);

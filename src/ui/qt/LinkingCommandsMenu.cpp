@@ -39,6 +39,8 @@ class TLinkingCtrlDelete final : public QObject {
     if (Event->type() != QEvent::KeyPress) return QObject::eventFilter(Watched, Event);
     auto* key = static_cast<QKeyEvent*>(Event);
     if (key->key() != Qt::Key_Delete || !(key->modifiers() & Qt::ControlModifier)) return false;
+    // The carriers change: a scan or fill reading them ends first.
+    FWindow.WaitTreeFill();
     TLinkingPage& page = FWindow.LinkingPage()->Page();
     const QModelIndex focused = FTree.currentIndex();
     if (!focused.isValid() || focused.parent().isValid()) return false;
@@ -96,6 +98,7 @@ void InstallLinkingCommands(TMainWindow4& Window) {
   auto confirm = [](const std::string& q) { return AskConfirmation(q); };
   QObject::connect(LinkingMenuAction(left, "ActionDelete", "Исключить"), &QAction::triggered, &left,
                    [&Window, confirm] {
+                     Window.WaitTreeFill();
                      TLinkingPage& p = Window.LinkingPage()->Page();
                      std::vector<TMDFile*> files;
                      for (TRowKey row : Window.LinkingPage()->SourceTree()->SelectedChildRows())
@@ -105,6 +108,7 @@ void InstallLinkingCommands(TMainWindow4& Window) {
                    });
   QObject::connect(LinkingMenuAction(left, "ActionDeleteFolder", "Исключить каталог"), &QAction::triggered, &left,
                    [&Window, &left, confirm] {
+                     Window.WaitTreeFill();
                      const QModelIndex focused = left.currentIndex();
                      if (!focused.isValid() || focused.parent().isValid()) return;
                      auto* model = static_cast<TRowsModel*>(left.model());

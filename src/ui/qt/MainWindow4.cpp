@@ -49,6 +49,7 @@
 #include "ui/qt/MainWindowLinkingPage.h"
 #include "ui/qt/LinkingCommandsMenu.h"
 #include "ui/qt/MainWindowCommandsHost.h"
+#include "ui/qt/MainWindowMenus.h"
 #include "ui/qt/MainWindowSessionPages.h"
 #include "ui/qt/RunControlPage.h"
 #include "ui/qt/MsgBoxWindow.h"
@@ -60,6 +61,7 @@ namespace zavek {
 TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) : QMainWindow(Parent) {
   setObjectName("uwMainWindow4");
   if (!Hooks.ShowWorkModeDialog) Hooks = OwnHooks();
+  if (!Hooks.StartCarrierControl) Hooks.StartCarrierControl = [this] { StartCarrierControl(); };
   FPresenter = std::make_unique<TMainWindowPresenter>(std::move(Hooks));
   setWindowTitle(Qt8(FPresenter->Caption()));
   setMinimumSize(TMainWindowPresenter::kMinWidth, TMainWindowPresenter::kMinHeight);
@@ -87,6 +89,7 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
     for (TDataLinkNotifier* n : std::vector<TDataLinkNotifier*>(FNotifyList)) n->SendEvent();
   };
   linking.Filled = [this] { UpdateStepHints(); };
+  linking.WaitCarrierScan = [this] { WaitCarrierScan(); };
   linking.ShowFiles = [this](const std::vector<std::string>& Params, enumPageCode Page) {
     ShowFilesInViewer(Params, Page, static_cast<uintptr_t>(winId()));
   };
@@ -101,6 +104,8 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   FLinking->OnAutoLinked = [this] { UpdateStepHints(); };
   // "Продолжить" goes on to the control page, which the control run fills.
   FLinking->OnContinue = [this] {
+    // The control page reads the carriers and links.
+    WaitTreeFill();
     if (ContinueToControl) ContinueToControl();
     FPages->setCurrentIndex(1);
   };
@@ -170,6 +175,8 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   for (size_t i = 2; i < TMainWindowPresenter::kPages.size(); ++i)
     FPages->addTab(new QWidget(FPages), Qt8(TMainWindowPresenter::kPages[i]));
   setCentralWidget(FPages);
+  // The other pages read the carriers too: a scan under way ends first.
+  connect(FPages, &QTabWidget::currentChanged, this, [this] { WaitCarrierScan(); });
 
   for (size_t i = 0; i < FStatus.size(); ++i) {
     FStatus[i] = new QLabel(this);
@@ -232,6 +239,8 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
 }
 
 TMainWindow4::~TMainWindow4() {
+  // The scan's end handler is the window's.
+  WaitCarrierScan();
   if (FHandledQueue && MainThreadQueue() == FHandledQueue) FHandledQueue->SetHandler(nullptr);
   // The trees show the carriers: they go first.
   delete FPages;
@@ -427,7 +436,18 @@ void TMainWindow4::UpdateStepHints() {
 }
 
 void TMainWindow4::WaitTreeFill() {
-  if (FLinking) FLinking->Page().FinishFill();
+  if (FLinking)
+    FLinking->Page().FinishFill();
+  else
+    WaitCarrierScan();
+}
+
+void TMainWindow4::WaitCarrierScan() {
+  if (!FScanning) return;
+  TMessageQueue* queue = MainThreadQueue();
+  // Without the main queue the scan's end runs on its own thread; a stopped
+  // queue runs nothing more.
+  if (!queue || !queue->IsOwnerThread() || !queue->ProcessUntil([this] { return !FScanning; })) FScanning = false;
 }
 
 bool TMainWindow4::OpenFolder(const std::string& Folder) {
@@ -452,13 +472,36 @@ int TMainWindow4::ChooseFolderCommand() {
   // The scan adds to the carriers the fill threads read.
   WaitTreeFill();
   const int result = AddFilesFromFolder(*project, CarrierSession()->CollectCarrier(), [this](TWorkerThread&) {
+    FScanning = false;
     CarrierSession()->CollectCarrier().ExecCheckFilesExists();
     RefreshTrees();
   });
+  // The end comes through the main queue, never before this returns.
+  if (result == mrOk && MainThreadQueue()) FScanning = true;
   if (app) app->SetStatus(result == mrOk ? soUnknown : before);
   if (result == mrOk) RememberRecent(FLastOpenDir, project->OperationModes().CurrentPathDSKO());
   UpdateStepHints();
   return result;
+}
+
+bool TMainWindow4::StartCarrierControl() {
+  TMDProject* project = CurrentProject();
+  if (!project) return false;
+  WaitTreeFill();
+  TMDCollectCarrier& carriers = CarrierSession()->CollectCarrier();
+  if (FFreeSpace && !mainwindow_carrier_control::CheckSpace(*FFreeSpace, carriers, *project)) {
+    RefreshTrees();
+    return false;
+  }
+  // A control of carriers made by the program: its sessions count, no new
+  // carrier is made from it.
+  if (FPages->count() > 3) {
+    FPages->setTabVisible(2, true);
+    FPages->setTabVisible(3, false);
+  }
+  LogCarrierLinks(*project, [](const std::string& Line) { LogText(Line); });
+  RefreshTrees();
+  return true;
 }
 
 int TMainWindow4::LinksAuto() {
@@ -527,9 +570,19 @@ TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
 int TMainWindow4::RunWorkModeCommand() {
   // A new CFG replaces the project the fill threads read.
   WaitTreeFill();
+  const TWorkModeLoopGuard loop(*this);  // update, watches off till the end (MainWindowMenus)
   const int code = FPresenter->RunWorkModeCommand();
+  ApplyWorkModeChoice(*this, code);  // the date prefix of the chosen work (MainWindowMenus)
   RefreshTrees();
-  if (!FPresenter->LoadedCfg().empty()) {
+  if (code == wmrCarrierControl) {
+    if (TMDProject* project = CurrentProject(); project && !project->MetadataFileName().empty()) {
+      FPresenter->SetCaptionToProject(TMainWindowPresenter::kCaption, mwmCarrier,
+                                      ExtractFileName(project->MetadataFileName()));
+      setWindowTitle(Qt8(FPresenter->Caption()));
+    }
+  } else if (!FPresenter->LoadedCfg().empty()) {
+    // A CFG of its own makes carriers again.
+    if (FPages->count() > 3) FPages->setTabVisible(3, true);
     const std::string cfg = ExtractFileName(FPresenter->LoadedCfg());
     FPresenter->SetCaptionToProject(TMainWindowPresenter::kCaption, code == wmrRequestCfg ? mwmUser : mwmStandard, cfg);
     setWindowTitle(Qt8(FPresenter->Caption()));
@@ -595,7 +648,7 @@ int RunMainWindow(const std::function<std::shared_ptr<void>(TMainWindow4&)>& whi
   }
   TMainWindow4 window;
   InstallSessionPages(window);
-  InstallMainWindowCommands(window);
+  InstallMainWindowMenus(window, InstallMainWindowCommands(window));  // menus, tool bar (MainWindowMenus)
   window.SetBindStatisticsAtFirstShow(true);
   ISettings* form = nullptr;
   try {

@@ -93,14 +93,26 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   // the scan of the chosen folder on its own thread; the trees follow when
   // it ends. The modal result.
   int ChooseFolderCommand();
+  // Carrier control once its prepared carriers are read: the free-space
+  // check of linking their files (a shortage given up empties the session),
+  // then the sessions page shown, the carriers page hidden and the trees
+  // filled, each link read with the carriers logged. False after a
+  // shortage.
+  bool StartCarrierControl();
   // The automatic linking of every free file. The number linked.
   int LinksAuto();
   // Files and folders as the file manager drops them on the left tree.
   int AddDroppedFiles(const std::vector<std::string>& Paths);
   void UpdateStepHints();
   // Waits until the trees' fill threads are done and their rows shown:
-  // whatever changes the carriers or the project waits first.
+  // whatever changes the carriers or the project waits first. An open-folder
+  // scan under way is waited for before (WaitCarrierScan).
   void WaitTreeFill();
+  // Serves the main queue until the open-folder scan under way has ended:
+  // the scan writes the carriers (and reads the project) on its own thread,
+  // and its end comes through the queue.
+  void WaitCarrierScan();
+  bool CarrierScanUnderWay() const { return FScanning; }
   // The three folder watches: the output carriers' "_OutCD", the output
   // folder and the program folder. A control run switches them off while it
   // writes there itself. Their events arrive on the main thread and go to
@@ -172,6 +184,7 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   int FExitCode = 0;
   bool FClosingForced = false;
   bool FShown = false;
+  bool FScanning = false;  // GUI thread only
 };
 
 // "-DEBUG -SM": the memory window beside the main window, one at most; none

@@ -65,6 +65,8 @@ bool TQtMainWindowCommandsHost::TrialLoad(const std::string& Path) {
 bool TQtMainWindowCommandsHost::Load(const std::string& Path) {
   TMDApplicationInit* app = ApplicationInitInstance();
   if (!app) return false;
+  // A scan or fill under way reads the project the load replaces.
+  FWindow.WaitTreeFill();
   IAppProject* project = app->GetCurrProject();
   if (!project->LoadMetadataTambrix(Path)) return false;
   project->BuildMDTambrix();
@@ -73,6 +75,12 @@ bool TQtMainWindowCommandsHost::Load(const std::string& Path) {
 }
 
 void TQtMainWindowCommandsHost::ProjectChanged() { FWindow.RefreshTrees(); }
+
+void TQtMainWindowCommandsHost::CleanProject() {
+  // The fill threads read the project until they are done.
+  FWindow.WaitTreeFill();
+  if (TMDApplicationInit* app = ApplicationInitInstance()) app->GetCurrProject()->Clean();
+}
 
 void TQtMainWindowCommandsHost::LockCfg() {
   if (TMDProject* project = FWindow.CurrentProject()) project->LockControlFile();
@@ -114,9 +122,7 @@ TMainWindowCommandsInstall::TMainWindowCommandsInstall(TMainWindow4& Window, TPr
   };
   const TCommandAction actions[] = {
       {"ActionReloadCFG", "Перечитать",
-       [](TMainWindowCommands& c, TMainWindow4& w) {
-         if (TMDProject* p = w.CurrentProject()) c.LoadCfg(p->MetadataFileName());
-       }},
+       [](TMainWindowCommands& c, TMainWindow4&) { c.ReloadCfg(); }},
       {"ActionCompareCFG", "Сверка метаданныx с эталонными",
        [](TMainWindowCommands& c, TMainWindow4&) { c.CompareCfg(); }},
       {"ActClearCurrProject", "Очистить текущий сеанс",

@@ -32,6 +32,7 @@ class TQtMainWindowCommandsHost final : public IMainWindowCommandsHost {
   bool TrialLoad(const std::string& Path) override;
   bool Load(const std::string& Path) override;
   void ProjectChanged() override;
+  void CleanProject() override;
   void LockCfg() override;
   void UnlockCfg() override;
   std::optional<std::string> ChooseReferenceCfg() override;

@@ -186,8 +186,8 @@ void TWorkModeWindow::WatchMetadata() {
     };
   };
   auto renamed = [this](TChange Kind) {
-    return [this, Kind](TShellNotification&, const std::string&, const std::string& NewPath) {
-      if (!Quiet() && FPresenter->MetadataChanged(Kind, NewPath)) FReload->start();
+    return [this, Kind](TShellNotification&, const std::string& OldPath, const std::string& NewPath) {
+      if (!Quiet() && FPresenter->MetadataChanged(Kind, NewPath, OldPath)) FReload->start();
     };
   };
   FWatch->OnFileCreate = on(TWorkModePresenter::mcFileCreated);

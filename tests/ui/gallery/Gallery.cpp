@@ -11,9 +11,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QDir>
+#include <QtCore/QPointer>
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
@@ -40,7 +42,9 @@
 #include "ui/qt/GuiApplication.h"
 #include "metadata/model/MDODatasetKOFields.h"
 #include "project/VarList.h"
+#include "services/AppParams.h"
 #include "ui/qt/DiagnosticWindows.h"
+#include "ui/qt/MainWindow4.h"
 #include "ui/qt/EditorWindows.h"
 #include "ui/qt/ErrorReportWindow.h"
 #include "ui/qt/EditorStylesQt.h"
@@ -152,6 +156,16 @@ struct TLanternShot : QObject {
 struct TShot {
   const char* Name;
   std::function<QWidget*(std::vector<std::unique_ptr<QObject>>& Holder)> Draw;
+};
+
+// A window that frees itself when closed (as the program's own do): closed
+// when the shot is done with it.
+struct TCloseOnRelease : QObject {
+  explicit TCloseOnRelease(QWidget* Window) : FWindow(Window) {}
+  ~TCloseOnRelease() override {
+    if (FWindow) FWindow->close();
+  }
+  QPointer<QWidget> FWindow;
 };
 
 template <class T, class... A>
@@ -350,16 +364,24 @@ std::vector<TShot> Shots() {
       {"MemoryAvailable",
        [](auto& holder) -> QWidget* {
          static test::TFakeSystemProbe probe;
-         static test::TManualClock ticks;
          probe.Physical = 6764573491ull;
          probe.Virtual = 140735340871680ull;
          probe.Disk = 215ull << 30;
          probe.Mounts = {"/", "/home", "/srv/zavek"};
-         TMemoryAvailableWindow* w =
-             Keep<TMemoryAvailableWindow>(holder, std::make_unique<TMemoryAvailablePresenter>(probe, ticks));
-         w->Presenter().Open();
+         // Opened as "-DEBUG -SM" opens it, over the fixed probe and the
+         // gallery's clock.
+         TPresenterServices& services = ProgramPresenterServices();
+         ISystemProbe* system = std::exchange(services.System, &probe);
+         TAppParams params;
+         params.Debug = true;
+         params.DebugShowMemoryCount = 1;
+         QWidget* w = ShowStartDebugWindows(params);
+         services.System = system;
          probe.Physical = 5905580032ull;
-         ticks.Advance(std::chrono::milliseconds(1000));
+         if (auto* ticks = dynamic_cast<test::TManualClock*>(services.Scheduler))
+           ticks->Advance(std::chrono::milliseconds(1000));
+         // The window frees itself when closed; the holder closes it.
+         holder.push_back(std::make_unique<TCloseOnRelease>(w));
          return w;
        }},
       {"WorkAnimate",

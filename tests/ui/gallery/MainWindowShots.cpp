@@ -6,6 +6,11 @@
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 
 #include "TestSupport.h"
 #include "carriers/MDCarrier.h"
@@ -24,6 +29,8 @@
 #include "ui/presenters/FreeSpace.h"
 #include "ui/qt/AddFolderWindow.h"
 #include "ui/qt/MainWindow4.h"
+#include "ui/qt/MainWindowCommandsHost.h"
+#include "ui/qt/MainWindowMenus.h"
 #include "ui/qt/QtDialogPresenter.h"
 #include "ui/qt/MainWindowLinkingPage.h"
 #include "ui/qt/WorkModeWindow.h"
@@ -115,6 +122,14 @@ struct TGalleryLinking : QObject {
   std::unique_ptr<TMainWindow4> Window;
 };
 
+// The linking window with its menus, for the picture of an open menu.
+struct TGalleryMenus : TGalleryLinking {
+  // The window's commands hold the services: it goes first.
+  ~TGalleryMenus() override { Window.reset(); }
+  test::TFakeServices Fakes;
+  std::unique_ptr<QLabel> Picture;
+};
+
 // A folder holding two prepared carriers, chosen in the carrier mode.
 struct TGalleryAddFolder : QObject {
   TGalleryAddFolder() {
@@ -183,6 +198,48 @@ std::vector<TGalleryShot> MainWindowShots() {
          window->resize(1280, 640);
          holder.push_back(std::move(fixture));
          return window;
+       }},
+      {"MainWindowMenu",
+       [](std::vector<std::unique_ptr<QObject>>& holder) -> QWidget* {
+         auto fixture = std::make_unique<TGalleryMenus>();
+         TMainWindowPresenter::THooks hooks;
+         hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+         fixture->Window = std::make_unique<TMainWindow4>(hooks);
+         TMainWindow4* window = fixture->Window.get();
+         window->SetWorkModeAtFirstShow(false);
+         InstallMainWindowMenus(*window, new TMainWindowCommandsInstall(*window, fixture->Fakes.Services));
+         window->Presenter().SetCaptionToProject(TMainWindowPresenter::kCaption, mwmStandard, "KO_2025.cfg");
+         window->setWindowTitle(QString::fromStdString(window->Presenter().Caption()));
+         window->LinkingPage()->Show(&fixture->Carriers.CollectCarrier(), &fixture->Project);
+         window->LinkingPage()->Page().FinishFill();
+         window->UpdateStepHints();
+         window->resize(1280, 640);
+         window->show();
+         for (int i = 0; i < 5; ++i) QApplication::processEvents();
+         // A pop-up is a window of its own: the open menu is drawn over the
+         // window's picture where it opens, below its title.
+         QMenuBar* bar = window->menuBar();
+         QAction* title = bar->actions().value(0);
+         QMenu* menu = title ? title->menu() : nullptr;
+         QPixmap picture = window->grab();
+         if (menu) {
+           bar->setActiveAction(title);
+           const QPoint at = bar->mapTo(window, bar->actionGeometry(title).bottomLeft());
+           menu->popup(window->mapToGlobal(at));
+           for (int i = 0; i < 5; ++i) QApplication::processEvents();
+           picture = window->grab();
+           QPainter painter(&picture);
+           painter.drawPixmap(at, menu->grab());
+           painter.end();
+           menu->hide();
+         }
+         window->hide();
+         fixture->Picture = std::make_unique<QLabel>();
+         fixture->Picture->setPixmap(picture);
+         fixture->Picture->setFixedSize(picture.size());
+         QLabel* shown = fixture->Picture.get();
+         holder.push_back(std::move(fixture));
+         return shown;
        }},
       {"WorkMode",
        [](std::vector<std::unique_ptr<QObject>>& holder) -> QWidget* {

@@ -29,6 +29,10 @@ class TFakeCommandsHost final : public IMainWindowCommandsHost {
     return true;
   }
   void ProjectChanged() override { ++Changes; }
+  void CleanProject() override {
+    CfgFile.clear();
+    ++Cleans;
+  }
   void LockCfg() override { ++Locks; }
   void UnlockCfg() override { --Locks; }
   std::optional<std::string> ChooseReferenceCfg() override {
@@ -53,7 +57,7 @@ class TFakeCommandsHost final : public IMainWindowCommandsHost {
   std::string CfgFile = "/prog/old.cfg";
   std::vector<bool> Sessions;
   std::vector<std::string> Loaded, Chosen, Compared, Asked, Errors, Logged;
-  int Changes = 0, Locks = 0;
+  int Changes = 0, Locks = 0, Cleans = 0;
 };
 
 TEST(MainWindowCommands, TheRecentListKeepsFiveEachOnceTheNewestFirst) {
@@ -122,6 +126,24 @@ TEST(MainWindowCommands, AFailedLoadGivesThePreviousFileNameBack) {
       EXPECT_TRUE(host.Errors.empty());
     }
   }
+}
+
+TEST(MainWindowCommands, ReloadLoadsTheCfgTheProjectNamedBeforeItWasEmptied) {
+  TFakeCommandsHost host;
+  TMainWindowCommands commands(host);
+  host.CfgFile = "/m/work.cfg";
+  EXPECT_TRUE(commands.ReloadCfg());
+  EXPECT_EQ(host.Cleans, 1);
+  EXPECT_EQ(host.Loaded, std::vector<std::string>{"/m/work.cfg"});
+  EXPECT_EQ(host.CfgFile, "/m/work.cfg");
+  // A failed reload keeps the name for the next try.
+  host.TrialFails.insert("/m/work.cfg");
+  EXPECT_FALSE(commands.ReloadCfg());
+  EXPECT_EQ(host.CfgFile, "/m/work.cfg");
+  // Nothing loaded: nothing emptied.
+  host.CfgFile.clear();
+  EXPECT_FALSE(commands.ReloadCfg());
+  EXPECT_EQ(host.Cleans, 2);
 }
 
 TEST(MainWindowCommands, TheComparisonLogsItsEndOnEveryWayOutAndAsksAgainAfterABadReference) {

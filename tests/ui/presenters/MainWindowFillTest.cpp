@@ -159,8 +159,10 @@ TEST(MainWindowFill, ACommandWaitsForTheFillUnderWayAndLateBatchesChangeNothing)
   // No queue processed: the command itself waits for the fill threads and
   // takes their rows before it reads the trees.
   EXPECT_EQ(f.Page->AutoLink(f.FilesOf(f.Session)), 3000);
-  EXPECT_FALSE(f.Page->Filling());
-  EXPECT_EQ(f.Filled, 1);
+  EXPECT_EQ(f.Filled, 1) << "the fill under way came in before the links changed";
+  // The rebuild after the change comes the same way.
+  f.ProcessUntilFilled();
+  EXPECT_EQ(f.Filled, 2);
   EXPECT_EQ(TFillFixture::ChildRows(f.Page->Main()), 3000);
   EXPECT_EQ(TFillFixture::ChildRows(f.Page->Source()), 0);
 
@@ -169,7 +171,38 @@ TEST(MainWindowFill, ACommandWaitsForTheFillUnderWayAndLateBatchesChangeNothing)
   f.Gui.ProcessMessages();
   EXPECT_EQ(f.LeftView.Calls, calls);
   EXPECT_EQ(TFillFixture::ChildRows(f.Page->Main()), 3000);
-  EXPECT_EQ(f.Filled, 1);
+  EXPECT_EQ(f.Filled, 2);
+}
+
+// After "ПРИВЯЗАТЬ" and "ОТВЯЗАТЬ" the trees are rebuilt by the fill thread
+// too: the links' rows go at once (an unlinked one is gone from the model),
+// the free files stay shown until their new rows come, and every change a
+// view hears is on the GUI thread.
+TEST(MainWindowFill, LinkingAndUnlinkingRebuildTheTreesOnTheFillThread) {
+  TFillFixture f;
+  f.AddCarriers(f.Session, 1, 200);
+  f.Page->Show(&f.Session.CollectCarrier(), &f.Project);
+  f.ProcessUntilFilled();
+  const std::vector<TMDFile*> files = f.FilesOf(f.Session);
+
+  EXPECT_EQ(f.Page->SendRight({files[0], files[1]}, f.K), 2);
+  EXPECT_TRUE(f.Page->Filling()) << "the rebuild did not run on the caller's thread";
+  EXPECT_EQ(f.Page->Main().RowCount(kRootRow), 0);
+  EXPECT_EQ(TFillFixture::ChildRows(f.Page->Source()), 200);
+  f.ProcessUntilFilled();
+  EXPECT_EQ(TFillFixture::ChildRows(f.Page->Main()), 2);
+  EXPECT_EQ(TFillFixture::ChildRows(f.Page->Source()), 198);
+
+  const TLinkingTreeRows::TNode* linked = f.Page->Main().Top().at(0)->Children.at(0);
+  EXPECT_EQ(f.Page->Unlink({f.Page->Main().LinkOf(TLinkingTreeRows::KeyOf(linked))}), 1);
+  EXPECT_TRUE(f.Page->Filling());
+  EXPECT_EQ(f.Page->Main().RowCount(kRootRow), 0) << "no row names the link that has gone";
+  f.ProcessUntilFilled();
+  EXPECT_EQ(TFillFixture::ChildRows(f.Page->Main()), 1);
+  EXPECT_EQ(TFillFixture::ChildRows(f.Page->Source()), 199);
+  EXPECT_EQ(f.Filled, 3);
+  EXPECT_EQ(f.LeftView.ForeignCalls, 0);
+  EXPECT_EQ(f.RightView.ForeignCalls, 0);
 }
 
 TEST(MainWindowFill, ANewerShowDropsTheOlderFillAndAGonePageDropsItsOwn) {

@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "Common/strdll/StrDll.h"
+#include "FakeServices.h"
+#include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "carriers/MDCarrier.h"
 #include "carriers/MasterFileLink.h"
@@ -19,6 +21,8 @@
 #include "project/InstanceList.h"
 #include "project/Project.h"
 #include "project/SessionMetadata.h"
+#include "ui/presenters/FreeSpace.h"
+#include "ui/presenters/MainWindow.h"
 #include "ui/presenters/MainWindowLinking.h"
 
 namespace zavek {
@@ -473,6 +477,65 @@ TEST(MainWindowLinking, TheStatusBarCountsTheStepsLeftAndSaysWhatComesNext) {
     EXPECT_EQ(s.Panel0, c.Panel0);
     EXPECT_EQ(s.Panel1, c.Panel1);
     EXPECT_EQ(s.FocusButton, c.Focus);
+  }
+}
+
+// Carrier control counts what linking the prepared carriers' free files
+// would bring in: once for every data set that accepts a file, linked and
+// unaccepted files not at all, the largest archive member remembered; a
+// shortage given up empties the session and resets the project.
+TEST(MainWindowLinking, CarrierControlChecksTheSpaceOfItsFreeFilesAndAShortageEmptiesTheSession) {
+  constexpr int64_t kMiB = 1048576;
+  TLinkingFixture f;
+  // The data set of K_*.TXT in a second operation too.
+  TMDDSLink& second = f.Project.Links().AddNew<TMDDSLink>();
+  second.AddDS(*dynamic_cast<TMDDataSetKO*>(f.K->GetDataset()));
+  f.File("K_1.TXT", 100 * kMiB);
+  f.File("S_1.TXT", 50 * kMiB).SetUseArchExtrsManager(true);
+  f.File("X_1.DAT", kGiB);
+  TMDFile& linked = f.File("K_2.TXT", kGiB);
+  ASSERT_EQ(f.Page->LinkSelectedFiles({&linked}, f.K), 1);
+  // The links read with the carriers are logged as the linking logs them.
+  std::vector<std::string> logged;
+  LogCarrierLinks(f.Project, [&](const std::string& Line) { logged.push_back(Line); });
+  const std::string set = f.K->Caption();
+  EXPECT_EQ(logged, (std::vector<std::string>{
+                        "Файл \"" + linked.FullName() + "\" привязан к набору данных \"" + set + "\".",
+                        "Всего файлов привязано к набору данных \"" + set +
+                            "\": 1. Общий размер привязанных файлов: 1073741824 байт."}));
+  int64_t maxArch = 0;
+  EXPECT_EQ(SumUnlinkedCarrierFiles(f.Session.CollectCarrier(), f.Project, maxArch), 250 * kMiB);
+  EXPECT_EQ(maxArch, 50 * kMiB);
+
+  struct Case {
+    const char* name;
+    int64_t free;
+    bool asks;
+  };
+  // A КО session needs 0.4 of the 250 MiB and room for the largest archive
+  // member beside the standing 300 MiB.
+  for (const Case& c : {Case{"enough", 450 * kMiB, false}, Case{"one byte short", 450 * kMiB - 1, true}}) {
+    SCOPED_TRACE(c.name);
+    test::TFakeSystemProbe probe;
+    probe.Disk = static_cast<uint64_t>(c.free);
+    TFreeSpaceMonitor::THooks hooks;
+    hooks.Probe = &probe;
+    hooks.Folder = "/opt/zavek/";
+    hooks.SessionType = [] { return stLvlKO; };
+    TFreeSpaceMonitor monitor(hooks);
+    test::TScriptedDialogs dialogs;
+    if (c.asks) dialogs.Expect("Недостаточно свободного пространства на диске \"/opt/zavek/\".", mrAbort);
+    if (!c.asks) {
+      EXPECT_TRUE(mainwindow_carrier_control::CheckSpace(monitor, f.Session.CollectCarrier(), f.Project));
+      EXPECT_EQ(f.Session.CollectCarrier().Count(), 1);
+      EXPECT_GT(f.Project.Links().Count(), 0);
+      continue;
+    }
+    // The trees showed what is about to go.
+    f.Page.reset();
+    EXPECT_FALSE(mainwindow_carrier_control::CheckSpace(monitor, f.Session.CollectCarrier(), f.Project));
+    EXPECT_EQ(f.Session.CollectCarrier().Count(), 0);
+    EXPECT_EQ(f.Project.Links().Count(), 0);
   }
 }
 

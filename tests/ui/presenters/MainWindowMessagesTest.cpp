@@ -3,6 +3,10 @@
 // show.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/Exception.h"
 #include "platform/MessageQueue.h"
 #include "project/Project.h"
@@ -36,6 +40,60 @@ TEST(MainWindowMessages, EachKindDoesItsOwnStepAndOthersAreLeftAlone) {
     TMainWindowMessages messages(h);
     EXPECT_EQ(messages.Handle(c.Message), c.Handled);
     EXPECT_EQ(steps, c.Steps);
+  }
+}
+
+// Extractions of several threads overlap, and a message may come while the
+// animation is being started or stopped (both serve the queue): the
+// animation starts with the first extraction, stops after the last, and is
+// never started or stopped inside itself.
+TEST(MainWindowMessages, TheAnimationFollowsOverlappingAndNestedExtractions) {
+  const TMessage start(TMainWindowMessages::kExtractStart);
+  const TMessage end(TMainWindowMessages::kExtractEnd);
+  struct Case {
+    const char* name;
+    std::vector<int> kinds;        // the messages in turn
+    std::vector<int> inStart;      // what comes while the animation starts
+    std::vector<int> inStop;       // ... and while it stops
+    const char* steps;
+  };
+  const int s = TMainWindowMessages::kExtractStart;
+  const int e = TMainWindowMessages::kExtractEnd;
+  const Case cases[] = {
+      {"one after another", {s, e, s, e}, {}, {}, "start;stop;start;stop;"},
+      {"overlapping", {s, s, e, e}, {}, {}, "start;stop;"},
+      {"a start while stopping", {s, e}, {}, {s}, "start;stop;start;"},
+      {"an end while starting", {s}, {e}, {}, "start;stop;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string steps;
+    int depth = 0;
+    bool nested = false;
+    std::vector<int> inStart = c.inStart;
+    std::vector<int> inStop = c.inStop;
+    TMainWindowMessages* messages = nullptr;
+    auto serve = [&](std::vector<int>& pending) {
+      for (int kind : std::exchange(pending, {})) messages->Handle(TMessage(kind));
+    };
+    TMainWindowMessages::THooks h;
+    h.StartWaitAnimation = [&](const std::string&) {
+      nested |= depth++ > 0;
+      steps += "start;";
+      serve(inStart);
+      --depth;
+    };
+    h.StopWaitAnimation = [&] {
+      nested |= depth++ > 0;
+      steps += "stop;";
+      serve(inStop);
+      --depth;
+    };
+    TMainWindowMessages handler(h);
+    messages = &handler;
+    for (int kind : c.kinds) handler.Handle(kind == s ? start : end);
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_FALSE(nested);
   }
 }
 

@@ -128,6 +128,63 @@ TEST(WorkModeChapters, TheFolderWatchRereadsForCfgsAndChaptersOnly) {
   p.Reload(true);
 }
 
+// What the watch does at once, before the chapters are read again: a
+// deleted CFG leaves the lists (a list left empty loses its profile file, so
+// the folder is scanned next time), a chapter renamed outside the dialog
+// keeps its list, and a chapter the program carries that has gone is told
+// and put back over whatever is left.
+TEST(WorkModeChapters, TheFolderWatchFollowsDeletionsRenamesAndGoneSystemChapters) {
+  TWorkModeFixture f;
+  PutFile(f.Meta("KO/a.cfg"), kPlainCfg);
+  for (const char* name : {"Mine/b.cfg", "Mine/c.cfg", "Solo/d.cfg"}) PutFile(f.Meta(name), kPlainCfg);
+  TWorkModePresenter p(f.Dir.Path(), apmZAVEKKO, f.Files, f.AskName());
+  std::vector<bool> restores;
+  p.SetRestoreTemplates([&](bool Replace) { restores.push_back(Replace); });
+  p.Reload(true);
+  p.Reload(true);  // the scanned lists are written as profiles
+  ASSERT_TRUE(fs::exists(f.Meta("Mine/CFGProfile.xml")));
+  ASSERT_TRUE(fs::exists(f.Meta("Solo/CFGProfile.xml")));
+  using P = TWorkModePresenter;
+
+  fs::remove(f.Meta("Solo/d.cfg"));
+  EXPECT_TRUE(p.MetadataChanged(P::mcFileDeleted, "Solo/d.cfg"));
+  EXPECT_FALSE(fs::exists(f.Meta("Solo/CFGProfile.xml")));
+  fs::remove(f.Meta("Mine/c.cfg"));
+  EXPECT_TRUE(p.MetadataChanged(P::mcFileDeleted, "Mine/c.cfg"));
+  const std::string profile = FileText(f.Meta("Mine/CFGProfile.xml"));
+  EXPECT_EQ(profile.find("c.cfg"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("b.cfg"), std::string::npos) << profile;
+
+  fs::rename(f.Meta("Mine"), f.Meta("Ours"));
+  EXPECT_TRUE(p.MetadataChanged(P::mcFolderRenamed, "Ours", "Mine"));
+  p.Reload(true);
+  ASSERT_EQ(Captions(p), (std::vector<std::string>{"KO", "Ours", "Solo"}));
+  EXPECT_EQ(p.Chapters()[1]->Lines.Lines, std::vector<std::string>{"b.cfg - Plain"});
+  EXPECT_TRUE(restores.empty());
+
+  TScriptedDialogs dialogs;
+  const struct {
+    P::TMetadataChange Kind;
+    const char* Path;
+    const char* Old;
+    const char* Told;  // none: nothing put back
+  } cases[] = {
+      {P::mcFolderRemoved, "ПУРЦБ", "", "Обнаружено удаление системной папки \"ПУРЦБ\"!"},
+      {P::mcFolderRemoved, "Иное", "", nullptr},
+      {P::mcFolderRemoved, "КО", "", nullptr},  // a look-alike
+      {P::mcFolderRemoved, "KO", "", nullptr},  // still there
+      {P::mcFolderRenamed, "Old", "KO", "Обнаружено удаление системной папки \"KO\"!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path);
+    if (c.Kind == P::mcFolderRenamed) fs::rename(f.Meta(c.Old), f.Meta(c.Path));
+    if (c.Told) dialogs.Expect(c.Told, mrOk);
+    restores.clear();
+    EXPECT_TRUE(p.MetadataChanged(c.Kind, c.Path, c.Old));
+    EXPECT_EQ(restores, c.Told ? std::vector<bool>{true} : std::vector<bool>{});
+  }
+}
+
 TEST(WorkModeChapters, AMissingKOIsToldAndRestored) {
   TWorkModeFixture f;
   fs::create_directories(f.Meta("ПДН"));
@@ -209,6 +266,28 @@ TEST(WorkModeChapters, ReservedChaptersAreKept) {
   p.DeleteChapter();
   EXPECT_FALSE(fs::exists(f.Meta("Другой")));
   EXPECT_EQ(Captions(p), (std::vector<std::string>{"KO", "ПДН"}));
+}
+
+// A chapter renamed in the dialog keeps its list: the profile that went
+// along with the folder is written again with the new paths.
+TEST(WorkModeChapters, ARenamedChapterKeepsItsListAtTheNextOpening) {
+  TWorkModeFixture f;
+  PutFile(f.Meta("KO/a.cfg"), kPlainCfg);
+  PutFile(f.Meta("Mine/b.cfg"), kPlainCfg);
+  {
+    TWorkModePresenter p(f.Dir.Path(), apmZAVEKKO, f.Files, f.AskName());
+    p.Reload(false);
+    p.Reload(false);  // the scanned lists are written as profiles
+    ASSERT_TRUE(fs::exists(f.Meta("Mine/CFGProfile.xml")));
+    p.SetActiveTab(1);
+    ASSERT_EQ(p.Active()->Caption, "Mine");
+    f.Names = {std::string("Ours")};
+    p.RenameChapter();
+  }  // closing saves the lists
+  TWorkModePresenter next(f.Dir.Path(), apmZAVEKKO, f.Files, f.AskName());
+  next.Reload(false);
+  ASSERT_EQ(Captions(next), (std::vector<std::string>{"KO", "Ours"}));
+  EXPECT_EQ(next.Chapters()[1]->Lines.Lines, std::vector<std::string>{"b.cfg - Plain"});
 }
 
 TEST(WorkModeChoice, DatabaseOutputFollowsTheWorkMode) {

@@ -138,6 +138,8 @@ class ControlRunWindowSmoke : public ::testing::Test {
     ASSERT_EQ(Window->RunWorkModeCommand(), wmrChapterCfg);
     ASSERT_TRUE(Window->OpenFolder(Start.Delivery.Path()));
     ASSERT_EQ(Window->LinksAuto(), 3);
+    // The trees are rebuilt by the fill thread after the change.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Window->LinkingPage()->Page().Filling(); }, 30000));
     ASSERT_NE(Window->CurrentProject(), nullptr);
   }
   void CloseWindow() {

@@ -26,6 +26,7 @@
 #include "app/ApplicationInit.h"
 #include "app/MDAppProject.h"
 #include "app/ProgramStartUp.h"
+#include "carrierlayout/CarrierAdd.h"
 #include "carriers/CarrierSession.h"
 #include "carriers/MDCarrier.h"
 #include "integrity/AddFileToCarrier.h"
@@ -95,6 +96,9 @@ std::vector<std::string> ShownNames(const TLinkingTreeRows& Rows) {
   return names;
 }
 
+// The interactive start: the work-mode dialog, the sample CFG, the
+// open-folder command on a delivery with a zip, both trees, the automatic
+// linking, an unlink by drag, and the close after "Да" with status 0.
 TEST(MainWindowLinkingSmoke, TheSampleDeliveryFillsBothTreesAndLinksAutomatically) {
   if (!CoverDllBound()) {
     ASSERT_TRUE(BindCoverDll());
@@ -133,7 +137,16 @@ TEST(MainWindowLinkingSmoke, TheSampleDeliveryFillsBothTreesAndLinksAutomaticall
   ASSERT_GE(page.Main().RowCount(kRootRow), 3) << "the sample's external data sets";
   EXPECT_EQ(window.StatusPanel(0)->text(), Qt8("Шагов осталось 2 из 3"));
 
-  ASSERT_TRUE(window.OpenFolder(start.Delivery.Path()));
+  // The open-folder command: the add-folder window answers with the
+  // delivery, the scan runs on its own thread and the trees follow its end.
+  TAddFileWindow chooser = SetAddFileWindow([&](std::string& Folder, bool& Archives) {
+    Folder = start.Delivery.Path() + "/";
+    Archives = true;
+    return static_cast<int>(mrOk);
+  });
+  ASSERT_EQ(window.ChooseFolderCommand(), mrOk);
+  SetAddFileWindow(chooser);
+  window.WaitCarrierScan();
   ASSERT_TRUE(WaitForTrees(*window.LinkingPage()));
   std::vector<std::string> free = ShownNames(page.Source());
   std::sort(free.begin(), free.end());
@@ -142,6 +155,8 @@ TEST(MainWindowLinkingSmoke, TheSampleDeliveryFillsBothTreesAndLinksAutomaticall
       << "the zip's member, not the zip";
 
   EXPECT_EQ(window.LinksAuto(), 4);
+  // The trees are rebuilt by the fill thread after the change.
+  ASSERT_TRUE(WaitForTrees(*window.LinkingPage()));
   EXPECT_TRUE(ShownNames(page.Source()).empty());
   EXPECT_EQ(page.LinkedFileCount(), 4);
   EXPECT_EQ(window.StatusPanel(0)->text(), Qt8("Шагов осталось 0 из 3"));
@@ -164,6 +179,7 @@ TEST(MainWindowLinkingSmoke, TheSampleDeliveryFillsBothTreesAndLinksAutomaticall
   EXPECT_TRUE(sendLeft->isEnabled());
   ASSERT_TRUE(left->Dropped);
   left->Dropped(TLinkingTreeView::lsMain, right->SelectedChildRows(), kRootRow);
+  ASSERT_TRUE(WaitForTrees(*window.LinkingPage()));
   EXPECT_EQ(ShownNames(page.Source()).size(), 1u);
   EXPECT_EQ(page.LinkedFileCount(), 3);
 

@@ -4,9 +4,11 @@
 // closing after "Да".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <atomic>
+#include <set>
 #include <thread>
 
 #include <QtCore/QTimer>
@@ -23,16 +25,22 @@
 #include "TestSupport.h"
 #include "app/AppProject.h"
 #include "app/ApplicationInit.h"
+#include "app/FileViewer.h"
+#include "app/MDAppProject.h"
+#include "carrierlayout/CarrierAdd.h"
+#include "carriers/MDCarrier.h"
 #include "carriers/CarrierSession.h"
 #include "platform/FileIO.h"
 #include "platform/MessageQueue.h"
 #include "platform/ProgramLog.h"
 #include "project/Project.h"
+#include "project/WorkAnimate.h"
 #include "reports/FillStatisticsError.h"
 #include "services/AppParams.h"
 #include "ui/presenters/FakeServices.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/MainWindow4.h"
+#include "ui/qt/MainWindowLinkingPage.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/WorkModeWindow.h"
 
@@ -277,6 +285,149 @@ TEST(MainWindow4Smoke, ANewSessionClearsTheCarriersAndLogsTheMemory) {
   const std::string& line = sink.Lines.back();
   EXPECT_EQ(line.rfind("Выполнена очистка текущего сеанса контроля. Размер доступной памяти до очистки: ", 0), 0u) << line;
   EXPECT_NE(line.find(", после: "), std::string::npos) << line;
+}
+
+int CarrierFileCount(TMainWindow4& Window) {
+  int n = 0;
+  TMDCollectCarrier& carriers = Window.CarrierSession()->CollectCarrier();
+  for (int i = 0; i < carriers.Count(); ++i)
+    if (auto* c = dynamic_cast<TMDCarrier*>(carriers.Items(i))) n += c->Count();
+  return n;
+}
+
+// The open-folder scan writes the carriers on its own thread: a refresh and
+// a work-mode command given before it has ended wait for its end, so they
+// never read carriers half written (nor replace the project it reads).
+TEST(MainWindow4Smoke, CommandsDuringAnOpenFolderScanWaitForItsEnd) {
+  TTempFolder first("zavek_scanwait");
+  TTempFolder second("zavek_scanwait");
+  TTempFolder third("zavek_scanwait");
+  for (int i = 0; i < 300; ++i)
+    for (TTempFolder* f : {&first, &second, &third}) std::ofstream(f->File("K_" + std::to_string(i) + ".TXT")) << "x";
+  TAppProjectFactory previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  {
+    TMDApplicationInit app;
+    app.NewProject();
+    TMainWindow4* shown = nullptr;
+    int filesAtDialog = -1;
+    TMainWindowPresenter::THooks hooks;
+    hooks.ShowWorkModeDialog = [&](std::string&) {
+      filesAtDialog = CarrierFileCount(*shown);
+      return 0;
+    };
+    TMainWindow4 window(hooks);
+    shown = &window;
+    window.SetWorkModeAtFirstShow(false);
+    window.show();
+    int scans = 0;
+    TAddFileWindow before = SetAddFileWindow([&](std::string& Folder, bool& Archives) {
+      const TTempFolder* folders[] = {&first, &second, &third};
+      Folder = folders[std::min(scans++, 2)]->Path() + "/";
+      Archives = true;
+      return static_cast<int>(mrOk);
+    });
+
+    ASSERT_EQ(window.ChooseFolderCommand(), mrOk);
+    EXPECT_TRUE(window.CarrierScanUnderWay());
+    window.RefreshTrees();
+    EXPECT_FALSE(window.CarrierScanUnderWay());
+    EXPECT_EQ(CarrierFileCount(window), 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.LinkingPage()->Page().Filling(); }, 30000));
+    EXPECT_EQ(window.LinkingPage()->Page().FreeFileCount(), 300);
+
+    ASSERT_EQ(window.ChooseFolderCommand(), mrOk);
+    EXPECT_TRUE(window.CarrierScanUnderWay());
+    window.RunWorkModeCommand();
+    EXPECT_EQ(filesAtDialog, 600) << "the dialog opened while the scan still wrote the carriers";
+
+    // Another page reads the carriers too.
+    ASSERT_EQ(window.ChooseFolderCommand(), mrOk);
+    window.Pages()->setCurrentIndex(2);
+    EXPECT_FALSE(window.CarrierScanUnderWay());
+    EXPECT_EQ(CarrierFileCount(window), 900);
+    SetAddFileWindow(before);
+    test::TScriptedDialogs answers;
+    answers.Expect("Закрыть приложение?", mrYes);
+    EXPECT_TRUE(window.close());
+  }
+  SetAppProjectFactory(previous);
+}
+
+// The wait animation as the window program would draw it: what it was told.
+class TRecordingAnimation final : public IWorkAnimateHook {
+ public:
+  bool CanAnimate() override { return true; }
+  void ShowPanel() override { ++Shown; }
+  int CaptionWidth(const std::string&) override { return 100; }
+  void SetPanelWidth(int) override {}
+  void DrawFrame(const std::string& Caption, const std::string&, int) override { Captions.insert(Caption); }
+  void HidePanel() override { ++Hidden; }
+  int Shown = 0;
+  int Hidden = 0;
+  std::set<std::string> Captions;
+};
+
+// Opening a file inside an archive: the archive manager tells the window of
+// the extraction's start and end through the main queue, and the window
+// shows "Распаковка архива..." meanwhile.
+TEST(MainWindow4Smoke, OpeningAFileInAnArchiveShowsTheExtractionAnimation) {
+  TRecordingAnimation animation;
+  IWorkAnimateHook* before = SetWorkAnimateHook(&animation);
+  {
+    TMainWindowPresenter::THooks hooks;
+    hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+    TMainWindow4 window(hooks);
+    window.SetWorkModeAtFirstShow(false);
+    window.show();
+    test::TScriptedDialogs dialogs;
+    dialogs.Expect("Файл \"RT_20250302.DBF\" находится внутри архива", mrYes)
+        .Expect("Отсутствует TApplication.MainForm", mrOk);
+    ShowArchivedFile("RT_20250302.DBF", std::string(ZAVEK_TEST_DATA_DIR) + "/ui/linking/rates.zip", "", pcNONE, "", "");
+    EXPECT_EQ(animation.Shown, 1);
+    EXPECT_EQ(animation.Hidden, 1);
+    EXPECT_TRUE(animation.Captions.count(TMainWindowMessages::kExtracting));
+    EXPECT_FALSE(IsWorkAnimateRunning());
+    dialogs.Expect("Закрыть приложение?", mrYes);
+    EXPECT_TRUE(window.close());
+  }
+  SetWorkAnimateHook(before);
+}
+
+// Carrier control: once the prepared carriers are read (and the space for
+// linking them is there), the sessions page shows, the carriers page hides,
+// the caption names the mode and the trees show the carriers.
+TEST(MainWindow4Smoke, CarrierControlShowsTheSessionsPageAndTheCarriers) {
+  TTempFolder folder("zavek_carrierctl");
+  std::ofstream(folder.File("K_1.TXT")) << "x";
+  TAppProjectFactory previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  {
+    TMDApplicationInit app;
+    app.NewProject();
+    TMainWindow4* shown = nullptr;
+    TMainWindowPresenter::THooks hooks;
+    hooks.ShowWorkModeDialog = [](std::string&) { return static_cast<int>(wmrCarrierControl); };
+    hooks.AddCarriersFromFolder = [&] {
+      shown->CurrentProject()->SetMetadataFileName("/media/carrier/inf/KO_2025.cfg");
+      TMDCarrier& carrier =
+          shown->CarrierSession()->CollectCarrier().AddCarrier("", "", folder.Path() + "/", false, true, "*.*", nullptr);
+      carrier.AddFile(folder.File("K_1.TXT"), "", "", true, 1, folder.Path() + "/", "", false);
+      return static_cast<int>(mrOk);
+    };
+    TMainWindow4 window(hooks);
+    shown = &window;
+    window.SetWorkModeAtFirstShow(false);
+    window.show();
+    EXPECT_EQ(window.RunWorkModeCommand(), wmrCarrierControl);
+    EXPECT_TRUE(window.Pages()->isTabVisible(2));
+    EXPECT_FALSE(window.Pages()->isTabVisible(3));
+    EXPECT_EQ(window.windowTitle(), Qt8("Кальвента (ЗаВеК) (Контроль носителя KO_2025.cfg)"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.LinkingPage()->Page().Filling(); }, 30000));
+    EXPECT_EQ(window.LinkingPage()->Page().FreeFileCount(), 1);
+    test::TScriptedDialogs answers;
+    answers.Expect("Закрыть приложение?", mrYes);
+    EXPECT_TRUE(window.close());
+  }
+  SetAppProjectFactory(previous);
 }
 
 // "-DEBUG -SM" opens the memory window once, however often it is asked;

@@ -1,0 +1,154 @@
+#pragma once
+// The main window's commands as the user meets them, without Qt: where each
+// stands in the menus and on the tool bar (caption, hint, icon, order,
+// separators), when it is enabled and visible in the window's current state,
+// the inventory of electronic documents, and the CFG drop-down of the debug
+// start.
+//
+//   const TMainWindowState state = ...;          // read from the window
+//   for (const TMainWindowAction& a : MainWindowActions())
+//     Apply(a.Name, ActionStateOf(a.Id, state));
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "metadata/model/MDOSession.h"
+#include "services/AppParams.h"
+
+namespace zavek {
+
+class TMDSessionInfo;
+
+enum TMainWindowActionId {
+  mwaWorkMode,
+  mwaReloadCfg,
+  mwaCompareCfg,
+  mwaViewCfgTree,
+  mwaClearSession,
+  mwaWorkEnd,
+  mwaAutoLink,
+  mwaCheckAccess,
+  mwaStopHash,
+  mwaRequestAdd,
+  mwaRequestEdit,
+  mwaRequestDelete,
+  mwaRequestDuplicate,
+  mwaInventory,
+  mwaSettings,
+  mwaVisualStyle,
+  mwaNext5,
+};
+
+// The window's state the rules read.
+struct TMainWindowState {
+  bool Updating = false;    // the run parameters are in an update
+  bool Hashing = false;     // a hash calculation of the first page runs
+  bool Automation = false;  // started as an automation server
+  TAppMode Mode = apmZAVEKKO;
+  enumStartMode StartMode = smNone;
+  bool HasMetadata = false;      // the project has loaded metadata
+  bool CarriersHaveFiles = false;
+  bool HasCarriers = false;
+  bool RightTreeHasRows = false;  // the first page's right tree
+  // The focused row of the right tree: a request data set's reference, and
+  // whether it stands on the top level and belongs to the loaded CFG.
+  bool FocusOnRequest = false;
+  bool FocusOnTopRequest = false;
+  bool ControlTreeEmpty = true;  // the control page's tree
+  bool RunDone = false;          // a control run has been made
+  bool AllHashed = false;        // every linked file has its hash
+  bool SessionsConsistent = true;
+  int ActivePage = 0;
+  bool AttributeCatalogue = false;
+  // The tree the user works in: the left one (free files) or another.
+  bool ActiveTreeIsLeft = false;
+  bool UnlinkedFiles = false;
+  bool LinkedFiles = false;
+};
+
+struct TActionState {
+  bool Enabled = true;
+  bool Visible = true;
+  bool operator==(const TActionState&) const = default;
+};
+
+// The rule of one action in a state. Actions whose enabling another page
+// decides ("Продолжить" of the control page) report only their visibility;
+// their Enabled is true here.
+TActionState ActionStateOf(TMainWindowActionId Id, const TMainWindowState& State);
+
+struct TMainWindowAction {
+  TMainWindowActionId Id;
+  const char* Name;     // the action's object name
+  const char* Caption;
+  const char* Hint;     // "" for none
+  const char* Icon;     // a freedesktop icon name, "" for none
+};
+
+// Every command of the window, in the order of its menus. "Продолжить" of the
+// control page and "Остановить расчёт" of a hash calculation are buttons of
+// their pages and stand in no menu; the rules here say when they show.
+const std::vector<TMainWindowAction>& MainWindowActions();
+const TMainWindowAction& MainWindowAction(TMainWindowActionId Id);
+
+// One menu of the menu bar: its caption and its actions in order, a
+// separator where the entry is none.
+struct TMainWindowMenu {
+  const char* Caption;
+  std::vector<std::optional<TMainWindowActionId>> Entries;
+};
+const std::vector<TMainWindowMenu>& MainWindowMenus();
+// The tool bar, a separator where the entry is none.
+const std::vector<std::optional<TMainWindowActionId>>& MainWindowToolBar();
+
+// The hint of "Настройки": the session's organisation texts, one line for
+// each that is not empty, separated by "\r\n"; "" when all are empty.
+std::string SettingsHint(const TMDSessionInfo& Info);
+
+// ---- The CFG drop-down of the debug start.
+// The "*.cfg" files below the metadata folder as a two-level menu: the first
+// folder under it ("Иное" for the files directly in it), then the rest of
+// the path; groups and entries sorted, each group once.
+struct TCfgMenuGroup {
+  std::string Caption;
+  struct TEntry {
+    std::string Caption;
+    std::string Path;
+  };
+  std::vector<TEntry> Entries;
+};
+std::vector<TCfgMenuGroup> CfgMenuGroups(const std::string& MetadataFolder, const std::vector<std::string>& Files);
+// The "Latest opens" entries: "&" + position (from 1) + blank + path.
+std::vector<std::string> LatestOpensCaptions(const std::vector<std::string>& Recent);
+
+// ---- "Сформировать опись для передачи информации"
+class IInventoryHost {
+ public:
+  virtual ~IInventoryHost() = default;
+  // The program folders "Out" and "Temp" can be written.
+  virtual bool ProgramDirsWritable() = 0;
+  // The output folder with its trailing delimiter, and the name of now
+  // ("yyyy.mm.dd hh.nn.ss.zzz").
+  virtual std::string OutputFolder() = 0;
+  virtual std::string NowFolderName() = 0;
+  virtual bool CreateFolder(const std::string& Folder) = 0;
+  virtual void LockCfg() = 0;
+  virtual void UnlockCfg() = 0;
+  virtual void StartWait(const std::string& Caption) = 0;
+  virtual void StopWait() = 0;
+  // "ReestrQuery.xml", "Project.xml" (without disabled links) and the
+  // inventory itself into the folder.
+  virtual void SaveRequestList(const std::string& Folder) = 0;
+  virtual void SaveProjectCfg(const std::string& Path) = 0;
+  virtual void SaveInventory(const std::string& Path) = 0;
+  virtual void Log(const std::string& Text) = 0;
+  virtual bool Confirm(const std::string& Text) = 0;
+  virtual void OpenDocument(const std::string& Path) = 0;
+};
+
+// The inventory in a folder of its own under the output folder; the path of
+// "attachED.html", none when the program folders cannot be written. A
+// failure raises after the lock and the wait have ended.
+std::optional<std::string> CreateInventory(IInventoryHost& Host);
+
+}  // namespace zavek

@@ -1,0 +1,473 @@
+#include "ui/qt/MainWindowMenus.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+
+#include <QtCore/QUrl>
+#include <QtGui/QAction>
+#include <QtGui/QDesktopServices>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeView>
+
+#include "carrierlayout/CarrierAdd.h"
+#include "carrierlayout/InventoryReports.h"
+#include "carriers/CarrierSession.h"
+#include "carriers/MDCarrier.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
+#include "platform/AsciiCase.h"
+#include "platform/DialogPresenter.h"
+#include "platform/Exception.h"
+#include "platform/StrFormat.h"
+#include "platform/FileIO.h"
+#include "platform/FileOps.h"
+#include "platform/Path.h"
+#include "platform/ProgramLog.h"
+#include "project/DataSet.h"
+#include "project/DatasetURL.h"
+#include "project/InstanceList.h"
+#include "project/MasterStepStatus.h"
+#include "project/OperationModes.h"
+#include "project/Project.h"
+#include "project/SessionInfo.h"
+#include "project/SessionMetadata.h"
+#include "project/WorkAnimate.h"
+#include "reports/TemplateReport.h"
+#include "services/AppParams.h"
+#include "services/Dialogs.h"
+#include "services/FileRoutines.h"
+#include "services/LibraryLoad.h"
+#include "ui/presenters/MainWindowCommands.h"
+#include "ui/presenters/RequestDataSets.h"
+#include "ui/presenters/WorkMode.h"
+#include "ui/presenters/run/ControlParams.h"
+#include "ui/presenters/run/MainWindowRunHost.h"
+#include "ui/qt/CfgTreeWindow.h"
+#include "ui/qt/MainWindow4.h"
+#include "ui/qt/MainWindowCommandsHost.h"
+#include "ui/qt/MainWindowLinkingPage.h"
+#include "ui/qt/QtText.h"
+#include "ui/qt/RequestInfoWindow.h"
+#include "ui/qt/RowsModel.h"
+#include "ui/qt/SettingsWindow.h"
+
+namespace zavek {
+
+namespace {
+
+// The icon of a command: the desktop's theme first, the style's own where
+// the theme has none and the style draws a fitting one.
+QIcon MenusIconOf(const char* Name) {
+  if (!*Name) return {};
+  static const struct {
+    const char* Name;
+    QStyle::StandardPixmap Pixmap;
+  } kFallbacks[] = {
+      {"document-open", QStyle::SP_DialogOpenButton}, {"view-refresh", QStyle::SP_BrowserReload},
+      {"edit-clear", QStyle::SP_DialogResetButton},   {"application-exit", QStyle::SP_DialogCloseButton},
+      {"process-stop", QStyle::SP_BrowserStop},       {"insert-link", QStyle::SP_CommandLink},
+      {"preferences-system", QStyle::SP_FileDialogInfoView},
+  };
+  QIcon fallback;
+  for (const auto& f : kFallbacks)
+    if (std::string(f.Name) == Name) fallback = QApplication::style()->standardIcon(f.Pixmap);
+  return QIcon::fromTheme(QString::fromLatin1(Name), fallback);
+}
+
+// The inventory's side in the window: the program's folders, the current
+// project and carriers, the wait animation.
+class TQtInventoryHost final : public IInventoryHost {
+ public:
+  explicit TQtInventoryHost(TMainWindow4& Window) : FWindow(Window) {}
+  bool ProgramDirsWritable() override { return CheckProgramDirsWritable({"Out", "Temp"}); }
+  std::string OutputFolder() override { return IncludeTrailingPathDelimiter(OutputDir()); }
+  std::string NowFolderName() override { return GetSessionDirName(); }
+  bool CreateFolder(const std::string& Folder) override {
+    std::string error;
+    if (MakeFolders(Folder, error)) return true;
+    LogText(error);
+    return false;
+  }
+  void LockCfg() override {
+    if (TMDProject* p = FWindow.CurrentProject()) p->LockControlFile();
+  }
+  void UnlockCfg() override {
+    if (TMDProject* p = FWindow.CurrentProject()) p->UnLockControlFile();
+  }
+  void StartWait(const std::string& Caption) override {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    StartWorkAnimate(Caption);
+  }
+  void StopWait() override {
+    StopWorkAnimate();
+    QApplication::restoreOverrideCursor();
+    FWindow.UpdateStepHints();
+  }
+  void SaveRequestList(const std::string& Folder) override { FWindow.CarrierSession()->SaveListQuery(Folder); }
+  void SaveProjectCfg(const std::string& Path) override { Project().SaveAsCFG(Path, true); }
+  void SaveInventory(const std::string& Path) override {
+    // Templates removed from the program folder come back from the ones the
+    // program carries, as at start-up.
+    const std::string forms = ProgramFolder() + "Forms/";
+    for (const char* name : {kInventoryTemplateED, kInventoryStyleED})
+      if (std::string error; !IsExistingFile(forms + name) && MakeFolders(forms, error))
+        RestoreFileFromResource(forms + name);
+    std::unique_ptr<TMDReport> report = LoadInventoryReport(forms, kInventoryTemplateED, kInventoryStyleED);
+    if (!report) throw Exception(StrFormat("Отсутствует шаблон протокола %s", kInventoryTemplateED));
+    Project().SaveManualDocTo(Path, *report);
+  }
+  void Log(const std::string& Text) override { LogText(Text); }
+  bool Confirm(const std::string& Text) override { return AskConfirmation(Text); }
+  void OpenDocument(const std::string& Path) override {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(Qt8(Path)));
+  }
+
+ private:
+  TMDProject& Project() {
+    TMDProject* p = FWindow.CurrentProject();
+    if (!p) throw Exception("Нет текущего проекта");
+    return *p;
+  }
+  TMainWindow4& FWindow;
+};
+
+}  // namespace
+
+TMainWindowMenus::TMainWindowMenus(TMainWindow4& Window, TMainWindowCommandsInstall* Commands)
+    : QObject(&Window), FWindow(Window), FCommands(Commands) {
+  ShowRequestInfo = [](TMDItemInstance& Instance) { return ShowRequestInfoEdit(Instance); };
+  Confirm = [](const std::string& Question) { return AskConfirmation(Question); };
+  using TRun = std::function<void(TMainWindowMenus&)>;
+  const struct {
+    TMainWindowActionId Id;
+    TRun Run;
+  } kOwn[] = {
+      {mwaInventory, [](TMainWindowMenus& m) { m.Inventory(); }},
+      {mwaViewCfgTree, &TMainWindowMenus::ViewCfgTree},   {mwaCheckAccess, &TMainWindowMenus::CheckAccess},
+      {mwaRequestAdd, &TMainWindowMenus::AddRequest},     {mwaRequestEdit, &TMainWindowMenus::EditRequest},
+      {mwaRequestDelete, &TMainWindowMenus::DeleteRequest}, {mwaRequestDuplicate, &TMainWindowMenus::DuplicateRequest},
+      {mwaSettings, &TMainWindowMenus::Settings},
+  };
+  auto make = [&](TMainWindowActionId Id) {
+    const TMainWindowAction& a = MainWindowAction(Id);
+    auto* action = new QAction(Qt8(a.Caption), &Window);
+    action->setObjectName(a.Name);
+    Window.addAction(action);
+    return action;
+  };
+  if (!Action(mwaWorkMode))
+    connect(make(mwaWorkMode), &QAction::triggered, this, [this] { FWindow.RunWorkModeCommand(); });
+  for (const auto& own : kOwn) {
+    if (Action(own.Id)) continue;
+    auto run = own.Run;
+    connect(make(own.Id), &QAction::triggered, this, [this, run] {
+      // A failure of a command is the user's to see, never the end of the
+      // program.
+      try {
+        run(*this);
+      } catch (const std::exception& e) {
+        ShowError(e.what());
+      }
+    });
+  }
+  // Captions, hints and icons as the window shows them, also for the
+  // commands installed elsewhere.
+  for (const TMainWindowAction& a : MainWindowActions())
+    if (QAction* action = Action(a.Id)) {
+      action->setText(Qt8(a.Caption));
+      if (*a.Hint) action->setToolTip(Qt8(a.Hint));
+      if (*a.Icon) action->setIcon(MenusIconOf(a.Icon));
+    }
+
+  for (const TMainWindowMenu& m : MainWindowMenus()) {
+    QMenu* menu = Window.menuBar()->addMenu(Qt8(m.Caption));
+    menu->setObjectName(QStringLiteral("Menu%1").arg(Window.menuBar()->actions().size()));
+    for (const auto& entry : m.Entries) {
+      if (!entry) {
+        menu->addSeparator();
+      } else if (QAction* action = Action(*entry)) {
+        menu->addAction(action);
+      }
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
+  }
+  // The request commands also in the right tree's own menu, where the
+  // request is.
+  if (TLinkingPageWidget* page = Window.LinkingPage()) {
+    auto* line = new QAction(page->MainTree());
+    line->setSeparator(true);
+    page->MainTree()->addAction(line);
+    for (TMainWindowActionId id : {mwaRequestAdd, mwaRequestEdit, mwaRequestDelete, mwaRequestDuplicate})
+      if (QAction* action = Action(id)) page->MainTree()->addAction(action);
+  }
+  FToolBar = Window.addToolBar(Qt8("Команды"));
+  FToolBar->setObjectName("ToolBarMain");
+  FToolBar->setMovable(false);
+  FToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  for (const auto& entry : MainWindowToolBar()) {
+    if (!entry)
+      FToolBar->addSeparator();
+    else if (QAction* action = Action(*entry))
+      FToolBar->addAction(action);
+  }
+
+  // The debug start: the work-mode button drops down the CFGs of the
+  // metadata folder and the latest loads.
+  if (GetAppParams().Debug) {
+    FCfgMenu = new QMenu(&Window);
+    FCfgMenu->setObjectName("CfgDropDown");
+    connect(FCfgMenu, &QMenu::aboutToShow, this, [this] { RebuildCfgDropDown(); });
+    RebuildCfgDropDown();
+    if (auto* button = qobject_cast<QToolButton*>(FToolBar->widgetForAction(Action(mwaWorkMode)))) {
+      button->setMenu(FCfgMenu);
+      button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+  }
+
+  connect(&FUpdate, &QTimer::timeout, this, [this] { UpdateActions(); });
+  FUpdate.start(250);
+  UpdateActions();
+}
+
+QAction* TMainWindowMenus::Action(TMainWindowActionId Id) const {
+  const QString name = QString::fromLatin1(MainWindowAction(Id).Name);
+  for (QAction* a : FWindow.actions())
+    if (a->objectName() == name) return a;
+  return nullptr;
+}
+
+TMDDatasetURL* TMainWindowMenus::FocusedRequest(bool* TopLevel) const {
+  TLinkingPageWidget* page = FWindow.LinkingPage();
+  if (!page) return nullptr;
+  QTreeView* tree = page->MainTree();
+  auto* model = qobject_cast<TRowsModel*>(tree->model());
+  const QModelIndex focused = tree->currentIndex();
+  if (!model || !focused.isValid()) return nullptr;
+  TMDDatasetURL* reference = page->Page().Main().ReferenceOf(model->KeyOf(focused));
+  if (!dynamic_cast<TMDVirtualDatasetKOURL*>(reference)) return nullptr;
+  if (TopLevel) *TopLevel = !focused.parent().isValid();
+  return reference;
+}
+
+TMainWindowState TMainWindowMenus::ReadState() const {
+  TMainWindowState s;
+  const TAppParams& params = GetAppParams();
+  s.Updating = !params.IsZerro();
+  s.Automation = params.Embedding;
+  s.Mode = params.AppMode();
+  s.ActivePage = FWindow.Pages() ? FWindow.Pages()->currentIndex() : 0;
+  if (TMDProject* project = FWindow.CurrentProject()) {
+    s.StartMode = project->MasterStep().StartMode;
+    s.RunDone = project->MasterStep().IsRunControl;
+    s.HasMetadata = project->MDTambrix().Metadata() != nullptr;
+  }
+  // In an update a thread of its own may be adding files to the carriers:
+  // they are not read then. The rules that need them are off in an update
+  // anyway; only the work end waits for the update to end as well.
+  TMDCarrierSession* carriers = s.Updating ? nullptr : FWindow.CarrierSession();
+  if (carriers) {
+    TMDCollectCarrier& collect = carriers->CollectCarrier();
+    s.HasCarriers = collect.Count() > 0;
+    for (int i = 0; i < collect.Count(); ++i) {
+      const TMDCarrier& c = collect.GetItemCarrier(i);
+      if (c.Count() > 0) s.CarriersHaveFiles = true;
+      if (c.CountNoLink() > 0) s.UnlinkedFiles = true;
+    }
+  }
+  if (TLinkingPageWidget* page = FWindow.LinkingPage()) {
+    s.RightTreeHasRows = page->Page().Main().RowCount(kRootRow) > 0;
+    s.LinkedFiles = page->Page().LinkedFileCount() > 0;
+    bool top = false;
+    s.FocusOnRequest = FocusedRequest(&top) != nullptr;
+    // Every request the tree shows belongs to the loaded project.
+    s.FocusOnTopRequest = s.FocusOnRequest && top;
+    // The tree last worked in; the left one when neither has the focus.
+    QWidget* focus = QApplication::focusWidget();
+    s.ActiveTreeIsLeft = focus != page->MainTree();
+  }
+  if (auto* control = FWindow.findChild<QTreeView*>("TLStep4"))
+    s.ControlTreeEmpty = !control->model() || control->model()->rowCount() == 0;
+  if (TMDProject* project = FWindow.CurrentProject(); project && s.RunDone && carriers)
+    s.AllHashed = ControlRunAllHashCalculated(*project);
+  // The catalogue is built into the program and made at start-up.
+  s.AttributeCatalogue = true;
+  return s;
+}
+
+void TMainWindowMenus::UpdateActions() {
+  const TMainWindowState state = ReadState();
+  for (const TMainWindowAction& a : MainWindowActions()) {
+    QAction* action = Action(a.Id);
+    if (!action) continue;
+    const TActionState rule = ActionStateOf(a.Id, state);
+    // "Edit Cfg" stays hidden while its editor is open.
+    if (a.Id == mwaViewCfgTree && action->property("zavekEditing").toBool()) continue;
+    action->setEnabled(rule.Enabled);
+    action->setVisible(rule.Visible);
+  }
+  // The hint of the settings follows the session's texts.
+  if (QAction* settings = Action(mwaSettings))
+    if (TMDProject* project = FWindow.CurrentProject()) {
+      QString hint = Qt8(SettingsHint(project->SessionInfo())).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+      if (hint.isEmpty()) hint = settings->text();
+      if (settings->toolTip() != hint) settings->setToolTip(hint);
+    }
+}
+
+void TMainWindowMenus::RebuildCfgDropDown() {
+  if (!FCfgMenu) return;
+  FCfgMenu->clear();
+  const std::string metadata = ProgramFolder() + "Metadata/";
+  std::vector<std::string> files;
+  std::error_code ec;
+  namespace fs = std::filesystem;
+  for (fs::recursive_directory_iterator it(metadata, fs::directory_options::skip_permission_denied, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const fs::path& p = it->path();
+    if (it->is_regular_file(ec) && AsciiLowerCopy(p.extension().string()) == ".cfg") files.push_back(p.string());
+  }
+  for (const TCfgMenuGroup& group : CfgMenuGroups(metadata, files)) {
+    QMenu* sub = FCfgMenu->addMenu(Qt8(group.Caption));
+    for (const TCfgMenuGroup::TEntry& e : group.Entries) {
+      QAction* item = sub->addAction(Qt8(e.Caption));
+      const std::string path = e.Path;
+      connect(item, &QAction::triggered, this, [this, path] { LoadFromDropDown(path); });
+    }
+  }
+  FCfgMenu->addSeparator();
+  QMenu* latest = FCfgMenu->addMenu(QStringLiteral("Latest opens"));
+  latest->setObjectName("LastMenu");
+  const std::vector<std::string> recent = FCommands ? FCommands->Commands().RecentCfgs() : FWindow.LastCfgLoad();
+  const std::vector<std::string> captions = LatestOpensCaptions(recent);
+  for (size_t i = 0; i < recent.size(); ++i) {
+    QAction* item = latest->addAction(Qt8(captions[i]));
+    const std::string path = recent[i];
+    connect(item, &QAction::triggered, this, [this, path] { LoadFromDropDown(path); });
+  }
+}
+
+void TMainWindowMenus::LoadFromDropDown(const std::string& Path) {
+  if (!FCommands) return;
+  FWindow.WaitTreeFill();
+  FCommands->Commands().LoadCfg(Path);
+}
+
+void TMainWindowMenus::AddRequest() {
+  TMDProject* project = FWindow.CurrentProject();
+  if (!project) return;
+  FWindow.WaitTreeFill();
+  if (AddRequestDataSet(*project, ShowRequestInfo)) FWindow.RefreshTrees();
+}
+
+void TMainWindowMenus::EditRequest() {
+  TMDProject* project = FWindow.CurrentProject();
+  TMDDatasetURL* reference = FocusedRequest();
+  if (!project || !reference) return;
+  FWindow.WaitTreeFill();
+  if (TMDDatasetBase* set = RequestDataSetOf(*project, *reference); set && ShowRequestInfo(set->ItemInstance()) == 1)
+    FWindow.RefreshTrees();
+}
+
+void TMainWindowMenus::DeleteRequest() {
+  TMDProject* project = FWindow.CurrentProject();
+  TMDDatasetURL* reference = FocusedRequest();
+  if (!project || !reference) return;
+  FWindow.WaitTreeFill();
+  // The rows go before what they show.
+  if (DeleteRequestDataSet(*project, *reference, Confirm)) FWindow.RefreshTrees();
+}
+
+void TMainWindowMenus::DuplicateRequest() {
+  TMDProject* project = FWindow.CurrentProject();
+  TMDDatasetURL* reference = FocusedRequest();
+  if (!project || !reference) return;
+  FWindow.WaitTreeFill();
+  if (TMDDatasetBase* source = RequestDataSetOf(*project, *reference);
+      source && DuplicateRequestDataSet(*project, *source, ShowRequestInfo))
+    FWindow.RefreshTrees();
+}
+
+void TMainWindowMenus::CheckAccess() {
+  FWindow.WaitTreeFill();
+  TMDCollectCarrier& collect = FWindow.CarrierSession()->CollectCarrier();
+  for (int i = 0; i < collect.Count(); ++i) collect.GetItemCarrier(i).CheckFileAcess();
+  if (TLinkingPageWidget* page = FWindow.LinkingPage()) page->SourceTree()->viewport()->update();
+}
+
+void TMainWindowMenus::ViewCfgTree() {
+  QAction* action = Action(mwaViewCfgTree);
+  TMDProject* project = FWindow.CurrentProject();
+  const std::string cfg = project ? project->MetadataFileName() : std::string();
+  action->setProperty("zavekEditing", true);
+  action->setVisible(false);
+  try {
+    ShowCfgTree(cfg, &FWindow);
+  } catch (...) {
+    action->setProperty("zavekEditing", false);
+    throw;
+  }
+  action->setProperty("zavekEditing", false);
+  UpdateActions();
+}
+
+std::optional<std::string> TMainWindowMenus::Inventory() {
+  TQtInventoryHost host(FWindow);
+  return CreateInventory(host);
+}
+
+void TMainWindowMenus::Settings() {
+  TMDProject* project = FWindow.CurrentProject();
+  if (!project) return;
+  const TMainWindowState state = ReadState();
+  TSettingsPresenter::TOptions options;
+  options.ShowIdIvsTorv = state.Mode != apmZAVEKKO;
+  options.ShowCarriersNums = state.StartMode == smAddCarrierByZAVEK;
+  options.HashChoiceEnabled = state.StartMode != smAddCarrierByZAVEK;
+  options.ShowHashOutputFiles = project->MasterStep().SessionType != stLvlKO;
+  options.CoreCount = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (ShowSettings(options) != 1) return;
+  SaveObjectToXml(OperationModesFileName(), project->OperationModes(), "TMDOperationModes");
+  if (TLinkingPageWidget* page = FWindow.LinkingPage()) {
+    page->SourceTree()->viewport()->update();
+    page->MainTree()->viewport()->update();
+  }
+  FWindow.UpdateStepHints();
+}
+
+TMainWindowMenus* InstallMainWindowMenus(TMainWindow4& Window, TMainWindowCommandsInstall* Commands) {
+  return new TMainWindowMenus(Window, Commands);
+}
+
+TWorkModeLoopGuard::TWorkModeLoopGuard(TMainWindow4& Window) : FWindow(Window), FWatches(Window.FolderWatchesOn()) {
+  GetAppParams().BeginUpdate();
+  FWindow.SetFolderWatches(false);
+}
+
+TWorkModeLoopGuard::~TWorkModeLoopGuard() {
+  FWindow.SetFolderWatches(FWatches);
+  try {
+    GetAppParams().EndUpdate();
+  } catch (const std::exception& e) {
+    LogText(e.what());
+  }
+  FWindow.UpdateStepHints();
+}
+
+void ApplyWorkModeChoice(TMainWindow4& Window, int Code) {
+  if (Code != wmrChapterCfg && Code != wmrRequestCfg && Code != wmrCarrierControl) return;
+  TMDProject* project = Window.CurrentProject();
+  if (!project) return;
+  TMDOperationModes& modes = project->OperationModes();
+  const TAppParams& params = GetAppParams();
+  ControlParamsDatePrefixMode() =
+      static_cast<uint8_t>(TMainWindowCommands::DatePrefixMode(modes.FlagDateAddToTime, params.AppMode()));
+  modes.ProtocolInformOn = params.ProtocolInformationOn;
+}
+
+}  // namespace zavek

@@ -1,0 +1,378 @@
+// The main window's menus and tool bar on the offscreen platform: every
+// command stands in its menu, the rules follow the window's real state (a
+// request data set added, focused, copied with a cancel and deleted), the
+// date prefix follows the work-mode choice, and the debug start drops the
+// metadata folder's CFGs down from the work-mode button.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeView>
+
+#include "QtTestSupport.h"
+#include "ScriptedDialogs.h"
+#include "TestSupport.h"
+#include "Common/strdll/StrDll.h"
+#include "app/AppProject.h"
+#include "app/ApplicationInit.h"
+#include "app/MDAppProject.h"
+#include "carriers/MDCarrier.h"
+#include "carriers/MDFile.h"
+#include "project/SessionMetadata.h"
+#include "app/ProgramStartUp.h"
+#include "datafiles/BufferLibrary.h"
+#include "platform/DialogPresenter.h"
+#include "platform/FileIO.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "project/DataSet.h"
+#include "project/DataSetList.h"
+#include "project/OperationModes.h"
+#include "project/Project.h"
+#include "project/SessionInfo.h"
+#include "services/AppParams.h"
+#include "services/FileRoutines.h"
+#include "ui/presenters/FakeServices.h"
+#include "ui/presenters/RequestDataSets.h"
+#include "ui/presenters/WorkMode.h"
+#include "ui/presenters/run/ControlParams.h"
+#include "ui/qt/DialogHost.h"
+#include "ui/qt/MainWindow4.h"
+#include "ui/qt/MainWindowCommandsHost.h"
+#include "ui/qt/MainWindowLinkingPage.h"
+#include "ui/qt/MainWindowMenus.h"
+#include "ui/qt/QtText.h"
+#include "ui/qt/RowsModel.h"
+
+namespace zavek {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The application object with a project of the window's kind, for the
+// test's length.
+struct TMenusApp {
+  TMenusApp() { App.NewProject(); }
+  ~TMenusApp() { SetAppProjectFactory(Previous); }
+  TAppProjectFactory Previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  TMDApplicationInit App;
+};
+
+QAction* MenusWindowAction(TMainWindow4& Window, TMainWindowActionId Id) {
+  return Window.findChild<QAction*>(MainWindowAction(Id).Name);
+}
+
+TEST(MainWindowMenusSmoke, EveryCommandStandsInItsMenuAndTheToolBar) {
+  TMenusApp app;
+  test::TFakeServices fakes;
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+  const QList<QAction*> bar = window.menuBar()->actions();
+  ASSERT_EQ(bar.size(), static_cast<qsizetype>(MainWindowMenus().size()));
+  for (size_t m = 0; m < MainWindowMenus().size(); ++m) {
+    const TMainWindowMenu& expected = MainWindowMenus()[m];
+    QMenu* menu = bar[static_cast<qsizetype>(m)]->menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), Qt8(expected.Caption));
+    // No command of the layout is missing on the window.
+    const QList<QAction*> entries = menu->actions();
+    ASSERT_EQ(entries.size(), static_cast<qsizetype>(expected.Entries.size())) << expected.Caption;
+    for (size_t i = 0; i < expected.Entries.size(); ++i) {
+      QAction* got = entries[static_cast<qsizetype>(i)];
+      if (!expected.Entries[i]) {
+        EXPECT_TRUE(got->isSeparator()) << expected.Caption << " " << i;
+        continue;
+      }
+      const TMainWindowAction& a = MainWindowAction(*expected.Entries[i]);
+      EXPECT_EQ(got->objectName(), QString::fromLatin1(a.Name));
+      EXPECT_EQ(got->text(), Qt8(a.Caption));
+    }
+  }
+  EXPECT_EQ(menus->ToolBar()->actions().size(), static_cast<qsizetype>(MainWindowToolBar().size()));
+  EXPECT_EQ(MenusWindowAction(window, mwaReloadCfg)->toolTip(), Qt8("Перечитать открытый CFG файл"));
+  EXPECT_FALSE(MenusWindowAction(window, mwaReloadCfg)->icon().isNull());
+  // Without the debug start no drop-down.
+  EXPECT_EQ(menus->CfgDropDown(), nullptr);
+}
+
+// The right tree's row of the first request data set.
+QModelIndex MenusRequestRow(TMainWindow4& Window) {
+  QTreeView* tree = Window.LinkingPage()->MainTree();
+  return tree->model()->rowCount() > 0 ? tree->model()->index(0, 0) : QModelIndex();
+}
+
+TEST(MainWindowMenusSmoke, TheRequestCommandsFollowTheFocusedRowAndACancelledCopyLeavesNoTrace) {
+  TMenusApp app;
+  test::TFakeServices fakes;
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
+  int dialogs = 0, answer = 1;
+  menus->ShowRequestInfo = [&](TMDItemInstance&) { return ++dialogs, answer; };
+  std::vector<std::string> asked;
+  menus->Confirm = [&](const std::string& Question) { return asked.push_back(Question), true; };
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  TMDProject& project = *window.CurrentProject();
+  auto enabled = [&](TMainWindowActionId Id) {
+    menus->UpdateActions();
+    return MenusWindowAction(window, Id)->isEnabled();
+  };
+  // An empty session: no tree to add to, nothing to clear, the work not
+  // ended.
+  EXPECT_FALSE(enabled(mwaRequestAdd));
+  EXPECT_FALSE(enabled(mwaClearSession));
+  EXPECT_TRUE(enabled(mwaWorkMode));
+  EXPECT_FALSE(MenusWindowAction(window, mwaWorkEnd)->isVisible());
+  // The settings' hint tells the session's organisation.
+  project.SessionInfo().KOName = "АО Банк";
+  menus->UpdateActions();
+  EXPECT_EQ(MenusWindowAction(window, mwaSettings)->toolTip(), Qt8("Наименование ПО: АО Банк"));
+
+  // A request of the project shows on the right tree; "Добавить" adds the
+  // next after OK.
+  TMDDatasetBase* first = AddRequestDataSet(project, [](TMDItemInstance&) { return 1; });
+  ASSERT_NE(first, nullptr);
+  first->SetMDCaption("Запрос 1");
+  window.RefreshTrees();
+  window.WaitTreeFill();
+  ASSERT_TRUE(enabled(mwaRequestAdd));
+  EXPECT_FALSE(enabled(mwaRequestEdit));
+  MenusWindowAction(window, mwaRequestAdd)->trigger();
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(project.ListDS().Count(), 2);
+  window.WaitTreeFill();
+
+  QTreeView* tree = window.LinkingPage()->MainTree();
+  // The tree's own menu offers them too.
+  EXPECT_TRUE(tree->actions().contains(MenusWindowAction(window, mwaRequestDuplicate)));
+  tree->setCurrentIndex(MenusRequestRow(window));
+  ASSERT_NE(menus->FocusedRequest(), nullptr);
+  EXPECT_TRUE(enabled(mwaRequestEdit));
+  EXPECT_TRUE(enabled(mwaRequestDelete));
+  EXPECT_TRUE(enabled(mwaRequestDuplicate));
+
+  answer = 2;
+  MenusWindowAction(window, mwaRequestDuplicate)->trigger();
+  EXPECT_EQ(dialogs, 2);
+  EXPECT_EQ(project.ListDS().Count(), 2);
+  EXPECT_EQ(project.Links().Count(), 2);
+
+  const std::string caption = RequestDataSetOf(project, *menus->FocusedRequest())->GetMDCaption();
+  MenusWindowAction(window, mwaRequestDelete)->trigger();
+  window.WaitTreeFill();
+  EXPECT_EQ(asked, std::vector<std::string>{"Удалить набор данных \"" + caption + "\"?"});
+  EXPECT_EQ(project.ListDS().Count(), 1);
+  EXPECT_EQ(project.Links().Count(), 1);
+  EXPECT_EQ(tree->model()->rowCount(), 1);
+}
+
+TEST(MainWindowMenusSmoke, TheInventoryWritesItsThreeFilesIntoAFolderOfItsOwnAndAsksToOpenIt) {
+  // The project saves through the buffer library, as at start-up.
+  if (!CoverDllBound()) {
+    ASSERT_TRUE(BindCoverDll());
+  }
+  static const bool installed = (ProgramServicesInstall(), true);
+  (void)installed;
+  ASSERT_TRUE(BufferLibraryLoad()) << BufferLibraryError();
+  TTempFolder out{"zavek_menus_inventory"};
+  const std::string before = OutputDir();
+  SetOutputDir(out.Path());
+  {
+    TMenusApp app;
+    test::TFakeServices fakes;
+    TMainWindow4 window;
+    window.SetWorkModeAtFirstShow(false);
+    TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
+    test::TScriptedDialogs dialogs;
+    dialogs.Expect("Открыть опись?", mrNo);
+    TCapturedLog log;
+    const std::optional<std::string> inventory = menus->Inventory();
+    ASSERT_TRUE(inventory.has_value());
+    const std::string folder = inventory->substr(0, inventory->size() - std::string("attachED.html").size());
+    EXPECT_EQ(folder.rfind(IncludeTrailingPathDelimiter(out.Path()), 0), 0u) << folder;
+    for (const char* name : {"ReestrQuery.xml", "Project.xml", "attachED.html"})
+      EXPECT_TRUE(IsExistingFile(folder + name)) << name;
+    EXPECT_TRUE(log.Has("Сформирована опись электронных документов: \"" + *inventory + "\"."));
+  }
+  SetOutputDir(before);
+}
+
+TEST(MainWindowMenusSmoke, SettingsAppliedWriteTheOperationModesAndCancelWritesNothing) {
+  TMenusApp app;
+  test::TFakeServices fakes;
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
+  const std::string modes = ProgramFolder() + "OperationModes.xml";
+  fs::remove(modes);
+  // The folders the settings check before they are applied.
+  fs::create_directories(OutputDir());
+  fs::create_directories(TempDir());
+  test::TScriptedDialogs dialogs;  // a refusal's message is recorded, never waited for
+  for (const char* button : {"bCancel", "bApply"}) {
+    int opened = 0;
+    TScopedOpenedHook answer([&](QDialog& d) {
+      if (d.objectName() != "wSettings") return;
+      ++opened;
+      test::ClickButton(d, button);
+      if (d.isVisible()) d.reject();  // refused: the test fails below, never hangs
+    });
+    MenusWindowAction(window, mwaSettings)->setEnabled(true);
+    MenusWindowAction(window, mwaSettings)->trigger();
+    EXPECT_EQ(opened, 1) << button;
+    EXPECT_EQ(IsExistingFile(modes), std::string(button) == "bApply") << button;
+  }
+  fs::remove(modes);
+}
+
+TEST(MainWindowMenusSmoke, TheAccessCheckMarksAFreeFileThatCanNoLongerBeRead) {
+  TMenusApp app;
+  test::TFakeServices fakes;
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
+  TTempFolder delivery{"zavek_menus_access"};
+  WriteFileAtomic(delivery.File("a.txt"), "a");
+  WriteFileAtomic(delivery.File("b.txt"), "b");
+  const std::string folder = IncludeTrailingPathDelimiter(delivery.Path());
+  TMDCarrier& carrier =
+      window.CarrierSession()->CollectCarrier().AddCarrier("", "", folder, false, true, "*.*", nullptr);
+  TMDFile* kept = carrier.AddFile(folder + "a.txt", "", "", true, 1, folder, "", false);
+  TMDFile* gone = carrier.AddFile(folder + "b.txt", "", "", true, 1, folder, "", false);
+  fs::remove(folder + "b.txt");
+  menus->UpdateActions();
+  QAction* check = MenusWindowAction(window, mwaCheckAccess);
+  ASSERT_TRUE(check->isEnabled());
+  check->trigger();
+  EXPECT_FALSE(kept->Corrupted());
+  EXPECT_TRUE(gone->Corrupted());
+}
+
+TEST(MainWindowMenusSmoke, TheWorkModeChoiceSetsTheDatePrefixModeOfItsWork) {
+  struct Case {
+    int Code;
+    bool FlagDateAddToTime;
+    TAppMode Mode;
+    uint8_t Expected;
+  };
+  const Case cases[] = {
+      {wmrChapterCfg, true, apmZAVEKKO, 0},       {wmrRequestCfg, true, apmZAVEKOLM, 0},
+      {wmrChapterCfg, true, apmZAVEKTORV, 2},     {wmrCarrierControl, false, apmZAVEKKO, 2},
+      {wmrNone, true, apmZAVEKKO, 7},  // no choice made: the mode stays as it was
+  };
+  TMenusApp app;
+  const TAppMode before = GetAppParams().AppMode();
+  const uint8_t prefixBefore = ControlParamsDatePrefixMode();
+  const bool informBefore = GetAppParams().ProtocolInformationOn;
+  for (const Case& c : cases) {
+    TMainWindowPresenter::THooks hooks;
+    hooks.ShowWorkModeDialog = [&c](std::string& Chosen) {
+      Chosen = "/prog/Metadata/KO/a.cfg";
+      return c.Code;
+    };
+    hooks.LoadCfg = [](const std::string&, bool) { return true; };
+    hooks.AddCarriersFromFolder = [] { return static_cast<int>(mrOk); };
+    TMainWindow4 window(hooks);
+    window.SetWorkModeAtFirstShow(false);
+    GetAppParams().SetAppMode(c.Mode);
+    window.CurrentProject()->OperationModes().FlagDateAddToTime = c.FlagDateAddToTime;
+    ControlParamsDatePrefixMode() = 7;
+    // The protocol information switch of the run parameters goes along.
+    GetAppParams().ProtocolInformationOn = true;
+    window.CurrentProject()->OperationModes().ProtocolInformOn = false;
+    window.RunWorkModeCommand();
+    EXPECT_EQ(ControlParamsDatePrefixMode(), c.Expected) << c.Code << " " << c.Mode;
+    EXPECT_EQ(window.CurrentProject()->OperationModes().ProtocolInformOn, c.Code != wmrNone) << c.Code;
+  }
+  GetAppParams().ProtocolInformationOn = informBefore;
+  GetAppParams().SetAppMode(before);
+  ControlParamsDatePrefixMode() = prefixBefore;
+}
+
+TEST(MainWindowMenusSmoke, TheWorkModeLoopHoldsTheCommandsAndTheWatchesOnEveryWayOut) {
+  TMenusApp app;
+  for (const bool fails : {false, true}) {
+    bool updating = false, watching = true;
+    TMainWindow4* shown = nullptr;
+    TMainWindowPresenter::THooks hooks;
+    hooks.ShowWorkModeDialog = [&](std::string& Chosen) {
+      updating = !GetAppParams().IsZerro();
+      watching = shown->FolderWatchesOn();
+      Chosen = "/prog/Metadata/KO/a.cfg";
+      return static_cast<int>(wmrChapterCfg);
+    };
+    hooks.LoadCfg = [fails](const std::string&, bool) -> bool {
+      if (fails) throw std::runtime_error("broken");
+      return true;
+    };
+    TMainWindow4 window(hooks);
+    shown = &window;
+    window.SetWorkModeAtFirstShow(false);
+    const bool watchesBefore = window.FolderWatchesOn();
+    if (fails)
+      EXPECT_THROW(window.RunWorkModeCommand(), std::runtime_error);
+    else
+      window.RunWorkModeCommand();
+    EXPECT_TRUE(updating) << fails;
+    EXPECT_FALSE(watching) << fails;
+    EXPECT_TRUE(GetAppParams().IsZerro()) << fails;
+    EXPECT_EQ(window.FolderWatchesOn(), watchesBefore) << fails;
+  }
+}
+
+TEST(MainWindowMenusSmoke, TheDebugStartDropsTheMetadataCfgsAndTheLatestOpensDown) {
+  // A chapter of the program folder's metadata that only this test uses.
+  const std::string chapter = ProgramFolder() + "Metadata/zavek_menus_test/";
+  fs::create_directories(chapter + "2025");
+  WriteFileAtomic(chapter + "B.cfg", "x");
+  WriteFileAtomic(chapter + "2025/A.CFG", "x");
+  WriteFileAtomic(chapter + "notes.txt", "x");
+  TMenusApp app;
+  GetAppParams().Debug = true;
+  test::TFakeServices fakes;
+  {
+    TMainWindow4 window;
+    window.SetWorkModeAtFirstShow(false);
+    auto* commands = new TMainWindowCommandsInstall(window, fakes.Services);
+    commands->Commands().SetRecentCfgs({"/m/old.cfg", "/m/older.cfg"});
+    TMainWindowMenus* menus = InstallMainWindowMenus(window, commands);
+    GetAppParams().Debug = false;
+    ASSERT_NE(menus->CfgDropDown(), nullptr);
+    auto* button = qobject_cast<QToolButton*>(menus->ToolBar()->widgetForAction(MenusWindowAction(window, mwaWorkMode)));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->menu(), menus->CfgDropDown());
+    EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
+    menus->RebuildCfgDropDown();
+    QMenu* group = nullptr;
+    QMenu* latest = nullptr;
+    for (QAction* a : menus->CfgDropDown()->actions()) {
+      if (a->text() == "zavek_menus_test") group = a->menu();
+      if (a->text() == "Latest opens") latest = a->menu();
+    }
+    ASSERT_NE(group, nullptr);
+    QStringList names;
+    for (QAction* a : group->actions()) names << a->text();
+    EXPECT_EQ(names, (QStringList{"2025/A.CFG", "B.cfg"}));
+    ASSERT_NE(latest, nullptr);
+    names.clear();
+    for (QAction* a : latest->actions()) names << a->text();
+    EXPECT_EQ(names, (QStringList{"&1 /m/old.cfg", "&2 /m/older.cfg"}));
+    EXPECT_TRUE(menus->CfgDropDown()->actions().back()->menu() == latest);
+  }
+  GetAppParams().Debug = false;
+  fs::remove_all(chapter);
+}
+
+}  // namespace
+}  // namespace zavek
