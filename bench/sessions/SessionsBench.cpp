@@ -3,20 +3,25 @@
 // known sessions yet.
 //
 // BM_ScanAlone: the session-folder scan (the rescan of the output folder
-// into the list) alone. BM_ScanAndShow: "Перечитать сеансы" on the page (the
+// into the list) alone; BM_ScanAloneOnTheCallingThread the same without a
+// thread of its own. BM_ScanAndShow: "Перечитать сеансы" on the page (the
 // same scan through the page's host), the page refreshed, every session row's
 // texts, colour and expander asked as a view showing them does, and the
 // first session opened (its data-set rows read from its output info). As in
 // the window, the page's scan goes on a thread of its own while the calling
-// thread (the GUI thread there) waits on its queue; the longest stretch of
+// thread (the GUI thread there) waits on its queue, and so does the page's
+// reading of the list and the session folders; the longest stretch of
 // the calling thread's own work is the stall ("stall_ms"), and "ratio" is
-// the page's total against the scan alone in the same run.
+// the page's total against the scan alone in the same run, made on a thread
+// of its own as the window makes it ("ratio_in_place": against the scan on
+// the calling thread, which in some runs comes out up to a third faster).
 // Goals: stall at most 50 ms; total at most 1.5 times the scan alone.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -59,22 +64,27 @@ class TBenchSessionsHost final : public ISessionsPageHost {
   // As the window's host does: with Threaded the scan goes on a thread of
   // its own while the calling thread (the GUI thread there) waits on its
   // queue, free for its events; the time spent so is Waited.
-  int ScanOutputFolder() override {
+  int ScanOutputFolder(std::unique_ptr<TFLCollectOutSessionDSInfo>& Saved) override {
     TCollectOutInfo collect;
     TReadOutDirSelf scan(collect, Folders, ServiceFile());
-    if (!Threaded) return scan.Run();
+    int result = -1;
+    OffTheGuiThread([&] { result = scan.Run(); });
+    Saved = scan.TakeSavedSessions();
+    return result;
+  }
+  // The page's own reading of the list and the folders goes the same way.
+  void OffTheGuiThread(const std::function<void()>& Work) override {
+    if (!Threaded) return Work();
     const auto start = std::chrono::steady_clock::now();
     std::atomic<bool> done{false};
-    int result = -1;
     std::thread worker([&] {
-      result = scan.Run();
+      Work();
       done = true;
       Main.Wake();
     });
     Main.ProcessUntil([&] { return done.load(); });
     worker.join();
     Waited += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return result;
   }
   bool Threaded = false;
   double Waited = 0;
@@ -114,27 +124,36 @@ const std::string& BenchFolder() {
 
 void ForgetList() { fs::remove(BenchFolder() + "SessionsDSInfo.xml"); }
 
-double g_scanSeconds = 0;
+double g_scanSeconds = 0, g_scanInPlaceSeconds = 0;
 
-void BM_ScanAlone(benchmark::State& state) {
+// The scan alone, on a thread of its own as the window runs it (Threaded),
+// or on the calling thread.
+double ScanAloneSeconds(benchmark::State& state, bool Threaded) {
   TBenchSessionsHost host(BenchFolder());
+  host.Threaded = Threaded;
   double total = 0;
   for (auto _ : state) {
     state.PauseTiming();
     ForgetList();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(host.ScanOutputFolder());
+    std::unique_ptr<TFLCollectOutSessionDSInfo> saved;
+    benchmark::DoNotOptimize(host.ScanOutputFolder(saved));
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  g_scanSeconds = total / double(state.iterations());
+  return total / double(state.iterations());
 }
+
+void BM_ScanAloneOnTheCallingThread(benchmark::State& state) { g_scanInPlaceSeconds = ScanAloneSeconds(state, false); }
+BENCHMARK(BM_ScanAloneOnTheCallingThread)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ScanAlone(benchmark::State& state) { g_scanSeconds = ScanAloneSeconds(state, true); }
 BENCHMARK(BM_ScanAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ScanAndShow(benchmark::State& state) {
   TBenchSessionsHost host(BenchFolder());
   host.Threaded = true;
-  double total = 0, stall = 0;
+  double total = 0, stall = 0, view = 0;
   int rows = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -154,7 +173,7 @@ void BM_ScanAndShow(benchmark::State& state) {
     // The wait on the queue leaves the GUI thread free: the stall is the
     // rest of the call.
     longest = std::max(0.0, longest - host.Waited);
-    sum += timed([&] {
+    const double shown = timed([&] {
       rows = page.RowCount(kRootRow);
       for (int i = 0; i < rows; ++i) {
         const TRowKey row = page.Row(kRootRow, i);
@@ -170,14 +189,18 @@ void BM_ScanAndShow(benchmark::State& state) {
           benchmark::DoNotOptimize(page.Text(page.Row(first, c), TSessionsPagePresenter::scContent));
       }
     });
+    sum += shown;
+    view += shown;
     total += sum;
     stall = std::max(stall, longest);
   }
   const double mean = total / double(state.iterations());
   state.counters["sessions"] = rows;
   state.counters["stall_ms"] = stall * 1000;
+  state.counters["view_ms"] = view * 1000 / double(state.iterations());
   state.counters["scan_alone_ms"] = g_scanSeconds * 1000;
   if (g_scanSeconds > 0) state.counters["ratio"] = mean / g_scanSeconds;
+  if (g_scanInPlaceSeconds > 0) state.counters["ratio_in_place"] = mean / g_scanInPlaceSeconds;
 }
 BENCHMARK(BM_ScanAndShow)->Unit(benchmark::kMillisecond)->Iterations(5);
 

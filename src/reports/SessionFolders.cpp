@@ -254,7 +254,17 @@ TFLCollectOutSessionDSInfo& TBaseReadDir::AllSessions() {
   return *FAllSessions;
 }
 
-void TBaseReadDir::SaveAllSessions() { SaveObjectToXml(FServiceFile, AllSessions(), kServiceRoot); }
+void TBaseReadDir::SaveAllSessions() {
+  FSaved = false;
+  SaveObjectToXml(FServiceFile, AllSessions(), kServiceRoot);
+  FSaved = true;
+}
+
+std::unique_ptr<TFLCollectOutSessionDSInfo> TBaseReadDir::TakeSavedSessions() {
+  if (!FSaved) return nullptr;
+  FSaved = false;
+  return std::move(FAllSessions);
+}
 
 void TBaseReadDir::AddSessionFolder(const std::string& Folder, bool MakeLink, bool Replace) {
   const std::string source = ExcludeTrailingPathDelimiter(Folder);

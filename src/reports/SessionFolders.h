@@ -130,6 +130,9 @@ class TBaseReadDir {
   // folder when MakeLink is set); a folder that cannot be linked, copied,
   // loaded or described is left out without a word.
   void AddSessionFolder(const std::string& Folder, bool MakeLink, bool Replace);
+  // The list as the run last saved it, for a caller that shows it next
+  // without reading the file back; none when the run saved nothing.
+  std::unique_ptr<TFLCollectOutSessionDSInfo> TakeSavedSessions();
 
   int32_t CorrectDir = 0;  // complete session folders seen
   int32_t Count = 0;       // session folders added
@@ -146,6 +149,7 @@ class TBaseReadDir {
 
  private:
   std::unique_ptr<TFLCollectOutSessionDSInfo> FAllSessions;
+  bool FSaved = false;
 };
 
 // The rescan of the output folder: session folders missing from the list

@@ -142,6 +142,26 @@ class SessionFolderRuns : public ::testing::Test {
   TCollectOutInfo page;
 };
 
+// The list a rescan hands on is the one it wrote; a stopped rescan writes
+// nothing and hands on nothing.
+TEST_F(SessionFolderRuns, ARescanHandsOnTheListItSavedAndAStoppedOneNone) {
+  Session("Out", "2024.01.05 07.05.09.000");
+  {
+    TReadOutDirSelf stopped(page, host, serviceFile);
+    stopped.StopRequested = true;
+    EXPECT_EQ(stopped.Run(), 0);
+    EXPECT_FALSE(FileExists(serviceFile));
+    EXPECT_EQ(stopped.TakeSavedSessions(), nullptr);
+  }
+  TReadOutDirSelf scan(page, host, serviceFile);
+  EXPECT_EQ(scan.Run(), 0);
+  const std::unique_ptr<TFLCollectOutSessionDSInfo> handed = scan.TakeSavedSessions();
+  ASSERT_NE(handed, nullptr);
+  ASSERT_EQ(handed->Count(), 1);
+  EXPECT_EQ(handed->GetItemSession(0)->DateTimeInfo, Saved()->GetItemSession(0)->DateTimeInfo);
+  EXPECT_EQ(scan.TakeSavedSessions(), nullptr);  // handed on once
+}
+
 TEST_F(SessionFolderRuns, SilentRescanAddsBatchSessionsAsksNothingAndSaves) {
   Session("Out", "2024.01.05 07.05.09.000", 2);
   Session("Out", "2024.01.06 08.00.00.000");

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "archive/ShellZip.h"
+#include "integrity/HashTool.h"
+#include "platform/FileIO.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
+#include "reports/TemplateReport.h"
 
 namespace zavek {
 namespace {
@@ -125,6 +129,46 @@ void TCarrierCreatePresenter::ProgressStep() {
 
 void TCarrierCreatePresenter::Changed() {
   if (OnStateChanged) OnStateChanged();
+}
+
+struct TProgramCarrierLayoutHost::TParts {
+  TShellZip Zip;
+  TShellZipCompressor Compressor{Zip};
+  TToolFileHashTool Tool;
+  struct TMaker {
+    bool Tried = false;
+    std::unique_ptr<TMDReport> Report;
+  } ED, Expansion;
+
+  // The template and its style sheet from the forms folder, once.
+  TMDReport* Maker(TMaker& Maker, const char* Template, const char* Css) {
+    if (Maker.Tried) return Maker.Report.get();
+    Maker.Tried = true;
+    const std::string forms = ProgramFolder() + "Forms/";
+    auto report = std::make_unique<TMDReport>();
+    try {
+      report->LoadReportTextFromFile(forms + Template);
+      report->UserVariables().AddUserVariable("CSS", ReadWholeFile(forms + Css));
+    } catch (const std::exception& e) {
+      LogText(e.what());
+      return nullptr;
+    }
+    Maker.Report = std::move(report);
+    return Maker.Report.get();
+  }
+};
+
+TProgramCarrierLayoutHost::TProgramCarrierLayoutHost() : FParts(std::make_unique<TParts>()) {}
+TProgramCarrierLayoutHost::~TProgramCarrierLayoutHost() = default;
+ICarrierCompressor& TProgramCarrierLayoutHost::Compressor() { return FParts->Compressor; }
+IFileHashTool& TProgramCarrierLayoutHost::HashTool() { return FParts->Tool; }
+
+TMDReport* TProgramCarrierLayoutHost::ReportMakerED() {
+  return FParts->Maker(FParts->ED, "invtempled.dat", "invtempled_css.dat");
+}
+
+TMDReport* TProgramCarrierLayoutHost::ReportMakerExpansion() {
+  return FParts->Maker(FParts->Expansion, "invtemplvnd.dat", "invtemplvnd_css.dat");
 }
 
 }  // namespace zavek

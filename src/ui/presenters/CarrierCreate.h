@@ -103,4 +103,32 @@ class TCarrierCreatePresenter final : public ICarrierCreateObserver {
   bool FFileSmall = false;
 };
 
+// The media sizes "Создать носитель" offers, in menu order.
+struct TCarrierMediaItem {
+  const char* Caption;
+  TExternalStorageType MediaType;
+};
+inline constexpr TCarrierMediaItem kCarrierMedia[] = {
+    {"диск CD (650 Мб)", estCD},      {"диск DVD (4400 Мб)", estDVD},     {"диск BD (25 Гб)", estBD},
+    {"диск BDDL (50 Гб)", estBDL},    {"диск BDXL (100 Гб)", estBDXL},
+};
+
+// What a carrier run of the program reaches: a compressor of its own, the
+// integrity tool beside the program for the hash lists, and the two
+// inventory report makers, read on first use from the forms folder (none
+// when their templates cannot be read: the carriers then get no inventory).
+class TProgramCarrierLayoutHost final : public ICarrierLayoutHost {
+ public:
+  TProgramCarrierLayoutHost();
+  ~TProgramCarrierLayoutHost() override;
+  ICarrierCompressor& Compressor() override;
+  TMDReport* ReportMakerED() override;
+  TMDReport* ReportMakerExpansion() override;
+  IFileHashTool& HashTool() override;
+
+ private:
+  struct TParts;
+  std::unique_ptr<TParts> FParts;
+};
+
 }  // namespace zavek

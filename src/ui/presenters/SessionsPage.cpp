@@ -40,72 +40,90 @@ std::string TSessionsPagePresenter::DisplayName(const std::string& SnsName) {
   return out;
 }
 
-void TSessionsPagePresenter::Refresh() {
-  const std::string focused =
-      FFocused != kRootRow && SessionIndex(FFocused) < FRows.size() ? FRows[SessionIndex(FFocused)].Item->SnsName : std::string();
-  NotifyBeginReset();
-  FRows.clear();
-  FCollect = std::make_unique<TCollectOutInfo>();
-  FAllSessions = std::make_unique<TFLCollectOutSessionDSInfo>();
-  FFocused = kRootRow;
-  const std::string file = FHost.ServiceFile();
-  bool read = true;
+// The list file and the session folders are read off the GUI thread; the
+// page takes the result in one reset, so a view never sees half a list.
+void TSessionsPagePresenter::ReadSessions(const std::string& File, const std::string& Out,
+                                          std::unique_ptr<TFLCollectOutSessionDSInfo> Given, TRead& Read) const {
+  const bool given = Given != nullptr;
+  Read.All = given ? std::move(Given) : std::make_unique<TFLCollectOutSessionDSInfo>();
+  Read.Collect = std::make_unique<TCollectOutInfo>();
   try {
-    if (IsExistingFile(file)) FAllSessions->Load(file);
+    if (!given && IsExistingFile(File)) Read.All->Load(File);
   } catch (const ExceptionAccessDenied&) {
-    LogText(StrFormat("Служебный файл %s недоступен.\r\nСписок сеансов контроля не прочитан.", file.c_str()));
-    read = false;
+    LogText(StrFormat("Служебный файл %s недоступен.\r\nСписок сеансов контроля не прочитан.", File.c_str()));
+    Read.All = std::make_unique<TFLCollectOutSessionDSInfo>();
+    Read.ListRead = false;
+    return;
   } catch (const std::exception&) {
-    // A damaged list is rebuilt from the folders themselves.
-    const char* text = "Служебный файл %s поврежден.\r\nФайл удалён.\r\nСписок сеансов контроля перечитан.";
-    LogText(StrFormat(text, file.c_str()));
-    FAllSessions = std::make_unique<TFLCollectOutSessionDSInfo>();
-    NotifyEndReset();
-    ShowWarning(StrFormat(text, "SessionsDSInfo.xml"), tbOk, "Ошибка чтения служебного файла.");
-    SessionsPageRemove(file);
-    Rescan();
+    Read.All = std::make_unique<TFLCollectOutSessionDSInfo>();
+    Read.Damaged = true;
     return;
   }
-  const int listed = read ? FAllSessions->Count() : 0;
-  const std::string out = IncludeTrailingPathDelimiter(FHost.OutputFolder());
-  for (int i = 0; read && i < FAllSessions->Count(); ++i) {
-    TFLOutSessionDSInfo* record = FAllSessions->GetItemSession(i);
+  const int listed = Read.All->Count();
+  for (int i = 0; i < Read.All->Count(); ++i) {
+    TFLOutSessionDSInfo* record = Read.All->GetItemSession(i);
     if (!record) continue;
-    if (!IsExistingFile(out + record->DateTimeInfo + "/OutInfo.xml")) {
+    if (!IsExistingFile(Out + record->DateTimeInfo + "/OutInfo.xml")) {
       record->Absent = true;
       continue;
     }
-    TItemOutInfo& item = FCollect->AddItemOutInfo();
-    item.Init(out, record->DateTimeInfo, record->DSCOLLECT.get());
+    TItemOutInfo& item = Read.Collect->AddItemOutInfo();
+    item.Init(Out, record->DateTimeInfo, record->DSCOLLECT.get());
     item.SessionDescr = record->OperationDescr;
     if (!item.IsFileExists) continue;
     const bool checkable = FCheckBoxes && item.CountDS != item.CountBadDS && record->HashCalc && record->KOSession &&
                            !(record->DSCOLLECT && record->DSCOLLECT->ArchiveNameMatchesDirName() == tmAllMatch);
-    FRows.push_back({&item, record, checkable, false, false, {}});
-    if (item.SnsName == focused) FFocused = FRows.size();
+    Read.Rows.push_back({&item, record, checkable, false, false, {}});
   }
-  NotifyEndReset();
-  if (!read) return;
-  FAllSessions->DelAbsent();
+  Read.All->DelAbsent();
   // The list on disk follows what is there.
-  if (IsExistingFile(file)) {
-    if (FAllSessions->Count() == 0) SessionsPageRemove(file);
-    else if (FAllSessions->Count() < listed) FAllSessions->Save(file);
+  if (IsExistingFile(File)) {
+    if (Read.All->Count() == 0) SessionsPageRemove(File);
+    else if (Read.All->Count() < listed) Read.All->Save(File);
+  }
+}
+
+void TSessionsPagePresenter::Refresh() { RefreshWith(nullptr); }
+
+void TSessionsPagePresenter::RefreshWith(std::unique_ptr<TFLCollectOutSessionDSInfo> Given) {
+  const std::string focused =
+      FFocused != kRootRow && SessionIndex(FFocused) < FRows.size() ? FRows[SessionIndex(FFocused)].Item->SnsName : std::string();
+  const std::string file = FHost.ServiceFile();
+  const std::string out = IncludeTrailingPathDelimiter(FHost.OutputFolder());
+  TRead read;
+  FHost.OffTheGuiThread([&] { ReadSessions(file, out, std::move(Given), read); });
+  NotifyBeginReset();
+  FRows = std::move(read.Rows);
+  FCollect = std::move(read.Collect);
+  FAllSessions = std::move(read.All);
+  FListRead = read.ListRead;
+  FFocused = kRootRow;
+  for (size_t i = 0; i < FRows.size(); ++i)
+    if (FRows[i].Item->SnsName == focused) FFocused = i + 1;
+  NotifyEndReset();
+  if (read.Damaged) {
+    // A damaged list is rebuilt from the folders themselves.
+    const char* text = "Служебный файл %s поврежден.\r\nФайл удалён.\r\nСписок сеансов контроля перечитан.";
+    LogText(StrFormat(text, file.c_str()));
+    ShowWarning(StrFormat(text, "SessionsDSInfo.xml"), tbOk, "Ошибка чтения служебного файла.");
+    SessionsPageRemove(file);
+    Rescan();
   }
 }
 
 int TSessionsPagePresenter::Rescan() {
   FHost.SetWatches(false);
   int result = -1;
+  std::unique_ptr<TFLCollectOutSessionDSInfo> saved;
   try {
-    result = FHost.ScanOutputFolder();
+    result = FHost.ScanOutputFolder(saved);
   } catch (...) {
     // The watches come back however the scan ended.
     FHost.SetWatches(true);
     throw;
   }
   FHost.SetWatches(true);
-  if (result == 0) Refresh();
+  if (result == 0) RefreshWith(std::move(saved));
   return result;
 }
 
@@ -137,6 +155,32 @@ void TSessionsPagePresenter::DeleteSession(TRowKey Row) {
     ShowError(e.what());
   }
   Refresh();
+}
+
+std::vector<TChosenSession> TSessionsPagePresenter::ChosenSessions() const {
+  std::vector<TChosenSession> chosen;
+  for (size_t i = 0; i < FRows.size(); ++i) {
+    const TSessionRow& r = FRows[i];
+    const TCellCheck check = Check(Row(kRootRow, static_cast<int>(i)), scContent);
+    if (check != ccChecked && check != ccPartial) continue;
+    TChosenSession s;
+    s.SnsPath = r.Item->SnsPath;
+    s.SnsName = r.Item->SnsName;
+    s.DataSets = r.Record->DSCOLLECT.get();
+    s.HasDataSetNodes = false;
+    for (const TChildRow& c : r.Children) {
+      if (c.Kind != ckDataSet) continue;
+      s.HasDataSetNodes = true;
+      if (!c.Checked) s.UncheckedDataSets.push_back(Cp1251ToUtf8(c.DataSet->ID));
+    }
+    chosen.push_back(std::move(s));
+  }
+  return chosen;
+}
+
+void TSessionsPagePresenter::SaveSessionList() {
+  // A list that could not be read is never replaced by what little is known.
+  if (FListRead) FAllSessions->Save(FHost.ServiceFile());
 }
 
 TViewColumn TSessionsPagePresenter::Column(int Column) const {

@@ -6,10 +6,13 @@
 // rewritten, or deleted when none is left) and keeps the focused session;
 // and the rescan, which turns the folder watches off while it runs and on
 // again however it ends.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "carrierlayout/CreateCarrierRun.h"
 #include "reports/SessionFolders.h"
 #include "ui/presenters/ViewRows.h"
 
@@ -30,13 +33,19 @@ class ISessionsPageHost {
   // The watches of the output and program folders.
   virtual void SetWatches(bool On) = 0;
   // The output folder's scan into the service file: 0, or -1 when it failed.
-  virtual int ScanOutputFolder() = 0;
+  // Saved: the list as the scan wrote it, when it wrote one (the page shows
+  // it without reading the file back).
+  virtual int ScanOutputFolder(std::unique_ptr<TFLCollectOutSessionDSInfo>& Saved) = 0;
   // The files of a session folder can be written (the user may retry).
   virtual bool FolderFilesAccessible(const std::string& Folder) = 0;
   // The folder the user picks to add; none when cancelled.
   virtual std::optional<std::string> ChooseSessionFolder() = 0;
   // Adds the folder as a linked session: 0, or -1 when it was refused.
   virtual int AddSessionFolder(const std::string& Folder) = 0;
+  // Runs the disk work of a refresh (it touches no view) and returns once
+  // it has ended; the window's host runs it on a thread of its own while the
+  // GUI thread keeps serving its events. A failure of Work passes on here.
+  virtual void OffTheGuiThread(const std::function<void()>& Work) { Work(); }
 };
 
 class TSessionsPagePresenter final : public IViewRows {
@@ -50,6 +59,9 @@ class TSessionsPagePresenter final : public IViewRows {
   ~TSessionsPagePresenter() override;
 
   void Refresh();
+  // Sessions are ticked (for a carrier) only in the credit organisations'
+  // work mode.
+  bool CheckBoxes() const { return FCheckBoxes; }
   // "Перечитать сеансы"; the result of the scan.
   int Rescan();
   // "Добавить сеанс": a refused folder is followed by a rescan.
@@ -57,6 +69,12 @@ class TSessionsPagePresenter final : public IViewRows {
   // "Удалить" on a session row: asks first; a linked session loses its link
   // only, never what it points to.
   void DeleteSession(TRowKey Row);
+  // The sessions ticked for a carrier (a partly ticked one too), each with
+  // the data sets whose rows are not ticked.
+  std::vector<TChosenSession> ChosenSessions() const;
+  // The list of known sessions back to its file, with what a carrier run
+  // noted in the records (name conflicts).
+  void SaveSessionList();
 
   // The focused session (kRootRow: none); a refresh keeps it by its folder.
   void SetFocused(TRowKey Row) { FFocused = Row; }
@@ -102,6 +120,18 @@ class TSessionsPagePresenter final : public IViewRows {
     bool Loaded = false;
     std::vector<TChildRow> Children;
   };
+  // What a refresh reads from the disk, before the page takes it.
+  struct TRead {
+    std::unique_ptr<TFLCollectOutSessionDSInfo> All;
+    std::unique_ptr<TCollectOutInfo> Collect;
+    std::vector<TSessionRow> Rows;
+    bool Damaged = false;
+    bool ListRead = true;  // false: the list file could not be reached
+  };
+  // Given: the list as just written, or none to read it from File.
+  void ReadSessions(const std::string& File, const std::string& Out, std::unique_ptr<TFLCollectOutSessionDSInfo> Given,
+                    TRead& Read) const;
+  void RefreshWith(std::unique_ptr<TFLCollectOutSessionDSInfo> Given);
   size_t SessionIndex(TRowKey Row) const { return size_t((Row & ((TRowKey(1) << kChildShift) - 1)) - 1); }
   std::string State(const TSessionRow& Row) const;
   std::string ChildText(const TSessionRow& Session, const TChildRow& Child, int Column) const;
@@ -113,6 +143,7 @@ class TSessionsPagePresenter final : public IViewRows {
   std::unique_ptr<TCollectOutInfo> FCollect;
   std::vector<TSessionRow> FRows;
   TRowKey FFocused = kRootRow;
+  bool FListRead = true;
 };
 
 }  // namespace zavek

@@ -348,4 +348,12 @@ void TSettingsPresenter::TestArchiver() {
     ShowInformation("Фунция архивирования недоступна:\r\n" + error);
 }
 
+bool TSettingsPresenter::TakeArchiverChoice(const std::optional<TArchiversListPresenter::TChoice>& Choice) {
+  if (!Choice) return false;
+  FFields.PathForArchEXE = Choice->Path;
+  FFields.ParamRunArchEXE = Choice->ToArch;
+  FFields.ParamRunUnArchEXE = Choice->FromArch;
+  return true;
+}
+
 }  // namespace zavek

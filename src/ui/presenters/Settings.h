@@ -10,10 +10,12 @@
 //   dialog.Fields().DirTmp = "/srv/zavek/tmp";
 //   if (dialog.Apply()) ...   // 1; the form stays open otherwise
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ProcessPriority.h"
+#include "ui/presenters/SettingsArchivers.h"
 
 namespace zavek {
 
@@ -98,6 +100,9 @@ class TSettingsPresenter {
   static std::string ChosenFolder(const std::string& Folder);
   // "Протестировать текущие настройки".
   void TestArchiver();
+  // "Выбрать настройки из справочника": the row chosen in the archiver list
+  // fills the three archiver fields; true when one was chosen.
+  bool TakeArchiverChoice(const std::optional<TArchiversListPresenter::TChoice>& Choice);
 
   // The folder texts applied last, for the rest of the program run.
   static void ForgetAppliedFolders();

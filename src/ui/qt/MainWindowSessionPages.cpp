@@ -1,9 +1,11 @@
 #include "ui/qt/MainWindowSessionPages.h"
 
 #include <atomic>
+#include <exception>
 #include <thread>
 
 #include <QtGui/QAction>
+#include <QtWidgets/QTabWidget>
 
 #include "app/FileViewer.h"
 #include "carriers/CarrierSession.h"
@@ -19,8 +21,10 @@
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
 #include "services/FileRoutines.h"
+#include "ui/presenters/CarrierCreate.h"
 #include "ui/presenters/CarrierHashCommand.h"
 #include "ui/presenters/PresenterServices.h"
+#include "ui/qt/CarrierCreateWindow.h"
 #include "ui/qt/InputHashWindow.h"
 #include "ui/qt/MainWindow4.h"
 #include "ui/qt/PagesView.h"
@@ -45,31 +49,45 @@ namespace {
 // A run over the session folders goes on a thread of its own while the GUI
 // thread keeps serving its events (and the run's questions, which the
 // program's dialogs bring over to it); called elsewhere, it runs in place.
-template <class TRun>
-int SessionFoldersOffTheGuiThread(TRun& Run) {
+// A failure of the run passes on to the caller, on the GUI thread.
+void SessionFoldersOffTheGuiThread(const std::function<void()>& Run) {
   TMessageQueue* main = MainThreadQueue();
-  if (!main || !main->IsOwnerThread()) return Run.Run();
+  if (!main || !main->IsOwnerThread()) return Run();
   std::atomic<bool> done{false};
-  int result = -1;
+  std::exception_ptr failure;
   std::thread worker([&] {
-    result = Run.Run();
+    try {
+      Run();
+    } catch (...) {
+      failure = std::current_exception();
+    }
     done = true;
     main->Wake();
   });
   main->ProcessUntil([&] { return done.load(); });
   worker.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+template <class TRun>
+int SessionFoldersRunOffTheGuiThread(TRun& Run) {
+  int result = -1;
+  SessionFoldersOffTheGuiThread([&] { result = Run.Run(); });
   return result;
 }
 }  // namespace
 
-int TQtSessionsHost::ScanOutputFolder() {
+void TQtSessionsHost::OffTheGuiThread(const std::function<void()>& Work) { SessionFoldersOffTheGuiThread(Work); }
+
+int TQtSessionsHost::ScanOutputFolder(std::unique_ptr<TFLCollectOutSessionDSInfo>& Saved) {
   // One run at a time: the page's buttons stay live while it goes.
   if (FRunning) return -1;
   FRunning = true;
   TCollectOutInfo collect;
   TReadOutDirSelf scan(collect, *this, ServiceFile());
   scan.ShowMessageError = true;
-  const int result = SessionFoldersOffTheGuiThread(scan);
+  const int result = SessionFoldersRunOffTheGuiThread(scan);
+  Saved = scan.TakeSavedSessions();
   FRunning = false;
   return result;
 }
@@ -87,7 +105,7 @@ int TQtSessionsHost::AddSessionFolder(const std::string& Folder) {
   TCollectOutInfo collect;
   TAddToOutDir add(collect, *this, ServiceFile());
   add.FileName = Folder;
-  const int result = SessionFoldersOffTheGuiThread(add);
+  const int result = SessionFoldersRunOffTheGuiThread(add);
   FRunning = false;
   return result;
 }
@@ -144,6 +162,7 @@ TMainWindowSessionPages::TMainWindowSessionPages(TMainWindow4& Window, TPresente
   FCarriersView = new TCarriersPageView(*FCarriers);
   FSessionsView->OnShowProtocol = [this] { ShowProtocol(); };
   FSessionsView->OnShowStatistics = [this] { ShowStatistics(); };
+  FSessionsView->OnCreateCarrier = [this](int MediaType) { CreateCarrier(MediaType); };
   Window.SetPage(2, FSessionsView);
   Window.SetPage(3, FCarriersView);
   // The watches tell the pages what changed on disk.
@@ -154,6 +173,9 @@ TMainWindowSessionPages::TMainWindowSessionPages(TMainWindow4& Window, TPresente
   connect(hash, &QAction::triggered, this, [this] { CalculateHash(); });
   Window.addAction(hash);
   ShowHashList = [](TInputHash& List) { return ShowInputHashWindow(List, {}, true, 0); };
+  ShowCarrierCreate = [](ICarrierLayoutHost& Host, const std::function<void(TCarrierCreateRun&)>& SetUp) {
+    return ShowCarrierCreateWindow(Host, SetUp);
+  };
   ShowProtocols = [](const std::vector<std::string>& Protocols) {
     return ShowFilesInViewer(Protocols, pcUNKNOWN);
   };
@@ -207,6 +229,29 @@ int TMainWindowSessionPages::CalculateHash() {
   counter.Settle();
   FWindow.RefreshTrees();
   return tasks;
+}
+
+int TMainWindowSessionPages::CreateCarrier(int MediaType) {
+  // Carriers are made only in the credit organisations' workplace, where
+  // sessions can be ticked for them.
+  if (!FSessions->CheckBoxes() || !ShowCarrierCreate) return 0;
+  if (!CheckProgramDirsWritable({"_OutCD", "Temp"})) return 0;
+  if (!FLayoutHost) FLayoutHost = std::make_unique<TProgramCarrierLayoutHost>();
+  const std::vector<TChosenSession> sessions = FSessions->ChosenSessions();
+  const int result = ShowCarrierCreate(*FLayoutHost, [&](TCarrierCreateRun& Run) {
+    Run.MediaType = MediaType;
+    Run.Sessions = sessions;
+  });
+  if (result == 1) FWindow.Pages()->setCurrentIndex(3);
+  // The run notes name conflicts in the session records: they are kept.
+  try {
+    FSessions->SaveSessionList();
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
+  FSessions->Refresh();
+  FCarriers->Refresh();
+  return result;
 }
 
 TMainWindowSessionPages* InstallSessionPages(TMainWindow4& Window) {

@@ -14,6 +14,7 @@
 
 #include <QtCore/QObject>
 
+#include "carrierlayout/CreateCarrierRun.h"
 #include "reports/SessionFolders.h"
 #include "ui/presenters/CarriersPage.h"
 #include "ui/presenters/SessionsPage.h"
@@ -38,10 +39,11 @@ class TQtSessionsHost final : public ISessionsPageHost, public ISessionFoldersHo
   std::string ServiceFile() override;
   std::string OutputFolder() override;
   void SetWatches(bool On) override;
-  int ScanOutputFolder() override;
+  int ScanOutputFolder(std::unique_ptr<TFLCollectOutSessionDSInfo>& Saved) override;
   bool FolderFilesAccessible(const std::string& Folder) override;
   std::optional<std::string> ChooseSessionFolder() override;
   int AddSessionFolder(const std::string& Folder) override;
+  void OffTheGuiThread(const std::function<void()>& Work) override;
 
   std::string OperationsDescr(TFLOutInfo& Info, const std::string& Folder) override;
   void LockControlFile() override;
@@ -78,6 +80,16 @@ class TMainWindowSessionPages final : public QObject {
   // "Рассчитать хэш-функцию" over the window's carriers: the selected
   // files, every one when none is; the number given a task.
   int CalculateHash();
+  // "Создать носитель": the ticked sessions laid out on carriers of the
+  // media type in "Создание носителя"; after a done run the carriers page
+  // comes up. The session list is saved and both pages refreshed however the
+  // run ended. The run's result (1 done, -1 failed or broken off), 0 when
+  // nothing ran (not the credit organisations' workplace, or the program's
+  // folders could not be written).
+  int CreateCarrier(int MediaType);
+  // The carrier creation window (tests put their own).
+  std::function<int(ICarrierLayoutHost& Host, const std::function<void(TCarrierCreateRun&)>& SetUp)>
+      ShowCarrierCreate;
   // The hash list's window of the command (tests put their own).
   std::function<int(TInputHash&)> ShowHashList;
   // The viewer and the statistics tree (tests put their own).
@@ -90,6 +102,7 @@ class TMainWindowSessionPages final : public QObject {
   std::unique_ptr<TQtCarriersHost> FCarriersHost;
   std::unique_ptr<TSessionsPagePresenter> FSessions;
   std::unique_ptr<TCarriersPagePresenter> FCarriers;
+  std::unique_ptr<ICarrierLayoutHost> FLayoutHost;
   TSessionsPageView* FSessionsView = nullptr;
   TCarriersPageView* FCarriersView = nullptr;
 };

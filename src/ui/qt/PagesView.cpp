@@ -7,6 +7,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
@@ -14,6 +15,7 @@
 #include "platform/FileIO.h"
 #include "services/Dialogs.h"
 #include "services/ZavekLog.h"
+#include "ui/presenters/CarrierCreate.h"
 #include "ui/presenters/PresenterServices.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/RowsModel.h"
@@ -71,6 +73,18 @@ TSessionsPageView::TSessionsPageView(TSessionsPagePresenter& Presenter, QWidget*
   scan->setToolTip(Qt8("Перечитать текущую папку Out"));
   connect(scan, &QPushButton::clicked, this, [this] { FPresenter.Rescan(); });
   top->addWidget(scan);
+  top->addSpacing(33);
+  // The ticked sessions go onto carriers of the size chosen in the menu.
+  auto* create = PagesButton(this, "ButtonCrasherRun", "Создать носитель");
+  auto* sizes = new QMenu(create);
+  sizes->setObjectName("PopupMenuCarrierSize");
+  for (const TCarrierMediaItem& m : kCarrierMedia)
+    sizes->addAction(Qt8(m.Caption), this, [this, type = int(m.MediaType)] {
+      if (OnCreateCarrier) OnCreateCarrier(type);
+    });
+  create->setMenu(sizes);
+  create->setVisible(Presenter.CheckBoxes());
+  top->addWidget(create);
   top->addStretch(1);
   auto* all = new QVBoxLayout(this);
   all->addLayout(top);

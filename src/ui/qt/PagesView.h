@@ -25,6 +25,8 @@ class TSessionsPageView final : public QWidget {
   // "Статистика по сессии" and "Протокол контроля" of the focused session.
   std::function<void()> OnShowStatistics;
   std::function<void()> OnShowProtocol;
+  // "Создать носитель" with the media type chosen in its menu.
+  std::function<void(int MediaType)> OnCreateCarrier;
 
  private:
   TSessionsPagePresenter& FPresenter;

@@ -19,6 +19,7 @@
 #include "ui/presenters/PresenterServices.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/QtText.h"
+#include "ui/qt/SettingsArchiversWindow.h"
 
 namespace zavek {
 
@@ -258,8 +259,19 @@ QWidget* TSettingsWindow::ArchiverPage() {
       path->setText(Qt8(*chosen));
   });
   v->addWidget(browse);
-  text("Параметры для запуска ахивирования:", "LabeledEditParamPunArchEXE", f.ParamRunArchEXE);
-  text("Параметры для запуска разархивирования:", "LabeledEditParamRunUnArchEXE", f.ParamRunUnArchEXE);
+  QLineEdit* toArch = text("Параметры для запуска ахивирования:", "LabeledEditParamPunArchEXE", f.ParamRunArchEXE);
+  QLineEdit* fromArch =
+      text("Параметры для запуска разархивирования:", "LabeledEditParamRunUnArchEXE", f.ParamRunUnArchEXE);
+  auto* fromList = new QPushButton(Qt8("Выбрать настройки из справочника"), page);
+  fromList->setObjectName("ButtonArchSettings");
+  connect(fromList, &QPushButton::clicked, this, [this, path, toArch, fromArch] {
+    S::TFields& fields = FPresenter.Fields();
+    if (!FPresenter.TakeArchiverChoice(ShowArchSettings())) return;
+    path->setText(Qt8(fields.PathForArchEXE));
+    toArch->setText(Qt8(fields.ParamRunArchEXE));
+    fromArch->setText(Qt8(fields.ParamRunUnArchEXE));
+  });
+  v->addWidget(fromList);
   auto* test = new QPushButton(Qt8("Протестировать текущие настройки"), page);
   test->setObjectName("ButtonTestArch");
   connect(test, &QPushButton::clicked, this, [this] {

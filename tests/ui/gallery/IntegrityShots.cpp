@@ -15,6 +15,7 @@
 #include "ui/qt/CarrierCreateWindow.h"
 #include "ui/qt/CfgCompareWindow.h"
 #include "ui/qt/RequestInfoWindow.h"
+#include "ui/qt/SettingsArchiversWindow.h"
 #include "ui/qt/SettingsWindow.h"
 #include "ui/qt/PagesView.h"
 #include "ui/qt/MainWindow4.h"
@@ -219,13 +220,32 @@ struct TSettingsShot : QObject {
   std::unique_ptr<TSettingsWindow> Window;
 };
 
+// The archiver list of the settings with the row a user made and the one
+// "Добавить" gives, the made one focused.
+struct TArchiversShot : QObject {
+  TArchiversShot() {
+    Presenter = std::make_unique<TArchiversListPresenter>(Dir.File("ArchSettings.dat"));
+    const TRowKey made = Presenter->Row(kRootRow, Presenter->Add());
+    Presenter->SetText(made, TArchiversListPresenter::acDescription, "7-Zip из пакета 7zip");
+    Presenter->SetText(made, TArchiversListPresenter::acPath, "/usr/bin/7zz");
+    Presenter->SetText(made, TArchiversListPresenter::acToArch, "a -tzip %FileOut %FileIn");
+    Presenter->SetText(made, TArchiversListPresenter::acFromArch, "e %FileIn -o%FileOut");
+    Presenter->Add();
+    Window = std::make_unique<TArchiversListWindow>(*Presenter);
+    if (auto* list = Window->findChild<QTreeView*>("VirtualStringTree1")) list->setCurrentIndex(list->model()->index(0, 0));
+  }
+  TTempFolder Dir{"zavek_gallery_archivers"};
+  std::unique_ptr<TArchiversListPresenter> Presenter;
+  std::unique_ptr<TArchiversListWindow> Window;
+};
+
 class TGallerySessionsHost final : public ISessionsPageHost {
  public:
   explicit TGallerySessionsHost(std::string Folder) : Folder(std::move(Folder)) {}
   std::string ServiceFile() override { return Folder + "SessionsDSInfo.xml"; }
   std::string OutputFolder() override { return Folder + "Out/"; }
   void SetWatches(bool) override {}
-  int ScanOutputFolder() override { return 0; }
+  int ScanOutputFolder(std::unique_ptr<TFLCollectOutSessionDSInfo>&) override { return 0; }
   bool FolderFilesAccessible(const std::string&) override { return true; }
   std::optional<std::string> ChooseSessionFolder() override { return std::nullopt; }
   int AddSessionFolder(const std::string&) override { return 0; }
@@ -358,6 +378,7 @@ std::vector<TGalleryShot> IntegrityShots() {
       {"CreateCarrier", [](auto& holder) -> QWidget* { return KeepShot<TCarrierCreateShot>(holder)->Window.get(); }},
       {"CompareCFG", [](auto& holder) -> QWidget* { return KeepShot<TCfgCompareShot>(holder)->Window.get(); }},
       {"Settings", [](auto& holder) -> QWidget* { return KeepShot<TSettingsShot>(holder)->Window.get(); }},
+      {"SettingsArchivers", [](auto& holder) -> QWidget* { return KeepShot<TArchiversShot>(holder)->Window.get(); }},
       {"RequestInfo", [](auto& holder) -> QWidget* { return KeepShot<TRequestInfoShot>(holder)->Window.get(); }},
       {"SessionsPage", [](auto& holder) -> QWidget* { return KeepShot<TSessionsShot>(holder)->View.get(); }},
       {"CarriersPage", [](auto& holder) -> QWidget* { return KeepShot<TCarriersShot>(holder)->View.get(); }},

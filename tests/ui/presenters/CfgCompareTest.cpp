@@ -7,6 +7,10 @@
 #include "TestSupport.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
+#include "metadata/cfg/MDChecker.h"
+#include "metadata/cfg/MDCreater.h"
+#include "metadata/cfg/MDSaver.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
 #include "ui/presenters/CfgCompare.h"
 
 namespace zavek {
@@ -86,6 +90,65 @@ TEST_F(CfgCompare, TheLongerListsExtraRowsAreRedAndExportedUnderTheLastSection) 
                                    "Значение в метаданных режима работы (2):\r\n"
                                    "KO_ACC;Счета;1\r\n")),
             std::string::npos);
+}
+
+// Two real CFG files: the sample and a copy whose one field is longer. The
+// comparison's lists go into the export in its order; the sample against
+// itself gives the header and the identity verdict only.
+TEST_F(CfgCompare, TwoCfgsThatDifferInOneRowExportThatRowUnderItsSection) {
+  InstallMDCreater();
+  InstallMDSaver();
+  InstallMDChecker();
+  const std::string sample = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/Sample.cfg";
+  const std::string bytes = ReadWholeFile(sample);
+  const std::string from = Utf8ToCp1251("4;NAME;Наименование;STRING;100;"), to = Utf8ToCp1251("4;NAME;Наименование;STRING;120;");
+  ASSERT_NE(bytes.find(from), std::string::npos);
+  std::string changed = bytes;
+  changed.replace(changed.find(from), from.size(), to);
+  const std::string reference = Dir.File("Эталон.cfg"), work = Dir.File("Режим.cfg");
+  WriteFileAtomic(reference, bytes);
+  WriteFileAtomic(work, changed);
+  const struct {
+    const char* what;
+    std::string file;
+    bool same;
+  } cases[] = {{"one row differs", work, false}, {"identical", reference, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMetadataTAMBRIX current, referenced;
+    ASSERT_TRUE(current.LoadMetadataForDesigned(c.file, true, false, false));
+    ASSERT_TRUE(referenced.LoadMetadataForDesigned(reference, true, false, false));
+    // The command puts each side's CFG path at the head of its list before
+    // the comparison fills it.
+    TCompareLines compared, ref;
+    compared.push_back({Utf8ToCp1251(c.file), nullptr});
+    ref.push_back({Utf8ToCp1251(reference), nullptr});
+    const bool same = current.Metadata()->CompareBy(*referenced.Metadata(), compared, ref);
+    EXPECT_EQ(same, c.same);
+    TCfgComparePresenter view(compared, ref, same, Fakes.Services);
+    const std::string text = Cp1251ToUtf8(view.ExportText());
+    const std::string head = "Выполнено сравнение метаданных выбранного режима работы с эталонными.\r\n"
+                             "Эталонные метаданные: \"" + reference + "\"\r\n"
+                             "Метаданные режима работы: \"" + c.file + "\"\r\n";
+    EXPECT_EQ(text.substr(0, head.size()), head);
+    if (c.same) {
+      EXPECT_EQ(text, head + "Заключение: Метаданные сравниваемых файлов в части требований к предоставляемой "
+                             "информации идентичны.\r\n");
+      continue;
+    }
+    const std::string verdict = "Заключение: Метаданные отличаются от эталонныx\r\nРезультаты сравнения\r\n"
+                                "-----------------------------------\r\nСекция: ";
+    EXPECT_EQ(text.substr(head.size(), verdict.size()), verdict);
+    const size_t one = text.find("Значение в эталонных метаданных (1):\r\n");
+    const size_t two = text.find("Значение в метаданных режима работы (2):\r\n");
+    ASSERT_NE(one, std::string::npos);
+    ASSERT_NE(two, std::string::npos);
+    EXPECT_NE(text.substr(one, two - one).find("STRING;100"), std::string::npos);
+    EXPECT_NE(text.substr(two).find("STRING;120"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 41), "\r\n\r\n-----------------------------------\r\n");
+    // Every line ends with CR LF.
+    EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
+  }
 }
 
 TEST(CfgComparePath, ALongPathKeepsItsFirstThreeCharactersAndItsEnd) {

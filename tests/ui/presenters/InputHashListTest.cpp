@@ -3,6 +3,7 @@
 // and a real calculation run from the start button.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "FakeServices.h"
@@ -199,6 +200,50 @@ TEST_F(InputHashWindow, TheWorkbookExportTakesItsExtensionAndIsLogged) {
   // A workbook is a zip archive.
   EXPECT_EQ(ReadWholeFile(Dir.File("hash.xlsx")).substr(0, 2), "PK");
   EXPECT_TRUE(log.Has("Выполнен экспорт результатов расчета хэш-функций в файл Excel: \"" + Dir.File("hash.xlsx") + "\"."));
+}
+
+// The text of a workbook cell ("D1"), read back through the archive manager
+// as the spreadsheet export's own test reads a workbook.
+std::string WorkbookCell(const std::string& Xlsx, const std::string& Cell, const std::string& Scratch) {
+  std::filesystem::copy_file(Xlsx, Scratch + ".zip");
+  TArchiveManager archives;
+  const std::string strings = ReadWholeFile(archives.ExtractFile(Scratch + ".zip", "xl/sharedStrings.xml", Scratch + "s"));
+  const std::string sheet = ReadWholeFile(archives.ExtractFile(Scratch + ".zip", "xl/worksheets/sheet1.xml", Scratch + "w"));
+  const size_t at = sheet.find("r=\"" + Cell + "\"");
+  if (at == std::string::npos) return "(no cell)";
+  const size_t v = sheet.find("<v>", at);
+  int index = std::atoi(sheet.c_str() + v + 3);
+  size_t t = 0;
+  for (int i = 0; i <= index; ++i) t = strings.find("<t", t + 1);
+  t = strings.find('>', t) + 1;
+  return strings.substr(t, strings.find("</t>", t) - t);
+}
+
+TEST_F(InputHashWindow, TheWorkbookHasTheColumnsOfItsMode) {
+  const struct {
+    enumIHMode Mode;
+    const char* D1;
+    const char* E1;
+  } cases[] = {
+      {smCheckCarriers, "Соответствие", "Значение хэш-функции"},
+      {smCheckFiles, "Значение хэш-функции", "Комментарий"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.D1);
+    TMDFile& a = File("a.txt");
+    a.SetHashCalc("AB13CD");
+    TInputHash list({{"/cd1/", {&a}}}, Settings(c.Mode));
+    P window(list, Fakes.Services, {});
+    window.UpdateView(false, 1);
+    const std::string name = "hash" + std::to_string(++n);
+    Fakes.Files.Answer = Dir.File(name);
+    window.ExportExcel();
+    const std::string xlsx = Dir.File(name + ".xlsx");
+    ASSERT_TRUE(std::filesystem::exists(xlsx));
+    EXPECT_EQ(WorkbookCell(xlsx, "D1", Dir.File(name + "d")), c.D1);
+    EXPECT_EQ(WorkbookCell(xlsx, "E1", Dir.File(name + "e")), c.E1);
+  }
 }
 
 TEST_F(InputHashWindow, ArchiveCountsAboveTheBarsLimitAreShownInThousands) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
@@ -25,7 +26,21 @@ class TFakeSessionsHost final : public ISessionsPageHost {
   std::string ServiceFile() override { return Folder + "SessionsDSInfo.xml"; }
   std::string OutputFolder() override { return Folder + "Out/"; }
   void SetWatches(bool On) override { Watches.push_back(On); }
-  int ScanOutputFolder() override { return ScanResult; }
+  int ScanOutputFolder(std::unique_ptr<TFLCollectOutSessionDSInfo>& Saved) override {
+    Saved = std::move(Scanned);
+    return ScanResult;
+  }
+  std::unique_ptr<TFLCollectOutSessionDSInfo> Scanned;  // the list a scan hands over
+  // As the window's host: the work on a thread of its own; Before is called
+  // first, on the calling thread.
+  void OffTheGuiThread(const std::function<void()>& Work) override {
+    if (Before) Before();
+    std::thread worker(Work);
+    worker.join();
+    ++OffThread;
+  }
+  std::function<void()> Before;
+  int OffThread = 0;
   bool FolderFilesAccessible(const std::string&) override { return true; }
   std::optional<std::string> ChooseSessionFolder() override { return Chosen; }
   int AddSessionFolder(const std::string& F) override {
@@ -190,6 +205,92 @@ TEST_F(SessionsPage, DataSetRowsComeWithTheirStatesAndACleanOneAloneIsTicked) {
   page.FetchMore(broken);
   ASSERT_EQ(page.RowCount(broken), 1);
   EXPECT_EQ(page.Text(page.Row(broken, 0), S::scContent), "Ошибка загрузки файла OutInfo.xml");
+}
+
+// Counts what a view is told.
+struct TResetCounter final : IViewRowsObserver {
+  void BeginInsert(TRowKey, int, int) override {}
+  void EndInsert() override {}
+  void BeginRemove(TRowKey, int, int) override {}
+  void EndRemove() override {}
+  void Changed(TRowKey, int, int) override {}
+  void BeginReset() override { ++Resets; }
+  void EndReset() override {}
+  int Resets = 0;
+};
+
+TEST_F(SessionsPage, ARefreshReadsTheDiskOffTheGuiThreadWhileTheViewKeepsTheRowsItHas) {
+  List("2024.01.01 00.00.00.000", true);
+  Save();
+  S page(Host, false);
+  TResetCounter view;
+  page.SetObserver(&view);
+  page.Refresh();
+  ASSERT_EQ(page.SessionCount(), 1);
+  EXPECT_EQ(Host.OffThread, 1);
+  List("2024.01.02 00.00.00.000", true);
+  Save();
+  // While the disk is read, a view that asks meets the old rows, whole.
+  int seenMeanwhile = -1, resetsMeanwhile = -1;
+  Host.Before = [&] {
+    seenMeanwhile = page.SessionCount();
+    resetsMeanwhile = view.Resets;
+    EXPECT_EQ(page.Session(page.Row(kRootRow, 0)).SnsName, "2024.01.01 00.00.00.000");
+  };
+  page.Refresh();
+  EXPECT_EQ(seenMeanwhile, 1);
+  EXPECT_EQ(resetsMeanwhile, 1);
+  EXPECT_EQ(view.Resets, 2);
+  EXPECT_EQ(page.SessionCount(), 2);
+  page.SetObserver(nullptr);
+}
+
+TEST_F(SessionsPage, ARescanShowsTheListTheScanWroteWithoutReadingItBack) {
+  List("2024.01.01 00.00.00.000", true);
+  Save();
+  // What the scan wrote, handed over: the file on disk is not read again.
+  Host.Scanned = std::make_unique<TFLCollectOutSessionDSInfo>();
+  TFLOutSessionDSInfo& r = Host.Scanned->AddInfo();
+  r.DateTimeInfo = "2024.01.02 00.00.00.000";
+  r.DSCOLLECT->AddDataset();
+  std::filesystem::create_directories(Dir.File("Out/2024.01.02 00.00.00.000"));
+  WriteFileAtomic(Dir.File("Out/2024.01.02 00.00.00.000/OutInfo.xml"), "<OUTINFO/>");
+  S page(Host, false);
+  EXPECT_EQ(page.Rescan(), 0);
+  ASSERT_EQ(page.SessionCount(), 1);
+  EXPECT_EQ(page.Session(page.Row(kRootRow, 0)).SnsName, "2024.01.02 00.00.00.000");
+  // A scan that wrote nothing leaves the page to read the file.
+  EXPECT_EQ(page.Rescan(), 0);
+  ASSERT_EQ(page.SessionCount(), 1);
+  EXPECT_EQ(page.Session(page.Row(kRootRow, 0)).SnsName, "2024.01.01 00.00.00.000");
+}
+
+TEST_F(SessionsPage, ACarrierTakesTheTickedSessionsWithTheDataSetsLeftUnticked) {
+  for (const char* name : {"2024.01.01 00.00.00.000", "2024.01.02 00.00.00.000"}) {
+    List(name, true, 2);
+    TFLOutInfo info;
+    for (const char* id : {"DS_CL", "DS_ACC"}) {
+      TFLDataset& ds = info.DATASETS->AddDataset();
+      ds.ID = id;
+      ds.DATASETSKO->AddDatasetKO().ID = std::string("KO_") + id;
+    }
+    info.Save(Dir.File(std::string("Out/") + name + "/OutInfo.xml"));
+  }
+  Save();
+  S page(Host, true);
+  page.Refresh();
+  EXPECT_TRUE(page.ChosenSessions().empty());
+  const TRowKey first = page.Row(kRootRow, 0);
+  ASSERT_TRUE(page.SetCheck(first, S::scContent, true));
+  ASSERT_TRUE(page.SetCheck(page.Row(first, 1), S::scContent, false));
+  ASSERT_EQ(page.Check(first, S::scContent), ccPartial);
+  const std::vector<TChosenSession> chosen = page.ChosenSessions();
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_EQ(chosen[0].SnsPath, Dir.File("Out/"));
+  EXPECT_EQ(chosen[0].SnsName, "2024.01.01 00.00.00.000");
+  EXPECT_TRUE(chosen[0].HasDataSetNodes);
+  EXPECT_EQ(chosen[0].UncheckedDataSets, std::vector<std::string>{"DS_ACC"});
+  EXPECT_NE(chosen[0].DataSets, nullptr);
 }
 
 TEST(SessionsPageNames, LongNamesShowColonsInTheirTime) {

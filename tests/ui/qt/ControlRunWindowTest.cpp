@@ -2,10 +2,11 @@
 // the control page's run button opens "Параметры контроля"; "Отмена" starts
 // nothing, "Старт" runs the project once through the progress window, which
 // closes by itself as nobody sees it, and the session folder then holds the
-// protocols and the statistics. The run gives the CFG lock back and switches
-// the folder watches on again.
+// protocols and the statistics, which the sessions page lists and opens. The
+// run gives the CFG lock back and switches the folder watches on again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <QtTest/QTest>
@@ -37,6 +38,7 @@
 #include "project/Project.h"
 #include "services/FileRoutines.h"
 #include "services/ProgramIdentity.h"
+#include "ui/presenters/PresenterServices.h"
 #include "services/ServicesTestSupport.h"
 #include "services/AppParams.h"
 #include "session/SessionSeams.h"
@@ -44,6 +46,7 @@
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/MainWindow4.h"
 #include "ui/qt/MainWindowLinkingPage.h"
+#include "ui/qt/MainWindowSessionPages.h"
 #include "project/SessionMetadata.h"
 #include "carriers/MDCarrier.h"
 #include "ui/qt/ProgressWindow.h"
@@ -212,6 +215,31 @@ TEST_F(ControlRunWindowSmoke, CancelStartsNothingAndStartRunsTheSampleOnceThroug
   EXPECT_TRUE(fs::exists(session + "StatInfo.xml")) << session;
   EXPECT_TRUE(fs::exists(session + "ProtocolDM.txt")) << session;
   EXPECT_TRUE(project->MasterStep().IsRunControl);
+
+  // The sessions page finds the sample's session and hands its protocols to
+  // the viewer and its statistics to the statistics tree.
+  auto* sessions = new TMainWindowSessionPages(window, ProgramPresenterServices(), Start.Delivery.File("Sessions.xml"));
+  std::vector<std::string> protocols;
+  std::string statistics;
+  sessions->ShowProtocols = [&](const std::vector<std::string>& Files) {
+    protocols = Files;
+    return true;
+  };
+  sessions->ShowStatInfo = [&](const std::string& File) { statistics = File; };
+  // The cancelled start left a folder without the session's service files:
+  // the rescan offers to skip it.
+  Dialogs.Expect("отсутствуют или недоступны служебные файлы логического контроля", faSkip)
+      .Expect("Список сеансов обновлен.", mrOk);
+  EXPECT_EQ(sessions->Sessions().Rescan(), 0);
+  TSessionsPagePresenter& listed = sessions->Sessions();
+  ASSERT_EQ(listed.SessionCount(), 1);
+  const TRowKey row = listed.Row(kRootRow, 0);
+  EXPECT_EQ(listed.Session(row).FullFolderPath(), session);
+  listed.SetFocused(row);
+  EXPECT_TRUE(sessions->ShowProtocol());
+  EXPECT_NE(std::find(protocols.begin(), protocols.end(), "FILENAME\x1D" + session + "ProtocolDM.txt"), protocols.end());
+  EXPECT_TRUE(sessions->ShowStatistics());
+  EXPECT_EQ(statistics, session + "StatInfo.xml");
   CloseWindow();
 }
 

@@ -9,6 +9,8 @@
 
 #include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeView>
 
@@ -16,10 +18,12 @@
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "platform/Cp1251.h"
+#include "platform/DriveKind.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "reports/OutInfo.h"
 #include "reports/OutInfoSessions.h"
+#include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "ui/presenters/FakeServices.h"
 #include "ui/qt/MainWindow4.h"
@@ -62,6 +66,7 @@ struct TOwnOutput {
       r.DateTimeInfo = name;
       r.OperationDescr = "Контроль KO_CL";
       r.KOSession = true;
+      r.HashCalc = true;
       r.DSCOLLECT->AddDataset();
     }
     list.Save(ServiceFile());
@@ -126,6 +131,99 @@ TEST_F(MainWindowSessionPages, RescanFindsANewSessionFolderAndLeavesTheWatchesAs
   EXPECT_EQ(pages->Sessions().SessionCount(), 2);
   // On again after the scan, as they were.
   EXPECT_EQ(window.FolderWatchesOn(), watchesBefore);
+}
+
+// "Добавить сеанс" through the window's own host: a session folder kept
+// elsewhere on a fixed disk comes in as a link (a copy from any other
+// disk), is listed, and its deletion leaves the folder where it is kept.
+TEST_F(MainWindowSessionPages, AddSessionBringsInAFolderKeptElsewhereAsALink) {
+  const std::string name = "2025.03.01 08.00.00.000";
+  TTempFolder kept{"zavek_kept_session"};
+  {
+    TOwnOutput other;  // a second output folder only to make the session there
+    other.AddSession(name);
+    fs::rename(other.Dir.File("Out/" + name), kept.File(name));
+  }
+  SetOutputDir(Output.Dir.File("Out/"));
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  auto* pages = new TMainWindowSessionPages(window, Fakes.Services, Output.ServiceFile());
+  ASSERT_EQ(pages->Sessions().SessionCount(), 1);
+  Fakes.Files.Answer = kept.File(name);
+  test::TScriptedDialogs dialogs;  // the adding's summary is answered by default
+  test::ClickButton(*pages->SessionsView(), "butAddSession");
+  ASSERT_EQ(pages->Sessions().SessionCount(), 2);
+  const std::string inOut = Output.Dir.File("Out/" + name);
+  if (DriveKindOf(kept.File(name)) == dkFixed) {
+    EXPECT_TRUE(fs::is_symlink(inOut));
+  } else {
+    EXPECT_FALSE(fs::is_symlink(inOut));
+  }
+  EXPECT_TRUE(IsExistingFile(inOut + "/OutInfo.xml"));
+  int added = -1;
+  for (int i = 0; i < pages->Sessions().SessionCount(); ++i)
+    if (pages->Sessions().Session(pages->Sessions().Row(kRootRow, i)).SnsName == name) added = i;
+  ASSERT_GE(added, 0);
+  dialogs.Answers = {mrYes};
+  pages->Sessions().DeleteSession(pages->Sessions().Row(kRootRow, added));
+  EXPECT_EQ(pages->Sessions().SessionCount(), 1);
+  EXPECT_TRUE(IsExistingFile(kept.File(name + "/OutInfo.xml")));
+}
+
+TEST_F(MainWindowSessionPages, CreateCarrierTakesTheTickedSessionsAndShowsTheCarriersPageAfterADoneRun) {
+  struct TModeBack {
+    TAppMode Before = GetAppParams().AppMode();
+    ~TModeBack() { GetAppParams().SetAppMode(Before); }
+  } modeBack;
+  GetAppParams().SetAppMode(apmZAVEKKO);  // sessions are ticked only there
+  for (const char* folder : {"_OutCD", "Temp"}) fs::create_directories(ProgramFolder() + folder);
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  auto* pages = new TMainWindowSessionPages(window, Fakes.Services, Output.ServiceFile());
+  TSessionsPagePresenter& sessions = pages->Sessions();
+  ASSERT_EQ(sessions.SessionCount(), 1);
+  ASSERT_TRUE(sessions.SetCheck(sessions.Row(kRootRow, 0), TSessionsPagePresenter::scContent, true));
+  QPushButton* create = pages->SessionsView()->findChild<QPushButton*>("ButtonCrasherRun");
+  ASSERT_NE(create, nullptr);
+  ASSERT_NE(create->menu(), nullptr);
+  ASSERT_EQ(create->menu()->actions().size(), 5);
+
+  struct TNoObserver final : ICarrierCreateObserver {
+    void SetStatus(const std::string&) override {}
+    bool ConfirmLongPaths(const TLongPathList&) override { return true; }
+  } observer;
+  const struct {
+    int Answer;
+    int PageAfter;
+  } runs[] = {{-1, 2}, {1, 3}};
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.Answer);
+    window.Pages()->setCurrentIndex(2);
+    int shown = 0, media = estNone;
+    std::vector<TChosenSession> chosen;
+    pages->ShowCarrierCreate = [&](ICarrierLayoutHost& Host, const std::function<void(TCarrierCreateRun&)>& SetUp) {
+      TCarrierCreateRun run(Host, observer);
+      SetUp(run);
+      ++shown;
+      media = run.MediaType;
+      chosen = run.Sessions;
+      return r.Answer;
+    };
+    create->menu()->actions()[1]->trigger();  // "диск DVD (4400 Мб)"
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(media, estDVD);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].SnsPath, Output.Dir.File("Out/"));
+    EXPECT_EQ(chosen[0].SnsName, kFirst);
+    EXPECT_TRUE(chosen[0].HasDataSetNodes);
+    EXPECT_TRUE(chosen[0].UncheckedDataSets.empty());
+    EXPECT_EQ(window.Pages()->currentIndex(), r.PageAfter);
+    // The list of known sessions is written back and still names the session.
+    EXPECT_EQ(pages->Sessions().SessionCount(), 1);
+    EXPECT_TRUE(IsExistingFile(Output.ServiceFile()));
+    // The page was refreshed: the session is ticked afresh for the next run.
+    ASSERT_TRUE(sessions.SetCheck(sessions.Row(kRootRow, 0), TSessionsPagePresenter::scContent, true));
+  }
 }
 
 TEST_F(MainWindowSessionPages, TheCarriersPageShowsTheLayoutsOfTheProgramsCarrierFolder) {

@@ -1,21 +1,28 @@
 // Smoke tests of the settings dialog on the offscreen platform.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTreeView>
 
 #include "QtTestSupport.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
+#include "integrity/ArchRun.h"
 #include "project/OperationModes.h"
 #include "project/Project.h"
 #include "project/SessionInfo.h"
 #include "project/SessionParamsMTE.h"
+#include "services/FileRoutines.h"
 #include "ui/presenters/FakeServices.h"
+#include "ui/qt/DialogHost.h"
 #include "ui/qt/SettingsWindow.h"
 
 namespace zavek {
@@ -112,6 +119,58 @@ TEST(SettingsWindowSmoke, TheUnofferedPagesWriteTheirFieldsBackOnApply) {
   EXPECT_FALSE(project.SessionPatamsMTE().GetItemMTSTCpuAffMask(0));
   EXPECT_TRUE(project.SessionPatamsMTE().GetItemMTSTCpuAffMask(1));
   TSettingsPresenter::ForgetAppliedFolders();
+}
+
+// "Выбрать настройки из справочника": the row focused in the archiver list
+// fills the three archiver fields on "Выбрать"; "Отмена" leaves them, and
+// "Выбрать" waits for a focused row.
+TEST(SettingsWindowSmoke, TheArchiverListFillsTheArchiverFieldsWithTheChosenRow) {
+  RegisterArchSettingsClasses();
+  {
+    TArchSettings list;
+    list.AddItemArchSettings();
+    TItemArchSettings& sevenZip = list.AddItemArchSettings();
+    sevenZip.Description = "7-Zip";
+    sevenZip.FileNameArch = "/usr/bin/7zz";
+    sevenZip.ArchRunCMDtoRAR = "a %FileOut %FileIn";
+    sevenZip.ArchRunCMDfromRAR = "e %FileIn -o%FileOut";
+    SaveObjectToXml(ArchSettingsFileName(), list);
+  }
+  struct TGone {
+    ~TGone() { std::filesystem::remove(ArchSettingsFileName()); }
+  } gone;
+  TSettingsPresenter::ForgetAppliedFolders();
+  TMDProject project;
+  project.OperationModes().PathForArchEXE = "/opt/old/rar";
+  TSmokeSettingsHost host;
+  test::TFakeServices fakes;
+  TSettingsPresenter presenter(project, host, {});
+  TSettingsWindow window(presenter, fakes.Services);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QLineEdit* path = Child<QLineEdit>(window, "LabeledEditPathForArchEXE");
+  for (const bool choose : {false, true}) {
+    SCOPED_TRACE(choose);
+    int opened = 0;
+    TScopedOpenedHook answer([&](QDialog& d) {
+      if (d.objectName() != "uwArchSettings") return;
+      ++opened;
+      auto* list = Child<QTreeView>(d, "VirtualStringTree1");
+      ASSERT_EQ(list->model()->rowCount(), 2);
+      EXPECT_EQ(list->model()->headerData(1, Qt::Horizontal).toString(), "Путь");
+      auto* ok = Child<QPushButton>(d, "ButtonOk");
+      EXPECT_FALSE(ok->isEnabled());
+      list->setCurrentIndex(list->model()->index(1, 0));
+      EXPECT_TRUE(ok->isEnabled());
+      test::ClickButton(d, choose ? "ButtonOk" : "Button1");
+    });
+    // The archiver page is built but not offered: its button is pressed in code.
+    Child<QPushButton>(window, "ButtonArchSettings")->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(path->text().toStdString(), choose ? "/usr/bin/7zz" : "/opt/old/rar");
+  }
+  EXPECT_EQ(Child<QLineEdit>(window, "LabeledEditParamPunArchEXE")->text(), "a %FileOut %FileIn");
+  EXPECT_EQ(Child<QLineEdit>(window, "LabeledEditParamRunUnArchEXE")->text(), "e %FileIn -o%FileOut");
 }
 
 }  // namespace
