@@ -319,6 +319,8 @@ TEST_F(ControlRunWindowSmoke, ARuleSwitchedOffBeforeTheStartIsLoggedAndListedInT
     }
     ASSERT_FALSE(protocol.empty()) << names;
     EXPECT_EQ(protocol.find(listed) != std::string::npos, c.listed) << names;
+    // The data set's name from the CFG reads as written there.
+    EXPECT_EQ(protocol.find("1. Набор данных \"CLIENTS - Сведения о клиентах\".") != std::string::npos, c.listed);
   }
   CloseWindow();
 }
