@@ -53,6 +53,7 @@ void TServiceThread::Stop() {
     Terminate();
     FEvent.SetEvent();  // the recorded status stays as it was
     Kick();
+    WakeOwnQueue();
     if (!Started()) return;
     TMessageQueue& sv = FCore.Supervisor();
     if (sv.IsOwnerThread() && !sv.IsStopped()) sv.ProcessUntil([this] { return Finished(); });

@@ -97,6 +97,9 @@ class TServiceThread {
   // Waits for a change of the pipeline (a kick), or until stopped; the
   // bound only guards against a lost kick.
   void WaitWork() { (void)FKick.WaitFor(TMessageQueue::WaitStep); }
+  // Ends a wait of the thread on a queue of its own, so that a stop need not
+  // sit out the wait's step.
+  virtual void WakeOwnQueue() {}
 
   IPipelineCore& FCore;
   TStatusedEvent FEvent{true};
@@ -143,6 +146,7 @@ class TThreadWorkerWriter final : public TServiceThread {
  protected:
   void Body() override;
   int FailureKind() const override { return kMsgWriterFailed; }
+  void WakeOwnQueue() override { FQueue.Wake(); }
 
  private:
   void Handle(TMessage& Message);

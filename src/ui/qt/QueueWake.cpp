@@ -30,8 +30,11 @@ TQtQueueWake::~TQtQueueWake() { FQueue.SetWaitHook({}); }
 
 void TQtQueueWake::Drain() {
   FQueue.DrainWakeHandle();
-  // A wait of the owner looks at its queue and its condition again.
-  if (!FWaits.empty()) FWaits.back()->quit();
+  // Every wait of the owner looks at its queue and its condition again: the
+  // innermost at once, the outer ones as soon as those inside them have
+  // returned. Ending only the innermost would leave an outer wait whose
+  // condition came true meanwhile to sleep out its whole step.
+  for (QEventLoop* loop : FWaits) loop->quit();
   if (FInRun) {
     // The run in progress takes what came once it has returned.
     return;

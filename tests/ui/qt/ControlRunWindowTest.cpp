@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <QtTest/QTest>
 #include <QtCore/QTimer>
@@ -87,13 +91,18 @@ struct TRunSampleStart {
   TAppProjectFactory Previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
 };
 
-// The progress-window seam, counting the sessions that made a window.
+// The progress-window seam, counting the sessions that made a window; a
+// test may look at each window before its session starts.
 struct TCountingSessionWindow final : ISessionWindow {
   TQtSessionWindow Real;
   int Made = 0;
+  std::function<void(TProgressWindow&)> OnMade;
   std::shared_ptr<ISessionShow> Create(TOperationMetadata& Runner) override {
     ++Made;
-    return Real.Create(Runner);
+    std::shared_ptr<ISessionShow> show = Real.Create(Runner);
+    if (OnMade)
+      if (auto* w = dynamic_cast<TProgressWindow*>(reinterpret_cast<QWidget*>(show->GetHandle()))) OnMade(*w);
+    return show;
   }
 };
 
@@ -116,8 +125,9 @@ class ControlRunWindowSmoke : public ::testing::Test {
   }
   void TearDown() override { SessionServices().Window = SeamBefore; }
 
-  // The window with the chapter's CFG loaded and the delivery linked.
-  void OpenLinked() {
+  // The window with the chapter's CFG loaded and the delivery linked, each
+  // file a data set of the CFG takes.
+  void OpenLinked(int Links = 3) {
     Window = std::make_unique<TMainWindow4>();
     Window->SetWorkModeAtFirstShow(false);
     Window->show();
@@ -137,7 +147,7 @@ class ControlRunWindowSmoke : public ::testing::Test {
     });
     ASSERT_EQ(Window->RunWorkModeCommand(), wmrChapterCfg);
     ASSERT_TRUE(Window->OpenFolder(Start.Delivery.Path()));
-    ASSERT_EQ(Window->LinksAuto(), 3);
+    ASSERT_EQ(Window->LinksAuto(), Links);
     // The trees are rebuilt by the fill thread after the change.
     ASSERT_TRUE(QTest::qWaitFor([this] { return !Window->LinkingPage()->Page().Filling(); }, 30000));
     ASSERT_NE(Window->CurrentProject(), nullptr);
@@ -338,7 +348,100 @@ TEST_F(ControlRunWindowSmoke, ARuleSwitchedOffBeforeTheStartIsLoggedAndListedInT
     }
     ASSERT_FALSE(protocol.empty()) << names;
     EXPECT_EQ(protocol.find(listed) != std::string::npos, c.listed) << names;
+    // The data set's name from the CFG reads as written there.
+    EXPECT_EQ(protocol.find("1. Набор данных \"CLIENTS - Сведения о клиентах\".") != std::string::npos, c.listed);
   }
+  CloseWindow();
+}
+
+// "СТОП" pressed in the progress window as soon as it shows the second of
+// three operations at work, through the real run: the first operation's row
+// ends "операция завершена", the second's "операция прервана", the third's
+// "операция пропущена", the caption tells of the user's break, and neither
+// the protocol nor the statistics can be opened.
+TEST_F(ControlRunWindowSmoke, StopInTheSecondOfThreeOperationsBreaksItAndSkipsTheThird) {
+  // The sample without its join of accounts and clients: three operations,
+  // the clients' and twice the rates'.
+  std::string cfg = Cp1251ToUtf8(ReadWholeFile(Start.Chapter + "Sample.cfg"));
+  const std::string four = "OPERATIONSMETADATA\r\n4\r\n";
+  const size_t count = cfg.find(four);
+  const size_t join = cfg.find("OPERATIONSMETADATA\\OPERATIONSONDATASET;6;СЛ");
+  const size_t rates = cfg.find("OPERATIONSMETADATA\\OPERATIONSONDATASET;3;КОНВ");
+  ASSERT_TRUE(count != std::string::npos && join != std::string::npos && rates != std::string::npos);
+  cfg.erase(join, rates - join);
+  cfg.replace(count, four.size(), "OPERATIONSMETADATA\r\n3\r\n");
+  WriteFileAtomic(Start.Chapter + "Sample.cfg", Utf8ToCp1251(cfg));
+  App.NewProject();
+  OpenLinked(2);  // no operation takes the accounts' file
+  if (HasFatalFailure()) return;
+  Window->ContinueToControl();
+  auto* run = Child<QPushButton>(*Window->findChild<TControlPageWidget*>("TabSheetStep4"), "ButtonFullRunKO");
+
+  bool pressed = false;
+  std::vector<std::pair<int, std::string>> rows;  // operation from 1, the row's title
+  std::string caption;
+  bool protocol = true;
+  bool statistics = true;
+  // The delivery's hashes were never computed: the run warns and goes on.
+  Dialogs.Expect("Расчет ХЕШ-сумм был произведен не для всех файлов.", mrOk).Expect("Прервать", mrYes);
+  TScopedOpenedHook answer([&](QDialog& d) {
+    if (d.windowTitle() == "Параметры контроля") {
+      QTest::mouseClick(Child<QPushButton>(d, "ButtonOk"), Qt::LeftButton);
+    } else if (!dynamic_cast<TProgressWindow*>(&d)) {
+      ADD_FAILURE() << "an unexpected window \"" << d.windowTitle().toStdString() << "\"";
+      QTimer::singleShot(0, &d, [&d] { d.reject(); });
+    }
+  });
+  Seam.OnMade = [&](TProgressWindow& made) {
+    TProgressWindow* window = &made;
+    QDialog& d = made;
+    QAbstractItemModel* model = Child<QTreeView>(d, "VirtualStringTree1")->model();
+    // Each row's operation by its place among the session's operations.
+    auto operationOf = [window](int Row) {
+      const TProgressPresenter& p = window->Presenter();
+      std::vector<const void*> seen;
+      for (int r = 0; r <= Row; ++r)
+        if (std::find(seen.begin(), seen.end(), p.RootData(r).MDEOperation) == seen.end())
+          seen.push_back(p.RootData(r).MDEOperation);
+      return static_cast<int>(std::find(seen.begin(), seen.end(), p.RootData(Row).MDEOperation) - seen.begin()) + 1;
+    };
+    // The user presses "СТОП" when the window shows the second operation
+    // at work.
+    QObject::connect(model, &QAbstractItemModel::dataChanged, &d, [&pressed, model, window, operationOf] {
+      if (pressed) return;
+      for (int r = 0; r < model->rowCount(); ++r) {
+        if (operationOf(r) != 2 || !model->index(r, 0).data().toString().contains("операция активна")) continue;
+        pressed = true;
+        QTest::mouseClick(Child<QPushButton>(*window, "ButtonStop1"), Qt::LeftButton);
+        return;
+      }
+    });
+    // What the window shows once the session is over and it closes.
+    QObject::connect(&d, &QDialog::finished, &d, [&, model, window, operationOf] {
+      for (int r = 0; r < model->rowCount(); ++r)
+        rows.emplace_back(operationOf(r), model->index(r, 0).data().toString().toStdString());
+      caption = window->windowTitle().toStdString();
+      protocol = Child<QPushButton>(*window, "ButtonViewProtocol")->isEnabled();
+      statistics = Child<QPushButton>(*window, "bViewStatistics")->isEnabled();
+    });
+  };
+  QTest::mouseClick(run, Qt::LeftButton);
+  Seam.OnMade = nullptr;
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(Seam.Made, 1);
+  std::string all;
+  for (const auto& [op, title] : rows) all += std::to_string(op) + ": " + title + "\n";
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.back().first, 3) << all;
+  const char* states[] = {"[операция завершена]", "[операция прервана]", "[операция пропущена]"};
+  for (const auto& [op, title] : rows) EXPECT_NE(title.find(states[op - 1]), std::string::npos) << all;
+  // The data sets' names as the CFG gives them.
+  EXPECT_EQ(rows.front().second.rfind("1. Файл клиентов (XML) [", 0), 0u) << all;
+  EXPECT_EQ(caption, "Выполнение прервано пользователем");
+  EXPECT_FALSE(protocol);
+  EXPECT_FALSE(statistics);
+  EXPECT_EQ(Window->CurrentProject()->LockCount(), 0);
+  EXPECT_TRUE(Window->FolderWatchesOn());
   CloseWindow();
 }
 

@@ -62,6 +62,38 @@ TEST(QueueWake, AWorkersPostEndsTheWaitAndIsHandledOnTheGuiThread) {
   other.join();
 }
 
+// A wait inside a wait (a message handled during the session's wait waits
+// itself): what ends the inner wait also ends the outer one once the inner
+// one is over, so an outer wait whose condition came true meanwhile looks at
+// it again at once instead of sitting out its step. The outer step here is
+// long; a rescue timer ends it if the wake never reaches it.
+TEST(QueueWake, AnOuterWaitEndsOnceANestedWaitHasEnded) {
+  // Whatever the loop still has to do from before ends a wait of its own.
+  Main().ProcessMessagesFor(20ms);
+  bool innerEnded = false;
+  bool rescued = false;
+  QTimer rescue;
+  rescue.setSingleShot(true);
+  QObject::connect(&rescue, &QTimer::timeout, [&] {
+    rescued = true;
+    Main().Wake();
+  });
+  rescue.start(60000);
+  QTimer::singleShot(0, [&] {
+    bool innerDone = false;
+    // The outer wait's condition comes true while the inner one waits.
+    QTimer::singleShot(10, [&] {
+      innerDone = true;
+      Main().Wake();
+    });
+    Main().ProcessUntil([&] { return innerDone; });
+    innerEnded = true;
+  });
+  Main().WaitMessage(std::chrono::hours(1));
+  EXPECT_TRUE(innerEnded);
+  EXPECT_FALSE(rescued);
+}
+
 TEST(QueueWake, ATrackTaskDialogOfAWorkerShowsOnTheGuiThreadAndGivesTheLockBack) {
   test::TCurrentProject current;
   TQtDialogPresenter qt;

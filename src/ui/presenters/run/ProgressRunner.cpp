@@ -9,6 +9,7 @@
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDOSession.h"
 #include "platform/Calendar.h"
+#include "platform/Cp1251.h"
 #include "platform/Path.h"
 #include "reports/FillStatisticsError.h"
 #include "runtime/MDEDataSetKO.h"
@@ -49,7 +50,8 @@ std::vector<TProgressOperation> TRunnerProgressSession::Operations() {
     row.Operation = op;
     for (const auto& item : op->DataSetsKO()) {
       TProgressDataSet ds;
-      if (TMDODatasetKO* d = item->DataSetKO()) ds.Name = d->Name.empty() ? d->Id : d->Name;
+      // The metadata's texts are windows-1251; the window shows UTF-8.
+      if (TMDODatasetKO* d = item->DataSetKO()) ds.Name = Cp1251ToUtf8(d->Name.empty() ? d->Id : d->Name);
       ds.FileCount = item->Files.Count();
       for (int32_t f = 0; f < item->Files.Count(); ++f)
         if (TMDEFileAttributes* a = item->Files[f]->Attrs()) ds.FileSizeSum += a->FileSize;

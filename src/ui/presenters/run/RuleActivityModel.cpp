@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "metadata/catalog/MDOErrors.h"
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDODatasetKO.h"
@@ -10,6 +11,7 @@
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDORules.h"
 #include "metadata/model/MDOTables.h"
+#include "platform/Cp1251.h"
 #include "platform/FileIO.h"
 #include "services/FileRoutines.h"
 #include "services/ZavekLog.h"
@@ -19,9 +21,12 @@ namespace zavek {
 namespace {
 
 // Every rule container of the metadata in tab order, with the tab it shows
-// in: the one walk both the tabs and the write-back follow.
-void RuleModelWalk(const TMDOMetadata& Metadata, std::vector<TRuleTab>& Tabs,
-                   const std::function<void(TRuleTab&, const std::string& Id, TMDORules& Rules)>& Visit) {
+// in and the data set whose messages its rules raise (none for an external
+// data set, which has no message list): the one walk both the tabs and the
+// write-back follow.
+using TRuleContainerVisit =
+    std::function<void(TRuleTab&, const std::string& Id, TMDORules& Rules, const TMDODataset* Messages)>;
+void RuleModelWalk(const TMDOMetadata& Metadata, std::vector<TRuleTab>& Tabs, const TRuleContainerVisit& Visit) {
   const TMDODatasets& sets = Metadata.Datasets();
   for (int32_t i = 0; i < sets.GetCount(); ++i) {
     TMDODataset* ds = sets.Items(i);
@@ -30,7 +35,7 @@ void RuleModelWalk(const TMDOMetadata& Metadata, std::vector<TRuleTab>& Tabs,
       TRuleTab t;
       t.Caption = Caption;
       t.DataSetId = ds->Id;
-      t.DataSetName = ds->Name;
+      t.DataSetName = Cp1251ToUtf8(ds->Name);
       t.OwnRules = Own;
       t.DataSetNumber = i + 1;
       Tabs.push_back(std::move(t));
@@ -39,20 +44,20 @@ void RuleModelWalk(const TMDOMetadata& Metadata, std::vector<TRuleTab>& Tabs,
     if (ds->Indexes().GetCount() > 0) {
       TRuleTab& t = tab("DATASET\\INDEXES", false);
       for (int32_t k = 0; k < ds->Indexes().GetCount(); ++k)
-        if (TMDOIndex* x = ds->Indexes().Items(k)) Visit(t, x->Id, x->Rules());
+        if (TMDOIndex* x = ds->Indexes().Items(k)) Visit(t, x->Id, x->Rules(), ds);
     }
     if (ds->Instances().GetCount() > 0) {
       TRuleTab& t = tab("DATASET\\INSTANCES", false);
       for (int32_t k = 0; k < ds->Instances().GetCount(); ++k)
-        if (TMDODatasetInstance* x = ds->Instances().Items(k)) Visit(t, x->ID, x->Rules());
+        if (TMDODatasetInstance* x = ds->Instances().Items(k)) Visit(t, x->ID, x->Rules(), ds);
     }
     if (ds->Tables().GetCount() > 0) {
       TRuleTab& t = tab("DATASET\\TABLES", false);
       for (int32_t k = 0; k < ds->Tables().GetCount(); ++k)
-        if (TMDOTable* x = ds->Tables().Items(k)) Visit(t, x->Id, x->Rules());
+        if (TMDOTable* x = ds->Tables().Items(k)) Visit(t, x->Id, x->Rules(), ds);
     }
     TRuleTab& own = tab("DATASET\\RULES", true);
-    Visit(own, ds->Id, ds->Rules());
+    Visit(own, ds->Id, ds->Rules(), ds);
   }
   const TMDODatasetsKO& external = Metadata.DatasetsKO();
   for (int32_t i = 0; i < external.GetCount(); ++i) {
@@ -61,12 +66,12 @@ void RuleModelWalk(const TMDOMetadata& Metadata, std::vector<TRuleTab>& Tabs,
     TRuleTab t;
     t.Caption = "DATASETKO\\INDEXES";
     t.DataSetId = ko->Id;
-    t.DataSetName = ko->Name;
+    t.DataSetName = Cp1251ToUtf8(ko->Name);
     t.External = true;
     t.DataSetNumber = i + 1;
     Tabs.push_back(std::move(t));
     for (int32_t k = 0; k < ko->Indexes().GetCount(); ++k)
-      if (TMDOIndex* x = ko->Indexes().Items(k)) Visit(Tabs.back(), x->Id, x->Rules());
+      if (TMDOIndex* x = ko->Indexes().Items(k)) Visit(Tabs.back(), x->Id, x->Rules(), nullptr);
   }
   // A tab without rules has nothing to switch.
   std::erase_if(Tabs, [](const TRuleTab& t) {
@@ -76,19 +81,34 @@ void RuleModelWalk(const TMDOMetadata& Metadata, std::vector<TRuleTab>& Tabs,
   });
 }
 
+// The short name of the criticality the data set gives the rule's message
+// ("П", "СН", …): empty for a rule without a message, a code the data set
+// does not describe, or a level without a short name.
+std::string RuleCriticalShortName(const TMDODataset* Messages, int32_t Code) {
+  if (!Messages || Code == -1) return {};
+  const TMDOError* message = Messages->Errors().ErrorByCode(Code);
+  if (!message) return {};
+  const enumErrorCriticalLevel level = message->GetCritical(Messages->TypeDataset, Messages->CriticalUses);
+  if (level > eclUNKNOWN) return {};
+  return std::string(enumErrorCriticalLevelInfos[level].ShortName);
+}
+
 }  // namespace
 
 std::vector<TRuleTab> MetadataRuleTabs(const TMDOMetadata& Metadata) {
   std::vector<TRuleTab> tabs;
   tabs.reserve(Metadata.Datasets().GetCount() * 4 + Metadata.DatasetsKO().GetCount());
-  RuleModelWalk(Metadata, tabs, [](TRuleTab& Tab, const std::string& Id, TMDORules& Rules) {
+  RuleModelWalk(Metadata, tabs, [](TRuleTab& Tab, const std::string& Id, TMDORules& Rules,
+                                   const TMDODataset* Messages) {
     TRuleContainer c;
     c.Id = Id;
-    c.Caption = Id;
+    c.Caption = Cp1251ToUtf8(Id);
     for (int32_t r = 0; r < Rules.GetCount(); ++r) {
       const TMDORule* rule = Rules.Items(r);
       if (!rule) continue;
-      c.Rules.push_back({rule->ID, rule->Description, rule->ErrorCode, {}, rule->IsActive != raActiveOff});
+      c.Rules.push_back({rule->ID, Cp1251ToUtf8(rule->Description), rule->ErrorCode,
+                         RuleCriticalShortName(Messages, rule->ErrorCode),
+                         rule->IsActive != raActiveOff});
     }
     Tab.Containers.push_back(std::move(c));
   });
@@ -105,7 +125,7 @@ void TMetadataRuleActivityModel::Write(const std::vector<TRuleTab>& Tabs) {
   // (data set, caption) and container Id, never by place alone.
   std::vector<TRuleTab> shape;
   shape.reserve(FMetadata.Datasets().GetCount() * 4 + FMetadata.DatasetsKO().GetCount());
-  RuleModelWalk(FMetadata, shape, [&Tabs](TRuleTab& Tab, const std::string& Id, TMDORules& Rules) {
+  RuleModelWalk(FMetadata, shape, [&Tabs](TRuleTab& Tab, const std::string& Id, TMDORules& Rules, const TMDODataset*) {
     for (const TRuleTab& t : Tabs) {
       if (t.DataSetId != Tab.DataSetId || t.Caption != Tab.Caption || t.External != Tab.External) continue;
       for (const TRuleContainer& c : t.Containers) {
