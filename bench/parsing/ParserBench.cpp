@@ -456,17 +456,18 @@ ONE_RUN(BM_Dbf_FixedWidthWalk);
 
 }  // namespace
 }  // namespace zavek
-// Closing note (release build, page cache, 8 cores under a load average of
-// about 25 from parallel builds, so absolute times are noisy and swing by a
-// factor of three; ratio = baseline time / ours, medians of five runs that
-// alternate with the previous parser build):
-//   text, 1M 10-field records: memchr splitter 0.37 (was 0.24, goal 0.5) —
-//     not met; mawk 2.66 (was 0.86, goal 2). Plain runs are scanned sixteen
-//     bytes at a time and one-byte field and whole row delimiters bypass the
-//     general matching; what is left is the per-field hook call and
-//     bookkeeping and the block reads, which copy where the splitter maps;
-//   XML, 100 MB with tag control: libxml2 xmlTextReader 1.93 (goal 1.0);
-//   DBF, 1M records: fixed-width walk 0.42 (was 0.30, goal 0.5) — not met;
-//     records held whole in a read go field by field with widths asked once a
-//     block, short fields copied in two moves, trailing blanks found eight at
-//     a time.
+// Closing note (release build, page cache, taskset -c 0-7 on a shared
+// 15-core machine at a load average of about 15; ratio = baseline time /
+// ours, medians of five repetitions of one run):
+//   text, 1M 10-field records: memchr splitter 0.38 (goal 0.5) — single runs
+//     of the same hour 0.37 to 0.58, 0.33 before in the same session. Whole
+//     fields are found from a 64-byte map of the special bytes, reported as
+//     views into the block and handed out a record at a time; what is left
+//     is the reading itself (the reader copies every block, which the
+//     splitter's mapping does not, and that side swings with the
+//     neighbours' memory traffic) and the per-field measure of blanks;
+//   XML, 100 MB with attributes and tag control: xmlTextReader 3.72 (2.41
+//     before: attribute lists went byte by byte); child elements only 3.64;
+//   DBF, 1M records: fixed-width walk 0.47, single runs 0.47 to 0.62 (goal
+//     0.5): whole records in a read go straight from the block, a record a
+//     call.
