@@ -355,6 +355,9 @@ struct TXMLRun {
 // know, and before a byte that would overflow a buffer, so that every
 // decision and every failure happens on the character path at its own byte.
 void TFSmartParser::XMLFastForward(TMDControlTag& x, const char* BuffStr, int32_t BuffLen, int32_t& CurrPos) {
+  // A block is far larger than the caches, and its bytes are first touched
+  // here: the bytes a few elements ahead are asked for now.
+  __builtin_prefetch(BuffStr + std::min(CurrPos + 512, BuffLen - 1));
   TXMLRun r(x, BuffStr, BuffLen, CurrPos, FParseLimit);
   // Each step returns the state it set, a constant on each of its paths, so
   // that once the step is inlined the jump to that state's label is direct:
