@@ -459,15 +459,17 @@ ONE_RUN(BM_Dbf_FixedWidthWalk);
 // Closing note (release build, page cache, taskset -c 0-7 on a shared
 // 15-core machine at a load average of about 15; ratio = baseline time /
 // ours, medians of five repetitions of one run):
-//   text, 1M 10-field records: memchr splitter 0.38 (goal 0.5) — single runs
+//   text, 1M 10-field records: memchr splitter 0.38 and 0.42 in two runs
+//     (goal 0.5) — single runs
 //     of the same hour 0.37 to 0.58, 0.33 before in the same session. Whole
 //     fields are found from a 64-byte map of the special bytes, reported as
 //     views into the block and handed out a record at a time; what is left
 //     is the reading itself (the reader copies every block, which the
 //     splitter's mapping does not, and that side swings with the
 //     neighbours' memory traffic) and the per-field measure of blanks;
-//   XML, 100 MB with attributes and tag control: xmlTextReader 3.72 (2.41
-//     before: attribute lists went byte by byte); child elements only 3.64;
-//   DBF, 1M records: fixed-width walk 0.47, single runs 0.47 to 0.62 (goal
-//     0.5): whole records in a read go straight from the block, a record a
-//     call.
+//   XML, 100 MB with attributes and tag control: xmlTextReader 3.72 and 3.00
+//     (2.41 before: attribute lists went byte by byte); child elements only
+//     3.64 and 3.81;
+//   DBF, 1M records: fixed-width walk 0.47 and 0.36, single runs 0.47 to
+//     0.62 (goal 0.5): whole records in a read go straight from the block, a
+//     record a call; what is left is mostly the reading, as for the text.
