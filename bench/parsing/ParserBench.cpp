@@ -4,7 +4,8 @@
 //     splitter and against mawk -F';' '{n+=NF}' (mawk comes from
 //     run-bench.sh, never from the tests);
 //   - a 100 MB XML data file, parse and tag control, against libxml2's
-//     xmlTextReader with empty handling;
+//     xmlTextReader with empty handling, and the same for records of child
+//     elements only (the shape of the session benchmark's XML);
 //   - DBF records through Execute against a plain fixed-width record walk.
 // The ratio of a pair is the baseline's time divided by ours.
 //
@@ -116,6 +117,39 @@ const std::string& XmlFile() {
   return path;
 }
 
+// Records of child elements only, ten fields each, as a payment delivery
+// writes them: the shape of the session benchmark's XML.
+constexpr int kElementRecords = 400000;
+const char* const kElementTags[] = {"ID", "ACC", "INN", "NAME", "OPENED", "AMOUNT", "CURR", "RATE", "CNT", "NOTE"};
+
+const std::string& XmlElementsFile() {
+  static const std::string path = [] {
+    std::string p = Folder() + "elements_400k.xml";
+    std::string data = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<TRANSPORT>\r\n<TABLE>\r\n";
+    std::mt19937 rng(14);
+    for (int id = 1; id <= kElementRecords; ++id) {
+      const std::string v[] = {std::to_string(id),
+                               "4070281" + std::to_string(1000000000000ULL + rng() % 1000000000000ULL),
+                               std::to_string(7700000000ULL + rng() % 100000000ULL),
+                               "\xC8\xE2\xE0\xED\xEE\xE2 " + std::to_string(rng() % 1000),
+                               std::to_string(10 + rng() % 18) + ".0" + std::to_string(1 + rng() % 9) + ".2023",
+                               std::to_string(rng() % 1000000) + "." + std::to_string(10 + rng() % 90),
+                               "RUB",
+                               "1." + std::to_string(rng() % 10000),
+                               std::to_string(rng() % 1000),
+                               "\xCE\xEF\xEB\xE0\xF2\xE0 " + std::to_string(rng() % 100000)};
+      data += "<Rec>";
+      for (size_t f = 0; f < std::size(kElementTags); ++f)
+        data += std::string("<") + kElementTags[f] + ">" + v[f] + "</" + kElementTags[f] + ">";
+      data += "</Rec>\r\n";
+    }
+    data += "</TABLE>\r\n</TRANSPORT>\r\n";
+    WriteFile(p, data);
+    return p;
+  }();
+  return path;
+}
+
 int DbfRecLen() {
   int n = 1;
   for (int l : kDbfFieldLens) n += l;
@@ -145,15 +179,21 @@ const std::string& DbfFile() {
 class TCountingParser final : public TFSmartParser {
  public:
   void NewField(int32_t, const char*, int32_t, int32_t, int32_t) override { ++Fields; }
+  void NewFields(const TFieldRef*, int32_t Count) override { Fields += Count; }
   void NewRecord(int64_t, int32_t, int64_t) override { ++Records; }
   int64_t Fields = 0, Records = 0;
 };
 
 class TQuietAgent final : public IParserAgent {
  public:
-  void AddError_KO(const TParserKOFinding&) override { ++Count; }
-  void AddError_ST(const TParserSTFinding&) override { ++Count; }
+  void AddError_KO(const TParserKOFinding& f) override {
+    if (Count++ == 0) First = f.Message;
+  }
+  void AddError_ST(const TParserSTFinding& f) override {
+    if (Count++ == 0) First = std::to_string(f.Kind) + " " + std::string(f.Part1);
+  }
   int64_t Count = 0;
+  std::string First;
 };
 
 class TBenchOperation final : public IParserOperation {
@@ -168,13 +208,14 @@ class TBenchOperation final : public IParserOperation {
 
 class TBenchDataSet final : public IParserDataSetKO {
  public:
-  int32_t FieldCount() const override { return 8; }
+  int32_t FieldCount() const override { return Fields; }
   int32_t DBFFieldCount() const override { return static_cast<int32_t>(std::size(kDbfFieldLens)); }
   int32_t DBFFieldLen(int32_t i) const override { return kDbfFieldLens[i]; }
   enumPageCode DeclaredPageCode() const override { return pcWIN1251; }
   TLogger2File* ServiceTagWriter() override { return reinterpret_cast<TLogger2File*>(&Size); }
   void AddProcessedFileSize(int64_t s) override { Size += s; }
   int64_t Size = 0;
+  int32_t Fields = 8;
 };
 
 void Report(benchmark::State& state, int64_t records, size_t bytes) {
@@ -309,6 +350,51 @@ void BM_Xml_LibxmlTextReader(benchmark::State& state) {
   state.counters["recs"] = static_cast<double>(records);
 }
 
+void BM_XmlElements_Execute(benchmark::State& state) {
+  BindBufferLibraryOrAbort();
+  const TMapped warm(XmlElementsFile());
+  int64_t records = 0, fields = 0;
+  TQuietAgent agent;
+  TBenchOperation oper;
+  TBenchDataSet ds;
+  ds.Fields = static_cast<int32_t>(std::size(kElementTags));
+  for (auto _ : state) {
+    TCountingParser p;
+    p.InitFF(ffXML);
+    auto control = std::make_unique<TMDControlTag>(p, &oper, &agent, &ds);
+    control->SetTagNames("TABLE", "Rec");
+    control->fControlTagParam = false;  // no RecID or len attributes to check
+    for (size_t f = 0; f < std::size(kElementTags); ++f) control->AddNode(kElementTags[f], static_cast<int32_t>(f));
+    control->CollectionsReady();  // as the program's data-set parser does
+    p.SetRecXML(std::move(control));
+    p.OpenFile(XmlElementsFile());
+    p.Execute();
+    p.CloseRead();
+    records = p.Records;
+    fields = p.Fields;
+  }
+  if (agent.Count > 2 || records != kElementRecords || fields != records * 10)
+    state.SkipWithError(("unexpected findings or counts: " + std::to_string(agent.Count) + " " +
+                         std::to_string(records) + " " + std::to_string(fields) + " " + agent.First).c_str());
+  Report(state, records, warm.size);
+}
+
+void BM_XmlElements_LibxmlTextReader(benchmark::State& state) {
+  const TMapped warm(XmlElementsFile());
+  int64_t records = 0;
+  for (auto _ : state) {
+    const TMapped m(XmlElementsFile());
+    records = 0;
+    xmlTextReaderPtr reader = xmlReaderForMemory(m.data, static_cast<int>(m.size), nullptr, nullptr, XML_PARSE_NONET);
+    while (xmlTextReaderRead(reader) == 1) {
+      if (xmlTextReaderNodeType(reader) == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(reader) == 2) ++records;
+    }
+    xmlFreeTextReader(reader);
+  }
+  if (records != kElementRecords) state.SkipWithError("record count differs");
+  Report(state, records, warm.size);
+}
+
 // ---- DBF
 
 int64_t gDbfRecords = -1;
@@ -363,22 +449,27 @@ ONE_RUN(BM_Text_MemchrSplitter);
 ONE_RUN(BM_Text_Mawk);
 ONE_RUN(BM_Xml_Execute);
 ONE_RUN(BM_Xml_LibxmlTextReader);
+ONE_RUN(BM_XmlElements_Execute);
+ONE_RUN(BM_XmlElements_LibxmlTextReader);
 ONE_RUN(BM_Dbf_Execute);
 ONE_RUN(BM_Dbf_FixedWidthWalk);
 
 }  // namespace
 }  // namespace zavek
-// Closing note (release build, page cache, 8 cores under a load average of
-// about 25 from parallel builds, so absolute times are noisy and swing by a
-// factor of three; ratio = baseline time / ours, medians of five runs that
-// alternate with the previous parser build):
-//   text, 1M 10-field records: memchr splitter 0.37 (was 0.24, goal 0.5) —
-//     not met; mawk 2.66 (was 0.86, goal 2). Plain runs are scanned sixteen
-//     bytes at a time and one-byte field and whole row delimiters bypass the
-//     general matching; what is left is the per-field hook call and
-//     bookkeeping and the block reads, which copy where the splitter maps;
-//   XML, 100 MB with tag control: libxml2 xmlTextReader 1.93 (goal 1.0);
-//   DBF, 1M records: fixed-width walk 0.42 (was 0.30, goal 0.5) — not met;
-//     records held whole in a read go field by field with widths asked once a
-//     block, short fields copied in two moves, trailing blanks found eight at
-//     a time.
+// Closing note (release build, page cache, taskset -c 0-7 on a shared
+// 15-core machine at a load average of about 15; ratio = baseline time /
+// ours, medians of five repetitions of one run):
+//   text, 1M 10-field records: memchr splitter 0.38 and 0.42 in two runs
+//     (goal 0.5) — single runs
+//     of the same hour 0.37 to 0.58, 0.33 before in the same session. Whole
+//     fields are found from a 64-byte map of the special bytes, reported as
+//     views into the block and handed out a record at a time; what is left
+//     is the reading itself (the reader copies every block, which the
+//     splitter's mapping does not, and that side swings with the
+//     neighbours' memory traffic) and the per-field measure of blanks;
+//   XML, 100 MB with attributes and tag control: xmlTextReader 3.72 and 3.00
+//     (2.41 before: attribute lists went byte by byte); child elements only
+//     3.64 and 3.81;
+//   DBF, 1M records: fixed-width walk 0.47 and 0.36, single runs 0.47 to
+//     0.62 (goal 0.5): whole records in a read go straight from the block, a
+//     record a call; what is left is mostly the reading, as for the text.

@@ -12,6 +12,19 @@
 
 namespace zavek {
 
+namespace {
+
+// Tag names are a few bytes long: compared in place, which costs less than
+// a call into the library for every tag.
+inline bool SameTagBytes(const char* a, int32_t aLen, const char* b, size_t bLen) {
+  if (static_cast<size_t>(aLen) != bLen) return false;
+  for (size_t i = 0; i < bLen; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+}  // namespace
+
 TMDControlTag::TMDControlTag(TFSmartParser& Owner, IParserOperation* Operation, IParserAgent* Agent,
                              IParserDataSetKO* DataSet)
     : FOwner(Owner),
@@ -209,8 +222,8 @@ bool TMDControlTag::InParentList(const char* Name, int32_t Len) {
 }
 
 bool TMDControlTag::SameRowTag(const char* Name, int32_t Len, bool AdoptSpelling) {
+  if (SameTagBytes(Name, Len, fRowTagName.data(), fRowTagName.size())) return true;
   const std::string_view name(Name, static_cast<size_t>(Len));
-  if (name == fRowTagName) return true;
   if (!AsciiSameText(name, fRowTagName)) return false;
   if (AdoptSpelling) fRowTagName = name;  // the data's spelling from now on
   return true;
@@ -310,12 +323,13 @@ StatusReadXML TMDControlTag::CheckFieldEnd(int64_t RowNumber) {
   }
   if (!fTagNewRecIsOpen) {
     fIndexTagField = -1;
-    if (std::string_view(close, static_cast<size_t>(closeLen)) == fTableTagName ||
+    if (SameTagBytes(close, closeLen, fTableTagName.data(), fTableTagName.size()) ||
         AsciiSameText(std::string_view(close, static_cast<size_t>(closeLen)), fTableTagName))
       return srxEndTable;
     return srxNone;
   }
-  const bool sameAsOpen = closeLen == fOpenTagName.Len() && std::memcmp(close, fOpenTagName.Data(), static_cast<size_t>(closeLen)) == 0;
+  const bool sameAsOpen =
+      SameTagBytes(close, closeLen, fOpenTagName.Data(), static_cast<size_t>(fOpenTagName.Len()));
   if (fFlagStartReadField) {
     if (sameAsOpen) {
       fField.Shrink(closeLen + 3);
@@ -332,8 +346,8 @@ StatusReadXML TMDControlTag::CheckFieldEnd(int64_t RowNumber) {
           StrFormat("Обнаружен неизвестный тег данных %s.", std::string(close, static_cast<size_t>(closeLen)).c_str()));
   }
   if (!sameAsOpen && fOpenTagName.ParentTagLen() > 0) {
-    const bool isParent = closeLen == fOpenTagName.ParentTagLen() &&
-                          std::memcmp(close, fOpenTagName.ParentTagName(), static_cast<size_t>(closeLen)) == 0;
+    const bool isParent =
+        SameTagBytes(close, closeLen, fOpenTagName.ParentTagName(), static_cast<size_t>(fOpenTagName.ParentTagLen()));
     if (!isParent) {
       if (!fTagHasOneMoreRec) return srxNone;
       RowStructureError(fRowTagName, fCounterRowNum, fRecId);

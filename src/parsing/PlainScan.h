@@ -72,4 +72,63 @@ class TPlainScan {
 #endif
 };
 
+// The special bytes of the block as bits, 64 bytes a group: the fields of a
+// delimited record are mostly shorter than a group, so the scan of one group
+// serves several fields, and a field between two special bytes is found
+// without touching its bytes again. It reads no further than MemEnd.
+class TSpecialBits {
+ public:
+  TSpecialBits(const TTXTSpecialBytes& Special, const char* s, int32_t MemEnd) : sp(&Special), b(s), memEnd(MemEnd) {
+#if defined(__SSE2__)
+    a = _mm_set1_epi8(Special.Chars[0]);
+    bb = _mm_set1_epi8(Special.Chars[Special.Count > 1 ? 1 : 0]);
+    c = _mm_set1_epi8(Special.Chars[Special.Count > 2 ? 2 : 0]);
+#endif
+  }
+
+  // The first special byte from Pos on before Limit; Limit when there is none.
+  int32_t Next(int32_t Pos, int32_t Limit) {
+    for (;;) {
+      if (Pos >= base && Pos - base < 64) {
+        const uint64_t m = bits >> (Pos - base);
+        if (m != 0) return std::min(Limit, Pos + __builtin_ctzll(m));
+        Pos = base + 64;
+      }
+      if (Pos >= Limit) return Limit;
+      if (Pos + 64 > memEnd) {
+        while (Pos < Limit && !sp->Table[static_cast<unsigned char>(b[Pos])]) ++Pos;
+        return Pos;
+      }
+      base = Pos;
+      bits = Group(b + Pos);
+    }
+  }
+
+ private:
+  uint64_t Group(const char* p) const {
+    uint64_t r = 0;
+#if defined(__SSE2__)
+    for (int k = 0; k < 4; ++k) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      const __m128i hit =
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, a), _mm_cmpeq_epi8(x, bb)), _mm_cmpeq_epi8(x, c));
+      r |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (16 * k);
+    }
+#else
+    for (int k = 0; k < 64; ++k)
+      if (sp->Table[static_cast<unsigned char>(p[k])]) r |= uint64_t{1} << k;
+#endif
+    return r;
+  }
+
+  const TTXTSpecialBytes* sp;
+  const char* b;
+  int32_t memEnd;
+  int32_t base = -128;  // the group's first byte; none is read yet
+  uint64_t bits = 0;
+#if defined(__SSE2__)
+  __m128i a, bb, c;
+#endif
+};
+
 }  // namespace zavek

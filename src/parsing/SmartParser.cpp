@@ -43,6 +43,10 @@ TFSmartParser::~TFSmartParser() {
 
 void TFSmartParser::NewField(int32_t, const char*, int32_t, int32_t, int32_t) {}
 void TFSmartParser::NewRecord(int64_t, int32_t, int64_t) {}
+void TFSmartParser::NewFields(const TFieldRef* Fields, int32_t Count) {
+  for (int32_t i = 0; i < Count; ++i)
+    NewField(Fields[i].FieldNo, Fields[i].Value, Fields[i].Len, Fields[i].TrimLeftPos, Fields[i].RealLen);
+}
 void TFSmartParser::ShowProgress(int64_t) {}
 
 void TFSmartParser::OpenFile(const std::string& FileName) {
@@ -574,7 +578,7 @@ inline void TFSmartParser::TXTFieldReset() {
   r.FQuoteCount = 0;
 }
 
-inline void TFSmartParser::TXTReportField(const char* Value, int32_t Len) {
+inline bool TFSmartParser::TXTFieldRef(const char* Value, int32_t Len, TFieldRef& Ref) {
   TRecTXT& r = RecTXT;
   ++r.FFldNumber;
   // Blanks around the value are measured, not removed.
@@ -591,12 +595,20 @@ inline void TFSmartParser::TXTReportField(const char* Value, int32_t Len) {
       real = lastNb - first + 1;
     }
   }
-  if (fIndexFieldList.empty()) {
-    NewField(r.FFldNumber, Value, Len, left, real);
-  } else if (r.FFldNumber <= fCountField && r.FFldNumber <= static_cast<int32_t>(fIndexFieldList.size())) {
-    const TIndexField& f = fIndexFieldList[static_cast<size_t>(r.FFldNumber - 1)];
-    if (!f.NotUsed) NewField(f.NumPosInMeta + 1, Value, Len, left, real);
+  int32_t no = r.FFldNumber;
+  if (!fIndexFieldList.empty()) [[unlikely]] {
+    if (no > fCountField || no > static_cast<int32_t>(fIndexFieldList.size())) return false;
+    const TIndexField& f = fIndexFieldList[static_cast<size_t>(no - 1)];
+    if (f.NotUsed) return false;
+    no = f.NumPosInMeta + 1;
   }
+  Ref = {Value, no, Len, left, real};
+  return true;
+}
+
+inline void TFSmartParser::TXTReportField(const char* Value, int32_t Len) {
+  TFieldRef f;
+  if (TXTFieldRef(Value, Len, f)) NewField(f.FieldNo, f.Value, f.Len, f.TrimLeftPos, f.RealLen);
 }
 
 void TFSmartParser::TXTFlushEmptyRows() {
@@ -620,9 +632,108 @@ inline void TFSmartParser::TXTFieldEnd() {
     TXTFlushEmptyRows();
     r.FFldNumber = fld;
   }
-  FBuffFld[static_cast<size_t>(r.FFieldChPos + 1)] = 0;
   TXTReportField(FBuffFld.data(), r.FFieldChPos + 1);
   r.FQuoteCount = 0;
+}
+
+// From the start of a field: every field that lies whole in the block up to
+// its one-byte field delimiter or its row delimiter (with data before it) is
+// reported straight from the block, a record's fields in one NewFields call.
+// Stops at the start of the first field that needs the general way (a quote,
+// another special byte, the parse limit, a value too long, an empty line);
+// true when the reading stops (a break, the row limit).
+bool TFSmartParser::TXTWholeFields(const char* BuffStr, int32_t& CurrPos, int64_t BuffOffs, TSpecialBits& Bits) {
+  TRecTXT& r = RecTXT;
+  // The scan state, the field count and the queue's fill stay in locals
+  // (the stores into the queue could otherwise alias them) and go back to
+  // the parser before anything is reported.
+  TSpecialBits bits = Bits;
+  const char fld = static_cast<char>(FTXTFldCH);
+  const int32_t rowLen = r.FDelimRow.Len;
+  const char* const row = r.FDelimRow.Chars;
+  const int32_t limit = FParseLimit;
+  const bool trimLeft = FTrimLeft, trimRight = FTrimRight;
+  const bool mapped = !fIndexFieldList.empty();
+  const bool rowFast = FTXTRowFast;
+  TFieldRef* const queue = FFieldQueue.data();
+  int32_t queued = 0;
+  int32_t fldNo = r.FFldNumber;
+  bool pending = r.FPendingEmptyRows > 0;
+  auto flush = [&] {
+    r.FFldNumber = fldNo;
+    if (queued == 0) return;
+    const int32_t n = queued;
+    queued = 0;
+    NewFields(queue, n);
+  };
+  // A field from the block: measured as TXTFieldRef measures it.
+  auto take = [&](const char* v, int32_t n) {
+    if (pending) [[unlikely]] {
+      pending = false;
+      flush();
+      TXTFlushEmptyRows();
+      r.FFldNumber = fldNo;
+    }
+    if (mapped) [[unlikely]] {
+      r.FFldNumber = fldNo;
+      TFieldRef f;
+      const bool kept = TXTFieldRef(v, n, f);
+      fldNo = r.FFldNumber;
+      if (kept) queue[queued++] = f;
+    } else {
+      ++fldNo;
+      int32_t left = 0, real = 0;
+      if (n > 0) {
+        int32_t first = 0;
+        if (trimLeft)
+          while (first < n && v[first] == ' ') ++first;
+        if (first < n) {
+          int32_t lastNb = n - 1;
+          if (trimRight)
+            while (lastNb > first && v[lastNb] == ' ') --lastNb;
+          left = first;
+          real = lastNb - first + 1;
+        }
+      }
+      queue[queued++] = TFieldRef{v, fldNo, n, left, real};
+    }
+    if (queued == kFieldQueue) flush();
+  };
+  int32_t pos = CurrPos;
+  bool stopped = false;
+  for (;;) {
+    const int32_t at = bits.Next(pos, limit);
+    if (at >= limit) break;
+    const int32_t n = at - pos;
+    if (BuffStr[at] == fld) {
+      if (n > kFieldBuffSize) break;
+      take(BuffStr + pos, n);
+      pos = at + 1;
+      r.FNewRecordCall = false;
+      continue;
+    }
+    if (!rowFast || (fldNo == 0 && n == 0) || at + rowLen > limit || n + rowLen > kFieldBuffSize ||
+        (rowLen == 2 ? BuffStr[at] != row[0] || BuffStr[at + 1] != row[1]
+                     : std::memcmp(BuffStr + at, row, static_cast<size_t>(rowLen)) != 0))
+      break;
+    take(BuffStr + pos, n);
+    CurrPos = pos = at + rowLen;
+    flush();
+    FCurrCH = BuffStr[pos - 1];
+    r.FNewRecordCall = false;
+    TXTRowEnd(BuffOffs, pos);
+    fldNo = 0;
+    WaitWhilePaused();
+    if (Broken() || RowLimitReached()) {
+      stopped = true;
+      break;
+    }
+  }
+  CurrPos = pos;
+  flush();
+  if (pos > 0) FCurrCH = BuffStr[pos - 1];
+  Bits = bits;
+  return stopped;
 }
 
 void TFSmartParser::TXTRowEnd(int64_t BuffOffs, int32_t Pos) {
@@ -660,6 +771,7 @@ bool TFSmartParser::ExecuteBlockTXTDirt(const char* BuffStr, int32_t BuffLen, in
   char* buf = FBuffFld.data();
   const char* const bufEnd = buf + FBuffFld.size();
   const TPlainScan scan(FTXTSpecial);
+  TSpecialBits bits(FTXTSpecial, BuffStr, BuffLen);
   try {
     while (CurrPos < FParseLimit) {
       if (!r.FQuoted && r.FDelimFld.Nmb == 1 && r.FDelimRow.Nmb == 1) {
@@ -668,6 +780,10 @@ bool TFSmartParser::ExecuteBlockTXTDirt(const char* BuffStr, int32_t BuffLen, in
         // matching below. Stops at any other special byte or a full value.
         int32_t len = r.FFieldChPos + 1;  // bytes in the value
         for (;;) {
+          if (len == 0 && FTXTFldCH >= 0) {
+            if (TXTWholeFields(BuffStr, CurrPos, BuffOffs, bits)) return true;
+            if (CurrPos >= FParseLimit) break;
+          }
           const int32_t start = CurrPos;
           const int32_t stop = std::min(FParseLimit, start + (kFieldBuffSize - len));
           const int32_t at = scan.Copy(BuffStr, start, stop, BuffLen, buf + len, bufEnd);
@@ -804,9 +920,8 @@ bool TFSmartParser::ExecuteBlockDBFDirt(const char* BuffStr, int32_t /*BuffLen*/
       liveLen += FDBFFieldLens[static_cast<size_t>(i)];
     }
     const int32_t* lens = FDBFFieldLens.data();
-    auto reportField = [&](int32_t fieldNo) {
+    auto reportField = [&](int32_t fieldNo, const char* v) {
       // Blanks around the value are measured, not removed.
-      const char* v = FDBFField->Data();
       const int32_t n = r.FCharNum;
       int32_t first = 0;
       if (FTrimLeft)
@@ -820,7 +935,7 @@ bool TFSmartParser::ExecuteBlockDBFDirt(const char* BuffStr, int32_t /*BuffLen*/
         r.fRealLength = FTrimLeft ? last - first + 1 : last + 1;
       }
       const int32_t real = FTrimRight ? r.fRealLength : r.FCharNum - r.FTrimLeftFPos;
-      NewField(fieldNo, FDBFField->ResultField(), r.FCharNum, r.FTrimLeftFPos, real);
+      NewField(fieldNo, v, r.FCharNum, r.FTrimLeftFPos, real);
     };
     while (CurrPos < FParseLimit) {
       if (r.FSkip > 0) {
@@ -831,20 +946,53 @@ bool TFSmartParser::ExecuteBlockDBFDirt(const char* BuffStr, int32_t /*BuffLen*/
         continue;
       }
       if (r.FState == 0 && BuffStr[CurrPos] == ' ' && liveLen <= FParseLimit - CurrPos) {
-        // A whole live record in this read: its fields one after another.
+        // A whole live record in this read: its fields one after another,
+        // straight from the block.
+        // The walk keeps its state in locals (the stores into the queue
+        // could otherwise alias it); the parser's per-field state is that
+        // of the record's last field, as the byte walk leaves it.
         r.FRecOffset = PosOffset(BuffOffs, CurrPos);
-        FCurrCH = BuffStr[CurrPos++];
-        r.FTrimLeftFPos = -1;
+        int32_t at = CurrPos;
+        char last = BuffStr[at++];
+        const bool trimLeft = FTrimLeft, trimRight = FTrimRight;
+        TFieldRef* const queue = FFieldQueue.data();
+        int32_t queued = 0, tl = -1, rl = 0, n = 0;
         for (int32_t f = 0; f < fieldCount; ++f) {
-          r.FFldNumber = f;
-          const int32_t n = lens[f];
-          FDBFField->Reset();
-          FDBFField->AppendBytes(BuffStr + CurrPos, n);
-          CurrPos += n;
-          r.FCharNum = n;
-          if (n > 0) FCurrCH = BuffStr[CurrPos - 1];
-          reportField(f + 1);
+          n = lens[f];
+          const char* v = BuffStr + at;
+          if (n > TFSmartParserBuff::kCapacity - 1) [[unlikely]] {
+            if (queued > 0) NewFields(queue, queued);
+            r.FFldNumber = f;
+            CurrPos = at;
+            FCurrCH = last;
+            FDBFField->Reset();
+            FDBFField->AppendBytes(v, n);  // too wide to hold: raises the overflow
+          }
+          at += n;
+          if (n > 0) last = v[n - 1];
+          int32_t first = 0;
+          if (trimLeft)
+            while (first < n && v[first] == ' ') ++first;
+          const int32_t lastNb = LastNonBlank(v, first, n);
+          if (first >= n || lastNb < first) {
+            tl = rl = 0;
+          } else {
+            tl = trimLeft ? first : 0;
+            rl = trimLeft ? lastNb - first + 1 : lastNb + 1;
+          }
+          queue[queued++] = TFieldRef{v, f + 1, n, tl, trimRight ? rl : n - tl};
+          if (queued == kFieldQueue) {
+            queued = 0;
+            NewFields(queue, kFieldQueue);
+          }
         }
+        CurrPos = at;
+        FCurrCH = last;
+        r.FFldNumber = fieldCount - 1;
+        r.FCharNum = n;
+        r.FTrimLeftFPos = tl;
+        r.fRealLength = rl;
+        if (queued > 0) NewFields(queue, queued);
       } else {
         if (r.FState == 0) {
           FCurrCH = BuffStr[CurrPos++];
@@ -891,11 +1039,11 @@ bool TFSmartParser::ExecuteBlockDBFDirt(const char* BuffStr, int32_t /*BuffLen*/
         if (take > 0) FCurrCH = BuffStr[CurrPos - 1];
         if (take < need) continue;
         if (r.FFldNumber + 1 < fieldCount) {
-          reportField(r.FFldNumber + 1);
+          reportField(r.FFldNumber + 1, FDBFField->ResultField());
           r.FState = 2;
           continue;
         }
-        reportField(fieldCount);
+        reportField(fieldCount, FDBFField->ResultField());
       }
       r.FFldNumber = 0;
       r.FState = 0;

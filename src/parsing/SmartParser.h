@@ -5,8 +5,9 @@
 // into fields and reports them through virtual hooks: the KO data-set parser
 // and its passes and the logger-file readers override them.
 //
-// Values are reported by position and length in a reused buffer: a hook takes
-// what it needs before it returns.
+// Values are reported by position and length, in a reused buffer or straight
+// in the block being read, and are not zero-terminated: a hook takes what it
+// needs before it returns.
 //
 // Execute reads the blocks of a whole file; they are not record-aligned, so a
 // record, a quoted value or a delimiter that crosses a block edge goes on in
@@ -84,6 +85,15 @@ struct TRecDBF {
   int32_t FSkip = 0;  // bytes of a deleted record still to skip
 };
 
+// One field as NewField has it.
+struct TFieldRef {
+  const char* Value;
+  int32_t FieldNo;
+  int32_t Len;
+  int32_t TrimLeftPos;
+  int32_t RealLen;
+};
+
 class TFSmartParser {
  public:
   static constexpr int32_t kFieldBuffSize = kFieldBufferSize;
@@ -107,6 +117,10 @@ class TFSmartParser {
   // A record the reading passed over as unreadable: it was read, and it
   // counts with the records read that never pass the control.
   virtual void RecordPassedOver() {}
+  // Several fields of the record being read at once, in their order, as
+  // NewField would have had them one by one (which the default does). A
+  // record's fields all come before its NewRecord.
+  virtual void NewFields(const TFieldRef* Fields, int32_t Count);
 
   // What the parser works for; none of them is owned.
   IParserAgent* fFLAgent = nullptr;
@@ -258,7 +272,11 @@ class TFSmartParser {
 
   // The delimited-text steps.
   void TXTFieldEnd();
+  bool TXTWholeFields(const char* BuffStr, int32_t& CurrPos, int64_t BuffOffs, TSpecialBits& Bits);
   void TXTReportField(const char* Value, int32_t Len);
+  // The field's number and blanks as its report has them; false when the
+  // header's field list leaves it out.
+  bool TXTFieldRef(const char* Value, int32_t Len, TFieldRef& Ref);
   void TXTRowEnd(int64_t BuffOffs, int32_t Pos);
   void TXTFieldReset();
   void TXTFlushEmptyRows();
@@ -280,6 +298,9 @@ class TFSmartParser {
   char FCurrCH = 0, FNextCH = 0, FPrevCH = 0;
   char FQuoteCH = 0;
   std::array<char, kFieldBuffSize + 1> FBuffFld{};
+  // The fields of whole records in a block, gathered for one NewFields call.
+  static constexpr int32_t kFieldQueue = 64;
+  std::array<TFieldRef, kFieldQueue> FFieldQueue{};
   TRecTXT RecTXT;
   // Bytes that may start a delimiter or a quote: a run of other bytes is
   // copied into the value at once.

@@ -250,6 +250,83 @@ struct TXMLRun {
     return prCloseTag;
   }
 
+  // An opening tag's attribute list. The tag's end, a value's closing double
+  // quote (the value may map to a field), "/", "<" and what follows a value
+  // are decisions or rare and stay with the character path.
+  [[gnu::always_inline]] TParserStates StartReadAttr(TMDControlTag& x) {
+    if (pos >= stop) return kRunEnds;
+    const char c = b[pos];
+    if (IsBlank(c)) {
+      seen |= ClassOf(c);
+      ++pos;
+      return prStartReadAttr;
+    }
+    if (c == '/' || c == '>') return kRunEnds;
+    if (x.fCanGetAttr)
+      if (TMDItemAttr* a = x.CurrAttr()) {
+        if (Room(a->fNameAttr) == 0) return kRunEnds;
+        a->fNameAttr.AppendByte(c);
+      }
+    seen |= ClassOf(c);
+    return Enter(x, prCheckReadAttrValue);
+  }
+
+  [[gnu::always_inline]] TParserStates CheckReadAttrValue(TMDControlTag& x) {
+    if (pos >= stop) return kRunEnds;
+    const char c = b[pos];
+    if (c == '=') return Enter(x, prFindStartValueAttr);
+    if (c == '<' || c == '>') return kRunEnds;
+    TMDItemAttr* a = x.fCanGetAttr ? x.CurrAttr() : nullptr;
+    const int32_t max = a ? std::min(stop - pos, Room(a->fNameAttr)) : stop - pos;
+    int32_t n = 0;
+    for (; n < max; ++n) {
+      const char ch = b[pos + n];
+      if (ch == '=' || ch == '<' || ch == '>') break;
+      seen |= ClassOf(ch);
+    }
+    if (n == 0) return kRunEnds;
+    if (a) a->fNameAttr.AppendBytes(b + pos, n);
+    pos += n;
+    return prCheckReadAttrValue;
+  }
+
+  [[gnu::always_inline]] TParserStates FindStartValueAttr(TMDControlTag& x) {
+    if (pos >= stop) return kRunEnds;
+    const char c = b[pos];
+    if (c == '"') return Enter(x, prStartReadValueAttr);
+    if (c == '\'') return Enter(x, prStartDoubleQuotes);
+    if (c != ' ') return kRunEnds;
+    ++pos;
+    return prFindStartValueAttr;
+  }
+
+  // A quoted value's first byte: the value starts afresh.
+  [[gnu::always_inline]] TParserStates StartReadValueAttr(TMDControlTag& x, char Quote) {
+    if (pos >= stop) return kRunEnds;
+    const char c = b[pos];
+    TMDItemAttr* a = x.fCanGetAttr ? x.CurrAttr() : nullptr;
+    if (a) a->fTextAttr.Reset();
+    seen |= ClassOf(c);
+    if (c == Quote) return Enter(x, prStopReadTag);
+    if (a) a->fTextAttr.AppendByte(c);
+    return Enter(x, Quote == '\'' ? prStopReadValueAttr : prReadValueAttr);
+  }
+
+  [[gnu::always_inline]] TParserStates ReadValueAttr(TMDControlTag& x, char Quote, TParserStates Self) {
+    if (pos >= stop) return kRunEnds;
+    if (b[pos] == Quote) {
+      if (Quote == '"' && x.fCanGetAttr) return kRunEnds;
+      seen |= ClassOf(Quote);
+      return Enter(x, prStopReadTag);
+    }
+    TMDItemAttr* a = x.fCanGetAttr ? x.CurrAttr() : nullptr;
+    const int32_t n = RunTo(b + pos, a ? std::min(stop - pos, Room(a->fTextAttr)) : stop - pos, Quote, seen);
+    if (n == 0) return kRunEnds;
+    if (a) a->fTextAttr.AppendBytes(b + pos, n);
+    pos += n;
+    return Self;
+  }
+
   // The bytes taken while the value was open go into it, as the character
   // path would have appended them one by one.
   void CollectValue(TMDControlTag& x, bool TrimLeft) {
@@ -278,11 +355,14 @@ struct TXMLRun {
 // know, and before a byte that would overflow a buffer, so that every
 // decision and every failure happens on the character path at its own byte.
 void TFSmartParser::XMLFastForward(TMDControlTag& x, const char* BuffStr, int32_t BuffLen, int32_t& CurrPos) {
+  // A block is far larger than the caches, and its bytes are first touched
+  // here: the bytes a few elements ahead are asked for now.
+  __builtin_prefetch(BuffStr + std::min(CurrPos + 512, BuffLen - 1));
   TXMLRun r(x, BuffStr, BuffLen, CurrPos, FParseLimit);
   // Each step returns the state it set, a constant on each of its paths, so
   // that once the step is inlined the jump to that state's label is direct:
   // the usual order of an element reads as a line of predictable branches.
-  // Attributes and the rarer states stay with the character path.
+  // The rarer states stay with the character path.
 #define ZAVEK_XML_RUN_GOTO(next)               \
   switch (next) {                              \
     case prStartRead: goto startRead;          \
@@ -293,6 +373,13 @@ void TFSmartParser::XMLFastForward(TMDControlTag& x, const char* BuffStr, int32_
     case prStartRec: goto startRec;            \
     case prCheckEndTag: goto checkEndTag;      \
     case prCloseTag: goto closeTag;            \
+    case prStartReadAttr: goto startReadAttr;  \
+    case prCheckReadAttrValue: goto checkReadAttrValue; \
+    case prFindStartValueAttr: goto findStartValueAttr; \
+    case prStartReadValueAttr: goto startReadValueAttr; \
+    case prStartDoubleQuotes: goto startDoubleQuotes;   \
+    case prReadValueAttr: goto readValueAttr;           \
+    case prStopReadValueAttr: goto stopReadValueAttr;   \
     default: goto done;                        \
   }
   ZAVEK_XML_RUN_GOTO(x.fState);
@@ -312,6 +399,20 @@ checkEndTag:
   ZAVEK_XML_RUN_GOTO(r.CheckEndTag(x));
 closeTag:
   ZAVEK_XML_RUN_GOTO(r.CloseTag(x));
+startReadAttr:
+  ZAVEK_XML_RUN_GOTO(r.StartReadAttr(x));
+checkReadAttrValue:
+  ZAVEK_XML_RUN_GOTO(r.CheckReadAttrValue(x));
+findStartValueAttr:
+  ZAVEK_XML_RUN_GOTO(r.FindStartValueAttr(x));
+startReadValueAttr:
+  ZAVEK_XML_RUN_GOTO(r.StartReadValueAttr(x, '"'));
+startDoubleQuotes:
+  ZAVEK_XML_RUN_GOTO(r.StartReadValueAttr(x, '\''));
+readValueAttr:
+  ZAVEK_XML_RUN_GOTO(r.ReadValueAttr(x, '"', prReadValueAttr));
+stopReadValueAttr:
+  ZAVEK_XML_RUN_GOTO(r.ReadValueAttr(x, '\'', prStopReadValueAttr));
 #undef ZAVEK_XML_RUN_GOTO
 done:
   if (r.pos == r.start) return;

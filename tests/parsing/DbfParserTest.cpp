@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "ParserFakes.h"
 #include "vocabulary/Exceptions.h"
@@ -22,9 +23,12 @@ struct DbfRun {
 
 // Records after the header: each starts with its flag byte; field lengths
 // come from the data set's DBF field list. BlockMax 0 = one worker block.
+// Batches: the fields go through the batch hook.
 DbfRun ParseDbf(const std::string& records, int64_t stated, std::vector<int32_t> lens, int32_t blockMax,
-                uint32_t seed = 1) {
-  TRecordingParser p;
+                uint32_t seed = 1, bool batches = false) {
+  const std::unique_ptr<TRecordingParser> owned =
+      batches ? std::make_unique<testing::TBatchRecordingParser>() : std::make_unique<TRecordingParser>();
+  TRecordingParser& p = *owned;
   TFakeAgent agent;
   TFakeDataSetKO ds;
   ds.DBFLens = std::move(lens);
@@ -101,6 +105,10 @@ TEST(DbfParser, CutsRecordsByTheDeclaredLengths) {
     // header's count was met.
     const auto delivered = std::count(c.log, c.log + std::strlen(c.log), '\n');
     EXPECT_EQ(one.Records, delivered);
+    // Whole records in a read go to a consumer of batches a record a time.
+    const DbfRun batched = ParseDbf(c.records, c.stated, c.lens, 0, 1, true);
+    EXPECT_EQ(batched.Log, c.log);
+    EXPECT_EQ(batched.Findings, c.findings);
     for (uint32_t seed = 1; seed <= 12; ++seed) {
       const DbfRun blocks = ParseDbf(c.records, c.stated, c.lens, seed <= 3 ? static_cast<int32_t>(seed) : 64, seed);
       ASSERT_EQ(blocks.Log, c.log) << "seed " << seed;

@@ -86,6 +86,20 @@ class TRecordingParser : public TFSmartParser {
   int64_t Rows = 0;
 };
 
+// Takes the fields through the batch hook and records them as
+// TRecordingParser does; counts the batches and the fields in them.
+class TBatchRecordingParser : public TRecordingParser {
+ public:
+  void NewFields(const TFieldRef* Fields, int32_t Count) override {
+    ++Batches;
+    BatchedFields += Count;
+    for (int32_t i = 0; i < Count; ++i)
+      TRecordingParser::NewField(Fields[i].FieldNo, Fields[i].Value, Fields[i].Len, Fields[i].TrimLeftPos,
+                                 Fields[i].RealLen);
+  }
+  int64_t Batches = 0, BatchedFields = 0;
+};
+
 // A reader over bytes in memory. BlockMax 0 gives the whole rest of the file
 // at once; otherwise every read gets 1 to BlockMax bytes, chosen by the seed.
 class TMemoryReader final : public TFileBufferManager {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "ParserFakes.h"
 #include "TestSupport.h"
@@ -140,6 +141,62 @@ TEST(TextParser, OverlongValueSkipsTheBlock) {
   p.OpenBuffMan(&reader);
   EXPECT_EQ(p.Execute(), "Превышен допустимый размер строкового фрагмента (8002). Проверьте разделители.");
   EXPECT_EQ(oper.RowStates, std::vector<enumRowState>{rsCorrect});
+}
+
+// A long text that mixes every way a value ends. In one block most of its
+// fields are cut straight from the block and handed out a record at a time;
+// in reads of a few bytes they go byte by byte through the field buffer.
+std::string MixedText(uint32_t Seed) {
+  static const char* const pieces[] = {"a",  "bc", " ",  "\xC0\xFF", ";", ";", ";", "\r\n", "\r\n", "\"",
+                                       "\r", "\n", "  x  ", "0123456789012345678901234567890123456789012345678901234567890123456789"};
+  std::mt19937 rng(Seed);
+  std::string text;
+  while (text.size() < 6000) text += pieces[rng() % std::size(pieces)];
+  return text;
+}
+
+TEST(TextParser, ALongTextGivesTheSameHooksInOneBlockInTinyReadsAndInBatches) {
+  const TextSetup setups[] = {{";", "\r\n", '"'}, {";", "\r\n", 0}, {";", "\n", 0}, {";", "\r", '"'}, {"||", "\r\n", 0}};
+  for (const TextSetup& s : setups) {
+    SCOPED_TRACE(std::string(s.fld) + " / " + s.row + " / quote " + std::to_string(s.quote));
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+      const std::string text = MixedText(seed);
+      const std::string whole = ParseOneBlock(s, text);
+      ASSERT_EQ(whole, ParseInBlocks(s, text, 3, seed)) << "seed " << seed;
+      testing::TBatchRecordingParser b;
+      ConfigureText(b, s);
+      int32_t pos = 0;
+      b.ExecuteBlock(text.data(), static_cast<int32_t>(text.size()), pos, 0, true);
+      ASSERT_EQ(b.Log, whole) << "seed " << seed;
+      if (std::strlen(s.fld) == 1) {
+        EXPECT_GT(b.BatchedFields, b.Batches) << "seed " << seed;
+      }
+    }
+  }
+}
+
+// A header's field list renumbers the fields and leaves some out, on the
+// batch way as on the byte-by-byte one.
+TEST(TextParser, TheHeadersFieldListAppliesToFieldsHandedOutInBatches) {
+  std::vector<TIndexField> list(3);
+  list[0].NumPosInMeta = 2;
+  list[1].NotUsed = true;
+  list[2].NumPosInMeta = 0;
+  const std::string text = "a;b;c;d\r\ne;f;g;h\r\n";
+  const char* const log = "3[a](0,1)1[c](0,1) #1:4@0\n3[e](0,1)1[g](0,1) #2:4@9\n";
+  testing::TBatchRecordingParser b;
+  ConfigureText(b, {";", "\r\n", 0});
+  b.SetIndexFieldList(list, 3);
+  int32_t pos = 0;
+  b.ExecuteBlock(text.data(), static_cast<int32_t>(text.size()), pos, 0, true);
+  EXPECT_EQ(b.Log, log);
+  TRecordingParser p;
+  ConfigureText(p, {";", "\r\n", 0});
+  p.SetIndexFieldList(list, 3);
+  TMemoryReader reader(text, 2, 9);
+  p.OpenBuffMan(&reader);
+  EXPECT_EQ(p.Execute(), "");
+  EXPECT_EQ(p.Log, log);
 }
 
 TEST(TextParser, RowsPerCallSplitTheFile) {

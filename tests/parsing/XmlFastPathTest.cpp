@@ -24,7 +24,11 @@ class TStateParser final : public TRecordingParser {
   std::string State() const {
     const TMDControlTag& x = *RecXMLControl();
     auto text = [](const TFSmartParserBuff& b) { return std::string(b.Data(), static_cast<size_t>(b.Len())); };
-    return StrFormat("state %d/%d text %d/%d trim %d field %d[", x.fState, x.fPrevState, x.fTextSize, x.fRealLength,
+    // The attribute being read: its slot, name and value.
+    TMDItemAttr* a = const_cast<TMDControlTag&>(x).CurrAttr();
+    const std::string attr = StrFormat("attr %d %d [", x.fIndexCurrAttr, x.fCanGetAttr) +
+                             (a ? text(a->fNameAttr) + "=" + text(a->fTextAttr) : std::string()) + "] ";
+    return attr + StrFormat("state %d/%d text %d/%d trim %d field %d[", x.fState, x.fPrevState, x.fTextSize, x.fRealLength,
                      x.fTrimLeftFPos, x.fFlagStartReadField) +
            text(x.fField) + "] open [" + text(x.fOpenTagName) + "] parent [" +
            std::string(x.fOpenTagName.ParentTagName(), static_cast<size_t>(x.fOpenTagName.ParentTagLen())) +
@@ -139,6 +143,40 @@ TEST(XmlFastPathTest, GeneratedDocumentsGoAsOnTheCharacterPath) {
     ExpectSameOnBothPaths(text);
     if (HasFatalFailure()) return;
   }
+}
+
+// Attribute lists are read on the fast path up to each decision: their
+// names, blanks, both kinds of quotes, lines and values cut by the reads.
+TEST(XmlFastPathTest, AttributeListsGoAsOnTheCharacterPath) {
+  const std::string longValue(8001, 'w');
+  const char* const opens[] = {"<Rec", "<Name", "<P", "<X", "<Sum"};
+  const char* const pieces[] = {" RecID=\"7\"", " len='12'", "\tlen = \"3\"", " a=\"x\"", " a='y z'", " b=\"\"",
+                                " b=''",       "\r\n",       " c=\"1\r\n2\"", " d=\"<>\"", " e='\"'",   " f=\"'\"",
+                                " g",          " h=",        " i=v",      " =\"k\"",  "  ",       "/",
+                                " j=\"a<b\""};
+  const char* const ends[] = {">", " >", "/>", " />", "\r\n>"};
+  const char* const inner[] = {"v", "", "<Name>n</Name>", "<Q>q</Q>", " t "};
+  std::mt19937 rng(66);
+  for (int doc = 0; doc < 300; ++doc) {
+    std::string text = "<Table>";
+    const int tags = 1 + static_cast<int>(rng() % 6);
+    for (int t = 0; t < tags; ++t) {
+      const std::string open = opens[rng() % std::size(opens)];
+      text += open;
+      const int attrs = static_cast<int>(rng() % 5);
+      for (int a = 0; a < attrs; ++a) text += pieces[rng() % std::size(pieces)];
+      const std::string end = ends[rng() % std::size(ends)];
+      text += end;
+      if (end.find('/') == std::string::npos) text += std::string(inner[rng() % std::size(inner)]) + "</" + open.substr(1) + ">";
+    }
+    text += rng() % 3 ? "</Table>\r\n" : "";
+    ExpectSameOnBothPaths(text);
+    if (HasFatalFailure()) return;
+  }
+  // Values and names too long to hold fail at the same byte on both paths.
+  ExpectSameOnBothPaths("<Table><Rec RecID=\"" + longValue + "\"><Name>1</Name></Rec></Table>");
+  ExpectSameOnBothPaths("<Table><Rec a='" + longValue + "'><Name>1</Name></Rec></Table>");
+  ExpectSameOnBothPaths("<Table><Rec " + longValue + "=\"1\"><Name>1</Name></Rec></Table>");
 }
 
 TEST(XmlFastPathTest, TagLookUpGivesTheHashsEntry) {
