@@ -25,9 +25,9 @@ namespace {
 
 using LD = long double;
 
-inline LD Get(const TPPOperand p) { return p->Value(); }
+inline LD Get(const TPPOperand p) { return LoadX87(*p); }
 inline void Put(TPPOperand p, LD v) {
-  if (p) p->Store(v);
+  if (p) StoreX87(*p, v);
 }
 inline void Mark(bool* usage) {
   if (usage) *usage = true;
@@ -64,7 +64,7 @@ inline void PutText(TLexema& L, const char* text, int32_t len) {
   if (L.rezLen) *L.rezLen = len;
 }
 
-void SetBuffer(TLexema& L, std::string_view a, std::string_view b = {}, std::string_view c = {}) {
+[[gnu::noinline]] void SetBuffer(TLexema& L, std::string_view a, std::string_view b = {}, std::string_view c = {}) {
   L.BufferString.assign(a);
   L.BufferString.append(b);
   L.BufferString.append(c);
@@ -147,7 +147,9 @@ int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
   return CollateCompare(a, b, ignoreCase);
 }
 
-void ExecEqs(TLexema& L, bool ignoreCase) {
+// The functions stay out of the interpreter's loop, so that its own state
+// (position, program) keeps its registers through the common operations.
+[[gnu::noinline]] void ExecEqs(TLexema& L, bool ignoreCase) {
   Put(L.rez, -1);
   const char* n8 = L.ValueBuffFChPtr;
   try {
@@ -169,7 +171,7 @@ void ExecEqs(TLexema& L, bool ignoreCase) {
   Mark(L.Var2Usage);
 }
 
-void ExecCheckValue(TPiProc& P, TLexema& L) {
+[[gnu::noinline]] void ExecCheckValue(TPiProc& P, TLexema& L) {
   const char* value = L.ValueBuffStrPtr;
   const int32_t len = L.ValueBuffLenPtr ? *L.ValueBuffLenPtr : 0;
   IBuffList& buffs = P.FContext->BuffList();
@@ -190,7 +192,7 @@ void ExecCheckValue(TPiProc& P, TLexema& L) {
   Put(L.rez, ok ? 1 : 0);
 }
 
-void ExecCopy(TPiProc& P, TLexema& L) {
+[[gnu::noinline]] void ExecCopy(TPiProc& P, TLexema& L) {
   if ((L.copyIsEmptyPtr && *L.copyIsEmptyPtr) || *L.pbool_isnone_arg1) {
     Put(L.rez, 0);
     return;
@@ -208,7 +210,7 @@ void ExecCopy(TPiProc& P, TLexema& L) {
   Put(L.rez, NumberFromText(number).Value());
 }
 
-void ExecLtrComp(TPiProc& P, TLexema& L) {
+[[gnu::noinline]] void ExecLtrComp(TPiProc& P, TLexema& L) {
   Put(L.rez, -1);
   const std::string_view a = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
   const std::string_view b = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
@@ -228,7 +230,7 @@ void ExecLtrComp(TPiProc& P, TLexema& L) {
   Mark(L.Var2Usage);
 }
 
-void ExecCount(TPiProc& P, TLexema& L, bool parts) {
+[[gnu::noinline]] void ExecCount(TPiProc& P, TLexema& L, bool parts) {
   Put(L.rez, 0);
   const std::string_view pat = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
   const std::string_view text = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
@@ -256,7 +258,7 @@ void ExecCount(TPiProc& P, TLexema& L, bool parts) {
   Mark(L.Var2Usage);
 }
 
-void ExecFind(TLexema& L) {
+[[gnu::noinline]] void ExecFind(TLexema& L) {
   const std::string_view text = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
   const std::string_view pat = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
   LD r = 0;
@@ -271,7 +273,7 @@ void ExecFind(TLexema& L) {
   Mark(L.Var2Usage);
 }
 
-void ExecDtDiff(TPiProc& P, TLexema& L, bool rounded) {
+[[gnu::noinline]] void ExecDtDiff(TPiProc& P, TLexema& L, bool rounded) {
   const char* function = rounded ? "DTRNDDIFF" : "DTDIFF";
   TDateOperands undo{L};
   DateArg(P, L, 1, !rounded, function, undo.Pointed1);
@@ -290,7 +292,7 @@ void ExecDtDiff(TPiProc& P, TLexema& L, bool rounded) {
   Mark(L.Var2Usage);
 }
 
-void ExecGetDateTime(TPiProc& P, TLexema& L, bool date) {
+[[gnu::noinline]] void ExecGetDateTime(TPiProc& P, TLexema& L, bool date) {
   if (*L.pbool_isnone_arg1) {
     Put(L.rez, 0);
     Mark(L.Var1Usage);
@@ -314,7 +316,7 @@ void ExecGetDateTime(TPiProc& P, TLexema& L, bool date) {
   Mark(L.Var1Usage);
 }
 
-void ExecStrSml(TPiProc& P, TLexema& L) {
+[[gnu::noinline]] void ExecStrSml(TPiProc& P, TLexema& L) {
   Put(L.rez, 0);
   const std::string_view a = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
   const std::string_view b = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
@@ -332,7 +334,7 @@ void ExecStrSml(TPiProc& P, TLexema& L) {
 }
 
 // STRFMT: true when the run stops here (a format error in a rule).
-bool ExecStrFmt(TPiProc& P, TLexema& L, TStrDll* strDll) {
+[[gnu::noinline]] bool ExecStrFmt(TPiProc& P, TLexema& L, TStrDll* strDll) {
   if (!strDll) throw Exception("Библиотека форматов значений не подключена.");
   const std::string_view text = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
   const char* format = L.ValueBuffFChPtr ? L.ValueBuffFChPtr : "";
@@ -346,7 +348,7 @@ bool ExecStrFmt(TPiProc& P, TLexema& L, TStrDll* strDll) {
 
 // INTLEN and MNTLEN of a field or a variable (its value and text) or of a
 // constant (its text).
-void ExecNumLen(TLexema& L, bool integral) {
+[[gnu::noinline]] void ExecNumLen(TLexema& L, bool integral) {
   Put(L.rez, 0);
   const std::string_view text = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
   LD r;
@@ -371,7 +373,7 @@ void ExecNumLen(TLexema& L, bool integral) {
   Mark(L.Var1Usage);
 }
 
-void ExecEqn(TLexema& L) {
+[[gnu::noinline]] void ExecEqn(TLexema& L) {
   Put(L.rez, -1);
   const TExtendedX87 eps = NumberFromText(L.ValueBuffFChPtr ? std::string_view(L.ValueBuffFChPtr) : "");
   // Constant arguments are converted once and kept.
@@ -412,15 +414,15 @@ __attribute__((always_inline)) inline void Arith(TLexema& L, LD r) {
 // registers; a lexeme that may fail records its index in i_Lex first.
 int32_t RunLexemes(TPiProc& P, TStrDll* strDll) {
   TLexema* const code = P.PCod.get();
-  const int32_t last = P.lenPCod_1;
-  int32_t i = 0;
-  while (i <= last) {
-    TLexema& L = code[i];
-    if (L.oper >= 13) P.i_Lex = i;
+  TLexema* const end = code + (P.lenPCod_1 + 1);
+  TLexema* at = code;
+  while (at < end) {
+    TLexema& L = *at;
+    if (L.oper >= 13) P.i_Lex = static_cast<int32_t>(at - code);
     switch (L.oper) {
       case 0:
-        if (Get(L.arg1) == L.gotoflag.Value()) {
-          i = L.gotonumberlex;
+        if (Get(L.arg1) == LoadX87(L.gotoflag)) {
+          at = code + L.gotonumberlex;
           continue;
         }
         break;
@@ -507,7 +509,7 @@ int32_t RunLexemes(TPiProc& P, TStrDll* strDll) {
       case 27: ExecGetDateTime(P, L, false); break;
       case 28: ExecStrSml(P, L); break;
       case 29:
-        if (ExecStrFmt(P, L, strDll)) return i;
+        if (ExecStrFmt(P, L, strDll)) return static_cast<int32_t>(at - code);
         break;
       case 30: ExecFind(L); break;
       case 31:
@@ -538,14 +540,14 @@ int32_t RunLexemes(TPiProc& P, TStrDll* strDll) {
       case 39: ExecEqs(L, true); break;
       default: break;
     }
-    ++i;
+    ++at;
   }
-  return i - 1;
+  return static_cast<int32_t>(at - code) - 1;
 }
 
 }  // namespace
 
-TExtendedX87 PiProcExecute(TPiProc& P, const char*& resultText, int32_t& resultLen, TStrDll* strDll) {
+long double PiProcExecuteValue(TPiProc& P, const char*& resultText, int32_t& resultLen, TStrDll* strDll) {
   resultText = nullptr;
   resultLen = 0;
   for (bool* usage : P.RuleVarUsage) *usage = false;
@@ -558,13 +560,19 @@ TExtendedX87 PiProcExecute(TPiProc& P, const char*& resultText, int32_t& resultL
                            Cp1251ToUtf8(P.MDExpression).c_str()));
   }
   P.i_Lex = lastRun;
-  if (lastRun < 0) return TExtendedX87();
+  if (lastRun < 0) return 0;
   const TLexema& cur = P.PCod[lastRun];
   if (cur.rezStr && *cur.rezStr) {
     resultText = *cur.rezStr;
     resultLen = cur.rezLen && *cur.rezLen >= 0 ? *cur.rezLen : static_cast<int32_t>(std::strlen(resultText));
   }
-  return cur.rez ? *cur.rez : TExtendedX87();
+  return cur.rez ? LoadX87(*cur.rez) : 0;
+}
+
+TExtendedX87 PiProcExecute(TPiProc& P, const char*& resultText, int32_t& resultLen, TStrDll* strDll) {
+  TExtendedX87 value;
+  StoreX87(value, PiProcExecuteValue(P, resultText, resultLen, strDll));
+  return value;
 }
 
 TExtendedX87 PiProcExecute(TPiProc& proc, const char*& resultText, TStrDll* strDll) {
