@@ -390,21 +390,60 @@ int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
   Mark(L.Var2Usage);
 }
 
-__attribute__((always_inline)) inline void Compare(TLexema& L, int8_t lo, int8_t hi) {
-  LD r;
+// The truth values (0 or 1) the last two comparisons or logical operations
+// of a run wrote, with their cells. The jumps, AND, OR and NOT that read
+// such a cell next, and the run's result, take the value from here instead
+// of loading the ten bytes stored just before: that store and load cost
+// about as much as the comparison itself. The cells are written all the
+// same; any other write to a cell drops what is kept of it, and the
+// functions drop everything before they run.
+struct TTruths {
+  TPPOperand Cell[2] = {nullptr, nullptr};
+  int Value[2] = {-1, -1};
+
+  void Wrote(TPPOperand p, int v) {
+    if (!p) return;
+    if (Cell[0] != p) {
+      Cell[1] = Cell[0];
+      Value[1] = Value[0];
+      Cell[0] = p;
+    }
+    Value[0] = v;
+  }
+  void Drop(TPPOperand p) {
+    if (Cell[0] == p) Value[0] = -1;
+    if (Cell[1] == p) Value[1] = -1;
+  }
+  void Clear() { Value[0] = Value[1] = -1; }
+  // The kept value of the cell, -1 when none is kept.
+  int Find(TPPOperand p) const { return p == Cell[0] ? Value[0] : p == Cell[1] ? Value[1] : -1; }
+  bool IsZero(TPPOperand p) const {
+    const int t = Find(p);
+    return t >= 0 ? t == 0 : EqualsZero(*p);
+  }
+};
+
+__attribute__((always_inline)) inline void PutTruth(TLexema& L, TTruths& truths, bool r) {
+  Put(L.rez, r ? 1 : 0);
+  truths.Wrote(L.rez, r ? 1 : 0);
+}
+
+__attribute__((always_inline)) inline void Compare(TLexema& L, TTruths& truths, int8_t lo, int8_t hi) {
+  bool r;
   if (*L.pbool_isnone_arg1 || *L.pbool_isnone_arg2) {
-    r = 1;
+    r = true;
   } else {
     const int8_t c = CompareValues(*L.arg1, *L.arg2);
-    r = c >= lo && c <= hi ? 1 : 0;
+    r = c >= lo && c <= hi;
   }
-  Put(L.rez, r);
+  PutTruth(L, truths, r);
   Mark(L.Var1Usage);
   Mark(L.Var2Usage);
 }
 
-__attribute__((always_inline)) inline void Arith(TLexema& L, LD r) {
+__attribute__((always_inline)) inline void Arith(TLexema& L, TTruths& truths, LD r) {
   Put(L.rez, Special(r, Get(L.arg1), Get(L.arg2)));
+  truths.Drop(L.rez);
   Mark(L.Var1Usage);
   Mark(L.Var2Usage);
 }
@@ -412,22 +451,25 @@ __attribute__((always_inline)) inline void Arith(TLexema& L, LD r) {
 // The run proper: the index of the last executed lexeme, -1 for none. Kept
 // apart from the failure wrapping so that the loop's state stays in
 // registers; a lexeme that may fail records its index in i_Lex first.
-int32_t RunLexemes(TPiProc& P, TStrDll* strDll) {
+int32_t RunLexemes(TPiProc& P, TStrDll* strDll, TTruths& truths) {
   TLexema* const code = P.PCod.get();
   TLexema* const end = code + (P.lenPCod_1 + 1);
   TLexema* at = code;
   while (at < end) {
     TLexema& L = *at;
-    if (L.oper >= 13) P.i_Lex = static_cast<int32_t>(at - code);
+    if (L.oper >= 13) {
+      P.i_Lex = static_cast<int32_t>(at - code);
+      if (L.oper != 17) truths.Clear();
+    }
     switch (L.oper) {
       case 0:
-        if (Get(L.arg1) == LoadX87(L.gotoflag)) {
+        if (const int t = truths.Find(L.arg1); (t >= 0 ? static_cast<LD>(t) : Get(L.arg1)) == LoadX87(L.gotoflag)) {
           at = code + L.gotonumberlex;
           continue;
         }
         break;
-      case 1: Arith(L, Get(L.arg1) * Get(L.arg2)); break;
-      case 2: Arith(L, Get(L.arg1) / Get(L.arg2)); break;
+      case 1: Arith(L, truths, Get(L.arg1) * Get(L.arg2)); break;
+      case 2: Arith(L, truths, Get(L.arg1) / Get(L.arg2)); break;
       case 3:
         if (P.SignStrExpression || L.rezType == rtString) {
           if (!L.arg2Str || !*L.arg2Str) {
@@ -439,31 +481,30 @@ int32_t RunLexemes(TPiProc& P, TStrDll* strDll) {
           Mark(L.Var1Usage);
           Mark(L.Var2Usage);
         } else {
-          Arith(L, Get(L.arg1) + Get(L.arg2));
+          Arith(L, truths, Get(L.arg1) + Get(L.arg2));
         }
         break;
-      case 4: Arith(L, Get(L.arg1) - Get(L.arg2)); break;
-      case 5: Compare(L, -1, -1); break;
-      case 6: Compare(L, 1, 1); break;
-      case 7: Compare(L, 0, 1); break;
-      case 8: Compare(L, -1, 0); break;
+      case 4: Arith(L, truths, Get(L.arg1) - Get(L.arg2)); break;
+      case 5: Compare(L, truths, -1, -1); break;
+      case 6: Compare(L, truths, 1, 1); break;
+      case 7: Compare(L, truths, 0, 1); break;
+      case 8: Compare(L, truths, -1, 0); break;
       case 9:
       case 10: {
-        LD r = 1;
-        if (!*L.pbool_isnone_arg1 && !*L.pbool_isnone_arg2)
-          r = SameValues(*L.arg1, *L.arg2) == (L.oper == 9) ? 1 : 0;
-        Put(L.rez, r);
+        bool r = true;
+        if (!*L.pbool_isnone_arg1 && !*L.pbool_isnone_arg2) r = SameValues(*L.arg1, *L.arg2) == (L.oper == 9);
+        PutTruth(L, truths, r);
         Mark(L.Var1Usage);
         Mark(L.Var2Usage);
         break;
       }
       case 11:
-        Put(L.rez, EqualsZero(*L.arg1) && EqualsZero(*L.arg2) ? 0 : 1);
+        PutTruth(L, truths, !(truths.IsZero(L.arg1) && truths.IsZero(L.arg2)));
         Mark(L.Var1Usage);
         Mark(L.Var2Usage);
         break;
       case 12:
-        Put(L.rez, EqualsZero(*L.arg1) || EqualsZero(*L.arg2) ? 0 : 1);
+        PutTruth(L, truths, !(truths.IsZero(L.arg1) || truths.IsZero(L.arg2)));
         Mark(L.Var1Usage);
         Mark(L.Var2Usage);
         break;
@@ -482,7 +523,7 @@ int32_t RunLexemes(TPiProc& P, TStrDll* strDll) {
       }
       case 16: Put(L.rez, L.ValueIsNullPtr && *L.ValueIsNullPtr ? 1 : 0); break;
       case 17:
-        Put(L.rez, EqualsZero(*L.arg1) ? 1 : 0);
+        PutTruth(L, truths, truths.IsZero(L.arg1));
         Mark(L.Var1Usage);
         break;
       case 18:
@@ -553,8 +594,9 @@ long double PiProcExecuteValue(TPiProc& P, const char*& resultText, int32_t& res
   for (bool* usage : P.RuleVarUsage) *usage = false;
   P.i_Lex = 0;
   int32_t lastRun = -1;
+  TTruths truths;
   try {
-    lastRun = RunLexemes(P, strDll);
+    lastRun = RunLexemes(P, strDll, truths);
   } catch (...) {
     RaiseWrapped(StrFormat("Ошибка калькулятора при вычисления выражения \"%s\".",
                            Cp1251ToUtf8(P.MDExpression).c_str()));
@@ -566,7 +608,9 @@ long double PiProcExecuteValue(TPiProc& P, const char*& resultText, int32_t& res
     resultText = *cur.rezStr;
     resultLen = cur.rezLen && *cur.rezLen >= 0 ? *cur.rezLen : static_cast<int32_t>(std::strlen(resultText));
   }
-  return cur.rez ? LoadX87(*cur.rez) : 0;
+  if (!cur.rez) return 0;
+  const int t = truths.Find(cur.rez);
+  return t >= 0 ? static_cast<LD>(t) : LoadX87(*cur.rez);
 }
 
 TExtendedX87 PiProcExecute(TPiProc& P, const char*& resultText, int32_t& resultLen, TStrDll* strDll) {

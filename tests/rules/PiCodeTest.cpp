@@ -360,6 +360,25 @@ TEST(PiProcExecute, NoneAndUnknownOperands) {
   EXPECT_EQ(rig.Eval("5 / 0"), kInf);
 }
 
+// NOT, OR and the jumps take a comparison's result without reading its cell
+// again; a cell the comparison wrote and arithmetic then rewrote must be
+// read afresh (hand-written code may reuse a cell; the translator does not).
+TEST(PiProcExecute, ACellRewrittenAfterAComparisonIsReadAfresh) {
+  TPiRig rig;
+  rig.AddField("X", tfINT);
+  rig.Field("X").Set("7", 7);
+  const struct {
+    const char* lexeme;  // reads cell 3 after "t3 = X > 1" and "t3 = t3 - 1"
+    long double result;
+  } cases[] = {{"0;3;17;-1;-1;-1;-1", 1}, {"0;3;11;3;-1;-1;-1", 0}, {"0;3;12;2;-1;-1;-1", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lexeme);
+    auto p = rig.Load(PiText({"x", "4", "0;X;1;0", "TmpVar0;;;TmpVar1", "T;F;C;T", "3", "3;1;6;2;-1;-1;-1",
+                              "3;3;4;2;-1;-1;-1", c.lexeme}));
+    EXPECT_EQ(rig.Run(*p), c.result);
+  }
+}
+
 TEST(PiProcExecute, OrSkipsItsRightOperandWhenTheLeftDecides) {
   TPiRig rig;
   rig.AddField("A", tfINT);
