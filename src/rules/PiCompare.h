@@ -45,26 +45,26 @@ inline constexpr long double kPiDoubleOverflow = 0x1.fffffffffffff8p1023L;
 // (not a number fails it) instead of the conversion.
 inline bool IsSpecial(long double v) { return !(std::fabs(v) < kPiDoubleOverflow); }
 
+// Both finite and apart by more than the absolute and the relative tolerance.
+inline bool ClearlyApart(long double a, long double b) {
+  if (IsSpecial(a) || IsSpecial(b)) return false;
+  const long double d = std::fabs(a - b);
+  return d > kPiAbsoluteTolerance && d > std::max(std::fabs(a), std::fabs(b)) * kPiRelativeTolerance;
+}
 // The tolerant comparisons of the value kernel, with the answers they must
 // give for exact truth values and for values that differ by more than any
 // tolerance found without a call: most operands of a rule are such.
 inline bool EqualsZero(const TExtendedX87& v) {
   const long double x = LoadX87(v);
   if (x == 0) return true;
-  if (x == 1) return false;
+  if (ClearlyApart(x, 0)) return false;
   return X87SameValue(v, TExtendedX87());
 }
 inline bool EqualsOne(const TExtendedX87& v) {
   const long double x = LoadX87(v);
   if (x == 1) return true;
-  if (x == 0) return false;
+  if (ClearlyApart(x, 1)) return false;
   return X87SameValue(v, TExtendedX87(1));
-}
-// Both finite and apart by more than the absolute and the relative tolerance.
-inline bool ClearlyApart(long double a, long double b) {
-  if (IsSpecial(a) || IsSpecial(b)) return false;
-  const long double d = std::fabs(a - b);
-  return d > kPiAbsoluteTolerance && d > std::max(std::fabs(a), std::fabs(b)) * kPiRelativeTolerance;
 }
 inline int8_t CompareValues(const TExtendedX87& x, const TExtendedX87& y) {
   const long double a = LoadX87(x), b = LoadX87(y);

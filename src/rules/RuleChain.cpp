@@ -23,10 +23,10 @@ namespace {
 constexpr uint8_t kOpSTRFMT = 29;
 
 // Not the same as 0 by the program's tolerant comparison; the common cases
-// (exactly 0, or at least 1 in size) need no tolerance.
+// (exactly 0, at least 1 in size, or beyond any tolerance) need no call.
 bool NonZero(long double v) {
   if (v == 0) return false;
-  if (std::fabs(v) >= 1) return true;
+  if (std::fabs(v) >= 1 || pi::ClearlyApart(v, 0)) return true;
   return !X87SameValue(TExtendedX87(v), TExtendedX87(0));
 }
 
