@@ -111,11 +111,10 @@ void DateArg(TPiProc& P, TLexema& L, int k, bool variableFallback, const char* f
                                                                                       : L.lenptrstrfuncfor2);
   TExtendedX87& work = k == 1 ? L.DT1 : L.DT2;
   if (!text.empty()) {
-    std::string& copy = k == 1 ? P.StrTemp1 : P.strTemp2;
-    copy.assign(text);
+    // Read in place: both readers take the text with its length.
     operand = &work;
     pointed = true;
-    if (!DateFromText(P, copy, work)) FunctionFailure(function, "Невозможно преобразовать аргумент к типу ДАТА");
+    if (!DateFromText(P, text, work)) FunctionFailure(function, "Невозможно преобразовать аргумент к типу ДАТА");
     return;
   }
   IPiVar* var = k == 1 ? L.Var1Arg : L.Var2Arg;
@@ -299,9 +298,8 @@ int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
     return;
   }
   const std::string_view text = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
-  P.StrTemp1.assign(text);
   TExtendedX87 v;
-  if (!DateFromText(P, P.StrTemp1, v))
+  if (!DateFromText(P, text, v))
     FunctionFailure(date ? "GETDATE" : "GETTIME", "Невозможно преобразовать аргумент к типу ДАТАВРЕМЯ");
   const size_t k = text.find(P.DtTmSep);
   if (date) {
