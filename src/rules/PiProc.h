@@ -152,6 +152,11 @@ struct alignas(64) TLexema {
   IPiVar* Var2Arg = nullptr;
   IPiVar* Var3Arg = nullptr;
   EnumVariantValue VariantValue_2arg = vvNONE;
+  // EQN's tolerance and EQS's length, read from the mode constant at the
+  // first run (the constant's text stays as loaded).
+  bool ModeKept = false;
+  int32_t ModeCount = 0;
+  TExtendedX87 ModeEps;
   // The own result buffer of a text result (string '+', COPY, CONCAT,
   // GETDATE, GETTIME): two such results in one expression never share one.
   std::string BufferString;

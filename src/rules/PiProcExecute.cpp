@@ -150,11 +150,17 @@ int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
 // (position, program) keeps its registers through the common operations.
 [[gnu::noinline]] void ExecEqs(TLexema& L, bool ignoreCase) {
   Put(L.rez, -1);
+  // The length starts from the mode constant's for every record: the run
+  // below cuts it to the texts' length.
   const char* n8 = L.ValueBuffFChPtr;
-  try {
-    if (n8) L.copyfor_point_zero = static_cast<int32_t>(std::min<int64_t>(PCharToInt64(n8), INT32_MAX));
-  } catch (const EConvertError&) {
+  if (!L.ModeKept && n8) {
+    try {
+      L.ModeCount = static_cast<int32_t>(std::min<int64_t>(PCharToInt64(n8), INT32_MAX));
+      L.ModeKept = true;
+    } catch (const EConvertError&) {
+    }
   }
+  if (L.ModeKept) L.copyfor_point_zero = L.ModeCount;
   const int32_t len1 = L.lenptrstrfuncfor1 ? *L.lenptrstrfuncfor1 : 0;
   const int32_t len2 = L.lenptrstrfuncfor2 ? *L.lenptrstrfuncfor2 : 0;
   int32_t n = L.copyfor_point_zero;
@@ -373,7 +379,11 @@ int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
 
 [[gnu::noinline]] void ExecEqn(TLexema& L) {
   Put(L.rez, -1);
-  const TExtendedX87 eps = NumberFromText(L.ValueBuffFChPtr ? std::string_view(L.ValueBuffFChPtr) : "");
+  if (!L.ModeKept) {
+    L.ModeEps = NumberFromText(L.ValueBuffFChPtr ? std::string_view(L.ValueBuffFChPtr) : "");
+    L.ModeKept = true;
+  }
+  const TExtendedX87& eps = L.ModeEps;
   // Constant arguments are converted once and kept.
   if (!L.arg1) {
     L.DT1 = NumberFromText(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1));

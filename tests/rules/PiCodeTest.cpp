@@ -379,6 +379,37 @@ TEST(PiProcExecute, ACellRewrittenAfterAComparisonIsReadAfresh) {
   }
 }
 
+// EQS compares at most the mode's count of characters, cut to the longer
+// text of each record: a short record must not shorten the next one's
+// comparison. EQN's tolerance stays the mode constant's on every record.
+TEST(PiProcExecute, TheModeConstantHoldsForEveryRecord) {
+  TPiRig rig;
+  rig.AddField("A");
+  rig.AddField("B");
+  rig.AddField("N", tfREAL);
+  rig.AddField("M", tfREAL);
+  rig.AddConst("$N2", tcINT, "2");
+  rig.AddConst("$EPS", tcREAL, "0.5");
+  auto eqs = rig.Compile("EQS(A,B,$N2)");
+  auto eqn = rig.Compile("EQN(N,M,$EPS)");
+  const struct {
+    const char *a, *b;
+    long double n, m;
+    long double eqs, eqn;
+  } records[] = {{"A", "A", 1, 1.4L, 1, 1}, {"AB", "AC", 1, 1.6L, 0, 0}, {"ABX", "ABY", 2, 2.25L, 1, 1},
+                 {"X", "Y", 3, 2, 0, 0}};
+  for (int round = 0; round < 2; ++round)
+    for (const auto& r : records) {
+      SCOPED_TRACE(std::string(r.a) + " " + r.b);
+      rig.Field("A").Set(r.a);
+      rig.Field("B").Set(r.b);
+      rig.Field("N").Set("n", r.n);
+      rig.Field("M").Set("m", r.m);
+      EXPECT_EQ(rig.Run(*eqs), r.eqs);
+      EXPECT_EQ(rig.Run(*eqn), r.eqn);
+    }
+}
+
 TEST(PiProcExecute, OrSkipsItsRightOperandWhenTheLeftDecides) {
   TPiRig rig;
   rig.AddField("A", tfINT);
