@@ -316,6 +316,10 @@ const void* TExpressionContext::RuleById(std::string_view ruleId) const {
 TMDOError* TExpressionContext::ErrorByCode(int32_t errCode) const {
   if (!Errors) return nullptr;
   if (Errors != fErrorsIndexed || Errors->Items().size() != fErrorsIndexedCount) return Errors->ErrorByCode(errCode);
+  if (!fErrorDense.empty()) {
+    const int64_t at = int64_t{errCode} - fErrorDenseBase;
+    return at >= 0 && at < static_cast<int64_t>(fErrorDense.size()) ? fErrorDense[static_cast<size_t>(at)] : nullptr;
+  }
   const auto it = std::lower_bound(fErrorIndex.begin(), fErrorIndex.end(), errCode,
                                    [](const auto& e, int32_t code) { return e.first < code; });
   return it != fErrorIndex.end() && it->first == errCode ? it->second : nullptr;
@@ -323,6 +327,7 @@ TMDOError* TExpressionContext::ErrorByCode(int32_t errCode) const {
 
 void TExpressionContext::IndexErrors() {
   fErrorIndex.clear();
+  fErrorDense.clear();
   fErrorsIndexed = Errors;
   fErrorsIndexedCount = Errors ? Errors->Items().size() : 0;
   if (!Errors) return;
@@ -333,6 +338,12 @@ void TExpressionContext::IndexErrors() {
   fErrorIndex.erase(std::unique(fErrorIndex.begin(), fErrorIndex.end(),
                                 [](const auto& a, const auto& b) { return a.first == b.first; }),
                     fErrorIndex.end());
+  if (fErrorIndex.empty()) return;
+  const int64_t span = int64_t{fErrorIndex.back().first} - fErrorIndex.front().first + 1;
+  if (span > 4 * static_cast<int64_t>(fErrorIndex.size()) + 64) return;
+  fErrorDenseBase = fErrorIndex.front().first;
+  fErrorDense.assign(static_cast<size_t>(span), nullptr);
+  for (const auto& [code, err] : fErrorIndex) fErrorDense[static_cast<size_t>(code - fErrorDenseBase)] = err;
 }
 
 const void* TExpressionContext::ItemById(std::string_view itemId, TExpressionItemKind& itemKind, std::string& errMsg) {

@@ -137,6 +137,10 @@ class TExpressionContext : public IExpressionItemContext, public IExpressionCont
   const TMDOErrors* fErrorsIndexed = nullptr;
   size_t fErrorsIndexedCount = 0;
   std::vector<std::pair<int32_t, TMDOError*>> fErrorIndex;  // by code
+  // Codes of a narrow range (the usual numbering of a project's messages)
+  // are found by position, from fErrorDenseBase on; empty otherwise.
+  std::vector<TMDOError*> fErrorDense;
+  int32_t fErrorDenseBase = 0;
   template <class T>
   T* As(TFieldStateItem item, std::string_view n) {
     return static_cast<T*>(FieldStatePtrGet(item, n));

@@ -160,11 +160,6 @@ TModelPiProc::~TModelPiProc() { Program.reset(); }
 
 enumResType TModelPiProc::ResultType() const { return pi::PiProcResultType(Program.get()); }
 
-pi::TPiProc* EngineProgram(TPiProc* proc) {
-  // TModelPiProc is final: an exact type test serves every record's rules.
-  return proc && typeid(*proc) == typeid(TModelPiProc) ? static_cast<TModelPiProc*>(proc)->Program.get() : nullptr;
-}
-
 pi::IPiVar* PiVarOf(TMDOVar& var) {
   // Keyed by address: a view holds nothing but the variable, so a variable
   // made later at the same address is served rightly by the same view.

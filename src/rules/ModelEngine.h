@@ -10,6 +10,7 @@
 //   pi::TPiProc* program = EngineProgram(rule.PiCod.get());
 #include <map>
 #include <memory>
+#include <typeinfo>
 
 #include "metadata/model/ExpressionEngine.h"
 #include "rules/ContextSeams.h"
@@ -43,8 +44,13 @@ class TModelPiProc final : public TPiProc {
   std::unique_ptr<pi::IPiCodeNames> Names;
 };
 
-// The engine's program of a model program made by the installed engine, or null.
-pi::TPiProc* EngineProgram(TPiProc* proc);
+// The engine's program of a model program made by the installed engine, or
+// null. Asked for every rule and variable of every record, so it is inline:
+// TModelPiProc is final, and the exact type test is one address comparison
+// for the programs the engine made.
+inline pi::TPiProc* EngineProgram(TPiProc* proc) {
+  return proc && typeid(*proc) == typeid(TModelPiProc) ? static_cast<TModelPiProc*>(proc)->Program.get() : nullptr;
+}
 
 // The engine's view of a model variable; one per variable, alive for the
 // process, so programs may keep it.

@@ -12,39 +12,68 @@
 
 namespace zavek::pi {
 
-// Infinite or not a number once converted to double: an 80-bit value beyond
-// the double range counts as well.
-inline bool IsSpecial(long double v) { return !std::isfinite(static_cast<double>(v)); }
+// The ten bytes of an 80-bit value loaded and stored by one x87 instruction:
+// the portable copy through an aligned temporary costs four more for every
+// operand the interpreter reads or writes.
+inline long double LoadX87(const TExtendedX87& x) {
+#if defined(__x86_64__) || defined(__i386__)
+  long double v;
+  asm("fldt %1" : "=t"(v) : "m"(*reinterpret_cast<const unsigned char(*)[10]>(x.AsBytes)));
+  return v;
+#else
+  return x.Value();
+#endif
+}
+inline void StoreX87(TExtendedX87& x, long double v) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm("fstpt %0" : "=m"(*reinterpret_cast<unsigned char(*)[10]>(x.AsBytes)) : "t"(v) : "st");
+#else
+  x.Store(v);
+#endif
+}
 
-// The tolerant comparisons of the value kernel, with the answers they must
-// give for exact truth values and for values that differ by more than any
-// tolerance found without a call: most operands of a rule are such.
-inline bool EqualsZero(const TExtendedX87& v) {
-  const long double x = v.Value();
-  if (x == 0) return true;
-  if (x == 1) return false;
-  return X87SameValue(v, TExtendedX87());
-}
-inline bool EqualsOne(const TExtendedX87& v) {
-  const long double x = v.Value();
-  if (x == 1) return true;
-  if (x == 0) return false;
-  return X87SameValue(v, TExtendedX87(1));
-}
+// The kernel's tolerances (X87AbsoluteTolerance, X87RelativeTolerance) as
+// constants the compiler keeps in the instruction stream.
+inline constexpr long double kPiAbsoluteTolerance = 0xB877AA3236A4B449p-120L;
+inline constexpr long double kPiRelativeTolerance = 0xEC1E4A7DB69561A5p-127L;
+// The least magnitude that converts to an infinite double: half an ulp
+// above the largest double (the tie rounds to the even infinity).
+inline constexpr long double kPiDoubleOverflow = 0x1.fffffffffffff8p1023L;
+
+// Infinite or not a number once converted to double: an 80-bit value beyond
+// the double range counts as well. Told by one comparison of the magnitude
+// (not a number fails it) instead of the conversion.
+inline bool IsSpecial(long double v) { return !(std::fabs(v) < kPiDoubleOverflow); }
+
 // Both finite and apart by more than the absolute and the relative tolerance.
 inline bool ClearlyApart(long double a, long double b) {
   if (IsSpecial(a) || IsSpecial(b)) return false;
   const long double d = std::fabs(a - b);
-  return d > X87AbsoluteTolerance.Value() && d > std::max(std::fabs(a), std::fabs(b)) * X87RelativeTolerance.Value();
+  return d > kPiAbsoluteTolerance && d > std::max(std::fabs(a), std::fabs(b)) * kPiRelativeTolerance;
+}
+// The tolerant comparisons of the value kernel, with the answers they must
+// give for exact truth values and for values that differ by more than any
+// tolerance found without a call: most operands of a rule are such.
+inline bool EqualsZero(const TExtendedX87& v) {
+  const long double x = LoadX87(v);
+  if (x == 0) return true;
+  if (ClearlyApart(x, 0)) return false;
+  return X87SameValue(v, TExtendedX87());
+}
+inline bool EqualsOne(const TExtendedX87& v) {
+  const long double x = LoadX87(v);
+  if (x == 1) return true;
+  if (ClearlyApart(x, 1)) return false;
+  return X87SameValue(v, TExtendedX87(1));
 }
 inline int8_t CompareValues(const TExtendedX87& x, const TExtendedX87& y) {
-  const long double a = x.Value(), b = y.Value();
+  const long double a = LoadX87(x), b = LoadX87(y);
   if (a == b && !IsSpecial(a)) return 0;
   if (ClearlyApart(a, b)) return a > b ? 1 : -1;
   return X87CompareValue(x, y);
 }
 inline bool SameValues(const TExtendedX87& x, const TExtendedX87& y) {
-  const long double a = x.Value(), b = y.Value();
+  const long double a = LoadX87(x), b = LoadX87(y);
   if (a == b && !IsSpecial(a)) return true;
   if (ClearlyApart(a, b)) return false;
   return X87SameValue(x, y);

@@ -7,11 +7,6 @@ namespace zavek::pi {
 
 TPiProc::~TPiProc() = default;
 
-enumResType PiProcResultType(const TPiProc* proc) {
-  if (!proc || proc->SignStrExpression || proc->lenPCod_1 < 0 || !proc->PCod) return rtString;
-  return proc->PCod[proc->lenPCod_1].rezType;
-}
-
 void PiProcFree(TPiProcPtr& proc) { proc.reset(); }
 
 namespace {

@@ -14,6 +14,7 @@
 // The data model lives in its own namespace so that it never meets the
 // model's abstract program seam (which a bridge in the rule chain implements
 // over it).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -96,22 +97,34 @@ class IPiCodeOwner {
 enum TPiCellClass : int32_t { pcTemp = 84, pcConst = 67, pcField = 70, pcVar = 86 };
 
 // One instruction. Only BufferString is owned; every pointer is borrowed from
-// the program, the context or a variable.
-struct TLexema {
-  TExtendedX87 DT1, DT2;
+// the program, the context or a variable. What the dispatch and the numeric
+// operations read comes first, in the first cache line of the lexeme: a
+// record runs every lexeme of every rule, and the rest of the lexeme is only
+// touched by the functions that need it.
+struct alignas(64) TLexema {
+  uint8_t oper = 0;
+  enumResType rezType = rtNONE;
+  int32_t gotonumberlex = 0;
   TPPOperand rez = nullptr;
+  TPPOperand arg1 = nullptr;
+  TPPOperand arg2 = nullptr;
+  bool* pbool_isnone_arg1 = nullptr;
+  bool* pbool_isnone_arg2 = nullptr;
+  // The usage marks of Var1Arg..Var3Arg, taken once at load time.
+  bool* Var1Usage = nullptr;
+  bool* Var2Usage = nullptr;
+  TExtendedX87 gotoflag;
+  bool bool_isnone_arg1 = false, bool_isnone_arg2 = false;
+  bool* Var3Usage = nullptr;
   TStrSlot* rezStr = nullptr;
   int32_t* rezLen = nullptr;  // the result cell's text length
-  TPPOperand arg1 = nullptr;
   TStrSlot* arg1Str = nullptr;
   const int32_t** arg1Len = nullptr;  // the operand cell's length pointer slot
-  uint8_t oper = 0;
-  TPPOperand arg2 = nullptr;
   TStrSlot* arg2Str = nullptr;
   const int32_t** arg2Len = nullptr;
   TStrSlot* arg3Str = nullptr;
   const char* copyfor1 = nullptr;
-  enumResType rezType = rtNONE;
+  TExtendedX87 DT1, DT2;
   // The bound field's buffers.
   const char* ValueBuffStrPtr = nullptr;
   const char* ValueBuffFChPtr = nullptr;  // or the characters of the mode constant
@@ -135,19 +148,15 @@ struct TLexema {
   int32_t* lenptrstrfuncfor3 = nullptr;
   // COPY: the source field's empty flag (strfuncfor2 in the original layout).
   const uint8_t* copyIsEmptyPtr = nullptr;
-  bool bool_isnone_arg1 = false, bool_isnone_arg2 = false;
-  bool* pbool_isnone_arg1 = nullptr;
-  bool* pbool_isnone_arg2 = nullptr;
-  int32_t gotonumberlex = 0;
-  TExtendedX87 gotoflag;
   IPiVar* Var1Arg = nullptr;
   IPiVar* Var2Arg = nullptr;
   IPiVar* Var3Arg = nullptr;
-  // The usage marks of Var1Arg..Var3Arg, taken once at load time.
-  bool* Var1Usage = nullptr;
-  bool* Var2Usage = nullptr;
-  bool* Var3Usage = nullptr;
   EnumVariantValue VariantValue_2arg = vvNONE;
+  // EQN's tolerance and EQS's length, read from the mode constant at the
+  // first run (the constant's text stays as loaded).
+  bool ModeKept = false;
+  int32_t ModeCount = 0;
+  TExtendedX87 ModeEps;
   // The own result buffer of a text result (string '+', COPY, CONCAT,
   // GETDATE, GETTIME): two such results in one expression never share one.
   std::string BufferString;
@@ -156,6 +165,7 @@ struct TLexema {
   TLexema(const TLexema&) = delete;
   TLexema& operator=(const TLexema&) = delete;
 };
+static_assert(offsetof(TLexema, Var2Usage) + sizeof(bool*) <= 64, "the dispatch fields fill one cache line");
 
 struct TPiProc {
   std::string MDExpression;
@@ -198,7 +208,10 @@ using TPiProcPtr = std::unique_ptr<TPiProc>;
 
 // rtString for a string expression or a program without lexemes; otherwise
 // the result type of the last lexeme.
-enumResType PiProcResultType(const TPiProc* proc);
+inline enumResType PiProcResultType(const TPiProc* proc) {
+  if (!proc || proc->SignStrExpression || proc->lenPCod_1 < 0 || !proc->PCod) return rtString;
+  return proc->PCod[proc->lenPCod_1].rezType;
+}
 // Releases the program (nothing for null) and sets the reference to null.
 void PiProcFree(TPiProcPtr& proc);
 

@@ -25,9 +25,9 @@ namespace {
 
 using LD = long double;
 
-inline LD Get(const TPPOperand p) { return p->Value(); }
+inline LD Get(const TPPOperand p) { return LoadX87(*p); }
 inline void Put(TPPOperand p, LD v) {
-  if (p) p->Store(v);
+  if (p) StoreX87(*p, v);
 }
 inline void Mark(bool* usage) {
   if (usage) *usage = true;
@@ -64,7 +64,7 @@ inline void PutText(TLexema& L, const char* text, int32_t len) {
   if (L.rezLen) *L.rezLen = len;
 }
 
-void SetBuffer(TLexema& L, std::string_view a, std::string_view b = {}, std::string_view c = {}) {
+[[gnu::noinline]] void SetBuffer(TLexema& L, std::string_view a, std::string_view b = {}, std::string_view c = {}) {
   L.BufferString.assign(a);
   L.BufferString.append(b);
   L.BufferString.append(c);
@@ -111,11 +111,10 @@ void DateArg(TPiProc& P, TLexema& L, int k, bool variableFallback, const char* f
                                                                                       : L.lenptrstrfuncfor2);
   TExtendedX87& work = k == 1 ? L.DT1 : L.DT2;
   if (!text.empty()) {
-    std::string& copy = k == 1 ? P.StrTemp1 : P.strTemp2;
-    copy.assign(text);
+    // Read in place: both readers take the text with its length.
     operand = &work;
     pointed = true;
-    if (!DateFromText(P, copy, work)) FunctionFailure(function, "Невозможно преобразовать аргумент к типу ДАТА");
+    if (!DateFromText(P, text, work)) FunctionFailure(function, "Невозможно преобразовать аргумент к типу ДАТА");
     return;
   }
   IPiVar* var = k == 1 ? L.Var1Arg : L.Var2Arg;
@@ -147,13 +146,21 @@ int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
   return CollateCompare(a, b, ignoreCase);
 }
 
-void ExecEqs(TLexema& L, bool ignoreCase) {
+// The functions stay out of the interpreter's loop, so that its own state
+// (position, program) keeps its registers through the common operations.
+[[gnu::noinline]] void ExecEqs(TLexema& L, bool ignoreCase) {
   Put(L.rez, -1);
+  // The length starts from the mode constant's for every record: the run
+  // below cuts it to the texts' length.
   const char* n8 = L.ValueBuffFChPtr;
-  try {
-    if (n8) L.copyfor_point_zero = static_cast<int32_t>(std::min<int64_t>(PCharToInt64(n8), INT32_MAX));
-  } catch (const EConvertError&) {
+  if (!L.ModeKept && n8) {
+    try {
+      L.ModeCount = static_cast<int32_t>(std::min<int64_t>(PCharToInt64(n8), INT32_MAX));
+      L.ModeKept = true;
+    } catch (const EConvertError&) {
+    }
   }
+  if (L.ModeKept) L.copyfor_point_zero = L.ModeCount;
   const int32_t len1 = L.lenptrstrfuncfor1 ? *L.lenptrstrfuncfor1 : 0;
   const int32_t len2 = L.lenptrstrfuncfor2 ? *L.lenptrstrfuncfor2 : 0;
   int32_t n = L.copyfor_point_zero;
@@ -169,7 +176,7 @@ void ExecEqs(TLexema& L, bool ignoreCase) {
   Mark(L.Var2Usage);
 }
 
-void ExecCheckValue(TPiProc& P, TLexema& L) {
+[[gnu::noinline]] void ExecCheckValue(TPiProc& P, TLexema& L) {
   const char* value = L.ValueBuffStrPtr;
   const int32_t len = L.ValueBuffLenPtr ? *L.ValueBuffLenPtr : 0;
   IBuffList& buffs = P.FContext->BuffList();
@@ -190,7 +197,7 @@ void ExecCheckValue(TPiProc& P, TLexema& L) {
   Put(L.rez, ok ? 1 : 0);
 }
 
-void ExecCopy(TPiProc& P, TLexema& L) {
+[[gnu::noinline]] void ExecCopy(TPiProc& P, TLexema& L) {
   if ((L.copyIsEmptyPtr && *L.copyIsEmptyPtr) || *L.pbool_isnone_arg1) {
     Put(L.rez, 0);
     return;
@@ -208,7 +215,7 @@ void ExecCopy(TPiProc& P, TLexema& L) {
   Put(L.rez, NumberFromText(number).Value());
 }
 
-void ExecLtrComp(TPiProc& P, TLexema& L) {
+[[gnu::noinline]] void ExecLtrComp(TPiProc& P, TLexema& L) {
   Put(L.rez, -1);
   const std::string_view a = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
   const std::string_view b = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
@@ -228,7 +235,7 @@ void ExecLtrComp(TPiProc& P, TLexema& L) {
   Mark(L.Var2Usage);
 }
 
-void ExecCount(TPiProc& P, TLexema& L, bool parts) {
+[[gnu::noinline]] void ExecCount(TPiProc& P, TLexema& L, bool parts) {
   Put(L.rez, 0);
   const std::string_view pat = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
   const std::string_view text = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
@@ -256,7 +263,7 @@ void ExecCount(TPiProc& P, TLexema& L, bool parts) {
   Mark(L.Var2Usage);
 }
 
-void ExecFind(TLexema& L) {
+[[gnu::noinline]] void ExecFind(TLexema& L) {
   const std::string_view text = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
   const std::string_view pat = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
   LD r = 0;
@@ -271,7 +278,7 @@ void ExecFind(TLexema& L) {
   Mark(L.Var2Usage);
 }
 
-void ExecDtDiff(TPiProc& P, TLexema& L, bool rounded) {
+[[gnu::noinline]] void ExecDtDiff(TPiProc& P, TLexema& L, bool rounded) {
   const char* function = rounded ? "DTRNDDIFF" : "DTDIFF";
   TDateOperands undo{L};
   DateArg(P, L, 1, !rounded, function, undo.Pointed1);
@@ -290,16 +297,15 @@ void ExecDtDiff(TPiProc& P, TLexema& L, bool rounded) {
   Mark(L.Var2Usage);
 }
 
-void ExecGetDateTime(TPiProc& P, TLexema& L, bool date) {
+[[gnu::noinline]] void ExecGetDateTime(TPiProc& P, TLexema& L, bool date) {
   if (*L.pbool_isnone_arg1) {
     Put(L.rez, 0);
     Mark(L.Var1Usage);
     return;
   }
   const std::string_view text = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
-  P.StrTemp1.assign(text);
   TExtendedX87 v;
-  if (!DateFromText(P, P.StrTemp1, v))
+  if (!DateFromText(P, text, v))
     FunctionFailure(date ? "GETDATE" : "GETTIME", "Невозможно преобразовать аргумент к типу ДАТАВРЕМЯ");
   const size_t k = text.find(P.DtTmSep);
   if (date) {
@@ -314,7 +320,7 @@ void ExecGetDateTime(TPiProc& P, TLexema& L, bool date) {
   Mark(L.Var1Usage);
 }
 
-void ExecStrSml(TPiProc& P, TLexema& L) {
+[[gnu::noinline]] void ExecStrSml(TPiProc& P, TLexema& L) {
   Put(L.rez, 0);
   const std::string_view a = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
   const std::string_view b = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
@@ -332,7 +338,7 @@ void ExecStrSml(TPiProc& P, TLexema& L) {
 }
 
 // STRFMT: true when the run stops here (a format error in a rule).
-bool ExecStrFmt(TPiProc& P, TLexema& L, TStrDll* strDll) {
+[[gnu::noinline]] bool ExecStrFmt(TPiProc& P, TLexema& L, TStrDll* strDll) {
   if (!strDll) throw Exception("Библиотека форматов значений не подключена.");
   const std::string_view text = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
   const char* format = L.ValueBuffFChPtr ? L.ValueBuffFChPtr : "";
@@ -346,7 +352,7 @@ bool ExecStrFmt(TPiProc& P, TLexema& L, TStrDll* strDll) {
 
 // INTLEN and MNTLEN of a field or a variable (its value and text) or of a
 // constant (its text).
-void ExecNumLen(TLexema& L, bool integral) {
+[[gnu::noinline]] void ExecNumLen(TLexema& L, bool integral) {
   Put(L.rez, 0);
   const std::string_view text = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
   LD r;
@@ -371,9 +377,13 @@ void ExecNumLen(TLexema& L, bool integral) {
   Mark(L.Var1Usage);
 }
 
-void ExecEqn(TLexema& L) {
+[[gnu::noinline]] void ExecEqn(TLexema& L) {
   Put(L.rez, -1);
-  const TExtendedX87 eps = NumberFromText(L.ValueBuffFChPtr ? std::string_view(L.ValueBuffFChPtr) : "");
+  if (!L.ModeKept) {
+    L.ModeEps = NumberFromText(L.ValueBuffFChPtr ? std::string_view(L.ValueBuffFChPtr) : "");
+    L.ModeKept = true;
+  }
+  const TExtendedX87& eps = L.ModeEps;
   // Constant arguments are converted once and kept.
   if (!L.arg1) {
     L.DT1 = NumberFromText(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1));
@@ -388,21 +398,60 @@ void ExecEqn(TLexema& L) {
   Mark(L.Var2Usage);
 }
 
-__attribute__((always_inline)) inline void Compare(TLexema& L, int8_t lo, int8_t hi) {
-  LD r;
+// The truth values (0 or 1) the last two comparisons or logical operations
+// of a run wrote, with their cells. The jumps, AND, OR and NOT that read
+// such a cell next, and the run's result, take the value from here instead
+// of loading the ten bytes stored just before: that store and load cost
+// about as much as the comparison itself. The cells are written all the
+// same; any other write to a cell drops what is kept of it, and the
+// functions drop everything before they run.
+struct TTruths {
+  TPPOperand Cell[2] = {nullptr, nullptr};
+  int Value[2] = {-1, -1};
+
+  void Wrote(TPPOperand p, int v) {
+    if (!p) return;
+    if (Cell[0] != p) {
+      Cell[1] = Cell[0];
+      Value[1] = Value[0];
+      Cell[0] = p;
+    }
+    Value[0] = v;
+  }
+  void Drop(TPPOperand p) {
+    if (Cell[0] == p) Value[0] = -1;
+    if (Cell[1] == p) Value[1] = -1;
+  }
+  void Clear() { Value[0] = Value[1] = -1; }
+  // The kept value of the cell, -1 when none is kept.
+  int Find(TPPOperand p) const { return p == Cell[0] ? Value[0] : p == Cell[1] ? Value[1] : -1; }
+  bool IsZero(TPPOperand p) const {
+    const int t = Find(p);
+    return t >= 0 ? t == 0 : EqualsZero(*p);
+  }
+};
+
+__attribute__((always_inline)) inline void PutTruth(TLexema& L, TTruths& truths, bool r) {
+  Put(L.rez, r ? 1 : 0);
+  truths.Wrote(L.rez, r ? 1 : 0);
+}
+
+__attribute__((always_inline)) inline void Compare(TLexema& L, TTruths& truths, int8_t lo, int8_t hi) {
+  bool r;
   if (*L.pbool_isnone_arg1 || *L.pbool_isnone_arg2) {
-    r = 1;
+    r = true;
   } else {
     const int8_t c = CompareValues(*L.arg1, *L.arg2);
-    r = c >= lo && c <= hi ? 1 : 0;
+    r = c >= lo && c <= hi;
   }
-  Put(L.rez, r);
+  PutTruth(L, truths, r);
   Mark(L.Var1Usage);
   Mark(L.Var2Usage);
 }
 
-__attribute__((always_inline)) inline void Arith(TLexema& L, LD r) {
+__attribute__((always_inline)) inline void Arith(TLexema& L, TTruths& truths, LD r) {
   Put(L.rez, Special(r, Get(L.arg1), Get(L.arg2)));
+  truths.Drop(L.rez);
   Mark(L.Var1Usage);
   Mark(L.Var2Usage);
 }
@@ -410,22 +459,25 @@ __attribute__((always_inline)) inline void Arith(TLexema& L, LD r) {
 // The run proper: the index of the last executed lexeme, -1 for none. Kept
 // apart from the failure wrapping so that the loop's state stays in
 // registers; a lexeme that may fail records its index in i_Lex first.
-int32_t RunLexemes(TPiProc& P, TStrDll* strDll) {
+int32_t RunLexemes(TPiProc& P, TStrDll* strDll, TTruths& truths) {
   TLexema* const code = P.PCod.get();
-  const int32_t last = P.lenPCod_1;
-  int32_t i = 0;
-  while (i <= last) {
-    TLexema& L = code[i];
-    if (L.oper >= 13) P.i_Lex = i;
+  TLexema* const end = code + (P.lenPCod_1 + 1);
+  TLexema* at = code;
+  while (at < end) {
+    TLexema& L = *at;
+    if (L.oper >= 13) {
+      P.i_Lex = static_cast<int32_t>(at - code);
+      if (L.oper != 17) truths.Clear();
+    }
     switch (L.oper) {
       case 0:
-        if (Get(L.arg1) == L.gotoflag.Value()) {
-          i = L.gotonumberlex;
+        if (const int t = truths.Find(L.arg1); (t >= 0 ? static_cast<LD>(t) : Get(L.arg1)) == LoadX87(L.gotoflag)) {
+          at = code + L.gotonumberlex;
           continue;
         }
         break;
-      case 1: Arith(L, Get(L.arg1) * Get(L.arg2)); break;
-      case 2: Arith(L, Get(L.arg1) / Get(L.arg2)); break;
+      case 1: Arith(L, truths, Get(L.arg1) * Get(L.arg2)); break;
+      case 2: Arith(L, truths, Get(L.arg1) / Get(L.arg2)); break;
       case 3:
         if (P.SignStrExpression || L.rezType == rtString) {
           if (!L.arg2Str || !*L.arg2Str) {
@@ -437,31 +489,30 @@ int32_t RunLexemes(TPiProc& P, TStrDll* strDll) {
           Mark(L.Var1Usage);
           Mark(L.Var2Usage);
         } else {
-          Arith(L, Get(L.arg1) + Get(L.arg2));
+          Arith(L, truths, Get(L.arg1) + Get(L.arg2));
         }
         break;
-      case 4: Arith(L, Get(L.arg1) - Get(L.arg2)); break;
-      case 5: Compare(L, -1, -1); break;
-      case 6: Compare(L, 1, 1); break;
-      case 7: Compare(L, 0, 1); break;
-      case 8: Compare(L, -1, 0); break;
+      case 4: Arith(L, truths, Get(L.arg1) - Get(L.arg2)); break;
+      case 5: Compare(L, truths, -1, -1); break;
+      case 6: Compare(L, truths, 1, 1); break;
+      case 7: Compare(L, truths, 0, 1); break;
+      case 8: Compare(L, truths, -1, 0); break;
       case 9:
       case 10: {
-        LD r = 1;
-        if (!*L.pbool_isnone_arg1 && !*L.pbool_isnone_arg2)
-          r = SameValues(*L.arg1, *L.arg2) == (L.oper == 9) ? 1 : 0;
-        Put(L.rez, r);
+        bool r = true;
+        if (!*L.pbool_isnone_arg1 && !*L.pbool_isnone_arg2) r = SameValues(*L.arg1, *L.arg2) == (L.oper == 9);
+        PutTruth(L, truths, r);
         Mark(L.Var1Usage);
         Mark(L.Var2Usage);
         break;
       }
       case 11:
-        Put(L.rez, EqualsZero(*L.arg1) && EqualsZero(*L.arg2) ? 0 : 1);
+        PutTruth(L, truths, !(truths.IsZero(L.arg1) && truths.IsZero(L.arg2)));
         Mark(L.Var1Usage);
         Mark(L.Var2Usage);
         break;
       case 12:
-        Put(L.rez, EqualsZero(*L.arg1) || EqualsZero(*L.arg2) ? 0 : 1);
+        PutTruth(L, truths, !(truths.IsZero(L.arg1) || truths.IsZero(L.arg2)));
         Mark(L.Var1Usage);
         Mark(L.Var2Usage);
         break;
@@ -480,7 +531,7 @@ int32_t RunLexemes(TPiProc& P, TStrDll* strDll) {
       }
       case 16: Put(L.rez, L.ValueIsNullPtr && *L.ValueIsNullPtr ? 1 : 0); break;
       case 17:
-        Put(L.rez, EqualsZero(*L.arg1) ? 1 : 0);
+        PutTruth(L, truths, truths.IsZero(L.arg1));
         Mark(L.Var1Usage);
         break;
       case 18:
@@ -507,7 +558,7 @@ int32_t RunLexemes(TPiProc& P, TStrDll* strDll) {
       case 27: ExecGetDateTime(P, L, false); break;
       case 28: ExecStrSml(P, L); break;
       case 29:
-        if (ExecStrFmt(P, L, strDll)) return i;
+        if (ExecStrFmt(P, L, strDll)) return static_cast<int32_t>(at - code);
         break;
       case 30: ExecFind(L); break;
       case 31:
@@ -538,33 +589,42 @@ int32_t RunLexemes(TPiProc& P, TStrDll* strDll) {
       case 39: ExecEqs(L, true); break;
       default: break;
     }
-    ++i;
+    ++at;
   }
-  return i - 1;
+  return static_cast<int32_t>(at - code) - 1;
 }
 
 }  // namespace
 
-TExtendedX87 PiProcExecute(TPiProc& P, const char*& resultText, int32_t& resultLen, TStrDll* strDll) {
+long double PiProcExecuteValue(TPiProc& P, const char*& resultText, int32_t& resultLen, TStrDll* strDll) {
   resultText = nullptr;
   resultLen = 0;
   for (bool* usage : P.RuleVarUsage) *usage = false;
   P.i_Lex = 0;
   int32_t lastRun = -1;
+  TTruths truths;
   try {
-    lastRun = RunLexemes(P, strDll);
+    lastRun = RunLexemes(P, strDll, truths);
   } catch (...) {
     RaiseWrapped(StrFormat("Ошибка калькулятора при вычисления выражения \"%s\".",
                            Cp1251ToUtf8(P.MDExpression).c_str()));
   }
   P.i_Lex = lastRun;
-  if (lastRun < 0) return TExtendedX87();
+  if (lastRun < 0) return 0;
   const TLexema& cur = P.PCod[lastRun];
   if (cur.rezStr && *cur.rezStr) {
     resultText = *cur.rezStr;
     resultLen = cur.rezLen && *cur.rezLen >= 0 ? *cur.rezLen : static_cast<int32_t>(std::strlen(resultText));
   }
-  return cur.rez ? *cur.rez : TExtendedX87();
+  if (!cur.rez) return 0;
+  const int t = truths.Find(cur.rez);
+  return t >= 0 ? static_cast<LD>(t) : LoadX87(*cur.rez);
+}
+
+TExtendedX87 PiProcExecute(TPiProc& P, const char*& resultText, int32_t& resultLen, TStrDll* strDll) {
+  TExtendedX87 value;
+  StoreX87(value, PiProcExecuteValue(P, resultText, resultLen, strDll));
+  return value;
 }
 
 TExtendedX87 PiProcExecute(TPiProc& proc, const char*& resultText, TStrDll* strDll) {

@@ -18,6 +18,9 @@ namespace zavek::pi {
 // lexemes gives 0 and null. Failures raise "Ошибка калькулятора при
 // вычисления выражения "%s"." with the cause; the program stays usable.
 TExtendedX87 PiProcExecute(TPiProc& proc, const char*& resultText, int32_t& resultLen, TStrDll* strDll);
+// The same with the value as the 80-bit number itself (its ten bytes
+// unchanged), for callers that test it at once: no copy through memory.
+long double PiProcExecuteValue(TPiProc& proc, const char*& resultText, int32_t& resultLen, TStrDll* strDll);
 TExtendedX87 PiProcExecute(TPiProc& proc, const char*& resultText, TStrDll* strDll);
 
 }  // namespace zavek::pi

@@ -14,6 +14,7 @@
 #include "platform/StrFormat.h"
 #include "rules/ExpressionContext.h"
 #include "rules/ModelEngine.h"
+#include "rules/PiCompare.h"
 #include "rules/PiProcExecute.h"
 
 namespace zavek {
@@ -22,12 +23,17 @@ namespace {
 constexpr uint8_t kOpSTRFMT = 29;
 
 // Not the same as 0 by the program's tolerant comparison; the common cases
-// (exactly 0, or at least 1 in size) need no tolerance.
-bool NonZero(const TExtendedX87& value) {
-  const long double v = value.Value();
+// (exactly 0, at least 1 in size, or beyond any tolerance) need no call.
+bool NonZero(long double v) {
   if (v == 0) return false;
-  if (std::fabs(v) >= 1) return true;
-  return !X87SameValue(value, TExtendedX87(0));
+  if (std::fabs(v) >= 1 || pi::ClearlyApart(v, 0)) return true;
+  return !X87SameValue(TExtendedX87(v), TExtendedX87(0));
+}
+
+// A rule's result kept in the rule and tested from the register it came in.
+bool ResultNonZero(TMDORule& rule, long double value) {
+  pi::StoreX87(rule.ResultCurrency, value);
+  return NonZero(value);
 }
 
 // A deferred failure of criticality eclStopOper: the rule's run ends.
@@ -109,8 +115,17 @@ bool RuleVarErrorsCheck(TMDORule& rule, enumErrorCriticalLevel& critical) {
   return counted;
 }
 
-bool RuleExecute(TExpressionContext& context, TMDORule& rule, enumErrorCriticalLevel& critical, TStrDll* strDll) {
-  (void)context;  // the program is bound to it since loading
+namespace {
+
+// The rule's own variables failed for the record (only a rule that asks).
+inline bool RuleVarErrors(TMDORule& rule, enumErrorCriticalLevel& critical) {
+  return rule.VarErrorRS == rveON && RuleVarErrorsCheck(rule, critical);
+}
+
+// RuleExecute and RuleCheckRow as the chain runs them for every rule of
+// every record: inline, so that a rule's entry costs no calls of its own.
+__attribute__((always_inline)) inline bool RuleExecuteInline(TMDORule& rule, enumErrorCriticalLevel& critical,
+                                                             TStrDll* strDll) {
   bool fulfilled = false;
   critical = eclContinue;
   try {
@@ -119,10 +134,11 @@ bool RuleExecute(TExpressionContext& context, TMDORule& rule, enumErrorCriticalL
     if (!rule.PRecVarSetAssign) {
       const char* text = nullptr;
       int32_t len = 0;
-      rule.ResultCurrency = pi::PiProcExecute(*program, text, len, strDll);
+      const long double value = pi::PiProcExecuteValue(*program, text, len, strDll);
       rule.ResultStrPtr = text;
       if (program->SignStrExpression || pi::PiProcResultType(program) == rtString) rule.ResultStrLen = text ? len : 0;
-      fulfilled = RuleVarErrorsCheck(rule, critical) || NonZero(rule.ResultCurrency);
+      const bool nonZero = ResultNonZero(rule, value);
+      fulfilled = RuleVarErrors(rule, critical) || nonZero;
     } else {
       TMDOVar* set = rule.PRecVarSet;
       if (!set) return false;
@@ -132,8 +148,8 @@ bool RuleExecute(TExpressionContext& context, TMDORule& rule, enumErrorCriticalL
         set->ValueIsNone = set->AValueIsNone[static_cast<size_t>(i)];
         const char* text = nullptr;
         int32_t len = 0;
-        rule.ResultCurrency = pi::PiProcExecute(*program, text, len, strDll);
-        if (RuleVarErrorsCheck(rule, local) || NonZero(rule.ResultCurrency)) {
+        const bool nonZero = ResultNonZero(rule, pi::PiProcExecuteValue(*program, text, len, strDll));
+        if (RuleVarErrors(rule, local) || nonZero) {
           fulfilled = true;
           if (local == eclRowSkeep) {
             critical = eclRowSkeep;
@@ -152,10 +168,10 @@ bool RuleExecute(TExpressionContext& context, TMDORule& rule, enumErrorCriticalL
   return fulfilled;
 }
 
-bool RuleCheckRow(TExpressionContext& context, IRunDataSetControl& dsi, int64_t rowNumber, TMDORule& rule,
-                  TStrDll* strDll) {
+__attribute__((always_inline)) inline bool RuleCheckRowInline(TExpressionContext& context, IRunDataSetControl& dsi,
+                                                              int64_t rowNumber, TMDORule& rule, TStrDll* strDll) {
   enumErrorCriticalLevel critical = eclContinue;
-  if (!RuleExecute(context, rule, critical, strDll)) return false;
+  if (!RuleExecuteInline(rule, critical, strDll)) return false;
   if (rule.ErrorCode == -1) {
     dsi.SetRowState(rsExclude);
     return true;
@@ -180,6 +196,18 @@ bool RuleCheckRow(TExpressionContext& context, IRunDataSetControl& dsi, int64_t 
   return true;
 }
 
+}  // namespace
+
+bool RuleExecute(TExpressionContext& context, TMDORule& rule, enumErrorCriticalLevel& critical, TStrDll* strDll) {
+  (void)context;  // the program is bound to it since loading
+  return RuleExecuteInline(rule, critical, strDll);
+}
+
+bool RuleCheckRow(TExpressionContext& context, IRunDataSetControl& dsi, int64_t rowNumber, TMDORule& rule,
+                  TStrDll* strDll) {
+  return RuleCheckRowInline(context, dsi, rowNumber, rule, strDll);
+}
+
 void RulesChainRun(TExpressionContext& context, IRunDataSetControl& dsi, int64_t rowNumber, TStrDll* strDll) {
   const TMDORules* rules = context.ModelRules;
   if (!rules) return;
@@ -187,7 +215,7 @@ void RulesChainRun(TExpressionContext& context, IRunDataSetControl& dsi, int64_t
   visits.NextRecord();
   for (TMDORule* rule = rules->RuleStart; rule;) {
     if (!visits.Visit(rule->Index)) return;  // Index: the rule's position, set by the list's Prep
-    if (rule->IsActive == raActiveOn && RuleCheckRow(context, dsi, rowNumber, *rule, strDll)) {
+    if (rule->IsActive == raActiveOn && RuleCheckRowInline(context, dsi, rowNumber, *rule, strDll)) {
       if (rule->ActionTrueStop) return;
       rule = rule->ActionTrueNextRule;
     } else {

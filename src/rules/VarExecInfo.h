@@ -82,14 +82,23 @@ class TVarExecInfoRec final : public TVarExecInfo {
 };
 
 // The full record of a variable's execution record, or null: an exact type
-// test, as evaluation asks it for every variable on every record.
+// test, as evaluation asks it for every variable on every record. The two
+// types the engine makes are told by the address of their type information
+// first (a name comparison each time otherwise, as the two differ).
 inline TVarExecInfoRec* FullRecordOf(TVarExecInfo* info) {
-  return info && typeid(*info) == typeid(TVarExecInfoRec) ? static_cast<TVarExecInfoRec*>(info) : nullptr;
+  if (!info) return nullptr;
+  const std::type_info& type = typeid(*info);
+  if (&type == &typeid(TVarExecInfoRec)) return static_cast<TVarExecInfoRec*>(info);
+  if (&type == &typeid(TVarExecInfoMulti)) return nullptr;
+  return type == typeid(TVarExecInfoRec) ? static_cast<TVarExecInfoRec*>(info) : nullptr;
 }
 inline TVarExecInfoMulti* SimpleRecordOf(TVarExecInfo* info) {
-  if (!info || typeid(*info) == typeid(TVarExecInfoRec)) return nullptr;
-  return typeid(*info) == typeid(TVarExecInfoMulti) ? static_cast<TVarExecInfoMulti*>(info)
-                                                    : dynamic_cast<TVarExecInfoMulti*>(info);
+  if (!info) return nullptr;
+  const std::type_info& type = typeid(*info);
+  if (&type == &typeid(TVarExecInfoMulti)) return static_cast<TVarExecInfoMulti*>(info);
+  if (&type == &typeid(TVarExecInfoRec) || type == typeid(TVarExecInfoRec)) return nullptr;
+  return type == typeid(TVarExecInfoMulti) ? static_cast<TVarExecInfoMulti*>(info)
+                                           : dynamic_cast<TVarExecInfoMulti*>(info);
 }
 
 // The full record of a directory (vkVarSprav) or mask (vkVarMetalang)

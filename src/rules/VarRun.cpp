@@ -18,6 +18,7 @@
 #include "platform/StrFormat.h"
 #include "rules/ExpressionContext.h"
 #include "rules/ModelEngine.h"
+#include "rules/PiCompare.h"
 #include "rules/PiProcExecute.h"
 
 namespace zavek {
@@ -277,7 +278,7 @@ bool RunVarExpression(TMDOVar& var, TStrDll* strDll, TExpressionContext* context
       *var.SaveValueBuffLen = CopyCut(var.SaveValueBuffStr, TVarExecInfoMulti::kValueSize, data, *dataLen);
   }
   VarSaveValueCurr(var, context);
-  return !X87SameValue(var.ValueCurrency, TExtendedX87(0));
+  return !pi::EqualsZero(var.ValueCurrency);
 }
 
 bool VarMaskExtract(TMDOVar& var, TVarExecInfoRec& rec, TStrDll& strDll, int32_t& code) {

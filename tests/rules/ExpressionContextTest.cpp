@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 
 #include "TestSupport.h"
@@ -157,32 +158,38 @@ TEST(ExpressionContext, FreshContextIsUnbound) {
 // The rule chain finds a finding's description by its code; the table the
 // run's context builds must find what the walk over the list finds: the
 // first description of a code, none for an unknown code, and a description
-// added after the table was made.
+// added after the table was made. Codes of a narrow range and codes far
+// apart are looked up in two different ways.
 TEST(ExpressionContext, FindsTheFirstDescriptionOfACodeWithOrWithoutItsTable) {
-  TBuffListSeen seen;
-  TExpressionContext c(StrictBuffLists(seen));
-  EXPECT_EQ(c.ErrorByCode(5), nullptr);
-  TMDOErrors errors(nullptr);
-  std::vector<TMDOError*> made;
-  for (int32_t code : {7, 5, 12, 5, 7}) {
-    made.push_back(errors.Add());
-    made.back()->ErrorCode = code;
-  }
-  c.Errors = &errors;
-  const struct {
-    int32_t code;
-    TMDOError* found;
-  } cases[] = {{7, made[0]}, {5, made[1]}, {12, made[2]}, {6, nullptr}, {-1, nullptr}, {13, nullptr}};
-  for (bool indexed : {false, true}) {
-    if (indexed) c.IndexErrors();
-    for (const auto& k : cases) {
-      SCOPED_TRACE(std::to_string(k.code) + (indexed ? " by the table" : " by the walk"));
-      EXPECT_EQ(c.ErrorByCode(k.code), k.found);
+  for (const bool farApart : {false, true}) {
+    SCOPED_TRACE(farApart ? "codes far apart" : "codes of a narrow range");
+    TBuffListSeen seen;
+    TExpressionContext c(StrictBuffLists(seen));
+    EXPECT_EQ(c.ErrorByCode(5), nullptr);
+    TMDOErrors errors(nullptr);
+    std::vector<TMDOError*> made;
+    for (int32_t code : {7, 5, 12, 5, 7, farApart ? 900000 : 9}) {
+      made.push_back(errors.Add());
+      made.back()->ErrorCode = code;
     }
+    c.Errors = &errors;
+    const struct {
+      int32_t code;
+      TMDOError* found;
+    } cases[] = {{7, made[0]},   {5, made[1]},      {12, made[2]},    {farApart ? 900000 : 9, made[5]},
+                 {6, nullptr},   {-1, nullptr},     {13, nullptr},    {4, nullptr},
+                 {899999, nullptr}, {INT32_MIN, nullptr}, {INT32_MAX, nullptr}};
+    for (bool indexed : {false, true}) {
+      if (indexed) c.IndexErrors();
+      for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.code) + (indexed ? " by the table" : " by the walk"));
+        EXPECT_EQ(c.ErrorByCode(k.code), k.found);
+      }
+    }
+    TMDOError* later = errors.Add();
+    later->ErrorCode = 6;
+    EXPECT_EQ(c.ErrorByCode(6), later);
   }
-  TMDOError* later = errors.Add();
-  later->ErrorCode = 6;
-  EXPECT_EQ(c.ErrorByCode(6), later);
 }
 
 TEST(ExpressionContext, IdsOfTheDesignTimeKinds) {

@@ -301,7 +301,12 @@ TEST(PiCompare, InlineAnswersAgreeWithTheKernel) {
   // special values, each with its next neighbours.
   std::vector<long double> base = {0.0L, 1.0L, 2.0L, 0.5L, 12.5L, 1e-17L, 1e-18L, 1e-19L, 1e-30L, 1e-4940L, 1e17L,
                                    1e19L, 1e300L, 1e308L * 10, 123456789.123456789L, kInf,
-                                   std::numeric_limits<long double>::quiet_NaN()};
+                                   std::numeric_limits<long double>::quiet_NaN(),
+                                   // the edge of the double range: the largest double, the tie above it
+                                   static_cast<long double>(std::numeric_limits<double>::max()),
+                                   0x1.fffffffffffff8p1023L, 0x1p1024L};
+  EXPECT_EQ(kPiAbsoluteTolerance, X87AbsoluteTolerance.Value());
+  EXPECT_EQ(kPiRelativeTolerance, X87RelativeTolerance.Value());
   std::vector<long double> values;
   for (long double b : base)
     for (long double v : {b, -b}) {
@@ -313,6 +318,7 @@ TEST(PiCompare, InlineAnswersAgreeWithTheKernel) {
     }
   for (long double a : values) {
     const TExtendedX87 x(a);
+    EXPECT_EQ(IsSpecial(a), !std::isfinite(static_cast<double>(a))) << static_cast<double>(a);
     EXPECT_EQ(EqualsZero(x), X87SameValue(x, TExtendedX87())) << static_cast<double>(a);
     EXPECT_EQ(EqualsOne(x), X87SameValue(x, TExtendedX87(1))) << static_cast<double>(a);
     for (long double b : values) {
@@ -352,6 +358,56 @@ TEST(PiProcExecute, NoneAndUnknownOperands) {
     EXPECT_EQ(rig.Eval(c.expression), c.result);
   }
   EXPECT_EQ(rig.Eval("5 / 0"), kInf);
+}
+
+// NOT, OR and the jumps take a comparison's result without reading its cell
+// again; a cell the comparison wrote and arithmetic then rewrote must be
+// read afresh (hand-written code may reuse a cell; the translator does not).
+TEST(PiProcExecute, ACellRewrittenAfterAComparisonIsReadAfresh) {
+  TPiRig rig;
+  rig.AddField("X", tfINT);
+  rig.Field("X").Set("7", 7);
+  const struct {
+    const char* lexeme;  // reads cell 3 after "t3 = X > 1" and "t3 = t3 - 1"
+    long double result;
+  } cases[] = {{"0;3;17;-1;-1;-1;-1", 1}, {"0;3;11;3;-1;-1;-1", 0}, {"0;3;12;2;-1;-1;-1", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lexeme);
+    auto p = rig.Load(PiText({"x", "4", "0;X;1;0", "TmpVar0;;;TmpVar1", "T;F;C;T", "3", "3;1;6;2;-1;-1;-1",
+                              "3;3;4;2;-1;-1;-1", c.lexeme}));
+    EXPECT_EQ(rig.Run(*p), c.result);
+  }
+}
+
+// EQS compares at most the mode's count of characters, cut to the longer
+// text of each record: a short record must not shorten the next one's
+// comparison. EQN's tolerance stays the mode constant's on every record.
+TEST(PiProcExecute, TheModeConstantHoldsForEveryRecord) {
+  TPiRig rig;
+  rig.AddField("A");
+  rig.AddField("B");
+  rig.AddField("N", tfREAL);
+  rig.AddField("M", tfREAL);
+  rig.AddConst("$N2", tcINT, "2");
+  rig.AddConst("$EPS", tcREAL, "0.5");
+  auto eqs = rig.Compile("EQS(A,B,$N2)");
+  auto eqn = rig.Compile("EQN(N,M,$EPS)");
+  const struct {
+    const char *a, *b;
+    long double n, m;
+    long double eqs, eqn;
+  } records[] = {{"A", "A", 1, 1.4L, 1, 1}, {"AB", "AC", 1, 1.6L, 0, 0}, {"ABX", "ABY", 2, 2.25L, 1, 1},
+                 {"X", "Y", 3, 2, 0, 0}};
+  for (int round = 0; round < 2; ++round)
+    for (const auto& r : records) {
+      SCOPED_TRACE(std::string(r.a) + " " + r.b);
+      rig.Field("A").Set(r.a);
+      rig.Field("B").Set(r.b);
+      rig.Field("N").Set("n", r.n);
+      rig.Field("M").Set("m", r.m);
+      EXPECT_EQ(rig.Run(*eqs), r.eqs);
+      EXPECT_EQ(rig.Run(*eqn), r.eqn);
+    }
 }
 
 TEST(PiProcExecute, OrSkipsItsRightOperandWhenTheLeftDecides) {
