@@ -167,9 +167,17 @@ TMDODatasetKOField* TDSFieldValues::ActiveKO(const TMDODatasetField& F) const {
 
 void TDSFieldValues::SetOut(TMDODatasetField& F, const char* P, int32_t Len) {
   Len = std::clamp(Len, 0, kBuff - 1);
-  if (Len > 0 && P != F.ValueStrOut.data()) std::memmove(F.ValueStrOut.data(), P, static_cast<size_t>(Len));
+  char* o = F.ValueStrOut.data();
+  // Most texts are short: two overlapping moves, each read before either is
+  // written, as a text may come from this buffer itself.
+  if (Len > 0 && P != o) {
+    if (Len <= 16)
+      CopyShortText(o, nullptr, P, Len);
+    else
+      std::memmove(o, P, static_cast<size_t>(Len));
+  }
   F.ValueStrOutLen = Len;
-  F.ValueStrOut[static_cast<size_t>(Len)] = 0;
+  o[Len] = 0;
 }
 
 void TDSFieldValues::SetOutDB(TMDODatasetField& F, const char* P, int32_t Len) {
