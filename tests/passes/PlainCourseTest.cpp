@@ -37,6 +37,7 @@ struct FileSetup {
   bool outPlain = true;
   bool database = false;  // the output goes to a database
   char quote = 0;         // the framing quote of the file's values
+  EnumVariantValue variant = vvNONE;  // the output field's value variant
 };
 
 // One external field linked to one output field, with its converter and
@@ -77,6 +78,7 @@ struct Rig {
     F->Dimension = s.dimOut;
     F->FieldNote = "note";
     F->FieldNoteFmt = "{%s}";
+    F->VariantValue = s.variant;
     F->PRecDataset = &DS;
     F->Prep();
     KE.PrepBy_KO(K);
@@ -276,6 +278,14 @@ TEST(PlainCourse, LeavesWhatTheGeneralCourseLeaves) {
        true},
       {"scaled", ffTXT, tfINT, {12, 0}, tfINT, {12, 0}, false, '.', ".,", "", 0, 2, false, true, true},
       {"dbf", ffDBF, tfINT, {10, 0}, tfINT, {10, 0}, false, '.', ".,", "", -999, -999, false, false, true},
+      {.name = "greater than zero", .format = ffTXT, .koType = tfINT, .koWidth = {12, 0}, .outType = tfINT,
+       .outWidth = {12, 0}, .variant = vvGZERO},
+      {.name = "real, not below zero", .format = ffTXT, .koType = tfREAL, .koWidth = {12, 2}, .outType = tfREAL,
+       .outWidth = {12, 2}, .variant = vvGEZERO},
+      {.name = "a sum", .format = ffTXT, .koType = tfREAL, .koWidth = {12, 2}, .outType = tfREAL,
+       .outWidth = {12, 2}, .variant = vvSUM},
+      {.name = "variant, table output", .format = ffTXT, .koType = tfINT, .koWidth = {6, 0}, .outType = tfINT,
+       .outWidth = {6, 0}, .table = true, .variant = vvLZERO},
   };
   const std::vector<std::string> texts = Texts();
   for (const FileSetup& s : setups) {
@@ -313,6 +323,12 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
       {"narrow widths", ffTXT, tfSTRING, {4, 0}, tfSTRING, {3, 0}},
       {"text into whole numbers", ffTXT, tfSTRING, {20, 0}, tfINT, {10, 0}},
       {"text into reals", ffTXT, tfSTRING, {20, 0}, tfREAL, {12, 2}},
+      {.name = "text into whole numbers greater than zero", .format = ffTXT, .koType = tfSTRING, .koWidth = {20, 0},
+       .outType = tfINT, .outWidth = {5, 0}, .variant = vvGZERO},
+      {.name = "text into reals not below zero", .format = ffTXT, .koType = tfSTRING, .koWidth = {20, 0},
+       .outType = tfREAL, .outWidth = {8, 2}, .variant = vvGEZERO},
+      {.name = "text into reals, comma out", .format = ffTXT, .koType = tfSTRING, .koWidth = {20, 0},
+       .outType = tfREAL, .outWidth = {12, 2}, .outSep = ',', .variant = vvLEZERO},
       {"text into dates", ffTXT, tfSTRING, {20, 0}, tfDATE, {0, 0}},
       {"table output", ffTXT, tfSTRING, {8, 0}, tfSTRING, {8, 0}, true},
       {"special null text", ffTXT, tfSTRING, {20, 0}, tfSTRING, {20, 0}, false, '.', ".,", "ab", -999, -999, false,
@@ -340,16 +356,19 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
     for (uint64_t n = next() % 14; n > 0; --n) t += kAlphabet[next() % (sizeof kAlphabet - 1)];
     texts.push_back(t);
   }
+  // Numbers written as texts, for the number fields they feed.
+  for (const std::string& t : Texts()) texts.push_back(t);
   for (const FileSetup& s : setups) {
     SCOPED_TRACE(s.name);
     Rig plain(s, true), general(s, false);
-    bool plainSeen = false;
+    bool plainSeen = false, outPlainSeen = false;
     for (size_t i = 0; i < texts.size(); ++i) {
       const bool noRaw = i % 17 == 5, rowReset = i % 3 == 1;
       plain.Record(texts[i], noRaw, rowReset);
       general.Record(texts[i], noRaw, rowReset);
       ASSERT_EQ(State(plain), State(general)) << "text [" << texts[i] << "] raw " << !noRaw;
       plainSeen = plainSeen || plain.K->ConvPlanPlainText;
+      outPlainSeen = outPlainSeen || plain.F->ValuesPlanPlainNumber;
       for (Rig* r : {&plain, &general}) {
         r->KOHost.Seen.clear();
         r->DSHost.Seen.clear();
@@ -357,6 +376,9 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
     }
     EXPECT_EQ(plainSeen, s.koPlain);
     EXPECT_FALSE(general.K->ConvPlanPlainText);
+    // A number field takes its plain course from a text too.
+    EXPECT_EQ(outPlainSeen, s.outType == tfINT || s.outType == tfREAL);
+    EXPECT_FALSE(general.F->ValuesPlanPlainNumber);
   }
 }
 
