@@ -80,11 +80,13 @@ class TDSFieldChecks {
   void ExtractObSost(TMDODatasetField& F);
   // The width of a field's value against its declaration.
   void CheckWidth(TMDODatasetField& F);
+  // The lists of permitted and forbidden values, the digits of a length
+  // mask and the value variant.
+  void CheckLists(TMDODatasetField& F, const TDSFieldFlags& Flags);
 
  private:
   bool TableOutput() const;
   void CheckObligation(TMDODatasetField& F);
-  void CheckLists(TMDODatasetField& F, const TDSFieldFlags& Flags);
   // The three registrations of a mask finding: FMT for errors 1 to 99, DAT
   // for 101 and above.
   void MaskFindings(TMDODatasetField& F, TReservedErrorKind Fmt, TReservedErrorKind Dat, int32_t Err,

@@ -327,6 +327,9 @@ void TKOFieldConverter::Reset(const TKOFieldConvertEnv& Env) {
   // special texts and zero trimming take the general course.
   fPlainNumbers =
       fPlainCourse && (Env.FileFormat == ffTXT || Env.FileFormat == ffXML) && Env.FormatSettings && Env.Host;
+  // A framing quote makes every text a note (framed or not), and only a
+  // delimited file hands its texts over as they stand.
+  fPlainTexts = fPlainCourse && Env.FileFormat == ffTXT && Env.QuoteCH == 0 && Env.Host;
   fDash = AbsentIndicator(aiCharDash);
   fDigitsAlone = Env.DecimalSeps['-'] == false;
   for (char c = '0'; c <= '9'; ++c) fDigitsAlone = fDigitsAlone && !Env.DecimalSeps[static_cast<unsigned char>(c)];
@@ -407,6 +410,7 @@ bool TKOFieldConverter::PlainNumberPlan(const TMDODatasetKOField& F) const {
 [[gnu::always_inline]] inline bool TKOFieldConverter::ConvertPlainNumber(TMDODatasetKOField& F) {
   if (F.ConvPlanStamp != fStamp || F.ConvPlanOut != F.PRecField) {
     F.ConvPlanPlainNumber = PlainNumberPlan(F);
+    F.ConvPlanPlainText = !F.ConvPlanPlainNumber && PlainTextPlan(F);
     F.ConvPlanStamp = fStamp;
     F.ConvPlanOut = F.PRecField;
   }
@@ -462,11 +466,53 @@ bool TKOFieldConverter::PlainNumberPlan(const TMDODatasetKOField& F) const {
   return true;
 }
 
+// ---- Texts written plainly
+
+bool TKOFieldConverter::PlainTextPlan(const TMDODatasetKOField& F) const {
+  if (!fPlainTexts || F.TypeField != tfSTRING) return false;
+  if (F.MaskP1ExtFmtSet || F.SynonimArrHB >= 0 || F.ValIsNullSet || F.NoValueNeededSet || F.ValIsEmptySet) return false;
+  return !(F.PRecField && F.PRecField->SignAssignIgnoreSVal);
+}
+
+bool TKOFieldConverter::ConvertPlainText(TMDODatasetKOField& F) {
+  // The plan was made together with the number's (ConvertPlainNumber runs
+  // first and renews both).
+  if (!F.ConvPlanPlainText) return false;
+  const int32_t len = std::clamp(F.ValueStringLen, 0, kBuff - 1);
+  const int32_t rawLen = std::clamp(F.ValueStrSrcLen, 0, kBuff - 1);
+  char* v = F.ValueString.data();
+  // No value, a value the reader trimmed (a note), a dash (not presented)
+  // and texts the normaliser changes go the general way; a plain text ends
+  // in no blank, so it is no single blank (empty) either.
+  if (len == 0 || rawLen != len || IsBlankChar(v[0]) || IsBlankChar(v[len - 1]) ||
+      Same(F.ValueStrSrc.data(), rawLen, fDash))
+    return false;
+  if (!IsPlainSpacing(v, len)) return false;
+  if (v[len] != 0) v[len] = 0;
+  fValueForFileLen = 0;
+  fValueForFile[0] = 0;
+  fEnv.Host->ControlStepByKO();
+  F.BeforeAddValueStringLen = 0;
+  F.FieldIsNull = 0;
+  F.FieldIsNepred = 0;
+  F.ValueStringLen = len;
+  F.ValueStrSrcLen = rawLen;
+  fParts.Reset();
+  if (F.DecimalSepAct != 0 && fEnv.FormatSettings) fEnv.FormatSettings->DecimalSeparator = F.DecimalSepAct;
+  F.FieldIsEmpty = 0;
+  F.FieldIsNone = false;
+  const TState S;
+  CheckTextWidth(F, S);
+  fValueForFileLen = 0;
+  fValueForFile[0] = 0;
+  return true;
+}
+
 // ---- The course of a field
 
 void TKOFieldConverter::ConvertField(TMDODatasetKOField& F) {
   try {
-    if (!ConvertPlainNumber(F)) Convert(F);
+    if (!ConvertPlainNumber(F) && !ConvertPlainText(F)) Convert(F);
   } catch (...) {
     RaiseWrapped(
         StrFormat("Ошибка в процедуре контроля поля набора КО для поля с идентификатором \"%s\" и "

@@ -197,6 +197,15 @@ class TKOFieldConverter {
   // states, value and findings as Convert, without the steps that cannot
   // apply. False, with nothing changed, for any other field or value.
   bool ConvertPlainNumber(TMDODatasetKOField& F);
+  // Whether F is a text field of a delimited file whose special texts,
+  // mask, synonyms, framing and output link leave nothing to a value that
+  // is plain (no blank at its ends, no control character, no pair of
+  // spaces) but the width checks; decided once per field and setup.
+  bool PlainTextPlan(const TMDODatasetKOField& F) const;
+  // The course of such a field for a plain value the reader left as it
+  // was: the same states and findings as Convert. False, with nothing
+  // changed, for any other field or value.
+  bool ConvertPlainText(TMDODatasetKOField& F);
   bool NullTest(TMDODatasetKOField& F, TState& S);
   bool NepredTest(TMDODatasetKOField& F);
   void NormalizeCalendar(TMDODatasetKOField& F, TState& S);
@@ -223,6 +232,7 @@ class TKOFieldConverter {
   uint32_t fStamp = 0;
   bool fPlainCourse = true;
   bool fPlainNumbers = false;
+  bool fPlainTexts = false;
   std::string_view fDash;  // the text of a value not presented
   bool fDigitsAlone = false;  // no digit and no "-" is a decimal separator
   TMsgParts fParts;

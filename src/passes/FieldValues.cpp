@@ -167,9 +167,17 @@ TMDODatasetKOField* TDSFieldValues::ActiveKO(const TMDODatasetField& F) const {
 
 void TDSFieldValues::SetOut(TMDODatasetField& F, const char* P, int32_t Len) {
   Len = std::clamp(Len, 0, kBuff - 1);
-  if (Len > 0 && P != F.ValueStrOut.data()) std::memmove(F.ValueStrOut.data(), P, static_cast<size_t>(Len));
+  char* o = F.ValueStrOut.data();
+  // Most texts are short: two overlapping moves, each read before either is
+  // written, as a text may come from this buffer itself.
+  if (Len > 0 && P != o) {
+    if (Len <= 16)
+      CopyShortText(o, nullptr, P, Len);
+    else
+      std::memmove(o, P, static_cast<size_t>(Len));
+  }
   F.ValueStrOutLen = Len;
-  F.ValueStrOut[static_cast<size_t>(Len)] = 0;
+  o[Len] = 0;
 }
 
 void TDSFieldValues::SetOutDB(TMDODatasetField& F, const char* P, int32_t Len) {
@@ -189,7 +197,7 @@ bool TDSFieldValues::EqualsText(const TMDODatasetField& F, const char* P, int32_
 
 bool TDSFieldValues::PlainNumberPlan(const TMDODatasetField& F) const {
   return fPlainCourse && fEnv.DataSet && fEnv.Host && IsNumeric(F.TypeField) && F.MaskDopust.empty() &&
-         !F.SignAssignLegalValues && !F.SignAssignNeDopZnachValues && F.VariantValue == vvNONE;
+         !F.SignAssignLegalValues && !F.SignAssignNeDopZnachValues;
 }
 
 [[gnu::always_inline]] inline bool TDSFieldValues::ProcessPlainNumber(TMDODatasetField& F) {
@@ -203,8 +211,14 @@ bool TDSFieldValues::PlainNumberPlan(const TMDODatasetField& F) const {
   if (KE->LinkIsConst) return false;
   const TMDODatasetKOField& K = *KE->fFieldKO;
   // A value (no absent, empty or ignored one) that keeps its scale.
-  if (!IsNumeric(K.TypeField) || K.FieldIsNull != 0 || K.FieldIsNepred != 0 || K.FieldIsEmpty != 0 ||
+  const bool fromText = K.TypeField == tfSTRING;
+  if (!(IsNumeric(K.TypeField) || fromText) || K.FieldIsNull != 0 || K.FieldIsNepred != 0 || K.FieldIsEmpty != 0 ||
       K.FieldIsIgnoreVal != 0 || K.Multiplier != 10000 || K.DimensionDiff != 0 || K.ValueStringLen >= kBuff)
+    return false;
+  // A text is read as the general course reads it; one that is no number
+  // takes that course and its finding.
+  TExtendedX87 read;
+  if (fromText && (K.ValueStringLen <= 0 || !TextToExtendedA(K.ValueString.data(), K.ValueStringLen, read, PointSettings())))
     return false;
 
   fFlags = {};
@@ -215,7 +229,7 @@ bool TDSFieldValues::PlainNumberPlan(const TMDODatasetField& F) const {
   F.FieldIsEmpty = 0;
   F.FieldIsIgnoreVal = 0;
   F.FieldIsNone = false;
-  F.ValueCurrency = K.ValueCurrency;
+  F.ValueCurrency = fromText ? read : K.ValueCurrency;
   F.BeforeAddValueStringLen = K.BeforeAddValueStringLen;
   F.FormatConvPos = K.FormatConvPos;
   const TMDODataset& D = *fEnv.DataSet;
@@ -245,10 +259,11 @@ bool TDSFieldValues::PlainNumberPlan(const TMDODatasetField& F) const {
     Unification(F, {F.ValueStrOut.data(), static_cast<size_t>(F.ValueStrOutLen)}, {});
   }
   // A present value fails no obligation, and the plan leaves no other check
-  // but the width (its own test repeats this one).
+  // but the width (its own test repeats this one) and the value variant.
   const bool fits = F.ValueStrOutLen <= F.WidthRec.m &&
                     (F.TypeField == tfINT ? F.FractionLen < 1 : F.FractionLen <= F.WidthRec.n);
   if (!table && !fits) fChecks.CheckWidth(F);
+  if (!table && F.VariantValue != vvNONE) fChecks.CheckLists(F, fFlags);
   const int32_t len = F.ValueStrOutLen;
   if (toFile && len > 0 && len <= 16) {
     if (!copied) CopyShortText(F.ValueStrOutNotDB.data(), nullptr, F.ValueStrOut.data(), len);

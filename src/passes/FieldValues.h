@@ -85,14 +85,15 @@ class TDSFieldValues {
 
  private:
   bool TableOutput() const;
-  // Whether F is a number field whose checks other than the width cannot
-  // fail for a value: no mask of permitted values, no value lists, no value
-  // variant. Decided once per field and setup.
+  // Whether F is a number field whose checks other than the width and the
+  // value variant cannot fail for a value: no mask of permitted values, no
+  // value lists. Decided once per field and setup.
   bool PlainNumberPlan(const TMDODatasetField& F) const;
-  // The whole course for such a field fed by one external number that has
-  // a value and needs no scaling: the same value, texts, states and
-  // findings as the general course, without the steps that cannot apply.
-  // False, with nothing changed, for any other field or source.
+  // The whole course for such a field fed by one external number, or one
+  // external text that reads as a number, that has a value and needs no
+  // scaling: the same value, texts, states and findings as the general
+  // course, without the steps that cannot apply. False, with nothing
+  // changed, for any other field or source.
   bool ProcessPlainNumber(TMDODatasetField& F);
   TMDODatasetKOField* ActiveKO(const TMDODatasetField& F) const;
   void ByState(TMDODatasetField& F, TMDODatasetKOField& K, bool& Done);

@@ -29,6 +29,7 @@
 namespace zavek {
 
 class TMDEDataSetKO;
+class TMDEIndexes;
 class TMDOFieldLinks;
 class TMDOIndexLinks;
 class TLogger2File;
@@ -55,6 +56,10 @@ class IMDEIndexesKO {
   virtual IMDEIndexKO* Item(int32_t index) const = 0;
   // Without raising; null when absent.
   virtual IMDEIndexKO* IndexByID(std::string_view id) const = 0;
+  // The run-time indexes themselves; null for a list a test made. Asked
+  // twice per record, so a plain call instead of a cast through the
+  // hierarchy.
+  virtual TMDEIndexes* RunIndexes() { return nullptr; }
 };
 
 // Makes the index list of a new external data set. A set makes its run-time

@@ -277,6 +277,7 @@ class TMDEIndexes : public IMDEIndexesKO {
   int32_t Count() const override { return GetCount(); }
   IMDEIndexKO* Item(int32_t index) const override { return Get(index); }
   IMDEIndexKO* IndexByID(std::string_view id) const override;
+  TMDEIndexes* RunIndexes() override { return this; }
 
   TMDEIndex* Add();
   int32_t GetCount() const { return static_cast<int32_t>(Items.size()); }
@@ -305,7 +306,7 @@ class TMDEIndexes : public IMDEIndexesKO {
 
 // The run-time indexes of an external data set; none when a test gave the
 // set indexes of its own.
-inline TMDEIndexes* IndexesOf(const TMDEDataSetKO& ko) { return dynamic_cast<TMDEIndexes*>(ko.Indexes.get()); }
+inline TMDEIndexes* IndexesOf(const TMDEDataSetKO& ko) { return ko.Indexes ? ko.Indexes->RunIndexes() : nullptr; }
 
 // The scratch buffers of a run-time context (an index's, a table's) whose
 // owner gives none.

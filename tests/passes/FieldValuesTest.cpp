@@ -369,6 +369,28 @@ TEST_F(FieldValues, ZeroSecondsAddedByTheOutputFormatAreNotPartOfTheValue) {
   }
 }
 
+// A text value reaches the output and file texts whole at every length its
+// short move handles differently, ends in its NUL and leaves the bytes
+// behind it (a longer value of an earlier record) as they are.
+TEST_F(FieldValues, TextValuesOfAnyLengthReachTheOutputWhole) {
+  DS.SetOutDirect(odrFile);
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += static_cast<char>('a' + i % 26);
+  TMDODatasetField& f = Out(tfSTRING, 60, 0);
+  TMDEField& k = KO("K", tfSTRING, std::string(48, '#'));
+  Link(f, {&k});
+  Process(f);
+  for (size_t len = 1; len <= text.size(); ++len) {
+    SCOPED_TRACE(len);
+    SetKOValue(*k.fFieldKO, text.substr(0, len));
+    Process(f);
+    ASSERT_EQ(OutText(f), text.substr(0, len));
+    ASSERT_EQ(std::string(f.ValueStrOutNotDB.data(), static_cast<size_t>(f.ValueStrOutNotDBLen)), text.substr(0, len));
+    ASSERT_EQ(f.ValueStrOut[len], '\0');
+    ASSERT_EQ(f.ValueStrOut[len + 1], '#');
+  }
+}
+
 TEST_F(FieldValues, RegistryDelimitersLeaveTextValues) {
   DS.NormDelimArr = {";"};
   struct Case {

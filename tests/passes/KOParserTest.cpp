@@ -5,6 +5,8 @@
 
 #include "PassRig.h"
 #include "metadata/model/MDODataset.h"
+#include "metadata/model/MDODatasetKO.h"
+#include "metadata/model/MDODatasetKOFields.h"
 #include "parsing/ControlTag.h"
 #include "passes/FieldPassFakes.h"
 
@@ -178,6 +180,32 @@ TEST(KOParser, DbfRawTextBoundsDependOnTheFieldType) {
     TFSmartParserDataSetKO::DBFFieldTextBounds(c.type, start, len, c.trimStart, c.trimLen);
     EXPECT_EQ(start, c.start);
     EXPECT_EQ(len, c.len);
+  }
+}
+
+// The source text of a field at every length its short move handles
+// differently (and past it), also from a place inside the field's own buffer:
+// the bytes, the closing NUL and the length, nothing behind them touched.
+TEST(KOParser, ASourceTextIsTakenWholeAtAnyLengthEvenFromItsOwnBuffer) {
+  struct Exposed : TFSmartParserDataSetKO {
+    using TFSmartParserDataSetKO::TakeSourceText;
+  };
+  TMDODatasetKO ko(nullptr);
+  TMDODatasetKOField& k = *ko.Fields().Add();
+  std::string from;
+  for (int i = 0; i < 48; ++i) from += static_cast<char>('A' + i % 26);
+  for (int32_t len = 0; len <= 40; ++len) {
+    SCOPED_TRACE(len);
+    Exposed::TakeSourceText(k, std::string(48, '#').data(), 48);
+    Exposed::TakeSourceText(k, from.data(), len);
+    ASSERT_EQ(len, k.ValueStrSrcLen);
+    ASSERT_EQ(from.substr(0, static_cast<size_t>(len)), std::string(k.ValueStrSrc.data(), static_cast<size_t>(len)));
+    ASSERT_EQ('\0', k.ValueStrSrc[static_cast<size_t>(len)]);
+    ASSERT_EQ('#', k.ValueStrSrc[static_cast<size_t>(len) + 1]);
+    // The same text one place to the left, read from the buffer itself.
+    Exposed::TakeSourceText(k, from.data(), 48);
+    Exposed::TakeSourceText(k, k.ValueStrSrc.data() + 1, len);
+    ASSERT_EQ(from.substr(1, static_cast<size_t>(len)), std::string(k.ValueStrSrc.data(), static_cast<size_t>(len)));
   }
 }
 

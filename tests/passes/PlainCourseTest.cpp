@@ -36,6 +36,8 @@ struct FileSetup {
   bool koPlain = true;
   bool outPlain = true;
   bool database = false;  // the output goes to a database
+  char quote = 0;         // the framing quote of the file's values
+  EnumVariantValue variant = vvNONE;  // the output field's value variant
 };
 
 // One external field linked to one output field, with its converter and
@@ -76,6 +78,7 @@ struct Rig {
     F->Dimension = s.dimOut;
     F->FieldNote = "note";
     F->FieldNoteFmt = "{%s}";
+    F->VariantValue = s.variant;
     F->PRecDataset = &DS;
     F->Prep();
     KE.PrepBy_KO(K);
@@ -83,6 +86,7 @@ struct Rig {
     F->PFieldKOAssigned = true;
     TDSFieldValues::BindFieldKO(KE, *F);
     KOEnv.FileFormat = s.format;
+    KOEnv.QuoteCH = s.quote;
     for (const char* c = s.seps; *c; ++c) {
       KOEnv.DecimalSeps[static_cast<unsigned char>(*c)] = true;
       SepList.push_back(*c);
@@ -274,6 +278,14 @@ TEST(PlainCourse, LeavesWhatTheGeneralCourseLeaves) {
        true},
       {"scaled", ffTXT, tfINT, {12, 0}, tfINT, {12, 0}, false, '.', ".,", "", 0, 2, false, true, true},
       {"dbf", ffDBF, tfINT, {10, 0}, tfINT, {10, 0}, false, '.', ".,", "", -999, -999, false, false, true},
+      {.name = "greater than zero", .format = ffTXT, .koType = tfINT, .koWidth = {12, 0}, .outType = tfINT,
+       .outWidth = {12, 0}, .variant = vvGZERO},
+      {.name = "real, not below zero", .format = ffTXT, .koType = tfREAL, .koWidth = {12, 2}, .outType = tfREAL,
+       .outWidth = {12, 2}, .variant = vvGEZERO},
+      {.name = "a sum", .format = ffTXT, .koType = tfREAL, .koWidth = {12, 2}, .outType = tfREAL,
+       .outWidth = {12, 2}, .variant = vvSUM},
+      {.name = "variant, table output", .format = ffTXT, .koType = tfINT, .koWidth = {6, 0}, .outType = tfINT,
+       .outWidth = {6, 0}, .table = true, .variant = vvLZERO},
   };
   const std::vector<std::string> texts = Texts();
   for (const FileSetup& s : setups) {
@@ -297,6 +309,75 @@ TEST(PlainCourse, LeavesWhatTheGeneralCourseLeaves) {
     EXPECT_EQ(koPlainSeen, s.koPlain);
     EXPECT_EQ(outPlainSeen, s.outPlain);
     EXPECT_FALSE(general.K->ConvPlanPlainNumber);
+    EXPECT_FALSE(general.F->ValuesPlanPlainNumber);
+  }
+}
+
+// Texts of a delimited file: the plain ones (no blank at the ends, no
+// control character, no pair of spaces) skip the normaliser, everything
+// else, and every file or field where a step may change a plain text too,
+// goes the general way; both leave the same.
+TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
+  const FileSetup setups[] = {
+      {"text into text", ffTXT, tfSTRING, {20, 0}, tfSTRING, {20, 0}},
+      {"narrow widths", ffTXT, tfSTRING, {4, 0}, tfSTRING, {3, 0}},
+      {"text into whole numbers", ffTXT, tfSTRING, {20, 0}, tfINT, {10, 0}},
+      {"text into reals", ffTXT, tfSTRING, {20, 0}, tfREAL, {12, 2}},
+      {.name = "text into whole numbers greater than zero", .format = ffTXT, .koType = tfSTRING, .koWidth = {20, 0},
+       .outType = tfINT, .outWidth = {5, 0}, .variant = vvGZERO},
+      {.name = "text into reals not below zero", .format = ffTXT, .koType = tfSTRING, .koWidth = {20, 0},
+       .outType = tfREAL, .outWidth = {8, 2}, .variant = vvGEZERO},
+      {.name = "text into reals, comma out", .format = ffTXT, .koType = tfSTRING, .koWidth = {20, 0},
+       .outType = tfREAL, .outWidth = {12, 2}, .outSep = ',', .variant = vvLEZERO},
+      {"text into dates", ffTXT, tfSTRING, {20, 0}, tfDATE, {0, 0}},
+      {"table output", ffTXT, tfSTRING, {8, 0}, tfSTRING, {8, 0}, true},
+      {"special null text", ffTXT, tfSTRING, {20, 0}, tfSTRING, {20, 0}, false, '.', ".,", "ab", -999, -999, false,
+       false},
+      {.name = "framed values",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {20, 0},
+       .outType = tfSTRING,
+       .outWidth = {20, 0},
+       .koPlain = false,
+       .quote = '"'},
+      {"xml", ffXML, tfSTRING, {20, 0}, tfSTRING, {20, 0}, false, '.', ".,", "", -999, -999, false, false},
+  };
+  std::vector<std::string> texts = {"",         " ",        "  ",        "-",          " - ",       "--",
+                                    "0",        "ab",       " ab",       "ab ",        " ab ",      "a b",
+                                    "a  b",     "a\tb",     "a\x01b",    "a\x7F",      "\"ab\"",    "\"a\"\"b\"",
+                                    "12345",    "1234",     "12,5",      "01.02.2003", "31.02.2003", "\xCE\xCE\xCE",
+                                    "&amp;",    "a;b",      "abc\r",     std::string(30, 'x')};
+  uint64_t state = 141421;
+  auto next = [&state] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
+  static constexpr char kAlphabet[] = "ab09 .,-\"\t\xE0";
+  for (int i = 0; i < 3000; ++i) {
+    std::string t;
+    for (uint64_t n = next() % 14; n > 0; --n) t += kAlphabet[next() % (sizeof kAlphabet - 1)];
+    texts.push_back(t);
+  }
+  // Numbers written as texts, for the number fields they feed.
+  for (const std::string& t : Texts()) texts.push_back(t);
+  for (const FileSetup& s : setups) {
+    SCOPED_TRACE(s.name);
+    Rig plain(s, true), general(s, false);
+    bool plainSeen = false, outPlainSeen = false;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const bool noRaw = i % 17 == 5, rowReset = i % 3 == 1;
+      plain.Record(texts[i], noRaw, rowReset);
+      general.Record(texts[i], noRaw, rowReset);
+      ASSERT_EQ(State(plain), State(general)) << "text [" << texts[i] << "] raw " << !noRaw;
+      plainSeen = plainSeen || plain.K->ConvPlanPlainText;
+      outPlainSeen = outPlainSeen || plain.F->ValuesPlanPlainNumber;
+      for (Rig* r : {&plain, &general}) {
+        r->KOHost.Seen.clear();
+        r->DSHost.Seen.clear();
+      }
+    }
+    EXPECT_EQ(plainSeen, s.koPlain);
+    EXPECT_FALSE(general.K->ConvPlanPlainText);
+    // A number field takes its plain course from a text too.
+    EXPECT_EQ(outPlainSeen, s.outType == tfINT || s.outType == tfREAL);
     EXPECT_FALSE(general.F->ValuesPlanPlainNumber);
   }
 }

@@ -153,6 +153,18 @@ inline uint64_t EightDigitsValue(uint64_t chunk) {
 
 }  // namespace
 
+bool IsDigitsText(const char* p, int len) {
+  int i = 0;
+  for (; i + 8 <= len; i += 8) {
+    uint64_t chunk;
+    std::memcpy(&chunk, p + i, 8);
+    if (!AreEightDigits(chunk)) return false;
+  }
+  for (; i < len; ++i)
+    if (!IsDigit(p[i])) return false;
+  return true;
+}
+
 int64_t PCharToInt64(const char* p, int len) {
   const bool negative = len > 0 && p[0] == '-';
   const char* q = p + (negative ? 1 : 0);

@@ -71,6 +71,9 @@ char* PCharTrimSpaces(char* buffer, int& length);
 
 enum TFloatValue : uint8_t { fvExtended = 0, fvCurrency = 1 };
 
+// Whether all len characters are the digits 0-9 (true for none).
+bool IsDigitsText(const char* p, int len);
+
 // Blanks around, optional sign, digits with an optional decimal separator of
 // the settings, an optional exponent "E"/"e". Return false on bad text or a
 // result out of range and leave the output unchanged; never raise.

@@ -207,6 +207,79 @@ TNormalizeFlags NormalizeSpaces(char* value, int& len, char quote) {
   return NormalizeSpacesFrom(value, len, quote, plain);
 }
 
+bool TSubstringStarts::MayHold(const char* value, int len) const {
+  int i = 0;
+#if defined(__SSE2__)
+  if (fCount > 0 && fCount <= static_cast<int>(fStarts.size()) && len >= 8) {
+    // The unused places repeat the first byte, so they find nothing new.
+    const __m128i a = _mm_set1_epi8(fStarts[0]);
+    const __m128i b = _mm_set1_epi8(fCount > 1 ? fStarts[1] : fStarts[0]);
+    const __m128i c = _mm_set1_epi8(fCount > 2 ? fStarts[2] : fStarts[0]);
+    const __m128i d = _mm_set1_epi8(fCount > 3 ? fStarts[3] : fStarts[0]);
+    const auto hitIn = [&](__m128i x) {
+      const __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, a), _mm_cmpeq_epi8(x, b)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(x, c), _mm_cmpeq_epi8(x, d)));
+      return _mm_movemask_epi8(m) != 0;
+    };
+    const auto hit = [&](const char* p) { return hitIn(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))); };
+    if (len < 16) {
+      // Eight to fifteen characters: the first and the last eight.
+      return hitIn(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(value)),
+                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(value + len - 8))));
+    }
+    for (; i + 16 <= len; i += 16)
+      if (hit(value + i)) return true;
+    // The last sixteen, overlapping what was read.
+    return i < len && hit(value + len - 16);
+  }
+#endif
+  for (; i < len; ++i)
+    if (fTable[static_cast<unsigned char>(value[i])]) return true;
+  return false;
+}
+
+bool IsPlainSpacing(const char* value, int len) {
+  if (len <= 0) return true;
+  if (value[len - 1] == ' ') return false;
+#if defined(__SSE2__)
+  if (len >= 8) {
+    const __m128i below32 = _mm_set1_epi8(31);
+    const __m128i del = _mm_set1_epi8(127);
+    const __m128i blank = _mm_set1_epi8(' ');
+    // Bits of the control characters and DEL, and of the spaces.
+    const auto stops = [&](__m128i x, unsigned& spaces) {
+      const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, below32), x);
+      spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, blank)));
+      return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(x, del))));
+    };
+    unsigned spaces = 0;
+    if (len < 16) {
+      // The first and the last eight; bit 7 and bit 8 are no neighbours.
+      const unsigned s = stops(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(value)),
+                                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(value + len - 8))),
+                               spaces);
+      return (s | (spaces & (spaces >> 1) & ~0x80u)) == 0;
+    }
+    bool lastIsSpace = false;
+    int i = 0;
+    for (; i + 16 <= len; i += 16) {
+      const unsigned s = stops(_mm_loadu_si128(reinterpret_cast<const __m128i*>(value + i)), spaces);
+      if ((s | (spaces & (spaces >> 1))) != 0 || (lastIsSpace && (spaces & 1u))) return false;
+      lastIsSpace = (spaces & 0x8000u) != 0;
+    }
+    if (i == len) return true;
+    // The last sixteen, overlapping the chunks read, pairs across into them too.
+    const unsigned s = stops(_mm_loadu_si128(reinterpret_cast<const __m128i*>(value + len - 16)), spaces);
+    return (s | (spaces & (spaces >> 1))) == 0;
+  }
+#endif
+  for (int i = 0; i < len; ++i) {
+    const auto u = static_cast<unsigned char>(value[i]);
+    if (u < 32 || u == 127 || (u == ' ' && i + 1 < len && value[i + 1] == ' ')) return false;
+  }
+  return true;
+}
+
 TNormalizeFlags NormalizeSpacesPlain(char* value, int& len, char quote) {
   if (len <= 0) return TNormalizeFlags::None;
   return NormalizeSpacesFrom(value, len, quote, 0);

@@ -49,6 +49,10 @@ TNormalizeFlags NormalizeSpaces(char* value, int& len, char quote);
 // leading part the walk would leave as it is. The scan must never change a
 // result; its tests compare the two.
 TNormalizeFlags NormalizeSpacesPlain(char* value, int& len, char quote);
+// Whether the text is plain: no control character, no DEL, no pair of
+// spaces and no space at the end. NormalizeSpaces(value, len, NUL) leaves a
+// plain text as it is (and some others too, such as one holding a TAB).
+bool IsPlainSpacing(const char* value, int len);
 
 // Takes the value out of its quotes. work receives the source value (it may be
 // the same buffer) and ends as the unquoted text; leading and trailing count
@@ -72,17 +76,23 @@ class TSubstringStarts {
  public:
   void Prepare(std::span<const std::string_view> list) {
     fTable.fill(false);
-    for (std::string_view s : list)
-      if (!s.empty()) fTable[static_cast<unsigned char>(s[0])] = true;
+    fCount = 0;
+    for (std::string_view s : list) {
+      if (s.empty()) continue;
+      const auto c = static_cast<unsigned char>(s[0]);
+      if (!fTable[c] && fCount < static_cast<int>(fStarts.size())) fStarts[static_cast<size_t>(fCount)] = s[0];
+      if (!fTable[c]) ++fCount;
+      fTable[c] = true;
+    }
   }
-  bool MayHold(const char* value, int len) const {
-    for (int i = 0; i < len; ++i)
-      if (fTable[static_cast<unsigned char>(value[i])]) return true;
-    return false;
-  }
+  // Up to four first bytes (the usual record and field delimiters) are
+  // looked for sixteen characters at a time.
+  bool MayHold(const char* value, int len) const;
 
  private:
   std::array<bool, 256> fTable{};
+  std::array<char, 4> fStarts{};
+  int fCount = 0;
 };
 
 // Doubles every quote character and encloses the value in quotes. Needs

@@ -463,10 +463,7 @@ bool TMDODatasetField::NoSignValueCheck() const {
 }
 
 bool TMDODatasetField::VerifyByMaskStringFieldDigital() const {
-  if (CountVariantMask < 0) return true;
-  for (int32_t i = 0; i < ValueStrOutLen; ++i)
-    if (ValueStrOut[i] < '0' || ValueStrOut[i] > '9') return false;
-  return true;
+  return CountVariantMask < 0 || IsDigitsText(ValueStrOut.data(), ValueStrOutLen);
 }
 
 bool TMDODatasetField::VerifyByMaskStringFieldLength() const {

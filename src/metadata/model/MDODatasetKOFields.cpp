@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Common/kernel/EscapeCodec.h"
+#include "Common/kernel/NumTextA.h"
 #include "Common/kernel/StrUtilsA.h"
 #include "Common/kernel/StringDelimitedIterator.h"
 #include "Common/kernel/ValueNormalize.h"
@@ -270,10 +271,7 @@ bool TMDODatasetKOField::IsEqual(const TMDODatasetKOField* f1, const TMDODataset
 }
 
 bool TMDODatasetKOField::VerifyByMaskStringFieldKODigit() const {
-  if (CountVariantMask < 0) return true;
-  for (int32_t i = 0; i < ValueStringLen; ++i)
-    if (ValueString[static_cast<size_t>(i)] < '0' || ValueString[static_cast<size_t>(i)] > '9') return false;
-  return true;
+  return CountVariantMask < 0 || IsDigitsText(ValueString.data(), ValueStringLen);
 }
 
 bool TMDODatasetKOField::VerifyByMaskStringFieldKOLength() const {

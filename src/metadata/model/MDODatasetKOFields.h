@@ -137,6 +137,7 @@ class TMDODatasetKOField : public TCommentedAtt {
   uint32_t ConvPlanStamp = 0;
   const TMDODatasetField* ConvPlanOut = nullptr;
   bool ConvPlanPlainNumber = false;
+  bool ConvPlanPlainText = false;
 
   TMDODatasetKOFields* Parent() const;
   const std::string& SrcSynonym() const { return fSrcSynonym; }

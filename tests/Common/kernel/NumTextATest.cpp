@@ -101,6 +101,23 @@ TEST(TextToInteger, ReadsOptionalMinusAndDigitsOnly) {
   }
 }
 
+// Digits alone, at every length the eight-at-a-time reading splits
+// differently, and one byte next to the digits' range (or an 8-bit byte whose
+// low half looks like a digit) anywhere in them.
+TEST(DigitsText, TellsDigitsFromAnyOtherByteAtAnyPlace) {
+  for (int len = 0; len <= 20; ++len) {
+    std::string digits;
+    for (int i = 0; i < len; ++i) digits += static_cast<char>('0' + (i * 7) % 10);
+    ASSERT_TRUE(IsDigitsText(digits.data(), len)) << len;
+    for (int at = 0; at < len; ++at)
+      for (char c : {'/', ':', ' ', '\0', '\x80', '\xB5', '\xF9', 'a'}) {
+        std::string v = digits;
+        v[static_cast<size_t>(at)] = c;
+        ASSERT_FALSE(IsDigitsText(v.data(), len)) << "length " << len << " at " << at << " byte " << int(c);
+      }
+  }
+}
+
 TEST(TextToInteger, RefusesBlanksSignsLettersAndOverflow) {
   const char* bad[] = {" 1", "1 ", "+1", "1a", "--1", "1-", "1.0", "9223372036854775808", "-9223372036854775809",
                        "99999999999999999999", "18446744073709551616"};

@@ -105,6 +105,34 @@ TEST(NormalizeSpaces, ScanOfThePlainPartAgreesWithThePlainWalk) {
   }
 }
 
+// The plain-text check answers exactly by its definition, at every length
+// its wide reading splits differently, and a text it calls plain is one the
+// normaliser leaves as it is.
+TEST(NormalizeSpaces, PlainTextCheckAnswersByItsDefinition) {
+  std::mt19937 rng(20261219);
+  const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  static const char kBytes[] = {'a', '0', '\xC0', '\xFF', ' ', ' ', '\t', '\x01', '\x1F', '\x7F', '\0', '!'};
+  const auto byDefinition = [](const std::string& t) {
+    for (size_t i = 0; i < t.size(); ++i) {
+      const auto u = static_cast<unsigned char>(t[i]);
+      if (u < 32 || u == 127 || (u == ' ' && (i + 1 == t.size() || t[i + 1] == ' '))) return false;
+    }
+    return true;
+  };
+  for (int n = 0; n < 100000; ++n) {
+    const int length = pick(41);
+    const int specialEvery = 1 + pick(30);
+    std::string text;
+    for (int i = 0; i < length; ++i) text += pick(specialEvery) == 0 ? kBytes[pick(sizeof kBytes)] : 'x';
+    const bool plain = IsPlainSpacing(text.data(), length);
+    ASSERT_EQ(byDefinition(text), plain) << testing::PrintToString(text);
+    if (!plain) continue;
+    Buf b(text);
+    ASSERT_EQ(TNormalizeFlags::None, NormalizeSpaces(b.p(), b.len, '\0')) << testing::PrintToString(text);
+    ASSERT_EQ(text, b.str());
+  }
+}
+
 TEST(UnquoteValue, ReportsWhatSurroundsTheQuotedText) {
   struct Case { const char* in; const char* out; int leading, trailing; };
   const Case cases[] = {
@@ -179,6 +207,31 @@ TEST(ReplaceSubstrings, FirstByteCheckPassesByOnlyWhatNothingReplaces) {
     }
   }
   EXPECT_GT(passed, 1000);
+}
+
+// The first-byte check answers exactly whether a value holds one of the
+// first bytes, at every length the wide reading splits differently (short,
+// eight to fifteen, whole and partial chunks) and where the hit stands, for
+// lists of one to five distinct first bytes.
+TEST(ReplaceSubstrings, FirstByteCheckFindsEveryStartAtAnyLengthAndPlace) {
+  const std::vector<std::vector<std::string_view>> lists = {
+      {"\r\n", "\t"}, {";"}, {"ab", "a", "b;"}, {"\x01", "\xFF", "x", "y"}, {"1", "2", "3", "4", "5"}, {}};
+  for (const auto& list : lists) {
+    TSubstringStarts starts;
+    starts.Prepare(list);
+    std::string firsts;
+    for (std::string_view s : list) firsts += s[0];
+    for (int len = 0; len <= 40; ++len) {
+      const std::string plain(static_cast<size_t>(len), 'z');
+      ASSERT_FALSE(starts.MayHold(plain.data(), len)) << len;
+      for (int at = 0; at < len; ++at)
+        for (char c : firsts) {
+          std::string v = plain;
+          v[static_cast<size_t>(at)] = c;
+          ASSERT_TRUE(starts.MayHold(v.data(), len)) << "length " << len << " at " << at << " byte " << int(c);
+        }
+    }
+  }
 }
 
 TEST(QuoteValue, DoublesQuotesAndEnclosesTheValue) {
