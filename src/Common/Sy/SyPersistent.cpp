@@ -380,9 +380,15 @@ void TSyPersistent::LoadFromTree(ISyTreeNode& Node) {
 // whose saving writes both and whose loading gives the last to the most
 // derived one.
 struct TSyCopyPlan {
+  struct TValue {
+    const TSyPropInfo* P;
+    // No two names of the enumeration are the same but for case, so the
+    // ordinal its name loads as is the ordinal itself.
+    bool NamesDistinct;
+  };
   bool Direct = true;
   bool IsCollection = false;
-  std::vector<const TSyPropInfo*> Values;
+  std::vector<TValue> Values;
   std::vector<const TSyPropInfo*> Objects;
 };
 
@@ -407,8 +413,13 @@ static const TSyCopyPlan& SyCopyPlanOf(TSyClass cls) {
       if (NeverPersisted(p.Kind)) return;
       if (p.Kind == tkClass)
         plan->Objects.push_back(&p);
-      else if (p.GetValue)
-        plan->Values.push_back(&p);
+      else if (p.GetValue) {
+        bool distinct = true;
+        for (size_t i = 0; i < p.EnumNames.size(); ++i)
+          for (size_t j = i + 1; j < p.EnumNames.size(); ++j)
+            if (AsciiSameText(p.EnumNames[i], p.EnumNames[j])) distinct = false;
+        plan->Values.push_back({&p, distinct});
+      }
     });
     plan->Direct = declared == SyPropTableOf(cls).size();
     std::unique_lock<std::shared_mutex> writing(guard);
@@ -477,8 +488,8 @@ class TSyDirectCopier {
   bool Gather(TSyPersistent& Source, const TSyCopyPlan& plan) {
     if (!plan.Direct || !Source.CopiesDirectly()) return false;
     try {
-      for (const TSyPropInfo* p : plan.Values)
-        if (!GatherValue(Source, *p)) return false;
+      for (const TSyCopyPlan::TValue& v : plan.Values)
+        if (!GatherValue(Source, *v.P, v.NamesDistinct)) return false;
       for (const TSyPropInfo* p : plan.Objects) {
         if (p->Stored && !p->Stored(Source)) continue;
         if (!p->GetObject || (!p->GetObject(Source) && !p->SetObject)) return false;
@@ -504,7 +515,7 @@ class TSyDirectCopier {
     return true;
   }
 
-  bool GatherValue(TSyPersistent& Source, const TSyPropInfo& p) {
+  bool GatherValue(TSyPersistent& Source, const TSyPropInfo& p, bool NamesDistinct) {
     if (p.Stored && !p.Stored(Source)) return true;
     const bool text = p.Kind == tkLString || p.Kind == tkWString || p.Kind == tkUString;
     if (text && p.GetTextView) {
@@ -524,6 +535,10 @@ class TSyDirectCopier {
       if (!p.SetValue) return false;
       if (p.Kind == tkEnumeration && ord >= 0 && static_cast<size_t>(ord) < p.EnumNames.size()) {
         // Saved by name, loaded as the last ordinal of that name.
+        if (NamesDistinct) {
+          FValues.push_back({&p, fmOrdinal, ord, {}, {}});
+          return true;
+        }
         const char* name = p.EnumNames[static_cast<size_t>(ord)];
         for (size_t i = 0; i < p.EnumNames.size(); ++i)
           if (AsciiSameText(p.EnumNames[i], name)) ord = static_cast<int64_t>(i);
