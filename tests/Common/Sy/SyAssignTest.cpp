@@ -9,6 +9,8 @@
 #include <string>
 
 #include "Common/Sy/SyException.h"
+#include "Common/Sy/SyProperty.h"
+#include "platform/Exception.h"
 #include "SyTestClasses.h"
 
 namespace zavek::sytest {
@@ -153,6 +155,52 @@ TEST(SyAssign, CollectionsAreRemadeItemByItemAsTheTreeRemakesThem) {
     EXPECT_EQ(direct.Get(0)->Parent(), &direct) << "copied items belong to the copy";
     EXPECT_NE(direct.Get(0), source.Get(0));
   }
+}
+
+// An item whose setter refuses a value, with an 8-bit text that a failure
+// names and a held object, as the model's classes have.
+class TPickyItem : public TSyPersistent {
+ public:
+  static const TSyClassInfo ClassInfo;
+  TSyClass ClassType() const override { return &ClassInfo; }
+  int32_t GetCode() const { return FCode; }
+  void SetCode(int32_t v) {
+    if (v < 0) throw Exception("the code may not be negative");
+    FCode = v;
+  }
+  std::string FLabel;
+  int32_t FCode = 0;
+  std::unique_ptr<TTestFormat> FFormat;
+};
+constexpr TSyPropInfo kPickyProps[] = {
+    SyProp<&TPickyItem::FLabel>("Label", tkLString),
+    SyProp<&TPickyItem::FFormat>("Format"),
+    SyProp<&TPickyItem::GetCode, &TPickyItem::SetCode>("Code"),
+};
+constinit const TSyClassInfo TPickyItem::ClassInfo =
+    SyClassInfo<TPickyItem, TSyPersistent>("TPickyItem", kPickyProps);
+
+TEST(SyAssign, AFailingSetterFailsBothCopiesWithTheSameWordsAndLeavesTheSamePart) {
+  TRegistration registration;
+  RegisterSyClass(&TPickyItem::ClassInfo, "PICKY");
+  struct TUnregister {
+    ~TUnregister() { UnRegisterSyClass(&TPickyItem::ClassInfo, "PICKY"); }
+  } unregister;
+  TTestBag source;
+  auto& good = source.AddNew<TPickyItem>();
+  good.FLabel = "good";
+  good.FCode = 1;
+  auto& bad = source.AddNew<TPickyItem>();
+  bad.FLabel = "ïëîõîé";  // windows-1251
+  bad.FCode = -5;
+  bad.FFormat = std::make_unique<TTestFormat>();
+  bad.FFormat->FMask = "9";
+  TTestBag direct, tree;
+  const std::string copied = Copied(source, direct, false);
+  EXPECT_EQ(copied, Copied(source, tree, true));
+  EXPECT_NE(copied.find("Field: Code"), std::string::npos) << copied;
+  EXPECT_NE(copied.find("LoadTree: CLASS: PICKY Label="), std::string::npos) << copied;
+  EXPECT_EQ(direct.Count(), 1) << "the item that failed is not added";
 }
 
 TEST(SyAssign, AnObjectAssignedFromItselfOrItsOwnItemIsCopiedThroughATree) {
