@@ -168,6 +168,18 @@ void BM_ProjectAssignOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ProjectAssignOnly)->Unit(benchmark::kMillisecond);
 
+// The same copy through a temporary tree, the general path Assign leaves
+// only the odd class to: what the direct copy saves.
+void BM_ProjectAssignThroughTree(benchmark::State& state) {
+  Setup();
+  TEditorBench bench;
+  bench.Editor.Open();
+  bench.Editor.Execute(eaOpen);
+  TMDProject copy;
+  for (auto _ : state) copy.AssignThroughTree(&bench.Project);
+}
+BENCHMARK(BM_ProjectAssignThroughTree)->Unit(benchmark::kMillisecond);
+
 void BM_ProjectEqualsOnly(benchmark::State& state) {
   Setup();
   TEditorBench bench;

@@ -46,6 +46,8 @@ class TMDRootOutInfo : public TMDObj {
   ZAVEK_OUTINFO_CLASS
  protected:
   void SaveItemsToTree(ISyTreeNode& Node) override;
+  // Its item hook removes the identifier parameters of the node.
+  bool CopiesDirectly() const override { return false; }
 };
 
 class TFLMetadataInfo : public TMDRootOutInfo {

@@ -177,6 +177,28 @@ TEST(OutInfo, ElementNamesStayWhileAnyRootLives) {
   EXPECT_EQ(OutInfoTags().Users(), before - 1);
 }
 
+// Saving an element of the file leaves its identifiers out, so a copy keeps
+// the copy's own: the direct copy, which would take them, leaves these
+// classes to the tree.
+TEST(OutInfo, ACopyOfAnElementKeepsTheCopysIdentifiersAsItsSavingLeavesThemOut) {
+  TFLOutInfo root;  // the element names live while a root does
+  TFLMetadataInfo source, direct, tree;
+  source.SetId("SRC");
+  source.SetMDName("Source");
+  source.VERSION = "2";
+  for (TFLMetadataInfo* copy : {&direct, &tree}) {
+    copy->SetId("OWN");
+    copy->SetMDName("Own");
+  }
+  direct.Assign(&source);
+  tree.AssignThroughTree(&source);
+  for (TFLMetadataInfo* copy : {&direct, &tree}) {
+    EXPECT_EQ(copy->VERSION, "2");
+    EXPECT_EQ(copy->Id(), "OWN");
+    EXPECT_EQ(copy->MDName(), "Own");
+  }
+}
+
 TEST(OutInfo, SessionsListKeepsCountersAndRemovesTheLaterEntry) {
   TFLOutInfo info;
   TFLDataset& clean = info.DATASETS->AddDataset();

@@ -1,5 +1,6 @@
 #include "Common/Sy/SyBinarySerializer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -416,9 +417,17 @@ void TSyBinarySerializer::AppendValue(const TSyValue& v, std::string& out) {
 void TSyBinarySerializer::WriteTree(const ISyTreeNode& Node, TSyOutput& Out) { PutNode(Node, Out); }
 
 std::string TSyBinarySerializer::ObjectBytes(TSyPersistent& AObject) {
+  // The form of one object is made again and again (a designer's kept
+  // form, the modified check): room for as much as the last form of the
+  // same class took is made at once, so a large form is not grown and
+  // copied step by step.
+  thread_local TSyClass lastClass = nullptr;
+  thread_local size_t lastSize = 0;
   std::string bytes;
-  bytes.reserve(4096);
+  bytes.reserve(AObject.ClassType() == lastClass ? std::max<size_t>(lastSize, 4096) : 4096);
   ObjectBytes(AObject, bytes);
+  lastClass = AObject.ClassType();
+  lastSize = bytes.size();
   return bytes;
 }
 

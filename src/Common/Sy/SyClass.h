@@ -70,6 +70,9 @@ struct TSyPropInfo {
   // nullptr where the property has no such read.
   std::string_view (*GetTextView)(const TSyPersistent&) = nullptr;
   int64_t (*GetOrdinal)(const TSyPersistent&) = nullptr;
+  // Sets a text held in a data member from a view, so that a copy writes
+  // the bytes once instead of going through a variant. nullptr otherwise.
+  void (*SetText)(TSyPersistent&, std::string_view) = nullptr;
 };
 
 // One operation that can be invoked by name (SyInvokeMethod).

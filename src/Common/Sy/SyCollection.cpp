@@ -189,6 +189,7 @@ void TSyCollection::ReplaceById(int Index, TSyPersistent* NewObject) {
 }
 
 void TSyCollection::SaveItemsToTree(ISyTreeNode& Node) {
+  if (FState & psCopying) return;  // the direct copy copies the items itself
   // Items are mostly of one class: its registered name is looked up once
   // for a run of them, not once per item.
   TSyClass lastClass = nullptr;
@@ -204,6 +205,7 @@ void TSyCollection::SaveItemsToTree(ISyTreeNode& Node) {
 }
 
 void TSyCollection::LoadItemsFromTree(ISyTreeNode& Node) {
+  if (FState & psCopying) return;
   Clear();
   SetCapacity(Node.GetNodesCount());
   for (int i = 0; i < Node.GetNodesCount(); ++i) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Common/Sy/SyBinarySerializer.h"
+#include "Common/Sy/SyCollection.h"
+#include "Common/Sy/SyRegistry.h"
 #include "Common/Sy/SyException.h"
 #include "Common/Sy/SyValueText.h"
 #include "platform/AsciiCase.h"
@@ -22,14 +24,20 @@ constexpr std::string_view kEmptyMarker2 = "_EmptyString_694069355EA94CC6A0BB80C
 // Sets flags for the duration of a scope.
 class TStateScope {
  public:
-  TStateScope(TSyPersistState& state, TSyPersistState flags) : FState(state), FFlags(flags) { FState |= FFlags; }
-  ~TStateScope() { FState &= static_cast<TSyPersistState>(~FFlags); }
+  TStateScope(TSyPersistState& state, TSyPersistState flags) : FState(state), FFlags(flags), FBefore(state) {
+    FState |= FFlags;
+  }
+  // Flags that were set before stay set: scopes of one flag may nest.
+  ~TStateScope() {
+    FState = static_cast<TSyPersistState>((FState & ~FFlags) | (FBefore & FFlags));
+  }
   TStateScope(const TStateScope&) = delete;
   TStateScope& operator=(const TStateScope&) = delete;
 
  private:
   TSyPersistState& FState;
   TSyPersistState FFlags;
+  TSyPersistState FBefore;
 };
 
 bool IsDateType(const TSyPropInfo& p) {
@@ -256,6 +264,33 @@ const TSyPropInfo* SyFindPropIn(const TSyPropTable& table, std::string_view Name
   return it == table.end() ? nullptr : it->second;
 }
 
+// Loads an object property from its child node: an unset marker clears
+// it, an object held is loaded in place, otherwise one of the declared class
+// is made, handed to the property and loaded.
+void LoadObjectPropFromNode(TSyPersistent& Self, const TSyPropInfo& p, ISyTreeNode& child) {
+  if (ReadsAsNotAssigned(child)) {
+    if (!p.SetObject) throw EConvertError(StrFormat("Property %s is read-only", p.Name));
+    p.SetObject(Self, nullptr);
+    return;
+  }
+  if (auto* held = dynamic_cast<TSyPersistent*>(p.GetObject ? p.GetObject(Self) : nullptr)) {
+    held->LoadFromTree(child);
+    return;
+  }
+  if (!p.ObjectClass || !p.ObjectClass->InheritsFrom(&TSyPersistent::ClassInfo)) return;
+  try {
+    if (!p.SetObject) throw EConvertError(StrFormat("Property %s is read-only", p.Name));
+    std::unique_ptr<TSyPersistent> created = SyCreatePersistent(p.ObjectClass);
+    TSyPersistent* loaded = created.get();
+    p.SetObject(Self, std::move(created));
+    loaded->LoadFromTree(child);
+  } catch (...) {
+    auto [inner, critical] = detail::CurrentExceptionText();
+    if (critical) throw;
+    throw Exception(StrFormat("SetObjectProp Error   (%s)", inner.c_str()));
+  }
+}
+
 }  // namespace
 
 const TSyPropInfo* SyFindProp(TSyClass cls, std::string_view Name) {
@@ -314,28 +349,7 @@ void TSyPersistent::LoadFromTree(ISyTreeNode& Node) {
     for (int i = 0; i < Node.GetNodesCount(); ++i) {
       ISyTreeNode& child = Node.GetNode(i);
       const TSyPropInfo* p = SyFindPropIn(props, child.GetName());
-      if (!p || p->Kind != tkClass) continue;
-      if (ReadsAsNotAssigned(child)) {
-        if (!p->SetObject) throw EConvertError(StrFormat("Property %s is read-only", p->Name));
-        p->SetObject(*this, nullptr);
-        continue;
-      }
-      if (auto* held = dynamic_cast<TSyPersistent*>(p->GetObject ? p->GetObject(*this) : nullptr)) {
-        held->LoadFromTree(child);
-        continue;
-      }
-      if (!p->ObjectClass || !p->ObjectClass->InheritsFrom(&TSyPersistent::ClassInfo)) continue;
-      try {
-        if (!p->SetObject) throw EConvertError(StrFormat("Property %s is read-only", p->Name));
-        std::unique_ptr<TSyPersistent> created = SyCreatePersistent(p->ObjectClass);
-        TSyPersistent* loaded = created.get();
-        p->SetObject(*this, std::move(created));
-        loaded->LoadFromTree(child);
-      } catch (...) {
-        auto [inner, critical] = detail::CurrentExceptionText();
-        if (critical) throw;
-        throw Exception(StrFormat("SetObjectProp Error   (%s)", inner.c_str()));
-      }
+      if (p && p->Kind == tkClass) LoadObjectPropFromNode(*this, *p, child);
     }
     for (int i = 0; i < Node.GetParamsCount(); ++i) {
       const std::string& name = Node.GetParamName(i);
@@ -357,6 +371,373 @@ void TSyPersistent::LoadFromTree(ISyTreeNode& Node) {
   }
 }
 
+// ---- Copying
+
+// What a direct copy needs of a class, worked out once: its properties in
+// the order saving writes them, values and objects apart (saving writes
+// each group in table order, loading reads objects first). A class that
+// declares one name twice (in a base and again) is left to the tree copy,
+// whose saving writes both and whose loading gives the last to the most
+// derived one.
+struct TSyCopyPlan {
+  struct TValue {
+    const TSyPropInfo* P;
+    // No two names of the enumeration are the same but for case, so the
+    // ordinal its name loads as is the ordinal itself.
+    bool NamesDistinct;
+  };
+  bool Direct = true;
+  bool IsCollection = false;
+  std::vector<TValue> Values;
+  std::vector<const TSyPropInfo*> Objects;
+};
+
+static const TSyCopyPlan& SyCopyPlanOf(TSyClass cls) {
+  thread_local TSyClass lastClass = nullptr;
+  thread_local const TSyCopyPlan* lastPlan = nullptr;
+  if (cls == lastClass) return *lastPlan;
+  static std::shared_mutex guard;
+  static std::unordered_map<TSyClass, std::unique_ptr<TSyCopyPlan>> plans;
+  const TSyCopyPlan* found = nullptr;
+  {
+    std::shared_lock<std::shared_mutex> reading(guard);
+    const auto it = plans.find(cls);
+    if (it != plans.end()) found = it->second.get();
+  }
+  if (!found) {
+    auto plan = std::make_unique<TSyCopyPlan>();
+    plan->IsCollection = cls->InheritsFrom(&TSyCollection::ClassInfo);
+    size_t declared = 0;
+    SyForEachProp(cls, [&](const TSyPropInfo& p) {
+      ++declared;
+      if (NeverPersisted(p.Kind)) return;
+      if (p.Kind == tkClass)
+        plan->Objects.push_back(&p);
+      else if (p.GetValue) {
+        bool distinct = true;
+        for (size_t i = 0; i < p.EnumNames.size(); ++i)
+          for (size_t j = i + 1; j < p.EnumNames.size(); ++j)
+            if (AsciiSameText(p.EnumNames[i], p.EnumNames[j])) distinct = false;
+        plan->Values.push_back({&p, distinct});
+      }
+    });
+    plan->Direct = declared == SyPropTableOf(cls).size();
+    std::unique_lock<std::shared_mutex> writing(guard);
+    found = plans.try_emplace(cls, std::move(plan)).first->second.get();
+  }
+  lastClass = cls;
+  lastPlan = found;
+  return *found;
+}
+
+namespace {
+
+// A tree node that is emptied when it goes, as the tree copy leaves its own.
+struct TSySavedNode {
+  TSyRef<TSyTreeNode> Node;
+  TSySavedNode(TSyPersistent& Source, std::string_view Name) : Node(TSyTreeNode::Create(Name)) {
+    Source.SaveToTree(*Node);
+  }
+  ~TSySavedNode() { Node->Clear(); }
+  TSySavedNode(const TSySavedNode&) = delete;
+  TSySavedNode& operator=(const TSySavedNode&) = delete;
+  bool Empty() const { return Node->GetParamsCount() == 0 && Node->GetNodesCount() == 0; }
+};
+
+}  // namespace
+
+// Copies object to object what saving the source into a tree and loading
+// the copy from it gives, without the tree: every value is read once and
+// written once, a text as its bytes. The rules of the tree are kept one by
+// one: empty values are left out (the copy keeps its own), an unset object
+// clears the copy's, an object that would save as an empty node leaves the
+// copy's as it is, a collection's items are made anew by their registered
+// class names, the item hooks of a class run through a small node, and the
+// loaded and saved events are raised. An object that goes beyond those
+// rules (a value that the tree form changes in ways not followed here, a
+// read-only property with something to load, a class opting out) is copied
+// through a tree from that object down, before anything of its copy is
+// touched.
+class TSyDirectCopier {
+ public:
+  void CopyRoot(TSyPersistent& Source, TSyPersistent& Dest) {
+    TStateScope saving(Source.FState, psSaving);
+    const TSyCopyPlan& plan = PlanOf(Source.ClassType());
+    const size_t mark = FValues.size();
+    if (!Gather(Source, plan)) {
+      FValues.resize(mark);
+      TSySavedNode saved(Source, Source.ClassName());
+      Dest.LoadFromTree(*saved.Node);
+      return;
+    }
+    Apply(Source, Dest, plan, mark, Source.ClassName());
+  }
+
+ private:
+  enum TForm : uint8_t { fmText, fmOrdinal, fmValue };
+  struct TValueEntry {
+    const TSyPropInfo* P;
+    TForm Form;
+    int64_t Ordinal = 0;
+    std::string_view Text;
+    TSyValue Value;
+  };
+
+  // The values Source's saving would write, in the form loading would set
+  // them, pushed from the current end; false for an object beyond the rules.
+  bool Gather(TSyPersistent& Source, const TSyCopyPlan& plan) {
+    if (!plan.Direct || !Source.CopiesDirectly()) return false;
+    try {
+      for (const TSyCopyPlan::TValue& v : plan.Values)
+        if (!GatherValue(Source, *v.P, v.NamesDistinct)) return false;
+      for (const TSyPropInfo* p : plan.Objects) {
+        if (p->Stored && !p->Stored(Source)) continue;
+        if (!p->GetObject || (!p->GetObject(Source) && !p->SetObject)) return false;
+      }
+      if (plan.IsCollection) {
+        // An item of a class without a registered name fails the save; one
+        // named like an object property would be loaded into the property.
+        // Both are left to the tree.
+        auto& items = static_cast<TSyCollection&>(Source);
+        TSyClass checked = nullptr;
+        for (int i = 0; i < items.Count(); ++i) {
+          const TSyClass cls = items.Get(i)->ClassType();
+          if (cls == checked) continue;
+          const std::string& name = RegisteredName(cls);
+          if (!plan.Objects.empty())
+            if (const TSyPropInfo* p = SyFindProp(Source.ClassType(), name); p && p->Kind == tkClass) return false;
+          checked = cls;
+        }
+      }
+    } catch (...) {
+      return false;  // the tree copy raises it again where it belongs
+    }
+    return true;
+  }
+
+  bool GatherValue(TSyPersistent& Source, const TSyPropInfo& p, bool NamesDistinct) {
+    if (p.Stored && !p.Stored(Source)) return true;
+    const bool text = p.Kind == tkLString || p.Kind == tkWString || p.Kind == tkUString;
+    if (text && p.GetTextView) {
+      const std::string_view view = p.GetTextView(Source);
+      if (view.empty()) return true;
+      if (!p.SetValue) return false;
+      FValues.push_back({&p, fmText, 0, view, {}});
+      return true;
+    }
+    if (!text && p.Kind != tkFloat && p.Kind != tkVariant && p.GetOrdinal) {
+      int64_t ord;
+      try {
+        ord = p.GetOrdinal(Source);
+      } catch (const std::exception&) {
+        return true;  // saving skips a property that cannot be read
+      }
+      if (!p.SetValue) return false;
+      if (p.Kind == tkEnumeration && ord >= 0 && static_cast<size_t>(ord) < p.EnumNames.size()) {
+        // Saved by name, loaded as the last ordinal of that name.
+        if (NamesDistinct) {
+          FValues.push_back({&p, fmOrdinal, ord, {}, {}});
+          return true;
+        }
+        const char* name = p.EnumNames[static_cast<size_t>(ord)];
+        for (size_t i = 0; i < p.EnumNames.size(); ++i)
+          if (AsciiSameText(p.EnumNames[i], name)) ord = static_cast<int64_t>(i);
+      } else if (ord < p.MinValue || (ord >= 0 && static_cast<uint64_t>(ord) > p.MaxValue)) {
+        return false;  // loading refuses it: the tree copy says so
+      }
+      FValues.push_back({&p, fmOrdinal, ord, {}, {}});
+      return true;
+    }
+    TSyValue v;
+    try {
+      v = p.GetValue(Source);
+    } catch (const std::exception&) {
+      return true;
+    }
+    TSyValue loaded;
+    if (text && v.VType() == varUString) {
+      if (v.RawText().empty()) return true;
+      loaded = TSyValue::TextAs(std::move(v), varUString);
+      if (loaded.RawText() == kEmptyMarker1 || loaded.RawText() == kEmptyMarker2) loaded = TSyValue::FromText({});
+    } else {
+      TSyValue tree = ValueForTree(p, std::move(v));
+      if (tree.IsEmpty()) return true;
+      try {
+        loaded = ValueFromTree(p, tree);
+      } catch (const std::exception&) {
+        return false;
+      }
+    }
+    if (!p.SetValue) return false;
+    FValues.push_back({&p, fmValue, 0, {}, std::move(loaded)});
+    return true;
+  }
+
+  // Loads Dest as its loading from Source's node would; the values of
+  // Source are FValues[mark..].
+  void Apply(TSyPersistent& Source, TSyPersistent& Dest, const TSyCopyPlan& plan, size_t mark,
+             std::string_view NodeName) {
+    const size_t end = FValues.size();
+    TStateScope loading(Dest.FState, psLoading);
+    try {
+      for (const TSyPropInfo* p : plan.Objects) {
+        if (p->Stored && !p->Stored(Source)) continue;
+        TSyObject* obj = p->GetObject(Source);
+        auto* child = dynamic_cast<TSyPersistent*>(obj);
+        if (obj && !child) continue;  // objects of other classes are not written
+        if (!child)
+          p->SetObject(Dest, nullptr);
+        else
+          CopyObjectProp(*child, Dest, *p);
+      }
+      for (size_t i = mark; i < end; ++i) SetValue(Dest, FValues[i]);
+      FValues.resize(mark);
+      if (plan.IsCollection) CopyItems(static_cast<TSyCollection&>(Source), static_cast<TSyCollection&>(Dest));
+      {
+        TStateScope hooks(Source.FState, psCopying);
+        FHookNode->Clear();
+        Source.SaveItemsToTree(*FHookNode);
+      }
+      Source.FireEvent(SY_EVENT_SAVED, 0);
+      {
+        TStateScope hooks(Dest.FState, psCopying);
+        Dest.LoadItemsFromTree(*FHookNode);
+      }
+      FHookNode->Clear();
+      Dest.FireEvent(SY_EVENT_LOADED, 0);
+    } catch (...) {
+      FValues.resize(mark);
+      FHookNode->Clear();
+      std::string description;
+      try {
+        TSySavedNode saved(Source, NodeName);
+        description = NodeDescription(*saved.Node);
+      } catch (...) {
+        description = "CLASS: " + std::string(NodeName);
+      }
+      RaiseWrapped("LoadTree: " + description);
+    }
+  }
+
+  static void SetValue(TSyPersistent& Dest, TValueEntry& e) {
+    const TSyPropInfo& p = *e.P;
+    try {
+      switch (e.Form) {
+        case fmText: {
+          std::string_view text = e.Text;
+          if (text == kEmptyMarker1 || text == kEmptyMarker2) text = {};
+          if (p.SetText)
+            p.SetText(Dest, text);
+          else
+            p.SetValue(Dest, TSyValue::FromText(std::string(text)));
+          return;
+        }
+        case fmOrdinal: p.SetValue(Dest, TSyValue::FromInt64(e.Ordinal)); return;
+        case fmValue: p.SetValue(Dest, e.Value); return;
+      }
+    } catch (...) {
+      // Described as the tree's parameter would be: texts of the 8-bit and
+      // OLE kinds with their text, variants as they are.
+      TSyValue shown;
+      if (p.Kind == tkLString || p.Kind == tkWString)
+        shown = TSyValue::TextAs(TSyValue::FromText(std::string(e.Form == fmText ? e.Text : e.Value.RawText())),
+                                 TreeTextKind(p.Kind));
+      else if (p.Kind == tkVariant)
+        shown = e.Value;
+      RaiseWrapped(FieldDescription(p.Name, shown));
+    }
+  }
+
+  void CopyObjectProp(TSyPersistent& Child, TSyPersistent& Dest, const TSyPropInfo& p) {
+    TStateScope saving(Child.FState, psSaving);
+    const TSyCopyPlan& plan = PlanOf(Child.ClassType());
+    const size_t mark = FValues.size();
+    auto* held = dynamic_cast<TSyPersistent*>(p.GetObject(Dest));
+    const TSyClass target = held ? held->ClassType() : p.ObjectClass;
+    // An object copied into itself or into what it holds (an object
+    // assigned from one that holds it) is read whole first, as the tree does.
+    const bool overlapping = &Child == &Dest || &Child == held;
+    if (overlapping || target != Child.ClassType() || !Gather(Child, plan)) {
+      FValues.resize(mark);
+      TSySavedNode saved(Child, p.Name);
+      if (!saved.Empty()) LoadObjectPropFromNode(Dest, p, *saved.Node);
+      return;
+    }
+    // Saving drops a node it left empty, and loading then leaves the
+    // property alone: only an object without values or items can be one.
+    if (FValues.size() == mark && (!plan.IsCollection || static_cast<TSyCollection&>(Child).Count() == 0)) {
+      if (TSySavedNode(Child, p.Name).Empty()) return;
+    }
+    if (held) return Apply(Child, *held, plan, mark, p.Name);
+    try {
+      if (!p.SetObject) throw EConvertError(StrFormat("Property %s is read-only", p.Name));
+      std::unique_ptr<TSyPersistent> created = SyCreatePersistent(p.ObjectClass);
+      TSyPersistent* loaded = created.get();
+      p.SetObject(Dest, std::move(created));
+      Apply(Child, *loaded, plan, mark, p.Name);
+    } catch (...) {
+      FValues.resize(mark);
+      auto [inner, critical] = detail::CurrentExceptionText();
+      if (critical) throw;
+      throw Exception(StrFormat("SetObjectProp Error   (%s)", inner.c_str()));
+    }
+  }
+
+  void CopyItems(TSyCollection& Source, TSyCollection& Dest) {
+    Dest.Clear();
+    Dest.SetCapacity(Source.Count());
+    // Items are mostly of one class: its registered name and the class
+    // that name makes are looked up once for a run of them.
+    TSyClass itemClass = nullptr;
+    TSyClass made = nullptr;
+    const std::string* name = nullptr;
+    for (int i = 0; i < Source.Count(); ++i) {
+      TSyPersistent& item = *Source.Get(i);
+      if (item.ClassType() != itemClass) {
+        name = &RegisteredName(item.ClassType());
+        made = FindSyClass(*name);
+        itemClass = item.ClassType();
+      }
+      if (!made->InheritsFrom(&TSyPersistent::ClassInfo) || !made->Create)
+        throw ESyException(StrFormat("Class %s not found", name->c_str()));
+      std::unique_ptr<TSyPersistent> copy = SyCreatePersistent(made);
+      CopyItem(item, *copy, *name, made == itemClass);
+      Dest.Add(std::move(copy));
+    }
+  }
+
+  void CopyItem(TSyPersistent& Item, TSyPersistent& Copy, const std::string& Name, bool SameClass) {
+    TStateScope saving(Item.FState, psSaving);
+    const TSyCopyPlan& plan = PlanOf(Item.ClassType());
+    const size_t mark = FValues.size();
+    if (!SameClass || !Gather(Item, plan)) {
+      FValues.resize(mark);
+      TSySavedNode saved(Item, Name);
+      Copy.LoadFromTree(*saved.Node);
+      return;
+    }
+    Apply(Item, Copy, plan, mark, Name);
+  }
+
+  // A copy meets a few dozen classes, over and over: their plans and
+  // registered names are kept for it.
+  const TSyCopyPlan& PlanOf(TSyClass cls) {
+    const TSyCopyPlan*& plan = FPlans[cls];
+    if (!plan) plan = &SyCopyPlanOf(cls);
+    return *plan;
+  }
+  const std::string& RegisteredName(TSyClass cls) {
+    auto it = FNames.find(cls);
+    if (it == FNames.end()) it = FNames.emplace(cls, SyClassNameOf(cls)).first;
+    return it->second;
+  }
+
+  std::vector<TValueEntry> FValues;
+  std::unordered_map<TSyClass, const TSyCopyPlan*> FPlans;
+  std::unordered_map<TSyClass, std::string> FNames;
+  TSyRef<TSyTreeNode> FHookNode = TSyTreeNode::Create();
+};
+
 void TSyPersistent::Assign(TSyPersistent* Source) {
   TStateScope assigning(FState, psAssigning);
   if (!Source || Source->ClassType() != ClassType())
@@ -364,15 +745,35 @@ void TSyPersistent::Assign(TSyPersistent* Source) {
   Source->AssignTo(*this);
 }
 
+void TSyPersistent::AssignThroughTree(TSyPersistent* Source) {
+  TStateScope assigning(FState, psAssigning);
+  if (!Source || Source->ClassType() != ClassType())
+    throw ESyConvertError(StrFormat("Cannot assign a %s to a %s", Source ? Source->ClassName() : "nil", ClassName()));
+  TStateScope assigned(Source->FState, psAssigned);
+  TSySavedNode saved(*Source, Source->ClassName());
+  LoadFromTree(*saved.Node);
+}
+
+namespace {
+// One is held, directly or further up, by the other's collection: copying
+// would change what is being read, which only a tree taken first survives.
+bool SyOneHoldsTheOther(const TSyPersistent& a, const TSyPersistent& b) {
+  for (const TSyPersistent* p = &a; p; p = p->Parent())
+    if (p == &b) return true;
+  for (const TSyPersistent* p = &b; p; p = p->Parent())
+    if (p == &a) return true;
+  return false;
+}
+}  // namespace
+
 void TSyPersistent::AssignTo(TSyPersistent& Dest) {
   TStateScope assigned(FState, psAssigned);
-  TSyRef<TSyTreeNode> node = TSyTreeNode::Create(ClassName());
-  struct TClearOnExit {
-    TSyTreeNode& Node;
-    ~TClearOnExit() { Node.Clear(); }
-  } clear{*node};
-  SaveToTree(*node);
-  Dest.LoadFromTree(*node);
+  if (SyOneHoldsTheOther(*this, Dest)) {
+    TSySavedNode saved(*this, ClassName());
+    Dest.LoadFromTree(*saved.Node);
+    return;
+  }
+  TSyDirectCopier().CopyRoot(*this, Dest);
 }
 
 std::unique_ptr<TSyPersistent> TSyPersistent::Clone() {

@@ -3,7 +3,9 @@
 // value. A persistent class declares its persisted properties in one table
 // (SyProperty.h); SaveToTree writes them into a tree node, LoadFromTree sets
 // them from one, objects held in properties becoming child nodes. Copying
-// goes through a temporary tree, comparing through the binary tree format.
+// goes object to object, giving exactly what saving into a tree and loading
+// from it gives (the tree copy stays for what the direct one leaves to it);
+// comparing goes through the binary tree format.
 //
 // Text forms in a tree: integers, sets and characters as numbers;
 // enumerations by name (Booleans "True"/"False"); dates as
@@ -25,6 +27,9 @@ enum TSyPersistStateFlag : uint8_t {
   psAssigning = 1 << 2,
   psAssigned = 1 << 3,
   psComparing = 1 << 4,
+  // The item hooks run for a direct copy: a collection's own items are
+  // copied beside them, the hooks carry only a class's extra entries.
+  psCopying = 1 << 5,
 };
 using TSyPersistState = uint8_t;
 
@@ -47,6 +52,9 @@ class TSyPersistent : public TSyObject {
   // exactly the same class ("Cannot assign a %s to a %s", ESyConvertError,
   // this object unchanged).
   void Assign(TSyPersistent* Source);
+  // What Assign gives, always through a temporary tree: the general path,
+  // which the direct copy falls back on and is compared with.
+  void AssignThroughTree(TSyPersistent* Source);
   // A new instance of this object's class with this object assigned into it.
   std::unique_ptr<TSyPersistent> Clone();
   // Exactly the same class and byte-equal binary tree forms.
@@ -66,12 +74,17 @@ class TSyPersistent : public TSyObject {
   // Extension points of derived classes, called after the properties.
   virtual void SaveItemsToTree(ISyTreeNode& Node);
   virtual void LoadItemsFromTree(ISyTreeNode& Node);
+  // False for a class whose item hooks read or remove the property
+  // parameters of the node: a direct copy hands the hooks a node with
+  // only the entries they add, so such a class is copied through a tree.
+  virtual bool CopiesDirectly() const { return true; }
 
   TSyPersistState FState = 0;
   TSyPersistent* FParent = nullptr;
 
  private:
   friend class TSyCollection;
+  friend class TSyDirectCopier;
 };
 
 // The property of the class (or its bases) with that name (ASCII case

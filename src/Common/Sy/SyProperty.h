@@ -181,6 +181,12 @@ int64_t GetOrdinal(const TSyPersistent& o) {
     return static_cast<int64_t>(v);
 }
 
+template <auto Get>
+void SetText(TSyPersistent& o, std::string_view v) {
+  using A = TAccess<Get>;
+  (static_cast<typename A::Class&>(o).*Get).assign(v);
+}
+
 template <auto Get, auto Set>
 void SetValue(TSyPersistent& o, const TSyValue& v) {
   using A = TAccess<Get>;
@@ -269,7 +275,10 @@ constexpr TSyPropInfo SyProp(const char* Name, TSyPropKind Kind, const char* Typ
     p.ObjectClass = &U::ClassInfo;  // its name serves as the type name
   } else {
     p.GetValue = &sy_prop::GetValue<Get>;
-    if constexpr (A::kIsField && std::is_same_v<T, std::string>) p.GetTextView = &sy_prop::GetTextView<Get>;
+    if constexpr (A::kIsField && std::is_same_v<T, std::string>) {
+      p.GetTextView = &sy_prop::GetTextView<Get>;
+      p.SetText = &sy_prop::SetText<Get>;
+    }
     if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) p.GetOrdinal = &sy_prop::GetOrdinal<Get>;
     if constexpr (A::kIsField || !std::is_same_v<decltype(Set), std::nullptr_t>)
       p.SetValue = &sy_prop::SetValue<Get, Set>;

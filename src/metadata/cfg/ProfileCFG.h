@@ -57,6 +57,8 @@ class TRootFileList : public TMDObj {
 
  protected:
   void SaveItemsToTree(ISyTreeNode& Node) override;
+  // Its item hook removes the identifier parameters of the node.
+  bool CopiesDirectly() const override { return false; }
 };
 
 // One known CFG file.

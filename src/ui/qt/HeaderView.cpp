@@ -82,7 +82,10 @@ void THeaderView::paintSection(QPainter* Painter, const QRect& Rect, int Logical
     option.text.clear();
     style()->drawControl(QStyle::CE_HeaderSection, &option, Painter, this);
     style()->drawControl(QStyle::CE_HeaderLabel, &option, Painter, this);
-    Painter->drawText(titles.adjusted(3, 1, -3, -1), Qt::AlignCenter | Qt::TextWordWrap, title);
+    QRect text = titles.adjusted(3, 1, -3, -1);
+    if (const QRect arrow = DrawSortArrow(Painter, option); !arrow.isNull())
+      text.setRight(std::min(text.right(), arrow.left() - 2));
+    Painter->drawText(text, Qt::AlignCenter | Qt::TextWordWrap, title);
     return;
   }
   if (check.isNull()) {
@@ -108,6 +111,17 @@ void THeaderView::paintSection(QPainter* Painter, const QRect& Rect, int Logical
     default: box.state |= QStyle::State_Off; break;
   }
   style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, Painter, this);
+  DrawSortArrow(Painter, option);
+}
+
+QRect THeaderView::DrawSortArrow(QPainter* Painter, const QStyleOptionHeader& Section) const {
+  // The sections drawn here piece by piece get the arrow the style's whole
+  // section has, where the style puts it.
+  if (Section.sortIndicator == QStyleOptionHeader::None) return {};
+  QStyleOptionHeader arrow = Section;
+  arrow.rect = style()->subElementRect(QStyle::SE_HeaderArrow, &Section, this);
+  style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &arrow, Painter, this);
+  return arrow.rect;
 }
 
 void THeaderView::mousePressEvent(QMouseEvent* Event) {

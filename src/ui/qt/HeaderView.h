@@ -8,6 +8,7 @@
 //   auto* header = new THeaderView(tree);
 //   tree->setHeader(header);     // before setModel
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QStyleOptionHeader>
 
 namespace zavek {
 
@@ -37,6 +38,9 @@ class THeaderView final : public QHeaderView {
   // title when none is.
   QString BandOf(int LogicalIndex, QRect* BandRect, const QRect& Section) const;
   QRect CheckRectIn(const QRect& Section) const;
+  // The sort arrow of a section drawn by parts, when it is the sorted one;
+  // where it went (empty when none).
+  QRect DrawSortArrow(QPainter* Painter, const QStyleOptionHeader& Section) const;
   bool FWrapTitles = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTabWidget>
 
 #include "project/DSLink.h"
@@ -12,6 +13,7 @@
 #include "project/Project.h"
 #include "project/RuleList.h"
 #include "ui/presenters/OperationDesigner.h"
+#include "ui/qt/DesignerListView.h"
 #include "ui/qt/OperationDesignerWindow.h"
 #include "ui/qt/OperationDialogWindows.h"
 
@@ -104,9 +106,11 @@ QWidget* DrawOperationShot(std::vector<std::unique_ptr<QObject>>& Holder, int Wh
     case 2: s.Joined(); s.Show(MakeIndexLinksWindow(s.project, 0, s.keep)); break;
     case 3: s.Joined(); s.Show(MakeKeyExpressionWindow(s.project, 1, 0, 0, s.keep)); break;
     case 4: s.Joined(); s.Show(MakeIndexListWindow(s.project, 0, s.keep)); break;
-    case 6: {
+    case 6:
+    case 7: {
       // The rules tab over the shared lists: an active rule, one that ends
-      // the chain, and their message codes shown as "Пусто".
+      // the chain, and their message codes shown as "Пусто"; the second
+      // picture after two clicks on the identifier's header, sorted down.
       TMDDSLink& op = *s.project.GetDSLink(0);
       TMDRule* sum = op.CollectRules().AddNewRule("R_SUM");
       sum->Description = "Сумма платежа положительна";
@@ -117,11 +121,23 @@ QWidget* DrawOperationShot(std::vector<std::unique_ptr<QObject>>& Holder, int Wh
       inn->Description = "ИНН из 10 или 12 цифр";
       inn->Pravilo = "LEN(CL_INN)=10 OR LEN(CL_INN)=12";
       inn->CodeError = 120;
+      if (Which == 7) {
+        TMDRule* date = op.CollectRules().AddNewRule("R_DATE");
+        date->Description = "Дата платежа не позже сегодняшней";
+        date->Pravilo = "PAY_DATE<=TODAY()";
+      }
       s.designer = std::make_unique<TOperationDesignerPresenter>(s.project, 0, "Проектировщик операций контроля (преобразования)");
       s.designer->Open();
       auto window = std::make_unique<TOperationDesignerWindow>(*s.designer);
       window->Pages()->setCurrentIndex(3);
+      TOperationDesignerWindow& shown = *window;
       s.Show(std::move(window));
+      if (Which == 7) {
+        auto* rules = dynamic_cast<TDesignerListView*>(shown.TabView(TTabList::tlRules));
+        const int column = rules->List().ShownColumn(TDesignerColumnId::RuleId);
+        for (int click = 0; click < 2; ++click) emit rules->header()->sectionClicked(column);
+        QApplication::processEvents();
+      }
       break;
     }
     default: s.Show(MakeOperationPickerWindow(*s.project.GetDSLink(0), s.bank, TPickerMode::pmFields, s.keep)); break;
@@ -135,9 +151,9 @@ QWidget* DrawOperationShot(std::vector<std::unique_ptr<QObject>>& Holder, int Wh
 
 std::vector<TGalleryShot> OperationShots() {
   const char* names[] = {"OperationDesigner", "KeyFieldLinks", "IndexLinks", "KeyExpressionBuilder", "IndexList",
-                         "OperationPicker", "OperationDesignerRules"};
+                         "OperationPicker", "OperationDesignerRules", "OperationDesignerRulesSorted"};
   std::vector<TGalleryShot> shots;
-  for (int i = 0; i < 7; ++i)
+  for (int i = 0; i < 8; ++i)
     shots.push_back({names[i], [i](auto& holder) { return DrawOperationShot(holder, i); }});
   return shots;
 }

@@ -108,6 +108,29 @@ TEST(OperationDesigner, DeletingADataSetFromTheChartAsksAndTakesItsLinks) {
   EXPECT_EQ(LinkTexts(d.Operation()), "A=K1.A;A=.") << "the link keeps its loaded side";
 }
 
+// The working copy after edits that add and remove items goes back into the
+// project as the tree copy would take it: the copy object to object loses
+// nothing the designer made.
+TEST(OperationDesigner, AfterEditsTheWriteBackIsWhatTheTreeCopyGives) {
+  TDesignerProject p;
+  TScriptedDialogs dialogs;
+  TOperationDesignerPresenter d(p.Project, 0, "Op");
+  ASSERT_TRUE(d.Open());
+  d.AutoLink();
+  d.DeleteField(1, true);
+  dialogs.Expect("Удалить набор данных: Набор K2?", mrYes);
+  ASSERT_TRUE(d.DeleteDataSetOfNode(2));
+  TMDProject viaTree, direct;
+  viaTree.AssignThroughTree(&d.WorkingCopy());
+  direct.Assign(&d.WorkingCopy());
+  const std::string expected = viaTree.ComparisonBytes();
+  EXPECT_EQ(direct.ComparisonBytes(), expected);
+  dialogs.Expect("Cохранить изменения?", mrYes);
+  ASSERT_EQ(d.PressSave(), std::optional<bool>(true));
+  EXPECT_EQ(p.Project.ComparisonBytes(), expected);
+  EXPECT_EQ(LinkTexts(*p.Project.GetDSLink(0)), "A=K1.A");
+}
+
 TEST(OperationDesigner, AnUnchangedCloseAsksNothingAndReturnsFalse) {
   TDesignerProject p;
   TScriptedDialogs dialogs;

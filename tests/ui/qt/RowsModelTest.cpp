@@ -10,6 +10,7 @@
 
 #include <QtCore/QThread>
 #include <QtGui/QBrush>
+#include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -229,6 +230,43 @@ TEST(HeaderView, ABandedHeaderWithATristateBoxTicksEveryRowOfItsColumn) {
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, box.center());
   EXPECT_EQ(rows.HeaderCheck(0), ccUnchecked);
   EXPECT_FALSE(header->grab().isNull());
+}
+
+// The sorted column shows the style's arrow whichever way its section is
+// drawn: plain, under a band, with a box, with its title wrapped.
+TEST(HeaderView, TheSortedColumnShowsItsArrowInEveryKindOfSection) {
+  TTickedRows rows;
+  TRowsModel model(rows);
+  QTreeView tree;
+  auto* header = new THeaderView(&tree);
+  tree.setHeader(header);
+  tree.setModel(&model);
+  tree.resize(500, 200);
+  tree.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+  struct Case {
+    const char* what;
+    int column;
+    bool wrap;
+  };
+  const Case cases[] = {{"a box", 0, false}, {"a title", 1, false}, {"a wrapped title", 1, true}, {"no band", 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    header->SetWrapTitles(c.wrap);
+    const auto section = [&](int column) {
+      const QImage all = header->grab().toImage();
+      return all.copy(header->sectionViewportPosition(column), 0, header->sectionSize(column), all.height());
+    };
+    header->setSortIndicatorShown(false);
+    const QImage without = section(c.column), neighbourWithout = section((c.column + 1) % 3);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(c.column, Qt::AscendingOrder);
+    const QImage ascending = section(c.column);
+    EXPECT_NE(ascending, without) << "the arrow is drawn";
+    EXPECT_EQ(section((c.column + 1) % 3), neighbourWithout) << "in its own section only";
+    header->setSortIndicator(c.column, Qt::DescendingOrder);
+    EXPECT_NE(section(c.column), ascending) << "and turns with the order";
+  }
 }
 
 struct TNoticeRecorder final : IFormNoticeHandler {
