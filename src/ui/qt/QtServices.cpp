@@ -17,21 +17,28 @@ TQtScheduler::~TQtScheduler() = default;
 
 IScheduler::TTimerId TQtScheduler::Start(std::chrono::milliseconds Interval, std::function<void()> Tick) {
   auto timer = std::make_unique<QTimer>();
+  auto ticking = std::make_shared<bool>(false);
   timer->setInterval(static_cast<int>(Interval.count()));
-  QObject::connect(timer.get(), &QTimer::timeout, [tick = std::move(Tick)] { tick(); });
+  QObject::connect(timer.get(), &QTimer::timeout, [ticking, tick = std::move(Tick)] {
+    const std::shared_ptr<bool> flag = ticking;  // the tick may end this closure
+    *flag = true;
+    tick();
+    *flag = false;
+  });
   timer->start();
   const TTimerId id = FNext++;
-  FTimers[id] = std::move(timer);
+  FTimers[id] = {std::move(timer), std::move(ticking)};
   return id;
 }
 
 void TQtScheduler::Stop(TTimerId Id) {
   auto it = FTimers.find(Id);
   if (it == FTimers.end()) return;
-  it->second->stop();
-  // The timer may be the one whose tick is running: it goes once the tick
-  // has returned.
-  it->second.release()->deleteLater();
+  it->second.Timer->stop();
+  // A timer stopped from its own tick goes once the tick has returned; any
+  // other goes at once, as no event loop may run again to delete it later.
+  if (*it->second.Ticking)
+    it->second.Timer.release()->deleteLater();
   FTimers.erase(it);
 }
 

@@ -17,7 +17,13 @@ class TQtScheduler final : public IScheduler {
   void Stop(TTimerId Id) override;
 
  private:
-  std::map<TTimerId, std::unique_ptr<QTimer>> FTimers;
+  struct TTimer {
+    std::unique_ptr<QTimer> Timer;
+    // Set while the timer's tick runs; shared with the tick, which may stop
+    // the timer and so remove this entry.
+    std::shared_ptr<bool> Ticking;
+  };
+  std::map<TTimerId, TTimer> FTimers;
   TTimerId FNext = 1;
 };
 

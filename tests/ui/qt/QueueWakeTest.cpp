@@ -22,6 +22,7 @@
 #include "project/TrackTaskDialog.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/QtDialogPresenter.h"
+#include "ui/qt/QtServices.h"
 
 namespace zavek {
 namespace {
@@ -141,5 +142,30 @@ TEST(QueueWake, AWindowClosedDuringAWaitClosesOnceTheWaitIsOver) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 60000));
 }
 
+// A stopped timer lets go of its tick at once, so nothing is left for an
+// event loop that may never run again (a window closed at a program's end);
+// one stopped by its own tick stays until that tick has returned.
+TEST(QtScheduler, AStoppedTimerGoesAtOnceAndOneStoppedByItsTickAfterIt) {
+  auto sentinel = std::make_shared<int>(0);
+  TQtScheduler scheduler;
+  const auto id = scheduler.Start(10ms, [sentinel] {});
+  EXPECT_EQ(sentinel.use_count(), 2);
+  scheduler.Stop(id);
+  EXPECT_EQ(sentinel.use_count(), 1) << "the tick is kept by a timer waiting for an event loop";
+
+  int ticks = 0;
+  IScheduler::TTimerId self = 0;
+  self = scheduler.Start(10ms, [&, sentinel] {
+    ++ticks;
+    scheduler.Stop(self);
+    EXPECT_EQ(sentinel.use_count(), 2);  // the running tick is not freed under it
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, 5000));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(sentinel.use_count(), 1);
+}
+
 }  // namespace
+
 }  // namespace zavek
