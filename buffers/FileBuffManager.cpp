@@ -49,6 +49,46 @@ int64_t FreeSpaceOf(int fd) {
   }
 }
 
+// The window buffer a thread's last sequential reader left behind, for the
+// next reader on that thread: a parse opens a reader per file, and a fresh
+// buffer costs a mapping, its first-touch faults and the zeroing of every
+// large page before the first byte is read. Only this thread touches it, so
+// it needs no lock; it goes when the thread ends. One buffer is kept at most,
+// so an idle thread holds no more than one window.
+class TThreadSpareWindow {
+ public:
+  TThreadSpareWindow() = default;
+  TThreadSpareWindow(const TThreadSpareWindow&) = delete;
+  TThreadSpareWindow& operator=(const TThreadSpareWindow&) = delete;
+  ~TThreadSpareWindow() {
+    if (FBuffer) UnmapMemory(FBuffer, static_cast<size_t>(FSize));
+  }
+
+  // The kept buffer when it has this size (it is no longer kept), else nullptr.
+  char* Take(int64_t size) {
+    if (!FBuffer || FSize != size) return nullptr;
+    char* buffer = FBuffer;
+    FBuffer = nullptr;
+    return buffer;
+  }
+  // Keeps the buffer when none is kept; false when the caller must free it.
+  bool Keep(char* buffer, int64_t size) {
+    if (FBuffer) return false;
+    FBuffer = buffer;
+    FSize = size;
+    return true;
+  }
+
+ private:
+  char* FBuffer = nullptr;
+  int64_t FSize = 0;
+};
+
+TThreadSpareWindow& ThreadSpareWindow() {
+  thread_local TThreadSpareWindow spare;
+  return spare;
+}
+
 }  // namespace
 
 int32_t FileBuffManager::MaxBlockSize() {
@@ -303,6 +343,7 @@ char* FileBuffManager::TakeBuffer() {
     return buffer;
   }
   FSpareSize = FBlkSize;
+  if (char* kept = ThreadSpareWindow().Take(FSpareSize)) return kept;
   char* p = MapAnonymousMemory(static_cast<size_t>(FSpareSize));
   if (p) AdviseLargePages(p, static_cast<size_t>(FSpareSize));  // fewer page-table walks over the window
   return p;
@@ -316,7 +357,8 @@ void FileBuffManager::GiveBuffer(char* buffer) {
 }
 
 void FileBuffManager::FreeSpareBuffers() {
-  for (char* buffer : FSpareBuffers) UnmapMemory(buffer, static_cast<size_t>(FSpareSize));
+  for (char* buffer : FSpareBuffers)
+    if (!ThreadSpareWindow().Keep(buffer, FSpareSize)) UnmapMemory(buffer, static_cast<size_t>(FSpareSize));
   FSpareBuffers.clear();
 }
 

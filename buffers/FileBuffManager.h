@@ -12,7 +12,10 @@
 // instead of mapping the file: every byte of such a window is read once, and
 // user access to freshly mapped file pages costs far more than the copy (it
 // reached a fifth of the speed of read(2) on the machines measured). The
-// window behaves the same to callers: valid until the block is released.
+// window behaves the same to callers: valid until the block is released. The
+// buffer outlives its reader: the thread keeps the last one for its next
+// reader (one a thread, never shared between threads), so a parse of many
+// files maps and zeroes no fresh window per file.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -6,6 +6,8 @@
 //   - a 100 MB XML data file, parse and tag control, against libxml2's
 //     xmlTextReader with empty handling, and the same for records of child
 //     elements only (the shape of the session benchmark's XML);
+//   - the same records in 500 small files, each parsed with its own parser
+//     and reader, against the memchr splitter mapping each file;
 //   - DBF records through Execute against a plain fixed-width record walk.
 // The ratio of a pair is the baseline's time divided by ours.
 //
@@ -96,6 +98,33 @@ const std::string& TextFile() {
     return p;
   }();
   return path;
+}
+
+// Many small files of the same records: a delivery of many files, where
+// what a parse pays once per file (its reader, its window) counts.
+constexpr int kSmallFiles = 500;
+constexpr int kSmallFileRecords = 2000;
+
+const std::vector<std::string>& SmallTextFiles() {
+  static const std::vector<std::string> paths = [] {
+    std::vector<std::string> out;
+    std::mt19937 rng(15);
+    const char* words[] = {"\xC8\xE2\xE0\xED\xEE\xE2", "\xCF\xE5\xF2\xF0", "ABC", "12345"};
+    for (int f = 0; f < kSmallFiles; ++f) {
+      std::string data;
+      for (int r = 0; r < kSmallFileRecords; ++r) {
+        for (int k = 0; k < 10; ++k) {
+          if (k) data += ';';
+          data += k % 3 == 0 ? std::to_string(rng() % 1000000) : words[rng() % 4];
+        }
+        data += "\r\n";
+      }
+      out.push_back(Folder() + "small_" + std::to_string(f) + ".txt");
+      WriteFile(out.back(), data);
+    }
+    return out;
+  }();
+  return paths;
 }
 
 const std::string& XmlFile() {
@@ -305,6 +334,60 @@ void BM_Text_Mawk(benchmark::State& state) {
   Report(state, kTextRecords, 0);
 }
 
+int64_t gSmallTextFields = -1;
+
+void BM_SmallText_Execute(benchmark::State& state) {
+  BindBufferLibraryOrAbort();
+  const std::vector<std::string>& files = SmallTextFiles();
+  int64_t records = 0, fields = 0;
+  for (auto _ : state) {
+    records = fields = 0;
+    for (const std::string& file : files) {
+      TCountingParser p;
+      p.InitFF(ffTXT);
+      p.SetDelimFldTXT(";");
+      p.SetDelimRowTXT("\r\n");
+      p.OpenFile(file);
+      p.Execute();
+      p.CloseRead();
+      records += p.Records;
+      fields += p.Fields;
+    }
+  }
+  gSmallTextFields = fields;
+  if (records != int64_t{kSmallFiles} * kSmallFileRecords) state.SkipWithError("record count differs");
+  Report(state, records, 0);
+}
+
+void BM_SmallText_MemchrSplitter(benchmark::State& state) {
+  const std::vector<std::string>& files = SmallTextFiles();
+  int64_t records = 0, fields = 0;
+  for (auto _ : state) {
+    records = fields = 0;
+    for (const std::string& file : files) {
+      const TMapped m(file);
+      const char* p = m.data;
+      const char* end = m.data + m.size;
+      while (p < end) {
+        const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (!eol) eol = end;
+        const char* q = p;
+        ++fields;
+        while ((q = static_cast<const char*>(std::memchr(q, ';', static_cast<size_t>(eol - q))))) {
+          ++fields;
+          ++q;
+        }
+        ++records;
+        p = eol + 1;
+      }
+    }
+    benchmark::DoNotOptimize(fields);
+  }
+  if (records != int64_t{kSmallFiles} * kSmallFileRecords || (gSmallTextFields >= 0 && fields != gSmallTextFields))
+    state.SkipWithError("counts differ");
+  Report(state, records, 0);
+}
+
 // ---- XML
 
 void BM_Xml_Execute(benchmark::State& state) {
@@ -447,6 +530,8 @@ void BM_Dbf_FixedWidthWalk(benchmark::State& state) {
 ONE_RUN(BM_Text_Execute);
 ONE_RUN(BM_Text_MemchrSplitter);
 ONE_RUN(BM_Text_Mawk);
+ONE_RUN(BM_SmallText_Execute);
+ONE_RUN(BM_SmallText_MemchrSplitter);
 ONE_RUN(BM_Xml_Execute);
 ONE_RUN(BM_Xml_LibxmlTextReader);
 ONE_RUN(BM_XmlElements_Execute);
@@ -473,3 +558,15 @@ ONE_RUN(BM_Dbf_FixedWidthWalk);
 //   DBF, 1M records: fixed-width walk 0.47 and 0.36, single runs 0.47 to
 //     0.62 (goal 0.5): whole records in a read go straight from the block, a
 //     record a call; what is left is mostly the reading, as for the text.
+// Later, with the window buffer kept by the thread for its next reader (load
+// 9 to 14, four rounds alternated with the reader before):
+//   500 small text files: 0.62, 0.55, 0.59, 0.37 (before 0.27 to 0.31):
+//     every reader used to map a fresh ten-megabyte window and have its first
+//     large page zeroed before reading a byte;
+//   the one large text file 0.38 to 0.70 and DBF 0.38 to 0.60, the reader
+//     before in the same rounds 0.36 to 0.47 and 0.49 to 0.58: the same within
+//     the swing, one window a run either way. The profiles put the field
+//     cutting and the record walk at about 60 % of the samples and the
+//     block's copy at 4 to 7 %; mapping the file instead of copying would
+//     save that copy, but a file cut short during the read would then end the
+//     program on a bus error instead of failing the read with its message.

@@ -106,6 +106,63 @@ TEST_F(FileBuffManagerTest, ReadsExactlyTheBytesOfRead2InBothModesAcrossEveryBlo
   }
 }
 
+// A sequential reader takes the window buffer an earlier reader of its thread
+// left behind: every reader must still see exactly its own file, two live
+// readers never share a buffer, and a reader of another block size gets a
+// buffer of its own size.
+TEST_F(FileBuffManagerTest, WindowBuffersLeftByEarlierReadersOfTheThreadCarryNothingOver) {
+  struct Case {
+    const char* name;
+    size_t size;
+    int32_t blockSize;  // 0: the mode's own
+  };
+  const Case cases[] = {
+      {"long.bin", size_t{kSeqBlock} + 70000, 0},
+      {"short.bin", 100000, 0},
+      {"small-blocks.bin", 200000, 65536},
+      {"again-long.bin", size_t{kSeqBlock} * 2 + 5, 0},
+  };
+  const auto readAll = [](FileBuffManager& m, int64_t size) {
+    std::string whole;
+    for (int64_t off = 0; off < size;) {
+      char* p = nullptr;
+      int32_t len = 0;
+      m.GetDataPtr(off, p, len);
+      whole.append(p, static_cast<size_t>(len));
+      off += len;
+    }
+    return whole;
+  };
+  uint32_t seed = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.File(c.name);
+    const std::vector<char> bytes = testing::PatternBytes(c.size, seed++);
+    WriteBytes(path, bytes.data(), bytes.size());
+    FileBuffManager m(path, fbomRead);
+    if (c.blockSize) m.SetBlockSize(c.blockSize);
+    m.Open();
+    EXPECT_TRUE(readAll(m, static_cast<int64_t>(c.size)) == std::string(bytes.begin(), bytes.end()));
+
+    // A second reader alive at the same time fills a buffer of its own.
+    const std::string other = folder.File("other.bin");
+    const std::vector<char> otherBytes = testing::PatternBytes(5000, 99);
+    WriteBytes(other, otherBytes.data(), otherBytes.size());
+    FileBuffManager second(other, fbomRead);
+    if (c.blockSize) second.SetBlockSize(c.blockSize);
+    second.Open();
+    char* mine = nullptr;
+    char* theirs = nullptr;
+    int32_t mineLen = 0, theirsLen = 0;
+    m.GetDataPtr(0, mine, mineLen);
+    second.GetDataPtr(0, theirs, theirsLen);
+    EXPECT_NE(mine, theirs);
+    ASSERT_EQ(theirsLen, 5000);
+    EXPECT_EQ(std::memcmp(theirs, otherBytes.data(), 5000), 0);
+    EXPECT_EQ(std::memcmp(mine, bytes.data(), static_cast<size_t>(mineLen)), 0);
+  }
+}
+
 TEST_F(FileBuffManagerTest, ReplacementNeverReleasesAPermanentBlock) {
   const std::string path = folder.File("perm.bin");
   std::vector<char> bytes = testing::PatternBytes(size_t{24} * kRndBlock);
