@@ -92,41 +92,114 @@ class TWorkAnimate {
   std::thread FThread;
 };
 
-std::mutex& AnimateLock() {
-  static std::mutex lock;
-  return lock;
+// Starts and stops are requests: each records the state it wants under the
+// lock and one thread at a time, the driver, brings the animation there with
+// the lock released, because showing and stopping it wait for the main thread,
+// and a stop on the main thread serves the main queue while the animation
+// winds down. A request arriving meanwhile (a queued message, a nested
+// extraction, another thread) is applied by the driver after the change under
+// way, so panels never overlap and the last request wins.
+struct TAnimateState {
+  TMutex Lock;
+  std::condition_variable Applied;
+  bool WantRunning = false;
+  std::string Caption;
+  // Requests made and requests the animation has reached.
+  unsigned long long Requested = 0, Reached = 0;
+  bool Driving = false;
+  std::thread::id Driver;
+  std::unique_ptr<TWorkAnimate> Animation;
+};
+
+TAnimateState& AnimateState() {
+  static TAnimateState state;
+  return state;
 }
-std::unique_ptr<TWorkAnimate>& Animation() {
-  static std::unique_ptr<TWorkAnimate> animation;
-  return animation;
+
+// Brings the animation to the wanted state; Lock is held on entry and exit.
+void DriveWorkAnimate(TAnimateState& S, std::unique_lock<std::mutex>& Lock) {
+  S.Driving = true;
+  S.Driver = std::this_thread::get_id();
+  while (S.Reached != S.Requested) {
+    const unsigned long long target = S.Requested;
+    const bool want = S.WantRunning;
+    const std::string caption = S.Caption;
+    try {
+      if (want && S.Animation) {
+        S.Animation->SetCaption(caption);
+      } else if (want) {
+        IWorkAnimateHook* hook = gHook.load();
+        if (hook) {
+          Lock.unlock();
+          std::unique_ptr<TWorkAnimate> made;
+          try {
+            bool can = false;
+            RunOnMainThread([&] { can = hook->CanAnimate(); });
+            if (can) made = std::make_unique<TWorkAnimate>(*hook, caption);
+          } catch (...) {
+            Lock.lock();
+            throw;
+          }
+          Lock.lock();
+          S.Animation = std::move(made);
+        }
+      } else if (S.Animation) {
+        std::unique_ptr<TWorkAnimate> ending = std::move(S.Animation);
+        Lock.unlock();
+        ending.reset();
+        Lock.lock();
+      }
+    } catch (...) {
+      // An animation never stops the work it decorates.
+    }
+    S.Reached = target;
+  }
+  S.Driving = false;
+  S.Driver = {};
+  S.Applied.notify_all();
+  if (TMessageQueue* main = MainThreadQueue()) main->Wake();
+}
+
+// Records a request and returns once the animation has reached it; a request
+// made inside the driver's own change is left to the driver.
+void RequestWorkAnimate(bool Running, const std::string* Caption) {
+  TAnimateState& s = AnimateState();
+  std::unique_lock<std::mutex> lock(s.Lock);
+  s.WantRunning = Running;
+  if (Caption) s.Caption = *Caption;
+  const unsigned long long mine = ++s.Requested;
+  if (!s.Driving) {
+    DriveWorkAnimate(s, lock);
+    return;
+  }
+  if (s.Driver == std::this_thread::get_id()) return;
+  // The driver may be waiting for the main thread: a main thread waits by
+  // serving its queue.
+  TMessageQueue* main = MainThreadQueue();
+  if (main && main->IsOwnerThread()) {
+    lock.unlock();
+    main->ProcessUntil([&] {
+      std::lock_guard<std::mutex> look(s.Lock);
+      return s.Reached >= mine || !s.Driving;
+    });
+    lock.lock();
+  } else {
+    s.Applied.wait(lock, [&] { return s.Reached >= mine || !s.Driving; });
+  }
 }
 
 }  // namespace
 
 IWorkAnimateHook* SetWorkAnimateHook(IWorkAnimateHook* Hook) { return gHook.exchange(Hook); }
 
-void StartWorkAnimate(const std::string& Caption) {
-  std::lock_guard<std::mutex> lock(AnimateLock());
-  try {
-    IWorkAnimateHook* hook = gHook.load();
-    if (!Animation() && hook) {
-      bool can = false;
-      RunOnMainThread([&] { can = hook->CanAnimate(); });
-      if (can) Animation() = std::make_unique<TWorkAnimate>(*hook, Caption);
-    }
-    if (Animation()) Animation()->SetCaption(Caption);
-  } catch (const std::exception&) {
-  }
-}
+void StartWorkAnimate(const std::string& Caption) { RequestWorkAnimate(true, &Caption); }
 
-void StopWorkAnimate() {
-  std::lock_guard<std::mutex> lock(AnimateLock());
-  Animation().reset();
-}
+void StopWorkAnimate() { RequestWorkAnimate(false, nullptr); }
 
 bool IsWorkAnimateRunning() {
-  std::lock_guard<std::mutex> lock(AnimateLock());
-  return Animation() != nullptr;
+  TAnimateState& s = AnimateState();
+  std::lock_guard<std::mutex> lock(s.Lock);
+  return s.Animation != nullptr;
 }
 
 std::string ElapsedText(long long Milliseconds) {

@@ -2,7 +2,7 @@
 // The wait animation: while long work blocks the main thread, a thread of its
 // own keeps a small panel alive on the main thread with a caption, an
 // animated strip and the elapsed time. The process holds at most one, started
-// and stopped from any thread under one lock. What is drawn is the window
+// and stopped from any thread; requests apply in the order they come. What is drawn is the window
 // program's: it installs a hook; without one (batch runs, tests) nothing is
 // animated.
 //
@@ -39,7 +39,9 @@ IWorkAnimateHook* SetWorkAnimateHook(IWorkAnimateHook* Hook);
 // animation takes the caption. Failures are swallowed: an animation never
 // stops the work it decorates.
 void StartWorkAnimate(const std::string& Caption);
-// Stops, waits for and forgets the running animation.
+// Stops, waits for and forgets the running animation. Made on the thread that
+// is starting or stopping it (a message that thread serves meanwhile), a start
+// or stop is applied right after the change under way and returns at once.
 void StopWorkAnimate();
 bool IsWorkAnimateRunning();
 

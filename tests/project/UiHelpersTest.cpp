@@ -2,6 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -38,9 +42,11 @@ struct TRecordingHook final : IWorkAnimateHook {
   std::vector<std::string> Captions;
   std::thread::id Main = std::this_thread::get_id();
   bool OffMain = false;
+  // A panel shown while the last one is still up.
+  bool Overlapped = false;
   void Check() { OffMain |= std::this_thread::get_id() != Main; }
   bool CanAnimate() override { return Check(), Can; }
-  void ShowPanel() override { Check(), ++Shown; }
+  void ShowPanel() override { Check(), Overlapped |= Shown > Hidden, ++Shown; }
   int CaptionWidth(const std::string& c) override { return Check(), static_cast<int>(c.size()) * 10; }
   void SetPanelWidth(int w) override { Check(), Width = w; }
   void DrawFrame(const std::string& c, const std::string&, int) override { Check(), Captions.push_back(c); }
@@ -67,6 +73,88 @@ TEST(WorkAnimate, OneAnimationWhoseCaptionASecondStartChanges) {
   EXPECT_EQ(hook.Hidden, 1);
   ASSERT_GE(hook.Captions.size(), 2u);
   EXPECT_EQ(hook.Captions.back(), "second");
+  EXPECT_FALSE(hook.OffMain);
+}
+
+// Runs Body as the program's main thread on a thread of its own, so that a
+// deadlock fails the test at once instead of hanging the whole binary.
+void RunAsMainThreadWithin(TMainThreadGuard& Main, TRecordingHook& Hook, const std::function<void()>& Body) {
+  std::promise<void> ended;
+  std::future<void> done = ended.get_future();
+  std::thread main([&] {
+    Main.Queue.BindToCurrentThread();
+    Hook.Main = std::this_thread::get_id();
+    Body();
+    ended.set_value();
+  });
+  if (done.wait_for(10s) != std::future_status::ready) {
+    ADD_FAILURE() << "starting and stopping the animation deadlocked";
+    std::fflush(stdout);
+    std::_Exit(1);
+  }
+  main.join();
+  Main.Queue.BindToCurrentThread();
+  Hook.Main = std::this_thread::get_id();
+}
+
+// A stop serves the main queue while the animation winds down; a start or a
+// stop waiting in that queue (a queued message, a nested extraction) must
+// neither wait for the stop forever nor be lost, and takes effect after it.
+TEST(WorkAnimate, AStopServingTheQueueAppliesQueuedStartsAndStopsInOrder) {
+  struct Case {
+    const char* queued;  // 's' start "b", 'x' stop
+    bool running;  // after the stop and the queued messages
+    int shown;
+  };
+  for (const Case& c : {Case{"s", true, 2}, Case{"x", false, 1}, Case{"sx", false, 1}, Case{"xs", true, 2}}) {
+    SCOPED_TRACE(c.queued);
+    TMainThreadGuard main;
+    TRecordingHook hook;
+    THookGuard guard(&hook);
+    bool running = false;
+    RunAsMainThreadWithin(main, hook, [&] {
+      StartWorkAnimate("a");
+      main.Queue.ProcessMessagesFor(150ms);
+      for (const char* q = c.queued; *q; ++q) {
+        TMessage m;
+        m.Call = *q == 's' ? std::function<void()>([] { StartWorkAnimate("b"); }) : [] { StopWorkAnimate(); };
+        ASSERT_TRUE(main.Queue.Post(std::move(m)));
+      }
+      StopWorkAnimate();
+      main.Queue.ProcessMessagesFor(150ms);
+      running = IsWorkAnimateRunning();
+      StopWorkAnimate();
+    });
+    EXPECT_EQ(running, c.running);
+    EXPECT_EQ(hook.Shown, c.shown);
+    EXPECT_EQ(hook.Hidden, hook.Shown);
+    EXPECT_FALSE(hook.Overlapped);
+    if (c.running) {
+      EXPECT_EQ(hook.Captions.back(), "b");
+    }
+    EXPECT_FALSE(hook.OffMain);
+  }
+}
+
+// A start on another thread waits for the main thread (is there an active
+// form? show the panel); a stop arriving on the main thread meanwhile must
+// serve it, and the two apply in the order they came.
+TEST(WorkAnimate, AStopOnTheMainThreadServesAStartWaitingForIt) {
+  TMainThreadGuard main;
+  TRecordingHook hook;
+  THookGuard guard(&hook);
+  bool running = true;
+  RunAsMainThreadWithin(main, hook, [&] {
+    std::thread other([] { StartWorkAnimate("other"); });
+    while (main.Queue.PendingCount() == 0) std::this_thread::sleep_for(1ms);
+    StopWorkAnimate();
+    running = IsWorkAnimateRunning();
+    other.join();
+    main.Queue.ProcessMessages();
+  });
+  EXPECT_FALSE(running);
+  EXPECT_EQ(hook.Shown, hook.Hidden);
+  EXPECT_FALSE(hook.Overlapped);
   EXPECT_FALSE(hook.OffMain);
 }
 

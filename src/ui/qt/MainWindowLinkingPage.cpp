@@ -1,6 +1,9 @@
 #include "ui/qt/MainWindowLinkingPage.h"
 
+#include <algorithm>
+
 #include <QtCore/QCoreApplication>
+#include <QtCore/QItemSelectionModel>
 #include <QtCore/QMimeData>
 #include <QtGui/QDrag>
 #include <QtGui/QDragEnterEvent>
@@ -172,8 +175,11 @@ TLinkingPageWidget::TLinkingPageWidget(TLinkingPage::THooks Hooks, QWidget* Pare
   Hooks.RowsArrived = [this](bool MainTree, int First, int Count) {
     const int from = First > 0 ? First - 1 : 0;
     RestoreExpansion(MainTree, from, First + Count - from);
+    ReturnToPlaces(MainTree, false);
   };
   Hooks.Filled = [this, filled = std::move(Hooks.Filled)] {
+    ReturnToPlaces(false, true);
+    ReturnToPlaces(true, true);
     AfterFill();
     if (filled) filled();
   };
@@ -300,6 +306,8 @@ TLinkingPageWidget::~TLinkingPageWidget() {
 }
 
 void TLinkingPageWidget::Show(TMDCollectCarrier* Carriers, TMDProject* Project) {
+  // Other carriers or another project: the places kept name rows of before.
+  for (TTreePlace& place : FPlaces) place = TTreePlace();
   FPage->Show(Carriers, Project);
   // Rows that come from the fill threads open as they arrive.
   if (!FPage->Filling()) {
@@ -374,22 +382,104 @@ std::vector<TMDFile*> TLinkingPageWidget::AllFreeFiles() const {
 
 void TLinkingPageWidget::SendRight() {
   TMDDatasetURL* target = FPage->Main().TargetOf(FMainModel->KeyOf(FMain->currentIndex()));
+  KeepPlaces();
   FPage->SendRight(SelectedFiles(), target);
   RestoreExpansion();
+  ReturnToPlacesAfterCommand();
 }
 
 void TLinkingPageWidget::SendLeft() {
+  KeepPlaces();
   FPage->Unlink(SelectedLinks());
-  FMain->setCurrentIndex({});
   RestoreExpansion();
+  ReturnToPlacesAfterCommand();
 }
 
 int TLinkingPageWidget::LinkAll() {
   // Every free file: the rows still coming are taken first.
   FPage->FinishFill();
+  KeepPlaces();
   const int linked = FPage->AutoLink(AllFreeFiles());
   RestoreExpansion();
+  ReturnToPlacesAfterCommand();
   return linked;
+}
+
+TLinkingPageWidget::TRowPlace TLinkingPageWidget::PlaceOf(bool MainTree, const QModelIndex& Index) const {
+  TRowPlace place;
+  const TRowKey key = (MainTree ? *FMainModel : *FSourceModel).KeyOf(Index);
+  if (key == kRootRow) return place;
+  const TLinkingTreeRows::TNode* node = TLinkingTreeRows::NodeOf(key);
+  place.Object = node->Object;
+  if (node->Parent) {
+    place.Parent = node->Parent->Object;
+    place.Top = node->Parent->Index;
+    place.Child = node->Index;
+  } else {
+    place.Top = node->Index;
+  }
+  return place;
+}
+
+TRowKey TLinkingPageWidget::FindPlace(bool MainTree, const TRowPlace& Place, bool Nearest) const {
+  if (!Place.Object) return kRootRow;
+  const TLinkingTreeRows& rows = MainTree ? static_cast<const TLinkingTreeRows&>(FPage->Main()) : FPage->Source();
+  const std::vector<TLinkingTreeRows::TNode*>& top = rows.Top();
+  const TLinkingTreeRows::TNode* parent = nullptr;
+  for (const TLinkingTreeRows::TNode* t : top) {
+    if (!Place.Parent && t->Object == Place.Object) return TLinkingTreeRows::KeyOf(t);
+    if (Place.Parent && t->Object == Place.Parent) {
+      parent = t;
+      for (const TLinkingTreeRows::TNode* c : t->Children)
+        if (c->Object == Place.Object) return TLinkingTreeRows::KeyOf(c);
+    }
+  }
+  if (!Nearest || top.empty()) return kRootRow;
+  // The row is gone: the row now in its place under the same top row, or
+  // that top row itself, or the top row now in its place.
+  if (parent) {
+    if (parent->Children.empty()) return TLinkingTreeRows::KeyOf(parent);
+    const size_t at = std::min<size_t>(static_cast<size_t>(std::max(Place.Child, 0)), parent->Children.size() - 1);
+    return TLinkingTreeRows::KeyOf(parent->Children[at]);
+  }
+  const size_t at = std::min<size_t>(static_cast<size_t>(std::max(Place.Top, 0)), top.size() - 1);
+  return TLinkingTreeRows::KeyOf(top[at]);
+}
+
+void TLinkingPageWidget::KeepPlaces() {
+  for (bool mainTree : {false, true}) {
+    TLinkingTreeView* tree = mainTree ? FMain : FSource;
+    TTreePlace& place = FPlaces[mainTree];
+    place.First = PlaceOf(mainTree, tree->indexAt(QPoint(1, 1)));
+    place.Focus = PlaceOf(mainTree, tree->currentIndex());
+    place.Pending = place.First.Object || place.Focus.Object;
+  }
+}
+
+void TLinkingPageWidget::ReturnToPlaces(bool MainTree, bool Final) {
+  TTreePlace& place = FPlaces[MainTree];
+  if (!place.Pending) return;
+  TLinkingTreeView* tree = MainTree ? FMain : FSource;
+  TRowsModel& model = MainTree ? *FMainModel : *FSourceModel;
+  // The focus first: making a row current scrolls to it.
+  if (place.Focus.Object && place.Focus.Found == kRootRow) {
+    place.Focus.Found = FindPlace(MainTree, place.Focus, Final);
+    if (place.Focus.Found != kRootRow)
+      tree->selectionModel()->setCurrentIndex(model.IndexOfKey(place.Focus.Found), QItemSelectionModel::NoUpdate);
+  }
+  if (place.First.Object && place.First.Found == kRootRow) place.First.Found = FindPlace(MainTree, place.First, Final);
+  if (place.First.Found != kRootRow) tree->scrollTo(model.IndexOfKey(place.First.Found), QAbstractItemView::PositionAtTop);
+  const bool done = (!place.First.Object || place.First.Found != kRootRow) &&
+                    (!place.Focus.Object || place.Focus.Found != kRootRow);
+  if (done || Final) place = TTreePlace();
+}
+
+void TLinkingPageWidget::ReturnToPlacesAfterCommand() {
+  // Without fill threads the trees were rebuilt in place; a command that
+  // changed nothing started no fill either.
+  if (FPage->Filling()) return;
+  ReturnToPlaces(false, true);
+  ReturnToPlaces(true, true);
 }
 
 void TLinkingPageWidget::OnDropped(TLinkingTreeView::TSide From, const std::vector<TRowKey>& Rows, TRowKey Target,
@@ -399,6 +489,7 @@ void TLinkingPageWidget::OnDropped(TLinkingTreeView::TSide From, const std::vect
                                                                   : static_cast<const IViewRows&>(FPage->Main());
   std::vector<TMDFile*> files;
   std::vector<TMDMasterFileLink*> links;
+  KeepPlaces();
   for (TRowKey row : Rows) {
     if (!RowsHoldChild(fromRows, row)) continue;
     if (From == TLinkingTreeView::lsSource) {
@@ -415,6 +506,7 @@ void TLinkingPageWidget::OnDropped(TLinkingTreeView::TSide From, const std::vect
     FPage->MoveLinks(links, FPage->Main().TargetOf(Target));
   }
   RestoreExpansion();
+  ReturnToPlacesAfterCommand();
 }
 
 }  // namespace zavek

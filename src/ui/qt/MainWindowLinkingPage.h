@@ -101,6 +101,25 @@ class TLinkingPageWidget final : public QWidget {
   void RestoreExpansion(bool MainTree, int First, int Count);
   void AfterFill();
   void UpdateButtons();
+  // A change of the links rebuilds both trees, whose rows then come anew:
+  // each tree keeps the user's place, its first visible row and its focused
+  // row, found again by their objects as the rows arrive; a row that is gone
+  // gives way to the nearest one once the tree is full.
+  struct TRowPlace {
+    void* Object = nullptr;
+    void* Parent = nullptr;  // a child row's top row object
+    int Top = -1, Child = -1;
+    TRowKey Found = kRootRow;
+  };
+  struct TTreePlace {
+    bool Pending = false;
+    TRowPlace First, Focus;
+  };
+  void KeepPlaces();
+  void ReturnToPlaces(bool MainTree, bool Final);
+  void ReturnToPlacesAfterCommand();
+  TRowPlace PlaceOf(bool MainTree, const QModelIndex& Index) const;
+  TRowKey FindPlace(bool MainTree, const TRowPlace& Place, bool Nearest) const;
   void OnDropped(TLinkingTreeView::TSide From, const std::vector<TRowKey>& Rows, TRowKey Target,
                  TLinkingTreeView::TSide To);
 
@@ -112,6 +131,7 @@ class TLinkingPageWidget final : public QWidget {
   TLinkingTreeView* FMain = nullptr;
   QPushButton* FSendRight = nullptr;
   QPushButton* FSendLeft = nullptr;
+  TTreePlace FPlaces[2];  // the left tree, the right tree
 };
 
 }  // namespace zavek

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QtCore/QItemSelectionModel>
 #include <QtCore/QMimeData>
 #include <QtGui/QDragEnterEvent>
 #include <QtWidgets/QHeaderView>
@@ -237,6 +238,85 @@ TEST(MainWindowLinkingSmoke, TenThousandFilesFillBothTreesThroughTheGuiThread) {
   EXPECT_EQ(right->rowCount(right->index(0, 0)), kFiles);
   EXPECT_EQ(left->rowCount(left->index(0, 0)), 0);
   EXPECT_TRUE(logged.empty()) << logged.front();
+}
+
+// A link or an unlink rebuilds both trees and their rows come anew through
+// the GUI queue: each tree keeps the user's place, its first visible row and
+// its focused row, found again by object, or the row now in the place of one
+// that went away.
+TEST(MainWindowLinkingSmoke, ALinkOrAnUnlinkKeepsTheFirstVisibleAndTheFocusedRowOfBothTrees) {
+  if (!CoverDllBound()) {
+    ASSERT_TRUE(BindCoverDll());
+  }
+  constexpr int kFiles = 3000;
+  TTempFolder folder("zavek_keepplace");
+  for (int i = 0; i < kFiles; ++i) std::ofstream(folder.File("K_" + std::to_string(10000 + i) + ".TXT")) << "x";
+  TMDCarrierSession session;
+  TAddFileToCarrier scan;
+  scan.SetContainingFolder(folder.Path() + "/");
+  scan.SetCollectCarriers(&session.CollectCarrier());
+  scan.Execute();
+  TMDProject project;
+  auto& ko = project.ListDSKO().AddNew<TMDDataSetKO>();
+  ko.SetMDName("K1");
+  ko.SetMDCaption("Клиенты");
+  ko.FileSetting().FFileMask = "K_*.TXT";
+  project.Links().AddNew<TMDDSLink>().AddDS(ko);
+
+  TLinkingPageWidget page(TLinkingPage::THooks{});
+  page.resize(1200, 600);
+  page.show();
+  page.Show(&session.CollectCarrier(), &project);
+  ASSERT_TRUE(WaitForTrees(page));
+  TLinkingTreeView* left = page.SourceTree();
+  TLinkingTreeView* right = page.MainTree();
+  auto* leftModel = static_cast<TRowsModel*>(left->model());
+  auto* rightModel = static_cast<TRowsModel*>(right->model());
+  auto objectOf = [](TRowsModel* model, const QModelIndex& index) {
+    const TRowKey key = model->KeyOf(index);
+    return key == kRootRow ? nullptr : TLinkingTreeRows::NodeOf(key)->Object;
+  };
+  auto firstVisible = [&](TLinkingTreeView* tree) {
+    return objectOf(static_cast<TRowsModel*>(tree->model()), tree->indexAt(QPoint(1, 1)));
+  };
+  auto child = [](TRowsModel* model, int row) { return model->index(row, 0, model->index(0, 0)); };
+  // Rows First…Last of the only top row selected, the focus on Focus.
+  auto place = [&](TLinkingTreeView* tree, int top, int focus, int first, int last) {
+    auto* model = static_cast<TRowsModel*>(tree->model());
+    tree->selectionModel()->setCurrentIndex(child(model, focus), QItemSelectionModel::NoUpdate);
+    tree->selectionModel()->select(QItemSelection(child(model, first), child(model, last)),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    tree->scrollTo(child(model, top), QAbstractItemView::PositionAtTop);
+    QCoreApplication::processEvents();
+    return std::make_pair(firstVisible(tree), objectOf(model, tree->currentIndex()));
+  };
+
+  // "ПРИВЯЗАТЬ" of files 0…999 above the left tree's place, into the focused
+  // data set.
+  right->setCurrentIndex(rightModel->index(0, 0));
+  const void* set = objectOf(rightModel, right->currentIndex());
+  auto [leftFirst, leftFocus] = place(left, 2000, 2010, 0, 999);
+  ASSERT_NE(leftFirst, nullptr);
+  page.SendRight();
+  ASSERT_TRUE(WaitForTrees(page));
+  ASSERT_EQ(rightModel->rowCount(rightModel->index(0, 0)), 1000);
+  EXPECT_EQ(firstVisible(left), leftFirst);
+  EXPECT_EQ(objectOf(leftModel, left->currentIndex()), leftFocus);
+  EXPECT_EQ(objectOf(rightModel, right->currentIndex()), set);
+
+  // "ОТВЯЗАТЬ" of links 600…609, the focused one among them: the focus goes
+  // to the link that takes its place, the first visible rows of both trees
+  // stay.
+  const void* nextAfterUnlinked = objectOf(rightModel, child(rightModel, 610));
+  auto [rightFirst, rightFocus] = place(right, 500, 600, 600, 609);
+  ASSERT_NE(rightFirst, nullptr);
+  ASSERT_NE(rightFocus, nextAfterUnlinked);
+  page.SendLeft();
+  ASSERT_TRUE(WaitForTrees(page));
+  ASSERT_EQ(rightModel->rowCount(rightModel->index(0, 0)), 990);
+  EXPECT_EQ(firstVisible(right), rightFirst);
+  EXPECT_EQ(objectOf(rightModel, right->currentIndex()), nextAfterUnlinked);
+  EXPECT_EQ(firstVisible(left), leftFirst);
 }
 
 // The stored window values come back: column widths, a maximised window,
