@@ -701,10 +701,38 @@ inline bool StepCompare(const TPiStep& S, LD a, LD b) {
   return SameLoaded(a, b, *S.A, *S.B) == (S.Kind == skSame);
 }
 
+// An arithmetic step, and the step after it when that one reads its
+// result: the value goes on in a register (a further step reads it from its
+// cell). Straight code, so that the compiler keeps the value where it is.
+template <uint8_t Kind>
+__attribute__((always_inline)) inline void RunArith(const TPiStep*& at, TTruths& truths) {
+  const TPiStep& S = *at;
+  const LD r = StepArith(Kind, LoadX87(*S.A), LoadX87(*S.B));
+  Put(S.Rez, r);
+  truths.Drop(S.Rez);
+  Mark(S.UseA);
+  Mark(S.UseB);
+  const uint8_t fuse = S.Fuse;
+  if (!fuse) return;
+  const TPiStep& N = *++at;
+  const LD a = fuse & 1 ? r : LoadX87(*N.A);
+  const LD b = fuse & 2 ? r : LoadX87(*N.B);
+  if (N.Kind <= skSub) {
+    Put(N.Rez, StepArith(N.Kind, a, b));
+    truths.Drop(N.Rez);
+  } else {
+    const bool t = StepCompare(N, a, b);
+    Put(N.Rez, t ? 1 : 0);
+    truths.Wrote(N.Rez, t ? 1 : 0);
+  }
+  Mark(N.UseA);
+  Mark(N.UseB);
+}
+
 // The compact run: the interpreter's results, cell writes, usage marks and
 // kept truth values. An arithmetic step hands its value on in a register
-// to the steps fused after it (those reading it, up to a comparison),
-// instead of that step loading the ten bytes just stored. Returns the index
+// to the step fused after it instead of that step loading the ten bytes
+// just stored. Returns the index
 // of the last step as RunLexemes does.
 int32_t RunSteps(const TPiStep* steps, int32_t n, TTruths& truths) {
   const TPiStep* at = steps;
@@ -720,34 +748,10 @@ int32_t RunSteps(const TPiStep* steps, int32_t n, TTruths& truths) {
         }
         break;
       }
-      case skMul:
-      case skDiv:
-      case skAdd:
-      case skSub: {
-        LD r = StepArith(S.Kind, LoadX87(*S.A), LoadX87(*S.B));
-        Put(S.Rez, r);
-        truths.Drop(S.Rez);
-        Mark(S.UseA);
-        Mark(S.UseB);
-        while (at->Fuse) {
-          const uint8_t fuse = at->Fuse;
-          const TPiStep& N = *++at;
-          const LD a = fuse & 1 ? r : LoadX87(*N.A);
-          const LD b = fuse & 2 ? r : LoadX87(*N.B);
-          if (N.Kind <= skSub) {
-            r = StepArith(N.Kind, a, b);
-            Put(N.Rez, r);
-            truths.Drop(N.Rez);
-          } else {
-            const bool t = StepCompare(N, a, b);
-            Put(N.Rez, t ? 1 : 0);
-            truths.Wrote(N.Rez, t ? 1 : 0);
-          }
-          Mark(N.UseA);
-          Mark(N.UseB);
-        }
-        break;
-      }
+      case skMul: RunArith<skMul>(at, truths); break;
+      case skDiv: RunArith<skDiv>(at, truths); break;
+      case skAdd: RunArith<skAdd>(at, truths); break;
+      case skSub: RunArith<skSub>(at, truths); break;
       case skCompare:
       case skSame:
       case skDiffer: {
