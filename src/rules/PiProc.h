@@ -167,6 +167,29 @@ struct alignas(64) TLexema {
 };
 static_assert(offsetof(TLexema, Var2Usage) + sizeof(bool*) <= 64, "the dispatch fields fill one cache line");
 
+// A lexeme of the numeric and logical kinds as the compact run takes it:
+// what the interpreter reads through the lexeme, resolved once, with the
+// operation fixed in the kind. A program made only of such lexemes runs as
+// these steps; any other keeps the interpreter.
+struct TPiStep {
+  uint8_t Kind = 0;
+  int8_t Lo = 0, Hi = 0;  // a comparison's accepted signs
+  // The next step reads this one's result: 1 as its first operand, 2 as
+  // its second, 3 as both.
+  uint8_t Fuse = 0;
+  int32_t Jump = 0;       // the jump's target step
+  TPPOperand Rez = nullptr;
+  const TExtendedX87* A = nullptr;
+  const TExtendedX87* B = nullptr;
+  const bool* NoneA = nullptr;
+  const bool* NoneB = nullptr;
+  bool* UseA = nullptr;
+  bool* UseB = nullptr;
+  const char* Chars = nullptr;  // STRLEN's text and its live length
+  const int32_t* Len = nullptr;
+  long double Flag = 0;  // the jump's condition value
+};
+
 struct TPiProc {
   std::string MDExpression;
   std::vector<TExtendedX87> MMod;
@@ -198,6 +221,10 @@ struct TPiProc {
   std::vector<bool*> RuleVarUsage;
   // The date-time separators of the context's data set.
   char DateSep = '.', TimeSep = ':', DtTmSep = ' ';
+  // The compact form of the lexemes, made at the first run: 0 not yet
+  // tried, 1 made, -1 the program keeps the interpreter.
+  std::vector<TPiStep> Steps;
+  int8_t StepsState = 0;
 
   TPiProc() = default;
   TPiProc(const TPiProc&) = delete;

@@ -406,10 +406,10 @@ int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
 // same; any other write to a cell drops what is kept of it, and the
 // functions drop everything before they run.
 struct TTruths {
-  TPPOperand Cell[2] = {nullptr, nullptr};
+  const TExtendedX87* Cell[2] = {nullptr, nullptr};
   int Value[2] = {-1, -1};
 
-  void Wrote(TPPOperand p, int v) {
+  void Wrote(const TExtendedX87* p, int v) {
     if (!p) return;
     if (Cell[0] != p) {
       Cell[1] = Cell[0];
@@ -418,14 +418,14 @@ struct TTruths {
     }
     Value[0] = v;
   }
-  void Drop(TPPOperand p) {
+  void Drop(const TExtendedX87* p) {
     if (Cell[0] == p) Value[0] = -1;
     if (Cell[1] == p) Value[1] = -1;
   }
   void Clear() { Value[0] = Value[1] = -1; }
   // The kept value of the cell, -1 when none is kept.
-  int Find(TPPOperand p) const { return p == Cell[0] ? Value[0] : p == Cell[1] ? Value[1] : -1; }
-  bool IsZero(TPPOperand p) const {
+  int Find(const TExtendedX87* p) const { return p == Cell[0] ? Value[0] : p == Cell[1] ? Value[1] : -1; }
+  bool IsZero(const TExtendedX87* p) const {
     const int t = Find(p);
     return t >= 0 ? t == 0 : EqualsZero(*p);
   }
@@ -594,21 +594,206 @@ int32_t RunLexemes(TPiProc& P, TStrDll* strDll, TTruths& truths) {
   return static_cast<int32_t>(at - code) - 1;
 }
 
-}  // namespace
+// ---- The compact run
 
-long double PiProcExecuteValue(TPiProc& P, const char*& resultText, int32_t& resultLen, TStrDll* strDll) {
-  resultText = nullptr;
-  resultLen = 0;
-  for (bool* usage : P.RuleVarUsage) *usage = false;
-  P.i_Lex = 0;
-  int32_t lastRun = -1;
-  TTruths truths;
-  try {
-    lastRun = RunLexemes(P, strDll, truths);
-  } catch (...) {
-    RaiseWrapped(StrFormat("Ошибка калькулятора при вычисления выражения \"%s\".",
-                           Cp1251ToUtf8(P.MDExpression).c_str()));
+enum TPiStepKind : uint8_t {
+  skJump = 1, skMul, skDiv, skAdd, skSub, skCompare, skSame, skDiffer, skOr, skAnd, skNot, skStrLen
+};
+
+// The comparisons of PiCompare.h over values already loaded; the kernel's
+// slow path reads the cells, which hold the same ten bytes.
+inline int8_t CompareLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX87& y) {
+  if (a == b && !IsSpecial(a)) return 0;
+  if (ClearlyApart(a, b)) return a > b ? 1 : -1;
+  return X87CompareValue(x, y);
+}
+inline bool SameLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX87& y) {
+  if (a == b && !IsSpecial(a)) return true;
+  if (ClearlyApart(a, b)) return false;
+  return X87SameValue(x, y);
+}
+
+// The steps of a program, or false when a lexeme is of a kind (or has a
+// binding) the compact run does not take.
+bool StepsTranslate(TPiProc& P, std::vector<TPiStep>& out) {
+  const int32_t n = P.lenPCod_1 + 1;
+  if (n <= 0 || !P.PCod) return false;
+  out.assign(static_cast<size_t>(n), TPiStep{});
+  for (int32_t i = 0; i < n; ++i) {
+    const TLexema& L = P.PCod[static_cast<size_t>(i)];
+    TPiStep& S = out[static_cast<size_t>(i)];
+    S.Rez = L.rez;
+    S.A = L.arg1;
+    S.B = L.arg2;
+    S.NoneA = L.pbool_isnone_arg1;
+    S.NoneB = L.pbool_isnone_arg2;
+    S.UseA = L.Var1Usage;
+    S.UseB = L.Var2Usage;
+    const bool two = L.arg1 && L.arg2;
+    switch (L.oper) {
+      case 0:
+        if (!L.arg1 || L.gotonumberlex < 0 || L.gotonumberlex > n) return false;
+        S.Kind = skJump;
+        S.Jump = L.gotonumberlex;
+        S.Flag = LoadX87(L.gotoflag);
+        break;
+      case 1: S.Kind = skMul; break;
+      case 2: S.Kind = skDiv; break;
+      case 3:
+        if (P.SignStrExpression || L.rezType == rtString) return false;
+        S.Kind = skAdd;
+        break;
+      case 4: S.Kind = skSub; break;
+      case 5: S.Kind = skCompare, S.Lo = -1, S.Hi = -1; break;
+      case 6: S.Kind = skCompare, S.Lo = 1, S.Hi = 1; break;
+      case 7: S.Kind = skCompare, S.Lo = 0, S.Hi = 1; break;
+      case 8: S.Kind = skCompare, S.Lo = -1, S.Hi = 0; break;
+      case 9: S.Kind = skSame; break;
+      case 10: S.Kind = skDiffer; break;
+      case 11: S.Kind = skOr; break;
+      case 12: S.Kind = skAnd; break;
+      case 17:
+        if (!L.arg1) return false;
+        S.Kind = skNot;
+        break;
+      case 22:
+        S.Kind = skStrLen;
+        S.Chars = L.strfuncfor1;
+        S.Len = L.lenptrstrfuncfor1;
+        break;
+      default: return false;
+    }
+    if (S.Kind >= skMul && S.Kind <= skAnd && (!two || !S.NoneA || !S.NoneB)) return false;
   }
+  // An arithmetic result read by the next step, arithmetic or a
+  // comparison that no jump enters, goes on in a register.
+  std::vector<bool> target(static_cast<size_t>(n) + 1, false);
+  for (const TPiStep& S : out)
+    if (S.Kind == skJump) target[static_cast<size_t>(S.Jump)] = true;
+  for (int32_t i = 0; i + 1 < n; ++i) {
+    TPiStep& S = out[static_cast<size_t>(i)];
+    const TPiStep& N = out[static_cast<size_t>(i) + 1];
+    if (S.Kind < skMul || S.Kind > skSub || !S.Rez || target[static_cast<size_t>(i) + 1]) continue;
+    if (N.Kind < skMul || N.Kind > skDiffer) continue;
+    S.Fuse = static_cast<uint8_t>((N.A == S.Rez ? 1 : 0) | (N.B == S.Rez ? 2 : 0));
+  }
+  return true;
+}
+
+inline LD StepArith(uint8_t kind, LD a, LD b) {
+  LD r;
+  switch (kind) {
+    case skMul: r = a * b; break;
+    case skDiv: r = a / b; break;
+    case skAdd: r = a + b; break;
+    default: r = a - b; break;
+  }
+  return Special(r, a, b);
+}
+
+// A comparison step over its operands' values (the cells hold the same).
+inline bool StepCompare(const TPiStep& S, LD a, LD b) {
+  if (*S.NoneA || *S.NoneB) return true;
+  if (S.Kind == skCompare) {
+    const int8_t c = CompareLoaded(a, b, *S.A, *S.B);
+    return c >= S.Lo && c <= S.Hi;
+  }
+  return SameLoaded(a, b, *S.A, *S.B) == (S.Kind == skSame);
+}
+
+// An arithmetic step, and the step after it when that one reads its
+// result: the value goes on in a register (a further step reads it from its
+// cell). Straight code, so that the compiler keeps the value where it is.
+template <uint8_t Kind>
+__attribute__((always_inline)) inline void RunArith(const TPiStep*& at, TTruths& truths) {
+  const TPiStep& S = *at;
+  const LD r = StepArith(Kind, LoadX87(*S.A), LoadX87(*S.B));
+  Put(S.Rez, r);
+  truths.Drop(S.Rez);
+  Mark(S.UseA);
+  Mark(S.UseB);
+  const uint8_t fuse = S.Fuse;
+  if (!fuse) return;
+  const TPiStep& N = *++at;
+  const LD a = fuse & 1 ? r : LoadX87(*N.A);
+  const LD b = fuse & 2 ? r : LoadX87(*N.B);
+  if (N.Kind <= skSub) {
+    Put(N.Rez, StepArith(N.Kind, a, b));
+    truths.Drop(N.Rez);
+  } else {
+    const bool t = StepCompare(N, a, b);
+    Put(N.Rez, t ? 1 : 0);
+    truths.Wrote(N.Rez, t ? 1 : 0);
+  }
+  Mark(N.UseA);
+  Mark(N.UseB);
+}
+
+// The compact run: the interpreter's results, cell writes, usage marks and
+// kept truth values. An arithmetic step hands its value on in a register
+// to the step fused after it instead of that step loading the ten bytes
+// just stored. Returns the index
+// of the last step as RunLexemes does.
+int32_t RunSteps(const TPiStep* steps, int32_t n, TTruths& truths) {
+  const TPiStep* at = steps;
+  const TPiStep* const end = steps + n;
+  while (at < end) {
+    const TPiStep& S = *at;
+    switch (S.Kind) {
+      case skJump: {
+        const int t = truths.Find(S.A);
+        if ((t >= 0 ? static_cast<LD>(t) : LoadX87(*S.A)) == S.Flag) {
+          at = steps + S.Jump;
+          continue;
+        }
+        break;
+      }
+      case skMul: RunArith<skMul>(at, truths); break;
+      case skDiv: RunArith<skDiv>(at, truths); break;
+      case skAdd: RunArith<skAdd>(at, truths); break;
+      case skSub: RunArith<skSub>(at, truths); break;
+      case skCompare:
+      case skSame:
+      case skDiffer: {
+        const bool t = StepCompare(S, LoadX87(*S.A), LoadX87(*S.B));
+        Put(S.Rez, t ? 1 : 0);
+        truths.Wrote(S.Rez, t ? 1 : 0);
+        Mark(S.UseA);
+        Mark(S.UseB);
+        break;
+      }
+      case skOr:
+      case skAnd: {
+        const bool t = S.Kind == skOr ? !(truths.IsZero(S.A) && truths.IsZero(S.B))
+                                      : !(truths.IsZero(S.A) || truths.IsZero(S.B));
+        Put(S.Rez, t ? 1 : 0);
+        truths.Wrote(S.Rez, t ? 1 : 0);
+        Mark(S.UseA);
+        Mark(S.UseB);
+        break;
+      }
+      case skNot: {
+        const bool t = truths.IsZero(S.A);
+        Put(S.Rez, t ? 1 : 0);
+        truths.Wrote(S.Rez, t ? 1 : 0);
+        Mark(S.UseA);
+        break;
+      }
+      default:  // skStrLen
+        Put(S.Rez, static_cast<LD>(ArgText(S.Chars, S.Len).size()));
+        truths.Drop(S.Rez);
+        Mark(S.UseA);
+        break;
+    }
+    ++at;
+  }
+  return n - 1;
+}
+
+// The end of a run, either way: the result text and value of the last
+// executed lexeme.
+inline long double RunResult(TPiProc& P, int32_t lastRun, const TTruths& truths, const char*& resultText,
+                             int32_t& resultLen) {
   P.i_Lex = lastRun;
   if (lastRun < 0) return 0;
   const TLexema& cur = P.PCod[lastRun];
@@ -619,6 +804,58 @@ long double PiProcExecuteValue(TPiProc& P, const char*& resultText, int32_t& res
   if (!cur.rez) return 0;
   const int t = truths.Find(cur.rez);
   return t >= 0 ? static_cast<LD>(t) : LoadX87(*cur.rez);
+}
+
+[[noreturn]] void RaiseRunFailure(const TPiProc& P) {
+  RaiseWrapped(StrFormat("Ошибка калькулятора при вычисления выражения \"%s\".", Cp1251ToUtf8(P.MDExpression).c_str()));
+}
+
+}  // namespace
+
+long double PiProcInterpretValue(TPiProc& P, const char*& resultText, int32_t& resultLen, TStrDll* strDll) {
+  resultText = nullptr;
+  resultLen = 0;
+  for (bool* usage : P.RuleVarUsage) *usage = false;
+  P.i_Lex = 0;
+  int32_t lastRun = -1;
+  TTruths truths;
+  try {
+    lastRun = RunLexemes(P, strDll, truths);
+  } catch (...) {
+    RaiseRunFailure(P);
+  }
+  return RunResult(P, lastRun, truths, resultText, resultLen);
+}
+
+long double PiProcExecuteValue(TPiProc& P, const char*& resultText, int32_t& resultLen, TStrDll* strDll) {
+  if (P.StepsState <= 0) {
+    if (P.StepsState < 0) return PiProcInterpretValue(P, resultText, resultLen, strDll);
+    P.StepsState = StepsTranslate(P, P.Steps) ? 1 : -1;
+    if (P.StepsState < 0) {
+      P.Steps.clear();
+      return PiProcInterpretValue(P, resultText, resultLen, strDll);
+    }
+  }
+  resultText = nullptr;
+  resultLen = 0;
+  for (bool* usage : P.RuleVarUsage) *usage = false;
+  P.i_Lex = 0;
+  TTruths truths;
+  int32_t lastRun = -1;
+  try {
+    lastRun = RunSteps(P.Steps.data(), static_cast<int32_t>(P.Steps.size()), truths);
+  } catch (...) {
+    RaiseRunFailure(P);
+  }
+  return RunResult(P, lastRun, truths, resultText, resultLen);
+}
+
+bool PiProcRunsSteps(TPiProc& P) {
+  if (P.StepsState == 0) {
+    P.StepsState = StepsTranslate(P, P.Steps) ? 1 : -1;
+    if (P.StepsState < 0) P.Steps.clear();
+  }
+  return P.StepsState > 0;
 }
 
 TExtendedX87 PiProcExecute(TPiProc& P, const char*& resultText, int32_t& resultLen, TStrDll* strDll) {

@@ -23,4 +23,11 @@ TExtendedX87 PiProcExecute(TPiProc& proc, const char*& resultText, int32_t& resu
 long double PiProcExecuteValue(TPiProc& proc, const char*& resultText, int32_t& resultLen, TStrDll* strDll);
 TExtendedX87 PiProcExecute(TPiProc& proc, const char*& resultText, TStrDll* strDll);
 
+// A program made only of arithmetic, comparisons, the logical operations,
+// their jumps and STRLEN runs in a compact form made at its first run (the
+// same results, cells and marks); this tells whether it does, making the
+// form if not yet made. PiProcInterpretValue always runs the lexemes.
+bool PiProcRunsSteps(TPiProc& proc);
+long double PiProcInterpretValue(TPiProc& proc, const char*& resultText, int32_t& resultLen, TStrDll* strDll);
+
 }  // namespace zavek::pi

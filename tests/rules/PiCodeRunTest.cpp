@@ -2,9 +2,15 @@
 // translated, loaded and run on one record of the rig's fields.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <limits>
 #include <sstream>
 
 #include "Common/kernel/FixedConstsA.h"
+#include "platform/FileIO.h"
+#include "rules/PiCompare.h"
 #include "GoldenFile.h"
 #include "PiTestRig.h"
 #include "TestSupport.h"
@@ -98,6 +104,182 @@ TEST(PiCodeRun, CasesOfTheDataFile) {
       EXPECT_EQ(result, std::stold(c.Expected));
     }
   }
+}
+
+
+// ---- The compact run against the interpreter
+
+const long double kRunInfinity = std::numeric_limits<long double>::infinity();
+
+// Lines joined with CR LF, each line ended.
+std::string PiRunLines(std::initializer_list<const char*> lines) {
+  std::string out;
+  for (const char* l : lines) out.append(l).append("\r\n");
+  return out;
+}
+
+// What one run leaves: the result's ten bytes, its text, the last lexeme,
+// every cell, the variables' usage marks, or the failure's message.
+struct TRunTrace {
+  std::string Value, Text, Cells, Marks, Error;
+  int32_t Last = 0;
+  bool operator==(const TRunTrace&) const = default;
+};
+
+TRunTrace TraceRun(TPiRig& rig, TPiProc& p, bool interpret) {
+  TRunTrace t;
+  const char* s = nullptr;
+  int32_t len = 0;
+  t.Error = ErrorOf([&] {
+    TExtendedX87 v;
+    StoreX87(v, interpret ? PiProcInterpretValue(p, s, len, nullptr) : PiProcExecuteValue(p, s, len, nullptr));
+    t.Value.assign(reinterpret_cast<const char*>(v.AsBytes), 10);
+  });
+  if (s) t.Text.assign(s, static_cast<size_t>(len));
+  t.Last = p.i_Lex;
+  for (const TExtendedX87& cell : p.MMod) t.Cells.append(reinterpret_cast<const char*>(cell.AsBytes), 10);
+  for (const TRigVar& v : rig.Names.Vars) t.Marks += v.Usage ? '1' : '0';
+  return t;
+}
+
+// Two loads of one program, one always interpreted and one run the compact
+// way where it can, over the same records: every record must leave the same
+// trace. Returns whether the compact way took the program.
+bool RunBothWays(TPiRig& rig, const std::function<TPiProcPtr()>& load, int records,
+                 const std::function<void(int)>& setRecord) {
+  TPiProcPtr interpreted, compact;
+  try {
+    interpreted = load();
+    compact = load();
+  } catch (const std::exception&) {
+    return false;  // a text the loader refuses has nothing to run
+  }
+  if (!interpreted || !compact) return false;
+  const bool steps = PiProcRunsSteps(*compact);
+  for (int round = 0; round < 2; ++round)  // cells keep values between records
+    for (int r = 0; r < records; ++r) {
+      SCOPED_TRACE("record " + std::to_string(r));
+      setRecord(r);
+      const TRunTrace a = TraceRun(rig, *interpreted, true);
+      const TRunTrace b = TraceRun(rig, *compact, false);
+      EXPECT_EQ(a.Value, b.Value);
+      EXPECT_EQ(a.Text, b.Text);
+      EXPECT_EQ(a.Cells, b.Cells);
+      EXPECT_EQ(a.Marks, b.Marks);
+      EXPECT_EQ(a.Error, b.Error);
+      EXPECT_EQ(a.Last, b.Last);
+    }
+  return steps;
+}
+
+// The values where the two ways could part: unknown (infinite) and not a
+// number, values inside and just outside the comparisons' tolerance, signed
+// zeros, the largest magnitudes, none fields.
+const long double kEdgeValues[] = {0.0L, -0.0L, 1.0L, 1.0L + 1e-17L, 1e-30L, -3.5L, 7.0L, 150.0L, 1e4930L,
+                                    kRunInfinity, -kRunInfinity, std::numeric_limits<long double>::quiet_NaN(), 1e300L * 1e10L};
+constexpr int kEdgeCount = sizeof kEdgeValues / sizeof kEdgeValues[0];
+
+TEST(PiCodeRun, TheCompactRunAgreesWithTheInterpreterBitForBit) {
+  int taken = 0, programs = 0;
+  // The cases of the data file, each over its own record and the edge values.
+  const TRunFile file = ReadRunCases();
+  for (const auto& c : file.Cases) {
+    SCOPED_TRACE("picode_run.cases:" + std::to_string(c.Line) + " " + Cp1251ToUtf8(c.Expression));
+    TPiRig rig;
+    rig.AddField("P");
+    rig.AddField("T");
+    rig.AddField("N", tfREAL);
+    rig.AddField("D", tfDATE);
+    TRigVar& v = rig.AddVar("$V");
+    rig.Names.Consts = file.Consts;
+    const auto it = c.Set.find("T");
+    const std::string t = it == c.Set.end() ? "" : Utf8ToCp1251(it->second);
+    const bool strMode = c.Set.count("mode") && c.Set.at("mode") == "string";
+    ++programs;
+    taken += RunBothWays(
+        rig, [&] { return rig.Compile(Cp1251ToUtf8(c.Expression), strMode); }, kEdgeCount + 1, [&](int r) {
+          if (r == kEdgeCount) {
+            rig.Field("N").SetNone();
+            v.IsNone = true;
+            return;
+          }
+          rig.Field("P").Set(r % 2 ? "" : "ABC");
+          rig.Field("T").Set(t);
+          rig.Field("N").Set("1", kEdgeValues[r]);
+          rig.Field("D").Set("", kEdgeValues[(r + 3) % kEdgeCount]);
+          v.IsNone = false;
+          v.Value = kEdgeValues[(r + 5) % kEdgeCount];
+        });
+  }
+  // Hand-written texts of the loader's corpus: cells read before written,
+  // reused cells, jumps of every kind.
+  TPiRig rig;
+  rig.AddField("A", tfINT);
+  rig.AddField("B", tfSTRING);
+  rig.AddField("D", tfDATE);
+  rig.AddVar("$V").SetText("01.02.2020");
+  rig.AddVar("$S", vkVarSprav);
+  rig.AddConst("$C", tcSTRING, "AB");
+  rig.AddConst("$N", tcSTRING, "2");
+  rig.AddConst("$U", tcSTRING, "D");
+  rig.AddConst("$R", tcREAL, "1.5");
+  rig.AddConst("$T", tcDATE, "01.01.2020");
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(ZAVEK_TEST_DATA_DIR) + "/../fuzz/corpus/picode_load")) {
+    SCOPED_TRACE(entry.path().filename().string());
+    const std::string bytes = ReadWholeFile(entry.path().string());
+    if (bytes.empty()) continue;
+    ++programs;
+    taken += RunBothWays(
+        rig, [&] { return rig.Load(bytes.substr(1), bytes[0] & 1); }, kEdgeCount, [&](int r) {
+          rig.Field("A").Set(r % 3 ? "12" : "", kEdgeValues[r]);
+          rig.Field("B").Set(r % 2 ? "ABCABC" : "");
+          rig.Field("D").Set("", kEdgeValues[(r + 1) % kEdgeCount]);
+        });
+  }
+  // The shapes of a rule chain's rules, and cells reused by hand.
+  TPiRig chain;
+  for (const char* id : {"A", "B", "C"}) chain.AddField(id, tfINT);
+  chain.AddField("S");
+  chain.AddVar("$X");
+  const char* const expressions[] = {
+      "A + B > 150",      "A * 2 - B < 0",          "C / 4 > 100",     "A = B",
+      "A > 10 AND B < 50", "A < 5 OR C > 90",        "NOT (A > 50)",    "C - A >= 20",
+      "A + B + C > 200 OR C < 1", "(A > 20 AND B > 20) OR (C > 900 AND $X < 10)", "B <> C",
+      "STRLEN(S) > 2 AND A <= B", "A / B * C - $X", "A >= B", "A - B < 0", "B + 1 <= A * 2", "NOT A OR NOT (B = C)", "$X + A = 2 * B",
+  };
+  const auto setChain = [&](int r) {
+    // Every pair of values for A and B, so that each comparison meets its
+    // equal, tolerance-close and unordered operands.
+    chain.Field("A").Set("a", kEdgeValues[r % kEdgeCount]);
+    chain.Field("B").Set("b", kEdgeValues[r / kEdgeCount % kEdgeCount]);
+    chain.Field("C").Set("c", kEdgeValues[(r * 5 + 2) % kEdgeCount]);
+    chain.Field("S").Set(r % 2 ? "ABCD" : "");
+    if (r % 11 == 3) chain.Field("B").SetNone();
+    chain.Names.Vars.front().Value = kEdgeValues[(r + 4) % kEdgeCount];
+  };
+  for (const char* e : expressions) {
+    SCOPED_TRACE(e);
+    ++programs;
+    const bool steps = RunBothWays(chain, [&] { return chain.Compile(e); }, kEdgeCount * kEdgeCount, setChain);
+    EXPECT_TRUE(steps);
+    taken += steps;
+  }
+  const char* const reused[] = {"0;3;17;-1;-1;-1;-1", "0;3;11;3;-1;-1;-1", "0;3;12;2;-1;-1;-1",
+                                "-1;3;0;3;3;1;-1",    "-1;3;0;1;3;0;-1"};
+  for (const char* lexeme : reused) {
+    SCOPED_TRACE(lexeme);
+    ++programs;
+    taken += RunBothWays(
+        chain,
+        [&] {
+          return chain.Load(PiRunLines({"x", "4", "0;A;1;0", "TmpVar0;;;TmpVar1", "T;F;C;T", "3", "3;1;6;2;-1;-1;-1",
+                                    "3;3;4;2;-1;-1;-1", lexeme}));
+        },
+        kEdgeCount, setChain);
+  }
+  // Most programs of a rule chain run the compact way.
+  EXPECT_GT(taken, programs / 4);
 }
 
 }  // namespace
