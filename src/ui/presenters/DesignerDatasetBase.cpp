@@ -707,20 +707,17 @@ std::optional<int> TDesignerDatasetBasePresenter::PressCancel() {
 std::optional<int> TDesignerDatasetBasePresenter::PressClose() { return CloseWith(mrCancel); }
 
 std::optional<int> TDesignerDatasetBasePresenter::CloseWith(int Result) {
-  if (Result == mrNo) {
+  // Only an edit can make the set differ from its copy; without one the
+  // set and its description are put back as they were, and neither the
+  // copy back nor the comparison is needed: both would be undone.
+  if (Result == mrNo || FEdits == 0) {
     Restore();
     return mrNo;
   }
   CopyToMD(*FDescription, FDataSet);
-  // Only an edit can make the set differ from its copy; without one the
-  // comparison of the two is skipped.
-  bool same = FEdits == 0;
-  if (!same) {
-    TMDDatasetBase now;
-    now.Assign(&FDataSet);
-    same = now.Equals(FSnapshot.get());
-  }
-  if (same) {
+  TMDDatasetBase now;
+  now.Assign(&FDataSet);
+  if (now.Equals(FSnapshot.get())) {
     Restore();
     return mrNo;
   }
@@ -863,11 +860,13 @@ void TDesignerDatasetBasePresenter::CopyToMD(const TMDODataset& D, TMDDatasetBas
   std::vector<TMDField*> set;
   set.reserve(static_cast<size_t>(S.CountField()));
   for (int i = 0; i < S.CountField(); ++i) set.push_back(S.GetField(i));
-  // A row of the list -> the copy of its comments, made when a field first
-  // points at it; a pointer not in the list finds nothing.
+  // A row of the list that has comment lines -> the copy of them, made
+  // when a field first points at it; a row without any has nothing to
+  // move, and a pointer not in the list finds nothing.
   std::unordered_map<const TCommentedObject*, const TCommentedObject*> keptOf;
-  keptOf.reserve(static_cast<size_t>(fields.GetCount()));
-  for (int j = 0; j < fields.GetCount(); ++j) keptOf.emplace(fields.Items(j), nullptr);
+  for (int j = 0; j < fields.GetCount(); ++j)
+    if (const TMDODatasetField* row = fields.Items(j); row->SectCommentCount() != 0 || row->AttrCommentCount() != 0)
+      keptOf.emplace(row, nullptr);
   TMDODatasetFields kept(nullptr);
   std::vector<const TCommentedObject*> was(set.size(), nullptr);
   for (size_t i = 0; i < set.size(); ++i) {
