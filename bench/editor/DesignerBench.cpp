@@ -1,7 +1,8 @@
-// The loaded data-set designer on a large data set: 5,000 fields and 200
-// rules in its own instance. Timed: opening the designer (the description
-// found, the working copy taken, every page filled) and closing it
-// unchanged, against copying that data set alone, in the same run.
+// The loaded data-set designer on a large data set: 5,000 fields, each
+// described by a row of the metadata, and 200 rules in its own instance.
+// Timed: opening the designer (the description found, the working copy
+// taken, every page filled) and closing it unchanged, against copying that
+// data set alone, in the same run.
 //
 // Goal: open and close <= 3x the copy.
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "metadata/model/MDODataset.h"
+#include "metadata/model/MDODatasetFields.h"
 #include "metadata/model/MDOMetadata.h"
 #include "platform/Cp1251.h"
 #include "project/DataSet.h"
@@ -31,12 +33,19 @@ struct TDesignerBenchSet {
     desc->Name = Utf8ToCp1251("Большой набор");
     set.SetMDName("BIG");
     set.MDCommentInfo = desc;
+    // As a loaded project has it: every field described by its own row of
+    // the description, and pointing at that row.
     for (int i = 0; i < 5000; ++i) {
       TMDField* f = set.AddField();
       f->SetAttributeDS(std::make_unique<TMDFieldAttributeDS>());
       f->SetMDName("F" + std::to_string(i));
       f->TypeField = i % 2 ? tfSTRING : tfREAL;
       f->WidthRecM = 10;
+      TMDODatasetField* row = desc->Fields().Add();
+      row->Id = "F" + std::to_string(i);
+      row->TypeField = f->TypeField;
+      row->WidthRec.m = 10;
+      f->MDCommentInfo = row;
     }
     for (int i = 0; i < 200; ++i) {
       TMDRule* r = set.ItemInstance().CollectRules().AddNewRule("R_" + std::to_string(i));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <string_view>
+#include <unordered_map>
 
 #include "Common/kernel/EscapeCodec.h"
 #include "metadata/catalog/AttributeCatalog.h"
@@ -487,6 +489,18 @@ TDesignerDatasetBasePresenter::TDesignerDatasetBasePresenter(TMDDatasetBase& Dat
   FFieldRows.OnEdit = [this] { Edited(); };
   FSnapshot = std::make_unique<TMDDatasetBase>();
   FSnapshot->Assign(&DataSet);
+  {
+    const TMDODatasetFields& rows = FDescription->Fields();
+    std::unordered_map<const TCommentedObject*, int> placeOf;
+    placeOf.reserve(static_cast<size_t>(rows.GetCount()));
+    for (int j = 0; j < rows.GetCount(); ++j) placeOf.emplace(rows.Items(j), j);
+    FSnapshotRows.reserve(static_cast<size_t>(DataSet.CountField()));
+    for (int i = 0; i < DataSet.CountField(); ++i) {
+      const TCommentedObject* row = DataSet.GetField(i)->MDCommentInfo;
+      const auto at = placeOf.find(row);
+      FSnapshotRows.push_back(at != placeOf.end() ? at->second : row ? kRowById : kNoRow);
+    }
+  }
   FSnapshotDescription = std::make_unique<TMDODataset>(nullptr);
   FSnapshotDescription->Assign(*FDescription);
   FInstances.Fill();
@@ -693,20 +707,17 @@ std::optional<int> TDesignerDatasetBasePresenter::PressCancel() {
 std::optional<int> TDesignerDatasetBasePresenter::PressClose() { return CloseWith(mrCancel); }
 
 std::optional<int> TDesignerDatasetBasePresenter::CloseWith(int Result) {
-  if (Result == mrNo) {
+  // Only an edit can make the set differ from its copy; without one the
+  // set and its description are put back as they were, and neither the
+  // copy back nor the comparison is needed: both would be undone.
+  if (Result == mrNo || FEdits == 0) {
     Restore();
     return mrNo;
   }
   CopyToMD(*FDescription, FDataSet);
-  // Only an edit can make the set differ from its copy; without one the
-  // comparison of the two is skipped.
-  bool same = FEdits == 0;
-  if (!same) {
-    TMDDatasetBase now;
-    now.Assign(&FDataSet);
-    same = now.Equals(FSnapshot.get());
-  }
-  if (same) {
+  TMDDatasetBase now;
+  now.Assign(&FDataSet);
+  if (now.Equals(FSnapshot.get())) {
     Restore();
     return mrNo;
   }
@@ -793,11 +804,28 @@ void TDesignerDatasetBasePresenter::Restore() {
   FIndexes.Detach();
   FDataSet.Assign(FSnapshot.get());
   FDataSet.MDCommentInfo = comment;
+  // A description's field list appends what it is given: emptied first, or
+  // every "Отмена" would add the rows once more.
+  FDescription->Fields().Clear();
   FDescription->Assign(*FSnapshotDescription);
-  // The copy made the description's rows anew: the fields point at those.
-  for (int i = 0; i < FDataSet.CountField(); ++i) {
+  // The copy made the fields and the description's rows anew: each field
+  // points at the row it pointed at before, in the rows put back; one that
+  // pointed outside the list at the first row of its identifier. Else the
+  // next save would drop the comment lines of every row.
+  const TMDODatasetFields& rows = FDescription->Fields();
+  std::unordered_map<std::string_view, TMDODatasetField*> rowOf;
+  for (int j = 0; j < rows.GetCount(); ++j) rowOf.emplace(rows.Items(j)->Id, rows.Items(j));
+  for (int i = 0; i < FDataSet.CountField() && i < static_cast<int>(FSnapshotRows.size()); ++i) {
     TMDField& f = *FDataSet.GetField(i);
-    f.MDCommentInfo = f.MDCommentInfo ? FDescription->Fields().FieldByID(Utf8ToCp1251(f.MDName())) : nullptr;
+    const int place = FSnapshotRows[static_cast<size_t>(i)];
+    if (place >= 0 && place < rows.GetCount()) {
+      f.MDCommentInfo = rows.Items(place);
+    } else if (place == kRowById) {
+      const auto row = rowOf.find(Utf8ToCp1251(f.MDName()));
+      f.MDCommentInfo = row == rowOf.end() ? nullptr : row->second;
+    } else {
+      f.MDCommentInfo = nullptr;
+    }
   }
   FPropertyRows.Refresh();
   FFieldRows.Refresh();
@@ -827,18 +855,35 @@ void TDesignerDatasetBasePresenter::CopyToMD(const TMDODataset& D, TMDDatasetBas
   TMDODatasetFields& fields = D.Fields();
   // Each field carries the comment lines of its description row: they move
   // to the row made anew, and the field points at that row, never at one
-  // that is gone.
-  TMDODatasetFields old(nullptr);
-  old.Assign(fields);
-  std::vector<const TCommentedObject*> was(static_cast<size_t>(S.CountField()), nullptr);
-  for (int i = 0; i < S.CountField(); ++i)
-    for (int j = 0; j < fields.GetCount(); ++j)
-      if (fields.Items(j) == S.GetField(i)->MDCommentInfo) was[static_cast<size_t>(i)] = old.Items(j);
+  // that is gone. A set of thousands of fields is common, so the rows are
+  // found through one map and only their comments are kept aside.
+  std::vector<TMDField*> set;
+  set.reserve(static_cast<size_t>(S.CountField()));
+  for (int i = 0; i < S.CountField(); ++i) set.push_back(S.GetField(i));
+  // A row of the list that has comment lines -> the copy of them, made
+  // when a field first points at it; a row without any has nothing to
+  // move, and a pointer not in the list finds nothing.
+  std::unordered_map<const TCommentedObject*, const TCommentedObject*> keptOf;
+  for (int j = 0; j < fields.GetCount(); ++j)
+    if (const TMDODatasetField* row = fields.Items(j); row->SectCommentCount() != 0 || row->AttrCommentCount() != 0)
+      keptOf.emplace(row, nullptr);
+  TMDODatasetFields kept(nullptr);
+  std::vector<const TCommentedObject*> was(set.size(), nullptr);
+  for (size_t i = 0; i < set.size(); ++i) {
+    const auto row = keptOf.find(set[i]->MDCommentInfo);
+    if (row == keptOf.end()) continue;
+    if (!row->second) {
+      TMDODatasetField* comments = kept.Add();
+      comments->TCommentedObject::Assign(*row->first);
+      row->second = comments;
+    }
+    was[i] = row->second;
+  }
   fields.Clear();
-  for (int i = 0; i < S.CountField(); ++i) {
-    TMDField& f = *S.GetField(i);
+  for (size_t i = 0; i < set.size(); ++i) {
+    TMDField& f = *set[i];
     TMDODatasetField& d = *fields.Add();
-    if (const TCommentedObject* comments = was[static_cast<size_t>(i)]) d.TCommentedObject::Assign(*comments);
+    if (const TCommentedObject* comments = was[i]) d.TCommentedObject::Assign(*comments);
     f.MDCommentInfo = &d;
     d.Name = Utf8ToCp1251(f.MDCaption());
     d.Id = Utf8ToCp1251(f.MDName());

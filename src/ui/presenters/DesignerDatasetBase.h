@@ -243,6 +243,13 @@ class TDesignerDatasetBasePresenter {
   uint32_t FSavedLanguage = 0;
   std::unique_ptr<TMDDatasetBase> FSnapshot;
   std::unique_ptr<TMDODataset> FSnapshotDescription;
+  // Per field of the copy, the description row it pointed at when the
+  // designer opened: its place in the list, kNoRow for none, kRowById for a
+  // pointer to no row of the list (found again by identifier). The copy
+  // itself keeps no such pointers.
+  static constexpr int kNoRow = -1;
+  static constexpr int kRowById = -2;
+  std::vector<int> FSnapshotRows;
   int FEdits = 0;
   int FFocusedProperty = 0;
   TDesignerPropertyRows FPropertyRows{FDescription};

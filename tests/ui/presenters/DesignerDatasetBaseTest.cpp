@@ -416,6 +416,128 @@ TEST(DesignerDatasetBase, SavedFieldsReachTheDescription) {
   EXPECT_EQ(fx.desc->Fields().Items(2)->Name, Utf8ToCp1251("Дата выдачи"));
 }
 
+// A set whose fields were reordered, renamed, added and pointed elsewhere
+// since its description rows were made: the copy back makes one row per
+// field in the set's order, each with the comments of the row its field
+// pointed at (none for a field without one in the list), and every field
+// points at its own new row.
+TEST(DesignerDatasetBase, ACopyBackFollowsTheFieldsAndKeepsTheCommentsOfTheirRows) {
+  TMDOMetadata metadata;
+  TMDODataset& desc = *metadata.Datasets().Add();
+  desc.Id = "PAY";
+  std::vector<TMDODatasetField*> row;
+  for (const char* id : {"A", "B", "C", "D", "E"}) {
+    TMDODatasetField* r = desc.Fields().Add();
+    r->Id = id;
+    r->AddMDComments({std::string("# ") + id, "#"}, ecdSect);
+    r->AddMDComments({std::string("; ") + id}, ecdAttr);
+    row.push_back(r);
+  }
+  TMDODataset other(nullptr);
+  TMDODatasetField* foreign = other.Fields().Add();
+  foreign->AddMDComments({"# foreign"}, ecdSect);
+
+  struct TCase {
+    const char* Name;
+    TCommentedObject* Row;
+    const char* Sect;  // expected section comments of the new row
+    const char* Attr;
+  };
+  const std::vector<TCase> cases = {
+      {"E", row[4], "# E\r\n#", "; E"},   {"A", row[0], "# A\r\n#", "; A"},
+      {"C_NEW", row[2], "# C\r\n#", "; C"}, {"B", row[1], "# B\r\n#", "; B"},
+      {"B_TOO", row[1], "# B\r\n#", "; B"}, {"NEW", nullptr, "", ""},
+      {"GONE", foreign, "", ""},
+  };
+  TMDDatasetBase set;
+  for (const TCase& c : cases) {
+    TMDField* f = set.AddField();
+    f->SetAttributeDS(std::make_unique<TMDFieldAttributeDS>());
+    f->SetMDName(c.Name);
+    f->SetMDCaption(std::string("Поле ") + c.Name);
+    f->MDCommentInfo = c.Row;
+  }
+
+  TDesignerDatasetBasePresenter::CopyToMD(desc, set);
+
+  ASSERT_EQ(desc.Fields().GetCount(), static_cast<int>(cases.size()));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].Name);
+    const TMDODatasetField& d = *desc.Fields().Items(static_cast<int>(i));
+    EXPECT_EQ(d.Id, cases[i].Name);
+    EXPECT_EQ(d.Name, Utf8ToCp1251(std::string("Поле ") + cases[i].Name));
+    EXPECT_EQ(d.NPP, static_cast<int>(i) + 1);
+    EXPECT_EQ(d.GetComments(ecdSect), cases[i].Sect);
+    EXPECT_EQ(d.GetComments(ecdAttr), cases[i].Attr);
+    EXPECT_EQ(set.GetField(static_cast<int>(i))->MDCommentInfo, &d);
+  }
+  // A second copy over its own rows changes nothing.
+  TDesignerDatasetBasePresenter::CopyToMD(desc, set);
+  ASSERT_EQ(desc.Fields().GetCount(), static_cast<int>(cases.size()));
+  EXPECT_EQ(desc.Fields().Items(2)->GetComments(ecdSect), "# C\r\n#");
+  EXPECT_EQ(desc.Fields().Items(6)->GetComments(ecdSect), "");
+}
+
+// "Отмена" puts the description back as it was, and every field points at
+// the row it pointed at before, not at a copy that is gone nor at nothing:
+// else the next save would drop the comment lines of the rows. A field that
+// pointed outside the list finds the first row of its identifier.
+TEST(DesignerDatasetBase, CancelPointsEveryFieldAtTheRowItPointedAtBefore) {
+  RegisterProjectClasses();
+  TMDOMetadata metadata;
+  TMDODataset& desc = *metadata.Datasets().Add();
+  desc.Id = "PAY";
+  TMDDatasetBase set;
+  set.SetMDName("PAY");
+  set.MDCommentInfo = &desc;
+  for (const char* id : {"A", "B", "A", "C", "E"}) {
+    TMDODatasetField* r = desc.Fields().Add();
+    r->Id = id;
+    r->AddMDComments({std::string("# ") + id}, ecdSect);
+  }
+  TMDODataset other(nullptr);
+  TMDODatasetField* foreign = other.Fields().Add();
+  struct TCase {
+    const char* Name;
+    TCommentedObject* Before;
+    int After;  // the row of the description put back; -1 none
+  };
+  const std::vector<TCase> cases = {
+      {"C", desc.Fields().Items(3), 3}, {"A", desc.Fields().Items(2), 2}, {"B", desc.Fields().Items(1), 1},
+      {"LOOSE", nullptr, -1},           {"E", foreign, 4},                {"D", foreign, -1},
+  };
+  for (const TCase& c : cases) {
+    TMDField* f = set.AddField();
+    f->SetAttributeDS(std::make_unique<TMDFieldAttributeDS>());
+    f->SetMDName(c.Name);
+    f->MDCommentInfo = c.Before;
+  }
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "Отмена" : "closed unchanged");
+    {
+      TDesignerDatasetBasePresenter d(set, metadata, true);
+      if (cancel) {
+        EXPECT_TRUE(d.MoveField(3, -1));
+        d.AddField();
+        EXPECT_EQ(d.PressCancel(), mrNo);
+      } else {
+        EXPECT_EQ(d.PressClose(), mrNo);
+      }
+    }
+    ASSERT_EQ(desc.Fields().GetCount(), 5);
+    ASSERT_EQ(set.CountField(), static_cast<int>(cases.size()));
+    for (size_t i = 0; i < cases.size(); ++i) {
+      SCOPED_TRACE(i);
+      const int after = cases[i].After;
+      EXPECT_EQ(set.GetField(static_cast<int>(i))->MDName(), cases[i].Name);
+      EXPECT_EQ(set.GetField(static_cast<int>(i))->MDCommentInfo, after < 0 ? nullptr : desc.Fields().Items(after));
+    }
+    EXPECT_EQ(desc.Fields().Items(2)->GetComments(ecdSect), "# A");
+    // The foreign rows are found by identifier from now on.
+    set.GetField(4)->MDCommentInfo = desc.Fields().Items(4);
+  }
+}
+
 TEST(DesignerDatasetBase, DelimitersStayRawInTheDescription) {
   TDesignerFixture fx;
   fx.set.DelimRecords = "\\r\\n";
