@@ -214,7 +214,7 @@ inline void TFSmartParserDataSetKO::TakeSourceText(TMDODatasetKOField& k, const 
   k.ValueStrSrcLen = RawLen;
 }
 
-inline void TFSmartParserDataSetKO::TakeFieldTexts(TMDEField& Field, const char* Raw, int32_t RawLen,
+[[gnu::always_inline]] inline void TFSmartParserDataSetKO::TakeFieldTexts(TMDEField& Field, const char* Raw, int32_t RawLen,
                                                    const char* Work, int32_t WorkLen) {
   FCurrFieldKO = &Field;
   TMDODatasetKOField& k = *Field.fFieldKO;
