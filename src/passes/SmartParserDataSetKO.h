@@ -214,8 +214,9 @@ inline void TFSmartParserDataSetKO::TakeSourceText(TMDODatasetKOField& k, const 
   k.ValueStrSrcLen = RawLen;
 }
 
-[[gnu::always_inline]] inline void TFSmartParserDataSetKO::TakeFieldTexts(TMDEField& Field, const char* Raw, int32_t RawLen,
-                                                   const char* Work, int32_t WorkLen) {
+[[gnu::always_inline]] inline void TFSmartParserDataSetKO::TakeFieldTexts(TMDEField& Field, const char* Raw,
+                                                                        int32_t RawLen, const char* Work,
+                                                                        int32_t WorkLen) {
   FCurrFieldKO = &Field;
   TMDODatasetKOField& k = *Field.fFieldKO;
   const int32_t cap = TMDODatasetKOField::kValueBufferSize - 1;

@@ -202,8 +202,9 @@ void TFSmartParserOper::OperReset() {
 
 // One field of the driving set; ByFormatDef is the file setting's format
 // definition switch, looked up once for a whole record by NewFields.
-inline void TFSmartParserOper::OperField(TMDEDataSetKO& ds, bool ByFormatDef, int32_t FieldNo, const char* Value,
-                                         int32_t Len, int32_t TrimLeftPos, int32_t RealLen) {
+[[gnu::always_inline]] inline void TFSmartParserOper::OperField(TMDEDataSetKO& ds, bool ByFormatDef, int32_t FieldNo,
+                                                                const char* Value, int32_t Len, int32_t TrimLeftPos,
+                                                                int32_t RealLen) {
   if (FieldNo > ds.Fields.Count()) [[unlikely]] {
     if (Format() == ffXML && RecXML &&
         AsciiSameText(std::string_view(RecXML->fOpenTagName.Data(), static_cast<size_t>(RecXML->fOpenTagName.Len())),
