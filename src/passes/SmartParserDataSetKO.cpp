@@ -532,15 +532,11 @@ void TFSmartParserDataSetKO::TrimWorkingText() {
   p[k.ValueStringLen] = '\0';
 }
 
-void TFSmartParserDataSetKO::ConvertCurrentField() {
-  try {
-    ConvertField();
-  } catch (...) {
-    const TMDODatasetKOField* k = FCurrFieldKO ? FCurrFieldKO->fFieldKO : nullptr;
-    RaiseWrapped(StrFormat(
-        "Ошибка в процедуре контроля поля набора ПЛ для поля с идентификатором \"%s\" и фактической длиной %d.",
-        k ? k->Id.c_str() : "", k ? k->ValueStringLen : 0));
-  }
+void TFSmartParserDataSetKO::ConvertCurrentFieldFailed() {
+  const TMDODatasetKOField* k = FCurrFieldKO ? FCurrFieldKO->fFieldKO : nullptr;
+  RaiseWrapped(StrFormat(
+      "Ошибка в процедуре контроля поля набора ПЛ для поля с идентификатором \"%s\" и фактической длиной %d.",
+      k ? k->Id.c_str() : "", k ? k->ValueStringLen : 0));
 }
 
 void TFSmartParserDataSetKO::AddKO(TReservedErrorKind Kind, enumLogLevel Level, enumErrorMsgPrefix Prefix,

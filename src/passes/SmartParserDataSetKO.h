@@ -141,7 +141,15 @@ class TFSmartParserDataSetKO : public TFSmartParser, public IKOFieldHost {
   // Trims the working text of the current field at both ends.
   void TrimWorkingText();
   // ConvertField under the field's failure text.
-  void ConvertCurrentField();
+  void ConvertCurrentField() {
+    try {
+      ConvertField();
+    } catch (...) {
+      ConvertCurrentFieldFailed();
+    }
+  }
+  // Raises the failure being handled, wrapped with the current field.
+  [[noreturn]] void ConvertCurrentFieldFailed();
   // A finding of the current record; the parts follow the message.
   void AddKO(TReservedErrorKind Kind, enumLogLevel Level, enumErrorMsgPrefix Prefix, bool Critical,
              const std::string& Message, const std::string& Part1 = {}, const std::string& Part2 = {});
