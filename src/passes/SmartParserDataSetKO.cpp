@@ -49,31 +49,6 @@ std::string FormatDate(std::string_view Format, TDateTime Value) {
   return std::string(buf, static_cast<size_t>(std::max(n, 0)));
 }
 
-// Moves N bytes from S to Out, which may overlap: up to sixteen (most
-// field texts) as two overlapping words, both read before either is
-// written, longer ones by memmove.
-template <typename W>
-[[gnu::always_inline]] inline void MoveTwoFieldWords(char* Out, const char* S, size_t N) {
-  W a, b;
-  std::memcpy(&a, S, sizeof(W));
-  std::memcpy(&b, S + N - sizeof(W), sizeof(W));
-  std::memcpy(Out, &a, sizeof(W));
-  std::memcpy(Out + N - sizeof(W), &b, sizeof(W));
-}
-[[gnu::always_inline]] inline void MoveFieldBytes(char* Out, const char* S, int32_t N) {
-  const auto n = static_cast<size_t>(N);
-  if (N > 16)
-    std::memmove(Out, S, n);
-  else if (N >= 8)
-    MoveTwoFieldWords<uint64_t>(Out, S, n);
-  else if (N >= 4)
-    MoveTwoFieldWords<uint32_t>(Out, S, n);
-  else if (N >= 2)
-    MoveTwoFieldWords<uint16_t>(Out, S, n);
-  else if (N == 1)
-    Out[0] = S[0];
-}
-
 void SetText(std::string& Text, int32_t& Len, std::string Value) {
   Text = std::move(Value);
   Len = static_cast<int32_t>(Text.size());
@@ -546,30 +521,6 @@ void TFSmartParserDataSetKO::DBFFieldTextBounds(enumTypeField FieldType, int32_t
   }
 }
 
-void TFSmartParserDataSetKO::TakeFieldTexts(TMDEField& Field, const char* Raw, int32_t RawLen, const char* Work,
-                                            int32_t WorkLen) {
-  FCurrFieldKO = &Field;
-  TMDODatasetKOField& k = *Field.fFieldKO;
-  const int32_t cap = TMDODatasetKOField::kValueBufferSize - 1;
-  TakeSourceText(k, Raw, RawLen);
-  WorkLen = std::clamp(WorkLen, 0, cap);
-  if (k.ValueString.size() < static_cast<size_t>(cap + 1)) k.ValueString.resize(static_cast<size_t>(cap + 1));
-  char* v = k.ValueString.data();
-  MoveFieldBytes(v, Work, WorkLen);
-  v[WorkLen] = '\0';
-  k.ValueStringLen = WorkLen;
-}
-
-void TFSmartParserDataSetKO::TakeSourceText(TMDODatasetKOField& k, const char* Raw, int32_t RawLen) {
-  const int32_t cap = TMDODatasetKOField::kValueBufferSize - 1;
-  RawLen = std::clamp(RawLen, 0, cap);
-  if (k.ValueStrSrc.size() < static_cast<size_t>(cap + 1)) k.ValueStrSrc.resize(static_cast<size_t>(cap + 1));
-  char* v = k.ValueStrSrc.data();
-  MoveFieldBytes(v, Raw, RawLen);
-  v[RawLen] = '\0';
-  k.ValueStrSrcLen = RawLen;
-}
-
 void TFSmartParserDataSetKO::TrimWorkingText() {
   TMDODatasetKOField& k = *FCurrFieldKO->fFieldKO;
   char* p = k.ValueString.data();
@@ -581,15 +532,11 @@ void TFSmartParserDataSetKO::TrimWorkingText() {
   p[k.ValueStringLen] = '\0';
 }
 
-void TFSmartParserDataSetKO::ConvertCurrentField() {
-  try {
-    ConvertField();
-  } catch (...) {
-    const TMDODatasetKOField* k = FCurrFieldKO ? FCurrFieldKO->fFieldKO : nullptr;
-    RaiseWrapped(StrFormat(
-        "Ошибка в процедуре контроля поля набора ПЛ для поля с идентификатором \"%s\" и фактической длиной %d.",
-        k ? k->Id.c_str() : "", k ? k->ValueStringLen : 0));
-  }
+void TFSmartParserDataSetKO::ConvertCurrentFieldFailed() {
+  const TMDODatasetKOField* k = FCurrFieldKO ? FCurrFieldKO->fFieldKO : nullptr;
+  RaiseWrapped(StrFormat(
+      "Ошибка в процедуре контроля поля набора ПЛ для поля с идентификатором \"%s\" и фактической длиной %d.",
+      k ? k->Id.c_str() : "", k ? k->ValueStringLen : 0));
 }
 
 void TFSmartParserDataSetKO::AddKO(TReservedErrorKind Kind, enumLogLevel Level, enumErrorMsgPrefix Prefix,

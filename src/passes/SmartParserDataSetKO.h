@@ -17,7 +17,9 @@
 //   p.InitFF(ffTXT);
 //   p.OpenFile(name);  ...  p.Execute();
 //   p.Reset();
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,11 +136,20 @@ class TFSmartParserDataSetKO : public TFSmartParser, public IKOFieldHost {
   void TakeFieldTexts(TMDEField& Field, const char* Raw, int32_t RawLen, const char* Work, int32_t WorkLen);
   // Copies only the raw text of a field the operation does not use: a
   // rejected record goes to the negative file whole, as it was delivered.
+  // Both inline: they run for every field of every record.
   static void TakeSourceText(TMDODatasetKOField& Field, const char* Raw, int32_t RawLen);
   // Trims the working text of the current field at both ends.
   void TrimWorkingText();
   // ConvertField under the field's failure text.
-  void ConvertCurrentField();
+  void ConvertCurrentField() {
+    try {
+      ConvertField();
+    } catch (...) {
+      ConvertCurrentFieldFailed();
+    }
+  }
+  // Raises the failure being handled, wrapped with the current field.
+  [[noreturn]] void ConvertCurrentFieldFailed();
   // A finding of the current record; the parts follow the message.
   void AddKO(TReservedErrorKind Kind, enumLogLevel Level, enumErrorMsgPrefix Prefix, bool Critical,
              const std::string& Message, const std::string& Part1 = {}, const std::string& Part2 = {});
@@ -175,5 +186,55 @@ class TFSmartParserDataSetKO : public TFSmartParser, public IKOFieldHost {
   bool fConverterReady = false;  // set up for the file being read
   void PrepConverter();
 };
+
+// Moves N bytes from S to Out, which may overlap: up to sixteen (most
+// field texts) as two overlapping words, both read before either is
+// written, longer ones by memmove.
+template <typename W>
+[[gnu::always_inline]] inline void MoveFieldTextWords(char* Out, const char* S, size_t N) {
+  W a, b;
+  std::memcpy(&a, S, sizeof(W));
+  std::memcpy(&b, S + N - sizeof(W), sizeof(W));
+  std::memcpy(Out, &a, sizeof(W));
+  std::memcpy(Out + N - sizeof(W), &b, sizeof(W));
+}
+[[gnu::always_inline]] inline void MoveFieldText(char* Out, const char* S, int32_t N) {
+  const auto n = static_cast<size_t>(N);
+  if (N > 16)
+    std::memmove(Out, S, n);
+  else if (N >= 8)
+    MoveFieldTextWords<uint64_t>(Out, S, n);
+  else if (N >= 4)
+    MoveFieldTextWords<uint32_t>(Out, S, n);
+  else if (N >= 2)
+    MoveFieldTextWords<uint16_t>(Out, S, n);
+  else if (N == 1)
+    Out[0] = S[0];
+}
+
+inline void TFSmartParserDataSetKO::TakeSourceText(TMDODatasetKOField& k, const char* Raw, int32_t RawLen) {
+  const int32_t cap = TMDODatasetKOField::kValueBufferSize - 1;
+  RawLen = std::clamp(RawLen, 0, cap);
+  if (k.ValueStrSrc.size() < static_cast<size_t>(cap + 1)) k.ValueStrSrc.resize(static_cast<size_t>(cap + 1));
+  char* v = k.ValueStrSrc.data();
+  MoveFieldText(v, Raw, RawLen);
+  v[RawLen] = '\0';
+  k.ValueStrSrcLen = RawLen;
+}
+
+[[gnu::always_inline]] inline void TFSmartParserDataSetKO::TakeFieldTexts(TMDEField& Field, const char* Raw,
+                                                                        int32_t RawLen, const char* Work,
+                                                                        int32_t WorkLen) {
+  FCurrFieldKO = &Field;
+  TMDODatasetKOField& k = *Field.fFieldKO;
+  const int32_t cap = TMDODatasetKOField::kValueBufferSize - 1;
+  TakeSourceText(k, Raw, RawLen);
+  WorkLen = std::clamp(WorkLen, 0, cap);
+  if (k.ValueString.size() < static_cast<size_t>(cap + 1)) k.ValueString.resize(static_cast<size_t>(cap + 1));
+  char* v = k.ValueString.data();
+  MoveFieldText(v, Work, WorkLen);
+  v[WorkLen] = '\0';
+  k.ValueStringLen = WorkLen;
+}
 
 }  // namespace zavek

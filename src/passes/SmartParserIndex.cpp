@@ -60,23 +60,46 @@ void TFSmartParserIndex::Init(TMDEOperation* ropi, IParserAgent* PLAgent) {
   }
 }
 
+// One field of the indexed set; ByFormatDef as the file setting says, looked
+// up once for a whole record by NewFields.
+inline void TFSmartParserIndex::IndexField(TMDEDataSetKO& ds, bool ByFormatDef, int32_t FieldNo, const char* Value,
+                                           int32_t Len, int32_t TrimLeftPos, int32_t RealLen) {
+  if (FieldNo > ds.Fields.Count()) return;
+  if (ByFormatDef) [[unlikely]] {
+    NewFieldByFormatDef(Value, Len, fddDetailed, kIndexFieldKinds);
+    return;
+  }
+  if (FieldNo < 1 || FieldNo > static_cast<int32_t>(ds.FieldsUsed.size())) return;
+  TMDEField* f = ds.FieldsUsed[static_cast<size_t>(FieldNo - 1)];
+  if (!f || !f->fFieldKO || !f->FieldUsed.Contains(fukDSKOFieldIndexB)) return;
+  int32_t start = 0, len = Len;
+  if (Format() == ffDBF) DBFFieldTextBounds(f->fFieldKO->TypeField, start, len, TrimLeftPos, RealLen);
+  TakeFieldTexts(*f, Value + start, len, Value + TrimLeftPos, RealLen < 0 ? 0 : RealLen);
+  ConvertField();
+}
+
 void TFSmartParserIndex::NewField(int32_t FieldNo, const char* Value, int32_t Len, int32_t TrimLeftPos,
                                   int32_t RealLen) {
   try {
     TMDEDataSetKO* ds = FDSKOI;
-    if (!ds || FieldNo > ds->Fields.Count()) return;
+    if (!ds) return;
     const TMDOFileSetting* fs = FileSetting();
-    if (fs && fs->FormatDefOn == fdoSetOn) {
-      NewFieldByFormatDef(Value, Len, fddDetailed, kIndexFieldKinds);
-      return;
+    IndexField(*ds, fs && fs->FormatDefOn == fdoSetOn, FieldNo, Value, Len, TrimLeftPos, RealLen);
+  } catch (...) {
+    RaiseWrapped(StrFormat("Сбой чтения поля. Строка: %lld", static_cast<long long>(FRowNumber)));
+  }
+}
+
+void TFSmartParserIndex::NewFields(const TFieldRef* Fields, int32_t Count) {
+  try {
+    TMDEDataSetKO* ds = FDSKOI;
+    if (!ds) return;
+    const TMDOFileSetting* fs = FileSetting();
+    const bool byFormatDef = fs && fs->FormatDefOn == fdoSetOn;
+    for (int32_t i = 0; i < Count; ++i) {
+      const TFieldRef& r = Fields[i];
+      IndexField(*ds, byFormatDef, r.FieldNo, r.Value, r.Len, r.TrimLeftPos, r.RealLen);
     }
-    if (FieldNo < 1 || FieldNo > static_cast<int32_t>(ds->FieldsUsed.size())) return;
-    TMDEField* f = ds->FieldsUsed[static_cast<size_t>(FieldNo - 1)];
-    if (!f || !f->fFieldKO || !f->FieldUsed.Contains(fukDSKOFieldIndexB)) return;
-    int32_t start = 0, len = Len;
-    if (Format() == ffDBF) DBFFieldTextBounds(f->fFieldKO->TypeField, start, len, TrimLeftPos, RealLen);
-    TakeFieldTexts(*f, Value + start, len, Value + TrimLeftPos, RealLen < 0 ? 0 : RealLen);
-    ConvertField();
   } catch (...) {
     RaiseWrapped(StrFormat("Сбой чтения поля. Строка: %lld", static_cast<long long>(FRowNumber)));
   }

@@ -20,11 +20,16 @@ class TFSmartParserIndex : public TFSmartParserDataSetKO {
   void Init(TMDEOperation* ropi, IParserAgent* PLAgent);
 
   void NewField(int32_t FieldNo, const char* Value, int32_t Len, int32_t TrimLeftPos, int32_t RealLen) override;
+  void NewFields(const TFieldRef* Fields, int32_t Count) override;
   void NewRecord(int64_t RowNumber, int32_t FieldCount, int64_t RecOffset) override;
   void ShowProgress(int64_t FileOffset) override;
 
   // The row step: counts the record and adds its keys when it is correct.
   void NewRecordProcess_IndexesB(int32_t FieldCount, int64_t RecordPos);
+
+ private:
+  void IndexField(TMDEDataSetKO& ds, bool ByFormatDef, int32_t FieldNo, const char* Value, int32_t Len,
+                  int32_t TrimLeftPos, int32_t RealLen);
 };
 
 }  // namespace zavek

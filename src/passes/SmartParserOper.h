@@ -75,6 +75,9 @@ class TFSmartParserOper : public TFSmartParserDataSetKO, public IJoinParser {
   bool SequenceMode() const { return fSequenceMode; }
 
   void NewField(int32_t FieldNo, const char* Value, int32_t Len, int32_t TrimLeftPos, int32_t RealLen) override;
+  // A record's fields at once, each taken as NewField takes it but without
+  // a call through it: a class that changes NewField changes this as well.
+  void NewFields(const TFieldRef* Fields, int32_t Count) override;
   void NewRecord(int64_t RowNumber, int32_t FieldCount, int64_t RecOffset) override;
   void ShowProgress(int64_t FileOffset) override;
   void RecordReset() override;
@@ -90,6 +93,8 @@ class TFSmartParserOper : public TFSmartParserDataSetKO, public IJoinParser {
                    int64_t rowNumber, const std::string& text) override;
 
  private:
+  void OperField(TMDEDataSetKO& ds, bool ByFormatDef, int32_t FieldNo, const char* Value, int32_t Len,
+                 int32_t TrimLeftPos, int32_t RealLen);
   std::vector<TFileBufferManager*> FBMS;  // created here; the pool holds them
   std::vector<std::unique_ptr<TFSmartParserOperBReaderInfo>> FBReaders;
   bool fSequenceMode = false;

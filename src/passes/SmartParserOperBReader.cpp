@@ -122,4 +122,13 @@ void TFSmartParserOperBReader::NewField(int32_t FieldNo, const char* Value, int3
   }
 }
 
+// A record's fields at once: one virtual call, each field as NewField takes
+// it (the call below is bound at compile time).
+void TFSmartParserOperBReader::NewFields(const TFieldRef* Fields, int32_t Count) {
+  for (int32_t i = 0; i < Count; ++i) {
+    const TFieldRef& r = Fields[i];
+    TFSmartParserOperBReader::NewField(r.FieldNo, r.Value, r.Len, r.TrimLeftPos, r.RealLen);
+  }
+}
+
 }  // namespace zavek

@@ -38,6 +38,7 @@ class TFSmartParserOperBReader : public TFSmartParserDataSetKO, public IJoinBRea
   int64_t FRowCounter = 0;
 
   void NewField(int32_t FieldNo, const char* Value, int32_t Len, int32_t TrimLeftPos, int32_t RealLen) override;
+  void NewFields(const TFieldRef* Fields, int32_t Count) override;
   void NewRecord(int64_t, int32_t, int64_t) override {}
   void ShowProgress(int64_t) override {}
 

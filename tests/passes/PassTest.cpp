@@ -300,6 +300,37 @@ TEST(Passes, TheOperationPassConvertsEachFieldItTakes) {
   EXPECT_EQ(std::string(f1.ValueStrSrc.data(), static_cast<size_t>(f1.ValueStrSrcLen)), "x7");
 }
 
+// A block read whole hands a record's fields over at once, one read of a
+// few bytes one by one: the operation pass takes the same fields either way,
+// and keeps a longer record's surplus fields, after their delimiters, for
+// the negative output.
+TEST(Passes, TheOperationPassTakesARecordAlikeWholeOrFieldByField) {
+  struct Case {
+    const char* name;
+    int32_t blockMax;
+  };
+  const Case cases[] = {{"the block whole", 0}, {"a few bytes a read", 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPassRig rig;
+    rig.SetUses({kData, kNone, kData, kNone, kData});
+    TRecordingPass<TFSmartParserOper> oper(rig.Md.get());
+    oper.Init(rig.Op, rig.KO, &rig.Agent, false);
+    oper.InitFF(ffTXT);
+    oper.SetHdrRowsCntTXT(0);
+    TMemoryReader reader("1|b|c|d|e|x6|x7\r\n", c.blockMax, 3);
+    oper.OpenBuffMan(&reader);
+    oper.InitRead();
+    EXPECT_EQ(oper.Execute(), "");
+    EXPECT_EQ(oper.Log, "F1[1](1) F3[c](c) F5[e](e) #1\n");
+    TMDEDataSets& out = rig.Op->DataSets();
+    EXPECT_EQ(out.SourceFieldsExtra, out.SourceDelim + "x6" + out.SourceDelim + "x7");
+    // A field not taken keeps its source text for that output too.
+    const TMDODatasetKOField& f4 = *rig.Field(3).fFieldKO;
+    EXPECT_EQ(std::string(f4.ValueStrSrc.data(), static_cast<size_t>(f4.ValueStrSrcLen)), "d");
+  }
+}
+
 // The converter's buffers may be made ahead, on the thread that prepares the
 // parser: set up by the file's format, it converts as one made with the file
 // (the file setting's decimal separators decide the amount).
