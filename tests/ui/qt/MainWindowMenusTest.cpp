@@ -11,6 +11,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
@@ -374,6 +375,29 @@ TEST(MainWindowMenusSmoke, TheDebugStartDropsTheMetadataCfgsAndTheLatestOpensDow
   }
   GetAppParams().Debug = false;
   fs::remove_all(chapter);
+}
+
+// "Продолжить" of the menus is the first page's button: off while the button
+// is, and on it goes to the control page.
+TEST(MainWindowMenusSmoke, ContinueFollowsTheFirstPagesButtonAndGoesToTheControlPage) {
+  TMenusApp app;
+  test::TFakeServices fakes;
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
+  auto* next = window.LinkingPage()->findChild<QPushButton*>("ButtonNext3");
+  ASSERT_NE(next, nullptr);
+  QAction* action = MenusWindowAction(window, mwaNext5);
+  ASSERT_NE(action, nullptr);
+  next->setEnabled(false);
+  menus->UpdateActions();
+  EXPECT_FALSE(action->isEnabled());
+  next->setEnabled(true);
+  menus->UpdateActions();
+  ASSERT_TRUE(action->isEnabled());
+  window.Pages()->setCurrentIndex(0);
+  action->trigger();
+  EXPECT_EQ(window.Pages()->currentIndex(), 1);
 }
 
 TEST(MainWindowMenusSmoke, TheDebugStartDropsTheRecentFoldersDownAndOneChosenIsScannedAgain) {
