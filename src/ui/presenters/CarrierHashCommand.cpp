@@ -69,6 +69,15 @@ int CalculateCarrierHashes(TMDCollectCarrier& Carriers, const TCarrierHashRun& R
   {
     // The list stops its tasks and waits for them before it goes.
     TInputHash list(std::move(listed), settings);
+    // Declared after the list, so the caller hears of its end before the
+    // list goes, on every way out.
+    struct TRunningNote {
+      const std::function<void(TInputHash*)>& Tell;
+      ~TRunningNote() {
+        if (Tell) Tell(nullptr);
+      }
+    } note{Run.Running};
+    if (Run.Running) Run.Running(&list);
     if (Show && !Run.Hidden)
       Show(list);
     else

@@ -54,6 +54,9 @@ struct TCarrierHashRun {
   // parameters ask for the errors to be shown and some value is missing or
   // does not match.
   bool Hidden = false;
+  // Told of the list while it runs (the window's "Остановить расчёт" stops
+  // it), and of none once it is about to go.
+  std::function<void(TInputHash*)> Running;
 };
 
 // Runs the calculation; Show is the hash list's window over the selected

@@ -64,6 +64,10 @@ TActionState ActionStateOf(TMainWindowActionId Id, const TMainWindowState& S) {
       break;
     case mwaStopHash:
       r.Visible = S.Hashing;
+      r.Enabled = S.HashManager;
+      break;
+    case mwaCreateCarrier:
+      r.Enabled = idle && !carrierControl && S.SessionTypeKO && S.SessionsChosen;
       break;
     case mwaViewCfgTree:
       r.Enabled = idle && ActionsOfficeMode(S.Mode) && S.AttributeCatalogue;
@@ -93,7 +97,8 @@ const std::vector<TMainWindowAction>& MainWindowActions() {
       {mwaInventory, "ActionCreateDocumentKO", "Сформировать опись для передачи информации", "", ""},
       {mwaSettings, "ActSettings", "Настройки", "", "preferences-system"},
       {mwaVisualStyle, "ActionVisualSelect", "Выюор визуального стиля", "", ""},
-      {mwaNext5, "ActionNext5", "Продолжить", "", ""},
+      {mwaNext5, "ActionNext5", "Продолжить", "", "go-next"},
+      {mwaCreateCarrier, "ActionCreateCarrier", "Создать носитель", "", "media-optical"},
   };
   return actions;
 }
@@ -107,9 +112,10 @@ const TMainWindowAction& MainWindowAction(TMainWindowActionId Id) {
 const std::vector<TMainWindowMenu>& MainWindowMenus() {
   static const std::vector<TMainWindowMenu> menus = {
       {"Работа",
-       {mwaWorkMode, mwaReloadCfg, mwaCompareCfg, mwaViewCfgTree, std::nullopt, mwaClearSession, std::nullopt,
-        mwaWorkEnd}},
+       {mwaWorkMode, mwaReloadCfg, mwaCompareCfg, mwaViewCfgTree, std::nullopt, mwaNext5, mwaStopHash, std::nullopt,
+        mwaClearSession, std::nullopt, mwaWorkEnd}},
       {"Связи", {mwaAutoLink, mwaCheckAccess}},
+      {"Носители", {mwaCreateCarrier}},
       {"Заявки", {mwaRequestAdd, mwaRequestEdit, mwaRequestDelete, std::nullopt, mwaRequestDuplicate}},
       {"Сервис", {mwaInventory, std::nullopt, mwaSettings, mwaVisualStyle}},
   };

@@ -37,12 +37,14 @@ enum TMainWindowActionId {
   mwaSettings,
   mwaVisualStyle,
   mwaNext5,
+  mwaCreateCarrier,
 };
 
 // The window's state the rules read.
 struct TMainWindowState {
   bool Updating = false;    // the run parameters are in an update
   bool Hashing = false;     // a hash calculation of the first page runs
+  bool HashManager = false; // its manager still exists (it can be stopped)
   bool Automation = false;  // started as an automation server
   TAppMode Mode = apmZAVEKKO;
   enumStartMode StartMode = smNone;
@@ -64,6 +66,10 @@ struct TMainWindowState {
   bool ActiveTreeIsLeft = false;
   bool UnlinkedFiles = false;
   bool LinkedFiles = false;
+  // The session type is the credit organisations' (stLvlKO), and some
+  // session is ticked on the sessions page.
+  bool SessionTypeKO = true;
+  bool SessionsChosen = false;
 };
 
 struct TActionState {
@@ -85,9 +91,10 @@ struct TMainWindowAction {
   const char* Icon;     // a freedesktop icon name, "" for none
 };
 
-// Every command of the window, in the order of its menus. "Продолжить" of the
-// control page and "Остановить расчёт" of a hash calculation are buttons of
-// their pages and stand in no menu; the rules here say when they show.
+// Every command of the window, in the order of its menus. "Продолжить" is the
+// first page's button of the same name, "Остановить расчёт" stops the hash
+// calculation of the first page, "Создать носитель" drops the media sizes
+// down.
 const std::vector<TMainWindowAction>& MainWindowActions();
 const TMainWindowAction& MainWindowAction(TMainWindowActionId Id);
 

@@ -85,6 +85,10 @@ bool TMainWindowCommands::ReloadCfg() {
 
 void TMainWindowCommands::CompareCfg() {
   FHost.LockCfg();
+  // The CFG the project carries is the one compared, whichever way it came
+  // (the work-mode dialog loads without these commands).
+  std::string current = FHost.ProjectCfgFile();
+  if (current.empty()) current = FCurrentCfg;
   std::string reference;
   try {
     for (;;) {
@@ -95,7 +99,7 @@ void TMainWindowCommands::CompareCfg() {
       }
       reference = *chosen;
       try {
-        FHost.CompareWith(reference);
+        FHost.CompareWith(current, reference);
         break;
       } catch (const std::exception& e) {
         FHost.Log(e.what());
@@ -104,11 +108,11 @@ void TMainWindowCommands::CompareCfg() {
       }
     }
   } catch (...) {
-    FHost.Log(StrFormat("Завершено сравнение метаданных \"%s\" и \"%s\"", FCurrentCfg.c_str(), reference.c_str()));
+    FHost.Log(StrFormat("Завершено сравнение метаданных \"%s\" и \"%s\"", current.c_str(), reference.c_str()));
     FHost.UnlockCfg();
     throw;
   }
-  FHost.Log(StrFormat("Завершено сравнение метаданных \"%s\" и \"%s\"", FCurrentCfg.c_str(), reference.c_str()));
+  FHost.Log(StrFormat("Завершено сравнение метаданных \"%s\" и \"%s\"", current.c_str(), reference.c_str()));
   FHost.UnlockCfg();
 }
 

@@ -46,9 +46,10 @@ class IMainWindowCommandsHost {
   virtual void UnlockCfg() = 0;
   // "Загрузка эталонных метаданных": the reference file; none when cancelled.
   virtual std::optional<std::string> ChooseReferenceCfg() = 0;
-  // Loads the reference and compares the project's metadata with it, then
-  // shows the result window; raises when the reference does not load.
-  virtual void CompareWith(const std::string& Reference) = 0;
+  // Loads the reference and compares the project's metadata (loaded from
+  // Current) with it, then shows the result window, each list headed by its
+  // file's path; raises when the reference does not load.
+  virtual void CompareWith(const std::string& Current, const std::string& Reference) = 0;
   // A yes/no question; true for "Да".
   virtual bool Confirm(const std::string& Text) = 0;
   virtual void ShowError(const std::string& Text) = 0;

@@ -148,8 +148,9 @@ bool TCfgCompareWindow::eventFilter(QObject* Watched, QEvent* Event) {
   return QDialog::eventFilter(Watched, Event);
 }
 
-void ShowCompareCFGs(const TCompareLines& Compared, const TCompareLines& Reference, bool Same) {
-  TCfgComparePresenter presenter(Compared, Reference, Same, ProgramPresenterServices());
+void ShowCompareCFGs(const TCompareLines& Compared, const TCompareLines& Reference, bool Same,
+                     TPresenterServices* Services) {
+  TCfgComparePresenter presenter(Compared, Reference, Same, Services ? *Services : ProgramPresenterServices());
   TCfgCompareWindow window(presenter, TDialogHost::Owner());
   TDialogHost::Run(window);
 }

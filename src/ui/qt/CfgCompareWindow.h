@@ -33,7 +33,9 @@ class TCfgCompareWindow final : public QDialog {
   QLabel* FRightPath = nullptr;
 };
 
-// Shows the comparison modally.
-void ShowCompareCFGs(const TCompareLines& Compared, const TCompareLines& Reference, bool Same);
+// Shows the comparison modally; its export asks through Services (the
+// program's when none).
+void ShowCompareCFGs(const TCompareLines& Compared, const TCompareLines& Reference, bool Same,
+                     TPresenterServices* Services = nullptr);
 
 }  // namespace zavek

@@ -9,6 +9,7 @@
 #include "app/MDAppProject.h"
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDOMetadata.h"
+#include "platform/Cp1251.h"
 #include "platform/DialogPresenter.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
@@ -95,15 +96,20 @@ std::optional<std::string> TQtMainWindowCommandsHost::ChooseReferenceCfg() {
   return FServices.Files->OpenFile("Загрузка эталонных метаданных", ProgramFolder(), "CFG документ (*.cfg)");
 }
 
-void TQtMainWindowCommandsHost::CompareWith(const std::string& Reference) {
+void TQtMainWindowCommandsHost::CompareWith(const std::string& Current, const std::string& Reference) {
   TMDProject* project = FWindow.CurrentProject();
   TMDOMetadata* current = project ? project->MDTambrix().Metadata() : nullptr;
   TMetadataTAMBRIX reference;
   if (!current || !reference.LoadMetadataForDesigned(Reference, true, false, false) || !reference.Metadata())
     throw Exception(StrFormat("Не удалось загрузить метаданные из файла \"%s\".", Reference.c_str()));
+  // Each list starts with its file's path: the view's headers and the
+  // export's "Эталонные метаданные"/"Метаданные режима работы" lines read
+  // row 0, which would otherwise be the first section's header.
   TCompareLines compared, referenced;
+  compared.push_back({Utf8ToCp1251(Current), nullptr});
+  referenced.push_back({Utf8ToCp1251(Reference), nullptr});
   const bool same = current->CompareBy(*reference.Metadata(), compared, referenced);
-  ShowCompareCFGs(compared, referenced, same);
+  ShowCompareCFGs(compared, referenced, same, &FServices);
 }
 
 bool TQtMainWindowCommandsHost::Confirm(const std::string& Text) { return AskConfirmation(Text); }

@@ -36,7 +36,7 @@ class TQtMainWindowCommandsHost final : public IMainWindowCommandsHost {
   void LockCfg() override;
   void UnlockCfg() override;
   std::optional<std::string> ChooseReferenceCfg() override;
-  void CompareWith(const std::string& Reference) override;
+  void CompareWith(const std::string& Current, const std::string& Reference) override;
   bool Confirm(const std::string& Text) override;
   void ShowError(const std::string& Text) override;
   void Log(const std::string& Text) override;

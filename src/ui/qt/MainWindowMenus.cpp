@@ -7,7 +7,9 @@
 #include <QtCore/QUrl>
 #include <QtGui/QAction>
 #include <QtGui/QDesktopServices>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStyle>
@@ -52,6 +54,10 @@
 #include "ui/qt/MainWindow4.h"
 #include "ui/qt/MainWindowCommandsHost.h"
 #include "ui/qt/MainWindowLinkingPage.h"
+#include "ui/qt/MainWindowSessionPages.h"
+#include "ui/presenters/CarrierCreate.h"
+#include "integrity/InputHash.h"
+#include "app/ApplicationInit.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/RequestInfoWindow.h"
 #include "ui/qt/RowsModel.h"
@@ -137,6 +143,13 @@ class TQtInventoryHost final : public IInventoryHost {
   TMainWindow4& FWindow;
 };
 
+// The sessions and carriers pages of the window, none on a bare window.
+TMainWindowSessionPages* MenusSessionPages(const TMainWindow4& Window) {
+  for (QObject* child : Window.children())
+    if (auto* pages = dynamic_cast<TMainWindowSessionPages*>(child)) return pages;
+  return nullptr;
+}
+
 }  // namespace
 
 TMainWindowMenus::TMainWindowMenus(TMainWindow4& Window, TMainWindowCommandsInstall* Commands)
@@ -163,6 +176,30 @@ TMainWindowMenus::TMainWindowMenus(TMainWindow4& Window, TMainWindowCommandsInst
   };
   if (!Action(mwaWorkMode))
     connect(make(mwaWorkMode), &QAction::triggered, this, [this] { FWindow.RunWorkModeCommand(); });
+  // "Продолжить" is the first page's button: the same way on, under the
+  // same rule.
+  if (!Action(mwaNext5))
+    connect(make(mwaNext5), &QAction::triggered, this, [this] {
+      if (QAbstractButton* next = ContinueButton(); next && next->isEnabled()) next->click();
+    });
+  if (!Action(mwaStopHash)) {
+    QAction* stop = make(mwaStopHash);
+    stop->setShortcut(QKeySequence(Qt::Key_Escape));
+    stop->setShortcutContext(Qt::ApplicationShortcut);
+    connect(stop, &QAction::triggered, this, [this] {
+      if (TMainWindowSessionPages* pages = MenusSessionPages(FWindow)) pages->StopHash();
+    });
+  }
+  // "Создать носитель" drops the media sizes down, as the sessions page's
+  // button does.
+  if (!Action(mwaCreateCarrier)) {
+    QAction* create = make(mwaCreateCarrier);
+    auto* sizes = new QMenu(&Window);
+    sizes->setObjectName("CarrierMediaMenu");
+    for (const TCarrierMediaItem& m : kCarrierMedia)
+      sizes->addAction(Qt8(m.Caption), this, [this, type = int(m.MediaType)] { CreateCarrier(type); });
+    create->setMenu(sizes);
+  }
   for (const auto& own : kOwn) {
     if (Action(own.Id)) continue;
     auto run = own.Run;
@@ -228,6 +265,27 @@ TMainWindowMenus::TMainWindowMenus(TMainWindow4& Window, TMainWindowCommandsInst
       button->setMenu(FCfgMenu);
       button->setPopupMode(QToolButton::MenuButtonPopup);
     }
+    // The folder button of the first page drops the recent folders down
+    // from an arrow of its own beside it.
+    if (TLinkingPageWidget* page = Window.LinkingPage())
+      if (auto* open = page->findChild<QAbstractButton*>("ButtonOpenDir"))
+        for (QLayout* row : page->findChildren<QLayout*>())
+          if (const int at = row->indexOf(open); at >= 0) {
+            if (auto* box = qobject_cast<QBoxLayout*>(row)) {
+              FDirMenu = new QMenu(&Window);
+              FDirMenu->setObjectName("DirDropDown");
+              connect(FDirMenu, &QMenu::aboutToShow, this, [this] { RebuildDirDropDown(); });
+              auto* arrow = new QToolButton(page);
+              arrow->setObjectName("ButtonOpenDirDropDown");
+              arrow->setArrowType(Qt::DownArrow);
+              arrow->setPopupMode(QToolButton::InstantPopup);
+              arrow->setMenu(FDirMenu);
+              arrow->setMinimumHeight(open->minimumHeight());
+              box->insertWidget(at + 1, arrow);
+              RebuildDirDropDown();
+            }
+            break;
+          }
   }
 
   connect(&FUpdate, &QTimer::timeout, this, [this] { UpdateActions(); });
@@ -297,6 +355,18 @@ TMainWindowState TMainWindowMenus::ReadState() const {
     s.AllHashed = ControlRunAllHashCalculated(*project);
   // The catalogue is built into the program and made at start-up.
   s.AttributeCatalogue = true;
+  if (const TMDApplicationInit* app = ApplicationInitInstance()) s.SessionTypeKO = app->SessionType() == stLvlKO;
+  if (TMainWindowSessionPages* pages = MenusSessionPages(FWindow)) {
+    TInputHash* hash = pages->RunningHash();
+    s.Hashing = hash != nullptr;
+    s.HashManager = hash && hash->Manager();
+    const TSessionsPagePresenter& sessions = pages->Sessions();
+    if (sessions.CheckBoxes())
+      for (int i = 0; i < sessions.SessionCount() && !s.SessionsChosen; ++i) {
+        const TCellCheck check = sessions.Check(sessions.Row(kRootRow, i), TSessionsPagePresenter::scContent);
+        s.SessionsChosen = check == ccChecked || check == ccPartial;
+      }
+  }
   return s;
 }
 
@@ -308,7 +378,13 @@ void TMainWindowMenus::UpdateActions() {
     const TActionState rule = ActionStateOf(a.Id, state);
     // "Edit Cfg" stays hidden while its editor is open.
     if (a.Id == mwaViewCfgTree && action->property("zavekEditing").toBool()) continue;
-    action->setEnabled(rule.Enabled);
+    bool enabled = rule.Enabled;
+    // "Продолжить" follows the first page's button, whose page decides.
+    if (a.Id == mwaNext5) {
+      QAbstractButton* next = ContinueButton();
+      enabled = enabled && next && next->isEnabled();
+    }
+    action->setEnabled(enabled);
     action->setVisible(rule.Visible);
   }
   // The hint of the settings follows the session's texts.
@@ -349,6 +425,24 @@ void TMainWindowMenus::RebuildCfgDropDown() {
     QAction* item = latest->addAction(Qt8(captions[i]));
     const std::string path = recent[i];
     connect(item, &QAction::triggered, this, [this, path] { LoadFromDropDown(path); });
+  }
+}
+
+void TMainWindowMenus::RebuildDirDropDown() {
+  if (!FDirMenu) return;
+  FDirMenu->clear();
+  const std::vector<std::string> recent = FWindow.LastOpenDir();
+  const std::vector<std::string> captions = LatestOpensCaptions(recent);
+  for (size_t i = 0; i < recent.size(); ++i) {
+    QAction* item = FDirMenu->addAction(Qt8(captions[i]));
+    const std::string folder = recent[i];
+    // The folder is scanned into the carriers again and goes to the top.
+    connect(item, &QAction::triggered, this, [this, folder] {
+      // Only when the folder button itself could be pressed.
+      TLinkingPageWidget* page = FWindow.LinkingPage();
+      auto* open = page ? page->findChild<QAbstractButton*>("ButtonOpenDir") : nullptr;
+      if (open && open->isEnabled()) FWindow.OpenFolder(folder);
+    });
   }
 }
 
@@ -414,6 +508,17 @@ void TMainWindowMenus::ViewCfgTree() {
   }
   action->setProperty("zavekEditing", false);
   UpdateActions();
+}
+
+QAbstractButton* TMainWindowMenus::ContinueButton() const {
+  TLinkingPageWidget* page = FWindow.LinkingPage();
+  return page ? page->findChild<QAbstractButton*>("ButtonNext3") : nullptr;
+}
+
+int TMainWindowMenus::CreateCarrier(int MediaType) {
+  TMainWindowSessionPages* pages = MenusSessionPages(FWindow);
+  if (!pages || !ActionStateOf(mwaCreateCarrier, ReadState()).Enabled) return 0;
+  return pages->CreateCarrier(MediaType);
 }
 
 std::optional<std::string> TMainWindowMenus::Inventory() {

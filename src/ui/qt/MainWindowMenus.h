@@ -18,6 +18,7 @@
 
 #include "ui/presenters/MainWindowActions.h"
 
+class QAbstractButton;
 class QAction;
 class QMenu;
 class QToolBar;
@@ -43,6 +44,10 @@ class TMainWindowMenus final : public QObject {
   // it opens.
   QMenu* CfgDropDown() const { return FCfgMenu; }
   void RebuildCfgDropDown();
+  // The recent folders' drop-down beside "ButtonOpenDir" with the debug
+  // start; none without it. Rebuilt whenever it opens.
+  QMenu* DirDropDown() const { return FDirMenu; }
+  void RebuildDirDropDown();
 
   // The request dialog (1: OK) and the yes/no question; tests put their own.
   std::function<int(TMDItemInstance&)> ShowRequestInfo;
@@ -56,6 +61,9 @@ class TMainWindowMenus final : public QObject {
   // rules allow): the path of "attachED.html", none when the program folders
   // cannot be written.
   std::optional<std::string> Inventory();
+  // "Создать носитель" with a media type (its drop-down's entries run it
+  // when the rules allow): the carrier creation's result, 0 when nothing ran.
+  int CreateCarrier(int MediaType);
 
  private:
   void AddRequest();
@@ -66,11 +74,14 @@ class TMainWindowMenus final : public QObject {
   void ViewCfgTree();
   void Settings();
   void LoadFromDropDown(const std::string& Path);
+  // The first page's "Продолжить"; none on a bare window.
+  QAbstractButton* ContinueButton() const;
 
   TMainWindow4& FWindow;
   TMainWindowCommandsInstall* FCommands;
   QToolBar* FToolBar = nullptr;
   QMenu* FCfgMenu = nullptr;
+  QMenu* FDirMenu = nullptr;
   QTimer FUpdate;
 };
 

@@ -225,10 +225,18 @@ int TMainWindowSessionPages::CalculateHash() {
   TProjectHashCounter counter(FWindow.CurrentProject());
   TCarrierHashRun run;
   run.Project = &counter;
+  run.Running = [this](TInputHash* List) { FRunningHash = List; };
   const int tasks = CalculateCarrierHashes(session->CollectCarrier(), run, ShowHashList);
   counter.Settle();
   FWindow.RefreshTrees();
   return tasks;
+}
+
+bool TMainWindowSessionPages::StopHash() {
+  if (!FRunningHash || !FRunningHash->Manager()) return false;
+  FRunningHash->AbortOperation();
+  FWindow.UpdateStepHints();
+  return true;
 }
 
 int TMainWindowSessionPages::CreateCarrier(int MediaType) {

@@ -80,6 +80,10 @@ class TMainWindowSessionPages final : public QObject {
   // "Рассчитать хэш-функцию" over the window's carriers: the selected
   // files, every one when none is; the number given a task.
   int CalculateHash();
+  // The hash list of a calculation under way; none when nothing runs.
+  TInputHash* RunningHash() const { return FRunningHash; }
+  // "Остановить расчёт": the running calculation is asked to break off.
+  bool StopHash();
   // "Создать носитель": the ticked sessions laid out on carriers of the
   // media type in "Создание носителя"; after a done run the carriers page
   // comes up. The session list is saved and both pages refreshed however the
@@ -105,6 +109,7 @@ class TMainWindowSessionPages final : public QObject {
   std::unique_ptr<ICarrierLayoutHost> FLayoutHost;
   TSessionsPageView* FSessionsView = nullptr;
   TCarriersPageView* FCarriersView = nullptr;
+  TInputHash* FRunningHash = nullptr;
 };
 
 // Installs the pages on the window with the program's services; the pages

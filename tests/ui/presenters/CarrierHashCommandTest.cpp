@@ -32,8 +32,9 @@ struct CarrierHashCommand : ::testing::Test {
     }
     Files[2]->SetCorrupted(true);
   }
-  int Run(const std::function<int(TInputHash&)>& Show = {}) {
+  int Run(const std::function<int(TInputHash&)>& Show = {}, std::function<void(TInputHash*)> Running = {}) {
     TCarrierHashRun run;
+    run.Running = std::move(Running);
     run.Project = &Counter;
     run.MainQueue = &Main;
     run.ToolPath = ZAVEK_TALLYX_PATH;
@@ -76,6 +77,33 @@ TEST_F(CarrierHashCommand, ASelectionLimitsTheRunAndTheWindowListsItAlone) {
   EXPECT_TRUE(Files[0]->HashCalc().empty());
   EXPECT_EQ(Files[1]->HashCalc(), kCarrierHashM1Gost256);
   EXPECT_TRUE(Files[1]->Selected());
+}
+
+// The window's stop command finds the list only while it lives: it hears of
+// the list before the list shows and of none before it goes, also when the
+// window fails.
+TEST_F(CarrierHashCommand, TheRunningListIsToldBeforeItShowsAndClearedBeforeItGoes) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails);
+    TInputHash* running = nullptr;
+    std::vector<bool> told;
+    auto show = [&](TInputHash& List) {
+      EXPECT_EQ(running, &List);
+      if (fails) throw std::runtime_error("window failed");
+      return 2;
+    };
+    auto note = [&](TInputHash* List) {
+      running = List;
+      told.push_back(List != nullptr);
+    };
+    if (fails) {
+      EXPECT_THROW(Run(show, note), std::runtime_error);
+    } else {
+      EXPECT_EQ(Run(show, note), 2);
+    }
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+    EXPECT_EQ(running, nullptr);
+  }
 }
 
 }  // namespace

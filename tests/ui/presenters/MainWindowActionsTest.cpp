@@ -154,10 +154,55 @@ TEST(MainWindowActions, EachStateEnablesAndShowsTheCommandsItShould) {
 
   for (const Case& c : cases)
     for (const TMainWindowAction& a : MainWindowActions()) {
+      // No state above has a hash manager or a ticked session: the stop and
+      // the carrier creation are off in all (their own table follows).
+      Ids disabled = c.disabled;
+      disabled.insert({mwaStopHash, mwaCreateCarrier});
       const TActionState got = ActionStateOf(a.Id, c.state);
-      EXPECT_EQ(got.Enabled, !c.disabled.count(a.Id)) << c.what << ": " << a.Name << " enabled";
+      EXPECT_EQ(got.Enabled, !disabled.count(a.Id)) << c.what << ": " << a.Name << " enabled";
       EXPECT_EQ(got.Visible, !c.hidden.count(a.Id)) << c.what << ": " << a.Name << " visible";
     }
+}
+
+TEST(MainWindowActions, TheHashStopNeedsItsManagerAndACarrierNeedsATickedSessionOfTheCreditOrganisations) {
+  struct Case {
+    const char* what;
+    void (*Set)(TMainWindowState&);
+    TActionState stop, create;
+  };
+  const Case cases[] = {
+      {"idle, a session ticked", [](TMainWindowState& s) { s.SessionsChosen = true; }, {false, false}, {true, true}},
+      {"a run whose manager is gone",
+       [](TMainWindowState& s) {
+         s.Hashing = true;
+         s.SessionsChosen = true;
+       },
+       {false, true}, {true, true}},
+      {"a run with its manager",
+       [](TMainWindowState& s) {
+         s.Hashing = s.HashManager = true;
+       },
+       {true, true}, {false, true}},
+      {"updating", [](TMainWindowState& s) { s.Updating = s.SessionsChosen = true; }, {false, false}, {false, true}},
+      {"carrier control",
+       [](TMainWindowState& s) {
+         s.StartMode = smAddCarrierByZAVEK;
+         s.SessionsChosen = true;
+       },
+       {false, false}, {false, true}},
+      {"another session type",
+       [](TMainWindowState& s) {
+         s.SessionTypeKO = false;
+         s.SessionsChosen = true;
+       },
+       {false, false}, {false, true}},
+  };
+  for (const Case& c : cases) {
+    TMainWindowState s = ActionsLoadedState();
+    c.Set(s);
+    EXPECT_EQ(ActionStateOf(mwaStopHash, s), c.stop) << c.what;
+    EXPECT_EQ(ActionStateOf(mwaCreateCarrier, s), c.create) << c.what;
+  }
 }
 
 TEST(MainWindowActions, TheMenusHoldEveryWindowCommandOnceWithoutStraySeparators) {
@@ -172,10 +217,7 @@ TEST(MainWindowActions, TheMenusHoldEveryWindowCommandOnceWithoutStraySeparators
       }
     }
   }
-  for (const TMainWindowAction& a : MainWindowActions()) {
-    // "Продолжить" and "Остановить расчёт" are buttons of their pages.
-    EXPECT_EQ(placed.count(a.Id), a.Id == mwaNext5 || a.Id == mwaStopHash ? 0u : 1u) << a.Name;
-  }
+  for (const TMainWindowAction& a : MainWindowActions()) EXPECT_EQ(placed.count(a.Id), 1u) << a.Name;
   for (const auto& entry : MainWindowToolBar()) {
     if (entry) {
       EXPECT_EQ(placed.count(*entry), 1u) << MainWindowAction(*entry).Name << " on the tool bar only";

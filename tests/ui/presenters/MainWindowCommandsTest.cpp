@@ -41,9 +41,9 @@ class TFakeCommandsHost final : public IMainWindowCommandsHost {
     Chosen.erase(Chosen.begin());
     return next;
   }
-  void CompareWith(const std::string& Reference) override {
+  void CompareWith(const std::string& Current, const std::string& Reference) override {
     if (BadReferences.count(Reference)) throw std::runtime_error("no metadata");
-    Compared.push_back(Reference);
+    Compared.push_back(Current + " / " + Reference);
   }
   bool Confirm(const std::string& Text) override {
     Asked.push_back(Text);
@@ -148,7 +148,9 @@ TEST(MainWindowCommands, ReloadLoadsTheCfgTheProjectNamedBeforeItWasEmptied) {
 
 TEST(MainWindowCommands, TheComparisonLogsItsEndOnEveryWayOutAndAsksAgainAfterABadReference) {
   {
+    // A project that names no CFG: the path of the last load.
     TFakeCommandsHost host;
+    host.CfgFile.clear();
     TMainWindowCommands commands(host);
     commands.SetCurrentCfg("/m/work.cfg");
     commands.CompareCfg();  // cancelled at once
@@ -159,13 +161,15 @@ TEST(MainWindowCommands, TheComparisonLogsItsEndOnEveryWayOutAndAsksAgainAfterAB
   TFakeCommandsHost host;
   host.Chosen = {"/ref/bad.cfg", "/ref/good.cfg"};
   host.BadReferences = {"/ref/bad.cfg"};
+  // The CFG the project carries is compared, not a path of an older load.
+  host.CfgFile = "/m/work.cfg";
   TMainWindowCommands commands(host);
-  commands.SetCurrentCfg("/m/work.cfg");
+  commands.SetCurrentCfg("/m/stale.cfg");
   commands.CompareCfg();
   ASSERT_EQ(host.Errors.size(), 1u);
   EXPECT_EQ(host.Errors[0],
             "Произошел сбой загрузки файла метаданных\r\n/ref/bad.cfg.\r\nПодробная информация размещена в zavek.log.");
-  EXPECT_EQ(host.Compared, std::vector<std::string>{"/ref/good.cfg"});
+  EXPECT_EQ(host.Compared, std::vector<std::string>{"/m/work.cfg / /ref/good.cfg"});
   ASSERT_FALSE(host.Logged.empty());
   EXPECT_EQ(host.Logged.back(), "Завершено сравнение метаданных \"/m/work.cfg\" и \"/ref/good.cfg\"");
   EXPECT_EQ(host.Locks, 0);

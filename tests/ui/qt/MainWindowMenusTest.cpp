@@ -11,6 +11,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
@@ -103,6 +104,8 @@ TEST(MainWindowMenusSmoke, EveryCommandStandsInItsMenuAndTheToolBar) {
   EXPECT_FALSE(MenusWindowAction(window, mwaReloadCfg)->icon().isNull());
   // Without the debug start no drop-down.
   EXPECT_EQ(menus->CfgDropDown(), nullptr);
+  EXPECT_EQ(menus->DirDropDown(), nullptr);
+  EXPECT_EQ(window.findChild<QToolButton*>("ButtonOpenDirDropDown"), nullptr);
 }
 
 // The right tree's row of the first request data set.
@@ -372,6 +375,64 @@ TEST(MainWindowMenusSmoke, TheDebugStartDropsTheMetadataCfgsAndTheLatestOpensDow
   }
   GetAppParams().Debug = false;
   fs::remove_all(chapter);
+}
+
+// "Продолжить" of the menus is the first page's button: off while the button
+// is, and on it goes to the control page.
+TEST(MainWindowMenusSmoke, ContinueFollowsTheFirstPagesButtonAndGoesToTheControlPage) {
+  TMenusApp app;
+  test::TFakeServices fakes;
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
+  auto* next = window.LinkingPage()->findChild<QPushButton*>("ButtonNext3");
+  ASSERT_NE(next, nullptr);
+  QAction* action = MenusWindowAction(window, mwaNext5);
+  ASSERT_NE(action, nullptr);
+  next->setEnabled(false);
+  menus->UpdateActions();
+  EXPECT_FALSE(action->isEnabled());
+  next->setEnabled(true);
+  menus->UpdateActions();
+  ASSERT_TRUE(action->isEnabled());
+  window.Pages()->setCurrentIndex(0);
+  action->trigger();
+  EXPECT_EQ(window.Pages()->currentIndex(), 1);
+}
+
+TEST(MainWindowMenusSmoke, TheDebugStartDropsTheRecentFoldersDownAndOneChosenIsScannedAgain) {
+  TMenusApp app;
+  TTempFolder first("zavek_menus_dir_a"), second("zavek_menus_dir_b");
+  WriteFileAtomic(first.File("a.txt"), "a");
+  WriteFileAtomic(second.File("b.txt"), "b");
+  test::TScriptedDialogs dialogs;
+  GetAppParams().Debug = true;
+  test::TFakeServices fakes;
+  {
+    TMainWindow4 window;
+    window.SetWorkModeAtFirstShow(false);
+    TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
+    GetAppParams().Debug = false;
+    ASSERT_NE(menus->DirDropDown(), nullptr);
+    auto* arrow = window.findChild<QToolButton*>("ButtonOpenDirDropDown");
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->menu(), menus->DirDropDown());
+    ASSERT_TRUE(window.OpenFolder(first.Path()));
+    ASSERT_TRUE(window.OpenFolder(second.Path()));
+    window.WaitTreeFill();
+    menus->RebuildDirDropDown();
+    QStringList names;
+    for (QAction* a : menus->DirDropDown()->actions()) names << a->text();
+    EXPECT_EQ(names, (QStringList{Qt8("&1 " + second.Path()), Qt8("&2 " + first.Path())}));
+    // The older folder chosen: scanned again (nothing new in it) and the
+    // newest now.
+    dialogs.Expect("Выбранный каталог был добавлен ранее", mrOk);
+    menus->DirDropDown()->actions()[1]->trigger();
+    window.WaitTreeFill();
+    ASSERT_FALSE(window.LastOpenDir().empty());
+    EXPECT_EQ(window.LastOpenDir().front(), first.Path());
+  }
+  GetAppParams().Debug = false;
 }
 
 }  // namespace

@@ -28,6 +28,14 @@
 #include "ui/presenters/FakeServices.h"
 #include "ui/qt/MainWindow4.h"
 #include "ui/qt/MainWindowCommandsHost.h"
+#include "ui/qt/MainWindowMenus.h"
+#include "ui/qt/MainWindowLinkingPage.h"
+#include "integrity/InputHash.h"
+#include "app/AppProject.h"
+#include "app/ApplicationInit.h"
+#include "app/MDAppProject.h"
+#include "carriers/CarrierSession.h"
+#include "carriers/MDCarrier.h"
 #include "ui/qt/MainWindowSessionPages.h"
 #include "ui/qt/PagesView.h"
 #include "ui/qt/QtText.h"
@@ -224,6 +232,92 @@ TEST_F(MainWindowSessionPages, CreateCarrierTakesTheTickedSessionsAndShowsTheCar
     // The page was refreshed: the session is ticked afresh for the next run.
     ASSERT_TRUE(sessions.SetCheck(sessions.Row(kRootRow, 0), TSessionsPagePresenter::scContent, true));
   }
+}
+
+// "Создать носитель" of the menus: off until a session is ticked, then its
+// media drop-down lays the ticked session out as the page's button does.
+TEST_F(MainWindowSessionPages, TheMenuEntryCreatesACarrierOnlyForATickedSession) {
+  struct TModeBack {
+    TAppMode Before = GetAppParams().AppMode();
+    ~TModeBack() { GetAppParams().SetAppMode(Before); }
+  } modeBack;
+  GetAppParams().SetAppMode(apmZAVEKKO);
+  for (const char* folder : {"_OutCD", "Temp"}) fs::create_directories(ProgramFolder() + folder);
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  auto* pages = new TMainWindowSessionPages(window, Fakes.Services, Output.ServiceFile());
+  TMainWindowMenus* menus = InstallMainWindowMenus(window, nullptr);
+  QAction* entry = menus->Action(mwaCreateCarrier);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(entry->menu(), nullptr);
+  ASSERT_EQ(entry->menu()->actions().size(), 5);
+  int shown = 0, media = estNone;
+  size_t chosen = 0;
+  struct TNoObserver final : ICarrierCreateObserver {
+    void SetStatus(const std::string&) override {}
+    bool ConfirmLongPaths(const TLongPathList&) override { return true; }
+  } observer;
+  pages->ShowCarrierCreate = [&](ICarrierLayoutHost& Host, const std::function<void(TCarrierCreateRun&)>& SetUp) {
+    TCarrierCreateRun run(Host, observer);
+    SetUp(run);
+    ++shown;
+    media = run.MediaType;
+    chosen = run.Sessions.size();
+    return -1;
+  };
+  menus->UpdateActions();
+  EXPECT_FALSE(entry->isEnabled());
+  entry->menu()->actions()[1]->trigger();  // refused without a ticked session
+  EXPECT_EQ(shown, 0);
+  TSessionsPagePresenter& sessions = pages->Sessions();
+  ASSERT_TRUE(sessions.SetCheck(sessions.Row(kRootRow, 0), TSessionsPagePresenter::scContent, true));
+  menus->UpdateActions();
+  EXPECT_TRUE(entry->isEnabled());
+  entry->menu()->actions()[1]->trigger();  // "диск DVD (4400 Мб)"
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(media, estDVD);
+  EXPECT_EQ(chosen, 1u);
+}
+
+// "Остановить расчёт" shows while the window's hash calculation runs, can be
+// pressed only once its manager exists, and hides when the run has ended.
+TEST_F(MainWindowSessionPages, TheHashStopShowsOnlyWhileTheCalculationRuns) {
+  TAppProjectFactory previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  {
+    TMDApplicationInit app;
+    app.NewProject();
+    TTempFolder data("zavek_window_stop");
+    WriteFileAtomic(data.File("a.txt"), "abc");
+    TMainWindow4 window;
+    window.SetWorkModeAtFirstShow(false);
+    auto* pages = new TMainWindowSessionPages(window, Fakes.Services, Output.ServiceFile());
+    TMainWindowMenus* menus = InstallMainWindowMenus(window, nullptr);
+    ASSERT_TRUE(window.OpenFolder(data.Path()));
+    window.WaitTreeFill();
+    QAction* stop = menus->Action(mwaStopHash);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->shortcut(), QKeySequence(Qt::Key_Escape));
+    menus->UpdateActions();
+    EXPECT_FALSE(stop->isVisible());
+    int shown = 0;
+    pages->ShowHashList = [&](TInputHash& List) {
+      ++shown;
+      menus->UpdateActions();
+      EXPECT_TRUE(stop->isVisible());
+      // Not started yet: nothing to stop.
+      EXPECT_EQ(stop->isEnabled(), List.Manager() != nullptr);
+      stop->trigger();
+      EXPECT_FALSE(List.CanceledByUser());
+      return 2;
+    };
+    EXPECT_EQ(pages->CalculateHash(), 1);
+    EXPECT_EQ(shown, 1);
+    menus->UpdateActions();
+    EXPECT_FALSE(stop->isVisible());
+    EXPECT_EQ(pages->RunningHash(), nullptr);
+    EXPECT_FALSE(pages->StopHash());
+  }
+  SetAppProjectFactory(previous);
 }
 
 TEST_F(MainWindowSessionPages, TheCarriersPageShowsTheLayoutsOfTheProgramsCarrierFolder) {
