@@ -183,6 +183,14 @@ TEST_F(ControlRunWindowSmoke, CancelStartsNothingAndStartRunsTheSampleOnceThroug
   auto* run = Child<QPushButton>(*page, "ButtonFullRunKO");
   ASSERT_TRUE(run->isEnabled());
 
+  // The folders of the output folder: a session folder appears only for a
+  // session that starts.
+  auto outFolders = [this] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(Start.Out.Path()))
+      if (e.is_directory()) names.push_back(e.path().filename().string());
+    return names;
+  };
   struct Case {
     const char* name;
     const char* button;
@@ -192,6 +200,7 @@ TEST_F(ControlRunWindowSmoke, CancelStartsNothingAndStartRunsTheSampleOnceThroug
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int madeBefore = seam.Made;
+    const size_t foldersBefore = outFolders().size();
     int asked = 0;
     bool watchesOff = false;
     int locks = -1;
@@ -217,6 +226,7 @@ TEST_F(ControlRunWindowSmoke, CancelStartsNothingAndStartRunsTheSampleOnceThroug
     EXPECT_TRUE(watchesOff) << "the watches are off while the run writes";
     EXPECT_GE(locks, 2) << "the run's lock and the dialog's";
     EXPECT_EQ(seam.Made - madeBefore, c.sessions);
+    EXPECT_EQ(outFolders().size() - foldersBefore, static_cast<size_t>(c.sessions));
     EXPECT_TRUE(window.FolderWatchesOn());
     EXPECT_EQ(project->LockCount(), 0);
   }
@@ -236,10 +246,8 @@ TEST_F(ControlRunWindowSmoke, CancelStartsNothingAndStartRunsTheSampleOnceThroug
     return true;
   };
   sessions->ShowStatInfo = [&](const std::string& File) { statistics = File; };
-  // The cancelled start left a folder without the session's service files:
-  // the rescan offers to skip it.
-  Dialogs.Expect("отсутствуют или недоступны служебные файлы логического контроля", faSkip)
-      .Expect("Список сеансов обновлен.", mrOk);
+  // The cancelled start left nothing for the rescan to ask about.
+  Dialogs.Expect("Список сеансов обновлен.", mrOk);
   EXPECT_EQ(sessions->Sessions().Rescan(), 0);
   TSessionsPagePresenter& listed = sessions->Sessions();
   ASSERT_EQ(listed.SessionCount(), 1);
