@@ -472,6 +472,33 @@ void TMDDSLink::PrepareMDTambrixForRun(const TMDEOperation& RecOperationInfo) {
   }
 }
 
+void TMDDSLink::PrepareSharedFilesForRun(const TMDEOperation& RecOperationInfo,
+                                         const std::vector<TMDDSLink*>& RunLinks) {
+  auto external = [](const TMDDatasetURL* Ref) { return Ref && !Ref->IsDatasetBase() && !Ref->IsVirtual; };
+  bool ownFiles = false;
+  for (int i = 0; i < CountDS() && !ownFiles; ++i)
+    ownFiles = external(GetDSURL(i)) && GetDSURL(i)->ExistFileToOperate();
+  // An operation nobody gave a file stays out of the run.
+  if (!ownFiles) return;
+  for (int i = 0; i < CountDS(); ++i) {
+    TMDDatasetURL* Ref = GetDSURL(i);
+    const TMDDataSet* DS = external(Ref) && !Ref->ExistFileToOperate() ? Ref->GetDataset() : nullptr;
+    if (!dynamic_cast<const TMDDataSetKO*>(DS)) continue;
+    TMDDatasetURL* Owner = nullptr;
+    for (TMDDSLink* Other : RunLinks) {
+      if (!Other || Other == this) continue;
+      for (int j = 0; j < Other->CountDS() && !Owner; ++j)
+        if (TMDDatasetURL* R = Other->GetDSURL(j); external(R) && R->ExistFileToOperate() && R->GetDataset() == DS)
+          Owner = R;
+      if (Owner) break;
+    }
+    if (!Owner) continue;
+    TMDEDataSetKO* RunDS = RecOperationInfo.DataSetsKO().DSKOByDSKOId(Utf8ToCp1251(DS->MDName()));
+    if (!RunDS) throw Exception("Param is NULL \r\nTMDDatasetURL.PrepareMDTambrixForRun(DataSetKO: TMDEDataSetKO");
+    Owner->CollectFilesMaster().PrepareMDTambrixForRun(RunDS->Files);
+  }
+}
+
 void TMDDSLink::AddDocsToList(EDocList& List) {
   for (int i = 0; i < CountDS(); ++i)
     if (TMDDatasetURL* Ref = GetDSURL(i); !Ref->IsDatasetBase()) Ref->AddToDocList(List);

@@ -146,6 +146,12 @@ class TMDDSLink : public TMDObj, public IIndexLinkOperation {
   // Each external reference gets the operation's run-time data set of its
   // data set's name; a missing one raises the reference's "Param is NULL".
   void PrepareMDTambrixForRun(const TMDEOperation& RecOperationInfo);
+  // The linking page links a file once, to the first operation that takes
+  // its data set, where a parameters file names it in every operation that
+  // reads it. So an operation with files of its own that reads a data set
+  // it has none for (the second data set of a join) reads the files linked
+  // to that data set in the first of RunLinks that has some.
+  void PrepareSharedFilesForRun(const TMDEOperation& RecOperationInfo, const std::vector<TMDDSLink*>& RunLinks);
   void AddDocsToList(EDocList& List);
 
   TMDCollectDatasetURL& ListDatasetURL() const { return *FListDatasetURL; }

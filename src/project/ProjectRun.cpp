@@ -146,6 +146,7 @@ void TMDProject::PrepareMDTambrixForRun(TMetadataTAMBRIX* MetadataTAMBRIX) {
     if (md->Operations().GetCount() != static_cast<int>(links.size()) || !exec || exec->Count() != md->Operations().GetCount())
       throw Exception("Ошибка! Загружен CFG файл с количеством операций отличным от количества подготовленных проектировщиком");
     links[static_cast<size_t>(i)]->PrepareMDTambrixForRun(*exec->Items(i));
+    links[static_cast<size_t>(i)]->PrepareSharedFilesForRun(*exec->Items(i), links);
   }
   TMDOSessionParams& sp = md->SessionParams();
   sp.ProtocolWarnOn = FOperationModes->ProtocolWarnOn;

@@ -37,6 +37,7 @@
 #include "services/ZavekLog.h"
 #include "services/AppINI.h"
 #include "services/FileRoutines.h"
+#include "services/ProgramIdentity.h"
 #include "services/ServicesTestSupport.h"
 #include "session/MTEParams.h"
 #include "session/SessionSeams.h"
@@ -487,6 +488,66 @@ TEST(ProjectRun, ThePreparationHandsOverTheRunSwitchesAndTheOwnThreadSettings) {
   MTEParamsCreate();
   std::error_code ec;
   std::filesystem::remove(TMDProject::CfgCopyFileName(), ec);
+}
+
+// Two joins of the same data sets KA and KB. A file is linked to one
+// operation only; a join with files of its own reads, for a data set it
+// has none for, the files linked to it in the other join, and keeps its
+// own where it has them. A join nobody gave a file reads nothing.
+TEST(ProjectRun, AJoinReadsTheFilesOfADataSetLinkedToTheOtherOperationOnly) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<const char*>> linked;  // per operation: KA's file, KB's file ("" none)
+    std::vector<std::vector<std::string>> read;     // per operation: the files of KA and KB the run reads
+  };
+  const Case cases[] = {
+      {"the second join lacks KB", {{"A_1.TXT", "B_1.TXT"}, {"A_2.TXT", ""}},
+       {{"A_1.TXT", "B_1.TXT"}, {"A_2.TXT", "B_1.TXT"}}},
+      {"each has its own", {{"A_1.TXT", "B_1.TXT"}, {"A_2.TXT", "B_2.TXT"}},
+       {{"A_1.TXT", "B_1.TXT"}, {"A_2.TXT", "B_2.TXT"}}},
+      {"the second join has none", {{"A_1.TXT", "B_1.TXT"}, {"", ""}}, {{"A_1.TXT", "B_1.TXT"}, {"", ""}}},
+  };
+  // The run's copy of the CFG carries the CFG's version, which a program
+  // of no version would ask about.
+  struct TVersionBack {
+    TVersionBack() { SetProgramVersionText(kProgramVersionText); }
+    ~TVersionBack() { SetProgramVersionText("0.0.0.0"); }
+  } version;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBuiltProject b("project/joinsrun.cfg");
+    TOutputGuard out;
+    TMainThreadGuard main;
+    TRecordingDialogs dialogs;
+    TMDProject& p = b.Project;
+    ASSERT_EQ(p.CountListLink(), 2);
+    TLinkedFiles files;
+    const char* sets[] = {"KA", "KB"};
+    for (int op = 0; op < 2; ++op)
+      for (int d = 0; d < 2; ++d)
+        if (*c.linked[op][d]) {
+          TMDDatasetURL* ref = p.Links().GetItemLink(op)->GetDSURLbyName(sets[d], kTypeDataSetKO);
+          ASSERT_NE(ref, nullptr);
+          files.Link(*ref, std::string("/d/") + c.linked[op][d]);
+        }
+    const bool prepared = p.PrepareRun();
+    std::string failures;
+    for (const auto& e : b.Log.Entries) failures += e.Text + "\n";
+    ASSERT_TRUE(prepared) << failures;
+    auto* exec = dynamic_cast<TMDEOperations*>(p.MDTambrix().Metadata()->OperationsExec());
+    ASSERT_TRUE(exec && exec->Count() == 2);
+    for (int op = 0; op < 2; ++op)
+      for (int d = 0; d < 2; ++d) {
+        SCOPED_TRACE(std::to_string(op) + sets[d]);
+        TMDEDataSetKO* run = exec->Items(op)->DataSetsKO().DSKOByDSKOId(sets[d]);
+        ASSERT_NE(run, nullptr);
+        std::string read;
+        for (int f = 0; f < run->Files.Count(); ++f) read += ExtractFileName(run->Files[f]->Attrs()->FullName());
+        EXPECT_EQ(read, c.read[op][d]);
+      }
+    std::error_code ec;
+    std::filesystem::remove(TMDProject::CfgCopyFileName(), ec);
+  }
 }
 
 TEST(ProjectRun, AFailedPreparationIsLoggedAndShownAndStillCountsAsDone) {

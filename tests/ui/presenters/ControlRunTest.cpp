@@ -137,7 +137,7 @@ TEST(ControlRun, TheRunGoesThroughItsStepsInOrder) {
   RunLogicControl(host);
   const std::vector<std::string> expected{"dirs",  "Sprav/F202_R.txt", "Sprav/GLMX.txt", "lock",           "watchers off",
                                           "clear errors", "ED",        "expansion",      "templates",      "corrupted",
-                                          "files", "free space",       "session folder", "params",         "run",
+                                          "files", "free space",       "params",         "session folder", "run",
                                           "clear upload", "sessions",  "watchers on",    "unlock"};
   EXPECT_EQ(host.Steps, expected);
 }
@@ -152,11 +152,13 @@ TEST(ControlRun, ATemplateRetriedAndTheDialogCancelled) {
     EXPECT_TRUE(host.Ran("run"));
     EXPECT_EQ(std::count(host.Steps.begin(), host.Steps.end(), "clear errors"), 2);
   }
-  // Anything but "Старт" in "Параметры контроля" abandons the run.
+  // Anything but "Старт" in "Параметры контроля" abandons the run and
+  // makes no session folder.
   TFakeRunHost host;
   host.fParams = 2;
   RunLogicControl(host);
   EXPECT_FALSE(host.Ran("run"));
+  EXPECT_FALSE(host.Ran("session folder"));
   EXPECT_TRUE(EndsWithCleanUp(host.Steps));
 }
 
@@ -247,6 +249,7 @@ TEST(ControlRun, TheQuestionsAfterTheRunFollowTheModeAndTheUploadFlag) {
   RunLogicControl(host);
   EXPECT_TRUE(host.Ran("db log"));
   EXPECT_FALSE(host.Ran("run"));
+  EXPECT_FALSE(host.Ran("session folder"));
 }
 
 }  // namespace

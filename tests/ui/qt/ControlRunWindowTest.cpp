@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -183,6 +184,14 @@ TEST_F(ControlRunWindowSmoke, CancelStartsNothingAndStartRunsTheSampleOnceThroug
   auto* run = Child<QPushButton>(*page, "ButtonFullRunKO");
   ASSERT_TRUE(run->isEnabled());
 
+  // The folders of the output folder: a session folder appears only for a
+  // session that starts.
+  auto outFolders = [this] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(Start.Out.Path()))
+      if (e.is_directory()) names.push_back(e.path().filename().string());
+    return names;
+  };
   struct Case {
     const char* name;
     const char* button;
@@ -192,6 +201,7 @@ TEST_F(ControlRunWindowSmoke, CancelStartsNothingAndStartRunsTheSampleOnceThroug
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int madeBefore = seam.Made;
+    const size_t foldersBefore = outFolders().size();
     int asked = 0;
     bool watchesOff = false;
     int locks = -1;
@@ -217,6 +227,7 @@ TEST_F(ControlRunWindowSmoke, CancelStartsNothingAndStartRunsTheSampleOnceThroug
     EXPECT_TRUE(watchesOff) << "the watches are off while the run writes";
     EXPECT_GE(locks, 2) << "the run's lock and the dialog's";
     EXPECT_EQ(seam.Made - madeBefore, c.sessions);
+    EXPECT_EQ(outFolders().size() - foldersBefore, static_cast<size_t>(c.sessions));
     EXPECT_TRUE(window.FolderWatchesOn());
     EXPECT_EQ(project->LockCount(), 0);
   }
@@ -236,10 +247,8 @@ TEST_F(ControlRunWindowSmoke, CancelStartsNothingAndStartRunsTheSampleOnceThroug
     return true;
   };
   sessions->ShowStatInfo = [&](const std::string& File) { statistics = File; };
-  // The cancelled start left a folder without the session's service files:
-  // the rescan offers to skip it.
-  Dialogs.Expect("отсутствуют или недоступны служебные файлы логического контроля", faSkip)
-      .Expect("Список сеансов обновлен.", mrOk);
+  // The cancelled start left nothing for the rescan to ask about.
+  Dialogs.Expect("Список сеансов обновлен.", mrOk);
   EXPECT_EQ(sessions->Sessions().Rescan(), 0);
   TSessionsPagePresenter& listed = sessions->Sessions();
   ASSERT_EQ(listed.SessionCount(), 1);
@@ -250,6 +259,79 @@ TEST_F(ControlRunWindowSmoke, CancelStartsNothingAndStartRunsTheSampleOnceThroug
   EXPECT_NE(std::find(protocols.begin(), protocols.end(), "FILENAME\x1D" + session + "ProtocolDM.txt"), protocols.end());
   EXPECT_TRUE(sessions->ShowStatistics());
   EXPECT_EQ(statistics, session + "StatInfo.xml");
+  CloseWindow();
+}
+
+// The part of a main protocol on the sample's join of accounts with
+// clients, from its heading to the next part's, times masked.
+std::string JoinPartOfProtocol(const std::string& Protocol) {
+  const size_t from = Protocol.find("\n2.1. ");
+  const size_t to = Protocol.find("\n2.2. ");
+  if (from == std::string::npos || to == std::string::npos || to < from) return {};
+  static const std::regex time("[0-9]{2}:[0-9]{2}:[0-9]{2}(\\.[0-9]{3})?");
+  return std::regex_replace(Protocol.substr(from, to - from), time, "<TIME>");
+}
+
+// The sample's join reads the clients' file that the linking page linked
+// once, to the clients' conversion: its two rows in the progress window
+// show their file and the records the batch run checks, and the main
+// protocol's part on it reads as the batch run of the same delivery writes
+// it. An operation given no file at all stays out of the run.
+TEST_F(ControlRunWindowSmoke, TheJoinReadsTheClientsLinkedOnceAsTheBatchRunDoes) {
+  App.NewProject();
+  OpenLinked();
+  if (HasFatalFailure()) return;
+  Window->ContinueToControl();
+  auto* run = Child<QPushButton>(*Window->findChild<TControlPageWidget*>("TabSheetStep4"), "ButtonFullRunKO");
+  struct TRow {
+    std::string Title, Files, Records;
+  };
+  std::vector<TRow> joinRows;
+  std::string lastRow;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    if (d.windowTitle() == "Параметры контроля") {
+      QTest::mouseClick(Child<QPushButton>(d, "ButtonOk"), Qt::LeftButton);
+    } else if (!dynamic_cast<TProgressWindow*>(&d)) {
+      ADD_FAILURE() << "an unexpected window \"" << d.windowTitle().toStdString() << "\"";
+      QTimer::singleShot(0, &d, [&d] { d.reject(); });
+    }
+  });
+  Seam.OnMade = [&](TProgressWindow& made) {
+    TProgressWindow* window = &made;
+    QObject::connect(&made, &QDialog::finished, &made, [&joinRows, &lastRow, window] {
+      const TProgressPresenter& p = window->Presenter();
+      QAbstractItemModel* model = Child<QTreeView>(*window, "VirtualStringTree1")->model();
+      lastRow = model->index(model->rowCount() - 1, 0).data().toString().toStdString();
+      const void* join = nullptr;
+      for (int r = 0; r < p.RootRowCount(); ++r) {
+        const TTreeNodeData& row = p.RootData(r);
+        if (row.Name.find("Файл счетов") != std::string::npos) join = row.MDEOperation;
+        if (join && row.MDEOperation == join) joinRows.push_back({row.Name, row.TotalFileCount, row.ProcessedRecords});
+      }
+    });
+  };
+  QTest::mouseClick(run, Qt::LeftButton);
+  Seam.OnMade = nullptr;
+  ASSERT_EQ(Seam.Made, 1);
+  std::string shown;
+  for (const TRow& r : joinRows) shown += r.Title + " | " + r.Files + " | " + r.Records + "\n";
+  ASSERT_EQ(joinRows.size(), 2u) << shown;
+  for (const TRow& r : joinRows) EXPECT_EQ(r.Files, "1") << shown;
+  // The next day's rates, given no file, borrow none from the first day's.
+  EXPECT_NE(lastRow.find("[операция не активна]"), std::string::npos) << lastRow;
+  const std::string golden = JoinPartOfProtocol(
+      Cp1251ToUtf8(ReadWholeFile(std::string(ZAVEK_TEST_DATA_DIR) + "/../app/golden/sample/ProtocolDM.txt")));
+  ASSERT_FALSE(golden.empty());
+  // The join's records, counted on its main data set's row, are those the
+  // batch run checked.
+  std::smatch checked;
+  ASSERT_TRUE(std::regex_search(golden, checked, std::regex("Всего проверено записей: ([0-9]+)")));
+  std::string records = joinRows.front().Records;
+  std::erase_if(records, [](char ch) { return ch < '0' || ch > '9'; });
+  EXPECT_EQ(records, checked[1].str()) << shown;
+  const std::string protocol =
+      JoinPartOfProtocol(Cp1251ToUtf8(ReadWholeFile(OutputDir() + CurrentSessionDir() + "ProtocolDM.txt")));
+  EXPECT_EQ(protocol, golden);
   CloseWindow();
 }
 
@@ -355,24 +437,14 @@ TEST_F(ControlRunWindowSmoke, ARuleSwitchedOffBeforeTheStartIsLoggedAndListedInT
 }
 
 // "СТОП" pressed in the progress window as soon as it shows the second of
-// three operations at work, through the real run: the first operation's row
-// ends "операция завершена", the second's "операция прервана", the third's
-// "операция пропущена", the caption tells of the user's break, and neither
-// the protocol nor the statistics can be opened.
-TEST_F(ControlRunWindowSmoke, StopInTheSecondOfThreeOperationsBreaksItAndSkipsTheThird) {
-  // The sample without its join of accounts and clients: three operations,
-  // the clients' and twice the rates'.
-  std::string cfg = Cp1251ToUtf8(ReadWholeFile(Start.Chapter + "Sample.cfg"));
-  const std::string four = "OPERATIONSMETADATA\r\n4\r\n";
-  const size_t count = cfg.find(four);
-  const size_t join = cfg.find("OPERATIONSMETADATA\\OPERATIONSONDATASET;6;СЛ");
-  const size_t rates = cfg.find("OPERATIONSMETADATA\\OPERATIONSONDATASET;3;КОНВ");
-  ASSERT_TRUE(count != std::string::npos && join != std::string::npos && rates != std::string::npos);
-  cfg.erase(join, rates - join);
-  cfg.replace(count, four.size(), "OPERATIONSMETADATA\r\n3\r\n");
-  WriteFileAtomic(Start.Chapter + "Sample.cfg", Utf8ToCp1251(cfg));
+// the sample's four operations, the join, at work, through the real run:
+// the first operation's row ends "операция завершена", both rows of the
+// join "операция прервана", the rates' two operations "операция
+// пропущена", the caption tells of the user's break, and neither the
+// protocol nor the statistics can be opened.
+TEST_F(ControlRunWindowSmoke, StopInTheJoinBreaksItAndSkipsTheOperationsAfterIt) {
   App.NewProject();
-  OpenLinked(2);  // no operation takes the accounts' file
+  OpenLinked();
   if (HasFatalFailure()) return;
   Window->ContinueToControl();
   auto* run = Child<QPushButton>(*Window->findChild<TControlPageWidget*>("TabSheetStep4"), "ButtonFullRunKO");
@@ -431,10 +503,10 @@ TEST_F(ControlRunWindowSmoke, StopInTheSecondOfThreeOperationsBreaksItAndSkipsTh
   EXPECT_EQ(Seam.Made, 1);
   std::string all;
   for (const auto& [op, title] : rows) all += std::to_string(op) + ": " + title + "\n";
-  ASSERT_FALSE(rows.empty());
-  EXPECT_EQ(rows.back().first, 3) << all;
+  ASSERT_EQ(rows.size(), 5u) << all;
+  EXPECT_EQ(rows.back().first, 4) << all;
   const char* states[] = {"[операция завершена]", "[операция прервана]", "[операция пропущена]"};
-  for (const auto& [op, title] : rows) EXPECT_NE(title.find(states[op - 1]), std::string::npos) << all;
+  for (const auto& [op, title] : rows) EXPECT_NE(title.find(states[std::min(op, 3) - 1]), std::string::npos) << all;
   // The data sets' names as the CFG gives them.
   EXPECT_EQ(rows.front().second.rfind("1. Файл клиентов (XML) [", 0), 0u) << all;
   EXPECT_EQ(caption, "Выполнение прервано пользователем");

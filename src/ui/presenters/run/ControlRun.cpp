@@ -70,7 +70,6 @@ bool ControlRunChecksAndRun(IControlRunHost& Host) {
     return false;
   }
   if (!Host.FreeSpaceForControl()) return false;
-  Host.CreateSessionFolder();
   // 14. "Параметры контроля": only "Старт" goes on.
   if (Host.ShowDialogLogicControl() && Host.ControlParams() != 1) return false;
   // 15.
@@ -79,6 +78,10 @@ bool ControlRunChecksAndRun(IControlRunHost& Host) {
     if (Host.AlwaysShowSignMsgs()) ShowError("Ошибка подключения к БД", false);
     return false;
   }
+  // The session's folder is made only for a run that starts: one made before
+  // the dialog would stay behind empty after "Отмена", and the sessions
+  // page would ask about it at its next rescan.
+  Host.CreateSessionFolder();
   // 16-17.
   bool upload = Host.UploadFlagFromProject();
   try {
