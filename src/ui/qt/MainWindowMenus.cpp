@@ -282,6 +282,8 @@ TMainWindowMenus::TMainWindowMenus(TMainWindow4& Window, TMainWindowCommandsInst
               arrow->setMenu(FDirMenu);
               arrow->setMinimumHeight(open->minimumHeight());
               box->insertWidget(at + 1, arrow);
+              FDirArrow = arrow;
+              FDirButton = open;
               RebuildDirDropDown();
             }
             break;
@@ -387,6 +389,9 @@ void TMainWindowMenus::UpdateActions() {
     action->setEnabled(enabled);
     action->setVisible(rule.Visible);
   }
+  // A recent folder is chosen only when the folder button itself could be.
+  if (FDirArrow && FDirButton && FDirArrow->isEnabled() != FDirButton->isEnabled())
+    FDirArrow->setEnabled(FDirButton->isEnabled());
   // The hint of the settings follows the session's texts.
   if (QAction* settings = Action(mwaSettings))
     if (TMDProject* project = FWindow.CurrentProject()) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 
 #include "ui/presenters/MainWindowActions.h"
@@ -82,6 +83,9 @@ class TMainWindowMenus final : public QObject {
   QToolBar* FToolBar = nullptr;
   QMenu* FCfgMenu = nullptr;
   QMenu* FDirMenu = nullptr;
+  // The debug start's arrow beside the folder button, enabled as it is.
+  QPointer<QWidget> FDirArrow;
+  QPointer<QWidget> FDirButton;
   QTimer FUpdate;
 };
 

@@ -417,6 +417,15 @@ TEST(MainWindowMenusSmoke, TheDebugStartDropsTheRecentFoldersDownAndOneChosenIsS
     auto* arrow = window.findChild<QToolButton*>("ButtonOpenDirDropDown");
     ASSERT_NE(arrow, nullptr);
     EXPECT_EQ(arrow->menu(), menus->DirDropDown());
+    // The arrow is off while the folder button is.
+    auto* open = window.findChild<QAbstractButton*>("ButtonOpenDir");
+    ASSERT_NE(open, nullptr);
+    open->setEnabled(false);
+    menus->UpdateActions();
+    EXPECT_FALSE(arrow->isEnabled());
+    open->setEnabled(true);
+    menus->UpdateActions();
+    EXPECT_TRUE(arrow->isEnabled());
     ASSERT_TRUE(window.OpenFolder(first.Path()));
     ASSERT_TRUE(window.OpenFolder(second.Path()));
     window.WaitTreeFill();
