@@ -89,14 +89,26 @@ struct TShellNotification::TRegistration {
     }
   }
 
+  // The first halves of renames whose second half has not been read yet:
+  // the kernel queues the two halves one after the other, and a read may
+  // take the first alone.
+  struct TMovedFrom {
+    uint32_t Cookie = 0;
+    std::string Full;
+    bool IsDir = false;
+  };
+  std::vector<TMovedFrom> PendingMoves;
+
+  // A first half whose second half did not follow was moved out of the
+  // watch: the item is gone from it.
+  void FlushMoves(std::vector<TNote>& notes) {
+    for (const TMovedFrom& from : PendingMoves) Gone(notes, from.Full, from.IsDir);
+    PendingMoves.clear();
+  }
+
   // Turns one read's worth of kernel events into notes.
   void Translate(const char* p, const char* end, std::vector<TNote>& notes) {
-    struct TMovedFrom {
-      uint32_t Cookie = 0;
-      std::string Full;
-      bool IsDir = false;
-    };
-    std::vector<TMovedFrom> movedFrom;
+    std::vector<TMovedFrom>& movedFrom = PendingMoves;
     while (p + sizeof(inotify_event) <= end) {
       const auto* ev = reinterpret_cast<const inotify_event*>(p);
       p += sizeof(inotify_event) + ev->len;
@@ -138,22 +150,31 @@ struct TShellNotification::TRegistration {
         movedFrom.erase(from);
       }
     }
-    for (const TMovedFrom& from : movedFrom) Gone(notes, from.Full, from.IsDir);  // moved out of the watch
   }
 
   void Run() {
+    // How long the second half of a rename is waited for once a read ended
+    // with the first: the kernel queues it at once, so this only covers a
+    // reader that woke between the two.
+    constexpr int kRenameHalfWaitMs = 50;
     alignas(inotify_event) char buffer[16384];
     pollfd fds[2] = {{Notify, POLLIN, 0}, {Stop, POLLIN, 0}};
     for (;;) {
-      if (poll(fds, 2, -1) < 0) {
+      const int ready = poll(fds, 2, PendingMoves.empty() ? -1 : kRenameHalfWaitMs);
+      if (ready < 0) {
         if (errno == EINTR) continue;
         return;
       }
       if (fds[1].revents) return;
+      std::vector<TNote> notes;
+      if (ready == 0) {
+        FlushMoves(notes);
+        if (!notes.empty()) Post(std::move(notes));
+        continue;
+      }
       if (!(fds[0].revents & POLLIN)) continue;
       ssize_t n = read(Notify, buffer, sizeof buffer);
       if (n <= 0) continue;
-      std::vector<TNote> notes;
       Translate(buffer, buffer + n, notes);
       if (!notes.empty()) Post(std::move(notes));
     }
