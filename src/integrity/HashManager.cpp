@@ -251,6 +251,9 @@ bool THashManager::StartNextHash() {
 
 void THashManager::StartTask(std::unique_ptr<TTask> task) {
   TTask* t = task.get();
+  // A file's information is read when first asked for; asked here, before
+  // any task thread, two tasks of one file never read it at once.
+  if (t->MDFile) (void)t->MDFile->FullName();
   std::lock_guard<std::mutex> lock(CritSection);
   (t->IsArc ? fTaskArc : fTaskHash).push_back(std::move(task));
   t->Thread = std::thread([this, t] {
