@@ -547,7 +547,7 @@ ONE_RUN(BM_Dbf_FixedWidthWalk);
 //   text, 1M 10-field records: memchr splitter 0.38 and 0.42 in two runs
 //     (goal 0.5) — single runs
 //     of the same hour 0.37 to 0.58, 0.33 before in the same session. Whole
-//     fields are found from a 64-byte map of the special bytes, reported as
+//     fields are found from a 64-byte map of the delimiter and quote bytes, reported as
 //     views into the block and handed out a record at a time; what is left
 //     is the reading itself (the reader copies every block, which the
 //     splitter's mapping does not, and that side swings with the

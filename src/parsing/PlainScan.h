@@ -72,9 +72,9 @@ class TPlainScan {
 #endif
 };
 
-// The special bytes of the block as bits, 64 bytes a group: the fields of a
+// The delimiter and quote bytes of the block as bits, 64 bytes a group: the fields of a
 // delimited record are mostly shorter than a group, so the scan of one group
-// serves several fields, and a field between two special bytes is found
+// serves several fields, and a field between two such bytes is found
 // without touching its bytes again. It reads no further than MemEnd.
 class TSpecialBits {
  public:
