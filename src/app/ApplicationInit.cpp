@@ -2,12 +2,15 @@
 
 #include <atomic>
 
+#include "app/MDAppProject.h"
+#include "carriers/MDCarrier.h"
 #include "platform/AsciiCase.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/FileOps.h"
 #include "platform/MessageQueue.h"
 #include "platform/StrFormat.h"
+#include "project/Project.h"
 #include "project/SessionMetadata.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
@@ -110,6 +113,16 @@ TMDApplicationInit::~TMDApplicationInit() {
 }
 
 void TMDApplicationInit::ClearCarrierSession() { fCarrierSession = std::make_unique<TMDCarrierSession>(); }
+
+void TMDApplicationInit::ClearEvents() {
+  if (auto* project = dynamic_cast<TMDAppProject*>(FProject.get())) {
+    project->Project().OnLoadCFGFile = nullptr;
+    project->Project().OnBuildTambrix = nullptr;
+  }
+  TMDCollectCarrier& carriers = fCarrierSession->CollectCarrier();
+  carriers.OnAddCarrier = nullptr;
+  carriers.OnDeleteCarrier = nullptr;
+}
 
 IAppProject* TMDApplicationInit::GetCurrProject() {
   try {

@@ -75,6 +75,12 @@ class TMDApplicationInit {
   // A new, empty carrier session; the project must have let go of the old
   // one's files first (its Clean).
   void ClearCarrierSession();
+  // Takes the main window's handlers off the model: the current project's
+  // OnLoadCFGFile and OnBuildTambrix and the carrier collection's
+  // OnAddCarrier and OnDeleteCarrier (the metadata editor then works on the
+  // project without the window following it). The progress and update
+  // events stay bound.
+  void ClearEvents();
 
   int32_t Status() const { return fStatus; }
   void SetStatus(int32_t value) { fStatus = value; }

@@ -202,7 +202,7 @@ int TMainWindowPresenter::RunWorkModeCommand() {
         if (FHooks.StartCarrierControl) FHooks.StartCarrierControl();
         return code;
       case wmrCfgEditor:
-        if (FHooks.ShowCfgEditor) FHooks.ShowCfgEditor(chosen);
+        if (FHooks.RunCfgEditorMode) FHooks.RunCfgEditorMode();
         continue;
       case wmrMessageConfig:
         if (FHooks.ShowMessageConfigurator) FHooks.ShowMessageConfigurator(chosen);

@@ -145,12 +145,14 @@ class TMainWindowPresenter {
 
   // The seams the window program fills: the dialog (its result code and the
   // chosen file), the loader of a CFG (false when it failed: the previous
-  // project stays and the dialog opens again), the editors and carrier
-  // control.
+  // project stays and the dialog opens again), the metadata editor's mode,
+  // the message configurator and carrier control.
   struct THooks {
     std::function<int(std::string& Chosen)> ShowWorkModeDialog;
     std::function<bool(const std::string& Cfg, bool FromRequest)> LoadCfg;
-    std::function<void(const std::string& Cfg)> ShowCfgEditor;
+    // "Редактор метаданных" on an emptied project; the dialog opens again
+    // after it (the chosen CFG is not the editor's: it starts from nothing).
+    std::function<void()> RunCfgEditorMode;
     std::function<void(const std::string& Cfg)> ShowMessageConfigurator;
     // Carrier control: the prepared carriers chosen (1: a folder chosen and
     // a new session started with its carriers; else the dialog opens again),
@@ -170,6 +172,12 @@ class TMainWindowPresenter {
   // The result code of the last dialog.
   int RunWorkModeCommand();
   const std::string& LoadedCfg() const { return FLoadedCfg; }
+  // No CFG loaded any more (the metadata editor emptied the project): the
+  // caption is the program's own again.
+  void ForgetLoadedCfg() {
+    FLoadedCfg.clear();
+    FCaption = kCaption;
+  }
   // The loaded CFG read again (the project asked for it); false when there
   // is none or it failed to load.
   bool ReloadCfg();

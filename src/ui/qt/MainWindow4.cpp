@@ -24,6 +24,8 @@
 #include "platform/ProgramLog.h"
 #include "platform/ShellNotification.h"
 #include "carriers/CarrierSession.h"
+#include "carriers/MDCarrier.h"
+#include "project/Project.h"
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
 #include "services/FileRoutines.h"
@@ -43,7 +45,6 @@
 #include "ui/presenters/WorkMode.h"
 #include "carrierlayout/CarrierAdd.h"
 #include "ui/qt/AddFolderWindow.h"
-#include "ui/qt/CfgTreeWindow.h"
 #include "ui/qt/DiagnosticWindows.h"
 #include "ui/qt/ErrorManagerWindow.h"
 #include "ui/qt/MainWindowLinkingPage.h"
@@ -102,6 +103,21 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   FLinking->OnWorkMode = [this] { RunWorkModeCommand(); };
   FLinking->OnOpenDir = [this] { ChooseFolderCommand(); };
   FLinking->OnAutoLinked = [this] { UpdateStepHints(); };
+  // The metadata editor's button, for those the work-mode dialog offers the
+  // editors to.
+  FLinking->AddCfgEditorButton(
+      [this] {
+        if (CfgEditorMode) CfgEditorMode();
+      },
+      [this] {
+        const TMDApplicationInit* app = ApplicationInitInstance();
+        const TAppMode mode = GetAppParams().AppMode();
+        const enumSessionType session = app                    ? app->SessionType()
+                                        : mode == apmZAVEKTORV ? stLvlTORV
+                                        : mode == apmZAVEKOLM  ? stLvlOLM
+                                                               : stLvlKO;
+        return CfgEditorMode && WorkModeEditorsVisible(mode, session);
+      });
   // "Продолжить" goes on to the control page, which the control run fills.
   FLinking->OnContinue = [this] {
     // The control page reads the carriers and links.
@@ -236,11 +252,16 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   } catch (const std::exception&) {
     // A host without the program's services (a test) has no guard.
   }
+  BindModelEvents();
 }
 
 TMainWindow4::~TMainWindow4() {
   // The scan's end handler is the window's.
   WaitCarrierScan();
+  // The project and the carriers outlive the window.
+  if (TMDApplicationInit* app = ApplicationInitInstance()) app->ClearEvents();
+  FCarrierSession->CollectCarrier().OnAddCarrier = nullptr;
+  FCarrierSession->CollectCarrier().OnDeleteCarrier = nullptr;
   if (FHandledQueue && MainThreadQueue() == FHandledQueue) FHandledQueue->SetHandler(nullptr);
   // The trees show the carriers: they go first.
   delete FPages;
@@ -421,9 +442,45 @@ void TMainWindow4::Init() {
 }
 
 void TMainWindow4::RefreshTrees() {
+  FModelChanged = false;
   if (!FLinking) return;
   FLinking->Show(&CarrierSession()->CollectCarrier(), CurrentProject());
   UpdateStepHints();
+}
+
+void TMainWindow4::BindModelEvents() {
+  if (TMDProject* project = CurrentProject()) {
+    project->OnLoadCFGFile = [this](TMDProject&) { FollowModelLater(); };
+    project->OnBuildTambrix = [this](TMDProject&) { FollowModelLater(); };
+  }
+  TMDCollectCarrier& carriers = CarrierSession()->CollectCarrier();
+  carriers.OnAddCarrier = [this](TMDCarrier&) { FollowModelLater(); };
+  carriers.OnDeleteCarrier = [this](TMDCarrier&) { FollowModelLater(); };
+}
+
+void TMainWindow4::FollowModelLater() {
+  // Raised in the middle of the change, on whatever thread made it: the
+  // trees are rebuilt from the GUI thread once it is done.
+  if (FModelChanged.exchange(true)) return;
+  QMetaObject::invokeMethod(this, [this] { FollowModelNow(); }, Qt::QueuedConnection);
+}
+
+void TMainWindow4::FollowModelNow() {
+  if (!FModelChanged) return;
+  // A modal window, an update or a scan means a command is still changing
+  // the model (a scan's thread writes the carriers): asked again shortly.
+  const QWidget* modal = QApplication::activeModalWidget();
+  if ((modal && modal != this) || UpdateNestingCount() > 0 || FScanning) {
+    QTimer::singleShot(100, this, [this] { FollowModelNow(); });
+    return;
+  }
+  RefreshTrees();
+}
+
+void TMainWindow4::ForgetCurrentCfg() {
+  FPresenter->ForgetLoadedCfg();
+  FLoadedCfgFile.clear();
+  setWindowTitle(Qt8(FPresenter->Caption()));
 }
 
 void TMainWindow4::UpdateStepHints() {
@@ -542,7 +599,9 @@ TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
       return false;
     }
   };
-  h.ShowCfgEditor = [this](const std::string& Cfg) { ShowCfgTree(Cfg, this); };
+  h.RunCfgEditorMode = [this] {
+    if (CfgEditorMode) CfgEditorMode();
+  };
   h.ShowMessageConfigurator = [this](const std::string&) { ShowErrorManager(this); };
   h.AddCarriersFromFolder = [this] {
     TMDProject* project = CurrentProject();

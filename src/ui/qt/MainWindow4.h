@@ -8,6 +8,7 @@
 // "TabSheetStep3" with its trees "TLStep3Source" and "TLStep3Main", the
 // status panels "StatusPanel0" … "StatusPanel4".
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -128,6 +129,19 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   // shows that page.
   std::function<void()> ContinueToControl;
 
+  // The metadata editor's mode of work-mode choice 4 and of the first page's
+  // editor button (installed with the window's CFG commands); none: choice 4
+  // only opens the dialog again and the button stays hidden.
+  std::function<void()> CfgEditorMode;
+  // The window follows the model: a CFG loaded or built into the current
+  // project and a carrier added to or deleted from the session rebuild the
+  // first page's trees (once the change is done, on the GUI thread). Bound
+  // at creation; the application object's ClearEvents takes them off.
+  void BindModelEvents();
+  // The CFG the window named is forgotten: the caption without it, nothing
+  // for "Перечитать" to read again.
+  void ForgetCurrentCfg();
+
   // ---- IProjectApplication
   TMDProject* CurrentProject() override;
   bool CarrierSessionHasFiles() override;
@@ -155,6 +169,11 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
 
  private:
   TMainWindowPresenter::THooks OwnHooks();
+  // A model event's rebuild, once no command is under way (no modal window,
+  // update or scan: a command that changed the model rebuilds the trees
+  // itself at its end, which makes this one void).
+  void FollowModelLater();
+  void FollowModelNow();
 
   std::unique_ptr<TMainWindowPresenter> FPresenter;
   QTabWidget* FPages = nullptr;
@@ -185,6 +204,7 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   bool FClosingForced = false;
   bool FShown = false;
   bool FScanning = false;  // GUI thread only
+  std::atomic<bool> FModelChanged{false};  // a model event's rebuild is due
 };
 
 // "-DEBUG -SM": the memory window beside the main window, one at most; none

@@ -509,4 +509,27 @@ void TLinkingPageWidget::OnDropped(TLinkingTreeView::TSide From, const std::vect
   ReturnToPlacesAfterCommand();
 }
 
+QPushButton* TLinkingPageWidget::AddCfgEditorButton(std::function<void()> Run, std::function<bool()> Visible) {
+  auto* button = new QPushButton(Qt8("Редактор метаданных"), this);
+  button->setObjectName("Button3");
+  button->setMinimumHeight(44);
+  connect(button, &QPushButton::clicked, this, [Run] {
+    if (Run) Run();
+  });
+  // Beside the work-mode button, in the row of the page's commands.
+  auto* workMode = findChild<QPushButton*>("ButtonWorkMode1", Qt::FindDirectChildrenOnly);
+  QBoxLayout* row = nullptr;
+  for (int i = 0; layout() && i < layout()->count() && !row; ++i)
+    if (auto* inner = qobject_cast<QBoxLayout*>(layout()->itemAt(i)->layout()); inner && inner->indexOf(workMode) >= 0)
+      row = inner;
+  if (row)
+    row->insertWidget(row->indexOf(workMode) + 1, button);
+  else
+    layout()->addWidget(button);
+  auto follow = [button, Visible] { button->setVisible(Visible && Visible()); };
+  connect(FSourceModel.get(), &QAbstractItemModel::modelReset, button, follow);
+  follow();
+  return button;
+}
+
 }  // namespace zavek

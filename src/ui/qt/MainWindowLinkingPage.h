@@ -93,6 +93,11 @@ class TLinkingPageWidget final : public QWidget {
   void SendLeft();
   int LinkAll();
 
+  // The metadata editor's button "Редактор метаданных" ("Button3") beside
+  // "Выбор режима работы": Run on a click; shown while Visible says so, asked
+  // again whenever the trees are rebuilt.
+  QPushButton* AddCfgEditorButton(std::function<void()> Run, std::function<bool()> Visible);
+
  private:
   std::vector<TMDFile*> SelectedFiles() const;
   std::vector<TMDMasterFileLink*> SelectedLinks() const;
