@@ -455,7 +455,17 @@ void TMainWindow4::BindModelEvents() {
   }
   TMDCollectCarrier& carriers = CarrierSession()->CollectCarrier();
   carriers.OnAddCarrier = [this](TMDCarrier&) { FollowModelLater(); };
-  carriers.OnDeleteCarrier = [this](TMDCarrier&) { FollowModelLater(); };
+  carriers.OnDeleteCarrier = [this](TMDCarrier&) {
+    // Raised on the GUI thread before the carrier goes, and the rows name
+    // it: both trees are emptied at once (as a rebuild begins) and filled
+    // again once the change is done.
+    if (FLinking) {
+      FLinking->Page().FinishFill();
+      FLinking->Page().Source().Clear();
+      FLinking->Page().Main().Clear();
+    }
+    FollowModelLater();
+  };
 }
 
 void TMainWindow4::FollowModelLater() {

@@ -3,8 +3,9 @@
 // modally on an emptied session and project and then the dialog again; the
 // first page's editor button does the same without the dialog. Whether the
 // editor closes or fails, the window follows its project again afterwards
-// (a CFG loaded into it fills the right tree and the step guidance), the
-// CFG lock is released and nothing of the editor's project stays.
+// (a CFG loaded into it fills the right tree and the step guidance, a
+// carrier added to the session the left one), the CFG lock is released and
+// nothing of the editor's project stays.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,9 +26,11 @@
 #include "app/ApplicationInit.h"
 #include "app/MDAppProject.h"
 #include "app/ProgramStartUp.h"
+#include "carriers/MDCarrier.h"
 #include "platform/FileIO.h"
 #include "platform/ProgramLog.h"
 #include "project/Project.h"
+#include "project/SessionMetadata.h"
 #include "services/ProgramIdentity.h"
 #include "ui/presenters/FakeServices.h"
 #include "ui/presenters/WorkMode.h"
@@ -235,6 +238,15 @@ TEST(MainWindowEditorModeSmoke, AfterTheEditorClosesOrFailsTheWindowFollowsItsPr
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Page().Filling() && w.Page().Main().RowCount(kRootRow) >= 3; }, 10000))
         << "the window's project events are bound again";
     EXPECT_EQ(w.Window->StatusPanel(0)->text(), Qt8("Шагов осталось 2 из 3"));
+    // A carrier added and deleted outside the window's commands (as an
+    // automation client does) comes and goes on the left.
+    TMDCollectCarrier& carriers = w.Window->CarrierSession()->CollectCarrier();
+    carriers.AddCarrier("", "", w.Delivery.Path() + "/", true, false, "", nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Page().Filling() && w.Page().Source().RowCount(kRootRow) == 1; }, 10000))
+        << "the carriers' events are bound again";
+    carriers.Delete(0);
+    EXPECT_EQ(w.Page().Source().RowCount(kRootRow), 0) << "no row names the carrier once it is gone";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Page().Filling() && w.Page().Source().RowCount(kRootRow) == 0; }, 10000));
   }
 }
 
