@@ -24,6 +24,7 @@
 #include "platform/ProgramLog.h"
 #include "platform/ShellNotification.h"
 #include "carriers/CarrierSession.h"
+#include "services/AppINI.h"
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
 #include "services/FileRoutines.h"
@@ -102,6 +103,7 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   FLinking->OnWorkMode = [this] { RunWorkModeCommand(); };
   FLinking->OnOpenDir = [this] { ChooseFolderCommand(); };
   FLinking->OnAutoLinked = [this] { UpdateStepHints(); };
+  FLinking->OnSave = [this] { SaveParameters(); };
   // "Продолжить" goes on to the control page, which the control run fills.
   FLinking->OnContinue = [this] {
     // The control page reads the carriers and links.
@@ -511,6 +513,21 @@ int TMainWindow4::LinksAuto() {
   return linked;
 }
 
+void TMainWindow4::SaveParameters() {
+  // A scan or a fill may be reading or writing the carriers.
+  WaitTreeFill();
+  WaitCarrierScan();
+  if (TMDApplicationInit* app = ApplicationInitInstance()) {
+    try {
+      app->SaveAppParam();
+    } catch (const std::exception& e) {
+      ShowError(e.what());
+    }
+  }
+  // Its own failures are told by the file's writer.
+  AppINIRoot().Save();
+}
+
 int TMainWindow4::AddDroppedFiles(const std::vector<std::string>& Paths) {
   TLinkingDropAdder::THooks hooks;
   hooks.Log = [](const std::string& Line) { LogText(Line); };
@@ -613,10 +630,55 @@ void TMainWindow4::showEvent(QShowEvent* Event) {
 }
 
 void TMainWindow4::closeEvent(QCloseEvent* Event) {
-  if (FClosingForced || FPresenter->CloseQuery(false))
-    Event->accept();
-  else
+  // A forced close (no room left on the disk, a library that failed) asks
+  // nothing and keeps nothing.
+  const bool forced = FClosingForced;
+  if (!forced && !FPresenter->CloseQuery(false)) {
     Event->ignore();
+    return;
+  }
+  Event->accept();
+  KeepParametersOnClose(!forced);
+}
+
+void TMainWindow4::KeepParametersOnClose(bool Confirmed) {
+  TMDApplicationInit* app = ApplicationInitInstance();
+  if (!app) return;
+  const TAppParams& params = GetAppParams();
+  TMDProject* project = CurrentProject();
+  mainwindow_close::TCloseState state;
+  state.Confirmed = Confirmed;
+  state.Automation = params.Embedding;
+  state.AutoFile = params.AutoFile;
+  state.WorkAsKO = params.AppMode() == apmZAVEKKO;
+  state.CarrierControl = project && project->MasterStep().IsWorkWithCarrier();
+  if (!mainwindow_close::KeepsParameters(state)) return;
+  // The fill threads and a scan read the carriers that are sorted and saved.
+  WaitTreeFill();
+  WaitCarrierScan();
+  mainwindow_close::THooks hooks;
+  hooks.StartWait = [](const std::string& Caption) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    StartWorkAnimate(Caption);
+  };
+  hooks.StopWait = [] {
+    StopWorkAnimate();
+    QApplication::restoreOverrideCursor();
+  };
+  hooks.StopFreeSpaceMonitor = [this] {
+    if (FFreeSpace) FFreeSpace->Stop();
+  };
+  hooks.StoreActivePage = [this, project] {
+    if (project) project->MasterStep().PageIndex = FPages->currentIndex();
+  };
+  hooks.SortCarrierFiles = [this] {
+    TMDCollectCarrier& carriers = CarrierSession()->CollectCarrier();
+    for (int i = 0; i < carriers.Count(); ++i) carriers.GetItemCarrier(i).SortFiles();
+  };
+  hooks.SetProgramClosing = [] { ProgramClosing() = true; };
+  hooks.SaveAppParam = [app] { app->SaveAppParam(); };
+  hooks.ShowError = [](const std::string& Message) { ShowError(Message); };
+  mainwindow_close::KeepParameters(hooks);
 }
 
 void TMainWindow4::RegisterNotifier(TDataLinkNotifier* Notifier) {

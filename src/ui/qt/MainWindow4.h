@@ -101,6 +101,10 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   bool StartCarrierControl();
   // The automatic linking of every free file. The number linked.
   int LinksAuto();
+  // The first page's "Save": the application object's parameters (the
+  // project and the carriers, as a confirmed close keeps them) and the
+  // parameters file. A failure is shown with its message.
+  void SaveParameters();
   // Files and folders as the file manager drops them on the left tree.
   int AddDroppedFiles(const std::vector<std::string>& Paths);
   void UpdateStepHints();
@@ -155,6 +159,9 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
 
  private:
   TMainWindowPresenter::THooks OwnHooks();
+  // A confirmed close of the user's own session keeps it for the next start
+  // (the application object's SaveAppParam), when the run parameters allow.
+  void KeepParametersOnClose(bool Confirmed);
 
   std::unique_ptr<TMainWindowPresenter> FPresenter;
   QTabWidget* FPages = nullptr;

@@ -34,6 +34,7 @@
 #include "platform/MessageQueue.h"
 #include "platform/ProgramLog.h"
 #include "project/Project.h"
+#include "project/SessionMetadata.h"
 #include "project/WorkAnimate.h"
 #include "reports/FillStatisticsError.h"
 #include "services/AppParams.h"
