@@ -633,7 +633,8 @@ void TMainWindow4::closeEvent(QCloseEvent* Event) {
   // A forced close (no room left on the disk, a library that failed) asks
   // nothing and keeps nothing.
   const bool forced = FClosingForced;
-  if (!forced && !FPresenter->CloseQuery(false)) {
+  // From the sessions page on, the user has gone past the control.
+  if (!forced && !FPresenter->CloseQuery(FPages && FPages->currentIndex() >= 2)) {
     Event->ignore();
     return;
   }

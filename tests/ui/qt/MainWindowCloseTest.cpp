@@ -105,10 +105,12 @@ TEST(MainWindowCloseSmoke, AConfirmedCloseKeepsTheSessionThatTheNextStartShowsAg
     TKeptSessionStart::LoadAndLink(window, start.Delivery.Path());
     files = CarrierFileNames(app);
     dataSets = ProjectOf(app).CountDataSet();
+    // Past the control page the question says the work is done.
     window.Pages()->setCurrentIndex(2);
     test::TScriptedDialogs dialogs;
-    dialogs.Expect("Закрыть приложение?", mrYes);
+    dialogs.Expect("Завершить работу программы?", mrYes);
     EXPECT_TRUE(window.close());
+    EXPECT_EQ(dialogs.Seen.at(0).Title, "Контроль данных и подготовка наборов завершены.");
     EXPECT_TRUE(ProgramClosing().load()) << "outside tools are stopped";
   }
   ASSERT_EQ(files.size(), 4u);
