@@ -633,10 +633,16 @@ void TMainWindow4::closeEvent(QCloseEvent* Event) {
   // A forced close (no room left on the disk, a library that failed) asks
   // nothing and keeps nothing.
   const bool forced = FClosingForced;
-  // From the sessions page on, the user has gone past the control.
-  if (!forced && !FPresenter->CloseQuery(FPages && FPages->currentIndex() >= 2)) {
-    Event->ignore();
-    return;
+  if (!forced) {
+    // An automation client owns the program's end, and the work-mode loop
+    // holds the run parameters in an update until it is done.
+    const TAppParams& params = GetAppParams();
+    const bool allowed = !params.Embedding && params.IsZerro();
+    // From the sessions page on, the user has gone past the control.
+    if (!allowed || !FPresenter->CloseQuery(FPages && FPages->currentIndex() >= 2)) {
+      Event->ignore();
+      return;
+    }
   }
   Event->accept();
   KeepParametersOnClose(!forced);

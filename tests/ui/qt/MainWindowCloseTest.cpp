@@ -140,23 +140,26 @@ TEST(MainWindowCloseSmoke, AConfirmedCloseKeepsTheSessionThatTheNextStartShowsAg
 }
 
 // Every close but the user's confirmed one of an interactive ПЛ session
-// keeps nothing; the first row shows that the others could have.
+// keeps nothing; the first row shows that the others could have. Under
+// automation and while the run parameters are in an update (the work-mode
+// dialog's loop) the window does not even ask.
 TEST(MainWindowCloseSmoke, OnlyAConfirmedCloseOfTheUsersOwnSessionWritesTheFiles) {
   struct TCase {
     const char* Name;
-    int Answer;
-    bool Automation, AutoFile;
+    int Answer;  // mrNone: nothing is asked
+    bool Automation, AutoFile, InUpdate;
     TAppMode Mode;
     bool CarrierControl;
     bool Writes;
   };
   const TCase cases[] = {
-      {"confirmed", mrYes, false, false, apmZAVEKKO, false, true},
-      {"not confirmed", mrNo, false, false, apmZAVEKKO, false, false},
-      {"under automation", mrYes, true, false, apmZAVEKKO, false, false},
-      {"started with -AUTOFILE", mrYes, false, true, apmZAVEKKO, false, false},
-      {"in the ОЛМ work mode", mrYes, false, false, apmZAVEKOLM, false, false},
-      {"in carrier control", mrYes, false, false, apmZAVEKKO, true, false},
+      {"confirmed", mrYes, false, false, false, apmZAVEKKO, false, true},
+      {"not confirmed", mrNo, false, false, false, apmZAVEKKO, false, false},
+      {"under automation", mrNone, true, false, false, apmZAVEKKO, false, false},
+      {"in an update of the run parameters", mrNone, false, false, true, apmZAVEKKO, false, false},
+      {"started with -AUTOFILE", mrYes, false, true, false, apmZAVEKKO, false, false},
+      {"in the ОЛМ work mode", mrYes, false, false, false, apmZAVEKOLM, false, false},
+      {"in carrier control", mrYes, false, false, false, apmZAVEKKO, true, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -170,9 +173,15 @@ TEST(MainWindowCloseSmoke, OnlyAConfirmedCloseOfTheUsersOwnSessionWritesTheFiles
     TMainWindow4 window;
     window.SetWorkModeAtFirstShow(false);
     window.show();
+    if (c.InUpdate) GetAppParams().BeginUpdate();
     test::TScriptedDialogs dialogs;
-    dialogs.Expect("Закрыть приложение?", c.Answer);
+    if (c.Answer != mrNone) dialogs.Expect("Закрыть приложение?", c.Answer);
     EXPECT_EQ(window.close(), c.Answer == mrYes);
+    EXPECT_EQ(window.isVisible(), c.Answer != mrYes);
+    if (c.Answer == mrNone) {
+      EXPECT_TRUE(dialogs.Seen.empty());
+    }
+    if (c.InUpdate) GetAppParams().EndUpdate();
     EXPECT_EQ(ProgramFileExists("Project.xml"), c.Writes);
     EXPECT_EQ(ProgramFileExists("ReestrQuery.xml"), c.Writes);
     EXPECT_EQ(ProgramClosing().load(), c.Writes);
