@@ -92,6 +92,18 @@ std::vector<std::string> CarrierFileNames(TMDApplicationInit& App) {
   return names;
 }
 
+// The names the right tree shows under its data sets.
+std::vector<std::string> LinkedNamesShown(const TLinkingTreeRows& Rows) {
+  std::vector<std::string> names;
+  for (const TLinkingTreeRows::TNode* top : Rows.Top())
+    for (const TLinkingTreeRows::TNode* child : top->Children) names.push_back(Rows.Text(TLinkingTreeRows::KeyOf(child), 1));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The session linked on the first page, closed with "Да" on the sessions
+// page: both files hold it, and the next start's window shows the same
+// carrier, every file linked under its data set, and the page the user left.
 TEST(MainWindowCloseSmoke, AConfirmedCloseKeepsTheSessionThatTheNextStartShowsAgain) {
   TKeptSessionStart start;
   std::vector<std::string> files;
@@ -133,7 +145,7 @@ TEST(MainWindowCloseSmoke, AConfirmedCloseKeepsTheSessionThatTheNextStartShowsAg
   window.RefreshTrees();
   window.WaitTreeFill();
   TLinkingPage& page = window.LinkingPage()->Page();
-  EXPECT_EQ(page.LinkedFileCount(), 4);
+  EXPECT_EQ(LinkedNamesShown(page.Main()), files) << "each link finds its file among the carriers read back";
   EXPECT_EQ(page.Source().RowCount(kRootRow), 1) << "the one carrier";
   EXPECT_EQ(page.Source().RowCount(page.Source().Row(kRootRow, 0)), 0) << "no file left free";
   EXPECT_TRUE(quiet.Seen.empty()) << (quiet.Seen.empty() ? "" : quiet.Seen[0].Text);
