@@ -639,13 +639,19 @@ void TMainWindow4::closeEvent(QCloseEvent* Event) {
     const TAppParams& params = GetAppParams();
     const bool allowed = !params.Embedding && params.IsZerro();
     // From the sessions page on, the user has gone past the control.
-    if (!allowed || !FPresenter->CloseQuery(FPages && FPages->currentIndex() >= 2)) {
+    if (!allowed || (!FWorkDone && !FPresenter->CloseQuery(FPages && FPages->currentIndex() >= 2))) {
+      FWorkDone = false;
       Event->ignore();
       return;
     }
   }
   Event->accept();
   KeepParametersOnClose(!forced);
+}
+
+void TMainWindow4::CloseWorkDone() {
+  FWorkDone = true;
+  close();
 }
 
 void TMainWindow4::KeepParametersOnClose(bool Confirmed) {

@@ -101,6 +101,10 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   bool StartCarrierControl();
   // The automatic linking of every free file. The number linked.
   int LinksAuto();
+  // "Завершить работу": the work is done, so the command is the user's
+  // answer; the window closes without the closing question and keeps the
+  // session as a confirmed close does.
+  void CloseWorkDone();
   // The first page's "Save": the application object's parameters (the
   // project and the carriers, as a confirmed close keeps them) and the
   // parameters file. A failure is shown with its message.
@@ -190,6 +194,7 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   bool FBindStatistics = false;
   int FExitCode = 0;
   bool FClosingForced = false;
+  bool FWorkDone = false;  // the close needs no question
   bool FShown = false;
   bool FScanning = false;  // GUI thread only
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <QtGui/QAction>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 
@@ -29,8 +30,12 @@
 #include "project/SessionMetadata.h"
 #include "services/AppParams.h"
 #include "services/ProgramIdentity.h"
+#include "ui/presenters/FakeServices.h"
+#include "ui/presenters/MainWindowActions.h"
 #include "ui/qt/MainWindow4.h"
+#include "ui/qt/MainWindowCommandsHost.h"
 #include "ui/qt/MainWindowLinkingPage.h"
+#include "ui/qt/MainWindowMenus.h"
 
 namespace zavek {
 namespace {
@@ -199,6 +204,32 @@ TEST(MainWindowCloseSmoke, OnlyAConfirmedCloseOfTheUsersOwnSessionWritesTheFiles
     EXPECT_EQ(ProgramClosing().load(), c.Writes);
     ProgramClosing() = false;
   }
+}
+
+// "Завершить работу" after a run is the user's answer: the window closes
+// without the closing question and keeps the session.
+TEST(MainWindowCloseSmoke, TheWorkEndCommandClosesWithoutAskingAndKeepsTheSession) {
+  TKeptSessionStart start;
+  test::TFakeServices fakes;
+  TMDApplicationInit app;
+  app.NewProject();
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
+  window.show();
+  // A run made, with no file left unhashed.
+  ProjectOf(app).MasterStep().IsRunControl = true;
+  window.Pages()->setCurrentIndex(2);
+  menus->UpdateActions();
+  auto* workEnd = window.findChild<QAction*>(MainWindowAction(mwaWorkEnd).Name);
+  ASSERT_NE(workEnd, nullptr);
+  ASSERT_TRUE(workEnd->isEnabled());
+  test::TScriptedDialogs dialogs;
+  workEnd->trigger();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_TRUE(dialogs.Seen.empty()) << (dialogs.Seen.empty() ? "" : dialogs.Seen[0].Text);
+  EXPECT_TRUE(ProgramFileExists("Project.xml"));
+  EXPECT_TRUE(ProgramFileExists("ReestrQuery.xml"));
 }
 
 // A file that cannot be written (a folder holds its name) is told with the
