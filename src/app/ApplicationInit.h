@@ -63,6 +63,18 @@ class TMDApplicationInit {
   // removed and listed in FilesErrorLoad.
   bool Init(bool LoadProjectXml);
 
+  // Keeps the session for the next start: the current project as its
+  // "Project.xml" and the carriers as "ReestrQuery.xml" of the program
+  // folder, which Init(true) reads back. Main thread only; a file that
+  // cannot be written raises with the system's message (the other file is
+  // still written).
+  void SaveAppParam();
+  // Reads "ReestrQuery.xml" of the program folder into the carriers on a
+  // thread of its own, under the wait animation, while the main thread
+  // serves its queue, then checks that their files are still there. A
+  // missing file is no failure; false when it could not be read.
+  bool LoadCarriers();
+
   // The current project; raises "Ошибка получения текущего проекта
   // TMDApplicationInit.GetCurrProject" when it cannot be had.
   IAppProject* GetCurrProject();
@@ -126,6 +138,10 @@ class TMDApplicationInit {
   void RunOnMain(const std::function<void()>& call);
   void DamagedServiceFile(const std::string& fileName, bool& result);
 
+  // The carriers the project's file links resolve against: a project read
+  // from its file names its linked files, which are found among these.
+  class TCarrierLinks;
+  std::unique_ptr<TCarrierLinks> FCarrierLinks;
   TMessageQueue* FMainQueue;
   TClassFixedError FErrorListFromBD;
   IClassFixedError* FErrorListBefore = nullptr;

@@ -131,6 +131,36 @@ class TMainWindowMessages {
   bool FFollowing = false;
 };
 
+// What a closing window keeps for the next start.
+namespace mainwindow_close {
+constexpr const char* kSavingParameters = "Идёт сохранение параметров программы...";
+
+struct TCloseState {
+  bool Confirmed = false;       // the user said yes (not a forced close)
+  bool Automation = false;      // an automation client drives the program
+  bool AutoFile = false;        // started with "-AUTOFILE"
+  bool WorkAsKO = false;        // the work mode is apmZAVEKKO
+  bool CarrierControl = false;  // the session controls prepared carriers
+};
+// Only the user's own session is kept: a confirmed close in the ПЛ work mode
+// that is not a carrier control, neither automated nor "-AUTOFILE".
+bool KeepsParameters(const TCloseState& State);
+
+struct THooks {
+  std::function<void(const std::string& Caption)> StartWait;  // cursor and animation
+  std::function<void()> StopWait;
+  std::function<void()> StopFreeSpaceMonitor;
+  std::function<void()> StoreActivePage;
+  std::function<void()> SortCarrierFiles;
+  std::function<void()> SetProgramClosing;
+  std::function<void()> SaveAppParam;
+  std::function<void(const std::string& Message)> ShowError;
+};
+// The work of a closing window that keeps its parameters, in order. A save
+// that fails is told with its message; the window closes all the same.
+void KeepParameters(const THooks& Hooks);
+}  // namespace mainwindow_close
+
 // What the caption says the loaded project is.
 enum TMainWindowMode { mwmStandard, mwmUser, mwmCarrier };
 

@@ -26,6 +26,7 @@
 #include "carriers/CarrierSession.h"
 #include "carriers/MDCarrier.h"
 #include "project/Project.h"
+#include "services/AppINI.h"
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
 #include "services/FileRoutines.h"
@@ -118,6 +119,7 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
                                                                : stLvlKO;
         return CfgEditorMode && WorkModeEditorsVisible(mode, session);
       });
+  FLinking->OnSave = [this] { SaveParameters(); };
   // "Продолжить" goes on to the control page, which the control run fills.
   FLinking->OnContinue = [this] {
     // The control page reads the carriers and links.
@@ -578,6 +580,21 @@ int TMainWindow4::LinksAuto() {
   return linked;
 }
 
+void TMainWindow4::SaveParameters() {
+  // A scan or a fill may be reading or writing the carriers.
+  WaitTreeFill();
+  WaitCarrierScan();
+  if (TMDApplicationInit* app = ApplicationInitInstance()) {
+    try {
+      app->SaveAppParam();
+    } catch (const std::exception& e) {
+      ShowError(e.what());
+    }
+  }
+  // Its own failures are told by the file's writer.
+  AppINIRoot().Save();
+}
+
 int TMainWindow4::AddDroppedFiles(const std::vector<std::string>& Paths) {
   TLinkingDropAdder::THooks hooks;
   hooks.Log = [](const std::string& Line) { LogText(Line); };
@@ -682,10 +699,68 @@ void TMainWindow4::showEvent(QShowEvent* Event) {
 }
 
 void TMainWindow4::closeEvent(QCloseEvent* Event) {
-  if (FClosingForced || FPresenter->CloseQuery(false))
-    Event->accept();
-  else
-    Event->ignore();
+  // A forced close (no room left on the disk, a library that failed) asks
+  // nothing and keeps nothing.
+  const bool forced = FClosingForced;
+  if (!forced) {
+    // An automation client owns the program's end, and the work-mode loop
+    // holds the run parameters in an update until it is done.
+    const TAppParams& params = GetAppParams();
+    const bool allowed = !params.Embedding && params.IsZerro();
+    // From the sessions page on, the user has gone past the control.
+    if (!allowed || (!FWorkDone && !FPresenter->CloseQuery(FPages && FPages->currentIndex() >= 2))) {
+      FWorkDone = false;
+      Event->ignore();
+      return;
+    }
+  }
+  Event->accept();
+  KeepParametersOnClose(!forced);
+}
+
+void TMainWindow4::CloseWorkDone() {
+  FWorkDone = true;
+  close();
+}
+
+void TMainWindow4::KeepParametersOnClose(bool Confirmed) {
+  TMDApplicationInit* app = ApplicationInitInstance();
+  if (!app) return;
+  const TAppParams& params = GetAppParams();
+  TMDProject* project = CurrentProject();
+  mainwindow_close::TCloseState state;
+  state.Confirmed = Confirmed;
+  state.Automation = params.Embedding;
+  state.AutoFile = params.AutoFile;
+  state.WorkAsKO = params.AppMode() == apmZAVEKKO;
+  state.CarrierControl = project && project->MasterStep().IsWorkWithCarrier();
+  if (!mainwindow_close::KeepsParameters(state)) return;
+  // The fill threads and a scan read the carriers that are sorted and saved.
+  WaitTreeFill();
+  WaitCarrierScan();
+  mainwindow_close::THooks hooks;
+  hooks.StartWait = [](const std::string& Caption) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    StartWorkAnimate(Caption);
+  };
+  hooks.StopWait = [] {
+    StopWorkAnimate();
+    QApplication::restoreOverrideCursor();
+  };
+  hooks.StopFreeSpaceMonitor = [this] {
+    if (FFreeSpace) FFreeSpace->Stop();
+  };
+  hooks.StoreActivePage = [this, project] {
+    if (project) project->MasterStep().PageIndex = FPages->currentIndex();
+  };
+  hooks.SortCarrierFiles = [this] {
+    TMDCollectCarrier& carriers = CarrierSession()->CollectCarrier();
+    for (int i = 0; i < carriers.Count(); ++i) carriers.GetItemCarrier(i).SortFiles();
+  };
+  hooks.SetProgramClosing = [] { ProgramClosing() = true; };
+  hooks.SaveAppParam = [app] { app->SaveAppParam(); };
+  hooks.ShowError = [](const std::string& Message) { ShowError(Message); };
+  mainwindow_close::KeepParameters(hooks);
 }
 
 void TMainWindow4::RegisterNotifier(TDataLinkNotifier* Notifier) {

@@ -102,6 +102,14 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   bool StartCarrierControl();
   // The automatic linking of every free file. The number linked.
   int LinksAuto();
+  // "Завершить работу": the work is done, so the command is the user's
+  // answer; the window closes without the closing question and keeps the
+  // session as a confirmed close does.
+  void CloseWorkDone();
+  // The first page's "Save": the application object's parameters (the
+  // project and the carriers, as a confirmed close keeps them) and the
+  // parameters file. A failure is shown with its message.
+  void SaveParameters();
   // Files and folders as the file manager drops them on the left tree.
   int AddDroppedFiles(const std::vector<std::string>& Paths);
   void UpdateStepHints();
@@ -174,6 +182,9 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   // itself at its end, which makes this one void).
   void FollowModelLater();
   void FollowModelNow();
+  // A confirmed close of the user's own session keeps it for the next start
+  // (the application object's SaveAppParam), when the run parameters allow.
+  void KeepParametersOnClose(bool Confirmed);
 
   std::unique_ptr<TMainWindowPresenter> FPresenter;
   QTabWidget* FPages = nullptr;
@@ -202,6 +213,7 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   bool FBindStatistics = false;
   int FExitCode = 0;
   bool FClosingForced = false;
+  bool FWorkDone = false;  // the close needs no question
   bool FShown = false;
   bool FScanning = false;  // GUI thread only
   std::atomic<bool> FModelChanged{false};  // a model event's rebuild is due

@@ -8,9 +8,12 @@
 #include <QtGui/QDrag>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QHelpEvent>
+#include <QtGui/QIcon>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QToolTip>
 
@@ -206,6 +209,7 @@ TLinkingPageWidget::TLinkingPageWidget(TLinkingPage::THooks Hooks, QWidget* Pare
     column->addWidget(b);
   }
   column->addStretch();
+  AddSaveButton(*buttons);
   FMain = new TLinkingTreeView(TLinkingTreeView::lsMain, *FMainModel, splitter);
   splitter->setStretchFactor(0, 1);
   splitter->setStretchFactor(1, 0);
@@ -351,6 +355,22 @@ void TLinkingPageWidget::RestoreExpansion(bool MainTree, int First, int Count) {
   FMain->header()->setSortIndicatorShown(mainSort > 0);
   if (mainSort > 0)
     FMain->header()->setSortIndicator(mainSort, FPage->Main().Ascending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void TLinkingPageWidget::AddSaveButton(QWidget& Column) {
+  // A small service button, out of the way of the linking commands above it.
+  auto* save = new QToolButton(&Column);
+  save->setObjectName("Save");
+  save->setText("Save");
+  save->setToolTip(Qt8("Сохранить параметры программы и файл параметров"));
+  save->setIcon(QIcon::fromTheme(QStringLiteral("document-save"), style()->standardIcon(QStyle::SP_DialogSaveButton)));
+  save->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  save->setAutoRaise(true);
+  connect(save, &QToolButton::clicked, this, [this] {
+    if (OnSave) OnSave();
+  });
+  Column.layout()->addWidget(save);
+  Column.layout()->setAlignment(save, Qt::AlignHCenter);
 }
 
 void TLinkingPageWidget::UpdateButtons() {

@@ -348,7 +348,7 @@ TEST(MainWindow4Smoke, CommandsDuringAnOpenFolderScanWaitForItsEnd) {
     EXPECT_EQ(CarrierFileCount(window), 900);
     SetAddFileWindow(before);
     test::TScriptedDialogs answers;
-    answers.Expect("Закрыть приложение?", mrYes);
+    answers.Expect("Завершить работу программы?", mrYes);
     EXPECT_TRUE(window.close());
   }
   SetAppProjectFactory(previous);
