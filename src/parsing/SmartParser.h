@@ -210,6 +210,11 @@ class TFSmartParser {
   // every byte goes the character path (the reference the fast path is
   // checked against).
   bool FXMLRuns = true;
+  // Delimited fields and DBF records that lie whole in a read go out as
+  // views into the block, a record's fields in one NewFields call; off,
+  // every field goes the byte-by-byte course (the reference the views are
+  // checked against).
+  bool FFieldRuns = true;
   int64_t FFileOffset = 0;
   int64_t FRowNumber = 0;
   int64_t FRowNumberCorr = 0;
@@ -314,6 +319,11 @@ class TFSmartParser {
   TRecDBF RecDBF;
   std::unique_ptr<TFSmartParserBuff> FDBFField;
   std::vector<int32_t> FDBFFieldLens;  // the field widths of the block being parsed
+  // A whole DBF record's fields for one NewFields call (numbers and widths
+  // set once a block), and the bits of the record's bytes that are not
+  // blanks, 64 a word, from which each field's blanks are measured.
+  std::vector<TFieldRef> FDBFRecord;
+  std::vector<uint64_t> FDBFNonBlank;
   std::unique_ptr<TMDControlTag> RecXML;
   TBuffList FBuffList{32008, 10};
   std::vector<TIndexField> fIndexFieldList;
