@@ -568,6 +568,27 @@ inline bool MatchDelim(TDelimiterTXT& d, char c, const char* stored, int32_t las
   return false;
 }
 
+// The blanks before a delimited value and the length of its data, as
+// its report has them: blanks are measured, not removed.
+struct TTXTBlanks {
+  int32_t Left = 0, Real = 0;
+};
+inline TTXTBlanks MeasureTXTBlanks(const char* Value, int32_t Len, bool TrimLeft, bool TrimRight) {
+  TTXTBlanks b;
+  if (Len <= 0) return b;
+  int32_t first = 0;
+  if (TrimLeft)
+    while (first < Len && Value[first] == ' ') ++first;
+  if (first < Len) {
+    int32_t lastNb = Len - 1;
+    if (TrimRight)
+      while (lastNb > first && Value[lastNb] == ' ') --lastNb;
+    b.Left = first;
+    b.Real = lastNb - first + 1;
+  }
+  return b;
+}
+
 }  // namespace
 
 inline void TFSmartParser::TXTFieldReset() {
@@ -581,20 +602,7 @@ inline void TFSmartParser::TXTFieldReset() {
 inline bool TFSmartParser::TXTFieldRef(const char* Value, int32_t Len, TFieldRef& Ref) {
   TRecTXT& r = RecTXT;
   ++r.FFldNumber;
-  // Blanks around the value are measured, not removed.
-  int32_t left = 0, real = 0;
-  if (Len > 0) {
-    int32_t first = 0;
-    if (FTrimLeft)
-      while (first < Len && Value[first] == ' ') ++first;
-    if (first < Len) {
-      int32_t lastNb = Len - 1;
-      if (FTrimRight)
-        while (lastNb > first && Value[lastNb] == ' ') --lastNb;
-      left = first;
-      real = lastNb - first + 1;
-    }
-  }
+  const TTXTBlanks blanks = MeasureTXTBlanks(Value, Len, FTrimLeft, FTrimRight);
   int32_t no = r.FFldNumber;
   if (!fIndexFieldList.empty()) [[unlikely]] {
     if (no > fCountField || no > static_cast<int32_t>(fIndexFieldList.size())) return false;
@@ -602,7 +610,7 @@ inline bool TFSmartParser::TXTFieldRef(const char* Value, int32_t Len, TFieldRef
     if (f.NotUsed) return false;
     no = f.NumPosInMeta + 1;
   }
-  Ref = {Value, no, Len, left, real};
+  Ref = {Value, no, Len, blanks.Left, blanks.Real};
   return true;
 }
 
@@ -648,90 +656,82 @@ bool TFSmartParser::TXTWholeFields(const char* BuffStr, int32_t& CurrPos, int64_
   // that nothing outside this function sees (the stores into the queue could
   // otherwise alias them); they go back to the parser before anything is
   // reported. What the general way keeps per field (the record-start flag)
-  // is set once, when the walk stops.
+  // is set once, when the walk stops. The fields up to a field delimiter
+  // take the inner loop; a row delimiter, or anything else, the outer one.
   TSpecialBits bits = Bits;
   const char fld = static_cast<char>(FTXTFldCH);
-  const int32_t rowLen = r.FDelimRow.Len;
-  const char* const row = r.FDelimRow.Chars;
   const int32_t limit = FParseLimit;
-  const bool trimLeft = FTrimLeft, trimRight = FTrimRight;
-  const bool mapped = !fIndexFieldList.empty();
-  const bool rowFast = FTXTRowFast;
   TFieldRef* const queue = FFieldQueue.data();
-  int32_t queued = 0;
+  TFieldRef* const queueEnd = queue + kFieldQueue;
+  TFieldRef* q = queue;
   int32_t fldNo = r.FFldNumber;
   int32_t recFirst = fldNo;  // the record's fields taken before this walk
-  bool pending = r.FPendingEmptyRows > 0;
+  // Empty rows waiting for data, or a header's field list: each field goes
+  // through TXTWholeFieldSlow.
+  const bool mapped = !fIndexFieldList.empty();
+  const bool trimLeft = FTrimLeft, trimRight = FTrimRight;
+  bool slow = r.FPendingEmptyRows > 0 || mapped;
   int32_t pos = CurrPos;
   bool stopped = false;
-  for (;;) {
-    const int32_t at = bits.Next(pos, limit);
-    if (at >= limit) break;
-    const int32_t n = at - pos;
-    const char* const v = BuffStr + pos;
-    const bool rowEnd = BuffStr[at] != fld;
-    if (!rowEnd) {
-      if (n > kFieldBuffSize) [[unlikely]]
-        break;
-    } else if (!rowFast || (fldNo == 0 && n == 0) || at + rowLen > limit || n + rowLen > kFieldBuffSize ||
-               (rowLen == 2 ? BuffStr[at] != row[0] || BuffStr[at + 1] != row[1]
-                            : std::memcmp(BuffStr + at, row, static_cast<size_t>(rowLen)) != 0)) {
-      break;
-    }
-    if (pending) [[unlikely]] {
-      // Empty rows before data: reported before its first field (the queue
-      // is empty until then).
-      pending = false;
-      r.FFldNumber = fldNo;
-      TXTFlushEmptyRows();
-      r.FFldNumber = fldNo;
-    }
-    if (mapped) [[unlikely]] {
-      r.FFldNumber = fldNo;
-      TFieldRef f;
-      if (TXTFieldRef(v, n, f)) queue[queued++] = f;
+  // A field from the block, measured as TXTFieldRef measures it; a value
+  // with no blank at either end is all data.
+  auto take = [&](const char* v, int32_t n) {
+    if (slow) [[unlikely]] {
+      q = TXTWholeFieldSlow(v, n, q, fldNo);
       fldNo = r.FFldNumber;
-    } else {
-      // Measured as TXTFieldRef measures it; a value with no blank at
-      // either end is all data.
-      ++fldNo;
-      int32_t left = 0, real = n;
-      if (n == 0 || v[0] == ' ' || v[n - 1] == ' ') [[unlikely]] {
-        real = 0;
-        if (n > 0) {
-          int32_t first = 0;
-          if (trimLeft)
-            while (first < n && v[first] == ' ') ++first;
-          if (first < n) {
-            int32_t lastNb = n - 1;
-            if (trimRight)
-              while (lastNb > first && v[lastNb] == ' ') --lastNb;
-            left = first;
-            real = lastNb - first + 1;
-          }
-        }
-      }
-      TFieldRef& f = queue[queued++];
-      f.Value = v;
-      f.FieldNo = fldNo;
-      f.Len = n;
-      f.TrimLeftPos = left;
-      f.RealLen = real;
+      slow = mapped;
+      return;
     }
-    if (!rowEnd) {
+    ++fldNo;
+    TTXTBlanks blanks{0, n};
+    if (n == 0 || v[0] == ' ' || v[n - 1] == ' ') [[unlikely]]
+      blanks = MeasureTXTBlanks(v, n, trimLeft, trimRight);
+    q->Value = v;
+    q->FieldNo = fldNo;
+    q->Len = n;
+    q->TrimLeftPos = blanks.Left;
+    q->RealLen = blanks.Real;
+    ++q;
+  };
+  bits.Seek(pos);
+  for (;;) {
+    int32_t at;
+    for (;;) {
+      at = bits.Take(limit);
+      if (at >= limit || BuffStr[at] != fld) break;
+      const int32_t n = at - pos;
+      if (n > kFieldBuffSize) [[unlikely]] {
+        bits.Untake(at);
+        at = limit;
+        break;
+      }
+      take(BuffStr + pos, n);
       pos = at + 1;
-      if (queued == kFieldQueue) [[unlikely]] {
+      if (q == queueEnd) [[unlikely]] {
         r.FFldNumber = fldNo;
-        queued = 0;
+        q = queue;
         NewFields(queue, kFieldQueue);
       }
-      continue;
     }
+    if (at >= limit) break;
+    // A whole row delimiter after data (an empty line and a value near the
+    // size limit take the general way).
+    const int32_t n = at - pos;
+    const int32_t rowLen = r.FDelimRow.Len;
+    const char* const row = r.FDelimRow.Chars;
+    if (!FTXTRowFast || (fldNo == 0 && n == 0) || at + rowLen > limit || n + rowLen > kFieldBuffSize ||
+        (rowLen == 2 ? BuffStr[at] != row[0] || BuffStr[at + 1] != row[1]
+                     : std::memcmp(BuffStr + at, row, static_cast<size_t>(rowLen)) != 0)) {
+      bits.Untake(at);
+      break;
+    }
+    take(BuffStr + pos, n);
     CurrPos = pos = at + rowLen;
+    bits.Seek(pos);
     r.FFldNumber = fldNo;
-    if (queued > 0) {
-      const int32_t k = queued;
-      queued = 0;
+    if (q != queue) {
+      const int32_t k = static_cast<int32_t>(q - queue);
+      q = queue;
       NewFields(queue, k);
     }
     FCurrCH = BuffStr[pos - 1];
@@ -746,11 +746,25 @@ bool TFSmartParser::TXTWholeFields(const char* BuffStr, int32_t& CurrPos, int64_
   }
   CurrPos = pos;
   r.FFldNumber = fldNo;
-  if (queued > 0) NewFields(queue, queued);
+  if (q != queue) NewFields(queue, static_cast<int32_t>(q - queue));
   if (fldNo != recFirst) r.FNewRecordCall = false;
   if (pos > 0) FCurrCH = BuffStr[pos - 1];
   Bits = bits;
   return stopped;
+}
+
+TFieldRef* TFSmartParser::TXTWholeFieldSlow(const char* Value, int32_t Len, TFieldRef* Next, int32_t FldNo) {
+  TRecTXT& r = RecTXT;
+  if (r.FPendingEmptyRows > 0) {
+    // Empty rows before data: reported before its first field (the queue
+    // is empty until then).
+    r.FFldNumber = FldNo;
+    TXTFlushEmptyRows();
+  }
+  r.FFldNumber = FldNo;
+  TFieldRef f;
+  if (TXTFieldRef(Value, Len, f)) *Next++ = f;
+  return Next;
 }
 
 void TFSmartParser::TXTRowEnd(int64_t BuffOffs, int32_t Pos) {

@@ -278,6 +278,10 @@ class TFSmartParser {
   // The delimited-text steps.
   void TXTFieldEnd();
   bool TXTWholeFields(const char* BuffStr, int32_t& CurrPos, int64_t BuffOffs, TSpecialBits& Bits);
+  // A whole field while empty rows wait or a header's field list applies:
+  // queued at Next (unless the list leaves it out); the next free place.
+  // The record's field count goes to RecTXT.FFldNumber.
+  TFieldRef* TXTWholeFieldSlow(const char* Value, int32_t Len, TFieldRef* Next, int32_t FldNo);
   void TXTReportField(const char* Value, int32_t Len);
   // The field's number and blanks as its report has them; false when the
   // header's field list leaves it out.
