@@ -1030,9 +1030,16 @@ bool TFSmartParser::ExecuteBlockDBFDirt(const char* BuffStr, int32_t BuffLen, in
     const int32_t mapWords = runs ? static_cast<int32_t>(liveLen - 1) / 64 + 2 : 0;
     if (runs) {
       FDBFRecord.resize(static_cast<size_t>(fieldCount));
+      FDBFCuts.resize(static_cast<size_t>(fieldCount));
+      int32_t off = 0;
       for (int32_t i = 0; i < fieldCount; ++i) {
+        const int32_t n = lens[i];
         FDBFRecord[static_cast<size_t>(i)].FieldNo = i + 1;
-        FDBFRecord[static_cast<size_t>(i)].Len = lens[i];
+        FDBFRecord[static_cast<size_t>(i)].Len = n;
+        FDBFCuts[static_cast<size_t>(i)] = {
+            n <= 64 ? ((uint64_t{1} << (n & 63)) - 1) | (uint64_t{0} - static_cast<uint64_t>(n >> 6)) : 0,
+            off >> 6, off & 63, off};
+        off += n;
       }
       FDBFNonBlank.resize(static_cast<size_t>(mapWords));
     }
@@ -1077,21 +1084,33 @@ bool TFSmartParser::ExecuteBlockDBFDirt(const char* BuffStr, int32_t BuffLen, in
         uint64_t* const map = FDBFNonBlank.data();
         MapDBFNonBlanks(rec, static_cast<int32_t>(liveLen - 1), BuffLen - CurrPos - 1, map, mapWords);
         TFieldRef* const out = FDBFRecord.data();
+        const TDBFFieldCut* const cuts = FDBFCuts.data();
         const bool trimLeft = FTrimLeft, trimRight = FTrimRight;
-        int32_t off = 0, tl = 0, rl = 0;
+        int32_t tl = 0, rl = 0;
         for (int32_t f = 0; f < fieldCount; ++f) {
+          const TDBFFieldCut& c = cuts[f];
           const int32_t n = lens[f];
+          // The second word's share goes in two shifts: none when the field
+          // starts on a word (a shift by 64 would be undefined).
+          const uint64_t w =
+              ((map[c.Word] >> c.Shift) | ((map[c.Word + 1] << 1) << (63 - c.Shift))) & c.Mask;
           int32_t first = 0, last = 0;
-          if (DBFFieldData(map, off, n, first, last)) {
+          bool data = w != 0;
+          if (data) {
+            first = __builtin_ctzll(w);
+            last = 63 - __builtin_clzll(w);
+          } else if (n > 64) [[unlikely]] {
+            data = DBFFieldData(map, c.Off, n, first, last);
+          }
+          if (data) {
             tl = trimLeft ? first : 0;
             rl = trimLeft ? last - first + 1 : last + 1;
           } else {
             tl = rl = 0;
           }
-          out[f].Value = rec + off;
+          out[f].Value = rec + c.Off;
           out[f].TrimLeftPos = tl;
           out[f].RealLen = trimRight ? rl : n - tl;
-          off += n;
         }
         CurrPos += static_cast<int32_t>(liveLen);
         FCurrCH = BuffStr[CurrPos - 1];

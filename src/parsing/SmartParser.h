@@ -328,6 +328,14 @@ class TFSmartParser {
   // blanks, 64 a word, from which each field's blanks are measured.
   std::vector<TFieldRef> FDBFRecord;
   std::vector<uint64_t> FDBFNonBlank;
+  // Where each field's bits lie in that map, found once a block: the word
+  // and the shift of its first byte and the mask of its width (a field wider
+  // than a word: no mask, it is measured word by word).
+  struct TDBFFieldCut {
+    uint64_t Mask;
+    int32_t Word, Shift, Off;
+  };
+  std::vector<TDBFFieldCut> FDBFCuts;
   std::unique_ptr<TMDControlTag> RecXML;
   TBuffList FBuffList{32008, 10};
   std::vector<TIndexField> fIndexFieldList;
