@@ -93,13 +93,13 @@ const TTextShape kTextShapes[] = {
 // values, quotes, CR and LF alone and together, empty lines, values longer
 // than a scan group, and a last record with or without its delimiter.
 std::string RandomText(uint32_t Seed) {
-  static const char* const pieces[] = {"a", "bc", " ", "  ", "\xC0\xFF", ";", ";", ";", ";", "\t", "\r\n", "\r\n",
+  static const char* const fragments[] = {"a", "bc", " ", "  ", "\xC0\xFF", ";", ";", ";", ";", "\t", "\r\n", "\r\n",
                                        "\r\n\r\n", "\"", "\"\"", "\r", "\n", " x ", "ab", "|", "||",
                                        "0123456789012345678901234567890123456789012345678901234567890123456789"};
   std::mt19937 rng(Seed);
   std::string text;
   const size_t size = 200 + rng() % 3000;
-  while (text.size() < size) text += pieces[rng() % std::size(pieces)];
+  while (text.size() < size) text += fragments[rng() % std::size(fragments)];
   return text;
 }
 
