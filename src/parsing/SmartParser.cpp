@@ -767,7 +767,7 @@ TFieldRef* TFSmartParser::TXTWholeFieldSlow(const char* Value, int32_t Len, TFie
   return Next;
 }
 
-void TFSmartParser::TXTRowEnd(int64_t BuffOffs, int32_t Pos) {
+inline void TFSmartParser::TXTRowEnd(int64_t BuffOffs, int32_t Pos) {
   TRecTXT& r = RecTXT;
   NewRecord(FRowNumber, r.FFldNumber, r.FRecOffset);
   FRowNumberCorr = FRowNumber;
