@@ -966,7 +966,10 @@ inline void MapDBFNonBlanks(const char* p, int32_t Len, int32_t MemAvail, uint64
       if (p[i + k] != ' ') bits |= uint64_t{1} << k;
     Out[w] = bits;
   }
-  for (; w < Words; ++w) Out[w] = 0;
+  // One or two words follow the record's (stored one by one: a loop here
+  // would become a library call per record).
+  if (w < Words) Out[w++] = 0;
+  if (w < Words) Out[w] = 0;
 }
 
 // The non-blank bits of N (at most 64) bytes from Off, the first lowest.
