@@ -23,9 +23,10 @@ struct DbfRun {
 
 // Records after the header: each starts with its flag byte; field lengths
 // come from the data set's DBF field list. BlockMax 0 = one worker block.
-// Batches: the fields go through the batch hook.
+// Batches: the fields go through the batch hook. Runs off: every record
+// goes the byte walk.
 DbfRun ParseDbf(const std::string& records, int64_t stated, std::vector<int32_t> lens, int32_t blockMax,
-                uint32_t seed = 1, bool batches = false) {
+                uint32_t seed = 1, bool batches = false, bool runs = true) {
   const std::unique_ptr<TRecordingParser> owned =
       batches ? std::make_unique<testing::TBatchRecordingParser>() : std::make_unique<TRecordingParser>();
   TRecordingParser& p = *owned;
@@ -35,6 +36,7 @@ DbfRun ParseDbf(const std::string& records, int64_t stated, std::vector<int32_t>
   int32_t recLen = 1;
   for (int32_t l : ds.DBFLens) recLen += l;
   p.InitFF(ffDBF);
+  p.FFieldRuns = runs;
   p.fFLAgent = &agent;
   p.FDataSetKO = &ds;
   p.SetDBFInfo(stated, recLen);
@@ -111,6 +113,9 @@ TEST(DbfParser, CutsRecordsByTheDeclaredLengths) {
     const DbfRun batched = ParseDbf(c.records, c.stated, c.lens, 0, 1, true);
     EXPECT_EQ(batched.Log, c.log);
     EXPECT_EQ(batched.Findings, c.findings);
+    const DbfRun walked = ParseDbf(c.records, c.stated, c.lens, 0, 1, false, false);
+    EXPECT_EQ(walked.Log, c.log);
+    EXPECT_EQ(walked.Findings, c.findings);
     for (uint32_t seed = 1; seed <= 12; ++seed) {
       const DbfRun blocks = ParseDbf(c.records, c.stated, c.lens, seed <= 3 ? static_cast<int32_t>(seed) : 64, seed);
       ASSERT_EQ(blocks.Log, c.log) << "seed " << seed;
