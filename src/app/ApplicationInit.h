@@ -10,6 +10,7 @@
 //   TMDApplicationInit app(&mainQueue);       // publishes itself
 //   if (!app.Init(false)) ShowDamaged(app.FilesErrorLoad());
 //   app.GetCurrProject()->LoadMetadataTambrix(cfg);
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -94,6 +95,12 @@ class TMDApplicationInit {
   // events stay bound.
   void ClearEvents();
 
+  // Set when the user tried to close the main window while an automation
+  // client owns the program (the window stays open); the client reads and
+  // resets it as CloseReqFlag.
+  bool CloseRequest() const { return fCloseRequest.load(); }
+  void SetCloseRequest(bool Value) { fCloseRequest = Value; }
+
   int32_t Status() const { return fStatus; }
   void SetStatus(int32_t value) { fStatus = value; }
   enumSessionType SessionType() const { return fSessionType; }
@@ -151,6 +158,7 @@ class TMDApplicationInit {
   std::unique_ptr<IAppProject> FProject;
   enumSessionType fSessionType = stLvlKO;
   int32_t fStatus = soNone;
+  std::atomic<bool> fCloseRequest{false};
   std::string FFilestErrorLoad;
   int32_t FFilestErrorCount = 0;
 };

@@ -708,7 +708,15 @@ void TMainWindow4::closeEvent(QCloseEvent* Event) {
     const TAppParams& params = GetAppParams();
     const bool allowed = !params.Embedding && params.IsZerro();
     // From the sessions page on, the user has gone past the control.
-    if (!allowed || (!FWorkDone && !FPresenter->CloseQuery(FPages && FPages->currentIndex() >= 2))) {
+    if (!allowed) {
+      // The client learns that the user wanted to close (CloseReqFlag).
+      if (params.Embedding)
+        if (TMDApplicationInit* app = ApplicationInitInstance()) app->SetCloseRequest(true);
+      FWorkDone = false;
+      Event->ignore();
+      return;
+    }
+    if (!FWorkDone && !FPresenter->CloseQuery(FPages && FPages->currentIndex() >= 2)) {
       FWorkDone = false;
       Event->ignore();
       return;

@@ -159,7 +159,8 @@ TEST(MainWindowCloseSmoke, AConfirmedCloseKeepsTheSessionThatTheNextStartShowsAg
 // Every close but the user's confirmed one of an interactive ПЛ session
 // keeps nothing; the first row shows that the others could have. Under
 // automation and while the run parameters are in an update (the work-mode
-// dialog's loop) the window does not even ask.
+// dialog's loop) the window does not even ask; under automation it records
+// the request for the client.
 TEST(MainWindowCloseSmoke, OnlyAConfirmedCloseOfTheUsersOwnSessionWritesTheFiles) {
   struct TCase {
     const char* Name;
@@ -202,6 +203,8 @@ TEST(MainWindowCloseSmoke, OnlyAConfirmedCloseOfTheUsersOwnSessionWritesTheFiles
     EXPECT_EQ(ProgramFileExists("Project.xml"), c.Writes);
     EXPECT_EQ(ProgramFileExists("ReestrQuery.xml"), c.Writes);
     EXPECT_EQ(ProgramClosing().load(), c.Writes);
+    // The automation client is told that the user wanted to close.
+    EXPECT_EQ(app.CloseRequest(), c.Automation);
     ProgramClosing() = false;
   }
 }
