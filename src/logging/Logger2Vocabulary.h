@@ -65,6 +65,9 @@ class TPrefix599Error {
  private:
   int32_t Low(enumErrorMsgPrefix p) const { return static_cast<int32_t>(fPrefixes[p].Count); }
   std::array<TLoggerStat02InfoError599Prfx, empNONE + 1> fPrefixes;
+  // Whether a message was counted since the last Clear: most records carry
+  // none, and their clearing then touches nothing.
+  bool fCounted = false;
 };
 
 }  // namespace zavek

@@ -138,6 +138,7 @@ void TDSFieldValues::Reset(const TDSFieldEnv& Env) {
   fTimeOut.reset();
   fDtTmOut.reset();
   fDateWritesBack = false;
+  fSavedVarList = nullptr;
   if (!fEnv.DataSet) return;
   for (const std::string& d : fEnv.DataSet->NormDelimArr) fDelims.emplace_back(d);
   fDelimStarts.Prepare(fDelims);
@@ -978,10 +979,18 @@ void TDSFieldValues::CopyOutputTexts(TMDODatasetField& F) {
 }
 
 void TDSFieldValues::RefreshSavedVarFields(TMDODatasetFields& Fields) {
+  const int32_t count = Fields.GetCount();
+  if (&Fields != fSavedVarList || count != fSavedVarListCount) {
+    fSavedVarAt.clear();
+    for (int32_t i = 0; i < count; ++i)
+      if (Fields.Items(i)->FieldUsedAsSaveVAR) fSavedVarAt.push_back(i);
+    fSavedVarList = &Fields;
+    fSavedVarListCount = count;
+  }
+  if (fSavedVarAt.empty()) return;
   const enumOutDirect od = fEnv.DataSet->OutDirect();
-  for (int32_t i = 0; i < Fields.GetCount(); ++i) {
+  for (const int32_t i : fSavedVarAt) {
     TMDODatasetField& F = *Fields.Items(i);
-    if (!F.FieldUsedAsSaveVAR) continue;
     const int32_t len = std::clamp(F.ValueStrOutLen, 0, kBuff - 1);
     if (od == odrFile || od == odrTable) {
       std::memcpy(F.ValueStrOutNotDB.data(), F.ValueStrOut.data(), static_cast<size_t>(len));
