@@ -59,6 +59,7 @@ class TPrefix599Error {
   int32_t CountInformation() const { return Low(empInformation); }
   // Conclusions and messages without a prefix take no part in the sum.
   int32_t AllCount() const {
+    if (!fCounted) return 0;
     return CountNesootv() + CountNesootvS() + CountPredupr() + CountPreduprS() + CountInformation();
   }
 
