@@ -456,6 +456,95 @@ __attribute__((always_inline)) inline void Arith(TLexema& L, TTruths& truths, LD
   Mark(L.Var2Usage);
 }
 
+// A function lexeme (COPY .. EQS but NOT), for the interpreter and the
+// compact run alike: true when the run stops at it (a format error of
+// STRFMT in a rule).
+[[gnu::noinline]] bool ExecFunctionLexeme(TPiProc& P, TLexema& L, TStrDll* strDll) {
+  switch (L.oper) {
+    case 13: ExecCopy(P, L); break;
+    case 14: ExecCheckValue(P, L); break;
+    case 15: {
+      LD r = L.ValueIsEmptyPtr ? *L.ValueIsEmptyPtr : 0;
+      if (r == 0 && L.ValueValIsEmptyStrPtr && L.ValueValIsEmptyLenPtr && L.ValueBuffLenPtr) {
+        const int32_t n = *L.ValueBuffLenPtr;
+        if (n == *L.ValueValIsEmptyLenPtr &&
+            (n <= 0 || (L.ValueBuffStrPtr && std::memcmp(L.ValueBuffStrPtr, L.ValueValIsEmptyStrPtr, n) == 0)))
+          r = 1;
+      }
+      Put(L.rez, r);
+      break;
+    }
+    case 16: Put(L.rez, L.ValueIsNullPtr && *L.ValueIsNullPtr ? 1 : 0); break;
+    case 18:
+      Put(L.rez, EqualsOne(*L.arg1) != EqualsOne(*L.arg2) ? 1 : 0);
+      Mark(L.Var1Usage);
+      Mark(L.Var2Usage);
+      break;
+    case 19:
+      Put(L.rez, CompareTexts(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1),
+                              ArgText(L.strfuncfor2, L.lenptrstrfuncfor2), false));
+      Mark(L.Var1Usage);
+      Mark(L.Var2Usage);
+      break;
+    case 20: ExecCount(P, L, false); break;
+    case 21: ExecCount(P, L, true); break;
+    case 22:
+      Put(L.rez, static_cast<LD>(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1).size()));
+      Mark(L.Var1Usage);
+      break;
+    case 23: ExecLtrComp(P, L); break;
+    case 24: ExecDtDiff(P, L, false); break;
+    case 25: ExecDtDiff(P, L, true); break;
+    case 26: ExecGetDateTime(P, L, true); break;
+    case 27: ExecGetDateTime(P, L, false); break;
+    case 28: ExecStrSml(P, L); break;
+    case 29:
+      return ExecStrFmt(P, L, strDll);
+    case 30: ExecFind(L); break;
+    case 31:
+      if (*L.pbool_isnone_arg1) {
+        PutText(L, nullptr, 0);
+      } else {
+        const std::string_view t = CellText(L.arg1Str, L.arg1Len);
+        PutText(L, L.arg1Str ? *L.arg1Str : nullptr, static_cast<int32_t>(t.size()));
+      }
+      break;
+    case 32: ExecNumLen(L, true); break;
+    case 33: ExecNumLen(L, false); break;
+    case 34:
+      SetBuffer(L, ArgText(L.strfuncfor1, L.lenptrstrfuncfor1), ArgText(L.strfuncfor2, L.lenptrstrfuncfor2),
+                ArgText(L.copyfor1, L.lenptrstrfuncfor3));
+      Mark(L.Var1Usage);
+      Mark(L.Var2Usage);
+      Mark(L.Var3Usage);
+      break;
+    case 35: Put(L.rez, L.ValueIsNepredPtr && *L.ValueIsNepredPtr ? 1 : 0); break;
+    case 36:
+      Put(L.rez, std::fabs(L.arg1 ? Get(L.arg1)
+                                  : NumberFromText(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1)).Value()));
+      Mark(L.Var1Usage);
+      break;
+    case 37: ExecEqn(L); break;
+    case 38: ExecEqs(L, false); break;
+    case 39: ExecEqs(L, true); break;
+    default: break;
+  }
+  return false;
+}
+
+// A text '+' of a string expression: the first text alone when the second
+// has none, else both in the lexeme's own buffer.
+void ExecTextAdd(TLexema& L) {
+  if (!L.arg2Str || !*L.arg2Str) {
+    const std::string_view a = CellText(L.arg1Str, L.arg1Len);
+    PutText(L, L.arg1Str ? *L.arg1Str : nullptr, static_cast<int32_t>(a.size()));
+  } else {
+    SetBuffer(L, CellText(L.arg1Str, L.arg1Len), CellText(L.arg2Str, L.arg2Len));
+  }
+  Mark(L.Var1Usage);
+  Mark(L.Var2Usage);
+}
+
 // The run proper: the index of the last executed lexeme, -1 for none. Kept
 // apart from the failure wrapping so that the loop's state stays in
 // registers; a lexeme that may fail records its index in i_Lex first.
@@ -480,14 +569,7 @@ int32_t RunLexemes(TPiProc& P, TStrDll* strDll, TTruths& truths) {
       case 2: Arith(L, truths, Get(L.arg1) / Get(L.arg2)); break;
       case 3:
         if (P.SignStrExpression || L.rezType == rtString) {
-          if (!L.arg2Str || !*L.arg2Str) {
-            const std::string_view a = CellText(L.arg1Str, L.arg1Len);
-            PutText(L, L.arg1Str ? *L.arg1Str : nullptr, static_cast<int32_t>(a.size()));
-          } else {
-            SetBuffer(L, CellText(L.arg1Str, L.arg1Len), CellText(L.arg2Str, L.arg2Len));
-          }
-          Mark(L.Var1Usage);
-          Mark(L.Var2Usage);
+          ExecTextAdd(L);
         } else {
           Arith(L, truths, Get(L.arg1) + Get(L.arg2));
         }
@@ -516,78 +598,13 @@ int32_t RunLexemes(TPiProc& P, TStrDll* strDll, TTruths& truths) {
         Mark(L.Var1Usage);
         Mark(L.Var2Usage);
         break;
-      case 13: ExecCopy(P, L); break;
-      case 14: ExecCheckValue(P, L); break;
-      case 15: {
-        LD r = L.ValueIsEmptyPtr ? *L.ValueIsEmptyPtr : 0;
-        if (r == 0 && L.ValueValIsEmptyStrPtr && L.ValueValIsEmptyLenPtr && L.ValueBuffLenPtr) {
-          const int32_t n = *L.ValueBuffLenPtr;
-          if (n == *L.ValueValIsEmptyLenPtr &&
-              (n <= 0 || (L.ValueBuffStrPtr && std::memcmp(L.ValueBuffStrPtr, L.ValueValIsEmptyStrPtr, n) == 0)))
-            r = 1;
-        }
-        Put(L.rez, r);
-        break;
-      }
-      case 16: Put(L.rez, L.ValueIsNullPtr && *L.ValueIsNullPtr ? 1 : 0); break;
       case 17:
         PutTruth(L, truths, truths.IsZero(L.arg1));
         Mark(L.Var1Usage);
         break;
-      case 18:
-        Put(L.rez, EqualsOne(*L.arg1) != EqualsOne(*L.arg2) ? 1 : 0);
-        Mark(L.Var1Usage);
-        Mark(L.Var2Usage);
+      default:
+        if (L.oper >= 13 && ExecFunctionLexeme(P, L, strDll)) return static_cast<int32_t>(at - code);
         break;
-      case 19:
-        Put(L.rez, CompareTexts(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1),
-                                ArgText(L.strfuncfor2, L.lenptrstrfuncfor2), false));
-        Mark(L.Var1Usage);
-        Mark(L.Var2Usage);
-        break;
-      case 20: ExecCount(P, L, false); break;
-      case 21: ExecCount(P, L, true); break;
-      case 22:
-        Put(L.rez, static_cast<LD>(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1).size()));
-        Mark(L.Var1Usage);
-        break;
-      case 23: ExecLtrComp(P, L); break;
-      case 24: ExecDtDiff(P, L, false); break;
-      case 25: ExecDtDiff(P, L, true); break;
-      case 26: ExecGetDateTime(P, L, true); break;
-      case 27: ExecGetDateTime(P, L, false); break;
-      case 28: ExecStrSml(P, L); break;
-      case 29:
-        if (ExecStrFmt(P, L, strDll)) return static_cast<int32_t>(at - code);
-        break;
-      case 30: ExecFind(L); break;
-      case 31:
-        if (*L.pbool_isnone_arg1) {
-          PutText(L, nullptr, 0);
-        } else {
-          const std::string_view t = CellText(L.arg1Str, L.arg1Len);
-          PutText(L, L.arg1Str ? *L.arg1Str : nullptr, static_cast<int32_t>(t.size()));
-        }
-        break;
-      case 32: ExecNumLen(L, true); break;
-      case 33: ExecNumLen(L, false); break;
-      case 34:
-        SetBuffer(L, ArgText(L.strfuncfor1, L.lenptrstrfuncfor1), ArgText(L.strfuncfor2, L.lenptrstrfuncfor2),
-                  ArgText(L.copyfor1, L.lenptrstrfuncfor3));
-        Mark(L.Var1Usage);
-        Mark(L.Var2Usage);
-        Mark(L.Var3Usage);
-        break;
-      case 35: Put(L.rez, L.ValueIsNepredPtr && *L.ValueIsNepredPtr ? 1 : 0); break;
-      case 36:
-        Put(L.rez, std::fabs(L.arg1 ? Get(L.arg1)
-                                    : NumberFromText(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1)).Value()));
-        Mark(L.Var1Usage);
-        break;
-      case 37: ExecEqn(L); break;
-      case 38: ExecEqs(L, false); break;
-      case 39: ExecEqs(L, true); break;
-      default: break;
     }
     ++at;
   }
@@ -597,19 +614,33 @@ int32_t RunLexemes(TPiProc& P, TStrDll* strDll, TTruths& truths) {
 // ---- The compact run
 
 enum TPiStepKind : uint8_t {
-  skJump = 1, skMul, skDiv, skAdd, skSub, skCompare, skSame, skDiffer, skOr, skAnd, skNot, skStrLen
+  skJump = 1, skMul, skDiv, skAdd, skSub, skCompare, skSame, skDiffer, skOr, skAnd, skNot, skStrLen,
+  skTextAdd,   // a text '+': the interpreter's body over the lexeme
+  skFunction,  // any other function: the interpreter's body over the lexeme
 };
+// The last function code a lexeme may carry.
+constexpr uint8_t kLastFunctionOper = 39;
 
-// The comparisons of PiCompare.h over values already loaded; the kernel's
-// slow path reads the cells, which hold the same ten bytes.
+// The comparisons of PiCompare.h over values already loaded, each
+// magnitude taken once: two equal values are both special or neither, and
+// two values apart count as clearly apart only when neither is special.
+// The kernel's slow path reads the cells, which hold the same ten bytes.
 inline int8_t CompareLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX87& y) {
-  if (a == b && !IsSpecial(a)) return 0;
-  if (ClearlyApart(a, b)) return a > b ? 1 : -1;
+  const LD fa = std::fabs(a), fb = std::fabs(b);
+  if (fa < kPiDoubleOverflow && fb < kPiDoubleOverflow) {
+    if (a == b) return 0;
+    const LD d = std::fabs(a - b);
+    if (d > kPiAbsoluteTolerance && d > std::max(fa, fb) * kPiRelativeTolerance) return a > b ? 1 : -1;
+  }
   return X87CompareValue(x, y);
 }
 inline bool SameLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX87& y) {
-  if (a == b && !IsSpecial(a)) return true;
-  if (ClearlyApart(a, b)) return false;
+  const LD fa = std::fabs(a), fb = std::fabs(b);
+  if (fa < kPiDoubleOverflow && fb < kPiDoubleOverflow) {
+    if (a == b) return true;
+    const LD d = std::fabs(a - b);
+    if (d > kPiAbsoluteTolerance && d > std::max(fa, fb) * kPiRelativeTolerance) return false;
+  }
   return X87SameValue(x, y);
 }
 
@@ -617,11 +648,18 @@ inline bool SameLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX87& y)
 // binding) the compact run does not take.
 bool StepsTranslate(TPiProc& P, std::vector<TPiStep>& out) {
   const int32_t n = P.lenPCod_1 + 1;
+  P.TextResult = P.SignStrExpression || PiProcResultType(&P) == rtString;
   if (n <= 0 || !P.PCod) return false;
+  const TLexema& last = P.PCod[static_cast<size_t>(n) - 1];
+  P.StepCount = n;
+  P.LastRez = last.rez;
+  P.LastRezStr = last.rezStr;
+  P.LastRezLen = last.rezLen;
   out.assign(static_cast<size_t>(n), TPiStep{});
   for (int32_t i = 0; i < n; ++i) {
-    const TLexema& L = P.PCod[static_cast<size_t>(i)];
+    TLexema& L = P.PCod[static_cast<size_t>(i)];
     TPiStep& S = out[static_cast<size_t>(i)];
+    S.Lex = &L;
     S.Rez = L.rez;
     S.A = L.arg1;
     S.B = L.arg2;
@@ -640,8 +678,7 @@ bool StepsTranslate(TPiProc& P, std::vector<TPiStep>& out) {
       case 1: S.Kind = skMul; break;
       case 2: S.Kind = skDiv; break;
       case 3:
-        if (P.SignStrExpression || L.rezType == rtString) return false;
-        S.Kind = skAdd;
+        S.Kind = P.SignStrExpression || L.rezType == rtString ? skTextAdd : skAdd;
         break;
       case 4: S.Kind = skSub; break;
       case 5: S.Kind = skCompare, S.Lo = -1, S.Hi = -1; break;
@@ -661,7 +698,11 @@ bool StepsTranslate(TPiProc& P, std::vector<TPiStep>& out) {
         S.Chars = L.strfuncfor1;
         S.Len = L.lenptrstrfuncfor1;
         break;
-      default: return false;
+      default:
+        if (L.oper < 13 || L.oper > kLastFunctionOper) return false;
+        S.Kind = skFunction;
+        S.Jump = i;  // the position a failure or a stop reports
+        break;
     }
     if (S.Kind >= skMul && S.Kind <= skAnd && (!two || !S.NoneA || !S.NoneB)) return false;
   }
@@ -734,7 +775,7 @@ __attribute__((always_inline)) inline void RunArith(const TPiStep*& at, TTruths&
 // to the step fused after it instead of that step loading the ten bytes
 // just stored. Returns the index
 // of the last step as RunLexemes does.
-int32_t RunSteps(const TPiStep* steps, int32_t n, TTruths& truths) {
+int32_t RunSteps(TPiProc& P, const TPiStep* steps, int32_t n, TTruths& truths, TStrDll* strDll) {
   const TPiStep* at = steps;
   const TPiStep* const end = steps + n;
   while (at < end) {
@@ -779,10 +820,21 @@ int32_t RunSteps(const TPiStep* steps, int32_t n, TTruths& truths) {
         Mark(S.UseA);
         break;
       }
-      default:  // skStrLen
+      case skStrLen:
         Put(S.Rez, static_cast<LD>(ArgText(S.Chars, S.Len).size()));
         truths.Drop(S.Rez);
         Mark(S.UseA);
+        break;
+      case skTextAdd:
+        // The numeric cell is not written, so the kept truths stay.
+        ExecTextAdd(*S.Lex);
+        break;
+      default:  // skFunction
+        // As in the interpreter: a failure reports this position, and a
+        // function may write any cell, so nothing kept survives it.
+        P.i_Lex = S.Jump;
+        truths.Clear();
+        if (ExecFunctionLexeme(P, *S.Lex, strDll)) return S.Jump;
         break;
     }
     ++at;
@@ -804,6 +856,19 @@ inline long double RunResult(TPiProc& P, int32_t lastRun, const TTruths& truths,
   if (!cur.rez) return 0;
   const int t = truths.Find(cur.rez);
   return t >= 0 ? static_cast<LD>(t) : LoadX87(*cur.rez);
+}
+
+// RunResult for a compact run that ended at its last step, from what the
+// program keeps of that lexeme.
+inline long double StepsResult(TPiProc& P, const TTruths& truths, const char*& resultText, int32_t& resultLen) {
+  P.i_Lex = P.StepCount - 1;
+  if (P.LastRezStr && *P.LastRezStr) {
+    resultText = *P.LastRezStr;
+    resultLen = P.LastRezLen && *P.LastRezLen >= 0 ? *P.LastRezLen : static_cast<int32_t>(std::strlen(resultText));
+  }
+  if (!P.LastRez) return 0;
+  const int t = truths.Find(P.LastRez);
+  return t >= 0 ? static_cast<LD>(t) : LoadX87(*P.LastRez);
 }
 
 [[noreturn]] void RaiseRunFailure(const TPiProc& P) {
@@ -843,10 +908,12 @@ long double PiProcExecuteValue(TPiProc& P, const char*& resultText, int32_t& res
   TTruths truths;
   int32_t lastRun = -1;
   try {
-    lastRun = RunSteps(P.Steps.data(), static_cast<int32_t>(P.Steps.size()), truths);
+    lastRun = RunSteps(P, P.Steps.data(), P.StepCount, truths, strDll);
   } catch (...) {
     RaiseRunFailure(P);
   }
+  if (lastRun == P.StepCount - 1) [[likely]]
+    return StepsResult(P, truths, resultText, resultLen);
   return RunResult(P, lastRun, truths, resultText, resultLen);
 }
 
