@@ -16,6 +16,7 @@
 #include "rules/ModelEngine.h"
 #include "rules/PiCompare.h"
 #include "rules/PiProcExecute.h"
+#include "rules/PiSteps.h"
 
 namespace zavek {
 namespace {
@@ -134,7 +135,9 @@ __attribute__((always_inline)) inline bool RuleExecuteInline(TMDORule& rule, enu
     if (!rule.PRecVarSetAssign) {
       const char* text = nullptr;
       int32_t len = 0;
-      const long double value = pi::PiProcExecuteValue(*program, text, len, strDll);
+      // A program whose steps are made runs them here, within the walk.
+      const long double value = program->StepsState > 0 ? pi::steps::RunMadeSteps(*program, text, len, strDll)
+                                                         : pi::PiProcExecuteValue(*program, text, len, strDll);
       rule.ResultStrPtr = text;
       if (program->TextResult) rule.ResultStrLen = text ? len : 0;  // known once the program ran
       const bool nonZero = ResultNonZero(rule, value);
