@@ -125,6 +125,10 @@ struct alignas(64) TLexema {
   TStrSlot* arg3Str = nullptr;
   const char* copyfor1 = nullptr;
   TExtendedX87 DT1, DT2;
+  // The first and second text arguments are constants; a date read from
+  // such a text is kept in DT1 / DT2 after its first conversion.
+  bool ConstText1 = false, ConstText2 = false;
+  bool DateKept1 = false, DateKept2 = false;
   // The bound field's buffers.
   const char* ValueBuffStrPtr = nullptr;
   const char* ValueBuffFChPtr = nullptr;  // or the characters of the mode constant

@@ -91,10 +91,15 @@ void DateArg(TPiProc& P, TLexema& L, int k, bool variableFallback, const char* f
                                                                                       : L.lenptrstrfuncfor2);
   TExtendedX87& work = k == 1 ? L.DT1 : L.DT2;
   if (!text.empty()) {
-    // Read in place: both readers take the text with its length.
+    // Read in place: both readers take the text with its length. A
+    // constant's date is read once; a text that fails is read (and fails)
+    // again on every record.
     operand = &work;
     pointed = true;
+    bool& kept = k == 1 ? L.DateKept1 : L.DateKept2;
+    if (kept) return;
     if (!DateFromText(P, text, work)) FunctionFailure(function, "Невозможно преобразовать аргумент к типу ДАТА");
+    kept = k == 1 ? L.ConstText1 : L.ConstText2;
     return;
   }
   IPiVar* var = k == 1 ? L.Var1Arg : L.Var2Arg;
