@@ -81,6 +81,47 @@ bool TextToExtendedA(const char* p, int len, TExtendedX87& value, const TFormatS
 // The same reading without the shortcut for short plain decimals. The
 // shortcut must never change a result; its tests compare the two.
 bool TextToExtendedPlainA(const char* p, int len, TExtendedX87& value, const TFormatSettings& settings);
+// A short plain decimal as TextToExtendedA reads it without its general
+// course: blanks (0x20) around, an optional sign, at most 19 digits with an
+// optional separator of the settings among them, no exponent. Digits holds
+// the digits as one integer, Count how many there are (leading zeros
+// included) and Fraction how many follow the separator.
+struct TShortDecimalA {
+  uint64_t Digits = 0;
+  int32_t Count = 0;
+  int32_t Fraction = 0;
+  bool Negative = false;
+};
+// Whether the text is such a decimal; the output is meaningful only then.
+// In line: it stands in for a conversion on the per-record path.
+inline bool ReadShortDecimalA(const char* p, int len, char separator, TShortDecimalA& out) {
+  const auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+  const char* q = p;
+  const char* const e = p + len;
+  while (q < e && *q == ' ') ++q;
+  out.Negative = false;
+  if (q < e && (*q == '+' || *q == '-')) out.Negative = *q++ == '-';
+  uint64_t m = 0;
+  const char* start = q;
+  // Twenty digits may not fit 64 bits; the count stops the scan first.
+  const char* stop = e - q > 20 ? q + 20 : e;
+  for (; q < stop && digit(*q); ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
+  int32_t count = static_cast<int32_t>(q - start), fraction = 0;
+  if (q < e && *q == separator && count < 20) {
+    start = ++q;
+    stop = e - q > 20 - count ? q + (20 - count) : e;
+    for (; q < stop && digit(*q); ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
+    fraction = static_cast<int32_t>(q - start);
+    count += fraction;
+  }
+  while (q < e && *q == ' ') ++q;
+  out.Digits = m;
+  out.Count = count;
+  out.Fraction = fraction;
+  return q == e && count > 0 && count <= 19;
+}
+// The value TextToExtendedA gives the text of such a decimal, bit for bit.
+TExtendedX87 ShortDecimalToExtendedA(const TShortDecimalA& d);
 // A decimal number with "." as separator at full 80-bit precision, the same
 // reading as the parser's; EConvertError "'<text>' is not a valid floating
 // point value" otherwise.
