@@ -92,9 +92,44 @@ struct TShortDecimalA {
   int32_t Fraction = 0;
   bool Negative = false;
 };
+// Whether the len bytes (1 to 8) are all digits 0-9, and their value: eight
+// bytes at a time, so a field's whole number costs no branch per digit. The
+// bytes are read by two overlapping loads within the text.
+inline bool EightDigitsA(const char* p, int len, uint64_t& value) {
+  if (len < 1 || len > 8) return false;
+  uint64_t w;
+  if (len >= 4) {
+    uint32_t a, b;
+    __builtin_memcpy(&a, p, 4);
+    __builtin_memcpy(&b, p + len - 4, 4);
+    w = a | static_cast<uint64_t>(b) << (8 * (len - 4));
+  } else {
+    const auto at = [p](int i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i); };
+    w = at(0) | at(len / 2) | at(len - 1);
+  }
+  // The digits to the high bytes, "0" in front of them.
+  const int pad = 8 * (8 - len);
+  if (pad != 0) w = w << pad | 0x3030303030303030ull >> (64 - pad);
+  // A byte below "0" sets its high bit when "0" is taken away, one above "9"
+  // when 0x46 is added (bytes from 0x80 on by one of the two).
+  if ((((w + 0x4646464646464646ull) | (w - 0x3030303030303030ull)) & 0x8080808080808080ull) != 0) return false;
+  w -= 0x3030303030303030ull;
+  w = w * 10 + (w >> 8);
+  value = ((w & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
+           ((w >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >>
+          32;
+  return true;
+}
+
 // Whether the text is such a decimal; the output is meaningful only then.
 // In line: it stands in for a conversion on the per-record path.
 inline bool ReadShortDecimalA(const char* p, int len, char separator, TShortDecimalA& out) {
+  if (EightDigitsA(p, len, out.Digits)) {
+    out.Count = len;
+    out.Fraction = 0;
+    out.Negative = false;
+    return true;
+  }
   const auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
   const char* q = p;
   const char* const e = p + len;

@@ -297,6 +297,31 @@ TEST(TextToFloat, ShortDecimalShortcutReadsAsTheGeneralWay) {
   }
 }
 
+// Eight bytes at a time: every byte value at every place of every length,
+// and the values of every length.
+TEST(TextToFloat, EightDigitsAtATimeTellEveryByteAndValue) {
+  for (int len = 1; len <= 8; ++len)
+    for (int at = 0; at < len; ++at)
+      for (int c = 0; c < 256; ++c) {
+        char b[8];
+        std::memset(b, '5', sizeof b);
+        b[at] = static_cast<char>(c);
+        uint64_t v = 0;
+        const bool digit = c >= '0' && c <= '9';
+        ASSERT_EQ(EightDigitsA(b, len, v), digit) << len << " " << at << " " << c;
+        if (digit) {
+          ASSERT_EQ(v, std::stoull(std::string(b, static_cast<size_t>(len))));
+        }
+      }
+  uint64_t v = 0;
+  for (const char* t : {"0", "7", "10", "999", "1000", "65535", "00000001", "12345678", "99999999"}) {
+    ASSERT_TRUE(EightDigitsA(t, static_cast<int>(std::strlen(t)), v)) << t;
+    EXPECT_EQ(v, std::stoull(t)) << t;
+  }
+  EXPECT_FALSE(EightDigitsA("123456789", 9, v));
+  EXPECT_FALSE(EightDigitsA("", 0, v));
+}
+
 // A short decimal's reading stands in for TextToExtendedA: it must accept
 // exactly the texts the conversion's shortcut takes and give their bits.
 TEST(TextToFloat, AShortDecimalIsReadAsTheConversionReadsIt) {
