@@ -130,6 +130,38 @@ inline bool ReadShortDecimalA(const char* p, int len, char separator, TShortDeci
     out.Negative = false;
     return true;
   }
+  // Digits, the separator among the first eight bytes, one to eight digits
+  // after it: both runs eight bytes at a time.
+  if (len >= 2 && len <= 17 && static_cast<unsigned char>(separator - '0') >= 10) {
+    uint64_t w;
+    if (len >= 8) {
+      __builtin_memcpy(&w, p, 8);
+    } else if (len >= 4) {
+      uint32_t a, b;
+      __builtin_memcpy(&a, p, 4);
+      __builtin_memcpy(&b, p + len - 4, 4);
+      w = a | static_cast<uint64_t>(b) << (8 * (len - 4));
+    } else {
+      const auto at = [p](int i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i); };
+      w = at(0) | at(len / 2) | at(len - 1);
+    }
+    // The lowest byte equal to the separator; bytes past the text are 0 and
+    // the separator is not.
+    const uint64_t x = w ^ (0x0101010101010101ull * static_cast<unsigned char>(separator));
+    const uint64_t found = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+    if (found != 0) {
+      const int k = __builtin_ctzll(found) / 8, fraction = len - k - 1;
+      uint64_t whole = 0, part = 0;
+      if (k < len && fraction >= 1 && fraction <= 8 && (k == 0 || EightDigitsA(p, k, whole)) &&
+          EightDigitsA(p + k + 1, fraction, part)) {
+        out.Digits = whole * kPow10U64[fraction] + part;
+        out.Count = k + fraction;
+        out.Fraction = fraction;
+        out.Negative = false;
+        return true;
+      }
+    }
+  }
   const auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
   const char* q = p;
   const char* const e = p + len;
