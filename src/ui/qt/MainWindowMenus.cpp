@@ -29,6 +29,7 @@
 #include "platform/StrFormat.h"
 #include "platform/FileIO.h"
 #include "platform/FileOps.h"
+#include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/ProgramLog.h"
 #include "project/DataSet.h"

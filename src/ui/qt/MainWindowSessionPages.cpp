@@ -18,6 +18,7 @@
 #include "project/Project.h"
 #include "project/SessionMetadata.h"
 #include "reports/FillStatisticsError.h"
+#include "reports/OutInfoSessions.h"
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
 #include "services/FileRoutines.h"

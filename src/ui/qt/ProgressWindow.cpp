@@ -40,6 +40,10 @@ constexpr int kProgressMinWidth = 1356;
 constexpr int kProgressPanelWidths[4] = {200, 750, 170, 50};
 constexpr int kScopeHistory = 60;
 
+bool SameBar(const TProgressBarState& A, const TProgressBarState& B) {
+  return A.Minimum == B.Minimum && A.Maximum == B.Maximum && A.Position == B.Position && A.Visible == B.Visible;
+}
+
 void ShowBar(QProgressBar& Bar, const TProgressBarState& State) {
   Bar.setRange(State.Minimum, std::max(State.Maximum, State.Minimum));
   Bar.setValue(std::clamp(State.Position, State.Minimum, std::max(State.Maximum, State.Minimum)));
@@ -247,13 +251,22 @@ void TProgressWindow::ToggleCpuUsage() {
 void TProgressWindow::Refresh() {
   ++FRefreshes;
   const TProgressViewState& s = FPresenter->State();
-  setWindowTitle(Qt8(s.Caption));
+  // The window is brought up to date on every block and file: only what
+  // changed since it last showed the state goes to the widgets, so an update
+  // converts no text it showed already and repaints no bar that stood still.
+  const bool all = !FShownOnce;
+  FShownOnce = true;
+  TProgressViewState& shown = FShown;
+  if (all || s.Caption != shown.Caption) {
+    setWindowTitle(Qt8(s.Caption));
+    shown.Caption = s.Caption;
+  }
   for (int i = 0; i < 4; ++i) {
+    if (s.Panels[i] == shown.Panels[i]) continue;
+    shown.Panels[i] = s.Panels[i];
     // A text too long for its panel is drawn smaller, down to a size that
-    // still reads; the whole text is the panel's hint. An unchanged text is
-    // left alone: the window is brought up to date on every block.
+    // still reads; the whole text is the panel's hint.
     const QString text = Qt8(s.Panels[i]);
-    if (text == FPanels[i]->text() && text == FPanels[i]->toolTip()) continue;
     QFont font = this->font();
     const int room = kProgressPanelWidths[i] - 8;
     while (font.pointSizeF() > 7.0 && QFontMetrics(font).horizontalAdvance(text) > room)
@@ -262,14 +275,29 @@ void TProgressWindow::Refresh() {
     FPanels[i]->setText(text);
     FPanels[i]->setToolTip(text);
   }
-  ShowBar(*FBar, s.MainBar);
-  ShowBar(*FSubBar, s.SubBar);
-  FBar->setVisible(true);
-  FMessages->setText(Qt8(s.MessagesText));
+  if (all || !SameBar(s.MainBar, shown.MainBar)) {
+    ShowBar(*FBar, s.MainBar);
+    // The main bar stays shown whatever its state says.
+    FBar->setVisible(true);
+    shown.MainBar = s.MainBar;
+  }
+  if (all || !SameBar(s.SubBar, shown.SubBar)) {
+    ShowBar(*FSubBar, s.SubBar);
+    shown.SubBar = s.SubBar;
+  }
+  if (all || s.MessagesText != shown.MessagesText) {
+    FMessages->setText(Qt8(s.MessagesText));
+    shown.MessagesText = s.MessagesText;
+  }
   // A style sheet polishes the label again: set only when the colour turns.
-  const QString style = s.MessagesRed ? QStringLiteral("color: red;") : QString();
-  if (FMessages->styleSheet() != style) FMessages->setStyleSheet(style);
-  FStop->setText(Qt8(s.StopCaption));
+  if (s.MessagesRed != shown.MessagesRed) {
+    FMessages->setStyleSheet(s.MessagesRed ? QStringLiteral("color: red;") : QString());
+    shown.MessagesRed = s.MessagesRed;
+  }
+  if (all || s.StopCaption != shown.StopCaption) {
+    FStop->setText(Qt8(s.StopCaption));
+    shown.StopCaption = s.StopCaption;
+  }
   FStop->setEnabled(s.StopEnabled);
   FProtocol->setEnabled(s.ProtocolEnabled);
   FStatistics->setEnabled(s.StatisticsEnabled);
@@ -341,6 +369,10 @@ namespace {
 struct TProgressDisplay {
   explicit TProgressDisplay(TOperationMetadata& Runner) : Session(Runner) {
     Window = std::make_unique<TProgressWindow>(Session, ProgramPresenterServices(), TDialogHost::Owner());
+    // Drawn on no screen, the window is seen by nobody: it keeps every text
+    // and state but paints only what its first show asks for, not each bar
+    // step and table change of the session.
+    if (QGuiApplication::platformName() == "offscreen") Window->setUpdatesEnabled(false);
   }
   ~TProgressDisplay() {
     Window->hide();

@@ -101,6 +101,10 @@ class TProgressWindow final : public QDialog, public IProgressView {
   bool FCpuShown = false;
   bool FStartQueued = false;
   bool FClosing = false;
+  // The state as the widgets show it now (all of it once the first update
+  // has been shown).
+  TProgressViewState FShown;
+  bool FShownOnce = false;
   // Updates since the window first showed (the progress benchmark's figure).
   int64_t FRefreshes = 0;
   std::chrono::steady_clock::time_point FShownAt{};

@@ -4,9 +4,12 @@
 // and lays out its CPU scopes for any processor count.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QtTest/QTest>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
 
@@ -87,6 +90,50 @@ TEST(ProgressWindowQt, AStopInTheSecondOperationAndTheUnseenWindowClosesAtTheEnd
   ASSERT_TRUE(services.Clipboard.Content.has_value());
   EXPECT_NE(services.Clipboard.Content->find("2. ACC [операция прервана]"), std::string::npos);
   window.hide();
+}
+
+// The window hands the widgets only what changed since its last update: a
+// bar that comes back to a value it showed before, or a step as small as
+// one, still reaches its widget.
+TEST(ProgressWindowQt, TheBarsFollowEveryStepOfTheSession) {
+  TFakeProgressSession session;
+  TFakeServices services;
+  TProgressWindow window(session, services.Services, nullptr, [] { return ProcStatOf(2); });
+  TProgressPresenter& p = window.Presenter();
+  auto* main = Child<QProgressBar>(window, "ProgressBarProgress");
+  auto* sub = Child<QProgressBar>(window, "PB");
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    QProgressBar* bar;
+    int maximum, value;
+    const char* text;
+  };
+  const Step steps[] = {
+      {"a file's first quarter", [&] { p.SetProgress(200, 50); }, main, 1000, 250, "25%"},
+      {"the next file from its start", [&] { p.SetProgress(400, 0); }, main, 100, 0, "0%"},
+      {"its first quarter", [&] { p.SetProgress(400, 100); }, main, 100, 25, "25%"},
+      {"one step on", [&] { p.SetProgress(400, 104); }, main, 100, 26, "26%"},
+      {"back to a value shown before", [&] { p.SetProgress(400, 100); }, main, 100, 25, "25%"},
+      {"the secondary bar opened", [&] { p.ShowAuxProgress(10, true); }, sub, 10, 0, "0%"},
+      {"its third step", [&] { p.SetAuxPosition(3); }, sub, 10, 3, "30%"},
+      {"its fifth", [&] { p.SetAuxPosition(5); }, sub, 10, 5, "50%"},
+      {"back to the third", [&] { p.SetAuxPosition(3); }, sub, 10, 3, "30%"},
+      {"a range above 32 bits, by the thousand", [&] { p.ShowAuxProgress(3000000000LL, true); }, sub, 3000000, 0,
+       "0%"},
+      {"its middle", [&] { p.SetAuxPosition(1500000000LL); }, sub, 3000000, 1500000, "50%"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    EXPECT_EQ(s.bar->maximum(), s.maximum);
+    EXPECT_EQ(s.bar->value(), s.value);
+    EXPECT_EQ(s.bar->format(), s.text);
+    EXPECT_FALSE(s.bar->isHidden());
+  }
+  p.HideAuxProgress();
+  EXPECT_TRUE(sub->isHidden());
+  EXPECT_FALSE(main->isHidden());
 }
 
 TEST(ProgressWindowQt, CpuScopesForOneTwoAndEightProcessors) {
