@@ -59,7 +59,7 @@ inline int32_t RunLength(const char* p, int32_t Max, uint8_t Ends, uint8_t& Seen
 
 // The bytes from p before the first End (one byte), at most Max; a line
 // byte among them is added to Seen. Sixteen bytes at a time.
-inline int32_t RunTo(const char* p, int32_t Max, char End, uint8_t& Seen) {
+[[gnu::always_inline]] inline int32_t RunTo(const char* p, int32_t Max, char End, uint8_t& Seen) {
   const __m128i end = _mm_set1_epi8(End);
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');

@@ -3,6 +3,7 @@
 // sizes, both give the same hooks, findings, failure and parser state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "ParserFakes.h"
@@ -213,6 +214,60 @@ TEST(XmlFastPathTest, TagLookUpGivesTheHashsEntry) {
   known = {"B", "SUM", "A", "NAME"};
   x.CollectionsReady();
   lookUps(500);
+}
+
+// Each spelling met is remembered by its bytes: many spellings (more than
+// the remembered slots, of every length up to and past the short keys,
+// alike but for one byte anywhere) still give what the lists give, and a
+// change of the lists forgets the remembered answers.
+TEST(XmlFastPathTest, RememberedTagsGiveTheListsEntry) {
+  TStateParser p;
+  TMDControlTag x(p, nullptr, nullptr, nullptr);
+  std::vector<std::string> names;
+  for (int len = 1; len <= 19; ++len) {
+    const std::string base = std::string("ABCDEFGHIJKLMNOPQRS").substr(0, static_cast<size_t>(len));
+    names.push_back(base);
+    for (int at = 0; at < len; ++at) {
+      std::string other = base;
+      other[static_cast<size_t>(at)] = 'z';
+      names.push_back(other);
+    }
+  }
+  // The entries: every third spelling, upper-cased.
+  std::vector<std::string> known;
+  auto fill = [&](size_t first) {
+    x.ClearCollections();
+    known.clear();
+    for (size_t i = first; i < names.size(); i += 3) {
+      std::string upper = names[i];
+      for (char& c : upper) c = AsciiUpper(c);
+      if (std::find(known.begin(), known.end(), upper) != known.end()) continue;
+      x.AddNode(upper, 0);
+      known.push_back(upper);
+    }
+    x.CollectionsReady();
+  };
+  auto reference = [&](const std::string& name) {
+    std::string upper = name;
+    for (char& c : upper) c = AsciiUpper(c);
+    const auto it = std::find(known.begin(), known.end(), upper);
+    return it == known.end() ? -1 : static_cast<int32_t>(it - known.begin());
+  };
+  std::mt19937 rng(11);
+  for (size_t first : {0u, 1u, 2u}) {
+    fill(first);
+    for (int i = 0; i < 4000; ++i) {
+      const std::string& name = names[rng() % names.size()];
+      ASSERT_EQ(x.LookupNodePublic(name.data(), static_cast<int32_t>(name.size())), reference(name))
+          << "[" << name << "] lists from " << first;
+    }
+  }
+  // A node added behind the built hash: what the lists then give.
+  const std::string late = "LATE";
+  ASSERT_EQ(x.LookupNodePublic(late.data(), 4), -1);
+  x.AddNode(late, 1);
+  x.CollectionsReady();
+  EXPECT_EQ(x.LookupNodePublic(late.data(), 4), static_cast<int32_t>(known.size()));
 }
 
 }  // namespace
