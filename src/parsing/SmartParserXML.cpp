@@ -81,6 +81,44 @@ inline int32_t RunLength(const char* p, int32_t Max, uint8_t Ends, uint8_t& Seen
   return n;
 }
 
+// The bytes from p before the first that ends a tag's name, at most Max;
+// sixteen at a time.
+[[gnu::always_inline]] inline int32_t NameRunLength(const char* p, int32_t Max) {
+  int32_t n = 0;
+  for (; n + 16 <= Max; n += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
+    __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
+    hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('!')), _mm_cmpeq_epi8(v, _mm_set1_epi8('/'))));
+    hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))));
+    hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+    const auto ends = static_cast<uint32_t>(_mm_movemask_epi8(hit));
+    if (ends != 0) return n + __builtin_ctz(ends);
+  }
+  while (n < Max && !(kXmlByteClasses[static_cast<unsigned char>(p[n])] & kEndsName)) ++n;
+  return n;
+}
+
+// The n bytes at a and b are alike (n of a tag's name, a few bytes).
+inline bool SameNameBytes(const char* a, const char* b, int32_t n) {
+  if (n >= 8 && n <= 16) {
+    uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a, 8);
+    std::memcpy(&b0, b, 8);
+    std::memcpy(&a1, a + n - 8, 8);
+    std::memcpy(&b1, b + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  if (n >= 4 && n < 8) {
+    uint32_t a0, a1, b0, b1;
+    std::memcpy(&a0, a, 4);
+    std::memcpy(&b0, b, 4);
+    std::memcpy(&a1, a + n - 4, 4);
+    std::memcpy(&b1, b + n - 4, 4);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  return std::memcmp(a, b, static_cast<size_t>(n)) == 0;
+}
+
 inline int32_t Room(const TFSmartParserBuff& b) { return TFSmartParserBuff::kCapacity - 1 - b.Len(); }
 
 // Element text: the size and the size without trailing blanks grow.
@@ -464,10 +502,18 @@ bool TFSmartParser::XMLWholeTags(TMDControlTag& x, const char* BuffStr, int32_t 
     if (lt + 2 >= FParseLimit || BuffStr[lt] != '<') return false;
     const char first = BuffStr[lt + 1];
     if (first == '/') {
-      uint8_t seen = 0;
-      const int32_t nameLen = RunTo(BuffStr + lt + 2, std::min(FParseLimit - lt - 2, kShortName), '>', seen);
+      // The closing name: mostly the element's own, else up to the ">".
+      // Only its first byte may be one that ends a name (see OpenTag).
+      int32_t nameLen = x.fOpenTagName.Len();
+      if (!field || nameLen == 0 || (kXmlByteClasses[static_cast<unsigned char>(x.fOpenTagName.Data()[0])] & kEndsName) ||
+          lt + 2 + nameLen >= FParseLimit || BuffStr[lt + 2 + nameLen] != '>' ||
+          !SameNameBytes(BuffStr + lt + 2, x.fOpenTagName.Data(), nameLen)) {
+        uint8_t seen = 0;
+        nameLen = RunTo(BuffStr + lt + 2, std::min(FParseLimit - lt - 2, kShortName), '>', seen);
+        if (seen & kLineByte) return false;
+      }
       const int32_t gt = lt + 2 + nameLen;
-      if (nameLen == 0 || (seen & kLineByte) || gt >= FParseLimit || BuffStr[gt] != '>') return false;
+      if (nameLen == 0 || gt >= FParseLimit || BuffStr[gt] != '>') return false;
       if (field) {
         // The text and the closing tag are collected with the value, which
         // the decision cuts back to the text.
@@ -499,9 +545,8 @@ bool TFSmartParser::XMLWholeTags(TMDControlTag& x, const char* BuffStr, int32_t 
     if (field || x.fOpenTagName.Len() != 0 || first == '?' ||
         (kXmlByteClasses[static_cast<unsigned char>(first)] & kEndsName))
       return false;
-    uint8_t seen = 0;
     const int32_t max = std::min(FParseLimit - lt - 1, kShortName);
-    const int32_t nameLen = RunLength(BuffStr + lt + 1, max, kEndsName, seen);
+    const int32_t nameLen = NameRunLength(BuffStr + lt + 1, max);
     const int32_t gt = lt + 1 + nameLen;
     if (nameLen >= max || BuffStr[gt] != '>') return false;
     x.fOpenTagName.Reset();
