@@ -210,11 +210,12 @@ int32_t TMDControlTag::LookupNode(const char* Name, int32_t Len) {
     for (int32_t i = 0; i < Len; ++i) lo |= static_cast<uint64_t>(static_cast<unsigned char>(Name[i])) << (8 * i);
   }
   constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
-  const uint64_t h = ((lo ^ (hi * kMix) ^ static_cast<uint64_t>(Len)) * kMix) >> 58;
-  TNodeSlot& s = fNodeSlots[static_cast<size_t>(h)];
-  if (s.Len == Len && s.Lo == lo && s.Hi == hi) return s.Node;
+  const size_t h = static_cast<size_t>(((lo ^ (hi * kMix) ^ static_cast<uint64_t>(Len)) * kMix) >> 57) & ~size_t{1};
+  TNodeSlot* const pair = &fNodeSlots[h];
+  for (int i = 0; i < 2; ++i)
+    if (pair[i].Len == Len && pair[i].Lo == lo && pair[i].Hi == hi) return pair[i].Node;
   const int32_t node = LookupNodeInLists(Name, Len);
-  s = {lo, hi, Len, node};
+  pair[pair[0].Len != 0 && pair[1].Len == 0 ? 1 : 0] = {lo, hi, Len, node};
   return node;
 }
 

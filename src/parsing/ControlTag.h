@@ -210,14 +210,15 @@ class TMDControlTag {
   int fNodeLast = -1;
   // The node entry of each short tag spelling met since the lists last
   // changed: a record repeats a few tags, so each distinct spelling is looked
-  // up in the lists once. Keyed by the bytes (see LookupNode); Len 0 is free.
+  // up in the lists once. Keyed by the bytes (see LookupNode), two slots a
+  // key; Len 0 is free.
   struct TNodeSlot {
     uint64_t Lo = 0, Hi = 0;
     int32_t Len = 0;
     int32_t Node = -1;
   };
   static constexpr int32_t kNodeSlotBytes = 16;
-  std::array<TNodeSlot, 64> fNodeSlots{};
+  std::array<TNodeSlot, 128> fNodeSlots{};
   std::vector<std::string> fNodeDupLines;        // "*line*, " per repeated occurrence
   std::vector<int32_t> fNodeDupTouched;
   std::vector<uint8_t> fProcessedIndexTagFields;  // sized by the data set's fields
