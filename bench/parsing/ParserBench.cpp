@@ -570,3 +570,16 @@ ONE_RUN(BM_Dbf_FixedWidthWalk);
 //     block's copy at 4 to 7 %; mapping the file instead of copying would
 //     save that copy, but a file cut short during the read would then end the
 //     program on a bus error instead of failing the read with its message.
+// Then the field walk and the record walk themselves (four rounds
+// alternated with the build before, medians of five, load 14 to 19):
+//   text 0.86, 0.88, 0.90, 0.76 (before 0.35, 0.40, 0.64, 0.54): the walk
+//     keeps its state in registers, sets per record what the byte walk
+//     keeps per field, and takes each delimiter from the byte map by
+//     clearing the bit it took, so that one field's end does not wait for
+//     the one before; 500 small files 0.52 to 0.77 (before 0.49 to 0.55);
+//   DBF 0.88 to 0.90 (before 0.61 to 0.66): a whole record is measured from
+//     one map of its blanks, each field's bits where the widths put them
+//     (found once a block), and goes out in one call.
+//   An earlier state of the same change an hour before (load 11 to 18):
+//   text 0.52 to 0.66, DBF 0.69 to 0.85. What is left: the walks are 80 to
+//   86 % of the samples, the block's copy 7 to 16 %.

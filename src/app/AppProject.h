@@ -30,6 +30,10 @@ class IAppProject {
   virtual bool LoadProject() = 0;
   // The project file's name, for the list of damaged service files.
   virtual std::string ProjectFileName() const = 0;
+  // Writes the project file of the session, which the next start's
+  // LoadProject reads; a project without such a file has nothing to keep.
+  // A failure raises with its message.
+  virtual void SaveProject() {}
 };
 
 using TAppProjectFactory = std::function<std::unique_ptr<IAppProject>()>;

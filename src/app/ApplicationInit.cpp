@@ -1,14 +1,22 @@
 #include "app/ApplicationInit.h"
 
 #include <atomic>
+#include <thread>
 
+#include "app/MDAppProject.h"
+#include "carriers/CarrierSession.h"
+#include "carriers/MDCarrier.h"
 #include "platform/AsciiCase.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/FileOps.h"
+#include "platform/FileSystem.h"
 #include "platform/MessageQueue.h"
 #include "platform/StrFormat.h"
+#include "project/Project.h"
+#include "project/ModelFiles.h"
 #include "project/SessionMetadata.h"
+#include "project/WorkAnimate.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "services/LibraryLoad.h"
@@ -35,6 +43,8 @@ struct TCarriedFile {
   const char* Name;
   const char* MissingText;  // "%s": the bare name
 };
+
+constexpr const char* kCarriersFile = "ReestrQuery.xml";
 
 constexpr const char* kMissingTemplate = "Отсутствует шаблон протокола %s";
 constexpr const char* kMissingSprav = "Отсутствует справочник кассовых операций %s";
@@ -94,11 +104,29 @@ void MakeFolder(const std::string& path) {
 TMDApplicationInit* ApplicationInitInstance() { return gInstance.load(); }
 int32_t UpdateNestingCount() { return gUpdateNestingCount.load(); }
 
+class TMDApplicationInit::TCarrierLinks final : public ICarrierApplication {
+ public:
+  explicit TCarrierLinks(TMDApplicationInit& App) : FApp(App), FBefore(SetCarrierApplication(this)) {}
+  ~TCarrierLinks() override {
+    if (CarrierApplication() == this) SetCarrierApplication(FBefore);
+  }
+  // Only the links' files are looked up here; what a carrier does to the
+  // project when it drops a file stays with the part that drops it.
+  ICarrierProject* CurrentProject() override { return nullptr; }
+  TMDCollectCarrier* CarrierSessionCarriers() override { return &FApp.CarrierSession().CollectCarrier(); }
+  void ShowFileLink(TMDFileLink&, void*) override {}
+
+ private:
+  TMDApplicationInit& FApp;
+  ICarrierApplication* FBefore;
+};
+
 TMDApplicationInit::TMDApplicationInit(TMessageQueue* mainQueue)
     : FMainQueue(mainQueue), fCarrierSession(std::make_unique<TMDCarrierSession>()) {
   fStatus = soNone;
   FProject = NewAppProject();
   FErrorListBefore = SetErrorListFromBD(&FErrorListFromBD);
+  FCarrierLinks = std::make_unique<TCarrierLinks>(*this);
   gInstance.store(this);
   fStatus = soUnknown;
 }
@@ -107,9 +135,20 @@ TMDApplicationInit::~TMDApplicationInit() {
   TMDApplicationInit* self = this;
   gInstance.compare_exchange_strong(self, nullptr);
   if (::zavek::ErrorListFromBD() == &FErrorListFromBD) SetErrorListFromBD(FErrorListBefore);
+  FCarrierLinks.reset();
 }
 
 void TMDApplicationInit::ClearCarrierSession() { fCarrierSession = std::make_unique<TMDCarrierSession>(); }
+
+void TMDApplicationInit::ClearEvents() {
+  if (auto* project = dynamic_cast<TMDAppProject*>(FProject.get())) {
+    project->Project().OnLoadCFGFile = nullptr;
+    project->Project().OnBuildTambrix = nullptr;
+  }
+  TMDCollectCarrier& carriers = fCarrierSession->CollectCarrier();
+  carriers.OnAddCarrier = nullptr;
+  carriers.OnDeleteCarrier = nullptr;
+}
 
 IAppProject* TMDApplicationInit::GetCurrProject() {
   try {
@@ -158,6 +197,8 @@ bool TMDApplicationInit::Init(bool LoadProjectXml) {
     default:
       fSessionType = stLvlKO;
       if (!p.ConfigLoaded && !p.Embedding && LoadProjectXml) {
+        // The carriers first: the project's links name their files.
+        if (!LoadCarriers()) DamagedServiceFile(kCarriersFile, result);
         bool loaded = false;
         try {
           loaded = project->LoadProject();
@@ -168,6 +209,47 @@ bool TMDApplicationInit::Init(bool LoadProjectXml) {
       }
   }
   return result;
+}
+
+void TMDApplicationInit::SaveAppParam() {
+  // The program keeps one session, so the first one is the current one.
+  std::string failure;
+  try {
+    GetCurrProject()->SaveProject();
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  try {
+    fCarrierSession->SaveListQuery();
+  } catch (const std::exception& e) {
+    failure += (failure.empty() ? "" : "\r\n") + std::string(e.what());
+  }
+  if (!failure.empty()) throw Exception(failure);
+}
+
+bool TMDApplicationInit::LoadCarriers() {
+  const std::string file = ProgramFolder() + kCarriersFile;
+  StartWorkAnimate("Идёт загрузка данных. Подождите...");
+  std::atomic<bool> done{false};
+  bool loaded = true;
+  TMessageQueue* queue = MainThreadQueue();
+  std::thread task([&] {
+    try {
+      if (IsExistingFile(file)) {
+        LoadModelFromXmlFile(file, *fCarrierSession);
+        fCarrierSession->CollectCarrier().ExecCheckFilesExists();
+      }
+    } catch (const std::exception&) {
+      loaded = false;  // the load has logged why
+    }
+    done = true;
+    if (queue) queue->Wake();
+  });
+  // The window program's queue goes on while the carriers are read.
+  if (queue && queue->IsOwnerThread()) (void)queue->ProcessUntil([&] { return done.load(); });
+  task.join();
+  StopWorkAnimate();
+  return loaded;
 }
 
 void TMDApplicationInit::RunOnMain(const std::function<void()>& call) {

@@ -10,6 +10,7 @@
 //   TMDApplicationInit app(&mainQueue);       // publishes itself
 //   if (!app.Init(false)) ShowDamaged(app.FilesErrorLoad());
 //   app.GetCurrProject()->LoadMetadataTambrix(cfg);
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,6 +64,18 @@ class TMDApplicationInit {
   // removed and listed in FilesErrorLoad.
   bool Init(bool LoadProjectXml);
 
+  // Keeps the session for the next start: the current project as its
+  // "Project.xml" and the carriers as "ReestrQuery.xml" of the program
+  // folder, which Init(true) reads back. Main thread only; a file that
+  // cannot be written raises with the system's message (the other file is
+  // still written).
+  void SaveAppParam();
+  // Reads "ReestrQuery.xml" of the program folder into the carriers on a
+  // thread of its own, under the wait animation, while the main thread
+  // serves its queue, then checks that their files are still there. A
+  // missing file is no failure; false when it could not be read.
+  bool LoadCarriers();
+
   // The current project; raises "Ошибка получения текущего проекта
   // TMDApplicationInit.GetCurrProject" when it cannot be had.
   IAppProject* GetCurrProject();
@@ -75,6 +88,18 @@ class TMDApplicationInit {
   // A new, empty carrier session; the project must have let go of the old
   // one's files first (its Clean).
   void ClearCarrierSession();
+  // Takes the main window's handlers off the model: the current project's
+  // OnLoadCFGFile and OnBuildTambrix and the carrier collection's
+  // OnAddCarrier and OnDeleteCarrier (the metadata editor then works on the
+  // project without the window following it). The progress and update
+  // events stay bound.
+  void ClearEvents();
+
+  // Set when the user tried to close the main window while an automation
+  // client owns the program (the window stays open); the client reads and
+  // resets it as CloseReqFlag.
+  bool CloseRequest() const { return fCloseRequest.load(); }
+  void SetCloseRequest(bool Value) { fCloseRequest = Value; }
 
   int32_t Status() const { return fStatus; }
   void SetStatus(int32_t value) { fStatus = value; }
@@ -120,6 +145,10 @@ class TMDApplicationInit {
   void RunOnMain(const std::function<void()>& call);
   void DamagedServiceFile(const std::string& fileName, bool& result);
 
+  // The carriers the project's file links resolve against: a project read
+  // from its file names its linked files, which are found among these.
+  class TCarrierLinks;
+  std::unique_ptr<TCarrierLinks> FCarrierLinks;
   TMessageQueue* FMainQueue;
   TClassFixedError FErrorListFromBD;
   IClassFixedError* FErrorListBefore = nullptr;
@@ -129,6 +158,7 @@ class TMDApplicationInit {
   std::unique_ptr<IAppProject> FProject;
   enumSessionType fSessionType = stLvlKO;
   int32_t fStatus = soNone;
+  std::atomic<bool> fCloseRequest{false};
   std::string FFilestErrorLoad;
   int32_t FFilestErrorCount = 0;
 };

@@ -33,6 +33,8 @@ bool TMDAppProject::LoadOperationModes(const std::string& fileName) {
 
 bool TMDAppProject::LoadProject() { return FSession->LoadProject(); }
 
+void TMDAppProject::SaveProject() { FSession->SaveProject(); }
+
 std::string TMDAppProject::ProjectFileName() const { return ExtractFileName(TMDSessionMetadata::ProjectFileName()); }
 
 }  // namespace zavek

@@ -30,6 +30,8 @@ class TMDAppProject final : public IAppProject {
   bool LoadOperationModes(const std::string& fileName) override;
   bool LoadProject() override;
   std::string ProjectFileName() const override;
+  // "Project.xml" of the program folder.
+  void SaveProject() override;
 
   TMDProject& Project();
 

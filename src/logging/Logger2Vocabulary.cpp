@@ -4,6 +4,7 @@ namespace zavek {
 
 void TPrefix599Error::AddError(enumErrorMsgPrefix Prefix, const std::string& VarName) {
   auto& e = fPrefixes[Prefix];
+  fCounted = true;
   ++e.Count;
   if (VarName.empty()) return;
   // The array follows the count, so messages counted without a name leave
@@ -24,6 +25,8 @@ void TPrefix599Error::AttachError(enumErrorMsgPrefix Prefix, const std::string& 
 }
 
 void TPrefix599Error::Clear() {
+  if (!fCounted) return;
+  fCounted = false;
   for (auto& e : fPrefixes) e = {};
 }
 

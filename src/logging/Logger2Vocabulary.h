@@ -59,12 +59,16 @@ class TPrefix599Error {
   int32_t CountInformation() const { return Low(empInformation); }
   // Conclusions and messages without a prefix take no part in the sum.
   int32_t AllCount() const {
+    if (!fCounted) return 0;
     return CountNesootv() + CountNesootvS() + CountPredupr() + CountPreduprS() + CountInformation();
   }
 
  private:
   int32_t Low(enumErrorMsgPrefix p) const { return static_cast<int32_t>(fPrefixes[p].Count); }
   std::array<TLoggerStat02InfoError599Prfx, empNONE + 1> fPrefixes;
+  // Whether a message was counted since the last Clear: most records carry
+  // none, and their clearing then touches nothing.
+  bool fCounted = false;
 };
 
 }  // namespace zavek

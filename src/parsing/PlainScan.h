@@ -86,25 +86,47 @@ class TSpecialBits {
 #endif
   }
 
-  // The first special byte from Pos on before Limit; Limit when there is none.
-  int32_t Next(int32_t Pos, int32_t Limit) {
-    for (;;) {
-      if (Pos >= base && Pos - base < 64) {
-        const uint64_t m = bits >> (Pos - base);
-        if (m != 0) return std::min(Limit, Pos + __builtin_ctzll(m));
-        Pos = base + 64;
-      }
-      if (Pos >= Limit) return Limit;
-      if (Pos + 64 > memEnd) {
-        while (Pos < Limit && !sp->Table[static_cast<unsigned char>(b[Pos])]) ++Pos;
-        return Pos;
-      }
-      base = Pos;
-      bits = Group(b + Pos);
+  // Starts the walk at Pos: Take gives the special bytes from Pos on.
+  void Seek(int32_t Pos) {
+    const uint32_t rel = static_cast<uint32_t>(Pos - base);  // below base: very large
+    if (rel < 64) {
+      bits &= ~uint64_t{0} << rel;
+      return;
     }
+    Load(Pos);
   }
 
+  // The next special byte before Limit, taken: the walk goes on behind it,
+  // whatever the caller's position (so the walk's own chain from one byte
+  // to the next is one bit cleared). Limit when there is none; nothing is
+  // taken then.
+  int32_t Take(int32_t Limit) {
+    while (bits == 0) {
+      if (base + 64 >= Limit) return Limit;
+      Load(base + 64);
+    }
+    const int32_t at = base + __builtin_ctzll(bits);
+    if (at >= Limit) return Limit;
+    bits &= bits - 1;
+    return at;
+  }
+
+  // Gives back the byte the last Take gave, for the next Take.
+  void Untake(int32_t At) { bits |= uint64_t{1} << (At - base); }
+
  private:
+  // The group from Pos; at the end of the memory, its bytes one by one.
+  void Load(int32_t Pos) {
+    base = Pos;
+    if (Pos + 64 <= memEnd) {
+      bits = Group(b + Pos);
+      return;
+    }
+    bits = 0;
+    for (int32_t k = 0; Pos + k < memEnd; ++k)
+      if (sp->Table[static_cast<unsigned char>(b[Pos + k])]) bits |= uint64_t{1} << k;
+  }
+
   uint64_t Group(const char* p) const {
     uint64_t r = 0;
 #if defined(__SSE2__)

@@ -568,6 +568,27 @@ inline bool MatchDelim(TDelimiterTXT& d, char c, const char* stored, int32_t las
   return false;
 }
 
+// The blanks before a delimited value and the length of its data, as
+// its report has them: blanks are measured, not removed.
+struct TTXTBlanks {
+  int32_t Left = 0, Real = 0;
+};
+inline TTXTBlanks MeasureTXTBlanks(const char* Value, int32_t Len, bool TrimLeft, bool TrimRight) {
+  TTXTBlanks b;
+  if (Len <= 0) return b;
+  int32_t first = 0;
+  if (TrimLeft)
+    while (first < Len && Value[first] == ' ') ++first;
+  if (first < Len) {
+    int32_t lastNb = Len - 1;
+    if (TrimRight)
+      while (lastNb > first && Value[lastNb] == ' ') --lastNb;
+    b.Left = first;
+    b.Real = lastNb - first + 1;
+  }
+  return b;
+}
+
 }  // namespace
 
 inline void TFSmartParser::TXTFieldReset() {
@@ -581,20 +602,7 @@ inline void TFSmartParser::TXTFieldReset() {
 inline bool TFSmartParser::TXTFieldRef(const char* Value, int32_t Len, TFieldRef& Ref) {
   TRecTXT& r = RecTXT;
   ++r.FFldNumber;
-  // Blanks around the value are measured, not removed.
-  int32_t left = 0, real = 0;
-  if (Len > 0) {
-    int32_t first = 0;
-    if (FTrimLeft)
-      while (first < Len && Value[first] == ' ') ++first;
-    if (first < Len) {
-      int32_t lastNb = Len - 1;
-      if (FTrimRight)
-        while (lastNb > first && Value[lastNb] == ' ') --lastNb;
-      left = first;
-      real = lastNb - first + 1;
-    }
-  }
+  const TTXTBlanks blanks = MeasureTXTBlanks(Value, Len, FTrimLeft, FTrimRight);
   int32_t no = r.FFldNumber;
   if (!fIndexFieldList.empty()) [[unlikely]] {
     if (no > fCountField || no > static_cast<int32_t>(fIndexFieldList.size())) return false;
@@ -602,7 +610,7 @@ inline bool TFSmartParser::TXTFieldRef(const char* Value, int32_t Len, TFieldRef
     if (f.NotUsed) return false;
     no = f.NumPosInMeta + 1;
   }
-  Ref = {Value, no, Len, left, real};
+  Ref = {Value, no, Len, blanks.Left, blanks.Real};
   return true;
 }
 
@@ -645,84 +653,91 @@ inline void TFSmartParser::TXTFieldEnd() {
 bool TFSmartParser::TXTWholeFields(const char* BuffStr, int32_t& CurrPos, int64_t BuffOffs, TSpecialBits& Bits) {
   TRecTXT& r = RecTXT;
   // The scan state, the field count and the queue's fill stay in locals
-  // (the stores into the queue could otherwise alias them) and go back to
-  // the parser before anything is reported.
+  // that nothing outside this function sees (the stores into the queue could
+  // otherwise alias them); they go back to the parser before anything is
+  // reported. What the general way keeps per field (the record-start flag)
+  // is set once, when the walk stops. The fields up to a field delimiter
+  // take the inner loop; a row delimiter, or anything else, the outer one.
   TSpecialBits bits = Bits;
   const char fld = static_cast<char>(FTXTFldCH);
-  const int32_t rowLen = r.FDelimRow.Len;
-  const char* const row = r.FDelimRow.Chars;
   const int32_t limit = FParseLimit;
-  const bool trimLeft = FTrimLeft, trimRight = FTrimRight;
-  const bool mapped = !fIndexFieldList.empty();
-  const bool rowFast = FTXTRowFast;
   TFieldRef* const queue = FFieldQueue.data();
-  int32_t queued = 0;
+  TFieldRef* const queueEnd = queue + kFieldQueue;
+  TFieldRef* q = queue;
   int32_t fldNo = r.FFldNumber;
-  bool pending = r.FPendingEmptyRows > 0;
-  auto flush = [&] {
-    r.FFldNumber = fldNo;
-    if (queued == 0) return;
-    const int32_t n = queued;
-    queued = 0;
-    NewFields(queue, n);
-  };
-  // A field from the block: measured as TXTFieldRef measures it.
-  auto take = [&](const char* v, int32_t n) {
-    if (pending) [[unlikely]] {
-      pending = false;
-      flush();
-      TXTFlushEmptyRows();
-      r.FFldNumber = fldNo;
-    }
-    if (mapped) [[unlikely]] {
-      r.FFldNumber = fldNo;
-      TFieldRef f;
-      const bool kept = TXTFieldRef(v, n, f);
-      fldNo = r.FFldNumber;
-      if (kept) queue[queued++] = f;
-    } else {
-      ++fldNo;
-      int32_t left = 0, real = 0;
-      if (n > 0) {
-        int32_t first = 0;
-        if (trimLeft)
-          while (first < n && v[first] == ' ') ++first;
-        if (first < n) {
-          int32_t lastNb = n - 1;
-          if (trimRight)
-            while (lastNb > first && v[lastNb] == ' ') --lastNb;
-          left = first;
-          real = lastNb - first + 1;
-        }
-      }
-      queue[queued++] = TFieldRef{v, fldNo, n, left, real};
-    }
-    if (queued == kFieldQueue) flush();
-  };
+  int32_t recFirst = fldNo;  // the record's fields taken before this walk
+  // Empty rows waiting for data, or a header's field list: each field goes
+  // through TXTWholeFieldSlow.
+  const bool mapped = !fIndexFieldList.empty();
+  const bool trimLeft = FTrimLeft, trimRight = FTrimRight;
+  bool slow = r.FPendingEmptyRows > 0 || mapped;
   int32_t pos = CurrPos;
   bool stopped = false;
+  // A field from the block, measured as TXTFieldRef measures it; a value
+  // with no blank at either end is all data.
+  auto take = [&](const char* v, int32_t n) {
+    if (slow) [[unlikely]] {
+      q = TXTWholeFieldSlow(v, n, q, fldNo);
+      fldNo = r.FFldNumber;
+      slow = mapped;
+      return;
+    }
+    ++fldNo;
+    TTXTBlanks blanks{0, n};
+    if (n == 0 || v[0] == ' ' || v[n - 1] == ' ') [[unlikely]]
+      blanks = MeasureTXTBlanks(v, n, trimLeft, trimRight);
+    q->Value = v;
+    q->FieldNo = fldNo;
+    q->Len = n;
+    q->TrimLeftPos = blanks.Left;
+    q->RealLen = blanks.Real;
+    ++q;
+  };
+  bits.Seek(pos);
   for (;;) {
-    const int32_t at = bits.Next(pos, limit);
-    if (at >= limit) break;
-    const int32_t n = at - pos;
-    if (BuffStr[at] == fld) {
-      if (n > kFieldBuffSize) break;
+    int32_t at;
+    for (;;) {
+      at = bits.Take(limit);
+      if (at >= limit || BuffStr[at] != fld) break;
+      const int32_t n = at - pos;
+      if (n > kFieldBuffSize) [[unlikely]] {
+        bits.Untake(at);
+        at = limit;
+        break;
+      }
       take(BuffStr + pos, n);
       pos = at + 1;
-      r.FNewRecordCall = false;
-      continue;
+      if (q == queueEnd) [[unlikely]] {
+        r.FFldNumber = fldNo;
+        q = queue;
+        NewFields(queue, kFieldQueue);
+      }
     }
-    if (!rowFast || (fldNo == 0 && n == 0) || at + rowLen > limit || n + rowLen > kFieldBuffSize ||
+    if (at >= limit) break;
+    // A whole row delimiter after data (an empty line and a value near the
+    // size limit take the general way).
+    const int32_t n = at - pos;
+    const int32_t rowLen = r.FDelimRow.Len;
+    const char* const row = r.FDelimRow.Chars;
+    if (!FTXTRowFast || (fldNo == 0 && n == 0) || at + rowLen > limit || n + rowLen > kFieldBuffSize ||
         (rowLen == 2 ? BuffStr[at] != row[0] || BuffStr[at + 1] != row[1]
-                     : std::memcmp(BuffStr + at, row, static_cast<size_t>(rowLen)) != 0))
+                     : std::memcmp(BuffStr + at, row, static_cast<size_t>(rowLen)) != 0)) {
+      bits.Untake(at);
       break;
+    }
     take(BuffStr + pos, n);
     CurrPos = pos = at + rowLen;
-    flush();
+    bits.Seek(pos);
+    r.FFldNumber = fldNo;
+    if (q != queue) {
+      const int32_t k = static_cast<int32_t>(q - queue);
+      q = queue;
+      NewFields(queue, k);
+    }
     FCurrCH = BuffStr[pos - 1];
     r.FNewRecordCall = false;
     TXTRowEnd(BuffOffs, pos);
-    fldNo = 0;
+    fldNo = recFirst = 0;
     WaitWhilePaused();
     if (Broken() || RowLimitReached()) {
       stopped = true;
@@ -730,13 +745,29 @@ bool TFSmartParser::TXTWholeFields(const char* BuffStr, int32_t& CurrPos, int64_
     }
   }
   CurrPos = pos;
-  flush();
+  r.FFldNumber = fldNo;
+  if (q != queue) NewFields(queue, static_cast<int32_t>(q - queue));
+  if (fldNo != recFirst) r.FNewRecordCall = false;
   if (pos > 0) FCurrCH = BuffStr[pos - 1];
   Bits = bits;
   return stopped;
 }
 
-void TFSmartParser::TXTRowEnd(int64_t BuffOffs, int32_t Pos) {
+TFieldRef* TFSmartParser::TXTWholeFieldSlow(const char* Value, int32_t Len, TFieldRef* Next, int32_t FldNo) {
+  TRecTXT& r = RecTXT;
+  if (r.FPendingEmptyRows > 0) {
+    // Empty rows before data: reported before its first field (the queue
+    // is empty until then).
+    r.FFldNumber = FldNo;
+    TXTFlushEmptyRows();
+  }
+  r.FFldNumber = FldNo;
+  TFieldRef f;
+  if (TXTFieldRef(Value, Len, f)) *Next++ = f;
+  return Next;
+}
+
+inline void TFSmartParser::TXTRowEnd(int64_t BuffOffs, int32_t Pos) {
   TRecTXT& r = RecTXT;
   NewRecord(FRowNumber, r.FFldNumber, r.FRecOffset);
   FRowNumberCorr = FRowNumber;
@@ -780,7 +811,7 @@ bool TFSmartParser::ExecuteBlockTXTDirt(const char* BuffStr, int32_t BuffLen, in
         // matching below. Stops at any other special byte or a full value.
         int32_t len = r.FFieldChPos + 1;  // bytes in the value
         for (;;) {
-          if (len == 0 && FTXTFldCH >= 0) {
+          if (len == 0 && FTXTFldCH >= 0 && FFieldRuns) {
             if (TXTWholeFields(BuffStr, CurrPos, BuffOffs, bits)) return true;
             if (CurrPos >= FParseLimit) break;
           }
@@ -905,21 +936,116 @@ inline int32_t LastNonBlank(const char* v, int32_t First, int32_t Len) {
   return last;
 }
 
+// The longest record the run course takes (a record is at most 64 KB as
+// its header writes it; longer ones are cut byte by byte).
+constexpr int64_t kMaxRunRecord = 1 << 20;
+
+// The bits of the bytes of a record that are not blanks, 64 a word, the
+// first byte lowest; the words behind the record are zero. Groups of 64
+// bytes are compared at once where the block's memory (MemAvail bytes from
+// p) holds them; bits of bytes behind the record are cleared.
+inline void MapDBFNonBlanks(const char* p, int32_t Len, int32_t MemAvail, uint64_t* Out, int32_t Words) {
+  int32_t w = 0;
+  for (int32_t i = 0; i < Len; i += 64, ++w) {
+    uint64_t bits = 0;
+#if defined(__SSE2__)
+    if (i + 64 <= MemAvail) {
+      const __m128i blank = _mm_set1_epi8(' ');
+      for (int k = 0; k < 4; ++k) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * k));
+        bits |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, blank)))) << (16 * k);
+      }
+      bits = ~bits;
+      if (Len - i < 64) bits &= (uint64_t{1} << (Len - i)) - 1;
+      Out[w] = bits;
+      continue;
+    }
+#endif
+    const int32_t n = std::min(64, Len - i);
+    for (int32_t k = 0; k < n; ++k)
+      if (p[i + k] != ' ') bits |= uint64_t{1} << k;
+    Out[w] = bits;
+  }
+  // One or two words follow the record's (stored one by one: a loop here
+  // would become a library call per record).
+  if (w < Words) Out[w++] = 0;
+  if (w < Words) Out[w] = 0;
+}
+
+// The non-blank bits of N (at most 64) bytes from Off, the first lowest.
+inline uint64_t DBFNonBlankRun(const uint64_t* Map, int32_t Off, int32_t N) {
+  const int32_t wi = Off >> 6, sh = Off & 63;
+  // The second word's share: none when the run starts on a word (a shift
+  // by 64 would be undefined, so it goes in two steps).
+  const uint64_t w = (Map[wi] >> sh) | ((Map[wi + 1] << 1) << (63 - sh));
+  const uint64_t mask = ((uint64_t{1} << (N & 63)) - 1) | (uint64_t{0} - static_cast<uint64_t>(N >> 6));
+  return w & mask;
+}
+
+// The first and the last byte of a field that are not blanks (from the
+// field's start); false when it is all blanks.
+inline bool DBFFieldData(const uint64_t* Map, int32_t Off, int32_t N, int32_t& First, int32_t& Last) {
+  if (N <= 64) [[likely]] {
+    const uint64_t w = DBFNonBlankRun(Map, Off, N);
+    if (w == 0) return false;
+    First = __builtin_ctzll(w);
+    Last = 63 - __builtin_clzll(w);
+    return true;
+  }
+  int32_t c = 0;
+  for (; c < N; c += 64) {
+    const uint64_t w = DBFNonBlankRun(Map, Off + c, std::min(64, N - c));
+    if (w != 0) {
+      First = c + __builtin_ctzll(w);
+      break;
+    }
+  }
+  if (c >= N) return false;
+  for (int32_t e = (N - 1) / 64 * 64;; e -= 64) {
+    const uint64_t w = DBFNonBlankRun(Map, Off + e, std::min(64, N - e));
+    if (w != 0) {
+      Last = e + 63 - __builtin_clzll(w);
+      return true;
+    }
+  }
+}
+
 }  // namespace
 
-bool TFSmartParser::ExecuteBlockDBFDirt(const char* BuffStr, int32_t /*BuffLen*/, int32_t& CurrPos, int64_t BuffOffs) {
+bool TFSmartParser::ExecuteBlockDBFDirt(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs) {
   TRecDBF& r = RecDBF;
   try {
     if (!FDataSetKO || FDataSetKO->DBFFieldCount() <= 0) throw Exception("Не задан список полей 'dbf'-файла.");
     const int32_t fieldCount = FDataSetKO->DBFFieldCount();
     // The field widths, asked once a block; a negative width reads nothing.
     FDBFFieldLens.resize(static_cast<size_t>(fieldCount));
-    int32_t liveLen = 1;  // the bytes of a live record: its mark and its fields
+    int64_t liveLen = 1;  // the bytes of a live record: its mark and its fields
     for (int32_t i = 0; i < fieldCount; ++i) {
       FDBFFieldLens[static_cast<size_t>(i)] = std::max(0, FDataSetKO->DBFFieldLen(i));
       liveLen += FDBFFieldLens[static_cast<size_t>(i)];
     }
     const int32_t* lens = FDBFFieldLens.data();
+    // Whole records go the run course unless a field is too wide for the
+    // field buffer: the byte walk raises its overflow where it meets it.
+    bool runs = FFieldRuns && liveLen <= kMaxRunRecord;
+    for (int32_t i = 0; i < fieldCount; ++i)
+      if (lens[i] > TFSmartParserBuff::kCapacity - 1) runs = false;
+    const int32_t mapWords = runs ? static_cast<int32_t>(liveLen - 1) / 64 + 2 : 0;
+    if (runs) {
+      FDBFRecord.resize(static_cast<size_t>(fieldCount));
+      FDBFCuts.resize(static_cast<size_t>(fieldCount));
+      int32_t off = 0;
+      for (int32_t i = 0; i < fieldCount; ++i) {
+        const int32_t n = lens[i];
+        FDBFRecord[static_cast<size_t>(i)].FieldNo = i + 1;
+        FDBFRecord[static_cast<size_t>(i)].Len = n;
+        FDBFCuts[static_cast<size_t>(i)] = {
+            n <= 64 ? ((uint64_t{1} << (n & 63)) - 1) | (uint64_t{0} - static_cast<uint64_t>(n >> 6)) : 0,
+            off >> 6, off & 63, off};
+        off += n;
+      }
+      FDBFNonBlank.resize(static_cast<size_t>(mapWords));
+    }
     auto reportField = [&](int32_t fieldNo, const char* v) {
       // Blanks around the value are measured, not removed.
       const int32_t n = r.FCharNum;
@@ -937,7 +1063,13 @@ bool TFSmartParser::ExecuteBlockDBFDirt(const char* BuffStr, int32_t /*BuffLen*/
       const int32_t real = FTrimRight ? r.fRealLength : r.FCharNum - r.FTrimLeftFPos;
       NewField(fieldNo, v, r.FCharNum, r.FTrimLeftFPos, real);
     };
-    while (CurrPos < FParseLimit) {
+    // A field of no width needs no byte: one that closes the record at the
+    // end of the data is still read, or the record would be lost.
+    auto closesWithoutBytes = [&] {
+      if (r.FState == 1) return r.FFldNumber < fieldCount && lens[r.FFldNumber] <= r.FCharNum;
+      return r.FState == 2 && r.FFldNumber + 1 < fieldCount && lens[r.FFldNumber + 1] == 0;
+    };
+    while (CurrPos < FParseLimit || closesWithoutBytes()) {
       if (r.FSkip > 0) {
         // The rest of a deleted record, possibly over several reads.
         const int32_t take = std::min(r.FSkip, FParseLimit - CurrPos);
@@ -945,54 +1077,51 @@ bool TFSmartParser::ExecuteBlockDBFDirt(const char* BuffStr, int32_t /*BuffLen*/
         r.FSkip -= take;
         continue;
       }
-      if (r.FState == 0 && BuffStr[CurrPos] == ' ' && liveLen <= FParseLimit - CurrPos) {
-        // A whole live record in this read: its fields one after another,
-        // straight from the block.
-        // The walk keeps its state in locals (the stores into the queue
-        // could otherwise alias it); the parser's per-field state is that
-        // of the record's last field, as the byte walk leaves it.
+      if (runs && r.FState == 0 && BuffStr[CurrPos] == ' ' && liveLen <= FParseLimit - CurrPos) {
+        // A whole live record in this read: its fields cut by the widths
+        // and measured from one map of its blanks, handed out in one call
+        // straight from the block. The parser's per-field state is that of
+        // the record's last field, as the byte walk leaves it.
         r.FRecOffset = PosOffset(BuffOffs, CurrPos);
-        int32_t at = CurrPos;
-        char last = BuffStr[at++];
+        const char* const rec = BuffStr + CurrPos + 1;
+        uint64_t* const map = FDBFNonBlank.data();
+        MapDBFNonBlanks(rec, static_cast<int32_t>(liveLen - 1), BuffLen - CurrPos - 1, map, mapWords);
+        TFieldRef* const out = FDBFRecord.data();
+        const TDBFFieldCut* const cuts = FDBFCuts.data();
         const bool trimLeft = FTrimLeft, trimRight = FTrimRight;
-        TFieldRef* const queue = FFieldQueue.data();
-        int32_t queued = 0, tl = -1, rl = 0, n = 0;
+        int32_t tl = 0, rl = 0;
         for (int32_t f = 0; f < fieldCount; ++f) {
-          n = lens[f];
-          const char* v = BuffStr + at;
-          if (n > TFSmartParserBuff::kCapacity - 1) [[unlikely]] {
-            if (queued > 0) NewFields(queue, queued);
-            r.FFldNumber = f;
-            CurrPos = at;
-            FCurrCH = last;
-            FDBFField->Reset();
-            FDBFField->AppendBytes(v, n);  // too wide to hold: raises the overflow
+          const TDBFFieldCut& c = cuts[f];
+          const int32_t n = lens[f];
+          // The second word's share goes in two shifts: none when the field
+          // starts on a word (a shift by 64 would be undefined).
+          const uint64_t w =
+              ((map[c.Word] >> c.Shift) | ((map[c.Word + 1] << 1) << (63 - c.Shift))) & c.Mask;
+          int32_t first = 0, last = 0;
+          bool data = w != 0;
+          if (data) {
+            first = __builtin_ctzll(w);
+            last = 63 - __builtin_clzll(w);
+          } else if (n > 64) [[unlikely]] {
+            data = DBFFieldData(map, c.Off, n, first, last);
           }
-          at += n;
-          if (n > 0) last = v[n - 1];
-          int32_t first = 0;
-          if (trimLeft)
-            while (first < n && v[first] == ' ') ++first;
-          const int32_t lastNb = LastNonBlank(v, first, n);
-          if (first >= n || lastNb < first) {
-            tl = rl = 0;
-          } else {
+          if (data) {
             tl = trimLeft ? first : 0;
-            rl = trimLeft ? lastNb - first + 1 : lastNb + 1;
+            rl = trimLeft ? last - first + 1 : last + 1;
+          } else {
+            tl = rl = 0;
           }
-          queue[queued++] = TFieldRef{v, f + 1, n, tl, trimRight ? rl : n - tl};
-          if (queued == kFieldQueue) {
-            queued = 0;
-            NewFields(queue, kFieldQueue);
-          }
+          out[f].Value = rec + c.Off;
+          out[f].TrimLeftPos = tl;
+          out[f].RealLen = trimRight ? rl : n - tl;
         }
-        CurrPos = at;
-        FCurrCH = last;
+        CurrPos += static_cast<int32_t>(liveLen);
+        FCurrCH = BuffStr[CurrPos - 1];
         r.FFldNumber = fieldCount - 1;
-        r.FCharNum = n;
+        r.FCharNum = lens[fieldCount - 1];
         r.FTrimLeftFPos = tl;
         r.fRealLength = rl;
-        if (queued > 0) NewFields(queue, queued);
+        NewFields(out, fieldCount);
       } else {
         if (r.FState == 0) {
           FCurrCH = BuffStr[CurrPos++];

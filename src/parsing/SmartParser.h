@@ -213,6 +213,11 @@ class TFSmartParser {
   // With the fast path: a record's plain opening and closing tags are taken
   // whole, each with its decision; off, only the fast path runs.
   bool FXMLWholeTags = true;
+  // Delimited fields and DBF records that lie whole in a read go out as
+  // views into the block, a record's fields in one NewFields call; off,
+  // every field goes the byte-by-byte course (the reference the views are
+  // checked against).
+  bool FFieldRuns = true;
   int64_t FFileOffset = 0;
   int64_t FRowNumber = 0;
   int64_t FRowNumberCorr = 0;
@@ -279,6 +284,10 @@ class TFSmartParser {
   // The delimited-text steps.
   void TXTFieldEnd();
   bool TXTWholeFields(const char* BuffStr, int32_t& CurrPos, int64_t BuffOffs, TSpecialBits& Bits);
+  // A whole field while empty rows wait or a header's field list applies:
+  // queued at Next (unless the list leaves it out); the next free place.
+  // The record's field count goes to RecTXT.FFldNumber.
+  TFieldRef* TXTWholeFieldSlow(const char* Value, int32_t Len, TFieldRef* Next, int32_t FldNo);
   void TXTReportField(const char* Value, int32_t Len);
   // The field's number and blanks as its report has them; false when the
   // header's field list leaves it out.
@@ -320,6 +329,19 @@ class TFSmartParser {
   TRecDBF RecDBF;
   std::unique_ptr<TFSmartParserBuff> FDBFField;
   std::vector<int32_t> FDBFFieldLens;  // the field widths of the block being parsed
+  // A whole DBF record's fields for one NewFields call (numbers and widths
+  // set once a block), and the bits of the record's bytes that are not
+  // blanks, 64 a word, from which each field's blanks are measured.
+  std::vector<TFieldRef> FDBFRecord;
+  std::vector<uint64_t> FDBFNonBlank;
+  // Where each field's bits lie in that map, found once a block: the word
+  // and the shift of its first byte and the mask of its width (a field wider
+  // than a word: no mask, it is measured word by word).
+  struct TDBFFieldCut {
+    uint64_t Mask;
+    int32_t Word, Shift, Off;
+  };
+  std::vector<TDBFFieldCut> FDBFCuts;
   std::unique_ptr<TMDControlTag> RecXML;
   TBuffList FBuffList{32008, 10};
   std::vector<TIndexField> fIndexFieldList;

@@ -112,6 +112,19 @@ inline bool IsWholeNumberText(const char* S, int32_t N) {
   return ((NonDigits(lo) | (NonDigits(Load(S + 8)) & LowBytes(N - 8)))) == 0;
 }
 
+// Whether a number of the sign given (-1, 0, 1; anything else: not known)
+// meets the sign variant; false for every other variant.
+bool SignVariantPassed(EnumVariantValue Variant, int32_t Sign) {
+  if (Sign < -1 || Sign > 1) return false;
+  switch (Variant) {
+    case vvGZERO: return Sign > 0;
+    case vvGEZERO: return Sign >= 0;
+    case vvLZERO: return Sign < 0;
+    case vvLEZERO: return Sign <= 0;
+    default: return false;
+  }
+}
+
 char TypeDigit(enumTypeField t) { return static_cast<char>('0' + static_cast<int>(t)); }
 
 }  // namespace
@@ -138,6 +151,7 @@ void TDSFieldValues::Reset(const TDSFieldEnv& Env) {
   fTimeOut.reset();
   fDtTmOut.reset();
   fDateWritesBack = false;
+  fSavedVarList = nullptr;
   if (!fEnv.DataSet) return;
   for (const std::string& d : fEnv.DataSet->NormDelimArr) fDelims.emplace_back(d);
   fDelimStarts.Prepare(fDelims);
@@ -237,6 +251,7 @@ bool TDSFieldValues::PlainNumberPlan(const TMDODatasetField& F) const {
   // CopyOutputTexts' file copy of a number text: the text alone.
   const bool toFile = (table || D.OutDirect() == odrFile) && !fEnv.IsJoin && fFileTexts;
   bool copied = false;
+  int32_t digitsSign = -2;  // the sign of an output of digits alone, as its text shows it
   const char appendedSep = fEnv.FormatSettings ? fEnv.FormatSettings->DecimalSeparator : '\0';
   const char sep0 = K.DecimalSepAct != 0 ? K.DecimalSepAct : appendedSep;
   const char* kv = K.ValueString.data();
@@ -250,6 +265,7 @@ bool TDSFieldValues::PlainNumberPlan(const TMDODatasetField& F) const {
     F.ValueStrOutLen = kLen;
     F.FractionLen = 0;
     copied = toFile;
+    if (kv[0] != '-') digitsSign = kLen == 1 && kv[0] == '0' ? 0 : 1;
   } else {
     F.ValueStrOutLen = CopyNumberText(kv, kLen, sep0, D.DecimalSep, {F.WidthRec.m, F.WidthRec.n},
                                       F.ValueStrOut.data(), F.FractionLen);
@@ -263,7 +279,11 @@ bool TDSFieldValues::PlainNumberPlan(const TMDODatasetField& F) const {
   const bool fits = F.ValueStrOutLen <= F.WidthRec.m &&
                     (F.TypeField == tfINT ? F.FractionLen < 1 : F.FractionLen <= F.WidthRec.n);
   if (!table && !fits) fChecks.CheckWidth(F);
-  if (!table && F.VariantValue != vvNONE) fChecks.CheckLists(F, fFlags);
+  // A sign variant passed by an output of digits alone, left whole, needs
+  // no reading of the text; any other value or verdict goes to the check,
+  // which gives the findings.
+  if (!table && F.VariantValue != vvNONE && !(fits && SignVariantPassed(F.VariantValue, digitsSign)))
+    fChecks.CheckLists(F, fFlags);
   const int32_t len = F.ValueStrOutLen;
   if (toFile && len > 0 && len <= 16) {
     if (!copied) CopyShortText(F.ValueStrOutNotDB.data(), nullptr, F.ValueStrOut.data(), len);
@@ -978,10 +998,18 @@ void TDSFieldValues::CopyOutputTexts(TMDODatasetField& F) {
 }
 
 void TDSFieldValues::RefreshSavedVarFields(TMDODatasetFields& Fields) {
+  const int32_t count = Fields.GetCount();
+  if (&Fields != fSavedVarList || count != fSavedVarListCount) {
+    fSavedVarAt.clear();
+    for (int32_t i = 0; i < count; ++i)
+      if (Fields.Items(i)->FieldUsedAsSaveVAR) fSavedVarAt.push_back(i);
+    fSavedVarList = &Fields;
+    fSavedVarListCount = count;
+  }
+  if (fSavedVarAt.empty()) return;
   const enumOutDirect od = fEnv.DataSet->OutDirect();
-  for (int32_t i = 0; i < Fields.GetCount(); ++i) {
+  for (const int32_t i : fSavedVarAt) {
     TMDODatasetField& F = *Fields.Items(i);
-    if (!F.FieldUsedAsSaveVAR) continue;
     const int32_t len = std::clamp(F.ValueStrOutLen, 0, kBuff - 1);
     if (od == odrFile || od == odrTable) {
       std::memcpy(F.ValueStrOutNotDB.data(), F.ValueStrOut.data(), static_cast<size_t>(len));

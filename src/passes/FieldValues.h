@@ -122,6 +122,12 @@ class TDSFieldValues {
   std::vector<std::string_view> fDelims;  // the registry delimiters a text must not hold
   TSubstringStarts fDelimStarts;          // their first bytes: most texts hold none
   std::string fList;                      // candidates of an ambiguous field
+  // Where in the field list the variables write values (their positions),
+  // found once per setup and list: most data sets have no such field, and
+  // every record would otherwise read each field to learn it again.
+  const TMDODatasetFields* fSavedVarList = nullptr;
+  int32_t fSavedVarListCount = -1;
+  std::vector<int32_t> fSavedVarAt;
   std::string fNote;
   // The data set's time and date-time output formats, prepared once.
   std::unique_ptr<TDateTimeFormat> fTimeOut, fDtTmOut;

@@ -164,20 +164,24 @@ void NewRecordProcess_InitAfterRow(TMDEOperation& O) {
       for (const auto& f : D.Fields) {
         TMDODatasetField* m = f->fFieldDS;
         if (!m) continue;
-        TMDEField* active = m->PFieldKOInfoActive ? static_cast<TMDEField*>(m->PFieldKOInfoActive->FieldKO) : nullptr;
+        // The active source is read only where it is reset: most fields
+        // need nothing of it, and it lies in another object.
+        auto active = [m] {
+          return m->PFieldKOInfoActive ? static_cast<TMDEField*>(m->PFieldKOInfoActive->FieldKO) : nullptr;
+        };
         if (m->PFieldKOAssigned || m->FieldUsedAsSaveVAR) {
           f->InitAfterRow_DS();
           if (m->AssignedAfterRow) {
-            if (active) active->LinkInit_KO();
+            if (TMDEField* a = active()) a->LinkInit_KO();
             f->LinkInit_DS(false);
           }
         } else if (m->PFieldsKOInfo.size() > 1) {
           // The field chose one of several sources for this record; the
           // source forgets it, and the next record chooses again.
           f->InitAfterRow_DS();
-          if (active && active->fFieldKO) {
-            active->fFieldKO->PRecField = nullptr;
-            active->fFieldKO->PRecFieldAssigned = false;
+          if (TMDEField* a = active(); a && a->fFieldKO) {
+            a->fFieldKO->PRecField = nullptr;
+            a->fFieldKO->PRecFieldAssigned = false;
           }
           f->LinkInit_DS(true);
         }

@@ -485,6 +485,8 @@ void TLoader::StoreStrArg(TLexema& lex, int slot, const TArg& a) {
   if (a.IsConst) {
     *ownLen = a.ConstLen;
     len = ownLen;
+    if (slot == 1) lex.ConstText1 = true;
+    if (slot == 2) lex.ConstText2 = true;
   }
   bool* usage = a.Var ? a.Var->PiUsagePtr() : nullptr;
   const auto assign = [&](const char*& chars, int32_t*& lenPtr, bool*& none, IPiVar*& var, bool*& varUsage) {

@@ -125,6 +125,10 @@ struct alignas(64) TLexema {
   TStrSlot* arg3Str = nullptr;
   const char* copyfor1 = nullptr;
   TExtendedX87 DT1, DT2;
+  // The first and second text arguments are constants; a date read from
+  // such a text is kept in DT1 / DT2 after its first conversion.
+  bool ConstText1 = false, ConstText2 = false;
+  bool DateKept1 = false, DateKept2 = false;
   // The bound field's buffers.
   const char* ValueBuffStrPtr = nullptr;
   const char* ValueBuffFChPtr = nullptr;  // or the characters of the mode constant
@@ -167,10 +171,10 @@ struct alignas(64) TLexema {
 };
 static_assert(offsetof(TLexema, Var2Usage) + sizeof(bool*) <= 64, "the dispatch fields fill one cache line");
 
-// A lexeme of the numeric and logical kinds as the compact run takes it:
+// A lexeme as the compact run takes it: for the numeric and logical kinds
 // what the interpreter reads through the lexeme, resolved once, with the
-// operation fixed in the kind. A program made only of such lexemes runs as
-// these steps; any other keeps the interpreter.
+// operation fixed in the kind; a text '+' and the functions run the
+// interpreter's own body over their lexeme.
 struct TPiStep {
   uint8_t Kind = 0;
   int8_t Lo = 0, Hi = 0;  // a comparison's accepted signs
@@ -188,6 +192,7 @@ struct TPiStep {
   const char* Chars = nullptr;  // STRLEN's text and its live length
   const int32_t* Len = nullptr;
   long double Flag = 0;  // the jump's condition value
+  TLexema* Lex = nullptr;  // the text '+' and the functions run over it
 };
 
 struct TPiProc {
@@ -225,6 +230,14 @@ struct TPiProc {
   // tried, 1 made, -1 the program keeps the interpreter.
   std::vector<TPiStep> Steps;
   int8_t StepsState = 0;
+  // Set with the steps (made or not): the result is a text (a string
+  // expression, or a text last lexeme), and where the last lexeme keeps its
+  // result, so that a run that ends there reads no lexeme.
+  bool TextResult = false;
+  int32_t StepCount = 0;
+  const TExtendedX87* LastRez = nullptr;
+  TStrSlot* LastRezStr = nullptr;
+  const int32_t* LastRezLen = nullptr;
 
   TPiProc() = default;
   TPiProc(const TPiProc&) = delete;

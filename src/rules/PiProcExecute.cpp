@@ -18,31 +18,21 @@
 #include "rules/PiCodeSupport.h"
 #include "rules/PiCompare.h"
 #include "rules/PiFunctions.h"
+#include "rules/PiSteps.h"
 
 namespace zavek::pi {
 
 namespace {
 
-using LD = long double;
-
-inline LD Get(const TPPOperand p) { return LoadX87(*p); }
-inline void Put(TPPOperand p, LD v) {
-  if (p) StoreX87(*p, v);
-}
-inline void Mark(bool* usage) {
-  if (usage) *usage = true;
-}
-
-// The special-result rule of the four arithmetic operations: an unknown or
-// special operand drops out and the other one passes unchanged.
-inline LD Special(LD r, LD a, LD b) {
-  if (!IsSpecial(r)) return r;
-  const bool sa = IsSpecial(a), sb = IsSpecial(b);
-  if (sb && !sa) return a;
-  if (sa && !sb) return b;
-  if (sa && sb) return kExtendedInfinity.Value();
-  return r;
-}
+// What the interpreter shares with the compact run.
+using steps::ArgText;
+using steps::Get;
+using steps::LD;
+using steps::Mark;
+using steps::Put;
+using steps::PutText;
+using steps::Special;
+using steps::TTruths;
 
 
 // The text of an operand cell: its string slot, with the cell's length or,
@@ -53,16 +43,6 @@ inline std::string_view CellText(TStrSlot* slot, const int32_t** lenSlot) {
   return std::string_view(*slot, lp && *lp >= 0 ? static_cast<size_t>(*lp) : std::strlen(*slot));
 }
 
-inline std::string_view ArgText(const char* chars, const int32_t* len) {
-  if (!chars || !len || *len <= 0) return {};
-  return std::string_view(chars, static_cast<size_t>(*len));
-}
-
-// A text result: the lexeme's own buffer becomes the result cell's text.
-inline void PutText(TLexema& L, const char* text, int32_t len) {
-  if (L.rezStr) *L.rezStr = text;
-  if (L.rezLen) *L.rezLen = len;
-}
 
 [[gnu::noinline]] void SetBuffer(TLexema& L, std::string_view a, std::string_view b = {}, std::string_view c = {}) {
   L.BufferString.assign(a);
@@ -111,10 +91,15 @@ void DateArg(TPiProc& P, TLexema& L, int k, bool variableFallback, const char* f
                                                                                       : L.lenptrstrfuncfor2);
   TExtendedX87& work = k == 1 ? L.DT1 : L.DT2;
   if (!text.empty()) {
-    // Read in place: both readers take the text with its length.
+    // Read in place: both readers take the text with its length. A
+    // constant's date is read once; a text that fails is read (and fails)
+    // again on every record.
     operand = &work;
     pointed = true;
+    bool& kept = k == 1 ? L.DateKept1 : L.DateKept2;
+    if (kept) return;
     if (!DateFromText(P, text, work)) FunctionFailure(function, "Невозможно преобразовать аргумент к типу ДАТА");
+    kept = k == 1 ? L.ConstText1 : L.ConstText2;
     return;
   }
   IPiVar* var = k == 1 ? L.Var1Arg : L.Var2Arg;
@@ -398,39 +383,6 @@ int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
   Mark(L.Var2Usage);
 }
 
-// The truth values (0 or 1) the last two comparisons or logical operations
-// of a run wrote, with their cells. The jumps, AND, OR and NOT that read
-// such a cell next, and the run's result, take the value from here instead
-// of loading the ten bytes stored just before: that store and load cost
-// about as much as the comparison itself. The cells are written all the
-// same; any other write to a cell drops what is kept of it, and the
-// functions drop everything before they run.
-struct TTruths {
-  const TExtendedX87* Cell[2] = {nullptr, nullptr};
-  int Value[2] = {-1, -1};
-
-  void Wrote(const TExtendedX87* p, int v) {
-    if (!p) return;
-    if (Cell[0] != p) {
-      Cell[1] = Cell[0];
-      Value[1] = Value[0];
-      Cell[0] = p;
-    }
-    Value[0] = v;
-  }
-  void Drop(const TExtendedX87* p) {
-    if (Cell[0] == p) Value[0] = -1;
-    if (Cell[1] == p) Value[1] = -1;
-  }
-  void Clear() { Value[0] = Value[1] = -1; }
-  // The kept value of the cell, -1 when none is kept.
-  int Find(const TExtendedX87* p) const { return p == Cell[0] ? Value[0] : p == Cell[1] ? Value[1] : -1; }
-  bool IsZero(const TExtendedX87* p) const {
-    const int t = Find(p);
-    return t >= 0 ? t == 0 : EqualsZero(*p);
-  }
-};
-
 __attribute__((always_inline)) inline void PutTruth(TLexema& L, TTruths& truths, bool r) {
   Put(L.rez, r ? 1 : 0);
   truths.Wrote(L.rez, r ? 1 : 0);
@@ -456,6 +408,102 @@ __attribute__((always_inline)) inline void Arith(TLexema& L, TTruths& truths, LD
   Mark(L.Var2Usage);
 }
 
+// A function lexeme (COPY .. EQS but NOT), for the interpreter and the
+// compact run alike: true when the run stops at it (a format error of
+// STRFMT in a rule).
+}  // namespace
+
+[[gnu::noinline]] bool steps::ExecFunctionLexeme(TPiProc& P, TLexema& L, TStrDll* strDll) {
+  switch (L.oper) {
+    case 13: ExecCopy(P, L); break;
+    case 14: ExecCheckValue(P, L); break;
+    case 15: {
+      LD r = L.ValueIsEmptyPtr ? *L.ValueIsEmptyPtr : 0;
+      if (r == 0 && L.ValueValIsEmptyStrPtr && L.ValueValIsEmptyLenPtr && L.ValueBuffLenPtr) {
+        const int32_t n = *L.ValueBuffLenPtr;
+        if (n == *L.ValueValIsEmptyLenPtr &&
+            (n <= 0 || (L.ValueBuffStrPtr && std::memcmp(L.ValueBuffStrPtr, L.ValueValIsEmptyStrPtr, n) == 0)))
+          r = 1;
+      }
+      Put(L.rez, r);
+      break;
+    }
+    case 16: Put(L.rez, L.ValueIsNullPtr && *L.ValueIsNullPtr ? 1 : 0); break;
+    case 18:
+      Put(L.rez, EqualsOne(*L.arg1) != EqualsOne(*L.arg2) ? 1 : 0);
+      Mark(L.Var1Usage);
+      Mark(L.Var2Usage);
+      break;
+    case 19:
+      Put(L.rez, CompareTexts(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1),
+                              ArgText(L.strfuncfor2, L.lenptrstrfuncfor2), false));
+      Mark(L.Var1Usage);
+      Mark(L.Var2Usage);
+      break;
+    case 20: ExecCount(P, L, false); break;
+    case 21: ExecCount(P, L, true); break;
+    case 22:
+      Put(L.rez, static_cast<LD>(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1).size()));
+      Mark(L.Var1Usage);
+      break;
+    case 23: ExecLtrComp(P, L); break;
+    case 24: ExecDtDiff(P, L, false); break;
+    case 25: ExecDtDiff(P, L, true); break;
+    case 26: ExecGetDateTime(P, L, true); break;
+    case 27: ExecGetDateTime(P, L, false); break;
+    case 28: ExecStrSml(P, L); break;
+    case 29:
+      return ExecStrFmt(P, L, strDll);
+    case 30: ExecFind(L); break;
+    case 31:
+      if (*L.pbool_isnone_arg1) {
+        PutText(L, nullptr, 0);
+      } else {
+        const std::string_view t = CellText(L.arg1Str, L.arg1Len);
+        PutText(L, L.arg1Str ? *L.arg1Str : nullptr, static_cast<int32_t>(t.size()));
+      }
+      break;
+    case 32: ExecNumLen(L, true); break;
+    case 33: ExecNumLen(L, false); break;
+    case 34:
+      SetBuffer(L, ArgText(L.strfuncfor1, L.lenptrstrfuncfor1), ArgText(L.strfuncfor2, L.lenptrstrfuncfor2),
+                ArgText(L.copyfor1, L.lenptrstrfuncfor3));
+      Mark(L.Var1Usage);
+      Mark(L.Var2Usage);
+      Mark(L.Var3Usage);
+      break;
+    case 35: Put(L.rez, L.ValueIsNepredPtr && *L.ValueIsNepredPtr ? 1 : 0); break;
+    case 36:
+      Put(L.rez, std::fabs(L.arg1 ? Get(L.arg1)
+                                  : NumberFromText(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1)).Value()));
+      Mark(L.Var1Usage);
+      break;
+    case 37: ExecEqn(L); break;
+    case 38: ExecEqs(L, false); break;
+    case 39: ExecEqs(L, true); break;
+    default: break;
+  }
+  return false;
+}
+
+// A text '+' of a string expression: the first text alone when the second
+// has none, else both in the lexeme's own buffer.
+void steps::ExecTextAdd(TLexema& L) {
+  if (!L.arg2Str || !*L.arg2Str) {
+    const std::string_view a = CellText(L.arg1Str, L.arg1Len);
+    PutText(L, L.arg1Str ? *L.arg1Str : nullptr, static_cast<int32_t>(a.size()));
+  } else {
+    SetBuffer(L, CellText(L.arg1Str, L.arg1Len), CellText(L.arg2Str, L.arg2Len));
+  }
+  Mark(L.Var1Usage);
+  Mark(L.Var2Usage);
+}
+
+namespace {
+
+using steps::ExecFunctionLexeme;
+using steps::ExecTextAdd;
+
 // The run proper: the index of the last executed lexeme, -1 for none. Kept
 // apart from the failure wrapping so that the loop's state stays in
 // registers; a lexeme that may fail records its index in i_Lex first.
@@ -480,14 +528,7 @@ int32_t RunLexemes(TPiProc& P, TStrDll* strDll, TTruths& truths) {
       case 2: Arith(L, truths, Get(L.arg1) / Get(L.arg2)); break;
       case 3:
         if (P.SignStrExpression || L.rezType == rtString) {
-          if (!L.arg2Str || !*L.arg2Str) {
-            const std::string_view a = CellText(L.arg1Str, L.arg1Len);
-            PutText(L, L.arg1Str ? *L.arg1Str : nullptr, static_cast<int32_t>(a.size()));
-          } else {
-            SetBuffer(L, CellText(L.arg1Str, L.arg1Len), CellText(L.arg2Str, L.arg2Len));
-          }
-          Mark(L.Var1Usage);
-          Mark(L.Var2Usage);
+          ExecTextAdd(L);
         } else {
           Arith(L, truths, Get(L.arg1) + Get(L.arg2));
         }
@@ -516,112 +557,40 @@ int32_t RunLexemes(TPiProc& P, TStrDll* strDll, TTruths& truths) {
         Mark(L.Var1Usage);
         Mark(L.Var2Usage);
         break;
-      case 13: ExecCopy(P, L); break;
-      case 14: ExecCheckValue(P, L); break;
-      case 15: {
-        LD r = L.ValueIsEmptyPtr ? *L.ValueIsEmptyPtr : 0;
-        if (r == 0 && L.ValueValIsEmptyStrPtr && L.ValueValIsEmptyLenPtr && L.ValueBuffLenPtr) {
-          const int32_t n = *L.ValueBuffLenPtr;
-          if (n == *L.ValueValIsEmptyLenPtr &&
-              (n <= 0 || (L.ValueBuffStrPtr && std::memcmp(L.ValueBuffStrPtr, L.ValueValIsEmptyStrPtr, n) == 0)))
-            r = 1;
-        }
-        Put(L.rez, r);
-        break;
-      }
-      case 16: Put(L.rez, L.ValueIsNullPtr && *L.ValueIsNullPtr ? 1 : 0); break;
       case 17:
         PutTruth(L, truths, truths.IsZero(L.arg1));
         Mark(L.Var1Usage);
         break;
-      case 18:
-        Put(L.rez, EqualsOne(*L.arg1) != EqualsOne(*L.arg2) ? 1 : 0);
-        Mark(L.Var1Usage);
-        Mark(L.Var2Usage);
+      default:
+        if (L.oper >= 13 && ExecFunctionLexeme(P, L, strDll)) return static_cast<int32_t>(at - code);
         break;
-      case 19:
-        Put(L.rez, CompareTexts(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1),
-                                ArgText(L.strfuncfor2, L.lenptrstrfuncfor2), false));
-        Mark(L.Var1Usage);
-        Mark(L.Var2Usage);
-        break;
-      case 20: ExecCount(P, L, false); break;
-      case 21: ExecCount(P, L, true); break;
-      case 22:
-        Put(L.rez, static_cast<LD>(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1).size()));
-        Mark(L.Var1Usage);
-        break;
-      case 23: ExecLtrComp(P, L); break;
-      case 24: ExecDtDiff(P, L, false); break;
-      case 25: ExecDtDiff(P, L, true); break;
-      case 26: ExecGetDateTime(P, L, true); break;
-      case 27: ExecGetDateTime(P, L, false); break;
-      case 28: ExecStrSml(P, L); break;
-      case 29:
-        if (ExecStrFmt(P, L, strDll)) return static_cast<int32_t>(at - code);
-        break;
-      case 30: ExecFind(L); break;
-      case 31:
-        if (*L.pbool_isnone_arg1) {
-          PutText(L, nullptr, 0);
-        } else {
-          const std::string_view t = CellText(L.arg1Str, L.arg1Len);
-          PutText(L, L.arg1Str ? *L.arg1Str : nullptr, static_cast<int32_t>(t.size()));
-        }
-        break;
-      case 32: ExecNumLen(L, true); break;
-      case 33: ExecNumLen(L, false); break;
-      case 34:
-        SetBuffer(L, ArgText(L.strfuncfor1, L.lenptrstrfuncfor1), ArgText(L.strfuncfor2, L.lenptrstrfuncfor2),
-                  ArgText(L.copyfor1, L.lenptrstrfuncfor3));
-        Mark(L.Var1Usage);
-        Mark(L.Var2Usage);
-        Mark(L.Var3Usage);
-        break;
-      case 35: Put(L.rez, L.ValueIsNepredPtr && *L.ValueIsNepredPtr ? 1 : 0); break;
-      case 36:
-        Put(L.rez, std::fabs(L.arg1 ? Get(L.arg1)
-                                    : NumberFromText(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1)).Value()));
-        Mark(L.Var1Usage);
-        break;
-      case 37: ExecEqn(L); break;
-      case 38: ExecEqs(L, false); break;
-      case 39: ExecEqs(L, true); break;
-      default: break;
     }
     ++at;
   }
   return static_cast<int32_t>(at - code) - 1;
 }
 
-// ---- The compact run
+}  // namespace
 
-enum TPiStepKind : uint8_t {
-  skJump = 1, skMul, skDiv, skAdd, skSub, skCompare, skSame, skDiffer, skOr, skAnd, skNot, skStrLen
-};
-
-// The comparisons of PiCompare.h over values already loaded; the kernel's
-// slow path reads the cells, which hold the same ten bytes.
-inline int8_t CompareLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX87& y) {
-  if (a == b && !IsSpecial(a)) return 0;
-  if (ClearlyApart(a, b)) return a > b ? 1 : -1;
-  return X87CompareValue(x, y);
-}
-inline bool SameLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX87& y) {
-  if (a == b && !IsSpecial(a)) return true;
-  if (ClearlyApart(a, b)) return false;
-  return X87SameValue(x, y);
-}
+namespace steps {
+namespace {
 
 // The steps of a program, or false when a lexeme is of a kind (or has a
 // binding) the compact run does not take.
 bool StepsTranslate(TPiProc& P, std::vector<TPiStep>& out) {
   const int32_t n = P.lenPCod_1 + 1;
+  P.TextResult = P.SignStrExpression || PiProcResultType(&P) == rtString;
   if (n <= 0 || !P.PCod) return false;
+  const TLexema& last = P.PCod[static_cast<size_t>(n) - 1];
+  P.StepCount = n;
+  P.LastRez = last.rez;
+  P.LastRezStr = last.rezStr;
+  P.LastRezLen = last.rezLen;
   out.assign(static_cast<size_t>(n), TPiStep{});
   for (int32_t i = 0; i < n; ++i) {
-    const TLexema& L = P.PCod[static_cast<size_t>(i)];
+    TLexema& L = P.PCod[static_cast<size_t>(i)];
     TPiStep& S = out[static_cast<size_t>(i)];
+    S.Lex = &L;
     S.Rez = L.rez;
     S.A = L.arg1;
     S.B = L.arg2;
@@ -640,8 +609,7 @@ bool StepsTranslate(TPiProc& P, std::vector<TPiStep>& out) {
       case 1: S.Kind = skMul; break;
       case 2: S.Kind = skDiv; break;
       case 3:
-        if (P.SignStrExpression || L.rezType == rtString) return false;
-        S.Kind = skAdd;
+        S.Kind = P.SignStrExpression || L.rezType == rtString ? skTextAdd : skAdd;
         break;
       case 4: S.Kind = skSub; break;
       case 5: S.Kind = skCompare, S.Lo = -1, S.Hi = -1; break;
@@ -661,7 +629,11 @@ bool StepsTranslate(TPiProc& P, std::vector<TPiStep>& out) {
         S.Chars = L.strfuncfor1;
         S.Len = L.lenptrstrfuncfor1;
         break;
-      default: return false;
+      default:
+        if (L.oper < 13 || L.oper > kLastFunctionOper) return false;
+        S.Kind = skFunction;
+        S.Jump = i;  // the position a failure or a stop reports
+        break;
     }
     if (S.Kind >= skMul && S.Kind <= skAnd && (!two || !S.NoneA || !S.NoneB)) return false;
   }
@@ -680,120 +652,13 @@ bool StepsTranslate(TPiProc& P, std::vector<TPiStep>& out) {
   return true;
 }
 
-inline LD StepArith(uint8_t kind, LD a, LD b) {
-  LD r;
-  switch (kind) {
-    case skMul: r = a * b; break;
-    case skDiv: r = a / b; break;
-    case skAdd: r = a + b; break;
-    default: r = a - b; break;
-  }
-  return Special(r, a, b);
-}
-
-// A comparison step over its operands' values (the cells hold the same).
-inline bool StepCompare(const TPiStep& S, LD a, LD b) {
-  if (*S.NoneA || *S.NoneB) return true;
-  if (S.Kind == skCompare) {
-    const int8_t c = CompareLoaded(a, b, *S.A, *S.B);
-    return c >= S.Lo && c <= S.Hi;
-  }
-  return SameLoaded(a, b, *S.A, *S.B) == (S.Kind == skSame);
-}
-
-// An arithmetic step, and the step after it when that one reads its
-// result: the value goes on in a register (a further step reads it from its
-// cell). Straight code, so that the compiler keeps the value where it is.
-template <uint8_t Kind>
-__attribute__((always_inline)) inline void RunArith(const TPiStep*& at, TTruths& truths) {
-  const TPiStep& S = *at;
-  const LD r = StepArith(Kind, LoadX87(*S.A), LoadX87(*S.B));
-  Put(S.Rez, r);
-  truths.Drop(S.Rez);
-  Mark(S.UseA);
-  Mark(S.UseB);
-  const uint8_t fuse = S.Fuse;
-  if (!fuse) return;
-  const TPiStep& N = *++at;
-  const LD a = fuse & 1 ? r : LoadX87(*N.A);
-  const LD b = fuse & 2 ? r : LoadX87(*N.B);
-  if (N.Kind <= skSub) {
-    Put(N.Rez, StepArith(N.Kind, a, b));
-    truths.Drop(N.Rez);
-  } else {
-    const bool t = StepCompare(N, a, b);
-    Put(N.Rez, t ? 1 : 0);
-    truths.Wrote(N.Rez, t ? 1 : 0);
-  }
-  Mark(N.UseA);
-  Mark(N.UseB);
-}
-
-// The compact run: the interpreter's results, cell writes, usage marks and
-// kept truth values. An arithmetic step hands its value on in a register
-// to the step fused after it instead of that step loading the ten bytes
-// just stored. Returns the index
-// of the last step as RunLexemes does.
-int32_t RunSteps(const TPiStep* steps, int32_t n, TTruths& truths) {
-  const TPiStep* at = steps;
-  const TPiStep* const end = steps + n;
-  while (at < end) {
-    const TPiStep& S = *at;
-    switch (S.Kind) {
-      case skJump: {
-        const int t = truths.Find(S.A);
-        if ((t >= 0 ? static_cast<LD>(t) : LoadX87(*S.A)) == S.Flag) {
-          at = steps + S.Jump;
-          continue;
-        }
-        break;
-      }
-      case skMul: RunArith<skMul>(at, truths); break;
-      case skDiv: RunArith<skDiv>(at, truths); break;
-      case skAdd: RunArith<skAdd>(at, truths); break;
-      case skSub: RunArith<skSub>(at, truths); break;
-      case skCompare:
-      case skSame:
-      case skDiffer: {
-        const bool t = StepCompare(S, LoadX87(*S.A), LoadX87(*S.B));
-        Put(S.Rez, t ? 1 : 0);
-        truths.Wrote(S.Rez, t ? 1 : 0);
-        Mark(S.UseA);
-        Mark(S.UseB);
-        break;
-      }
-      case skOr:
-      case skAnd: {
-        const bool t = S.Kind == skOr ? !(truths.IsZero(S.A) && truths.IsZero(S.B))
-                                      : !(truths.IsZero(S.A) || truths.IsZero(S.B));
-        Put(S.Rez, t ? 1 : 0);
-        truths.Wrote(S.Rez, t ? 1 : 0);
-        Mark(S.UseA);
-        Mark(S.UseB);
-        break;
-      }
-      case skNot: {
-        const bool t = truths.IsZero(S.A);
-        Put(S.Rez, t ? 1 : 0);
-        truths.Wrote(S.Rez, t ? 1 : 0);
-        Mark(S.UseA);
-        break;
-      }
-      default:  // skStrLen
-        Put(S.Rez, static_cast<LD>(ArgText(S.Chars, S.Len).size()));
-        truths.Drop(S.Rez);
-        Mark(S.UseA);
-        break;
-    }
-    ++at;
-  }
-  return n - 1;
-}
+}  // namespace
+}  // namespace steps
 
 // The end of a run, either way: the result text and value of the last
 // executed lexeme.
-inline long double RunResult(TPiProc& P, int32_t lastRun, const TTruths& truths, const char*& resultText,
-                             int32_t& resultLen) {
+long double steps::RunResultAt(TPiProc& P, int32_t lastRun, const TTruths& truths, const char*& resultText,
+                               int32_t& resultLen) {
   P.i_Lex = lastRun;
   if (lastRun < 0) return 0;
   const TLexema& cur = P.PCod[lastRun];
@@ -806,11 +671,9 @@ inline long double RunResult(TPiProc& P, int32_t lastRun, const TTruths& truths,
   return t >= 0 ? static_cast<LD>(t) : LoadX87(*cur.rez);
 }
 
-[[noreturn]] void RaiseRunFailure(const TPiProc& P) {
+void steps::RaiseRunFailure(const TPiProc& P) {
   RaiseWrapped(StrFormat("Ошибка калькулятора при вычисления выражения \"%s\".", Cp1251ToUtf8(P.MDExpression).c_str()));
 }
-
-}  // namespace
 
 long double PiProcInterpretValue(TPiProc& P, const char*& resultText, int32_t& resultLen, TStrDll* strDll) {
   resultText = nullptr;
@@ -822,37 +685,26 @@ long double PiProcInterpretValue(TPiProc& P, const char*& resultText, int32_t& r
   try {
     lastRun = RunLexemes(P, strDll, truths);
   } catch (...) {
-    RaiseRunFailure(P);
+    steps::RaiseRunFailure(P);
   }
-  return RunResult(P, lastRun, truths, resultText, resultLen);
+  return steps::RunResultAt(P, lastRun, truths, resultText, resultLen);
 }
 
 long double PiProcExecuteValue(TPiProc& P, const char*& resultText, int32_t& resultLen, TStrDll* strDll) {
   if (P.StepsState <= 0) {
     if (P.StepsState < 0) return PiProcInterpretValue(P, resultText, resultLen, strDll);
-    P.StepsState = StepsTranslate(P, P.Steps) ? 1 : -1;
+    P.StepsState = steps::StepsTranslate(P, P.Steps) ? 1 : -1;
     if (P.StepsState < 0) {
       P.Steps.clear();
       return PiProcInterpretValue(P, resultText, resultLen, strDll);
     }
   }
-  resultText = nullptr;
-  resultLen = 0;
-  for (bool* usage : P.RuleVarUsage) *usage = false;
-  P.i_Lex = 0;
-  TTruths truths;
-  int32_t lastRun = -1;
-  try {
-    lastRun = RunSteps(P.Steps.data(), static_cast<int32_t>(P.Steps.size()), truths);
-  } catch (...) {
-    RaiseRunFailure(P);
-  }
-  return RunResult(P, lastRun, truths, resultText, resultLen);
+  return steps::RunMadeSteps(P, resultText, resultLen, strDll);
 }
 
 bool PiProcRunsSteps(TPiProc& P) {
   if (P.StepsState == 0) {
-    P.StepsState = StepsTranslate(P, P.Steps) ? 1 : -1;
+    P.StepsState = steps::StepsTranslate(P, P.Steps) ? 1 : -1;
     if (P.StepsState < 0) P.Steps.clear();
   }
   return P.StepsState > 0;

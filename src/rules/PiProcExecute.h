@@ -23,10 +23,12 @@ TExtendedX87 PiProcExecute(TPiProc& proc, const char*& resultText, int32_t& resu
 long double PiProcExecuteValue(TPiProc& proc, const char*& resultText, int32_t& resultLen, TStrDll* strDll);
 TExtendedX87 PiProcExecute(TPiProc& proc, const char*& resultText, TStrDll* strDll);
 
-// A program made only of arithmetic, comparisons, the logical operations,
-// their jumps and STRLEN runs in a compact form made at its first run (the
-// same results, cells and marks); this tells whether it does, making the
-// form if not yet made. PiProcInterpretValue always runs the lexemes.
+// A program runs in a compact form made at its first run (the same
+// results, cells and marks): arithmetic, comparisons, the logical
+// operations, their jumps and STRLEN as steps of their own, the other
+// functions through the interpreter's bodies. This tells whether it does,
+// making the form if not yet made (a lexeme bound in a way the steps do not
+// take keeps the interpreter). PiProcInterpretValue always runs the lexemes.
 bool PiProcRunsSteps(TPiProc& proc);
 long double PiProcInterpretValue(TPiProc& proc, const char*& resultText, int32_t& resultLen, TStrDll* strDll);
 

@@ -16,6 +16,7 @@
 #include "rules/ModelEngine.h"
 #include "rules/PiCompare.h"
 #include "rules/PiProcExecute.h"
+#include "rules/PiSteps.h"
 
 namespace zavek {
 namespace {
@@ -134,9 +135,11 @@ __attribute__((always_inline)) inline bool RuleExecuteInline(TMDORule& rule, enu
     if (!rule.PRecVarSetAssign) {
       const char* text = nullptr;
       int32_t len = 0;
-      const long double value = pi::PiProcExecuteValue(*program, text, len, strDll);
+      // A program whose steps are made runs them here, within the walk.
+      const long double value = program->StepsState > 0 ? pi::steps::RunMadeSteps(*program, text, len, strDll)
+                                                         : pi::PiProcExecuteValue(*program, text, len, strDll);
       rule.ResultStrPtr = text;
-      if (program->SignStrExpression || pi::PiProcResultType(program) == rtString) rule.ResultStrLen = text ? len : 0;
+      if (program->TextResult) rule.ResultStrLen = text ? len : 0;  // known once the program ran
       const bool nonZero = ResultNonZero(rule, value);
       fulfilled = RuleVarErrors(rule, critical) || nonZero;
     } else {
@@ -211,7 +214,10 @@ bool RuleCheckRow(TExpressionContext& context, IRunDataSetControl& dsi, int64_t 
 void RulesChainRun(TExpressionContext& context, IRunDataSetControl& dsi, int64_t rowNumber, TStrDll* strDll) {
   const TMDORules* rules = context.ModelRules;
   if (!rules) return;
-  thread_local TChainVisits visits;
+  // The thread's table, its address taken once: a rule's check would
+  // otherwise find it anew through the thread pointer.
+  thread_local TChainVisits visitsOfThread;
+  TChainVisits& visits = visitsOfThread;
   visits.NextRecord();
   for (TMDORule* rule = rules->RuleStart; rule;) {
     if (!visits.Visit(rule->Index)) return;  // Index: the rule's position, set by the list's Prep

@@ -20,6 +20,7 @@
 #include "rules/ModelEngine.h"
 #include "rules/PiCompare.h"
 #include "rules/PiProcExecute.h"
+#include "rules/PiSteps.h"
 
 namespace zavek {
 namespace {
@@ -229,7 +230,9 @@ bool RunVarExpression(TMDOVar& var, TStrDll* strDll, TExpressionContext* context
   if (!program) throw Exception(StrFormat("Переменная не подготовлена к выполнению \"%s\".", Cp1251ToUtf8(var.Id).c_str()));
   const char* text = nullptr;
   int32_t len = 0;
-  var.ValueCurrency = pi::PiProcExecute(*program, text, len, strDll);
+  // A program whose steps are made runs them here, as the rule chain does.
+  pi::StoreX87(var.ValueCurrency, program->StepsState > 0 ? pi::steps::RunMadeSteps(*program, text, len, strDll)
+                                                          : pi::PiProcExecuteValue(*program, text, len, strDll));
   var.ValueIsNone = false;
   TVarExecInfoMulti* multi = SimpleRecordOf(var.LoadedVar.get());
   char* data = multi ? multi->Value.data() : nullptr;

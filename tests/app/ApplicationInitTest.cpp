@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "GoldenFile.h"
+#include "KeptProgramFiles.h"
 #include "TestSupport.h"
 #include "database/DbTestSupport.h"
 #include "database/MetaDBInfo.h"
@@ -12,6 +13,8 @@
 #include "platform/FileOps.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageQueue.h"
+#include "carriers/MDCarrier.h"
+#include "project/SessionMetadata.h"
 #include "services/AppParams.h"
 
 namespace zavek {
@@ -158,6 +161,20 @@ TEST(ApplicationObject, TheModesThatUploadRestoreTheShippedLoadModels) {
     for (int i = 0; i < tables.Count(); ++i) EXPECT_EQ(tables.GetItem(i)->FieldDefs().size(), m.Columns[i]);
     info.Clear();
   }
+}
+
+// The carriers kept by the last close are read at the start; a list that
+// does not read is logged, deleted and named among the damaged files, and
+// the start goes on without carriers.
+TEST(ApplicationObject, ACarrierListThatDoesNotReadIsDeletedAndNamedAtTheStart) {
+  test::TKeptProgramFiles kept(ProgramFolder());
+  const std::string list = ProgramFolder() + "ReestrQuery.xml";
+  WriteFileAtomic(list, "<TMDCarrierSession><CollectCarrier><Item");
+  TMDApplicationInit app;
+  EXPECT_FALSE(app.Init(true));
+  EXPECT_FALSE(IsExistingFile(list));
+  EXPECT_EQ(app.FilesErrorLoad(), "• ReestrQuery.xml\r\n");
+  EXPECT_EQ(app.CarrierSession().CollectCarrier().Count(), 0);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Data-file blocks through the block parsers: the first byte chooses the
 // format (delimited text, DBF or XML) and the quote, the rest is the block. A
 // failure may only be one of the parsers' own exceptions; XML's fast path
-// gives what its character path gives.
+// gives what its character path gives, and whole delimited fields and DBF
+// records taken from the block give what the byte walk gives.
 #include <string>
 
 #include "FuzzSupport.h"
@@ -24,16 +25,20 @@ class TDbfFields final : public IParserDataSetKO {
 
 class TCountingParser final : public TFSmartParser {
  public:
-  void NewField(int32_t, const char* Value, int32_t Len, int32_t TrimLeft, int32_t Real) override {
+  void NewField(int32_t FieldNo, const char* Value, int32_t Len, int32_t TrimLeft, int32_t Real) override {
     if (Len < 0 || Len > kFieldBuffSize || TrimLeft < 0 || Real < 0 || TrimLeft + Real > Len)
       fuzz::Fail("field outside its buffer");
     for (int32_t i = 0; i < Len; ++i) Sum += static_cast<unsigned char>(Value[i]);
+    Sum = Sum * 31 + static_cast<unsigned>(FieldNo * 7 + TrimLeft * 3 + Real);
+  }
+  void NewRecord(int64_t Row, int32_t Fields, int64_t Offset) override {
+    Sum = Sum * 17 + static_cast<unsigned>(Row * 5 + Fields * 3 + Offset);
   }
   unsigned Sum = 0;
 };
 
-// One parse of the block; for XML, by the fast path or by the character path
-// alone. The checksum of the values, the end position and the failure.
+// One parse of the block, by the fast courses or by the byte walk alone. The
+// checksum of the hooks, the end position and the failure.
 struct TOutcome {
   unsigned Sum = 0;
   int64_t Rows = 0;
@@ -42,13 +47,14 @@ struct TOutcome {
   bool operator==(const TOutcome&) const = default;
 };
 
-TOutcome Parse(const uint8_t* data, std::string_view block, bool xmlFast) {
+TOutcome Parse(const uint8_t* data, std::string_view block, bool fast) {
   TCountingParser p;
   TDbfFields fields;
   p.FDataSetKO = &fields;
   const enumFormatFile fmt = data[0] & 1 ? ffDBF : data[0] & 0x40 ? ffXML : ffTXT;
   p.InitFF(fmt);
-  p.FXMLRuns = xmlFast;
+  p.FXMLRuns = fast;
+  p.FFieldRuns = fast;
   if (fmt == ffXML) {
     auto control = std::make_unique<TMDControlTag>(p, nullptr, nullptr, &fields);
     control->SetTagNames("Table", "Rec");
@@ -81,8 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > (1 << 16)) return 0;
   const std::string_view block = fuzz::Bytes(data + 1, size - 1);
   const TOutcome fast = Parse(data, block, true);
-  // XML's fast path must end where the character path ends.
-  if (!(data[0] & 1) && (data[0] & 0x40) && !(Parse(data, block, false) == fast))
-    fuzz::Fail("the XML fast path differs from the character path");
+  // The fast courses must end where the byte walk ends.
+  if (!(Parse(data, block, false) == fast)) fuzz::Fail("a fast course differs from the byte walk");
   return 0;
 }

@@ -42,6 +42,16 @@ void Parse(std::string_view text, uint8_t knobs, const TFormatSettings& s) {
     const auto buf = Buffer(kFloatTextBufferSize);
     FloatToTextA(buf.get(), &c, fvCurrency, ffFixed, 18, 4, s, false);
   }
+  // The short decimal reading of the list checks: within the text (a copy
+  // of exactly its length), and the conversion's bits whenever it reads.
+  const auto exact = Buffer(len > 0 ? len : 1);
+  std::memcpy(exact.get(), text.data(), text.size());
+  TShortDecimalA d;
+  if (ReadShortDecimalA(exact.get(), len, s.DecimalSeparator, d)) {
+    const TExtendedX87 mine = ShortDecimalToExtendedA(d);
+    if (!TextToExtendedA(text.data(), len, x, s) || std::memcmp(mine.AsBytes, x.AsBytes, 10) != 0)
+      fuzz::Fail("short decimal reading");
+  }
   try {
     PCharToInt64(text.data(), len);
   } catch (const EConvertError&) {

@@ -46,5 +46,29 @@ TEST(Prefix599Error, AllCountLeavesOutConclusionsAndUnprefixedMessages) {
   EXPECT_TRUE(p.Prefixes(empNesootv).VarsNamesInfo.empty());
 }
 
+// The counter is cleared after every record; a record that counted nothing
+// is cleared without work, and one that counted after it starts from zero.
+TEST(Prefix599Error, EachRecordCountsFromNothingAfterAClear) {
+  TPrefix599Error p;
+  p.Clear();
+  p.AddError(empPredupr, "A");
+  p.Clear();
+  p.Clear();
+  EXPECT_EQ(p.AllCount(), 0);
+  p.AttachError(empPredupr, "A");  // the cleared record's name is gone
+  EXPECT_EQ(p.Prefixes(empPredupr).AttachedCount, 0);
+  for (int record = 0; record < 3; ++record) {
+    SCOPED_TRACE(record);
+    p.AddError(empNesootv, "B");
+    p.AttachError(empNesootv, "B");
+    EXPECT_EQ(p.CountNesootv(), 1);
+    EXPECT_EQ(p.Prefixes(empNesootv).AttachedCount, 1);
+    p.Clear();
+    EXPECT_EQ(p.AllCount(), 0);
+    EXPECT_EQ(p.Prefixes(empNesootv).AttachedCount, 0);
+    EXPECT_TRUE(p.Prefixes(empNesootv).VarsNamesInfo.empty());
+  }
+}
+
 }  // namespace
 }  // namespace zavek

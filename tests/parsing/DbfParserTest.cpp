@@ -23,9 +23,10 @@ struct DbfRun {
 
 // Records after the header: each starts with its flag byte; field lengths
 // come from the data set's DBF field list. BlockMax 0 = one worker block.
-// Batches: the fields go through the batch hook.
+// Batches: the fields go through the batch hook. Runs off: every record
+// goes the byte walk.
 DbfRun ParseDbf(const std::string& records, int64_t stated, std::vector<int32_t> lens, int32_t blockMax,
-                uint32_t seed = 1, bool batches = false) {
+                uint32_t seed = 1, bool batches = false, bool runs = true) {
   const std::unique_ptr<TRecordingParser> owned =
       batches ? std::make_unique<testing::TBatchRecordingParser>() : std::make_unique<TRecordingParser>();
   TRecordingParser& p = *owned;
@@ -35,6 +36,7 @@ DbfRun ParseDbf(const std::string& records, int64_t stated, std::vector<int32_t>
   int32_t recLen = 1;
   for (int32_t l : ds.DBFLens) recLen += l;
   p.InitFF(ffDBF);
+  p.FFieldRuns = runs;
   p.fFLAgent = &agent;
   p.FDataSetKO = &ds;
   p.SetDBFInfo(stated, recLen);
@@ -91,6 +93,8 @@ const DbfCase kDbfCases[] = {
     {"file cut inside a record", " ab ab a", 10, {2}, "1[ab](0,2) #1:1@0\n1[ab](0,2) #2:1@3\n",
      {"60 3 Нарушена структура предоставленного 'dbf'-файла.",
       "60! 3 Обнаружен неожиданный конец 'dbf'-файла. Прочитано строк 2 из 10."}},
+    {"fields of no width close the record that ends the data", " ab ab", 2, {2, 0, 0},
+     "1[ab](0,2)2[](0,0)3[](0,0) #1:3@0\n1[ab](0,2)2[](0,0)3[](0,0) #2:3@3\n", {}},
     {"a letter where a record starts", "A ab\x1a", 1, {2}, "1[ab](0,2) #1:1@1\n",
      {"60 1 Нарушена структура предоставленного 'dbf'-файла.", "60! 1 В начале строки обнаружен символ ASCII(65)."}},
 };
@@ -109,6 +113,9 @@ TEST(DbfParser, CutsRecordsByTheDeclaredLengths) {
     const DbfRun batched = ParseDbf(c.records, c.stated, c.lens, 0, 1, true);
     EXPECT_EQ(batched.Log, c.log);
     EXPECT_EQ(batched.Findings, c.findings);
+    const DbfRun walked = ParseDbf(c.records, c.stated, c.lens, 0, 1, false, false);
+    EXPECT_EQ(walked.Log, c.log);
+    EXPECT_EQ(walked.Findings, c.findings);
     for (uint32_t seed = 1; seed <= 12; ++seed) {
       const DbfRun blocks = ParseDbf(c.records, c.stated, c.lens, seed <= 3 ? static_cast<int32_t>(seed) : 64, seed);
       ASSERT_EQ(blocks.Log, c.log) << "seed " << seed;

@@ -459,6 +459,49 @@ TEST_F(FieldValues, WithoutAFileWriterTheFileTextIsNotBuiltButItsFindingStays) {
   }
 }
 
+// After the variables ran, only the fields they write into get their
+// output texts again, on every record, whichever field of the list it is.
+TEST_F(FieldValues, TheFieldsVariablesWriteTakeTheirNewValueOnEveryRecord) {
+  for (enumOutDirect od : {odrFile, odrDB}) {
+    SCOPED_TRACE(static_cast<int>(od));
+    DS.Fields().Clear();
+    DS.SetOutDirect(od);
+    Env.DataSet = &DS;
+    TDSFieldValues values(Env);
+    TMDODatasetField* fields[4];
+    for (TMDODatasetField*& f : fields) {
+      f = &Out(tfSTRING, 20, 0);
+      f->Prep();
+    }
+    fields[1]->FieldUsedAsSaveVAR = fields[3]->FieldUsedAsSaveVAR = true;
+    auto copy = [&](const TMDODatasetField& f) {
+      return od == odrFile ? std::string(f.ValueStrOutNotDB.data(), static_cast<size_t>(f.ValueStrOutNotDBLen))
+                           : std::string(f.ValueStrOutDB.data(), static_cast<size_t>(f.ValueStrOutLenDB));
+    };
+    for (const char* value : {"first", "", "third"}) {
+      SCOPED_TRACE(value);
+      for (TMDODatasetField* f : fields) {
+        std::memcpy(f->ValueStrOut.data(), value, std::strlen(value) + 1);
+        f->ValueStrOutLen = static_cast<int32_t>(std::strlen(value));
+      }
+      values.RefreshSavedVarFields(DS.Fields());
+      EXPECT_EQ(copy(*fields[0]), "");
+      EXPECT_EQ(copy(*fields[1]), value);
+      EXPECT_EQ(copy(*fields[2]), "");
+      EXPECT_EQ(copy(*fields[3]), value);
+      EXPECT_EQ(fields[3]->FieldIsNone, *value == 0);
+    }
+    // A field added to the list later is found as well.
+    TMDODatasetField& added = Out(tfSTRING, 20, 0);
+    added.Prep();
+    added.FieldUsedAsSaveVAR = true;
+    std::memcpy(added.ValueStrOut.data(), "late", 5);
+    added.ValueStrOutLen = 4;
+    values.RefreshSavedVarFields(DS.Fields());
+    EXPECT_EQ(copy(added), "late");
+  }
+}
+
 TEST_F(FieldValues, DefaultMarkersFollowTheFileFormat) {
   struct Case {
     enumFormatFile format;

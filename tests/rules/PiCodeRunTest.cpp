@@ -237,6 +237,24 @@ TEST(PiCodeRun, TheCompactRunAgreesWithTheInterpreterBitForBit) {
           rig.Field("D").Set("", kEdgeValues[(r + 1) % kEdgeCount]);
         });
   }
+  // A function after a comparison: it may rewrite the cell the comparison
+  // wrote (its kept truth value must go), and a failure reports the
+  // function's own position.
+  const char* const functionAfterComparison[] = {"0;-1;19;-1;3;-1;-1\r\n0;0;17;-1;-1;-1;-1",
+                                                 "0;-1;24;-1;4;-1;-1"};
+  for (const char* lexemes : functionAfterComparison) {
+    SCOPED_TRACE(lexemes);
+    ++programs;
+    const std::string text = PiRunLines({"x", "5", "0;A;1;STRCOMP(B,$C);DTDIFF(B,D,$U)", "TmpVar0;;;;", "T;F;C;C;C",
+                                         std::strchr(lexemes, '\n') ? "3" : "2", "0;1;6;2;-1;-1;-1", lexemes});
+    EXPECT_TRUE(RunBothWays(
+        rig, [&] { return rig.Load(text, false); }, kEdgeCount, [&](int r) {
+          rig.Field("A").Set("12", kEdgeValues[r]);
+          rig.Field("B").Set(r % 2 ? "ABCABC" : "");
+          rig.Field("D").Set("", kEdgeValues[(r + 1) % kEdgeCount]);
+        }));
+    ++taken;
+  }
   // The shapes of a rule chain's rules, and cells reused by hand.
   TPiRig chain;
   for (const char* id : {"A", "B", "C"}) chain.AddField(id, tfINT);

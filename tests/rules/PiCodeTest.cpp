@@ -410,6 +410,37 @@ TEST(PiProcExecute, TheModeConstantHoldsForEveryRecord) {
     }
 }
 
+// A constant date is read once; a variable's text and a field's value
+// beside it are read for every record, and a text that is no date fails
+// every time.
+TEST(PiProcExecute, AConstantDateHoldsWhileTheArgumentsBesideItChange) {
+  TPiRig rig;
+  rig.AddField("D", tfDATE);
+  TRigVar& v = rig.AddVar("$V");
+  rig.AddConst("$D2", tcSTRING, "01.01.2021");
+  rig.AddConst("$UD", tcSTRING, "D");
+  auto byText = rig.Compile("DTDIFF($V,$D2,$UD)");
+  auto byValue = rig.Compile("DTDIFF($D2,D,$UD)");
+  const struct {
+    const char* v;
+    long double d;
+    bool fails;
+    long double byText, byValue;
+  } records[] = {{"05.01.2021", 44197, false, 4, 0}, {"11.01.2021", 44200, false, 10, 3},
+                 {"no date", 44190, true, 0, 7}, {"01.01.2021", 44197, false, 0, 0}};
+  for (int round = 0; round < 2; ++round)
+    for (const auto& r : records) {
+      SCOPED_TRACE(r.v);
+      v.SetText(r.v);
+      rig.Field("D").Set("", r.d);
+      if (r.fails)
+        EXPECT_THROW(rig.Run(*byText), std::exception);
+      else
+        EXPECT_EQ(rig.Run(*byText), r.byText);
+      EXPECT_EQ(rig.Run(*byValue), r.byValue);
+    }
+}
+
 TEST(PiProcExecute, OrSkipsItsRightOperandWhenTheLeftDecides) {
   TPiRig rig;
   rig.AddField("A", tfINT);

@@ -1,7 +1,10 @@
 // The per-field checks of data-set fields on 1,000,000 generated records,
-// against the standard library and PCRE2 on the same texts. Ours converts the
-// text as the parser does (PCharToInt64, TextToExtendedA), puts it into the
-// field and runs the field's check; the baseline reads the text with
+// against the standard library and PCRE2 on the same texts. Ours gives the
+// number fields' list checks the text (SignValueCheckText, which reads a short
+// plain decimal as a decimal and anything else as the parser does); the
+// "AfterConversion" rows convert the text first as the parser does
+// (PCharToInt64, TextToExtendedA) and check the 80-bit value. Text fields get
+// their text in the field's buffer. The baseline reads the text with
 // std::from_chars and looks it up with std::binary_search, an unordered_set or
 // a JIT-compiled PCRE2 pattern. The verdicts of both are checked equal before
 // timing. The "allocs" counter counts operator new calls inside the timed loop.
@@ -148,6 +151,17 @@ void Put(TMDODatasetField* f, const TColumn& c, int i) {
 
 // ---- ours
 
+// The settings as a parser holds them for its run.
+const TFormatSettings& RunSettings() {
+  static const TFormatSettings& s = FormatSettings();
+  return s;
+}
+bool TextLegal(TMDODatasetField* f, const TColumn& c, int i) {
+  return f->SignValueCheckText(c.At(i), c.len[static_cast<size_t>(i)], RunSettings());
+}
+bool TextNotAllowed(TMDODatasetField* f, const TColumn& c, int i) {
+  return f->NoSignValueCheckText(c.At(i), c.len[static_cast<size_t>(i)], RunSettings());
+}
 bool OursInt(TMDODatasetField* f, const TColumn& c, int i) {
   f->ValueCurrency = TExtendedX87(static_cast<long double>(PCharToInt64(c.At(i), c.len[static_cast<size_t>(i)])));
   return f->SignValueCheck();
@@ -227,6 +241,19 @@ bool Ours(TKind k, int i) {
   TModel& m = Model();
   const TData& d = Data();
   switch (k) {
+    case kInt: return TextLegal(m.fInt, d.ints, i);
+    case kReal: return TextLegal(m.fReal, d.reals, i);
+    case kCode: return OursCode(m.fCode, d.codes, i);
+    case kNotAllowed: return TextNotAllowed(m.fNot, d.notAllowed, i);
+    case kMask1012: return OursMask(m.fMask1012, d.mask1012, i);
+    default: return OursMask(m.fMask20, d.mask20, i);
+  }
+}
+
+bool OursAfterConversion(TKind k, int i) {
+  TModel& m = Model();
+  const TData& d = Data();
+  switch (k) {
     case kInt: return OursInt(m.fInt, d.ints, i);
     case kReal: return OursReal(m.fReal, d.reals, i);
     case kCode: return OursCode(m.fCode, d.codes, i);
@@ -254,7 +281,7 @@ void CheckVerdicts(benchmark::State& state, TKind k) {
   static bool checked[6] = {};
   if (checked[k]) return;
   for (int i = 0; i < kRecords; ++i)
-    if (Ours(k, i) != Base(k, i)) {
+    if (Ours(k, i) != Base(k, i) || OursAfterConversion(k, i) != Base(k, i)) {
       state.SkipWithError(("verdicts differ at record " + std::to_string(i)).c_str());
       return;
     }
@@ -284,6 +311,11 @@ void Kinds(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(Run<Ours>)->Name("FieldCheck/Ours")->Apply(Kinds);
+BENCHMARK(Run<OursAfterConversion>)->Name("FieldCheck/OursAfterConversion")->Apply([](benchmark::internal::Benchmark* b) {
+  b->ArgName("kind");
+  for (int k = kInt; k <= kNotAllowed; ++k) b->Arg(k);
+  b->Unit(benchmark::kMillisecond);
+});
 BENCHMARK(Run<Base>)->Name("FieldCheck/Baseline")->Apply(Kinds);
 
 }  // namespace

@@ -292,6 +292,19 @@ bool TextToExtendedA(const char* p, int len, TExtendedX87& value, const TFormatS
   return TextToExtendedPlainA(p, len, value, settings);
 }
 
+TExtendedX87 ShortDecimalToExtendedA(const TShortDecimalA& d) {
+  // The same steps as the shortcut of TextToExtendedA.
+  const uint64_t m = d.Digits;
+  if (d.Fraction == 0) {
+    if (m == 0) return TExtendedX87::FromParts(d.Negative, 0, 0);
+    const int shift = __builtin_clzll(m);
+    return TExtendedX87::FromParts(d.Negative, static_cast<uint16_t>(16383 + 63 - shift), m << shift);
+  }
+  long double r = static_cast<long double>(m);
+  r /= kExactPow10[d.Fraction];
+  return TExtendedX87(d.Negative ? -r : r);
+}
+
 bool TextToExtendedPlainA(const char* p, int len, TExtendedX87& value, const TFormatSettings& settings) {
   const char* e = p + len;
   while (p < e && *p == ' ') ++p;

@@ -81,6 +81,114 @@ bool TextToExtendedA(const char* p, int len, TExtendedX87& value, const TFormatS
 // The same reading without the shortcut for short plain decimals. The
 // shortcut must never change a result; its tests compare the two.
 bool TextToExtendedPlainA(const char* p, int len, TExtendedX87& value, const TFormatSettings& settings);
+// A short plain decimal as TextToExtendedA reads it without its general
+// course: blanks (0x20) around, an optional sign, at most 19 digits with an
+// optional separator of the settings among them, no exponent. Digits holds
+// the digits as one integer, Count how many there are (leading zeros
+// included) and Fraction how many follow the separator.
+struct TShortDecimalA {
+  uint64_t Digits = 0;
+  int32_t Count = 0;
+  int32_t Fraction = 0;
+  bool Negative = false;
+};
+// Whether the len bytes (1 to 8) are all digits 0-9, and their value: eight
+// bytes at a time, so a field's whole number costs no branch per digit. The
+// bytes are read by two overlapping loads within the text.
+inline bool EightDigitsA(const char* p, int len, uint64_t& value) {
+  if (len < 1 || len > 8) return false;
+  uint64_t w;
+  if (len >= 4) {
+    uint32_t a, b;
+    __builtin_memcpy(&a, p, 4);
+    __builtin_memcpy(&b, p + len - 4, 4);
+    w = a | static_cast<uint64_t>(b) << (8 * (len - 4));
+  } else {
+    const auto at = [p](int i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i); };
+    w = at(0) | at(len / 2) | at(len - 1);
+  }
+  // The digits to the high bytes, "0" in front of them.
+  const int pad = 8 * (8 - len);
+  if (pad != 0) w = w << pad | 0x3030303030303030ull >> (64 - pad);
+  // A byte below "0" sets its high bit when "0" is taken away, one above "9"
+  // when 0x46 is added (bytes from 0x80 on by one of the two).
+  if ((((w + 0x4646464646464646ull) | (w - 0x3030303030303030ull)) & 0x8080808080808080ull) != 0) return false;
+  w -= 0x3030303030303030ull;
+  w = w * 10 + (w >> 8);
+  value = ((w & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
+           ((w >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >>
+          32;
+  return true;
+}
+
+// Whether the text is such a decimal; the output is meaningful only then.
+// In line: it stands in for a conversion on the per-record path.
+inline bool ReadShortDecimalA(const char* p, int len, char separator, TShortDecimalA& out) {
+  if (EightDigitsA(p, len, out.Digits)) {
+    out.Count = len;
+    out.Fraction = 0;
+    out.Negative = false;
+    return true;
+  }
+  // Digits, the separator among the first eight bytes, one to eight digits
+  // after it: both runs eight bytes at a time.
+  if (len >= 2 && len <= 17 && static_cast<unsigned char>(separator - '0') >= 10) {
+    uint64_t w;
+    if (len >= 8) {
+      __builtin_memcpy(&w, p, 8);
+    } else if (len >= 4) {
+      uint32_t a, b;
+      __builtin_memcpy(&a, p, 4);
+      __builtin_memcpy(&b, p + len - 4, 4);
+      w = a | static_cast<uint64_t>(b) << (8 * (len - 4));
+    } else {
+      const auto at = [p](int i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i); };
+      w = at(0) | at(len / 2) | at(len - 1);
+    }
+    // The lowest byte equal to the separator; bytes past the text are 0 and
+    // the separator is not.
+    const uint64_t x = w ^ (0x0101010101010101ull * static_cast<unsigned char>(separator));
+    const uint64_t found = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+    if (found != 0) {
+      const int k = __builtin_ctzll(found) / 8, fraction = len - k - 1;
+      uint64_t whole = 0, part = 0;
+      if (k < len && fraction >= 1 && fraction <= 8 && (k == 0 || EightDigitsA(p, k, whole)) &&
+          EightDigitsA(p + k + 1, fraction, part)) {
+        out.Digits = whole * kPow10U64[fraction] + part;
+        out.Count = k + fraction;
+        out.Fraction = fraction;
+        out.Negative = false;
+        return true;
+      }
+    }
+  }
+  const auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+  const char* q = p;
+  const char* const e = p + len;
+  while (q < e && *q == ' ') ++q;
+  out.Negative = false;
+  if (q < e && (*q == '+' || *q == '-')) out.Negative = *q++ == '-';
+  uint64_t m = 0;
+  const char* start = q;
+  // Twenty digits may not fit 64 bits; the count stops the scan first.
+  const char* stop = e - q > 20 ? q + 20 : e;
+  for (; q < stop && digit(*q); ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
+  int32_t count = static_cast<int32_t>(q - start), fraction = 0;
+  if (q < e && *q == separator && count < 20) {
+    start = ++q;
+    stop = e - q > 20 - count ? q + (20 - count) : e;
+    for (; q < stop && digit(*q); ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
+    fraction = static_cast<int32_t>(q - start);
+    count += fraction;
+  }
+  while (q < e && *q == ' ') ++q;
+  out.Digits = m;
+  out.Count = count;
+  out.Fraction = fraction;
+  return q == e && count > 0 && count <= 19;
+}
+// The value TextToExtendedA gives the text of such a decimal, bit for bit.
+TExtendedX87 ShortDecimalToExtendedA(const TShortDecimalA& d);
 // A decimal number with "." as separator at full 80-bit precision, the same
 // reading as the parser's; EConvertError "'<text>' is not a valid floating
 // point value" otherwise.

@@ -181,8 +181,8 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
   OnCall("MDProject", [this](const TAutoArgs&) {
     return TAutoValue(AutoSeam(fSeams.Project, "IZavekApp.MDProject").MDProject());
   });
-  OnGet("CloseReqFlag", [this](const TAutoArgs&) { return TAutoValue(fCloseRequest); });
-  OnSet("CloseReqFlag", [this](const TAutoArgs&, const TAutoValue& v) { fCloseRequest = AutoBool(v); });
+  OnGet("CloseReqFlag", [this](const TAutoArgs&) { return TAutoValue(fApp.CloseRequest()); });
+  OnSet("CloseReqFlag", [this](const TAutoArgs&, const TAutoValue& v) { fApp.SetCloseRequest(AutoBool(v)); });
   OnGet("StyleName", [this](const TAutoArgs&) {
     return TAutoValue(AutoSeam(fSeams.Styles, "IZavekApp.StyleName").Active());
   });

@@ -65,7 +65,6 @@ class TCZavekApp final : public TAutoObject {
   std::shared_ptr<TCAppParams> fAppParams;
   std::shared_ptr<TCClassFixedError> fErrorList;
   std::shared_ptr<TCAppAutoControl> fAutoTest;
-  bool fCloseRequest = false;
   bool fRunActive = false;
 };
 

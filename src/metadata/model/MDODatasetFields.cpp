@@ -1,7 +1,9 @@
 #include "metadata/model/MDODatasetFields.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "Common/kernel/DateSpan.h"
 #include "Common/kernel/DateTimeTextA.h"
@@ -114,10 +116,6 @@ bool WholeNumber(const TExtendedX87& x, int64_t& out) {
   return true;
 }
 
-bool SameText(const char* entry, int32_t entryLen, const TValueBuffer& value, int32_t valueLen) {
-  return entryLen == valueLen && std::memcmp(entry, value.data(), static_cast<size_t>(valueLen)) == 0;
-}
-
 }  // namespace
 
 // ---- TMDODatasetField
@@ -204,6 +202,7 @@ void TMDODatasetField::Init() {
   FreeCopies(AStringLegalValues);
   AExtendedLegalValues.clear();
   LegalValueSet.Clear();
+  LegalTextSet.Clear();
   ALengthStrLegal.clear();
   SignAssignIgnoreSVal = false;
   CountIgnoreSVal = -1;
@@ -215,6 +214,7 @@ void TMDODatasetField::Init() {
   FreeCopies(AStringNeDopZnachValues);
   AExtendedNeDopZnachValues.clear();
   NeDopZnachValueSet.Clear();
+  NeDopZnachTextSet.Clear();
   ALengthStrNeDopZnach.clear();
   FieldUsedAsSaveVAR = false;
   ValuesPlanStamp = 0;
@@ -341,6 +341,7 @@ void TMDODatasetField::PrepLegalValues() {
     for (int32_t i = 0; i <= CountLegalValues; ++i)
       AExtendedLegalValues[i] = ConvertLegalEntry(TypeField, AStringLegalValues[i], ALengthStrLegal[i]);
     LegalValueSet.Build(AExtendedLegalValues, CountLegalValues + 1);
+    if (SignStringValuesLegal) LegalTextSet.Build(AStringLegalValues, ALengthStrLegal, CountLegalValues + 1);
   } catch (...) {
     RaiseWrapped("Список допустимых значений не корректен.");
   }
@@ -374,30 +375,84 @@ void TMDODatasetField::PrepNotAllowedValues() {
       AExtendedNeDopZnachValues[i] =
           ConvertNotAllowedEntry(TypeField, AStringNeDopZnachValues[i], ALengthStrNeDopZnach[i]);
     NeDopZnachValueSet.Build(AExtendedNeDopZnachValues, CountNeDopZnachValues);
+    if (SignStringValuesNeDopZnach)
+      NeDopZnachTextSet.Build(AStringNeDopZnachValues, ALengthStrNeDopZnach, CountNeDopZnachValues);
   } catch (...) {
     RaiseWrapped("Список недопустимых значений не корректен.");
   }
 }
+
+// ---- TInt64Set
+
+void TInt64Set::Clear() {
+  fSorted.clear();
+  fSlots.clear();
+  fMultiplier = 0;
+  fShift = 64;
+}
+
+void TInt64Set::Build(std::vector<int64_t> values) {
+  Clear();
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  fSorted = std::move(values);
+  if (fSorted.empty() || fSorted.size() > 4096) return;
+  // A table four to eight times the set; a few hundred multipliers of a
+  // fixed sequence nearly always give one without collisions.
+  int bits = 2;
+  while ((size_t{1} << bits) < 4 * fSorted.size()) ++bits;
+  std::vector<int64_t> slots(size_t{1} << bits);
+  std::vector<uint8_t> used(slots.size());
+  uint64_t seed = 0x9E3779B97F4A7C15ull;
+  for (int attempt = 0; attempt < 400; ++attempt) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    const uint64_t multiplier = seed | 1;
+    std::fill(used.begin(), used.end(), 0);
+    bool clash = false;
+    for (int64_t v : fSorted) {
+      const size_t at = (static_cast<uint64_t>(v) * multiplier) >> (64 - bits);
+      if (used[at]) {
+        clash = true;
+        break;
+      }
+      used[at] = 1;
+      slots[at] = v;
+    }
+    if (clash) continue;
+    for (size_t i = 0; i < slots.size(); ++i)
+      if (!used[i]) slots[i] = fSorted.front();
+    fSlots = std::move(slots);
+    fMultiplier = multiplier;
+    fShift = 64 - bits;
+    return;
+  }
+}
+
+bool TInt64Set::HasSorted(int64_t x) const { return std::binary_search(fSorted.begin(), fSorted.end(), x); }
 
 // ---- TX87ValueSet
 
 void TX87ValueSet::Clear() {
   fAll.clear();
   fKeys.clear();
-  fInts.clear();
+  fInts.Clear();
   fWhole = false;
+  fDecimals.Clear();
+  fScale = -1;
 }
 
 void TX87ValueSet::Build(const std::vector<TExtendedX87>& entries, int32_t count) {
   Clear();
   fAll.assign(entries.begin(), entries.begin() + count);
   fWhole = true;
+  std::vector<int64_t> ints;
   for (const TExtendedX87& e : fAll) {
     int64_t x = 0;
     fWhole = fWhole && WholeNumber(e, x);
-    fInts.push_back(x);
+    ints.push_back(x);
   }
-  std::sort(fInts.begin(), fInts.end());
+  fInts.Build(std::move(ints));
+  BuildDecimals();
   // The bit index serves when every entry lies in the plain range, where
   // sign and exponent decide alone.
   for (const TExtendedX87& e : fAll) {
@@ -418,12 +473,7 @@ bool TX87ValueSet::Contains(const TExtendedX87& value) const {
     // Two different whole numbers below 2^63 are never within the tolerance:
     // the absolute one is far below 1 and the relative one, of a magnitude
     // below 2^63, too.
-    if (fInts.size() <= 16) {
-      bool hit = false;
-      for (int64_t e : fInts) hit |= e == whole;
-      return hit;
-    }
-    return std::binary_search(fInts.begin(), fInts.end(), whole);
+    return fInts.Has(whole);
   }
   const uint16_t se = value.AsExtRec80.SignExp;
   if (fKeys.empty() || !InPlainRange(se)) return AnySameX87(fAll, static_cast<int32_t>(fAll.size()), value);
@@ -444,22 +494,141 @@ bool TX87ValueSet::Contains(const TExtendedX87& value) const {
   return false;
 }
 
-bool TMDODatasetField::SignValueCheck() const {
-  if (SignStringValuesLegal) {
-    for (int32_t i = 0; i <= CountLegalValues; ++i)
-      if (SameText(AStringLegalValues[i], ALengthStrLegal[i], ValueStrOut, ValueStrOutLen)) return true;
-    return false;
+// A decimal of at most 18 digits read from a text and an entry that is the
+// reading of such a decimal are decided as decimals. Equal decimals read as
+// the same bits: the reading is one correctly rounded division of the digits'
+// integer by an exact power of ten, so the quotient depends on the decimal's
+// value alone ("1.5", "1.50", "+1.5" and " 1.5" alike). Different ones, both
+// multiples of 10^-15 or coarser and one of them below 10^(18-F) at F
+// fractional digits, lie at least about 1e-18 apart relatively and 1e-15
+// absolutely: far beyond both tolerances of the same-value test even after
+// each reading's half unit of rounding. Longer or finer texts, and entries
+// not read from such decimals, go by the 80-bit value.
+void TX87ValueSet::BuildDecimals() {
+  constexpr int32_t kMaxScale = 15;
+  constexpr uint64_t kLimit = 1000000000000000000ull;  // 10^18
+  std::vector<std::pair<uint64_t, int32_t>> read;      // digits, fraction
+  int32_t scale = 0;
+  for (const TExtendedX87& e : fAll) {
+    const long double v = e.Value();
+    const long double mag = v < 0 ? -v : v;
+    if (!(mag < 1e18L)) return;  // also NaN
+    bool found = false;
+    for (int32_t f = 0; f <= kMaxScale && !found; ++f) {
+      const long double scaled = mag * static_cast<long double>(kPow10U64[f]);
+      if (!(scaled < 1e18L)) break;
+      TShortDecimalA d;
+      d.Digits = static_cast<uint64_t>(std::llround(scaled));
+      d.Fraction = f;
+      d.Negative = e.AsExtRec80.Sign();
+      const TExtendedX87 back = ShortDecimalToExtendedA(d);
+      if (std::memcmp(back.AsBytes, e.AsBytes, 10) != 0) continue;
+      read.emplace_back(d.Digits, f);
+      scale = std::max(scale, f);
+      found = true;
+    }
+    if (!found) return;
   }
+  std::vector<int64_t> decimals;
+  for (size_t i = 0; i < read.size(); ++i) {
+    const uint64_t p = kPow10U64[scale - read[i].second];
+    if (read[i].first >= kLimit / p) return;
+    const int64_t x = static_cast<int64_t>(read[i].first * p);
+    decimals.push_back(fAll[i].AsExtRec80.Sign() ? -x : x);
+  }
+  fDecimals.Build(std::move(decimals));
+  fScale = scale;
+}
+
+inline int TX87ValueSet::ContainsDecimal(bool negative, uint64_t digits, int32_t count, int32_t fraction) const {
+  if (fScale < 0 || count > 18 || fraction > 15) return -1;
+  if (fraction > fScale) [[unlikely]] {
+    while (fraction > fScale && digits % 10 == 0) {
+      digits /= 10;
+      --fraction;
+    }
+    // A nonzero digit finer than every entry's: no entry is that decimal.
+    if (fraction > fScale) return 0;
+  }
+  // Below 10^18 at the entries' scale, or left to the 80-bit value.
+  const int32_t shift = fScale - fraction;
+  if (digits >= kPow10U64[18 - shift]) return -1;
+  const int64_t x = static_cast<int64_t>(digits * kPow10U64[shift]);
+  const int64_t key = negative ? -x : x;
+  return fDecimals.Has(key) ? 1 : 0;
+}
+
+bool TX87ValueSet::ContainsText(const char* p, int32_t len, const TFormatSettings& settings) const {
+  TShortDecimalA d;
+  if (ReadShortDecimalA(p, len, settings.DecimalSeparator, d)) {
+    const int verdict = ContainsDecimal(d.Negative, d.Digits, d.Count, d.Fraction);
+    if (verdict >= 0) return verdict != 0;
+  }
+  TExtendedX87 value;
+  return TextToExtendedA(p, len, value, settings) && Contains(value);
+}
+
+// ---- TTextValueSet
+
+void TTextValueSet::Clear() {
+  fSlots.clear();
+  fText.clear();
+  fLen.clear();
+  fShift = 64;
+}
+
+uint32_t TTextValueSet::Key(const char* p, int32_t len) {
+  if (len <= 0) return 0;
+  const auto b = [p](int32_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(p[i])); };
+  return static_cast<uint32_t>(len) << 24 ^ b(0) << 16 ^ b(len - 1) << 8 ^ b(len / 2);
+}
+
+void TTextValueSet::Build(const std::vector<char*>& entries, const std::vector<int32_t>& lengths, int32_t count) {
+  Clear();
+  int bits = 1;
+  while ((1 << bits) < 2 * count) ++bits;
+  fShift = 64 - bits;
+  fSlots.assign(size_t{1} << bits, TSlot{});
+  for (int32_t i = 0; i < count; ++i) {
+    fText.push_back(entries[static_cast<size_t>(i)]);
+    fLen.push_back(lengths[static_cast<size_t>(i)]);
+    const uint32_t k = Key(fText.back(), fLen.back());
+    size_t at = (k * 0x9E3779B97F4A7C15ull) >> fShift;
+    while (fSlots[at].Entry >= 0) at = (at + 1) & (fSlots.size() - 1);
+    fSlots[at] = TSlot{k, i};
+  }
+}
+
+bool TTextValueSet::Contains(const char* p, int32_t len) const {
+  if (fSlots.empty()) return false;
+  const uint32_t k = Key(p, len);
+  for (size_t at = (k * 0x9E3779B97F4A7C15ull) >> fShift;; at = (at + 1) & (fSlots.size() - 1)) {
+    const TSlot& s = fSlots[at];
+    if (s.Entry < 0) return false;
+    if (s.Key == k && fLen[static_cast<size_t>(s.Entry)] == len &&
+        std::memcmp(fText[static_cast<size_t>(s.Entry)], p, static_cast<size_t>(std::max(len, 0))) == 0)
+      return true;
+  }
+}
+
+bool TMDODatasetField::SignValueCheck() const {
+  if (SignStringValuesLegal) return LegalTextSet.Contains(ValueStrOut.data(), ValueStrOutLen);
   return LegalValueSet.Contains(ValueCurrency);
 }
 
 bool TMDODatasetField::NoSignValueCheck() const {
-  if (SignStringValuesNeDopZnach) {
-    for (int32_t i = 0; i < CountNeDopZnachValues; ++i)
-      if (SameText(AStringNeDopZnachValues[i], ALengthStrNeDopZnach[i], ValueStrOut, ValueStrOutLen)) return true;
-    return false;
-  }
+  if (SignStringValuesNeDopZnach) return NeDopZnachTextSet.Contains(ValueStrOut.data(), ValueStrOutLen);
   return NeDopZnachValueSet.Contains(ValueCurrency);
+}
+
+bool TMDODatasetField::SignValueCheckText(const char* p, int32_t len, const TFormatSettings& settings) const {
+  if (SignStringValuesLegal) return LegalTextSet.Contains(p, len);
+  return LegalValueSet.ContainsText(p, len, settings);
+}
+
+bool TMDODatasetField::NoSignValueCheckText(const char* p, int32_t len, const TFormatSettings& settings) const {
+  if (SignStringValuesNeDopZnach) return NeDopZnachTextSet.Contains(p, len);
+  return NeDopZnachValueSet.ContainsText(p, len, settings);
 }
 
 bool TMDODatasetField::VerifyByMaskStringFieldDigital() const {

@@ -15,6 +15,7 @@
 #include "Common/strdll/FieldBuffer.h"
 #include "metadata/model/MaskVariants.h"
 #include "metadata/model/ModelSupport.h"
+#include "platform/FormatSettings.h"
 #include "vocabulary/CfgVocabulary.h"
 #include "vocabulary/CommentedObject.h"
 #include "vocabulary/SharedTypes.h"
@@ -32,6 +33,28 @@ struct TFieldKOInfo {
   int32_t Index = -1;
 };
 
+// A set of integers asked one value at a time: a multiplicative hash without
+// collisions when one is found for the set's size, a sorted search otherwise.
+class TInt64Set {
+ public:
+  void Build(std::vector<int64_t> values);
+  void Clear();
+  bool Empty() const { return fSorted.empty(); }
+  bool Has(int64_t x) const {
+    if (!fSlots.empty()) return fSlots[(static_cast<uint64_t>(x) * fMultiplier) >> fShift] == x;
+    return HasSorted(x);
+  }
+
+ private:
+  bool HasSorted(int64_t x) const;
+  std::vector<int64_t> fSorted;
+  // Every slot holds its value or, where none hashes, a member of the set,
+  // so one comparison answers.
+  std::vector<int64_t> fSlots;
+  uint64_t fMultiplier = 0;
+  int fShift = 64;
+};
+
 // The numeric entries of a legal or not-allowed list, prepared so that the
 // per-record check finds whether one is the same value (X87SameValue) as the
 // field's value without walking the list: the entries' bits sorted, and for
@@ -41,16 +64,49 @@ class TX87ValueSet {
   void Build(const std::vector<TExtendedX87>& entries, int32_t count);
   void Clear();
   bool Contains(const TExtendedX87& value) const;
+  // Contains for the value TextToExtendedA reads from the text with the
+  // settings, false when the text is no number. A short plain decimal is
+  // compared as a decimal, without its 80-bit value.
+  bool ContainsText(const char* p, int32_t len, const TFormatSettings& settings) const;
 
  private:
   struct TKey {
     uint16_t SignExp;
     uint64_t Frac;
   };
+  // 1 or 0 when the decimal decides, -1 when the 80-bit value must.
+  int ContainsDecimal(bool negative, uint64_t digits, int32_t count, int32_t fraction) const;
+  void BuildDecimals();
+
   std::vector<TExtendedX87> fAll;  // list order, for values the index cannot decide
   std::vector<TKey> fKeys;         // by sign and exponent, then mantissa; empty when unusable
-  std::vector<int64_t> fInts;      // sorted; used only when every entry is a whole number
+  TInt64Set fInts;                 // used only when every entry is a whole number
   bool fWhole = false;
+  // Every entry as a signed count of 10^-fScale, sorted; used only when
+  // each entry is the reading of a decimal of at most 18 digits at that
+  // scale (fScale at most 15).
+  TInt64Set fDecimals;
+  int32_t fScale = -1;
+};
+
+// The entries of a text list, found by length and three of their bytes
+// instead of a comparison with each.
+class TTextValueSet {
+ public:
+  void Build(const std::vector<char*>& entries, const std::vector<int32_t>& lengths, int32_t count);
+  void Clear();
+  bool Contains(const char* p, int32_t len) const;
+
+ private:
+  static uint32_t Key(const char* p, int32_t len);
+  struct TSlot {
+    uint32_t Key = 0;
+    int32_t Entry = -1;  // -1 empty
+  };
+  std::vector<TSlot> fSlots;  // open addressing, a power of two at least twice the entries
+  std::vector<const char*> fText;
+  std::vector<int32_t> fLen;
+  int fShift = 64;
 };
 
 class TMDODatasetField : public TCommentedAtt {
@@ -152,6 +208,7 @@ class TMDODatasetField : public TCommentedAtt {
   std::vector<char*> AStringLegalValues;
   std::vector<TExtendedX87> AExtendedLegalValues;
   TX87ValueSet LegalValueSet;  // AExtendedLegalValues prepared for the check
+  TTextValueSet LegalTextSet;  // AStringLegalValues prepared for the check
   std::vector<int32_t> ALengthStrLegal;
   bool SignAssignIgnoreSVal = false;
   int32_t CountIgnoreSVal = -1;
@@ -163,6 +220,7 @@ class TMDODatasetField : public TCommentedAtt {
   std::vector<char*> AStringNeDopZnachValues;
   std::vector<TExtendedX87> AExtendedNeDopZnachValues;
   TX87ValueSet NeDopZnachValueSet;
+  TTextValueSet NeDopZnachTextSet;
   std::vector<int32_t> ALengthStrNeDopZnach;
   bool FieldUsedAsSaveVAR = false;
   // The field values' verdict on which of their steps can apply to this
@@ -184,6 +242,12 @@ class TMDODatasetField : public TCommentedAtt {
   // Per record, on ValueStrOut/ValueStrOutLen and ValueCurrency.
   bool SignValueCheck() const;
   bool NoSignValueCheck() const;
+  // The same verdicts for the value the text gives: a text field compares
+  // the text itself, a number field the value TextToExtendedA reads from it
+  // with the settings (no number is in no list). A short plain decimal needs
+  // no 80-bit value.
+  bool SignValueCheckText(const char* p, int32_t len, const TFormatSettings& settings) const;
+  bool NoSignValueCheckText(const char* p, int32_t len, const TFormatSettings& settings) const;
   bool VerifyByMaskStringFieldDigital() const;
   bool VerifyByMaskStringFieldLength() const;
 

@@ -202,7 +202,7 @@ int TMainWindowPresenter::RunWorkModeCommand() {
         if (FHooks.StartCarrierControl) FHooks.StartCarrierControl();
         return code;
       case wmrCfgEditor:
-        if (FHooks.ShowCfgEditor) FHooks.ShowCfgEditor(chosen);
+        if (FHooks.RunCfgEditorMode) FHooks.RunCfgEditorMode();
         continue;
       case wmrMessageConfig:
         if (FHooks.ShowMessageConfigurator) FHooks.ShowMessageConfigurator(chosen);
@@ -272,6 +272,34 @@ bool TMainWindowMessages::Handle(const TMessage& Message) {
       return false;
   }
 }
+
+namespace mainwindow_close {
+
+bool KeepsParameters(const TCloseState& State) {
+  return State.Confirmed && !State.Automation && !State.AutoFile && State.WorkAsKO && !State.CarrierControl;
+}
+
+void KeepParameters(const THooks& Hooks) {
+  auto call = [](const std::function<void()>& Hook) {
+    if (Hook) Hook();
+  };
+  if (Hooks.StartWait) Hooks.StartWait(kSavingParameters);
+  std::string failure;
+  try {
+    call(Hooks.StopFreeSpaceMonitor);
+    call(Hooks.StoreActivePage);
+    call(Hooks.SortCarrierFiles);
+    call(Hooks.SetProgramClosing);
+    call(Hooks.SaveAppParam);
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  // The wait ends before the message, which would otherwise sit under it.
+  call(Hooks.StopWait);
+  if (!failure.empty() && Hooks.ShowError) Hooks.ShowError(failure);
+}
+
+}  // namespace mainwindow_close
 
 namespace mainwindow_show {
 

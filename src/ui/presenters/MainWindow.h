@@ -131,6 +131,36 @@ class TMainWindowMessages {
   bool FFollowing = false;
 };
 
+// What a closing window keeps for the next start.
+namespace mainwindow_close {
+constexpr const char* kSavingParameters = "Идёт сохранение параметров программы...";
+
+struct TCloseState {
+  bool Confirmed = false;       // the user said yes (not a forced close)
+  bool Automation = false;      // an automation client drives the program
+  bool AutoFile = false;        // started with "-AUTOFILE"
+  bool WorkAsKO = false;        // the work mode is apmZAVEKKO
+  bool CarrierControl = false;  // the session controls prepared carriers
+};
+// Only the user's own session is kept: a confirmed close in the ПЛ work mode
+// that is not a carrier control, neither automated nor "-AUTOFILE".
+bool KeepsParameters(const TCloseState& State);
+
+struct THooks {
+  std::function<void(const std::string& Caption)> StartWait;  // cursor and animation
+  std::function<void()> StopWait;
+  std::function<void()> StopFreeSpaceMonitor;
+  std::function<void()> StoreActivePage;
+  std::function<void()> SortCarrierFiles;
+  std::function<void()> SetProgramClosing;
+  std::function<void()> SaveAppParam;
+  std::function<void(const std::string& Message)> ShowError;
+};
+// The work of a closing window that keeps its parameters, in order. A save
+// that fails is told with its message; the window closes all the same.
+void KeepParameters(const THooks& Hooks);
+}  // namespace mainwindow_close
+
 // What the caption says the loaded project is.
 enum TMainWindowMode { mwmStandard, mwmUser, mwmCarrier };
 
@@ -145,12 +175,14 @@ class TMainWindowPresenter {
 
   // The seams the window program fills: the dialog (its result code and the
   // chosen file), the loader of a CFG (false when it failed: the previous
-  // project stays and the dialog opens again), the editors and carrier
-  // control.
+  // project stays and the dialog opens again), the metadata editor's mode,
+  // the message configurator and carrier control.
   struct THooks {
     std::function<int(std::string& Chosen)> ShowWorkModeDialog;
     std::function<bool(const std::string& Cfg, bool FromRequest)> LoadCfg;
-    std::function<void(const std::string& Cfg)> ShowCfgEditor;
+    // "Редактор метаданных" on an emptied project; the dialog opens again
+    // after it (the chosen CFG is not the editor's: it starts from nothing).
+    std::function<void()> RunCfgEditorMode;
     std::function<void(const std::string& Cfg)> ShowMessageConfigurator;
     // Carrier control: the prepared carriers chosen (1: a folder chosen and
     // a new session started with its carriers; else the dialog opens again),
@@ -170,6 +202,12 @@ class TMainWindowPresenter {
   // The result code of the last dialog.
   int RunWorkModeCommand();
   const std::string& LoadedCfg() const { return FLoadedCfg; }
+  // No CFG loaded any more (the metadata editor emptied the project): the
+  // caption is the program's own again.
+  void ForgetLoadedCfg() {
+    FLoadedCfg.clear();
+    FCaption = kCaption;
+  }
   // The loaded CFG read again (the project asked for it); false when there
   // is none or it failed to load.
   bool ReloadCfg();

@@ -4,6 +4,7 @@
 
 #include "platform/StrFormat.h"
 #include "services/AppINI.h"
+#include "ui/presenters/MainWindow.h"
 #include "vocabulary/Exceptions.h"
 
 namespace zavek {
@@ -130,6 +131,44 @@ bool TMainWindowCommands::ClearCurrentSession() {
   }
   FHost.UnlockCfg();
   return cleared;
+}
+
+bool TMainWindowCommands::RunCfgEditorMode() {
+  // The editor builds its project from nothing: no CFG, no files, no links.
+  FCurrentCfg.clear();
+  FHost.ForgetCurrentCfg();
+  FHost.NewSession(false);
+  FHost.LockCfg();
+  std::string failure;
+  try {
+    FHost.SetProjectCfgFile("");
+    FHost.UpdateProjectCfgHash();
+    FHost.FullClearProject();
+    FHost.DetachWindowEvents();
+    FHost.ProjectChanged();
+    FHost.ShowMetadataEditor();
+  } catch (const std::exception& e) {
+    failure = e.what();
+  } catch (...) {
+    failure = "?";
+  }
+  // Whatever the editor left in the project is not the session's: the
+  // window follows the project again from an empty one.
+  FHost.BindWindowEvents();
+  FCurrentCfg.clear();
+  FHost.ForgetCurrentCfg();
+  FHost.SetProjectCfgFile("");
+  FHost.UpdateProjectCfgHash();
+  FHost.FullClearProject();
+  FHost.ProjectChanged();
+  FHost.UnlockCfg();
+  FHost.LockCfg();
+  FHost.NewSession(false);
+  FHost.UnlockCfg();
+  if (failure.empty()) return true;
+  FHost.Log(mainwindow_show::UnhandledFailureText(failure));
+  FHost.ShowError(failure);
+  return false;
 }
 
 int TMainWindowCommands::DatePrefixMode(bool FlagDateAddToTime, TAppMode Mode) {

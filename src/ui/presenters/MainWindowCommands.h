@@ -2,12 +2,13 @@
 // The main window's commands around the CFG, without Qt: the CFG load with
 // its trial load and its recent list of five, the comparison with reference
 // metadata, the clearing of the current session and the mode of the date
-// prefix for time values. What they need of the window, the project and the
-// dialogs is the narrow host below.
+// prefix for time values, and the metadata editor's mode. What they need of
+// the window, the project and the dialogs is the narrow host below.
 //
 //   TMainWindowCommands commands(host);
 //   if (commands.LoadCfg(path)) ...;
 //   commands.CompareCfg();
+//   commands.RunCfgEditorMode();
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,21 @@ class IMainWindowCommandsHost {
   // Current) with it, then shows the result window, each list headed by its
   // file's path; raises when the reference does not load.
   virtual void CompareWith(const std::string& Current, const std::string& Reference) = 0;
+  // The window forgets the CFG it named: its caption and its reload.
+  virtual void ForgetCurrentCfg() = 0;
+  // The project's stored hash of its CFG file follows its file name.
+  virtual void UpdateProjectCfgHash() = 0;
+  // The project empties every collection (its data sets, links, lists).
+  virtual void FullClearProject() = 0;
+  // The window's handlers of the project's and the carriers' events, taken
+  // off while the metadata editor works on the project (the window would
+  // otherwise show the editor's half-made project) and bound again after.
+  virtual void DetachWindowEvents() = 0;
+  virtual void BindWindowEvents() = 0;
+  // "Редактор метаданных" on the current project, modal; freed when it
+  // returns, also when it raises.
+  virtual void ShowMetadataEditor() = 0;
+
   // A yes/no question; true for "Да".
   virtual bool Confirm(const std::string& Text) = 0;
   virtual void ShowError(const std::string& Text) = 0;
@@ -84,6 +100,14 @@ class TMainWindowCommands {
   // "Очистить текущий сеанс": after "Да" a new session without the files.
   // True when it was cleared.
   bool ClearCurrentSession();
+
+  // The metadata editor's mode (work-mode choice 4 and the first page's
+  // editor button): the session and the project emptied, the CFG locked and
+  // the window's events taken off while "Редактор метаданных" is open;
+  // afterwards, also when the editor fails, the events bound again, the
+  // project emptied again, the lock released and a new session begun. An
+  // editor that failed is logged and told; false then.
+  bool RunCfgEditorMode();
 
   // The mode of the date prefix for time values after a work-mode choice:
   // 0 when the operation modes add the date to the time and the work mode

@@ -306,9 +306,11 @@ bool TWorkModePresenter::CanChoose() const {
   return c && c->Profile && c->Lines.Index >= 0;
 }
 
-bool TWorkModePresenter::EditorsVisible(enumSessionType Session) const {
-  return FMode != apmZAVEKKO && Session == stLvlTORV;
+bool WorkModeEditorsVisible(TAppMode Mode, enumSessionType Session) {
+  return Mode != apmZAVEKKO && Session == stLvlTORV;
 }
+
+bool TWorkModePresenter::EditorsVisible(enumSessionType Session) const { return WorkModeEditorsVisible(FMode, Session); }
 
 bool TWorkModePresenter::ChosenPassesModeRules() {
   if (!CfgHasDbWriteInfo(FChosen)) return true;

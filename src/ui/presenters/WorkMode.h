@@ -70,6 +70,9 @@ bool IsReservedChapterName(const std::string& Name);
 bool IsKOLookalike(const std::string& Name);
 // The characters a chapter name may not hold (a typed one is dropped).
 bool IsChapterNameCharRefused(char32_t Ch);
+// The editors ("Редактор CFG", "Конфигуратор сообщений" and the first
+// page's editor button) are offered only in a ТОРВ session outside mode ПЛ.
+bool WorkModeEditorsVisible(TAppMode Mode, enumSessionType Session);
 // A line holding "DBWRITEINFO" whose next line names an existing file
 // (relative to the CFG's folder).
 bool CfgHasDbWriteInfo(const std::string& CfgFile);

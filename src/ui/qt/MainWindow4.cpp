@@ -24,6 +24,9 @@
 #include "platform/ProgramLog.h"
 #include "platform/ShellNotification.h"
 #include "carriers/CarrierSession.h"
+#include "carriers/MDCarrier.h"
+#include "project/Project.h"
+#include "services/AppINI.h"
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
 #include "services/FileRoutines.h"
@@ -43,7 +46,6 @@
 #include "ui/presenters/WorkMode.h"
 #include "carrierlayout/CarrierAdd.h"
 #include "ui/qt/AddFolderWindow.h"
-#include "ui/qt/CfgTreeWindow.h"
 #include "ui/qt/DiagnosticWindows.h"
 #include "ui/qt/ErrorManagerWindow.h"
 #include "ui/qt/MainWindowLinkingPage.h"
@@ -102,6 +104,22 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   FLinking->OnWorkMode = [this] { RunWorkModeCommand(); };
   FLinking->OnOpenDir = [this] { ChooseFolderCommand(); };
   FLinking->OnAutoLinked = [this] { UpdateStepHints(); };
+  // The metadata editor's button, for those the work-mode dialog offers the
+  // editors to.
+  FLinking->AddCfgEditorButton(
+      [this] {
+        if (CfgEditorMode) CfgEditorMode();
+      },
+      [this] {
+        const TMDApplicationInit* app = ApplicationInitInstance();
+        const TAppMode mode = GetAppParams().AppMode();
+        const enumSessionType session = app                    ? app->SessionType()
+                                        : mode == apmZAVEKTORV ? stLvlTORV
+                                        : mode == apmZAVEKOLM  ? stLvlOLM
+                                                               : stLvlKO;
+        return CfgEditorMode && WorkModeEditorsVisible(mode, session);
+      });
+  FLinking->OnSave = [this] { SaveParameters(); };
   // "Продолжить" goes on to the control page, which the control run fills.
   FLinking->OnContinue = [this] {
     // The control page reads the carriers and links.
@@ -236,11 +254,16 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   } catch (const std::exception&) {
     // A host without the program's services (a test) has no guard.
   }
+  BindModelEvents();
 }
 
 TMainWindow4::~TMainWindow4() {
   // The scan's end handler is the window's.
   WaitCarrierScan();
+  // The project and the carriers outlive the window.
+  if (TMDApplicationInit* app = ApplicationInitInstance()) app->ClearEvents();
+  FCarrierSession->CollectCarrier().OnAddCarrier = nullptr;
+  FCarrierSession->CollectCarrier().OnDeleteCarrier = nullptr;
   if (FHandledQueue && MainThreadQueue() == FHandledQueue) FHandledQueue->SetHandler(nullptr);
   // The trees show the carriers: they go first.
   delete FPages;
@@ -421,9 +444,55 @@ void TMainWindow4::Init() {
 }
 
 void TMainWindow4::RefreshTrees() {
+  FModelChanged = false;
   if (!FLinking) return;
   FLinking->Show(&CarrierSession()->CollectCarrier(), CurrentProject());
   UpdateStepHints();
+}
+
+void TMainWindow4::BindModelEvents() {
+  if (TMDProject* project = CurrentProject()) {
+    project->OnLoadCFGFile = [this](TMDProject&) { FollowModelLater(); };
+    project->OnBuildTambrix = [this](TMDProject&) { FollowModelLater(); };
+  }
+  TMDCollectCarrier& carriers = CarrierSession()->CollectCarrier();
+  carriers.OnAddCarrier = [this](TMDCarrier&) { FollowModelLater(); };
+  carriers.OnDeleteCarrier = [this](TMDCarrier&) {
+    // Raised on the GUI thread before the carrier goes, and the rows name
+    // it: both trees are emptied at once (as a rebuild begins) and filled
+    // again once the change is done.
+    if (FLinking) {
+      FLinking->Page().FinishFill();
+      FLinking->Page().Source().Clear();
+      FLinking->Page().Main().Clear();
+    }
+    FollowModelLater();
+  };
+}
+
+void TMainWindow4::FollowModelLater() {
+  // Raised in the middle of the change, on whatever thread made it: the
+  // trees are rebuilt from the GUI thread once it is done.
+  if (FModelChanged.exchange(true)) return;
+  QMetaObject::invokeMethod(this, [this] { FollowModelNow(); }, Qt::QueuedConnection);
+}
+
+void TMainWindow4::FollowModelNow() {
+  if (!FModelChanged) return;
+  // A modal window, an update or a scan means a command is still changing
+  // the model (a scan's thread writes the carriers): asked again shortly.
+  const QWidget* modal = QApplication::activeModalWidget();
+  if ((modal && modal != this) || UpdateNestingCount() > 0 || FScanning) {
+    QTimer::singleShot(100, this, [this] { FollowModelNow(); });
+    return;
+  }
+  RefreshTrees();
+}
+
+void TMainWindow4::ForgetCurrentCfg() {
+  FPresenter->ForgetLoadedCfg();
+  FLoadedCfgFile.clear();
+  setWindowTitle(Qt8(FPresenter->Caption()));
 }
 
 void TMainWindow4::UpdateStepHints() {
@@ -511,6 +580,21 @@ int TMainWindow4::LinksAuto() {
   return linked;
 }
 
+void TMainWindow4::SaveParameters() {
+  // A scan or a fill may be reading or writing the carriers.
+  WaitTreeFill();
+  WaitCarrierScan();
+  if (TMDApplicationInit* app = ApplicationInitInstance()) {
+    try {
+      app->SaveAppParam();
+    } catch (const std::exception& e) {
+      ShowError(e.what());
+    }
+  }
+  // Its own failures are told by the file's writer.
+  AppINIRoot().Save();
+}
+
 int TMainWindow4::AddDroppedFiles(const std::vector<std::string>& Paths) {
   TLinkingDropAdder::THooks hooks;
   hooks.Log = [](const std::string& Line) { LogText(Line); };
@@ -542,7 +626,9 @@ TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
       return false;
     }
   };
-  h.ShowCfgEditor = [this](const std::string& Cfg) { ShowCfgTree(Cfg, this); };
+  h.RunCfgEditorMode = [this] {
+    if (CfgEditorMode) CfgEditorMode();
+  };
   h.ShowMessageConfigurator = [this](const std::string&) { ShowErrorManager(this); };
   h.AddCarriersFromFolder = [this] {
     TMDProject* project = CurrentProject();
@@ -613,10 +699,76 @@ void TMainWindow4::showEvent(QShowEvent* Event) {
 }
 
 void TMainWindow4::closeEvent(QCloseEvent* Event) {
-  if (FClosingForced || FPresenter->CloseQuery(false))
-    Event->accept();
-  else
-    Event->ignore();
+  // A forced close (no room left on the disk, a library that failed) asks
+  // nothing and keeps nothing.
+  const bool forced = FClosingForced;
+  if (!forced) {
+    // An automation client owns the program's end, and the work-mode loop
+    // holds the run parameters in an update until it is done.
+    const TAppParams& params = GetAppParams();
+    const bool allowed = !params.Embedding && params.IsZerro();
+    // From the sessions page on, the user has gone past the control.
+    if (!allowed) {
+      // The client learns that the user wanted to close (CloseReqFlag).
+      if (params.Embedding)
+        if (TMDApplicationInit* app = ApplicationInitInstance()) app->SetCloseRequest(true);
+      FWorkDone = false;
+      Event->ignore();
+      return;
+    }
+    if (!FWorkDone && !FPresenter->CloseQuery(FPages && FPages->currentIndex() >= 2)) {
+      FWorkDone = false;
+      Event->ignore();
+      return;
+    }
+  }
+  Event->accept();
+  KeepParametersOnClose(!forced);
+}
+
+void TMainWindow4::CloseWorkDone() {
+  FWorkDone = true;
+  close();
+}
+
+void TMainWindow4::KeepParametersOnClose(bool Confirmed) {
+  TMDApplicationInit* app = ApplicationInitInstance();
+  if (!app) return;
+  const TAppParams& params = GetAppParams();
+  TMDProject* project = CurrentProject();
+  mainwindow_close::TCloseState state;
+  state.Confirmed = Confirmed;
+  state.Automation = params.Embedding;
+  state.AutoFile = params.AutoFile;
+  state.WorkAsKO = params.AppMode() == apmZAVEKKO;
+  state.CarrierControl = project && project->MasterStep().IsWorkWithCarrier();
+  if (!mainwindow_close::KeepsParameters(state)) return;
+  // The fill threads and a scan read the carriers that are sorted and saved.
+  WaitTreeFill();
+  WaitCarrierScan();
+  mainwindow_close::THooks hooks;
+  hooks.StartWait = [](const std::string& Caption) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    StartWorkAnimate(Caption);
+  };
+  hooks.StopWait = [] {
+    StopWorkAnimate();
+    QApplication::restoreOverrideCursor();
+  };
+  hooks.StopFreeSpaceMonitor = [this] {
+    if (FFreeSpace) FFreeSpace->Stop();
+  };
+  hooks.StoreActivePage = [this, project] {
+    if (project) project->MasterStep().PageIndex = FPages->currentIndex();
+  };
+  hooks.SortCarrierFiles = [this] {
+    TMDCollectCarrier& carriers = CarrierSession()->CollectCarrier();
+    for (int i = 0; i < carriers.Count(); ++i) carriers.GetItemCarrier(i).SortFiles();
+  };
+  hooks.SetProgramClosing = [] { ProgramClosing() = true; };
+  hooks.SaveAppParam = [app] { app->SaveAppParam(); };
+  hooks.ShowError = [](const std::string& Message) { ShowError(Message); };
+  mainwindow_close::KeepParameters(hooks);
 }
 
 void TMainWindow4::RegisterNotifier(TDataLinkNotifier* Notifier) {

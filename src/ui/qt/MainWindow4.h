@@ -8,6 +8,7 @@
 // "TabSheetStep3" with its trees "TLStep3Source" and "TLStep3Main", the
 // status panels "StatusPanel0" … "StatusPanel4".
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -101,6 +102,14 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   bool StartCarrierControl();
   // The automatic linking of every free file. The number linked.
   int LinksAuto();
+  // "Завершить работу": the work is done, so the command is the user's
+  // answer; the window closes without the closing question and keeps the
+  // session as a confirmed close does.
+  void CloseWorkDone();
+  // The first page's "Save": the application object's parameters (the
+  // project and the carriers, as a confirmed close keeps them) and the
+  // parameters file. A failure is shown with its message.
+  void SaveParameters();
   // Files and folders as the file manager drops them on the left tree.
   int AddDroppedFiles(const std::vector<std::string>& Paths);
   void UpdateStepHints();
@@ -127,6 +136,19 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   // control page (installed by the control-run window); the window then
   // shows that page.
   std::function<void()> ContinueToControl;
+
+  // The metadata editor's mode of work-mode choice 4 and of the first page's
+  // editor button (installed with the window's CFG commands); none: choice 4
+  // only opens the dialog again and the button stays hidden.
+  std::function<void()> CfgEditorMode;
+  // The window follows the model: a CFG loaded or built into the current
+  // project and a carrier added to or deleted from the session rebuild the
+  // first page's trees (once the change is done, on the GUI thread). Bound
+  // at creation; the application object's ClearEvents takes them off.
+  void BindModelEvents();
+  // The CFG the window named is forgotten: the caption without it, nothing
+  // for "Перечитать" to read again.
+  void ForgetCurrentCfg();
 
   // ---- IProjectApplication
   TMDProject* CurrentProject() override;
@@ -155,6 +177,14 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
 
  private:
   TMainWindowPresenter::THooks OwnHooks();
+  // A model event's rebuild, once no command is under way (no modal window,
+  // update or scan: a command that changed the model rebuilds the trees
+  // itself at its end, which makes this one void).
+  void FollowModelLater();
+  void FollowModelNow();
+  // A confirmed close of the user's own session keeps it for the next start
+  // (the application object's SaveAppParam), when the run parameters allow.
+  void KeepParametersOnClose(bool Confirmed);
 
   std::unique_ptr<TMainWindowPresenter> FPresenter;
   QTabWidget* FPages = nullptr;
@@ -183,8 +213,10 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   bool FBindStatistics = false;
   int FExitCode = 0;
   bool FClosingForced = false;
+  bool FWorkDone = false;  // the close needs no question
   bool FShown = false;
   bool FScanning = false;  // GUI thread only
+  std::atomic<bool> FModelChanged{false};  // a model event's rebuild is due
 };
 
 // "-DEBUG -SM": the memory window beside the main window, one at most; none

@@ -22,7 +22,9 @@
 #include "services/ZavekLog.h"
 #include "ui/presenters/PresenterServices.h"
 #include "ui/qt/CfgCompareWindow.h"
+#include "ui/qt/DialogHost.h"
 #include "ui/qt/MainWindow4.h"
+#include "ui/qt/MetadataEditorWindow.h"
 #include "ui/qt/QtLook.h"
 #include "ui/qt/ResultDialogs.h"
 #include "ui/qt/QtText.h"
@@ -112,6 +114,39 @@ void TQtMainWindowCommandsHost::CompareWith(const std::string& Current, const st
   ShowCompareCFGs(compared, referenced, same, &FServices);
 }
 
+void TQtMainWindowCommandsHost::ForgetCurrentCfg() { FWindow.ForgetCurrentCfg(); }
+
+void TQtMainWindowCommandsHost::UpdateProjectCfgHash() {
+  if (TMDProject* project = FWindow.CurrentProject()) project->UpdateHASHForCFG();
+}
+
+void TQtMainWindowCommandsHost::FullClearProject() {
+  // The fill threads read the project until they are done.
+  FWindow.WaitTreeFill();
+  if (TMDProject* project = FWindow.CurrentProject()) project->FullClear();
+}
+
+void TQtMainWindowCommandsHost::DetachWindowEvents() {
+  if (TMDApplicationInit* app = ApplicationInitInstance()) app->ClearEvents();
+}
+
+void TQtMainWindowCommandsHost::BindWindowEvents() { FWindow.BindModelEvents(); }
+
+void TQtMainWindowCommandsHost::ShowMetadataEditor() {
+  // The editor changes the project the fill threads read.
+  FWindow.WaitTreeFill();
+  if (MetadataEditor) {
+    MetadataEditor();
+    return;
+  }
+  TMDProject* project = FWindow.CurrentProject();
+  if (!project) return;
+  TMetadataEditorPresenter presenter(*project, FServices, QtMetadataEditorHooks(&FWindow), FWindow.CarrierSession());
+  presenter.Open();
+  TMetadataEditorWindow window(presenter, &FWindow);
+  TDialogHost::Run(window);
+}
+
 bool TQtMainWindowCommandsHost::Confirm(const std::string& Text) { return AskConfirmation(Text); }
 
 void TQtMainWindowCommandsHost::ShowError(const std::string& Text) { zavek::ShowError(Text, false); }
@@ -148,6 +183,8 @@ TMainWindowCommandsInstall::TMainWindowCommandsInstall(TMainWindow4& Window, TPr
     Window.addAction(action);
   };
   add("ActionAuto", "Автоматическая установка связей", [&Window] { Window.LinksAuto(); });
+  // Work-mode choice 4 and the first page's editor button.
+  Window.CfgEditorMode = [this] { FCommands.RunCfgEditorMode(); };
   // The style chosen is the one the window starts with next time.
   ISettings* form = Services.FormSettings;
   add("ActionVisualSelect", "Выюор визуального стиля", [form] {
@@ -160,7 +197,7 @@ TMainWindowCommandsInstall::TMainWindowCommandsInstall(TMainWindow4& Window, TPr
   // Only after a run: the window closes with its work done.
   add("ActWorkEnd", "Завершить работу", [&Window] {
     TMDProject* project = Window.CurrentProject();
-    if (project && project->MasterStep().IsRunControl) Window.close();
+    if (project && project->MasterStep().IsRunControl) Window.CloseWorkDone();
   });
 }
 

@@ -5,9 +5,12 @@
 // comparison window, the clearing of the session; and the window's actions
 // "Перечитать", "Сверка метаданныx с эталонными", "Очистить текущий сеанс",
 // "Автоматическая установка связей", "Выюор визуального стиля" (the choice
-// stored for the next start) and "Завершить работу" (only after a run).
+// stored for the next start) and "Завершить работу" (only after a run); and
+// the metadata editor's mode of the work-mode choice and the first page's
+// editor button (TMainWindow4::CfgEditorMode).
 //
 //   InstallMainWindowCommands(window);   // owned by the window from here on
+#include <functional>
 #include <memory>
 
 #include <QtCore/QObject>
@@ -37,9 +40,18 @@ class TQtMainWindowCommandsHost final : public IMainWindowCommandsHost {
   void UnlockCfg() override;
   std::optional<std::string> ChooseReferenceCfg() override;
   void CompareWith(const std::string& Current, const std::string& Reference) override;
+  void ForgetCurrentCfg() override;
+  void UpdateProjectCfgHash() override;
+  void FullClearProject() override;
+  void DetachWindowEvents() override;
+  void BindWindowEvents() override;
+  void ShowMetadataEditor() override;
   bool Confirm(const std::string& Text) override;
   void ShowError(const std::string& Text) override;
   void Log(const std::string& Text) override;
+
+  // In place of "Редактор метаданных" (a test's own editor); none: the real one.
+  std::function<void()> MetadataEditor;
 
  private:
   TMainWindow4& FWindow;
@@ -50,6 +62,7 @@ class TMainWindowCommandsInstall final : public QObject {
  public:
   TMainWindowCommandsInstall(TMainWindow4& Window, TPresenterServices& Services);
   TMainWindowCommands& Commands() { return FCommands; }
+  TQtMainWindowCommandsHost& Host() { return FHost; }
 
  private:
   TQtMainWindowCommandsHost FHost;

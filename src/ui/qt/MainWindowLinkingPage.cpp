@@ -8,9 +8,12 @@
 #include <QtGui/QDrag>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QHelpEvent>
+#include <QtGui/QIcon>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QToolTip>
 
@@ -206,6 +209,7 @@ TLinkingPageWidget::TLinkingPageWidget(TLinkingPage::THooks Hooks, QWidget* Pare
     column->addWidget(b);
   }
   column->addStretch();
+  AddSaveButton(*buttons);
   FMain = new TLinkingTreeView(TLinkingTreeView::lsMain, *FMainModel, splitter);
   splitter->setStretchFactor(0, 1);
   splitter->setStretchFactor(1, 0);
@@ -351,6 +355,22 @@ void TLinkingPageWidget::RestoreExpansion(bool MainTree, int First, int Count) {
   FMain->header()->setSortIndicatorShown(mainSort > 0);
   if (mainSort > 0)
     FMain->header()->setSortIndicator(mainSort, FPage->Main().Ascending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void TLinkingPageWidget::AddSaveButton(QWidget& Column) {
+  // A small service button, out of the way of the linking commands above it.
+  auto* save = new QToolButton(&Column);
+  save->setObjectName("Save");
+  save->setText("Save");
+  save->setToolTip(Qt8("Сохранить параметры программы и файл параметров"));
+  save->setIcon(QIcon::fromTheme(QStringLiteral("document-save"), style()->standardIcon(QStyle::SP_DialogSaveButton)));
+  save->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  save->setAutoRaise(true);
+  connect(save, &QToolButton::clicked, this, [this] {
+    if (OnSave) OnSave();
+  });
+  Column.layout()->addWidget(save);
+  Column.layout()->setAlignment(save, Qt::AlignHCenter);
 }
 
 void TLinkingPageWidget::UpdateButtons() {
@@ -507,6 +527,29 @@ void TLinkingPageWidget::OnDropped(TLinkingTreeView::TSide From, const std::vect
   }
   RestoreExpansion();
   ReturnToPlacesAfterCommand();
+}
+
+QPushButton* TLinkingPageWidget::AddCfgEditorButton(std::function<void()> Run, std::function<bool()> Visible) {
+  auto* button = new QPushButton(Qt8("Редактор метаданных"), this);
+  button->setObjectName("Button3");
+  button->setMinimumHeight(44);
+  connect(button, &QPushButton::clicked, this, [Run] {
+    if (Run) Run();
+  });
+  // Beside the work-mode button, in the row of the page's commands.
+  auto* workMode = findChild<QPushButton*>("ButtonWorkMode1", Qt::FindDirectChildrenOnly);
+  QBoxLayout* row = nullptr;
+  for (int i = 0; layout() && i < layout()->count() && !row; ++i)
+    if (auto* inner = qobject_cast<QBoxLayout*>(layout()->itemAt(i)->layout()); inner && inner->indexOf(workMode) >= 0)
+      row = inner;
+  if (row)
+    row->insertWidget(row->indexOf(workMode) + 1, button);
+  else
+    layout()->addWidget(button);
+  auto follow = [button, Visible] { button->setVisible(Visible && Visible()); };
+  connect(FSourceModel.get(), &QAbstractItemModel::modelReset, button, follow);
+  follow();
+  return button;
 }
 
 }  // namespace zavek

@@ -87,11 +87,19 @@ class TLinkingPageWidget final : public QWidget {
   std::function<void()> OnOpenDir;
   std::function<void()> OnContinue;
   std::function<void()> OnAutoLinked;
+  // The service button "Save" at the foot of the column between the trees:
+  // the program's parameters kept at once, as a confirmed close keeps them.
+  std::function<void()> OnSave;
 
   // "ПРИВЯЗАТЬ", "ОТВЯЗАТЬ" and the automatic linking of every free file.
   void SendRight();
   void SendLeft();
   int LinkAll();
+
+  // The metadata editor's button "Редактор метаданных" ("Button3") beside
+  // "Выбор режима работы": Run on a click; shown while Visible says so, asked
+  // again whenever the trees are rebuilt.
+  QPushButton* AddCfgEditorButton(std::function<void()> Run, std::function<bool()> Visible);
 
  private:
   std::vector<TMDFile*> SelectedFiles() const;
@@ -101,6 +109,7 @@ class TLinkingPageWidget final : public QWidget {
   void RestoreExpansion(bool MainTree, int First, int Count);
   void AfterFill();
   void UpdateButtons();
+  void AddSaveButton(QWidget& Column);
   // A change of the links rebuilds both trees, whose rows then come anew:
   // each tree keeps the user's place, its first visible row and its focused
   // row, found again by their objects as the rows arrive; a row that is gone

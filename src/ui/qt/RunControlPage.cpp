@@ -197,7 +197,7 @@ TMainWindowRunHost::TWindowSide MainWindowRunSide(TMainWindow4& Window) {
     return ShowControlParamsDialog(*app, *project, &Window);
   };
   side.ShowUploadResult = [&Window] { ShowUploadResult(&Window, GlobalLogger2()); };
-  side.WorkEnd = [&Window] { Window.close(); };
+  side.WorkEnd = [&Window] { Window.CloseWorkDone(); };
   return side;
 }
 

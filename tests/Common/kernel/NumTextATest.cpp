@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -290,6 +291,99 @@ TEST(TextToFloat, ShortDecimalShortcutReadsAsTheGeneralWay) {
       if (next() % 8 == 0) text.append("  ");
     }
     if (!same(text, s)) {
+      ++failures;
+      ADD_FAILURE() << "\"" << text << "\" with separator " << s.DecimalSeparator;
+    }
+  }
+}
+
+// Eight bytes at a time: every byte value at every place of every length,
+// and the values of every length.
+TEST(TextToFloat, EightDigitsAtATimeTellEveryByteAndValue) {
+  for (int len = 1; len <= 8; ++len)
+    for (int at = 0; at < len; ++at)
+      for (int c = 0; c < 256; ++c) {
+        char b[8];
+        std::memset(b, '5', sizeof b);
+        b[at] = static_cast<char>(c);
+        uint64_t v = 0;
+        const bool digit = c >= '0' && c <= '9';
+        ASSERT_EQ(EightDigitsA(b, len, v), digit) << len << " " << at << " " << c;
+        if (digit) {
+          ASSERT_EQ(v, std::stoull(std::string(b, static_cast<size_t>(len))));
+        }
+      }
+  uint64_t v = 0;
+  for (const char* t : {"0", "7", "10", "999", "1000", "65535", "00000001", "12345678", "99999999"}) {
+    ASSERT_TRUE(EightDigitsA(t, static_cast<int>(std::strlen(t)), v)) << t;
+    EXPECT_EQ(v, std::stoull(t)) << t;
+  }
+  EXPECT_FALSE(EightDigitsA("123456789", 9, v));
+  EXPECT_FALSE(EightDigitsA("", 0, v));
+}
+
+// A short decimal's reading stands in for TextToExtendedA: it must accept
+// exactly the texts the conversion's shortcut takes and give their bits.
+TEST(TextToFloat, AShortDecimalIsReadAsTheConversionReadsIt) {
+  TFormatSettings comma = DotSettings();
+  comma.DecimalSeparator = ',';
+  const TFormatSettings settings[] = {DotSettings(), comma};
+  // Whether the text is taken, and then whether its bits are the conversion's.
+  auto agree = [](const std::string& text, const TFormatSettings& s, bool* taken = nullptr) {
+    TShortDecimalA d;
+    const bool read = ReadShortDecimalA(text.data(), static_cast<int>(text.size()), s.DecimalSeparator, d);
+    if (taken) *taken = read;
+    if (!read) return true;
+    TExtendedX87 v(7.0L);
+    const TExtendedX87 mine = ShortDecimalToExtendedA(d);
+    return TextToExtendedA(text.data(), static_cast<int>(text.size()), v, s) &&
+           std::memcmp(v.AsBytes, mine.AsBytes, 10) == 0;
+  };
+  const struct {
+    const char* text;
+    bool taken;
+  } fixed[] = {{"0", true},      {"-0", true},    {"+0", true},   {"0.", true},    {".0", true},
+               {".", false},     {"-.", false},   {"+", false},   {"", false},     {"  ", false},
+               {"-0.00", true},  {"  7 ", true},  {"+7", true},   {"007", true},   {"1.50", true},
+               {"1e3", false},   {"1.5.", false}, {"1 5", false}, {"--1", false},  {"9999999999999999999", true},
+               {"10000000000000000000", false},   {"0.000000000000000000000000001", false},
+               {"1844674407370955161.5", false},   {"00000000000000000001", false}, {"0000000000000000000.1", false}};
+  for (const TFormatSettings& s : settings)
+    for (const auto& c : fixed) {
+      std::string t = c.text;
+      std::replace(t.begin(), t.end(), '.', s.DecimalSeparator);
+      bool taken = false;
+      EXPECT_TRUE(agree(t, s, &taken)) << "\"" << t << "\"";
+      EXPECT_EQ(taken, c.taken) << "\"" << t << "\"";
+    }
+
+  uint64_t seed = 0x2545F4914F6CDD1Dull;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  static constexpr char kBytes[] = "01234567890123456789.,-+ e";
+  std::string text;
+  int failures = 0;
+  for (int i = 0; i < 500000 && failures < 10; ++i) {
+    const TFormatSettings& s = settings[i & 1];
+    text.clear();
+    if (i % 3 == 0) {
+      const int n = static_cast<int>(next() % 24);
+      for (int k = 0; k < n; ++k) text.push_back(kBytes[next() % (sizeof kBytes - 1)]);
+    } else {
+      if (next() % 3 == 0) text.push_back(next() % 2 ? '-' : '+');
+      const int n = 1 + static_cast<int>(next() % 21);
+      const int sep = static_cast<int>(next() % (n + 2)) - 1;
+      for (int k = 0; k < n; ++k) {
+        if (k == sep) text.push_back(s.DecimalSeparator);
+        text.push_back(static_cast<char>('0' + next() % 10));
+      }
+      if (next() % 8 == 0) text.append(" ");
+    }
+    if (!agree(text, s)) {
       ++failures;
       ADD_FAILURE() << "\"" << text << "\" with separator " << s.DecimalSeparator;
     }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Common/kernel/NumTextA.h"
 #include "TestSupport.h"
@@ -259,6 +262,138 @@ TEST(MDODatasetFields, ApplyProceduresReadBothListFormatsAndTheAmountRule) {
   EXPECT_EQ(f.VariantValue, vvSUM);
   ApplyVariantValue("what", &f);
   EXPECT_EQ(f.VariantValue, vvUNKNOWN);
+}
+
+// The list checks of number fields given the text: a short plain decimal is
+// compared as a decimal, anything else converted. Either way the verdict must
+// be the one the value check gives after TextToExtendedA, for tricky texts
+// and for thousands of texts made from the entries.
+TEST(MDODatasetField, ListChecksOnTheTextGiveTheVerdictsOfTheConvertedValue) {
+  std::vector<std::string> many;
+  for (int i = 0; i < 5000; ++i) many.push_back(std::to_string(static_cast<int64_t>(i) * 7919 - 20000000));
+  struct Case {
+    enumTypeField type;
+    std::vector<std::string> entries;
+  } cases[] = {
+      {tfINT, {"7", "15", "100", "-256", "0", "65535", "999999", "10000000", "2147483647"}},
+      {tfINT, many},  // beyond the hashed sizes
+      {tfREAL, {"0.5", "1.25", "-3.75", "10.1", "99.99", "0.1", "1000.125", "7"}},
+      {tfREAL, {"-0", "0.000000000000001", "123.456789012345", "1e2", "99999999999999.9999"}},
+      // Entries the decimals cannot hold: finer than 10^-15, beyond 18 digits.
+      {tfREAL, {"0.5", "0.0000000000000001"}},
+      {tfREAL, {"0.5", "12345678901234567890"}},
+      {tfREAL, {"1e-18", "1e300", "3.3333333333333333333"}},
+  };
+  TFormatSettings dot = FormatSettings(), comma = FormatSettings();
+  dot.DecimalSeparator = '.';
+  dot.ThousandSeparator = 0;
+  comma.DecimalSeparator = ',';
+  comma.ThousandSeparator = 0;
+  const std::vector<std::string> tricky = {
+      "1.50", "1.5", "+1.5", " 1.5 ", "01.5", "1,5", "-0", "0", "-0.0", "+0", "007", "7.", ".5", "7.000",
+      "7.0000000000000001", "7.000000000000001", "0.10", "0.1000000000000000000001", "1.49999999999999999999",
+      "1e0", "15e-1", "", " ", "-", ".", "abc", "1.5 x", "999999999999999999", "9999999999999999999",
+      "123456789012345678", "-123456789012345678", "1234567890123456789012", "100.0", "1e2", "0.000000000000001",
+      "0.0000000000000010", "0.0000000000000001", "99999999999999.9999", "-3.750", "10.10", "12345678901234567890",
+      // Within the absolute tolerance of an entry.
+      "0.50000000000000001", "0.500000000000000001", "0.4999999999999999999", "0.100000000000000001",
+      "7.000000000000000001", "-0.000000000000000001",
+      // Nineteen digits: one unit of the mantissa below an entry, the same value.
+      "9999999.999999999999"};
+  SetProgramFormatSettings();  // the not-allowed lists read reals with the program's separator
+  uint64_t seed = 0x9E3779B97F4A7C15ull;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entries.front() + " " + c.entries.back());
+    for (bool notAllowed : {false, true}) {
+      TFieldFixture x(c.type);
+      (notAllowed ? x.f->NeDopZnach : x.f->SetLegalValue) = c.entries;
+      x.f->Prep();
+      auto viaText = [&](const std::string& t, const TFormatSettings& s) {
+        const int len = static_cast<int>(t.size());
+        return notAllowed ? x.f->NoSignValueCheckText(t.data(), len, s) : x.f->SignValueCheckText(t.data(), len, s);
+      };
+      auto viaValue = [&](const std::string& t, const TFormatSettings& s) {
+        TExtendedX87 v;
+        if (!TextToExtendedA(t.data(), static_cast<int>(t.size()), v, s)) return false;
+        x.f->ValueCurrency = v;
+        return notAllowed ? x.f->NoSignValueCheck() : x.f->SignValueCheck();
+      };
+      int hits = 0, failures = 0;
+      auto compare = [&](std::string t, const TFormatSettings& s) {
+        const bool expected = viaValue(t, s);
+        hits += expected;
+        if (viaText(t, s) != expected && ++failures <= 10)
+          ADD_FAILURE() << "\"" << t << "\" with " << s.DecimalSeparator << ": expected " << expected;
+      };
+      for (const TFormatSettings* s : {&dot, &comma}) {
+        for (const std::string& t : tricky) compare(t, *s);
+        for (const std::string& e : c.entries) {
+          std::string t = e;
+          if (s->DecimalSeparator == ',') std::replace(t.begin(), t.end(), '.', ',');
+          compare(t, *s);
+        }
+      }
+      // Entries with zeros, signs, blanks, a digit changed or cut, and the
+      // digits of an entry with the separator moved.
+      for (int i = 0; i < 20000; ++i) {
+        std::string t = c.entries[next() % c.entries.size()];
+        switch (next() % 8) {
+          case 0: t += t.find('.') == std::string::npos ? ".000" : "00"; break;
+          case 1: t = (next() % 2 ? "+" : " ") + t; break;
+          case 2:
+            if (!t.empty()) t[next() % t.size()] = static_cast<char>('0' + next() % 10);
+            break;
+          case 3:
+            if (t.size() > 1) t.pop_back();
+            break;
+          case 4: t = "0" + t + " "; break;
+          case 5: {
+            t.erase(std::remove(t.begin(), t.end(), '.'), t.end());
+            t.insert(next() % (t.size() + 1), ".");
+            break;
+          }
+          case 6: t = std::to_string(next() % 2000000) + "." + std::to_string(next() % 1000); break;
+          default: break;
+        }
+        compare(t, dot);
+      }
+      EXPECT_GT(hits, 0);
+      EXPECT_EQ(failures, 0);
+    }
+  }
+}
+
+// Text lists are found by length and three bytes; entries that share them,
+// many entries and the empty value must still be told apart byte by byte.
+TEST(MDODatasetField, TextListsTellEntriesSharingLengthAndEdgeBytesApart) {
+  std::vector<std::string> entries = {"ABCDE", "AQCZE", "A", "AB", "BA", "\x01\xFF", "CODE37", "CODE73"};
+  for (int i = 0; i < 300; ++i) entries.push_back("K" + std::to_string(i * 37 % 1001) + "Z");
+  for (bool notAllowed : {false, true}) {
+    TFieldFixture x(tfSTRING);
+    (notAllowed ? x.f->NeDopZnach : x.f->SetLegalValue) = entries;
+    x.f->Prep();
+    std::vector<std::string> probes = entries;
+    for (const char* t : {"", "ABCZE", "AQCDE", "B", "ABC", "CODE3", "CODE377", "K1Z ", "k37Z", "\x01", "\xFF\x01"})
+      probes.push_back(t);
+    for (int i = 0; i < 1200; ++i) probes.push_back("K" + std::to_string(i) + "Z");
+    for (const std::string& p : probes) {
+      const bool expected = std::find(entries.begin(), entries.end(), p) != entries.end();
+      x.Value(p.c_str());
+      x.f->ValueStrOutLen = static_cast<int32_t>(p.size());
+      EXPECT_EQ(notAllowed ? x.f->NoSignValueCheck() : x.f->SignValueCheck(), expected) << p;
+      const int32_t len = static_cast<int32_t>(p.size());
+      EXPECT_EQ(notAllowed ? x.f->NoSignValueCheckText(p.data(), len, FormatSettings())
+                           : x.f->SignValueCheckText(p.data(), len, FormatSettings()),
+                expected)
+          << p;
+    }
+  }
 }
 
 }  // namespace

@@ -18,7 +18,10 @@ class TFakeCommandsHost final : public IMainWindowCommandsHost {
  public:
   bool ConfigLoaded() override { return Configured; }
   bool HasLoadedFiles() override { return Files; }
-  void NewSession(bool KeepFiles) override { Sessions.push_back(KeepFiles); }
+  void NewSession(bool KeepFiles) override {
+    Sessions.push_back(KeepFiles);
+    Steps.push_back("session");
+  }
   bool FileExists(const std::string& Path) override { return !Missing.count(Path); }
   std::string ProjectCfgFile() override { return CfgFile; }
   void SetProjectCfgFile(const std::string& Path) override { CfgFile = Path; }
@@ -28,13 +31,22 @@ class TFakeCommandsHost final : public IMainWindowCommandsHost {
     Loaded.push_back(Path);
     return true;
   }
-  void ProjectChanged() override { ++Changes; }
+  void ProjectChanged() override {
+    ++Changes;
+    Steps.push_back("changed");
+  }
   void CleanProject() override {
     CfgFile.clear();
     ++Cleans;
   }
-  void LockCfg() override { ++Locks; }
-  void UnlockCfg() override { --Locks; }
+  void LockCfg() override {
+    ++Locks;
+    Steps.push_back("lock");
+  }
+  void UnlockCfg() override {
+    --Locks;
+    Steps.push_back("unlock");
+  }
   std::optional<std::string> ChooseReferenceCfg() override {
     if (Chosen.empty()) return std::nullopt;
     std::optional<std::string> next = Chosen.front();
@@ -45,6 +57,15 @@ class TFakeCommandsHost final : public IMainWindowCommandsHost {
     if (BadReferences.count(Reference)) throw std::runtime_error("no metadata");
     Compared.push_back(Current + " / " + Reference);
   }
+  void ForgetCurrentCfg() override { Steps.push_back("forget cfg"); }
+  void UpdateProjectCfgHash() override { Steps.push_back("hash " + CfgFile); }
+  void FullClearProject() override { Steps.push_back("clear"); }
+  void DetachWindowEvents() override { Steps.push_back("detach"); }
+  void BindWindowEvents() override { Steps.push_back("bind"); }
+  void ShowMetadataEditor() override {
+    Steps.push_back("editor locked " + std::to_string(Locks));
+    if (EditorFails) throw std::runtime_error("editor failed");
+  }
   bool Confirm(const std::string& Text) override {
     Asked.push_back(Text);
     return Answer;
@@ -52,11 +73,11 @@ class TFakeCommandsHost final : public IMainWindowCommandsHost {
   void ShowError(const std::string& Text) override { Errors.push_back(Text); }
   void Log(const std::string& Text) override { Logged.push_back(Text); }
 
-  bool Configured = false, Files = false, Answer = true;
+  bool Configured = false, Files = false, Answer = true, EditorFails = false;
   std::set<std::string> Missing, TrialFails, CheckFails, BadReferences;
   std::string CfgFile = "/prog/old.cfg";
   std::vector<bool> Sessions;
-  std::vector<std::string> Loaded, Chosen, Compared, Asked, Errors, Logged;
+  std::vector<std::string> Loaded, Chosen, Compared, Asked, Errors, Logged, Steps;
   int Changes = 0, Locks = 0, Cleans = 0;
 };
 
@@ -184,6 +205,32 @@ TEST(MainWindowCommands, ClearingTheSessionAsksFirstUnderTheLock) {
     EXPECT_EQ(host.Asked, std::vector<std::string>{"Вы уверены, что хотите очистить текущий сеанс?"});
     EXPECT_EQ(host.Sessions, yes ? std::vector<bool>{false} : std::vector<bool>{});
     EXPECT_EQ(host.Locks, 0);
+  }
+}
+
+// The metadata editor's mode empties the session and the project around the
+// editor and, whether the editor closes or fails, binds the window's events
+// again, empties the project again and releases the CFG lock before the
+// next session; a failure is logged and told, never passed on.
+TEST(MainWindowCommands, TheEditorModeRestoresTheWindowAndTheLockAlsoWhenTheEditorFails) {
+  for (bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "the editor fails" : "the editor closes");
+    TFakeCommandsHost host;
+    host.EditorFails = fails;
+    TMainWindowCommands commands(host);
+    ASSERT_TRUE(commands.LoadCfg("/m/work.cfg"));
+    host.Steps.clear();
+    EXPECT_EQ(commands.RunCfgEditorMode(), !fails);
+    EXPECT_EQ(host.Steps, (std::vector<std::string>{"forget cfg", "session", "lock", "hash ", "clear", "detach",
+                                                    "changed", "editor locked 1", "bind", "forget cfg", "hash ",
+                                                    "clear", "changed", "unlock", "lock", "session", "unlock"}));
+    EXPECT_EQ(host.Locks, 0);
+    EXPECT_EQ(host.CfgFile, "");
+    EXPECT_EQ(commands.CurrentCfg(), "");
+    EXPECT_EQ(host.Errors, fails ? std::vector<std::string>{"editor failed"} : std::vector<std::string>{});
+    EXPECT_EQ(host.Logged, fails ? std::vector<std::string>{"В ходе работы программы возникло необработанное "
+                                                            "исключение: editor failed."}
+                                 : std::vector<std::string>{});
   }
 }
 

@@ -498,7 +498,7 @@ TEST(MainWindowFrame, WorkModeCommandActsOnTheResult) {
     loadFails = false;
     return ok;
   };
-  hooks.ShowCfgEditor = [&](const std::string& cfg) { calls.push_back("editor " + cfg); };
+  hooks.RunCfgEditorMode = [&] { calls.push_back("editor"); };
   hooks.ShowMessageConfigurator = [&](const std::string& cfg) { calls.push_back("messages " + cfg); };
   hooks.StartCarrierControl = [&] { calls.push_back("carrier"); };
   TMainWindowPresenter frame(hooks);
@@ -507,7 +507,7 @@ TEST(MainWindowFrame, WorkModeCommandActsOnTheResult) {
   script = {{wmrCfgEditor, "e.cfg"}, {wmrMessageConfig, ""}, {wmrChapterCfg, "bad.cfg"}, {wmrRequestCfg, "r.cfg"}};
   loadFails = true;
   EXPECT_EQ(frame.RunWorkModeCommand(), wmrRequestCfg);
-  EXPECT_EQ(calls, (std::vector<std::string>{"dialog", "editor e.cfg", "dialog", "messages ", "dialog", "load bad.cfg",
+  EXPECT_EQ(calls, (std::vector<std::string>{"dialog", "editor", "dialog", "messages ", "dialog", "load bad.cfg",
                                              "dialog", "request r.cfg"}));
   EXPECT_EQ(frame.LoadedCfg(), "r.cfg");
   calls.clear();

@@ -34,6 +34,7 @@
 #include "platform/MessageQueue.h"
 #include "platform/ProgramLog.h"
 #include "project/Project.h"
+#include "project/SessionMetadata.h"
 #include "project/WorkAnimate.h"
 #include "reports/FillStatisticsError.h"
 #include "services/AppParams.h"
@@ -347,7 +348,7 @@ TEST(MainWindow4Smoke, CommandsDuringAnOpenFolderScanWaitForItsEnd) {
     EXPECT_EQ(CarrierFileCount(window), 900);
     SetAddFileWindow(before);
     test::TScriptedDialogs answers;
-    answers.Expect("Закрыть приложение?", mrYes);
+    answers.Expect("Завершить работу программы?", mrYes);
     EXPECT_TRUE(window.close());
   }
   SetAppProjectFactory(previous);

@@ -5,14 +5,25 @@
 // program's GUI application on the offscreen platform unless another one is
 // asked for. A listing of the tests (--gtest_list_tests) makes no GUI
 // application: the test command lists them before any window may be shown.
+// The window tests of one binary share that folder: a main window closed with
+// "Да" keeps the session there and marks the program as closing, so each test
+// gets the folder's service files back as it found them and the mark taken
+// off (TKeptProgramFiles). The classes of the project and its carriers are
+// registered by name, as the program's start-up does before any window, so
+// that a window closed in any test can keep its session.
 #include <stdlib.h>     // setenv
 #include <sys/stat.h>   // mkdir
 
 #include <gmock/gmock.h>
 
+#include <optional>
 #include <string>
 
+#include "KeptProgramFiles.h"
 #include "OwnProgramFolder.h"
+#include "app/FileViewer.h"
+#include "carriers/CarrierClasses.h"
+#include "project/ModelFiles.h"
 #include "ui/qt/GuiApplication.h"
 
 namespace {
@@ -32,6 +43,20 @@ void UsePrivateHome(const std::string& folder) {
   ::setenv("XDG_RUNTIME_DIR", (folder + "/runtime").c_str(), 1);
 }
 
+class TKeptBetweenTests final : public testing::EmptyTestEventListener {
+ public:
+  explicit TKeptBetweenTests(std::string Folder) : FFolder(std::move(Folder)) {}
+  void OnTestStart(const testing::TestInfo&) override { FKept.emplace(FFolder); }
+  void OnTestEnd(const testing::TestInfo&) override {
+    FKept.reset();
+    zavek::ProgramClosing() = false;
+  }
+
+ private:
+  std::string FFolder;
+  std::optional<zavek::test::TKeptProgramFiles> FKept;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,6 +65,9 @@ int main(int argc, char** argv) {
   if (folder.empty()) return RUN_ALL_TESTS();  // the listing
   UsePrivateHome(folder);
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  testing::UnitTest::GetInstance()->listeners().Append(new TKeptBetweenTests(folder));
+  zavek::RegisterProjectClasses();
+  zavek::RegisterCarrierClasses();
   int status;
   {
     zavek::TGuiApplication gui(argc, argv);

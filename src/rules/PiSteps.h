@@ -1,0 +1,284 @@
+#pragma once
+// The compact run of a program's steps, inline so that the rule chain runs
+// a rule's steps within its own walk: a chain of twenty rules over a record
+// would otherwise pay a program's entry and exit twenty times over. The
+// steps are made by PiProcExecuteValue (PiProcExecute.cpp) at a program's
+// first run; RunMadeSteps is that function's run of them.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "Common/kernel/FixedConstsA.h"
+#include "rules/PiCompare.h"
+#include "rules/PiProc.h"
+
+namespace zavek {
+class TStrDll;
+}  // namespace zavek
+
+namespace zavek::pi::steps {
+
+using LD = long double;
+
+inline LD Get(const TPPOperand p) { return LoadX87(*p); }
+inline void Put(TPPOperand p, LD v) {
+  if (p) StoreX87(*p, v);
+}
+inline void Mark(bool* usage) {
+  if (usage) *usage = true;
+}
+
+// The special-result rule of the four arithmetic operations: an unknown or
+// special operand drops out and the other one passes unchanged.
+inline LD Special(LD r, LD a, LD b) {
+  if (!IsSpecial(r)) return r;
+  const bool sa = IsSpecial(a), sb = IsSpecial(b);
+  if (sb && !sa) return a;
+  if (sa && !sb) return b;
+  if (sa && sb) return kExtendedInfinity.Value();
+  return r;
+}
+
+inline std::string_view ArgText(const char* chars, const int32_t* len) {
+  if (!chars || !len || *len <= 0) return {};
+  return std::string_view(chars, static_cast<size_t>(*len));
+}
+
+// A text result: the lexeme's own buffer becomes the result cell's text.
+inline void PutText(TLexema& L, const char* text, int32_t len) {
+  if (L.rezStr) *L.rezStr = text;
+  if (L.rezLen) *L.rezLen = len;
+}
+
+// The truth values (0 or 1) the last two comparisons or logical operations
+// of a run wrote, with their cells. The jumps, AND, OR and NOT that read
+// such a cell next, and the run's result, take the value from here instead
+// of loading the ten bytes stored just before: that store and load cost
+// about as much as the comparison itself. The cells are written all the
+// same; any other write to a cell drops what is kept of it, and the
+// functions drop everything before they run.
+struct TTruths {
+  const TExtendedX87* Cell[2] = {nullptr, nullptr};
+  int Value[2] = {-1, -1};
+
+  void Wrote(const TExtendedX87* p, int v) {
+    if (!p) return;
+    if (Cell[0] != p) {
+      Cell[1] = Cell[0];
+      Value[1] = Value[0];
+      Cell[0] = p;
+    }
+    Value[0] = v;
+  }
+  void Drop(const TExtendedX87* p) {
+    if (Cell[0] == p) Value[0] = -1;
+    if (Cell[1] == p) Value[1] = -1;
+  }
+  void Clear() { Value[0] = Value[1] = -1; }
+  // The kept value of the cell, -1 when none is kept.
+  int Find(const TExtendedX87* p) const { return p == Cell[0] ? Value[0] : p == Cell[1] ? Value[1] : -1; }
+  bool IsZero(const TExtendedX87* p) const {
+    const int t = Find(p);
+    return t >= 0 ? t == 0 : EqualsZero(*p);
+  }
+};
+
+// The interpreter's bodies the steps call (PiProcExecute.cpp): a function
+// lexeme (true when the run stops at it) and a text '+'.
+bool ExecFunctionLexeme(TPiProc& P, TLexema& L, TStrDll* strDll);
+void ExecTextAdd(TLexema& L);
+// The result of a run that ended before its last step, and the failure of a
+// run, as the interpreter gives them.
+long double RunResultAt(TPiProc& P, int32_t lastRun, const TTruths& truths, const char*& resultText,
+                        int32_t& resultLen);
+[[noreturn]] void RaiseRunFailure(const TPiProc& P);
+
+enum TPiStepKind : uint8_t {
+  skJump = 1, skMul, skDiv, skAdd, skSub, skCompare, skSame, skDiffer, skOr, skAnd, skNot, skStrLen,
+  skTextAdd,   // a text '+': the interpreter's body over the lexeme
+  skFunction,  // any other function: the interpreter's body over the lexeme
+};
+// The last function code a lexeme may carry.
+constexpr uint8_t kLastFunctionOper = 39;
+
+// The comparisons of PiCompare.h over values already loaded, each
+// magnitude taken once: two equal values are both special or neither, and
+// two values apart count as clearly apart only when neither is special.
+// The kernel's slow path reads the cells, which hold the same ten bytes.
+inline int8_t CompareLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX87& y) {
+  const LD fa = std::fabs(a), fb = std::fabs(b);
+  if (fa < kPiDoubleOverflow && fb < kPiDoubleOverflow) {
+    if (a == b) return 0;
+    const LD d = std::fabs(a - b);
+    if (d > kPiAbsoluteTolerance && d > std::max(fa, fb) * kPiRelativeTolerance) return a > b ? 1 : -1;
+  }
+  return X87CompareValue(x, y);
+}
+inline bool SameLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX87& y) {
+  const LD fa = std::fabs(a), fb = std::fabs(b);
+  if (fa < kPiDoubleOverflow && fb < kPiDoubleOverflow) {
+    if (a == b) return true;
+    const LD d = std::fabs(a - b);
+    if (d > kPiAbsoluteTolerance && d > std::max(fa, fb) * kPiRelativeTolerance) return false;
+  }
+  return X87SameValue(x, y);
+}
+
+inline LD StepArith(uint8_t kind, LD a, LD b) {
+  LD r;
+  switch (kind) {
+    case skMul: r = a * b; break;
+    case skDiv: r = a / b; break;
+    case skAdd: r = a + b; break;
+    default: r = a - b; break;
+  }
+  return Special(r, a, b);
+}
+
+// A comparison step over its operands' values (the cells hold the same).
+inline bool StepCompare(const TPiStep& S, LD a, LD b) {
+  if (*S.NoneA || *S.NoneB) return true;
+  if (S.Kind == skCompare) {
+    const int8_t c = CompareLoaded(a, b, *S.A, *S.B);
+    return c >= S.Lo && c <= S.Hi;
+  }
+  return SameLoaded(a, b, *S.A, *S.B) == (S.Kind == skSame);
+}
+
+// An arithmetic step, and the step after it when that one reads its
+// result: the value goes on in a register (a further step reads it from its
+// cell). Straight code, so that the compiler keeps the value where it is.
+template <uint8_t Kind>
+__attribute__((always_inline)) inline void RunArith(const TPiStep*& at, TTruths& truths) {
+  const TPiStep& S = *at;
+  const LD r = StepArith(Kind, LoadX87(*S.A), LoadX87(*S.B));
+  Put(S.Rez, r);
+  truths.Drop(S.Rez);
+  Mark(S.UseA);
+  Mark(S.UseB);
+  const uint8_t fuse = S.Fuse;
+  if (!fuse) return;
+  const TPiStep& N = *++at;
+  const LD a = fuse & 1 ? r : LoadX87(*N.A);
+  const LD b = fuse & 2 ? r : LoadX87(*N.B);
+  if (N.Kind <= skSub) {
+    Put(N.Rez, StepArith(N.Kind, a, b));
+    truths.Drop(N.Rez);
+  } else {
+    const bool t = StepCompare(N, a, b);
+    Put(N.Rez, t ? 1 : 0);
+    truths.Wrote(N.Rez, t ? 1 : 0);
+  }
+  Mark(N.UseA);
+  Mark(N.UseB);
+}
+
+// The compact run: the interpreter's results, cell writes, usage marks and
+// kept truth values. An arithmetic step hands its value on in a register
+// to the step fused after it instead of that step loading the ten bytes
+// just stored. Returns the index
+// of the last step as RunLexemes does.
+__attribute__((always_inline)) inline int32_t RunSteps(TPiProc& P, const TPiStep* steps, int32_t n, TTruths& truths,
+                                                        TStrDll* strDll) {
+  const TPiStep* at = steps;
+  const TPiStep* const end = steps + n;
+  while (at < end) {
+    const TPiStep& S = *at;
+    switch (S.Kind) {
+      case skJump: {
+        const int t = truths.Find(S.A);
+        if ((t >= 0 ? static_cast<LD>(t) : LoadX87(*S.A)) == S.Flag) {
+          at = steps + S.Jump;
+          continue;
+        }
+        break;
+      }
+      case skMul: RunArith<skMul>(at, truths); break;
+      case skDiv: RunArith<skDiv>(at, truths); break;
+      case skAdd: RunArith<skAdd>(at, truths); break;
+      case skSub: RunArith<skSub>(at, truths); break;
+      case skCompare:
+      case skSame:
+      case skDiffer: {
+        const bool t = StepCompare(S, LoadX87(*S.A), LoadX87(*S.B));
+        Put(S.Rez, t ? 1 : 0);
+        truths.Wrote(S.Rez, t ? 1 : 0);
+        Mark(S.UseA);
+        Mark(S.UseB);
+        break;
+      }
+      case skOr:
+      case skAnd: {
+        const bool t = S.Kind == skOr ? !(truths.IsZero(S.A) && truths.IsZero(S.B))
+                                      : !(truths.IsZero(S.A) || truths.IsZero(S.B));
+        Put(S.Rez, t ? 1 : 0);
+        truths.Wrote(S.Rez, t ? 1 : 0);
+        Mark(S.UseA);
+        Mark(S.UseB);
+        break;
+      }
+      case skNot: {
+        const bool t = truths.IsZero(S.A);
+        Put(S.Rez, t ? 1 : 0);
+        truths.Wrote(S.Rez, t ? 1 : 0);
+        Mark(S.UseA);
+        break;
+      }
+      case skStrLen:
+        Put(S.Rez, static_cast<LD>(ArgText(S.Chars, S.Len).size()));
+        truths.Drop(S.Rez);
+        Mark(S.UseA);
+        break;
+      case skTextAdd:
+        // The numeric cell is not written, so the kept truths stay.
+        ExecTextAdd(*S.Lex);
+        break;
+      default:  // skFunction
+        // As in the interpreter: a failure reports this position, and a
+        // function may write any cell, so nothing kept survives it.
+        P.i_Lex = S.Jump;
+        truths.Clear();
+        if (ExecFunctionLexeme(P, *S.Lex, strDll)) return S.Jump;
+        break;
+    }
+    ++at;
+  }
+  return n - 1;
+}
+
+// RunResult for a compact run that ended at its last step, from what the
+// program keeps of that lexeme.
+inline long double StepsResult(TPiProc& P, const TTruths& truths, const char*& resultText, int32_t& resultLen) {
+  P.i_Lex = P.StepCount - 1;
+  if (P.LastRezStr && *P.LastRezStr) {
+    resultText = *P.LastRezStr;
+    resultLen = P.LastRezLen && *P.LastRezLen >= 0 ? *P.LastRezLen : static_cast<int32_t>(std::strlen(resultText));
+  }
+  if (!P.LastRez) return 0;
+  const int t = truths.Find(P.LastRez);
+  return t >= 0 ? static_cast<LD>(t) : LoadX87(*P.LastRez);
+}
+
+// A run of a program whose steps are made (StepsState > 0): the same
+// result, text, cells and marks as PiProcExecuteValue.
+__attribute__((always_inline)) inline long double RunMadeSteps(TPiProc& P, const char*& resultText,
+                                                               int32_t& resultLen, TStrDll* strDll) {
+  resultText = nullptr;
+  resultLen = 0;
+  for (bool* usage : P.RuleVarUsage) *usage = false;
+  P.i_Lex = 0;
+  TTruths truths;
+  int32_t lastRun = -1;
+  try {
+    lastRun = RunSteps(P, P.Steps.data(), P.StepCount, truths, strDll);
+  } catch (...) {
+    RaiseRunFailure(P);
+  }
+  if (lastRun == P.StepCount - 1) [[likely]]
+    return StepsResult(P, truths, resultText, resultLen);
+  return RunResultAt(P, lastRun, truths, resultText, resultLen);
+}
+
+}  // namespace zavek::pi::steps
