@@ -53,6 +53,7 @@ void TMDControlTag::AddNode(std::string_view Name, int32_t FieldIndex) {
   fNodeNames.emplace_back(Name);
   fNodeField.push_back(FieldIndex);
   fNodeDupLines.emplace_back();
+  ForgetNodeSlots();
   if (FieldIndex >= static_cast<int32_t>(fProcessedIndexTagFields.size()))
     fProcessedIndexTagFields.resize(static_cast<size_t>(FieldIndex) + 1, 0);
 }
@@ -70,6 +71,7 @@ void TMDControlTag::CollectionsReady() {
   fMappedRecAttrList.UpdateValueHash();
   fNodeList.InnerCopy();
   fParentNodeList.InnerCopy();
+  ForgetNodeSlots();
 }
 
 void TMDControlTag::ClearCollections() {
@@ -80,6 +82,7 @@ void TMDControlTag::ClearCollections() {
   fNodeField.clear();
   fNodeAfter.clear();
   fNodeLast = -1;
+  ForgetNodeSlots();
   fNodeDupLines.clear();
   fNodeDupTouched.clear();
   fMappedField.clear();
@@ -186,7 +189,37 @@ void TMDControlTag::RowStructureError(const std::string& Part1, int64_t Line, in
   AddST(errXML_SERVICETAG_CONTENT_ROW_ERROR, empNesootvS, true, Part1, "", RecPosition(Id), Line);
 }
 
+void TMDControlTag::ForgetNodeSlots() {
+  for (TNodeSlot& s : fNodeSlots) s.Len = 0;
+}
+
 int32_t TMDControlTag::LookupNode(const char* Name, int32_t Len) {
+  if (Len <= 0 || Len > kNodeSlotBytes) return LookupNodeInLists(Name, Len);
+  // The key: the bytes in two words, read as two overlapping moves from both
+  // ends; with the length beside them they tell every spelling apart.
+  uint64_t lo = 0, hi = 0;
+  if (Len >= 8) {
+    std::memcpy(&lo, Name, 8);
+    std::memcpy(&hi, Name + Len - 8, 8);
+  } else if (Len >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, Name, 4);
+    std::memcpy(&b, Name + Len - 4, 4);
+    lo = a | static_cast<uint64_t>(b) << 32;
+  } else {
+    for (int32_t i = 0; i < Len; ++i) lo |= static_cast<uint64_t>(static_cast<unsigned char>(Name[i])) << (8 * i);
+  }
+  constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+  const size_t h = static_cast<size_t>(((lo ^ (hi * kMix) ^ static_cast<uint64_t>(Len)) * kMix) >> 57) & ~size_t{1};
+  TNodeSlot* const pair = &fNodeSlots[h];
+  for (int i = 0; i < 2; ++i)
+    if (pair[i].Len == Len && pair[i].Lo == lo && pair[i].Hi == hi) return pair[i].Node;
+  const int32_t node = LookupNodeInLists(Name, Len);
+  pair[pair[0].Len != 0 && pair[1].Len == 0 ? 1 : 0] = {lo, hi, Len, node};
+  return node;
+}
+
+int32_t TMDControlTag::LookupNodeInLists(const char* Name, int32_t Len) {
   if (Len <= 0 || Len > TFastHashedStringList::kMaxStackKeyLen) return -1;
   // Records repeat their tags in one order: the entry that followed the last
   // one found is tried first. The keys of a built hash are upper-cased and

@@ -11,6 +11,7 @@
 // data set's description; the XML header reader fills the table tag's
 // attributes. TMDControlTagNoLog is the same control without findings, for
 // re-reading a record to depersonalise it.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -194,6 +195,8 @@ class TMDControlTag {
   void RowStructureError(const std::string& Part1, int64_t Line, int64_t Id);
   std::string RecPosition(int64_t Id) const;
   int32_t LookupNode(const char* Name, int32_t Len);
+  int32_t LookupNodeInLists(const char* Name, int32_t Len);
+  void ForgetNodeSlots();
   bool InParentList(const char* Name, int32_t Len);
   bool SameRowTag(const char* Name, int32_t Len, bool AdoptSpelling);
 
@@ -205,6 +208,17 @@ class TMDControlTag {
   // yet"), the entry found after it the last time.
   std::vector<int> fNodeAfter;
   int fNodeLast = -1;
+  // The node entry of each short tag spelling met since the lists last
+  // changed: a record repeats a few tags, so each distinct spelling is looked
+  // up in the lists once. Keyed by the bytes (see LookupNode), two slots a
+  // key; Len 0 is free.
+  struct TNodeSlot {
+    uint64_t Lo = 0, Hi = 0;
+    int32_t Len = 0;
+    int32_t Node = -1;
+  };
+  static constexpr int32_t kNodeSlotBytes = 16;
+  std::array<TNodeSlot, 128> fNodeSlots{};
   std::vector<std::string> fNodeDupLines;        // "*line*, " per repeated occurrence
   std::vector<int32_t> fNodeDupTouched;
   std::vector<uint8_t> fProcessedIndexTagFields;  // sized by the data set's fields

@@ -210,6 +210,9 @@ class TFSmartParser {
   // every byte goes the character path (the reference the fast path is
   // checked against).
   bool FXMLRuns = true;
+  // With the fast path: a record's plain opening and closing tags are taken
+  // whole, each with its decision; off, only the fast path runs.
+  bool FXMLWholeTags = true;
   // Delimited fields and DBF records that lie whole in a read go out as
   // views into the block, a record's fields in one NewFields call; off,
   // every field goes the byte-by-byte course (the reference the views are
@@ -240,6 +243,9 @@ class TFSmartParser {
   void RegisterDBFBroken(const std::string& Cause);
   bool ExecuteBlockXMLDirt(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs);
   void XMLFastForward(TMDControlTag& x, const char* BuffStr, int32_t BuffLen, int32_t& CurrPos);
+  bool XMLWholeTags(TMDControlTag& x, const char* BuffStr, int32_t BuffLen, int32_t& CurrPos);
+  [[gnu::always_inline]] inline void XMLTagBytesTaken(TMDControlTag& x, const char* BuffStr, int32_t BuffLen,
+                                                      int32_t& CurrPos, int32_t Gt);
   // The steps of the XML character path. Those taken at every byte, field
   // or tag are inline (defined where they are used).
   bool XMLReadBlock(TMDControlTag& x, const char* BuffStr, int32_t BuffLen, int32_t& CurrPos);

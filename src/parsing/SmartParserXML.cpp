@@ -59,7 +59,7 @@ inline int32_t RunLength(const char* p, int32_t Max, uint8_t Ends, uint8_t& Seen
 
 // The bytes from p before the first End (one byte), at most Max; a line
 // byte among them is added to Seen. Sixteen bytes at a time.
-inline int32_t RunTo(const char* p, int32_t Max, char End, uint8_t& Seen) {
+[[gnu::always_inline]] inline int32_t RunTo(const char* p, int32_t Max, char End, uint8_t& Seen) {
   const __m128i end = _mm_set1_epi8(End);
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
@@ -79,6 +79,44 @@ inline int32_t RunTo(const char* p, int32_t Max, char End, uint8_t& Seen) {
   for (; n < Max && p[n] != End; ++n)
     if (p[n] == '\r' || p[n] == '\n') Seen |= kLineByte;
   return n;
+}
+
+// The bytes from p before the first that ends a tag's name, at most Max;
+// sixteen at a time.
+[[gnu::always_inline]] inline int32_t NameRunLength(const char* p, int32_t Max) {
+  int32_t n = 0;
+  for (; n + 16 <= Max; n += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
+    __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
+    hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('!')), _mm_cmpeq_epi8(v, _mm_set1_epi8('/'))));
+    hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))));
+    hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+    const auto ends = static_cast<uint32_t>(_mm_movemask_epi8(hit));
+    if (ends != 0) return n + __builtin_ctz(ends);
+  }
+  while (n < Max && !(kXmlByteClasses[static_cast<unsigned char>(p[n])] & kEndsName)) ++n;
+  return n;
+}
+
+// The n bytes at a and b are alike (n of a tag's name, a few bytes).
+inline bool SameNameBytes(const char* a, const char* b, int32_t n) {
+  if (n >= 8 && n <= 16) {
+    uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a, 8);
+    std::memcpy(&b0, b, 8);
+    std::memcpy(&a1, a + n - 8, 8);
+    std::memcpy(&b1, b + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  if (n >= 4 && n < 8) {
+    uint32_t a0, a1, b0, b1;
+    std::memcpy(&a0, a, 4);
+    std::memcpy(&b0, b, 4);
+    std::memcpy(&a1, a + n - 4, 4);
+    std::memcpy(&b1, b + n - 4, 4);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  return std::memcmp(a, b, static_cast<size_t>(n)) == 0;
 }
 
 inline int32_t Room(const TFSmartParserBuff& b) { return TFSmartParserBuff::kCapacity - 1 - b.Len(); }
@@ -432,6 +470,108 @@ done:
   CurrPos = FCurrPos = r.pos;
 }
 
+// ---- Whole tags -------------------------------------------------------------------------
+
+// The tags of a record mostly come in two shapes: "<NAME>" opening an
+// element, and an element's text without a line end followed by its
+// closing tag "</NAME>" (or a closing tag alone). Such a tag, up to and with
+// its ">", is taken here at once: its bytes leave the control object, the
+// collected texts, the line count and the characters around the position as
+// the character path would, and its ">" goes to the decision the character
+// path takes there. Any other shape (attributes, a line end, a "<" within a
+// text, markup, a long name, the parse limit) is left to the paths above.
+// True when the reading stops here, as XMLApplyStatus says.
+bool TFSmartParser::XMLWholeTags(TMDControlTag& x, const char* BuffStr, int32_t BuffLen, int32_t& CurrPos) {
+  constexpr int32_t kShortName = 255;
+  for (;;) {
+    const int32_t pos = CurrPos;
+    if (pos >= FParseLimit) return false;
+    __builtin_prefetch(BuffStr + std::min(pos + 512, BuffLen - 1));
+    const bool field = x.fFlagStartReadField;
+    int32_t text = 0;
+    if (field) {
+      // Right behind the element's opening tag, nothing collected yet.
+      if (x.fState != prGotoReadData || x.fField.Len() != 0) return false;
+      uint8_t seen = 0;
+      text = RunTo(BuffStr + pos, FParseLimit - pos, '<', seen);
+      if (seen & kLineByte) return false;
+    } else if (x.fState != prGotoReadData && x.fState != prFindBeginTag) {
+      return false;
+    }
+    const int32_t lt = pos + text;
+    if (lt + 2 >= FParseLimit || BuffStr[lt] != '<') return false;
+    const char first = BuffStr[lt + 1];
+    if (first == '/') {
+      // The closing name: mostly the element's own, else up to the ">".
+      // Only its first byte may be one that ends a name (see OpenTag).
+      int32_t nameLen = x.fOpenTagName.Len();
+      if (!field || nameLen == 0 || (kXmlByteClasses[static_cast<unsigned char>(x.fOpenTagName.Data()[0])] & kEndsName) ||
+          lt + 2 + nameLen >= FParseLimit || BuffStr[lt + 2 + nameLen] != '>' ||
+          !SameNameBytes(BuffStr + lt + 2, x.fOpenTagName.Data(), nameLen)) {
+        uint8_t seen = 0;
+        nameLen = RunTo(BuffStr + lt + 2, std::min(FParseLimit - lt - 2, kShortName), '>', seen);
+        if (seen & kLineByte) return false;
+      }
+      const int32_t gt = lt + 2 + nameLen;
+      if (nameLen == 0 || gt >= FParseLimit || BuffStr[gt] != '>') return false;
+      if (field) {
+        // The text and the closing tag are collected with the value, which
+        // the decision cuts back to the text.
+        if (gt + 1 - pos > Room(x.fField)) return false;
+        if (text > 0) {
+          x.fTextSize = 1;
+          x.fRealLength = BuffStr[pos] == ' ' ? 0 : 1;
+          CountText(x, BuffStr + pos + 1, text - 1);
+        }
+        x.fField.AppendBytes(BuffStr + pos, gt + 1 - pos);
+        if (FTrimLeft && x.fTrimLeftFPos < 0)
+          for (int32_t i = pos; i <= gt; ++i)
+            if (!IsBlank(BuffStr[i])) {
+              x.fTrimLeftFPos = i - pos;
+              break;
+            }
+      }
+      x.fCloseTagName.Reset();
+      x.fCloseTagName.AppendBytes(BuffStr + lt + 2, nameLen);
+      XMLTagBytesTaken(x, BuffStr, BuffLen, CurrPos, gt);
+      x.fState = prCloseTag;
+      x.SetState(prGotoReadData);
+      const StatusReadXML status = x.CheckFieldEnd(FRowNumber);
+      FPrevCH = '>';
+      if (status != srxNone && XMLApplyStatus(x, status, BuffStr, BuffLen, CurrPos)) return true;
+      continue;
+    }
+    // An opening tag without attributes.
+    if (field || x.fOpenTagName.Len() != 0 || first == '?' ||
+        (kXmlByteClasses[static_cast<unsigned char>(first)] & kEndsName))
+      return false;
+    const int32_t max = std::min(FParseLimit - lt - 1, kShortName);
+    const int32_t nameLen = NameRunLength(BuffStr + lt + 1, max);
+    const int32_t gt = lt + 1 + nameLen;
+    if (nameLen >= max || BuffStr[gt] != '>') return false;
+    x.fOpenTagName.Reset();
+    x.fOpenTagName.AppendBytes(BuffStr + lt + 1, nameLen);
+    x.fTextSize = x.fRealLength = 0;
+    XMLTagBytesTaken(x, BuffStr, BuffLen, CurrPos, gt);
+    x.fState = prOpenTag;
+    x.SetState(prStartRec);
+    XMLTagNameByte(x, '>', BuffStr, BuffLen, CurrPos);
+    FPrevCH = '>';
+  }
+}
+
+// A tag's bytes up to its ">" at Gt were read, no line end among them; the
+// ">" is the current character.
+void TFSmartParser::XMLTagBytesTaken(TMDControlTag& x, const char* BuffStr, int32_t BuffLen, int32_t& CurrPos,
+                                     int32_t Gt) {
+  if (FStateNL == stnlYes) ++x.fCounterRowNum;
+  FStateNL = stnlNot;
+  FPrevCH = BuffStr[Gt - 1];
+  FCurrCH = '>';
+  FNextCH = ByteAt(BuffStr, BuffLen, Gt + 1);
+  CurrPos = FCurrPos = Gt + 1;
+}
+
 bool TFSmartParser::ExecuteBlockXMLDirt(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs) {
   if (!RecXML) throw Exception("Ошибка в TFSmartParser.ExecuteBlockXMLDirt().\r\nНе задан контроль тегов.");
   TMDControlTag& x = *RecXML;
@@ -474,6 +614,8 @@ bool TFSmartParser::ExecuteBlockXMLDirt(const char* BuffStr, int32_t BuffLen, in
 bool TFSmartParser::XMLReadBlock(TMDControlTag& x, const char* BuffStr, int32_t BuffLen, int32_t& CurrPos) {
   while (CurrPos < FParseLimit) {
     if (FXMLRuns) {
+      if (FXMLWholeTags && XMLWholeTags(x, BuffStr, BuffLen, CurrPos)) return true;
+      if (CurrPos >= FParseLimit) break;
       XMLFastForward(x, BuffStr, BuffLen, CurrPos);
       if (CurrPos >= FParseLimit) break;
     }

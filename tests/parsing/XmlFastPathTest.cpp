@@ -3,6 +3,7 @@
 // sizes, both give the same hooks, findings, failure and parser state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "ParserFakes.h"
@@ -40,6 +41,7 @@ class TStateParser final : public TRecordingParser {
 
 struct TSettings {
   bool Fast;
+  bool WholeTags;
   int32_t Edition;
   bool TrimLeft;
   int32_t BlockMax;  // -1: one worker block; 0: one read; else reads of 1..BlockMax bytes
@@ -56,6 +58,7 @@ std::string Parse(const std::string& text, const TSettings& s) {
   p.fFLAgent = &agent;
   p.FOperation = &oper;
   p.FXMLRuns = s.Fast;
+  p.FXMLWholeTags = s.WholeTags;
   p.FTrimLeft = s.TrimLeft;
   auto control = std::make_unique<TMDControlTag>(p, &oper, &agent, &ds);
   control->SetTagNames("Table", "Rec");
@@ -93,11 +96,16 @@ void ExpectSameOnBothPaths(const std::string& text) {
   for (int32_t edition : {-1, 1})
     for (bool trimLeft : {true, false})
       for (int32_t blockMax : {-1, 0, 3, 17}) {
-        const TSettings slow{false, edition, trimLeft, blockMax, 7};
-        TSettings fast = slow;
-        fast.Fast = true;
-        ASSERT_EQ(Parse(text, fast), Parse(text, slow))
-            << "edition " << edition << " trim " << trimLeft << " blocks " << blockMax;
+        const TSettings slow{false, false, edition, trimLeft, blockMax, 7};
+        const std::string reference = Parse(text, slow);
+        // The fast path alone, and with whole tags taken at once.
+        for (bool wholeTags : {false, true}) {
+          TSettings fast = slow;
+          fast.Fast = true;
+          fast.WholeTags = wholeTags;
+          ASSERT_EQ(Parse(text, fast), reference)
+              << "edition " << edition << " trim " << trimLeft << " blocks " << blockMax << " whole tags " << wholeTags;
+        }
       }
 }
 
@@ -143,6 +151,43 @@ TEST(XmlFastPathTest, GeneratedDocumentsGoAsOnTheCharacterPath) {
     ExpectSameOnBothPaths(text);
     if (HasFatalFailure()) return;
   }
+}
+
+// Records of elements, the shape whole tags are taken in, and every way a
+// tag may leave that shape: blanks and lines in texts and tags, case and
+// spelling of the closing name, "<" in a text, empty and long texts and
+// names, repeated and unknown elements, markup, and records cut by reads.
+TEST(XmlFastPathTest, RecordsOfElementsGoAsOnTheCharacterPath) {
+  const std::string longText(7990, 't'), longName(300, 'N');
+  const char* const elements[] = {
+      "<Name>Ivan</Name>", "<Sum>12.5</Sum>", "<Name></Name>", "<Sum>  1 2  </Sum>", "<Name>\ta b\t</Name>",
+      "<Name> </Name>", "<name>x</name>", "<Name>x</NAME>", "<Name>x</Sum>", "<Name>x</Name >", "<Name>x</Name\t>",
+      "<Name>a\r\nb</Name>", "<Name>a<b</Name>", "<Name>a</b</Name>", "<Name><!-- c --></Name>", "<Name/>",
+      "<Sum >3</Sum>", "<Sum\r\n>3</Sum>", "<Other>o</Other>", "<Rec>", "</Rec>", "<P><Q>q</Q></P>", "<Q>q</Q>",
+      "<Name>x</>", "<Name>x</", "<>", "</>", "<Name b=\"1\">v</Name>", "<?pi?>", "<!x>", "\r\n", "  ",
+      "</Table>", "<Table>",
+  };
+  std::mt19937 rng(6606);
+  for (int doc = 0; doc < 300; ++doc) {
+    std::string text = rng() % 8 ? "<Table>\r\n" : "";
+    const int records = 1 + static_cast<int>(rng() % 6);
+    for (int r = 0; r < records; ++r) {
+      text += rng() % 5 ? "<Rec>" : "<Rec RecID=\"1\">";
+      const int count = static_cast<int>(rng() % 8);
+      for (int e = 0; e < count; ++e)
+        text += rng() % 3 ? (rng() % 2 ? "<Name>v</Name>" : "<Sum>1</Sum>") : elements[rng() % std::size(elements)];
+      text += rng() % 6 ? "</Rec>\r\n" : "</rec>";
+    }
+    text += rng() % 4 ? "</Table>\r\n" : "";
+    ExpectSameOnBothPaths(text);
+    if (HasFatalFailure()) return;
+  }
+  // Texts and names at the buffers' bounds, and a name too long to hold.
+  for (const std::string& t : {longText, longText + "tttttttttt", longText + "ttttttttttt", longText + "tttt"})
+    ExpectSameOnBothPaths("<Table><Rec><Name>" + t + "</Name><Sum>1</Sum></Rec></Table>");
+  ExpectSameOnBothPaths("<Table><Rec><" + longName + ">v</" + longName + "><Sum>1</Sum></Rec></Table>");
+  ExpectSameOnBothPaths("<Table><Rec><Name>v</" + longName + "><Sum>1</Sum></Rec></Table>");
+  ExpectSameOnBothPaths("<Table><Rec><Name>v</Name><Sum>" + std::string(8001, 's') + "</Sum></Rec></Table>");
 }
 
 // Attribute lists are read on the fast path up to each decision: their
@@ -213,6 +258,60 @@ TEST(XmlFastPathTest, TagLookUpGivesTheHashsEntry) {
   known = {"B", "SUM", "A", "NAME"};
   x.CollectionsReady();
   lookUps(500);
+}
+
+// Each spelling met is remembered by its bytes: many spellings (more than
+// the remembered slots, of every length up to and past the short keys,
+// alike but for one byte anywhere) still give what the lists give, and a
+// change of the lists forgets the remembered answers.
+TEST(XmlFastPathTest, RememberedTagsGiveTheListsEntry) {
+  TStateParser p;
+  TMDControlTag x(p, nullptr, nullptr, nullptr);
+  std::vector<std::string> names;
+  for (int len = 1; len <= 19; ++len) {
+    const std::string base = std::string("ABCDEFGHIJKLMNOPQRS").substr(0, static_cast<size_t>(len));
+    names.push_back(base);
+    for (int at = 0; at < len; ++at) {
+      std::string other = base;
+      other[static_cast<size_t>(at)] = 'z';
+      names.push_back(other);
+    }
+  }
+  // The entries: every third spelling, upper-cased.
+  std::vector<std::string> known;
+  auto fill = [&](size_t first) {
+    x.ClearCollections();
+    known.clear();
+    for (size_t i = first; i < names.size(); i += 3) {
+      std::string upper = names[i];
+      for (char& c : upper) c = AsciiUpper(c);
+      if (std::find(known.begin(), known.end(), upper) != known.end()) continue;
+      x.AddNode(upper, 0);
+      known.push_back(upper);
+    }
+    x.CollectionsReady();
+  };
+  auto reference = [&](const std::string& name) {
+    std::string upper = name;
+    for (char& c : upper) c = AsciiUpper(c);
+    const auto it = std::find(known.begin(), known.end(), upper);
+    return it == known.end() ? -1 : static_cast<int32_t>(it - known.begin());
+  };
+  std::mt19937 rng(11);
+  for (size_t first : {0u, 1u, 2u}) {
+    fill(first);
+    for (int i = 0; i < 4000; ++i) {
+      const std::string& name = names[rng() % names.size()];
+      ASSERT_EQ(x.LookupNodePublic(name.data(), static_cast<int32_t>(name.size())), reference(name))
+          << "[" << name << "] lists from " << first;
+    }
+  }
+  // A node added behind the built hash: what the lists then give.
+  const std::string late = "LATE";
+  ASSERT_EQ(x.LookupNodePublic(late.data(), 4), -1);
+  x.AddNode(late, 1);
+  x.CollectionsReady();
+  EXPECT_EQ(x.LookupNodePublic(late.data(), 4), static_cast<int32_t>(known.size()));
 }
 
 }  // namespace
