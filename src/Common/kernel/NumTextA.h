@@ -92,13 +92,15 @@ struct TShortDecimalA {
   int32_t Fraction = 0;
   bool Negative = false;
 };
-// Whether the len bytes (1 to 8) are all digits 0-9, and their value: eight
-// bytes at a time, so a field's whole number costs no branch per digit. The
-// bytes are read by two overlapping loads within the text.
-inline bool EightDigitsA(const char* p, int len, uint64_t& value) {
-  if (len < 1 || len > 8) return false;
+// The first min(len, 8) bytes of the text (len at least 1) as one word, the
+// first byte lowest and 0 above the last: never a byte past the text, as
+// two overlapping loads within it (their shared bytes are alike, so OR
+// keeps them).
+inline uint64_t ShortTextWordA(const char* p, int len) {
   uint64_t w;
-  if (len >= 4) {
+  if (len >= 8) {
+    __builtin_memcpy(&w, p, 8);
+  } else if (len >= 4) {
     uint32_t a, b;
     __builtin_memcpy(&a, p, 4);
     __builtin_memcpy(&b, p + len - 4, 4);
@@ -107,6 +109,14 @@ inline bool EightDigitsA(const char* p, int len, uint64_t& value) {
     const auto at = [p](int i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i); };
     w = at(0) | at(len / 2) | at(len - 1);
   }
+  return w;
+}
+
+// Whether the len bytes (1 to 8) are all digits 0-9, and their value: eight
+// bytes at a time, so a field's whole number costs no branch per digit.
+inline bool EightDigitsA(const char* p, int len, uint64_t& value) {
+  if (len < 1 || len > 8) return false;
+  uint64_t w = ShortTextWordA(p, len);
   // The digits to the high bytes, "0" in front of them.
   const int pad = 8 * (8 - len);
   if (pad != 0) w = w << pad | 0x3030303030303030ull >> (64 - pad);
@@ -133,18 +143,7 @@ inline bool ReadShortDecimalA(const char* p, int len, char separator, TShortDeci
   // Digits, the separator among the first eight bytes, one to eight digits
   // after it: both runs eight bytes at a time.
   if (len >= 2 && len <= 17 && static_cast<unsigned char>(separator - '0') >= 10) {
-    uint64_t w;
-    if (len >= 8) {
-      __builtin_memcpy(&w, p, 8);
-    } else if (len >= 4) {
-      uint32_t a, b;
-      __builtin_memcpy(&a, p, 4);
-      __builtin_memcpy(&b, p + len - 4, 4);
-      w = a | static_cast<uint64_t>(b) << (8 * (len - 4));
-    } else {
-      const auto at = [p](int i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i); };
-      w = at(0) | at(len / 2) | at(len - 1);
-    }
+    const uint64_t w = ShortTextWordA(p, len);
     // The lowest byte equal to the separator; bytes past the text are 0 and
     // the separator is not.
     const uint64_t x = w ^ (0x0101010101010101ull * static_cast<unsigned char>(separator));
