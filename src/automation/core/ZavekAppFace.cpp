@@ -190,7 +190,9 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
     AutoSeam(fSeams.Styles, "IZavekApp.StyleName").SetActive(AutoText(v));
   });
   OnCall("ClearEvents", [this](const TAutoArgs&) {
+    // The window's handlers on the model go too; progress and updates stay.
     fSeams.OnNewSession = nullptr;
+    fApp.ClearEvents();
     return TAutoValue();
   });
   OnCall("AutoTest", [this](const TAutoArgs&) {

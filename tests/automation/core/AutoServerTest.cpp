@@ -7,6 +7,10 @@
 
 #include "TestSupport.h"
 #include "app/ApplicationInit.h"
+#include "app/MDAppProject.h"
+#include "carriers/CarrierSession.h"
+#include "carriers/MDCarrier.h"
+#include "project/Project.h"
 #include "automation/core/ZavekAppFace.h"
 #include "platform/FileIO.h"
 #include "services/AppParams.h"
@@ -248,6 +252,29 @@ TEST_F(AutoServerTest, NewSessionClearingAllRunsItsStepsInOrderAndDropsTheSessio
   events.clear();
   ASSERT_EQ(s.Call("/ZavekApp", kApp, "NewSession", {int32_t{1}}).Status, asOk);
   EXPECT_EQ(events, "NewSession(true);");
+}
+
+// ClearEvents takes the main window's handlers off the model, as the
+// metadata editor's mode does, and leaves the progress and update events.
+TEST_F(AutoServerTest, ClearEventsTakesTheWindowsHandlersOffTheModelAndKeepsTheUpdates) {
+  TAutoServer& s = Server();
+  // The program's own project, as the start-up installs it.
+  const TAppProjectFactory previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  app.NewProject();
+  SetAppProjectFactory(previous);
+  TMDProject& project = dynamic_cast<TMDAppProject&>(*app.GetCurrProject()).Project();
+  project.OnLoadCFGFile = [](TMDProject&) {};
+  project.OnBuildTambrix = [](TMDProject&) {};
+  TMDCollectCarrier& carriers = app.CarrierSession().CollectCarrier();
+  carriers.OnAddCarrier = [](auto&&...) {};
+  carriers.OnDeleteCarrier = [](auto&&...) {};
+  ASSERT_EQ(s.Call("/ZavekApp", kApp, "ClearEvents", {}).Status, asOk);
+  EXPECT_FALSE(project.OnLoadCFGFile);
+  EXPECT_FALSE(project.OnBuildTambrix);
+  EXPECT_FALSE(carriers.OnAddCarrier);
+  EXPECT_FALSE(carriers.OnDeleteCarrier);
+  ASSERT_EQ(s.Call("/ZavekApp", kApp, "NewSession", {int32_t{0}}).Status, asOk);
+  EXPECT_EQ(events, "BeginUpdate;EndUpdate;") << "no new-session handler left, the update events kept";
 }
 
 TEST_F(AutoServerTest, AnUnbalancedEndUpdateKeepsTheCountAtZero) {
