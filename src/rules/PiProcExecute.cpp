@@ -575,46 +575,6 @@ int32_t RunLexemes(TPiProc& P, TStrDll* strDll, TTruths& truths) {
 namespace steps {
 namespace {
 
-// A temporary cell of the program that nothing can read after a step wrote
-// it: no lexeme reads it (the step fused after its writer takes the value
-// in a register), it is not the program's result, and no function touches
-// it. Such a write is left out: the cells are the program's own, and no
-// variable, other program or reader outside sees them. The interpreter
-// still writes every cell.
-void SkipUnreadTempWrites(const TPiProc& P, std::vector<TPiStep>& out) {
-  const size_t cells = P.MMod.size();
-  if (cells == 0) return;
-  const TExtendedX87* const first = P.MMod.data();
-  const auto cellOf = [&](const TExtendedX87* p) -> int64_t {
-    return p && p >= first && p < first + cells ? p - first : -1;
-  };
-  std::vector<bool> read(cells, false);
-  const auto markRead = [&](const TExtendedX87* p) {
-    if (const int64_t c = cellOf(p); c >= 0) read[static_cast<size_t>(c)] = true;
-  };
-  markRead(P.LastRez);
-  const int32_t n = static_cast<int32_t>(out.size());
-  // An operand handed over in a register is not read from its cell. The
-  // hand-over goes from an arithmetic step to the one after it only: that
-  // one's own result goes through its cell, so a chain of three
-  // arithmetic steps pairs the first two, and the third reads its cell.
-  uint8_t handed = 0;
-  for (int32_t i = 0; i < n; ++i) {
-    const TPiStep& S = out[static_cast<size_t>(i)];
-    const TLexema& L = *S.Lex;
-    if (S.Kind >= skTextAdd) markRead(L.rez);  // a function may read its own result cell
-    if (!(handed & 1)) markRead(L.arg1);
-    if (!(handed & 2)) markRead(L.arg2);
-    handed = handed ? 0 : S.Fuse;
-  }
-  for (TPiStep& S : out) {
-    if (S.Kind < skMul || S.Kind > skStrLen) continue;
-    const int64_t c = cellOf(S.Rez);
-    if (c < 0 || read[static_cast<size_t>(c)] || P.MVarClass[static_cast<size_t>(c)] != pcTemp) continue;
-    S.Rez = nullptr;  // Put leaves a null cell alone
-  }
-}
-
 // The steps of a program, or false when a lexeme is of a kind (or has a
 // binding) the compact run does not take.
 bool StepsTranslate(TPiProc& P, std::vector<TPiStep>& out) {
@@ -689,7 +649,6 @@ bool StepsTranslate(TPiProc& P, std::vector<TPiStep>& out) {
     if (N.Kind < skMul || N.Kind > skDiffer) continue;
     S.Fuse = static_cast<uint8_t>((N.A == S.Rez ? 1 : 0) | (N.B == S.Rez ? 2 : 0));
   }
-  SkipUnreadTempWrites(P, out);
   return true;
 }
 

@@ -107,38 +107,23 @@ constexpr uint8_t kLastFunctionOper = 39;
 // magnitude taken once: two equal values are both special or neither, and
 // two values apart count as clearly apart only when neither is special.
 // The kernel's slow path reads the cells, which hold the same ten bytes.
-// An operand handed over in a register (its cell pointer null, the cell
-// perhaps never written) goes to the kernel as the ten bytes its cell would
-// hold.
-[[gnu::cold]] inline int8_t CompareSlow(LD a, LD b, const TExtendedX87* x, const TExtendedX87* y) {
-  TExtendedX87 ta, tb;
-  if (!x) StoreX87(ta, a), x = &ta;
-  if (!y) StoreX87(tb, b), y = &tb;
-  return X87CompareValue(*x, *y);
-}
-[[gnu::cold]] inline bool SameSlow(LD a, LD b, const TExtendedX87* x, const TExtendedX87* y) {
-  TExtendedX87 ta, tb;
-  if (!x) StoreX87(ta, a), x = &ta;
-  if (!y) StoreX87(tb, b), y = &tb;
-  return X87SameValue(*x, *y);
-}
-inline int8_t CompareLoaded(LD a, LD b, const TExtendedX87* x, const TExtendedX87* y) {
+inline int8_t CompareLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX87& y) {
   const LD fa = std::fabs(a), fb = std::fabs(b);
   if (fa < kPiDoubleOverflow && fb < kPiDoubleOverflow) {
     if (a == b) return 0;
     const LD d = std::fabs(a - b);
     if (d > kPiAbsoluteTolerance && d > std::max(fa, fb) * kPiRelativeTolerance) return a > b ? 1 : -1;
   }
-  return CompareSlow(a, b, x, y);
+  return X87CompareValue(x, y);
 }
-inline bool SameLoaded(LD a, LD b, const TExtendedX87* x, const TExtendedX87* y) {
+inline bool SameLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX87& y) {
   const LD fa = std::fabs(a), fb = std::fabs(b);
   if (fa < kPiDoubleOverflow && fb < kPiDoubleOverflow) {
     if (a == b) return true;
     const LD d = std::fabs(a - b);
     if (d > kPiAbsoluteTolerance && d > std::max(fa, fb) * kPiRelativeTolerance) return false;
   }
-  return SameSlow(a, b, x, y);
+  return X87SameValue(x, y);
 }
 
 inline LD StepArith(uint8_t kind, LD a, LD b) {
@@ -152,17 +137,14 @@ inline LD StepArith(uint8_t kind, LD a, LD b) {
   return Special(r, a, b);
 }
 
-// A comparison step over its operands' values; handed (as Fuse) tells
-// the operands that came in a register, whose cells need not hold them.
-inline bool StepCompare(const TPiStep& S, LD a, LD b, uint8_t handed = 0) {
+// A comparison step over its operands' values (the cells hold the same).
+inline bool StepCompare(const TPiStep& S, LD a, LD b) {
   if (*S.NoneA || *S.NoneB) return true;
-  const TExtendedX87* x = handed & 1 ? nullptr : S.A;
-  const TExtendedX87* y = handed & 2 ? nullptr : S.B;
   if (S.Kind == skCompare) {
-    const int8_t c = CompareLoaded(a, b, x, y);
+    const int8_t c = CompareLoaded(a, b, *S.A, *S.B);
     return c >= S.Lo && c <= S.Hi;
   }
-  return SameLoaded(a, b, x, y) == (S.Kind == skSame);
+  return SameLoaded(a, b, *S.A, *S.B) == (S.Kind == skSame);
 }
 
 // An arithmetic step, and the step after it when that one reads its
@@ -185,7 +167,7 @@ __attribute__((always_inline)) inline void RunArith(const TPiStep*& at, TTruths&
     Put(N.Rez, StepArith(N.Kind, a, b));
     truths.Drop(N.Rez);
   } else {
-    const bool t = StepCompare(N, a, b, fuse);
+    const bool t = StepCompare(N, a, b);
     Put(N.Rez, t ? 1 : 0);
     truths.Wrote(N.Rez, t ? 1 : 0);
   }

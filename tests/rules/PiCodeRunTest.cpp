@@ -2,7 +2,6 @@
 // translated, loaded and run on one record of the rig's fields.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -127,48 +126,7 @@ struct TRunTrace {
   bool operator==(const TRunTrace&) const = default;
 };
 
-// The cells a run's observers can read: all but a temporary cell whose
-// every reader is the arithmetic or comparison right after the arithmetic
-// that writes it (reached only from there: no jump enters it), which is not
-// the program's result and no function's result. Only those may be left
-// stale by the compact run; every other cell must hold the interpreter's
-// bytes after each record.
-std::vector<bool> UnobservableCells(const TPiProc& p) {
-  const int32_t n = p.lenPCod_1 + 1;
-  std::vector<bool> unseen(p.MMod.size(), false);
-  const auto cellOf = [&](const TExtendedX87* c) -> int64_t {
-    return c && c >= p.MMod.data() && c < p.MMod.data() + p.MMod.size() ? c - p.MMod.data() : -1;
-  };
-  std::vector<bool> entered(static_cast<size_t>(n) + 1, false);
-  for (int32_t i = 0; i < n; ++i)
-    if (p.PCod[i].oper == 0 && p.PCod[i].gotonumberlex >= 0 && p.PCod[i].gotonumberlex <= n)
-      entered[static_cast<size_t>(p.PCod[i].gotonumberlex)] = true;
-  const auto numericArith = [&](const TLexema& l) {
-    return (l.oper >= 1 && l.oper <= 4) && !(l.oper == 3 && (p.SignStrExpression || l.rezType == rtString));
-  };
-  for (size_t c = 0; c < unseen.size(); ++c) unseen[c] = p.MVarClass[c] == pcTemp;
-  if (n > 0)
-    if (const int64_t c = cellOf(p.PCod[n - 1].rez); c >= 0) unseen[static_cast<size_t>(c)] = false;
-  // A lexeme that took its operand in a register hands its own result on
-  // through its cell.
-  bool received = false;
-  for (int32_t i = 0; i < n; ++i) {
-    const TLexema& l = p.PCod[i];
-    if (l.oper >= 13 && l.oper != 17 && l.oper != 22)
-      if (const int64_t c = cellOf(l.rez); c >= 0) unseen[static_cast<size_t>(c)] = false;
-    const bool receives = i > 0 && !received && !entered[static_cast<size_t>(i)] && p.PCod[i - 1].rez &&
-                          numericArith(p.PCod[i - 1]) && (numericArith(l) || (l.oper >= 5 && l.oper <= 10)) &&
-                          (l.arg1 == p.PCod[i - 1].rez || l.arg2 == p.PCod[i - 1].rez);
-    for (const TExtendedX87* arg : {l.arg1, l.arg2}) {
-      const int64_t c = cellOf(arg);
-      if (c >= 0 && !(receives && arg == p.PCod[i - 1].rez)) unseen[static_cast<size_t>(c)] = false;
-    }
-    received = receives;
-  }
-  return unseen;
-}
-
-TRunTrace TraceRun(TPiRig& rig, TPiProc& p, bool interpret, const std::vector<bool>& unseen) {
+TRunTrace TraceRun(TPiRig& rig, TPiProc& p, bool interpret) {
   TRunTrace t;
   const char* s = nullptr;
   int32_t len = 0;
@@ -179,14 +137,10 @@ TRunTrace TraceRun(TPiRig& rig, TPiProc& p, bool interpret, const std::vector<bo
   });
   if (s) t.Text.assign(s, static_cast<size_t>(len));
   t.Last = p.i_Lex;
-  for (size_t c = 0; c < p.MMod.size(); ++c)
-    t.Cells.append(unseen[c] ? "-" : std::string(reinterpret_cast<const char*>(p.MMod[c].AsBytes), 10));
+  for (const TExtendedX87& cell : p.MMod) t.Cells.append(reinterpret_cast<const char*>(cell.AsBytes), 10);
   for (const TRigVar& v : rig.Names.Vars) t.Marks += v.Usage ? '1' : '0';
   return t;
 }
-
-// How many cells the programs run both ways left out of the comparison.
-int64_t gUnobservedCells = 0;
 
 // Two loads of one program, one always interpreted and one run the compact
 // way where it can, over the same records: every record must leave the same
@@ -202,14 +156,12 @@ bool RunBothWays(TPiRig& rig, const std::function<TPiProcPtr()>& load, int recor
   }
   if (!interpreted || !compact) return false;
   const bool steps = PiProcRunsSteps(*compact);
-  const std::vector<bool> unseen = UnobservableCells(*interpreted);
-  gUnobservedCells += std::count(unseen.begin(), unseen.end(), true);
   for (int round = 0; round < 2; ++round)  // cells keep values between records
     for (int r = 0; r < records; ++r) {
       SCOPED_TRACE("record " + std::to_string(r));
       setRecord(r);
-      const TRunTrace a = TraceRun(rig, *interpreted, true, unseen);
-      const TRunTrace b = TraceRun(rig, *compact, false, unseen);
+      const TRunTrace a = TraceRun(rig, *interpreted, true);
+      const TRunTrace b = TraceRun(rig, *compact, false);
       EXPECT_EQ(a.Value, b.Value);
       EXPECT_EQ(a.Text, b.Text);
       EXPECT_EQ(a.Cells, b.Cells);
@@ -344,10 +296,8 @@ TEST(PiCodeRun, TheCompactRunAgreesWithTheInterpreterBitForBit) {
         },
         kEdgeCount, setChain);
   }
-  // Most programs of a rule chain run the compact way, and the rule shapes
-  // have temporary cells no one observes (or the comparison proves nothing).
+  // Most programs of a rule chain run the compact way.
   EXPECT_GT(taken, programs / 4);
-  EXPECT_GT(gUnobservedCells, 0);
 }
 
 }  // namespace
