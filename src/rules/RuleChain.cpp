@@ -130,8 +130,12 @@ __attribute__((always_inline)) inline bool RuleExecuteInline(TMDORule& rule, enu
   bool fulfilled = false;
   critical = eclContinue;
   try {
-    pi::TPiProc* program = EngineProgram(rule.PiCod.get());
-    if (!program) return false;
+    pi::TPiProc* program = static_cast<pi::TPiProc*>(rule.EngineRun);
+    if (!program) [[unlikely]] {
+      program = EngineProgram(rule.PiCod.get());
+      if (!program) return false;
+      rule.EngineRun = program;
+    }
     if (!rule.PRecVarSetAssign) {
       const char* text = nullptr;
       int32_t len = 0;

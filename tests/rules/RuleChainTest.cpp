@@ -72,6 +72,35 @@ TEST(RuleChain, CycleOfLinksEndsWhenARuleRecurs) {
   EXPECT_EQ(rig.DSI.Calls.size(), 2u);
 }
 
+TEST(RuleChain, ARuleWhoseProgramIsReplacedRunsItsNewProgram) {
+  TModelRig rig;
+  rig.AddField("A", tfINT).SetNumber("7");
+  rig.AddMessage(1001);
+  TMDORule& rule = rig.AddRule("R1", "A > 5", 1001);
+  rig.Prepare();
+  rig.Run();
+  ASSERT_EQ(rig.DSI.Calls, (Calls{"RUL R1 L0 row 42"}));
+  // The old program stays alive, so a chain still holding on to it would
+  // register the rule again instead of failing by chance.
+  std::unique_ptr<TPiProc> old = std::move(rule.PiCod);
+  rule.Expression = "A < 5";
+  rule.Prep_Expression(rig.Context, false);
+  rig.DSI.Calls.clear();
+  rig.Run();
+  EXPECT_TRUE(rig.DSI.Calls.empty());
+  // A rule made anew from another one (its program dropped) compiles and
+  // runs that one's expression.
+  TMDORule source(nullptr);
+  source.Expression = "A = 7";
+  source.ErrorCode = 1001;
+  source.IsActive = raActiveOn;
+  rule.Assign(source);
+  rule.ID = "R1";
+  rule.Prep_Expression(rig.Context, false);
+  rig.Run();
+  EXPECT_EQ(rig.DSI.Calls, (Calls{"RUL R1 L0 row 42"}));
+}
+
 TEST(RuleChain, MessageCodeMissingFromTheContextIsRefusedByName) {
   TModelRig rig;
   rig.AddField("A", tfINT).SetNumber("7");

@@ -105,6 +105,7 @@ void TMDORule::Init() {
   ActionTrueNextRule = ActionFalseNextRule = nullptr;
   ActionTrueStop = ActionFalseStop = false;
   PiCod.reset();
+  EngineRun = nullptr;
   PRecVarSet = nullptr;
   PRecVarSetAssign = false;
   AVarsRule.clear();
@@ -182,6 +183,7 @@ void TMDORule::Prep_Expression(IExpressionContext& context, bool isStrExpr) {
     // later call compiles again instead of running a half-loaded program.
     if (!errorText.empty()) throw Exception(errorText);
     PiCod = std::move(program);
+    EngineRun = nullptr;
   } catch (...) {
     RaiseWrapped(StrFormat("Ошибка загрузки пи-кода для правила \"%s\" с выражением \"%s\".", MsgText(ID).c_str(),
                            MsgText(Expression).c_str()));

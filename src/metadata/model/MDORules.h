@@ -38,6 +38,11 @@ class TMDORule : public TCommentedAtt {
   enumRuleActive IsActive = raNONE;
   enumRuleVarErrorRS VarErrorRS = rveOFF;
   int32_t Index = -1;
+  // The expression engine's own form of PiCod, opaque here: the rule chain
+  // resolves it at the rule's first run and keeps it, so that a walk over
+  // the rules does not go through the program's type for every rule of
+  // every record. Dropped wherever PiCod is replaced (Init, Prep_Expression).
+  void* EngineRun = nullptr;
   std::vector<bool> VarIDOutArr;
   std::string Expression;
   TMDORule* ActionTrueNextRule = nullptr;
