@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -123,6 +124,31 @@ bool SignVariantPassed(EnumVariantValue Variant, int32_t Sign) {
     case vvLEZERO: return Sign <= 0;
     default: return false;
   }
+}
+
+// The sign the value check reads straight from a number text written
+// plainly (an optional "-", digits without a leading zero but a lone "0" or
+// one before the separator and not behind the "-", at most one "." or ","
+// between digits); -2 for any other text, which the check converts. The N
+// (1 to 16) characters at S lie in a buffer of at least 16 bytes.
+inline int32_t PlainTextSign(const char* S, int32_t N) {
+  using namespace numwords;
+  if (N < 1 || N > 16) return -2;
+  const bool negative = S[0] == '-';
+  const int32_t first = negative ? 1 : 0;
+  if (first >= N || !IsDigit(S[first]) || !IsDigit(S[N - 1])) return -2;
+  if (S[first] == '0' && (negative || (first + 1 < N && IsDigit(S[first + 1])))) return -2;
+  uint64_t lo = Load(S);
+  const uint64_t hi = Load(S + 8);
+  if (negative) lo = (lo & ~0xFFull) | 0x30;  // a zero in the sign's place: a digit that adds nothing
+  const int32_t n0 = N < 8 ? N : 8;
+  const uint64_t loMask = LowBytes(n0) & kHigh, hiMask = LowBytes(N - n0) & kHigh;
+  const uint64_t sepLo = (BytesEqual(lo, '.') | BytesEqual(lo, ',')) & loMask;
+  const uint64_t sepHi = (BytesEqual(hi, '.') | BytesEqual(hi, ',')) & hiMask;
+  if (((NonDigits(lo) & loMask & ~sepLo) | (NonDigits(hi) & hiMask & ~sepHi)) != 0) return -2;
+  if (std::popcount(sepLo) + std::popcount(sepHi) > 1) return -2;
+  const bool nonZero = ((~BytesEqual(lo, '0') & ~sepLo & loMask) | (~BytesEqual(hi, '0') & ~sepHi & hiMask)) != 0;
+  return !nonZero ? 0 : negative ? -1 : 1;
 }
 
 char TypeDigit(enumTypeField t) { return static_cast<char>('0' + static_cast<int>(t)); }
@@ -279,10 +305,14 @@ bool TDSFieldValues::PlainNumberPlan(const TMDODatasetField& F) const {
   const bool fits = F.ValueStrOutLen <= F.WidthRec.m &&
                     (F.TypeField == tfINT ? F.FractionLen < 1 : F.FractionLen <= F.WidthRec.n);
   if (!table && !fits) fChecks.CheckWidth(F);
-  // A sign variant passed by an output of digits alone, left whole, needs
-  // no reading of the text; any other value or verdict goes to the check,
-  // which gives the findings.
-  if (!table && F.VariantValue != vvNONE && !(fits && SignVariantPassed(F.VariantValue, digitsSign)))
+  // A sign variant passed by an output of digits alone, left whole, or by
+  // any other output written plainly, needs no call of the check, which
+  // reads such a text's sign the same way; any other value or verdict goes
+  // to the check, which gives the findings.
+  if (!table && F.VariantValue != vvNONE &&
+      !(fits && SignVariantPassed(F.VariantValue, digitsSign != -2 ? digitsSign
+                                                                   : PlainTextSign(F.ValueStrOut.data(),
+                                                                                   F.ValueStrOutLen))))
     fChecks.CheckLists(F, fFlags);
   const int32_t len = F.ValueStrOutLen;
   if (toFile && len > 0 && len <= 16) {

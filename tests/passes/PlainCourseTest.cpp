@@ -337,6 +337,10 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
        .outType = tfREAL, .outWidth = {8, 2}, .variant = vvGEZERO},
       {.name = "text into reals, comma out", .format = ffTXT, .koType = tfSTRING, .koWidth = {20, 0},
        .outType = tfREAL, .outWidth = {12, 2}, .outSep = ',', .variant = vvLEZERO},
+      {.name = "text into reals greater than zero", .format = ffTXT, .koType = tfSTRING, .koWidth = {20, 0},
+       .outType = tfREAL, .outWidth = {18, 2}, .variant = vvGZERO},
+      {.name = "text into reals below zero, comma out", .format = ffTXT, .koType = tfSTRING, .koWidth = {20, 0},
+       .outType = tfREAL, .outWidth = {12, 4}, .outSep = ',', .variant = vvLZERO},
       {"text into dates", ffTXT, tfSTRING, {20, 0}, tfDATE, {0, 0}},
       {"table output", ffTXT, tfSTRING, {8, 0}, tfSTRING, {8, 0}, true},
       {"special null text", ffTXT, tfSTRING, {20, 0}, tfSTRING, {20, 0}, false, '.', ".,", "ab", -999, -999, false,
@@ -355,7 +359,10 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
                                     "0",        "ab",       " ab",       "ab ",        " ab ",      "a b",
                                     "a  b",     "a\tb",     "a\x01b",    "a\x7F",      "\"ab\"",    "\"a\"\"b\"",
                                     "12345",    "1234",     "12,5",      "01.02.2003", "31.02.2003", "\xCE\xCE\xCE",
-                                    "&amp;",    "a;b",      "abc\r",     std::string(30, 'x')};
+                                    "&amp;",    "a;b",      "abc\r",     std::string(30, 'x'),
+                                    // Signs read from the text: zeros, fractions of zero, a zero in front.
+                                    "0.00",     "0,0",      "-0.5",      "0.05",       "-12.5",     "00.5",
+                                    "1.",       "-.5",      "-0",        "-0.00",      "10.00",     "-1,25"};
   uint64_t state = 141421;
   auto next = [&state] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
   static constexpr char kAlphabet[] = "ab09 .,-\"\t\xE0";
@@ -397,6 +404,10 @@ TEST(PlainCourse, OutputValuesOfAnyExternalTextMatchTheGeneralCourse) {
   const FileSetup setups[] = {
       {"whole numbers to a file", ffTXT, tfINT, {12, 0}, tfINT, {6, 0}},
       {"real output, comma", ffTXT, tfINT, {12, 0}, tfREAL, {8, 2}, false, ','},
+      {.name = "real output, comma, greater than zero", .format = ffTXT, .koType = tfREAL, .koWidth = {12, 2},
+       .outType = tfREAL, .outWidth = {12, 4}, .outSep = ',', .variant = vvGZERO},
+      {.name = "real output, not above zero", .format = ffTXT, .koType = tfREAL, .koWidth = {12, 2},
+       .outType = tfREAL, .outWidth = {8, 2}, .variant = vvLEZERO},
       {"table output", ffXML, tfINT, {12, 0}, tfINT, {6, 0}, true},
       {"join", ffTXT, tfINT, {12, 0}, tfINT, {12, 0}, false, '.', ".,", "", -999, -999, true},
       {.name = "database",
