@@ -83,9 +83,19 @@ void TSessionsPagePresenter::ReadSessions(const std::string& File, const std::st
   }
 }
 
-void TSessionsPagePresenter::Refresh() { RefreshWith(nullptr); }
+void TSessionsPagePresenter::Refresh() {
+  // The main queue is served while a refresh or a scan waits for the disk,
+  // and a folder watch may ask for a refresh right then: one started there
+  // would read the list while this one rewrites or deletes it, and this one
+  // would then show its older rows over the newer. It follows instead, once.
+  if (FBusy != bsIdle) {
+    FRefreshAgain = true;
+    return;
+  }
+  RefreshWith(nullptr);
+}
 
-void TSessionsPagePresenter::RefreshWith(std::unique_ptr<TFLCollectOutSessionDSInfo> Given) {
+bool TSessionsPagePresenter::ReadAndShow(std::unique_ptr<TFLCollectOutSessionDSInfo> Given) {
   const std::string focused =
       FFocused != kRootRow && SessionIndex(FFocused) < FRows.size() ? FRows[SessionIndex(FFocused)].Item->SnsName : std::string();
   const std::string file = FHost.ServiceFile();
@@ -101,29 +111,66 @@ void TSessionsPagePresenter::RefreshWith(std::unique_ptr<TFLCollectOutSessionDSI
   for (size_t i = 0; i < FRows.size(); ++i)
     if (FRows[i].Item->SnsName == focused) FFocused = i + 1;
   NotifyEndReset();
-  if (read.Damaged) {
+  return read.Damaged;
+}
+
+void TSessionsPagePresenter::RefreshWith(std::unique_ptr<TFLCollectOutSessionDSInfo> Given) {
+  bool damaged = false;
+  FBusy = bsReading;
+  try {
+    do {
+      // A request that came before this pass's read is answered by it.
+      if (!Given) FRefreshAgain = false;
+      damaged = ReadAndShow(std::move(Given));
+      Given = nullptr;
+    } while (FRefreshAgain && !damaged);
+  } catch (...) {
+    FBusy = bsIdle;
+    FRefreshAgain = FRescanAfter = false;
+    throw;
+  }
+  FBusy = bsIdle;
+  FRefreshAgain = false;
+  const bool rescan = FRescanAfter;
+  FRescanAfter = false;
+  if (damaged) {
     // A damaged list is rebuilt from the folders themselves.
+    const std::string file = FHost.ServiceFile();
     const char* text = "Служебный файл %s поврежден.\r\nФайл удалён.\r\nСписок сеансов контроля перечитан.";
     LogText(StrFormat(text, file.c_str()));
     ShowWarning(StrFormat(text, "SessionsDSInfo.xml"), tbOk, "Ошибка чтения служебного файла.");
     SessionsPageRemove(file);
     Rescan();
+  } else if (rescan) {
+    Rescan();
   }
 }
 
 int TSessionsPagePresenter::Rescan() {
+  // One scan at a time; asked for while a refresh reads the list, the scan
+  // (which writes it) follows that refresh.
+  if (FBusy == bsScanning) return -1;
+  if (FBusy == bsReading) {
+    FRescanAfter = true;
+    return -1;
+  }
   FHost.SetWatches(false);
   int result = -1;
   std::unique_ptr<TFLCollectOutSessionDSInfo> saved;
+  FBusy = bsScanning;
   try {
     result = FHost.ScanOutputFolder(saved);
   } catch (...) {
     // The watches come back however the scan ended.
+    FBusy = bsIdle;
+    FRefreshAgain = false;
     FHost.SetWatches(true);
     throw;
   }
+  FBusy = bsIdle;
   FHost.SetWatches(true);
   if (result == 0) RefreshWith(std::move(saved));
+  else if (FRefreshAgain) Refresh();
   return result;
 }
 

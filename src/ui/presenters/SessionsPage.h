@@ -58,11 +58,14 @@ class TSessionsPagePresenter final : public IViewRows {
   TSessionsPagePresenter(ISessionsPageHost& Host, bool CheckBoxes);
   ~TSessionsPagePresenter() override;
 
-  void Refresh();
   // Sessions are ticked (for a carrier) only in the credit organisations'
   // work mode.
   bool CheckBoxes() const { return FCheckBoxes; }
-  // "Перечитать сеансы"; the result of the scan.
+  // Asked for while a refresh or a rescan runs (their waits serve the main
+  // queue, and with it the folder watches), the refresh follows it, once.
+  void Refresh();
+  // "Перечитать сеансы"; the result of the scan. -1 at once while a scan
+  // runs; while a refresh runs, -1 too, and the rescan follows the refresh.
   int Rescan();
   // "Добавить сеанс": a refused folder is followed by a rescan.
   void AddSession();
@@ -132,6 +135,8 @@ class TSessionsPagePresenter final : public IViewRows {
   void ReadSessions(const std::string& File, const std::string& Out, std::unique_ptr<TFLCollectOutSessionDSInfo> Given,
                     TRead& Read) const;
   void RefreshWith(std::unique_ptr<TFLCollectOutSessionDSInfo> Given);
+  // One read and reset of the page; true when the list file was damaged.
+  bool ReadAndShow(std::unique_ptr<TFLCollectOutSessionDSInfo> Given);
   size_t SessionIndex(TRowKey Row) const { return size_t((Row & ((TRowKey(1) << kChildShift) - 1)) - 1); }
   std::string State(const TSessionRow& Row) const;
   std::string ChildText(const TSessionRow& Session, const TChildRow& Child, int Column) const;
@@ -144,6 +149,10 @@ class TSessionsPagePresenter final : public IViewRows {
   std::vector<TSessionRow> FRows;
   TRowKey FFocused = kRootRow;
   bool FListRead = true;
+  enum TBusy { bsIdle, bsReading, bsScanning };
+  TBusy FBusy = bsIdle;
+  bool FRefreshAgain = false;  // a refresh asked for while busy
+  bool FRescanAfter = false;   // a rescan asked for while a refresh read
 };
 
 }  // namespace zavek

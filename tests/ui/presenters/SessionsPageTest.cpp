@@ -4,8 +4,10 @@
 // their time, and the states drawn red.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
@@ -27,20 +29,30 @@ class TFakeSessionsHost final : public ISessionsPageHost {
   std::string OutputFolder() override { return Folder + "Out/"; }
   void SetWatches(bool On) override { Watches.push_back(On); }
   int ScanOutputFolder(std::unique_ptr<TFLCollectOutSessionDSInfo>& Saved) override {
+    ++Scans;
+    if (DuringScan) DuringScan();
     Saved = std::move(Scanned);
     return ScanResult;
   }
   std::unique_ptr<TFLCollectOutSessionDSInfo> Scanned;  // the list a scan hands over
+  std::function<void()> DuringScan;  // while the scan waits, as the main queue is served
+  int Scans = 0;
   // As the window's host: the work on a thread of its own; Before is called
-  // first, on the calling thread.
+  // first and After once the work has ended, on the calling thread, as the
+  // window's main queue is served around the work.
   void OffTheGuiThread(const std::function<void()>& Work) override {
+    ++Depth;
+    MaxDepth = std::max(MaxDepth, Depth);
     if (Before) Before();
     std::thread worker(Work);
     worker.join();
     ++OffThread;
+    if (After) After();
+    --Depth;
   }
-  std::function<void()> Before;
+  std::function<void()> Before, After;
   int OffThread = 0;
+  int Depth = 0, MaxDepth = 0;  // runs of the disk work inside each other
   bool FolderFilesAccessible(const std::string&) override { return true; }
   std::optional<std::string> ChooseSessionFolder() override { return Chosen; }
   int AddSessionFolder(const std::string& F) override {
@@ -243,6 +255,82 @@ TEST_F(SessionsPage, ARefreshReadsTheDiskOffTheGuiThreadWhileTheViewKeepsTheRows
   EXPECT_EQ(view.Resets, 2);
   EXPECT_EQ(page.SessionCount(), 2);
   page.SetObserver(nullptr);
+}
+
+// A folder watch may ask for a refresh while one waits for its disk work
+// (the window serves its main queue then): run inside, it would read the
+// list while the first one rewrites it, and the first would then show its
+// older rows over the newer. Each request below comes as the work has ended.
+TEST_F(SessionsPage, RefreshesAskedForWhileOneRunsFollowItOnceAndNeverInsideIt) {
+  const std::string first = "2024.01.01 00.00.00.000", second = "2024.01.02 00.00.00.000";
+  List(first, true);
+  Save();
+  S page(Host, false);
+  page.Refresh();
+  ASSERT_EQ(page.SessionCount(), 1);
+  const struct {
+    const char* Name;
+    std::function<void()> Ask;
+    int Runs, Scans;  // of the disk work and the scan, after the first run
+  } cases[] = {
+      // The watch's note and a second one: one more refresh.
+      {"refreshes", [&] { page.Refresh(), page.Refresh(); }, 1, 0},
+      // "Перечитать сеансы" pressed meanwhile: the scan follows the refresh.
+      {"a rescan", [&] { EXPECT_EQ(page.Rescan(), -1); }, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove_all(Dir.File("Out/" + second));
+    Sessions.Clear();
+    List(first, true);
+    Save();
+    page.Refresh();
+    const int runs = Host.OffThread, scans = Host.Scans;
+    Host.MaxDepth = 0;
+    bool asked = false;
+    Host.After = [&] {
+      if (std::exchange(asked, true)) return;
+      List(second, true);  // the change the watch tells of
+      Save();
+      c.Ask();
+    };
+    page.Refresh();
+    Host.After = nullptr;
+    EXPECT_EQ(Host.MaxDepth, 1);
+    EXPECT_EQ(Host.OffThread - runs, 1 + c.Runs);
+    EXPECT_EQ(Host.Scans - scans, c.Scans);
+    ASSERT_EQ(page.SessionCount(), 2);
+    EXPECT_EQ(page.Session(page.Row(kRootRow, 1)).SnsName, second);
+  }
+}
+
+// The scan writes the list: a refresh asked for meanwhile waits for it, and
+// follows it when the scan failed and shows nothing of its own.
+TEST_F(SessionsPage, ARefreshAskedForDuringARescanFollowsTheScan) {
+  List("2024.01.01 00.00.00.000", true);
+  Save();
+  S page(Host, false);
+  for (const int result : {0, -1}) {
+    SCOPED_TRACE(result);
+    Host.ScanResult = result;
+    if (result == 0) {
+      // The list the scan wrote is shown first, the file read after it.
+      Host.Scanned = std::make_unique<TFLCollectOutSessionDSInfo>();
+      Host.Scanned->Load(Host.ServiceFile());
+    }
+    const int runs = Host.OffThread;
+    bool asked = false;
+    Host.DuringScan = [&] {
+      if (std::exchange(asked, true)) return;
+      page.Refresh();
+      EXPECT_EQ(page.Rescan(), -1);  // one scan at a time
+      EXPECT_EQ(Host.OffThread, runs);
+    };
+    EXPECT_EQ(page.Rescan(), result);
+    EXPECT_EQ(Host.OffThread - runs, result == 0 ? 2 : 1);
+    EXPECT_EQ(page.SessionCount(), 1);
+  }
+  EXPECT_EQ(Host.Scans, 2);
 }
 
 TEST_F(SessionsPage, ARescanShowsTheListTheScanWroteWithoutReadingItBack) {
