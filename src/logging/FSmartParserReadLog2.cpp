@@ -137,7 +137,7 @@ bool TFSmartParserReadLog2::ExecuteBlockTXTDirt(const char* BuffStr, int32_t Buf
       // Every byte is a delimiter or a value byte: runs of value bytes are
       // found and copied sixteen at a time.
       const char fldCh = RecTXT.FDelimFld.Chars[0];
-      const TPlainScan scan(FTXTSpecial);
+      const TPlainScan scan(FTXTStops);
       char* const buf = FLogFld.data();
       const char* const bufEnd = buf + FLogFld.size();
       while (CurrPos < limit && !stop) {

@@ -12,9 +12,9 @@
 
 namespace zavek {
 
-// The bytes that may start a delimiter or a quote (at most three
+// The stop bytes of the delimited walk: those that may start a delimiter or a quote (at most three
 // different ones), as a table and as a list for a vector scan.
-struct TTXTSpecialBytes {
+struct TTXTStopBytes {
   std::array<bool, 256> Table{};
   std::array<char, 3> Chars{};
   int32_t Count = 0;
@@ -30,14 +30,14 @@ struct TTXTSpecialBytes {
 };
 
 // Finds the end of a run of bytes that start no delimiter or quote. Copy
-// copies the bytes of s from Pos up to the first special byte or Stop into
+// copies the bytes of s from Pos up to the first stop byte or Stop into
 // Out and returns where it stopped. The vector scan reads and writes whole
 // 16-byte groups: it reads no further than MemEnd (the end of the block's
 // memory) and writes no further than OutEnd; the bytes written behind the
 // run lie behind the value's end.
 class TPlainScan {
  public:
-  explicit TPlainScan(const TTXTSpecialBytes& Special) : sp(Special) {
+  explicit TPlainScan(const TTXTStopBytes& Stops) : sp(Stops) {
 #if defined(__SSE2__)
     a = _mm_set1_epi8(sp.Chars[0]);
     b = _mm_set1_epi8(sp.Chars[sp.Count > 1 ? 1 : 0]);
@@ -66,7 +66,7 @@ class TPlainScan {
   }
 
  private:
-  const TTXTSpecialBytes& sp;
+  const TTXTStopBytes& sp;
 #if defined(__SSE2__)
   __m128i a, b, c;
 #endif
@@ -76,17 +76,17 @@ class TPlainScan {
 // delimited record are mostly shorter than a group, so the scan of one group
 // serves several fields, and a field between two such bytes is found
 // without touching its bytes again. It reads no further than MemEnd.
-class TSpecialBits {
+class TStopBits {
  public:
-  TSpecialBits(const TTXTSpecialBytes& Special, const char* s, int32_t MemEnd) : sp(&Special), b(s), memEnd(MemEnd) {
+  TStopBits(const TTXTStopBytes& Stops, const char* s, int32_t MemEnd) : sp(&Stops), b(s), memEnd(MemEnd) {
 #if defined(__SSE2__)
-    a = _mm_set1_epi8(Special.Chars[0]);
-    bb = _mm_set1_epi8(Special.Chars[Special.Count > 1 ? 1 : 0]);
-    c = _mm_set1_epi8(Special.Chars[Special.Count > 2 ? 2 : 0]);
+    a = _mm_set1_epi8(Stops.Chars[0]);
+    bb = _mm_set1_epi8(Stops.Chars[Stops.Count > 1 ? 1 : 0]);
+    c = _mm_set1_epi8(Stops.Chars[Stops.Count > 2 ? 2 : 0]);
 #endif
   }
 
-  // Starts the walk at Pos: Take gives the special bytes from Pos on.
+  // Starts the walk at Pos: Take gives the stop bytes from Pos on.
   void Seek(int32_t Pos) {
     const uint32_t rel = static_cast<uint32_t>(Pos - base);  // below base: very large
     if (rel < 64) {
@@ -96,7 +96,7 @@ class TSpecialBits {
     Load(Pos);
   }
 
-  // The next special byte before Limit, taken: the walk goes on behind it,
+  // The next stop byte before Limit, taken: the walk goes on behind it,
   // whatever the caller's position (so the walk's own chain from one byte
   // to the next is one bit cleared). Limit when there is none; nothing is
   // taken then.
@@ -143,7 +143,7 @@ class TSpecialBits {
     return r;
   }
 
-  const TTXTSpecialBytes* sp;
+  const TTXTStopBytes* sp;
   const char* b;
   int32_t memEnd;
   int32_t base = -128;  // the group's first byte; none is read yet

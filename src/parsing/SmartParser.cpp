@@ -182,10 +182,10 @@ bool TFSmartParser::InitBlockRead() {
       r.FQuoted = false;
       r.FQuoteCount = 0;
       r.FPendingEmptyRows = 0;
-      FTXTSpecial.Clear();
-      if (r.FDelimFld.Len > 0) FTXTSpecial.Add(r.FDelimFld.Chars[0]);
-      if (r.FDelimRow.Len > 0) FTXTSpecial.Add(r.FDelimRow.Chars[0]);
-      if (FQuoteCH != 0) FTXTSpecial.Add(FQuoteCH);
+      FTXTStops.Clear();
+      if (r.FDelimFld.Len > 0) FTXTStops.Add(r.FDelimFld.Chars[0]);
+      if (r.FDelimRow.Len > 0) FTXTStops.Add(r.FDelimRow.Chars[0]);
+      if (FQuoteCH != 0) FTXTStops.Add(FQuoteCH);
       FTXTFldCH = r.FDelimFld.Len == 1 && r.FDelimFld.Chars[0] != FQuoteCH
                       ? static_cast<unsigned char>(r.FDelimFld.Chars[0])
                       : -1;
@@ -648,9 +648,9 @@ inline void TFSmartParser::TXTFieldEnd() {
 // its one-byte field delimiter or its row delimiter (with data before it) is
 // reported straight from the block, a record's fields in one NewFields call.
 // Stops at the start of the first field that needs the general way (a quote,
-// another special byte, the parse limit, a value too long, an empty line);
+// another stop byte, the parse limit, a value too long, an empty line);
 // true when the reading stops (a break, the row limit).
-bool TFSmartParser::TXTWholeFields(const char* BuffStr, int32_t& CurrPos, int64_t BuffOffs, TSpecialBits& Bits) {
+bool TFSmartParser::TXTWholeFields(const char* BuffStr, int32_t& CurrPos, int64_t BuffOffs, TStopBits& Bits) {
   TRecTXT& r = RecTXT;
   // The scan state, the field count and the queue's fill stay in locals
   // that nothing outside this function sees (the stores into the queue could
@@ -658,7 +658,7 @@ bool TFSmartParser::TXTWholeFields(const char* BuffStr, int32_t& CurrPos, int64_
   // reported. What the general way keeps per field (the record-start flag)
   // is set once, when the walk stops. The fields up to a field delimiter
   // take the inner loop; a row delimiter, or anything else, the outer one.
-  TSpecialBits bits = Bits;
+  TStopBits bits = Bits;
   const char fld = static_cast<char>(FTXTFldCH);
   const int32_t limit = FParseLimit;
   TFieldRef* const queue = FFieldQueue.data();
@@ -801,14 +801,14 @@ bool TFSmartParser::ExecuteBlockTXTDirt(const char* BuffStr, int32_t BuffLen, in
   TRecTXT& r = RecTXT;
   char* buf = FBuffFld.data();
   const char* const bufEnd = buf + FBuffFld.size();
-  const TPlainScan scan(FTXTSpecial);
-  TSpecialBits bits(FTXTSpecial, BuffStr, BuffLen);
+  const TPlainScan scan(FTXTStops);
+  TStopBits bits(FTXTStops, BuffStr, BuffLen);
   try {
     while (CurrPos < FParseLimit) {
       if (!r.FQuoted && r.FDelimFld.Nmb == 1 && r.FDelimRow.Nmb == 1) {
         // Runs of plain bytes go into the value at once, and a one-byte field
         // delimiter that is not the quote ends the value without the general
-        // matching below. Stops at any other special byte or a full value.
+        // matching below. Stops at any other stop byte or a full value.
         int32_t len = r.FFieldChPos + 1;  // bytes in the value
         for (;;) {
           if (len == 0 && FTXTFldCH >= 0 && FFieldRuns) {

@@ -283,7 +283,7 @@ class TFSmartParser {
 
   // The delimited-text steps.
   void TXTFieldEnd();
-  bool TXTWholeFields(const char* BuffStr, int32_t& CurrPos, int64_t BuffOffs, TSpecialBits& Bits);
+  bool TXTWholeFields(const char* BuffStr, int32_t& CurrPos, int64_t BuffOffs, TStopBits& Bits);
   // A whole field while empty rows wait or a header's field list applies:
   // queued at Next (unless the list leaves it out); the next free place.
   // The record's field count goes to RecTXT.FFldNumber.
@@ -319,7 +319,7 @@ class TFSmartParser {
   TRecTXT RecTXT;
   // Bytes that may start a delimiter or a quote: a run of other bytes is
   // copied into the value at once.
-  TTXTSpecialBytes FTXTSpecial;
+  TTXTStopBytes FTXTStops;
   // The field delimiter when it is one byte and not the quote, else -1: such
   // a byte ends the value without the general matching.
   int32_t FTXTFldCH = -1;

@@ -40,14 +40,14 @@ inline constexpr long double kPiRelativeTolerance = 0xEC1E4A7DB69561A5p-127L;
 // above the largest double (the tie rounds to the even infinity).
 inline constexpr long double kPiDoubleOverflow = 0x1.fffffffffffff8p1023L;
 
-// Infinite or not a number once converted to double: an 80-bit value beyond
+// Off scale: infinite or not a number once converted to double: an 80-bit value beyond
 // the double range counts as well. Told by one comparison of the magnitude
 // (not a number fails it) instead of the conversion.
-inline bool IsSpecial(long double v) { return !(std::fabs(v) < kPiDoubleOverflow); }
+inline bool IsOffScale(long double v) { return !(std::fabs(v) < kPiDoubleOverflow); }
 
 // Both finite and apart by more than the absolute and the relative tolerance.
 inline bool ClearlyApart(long double a, long double b) {
-  if (IsSpecial(a) || IsSpecial(b)) return false;
+  if (IsOffScale(a) || IsOffScale(b)) return false;
   const long double d = std::fabs(a - b);
   return d > kPiAbsoluteTolerance && d > std::max(std::fabs(a), std::fabs(b)) * kPiRelativeTolerance;
 }
@@ -68,13 +68,13 @@ inline bool EqualsOne(const TExtendedX87& v) {
 }
 inline int8_t CompareValues(const TExtendedX87& x, const TExtendedX87& y) {
   const long double a = LoadX87(x), b = LoadX87(y);
-  if (a == b && !IsSpecial(a)) return 0;
+  if (a == b && !IsOffScale(a)) return 0;
   if (ClearlyApart(a, b)) return a > b ? 1 : -1;
   return X87CompareValue(x, y);
 }
 inline bool SameValues(const TExtendedX87& x, const TExtendedX87& y) {
   const long double a = LoadX87(x), b = LoadX87(y);
-  if (a == b && !IsSpecial(a)) return true;
+  if (a == b && !IsOffScale(a)) return true;
   if (ClearlyApart(a, b)) return false;
   return X87SameValue(x, y);
 }

@@ -31,7 +31,7 @@ using steps::LD;
 using steps::Mark;
 using steps::Put;
 using steps::PutText;
-using steps::Special;
+using steps::OffScaleResult;
 using steps::TTruths;
 
 
@@ -402,7 +402,7 @@ __attribute__((always_inline)) inline void Compare(TLexema& L, TTruths& truths, 
 }
 
 __attribute__((always_inline)) inline void Arith(TLexema& L, TTruths& truths, LD r) {
-  Put(L.rez, Special(r, Get(L.arg1), Get(L.arg2)));
+  Put(L.rez, OffScaleResult(r, Get(L.arg1), Get(L.arg2)));
   truths.Drop(L.rez);
   Mark(L.Var1Usage);
   Mark(L.Var2Usage);

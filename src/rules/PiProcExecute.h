@@ -6,7 +6,7 @@
 // string functions, which reuse their buffers once grown.
 //
 // Floating-point exceptions are masked on every thread, so 5 / 0 gives
-// +infinity (and then the special-result rule) wherever the program runs.
+// +infinity (and then the off-scale rule) wherever the program runs.
 #include <cstdint>
 
 #include "rules/PiProc.h"

@@ -30,11 +30,12 @@ inline void Mark(bool* usage) {
   if (usage) *usage = true;
 }
 
-// The special-result rule of the four arithmetic operations: an unknown or
-// special operand drops out and the other one passes unchanged.
-inline LD Special(LD r, LD a, LD b) {
-  if (!IsSpecial(r)) return r;
-  const bool sa = IsSpecial(a), sb = IsSpecial(b);
+// The off-scale rule of the four arithmetic operations: when the result is
+// off scale, an off-scale operand drops out and the other one passes
+// unchanged.
+inline LD OffScaleResult(LD r, LD a, LD b) {
+  if (!IsOffScale(r)) return r;
+  const bool sa = IsOffScale(a), sb = IsOffScale(b);
   if (sb && !sa) return a;
   if (sa && !sb) return b;
   if (sa && sb) return kExtendedInfinity.Value();
@@ -104,8 +105,8 @@ enum TPiStepKind : uint8_t {
 constexpr uint8_t kLastFunctionOper = 39;
 
 // The comparisons of PiCompare.h over values already loaded, each
-// magnitude taken once: two equal values are both special or neither, and
-// two values apart count as clearly apart only when neither is special.
+// magnitude taken once: two equal values are both off scale or neither, and
+// two values apart count as clearly apart only when neither is off scale.
 // The kernel's slow path reads the cells, which hold the same ten bytes.
 inline int8_t CompareLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX87& y) {
   const LD fa = std::fabs(a), fb = std::fabs(b);
@@ -134,7 +135,7 @@ inline LD StepArith(uint8_t kind, LD a, LD b) {
     case skAdd: r = a + b; break;
     default: r = a - b; break;
   }
-  return Special(r, a, b);
+  return OffScaleResult(r, a, b);
 }
 
 // A comparison step over its operands' values (the cells hold the same).

@@ -298,7 +298,7 @@ TEST(PiCodeLoad, StringModeBindsTheFieldsCharacters) {
 
 TEST(PiCompare, InlineAnswersAgreeWithTheKernel) {
   // Values around the tolerances, the powers of two, zero, one and the
-  // special values, each with its next neighbours.
+  // off-scale values, each with its next neighbours.
   std::vector<long double> base = {0.0L, 1.0L, 2.0L, 0.5L, 12.5L, 1e-17L, 1e-18L, 1e-19L, 1e-30L, 1e-4940L, 1e17L,
                                    1e19L, 1e300L, 1e308L * 10, 123456789.123456789L, kInf,
                                    std::numeric_limits<long double>::quiet_NaN(),
@@ -318,7 +318,7 @@ TEST(PiCompare, InlineAnswersAgreeWithTheKernel) {
     }
   for (long double a : values) {
     const TExtendedX87 x(a);
-    EXPECT_EQ(IsSpecial(a), !std::isfinite(static_cast<double>(a))) << static_cast<double>(a);
+    EXPECT_EQ(IsOffScale(a), !std::isfinite(static_cast<double>(a))) << static_cast<double>(a);
     EXPECT_EQ(EqualsZero(x), X87SameValue(x, TExtendedX87())) << static_cast<double>(a);
     EXPECT_EQ(EqualsOne(x), X87SameValue(x, TExtendedX87(1))) << static_cast<double>(a);
     for (long double b : values) {
