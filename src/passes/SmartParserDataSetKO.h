@@ -212,14 +212,20 @@ template <typename W>
     Out[0] = S[0];
 }
 
-inline void TFSmartParserDataSetKO::TakeSourceText(TMDODatasetKOField& k, const char* Raw, int32_t RawLen) {
+// A field text into one of the field's value buffers, cut to the buffer's
+// room and zero-terminated; the buffer grows to that room at its first use.
+[[gnu::always_inline]] inline void TakeValueText(TValueBuffer& Buffer, int32_t& Len, const char* S, int32_t N) {
   const int32_t cap = TMDODatasetKOField::kValueBufferSize - 1;
-  RawLen = std::clamp(RawLen, 0, cap);
-  if (k.ValueStrSrc.size() < static_cast<size_t>(cap + 1)) k.ValueStrSrc.resize(static_cast<size_t>(cap + 1));
-  char* v = k.ValueStrSrc.data();
-  MoveFieldText(v, Raw, RawLen);
-  v[RawLen] = '\0';
-  k.ValueStrSrcLen = RawLen;
+  N = std::clamp(N, 0, cap);
+  if (Buffer.size() < static_cast<size_t>(cap + 1)) Buffer.resize(static_cast<size_t>(cap + 1));
+  char* v = Buffer.data();
+  MoveFieldText(v, S, N);
+  v[N] = '\0';
+  Len = N;
+}
+
+inline void TFSmartParserDataSetKO::TakeSourceText(TMDODatasetKOField& k, const char* Raw, int32_t RawLen) {
+  TakeValueText(k.ValueStrSrc, k.ValueStrSrcLen, Raw, RawLen);
 }
 
 [[gnu::always_inline]] inline void TFSmartParserDataSetKO::TakeFieldTexts(TMDEField& Field, const char* Raw,
@@ -227,14 +233,8 @@ inline void TFSmartParserDataSetKO::TakeSourceText(TMDODatasetKOField& k, const 
                                                                         int32_t WorkLen) {
   FCurrFieldKO = &Field;
   TMDODatasetKOField& k = *Field.fFieldKO;
-  const int32_t cap = TMDODatasetKOField::kValueBufferSize - 1;
-  TakeSourceText(k, Raw, RawLen);
-  WorkLen = std::clamp(WorkLen, 0, cap);
-  if (k.ValueString.size() < static_cast<size_t>(cap + 1)) k.ValueString.resize(static_cast<size_t>(cap + 1));
-  char* v = k.ValueString.data();
-  MoveFieldText(v, Work, WorkLen);
-  v[WorkLen] = '\0';
-  k.ValueStringLen = WorkLen;
+  TakeValueText(k.ValueStrSrc, k.ValueStrSrcLen, Raw, RawLen);
+  TakeValueText(k.ValueString, k.ValueStringLen, Work, WorkLen);
 }
 
 }  // namespace zavek
