@@ -1,13 +1,16 @@
 // The per-field checks of data-set fields on 1,000,000 generated records,
-// against the standard library and PCRE2 on the same texts. Ours gives the
-// number fields' list checks the text (SignValueCheckText, which reads a short
-// plain decimal as a decimal and anything else as the parser does); the
-// "AfterConversion" rows convert the text first as the parser does
-// (PCharToInt64, TextToExtendedA) and check the 80-bit value. Text fields get
-// their text in the field's buffer. The baseline reads the text with
-// std::from_chars and looks it up with std::binary_search, an unordered_set or
-// a JIT-compiled PCRE2 pattern. The verdicts of both are checked equal before
-// timing. The "allocs" counter counts operator new calls inside the timed loop.
+// against the standard library and PCRE2 on the same texts. Ours checks as
+// the control run does: a number field's text converted first as the parser
+// converts it (PCharToInt64, TextToExtendedA) and the 80-bit value checked
+// against the list; text fields get their text in the field's buffer. The
+// "GivenText" rows hand the number fields' list checks the text instead
+// (SignValueCheckText, which reads a short plain decimal as a decimal and
+// anything else as the parser does): the run does not call that entry, as
+// its per-field path needs the converted value anyway. The baseline reads the
+// text with std::from_chars and looks it up with std::binary_search, an
+// unordered_set or a JIT-compiled PCRE2 pattern. The verdicts of all three
+// are checked equal before timing. The "allocs" counter counts operator new
+// calls inside the timed loop.
 //
 // Goal: every kind of check at least as fast as its baseline (ratio >= 1.0).
 #include <benchmark/benchmark.h>
@@ -237,7 +240,7 @@ TBaseline& Baseline() {
 
 enum TKind { kInt, kReal, kCode, kNotAllowed, kMask1012, kMask20 };
 
-bool Ours(TKind k, int i) {
+bool OursGivenText(TKind k, int i) {
   TModel& m = Model();
   const TData& d = Data();
   switch (k) {
@@ -250,7 +253,7 @@ bool Ours(TKind k, int i) {
   }
 }
 
-bool OursAfterConversion(TKind k, int i) {
+bool Ours(TKind k, int i) {
   TModel& m = Model();
   const TData& d = Data();
   switch (k) {
@@ -281,7 +284,7 @@ void CheckVerdicts(benchmark::State& state, TKind k) {
   static bool checked[6] = {};
   if (checked[k]) return;
   for (int i = 0; i < kRecords; ++i)
-    if (Ours(k, i) != Base(k, i) || OursAfterConversion(k, i) != Base(k, i)) {
+    if (Ours(k, i) != Base(k, i) || OursGivenText(k, i) != Base(k, i)) {
       state.SkipWithError(("verdicts differ at record " + std::to_string(i)).c_str());
       return;
     }
@@ -311,7 +314,7 @@ void Kinds(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(Run<Ours>)->Name("FieldCheck/Ours")->Apply(Kinds);
-BENCHMARK(Run<OursAfterConversion>)->Name("FieldCheck/OursAfterConversion")->Apply([](benchmark::internal::Benchmark* b) {
+BENCHMARK(Run<OursGivenText>)->Name("FieldCheck/OursGivenText")->Apply([](benchmark::internal::Benchmark* b) {
   b->ArgName("kind");
   for (int k = kInt; k <= kNotAllowed; ++k) b->Arg(k);
   b->Unit(benchmark::kMillisecond);

@@ -245,7 +245,8 @@ class TMDODatasetField : public TCommentedAtt {
   // The same verdicts for the value the text gives: a text field compares
   // the text itself, a number field the value TextToExtendedA reads from it
   // with the settings (no number is in no list). A short plain decimal needs
-  // no 80-bit value.
+  // no 80-bit value. For a caller that has only the text: the control run's
+  // per-field path converts the value anyway and uses the checks above.
   bool SignValueCheckText(const char* p, int32_t len, const TFormatSettings& settings) const;
   bool NoSignValueCheckText(const char* p, int32_t len, const TFormatSettings& settings) const;
   bool VerifyByMaskStringFieldDigital() const;
