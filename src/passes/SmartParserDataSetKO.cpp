@@ -85,6 +85,11 @@ TMDOFileSetting* TFSmartParserDataSetKO::FileSetting() const {
   return FDSKOI && FDSKOI->DataSetKO() ? FDSKOI->DataSetKO()->FileSetting : nullptr;
 }
 
+bool TFSmartParserDataSetKO::FieldsByFormatDef() const {
+  const TMDOFileSetting* fs = FileSetting();
+  return fs && fs->FormatDefOn == fdoSetOn;
+}
+
 // ---- Init ----------------------------------------------------------------------------
 
 void TFSmartParserDataSetKO::Init(TMDEOperation* ropi, TMDEDataSetKO* dskoi, IParserAgent* PLAgent,
@@ -128,7 +133,7 @@ void TFSmartParserDataSetKO::Init(TMDEOperation* ropi, TMDEDataSetKO* dskoi, IPa
     SetHdrRowsCntTXT(dskoi->HeaderRowPos > 0 ? 1 : 0);
     const TMDOFileSetting* fs = FileSetting();
     // Records split by a format definition have no field delimiter.
-    if (fs && fs->FormatDefOn == fdoSetOn) SetDelimFldTXT("");
+    if (FieldsByFormatDef()) SetDelimFldTXT("");
 
     FDBFFieldNumberValueIsNullArr.clear();
     FDBFFieldNumberValueIsNepredArr.clear();

@@ -130,6 +130,18 @@ class TFSmartParserDataSetKO : public TFSmartParser, public IKOFieldHost {
  protected:
   // The set's file setting, or none.
   TMDOFileSetting* FileSetting() const;
+  // Whether the set's file setting reads fields by its format definition.
+  bool FieldsByFormatDef() const;
+  // Hands each of a record's fields to Each(set, by format definition,
+  // field) with the set and its file setting looked up once; nothing without
+  // a set. The passes' single-field and batched entries both go through it.
+  template <class TEach>
+  void EachRecordField(const TFieldRef* Fields, int32_t Count, TEach&& Each) {
+    TMDEDataSetKO* ds = FDSKOI;
+    if (!ds) return;
+    const bool byFormatDef = FieldsByFormatDef();
+    for (int32_t i = 0; i < Count; ++i) Each(*ds, byFormatDef, Fields[i]);
+  }
   // Sets FCurrFieldKO and copies its raw text (RawLen bytes from Raw) and
   // working text (WorkLen bytes from Work), each zero-terminated and cut to
   // the value buffer.

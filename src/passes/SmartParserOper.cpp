@@ -247,28 +247,17 @@ void TFSmartParserOper::OperReset() {
 
 void TFSmartParserOper::NewField(int32_t FieldNo, const char* Value, int32_t Len, int32_t TrimLeftPos,
                                  int32_t RealLen) {
-  try {
-    TMDEDataSetKO* ds = FDSKOI;
-    if (!ds) return;
-    const TMDOFileSetting* fs = FileSetting();
-    OperField(*ds, fs && fs->FormatDefOn == fdoSetOn, FieldNo, Value, Len, TrimLeftPos, RealLen);
-  } catch (...) {
-    RaiseWrapped(StrFormat("Сбой обработки значения очередного поля. Строка: %lld", static_cast<long long>(FRowNumber)));
-  }
+  const TFieldRef one{Value, FieldNo, Len, TrimLeftPos, RealLen};
+  TFSmartParserOper::NewFields(&one, 1);
 }
 
 // A record's fields at once: one call, the set and its file setting looked
 // up once, each field as NewField takes it.
 void TFSmartParserOper::NewFields(const TFieldRef* Fields, int32_t Count) {
   try {
-    TMDEDataSetKO* ds = FDSKOI;
-    if (!ds) return;
-    const TMDOFileSetting* fs = FileSetting();
-    const bool byFormatDef = fs && fs->FormatDefOn == fdoSetOn;
-    for (int32_t i = 0; i < Count; ++i) {
-      const TFieldRef& r = Fields[i];
-      OperField(*ds, byFormatDef, r.FieldNo, r.Value, r.Len, r.TrimLeftPos, r.RealLen);
-    }
+    EachRecordField(Fields, Count, [this](TMDEDataSetKO& ds, bool byFormatDef, const TFieldRef& r) {
+      OperField(ds, byFormatDef, r.FieldNo, r.Value, r.Len, r.TrimLeftPos, r.RealLen);
+    });
   } catch (...) {
     RaiseWrapped(StrFormat("Сбой обработки значения очередного поля. Строка: %lld", static_cast<long long>(FRowNumber)));
   }
