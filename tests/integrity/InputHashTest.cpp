@@ -1,9 +1,16 @@
 // The physical-integrity list without its window: the rows it shows, the
 // hidden control run (which waits for the calculation before its check),
-// typed-in values, and the workbook export.
+// typed-in values, the workbook export, and a list let go while its
+// calculation still runs.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "TestSupport.h"
 #include "integrity/InputHash.h"
@@ -23,8 +30,12 @@ class TProject : public IHashProject {
  public:
   enumHashSumLEN HashSumLen() const override { return hsLEN256; }
   void ResetCompletedTasks() override {}
-  void TaskCompleted() override {}
+  void TaskCompleted() override {
+    if (OnTaskCompleted) OnTaskCompleted();
+  }
   bool IsWorkWithCarrier() const override { return true; }
+  // Runs on the task's thread at the end of every task.
+  std::function<void()> OnTaskCompleted;
 };
 
 struct InputHashTest : ::testing::Test {
@@ -124,6 +135,77 @@ TEST_F(InputHashTest, SingleFilesExportTheComputedValueInColumnD) {
   EXPECT_NE(strings.find(kM1Gost256), std::string::npos);
   EXPECT_NE(cells.find("r=\"D1\""), std::string::npos);
   EXPECT_NE(cells.find("r=\"D3\""), std::string::npos);
+}
+
+// The list is let go (as a hidden run that ends does) while a task's tool
+// still runs and its last step is held back: the calculation stops, the tool
+// is ended, and the list is gone only after the task's last step, whether
+// the main queue is still served or already stopped with the program. The
+// file goes right after the list, so a task that outlived it would write
+// into freed memory.
+TEST_F(InputHashTest, AListLetGoWhileATaskRunsStopsAndWaitsForTheTask) {
+  for (const bool queueStopped : {false, true}) {
+    SCOPED_TRACE(queueStopped ? "the main queue stopped" : "the main queue served");
+    TTempFolder dir("zavek_inputhash_release");
+    std::filesystem::create_directories(dir.File("Temp"));
+    const std::string started = dir.File("started.txt");
+    const std::string tool = dir.File("blocking");
+    // Tells its process number, then runs until it is ended.
+    WriteFileAtomic(tool, "#!/bin/sh\necho $$ > \"" + started + ".new\"\nmv \"" + started + ".new\" \"" + started +
+                              "\"\nexec sleep 30\n");
+    ::chmod(tool.c_str(), 0755);
+    auto file = std::make_unique<TMDFile>();
+    WriteFileAtomic(dir.File("a.txt"), kM1);
+    file->SetFullName(dir.File("a.txt"));
+    file->SetName("a.txt");
+    file->SetIsLink(true);
+    TMessageQueue queue;
+    TInputHash::TSettings settings = Settings(smCheckCarriers);
+    settings.Manager.MainQueue = &queue;
+    settings.Manager.ToolPath = tool;
+    settings.Manager.TempFolder = dir.File("Temp/");
+
+    std::atomic<bool> released{false}, listGone{false};
+    std::atomic<int> stepsBegun{0}, stepsEnded{0}, stepsAfterTheList{0};
+    Project.OnTaskCompleted = [&] {
+      ++stepsBegun;
+      while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (listGone) ++stepsAfterTheList;
+      ++stepsEnded;
+    };
+    auto list = std::make_unique<TInputHash>(std::vector<TInputHashCarrier>{{"/cd1/", {file.get()}}}, settings);
+    list->UpdateView(false, 0);
+    ASSERT_TRUE(list->StartHashCalc());
+    ASSERT_TRUE(queue.ProcessUntil([&] { return std::filesystem::exists(started); }));
+    const pid_t toolPid = std::stoi(ReadWholeFile(started));
+    ASSERT_GT(toolPid, 0);
+    if (queueStopped) queue.Stop();
+
+    // The task's last step is let go only after the list has begun to go.
+    std::thread releaser([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      released = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    list.reset();
+    const bool releasedBeforeTheEnd = released;
+    listGone = true;
+    file.reset();
+    releaser.join();
+    // Time for a task that outlived the list to show itself.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+    EXPECT_TRUE(releasedBeforeTheEnd) << "the list went before its task's last step";
+    EXPECT_EQ(stepsBegun, 1);
+    EXPECT_EQ(stepsEnded, 1);
+    EXPECT_EQ(stepsAfterTheList, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "the tool was not ended";
+    // The tool was ended and reaped, its folders removed.
+    EXPECT_EQ(::kill(toolPid, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.File("Temp")));
+    Project.OnTaskCompleted = nullptr;
+  }
 }
 
 }  // namespace
