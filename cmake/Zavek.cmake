@@ -25,9 +25,11 @@ endfunction()
 # the listing included, runs with ("QT_FONT_DPI=96" ...). LIVE_FILTER names
 # (as a GoogleTest filter) the tests that need a service the test run
 # starts, a live database for one; they get LIVE_PROPERTIES besides (the
-# fixture they require, their label).
+# fixture they require, their label). TIMEOUT: the seconds after which the
+# test command fails a test of the area instead of waiting for it (one that
+# deadlocks would otherwise hang the whole run).
 function(zavek_area_tests area)
-  cmake_parse_arguments(A "" "MAIN;LIVE_FILTER" "DEPS;RUN_ENV;LIVE_PROPERTIES" ${ARGN})
+  cmake_parse_arguments(A "" "MAIN;LIVE_FILTER;TIMEOUT" "DEPS;RUN_ENV;LIVE_PROPERTIES" ${ARGN})
   if(NOT A_MAIN)
     set(A_MAIN zavek_test_main)
   endif()
@@ -60,15 +62,18 @@ function(zavek_area_tests area)
       set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
-  set(environment ENVIRONMENT "ZAVEK_TEST_DATA_DIR=${CMAKE_SOURCE_DIR}/tests/data")
+  set(properties ENVIRONMENT "ZAVEK_TEST_DATA_DIR=${CMAKE_SOURCE_DIR}/tests/data")
+  if(A_TIMEOUT)
+    list(APPEND properties TIMEOUT ${A_TIMEOUT})
+  endif()
   if(A_LIVE_FILTER)
     gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-                         TEST_FILTER "-${A_LIVE_FILTER}" PROPERTIES ${environment})
+                         TEST_FILTER "-${A_LIVE_FILTER}" PROPERTIES ${properties})
     gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-                         TEST_FILTER "${A_LIVE_FILTER}" PROPERTIES ${environment} ${A_LIVE_PROPERTIES})
+                         TEST_FILTER "${A_LIVE_FILTER}" PROPERTIES ${properties} ${A_LIVE_PROPERTIES})
   else()
     gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-                         PROPERTIES ${environment})
+                         PROPERTIES ${properties})
   endif()
 endfunction()
 
