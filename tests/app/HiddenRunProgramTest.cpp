@@ -71,9 +71,11 @@ class HiddenRunProgram : public ::testing::Test {
             {Delivered("RT_20250301.DBF"), "ko_rates"},
             {Delivered("RT_20250302.DBF"), "ko_rates"}};
   }
-  TInstalledProgram::TRun Hidden(const std::string& JobFile) {
+  TInstalledProgram::TRun Hidden(const std::string& JobFile, const std::vector<std::string>& More = {}) {
     TNoDisplay none;
-    return program.Run({"-CONSILENS", "-INI", JobFile, "-LSIS", "-LEIS", "-MTHROFF"});
+    std::vector<std::string> args{"-CONSILENS", "-INI", JobFile, "-LSIS", "-LEIS", "-MTHROFF"};
+    args.insert(args.end(), More.begin(), More.end());
+    return program.Run(args);
   }
   // The session folders under the program's "Out".
   std::vector<fs::path> Sessions() const {
@@ -140,6 +142,20 @@ TEST_F(HiddenRunProgram, WithoutHashSwitchFilesAreLinkedToTheirDataSetsAndNothin
   EXPECT_EQ(log.find("Хэш-суммы посчитаны"), std::string::npos) << log;
   EXPECT_EQ(log.find("Начинаем логический контроль данных"), std::string::npos) << log;
   EXPECT_TRUE(Sessions().empty());
+}
+
+// "-CONSOLE" makes the program's standard output its console: the loaded
+// metadata is told there, and only with the switch.
+TEST_F(HiddenRunProgram, TheConsoleSwitchTellsTheLoadedMetadataOnStandardOutput) {
+  const std::string job = Job(Data.File("Sample.cfg"), std::nullopt, SampleFiles());
+  const std::string line = "Метаданные успешно загружены\n";
+  for (const bool console : {true, false}) {
+    SCOPED_TRACE(console ? "-CONSOLE" : "no switch");
+    const auto run = Hidden(job, console ? std::vector<std::string>{"-CONSOLE"} : std::vector<std::string>{});
+    EXPECT_EQ(run.Status, ecSuccess) << run.Err << program.Log();
+    EXPECT_EQ(run.Out.find(line) != std::string::npos, console) << run.Out;
+    EXPECT_EQ(run.Err.find("Метаданные успешно загружены"), std::string::npos) << run.Err;
+  }
 }
 
 TEST_F(HiddenRunProgram, ABrokenJobOrAMissingDataFileFailsTheRun) {
