@@ -177,7 +177,9 @@ static_assert(offsetof(TLexema, Var2Usage) + sizeof(bool*) <= 64, "the dispatch 
 // interpreter's own body over their lexeme.
 struct TPiStep {
   uint8_t Kind = 0;
-  int8_t Lo = 0, Hi = 0;  // a comparison's accepted signs
+  // A comparison's accepted signs: bit 0 for less, 1 for equal, 2 for
+  // greater.
+  uint8_t Accept = 0;
   // The next step reads this one's result: 1 as its first operand, 2 as
   // its second, 3 as both.
   uint8_t Fuse = 0;
@@ -187,6 +189,8 @@ struct TPiStep {
   const TExtendedX87* B = nullptr;
   const bool* NoneA = nullptr;
   const bool* NoneB = nullptr;
+  // The operands' usage marks, or the program's sink for an operand that
+  // is no variable: the steps mark without a test.
   bool* UseA = nullptr;
   bool* UseB = nullptr;
   const char* Chars = nullptr;  // STRLEN's text and its live length
@@ -238,6 +242,11 @@ struct TPiProc {
   const TExtendedX87* LastRez = nullptr;
   TStrSlot* LastRezStr = nullptr;
   const int32_t* LastRezLen = nullptr;
+  // Set with the steps: some lexeme is a STRFMT, whose format error the
+  // rule chain looks for after a fulfilled rule.
+  bool HasStrFmt = false;
+  // Where the steps mark an operand that is no variable; never read.
+  bool MarkSink = false;
 
   TPiProc() = default;
   TPiProc(const TPiProc&) = delete;

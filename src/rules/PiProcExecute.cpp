@@ -581,6 +581,8 @@ bool StepsTranslate(TPiProc& P, std::vector<TPiStep>& out) {
   const int32_t n = P.lenPCod_1 + 1;
   P.TextResult = P.SignStrExpression || PiProcResultType(&P) == rtString;
   if (n <= 0 || !P.PCod) return false;
+  P.HasStrFmt = false;
+  for (int32_t i = 0; i < n; ++i) P.HasStrFmt |= P.PCod[static_cast<size_t>(i)].oper == kOpStrFmt;
   const TLexema& last = P.PCod[static_cast<size_t>(n) - 1];
   P.StepCount = n;
   P.LastRez = last.rez;
@@ -596,8 +598,8 @@ bool StepsTranslate(TPiProc& P, std::vector<TPiStep>& out) {
     S.B = L.arg2;
     S.NoneA = L.pbool_isnone_arg1;
     S.NoneB = L.pbool_isnone_arg2;
-    S.UseA = L.Var1Usage;
-    S.UseB = L.Var2Usage;
+    S.UseA = L.Var1Usage ? L.Var1Usage : &P.MarkSink;
+    S.UseB = L.Var2Usage ? L.Var2Usage : &P.MarkSink;
     const bool two = L.arg1 && L.arg2;
     switch (L.oper) {
       case 0:
@@ -612,10 +614,10 @@ bool StepsTranslate(TPiProc& P, std::vector<TPiStep>& out) {
         S.Kind = P.SignStrExpression || L.rezType == rtString ? skTextAdd : skAdd;
         break;
       case 4: S.Kind = skSub; break;
-      case 5: S.Kind = skCompare, S.Lo = -1, S.Hi = -1; break;
-      case 6: S.Kind = skCompare, S.Lo = 1, S.Hi = 1; break;
-      case 7: S.Kind = skCompare, S.Lo = 0, S.Hi = 1; break;
-      case 8: S.Kind = skCompare, S.Lo = -1, S.Hi = 0; break;
+      case 5: S.Kind = skCompare, S.Accept = 1; break;  // <
+      case 6: S.Kind = skCompare, S.Accept = 4; break;  // >
+      case 7: S.Kind = skCompare, S.Accept = 6; break;  // >=
+      case 8: S.Kind = skCompare, S.Accept = 3; break;  // <=
       case 9: S.Kind = skSame; break;
       case 10: S.Kind = skDiffer; break;
       case 11: S.Kind = skOr; break;

@@ -29,6 +29,8 @@ inline void Put(TPPOperand p, LD v) {
 inline void Mark(bool* usage) {
   if (usage) *usage = true;
 }
+// A step's mark: its usage pointers are never null.
+inline void MarkStep(bool* usage) { *usage = true; }
 
 // The off-scale rule of the four arithmetic operations: when the result is
 // off scale, an off-scale operand drops out and the other one passes
@@ -80,7 +82,7 @@ struct TTruths {
   void Clear() { Value[0] = Value[1] = -1; }
   // The kept value of the cell, -1 when none is kept.
   int Find(const TExtendedX87* p) const { return p == Cell[0] ? Value[0] : p == Cell[1] ? Value[1] : -1; }
-  bool IsZero(const TExtendedX87* p) const {
+  __attribute__((always_inline)) bool IsZero(const TExtendedX87* p) const {
     const int t = Find(p);
     return t >= 0 ? t == 0 : EqualsZero(*p);
   }
@@ -101,14 +103,15 @@ enum TPiStepKind : uint8_t {
   skTextAdd,   // a text '+': the interpreter's body over the lexeme
   skFunction,  // any other function: the interpreter's body over the lexeme
 };
-// The last function code a lexeme may carry.
+// The last function code a lexeme may carry, and STRFMT's.
 constexpr uint8_t kLastFunctionOper = 39;
+constexpr uint8_t kOpStrFmt = 29;
 
 // The comparisons of PiCompare.h over values already loaded, each
 // magnitude taken once: two equal values are both off scale or neither, and
 // two values apart count as clearly apart only when neither is off scale.
 // The kernel's slow path reads the cells, which hold the same ten bytes.
-inline int8_t CompareLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX87& y) {
+__attribute__((always_inline)) inline int8_t CompareLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX87& y) {
   const LD fa = std::fabs(a), fb = std::fabs(b);
   if (fa < kPiDoubleOverflow && fb < kPiDoubleOverflow) {
     if (a == b) return 0;
@@ -117,7 +120,7 @@ inline int8_t CompareLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX8
   }
   return X87CompareValue(x, y);
 }
-inline bool SameLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX87& y) {
+__attribute__((always_inline)) inline bool SameLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX87& y) {
   const LD fa = std::fabs(a), fb = std::fabs(b);
   if (fa < kPiDoubleOverflow && fb < kPiDoubleOverflow) {
     if (a == b) return true;
@@ -127,7 +130,7 @@ inline bool SameLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX87& y)
   return X87SameValue(x, y);
 }
 
-inline LD StepArith(uint8_t kind, LD a, LD b) {
+__attribute__((always_inline)) inline LD StepArith(uint8_t kind, LD a, LD b) {
   LD r;
   switch (kind) {
     case skMul: r = a * b; break;
@@ -139,12 +142,11 @@ inline LD StepArith(uint8_t kind, LD a, LD b) {
 }
 
 // A comparison step over its operands' values (the cells hold the same).
-inline bool StepCompare(const TPiStep& S, LD a, LD b) {
+// Inline, as are the helpers above: a call takes its two 80-bit operands
+// through the stack, a store and a load each.
+__attribute__((always_inline)) inline bool StepCompare(const TPiStep& S, LD a, LD b) {
   if (*S.NoneA || *S.NoneB) return true;
-  if (S.Kind == skCompare) {
-    const int8_t c = CompareLoaded(a, b, *S.A, *S.B);
-    return c >= S.Lo && c <= S.Hi;
-  }
+  if (S.Kind == skCompare) return (S.Accept >> (CompareLoaded(a, b, *S.A, *S.B) + 1)) & 1;
   return SameLoaded(a, b, *S.A, *S.B) == (S.Kind == skSame);
 }
 
@@ -157,8 +159,8 @@ __attribute__((always_inline)) inline void RunArith(const TPiStep*& at, TTruths&
   const LD r = StepArith(Kind, LoadX87(*S.A), LoadX87(*S.B));
   Put(S.Rez, r);
   truths.Drop(S.Rez);
-  Mark(S.UseA);
-  Mark(S.UseB);
+  MarkStep(S.UseA);
+  MarkStep(S.UseB);
   const uint8_t fuse = S.Fuse;
   if (!fuse) return;
   const TPiStep& N = *++at;
@@ -172,8 +174,8 @@ __attribute__((always_inline)) inline void RunArith(const TPiStep*& at, TTruths&
     Put(N.Rez, t ? 1 : 0);
     truths.Wrote(N.Rez, t ? 1 : 0);
   }
-  Mark(N.UseA);
-  Mark(N.UseB);
+  MarkStep(N.UseA);
+  MarkStep(N.UseB);
 }
 
 // The compact run: the interpreter's results, cell writes, usage marks and
@@ -206,8 +208,8 @@ __attribute__((always_inline)) inline int32_t RunSteps(TPiProc& P, const TPiStep
         const bool t = StepCompare(S, LoadX87(*S.A), LoadX87(*S.B));
         Put(S.Rez, t ? 1 : 0);
         truths.Wrote(S.Rez, t ? 1 : 0);
-        Mark(S.UseA);
-        Mark(S.UseB);
+        MarkStep(S.UseA);
+        MarkStep(S.UseB);
         break;
       }
       case skOr:
@@ -216,21 +218,21 @@ __attribute__((always_inline)) inline int32_t RunSteps(TPiProc& P, const TPiStep
                                       : !(truths.IsZero(S.A) || truths.IsZero(S.B));
         Put(S.Rez, t ? 1 : 0);
         truths.Wrote(S.Rez, t ? 1 : 0);
-        Mark(S.UseA);
-        Mark(S.UseB);
+        MarkStep(S.UseA);
+        MarkStep(S.UseB);
         break;
       }
       case skNot: {
         const bool t = truths.IsZero(S.A);
         Put(S.Rez, t ? 1 : 0);
         truths.Wrote(S.Rez, t ? 1 : 0);
-        Mark(S.UseA);
+        MarkStep(S.UseA);
         break;
       }
       case skStrLen:
         Put(S.Rez, static_cast<LD>(ArgText(S.Chars, S.Len).size()));
         truths.Drop(S.Rez);
-        Mark(S.UseA);
+        MarkStep(S.UseA);
         break;
       case skTextAdd:
         // The numeric cell is not written, so the kept truths stay.
