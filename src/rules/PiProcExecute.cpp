@@ -118,6 +118,30 @@ int64_t UnitDiff(LD a, LD b, char unit, const char* function) {
   }
 }
 
+// The last difference of DTDIFF the thread found, by its operands' bytes:
+// a record's rules and variables often take the difference of the same two
+// dates (a variable holds it and a rule takes it again), and the
+// difference depends on nothing else.
+struct TLastDateDiff {
+  unsigned char Key[21] = {};
+  bool Known = false;
+  int64_t Diff = 0;
+};
+
+int64_t UnitDiffKept(LD a, LD b, char unit, const char* function) {
+  thread_local TLastDateDiff last;
+  unsigned char key[21];
+  std::memcpy(key, &a, 10);
+  std::memcpy(key + 10, &b, 10);
+  key[20] = static_cast<unsigned char>(unit);
+  if (last.Known && std::memcmp(key, last.Key, sizeof key) == 0) return last.Diff;
+  const int64_t diff = UnitDiff(a, b, unit, function);
+  std::memcpy(last.Key, key, sizeof key);
+  last.Known = true;
+  last.Diff = diff;
+  return diff;
+}
+
 TExtendedX87 NumberFromText(std::string_view text) {
   TExtendedX87 v;
   if (text.empty() || !TextToExtendedA(text.data(), static_cast<int>(text.size()), v, FixedNumberSettings()))
@@ -275,7 +299,7 @@ int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
     const int64_t d = UnitDiff(a, 0, unit, function) - UnitDiff(b, 0, unit, function);
     r = d < 0 ? -d : d;
   } else {
-    r = UnitDiff(a, b, unit, function);
+    r = UnitDiffKept(a, b, unit, function);
   }
   Put(L.rez, static_cast<LD>(r));
   Mark(L.Var1Usage);

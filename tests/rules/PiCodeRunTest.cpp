@@ -11,6 +11,7 @@
 #include "Common/kernel/FixedConstsA.h"
 #include "platform/FileIO.h"
 #include "rules/PiCompare.h"
+#include "rules/PiFunctions.h"
 #include "GoldenFile.h"
 #include "PiTestRig.h"
 #include "TestSupport.h"
@@ -106,10 +107,39 @@ TEST(PiCodeRun, CasesOfTheDataFile) {
   }
 }
 
+const long double kRunInfinity = std::numeric_limits<long double>::infinity();
+
+// DTDIFF keeps the thread's last difference by its operands and unit: runs
+// that change only one operand, only the unit, or only a zero's sign, one
+// after another, each give the difference of their own operands.
+TEST(PiCodeRun, DateDifferenceFollowsEachOperandAndTheUnit) {
+  TPiRig rig;
+  rig.AddField("D1", tfDATE);
+  rig.AddField("D2", tfDATE);
+  rig.AddConst("$DAYS", tcSTRING, "D");
+  rig.AddConst("$HOURS", tcSTRING, "h");
+  TPiProcPtr days = rig.Compile("DTDIFF(D1,D2,$DAYS)");
+  TPiProcPtr hours = rig.Compile("DTDIFF(D1,D2,$HOURS)");
+  TPiProcPtr again = rig.Compile("DTDIFF(D1,D2,$DAYS)");
+  const struct {
+    long double A, B;
+  } pairs[] = {{43000, 43010}, {43000, 43011}, {43001, 43011}, {43001.5L, 43011}, {0.0L, 2}, {-0.0L, 2},
+               {2, 0.0L},      {2, -0.0L},     {43011, 43001}, {43011, 43001},    {43001, 43011}};
+  for (const auto& p : pairs) {
+    SCOPED_TRACE(std::to_string(static_cast<double>(p.A)) + " " + std::to_string(static_cast<double>(p.B)));
+    rig.Field("D1").Set("", p.A);
+    rig.Field("D2").Set("", p.B);
+    EXPECT_EQ(rig.Run(*days), static_cast<long double>(DateTimeDiffByUnit(p.A, p.B, 'D')));
+    EXPECT_EQ(rig.Run(*hours), static_cast<long double>(DateTimeDiffByUnit(p.A, p.B, 'h')));
+    EXPECT_EQ(rig.Run(*again), static_cast<long double>(DateTimeDiffByUnit(p.A, p.B, 'D')));
+  }
+  // A failed difference is not kept: the unknown date fails every time.
+  rig.Field("D1").Set("", kRunInfinity);
+  EXPECT_NE(ErrorOf([&] { rig.Run(*days); }), "(no exception)");
+  EXPECT_NE(ErrorOf([&] { rig.Run(*days); }), "(no exception)");
+}
 
 // ---- The compact run against the interpreter
-
-const long double kRunInfinity = std::numeric_limits<long double>::infinity();
 
 // Lines joined with CR LF, each line ended.
 std::string PiRunLines(std::initializer_list<const char*> lines) {
