@@ -196,6 +196,12 @@ struct TPiStep {
   const char* Chars = nullptr;  // STRLEN's text and its live length
   const int32_t* Len = nullptr;
   long double Flag = 0;  // the jump's condition value
+  // A comparison whose second operand is a constant of the program: a
+  // first operand beyond these bounds (and not off scale) is clearly apart
+  // from it by every tolerance. Doubles rounded outwards, so that they load
+  // in one instruction.
+  double BandLo = 0, BandHi = 0;
+  bool Band = false;
   TLexema* Lex = nullptr;  // the text '+' and the functions run over it
 };
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Common/kernel/CheckValue.h"
 #include "Common/kernel/DateTimeTextA.h"
@@ -599,6 +600,34 @@ int32_t RunLexemes(TPiProc& P, TStrDll* strDll, TTruths& truths) {
 namespace steps {
 namespace {
 
+// A cell of the program's constants that no lexeme writes: it keeps its
+// loaded value for good.
+bool ConstantCell(const TPiProc& P, const TExtendedX87* cell) {
+  if (!cell || P.MMod.empty() || cell < P.MMod.data() || cell >= P.MMod.data() + P.MMod.size()) return false;
+  const size_t c = static_cast<size_t>(cell - P.MMod.data());
+  if (c >= P.MVarClass.size() || P.MVarClass[c] != pcConst) return false;
+  for (int32_t i = 0; i <= P.lenPCod_1; ++i)
+    if (P.PCod[static_cast<size_t>(i)].rez == cell) return false;
+  return true;
+}
+
+// Bounds around a constant b outside which any value a that is not off
+// scale is clearly apart from b (ClearlyApart). With w the larger of four
+// times the absolute and sixteen times the relative tolerance of b, the
+// difference |a - b| >= w outweighs both tolerances with room for the
+// roundings of the difference and of the bounds themselves; the bounds are
+// rounded outwards to doubles. False when b is itself off scale.
+bool ClearBounds(long double b, double& lo, double& hi) {
+  if (IsOffScale(b)) return false;
+  const long double w = std::max(4 * kPiAbsoluteTolerance, 16 * std::fabs(b) * kPiRelativeTolerance);
+  const long double h = b + w, l = b - w;
+  hi = static_cast<double>(h);
+  if (hi < h) hi = std::nextafter(hi, std::numeric_limits<double>::infinity());
+  lo = static_cast<double>(l);
+  if (lo > l) lo = std::nextafter(lo, -std::numeric_limits<double>::infinity());
+  return true;
+}
+
 // The steps of a program, or false when a lexeme is of a kind (or has a
 // binding) the compact run does not take.
 bool StepsTranslate(TPiProc& P, std::vector<TPiStep>& out) {
@@ -662,6 +691,14 @@ bool StepsTranslate(TPiProc& P, std::vector<TPiStep>& out) {
         break;
     }
     if (S.Kind >= skMul && S.Kind <= skAnd && (!two || !S.NoneA || !S.NoneB)) return false;
+  }
+  // A comparison against a constant cell no lexeme writes keeps the
+  // constant's bounds.
+  for (int32_t i = 0; i < n; ++i) {
+    TPiStep& S = out[static_cast<size_t>(i)];
+    if (S.Kind >= skCompare && S.Kind <= skDiffer && ConstantCell(P, S.B) &&
+        S.NoneB == &P.PCod[static_cast<size_t>(i)].bool_isnone_arg2)
+      S.Band = ClearBounds(LoadX87(*S.B), S.BandLo, S.BandHi);
   }
   // An arithmetic result read by the next step, arithmetic or a
   // comparison that no jump enters, goes on in a register.

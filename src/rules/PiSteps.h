@@ -150,6 +150,20 @@ __attribute__((always_inline)) inline bool StepCompare(const TPiStep& S, LD a, L
   return SameLoaded(a, b, *S.A, *S.B) == (S.Kind == skSame);
 }
 
+// The same over the second operand's cell: against a constant (Band), a
+// first operand outside the constant's bounds is decided without loading
+// the constant or weighing tolerances; the constant is never none.
+__attribute__((always_inline)) inline bool StepCompareCell(const TPiStep& S, LD a) {
+  if (S.Band) {
+    if (*S.NoneA) return true;
+    if (std::fabs(a) < kPiDoubleOverflow) {
+      if (a > S.BandHi) return S.Kind == skCompare ? (S.Accept >> 2) & 1 : S.Kind == skDiffer;
+      if (a < S.BandLo) return S.Kind == skCompare ? S.Accept & 1 : S.Kind == skDiffer;
+    }
+  }
+  return StepCompare(S, a, LoadX87(*S.B));
+}
+
 // An arithmetic step, and the step after it when that one reads its
 // result: the value goes on in a register (a further step reads it from its
 // cell). Straight code, so that the compiler keeps the value where it is.
@@ -165,12 +179,11 @@ __attribute__((always_inline)) inline void RunArith(const TPiStep*& at, TTruths&
   if (!fuse) return;
   const TPiStep& N = *++at;
   const LD a = fuse & 1 ? r : LoadX87(*N.A);
-  const LD b = fuse & 2 ? r : LoadX87(*N.B);
   if (N.Kind <= skSub) {
-    Put(N.Rez, StepArith(N.Kind, a, b));
+    Put(N.Rez, StepArith(N.Kind, a, fuse & 2 ? r : LoadX87(*N.B)));
     truths.Drop(N.Rez);
   } else {
-    const bool t = StepCompare(N, a, b);
+    const bool t = fuse & 2 ? StepCompare(N, a, r) : StepCompareCell(N, a);
     Put(N.Rez, t ? 1 : 0);
     truths.Wrote(N.Rez, t ? 1 : 0);
   }
@@ -205,7 +218,7 @@ __attribute__((always_inline)) inline int32_t RunSteps(TPiProc& P, const TPiStep
       case skCompare:
       case skSame:
       case skDiffer: {
-        const bool t = StepCompare(S, LoadX87(*S.A), LoadX87(*S.B));
+        const bool t = StepCompareCell(S, LoadX87(*S.A));
         Put(S.Rez, t ? 1 : 0);
         truths.Wrote(S.Rez, t ? 1 : 0);
         MarkStep(S.UseA);

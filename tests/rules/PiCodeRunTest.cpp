@@ -313,6 +313,34 @@ TEST(PiCodeRun, TheCompactRunAgreesWithTheInterpreterBitForBit) {
     EXPECT_TRUE(steps);
     taken += steps;
   }
+  // A comparison against a constant decides outside the constant's bounds
+  // without the tolerances: values just inside and just outside them, by
+  // the absolute and by the relative tolerance, on both sides.
+  for (const char* constant : {"0", "1", "150", "-3.5", "0.000001", "123456789012345678"}) {
+    const long double c = std::stold(constant);
+    std::vector<long double> near = {c, -c, 0.0L, -0.0L, kRunInfinity, -kRunInfinity,
+                                     std::numeric_limits<long double>::quiet_NaN(), 1e4930L, -1e4930L};
+    for (long double step : {1e-17L, std::fabs(c) * 1e-19L})
+      for (long double m : {0.5L, 1.0L, 2.0L, 3.0L, 4.0L, 5.0L, 15.0L, 16.0L, 17.0L, 40.0L, 1e3L})
+        for (long double side : {1.0L, -1.0L}) near.push_back(c + side * m * step);
+    for (long double toward : {kRunInfinity, -kRunInfinity}) {
+      long double v = c;
+      for (int k = 0; k < 40; ++k) near.push_back(v = std::nextafter(v, toward));
+      near.push_back(static_cast<long double>(std::nextafter(static_cast<double>(c), static_cast<double>(toward))));
+    }
+    for (const char* op : {">", "<", ">=", "<=", "=", "<>"}) {
+      const std::string e = std::string("A ") + op + " " + constant;
+      SCOPED_TRACE(e);
+      ++programs;
+      const bool steps = RunBothWays(
+          chain, [&] { return chain.Compile(e); }, static_cast<int>(near.size()) + 1, [&](int r) {
+            if (r == static_cast<int>(near.size())) return chain.Field("A").SetNone();
+            chain.Field("A").Set("a", near[static_cast<size_t>(r)]);
+          });
+      EXPECT_TRUE(steps);
+      taken += steps;
+    }
+  }
   const char* const reused[] = {"0;3;17;-1;-1;-1;-1", "0;3;11;3;-1;-1;-1", "0;3;12;2;-1;-1;-1",
                                 "-1;3;0;3;3;1;-1",    "-1;3;0;1;3;0;-1"};
   for (const char* lexeme : reused) {
