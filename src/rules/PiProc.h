@@ -202,6 +202,7 @@ struct TPiStep {
   // in one instruction.
   double BandLo = 0, BandHi = 0;
   bool Band = false;
+  bool BandAbove = false, BandBelow = false;  // the step's result beyond each bound
   TLexema* Lex = nullptr;  // the text '+' and the functions run over it
 };
 

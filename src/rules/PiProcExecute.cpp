@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "Common/kernel/CheckValue.h"
@@ -45,11 +46,30 @@ inline std::string_view CellText(TStrSlot* slot, const int32_t** lenSlot) {
 }
 
 
+// True when the text lies in the string's own room.
+bool Within(const std::string& s, std::string_view t) {
+  const std::less_equal<const char*> le;
+  return !t.empty() && le(s.data(), t.data()) && le(t.data(), s.data() + s.capacity());
+}
+
+// The pieces are copied into the buffer sized once: it keeps its room from
+// record to record, so no piece goes through the string's own checks. A
+// piece that is the buffer's own text (a cell that reads this lexeme's
+// result) takes the string's assign and appends, which read it as they go.
 [[gnu::noinline]] void SetBuffer(TLexema& L, std::string_view a, std::string_view b = {}, std::string_view c = {}) {
-  L.BufferString.assign(a);
-  L.BufferString.append(b);
-  L.BufferString.append(c);
-  PutText(L, L.BufferString.c_str(), static_cast<int32_t>(L.BufferString.size()));
+  std::string& s = L.BufferString;
+  if (Within(s, a) || Within(s, b) || Within(s, c)) {
+    s.assign(a);
+    s.append(b);
+    s.append(c);
+  } else {
+    s.resize(a.size() + b.size() + c.size());
+    char* to = s.data();
+    if (!a.empty()) std::memcpy(to, a.data(), a.size());
+    if (!b.empty()) std::memcpy(to + a.size(), b.data(), b.size());
+    if (!c.empty()) std::memcpy(to + a.size() + b.size(), c.data(), c.size());
+  }
+  PutText(L, s.c_str(), static_cast<int32_t>(s.size()));
 }
 
 // A work string that holds at least n bytes and a zero after them.
@@ -697,8 +717,12 @@ bool StepsTranslate(TPiProc& P, std::vector<TPiStep>& out) {
   for (int32_t i = 0; i < n; ++i) {
     TPiStep& S = out[static_cast<size_t>(i)];
     if (S.Kind >= skCompare && S.Kind <= skDiffer && ConstantCell(P, S.B) &&
-        S.NoneB == &P.PCod[static_cast<size_t>(i)].bool_isnone_arg2)
+        S.NoneB == &P.PCod[static_cast<size_t>(i)].bool_isnone_arg2) {
       S.Band = ClearBounds(LoadX87(*S.B), S.BandLo, S.BandHi);
+      // Clearly apart: greater or less, and neither the same.
+      S.BandAbove = S.Kind == skCompare ? (S.Accept >> 2) & 1 : S.Kind == skDiffer;
+      S.BandBelow = S.Kind == skCompare ? S.Accept & 1 : S.Kind == skDiffer;
+    }
   }
   // An arithmetic result read by the next step, arithmetic or a
   // comparison that no jump enters, goes on in a register.

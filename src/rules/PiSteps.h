@@ -157,8 +157,8 @@ __attribute__((always_inline)) inline bool StepCompareCell(const TPiStep& S, LD 
   if (S.Band) {
     if (*S.NoneA) return true;
     if (std::fabs(a) < kPiDoubleOverflow) {
-      if (a > S.BandHi) return S.Kind == skCompare ? (S.Accept >> 2) & 1 : S.Kind == skDiffer;
-      if (a < S.BandLo) return S.Kind == skCompare ? S.Accept & 1 : S.Kind == skDiffer;
+      if (a > S.BandHi) return S.BandAbove;
+      if (a < S.BandLo) return S.BandBelow;
     }
   }
   return StepCompare(S, a, LoadX87(*S.B));
