@@ -184,7 +184,7 @@ struct TPiStep {
   // its second, 3 as both.
   uint8_t Fuse = 0;
   int32_t Jump = 0;       // the jump's target step
-  TPPOperand Rez = nullptr;
+  TPPOperand Rez = nullptr;  // the program's sink for a lexeme without one
   const TExtendedX87* A = nullptr;
   const TExtendedX87* B = nullptr;
   const bool* NoneA = nullptr;
@@ -252,8 +252,10 @@ struct TPiProc {
   // Set with the steps: some lexeme is a STRFMT, whose format error the
   // rule chain looks for after a fulfilled rule.
   bool HasStrFmt = false;
-  // Where the steps mark an operand that is no variable; never read.
+  // Where the steps mark an operand that is no variable, and where a step
+  // without a result cell puts its value; never read.
   bool MarkSink = false;
+  TExtendedX87 RezSink;
 
   TPiProc() = default;
   TPiProc(const TPiProc&) = delete;

@@ -666,7 +666,7 @@ bool StepsTranslate(TPiProc& P, std::vector<TPiStep>& out) {
     TLexema& L = P.PCod[static_cast<size_t>(i)];
     TPiStep& S = out[static_cast<size_t>(i)];
     S.Lex = &L;
-    S.Rez = L.rez;
+    S.Rez = L.rez ? L.rez : &P.RezSink;
     S.A = L.arg1;
     S.B = L.arg2;
     S.NoneA = L.pbool_isnone_arg1;
@@ -732,7 +732,7 @@ bool StepsTranslate(TPiProc& P, std::vector<TPiStep>& out) {
   for (int32_t i = 0; i + 1 < n; ++i) {
     TPiStep& S = out[static_cast<size_t>(i)];
     const TPiStep& N = out[static_cast<size_t>(i) + 1];
-    if (S.Kind < skMul || S.Kind > skSub || !S.Rez || target[static_cast<size_t>(i) + 1]) continue;
+    if (S.Kind < skMul || S.Kind > skSub || !S.Lex->rez || target[static_cast<size_t>(i) + 1]) continue;
     if (N.Kind < skMul || N.Kind > skDiffer) continue;
     S.Fuse = static_cast<uint8_t>((N.A == S.Rez ? 1 : 0) | (N.B == S.Rez ? 2 : 0));
   }

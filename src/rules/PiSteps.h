@@ -29,8 +29,9 @@ inline void Put(TPPOperand p, LD v) {
 inline void Mark(bool* usage) {
   if (usage) *usage = true;
 }
-// A step's mark: its usage pointers are never null.
+// A step's mark and result: its usage and result pointers are never null.
 inline void MarkStep(bool* usage) { *usage = true; }
+inline void PutStep(TPPOperand p, LD v) { StoreX87(*p, v); }
 
 // The off-scale rule of the four arithmetic operations: when the result is
 // off scale, an off-scale operand drops out and the other one passes
@@ -67,7 +68,9 @@ struct TTruths {
   int Value[2] = {-1, -1};
 
   void Wrote(const TExtendedX87* p, int v) {
-    if (!p) return;
+    if (p) WroteCell(p, v);
+  }
+  void WroteCell(const TExtendedX87* p, int v) {
     if (Cell[0] != p) {
       Cell[1] = Cell[0];
       Value[1] = Value[0];
@@ -171,7 +174,7 @@ template <uint8_t Kind>
 __attribute__((always_inline)) inline void RunArith(const TPiStep*& at, TTruths& truths) {
   const TPiStep& S = *at;
   const LD r = StepArith(Kind, LoadX87(*S.A), LoadX87(*S.B));
-  Put(S.Rez, r);
+  PutStep(S.Rez, r);
   truths.Drop(S.Rez);
   MarkStep(S.UseA);
   MarkStep(S.UseB);
@@ -180,12 +183,12 @@ __attribute__((always_inline)) inline void RunArith(const TPiStep*& at, TTruths&
   const TPiStep& N = *++at;
   const LD a = fuse & 1 ? r : LoadX87(*N.A);
   if (N.Kind <= skSub) {
-    Put(N.Rez, StepArith(N.Kind, a, fuse & 2 ? r : LoadX87(*N.B)));
+    PutStep(N.Rez, StepArith(N.Kind, a, fuse & 2 ? r : LoadX87(*N.B)));
     truths.Drop(N.Rez);
   } else {
     const bool t = fuse & 2 ? StepCompare(N, a, r) : StepCompareCell(N, a);
-    Put(N.Rez, t ? 1 : 0);
-    truths.Wrote(N.Rez, t ? 1 : 0);
+    PutStep(N.Rez, t ? 1 : 0);
+    truths.WroteCell(N.Rez, t ? 1 : 0);
   }
   MarkStep(N.UseA);
   MarkStep(N.UseB);
@@ -219,8 +222,8 @@ __attribute__((always_inline)) inline int32_t RunSteps(TPiProc& P, const TPiStep
       case skSame:
       case skDiffer: {
         const bool t = StepCompareCell(S, LoadX87(*S.A));
-        Put(S.Rez, t ? 1 : 0);
-        truths.Wrote(S.Rez, t ? 1 : 0);
+        PutStep(S.Rez, t ? 1 : 0);
+        truths.WroteCell(S.Rez, t ? 1 : 0);
         MarkStep(S.UseA);
         MarkStep(S.UseB);
         break;
@@ -229,21 +232,21 @@ __attribute__((always_inline)) inline int32_t RunSteps(TPiProc& P, const TPiStep
       case skAnd: {
         const bool t = S.Kind == skOr ? !(truths.IsZero(S.A) && truths.IsZero(S.B))
                                       : !(truths.IsZero(S.A) || truths.IsZero(S.B));
-        Put(S.Rez, t ? 1 : 0);
-        truths.Wrote(S.Rez, t ? 1 : 0);
+        PutStep(S.Rez, t ? 1 : 0);
+        truths.WroteCell(S.Rez, t ? 1 : 0);
         MarkStep(S.UseA);
         MarkStep(S.UseB);
         break;
       }
       case skNot: {
         const bool t = truths.IsZero(S.A);
-        Put(S.Rez, t ? 1 : 0);
-        truths.Wrote(S.Rez, t ? 1 : 0);
+        PutStep(S.Rez, t ? 1 : 0);
+        truths.WroteCell(S.Rez, t ? 1 : 0);
         MarkStep(S.UseA);
         break;
       }
       case skStrLen:
-        Put(S.Rez, static_cast<LD>(ArgText(S.Chars, S.Len).size()));
+        PutStep(S.Rez, static_cast<LD>(ArgText(S.Chars, S.Len).size()));
         truths.Drop(S.Rez);
         MarkStep(S.UseA);
         break;
