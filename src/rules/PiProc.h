@@ -183,6 +183,10 @@ struct TPiStep {
   // The next step reads this one's result: 1 as its first operand, 2 as
   // its second, 3 as both.
   uint8_t Fuse = 0;
+  // A comparison followed by a jump on its result: the value the jump is
+  // taken on (steps::kJumpOnZero ..), 0 for none. The comparison takes
+  // the jump itself.
+  uint8_t JumpNext = 0;
   int32_t Jump = 0;       // the jump's target step
   TPPOperand Rez = nullptr;  // the program's sink for a lexeme without one
   const TExtendedX87* A = nullptr;

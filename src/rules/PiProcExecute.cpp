@@ -724,6 +724,15 @@ bool StepsTranslate(TPiProc& P, std::vector<TPiStep>& out) {
       S.BandBelow = S.Kind == skCompare ? S.Accept & 1 : S.Kind == skDiffer;
     }
   }
+  // A comparison whose result the next step's jump tests takes the jump
+  // on the truth value it has (the jump step stays for the jumps that
+  // enter it).
+  for (int32_t i = 0; i + 1 < n; ++i) {
+    TPiStep& S = out[static_cast<size_t>(i)];
+    const TPiStep& J = out[static_cast<size_t>(i) + 1];
+    if (S.Kind < skCompare || S.Kind > skDiffer || J.Kind != skJump || J.A != S.Rez) continue;
+    S.JumpNext = J.Flag == 0 ? kJumpOnZero : J.Flag == 1 ? kJumpOnOne : kJumpOnNeither;
+  }
   // An arithmetic result read by the next step, arithmetic or a
   // comparison that no jump enters, goes on in a register.
   std::vector<bool> target(static_cast<size_t>(n) + 1, false);

@@ -109,6 +109,9 @@ enum TPiStepKind : uint8_t {
 // The last function code a lexeme may carry, and STRFMT's.
 constexpr uint8_t kLastFunctionOper = 39;
 constexpr uint8_t kOpStrFmt = 29;
+// A comparison's jump after it (TPiStep::JumpNext): taken on a truth value
+// of 0, of 1, or on neither (the jump's value is no truth value).
+enum : uint8_t { kJumpOnZero = 1, kJumpOnOne = 2, kJumpOnNeither = 3 };
 
 // The comparisons of PiCompare.h over values already loaded, each
 // magnitude taken once: two equal values are both off scale or neither, and
@@ -226,6 +229,15 @@ __attribute__((always_inline)) inline int32_t RunSteps(TPiProc& P, const TPiStep
         truths.WroteCell(S.Rez, t ? 1 : 0);
         MarkStep(S.UseA);
         MarkStep(S.UseB);
+        if (S.JumpNext) {
+          // The jump after it, on this truth value (AND, OR).
+          if (S.JumpNext == (t ? kJumpOnOne : kJumpOnZero)) {
+            at = steps + at[1].Jump;
+            continue;
+          }
+          at += 2;
+          continue;
+        }
         break;
       }
       case skOr:
