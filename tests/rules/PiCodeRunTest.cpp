@@ -139,14 +139,41 @@ TEST(PiCodeRun, DateDifferenceFollowsEachOperandAndTheUnit) {
   EXPECT_NE(ErrorOf([&] { rig.Run(*days); }), "(no exception)");
 }
 
-// ---- The compact run against the interpreter
-
 // Lines joined with CR LF, each line ended.
 std::string PiRunLines(std::initializer_list<const char*> lines) {
   std::string out;
   for (const char* l : lines) out.append(l).append("\r\n");
   return out;
 }
+
+// A text '+' whose result cell is its own first operand appends to the
+// text it made for the record before, past the buffer's first room.
+TEST(PiCodeRun, TextAddOntoItsOwnResultGrowsItsText) {
+  TPiRig rig;
+  rig.AddField("A");
+  const std::string text = PiRunLines({"x", "2", "0;A", "TmpVar0;", "T;F", "1", "0;0;3;1;-1;-1;-1"});
+  for (const bool interpret : {true, false}) {
+    SCOPED_TRACE(interpret ? "interpreted" : "compact");
+    TPiProcPtr p = rig.Load(text, true);
+    std::string expected;
+    for (int r = 0; r < 40; ++r) {
+      const std::string piece = r % 3 ? "xyz" : "ab";
+      rig.Field("A").Set(piece);
+      expected += piece;
+      const char* s = nullptr;
+      int32_t len = 0;
+      if (interpret)
+        PiProcInterpretValue(*p, s, len, nullptr);
+      else
+        PiProcExecuteValue(*p, s, len, nullptr);
+      ASSERT_NE(s, nullptr);
+      EXPECT_EQ(std::string(s, static_cast<size_t>(len)), expected);
+    }
+  }
+}
+
+// ---- The compact run against the interpreter
+
 
 // What one run leaves: the result's ten bytes, its text, the last lexeme,
 // every cell, the variables' usage marks, or the failure's message.
