@@ -177,21 +177,36 @@ static_assert(offsetof(TLexema, Var2Usage) + sizeof(bool*) <= 64, "the dispatch 
 // interpreter's own body over their lexeme.
 struct TPiStep {
   uint8_t Kind = 0;
-  int8_t Lo = 0, Hi = 0;  // a comparison's accepted signs
+  // A comparison's accepted signs: bit 0 for less, 1 for equal, 2 for
+  // greater.
+  uint8_t Accept = 0;
   // The next step reads this one's result: 1 as its first operand, 2 as
   // its second, 3 as both.
   uint8_t Fuse = 0;
+  // A comparison followed by a jump on its result: the value the jump is
+  // taken on (steps::kJumpOnZero ..), 0 for none. The comparison takes
+  // the jump itself.
+  uint8_t JumpNext = 0;
   int32_t Jump = 0;       // the jump's target step
-  TPPOperand Rez = nullptr;
+  TPPOperand Rez = nullptr;  // the program's sink for a lexeme without one
   const TExtendedX87* A = nullptr;
   const TExtendedX87* B = nullptr;
   const bool* NoneA = nullptr;
   const bool* NoneB = nullptr;
+  // The operands' usage marks, or the program's sink for an operand that
+  // is no variable: the steps mark without a test.
   bool* UseA = nullptr;
   bool* UseB = nullptr;
   const char* Chars = nullptr;  // STRLEN's text and its live length
   const int32_t* Len = nullptr;
   long double Flag = 0;  // the jump's condition value
+  // A comparison whose second operand is a constant of the program: a
+  // first operand beyond these bounds (and not off scale) is clearly apart
+  // from it by every tolerance. Doubles rounded outwards, so that they load
+  // in one instruction.
+  double BandLo = 0, BandHi = 0;
+  bool Band = false;
+  bool BandAbove = false, BandBelow = false;  // the step's result beyond each bound
   TLexema* Lex = nullptr;  // the text '+' and the functions run over it
 };
 
@@ -238,6 +253,13 @@ struct TPiProc {
   const TExtendedX87* LastRez = nullptr;
   TStrSlot* LastRezStr = nullptr;
   const int32_t* LastRezLen = nullptr;
+  // Set with the steps: some lexeme is a STRFMT, whose format error the
+  // rule chain looks for after a fulfilled rule.
+  bool HasStrFmt = false;
+  // Where the steps mark an operand that is no variable, and where a step
+  // without a result cell puts its value; never read.
+  bool MarkSink = false;
+  TExtendedX87 RezSink;
 
   TPiProc() = default;
   TPiProc(const TPiProc&) = delete;

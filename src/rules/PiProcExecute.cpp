@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
 
 #include "Common/kernel/CheckValue.h"
 #include "Common/kernel/DateTimeTextA.h"
@@ -44,11 +46,30 @@ inline std::string_view CellText(TStrSlot* slot, const int32_t** lenSlot) {
 }
 
 
+// True when the text lies in the string's own room.
+bool Within(const std::string& s, std::string_view t) {
+  const std::less_equal<const char*> le;
+  return !t.empty() && le(s.data(), t.data()) && le(t.data(), s.data() + s.capacity());
+}
+
+// The pieces are copied into the buffer sized once: it keeps its room from
+// record to record, so no piece goes through the string's own checks. A
+// piece that is the buffer's own text (a cell that reads this lexeme's
+// result) takes the string's assign and appends, which read it as they go.
 [[gnu::noinline]] void SetBuffer(TLexema& L, std::string_view a, std::string_view b = {}, std::string_view c = {}) {
-  L.BufferString.assign(a);
-  L.BufferString.append(b);
-  L.BufferString.append(c);
-  PutText(L, L.BufferString.c_str(), static_cast<int32_t>(L.BufferString.size()));
+  std::string& s = L.BufferString;
+  if (Within(s, a) || Within(s, b) || Within(s, c)) {
+    s.assign(a);
+    s.append(b);
+    s.append(c);
+  } else {
+    s.resize(a.size() + b.size() + c.size());
+    char* to = s.data();
+    if (!a.empty()) std::memcpy(to, a.data(), a.size());
+    if (!b.empty()) std::memcpy(to + a.size(), b.data(), b.size());
+    if (!c.empty()) std::memcpy(to + a.size() + b.size(), c.data(), c.size());
+  }
+  PutText(L, s.c_str(), static_cast<int32_t>(s.size()));
 }
 
 // A work string that holds at least n bytes and a zero after them.
@@ -116,6 +137,30 @@ int64_t UnitDiff(LD a, LD b, char unit, const char* function) {
   } catch (const std::exception& e) {
     FunctionFailure(function, e.what());
   }
+}
+
+// The last difference of DTDIFF the thread found, by its operands' bytes:
+// a record's rules and variables often take the difference of the same two
+// dates (a variable holds it and a rule takes it again), and the
+// difference depends on nothing else.
+struct TLastDateDiff {
+  unsigned char Key[21] = {};
+  bool Known = false;
+  int64_t Diff = 0;
+};
+
+int64_t UnitDiffKept(LD a, LD b, char unit, const char* function) {
+  thread_local TLastDateDiff last;
+  unsigned char key[21];
+  std::memcpy(key, &a, 10);
+  std::memcpy(key + 10, &b, 10);
+  key[20] = static_cast<unsigned char>(unit);
+  if (last.Known && std::memcmp(key, last.Key, sizeof key) == 0) return last.Diff;
+  const int64_t diff = UnitDiff(a, b, unit, function);
+  std::memcpy(last.Key, key, sizeof key);
+  last.Known = true;
+  last.Diff = diff;
+  return diff;
 }
 
 TExtendedX87 NumberFromText(std::string_view text) {
@@ -275,7 +320,7 @@ int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
     const int64_t d = UnitDiff(a, 0, unit, function) - UnitDiff(b, 0, unit, function);
     r = d < 0 ? -d : d;
   } else {
-    r = UnitDiff(a, b, unit, function);
+    r = UnitDiffKept(a, b, unit, function);
   }
   Put(L.rez, static_cast<LD>(r));
   Mark(L.Var1Usage);
@@ -575,12 +620,42 @@ int32_t RunLexemes(TPiProc& P, TStrDll* strDll, TTruths& truths) {
 namespace steps {
 namespace {
 
+// A cell of the program's constants that no lexeme writes: it keeps its
+// loaded value for good.
+bool ConstantCell(const TPiProc& P, const TExtendedX87* cell) {
+  if (!cell || P.MMod.empty() || cell < P.MMod.data() || cell >= P.MMod.data() + P.MMod.size()) return false;
+  const size_t c = static_cast<size_t>(cell - P.MMod.data());
+  if (c >= P.MVarClass.size() || P.MVarClass[c] != pcConst) return false;
+  for (int32_t i = 0; i <= P.lenPCod_1; ++i)
+    if (P.PCod[static_cast<size_t>(i)].rez == cell) return false;
+  return true;
+}
+
+// Bounds around a constant b outside which any value a that is not off
+// scale is clearly apart from b (ClearlyApart). With w the larger of four
+// times the absolute and sixteen times the relative tolerance of b, the
+// difference |a - b| >= w outweighs both tolerances with room for the
+// roundings of the difference and of the bounds themselves; the bounds are
+// rounded outwards to doubles. False when b is itself off scale.
+bool ClearBounds(long double b, double& lo, double& hi) {
+  if (IsOffScale(b)) return false;
+  const long double w = std::max(4 * kPiAbsoluteTolerance, 16 * std::fabs(b) * kPiRelativeTolerance);
+  const long double h = b + w, l = b - w;
+  hi = static_cast<double>(h);
+  if (hi < h) hi = std::nextafter(hi, std::numeric_limits<double>::infinity());
+  lo = static_cast<double>(l);
+  if (lo > l) lo = std::nextafter(lo, -std::numeric_limits<double>::infinity());
+  return true;
+}
+
 // The steps of a program, or false when a lexeme is of a kind (or has a
 // binding) the compact run does not take.
 bool StepsTranslate(TPiProc& P, std::vector<TPiStep>& out) {
   const int32_t n = P.lenPCod_1 + 1;
   P.TextResult = P.SignStrExpression || PiProcResultType(&P) == rtString;
   if (n <= 0 || !P.PCod) return false;
+  P.HasStrFmt = false;
+  for (int32_t i = 0; i < n; ++i) P.HasStrFmt |= P.PCod[static_cast<size_t>(i)].oper == kOpStrFmt;
   const TLexema& last = P.PCod[static_cast<size_t>(n) - 1];
   P.StepCount = n;
   P.LastRez = last.rez;
@@ -591,13 +666,13 @@ bool StepsTranslate(TPiProc& P, std::vector<TPiStep>& out) {
     TLexema& L = P.PCod[static_cast<size_t>(i)];
     TPiStep& S = out[static_cast<size_t>(i)];
     S.Lex = &L;
-    S.Rez = L.rez;
+    S.Rez = L.rez ? L.rez : &P.RezSink;
     S.A = L.arg1;
     S.B = L.arg2;
     S.NoneA = L.pbool_isnone_arg1;
     S.NoneB = L.pbool_isnone_arg2;
-    S.UseA = L.Var1Usage;
-    S.UseB = L.Var2Usage;
+    S.UseA = L.Var1Usage ? L.Var1Usage : &P.MarkSink;
+    S.UseB = L.Var2Usage ? L.Var2Usage : &P.MarkSink;
     const bool two = L.arg1 && L.arg2;
     switch (L.oper) {
       case 0:
@@ -612,10 +687,10 @@ bool StepsTranslate(TPiProc& P, std::vector<TPiStep>& out) {
         S.Kind = P.SignStrExpression || L.rezType == rtString ? skTextAdd : skAdd;
         break;
       case 4: S.Kind = skSub; break;
-      case 5: S.Kind = skCompare, S.Lo = -1, S.Hi = -1; break;
-      case 6: S.Kind = skCompare, S.Lo = 1, S.Hi = 1; break;
-      case 7: S.Kind = skCompare, S.Lo = 0, S.Hi = 1; break;
-      case 8: S.Kind = skCompare, S.Lo = -1, S.Hi = 0; break;
+      case 5: S.Kind = skCompare, S.Accept = 1; break;  // <
+      case 6: S.Kind = skCompare, S.Accept = 4; break;  // >
+      case 7: S.Kind = skCompare, S.Accept = 6; break;  // >=
+      case 8: S.Kind = skCompare, S.Accept = 3; break;  // <=
       case 9: S.Kind = skSame; break;
       case 10: S.Kind = skDiffer; break;
       case 11: S.Kind = skOr; break;
@@ -637,6 +712,27 @@ bool StepsTranslate(TPiProc& P, std::vector<TPiStep>& out) {
     }
     if (S.Kind >= skMul && S.Kind <= skAnd && (!two || !S.NoneA || !S.NoneB)) return false;
   }
+  // A comparison against a constant cell no lexeme writes keeps the
+  // constant's bounds.
+  for (int32_t i = 0; i < n; ++i) {
+    TPiStep& S = out[static_cast<size_t>(i)];
+    if (S.Kind >= skCompare && S.Kind <= skDiffer && ConstantCell(P, S.B) &&
+        S.NoneB == &P.PCod[static_cast<size_t>(i)].bool_isnone_arg2) {
+      S.Band = ClearBounds(LoadX87(*S.B), S.BandLo, S.BandHi);
+      // Clearly apart: greater or less, and neither the same.
+      S.BandAbove = S.Kind == skCompare ? (S.Accept >> 2) & 1 : S.Kind == skDiffer;
+      S.BandBelow = S.Kind == skCompare ? S.Accept & 1 : S.Kind == skDiffer;
+    }
+  }
+  // A comparison whose result the next step's jump tests takes the jump
+  // on the truth value it has (the jump step stays for the jumps that
+  // enter it).
+  for (int32_t i = 0; i + 1 < n; ++i) {
+    TPiStep& S = out[static_cast<size_t>(i)];
+    const TPiStep& J = out[static_cast<size_t>(i) + 1];
+    if (S.Kind < skCompare || S.Kind > skDiffer || J.Kind != skJump || J.A != S.Rez) continue;
+    S.JumpNext = J.Flag == 0 ? kJumpOnZero : J.Flag == 1 ? kJumpOnOne : kJumpOnNeither;
+  }
   // An arithmetic result read by the next step, arithmetic or a
   // comparison that no jump enters, goes on in a register.
   std::vector<bool> target(static_cast<size_t>(n) + 1, false);
@@ -645,7 +741,7 @@ bool StepsTranslate(TPiProc& P, std::vector<TPiStep>& out) {
   for (int32_t i = 0; i + 1 < n; ++i) {
     TPiStep& S = out[static_cast<size_t>(i)];
     const TPiStep& N = out[static_cast<size_t>(i) + 1];
-    if (S.Kind < skMul || S.Kind > skSub || !S.Rez || target[static_cast<size_t>(i) + 1]) continue;
+    if (S.Kind < skMul || S.Kind > skSub || !S.Lex->rez || target[static_cast<size_t>(i) + 1]) continue;
     if (N.Kind < skMul || N.Kind > skDiffer) continue;
     S.Fuse = static_cast<uint8_t>((N.A == S.Rez ? 1 : 0) | (N.B == S.Rez ? 2 : 0));
   }

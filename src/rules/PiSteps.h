@@ -29,6 +29,9 @@ inline void Put(TPPOperand p, LD v) {
 inline void Mark(bool* usage) {
   if (usage) *usage = true;
 }
+// A step's mark and result: its usage and result pointers are never null.
+inline void MarkStep(bool* usage) { *usage = true; }
+inline void PutStep(TPPOperand p, LD v) { StoreX87(*p, v); }
 
 // The off-scale rule of the four arithmetic operations: when the result is
 // off scale, an off-scale operand drops out and the other one passes
@@ -65,7 +68,9 @@ struct TTruths {
   int Value[2] = {-1, -1};
 
   void Wrote(const TExtendedX87* p, int v) {
-    if (!p) return;
+    if (p) WroteCell(p, v);
+  }
+  void WroteCell(const TExtendedX87* p, int v) {
     if (Cell[0] != p) {
       Cell[1] = Cell[0];
       Value[1] = Value[0];
@@ -80,7 +85,7 @@ struct TTruths {
   void Clear() { Value[0] = Value[1] = -1; }
   // The kept value of the cell, -1 when none is kept.
   int Find(const TExtendedX87* p) const { return p == Cell[0] ? Value[0] : p == Cell[1] ? Value[1] : -1; }
-  bool IsZero(const TExtendedX87* p) const {
+  __attribute__((always_inline)) bool IsZero(const TExtendedX87* p) const {
     const int t = Find(p);
     return t >= 0 ? t == 0 : EqualsZero(*p);
   }
@@ -101,14 +106,18 @@ enum TPiStepKind : uint8_t {
   skTextAdd,   // a text '+': the interpreter's body over the lexeme
   skFunction,  // any other function: the interpreter's body over the lexeme
 };
-// The last function code a lexeme may carry.
+// The last function code a lexeme may carry, and STRFMT's.
 constexpr uint8_t kLastFunctionOper = 39;
+constexpr uint8_t kOpStrFmt = 29;
+// A comparison's jump after it (TPiStep::JumpNext): taken on a truth value
+// of 0, of 1, or on neither (the jump's value is no truth value).
+enum : uint8_t { kJumpOnZero = 1, kJumpOnOne = 2, kJumpOnNeither = 3 };
 
 // The comparisons of PiCompare.h over values already loaded, each
 // magnitude taken once: two equal values are both off scale or neither, and
 // two values apart count as clearly apart only when neither is off scale.
 // The kernel's slow path reads the cells, which hold the same ten bytes.
-inline int8_t CompareLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX87& y) {
+__attribute__((always_inline)) inline int8_t CompareLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX87& y) {
   const LD fa = std::fabs(a), fb = std::fabs(b);
   if (fa < kPiDoubleOverflow && fb < kPiDoubleOverflow) {
     if (a == b) return 0;
@@ -117,7 +126,7 @@ inline int8_t CompareLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX8
   }
   return X87CompareValue(x, y);
 }
-inline bool SameLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX87& y) {
+__attribute__((always_inline)) inline bool SameLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX87& y) {
   const LD fa = std::fabs(a), fb = std::fabs(b);
   if (fa < kPiDoubleOverflow && fb < kPiDoubleOverflow) {
     if (a == b) return true;
@@ -127,7 +136,7 @@ inline bool SameLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX87& y)
   return X87SameValue(x, y);
 }
 
-inline LD StepArith(uint8_t kind, LD a, LD b) {
+__attribute__((always_inline)) inline LD StepArith(uint8_t kind, LD a, LD b) {
   LD r;
   switch (kind) {
     case skMul: r = a * b; break;
@@ -139,13 +148,26 @@ inline LD StepArith(uint8_t kind, LD a, LD b) {
 }
 
 // A comparison step over its operands' values (the cells hold the same).
-inline bool StepCompare(const TPiStep& S, LD a, LD b) {
+// Inline, as are the helpers above: a call takes its two 80-bit operands
+// through the stack, a store and a load each.
+__attribute__((always_inline)) inline bool StepCompare(const TPiStep& S, LD a, LD b) {
   if (*S.NoneA || *S.NoneB) return true;
-  if (S.Kind == skCompare) {
-    const int8_t c = CompareLoaded(a, b, *S.A, *S.B);
-    return c >= S.Lo && c <= S.Hi;
-  }
+  if (S.Kind == skCompare) return (S.Accept >> (CompareLoaded(a, b, *S.A, *S.B) + 1)) & 1;
   return SameLoaded(a, b, *S.A, *S.B) == (S.Kind == skSame);
+}
+
+// The same over the second operand's cell: against a constant (Band), a
+// first operand outside the constant's bounds is decided without loading
+// the constant or weighing tolerances; the constant is never none.
+__attribute__((always_inline)) inline bool StepCompareCell(const TPiStep& S, LD a) {
+  if (S.Band) {
+    if (*S.NoneA) return true;
+    if (std::fabs(a) < kPiDoubleOverflow) {
+      if (a > S.BandHi) return S.BandAbove;
+      if (a < S.BandLo) return S.BandBelow;
+    }
+  }
+  return StepCompare(S, a, LoadX87(*S.B));
 }
 
 // An arithmetic step, and the step after it when that one reads its
@@ -155,25 +177,24 @@ template <uint8_t Kind>
 __attribute__((always_inline)) inline void RunArith(const TPiStep*& at, TTruths& truths) {
   const TPiStep& S = *at;
   const LD r = StepArith(Kind, LoadX87(*S.A), LoadX87(*S.B));
-  Put(S.Rez, r);
+  PutStep(S.Rez, r);
   truths.Drop(S.Rez);
-  Mark(S.UseA);
-  Mark(S.UseB);
+  MarkStep(S.UseA);
+  MarkStep(S.UseB);
   const uint8_t fuse = S.Fuse;
   if (!fuse) return;
   const TPiStep& N = *++at;
   const LD a = fuse & 1 ? r : LoadX87(*N.A);
-  const LD b = fuse & 2 ? r : LoadX87(*N.B);
   if (N.Kind <= skSub) {
-    Put(N.Rez, StepArith(N.Kind, a, b));
+    PutStep(N.Rez, StepArith(N.Kind, a, fuse & 2 ? r : LoadX87(*N.B)));
     truths.Drop(N.Rez);
   } else {
-    const bool t = StepCompare(N, a, b);
-    Put(N.Rez, t ? 1 : 0);
-    truths.Wrote(N.Rez, t ? 1 : 0);
+    const bool t = fuse & 2 ? StepCompare(N, a, r) : StepCompareCell(N, a);
+    PutStep(N.Rez, t ? 1 : 0);
+    truths.WroteCell(N.Rez, t ? 1 : 0);
   }
-  Mark(N.UseA);
-  Mark(N.UseB);
+  MarkStep(N.UseA);
+  MarkStep(N.UseB);
 }
 
 // The compact run: the interpreter's results, cell writes, usage marks and
@@ -203,34 +224,43 @@ __attribute__((always_inline)) inline int32_t RunSteps(TPiProc& P, const TPiStep
       case skCompare:
       case skSame:
       case skDiffer: {
-        const bool t = StepCompare(S, LoadX87(*S.A), LoadX87(*S.B));
-        Put(S.Rez, t ? 1 : 0);
-        truths.Wrote(S.Rez, t ? 1 : 0);
-        Mark(S.UseA);
-        Mark(S.UseB);
+        const bool t = StepCompareCell(S, LoadX87(*S.A));
+        PutStep(S.Rez, t ? 1 : 0);
+        truths.WroteCell(S.Rez, t ? 1 : 0);
+        MarkStep(S.UseA);
+        MarkStep(S.UseB);
+        if (S.JumpNext) {
+          // The jump after it, on this truth value (AND, OR).
+          if (S.JumpNext == (t ? kJumpOnOne : kJumpOnZero)) {
+            at = steps + at[1].Jump;
+            continue;
+          }
+          at += 2;
+          continue;
+        }
         break;
       }
       case skOr:
       case skAnd: {
         const bool t = S.Kind == skOr ? !(truths.IsZero(S.A) && truths.IsZero(S.B))
                                       : !(truths.IsZero(S.A) || truths.IsZero(S.B));
-        Put(S.Rez, t ? 1 : 0);
-        truths.Wrote(S.Rez, t ? 1 : 0);
-        Mark(S.UseA);
-        Mark(S.UseB);
+        PutStep(S.Rez, t ? 1 : 0);
+        truths.WroteCell(S.Rez, t ? 1 : 0);
+        MarkStep(S.UseA);
+        MarkStep(S.UseB);
         break;
       }
       case skNot: {
         const bool t = truths.IsZero(S.A);
-        Put(S.Rez, t ? 1 : 0);
-        truths.Wrote(S.Rez, t ? 1 : 0);
-        Mark(S.UseA);
+        PutStep(S.Rez, t ? 1 : 0);
+        truths.WroteCell(S.Rez, t ? 1 : 0);
+        MarkStep(S.UseA);
         break;
       }
       case skStrLen:
-        Put(S.Rez, static_cast<LD>(ArgText(S.Chars, S.Len).size()));
+        PutStep(S.Rez, static_cast<LD>(ArgText(S.Chars, S.Len).size()));
         truths.Drop(S.Rez);
-        Mark(S.UseA);
+        MarkStep(S.UseA);
         break;
       case skTextAdd:
         // The numeric cell is not written, so the kept truths stay.

@@ -21,8 +21,6 @@
 namespace zavek {
 namespace {
 
-constexpr uint8_t kOpSTRFMT = 29;
-
 // Not the same as 0 by the program's tolerant comparison; the common cases
 // (exactly 0, at least 1 in size, or beyond any tolerance) need no call.
 bool NonZero(long double v) {
@@ -165,8 +163,8 @@ __attribute__((always_inline)) inline bool RuleExecuteInline(TMDORule& rule, enu
         }
       }
     }
-    if (fulfilled && program->i_Lex >= 0 && program->i_Lex <= program->lenPCod_1 &&
-        program->PCod[static_cast<size_t>(program->i_Lex)].oper == kOpSTRFMT &&
+    if (fulfilled && program->HasStrFmt && program->i_Lex >= 0 && program->i_Lex <= program->lenPCod_1 &&
+        program->PCod[static_cast<size_t>(program->i_Lex)].oper == pi::steps::kOpStrFmt &&
         X87CompareValue(TExtendedX87(100), rule.ResultCurrency) == 1)
       critical = eclStopOper;
   } catch (...) {

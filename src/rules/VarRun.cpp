@@ -1,6 +1,7 @@
 #include "rules/VarRun.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -208,15 +209,10 @@ int32_t VarNumberText(char* buf, const TExtendedX87& value) {
   if (v != 0 && std::fabs(v) < 1e15L) {
     const auto whole = static_cast<int64_t>(v);
     if (static_cast<long double>(whole) == v) {
-      char digits[20];
-      int32_t n = 0;
-      for (uint64_t u = whole < 0 ? 0 - static_cast<uint64_t>(whole) : static_cast<uint64_t>(whole); u != 0; u /= 10)
-        digits[n++] = static_cast<char>('0' + u % 10);
-      int32_t len = 0;
-      if (whole < 0) buf[len++] = '-';
-      while (n > 0) buf[len++] = digits[--n];
-      buf[len] = 0;
-      return len;
+      // The minus sign and the digits only (fewer than 17 here).
+      char* const end = std::to_chars(buf, buf + 20, whole).ptr;
+      *end = 0;
+      return static_cast<int32_t>(end - buf);
     }
   }
   return FloatToTextA(buf, value, ffGeneral, 18, 0, FormatSettings(), true);

@@ -11,6 +11,7 @@
 #include "Common/kernel/FixedConstsA.h"
 #include "platform/FileIO.h"
 #include "rules/PiCompare.h"
+#include "rules/PiFunctions.h"
 #include "GoldenFile.h"
 #include "PiTestRig.h"
 #include "TestSupport.h"
@@ -106,10 +107,37 @@ TEST(PiCodeRun, CasesOfTheDataFile) {
   }
 }
 
-
-// ---- The compact run against the interpreter
-
 const long double kRunInfinity = std::numeric_limits<long double>::infinity();
+
+// DTDIFF keeps the thread's last difference by its operands and unit: runs
+// that change only one operand, only the unit, or only a zero's sign, one
+// after another, each give the difference of their own operands.
+TEST(PiCodeRun, DateDifferenceFollowsEachOperandAndTheUnit) {
+  TPiRig rig;
+  rig.AddField("D1", tfDATE);
+  rig.AddField("D2", tfDATE);
+  rig.AddConst("$DAYS", tcSTRING, "D");
+  rig.AddConst("$HOURS", tcSTRING, "h");
+  TPiProcPtr days = rig.Compile("DTDIFF(D1,D2,$DAYS)");
+  TPiProcPtr hours = rig.Compile("DTDIFF(D1,D2,$HOURS)");
+  TPiProcPtr again = rig.Compile("DTDIFF(D1,D2,$DAYS)");
+  const struct {
+    long double A, B;
+  } pairs[] = {{43000, 43010}, {43000, 43011}, {43001, 43011}, {43001.5L, 43011}, {0.0L, 2}, {-0.0L, 2},
+               {2, 0.0L},      {2, -0.0L},     {43011, 43001}, {43011, 43001},    {43001, 43011}};
+  for (const auto& p : pairs) {
+    SCOPED_TRACE(std::to_string(static_cast<double>(p.A)) + " " + std::to_string(static_cast<double>(p.B)));
+    rig.Field("D1").Set("", p.A);
+    rig.Field("D2").Set("", p.B);
+    EXPECT_EQ(rig.Run(*days), static_cast<long double>(DateTimeDiffByUnit(p.A, p.B, 'D')));
+    EXPECT_EQ(rig.Run(*hours), static_cast<long double>(DateTimeDiffByUnit(p.A, p.B, 'h')));
+    EXPECT_EQ(rig.Run(*again), static_cast<long double>(DateTimeDiffByUnit(p.A, p.B, 'D')));
+  }
+  // A failed difference is not kept: the unknown date fails every time.
+  rig.Field("D1").Set("", kRunInfinity);
+  EXPECT_NE(ErrorOf([&] { rig.Run(*days); }), "(no exception)");
+  EXPECT_NE(ErrorOf([&] { rig.Run(*days); }), "(no exception)");
+}
 
 // Lines joined with CR LF, each line ended.
 std::string PiRunLines(std::initializer_list<const char*> lines) {
@@ -117,6 +145,35 @@ std::string PiRunLines(std::initializer_list<const char*> lines) {
   for (const char* l : lines) out.append(l).append("\r\n");
   return out;
 }
+
+// A text '+' whose result cell is its own first operand appends to the
+// text it made for the record before, past the buffer's first room.
+TEST(PiCodeRun, TextAddOntoItsOwnResultGrowsItsText) {
+  TPiRig rig;
+  rig.AddField("A");
+  const std::string text = PiRunLines({"x", "2", "0;A", "TmpVar0;", "T;F", "1", "0;0;3;1;-1;-1;-1"});
+  for (const bool interpret : {true, false}) {
+    SCOPED_TRACE(interpret ? "interpreted" : "compact");
+    TPiProcPtr p = rig.Load(text, true);
+    std::string expected;
+    for (int r = 0; r < 40; ++r) {
+      const std::string piece = r % 3 ? "xyz" : "ab";
+      rig.Field("A").Set(piece);
+      expected += piece;
+      const char* s = nullptr;
+      int32_t len = 0;
+      if (interpret)
+        PiProcInterpretValue(*p, s, len, nullptr);
+      else
+        PiProcExecuteValue(*p, s, len, nullptr);
+      ASSERT_NE(s, nullptr);
+      EXPECT_EQ(std::string(s, static_cast<size_t>(len)), expected);
+    }
+  }
+}
+
+// ---- The compact run against the interpreter
+
 
 // What one run leaves: the result's ten bytes, its text, the last lexeme,
 // every cell, the variables' usage marks, or the failure's message.
@@ -282,6 +339,34 @@ TEST(PiCodeRun, TheCompactRunAgreesWithTheInterpreterBitForBit) {
     const bool steps = RunBothWays(chain, [&] { return chain.Compile(e); }, kEdgeCount * kEdgeCount, setChain);
     EXPECT_TRUE(steps);
     taken += steps;
+  }
+  // A comparison against a constant decides outside the constant's bounds
+  // without the tolerances: values just inside and just outside them, by
+  // the absolute and by the relative tolerance, on both sides.
+  for (const char* constant : {"0", "1", "150", "-3.5", "0.000001", "123456789012345678"}) {
+    const long double c = std::stold(constant);
+    std::vector<long double> near = {c, -c, 0.0L, -0.0L, kRunInfinity, -kRunInfinity,
+                                     std::numeric_limits<long double>::quiet_NaN(), 1e4930L, -1e4930L};
+    for (long double step : {1e-17L, std::fabs(c) * 1e-19L})
+      for (long double m : {0.5L, 1.0L, 2.0L, 3.0L, 4.0L, 5.0L, 15.0L, 16.0L, 17.0L, 40.0L, 1e3L})
+        for (long double side : {1.0L, -1.0L}) near.push_back(c + side * m * step);
+    for (long double toward : {kRunInfinity, -kRunInfinity}) {
+      long double v = c;
+      for (int k = 0; k < 40; ++k) near.push_back(v = std::nextafter(v, toward));
+      near.push_back(static_cast<long double>(std::nextafter(static_cast<double>(c), static_cast<double>(toward))));
+    }
+    for (const char* op : {">", "<", ">=", "<=", "=", "<>"}) {
+      const std::string e = std::string("A ") + op + " " + constant;
+      SCOPED_TRACE(e);
+      ++programs;
+      const bool steps = RunBothWays(
+          chain, [&] { return chain.Compile(e); }, static_cast<int>(near.size()) + 1, [&](int r) {
+            if (r == static_cast<int>(near.size())) return chain.Field("A").SetNone();
+            chain.Field("A").Set("a", near[static_cast<size_t>(r)]);
+          });
+      EXPECT_TRUE(steps);
+      taken += steps;
+    }
   }
   const char* const reused[] = {"0;3;17;-1;-1;-1;-1", "0;3;11;3;-1;-1;-1", "0;3;12;2;-1;-1;-1",
                                 "-1;3;0;3;3;1;-1",    "-1;3;0;1;3;0;-1"};
