@@ -42,7 +42,10 @@
 // either script (>= 1.0) and 2.5 times xmllint; eight workers >= 0.9 times the
 // simultaneous ceiling (the eight slices' time / the workers' time) and
 // >= 0.75 x min(cores, 8) times -MTHROFF, also at ten times the size; peak
-// memory flat in the file size.
+// memory flat in the file size. The XML part also runs the same threads with
+// the program's default of twice as many workers, and sets that against the
+// ceiling without a goal: with no worker to spare a thread waits whenever
+// the blocks behind the oldest one are done before it.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -532,18 +535,28 @@ struct TChecker {
 // places itself (a single-threaded run leaves its computing thread to the
 // scheduler, so copies started together spread over the cores).
 // params: the parameters file of the CFG the run uses (see TDelivery).
-TChecker Zavek(const TSettings& s, bool workers, int core = -1, const std::string& params = "params.xml") {
+// blocks: the workers (block buffers) of a run with workers, 0 for as many as
+// s.Workers; more than the threads let a thread go on with the next block
+// while its last one waits for the ordered save behind a slower one.
+TChecker Zavek(const TSettings& s, bool workers, int core = -1, const std::string& params = "params.xml",
+               int blocks = 0) {
   std::vector<std::string> keys = {"-SILENT", "-NOSTOP", "-LSIS"};
+  const int threads = std::min(s.Cores, s.Workers);
+  const bool ownBlocks = blocks != 0;
+  if (!ownBlocks) blocks = s.Workers;
   if (workers) {
     // As many computing threads as there are cores, up to the workers.
-    for (const std::string& k : {std::string("-MTHRCNT"), std::to_string(std::min(s.Cores, s.Workers)),
-                                 std::string("-MTWKCNT"), std::to_string(s.Workers)})
+    for (const std::string& k : {std::string("-MTHRCNT"), std::to_string(threads), std::string("-MTWKCNT"),
+                                 std::to_string(blocks)})
       keys.push_back(k);
   } else {
     keys.push_back("-MTHROFF");
   }
-  const std::string name = (workers ? "zavek, " + std::to_string(s.Workers) + " workers" : "zavek, -MTHROFF") +
-                           (params == "params.xml" ? "" : ", simple");
+  const std::string name =
+      (!workers ? "zavek, -MTHROFF"
+                : !ownBlocks ? "zavek, " + std::to_string(s.Workers) + " workers"
+                             : "zavek, " + std::to_string(threads) + " threads, " + std::to_string(blocks) + " workers") +
+      (params == "params.xml" ? "" : ", simple");
   return {name, [zavek = s.Zavek.string(), keys, core, params](const TDelivery& d) {
             std::vector<std::string> argv = {d.Program.empty() ? zavek : d.Program.string(), "-AUTO", "-INI",
                                              (d.Folder / params).string()};
@@ -758,7 +771,11 @@ int Main(int argc, char** argv) {
   // then with the workers (in this order: the ratios below index it).
   const std::vector<TChecker> text = {Mawk(s), Mawk(s, "simple.awk"), Zavek(s, false),
                                       Zavek(s, false, -1, "params_simple.xml"), Zavek(s, true)};
-  const std::vector<TChecker> xml = {Xmllint(s), Zavek(s, false), Zavek(s, true)};
+  // Last, for comparison: the same threads with the program's own default
+  // of twice as many workers.
+  const int spareBlocks = 2 * std::min(s.Cores, s.Workers);
+  const std::vector<TChecker> xml = {Xmllint(s), Zavek(s, false), Zavek(s, true),
+                                     Zavek(s, true, -1, "params.xml", spareBlocks)};
   bool found = true;
   TDelivery last;
   // The files of the memory runs (up to gigabytes) are removed after them.
@@ -828,6 +845,7 @@ int Main(int argc, char** argv) {
   }
 
   const std::string n = std::to_string(s.Workers) + " workers";
+  const std::string x3Name = xml[3].Name.substr(std::string("zavek, ").size());
   std::printf("\nRatios (time of the slower side / time of the faster; goals of the product):\n");
   Goal("text: zavek -MTHROFF vs mawk checks.awk", Ratio(t[0], t[2]), 1.0);
   Goal("text: simple CFG vs mawk simple.awk", Ratio(t[1], t[3]), 1.0);
@@ -844,6 +862,8 @@ int Main(int argc, char** argv) {
   Goal("join over UTF-16 vs over windows-1251", Ratio(joins[0], joins[1]), 0.5);
   Goal("text: " + n + " / that ceiling", Ratio(tt[2], t[4]), 0.9);
   Goal("XML: " + n + " / that ceiling", Ratio(xt[1], x[2]), 0.9);
+  std::printf("  %-40s %6.2f  (the program's default worker count; no goal)\n",
+              ("XML: " + x3Name + " / ceiling").c_str(), Ratio(xt[1], x[3]));
   const int threads = std::min(s.Cores, s.Workers);
   std::printf("\nCeilings of the workers' gain on this machine:\n");
   std::printf("  %d threads of plain arithmetic vs one            %.2f\n", threads, ParallelCeiling(threads));
@@ -862,11 +882,15 @@ int Main(int argc, char** argv) {
     const std::vector<TRun> ttb = together("Delimited text, ten times", one, false, last);
     fs::remove(last.Folder / last.File);
     const std::vector<TRun> xb = section("XML, memory", ours, true, s.XmlRecords * 10, 1, false);
+    const std::vector<TRun> xsb = Measure({xml[3]}, last, 1);
+    Print(xml[3].Name, xsb[0], s.XmlRecords * 10);
+    found = found && xsb[0].Faulty == last.Planted && xsb[0].Status == 0;
     const std::vector<TRun> xtb = together("XML, ten times", one, true, last);
     fs::remove(last.Folder / last.File);
     std::printf("\nAt ten times the records:\n");
     Goal("text: " + n + " / the simultaneous ceiling", Ratio(ttb[0], tb[1]), 0.9);
     Goal("XML: " + n + " / the simultaneous ceiling", Ratio(xtb[0], xb[1]), 0.9);
+    std::printf("  %-40s %6.2f  (no goal)\n", ("XML: " + x3Name + " / ceiling").c_str(), Ratio(xtb[0], xsb[0]));
     Goal("text: " + n + " vs -MTHROFF", Ratio(tb[0], tb[1]), scaleGoal);
     Goal("XML: " + n + " vs -MTHROFF", Ratio(xb[0], xb[1]), scaleGoal);
     std::printf("\nPeak memory at ten times the records / at the records (flat is about 1):\n");

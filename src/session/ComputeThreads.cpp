@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 
 #include "Common/kernel/ExtendedX87.h"
 #include "platform/HostInfo.h"
@@ -118,12 +119,19 @@ static void ReportDone(TOperThread& T, TMessageQueue& Supervisor, TMessageQueue*
     (void)Supervisor.Send(TMessage(kMsgBlockDone, &T));
 }
 
+void TOperThread::NoteBlockNanos(int64_t Nanos) {
+  const int64_t was = FBlockNanos.load(std::memory_order_relaxed);
+  FBlockNanos.store(was == 0 ? std::max<int64_t>(Nanos, 1) : (3 * was + Nanos) / 4, std::memory_order_relaxed);
+}
+
 void TOperThread::Turn() {
   IOperThreadWorker* w = FOTW();
   if (!w) throw Exception("Нет блока данных для обработки.");
   FOTWPool.SetOTWState(*w, stExecuting);
+  const auto start = std::chrono::steady_clock::now();
   w->Execute();
   if (Terminated()) return;
+  NoteBlockNanos(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
   FOTWPool.SetOTWState(*w, stDone);
   FFOTW.store(nullptr);
   FOTHPool.SetOTHState(*this, stDone);
@@ -261,12 +269,18 @@ void TOperThreadPool::SetOTHState(TOperThread& Thread, TThreadObjectState State)
 
 TOperThread* TOperThreadPool::GetEmptyOTH(bool WithLock) {
   std::lock_guard<std::recursive_mutex> g(FOTHListCritSect);
+  // The fastest idle thread lately, one that has run no block yet first: the
+  // oldest ready block goes to it (StartNewThread), and a slow core's block
+  // then holds back the ordered save of fewer blocks behind it. Equals in
+  // the list's order.
+  TOperThread* best = nullptr;
   for (auto& t : FOTHList) {
     if (!IsIdle(*t) || OnStack(*t)) continue;
-    if (WithLock) SetOTHState(*t, stBusy);
-    return t.get();
+    if (!best || t->BlockNanos() < best->BlockNanos()) best = t.get();
+    if (best->BlockNanos() == 0) break;
   }
-  return nullptr;
+  if (best && WithLock) SetOTHState(*best, stBusy);
+  return best;
 }
 
 void TOperThreadPool::SetEmptyOTH(uint64_t Num) {

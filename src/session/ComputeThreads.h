@@ -123,6 +123,10 @@ class TOperThread {
   void SetUploadInfo(TLogger2& Logger);
   bool Started() const { return FThread.joinable(); }
   bool Finished() const { return FFinished.load(); }
+  // How long the thread took for a block lately (a running mean of its
+  // blocks' parse times, in nanoseconds); 0 before its first block.
+  int64_t BlockNanos() const { return FBlockNanos.load(std::memory_order_relaxed); }
+  void NoteBlockNanos(int64_t Nanos);
   void Terminate() { FTerminated.store(true); }
   bool Terminated() const { return FTerminated.load(); }
   void WaitFor();
@@ -155,6 +159,7 @@ class TOperThread {
   std::atomic<uint64_t> FThreadNum{0};
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FFinished{false};
+  std::atomic<int64_t> FBlockNanos{0};
   std::unique_ptr<IDBBlockDataWriter> FDBBlockDataWriter;
   TMutex FCritSect;  // the upload totals
   std::thread FThread;

@@ -153,6 +153,35 @@ TEST_F(ComputeThreadsTest, PairsReadyWorkersWithIdleThreadsUnderFreshNumbers) {
   EXPECT_EQ(Pool.OperThreadByNum(99), nullptr);
 }
 
+// The oldest ready block goes to the idle thread that ran its blocks fastest
+// lately, one that has run none yet first, equals in the list's order; a
+// block run notes its time on its thread.
+TEST_F(ComputeThreadsTest, TheOldestReadyBlockGoesToTheFastestIdleThread) {
+  Init(3, true);
+  TOperThread* t0 = Pool.GetItem(0);
+  TOperThread* t1 = Pool.GetItem(1);
+  TOperThread* t2 = Pool.GetItem(2);
+  EXPECT_EQ(Pool.GetEmptyOTH(false), t0);
+  t0->NoteBlockNanos(900);
+  t1->NoteBlockNanos(300);
+  EXPECT_EQ(Pool.GetEmptyOTH(false), t2) << "a thread without a block yet comes first";
+  t2->NoteBlockNanos(600);
+  EXPECT_EQ(Pool.GetEmptyOTH(false), t1);
+  for (int i = 0; i < 6; ++i) t0->NoteBlockNanos(1);
+  EXPECT_LT(t0->BlockNanos(), t1->BlockNanos()) << "the times of its latest blocks weigh most";
+  EXPECT_EQ(Pool.GetEmptyOTH(false), t0);
+
+  TFakeWorker& oldest = AddWorker([](TFakeWorker&) { std::this_thread::sleep_for(2ms); });
+  TFakeWorker& next = AddWorker();
+  next.St = stEmpty;  // not ready yet
+  const int64_t before = t0->BlockNanos();
+  Pool.StartNewThread();
+  Writer.WaitFor(1);
+  EXPECT_EQ(oldest.Own.load(), t0);
+  EXPECT_EQ(next.Runs.load(), 0);
+  EXPECT_GT(t0->BlockNanos(), before) << "the block's two milliseconds count in";
+}
+
 // With the writer off the thread sends its report and waits until the
 // supervisor has handled it.
 TEST_F(ComputeThreadsTest, WithoutWriterTheReportIsSentAndWaitedFor) {
