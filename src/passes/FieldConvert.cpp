@@ -295,6 +295,42 @@ bool ReadNormalizedNumber(const char* P, int32_t Len, char Sep, TExtendedX87& Va
   return true;
 }
 
+bool ReadPointNumberText(const char* P, int32_t Len, TExtendedX87& Value) {
+  // Short texts of few digits: a loop of one compare a digit costs less
+  // than masking two words.
+  if (Len < 1 || Len > 16) return false;
+  const char* p = P;
+  const char* const e = P + Len;
+  const bool negative = *p == '-';
+  p += negative ? 1 : 0;
+  const char* point = nullptr;
+  uint64_t m = 0;
+  for (; p < e; ++p) {
+    const unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+    if (d < 10) {
+      m = m * 10 + d;
+    } else if (*p == '.' && !point) {
+      point = p;
+    } else {
+      return false;
+    }
+  }
+  // A digit besides the sign and the point.
+  const int32_t digits = Len - (negative ? 1 : 0) - (point ? 1 : 0);
+  if (digits < 1) return false;
+  const int32_t fraction = point ? static_cast<int32_t>(e - point - 1) : 0;
+  if (fraction == 0) {
+    NormalizedValue(negative, m, 0, Value);
+    return true;
+  }
+  // The general reader's single division by the same exact power of ten.
+  static constexpr long double kPow10[16] = {1e0L, 1e1L, 1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,
+                                             1e8L, 1e9L, 1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L};
+  const long double r = static_cast<long double>(m) / kPow10[fraction];
+  Value = TExtendedX87(negative ? -r : r);
+  return true;
+}
+
 struct TKOFieldConverter::TState {
   bool ExtUsed = false;    // the extraction mask was applied
   bool Extracted = false;  // a non-empty parameter became the value

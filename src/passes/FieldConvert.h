@@ -300,4 +300,10 @@ bool IsPlainNumber(const char* P, int32_t Len, const TDecimalSepArrayOfBoolean& 
 // way.
 bool ReadNormalizedNumber(const char* P, int32_t Len, char Sep, TExtendedX87& Value);
 
+// Reads a number text of 1 to 16 characters written as an optional "-",
+// digits and at most one "." (at least one digit) into the value the
+// general reader (TextToExtendedA with a point separator) gives for it, bit
+// for bit; false for any other text, which the caller reads the general way.
+bool ReadPointNumberText(const char* P, int32_t Len, TExtendedX87& Value);
+
 }  // namespace zavek

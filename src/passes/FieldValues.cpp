@@ -258,7 +258,9 @@ bool TDSFieldValues::PlainNumberPlan(const TMDODatasetField& F) const {
   // A text is read as the general course reads it; one that is no number
   // takes that course and its finding.
   TExtendedX87 read;
-  if (fromText && (K.ValueStringLen <= 0 || !TextToExtendedA(K.ValueString.data(), K.ValueStringLen, read, PointSettings())))
+  if (fromText && (K.ValueStringLen <= 0 || !(ReadPointNumberText(K.ValueString.data(), K.ValueStringLen, read) ||
+                                             TextToExtendedA(K.ValueString.data(), K.ValueStringLen, read,
+                                                             PointSettings()))))
     return false;
 
   fFlags = {};
