@@ -295,6 +295,20 @@ bool ReadNormalizedNumber(const char* P, int32_t Len, char Sep, TExtendedX87& Va
   return true;
 }
 
+bool IsPlainSpacingWord(const char* P, int32_t Len) {
+  using namespace numwords;
+  if (Len <= 0) return true;
+  if (Len > 8 || P[Len - 1] == ' ') return false;
+  const uint64_t w = Load(P);
+  const uint64_t text = LowBytes(Len) & kHigh;
+  // A byte below the blank sets its top bit here, and a borrow it lends
+  // reaches only the bytes above it: the word has one exactly when the
+  // text has one. DEL is the other control character.
+  const uint64_t control = ((w - kOnes * 0x20) & ~w) | BytesEqual(w, '\x7F');
+  const uint64_t spaces = BytesEqual(w, ' ') & text;
+  return (control & text) == 0 && (spaces & (spaces >> 8)) == 0;
+}
+
 bool ReadPointNumberText(const char* P, int32_t Len, TExtendedX87& Value) {
   // Short texts of few digits: a loop of one compare a digit costs less
   // than masking two words.
@@ -367,6 +381,7 @@ void TKOFieldConverter::Reset(const TKOFieldConvertEnv& Env) {
   // delimited file hands its texts over as they stand.
   fPlainTexts = fPlainCourse && Env.FileFormat == ffTXT && Env.QuoteCH == 0 && Env.Host;
   fDash = AbsentIndicator(aiCharDash);
+  fZero = AbsentIndicator(aiCharZero);
   fDigitsAlone = Env.DecimalSeps['-'] == false;
   for (char c = '0'; c <= '9'; ++c) fDigitsAlone = fDigitsAlone && !Env.DecimalSeps[static_cast<unsigned char>(c)];
   fDelim.assign(Env.DelimFields);
@@ -523,7 +538,7 @@ bool TKOFieldConverter::ConvertPlainText(TMDODatasetKOField& F) {
   if (len == 0 || rawLen != len || IsBlankChar(v[0]) || IsBlankChar(v[len - 1]) ||
       Same(F.ValueStrSrc.data(), rawLen, fDash))
     return false;
-  if (!IsPlainSpacing(v, len)) return false;
+  if (!(len < 8 ? IsPlainSpacingWord(v, len) : IsPlainSpacing(v, len))) return false;
   if (v[len] != 0) v[len] = 0;
   fValueForFileLen = 0;
   fValueForFile[0] = 0;
@@ -537,6 +552,12 @@ bool TKOFieldConverter::ConvertPlainText(TMDODatasetKOField& F) {
   if (F.DecimalSepAct != 0 && fEnv.FormatSettings) fEnv.FormatSettings->DecimalSeparator = F.DecimalSepAct;
   F.FieldIsEmpty = 0;
   F.FieldIsNone = false;
+  // A text that is not the zero of an INN, within the width and without a
+  // length mask passes the width checks: nothing to call.
+  if (len != static_cast<int32_t>(fZero.size()) && F.CountVariantMask < 0 && len <= F.WidthRec.m) {
+    F.isZeroINN = false;
+    return true;
+  }
   const TState S;
   CheckTextWidth(F, S);
   fValueForFileLen = 0;
@@ -1136,7 +1157,7 @@ void TKOFieldConverter::CheckTextWidth(TMDODatasetKOField& F, const TState& S) {
   const char* v = F.ValueString.data();
   const int32_t len = F.ValueStringLen;
   const bool inn =
-      Same(v, len, AbsentIndicator(aiCharZero)) &&
+      Same(v, len, fZero) &&
       std::any_of(std::begin(kInnIds), std::end(kInnIds), [&F](std::string_view id) { return F.Id == id; });
   if (inn) {
     F.isZeroINN = true;

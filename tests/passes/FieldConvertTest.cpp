@@ -472,6 +472,27 @@ TEST(ReadNormalizedNumber, GivesTheGeneralReadersValueBitForBit) {
   EXPECT_FALSE(ReadNormalizedNumber("12345678901234567890", 20, '.', v));
 }
 
+// The one-word spacing test of a short text against the general one, on
+// texts of control characters, DEL, blanks alone and in pairs, letters of
+// the upper half and NULs, with any bytes behind the text.
+TEST(IsPlainSpacingWord, AgreesWithTheGeneralTest) {
+  const char pool[] = {' ', ' ', 'a', '0', '\x1F', '\x7F', '\x80', '\xFF', '\0', '\t', '!', '\x20', '\xA0', '\x01'};
+  uint64_t state = 4242;
+  auto next = [&state] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
+  int plain = 0;
+  for (int i = 0; i < 40000; ++i) {
+    char buf[16];
+    for (char& c : buf) c = static_cast<char>(next() % 256);
+    const int len = static_cast<int>(next() % 9);
+    for (int k = 0; k < len; ++k) buf[k] = pool[next() % sizeof pool];
+    SCOPED_TRACE(std::string(buf, static_cast<size_t>(len)));
+    const bool general = IsPlainSpacing(buf, len);
+    ASSERT_EQ(general, IsPlainSpacingWord(buf, len));
+    plain += general;
+  }
+  EXPECT_GT(plain, 2000);
+}
+
 // The short reading of a data-set number's text against the general
 // reader: every text it takes must read the same bits there, and the texts
 // of its shape (a sign, digits, one point, 1 to 16 characters) must all be

@@ -38,6 +38,8 @@ struct FileSetup {
   bool database = false;  // the output goes to a database
   char quote = 0;         // the framing quote of the file's values
   EnumVariantValue variant = vvNONE;  // the output field's value variant
+  const char* koId = "K";
+  const char* koMask = "";  // the external field's length mask
 };
 
 // One external field linked to one output field, with its converter and
@@ -59,7 +61,8 @@ struct Rig {
 
   Rig(const FileSetup& s, bool plain) {
     K = DSKO.Fields().Add();
-    K->Id = "K";
+    K->Id = s.koId;
+    K->Maska = s.koMask;
     K->TypeField = s.koType;
     K->WidthRec = s.koWidth;
     K->Width = StrFormat("%d.%d", s.koWidth.m, s.koWidth.n);
@@ -342,6 +345,16 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
       {.name = "text into reals below zero, comma out", .format = ffTXT, .koType = tfSTRING, .koWidth = {20, 0},
        .outType = tfREAL, .outWidth = {12, 4}, .outSep = ',', .variant = vvLZERO},
       {"text into dates", ffTXT, tfSTRING, {20, 0}, tfDATE, {0, 0}},
+      // The width checks a plain text passes without a call, and what they
+      // still see: the zero of an INN, a length mask of digits.
+      {.name = "an INN of 10 or 12 digits",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {12, 0},
+       .outType = tfSTRING,
+       .outWidth = {12, 0},
+       .koId = "DT_EXT_INN",
+       .koMask = "\\d{10}|\\d{12}"},
       {"table output", ffTXT, tfSTRING, {8, 0}, tfSTRING, {8, 0}, true},
       {"special null text", ffTXT, tfSTRING, {20, 0}, tfSTRING, {20, 0}, false, '.', ".,", "ab", -999, -999, false,
        false},
@@ -362,7 +375,8 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
                                     "&amp;",    "a;b",      "abc\r",     std::string(30, 'x'),
                                     // Signs read from the text: zeros, fractions of zero, a zero in front.
                                     "0.00",     "0,0",      "-0.5",      "0.05",       "-12.5",     "00.5",
-                                    "1.",       "-.5",      "-0",        "-0.00",      "10.00",     "-1,25"};
+                                    "1.",       "-.5",      "-0",        "-0.00",      "10.00",     "-1,25",
+                                    "7712345678", "771234567890", "77123456789", "771234567a"};
   uint64_t state = 141421;
   auto next = [&state] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
   static constexpr char kAlphabet[] = "ab09 .,-\"\t\xE0";
