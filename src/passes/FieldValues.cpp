@@ -240,9 +240,15 @@ bool TDSFieldValues::PlainNumberPlan(const TMDODatasetField& F) const {
          !F.SignAssignLegalValues && !F.SignAssignNeDopZnachValues;
 }
 
+bool TDSFieldValues::PlainTextPlan(const TMDODatasetField& F) const {
+  return fPlainCourse && fEnv.DataSet && fEnv.Host && F.TypeField == tfSTRING && F.MaskDopust.empty() &&
+         F.MaskIzvlObSost.empty();
+}
+
 [[gnu::always_inline]] inline bool TDSFieldValues::ProcessPlainNumber(TMDODatasetField& F) {
   if (F.ValuesPlanStamp != fStamp) {
     F.ValuesPlanPlainNumber = PlainNumberPlan(F);
+    F.ValuesPlanPlainText = PlainTextPlan(F);
     F.ValuesPlanStamp = fStamp;
   }
   if (!F.ValuesPlanPlainNumber || !F.PFieldKOAssigned || F.PFieldsKOInfo.size() != 1) return false;
@@ -327,8 +333,43 @@ bool TDSFieldValues::PlainNumberPlan(const TMDODatasetField& F) const {
   return true;
 }
 
+[[gnu::always_inline]] inline bool TDSFieldValues::ProcessPlainText(TMDODatasetField& F) {
+  // The plan was made together with the number's (ProcessPlainNumber runs
+  // first and renews both).
+  if (!F.ValuesPlanPlainText || !F.PFieldKOAssigned || F.PFieldsKOInfo.size() != 1) return false;
+  TFieldKOInfo& info = F.PFieldsKOInfo[0];
+  auto* KE = static_cast<TMDEField*>(info.FieldKO);
+  if (KE->LinkIsConst) return false;
+  TMDODatasetKOField& K = *KE->fFieldKO;
+  if (K.FieldIsNull != 0 || K.FieldIsNepred != 0 || K.FieldIsEmpty != 0 || K.FieldIsIgnoreVal != 0) return false;
+  // What the general course leaves for a present value; the obligation
+  // check finds nothing in it.
+  fFlags = {};
+  F.PFieldKOInfoActive = &info;
+  F.FieldIsNull = 0;
+  F.FieldIsNepred = 0;
+  F.FieldIsEmpty = 0;
+  F.FieldIsIgnoreVal = 0;
+  F.FieldIsNone = false;
+  F.ValueCurrency = K.ValueCurrency;
+  F.BeforeAddValueStringLen = K.BeforeAddValueStringLen;
+  F.FormatConvPos = K.FormatConvPos;
+  ConvertText(F, K);
+  if (!TableOutput()) {
+    // A text within its width and without a length mask passes the width
+    // check, and one with no list, mask of digits or value variant the
+    // lists.
+    if (F.ValueStrOutLen > F.WidthRec.m || F.CountVariantMask >= 0) fChecks.CheckWidth(F);
+    if (F.SignAssignLegalValues || F.SignAssignNeDopZnachValues || F.CountVariantMask >= 0 ||
+        F.VariantValue != vvNONE)
+      fChecks.CheckLists(F, fFlags);
+  }
+  CopyOutputTexts(F);
+  return true;
+}
+
 void TDSFieldValues::ProcessField(TMDODatasetField& F) {
-  if (ProcessPlainNumber(F)) return;
+  if (ProcessPlainNumber(F) || ProcessPlainText(F)) return;
   F.FieldIsNepred = 1;
   fFlags = {};
   fIsText = false;

@@ -40,6 +40,8 @@ struct FileSetup {
   EnumVariantValue variant = vvNONE;  // the output field's value variant
   const char* koId = "K";
   const char* koMask = "";  // the external field's length mask
+  const char* outMask = "";  // the output field's
+  std::vector<std::string> outList = {};  // the output field's permitted values
 };
 
 // One external field linked to one output field, with its converter and
@@ -82,6 +84,8 @@ struct Rig {
     F->FieldNote = "note";
     F->FieldNoteFmt = "{%s}";
     F->VariantValue = s.variant;
+    F->Maska = s.outMask;
+    F->SetLegalValue = s.outList;
     F->PRecDataset = &DS;
     F->Prep();
     KE.PrepBy_KO(K);
@@ -355,6 +359,27 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
        .outWidth = {12, 0},
        .koId = "DT_EXT_INN",
        .koMask = "\\d{10}|\\d{12}"},
+      {.name = "an output length mask",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {20, 0},
+       .outType = tfSTRING,
+       .outWidth = {12, 0},
+       .outMask = "\\d{10}|\\d{12}"},
+      {.name = "an INN variant",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {20, 0},
+       .outType = tfSTRING,
+       .outWidth = {12, 0},
+       .variant = vvINN},
+      {.name = "permitted values",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {20, 0},
+       .outType = tfSTRING,
+       .outWidth = {3, 0},
+       .outList = {"RUB", "USD", "ab", "0"}},
       {"table output", ffTXT, tfSTRING, {8, 0}, tfSTRING, {8, 0}, true},
       {"special null text", ffTXT, tfSTRING, {20, 0}, tfSTRING, {20, 0}, false, '.', ".,", "ab", -999, -999, false,
        false},
@@ -376,7 +401,8 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
                                     // Signs read from the text: zeros, fractions of zero, a zero in front.
                                     "0.00",     "0,0",      "-0.5",      "0.05",       "-12.5",     "00.5",
                                     "1.",       "-.5",      "-0",        "-0.00",      "10.00",     "-1,25",
-                                    "7712345678", "771234567890", "77123456789", "771234567a"};
+                                    "7712345678", "771234567890", "77123456789", "771234567a", "RUB", "USD",
+                                    "RUBL", "rub"};
   uint64_t state = 141421;
   auto next = [&state] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
   static constexpr char kAlphabet[] = "ab09 .,-\"\t\xE0";
@@ -390,7 +416,7 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
   for (const FileSetup& s : setups) {
     SCOPED_TRACE(s.name);
     Rig plain(s, true), general(s, false);
-    bool plainSeen = false, outPlainSeen = false;
+    bool plainSeen = false, outPlainSeen = false, outTextSeen = false;
     for (size_t i = 0; i < texts.size(); ++i) {
       const bool noRaw = i % 17 == 5, rowReset = i % 3 == 1;
       plain.Record(texts[i], noRaw, rowReset);
@@ -398,6 +424,7 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
       ASSERT_EQ(State(plain), State(general)) << "text [" << texts[i] << "] raw " << !noRaw;
       plainSeen = plainSeen || plain.K->ConvPlanPlainText;
       outPlainSeen = outPlainSeen || plain.F->ValuesPlanPlainNumber;
+      outTextSeen = outTextSeen || plain.F->ValuesPlanPlainText;
       for (Rig* r : {&plain, &general}) {
         r->KOHost.Seen.clear();
         r->DSHost.Seen.clear();
@@ -408,6 +435,9 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
     // A number field takes its plain course from a text too.
     EXPECT_EQ(outPlainSeen, s.outType == tfINT || s.outType == tfREAL);
     EXPECT_FALSE(general.F->ValuesPlanPlainNumber);
+    // And a text field its own.
+    EXPECT_EQ(outTextSeen, s.outType == tfSTRING);
+    EXPECT_FALSE(general.F->ValuesPlanPlainText);
   }
 }
 
