@@ -186,7 +186,9 @@ namespace {
       // One character other than a digit, and that a separator; the
       // digits behind it move down over it. It is never the first byte:
       // a digit starts the number.
-      if (std::popcount(otherLo) + std::popcount(otherHi) != 1) return false;
+      // Exactly one such byte (a count of bits would be a library call).
+      const uint64_t other = otherLo | otherHi;
+      if ((otherLo != 0 && otherHi != 0) || (other & (other - 1)) != 0) return false;
       sepAt = otherLo != 0 ? FirstByte(otherLo) : 8 + FirstByte(otherHi);
       if (!Seps[static_cast<unsigned char>(P[sepAt])] || sepAt == Len - 1) return false;
       const U128 x = (static_cast<U128>(hi) << 64) | lo;

@@ -146,7 +146,8 @@ inline int32_t PlainTextSign(const char* S, int32_t N) {
   const uint64_t sepLo = (BytesEqual(lo, '.') | BytesEqual(lo, ',')) & loMask;
   const uint64_t sepHi = (BytesEqual(hi, '.') | BytesEqual(hi, ',')) & hiMask;
   if (((NonDigits(lo) & loMask & ~sepLo) | (NonDigits(hi) & hiMask & ~sepHi)) != 0) return -2;
-  if (std::popcount(sepLo) + std::popcount(sepHi) > 1) return -2;
+  // At most one separator: a count of bits would be a library call here.
+  if ((sepLo & (sepLo - 1)) != 0 || (sepHi & (sepHi - 1)) != 0 || (sepLo != 0 && sepHi != 0)) return -2;
   const bool nonZero = ((~BytesEqual(lo, '0') & ~sepLo & loMask) | (~BytesEqual(hi, '0') & ~sepHi & hiMask)) != 0;
   return !nonZero ? 0 : negative ? -1 : 1;
 }
@@ -245,6 +246,21 @@ bool TDSFieldValues::PlainTextPlan(const TMDODatasetField& F) const {
          F.MaskIzvlObSost.empty();
 }
 
+[[gnu::always_inline]] inline void TDSFieldValues::TakePresentValue(TMDODatasetField& F, TFieldKOInfo& Info,
+                                                                    const TMDODatasetKOField& K,
+                                                                    const TExtendedX87& Value) {
+  fFlags = {};
+  F.PFieldKOInfoActive = &Info;
+  F.FieldIsNull = 0;
+  F.FieldIsNepred = 0;
+  F.FieldIsEmpty = 0;
+  F.FieldIsIgnoreVal = 0;
+  F.FieldIsNone = false;
+  F.ValueCurrency = Value;
+  F.BeforeAddValueStringLen = K.BeforeAddValueStringLen;
+  F.FormatConvPos = K.FormatConvPos;
+}
+
 [[gnu::always_inline]] inline bool TDSFieldValues::ProcessPlainNumber(TMDODatasetField& F) {
   if (F.ValuesPlanStamp != fStamp) {
     F.ValuesPlanPlainNumber = PlainNumberPlan(F);
@@ -269,17 +285,8 @@ bool TDSFieldValues::PlainTextPlan(const TMDODatasetField& F) const {
                                                              PointSettings()))))
     return false;
 
-  fFlags = {};
   fIsText = false;
-  F.PFieldKOInfoActive = &info;
-  F.FieldIsNull = 0;
-  F.FieldIsNepred = 0;
-  F.FieldIsEmpty = 0;
-  F.FieldIsIgnoreVal = 0;
-  F.FieldIsNone = false;
-  F.ValueCurrency = fromText ? read : K.ValueCurrency;
-  F.BeforeAddValueStringLen = K.BeforeAddValueStringLen;
-  F.FormatConvPos = K.FormatConvPos;
+  TakePresentValue(F, info, K, fromText ? read : K.ValueCurrency);
   const TMDODataset& D = *fEnv.DataSet;
   const bool table = D.OutDirect() == odrTable;
   // CopyOutputTexts' file copy of a number text: the text alone.
@@ -342,18 +349,8 @@ bool TDSFieldValues::PlainTextPlan(const TMDODatasetField& F) const {
   if (KE->LinkIsConst) return false;
   TMDODatasetKOField& K = *KE->fFieldKO;
   if (K.FieldIsNull != 0 || K.FieldIsNepred != 0 || K.FieldIsEmpty != 0 || K.FieldIsIgnoreVal != 0) return false;
-  // What the general course leaves for a present value; the obligation
-  // check finds nothing in it.
-  fFlags = {};
-  F.PFieldKOInfoActive = &info;
-  F.FieldIsNull = 0;
-  F.FieldIsNepred = 0;
-  F.FieldIsEmpty = 0;
-  F.FieldIsIgnoreVal = 0;
-  F.FieldIsNone = false;
-  F.ValueCurrency = K.ValueCurrency;
-  F.BeforeAddValueStringLen = K.BeforeAddValueStringLen;
-  F.FormatConvPos = K.FormatConvPos;
+  // The obligation check finds nothing in a present value.
+  TakePresentValue(F, info, K, K.ValueCurrency);
   ConvertText(F, K);
   if (!TableOutput()) {
     // A text within its width and without a length mask passes the width

@@ -29,6 +29,7 @@ namespace zavek {
 class TMDEField;
 class TMDODatasetFields;
 struct TDeclaredSize;
+struct TFieldKOInfo;
 
 class TDSFieldValues {
  public:
@@ -95,6 +96,10 @@ class TDSFieldValues {
   // course, without the steps that cannot apply. False, with nothing
   // changed, for any other field or source.
   bool ProcessPlainNumber(TMDODatasetField& F);
+  // What the general course leaves in F for a present value of K, the
+  // source Info, read as Value.
+  void TakePresentValue(TMDODatasetField& F, TFieldKOInfo& Info, const TMDODatasetKOField& K,
+                        const TExtendedX87& Value);
   // Whether F is a text field without a mask of permitted values or of
   // mandatory components. Decided with the number's plan.
   bool PlainTextPlan(const TMDODatasetField& F) const;
