@@ -666,28 +666,38 @@ bool TFSmartParser::TXTWholeFields(const char* BuffStr, int32_t& CurrPos, int64_
   TFieldRef* q = queue;
   int32_t fldNo = r.FFldNumber;
   int32_t recFirst = fldNo;  // the record's fields taken before this walk
-  // Empty rows waiting for data, or a header's field list: each field goes
-  // through TXTWholeFieldSlow.
+  // Empty rows waiting for data: the first field goes through
+  // TXTWholeFieldSlow. A header's field list renumbers the fields and
+  // leaves some out, as TXTFieldRef does.
+  const TIndexField* const map = fIndexFieldList.data();
+  const int32_t mapCount = std::min(fCountField, static_cast<int32_t>(fIndexFieldList.size()));
   const bool mapped = !fIndexFieldList.empty();
   const bool trimLeft = FTrimLeft, trimRight = FTrimRight;
-  bool slow = r.FPendingEmptyRows > 0 || mapped;
+  bool slow = r.FPendingEmptyRows > 0;
   int32_t pos = CurrPos;
   bool stopped = false;
   // A field from the block, measured as TXTFieldRef measures it; a value
-  // with no blank at either end is all data.
-  auto take = [&](const char* v, int32_t n) {
+  // with no blank at either end is all data. In line at both places: called,
+  // it would keep the walk's state in memory instead of in registers.
+  auto take = [&](const char* v, int32_t n) __attribute__((always_inline)) {
     if (slow) [[unlikely]] {
       q = TXTWholeFieldSlow(v, n, q, fldNo);
       fldNo = r.FFldNumber;
-      slow = mapped;
+      slow = false;
       return;
     }
-    ++fldNo;
+    int32_t no = ++fldNo;
+    if (mapped) [[unlikely]] {
+      if (no > mapCount) return;
+      const TIndexField& f = map[no - 1];
+      if (f.NotUsed) return;
+      no = f.NumPosInMeta + 1;
+    }
     TTXTBlanks blanks{0, n};
     if (n == 0 || v[0] == ' ' || v[n - 1] == ' ') [[unlikely]]
       blanks = MeasureTXTBlanks(v, n, trimLeft, trimRight);
     q->Value = v;
-    q->FieldNo = fldNo;
+    q->FieldNo = no;
     q->Len = n;
     q->TrimLeftPos = blanks.Left;
     q->RealLen = blanks.Real;

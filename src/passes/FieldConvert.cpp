@@ -186,7 +186,9 @@ namespace {
       // One character other than a digit, and that a separator; the
       // digits behind it move down over it. It is never the first byte:
       // a digit starts the number.
-      if (std::popcount(otherLo) + std::popcount(otherHi) != 1) return false;
+      // Exactly one such byte (a count of bits would be a library call).
+      const uint64_t other = otherLo | otherHi;
+      if ((otherLo != 0 && otherHi != 0) || (other & (other - 1)) != 0) return false;
       sepAt = otherLo != 0 ? FirstByte(otherLo) : 8 + FirstByte(otherHi);
       if (!Seps[static_cast<unsigned char>(P[sepAt])] || sepAt == Len - 1) return false;
       const U128 x = (static_cast<U128>(hi) << 64) | lo;
@@ -295,6 +297,56 @@ bool ReadNormalizedNumber(const char* P, int32_t Len, char Sep, TExtendedX87& Va
   return true;
 }
 
+bool IsPlainSpacingWord(const char* P, int32_t Len) {
+  using namespace numwords;
+  if (Len <= 0) return true;
+  if (Len > 8 || P[Len - 1] == ' ') return false;
+  const uint64_t w = Load(P);
+  const uint64_t text = LowBytes(Len) & kHigh;
+  // A byte below the blank sets its top bit here, and a borrow it lends
+  // reaches only the bytes above it: the word has one exactly when the
+  // text has one. DEL is the other control character.
+  const uint64_t control = ((w - kOnes * 0x20) & ~w) | BytesEqual(w, '\x7F');
+  const uint64_t spaces = BytesEqual(w, ' ') & text;
+  return (control & text) == 0 && (spaces & (spaces >> 8)) == 0;
+}
+
+bool ReadPointNumberText(const char* P, int32_t Len, TExtendedX87& Value) {
+  // Short texts of few digits: a loop of one compare a digit costs less
+  // than masking two words.
+  if (Len < 1 || Len > 16) return false;
+  const char* p = P;
+  const char* const e = P + Len;
+  const bool negative = *p == '-';
+  p += negative ? 1 : 0;
+  const char* point = nullptr;
+  uint64_t m = 0;
+  for (; p < e; ++p) {
+    const unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+    if (d < 10) {
+      m = m * 10 + d;
+    } else if (*p == '.' && !point) {
+      point = p;
+    } else {
+      return false;
+    }
+  }
+  // A digit besides the sign and the point.
+  const int32_t digits = Len - (negative ? 1 : 0) - (point ? 1 : 0);
+  if (digits < 1) return false;
+  const int32_t fraction = point ? static_cast<int32_t>(e - point - 1) : 0;
+  if (fraction == 0) {
+    NormalizedValue(negative, m, 0, Value);
+    return true;
+  }
+  // The general reader's single division by the same exact power of ten.
+  static constexpr long double kPow10[16] = {1e0L, 1e1L, 1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,
+                                             1e8L, 1e9L, 1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L};
+  const long double r = static_cast<long double>(m) / kPow10[fraction];
+  Value = TExtendedX87(negative ? -r : r);
+  return true;
+}
+
 struct TKOFieldConverter::TState {
   bool ExtUsed = false;    // the extraction mask was applied
   bool Extracted = false;  // a non-empty parameter became the value
@@ -331,6 +383,7 @@ void TKOFieldConverter::Reset(const TKOFieldConvertEnv& Env) {
   // delimited file hands its texts over as they stand.
   fPlainTexts = fPlainCourse && Env.FileFormat == ffTXT && Env.QuoteCH == 0 && Env.Host;
   fDash = AbsentIndicator(aiCharDash);
+  fZero = AbsentIndicator(aiCharZero);
   fDigitsAlone = Env.DecimalSeps['-'] == false;
   for (char c = '0'; c <= '9'; ++c) fDigitsAlone = fDigitsAlone && !Env.DecimalSeps[static_cast<unsigned char>(c)];
   fDelim.assign(Env.DelimFields);
@@ -487,7 +540,7 @@ bool TKOFieldConverter::ConvertPlainText(TMDODatasetKOField& F) {
   if (len == 0 || rawLen != len || IsBlankChar(v[0]) || IsBlankChar(v[len - 1]) ||
       Same(F.ValueStrSrc.data(), rawLen, fDash))
     return false;
-  if (!IsPlainSpacing(v, len)) return false;
+  if (!(len < 8 ? IsPlainSpacingWord(v, len) : IsPlainSpacing(v, len))) return false;
   if (v[len] != 0) v[len] = 0;
   fValueForFileLen = 0;
   fValueForFile[0] = 0;
@@ -501,6 +554,12 @@ bool TKOFieldConverter::ConvertPlainText(TMDODatasetKOField& F) {
   if (F.DecimalSepAct != 0 && fEnv.FormatSettings) fEnv.FormatSettings->DecimalSeparator = F.DecimalSepAct;
   F.FieldIsEmpty = 0;
   F.FieldIsNone = false;
+  // A text that is not the zero of an INN, within the width and without a
+  // length mask passes the width checks: nothing to call.
+  if (len != static_cast<int32_t>(fZero.size()) && F.CountVariantMask < 0 && len <= F.WidthRec.m) {
+    F.isZeroINN = false;
+    return true;
+  }
   const TState S;
   CheckTextWidth(F, S);
   fValueForFileLen = 0;
@@ -1100,7 +1159,7 @@ void TKOFieldConverter::CheckTextWidth(TMDODatasetKOField& F, const TState& S) {
   const char* v = F.ValueString.data();
   const int32_t len = F.ValueStringLen;
   const bool inn =
-      Same(v, len, AbsentIndicator(aiCharZero)) &&
+      Same(v, len, fZero) &&
       std::any_of(std::begin(kInnIds), std::end(kInnIds), [&F](std::string_view id) { return F.Id == id; });
   if (inn) {
     F.isZeroINN = true;

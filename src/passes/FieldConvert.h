@@ -234,6 +234,7 @@ class TKOFieldConverter {
   bool fPlainNumbers = false;
   bool fPlainTexts = false;
   std::string_view fDash;  // the text of a value not presented
+  std::string_view fZero;  // the text of a zero INN
   bool fDigitsAlone = false;  // no digit and no "-" is a decimal separator
   TMsgParts fParts;
   // The value as it stood before zeros or fraction digits changed it
@@ -299,5 +300,15 @@ bool IsPlainNumber(const char* P, int32_t Len, const TDecimalSepArrayOfBoolean& 
 // for texts longer than 19 characters, which the caller reads the general
 // way.
 bool ReadNormalizedNumber(const char* P, int32_t Len, char Sep, TExtendedX87& Value);
+
+// IsPlainSpacing of a text of at most eight characters, read as one word
+// from a buffer that holds eight bytes from P.
+bool IsPlainSpacingWord(const char* P, int32_t Len);
+
+// Reads a number text of 1 to 16 characters written as an optional "-",
+// digits and at most one "." (at least one digit) into the value the
+// general reader (TextToExtendedA with a point separator) gives for it, bit
+// for bit; false for any other text, which the caller reads the general way.
+bool ReadPointNumberText(const char* P, int32_t Len, TExtendedX87& Value);
 
 }  // namespace zavek

@@ -146,7 +146,8 @@ inline int32_t PlainTextSign(const char* S, int32_t N) {
   const uint64_t sepLo = (BytesEqual(lo, '.') | BytesEqual(lo, ',')) & loMask;
   const uint64_t sepHi = (BytesEqual(hi, '.') | BytesEqual(hi, ',')) & hiMask;
   if (((NonDigits(lo) & loMask & ~sepLo) | (NonDigits(hi) & hiMask & ~sepHi)) != 0) return -2;
-  if (std::popcount(sepLo) + std::popcount(sepHi) > 1) return -2;
+  // At most one separator: a count of bits would be a library call here.
+  if ((sepLo & (sepLo - 1)) != 0 || (sepHi & (sepHi - 1)) != 0 || (sepLo != 0 && sepHi != 0)) return -2;
   const bool nonZero = ((~BytesEqual(lo, '0') & ~sepLo & loMask) | (~BytesEqual(hi, '0') & ~sepHi & hiMask)) != 0;
   return !nonZero ? 0 : negative ? -1 : 1;
 }
@@ -240,9 +241,30 @@ bool TDSFieldValues::PlainNumberPlan(const TMDODatasetField& F) const {
          !F.SignAssignLegalValues && !F.SignAssignNeDopZnachValues;
 }
 
+bool TDSFieldValues::PlainTextPlan(const TMDODatasetField& F) const {
+  return fPlainCourse && fEnv.DataSet && fEnv.Host && F.TypeField == tfSTRING && F.MaskDopust.empty() &&
+         F.MaskIzvlObSost.empty();
+}
+
+[[gnu::always_inline]] inline void TDSFieldValues::TakePresentValue(TMDODatasetField& F, TFieldKOInfo& Info,
+                                                                    const TMDODatasetKOField& K,
+                                                                    const TExtendedX87& Value) {
+  fFlags = {};
+  F.PFieldKOInfoActive = &Info;
+  F.FieldIsNull = 0;
+  F.FieldIsNepred = 0;
+  F.FieldIsEmpty = 0;
+  F.FieldIsIgnoreVal = 0;
+  F.FieldIsNone = false;
+  F.ValueCurrency = Value;
+  F.BeforeAddValueStringLen = K.BeforeAddValueStringLen;
+  F.FormatConvPos = K.FormatConvPos;
+}
+
 [[gnu::always_inline]] inline bool TDSFieldValues::ProcessPlainNumber(TMDODatasetField& F) {
   if (F.ValuesPlanStamp != fStamp) {
     F.ValuesPlanPlainNumber = PlainNumberPlan(F);
+    F.ValuesPlanPlainText = PlainTextPlan(F);
     F.ValuesPlanStamp = fStamp;
   }
   if (!F.ValuesPlanPlainNumber || !F.PFieldKOAssigned || F.PFieldsKOInfo.size() != 1) return false;
@@ -258,20 +280,13 @@ bool TDSFieldValues::PlainNumberPlan(const TMDODatasetField& F) const {
   // A text is read as the general course reads it; one that is no number
   // takes that course and its finding.
   TExtendedX87 read;
-  if (fromText && (K.ValueStringLen <= 0 || !TextToExtendedA(K.ValueString.data(), K.ValueStringLen, read, PointSettings())))
+  if (fromText && (K.ValueStringLen <= 0 || !(ReadPointNumberText(K.ValueString.data(), K.ValueStringLen, read) ||
+                                             TextToExtendedA(K.ValueString.data(), K.ValueStringLen, read,
+                                                             PointSettings()))))
     return false;
 
-  fFlags = {};
   fIsText = false;
-  F.PFieldKOInfoActive = &info;
-  F.FieldIsNull = 0;
-  F.FieldIsNepred = 0;
-  F.FieldIsEmpty = 0;
-  F.FieldIsIgnoreVal = 0;
-  F.FieldIsNone = false;
-  F.ValueCurrency = fromText ? read : K.ValueCurrency;
-  F.BeforeAddValueStringLen = K.BeforeAddValueStringLen;
-  F.FormatConvPos = K.FormatConvPos;
+  TakePresentValue(F, info, K, fromText ? read : K.ValueCurrency);
   const TMDODataset& D = *fEnv.DataSet;
   const bool table = D.OutDirect() == odrTable;
   // CopyOutputTexts' file copy of a number text: the text alone.
@@ -325,8 +340,33 @@ bool TDSFieldValues::PlainNumberPlan(const TMDODatasetField& F) const {
   return true;
 }
 
+[[gnu::always_inline]] inline bool TDSFieldValues::ProcessPlainText(TMDODatasetField& F) {
+  // The plan was made together with the number's (ProcessPlainNumber runs
+  // first and renews both).
+  if (!F.ValuesPlanPlainText || !F.PFieldKOAssigned || F.PFieldsKOInfo.size() != 1) return false;
+  TFieldKOInfo& info = F.PFieldsKOInfo[0];
+  auto* KE = static_cast<TMDEField*>(info.FieldKO);
+  if (KE->LinkIsConst) return false;
+  TMDODatasetKOField& K = *KE->fFieldKO;
+  if (K.FieldIsNull != 0 || K.FieldIsNepred != 0 || K.FieldIsEmpty != 0 || K.FieldIsIgnoreVal != 0) return false;
+  // The obligation check finds nothing in a present value.
+  TakePresentValue(F, info, K, K.ValueCurrency);
+  ConvertText(F, K);
+  if (!TableOutput()) {
+    // A text within its width and without a length mask passes the width
+    // check, and one with no list, mask of digits or value variant the
+    // lists.
+    if (F.ValueStrOutLen > F.WidthRec.m || F.CountVariantMask >= 0) fChecks.CheckWidth(F);
+    if (F.SignAssignLegalValues || F.SignAssignNeDopZnachValues || F.CountVariantMask >= 0 ||
+        F.VariantValue != vvNONE)
+      fChecks.CheckLists(F, fFlags);
+  }
+  CopyOutputTexts(F);
+  return true;
+}
+
 void TDSFieldValues::ProcessField(TMDODatasetField& F) {
-  if (ProcessPlainNumber(F)) return;
+  if (ProcessPlainNumber(F) || ProcessPlainText(F)) return;
   F.FieldIsNepred = 1;
   fFlags = {};
   fIsText = false;

@@ -29,6 +29,7 @@ namespace zavek {
 class TMDEField;
 class TMDODatasetFields;
 struct TDeclaredSize;
+struct TFieldKOInfo;
 
 class TDSFieldValues {
  public:
@@ -95,6 +96,20 @@ class TDSFieldValues {
   // course, without the steps that cannot apply. False, with nothing
   // changed, for any other field or source.
   bool ProcessPlainNumber(TMDODatasetField& F);
+  // What the general course leaves in F for a present value of K, the
+  // source Info, read as Value.
+  void TakePresentValue(TMDODatasetField& F, TFieldKOInfo& Info, const TMDODatasetKOField& K,
+                        const TExtendedX87& Value);
+  // Whether F is a text field without a mask of permitted values or of
+  // mandatory components. Decided with the number's plan.
+  bool PlainTextPlan(const TMDODatasetField& F) const;
+  // The whole course for such a field fed by one external field that has a
+  // value (no absent, empty or ignored one): the copy, the width checks and
+  // the lists, without the classification and obligation steps that cannot
+  // apply, and the checks called only where one can fail. The same texts,
+  // states and findings as the general course; false, with nothing changed,
+  // for any other field or source.
+  bool ProcessPlainText(TMDODatasetField& F);
   TMDODatasetKOField* ActiveKO(const TMDODatasetField& F) const;
   void ByState(TMDODatasetField& F, TMDODatasetKOField& K, bool& Done);
   bool ConvertNumber(TMDODatasetField& F, TMDODatasetKOField& K);

@@ -78,15 +78,18 @@ struct TTextShape {
   char Quote;
   bool TrimLeft, TrimRight;
   int64_t RowsInSess;
-  bool Mapped;  // a header's field list renumbers and leaves out fields
+  // A header's field list of four entries renumbers and leaves out fields;
+  // this many of them count (0: no list).
+  int32_t Mapped;
 };
 
 const TTextShape kTextShapes[] = {
-    {";", "\r\n", 0, true, true, 0, false},   {";", "\r\n", '"', true, true, 0, false},
-    {";", "\n", 0, false, true, 0, false},    {";", "\r", '"', true, false, 0, false},
-    {"\t", "\r\n", 0, false, false, 0, false}, {";", "\r\n", 0, true, true, 7, false},
-    {";", "\r\n", '"', true, true, 0, true},  {";", "\r\r", 0, true, true, 0, false},
-    {";", "ab", 0, true, true, 0, false},     {"||", "\r\n", 0, true, true, 0, false},
+    {";", "\r\n", 0, true, true, 0, 0},   {";", "\r\n", '"', true, true, 0, 0},
+    {";", "\n", 0, false, true, 0, 0},    {";", "\r", '"', true, false, 0, 0},
+    {"\t", "\r\n", 0, false, false, 0, 0}, {";", "\r\n", 0, true, true, 7, 0},
+    {";", "\r\n", '"', true, true, 0, 4}, {";", "\r\n", 0, true, true, 0, 4},
+    {";", "\r\n", 0, false, true, 0, 3}, {";", "\r\r", 0, true, true, 0, 0},
+    {";", "ab", 0, true, true, 0, 0},     {"||", "\r\n", 0, true, true, 0, 0},
 };
 
 // Texts of every way a value ends and begins: blanks at either end, blank
@@ -112,7 +115,7 @@ TEST(FieldRuns, DelimitedTextGivesTheHooksOfTheByteWalkAtAnyShape) {
   for (const TTextShape& s : kTextShapes) {
     SCOPED_TRACE(std::string(s.Fld) + " / " + s.Row + " / quote " + std::to_string(s.Quote) + " / trim " +
                  std::to_string(s.TrimLeft) + std::to_string(s.TrimRight) + " / rows " + std::to_string(s.RowsInSess) +
-                 (s.Mapped ? " / mapped" : ""));
+                 (s.Mapped ? " / mapped " + std::to_string(s.Mapped) : ""));
     auto configure = [&](TFSmartParser& p, TFakeDataSetKO&) {
       p.InitFF(ffTXT);
       p.SetDelimFldTXT(s.Fld);
@@ -121,7 +124,7 @@ TEST(FieldRuns, DelimitedTextGivesTheHooksOfTheByteWalkAtAnyShape) {
       p.FTrimLeft = s.TrimLeft;
       p.FTrimRight = s.TrimRight;
       if (s.RowsInSess > 0) p.SetRowsInSess(s.RowsInSess);
-      if (s.Mapped) p.SetIndexFieldList(list, 4);
+      if (s.Mapped) p.SetIndexFieldList(list, s.Mapped);
     };
     for (uint32_t seed = 1; seed <= 40; ++seed) {
       SCOPED_TRACE(seed);

@@ -3,6 +3,11 @@
 // extraction mask, and where the decimal separator of the data is kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "Common/kernel/NumTextA.h"
 #include "Common/kernel/ValueNormalize.h"
 #include "Common/strdll/StrDll.h"
@@ -465,6 +470,69 @@ TEST(ReadNormalizedNumber, GivesTheGeneralReadersValueBitForBit) {
   EXPECT_FALSE(ReadNormalizedNumber("1.2.3", 5, '.', v));
   EXPECT_FALSE(ReadNormalizedNumber("-", 1, '.', v));
   EXPECT_FALSE(ReadNormalizedNumber("12345678901234567890", 20, '.', v));
+}
+
+// The one-word spacing test of a short text against the general one, on
+// texts of control characters, DEL, blanks alone and in pairs, letters of
+// the upper half and NULs, with any bytes behind the text.
+TEST(IsPlainSpacingWord, AgreesWithTheGeneralTest) {
+  const char pool[] = {' ', ' ', 'a', '0', '\x1F', '\x7F', '\x80', '\xFF', '\0', '\t', '!', '\x20', '\xA0', '\x01'};
+  uint64_t state = 4242;
+  auto next = [&state] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
+  int plain = 0;
+  for (int i = 0; i < 40000; ++i) {
+    char buf[16];
+    for (char& c : buf) c = static_cast<char>(next() % 256);
+    const int len = static_cast<int>(next() % 9);
+    for (int k = 0; k < len; ++k) buf[k] = pool[next() % sizeof pool];
+    SCOPED_TRACE(std::string(buf, static_cast<size_t>(len)));
+    const bool general = IsPlainSpacing(buf, len);
+    ASSERT_EQ(general, IsPlainSpacingWord(buf, len));
+    plain += general;
+  }
+  EXPECT_GT(plain, 2000);
+}
+
+// The short reading of a data-set number's text against the general
+// reader: every text it takes must read the same bits there, and the texts
+// of its shape (a sign, digits, one point, 1 to 16 characters) must all be
+// taken; signs, blanks, commas, two points and longer texts are left.
+TEST(ReadPointNumberText, GivesTheGeneralReadersValueBitForBit) {
+  const TFormatSettings point = PointFormat();
+  uint64_t state = 977;
+  auto next = [&state] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 11; };
+  std::vector<std::string> texts = {"0", "-0", "00", "007", "-0.00", ".5", "5.", "-.5", "-5.", "9999999999999999",
+                                    "999999999999999.9", ".999999999999999", "1234567.89", "0.0001", "123.40"};
+  const char pool[] = "0123456789012345678901234567890123456789.-";
+  for (int i = 0; i < 50000; ++i) {
+    std::string t;
+    const size_t len = 1 + next() % 17;
+    for (size_t k = 0; k < len; ++k) t += pool[next() % (sizeof pool - 1)];
+    texts.push_back(t);
+  }
+  int taken = 0;
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(t);
+    char buf[32] = {};
+    std::memcpy(buf, t.data(), t.size());
+    // Bytes behind the text are not its own: they must not change the reading.
+    for (size_t k = t.size(); k < sizeof buf; ++k) buf[k] = static_cast<char>(next() % 256);
+    const int len = static_cast<int>(t.size());
+    const size_t points = static_cast<size_t>(std::count(t.begin(), t.end(), '.'));
+    const bool digits = t.find_first_of("0123456789") != std::string::npos;
+    const bool shape = len <= 16 && digits && points <= 1 && t.find('-', 1) == std::string::npos;
+    TExtendedX87 fast, general;
+    const bool read = ReadPointNumberText(buf, len, fast);
+    ASSERT_EQ(shape, read);
+    if (!read) continue;
+    ++taken;
+    ASSERT_TRUE(TextToExtendedA(t.data(), len, general, point));
+    EXPECT_EQ(std::memcmp(fast.AsBytes, general.AsBytes, 10), 0);
+  }
+  EXPECT_GT(taken, 5000);
+  TExtendedX87 v;
+  for (const char* t : {"", "-", ".", "-.", "+5", " 5", "5 ", "1,5", "1.2.3", "1e5", "12345678901234567"})
+    EXPECT_FALSE(ReadPointNumberText(std::string(t).append(16, '0').data(), static_cast<int>(std::strlen(t)), v)) << t;
 }
 
 }  // namespace

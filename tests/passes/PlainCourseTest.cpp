@@ -38,6 +38,10 @@ struct FileSetup {
   bool database = false;  // the output goes to a database
   char quote = 0;         // the framing quote of the file's values
   EnumVariantValue variant = vvNONE;  // the output field's value variant
+  const char* koId = "K";
+  const char* koMask = "";  // the external field's length mask
+  const char* outMask = "";  // the output field's
+  std::vector<std::string> outList = {};  // the output field's permitted values
 };
 
 // One external field linked to one output field, with its converter and
@@ -59,7 +63,8 @@ struct Rig {
 
   Rig(const FileSetup& s, bool plain) {
     K = DSKO.Fields().Add();
-    K->Id = "K";
+    K->Id = s.koId;
+    K->Maska = s.koMask;
     K->TypeField = s.koType;
     K->WidthRec = s.koWidth;
     K->Width = StrFormat("%d.%d", s.koWidth.m, s.koWidth.n);
@@ -79,6 +84,8 @@ struct Rig {
     F->FieldNote = "note";
     F->FieldNoteFmt = "{%s}";
     F->VariantValue = s.variant;
+    F->Maska = s.outMask;
+    F->SetLegalValue = s.outList;
     F->PRecDataset = &DS;
     F->Prep();
     KE.PrepBy_KO(K);
@@ -342,6 +349,37 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
       {.name = "text into reals below zero, comma out", .format = ffTXT, .koType = tfSTRING, .koWidth = {20, 0},
        .outType = tfREAL, .outWidth = {12, 4}, .outSep = ',', .variant = vvLZERO},
       {"text into dates", ffTXT, tfSTRING, {20, 0}, tfDATE, {0, 0}},
+      // The width checks a plain text passes without a call, and what they
+      // still see: the zero of an INN, a length mask of digits.
+      {.name = "an INN of 10 or 12 digits",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {12, 0},
+       .outType = tfSTRING,
+       .outWidth = {12, 0},
+       .koId = "DT_EXT_INN",
+       .koMask = "\\d{10}|\\d{12}"},
+      {.name = "an output length mask",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {20, 0},
+       .outType = tfSTRING,
+       .outWidth = {12, 0},
+       .outMask = "\\d{10}|\\d{12}"},
+      {.name = "an INN variant",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {20, 0},
+       .outType = tfSTRING,
+       .outWidth = {12, 0},
+       .variant = vvINN},
+      {.name = "permitted values",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {20, 0},
+       .outType = tfSTRING,
+       .outWidth = {3, 0},
+       .outList = {"RUB", "USD", "ab", "0"}},
       {"table output", ffTXT, tfSTRING, {8, 0}, tfSTRING, {8, 0}, true},
       {"special null text", ffTXT, tfSTRING, {20, 0}, tfSTRING, {20, 0}, false, '.', ".,", "ab", -999, -999, false,
        false},
@@ -362,7 +400,9 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
                                     "&amp;",    "a;b",      "abc\r",     std::string(30, 'x'),
                                     // Signs read from the text: zeros, fractions of zero, a zero in front.
                                     "0.00",     "0,0",      "-0.5",      "0.05",       "-12.5",     "00.5",
-                                    "1.",       "-.5",      "-0",        "-0.00",      "10.00",     "-1,25"};
+                                    "1.",       "-.5",      "-0",        "-0.00",      "10.00",     "-1,25",
+                                    "7712345678", "771234567890", "77123456789", "771234567a", "RUB", "USD",
+                                    "RUBL", "rub"};
   uint64_t state = 141421;
   auto next = [&state] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
   static constexpr char kAlphabet[] = "ab09 .,-\"\t\xE0";
@@ -376,7 +416,7 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
   for (const FileSetup& s : setups) {
     SCOPED_TRACE(s.name);
     Rig plain(s, true), general(s, false);
-    bool plainSeen = false, outPlainSeen = false;
+    bool plainSeen = false, outPlainSeen = false, outTextSeen = false;
     for (size_t i = 0; i < texts.size(); ++i) {
       const bool noRaw = i % 17 == 5, rowReset = i % 3 == 1;
       plain.Record(texts[i], noRaw, rowReset);
@@ -384,6 +424,7 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
       ASSERT_EQ(State(plain), State(general)) << "text [" << texts[i] << "] raw " << !noRaw;
       plainSeen = plainSeen || plain.K->ConvPlanPlainText;
       outPlainSeen = outPlainSeen || plain.F->ValuesPlanPlainNumber;
+      outTextSeen = outTextSeen || plain.F->ValuesPlanPlainText;
       for (Rig* r : {&plain, &general}) {
         r->KOHost.Seen.clear();
         r->DSHost.Seen.clear();
@@ -394,6 +435,9 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
     // A number field takes its plain course from a text too.
     EXPECT_EQ(outPlainSeen, s.outType == tfINT || s.outType == tfREAL);
     EXPECT_FALSE(general.F->ValuesPlanPlainNumber);
+    // And a text field its own.
+    EXPECT_EQ(outTextSeen, s.outType == tfSTRING);
+    EXPECT_FALSE(general.F->ValuesPlanPlainText);
   }
 }
 

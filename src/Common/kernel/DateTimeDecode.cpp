@@ -82,6 +82,17 @@ int CompareMonthName(const TMonthInfo& m, const char* data, int len, int pos) {
 // general reading, which also decides every refusal.
 bool DecodeFastShape(const unsigned char* s, const TDateTimeFormat& f, TDateTime& value) {
   const TDTFastShape& shape = f.Fast;
+  if (shape.DayMonthYear) {
+    // dd?mm?yyyy: the same checks as the walk below, in straight code.
+    if (s[2] != static_cast<unsigned char>(shape.SepChr[0]) || s[5] != static_cast<unsigned char>(shape.SepChr[1]))
+      return false;
+    const unsigned d0 = s[0] - '0', d1 = s[1] - '0', m0 = s[3] - '0', m1 = s[4] - '0';
+    const unsigned y0 = s[6] - '0', y1 = s[7] - '0', y2 = s[8] - '0', y3 = s[9] - '0';
+    if ((d0 > 9) | (d1 > 9) | (m0 > 9) | (m1 > 9) | (y0 > 9) | (y1 > 9) | (y2 > 9) | (y3 > 9)) return false;
+    const int day = static_cast<int>(d0 * 10 + d1), month = static_cast<int>(m0 * 10 + m1);
+    const int year = static_cast<int>(((y0 * 10 + y1) * 10 + y2) * 10 + y3);
+    return day >= 1 && day <= 31 && month >= 1 && month <= 12 && year >= 1000 && TryEncodeDate(year, month, day, value);
+  }
   for (int i = 0; i < shape.SepCount; ++i)
     if (s[shape.SepPos[i]] != static_cast<unsigned char>(shape.SepChr[i])) return false;
   int v[7];

@@ -289,6 +289,14 @@ void TDateTimeWork::FindFastShape() {
   }
   if (shape.PartCount == 0 || pos != f.FmtLen) return;
   shape.Len = static_cast<uint8_t>(pos);
+  auto part = [&shape](int i, uint8_t at, uint8_t width, uint8_t slot) {
+    const TDTFastPart& p = shape.Parts[i];
+    return p.Pos == at && p.Width == width && p.Slot == slot && !p.ShortYear;
+  };
+  shape.DayMonthYear = shape.Len == 10 && shape.PartCount == 3 && shape.SepCount == 2 && shape.SepPos[0] == 2 &&
+                       shape.SepPos[1] == 5 && part(0, 0, 2, diDay) && part(1, 3, 2, diMonth) &&
+                       part(2, 6, 4, diYear) && shape.HasDate && !shape.HasTime && f.InitMsk[diHour] <= 23 &&
+                       f.InitMsk[diMinute] <= 59 && f.InitMsk[diSecond] <= 59;
   f.Fast = shape;
 }
 

@@ -80,6 +80,9 @@ struct TDTFastShape {
   uint8_t SepCount = 0;
   bool HasDate = false;
   bool HasTime = false;
+  // The shape is dd?mm?yyyy and the parts the mask leaves out lie in their
+  // ranges: the most common date is read without a walk over the parts.
+  bool DayMonthYear = false;
   TDTFastPart Parts[7];
   uint8_t SepPos[DTFormatMaxLen] = {};  // positions of separator characters
   char SepChr[DTFormatMaxLen] = {};     // and the characters expected there

@@ -228,6 +228,7 @@ class TMDODatasetField : public TCommentedAtt {
   // new preparation drops it.
   uint32_t ValuesPlanStamp = 0;
   bool ValuesPlanPlainNumber = false;
+  bool ValuesPlanPlainText = false;
   char* ValueStrEmptyDef = fEmptyDef;
   int32_t ValueStrEmptyDefLen = 0;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "Common/kernel/DateTimeTextA.h"
 #include "platform/Cp1251.h"
@@ -200,6 +201,7 @@ TEST(DateTimeDecode, OnePassReadingAgreesWithTheGeneralReading) {
       {"hh:nn:ss.zzz", dtftTime},        {"[hh:nn:ss.zzz]", dtftTime},
       {"hh:nn dd.mm.yyyy", dtftDtTm},    {"dd.mm", dtftDate},
       {"mm.yyyy", dtftDate},             {"dd.mm.yy hh", dtftDtTm},
+      {"dd-mm-yyyy", dtftDate},          {"mm.dd.yyyy", dtftDate},
   };
   std::mt19937 rng(7);
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
@@ -209,6 +211,9 @@ TEST(DateTimeDecode, OnePassReadingAgreesWithTheGeneralReading) {
     SCOPED_TRACE(m.mask);
     const TDateTimeFormat fast = Prepared(m.mask, m.kind);
     ASSERT_NE(0, fast.Fast.Len);
+    // Day, month and a full year, in that order, take their own straight reading.
+    const std::string_view mask(m.mask);
+    EXPECT_EQ(mask == "dd.mm.yyyy" || mask == "dd-mm-yyyy", fast.Fast.DayMonthYear);
     TDateTimeFormat general = fast;
     general.Fast = TDTFastShape{};
     for (int i = 0; i < 20000; ++i) {
