@@ -132,6 +132,31 @@ class TX87ValueSet {
   std::vector<TExtendedX87> fDecimalEntries;  // the entry of each decimal, at its place in fDecimals
 };
 
+// The entries are readings of decimals n / 10^S (S the entries' scale, |n|
+// below 10^18). A value v the same as an entry is within the absolute
+// tolerance (1e-17, at most 0.01 at S <= 15 once scaled) or the relative one
+// (1e-19 of a magnitude below 10^18 / 10^S, at most 0.1 scaled) of it, and
+// the entry within half a unit of the mantissa of n / 10^S (n × 2^-64, at
+// most 0.055 scaled): v × 10^S lies within 0.17 of n, and the FPU's product
+// within half a unit of its last bit more (below 0.04 under 2^60), so n is
+// that product rounded and no other entry can be the same.
+inline int TX87ValueSet::ContainsScaled(const TExtendedX87& value) const {
+  const long double scaled = value.Value() * fScaleFactor;
+  int64_t n;
+  // Rounded to nearest by the control word; a NaN, an infinity or a value
+  // beyond 2^63 gives the most negative integer.
+  asm("fistpll %0" : "=m"(n) : "t"(scaled) : "st");
+  constexpr int64_t kLimit = 1000000000000000000ll;  // 10^18
+  if (n <= -kLimit || n >= kLimit) return -1;
+  const int32_t at = fDecimals.Find(n);
+  if (at < 0) return 0;
+  const TExtendedX87& entry = fDecimalEntries[static_cast<size_t>(at)];
+  if (entry.AsExtRec80.Frac == value.AsExtRec80.Frac && entry.AsExtRec80.SignExp == value.AsExtRec80.SignExp)
+    return 1;
+  // A value near an entry but not its reading: the tolerated comparison.
+  return X87SameValue(entry, value) ? 1 : 0;
+}
+
 // The entries of a text list, found by length and three of their bytes
 // instead of a comparison with each.
 class TTextValueSet {
