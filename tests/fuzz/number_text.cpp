@@ -4,8 +4,10 @@
 // normaliser and value checks in buffers of exactly their documented size,
 // and the input as a format pattern. Heap buffers of the documented size let
 // the sanitizer catch any write past them.
+#include <charconv>
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <string>
 
 #include "Common/kernel/CheckValue.h"
@@ -36,7 +38,13 @@ void WriteEveryFormat(const TExtendedX87& v, uint8_t knobs, const TFormatSetting
 void Parse(std::string_view text, uint8_t knobs, const TFormatSettings& s) {
   const int len = static_cast<int>(text.size());
   TExtendedX87 x;
-  if (TextToExtendedA(text.data(), len, x, s)) WriteEveryFormat(x, knobs, s);
+  const bool read = TextToExtendedA(text.data(), len, x, s);
+  if (read) WriteEveryFormat(x, knobs, s);
+  // The conversion's short cuts give the general reading's verdict and bits.
+  TExtendedX87 general;
+  if (TextToExtendedPlainA(text.data(), len, general, s) != read ||
+      (read && std::memcmp(general.AsBytes, x.AsBytes, 10) != 0))
+    fuzz::Fail("number reading differs from the general reading");
   int64_t c;
   if (TextToCurrencyA(text.data(), len, c, s)) {
     const auto buf = Buffer(kFloatTextBufferSize);
@@ -49,12 +57,19 @@ void Parse(std::string_view text, uint8_t knobs, const TFormatSettings& s) {
   TShortDecimalA d;
   if (ReadShortDecimalA(exact.get(), len, s.DecimalSeparator, d)) {
     const TExtendedX87 mine = ShortDecimalToExtendedA(d);
-    if (!TextToExtendedA(text.data(), len, x, s) || std::memcmp(mine.AsBytes, x.AsBytes, 10) != 0)
-      fuzz::Fail("short decimal reading");
+    if (!read || std::memcmp(mine.AsBytes, general.AsBytes, 10) != 0) fuzz::Fail("short decimal reading");
   }
+  // An optional "-" and digits within the 64-bit range, as the standard
+  // reading takes them; nothing and a lone "-" are 0.
+  int64_t want = 0;
+  const char* const end = exact.get() + len;
+  const auto [stop, error] = std::from_chars(exact.get(), end, want);
+  const bool whole = text.empty() || text == "-" || (stop == end && error == std::errc());
   try {
-    PCharToInt64(text.data(), len);
+    const int64_t got = PCharToInt64(exact.get(), len);
+    if (!whole || got != (text == "-" ? 0 : want)) fuzz::Fail("integer reading");
   } catch (const EConvertError&) {
+    if (whole) fuzz::Fail("integer reading refused");
   }
 }
 

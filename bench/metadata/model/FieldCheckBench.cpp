@@ -79,7 +79,9 @@ std::vector<std::string> Codes() {
 // Half the values of each column come from the field's list, half not.
 struct TData {
   TColumn ints, reals, codes, notAllowed, mask1012, mask20;
-  TData() {
+  // Out of line, as the other set-ups: their accessors stay a test of a
+  // flag inside the timed loops.
+  [[gnu::noinline]] TData() {
     uint64_t s = 2026;
     const std::vector<std::string> codeList = Codes();
     for (int i = 0; i < kRecords; ++i) {
@@ -113,7 +115,7 @@ struct TModel {
   TMDODatasetField* fNot;
   TMDODatasetField* fMask1012;
   TMDODatasetField* fMask20;
-  TModel() {
+  [[gnu::noinline]] TModel() {
     SetProgramFormatSettings();
     ds.Id = "BENCH";
     ds.DateFormat = "dd.mm.yyyy";
@@ -174,7 +176,7 @@ bool OursNot(TMDODatasetField* f, const TColumn& c, int i) {
   return f->NoSignValueCheck();
 }
 bool OursReal(TMDODatasetField* f, const TColumn& c, int i) {
-  TextToExtendedA(c.At(i), c.len[static_cast<size_t>(i)], f->ValueCurrency, FormatSettings());
+  TextToExtendedA(c.At(i), c.len[static_cast<size_t>(i)], f->ValueCurrency, RunSettings());
   return f->SignValueCheck();
 }
 bool OursCode(TMDODatasetField* f, const TColumn& c, int i) {
@@ -203,7 +205,7 @@ struct TBaseline {
     pcre2_jit_compile(re, PCRE2_JIT_COMPLETE);
     return re;
   }
-  TBaseline() {
+  [[gnu::noinline]] TBaseline() {
     for (const auto& t : kIntLegal) ints.push_back(std::stoll(t));
     for (const auto& t : kIntNotAllowed) notAllowed.push_back(std::stoll(t));
     for (const auto& t : kRealLegal) reals.push_back(std::stod(t));

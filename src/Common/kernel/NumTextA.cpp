@@ -1,5 +1,6 @@
 #include "Common/kernel/NumTextA.h"
 
+#include <array>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -134,54 +135,41 @@ int UInt32ToHexDigits(char* buffer, uint32_t value, int minDigits) { return UInt
 
 // ---- Text to integers ----------------------------------------------------
 
-namespace {
-
-// Eight ASCII digits loaded little-endian: all of them digits?
-inline bool AreEightDigits(uint64_t chunk) {
-  return ((chunk & 0xF0F0F0F0F0F0F0F0ull) | (((chunk + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) ==
-         0x3333333333333333ull;
-}
-
-// The value of eight ASCII digits loaded little-endian (first digit lowest).
-inline uint64_t EightDigitsValue(uint64_t chunk) {
-  chunk -= 0x3030303030303030ull;
-  chunk = (chunk * 10) + (chunk >> 8);
-  return (((chunk & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-          (((chunk >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
-         32;
-}
-
-}  // namespace
-
 bool IsDigitsText(const char* p, int len) {
   int i = 0;
   for (; i + 8 <= len; i += 8) {
-    uint64_t chunk;
+    uint64_t chunk, value;
     std::memcpy(&chunk, p + i, 8);
-    if (!AreEightDigits(chunk)) return false;
+    if (!EightDigitsWordA(chunk, 8, value)) return false;
   }
   for (; i < len; ++i)
     if (!IsDigit(p[i])) return false;
   return true;
 }
 
-int64_t PCharToInt64(const char* p, int len) {
+namespace {
+
+// PCharToInt64 past the word reading, out of line so that the usual value
+// pays nothing for the rest.
+[[gnu::noinline]] int64_t LongerTextToInt64(const char* p, int len) {
   const bool negative = len > 0 && p[0] == '-';
   const char* q = p + (negative ? 1 : 0);
   int n = len - (negative ? 1 : 0);
   uint64_t v = 0;
   if (n <= 18) {
-    // Up to 18 digits cannot leave the 64-bit range: eight at a time.
-    for (; n >= 8; n -= 8, q += 8) {
-      uint64_t chunk;
-      std::memcpy(&chunk, q, 8);
-      if (!AreEightDigits(chunk)) RaiseIntegerConversion(p, len);
-      v = v * 100000000ull + EightDigitsValue(chunk);
+    // Up to 18 digits cannot leave the 64-bit range: the first n % 8, then
+    // eight at a time.
+    const int head = n % 8;
+    if (head != 0) {
+      if (!EightDigitsA(q, head, v)) RaiseIntegerConversion(p, len);
+      q += head;
+      n -= head;
     }
-    for (; n > 0; --n, ++q) {
-      unsigned d = static_cast<unsigned char>(*q - '0');
-      if (d > 9) RaiseIntegerConversion(p, len);
-      v = v * 10 + d;
+    for (; n >= 8; n -= 8, q += 8) {
+      uint64_t chunk, part;
+      std::memcpy(&chunk, q, 8);
+      if (!EightDigitsWordA(chunk, 8, part)) RaiseIntegerConversion(p, len);
+      v = v * 100000000ull + part;
     }
   } else {
     const uint64_t limit = negative ? 0x8000000000000000ull : 0x7FFFFFFFFFFFFFFFull;
@@ -192,6 +180,17 @@ int64_t PCharToInt64(const char* p, int len) {
     }
   }
   return negative ? static_cast<int64_t>(0ull - v) : static_cast<int64_t>(v);
+}
+
+}  // namespace
+
+int64_t PCharToInt64(const char* p, int len) {
+  // The usual field value, up to eight digits: one word, no branch per digit.
+  const bool negative = len > 0 && p[0] == '-';
+  uint64_t v = 0;
+  if (EightDigitsA(p + (negative ? 1 : 0), len - (negative ? 1 : 0), v)) [[likely]]
+    return negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+  return LongerTextToInt64(p, len);
 }
 
 int64_t PCharToInt64(const char* text) { return PCharToInt64(text, static_cast<int>(std::strlen(text))); }
@@ -242,67 +241,163 @@ int64_t Pow10AsCurrency(int32_t n) {
 
 // ---- Text to floats ------------------------------------------------------
 
-namespace {
-
-// 10^0 .. 10^27: every power of ten whose 80-bit value is exact (5^27 fits
-// the 64-bit mantissa), so these equal the power tables' entries.
-constexpr long double kExactPow10[28] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
-                                         1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
-                                         1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
-
-}  // namespace
-
-bool TextToExtendedA(const char* p, int len, TExtendedX87& value, const TFormatSettings& settings) {
-  // The usual field value: at most 19 digits (their integer is exact, as in
-  // the general reading), at most 27 of them after the separator, no
-  // exponent. The general reading makes the same single division by the
-  // same power; anything else is left to it.
+bool ReadLongerDecimalA(const char* p, int len, char separator, TShortDecimalA& out) {
+  // Digits, the separator among the first eight bytes, one to eight digits
+  // after it: both runs eight bytes at a time.
+  if (len >= 9 && len <= 17 && WordSeparatorA(separator)) {
+    const int k = FirstByteA(ShortTextWordA(p, len), separator), fraction = len - k - 1;
+    uint64_t whole = 0, part = 0;
+    if (k < 8 && fraction >= 1 && fraction <= 8 && (k == 0 || EightDigitsA(p, k, whole)) &&
+        EightDigitsA(p + k + 1, fraction, part)) {
+      out.Digits = whole * kPow10U64[fraction] + part;
+      out.Count = k + fraction;
+      out.Fraction = fraction;
+      out.Negative = false;
+      return true;
+    }
+  }
+  const auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
   const char* q = p;
   const char* const e = p + len;
   while (q < e && *q == ' ') ++q;
-  bool negative = false;
-  if (q < e && (*q == '+' || *q == '-')) negative = *q++ == '-';
+  out.Negative = false;
+  if (q < e && (*q == '+' || *q == '-')) out.Negative = *q++ == '-';
   uint64_t m = 0;
-  int digits = 0, fraction = 0;
-  for (; q < e && IsDigit(*q); ++q, ++digits) m = m * 10 + static_cast<unsigned>(*q - '0');
-  if (q < e && *q == settings.DecimalSeparator) {
-    const char* start = ++q;
-    for (; q < e && IsDigit(*q); ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
-    fraction = static_cast<int>(q - start);
-    digits += fraction;
+  const char* start = q;
+  // Twenty digits may not fit 64 bits; the count stops the scan first.
+  const char* stop = e - q > 20 ? q + 20 : e;
+  for (; q < stop && digit(*q); ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
+  int32_t count = static_cast<int32_t>(q - start), fraction = 0;
+  if (q < e && *q == separator && count < 20) {
+    start = ++q;
+    stop = e - q > 20 - count ? q + (20 - count) : e;
+    for (; q < stop && digit(*q); ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
+    fraction = static_cast<int32_t>(q - start);
+    count += fraction;
   }
   while (q < e && *q == ' ') ++q;
-  if (q == e && digits > 0 && digits <= 19 && fraction <= 27) {
-    if (fraction == 0) {
-      // A whole number: its 80-bit form is built from the integer's bits,
-      // exactly as the FPU would load it.
-      if (m == 0) {
-        value = TExtendedX87::FromParts(negative, 0, 0);
-      } else {
-        const int shift = __builtin_clzll(m);
-        value = TExtendedX87::FromParts(negative, static_cast<uint16_t>(16383 + 63 - shift), m << shift);
+  out.Digits = m;
+  out.Count = count;
+  out.Fraction = fraction;
+  return q == e && count > 0 && count <= 19;
+}
+
+namespace {
+
+// 10^-f for f = 1 … 19 as a 128-bit integer R and a power of two:
+// R = 2^(128 + Log2) / 10^f rounded up, Log2 = floor(log2(10^f)), so that R
+// lies between 2^127 and 2^128 and exceeds the exact value by less than 2^-127
+// of it.
+struct TReciprocal10 {
+  uint64_t Hi = 0, Lo = 0;
+  int32_t Log2 = 0;
+};
+
+constexpr std::array<TReciprocal10, 20> MakeReciprocals10() {
+  std::array<TReciprocal10, 20> t{};
+  for (int f = 1; f < 20; ++f) {
+    const uint64_t d = kPow10U64[f];
+    const int log2 = 63 - __builtin_clzll(d);
+    // Long division of 2^(128 + log2) by d, one bit at a time.
+    unsigned __int128 q = 0, r = 1;
+    for (int i = 0; i < 128 + log2; ++i) {
+      r <<= 1;
+      q <<= 1;
+      if (r >= d) {
+        r -= d;
+        q |= 1;
       }
-      return true;
     }
-    long double r = static_cast<long double>(m);
-    if (fraction > 0) r /= kExactPow10[fraction];
-    value = negative ? -r : r;
+    if (r != 0) ++q;
+    t[static_cast<size_t>(f)] = {static_cast<uint64_t>(q >> 64), static_cast<uint64_t>(q), log2};
+  }
+  return t;
+}
+
+constexpr std::array<TReciprocal10, 20> kReciprocals10 = MakeReciprocals10();
+static_assert(kReciprocals10[1].Hi == 0xCCCCCCCCCCCCCCCCull && kReciprocals10[1].Lo == 0xCCCCCCCCCCCCCCCDull,
+              "2^131 / 10 rounded up");
+
+// The reading of a short decimal, written into value: in line where a text
+// is converted.
+[[gnu::always_inline]] inline void SetShortDecimal(const TShortDecimalA& d, TExtendedX87& value) {
+  const uint64_t m = d.Digits;
+  const uint16_t sign = d.Negative ? 0x8000 : 0;
+  if (m == 0) {
+    value.AsExtRec80.Frac = 0;
+    value.AsExtRec80.SignExp = sign;
+    return;
+  }
+  // A whole number: its 80-bit form is built from the integer's bits,
+  // exactly as the FPU would load it.
+  const int shift = __builtin_clzll(m);
+  const uint64_t mantissa = m << shift;
+  if (d.Fraction == 0) {
+    value.AsExtRec80.Frac = mantissa;
+    value.AsExtRec80.SignExp = static_cast<uint16_t>(sign | (16383 + 63 - shift));
+    return;
+  }
+  // The general reading divides the exact integer once by the exact power of
+  // ten (10^19 at most), correctly rounded to 64 bits, to nearest (the
+  // program's control word). The same quotient comes from the product with
+  // the reciprocal: it exceeds the exact one by less than 2^-62 units of its
+  // last bit, while the exact one, m × 2^k / 5^f in those units, is either a
+  // whole number or at least 1 / (2 × 5^19) > 2^-46 units away from any
+  // whole or half unit; so the first 64 bits and the rounding bit after them
+  // are the exact quotient's, and no tie arises.
+  const TReciprocal10& r = kReciprocals10[static_cast<size_t>(d.Fraction)];
+  const unsigned __int128 high = static_cast<unsigned __int128>(mantissa) * r.Hi;
+  const unsigned __int128 low = static_cast<unsigned __int128>(mantissa) * r.Lo;
+  // The product's top 128 bits (of 192), its highest bit at 191 or 190.
+  const unsigned __int128 top = high + (low >> 64);
+  const bool full = (top >> 127) != 0;
+  // Doubled when it starts one bit lower (no bit is lost: it is below 2^127).
+  const unsigned __int128 aligned = top + (top & (static_cast<unsigned __int128>(full) - 1));
+  uint64_t q = static_cast<uint64_t>(aligned >> 64);
+  int exponent = 16383 + 62 - shift - r.Log2 + static_cast<int>(full);
+  q += static_cast<uint64_t>(aligned) >> 63;
+  if (q == 0) [[unlikely]] {  // rounded up past 64 bits
+    q = 0x8000000000000000ull;
+    ++exponent;
+  }
+  value.AsExtRec80.Frac = q;
+  value.AsExtRec80.SignExp = static_cast<uint16_t>(sign | exponent);
+}
+
+}  // namespace
+
+TExtendedX87 ShortDecimalToExtendedA(const TShortDecimalA& d) {
+  TExtendedX87 value;
+  SetShortDecimal(d, value);
+  return value;
+}
+
+namespace {
+
+// TextToExtendedA past the word reading, out of line so that the usual value
+// pays nothing for the rest.
+[[gnu::noinline]] bool TextToExtendedRestA(const char* p, int len, TExtendedX87& value,
+                                           const TFormatSettings& settings) {
+  TShortDecimalA d;
+  if (ReadLongerDecimalA(p, len, settings.DecimalSeparator, d)) {
+    SetShortDecimal(d, value);
     return true;
   }
   return TextToExtendedPlainA(p, len, value, settings);
 }
 
-TExtendedX87 ShortDecimalToExtendedA(const TShortDecimalA& d) {
-  // The same steps as the shortcut of TextToExtendedA.
-  const uint64_t m = d.Digits;
-  if (d.Fraction == 0) {
-    if (m == 0) return TExtendedX87::FromParts(d.Negative, 0, 0);
-    const int shift = __builtin_clzll(m);
-    return TExtendedX87::FromParts(d.Negative, static_cast<uint16_t>(16383 + 63 - shift), m << shift);
+}  // namespace
+
+bool TextToExtendedA(const char* p, int len, TExtendedX87& value, const TFormatSettings& settings) {
+  // The usual field value: at most 19 digits (their integer is exact, as in
+  // the general reading), no exponent, read to the general reading's bits
+  // without its steps; anything else is left to it.
+  TShortDecimalA d;
+  if (ReadWordDecimalA(p, len, settings.DecimalSeparator, d)) [[likely]] {
+    SetShortDecimal(d, value);
+    return true;
   }
-  long double r = static_cast<long double>(m);
-  r /= kExactPow10[d.Fraction];
-  return TExtendedX87(d.Negative ? -r : r);
+  return TextToExtendedRestA(p, len, value, settings);
 }
 
 bool TextToExtendedPlainA(const char* p, int len, TExtendedX87& value, const TFormatSettings& settings) {

@@ -112,14 +112,13 @@ inline uint64_t ShortTextWordA(const char* p, int len) {
   return w;
 }
 
-// Whether the len bytes (1 to 8) are all digits 0-9, and their value: eight
-// bytes at a time, so a field's whole number costs no branch per digit.
-inline bool EightDigitsA(const char* p, int len, uint64_t& value) {
-  if (len < 1 || len > 8) return false;
-  uint64_t w = ShortTextWordA(p, len);
+// Whether the len low bytes of w (len 1 to 8, the first byte lowest) are all
+// digits 0-9, and their value: eight bytes at a time, so a field's number
+// costs no branch per digit. The bytes of w above len do not matter.
+inline bool EightDigitsWordA(uint64_t w, int len, uint64_t& value) {
   // The digits to the high bytes, "0" in front of them.
   const int pad = 8 * (8 - len);
-  if (pad != 0) w = w << pad | 0x3030303030303030ull >> (64 - pad);
+  w = w << pad | (0x3030303030303030ull >> (63 - pad)) >> 1;
   // A byte below "0" sets its high bit when "0" is taken away, one above "9"
   // when 0x46 is added (bytes from 0x80 on by one of the two).
   if ((((w + 0x4646464646464646ull) | (w - 0x3030303030303030ull)) & 0x8080808080808080ull) != 0) return false;
@@ -131,60 +130,62 @@ inline bool EightDigitsA(const char* p, int len, uint64_t& value) {
   return true;
 }
 
-// Whether the text is such a decimal; the output is meaningful only then.
-// In line: it stands in for a conversion on the per-record path.
-inline bool ReadShortDecimalA(const char* p, int len, char separator, TShortDecimalA& out) {
-  if (EightDigitsA(p, len, out.Digits)) {
-    out.Count = len;
-    out.Fraction = 0;
-    out.Negative = false;
-    return true;
+// Whether the len bytes (1 to 8) are all digits 0-9, and their value.
+inline bool EightDigitsA(const char* p, int len, uint64_t& value) {
+  if (len < 1 || len > 8) return false;
+  return EightDigitsWordA(ShortTextWordA(p, len), len, value);
+}
+
+// The place of the first byte equal to c among the eight of w, 8 when none.
+inline int FirstByteA(uint64_t w, char c) {
+  const uint64_t x = w ^ (0x0101010101010101ull * static_cast<unsigned char>(c));
+  // Only the lowest flagged byte is sure (a borrow may flag the ones above
+  // it): the one wanted.
+  const uint64_t found = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+  return found != 0 ? __builtin_ctzll(found) / 8 : 8;
+}
+
+// Whether the word readings below may look for the separator among the
+// digits: not for a digit (read as a digit before it could be the
+// separator), a blank (leading blanks are skipped before) or a sign (a sign
+// in front is taken before).
+inline bool WordSeparatorA(char separator) {
+  return static_cast<unsigned char>(separator - '0') >= 10 && separator != ' ' && separator != '+' &&
+         separator != '-';
+}
+
+// The usual field number: an optional "-", then one to eight bytes of digits
+// with at most one separator among them, read as one word: the separator
+// taken out, all digits checked and added at once. Other separators
+// (WordSeparatorA) are left to the full reading. False for any other text;
+// the output is meaningful only then.
+[[gnu::always_inline]] inline bool ReadWordDecimalA(const char* p, int len, char separator, TShortDecimalA& out) {
+  const bool negative = len >= 2 && p[0] == '-';
+  const char* q = p + (negative ? 1 : 0);
+  const int n = len - (negative ? 1 : 0);
+  if (static_cast<unsigned>(n - 1) >= 8 || !WordSeparatorA(separator)) return false;
+  uint64_t w = ShortTextWordA(q, n);
+  // Bytes past the text are 0: a NUL separator found there is none.
+  const int k = FirstByteA(w, separator);
+  int count = n, fraction = 0;
+  if (k < n) {
+    w = (w & ((1ull << (8 * k)) - 1)) | ((w >> (8 * k)) >> 8) << (8 * k);
+    count = n - 1;
+    fraction = n - 1 - k;
   }
-  // Digits, the separator among the first eight bytes, one to eight digits
-  // after it: both runs eight bytes at a time.
-  if (len >= 2 && len <= 17 && static_cast<unsigned char>(separator - '0') >= 10) {
-    const uint64_t w = ShortTextWordA(p, len);
-    // The lowest byte equal to the separator; bytes past the text are 0 and
-    // the separator is not.
-    const uint64_t x = w ^ (0x0101010101010101ull * static_cast<unsigned char>(separator));
-    const uint64_t found = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
-    if (found != 0) {
-      const int k = __builtin_ctzll(found) / 8, fraction = len - k - 1;
-      uint64_t whole = 0, part = 0;
-      if (k < len && fraction >= 1 && fraction <= 8 && (k == 0 || EightDigitsA(p, k, whole)) &&
-          EightDigitsA(p + k + 1, fraction, part)) {
-        out.Digits = whole * kPow10U64[fraction] + part;
-        out.Count = k + fraction;
-        out.Fraction = fraction;
-        out.Negative = false;
-        return true;
-      }
-    }
-  }
-  const auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
-  const char* q = p;
-  const char* const e = p + len;
-  while (q < e && *q == ' ') ++q;
-  out.Negative = false;
-  if (q < e && (*q == '+' || *q == '-')) out.Negative = *q++ == '-';
-  uint64_t m = 0;
-  const char* start = q;
-  // Twenty digits may not fit 64 bits; the count stops the scan first.
-  const char* stop = e - q > 20 ? q + 20 : e;
-  for (; q < stop && digit(*q); ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
-  int32_t count = static_cast<int32_t>(q - start), fraction = 0;
-  if (q < e && *q == separator && count < 20) {
-    start = ++q;
-    stop = e - q > 20 - count ? q + (20 - count) : e;
-    for (; q < stop && digit(*q); ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
-    fraction = static_cast<int32_t>(q - start);
-    count += fraction;
-  }
-  while (q < e && *q == ' ') ++q;
-  out.Digits = m;
+  if (count < 1 || !EightDigitsWordA(w, count, out.Digits)) return false;
   out.Count = count;
   out.Fraction = fraction;
-  return q == e && count > 0 && count <= 19;
+  out.Negative = negative;
+  return true;
+}
+// Any other short decimal: blanks, "+", more than eight bytes, the
+// separators the word reading leaves.
+bool ReadLongerDecimalA(const char* p, int len, char separator, TShortDecimalA& out);
+
+// Whether the text is such a decimal; the output is meaningful only then.
+inline bool ReadShortDecimalA(const char* p, int len, char separator, TShortDecimalA& out) {
+  return ReadWordDecimalA(p, len, separator, out) || ReadLongerDecimalA(p, len, separator, out);
 }
 // The value TextToExtendedA gives the text of such a decimal, bit for bit.
 TExtendedX87 ShortDecimalToExtendedA(const TShortDecimalA& d);

@@ -101,21 +101,6 @@ bool AnySameX87(const std::vector<TExtendedX87>& entries, int32_t count, const T
   return false;
 }
 
-// A value whose magnitude is below 2^63 and has no fraction, as an integer.
-bool WholeNumber(const TExtendedX87& x, int64_t& out) {
-  const uint16_t se = x.AsExtRec80.SignExp;
-  const uint64_t m = x.AsExtRec80.Frac;
-  if ((se & 0x7FFF) == 0) {
-    out = 0;
-    return m == 0;
-  }
-  const int e = (se & 0x7FFF) - 16383;
-  if (e < 0 || e > 62 || (m >> 63) == 0 || (m << (e + 1)) != 0) return false;
-  const uint64_t mag = m >> (63 - e);
-  out = (se & 0x8000) ? -static_cast<int64_t>(mag) : static_cast<int64_t>(mag);
-  return true;
-}
-
 }  // namespace
 
 // ---- TMDODatasetField
@@ -430,6 +415,11 @@ void TInt64Set::Build(std::vector<int64_t> values) {
 
 bool TInt64Set::HasSorted(int64_t x) const { return std::binary_search(fSorted.begin(), fSorted.end(), x); }
 
+int32_t TInt64Set::FindSorted(int64_t x) const {
+  const auto it = std::lower_bound(fSorted.begin(), fSorted.end(), x);
+  return it != fSorted.end() && *it == x ? static_cast<int32_t>(it - fSorted.begin()) : -1;
+}
+
 // ---- TX87ValueSet
 
 void TX87ValueSet::Clear() {
@@ -439,6 +429,7 @@ void TX87ValueSet::Clear() {
   fWhole = false;
   fDecimals.Clear();
   fScale = -1;
+  fDecimalEntries.clear();
 }
 
 void TX87ValueSet::Build(const std::vector<TExtendedX87>& entries, int32_t count) {
@@ -467,14 +458,7 @@ void TX87ValueSet::Build(const std::vector<TExtendedX87>& entries, int32_t count
   });
 }
 
-bool TX87ValueSet::Contains(const TExtendedX87& value) const {
-  int64_t whole = 0;
-  if (fWhole && WholeNumber(value, whole)) {
-    // Two different whole numbers below 2^63 are never within the tolerance:
-    // the absolute one is far below 1 and the relative one, of a magnitude
-    // below 2^63, too.
-    return fInts.Has(whole);
-  }
+bool TX87ValueSet::ContainsByBits(const TExtendedX87& value) const {
   const uint16_t se = value.AsExtRec80.SignExp;
   if (fKeys.empty() || !InPlainRange(se)) return AnySameX87(fAll, static_cast<int32_t>(fAll.size()), value);
   const uint64_t m = value.AsExtRec80.Frac;
@@ -536,8 +520,12 @@ void TX87ValueSet::BuildDecimals() {
     const int64_t x = static_cast<int64_t>(read[i].first * p);
     decimals.push_back(fAll[i].AsExtRec80.Sign() ? -x : x);
   }
-  fDecimals.Build(std::move(decimals));
+  fDecimals.Build(decimals);
   fScale = scale;
+  fScaleFactor = static_cast<long double>(kPow10U64[scale]);
+  fDecimalEntries.assign(fDecimals.Places(), TExtendedX87());
+  for (size_t i = 0; i < decimals.size(); ++i)
+    fDecimalEntries[static_cast<size_t>(fDecimals.Find(decimals[i]))] = fAll[i];
 }
 
 inline int TX87ValueSet::ContainsDecimal(bool negative, uint64_t digits, int32_t count, int32_t fraction) const {
@@ -609,16 +597,6 @@ bool TTextValueSet::Contains(const char* p, int32_t len) const {
         std::memcmp(fText[static_cast<size_t>(s.Entry)], p, static_cast<size_t>(std::max(len, 0))) == 0)
       return true;
   }
-}
-
-bool TMDODatasetField::SignValueCheck() const {
-  if (SignStringValuesLegal) return LegalTextSet.Contains(ValueStrOut.data(), ValueStrOutLen);
-  return LegalValueSet.Contains(ValueCurrency);
-}
-
-bool TMDODatasetField::NoSignValueCheck() const {
-  if (SignStringValuesNeDopZnach) return NeDopZnachTextSet.Contains(ValueStrOut.data(), ValueStrOutLen);
-  return NeDopZnachValueSet.Contains(ValueCurrency);
 }
 
 bool TMDODatasetField::SignValueCheckText(const char* p, int32_t len, const TFormatSettings& settings) const {

@@ -44,9 +44,20 @@ class TInt64Set {
     if (!fSlots.empty()) return fSlots[(static_cast<uint64_t>(x) * fMultiplier) >> fShift] == x;
     return HasSorted(x);
   }
+  // The place of x, below Places(), or -1 when x is not in the set: a
+  // caller keeps what belongs to each value at its place.
+  int32_t Find(int64_t x) const {
+    if (!fSlots.empty()) {
+      const size_t at = (static_cast<uint64_t>(x) * fMultiplier) >> fShift;
+      return fSlots[at] == x ? static_cast<int32_t>(at) : -1;
+    }
+    return FindSorted(x);
+  }
+  size_t Places() const { return fSlots.empty() ? fSorted.size() : fSlots.size(); }
 
  private:
   bool HasSorted(int64_t x) const;
+  int32_t FindSorted(int64_t x) const;
   std::vector<int64_t> fSorted;
   // Every slot holds its value or, where none hashes, a member of the set,
   // so one comparison answers.
@@ -63,7 +74,19 @@ class TX87ValueSet {
  public:
   void Build(const std::vector<TExtendedX87>& entries, int32_t count);
   void Clear();
-  bool Contains(const TExtendedX87& value) const;
+  // In line: the per-record check of a field's converted value.
+  bool Contains(const TExtendedX87& value) const {
+    int64_t whole = 0;
+    // Two different whole numbers below 2^63 are never within the tolerance:
+    // the absolute one is far below 1 and the relative one, of a magnitude
+    // below 2^63, too.
+    if (fWhole && WholeNumber(value, whole)) return fInts.Has(whole);
+    if (fScale >= 0) {
+      const int verdict = ContainsScaled(value);
+      if (verdict >= 0) return verdict != 0;
+    }
+    return ContainsByBits(value);
+  }
   // Contains for the value TextToExtendedA reads from the text with the
   // settings, false when the text is no number. A short plain decimal is
   // compared as a decimal, without its 80-bit value.
@@ -74,8 +97,26 @@ class TX87ValueSet {
     uint16_t SignExp;
     uint64_t Frac;
   };
+  // A value whose magnitude is below 2^63 and has no fraction, as an integer.
+  static bool WholeNumber(const TExtendedX87& x, int64_t& out) {
+    const uint16_t se = x.AsExtRec80.SignExp;
+    const uint64_t m = x.AsExtRec80.Frac;
+    if ((se & 0x7FFF) == 0) {
+      out = 0;
+      return m == 0;
+    }
+    const int e = (se & 0x7FFF) - 16383;
+    if (e < 0 || e > 62 || (m >> 63) == 0 || (m << (e + 1)) != 0) return false;
+    const uint64_t mag = m >> (63 - e);
+    out = (se & 0x8000) ? -static_cast<int64_t>(mag) : static_cast<int64_t>(mag);
+    return true;
+  }
   // 1 or 0 when the decimal decides, -1 when the 80-bit value must.
   int ContainsDecimal(bool negative, uint64_t digits, int32_t count, int32_t fraction) const;
+  // The same for a value, by the decimal at the entries' scale nearest to it.
+  int ContainsScaled(const TExtendedX87& value) const;
+  // By the entries' bits, or by the comparison with each.
+  bool ContainsByBits(const TExtendedX87& value) const;
   void BuildDecimals();
 
   std::vector<TExtendedX87> fAll;  // list order, for values the index cannot decide
@@ -87,7 +128,34 @@ class TX87ValueSet {
   // scale (fScale at most 15).
   TInt64Set fDecimals;
   int32_t fScale = -1;
+  long double fScaleFactor = 1;                // 10^fScale
+  std::vector<TExtendedX87> fDecimalEntries;  // the entry of each decimal, at its place in fDecimals
 };
+
+// The entries are readings of decimals n / 10^S (S the entries' scale, |n|
+// below 10^18). A value v the same as an entry is within the absolute
+// tolerance (1e-17, at most 0.01 at S <= 15 once scaled) or the relative one
+// (1e-19 of a magnitude below 10^18 / 10^S, at most 0.1 scaled) of it, and
+// the entry within half a unit of the mantissa of n / 10^S (n × 2^-64, at
+// most 0.055 scaled): v × 10^S lies within 0.17 of n, and the FPU's product
+// within half a unit of its last bit more (below 0.04 under 2^60), so n is
+// that product rounded and no other entry can be the same.
+inline int TX87ValueSet::ContainsScaled(const TExtendedX87& value) const {
+  const long double scaled = value.Value() * fScaleFactor;
+  int64_t n;
+  // Rounded to nearest by the control word; a NaN, an infinity or a value
+  // beyond 2^63 gives the most negative integer.
+  asm("fistpll %0" : "=m"(n) : "t"(scaled) : "st");
+  constexpr int64_t kLimit = 1000000000000000000ll;  // 10^18
+  if (n <= -kLimit || n >= kLimit) return -1;
+  const int32_t at = fDecimals.Find(n);
+  if (at < 0) return 0;
+  const TExtendedX87& entry = fDecimalEntries[static_cast<size_t>(at)];
+  if (entry.AsExtRec80.Frac == value.AsExtRec80.Frac && entry.AsExtRec80.SignExp == value.AsExtRec80.SignExp)
+    return 1;
+  // A value near an entry but not its reading: the tolerated comparison.
+  return X87SameValue(entry, value) ? 1 : 0;
+}
 
 // The entries of a text list, found by length and three of their bytes
 // instead of a comparison with each.
@@ -241,8 +309,14 @@ class TMDODatasetField : public TCommentedAtt {
   void Prep();
 
   // Per record, on ValueStrOut/ValueStrOutLen and ValueCurrency.
-  bool SignValueCheck() const;
-  bool NoSignValueCheck() const;
+  bool SignValueCheck() const {
+    if (SignStringValuesLegal) return LegalTextSet.Contains(ValueStrOut.data(), ValueStrOutLen);
+    return LegalValueSet.Contains(ValueCurrency);
+  }
+  bool NoSignValueCheck() const {
+    if (SignStringValuesNeDopZnach) return NeDopZnachTextSet.Contains(ValueStrOut.data(), ValueStrOutLen);
+    return NeDopZnachValueSet.Contains(ValueCurrency);
+  }
   // The same verdicts for the value the text gives: a text field compares
   // the text itself, a number field the value TextToExtendedA reads from it
   // with the settings (no number is in no list). A short plain decimal needs

@@ -7,11 +7,23 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/Exception.h"
 
 namespace zavek {
 namespace {
+
+// Random numbers for the generated texts, the same in every run.
+struct TXorShift {
+  uint64_t seed;
+  uint64_t operator()() {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  }
+};
 
 // The program's settings: "." as decimal separator, "," between thousands.
 TFormatSettings DotSettings() {
@@ -116,6 +128,70 @@ TEST(DigitsText, TellsDigitsFromAnyOtherByteAtAnyPlace) {
         v[static_cast<size_t>(at)] = c;
         ASSERT_FALSE(IsDigitsText(v.data(), len)) << "length " << len << " at " << at << " byte " << int(c);
       }
+  }
+}
+
+// The reading of up to eight digits in one word against the digits' own
+// value: every length around the word's, the 64-bit limits, and random texts
+// of digits, signs, blanks and bytes next to the digits' range.
+TEST(TextToInteger, EveryLengthReadsAsItsDigitsSay) {
+  // The value an optional "-" and digits stand for, or false for any other
+  // text and for a value outside the 64-bit range.
+  const auto expected = [](const std::string& t, int64_t& v) {
+    const bool negative = !t.empty() && t[0] == '-';
+    __int128 m = 0;
+    for (size_t i = negative ? 1 : 0; i < t.size(); ++i) {
+      if (t[i] < '0' || t[i] > '9') return false;
+      m = m * 10 + (t[i] - '0');
+      if (m > (__int128{1} << 63)) return false;
+    }
+    if (negative) m = -m;
+    if (m > std::numeric_limits<int64_t>::max()) return false;
+    v = static_cast<int64_t>(m);
+    return true;
+  };
+  const auto agree = [&](const std::string& t) {
+    int64_t want = 0;
+    const bool ok = expected(t, want);
+    try {
+      const int64_t got = PCharToInt64(t.data(), static_cast<int>(t.size()));
+      return ok && got == want;
+    } catch (const EConvertError&) {
+      return !ok;
+    }
+  };
+  const char* fixed[] = {"",          "-",          "0",          "-0",          "00000000",    "-00000000",
+                         "1",         "12345678",   "99999999",   "-99999999",   "100000000",   "-100000000",
+                         "123456789", "1234567-",   "1234567+",   "+1234567",    "--1234567",   "1234 678",
+                         "1234567/",  "1234567:",   "\x80",       "-\xB5",       "9223372036854775807",
+                         "-9223372036854775808",    "9223372036854775808",       "-9223372036854775809",
+                         "0000000000000000009223372036854775807"};
+  for (const char* t : fixed) EXPECT_TRUE(agree(t)) << "\"" << t << "\"";
+  for (int len = 1; len <= 20; ++len)
+    for (const char* sign : {"", "-"}) {
+      const std::string nines = sign + std::string(static_cast<size_t>(len), '9');
+      EXPECT_TRUE(agree(nines)) << nines;
+      EXPECT_TRUE(agree(sign + std::string("1") + std::string(static_cast<size_t>(len - 1), '0'))) << len;
+    }
+
+  TXorShift next{0x94D049BB133111EBull};
+  static constexpr char kBytes[] = "01234567890123456789012345678901234567890123456789-+ /:\xB0";
+  std::string t;
+  int failures = 0;
+  for (int i = 0; i < 300000 && failures < 10; ++i) {
+    t.clear();
+    const int n = static_cast<int>(next() % 21);
+    if (i % 2 == 0) {
+      // Digits with an optional minus.
+      if (next() % 3 == 0) t.push_back('-');
+      for (int k = 0; k < n; ++k) t.push_back(static_cast<char>('0' + next() % 10));
+    } else {
+      for (int k = 0; k < n; ++k) t.push_back(kBytes[next() % (sizeof kBytes - 1)]);
+    }
+    if (!agree(t)) {
+      ++failures;
+      ADD_FAILURE() << "\"" << t << "\"";
+    }
   }
 }
 
@@ -245,16 +321,15 @@ TEST(TextToFloat, LongMantissasRoundAtEveryStepAndScaleThroughTheTables) {
 // built near its limits (19 digits, 27 fraction digits, signs, blanks, zeros,
 // the largest mantissas) and random texts over the bytes that matter.
 TEST(TextToFloat, ShortDecimalShortcutReadsAsTheGeneralWay) {
-  TFormatSettings comma = DotSettings();
-  comma.DecimalSeparator = ',';
-  const TFormatSettings settings[] = {DotSettings(), comma};
-  uint64_t seed = 0x9E3779B97F4A7C15ull;
-  auto next = [&seed] {
-    seed ^= seed << 13;
-    seed ^= seed >> 7;
-    seed ^= seed << 17;
-    return seed;
-  };
+  // The usual separators, and those the reading could take for something
+  // else: a blank (also skipped around the number), a sign, a digit, an
+  // exponent letter and NUL.
+  std::vector<TFormatSettings> settings;
+  for (char c : {'.', ',', ' ', '-', '+', '5', 'e', '\0'}) {
+    settings.push_back(DotSettings());
+    settings.back().DecimalSeparator = c;
+  }
+  TXorShift next{0x9E3779B97F4A7C15ull};
   auto same = [](const std::string& text, const TFormatSettings& s) {
     TExtendedX87 fast(7.0L), plain(7.0L);
     const bool a = TextToExtendedA(text.data(), static_cast<int>(text.size()), fast, s);
@@ -264,20 +339,28 @@ TEST(TextToFloat, ShortDecimalShortcutReadsAsTheGeneralWay) {
   const char* fixed[] = {"0",    "-0",   "+0",   "0.",   ".0",   ".",    "-.",   "9999999999999999999",
                          "18446744073709551615", "1844674407370955161.5", "0.000000000000000000000000001",
                          "0.0000000000000000000000000001", "  -12.50  ", "1.", "-", "", " ", "1e3", "1.5E-2",
-                         "00000000000000000001", "0000000000000000000.1"};
+                         "00000000000000000001", "0000000000000000000.1",
+                         // Where one word of eight bytes ends and the next reading begins.
+                         "12345678", "123456789", "-12345678", "+12345678", "-123456789", "1234567.", "1234567.8",
+                         "12345678.9", "12345678.12345678", "123456789.1", "1.23456789", ".12345678", "-.1234567",
+                         "+.5", "5.", ".5", "-5.", "1.5.", "1..5", "12.34.5", " 5", "5 ", " -5.5", "-5 5", "--5",
+                         "-+5", "5-", "5e", "e5", "0e0", "1\x80", "\xB5",
+                         // Fractions whose reading is rounded, long and the longest.
+                         "0.1", "0.3", "2.675", "-1.1", "0.3333333333333333333", "9.999999999999999999",
+                         "0.0000000000000000001", "1.000000000000000001", "999999999.9999999999"};
   for (const TFormatSettings& s : settings)
-    for (const char* t : fixed) EXPECT_TRUE(same(t, s)) << t;
+    for (const char* t : fixed) EXPECT_TRUE(same(t, s)) << t << " with separator " << int(s.DecimalSeparator);
 
-  static constexpr char kBytes[] = "0123456789012345678901234567890123456789.,-+ eE";
+  static constexpr char kBytes[] = "0123456789012345678901234567890123456789.,-+ eE\0";
   std::string text;
   int failures = 0;
   for (int i = 0; i < 2000000 && failures < 10; ++i) {
-    const TFormatSettings& s = settings[i & 1];
+    const TFormatSettings& s = settings[i % 4 == 3 ? 2 + (i / 4) % (settings.size() - 2) : i & 1];
     text.clear();
     if (i % 4 == 0) {
       // Random bytes of numbers.
       const int n = static_cast<int>(next() % 24);
-      for (int k = 0; k < n; ++k) text.push_back(kBytes[next() % (sizeof kBytes - 1)]);
+      for (int k = 0; k < n; ++k) text.push_back(kBytes[next() % (sizeof kBytes)]);
     } else {
       // A well-formed decimal of up to 21 digits, its separator anywhere.
       if (next() % 3 == 0) text.push_back(next() % 2 ? '-' : '+');
@@ -292,9 +375,44 @@ TEST(TextToFloat, ShortDecimalShortcutReadsAsTheGeneralWay) {
     }
     if (!same(text, s)) {
       ++failures;
-      ADD_FAILURE() << "\"" << text << "\" with separator " << s.DecimalSeparator;
+      ADD_FAILURE() << "\"" << text << "\" with separator " << int(s.DecimalSeparator);
     }
   }
+}
+
+// A short decimal's digits divided by its power of ten, correctly rounded as
+// one FPU division rounds it: every scale, digits of every length, the
+// exact quotients (multiples of 5^f), and the digits around 2^63 and 10^19.
+TEST(TextToFloat, AShortDecimalReadsToTheQuotientOneDivisionGives) {
+  TXorShift next{0xD1B54A32D192ED03ull};
+  int failures = 0;
+  auto check = [&](uint64_t digits, int fraction, bool negative) {
+    TShortDecimalA d;
+    d.Digits = digits;
+    d.Fraction = fraction;
+    d.Negative = negative;
+    long double q = static_cast<long double>(digits);
+    if (fraction > 0) q /= static_cast<long double>(kPow10U64[fraction]);
+    const TExtendedX87 want(negative ? -q : q), got = ShortDecimalToExtendedA(d);
+    if (std::memcmp(want.AsBytes, got.AsBytes, 10) != 0 && ++failures <= 10)
+      ADD_FAILURE() << digits << " / 10^" << fraction << (negative ? " negative" : "");
+  };
+  constexpr uint64_t kMax = 9999999999999999999ull;
+  uint64_t pow5 = 1;
+  for (int f = 0; f <= 19; ++f) {
+    const uint64_t edges[] = {0, 1, 5, 9, kPow10U64[f] - 1, kPow10U64[f], kPow10U64[f] + 1, 0x7FFFFFFFFFFFFFFF,
+                              0x8000000000000000, 0x8000000000000001, kMax, kMax - 1, pow5, kMax / pow5 * pow5};
+    for (uint64_t m : edges)
+      for (bool negative : {false, true}) check(m, f, negative);
+    for (int i = 0; i < 20000; ++i) {
+      const int len = 1 + static_cast<int>(next() % 19);
+      uint64_t m = next() % kPow10U64[len];
+      if (i % 4 == 0) m = m / pow5 * pow5;  // an exact quotient
+      check(m, f, i % 3 == 0);
+    }
+    if (f < 19) pow5 *= 5;
+  }
+  EXPECT_EQ(failures, 0);
 }
 
 // Eight bytes at a time: every byte value at every place of every length,
@@ -322,8 +440,8 @@ TEST(TextToFloat, EightDigitsAtATimeTellEveryByteAndValue) {
   EXPECT_FALSE(EightDigitsA("", 0, v));
 }
 
-// A short decimal's reading stands in for TextToExtendedA: it must accept
-// exactly the texts the conversion's shortcut takes and give their bits.
+// A short decimal's reading stands in for the general conversion: whatever
+// it takes must read to the general reading's bits.
 TEST(TextToFloat, AShortDecimalIsReadAsTheConversionReadsIt) {
   TFormatSettings comma = DotSettings();
   comma.DecimalSeparator = ',';
@@ -336,7 +454,7 @@ TEST(TextToFloat, AShortDecimalIsReadAsTheConversionReadsIt) {
     if (!read) return true;
     TExtendedX87 v(7.0L);
     const TExtendedX87 mine = ShortDecimalToExtendedA(d);
-    return TextToExtendedA(text.data(), static_cast<int>(text.size()), v, s) &&
+    return TextToExtendedPlainA(text.data(), static_cast<int>(text.size()), v, s) &&
            std::memcmp(v.AsBytes, mine.AsBytes, 10) == 0;
   };
   const struct {
@@ -357,13 +475,7 @@ TEST(TextToFloat, AShortDecimalIsReadAsTheConversionReadsIt) {
       EXPECT_EQ(taken, c.taken) << "\"" << t << "\"";
     }
 
-  uint64_t seed = 0x2545F4914F6CDD1Dull;
-  auto next = [&seed] {
-    seed ^= seed << 13;
-    seed ^= seed >> 7;
-    seed ^= seed << 17;
-    return seed;
-  };
+  TXorShift next{0x2545F4914F6CDD1Dull};
   static constexpr char kBytes[] = "01234567890123456789.,-+ e";
   std::string text;
   int failures = 0;

@@ -417,6 +417,11 @@ TEST(MDODatasetField, NumericChecksAgreeWithTheToleratedComparison) {
       {tfINT, {"0", "7", "-15", "100", "256", "4096", "65535", "2147483647"}},
       {tfINT, {"1", "2", "3", "5", "8", "13", "21", "34", "55", "89", "144", "233", "377", "610", "987", "1597",
                "2584", "4181"}},
+      // Decimals at the finest scale and at the edge of 10^18 once scaled,
+      // and whole numbers up to that edge: decided by the nearest decimal.
+      {tfREAL, {"0.000000000000001", "-0.000000000000002", "999.999999999999999", "0.5", "-0", "3.14159"}},
+      {tfREAL, {"99999999999999.9999", "0.0001", "-1.5", "123456789.1234", "1e-4"}},
+      {tfREAL, {"999999999999999999", "-1", "0", "576460752303423488"}},
   };
   SetProgramFormatSettings();  // the not-allowed lists read reals with the program's separator
   for (const auto& c : cases) {
@@ -431,9 +436,18 @@ TEST(MDODatasetField, NumericChecksAgreeWithTheToleratedComparison) {
         s = s * 6364136223846793005ull + 1442695040888963407ull;
         const TExtendedX87& base = entries[(s >> 20) % entries.size()];
         TExtendedX87 v = base;
-        switch ((s >> 50) % 3) {
+        const int64_t k = static_cast<int64_t>((s >> 40) % 41) - 20;
+        switch ((s >> 50) % 6) {
           case 0: v.AsExtRec80.Frac += static_cast<uint64_t>(static_cast<int64_t>((s >> 40) % 200) - 100); break;
           case 1: v = TExtendedX87(base.Value() + static_cast<long double>(static_cast<int64_t>((s >> 40) % 5) - 2));
+            break;
+          // Around the relative and the absolute tolerance.
+          case 2: v = TExtendedX87(base.Value() * (1.0L + static_cast<long double>(k) * 1e-20L)); break;
+          case 3: v = TExtendedX87(base.Value() + static_cast<long double>(k) * 1e-18L); break;
+          // Any mantissa near the entry's magnitude.
+          case 4:
+            v.AsExtRec80.Frac = s | 0x8000000000000000ull;
+            v.AsExtRec80.SignExp = static_cast<uint16_t>(base.AsExtRec80.SignExp + (s >> 58) % 5 - 2);
             break;
           default: break;  // the entry itself
         }
