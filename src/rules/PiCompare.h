@@ -54,12 +54,13 @@ inline bool ClearlyApart(long double a, long double b) {
 // The tolerant comparisons of the value kernel, with the answers they must
 // give for exact truth values and for values that differ by more than any
 // tolerance found without a call: most operands of a rule are such.
-inline bool EqualsZero(const TExtendedX87& v) {
-  const long double x = LoadX87(v);
+// The same for a value already loaded from v.
+inline bool EqualsZeroLoaded(long double x, const TExtendedX87& v) {
   if (x == 0) return true;
   if (ClearlyApart(x, 0)) return false;
   return X87SameValue(v, TExtendedX87());
 }
+inline bool EqualsZero(const TExtendedX87& v) { return EqualsZeroLoaded(LoadX87(v), v); }
 inline bool EqualsOne(const TExtendedX87& v) {
   const long double x = LoadX87(v);
   if (x == 1) return true;

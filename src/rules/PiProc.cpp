@@ -2,9 +2,11 @@
 
 #include "platform/AsciiCase.h"
 #include "rules/ExpressionContext.h"
+#include "rules/PiTree.h"
 
 namespace zavek::pi {
 
+TPiProc::TPiProc() = default;
 TPiProc::~TPiProc() = default;
 
 void PiProcFree(TPiProcPtr& proc) { proc.reset(); }

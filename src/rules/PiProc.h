@@ -35,6 +35,8 @@ class TStrDll;
 
 namespace zavek::pi {
 
+struct TPiTree;
+
 // An operand: the 80-bit value a lexeme reads or writes.
 using TPPOperand = TExtendedX87*;
 // A string slot: the first character of a cell's text, or null.
@@ -260,8 +262,11 @@ struct TPiProc {
   // without a result cell puts its value; never read.
   bool MarkSink = false;
   TExtendedX87 RezSink;
+  // The tree form of the steps (PiTree.h), made with them where the
+  // program's shape allows; null otherwise.
+  std::unique_ptr<TPiTree> Tree;
 
-  TPiProc() = default;
+  TPiProc();
   TPiProc(const TPiProc&) = delete;
   TPiProc& operator=(const TPiProc&) = delete;
   ~TPiProc();

@@ -21,6 +21,7 @@
 #include "rules/PiCompare.h"
 #include "rules/PiFunctions.h"
 #include "rules/PiSteps.h"
+#include "rules/PiTree.h"
 
 namespace zavek::pi {
 
@@ -786,24 +787,21 @@ long double PiProcInterpretValue(TPiProc& P, const char*& resultText, int32_t& r
   return steps::RunResultAt(P, lastRun, truths, resultText, resultLen);
 }
 
-long double PiProcExecuteValue(TPiProc& P, const char*& resultText, int32_t& resultLen, TStrDll* strDll) {
-  if (P.StepsState <= 0) {
-    if (P.StepsState < 0) return PiProcInterpretValue(P, resultText, resultLen, strDll);
-    P.StepsState = steps::StepsTranslate(P, P.Steps) ? 1 : -1;
-    if (P.StepsState < 0) {
-      P.Steps.clear();
-      return PiProcInterpretValue(P, resultText, resultLen, strDll);
-    }
-  }
-  return steps::RunMadeSteps(P, resultText, resultLen, strDll);
-}
-
 bool PiProcRunsSteps(TPiProc& P) {
   if (P.StepsState == 0) {
     P.StepsState = steps::StepsTranslate(P, P.Steps) ? 1 : -1;
-    if (P.StepsState < 0) P.Steps.clear();
+    if (P.StepsState < 0)
+      P.Steps.clear();
+    else
+      PiTreeMake(P);
   }
   return P.StepsState > 0;
+}
+
+long double PiProcExecuteValue(TPiProc& P, const char*& resultText, int32_t& resultLen, TStrDll* strDll) {
+  if (!PiProcRunsSteps(P)) return PiProcInterpretValue(P, resultText, resultLen, strDll);
+  if (P.Tree) return tree::RunTree(P, *P.Tree, resultText, resultLen, strDll);
+  return steps::RunMadeSteps(P, resultText, resultLen, strDll);
 }
 
 TExtendedX87 PiProcExecute(TPiProc& P, const char*& resultText, int32_t& resultLen, TStrDll* strDll) {

@@ -116,24 +116,36 @@ enum : uint8_t { kJumpOnZero = 1, kJumpOnOne = 2, kJumpOnNeither = 3 };
 // The comparisons of PiCompare.h over values already loaded, each
 // magnitude taken once: two equal values are both off scale or neither, and
 // two values apart count as clearly apart only when neither is off scale.
-// The kernel's slow path reads the cells, which hold the same ten bytes.
-__attribute__((always_inline)) inline int8_t CompareLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX87& y) {
+// The quick forms give kUndecided where the kernel must weigh the pair
+// (close, off scale or not a number); the kernel reads the cells, which
+// hold the same ten bytes.
+constexpr int8_t kUndecided = -2;
+__attribute__((always_inline)) inline int8_t CompareQuick(LD a, LD b) {
   const LD fa = std::fabs(a), fb = std::fabs(b);
   if (fa < kPiDoubleOverflow && fb < kPiDoubleOverflow) {
     if (a == b) return 0;
     const LD d = std::fabs(a - b);
     if (d > kPiAbsoluteTolerance && d > std::max(fa, fb) * kPiRelativeTolerance) return a > b ? 1 : -1;
   }
-  return X87CompareValue(x, y);
+  return kUndecided;
 }
-__attribute__((always_inline)) inline bool SameLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX87& y) {
+// 1 the same, 0 not, kUndecided for the kernel.
+__attribute__((always_inline)) inline int8_t SameQuick(LD a, LD b) {
   const LD fa = std::fabs(a), fb = std::fabs(b);
   if (fa < kPiDoubleOverflow && fb < kPiDoubleOverflow) {
-    if (a == b) return true;
+    if (a == b) return 1;
     const LD d = std::fabs(a - b);
-    if (d > kPiAbsoluteTolerance && d > std::max(fa, fb) * kPiRelativeTolerance) return false;
+    if (d > kPiAbsoluteTolerance && d > std::max(fa, fb) * kPiRelativeTolerance) return 0;
   }
-  return X87SameValue(x, y);
+  return kUndecided;
+}
+__attribute__((always_inline)) inline int8_t CompareLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX87& y) {
+  const int8_t c = CompareQuick(a, b);
+  return c != kUndecided ? c : X87CompareValue(x, y);
+}
+__attribute__((always_inline)) inline bool SameLoaded(LD a, LD b, const TExtendedX87& x, const TExtendedX87& y) {
+  const int8_t c = SameQuick(a, b);
+  return c != kUndecided ? c != 0 : X87SameValue(x, y);
 }
 
 __attribute__((always_inline)) inline LD StepArith(uint8_t kind, LD a, LD b) {

@@ -17,6 +17,7 @@
 #include "rules/PiCompare.h"
 #include "rules/PiProcExecute.h"
 #include "rules/PiSteps.h"
+#include "rules/PiTree.h"
 
 namespace zavek {
 namespace {
@@ -34,6 +35,9 @@ bool ResultNonZero(TMDORule& rule, long double value) {
   pi::StoreX87(rule.ResultCurrency, value);
   return NonZero(value);
 }
+
+// The ten bytes of a truth value, as a step stores them.
+const TExtendedX87 kTruthOne(1), kTruthZero(0);
 
 // A deferred failure of criticality eclStopOper: the rule's run ends.
 struct TRunAbandoned {};
@@ -137,12 +141,22 @@ __attribute__((always_inline)) inline bool RuleExecuteInline(TMDORule& rule, enu
     if (!rule.PRecVarSetAssign) {
       const char* text = nullptr;
       int32_t len = 0;
-      // A program whose steps are made runs them here, within the walk.
-      const long double value = program->StepsState > 0 ? pi::steps::RunMadeSteps(*program, text, len, strDll)
-                                                         : pi::PiProcExecuteValue(*program, text, len, strDll);
+      bool nonZero;
+      const pi::TPiTree* tree = program->Tree.get();
+      if (tree && tree->RootTruth) {
+        // A comparison or a logical operation: its truth is the result.
+        nonZero = pi::tree::RunTreeTruth(*program, *tree, text, len, strDll);
+        rule.ResultCurrency = nonZero ? kTruthOne : kTruthZero;
+      } else {
+        // A program whose tree or steps are made runs them here, within
+        // the walk.
+        const long double value = tree                      ? pi::tree::RunTree(*program, *tree, text, len, strDll)
+                                  : program->StepsState > 0 ? pi::steps::RunMadeSteps(*program, text, len, strDll)
+                                                            : pi::PiProcExecuteValue(*program, text, len, strDll);
+        nonZero = ResultNonZero(rule, value);
+      }
       rule.ResultStrPtr = text;
       if (program->TextResult) rule.ResultStrLen = text ? len : 0;  // known once the program ran
-      const bool nonZero = ResultNonZero(rule, value);
       fulfilled = RuleVarErrors(rule, critical) || nonZero;
     } else {
       TMDOVar* set = rule.PRecVarSet;

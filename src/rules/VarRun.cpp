@@ -22,6 +22,7 @@
 #include "rules/PiCompare.h"
 #include "rules/PiProcExecute.h"
 #include "rules/PiSteps.h"
+#include "rules/PiTree.h"
 
 namespace zavek {
 namespace {
@@ -226,9 +227,12 @@ bool RunVarExpression(TMDOVar& var, TStrDll* strDll, TExpressionContext* context
   if (!program) throw Exception(StrFormat("Переменная не подготовлена к выполнению \"%s\".", Cp1251ToUtf8(var.Id).c_str()));
   const char* text = nullptr;
   int32_t len = 0;
-  // A program whose steps are made runs them here, as the rule chain does.
-  pi::StoreX87(var.ValueCurrency, program->StepsState > 0 ? pi::steps::RunMadeSteps(*program, text, len, strDll)
-                                                          : pi::PiProcExecuteValue(*program, text, len, strDll));
+  // A program whose tree or steps are made runs them here, as the rule
+  // chain does.
+  const pi::TPiTree* tree = program->Tree.get();
+  pi::StoreX87(var.ValueCurrency, tree                      ? pi::tree::RunTree(*program, *tree, text, len, strDll)
+                                  : program->StepsState > 0 ? pi::steps::RunMadeSteps(*program, text, len, strDll)
+                                                            : pi::PiProcExecuteValue(*program, text, len, strDll));
   var.ValueIsNone = false;
   TVarExecInfoMulti* multi = SimpleRecordOf(var.LoadedVar.get());
   char* data = multi ? multi->Value.data() : nullptr;

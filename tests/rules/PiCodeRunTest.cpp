@@ -12,6 +12,7 @@
 #include "platform/FileIO.h"
 #include "rules/PiCompare.h"
 #include "rules/PiFunctions.h"
+#include "rules/PiTree.h"
 #include "GoldenFile.h"
 #include "PiTestRig.h"
 #include "TestSupport.h"
@@ -176,14 +177,16 @@ TEST(PiCodeRun, TextAddOntoItsOwnResultGrowsItsText) {
 
 
 // What one run leaves: the result's ten bytes, its text, the last lexeme,
-// every cell, the variables' usage marks, or the failure's message.
+// every cell, the variables' usage marks, or the failure's message. The
+// cells a tree keeps in registers (unwritten) are left out of both runs'
+// traces: no step but the next one ever reads them.
 struct TRunTrace {
   std::string Value, Text, Cells, Marks, Error;
   int32_t Last = 0;
   bool operator==(const TRunTrace&) const = default;
 };
 
-TRunTrace TraceRun(TPiRig& rig, TPiProc& p, bool interpret) {
+TRunTrace TraceRun(TPiRig& rig, TPiProc& p, bool interpret, const std::vector<bool>& unwritten) {
   TRunTrace t;
   const char* s = nullptr;
   int32_t len = 0;
@@ -194,16 +197,18 @@ TRunTrace TraceRun(TPiRig& rig, TPiProc& p, bool interpret) {
   });
   if (s) t.Text.assign(s, static_cast<size_t>(len));
   t.Last = p.i_Lex;
-  for (const TExtendedX87& cell : p.MMod) t.Cells.append(reinterpret_cast<const char*>(cell.AsBytes), 10);
+  for (size_t c = 0; c < p.MMod.size(); ++c)
+    if (c >= unwritten.size() || !unwritten[c]) t.Cells.append(reinterpret_cast<const char*>(p.MMod[c].AsBytes), 10);
   for (const TRigVar& v : rig.Names.Vars) t.Marks += v.Usage ? '1' : '0';
   return t;
 }
 
 // Two loads of one program, one always interpreted and one run the compact
 // way where it can, over the same records: every record must leave the same
-// trace. Returns whether the compact way took the program.
+// trace. Returns whether the compact way took the program, and tells
+// whether it took it as a tree.
 bool RunBothWays(TPiRig& rig, const std::function<TPiProcPtr()>& load, int records,
-                 const std::function<void(int)>& setRecord) {
+                 const std::function<void(int)>& setRecord, bool* asTree = nullptr) {
   TPiProcPtr interpreted, compact;
   try {
     interpreted = load();
@@ -213,12 +218,14 @@ bool RunBothWays(TPiRig& rig, const std::function<TPiProcPtr()>& load, int recor
   }
   if (!interpreted || !compact) return false;
   const bool steps = PiProcRunsSteps(*compact);
+  const std::vector<bool> unwritten = compact->Tree ? compact->Tree->Unwritten : std::vector<bool>();
+  if (asTree) *asTree = compact->Tree != nullptr;
   for (int round = 0; round < 2; ++round)  // cells keep values between records
     for (int r = 0; r < records; ++r) {
       SCOPED_TRACE("record " + std::to_string(r));
       setRecord(r);
-      const TRunTrace a = TraceRun(rig, *interpreted, true);
-      const TRunTrace b = TraceRun(rig, *compact, false);
+      const TRunTrace a = TraceRun(rig, *interpreted, true, unwritten);
+      const TRunTrace b = TraceRun(rig, *compact, false, unwritten);
       EXPECT_EQ(a.Value, b.Value);
       EXPECT_EQ(a.Text, b.Text);
       EXPECT_EQ(a.Cells, b.Cells);
@@ -336,8 +343,11 @@ TEST(PiCodeRun, TheCompactRunAgreesWithTheInterpreterBitForBit) {
   for (const char* e : expressions) {
     SCOPED_TRACE(e);
     ++programs;
-    const bool steps = RunBothWays(chain, [&] { return chain.Compile(e); }, kEdgeCount * kEdgeCount, setChain);
+    bool asTree = false;
+    const bool steps =
+        RunBothWays(chain, [&] { return chain.Compile(e); }, kEdgeCount * kEdgeCount, setChain, &asTree);
     EXPECT_TRUE(steps);
+    EXPECT_TRUE(asTree);  // every shape of a chain's rules runs as a tree
     taken += steps;
   }
   // A comparison against a constant decides outside the constant's bounds
@@ -359,12 +369,16 @@ TEST(PiCodeRun, TheCompactRunAgreesWithTheInterpreterBitForBit) {
       const std::string e = std::string("A ") + op + " " + constant;
       SCOPED_TRACE(e);
       ++programs;
+      bool asTree = false;
       const bool steps = RunBothWays(
-          chain, [&] { return chain.Compile(e); }, static_cast<int>(near.size()) + 1, [&](int r) {
+          chain, [&] { return chain.Compile(e); }, static_cast<int>(near.size()) + 1,
+          [&](int r) {
             if (r == static_cast<int>(near.size())) return chain.Field("A").SetNone();
             chain.Field("A").Set("a", near[static_cast<size_t>(r)]);
-          });
+          },
+          &asTree);
       EXPECT_TRUE(steps);
+      EXPECT_TRUE(asTree);
       taken += steps;
     }
   }

@@ -1,0 +1,324 @@
+#include "rules/PiTree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "rules/PiCompare.h"
+
+namespace zavek::pi {
+
+namespace {
+
+using steps::LD;
+
+bool IsTruthKind(uint8_t kind) { return kind >= steps::skCompare && kind <= steps::skNot; }
+bool IsBinaryKind(uint8_t kind) { return kind >= steps::skMul && kind <= steps::skAnd; }
+
+// The functions whose inputs are the bound buffers of fields, variables and
+// constants alone, never a cell a step writes, and that never stop a run:
+// their lexemes run as they stand inside a tree.
+bool FunctionTaken(uint8_t oper) {
+  switch (oper) {
+    case 13: case 14: case 15: case 16: case 19: case 20: case 21: case 23: case 24: case 25: case 26: case 27:
+    case 28: case 30: case 34: case 35: case 38: case 39:
+      return true;
+    default: return false;
+  }
+}
+
+// The kernel's weighing of a pair the quick comparison leaves open, over
+// the ten bytes of each value: a leaf's own cell, or the register's value
+// stored as a step would have stored it.
+[[gnu::noinline]] int8_t CompareKernel(LD a, LD b, const TExtendedX87* x, const TExtendedX87* y, bool same) {
+  TExtendedX87 u, v;
+  if (!x) {
+    StoreX87(u, a);
+    x = &u;
+  }
+  if (!y) {
+    StoreX87(v, b);
+    y = &v;
+  }
+  return same ? static_cast<int8_t>(X87SameValue(*x, *y)) : X87CompareValue(*x, *y);
+}
+
+[[gnu::noinline]] bool ZeroKernel(LD x) {
+  TExtendedX87 u;
+  StoreX87(u, x);
+  return EqualsZeroLoaded(x, u);
+}
+
+// An operand of a logical node: its exact value tested against the short
+// cut's value, and whether it counts as 0.
+struct TLogical {
+  bool Exact;  // exactly 0 (AND) or exactly 1 (OR)
+  bool Zero;
+};
+
+__attribute__((always_inline)) inline TLogical LogicalOperand(TPiProc& P, const TPiNode* child,
+                                                              const TExtendedX87* leaf, LD shortCut,
+                                                              TStrDll* strDll) {
+  if (child && IsTruthKind(child->Kind)) {
+    const bool t = tree::NodeTruth(P, *child, strDll);
+    return {static_cast<LD>(t) == shortCut, !t};
+  }
+  const LD x = child ? tree::NodeValue(P, *child, strDll) : LoadX87(*leaf);
+  if (x == 0) return {x == shortCut, true};
+  if (ClearlyApart(x, 0)) return {x == shortCut, false};
+  return {x == shortCut, child ? ZeroKernel(x) : EqualsZeroLoaded(x, *leaf)};
+}
+
+__attribute__((always_inline)) inline LD OperandValue(TPiProc& P, const TPiNode* child, const TExtendedX87* leaf,
+                                                      TStrDll* strDll) {
+  return child ? tree::NodeValue(P, *child, strDll) : LoadX87(*leaf);
+}
+
+}  // namespace
+
+namespace tree {
+
+bool NodeTruth(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
+  switch (n.Kind) {
+    case steps::skAnd:
+    case steps::skOr: {
+      const bool isOr = n.Kind == steps::skOr;
+      const LD shortCut = isOr ? 1 : 0;
+      bool za, zb;
+      if (n.RightFirst) {
+        zb = LogicalOperand(P, n.Right, n.B, shortCut, strDll).Zero;
+        za = LogicalOperand(P, n.Left, n.A, shortCut, strDll).Zero;
+      } else {
+        const TLogical a = LogicalOperand(P, n.Left, n.A, shortCut, strDll);
+        za = a.Zero;
+        // The jump around the second operand: its steps do not run, and
+        // the first operand decides.
+        zb = n.ShortCut && a.Exact ? za : LogicalOperand(P, n.Right, n.B, shortCut, strDll).Zero;
+      }
+      *n.UseA = true;
+      *n.UseB = true;
+      return isOr ? !(za && zb) : !(za || zb);
+    }
+    case steps::skNot: {
+      const bool z = LogicalOperand(P, n.Left, n.A, 0, strDll).Zero;
+      *n.UseA = true;
+      return z;
+    }
+    default: break;
+  }
+  // A comparison.
+  LD a, b;
+  if (n.Band) {
+    // Against a constant: a first operand beyond its bounds decides.
+    a = OperandValue(P, n.Left, n.A, strDll);
+    *n.UseA = true;
+    *n.UseB = true;
+    if (*n.NoneA) return true;
+    if (std::fabs(a) < kPiDoubleOverflow) {
+      if (a > n.BandHi) return n.BandAbove;
+      if (a < n.BandLo) return n.BandBelow;
+    }
+    b = LoadX87(*n.B);
+  } else {
+    if (n.RightFirst) {
+      b = OperandValue(P, n.Right, n.B, strDll);
+      a = OperandValue(P, n.Left, n.A, strDll);
+    } else {
+      a = OperandValue(P, n.Left, n.A, strDll);
+      b = OperandValue(P, n.Right, n.B, strDll);
+    }
+    *n.UseA = true;
+    *n.UseB = true;
+  }
+  if (*n.NoneA || *n.NoneB) return true;
+  const TExtendedX87* x = n.Left ? nullptr : n.A;
+  const TExtendedX87* y = n.Right ? nullptr : n.B;
+  if (n.Kind == steps::skCompare) {
+    int8_t c = steps::CompareQuick(a, b);
+    if (c == steps::kUndecided) c = CompareKernel(a, b, x, y, false);
+    return (n.Accept >> (c + 1)) & 1;
+  }
+  int8_t s = steps::SameQuick(a, b);
+  if (s == steps::kUndecided) s = CompareKernel(a, b, x, y, true);
+  return (s != 0) == (n.Kind == steps::skSame);
+}
+
+long double NodeValue(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
+  switch (n.Kind) {
+    case steps::skMul:
+    case steps::skDiv:
+    case steps::skAdd:
+    case steps::skSub: {
+      LD a, b;
+      if (n.RightFirst) {
+        b = OperandValue(P, n.Right, n.B, strDll);
+        a = OperandValue(P, n.Left, n.A, strDll);
+      } else {
+        a = OperandValue(P, n.Left, n.A, strDll);
+        b = OperandValue(P, n.Right, n.B, strDll);
+      }
+      *n.UseA = true;
+      *n.UseB = true;
+      return steps::StepArith(n.Kind, a, b);
+    }
+    case steps::skStrLen:
+      *n.UseA = true;
+      return static_cast<LD>(steps::ArgText(n.Chars, n.Len).size());
+    case steps::skFunction:
+      P.i_Lex = n.Pos;
+      steps::ExecFunctionLexeme(P, *n.Lex, strDll);
+      return LoadX87(*n.Lex->rez);
+    default: return NodeTruth(P, n, strDll) ? 1 : 0;
+  }
+}
+
+}  // namespace tree
+
+namespace {
+
+// A step's value waiting in its result cell for the step that reads it.
+struct TWaiting {
+  const TExtendedX87* Cell;
+  const TPiNode* Node;
+  bool operator==(const TWaiting&) const = default;
+};
+
+// A jump around the second operand of the AND or OR at Target: what waited
+// when it was met.
+struct TOpenJump {
+  int32_t Target;
+  std::vector<TWaiting> Before;
+};
+
+class TTreeBuilder {
+ public:
+  explicit TTreeBuilder(TPiProc& p) : P(p) {}
+
+  std::unique_ptr<TPiTree> Build();
+
+ private:
+  TPiProc& P;
+  std::vector<const TExtendedX87*> Written;  // every step's result cell
+  std::vector<TWaiting> Waiting;
+  std::vector<TOpenJump> Open;
+
+  bool IsWritten(const TExtendedX87* cell) const {
+    return std::find(Written.begin(), Written.end(), cell) != Written.end();
+  }
+  // The node whose value waits in the cell, taken; null for a cell no
+  // step writes (read in place). False for a cell a step writes whose value
+  // is not waiting: the read would see another record's value or a value
+  // read before.
+  bool Take(const TExtendedX87* cell, const TPiNode*& node) {
+    for (size_t k = Waiting.size(); k-- > 0;)
+      if (Waiting[k].Cell == cell) {
+        node = Waiting[k].Node;
+        Waiting.erase(Waiting.begin() + static_cast<std::ptrdiff_t>(k));
+        return true;
+      }
+    node = nullptr;
+    return !IsWritten(cell);
+  }
+  bool Jump(int32_t i, const TPiStep& S);
+  bool Node(int32_t i, const TPiStep& S, TPiNode& node);
+};
+
+bool TTreeBuilder::Jump(int32_t i, const TPiStep& S) {
+  const int32_t t = S.Jump;
+  if (t <= i || t >= P.StepCount) return false;
+  const TPiStep& target = P.Steps[static_cast<size_t>(t)];
+  const bool andJump = target.Kind == steps::skAnd && S.Flag == 0;
+  const bool orJump = target.Kind == steps::skOr && S.Flag == 1;
+  if ((!andJump && !orJump) || target.A != S.A) return false;
+  // Jumps nest: one inside another's second operand ends inside it.
+  if (!Open.empty() && t >= Open.back().Target) return false;
+  // The tested value waits for the AND or OR, or is read in place.
+  const bool waits = std::any_of(Waiting.begin(), Waiting.end(), [&](const TWaiting& w) { return w.Cell == S.A; });
+  if (!waits && IsWritten(S.A)) return false;
+  Open.push_back({t, Waiting});
+  return true;
+}
+
+bool TTreeBuilder::Node(int32_t i, const TPiStep& S, TPiNode& node) {
+  node.Kind = S.Kind;
+  node.Accept = S.Accept;
+  node.Band = S.Band;
+  node.BandAbove = S.BandAbove;
+  node.BandBelow = S.BandBelow;
+  node.BandLo = S.BandLo;
+  node.BandHi = S.BandHi;
+  node.NoneA = S.NoneA;
+  node.NoneB = S.NoneB;
+  node.UseA = S.UseA;
+  node.UseB = S.UseB;
+  node.Chars = S.Chars;
+  node.Len = S.Len;
+  node.Lex = S.Lex;
+  node.Pos = i;
+  if (S.Kind == steps::skFunction && !FunctionTaken(S.Lex->oper)) return false;
+  if (S.Kind == steps::skTextAdd || !S.Lex->rez) return false;
+  const bool jumpedTo = !Open.empty() && Open.back().Target == i;
+  if (jumpedTo) {
+    // Between the jump and here only the second operand's steps ran: what
+    // waited at the jump waits still, with the second operand's value.
+    const std::vector<TWaiting>& before = Open.back().Before;
+    if (Waiting.size() < before.size() || Waiting.size() > before.size() + 1 ||
+        !std::equal(before.begin(), before.end(), Waiting.begin()))
+      return false;
+    if (Waiting.size() > before.size() && Waiting.back().Cell != S.B) return false;
+    node.ShortCut = true;
+    Open.pop_back();
+  }
+  if (IsBinaryKind(S.Kind) || S.Kind == steps::skNot) {
+    const bool two = S.Kind != steps::skNot;
+    if (two && S.A == S.B) return false;  // one value read twice
+    // The second operand first: it waits the latest when its steps ran last.
+    if (!Take(S.A, node.Left) || (two && !Take(S.B, node.Right))) return false;
+    node.A = S.A;
+    node.B = two ? S.B : nullptr;
+    if (node.Left && node.Right) node.RightFirst = node.Right->Pos < node.Left->Pos;
+  }
+  return !(S.Band && node.Right);
+}
+
+std::unique_ptr<TPiTree> TTreeBuilder::Build() {
+  const int32_t n = P.StepCount;
+  if (P.StepsState <= 0 || n <= 0 || static_cast<int32_t>(P.Steps.size()) != n || P.TextResult || P.HasStrFmt)
+    return nullptr;
+  for (const TPiStep& S : P.Steps)
+    if (S.Kind != steps::skJump && S.Lex->rez) Written.push_back(S.Lex->rez);
+  auto tree = std::make_unique<TPiTree>();
+  // Reserved once: the nodes point at one another.
+  tree->Nodes.reserve(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    const TPiStep& S = P.Steps[static_cast<size_t>(i)];
+    if (S.Kind == steps::skJump) {
+      if (!Jump(i, S)) return nullptr;
+      continue;
+    }
+    TPiNode node;
+    if (!Node(i, S, node)) return nullptr;
+    // A value still waiting in the cell would be lost.
+    if (std::any_of(Waiting.begin(), Waiting.end(), [&](const TWaiting& w) { return w.Cell == S.Lex->rez; }))
+      return nullptr;
+    tree->Nodes.push_back(node);
+    Waiting.push_back({S.Lex->rez, &tree->Nodes.back()});
+  }
+  // One value left, the last step's: the program's result.
+  if (!Open.empty() || Waiting.size() != 1 || P.Steps.back().Kind == steps::skJump ||
+      Waiting.front().Node != &tree->Nodes.back() || P.LastRez != P.Steps.back().Lex->rez)
+    return nullptr;
+  tree->RootTruth = IsTruthKind(tree->Nodes.back().Kind);
+  tree->Unwritten.assign(P.MMod.size(), false);
+  for (const TPiNode& node : tree->Nodes)
+    if (node.Kind != steps::skFunction && !P.MMod.empty() && node.Lex->rez >= P.MMod.data() &&
+        node.Lex->rez < P.MMod.data() + P.MMod.size())
+      tree->Unwritten[static_cast<size_t>(node.Lex->rez - P.MMod.data())] = true;
+  return tree;
+}
+
+}  // namespace
+
+void PiTreeMake(TPiProc& proc) { proc.Tree = TTreeBuilder(proc).Build(); }
+
+}  // namespace zavek::pi

@@ -1,0 +1,108 @@
+#pragma once
+// The tree form of a program: its steps as nodes whose operands are either
+// read in place (a field's, a variable's or a constant's value) or given by
+// the node below, in a register. A rule such as "A + B > 150" or
+// "A > 10 AND B < 50" then runs with no cell written and no step loop: the
+// values of the steps' result cells were only ever read by the next step.
+//
+// The tree is made from the steps at a program's first run, where every
+// step's result is read exactly once by a later step (or is the program's
+// result) and every jump is the short cut of an AND or OR around its second
+// operand. Any other program keeps its steps. The tree gives the steps'
+// result, marks, text and failure position bit for bit; only the result
+// cells of its arithmetic, comparison and logical nodes stay unwritten
+// (Unwritten), which nothing but the next step ever read. A function node
+// runs the interpreter's body over its lexeme, which writes its cell as
+// before.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "rules/PiProc.h"
+#include "rules/PiSteps.h"
+
+namespace zavek::pi {
+
+struct TPiNode {
+  uint8_t Kind = 0;    // the step's kind (steps::TPiStepKind)
+  uint8_t Accept = 0;  // a comparison's accepted signs, as the step's
+  // The right operand's steps ran before the left operand's: a function
+  // below either side runs in the steps' order.
+  bool RightFirst = false;
+  // An AND or OR whose first operand alone decides when it is exactly 0
+  // (AND) or 1 (OR): the jump around the second operand.
+  bool ShortCut = false;
+  bool Band = false, BandAbove = false, BandBelow = false;  // as the step's
+  const TPiNode* Left = nullptr;  // the node that gives the first operand, or null: read A
+  const TPiNode* Right = nullptr;
+  const TExtendedX87* A = nullptr;
+  const TExtendedX87* B = nullptr;
+  const bool* NoneA = nullptr;
+  const bool* NoneB = nullptr;
+  bool* UseA = nullptr;
+  bool* UseB = nullptr;
+  double BandLo = 0, BandHi = 0;
+  TLexema* Lex = nullptr;       // a function's lexeme
+  const char* Chars = nullptr;  // STRLEN's text and its live length
+  const int32_t* Len = nullptr;
+  int32_t Pos = 0;  // a function's step: the position its failure reports
+};
+
+struct TPiTree {
+  // Every node after the nodes below it; the root, the last step, last.
+  std::vector<TPiNode> Nodes;
+  // The root is a comparison or a logical operation: its value is 0 or 1.
+  bool RootTruth = false;
+  // Per cell of the program: the result of a node the tree never writes.
+  std::vector<bool> Unwritten;
+};
+
+// Makes the tree of a program whose steps are made, or leaves none.
+void PiTreeMake(TPiProc& proc);
+
+namespace tree {
+
+// A node's value, and a comparison's or logical node's truth.
+long double NodeValue(TPiProc& P, const TPiNode& n, TStrDll* strDll);
+bool NodeTruth(TPiProc& P, const TPiNode& n, TStrDll* strDll);
+
+// What a run of the steps does around them: the marks of the variables the
+// program registered cleared, the failure wrapped, the last step's position
+// and text.
+template <typename TEval>
+__attribute__((always_inline)) inline auto RunAround(TPiProc& P, const char*& resultText, int32_t& resultLen,
+                                                     TEval eval) {
+  resultText = nullptr;
+  resultLen = 0;
+  for (bool* usage : P.RuleVarUsage) *usage = false;
+  P.i_Lex = 0;
+  decltype(eval()) r;
+  try {
+    r = eval();
+  } catch (...) {
+    steps::RaiseRunFailure(P);
+  }
+  P.i_Lex = P.StepCount - 1;
+  if (P.LastRezStr && *P.LastRezStr) [[unlikely]] {
+    resultText = *P.LastRezStr;
+    resultLen = P.LastRezLen && *P.LastRezLen >= 0 ? *P.LastRezLen : static_cast<int32_t>(std::strlen(resultText));
+  }
+  return r;
+}
+
+// A run of a program that has its tree: the steps' result.
+inline long double RunTree(TPiProc& P, const TPiTree& T, const char*& resultText, int32_t& resultLen,
+                           TStrDll* strDll) {
+  const TPiNode& root = T.Nodes.back();
+  return RunAround(P, resultText, resultLen, [&] { return NodeValue(P, root, strDll); });
+}
+
+// The same for a tree whose root is a truth: the result as a truth.
+inline bool RunTreeTruth(TPiProc& P, const TPiTree& T, const char*& resultText, int32_t& resultLen,
+                         TStrDll* strDll) {
+  const TPiNode& root = T.Nodes.back();
+  return RunAround(P, resultText, resultLen, [&] { return NodeTruth(P, root, strDll); });
+}
+
+}  // namespace tree
+}  // namespace zavek::pi
