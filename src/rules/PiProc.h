@@ -36,6 +36,7 @@ class TStrDll;
 namespace zavek::pi {
 
 struct TPiTree;
+struct TPiNode;
 
 // An operand: the 80-bit value a lexeme reads or writes.
 using TPPOperand = TExtendedX87*;
@@ -212,7 +213,34 @@ struct TPiStep {
   TLexema* Lex = nullptr;  // the text '+' and the functions run over it
 };
 
-struct TPiProc {
+// What a run reads of its program before and after the steps or the tree
+// comes first, in the program's first cache line: a rule chain runs many
+// programs per record, one after another.
+struct alignas(64) TPiProc {
+  // The tree's root (PiTree.h), or null: the program runs its steps.
+  const TPiNode* TreeRoot = nullptr;
+  // The usage marks of the variables the rule registered; a run clears them.
+  std::vector<bool*> RuleVarUsage;
+  // Set with the steps (made or not): where the last lexeme keeps its
+  // result text, so that a run that ends there reads no lexeme.
+  TStrSlot* LastRezStr = nullptr;
+  const int32_t* LastRezLen = nullptr;
+  int32_t i_Lex = 0;
+  int32_t StepCount = 0;
+  // The compact form of the lexemes, made at the first run: 0 not yet
+  // tried, 1 made, -1 the program keeps the interpreter.
+  int8_t StepsState = 0;
+  // Set with the steps: the result is a text (a string expression, or a
+  // text last lexeme).
+  bool TextResult = false;
+  // Set with the steps: some lexeme is a STRFMT, whose format error the
+  // rule chain looks for after a fulfilled rule.
+  bool HasStrFmt = false;
+  // Set with the tree: its root is a comparison or a logical operation (its
+  // value 0 or 1), and the last lexeme's cell has no text a run could give.
+  bool TreeTruth = false;
+  bool TreeNoText = false;
+
   std::string MDExpression;
   std::vector<TExtendedX87> MMod;
   std::vector<TStrSlot> CVArr;
@@ -222,7 +250,6 @@ struct TPiProc {
   std::vector<const int32_t*> CVLenPtr;
   int32_t lenMMod_1 = -1;
   std::unique_ptr<TLexema[]> PCod;
-  int32_t i_Lex = 0;
   int32_t lenPCod_1 = -1;
   std::vector<std::string> MVarName;
   std::vector<int32_t> MVarClass;
@@ -239,25 +266,10 @@ struct TPiProc {
   // owned strings, so their characters never move.
   std::vector<std::unique_ptr<std::string>> AConstValsZaVeK;
   std::vector<std::string> AConstNamesZaVeK;
-  // The usage marks of the variables the rule registered; a run clears them.
-  std::vector<bool*> RuleVarUsage;
   // The date-time separators of the context's data set.
   char DateSep = '.', TimeSep = ':', DtTmSep = ' ';
-  // The compact form of the lexemes, made at the first run: 0 not yet
-  // tried, 1 made, -1 the program keeps the interpreter.
   std::vector<TPiStep> Steps;
-  int8_t StepsState = 0;
-  // Set with the steps (made or not): the result is a text (a string
-  // expression, or a text last lexeme), and where the last lexeme keeps its
-  // result, so that a run that ends there reads no lexeme.
-  bool TextResult = false;
-  int32_t StepCount = 0;
   const TExtendedX87* LastRez = nullptr;
-  TStrSlot* LastRezStr = nullptr;
-  const int32_t* LastRezLen = nullptr;
-  // Set with the steps: some lexeme is a STRFMT, whose format error the
-  // rule chain looks for after a fulfilled rule.
-  bool HasStrFmt = false;
   // Where the steps mark an operand that is no variable, and where a step
   // without a result cell puts its value; never read.
   bool MarkSink = false;

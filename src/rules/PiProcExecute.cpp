@@ -800,7 +800,7 @@ bool PiProcRunsSteps(TPiProc& P) {
 
 long double PiProcExecuteValue(TPiProc& P, const char*& resultText, int32_t& resultLen, TStrDll* strDll) {
   if (!PiProcRunsSteps(P)) return PiProcInterpretValue(P, resultText, resultLen, strDll);
-  if (P.Tree) return tree::RunTree(P, *P.Tree, resultText, resultLen, strDll);
+  if (P.TreeRoot) return tree::RunTree(P, resultText, resultLen, strDll);
   return steps::RunMadeSteps(P, resultText, resultLen, strDll);
 }
 

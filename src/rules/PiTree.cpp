@@ -308,7 +308,6 @@ std::unique_ptr<TPiTree> TTreeBuilder::Build() {
   if (!Open.empty() || Waiting.size() != 1 || P.Steps.back().Kind == steps::skJump ||
       Waiting.front().Node != &tree->Nodes.back() || P.LastRez != P.Steps.back().Lex->rez)
     return nullptr;
-  tree->RootTruth = IsTruthKind(tree->Nodes.back().Kind);
   tree->Unwritten.assign(P.MMod.size(), false);
   for (const TPiNode& node : tree->Nodes)
     if (node.Kind != steps::skFunction && !P.MMod.empty() && node.Lex->rez >= P.MMod.data() &&
@@ -317,8 +316,21 @@ std::unique_ptr<TPiTree> TTreeBuilder::Build() {
   return tree;
 }
 
+// The functions that give a text in their result cell's string slot.
+bool GivesText(uint8_t oper) { return oper == 13 || oper == 26 || oper == 27 || oper == 34; }
+
 }  // namespace
 
-void PiTreeMake(TPiProc& proc) { proc.Tree = TTreeBuilder(proc).Build(); }
+void PiTreeMake(TPiProc& proc) {
+  proc.Tree = TTreeBuilder(proc).Build();
+  proc.TreeRoot = proc.Tree ? &proc.Tree->Nodes.back() : nullptr;
+  proc.TreeTruth = proc.TreeRoot && IsTruthKind(proc.TreeRoot->Kind);
+  // No node gives a text and the slot holds none since loading: no run
+  // gives one.
+  proc.TreeNoText = proc.TreeRoot && !(proc.LastRezStr && *proc.LastRezStr) &&
+                    std::none_of(proc.Tree->Nodes.begin(), proc.Tree->Nodes.end(), [](const TPiNode& n) {
+                      return n.Kind == steps::skFunction && GivesText(n.Lex->oper);
+                    });
+}
 
 }  // namespace zavek::pi

@@ -51,13 +51,12 @@ struct TPiNode {
 struct TPiTree {
   // Every node after the nodes below it; the root, the last step, last.
   std::vector<TPiNode> Nodes;
-  // The root is a comparison or a logical operation: its value is 0 or 1.
-  bool RootTruth = false;
   // Per cell of the program: the result of a node the tree never writes.
   std::vector<bool> Unwritten;
 };
 
-// Makes the tree of a program whose steps are made, or leaves none.
+// Makes the tree of a program whose steps are made (TPiProc::Tree, with its
+// root and kind in TreeRoot, TreeTruth and TreeNoText), or leaves none.
 void PiTreeMake(TPiProc& proc);
 
 namespace tree {
@@ -83,24 +82,23 @@ __attribute__((always_inline)) inline auto RunAround(TPiProc& P, const char*& re
     steps::RaiseRunFailure(P);
   }
   P.i_Lex = P.StepCount - 1;
-  if (P.LastRezStr && *P.LastRezStr) [[unlikely]] {
+  if (!P.TreeNoText && P.LastRezStr && *P.LastRezStr) [[unlikely]] {
     resultText = *P.LastRezStr;
     resultLen = P.LastRezLen && *P.LastRezLen >= 0 ? *P.LastRezLen : static_cast<int32_t>(std::strlen(resultText));
   }
   return r;
 }
 
-// A run of a program that has its tree: the steps' result.
-inline long double RunTree(TPiProc& P, const TPiTree& T, const char*& resultText, int32_t& resultLen,
-                           TStrDll* strDll) {
-  const TPiNode& root = T.Nodes.back();
+// A run of a program that has its tree (TreeRoot): the steps' result.
+inline long double RunTree(TPiProc& P, const char*& resultText, int32_t& resultLen, TStrDll* strDll) {
+  const TPiNode& root = *P.TreeRoot;
   return RunAround(P, resultText, resultLen, [&] { return NodeValue(P, root, strDll); });
 }
 
-// The same for a tree whose root is a truth: the result as a truth.
-inline bool RunTreeTruth(TPiProc& P, const TPiTree& T, const char*& resultText, int32_t& resultLen,
-                         TStrDll* strDll) {
-  const TPiNode& root = T.Nodes.back();
+// The same for a tree whose root is a truth (TreeTruth): the result as a
+// truth.
+inline bool RunTreeTruth(TPiProc& P, const char*& resultText, int32_t& resultLen, TStrDll* strDll) {
+  const TPiNode& root = *P.TreeRoot;
   return RunAround(P, resultText, resultLen, [&] { return NodeTruth(P, root, strDll); });
 }
 

@@ -142,15 +142,14 @@ __attribute__((always_inline)) inline bool RuleExecuteInline(TMDORule& rule, enu
       const char* text = nullptr;
       int32_t len = 0;
       bool nonZero;
-      const pi::TPiTree* tree = program->Tree.get();
-      if (tree && tree->RootTruth) {
+      if (program->TreeTruth) {
         // A comparison or a logical operation: its truth is the result.
-        nonZero = pi::tree::RunTreeTruth(*program, *tree, text, len, strDll);
+        nonZero = pi::tree::RunTreeTruth(*program, text, len, strDll);
         rule.ResultCurrency = nonZero ? kTruthOne : kTruthZero;
       } else {
         // A program whose tree or steps are made runs them here, within
         // the walk.
-        const long double value = tree                      ? pi::tree::RunTree(*program, *tree, text, len, strDll)
+        const long double value = program->TreeRoot         ? pi::tree::RunTree(*program, text, len, strDll)
                                   : program->StepsState > 0 ? pi::steps::RunMadeSteps(*program, text, len, strDll)
                                                             : pi::PiProcExecuteValue(*program, text, len, strDll);
         nonZero = ResultNonZero(rule, value);

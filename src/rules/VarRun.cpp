@@ -229,8 +229,7 @@ bool RunVarExpression(TMDOVar& var, TStrDll* strDll, TExpressionContext* context
   int32_t len = 0;
   // A program whose tree or steps are made runs them here, as the rule
   // chain does.
-  const pi::TPiTree* tree = program->Tree.get();
-  pi::StoreX87(var.ValueCurrency, tree                      ? pi::tree::RunTree(*program, *tree, text, len, strDll)
+  pi::StoreX87(var.ValueCurrency, program->TreeRoot         ? pi::tree::RunTree(*program, text, len, strDll)
                                   : program->StepsState > 0 ? pi::steps::RunMadeSteps(*program, text, len, strDll)
                                                             : pi::PiProcExecuteValue(*program, text, len, strDll));
   var.ValueIsNone = false;
