@@ -399,5 +399,99 @@ TEST(PiCodeRun, TheCompactRunAgreesWithTheInterpreterBitForBit) {
   EXPECT_GT(taken, programs / 4);
 }
 
+// Generated rules of the shapes a tree takes (arithmetic, comparisons, AND,
+// OR, NOT, STRLEN, STRCOMP, DTDIFF, substrings) over generated records of
+// edge values: the tree, where it takes the rule, gives what the
+// interpreter gives. A fixed seed, so that a failure repeats.
+class TRuleGrammar {
+ public:
+  explicit TRuleGrammar(uint64_t seed) : FState(seed) {}
+
+  std::string Truth(int depth) {
+    switch (depth > 0 ? Pick(6) : 0) {
+      case 1: return Truth(depth - 1) + " AND " + Truth(depth - 1);
+      case 2: return Truth(depth - 1) + " OR " + Truth(depth - 1);
+      case 3: return "NOT (" + Truth(depth - 1) + ")";
+      case 4: return "(" + Truth(depth - 1) + ")";
+      default: {
+        static const char* const kOps[] = {" > ", " < ", " >= ", " <= ", " = ", " <> "};
+        return Number(depth) + kOps[Pick(6)] + Number(depth);
+      }
+    }
+  }
+  std::string Number(int depth) {
+    static const char* const kLeaves[] = {"A", "B", "C", "$X", "0", "1", "150", "-3.5", "0.000001", "2"};
+    static const char* const kFunctions[] = {"STRLEN(S)", "STRCOMP(S,T)", "DTDIFF(D1,D2,$U)", "DTDIFF(D2,D1,$M)",
+                                             "S{1,2}"};
+    static const char* const kArith[] = {" + ", " - ", " * ", " / "};
+    switch (depth > 0 ? Pick(5) : Pick(2)) {
+      case 0: return kLeaves[Pick(10)];
+      case 1: return kFunctions[Pick(5)];
+      case 2: return "(" + Number(depth - 1) + kArith[Pick(4)] + Number(depth - 1) + ")";
+      case 3: return Number(depth - 1) + kArith[Pick(4)] + Number(depth - 1);
+      default: return "(" + Truth(depth - 1) + ")";
+    }
+  }
+  int Pick(int n) {
+    FState = FState * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<int>((FState >> 33) % static_cast<uint64_t>(n));
+  }
+
+ private:
+  uint64_t FState;
+};
+
+TEST(PiCodeRun, GeneratedRulesRunAsTreesAsTheInterpreterRunsThem) {
+  TPiRig rig;
+  for (const char* id : {"A", "B", "C"}) rig.AddField(id, tfINT);
+  rig.AddField("S");
+  rig.AddField("T");
+  rig.AddField("D1", tfDATE);
+  rig.AddField("D2", tfDATE);
+  TRigVar& x = rig.AddVar("$X");
+  rig.AddConst("$U", tcSTRING, "D");
+  rig.AddConst("$M", tcSTRING, "M");
+  // Dates at month and year ends, a leap day, the first day and days off
+  // the calendar's scale.
+  const long double kDates[] = {43861, 43889, 43890, 43891, 44196, 44197.5L, 0, -1, 2958465, 1e30L};
+  constexpr int kDateCount = sizeof kDates / sizeof kDates[0];
+  const char* const kTexts[] = {"", "A", "ABC", "abc", "\xc0\xe0", "ABCDEFGHIJKLMN"};
+  TRuleGrammar grammar(20261220);
+  int trees = 0;
+  constexpr int kRules = 400, kRecords = 24;
+  for (int i = 0; i < kRules; ++i) {
+    const std::string e = grammar.Truth(i % 4);
+    SCOPED_TRACE(e);
+    uint64_t state = static_cast<uint64_t>(i) * 7919u + 1;
+    const auto pick = [&](int n) {
+      state = state * 6364136223846793005ull + 1442695040888963407ull;
+      return static_cast<int>((state >> 33) % static_cast<uint64_t>(n));
+    };
+    bool asTree = false;
+    RunBothWays(
+        rig, [&] { return rig.Compile(e); }, kRecords,
+        [&](int r) {
+          for (const char* id : {"A", "B", "C"}) {
+            TRigField& f = rig.Field(id);
+            if (pick(9) == 0)
+              f.SetNone();
+            else
+              f.Set("1", pick(3) ? static_cast<long double>(pick(200) - 50) : kEdgeValues[pick(kEdgeCount)]);
+          }
+          rig.Field("S").Set(kTexts[pick(6)]);
+          rig.Field("T").Set(kTexts[pick(6)]);
+          rig.Field("D1").Set("", kDates[pick(kDateCount)]);
+          if (pick(12) == 0) rig.Field("D1").SetNone();
+          rig.Field("D2").Set("", r % 2 ? kDates[pick(kDateCount)] : 43861 + pick(400));
+          x.IsNone = pick(10) == 0;
+          x.Value = kEdgeValues[pick(kEdgeCount)];
+        },
+        &asTree);
+    trees += asTree;
+  }
+  // The grammar's shapes are the tree's own: nearly every rule runs as one.
+  EXPECT_GT(trees, kRules * 9 / 10);
+}
+
 }  // namespace
 }  // namespace zavek::pi::test
