@@ -60,10 +60,10 @@ __attribute__((always_inline)) inline TLogical LogicalOperand(TPiProc& P, const 
                                                               const TExtendedX87* leaf, LD shortCut,
                                                               TStrDll* strDll) {
   if (child && IsTruthKind(child->Kind)) {
-    const bool t = tree::NodeTruth(P, *child, strDll);
+    const bool t = child->Truth(P, *child, strDll);
     return {static_cast<LD>(t) == shortCut, !t};
   }
-  const LD x = child ? tree::NodeValue(P, *child, strDll) : LoadX87(*leaf);
+  const LD x = child ? child->Value(P, *child, strDll) : LoadX87(*leaf);
   if (x == 0) return {x == shortCut, true};
   if (ClearlyApart(x, 0)) return {x == shortCut, false};
   return {x == shortCut, child ? ZeroKernel(x) : EqualsZeroLoaded(x, *leaf)};
@@ -71,65 +71,22 @@ __attribute__((always_inline)) inline TLogical LogicalOperand(TPiProc& P, const 
 
 __attribute__((always_inline)) inline LD OperandValue(TPiProc& P, const TPiNode* child, const TExtendedX87* leaf,
                                                       TStrDll* strDll) {
-  return child ? tree::NodeValue(P, *child, strDll) : LoadX87(*leaf);
+  return child ? child->Value(P, *child, strDll) : LoadX87(*leaf);
 }
 
-}  // namespace
-
-namespace tree {
-
-bool NodeTruth(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
-  switch (n.Kind) {
-    case steps::skAnd:
-    case steps::skOr: {
-      const bool isOr = n.Kind == steps::skOr;
-      const LD shortCut = isOr ? 1 : 0;
-      bool za, zb;
-      if (n.RightFirst) {
-        zb = LogicalOperand(P, n.Right, n.B, shortCut, strDll).Zero;
-        za = LogicalOperand(P, n.Left, n.A, shortCut, strDll).Zero;
-      } else {
-        const TLogical a = LogicalOperand(P, n.Left, n.A, shortCut, strDll);
-        za = a.Zero;
-        // The jump around the second operand: its steps do not run, and
-        // the first operand decides.
-        zb = n.ShortCut && a.Exact ? za : LogicalOperand(P, n.Right, n.B, shortCut, strDll).Zero;
-      }
-      *n.UseA = true;
-      *n.UseB = true;
-      return isOr ? !(za && zb) : !(za || zb);
-    }
-    case steps::skNot: {
-      const bool z = LogicalOperand(P, n.Left, n.A, 0, strDll).Zero;
-      *n.UseA = true;
-      return z;
-    }
-    default: break;
-  }
-  // A comparison.
-  LD a, b;
-  if (n.Band) {
-    // Against a constant: a first operand beyond its bounds decides.
+// The two operands in the order their steps ran.
+__attribute__((always_inline)) inline void Operands(TPiProc& P, const TPiNode& n, TStrDll* strDll, LD& a, LD& b) {
+  if (n.RightFirst) {
+    b = OperandValue(P, n.Right, n.B, strDll);
     a = OperandValue(P, n.Left, n.A, strDll);
-    *n.UseA = true;
-    *n.UseB = true;
-    if (*n.NoneA) return true;
-    if (std::fabs(a) < kPiDoubleOverflow) {
-      if (a > n.BandHi) return n.BandAbove;
-      if (a < n.BandLo) return n.BandBelow;
-    }
-    b = LoadX87(*n.B);
   } else {
-    if (n.RightFirst) {
-      b = OperandValue(P, n.Right, n.B, strDll);
-      a = OperandValue(P, n.Left, n.A, strDll);
-    } else {
-      a = OperandValue(P, n.Left, n.A, strDll);
-      b = OperandValue(P, n.Right, n.B, strDll);
-    }
-    *n.UseA = true;
-    *n.UseB = true;
+    a = OperandValue(P, n.Left, n.A, strDll);
+    b = OperandValue(P, n.Right, n.B, strDll);
   }
+}
+
+// A comparison over its operands' values, the marks set.
+__attribute__((always_inline)) inline bool Settle(const TPiNode& n, LD a, LD b) {
   if (*n.NoneA || *n.NoneB) return true;
   const TExtendedX87* x = n.Left ? nullptr : n.A;
   const TExtendedX87* y = n.Right ? nullptr : n.B;
@@ -143,36 +100,122 @@ bool NodeTruth(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
   return (s != 0) == (n.Kind == steps::skSame);
 }
 
-long double NodeValue(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
-  switch (n.Kind) {
-    case steps::skMul:
-    case steps::skDiv:
-    case steps::skAdd:
-    case steps::skSub: {
-      LD a, b;
-      if (n.RightFirst) {
-        b = OperandValue(P, n.Right, n.B, strDll);
-        a = OperandValue(P, n.Left, n.A, strDll);
-      } else {
-        a = OperandValue(P, n.Left, n.A, strDll);
-        b = OperandValue(P, n.Right, n.B, strDll);
-      }
-      *n.UseA = true;
-      *n.UseB = true;
-      return steps::StepArith(n.Kind, a, b);
-    }
-    case steps::skStrLen:
-      *n.UseA = true;
-      return static_cast<LD>(steps::ArgText(n.Chars, n.Len).size());
-    case steps::skFunction:
-      P.i_Lex = n.Pos;
-      steps::ExecFunctionLexeme(P, *n.Lex, strDll);
-      return LoadX87(*n.Lex->rez);
-    default: return NodeTruth(P, n, strDll) ? 1 : 0;
+// A first operand within a constant's bounds: the general comparison.
+[[gnu::noinline]] bool SettleInBand(const TPiNode& n, LD a) { return Settle(n, a, LoadX87(*n.B)); }
+
+// A comparison against a constant: a first operand beyond its bounds
+// decides.
+__attribute__((always_inline)) inline bool Band(const TPiNode& n, LD a) {
+  *n.UseA = true;
+  *n.UseB = true;
+  if (*n.NoneA) return true;
+  if (std::fabs(a) < kPiDoubleOverflow) {
+    if (a > n.BandHi) return n.BandAbove;
+    if (a < n.BandLo) return n.BandBelow;
   }
+  return SettleInBand(n, a);
 }
 
-}  // namespace tree
+// ---- The nodes' evaluations, one per shape, chosen when the tree is made.
+
+bool TruthBandLeaf(TPiProc&, const TPiNode& n, TStrDll*) { return Band(n, LoadX87(*n.A)); }
+
+bool TruthBandNode(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
+  return Band(n, n.Left->Value(P, *n.Left, strDll));
+}
+
+bool TruthCompareLeaves(TPiProc&, const TPiNode& n, TStrDll*) {
+  const LD a = LoadX87(*n.A), b = LoadX87(*n.B);
+  *n.UseA = true;
+  *n.UseB = true;
+  return Settle(n, a, b);
+}
+
+bool TruthCompare(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
+  LD a, b;
+  Operands(P, n, strDll, a, b);
+  *n.UseA = true;
+  *n.UseB = true;
+  return Settle(n, a, b);
+}
+
+bool TruthLogical(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
+  const bool isOr = n.Kind == steps::skOr;
+  const LD shortCut = isOr ? 1 : 0;
+  bool za, zb;
+  if (n.RightFirst) {
+    zb = LogicalOperand(P, n.Right, n.B, shortCut, strDll).Zero;
+    za = LogicalOperand(P, n.Left, n.A, shortCut, strDll).Zero;
+  } else {
+    const TLogical a = LogicalOperand(P, n.Left, n.A, shortCut, strDll);
+    za = a.Zero;
+    // The jump around the second operand: its steps do not run, and the
+    // first operand decides.
+    zb = n.ShortCut && a.Exact ? za : LogicalOperand(P, n.Right, n.B, shortCut, strDll).Zero;
+  }
+  *n.UseA = true;
+  *n.UseB = true;
+  return isOr ? !(za && zb) : !(za || zb);
+}
+
+bool TruthNot(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
+  const bool z = LogicalOperand(P, n.Left, n.A, 0, strDll).Zero;
+  *n.UseA = true;
+  return z;
+}
+
+LD ValueOfTruth(TPiProc& P, const TPiNode& n, TStrDll* strDll) { return n.Truth(P, n, strDll) ? 1 : 0; }
+
+template <uint8_t Kind>
+LD ValueArithLeaves(TPiProc&, const TPiNode& n, TStrDll*) {
+  const LD a = LoadX87(*n.A), b = LoadX87(*n.B);
+  *n.UseA = true;
+  *n.UseB = true;
+  return steps::StepArith(Kind, a, b);
+}
+
+LD ValueArith(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
+  LD a, b;
+  Operands(P, n, strDll, a, b);
+  *n.UseA = true;
+  *n.UseB = true;
+  return steps::StepArith(n.Kind, a, b);
+}
+
+LD ValueStrLen(TPiProc&, const TPiNode& n, TStrDll*) {
+  *n.UseA = true;
+  return static_cast<LD>(steps::ArgText(n.Chars, n.Len).size());
+}
+
+LD ValueFunction(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
+  P.i_Lex = n.Pos;
+  steps::ExecFunctionLexeme(P, *n.Lex, strDll);
+  return LoadX87(*n.Lex->rez);
+}
+
+// The evaluation of a node's shape.
+void ChooseEvaluation(TPiNode& n) {
+  const bool leaves = !n.Left && !n.Right;
+  switch (n.Kind) {
+    case steps::skCompare:
+    case steps::skSame:
+    case steps::skDiffer:
+      n.Truth = n.Band ? (n.Left ? TruthBandNode : TruthBandLeaf) : leaves ? TruthCompareLeaves : TruthCompare;
+      break;
+    case steps::skAnd:
+    case steps::skOr: n.Truth = TruthLogical; break;
+    case steps::skNot: n.Truth = TruthNot; break;
+    case steps::skMul: n.Value = leaves ? ValueArithLeaves<steps::skMul> : ValueArith; break;
+    case steps::skDiv: n.Value = leaves ? ValueArithLeaves<steps::skDiv> : ValueArith; break;
+    case steps::skAdd: n.Value = leaves ? ValueArithLeaves<steps::skAdd> : ValueArith; break;
+    case steps::skSub: n.Value = leaves ? ValueArithLeaves<steps::skSub> : ValueArith; break;
+    case steps::skStrLen: n.Value = ValueStrLen; break;
+    default: n.Value = ValueFunction; break;
+  }
+  if (n.Truth) n.Value = ValueOfTruth;
+}
+
+}  // namespace
 
 namespace {
 
@@ -301,6 +344,7 @@ std::unique_ptr<TPiTree> TTreeBuilder::Build() {
     // A value still waiting in the cell would be lost.
     if (std::any_of(Waiting.begin(), Waiting.end(), [&](const TWaiting& w) { return w.Cell == S.Lex->rez; }))
       return nullptr;
+    ChooseEvaluation(node);
     tree->Nodes.push_back(node);
     Waiting.push_back({S.Lex->rez, &tree->Nodes.back()});
   }

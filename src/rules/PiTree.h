@@ -24,6 +24,10 @@
 namespace zavek::pi {
 
 struct TPiNode {
+  // The node's evaluation, chosen for its shape when the tree is made: a
+  // comparison's or logical node's truth, and any node's value.
+  bool (*Truth)(TPiProc& P, const TPiNode& n, TStrDll* strDll) = nullptr;
+  long double (*Value)(TPiProc& P, const TPiNode& n, TStrDll* strDll) = nullptr;
   uint8_t Kind = 0;    // the step's kind (steps::TPiStepKind)
   uint8_t Accept = 0;  // a comparison's accepted signs, as the step's
   // The right operand's steps ran before the left operand's: a function
@@ -62,8 +66,8 @@ void PiTreeMake(TPiProc& proc);
 namespace tree {
 
 // A node's value, and a comparison's or logical node's truth.
-long double NodeValue(TPiProc& P, const TPiNode& n, TStrDll* strDll);
-bool NodeTruth(TPiProc& P, const TPiNode& n, TStrDll* strDll);
+inline long double NodeValue(TPiProc& P, const TPiNode& n, TStrDll* strDll) { return n.Value(P, n, strDll); }
+inline bool NodeTruth(TPiProc& P, const TPiNode& n, TStrDll* strDll) { return n.Truth(P, n, strDll); }
 
 // What a run of the steps does around them: the marks of the variables the
 // program registered cleared, the failure wrapped, the last step's position
