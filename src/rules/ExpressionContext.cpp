@@ -313,13 +313,10 @@ const void* TExpressionContext::ConstById(std::string_view constId) const {
 const void* TExpressionContext::RuleById(std::string_view ruleId) const {
   return Lists ? Lists->RuleById(ruleId) : nullptr;
 }
-TMDOError* TExpressionContext::ErrorByCode(int32_t errCode) const {
+// ErrorByCode where the dense table does not serve.
+TMDOError* TExpressionContext::ErrorByCodeListed(int32_t errCode) const {
   if (!Errors) return nullptr;
   if (Errors != fErrorsIndexed || Errors->Items().size() != fErrorsIndexedCount) return Errors->ErrorByCode(errCode);
-  if (!fErrorDense.empty()) {
-    const int64_t at = int64_t{errCode} - fErrorDenseBase;
-    return at >= 0 && at < static_cast<int64_t>(fErrorDense.size()) ? fErrorDense[static_cast<size_t>(at)] : nullptr;
-  }
   const auto it = std::lower_bound(fErrorIndex.begin(), fErrorIndex.end(), errCode,
                                    [](const auto& e, int32_t code) { return e.first < code; });
   return it != fErrorIndex.end() && it->first == errCode ? it->second : nullptr;

@@ -85,7 +85,15 @@ class TExpressionContext : public IExpressionItemContext, public IExpressionCont
   const void* VarById(std::string_view varId) const;
   const void* ConstById(std::string_view constId) const;
   const void* RuleById(std::string_view ruleId) const;
-  TMDOError* ErrorByCode(int32_t errCode) const;
+  // Inline where the dense table serves: the rule chain asks at every
+  // finding.
+  TMDOError* ErrorByCode(int32_t errCode) const {
+    if (Errors && Errors == fErrorsIndexed && !fErrorDense.empty() && Errors->Items().size() == fErrorsIndexedCount) {
+      const int64_t at = int64_t{errCode} - fErrorDenseBase;
+      return at >= 0 && at < static_cast<int64_t>(fErrorDense.size()) ? fErrorDense[static_cast<size_t>(at)] : nullptr;
+    }
+    return ErrorByCodeListed(errCode);
+  }
   // Lets ErrorByCode find the descriptions of Errors in a table by code
   // instead of walking the list: the rule chain asks at every finding. The
   // first description of a code is found, as by the walk; the table serves
@@ -134,6 +142,7 @@ class TExpressionContext : public IExpressionItemContext, public IExpressionCont
   TLogger2PartType LogPartType = lptUnknown;
 
  private:
+  TMDOError* ErrorByCodeListed(int32_t errCode) const;
   const TMDOErrors* fErrorsIndexed = nullptr;
   size_t fErrorsIndexedCount = 0;
   std::vector<std::pair<int32_t, TMDOError*>> fErrorIndex;  // by code

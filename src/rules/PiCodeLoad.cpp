@@ -740,9 +740,6 @@ TPiProcPtr PiCodeLoad(std::string_view text, std::string& message, IPiCodeOwner*
   message.clear();
   auto proc = std::make_unique<TPiProc>();
   TPiProc& p = *proc;
-  p.StrBuff.assign(65536, '\0');
-  p.StrTemp1.assign(16384, '\0');
-  p.strTemp2.assign(16384, '\0');
   p.SignStrExpression = strExpression;
   p.fMDRule = rule;
   p.fMDVar = var;

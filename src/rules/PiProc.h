@@ -254,6 +254,9 @@ struct alignas(64) TPiProc {
   std::vector<std::string> MVarName;
   std::vector<int32_t> MVarClass;
   std::vector<std::string> MOverFunExpr;
+  // The work texts of LTRCOMP and STRSML, given their room at the first
+  // function that needs them: a program that never does keeps its small
+  // parts together, and the programs of a chain lie close in memory.
   std::string StrTemp1, strTemp2;
   TExpressionContext* FContext = nullptr;
   IPiCodeOwner* fMDRule = nullptr;
@@ -261,7 +264,6 @@ struct alignas(64) TPiProc {
   IPiCodeNames* FNames = nullptr;
   int32_t STRPARTCOUNT_poz_pev_razd = 0;
   bool SignStrExpression = false;
-  std::string StrBuff;
   // Kept constant texts and their upper-cased ids; a deque-like list of
   // owned strings, so their characters never move.
   std::vector<std::unique_ptr<std::string>> AConstValsZaVeK;

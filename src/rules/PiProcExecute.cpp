@@ -73,9 +73,13 @@ bool Within(const std::string& s, std::string_view t) {
   PutText(L, s.c_str(), static_cast<int32_t>(s.size()));
 }
 
+// The room a work string takes at its first use, so that the texts of most
+// records fit without growing it.
+constexpr size_t kWorkRoom = 16384;
+
 // A work string that holds at least n bytes and a zero after them.
 char* Room(std::string& s, size_t n) {
-  if (s.size() < n + 1) s.resize(n + 1);
+  if (s.size() < n + 1) s.resize(std::max(n + 1, kWorkRoom));
   return s.data();
 }
 
@@ -358,6 +362,8 @@ int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
   if (a.empty() && b.empty()) {
     Put(L.rez, 1);
   } else if (!a.empty() && !b.empty()) {
+    P.StrTemp1.reserve(kWorkRoom);
+    P.strTemp2.reserve(kWorkRoom);
     P.StrTemp1.assign(a);
     P.strTemp2.assign(b);
     for (char& c : P.StrTemp1) c = static_cast<char>(Cp1251Upper(static_cast<unsigned char>(c)));

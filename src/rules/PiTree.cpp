@@ -110,8 +110,9 @@ __attribute__((always_inline)) inline bool Band(const TPiNode& n, LD a) {
   *n.UseB = true;
   if (*n.NoneA) return true;
   if (std::fabs(a) < kPiDoubleOverflow) {
-    if (a > n.BandHi) return n.BandAbove;
-    if (a < n.BandLo) return n.BandBelow;
+    // One branch for either side: which side is the data's own choice.
+    const bool above = a > n.BandHi;
+    if (above || a < n.BandLo) return above ? n.BandAbove : n.BandBelow;
   }
   return SettleInBand(n, a);
 }
