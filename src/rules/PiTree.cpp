@@ -159,6 +159,15 @@ bool TruthLogical(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
   return isOr ? !(za && zb) : !(za || zb);
 }
 
+// An AND or OR with its short cut over two truths, whose own marks fall on
+// no variable: the first truth alone decides when the short cut is taken.
+bool TruthAndOfTruths(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
+  return n.Left->Truth(P, *n.Left, strDll) && n.Right->Truth(P, *n.Right, strDll);
+}
+bool TruthOrOfTruths(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
+  return n.Left->Truth(P, *n.Left, strDll) || n.Right->Truth(P, *n.Right, strDll);
+}
+
 bool TruthNot(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
   const bool z = LogicalOperand(P, n.Left, n.A, 0, strDll).Zero;
   *n.UseA = true;
@@ -194,8 +203,9 @@ LD ValueFunction(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
   return LoadX87(*n.Lex->rez);
 }
 
-// The evaluation of a node's shape.
-void ChooseEvaluation(TPiNode& n) {
+// The evaluation of a node's shape; sink is where the steps mark an operand
+// that is no variable.
+void ChooseEvaluation(TPiNode& n, const bool* sink) {
   const bool leaves = !n.Left && !n.Right;
   switch (n.Kind) {
     case steps::skCompare:
@@ -204,7 +214,12 @@ void ChooseEvaluation(TPiNode& n) {
       n.Truth = n.Band ? (n.Left ? TruthBandNode : TruthBandLeaf) : leaves ? TruthCompareLeaves : TruthCompare;
       break;
     case steps::skAnd:
-    case steps::skOr: n.Truth = TruthLogical; break;
+    case steps::skOr:
+      n.Truth = TruthLogical;
+      if (n.ShortCut && !n.RightFirst && n.Left && n.Right && IsTruthKind(n.Left->Kind) &&
+          IsTruthKind(n.Right->Kind) && n.UseA == sink && n.UseB == sink)
+        n.Truth = n.Kind == steps::skAnd ? TruthAndOfTruths : TruthOrOfTruths;
+      break;
     case steps::skNot: n.Truth = TruthNot; break;
     case steps::skMul: n.Value = leaves ? ValueArithLeaves<steps::skMul> : ValueArith; break;
     case steps::skDiv: n.Value = leaves ? ValueArithLeaves<steps::skDiv> : ValueArith; break;
@@ -345,7 +360,7 @@ std::unique_ptr<TPiTree> TTreeBuilder::Build() {
     // A value still waiting in the cell would be lost.
     if (std::any_of(Waiting.begin(), Waiting.end(), [&](const TWaiting& w) { return w.Cell == S.Lex->rez; }))
       return nullptr;
-    ChooseEvaluation(node);
+    ChooseEvaluation(node, &P.MarkSink);
     tree->Nodes.push_back(node);
     Waiting.push_back({S.Lex->rez, &tree->Nodes.back()});
   }
