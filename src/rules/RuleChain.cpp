@@ -1,5 +1,6 @@
 #include "rules/RuleChain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -46,20 +47,30 @@ struct TRunAbandoned {};
 // so nothing is cleared or allocated per record once the table has grown.
 class TChainVisits {
  public:
-  void NextRecord() {
+  // A new record whose chain has rules of the positions below count: the
+  // table grown to them.
+  void NextRecord(size_t count) {
     if (++FStamp == 0) {
       std::fill(FSeen.begin(), FSeen.end(), 0);
       FStamp = 1;
     }
+    if (FSeen.size() < count) FSeen.resize(count, 0);
   }
-  // False when the rule ran already for this record.
-  bool Visit(int32_t index) {
-    if (index < 0) return true;
-    if (static_cast<size_t>(index) >= FSeen.size()) FSeen.resize(static_cast<size_t>(index) + 1, 0);
-    if (FSeen[static_cast<size_t>(index)] == FStamp) return false;
-    FSeen[static_cast<size_t>(index)] = FStamp;
-    return true;
-  }
+  // The walk's view of the table, kept in registers: a rule of a position
+  // beyond it grows the table (Grow) and takes the view anew.
+  struct TView {
+    uint32_t* Seen;
+    size_t Count;
+    uint32_t Stamp;
+    // False when the rule ran already for this record.
+    bool Visit(int32_t index) {
+      if (Seen[index] == Stamp) return false;
+      Seen[index] = Stamp;
+      return true;
+    }
+  };
+  TView View() { return {FSeen.data(), FSeen.size(), FStamp}; }
+  void Grow(int32_t index) { FSeen.resize(static_cast<size_t>(index) + 1, 0); }
 
  private:
   std::vector<uint32_t> FSeen;
@@ -233,9 +244,17 @@ void RulesChainRun(TExpressionContext& context, IRunDataSetControl& dsi, int64_t
   // otherwise find it anew through the thread pointer.
   thread_local TChainVisits visitsOfThread;
   TChainVisits& visits = visitsOfThread;
-  visits.NextRecord();
+  visits.NextRecord(static_cast<size_t>(std::max(rules->GetCount(), 0)));
+  TChainVisits::TView view = visits.View();
   for (TMDORule* rule = rules->RuleStart; rule;) {
-    if (!visits.Visit(rule->Index)) return;  // Index: the rule's position, set by the list's Prep
+    // Index: the rule's position, set by the list's Prep.
+    if (const int32_t index = rule->Index; index >= 0) {
+      if (static_cast<size_t>(index) >= view.Count) [[unlikely]] {
+        visits.Grow(index);
+        view = visits.View();
+      }
+      if (!view.Visit(index)) return;
+    }
     if (rule->IsActive == raActiveOn && RuleCheckRowInline(context, dsi, rowNumber, *rule, strDll)) {
       if (rule->ActionTrueStop) return;
       rule = rule->ActionTrueNextRule;
