@@ -174,11 +174,23 @@ struct alignas(64) TLexema {
 };
 static_assert(offsetof(TLexema, Var2Usage) + sizeof(bool*) <= 64, "the dispatch fields fill one cache line");
 
+// What a step or a tree's node reads of its operands: their values, their
+// none flags, and their usage marks or the program's sink for an operand
+// that is no variable (so that they mark without a test).
+struct TPiOperands {
+  const TExtendedX87* A = nullptr;
+  const TExtendedX87* B = nullptr;
+  const bool* NoneA = nullptr;
+  const bool* NoneB = nullptr;
+  bool* UseA = nullptr;
+  bool* UseB = nullptr;
+};
+
 // A lexeme as the compact run takes it: for the numeric and logical kinds
 // what the interpreter reads through the lexeme, resolved once, with the
 // operation fixed in the kind; a text '+' and the functions run the
 // interpreter's own body over their lexeme.
-struct TPiStep {
+struct TPiStep : TPiOperands {
   uint8_t Kind = 0;
   // A comparison's accepted signs: bit 0 for less, 1 for equal, 2 for
   // greater.
@@ -192,14 +204,6 @@ struct TPiStep {
   uint8_t JumpNext = 0;
   int32_t Jump = 0;       // the jump's target step
   TPPOperand Rez = nullptr;  // the program's sink for a lexeme without one
-  const TExtendedX87* A = nullptr;
-  const TExtendedX87* B = nullptr;
-  const bool* NoneA = nullptr;
-  const bool* NoneB = nullptr;
-  // The operands' usage marks, or the program's sink for an operand that
-  // is no variable: the steps mark without a test.
-  bool* UseA = nullptr;
-  bool* UseB = nullptr;
   const char* Chars = nullptr;  // STRLEN's text and its live length
   const int32_t* Len = nullptr;
   long double Flag = 0;  // the jump's condition value

@@ -306,10 +306,7 @@ bool TTreeBuilder::Node(int32_t i, const TPiStep& S, TPiNode& node) {
   node.BandBelow = S.BandBelow;
   node.BandLo = S.BandLo;
   node.BandHi = S.BandHi;
-  node.NoneA = S.NoneA;
-  node.NoneB = S.NoneB;
-  node.UseA = S.UseA;
-  node.UseB = S.UseB;
+  static_cast<TPiOperands&>(node) = S;
   node.Chars = S.Chars;
   node.Len = S.Len;
   node.Lex = S.Lex;
@@ -333,8 +330,7 @@ bool TTreeBuilder::Node(int32_t i, const TPiStep& S, TPiNode& node) {
     if (two && S.A == S.B) return false;  // one value read twice
     // The second operand first: it waits the latest when its steps ran last.
     if (!Take(S.A, node.Left) || (two && !Take(S.B, node.Right))) return false;
-    node.A = S.A;
-    node.B = two ? S.B : nullptr;
+    if (!two) node.B = nullptr;
     if (node.Left && node.Right) node.RightFirst = node.Right->Pos < node.Left->Pos;
   }
   return !(S.Band && node.Right);

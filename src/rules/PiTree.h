@@ -23,7 +23,9 @@
 
 namespace zavek::pi {
 
-struct TPiNode {
+// The operands a node reads in place are the step's (TPiOperands): a
+// node's operand given by a node below (Left, Right) leaves A or B unread.
+struct TPiNode : TPiOperands {
   // The node's evaluation, chosen for its shape when the tree is made: a
   // comparison's or logical node's truth, and any node's value.
   bool (*Truth)(TPiProc& P, const TPiNode& n, TStrDll* strDll) = nullptr;
@@ -39,12 +41,6 @@ struct TPiNode {
   bool Band = false, BandAbove = false, BandBelow = false;  // as the step's
   const TPiNode* Left = nullptr;  // the node that gives the first operand, or null: read A
   const TPiNode* Right = nullptr;
-  const TExtendedX87* A = nullptr;
-  const TExtendedX87* B = nullptr;
-  const bool* NoneA = nullptr;
-  const bool* NoneB = nullptr;
-  bool* UseA = nullptr;
-  bool* UseB = nullptr;
   double BandLo = 0, BandHi = 0;
   TLexema* Lex = nullptr;       // a function's lexeme
   const char* Chars = nullptr;  // STRLEN's text and its live length
