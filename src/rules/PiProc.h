@@ -244,6 +244,9 @@ struct alignas(64) TPiProc {
   // value 0 or 1), and the last lexeme's cell has no text a run could give.
   bool TreeTruth = false;
   bool TreeNoText = false;
+  // Both, and no marks to clear and no text result: a run is the root's
+  // truth alone.
+  bool TreeBare = false;
 
   std::string MDExpression;
   std::vector<TExtendedX87> MMod;

@@ -387,6 +387,8 @@ void PiTreeMake(TPiProc& proc) {
                     std::none_of(proc.Tree->Nodes.begin(), proc.Tree->Nodes.end(), [](const TPiNode& n) {
                       return n.Kind == steps::skFunction && GivesText(n.Lex->oper);
                     });
+  proc.TreeBare =
+      proc.TreeTruth && proc.TreeNoText && proc.RuleVarUsage.empty() && !proc.TextResult && !proc.HasStrFmt;
 }
 
 }  // namespace zavek::pi

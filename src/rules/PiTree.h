@@ -56,7 +56,8 @@ struct TPiTree {
 };
 
 // Makes the tree of a program whose steps are made (TPiProc::Tree, with its
-// root and kind in TreeRoot, TreeTruth and TreeNoText), or leaves none.
+// root and kind in TreeRoot, TreeTruth, TreeNoText and TreeBare), or leaves
+// none.
 void PiTreeMake(TPiProc& proc);
 
 namespace tree {
@@ -100,6 +101,20 @@ inline long double RunTree(TPiProc& P, const char*& resultText, int32_t& resultL
 inline bool RunTreeTruth(TPiProc& P, const char*& resultText, int32_t& resultLen, TStrDll* strDll) {
   const TPiNode& root = *P.TreeRoot;
   return RunAround(P, resultText, resultLen, [&] { return NodeTruth(P, root, strDll); });
+}
+
+// A run of a program whose tree is a truth with no marks to clear, no text
+// to give and no text result (TreeBare): its root's truth.
+inline bool RunTreeBare(TPiProc& P, TStrDll* strDll) {
+  bool truth;
+  try {
+    truth = P.TreeRoot->Truth(P, *P.TreeRoot, strDll);
+  } catch (...) {
+    // A function's failure: it set the position it reports.
+    steps::RaiseRunFailure(P);
+  }
+  P.i_Lex = P.StepCount - 1;
+  return truth;
 }
 
 }  // namespace tree

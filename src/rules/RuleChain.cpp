@@ -149,7 +149,13 @@ __attribute__((always_inline)) inline bool RuleExecuteInline(TMDORule& rule, enu
       if (!program) return false;
       rule.EngineRun = program;
     }
-    if (!rule.PRecVarSetAssign) {
+    if (!rule.PRecVarSetAssign && program->TreeBare) {
+      // A truth with no marks to clear and no text to give.
+      const bool truth = pi::tree::RunTreeBare(*program, strDll);
+      rule.ResultCurrency = truth ? kTruthOne : kTruthZero;
+      rule.ResultStrPtr = nullptr;
+      fulfilled = RuleVarErrors(rule, critical) || truth;
+    } else if (!rule.PRecVarSetAssign) {
       const char* text = nullptr;
       int32_t len = 0;
       bool nonZero;

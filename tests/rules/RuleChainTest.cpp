@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "ModelRig.h"
 #include "TestSupport.h"
+#include "rules/ModelEngine.h"
+#include "rules/PiProcExecute.h"
 
 namespace zavek::test {
 namespace {
@@ -167,6 +172,61 @@ TEST(RuleChain, DeferredVariableFailureFulfilsTheRuleAndInvalidatesTheRow) {
   rig.DSI.Calls.clear();
   rig.Run();
   EXPECT_EQ(rig.DSI.Calls.size(), 2u);  // the variable's own two failure messages
+}
+
+// The chain runs its rules as trees by three ways (a bare truth, a truth
+// with marks or a text, a number): over records of edge values it
+// registers exactly the rules whose programs, interpreted lexeme by lexeme,
+// are not zero, and keeps their results to the byte.
+TEST(RuleChain, TreesRegisterWhatTheInterpretedRulesGive) {
+  TModelRig rig;
+  for (const char* id : {"A", "B", "C"}) rig.AddField(id, tfINT);
+  rig.AddField("S");
+  rig.AddField("D1", tfDATE);
+  rig.AddField("D2", tfDATE);
+  rig.AddConst("$DAYS", tcSTRING, "D");
+  rig.AddVar("$SUM", vkVarExpression).Expression = "A + B";
+  const char* const kRules[] = {
+      "A + B > 150",      "A > 10 AND B < 50",        "A < 5 OR C > 90",         "NOT (A > 50)",
+      "A = B",            "B <> C",                   "STRLEN(S) > 2",           "$SUM > 100 AND A < B",
+      "A * 2 - B",        "DTDIFF(D1,D2,$DAYS) > 30", "S{1,2} = 12",             "C / 4 >= 0.25",
+      "(A > 20 AND B > 20) OR (C > 900 AND $SUM < 10)",
+  };
+  constexpr int kRuleCount = sizeof kRules / sizeof kRules[0];
+  for (int i = 0; i < kRuleCount; ++i) {
+    rig.AddMessage(1001 + i);
+    rig.AddRule("R" + std::to_string(i), kRules[i], 1001 + i);
+  }
+  rig.Prepare();
+  const long double kValues[] = {0.0L, -0.0L, 1.0L, 1.0L + 1e-17L, 1e-30L, -3.5L, 10.0L, 50.0L, 100.0L, 150.0L,
+                                 1e4930L, std::numeric_limits<long double>::infinity(),
+                                 std::numeric_limits<long double>::quiet_NaN()};
+  constexpr int kValueCount = sizeof kValues / sizeof kValues[0];
+  const char* const kTexts[] = {"", "1", "12", "123", "12x"};
+  for (int r = 0; r < kValueCount * kValueCount; ++r) {
+    SCOPED_TRACE("record " + std::to_string(r));
+    rig.Field("A").Set("a", kValues[r % kValueCount]);
+    rig.Field("B").Set("b", kValues[r / kValueCount]);
+    rig.Field("C").Set("c", kValues[(r * 7 + 3) % kValueCount]);
+    if (r % 17 == 5) rig.Field("C").SetNone();
+    rig.Field("S").Set(kTexts[r % 5]);
+    rig.Field("D1").Set("", 43861 + r % 61);
+    rig.Field("D2").Set("", 43890 - r % 37);
+    rig.DSI.Calls.clear();
+    rig.Run();
+    Calls expected;
+    for (int i = 0; i < kRuleCount; ++i) {
+      TMDORule& rule = *rig.Rules.Items(i);
+      const char* text = nullptr;
+      int32_t len = 0;
+      const long double v = pi::PiProcInterpretValue(*EngineProgram(rule.PiCod.get()), text, len, nullptr);
+      EXPECT_EQ(std::memcmp(TExtendedX87(v).AsBytes, rule.ResultCurrency.AsBytes, 10), 0) << rule.ID;
+      if (!X87SameValue(TExtendedX87(v), TExtendedX87(0))) expected.push_back("RUL " + rule.ID);
+    }
+    Calls registered;
+    for (const std::string& call : rig.DSI.Calls) registered.push_back(call.substr(0, call.find(" L")));
+    EXPECT_EQ(registered, expected);
+  }
 }
 
 }  // namespace
