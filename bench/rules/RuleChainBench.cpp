@@ -7,8 +7,8 @@
 // same way; the fulfilled rules of every record are checked equal before
 // timing. Report: ns per record; the ratio is Chain / Lambdas.
 //
-// Goal: the interpreted chain within four times of the compiled lambdas
-// (ratio >= 0.25).
+// Goal: the chain within twice the time of the compiled lambdas (ratio >=
+// 0.5).
 #include <benchmark/benchmark.h>
 
 #include <atomic>

@@ -327,8 +327,8 @@ bool TTreeBuilder::Node(int32_t i, const TPiStep& S, TPiNode& node) {
   }
   if (IsBinaryKind(S.Kind) || S.Kind == steps::skNot) {
     const bool two = S.Kind != steps::skNot;
-    if (two && S.A == S.B) return false;  // one value read twice
-    // The second operand first: it waits the latest when its steps ran last.
+    // A value read twice is taken once: the second read finds it gone and
+    // refuses the tree; a field read twice is read in place twice.
     if (!Take(S.A, node.Left) || (two && !Take(S.B, node.Right))) return false;
     if (!two) node.B = nullptr;
     if (node.Left && node.Right) node.RightFirst = node.Right->Pos < node.Left->Pos;

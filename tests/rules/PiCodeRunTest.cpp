@@ -329,6 +329,7 @@ TEST(PiCodeRun, TheCompactRunAgreesWithTheInterpreterBitForBit) {
       "A > 10 AND B < 50", "A < 5 OR C > 90",        "NOT (A > 50)",    "C - A >= 20",
       "A + B + C > 200 OR C < 1", "(A > 20 AND B > 20) OR (C > 900 AND $X < 10)", "B <> C",
       "STRLEN(S) > 2 AND A <= B", "A / B * C - $X", "A >= B", "A - B < 0", "B + 1 <= A * 2", "NOT A OR NOT (B = C)", "$X + A = 2 * B",
+      "A * A - B > 0",
   };
   const auto setChain = [&](int r) {
     // Every pair of values for A and B, so that each comparison meets its
