@@ -26,9 +26,11 @@ TExtendedX87 PiProcExecute(TPiProc& proc, const char*& resultText, TStrDll* strD
 // A program runs in a compact form made at its first run (the same
 // results, cells and marks): arithmetic, comparisons, the logical
 // operations, their jumps and STRLEN as steps of their own, the other
-// functions through the interpreter's bodies. This tells whether it does,
-// making the form if not yet made (a lexeme bound in a way the steps do not
-// take keeps the interpreter). PiProcInterpretValue always runs the lexemes.
+// functions through the interpreter's bodies; and where every step's value
+// is read once by a later step, as a tree of those steps (PiTree.h). This
+// tells whether it does, making the forms if not yet made (a lexeme bound
+// in a way the steps do not take keeps the interpreter).
+// PiProcInterpretValue always runs the lexemes.
 bool PiProcRunsSteps(TPiProc& proc);
 long double PiProcInterpretValue(TPiProc& proc, const char*& resultText, int32_t& resultLen, TStrDll* strDll);
 
