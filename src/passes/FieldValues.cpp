@@ -5,6 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Common/kernel/DateTimeDecode.h"
 #include "Common/kernel/DateTimeTextA.h"
@@ -154,6 +157,28 @@ inline int32_t PlainTextSign(const char* S, int32_t N) {
 
 char TypeDigit(enumTypeField t) { return static_cast<char>('0' + static_cast<int>(t)); }
 
+bool IsControlByte(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }
+
+// Whether the Len characters at S hold a control character (below the
+// blank, or DEL); S's buffer holds at least sixteen bytes, and those behind
+// the text are not looked at.
+inline bool HoldsControlByte(const char* S, int32_t Len) {
+#if defined(__SSE2__)
+  const __m128i below = _mm_set1_epi8(0x1F), del = _mm_set1_epi8(0x7F);
+  const auto control = [&](const char* p) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(x, below), x), _mm_cmpeq_epi8(x, del))));
+  };
+  if (Len <= 16) return (control(S) & ((1u << Len) - 1)) != 0;
+  for (int32_t i = 0; i + 16 < Len; i += 16)
+    if (control(S + i) != 0) return true;
+  return control(S + Len - 16) != 0;
+#else
+  return std::any_of(S, S + Len, IsControlByte);
+#endif
+}
+
 }  // namespace
 
 TDSFieldValues::TDSFieldValues(const TDSFieldEnv& Env)
@@ -175,6 +200,8 @@ void TDSFieldValues::Reset(const TDSFieldEnv& Env) {
   fChecks.Reset(Env);
   fDelims.clear();
   fDelimStarts.Prepare(fDelims);
+  fDelimsStartControl = false;
+  fCopyIdleNumber = fCopyIdleText = false;
   fTimeOut.reset();
   fDtTmOut.reset();
   fDateWritesBack = false;
@@ -182,6 +209,9 @@ void TDSFieldValues::Reset(const TDSFieldEnv& Env) {
   if (!fEnv.DataSet) return;
   for (const std::string& d : fEnv.DataSet->NormDelimArr) fDelims.emplace_back(d);
   fDelimStarts.Prepare(fDelims);
+  fDelimsStartControl = fPlainCourse && std::all_of(fDelims.begin(), fDelims.end(), [](std::string_view d) {
+                          return d.empty() || IsControlByte(d[0]);
+                        });
   auto prepare = [](const std::string& mask, TDTFormatType kind) {
     auto f = std::make_unique<TDateTimeFormat>();
     std::string err;
@@ -192,6 +222,14 @@ void TDSFieldValues::Reset(const TDSFieldEnv& Env) {
   fDtTmOut = prepare(fEnv.DataSet->DtTmFormat4Out, dtftDtTm);
   fDateWritesBack =
       fPlainCourse && DateMaskWritesBackFastShape(fEnv.DataSet->DateFormatRec, fEnv.DataSet->DateFormat4Out);
+  RenewCopyIdle();
+}
+
+void TDSFieldValues::RenewCopyIdle() {
+  const TMDODataset* D = fEnv.DataSet;
+  const enumOutDirect od = D ? D->OutDirect() : odrFile;
+  fCopyIdleNumber = D && (od == odrFile || od == odrTable) && !fEnv.IsJoin;
+  fCopyIdleText = fCopyIdleNumber && (D->DelimChangeValue.empty() || fDelims.empty());
 }
 
 void TDSFieldValues::UsePlainCourse(bool On) {
@@ -335,7 +373,7 @@ bool TDSFieldValues::PlainTextPlan(const TMDODatasetField& F) const {
     F.ValueStrOutNotDB[static_cast<size_t>(len)] = 0;
     F.ValueStrOutNotDBLen = len;
   } else {
-    CopyOutputTexts(F);
+    CopyOutputTextsUsed(F);
   }
   return true;
 }
@@ -352,7 +390,7 @@ bool TDSFieldValues::PlainTextPlan(const TMDODatasetField& F) const {
   // The obligation check finds nothing in a present value.
   TakePresentValue(F, info, K, K.ValueCurrency);
   ConvertText(F, K);
-  if (!TableOutput()) {
+  if (!TableOutput() && !PlainTextChecksPass(F)) {
     // A text within its width and without a length mask passes the width
     // check, and one with no list, mask of digits or value variant the
     // lists.
@@ -361,8 +399,19 @@ bool TDSFieldValues::PlainTextPlan(const TMDODatasetField& F) const {
         F.VariantValue != vvNONE)
       fChecks.CheckLists(F, fFlags);
   }
-  CopyOutputTexts(F);
+  CopyOutputTextsUsed(F);
   return true;
+}
+
+bool TDSFieldValues::PlainTextChecksPass(const TMDODatasetField& F) const {
+  // CheckWidth finds nothing in a text within its width whose length the
+  // mask accepts; CheckLists, for a present value, nothing but a text out
+  // of its list or not of digits under a length mask, when no list of
+  // refused values and no variant apply.
+  if (F.SignAssignNeDopZnachValues || F.VariantValue != vvNONE || F.ValueStrOutLen > F.WidthRec.m) return false;
+  if (F.CountVariantMask >= 0 && !(F.VerifyByMaskStringFieldLength() && F.VerifyByMaskStringFieldDigital()))
+    return false;
+  return !F.SignAssignLegalValues || F.SignValueCheck();
 }
 
 void TDSFieldValues::ProcessField(TMDODatasetField& F) {
@@ -384,7 +433,7 @@ void TDSFieldValues::ProcessField(TMDODatasetField& F) {
       if (fEnv.Host->RowState() != rsCorrect || !KE) {
         F.ValueCurrency = TExtendedX87();
         ApplyInitValue(F);
-        CopyOutputTexts(F);
+        CopyOutputTextsUsed(F);
         return;
       }
     }
@@ -405,14 +454,14 @@ void TDSFieldValues::ProcessField(TMDODatasetField& F) {
         F.PFieldKOAssigned = true;
         ClassifyOutputValue(F);
         F.FieldIsNone = F.FieldIsNull == 1 || F.FieldIsNepred == 1;
-        CopyOutputTexts(F);
+        CopyOutputTextsUsed(F);
         return;
       }
     }
     bool done = false;
     ByState(F, K, done);
     if (done) {
-      CopyOutputTexts(F);
+      CopyOutputTextsUsed(F);
       return;
     }
   } else {
@@ -424,7 +473,7 @@ void TDSFieldValues::ProcessField(TMDODatasetField& F) {
     fFlags.Ignored = F.FieldIsNone || F.FieldIsIgnoreVal == 1;
   }
   fChecks.CheckField(F, fFlags);
-  CopyOutputTexts(F);
+  CopyOutputTextsUsed(F);
 }
 
 void TDSFieldValues::ByState(TMDODatasetField& F, TMDODatasetKOField& K, bool& Done) {
@@ -657,6 +706,9 @@ void TDSFieldValues::ConvertText(TMDODatasetField& F, TMDODatasetKOField& K) {
                             od == odrDB || od == odrFileDB || od == odrDBAll || od == odrDBStandAlone;
   if (!removeDelims || fDelims.empty()) return;
   int len = F.ValueStrOutLen;
+  // Delimiters that start with a control character (line ends, tabs) are
+  // not in a text without one, which most texts are.
+  if (fDelimsStartControl && !HoldsControlByte(F.ValueStrOut.data(), len)) return;
   if (fDelimStarts.MayHold(F.ValueStrOut.data(), len) &&
       ReplaceSubstrings(F.ValueStrOut.data(), len, kBuff, fDelims, "")) {
     F.ValueStrOutLen = len;

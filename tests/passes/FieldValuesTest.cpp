@@ -459,6 +459,42 @@ TEST_F(FieldValues, WithoutAFileWriterTheFileTextIsNotBuiltButItsFindingStays) {
   }
 }
 
+// Without a writer of the record's file texts the file copy of a value to a
+// file is left out, and nothing else: a database still gets its text, a
+// join's source is still reset for its next record, texts and numbers alike.
+TEST_F(FieldValues, WithoutAFileWriterOnlyTheFileCopyIsLeftOut) {
+  struct Case {
+    const char* name;
+    enumOutDirect direct;
+    bool join;
+    enumTypeField type;
+    const char* dbText;
+    bool sourceReset;
+  };
+  const Case cases[] = {
+      {"a text to a file", odrFile, false, tfSTRING, "", false},
+      {"a number to a file", odrFile, false, tfINT, "", false},
+      {"a text to a database", odrDB, false, tfSTRING, "42", false},
+      {"a number to a database", odrDB, false, tfINT, "42", false},
+      {"a text of a join", odrFile, true, tfSTRING, "", true},
+      {"a number of a join", odrTable, true, tfINT, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DS.SetOutDirect(c.direct);
+    Env.IsJoin = c.join;
+    Env.DataSet = &DS;
+    TMDODatasetField& f = Out(c.type, 20, 0);
+    TMDEField& k = KO("K", tfSTRING, "42");
+    Link(f, {&k});
+    Process(f, false);
+    EXPECT_EQ(OutText(f), "42");
+    EXPECT_EQ(f.ValueStrOutNotDBLen, 0);
+    EXPECT_EQ(std::string(f.ValueStrOutDB.data(), static_cast<size_t>(f.ValueStrOutLenDB)), c.dbText);
+    EXPECT_EQ(k.fFieldKO->ValueStringLen == 0, c.sourceReset);
+  }
+}
+
 // After the variables ran, only the fields they write into get their
 // output texts again, on every record, whichever field of the list it is.
 TEST_F(FieldValues, TheFieldsVariablesWriteTakeTheirNewValueOnEveryRecord) {
