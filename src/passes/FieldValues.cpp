@@ -284,6 +284,11 @@ bool TDSFieldValues::PlainTextPlan(const TMDODatasetField& F) const {
          F.MaskIzvlObSost.empty();
 }
 
+bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
+  return fDateWritesBack && fEnv.Host && F.TypeField == tfDATE && F.MaskDopust.empty() && F.MaskIzvlObSost.empty() &&
+         !F.SignAssignLegalValues && !F.SignAssignNeDopZnachValues && F.VariantValue == vvNONE;
+}
+
 [[gnu::always_inline]] inline void TDSFieldValues::TakePresentValue(TMDODatasetField& F, TFieldKOInfo& Info,
                                                                     const TMDODatasetKOField& K,
                                                                     const TExtendedX87& Value) {
@@ -303,6 +308,7 @@ bool TDSFieldValues::PlainTextPlan(const TMDODatasetField& F) const {
   if (F.ValuesPlanStamp != fStamp) {
     F.ValuesPlanPlainNumber = PlainNumberPlan(F);
     F.ValuesPlanPlainText = PlainTextPlan(F);
+    F.ValuesPlanPlainDate = PlainDatePlan(F);
     F.ValuesPlanStamp = fStamp;
   }
   if (!F.ValuesPlanPlainNumber || !F.PFieldKOAssigned || F.PFieldsKOInfo.size() != 1) return false;
@@ -414,8 +420,34 @@ bool TDSFieldValues::PlainTextChecksPass(const TMDODatasetField& F) const {
   return !F.SignAssignLegalValues || F.SignValueCheck();
 }
 
+[[gnu::always_inline]] inline bool TDSFieldValues::ProcessPlainDate(TMDODatasetField& F) {
+  // The plan was made together with the number's.
+  if (!F.ValuesPlanPlainDate || !F.PFieldKOAssigned || F.PFieldsKOInfo.size() != 1) return false;
+  TFieldKOInfo& info = F.PFieldsKOInfo[0];
+  auto* KE = static_cast<TMDEField*>(info.FieldKO);
+  if (KE->LinkIsConst) return false;
+  const TMDODatasetKOField& K = *KE->fFieldKO;
+  // A text with a value and no date read yet, no variant of the file's
+  // masks to unify, that the one-pass reading takes: the general course
+  // copies it as it stands.
+  if (K.TypeField != tfSTRING || K.FieldIsNull != 0 || K.FieldIsNepred != 0 || K.FieldIsEmpty != 0 ||
+      K.FieldIsIgnoreVal != 0 || K.ValueStringLen <= 0 || !(std::trunc(K.ValueCurrency.Value()) == 0))
+    return false;
+  const TMDODataset& D = *fEnv.DataSet;
+  if (K.FormatConvPos >= 0 && K.PRecDatasetKO && K.PRecDatasetKO->FileSetting && !TableOutput()) return false;
+  TDateTime v = 0;
+  if (!DecodeDateTimeFastShape(K.ValueString.data(), K.ValueStringLen, D.DateFormatRec, v)) return false;
+  fIsText = false;
+  TakePresentValue(F, info, K, TExtendedX87(v));
+  SetOut(F, K.ValueString.data(), K.ValueStringLen);
+  // A present date fails no obligation, and has no width, list or variant
+  // to check.
+  CopyOutputTextsUsed(F);
+  return true;
+}
+
 void TDSFieldValues::ProcessField(TMDODatasetField& F) {
-  if (ProcessPlainNumber(F) || ProcessPlainText(F)) return;
+  if (ProcessPlainNumber(F) || ProcessPlainText(F) || ProcessPlainDate(F)) return;
   F.FieldIsNepred = 1;
   fFlags = {};
   fIsText = false;

@@ -113,6 +113,15 @@ class TDSFieldValues {
   // states and findings as the general course; false, with nothing changed,
   // for any other field or source.
   bool ProcessPlainText(TMDODatasetField& F);
+  // Whether F is a date field without masks, lists or a variant, of a data
+  // set whose date texts are copied (DateWritesBack). Decided with the
+  // number's plan.
+  bool PlainDatePlan(const TMDODatasetField& F) const;
+  // The whole course for such a field fed by one external text with a
+  // value that the data set's mask reads in one pass: the copy and the
+  // value, the same texts, states and findings as the general course
+  // without its steps; false, with nothing changed, for any other source.
+  bool ProcessPlainDate(TMDODatasetField& F);
   // Whether CheckWidth and CheckLists would find nothing in the present
   // text value of a plain text field, where that is decided without them:
   // a text within its width, of a length its mask accepts and of digits

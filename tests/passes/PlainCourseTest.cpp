@@ -608,6 +608,9 @@ TEST(PlainCourse, DatesOfTheOutputMaskMatchTheGeneralCourse) {
         r->DSHost.Seen.clear();
       }
     }
+    // The date's own course runs where the texts are copied, and only there.
+    EXPECT_EQ(plain.F->ValuesPlanPlainDate, plain.Values->DateWritesBack());
+    EXPECT_FALSE(general.F->ValuesPlanPlainDate);
   }
 }
 
