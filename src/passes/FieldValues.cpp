@@ -201,7 +201,7 @@ void TDSFieldValues::Reset(const TDSFieldEnv& Env) {
   fDelims.clear();
   fDelimStarts.Prepare(fDelims);
   fDelimsStartControl = false;
-  fCopyIdleNumber = fCopyIdleText = false;
+  fCopyIdleNumber = fCopyIdleText = fRemoveDelims = false;
   fTimeOut.reset();
   fDtTmOut.reset();
   fDateWritesBack = false;
@@ -230,6 +230,11 @@ void TDSFieldValues::RenewCopyIdle() {
   const enumOutDirect od = D ? D->OutDirect() : odrFile;
   fCopyIdleNumber = D && (od == odrFile || od == odrTable) && !fEnv.IsJoin;
   fCopyIdleText = fCopyIdleNumber && (D->DelimChangeValue.empty() || fDelims.empty());
+  // The delimiters are taken out of the value itself unless the file's
+  // copy frames the value or replaces them there.
+  fRemoveDelims = D && !fDelims.empty() &&
+                  (fEnv.FileFormat == ffXML || (D->FramingValue.empty() && D->DelimChangeValue.empty()) ||
+                   od == odrDB || od == odrFileDB || od == odrDBAll || od == odrDBStandAlone);
 }
 
 void TDSFieldValues::UsePlainCourse(bool On) {
@@ -244,7 +249,7 @@ TMDODatasetKOField* TDSFieldValues::ActiveKO(const TMDODatasetField& F) const {
   return static_cast<TMDEField*>(F.PFieldKOInfoActive->FieldKO)->fFieldKO;
 }
 
-void TDSFieldValues::SetOut(TMDODatasetField& F, const char* P, int32_t Len) {
+[[gnu::always_inline]] inline void TDSFieldValues::SetOut(TMDODatasetField& F, const char* P, int32_t Len) {
   Len = std::clamp(Len, 0, kBuff - 1);
   char* o = F.ValueStrOut.data();
   // Most texts are short: two overlapping moves, each read before either is
@@ -730,13 +735,9 @@ bool TDSFieldValues::ConvertNumber(TMDODatasetField& F, TMDODatasetKOField& K) {
 // ---- Texts
 
 void TDSFieldValues::ConvertText(TMDODatasetField& F, TMDODatasetKOField& K) {
-  const TMDODataset& D = *fEnv.DataSet;
   SetOut(F, K.ValueString.data(), std::max(K.ValueStringLen, 0));
   fIsText = true;
-  const enumOutDirect od = D.OutDirect();
-  const bool removeDelims = fEnv.FileFormat == ffXML || (D.FramingValue.empty() && D.DelimChangeValue.empty()) ||
-                            od == odrDB || od == odrFileDB || od == odrDBAll || od == odrDBStandAlone;
-  if (!removeDelims || fDelims.empty()) return;
+  if (!fRemoveDelims) return;
   int len = F.ValueStrOutLen;
   // Delimiters that start with a control character (line ends, tabs) are
   // not in a text without one, which most texts are.

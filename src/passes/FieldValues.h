@@ -134,7 +134,8 @@ class TDSFieldValues {
   void CopyOutputTextsUsed(TMDODatasetField& F) {
     if (fFileTexts || !(fIsText ? fCopyIdleText : fCopyIdleNumber)) CopyOutputTexts(F);
   }
-  // Renews the two switches above from the data set's output settings.
+  // Renews the two switches above, and fRemoveDelims, from the data set's
+  // output settings.
   void RenewCopyIdle();
   TMDODatasetKOField* ActiveKO(const TMDODatasetField& F) const;
   void ByState(TMDODatasetField& F, TMDODatasetKOField& K, bool& Done);
@@ -164,6 +165,7 @@ class TDSFieldValues {
   std::vector<std::string_view> fDelims;  // the registry delimiters a text must not hold
   TSubstringStarts fDelimStarts;          // their first bytes: most texts hold none
   bool fDelimsStartControl = false;       // each starts with a control character (plain course only)
+  bool fRemoveDelims = false;             // a text value loses the delimiters it holds
   std::string fList;                      // candidates of an ambiguous field
   // Where in the field list the variables write values (their positions),
   // found once per setup and list: most data sets have no such field, and

@@ -400,6 +400,8 @@ TEST_F(FieldValues, RegistryDelimitersLeaveTextValues) {
     const char* out;
     const char* fileText;
     Calls calls;
+    const char* framing = "";
+    enumFormatFile format = ffTXT;
   };
   const Case cases[] = {
       {"removed for a database", odrDB, "", "ab", "", {"evi", "DS F 584 DM P C [5] [ab] [] "}},
@@ -409,13 +411,18 @@ TEST_F(FieldValues, RegistryDelimitersLeaveTextValues) {
        "a;b",
        "a_b",
        {"evi", "DS F 584 DM P C [5] [a_b] [\"\\;\" заменены на \"_\"] "}},
+      {"kept in a framed file", odrFile, "", "a;b", "\"a;b\"", {}, "\""},
+      {"removed from XML, a replacement set", odrFile, "_", "ab", "ab", {"evi", "DS F 584 DM P C [5] [ab] [] "}, "",
+       ffXML},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Host.Seen.clear();
     DS.SetOutDirect(c.direct);
     DS.DelimChangeValue = c.change;
+    DS.FramingValue = c.framing;
     Env.DataSet = &DS;
+    Env.FileFormat = c.format;
     TMDODatasetField& f = Out(tfSTRING, 20, 0);
     TMDEField& k = KO("K", tfSTRING, "a;b");
     Link(f, {&k});
