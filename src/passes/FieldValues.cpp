@@ -21,6 +21,7 @@
 #include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDODatasetKOFields.h"
 #include "metadata/model/MDOFileSettings.h"
+#include "passes/FieldTextMove.h"
 #include "passes/NumberWords.h"
 #include "platform/Cp1251.h"
 #include "platform/FormatSettings.h"
@@ -74,34 +75,6 @@ void Fill(std::string& out, const std::string& pattern, std::string_view a1, std
     from = at + 2;
   }
   out.append(pattern, from, std::string::npos);
-}
-
-// Copies N (1 to 16) bytes to Out, and to Out2 unless it is null, as two
-// overlapping moves of one width read once: a number text is short and of
-// any length.
-template <typename W>
-[[gnu::always_inline]] inline void CopyTwo(char* Out, char* Out2, const char* S, int32_t N) {
-  const size_t last = static_cast<size_t>(N) - sizeof(W);
-  W a, b;
-  std::memcpy(&a, S, sizeof(W));
-  std::memcpy(&b, S + last, sizeof(W));
-  std::memcpy(Out, &a, sizeof(W));
-  std::memcpy(Out + last, &b, sizeof(W));
-  if (!Out2) return;
-  std::memcpy(Out2, &a, sizeof(W));
-  std::memcpy(Out2 + last, &b, sizeof(W));
-}
-[[gnu::always_inline]] inline void CopyShortText(char* Out, char* Out2, const char* S, int32_t N) {
-  if (N >= 8) {
-    CopyTwo<uint64_t>(Out, Out2, S, N);
-  } else if (N >= 4) {
-    CopyTwo<uint32_t>(Out, Out2, S, N);
-  } else if (N >= 2) {
-    CopyTwo<uint16_t>(Out, Out2, S, N);
-  } else {
-    Out[0] = S[0];
-    if (Out2) Out2[0] = S[0];
-  }
 }
 
 bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
@@ -179,6 +152,22 @@ inline bool HoldsControlByte(const char* S, int32_t Len) {
 #endif
 }
 
+// Whether the Len (0 to 32) characters at S are digits 0-9, as IsDigitsText
+// tells; S's buffer holds at least sixteen bytes.
+inline bool DigitsOnlyUpTo32(const char* S, int32_t Len) {
+#if defined(__SSE2__)
+  const __m128i below = _mm_set1_epi8('0'), above = _mm_set1_epi8('9');
+  const auto others = [&](const char* p) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(x, below), _mm_cmpgt_epi8(x, above))));
+  };
+  if (Len <= 16) return (others(S) & ((1u << Len) - 1)) == 0;
+  return (others(S) | others(S + Len - 16)) == 0;
+#else
+  return IsDigitsText(S, Len);
+#endif
+}
+
 }  // namespace
 
 TDSFieldValues::TDSFieldValues(const TDSFieldEnv& Env)
@@ -242,7 +231,9 @@ void TDSFieldValues::UsePlainCourse(bool On) {
   Reset(TDSFieldEnv(fEnv));
 }
 
-bool TDSFieldValues::TableOutput() const { return fEnv.DataSet && fEnv.DataSet->OutDirect() == odrTable; }
+[[gnu::always_inline]] inline bool TDSFieldValues::TableOutput() const {
+  return fEnv.DataSet && fEnv.DataSet->OutDirect() == odrTable;
+}
 
 TMDODatasetKOField* TDSFieldValues::ActiveKO(const TMDODatasetField& F) const {
   if (!F.PFieldKOInfoActive || !F.PFieldKOInfoActive->FieldKO) return nullptr;
@@ -252,14 +243,8 @@ TMDODatasetKOField* TDSFieldValues::ActiveKO(const TMDODatasetField& F) const {
 [[gnu::always_inline]] inline void TDSFieldValues::SetOut(TMDODatasetField& F, const char* P, int32_t Len) {
   Len = std::clamp(Len, 0, kBuff - 1);
   char* o = F.ValueStrOut.data();
-  // Most texts are short: two overlapping moves, each read before either is
-  // written, as a text may come from this buffer itself.
-  if (Len > 0 && P != o) {
-    if (Len <= 16)
-      CopyShortText(o, nullptr, P, Len);
-    else
-      std::memmove(o, P, static_cast<size_t>(Len));
-  }
+  // A text may come from this buffer itself.
+  if (P != o) MoveFieldText(o, nullptr, P, Len);
   F.ValueStrOutLen = Len;
   o[Len] = 0;
 }
@@ -350,7 +335,7 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
       (kv[0] != '0' || kLen == 1) && IsWholeNumberText(kv, kLen)) {
     // Digits alone: no separator to replace, no zero to trim; the copy is
     // the text.
-    CopyShortText(F.ValueStrOut.data(), toFile ? F.ValueStrOutNotDB.data() : nullptr, kv, kLen);
+    MoveFieldText(F.ValueStrOut.data(), toFile ? F.ValueStrOutNotDB.data() : nullptr, kv, kLen);
     F.ValueStrOut[static_cast<size_t>(kLen)] = 0;
     F.ValueStrOutLen = kLen;
     F.FractionLen = 0;
@@ -380,7 +365,7 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
     fChecks.CheckLists(F, fFlags);
   const int32_t len = F.ValueStrOutLen;
   if (toFile && len > 0 && len <= 16) {
-    if (!copied) CopyShortText(F.ValueStrOutNotDB.data(), nullptr, F.ValueStrOut.data(), len);
+    if (!copied) MoveFieldText(F.ValueStrOutNotDB.data(), nullptr, F.ValueStrOut.data(), len);
     F.ValueStrOutNotDB[static_cast<size_t>(len)] = 0;
     F.ValueStrOutNotDBLen = len;
   } else {
@@ -414,14 +399,17 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
   return true;
 }
 
-bool TDSFieldValues::PlainTextChecksPass(const TMDODatasetField& F) const {
+[[gnu::always_inline]] inline bool TDSFieldValues::PlainTextChecksPass(const TMDODatasetField& F) const {
   // CheckWidth finds nothing in a text within its width whose length the
   // mask accepts; CheckLists, for a present value, nothing but a text out
   // of its list or not of digits under a length mask, when no list of
   // refused values and no variant apply.
-  if (F.SignAssignNeDopZnachValues || F.VariantValue != vvNONE || F.ValueStrOutLen > F.WidthRec.m) return false;
-  if (F.CountVariantMask >= 0 && !(F.VerifyByMaskStringFieldLength() && F.VerifyByMaskStringFieldDigital()))
-    return false;
+  const int32_t len = F.ValueStrOutLen;
+  if (F.SignAssignNeDopZnachValues || F.VariantValue != vvNONE || len > F.WidthRec.m) return false;
+  if (F.CountVariantMask >= 0) {
+    if (!F.VerifyByMaskStringFieldLength()) return false;
+    if (!(len <= 32 ? DigitsOnlyUpTo32(F.ValueStrOut.data(), len) : F.VerifyByMaskStringFieldDigital())) return false;
+  }
   return !F.SignAssignLegalValues || F.SignValueCheck();
 }
 

@@ -392,6 +392,13 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
        .outWidth = {12, 0},
        .outMask = "\\d{3}|\\d{10}",
        .outList = {"123", "12a", "7712345678", "RUB"}},
+      {.name = "long length masks",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {60, 0},
+       .outType = tfSTRING,
+       .outWidth = {40, 0},
+       .outMask = "\\d{16}|\\d{17}|\\d{20}|\\d{32}|\\d{33}|\\d{40}"},
       {.name = "a length mask beyond the width",
        .format = ffTXT,
        .koType = tfSTRING,
@@ -463,6 +470,17 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
       texts.push_back(t);
       texts.push_back(t.substr(0, at + 1));
     }
+  // Digits of the lengths a mask may want, one of them now and then not a
+  // digit ('/' and ':' border the digits, 0xB9 has the top bit).
+  for (const size_t n : {16, 17, 20, 32, 33, 40}) {
+    texts.push_back(std::string(n, '7'));
+    for (const size_t at : {size_t{0}, size_t{15}, size_t{16}, n - 16, n - 1})
+      for (const char c : {'/', ':', 'a', '\xB9', ' '}) {
+        std::string t(n, '3');
+        t[at] = c;
+        texts.push_back(t);
+      }
+  }
   // Numbers written as texts, for the number fields they feed.
   for (const std::string& t : Texts()) texts.push_back(t);
   for (const FileSetup& s : setups) {
