@@ -553,7 +553,7 @@ bool TKOFieldConverter::PlainTextPlan(const TMDODatasetKOField& F) const {
   return !(F.PRecField && F.PRecField->SignAssignIgnoreSVal);
 }
 
-bool TKOFieldConverter::ConvertPlainText(TMDODatasetKOField& F) {
+[[gnu::always_inline]] inline bool TKOFieldConverter::ConvertPlainText(TMDODatasetKOField& F) {
   // The plan was made together with the number's (ConvertPlainNumber runs
   // first and renews both).
   if (!F.ConvPlanPlainText) return false;
@@ -586,11 +586,15 @@ bool TKOFieldConverter::ConvertPlainText(TMDODatasetKOField& F) {
     F.isZeroINN = false;
     return true;
   }
+  PlainTextWidth(F);
+  return true;
+}
+
+[[gnu::noinline]] void TKOFieldConverter::PlainTextWidth(TMDODatasetKOField& F) {
   const TState S;
   CheckTextWidth(F, S);
   fValueForFileLen = 0;
   fValueForFile[0] = 0;
-  return true;
 }
 
 // ---- The course of a field

@@ -206,6 +206,9 @@ class TKOFieldConverter {
   // was: the same states and findings as Convert. False, with nothing
   // changed, for any other field or value.
   bool ConvertPlainText(TMDODatasetKOField& F);
+  // Its width checks, for a text that may fail one (a length mask, more
+  // than the width, the length of an INN's zero).
+  void PlainTextWidth(TMDODatasetKOField& F);
   bool NullTest(TMDODatasetKOField& F, TState& S);
   bool NepredTest(TMDODatasetKOField& F);
   void NormalizeCalendar(TMDODatasetKOField& F, TState& S);
