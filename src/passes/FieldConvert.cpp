@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Common/kernel/DateTimeDecode.h"
 #include "Common/kernel/DateTimeNormalize.h"
@@ -297,19 +300,42 @@ bool ReadNormalizedNumber(const char* P, int32_t Len, char Sep, TExtendedX87& Va
   return true;
 }
 
-bool IsPlainSpacingWord(const char* P, int32_t Len) {
-  using namespace numwords;
+namespace {
+
+// IsPlainSpacingShort, in line where a field's text is converted.
+[[gnu::always_inline]] inline bool PlainSpacingShort(const char* P, int32_t Len) {
+  if (Len > 32) return IsPlainSpacing(P, Len);
   if (Len <= 0) return true;
-  if (Len > 8 || P[Len - 1] == ' ') return false;
-  const uint64_t w = Load(P);
-  const uint64_t text = LowBytes(Len) & kHigh;
-  // A byte below the blank sets its top bit here, and a borrow it lends
-  // reaches only the bytes above it: the word has one exactly when the
-  // text has one. DEL is the other control character.
-  const uint64_t control = ((w - kOnes * 0x20) & ~w) | BytesEqual(w, '\x7F');
-  const uint64_t spaces = BytesEqual(w, ' ') & text;
-  return (control & text) == 0 && (spaces & (spaces >> 8)) == 0;
+#if defined(__SSE2__)
+  const __m128i below = _mm_set1_epi8(0x1F), del = _mm_set1_epi8(0x7F), blank = _mm_set1_epi8(' ');
+  // The control characters and DEL of sixteen bytes, and their blanks.
+  const auto read = [&](const char* p, uint32_t& blanks) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    blanks = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, blank)));
+    return static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(x, below), x), _mm_cmpeq_epi8(x, del))));
+  };
+  uint32_t blanks = 0;
+  uint32_t stops = read(P, blanks);
+  if (Len > 16) {
+    // The last sixteen over the first: the bytes both read are the same.
+    uint32_t last = 0;
+    const int shift = Len - 16;
+    stops |= read(P + shift, last) << shift;
+    blanks |= last << shift;
+  }
+  const uint32_t text = Len == 32 ? ~0u : (1u << Len) - 1;
+  stops &= text;
+  blanks &= text;
+  return stops == 0 && (blanks & (blanks >> 1)) == 0 && (blanks >> (Len - 1)) == 0;
+#else
+  return IsPlainSpacing(P, Len);
+#endif
 }
+
+}  // namespace
+
+bool IsPlainSpacingShort(const char* P, int32_t Len) { return PlainSpacingShort(P, Len); }
 
 bool ReadPointNumberText(const char* P, int32_t Len, TExtendedX87& Value) {
   // Short texts of few digits: a loop of one compare a digit costs less
@@ -527,7 +553,7 @@ bool TKOFieldConverter::PlainTextPlan(const TMDODatasetKOField& F) const {
   return !(F.PRecField && F.PRecField->SignAssignIgnoreSVal);
 }
 
-bool TKOFieldConverter::ConvertPlainText(TMDODatasetKOField& F) {
+[[gnu::always_inline]] inline bool TKOFieldConverter::ConvertPlainText(TMDODatasetKOField& F) {
   // The plan was made together with the number's (ConvertPlainNumber runs
   // first and renews both).
   if (!F.ConvPlanPlainText) return false;
@@ -540,7 +566,7 @@ bool TKOFieldConverter::ConvertPlainText(TMDODatasetKOField& F) {
   if (len == 0 || rawLen != len || IsBlankChar(v[0]) || IsBlankChar(v[len - 1]) ||
       Same(F.ValueStrSrc.data(), rawLen, fDash))
     return false;
-  if (!(len < 8 ? IsPlainSpacingWord(v, len) : IsPlainSpacing(v, len))) return false;
+  if (!PlainSpacingShort(v, len)) return false;
   if (v[len] != 0) v[len] = 0;
   fValueForFileLen = 0;
   fValueForFile[0] = 0;
@@ -560,11 +586,15 @@ bool TKOFieldConverter::ConvertPlainText(TMDODatasetKOField& F) {
     F.isZeroINN = false;
     return true;
   }
+  PlainTextWidth(F);
+  return true;
+}
+
+[[gnu::noinline]] void TKOFieldConverter::PlainTextWidth(TMDODatasetKOField& F) {
   const TState S;
   CheckTextWidth(F, S);
   fValueForFileLen = 0;
   fValueForFile[0] = 0;
-  return true;
 }
 
 // ---- The course of a field

@@ -206,6 +206,9 @@ class TKOFieldConverter {
   // was: the same states and findings as Convert. False, with nothing
   // changed, for any other field or value.
   bool ConvertPlainText(TMDODatasetKOField& F);
+  // Its width checks, for a text that may fail one (a length mask, more
+  // than the width, the length of an INN's zero).
+  void PlainTextWidth(TMDODatasetKOField& F);
   bool NullTest(TMDODatasetKOField& F, TState& S);
   bool NepredTest(TMDODatasetKOField& F);
   void NormalizeCalendar(TMDODatasetKOField& F, TState& S);
@@ -301,9 +304,9 @@ bool IsPlainNumber(const char* P, int32_t Len, const TDecimalSepArrayOfBoolean& 
 // way.
 bool ReadNormalizedNumber(const char* P, int32_t Len, char Sep, TExtendedX87& Value);
 
-// IsPlainSpacing of a text of at most eight characters, read as one word
-// from a buffer that holds eight bytes from P.
-bool IsPlainSpacingWord(const char* P, int32_t Len);
+// IsPlainSpacing of a text, one of up to 32 characters read sixteen bytes
+// at a time from a buffer that holds 32 bytes from P.
+bool IsPlainSpacingShort(const char* P, int32_t Len);
 
 // Reads a number text of 1 to 16 characters written as an optional "-",
 // digits and at most one "." (at least one digit) into the value the

@@ -5,6 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Common/kernel/DateTimeDecode.h"
 #include "Common/kernel/DateTimeTextA.h"
@@ -18,6 +21,7 @@
 #include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDODatasetKOFields.h"
 #include "metadata/model/MDOFileSettings.h"
+#include "passes/FieldTextMove.h"
 #include "passes/NumberWords.h"
 #include "platform/Cp1251.h"
 #include "platform/FormatSettings.h"
@@ -73,34 +77,6 @@ void Fill(std::string& out, const std::string& pattern, std::string_view a1, std
   out.append(pattern, from, std::string::npos);
 }
 
-// Copies N (1 to 16) bytes to Out, and to Out2 unless it is null, as two
-// overlapping moves of one width read once: a number text is short and of
-// any length.
-template <typename W>
-[[gnu::always_inline]] inline void CopyTwo(char* Out, char* Out2, const char* S, int32_t N) {
-  const size_t last = static_cast<size_t>(N) - sizeof(W);
-  W a, b;
-  std::memcpy(&a, S, sizeof(W));
-  std::memcpy(&b, S + last, sizeof(W));
-  std::memcpy(Out, &a, sizeof(W));
-  std::memcpy(Out + last, &b, sizeof(W));
-  if (!Out2) return;
-  std::memcpy(Out2, &a, sizeof(W));
-  std::memcpy(Out2 + last, &b, sizeof(W));
-}
-[[gnu::always_inline]] inline void CopyShortText(char* Out, char* Out2, const char* S, int32_t N) {
-  if (N >= 8) {
-    CopyTwo<uint64_t>(Out, Out2, S, N);
-  } else if (N >= 4) {
-    CopyTwo<uint32_t>(Out, Out2, S, N);
-  } else if (N >= 2) {
-    CopyTwo<uint16_t>(Out, Out2, S, N);
-  } else {
-    Out[0] = S[0];
-    if (Out2) Out2[0] = S[0];
-  }
-}
-
 bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 // Whether the N (1 to 16) characters at S, in a buffer of at least 16
@@ -154,6 +130,44 @@ inline int32_t PlainTextSign(const char* S, int32_t N) {
 
 char TypeDigit(enumTypeField t) { return static_cast<char>('0' + static_cast<int>(t)); }
 
+bool IsControlByte(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }
+
+// Whether the Len characters at S hold a control character (below the
+// blank, or DEL); S's buffer holds at least sixteen bytes, and those behind
+// the text are not looked at.
+inline bool HoldsControlByte(const char* S, int32_t Len) {
+#if defined(__SSE2__)
+  const __m128i below = _mm_set1_epi8(0x1F), del = _mm_set1_epi8(0x7F);
+  const auto control = [&](const char* p) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(x, below), x), _mm_cmpeq_epi8(x, del))));
+  };
+  if (Len <= 16) return (control(S) & ((1u << Len) - 1)) != 0;
+  for (int32_t i = 0; i + 16 < Len; i += 16)
+    if (control(S + i) != 0) return true;
+  return control(S + Len - 16) != 0;
+#else
+  return std::any_of(S, S + Len, IsControlByte);
+#endif
+}
+
+// Whether the Len (0 to 32) characters at S are digits 0-9, as IsDigitsText
+// tells; S's buffer holds at least sixteen bytes.
+inline bool DigitsOnlyUpTo32(const char* S, int32_t Len) {
+#if defined(__SSE2__)
+  const __m128i below = _mm_set1_epi8('0'), above = _mm_set1_epi8('9');
+  const auto others = [&](const char* p) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(x, below), _mm_cmpgt_epi8(x, above))));
+  };
+  if (Len <= 16) return (others(S) & ((1u << Len) - 1)) == 0;
+  return (others(S) | others(S + Len - 16)) == 0;
+#else
+  return IsDigitsText(S, Len);
+#endif
+}
+
 }  // namespace
 
 TDSFieldValues::TDSFieldValues(const TDSFieldEnv& Env)
@@ -175,6 +189,8 @@ void TDSFieldValues::Reset(const TDSFieldEnv& Env) {
   fChecks.Reset(Env);
   fDelims.clear();
   fDelimStarts.Prepare(fDelims);
+  fDelimsStartControl = false;
+  fCopyIdleNumber = fCopyIdleText = fRemoveDelims = false;
   fTimeOut.reset();
   fDtTmOut.reset();
   fDateWritesBack = false;
@@ -182,6 +198,9 @@ void TDSFieldValues::Reset(const TDSFieldEnv& Env) {
   if (!fEnv.DataSet) return;
   for (const std::string& d : fEnv.DataSet->NormDelimArr) fDelims.emplace_back(d);
   fDelimStarts.Prepare(fDelims);
+  fDelimsStartControl = fPlainCourse && std::all_of(fDelims.begin(), fDelims.end(), [](std::string_view d) {
+                          return d.empty() || IsControlByte(d[0]);
+                        });
   auto prepare = [](const std::string& mask, TDTFormatType kind) {
     auto f = std::make_unique<TDateTimeFormat>();
     std::string err;
@@ -192,6 +211,19 @@ void TDSFieldValues::Reset(const TDSFieldEnv& Env) {
   fDtTmOut = prepare(fEnv.DataSet->DtTmFormat4Out, dtftDtTm);
   fDateWritesBack =
       fPlainCourse && DateMaskWritesBackFastShape(fEnv.DataSet->DateFormatRec, fEnv.DataSet->DateFormat4Out);
+  RenewCopyIdle();
+}
+
+void TDSFieldValues::RenewCopyIdle() {
+  const TMDODataset* D = fEnv.DataSet;
+  const enumOutDirect od = D ? D->OutDirect() : odrFile;
+  fCopyIdleNumber = D && (od == odrFile || od == odrTable) && !fEnv.IsJoin;
+  fCopyIdleText = fCopyIdleNumber && (D->DelimChangeValue.empty() || fDelims.empty());
+  // The delimiters are taken out of the value itself unless the file's
+  // copy frames the value or replaces them there.
+  fRemoveDelims = D && !fDelims.empty() &&
+                  (fEnv.FileFormat == ffXML || (D->FramingValue.empty() && D->DelimChangeValue.empty()) ||
+                   od == odrDB || od == odrFileDB || od == odrDBAll || od == odrDBStandAlone);
 }
 
 void TDSFieldValues::UsePlainCourse(bool On) {
@@ -199,24 +231,20 @@ void TDSFieldValues::UsePlainCourse(bool On) {
   Reset(TDSFieldEnv(fEnv));
 }
 
-bool TDSFieldValues::TableOutput() const { return fEnv.DataSet && fEnv.DataSet->OutDirect() == odrTable; }
+[[gnu::always_inline]] inline bool TDSFieldValues::TableOutput() const {
+  return fEnv.DataSet && fEnv.DataSet->OutDirect() == odrTable;
+}
 
 TMDODatasetKOField* TDSFieldValues::ActiveKO(const TMDODatasetField& F) const {
   if (!F.PFieldKOInfoActive || !F.PFieldKOInfoActive->FieldKO) return nullptr;
   return static_cast<TMDEField*>(F.PFieldKOInfoActive->FieldKO)->fFieldKO;
 }
 
-void TDSFieldValues::SetOut(TMDODatasetField& F, const char* P, int32_t Len) {
+[[gnu::always_inline]] inline void TDSFieldValues::SetOut(TMDODatasetField& F, const char* P, int32_t Len) {
   Len = std::clamp(Len, 0, kBuff - 1);
   char* o = F.ValueStrOut.data();
-  // Most texts are short: two overlapping moves, each read before either is
-  // written, as a text may come from this buffer itself.
-  if (Len > 0 && P != o) {
-    if (Len <= 16)
-      CopyShortText(o, nullptr, P, Len);
-    else
-      std::memmove(o, P, static_cast<size_t>(Len));
-  }
+  // A text may come from this buffer itself.
+  if (P != o) MoveFieldText(o, nullptr, P, Len);
   F.ValueStrOutLen = Len;
   o[Len] = 0;
 }
@@ -246,6 +274,11 @@ bool TDSFieldValues::PlainTextPlan(const TMDODatasetField& F) const {
          F.MaskIzvlObSost.empty();
 }
 
+bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
+  return fDateWritesBack && fEnv.Host && F.TypeField == tfDATE && F.MaskDopust.empty() && F.MaskIzvlObSost.empty() &&
+         !F.SignAssignLegalValues && !F.SignAssignNeDopZnachValues && F.VariantValue == vvNONE;
+}
+
 [[gnu::always_inline]] inline void TDSFieldValues::TakePresentValue(TMDODatasetField& F, TFieldKOInfo& Info,
                                                                     const TMDODatasetKOField& K,
                                                                     const TExtendedX87& Value) {
@@ -265,6 +298,7 @@ bool TDSFieldValues::PlainTextPlan(const TMDODatasetField& F) const {
   if (F.ValuesPlanStamp != fStamp) {
     F.ValuesPlanPlainNumber = PlainNumberPlan(F);
     F.ValuesPlanPlainText = PlainTextPlan(F);
+    F.ValuesPlanPlainDate = PlainDatePlan(F);
     F.ValuesPlanStamp = fStamp;
   }
   if (!F.ValuesPlanPlainNumber || !F.PFieldKOAssigned || F.PFieldsKOInfo.size() != 1) return false;
@@ -301,7 +335,7 @@ bool TDSFieldValues::PlainTextPlan(const TMDODatasetField& F) const {
       (kv[0] != '0' || kLen == 1) && IsWholeNumberText(kv, kLen)) {
     // Digits alone: no separator to replace, no zero to trim; the copy is
     // the text.
-    CopyShortText(F.ValueStrOut.data(), toFile ? F.ValueStrOutNotDB.data() : nullptr, kv, kLen);
+    MoveFieldText(F.ValueStrOut.data(), toFile ? F.ValueStrOutNotDB.data() : nullptr, kv, kLen);
     F.ValueStrOut[static_cast<size_t>(kLen)] = 0;
     F.ValueStrOutLen = kLen;
     F.FractionLen = 0;
@@ -331,11 +365,11 @@ bool TDSFieldValues::PlainTextPlan(const TMDODatasetField& F) const {
     fChecks.CheckLists(F, fFlags);
   const int32_t len = F.ValueStrOutLen;
   if (toFile && len > 0 && len <= 16) {
-    if (!copied) CopyShortText(F.ValueStrOutNotDB.data(), nullptr, F.ValueStrOut.data(), len);
+    if (!copied) MoveFieldText(F.ValueStrOutNotDB.data(), nullptr, F.ValueStrOut.data(), len);
     F.ValueStrOutNotDB[static_cast<size_t>(len)] = 0;
     F.ValueStrOutNotDBLen = len;
   } else {
-    CopyOutputTexts(F);
+    CopyOutputTextsUsed(F);
   }
   return true;
 }
@@ -352,7 +386,7 @@ bool TDSFieldValues::PlainTextPlan(const TMDODatasetField& F) const {
   // The obligation check finds nothing in a present value.
   TakePresentValue(F, info, K, K.ValueCurrency);
   ConvertText(F, K);
-  if (!TableOutput()) {
+  if (!TableOutput() && !PlainTextChecksPass(F)) {
     // A text within its width and without a length mask passes the width
     // check, and one with no list, mask of digits or value variant the
     // lists.
@@ -361,12 +395,52 @@ bool TDSFieldValues::PlainTextPlan(const TMDODatasetField& F) const {
         F.VariantValue != vvNONE)
       fChecks.CheckLists(F, fFlags);
   }
-  CopyOutputTexts(F);
+  CopyOutputTextsUsed(F);
+  return true;
+}
+
+[[gnu::always_inline]] inline bool TDSFieldValues::PlainTextChecksPass(const TMDODatasetField& F) const {
+  // CheckWidth finds nothing in a text within its width whose length the
+  // mask accepts; CheckLists, for a present value, nothing but a text out
+  // of its list or not of digits under a length mask, when no list of
+  // refused values and no variant apply.
+  const int32_t len = F.ValueStrOutLen;
+  if (F.SignAssignNeDopZnachValues || F.VariantValue != vvNONE || len > F.WidthRec.m) return false;
+  if (F.CountVariantMask >= 0) {
+    if (!F.VerifyByMaskStringFieldLength()) return false;
+    if (!(len <= 32 ? DigitsOnlyUpTo32(F.ValueStrOut.data(), len) : F.VerifyByMaskStringFieldDigital())) return false;
+  }
+  return !F.SignAssignLegalValues || F.SignValueCheck();
+}
+
+[[gnu::always_inline]] inline bool TDSFieldValues::ProcessPlainDate(TMDODatasetField& F) {
+  // The plan was made together with the number's.
+  if (!F.ValuesPlanPlainDate || !F.PFieldKOAssigned || F.PFieldsKOInfo.size() != 1) return false;
+  TFieldKOInfo& info = F.PFieldsKOInfo[0];
+  auto* KE = static_cast<TMDEField*>(info.FieldKO);
+  if (KE->LinkIsConst) return false;
+  const TMDODatasetKOField& K = *KE->fFieldKO;
+  // A text with a value and no date read yet, no variant of the file's
+  // masks to unify, that the one-pass reading takes: the general course
+  // copies it as it stands.
+  if (K.TypeField != tfSTRING || K.FieldIsNull != 0 || K.FieldIsNepred != 0 || K.FieldIsEmpty != 0 ||
+      K.FieldIsIgnoreVal != 0 || K.ValueStringLen <= 0 || !(std::trunc(K.ValueCurrency.Value()) == 0))
+    return false;
+  const TMDODataset& D = *fEnv.DataSet;
+  if (K.FormatConvPos >= 0 && K.PRecDatasetKO && K.PRecDatasetKO->FileSetting && !TableOutput()) return false;
+  TDateTime v = 0;
+  if (!DecodeDateTimeFastShape(K.ValueString.data(), K.ValueStringLen, D.DateFormatRec, v)) return false;
+  fIsText = false;
+  TakePresentValue(F, info, K, TExtendedX87(v));
+  SetOut(F, K.ValueString.data(), K.ValueStringLen);
+  // A present date fails no obligation, and has no width, list or variant
+  // to check.
+  CopyOutputTextsUsed(F);
   return true;
 }
 
 void TDSFieldValues::ProcessField(TMDODatasetField& F) {
-  if (ProcessPlainNumber(F) || ProcessPlainText(F)) return;
+  if (ProcessPlainNumber(F) || ProcessPlainText(F) || ProcessPlainDate(F)) return;
   F.FieldIsNepred = 1;
   fFlags = {};
   fIsText = false;
@@ -384,7 +458,7 @@ void TDSFieldValues::ProcessField(TMDODatasetField& F) {
       if (fEnv.Host->RowState() != rsCorrect || !KE) {
         F.ValueCurrency = TExtendedX87();
         ApplyInitValue(F);
-        CopyOutputTexts(F);
+        CopyOutputTextsUsed(F);
         return;
       }
     }
@@ -405,14 +479,14 @@ void TDSFieldValues::ProcessField(TMDODatasetField& F) {
         F.PFieldKOAssigned = true;
         ClassifyOutputValue(F);
         F.FieldIsNone = F.FieldIsNull == 1 || F.FieldIsNepred == 1;
-        CopyOutputTexts(F);
+        CopyOutputTextsUsed(F);
         return;
       }
     }
     bool done = false;
     ByState(F, K, done);
     if (done) {
-      CopyOutputTexts(F);
+      CopyOutputTextsUsed(F);
       return;
     }
   } else {
@@ -424,7 +498,7 @@ void TDSFieldValues::ProcessField(TMDODatasetField& F) {
     fFlags.Ignored = F.FieldIsNone || F.FieldIsIgnoreVal == 1;
   }
   fChecks.CheckField(F, fFlags);
-  CopyOutputTexts(F);
+  CopyOutputTextsUsed(F);
 }
 
 void TDSFieldValues::ByState(TMDODatasetField& F, TMDODatasetKOField& K, bool& Done) {
@@ -649,14 +723,13 @@ bool TDSFieldValues::ConvertNumber(TMDODatasetField& F, TMDODatasetKOField& K) {
 // ---- Texts
 
 void TDSFieldValues::ConvertText(TMDODatasetField& F, TMDODatasetKOField& K) {
-  const TMDODataset& D = *fEnv.DataSet;
   SetOut(F, K.ValueString.data(), std::max(K.ValueStringLen, 0));
   fIsText = true;
-  const enumOutDirect od = D.OutDirect();
-  const bool removeDelims = fEnv.FileFormat == ffXML || (D.FramingValue.empty() && D.DelimChangeValue.empty()) ||
-                            od == odrDB || od == odrFileDB || od == odrDBAll || od == odrDBStandAlone;
-  if (!removeDelims || fDelims.empty()) return;
+  if (!fRemoveDelims) return;
   int len = F.ValueStrOutLen;
+  // Delimiters that start with a control character (line ends, tabs) are
+  // not in a text without one, which most texts are.
+  if (fDelimsStartControl && !HoldsControlByte(F.ValueStrOut.data(), len)) return;
   if (fDelimStarts.MayHold(F.ValueStrOut.data(), len) &&
       ReplaceSubstrings(F.ValueStrOut.data(), len, kBuff, fDelims, "")) {
     F.ValueStrOutLen = len;

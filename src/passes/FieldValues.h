@@ -47,7 +47,10 @@ class TDSFieldValues {
   // Whether a writer takes this record's file texts (result, rejected or
   // excluded records); without one the copy of each value for the file is
   // not made. On by default.
-  void SetFileTextsWanted(bool On) { fFileTexts = On; }
+  void SetFileTextsWanted(bool On) {
+    fFileTexts = On;
+    RenewCopyIdle();
+  }
 
   // The whole course for one field: source, conversion, checks, output
   // copy.
@@ -110,6 +113,30 @@ class TDSFieldValues {
   // states and findings as the general course; false, with nothing changed,
   // for any other field or source.
   bool ProcessPlainText(TMDODatasetField& F);
+  // Whether F is a date field without masks, lists or a variant, of a data
+  // set whose date texts are copied (DateWritesBack). Decided with the
+  // number's plan.
+  bool PlainDatePlan(const TMDODatasetField& F) const;
+  // The whole course for such a field fed by one external text with a
+  // value that the data set's mask reads in one pass: the copy and the
+  // value, the same texts, states and findings as the general course
+  // without its steps; false, with nothing changed, for any other source.
+  bool ProcessPlainDate(TMDODatasetField& F);
+  // Whether CheckWidth and CheckLists would find nothing in the present
+  // text value of a plain text field, where that is decided without them:
+  // a text within its width, of a length its mask accepts and of digits
+  // where the mask wants them, in its list of permitted values, with no
+  // other list or value variant. False also where it cannot tell.
+  bool PlainTextChecksPass(const TMDODatasetField& F) const;
+  // CopyOutputTexts where it can write or report anything: with no writer
+  // of this record's file texts and output to a file, a number's copy is
+  // never made, nor a text's where no delimiter is replaced in it.
+  void CopyOutputTextsUsed(TMDODatasetField& F) {
+    if (fFileTexts || !(fIsText ? fCopyIdleText : fCopyIdleNumber)) CopyOutputTexts(F);
+  }
+  // Renews the two switches above, and fRemoveDelims, from the data set's
+  // output settings.
+  void RenewCopyIdle();
   TMDODatasetKOField* ActiveKO(const TMDODatasetField& F) const;
   void ByState(TMDODatasetField& F, TMDODatasetKOField& K, bool& Done);
   bool ConvertNumber(TMDODatasetField& F, TMDODatasetKOField& K);
@@ -133,9 +160,12 @@ class TDSFieldValues {
   TDSFieldFlags fFlags;
   bool fIsText = false;
   bool fFileTexts = true;
+  bool fCopyIdleNumber = false, fCopyIdleText = false;  // see CopyOutputTextsUsed
   std::unique_ptr<char[]> fWork;
   std::vector<std::string_view> fDelims;  // the registry delimiters a text must not hold
   TSubstringStarts fDelimStarts;          // their first bytes: most texts hold none
+  bool fDelimsStartControl = false;       // each starts with a control character (plain course only)
+  bool fRemoveDelims = false;             // a text value loses the delimiters it holds
   std::string fList;                      // candidates of an ambiguous field
   // Where in the field list the variables write values (their positions),
   // found once per setup and list: most data sets have no such field, and

@@ -27,6 +27,7 @@
 #include "Common/strdll/FieldBuffer.h"
 #include "parsing/SmartParser.h"
 #include "passes/FieldConvert.h"
+#include "passes/FieldTextMove.h"
 #include "platform/FormatSettings.h"
 #include "runtime/MDEFields.h"
 #include "services/StatusedEvent.h"
@@ -199,39 +200,20 @@ class TFSmartParserDataSetKO : public TFSmartParser, public IKOFieldHost {
   void PrepConverter();
 };
 
-// Moves N bytes from S to Out, which may overlap: up to sixteen (most
-// field texts) as two overlapping words, both read before either is
-// written, longer ones by memmove.
-template <typename W>
-[[gnu::always_inline]] inline void MoveFieldTextWords(char* Out, const char* S, size_t N) {
-  W a, b;
-  std::memcpy(&a, S, sizeof(W));
-  std::memcpy(&b, S + N - sizeof(W), sizeof(W));
-  std::memcpy(Out, &a, sizeof(W));
-  std::memcpy(Out + N - sizeof(W), &b, sizeof(W));
-}
-[[gnu::always_inline]] inline void MoveFieldText(char* Out, const char* S, int32_t N) {
-  const auto n = static_cast<size_t>(N);
-  if (N > 16)
-    std::memmove(Out, S, n);
-  else if (N >= 8)
-    MoveFieldTextWords<uint64_t>(Out, S, n);
-  else if (N >= 4)
-    MoveFieldTextWords<uint32_t>(Out, S, n);
-  else if (N >= 2)
-    MoveFieldTextWords<uint16_t>(Out, S, n);
-  else if (N == 1)
-    Out[0] = S[0];
-}
-
 // A field text into one of the field's value buffers, cut to the buffer's
 // room and zero-terminated; the buffer grows to that room at its first use.
-[[gnu::always_inline]] inline void TakeValueText(TValueBuffer& Buffer, int32_t& Len, const char* S, int32_t N) {
+[[gnu::always_inline]] inline char* ValueTextRoom(TValueBuffer& Buffer) {
   const int32_t cap = TMDODatasetKOField::kValueBufferSize - 1;
-  N = std::clamp(N, 0, cap);
   if (Buffer.size() < static_cast<size_t>(cap + 1)) Buffer.resize(static_cast<size_t>(cap + 1));
-  char* v = Buffer.data();
-  MoveFieldText(v, S, N);
+  return Buffer.data();
+}
+[[gnu::always_inline]] inline int32_t ValueTextLength(int32_t N) {
+  return std::clamp(N, 0, TMDODatasetKOField::kValueBufferSize - 1);
+}
+[[gnu::always_inline]] inline void TakeValueText(TValueBuffer& Buffer, int32_t& Len, const char* S, int32_t N) {
+  N = ValueTextLength(N);
+  char* v = ValueTextRoom(Buffer);
+  MoveFieldText(v, nullptr, S, N);
   v[N] = '\0';
   Len = N;
 }
@@ -245,8 +227,18 @@ inline void TFSmartParserDataSetKO::TakeSourceText(TMDODatasetKOField& k, const 
                                                                         int32_t WorkLen) {
   FCurrFieldKO = &Field;
   TMDODatasetKOField& k = *Field.fFieldKO;
-  TakeValueText(k.ValueStrSrc, k.ValueStrSrcLen, Raw, RawLen);
-  TakeValueText(k.ValueString, k.ValueStringLen, Work, WorkLen);
+  if (Raw != Work || RawLen != WorkLen) {
+    TakeValueText(k.ValueStrSrc, k.ValueStrSrcLen, Raw, RawLen);
+    TakeValueText(k.ValueString, k.ValueStringLen, Work, WorkLen);
+    return;
+  }
+  // No blanks around the value (most values): the same bytes, read once.
+  const int32_t n = ValueTextLength(RawLen);
+  char* src = ValueTextRoom(k.ValueStrSrc);
+  char* work = ValueTextRoom(k.ValueString);
+  MoveFieldText(src, work, Raw, n);
+  src[n] = work[n] = '\0';
+  k.ValueStrSrcLen = k.ValueStringLen = n;
 }
 
 }  // namespace zavek

@@ -472,25 +472,27 @@ TEST(ReadNormalizedNumber, GivesTheGeneralReadersValueBitForBit) {
   EXPECT_FALSE(ReadNormalizedNumber("12345678901234567890", 20, '.', v));
 }
 
-// The one-word spacing test of a short text against the general one, on
-// texts of control characters, DEL, blanks alone and in pairs, letters of
-// the upper half and NULs, with any bytes behind the text.
-TEST(IsPlainSpacingWord, AgreesWithTheGeneralTest) {
+// The spacing test of a short text, sixteen bytes at a time, against the
+// general one, on texts of control characters, DEL, blanks alone and in
+// pairs (across the two sixteens too), letters of the upper half and NULs,
+// with any bytes behind the text, up to and past its 32 characters.
+TEST(IsPlainSpacingShort, AgreesWithTheGeneralTest) {
   const char pool[] = {' ', ' ', 'a', '0', '\x1F', '\x7F', '\x80', '\xFF', '\0', '\t', '!', '\x20', '\xA0', '\x01'};
   uint64_t state = 4242;
   auto next = [&state] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
   int plain = 0;
-  for (int i = 0; i < 40000; ++i) {
-    char buf[16];
+  for (int i = 0; i < 80000; ++i) {
+    char buf[48];
     for (char& c : buf) c = static_cast<char>(next() % 256);
-    const int len = static_cast<int>(next() % 9);
-    for (int k = 0; k < len; ++k) buf[k] = pool[next() % sizeof pool];
+    const int len = static_cast<int>(next() % 41);
+    // Mostly letters, so that longer texts are plain often enough.
+    for (int k = 0; k < len; ++k) buf[k] = next() % 4 != 0 ? 'a' : pool[next() % sizeof pool];
     SCOPED_TRACE(std::string(buf, static_cast<size_t>(len)));
     const bool general = IsPlainSpacing(buf, len);
-    ASSERT_EQ(general, IsPlainSpacingWord(buf, len));
+    ASSERT_EQ(general, IsPlainSpacingShort(buf, len));
     plain += general;
   }
-  EXPECT_GT(plain, 2000);
+  EXPECT_GT(plain, 4000);
 }
 
 // The short reading of a data-set number's text against the general

@@ -400,6 +400,8 @@ TEST_F(FieldValues, RegistryDelimitersLeaveTextValues) {
     const char* out;
     const char* fileText;
     Calls calls;
+    const char* framing = "";
+    enumFormatFile format = ffTXT;
   };
   const Case cases[] = {
       {"removed for a database", odrDB, "", "ab", "", {"evi", "DS F 584 DM P C [5] [ab] [] "}},
@@ -409,13 +411,18 @@ TEST_F(FieldValues, RegistryDelimitersLeaveTextValues) {
        "a;b",
        "a_b",
        {"evi", "DS F 584 DM P C [5] [a_b] [\"\\;\" заменены на \"_\"] "}},
+      {"kept in a framed file", odrFile, "", "a;b", "\"a;b\"", {}, "\""},
+      {"removed from XML, a replacement set", odrFile, "_", "ab", "ab", {"evi", "DS F 584 DM P C [5] [ab] [] "}, "",
+       ffXML},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Host.Seen.clear();
     DS.SetOutDirect(c.direct);
     DS.DelimChangeValue = c.change;
+    DS.FramingValue = c.framing;
     Env.DataSet = &DS;
+    Env.FileFormat = c.format;
     TMDODatasetField& f = Out(tfSTRING, 20, 0);
     TMDEField& k = KO("K", tfSTRING, "a;b");
     Link(f, {&k});
@@ -456,6 +463,42 @@ TEST_F(FieldValues, WithoutAFileWriterTheFileTextIsNotBuiltButItsFindingStays) {
     EXPECT_EQ(OutText(f), c.out);
     EXPECT_EQ(std::string(f.ValueStrOutNotDB.data(), static_cast<size_t>(f.ValueStrOutNotDBLen)), c.fileText);
     EXPECT_EQ(Host.Seen, c.calls);
+  }
+}
+
+// Without a writer of the record's file texts the file copy of a value to a
+// file is left out, and nothing else: a database still gets its text, a
+// join's source is still reset for its next record, texts and numbers alike.
+TEST_F(FieldValues, WithoutAFileWriterOnlyTheFileCopyIsLeftOut) {
+  struct Case {
+    const char* name;
+    enumOutDirect direct;
+    bool join;
+    enumTypeField type;
+    const char* dbText;
+    bool sourceReset;
+  };
+  const Case cases[] = {
+      {"a text to a file", odrFile, false, tfSTRING, "", false},
+      {"a number to a file", odrFile, false, tfINT, "", false},
+      {"a text to a database", odrDB, false, tfSTRING, "42", false},
+      {"a number to a database", odrDB, false, tfINT, "42", false},
+      {"a text of a join", odrFile, true, tfSTRING, "", true},
+      {"a number of a join", odrTable, true, tfINT, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DS.SetOutDirect(c.direct);
+    Env.IsJoin = c.join;
+    Env.DataSet = &DS;
+    TMDODatasetField& f = Out(c.type, 20, 0);
+    TMDEField& k = KO("K", tfSTRING, "42");
+    Link(f, {&k});
+    Process(f, false);
+    EXPECT_EQ(OutText(f), "42");
+    EXPECT_EQ(f.ValueStrOutNotDBLen, 0);
+    EXPECT_EQ(std::string(f.ValueStrOutDB.data(), static_cast<size_t>(f.ValueStrOutLenDB)), c.dbText);
+    EXPECT_EQ(k.fFieldKO->ValueStringLen == 0, c.sourceReset);
   }
 }
 

@@ -209,5 +209,42 @@ TEST(KOParser, ASourceTextIsTakenWholeAtAnyLengthEvenFromItsOwnBuffer) {
   }
 }
 
+// Both texts of a field, the working one the raw one itself (a value without
+// blanks around it, read once for both) or a part of it, at every length the
+// moves handle differently: each buffer holds its text, its NUL and nothing
+// changed behind them.
+class KOParserTexts : public zavek::testing::BoundLibrary {};
+
+TEST_F(KOParserTexts, BothTextsOfAFieldAreTakenWholeAtAnyLength) {
+  struct Exposed : TFSmartParserDataSetKO {
+    using TFSmartParserDataSetKO::TFSmartParserDataSetKO;
+    using TFSmartParserDataSetKO::TakeFieldTexts;
+  };
+  Exposed parser(nullptr);
+  TMDODatasetKO ko(nullptr);
+  TMDODatasetKOField& k = *ko.Fields().Add();
+  TMDEField field;
+  field.PrepBy_KO(&k);
+  std::string from;
+  for (int i = 0; i < 72; ++i) from += static_cast<char>('a' + i % 26);
+  auto text = [](const TValueBuffer& b, int32_t len) { return std::string(b.data(), static_cast<size_t>(len)); };
+  for (int32_t len = 0; len <= 66; ++len)
+    for (const int32_t cut : {0, 1}) {
+      SCOPED_TRACE(::testing::Message() << len << " cut " << cut);
+      parser.TakeFieldTexts(field, std::string(72, '#').data(), 72, std::string(72, '%').data(), 72);
+      const int32_t work = std::max(len - 2 * cut, 0);
+      parser.TakeFieldTexts(field, from.data(), len, from.data() + cut, work);
+      ASSERT_EQ(parser.CurrFieldKO(), &field);
+      ASSERT_EQ(k.ValueStrSrcLen, len);
+      ASSERT_EQ(k.ValueStringLen, work);
+      ASSERT_EQ(text(k.ValueStrSrc, len), from.substr(0, static_cast<size_t>(len)));
+      ASSERT_EQ(text(k.ValueString, work), from.substr(static_cast<size_t>(cut), static_cast<size_t>(work)));
+      ASSERT_EQ(k.ValueStrSrc[static_cast<size_t>(len)], '\0');
+      ASSERT_EQ(k.ValueString[static_cast<size_t>(work)], '\0');
+      ASSERT_EQ(k.ValueStrSrc[static_cast<size_t>(len) + 1], '#');
+      ASSERT_EQ(k.ValueString[static_cast<size_t>(work) + 1], '%');
+    }
+}
+
 }  // namespace
 }  // namespace zavek::test

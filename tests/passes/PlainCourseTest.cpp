@@ -42,6 +42,7 @@ struct FileSetup {
   const char* koMask = "";  // the external field's length mask
   const char* outMask = "";  // the output field's
   std::vector<std::string> outList = {};  // the output field's permitted values
+  std::vector<std::string> delims = {};   // the data set's delimiters a text must not hold
 };
 
 // One external field linked to one output field, with its converter and
@@ -74,6 +75,7 @@ struct Rig {
     K->Dimension = s.dimKO;
     K->Prep(&DSKO);
     DS.DecimalSep = s.outSep;
+    DS.NormDelimArr = s.delims;
     if (s.table) DS.SetOutDirect(odrTable);
     if (s.database) DS.SetOutDirect(odrDB);
     F = DS.Fields().Add();
@@ -380,6 +382,54 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
        .outType = tfSTRING,
        .outWidth = {3, 0},
        .outList = {"RUB", "USD", "ab", "0"}},
+      // The checks a plain text passes without their calls: a length mask
+      // with a list, a mask longer than the width, a list with a variant.
+      {.name = "permitted values under a length mask",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {20, 0},
+       .outType = tfSTRING,
+       .outWidth = {12, 0},
+       .outMask = "\\d{3}|\\d{10}",
+       .outList = {"123", "12a", "7712345678", "RUB"}},
+      {.name = "long length masks",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {60, 0},
+       .outType = tfSTRING,
+       .outWidth = {40, 0},
+       .outMask = "\\d{16}|\\d{17}|\\d{20}|\\d{32}|\\d{33}|\\d{40}"},
+      {.name = "a length mask beyond the width",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {20, 0},
+       .outType = tfSTRING,
+       .outWidth = {4, 0},
+       .outMask = "\\d{4}|\\d{10}"},
+      {.name = "permitted values with an INN variant",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {20, 0},
+       .outType = tfSTRING,
+       .outWidth = {12, 0},
+       .variant = vvINN,
+       .outList = {"7712345678", "0", "ab"}},
+      // Delimiters removed from the texts: the plain course looks for the
+      // control characters they start with, the general for the delimiters.
+      {.name = "line ends and tabs removed",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {60, 0},
+       .outType = tfSTRING,
+       .outWidth = {60, 0},
+       .delims = {"\r\n", "\t", "\x7F"}},
+      {.name = "line ends and semicolons removed",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {60, 0},
+       .outType = tfSTRING,
+       .outWidth = {60, 0},
+       .delims = {"\r\n", ";"}},
       {"table output", ffTXT, tfSTRING, {8, 0}, tfSTRING, {8, 0}, true},
       {"special null text", ffTXT, tfSTRING, {20, 0}, tfSTRING, {20, 0}, false, '.', ".,", "ab", -999, -999, false,
        false},
@@ -402,7 +452,7 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
                                     "0.00",     "0,0",      "-0.5",      "0.05",       "-12.5",     "00.5",
                                     "1.",       "-.5",      "-0",        "-0.00",      "10.00",     "-1,25",
                                     "7712345678", "771234567890", "77123456789", "771234567a", "RUB", "USD",
-                                    "RUBL", "rub"};
+                                    "RUBL", "rub", "123", "12a", "1234", "0123", "12 3"};
   uint64_t state = 141421;
   auto next = [&state] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
   static constexpr char kAlphabet[] = "ab09 .,-\"\t\xE0";
@@ -410,6 +460,26 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
     std::string t;
     for (uint64_t n = next() % 14; n > 0; --n) t += kAlphabet[next() % (sizeof kAlphabet - 1)];
     texts.push_back(t);
+  }
+  // Long texts with a control character or a delimiter at either end of a
+  // sixteen-character stretch.
+  for (const size_t at : {0, 7, 8, 15, 16, 17, 31, 32, 40})
+    for (const char* c : {"\t", "\r\n", "\x01", "\x7F", ";", "\x9F"}) {
+      std::string t(42, 'x');
+      t.replace(at, 1, c);
+      texts.push_back(t);
+      texts.push_back(t.substr(0, at + 1));
+    }
+  // Digits of the lengths a mask may want, one of them now and then not a
+  // digit ('/' and ':' border the digits, 0xB9 has the top bit).
+  for (const size_t n : {16, 17, 20, 32, 33, 40}) {
+    texts.push_back(std::string(n, '7'));
+    for (const size_t at : {size_t{0}, size_t{15}, size_t{16}, n - 16, n - 1})
+      for (const char c : {'/', ':', 'a', '\xB9', ' '}) {
+        std::string t(n, '3');
+        t[at] = c;
+        texts.push_back(t);
+      }
   }
   // Numbers written as texts, for the number fields they feed.
   for (const std::string& t : Texts()) texts.push_back(t);
@@ -556,6 +626,9 @@ TEST(PlainCourse, DatesOfTheOutputMaskMatchTheGeneralCourse) {
         r->DSHost.Seen.clear();
       }
     }
+    // The date's own course runs where the texts are copied, and only there.
+    EXPECT_EQ(plain.F->ValuesPlanPlainDate, plain.Values->DateWritesBack());
+    EXPECT_FALSE(general.F->ValuesPlanPlainDate);
   }
 }
 

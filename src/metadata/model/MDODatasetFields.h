@@ -297,6 +297,7 @@ class TMDODatasetField : public TCommentedAtt {
   uint32_t ValuesPlanStamp = 0;
   bool ValuesPlanPlainNumber = false;
   bool ValuesPlanPlainText = false;
+  bool ValuesPlanPlainDate = false;
   char* ValueStrEmptyDef = fEmptyDef;
   int32_t ValueStrEmptyDefLen = 0;
 
