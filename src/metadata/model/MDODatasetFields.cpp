@@ -429,6 +429,7 @@ void TX87ValueSet::Clear() {
   fWhole = false;
   fDecimals.Clear();
   fScale = -1;
+  fScalePower = 1;
   fDecimalEntries.clear();
 }
 
@@ -522,7 +523,7 @@ void TX87ValueSet::BuildDecimals() {
   }
   fDecimals.Build(decimals);
   fScale = scale;
-  fScaleFactor = static_cast<long double>(kPow10U64[scale]);
+  fScalePower = kPow10U64[scale];
   fDecimalEntries.assign(fDecimals.Places(), TExtendedX87());
   for (size_t i = 0; i < decimals.size(); ++i)
     fDecimalEntries[static_cast<size_t>(fDecimals.Find(decimals[i]))] = fAll[i];
