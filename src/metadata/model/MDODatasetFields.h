@@ -140,7 +140,8 @@ class TX87ValueSet {
   // scale (fScale at most 15).
   TInt64Set fDecimals;
   int32_t fScale = -1;
-  uint64_t fScalePower = 1;                    // 10^fScale
+  uint64_t fScalePower = 1ull << 63;            // 10^fScale × 2^fScaleShift, from 2^63 on
+  int32_t fScaleShift = 63;
   std::vector<TExtendedX87> fDecimalEntries;  // the entry of each decimal, at its place in fDecimals
 };
 
@@ -157,18 +158,21 @@ class TX87ValueSet {
 inline int TX87ValueSet::ContainsScaled(const TExtendedX87& value) const {
   const uint16_t se = value.AsExtRec80.SignExp;
   const uint64_t frac = value.AsExtRec80.Frac;
-  // v × 10^S = Frac × 10^S / 2^shift; a shift of 0 or less is 2^63 or more
-  // (infinities and NaN among them), one of 128 or more below 2^-63.
-  const int shift = 16383 + 63 - (se & 0x7FFF);
+  // v × 10^S = Frac × P / 2^(shift + 64), P = 10^S × 2^fScaleShift between
+  // 2^63 and 2^64, so that Frac × P lies between 2^126 and 2^128: from a
+  // shift of 1 on only its high word counts, and the shift of that word to
+  // half units is exact. A shift below 2 is a value of at least 2^61 / 10^S
+  // (infinities and NaN among them), past 64 one whose v × 10^S is below one
+  // half (zero and denormals among them).
+  const int shift = 16383 - 1 + fScaleShift - (se & 0x7FFF);
   uint64_t n = 0;
-  if (static_cast<unsigned>(shift - 1) < 127u) [[likely]] {
-    const unsigned __int128 product = static_cast<unsigned __int128>(frac) * fScalePower;
+  if (static_cast<unsigned>(shift - 2) < 63u) [[likely]] {
+    const uint64_t high = static_cast<uint64_t>((static_cast<unsigned __int128>(frac) * fScalePower) >> 64);
     // Rounded half up: half units are never within 0.17 of a whole one.
-    const unsigned __int128 rounded = ((product >> (shift - 1)) + 1) >> 1;
+    n = ((high >> (shift - 1)) + 1) >> 1;
     constexpr uint64_t kLimit = 1000000000000000000ull;  // 10^18
-    if (rounded >= kLimit) return -1;
-    n = static_cast<uint64_t>(rounded);
-  } else if (shift < 1) {
+    if (n >= kLimit) return -1;
+  } else if (shift < 2) {
     return -1;
   }
   bool found = false;
