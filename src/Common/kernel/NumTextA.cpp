@@ -147,50 +147,40 @@ bool IsDigitsText(const char* p, int len) {
   return true;
 }
 
-namespace {
-
-// PCharToInt64 past the word reading, out of line so that the usual value
-// pays nothing for the rest.
-[[gnu::noinline]] int64_t LongerTextToInt64(const char* p, int len) {
+int64_t LongerTextToInt64A(const char* p, int len) {
   const bool negative = len > 0 && p[0] == '-';
   const char* q = p + (negative ? 1 : 0);
-  int n = len - (negative ? 1 : 0);
+  const int n = len - (negative ? 1 : 0);
   uint64_t v = 0;
-  if (n <= 18) {
-    // Up to 18 digits cannot leave the 64-bit range: the first n % 8, then
-    // eight at a time.
-    const int head = n % 8;
-    if (head != 0) {
-      if (!EightDigitsA(q, head, v)) RaiseIntegerConversion(p, len);
-      q += head;
-      n -= head;
-    }
-    for (; n >= 8; n -= 8, q += 8) {
-      uint64_t chunk, part;
-      std::memcpy(&chunk, q, 8);
-      if (!EightDigitsWordA(chunk, 8, part)) RaiseIntegerConversion(p, len);
-      v = v * 100000000ull + part;
-    }
+  if (n <= 8) {
+    if (n > 0 && !EightDigitsA(q, n, v)) RaiseIntegerConversion(p, len);
+  } else if (n <= 19) {
+    // Nine to nineteen digits as two or three words, without a branch on
+    // how many: the first n - 8 or n - 16 digits from the word at the start,
+    // whole words of eight ending at the end. Nineteen digits stay below
+    // 2^64, so one comparison tells a value past the signed range.
+    const auto word = [](const char* at) {
+      uint64_t w;
+      std::memcpy(&w, at, 8);
+      return w;
+    };
+    const bool three = n > 16;
+    uint64_t head = 0, middle = 0, last = 0;
+    bool digits = EightDigitsWordA(word(q), n - (three ? 16 : 8), head) & EightDigitsWordA(word(q + n - 8), 8, last);
+    if (three) digits = digits & EightDigitsWordA(word(q + n - 16), 8, middle);
+    v = (three ? head * 100000000ull + middle : head) * 100000000ull + last;
+    if (!digits || v > (negative ? 0x8000000000000000ull : 0x7FFFFFFFFFFFFFFFull)) RaiseIntegerConversion(p, len);
   } else {
+    // Leading zeros may make a longer text a value in range.
     const uint64_t limit = negative ? 0x8000000000000000ull : 0x7FFFFFFFFFFFFFFFull;
-    for (; n > 0; --n, ++q) {
+    const char* const e = q + n;
+    for (; q < e; ++q) {
       unsigned d = static_cast<unsigned char>(*q - '0');
       if (d > 9 || v > (limit - d) / 10) RaiseIntegerConversion(p, len);
       v = v * 10 + d;
     }
   }
   return negative ? static_cast<int64_t>(0ull - v) : static_cast<int64_t>(v);
-}
-
-}  // namespace
-
-int64_t PCharToInt64(const char* p, int len) {
-  // The usual field value, up to eight digits: one word, no branch per digit.
-  const bool negative = len > 0 && p[0] == '-';
-  uint64_t v = 0;
-  if (EightDigitsA(p + (negative ? 1 : 0), len - (negative ? 1 : 0), v)) [[likely]]
-    return negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
-  return LongerTextToInt64(p, len);
 }
 
 int64_t PCharToInt64(const char* text) { return PCharToInt64(text, static_cast<int>(std::strlen(text))); }
@@ -284,15 +274,6 @@ bool ReadLongerDecimalA(const char* p, int len, char separator, TShortDecimalA& 
 
 namespace {
 
-// 10^-f for f = 1 … 19 as a 128-bit integer R and a power of two:
-// R = 2^(128 + Log2) / 10^f rounded up, Log2 = floor(log2(10^f)), so that R
-// lies between 2^127 and 2^128 and exceeds the exact value by less than 2^-127
-// of it.
-struct TReciprocal10 {
-  uint64_t Hi = 0, Lo = 0;
-  int32_t Log2 = 0;
-};
-
 constexpr std::array<TReciprocal10, 20> MakeReciprocals10() {
   std::array<TReciprocal10, 20> t{};
   for (int f = 1; f < 20; ++f) {
@@ -314,90 +295,19 @@ constexpr std::array<TReciprocal10, 20> MakeReciprocals10() {
   return t;
 }
 
+}  // namespace
+
 constexpr std::array<TReciprocal10, 20> kReciprocals10 = MakeReciprocals10();
 static_assert(kReciprocals10[1].Hi == 0xCCCCCCCCCCCCCCCCull && kReciprocals10[1].Lo == 0xCCCCCCCCCCCCCCCDull,
               "2^131 / 10 rounded up");
 
-// The reading of a short decimal, written into value: in line where a text
-// is converted.
-[[gnu::always_inline]] inline void SetShortDecimal(const TShortDecimalA& d, TExtendedX87& value) {
-  const uint64_t m = d.Digits;
-  const uint16_t sign = d.Negative ? 0x8000 : 0;
-  if (m == 0) {
-    value.AsExtRec80.Frac = 0;
-    value.AsExtRec80.SignExp = sign;
-    return;
-  }
-  // A whole number: its 80-bit form is built from the integer's bits,
-  // exactly as the FPU would load it.
-  const int shift = __builtin_clzll(m);
-  const uint64_t mantissa = m << shift;
-  if (d.Fraction == 0) {
-    value.AsExtRec80.Frac = mantissa;
-    value.AsExtRec80.SignExp = static_cast<uint16_t>(sign | (16383 + 63 - shift));
-    return;
-  }
-  // The general reading divides the exact integer once by the exact power of
-  // ten (10^19 at most), correctly rounded to 64 bits, to nearest (the
-  // program's control word). The same quotient comes from the product with
-  // the reciprocal: it exceeds the exact one by less than 2^-62 units of its
-  // last bit, while the exact one, m × 2^k / 5^f in those units, is either a
-  // whole number or at least 1 / (2 × 5^19) > 2^-46 units away from any
-  // whole or half unit; so the first 64 bits and the rounding bit after them
-  // are the exact quotient's, and no tie arises.
-  const TReciprocal10& r = kReciprocals10[static_cast<size_t>(d.Fraction)];
-  const unsigned __int128 high = static_cast<unsigned __int128>(mantissa) * r.Hi;
-  const unsigned __int128 low = static_cast<unsigned __int128>(mantissa) * r.Lo;
-  // The product's top 128 bits (of 192), its highest bit at 191 or 190.
-  const unsigned __int128 top = high + (low >> 64);
-  const bool full = (top >> 127) != 0;
-  // Doubled when it starts one bit lower (no bit is lost: it is below 2^127).
-  const unsigned __int128 aligned = top + (top & (static_cast<unsigned __int128>(full) - 1));
-  uint64_t q = static_cast<uint64_t>(aligned >> 64);
-  int exponent = 16383 + 62 - shift - r.Log2 + static_cast<int>(full);
-  q += static_cast<uint64_t>(aligned) >> 63;
-  if (q == 0) [[unlikely]] {  // rounded up past 64 bits
-    q = 0x8000000000000000ull;
-    ++exponent;
-  }
-  value.AsExtRec80.Frac = q;
-  value.AsExtRec80.SignExp = static_cast<uint16_t>(sign | exponent);
-}
-
-}  // namespace
-
-TExtendedX87 ShortDecimalToExtendedA(const TShortDecimalA& d) {
-  TExtendedX87 value;
-  SetShortDecimal(d, value);
-  return value;
-}
-
-namespace {
-
-// TextToExtendedA past the word reading, out of line so that the usual value
-// pays nothing for the rest.
-[[gnu::noinline]] bool TextToExtendedRestA(const char* p, int len, TExtendedX87& value,
-                                           const TFormatSettings& settings) {
+bool TextToExtendedRestA(const char* p, int len, TExtendedX87& value, const TFormatSettings& settings) {
   TShortDecimalA d;
   if (ReadLongerDecimalA(p, len, settings.DecimalSeparator, d)) {
-    SetShortDecimal(d, value);
+    SetShortDecimalA(d, value);
     return true;
   }
   return TextToExtendedPlainA(p, len, value, settings);
-}
-
-}  // namespace
-
-bool TextToExtendedA(const char* p, int len, TExtendedX87& value, const TFormatSettings& settings) {
-  // The usual field value: at most 19 digits (their integer is exact, as in
-  // the general reading), no exponent, read to the general reading's bits
-  // without its steps; anything else is left to it.
-  TShortDecimalA d;
-  if (ReadWordDecimalA(p, len, settings.DecimalSeparator, d)) [[likely]] {
-    SetShortDecimal(d, value);
-    return true;
-  }
-  return TextToExtendedRestA(p, len, value, settings);
 }
 
 bool TextToExtendedPlainA(const char* p, int len, TExtendedX87& value, const TFormatSettings& settings) {

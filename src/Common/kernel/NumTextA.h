@@ -9,6 +9,7 @@
 // Buffer sizes a caller provides for the writers (the writers do not check):
 //   signed 32-bit 12 bytes, signed 64-bit 21, unsigned 64-bit with sign 22,
 //   64-bit hexadecimal 17, float text kFloatTextBufferSize.
+#include <array>
 #include <cstdint>
 
 #include "Common/kernel/ExtendedX87.h"
@@ -60,8 +61,8 @@ int UInt64ToHexDigits(char* buffer, uint64_t value, int minDigits);
 // text and a lone "-" give 0. Any other byte, or a value outside the signed
 // 64-bit range, raises EConvertError "Ошибка преобразования текста "…" в целое
 // число.".
-int64_t PCharToInt64(const char* text);         // NUL-terminated
-int64_t PCharToInt64(const char* p, int len);   // explicit length
+int64_t PCharToInt64(const char* text);               // NUL-terminated
+inline int64_t PCharToInt64(const char* p, int len);  // explicit length
 
 // Trims 0x20 bytes at both ends in place: moves the rest to the start, stores
 // the new length and a NUL after it (the buffer must hold length + 1 bytes).
@@ -77,7 +78,7 @@ bool IsDigitsText(const char* p, int len);
 // Blanks around, optional sign, digits with an optional decimal separator of
 // the settings, an optional exponent "E"/"e". Return false on bad text or a
 // result out of range and leave the output unchanged; never raise.
-bool TextToExtendedA(const char* p, int len, TExtendedX87& value, const TFormatSettings& settings);
+inline bool TextToExtendedA(const char* p, int len, TExtendedX87& value, const TFormatSettings& settings);
 // The same reading without the shortcut for short plain decimals. The
 // shortcut must never change a result; its tests compare the two.
 bool TextToExtendedPlainA(const char* p, int len, TExtendedX87& value, const TFormatSettings& settings);
@@ -187,8 +188,93 @@ bool ReadLongerDecimalA(const char* p, int len, char separator, TShortDecimalA& 
 inline bool ReadShortDecimalA(const char* p, int len, char separator, TShortDecimalA& out) {
   return ReadWordDecimalA(p, len, separator, out) || ReadLongerDecimalA(p, len, separator, out);
 }
-// The value TextToExtendedA gives the text of such a decimal, bit for bit.
-TExtendedX87 ShortDecimalToExtendedA(const TShortDecimalA& d);
+
+// 10^-f for f = 1 … 19 as a 128-bit integer R and a power of two:
+// R = 2^(128 + Log2) / 10^f rounded up, Log2 = floor(log2(10^f)), so that R
+// lies between 2^127 and 2^128 and exceeds the exact value by less than 2^-127
+// of it.
+struct TReciprocal10 {
+  uint64_t Hi = 0, Lo = 0;
+  int32_t Log2 = 0;
+};
+extern const std::array<TReciprocal10, 20> kReciprocals10;
+
+// The value TextToExtendedA gives the text of such a decimal, bit for bit,
+// written into value: in line where a text is converted.
+[[gnu::always_inline]] inline void SetShortDecimalA(const TShortDecimalA& d, TExtendedX87& value) {
+  const uint64_t m = d.Digits;
+  const uint16_t sign = d.Negative ? 0x8000 : 0;
+  if (m == 0) {
+    value.AsExtRec80.Frac = 0;
+    value.AsExtRec80.SignExp = sign;
+    return;
+  }
+  // A whole number: its 80-bit form is built from the integer's bits,
+  // exactly as the FPU would load it.
+  const int shift = __builtin_clzll(m);
+  const uint64_t mantissa = m << shift;
+  if (d.Fraction == 0) {
+    value.AsExtRec80.Frac = mantissa;
+    value.AsExtRec80.SignExp = static_cast<uint16_t>(sign | (16383 + 63 - shift));
+    return;
+  }
+  // The general reading divides the exact integer once by the exact power of
+  // ten (10^19 at most), correctly rounded to 64 bits, to nearest (the
+  // program's control word). The same quotient comes from the product with
+  // the reciprocal: it exceeds the exact one by less than 2^-62 units of its
+  // last bit, while the exact one, m × 2^k / 5^f in those units, is either a
+  // whole number or at least 1 / (2 × 5^19) > 2^-46 units away from any
+  // whole or half unit; so the first 64 bits and the rounding bit after them
+  // are the exact quotient's, and no tie arises.
+  const TReciprocal10& r = kReciprocals10[static_cast<size_t>(d.Fraction)];
+  const unsigned __int128 high = static_cast<unsigned __int128>(mantissa) * r.Hi;
+  const unsigned __int128 low = static_cast<unsigned __int128>(mantissa) * r.Lo;
+  // The product's top 128 bits (of 192), its highest bit at 191 or 190.
+  const unsigned __int128 top = high + (low >> 64);
+  const bool full = (top >> 127) != 0;
+  // Doubled when it starts one bit lower (no bit is lost: it is below 2^127).
+  const unsigned __int128 aligned = top + (top & (static_cast<unsigned __int128>(full) - 1));
+  uint64_t q = static_cast<uint64_t>(aligned >> 64);
+  int exponent = 16383 + 62 - shift - r.Log2 + static_cast<int>(full);
+  q += static_cast<uint64_t>(aligned) >> 63;
+  if (q == 0) [[unlikely]] {  // rounded up past 64 bits
+    q = 0x8000000000000000ull;
+    ++exponent;
+  }
+  value.AsExtRec80.Frac = q;
+  value.AsExtRec80.SignExp = static_cast<uint16_t>(sign | exponent);
+}
+inline TExtendedX87 ShortDecimalToExtendedA(const TShortDecimalA& d) {
+  TExtendedX87 value;
+  SetShortDecimalA(d, value);
+  return value;
+}
+
+// The conversions past their word readings, out of line so that the usual
+// value pays nothing for the rest.
+int64_t LongerTextToInt64A(const char* p, int len);
+bool TextToExtendedRestA(const char* p, int len, TExtendedX87& value, const TFormatSettings& settings);
+
+inline int64_t PCharToInt64(const char* p, int len) {
+  // The usual field value, up to eight digits: one word, no branch per digit.
+  const bool negative = len > 0 && p[0] == '-';
+  uint64_t v = 0;
+  if (EightDigitsA(p + (negative ? 1 : 0), len - (negative ? 1 : 0), v)) [[likely]]
+    return negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+  return LongerTextToInt64A(p, len);
+}
+
+inline bool TextToExtendedA(const char* p, int len, TExtendedX87& value, const TFormatSettings& settings) {
+  // The usual field value: at most 19 digits (their integer is exact, as in
+  // the general reading), no exponent, read to the general reading's bits
+  // without its steps; anything else is left to it.
+  TShortDecimalA d;
+  if (ReadWordDecimalA(p, len, settings.DecimalSeparator, d)) [[likely]] {
+    SetShortDecimalA(d, value);
+    return true;
+  }
+  return TextToExtendedRestA(p, len, value, settings);
+}
 // A decimal number with "." as separator at full 80-bit precision, the same
 // reading as the parser's; EConvertError "'<text>' is not a valid floating
 // point value" otherwise.

@@ -429,6 +429,8 @@ void TX87ValueSet::Clear() {
   fWhole = false;
   fDecimals.Clear();
   fScale = -1;
+  fScalePower = 1ull << 63;
+  fScaleShift = 63;
   fDecimalEntries.clear();
 }
 
@@ -522,7 +524,8 @@ void TX87ValueSet::BuildDecimals() {
   }
   fDecimals.Build(decimals);
   fScale = scale;
-  fScaleFactor = static_cast<long double>(kPow10U64[scale]);
+  fScaleShift = __builtin_clzll(kPow10U64[scale]);
+  fScalePower = kPow10U64[scale] << fScaleShift;
   fDecimalEntries.assign(fDecimals.Places(), TExtendedX87());
   for (size_t i = 0; i < decimals.size(); ++i)
     fDecimalEntries[static_cast<size_t>(fDecimals.Find(decimals[i]))] = fAll[i];

@@ -54,6 +54,18 @@ class TInt64Set {
     return FindSorted(x);
   }
   size_t Places() const { return fSlots.empty() ? fSorted.size() : fSlots.size(); }
+  // A place below Places() whatever x is, and whether x is the value kept
+  // there: Find without a branch on the answer when the set is hashed.
+  size_t Place(int64_t x, bool& found) const {
+    if (!fSlots.empty()) [[likely]] {
+      const size_t at = (static_cast<uint64_t>(x) * fMultiplier) >> fShift;
+      found = fSlots[at] == x;
+      return at;
+    }
+    const int32_t at = FindSorted(x);
+    found = at >= 0;
+    return found ? static_cast<size_t>(at) : 0;
+  }
 
  private:
   bool HasSorted(int64_t x) const;
@@ -128,7 +140,8 @@ class TX87ValueSet {
   // scale (fScale at most 15).
   TInt64Set fDecimals;
   int32_t fScale = -1;
-  long double fScaleFactor = 1;                // 10^fScale
+  uint64_t fScalePower = 1ull << 63;            // 10^fScale × 2^fScaleShift, from 2^63 on
+  int32_t fScaleShift = 63;
   std::vector<TExtendedX87> fDecimalEntries;  // the entry of each decimal, at its place in fDecimals
 };
 
@@ -137,24 +150,41 @@ class TX87ValueSet {
 // tolerance (1e-17, at most 0.01 at S <= 15 once scaled) or the relative one
 // (1e-19 of a magnitude below 10^18 / 10^S, at most 0.1 scaled) of it, and
 // the entry within half a unit of the mantissa of n / 10^S (n × 2^-64, at
-// most 0.055 scaled): v × 10^S lies within 0.17 of n, and the FPU's product
-// within half a unit of its last bit more (below 0.04 under 2^60), so n is
-// that product rounded and no other entry can be the same.
+// most 0.055 scaled): v × 10^S lies within 0.17 of n, so n is v × 10^S
+// rounded and no other entry can be the same. The product is taken exactly
+// from the value's fields in integers: no 80-bit load of a value the
+// conversion has just stored as two integers, which the processor cannot
+// hand over from its store queue.
 inline int TX87ValueSet::ContainsScaled(const TExtendedX87& value) const {
-  const long double scaled = value.Value() * fScaleFactor;
-  int64_t n;
-  // Rounded to nearest by the control word; a NaN, an infinity or a value
-  // beyond 2^63 gives the most negative integer.
-  asm("fistpll %0" : "=m"(n) : "t"(scaled) : "st");
-  constexpr int64_t kLimit = 1000000000000000000ll;  // 10^18
-  if (n <= -kLimit || n >= kLimit) return -1;
-  const int32_t at = fDecimals.Find(n);
-  if (at < 0) return 0;
-  const TExtendedX87& entry = fDecimalEntries[static_cast<size_t>(at)];
-  if (entry.AsExtRec80.Frac == value.AsExtRec80.Frac && entry.AsExtRec80.SignExp == value.AsExtRec80.SignExp)
-    return 1;
-  // A value near an entry but not its reading: the tolerated comparison.
-  return X87SameValue(entry, value) ? 1 : 0;
+  const uint16_t se = value.AsExtRec80.SignExp;
+  const uint64_t frac = value.AsExtRec80.Frac;
+  // v × 10^S = Frac × P / 2^(shift + 64), P = 10^S × 2^fScaleShift between
+  // 2^63 and 2^64, so that Frac × P lies between 2^126 and 2^128: from a
+  // shift of 1 on only its high word counts, and the shift of that word to
+  // half units is exact. A shift below 2 is a value of at least 2^61 / 10^S
+  // (infinities and NaN among them), past 64 one whose v × 10^S is below one
+  // half (zero and denormals among them).
+  const int shift = 16383 - 1 + fScaleShift - (se & 0x7FFF);
+  uint64_t n = 0;
+  if (static_cast<unsigned>(shift - 2) < 63u) [[likely]] {
+    const uint64_t high = static_cast<uint64_t>((static_cast<unsigned __int128>(frac) * fScalePower) >> 64);
+    // Rounded half up: half units are never within 0.17 of a whole one.
+    n = ((high >> (shift - 1)) + 1) >> 1;
+    constexpr uint64_t kLimit = 1000000000000000000ull;  // 10^18
+    if (n >= kLimit) return -1;
+  } else if (shift < 2) {
+    return -1;
+  }
+  bool found = false;
+  const size_t at = fDecimals.Place((se & 0x8000) != 0 ? -static_cast<int64_t>(n) : static_cast<int64_t>(n), found);
+  const TExtendedX87& entry = fDecimalEntries[at];
+  // Nonzero only for a value near an entry but not its reading, which takes
+  // the tolerated comparison: an entry found or not is no branch.
+  const uint64_t apart = ((entry.AsExtRec80.Frac ^ frac) | static_cast<uint16_t>(entry.AsExtRec80.SignExp ^ se)) &
+                         (0 - static_cast<uint64_t>(found));
+  if (apart != 0) [[unlikely]]
+    return X87SameValue(entry, value) ? 1 : 0;
+  return static_cast<int>(found);
 }
 
 // The entries of a text list, found by length and three of their bytes

@@ -174,6 +174,21 @@ TEST(TextToInteger, EveryLengthReadsAsItsDigitsSay) {
       EXPECT_TRUE(agree(sign + std::string("1") + std::string(static_cast<size_t>(len - 1), '0'))) << len;
     }
 
+  // Nine to nineteen digits are read as two or three words: a byte next to
+  // the digits at any place of any word is refused, and the largest values
+  // of each length read whole.
+  for (int len = 9; len <= 19; ++len)
+    for (const char* sign : {"", "-"}) {
+      const std::string digits = sign + std::string("98765432109876543210").substr(0, static_cast<size_t>(len));
+      EXPECT_TRUE(agree(digits)) << digits;
+      for (size_t at = digits[0] == '-' ? 1 : 0; at < digits.size(); ++at)
+        for (char bad : {'/', ':', ' ', '\xB9'}) {
+          std::string t = digits;
+          t[at] = bad;
+          EXPECT_TRUE(agree(t)) << "\"" << t << "\"";
+        }
+    }
+
   TXorShift next{0x94D049BB133111EBull};
   static constexpr char kBytes[] = "01234567890123456789012345678901234567890123456789-+ /:\xB0";
   std::string t;

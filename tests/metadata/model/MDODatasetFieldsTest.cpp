@@ -437,7 +437,7 @@ TEST(MDODatasetField, NumericChecksAgreeWithTheToleratedComparison) {
         const TExtendedX87& base = entries[(s >> 20) % entries.size()];
         TExtendedX87 v = base;
         const int64_t k = static_cast<int64_t>((s >> 40) % 41) - 20;
-        switch ((s >> 50) % 6) {
+        switch ((s >> 50) % 7) {
           case 0: v.AsExtRec80.Frac += static_cast<uint64_t>(static_cast<int64_t>((s >> 40) % 200) - 100); break;
           case 1: v = TExtendedX87(base.Value() + static_cast<long double>(static_cast<int64_t>((s >> 40) % 5) - 2));
             break;
@@ -449,6 +449,15 @@ TEST(MDODatasetField, NumericChecksAgreeWithTheToleratedComparison) {
             v.AsExtRec80.Frac = s | 0x8000000000000000ull;
             v.AsExtRec80.SignExp = static_cast<uint16_t>(base.AsExtRec80.SignExp + (s >> 58) % 5 - 2);
             break;
+          // Half a unit of a decimal place away, where the nearest decimal
+          // at the entries' scale changes.
+          case 5: {
+            long double half = 0.5L;
+            for (uint64_t d = (s >> 40) % 17; d > 0; --d) half /= 10;
+            v = TExtendedX87(base.Value() + (k < 0 ? -half : half));
+            if (k % 3 == 0) v.AsExtRec80.Frac += static_cast<uint64_t>(k);
+            break;
+          }
           default: break;  // the entry itself
         }
         if ((s >> 33) % 5 == 0) v.AsExtRec80.SignExp ^= 1;
