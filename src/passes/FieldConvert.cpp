@@ -24,6 +24,7 @@
 #include "platform/Exception.h"
 #include "platform/FormatSettings.h"
 #include "platform/StrFormat.h"
+#include "runtime/MDEOperation.h"
 
 namespace zavek {
 
@@ -384,6 +385,13 @@ struct TKOFieldConverter::TState {
   TNumberScan Num;
 };
 
+inline void TKOFieldConverter::ControlStepByKO() {
+  if (fEnv.StepOperation)
+    fEnv.StepOperation->SetControlTehnologyStep(ctsControlByKO);
+  else
+    fEnv.Host->ControlStepByKO();
+}
+
 TKOFieldConverter::TKOFieldConverter(const TKOFieldConvertEnv& Env)
     : fValueForFile(new char[static_cast<size_t>(kBuff + DateTimeNormalizeRoom)]()),
       fMaskCopy(new char[static_cast<size_t>(kBuff + 2)]()),
@@ -510,7 +518,7 @@ bool TKOFieldConverter::PlainNumberPlan(const TMDODatasetKOField& F) const {
 
   fValueForFileLen = 0;
   fValueForFile[0] = 0;
-  fEnv.Host->ControlStepByKO();
+  ControlStepByKO();
   F.ValueStringLen = len;
   F.ValueStrSrcLen = rawLen;
   // The length before appended zeros, as the general course keeps it for
@@ -570,7 +578,7 @@ bool TKOFieldConverter::PlainTextPlan(const TMDODatasetKOField& F) const {
   if (v[len] != 0) v[len] = 0;
   fValueForFileLen = 0;
   fValueForFile[0] = 0;
-  fEnv.Host->ControlStepByKO();
+  ControlStepByKO();
   F.BeforeAddValueStringLen = 0;
   F.FieldIsNull = 0;
   F.FieldIsNepred = 0;
@@ -613,7 +621,7 @@ void TKOFieldConverter::ConvertField(TMDODatasetKOField& F) {
 void TKOFieldConverter::Convert(TMDODatasetKOField& F) {
   fValueForFileLen = 0;
   fValueForFile[0] = 0;
-  fEnv.Host->ControlStepByKO();
+  ControlStepByKO();
   F.BeforeAddValueStringLen = 0;
   F.FieldIsNull = 0;
   F.FieldIsNepred = 0;

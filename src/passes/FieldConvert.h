@@ -35,6 +35,7 @@
 namespace zavek {
 
 class TStrDll;
+class TMDEOperation;
 class TMDODatasetKOField;
 struct TFormatSettings;
 
@@ -133,6 +134,10 @@ struct TKOFieldConvertEnv {
   TFormatSettings* FormatSettings = nullptr;
   TStrDll* StrDll = nullptr;  // the parser's value-format instance
   IKOFieldHost* Host = nullptr;
+  // The operation whose control step the host's ControlStepByKO sets, when
+  // that is all it does: every converted field then sets it in place
+  // instead of through a virtual call. None: the host is called.
+  TMDEOperation* StepOperation = nullptr;
 };
 
 // The message parts of a finding: "0"/"1" for items 1 to 8.
@@ -159,6 +164,8 @@ class TKOFieldConverter {
   // Call again when the environment changed (a new file of the set): the DBF
   // null and not-presented texts follow its separators.
   void Reset(const TKOFieldConvertEnv& Env);
+  // The environment's StepOperation alone, as the pass's operation changes.
+  void SetStepOperation(TMDEOperation* Oper) { fEnv.StepOperation = Oper; }
 
   // Converts the field the reader just filled (its FCurrFieldKO). Failures
   // other than the program's critical one are raised as "Ошибка в процедуре
@@ -187,6 +194,8 @@ class TKOFieldConverter {
 
  private:
   struct TState;
+  // The operation's control step becomes the control of the external data.
+  void ControlStepByKO();
   // The whole course, every step asking whether it applies.
   void Convert(TMDODatasetKOField& F);
   // Whether F is a number field whose special texts, mask, synonyms and

@@ -101,14 +101,27 @@ class TDataSetFieldControl::TDataSetHost final : public IDSFieldHost {
 TDataSetFieldControl::TDataSetFieldControl() = default;
 TDataSetFieldControl::~TDataSetFieldControl() = default;
 
-TDataSetFieldControl::TDataSetHost& TDataSetFieldControl::HostOf(TFSmartParserOper& Parser, TMDEDataSet& DS) {
+inline TDataSetFieldControl::TDataSetHost& TDataSetFieldControl::HostOf(TFSmartParserOper& Parser,
+                                                                       TMDEDataSet& DS) {
+  // A record asks for the same data set's host twice (its values, then its
+  // saved variables), and an operation with one data set every record.
+  if (fLast && &fLast->DS() == &DS) {
+    fLast->Bind(Parser);
+    return *fLast;
+  }
+  return FindHost(Parser, DS);
+}
+
+TDataSetFieldControl::TDataSetHost& TDataSetFieldControl::FindHost(TFSmartParserOper& Parser, TMDEDataSet& DS) {
   for (const auto& h : fHosts)
     if (&h->DS() == &DS) {
       h->Bind(Parser);
+      fLast = h.get();
       return *h;
     }
   fHosts.push_back(std::make_unique<TDataSetHost>(Parser, DS));
-  return *fHosts.back();
+  fLast = fHosts.back().get();
+  return *fLast;
 }
 
 void TDataSetFieldControl::FieldValues(TFSmartParserOper& Parser, TMDEDataSet& DS) {

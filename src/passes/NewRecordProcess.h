@@ -44,7 +44,9 @@ class TDataSetFieldControl final : public IDataSetFieldControl {
  private:
   class TDataSetHost;
   TDataSetHost& HostOf(TFSmartParserOper& Parser, TMDEDataSet& DS);
+  TDataSetHost& FindHost(TFSmartParserOper& Parser, TMDEDataSet& DS);
   std::vector<std::unique_ptr<TDataSetHost>> fHosts;
+  TDataSetHost* fLast = nullptr;  // the host last asked for
 };
 
 // The registration's end of a record: grey records of a data set and the

@@ -103,6 +103,7 @@ void TFSmartParserDataSetKO::Init(TMDEOperation* ropi, TMDEDataSetKO* dskoi, IPa
       GibridContext.reset();
     }
     FOPI = ropi;
+    if (fConverter) fConverter->SetStepOperation(FOPI);
     FDSKOI = dskoi;
     FOperation = ropi;
     FDataSetKO = dskoi;
@@ -269,6 +270,7 @@ void TFSmartParserDataSetKO::Detach() {
   GibridContext.reset();
   FCurrFieldKO = nullptr;
   FOPI = nullptr;
+  if (fConverter) fConverter->SetStepOperation(nullptr);
   FDSKOI = nullptr;
   FOperation = nullptr;
   FDataSetKO = nullptr;
@@ -469,6 +471,8 @@ void TFSmartParserDataSetKO::PrepConverter() {
   e.FormatSettings = &fFormatSettingsKOParser;
   e.StrDll = fStrDll.get();
   e.Host = this;
+  // ControlStepByKO below only sets the operation's step.
+  e.StepOperation = FOPI;
   if (fConverter)
     fConverter->Reset(e);
   else
@@ -496,6 +500,7 @@ void TFSmartParserDataSetKO::AddError_KO(const TFieldFinding& Finding, const TMD
                               .Field = &Field});
 }
 
+// The converter sets the step itself (its StepOperation): keep the two alike.
 void TFSmartParserDataSetKO::ControlStepByKO() {
   if (FOPI) FOPI->SetControlTehnologyStep(ctsControlByKO);
 }

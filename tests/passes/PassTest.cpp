@@ -374,5 +374,32 @@ TEST(Passes, AConverterMadeAheadConvertsAsOneMadeWithTheFile) {
   EXPECT_NE(first.find(":1;5 "), std::string::npos) << first;
 }
 
+// A converted field sets the control step of the operation the parser was
+// given last: the converter sets it in place, and a parser given another
+// operation without a new file must not set the old one's.
+TEST(Passes, AConvertedFieldSetsTheStepOfTheParsersCurrentOperation) {
+  TPassRig first, second;
+  for (TPassRig* r : {&first, &second}) r->SetUses({kData, kNone, kNone, kData, kNone});
+  TFSmartParserOper oper(first.Md.get());
+  const auto read = [&oper](const char* text) {
+    TMemoryReader reader(text, 0);
+    oper.OpenBuffMan(&reader);
+    oper.InitRead();
+    EXPECT_EQ(oper.Execute(), "");
+  };
+  oper.Init(first.Op, first.KO, &first.Agent, false);
+  oper.InitFF(ffTXT);
+  oper.SetHdrRowsCntTXT(0);
+  read("12|b|c|10.5|d\r\n");
+  EXPECT_EQ(first.Op->ControlTehnologyStep(), ctsControlByKO);
+
+  first.Op->SetControlTehnologyStep(ctsNone);
+  oper.Init(second.Op, second.KO, &second.Agent, false);
+  oper.SetHdrRowsCntTXT(0);
+  read("13|b|c|11.5|d\r\n");
+  EXPECT_EQ(second.Op->ControlTehnologyStep(), ctsControlByKO);
+  EXPECT_EQ(first.Op->ControlTehnologyStep(), ctsNone);
+}
+
 }  // namespace
 }  // namespace zavek::test
