@@ -18,11 +18,9 @@ namespace zavek {
 void TAgentRecordBookkeeping::FlushGreyBuffersIfNeed(TMDEDataSet& DS, TMDEDataSetKO& KO, int64_t RowNumber) {
   ILoggerOperation* op = fAgent.OPI();
   if (!op) return;
-  if (op != fViews.Op || &DS != fViews.DS || &KO != fViews.KO)
-    fViews = {.Op = op, .DS = &DS, .KO = &KO, .DSView = op->DataSetViewOf(&DS), .KOView = op->DataSetKOViewOf(&KO)};
-  ILoggerDataSet* ds = fViews.DSView;
+  ILoggerDataSet* ds = op->DataSetViewOf(&DS);
   if (!ds) return;
-  ILoggerDataSetKO* ko = fViews.KOView;
+  ILoggerDataSetKO* ko = op->DataSetKOViewOf(&KO);
   fAgent.FlushGreyBuffersIfNeed(*ds, RowNumber, ds->BuffWriteLog(), ko ? ko->BuffWriteLogKO() : nullptr,
                                 ko ? ko->BuffWriteLogST() : nullptr);
 }

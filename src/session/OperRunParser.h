@@ -10,9 +10,6 @@
 
 namespace zavek {
 
-class ILoggerDataSet;
-class ILoggerDataSetKO;
-class ILoggerOperation;
 class TLoggerAgent;
 class TMDEDataSet;
 class TMDEDataSetKO;
@@ -28,16 +25,6 @@ class TAgentRecordBookkeeping final : public INewRecordBookkeeping {
 
  private:
   TLoggerAgent& fAgent;
-  // The logger's views of the last data set and external set flushed: they
-  // stay the same for the operation, so a record looks them up only when
-  // the operation's view or a set changes.
-  struct TViews {
-    const ILoggerOperation* Op = nullptr;
-    const TMDEDataSet* DS = nullptr;
-    const TMDEDataSetKO* KO = nullptr;
-    ILoggerDataSet* DSView = nullptr;
-    ILoggerDataSetKO* KOView = nullptr;
-  } fViews;
 };
 
 // The operation-pass parser with the record control installed.
