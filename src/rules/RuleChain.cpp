@@ -77,9 +77,36 @@ class TChainVisits {
   uint32_t FStamp = 0;
 };
 
-void RegisterStrFmt(TExpressionContext& context, IRunDataSetControl& dsi, int64_t rowNumber, const TMDORule& rule,
+// The data set's operation type and its agent, asked at the first finding of
+// the chain's run that needs them and kept for its other findings: neither
+// changes while the records are controlled. Asked no sooner, so that a
+// record without findings asks nothing and a missing agent fails at the
+// first finding that registers.
+class TChainTarget {
+ public:
+  explicit TChainTarget(IRunDataSetControl& dsi) : DataSet(dsi) {}
+  IRunDataSetControl& DataSet;
+  enumTypeOperationData Type() {
+    if (!FTypeKnown) {
+      FType = DataSet.TypeOperationData();
+      FTypeKnown = true;
+    }
+    return FType;
+  }
+  ILoggerAgentDS& Agent() {
+    if (!FAgent) FAgent = &DataSet.LAgent();
+    return *FAgent;
+  }
+
+ private:
+  ILoggerAgentDS* FAgent = nullptr;
+  enumTypeOperationData FType = todUNKNOWN;
+  bool FTypeKnown = false;
+};
+
+void RegisterStrFmt(TExpressionContext& context, TChainTarget& target, int64_t rowNumber, const TMDORule& rule,
                     TStrDll* strDll) {
-  ILoggerAgentDS& agent = dsi.LAgent();
+  ILoggerAgentDS& agent = target.Agent();
   const int32_t iF = strDll && strDll->fStrFmt ? strDll->fStrFmt->i_f : 0;
   const int32_t err = strDll && strDll->fStrFmt ? strDll->fStrFmt->err : 0;
   const char* fIn = strDll && strDll->fStrFmt_common_prm ? strDll->fStrFmt_common_prm->f_in : nullptr;
@@ -88,7 +115,7 @@ void RegisterStrFmt(TExpressionContext& context, IRunDataSetControl& dsi, int64_
   const std::string reason = strDll ? strDll->StrError(err) : std::string();
   // The three levels of one message: the rule, the position and reason, the
   // format that failed.
-  const TRunDSFinding base{.DataSet = dsi,
+  const TRunDSFinding base{.DataSet = target.DataSet,
                            .Context = context,
                            .ErrorKind = errDS_RULE_FUNC_STRFMT_FMT,
                            .LogLevel = llDECISION_MAKING,
@@ -203,17 +230,17 @@ __attribute__((always_inline)) inline bool RuleExecuteInline(TMDORule& rule, enu
   return fulfilled;
 }
 
-__attribute__((always_inline)) inline bool RuleCheckRowInline(TExpressionContext& context, IRunDataSetControl& dsi,
+__attribute__((always_inline)) inline bool RuleCheckRowInline(TExpressionContext& context, TChainTarget& target,
                                                               int64_t rowNumber, TMDORule& rule, TStrDll* strDll) {
   enumErrorCriticalLevel critical = eclContinue;
   if (!RuleExecuteInline(rule, critical, strDll)) return false;
   if (rule.ErrorCode == -1) {
-    dsi.SetRowState(rsExclude);
+    target.DataSet.SetRowState(rsExclude);
     return true;
   }
-  if (critical == eclRowSkeep) dsi.SetRowState(rsNoValid);
+  if (critical == eclRowSkeep) target.DataSet.SetRowState(rsNoValid);
   if (critical == eclStopOper) {
-    RegisterStrFmt(context, dsi, rowNumber, rule, strDll);
+    RegisterStrFmt(context, target, rowNumber, rule, strDll);
     return true;
   }
   TMDOError* err = context.ErrorByCode(rule.ErrorCode);
@@ -221,13 +248,13 @@ __attribute__((always_inline)) inline bool RuleCheckRowInline(TExpressionContext
     throw Exception(StrFormat("Код сообщения %d правила \"%s\" отсутствует в списке сообщений контекста.",
                               rule.ErrorCode, Cp1251ToUtf8(rule.ID).c_str()));
   enumLogLevel level;
-  switch (dsi.TypeOperationData()) {
+  switch (target.Type()) {
     case todEVIasEVI: level = err->LogLevelEVI; break;
     case todESDasESD:
     case todESDasEVI: level = err->LogLevelESD; break;
     default: return true;
   }
-  dsi.LAgent().AddError_DS_RUL(dsi, level, rowNumber, rule, context);
+  target.Agent().AddError_DS_RUL(target.DataSet, level, rowNumber, rule, context);
   return true;
 }
 
@@ -240,7 +267,8 @@ bool RuleExecute(TExpressionContext& context, TMDORule& rule, enumErrorCriticalL
 
 bool RuleCheckRow(TExpressionContext& context, IRunDataSetControl& dsi, int64_t rowNumber, TMDORule& rule,
                   TStrDll* strDll) {
-  return RuleCheckRowInline(context, dsi, rowNumber, rule, strDll);
+  TChainTarget target(dsi);
+  return RuleCheckRowInline(context, target, rowNumber, rule, strDll);
 }
 
 void RulesChainRun(TExpressionContext& context, IRunDataSetControl& dsi, int64_t rowNumber, TStrDll* strDll) {
@@ -252,6 +280,7 @@ void RulesChainRun(TExpressionContext& context, IRunDataSetControl& dsi, int64_t
   TChainVisits& visits = visitsOfThread;
   visits.NextRecord(static_cast<size_t>(std::max(rules->GetCount(), 0)));
   TChainVisits::TView view = visits.View();
+  TChainTarget target(dsi);
   for (TMDORule* rule = rules->RuleStart; rule;) {
     // Index: the rule's position, set by the list's Prep.
     if (const int32_t index = rule->Index; index >= 0) {
@@ -261,7 +290,7 @@ void RulesChainRun(TExpressionContext& context, IRunDataSetControl& dsi, int64_t
       }
       if (!view.Visit(index)) return;
     }
-    if (rule->IsActive == raActiveOn && RuleCheckRowInline(context, dsi, rowNumber, *rule, strDll)) {
+    if (rule->IsActive == raActiveOn && RuleCheckRowInline(context, target, rowNumber, *rule, strDll)) {
       if (rule->ActionTrueStop) return;
       rule = rule->ActionTrueNextRule;
     } else {

@@ -31,13 +31,22 @@ class TRecordingDataSet final : public IRunDataSetControl, public ILoggerAgentDS
   void SetRowState(enumRowState state) override { Calls.push_back(StrFormat("SetRowState %d", state)); }
   int64_t GetRowCountSaved() const override { return Saved; }
   enumOutDirect OutDirect() const override { return Out; }
-  enumTypeOperationData TypeOperationData() const override { return TypeData; }
+  // How often the operation type and the agent were asked for.
+  mutable int TypeAsked = 0;
+  int AgentAsked = 0;
+  enumTypeOperationData TypeOperationData() const override {
+    ++TypeAsked;
+    return TypeData;
+  }
   enumErrorCriticalLevel ReservedCritical(TReservedErrorKind kind) const override {
     return kind == errDS_VAR_VALUE_METALANG_MASK_GET_PART_FMT ? eclStopOper
            : kind == errDS_VAR_ERROR                          ? eclRowSkeep
                                                               : eclContinue;
   }
-  ILoggerAgentDS& LAgent() override { return *this; }
+  ILoggerAgentDS& LAgent() override {
+    ++AgentAsked;
+    return *this;
+  }
 
   void AddError_DS(const TRunDSFinding& F) override {
     Calls.push_back(StrFormat("DS %d L%d P%d %s row %lld [%s] [%s] [%s] rule %d", F.ErrorKind, F.LogLevel, F.MsgPrfx,

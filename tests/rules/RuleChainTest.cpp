@@ -229,5 +229,51 @@ TEST(RuleChain, TreesRegisterWhatTheInterpretedRulesGive) {
   }
 }
 
+// The data set's operation type and agent are asked once a record, at its
+// first finding: the level and the agent of every later finding are the same
+// as asked anew. A record without findings asks neither; an operation type
+// that registers no rule messages never asks for the agent.
+TEST(RuleChain, TheDataSetIsAskedOnceARecordAtItsFirstFinding) {
+  const std::string evi = StrFormat(" L%d row 42", llDECISION_MAKING), esd = StrFormat(" L%d row 42", llSPECIFICATION);
+  struct TCase {
+    const char* A;
+    enumTypeOperationData Type;
+    int TypeAsked, AgentAsked;
+    Calls Registered;
+  };
+  const TCase cases[] = {
+      {"7", todEVIasEVI, 1, 1, {"RUL R1" + evi, "RUL R2" + evi, "RUL R4" + evi}},
+      {"7", todESDasEVI, 1, 1, {"RUL R1" + esd, "RUL R2" + esd, "RUL R4" + esd}},
+      {"7", todESDasESD, 1, 1, {"RUL R1" + esd, "RUL R2" + esd, "RUL R4" + esd}},
+      {"7", todUNKNOWN, 1, 0, {}},
+      {"0", todEVIasEVI, 0, 0, {}},
+      // An exclusion alone changes the row state without either question.
+      {"-3", todEVIasEVI, 0, 0, {StrFormat("SetRowState %d", rsExclude)}},
+  };
+  TModelRig rig;
+  rig.AddField("A", tfINT);
+  for (int code : {1001, 1002, 1003, 1004}) rig.AddMessage(code);
+  rig.AddRule("R1", "A > 5", 1001);
+  rig.AddRule("R2", "A > 6", 1002);
+  rig.AddRule("R3", "A > 7", 1003);
+  rig.AddRule("EXCL", "A < 0", -1);
+  rig.AddRule("R4", "A = 7", 1004);
+  rig.Prepare();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(StrFormat("A %s type %d", c.A, c.Type));
+    rig.Field("A").SetNumber(c.A);
+    rig.DSI.TypeData = c.Type;
+    // Two records: each asks on its own.
+    for (int record = 1; record <= 2; ++record) {
+      rig.DSI.Calls.clear();
+      rig.DSI.TypeAsked = rig.DSI.AgentAsked = 0;
+      RulesChainRun(rig.Context, rig.DSI, rig.DSI.Saved + 1, nullptr);
+      EXPECT_EQ(rig.DSI.Calls, c.Registered);
+      EXPECT_EQ(rig.DSI.TypeAsked, c.TypeAsked);
+      EXPECT_EQ(rig.DSI.AgentAsked, c.AgentAsked);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zavek::test

@@ -28,36 +28,41 @@ class TMDORule : public TCommentedAtt {
   explicit TMDORule(TCommentedObject* owner);
   ~TMDORule() override;
 
-  int32_t NPP = 0;
-  std::string ID;
-  std::string Description;
-  int32_t ErrorCode = -1;
-  std::vector<std::string> VarIDOutList;
-  std::string ActionTrue;
-  std::string ActionFalse;
-  enumRuleActive IsActive = raNONE;
-  enumRuleVarErrorRS VarErrorRS = rveOFF;
-  int32_t Index = -1;
+  // What the rule chain's walk reads and writes for every rule of every
+  // record, together on one cache line of their own (the first after the
+  // base's members): the successors and stops, the resolved program, the
+  // position, the message code, the activity and the result.
+  alignas(64) TMDORule* ActionTrueNextRule = nullptr;
+  TMDORule* ActionFalseNextRule = nullptr;
   // The expression engine's own form of PiCod, opaque here: the rule chain
   // resolves it at the rule's first run and keeps it, so that a walk over
   // the rules does not go through the program's type for every rule of
   // every record. Dropped wherever PiCod is replaced (Init, Prep_Expression).
   void* EngineRun = nullptr;
-  std::vector<bool> VarIDOutArr;
-  std::string Expression;
-  TMDORule* ActionTrueNextRule = nullptr;
-  TMDORule* ActionFalseNextRule = nullptr;
+  const char* ResultStrPtr = nullptr;
+  int32_t Index = -1;
+  int32_t ErrorCode = -1;
+  int32_t ResultStrLen = 0;
+  TExtendedX87 ResultCurrency{0.0L};
+  enumRuleActive IsActive = raNONE;
+  enumRuleVarErrorRS VarErrorRS = rveOFF;
   bool ActionTrueStop = false;
   bool ActionFalseStop = false;
+  bool PRecVarSetAssign = false;
+
+  int32_t NPP = 0;
+  std::string ID;
+  std::string Description;
+  std::vector<std::string> VarIDOutList;
+  std::string ActionTrue;
+  std::string ActionFalse;
+  std::vector<bool> VarIDOutArr;
+  std::string Expression;
   std::unique_ptr<TPiProc> PiCod;
   TMDOVar* PRecVarSet = nullptr;
-  bool PRecVarSetAssign = false;
   std::vector<TMDODatasetField*> ADataSetFields;
   std::vector<TMDOVar*> AVarsRule;
   TMDORule* IndexKeyRule = nullptr;
-  TExtendedX87 ResultCurrency{0.0L};
-  const char* ResultStrPtr = nullptr;
-  int32_t ResultStrLen = 0;
 
   TMDORules* Parent() const;
   const std::string& RecursiveFieldList() const { return fRecursiveFieldList; }
