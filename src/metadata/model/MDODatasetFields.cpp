@@ -522,6 +522,8 @@ void TX87ValueSet::BuildDecimals() {
     const int64_t x = static_cast<int64_t>(read[i].first * p);
     decimals.push_back(fAll[i].AsExtRec80.Sign() ? -x : x);
   }
+  // No entries, no decimals to look a value up among.
+  if (decimals.empty()) return;
   fDecimals.Build(decimals);
   fScale = scale;
   fScaleShift = __builtin_clzll(kPow10U64[scale]);

@@ -470,5 +470,13 @@ TEST(MDODatasetField, NumericChecksAgreeWithTheToleratedComparison) {
   }
 }
 
+// A set built of no entries holds no value, a fraction no more than a whole
+// number: nothing is looked up among decimals it has none of.
+TEST(X87ValueSet, ASetOfNoEntriesHoldsNoValue) {
+  TX87ValueSet set;
+  set.Build({}, 0);
+  for (long double v : {0.0L, 7.0L, 0.5L, -3.25L, 1e30L}) EXPECT_FALSE(set.Contains(TExtendedX87(v))) << double(v);
+}
+
 }  // namespace
 }  // namespace zavek
