@@ -20,8 +20,24 @@ bool IsBinaryKind(uint8_t kind) { return kind >= steps::skMul && kind <= steps::
 // their lexemes run as they stand inside a tree.
 bool FunctionTaken(uint8_t oper) {
   switch (oper) {
-    case 13: case 14: case 15: case 16: case 19: case 20: case 21: case 23: case 24: case 25: case 26: case 27:
-    case 28: case 30: case 34: case 35: case 38: case 39:
+    case 13:  // COPY
+    case 14:  // CHECKVALUE
+    case 15:  // ISEMPTY
+    case 16:  // ISNULL
+    case 19:  // STRCOMP
+    case 20:  // STRCOUNT
+    case 21:  // STRPARTCOUNT
+    case 23:  // LTRCOMP
+    case 24:  // DTDIFF
+    case 25:  // DTRNDDIFF
+    case 26:  // GETDATE
+    case 27:  // GETTIME
+    case 28:  // STRSML
+    case 30:  // STRFND
+    case 34:  // CONCAT
+    case 35:  // ISNOSTATUTORY
+    case 38:  // EQS
+    case 39:  // EQSI
       return true;
     default: return false;
   }
@@ -372,7 +388,8 @@ std::unique_ptr<TPiTree> TTreeBuilder::Build() {
   return tree;
 }
 
-// The functions that give a text in their result cell's string slot.
+// The functions that give a text in their result cell's string slot: COPY,
+// GETDATE, GETTIME, CONCAT.
 bool GivesText(uint8_t oper) { return oper == 13 || oper == 26 || oper == 27 || oper == 34; }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "rules/ModelEngine.h"
 #include "rules/PiProcExecute.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek::test {
 namespace {
@@ -234,7 +235,10 @@ TEST(RuleChain, TreesRegisterWhatTheInterpretedRulesGive) {
 // as asked anew. A record without findings asks neither; an operation type
 // that registers no rule messages never asks for the agent.
 TEST(RuleChain, TheDataSetIsAskedOnceARecordAtItsFirstFinding) {
-  const std::string evi = StrFormat(" L%d row 42", llDECISION_MAKING), esd = StrFormat(" L%d row 42", llSPECIFICATION);
+  // The levels of the two kinds of data set, by their codes in a CFG: "1"
+  // decision making, "2" the refinement of descriptions.
+  const auto row = [](const char* cfgLevel) { return StrFormat(" L%d row 42", StrToLogLevel(cfgLevel)); };
+  const std::string evi = row("1"), esd = row("2");
   struct TCase {
     const char* A;
     enumTypeOperationData Type;
