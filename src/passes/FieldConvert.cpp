@@ -6,9 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "Common/kernel/DateTimeDecode.h"
 #include "Common/kernel/DateTimeNormalize.h"
@@ -21,6 +18,7 @@
 #include "metadata/model/MDODatasetKOFields.h"
 #include "metadata/model/ModelSupport.h"
 #include "passes/NumberWords.h"
+#include "passes/TextBytes16.h"
 #include "platform/Exception.h"
 #include "platform/FormatSettings.h"
 #include "platform/StrFormat.h"
@@ -308,13 +306,11 @@ namespace {
   if (Len > 32) return IsPlainSpacing(P, Len);
   if (Len <= 0) return true;
 #if defined(__SSE2__)
-  const __m128i below = _mm_set1_epi8(0x1F), del = _mm_set1_epi8(0x7F), blank = _mm_set1_epi8(' ');
-  // The control characters and DEL of sixteen bytes, and their blanks.
-  const auto read = [&](const char* p, uint32_t& blanks) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    blanks = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, blank)));
-    return static_cast<uint32_t>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(x, below), x), _mm_cmpeq_epi8(x, del))));
+  // The control characters of sixteen bytes, and their blanks.
+  const auto read = [](const char* p, uint32_t& blanks) {
+    const __m128i x = LoadText16(p);
+    blanks = BlankBytes16(x);
+    return ControlBytes16(x);
   };
   uint32_t blanks = 0;
   uint32_t stops = read(P, blanks);

@@ -5,9 +5,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "Common/kernel/DateTimeDecode.h"
 #include "Common/kernel/DateTimeTextA.h"
@@ -23,6 +20,7 @@
 #include "metadata/model/MDOFileSettings.h"
 #include "passes/FieldTextMove.h"
 #include "passes/NumberWords.h"
+#include "passes/TextBytes16.h"
 #include "platform/Cp1251.h"
 #include "platform/FormatSettings.h"
 #include "runtime/MDEFields.h"
@@ -137,12 +135,7 @@ bool IsControlByte(char c) { return static_cast<unsigned char>(c) < 0x20 || c ==
 // the text are not looked at.
 inline bool HoldsControlByte(const char* S, int32_t Len) {
 #if defined(__SSE2__)
-  const __m128i below = _mm_set1_epi8(0x1F), del = _mm_set1_epi8(0x7F);
-  const auto control = [&](const char* p) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(x, below), x), _mm_cmpeq_epi8(x, del))));
-  };
+  const auto control = [](const char* p) { return ControlBytes16(LoadText16(p)); };
   if (Len <= 16) return (control(S) & ((1u << Len) - 1)) != 0;
   for (int32_t i = 0; i + 16 < Len; i += 16)
     if (control(S + i) != 0) return true;
@@ -156,11 +149,7 @@ inline bool HoldsControlByte(const char* S, int32_t Len) {
 // tells; S's buffer holds at least sixteen bytes.
 inline bool DigitsOnlyUpTo32(const char* S, int32_t Len) {
 #if defined(__SSE2__)
-  const __m128i below = _mm_set1_epi8('0'), above = _mm_set1_epi8('9');
-  const auto others = [&](const char* p) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(x, below), _mm_cmpgt_epi8(x, above))));
-  };
+  const auto others = [](const char* p) { return NonDigitBytes16(LoadText16(p)); };
   if (Len <= 16) return (others(S) & ((1u << Len) - 1)) == 0;
   return (others(S) | others(S + Len - 16)) == 0;
 #else
