@@ -94,6 +94,19 @@ class TExpressionContext : public IExpressionItemContext, public IExpressionCont
     }
     return ErrorByCodeListed(errCode);
   }
+  // The dense table as it stands, for a caller that asks at many findings
+  // while the descriptions cannot change (the rule chain over one record):
+  // Items null where ErrorByCode has to be asked.
+  struct TDenseErrors {
+    TMDOError* const* Items = nullptr;
+    int64_t Base = 0;
+    int64_t Count = 0;
+  };
+  TDenseErrors DenseErrors() const {
+    if (Errors && Errors == fErrorsIndexed && !fErrorDense.empty() && Errors->Items().size() == fErrorsIndexedCount)
+      return {fErrorDense.data(), fErrorDenseBase, static_cast<int64_t>(fErrorDense.size())};
+    return {};
+  }
   // Lets ErrorByCode find the descriptions of Errors in a table by code
   // instead of walking the list: the rule chain asks at every finding. The
   // first description of a code is found, as by the walk; the table serves

@@ -247,6 +247,10 @@ struct alignas(64) TPiProc {
   // Both, and no marks to clear and no text result: a run is the root's
   // truth alone.
   bool TreeBare = false;
+  // Where the steps mark an operand that is no variable; never read. In
+  // the first line, which a run touches anyway, so that the marks of a
+  // chain's programs take no line of their own.
+  bool MarkSink = false;
 
   std::string MDExpression;
   std::vector<TExtendedX87> MMod;
@@ -279,9 +283,7 @@ struct alignas(64) TPiProc {
   char DateSep = '.', TimeSep = ':', DtTmSep = ' ';
   std::vector<TPiStep> Steps;
   const TExtendedX87* LastRez = nullptr;
-  // Where the steps mark an operand that is no variable, and where a step
-  // without a result cell puts its value; never read.
-  bool MarkSink = false;
+  // Where a step without a result cell puts its value; never read.
   TExtendedX87 RezSink;
   // The tree form of the steps (PiTree.h), made with them where the
   // program's shape allows; null otherwise.
@@ -292,6 +294,7 @@ struct alignas(64) TPiProc {
   TPiProc& operator=(const TPiProc&) = delete;
   ~TPiProc();
 };
+static_assert(offsetof(TPiProc, MarkSink) < 64, "what a run reads around its steps fills the first cache line");
 using TPiProcPtr = std::unique_ptr<TPiProc>;
 
 // rtString for a string expression or a program without lexemes; otherwise

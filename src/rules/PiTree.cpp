@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "rules/PiCompare.h"
@@ -120,10 +121,15 @@ __attribute__((always_inline)) inline bool Settle(const TPiNode& n, LD a, LD b) 
 [[gnu::noinline]] bool SettleInBand(const TPiNode& n, LD a) { return Settle(n, a, LoadX87(*n.B)); }
 
 // A comparison against a constant: a first operand beyond its bounds
-// decides.
+// decides. Marks: the operands' marks fall on a variable, so they are set;
+// a node whose marks both fall on the program's sink leaves them (nothing
+// reads the sink) and reads no line of its node but the first.
+template <bool Marks = true>
 __attribute__((always_inline)) inline bool Band(const TPiNode& n, LD a) {
-  *n.UseA = true;
-  *n.UseB = true;
+  if constexpr (Marks) {
+    *n.UseA = true;
+    *n.UseB = true;
+  }
   if (*n.NoneA) return true;
   if (std::fabs(a) < kPiDoubleOverflow) {
     // One branch for either side: which side is the data's own choice.
@@ -135,10 +141,14 @@ __attribute__((always_inline)) inline bool Band(const TPiNode& n, LD a) {
 
 // ---- The nodes' evaluations, one per shape, chosen when the tree is made.
 
-bool TruthBandLeaf(TPiProc&, const TPiNode& n, TStrDll*) { return Band(n, LoadX87(*n.A)); }
+template <bool Marks>
+bool TruthBandLeaf(TPiProc&, const TPiNode& n, TStrDll*) {
+  return Band<Marks>(n, LoadX87(*n.A));
+}
 
+template <bool Marks>
 bool TruthBandNode(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
-  return Band(n, n.Left->Value(P, *n.Left, strDll));
+  return Band<Marks>(n, n.Left->Value(P, *n.Left, strDll));
 }
 
 bool TruthCompareLeaves(TPiProc&, const TPiNode& n, TStrDll*) {
@@ -192,12 +202,19 @@ bool TruthNot(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
 
 LD ValueOfTruth(TPiProc& P, const TPiNode& n, TStrDll* strDll) { return n.Truth(P, n, strDll) ? 1 : 0; }
 
-template <uint8_t Kind>
-LD ValueArithLeaves(TPiProc&, const TPiNode& n, TStrDll*) {
+template <uint8_t Kind, bool Marks>
+__attribute__((always_inline)) inline LD ArithLeaves(const TPiNode& n) {
   const LD a = LoadX87(*n.A), b = LoadX87(*n.B);
-  *n.UseA = true;
-  *n.UseB = true;
+  if constexpr (Marks) {
+    *n.UseA = true;
+    *n.UseB = true;
+  }
   return steps::StepArith(Kind, a, b);
+}
+
+template <uint8_t Kind, bool Marks>
+LD ValueArithLeaves(TPiProc&, const TPiNode& n, TStrDll*) {
+  return ArithLeaves<Kind, Marks>(n);
 }
 
 LD ValueArith(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
@@ -208,9 +225,30 @@ LD ValueArith(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
   return steps::StepArith(n.Kind, a, b);
 }
 
-LD ValueStrLen(TPiProc&, const TPiNode& n, TStrDll*) {
+__attribute__((always_inline)) inline LD StrLen(const TPiNode& n) {
   *n.UseA = true;
   return static_cast<LD>(steps::ArgText(n.Chars, n.Len).size());
+}
+
+LD ValueStrLen(TPiProc&, const TPiNode& n, TStrDll*) { return StrLen(n); }
+
+// A comparison against a constant over a node of two leaves or a STRLEN:
+// the node below evaluated in place, with its marks as its own evaluation
+// sets them.
+// (Neither with marks of its own.)
+template <uint8_t Kind>
+bool TruthBandArithLeaves(TPiProc&, const TPiNode& n, TStrDll*) {
+  return Band<false>(n, ArithLeaves<Kind, false>(*n.Left));
+}
+bool TruthBandStrLen(TPiProc&, const TPiNode& n, TStrDll*) { return Band<false>(n, StrLen(*n.Left)); }
+
+// An AND or OR of two comparisons of a leaf against a constant, none of
+// them with marks.
+bool TruthAndOfBandLeaves(TPiProc&, const TPiNode& n, TStrDll*) {
+  return Band<false>(*n.Left, LoadX87(*n.Left->A)) && Band<false>(*n.Right, LoadX87(*n.Right->A));
+}
+bool TruthOrOfBandLeaves(TPiProc&, const TPiNode& n, TStrDll*) {
+  return Band<false>(*n.Left, LoadX87(*n.Left->A)) || Band<false>(*n.Right, LoadX87(*n.Right->A));
 }
 
 LD ValueFunction(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
@@ -219,28 +257,52 @@ LD ValueFunction(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
   return LoadX87(*n.Lex->rez);
 }
 
+// A comparison against a constant over the node below: in place where that
+// node is two leaves' arithmetic or a STRLEN.
+using TTruthEval = bool (*)(TPiProc&, const TPiNode&, TStrDll*);
+TTruthEval BandOverNode(const TPiNode& below, bool marks) {
+  if (marks) return TruthBandNode<true>;
+  if (below.Value == ValueArithLeaves<steps::skMul, false>) return TruthBandArithLeaves<steps::skMul>;
+  if (below.Value == ValueArithLeaves<steps::skDiv, false>) return TruthBandArithLeaves<steps::skDiv>;
+  if (below.Value == ValueArithLeaves<steps::skAdd, false>) return TruthBandArithLeaves<steps::skAdd>;
+  if (below.Value == ValueArithLeaves<steps::skSub, false>) return TruthBandArithLeaves<steps::skSub>;
+  if (below.Value == ValueStrLen) return TruthBandStrLen;
+  return TruthBandNode<false>;
+}
+
+template <uint8_t Kind>
+auto ArithLeavesOf(bool marks) {
+  return marks ? ValueArithLeaves<Kind, true> : ValueArithLeaves<Kind, false>;
+}
+
 // The evaluation of a node's shape; sink is where the steps mark an operand
 // that is no variable.
 void ChooseEvaluation(TPiNode& n, const bool* sink) {
   const bool leaves = !n.Left && !n.Right;
+  // Either operand's mark falls on a variable (a unary node has no second).
+  const bool marks = n.UseA != sink || (n.UseB && n.UseB != sink);
   switch (n.Kind) {
     case steps::skCompare:
     case steps::skSame:
     case steps::skDiffer:
-      n.Truth = n.Band ? (n.Left ? TruthBandNode : TruthBandLeaf) : leaves ? TruthCompareLeaves : TruthCompare;
+      n.Truth = n.Band     ? (n.Left ? BandOverNode(*n.Left, marks) : marks ? TruthBandLeaf<true> : TruthBandLeaf<false>)
+                : leaves ? TruthCompareLeaves
+                         : TruthCompare;
       break;
     case steps::skAnd:
     case steps::skOr:
       n.Truth = TruthLogical;
       if (n.ShortCut && !n.RightFirst && n.Left && n.Right && IsTruthKind(n.Left->Kind) &&
           IsTruthKind(n.Right->Kind) && n.UseA == sink && n.UseB == sink)
-        n.Truth = n.Kind == steps::skAnd ? TruthAndOfTruths : TruthOrOfTruths;
+        n.Truth = n.Left->Truth == TruthBandLeaf<false> && n.Right->Truth == TruthBandLeaf<false>
+                      ? (n.Kind == steps::skAnd ? TruthAndOfBandLeaves : TruthOrOfBandLeaves)
+                      : (n.Kind == steps::skAnd ? TruthAndOfTruths : TruthOrOfTruths);
       break;
     case steps::skNot: n.Truth = TruthNot; break;
-    case steps::skMul: n.Value = leaves ? ValueArithLeaves<steps::skMul> : ValueArith; break;
-    case steps::skDiv: n.Value = leaves ? ValueArithLeaves<steps::skDiv> : ValueArith; break;
-    case steps::skAdd: n.Value = leaves ? ValueArithLeaves<steps::skAdd> : ValueArith; break;
-    case steps::skSub: n.Value = leaves ? ValueArithLeaves<steps::skSub> : ValueArith; break;
+    case steps::skMul: n.Value = leaves ? ArithLeavesOf<steps::skMul>(marks) : ValueArith; break;
+    case steps::skDiv: n.Value = leaves ? ArithLeavesOf<steps::skDiv>(marks) : ValueArith; break;
+    case steps::skAdd: n.Value = leaves ? ArithLeavesOf<steps::skAdd>(marks) : ValueArith; break;
+    case steps::skSub: n.Value = leaves ? ArithLeavesOf<steps::skSub>(marks) : ValueArith; break;
     case steps::skStrLen: n.Value = ValueStrLen; break;
     default: n.Value = ValueFunction; break;
   }
@@ -314,15 +376,34 @@ bool TTreeBuilder::Jump(int32_t i, const TPiStep& S) {
   return true;
 }
 
+// A double's bound widened to a float: at most (FloatBelow) or at least
+// (FloatAbove) the double; beyond the floats' range the largest float or an
+// infinity, and NaN stays NaN (no operand is beyond it).
+float FloatBelow(double d) {
+  constexpr float kMax = std::numeric_limits<float>::max(), kInf = std::numeric_limits<float>::infinity();
+  if (std::isnan(d)) return std::numeric_limits<float>::quiet_NaN();
+  if (d >= kMax) return kMax;
+  if (d < -kMax) return -kInf;
+  float f = static_cast<float>(d);
+  if (static_cast<double>(f) > d) f = std::nextafter(f, -kInf);
+  return f;
+}
+float FloatAbove(double d) { return -FloatBelow(-d); }
+
 bool TTreeBuilder::Node(int32_t i, const TPiStep& S, TPiNode& node) {
   node.Kind = S.Kind;
   node.Accept = S.Accept;
   node.Band = S.Band;
   node.BandAbove = S.BandAbove;
   node.BandBelow = S.BandBelow;
-  node.BandLo = S.BandLo;
-  node.BandHi = S.BandHi;
-  static_cast<TPiOperands&>(node) = S;
+  node.BandLo = FloatBelow(S.BandLo);
+  node.BandHi = FloatAbove(S.BandHi);
+  node.A = S.A;
+  node.B = S.B;
+  node.NoneA = S.NoneA;
+  node.NoneB = S.NoneB;
+  node.UseA = S.UseA;
+  node.UseB = S.UseB;
   node.Chars = S.Chars;
   node.Len = S.Len;
   node.Lex = S.Lex;

@@ -25,11 +25,23 @@ namespace zavek::pi {
 
 // The operands a node reads in place are the step's (TPiOperands): a
 // node's operand given by a node below (Left, Right) leaves A or B unread.
-struct TPiNode : TPiOperands {
+// A node is two cache lines: what a comparison against a constant, a
+// comparison or arithmetic of leaves and the node above read comes first, so
+// that the common shapes, whose operands' marks fall on no variable, read
+// one line of their node.
+struct alignas(64) TPiNode {
   // The node's evaluation, chosen for its shape when the tree is made: a
   // comparison's or logical node's truth, and any node's value.
   bool (*Truth)(TPiProc& P, const TPiNode& n, TStrDll* strDll) = nullptr;
   long double (*Value)(TPiProc& P, const TPiNode& n, TStrDll* strDll) = nullptr;
+  const TExtendedX87* A = nullptr;
+  const TExtendedX87* B = nullptr;
+  const TPiNode* Left = nullptr;  // the node that gives the first operand, or null: read A
+  const bool* NoneA = nullptr;
+  // A comparison against a constant: the step's bounds (BandLo, BandHi)
+  // widened outwards to floats, so that a first operand beyond them is beyond
+  // the step's own.
+  float BandLo = 0, BandHi = 0;
   uint8_t Kind = 0;    // the step's kind (steps::TPiStepKind)
   uint8_t Accept = 0;  // a comparison's accepted signs, as the step's
   // The right operand's steps ran before the left operand's: a function
@@ -39,14 +51,17 @@ struct TPiNode : TPiOperands {
   // (AND) or 1 (OR): the jump around the second operand.
   bool ShortCut = false;
   bool Band = false, BandAbove = false, BandBelow = false;  // as the step's
-  const TPiNode* Left = nullptr;  // the node that gives the first operand, or null: read A
+
   const TPiNode* Right = nullptr;
-  double BandLo = 0, BandHi = 0;
+  const bool* NoneB = nullptr;
+  bool* UseA = nullptr;
+  bool* UseB = nullptr;
   TLexema* Lex = nullptr;       // a function's lexeme
   const char* Chars = nullptr;  // STRLEN's text and its live length
   const int32_t* Len = nullptr;
   int32_t Pos = 0;  // a function's step: the position its failure reports
 };
+static_assert(sizeof(TPiNode) == 128, "a node is two cache lines");
 
 struct TPiTree {
   // Every node after the nodes below it; the root, the last step, last.

@@ -23,6 +23,29 @@
 namespace zavek {
 namespace {
 
+// The rules of positions beyond a word: a stamp per rule, one stamp a
+// record, so that the table is neither cleared nor allocated per record once
+// it has grown.
+class TStampTable {
+ public:
+  void NextRecord() {
+    if (++FStamp == 0) {
+      std::fill(FSeen.begin(), FSeen.end(), 0);
+      FStamp = 1;
+    }
+  }
+  bool Visit(size_t index) {
+    if (index >= FSeen.size()) FSeen.resize(index + 1, 0);
+    if (FSeen[index] == FStamp) return false;
+    FSeen[index] = FStamp;
+    return true;
+  }
+
+ private:
+  std::vector<uint32_t> FSeen;
+  uint32_t FStamp = 0;
+};
+
 // Not the same as 0 by the program's tolerant comparison; the common cases
 // (exactly 0, at least 1 in size, or beyond any tolerance) need no call.
 bool NonZero(long double v) {
@@ -43,38 +66,36 @@ const TExtendedX87 kTruthOne(1), kTruthZero(0);
 // A deferred failure of criticality eclStopOper: the rule's run ends.
 struct TRunAbandoned {};
 
-// Which rules ran for the current record, by their index: a stamp per rule,
-// so nothing is cleared or allocated per record once the table has grown.
+// Which rules ran for the current record, by their index: the positions
+// below 64 in a word the walk keeps in a register, the others in a stamp per
+// rule, so that nothing is cleared or allocated per record once the table
+// has grown.
 class TChainVisits {
  public:
-  // A new record whose chain has rules of the positions below count: the
-  // table grown to them.
-  void NextRecord(size_t count) {
-    if (++FStamp == 0) {
-      std::fill(FSeen.begin(), FSeen.end(), 0);
-      FStamp = 1;
-    }
-    if (FSeen.size() < count) FSeen.resize(count, 0);
-  }
-  // The walk's view of the table, kept in registers: a rule of a position
-  // beyond it grows the table (Grow) and takes the view anew.
-  struct TView {
-    uint32_t* Seen;
-    size_t Count;
-    uint32_t Stamp;
-    // False when the rule ran already for this record.
-    bool Visit(int32_t index) {
-      if (Seen[index] == Stamp) return false;
-      Seen[index] = Stamp;
+  static constexpr int32_t kInWord = 64;
+  // False when the rule ran already for this record.
+  bool Visit(int32_t index) {
+    if (index < kInWord) [[likely]] {
+      const uint64_t bit = uint64_t{1} << index;
+      if (FWord & bit) return false;
+      FWord |= bit;
       return true;
     }
-  };
-  TView View() { return {FSeen.data(), FSeen.size(), FStamp}; }
-  void Grow(int32_t index) { FSeen.resize(static_cast<size_t>(index) + 1, 0); }
+    return VisitInTable(index);
+  }
 
  private:
-  std::vector<uint32_t> FSeen;
-  uint32_t FStamp = 0;
+  // The thread's table, taken at the record's first rule beyond the word.
+  [[gnu::noinline]] bool VisitInTable(int32_t index) {
+    thread_local TStampTable tableOfThread;
+    if (!FTable) {
+      FTable = &tableOfThread;
+      FTable->NextRecord();
+    }
+    return FTable->Visit(static_cast<size_t>(index));
+  }
+  uint64_t FWord = 0;
+  TStampTable* FTable = nullptr;
 };
 
 // The data set's operation type and its agent, asked at the first finding of
@@ -84,8 +105,21 @@ class TChainVisits {
 // first finding that registers.
 class TChainTarget {
  public:
-  explicit TChainTarget(IRunDataSetControl& dsi) : DataSet(dsi) {}
+  TChainTarget(TExpressionContext& context, IRunDataSetControl& dsi) : Context(context), DataSet(dsi) {}
+  TExpressionContext& Context;
   IRunDataSetControl& DataSet;
+  // The description of a message code, by the context's table taken at the
+  // first finding: the descriptions do not change while a record's rules
+  // run.
+  TMDOError* Error(int32_t code) {
+    if (!FErrorsTaken) {
+      FErrors = Context.DenseErrors();
+      FErrorsTaken = true;
+    }
+    if (!FErrors.Items) return Context.ErrorByCode(code);
+    const int64_t at = int64_t{code} - FErrors.Base;
+    return at >= 0 && at < FErrors.Count ? FErrors.Items[at] : nullptr;
+  }
   enumTypeOperationData Type() {
     if (!FTypeKnown) {
       FType = DataSet.TypeOperationData();
@@ -100,8 +134,10 @@ class TChainTarget {
 
  private:
   ILoggerAgentDS* FAgent = nullptr;
+  TExpressionContext::TDenseErrors FErrors;
   enumTypeOperationData FType = todUNKNOWN;
   bool FTypeKnown = false;
+  bool FErrorsTaken = false;
 };
 
 void RegisterStrFmt(TExpressionContext& context, TChainTarget& target, int64_t rowNumber, const TMDORule& rule,
@@ -243,7 +279,7 @@ __attribute__((always_inline)) inline bool RuleCheckRowInline(TExpressionContext
     RegisterStrFmt(context, target, rowNumber, rule, strDll);
     return true;
   }
-  TMDOError* err = context.ErrorByCode(rule.ErrorCode);
+  TMDOError* err = target.Error(rule.ErrorCode);
   if (!err)
     throw Exception(StrFormat("Код сообщения %d правила \"%s\" отсутствует в списке сообщений контекста.",
                               rule.ErrorCode, Cp1251ToUtf8(rule.ID).c_str()));
@@ -267,29 +303,18 @@ bool RuleExecute(TExpressionContext& context, TMDORule& rule, enumErrorCriticalL
 
 bool RuleCheckRow(TExpressionContext& context, IRunDataSetControl& dsi, int64_t rowNumber, TMDORule& rule,
                   TStrDll* strDll) {
-  TChainTarget target(dsi);
+  TChainTarget target(context, dsi);
   return RuleCheckRowInline(context, target, rowNumber, rule, strDll);
 }
 
 void RulesChainRun(TExpressionContext& context, IRunDataSetControl& dsi, int64_t rowNumber, TStrDll* strDll) {
   const TMDORules* rules = context.ModelRules;
   if (!rules) return;
-  // The thread's table, its address taken once: a rule's check would
-  // otherwise find it anew through the thread pointer.
-  thread_local TChainVisits visitsOfThread;
-  TChainVisits& visits = visitsOfThread;
-  visits.NextRecord(static_cast<size_t>(std::max(rules->GetCount(), 0)));
-  TChainVisits::TView view = visits.View();
-  TChainTarget target(dsi);
+  TChainVisits visits;
+  TChainTarget target(context, dsi);
   for (TMDORule* rule = rules->RuleStart; rule;) {
     // Index: the rule's position, set by the list's Prep.
-    if (const int32_t index = rule->Index; index >= 0) {
-      if (static_cast<size_t>(index) >= view.Count) [[unlikely]] {
-        visits.Grow(index);
-        view = visits.View();
-      }
-      if (!view.Visit(index)) return;
-    }
+    if (const int32_t index = rule->Index; index >= 0 && !visits.Visit(index)) return;
     if (rule->IsActive == raActiveOn && RuleCheckRowInline(context, target, rowNumber, *rule, strDll)) {
       if (rule->ActionTrueStop) return;
       rule = rule->ActionTrueNextRule;

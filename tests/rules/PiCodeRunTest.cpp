@@ -10,6 +10,7 @@
 
 #include "Common/kernel/FixedConstsA.h"
 #include "platform/FileIO.h"
+#include "platform/StrFormat.h"
 #include "rules/PiCompare.h"
 #include "rules/PiFunctions.h"
 #include "rules/PiTree.h"
@@ -441,6 +442,42 @@ class TRuleGrammar {
  private:
   uint64_t FState;
 };
+
+// A comparison against a constant decides quickly only beyond bounds that
+// lie outside the constant by every tolerance; operands just inside, just
+// outside and far off, for constants that floats do not hold exactly, tiny
+// and beyond the floats' range, give what the interpreter gives.
+TEST(PiCodeRun, ComparisonsAgainstConstantsAgreeAtTheirBounds) {
+  TPiRig rig;
+  rig.AddField("A", tfINT);
+  rig.AddField("B", tfINT);
+  const struct {
+    const char* Constant;
+    long double Value;
+  } kConstants[] = {{"150", 150}, {"0.1", 0.1L}, {"0.000001", 1e-6L}, {"1E300", 1e300L}, {"-1E300", -1e300L},
+                    {"3.5E38", 3.5e38L}, {"16777217", 16777217}};
+  const long double kOffsets[] = {0,     1e-18L, -1e-18L, 1e-15L, -1e-15L, 1e-12L, -1e-12L,
+                                  1e-9L, -1e-9L, 1e-7L,   -1e-7L, 1e-5L,   -1e-5L, 1e-3L};
+  constexpr int kOffsetCount = sizeof kOffsets / sizeof kOffsets[0];
+  int trees = 0;
+  for (const auto& c : kConstants)
+    for (const char* shape : {"A > %s", "A < %s", "A >= %s", "A = %s", "A <> %s", "A + B <= %s",
+                              "A > %s AND B < %s", "A < %s OR B > %s"}) {
+      const std::string e = StrFormat(shape, c.Constant, c.Constant);
+      SCOPED_TRACE(e);
+      bool asTree = false;
+      EXPECT_TRUE(RunBothWays(
+          rig, [&] { return rig.Compile(e); }, kOffsetCount * 2,
+          [&](int r) {
+            const long double a = c.Value * (1 + kOffsets[r % kOffsetCount]);
+            rig.Field("A").Set("1", r < kOffsetCount ? a : c.Value + kOffsets[r % kOffsetCount]);
+            rig.Field("B").Set("1", r % 3 ? 0 : c.Value);
+          },
+          &asTree));
+      trees += asTree;
+    }
+  EXPECT_GT(trees, 40);
+}
 
 TEST(PiCodeRun, GeneratedRulesRunAsTreesAsTheInterpreterRunsThem) {
   TPiRig rig;

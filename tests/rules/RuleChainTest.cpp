@@ -78,6 +78,47 @@ TEST(RuleChain, CycleOfLinksEndsWhenARuleRecurs) {
   EXPECT_EQ(rig.DSI.Calls.size(), 2u);
 }
 
+// A long chain: the positions beyond the first 64 are kept apart from the
+// first ones, and a cycle among them ends the chain as well, record after
+// record.
+TEST(RuleChain, CycleBeyondTheFirstSixtyFourRulesEndsWhenARuleRecurs) {
+  TModelRig rig;
+  rig.AddField("A", tfINT).SetNumber("7");
+  rig.AddMessage(1001);
+  for (int i = 1; i <= 70; ++i) {
+    const std::string next = i == 70 ? "R66" : "R" + std::to_string(i + 1);
+    rig.AddRule("R" + std::to_string(i), i >= 66 ? "A > 5" : "A > 9", 1001, next, next);
+  }
+  rig.Prepare();
+  const Calls once = {"RUL R66 L0 row 42", "RUL R67 L0 row 42", "RUL R68 L0 row 42", "RUL R69 L0 row 42",
+                      "RUL R70 L0 row 42"};
+  for (int record = 0; record < 3; ++record) {
+    rig.DSI.Calls.clear();
+    rig.Run();
+    EXPECT_EQ(rig.DSI.Calls, once) << "record " << record;
+  }
+}
+
+// The descriptions of the messages found by code whether the codes lie close
+// together (found by position) or far apart (found by search), and a code
+// with no description refused as such at its finding.
+TEST(RuleChain, MessagesAreFoundByCodeHoweverTheCodesLie) {
+  struct TCase {
+    std::vector<int32_t> Codes;
+  };
+  for (const TCase& c : {TCase{{1001, 1002, 1003}}, TCase{{7, 500000, 2000000000}}, TCase{{-5, 3, 900}}}) {
+    TModelRig rig;
+    rig.AddField("A", tfINT).SetNumber("7");
+    for (int32_t code : c.Codes) rig.AddMessage(code);
+    rig.AddRule("R1", "A > 5", c.Codes[0]);
+    rig.AddRule("R2", "A < 5", c.Codes[1]);
+    rig.AddRule("R3", "A = 7", c.Codes[2]);
+    rig.Prepare();
+    rig.Run();
+    EXPECT_EQ(rig.DSI.Calls, (Calls{"RUL R1 L0 row 42", "RUL R3 L0 row 42"})) << c.Codes[1];
+  }
+}
+
 TEST(RuleChain, ARuleWhoseProgramIsReplacedRunsItsNewProgram) {
   TModelRig rig;
   rig.AddField("A", tfINT).SetNumber("7");
