@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <functional>
+#include <initializer_list>
 #include <limits>
+#include <type_traits>
 
 #include "Common/kernel/CheckValue.h"
 #include "Common/kernel/DateTimeTextA.h"
@@ -47,30 +49,82 @@ inline std::string_view CellText(TStrSlot* slot, const int32_t** lenSlot) {
 }
 
 
-// True when the text lies in the string's own room.
-bool Within(const std::string& s, std::string_view t) {
-  const std::less_equal<const char*> le;
-  return !t.empty() && le(s.data(), t.data()) && le(t.data(), s.data() + s.capacity());
+// The string's own room: a text lies in it when its distance from the
+// room's start, taken unsigned, is within the room.
+struct TRoom {
+  uintptr_t Start;
+  size_t Size;
+  explicit TRoom(const std::string& s) : Start(reinterpret_cast<uintptr_t>(s.data())), Size(s.capacity()) {}
+  bool Holds(std::string_view t) const { return reinterpret_cast<uintptr_t>(t.data()) - Start <= Size; }
+};
+
+// A piece of a text into its place. The usual piece is a short one, a
+// field's or a separator's: its bytes go as two overlapping words (within
+// the piece and within its place) instead of through a call.
+__attribute__((always_inline)) inline char* CopyPiece(char* to, std::string_view t) {
+  const size_t n = t.size();
+  const char* from = t.data();
+  if (n <= 16) [[likely]] {
+    if (n >= 8) {
+      uint64_t x, y;
+      std::memcpy(&x, from, 8);
+      std::memcpy(&y, from + n - 8, 8);
+      std::memcpy(to, &x, 8);
+      std::memcpy(to + n - 8, &y, 8);
+    } else if (n >= 4) {
+      uint32_t x, y;
+      std::memcpy(&x, from, 4);
+      std::memcpy(&y, from + n - 4, 4);
+      std::memcpy(to, &x, 4);
+      std::memcpy(to + n - 4, &y, 4);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  } else {
+    std::memcpy(to, from, n);
+  }
+  return to + n;
 }
 
-// The pieces are copied into the buffer sized once: it keeps its room from
-// record to record, so no piece goes through the string's own checks. A
-// piece that is the buffer's own text (a cell that reads this lexeme's
-// result) takes the string's assign and appends, which read it as they go.
-[[gnu::noinline]] void SetBuffer(TLexema& L, std::string_view a, std::string_view b = {}, std::string_view c = {}) {
+// The room the buffer takes at its first text, so that the texts of most
+// records fit without growing it.
+constexpr size_t kTextRoom = 64;
+
+[[gnu::noinline]] void GrowBuffer(std::string& s, size_t n) { s.resize(std::max(n, std::max(2 * s.size(), kTextRoom))); }
+
+// The pieces as one text in the buffer by the string's assign and appends,
+// which read a piece that is the buffer's own text as they go.
+[[gnu::noinline]] void SetBufferAliased(TLexema& L, std::initializer_list<std::string_view> pieces) {
   std::string& s = L.BufferString;
-  if (Within(s, a) || Within(s, b) || Within(s, c)) {
-    s.assign(a);
-    s.append(b);
-    s.append(c);
-  } else {
-    s.resize(a.size() + b.size() + c.size());
-    char* to = s.data();
-    if (!a.empty()) std::memcpy(to, a.data(), a.size());
-    if (!b.empty()) std::memcpy(to + a.size(), b.data(), b.size());
-    if (!c.empty()) std::memcpy(to + a.size() + b.size(), c.data(), c.size());
-  }
+  const std::string_view* t = pieces.begin();
+  s.assign(*t);
+  while (++t != pieces.end()) s.append(*t);
   PutText(L, s.c_str(), static_cast<int32_t>(s.size()));
+}
+
+// The pieces are copied into the buffer's room, ended by a zero: the string
+// keeps its size (its room) from record to record and the text's length is
+// the cell's, so no piece goes through the string's own checks. A piece
+// that is the buffer's own text (a cell that reads this lexeme's result)
+// takes the string's own course (SetBufferAliased).
+template <typename... TPieces>
+__attribute__((always_inline)) inline void SetBuffer(TLexema& L, TPieces... pieces) {
+  static_assert((std::is_same_v<TPieces, std::string_view> && ...));
+  std::string& s = L.BufferString;
+  // An empty piece in the room takes that course too, to the same text.
+  if (const TRoom room(s); (room.Holds(pieces) || ...)) [[unlikely]]
+    return SetBufferAliased(L, {pieces...});
+  const size_t n = (pieces.size() + ...);
+  // The zero after the text may take the string's own terminating place.
+  if (s.size() < n) [[unlikely]]
+    GrowBuffer(s, n);
+  char* to = s.data();
+  char* const text = to;
+  ((to = CopyPiece(to, pieces)), ...);
+  *to = '\0';
+  PutText(L, text, static_cast<int32_t>(n));
 }
 
 // The room a work string takes at its first use, so that the texts of most
@@ -232,24 +286,6 @@ int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
   Put(L.rez, ok ? 1 : 0);
 }
 
-[[gnu::noinline]] void ExecCopy(TPiProc& P, TLexema& L) {
-  if ((L.copyIsEmptyPtr && *L.copyIsEmptyPtr) || *L.pbool_isnone_arg1) {
-    Put(L.rez, 0);
-    return;
-  }
-  // Only the field's current value is read: positions beyond it are absent.
-  const int32_t cur = L.ValueBuffLenPtr ? *L.ValueBuffLenPtr : 0;
-  const int32_t start = std::max(L.copyfor2, 0);
-  const int32_t n = std::max(0, std::min(L.copyfor3, cur - start));
-  const std::string_view part = L.ValueBuffStrPtr && n > 0 ? std::string_view(L.ValueBuffStrPtr + start, n)
-                                                           : std::string_view();
-  SetBuffer(L, part);
-  if (P.SignStrExpression) return;
-  std::string_view number = part;
-  if (const size_t slash = number.find('/'); slash != std::string_view::npos) number = number.substr(0, slash);
-  Put(L.rez, NumberFromText(number).Value());
-}
-
 [[gnu::noinline]] void ExecLtrComp(TPiProc& P, TLexema& L) {
   Put(L.rez, -1);
   const std::string_view a = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
@@ -313,7 +349,9 @@ int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
   Mark(L.Var2Usage);
 }
 
-[[gnu::noinline]] void ExecDtDiff(TPiProc& P, TLexema& L, bool rounded) {
+// DTDIFF and DTRNDDIFF with their operands of any kind: a constant's or a
+// variable's text to read, a date value bound.
+[[gnu::noinline]] void ExecDateDiff(TPiProc& P, TLexema& L, bool rounded) {
   const char* function = rounded ? "DTRNDDIFF" : "DTDIFF";
   TDateOperands undo{L};
   DateArg(P, L, 1, !rounded, function, undo.Pointed1);
@@ -465,9 +503,68 @@ __attribute__((always_inline)) inline void Arith(TLexema& L, TTruths& truths, LD
 // STRFMT in a rule).
 }  // namespace
 
+// COPY: the substring of the field's current value, and its number up to a
+// slash. Only the field's current value is read: positions beyond it are
+// absent.
+void steps::ExecCopy(TPiProc& P, TLexema& L) {
+  if ((L.copyIsEmptyPtr && *L.copyIsEmptyPtr) || *L.pbool_isnone_arg1) {
+    Put(L.rez, 0);
+    return;
+  }
+  const int32_t cur = L.ValueBuffLenPtr ? *L.ValueBuffLenPtr : 0;
+  const int32_t start = std::max(L.copyfor2, 0);
+  const int32_t n = std::max(0, std::min(L.copyfor3, cur - start));
+  const std::string_view part = L.ValueBuffStrPtr && n > 0 ? std::string_view(L.ValueBuffStrPtr + start, n)
+                                                           : std::string_view();
+  SetBuffer(L, part);
+  if (P.SignStrExpression) return;
+  // A part that reads as a short decimal with a point other than the slash
+  // has no slash in it: the number is the whole part, read once.
+  const char point = FixedNumberSettings().DecimalSeparator;
+  TShortDecimalA d;
+  if (point != '/' && ReadWordDecimalA(part.data(), static_cast<int>(part.size()), point, d)) [[likely]] {
+    Put(L.rez, ShortDecimalToExtendedA(d).Value());
+    return;
+  }
+  std::string_view number = part;
+  if (const size_t slash = number.find('/'); slash != std::string_view::npos) number = number.substr(0, slash);
+  Put(L.rez, NumberFromText(number).Value());
+}
+
+void steps::ExecStrComp(TPiProc&, TLexema& L) {
+  Put(L.rez, CompareTexts(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1), ArgText(L.strfuncfor2, L.lenptrstrfuncfor2),
+                          false));
+  Mark(L.Var1Usage);
+  Mark(L.Var2Usage);
+}
+
+// DTDIFF. Its usual operands are two date values bound at loading (fields)
+// and a constant unit: no text to read, nothing to set back. A difference
+// of whole days within the calendar in a unit of fixed length is found in
+// integers at once; any other is kept by its operands' bytes (the months
+// and years take the calendar's walk).
+void steps::ExecDtDiff(TPiProc& P, TLexema& L) {
+  if (!L.arg1 || !L.arg2) [[unlikely]]
+    return ExecDateDiff(P, L, false);
+  const char unit = L.ValueBuffFChPtr ? L.ValueBuffFChPtr[0] : '\0';
+  int64_t r;
+  if (!WholeDaysDiff(*L.arg1, *L.arg2, unit, r)) r = UnitDiffKept(Get(L.arg1), Get(L.arg2), unit, "DTDIFF");
+  Put(L.rez, static_cast<LD>(r));
+  Mark(L.Var1Usage);
+  Mark(L.Var2Usage);
+}
+
+void steps::ExecConcat(TPiProc&, TLexema& L) {
+  SetBuffer(L, ArgText(L.strfuncfor1, L.lenptrstrfuncfor1), ArgText(L.strfuncfor2, L.lenptrstrfuncfor2),
+            ArgText(L.copyfor1, L.lenptrstrfuncfor3));
+  Mark(L.Var1Usage);
+  Mark(L.Var2Usage);
+  Mark(L.Var3Usage);
+}
+
 [[gnu::noinline]] bool steps::ExecFunctionLexeme(TPiProc& P, TLexema& L, TStrDll* strDll) {
   switch (L.oper) {
-    case 13: ExecCopy(P, L); break;
+    case kOpCopy: ExecCopy(P, L); break;
     case 14: ExecCheckValue(P, L); break;
     case 15: {
       LD r = L.ValueIsEmptyPtr ? *L.ValueIsEmptyPtr : 0;
@@ -486,12 +583,7 @@ __attribute__((always_inline)) inline void Arith(TLexema& L, TTruths& truths, LD
       Mark(L.Var1Usage);
       Mark(L.Var2Usage);
       break;
-    case 19:
-      Put(L.rez, CompareTexts(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1),
-                              ArgText(L.strfuncfor2, L.lenptrstrfuncfor2), false));
-      Mark(L.Var1Usage);
-      Mark(L.Var2Usage);
-      break;
+    case kOpStrComp: ExecStrComp(P, L); break;
     case 20: ExecCount(P, L, false); break;
     case 21: ExecCount(P, L, true); break;
     case 22:
@@ -499,8 +591,8 @@ __attribute__((always_inline)) inline void Arith(TLexema& L, TTruths& truths, LD
       Mark(L.Var1Usage);
       break;
     case 23: ExecLtrComp(P, L); break;
-    case 24: ExecDtDiff(P, L, false); break;
-    case 25: ExecDtDiff(P, L, true); break;
+    case kOpDtDiff: ExecDtDiff(P, L); break;
+    case 25: ExecDateDiff(P, L, true); break;
     case 26: ExecGetDateTime(P, L, true); break;
     case 27: ExecGetDateTime(P, L, false); break;
     case 28: ExecStrSml(P, L); break;
@@ -517,13 +609,7 @@ __attribute__((always_inline)) inline void Arith(TLexema& L, TTruths& truths, LD
       break;
     case 32: ExecNumLen(L, true); break;
     case 33: ExecNumLen(L, false); break;
-    case 34:
-      SetBuffer(L, ArgText(L.strfuncfor1, L.lenptrstrfuncfor1), ArgText(L.strfuncfor2, L.lenptrstrfuncfor2),
-                ArgText(L.copyfor1, L.lenptrstrfuncfor3));
-      Mark(L.Var1Usage);
-      Mark(L.Var2Usage);
-      Mark(L.Var3Usage);
-      break;
+    case kOpConcat: ExecConcat(P, L); break;
     case 35: Put(L.rez, L.ValueIsNepredPtr && *L.ValueIsNepredPtr ? 1 : 0); break;
     case 36:
       Put(L.rez, std::fabs(L.arg1 ? Get(L.arg1)

@@ -95,6 +95,14 @@ struct TTruths {
 // lexeme (true when the run stops at it) and a text '+'.
 bool ExecFunctionLexeme(TPiProc& P, TLexema& L, TStrDll* strDll);
 void ExecTextAdd(TLexema& L);
+// The bodies of the functions that never stop a run and that a tree's node
+// calls straight, without the switch over the operations: each writes its
+// result cell, text and marks as ExecFunctionLexeme does for its lexeme.
+using TFunctionBody = void (*)(TPiProc& P, TLexema& L);
+void ExecCopy(TPiProc& P, TLexema& L);
+void ExecStrComp(TPiProc& P, TLexema& L);
+void ExecDtDiff(TPiProc& P, TLexema& L);
+void ExecConcat(TPiProc& P, TLexema& L);
 // The result of a run that ended before its last step, and the failure of a
 // run, as the interpreter gives them.
 long double RunResultAt(TPiProc& P, int32_t lastRun, const TTruths& truths, const char*& resultText,
@@ -106,9 +114,11 @@ enum TPiStepKind : uint8_t {
   skTextAdd,   // a text '+': the interpreter's body over the lexeme
   skFunction,  // any other function: the interpreter's body over the lexeme
 };
-// The last function code a lexeme may carry, and STRFMT's.
+// The last function code a lexeme may carry, STRFMT's, and the codes of
+// the functions with a body of their own above.
 constexpr uint8_t kLastFunctionOper = 39;
 constexpr uint8_t kOpStrFmt = 29;
+constexpr uint8_t kOpCopy = 13, kOpStrComp = 19, kOpDtDiff = 24, kOpConcat = 34;
 // A comparison's jump after it (TPiStep::JumpNext): taken on a truth value
 // of 0, of 1, or on neither (the jump's value is no truth value).
 enum : uint8_t { kJumpOnZero = 1, kJumpOnOne = 2, kJumpOnNeither = 3 };

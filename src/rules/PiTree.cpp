@@ -219,6 +219,25 @@ LD ValueFunction(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
   return LoadX87(*n.Lex->rez);
 }
 
+// A function with a body of its own, called straight: no switch over the
+// operations between the node and the function's work.
+template <steps::TFunctionBody Body>
+LD ValueCall(TPiProc& P, const TPiNode& n, TStrDll*) {
+  P.i_Lex = n.Pos;
+  Body(P, *n.Lex);
+  return LoadX87(*n.Lex->rez);
+}
+
+auto FunctionEvaluation(uint8_t oper) -> decltype(TPiNode::Value) {
+  switch (oper) {
+    case steps::kOpCopy: return ValueCall<steps::ExecCopy>;
+    case steps::kOpStrComp: return ValueCall<steps::ExecStrComp>;
+    case steps::kOpDtDiff: return ValueCall<steps::ExecDtDiff>;
+    case steps::kOpConcat: return ValueCall<steps::ExecConcat>;
+    default: return ValueFunction;
+  }
+}
+
 // The evaluation of a node's shape; sink is where the steps mark an operand
 // that is no variable.
 void ChooseEvaluation(TPiNode& n, const bool* sink) {
@@ -242,7 +261,7 @@ void ChooseEvaluation(TPiNode& n, const bool* sink) {
     case steps::skAdd: n.Value = leaves ? ValueArithLeaves<steps::skAdd> : ValueArith; break;
     case steps::skSub: n.Value = leaves ? ValueArithLeaves<steps::skSub> : ValueArith; break;
     case steps::skStrLen: n.Value = ValueStrLen; break;
-    default: n.Value = ValueFunction; break;
+    default: n.Value = FunctionEvaluation(n.Lex->oper); break;
   }
   if (n.Truth) n.Value = ValueOfTruth;
 }
