@@ -539,19 +539,21 @@ void steps::ExecStrComp(TPiProc&, TLexema& L) {
 }
 
 // DTDIFF. Its usual operands are two date values bound at loading (fields)
-// and a constant unit: no text to read, nothing to set back. A difference
-// of whole days within the calendar in a unit of fixed length is found in
-// integers at once; any other is kept by its operands' bytes (the months
-// and years take the calendar's walk).
+// and a constant unit: no text to read, nothing to set back, and for whole
+// days within the calendar in a unit of fixed length the difference comes
+// in integers at once. Any other call takes the general course, which
+// keeps the difference by its operands' bytes (the months and years take
+// the calendar's walk).
 void steps::ExecDtDiff(TPiProc& P, TLexema& L) {
-  if (!L.arg1 || !L.arg2) [[unlikely]]
-    return ExecDateDiff(P, L, false);
-  const char unit = L.ValueBuffFChPtr ? L.ValueBuffFChPtr[0] : '\0';
   int64_t r;
-  if (!WholeDaysDiff(*L.arg1, *L.arg2, unit, r)) r = UnitDiffKept(Get(L.arg1), Get(L.arg2), unit, "DTDIFF");
-  Put(L.rez, static_cast<LD>(r));
-  Mark(L.Var1Usage);
-  Mark(L.Var2Usage);
+  if (L.arg1 && L.arg2 && L.ValueBuffFChPtr && WholeDaysDiff(*L.arg1, *L.arg2, L.ValueBuffFChPtr[0], r))
+      [[likely]] {
+    Put(L.rez, static_cast<LD>(r));
+    Mark(L.Var1Usage);
+    Mark(L.Var2Usage);
+    return;
+  }
+  ExecDateDiff(P, L, false);
 }
 
 void steps::ExecConcat(TPiProc&, TLexema& L) {
