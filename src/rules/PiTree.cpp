@@ -228,6 +228,8 @@ LD ValueCall(TPiProc& P, const TPiNode& n, TStrDll*) {
   return LoadX87(*n.Lex->rez);
 }
 
+// A function node's evaluation: its body's own where the function has one,
+// else the interpreter's switch.
 auto FunctionEvaluation(uint8_t oper) -> decltype(TPiNode::Value) {
   switch (oper) {
     case steps::kOpCopy: return ValueCall<steps::ExecCopy>;
