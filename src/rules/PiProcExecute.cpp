@@ -237,7 +237,7 @@ int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
 
 // The functions stay out of the interpreter's loop, so that its own state
 // (position, program) keeps its registers through the common operations.
-[[gnu::noinline]] void ExecEqs(TLexema& L, bool ignoreCase) {
+[[gnu::noinline]] void ExecEqsBy(TLexema& L, bool ignoreCase) {
   Put(L.rez, -1);
   // The length starts from the mode constant's for every record: the run
   // below cuts it to the texts' length.
@@ -265,46 +265,6 @@ int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
   Mark(L.Var2Usage);
 }
 
-[[gnu::noinline]] void ExecCheckValue(TPiProc& P, TLexema& L) {
-  const char* value = L.ValueBuffStrPtr;
-  const int32_t len = L.ValueBuffLenPtr ? *L.ValueBuffLenPtr : 0;
-  IBuffList& buffs = P.FContext->BuffList();
-  char* w1 = buffs.BuffFirst();
-  char* w2 = buffs.BuffNext();
-  const int size = TExpressionContext::kBuffSize;
-  const EnumVariantValue kind =
-      L.copyfor2 < 0 ? (L.ValueVariantValuePtr ? *L.ValueVariantValuePtr : vvNONE) : L.VariantValue_2arg;
-  bool ok;
-  if (L.strfuncfor2 || L.lenptrstrfuncfor2) {
-    const std::string_view extra = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
-    ok = StCheckValue(w1, w2, size, kind, value ? value : "", len, extra.data(), static_cast<int>(extra.size()));
-  } else if (kind == vvSUM) {
-    ok = CheckNumberValue(w1, w2, size, value ? value : "", len, L.ValueDecimalSepArrPtr);
-  } else {
-    ok = StCheckValue(w1, w2, size, kind, value ? value : "", len, nullptr, 0);
-  }
-  Put(L.rez, ok ? 1 : 0);
-}
-
-[[gnu::noinline]] void ExecLtrComp(TPiProc& P, TLexema& L) {
-  Put(L.rez, -1);
-  const std::string_view a = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
-  const std::string_view b = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
-  if (a.empty() || b.empty()) {
-    Put(L.rez, a.empty() && b.empty() ? 0 : -1);
-  } else {
-    char* t1 = Room(P.StrTemp1, a.size());
-    char* t2 = Room(P.strTemp2, b.size());
-    std::memcpy(t1, a.data(), a.size());
-    std::memcpy(t2, b.data(), b.size());
-    int32_t n1 = static_cast<int32_t>(a.size()), n2 = static_cast<int32_t>(b.size());
-    LetterCompareNormalize(t1, n1);
-    LetterCompareNormalize(t2, n2);
-    Put(L.rez, CollateCompare({t1, static_cast<size_t>(n1)}, {t2, static_cast<size_t>(n2)}, true));
-  }
-  Mark(L.Var1Usage);
-  Mark(L.Var2Usage);
-}
 
 [[gnu::noinline]] void ExecCount(TPiProc& P, TLexema& L, bool parts) {
   Put(L.rez, 0);
@@ -334,20 +294,6 @@ int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
   Mark(L.Var2Usage);
 }
 
-[[gnu::noinline]] void ExecFind(TLexema& L) {
-  const std::string_view text = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
-  const std::string_view pat = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
-  LD r = 0;
-  if (text.empty() && pat.empty()) {
-    r = 1;
-  } else if (!text.empty() && !pat.empty() && text.size() >= pat.size()) {
-    const size_t at = text.find(pat);
-    r = at == std::string_view::npos ? 0 : static_cast<LD>(at + 1);
-  }
-  Put(L.rez, r);
-  Mark(L.Var1Usage);
-  Mark(L.Var2Usage);
-}
 
 // DTDIFF and DTRNDDIFF with their operands of any kind: a constant's or a
 // variable's text to read, a date value bound.
@@ -393,24 +339,6 @@ int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
   Mark(L.Var1Usage);
 }
 
-[[gnu::noinline]] void ExecStrSml(TPiProc& P, TLexema& L) {
-  Put(L.rez, 0);
-  const std::string_view a = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
-  const std::string_view b = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
-  if (a.empty() && b.empty()) {
-    Put(L.rez, 1);
-  } else if (!a.empty() && !b.empty()) {
-    P.StrTemp1.reserve(kWorkRoom);
-    P.strTemp2.reserve(kWorkRoom);
-    P.StrTemp1.assign(a);
-    P.strTemp2.assign(b);
-    for (char& c : P.StrTemp1) c = static_cast<char>(Cp1251Upper(static_cast<unsigned char>(c)));
-    for (char& c : P.strTemp2) c = static_cast<char>(Cp1251Upper(static_cast<unsigned char>(c)));
-    Put(L.rez, WordSimilarity(P.StrTemp1, P.strTemp2).Value());
-  }
-  Mark(L.Var1Usage);
-  Mark(L.Var2Usage);
-}
 
 // STRFMT: true when the run stops here (a format error in a rule).
 [[gnu::noinline]] bool ExecStrFmt(TPiProc& P, TLexema& L, TStrDll* strDll) {
@@ -498,10 +426,10 @@ __attribute__((always_inline)) inline void Arith(TLexema& L, TTruths& truths, LD
   Mark(L.Var2Usage);
 }
 
-// A function lexeme (COPY .. EQS but NOT), for the interpreter and the
-// compact run alike: true when the run stops at it (a format error of
-// STRFMT in a rule).
 }  // namespace
+
+// ---- The functions' bodies (kFunctionBodies), for the interpreter, the
+// compact run and a tree's nodes alike.
 
 // COPY: the substring of the field's current value, and its number up to a
 // slash. Only the field's current value is read: positions beyond it are
@@ -564,43 +492,125 @@ void steps::ExecConcat(TPiProc&, TLexema& L) {
   Mark(L.Var3Usage);
 }
 
+void steps::ExecCheckValue(TPiProc& P, TLexema& L) {
+  const char* value = L.ValueBuffStrPtr;
+  const int32_t len = L.ValueBuffLenPtr ? *L.ValueBuffLenPtr : 0;
+  IBuffList& buffs = P.FContext->BuffList();
+  char* w1 = buffs.BuffFirst();
+  char* w2 = buffs.BuffNext();
+  const int size = TExpressionContext::kBuffSize;
+  const EnumVariantValue kind =
+      L.copyfor2 < 0 ? (L.ValueVariantValuePtr ? *L.ValueVariantValuePtr : vvNONE) : L.VariantValue_2arg;
+  bool ok;
+  if (L.strfuncfor2 || L.lenptrstrfuncfor2) {
+    const std::string_view extra = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
+    ok = StCheckValue(w1, w2, size, kind, value ? value : "", len, extra.data(), static_cast<int>(extra.size()));
+  } else if (kind == vvSUM) {
+    ok = CheckNumberValue(w1, w2, size, value ? value : "", len, L.ValueDecimalSepArrPtr);
+  } else {
+    ok = StCheckValue(w1, w2, size, kind, value ? value : "", len, nullptr, 0);
+  }
+  Put(L.rez, ok ? 1 : 0);
+}
+
+void steps::ExecLtrComp(TPiProc& P, TLexema& L) {
+  Put(L.rez, -1);
+  const std::string_view a = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
+  const std::string_view b = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
+  if (a.empty() || b.empty()) {
+    Put(L.rez, a.empty() && b.empty() ? 0 : -1);
+  } else {
+    char* t1 = Room(P.StrTemp1, a.size());
+    char* t2 = Room(P.strTemp2, b.size());
+    std::memcpy(t1, a.data(), a.size());
+    std::memcpy(t2, b.data(), b.size());
+    int32_t n1 = static_cast<int32_t>(a.size()), n2 = static_cast<int32_t>(b.size());
+    LetterCompareNormalize(t1, n1);
+    LetterCompareNormalize(t2, n2);
+    Put(L.rez, CollateCompare({t1, static_cast<size_t>(n1)}, {t2, static_cast<size_t>(n2)}, true));
+  }
+  Mark(L.Var1Usage);
+  Mark(L.Var2Usage);
+}
+
+void steps::ExecStrFnd(TPiProc&, TLexema& L) {
+  const std::string_view text = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
+  const std::string_view pat = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
+  LD r = 0;
+  if (text.empty() && pat.empty()) {
+    r = 1;
+  } else if (!text.empty() && !pat.empty() && text.size() >= pat.size()) {
+    const size_t at = text.find(pat);
+    r = at == std::string_view::npos ? 0 : static_cast<LD>(at + 1);
+  }
+  Put(L.rez, r);
+  Mark(L.Var1Usage);
+  Mark(L.Var2Usage);
+}
+
+void steps::ExecStrSml(TPiProc& P, TLexema& L) {
+  Put(L.rez, 0);
+  const std::string_view a = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
+  const std::string_view b = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
+  if (a.empty() && b.empty()) {
+    Put(L.rez, 1);
+  } else if (!a.empty() && !b.empty()) {
+    P.StrTemp1.reserve(kWorkRoom);
+    P.strTemp2.reserve(kWorkRoom);
+    P.StrTemp1.assign(a);
+    P.strTemp2.assign(b);
+    for (char& c : P.StrTemp1) c = static_cast<char>(Cp1251Upper(static_cast<unsigned char>(c)));
+    for (char& c : P.strTemp2) c = static_cast<char>(Cp1251Upper(static_cast<unsigned char>(c)));
+    Put(L.rez, WordSimilarity(P.StrTemp1, P.strTemp2).Value());
+  }
+  Mark(L.Var1Usage);
+  Mark(L.Var2Usage);
+}
+
+void steps::ExecIsEmpty(TPiProc&, TLexema& L) {
+  LD r = L.ValueIsEmptyPtr ? *L.ValueIsEmptyPtr : 0;
+  if (r == 0 && L.ValueValIsEmptyStrPtr && L.ValueValIsEmptyLenPtr && L.ValueBuffLenPtr) {
+    const int32_t n = *L.ValueBuffLenPtr;
+    if (n == *L.ValueValIsEmptyLenPtr &&
+        (n <= 0 || (L.ValueBuffStrPtr && std::memcmp(L.ValueBuffStrPtr, L.ValueValIsEmptyStrPtr, n) == 0)))
+      r = 1;
+  }
+  Put(L.rez, r);
+}
+
+void steps::ExecIsNull(TPiProc&, TLexema& L) { Put(L.rez, L.ValueIsNullPtr && *L.ValueIsNullPtr ? 1 : 0); }
+void steps::ExecStrCount(TPiProc& P, TLexema& L) { ExecCount(P, L, false); }
+void steps::ExecStrPartCount(TPiProc& P, TLexema& L) { ExecCount(P, L, true); }
+void steps::ExecDtRndDiff(TPiProc& P, TLexema& L) { ExecDateDiff(P, L, true); }
+void steps::ExecGetDate(TPiProc& P, TLexema& L) { ExecGetDateTime(P, L, true); }
+void steps::ExecGetTime(TPiProc& P, TLexema& L) { ExecGetDateTime(P, L, false); }
+void steps::ExecIsNoStatutory(TPiProc&, TLexema& L) { Put(L.rez, L.ValueIsNepredPtr && *L.ValueIsNepredPtr ? 1 : 0); }
+void steps::ExecEqs(TPiProc&, TLexema& L) { ExecEqsBy(L, false); }
+void steps::ExecEqsi(TPiProc&, TLexema& L) { ExecEqsBy(L, true); }
+
+// A function lexeme (COPY .. EQS but NOT), for the interpreter and the
+// compact run alike: true when the run stops at it (a format error of
+// STRFMT in a rule). A function with a body of its own runs it; the switch
+// takes the others.
 [[gnu::noinline]] bool steps::ExecFunctionLexeme(TPiProc& P, TLexema& L, TStrDll* strDll) {
-  switch (L.oper) {
-    case kOpCopy: ExecCopy(P, L); break;
-    case 14: ExecCheckValue(P, L); break;
-    case 15: {
-      LD r = L.ValueIsEmptyPtr ? *L.ValueIsEmptyPtr : 0;
-      if (r == 0 && L.ValueValIsEmptyStrPtr && L.ValueValIsEmptyLenPtr && L.ValueBuffLenPtr) {
-        const int32_t n = *L.ValueBuffLenPtr;
-        if (n == *L.ValueValIsEmptyLenPtr &&
-            (n <= 0 || (L.ValueBuffStrPtr && std::memcmp(L.ValueBuffStrPtr, L.ValueValIsEmptyStrPtr, n) == 0)))
-          r = 1;
-      }
-      Put(L.rez, r);
-      break;
+  if (L.oper <= kLastFunctionOper) {
+    if (const TFunctionBody body = kFunctionBodies[L.oper]) {
+      body(P, L);
+      return false;
     }
-    case 16: Put(L.rez, L.ValueIsNullPtr && *L.ValueIsNullPtr ? 1 : 0); break;
+  }
+  switch (L.oper) {
     case 18:
       Put(L.rez, EqualsOne(*L.arg1) != EqualsOne(*L.arg2) ? 1 : 0);
       Mark(L.Var1Usage);
       Mark(L.Var2Usage);
       break;
-    case kOpStrComp: ExecStrComp(P, L); break;
-    case 20: ExecCount(P, L, false); break;
-    case 21: ExecCount(P, L, true); break;
     case 22:
       Put(L.rez, static_cast<LD>(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1).size()));
       Mark(L.Var1Usage);
       break;
-    case 23: ExecLtrComp(P, L); break;
-    case kOpDtDiff: ExecDtDiff(P, L); break;
-    case 25: ExecDateDiff(P, L, true); break;
-    case 26: ExecGetDateTime(P, L, true); break;
-    case 27: ExecGetDateTime(P, L, false); break;
-    case 28: ExecStrSml(P, L); break;
-    case 29:
+    case kOpStrFmt:
       return ExecStrFmt(P, L, strDll);
-    case 30: ExecFind(L); break;
     case 31:
       if (*L.pbool_isnone_arg1) {
         PutText(L, nullptr, 0);
@@ -611,16 +621,12 @@ void steps::ExecConcat(TPiProc&, TLexema& L) {
       break;
     case 32: ExecNumLen(L, true); break;
     case 33: ExecNumLen(L, false); break;
-    case kOpConcat: ExecConcat(P, L); break;
-    case 35: Put(L.rez, L.ValueIsNepredPtr && *L.ValueIsNepredPtr ? 1 : 0); break;
     case 36:
       Put(L.rez, std::fabs(L.arg1 ? Get(L.arg1)
                                   : NumberFromText(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1)).Value()));
       Mark(L.Var1Usage);
       break;
     case 37: ExecEqn(L); break;
-    case 38: ExecEqs(L, false); break;
-    case 39: ExecEqs(L, true); break;
     default: break;
   }
   return false;

@@ -1,8 +1,10 @@
 #include "rules/PiTree.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "rules/PiCompare.h"
 
@@ -221,23 +223,33 @@ LD ValueFunction(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
 
 // A function with a body of its own, called straight: no switch over the
 // operations between the node and the function's work.
-template <steps::TFunctionBody Body>
+template <size_t Oper>
 LD ValueCall(TPiProc& P, const TPiNode& n, TStrDll*) {
+  constexpr steps::TFunctionBody body = steps::kFunctionBodies[Oper];
   P.i_Lex = n.Pos;
-  Body(P, *n.Lex);
+  body(P, *n.Lex);
   return LoadX87(*n.Lex->rez);
 }
 
-// A function node's evaluation: its body's own where the function has one,
-// else the interpreter's switch.
+template <size_t Oper>
+constexpr auto EvaluationOf() -> decltype(TPiNode::Value) {
+  if constexpr (steps::kFunctionBodies[Oper] != nullptr)
+    return ValueCall<Oper>;
+  else
+    return ValueFunction;
+}
+
+// A function node's evaluation by the function's code: its body's own where
+// the function has one, else the interpreter's switch.
+template <size_t... Oper>
+constexpr auto FunctionEvaluations(std::index_sequence<Oper...>) {
+  return std::array<decltype(TPiNode::Value), sizeof...(Oper)>{EvaluationOf<Oper>()...};
+}
+constexpr auto kFunctionEvaluations =
+    FunctionEvaluations(std::make_index_sequence<steps::kFunctionBodies.size()>());
+
 auto FunctionEvaluation(uint8_t oper) -> decltype(TPiNode::Value) {
-  switch (oper) {
-    case steps::kOpCopy: return ValueCall<steps::ExecCopy>;
-    case steps::kOpStrComp: return ValueCall<steps::ExecStrComp>;
-    case steps::kOpDtDiff: return ValueCall<steps::ExecDtDiff>;
-    case steps::kOpConcat: return ValueCall<steps::ExecConcat>;
-    default: return ValueFunction;
-  }
+  return oper < kFunctionEvaluations.size() ? kFunctionEvaluations[oper] : ValueFunction;
 }
 
 // The evaluation of a node's shape; sink is where the steps mark an operand

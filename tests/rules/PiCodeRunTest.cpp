@@ -500,8 +500,9 @@ TEST(PiCodeRun, GeneratedRulesRunAsTreesAsTheInterpreterRunsThem) {
 namespace zavek::pi::test {
 namespace {
 
-// The functions a tree calls straight (COPY, STRCOMP, DTDIFF, CONCAT), each
-// alone and inside a rule, over records at their edges: empty, none and
+// The functions a tree calls straight (COPY, STRCOMP, DTDIFF, CONCAT and the
+// others with a body of their own), each alone and inside a rule, over
+// records at their edges: empty, none and
 // long texts (past the buffer's first room, then short again), texts that
 // are no number or a number cut by a slash, whole days and days with a time
 // at the calendar's ends and beyond it, every unit, and operands of every
@@ -521,6 +522,7 @@ TEST(PiCodeRun, FunctionsCalledStraightRunAsTheInterpreterRunsThem) {
   rig.AddConst("$SEP", tcSTRING, "-");
   rig.AddConst("$E", tcSTRING, "");
   rig.AddConst("$DAY", tcSTRING, "01.01.2020");
+  rig.AddConst("$TWO", tcSTRING, "2");
   const char* const expressions[] = {
       "STRCOMP(P,T)", "STRCOMP(P,T) = 1", "STRCOMP($V,T) = -1", "STRCOMP(T,$SEP) <> 0",
       "P{1,5}", "P{1,5} = 40817", "P{3,4} + 1 > 0", "P{20,3} = 0",
@@ -531,10 +533,14 @@ TEST(PiCodeRun, FunctionsCalledStraightRunAsTheInterpreterRunsThem) {
       "DTDIFF(D1,D2,$DAYS) - DTDIFF(D2,D1,$DAYS) = 0 AND STRCOMP(P,T) >= 0",
       // A failure after another function's step reports its own position.
       "DTDIFF(D2,D2,$DAYS) + DTDIFF(D1,D2,$MONTHS) > STRCOMP(P,T)",
+      // The other functions with a body of their own.
+      "ISEMPTY(P) = 1 OR ISNULL(T) = 0 OR ISNOSTATUTORY(P) = 1", "STRCOUNT(P,T) + STRPARTCOUNT(T,P) > 1",
+      "LTRCOMP(P,T) = 0", "DTRNDDIFF(D1,D2,$DAYS) > 1", "DTRNDDIFF($DAY,D1,$HOURS) > 1", "GETDATE(P) > 0",
+      "GETTIME(T) >= 0", "STRSML(P,T) > 0.5", "STRFND(T,P) > 0", "EQS(P,T,$TWO) = 1", "EQSI(P,T,$TWO) = 1",
   };
   const std::string longText(100, 'W');
   const char* const kTexts[] = {"", "40817810", "40817", "12/5", "-3", "1.5", "abc", "\xc0\xe0", "ABCDEFGHIJKLMNOPQRST",
-                                " 12", "0000000000000000000012"};
+                                " 12", "0000000000000000000012", "01.02.2020 10:30", "abc abc"};
   constexpr int kTextCount = sizeof kTexts / sizeof kTexts[0];
   const long double kDates[] = {43861,  43889, 43890.5L, 0,       -0.0L,   -693593, 2958465, 2958465.5L,
                                 -1,     44197, 2999999,  3000000, 1e30L,   kRunInfinity, 43000, 45000};
@@ -621,6 +627,54 @@ TEST(PiCodeRun, SubstringNumberIsThePartUpToASlash) {
     SCOPED_TRACE(c.Text);
     rig.Field("P").Set(c.Text);
     EXPECT_EQ(rig.Run(*p), c.Number);
+  }
+}
+
+}  // namespace
+}  // namespace zavek::pi::test
+
+namespace zavek::pi::test {
+namespace {
+
+// Each function code runs its own body (kFunctionBodies): records on which
+// the functions that share a helper, or that sit next to each other, part.
+TEST(PiCodeRun, EachFunctionRunsItsOwnBody) {
+  TPiRig rig;
+  rig.AddField("P");
+  rig.AddField("T");
+  rig.AddField("D1", tfDATE);
+  rig.AddField("D2", tfDATE);
+  rig.AddConst("$DAYS", tcSTRING, "D");
+  rig.AddConst("$TWO", tcSTRING, "2");
+  const struct {
+    const char *Expression, *P, *T;
+    long double Result;
+  } cases[] = {
+      {"EQS(P,T,$TWO)", "ab", "AB", 0},
+      {"EQSI(P,T,$TWO)", "ab", "AB", 1},
+      {"STRCOMP(P,T)", "a!b", "ab", -1},
+      {"LTRCOMP(P,T)", "a!b", "ab", 0},
+      {"STRCOUNT(P,T)", "a", "aXa", 2},
+      {"STRPARTCOUNT(P,T)", "a", "aXaX", 3},
+      {"GETDATE(P)", "01.02.2020 10:30", "", 43862},
+      {"GETTIME(P)", "01.02.2020 12:00", "", 0.5L},
+      {"STRFND(P,T)", "xxab", "ab", 3},
+      {"STRSML(P,T)", "AB CD", "AB EF", 0.5L},
+      {"ISEMPTY(P)", "", "", 1},
+      {"ISNULL(P)", "", "", 0},
+      {"ISNOSTATUTORY(P)", "", "", 0},
+      {"P{2,2}", "1234", "", 23},
+      {"DTDIFF(D1,D2,$DAYS)", "", "", 0},
+      {"DTRNDDIFF(D1,D2,$DAYS)", "", "", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Expression);
+    rig.Field("P").Set(c.P);
+    rig.Field("T").Set(c.T);
+    rig.Field("D1").Set("", 0.75L);
+    rig.Field("D2").Set("", 1.25L);
+    TPiProcPtr p = rig.Compile(c.Expression);
+    EXPECT_EQ(rig.Run(*p), c.Result);
   }
 }
 
