@@ -331,7 +331,13 @@ __attribute__((always_inline)) inline int32_t RunSteps(TPiProc& P, const TPiStep
         // function may write any cell, so nothing kept survives it.
         P.i_Lex = S.Jump;
         truths.Clear();
-        if (ExecFunctionLexeme(P, *S.Lex, strDll)) return S.Jump;
+        // A function with a body of its own runs it (the steps hold codes up
+        // to kLastFunctionOper alone); the switch takes the others.
+        if (const TFunctionBody body = kFunctionBodies[S.Lex->oper]) {
+          body(P, *S.Lex);
+        } else if (ExecFunctionLexeme(P, *S.Lex, strDll)) {
+          return S.Jump;
+        }
         break;
     }
     ++at;
