@@ -500,6 +500,14 @@ TEST(PiCodeRun, GeneratedRulesRunAsTreesAsTheInterpreterRunsThem) {
 namespace zavek::pi::test {
 namespace {
 
+// The fields the functions' tests read: two texts and two dates.
+void AddFunctionFields(TPiRig& rig) {
+  rig.AddField("P");
+  rig.AddField("T");
+  rig.AddField("D1", tfDATE);
+  rig.AddField("D2", tfDATE);
+}
+
 // The functions a tree calls straight (COPY, STRCOMP, DTDIFF, CONCAT and the
 // others with a body of their own), each alone and inside a rule, over
 // records at their edges: empty, none and
@@ -510,10 +518,7 @@ namespace {
 // the interpreter's values, texts, cells, marks, failures and positions.
 TEST(PiCodeRun, FunctionsCalledStraightRunAsTheInterpreterRunsThem) {
   TPiRig rig;
-  rig.AddField("P");
-  rig.AddField("T");
-  rig.AddField("D1", tfDATE);
-  rig.AddField("D2", tfDATE);
+  AddFunctionFields(rig);
   TRigVar& v = rig.AddVar("$V");
   // Constants' names are not case-sensitive: each unit's name is a word.
   const char* const kUnits[][2] = {{"$DAYS", "D"}, {"$HOURS", "h"},  {"$MINUTES", "m"}, {"$SECONDS", "s"},
@@ -630,20 +635,11 @@ TEST(PiCodeRun, SubstringNumberIsThePartUpToASlash) {
   }
 }
 
-}  // namespace
-}  // namespace zavek::pi::test
-
-namespace zavek::pi::test {
-namespace {
-
 // Each function code runs its own body (kFunctionBodies): records on which
 // the functions that share a helper, or that sit next to each other, part.
 TEST(PiCodeRun, EachFunctionRunsItsOwnBody) {
   TPiRig rig;
-  rig.AddField("P");
-  rig.AddField("T");
-  rig.AddField("D1", tfDATE);
-  rig.AddField("D2", tfDATE);
+  AddFunctionFields(rig);
   rig.AddConst("$DAYS", tcSTRING, "D");
   rig.AddConst("$TWO", tcSTRING, "2");
   const struct {
