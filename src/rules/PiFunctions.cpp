@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Common/kernel/DateSpan.h"
@@ -20,52 +22,97 @@ struct TCollationTable {
 
 constexpr uint8_t kYo = 0xA8, kYoSmall = 0xB8;
 
-const TCollationTable& Collation() {
-  static const TCollationTable table = [] {
-    TCollationTable t;
-    for (int b = 0; b < 256; ++b) {
-      const auto c = static_cast<unsigned char>(b);
-      const unsigned char up = Cp1251Upper(c);
-      t.IsSmall[b] = up != c;
-      uint16_t w;
-      if (c >= '0' && c <= '9') {
-        w = 0x100 + (c - '0');
-      } else if (up >= 'A' && up <= 'Z') {
-        w = 0x200 + (up - 'A');
-      } else if (up == kYo) {
-        w = 0x300 + 6;  // after Е
-      } else if (up >= 0xC0 && up <= 0xDF) {
-        w = 0x300 + (up - 0xC0) + (up > 0xC5 ? 1 : 0);
-      } else if (Cp1251IsLetter(c)) {
-        w = 0x400 + up;
-      } else {
-        w = c;
-      }
-      t.Primary[b] = w;
+[[gnu::noinline]] TCollationTable BuildCollation() {
+  TCollationTable t;
+  for (int b = 0; b < 256; ++b) {
+    const auto c = static_cast<unsigned char>(b);
+    const unsigned char up = Cp1251Upper(c);
+    t.IsSmall[b] = up != c;
+    uint16_t w;
+    if (c >= '0' && c <= '9') {
+      w = 0x100 + (c - '0');
+    } else if (up >= 'A' && up <= 'Z') {
+      w = 0x200 + (up - 'A');
+    } else if (up == kYo) {
+      w = 0x300 + 6;  // after Е
+    } else if (up >= 0xC0 && up <= 0xDF) {
+      w = 0x300 + (up - 0xC0) + (up > 0xC5 ? 1 : 0);
+    } else if (Cp1251IsLetter(c)) {
+      w = 0x400 + up;
+    } else {
+      w = c;
     }
-    return t;
-  }();
+    t.Primary[b] = w;
+  }
+  return t;
+}
+
+// The table once built, null before: the usual comparison reads it without
+// the guard of its building, whose call would make the comparison save its
+// registers.
+std::atomic<const TCollationTable*> gCollationBuilt{nullptr};
+
+// Built at its first use, whenever that comes.
+const TCollationTable& Collation() {
+  static const TCollationTable table = BuildCollation();
+  if (!gCollationBuilt.load(std::memory_order_relaxed)) gCollationBuilt.store(&table, std::memory_order_release);
   return table;
 }
 
 int Sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 
-}  // namespace
-
-int CollateCompare(std::string_view a, std::string_view b, bool ignoreCase) {
+// The weighing from the place `from` on, the bytes before it the same in
+// both texts: equal bytes have equal weights and the same case, so they
+// decide nothing in either pass.
+[[gnu::noinline]] int CollateFrom(std::string_view a, std::string_view b, size_t from, bool ignoreCase) {
   const TCollationTable& t = Collation();
   const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = from; i < n; ++i) {
     const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
     if (t.Primary[x] != t.Primary[y]) return Sign(int{t.Primary[x]} - int{t.Primary[y]});
   }
   if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
   if (ignoreCase) return 0;
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = from; i < n; ++i) {
     const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
     if (t.IsSmall[x] != t.IsSmall[y]) return t.IsSmall[x] ? -1 : 1;
   }
   return 0;
+}
+
+// The place of the first byte where the texts part, n when the first n
+// bytes are the same: eight bytes at a time.
+size_t SharedPrefix(const char* a, const char* b, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    // The lowest differing byte is the first (the first byte lowest).
+    if (x != y) return i + static_cast<size_t>(__builtin_ctzll(x ^ y)) / 8;
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+}  // namespace
+
+// The usual pair parts at a byte whose weights differ: decided there,
+// without the full weighing's loop.
+int CollateCompare(std::string_view a, std::string_view b, bool ignoreCase) {
+  const size_t n = std::min(a.size(), b.size());
+  const size_t i = SharedPrefix(a.data(), b.data(), n);
+  const TCollationTable* t = gCollationBuilt.load(std::memory_order_acquire);
+  if (i < n && t) [[likely]] {
+    const uint16_t x = t->Primary[static_cast<unsigned char>(a[i])];
+    const uint16_t y = t->Primary[static_cast<unsigned char>(b[i])];
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return CollateFrom(a, b, i, ignoreCase);
+}
+
+int CollateComparePlain(std::string_view a, std::string_view b, bool ignoreCase) {
+  return CollateFrom(a, b, 0, ignoreCase);
 }
 
 void LetterCompareNormalize(char* text, int32_t& len) {
@@ -138,7 +185,7 @@ constexpr int64_t kMsPerDay = 86400000;
 // milliseconds of the day, rounded to the nearest.
 int64_t TimeStampMs(long double v) {
   // Beyond the years 1..9999 (and for the unknown value) there is no date.
-  if (!(std::fabs(v) < 3.0e6L)) throw Exception("Недопустимое значение даты-времени.");
+  if (!(std::fabs(v) < kDateTimeLimit)) throw Exception("Недопустимое значение даты-времени.");
   // The conversion truncates toward zero as trunc does; a plain date (no
   // time of day) needs no rounding.
   const auto days = static_cast<int64_t>(v);
@@ -148,6 +195,12 @@ int64_t TimeStampMs(long double v) {
 }  // namespace
 
 int64_t DateTimeDiffByUnit(long double a, long double b, char unit) {
+  int64_t diff;
+  if (WholeDaysDiff(TExtendedX87(a), TExtendedX87(b), unit, diff)) return diff;
+  return DateTimeDiffByUnitPlain(a, b, unit);
+}
+
+int64_t DateTimeDiffByUnitPlain(long double a, long double b, char unit) {
   int64_t per = 0;
   switch (unit) {
     case 'D': per = kMsPerDay; break;

@@ -10,6 +10,7 @@
 // weights position by position, a proper prefix first. The case-sensitive
 // variant then breaks a tie at the first position where the case differs,
 // the small letter first, as the Russian locale's word sort does.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ namespace zavek::pi {
 
 // -1, 0 or 1.
 int CollateCompare(std::string_view a, std::string_view b, bool ignoreCase);
+// The same weighing from the first byte on, without passing over the bytes
+// both texts share eight at a time. The shortcut must never change a
+// result; its tests compare the two.
+int CollateComparePlain(std::string_view a, std::string_view b, bool ignoreCase);
 
 // LTRCOMP's normalisation in place: Ё/ё become Е/е; only digits, Latin
 // letters but the capital N, Cyrillic letters (C0..FF) and blanks stay; a run
@@ -32,7 +37,61 @@ TExtendedX87 WordSimilarity(std::string_view text1, std::string_view text2);
 
 // Whole units between two date-times, in either order: 'D' days, 'h' hours,
 // 'm' minutes, 's' seconds, 'z' milliseconds, 'M' months, 'Y' years; 0 for
-// any other unit.
+// any other unit. A value of kDateTimeLimit or more in magnitude (beyond the
+// years 1..9999), or the unknown value, is no date: the date-time's error.
 int64_t DateTimeDiffByUnit(long double a, long double b, char unit);
+// The same without the shortcut for whole days (WholeDaysDiff). The
+// shortcut must never change a result; its tests compare the two.
+int64_t DateTimeDiffByUnitPlain(long double a, long double b, char unit);
+
+constexpr long double kDateTimeLimit = 3.0e6L;
+
+// A whole day number below kDateTimeLimit in magnitude, read from the
+// value's bits (m × 2^(e - 63), the integer bit explicit): no x87 load and
+// no rounding mode to set. False for a fraction, a larger magnitude and
+// anything that is no plain number.
+inline bool WholeDayNumber(const TExtendedX87& v, int64_t& day) {
+  const uint64_t m = v.AsExtRec80.Frac;
+  const int biased = v.AsExtRec80.Exp();
+  if (biased == 0) {  // a zero of either sign; a denormal is a fraction
+    day = 0;
+    return m == 0;
+  }
+  // 2^22 exceeds the limit: e at most 21, so 42 bits or more lie below the
+  // binary point, and none of them may be set.
+  const int e = biased - 16383;
+  if (e < 0 || e > 21 || !(m >> 63)) return false;
+  const int below = 63 - e;
+  if (m << (64 - below)) return false;
+  const auto x = static_cast<int64_t>(m >> below);
+  if (x >= static_cast<int64_t>(kDateTimeLimit)) return false;
+  day = v.AsExtRec80.Sign() ? -x : x;
+  return true;
+}
+
+// The units of fixed length in a day, by the unit's letter; 0 for the
+// months, the years and any other letter.
+inline constexpr std::array<int32_t, 128> kUnitsPerDay = [] {
+  std::array<int32_t, 128> t{};
+  t['D'] = 1;
+  t['h'] = 24;
+  t['m'] = 24 * 60;
+  t['s'] = 24 * 60 * 60;
+  t['z'] = 24 * 60 * 60 * 1000;
+  return t;
+}();
+
+// The usual difference: two whole days within the calendar in a unit of
+// fixed length ('D', 'h', 'm', 's', 'z'), exact in integers with no
+// rounding and no division. False for any other operands or unit, which
+// take the general course.
+inline bool WholeDaysDiff(const TExtendedX87& a, const TExtendedX87& b, char unit, int64_t& diff) {
+  const auto u = static_cast<unsigned char>(unit);
+  const int64_t per = u < kUnitsPerDay.size() ? kUnitsPerDay[u] : 0;
+  int64_t da, db;
+  if (!per || !WholeDayNumber(a, da) || !WholeDayNumber(b, db)) return false;
+  diff = (da < db ? db - da : da - db) * per;
+  return true;
+}
 
 }  // namespace zavek::pi

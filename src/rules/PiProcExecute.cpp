@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <functional>
+#include <initializer_list>
 #include <limits>
+#include <type_traits>
 
 #include "Common/kernel/CheckValue.h"
 #include "Common/kernel/DateTimeTextA.h"
@@ -47,30 +49,82 @@ inline std::string_view CellText(TStrSlot* slot, const int32_t** lenSlot) {
 }
 
 
-// True when the text lies in the string's own room.
-bool Within(const std::string& s, std::string_view t) {
-  const std::less_equal<const char*> le;
-  return !t.empty() && le(s.data(), t.data()) && le(t.data(), s.data() + s.capacity());
+// The string's own room: a text lies in it when its distance from the
+// room's start, taken unsigned, is within the room.
+struct TRoom {
+  uintptr_t Start;
+  size_t Size;
+  explicit TRoom(const std::string& s) : Start(reinterpret_cast<uintptr_t>(s.data())), Size(s.capacity()) {}
+  bool Holds(std::string_view t) const { return reinterpret_cast<uintptr_t>(t.data()) - Start <= Size; }
+};
+
+// A piece of a text into its place. The usual piece is a short one, a
+// field's or a separator's: its bytes go as two overlapping words (within
+// the piece and within its place) instead of through a call.
+__attribute__((always_inline)) inline char* CopyPiece(char* to, std::string_view t) {
+  const size_t n = t.size();
+  const char* from = t.data();
+  if (n <= 16) [[likely]] {
+    if (n >= 8) {
+      uint64_t x, y;
+      std::memcpy(&x, from, 8);
+      std::memcpy(&y, from + n - 8, 8);
+      std::memcpy(to, &x, 8);
+      std::memcpy(to + n - 8, &y, 8);
+    } else if (n >= 4) {
+      uint32_t x, y;
+      std::memcpy(&x, from, 4);
+      std::memcpy(&y, from + n - 4, 4);
+      std::memcpy(to, &x, 4);
+      std::memcpy(to + n - 4, &y, 4);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  } else {
+    std::memcpy(to, from, n);
+  }
+  return to + n;
 }
 
-// The pieces are copied into the buffer sized once: it keeps its room from
-// record to record, so no piece goes through the string's own checks. A
-// piece that is the buffer's own text (a cell that reads this lexeme's
-// result) takes the string's assign and appends, which read it as they go.
-[[gnu::noinline]] void SetBuffer(TLexema& L, std::string_view a, std::string_view b = {}, std::string_view c = {}) {
+// The room the buffer takes at its first text, so that the texts of most
+// records fit without growing it.
+constexpr size_t kTextRoom = 64;
+
+[[gnu::noinline]] void GrowBuffer(std::string& s, size_t n) { s.resize(std::max(n, std::max(2 * s.size(), kTextRoom))); }
+
+// The pieces as one text in the buffer by the string's assign and appends,
+// which read a piece that is the buffer's own text as they go.
+[[gnu::noinline]] void SetBufferAliased(TLexema& L, std::initializer_list<std::string_view> pieces) {
   std::string& s = L.BufferString;
-  if (Within(s, a) || Within(s, b) || Within(s, c)) {
-    s.assign(a);
-    s.append(b);
-    s.append(c);
-  } else {
-    s.resize(a.size() + b.size() + c.size());
-    char* to = s.data();
-    if (!a.empty()) std::memcpy(to, a.data(), a.size());
-    if (!b.empty()) std::memcpy(to + a.size(), b.data(), b.size());
-    if (!c.empty()) std::memcpy(to + a.size() + b.size(), c.data(), c.size());
-  }
+  const std::string_view* t = pieces.begin();
+  s.assign(*t);
+  while (++t != pieces.end()) s.append(*t);
   PutText(L, s.c_str(), static_cast<int32_t>(s.size()));
+}
+
+// The pieces are copied into the buffer's room, ended by a zero: the string
+// keeps its size (its room) from record to record and the text's length is
+// the cell's, so no piece goes through the string's own checks. A piece
+// that is the buffer's own text (a cell that reads this lexeme's result)
+// takes the string's own course (SetBufferAliased).
+template <typename... TPieces>
+__attribute__((always_inline)) inline void SetBuffer(TLexema& L, TPieces... pieces) {
+  static_assert((std::is_same_v<TPieces, std::string_view> && ...));
+  std::string& s = L.BufferString;
+  // An empty piece in the room takes that course too, to the same text.
+  if (const TRoom room(s); (room.Holds(pieces) || ...)) [[unlikely]]
+    return SetBufferAliased(L, {pieces...});
+  const size_t n = (pieces.size() + ...);
+  // The zero after the text may take the string's own terminating place.
+  if (s.size() < n) [[unlikely]]
+    GrowBuffer(s, n);
+  char* to = s.data();
+  char* const text = to;
+  ((to = CopyPiece(to, pieces)), ...);
+  *to = '\0';
+  PutText(L, text, static_cast<int32_t>(n));
 }
 
 // The room a work string takes at its first use, so that the texts of most
@@ -183,7 +237,7 @@ int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
 
 // The functions stay out of the interpreter's loop, so that its own state
 // (position, program) keeps its registers through the common operations.
-[[gnu::noinline]] void ExecEqs(TLexema& L, bool ignoreCase) {
+[[gnu::noinline]] void ExecEqsBy(TLexema& L, bool ignoreCase) {
   Put(L.rez, -1);
   // The length starts from the mode constant's for every record: the run
   // below cuts it to the texts' length.
@@ -211,64 +265,6 @@ int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
   Mark(L.Var2Usage);
 }
 
-[[gnu::noinline]] void ExecCheckValue(TPiProc& P, TLexema& L) {
-  const char* value = L.ValueBuffStrPtr;
-  const int32_t len = L.ValueBuffLenPtr ? *L.ValueBuffLenPtr : 0;
-  IBuffList& buffs = P.FContext->BuffList();
-  char* w1 = buffs.BuffFirst();
-  char* w2 = buffs.BuffNext();
-  const int size = TExpressionContext::kBuffSize;
-  const EnumVariantValue kind =
-      L.copyfor2 < 0 ? (L.ValueVariantValuePtr ? *L.ValueVariantValuePtr : vvNONE) : L.VariantValue_2arg;
-  bool ok;
-  if (L.strfuncfor2 || L.lenptrstrfuncfor2) {
-    const std::string_view extra = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
-    ok = StCheckValue(w1, w2, size, kind, value ? value : "", len, extra.data(), static_cast<int>(extra.size()));
-  } else if (kind == vvSUM) {
-    ok = CheckNumberValue(w1, w2, size, value ? value : "", len, L.ValueDecimalSepArrPtr);
-  } else {
-    ok = StCheckValue(w1, w2, size, kind, value ? value : "", len, nullptr, 0);
-  }
-  Put(L.rez, ok ? 1 : 0);
-}
-
-[[gnu::noinline]] void ExecCopy(TPiProc& P, TLexema& L) {
-  if ((L.copyIsEmptyPtr && *L.copyIsEmptyPtr) || *L.pbool_isnone_arg1) {
-    Put(L.rez, 0);
-    return;
-  }
-  // Only the field's current value is read: positions beyond it are absent.
-  const int32_t cur = L.ValueBuffLenPtr ? *L.ValueBuffLenPtr : 0;
-  const int32_t start = std::max(L.copyfor2, 0);
-  const int32_t n = std::max(0, std::min(L.copyfor3, cur - start));
-  const std::string_view part = L.ValueBuffStrPtr && n > 0 ? std::string_view(L.ValueBuffStrPtr + start, n)
-                                                           : std::string_view();
-  SetBuffer(L, part);
-  if (P.SignStrExpression) return;
-  std::string_view number = part;
-  if (const size_t slash = number.find('/'); slash != std::string_view::npos) number = number.substr(0, slash);
-  Put(L.rez, NumberFromText(number).Value());
-}
-
-[[gnu::noinline]] void ExecLtrComp(TPiProc& P, TLexema& L) {
-  Put(L.rez, -1);
-  const std::string_view a = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
-  const std::string_view b = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
-  if (a.empty() || b.empty()) {
-    Put(L.rez, a.empty() && b.empty() ? 0 : -1);
-  } else {
-    char* t1 = Room(P.StrTemp1, a.size());
-    char* t2 = Room(P.strTemp2, b.size());
-    std::memcpy(t1, a.data(), a.size());
-    std::memcpy(t2, b.data(), b.size());
-    int32_t n1 = static_cast<int32_t>(a.size()), n2 = static_cast<int32_t>(b.size());
-    LetterCompareNormalize(t1, n1);
-    LetterCompareNormalize(t2, n2);
-    Put(L.rez, CollateCompare({t1, static_cast<size_t>(n1)}, {t2, static_cast<size_t>(n2)}, true));
-  }
-  Mark(L.Var1Usage);
-  Mark(L.Var2Usage);
-}
 
 [[gnu::noinline]] void ExecCount(TPiProc& P, TLexema& L, bool parts) {
   Put(L.rez, 0);
@@ -298,22 +294,10 @@ int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
   Mark(L.Var2Usage);
 }
 
-[[gnu::noinline]] void ExecFind(TLexema& L) {
-  const std::string_view text = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
-  const std::string_view pat = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
-  LD r = 0;
-  if (text.empty() && pat.empty()) {
-    r = 1;
-  } else if (!text.empty() && !pat.empty() && text.size() >= pat.size()) {
-    const size_t at = text.find(pat);
-    r = at == std::string_view::npos ? 0 : static_cast<LD>(at + 1);
-  }
-  Put(L.rez, r);
-  Mark(L.Var1Usage);
-  Mark(L.Var2Usage);
-}
 
-[[gnu::noinline]] void ExecDtDiff(TPiProc& P, TLexema& L, bool rounded) {
+// DTDIFF and DTRNDDIFF with their operands of any kind: a constant's or a
+// variable's text to read, a date value bound.
+[[gnu::noinline]] void ExecDateDiff(TPiProc& P, TLexema& L, bool rounded) {
   const char* function = rounded ? "DTRNDDIFF" : "DTDIFF";
   TDateOperands undo{L};
   DateArg(P, L, 1, !rounded, function, undo.Pointed1);
@@ -355,24 +339,6 @@ int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
   Mark(L.Var1Usage);
 }
 
-[[gnu::noinline]] void ExecStrSml(TPiProc& P, TLexema& L) {
-  Put(L.rez, 0);
-  const std::string_view a = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
-  const std::string_view b = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
-  if (a.empty() && b.empty()) {
-    Put(L.rez, 1);
-  } else if (!a.empty() && !b.empty()) {
-    P.StrTemp1.reserve(kWorkRoom);
-    P.strTemp2.reserve(kWorkRoom);
-    P.StrTemp1.assign(a);
-    P.strTemp2.assign(b);
-    for (char& c : P.StrTemp1) c = static_cast<char>(Cp1251Upper(static_cast<unsigned char>(c)));
-    for (char& c : P.strTemp2) c = static_cast<char>(Cp1251Upper(static_cast<unsigned char>(c)));
-    Put(L.rez, WordSimilarity(P.StrTemp1, P.strTemp2).Value());
-  }
-  Mark(L.Var1Usage);
-  Mark(L.Var2Usage);
-}
 
 // STRFMT: true when the run stops here (a format error in a rule).
 [[gnu::noinline]] bool ExecStrFmt(TPiProc& P, TLexema& L, TStrDll* strDll) {
@@ -460,53 +426,191 @@ __attribute__((always_inline)) inline void Arith(TLexema& L, TTruths& truths, LD
   Mark(L.Var2Usage);
 }
 
-// A function lexeme (COPY .. EQS but NOT), for the interpreter and the
-// compact run alike: true when the run stops at it (a format error of
-// STRFMT in a rule).
 }  // namespace
 
+// ---- The functions' bodies (kFunctionBodies), for the interpreter, the
+// compact run and a tree's nodes alike.
+
+// COPY: the substring of the field's current value, and its number up to a
+// slash. Only the field's current value is read: positions beyond it are
+// absent.
+void steps::ExecCopy(TPiProc& P, TLexema& L) {
+  if ((L.copyIsEmptyPtr && *L.copyIsEmptyPtr) || *L.pbool_isnone_arg1) {
+    Put(L.rez, 0);
+    return;
+  }
+  const int32_t cur = L.ValueBuffLenPtr ? *L.ValueBuffLenPtr : 0;
+  const int32_t start = std::max(L.copyfor2, 0);
+  const int32_t n = std::max(0, std::min(L.copyfor3, cur - start));
+  const std::string_view part = L.ValueBuffStrPtr && n > 0 ? std::string_view(L.ValueBuffStrPtr + start, n)
+                                                           : std::string_view();
+  SetBuffer(L, part);
+  if (P.SignStrExpression) return;
+  // A part that reads as a short decimal with a point other than the slash
+  // has no slash in it: the number is the whole part, read once.
+  const char point = FixedNumberSettings().DecimalSeparator;
+  TShortDecimalA d;
+  if (point != '/' && ReadWordDecimalA(part.data(), static_cast<int>(part.size()), point, d)) [[likely]] {
+    Put(L.rez, ShortDecimalToExtendedA(d).Value());
+    return;
+  }
+  std::string_view number = part;
+  if (const size_t slash = number.find('/'); slash != std::string_view::npos) number = number.substr(0, slash);
+  Put(L.rez, NumberFromText(number).Value());
+}
+
+void steps::ExecStrComp(TPiProc&, TLexema& L) {
+  Put(L.rez, CompareTexts(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1), ArgText(L.strfuncfor2, L.lenptrstrfuncfor2),
+                          false));
+  Mark(L.Var1Usage);
+  Mark(L.Var2Usage);
+}
+
+// DTDIFF. Its usual operands are two date values bound at loading (fields)
+// and a constant unit: no text to read, nothing to set back, and for whole
+// days within the calendar in a unit of fixed length the difference comes
+// in integers at once. Any other call takes the general course, which
+// keeps the difference by its operands' bytes (the months and years take
+// the calendar's walk).
+void steps::ExecDtDiff(TPiProc& P, TLexema& L) {
+  int64_t r;
+  if (L.arg1 && L.arg2 && L.ValueBuffFChPtr && WholeDaysDiff(*L.arg1, *L.arg2, L.ValueBuffFChPtr[0], r))
+      [[likely]] {
+    Put(L.rez, static_cast<LD>(r));
+    Mark(L.Var1Usage);
+    Mark(L.Var2Usage);
+    return;
+  }
+  ExecDateDiff(P, L, false);
+}
+
+void steps::ExecConcat(TPiProc&, TLexema& L) {
+  SetBuffer(L, ArgText(L.strfuncfor1, L.lenptrstrfuncfor1), ArgText(L.strfuncfor2, L.lenptrstrfuncfor2),
+            ArgText(L.copyfor1, L.lenptrstrfuncfor3));
+  Mark(L.Var1Usage);
+  Mark(L.Var2Usage);
+  Mark(L.Var3Usage);
+}
+
+void steps::ExecCheckValue(TPiProc& P, TLexema& L) {
+  const char* value = L.ValueBuffStrPtr;
+  const int32_t len = L.ValueBuffLenPtr ? *L.ValueBuffLenPtr : 0;
+  IBuffList& buffs = P.FContext->BuffList();
+  char* w1 = buffs.BuffFirst();
+  char* w2 = buffs.BuffNext();
+  const int size = TExpressionContext::kBuffSize;
+  const EnumVariantValue kind =
+      L.copyfor2 < 0 ? (L.ValueVariantValuePtr ? *L.ValueVariantValuePtr : vvNONE) : L.VariantValue_2arg;
+  bool ok;
+  if (L.strfuncfor2 || L.lenptrstrfuncfor2) {
+    const std::string_view extra = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
+    ok = StCheckValue(w1, w2, size, kind, value ? value : "", len, extra.data(), static_cast<int>(extra.size()));
+  } else if (kind == vvSUM) {
+    ok = CheckNumberValue(w1, w2, size, value ? value : "", len, L.ValueDecimalSepArrPtr);
+  } else {
+    ok = StCheckValue(w1, w2, size, kind, value ? value : "", len, nullptr, 0);
+  }
+  Put(L.rez, ok ? 1 : 0);
+}
+
+void steps::ExecLtrComp(TPiProc& P, TLexema& L) {
+  Put(L.rez, -1);
+  const std::string_view a = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
+  const std::string_view b = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
+  if (a.empty() || b.empty()) {
+    Put(L.rez, a.empty() && b.empty() ? 0 : -1);
+  } else {
+    char* t1 = Room(P.StrTemp1, a.size());
+    char* t2 = Room(P.strTemp2, b.size());
+    std::memcpy(t1, a.data(), a.size());
+    std::memcpy(t2, b.data(), b.size());
+    int32_t n1 = static_cast<int32_t>(a.size()), n2 = static_cast<int32_t>(b.size());
+    LetterCompareNormalize(t1, n1);
+    LetterCompareNormalize(t2, n2);
+    Put(L.rez, CollateCompare({t1, static_cast<size_t>(n1)}, {t2, static_cast<size_t>(n2)}, true));
+  }
+  Mark(L.Var1Usage);
+  Mark(L.Var2Usage);
+}
+
+void steps::ExecStrFnd(TPiProc&, TLexema& L) {
+  const std::string_view text = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
+  const std::string_view pat = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
+  LD r = 0;
+  if (text.empty() && pat.empty()) {
+    r = 1;
+  } else if (!text.empty() && !pat.empty() && text.size() >= pat.size()) {
+    const size_t at = text.find(pat);
+    r = at == std::string_view::npos ? 0 : static_cast<LD>(at + 1);
+  }
+  Put(L.rez, r);
+  Mark(L.Var1Usage);
+  Mark(L.Var2Usage);
+}
+
+void steps::ExecStrSml(TPiProc& P, TLexema& L) {
+  Put(L.rez, 0);
+  const std::string_view a = ArgText(L.strfuncfor1, L.lenptrstrfuncfor1);
+  const std::string_view b = ArgText(L.strfuncfor2, L.lenptrstrfuncfor2);
+  if (a.empty() && b.empty()) {
+    Put(L.rez, 1);
+  } else if (!a.empty() && !b.empty()) {
+    P.StrTemp1.reserve(kWorkRoom);
+    P.strTemp2.reserve(kWorkRoom);
+    P.StrTemp1.assign(a);
+    P.strTemp2.assign(b);
+    for (char& c : P.StrTemp1) c = static_cast<char>(Cp1251Upper(static_cast<unsigned char>(c)));
+    for (char& c : P.strTemp2) c = static_cast<char>(Cp1251Upper(static_cast<unsigned char>(c)));
+    Put(L.rez, WordSimilarity(P.StrTemp1, P.strTemp2).Value());
+  }
+  Mark(L.Var1Usage);
+  Mark(L.Var2Usage);
+}
+
+void steps::ExecIsEmpty(TPiProc&, TLexema& L) {
+  LD r = L.ValueIsEmptyPtr ? *L.ValueIsEmptyPtr : 0;
+  if (r == 0 && L.ValueValIsEmptyStrPtr && L.ValueValIsEmptyLenPtr && L.ValueBuffLenPtr) {
+    const int32_t n = *L.ValueBuffLenPtr;
+    if (n == *L.ValueValIsEmptyLenPtr &&
+        (n <= 0 || (L.ValueBuffStrPtr && std::memcmp(L.ValueBuffStrPtr, L.ValueValIsEmptyStrPtr, n) == 0)))
+      r = 1;
+  }
+  Put(L.rez, r);
+}
+
+void steps::ExecIsNull(TPiProc&, TLexema& L) { Put(L.rez, L.ValueIsNullPtr && *L.ValueIsNullPtr ? 1 : 0); }
+void steps::ExecStrCount(TPiProc& P, TLexema& L) { ExecCount(P, L, false); }
+void steps::ExecStrPartCount(TPiProc& P, TLexema& L) { ExecCount(P, L, true); }
+void steps::ExecDtRndDiff(TPiProc& P, TLexema& L) { ExecDateDiff(P, L, true); }
+void steps::ExecGetDate(TPiProc& P, TLexema& L) { ExecGetDateTime(P, L, true); }
+void steps::ExecGetTime(TPiProc& P, TLexema& L) { ExecGetDateTime(P, L, false); }
+void steps::ExecIsNoStatutory(TPiProc&, TLexema& L) { Put(L.rez, L.ValueIsNepredPtr && *L.ValueIsNepredPtr ? 1 : 0); }
+void steps::ExecEqs(TPiProc&, TLexema& L) { ExecEqsBy(L, false); }
+void steps::ExecEqsi(TPiProc&, TLexema& L) { ExecEqsBy(L, true); }
+
+// A function lexeme (COPY .. EQS but NOT), for the interpreter and the
+// compact run alike: true when the run stops at it (a format error of
+// STRFMT in a rule). A function with a body of its own runs it; the switch
+// takes the others.
 [[gnu::noinline]] bool steps::ExecFunctionLexeme(TPiProc& P, TLexema& L, TStrDll* strDll) {
-  switch (L.oper) {
-    case 13: ExecCopy(P, L); break;
-    case 14: ExecCheckValue(P, L); break;
-    case 15: {
-      LD r = L.ValueIsEmptyPtr ? *L.ValueIsEmptyPtr : 0;
-      if (r == 0 && L.ValueValIsEmptyStrPtr && L.ValueValIsEmptyLenPtr && L.ValueBuffLenPtr) {
-        const int32_t n = *L.ValueBuffLenPtr;
-        if (n == *L.ValueValIsEmptyLenPtr &&
-            (n <= 0 || (L.ValueBuffStrPtr && std::memcmp(L.ValueBuffStrPtr, L.ValueValIsEmptyStrPtr, n) == 0)))
-          r = 1;
-      }
-      Put(L.rez, r);
-      break;
+  if (L.oper <= kLastFunctionOper) {
+    if (const TFunctionBody body = kFunctionBodies[L.oper]) {
+      body(P, L);
+      return false;
     }
-    case 16: Put(L.rez, L.ValueIsNullPtr && *L.ValueIsNullPtr ? 1 : 0); break;
+  }
+  switch (L.oper) {
     case 18:
       Put(L.rez, EqualsOne(*L.arg1) != EqualsOne(*L.arg2) ? 1 : 0);
       Mark(L.Var1Usage);
       Mark(L.Var2Usage);
       break;
-    case 19:
-      Put(L.rez, CompareTexts(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1),
-                              ArgText(L.strfuncfor2, L.lenptrstrfuncfor2), false));
-      Mark(L.Var1Usage);
-      Mark(L.Var2Usage);
-      break;
-    case 20: ExecCount(P, L, false); break;
-    case 21: ExecCount(P, L, true); break;
     case 22:
       Put(L.rez, static_cast<LD>(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1).size()));
       Mark(L.Var1Usage);
       break;
-    case 23: ExecLtrComp(P, L); break;
-    case 24: ExecDtDiff(P, L, false); break;
-    case 25: ExecDtDiff(P, L, true); break;
-    case 26: ExecGetDateTime(P, L, true); break;
-    case 27: ExecGetDateTime(P, L, false); break;
-    case 28: ExecStrSml(P, L); break;
-    case 29:
+    case kOpStrFmt:
       return ExecStrFmt(P, L, strDll);
-    case 30: ExecFind(L); break;
     case 31:
       if (*L.pbool_isnone_arg1) {
         PutText(L, nullptr, 0);
@@ -517,22 +621,12 @@ __attribute__((always_inline)) inline void Arith(TLexema& L, TTruths& truths, LD
       break;
     case 32: ExecNumLen(L, true); break;
     case 33: ExecNumLen(L, false); break;
-    case 34:
-      SetBuffer(L, ArgText(L.strfuncfor1, L.lenptrstrfuncfor1), ArgText(L.strfuncfor2, L.lenptrstrfuncfor2),
-                ArgText(L.copyfor1, L.lenptrstrfuncfor3));
-      Mark(L.Var1Usage);
-      Mark(L.Var2Usage);
-      Mark(L.Var3Usage);
-      break;
-    case 35: Put(L.rez, L.ValueIsNepredPtr && *L.ValueIsNepredPtr ? 1 : 0); break;
     case 36:
       Put(L.rez, std::fabs(L.arg1 ? Get(L.arg1)
                                   : NumberFromText(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1)).Value()));
       Mark(L.Var1Usage);
       break;
     case 37: ExecEqn(L); break;
-    case 38: ExecEqs(L, false); break;
-    case 39: ExecEqs(L, true); break;
     default: break;
   }
   return false;

@@ -5,6 +5,7 @@
 // steps are made by PiProcExecuteValue (PiProcExecute.cpp) at a program's
 // first run; RunMadeSteps is that function's run of them.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -95,6 +96,29 @@ struct TTruths {
 // lexeme (true when the run stops at it) and a text '+'.
 bool ExecFunctionLexeme(TPiProc& P, TLexema& L, TStrDll* strDll);
 void ExecTextAdd(TLexema& L);
+// The bodies of the functions whose inputs are bound buffers and that never
+// stop a run (a tree's node calls its function's straight, without the
+// switch over the operations): each writes its result cell, text and marks
+// as ExecFunctionLexeme does for its lexeme.
+using TFunctionBody = void (*)(TPiProc& P, TLexema& L);
+void ExecCopy(TPiProc& P, TLexema& L);
+void ExecCheckValue(TPiProc& P, TLexema& L);
+void ExecIsEmpty(TPiProc& P, TLexema& L);
+void ExecIsNull(TPiProc& P, TLexema& L);
+void ExecStrComp(TPiProc& P, TLexema& L);
+void ExecStrCount(TPiProc& P, TLexema& L);
+void ExecStrPartCount(TPiProc& P, TLexema& L);
+void ExecLtrComp(TPiProc& P, TLexema& L);
+void ExecDtDiff(TPiProc& P, TLexema& L);
+void ExecDtRndDiff(TPiProc& P, TLexema& L);
+void ExecGetDate(TPiProc& P, TLexema& L);
+void ExecGetTime(TPiProc& P, TLexema& L);
+void ExecStrSml(TPiProc& P, TLexema& L);
+void ExecStrFnd(TPiProc& P, TLexema& L);
+void ExecConcat(TPiProc& P, TLexema& L);
+void ExecIsNoStatutory(TPiProc& P, TLexema& L);
+void ExecEqs(TPiProc& P, TLexema& L);
+void ExecEqsi(TPiProc& P, TLexema& L);
 // The result of a run that ended before its last step, and the failure of a
 // run, as the interpreter gives them.
 long double RunResultAt(TPiProc& P, int32_t lastRun, const TTruths& truths, const char*& resultText,
@@ -109,6 +133,30 @@ enum TPiStepKind : uint8_t {
 // The last function code a lexeme may carry, and STRFMT's.
 constexpr uint8_t kLastFunctionOper = 39;
 constexpr uint8_t kOpStrFmt = 29;
+// The body of each function above by its code; null for the others, which
+// ExecFunctionLexeme's switch runs.
+inline constexpr std::array<TFunctionBody, kLastFunctionOper + 1> kFunctionBodies = [] {
+  std::array<TFunctionBody, kLastFunctionOper + 1> t{};
+  t[13] = ExecCopy;
+  t[14] = ExecCheckValue;
+  t[15] = ExecIsEmpty;
+  t[16] = ExecIsNull;
+  t[19] = ExecStrComp;
+  t[20] = ExecStrCount;
+  t[21] = ExecStrPartCount;
+  t[23] = ExecLtrComp;
+  t[24] = ExecDtDiff;
+  t[25] = ExecDtRndDiff;
+  t[26] = ExecGetDate;
+  t[27] = ExecGetTime;
+  t[28] = ExecStrSml;
+  t[30] = ExecStrFnd;
+  t[34] = ExecConcat;
+  t[35] = ExecIsNoStatutory;
+  t[38] = ExecEqs;
+  t[39] = ExecEqsi;
+  return t;
+}();
 // A comparison's jump after it (TPiStep::JumpNext): taken on a truth value
 // of 0, of 1, or on neither (the jump's value is no truth value).
 enum : uint8_t { kJumpOnZero = 1, kJumpOnOne = 2, kJumpOnNeither = 3 };
@@ -283,7 +331,13 @@ __attribute__((always_inline)) inline int32_t RunSteps(TPiProc& P, const TPiStep
         // function may write any cell, so nothing kept survives it.
         P.i_Lex = S.Jump;
         truths.Clear();
-        if (ExecFunctionLexeme(P, *S.Lex, strDll)) return S.Jump;
+        // A function with a body of its own runs it (the steps hold codes up
+        // to kLastFunctionOper alone); the switch takes the others.
+        if (const TFunctionBody body = kFunctionBodies[S.Lex->oper]) {
+          body(P, *S.Lex);
+        } else if (ExecFunctionLexeme(P, *S.Lex, strDll)) {
+          return S.Jump;
+        }
         break;
     }
     ++at;

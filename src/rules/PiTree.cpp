@@ -1,9 +1,11 @@
 #include "rules/PiTree.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "rules/PiCompare.h"
 
@@ -275,6 +277,37 @@ auto ArithLeavesOf(bool marks) {
   return marks ? ValueArithLeaves<Kind, true> : ValueArithLeaves<Kind, false>;
 }
 
+// A function with a body of its own, called straight: no switch over the
+// operations between the node and the function's work.
+template <size_t Oper>
+LD ValueCall(TPiProc& P, const TPiNode& n, TStrDll*) {
+  constexpr steps::TFunctionBody body = steps::kFunctionBodies[Oper];
+  P.i_Lex = n.Pos;
+  body(P, *n.Lex);
+  return LoadX87(*n.Lex->rez);
+}
+
+template <size_t Oper>
+constexpr auto EvaluationOf() -> decltype(TPiNode::Value) {
+  if constexpr (steps::kFunctionBodies[Oper] != nullptr)
+    return ValueCall<Oper>;
+  else
+    return ValueFunction;
+}
+
+// A function node's evaluation by the function's code: its body's own where
+// the function has one, else the interpreter's switch.
+template <size_t... Oper>
+constexpr auto FunctionEvaluations(std::index_sequence<Oper...>) {
+  return std::array<decltype(TPiNode::Value), sizeof...(Oper)>{EvaluationOf<Oper>()...};
+}
+constexpr auto kFunctionEvaluations =
+    FunctionEvaluations(std::make_index_sequence<steps::kFunctionBodies.size()>());
+
+auto FunctionEvaluation(uint8_t oper) -> decltype(TPiNode::Value) {
+  return oper < kFunctionEvaluations.size() ? kFunctionEvaluations[oper] : ValueFunction;
+}
+
 // The evaluation of a node's shape; sink is where the steps mark an operand
 // that is no variable.
 void ChooseEvaluation(TPiNode& n, const bool* sink) {
@@ -304,7 +337,7 @@ void ChooseEvaluation(TPiNode& n, const bool* sink) {
     case steps::skAdd: n.Value = leaves ? ArithLeavesOf<steps::skAdd>(marks) : ValueArith; break;
     case steps::skSub: n.Value = leaves ? ArithLeavesOf<steps::skSub>(marks) : ValueArith; break;
     case steps::skStrLen: n.Value = ValueStrLen; break;
-    default: n.Value = ValueFunction; break;
+    default: n.Value = FunctionEvaluation(n.Lex->oper); break;
   }
   if (n.Truth) n.Value = ValueOfTruth;
 }

@@ -533,3 +533,183 @@ TEST(PiCodeRun, GeneratedRulesRunAsTreesAsTheInterpreterRunsThem) {
 
 }  // namespace
 }  // namespace zavek::pi::test
+
+namespace zavek::pi::test {
+namespace {
+
+// The fields the functions' tests read: two texts and two dates.
+void AddFunctionFields(TPiRig& rig) {
+  rig.AddField("P");
+  rig.AddField("T");
+  rig.AddField("D1", tfDATE);
+  rig.AddField("D2", tfDATE);
+}
+
+// The functions a tree calls straight (COPY, STRCOMP, DTDIFF, CONCAT and the
+// others with a body of their own), each alone and inside a rule, over
+// records at their edges: empty, none and
+// long texts (past the buffer's first room, then short again), texts that
+// are no number or a number cut by a slash, whole days and days with a time
+// at the calendar's ends and beyond it, every unit, and operands of every
+// kind (fields, a variable's text and value, constants). The tree gives
+// the interpreter's values, texts, cells, marks, failures and positions.
+TEST(PiCodeRun, FunctionsCalledStraightRunAsTheInterpreterRunsThem) {
+  TPiRig rig;
+  AddFunctionFields(rig);
+  TRigVar& v = rig.AddVar("$V");
+  // Constants' names are not case-sensitive: each unit's name is a word.
+  const char* const kUnits[][2] = {{"$DAYS", "D"}, {"$HOURS", "h"},  {"$MINUTES", "m"}, {"$SECONDS", "s"},
+                                   {"$MS", "z"},   {"$MONTHS", "M"}, {"$YEARS", "Y"}};
+  for (const auto& u : kUnits) rig.AddConst(u[0], tcSTRING, u[1]);
+  rig.AddConst("$SEP", tcSTRING, "-");
+  rig.AddConst("$E", tcSTRING, "");
+  rig.AddConst("$DAY", tcSTRING, "01.01.2020");
+  rig.AddConst("$TWO", tcSTRING, "2");
+  const char* const expressions[] = {
+      "STRCOMP(P,T)", "STRCOMP(P,T) = 1", "STRCOMP($V,T) = -1", "STRCOMP(T,$SEP) <> 0",
+      "P{1,5}", "P{1,5} = 40817", "P{3,4} + 1 > 0", "P{20,3} = 0",
+      "CONCAT(P,$SEP,T)", "CONCAT(P,$V,T)", "CONCAT($E,P,$E)",
+      "DTDIFF(D1,D2,$DAYS)", "DTDIFF(D1,D2,$DAYS) > 300", "DTDIFF(D2,D1,$HOURS)", "DTDIFF(D1,D2,$MINUTES)",
+      "DTDIFF(D1,D2,$SECONDS)", "DTDIFF(D1,D2,$MS)", "DTDIFF(D1,D2,$MONTHS) < 2", "DTDIFF(D2,D1,$YEARS)",
+      "DTDIFF($V,D1,$DAYS)", "DTDIFF($DAY,D2,$DAYS)",
+      "DTDIFF(D1,D2,$DAYS) - DTDIFF(D2,D1,$DAYS) = 0 AND STRCOMP(P,T) >= 0",
+      // A failure after another function's step reports its own position.
+      "DTDIFF(D2,D2,$DAYS) + DTDIFF(D1,D2,$MONTHS) > STRCOMP(P,T)",
+      // The other functions with a body of their own.
+      "ISEMPTY(P) = 1 OR ISNULL(T) = 0 OR ISNOSTATUTORY(P) = 1", "STRCOUNT(P,T) + STRPARTCOUNT(T,P) > 1",
+      "LTRCOMP(P,T) = 0", "DTRNDDIFF(D1,D2,$DAYS) > 1", "DTRNDDIFF($DAY,D1,$HOURS) > 1", "GETDATE(P) > 0",
+      "GETTIME(T) >= 0", "STRSML(P,T) > 0.5", "STRFND(T,P) > 0", "EQS(P,T,$TWO) = 1", "EQSI(P,T,$TWO) = 1",
+  };
+  const std::string longText(100, 'W');
+  const char* const kTexts[] = {"", "40817810", "40817", "12/5", "-3", "1.5", "abc", "\xc0\xe0", "ABCDEFGHIJKLMNOPQRST",
+                                " 12", "0000000000000000000012", "01.02.2020 10:30", "abc abc"};
+  constexpr int kTextCount = sizeof kTexts / sizeof kTexts[0];
+  const long double kDates[] = {43861,  43889, 43890.5L, 0,       -0.0L,   -693593, 2958465, 2958465.5L,
+                                -1,     44197, 2999999,  3000000, 1e30L,   kRunInfinity, 43000, 45000};
+  constexpr int kDateCount = sizeof kDates / sizeof kDates[0];
+  constexpr int kRecords = kTextCount * kDateCount + 3;
+  for (const char* e : expressions) {
+    SCOPED_TRACE(e);
+    bool asTree = false;
+    const bool steps = RunBothWays(
+        rig, [&] { return rig.Compile(e); }, kRecords,
+        [&](int r) {
+          if (r >= kRecords - 3) {
+            // A long text past the room, and none fields and variable.
+            rig.Field("P").Set(r == kRecords - 3 ? longText : std::string("ab"));
+            if (r == kRecords - 2) rig.Field("P").SetNone();
+            rig.Field("T").Set(r == kRecords - 1 ? "" : longText);
+            if (r == kRecords - 1) rig.Field("D1").SetNone();
+            v.IsNone = r == kRecords - 1;
+            return;
+          }
+          rig.Field("P").Set(kTexts[r % kTextCount]);
+          rig.Field("T").Set(kTexts[(r / kTextCount + r) % kTextCount]);
+          rig.Field("D1").Set("", kDates[r % kDateCount]);
+          rig.Field("D2").Set("", kDates[(r / kDateCount + 3 * r) % kDateCount]);
+          v.IsNone = false;
+          v.SetText(kTexts[(r + 1) % kTextCount]);
+          v.Value = kDates[(r + 2) % kDateCount];
+        },
+        &asTree);
+    EXPECT_TRUE(steps);
+    // A text result keeps its steps; every other shape here is a tree's.
+    if (std::strncmp(e, "CONCAT", 6) != 0 && std::strcmp(e, "P{1,5}") != 0) {
+      EXPECT_TRUE(asTree);
+    }
+  }
+}
+
+// The text of a text function in its buffer: a shorter text after a longer
+// one ends at its own length with a zero after it, and a text past the
+// buffer's first room (64 bytes) grows it.
+TEST(PiCodeRun, TextFunctionsEndTheirTextsInTheirBuffer) {
+  TPiRig rig;
+  rig.AddField("P");
+  rig.AddField("T");
+  rig.AddConst("$SEP", tcSTRING, "-");
+  TPiProcPtr concat = rig.Compile("CONCAT(P,$SEP,T)", true);
+  TPiProcPtr copy = rig.Compile("P{2,200}", true);
+  const struct {
+    const char *P, *T;
+  } records[] = {{"abcdefghijklmnopqrstuvwxyz", "0123456789"}, {"a", ""}, {"", ""}, {"xyz", "q"},
+                 {"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz01234567", "0123456789"},
+                 {"ab", "c"}};
+  for (const auto& r : records) {
+    SCOPED_TRACE(std::string(r.P) + "|" + r.T);
+    rig.Field("P").Set(r.P);
+    rig.Field("T").Set(r.T);
+    for (TPiProc* p : {concat.get(), copy.get()}) {
+      const std::string expected =
+          p == concat.get() ? std::string(r.P) + "-" + r.T : std::string(r.P).substr(std::min<size_t>(1, std::strlen(r.P)));
+      const char* s = nullptr;
+      int32_t len = -1;
+      PiProcExecuteValue(*p, s, len, nullptr);
+      ASSERT_NE(s, nullptr);
+      EXPECT_EQ(std::string(s, static_cast<size_t>(len)), expected);
+      EXPECT_EQ(s[len], '\0');
+    }
+  }
+}
+
+// COPY's number is the part's reading up to a slash, by the program's
+// decimal point; a part that is no number gives 0.
+TEST(PiCodeRun, SubstringNumberIsThePartUpToASlash) {
+  TPiRig rig;
+  rig.AddField("P");
+  TPiProcPtr p = rig.Compile("P{1,30}");
+  const struct {
+    const char* Text;
+    long double Number;
+  } cases[] = {{"40817", 40817},     {"12/5", 12},      {"-3", -3},         {"1.5", 1.5L},  {"abc", 0},
+               {"-", 0},             {"/5", 0},         {" 12", 12},        {"1,5", 0},     {"12345678", 12345678},
+               {"123456789", 123456789}, {"-1234567", -1234567}, {"1.2/3", 1.2L}, {"00012", 12}, {"1e3", 1000},
+               {"+7", 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    rig.Field("P").Set(c.Text);
+    EXPECT_EQ(rig.Run(*p), c.Number);
+  }
+}
+
+// Each function code runs its own body (kFunctionBodies): records on which
+// the functions that share a helper, or that sit next to each other, part.
+TEST(PiCodeRun, EachFunctionRunsItsOwnBody) {
+  TPiRig rig;
+  AddFunctionFields(rig);
+  rig.AddConst("$DAYS", tcSTRING, "D");
+  rig.AddConst("$TWO", tcSTRING, "2");
+  const struct {
+    const char *Expression, *P, *T;
+    long double Result;
+  } cases[] = {
+      {"EQS(P,T,$TWO)", "ab", "AB", 0},
+      {"EQSI(P,T,$TWO)", "ab", "AB", 1},
+      {"STRCOMP(P,T)", "a!b", "ab", -1},
+      {"LTRCOMP(P,T)", "a!b", "ab", 0},
+      {"STRCOUNT(P,T)", "a", "aXa", 2},
+      {"STRPARTCOUNT(P,T)", "a", "aXaX", 3},
+      {"GETDATE(P)", "01.02.2020 10:30", "", 43862},
+      {"GETTIME(P)", "01.02.2020 12:00", "", 0.5L},
+      {"STRFND(P,T)", "xxab", "ab", 3},
+      {"STRSML(P,T)", "AB CD", "AB EF", 0.5L},
+      {"ISEMPTY(P)", "", "", 1},
+      {"ISNULL(P)", "", "", 0},
+      {"ISNOSTATUTORY(P)", "", "", 0},
+      {"P{2,2}", "1234", "", 23},
+      {"DTDIFF(D1,D2,$DAYS)", "", "", 0},
+      {"DTRNDDIFF(D1,D2,$DAYS)", "", "", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Expression);
+    rig.Field("P").Set(c.P);
+    rig.Field("T").Set(c.T);
+    rig.Field("D1").Set("", 0.75L);
+    rig.Field("D2").Set("", 1.25L);
+    TPiProcPtr p = rig.Compile(c.Expression);
+    EXPECT_EQ(rig.Run(*p), c.Result);
+  }
+}
+
+}  // namespace
+}  // namespace zavek::pi::test
