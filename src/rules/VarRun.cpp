@@ -1,6 +1,7 @@
 #include "rules/VarRun.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -35,7 +36,31 @@ constexpr const char* kVarErrorTexts[] = {
 };
 constexpr int32_t kMaxText = TVarExecInfoRec::kDataSize - 1;  // Data keeps its terminator
 
-TVarExecInfoRec* RecOf(TMDOVar& var) { return FullRecordOf(var.LoadedVar.get()); }
+[[gnu::noinline]] const TVarRunFacts& ResolveFacts(TMDOVar& var) {
+  var.RunFacts = TVarRunFacts{.Resolved = true,
+                              .ForKind = var.VarKind,
+                              .ForProgram = var.PiCod.get(),
+                              .ForRecord = var.LoadedVar.get(),
+                              .EngineProgram = EngineProgram(var.PiCod.get()),
+                              .FullRecord = FullRecordOf(var.LoadedVar.get()),
+                              .SimpleRecord = SimpleRecordOf(var.LoadedVar.get()),
+                              // The other kinds' type follows their value.
+                              .ExpressionType = var.VarKind == vkVarExpression ? var.GetRezType() : rtNONE};
+  return var.RunFacts;
+}
+
+// The variable's run facts, resolved again when its program, record or kind
+// is not the one they were taken for: in line, as it is asked for every
+// variable of every record.
+inline const TVarRunFacts& FactsOf(TMDOVar& var) {
+  const TVarRunFacts& f = var.RunFacts;
+  if (f.Resolved && f.ForProgram == var.PiCod.get() && f.ForRecord == var.LoadedVar.get() &&
+      f.ForKind == var.VarKind) [[likely]]
+    return f;
+  return ResolveFacts(var);
+}
+
+TVarExecInfoRec* RecOf(TMDOVar& var) { return static_cast<TVarExecInfoRec*>(FactsOf(var).FullRecord); }
 
 bool IsFieldNone(TMDOVar& var) {
   const TVarExecInfoRec* rec = RecOf(var);
@@ -204,26 +229,39 @@ bool TextTooLong(TMDOVar& var, int32_t len, TRowControl* row) {
 
 }  // namespace
 
-int32_t VarNumberText(char* buf, const TExtendedX87& value) {
-  const long double v = value.Value();
-  // Zero keeps the general path for its sign.
-  if (v != 0 && std::fabs(v) < 1e15L) {
-    const auto whole = static_cast<int64_t>(v);
-    if (static_cast<long double>(whole) == v) {
-      // The minus sign and the digits only (fewer than 17 here).
-      char* const end = std::to_chars(buf, buf + 20, whole).ptr;
-      *end = 0;
-      return static_cast<int32_t>(end - buf);
-    }
+namespace {
+
+// The bytes that open a number or an integer word other than by the decimal
+// separator: blanks before a number, a sign, a digit, the exponent, the marks
+// of a hexadecimal word.
+constexpr std::array<bool, 256> kDateOpeners = [] {
+  std::array<bool, 256> t{};
+  for (const char c : std::string_view("0123456789 +-$xXEe")) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}();
+
+}  // namespace
+
+bool VarTextMayReadAsDate(std::string_view text) {
+  if (text.empty()) return false;
+  const char first = text.front();
+  // Past the decimal separator only a number may follow.
+  const bool wordsMay = kDateOpeners[static_cast<unsigned char>(first)];
+  if (!wordsMay && first != FormatSettings().DecimalSeparator) return false;
+  int separators = 0;
+  for (const char c : text) {
+    if (c >= '1' && c <= '9') return true;
+    if (wordsMay && (c == '.' || c == ':' || c == ' ') && ++separators == 2) return true;
   }
-  return FloatToTextA(buf, value, ffGeneral, 18, 0, FormatSettings(), true);
+  return false;
 }
 
 namespace {
 
 bool RunVarExpression(TMDOVar& var, TStrDll* strDll, TExpressionContext* context, TRowControl* row) {
   var.ExecNotTrusted = !VarChildVarsTrusted(var);
-  pi::TPiProc* program = EngineProgram(var.PiCod.get());
+  const TVarRunFacts& facts = FactsOf(var);
+  auto* const program = static_cast<pi::TPiProc*>(facts.EngineProgram);
   if (!program) throw Exception(StrFormat("Переменная не подготовлена к выполнению \"%s\".", Cp1251ToUtf8(var.Id).c_str()));
   const char* text = nullptr;
   int32_t len = 0;
@@ -233,14 +271,14 @@ bool RunVarExpression(TMDOVar& var, TStrDll* strDll, TExpressionContext* context
                                   : program->StepsState > 0 ? pi::steps::RunMadeSteps(*program, text, len, strDll)
                                                             : pi::PiProcExecuteValue(*program, text, len, strDll));
   var.ValueIsNone = false;
-  TVarExecInfoMulti* multi = SimpleRecordOf(var.LoadedVar.get());
+  TVarExecInfoMulti* const multi = facts.SimpleRecord;
   char* data = multi ? multi->Value.data() : nullptr;
   int32_t* dataLen = multi ? &multi->ValueLen : nullptr;
   const int32_t room = multi ? static_cast<int32_t>(multi->Value.size()) : 0;
   auto setData = [&](const char* s, int32_t n) {
     if (data) *dataLen = CopyCut(data, room, s, n);
   };
-  const enumResType rt = var.GetRezType();
+  const enumResType rt = facts.ExpressionType;
   if (rt == rtString) {
     var.ValueIsExtended = false;
     if (text && TextTooLong(var, len, row)) {
@@ -253,11 +291,10 @@ bool RunVarExpression(TMDOVar& var, TStrDll* strDll, TExpressionContext* context
         *var.SaveValueBuffLen = CopyCut(var.SaveValueBuffStr, TVarExecInfoMulti::kValueSize, text, len);
         var.ValueCurrency = TExtendedX87(0);
       }
-      if (context && context->DataSetModel() && len > 0) {
+      const std::string_view value(text, static_cast<size_t>(std::max(len, 0)));
+      if (context && context->DataSetModel() && VarTextMayReadAsDate(value)) {
         TExtendedX87 d;
-        if (TextToDateTimeByWords(std::string_view(text, static_cast<size_t>(len)), d, 0, '.', ':') &&
-            d.Value() != 0)
-          var.ValueCurrency = d;
+        if (TextToDateTimeByWords(value, d, 0, '.', ':') && d.Value() != 0) var.ValueCurrency = d;
       }
     }
   } else if (rt == rtNumeric || rt == rtDate || rt == rtTime || rt == rtDtTm) {
@@ -267,8 +304,13 @@ bool RunVarExpression(TMDOVar& var, TStrDll* strDll, TExpressionContext* context
       setData("", 0);
       var.ValueIsNone = true;
     } else if (rt == rtNumeric) {
-      char buf[64];
-      setData(buf, VarNumberText(buf, var.ValueCurrency));
+      if (room >= 64) {
+        // Straight into the record: the text is shorter than either buffer.
+        *dataLen = VarNumberText(data, var.ValueCurrency);
+      } else {
+        char buf[64];
+        setData(buf, VarNumberText(buf, var.ValueCurrency));
+      }
     } else {
       char buf[257];
       const char* pattern = rt == rtDate ? "dd.mm.yyyy" : rt == rtTime ? "hh:nn:ss" : "dd.mm.yyyy hh:nn:ss";
@@ -592,7 +634,8 @@ void RunVarALL_DataSetRowControl(TExpressionContext& context, IRunDataSetControl
       if (var.VarKind != vkVarExpression && !var.LoadedVar)
         throw Exception(StrFormat("Переменная не подготовлена к выполнению \"%s\".", Cp1251ToUtf8(var.Id).c_str()));
       Prepare(var, false);
-      const std::string_view name = RecOf(var) ? std::string_view(RecOf(var)->Id) : std::string_view(var.Id);
+      const TVarExecInfoRec* rec = RecOf(var);
+      const std::string_view name = rec ? std::string_view(rec->Id) : std::string_view(var.Id);
       if (var.FlagSetValue == fsvSetOff) {
         bool result = false;
         switch (var.VarKind) {

@@ -1,6 +1,7 @@
 #include "metadata/model/MDOVar.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "Common/kernel/DateTimeDecode.h"
@@ -47,6 +48,25 @@ void CheckSlot(int index) {
 
 std::string_view VarSpravCode(enumVarSprav sprav) { return kSpravCodes[std::min<int>(sprav, vsUNKNOWN)]; }
 
+int32_t VarNumberText(char* buf, const TExtendedX87& value) {
+  // Told from the value's bits, without loading it: a whole number below
+  // 10^15 has its integer bit set, a power of two from 0 to 49 and no bits
+  // below its units. Minus zero keeps the general path for its sign.
+  const TExtRec80& bits = value.AsExtRec80;
+  const int power = bits.Exp() - 16383;
+  const bool plusZero = bits.SignExp == 0 && bits.Frac == 0;
+  const bool whole = power >= 0 && power < 50 && (bits.Frac >> 63) != 0 && (bits.Frac << (power + 1)) == 0;
+  const uint64_t units = whole ? bits.Frac >> (63 - power) : 0;
+  if (!plusZero && !(whole && units < 1000000000000000ULL))
+    return FloatToTextA(buf, value, ffGeneral, 18, 0, FormatSettings(), true);
+  // The minus sign and the digits only (fewer than 17 here).
+  char* p = buf;
+  if (bits.Sign()) *p++ = '-';
+  p = std::to_chars(p, buf + 20, units).ptr;
+  *p = 0;
+  return static_cast<int32_t>(p - buf);
+}
+
 // ---- TMDOVar
 
 TMDOVar::TMDOVar(TCommentedObject* owner) : TCommentedAtt(owner) { Init(); }
@@ -91,6 +111,7 @@ void TMDOVar::Init() {
   ExecVarUsage = false;
   ErrMsgBuff.clear();
   ADataSetFields.clear();
+  ForgetRunFacts();
   fFromHeader = false;
   fFoundInHeader = false;
 }
@@ -122,6 +143,7 @@ void TMDOVar::Assign(const TCommentedObject& source) {
 
 void TMDOVar::Prep() {
   try {
+    ForgetRunFacts();  // the compared field may lose its separator
     const size_t open = IdFieldDatCmp.find('[');
     const size_t close = IdFieldDatCmp.find(']');
     if (FlagSetValue == fsvSetOn && open != std::string::npos && close != std::string::npos) {
@@ -137,6 +159,7 @@ void TMDOVar::Prep() {
 
 void TMDOVar::GetLoadedVar(IExpressionContext& context) {
   if (LoadedVar) return;
+  ForgetRunFacts();
   switch (VarKind) {
     case vkVarSprav:
     case vkVarMetalang: {
@@ -194,6 +217,7 @@ void TMDOVar::Prep_Expression(IExpressionContext& context) {
     // Prep_Expression compiles again.
     if (!errorText.empty()) throw Exception(errorText);
     PiCod = std::move(program);
+    ForgetRunFacts();
     if (vars) FindChildsVars(Expression, varIds, *vars);
   } catch (...) {
     RaiseWrapped(StrFormat("Ошибка загрузки пи-кода для переменной %s с выражением %s.", MsgText(Id).c_str(),
@@ -289,8 +313,9 @@ TExtendedX87 TMDOVar::GetAValueExtended(int index) const {
 void TMDOVar::SetAValueExtended(int index, const TExtendedX87& value) {
   CheckSlot(index);
   fAValueExtended[static_cast<size_t>(index)] = value;
+  static_assert(kFloatTextBufferSize >= 64);
   char text[kFloatTextBufferSize];
-  const int n = FloatToTextA(text, value, ffGeneral, 18, 0, FormatSettings(), true);
+  const int32_t n = VarNumberText(text, value);
   std::array<char, kStrValueSize>& slot = StrValueCurrency[static_cast<size_t>(index)];
   const size_t len = std::min<size_t>(static_cast<size_t>(n), slot.size() - 1);
   std::memcpy(slot.data(), text, len);
@@ -395,6 +420,7 @@ std::optional<TEditControlDescr> TMDOVar::AddControlEdit(int32_t index) {
 
 void TMDOVar::SetValueFromTree(int32_t index, std::string_view newText) {
   const std::string text(newText);
+  ForgetRunFacts();
   switch (index) {
     case 1: Id = text; return;
     case 2: FlagSetValue = static_cast<enumVarFlagSetValue>(StrToIntA(newText)); return;
@@ -536,6 +562,7 @@ TFormNotices TMDOVars::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
 void VarRowComplete(TMDOVar* var) {
   try {
     if (!var) throw Exception("Не определена переменная.");
+    var->ForgetRunFacts();
     if (var->VarKind == vkNONE) {
       if (var->Expression.empty())
         var->VarKind = vkVarSprav;

@@ -27,6 +27,31 @@ enum enumVarSprav : uint8_t { vsGLMX, vsF202R, vsNONE, vsUNKNOWN };
 // "GLMX", "F202_R"; empty for vsNONE and vsUNKNOWN.
 std::string_view VarSpravCode(enumVarSprav sprav);
 
+// What the evaluation of a loaded variable reads on every record and that
+// stays the same while the variable's program, execution record, kind and
+// compared field do: resolved by the evaluation at the variable's first run
+// and forgotten wherever one of those is replaced (Init, Prep, GetLoadedVar,
+// Prep_Expression, SetValueFromTree, VarRowComplete). The evaluation also
+// compares the program, the record and the kind it resolved them for, so
+// that one put in place by hand is never read through stale facts.
+struct TVarRunFacts {
+  bool Resolved = false;
+  enumVarKind ForKind = vkNONE;
+  const TPiProc* ForProgram = nullptr;
+  const TVarExecInfo* ForRecord = nullptr;
+  void* EngineProgram = nullptr;             // the engine's program of PiCod, opaque here
+  TVarExecInfo* FullRecord = nullptr;        // the record when it is the full execution record
+  TVarExecInfoMulti* SimpleRecord = nullptr;  // the record when it is the value record
+  enumResType ExpressionType = rtNONE;       // GetRezType of an expression variable
+};
+
+// A numeric value as a variable keeps its text: the general format with 18
+// digits. A whole number of up to 15 digits (the common value of a count or
+// a sum in kopecks) and plus zero are written directly, as the general
+// format writes them; the rest goes through that format. Returns the length
+// written into buf, which holds at least 64 bytes.
+int32_t VarNumberText(char* buf, const TExtendedX87& value);
+
 class TMDOVar : public TCommentedAtt {
  public:
   // The values of a set: slots 1 to 8.
@@ -77,8 +102,10 @@ class TMDOVar : public TCommentedAtt {
   std::vector<char> ErrMsgBuff;
   std::array<std::array<char, kStrValueSize>, kSetSlots + 1> StrValueCurrency{};  // slots 1 to 8
   std::vector<TMDODatasetField*> ADataSetFields;
+  TVarRunFacts RunFacts;
 
   TMDOVars* Parent() const;
+  void ForgetRunFacts() { RunFacts = TVarRunFacts{}; }
   bool FromHeader() const { return fFromHeader; }
   bool FoundInHeader() const { return fFoundInHeader; }
   void SetFoundInHeader(bool value) { fFoundInHeader = value; }
