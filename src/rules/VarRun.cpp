@@ -82,6 +82,10 @@ void Prepare(TMDOVar& var, bool resetTrust) {
   if (resetTrust) var.ExecNotTrusted = false;
 }
 
+[[noreturn, gnu::cold]] void RaiseNotPrepared(const TMDOVar& var) {
+  throw Exception(StrFormat("Переменная не подготовлена к выполнению \"%s\".", Cp1251ToUtf8(var.Id).c_str()));
+}
+
 bool MessageDue(const TMDOVar& var, bool result) {
   return var.ErrorCode > 0 && ((!result && var.ErrorOut == veoErrorOutByFalse) ||
                                (result && var.ErrorOut == veoErrorOutByTrue));
@@ -202,8 +206,7 @@ bool VarChildVarsTrusted(const TMDOVar& var) {
 
 // A text longer than the variable's buffer is not cut silently: the
 // variable fails for the record as any evaluation that cannot give a value.
-bool TextTooLong(TMDOVar& var, int32_t len, TRowControl* row) {
-  if (len <= kMaxText) return false;
+[[gnu::cold, gnu::noinline]] void FailTooLong(TMDOVar& var, int32_t len, TRowControl* row) {
   var.ExecErrorRS = true;
   var.ValueIsNone = true;
   if (row) {
@@ -224,7 +227,27 @@ bool TextTooLong(TMDOVar& var, int32_t len, TRowControl* row) {
       add(llDEVELOPER, StrFormat("Значение переменной \"%s\" длиннее %d символов (%d).", id.c_str(), kMaxText, len));
     }
   }
+}
+
+bool TextTooLong(TMDOVar& var, int32_t len, TRowControl* row) {
+  if (len <= kMaxText) [[likely]] return false;
+  FailTooLong(var, len, row);
   return true;
+}
+
+// A text into a value record, cut to its buffer; nothing without one.
+void SetRecordText(TVarExecInfoMulti* multi, const char* text, int32_t len) {
+  if (multi) multi->ValueLen = CopyCut(multi->Value.data(), static_cast<int32_t>(multi->Value.size()), text, len);
+}
+
+// The text of a date, time or date-time variable, whose value becomes the
+// double the text is made of.
+[[gnu::noinline]] void SetDateTimeText(TMDOVar& var, TVarExecInfoMulti* multi, enumResType rt, long double v) {
+  char buf[257];
+  const char* pattern = rt == rtDate ? "dd.mm.yyyy" : rt == rtTime ? "hh:nn:ss" : "dd.mm.yyyy hh:nn:ss";
+  var.ValueCurrency = TExtendedX87(static_cast<double>(v));
+  const int n = DateTimeToTextA(buf, sizeof buf, pattern, static_cast<double>(v));
+  SetRecordText(multi, buf, n);
 }
 
 }  // namespace
@@ -262,7 +285,7 @@ bool RunVarExpression(TMDOVar& var, TStrDll* strDll, TExpressionContext* context
   var.ExecNotTrusted = !VarChildVarsTrusted(var);
   const TVarRunFacts& facts = FactsOf(var);
   auto* const program = static_cast<pi::TPiProc*>(facts.EngineProgram);
-  if (!program) throw Exception(StrFormat("Переменная не подготовлена к выполнению \"%s\".", Cp1251ToUtf8(var.Id).c_str()));
+  if (!program) [[unlikely]] RaiseNotPrepared(var);
   const char* text = nullptr;
   int32_t len = 0;
   // A program whose tree or steps are made runs them here, as the rule
@@ -272,21 +295,15 @@ bool RunVarExpression(TMDOVar& var, TStrDll* strDll, TExpressionContext* context
                                                             : pi::PiProcExecuteValue(*program, text, len, strDll));
   var.ValueIsNone = false;
   TVarExecInfoMulti* const multi = facts.SimpleRecord;
-  char* data = multi ? multi->Value.data() : nullptr;
-  int32_t* dataLen = multi ? &multi->ValueLen : nullptr;
-  const int32_t room = multi ? static_cast<int32_t>(multi->Value.size()) : 0;
-  auto setData = [&](const char* s, int32_t n) {
-    if (data) *dataLen = CopyCut(data, room, s, n);
-  };
   const enumResType rt = facts.ExpressionType;
   if (rt == rtString) {
     var.ValueIsExtended = false;
-    if (text && TextTooLong(var, len, row)) {
-      setData("", 0);
-      return false;
-    }
     if (text) {
-      setData(text, len);
+      if (TextTooLong(var, len, row)) {
+        SetRecordText(multi, "", 0);
+        return false;
+      }
+      SetRecordText(multi, text, len);
       if (var.SaveValueBuffStr) {
         *var.SaveValueBuffLen = CopyCut(var.SaveValueBuffStr, TVarExecInfoMulti::kValueSize, text, len);
         var.ValueCurrency = TExtendedX87(0);
@@ -301,25 +318,20 @@ bool RunVarExpression(TMDOVar& var, TStrDll* strDll, TExpressionContext* context
     var.ValueIsExtended = rt == rtNumeric;
     const long double v = var.ValueCurrency.Value();
     if (!std::isfinite(static_cast<double>(v))) {
-      setData("", 0);
+      SetRecordText(multi, "", 0);
       var.ValueIsNone = true;
-    } else if (rt == rtNumeric) {
-      if (room >= 64) {
-        // Straight into the record: the text is shorter than either buffer.
-        *dataLen = VarNumberText(data, var.ValueCurrency);
-      } else {
-        char buf[64];
-        setData(buf, VarNumberText(buf, var.ValueCurrency));
-      }
+    } else if (rt != rtNumeric) {
+      SetDateTimeText(var, multi, rt, v);
+    } else if (multi && multi->Value.size() >= 64) {
+      // Straight into the record: the text is shorter than either buffer.
+      multi->ValueLen = VarNumberText(multi->Value.data(), var.ValueCurrency);
     } else {
-      char buf[257];
-      const char* pattern = rt == rtDate ? "dd.mm.yyyy" : rt == rtTime ? "hh:nn:ss" : "dd.mm.yyyy hh:nn:ss";
-      var.ValueCurrency = TExtendedX87(static_cast<double>(v));
-      const int n = DateTimeToTextA(buf, sizeof buf, pattern, static_cast<double>(v));
-      setData(buf, n);
+      char buf[64];
+      SetRecordText(multi, buf, VarNumberText(buf, var.ValueCurrency));
     }
-    if (var.SaveValueBuffStr && dataLen && *dataLen > 0)
-      *var.SaveValueBuffLen = CopyCut(var.SaveValueBuffStr, TVarExecInfoMulti::kValueSize, data, *dataLen);
+    if (var.SaveValueBuffStr && multi && multi->ValueLen > 0)
+      *var.SaveValueBuffLen =
+          CopyCut(var.SaveValueBuffStr, TVarExecInfoMulti::kValueSize, multi->Value.data(), multi->ValueLen);
   }
   VarSaveValueCurr(var, context);
   return !pi::EqualsZero(var.ValueCurrency);
@@ -556,7 +568,7 @@ void RunVarSetValue(TMDOVar& var, TRowControl* row) {
 void RequireLoaded(const TMDOVar& var, bool expressionNeedsNothing) {
   if (var.LoadedVar || var.PiCod) return;
   if (expressionNeedsNothing && var.VarKind == vkVarExpression) return;
-  throw Exception(StrFormat("Переменная не подготовлена к выполнению \"%s\".", Cp1251ToUtf8(var.Id).c_str()));
+  RaiseNotPrepared(var);
 }
 
 // The variables an analytic-table data set evaluates: those saved into its
@@ -628,14 +640,14 @@ void RunVarALL_DataSetRowControl(TExpressionContext& context, IRunDataSetControl
       for (const TExpressionContextFieldInfo& f : context.ContextFields().Fields())
         if (f.FieldDS && f.FieldDS->FieldUsedAsSaveVAR) AddWithChildren(vars->VarByID("$" + f.FieldDS->Id), selection);
     }
-    for (int32_t i = 0; vars && i < vars->GetCount(); ++i) {
-      TMDOVar& var = *vars->Items(i);
+    if (!vars) return;
+    // Evaluation adds no variable to the list, so its items stay in place.
+    for (const auto& item : *vars) {
+      TMDOVar& var = *item;
       if (!selection.empty() && std::find(selection.begin(), selection.end(), &var) == selection.end()) continue;
-      if (var.VarKind != vkVarExpression && !var.LoadedVar)
-        throw Exception(StrFormat("Переменная не подготовлена к выполнению \"%s\".", Cp1251ToUtf8(var.Id).c_str()));
+      if (var.VarKind != vkVarExpression && !var.LoadedVar) [[unlikely]]
+        RaiseNotPrepared(var);
       Prepare(var, false);
-      const TVarExecInfoRec* rec = RecOf(var);
-      const std::string_view name = rec ? std::string_view(rec->Id) : std::string_view(var.Id);
       if (var.FlagSetValue == fsvSetOff) {
         bool result = false;
         switch (var.VarKind) {
@@ -648,7 +660,10 @@ void RunVarALL_DataSetRowControl(TExpressionContext& context, IRunDataSetControl
             break;
           default: throw Exception("Неизвестный вид переменной.");
         }
-        if (context.LogPartType == lptControlByDS && MessageDue(var, result)) row.OwnMessage(var, name);
+        if (context.LogPartType == lptControlByDS && MessageDue(var, result)) {
+          const TVarExecInfoRec* rec = RecOf(var);
+          row.OwnMessage(var, rec ? std::string_view(rec->Id) : std::string_view(var.Id));
+        }
       } else if (var.FlagSetValue == fsvSetOn && RecOf(var) && !IsFieldNone(var)) {
         RunVarSetValue(var, &row);
       }
