@@ -281,7 +281,8 @@ bool VarTextMayReadAsDate(std::string_view text) {
 
 namespace {
 
-bool RunVarExpression(TMDOVar& var, TStrDll* strDll, TExpressionContext* context, TRowControl* row) {
+[[gnu::always_inline]] inline bool RunVarExpression(TMDOVar& var, TStrDll* strDll, TExpressionContext* context,
+                                                  TRowControl* row) {
   var.ExecNotTrusted = !VarChildVarsTrusted(var);
   const TVarRunFacts& facts = FactsOf(var);
   auto* const program = static_cast<pi::TPiProc*>(facts.EngineProgram);

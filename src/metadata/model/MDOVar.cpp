@@ -1,7 +1,6 @@
 #include "metadata/model/MDOVar.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 #include "Common/kernel/DateTimeDecode.h"
@@ -48,23 +47,8 @@ void CheckSlot(int index) {
 
 std::string_view VarSpravCode(enumVarSprav sprav) { return kSpravCodes[std::min<int>(sprav, vsUNKNOWN)]; }
 
-int32_t VarNumberText(char* buf, const TExtendedX87& value) {
-  // Told from the value's bits, without loading it: a whole number below
-  // 10^15 has its integer bit set, a power of two from 0 to 49 and no bits
-  // below its units. Minus zero keeps the general path for its sign.
-  const TExtRec80& bits = value.AsExtRec80;
-  const int power = bits.Exp() - 16383;
-  const bool plusZero = bits.SignExp == 0 && bits.Frac == 0;
-  const bool whole = power >= 0 && power < 50 && (bits.Frac >> 63) != 0 && (bits.Frac << (power + 1)) == 0;
-  const uint64_t units = whole ? bits.Frac >> (63 - power) : 0;
-  if (!plusZero && !(whole && units < 1000000000000000ULL))
-    return FloatToTextA(buf, value, ffGeneral, 18, 0, FormatSettings(), true);
-  // The minus sign and the digits only (fewer than 17 here).
-  char* p = buf;
-  if (bits.Sign()) *p++ = '-';
-  p = std::to_chars(p, buf + 20, units).ptr;
-  *p = 0;
-  return static_cast<int32_t>(p - buf);
+int32_t VarNumberTextGeneral(char* buf, const TExtendedX87& value) {
+  return FloatToTextA(buf, value, ffGeneral, 18, 0, FormatSettings(), true);
 }
 
 // ---- TMDOVar
