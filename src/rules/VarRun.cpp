@@ -638,13 +638,15 @@ void RunVarALL_DataSetRowControl(TExpressionContext& context, IRunDataSetControl
     TMDOVars* vars = context.Vars();
     std::vector<const TMDOVar*> selection;
     if (dsi.OutDirect() == odrTable && vars) {
+      selection.reserve(static_cast<size_t>(vars->GetCount()));  // each variable once at most
       for (const TExpressionContextFieldInfo& f : context.ContextFields().Fields())
         if (f.FieldDS && f.FieldDS->FieldUsedAsSaveVAR) AddWithChildren(vars->VarByID("$" + f.FieldDS->Id), selection);
     }
     if (!vars) return;
-    // Evaluation adds no variable to the list, so its items stay in place.
-    for (const auto& item : *vars) {
-      TMDOVar& var = *item;
+    // By position, the end read again for every variable as the count was,
+    // without the count's virtual call and the bounds test of each item.
+    for (size_t i = 0; i < static_cast<size_t>(vars->end() - vars->begin()); ++i) {
+      TMDOVar& var = *vars->begin()[static_cast<std::ptrdiff_t>(i)];
       if (!selection.empty() && std::find(selection.begin(), selection.end(), &var) == selection.end()) continue;
       if (var.VarKind != vkVarExpression && !var.LoadedVar) [[unlikely]]
         RaiseNotPrepared(var);
