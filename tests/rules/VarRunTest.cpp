@@ -434,9 +434,12 @@ TEST(VarRun, ExpressionVariableFollowsItsNewProgramAndComparedField) {
   TMDOVar& v = rig.AddVar("$V", vkVarExpression);
   v.Expression = "A + 1";
   rig.Prepare();
+  // The text as its length gives it and as its terminator does.
   auto text = [&] {
     const auto* data = dynamic_cast<TVarExecInfoMulti*>(v.LoadedVar.get());
-    return std::string(data->Value.data(), static_cast<size_t>(data->ValueLen));
+    const std::string byLength(data->Value.data(), static_cast<size_t>(data->ValueLen));
+    EXPECT_EQ(std::string(data->Value.data()), byLength);
+    return byLength;
   };
   RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr);
   EXPECT_EQ(text(), "5");
