@@ -62,6 +62,11 @@ inline const TVarRunFacts& FactsOf(TMDOVar& var) {
 
 TVarExecInfoRec* RecOf(TMDOVar& var) { return static_cast<TVarExecInfoRec*>(FactsOf(var).FullRecord); }
 
+// The list's variables by position, its end read again for every one as
+// its count was, without the count's virtual call and the bounds test.
+size_t VarCount(const TMDOVars& vars) { return static_cast<size_t>(vars.end() - vars.begin()); }
+TMDOVar& VarAt(const TMDOVars& vars, size_t i) { return *vars.begin()[static_cast<std::ptrdiff_t>(i)]; }
+
 bool IsFieldNone(TMDOVar& var) {
   const TVarExecInfoRec* rec = RecOf(var);
   return rec && rec->FieldIsNone();
@@ -603,8 +608,8 @@ bool VarSpravFind(TMDOVar& var, const TVarExecInfoRec& rec, int32_t key) {
 void RunVarALL(TExpressionContext& context, TStrDll* strDll) {
   try {
     TMDOVars* vars = context.Vars();
-    for (int32_t i = 0; vars && i < vars->GetCount(); ++i) {
-      TMDOVar& var = *vars->Items(i);
+    for (size_t i = 0; vars && i < VarCount(*vars); ++i) {
+      TMDOVar& var = VarAt(*vars, i);
       RequireLoaded(var, false);
       Prepare(var, true);
       if (var.FlagSetValue == fsvSetOff) {
@@ -643,10 +648,8 @@ void RunVarALL_DataSetRowControl(TExpressionContext& context, IRunDataSetControl
         if (f.FieldDS && f.FieldDS->FieldUsedAsSaveVAR) AddWithChildren(vars->VarByID("$" + f.FieldDS->Id), selection);
     }
     if (!vars) return;
-    // By position, the end read again for every variable as the count was,
-    // without the count's virtual call and the bounds test of each item.
-    for (size_t i = 0; i < static_cast<size_t>(vars->end() - vars->begin()); ++i) {
-      TMDOVar& var = *vars->begin()[static_cast<std::ptrdiff_t>(i)];
+    for (size_t i = 0; i < VarCount(*vars); ++i) {
+      TMDOVar& var = VarAt(*vars, i);
       if (!selection.empty() && std::find(selection.begin(), selection.end(), &var) == selection.end()) continue;
       if (var.VarKind != vkVarExpression && !var.LoadedVar) [[unlikely]]
         RaiseNotPrepared(var);
