@@ -1,6 +1,7 @@
 #include "rules/VarRun.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -35,7 +36,36 @@ constexpr const char* kVarErrorTexts[] = {
 };
 constexpr int32_t kMaxText = TVarExecInfoRec::kDataSize - 1;  // Data keeps its terminator
 
-TVarExecInfoRec* RecOf(TMDOVar& var) { return FullRecordOf(var.LoadedVar.get()); }
+[[gnu::noinline]] const TVarRunFacts& ResolveFacts(TMDOVar& var) {
+  var.RunFacts = TVarRunFacts{.Resolved = true,
+                              .ForKind = var.VarKind,
+                              .ForProgram = var.PiCod.get(),
+                              .ForRecord = var.LoadedVar.get(),
+                              .EngineProgram = EngineProgram(var.PiCod.get()),
+                              .FullRecord = FullRecordOf(var.LoadedVar.get()),
+                              .SimpleRecord = SimpleRecordOf(var.LoadedVar.get()),
+                              // The other kinds' type follows their value.
+                              .ExpressionType = var.VarKind == vkVarExpression ? var.GetRezType() : rtNONE};
+  return var.RunFacts;
+}
+
+// The variable's run facts, resolved again when its program, record or kind
+// is not the one they were taken for: in line, as it is asked for every
+// variable of every record.
+inline const TVarRunFacts& FactsOf(TMDOVar& var) {
+  const TVarRunFacts& f = var.RunFacts;
+  if (f.Resolved && f.ForProgram == var.PiCod.get() && f.ForRecord == var.LoadedVar.get() &&
+      f.ForKind == var.VarKind) [[likely]]
+    return f;
+  return ResolveFacts(var);
+}
+
+TVarExecInfoRec* RecOf(TMDOVar& var) { return static_cast<TVarExecInfoRec*>(FactsOf(var).FullRecord); }
+
+// The list's variables by position, its end read again for every one as
+// its count was, without the count's virtual call and the bounds test.
+size_t VarCount(const TMDOVars& vars) { return static_cast<size_t>(vars.end() - vars.begin()); }
+TMDOVar& VarAt(const TMDOVars& vars, size_t i) { return *vars.begin()[static_cast<std::ptrdiff_t>(i)]; }
 
 bool IsFieldNone(TMDOVar& var) {
   const TVarExecInfoRec* rec = RecOf(var);
@@ -55,6 +85,10 @@ void Prepare(TMDOVar& var, bool resetTrust) {
   var.ExecErrorDS = false;
   var.ExecCriticalLevel = eclContinue;
   if (resetTrust) var.ExecNotTrusted = false;
+}
+
+[[noreturn, gnu::cold]] void RaiseNotPrepared(const TMDOVar& var) {
+  throw Exception(StrFormat("Переменная не подготовлена к выполнению \"%s\".", Cp1251ToUtf8(var.Id).c_str()));
 }
 
 bool MessageDue(const TMDOVar& var, bool result) {
@@ -177,8 +211,7 @@ bool VarChildVarsTrusted(const TMDOVar& var) {
 
 // A text longer than the variable's buffer is not cut silently: the
 // variable fails for the record as any evaluation that cannot give a value.
-bool TextTooLong(TMDOVar& var, int32_t len, TRowControl* row) {
-  if (len <= kMaxText) return false;
+[[gnu::cold, gnu::noinline]] void FailTooLong(TMDOVar& var, int32_t len, TRowControl* row) {
   var.ExecErrorRS = true;
   var.ValueIsNone = true;
   if (row) {
@@ -199,32 +232,66 @@ bool TextTooLong(TMDOVar& var, int32_t len, TRowControl* row) {
       add(llDEVELOPER, StrFormat("Значение переменной \"%s\" длиннее %d символов (%d).", id.c_str(), kMaxText, len));
     }
   }
+}
+
+bool TextTooLong(TMDOVar& var, int32_t len, TRowControl* row) {
+  if (len <= kMaxText) [[likely]] return false;
+  FailTooLong(var, len, row);
   return true;
+}
+
+// A text into a value record, cut to its buffer; nothing without one.
+void SetRecordText(TVarExecInfoMulti* multi, const char* text, int32_t len) {
+  if (multi) multi->ValueLen = CopyCut(multi->Value.data(), static_cast<int32_t>(multi->Value.size()), text, len);
+}
+
+// The text of a date, time or date-time variable, whose value becomes the
+// double the text is made of.
+[[gnu::noinline]] void SetDateTimeText(TMDOVar& var, TVarExecInfoMulti* multi, enumResType rt, long double v) {
+  char buf[257];
+  const char* pattern = rt == rtDate ? "dd.mm.yyyy" : rt == rtTime ? "hh:nn:ss" : "dd.mm.yyyy hh:nn:ss";
+  var.ValueCurrency = TExtendedX87(static_cast<double>(v));
+  const int n = DateTimeToTextA(buf, sizeof buf, pattern, static_cast<double>(v));
+  SetRecordText(multi, buf, n);
 }
 
 }  // namespace
 
-int32_t VarNumberText(char* buf, const TExtendedX87& value) {
-  const long double v = value.Value();
-  // Zero keeps the general path for its sign.
-  if (v != 0 && std::fabs(v) < 1e15L) {
-    const auto whole = static_cast<int64_t>(v);
-    if (static_cast<long double>(whole) == v) {
-      // The minus sign and the digits only (fewer than 17 here).
-      char* const end = std::to_chars(buf, buf + 20, whole).ptr;
-      *end = 0;
-      return static_cast<int32_t>(end - buf);
-    }
+namespace {
+
+// The bytes that open a number or an integer word other than by the decimal
+// separator: blanks before a number, a sign, a digit, the exponent, the marks
+// of a hexadecimal word.
+constexpr std::array<bool, 256> kDateOpeners = [] {
+  std::array<bool, 256> t{};
+  for (const char c : std::string_view("0123456789 +-$xXEe")) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}();
+
+}  // namespace
+
+bool VarTextMayReadAsDate(std::string_view text) {
+  if (text.empty()) return false;
+  const char first = text.front();
+  // Past the decimal separator only a number may follow.
+  const bool wordsMay = kDateOpeners[static_cast<unsigned char>(first)];
+  if (!wordsMay && first != FormatSettings().DecimalSeparator) return false;
+  int separators = 0;
+  for (const char c : text) {
+    if (c >= '1' && c <= '9') return true;
+    if (wordsMay && (c == '.' || c == ':' || c == ' ') && ++separators == 2) return true;
   }
-  return FloatToTextA(buf, value, ffGeneral, 18, 0, FormatSettings(), true);
+  return false;
 }
 
 namespace {
 
-bool RunVarExpression(TMDOVar& var, TStrDll* strDll, TExpressionContext* context, TRowControl* row) {
+[[gnu::always_inline]] inline bool RunVarExpression(TMDOVar& var, TStrDll* strDll, TExpressionContext* context,
+                                                  TRowControl* row) {
   var.ExecNotTrusted = !VarChildVarsTrusted(var);
-  pi::TPiProc* program = EngineProgram(var.PiCod.get());
-  if (!program) throw Exception(StrFormat("Переменная не подготовлена к выполнению \"%s\".", Cp1251ToUtf8(var.Id).c_str()));
+  const TVarRunFacts& facts = FactsOf(var);
+  auto* const program = static_cast<pi::TPiProc*>(facts.EngineProgram);
+  if (!program) [[unlikely]] RaiseNotPrepared(var);
   const char* text = nullptr;
   int32_t len = 0;
   // A program whose tree or steps are made runs them here, as the rule
@@ -233,51 +300,44 @@ bool RunVarExpression(TMDOVar& var, TStrDll* strDll, TExpressionContext* context
                                   : program->StepsState > 0 ? pi::steps::RunMadeSteps(*program, text, len, strDll)
                                                             : pi::PiProcExecuteValue(*program, text, len, strDll));
   var.ValueIsNone = false;
-  TVarExecInfoMulti* multi = SimpleRecordOf(var.LoadedVar.get());
-  char* data = multi ? multi->Value.data() : nullptr;
-  int32_t* dataLen = multi ? &multi->ValueLen : nullptr;
-  const int32_t room = multi ? static_cast<int32_t>(multi->Value.size()) : 0;
-  auto setData = [&](const char* s, int32_t n) {
-    if (data) *dataLen = CopyCut(data, room, s, n);
-  };
-  const enumResType rt = var.GetRezType();
+  TVarExecInfoMulti* const multi = facts.SimpleRecord;
+  const enumResType rt = facts.ExpressionType;
   if (rt == rtString) {
     var.ValueIsExtended = false;
-    if (text && TextTooLong(var, len, row)) {
-      setData("", 0);
-      return false;
-    }
     if (text) {
-      setData(text, len);
+      if (TextTooLong(var, len, row)) {
+        SetRecordText(multi, "", 0);
+        return false;
+      }
+      SetRecordText(multi, text, len);
       if (var.SaveValueBuffStr) {
         *var.SaveValueBuffLen = CopyCut(var.SaveValueBuffStr, TVarExecInfoMulti::kValueSize, text, len);
         var.ValueCurrency = TExtendedX87(0);
       }
-      if (context && context->DataSetModel() && len > 0) {
+      const std::string_view value(text, static_cast<size_t>(std::max(len, 0)));
+      if (context && context->DataSetModel() && VarTextMayReadAsDate(value)) {
         TExtendedX87 d;
-        if (TextToDateTimeByWords(std::string_view(text, static_cast<size_t>(len)), d, 0, '.', ':') &&
-            d.Value() != 0)
-          var.ValueCurrency = d;
+        if (TextToDateTimeByWords(value, d, 0, '.', ':') && d.Value() != 0) var.ValueCurrency = d;
       }
     }
   } else if (rt == rtNumeric || rt == rtDate || rt == rtTime || rt == rtDtTm) {
     var.ValueIsExtended = rt == rtNumeric;
     const long double v = var.ValueCurrency.Value();
     if (!std::isfinite(static_cast<double>(v))) {
-      setData("", 0);
+      SetRecordText(multi, "", 0);
       var.ValueIsNone = true;
-    } else if (rt == rtNumeric) {
-      char buf[64];
-      setData(buf, VarNumberText(buf, var.ValueCurrency));
+    } else if (rt != rtNumeric) {
+      SetDateTimeText(var, multi, rt, v);
+    } else if (multi && multi->Value.size() >= 64) {
+      // Straight into the record: the text is shorter than either buffer.
+      multi->ValueLen = VarNumberText(multi->Value.data(), var.ValueCurrency);
     } else {
-      char buf[257];
-      const char* pattern = rt == rtDate ? "dd.mm.yyyy" : rt == rtTime ? "hh:nn:ss" : "dd.mm.yyyy hh:nn:ss";
-      var.ValueCurrency = TExtendedX87(static_cast<double>(v));
-      const int n = DateTimeToTextA(buf, sizeof buf, pattern, static_cast<double>(v));
-      setData(buf, n);
+      char buf[64];
+      SetRecordText(multi, buf, VarNumberText(buf, var.ValueCurrency));
     }
-    if (var.SaveValueBuffStr && dataLen && *dataLen > 0)
-      *var.SaveValueBuffLen = CopyCut(var.SaveValueBuffStr, TVarExecInfoMulti::kValueSize, data, *dataLen);
+    if (var.SaveValueBuffStr && multi && multi->ValueLen > 0)
+      *var.SaveValueBuffLen =
+          CopyCut(var.SaveValueBuffStr, TVarExecInfoMulti::kValueSize, multi->Value.data(), multi->ValueLen);
   }
   VarSaveValueCurr(var, context);
   return !pi::EqualsZero(var.ValueCurrency);
@@ -514,7 +574,7 @@ void RunVarSetValue(TMDOVar& var, TRowControl* row) {
 void RequireLoaded(const TMDOVar& var, bool expressionNeedsNothing) {
   if (var.LoadedVar || var.PiCod) return;
   if (expressionNeedsNothing && var.VarKind == vkVarExpression) return;
-  throw Exception(StrFormat("Переменная не подготовлена к выполнению \"%s\".", Cp1251ToUtf8(var.Id).c_str()));
+  RaiseNotPrepared(var);
 }
 
 // The variables an analytic-table data set evaluates: those saved into its
@@ -548,8 +608,8 @@ bool VarSpravFind(TMDOVar& var, const TVarExecInfoRec& rec, int32_t key) {
 void RunVarALL(TExpressionContext& context, TStrDll* strDll) {
   try {
     TMDOVars* vars = context.Vars();
-    for (int32_t i = 0; vars && i < vars->GetCount(); ++i) {
-      TMDOVar& var = *vars->Items(i);
+    for (size_t i = 0; vars && i < VarCount(*vars); ++i) {
+      TMDOVar& var = VarAt(*vars, i);
       RequireLoaded(var, false);
       Prepare(var, true);
       if (var.FlagSetValue == fsvSetOff) {
@@ -583,16 +643,17 @@ void RunVarALL_DataSetRowControl(TExpressionContext& context, IRunDataSetControl
     TMDOVars* vars = context.Vars();
     std::vector<const TMDOVar*> selection;
     if (dsi.OutDirect() == odrTable && vars) {
+      selection.reserve(static_cast<size_t>(vars->GetCount()));  // each variable once at most
       for (const TExpressionContextFieldInfo& f : context.ContextFields().Fields())
         if (f.FieldDS && f.FieldDS->FieldUsedAsSaveVAR) AddWithChildren(vars->VarByID("$" + f.FieldDS->Id), selection);
     }
-    for (int32_t i = 0; vars && i < vars->GetCount(); ++i) {
-      TMDOVar& var = *vars->Items(i);
+    if (!vars) return;
+    for (size_t i = 0; i < VarCount(*vars); ++i) {
+      TMDOVar& var = VarAt(*vars, i);
       if (!selection.empty() && std::find(selection.begin(), selection.end(), &var) == selection.end()) continue;
-      if (var.VarKind != vkVarExpression && !var.LoadedVar)
-        throw Exception(StrFormat("Переменная не подготовлена к выполнению \"%s\".", Cp1251ToUtf8(var.Id).c_str()));
+      if (var.VarKind != vkVarExpression && !var.LoadedVar) [[unlikely]]
+        RaiseNotPrepared(var);
       Prepare(var, false);
-      const std::string_view name = RecOf(var) ? std::string_view(RecOf(var)->Id) : std::string_view(var.Id);
       if (var.FlagSetValue == fsvSetOff) {
         bool result = false;
         switch (var.VarKind) {
@@ -605,7 +666,10 @@ void RunVarALL_DataSetRowControl(TExpressionContext& context, IRunDataSetControl
             break;
           default: throw Exception("Неизвестный вид переменной.");
         }
-        if (context.LogPartType == lptControlByDS && MessageDue(var, result)) row.OwnMessage(var, name);
+        if (context.LogPartType == lptControlByDS && MessageDue(var, result)) {
+          const TVarExecInfoRec* rec = RecOf(var);
+          row.OwnMessage(var, rec ? std::string_view(rec->Id) : std::string_view(var.Id));
+        }
       } else if (var.FlagSetValue == fsvSetOn && RecOf(var) && !IsFieldNone(var)) {
         RunVarSetValue(var, &row);
       }

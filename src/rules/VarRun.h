@@ -10,6 +10,7 @@
 //   RunVarALL_DataSetRowControl(context, dataSet, dataSet.GetRowCountSaved() + 1, &strDll);
 //   RulesChainRun(context, dataSet, dataSet.GetRowCountSaved() + 1, &strDll);
 #include <cstdint>
+#include <string_view>
 
 #include "rules/RunSeams.h"
 #include "rules/VarExecInfo.h"
@@ -27,11 +28,14 @@ void RunVarALL(TExpressionContext& context, TStrDll* strDll);
 // an empty slot or no version covering the date.
 bool VarSpravFind(TMDOVar& var, const TVarExecInfoRec& rec, int32_t key);
 
-// A numeric variable's value as its text is kept: the general format with 18
-// digits. A whole number of up to 15 digits (the common value of a count or
-// a sum in kopecks) is written directly, as the general format writes it;
-// the rest goes through that format. Returns the length written into buf,
-// which holds at least 64 bytes.
-int32_t VarNumberText(char* buf, const TExtendedX87& value);
+// False where a string variable's text is sure not to read as a date, a
+// time or a number other than zero (TextToDateTimeByWords with "." and ":"),
+// so that the reading is spared: the words of a date or time are integers,
+// the first one opening the text, and there are at least three of them, so
+// two separators ("." ":" or blank) at least; a number is blanks, a sign,
+// digits, the decimal separator and an exponent, and is not zero only with
+// a digit 1 to 9. An integer word opens with a sign, a digit, "$", "x" or
+// "X". True leaves the text to the reading.
+bool VarTextMayReadAsDate(std::string_view text);
 
 }  // namespace zavek

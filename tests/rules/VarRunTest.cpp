@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ModelRig.h"
 #include "TestSupport.h"
+#include "Common/kernel/DateTimeTextA.h"
 #include "Common/kernel/NumTextA.h"
 #include "platform/FormatSettings.h"
 #include "rules/VarExecInfo.h"
@@ -310,7 +313,11 @@ TEST(VarRun, ExpressionVariablesKeepValueAndText) {
 TEST(VarRun, NumericTextOfAWholeNumberIsTheGeneralFormatsText) {
   std::vector<long double> values = {0.0L, -0.0L, 1, -1, 9, 10, -10, 123456789, 999999999999999.0L,
                                      -999999999999999.0L, 1e15L, -1e15L, 1e15L + 1, 0.5L, -2.5L, 1e-20L,
-                                     12345678901234567.0L, 4503599627370497.0L};
+                                     12345678901234567.0L, 4503599627370497.0L, 1e300L, -1e4000L,
+                                     std::numeric_limits<long double>::infinity(),
+                                     -std::numeric_limits<long double>::infinity(),
+                                     std::numeric_limits<long double>::quiet_NaN(),
+                                     std::numeric_limits<long double>::denorm_min()};
   uint64_t state = 20261219;
   for (int i = 0; i < 2000; ++i) {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -325,6 +332,143 @@ TEST(VarRun, NumericTextOfAWholeNumberIsTheGeneralFormatsText) {
     const int m = FloatToTextA(general, TExtendedX87(v), ffGeneral, 18, 0, FormatSettings(), true);
     EXPECT_EQ(std::string(fast, static_cast<size_t>(n)), std::string(general, static_cast<size_t>(m)));
   }
+}
+
+// A value of a set keeps the general format's text, cut to its slot.
+TEST(VarRun, SetValueTextIsTheGeneralFormatsTextCutToTheSlot) {
+  TMDOVar var(nullptr);
+  for (const long double v : {0.0L, -0.0L, 7.0L, -12.0L, 123456789012345.0L, 0.25L, 1e20L, -1.0L / 3,
+                              std::numeric_limits<long double>::quiet_NaN()}) {
+    SCOPED_TRACE(static_cast<double>(v));
+    char general[kFloatTextBufferSize];
+    const int m = FloatToTextA(general, TExtendedX87(v), ffGeneral, 18, 0, FormatSettings(), true);
+    var.SetAValueExtended(3, TExtendedX87(v));
+    EXPECT_EQ(std::string(var.StrValueCurrency[3].data()),
+              std::string(general, static_cast<size_t>(std::min(m, TMDOVar::kStrValueSize - 1))));
+  }
+}
+
+// The skip of the date reading of a string variable's text against the
+// reading itself: wherever the skip is taken, the reading gives no value
+// other than zero.
+TEST(VarRun, DateReadingIsSkippedOnlyForTextsThatGiveNoDate) {
+  struct Case {
+    const char* text;
+    bool mayRead;  // what the test must leave to the reading
+  } cases[] = {
+      {"01.02.2020", true},      {"1.2.2020 10:20:30", true}, {"10:20:30", true},      {"2020", true},
+      {"  42", true},            {"-1", true},                {"+7", true},            {"$A.$B.$ABC", true},
+      {"x1:x2:x3", true},        {"0x1.0x2.0x7E4", true},     {"e1", true},            {"0.0", false},
+      {"00:00", false},          {"0.0.0", true},             {"ABC-DEF", false},      {"AB.CD.EF", false},
+      {"Ivanov Ivan Petrovich", false},                       {"AB 12", false},        {"-0", false},
+      {"", false},               {" ", false},                {"1", true},             {"31.02.2020", true},
+      {"01.02.20x", true},       {"\xc0\xc1 1.2.2020", false}, {"E", false},          {"+", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(VarTextMayReadAsDate(c.text), c.mayRead);
+  }
+  // A number may open with the decimal separator, words may not.
+  const std::string point(1, FormatSettings().DecimalSeparator);
+  EXPECT_TRUE(VarTextMayReadAsDate(point + "5"));
+  EXPECT_FALSE(VarTextMayReadAsDate(point + "0"));
+  // Generated texts over the bytes that matter to either reading.
+  static const char kBytes[] = "0019.: $xXeE+-,A\xc0";
+  uint64_t state = 20261220;
+  std::vector<std::string> texts;
+  for (const Case& c : cases) texts.emplace_back(c.text);
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    std::string t;
+    for (int n = static_cast<int>(state >> 60) % 11, k = 0; k < n; ++k) {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      t += kBytes[(state >> 33) % (sizeof kBytes - 1)];
+    }
+    texts.push_back(t);
+  }
+  int read = 0;
+  for (const std::string& t : texts) {
+    if (VarTextMayReadAsDate(t)) continue;
+    SCOPED_TRACE(t);
+    TExtendedX87 value(0.0L);
+    if (TextToDateTimeByWords(t, value, 0, '.', ':')) {
+      ++read;
+      EXPECT_EQ(value.Value(), 0.0L);
+    }
+  }
+  EXPECT_GT(read, 0);  // zeros the skip spares are among them
+}
+
+// A string variable of a data set's context takes the date its text reads
+// as for its value, and keeps zero for any other text.
+TEST(VarRun, StringVariableOfADataSetTakesTheDateItsTextReads) {
+  struct Case {
+    const char* text;
+    long double value;
+  } cases[] = {{"01.02.2020", 43862},  {"01.02.2020 12:00:00", 43862.5L}, {"$1.$2.$7E4", 43862},
+               {"31.02.2020", 0},      {"01.02.20x", 0},                  {"ABC-DEF", 0},
+               {"12:00", 0},           {"12:00:00", 0.5L},                {"00.00", 0},
+               {"", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TModelRig rig;
+    rig.AddField("S").Set(c.text);
+    rig.AddConst("$E", tcSTRING, "");
+    TMDOVar& v = rig.AddVar("$T", vkVarExpression);
+    v.Expression = "CONCAT(S,$E,$E)";
+    rig.Prepare();
+    rig.Context.ModelDataSet = &rig.Model;
+    RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr);
+    EXPECT_EQ(v.ValueCurrency.Value(), c.value);
+    EXPECT_EQ(std::string(dynamic_cast<TVarExecInfoMulti*>(v.LoadedVar.get())->Value.data()), c.text);
+    EXPECT_FALSE(v.ValueIsNone);
+  }
+}
+
+// The result type and program a variable's evaluation takes once follow a
+// new program and a new compared field.
+TEST(VarRun, ExpressionVariableFollowsItsNewProgramAndComparedField) {
+  TModelRig rig;
+  rig.AddField("A", tfINT).SetNumber("4");
+  rig.AddField("S").Set("AB");
+  TMDOVar& v = rig.AddVar("$V", vkVarExpression);
+  v.Expression = "A + 1";
+  rig.Prepare();
+  // The text as its length gives it and as its terminator does.
+  auto text = [&] {
+    const auto* data = dynamic_cast<TVarExecInfoMulti*>(v.LoadedVar.get());
+    const std::string byLength(data->Value.data(), static_cast<size_t>(data->ValueLen));
+    EXPECT_EQ(std::string(data->Value.data()), byLength);
+    return byLength;
+  };
+  RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr);
+  EXPECT_EQ(text(), "5");
+  EXPECT_TRUE(v.ValueIsExtended);
+  // A new program of another type.
+  v.PiCod.reset();
+  v.Expression = "CONCAT(S,S,S)";
+  v.Prep_Expression(rig.Context);
+  RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr);
+  EXPECT_EQ(text(), "ABABAB");
+  EXPECT_FALSE(v.ValueIsExtended);
+  // A part of a field in the compared field makes the variable numeric.
+  v.SetValueFromTree(5, "S{1,2}");
+  RunVarALL(rig.Context, nullptr);
+  EXPECT_EQ(text(), "0");
+  EXPECT_TRUE(v.ValueIsExtended);
+  v.SetValueFromTree(5, "");
+  RunVarALL(rig.Context, nullptr);
+  EXPECT_EQ(text(), "ABABAB");
+  // A program put in place by hand is read, not the one the facts were
+  // taken for.
+  std::unique_ptr<TPiProc> old = std::move(v.PiCod);
+  v.Expression = "A * 3";
+  v.Prep_Expression(rig.Context);
+  RunVarALL(rig.Context, nullptr);
+  EXPECT_EQ(text(), "12");
+  v.PiCod = std::move(old);
+  RunVarALL(rig.Context, nullptr);
+  EXPECT_EQ(text(), "ABABAB");
 }
 
 TEST(VarRun, TextLongerThanTheValueBufferFailsTheVariable) {

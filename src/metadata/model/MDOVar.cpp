@@ -47,6 +47,10 @@ void CheckSlot(int index) {
 
 std::string_view VarSpravCode(enumVarSprav sprav) { return kSpravCodes[std::min<int>(sprav, vsUNKNOWN)]; }
 
+int32_t VarNumberTextGeneral(char* buf, const TExtendedX87& value) {
+  return FloatToTextA(buf, value, ffGeneral, 18, 0, FormatSettings(), true);
+}
+
 // ---- TMDOVar
 
 TMDOVar::TMDOVar(TCommentedObject* owner) : TCommentedAtt(owner) { Init(); }
@@ -91,6 +95,7 @@ void TMDOVar::Init() {
   ExecVarUsage = false;
   ErrMsgBuff.clear();
   ADataSetFields.clear();
+  ForgetRunFacts();
   fFromHeader = false;
   fFoundInHeader = false;
 }
@@ -122,6 +127,7 @@ void TMDOVar::Assign(const TCommentedObject& source) {
 
 void TMDOVar::Prep() {
   try {
+    ForgetRunFacts();  // the compared field may lose its separator
     const size_t open = IdFieldDatCmp.find('[');
     const size_t close = IdFieldDatCmp.find(']');
     if (FlagSetValue == fsvSetOn && open != std::string::npos && close != std::string::npos) {
@@ -137,6 +143,7 @@ void TMDOVar::Prep() {
 
 void TMDOVar::GetLoadedVar(IExpressionContext& context) {
   if (LoadedVar) return;
+  ForgetRunFacts();
   switch (VarKind) {
     case vkVarSprav:
     case vkVarMetalang: {
@@ -194,6 +201,7 @@ void TMDOVar::Prep_Expression(IExpressionContext& context) {
     // Prep_Expression compiles again.
     if (!errorText.empty()) throw Exception(errorText);
     PiCod = std::move(program);
+    ForgetRunFacts();
     if (vars) FindChildsVars(Expression, varIds, *vars);
   } catch (...) {
     RaiseWrapped(StrFormat("Ошибка загрузки пи-кода для переменной %s с выражением %s.", MsgText(Id).c_str(),
@@ -289,8 +297,9 @@ TExtendedX87 TMDOVar::GetAValueExtended(int index) const {
 void TMDOVar::SetAValueExtended(int index, const TExtendedX87& value) {
   CheckSlot(index);
   fAValueExtended[static_cast<size_t>(index)] = value;
+  static_assert(kFloatTextBufferSize >= 64);
   char text[kFloatTextBufferSize];
-  const int n = FloatToTextA(text, value, ffGeneral, 18, 0, FormatSettings(), true);
+  const int32_t n = VarNumberText(text, value);
   std::array<char, kStrValueSize>& slot = StrValueCurrency[static_cast<size_t>(index)];
   const size_t len = std::min<size_t>(static_cast<size_t>(n), slot.size() - 1);
   std::memcpy(slot.data(), text, len);
@@ -395,6 +404,7 @@ std::optional<TEditControlDescr> TMDOVar::AddControlEdit(int32_t index) {
 
 void TMDOVar::SetValueFromTree(int32_t index, std::string_view newText) {
   const std::string text(newText);
+  ForgetRunFacts();
   switch (index) {
     case 1: Id = text; return;
     case 2: FlagSetValue = static_cast<enumVarFlagSetValue>(StrToIntA(newText)); return;
@@ -536,6 +546,7 @@ TFormNotices TMDOVars::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
 void VarRowComplete(TMDOVar* var) {
   try {
     if (!var) throw Exception("Не определена переменная.");
+    var->ForgetRunFacts();
     if (var->VarKind == vkNONE) {
       if (var->Expression.empty())
         var->VarKind = vkVarSprav;

@@ -4,6 +4,7 @@
 // mask extraction or a tag of the data file's header. A variable may hold a
 // set of up to eight values over which a rule is evaluated value by value.
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +27,49 @@ class TMDOVars;
 enum enumVarSprav : uint8_t { vsGLMX, vsF202R, vsNONE, vsUNKNOWN };
 // "GLMX", "F202_R"; empty for vsNONE and vsUNKNOWN.
 std::string_view VarSpravCode(enumVarSprav sprav);
+
+// What the evaluation of a loaded variable reads on every record and that
+// stays the same while the variable's program, execution record, kind and
+// compared field do: resolved by the evaluation at the variable's first run
+// and forgotten wherever one of those is replaced (Init, Prep, GetLoadedVar,
+// Prep_Expression, SetValueFromTree, VarRowComplete). The evaluation also
+// compares the program, the record and the kind it resolved them for, so
+// that one put in place by hand is never read through stale facts.
+struct TVarRunFacts {
+  bool Resolved = false;
+  enumVarKind ForKind = vkNONE;
+  const TPiProc* ForProgram = nullptr;
+  const TVarExecInfo* ForRecord = nullptr;
+  void* EngineProgram = nullptr;             // the engine's program of PiCod, opaque here
+  TVarExecInfo* FullRecord = nullptr;        // the record when it is the full execution record
+  TVarExecInfoMulti* SimpleRecord = nullptr;  // the record when it is the value record
+  enumResType ExpressionType = rtNONE;       // GetRezType of an expression variable
+};
+
+// A numeric value as a variable keeps its text: the general format with 18
+// digits. A whole number of up to 15 digits (the common value of a count or
+// a sum in kopecks) and plus zero are written directly, as the general
+// format writes them; the rest goes through that format. Returns the length
+// written into buf, which holds at least 64 bytes. In line, as a numeric
+// variable asks it on every record.
+int32_t VarNumberTextGeneral(char* buf, const TExtendedX87& value);
+inline int32_t VarNumberText(char* buf, const TExtendedX87& value) {
+  // Told from the value's bits, without loading it: a whole number below
+  // 10^15 has its integer bit set, a power of two from 0 to 49 and no bits
+  // below its units. Minus zero keeps the general path for its sign.
+  const TExtRec80& bits = value.AsExtRec80;
+  const int power = bits.Exp() - 16383;
+  const bool plusZero = bits.SignExp == 0 && bits.Frac == 0;
+  const bool whole = power >= 0 && power < 50 && (bits.Frac >> 63) != 0 && (bits.Frac << (power + 1)) == 0;
+  const uint64_t units = whole ? bits.Frac >> (63 - power) : 0;
+  if (!plusZero && !(whole && units < 1000000000000000ULL)) return VarNumberTextGeneral(buf, value);
+  // The minus sign and the digits only (fewer than 17 here).
+  char* p = buf;
+  if (bits.Sign()) *p++ = '-';
+  p = std::to_chars(p, buf + 20, units).ptr;
+  *p = 0;
+  return static_cast<int32_t>(p - buf);
+}
 
 class TMDOVar : public TCommentedAtt {
  public:
@@ -77,8 +121,10 @@ class TMDOVar : public TCommentedAtt {
   std::vector<char> ErrMsgBuff;
   std::array<std::array<char, kStrValueSize>, kSetSlots + 1> StrValueCurrency{};  // slots 1 to 8
   std::vector<TMDODatasetField*> ADataSetFields;
+  TVarRunFacts RunFacts;
 
   TMDOVars* Parent() const;
+  void ForgetRunFacts() { RunFacts = TVarRunFacts{}; }
   bool FromHeader() const { return fFromHeader; }
   bool FoundInHeader() const { return fFoundInHeader; }
   void SetFoundInHeader(bool value) { fFoundInHeader = value; }
