@@ -369,6 +369,71 @@ TEST(MDODatasetField, ListChecksOnTheTextGiveTheVerdictsOfTheConvertedValue) {
   }
 }
 
+// A whole-number list takes a text of up to eight digits, a "-" in front or
+// not, as that integer without looking for a separator. At that shape's
+// edges, under separators a reading takes before or after the digits, the
+// verdict must be the one the value check gives after the general reading.
+TEST(MDODatasetField, WholeNumberListsGiveDigitTextsTheVerdictsOfTheGeneralReading) {
+  std::vector<std::string> many;
+  for (int i = 0; i < 5000; ++i) many.push_back(std::to_string(static_cast<int64_t>(i) * 40009 - 99999999));
+  struct Case {
+    enumTypeField type;
+    std::vector<std::string> entries;
+  } cases[] = {
+      {tfINT, {"0", "7", "15", "-256", "65535", "12345678", "-99999999", "123456789", "2147483647"}},
+      {tfINT, many},  // searched, not hashed
+      // Whole numbers past the decimals' 18 digits (a whole-number field's
+      // legal entries stop at 32 bits); the most negative one is no whole
+      // number below 2^63, and the list goes by the 80-bit value.
+      {tfREAL, {"9223372036854775807", "1000000000000000000", "-99999999", "5"}},
+      {tfREAL, {"-9223372036854775808", "-1", "5"}},
+      {tfREAL, {"7", "100", "0", "-12345678"}},
+      {tfREAL, {"0.5", "7", "-12345678"}},
+  };
+  const std::vector<std::string> texts = {
+      "0", "-0", "00000000", "-00000000", "000000000", "7", "-7", "07", "+7", " 7", "7 ", "--7", "-", "", " ",
+      "15", "-15", "015", "256", "-256", "12345678", "-12345678", "99999999", "-99999999", "012345678",
+      "123456789", "-123456789", "100000000", "7.", "7.0", "7,0", ".7", "7x", "x7", "/", ":", "7:", "1e2", "5\xFF",
+      std::string("7\0", 2), std::string("\0", 1), "999999999999999999", "-999999999999999999",
+      "9999999999999999999", "1000000000000000000", "0000000000000000005", "00000000000000000005",
+      "9223372036854775807", "9223372036854775808", "-9223372036854775808", "-9223372036854775809",
+      "2147483647", "2147483648"};
+  SetProgramFormatSettings();  // the not-allowed lists read reals with the program's separator
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entries.front() + " " + c.entries.back());
+    for (bool notAllowed : {false, true}) {
+      TFieldFixture x(c.type);
+      (notAllowed ? x.f->NeDopZnach : x.f->SetLegalValue) = c.entries;
+      x.f->Prep();
+      std::vector<std::string> probes = texts;
+      for (const std::string& e : c.entries) {
+        probes.push_back(e);
+        probes.push_back(e[0] == '-' ? e.substr(1) : "-" + e);
+      }
+      int hits = 0;
+      for (char separator : {'.', ',', '7', '-', ' ', '\0'}) {
+        TFormatSettings s = FormatSettings();
+        s.DecimalSeparator = separator;
+        s.ThousandSeparator = 0;
+        for (const std::string& t : probes) {
+          const int len = static_cast<int>(t.size());
+          TExtendedX87 v;
+          bool expected = false;
+          if (TextToExtendedPlainA(t.data(), len, v, s)) {
+            x.f->ValueCurrency = v;
+            expected = notAllowed ? x.f->NoSignValueCheck() : x.f->SignValueCheck();
+          }
+          hits += expected;
+          EXPECT_EQ(notAllowed ? x.f->NoSignValueCheckText(t.data(), len, s) : x.f->SignValueCheckText(t.data(), len, s),
+                    expected)
+              << "\"" << t << "\" with separator " << static_cast<int>(separator);
+        }
+      }
+      EXPECT_GT(hits, 0);
+    }
+  }
+}
+
 // Text lists are found by length and three bytes; entries that share them,
 // many entries and the empty value must still be told apart byte by byte.
 TEST(MDODatasetField, TextListsTellEntriesSharingLengthAndEdgeBytesApart) {
