@@ -552,6 +552,35 @@ inline int TX87ValueSet::ContainsDecimal(bool negative, uint64_t digits, int32_t
 }
 
 bool TX87ValueSet::ContainsText(const char* p, int32_t len, const TFormatSettings& settings) const {
+  // The usual text of a whole-number list: an optional "-" and one to eight
+  // digits, read as one word without a look for the separator. Every
+  // reading takes a sign and digits before any separator, so whatever the
+  // settings name the text is that integer, exactly as its 80-bit value
+  // would give it to the whole-number test ("-0" is 0).
+  if (fWhole) {
+    const bool negative = len >= 2 && p[0] == '-';
+    const int32_t n = len - (negative ? 1 : 0);
+    uint64_t digits = 0;
+    if (static_cast<unsigned>(n - 1) < 8u && EightDigitsWordA(ShortTextWordA(p + (negative ? 1 : 0), n), n, digits))
+        [[likely]]
+      return fInts.Has(negative ? -static_cast<int64_t>(digits) : static_cast<int64_t>(digits));
+  }
+  return ContainsOtherText(p, len, settings);
+}
+
+bool TX87ValueSet::ContainsOtherText(const char* p, int32_t len, const TFormatSettings& settings) const {
+  // The usual decimal, read as one word: no frame for the longer readings'
+  // call until a text needs them.
+  TShortDecimalA d;
+  if (ReadWordDecimalA(p, len, settings.DecimalSeparator, d)) [[likely]] {
+    const int verdict = ContainsDecimal(d.Negative, d.Digits, d.Count, d.Fraction);
+    if (verdict >= 0) [[likely]]
+      return verdict != 0;
+  }
+  return ContainsAnyText(p, len, settings);
+}
+
+bool TX87ValueSet::ContainsAnyText(const char* p, int32_t len, const TFormatSettings& settings) const {
   TShortDecimalA d;
   if (ReadShortDecimalA(p, len, settings.DecimalSeparator, d)) {
     const int verdict = ContainsDecimal(d.Negative, d.Digits, d.Count, d.Fraction);

@@ -123,6 +123,13 @@ class TX87ValueSet {
     out = (se & 0x8000) ? -static_cast<int64_t>(mag) : static_cast<int64_t>(mag);
     return true;
   }
+  // ContainsText past digits alone given to a whole-number list, out of line
+  // so that those pay nothing for it: the usual decimal read as one word,
+  // else ContainsAnyText.
+  [[gnu::noinline]] bool ContainsOtherText(const char* p, int32_t len, const TFormatSettings& settings) const;
+  // ContainsText's course for any text: every short reading, then the
+  // 80-bit value.
+  [[gnu::noinline]] bool ContainsAnyText(const char* p, int32_t len, const TFormatSettings& settings) const;
   // 1 or 0 when the decimal decides, -1 when the 80-bit value must.
   int ContainsDecimal(bool negative, uint64_t digits, int32_t count, int32_t fraction) const;
   // The same for a value, by the decimal at the entries' scale nearest to it.

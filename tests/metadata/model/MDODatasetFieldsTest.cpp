@@ -264,19 +264,48 @@ TEST(MDODatasetFields, ApplyProceduresReadBothListFormatsAndTheAmountRule) {
   EXPECT_EQ(f.VariantValue, vvUNKNOWN);
 }
 
+// A number field with a legal or a not-allowed list, checked given a text
+// and given the value a reading of that text gives (no number is in no list).
+struct TListFixture : TFieldFixture {
+  using TRead = bool (*)(const char*, int, TExtendedX87&, const TFormatSettings&);
+  bool notAllowed;
+  TListFixture(enumTypeField type, const std::vector<std::string>& entries, bool notAllowedList)
+      : TFieldFixture(type), notAllowed(notAllowedList) {
+    (notAllowed ? f->NeDopZnach : f->SetLegalValue) = entries;
+    f->Prep();
+  }
+  bool ByText(const std::string& t, const TFormatSettings& s) const {
+    const int len = static_cast<int>(t.size());
+    return notAllowed ? f->NoSignValueCheckText(t.data(), len, s) : f->SignValueCheckText(t.data(), len, s);
+  }
+  bool ByValue(const std::string& t, const TFormatSettings& s, TRead read) {
+    TExtendedX87 v;
+    if (!read(t.data(), static_cast<int>(t.size()), v, s)) return false;
+    f->ValueCurrency = v;
+    return notAllowed ? f->NoSignValueCheck() : f->SignValueCheck();
+  }
+};
+
+struct TListCase {
+  enumTypeField type;
+  std::vector<std::string> entries;
+};
+
+// 5000 whole numbers, a list beyond the hashed sizes.
+std::vector<std::string> ManyWholeNumbers(int64_t from, int64_t step) {
+  std::vector<std::string> many;
+  for (int64_t i = 0; i < 5000; ++i) many.push_back(std::to_string(from + i * step));
+  return many;
+}
+
 // The list checks of number fields given the text: a short plain decimal is
 // compared as a decimal, anything else converted. Either way the verdict must
 // be the one the value check gives after TextToExtendedA, for tricky texts
 // and for thousands of texts made from the entries.
 TEST(MDODatasetField, ListChecksOnTheTextGiveTheVerdictsOfTheConvertedValue) {
-  std::vector<std::string> many;
-  for (int i = 0; i < 5000; ++i) many.push_back(std::to_string(static_cast<int64_t>(i) * 7919 - 20000000));
-  struct Case {
-    enumTypeField type;
-    std::vector<std::string> entries;
-  } cases[] = {
+  const TListCase cases[] = {
       {tfINT, {"7", "15", "100", "-256", "0", "65535", "999999", "10000000", "2147483647"}},
-      {tfINT, many},  // beyond the hashed sizes
+      {tfINT, ManyWholeNumbers(-20000000, 7919)},
       {tfREAL, {"0.5", "1.25", "-3.75", "10.1", "99.99", "0.1", "1000.125", "7"}},
       {tfREAL, {"-0", "0.000000000000001", "123.456789012345", "1e2", "99999999999999.9999"}},
       // Entries the decimals cannot hold: finer than 10^-15, beyond 18 digits.
@@ -311,24 +340,12 @@ TEST(MDODatasetField, ListChecksOnTheTextGiveTheVerdictsOfTheConvertedValue) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entries.front() + " " + c.entries.back());
     for (bool notAllowed : {false, true}) {
-      TFieldFixture x(c.type);
-      (notAllowed ? x.f->NeDopZnach : x.f->SetLegalValue) = c.entries;
-      x.f->Prep();
-      auto viaText = [&](const std::string& t, const TFormatSettings& s) {
-        const int len = static_cast<int>(t.size());
-        return notAllowed ? x.f->NoSignValueCheckText(t.data(), len, s) : x.f->SignValueCheckText(t.data(), len, s);
-      };
-      auto viaValue = [&](const std::string& t, const TFormatSettings& s) {
-        TExtendedX87 v;
-        if (!TextToExtendedA(t.data(), static_cast<int>(t.size()), v, s)) return false;
-        x.f->ValueCurrency = v;
-        return notAllowed ? x.f->NoSignValueCheck() : x.f->SignValueCheck();
-      };
+      TListFixture x(c.type, c.entries, notAllowed);
       int hits = 0, failures = 0;
       auto compare = [&](std::string t, const TFormatSettings& s) {
-        const bool expected = viaValue(t, s);
+        const bool expected = x.ByValue(t, s, TextToExtendedA);
         hits += expected;
-        if (viaText(t, s) != expected && ++failures <= 10)
+        if (x.ByText(t, s) != expected && ++failures <= 10)
           ADD_FAILURE() << "\"" << t << "\" with " << s.DecimalSeparator << ": expected " << expected;
       };
       for (const TFormatSettings* s : {&dot, &comma}) {
@@ -365,6 +382,56 @@ TEST(MDODatasetField, ListChecksOnTheTextGiveTheVerdictsOfTheConvertedValue) {
       }
       EXPECT_GT(hits, 0);
       EXPECT_EQ(failures, 0);
+    }
+  }
+}
+
+// A whole-number list takes a text of up to eight digits, a "-" in front or
+// not, as that integer without looking for a separator. At that shape's
+// edges, under separators a reading takes before or after the digits, the
+// verdict must be the one the value check gives after the general reading.
+TEST(MDODatasetField, WholeNumberListsGiveDigitTextsTheVerdictsOfTheGeneralReading) {
+  const TListCase cases[] = {
+      {tfINT, {"0", "7", "15", "-256", "65535", "12345678", "-99999999", "123456789", "2147483647"}},
+      {tfINT, ManyWholeNumbers(-99999999, 40009)},
+      // Whole numbers past the decimals' 18 digits (a whole-number field's
+      // legal entries stop at 32 bits); the most negative one is no whole
+      // number below 2^63, and the list goes by the 80-bit value.
+      {tfREAL, {"9223372036854775807", "1000000000000000000", "-99999999", "5"}},
+      {tfREAL, {"-9223372036854775808", "-1", "5"}},
+      {tfREAL, {"7", "100", "0", "-12345678"}},
+      {tfREAL, {"0.5", "7", "-12345678"}},
+  };
+  const std::vector<std::string> texts = {
+      "0", "-0", "00000000", "-00000000", "000000000", "7", "-7", "07", "+7", " 7", "7 ", "--7", "-", "", " ",
+      "15", "-15", "015", "256", "-256", "12345678", "-12345678", "99999999", "-99999999", "012345678",
+      "123456789", "-123456789", "100000000", "7.", "7.0", "7,0", ".7", "7x", "x7", "/", ":", "7:", "1e2", "5\xFF",
+      std::string("7\0", 2), std::string("\0", 1), "999999999999999999", "-999999999999999999",
+      "9999999999999999999", "1000000000000000000", "0000000000000000005", "00000000000000000005",
+      "9223372036854775807", "9223372036854775808", "-9223372036854775808", "-9223372036854775809",
+      "2147483647", "2147483648"};
+  SetProgramFormatSettings();  // the not-allowed lists read reals with the program's separator
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entries.front() + " " + c.entries.back());
+    for (bool notAllowed : {false, true}) {
+      TListFixture x(c.type, c.entries, notAllowed);
+      std::vector<std::string> probes = texts;
+      for (const std::string& e : c.entries) {
+        probes.push_back(e);
+        probes.push_back(e[0] == '-' ? e.substr(1) : "-" + e);
+      }
+      int hits = 0;
+      for (char separator : {'.', ',', '7', '-', ' ', '\0'}) {
+        TFormatSettings s = FormatSettings();
+        s.DecimalSeparator = separator;
+        s.ThousandSeparator = 0;
+        for (const std::string& t : probes) {
+          const bool expected = x.ByValue(t, s, TextToExtendedPlainA);
+          hits += expected;
+          EXPECT_EQ(x.ByText(t, s), expected) << "\"" << t << "\" with separator " << static_cast<int>(separator);
+        }
+      }
+      EXPECT_GT(hits, 0);
     }
   }
 }
