@@ -242,7 +242,7 @@ TBaseline& Baseline() {
 
 enum TKind { kInt, kReal, kCode, kNotAllowed, kMask1012, kMask20 };
 
-bool OursGivenText(TKind k, int i) {
+[[gnu::noinline]] bool OursGivenText(TKind k, int i) {
   TModel& m = Model();
   const TData& d = Data();
   switch (k) {
@@ -255,7 +255,7 @@ bool OursGivenText(TKind k, int i) {
   }
 }
 
-bool Ours(TKind k, int i) {
+[[gnu::noinline]] bool Ours(TKind k, int i) {
   TModel& m = Model();
   const TData& d = Data();
   switch (k) {
@@ -268,7 +268,7 @@ bool Ours(TKind k, int i) {
   }
 }
 
-bool Base(TKind k, int i) {
+[[gnu::noinline]] bool Base(TKind k, int i) {
   const TBaseline& b = Baseline();
   const TData& d = Data();
   switch (k) {
@@ -293,6 +293,8 @@ void CheckVerdicts(benchmark::State& state, TKind k) {
   checked[k] = true;
 }
 
+// Each side's check is a call of its own per value, so that neither pays
+// for a call the other's inlining saves.
 template <bool (*Check)(TKind, int)>
 void Run(benchmark::State& state) {
   const TKind k = static_cast<TKind>(state.range(0));
