@@ -283,6 +283,16 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
   F.FormatConvPos = K.FormatConvPos;
 }
 
+[[gnu::always_inline]] inline void TDSFieldValues::ConvertText(TMDODatasetField& F, TMDODatasetKOField& K) {
+  SetOut(F, K.ValueString.data(), std::max(K.ValueStringLen, 0));
+  fIsText = true;
+  if (!fRemoveDelims) return;
+  // Delimiters that start with a control character (line ends, tabs) are
+  // not in a text without one, which most texts are.
+  if (fDelimsStartControl && !HoldsControlByte(F.ValueStrOut.data(), F.ValueStrOutLen)) return;
+  RemoveDelims(F);
+}
+
 [[gnu::always_inline]] inline bool TDSFieldValues::ProcessPlainNumber(TMDODatasetField& F) {
   if (F.ValuesPlanStamp != fStamp) {
     F.ValuesPlanPlainNumber = PlainNumberPlan(F);
@@ -711,14 +721,8 @@ bool TDSFieldValues::ConvertNumber(TMDODatasetField& F, TMDODatasetKOField& K) {
 
 // ---- Texts
 
-void TDSFieldValues::ConvertText(TMDODatasetField& F, TMDODatasetKOField& K) {
-  SetOut(F, K.ValueString.data(), std::max(K.ValueStringLen, 0));
-  fIsText = true;
-  if (!fRemoveDelims) return;
+void TDSFieldValues::RemoveDelims(TMDODatasetField& F) {
   int len = F.ValueStrOutLen;
-  // Delimiters that start with a control character (line ends, tabs) are
-  // not in a text without one, which most texts are.
-  if (fDelimsStartControl && !HoldsControlByte(F.ValueStrOut.data(), len)) return;
   if (fDelimStarts.MayHold(F.ValueStrOut.data(), len) &&
       ReplaceSubstrings(F.ValueStrOut.data(), len, kBuff, fDelims, "")) {
     F.ValueStrOutLen = len;

@@ -142,6 +142,8 @@ class TDSFieldValues {
   bool ConvertNumber(TMDODatasetField& F, TMDODatasetKOField& K);
 
   void ConvertText(TMDODatasetField& F, TMDODatasetKOField& K);
+  // The data set's delimiters taken out of F's output text, where it may hold one.
+  void RemoveDelims(TMDODatasetField& F);
   bool ConvertCalendar(TMDODatasetField& F, TMDODatasetKOField& K);
   bool DecodeOrFail(TMDODatasetField& F, TMDODatasetKOField& K, const TDateTimeFormat& Fmt);
   // Out: the prepared output format of a time or date-time (null for a
