@@ -439,7 +439,20 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
 }
 
 void TDSFieldValues::ProcessField(TMDODatasetField& F) {
-  if (ProcessPlainNumber(F) || ProcessPlainText(F) || ProcessPlainDate(F)) return;
+  TMDODatasetField* const one = &F;
+  ProcessFields(&one, 1);
+}
+
+void TDSFieldValues::ProcessFields(TMDODatasetField* const* Fields, size_t Count) {
+  // The plain courses in line in the one loop: a call a field would save
+  // and restore the loop's registers around each of them.
+  for (size_t i = 0; i < Count; ++i) {
+    TMDODatasetField& F = *Fields[i];
+    if (!(ProcessPlainNumber(F) || ProcessPlainText(F) || ProcessPlainDate(F))) ProcessGeneral(F);
+  }
+}
+
+void TDSFieldValues::ProcessGeneral(TMDODatasetField& F) {
   F.FieldIsNepred = 1;
   fFlags = {};
   fIsText = false;
