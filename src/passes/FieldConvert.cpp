@@ -557,36 +557,51 @@ bool TKOFieldConverter::PlainTextPlan(const TMDODatasetKOField& F) const {
   return !(F.PRecField && F.PRecField->SignAssignIgnoreSVal);
 }
 
-[[gnu::always_inline]] inline bool TKOFieldConverter::ConvertPlainText(TMDODatasetKOField& F) {
-  // The plan was made together with the number's (ConvertPlainNumber runs
-  // first and renews both).
-  if (!F.ConvPlanPlainText) return false;
-  const int32_t len = std::clamp(F.ValueStringLen, 0, kBuff - 1);
-  const int32_t rawLen = std::clamp(F.ValueStrSrcLen, 0, kBuff - 1);
-  char* v = F.ValueString.data();
+[[gnu::always_inline]] inline bool TKOFieldConverter::PlainTextTaken(const TMDODatasetKOField& F, int32_t Len,
+                                                                  int32_t RawLen) const {
   // No value, a value the reader trimmed (a note), a dash (not presented)
   // and texts the normaliser changes go the general way; a plain text ends
   // in no blank, so it is no single blank (empty) either.
-  if (len == 0 || rawLen != len || IsBlankChar(v[0]) || IsBlankChar(v[len - 1]) ||
-      Same(F.ValueStrSrc.data(), rawLen, fDash))
-    return false;
-  if (!PlainSpacingShort(v, len)) return false;
-  if (v[len] != 0) v[len] = 0;
+  const char* v = F.ValueString.data();
+  return !(Len == 0 || RawLen != Len || IsBlankChar(v[0]) || IsBlankChar(v[Len - 1]) ||
+           Same(F.ValueStrSrc.data(), RawLen, fDash)) &&
+         PlainSpacingShort(v, Len);
+}
+
+[[gnu::always_inline]] inline void TKOFieldConverter::PlainTextStates(TMDODatasetKOField& F, int32_t Len,
+                                                                   int32_t RawLen) {
+  char* v = F.ValueString.data();
+  if (v[Len] != 0) v[Len] = 0;
   fValueForFileLen = 0;
   fValueForFile[0] = 0;
   ControlStepByKO();
   F.BeforeAddValueStringLen = 0;
   F.FieldIsNull = 0;
   F.FieldIsNepred = 0;
-  F.ValueStringLen = len;
-  F.ValueStrSrcLen = rawLen;
+  F.ValueStringLen = Len;
+  F.ValueStrSrcLen = RawLen;
   fParts.Reset();
   if (F.DecimalSepAct != 0 && fEnv.FormatSettings) fEnv.FormatSettings->DecimalSeparator = F.DecimalSepAct;
   F.FieldIsEmpty = 0;
   F.FieldIsNone = false;
+}
+
+[[gnu::always_inline]] inline bool TKOFieldConverter::PlainTextPassesWidth(const TMDODatasetKOField& F,
+                                                                        int32_t Len) const {
   // A text that is not the zero of an INN, within the width and without a
   // length mask passes the width checks: nothing to call.
-  if (len != static_cast<int32_t>(fZero.size()) && F.CountVariantMask < 0 && len <= F.WidthRec.m) {
+  return Len != static_cast<int32_t>(fZero.size()) && F.CountVariantMask < 0 && Len <= F.WidthRec.m;
+}
+
+[[gnu::always_inline]] inline bool TKOFieldConverter::ConvertPlainText(TMDODatasetKOField& F) {
+  // The plan was made together with the number's (ConvertPlainNumber runs
+  // first and renews both).
+  if (!F.ConvPlanPlainText) return false;
+  const int32_t len = std::clamp(F.ValueStringLen, 0, kBuff - 1);
+  const int32_t rawLen = std::clamp(F.ValueStrSrcLen, 0, kBuff - 1);
+  if (!PlainTextTaken(F, len, rawLen)) return false;
+  PlainTextStates(F, len, rawLen);
+  if (PlainTextPassesWidth(F, len)) {
     F.isZeroINN = false;
     return true;
   }
@@ -604,6 +619,23 @@ bool TKOFieldConverter::PlainTextPlan(const TMDODatasetKOField& F) const {
 // ---- The course of a field
 
 void TKOFieldConverter::ConvertField(TMDODatasetKOField& F) {
+  // The plain text course where it calls nothing, ahead of the whole entry:
+  // most fields of a delimited file are such texts, and the entry's frame
+  // and its failure wrapping cost more than the course itself. Any other
+  // field, or a text that needs a call, takes the whole entry, which
+  // decides again from the start.
+  const int32_t len = F.ValueStringLen;
+  if (F.ConvPlanPlainText && F.ConvPlanStamp == fStamp && F.ConvPlanOut == F.PRecField && fEnv.StepOperation &&
+      len > 0 && len <= 32 && len < kBuff && F.ValueStrSrcLen == len &&
+      len != static_cast<int32_t>(fDash.size()) && PlainTextPassesWidth(F, len) && PlainTextTaken(F, len, len)) {
+    PlainTextStates(F, len, len);
+    F.isZeroINN = false;
+    return;
+  }
+  ConvertFieldWhole(F);
+}
+
+void TKOFieldConverter::ConvertFieldWhole(TMDODatasetKOField& F) {
   try {
     if (!ConvertPlainNumber(F) && !ConvertPlainText(F)) Convert(F);
   } catch (...) {

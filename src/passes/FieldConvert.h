@@ -215,6 +215,14 @@ class TKOFieldConverter {
   // was: the same states and findings as Convert. False, with nothing
   // changed, for any other field or value.
   bool ConvertPlainText(TMDODatasetKOField& F);
+  // Its parts: whether the value of Len characters (RawLen raw) is plain,
+  // the states the course leaves, and whether the width checks can find
+  // nothing in it without their call.
+  bool PlainTextTaken(const TMDODatasetKOField& F, int32_t Len, int32_t RawLen) const;
+  void PlainTextStates(TMDODatasetKOField& F, int32_t Len, int32_t RawLen);
+  bool PlainTextPassesWidth(const TMDODatasetKOField& F, int32_t Len) const;
+  // ConvertField's every course, under the failure wrapping.
+  [[gnu::noinline]] void ConvertFieldWhole(TMDODatasetKOField& F);
   // Its width checks, for a text that may fail one (a length mask, more
   // than the width, the length of an INN's zero).
   void PlainTextWidth(TMDODatasetKOField& F);
