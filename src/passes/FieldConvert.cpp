@@ -335,6 +335,11 @@ namespace {
 bool IsPlainSpacingShort(const char* P, int32_t Len) { return PlainSpacingShort(P, Len); }
 
 bool ReadPointNumberText(const char* P, int32_t Len, TExtendedX87& Value) {
+  bool whole = false;
+  return ReadPointNumberText(P, Len, Value, whole);
+}
+
+bool ReadPointNumberText(const char* P, int32_t Len, TExtendedX87& Value, bool& Whole) {
   // Short texts of few digits: a loop of one compare a digit costs less
   // than masking two words.
   if (Len < 1 || Len > 16) return false;
@@ -358,6 +363,7 @@ bool ReadPointNumberText(const char* P, int32_t Len, TExtendedX87& Value) {
   const int32_t digits = Len - (negative ? 1 : 0) - (point ? 1 : 0);
   if (digits < 1) return false;
   const int32_t fraction = point ? static_cast<int32_t>(e - point - 1) : 0;
+  Whole = !point;
   if (fraction == 0) {
     NormalizedValue(negative, m, 0, Value);
     return true;

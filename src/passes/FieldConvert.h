@@ -330,5 +330,8 @@ bool IsPlainSpacingShort(const char* P, int32_t Len);
 // general reader (TextToExtendedA with a point separator) gives for it, bit
 // for bit; false for any other text, which the caller reads the general way.
 bool ReadPointNumberText(const char* P, int32_t Len, TExtendedX87& Value);
+// The same, telling also whether the text it read holds no point (digits,
+// a "-" in front of them allowed); Whole is left as it was where it is false.
+bool ReadPointNumberText(const char* P, int32_t Len, TExtendedX87& Value, bool& Whole);
 
 }  // namespace zavek

@@ -313,10 +313,19 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
   // A text is read as the general course reads it; one that is no number
   // takes that course and its finding.
   TExtendedX87 read;
-  if (fromText && (K.ValueStringLen <= 0 || !(ReadPointNumberText(K.ValueString.data(), K.ValueStringLen, read) ||
-                                             TextToExtendedA(K.ValueString.data(), K.ValueStringLen, read,
-                                                             PointSettings()))))
-    return false;
+  // Whether the text is digits alone, as the short reading found it: 1 or
+  // 0, and -1 where it did not read it (a number field, a text the general
+  // reader took).
+  int32_t whole = -1;
+  if (fromText) {
+    const char* t = K.ValueString.data();
+    bool w = false;
+    if (K.ValueStringLen <= 0) return false;
+    if (ReadPointNumberText(t, K.ValueStringLen, read, w))
+      whole = w ? 1 : 0;
+    else if (!TextToExtendedA(t, K.ValueStringLen, read, PointSettings()))
+      return false;
+  }
 
   fIsText = false;
   TakePresentValue(F, info, K, fromText ? read : K.ValueCurrency);
@@ -331,7 +340,7 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
   const char* kv = K.ValueString.data();
   const int32_t kLen = std::max(K.ValueStringLen, 0);
   if (kLen >= 1 && kLen <= 16 && !IsDigit(sep0) && !IsDigit(D.DecimalSep) && D.DecimalSep != '-' &&
-      (kv[0] != '0' || kLen == 1) && IsWholeNumberText(kv, kLen)) {
+      (kv[0] != '0' || kLen == 1) && (whole >= 0 ? whole == 1 : IsWholeNumberText(kv, kLen))) {
     // Digits alone: no separator to replace, no zero to trim; the copy is
     // the text.
     MoveFieldText(F.ValueStrOut.data(), toFile ? F.ValueStrOutNotDB.data() : nullptr, kv, kLen);
