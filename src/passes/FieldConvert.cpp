@@ -563,21 +563,14 @@ bool TKOFieldConverter::PlainTextPlan(const TMDODatasetKOField& F) const {
   return !(F.PRecField && F.PRecField->SignAssignIgnoreSVal);
 }
 
-[[gnu::always_inline]] inline bool TKOFieldConverter::PlainTextTaken(const TMDODatasetKOField& F, int32_t Len,
-                                                                  int32_t RawLen) const {
-  // No value, a value the reader trimmed (a note), a dash (not presented)
-  // and texts the normaliser changes go the general way; a plain text ends
-  // in no blank, so it is no single blank (empty) either.
-  const char* v = F.ValueString.data();
-  return !(Len == 0 || RawLen != Len || IsBlankChar(v[0]) || IsBlankChar(v[Len - 1]) ||
-           Same(F.ValueStrSrc.data(), RawLen, fDash)) &&
-         PlainSpacingShort(v, Len);
+[[gnu::always_inline]] inline bool TKOFieldConverter::PlainTextShape(const char* V, int32_t Len) {
+  // A plain text ends in no blank, so it is no single blank (empty) either.
+  return Len != 0 && !IsBlankChar(V[0]) && !IsBlankChar(V[Len - 1]) && PlainSpacingShort(V, Len);
 }
 
-[[gnu::always_inline]] inline void TKOFieldConverter::PlainTextStates(TMDODatasetKOField& F, int32_t Len,
+[[gnu::always_inline]] inline void TKOFieldConverter::PlainTextStates(TMDODatasetKOField& F, char* V, int32_t Len,
                                                                    int32_t RawLen) {
-  char* v = F.ValueString.data();
-  if (v[Len] != 0) v[Len] = 0;
+  if (V[Len] != 0) V[Len] = 0;
   fValueForFileLen = 0;
   fValueForFile[0] = 0;
   ControlStepByKO();
@@ -605,8 +598,11 @@ bool TKOFieldConverter::PlainTextPlan(const TMDODatasetKOField& F) const {
   if (!F.ConvPlanPlainText) return false;
   const int32_t len = std::clamp(F.ValueStringLen, 0, kBuff - 1);
   const int32_t rawLen = std::clamp(F.ValueStrSrcLen, 0, kBuff - 1);
-  if (!PlainTextTaken(F, len, rawLen)) return false;
-  PlainTextStates(F, len, rawLen);
+  char* v = F.ValueString.data();
+  // A value the reader trimmed (a note), a dash (not presented) and texts
+  // the normaliser changes go the general way.
+  if (rawLen != len || Same(F.ValueStrSrc.data(), rawLen, fDash) || !PlainTextShape(v, len)) return false;
+  PlainTextStates(F, v, len, rawLen);
   if (PlainTextPassesWidth(F, len)) {
     F.isZeroINN = false;
     return true;
@@ -632,9 +628,9 @@ void TKOFieldConverter::ConvertField(TMDODatasetKOField& F) {
   // decides again from the start.
   const int32_t len = F.ValueStringLen;
   if (F.ConvPlanPlainText && F.ConvPlanStamp == fStamp && F.ConvPlanOut == F.PRecField && fEnv.StepOperation &&
-      len > 0 && len <= 32 && len < kBuff && F.ValueStrSrcLen == len &&
-      len != static_cast<int32_t>(fDash.size()) && PlainTextPassesWidth(F, len) && PlainTextTaken(F, len, len)) {
-    PlainTextStates(F, len, len);
+      len > 0 && len <= 32 && len < kBuff && F.ValueStrSrcLen == len && len != static_cast<int32_t>(fDash.size()) &&
+      PlainTextPassesWidth(F, len) && PlainTextShape(F.ValueString.data(), len)) {
+    PlainTextStates(F, F.ValueString.data(), len, len);
     F.isZeroINN = false;
     return;
   }

@@ -215,11 +215,12 @@ class TKOFieldConverter {
   // was: the same states and findings as Convert. False, with nothing
   // changed, for any other field or value.
   bool ConvertPlainText(TMDODatasetKOField& F);
-  // Its parts: whether the value of Len characters (RawLen raw) is plain,
-  // the states the course leaves, and whether the width checks can find
-  // nothing in it without their call.
-  bool PlainTextTaken(const TMDODatasetKOField& F, int32_t Len, int32_t RawLen) const;
-  void PlainTextStates(TMDODatasetKOField& F, int32_t Len, int32_t RawLen);
+  // Its parts: whether the Len characters at V are plain (no blank at
+  // either end, no control character, no pair of blanks), the states the
+  // course leaves for the value V of Len characters (RawLen raw), and
+  // whether the width checks can find nothing in it without their call.
+  static bool PlainTextShape(const char* V, int32_t Len);
+  void PlainTextStates(TMDODatasetKOField& F, char* V, int32_t Len, int32_t RawLen);
   bool PlainTextPassesWidth(const TMDODatasetKOField& F, int32_t Len) const;
   // ConvertField's every course, under the failure wrapping.
   [[gnu::noinline]] void ConvertFieldWhole(TMDODatasetKOField& F);
