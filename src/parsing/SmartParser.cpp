@@ -703,14 +703,18 @@ bool TFSmartParser::TXTWholeFields(const char* BuffStr, int32_t& CurrPos, int64_
       if (f.NotUsed) return;
       no = f.NumPosInMeta + 1;
     }
-    TTXTBlanks blanks{0, n};
-    if (n == 0 || v[0] == ' ' || v[n - 1] == ' ') [[unlikely]]
-      blanks = MeasureTXTBlanks(v, n, trimLeft, trimRight);
     q->Value = v;
     q->FieldNo = no;
     q->Len = n;
-    q->TrimLeftPos = blanks.Left;
-    q->RealLen = blanks.Real;
+    if (n == 0 || v[0] == ' ' || v[n - 1] == ' ') [[unlikely]] {
+      const TTXTBlanks blanks = MeasureTXTBlanks(v, n, trimLeft, trimRight);
+      q->TrimLeftPos = blanks.Left;
+      q->RealLen = blanks.Real;
+    } else {
+      // No blank at either end: all of it is data.
+      q->TrimLeftPos = 0;
+      q->RealLen = n;
+    }
     ++q;
   };
   bits.Seek(pos);
