@@ -238,7 +238,12 @@ void TFSmartParserOper::OperReset() {
       k.ExternalCalcVal.ClearText();
     }
   } else if (S.Format == ffDBF) [[unlikely]] {
-    DBFFieldTextBounds(k.TypeField, start, len, TrimLeftPos, RealLen);
+    // Bounds of their own: the call takes them by reference, which would
+    // keep every field's start and length in memory.
+    int32_t dbfStart = 0, dbfLen = Len;
+    DBFFieldTextBounds(k.TypeField, dbfStart, dbfLen, TrimLeftPos, RealLen);
+    start = dbfStart;
+    len = dbfLen;
   }
   if (!used) {
     TakeSourceText(k, Value + start, len);
